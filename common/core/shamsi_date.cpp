@@ -1,0 +1,1 @@
+#include "common/core/shamsi_date.h"

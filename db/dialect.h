@@ -1,0 +1,40 @@
+#pragma once
+#include <QString>
+
+namespace db {
+
+// The few places where SQLite and PostgreSQL need different SQL.  Everything else the
+// program writes is common SQL with every identifier quoted.
+class Dialect {
+ public:
+  enum Kind { SQLite, PostgreSQL };
+  explicit Dialect(Kind kind = SQLite) : kind_(kind) {}
+  Kind kind() const { return kind_; }
+  bool isPostgres() const { return kind_ == PostgreSQL; }
+
+  // "name" with embedded quotes doubled.
+  static QString quote(const QString& identifier);
+
+  // Column definition of a key the database assigns on insert.
+  QString identityKey() const;
+  // Statement that opens a transaction which writes (SQLite takes the write lock at once,
+  // so two writers queue instead of failing half way).
+  QString beginWrite() const;
+  // Type names for the few types whose spelling differs.
+  QString realType() const;
+  QString blobType() const;
+  // Case-insensitive LIKE operator (Persian has no case; Latin trade names do).
+  QString likeNoCase() const;
+
+  // Replaces the tokens {ID}, {REAL}, {BLOB} of schema SQL with this dialect's spelling.
+  QString expand(QString sql) const;
+
+  // Escapes % and _ (and the escape character itself) so that typed text matches
+  // literally inside a LIKE pattern; use with " ESCAPE '\\'" after the pattern.
+  static QString escapeLike(const QString& text);
+
+ private:
+  Kind kind_;
+};
+
+}  // namespace db

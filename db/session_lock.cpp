@@ -1,0 +1,48 @@
+#include "db/session_lock.h"
+
+#include "db/connection.h"
+#include "platform/file_lock.h"
+
+namespace db {
+namespace {
+// First half of the PostgreSQL advisory lock key: marks the locks of logged-in users.
+constexpr int kLoginLockClass = 0x55534552;  // "USER"
+}  // namespace
+
+struct UserSessionLock::Impl {
+  platform::FileLock file;
+};
+
+UserSessionLock::UserSessionLock(Connection& conn) : conn_(conn), impl_(std::make_unique<Impl>()) {}
+
+UserSessionLock::~UserSessionLock() {
+  try {
+    release();
+  } catch (...) {
+  }
+}
+
+bool UserSessionLock::tryAcquire(qint64 userId) {
+  if (isHeld()) return false;
+  bool ok = false;
+  if (conn_.dialect().isPostgres()) {
+    ok = conn_.scalar(QStringLiteral("SELECT pg_try_advisory_lock(?, ?)"), {kLoginLockClass, int(userId)}).toBool();
+  } else {
+    ok = impl_->file.tryLock(conn_.settings().sqlitePath + QStringLiteral(".user-%1.lock").arg(userId));
+  }
+  if (ok) userId_ = userId;
+  return ok;
+}
+
+void UserSessionLock::release() {
+  if (!isHeld()) return;
+  const qint64 id = userId_;
+  userId_ = -1;
+  if (conn_.dialect().isPostgres()) {
+    if (conn_.isOpen()) conn_.exec(QStringLiteral("SELECT pg_advisory_unlock(?, ?)"), {kLoginLockClass, int(id)});
+  } else {
+    impl_->file.unlock();
+  }
+}
+
+}  // namespace db

@@ -1,0 +1,32 @@
+#pragma once
+#include <QString>
+#include <memory>
+
+namespace db {
+
+class Connection;
+
+// Marks a user as logged in on the shared database, so the same user code cannot log
+// in twice at once.  The mark dies with the connection that took it: on PostgreSQL a
+// session advisory lock on the user's id, on SQLite a lock file beside the database
+// file.  A crashed workstation therefore never locks its user out.
+class UserSessionLock {
+ public:
+  explicit UserSessionLock(Connection& conn);
+  ~UserSessionLock();
+  UserSessionLock(const UserSessionLock&) = delete;
+  UserSessionLock& operator=(const UserSessionLock&) = delete;
+
+  // False when the user is logged in elsewhere (or already here).
+  bool tryAcquire(qint64 userId);
+  void release();
+  bool isHeld() const { return userId_ >= 0; }
+
+ private:
+  struct Impl;
+  Connection& conn_;
+  qint64 userId_ = -1;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace db

@@ -1,0 +1,55 @@
+#include "db/transaction.h"
+
+#include "db/connection.h"
+#include "db/db_error.h"
+
+namespace db {
+
+Transaction::Transaction(Connection& conn) : conn_(conn) {
+  if (conn_.depth_ == 0) {
+    conn_.exec(conn_.dialect().beginWrite());
+  } else {
+    savepoint_ = QStringLiteral("sp%1").arg(++conn_.savepointSeq_);
+    conn_.exec(QStringLiteral("SAVEPOINT ") + savepoint_);
+  }
+  ++conn_.depth_;
+  active_ = true;
+}
+
+Transaction::~Transaction() {
+  if (active_) {
+    try {
+      rollback();
+    } catch (...) {
+      // The connection is gone; the server undoes the work itself.
+    }
+  }
+}
+
+void Transaction::commit() {
+  if (!active_) return;
+  active_ = false;
+  --conn_.depth_;
+  try {
+    conn_.exec(savepoint_.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
+  } catch (...) {
+    if (savepoint_.isEmpty()) {
+      try { conn_.exec(QStringLiteral("ROLLBACK")); } catch (...) {}
+    }
+    throw;
+  }
+}
+
+void Transaction::rollback() {
+  if (!active_) return;
+  active_ = false;
+  --conn_.depth_;
+  if (savepoint_.isEmpty()) {
+    conn_.exec(QStringLiteral("ROLLBACK"));
+  } else {
+    conn_.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint_);
+    conn_.exec(QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
+  }
+}
+
+}  // namespace db
