@@ -1,0 +1,8 @@
+#include "common/core/session.h"
+
+namespace common {
+SessionState& Session() {
+  static SessionState state;
+  return state;
+}
+}  // namespace common
