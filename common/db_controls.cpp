@@ -1,0 +1,146 @@
+#include "common/db_controls.h"
+
+#include <QHeaderView>
+
+namespace common {
+
+DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
+  connect(this, &QLineEdit::textEdited, this, &DBEdit::typed);
+}
+
+void DBEdit::setDataSource(db::Dataset* dataset, const QString& column) {
+  if (dataset_) disconnect(dataset_, nullptr, this, nullptr);
+  dataset_ = dataset;
+  column_ = column;
+  if (dataset_) {
+    connect(dataset_, &db::Dataset::currentChanged, this, &DBEdit::reload);
+    connect(dataset_, &db::Dataset::rowsReset, this, &DBEdit::reload);
+    connect(dataset_, &db::Dataset::rowValuesChanged, this, &DBEdit::reload);
+  }
+  reload();
+}
+
+void DBEdit::reload() {
+  if (loading_) return;
+  loading_ = true;
+  QString t;
+  if (dataset_ && dataset_->isOpen() && dataset_->recNo() >= 0 && dataset_->hasField(column_)) t = dataset_->text(column_);
+  if (t != text()) setText(t);
+  loading_ = false;
+}
+
+void DBEdit::typed(const QString& t) {
+  if (!dataset_ || !dataset_->isOpen() || !dataset_->hasField(column_)) return;
+  loading_ = true;
+  if (dataset_->state() == db::Dataset::Browse) {
+    if (dataset_->recNo() < 0) dataset_->append();
+    else dataset_->edit();
+  }
+  dataset_->setValue(column_, t);
+  loading_ = false;
+}
+
+DatasetModel::DatasetModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void DatasetModel::setDataset(db::Dataset* dataset) {
+  beginResetModel();
+  if (dataset_) disconnect(dataset_, nullptr, this, nullptr);
+  dataset_ = dataset;
+  rows_ = dataset_ ? dataset_->fetchedCount() : 0;
+  if (dataset_) {
+    connect(dataset_, &db::Dataset::rowsReset, this, [this] {
+      beginResetModel();
+      rows_ = dataset_->fetchedCount();
+      endResetModel();
+    });
+    connect(dataset_, &db::Dataset::rowsFetched, this, [this](int, int last) {
+      if (last + 1 <= rows_) return;
+      beginInsertRows({}, rows_, last);
+      rows_ = last + 1;
+      endInsertRows();
+    });
+    connect(dataset_, &db::Dataset::rowValuesChanged, this, [this](int row) {
+      if (row >= 0 && row < rows_) emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    });
+  }
+  endResetModel();
+}
+
+void DatasetModel::setColumns(QVector<GridColumn> columns) {
+  beginResetModel();
+  columns_ = std::move(columns);
+  endResetModel();
+}
+
+int DatasetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+
+int DatasetModel::columnCount(const QModelIndex& parent) const {
+  if (parent.isValid() || !dataset_) return 0;
+  return columns_.isEmpty() ? dataset_->fieldNames().size() : columns_.size();
+}
+
+int DatasetModel::fieldOf(int column) const {
+  if (!dataset_) return -1;
+  return columns_.isEmpty() ? column : dataset_->fieldIndex(columns_.value(column).field);
+}
+
+QVariant DatasetModel::data(const QModelIndex& index, int role) const {
+  if (!dataset_ || !index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+  const QVariant v = dataset_->valueAt(index.row(), fieldOf(index.column()));
+  return v.isNull() ? QVariant(QString()) : v;
+}
+
+QVariant DatasetModel::headerData(int section, Qt::Orientation o, int role) const {
+  if (role != Qt::DisplayRole) return {};
+  if (o == Qt::Vertical) return section + 1;
+  if (!columns_.isEmpty()) return columns_.value(section).caption;
+  return dataset_ ? dataset_->fieldNames().value(section) : QVariant();
+}
+
+bool DatasetModel::canFetchMore(const QModelIndex& parent) const {
+  return !parent.isValid() && dataset_ && dataset_->canFetchMore();
+}
+
+void DatasetModel::fetchMore(const QModelIndex& parent) {
+  if (!parent.isValid() && dataset_) dataset_->fetchMore();
+}
+
+DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(new DatasetModel(this)) {
+  setModel(model_);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+    if (syncing_ || !model_->dataset() || !current.isValid()) return;
+    syncing_ = true;
+    model_->dataset()->moveTo(current.row());
+    syncing_ = false;
+  });
+}
+
+void DBGrid::setDataSource(db::Dataset* dataset, QVector<GridColumn> columns) {
+  if (model_->dataset()) disconnect(model_->dataset(), nullptr, this, nullptr);
+  model_->setColumns(columns);
+  model_->setDataset(dataset);
+  for (int i = 0; i < columns.size(); ++i)
+    if (columns[i].width > 0) setColumnWidth(i, columns[i].width);
+  if (dataset) {
+    connect(dataset, &db::Dataset::currentChanged, this, &DBGrid::followDataset);
+    followDataset(dataset->recNo());
+  }
+}
+
+void DBGrid::followDataset(int row) {
+  if (syncing_) return;
+  syncing_ = true;
+  if (row >= 0 && row < model_->rowCount()) {
+    const QModelIndex idx = model_->index(row, qMax(0, currentIndex().column()));
+    selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  } else {
+    selectionModel()->clearCurrentIndex();
+  }
+  syncing_ = false;
+}
+
+}  // namespace common

@@ -1,0 +1,63 @@
+#pragma once
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+namespace db {
+class DbError;
+}
+
+// The small message windows of the screens: one fixed Persian sentence and one or two
+// buttons ("ادامه", "بازگشت", "اصلاح", or "بله" and "خير").  The caller is disabled
+// while the window is up and shown without waiting; every button enables the caller
+// again, then runs its action and closes the window.
+namespace common {
+
+class MessageWindow : public QWidget {
+  Q_OBJECT
+ public:
+  // A window with one button.
+  MessageWindow(const QString& sentence, const QString& buttonCaption, QWidget* parent = nullptr);
+  // A window with two buttons (first the confirming one).
+  MessageWindow(const QString& sentence, const QString& yesCaption, const QString& noCaption, QWidget* parent = nullptr);
+
+  // Disables the caller, centres the window on the main window and shows it.
+  void showFor(QWidget* caller);
+
+  // What a button does after the caller is enabled again (before the window closes).
+  void onFirst(std::function<void()> action) { first_ = std::move(action); }
+  void onSecond(std::function<void()> action) { second_ = std::move(action); }
+
+  QLabel* Label1;
+  QPushButton* BitBtn1;  // the first (or only) button
+  QPushButton* BitBtn2;  // the second button, or nullptr
+
+  QWidget* caller() const { return caller_; }
+
+ private:
+  void build(const QString& sentence, const QString& a, const QString& b);
+  void finish(const std::function<void()>& action);
+  QPointer<QWidget> caller_;
+  std::function<void()> first_, second_;
+};
+
+// Shows a one-button message for a caller and returns at once; the window deletes
+// itself when closed.
+MessageWindow* ShowMessage(QWidget* caller, const QString& sentence, const QString& button = QStringLiteral("ادامه"),
+                           std::function<void()> after = {});
+
+// The standard error box for a failed database statement or connection.
+void ShowErrorBox(QWidget* parent, const QString& message);
+
+// Runs a handler's work, showing the standard error box when a database error escapes;
+// returns false when it did.
+bool Guarded(QWidget* parent, const std::function<void()>& work);
+
+// The program's main window, on which message windows centre themselves.
+void SetMainWindow(QWidget* w);
+QWidget* MainWindow();
+
+}  // namespace common

@@ -1,0 +1,95 @@
+#pragma once
+#include <QColor>
+#include <QFont>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QAbstractButton;
+class QWidget;
+
+// The conventions every screen follows: create-time scaling, the focus colour, the
+// keyboard layout of Persian and Latin fields, Enter and Esc moves, function keys bound
+// to buttons, the program's font and direction.
+namespace common {
+
+// Colours of the screens.
+inline const QColor kFocusColour(244, 239, 138);
+inline const QColor kDocumentFieldColour(231, 238, 245);
+inline const QColor kMessageBackground(199, 211, 211);
+
+// The program's Persian font (a Debian font with Persian glyphs; Tahoma's stand-in).
+QFont PersianFont(int pointSize = 9, bool bold = false);
+
+// Makes a window right to left with the program's font.
+void ApplyFormStyle(QWidget* form, int pointSize = 9, bool bold = false);
+
+// Scales a window designed for a screen 800 pixels wide: positions, sizes and fonts of
+// the window and every control grow by M/N where M = (S × W) div 800 and N = W (W the
+// designed width, S the screen's width; screenWidth < 0 reads the primary screen).
+void ScaleFormToScreen(QWidget* form, int screenWidth = -1);
+// The factor pair (M, N) for a design width on a screen width.
+std::pair<int, int> ScaleFactor(int designWidth, int screenWidth);
+
+// A field's kind decides its direction and keyboard layout.
+enum class FieldKind {
+  Latin,    // codes, numbers, dates, Latin names: left to right, US English layout on entry
+  Persian,  // Persian text: right to left, Persian layout on entry, US English on exit
+  Plain,    // focus colour only
+};
+// Installs the focus colour (and the layout switching of its kind) on a field.  The
+// colour it shows without the focus is designColour (the field's own when invalid).
+void InstallField(QWidget* field, FieldKind kind = FieldKind::Latin, QColor designColour = QColor());
+
+// Enter in a field: when condition holds (by default: the field is not empty) run action.
+void OnEnter(QWidget* field, std::function<void()> action, std::function<bool()> condition = {});
+// Enter moves the focus to next when the field is not empty.
+void EnterMovesTo(QWidget* field, QWidget* next);
+// Esc in a field runs action.
+void OnEsc(QWidget* field, std::function<void()> action);
+// The field's text is empty (line edits, combo boxes, plain text); other widgets: false.
+bool FieldIsEmpty(const QWidget* field);
+
+// Clicks a button the way the screens' keys do: its click handler runs even while the
+// button is disabled.
+void ClickButton(QAbstractButton* button);
+
+// Function keys of one window.  Each key has candidates in a fixed order: first the
+// overlay panels' buttons (the first visible panel wins), then buttons of the main panel
+// (the first visible button wins).  A candidate may demand that its button be enabled.
+struct KeyCandidate {
+  QWidget* panel = nullptr;          // overlay panel; nullptr for the main panel
+  QAbstractButton* button = nullptr;
+  bool requireEnabled = false;
+};
+
+class FunctionKeys : public QObject {
+  Q_OBJECT
+ public:
+  explicit FunctionKeys(QWidget* window);
+  // key: a Qt::Key, optionally with Qt::ControlModifier or'ed in (Ctrl+Z).
+  void bind(int key, std::vector<KeyCandidate> candidates);
+  // Binds a key to an action of its own (the window decides what to click).
+  void bindAction(int key, std::function<void()> action);
+  // While the guard returns false no key acts (the main window during the login).
+  void setGuard(std::function<bool()> guard) { guard_ = std::move(guard); }
+  // Runs a key as if pressed; true when something was clicked.
+  bool press(int key);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct Binding {
+    int key;
+    std::vector<KeyCandidate> candidates;
+    std::function<void()> action;
+  };
+  QPointer<QWidget> window_;
+  std::vector<Binding> bindings_;
+  std::function<bool()> guard_;
+};
+
+}  // namespace common
