@@ -57,6 +57,9 @@ void Dataset::open() {
   if (!conn_) throw DbError(QStringLiteral("Dataset has no connection"), sql_);
   close();
   auto q = std::make_unique<Query>(*conn_, sql_);
+  // SQLite streams the rows page by page; PostgreSQL hands the client the whole result
+  // (other statements may run on the connection while the dataset is read).
+  q->setForwardOnly(!conn_->dialect().isPostgres());
   for (const auto& b : bindings_) q->bind(b.first, b.second);
   q->exec();
   query_ = std::move(q);

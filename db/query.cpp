@@ -9,21 +9,30 @@ namespace db {
 
 Query::Query(Connection& conn, const QString& sql) : conn_(conn), sql_(sql), q_(conn.database()) {
   q_.setForwardOnly(true);
-  if (!q_.prepare(sql_)) throw DbError(q_.lastError().text(), sql_);
 }
 
 Query& Query::bind(const QString& placeholder, const QVariant& value) {
-  q_.bindValue(placeholder, value);
+  named_.append({placeholder, value});
   return *this;
 }
 
 Query& Query::add(const QVariant& value) {
-  q_.addBindValue(value);
+  positional_.append(value);
   return *this;
 }
 
 Query& Query::exec() {
-  if (!q_.exec()) throw DbError(q_.lastError().text(), sql_);
+  bool ok;
+  if (named_.isEmpty() && positional_.isEmpty()) {
+    // Nothing to bind: run the text as it is (PostgreSQL cannot prepare BEGIN, SET, DDL).
+    ok = q_.exec(sql_);
+  } else {
+    if (!q_.prepare(sql_)) throw DbError(q_.lastError().text(), sql_);
+    for (const auto& b : named_) q_.bindValue(b.first, b.second);
+    for (const QVariant& v : positional_) q_.addBindValue(v);
+    ok = q_.exec();
+  }
+  if (!ok) throw DbError(q_.lastError().text(), sql_);
   return *this;
 }
 

@@ -2,6 +2,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <QVector>
 
 namespace db {
 
@@ -18,6 +19,12 @@ class Query {
   Query& bind(const QString& placeholder, const QVariant& value);
   Query& add(const QVariant& value);  // next positional "?"
   Query& exec();
+  // Forward-only (the default) streams rows; PostgreSQL's streamed result ends when
+  // another statement runs on the connection, so a result read over time is not.
+  Query& setForwardOnly(bool on) {
+    q_.setForwardOnly(on);
+    return *this;
+  }
 
   bool next() { return q_.next(); }
   QVariant value(int i) const { return q_.value(i); }
@@ -29,6 +36,8 @@ class Query {
   Connection& conn_;
   QString sql_;
   QSqlQuery q_;
+  QVector<QPair<QString, QVariant>> named_;
+  QVariantList positional_;
 };
 
 }  // namespace db
