@@ -1,0 +1,155 @@
+#pragma once
+#include <QString>
+#include <QStringView>
+#include <QtGlobal>
+#include <compare>
+#include <optional>
+
+// Exact money.  Amounts are whole rials in 64-bit integers; counts of goods are fixed
+// point in hundredths; percentages and factors are exact decimals.  No floating point is
+// used anywhere: every product is formed exactly in 128 bits and rounded once, by the
+// rounding its name says.  An amount that does not fit in 64 bits throws
+// std::overflow_error.
+//
+// Text: the parsers accept ASCII digits and the Persian (۰-۹) and Arabic-Indic (٠-٩)
+// digits typed on a Persian keyboard, ignore blanks around the text, and never accept an
+// exponent, a leading "+" or a separator without digits on both sides.
+namespace common {
+
+using Rials = qint64;
+
+enum class ParseError {
+  kNone,
+  kEmpty,            // nothing but blanks
+  kMalformed,        // not a plain decimal number
+  kTooManyDecimals,  // more fractional digits than the value can hold
+  kOutOfRange,       // a number, but outside the allowed range (or too large)
+};
+
+// The result of a parser: a value, or the reason there is none.
+template <typename T>
+class Parsed {
+ public:
+  Parsed(T value) : value_(value) {}  // NOLINT: implicit on purpose
+  Parsed(ParseError error) : error_(error) {}  // NOLINT
+
+  bool ok() const { return value_.has_value(); }
+  explicit operator bool() const { return ok(); }
+  // Throws std::bad_optional_access when there is no value.
+  const T& value() const { return value_.value(); }
+  const T& operator*() const { return value(); }
+  const T* operator->() const { return &value(); }
+  T valueOr(T fallback) const { return value_.value_or(fallback); }
+  ParseError error() const { return error_; }
+
+ private:
+  std::optional<T> value_;
+  ParseError error_ = ParseError::kNone;
+};
+
+// A count of goods with at most two decimals, held in hundredths.
+class Quantity {
+ public:
+  constexpr Quantity() = default;
+  static constexpr Quantity FromHundredths(qint64 hundredths) { return Quantity(hundredths); }
+  // A whole count; throws std::overflow_error beyond the range of hundredths.
+  static Quantity Whole(qint64 count);
+  // A count as typed: a positive number with at most two decimals ("2", "2.5", "0.25";
+  // "." or "٫" as the decimal point).  Zero and negatives are kOutOfRange.
+  static Parsed<Quantity> Parse(QStringView text);
+
+  constexpr qint64 hundredths() const { return hundredths_; }
+  // The shortest text: "2", "2.5", "0.25", "-1.5".
+  QString toString() const;
+
+  constexpr auto operator<=>(const Quantity&) const = default;
+
+ private:
+  constexpr explicit Quantity(qint64 hundredths) : hundredths_(hundredths) {}
+  qint64 hundredths_ = 0;
+};
+
+// A percentage from 0 to 100 inclusive, exact to six decimals.
+class Percent {
+ public:
+  static constexpr int kDecimals = 6;
+  static constexpr qint64 kUnitsPerPercent = 1'000'000;
+
+  constexpr Percent() = default;
+  // 0..100; throws std::out_of_range otherwise.
+  static Percent Whole(int percent);
+  // "10.1", "0", "100", "12.5"; outside 0..100 (e.g. "100.01", "-1") is kOutOfRange.
+  static Parsed<Percent> Parse(QStringView text);
+
+  // Millionths of a percent.
+  constexpr qint64 units() const { return units_; }
+  // 100 minus this percentage (the insured person's part beside the organisation's).
+  Percent complement() const { return Percent(100 * kUnitsPerPercent - units_); }
+  // The shortest text: "37.5", "100", "0".
+  QString toString() const;
+
+  constexpr auto operator<=>(const Percent&) const = default;
+
+ private:
+  constexpr explicit Percent(qint64 units) : units_(units) {}
+  qint64 units_ = 0;
+};
+
+// A non-negative decimal multiplier such as the OTC fee factor "0.5": applied as it is,
+// not divided by 100.  A separate type from Percent so that one cannot pass for the other.
+class Factor {
+ public:
+  static constexpr int kDecimals = 6;
+  static constexpr qint64 kUnitsPerOne = 1'000'000;
+
+  constexpr Factor() = default;
+  // "0.5", "1", "0.1", "2.25"; negatives are kOutOfRange.
+  static Parsed<Factor> Parse(QStringView text);
+
+  constexpr qint64 units() const { return units_; }
+  QString toString() const;
+
+  constexpr auto operator<=>(const Factor&) const = default;
+
+ private:
+  constexpr explicit Factor(qint64 units) : units_(units) {}
+  qint64 units_ = 0;
+};
+
+// count × unit price, rounded to the nearest rial, an exact half to the even neighbour.
+Rials MultiplyHalfEven(Quantity count, Rials unitPrice);
+// percent × amount / 100, rounded up to the next whole rial (toward +infinity).
+Rials PercentOfCeil(Percent percent, Rials amount);
+// percent × amount / 100, rounded to the nearest rial, an exact half to the even neighbour.
+Rials PercentOfHalfEven(Percent percent, Rials amount);
+// factor × amount, rounded to the nearest rial, an exact half to the even neighbour.
+Rials MultiplyHalfEven(Factor factor, Rials amount);
+
+// An approved total split between the organisation and the insured person: the
+// organisation's share is the percentage of the total rounded up, the insured person's
+// the rest, so the two always add up to the total.
+struct ShareSplit {
+  Rials organisation = 0;
+  Rials insured = 0;
+  bool operator==(const ShareSplit&) const = default;
+};
+ShareSplit SplitByPercent(Rials total, Percent organisationPercent);
+
+// The 500-rial rounding of an amount payable: to the nearest multiple of 500, a remainder
+// of exactly 250 going up (1249 → 1000, 1250 → 1500, 1750 → 2000, 249 → 0).  Every
+// integer is rounded the same way, whatever its number of digits.  A negative amount is
+// rounded as the mirror image of its magnitude (−1250 → −1500, −249 → 0), so
+// RoundTo500(−x) == −RoundTo500(x); callers refuse negative payables before this anyway.
+Rials RoundTo500(Rials amount);
+
+// a + b and a − b; throw std::overflow_error instead of wrapping.
+Rials AddRials(Rials a, Rials b);
+Rials SubtractRials(Rials a, Rials b);
+
+// A whole-rial amount as typed: an optional leading "-", digits, and optionally "," (or
+// "٬", "،") between correctly placed groups of three ("1,234,567").  No decimals.
+Parsed<Rials> ParseRials(QStringView text);
+// "1,234,567", "-1,200", "0".
+QString FormatRials(Rials amount);
+
+}  // namespace common
