@@ -1,0 +1,181 @@
+#include "goods/core/goods_search.h"
+
+#include "db/connection.h"
+#include "db/dataset.h"
+#include "db/dialect.h"
+#include "db/query.h"
+
+namespace goods {
+
+void GoodsStatement::applyTo(db::Dataset& ds) const {
+  ds.setSql(sql);
+  for (const auto& v : values) ds.bind(v.first, v.second);
+}
+
+QString PrefixCondition(const db::Dialect& dialect, const QString& column, const QString& placeholder) {
+  // SQLite's LIKE ignores the case of Latin letters and uses the NOCASE index; on
+  // PostgreSQL the lower-cased column has an index with pattern operators.
+  if (dialect.isPostgres())
+    return QStringLiteral("lower(%1) LIKE %2 ESCAPE '\\'").arg(db::Dialect::quote(column), placeholder);
+  return QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(db::Dialect::quote(column), placeholder);
+}
+
+QString PrefixPattern(const db::Dialect& dialect, const QString& text) {
+  const QString t = dialect.isPostgres() ? text.toLower() : text;
+  return db::Dialect::escapeLike(t) + QLatin1Char('%');
+}
+
+namespace {
+
+QString nameOrder(const db::Dialect& dialect) {
+  return dialect.isPostgres() ? QStringLiteral(" ORDER BY lower(\"NAME1\"), \"COD1\"")
+                              : QStringLiteral(" ORDER BY \"NAME1\" COLLATE NOCASE, \"COD1\"");
+}
+
+std::optional<qint64> wholeNumber(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty() || t.size() > 18) return std::nullopt;
+  for (QChar c : t)
+    if (c < '0' || c > '9') return std::nullopt;
+  return t.toLongLong();
+}
+
+GoodsStatement nothing() {
+  GoodsStatement s;
+  s.sql = QStringLiteral("SELECT * FROM \"D\" WHERE 1 = 0");
+  s.matchesNothing = true;
+  return s;
+}
+
+}  // namespace
+
+GoodsStatement CombinedSearch(const db::Dialect& dialect, const GoodsFilter& f) {
+  GoodsStatement s;
+  QStringList where;
+  int n = 0;
+  auto prefix = [&](const char* column, const QString& text) {
+    if (text.isEmpty()) return;
+    const QString ph = QStringLiteral(":p%1").arg(++n);
+    where << PrefixCondition(dialect, QLatin1String(column), ph);
+    s.values.append({ph, PrefixPattern(dialect, text)});
+  };
+  // The order of the conditions follows the upper panel of the goods screen.
+  prefix("FORM", f.form);
+  prefix("NAME1", f.name1);
+  prefix("DOZ", f.doz);
+  prefix("NAME2", f.name2);
+  prefix("NAME3", f.name3);
+  if (!f.cod1.isEmpty()) {
+    const std::optional<qint64> code = wholeNumber(f.cod1);
+    if (!code) return nothing();
+    where << QStringLiteral("\"COD1\" = :c1");
+    s.values.append({QStringLiteral(":c1"), *code});
+  }
+  prefix("COD2", f.cod2);
+  prefix("ARTICL", f.articl);
+  prefix("PRODUC", f.produc);
+  prefix("USABLE", f.usable);
+  prefix("GROHKA", f.grohka);
+  prefix("COD5", f.cod5);
+  s.sql = QStringLiteral("SELECT * FROM \"D\"");
+  if (!where.isEmpty()) s.sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+  s.sql += nameOrder(dialect);
+  return s;
+}
+
+GoodsStatement FieldSearch(const db::Dialect& dialect, GoodsField field, const QString& text) {
+  GoodsStatement s;
+  auto number = [&](const char* column, bool byName) {
+    const std::optional<qint64> v = wholeNumber(text);
+    if (!v) return nothing();
+    GoodsStatement r;
+    r.sql = QStringLiteral("SELECT * FROM \"D\" WHERE \"%1\" = :v").arg(QLatin1String(column)) +
+            (byName ? nameOrder(dialect) : QStringLiteral(" ORDER BY \"COD1\""));
+    r.values.append({QStringLiteral(":v"), *v});
+    return r;
+  };
+  switch (field) {
+    case GoodsField::Cod1:
+      return number("COD1", false);
+    case GoodsField::Buy:
+      return number("BUY", true);
+    case GoodsField::Sale1: {
+      const std::optional<qint64> v = wholeNumber(text);
+      if (!v || *v > 2147483647) return nothing();
+      return number("SALE1", true);
+    }
+    case GoodsField::Cod2:
+      s.sql = QStringLiteral("SELECT * FROM \"D\" WHERE ") + PrefixCondition(dialect, QStringLiteral("COD2"), QStringLiteral(":v")) +
+              QStringLiteral(" ORDER BY \"COD1\"");
+      s.values.append({QStringLiteral(":v"), PrefixPattern(dialect, text)});
+      return s;
+    case GoodsField::Cod5:
+    case GoodsField::Cod6:
+    case GoodsField::Sale: {
+      const char* col = field == GoodsField::Cod5 ? "COD5" : field == GoodsField::Cod6 ? "COD6" : "SALE";
+      s.sql = QStringLiteral("SELECT * FROM \"D\" WHERE \"%1\" = :v").arg(QLatin1String(col)) +
+              (field == GoodsField::Sale ? nameOrder(dialect) : QStringLiteral(" ORDER BY \"COD1\""));
+      s.values.append({QStringLiteral(":v"), text});
+      return s;
+    }
+  }
+  return nothing();
+}
+
+GoodsStatement OneItemSearch(const db::Dialect& dialect, qint64 cod1, const QString& usable) {
+  GoodsStatement s;
+  s.sql = QStringLiteral("SELECT * FROM \"D\" WHERE \"COD1\" = :c AND ") +
+          PrefixCondition(dialect, QStringLiteral("USABLE"), QStringLiteral(":u")) +
+          (dialect.isPostgres() ? QStringLiteral(" ORDER BY \"GROHKA\", lower(\"NAME1\"), \"COD1\"")
+                                : QStringLiteral(" ORDER BY \"GROHKA\", \"NAME1\" COLLATE NOCASE, \"COD1\""));
+  s.values.append({QStringLiteral(":c"), cod1});
+  s.values.append({QStringLiteral(":u"), PrefixPattern(dialect, usable)});
+  return s;
+}
+
+GoodsStatement AllGoods() { return {QStringLiteral("SELECT * FROM \"D\" ORDER BY \"COD1\""), {}, false}; }
+
+QString CutBarcode(const QString& text) { return text.left(kBarcodeMaxLength); }
+
+bool IsSearchableBarcode(const QString& code) { return code.size() >= 12 || code.size() == 4; }
+
+GoodsStatement BarcodeSlotSearch(int slot, const QString& code, const QString& usable) {
+  if (slot < 1 || slot > 10) throw std::out_of_range("barcode slot");
+  GoodsStatement s;
+  s.sql = QStringLiteral("SELECT * FROM \"D\" WHERE \"BARCOD%1\" = :b").arg(slot);
+  s.values.append({QStringLiteral(":b"), code});
+  if (!usable.isNull()) {
+    s.sql += QStringLiteral(" AND \"USABLE\" = :u");
+    s.values.append({QStringLiteral(":u"), usable});
+  }
+  s.sql += QStringLiteral(" ORDER BY \"COD1\"");
+  return s;
+}
+
+int FindBarcodeSlot(db::Connection& conn, const QString& code, const QString& usable) {
+  if (!IsSearchableBarcode(code)) return 0;
+  for (int slot = 1; slot <= kBarcodeSlotsSearched; ++slot) {
+    QString sql = QStringLiteral("SELECT 1 FROM \"D\" WHERE \"BARCOD%1\" = ?").arg(slot);
+    if (!usable.isNull()) sql += QStringLiteral(" AND \"USABLE\" = ?");
+    sql += QStringLiteral(" LIMIT 1");
+    db::Query q(conn, sql);
+    q.add(code);
+    if (!usable.isNull()) q.add(usable);
+    q.exec();
+    if (q.next()) return slot;
+  }
+  return 0;
+}
+
+GoodsStatement ProducerSearch(const db::Dialect& dialect, const QString& prefix) {
+  GoodsStatement s;
+  s.sql = QStringLiteral("SELECT * FROM \"CPRODUD\"");
+  if (!prefix.isEmpty()) {
+    s.sql += QStringLiteral(" WHERE ") + PrefixCondition(dialect, QStringLiteral("NUME"), QStringLiteral(":p"));
+    s.values.append({QStringLiteral(":p"), PrefixPattern(dialect, prefix)});
+  }
+  s.sql += QStringLiteral(" ORDER BY \"NUME\"");
+  return s;
+}
+
+}  // namespace goods

@@ -1,0 +1,90 @@
+#pragma once
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace db {
+class Connection;
+class Dataset;
+class Dialect;
+}  // namespace db
+
+// The goods searches of the goods screen (and of the document screens, which use the
+// same pieces): each builds one statement over "D" whose typed texts are bound values,
+// never part of the SQL text.  A prefix condition matches the column's start,
+// case-insensitively for Latin letters, with % and _ typed as plain characters.
+namespace goods {
+
+// A statement with its bound values (named placeholders).
+struct GoodsStatement {
+  QString sql;
+  QList<QPair<QString, QVariant>> values;
+
+  void applyTo(db::Dataset& ds) const;  // setSql + bind
+  // True for a statement that can find nothing (a number search on text that is no
+  // number); the screens still open it, which empties the grid.
+  bool matchesNothing = false;
+};
+
+// Conditions of the combined search of the goods screen's upper panel; an empty field
+// sets no condition.
+struct GoodsFilter {
+  QString form;      // "FORM" prefix
+  QString name1;     // "NAME1" prefix
+  QString doz;       // "DOZ" prefix
+  QString name2;     // "NAME2" prefix
+  QString name3;     // "NAME3" prefix
+  QString cod1;      // "COD1" exact (a code is a whole number; other text finds nothing)
+  QString cod2;      // "COD2" prefix
+  QString articl;    // "ARTICL" prefix
+  QString produc;    // "PRODUC" prefix
+  QString usable;    // "USABLE" prefix
+  QString grohka;    // "GROHKA" prefix
+  QString cod5;      // "COD5" prefix
+};
+
+// Combined search, ordered by "NAME1" (letter case ignored) then "COD1".
+GoodsStatement CombinedSearch(const db::Dialect& dialect, const GoodsFilter& filter);
+
+// The single-field searches of the goods screen.
+enum class GoodsField {
+  Cod1,   // exact computer code
+  Cod2,   // optional code, prefix
+  Cod5,   // five-digit code, exact
+  Cod6,   // six-digit code, exact
+  Sale,   // sale price, exact text
+  Buy,    // purchase price, whole number
+  Sale1,  // approved price, whole number
+};
+GoodsStatement FieldSearch(const db::Dialect& dialect, GoodsField field, const QString& text);
+
+// The goods screen opened on one goods item by a calling screen: that item alone (its
+// computer code matched exactly), among the goods whose "USABLE" starts with usable.
+GoodsStatement OneItemSearch(const db::Dialect& dialect, qint64 cod1, const QString& usable);
+
+// Every goods row in the order of their codes (the last is the newest).
+GoodsStatement AllGoods();
+
+// Barcodes.  A scan of 16 characters or more is cut to its first 16; only a code of at
+// least 12 characters or of exactly 4 is looked up.
+inline constexpr int kBarcodeMaxLength = 16;
+inline constexpr int kBarcodeSlotsSearched = 7;
+QString CutBarcode(const QString& text);
+bool IsSearchableBarcode(const QString& code);
+// Rows whose barcode slot (1..10) equals code; usable, when given, must equal "USABLE".
+GoodsStatement BarcodeSlotSearch(int slot, const QString& code, const QString& usable = QString());
+// The first of the slots 1..7 that holds the code in some row (0 when none, or when the
+// code is not searchable).
+int FindBarcodeSlot(db::Connection& conn, const QString& code, const QString& usable = QString());
+
+// Producer companies whose name starts with the text, ordered by name.
+GoodsStatement ProducerSearch(const db::Dialect& dialect, const QString& prefix);
+
+// The SQL condition "column starts with the bound text" in this dialect (case-insensitive,
+// literal % and _), with the value to bind under name.
+QString PrefixCondition(const db::Dialect& dialect, const QString& column, const QString& placeholder);
+QString PrefixPattern(const db::Dialect& dialect, const QString& text);
+
+}  // namespace goods

@@ -1,0 +1,165 @@
+#include "goods/core/stock.h"
+
+#include "db/connection.h"
+#include "db/dialect.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include "goods/core/goods_schema.h"
+
+namespace goods {
+
+QString LocationColumn(Location location) { return LocationColumns().at(int(location)); }
+
+std::optional<Location> LocationFromColumn(const QString& column) {
+  const int i = LocationColumns().indexOf(column.toUpper());
+  if (i < 0) return std::nullopt;
+  return Location(i);
+}
+
+Location StoreLocation(int store) {
+  if (store < 1 || store > 3) throw std::out_of_range("store number");
+  return Location(int(Location::Store1) + store - 1);
+}
+
+Location SubPharmacyLocation(int sub) {
+  if (sub < 1 || sub > 7) throw std::out_of_range("sub-pharmacy number");
+  return Location(int(Location::Sub1) + sub - 1);
+}
+
+Quantity StockLevels::value(const QString& column) const {
+  const QString c = column.toUpper();
+  if (auto l = LocationFromColumn(c)) return at(*l);
+  if (c == QLatin1String("SUPSTO")) return supsto;
+  if (c == QLatin1String("DRTOTA")) return drtota;
+  if (c == QLatin1String("STODRU")) return stodru;
+  if (c == QLatin1String("SUPPLY")) return supply;
+  throw std::invalid_argument("not a stock column: " + column.toStdString());
+}
+
+void StockLevels::recomputeTotals() {
+  supsto = at(Location::Store1) + at(Location::Store2) + at(Location::Store3);
+  drtota = Quantity();
+  for (int i = int(Location::Sub1); i <= int(Location::Sub7); ++i) drtota += location[size_t(i)];
+  stodru = supsto + at(Location::Pharmacy);
+  supply = stodru + drtota;
+}
+
+bool StockLevels::totalsAgree() const {
+  StockLevels copy = *this;
+  copy.recomputeTotals();
+  return copy == *this;
+}
+
+QVariantMap StockSnapshot::lineValues(const QStringList& columns) const {
+  QVariantMap out;
+  for (const QString& c : columns) {
+    out.insert(c, before.value(c).toString());
+    out.insert(QLatin1Char('1') + c, after.value(c).toString());
+  }
+  return out;
+}
+
+const QStringList& SaleSnapshotColumns() {
+  static const QStringList c = {"SUPSTO", "SUPDRU", "STODRU", "DRTOTA", "SUPPLY"};
+  return c;
+}
+const QStringList& PurchaseSnapshotColumns() {
+  static const QStringList c = {"STO1", "STO2", "STO3", "SUPSTO", "SUPDRU", "STODRU", "DRTOTA", "SUPPLY"};
+  return c;
+}
+const QStringList& HospitalSnapshotColumns() {
+  static const QStringList c = {"SUPDRU", "DR1", "DR2", "DR3", "DR4", "DR5", "DR6", "DR7",
+                                "SUPSTO", "STODRU", "DRTOTA", "SUPPLY"};
+  return c;
+}
+const QStringList& TransferSnapshotColumns() { return StockColumns(); }
+
+GoodsNotFound::GoodsNotFound(qint64 cod1)
+    : db::DbError(QStringLiteral("Goods item %1 does not exist").arg(cod1)), cod1_(cod1) {}
+
+BadStockFigure::BadStockFigure(qint64 cod1, const QString& column, const QString& text)
+    : db::DbError(QStringLiteral("Goods item %1: stock column %2 holds \"%3\", not a number").arg(cod1).arg(column, text)) {}
+
+namespace {
+
+QString selectStockSql(bool lock) {
+  QStringList cols;
+  for (const QString& c : StockColumns()) cols << db::Dialect::quote(c);
+  QString sql = QStringLiteral("SELECT %1 FROM \"D\" WHERE \"COD1\" = ?").arg(cols.join(','));
+  if (lock) sql += QStringLiteral(" FOR UPDATE");
+  return sql;
+}
+
+StockLevels readLevels(db::Connection& conn, qint64 cod1, bool lock) {
+  db::Query q(conn, selectStockSql(lock && conn.dialect().isPostgres()));
+  q.add(cod1).exec();
+  if (!q.next()) throw GoodsNotFound(cod1);
+  StockLevels s;
+  const QStringList& cols = StockColumns();
+  for (int i = 0; i < cols.size(); ++i) {
+    const QVariant v = q.value(i);
+    const std::optional<Quantity> qty = Quantity::fromVariant(v);
+    if (!qty) throw BadStockFigure(cod1, cols[i], v.toString());
+    if (i < kLocationCount) s.location[size_t(i)] = *qty;
+  }
+  s.supsto = *Quantity::fromVariant(q.value(kLocationCount + 0));
+  s.drtota = *Quantity::fromVariant(q.value(kLocationCount + 1));
+  s.stodru = *Quantity::fromVariant(q.value(kLocationCount + 2));
+  s.supply = *Quantity::fromVariant(q.value(kLocationCount + 3));
+  return s;
+}
+
+void writeLevels(db::Connection& conn, qint64 cod1, const StockLevels& before, const StockLevels& after) {
+  QStringList sets;
+  QVariantList values;
+  for (int i = 0; i < kLocationCount; ++i) {
+    if (after.location[size_t(i)] == before.location[size_t(i)]) continue;
+    sets << db::Dialect::quote(LocationColumns()[i]) + QStringLiteral(" = ?");
+    values << after.location[size_t(i)].toString();
+  }
+  const std::pair<const char*, Quantity> totals[] = {
+      {"SUPSTO", after.supsto}, {"DRTOTA", after.drtota}, {"STODRU", after.stodru}, {"SUPPLY", after.supply}};
+  for (const auto& [col, qty] : totals) {
+    sets << db::Dialect::quote(QLatin1String(col)) + QStringLiteral(" = ?");
+    values << qty.toString();
+  }
+  db::Query q(conn, QStringLiteral("UPDATE \"D\" SET %1 WHERE \"COD1\" = ?").arg(sets.join(QStringLiteral(", "))));
+  for (const QVariant& v : values) q.add(v);
+  q.add(cod1).exec();
+  if (q.rowsAffected() == 0) throw GoodsNotFound(cod1);
+}
+
+}  // namespace
+
+StockLevels ReadStock(db::Connection& conn, qint64 cod1) { return readLevels(conn, cod1, false); }
+
+StockSnapshot ApplyStockMoves(db::Connection& conn, qint64 cod1, const std::vector<StockMove>& moves) {
+  // On SQLite the (outer) transaction holds the database's write lock from BEGIN, so
+  // the read below cannot interleave with another writer; on PostgreSQL the row is
+  // locked by SELECT ... FOR UPDATE until the caller's transaction ends.
+  db::Transaction tx(conn);
+  StockSnapshot snap;
+  snap.cod1 = cod1;
+  snap.before = readLevels(conn, cod1, true);
+  snap.after = snap.before;
+  for (const StockMove& m : moves) {
+    Quantity& loc = snap.after.at(m.location);
+    loc = m.absolute ? m.amount : loc + m.amount;
+  }
+  snap.after.recomputeTotals();
+  writeLevels(conn, cod1, snap.before, snap.after);
+  tx.commit();
+  return snap;
+}
+
+StockSnapshot RecomputeStockTotals(db::Connection& conn, qint64 cod1) { return ApplyStockMoves(conn, cod1, {}); }
+
+std::optional<Quantity> ParseCount(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return std::nullopt;
+  for (QChar c : t)
+    if (!(c.isDigit() && c.unicode() < 128) && c != '.' && c != '-') return std::nullopt;
+  return Quantity::parse(t);
+}
+
+}  // namespace goods

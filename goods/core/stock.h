@@ -1,0 +1,120 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "db/db_error.h"
+#include "goods/core/quantity.h"
+
+namespace db {
+class Connection;
+}
+
+// The stock of a goods item: one figure per location in the goods row "D" and the
+// totals computed from them.  Every writer of stock (sales, purchases, returns,
+// transfers, hospital sheets, their deletions, hand corrections) goes through
+// ApplyStockMoves, which reads the row under a lock, applies the moves in exact
+// decimal arithmetic, recomputes the totals and writes the row in one statement.
+namespace goods {
+
+enum class Location {
+  Store1, Store2, Store3,  // "STO1".."STO3"
+  Pharmacy,                // "SUPDRU", the main pharmacy
+  Sub1, Sub2, Sub3, Sub4, Sub5, Sub6, Sub7,  // "DR1".."DR7"
+};
+inline constexpr int kLocationCount = 11;
+
+QString LocationColumn(Location location);
+std::optional<Location> LocationFromColumn(const QString& column);
+// A store (1..3) or a sub-pharmacy (1..7) by number.
+Location StoreLocation(int store);
+Location SubPharmacyLocation(int sub);
+
+// The fifteen stock figures of one goods row.
+struct StockLevels {
+  std::array<Quantity, kLocationCount> location{};  // indexed by Location
+  Quantity supsto, drtota, stodru, supply;          // totals
+
+  Quantity& at(Location l) { return location[size_t(l)]; }
+  Quantity at(Location l) const { return location[size_t(l)]; }
+  // Any of the fifteen columns by name ("SUPPLY", "DR3"...).
+  Quantity value(const QString& column) const;
+
+  // The totals from the locations, in the order the goods row keeps them:
+  // SUPSTO = STO1+STO2+STO3, DRTOTA = DR1+..+DR7, STODRU = SUPSTO+SUPDRU,
+  // SUPPLY = STODRU+DRTOTA.
+  void recomputeTotals();
+  bool totalsAgree() const;
+
+  bool operator==(const StockLevels&) const = default;
+};
+
+// One change of one location: add delta (negative takes out), or set the location to
+// an absolute figure (a hand correction or a stock-taking result).
+struct StockMove {
+  Location location = Location::Pharmacy;
+  Quantity amount;
+  bool absolute = false;
+
+  static StockMove add(Location l, Quantity delta) { return {l, delta, false}; }
+  static StockMove take(Location l, Quantity count) { return {l, -count, false}; }
+  static StockMove set(Location l, Quantity value) { return {l, value, true}; }
+};
+
+// The stock of a goods row just before and just after a move, for the document line's
+// snapshot: the "before" figures under the column names of "D", the "after" figures
+// under the same names with a leading "1" ("1SUPDRU", "1SUPPLY").
+struct StockSnapshot {
+  qint64 cod1 = 0;
+  StockLevels before, after;
+
+  // The line columns of the given stock columns: {"SUPDRU": "10", "1SUPDRU": "7.5", ...}.
+  QVariantMap lineValues(const QStringList& columns) const;
+};
+
+// The columns each kind of document line keeps in its snapshot.
+const QStringList& SaleSnapshotColumns();      // SUPSTO, SUPDRU, STODRU, DRTOTA, SUPPLY
+const QStringList& PurchaseSnapshotColumns();  // the sale's and STO1..STO3
+const QStringList& HospitalSnapshotColumns();  // SUPDRU, DR1..DR7 and the totals
+const QStringList& TransferSnapshotColumns();  // all fifteen
+
+// The goods row asked for does not exist.
+class GoodsNotFound : public db::DbError {
+ public:
+  explicit GoodsNotFound(qint64 cod1);
+  qint64 cod1() const { return cod1_; }
+
+ private:
+  qint64 cod1_;
+};
+
+// A stored stock figure that is not a number.
+class BadStockFigure : public db::DbError {
+ public:
+  BadStockFigure(qint64 cod1, const QString& column, const QString& text);
+};
+
+// Reads the stock of one goods row (no lock).  Throws GoodsNotFound.
+StockLevels ReadStock(db::Connection& conn, qint64 cod1);
+
+// Applies moves to one goods row: inside the caller's transaction when there is one
+// (otherwise in a transaction of its own), with the row locked from the read to the
+// write, so two workstations moving the same item never lose a move.  The locations
+// moved and all four totals are written in one UPDATE.  Returns the before and after
+// figures.  Throws GoodsNotFound for a missing row (nothing is written).
+StockSnapshot ApplyStockMoves(db::Connection& conn, qint64 cod1, const std::vector<StockMove>& moves);
+inline StockSnapshot ApplyStockMove(db::Connection& conn, qint64 cod1, const StockMove& move) {
+  return ApplyStockMoves(conn, cod1, {move});
+}
+
+// Recomputes and writes the totals of one row from its locations (for rows whose
+// totals were left stale by older data); returns the snapshot.
+StockSnapshot RecomputeStockTotals(db::Connection& conn, qint64 cod1);
+
+// Reads a count typed on a screen ("2.5", "3"); std::nullopt for anything else.
+std::optional<Quantity> ParseCount(const QString& text);
+
+}  // namespace goods

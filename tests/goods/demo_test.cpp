@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include "db/dataset.h"
+#include "db/query.h"
+#include "goods/core/goods_demo.h"
+#include "goods/core/goods_search.h"
+#include "goods/core/stock.h"
+#include "tests/goods/goods_fixture.h"
+
+namespace {
+
+bool ValidEan13(const QString& code) {
+  if (code.size() != 13) return false;
+  int sum = 0;
+  for (int i = 0; i < 12; ++i) sum += (code[i].unicode() - '0') * (i % 2 ? 3 : 1);
+  return (10 - sum % 10) % 10 == code[12].unicode() - '0';
+}
+
+class DemoTest : public goodstest::GoodsDb {};
+
+TEST_P(DemoTest, SeedsASearchableCatalogueOnce) {
+  goods::SeedGoodsDemo(conn());
+  goods::SeedGoodsDemo(conn());  // a second run adds nothing
+  EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM \"D\"")).toInt(), goods::kDemoGoodsCount);
+  for (const QString& g : goods::GoodsGroups())
+    EXPECT_GT(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM \"D\" WHERE \"GROHKA\" = ?"), {g}).toInt(), 40)
+        << g.toStdString();
+  EXPECT_GT(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM \"CPRODUD\"")).toInt(), 5);
+
+  db::Query q(conn(), QStringLiteral("SELECT \"COD1\", \"BARCOD1\", \"NAME3\", \"SALE1\" FROM \"D\""));
+  q.exec();
+  QSet<QString> barcodes;
+  std::vector<qint64> codes;
+  while (q.next()) {
+    codes.push_back(q.value(0).toLongLong());
+    EXPECT_TRUE(ValidEan13(q.value(1).toString())) << q.value(1).toString().toStdString();
+    barcodes.insert(q.value(1).toString());
+    EXPECT_FALSE(q.value(2).toString().isEmpty());
+    EXPECT_GT(q.value(3).toLongLong(), 0);
+  }
+  EXPECT_EQ(barcodes.size(), goods::kDemoGoodsCount);
+  for (qint64 c : codes) EXPECT_TRUE(goods::ReadStock(conn(), c).totalsAgree()) << c;
+
+  // A new user finds goods by name and by scanning.
+  goods::GoodsFilter f;
+  f.name1 = QStringLiteral("amox");
+  db::Dataset ds(&conn());
+  goods::CombinedSearch(conn().dialect(), f).applyTo(ds);
+  ds.open();
+  EXPECT_FALSE(ds.isEmpty());
+  EXPECT_EQ(goods::FindBarcodeSlot(conn(), goods::DemoBarcode(100000)), 1);
+}
+
+TEST(DemoGoods, SameCatalogueEveryTime) {
+  const auto a = goods::MakeDemoGoods(500), b = goods::MakeDemoGoods(500);
+  ASSERT_EQ(a.size(), 500u);
+  for (size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i].item.name1, b[i].item.name1);
+    EXPECT_TRUE(goods::CheckNewItem(a[i].item).ok()) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DemoTest, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace

@@ -1,0 +1,51 @@
+#pragma once
+// A database with the goods schema, on SQLite and PostgreSQL.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "db/connection.h"
+#include "db/schema.h"
+#include "goods/core/goods_item.h"
+#include "goods/core/goods_schema.h"
+#include "goods/core/quantity.h"
+#include "tests/support/test_db.h"
+
+namespace goodstest {
+
+class GoodsDb : public ::testing::TestWithParam<db::Dialect::Kind> {
+ protected:
+  void SetUp() override {
+    testdb_ = std::make_unique<testsupport::TestDatabase>(GetParam());
+    PHARMACY_REQUIRE_DB(*testdb_);
+    conn_ = testdb_->connect();
+    db::UpgradeSchema(*conn_, db::CoreMigrations());
+    db::UpgradeSchema(*conn_, goods::GoodsMigrations());
+  }
+
+  db::Connection& conn() { return *conn_; }
+
+  // A goods item with a name, form and strength; returns its code.
+  qint64 addGoods(const QString& name1, const QString& form = QStringLiteral("TAB"),
+                  const QString& doz = QStringLiteral("500MG")) {
+    goods::NewGoodsItem it;
+    it.name1 = name1;
+    it.form = form;
+    it.doz = doz;
+    it.grohka = QStringLiteral("دارو");
+    it.articl = QStringLiteral("-");
+    const goods::RegisterResult r = goods::RegisterNewGoods(conn(), it);
+    EXPECT_TRUE(r.inserted) << name1.toStdString();
+    return r.cod1;
+  }
+
+  std::unique_ptr<testsupport::TestDatabase> testdb_;
+  std::unique_ptr<db::Connection> conn_;
+};
+
+}  // namespace goodstest
+
+namespace goods {
+// Readable quantities in test failures.
+inline void PrintTo(const Quantity& q, std::ostream* os) { *os << q.toString().toStdString(); }
+}  // namespace goods

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "db/query.h"
+#include "db/tables.h"
+#include "goods/core/goods_item.h"
+#include "goods/core/stock.h"
+#include "tests/goods/goods_fixture.h"
+
+namespace {
+
+goods::NewGoodsItem Item(const QString& name, const QString& form = QStringLiteral("TAB"),
+                         const QString& doz = QStringLiteral("500MG")) {
+  goods::NewGoodsItem it;
+  it.name1 = name;
+  it.form = form;
+  it.doz = doz;
+  it.grohka = QStringLiteral("دارو");
+  it.articl = QStringLiteral("-");
+  return it;
+}
+
+TEST(NewItemCheck, RefusesInTheScreensOrder) {
+  struct Case {
+    std::function<void(goods::NewGoodsItem&)> change;
+    goods::NewItemProblem problem;
+  } cases[] = {
+      {[](auto&) {}, goods::NewItemProblem::None},
+      {[](auto& i) { i.grohka.clear(); }, goods::NewItemProblem::NoGroup},
+      {[](auto& i) { i.grohka = QStringLiteral("تجهيزات"); }, goods::NewItemProblem::NoGroup},
+      {[](auto& i) { i.articl = QStringLiteral("  "); }, goods::NewItemProblem::NoCondition},
+      {[](auto& i) { i.name1.clear(); i.articl.clear(); }, goods::NewItemProblem::NoCondition},
+      {[](auto& i) { i.name1 = QStringLiteral("   "); }, goods::NewItemProblem::NoName},
+      {[](auto& i) { i.name1 = QStringLiteral(" - "); }, goods::NewItemProblem::DashName},
+      {[](auto& i) { i.mintot = QStringLiteral("1-2"); }, goods::NewItemProblem::BadNumber},
+      {[](auto& i) { i.sale1 = QStringLiteral("12.5"); }, goods::NewItemProblem::BadNumber},
+      {[](auto& i) { i.cod5 = QStringLiteral("123456"); }, goods::NewItemProblem::BadNumber},
+      {[](auto& i) { i.mindur = QStringLiteral("-3"); i.sale = QStringLiteral("12 000"); }, goods::NewItemProblem::None},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    goods::NewGoodsItem it = Item(QStringLiteral("AMOXICILLIN"));
+    c.change(it);
+    EXPECT_EQ(int(goods::CheckNewItem(it).problem), int(c.problem)) << "case " << n;
+    ++n;
+  }
+}
+
+class GoodsItemTest : public goodstest::GoodsDb {
+ protected:
+  QString col(qint64 cod1, const char* c) {
+    const auto r = goods::ReadGoods(conn(), cod1);
+    return r ? r->text(QLatin1String(c)) : QStringLiteral("<missing>");
+  }
+  int count() { return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM \"D\"")).toInt(); }
+};
+
+TEST_P(GoodsItemTest, NewRowGetsItsDefaults) {
+  goods::NewGoodsItem it = Item(QStringLiteral("  AMOXICILLIN "));
+  it.barcodes = {QStringLiteral("123456789012345678901"), QString(), QStringLiteral("7001")};
+  it.sale1 = QStringLiteral("25000");
+  const goods::RegisterResult r = goods::RegisterNewGoods(conn(), it);
+  ASSERT_TRUE(r.inserted);
+  EXPECT_EQ(col(r.cod1, "NAME1"), "AMOXICILLIN");
+  EXPECT_EQ(col(r.cod1, "MINDUR"), "1");
+  EXPECT_EQ(col(r.cod1, "MINTOT"), "1");
+  EXPECT_EQ(col(r.cod1, "MASRAF"), "100000");
+  EXPECT_EQ(col(r.cod1, "DATAAN"), "0");
+  EXPECT_EQ(col(r.cod1, "SALE1"), "25000");
+  EXPECT_EQ(col(r.cod1, "SALE"), "0");
+  EXPECT_EQ(col(r.cod1, "BUY"), "0");
+  EXPECT_EQ(col(r.cod1, "COD2"), "");
+  EXPECT_EQ(col(r.cod1, "USABLE"), "دارد");
+  EXPECT_EQ(col(r.cod1, "BARCOD1"), "1234567890123456");
+  EXPECT_EQ(col(r.cod1, "BARCOD2"), "");
+  EXPECT_EQ(col(r.cod1, "BARCOD3"), "7001");
+  for (const QString& c : goods::StockColumns()) EXPECT_EQ(col(r.cod1, c.toLatin1().constData()), "0") << c.toStdString();
+  // A second row gets a later code.
+  const qint64 second = addGoods(QStringLiteral("IBUPROFEN"));
+  EXPECT_GT(second, r.cod1);
+}
+
+TEST_P(GoodsItemTest, DuplicateIsTheSameNameFormAndStrength) {
+  addGoods(QStringLiteral("AMOXICILLIN"), QStringLiteral("CAP"), QStringLiteral("500MG"));
+  addGoods(QStringLiteral("OXYMETAZOLINE"), QStringLiteral("NASAL ONIT"), QStringLiteral("0.05%"));
+  struct Case {
+    goods::NewGoodsItem item;
+    bool duplicate;
+  } cases[] = {
+      {Item(QStringLiteral("AMOXICILLIN"), QStringLiteral("CAP"), QStringLiteral("500MG")), true},
+      {Item(QStringLiteral(" amoxicillin  "), QStringLiteral("CAP "), QStringLiteral(" 500mg")), true},
+      {Item(QStringLiteral("AMOXICILLIN"), QStringLiteral("CAP"), QStringLiteral("250MG")), false},
+      {Item(QStringLiteral("AMOXICILLIN"), QStringLiteral("SUSP"), QStringLiteral("500MG")), false},
+      {Item(QStringLiteral("OXYMETAZOLINE"), QStringLiteral("NASAL OINT"), QStringLiteral("0.05%")), false},
+  };
+  for (const Case& c : cases) {
+    const int before = count();
+    const goods::RegisterResult r = goods::RegisterNewGoods(conn(), c.item);
+    EXPECT_EQ(r.inserted, !c.duplicate) << c.item.name1.toStdString() << "/" << c.item.form.toStdString();
+    EXPECT_EQ(count(), before + (c.duplicate ? 0 : 1));
+  }
+}
+
+TEST_P(GoodsItemTest, TwoWorkstationsRegisteringTheSameItemGetOneRow) {
+  const db::ConnectionSettings settings = testdb_->settings();
+  std::atomic<int> inserted{0};
+  auto worker = [&] {
+    db::Connection c(settings);
+    ASSERT_TRUE(c.open());
+    for (int i = 0; i < 5; ++i)
+      if (goods::RegisterNewGoods(c, Item(QStringLiteral("ITEM %1").arg(i))).inserted) ++inserted;
+  };
+  std::thread a(worker), b(worker);
+  a.join();
+  b.join();
+  EXPECT_EQ(inserted.load(), 5);
+  EXPECT_EQ(count(), 5);
+}
+
+TEST_P(GoodsItemTest, EditNeverTouchesStockAndFillsDefaults) {
+  const qint64 cod1 = addGoods(QStringLiteral("LOSARTAN"));
+  goods::ApplyStockMove(conn(), cod1, goods::StockMove::add(goods::Location::Pharmacy, goods::Quantity::whole(5)));
+  for (const char* c : {"SUPPLY", "DR3", "COD1", "SUPSTO", "STO1"})
+    EXPECT_THROW(goods::SaveGoodsEdit(conn(), cod1, {{c, "9"}}), goods::InvalidGoodsEdit) << c;
+  goods::SaveGoodsEdit(conn(), cod1, {{"BUY", ""}, {"MINTOT", " "}, {"COD5", ""}, {"COD2", " X1 "},
+                                      {"BARCOD4", "12345678901234567890"}, {"MINDUR", "-2"}});
+  EXPECT_EQ(col(cod1, "BUY"), "0");
+  EXPECT_EQ(col(cod1, "MINTOT"), "0");
+  EXPECT_EQ(col(cod1, "COD5"), "0");
+  EXPECT_EQ(col(cod1, "COD2"), "X1");
+  EXPECT_EQ(col(cod1, "BARCOD4"), "1234567890123456");
+  EXPECT_EQ(col(cod1, "MINDUR"), "-2");
+  EXPECT_EQ(col(cod1, "SUPPLY"), "5");
+  EXPECT_THROW(goods::SaveGoodsEdit(conn(), cod1, {{"NAME1", "-"}}), goods::InvalidGoodsEdit);
+  EXPECT_THROW(goods::SaveGoodsEdit(conn(), cod1, {{"GROHKA", "x"}}), goods::InvalidGoodsEdit);
+}
+
+TEST_P(GoodsItemTest, MarkStaysOutOfTheStockColumns) {
+  const qint64 cod1 = addGoods(QStringLiteral("WARFARIN"));
+  goods::ApplyStockMove(conn(), cod1, goods::StockMove::add(goods::Location::Sub1, goods::Quantity::whole(7)));
+  EXPECT_EQ(goods::ToggleGoodsMark(conn(), cod1), "1");
+  EXPECT_EQ(goods::ToggleGoodsMark(conn(), cod1), "0");
+  EXPECT_EQ(goods::ToggleGoodsMark(conn(), cod1), "1");
+  EXPECT_EQ(col(cod1, "DR1"), "7");
+  EXPECT_EQ(col(cod1, "DRTOTA"), "7");
+  EXPECT_EQ(col(cod1, "MARKED"), "1");
+}
+
+TEST_P(GoodsItemTest, TableHasTheGoodsColumnsInOrder) {
+  QStringList cols = db::TableColumns(conn(), QStringLiteral("D"));
+  for (QString& c : cols) c = c.toUpper();
+  ASSERT_EQ(goods::GoodsColumns().size(), 56);
+  EXPECT_EQ(cols.mid(0, 56), goods::GoodsColumns());
+  EXPECT_EQ(cols.value(56), "MARKED");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, GoodsItemTest, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace

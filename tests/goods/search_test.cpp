@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include "db/dataset.h"
+#include "db/query.h"
+#include "goods/core/goods_search.h"
+#include "tests/goods/goods_fixture.h"
+
+namespace {
+
+class SearchTest : public goodstest::GoodsDb {
+ protected:
+  // NAME1 of every row the statement finds, in its order.
+  QStringList names(const goods::GoodsStatement& s) {
+    db::Dataset ds(&conn());
+    s.applyTo(ds);
+    ds.open();
+    QStringList out;
+    for (bool ok = ds.first(); ok; ok = ds.next()) out << ds.text("NAME1");
+    return out;
+  }
+  void set(qint64 cod1, const char* column, const QString& value) {
+    conn().exec(QStringLiteral("UPDATE \"D\" SET \"%1\" = ? WHERE \"COD1\" = ?").arg(QLatin1String(column)), {value, cod1});
+  }
+  const db::Dialect& dialect() { return conn().dialect(); }
+};
+
+TEST_P(SearchTest, NamePrefixesIgnoreLatinCaseAndSortByName) {
+  addGoods(QStringLiteral("AMOXICILLIN"), QStringLiteral("CAP"));
+  addGoods(QStringLiteral("Amlodipine"));
+  addGoods(QStringLiteral("ACETAMINOPHEN"));
+  addGoods(QStringLiteral("BAMOX"));
+  goods::GoodsFilter f;
+  f.name1 = QStringLiteral("am");
+  EXPECT_EQ(names(goods::CombinedSearch(dialect(), f)), QStringList({"Amlodipine", "AMOXICILLIN"}));
+  f.name1 = QStringLiteral("A");
+  EXPECT_EQ(names(goods::CombinedSearch(dialect(), f)), QStringList({"ACETAMINOPHEN", "Amlodipine", "AMOXICILLIN"}));
+  f.form = QStringLiteral("CA");
+  EXPECT_EQ(names(goods::CombinedSearch(dialect(), f)), QStringList({"AMOXICILLIN"}));
+}
+
+TEST_P(SearchTest, EveryNameFieldSearchesByPrefix) {
+  const qint64 a = addGoods(QStringLiteral("AMOXICILLIN"));
+  const qint64 b = addGoods(QStringLiteral("ZINC"));
+  set(a, "NAME2", QStringLiteral("AMOXIL"));
+  set(a, "NAME3", QStringLiteral("آموکسي سيلين"));
+  set(b, "NAME3", QStringLiteral("سولفات روي"));
+  set(b, "PRODUC", QStringLiteral("داروسازي نارون"));
+  goods::GoodsFilter f;
+  f.name2 = QStringLiteral("amox");
+  EXPECT_EQ(names(goods::CombinedSearch(dialect(), f)), QStringList({"AMOXICILLIN"}));
+  f = {};
+  f.name3 = QStringLiteral("سول");
+  EXPECT_EQ(names(goods::CombinedSearch(dialect(), f)), QStringList({"ZINC"}));
+  f.name3 = QStringLiteral("روي");  // inside the name, not at its start
+  EXPECT_TRUE(names(goods::CombinedSearch(dialect(), f)).isEmpty());
+  f = {};
+  f.produc = QStringLiteral("داروسازي");
+  EXPECT_EQ(names(goods::CombinedSearch(dialect(), f)), QStringList({"ZINC"}));
+}
+
+TEST_P(SearchTest, QuotesAndWildcardsAreTypedText) {
+  addGoods(QStringLiteral("ZINC 50% CREAM"));
+  addGoods(QStringLiteral("ZINC 500"));
+  addGoods(QStringLiteral("A_B"));
+  addGoods(QStringLiteral("AXB"));
+  addGoods(QStringLiteral("O'NEIL"));
+  addGoods(QStringLiteral("C:\\PATH"));
+  struct Case {
+    QString typed;
+    QStringList found;
+  } cases[] = {
+      {QStringLiteral("ZINC 50%"), {"ZINC 50% CREAM"}},
+      {QStringLiteral("A_"), {"A_B"}},
+      {QStringLiteral("%"), {}},
+      {QStringLiteral("_"), {}},
+      {QStringLiteral("O'"), {"O'NEIL"}},
+      {QStringLiteral("C:\\"), {"C:\\PATH"}},
+      {QStringLiteral("' OR '1'='1"), {}},
+      {QStringLiteral("\"; DROP TABLE \"D\"; --"), {}},
+  };
+  for (const Case& c : cases) {
+    goods::GoodsFilter f;
+    f.name1 = c.typed;
+    EXPECT_EQ(names(goods::CombinedSearch(dialect(), f)), c.found) << c.typed.toStdString();
+    EXPECT_EQ(names(goods::FieldSearch(dialect(), goods::GoodsField::Cod2, c.typed)), QStringList()) << c.typed.toStdString();
+  }
+  EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM \"D\"")).toInt(), 6);
+}
+
+TEST_P(SearchTest, CodesMatchExactly) {
+  std::vector<qint64> codes;
+  for (int i = 0; i < 13; ++i) codes.push_back(addGoods(QStringLiteral("ITEM %1").arg(i)));
+  // Codes that begin with one another: 5012, 50120, 501200.
+  conn().exec(QStringLiteral("UPDATE \"D\" SET \"COD1\" = 5012 WHERE \"COD1\" = ?"), {codes[0]});
+  conn().exec(QStringLiteral("UPDATE \"D\" SET \"COD1\" = 50120 WHERE \"COD1\" = ?"), {codes[1]});
+  conn().exec(QStringLiteral("UPDATE \"D\" SET \"COD1\" = 501200 WHERE \"COD1\" = ?"), {codes[2]});
+  EXPECT_EQ(names(goods::FieldSearch(dialect(), goods::GoodsField::Cod1, QStringLiteral("5012"))), QStringList({"ITEM 0"}));
+  EXPECT_EQ(names(goods::OneItemSearch(dialect(), 5012, goods::kUsableYes)), QStringList({"ITEM 0"}));
+  goods::GoodsFilter f;
+  f.cod1 = QStringLiteral("50120");
+  EXPECT_EQ(names(goods::CombinedSearch(dialect(), f)), QStringList({"ITEM 1"}));
+  // A letter in the computer-code field finds nothing instead of failing.
+  EXPECT_TRUE(names(goods::FieldSearch(dialect(), goods::GoodsField::Cod1, QStringLiteral("5012a"))).isEmpty());
+  f.cod1 = QStringLiteral("x");
+  EXPECT_TRUE(goods::CombinedSearch(dialect(), f).matchesNothing);
+  // Out of use: the one-item search keeps to the usable goods.
+  conn().exec(QStringLiteral("UPDATE \"D\" SET \"USABLE\" = ? WHERE \"COD1\" = 5012"), {goods::kUsableNo});
+  EXPECT_TRUE(names(goods::OneItemSearch(dialect(), 5012, goods::kUsableYes)).isEmpty());
+
+  set(codes[3], "COD5", QStringLiteral("12345"));
+  set(codes[4], "COD5", QStringLiteral("123456"));
+  set(codes[5], "COD2", QStringLiteral("D12"));
+  set(codes[6], "COD2", QStringLiteral("d120"));
+  set(codes[7], "SALE1", QStringLiteral("12500"));
+  set(codes[8], "BUY", QStringLiteral("12500"));
+  set(codes[9], "SALE", QStringLiteral("12500"));
+  EXPECT_EQ(names(goods::FieldSearch(dialect(), goods::GoodsField::Cod5, QStringLiteral("12345"))), QStringList({"ITEM 3"}));
+  EXPECT_EQ(names(goods::FieldSearch(dialect(), goods::GoodsField::Cod2, QStringLiteral("D12"))), QStringList({"ITEM 5", "ITEM 6"}));
+  EXPECT_EQ(names(goods::FieldSearch(dialect(), goods::GoodsField::Sale1, QStringLiteral("12500"))), QStringList({"ITEM 7"}));
+  EXPECT_EQ(names(goods::FieldSearch(dialect(), goods::GoodsField::Buy, QStringLiteral("12500"))), QStringList({"ITEM 8"}));
+  EXPECT_EQ(names(goods::FieldSearch(dialect(), goods::GoodsField::Sale, QStringLiteral("12500"))), QStringList({"ITEM 9"}));
+  EXPECT_TRUE(names(goods::FieldSearch(dialect(), goods::GoodsField::Sale1, QStringLiteral("12,500"))).isEmpty());
+}
+
+TEST_P(SearchTest, BarcodeLengthsAndSlots) {
+  const qint64 a = addGoods(QStringLiteral("SLOT3"));
+  const qint64 b = addGoods(QStringLiteral("SLOT8"));
+  const qint64 c = addGoods(QStringLiteral("SHORT"));
+  const qint64 d = addGoods(QStringLiteral("LONG"));
+  set(a, "BARCOD3", QStringLiteral("6260000000017"));
+  set(b, "BARCOD8", QStringLiteral("6260000000024"));
+  set(c, "BARCOD1", QStringLiteral("7001"));
+  set(d, "BARCOD2", QStringLiteral("1234567890123456"));
+  set(a, "BARCOD1", QStringLiteral("70012"));
+  struct Case {
+    QString scanned;
+    int slot;  // the slot found, 0 for none
+  } cases[] = {
+      {QStringLiteral("6260000000017"), 3},                    // 13 characters, third slot
+      {QStringLiteral("6260000000024"), 0},                    // the eighth slot is not searched
+      {QStringLiteral("7001"), 1},                             // exactly 4
+      {QStringLiteral("700"), 0},                              // 3: not searched
+      {QStringLiteral("70012"), 0},                            // 5: not searched although stored
+      {QStringLiteral("12345678901"), 0},                      // 11: not searched
+      {QStringLiteral("123456789012345678901"), 2},            // 21, cut to its first 16
+      {QStringLiteral("1234567890123456"), 2},                 // 16
+      {QStringLiteral("626000000001"), 0},                     // 12: searched, no such code
+  };
+  for (const Case& k : cases) {
+    const QString code = goods::CutBarcode(k.scanned);
+    EXPECT_LE(code.size(), 16);
+    EXPECT_EQ(goods::FindBarcodeSlot(conn(), code), k.slot) << k.scanned.toStdString();
+  }
+  EXPECT_EQ(goods::CutBarcode(QStringLiteral("123456789012345678901")), QStringLiteral("1234567890123456"));
+  EXPECT_EQ(names(goods::BarcodeSlotSearch(3, QStringLiteral("6260000000017"))), QStringList({"SLOT3"}));
+  // The document screens ask for usable goods only.
+  conn().exec(QStringLiteral("UPDATE \"D\" SET \"USABLE\" = ? WHERE \"COD1\" = ?"), {goods::kUsableNo, a});
+  EXPECT_EQ(goods::FindBarcodeSlot(conn(), QStringLiteral("6260000000017"), goods::kUsableYes), 0);
+  EXPECT_EQ(goods::FindBarcodeSlot(conn(), QStringLiteral("6260000000017")), 3);
+}
+
+TEST_P(SearchTest, NewRowsAreFoundByTheCombinedSearch) {
+  // A new item leaves optional columns unwritten: the search must still find it.
+  goods::NewGoodsItem it;
+  it.name1 = QStringLiteral("PLAIN");
+  it.grohka = QStringLiteral("دارو");
+  it.articl = QStringLiteral("-");
+  goods::RegisterNewGoods(conn(), it);
+  goods::GoodsFilter f;
+  f.name1 = QStringLiteral("PL");
+  f.usable = goods::kUsableYes;
+  EXPECT_EQ(names(goods::CombinedSearch(dialect(), f)), QStringList({"PLAIN"}));
+  EXPECT_EQ(names(goods::AllGoods()), QStringList({"PLAIN"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SearchTest, testsupport::AllBackends(), testsupport::BackendName);
+
+// The searches use their indexes (a scan of the whole table would not keep the goods
+// screen's typing quick).
+TEST(SearchPlan, SQLiteUsesTheIndexes) {
+  testsupport::TestDatabase tdb(db::Dialect::SQLite);
+  auto conn = tdb.connect();
+  db::UpgradeSchema(*conn, goods::GoodsMigrations());
+  auto plan = [&](const goods::GoodsStatement& s) {
+    db::Query q(*conn, QStringLiteral("EXPLAIN QUERY PLAN ") + s.sql);
+    for (const auto& v : s.values) q.bind(v.first, v.second);
+    q.exec();
+    QString out;
+    while (q.next()) out += q.value(3).toString() + '\n';
+    return out.toStdString();
+  };
+  goods::GoodsFilter f;
+  f.name1 = QStringLiteral("AMO");
+  EXPECT_NE(plan(goods::CombinedSearch(conn->dialect(), f)).find("D_NAME1_PREFIX"), std::string::npos);
+  f = {};
+  f.name3 = QStringLiteral("آمو");
+  EXPECT_NE(plan(goods::CombinedSearch(conn->dialect(), f)).find("D_NAME3_PREFIX"), std::string::npos);
+  EXPECT_NE(plan(goods::BarcodeSlotSearch(5, QStringLiteral("6260000000017"))).find("D_BARCOD5"), std::string::npos);
+  EXPECT_NE(plan(goods::FieldSearch(conn->dialect(), goods::GoodsField::Cod5, QStringLiteral("12345"))).find("D_COD5"),
+            std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <QThread>
+#include <atomic>
+#include <thread>
+
+#include "db/query.h"
+#include "db/transaction.h"
+#include "goods/core/stock.h"
+#include "tests/goods/goods_fixture.h"
+
+using goods::Location;
+using goods::Quantity;
+using goods::StockMove;
+
+namespace {
+
+Quantity Q(const char* text) { return *Quantity::parse(QString::fromUtf8(text)); }
+
+// The four equalities of the goods row, read back from the table itself.
+void ExpectTotalsHold(db::Connection& conn, qint64 cod1, const std::string& where) {
+  const goods::StockLevels s = goods::ReadStock(conn, cod1);
+  EXPECT_EQ(s.supsto, s.at(Location::Store1) + s.at(Location::Store2) + s.at(Location::Store3)) << where;
+  Quantity subs;
+  for (int i = 1; i <= 7; ++i) subs += s.at(goods::SubPharmacyLocation(i));
+  EXPECT_EQ(s.drtota, subs) << where;
+  EXPECT_EQ(s.stodru, s.supsto + s.at(Location::Pharmacy)) << where;
+  EXPECT_EQ(s.supply, s.stodru + s.drtota) << where;
+}
+
+class StockTest : public goodstest::GoodsDb {};
+
+TEST_P(StockTest, EachMoveKeepsTheTotals) {
+  const qint64 cod1 = addGoods(QStringLiteral("AMOXICILLIN"));
+  struct Step {
+    StockMove move;
+    const char* column;
+    const char* expected;  // the location after the move
+    const char* supply;    // SUPPLY after the move
+  } steps[] = {
+      {StockMove::add(Location::Pharmacy, Q("10")), "SUPDRU", "10", "10"},
+      {StockMove::take(Location::Pharmacy, Q("2.5")), "SUPDRU", "7.5", "7.5"},
+      {StockMove::add(Location::Store2, Q("0.1")), "STO2", "0.1", "7.6"},
+      {StockMove::add(Location::Store2, Q("0.2")), "STO2", "0.3", "7.8"},
+      {StockMove::add(Location::Store1, Q("100")), "STO1", "100", "107.8"},
+      {StockMove::take(Location::Store3, Q("4")), "STO3", "-4", "103.8"},
+      {StockMove::add(Location::Sub1, Q("3")), "DR1", "3", "106.8"},
+      {StockMove::add(Location::Sub7, Q("1.25")), "DR7", "1.25", "108.05"},
+      {StockMove::take(Location::Sub3, Q("0.75")), "DR3", "-0.75", "107.3"},
+      {StockMove::take(Location::Pharmacy, Q("20")), "SUPDRU", "-12.5", "87.3"},
+      {StockMove::set(Location::Store1, Q("40")), "STO1", "40", "27.3"},
+      {StockMove::set(Location::Sub1, Q("0")), "DR1", "0", "24.3"},
+  };
+  int n = 0;
+  for (const Step& s : steps) {
+    const std::string where = "step " + std::to_string(++n);
+    const goods::StockSnapshot snap = goods::ApplyStockMove(conn(), cod1, s.move);
+    const goods::StockLevels stored = goods::ReadStock(conn(), cod1);
+    EXPECT_EQ(stored, snap.after) << where;
+    EXPECT_EQ(stored.value(s.column).toString().toStdString(), s.expected) << where;
+    EXPECT_EQ(stored.supply.toString().toStdString(), s.supply) << where;
+    // The stored text itself is the short decimal ("0.3", not 0.30000000000000004).
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT \"%1\" FROM \"D\" WHERE \"COD1\" = ?").arg(s.column), {cod1}).toString().toStdString(),
+              s.expected) << where;
+    ExpectTotalsHold(conn(), cod1, where);
+  }
+}
+
+TEST_P(StockTest, SnapshotCarriesBeforeAndAfter) {
+  const qint64 cod1 = addGoods(QStringLiteral("IBUPROFEN"));
+  goods::ApplyStockMoves(conn(), cod1, {StockMove::add(Location::Pharmacy, Q("10")), StockMove::add(Location::Store1, Q("5"))});
+  const goods::StockSnapshot snap = goods::ApplyStockMove(conn(), cod1, StockMove::take(Location::Pharmacy, Q("2.5")));
+  const QVariantMap line = snap.lineValues(goods::SaleSnapshotColumns());
+  EXPECT_EQ(line.value("SUPDRU").toString(), "10");
+  EXPECT_EQ(line.value("1SUPDRU").toString(), "7.5");
+  EXPECT_EQ(line.value("STODRU").toString(), "15");
+  EXPECT_EQ(line.value("1STODRU").toString(), "12.5");
+  EXPECT_EQ(line.value("SUPPLY").toString(), "15");
+  EXPECT_EQ(line.value("1SUPPLY").toString(), "12.5");
+  EXPECT_EQ(line.value("SUPSTO").toString(), "5");
+  EXPECT_EQ(line.value("1SUPSTO").toString(), "5");
+  EXPECT_EQ(line.size(), 10);
+  EXPECT_EQ(snap.lineValues(goods::TransferSnapshotColumns()).size(), 30);
+}
+
+TEST_P(StockTest, MissingRowChangesNothing) {
+  EXPECT_THROW(goods::ApplyStockMove(conn(), 999999, StockMove::add(Location::Pharmacy, Q("1"))), goods::GoodsNotFound);
+  EXPECT_EQ(conn().transactionDepth(), 0);
+}
+
+TEST_P(StockTest, RollbackOfTheCallersTransactionUndoesTheMove) {
+  const qint64 cod1 = addGoods(QStringLiteral("CEFIXIME"));
+  {
+    db::Transaction tx(conn());
+    goods::ApplyStockMove(conn(), cod1, StockMove::add(Location::Pharmacy, Q("8")));
+    goods::ApplyStockMove(conn(), cod1, StockMove::add(Location::Store1, Q("2")));
+    // not committed
+  }
+  EXPECT_EQ(goods::ReadStock(conn(), cod1).supply, Quantity());
+}
+
+TEST_P(StockTest, StaleTotalsAreHealedByTheNextMove) {
+  const qint64 cod1 = addGoods(QStringLiteral("LOSARTAN"));
+  // Older data: a location changed without its totals.
+  conn().exec(QStringLiteral("UPDATE \"D\" SET \"DR3\" = 4 WHERE \"COD1\" = ?"), {cod1});
+  goods::RecomputeStockTotals(conn(), cod1);
+  const goods::StockLevels s = goods::ReadStock(conn(), cod1);
+  EXPECT_EQ(s.drtota, Q("4"));
+  EXPECT_EQ(s.supply, Q("4"));
+}
+
+// Two workstations moving the same item at once: every move arrives.
+TEST_P(StockTest, ConcurrentMovesFromTwoConnectionsLoseNothing) {
+  const qint64 cod1 = addGoods(QStringLiteral("METFORMIN"));
+  const db::ConnectionSettings settings = testdb_->settings();
+  constexpr int kMovesEach = 40;
+  std::atomic<int> failures{0};
+  auto worker = [&](Location where, const char* amount) {
+    db::Connection c(settings);
+    if (!c.open()) {
+      ++failures;
+      return;
+    }
+    for (int i = 0; i < kMovesEach; ++i) {
+      try {
+        db::Transaction tx(c);
+        goods::ApplyStockMove(c, cod1, StockMove::add(where, Q(amount)));
+        // Widen the window between the read and the commit.
+        QThread::usleep(200);
+        tx.commit();
+      } catch (const std::exception& e) {
+        ++failures;
+        ADD_FAILURE() << e.what();
+      }
+    }
+  };
+  std::thread a(worker, Location::Pharmacy, "0.1");
+  std::thread b(worker, Location::Pharmacy, "-0.25");
+  std::thread c(worker, Location::Store1, "1");
+  a.join();
+  b.join();
+  c.join();
+  EXPECT_EQ(failures.load(), 0);
+  const goods::StockLevels s = goods::ReadStock(conn(), cod1);
+  EXPECT_EQ(s.at(Location::Pharmacy), Q("-6"));  // 40 × 0.1 − 40 × 0.25
+  EXPECT_EQ(s.at(Location::Store1), Q("40"));
+  EXPECT_EQ(s.supply, Q("34"));
+  ExpectTotalsHold(conn(), cod1, "after the concurrent moves");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, StockTest, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
