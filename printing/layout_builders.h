@@ -1,0 +1,55 @@
+#pragma once
+// Shorthands for the layout definitions (report_layouts_*.cpp).
+#include "printing/report_layout.h"
+
+namespace printing::layouts {
+
+inline LayoutColumn Text(const char* column, const char* fa, const char* en, int width = 10) {
+  return {QString::fromUtf8(column), QString::fromUtf8(fa), QString::fromUtf8(en), ValueKind::Text, width, false};
+}
+inline LayoutColumn Num(const char* column, const char* fa, const char* en, int width = 6) {
+  return {QString::fromUtf8(column), QString::fromUtf8(fa), QString::fromUtf8(en), ValueKind::Number, width, false};
+}
+inline LayoutColumn Day(const char* column, const char* fa, const char* en, int width = 8) {
+  return {QString::fromUtf8(column), QString::fromUtf8(fa), QString::fromUtf8(en), ValueKind::Date, width, false};
+}
+// Money and counts are summed unless told otherwise.
+inline LayoutColumn Rials(const char* column, const char* fa, const char* en, int width = 10, bool total = true) {
+  return {QString::fromUtf8(column), QString::fromUtf8(fa), QString::fromUtf8(en), ValueKind::Money, width, total};
+}
+inline LayoutColumn Qty(const char* column, const char* fa, const char* en, int width = 6, bool total = true) {
+  return {QString::fromUtf8(column), QString::fromUtf8(fa), QString::fromUtf8(en), ValueKind::Count, width, total};
+}
+
+inline LayoutField F(const char* column, const char* fa, const char* en, ValueKind kind = ValueKind::Text,
+                     const char* table = "") {
+  return {QString::fromUtf8(column), QString::fromUtf8(fa), QString::fromUtf8(en), kind, QString::fromUtf8(table)};
+}
+inline LayoutField FRials(const char* column, const char* fa, const char* en, const char* table = "") {
+  return F(column, fa, en, ValueKind::Money, table);
+}
+
+// A layout whose language follows its name: "-EN" marks the English layouts.
+inline ReportLayout Layout(const char* id, const char* titleFa, const char* titleEn) {
+  ReportLayout l;
+  l.id = QString::fromUtf8(id);
+  l.titleFa = QString::fromUtf8(titleFa);
+  l.titleEn = QString::fromUtf8(titleEn);
+  l.language = l.id.contains(QLatin1String("-EN")) ? Language::English : Language::Persian;
+  return l;
+}
+
+// Rows whose text column equals a value (goods group layouts and the like).
+inline std::function<bool(const RowView&)> Where(const char* column, const char* value) {
+  const QString c = QString::fromUtf8(column), v = QString::fromUtf8(value);
+  return [c, v](const RowView& r) { return r.text(c).trimmed() == v; };
+}
+
+void AddDocumentLayouts(ReportRegistry& r);  // purchases, returns, transfers
+void AddGoodsLayouts(ReportRegistry& r);     // stock lists, stock card, turnover, stock-taking
+void AddSalesLayouts(ReportRegistry& r);     // prescriptions, sales reports, insurer reports, attendance
+void AddAccountLayouts(ReportRegistry& r);   // ledger, cheques, banks, till
+void AddClinicLayouts(ReportRegistry& r);    // reception, referrals, equipment, statistics
+void AddLogLayouts(ReportRegistry& r);       // deletion logs and price changes
+
+}  // namespace printing::layouts

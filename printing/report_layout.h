@@ -1,0 +1,108 @@
+#pragma once
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <vector>
+
+// Report layouts: what a printed report shows.  Each layout names its header values
+// (columns of the caller's print staging row), its table columns with Persian and English
+// captions, where its rows come from, their grouping and totals, and its language, which
+// decides the captions and the direction (Persian right to left, English left to right).
+// A layout's id is its name within its area folder, "FA/A-EN1", "C/HOZOR".
+namespace printing {
+
+enum class Language { Persian, English };
+
+// How a value is printed.
+enum class ValueKind {
+  Text,    // as stored
+  Number,  // a whole number without grouping (codes, numbers of documents)
+  Money,   // whole rials, grouped by thousands; summed exactly
+  Count,   // a count of goods, up to two decimals; summed in hundredths
+  Date,    // a date text, as stored
+};
+
+// One header value: a column of one of the layout's header rows.
+struct LayoutField {
+  QString column;
+  QString captionFa, captionEn;
+  ValueKind kind = ValueKind::Text;
+  QString table;  // the header table; empty for the layout's first one
+};
+
+// One column of the report's table.
+struct LayoutColumn {
+  QString column;
+  QString captionFa, captionEn;
+  ValueKind kind = ValueKind::Text;
+  int width = 10;      // share of the table's width
+  bool total = false;  // summed per group and for the whole report
+};
+
+// Where a layout's rows come from.
+enum class RowSource {
+  Dataset,  // the dataset the caller hands over
+  Table,    // the layout reads a table itself (deletion logs, stock-taking snapshot)
+  None,     // a form without rows (a cheque)
+};
+
+// Read access to one row while a layout filters rows.
+class RowView {
+ public:
+  virtual ~RowView() = default;
+  virtual QVariant value(const QString& column) const = 0;
+  QString text(const QString& column) const;
+  // The value as a number; 0 for empty or unreadable text.
+  double number(const QString& column) const;
+};
+
+struct ReportLayout {
+  QString id;
+  QString titleFa, titleEn;
+  Language language = Language::Persian;
+
+  // Header rows: the print staging tables the caller fills before the show, in order;
+  // with headerFromData the handed dataset's first row is the header instead (the
+  // one-row datasets of the cover forms and the stock-taking list).
+  QStringList headerTables;
+  bool headerFromData = false;
+  QVector<LayoutField> fields;
+
+  // No columns: every column of the rows, captioned by its name (tables whose columns
+  // the caller builds itself).
+  QVector<LayoutColumn> columns;
+  RowSource rows = RowSource::Dataset;
+  QString rowsTable;          // RowSource::Table: the table read
+  QStringList rowsOrder;      // its order
+  std::function<bool(const RowView&)> rowFilter;  // rows the layout leaves out
+  QString groupBy;            // a column; rows with the same value form a group (with subtotals)
+  bool landscape = false;     // wide tables
+
+  bool isRightToLeft() const { return language == Language::Persian; }
+  QString title() const { return language == Language::Persian ? titleFa : titleEn; }
+  bool hasTotals() const;
+};
+
+// Every layout of the system, by id.
+class ReportRegistry {
+ public:
+  void add(ReportLayout layout);  // a second layout with the same id replaces the first
+  const ReportLayout* find(const QString& id) const;
+  QStringList ids() const;
+  int size() const { return int(layouts_.size()); }
+
+ private:
+  std::vector<ReportLayout> layouts_;
+  QHash<QString, int> index_;
+};
+
+// The system's layouts.
+const ReportRegistry& Reports();
+
+// Caption of a layout's own words (totals, page numbers) in its language.
+QString ReportWord(Language language, const char* key);
+
+}  // namespace printing

@@ -1,0 +1,133 @@
+// The employer clinic: reception reports over the admissions, the queue slip, referral
+// letters, the equipment register, and the statistics the dispensing screen prints.
+#include "printing/layout_builders.h"
+
+namespace printing::layouts {
+namespace {
+
+QVector<LayoutColumn> admissionColumns() {
+  return {Day("TRIKHP", "تاريخ", "Date", 8),          Text("SAATP", "ساعت", "Time", 6),
+          Num("NUMBERPZ", "نوبت", "Queue", 4),         Text("NAMEBEMAR", "نام", "Name", 9),
+          Text("NAMEBEMARB", "نام خانوادگي", "Family name", 10), Text("NUMBARDAFTAR", "شماره دفترچه", "Booklet", 9),
+          Text("NOF", "نام بيمه", "Insurer", 10),      Text("NAMEPZB", "نام خانوادگي پزشک", "Physician", 10),
+          Text("TAKHASOSPZ", "تخصص", "Expertise", 8), Rials("MABLAGHKOL", "مبلغ", "Amount", 8)};
+}
+
+struct ClinicReport {
+  const char* id;
+  const char* titleFa;
+  const char* titleEn;
+  const char* groupBy;
+};
+
+}  // namespace
+
+void AddClinicLayouts(ReportRegistry& r) {
+  const QVector<LayoutField> receptionHeader = {
+      F("TAREKH1", "از تاريخ", "From", ValueKind::Date), F("TAREKH2", "تا تاريخ", "To", ValueKind::Date),
+      F("OPERATOR", "مسول پذيرش", "Reception"), F("TAREKHP", "تاريخ چاپ", "Printed", ValueKind::Date)};
+
+  // The sixteen report choices of the reception (PPDARMANGAH rows, PPRIN1 header).
+  const ClinicReport reports[] = {
+      {"P/DARNANGH2", "گزارش تعداد ويزيت عمومي", "General visits", "NAMEPZB"},
+      {"P/DARNANGH22", "گزارش تعداد ويزيت متخصص", "Consultant visits", "TAKHASOSPZ"},
+      {"P/DARNANGH8", "گزارش ويزيت پزشک و بيمار", "Visits by physician", "NAMEPZB"},
+      {"P/DARNANGH1", "گزارش مبالغ دريافتي براساس تاريخ", "Amounts received by date", "TRIKHP"},
+      {"P/DARNANGH1-1", "جمع مبلغ دريافتي", "Total received by date", "TRIKHP"},
+      {"P/DARNANGH88", "گزارش ويزيت پزشک و بيمار", "Visits by physician and patient", "NAMEPZB"},
+      {"P/DARNANGH8-1", "تعداد کل ويزيت", "Visit counts", "NAMEPZB"},
+      {"P/DARNANGH7", "گزارش ويزيت پزشک", "Visits of one physician", ""},
+      {"P/DARNANGH11", "گزارش ويزيت قراردادي", "Contractual visits", "NOF"},
+      {"P/DARNANGH12", "گزارش ويزيت شرکت نفتي", "Oil company visits", "NOF"},
+      {"P/DARNANGH13", "گزارش ويزيت غير شرکتي", "Non-company visits", "NOF"},
+      {"P/DARNANGH14", "گزارش ويزيت بازنشسته", "Retired staff visits", "NOF"},
+  };
+  for (const ClinicReport& c : reports) {
+    ReportLayout l = Layout(c.id, c.titleFa, c.titleEn);
+    l.headerTables = {"PPRIN1"};
+    l.fields = receptionHeader;
+    l.columns = admissionColumns();
+    l.groupBy = QString::fromUtf8(c.groupBy);
+    l.landscape = true;
+    r.add(l);
+  }
+  {
+    ReportLayout l = Layout("P/DARNANGH34", "هزينه پذيرش", "Admission costs");
+    l.headerTables = {"PPRIN1"};
+    l.fields = receptionHeader;
+    l.columns = {Day("TRIKHP", "تاريخ", "Date", 8),          Num("PRIMAR", "شماره پذيرش", "Admission", 7),
+                 Text("NAMEBEMAR", "نام", "Name", 10),        Text("NAMEBEMARB", "نام خانوادگي", "Family name", 12),
+                 Text("NOF", "نام بيمه", "Insurer", 11),      Text("NAMEPZB", "نام خانوادگي پزشک", "Physician", 11),
+                 Rials("TAREFE", "تعرفه", "Tariff", 8),       Rials("MABLAGHKOL", "مبلغ", "Amount", 9)};
+    l.landscape = true;
+    r.add(l);
+  }
+  {
+    ReportLayout l = Layout("P/DARNANGH34-1", "هزينه داروخانه", "Pharmacy costs");
+    l.headerTables = {"PPRIN1"};
+    l.fields = receptionHeader;
+    l.columns = {Day("TARIKS", "تاريخ", "Date", 8),          Num("SHOMAR", "شماره نسخه", "No.", 7),
+                 Text("NUMEBK", "نام بيمار", "Patient", 10),  Text("NUMEBB", "نام خانوادگي", "Family name", 12),
+                 Text("NOEFRO", "نوع فروش", "Sale type", 14), Rials("JAMBAH", "جمع بهاء کالا", "Goods total", 10),
+                 Rials("GHABEL", "قابل پرداخت", "Payable", 10)};
+    r.add(l);
+  }
+  {
+    // Clinic visit report of the dispensing screen: the handed admissions alone.
+    ReportLayout l = Layout("P/DARNANGH4", "گزارش ويزيت درمانگاه", "Clinic visits");
+    l.columns = admissionColumns();
+    l.groupBy = "NAMEPZB";
+    l.landscape = true;
+    r.add(l);
+  }
+  {
+    ReportLayout l = Layout("P/SHOMARE", "شماره نوبت", "Queue number");
+    l.headerTables = {"PPRIN2"};
+    l.fields = {F("TAREKGZ", "تاريخ", "Date", ValueKind::Date), F("OPERATOR", "مسول پذيرش", "Reception")};
+    l.columns = {Num("NUMBERPZ", "نوبت", "Queue", 6),         Text("NAMEBEMAR", "نام", "Name", 12),
+                 Text("NAMEBEMARB", "نام خانوادگي", "Family name", 14), Text("NAMEPZB", "نام خانوادگي پزشک", "Physician", 14),
+                 Text("TAKHASOSPZ", "تخصص", "Expertise", 10), Text("SAATP", "ساعت", "Time", 7)};
+    r.add(l);
+  }
+  {
+    // Physician statistics: the rebuilt PGOZARESH rows, every column as the screen builds it.
+    ReportLayout l = Layout("P/DPZSHK", "آمار پزشکان", "Physician statistics");
+    l.landscape = true;
+    r.add(l);
+  }
+
+  // Referral letters (PZ4 rows, PZPRIN1 header).
+  const QVector<LayoutColumn> letters = {
+      Day("TRIKHA", "تاريخ", "Date", 8),          Text("NAMEBEMAR", "نام", "Name", 9),
+      Text("NAMEBEMARB", "نام خانوادگي", "Family name", 10), Text("CODMLI", "کدملي", "National code", 9),
+      Text("NOF", "نام بيمه", "Insurer", 9),       Text("MOAREFE", "معرفي نامه", "Referral", 9),
+      Text("TAKASOSMOAREF", "تخصص پزشک معرف", "Expertise", 9), Text("MARAKZTARAF", "مراکز طرف قرارداد", "Centre", 11),
+      Text("PZMOAREF", "نام پزشک معرف", "Referring physician", 10)};
+  const QVector<LayoutField> lettersHeader = {
+      F("TAREKH1", "از تاريخ", "From", ValueKind::Date), F("TAREKH2", "تا تاريخ", "To", ValueKind::Date),
+      F("OPERATOR", "مسول پذيرش", "Reception"), F("TAREKHP", "تاريخ چاپ", "Printed", ValueKind::Date)};
+  for (const ClinicReport& c : {ClinicReport{"P/DARNANGH3", "گزارش معرفي نامه ها", "Referral letters", ""},
+                                ClinicReport{"P/DARNANGH5", "گزارش تخصص", "Referrals by field", "TAKASOSMOAREF"},
+                                ClinicReport{"P/DARNANGH6", "گزارش پزشکان", "Referrals by physician", "PZMOAREF"}}) {
+    ReportLayout l = Layout(c.id, c.titleFa, c.titleEn);
+    l.headerTables = {"PZPRIN1"};
+    l.fields = lettersHeader;
+    l.columns = letters;
+    l.groupBy = QString::fromUtf8(c.groupBy);
+    l.landscape = true;
+    r.add(l);
+  }
+
+  {
+    ReportLayout l = Layout("TJ/TJ", "گزارش تجهيزات پزشکي", "Medical equipment");
+    l.columns = {Text("CODSHENASAE", "کدشناسايي دستگاه", "Device id", 8), Text("NAMDASTGAH", "نام دستگاه", "Device", 12),
+                 Text("MODELDASTGAH", "مدل دستگاه", "Model", 8),      Text("SHOMARHSERIAL", "شماره سريال", "Serial", 9),
+                 Text("SALRAHANDAZI", "سال راه اندازي", "Installed", 7), Text("MAHALNASB_D", "محل نصب", "Place", 10),
+                 Text("SHOMARHAMVAL", "شماره اموال", "Asset No.", 7),  Text("MARKAZDARMANI", "مرکز درماني", "Centre", 10),
+                 Text("VAZEATFELIDASTGAH", "وضعيت فعلي دستگاه", "State", 7)};
+    l.landscape = true;
+    r.add(l);
+  }
+}
+
+}  // namespace printing::layouts

@@ -1,0 +1,524 @@
+#include "printing/report_renderer.h"
+
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QTextOption>
+#include <cmath>
+#include <optional>
+
+#include "common/core/money.h"
+#include "common/screen_conventions.h"
+
+namespace printing {
+namespace {
+
+constexpr double kMm = kReportUnitsPerInch / 25.4;
+constexpr double kPt = kReportUnitsPerInch / 72.0;
+
+std::optional<qint64> moneyOf(const QVariant& v) {
+  if (v.isNull()) return std::nullopt;
+  switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+      return v.toLongLong();
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return qint64(std::llround(v.toDouble()));
+    default:
+      break;
+  }
+  const QString s = v.toString().trimmed();
+  if (s.isEmpty()) return std::nullopt;
+  bool ok = false;
+  const qint64 i = s.toLongLong(&ok);
+  if (ok) return i;
+  const double d = s.toDouble(&ok);
+  if (ok && std::isfinite(d) && std::fabs(d) < 9.0e18) return qint64(std::llround(d));
+  return std::nullopt;
+}
+
+// A count in hundredths.
+std::optional<qint64> countOf(const QVariant& v) {
+  if (v.isNull()) return std::nullopt;
+  bool ok = false;
+  const double d = v.toString().trimmed().toDouble(&ok);
+  if (!ok || !std::isfinite(d) || std::fabs(d) > 9.0e15) return std::nullopt;
+  return qint64(std::llround(d * 100.0));
+}
+
+QString groupDigits(qint64 v) { return common::FormatRials(v); }
+
+QString hundredthsText(qint64 h) { return common::Quantity::FromHundredths(h).toString(); }
+
+struct Fonts {
+  QString family;
+  QFont make(double pt, bool bold) const {
+    QFont f(family);
+    f.setPixelSize(qMax(1, qRound(pt * kPt)));
+    f.setBold(bold);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+  }
+};
+
+// Lays pages out, mirroring columns for right-to-left layouts.
+class Builder {
+ public:
+  Builder(const ReportLayout& layout, const ReportData& data, const RenderOptions& options)
+      : layout_(layout), data_(data), rtl_(layout.isRightToLeft()) {
+    fonts_.family = options.fontFamily.isEmpty() ? common::PersianFont().family() : options.fontFamily;
+    QSizeF a4 = QPageSize(QPageSize::A4).sizePoints() * (kReportUnitsPerInch / 72.0);
+    if (layout.landscape) a4.transpose();
+    doc_.layoutId = layout.id;
+    doc_.title = layout.title();
+    doc_.language = layout.language;
+    doc_.pageSize = a4;
+    doc_.landscape = layout.landscape;
+    doc_.fontFamily = fonts_.family;
+    left_ = 10 * kMm;
+    right_ = a4.width() - 10 * kMm;
+    top_ = 10 * kMm;
+    bottom_ = a4.height() - 16 * kMm;  // room for the page number
+    fallbackTitle_ = options.fallbackTitle;
+    columns_ = layout.columns;
+    if (columns_.isEmpty() && layout.rows != RowSource::None)
+      for (const QString& c : data.columns) columns_.push_back({c, c, c, ValueKind::Text, 10, false});
+    cellPt_ = columns_.size() > 12 ? 7.0 : 8.5;
+  }
+
+  ReportDocument run() {
+    newPage(false);
+    header();
+    if (layout_.rows != RowSource::None || !columns_.isEmpty()) table();
+    footers();
+    return doc_;
+  }
+
+ private:
+  double width() const { return right_ - left_; }
+  // A box given left to right, placed for the layout's direction.
+  QRectF place(double x, double y, double w, double h) const {
+    return rtl_ ? QRectF(left_ + right_ - (x + w), y, w, h) : QRectF(x, y, w, h);
+  }
+  // Leading and trailing alignment for the layout's direction.
+  Qt::Alignment leading() const { return (rtl_ ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter; }
+  Qt::Alignment trailing() const { return (rtl_ ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter; }
+
+  ReportPage& page() { return doc_.pages.last(); }
+
+  void text(const QRectF& r, const QString& s, ReportText::Role role, double pt, bool bold, Qt::Alignment align,
+            int row = -1, int column = -1) {
+    ReportText t;
+    t.rect = r;
+    t.text = s;
+    t.role = role;
+    t.pointSize = pt;
+    t.bold = bold;
+    t.align = align;
+    t.row = row;
+    t.column = column;
+    page().texts.push_back(t);
+  }
+
+  double lineHeight(double pt) const { return QFontMetricsF(fonts_.make(pt, false)).height() * 1.35; }
+  double textWidth(const QString& s, double pt, bool bold) const {
+    return QFontMetricsF(fonts_.make(pt, bold)).horizontalAdvance(s);
+  }
+  QString elide(const QString& s, double pt, bool bold, double w) const {
+    return QFontMetricsF(fonts_.make(pt, bold)).elidedText(s, Qt::ElideRight, qMax(0.0, w));
+  }
+
+  void newPage(bool withColumnHeader) {
+    doc_.pages.push_back({});
+    y_ = top_;
+    if (withColumnHeader) columnHeader();
+  }
+
+  void header() {
+    const QString pharmacy = [&] {
+      for (auto it = data_.headers.cbegin(); it != data_.headers.cend(); ++it) {
+        const QString n = it.value().value(QStringLiteral("NBE")).toString().trimmed();
+        if (!n.isEmpty()) return n;
+      }
+      return fallbackTitle_;
+    }();
+    if (!pharmacy.isEmpty()) {
+      const double h = lineHeight(14);
+      text(QRectF(left_, y_, width(), h), pharmacy, ReportText::Title, 14, true, Qt::AlignCenter);
+      y_ += h;
+    }
+    const double h = lineHeight(12);
+    text(QRectF(left_, y_, width(), h), layout_.title(), ReportText::Subtitle, 12, true, Qt::AlignCenter);
+    y_ += h + 2 * kMm;
+
+    const bool form = layout_.rows == RowSource::None && columns_.isEmpty();
+    const double pt = form ? 11 : 9;
+    const int perRow = form ? 1 : (layout_.landscape ? 3 : 2);
+    const double cellW = width() / perRow;
+    const double rowH = lineHeight(pt);
+    int slot = 0;
+    for (const LayoutField& f : layout_.fields) {
+      const QString value = FormatReportValue(data_.headerValue(layout_, f), f.kind).trimmed();
+      if (value.isEmpty()) continue;
+      const QString caption = (rtl_ ? f.captionFa : f.captionEn) + QStringLiteral(":");
+      const double capW = textWidth(caption, pt, true) + 1.5 * kMm;
+      const bool wide = capW + textWidth(value, pt, false) > cellW - 2 * kMm;
+      if (wide && slot != 0) {  // a long value takes a line of its own
+        y_ += rowH;
+        slot = 0;
+      }
+      const double w = wide ? width() : cellW;
+      const double x = left_ + slot * cellW;
+      text(place(x, y_, capW, rowH), caption, ReportText::FieldCaption, pt, true, leading());
+      text(place(x + capW, y_, w - capW - 1 * kMm, rowH), elide(value, pt, false, w - capW - 1 * kMm),
+           ReportText::FieldValue, pt, false, leading());
+      if (wide || ++slot == perRow) {
+        y_ += rowH;
+        slot = 0;
+      }
+    }
+    if (slot != 0) y_ += rowH;
+    y_ += 2 * kMm;
+  }
+
+  // Column boxes, left to right before mirroring.
+  void columnGeometry() {
+    double weights = 0;
+    for (const LayoutColumn& c : columns_) weights += qMax(1, c.width);
+    double x = left_;
+    colX_.clear();
+    colW_.clear();
+    for (const LayoutColumn& c : columns_) {
+      const double w = width() * qMax(1, c.width) / weights;
+      colX_.push_back(x);
+      colW_.push_back(w);
+      x += w;
+    }
+  }
+
+  void columnHeader() {
+    const double pt = cellPt_;
+    const QFontMetricsF fm(fonts_.make(pt, true));
+    double h = fm.height() * 1.5;
+    for (int i = 0; i < columns_.size(); ++i) {
+      const QString cap = rtl_ ? columns_[i].captionFa : columns_[i].captionEn;
+      const QRectF b = fm.boundingRect(QRectF(0, 0, colW_[i] - 1 * kMm, 1e6), Qt::TextWordWrap, cap);
+      h = qMax(h, qMin(b.height(), fm.height() * 3) + fm.height() * 0.5);
+    }
+    const QRectF band(left_, y_, width(), h);
+    page().shades.push_back(band);
+    page().lines.push_back(QLineF(band.topLeft(), band.topRight()));
+    page().lines.push_back(QLineF(band.bottomLeft(), band.bottomRight()));
+    for (int i = 0; i < columns_.size(); ++i) {
+      const QString cap = rtl_ ? columns_[i].captionFa : columns_[i].captionEn;
+      ReportText t;
+      t.rect = place(colX_[i] + 0.5 * kMm, y_, colW_[i] - 1 * kMm, h);
+      t.text = cap;
+      t.role = ReportText::ColumnHeader;
+      t.pointSize = pt;
+      t.bold = true;
+      t.align = Qt::AlignCenter;
+      t.column = i;
+      page().texts.push_back(t);
+    }
+    y_ += h;
+  }
+
+  void ensureRoom(double h, bool columnHeaderOnNewPage = true) {
+    if (y_ + h > bottom_) newPage(columnHeaderOnNewPage);
+  }
+
+  bool numeric(const LayoutColumn& c) const {
+    return c.kind == ValueKind::Money || c.kind == ValueKind::Count || c.kind == ValueKind::Number;
+  }
+
+  void dataRow(int r) {
+    const double h = lineHeight(cellPt_);
+    ensureRoom(h);
+    for (int i = 0; i < columns_.size(); ++i) {
+      const LayoutColumn& c = columns_[i];
+      const QString s = FormatReportValue(data_.value(r, c.column), c.kind);
+      const double w = colW_[i] - 1.5 * kMm;
+      text(place(colX_[i] + 0.75 * kMm, y_, w, h), elide(s, cellPt_, false, w), ReportText::Cell, cellPt_, false,
+           numeric(c) ? Qt::Alignment(Qt::AlignCenter) : leading(), r, i);
+    }
+    y_ += h;
+    page().lines.push_back(QLineF(left_, y_, right_, y_));
+    ++doc_.rowCount;
+  }
+
+  struct Sums {
+    QVector<qint64> values;
+    QVector<bool> any;
+    int rows = 0;
+    void reset(int n) {
+      values = QVector<qint64>(n, 0);
+      any = QVector<bool>(n, false);
+      rows = 0;
+    }
+  };
+
+  void add(Sums& s, int r) {
+    ++s.rows;
+    for (int i = 0; i < columns_.size(); ++i) {
+      const LayoutColumn& c = columns_[i];
+      if (!c.total) continue;
+      const QVariant v = data_.value(r, c.column);
+      const std::optional<qint64> n = c.kind == ValueKind::Count ? countOf(v) : moneyOf(v);
+      if (n) {
+        s.values[i] += *n;
+        s.any[i] = true;
+      }
+    }
+  }
+
+  void totalsRow(const Sums& s, ReportText::Role role) {
+    const double h = lineHeight(cellPt_) * 1.1;
+    ensureRoom(h);
+    const QString label = ReportWord(layout_.language, role == ReportText::Total ? "total" : "subtotal") +
+                          QStringLiteral(" - ") + ReportWord(layout_.language, "rows") + QStringLiteral(": ") +
+                          QString::number(s.rows);
+    int firstTotal = 0;
+    while (firstTotal < columns_.size() && !columns_[firstTotal].total) ++firstTotal;
+    if (firstTotal == 0 && !columns_.isEmpty()) {
+      // No room before the sums: the label takes a line of its own.
+      text(place(left_, y_, width(), h), label, role, cellPt_, true, leading());
+      y_ += h;
+      ensureRoom(h);
+    }
+    const QRectF band(left_, y_, width(), h);
+    page().shades.push_back(band);
+    if (firstTotal > 0) {
+      const double spanW = (firstTotal < columns_.size() ? colX_[firstTotal] : right_) - left_;
+      text(place(left_ + 0.75 * kMm, y_, spanW - 1.5 * kMm, h), label, role, cellPt_, true, leading());
+    }
+    for (int i = firstTotal; i < columns_.size(); ++i) {
+      if (!columns_[i].total || !s.any[i]) continue;
+      const QString v = columns_[i].kind == ValueKind::Count ? hundredthsText(s.values[i]) : groupDigits(s.values[i]);
+      text(place(colX_[i] + 0.5 * kMm, y_, colW_[i] - 1 * kMm, h), v, role, cellPt_, true, Qt::AlignCenter, -1, i);
+    }
+    y_ += h;
+    page().lines.push_back(QLineF(left_, y_, right_, y_));
+  }
+
+  void groupHeader(const QString& value) {
+    const double h = lineHeight(cellPt_) * 1.1;
+    ensureRoom(h + lineHeight(cellPt_));  // never alone at the foot of a page
+    const QRectF band(left_, y_, width(), h);
+    page().shades.push_back(band);
+    text(place(left_ + 1 * kMm, y_, width() - 2 * kMm, h), value.isEmpty() ? QStringLiteral("-") : value,
+         ReportText::GroupHeader, cellPt_, true, leading());
+    y_ += h;
+  }
+
+  void table() {
+    columnGeometry();
+    if (columns_.isEmpty()) return;
+    ensureRoom(lineHeight(cellPt_) * 3, false);
+    columnHeader();
+    if (data_.rows.isEmpty()) {
+      const double h = lineHeight(cellPt_);
+      text(QRectF(left_, y_, width(), h), ReportWord(layout_.language, "empty"), ReportText::Note, cellPt_, false,
+           Qt::AlignCenter);
+      y_ += h;
+      return;
+    }
+    Sums grand, group;
+    grand.reset(columns_.size());
+    group.reset(columns_.size());
+    const bool grouped = !layout_.groupBy.isEmpty() && data_.columnIndex(layout_.groupBy) >= 0;
+    QString current;
+    for (int r = 0; r < data_.rows.size(); ++r) {
+      if (grouped) {
+        const QString g = data_.value(r, layout_.groupBy).toString().trimmed();
+        if (r == 0 || g != current) {
+          if (r > 0) totalsRow(group, ReportText::Subtotal);
+          group.reset(columns_.size());
+          current = g;
+          groupHeader(g);
+        }
+      }
+      dataRow(r);
+      add(grand, r);
+      add(group, r);
+    }
+    if (grouped) totalsRow(group, ReportText::Subtotal);
+    totalsRow(grand, ReportText::Total);
+  }
+
+  void footers() {
+    const int n = doc_.pages.size();
+    const double h = lineHeight(8);
+    for (int p = 0; p < n; ++p) {
+      ReportText t;
+      t.rect = QRectF(left_, doc_.pageSize.height() - 12 * kMm, width(), h);
+      t.text = ReportWord(layout_.language, "page").arg(p + 1).arg(n);
+      t.role = ReportText::Footer;
+      t.pointSize = 8;
+      t.align = Qt::AlignCenter;
+      doc_.pages[p].texts.push_back(t);
+    }
+  }
+
+  const ReportLayout& layout_;
+  const ReportData& data_;
+  bool rtl_;
+  Fonts fonts_;
+  ReportDocument doc_;
+  QVector<LayoutColumn> columns_;
+  QVector<double> colX_, colW_;
+  double left_ = 0, right_ = 0, top_ = 0, bottom_ = 0, y_ = 0;
+  double cellPt_ = 8.5;
+  QString fallbackTitle_;
+};
+
+QPageLayout pageLayoutOf(const ReportDocument& doc) {
+  return QPageLayout(QPageSize(QPageSize::A4), doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                     QMarginsF(0, 0, 0, 0));
+}
+
+bool paintAll(const ReportDocument& doc, QPagedPaintDevice& device, QPainter& painter) {
+  for (int p = 0; p < doc.pages.size(); ++p) {
+    if (p > 0 && !device.newPage()) return false;
+    const QRectF area(0, 0, device.width(), device.height());
+    // Fit the page into the device's area, keeping its proportions.
+    const double s = qMin(area.width() / doc.pageSize.width(), area.height() / doc.pageSize.height());
+    const QSizeF size = doc.pageSize * s;
+    doc.paintPage(painter, p, QRectF(area.topLeft(), size));
+  }
+  return true;
+}
+
+}  // namespace
+
+QString FormatReportValue(const QVariant& value, ValueKind kind) {
+  if (value.isNull()) return {};
+  switch (kind) {
+    case ValueKind::Money: {
+      const std::optional<qint64> m = moneyOf(value);
+      return m ? groupDigits(*m) : value.toString();
+    }
+    case ValueKind::Count: {
+      const std::optional<qint64> c = countOf(value);
+      return c ? hundredthsText(*c) : value.toString();
+    }
+    case ValueKind::Number: {
+      if (value.typeId() == QMetaType::Double) {
+        const double d = value.toDouble();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15) return QString::number(qint64(d));
+      }
+      QString s = value.toString();
+      if (s.endsWith(QLatin1String(".0"))) s.chop(2);
+      return s;
+    }
+    case ValueKind::Text:
+    case ValueKind::Date:
+      return value.toString();
+  }
+  return value.toString();
+}
+
+QStringList ReportDocument::texts(int page, int role) const {
+  QStringList out;
+  for (int p = 0; p < pages.size(); ++p) {
+    if (page >= 0 && p != page) continue;
+    for (const ReportText& t : pages[p].texts)
+      if (role < 0 || t.role == role) out << t.text;
+  }
+  return out;
+}
+
+QString ReportDocument::pageText(int page) const { return texts(page).join(u'\n'); }
+
+QVector<int> ReportDocument::rowsOnPage(int page) const {
+  QVector<int> rows;
+  if (page < 0 || page >= pages.size()) return rows;
+  for (const ReportText& t : pages[page].texts)
+    if (t.role == ReportText::Cell && (rows.isEmpty() || rows.last() != t.row)) rows << t.row;
+  return rows;
+}
+
+void ReportDocument::paintPage(QPainter& painter, int page, const QRectF& target) const {
+  if (page < 0 || page >= pages.size() || pageSize.isEmpty()) return;
+  const ReportPage& pg = pages[page];
+  painter.save();
+  painter.translate(target.topLeft());
+  painter.scale(target.width() / pageSize.width(), target.height() / pageSize.height());
+  painter.fillRect(QRectF(QPointF(0, 0), pageSize), Qt::white);
+  for (const QRectF& r : pg.shades) painter.fillRect(r, QColor(232, 236, 240));
+  painter.setPen(QPen(QColor(90, 90, 90), 3.0));
+  for (const QLineF& l : pg.lines) painter.drawLine(l);
+  painter.setPen(Qt::black);
+  Fonts fonts;
+  fonts.family = fontFamily.isEmpty() ? painter.font().family() : fontFamily;
+  for (const ReportText& t : pg.texts) {
+    painter.setFont(fonts.make(t.pointSize, t.bold));
+    // Boxes are already placed for the direction: alignment is never mirrored again.
+    QTextOption o(t.align | Qt::AlignAbsolute);
+    o.setTextDirection(isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    o.setWrapMode(t.role == ReportText::ColumnHeader ? QTextOption::WordWrap : QTextOption::NoWrap);
+    painter.drawText(t.rect, t.text, o);
+  }
+  painter.restore();
+}
+
+ReportDocument RenderReport(const ReportLayout& layout, const ReportData& data, const RenderOptions& options) {
+  return Builder(layout, data, options).run();
+}
+
+bool PaintReport(const ReportDocument& doc, QPagedPaintDevice& device) {
+  if (doc.isEmpty()) return false;
+  QPainter painter;
+  if (!painter.begin(&device)) return false;
+  painter.setFont(common::PersianFont());
+  const bool ok = paintAll(doc, device, painter);
+  painter.end();
+  return ok;
+}
+
+bool WriteReportPdf(const ReportDocument& doc, const QString& path, QString* error) {
+  auto fail = [&](const QString& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (doc.isEmpty()) return fail(QStringLiteral("گزارشي براي ذخيره نيست."));
+  {
+    QPdfWriter writer(path);
+    writer.setResolution(int(kReportUnitsPerInch));
+    writer.setPageLayout(pageLayoutOf(doc));
+    writer.setTitle(doc.title);
+    writer.setCreator(QStringLiteral("Pharmacy"));
+    QPainter painter;
+    if (!painter.begin(&writer)) return fail(QStringLiteral("فايل «%1» ساخته نشد.").arg(path));
+    painter.setFont(common::PersianFont());
+    const bool ok = paintAll(doc, writer, painter);
+    painter.end();
+    if (!ok) return fail(QStringLiteral("فايل «%1» کامل نوشته نشد.").arg(path));
+  }
+  const QFileInfo fi(path);
+  if (!fi.exists() || fi.size() == 0) return fail(QStringLiteral("فايل «%1» ساخته نشد.").arg(path));
+  return true;
+}
+
+bool PrintReport(const ReportDocument& doc, QPrinter& printer, QString* error) {
+  if (doc.isEmpty()) {
+    if (error) *error = QStringLiteral("گزارشي براي چاپ نيست.");
+    return false;
+  }
+  printer.setPageOrientation(doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  printer.setDocName(doc.title);
+  if (!PaintReport(doc, printer)) {
+    if (error) *error = QStringLiteral("چاپگر گزارش را نپذيرفت.");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace printing

@@ -1,0 +1,40 @@
+#include "printing/report_service.h"
+
+#include <QPrinter>
+
+#include "common/core/session.h"
+#include "db/dataset.h"
+#include "db/main_connection.h"
+#include "printing/report_data.h"
+
+namespace printing {
+
+ReportDocument BuildReport(const ReportLayout& layout, const ReportRequest& request, db::Dataset* dataset,
+                           db::Connection* conn) {
+  db::Connection* c = request.conn();
+  if (!c) c = conn;
+  if (!c && dataset) c = dataset->connection();
+  if (!c) c = db::MainConnection();
+  const ReportData data = LoadReportData(layout, request, dataset, c);
+  RenderOptions options;
+  options.fallbackTitle = common::Session().pharmacyName;
+  return RenderReport(layout, data, options);
+}
+
+ReportDocument BuildReport(const QString& layoutId, const ReportRequest& request, db::Dataset* dataset,
+                           db::Connection* conn) {
+  const ReportLayout* layout = Reports().find(layoutId);
+  if (!layout) throw ReportError(QStringLiteral("قالب گزارش «%1» پيدا نشد.").arg(layoutId));
+  return BuildReport(*layout, request, dataset, conn);
+}
+
+bool PrintOnDefaultPrinter(const ReportDocument& doc, QString* error) {
+  QPrinter printer(QPrinter::HighResolution);
+  if (!printer.isValid()) {
+    if (error) *error = QStringLiteral("چاپگري براي چاپ گزارش تعريف نشده است.");
+    return false;
+  }
+  return PrintReport(doc, printer, error);
+}
+
+}  // namespace printing
