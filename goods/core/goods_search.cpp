@@ -133,6 +133,14 @@ GoodsStatement OneItemSearch(const db::Dialect& dialect, qint64 cod1, const QStr
   return s;
 }
 
+GoodsStatement SortedByName(const db::Dialect& dialect, GoodsStatement statement) {
+  // Every statement built here ends with its ORDER BY clause.
+  const int at = statement.sql.lastIndexOf(QLatin1String(" ORDER BY "));
+  if (at >= 0) statement.sql.truncate(at);
+  statement.sql += nameOrder(dialect);
+  return statement;
+}
+
 GoodsStatement AllGoods() { return {QStringLiteral("SELECT * FROM \"D\" ORDER BY \"COD1\""), {}, false}; }
 
 QString CutBarcode(const QString& text) { return text.left(kBarcodeMaxLength); }

@@ -64,6 +64,9 @@ GoodsStatement FieldSearch(const db::Dialect& dialect, GoodsField field, const Q
 // computer code matched exactly), among the goods whose "USABLE" starts with usable.
 GoodsStatement OneItemSearch(const db::Dialect& dialect, qint64 cod1, const QString& usable);
 
+// The same statement ordered by "NAME1" (the goods screen's button "S").
+GoodsStatement SortedByName(const db::Dialect& dialect, GoodsStatement statement);
+
 // Every goods row in the order of their codes (the last is the newest).
 GoodsStatement AllGoods();
 

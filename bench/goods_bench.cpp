@@ -1,0 +1,106 @@
+// The goods catalogue's searches over 50,000 goods on SQLite: a name prefix as it is
+// typed on the goods screen (statement, first page of rows, the first screen's cells
+// read), and the barcode lookup of a scan.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "db/connection.h"
+#include "db/dataset.h"
+#include "db/schema.h"
+#include "goods/core/goods_demo.h"
+#include "goods/core/goods_schema.h"
+#include "goods/core/goods_search.h"
+
+namespace {
+
+constexpr int kGoods = 50000;
+constexpr int kScreenRows = 30;  // rows the goods grid shows at once
+
+struct Catalogue {
+  QTemporaryDir dir;
+  std::unique_ptr<db::Connection> conn;
+  Catalogue() {
+    // GOODS_BENCH_DB keeps the catalogue in a file of one's choice (to look at its plans).
+    QString path = qEnvironmentVariable("GOODS_BENCH_DB");
+    if (path.isEmpty()) path = dir.filePath(QStringLiteral("bench.db"));
+    conn = std::make_unique<db::Connection>(db::ConnectionSettings::sqlite(path));
+    if (!conn->open()) qFatal("cannot open the benchmark database");
+    db::UpgradeSchema(*conn, db::CoreMigrations());
+    db::UpgradeSchema(*conn, goods::GoodsMigrations());
+    if (conn->scalar(QStringLiteral("SELECT COUNT(*) FROM \"D\"")).toInt() == 0) {
+      goods::InsertDemoGoods(*conn, goods::MakeDemoGoods(kGoods));
+      conn->exec(QStringLiteral("ANALYZE"));
+    }
+  }
+};
+
+Catalogue& catalogue() {
+  static Catalogue c;
+  return c;
+}
+
+// Opens the search and reads the cells of its first screen, as the grid does.
+int fillFirstScreen(db::Dataset& ds, const goods::GoodsStatement& s) {
+  s.applyTo(ds);
+  ds.open();
+  int cells = 0;
+  const int fields = ds.fieldNames().size();
+  for (int r = 0; r < kScreenRows && r < ds.fetchedCount(); ++r)
+    for (int c = 0; c < fields; ++c) cells += ds.valueAt(r, c).isValid() ? 1 : 0;
+  return cells;
+}
+
+void typedPrefix(benchmark::State& state, const QString& column, const QString& typed) {
+  db::Connection& conn = *catalogue().conn;
+  db::Dataset ds(&conn);
+  goods::GoodsFilter f;
+  for (auto _ : state) {
+    (column == QLatin1String("NAME1") ? f.name1 : f.name3) = typed;
+    benchmark::DoNotOptimize(fillFirstScreen(ds, goods::CombinedSearch(conn.dialect(), f)));
+  }
+  state.counters["rows"] = ds.fetchedCount();
+}
+
+// Each prefix of a name as the operator types it: one search per keystroke.
+void BM_GoodsScreenTypedName(benchmark::State& state) {
+  static const QStringList prefixes = {"M", "MO", "MOX", "MOXA"};
+  typedPrefix(state, QStringLiteral("NAME1"), prefixes[state.range(0)]);
+}
+BENCHMARK(BM_GoodsScreenTypedName)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+void BM_GoodsScreenTypedPersianName(benchmark::State& state) {
+  static const QStringList prefixes = {"آ", "آم", "آموکسي"};
+  typedPrefix(state, QStringLiteral("NAME3"), prefixes[state.range(0)]);
+}
+BENCHMARK(BM_GoodsScreenTypedPersianName)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// A scan: the seven barcode slots in turn, then the rows of the slot that holds it.
+void BM_BarcodeLookup(benchmark::State& state) {
+  db::Connection& conn = *catalogue().conn;
+  db::Dataset ds(&conn);
+  const bool found = state.range(0) != 0;
+  const QString code = found ? goods::DemoBarcode(100000 + kGoods / 2) : QStringLiteral("6269999999999");
+  for (auto _ : state) {
+    const int slot = goods::FindBarcodeSlot(conn, goods::CutBarcode(code));
+    if (slot > 0) {
+      goods::BarcodeSlotSearch(slot, code).applyTo(ds);
+      ds.open();
+      benchmark::DoNotOptimize(ds.fetchedCount());
+    }
+  }
+}
+BENCHMARK(BM_BarcodeLookup)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  catalogue();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,10 @@
+#include "goods/goods_windows.h"
+
+#include "goods/tform2.h"
+#include "goods/tform4.h"
+
+void CreateGoodsWindows(db::Connection* conn, QWidget* parent) {
+  if (!Form2) Form2 = new TForm2(conn, parent);
+  if (!Form4) Form4 = new TForm4(parent);
+  if (!Form7) Form7 = new TForm7(parent);
+}

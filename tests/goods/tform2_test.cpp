@@ -1,0 +1,360 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "common/core/session.h"
+#include "db/query.h"
+#include "goods/core/goods_handback.h"
+#include "goods/core/stock.h"
+#include "goods/tform2.h"
+#include "goods/stock_list_report.h"
+#include "goods/tform4.h"
+#include "printing/report_viewer.h"
+#include "tests/goods/goods_fixture.h"
+
+namespace {
+
+// A calling screen (the dispensing screen or the purchase invoice) as the goods screen
+// sees it.
+class FakeCaller : public goods::GoodsScreenCaller {
+ public:
+  explicit FakeCaller(QString code) : code_(std::move(code)) {}
+  QString goodsReturnCode() const override { return code_; }
+  bool hasCurrentGoods() const override { return hasGoods; }
+  void goodsReturned(const goods::GoodsRecord& row) override { returned.push_back(row); }
+  void showCaller() override { ++shown; }
+
+  bool hasGoods = true;
+  std::vector<goods::GoodsRecord> returned;
+  int shown = 0;
+
+ private:
+  QString code_;
+};
+
+class GoodsScreenTest : public goodstest::GoodsDb {
+ protected:
+  void SetUp() override {
+    GoodsDb::SetUp();
+    if (IsSkipped()) return;
+    Form4 = new TForm4;
+    Form7 = new TForm7;
+    form = new TForm2(&conn());
+    Form2 = form;
+    TForm2::setReportViewer([this](TForm2*, const QString& code) { reports << code; });
+    form->show();
+  }
+  void TearDown() override {
+    TForm2::setReportViewer({});
+    delete form;
+    delete Form4;
+    delete Form7;
+    Form4 = nullptr;
+    Form7 = nullptr;
+  }
+  // Typing into a field: each keystroke changes the text once.
+  void type(QLineEdit* e, const QString& text) {
+    for (QChar c : text) {
+      e->setText(e->text() + c);
+      emit e->textEdited(e->text());
+    }
+  }
+  void key(QWidget* w, int k, Qt::KeyboardModifiers m = Qt::NoModifier, const QString& text = QString()) {
+    QKeyEvent press(QEvent::KeyPress, k, m, text);
+    QApplication::sendEvent(w, &press);
+  }
+  QStringList gridNames() {
+    QStringList out;
+    if (!form->ADOQuery1->isOpen()) return out;
+    const int n = form->ADOQuery1->recordCount();
+    const int col = form->ADOQuery1->fieldIndex("NAME1");
+    for (int r = 0; r < n; ++r) out << form->ADOQuery1->valueAt(r, col).toString();
+    return out;
+  }
+  int logRows() { return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM \"APRIN2\"")).toInt(); }
+  QString column(qint64 cod1, const char* c) {
+    return goods::ReadGoods(conn(), cod1)->text(QLatin1String(c));
+  }
+  void fillNewItem(const QString& name) {
+    form->Edit1->setText(name);
+    form->ComboBox7->setCurrentText(QStringLiteral("TAB"));
+    form->Edit3->setText(QStringLiteral("500MG"));
+    form->ComboBox1->setCurrentText(QStringLiteral("دارو"));
+    form->ComboBox2->setCurrentText(QStringLiteral("-"));
+  }
+
+  TForm2* form = nullptr;
+  QStringList reports;
+};
+
+TEST_P(GoodsScreenTest, TypedNameSearchesAtEachChangeAndKeepsTheLastResult) {
+  addGoods(QStringLiteral("AMOXICILLIN"));
+  addGoods(QStringLiteral("AMLODIPINE"));
+  addGoods(QStringLiteral("ASPIRIN"));
+  type(form->Edit1, QStringLiteral("A"));
+  EXPECT_EQ(gridNames(), QStringList({"AMLODIPINE", "AMOXICILLIN", "ASPIRIN"}));
+  type(form->Edit1, QStringLiteral("MO"));
+  EXPECT_EQ(gridNames(), QStringList({"AMOXICILLIN"}));
+  form->Edit1->clear();  // emptying runs no search
+  EXPECT_EQ(gridNames(), QStringList({"AMOXICILLIN"}));
+  // Typed quotes and wildcards are text.
+  type(form->Edit1, QStringLiteral("A%'"));
+  EXPECT_TRUE(gridNames().isEmpty());
+  // A letter in the computer-code field finds nothing, without an error.
+  type(form->Edit6, QStringLiteral("1x"));
+  EXPECT_TRUE(gridNames().isEmpty());
+}
+
+TEST_P(GoodsScreenTest, BarcodeSearchOnEnter) {
+  const qint64 a = addGoods(QStringLiteral("SLOT3"));
+  const qint64 b = addGoods(QStringLiteral("SLOT8"));
+  conn().exec(QStringLiteral("UPDATE \"D\" SET \"BARCOD3\" = '1234567890123456' WHERE \"COD1\" = ?"), {a});
+  conn().exec(QStringLiteral("UPDATE \"D\" SET \"BARCOD8\" = '6260000000024' WHERE \"COD1\" = ?"), {b});
+  form->Edit17->setText(QStringLiteral("12345678901234567890"));
+  key(form->Edit17, Qt::Key_Return);
+  EXPECT_EQ(form->Edit17->text(), "1234567890123456");
+  EXPECT_EQ(gridNames(), QStringList({"SLOT3"}));
+  // Five characters: not looked up, the grid keeps its result.
+  form->Edit17->setText(QStringLiteral("12345"));
+  key(form->Edit17, Qt::Key_Return);
+  EXPECT_EQ(gridNames(), QStringList({"SLOT3"}));
+  // Only in the eighth slot: not found, the grid is empty.
+  form->Edit17->setText(QStringLiteral("6260000000024"));
+  key(form->Edit17, Qt::Key_Return);
+  EXPECT_FALSE(form->ADOQuery1->isOpen());
+}
+
+TEST_P(GoodsScreenTest, RegistersANewItemAfterTheConfirmation) {
+  // Nothing happens without a group, a condition or a name.
+  form->Edit1->setText(QStringLiteral("NEWDRUG"));
+  form->pressKey(Qt::Key_F1);
+  EXPECT_FALSE(Form4->isVisible());
+  fillNewItem(QStringLiteral("-"));
+  form->pressKey(Qt::Key_F1);
+  EXPECT_FALSE(Form4->isVisible());
+
+  fillNewItem(QStringLiteral("NEWDRUG"));
+  form->Edit28->setText(QStringLiteral("12345678901234567890"));
+  form->Edit6->setText(QStringLiteral("77"));  // the computer code plays no part
+  form->pressKey(Qt::Key_F1);
+  ASSERT_TRUE(Form4->isVisible());
+  EXPECT_FALSE(form->isEnabled());
+  EXPECT_EQ(Form4->BitBtn2->text(), "بله");
+  Form4->BitBtn2->click();
+  EXPECT_TRUE(form->isEnabled());
+  EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM \"D\"")).toInt(), 1);
+  // The grid holds the whole table with the new row current; the fields are empty.
+  EXPECT_EQ(form->ADOQuery1->text("NAME1"), "NEWDRUG");
+  EXPECT_EQ(form->ADOQuery1->text("BARCOD1"), "1234567890123456");
+  EXPECT_TRUE(form->Edit1->text().isEmpty());
+  EXPECT_TRUE(form->Edit28->text().isEmpty());
+
+  // The same name, form and strength again: the duplicate notice, nothing written.
+  fillNewItem(QStringLiteral(" newdrug "));
+  form->pressKey(Qt::Key_F1);
+  Form4->BitBtn2->click();
+  EXPECT_TRUE(Form7->isVisible());
+  EXPECT_FALSE(form->isEnabled());
+  Form7->BitBtn1->click();
+  EXPECT_TRUE(form->isEnabled());
+  EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM \"D\"")).toInt(), 1);
+
+  // "خير" writes nothing.
+  fillNewItem(QStringLiteral("OTHER"));
+  form->pressKey(Qt::Key_F1);
+  Form4->BitBtn1->click();
+  EXPECT_TRUE(form->isEnabled());
+  EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM \"D\"")).toInt(), 1);
+}
+
+TEST_P(GoodsScreenTest, EditLogsSavedPricesOnly) {
+  const qint64 cod1 = addGoods(QStringLiteral("LOSARTAN"));
+  addGoods(QStringLiteral("LOVASTATIN"));
+  goods::ChangeGoodsPrice(conn(), cod1, goods::PriceKind::Approved, 12000, goods::price_action::kGoodsScreen);
+  const int before = logRows();
+  type(form->Edit1, QStringLiteral("LO"));
+  ASSERT_EQ(form->ADOQuery1->text("NAME1"), "LOSARTAN");
+
+  // A changed price, then cancel: neither the price nor a log row stays.
+  form->pressKey(Qt::Key_F6);
+  ASSERT_TRUE(form->isEditing());
+  form->DBEdit15->setText(QStringLiteral("15000"));
+  emit form->DBEdit15->textEdited(QStringLiteral("15000"));
+  form->pressKey(Qt::Key_F9);
+  EXPECT_FALSE(form->isEditing());
+  EXPECT_EQ(column(cod1, "SALE1"), "12000");
+  EXPECT_EQ(logRows(), before);
+
+  // Changed and saved: one log row with the old and the new price.
+  form->pressKey(Qt::Key_F6);
+  form->DBEdit15->setText(QStringLiteral("12500"));
+  emit form->DBEdit15->textEdited(QStringLiteral("12500"));
+  form->Edit22->setText(QStringLiteral("L1"));
+  form->pressKey(Qt::Key_F1);
+  EXPECT_FALSE(form->isEditing());
+  EXPECT_EQ(column(cod1, "SALE1"), "12500");
+  EXPECT_EQ(column(cod1, "COD2"), "L1");
+  ASSERT_EQ(logRows(), before + 1);
+  EXPECT_EQ(conn().scalar(QStringLiteral("SELECT \"JANEBE\" FROM \"APRIN2\" ORDER BY \"RID\" DESC")).toString(), "12000");
+  EXPECT_EQ(conn().scalar(QStringLiteral("SELECT \"MARJOO\" FROM \"APRIN2\" ORDER BY \"RID\" DESC")).toString(), "12500");
+
+  // Moving on while editing saves the row being left; an unchanged price logs nothing.
+  type(form->Edit1, QStringLiteral("LO"));
+  form->pressKey(Qt::Key_F6);
+  form->DBEdit3->setText(QStringLiteral("50MG"));
+  emit form->DBEdit3->textEdited(QStringLiteral("50MG"));
+  form->pressKey(Qt::Key_F10);
+  EXPECT_TRUE(form->isEditing());
+  EXPECT_EQ(form->ADOQuery1->text("NAME1"), "LOVASTATIN");
+  EXPECT_EQ(column(cod1, "DOZ"), "50MG");
+  EXPECT_EQ(logRows(), before + 1);
+  form->pressKey(Qt::Key_F9);
+}
+
+TEST_P(GoodsScreenTest, StockColumnsAreNeitherEditedNorTyped) {
+  const qint64 cod1 = addGoods(QStringLiteral("FUROSEMIDE"));
+  goods::ApplyStockMove(conn(), cod1, goods::StockMove::add(goods::Location::Pharmacy, goods::Quantity::whole(3)));
+  type(form->Edit1, QStringLiteral("F"));
+  form->pressKey(Qt::Key_F4);
+  EXPECT_TRUE(form->Panel2->isVisible());
+  for (auto* e : form->Panel2->findChildren<common::DBEdit*>()) EXPECT_TRUE(e->isReadOnly()) << e->objectName().toStdString();
+  form->pressKey(Qt::Key_F9);
+  EXPECT_FALSE(form->Panel2->isVisible());
+  // An edit saves only the columns it may change.
+  form->pressKey(Qt::Key_F6);
+  EXPECT_FALSE(form->pendingChanges().contains("SUPPLY"));
+  form->pressKey(Qt::Key_F1);
+  EXPECT_EQ(column(cod1, "SUPPLY"), "3");
+}
+
+TEST_P(GoodsScreenTest, MarkModeKeepsMarksOutOfTheStock) {
+  const qint64 cod1 = addGoods(QStringLiteral("WARFARIN"));
+  goods::ApplyStockMove(conn(), cod1, goods::StockMove::add(goods::Location::Sub1, goods::Quantity::whole(2)));
+  type(form->Edit1, QStringLiteral("W"));
+  form->setMarkMode(true);
+  emit form->DBGrid1->clicked(form->DBGrid1->model()->index(0, 0));
+  EXPECT_EQ(column(cod1, "MARKED"), "1");
+  EXPECT_EQ(column(cod1, "DR1"), "2");
+  EXPECT_EQ(column(cod1, "DRTOTA"), "2");
+}
+
+TEST_P(GoodsScreenTest, HandsTheSavedRowBackToTheCaller) {
+  std::vector<qint64> codes;
+  for (int i = 0; i < 3; ++i) codes.push_back(addGoods(QStringLiteral("ITEM %1").arg(i)));
+  conn().exec(QStringLiteral("UPDATE \"D\" SET \"COD1\" = 912 WHERE \"COD1\" = ?"), {codes[0]});
+  conn().exec(QStringLiteral("UPDATE \"D\" SET \"COD1\" = 9120 WHERE \"COD1\" = ?"), {codes[1]});
+  FakeCaller purchase(goods::kReturnToPurchase);
+  form->hide();
+  form->openForItem(&purchase, 912, goods::kUsableYes);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(form->Edit41->text(), "2");
+  EXPECT_EQ(gridNames(), QStringList({"ITEM 0"}));  // not 9120
+
+  // Ctrl+Z while editing: the edit is saved and the saved row goes back.
+  form->pressKey(Qt::Key_F6);
+  form->DBEdit15->setText(QStringLiteral("4000"));
+  emit form->DBEdit15->textEdited(QStringLiteral("4000"));
+  form->pressKey(int(Qt::ControlModifier) | int(Qt::Key_Z));
+  EXPECT_FALSE(form->isEditing());
+  EXPECT_FALSE(form->isVisible());
+  ASSERT_EQ(purchase.returned.size(), 1u);
+  EXPECT_EQ(purchase.returned[0].cod1(), 912);
+  EXPECT_EQ(purchase.returned[0].text("SALE1"), "4000");
+  EXPECT_EQ(purchase.shown, 1);
+  EXPECT_EQ(form->Edit41->text(), "0");
+  EXPECT_EQ(logRows(), 1);
+
+  // F9 from the dispensing screen's opening: back without an edit.
+  FakeCaller dispensing(goods::kReturnToDispensing);
+  form->openForItem(&dispensing, 912, goods::kUsableYes);
+  EXPECT_EQ(form->Edit41->text(), "1");
+  form->pressKey(Qt::Key_F9);
+  EXPECT_EQ(dispensing.returned.size(), 1u);
+  EXPECT_EQ(dispensing.shown, 1);
+  EXPECT_FALSE(form->isVisible());
+
+  // Opened from the main window: Ctrl+Z does nothing, F9 closes the dataset.
+  form->openFromMainWindow();
+  type(form->Edit1, QStringLiteral("ITEM"));
+  form->pressKey(int(Qt::ControlModifier) | int(Qt::Key_Z));
+  EXPECT_TRUE(form->isVisible());
+  form->pressKey(Qt::Key_F9);
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_FALSE(form->ADOQuery1->isOpen());
+  EXPECT_EQ(purchase.returned.size(), 1u);
+}
+
+TEST_P(GoodsScreenTest, StockListStagesItsHeaderAndCode) {
+  common::Session().pharmacyName = QStringLiteral("داروخانه نمونه");
+  common::Session().today = QStringLiteral("1403/07/08");
+  common::Session().userId = 5;
+  addGoods(QStringLiteral("ZINC"));
+  type(form->Edit1, QStringLiteral("Z"));
+  form->pressKey(Qt::Key_F2);  // the panel and report "T" at once
+  EXPECT_TRUE(form->Panel4->isVisible());
+  EXPECT_EQ(reports, QStringList({"T"}));
+  EXPECT_EQ(form->Edit8->text(), "T");
+  form->pressKey(Qt::Key_F4);
+  EXPECT_EQ(reports, QStringList({"T", "Z"}));
+  db::Query q(conn(), QStringLiteral("SELECT \"NBE\", \"TAREHG\", \"GROHKA\", \"OPRUID\" FROM \"DPRIN1\""));
+  q.exec();
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString(), "داروخانه نمونه");
+  EXPECT_EQ(q.value(1).toString(), "1403/07/08");
+  EXPECT_EQ(q.value(2).toString(), "همه");
+  EXPECT_EQ(q.value(3).toLongLong(), 5);
+  EXPECT_FALSE(q.next());  // one row for this operator
+  form->pressKey(Qt::Key_F9);
+  EXPECT_FALSE(form->Panel4->isVisible());
+  common::Session() = {};
+}
+
+TEST_P(GoodsScreenTest, FieldRulesOfTheUpperPanel) {
+  // Digits only in the price fields; a tenth character empties the sale price.
+  key(form->MaskEdit5, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+  EXPECT_TRUE(form->MaskEdit5->text().isEmpty());
+  form->MaskEdit5->setText(QStringLiteral("123456789"));
+  EXPECT_TRUE(form->MaskEdit5->text().isEmpty());
+  form->MaskEdit5->setText(QStringLiteral("12345678"));
+  EXPECT_EQ(form->MaskEdit5->text(), "12345678");
+  // Enter moves along the panel's order.
+  form->Edit6->setFocus();
+  key(form->Edit6, Qt::Key_Return);
+  EXPECT_TRUE(form->Edit7->hasFocus() || QApplication::focusWidget() == nullptr);
+}
+
+TEST_P(GoodsScreenTest, StockListOpensInTheReportViewer) {
+  common::Session().userId = 3;
+  common::Session().pharmacyName = QStringLiteral("داروخانه نمونه");
+  const qint64 cod1 = addGoods(QStringLiteral("ZINC"));
+  goods::ApplyStockMove(conn(), cod1, goods::StockMove::add(goods::Location::Pharmacy, *goods::Quantity::parse("7.5")));
+  type(form->Edit1, QStringLiteral("Z"));
+  // The viewer's table chooses the layout from the request.
+  form->Edit8->setText(QStringLiteral("T"));
+  const printing::RequestRule* rule = printing::GeneralViewerRequests().match(StockListRequest(form, false));
+  ASSERT_NE(rule, nullptr);
+  EXPECT_EQ(rule->layout, "D/A-EN1");
+  form->CheckBox1->setChecked(true);
+  EXPECT_EQ(printing::GeneralViewerRequests().match(StockListRequest(form, true))->layout, "D/MOJODIBARCOD");
+  form->CheckBox1->setChecked(false);
+  form->Edit8->setText(QStringLiteral("Z"));
+  EXPECT_EQ(printing::GeneralViewerRequests().match(StockListRequest(form, false))->layout, "D/D-EN1");
+
+  // The stock list opens over the grid's rows with the staged header.
+  printing::TForm70 viewer;
+  QStringList messages;
+  viewer.setMessageHandler([&](const QString& m) { messages << m; });
+  viewer.setConnection(&conn());
+  UseStockListViewer(&viewer);
+  form->pressKey(Qt::Key_F2);
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
+  EXPECT_GT(viewer.pageCount(), 0);
+  EXPECT_TRUE(form->Edit8->text().isEmpty());
+  TForm2::setReportViewer({});
+  common::Session() = {};
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, GoodsScreenTest, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
