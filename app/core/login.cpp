@@ -1,0 +1,51 @@
+#include "app/core/login.h"
+
+#include "db/connection.h"
+#include "db/query.h"
+#include "db/session_lock.h"
+
+namespace app {
+
+LoginService::LoginService(db::Connection& conn) : conn_(conn) {}
+LoginService::~LoginService() = default;
+
+LoginService::Result LoginService::attempt(const QString& userCode, const QString& password) {
+  Result r;
+  if (userCode.isEmpty()) {
+    r.status = EmptyUserCode;
+    return r;
+  }
+  if (password.isEmpty()) {
+    r.status = EmptyPassword;
+    return r;
+  }
+  db::Query q(conn_, QStringLiteral("SELECT \"id\", \"family\", \"name\", \"username\", \"user_type\", \"password\" "
+                                    "FROM \"u\" WHERE \"username\" = ?"));
+  q.add(userCode).exec();
+  if (!q.next() || !VerifyPassword(password, q.value(5).toString())) {
+    r.status = WrongCredentials;
+    return r;
+  }
+  // The rights come from this very row, the one whose password matched.
+  r.user.id = q.value(0).toLongLong();
+  r.user.family = q.value(1).toString();
+  r.user.name = q.value(2).toString();
+  r.user.username = q.value(3).toString();
+  r.user.userType = q.value(4).toString();
+  q.raw().finish();
+  auto lock = std::make_unique<db::UserSessionLock>(conn_);
+  if (!lock->tryAcquire(r.user.id)) {
+    r.status = AlreadyLoggedIn;
+    r.user = UserRow();
+    return r;
+  }
+  lock_ = std::move(lock);
+  r.status = Ok;
+  return r;
+}
+
+void LoginService::logout() { lock_.reset(); }
+
+bool LoginService::loggedIn() const { return lock_ && lock_->isHeld(); }
+
+}  // namespace app

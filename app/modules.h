@@ -1,0 +1,22 @@
+#pragma once
+#include <vector>
+
+#include "db/schema.h"
+
+namespace db {
+class Connection;
+}
+
+// Everything the program is made of, in one place: the schema of every module, the
+// demonstration data, the windows and the main window's entries.
+namespace app {
+
+std::vector<db::Migration> AllMigrations();
+// Fills an empty database with the demonstration pharmacy.
+void SeedDemo(db::Connection& conn);
+// Creates the windows of the modules (after the main window, before the login window).
+void CreateModuleWindows(db::Connection* conn);
+// Connects the main window's entries to the screens that exist.
+void WireMainWindowEntries();
+
+}  // namespace app

@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+#include <memory>
+
+namespace db {
+class Connection;
+struct ConnectionSettings;
+}  // namespace db
+
+// The start of the program: the splash window, the shared connection (with a retry
+// while the server cannot be reached), the schema, every window, and the main window
+// that opens the login.
+namespace app {
+
+// Opens the connection, asking the user to retry or leave while it fails.  Returns
+// nullptr when the user chose to leave.
+std::unique_ptr<db::Connection> ConnectWithRetry(const db::ConnectionSettings& settings);
+
+// Brings the schema up to date and creates every window, the main window first.  The
+// windows use conn for the rest of the run.  Throws db::DbError.
+void CreateAllWindows(db::Connection* conn);
+// Deletes the windows (tests and benchmarks that start more than once).
+void DestroyAllWindows();
+
+// The whole start; returns the program's exit code.
+int RunProgram();
+
+}  // namespace app

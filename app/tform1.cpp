@@ -1,0 +1,541 @@
+#include "app/tform1.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLocale>
+#include <QMouseEvent>
+
+#include "app/core/cheque_reminder.h"
+#include "app/core/night_flag.h"
+#include "app/session_globals.h"
+#include "app/tform17.h"
+#include "app/tform54.h"
+#include "app/tform8.h"
+#include "common/core/session.h"
+#include "common/core/shamsi_date.h"
+#include "common/message_window.h"
+#include "common/screen_conventions.h"
+#include "db/connection.h"
+#include "platform/clock.h"
+#include "platform/computer_name.h"
+#include "platform/keyboard_layout.h"
+
+TForm1* Form1 = nullptr;
+bool LoginPending = true;
+QString CurrentUserId;
+
+namespace {
+const QColor kBackground(0, 36, 72);
+const QColor kPanel3Colour(0, 64, 128);
+const QColor kFlagSet(215, 24, 15);
+const QColor kFlagClear(20, 173, 154);
+const QColor kReminderEven(176, 19, 74);
+const QColor kReminderOdd(213, 223, 134);
+
+QLineEdit* hiddenEdit(QWidget* parent, const char* name) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(QLatin1String(name));
+  e->hide();
+  return e;
+}
+
+QLineEdit* statusField(QWidget* parent, const char* name, int x, int w) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(QLatin1String(name));
+  e->setReadOnly(true);
+  e->setFrame(false);
+  e->setAlignment(Qt::AlignCenter);
+  e->setGeometry(x, 568, w, 22);
+  return e;
+}
+}  // namespace
+
+void TStaticText::mouseReleaseEvent(QMouseEvent* e) {
+  QLabel::mouseReleaseEvent(e);
+  if (isEnabled() && e->button() == Qt::LeftButton) emit clicked();
+}
+
+void TDblClickEdit::mouseDoubleClickEvent(QMouseEvent* e) {
+  QLineEdit::mouseDoubleClickEvent(e);
+  emit doubleClicked();
+}
+
+TForm1::TForm1(db::Connection* connection, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ADOConnection1(connection) {
+  setObjectName(QStringLiteral("Form1"));
+  Form1 = this;
+  common::SetMainWindow(this);
+  setWindowTitle(QStringLiteral("نرم افزار تارنيک دارو") + QStringLiteral(" - نسخه 506"));
+  common::ApplyFormStyle(this, 10, true);
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, kBackground);
+  pal.setColor(QPalette::WindowText, Qt::white);
+  setPalette(pal);
+  resize(800, 600);
+
+  Edit1 = new QLineEdit(this);
+  Edit1->setObjectName(QStringLiteral("Edit1"));
+  Edit1->setReadOnly(true);
+  Edit1->setFrame(false);
+  Edit1->setAlignment(Qt::AlignCenter);
+  Edit1->setGeometry(200, 20, 400, 34);
+  Edit1->setFont(common::PersianFont(16, true));
+
+  // Status line, right to left: clock, manual box, Gregorian date, flag, weekday, day,
+  // month name, date.
+  Edit4 = statusField(this, "Edit4", 700, 90);
+  CheckBox4 = new QCheckBox(this);
+  CheckBox4->setObjectName(QStringLiteral("CheckBox4"));
+  CheckBox4->setGeometry(675, 570, 20, 20);
+  Edit7 = statusField(this, "Edit7", 575, 95);
+  CheckBox1 = new QCheckBox(this);
+  CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+  CheckBox1->setGeometry(550, 570, 20, 20);
+  CheckBox1->setEnabled(false);
+  Edit6 = statusField(this, "Edit6", 455, 90);
+  Edit10 = statusField(this, "Edit10", 415, 35);
+  Edit11 = statusField(this, "Edit11", 320, 90);
+  Edit2 = statusField(this, "Edit2", 215, 100);
+  Edit3 = new QLineEdit(this);
+  Edit3->setObjectName(QStringLiteral("Edit3"));
+  Edit3->setGeometry(-500, -500, 150, 22);  // outside the visible area
+  Edit12 = hiddenEdit(this, "Edit12");
+  Edit26 = hiddenEdit(this, "Edit26");
+  Edit29 = hiddenEdit(this, "Edit29");
+  Edit38 = hiddenEdit(this, "Edit38");
+  Edit39 = hiddenEdit(this, "Edit39");
+  Edit40 = hiddenEdit(this, "Edit40");
+  Edit43 = hiddenEdit(this, "Edit43");
+
+  Memo1 = new QPlainTextEdit(this);
+  Memo1->setObjectName(QStringLiteral("Memo1"));
+  Memo1->setReadOnly(true);
+  Memo1->setPlainText(QStringLiteral("فردا موعد چک مي باشد\nقسمت مالي را کنترل کنيد. "));
+  Memo1->setGeometry(20, 470, 260, 60);
+  Memo1->hide();
+  Memo1->viewport()->installEventFilter(this);
+
+  Button19 = new QPushButton(QStringLiteral("ساعت"), this);
+  Button19->setObjectName(QStringLiteral("Button19"));
+  Button19->setGeometry(-400, -400, 60, 24);
+
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(1000);
+
+  // The session's datasets.
+  ADOQuery_user = new db::Dataset(ADOConnection1, this);
+  ADOQuery_user->setObjectName(QStringLiteral("ADOQuery_user"));
+  auto userField = [this](const char* name, const char* column) {
+    auto* e = new common::DBEdit(this);
+    e->setObjectName(QLatin1String(name));
+    e->hide();
+    e->setDataSource(ADOQuery_user, QLatin1String(column));
+    return e;
+  };
+  DBEdit1 = userField("DBEdit1", "family");
+  DBEdit2 = userField("DBEdit2", "name");
+  DBEdit6 = userField("DBEdit6", "username");
+  DBEdit7 = userField("DBEdit7", "user_type");
+  ADOQuery1 = new db::Dataset(ADOConnection1, this);
+  ADOQuery1->setSql(QStringLiteral("SELECT * FROM \"N\" ORDER BY \"RID\""));
+  ADOQuery2 = new db::Dataset(ADOConnection1, this);
+  ADOQuery2->setSql(QStringLiteral("SELECT * FROM \"ADASTR\" ORDER BY \"RID\""));
+  ADOQuery2->setUpdateTable(QStringLiteral("ADASTR"), QStringLiteral("RID"));
+  ADOQuery18 = new db::Dataset(ADOConnection1, this);
+  ADOQuery18->setSql(QStringLiteral("SELECT * FROM \"CHAGHF\" ORDER BY \"RID\""));
+
+  buildEntries();
+  buildServicePanel();
+
+  Edit44 = new TDblClickEdit(this);
+  Edit44->setObjectName(QStringLiteral("Edit44"));
+  Edit44->setGeometry(0, 0, 57, 21);
+  Edit44->setFrame(false);
+  Edit44->setReadOnly(true);
+  QPalette ep = Edit44->palette();
+  ep.setColor(QPalette::Base, kBackground);
+  Edit44->setPalette(ep);
+
+  connect(Edit2, &QLineEdit::textChanged, this, [this] { Edit2Change(); });
+  connect(Edit4, &QLineEdit::textChanged, this, [this] { Edit4Change(); });
+  connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+  connect(Button19, &QPushButton::clicked, this, [this] { Button19Click(); });
+  connect(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(); });
+  connect(CheckBox4, &QCheckBox::clicked, this, [this] { CheckBox4Click(); });
+  connect(Edit44, &TDblClickEdit::doubleClicked, this, [this] { Edit44DblClick(); });
+  connect(StaticText12, &TStaticText::clicked, this, [this] { StaticText12Click(); });
+  connect(Button11, &QPushButton::clicked, this, [this] { StaticText12Click(); });
+
+  common::ScaleFormToScreen(this);
+}
+
+TForm1::~TForm1() {
+  if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::buildEntries() {
+  struct Entry {
+    app::MainEntry entry;
+    const char* caption;
+    const char* captionName;
+    const char* buttonName;
+    const char* key;
+    int key_code;
+  };
+  const Entry entries[] = {
+      {app::kF1, "نسخه پيچي سرپايي", "StaticText6", "Button6", "F1", Qt::Key_F1},
+      {app::kF2, "محاسبات وکنترل موجودي", "StaticText7", "Button7", "F2", Qt::Key_F2},
+      {app::kF3, "ثبت فاکتورهاي خريد", "StaticText2", "Button2", "F3", Qt::Key_F3},
+      {app::kF4, "ثبت فاکتورهاي برگشت ازخريد", "StaticText3", "Button3", "F4", Qt::Key_F4},
+      {app::kF5, "انتقال کالا بين انبارها وداروخانه", "StaticText5", "Button5", "F5", Qt::Key_F5},
+      {app::kF6, "صندوق", "StaticText9", "Button8", "F6", Qt::Key_F6},
+      {app::kF7, "مديريت", "StaticText4", "Button10", "F7", Qt::Key_F7},
+      {app::kF8, "تهيه نسخه پشتيبان", "StaticText8", "Button9", "F8", Qt::Key_F8},
+      {app::kF10, "ثبت وويرايش نام کالا", "StaticText1", "Button1", "F10", Qt::Key_F10},
+      {app::kF11, "دفترچه تلفن", "StaticText10", "Button4", "F11", Qt::Key_F11},
+      {app::kF12, "مالي", "StaticText11", "Button13", "F12", Qt::Key_F12},
+  };
+  ActionList1 = new common::FunctionKeys(this);
+  // No key acts while the login window is up.
+  ActionList1->setGuard([] { return !(Form8 && Form8->isVisible()); });
+  int y = 90;
+  for (const Entry& e : entries) {
+    auto* caption = new TStaticText(QString::fromUtf8(e.caption), this);
+    caption->setObjectName(QLatin1String(e.captionName));
+    caption->setGeometry(380, y, 300, 30);
+    caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    caption->setCursor(Qt::PointingHandCursor);
+    auto* button = new QPushButton(QLatin1String(e.key), this);
+    button->setObjectName(QLatin1String(e.buttonName));
+    button->setGeometry(690, y + 7, 27, 16);
+    button->setFocusPolicy(Qt::NoFocus);
+    entryCaptions[e.entry] = caption;
+    entryButtons[e.entry] = button;
+    const app::MainEntry which = e.entry;
+    auto open = [this, which] {
+      if (openers_[which]) common::Guarded(this, openers_[which]);
+    };
+    connect(caption, &TStaticText::clicked, this, open);
+    connect(button, &QPushButton::clicked, this, open);
+    // The key clicks the entry's button, and only while its caption is enabled.
+    ActionList1->bindAction(e.key_code, [this, which] {
+      if (entryCaptions[which]->isEnabled()) common::ClickButton(entryButtons[which]);
+    });
+    y += 36;
+  }
+  StaticText6 = entryCaptions[app::kF1];
+  StaticText7 = entryCaptions[app::kF2];
+  StaticText2 = entryCaptions[app::kF3];
+  StaticText3 = entryCaptions[app::kF4];
+  StaticText5 = entryCaptions[app::kF5];
+  StaticText9 = entryCaptions[app::kF6];
+  StaticText4 = entryCaptions[app::kF7];
+  StaticText8 = entryCaptions[app::kF8];
+  StaticText1 = entryCaptions[app::kF10];
+  StaticText10 = entryCaptions[app::kF11];
+  StaticText11 = entryCaptions[app::kF12];
+  Button6 = entryButtons[app::kF1];
+  Button7 = entryButtons[app::kF2];
+  Button2 = entryButtons[app::kF3];
+  Button3 = entryButtons[app::kF4];
+  Button5 = entryButtons[app::kF5];
+  Button8 = entryButtons[app::kF6];
+  Button10 = entryButtons[app::kF7];
+  Button9 = entryButtons[app::kF8];
+  Button1 = entryButtons[app::kF10];
+  Button4 = entryButtons[app::kF11];
+  Button13 = entryButtons[app::kF12];
+
+  StaticText12 = new TStaticText(QStringLiteral("خروج"), this);
+  StaticText12->setObjectName(QStringLiteral("StaticText12"));
+  StaticText12->setGeometry(380, y + 10, 300, 30);
+  StaticText12->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  StaticText12->setStyleSheet(QStringLiteral("color: red;"));
+  StaticText12->setCursor(Qt::PointingHandCursor);
+  Button11 = new QPushButton(QStringLiteral("خروج"), this);
+  Button11->setObjectName(QStringLiteral("Button11"));
+  Button11->setGeometry(690, y + 17, 27, 16);
+  Button11->setFocusPolicy(Qt::NoFocus);
+
+  Label22 = new QLabel(QStringLiteral("بروزرساني قيمتها"), this);
+  Label22->setObjectName(QStringLiteral("Label22"));
+  Label22->setGeometry(40, 90, 200, 24);
+  Label25 = new QLabel(QStringLiteral("حضور وغياب"), this);
+  Label25->setObjectName(QStringLiteral("Label25"));
+  Label25->setGeometry(40, 120, 200, 24);
+  Label26 = new QLabel(QStringLiteral("ورود به سايت"), this);
+  Label26->setObjectName(QStringLiteral("Label26"));
+  Label26->setGeometry(40, 150, 200, 24);
+  for (QLabel* l : {Label22, Label25, Label26}) l->setEnabled(false);
+
+  // Entries whose screens do not exist stay disabled until a screen connects.
+  for (int i = 0; i < app::kMainEntryCount; ++i) {
+    entryCaptions[i]->setEnabled(false);
+    entryButtons[i]->setEnabled(false);
+  }
+}
+
+void TForm1::buildServicePanel() {
+  Panel3 = new QFrame(this);
+  Panel3->setObjectName(QStringLiteral("Panel3"));
+  Panel3->setGeometry(20, 200, 300, 250);
+  Panel3->setAutoFillBackground(true);
+  QPalette p = Panel3->palette();
+  p.setColor(QPalette::Window, kPanel3Colour);
+  Panel3->setPalette(p);
+  Panel3->hide();
+  CheckBox3 = new QCheckBox(QStringLiteral("naft"), Panel3);
+  CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
+  CheckBox3->setGeometry(200, 5, 90, 20);
+  CheckBox11 = new QCheckBox(QStringLiteral("CheckBox11"), Panel3);
+  CheckBox11->setObjectName(QStringLiteral("CheckBox11"));
+  CheckBox11->setGeometry(200, 28, 90, 20);
+  Edit31 = new QLineEdit(Panel3);
+  Edit31->setObjectName(QStringLiteral("Edit31"));
+  Edit31->setGeometry(10, 5, 180, 20);
+  Edit32 = new QLineEdit(Panel3);
+  Edit32->setObjectName(QStringLiteral("Edit32"));
+  Edit32->setGeometry(10, 28, 180, 20);
+  Edit37 = new QLineEdit(Panel3);
+  Edit37->setObjectName(QStringLiteral("Edit37"));
+  Edit37->setGeometry(10, 51, 180, 20);
+
+  auto button = [this](const char* name, const QString& caption, int x, int y) {
+    auto* b = new QPushButton(caption, Panel3);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(x, y, 90, 24);
+    return b;
+  };
+  // Clinic buttons in the order of the rights table.
+  const struct {
+    const char* name;
+    const char* caption;
+  } clinic[app::kClinicButtonCount] = {
+      {"Button14", "دندانپزشک"}, {"Button20", "پزشک"},       {"Button22", "مانيتور"},
+      {"Button23", "تجهيزات"},   {"Button24", "گروه کاري"},  {"Button25", "فيزيوتراپي"},
+      {"Button26", "اورژانس"},   {"Button27", "تصويربرداري"}, {"Button28", "آزمايشگاه"},
+      {"Button29", "6"},         {"Button30", "7"},          {"Button31", "8"},
+  };
+  for (int i = 0; i < app::kClinicButtonCount; ++i)
+    clinicButtons[i] = button(clinic[i].name, QString::fromUtf8(clinic[i].caption), 200 - (i % 3) * 95, 80 + (i / 3) * 28);
+  Button14 = clinicButtons[app::kDentist];
+  Button20 = clinicButtons[app::kPhysician];
+  Button22 = clinicButtons[app::kMonitor];
+  Button23 = clinicButtons[app::kEquipment];
+  Button24 = clinicButtons[app::kWorkGroup];
+  Button25 = clinicButtons[app::kPhysiotherapy];
+  Button26 = clinicButtons[app::kEmergency];
+  Button27 = clinicButtons[app::kImaging];
+  Button28 = clinicButtons[app::kLaboratory];
+  Button29 = clinicButtons[app::kClinic6];
+  Button30 = clinicButtons[app::kClinic7];
+  Button31 = clinicButtons[app::kClinic8];
+  // As created: every clinic button enabled except the dentist's.
+  Button14->setEnabled(false);
+  Button12 = button("Button12", QStringLiteral("درمانگاهي"), 200, 196);
+  Button12->setEnabled(false);  // nothing enables the clinic reception
+  Button16 = button("Button16", QStringLiteral("لينك داروخانه باپذيرش"), 105, 196);
+  Button17 = button("Button17", QStringLiteral("پذيرش مستقيم داروخانه ازشركت vov"), 10, 196);
+  Button18 = button("Button18", QStringLiteral("vov"), 200, 222);
+  Button21 = button("Button21", QStringLiteral("نسخه ديجيتال"), 105, 222);
+  Button34 = button("Button34", QStringLiteral("درمانگاهي"), 10, 222);
+  Button36 = button("Button36", QString(), 10, 5);
+  Button32 = new QPushButton(QStringLiteral("*"), this);
+  Button32->setObjectName(QStringLiteral("Button32"));
+  Button32->setGeometry(-300, -300, 20, 20);
+  Button32->setEnabled(false);
+}
+
+void TForm1::setEntryOpener(app::MainEntry entry, std::function<void()> opener) {
+  openers_[entry] = std::move(opener);
+  // Before the login every existing screen's entry is as created (enabled); the login
+  // then applies the job code's rights.
+  const bool on = static_cast<bool>(openers_[entry]) && LoginPending;
+  entryCaptions[entry]->setEnabled(on);
+  entryButtons[entry]->setEnabled(on);
+}
+
+bool TForm1::hasEntryOpener(app::MainEntry entry) const { return static_cast<bool>(openers_[entry]); }
+
+void TForm1::applyRights(const app::Rights& rights) {
+  for (int i = 0; i < app::kMainEntryCount; ++i) {
+    const bool on = rights.entries[i] && openers_[i];
+    entryCaptions[i]->setEnabled(on);
+    entryButtons[i]->setEnabled(on);
+  }
+  for (int i = 0; i < app::kClinicButtonCount; ++i) clinicButtons[i]->setEnabled(rights.clinic[i]);
+}
+
+void TForm1::computeToday() {
+  const QDate today = platform::Today();
+  Edit7->setText(QLocale::system().toString(today, QLocale::ShortFormat));
+  common::Guarded(this, [this] {
+    ADOQuery1->open();
+    const QString name = ADOQuery1->isEmpty() ? QString() : ADOQuery1->text(QStringLiteral("NAME"));
+    if (!name.isEmpty()) Edit1->setText(name);
+    common::Session().pharmacyName = Edit1->text();
+  });
+  Edit2->setText(common::ShamsiToday());
+  Edit26->setText(common::ShamsiDigits(Edit2->text()));
+}
+
+void TForm1::FormShow() {
+  // Clinic option: the service panel and its buttons follow the box.
+  const bool clinic = CheckBox3->isChecked();
+  Panel3->setVisible(clinic);
+  for (QPushButton* b : {Button12, Button14, Button16, Button17, Button18, Button20, Button21, Button22, Button23,
+                         Button24, Button25, Button26, Button27, Button28, Button29, Button30, Button31, Button34,
+                         Button36})
+    b->setVisible(clinic);
+  computeToday();
+  runChequeReminder();
+  Edit6->setText(common::PersianWeekdayName(platform::Today().dayOfWeek()));
+  setFlag(app::NightFlagOnShow(CheckBox1->isChecked(), platform::Today().dayOfWeek()));
+  common::Guarded(this, [this] {
+    ADOQuery18->open();
+    if (!ADOQuery18->isEmpty()) {
+      Edit38->setText(ADOQuery18->text(QStringLiteral("ASSAAT")));
+      Edit39->setText(ADOQuery18->text(QStringLiteral("TASAAT")));
+      Edit40->setText(ADOQuery18->text(QStringLiteral("DRGSTO")));
+    }
+    ADOQuery18->close();
+  });
+  common::Session().pharmacyKind = Edit40->text();
+  colourWeekday();
+  platform::ActivateKeyboardLayout(QString::fromLatin1(platform::kEnglishLayout));
+  if (Form54) Form54->loadOptions({common::kEditOldDocumentsNeedsManager});
+  Timer1->start();
+  Timer1Timer();
+}
+
+void TForm1::Edit2Change() {
+  const QString t = Edit2->text();
+  const QString normal = common::NormalizeShamsiDate(t);
+  if (normal != t) {
+    Edit2->setText(normal);  // runs this handler again for the new text
+    return;
+  }
+  Edit10->setText(t.mid(8, 2));
+  Edit12->setText(t.mid(5, 2));
+  if (const auto month = common::ShamsiMonthName(Edit12->text())) Edit11->setText(*month);
+  common::Session().today = t;
+}
+
+void TForm1::Timer1Timer() { Edit4->setText(platform::Now().time().toString(QStringLiteral("hh:mm:ss"))); }
+
+void TForm1::Edit4Change() {
+  const QString t = Edit4->text();
+  // The clock must give a 24-hour time of digits.
+  static const int digits[] = {0, 1, 3, 4, 6, 7};
+  for (int i : digits) {
+    if (i >= t.size() || !t.at(i).isDigit()) {
+      Timer1->stop();
+      if (Form17) Form17->showFor(this);
+      return;
+    }
+  }
+  // A new day: whenever today's date differs from the one shown.
+  if (common::ShamsiToday() != Edit2->text()) {
+    common::ClickButton(Button19);
+  }
+  app::NightFlagInputs in;
+  in.flag = CheckBox1->isChecked();
+  in.isoWeekday = platform::Today().dayOfWeek();
+  in.now = QTime::fromString(t.left(8), QStringLiteral("hh:mm:ss"));
+  in.pharmacyKind = Edit40->text();
+  in.dayStart = Edit38->text();
+  in.dayEnd = Edit39->text();
+  in.manual = CheckBox4->isChecked();
+  setFlag(app::NightFlagAfterTick(in));
+  colourWeekday();
+  if (Memo1->isVisible()) {
+    const int last = t.isEmpty() ? 0 : t.back().digitValue();
+    QPalette p = Memo1->palette();
+    p.setColor(QPalette::Text, last % 2 == 0 ? kReminderEven : kReminderOdd);
+    Memo1->setPalette(p);
+  }
+}
+
+void TForm1::Button19Click() {
+  computeToday();
+  runChequeReminder();
+  Edit6->setText(common::PersianWeekdayName(platform::Today().dayOfWeek()));
+  setFlag(app::NightFlagOnNewDay(platform::Today().dayOfWeek()));
+  colourWeekday();
+  platform::ActivateKeyboardLayout(QString::fromLatin1(platform::kEnglishLayout));
+}
+
+void TForm1::setFlag(bool on) {
+  if (CheckBox1->isChecked() != on) CheckBox1->setChecked(on);  // runs CheckBox1Click
+  common::Session().nightFlag = CheckBox1->isChecked();
+}
+
+void TForm1::CheckBox1Click() {
+  if (inFlagChange_) return;
+  inFlagChange_ = true;
+  Edit6->setText(common::PersianWeekdayName(platform::Today().dayOfWeek()));
+  // On a Friday nothing clears the flag.
+  if (platform::Today().dayOfWeek() == 5 && !CheckBox1->isChecked()) CheckBox1->setChecked(true);
+  common::Session().nightFlag = CheckBox1->isChecked();
+  colourWeekday();
+  inFlagChange_ = false;
+}
+
+void TForm1::CheckBox4Click() { setFlag(CheckBox4->isChecked()); }
+
+void TForm1::colourWeekday() {
+  QPalette p = Edit6->palette();
+  p.setColor(QPalette::Text, CheckBox1->isChecked() ? kFlagSet : kFlagClear);
+  Edit6->setPalette(p);
+}
+
+void TForm1::runChequeReminder() {
+  common::Guarded(this, [this] {
+    if (app::ChequeDueTomorrow(*ADOConnection1, Edit2->text())) Memo1->show();
+  });
+}
+
+void TForm1::refreshUser() {
+  common::Guarded(this, [this] {
+    ADOQuery_user->setSql(QStringLiteral("SELECT * FROM \"u\" WHERE \"id\" = :id"));
+    ADOQuery_user->bind(QStringLiteral(":id"), CurrentUserId.isEmpty() ? QVariant(qlonglong(-1)) : QVariant(CurrentUserId.toLongLong()));
+    ADOQuery_user->open();
+  });
+  Edit3->setText(DBEdit1->text() + QLatin1Char(' ') + DBEdit2->text());
+  auto& s = common::Session();
+  s.operatorName = Edit3->text();
+  s.username = DBEdit6->text();
+  s.jobCode = DBEdit7->text();
+  s.userId = CurrentUserId.isEmpty() ? -1 : CurrentUserId.toLongLong();
+}
+
+void TForm1::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  FormShow();
+  refreshUser();
+  if (LoginPending && Form8) QTimer::singleShot(0, Form8, [] { if (LoginPending) Form8->show(); });
+}
+
+void TForm1::StaticText12Click() {
+  if (exiting_) return;
+  exiting_ = true;
+  if (Form8) Form8->releaseLogin();
+  if (ADOConnection1) ADOConnection1->close();
+  close();
+  qApp->quit();
+}
+
+void TForm1::closeEvent(QCloseEvent* e) {
+  // Closing the main window by any path ends the program.
+  QWidget::closeEvent(e);
+  if (!exiting_) StaticText12Click();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  // A click on the cheque reminder hides it.
+  if (watched == Memo1->viewport() && event->type() == QEvent::MouseButtonRelease) Memo1->hide();
+  return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::Edit44DblClick() { Panel3->setVisible(!Panel3->isVisible()); }

@@ -1,0 +1,150 @@
+#pragma once
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+#include "app/core/rights.h"
+#include "common/db_controls.h"
+#include "db/dataset.h"
+
+namespace common {
+class FunctionKeys;
+}
+namespace db {
+class Connection;
+}
+
+// A caption that acts on a click, as the main window's entries do.
+class TStaticText : public QLabel {
+  Q_OBJECT
+ public:
+  using QLabel::QLabel;
+ signals:
+  void clicked();
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* e) override;
+};
+
+// A field that reports double clicks (the corner field that shows the service panel).
+class TDblClickEdit : public QLineEdit {
+  Q_OBJECT
+ public:
+  using QLineEdit::QLineEdit;
+ signals:
+  void doubleClicked();
+
+ protected:
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+};
+
+// The main window: the hub of the program and the holder of the session (date, clock,
+// operator, job code, pharmacy, night-and-holiday flag).
+class TForm1 : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TForm1(db::Connection* connection, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  db::Connection* ADOConnection1;
+
+  // Session fields.
+  QLineEdit* Edit1;   // pharmacy name
+  QLineEdit* Edit2;   // today's Solar Hijri date
+  QLineEdit* Edit3;   // operator's display name (outside the visible area)
+  QLineEdit* Edit4;   // clock
+  QLineEdit* Edit6;   // weekday
+  QLineEdit* Edit7;   // Gregorian date
+  QLineEdit* Edit10;  // day
+  QLineEdit* Edit11;  // month name
+  QLineEdit* Edit12;  // month (hidden)
+  QLineEdit* Edit26;  // eight digits of the date (hidden)
+  QLineEdit* Edit29;  // scratch of the cheque reminder (hidden)
+  QLineEdit* Edit38;  // start of the day hours (hidden)
+  QLineEdit* Edit39;  // end of the day hours (hidden)
+  QLineEdit* Edit40;  // pharmacy kind (hidden)
+  QLineEdit* Edit43;  // computer name (hidden)
+  TDblClickEdit* Edit44;  // shows and hides the service panel
+  QCheckBox* CheckBox1;   // night-and-holiday flag (program only)
+  QCheckBox* CheckBox4;   // manual flag
+  QPlainTextEdit* Memo1;  // cheque reminder
+  QTimer* Timer1;
+  QPushButton* Button19;  // day refresh, clicked by the clock
+
+  // The logged-in user's row.
+  db::Dataset* ADOQuery_user;
+  common::DBEdit* DBEdit1;  // family (given name)
+  common::DBEdit* DBEdit2;  // name (family name)
+  common::DBEdit* DBEdit6;  // username
+  common::DBEdit* DBEdit7;  // user_type (job code)
+  db::Dataset* ADOQuery1;   // pharmacy identity row
+  db::Dataset* ADOQuery2;   // access code
+  db::Dataset* ADOQuery18;  // fee settings (day hours, pharmacy kind)
+
+  // Entries: captions and their key buttons, in key order F1..F8, F10, F11, F12.
+  std::array<TStaticText*, app::kMainEntryCount> entryCaptions{};
+  std::array<QPushButton*, app::kMainEntryCount> entryButtons{};
+  TStaticText *StaticText1, *StaticText2, *StaticText3, *StaticText4, *StaticText5, *StaticText6, *StaticText7,
+      *StaticText8, *StaticText9, *StaticText10, *StaticText11, *StaticText12;
+  QPushButton *Button1, *Button2, *Button3, *Button4, *Button5, *Button6, *Button7, *Button8, *Button9, *Button10,
+      *Button11, *Button13;
+  QLabel *Label22, *Label25, *Label26;
+
+  // Service panel.
+  QFrame* Panel3;
+  QCheckBox* CheckBox3;   // clinic option
+  QCheckBox* CheckBox11;  // F6 opens the cashier's invoice view
+  QLineEdit *Edit31, *Edit32, *Edit37;
+  // Clinic buttons in the order of the rights table, then the clinic reception.
+  std::array<QPushButton*, app::kClinicButtonCount> clinicButtons{};
+  QPushButton *Button12, *Button14, *Button20, *Button22, *Button23, *Button24, *Button25, *Button26, *Button27,
+      *Button28, *Button29, *Button30, *Button31;
+  QPushButton *Button16, *Button17, *Button18, *Button21, *Button32, *Button34, *Button36;
+
+  common::FunctionKeys* ActionList1;
+
+  // Screens that exist connect their entry here; an entry without one stays disabled.
+  void setEntryOpener(app::MainEntry entry, std::function<void()> opener);
+  bool hasEntryOpener(app::MainEntry entry) const;
+  // Applies the rights of the logged-in user's job code to the entries and clinic buttons.
+  void applyRights(const app::Rights& rights);
+
+  // The show steps (date, flag, day hours, layout, option 5) and the clock steps.
+  void FormShow();
+  void Edit2Change();
+  void Edit4Change();
+  void Timer1Timer();
+  void Button19Click();
+  void CheckBox1Click();
+  void CheckBox4Click();
+  // Re-reads the logged-in user's row and rebuilds the operator's display name.
+  void refreshUser();
+  // The exit entry: releases the logged-in mark, closes the connection, ends the program.
+  void StaticText12Click();
+  void Edit44DblClick();
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildEntries();
+  void buildServicePanel();
+  void setFlag(bool on);
+  void colourWeekday();
+  void runChequeReminder();
+  void computeToday();
+  std::array<std::function<void()>, app::kMainEntryCount> openers_{};
+  bool exiting_ = false;
+  bool inFlagChange_ = false;
+};
+
+extern TForm1* Form1;

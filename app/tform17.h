@@ -1,0 +1,2 @@
+#pragma once
+#include "app/tform58.h"
