@@ -3,7 +3,8 @@
 // read), and the barcode lookup of a scan.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QHeaderView>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -13,6 +14,7 @@
 #include "goods/core/goods_demo.h"
 #include "goods/core/goods_schema.h"
 #include "goods/core/goods_search.h"
+#include "goods/tform2.h"
 
 namespace {
 
@@ -28,6 +30,9 @@ struct Catalogue {
     if (path.isEmpty()) path = dir.filePath(QStringLiteral("bench.db"));
     conn = std::make_unique<db::Connection>(db::ConnectionSettings::sqlite(path));
     if (!conn->open()) qFatal("cannot open the benchmark database");
+    // GOODS_BENCH_CACHE_MB measures with a larger SQLite page cache than the default.
+    if (const int mb = qEnvironmentVariableIntValue("GOODS_BENCH_CACHE_MB"); mb > 0)
+      conn->exec(QStringLiteral("PRAGMA cache_size = -%1").arg(mb * 1024));
     db::UpgradeSchema(*conn, db::CoreMigrations());
     db::UpgradeSchema(*conn, goods::GoodsMigrations());
     if (conn->scalar(QStringLiteral("SELECT COUNT(*) FROM \"D\"")).toInt() == 0) {
@@ -94,10 +99,34 @@ void BM_BarcodeLookup(benchmark::State& state) {
 }
 BENCHMARK(BM_BarcodeLookup)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
+// The goods screen itself: from the change of the name field's text to the grid filled
+// with its first screen of rows (painted offscreen).
+void BM_GoodsScreenTextChangeToGrid(benchmark::State& state) {
+  static TForm2* form = [] {
+    auto* f = new TForm2(catalogue().conn.get());
+    f->resize(1024, 700);
+    f->show();
+    return f;
+  }();
+  static const QStringList prefixes = {"M", "MO", "MOX", "MOXA"};
+  const QString typed = prefixes[state.range(0)];
+  for (auto _ : state) {
+    state.PauseTiming();
+    form->Edit1->clear();
+    state.ResumeTiming();
+    form->Edit1->setText(typed);  // the search runs on the change
+    form->DBGrid1->viewport()->repaint();
+    benchmark::DoNotOptimize(form->DBGrid1->model()->rowCount());
+  }
+  state.counters["rows"] = form->DBGrid1->model()->rowCount();
+}
+BENCHMARK(BM_GoodsScreenTextChangeToGrid)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   catalogue();
   benchmark::RunSpecifiedBenchmarks();

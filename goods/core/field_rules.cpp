@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "common/core/shamsi_date.h"
 #include "goods/core/price_log.h"
 
 namespace goods {
@@ -42,9 +43,13 @@ KeySet FieldKeySet(const QString& fieldName) {
   return KeySet::Any;
 }
 
-QStringList ExpiryYears() {
+QStringList ExpiryYears(int lastYear) {
+  if (lastYear <= 0) {
+    const std::optional<common::ShamsiYmd> today = common::ParseShamsiDate(common::ShamsiToday());
+    lastYear = today ? today->year + 10 : 1399;
+  }
   QStringList y;
-  for (int i = 1386; i <= 1399; ++i) y << QString::number(i);
+  for (int i = 1386; i <= qMax(lastYear, 1399); ++i) y << QString::number(i);
   return y;
 }
 

@@ -26,8 +26,10 @@ int LengthLimit(const QString& fieldName);
 // The key set of a field, by name.
 KeySet FieldKeySet(const QString& fieldName);
 
-// Expiry lists: years "1386".."1399", months "01".."12", days "01".."31".
-QStringList ExpiryYears();
+// Expiry lists: years from "1386" on, months "01".."12", days "01".."31".  The years
+// run to lastYear (by default ten years after today's, so goods bought today can be
+// given their expiry).
+QStringList ExpiryYears(int lastYear = 0);
 QStringList ExpiryMonths();
 QStringList ExpiryDays();
 // The eight digits "yyyymmdd" of a choice in all three lists, or "" when one is missing.

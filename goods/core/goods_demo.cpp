@@ -271,7 +271,7 @@ std::vector<DemoGoods> MakeDemoGoods(int count, quint32 seed) {
     it.sale1 = QString::number(approved);
     it.sale = QString::number(e.group == 0 ? approved : roundTo(approved * 11 / 10, 500));
     g.buy = roundTo(approved * 85 / 100, 100);
-    it.dataan = QStringLiteral("14%1%2%3")
+    it.dataan = QStringLiteral("140%1%2%3")
                     .arg(5 + rnd.below(4))
                     .arg(1 + rnd.below(12), 2, 10, QLatin1Char('0'))
                     .arg(1 + rnd.below(28), 2, 10, QLatin1Char('0'));
