@@ -318,6 +318,10 @@ TEST_P(GoodsScreenTest, FieldRulesOfTheUpperPanel) {
   EXPECT_TRUE(form->MaskEdit5->text().isEmpty());
   form->MaskEdit5->setText(QStringLiteral("12345678"));
   EXPECT_EQ(form->MaskEdit5->text(), "12345678");
+  // Esc in the ceiling field hands the focus to the grid, which stays read-only: prices
+  // change only through the edit, which logs them.
+  key(form->MaskEdit8, Qt::Key_Escape);
+  EXPECT_EQ(form->DBGrid1->editTriggers(), QAbstractItemView::NoEditTriggers);
   // Enter moves along the panel's order.
   form->Edit6->setFocus();
   key(form->Edit6, Qt::Key_Return);
