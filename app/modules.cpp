@@ -3,19 +3,46 @@
 #include "app/core/app_schema.h"
 #include "app/tform1.h"
 #include "db/connection.h"
+#include "goods/core/goods_demo.h"
+#include "goods/core/goods_schema.h"
+#include "goods/goods_windows.h"
+#include "goods/stock_list_report.h"
+#include "goods/tform2.h"
+#include "goods/tform4.h"
+#include "printing/migrations.h"
+#include "printing/printing_windows.h"
 
 namespace app {
 
 std::vector<db::Migration> AllMigrations() {
   std::vector<db::Migration> all = db::CoreMigrations();
-  for (auto&& list : {AppMigrations()}) all.insert(all.end(), list.begin(), list.end());
+  for (auto&& list : {AppMigrations(), printing::PrintingMigrations(), goods::GoodsMigrations()}) all.insert(all.end(), list.begin(), list.end());
   return all;
 }
 
-void SeedDemo(db::Connection& conn) { SeedAppDemo(conn); }
+void SeedDemo(db::Connection& conn) {
+  SeedAppDemo(conn);
+  goods::SeedGoodsDemo(conn);
+}
 
-void CreateModuleWindows(db::Connection* conn) { Q_UNUSED(conn); }
+void CreateModuleWindows(db::Connection* conn) {
+  printing::CreatePrintingWindows(conn);
+  CreateGoodsWindows(conn);
+  UseStockListViewer(Form70, [] { return Form1 && Form1->Panel3->isVisible(); });
+}
 
-void WireMainWindowEntries() {}
+void DestroyModuleWindows() {
+  delete Form2;
+  delete Form4;
+  delete Form7;
+  Form2 = nullptr;
+  Form4 = nullptr;
+  Form7 = nullptr;
+  printing::DestroyPrintingWindows();
+}
+
+void WireMainWindowEntries() {
+  Form1->setEntryOpener(kF10, [] { Form2->openFromMainWindow(); });
+}
 
 }  // namespace app

@@ -16,6 +16,7 @@ std::vector<db::Migration> AllMigrations();
 void SeedDemo(db::Connection& conn);
 // Creates the windows of the modules (after the main window, before the login window).
 void CreateModuleWindows(db::Connection* conn);
+void DestroyModuleWindows();
 // Connects the main window's entries to the screens that exist.
 void WireMainWindowEntries();
 

@@ -52,6 +52,7 @@ void DestroyAllWindows() {
   delete Form58;
   delete Form54;
   delete Form8;
+  DestroyModuleWindows();
   delete Form17;
   delete Form1;
   db::SetMainConnection(nullptr);

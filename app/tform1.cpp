@@ -204,7 +204,7 @@ void TForm1::buildEntries() {
     auto* caption = new TStaticText(QString::fromUtf8(e.caption), this);
     caption->setObjectName(QLatin1String(e.captionName));
     caption->setGeometry(380, y, 300, 30);
-    caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    caption->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);
     caption->setCursor(Qt::PointingHandCursor);
     auto* button = new QPushButton(QLatin1String(e.key), this);
     button->setObjectName(QLatin1String(e.buttonName));
@@ -250,7 +250,7 @@ void TForm1::buildEntries() {
   StaticText12 = new TStaticText(QStringLiteral("خروج"), this);
   StaticText12->setObjectName(QStringLiteral("StaticText12"));
   StaticText12->setGeometry(380, y + 10, 300, 30);
-  StaticText12->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  StaticText12->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);
   StaticText12->setStyleSheet(QStringLiteral("color: red;"));
   StaticText12->setCursor(Qt::PointingHandCursor);
   Button11 = new QPushButton(QStringLiteral("خروج"), this);

@@ -86,8 +86,7 @@ int DatasetModel::fieldOf(int column) const {
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const {
   if (!dataset_ || !index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-  const QVariant v = dataset_->valueAt(index.row(), fieldOf(index.column()));
-  return v.isNull() ? QVariant(QString()) : v;
+  return db::Dataset::displayText(dataset_->valueAt(index.row(), fieldOf(index.column())));
 }
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation o, int role) const {

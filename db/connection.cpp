@@ -126,6 +126,7 @@ bool Connection::open(QString* error) {
       exec(QStringLiteral("PRAGMA journal_mode=WAL"));
       exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
       exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+      exec(QStringLiteral("PRAGMA cache_size=-65536"));  // 64 MB: the goods searches stay in memory
     }
   } catch (const DbError& e) {
     if (error) *error = e.message();

@@ -215,9 +215,22 @@ QVariant Dataset::value(const QString& column) const {
   return rows_[cur_][i];
 }
 
-QString Dataset::text(const QString& column) const {
-  const QVariant v = value(column);
-  return v.isNull() ? QString() : v.toString();
+QString Dataset::text(const QString& column) const { return displayText(value(column)); }
+
+QString Dataset::displayText(const QVariant& v) {
+  if (v.isNull() || !v.isValid()) return QString();
+  if (v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float) return v.toString();
+  const double d = v.toDouble();
+  const double magnitude = d < 0 ? -d : d;
+  int intDigits = 1;
+  for (double m = magnitude; m >= 10.0 && intDigits < 20; m /= 10.0) ++intDigits;
+  QString t = QString::number(d, 'f', qMax(0, 15 - intDigits));
+  if (t.contains('.')) {
+    while (t.endsWith('0')) t.chop(1);
+    if (t.endsWith('.')) t.chop(1);
+  }
+  if (t == QLatin1String("-0")) t = QStringLiteral("0");
+  return t;
 }
 
 QVariant Dataset::valueAt(int row, int column) {

@@ -80,7 +80,10 @@ class Dataset : public QObject {
   int fieldIndex(const QString& column) const;  // -1 when absent
   bool hasField(const QString& column) const { return fieldIndex(column) >= 0; }
   QVariant value(const QString& column) const;
-  QString text(const QString& column) const;  // null reads as ""
+  QString text(const QString& column) const;  // null reads as "", numbers without exponent
+  // A value as the screens show it: null as "", a floating number in plain decimals with
+  // at most 15 significant digits (PostgreSQL hands NUMERIC columns over as doubles).
+  static QString displayText(const QVariant& value);
   QVariant valueAt(int row, int column);
   // Writes into the current row's buffer; the row must be in Edit or Insert.
   void setValue(const QString& column, const QVariant& value);

@@ -115,6 +115,15 @@ TEST_P(DatasetTest, BoundValuesAreNeverSqlText) {
   EXPECT_EQ(conn_->scalar("SELECT COUNT(*) FROM \"FA2-2\"").toInt(), 3);
 }
 
+TEST(DatasetText, NumbersShowWithoutExponent) {
+  const std::pair<QVariant, const char*> cases[] = {
+      {QVariant(100000.0), "100000"}, {QVariant(0.1 + 0.2), "0.3"},     {QVariant(-2.5), "-2.5"},
+      {QVariant(1e15), "1000000000000000"}, {QVariant(qlonglong(42)), "42"}, {QVariant(), ""},
+      {QVariant(-0.0), "0"},          {QVariant(QString("x")), "x"},
+  };
+  for (const auto& [v, text] : cases) EXPECT_EQ(Dataset::displayText(v), QString::fromLatin1(text)) << text;
+}
+
 TEST_P(DatasetTest, ErrorsAreReportedNotSwallowed) {
   Dataset ds(conn_.get());
   ds.setSql("SELECT * FROM \"NO_SUCH_TABLE\"");

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFocusEvent>
+
+#include "app/core/app_schema.h"
+#include "app/core/options.h"
+#include "app/modules.h"
+#include "app/session_globals.h"
+#include "app/start.h"
+#include "app/tform1.h"
+#include "app/tform54.h"
+#include "app/tform58.h"
+#include "app/tform8.h"
+#include "common/core/session.h"
+#include "common/screen_conventions.h"
+#include "db/connection.h"
+#include "db/schema.h"
+#include "platform/clock.h"
+#include "tests/support/test_db.h"
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    clock_.set(QDateTime(QDate(2024, 3, 19), QTime(10, 0, 0)));  // a Tuesday
+    conn_ = tdb_.connect();
+    db::UpgradeSchema(*conn_, app::AllMigrations());
+    app::SeedDemo(*conn_);
+    app::CreateAllWindows(conn_.get());
+  }
+  void TearDown() override { app::DestroyAllWindows(); }
+
+  void logIn(const QString& code, const QString& password) {
+    Form8->Edit1->setText(code);
+    Form8->Edit2->setText(password);
+    Form8->Button1Click();
+  }
+
+  testsupport::TestDatabase tdb_{db::Dialect::SQLite};
+  std::unique_ptr<db::Connection> conn_;
+  platform::FixedClock clock_;
+  platform::ScopedClock useClock_{&clock_};
+};
+
+TEST_F(MainWindowTest, ShowsTheSessionAndOpensTheLoginFirst) {
+  Form1->show();
+  QApplication::processEvents();
+  EXPECT_TRUE(LoginPending);
+  EXPECT_TRUE(Form8->isVisible());
+  EXPECT_EQ(Form1->Edit2->text(), "1402/12/29");
+  EXPECT_EQ(Form1->Edit11->text(), QStringLiteral("اسفند"));
+  EXPECT_EQ(Form1->Edit6->text(), QStringLiteral("سه شنبه"));
+  EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("داروخانه شفا"));
+  EXPECT_EQ(Form1->Edit3->text(), " ") << "no user yet: a single blank";
+  EXPECT_EQ(Form1->Edit40->text(), QStringLiteral("شبانه روزي"));
+}
+
+TEST_F(MainWindowTest, LoginAppliesTheRightsOfTheMatchingUser) {
+  int opened = 0;
+  Form1->setEntryOpener(app::kF1, [&] { ++opened; });
+  Form1->setEntryOpener(app::kF7, [&] { ++opened; });
+  Form1->show();
+  QApplication::processEvents();
+  // While the login window is up no key acts.
+  EXPECT_FALSE(Form1->ActionList1->press(Qt::Key_F1));
+  EXPECT_EQ(opened, 0);
+  logIn("2", "1234");
+  EXPECT_FALSE(LoginPending);
+  EXPECT_FALSE(Form8->isVisible());
+  EXPECT_EQ(Form1->Edit3->text(), QStringLiteral("رضا کريمي"));
+  EXPECT_EQ(common::Session().jobCode, "2");
+  EXPECT_TRUE(Form1->StaticText6->isEnabled());   // F1 for a dispenser
+  EXPECT_FALSE(Form1->StaticText4->isEnabled());  // F7 administration is not
+  EXPECT_FALSE(Form1->StaticText1->isEnabled()) << "an entry without its screen stays disabled";
+  Form1->ActionList1->press(Qt::Key_F1);
+  Form1->ActionList1->press(Qt::Key_F7);
+  EXPECT_EQ(opened, 1);
+}
+
+TEST_F(MainWindowTest, ThirdWrongPasswordEndsTheProgram) {
+  Form1->show();
+  QApplication::processEvents();
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    logIn("1", "wrong");
+    ASSERT_TRUE(Form58->isVisible()) << attempt;
+    EXPECT_FALSE(Form8->isEnabled());
+    Form58->BitBtn1->click();
+    EXPECT_TRUE(Form8->isEnabled());
+    if (attempt < 3) EXPECT_TRUE(conn_->isOpen()) << "two failures leave the program running";
+  }
+  EXPECT_FALSE(conn_->isOpen()) << "acknowledging the third failure ends the program";
+}
+
+TEST_F(MainWindowTest, TwoFailuresThenTheRightPasswordLogsIn) {
+  Form1->show();
+  QApplication::processEvents();
+  for (int i = 0; i < 2; ++i) {
+    logIn("1", "x");
+    Form58->BitBtn1->click();
+  }
+  logIn("1", "1234");
+  EXPECT_FALSE(LoginPending);
+  EXPECT_TRUE(Form8->Edit3->text().isEmpty()) << "the counter starts again";
+}
+
+TEST_F(MainWindowTest, TheDayChangesWheneverTheDateDiffersFromTheOneShown) {
+  clock_.set(QDateTime(QDate(2024, 3, 19), QTime(23, 59, 58)));
+  Form1->show();
+  QApplication::processEvents();
+  EXPECT_EQ(Form1->Edit2->text(), "1402/12/29");
+  // The program was busy over midnight: the first tick comes well after 00:00:50.
+  clock_.set(QDateTime(QDate(2024, 3, 20), QTime(0, 3, 17)));
+  Form1->Timer1Timer();
+  EXPECT_EQ(Form1->Edit2->text(), "1403/01/01");
+  EXPECT_EQ(Form1->Edit11->text(), QStringLiteral("فروردين"));
+  EXPECT_EQ(Form1->Edit26->text(), "14030101");
+  EXPECT_EQ(Form1->Edit6->text(), QStringLiteral("چهارشنبه"));
+}
+
+TEST_F(MainWindowTest, NightFlagOnFridayAndOutsideTheDayHours) {
+  clock_.set(QDateTime(QDate(2024, 3, 22), QTime(12, 0, 0)));  // Friday
+  Form1->show();
+  QApplication::processEvents();
+  EXPECT_TRUE(Form1->CheckBox1->isChecked());
+  Form1->CheckBox4->setChecked(false);
+  Form1->CheckBox4Click();
+  EXPECT_TRUE(Form1->CheckBox1->isChecked()) << "nothing clears it on a Friday";
+  // Saturday: an all-day pharmacy with day hours 08:00 to 22:00.
+  clock_.set(QDateTime(QDate(2024, 3, 23), QTime(22, 0, 1)));
+  Form1->Timer1Timer();
+  EXPECT_TRUE(Form1->CheckBox1->isChecked());
+  clock_.set(QDateTime(QDate(2024, 3, 23), QTime(9, 0, 0)));
+  Form1->Timer1Timer();
+  EXPECT_FALSE(Form1->CheckBox1->isChecked());
+  EXPECT_FALSE(common::Session().nightFlag);
+}
+
+TEST_F(MainWindowTest, OptionBoxesWriteWhenLeftAndLoadOnDemand) {
+  Form54->show();
+  Form54->CheckBox4->setChecked(true);
+  QFocusEvent out(QEvent::FocusOut);
+  QApplication::sendEvent(Form54->CheckBox4, &out);
+  EXPECT_TRUE(app::LoadOption(*conn_, 4));
+  EXPECT_TRUE(common::Session().options[common::kPriceChangeNeedsManager]);
+  app::StoreOption(*conn_, 5, true);  // another workstation
+  Form54->loadOptions({5});
+  EXPECT_TRUE(Form54->CheckBox5->isChecked());
+}
+
+TEST_F(MainWindowTest, ServicePanelTogglesAndKeepsItsSwitches) {
+  EXPECT_FALSE(Form1->Panel3->isVisible());
+  Form1->show();
+  Form1->Edit44DblClick();
+  EXPECT_TRUE(Form1->Panel3->isVisible());
+  Form1->CheckBox11->setChecked(true);
+  Form1->Edit44DblClick();
+  EXPECT_FALSE(Form1->Panel3->isVisible());
+  EXPECT_TRUE(Form1->CheckBox11->isChecked());
+}
+
+}  // namespace
