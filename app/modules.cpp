@@ -2,6 +2,7 @@
 
 #include "app/core/app_schema.h"
 #include "app/tform1.h"
+#include "app/tform54.h"
 #include "db/connection.h"
 #include "goods/core/goods_demo.h"
 #include "goods/core/goods_schema.h"
@@ -42,6 +43,11 @@ void DestroyModuleWindows() {
 }
 
 void WireMainWindowEntries() {
+  Form1->setEntryOpener(kF7, [] {
+    Form54->show();
+    Form54->raise();
+    Form54->loadOptions({1, 2, 3, 4, 5, 6, 7});
+  });
   Form1->setEntryOpener(kF10, [] { Form2->openFromMainWindow(); });
 }
 

@@ -4,40 +4,71 @@
 
 namespace common {
 
-DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
-  connect(this, &QLineEdit::textEdited, this, &DBEdit::typed);
-}
+DataLink::DataLink(QObject* owner, std::function<void(const QString&)> show) : QObject(owner), show_(std::move(show)) {}
 
-void DBEdit::setDataSource(db::Dataset* dataset, const QString& column) {
+void DataLink::setDataSource(db::Dataset* dataset, const QString& column) {
   if (dataset_) disconnect(dataset_, nullptr, this, nullptr);
   dataset_ = dataset;
   column_ = column;
   if (dataset_) {
-    connect(dataset_, &db::Dataset::currentChanged, this, &DBEdit::reload);
-    connect(dataset_, &db::Dataset::rowsReset, this, &DBEdit::reload);
-    connect(dataset_, &db::Dataset::rowValuesChanged, this, &DBEdit::reload);
+    connect(dataset_, &db::Dataset::currentChanged, this, &DataLink::reload);
+    connect(dataset_, &db::Dataset::rowsReset, this, &DataLink::reload);
+    connect(dataset_, &db::Dataset::rowValuesChanged, this, &DataLink::reload);
   }
   reload();
 }
 
-void DBEdit::reload() {
-  if (loading_) return;
-  loading_ = true;
-  QString t;
-  if (dataset_ && dataset_->isOpen() && dataset_->recNo() >= 0 && dataset_->hasField(column_)) t = dataset_->text(column_);
-  if (t != text()) setText(t);
-  loading_ = false;
+QString DataLink::currentText() const {
+  if (dataset_ && dataset_->isOpen() && dataset_->recNo() >= 0 && dataset_->hasField(column_)) return dataset_->text(column_);
+  return QString();
 }
 
-void DBEdit::typed(const QString& t) {
-  if (!dataset_ || !dataset_->isOpen() || !dataset_->hasField(column_)) return;
-  loading_ = true;
-  if (dataset_->state() == db::Dataset::Browse) {
+void DataLink::reload() {
+  if (busy_) return;
+  busy_ = true;
+  show_(currentText());
+  busy_ = false;
+}
+
+void DataLink::write(const QString& text, bool startEdit) {
+  if (busy_ || !dataset_ || !dataset_->isOpen() || !dataset_->hasField(column_)) return;
+  const bool editing = dataset_->state() == db::Dataset::Edit || dataset_->state() == db::Dataset::Insert;
+  if (!editing && !startEdit) return;
+  busy_ = true;
+  if (!editing) {
     if (dataset_->recNo() < 0) dataset_->append();
     else dataset_->edit();
   }
-  dataset_->setValue(column_, t);
-  loading_ = false;
+  if (dataset_->recNo() >= 0) dataset_->setValue(column_, text);
+  busy_ = false;
+}
+
+DBEdit::DBEdit(QWidget* parent)
+    : QLineEdit(parent), link_(this, [this](const QString& t) {
+        if (t != text()) setText(t);
+      }) {
+  connect(this, &QLineEdit::textEdited, this, [this](const QString& t) { link_.write(t, true); });
+}
+
+DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent), link_(this, [this](const QString& t) { showValue(t); }) {
+  connect(this, &QComboBox::currentTextChanged, this, [this](const QString& t) {
+    if (!showing_) link_.write(t, false);
+  });
+}
+
+void DBComboBox::showValue(const QString& t) {
+  showing_ = true;
+  if (isEditable()) {
+    if (currentText() != t) setEditText(t);
+  } else {
+    int i = findText(t);
+    if (i < 0 && !t.isEmpty()) {
+      addItem(t);
+      i = count() - 1;
+    }
+    setCurrentIndex(i);
+  }
+  showing_ = false;
 }
 
 DatasetModel::DatasetModel(QObject* parent) : QAbstractTableModel(parent) {}

@@ -1,5 +1,7 @@
 #pragma once
 #include <QAbstractTableModel>
+#include <QComboBox>
+#include <functional>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableView>
@@ -11,20 +13,58 @@
 // grid over a dataset's rows whose selected row is the dataset's current row.
 namespace common {
 
+// The link of one control to one column of a dataset's current row: it tells the
+// control to show the row's value whenever the row, the rows or the values change, and
+// writes what the user enters into the row's buffer.
+class DataLink : public QObject {
+  Q_OBJECT
+ public:
+  DataLink(QObject* owner, std::function<void(const QString&)> show);
+  void setDataSource(db::Dataset* dataset, const QString& column);
+  db::Dataset* dataset() const { return dataset_; }
+  const QString& column() const { return column_; }
+  // The current row's value as text ("" without a row).
+  QString currentText() const;
+  // Writes a value into the current row.  With startEdit, a row in browse state is put
+  // into edit first (and an empty dataset gets a new row); without it, only a row
+  // already being edited or inserted takes the value.
+  void write(const QString& text, bool startEdit);
+  void reload();
+
+ private:
+  QPointer<db::Dataset> dataset_;
+  QString column_;
+  std::function<void(const QString&)> show_;
+  bool busy_ = false;
+};
+
 class DBEdit : public QLineEdit {
   Q_OBJECT
  public:
   explicit DBEdit(QWidget* parent = nullptr);
-  void setDataSource(db::Dataset* dataset, const QString& column);
-  db::Dataset* dataset() const { return dataset_; }
-  const QString& column() const { return column_; }
+  void setDataSource(db::Dataset* dataset, const QString& column) { link_.setDataSource(dataset, column); }
+  db::Dataset* dataset() const { return link_.dataset(); }
+  const QString& column() const { return link_.column(); }
 
  private:
-  void reload();
-  void typed(const QString& text);
-  QPointer<db::Dataset> dataset_;
-  QString column_;
-  bool loading_ = false;
+  DataLink link_;
+};
+
+// A list bound to one column: it shows the row's value (a stored value outside the list
+// is added to it) and writes a choice, or typed text when editable, into a row that is
+// being edited or inserted.
+class DBComboBox : public QComboBox {
+  Q_OBJECT
+ public:
+  explicit DBComboBox(QWidget* parent = nullptr);
+  void setDataSource(db::Dataset* dataset, const QString& column) { link_.setDataSource(dataset, column); }
+  db::Dataset* dataset() const { return link_.dataset(); }
+  const QString& column() const { return link_.column(); }
+
+ private:
+  void showValue(const QString& text);
+  DataLink link_;
+  bool showing_ = false;
 };
 
 // Columns of a grid: the dataset column and its caption.

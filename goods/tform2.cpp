@@ -120,7 +120,7 @@ void TForm2::build() {
   };
   auto dbCombo = [&](const char* name, const char* column, common::FieldKind kind, bool editable,
                      const QStringList& items, bool readOnly = false) {
-    auto* c = new DBComboBox(Panel1);
+    auto* c = new common::DBComboBox(Panel1);
     c->setObjectName(QLatin1String(name));
     c->setEditable(editable);
     c->addItems(items);

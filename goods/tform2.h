@@ -16,7 +16,6 @@
 #include "goods/core/goods_handback.h"
 #include "goods/core/goods_item.h"
 #include "goods/core/goods_search.h"
-#include "goods/db_combo_box.h"
 
 namespace common {
 class FunctionKeys;
@@ -81,16 +80,16 @@ class TForm2 : public QWidget {
   common::DBEdit* DBEdit1;     // COD1 (read-only)
   QLineEdit* Edit22;           // COD2 (not bound; written by the save)
   common::DBEdit* DBEdit3;     // DOZ
-  DBComboBox* DBComboBox7;     // FORM
+  common::DBComboBox* DBComboBox7;     // FORM
   common::DBEdit* DBEdit25;    // DOZ1 (read-only)
-  DBComboBox* DBComboBox4;     // FORM1 (read-only)
+  common::DBComboBox* DBComboBox4;     // FORM1 (read-only)
   common::DBEdit* DBEdit5;     // NAME1
   common::DBEdit* DBEdit6;     // NAME2
   common::DBEdit* DBEdit7;     // NAME3
-  DBComboBox* DBComboBox1;     // GROHKA
-  DBComboBox* DBComboBox2;     // ARTICL
+  common::DBComboBox* DBComboBox1;     // GROHKA
+  common::DBComboBox* DBComboBox2;     // ARTICL
   common::DBEdit* DBEdit9;     // PRODUC
-  DBComboBox* DBComboBox3;     // USABLE
+  common::DBComboBox* DBComboBox3;     // USABLE
   common::DBEdit* DBEdit11;    // DIVIS
   common::DBEdit* DBEdit12;    // CABIN (read-only)
   common::DBEdit* DBEdit13;    // STAGE (read-only)
