@@ -47,6 +47,14 @@ void Dataset::requireTable(const char* what) const {
     throw DbError(QStringLiteral("Dataset statement does not select the key %1: %2").arg(key_, sql_));
 }
 
+bool Dataset::isPageable(const QString& sql) {
+  const QString t = sql.trimmed();
+  if (!t.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)) return false;
+  if (t.contains('?') || t.contains(QLatin1String("FOR UPDATE"), Qt::CaseInsensitive)) return false;
+  if (t.contains(QLatin1String(" LIMIT "), Qt::CaseInsensitive)) return false;
+  return true;
+}
+
 void Dataset::readRecordLayout() {
   fields_.clear();
   const QSqlRecord rec = query_->raw().record();
@@ -56,17 +64,25 @@ void Dataset::readRecordLayout() {
 void Dataset::open() {
   if (!conn_) throw DbError(QStringLiteral("Dataset has no connection"), sql_);
   close();
-  auto q = std::make_unique<Query>(*conn_, sql_);
-  // SQLite streams the rows page by page; PostgreSQL hands the client the whole result
-  // (other statements may run on the connection while the dataset is read).
-  q->setForwardOnly(!conn_->dialect().isPostgres());
-  for (const auto& b : bindings_) q->bind(b.first, b.second);
-  q->exec();
-  query_ = std::move(q);
-  exhausted_ = false;
-  readRecordLayout();
   rows_.clear();
-  fetchPage();
+  offset_ = 0;
+  // SQLite streams the rows of one statement page by page.  PostgreSQL would hand the
+  // client a statement's whole result at once (and end a streamed one as soon as
+  // another statement runs), so there a plain query is read in pages of its own.
+  paged_ = conn_->dialect().isPostgres() && isPageable(sql_);
+  if (paged_) {
+    exhausted_ = false;
+    fetchPage();
+  } else {
+    auto q = std::make_unique<Query>(*conn_, sql_);
+    q->setForwardOnly(!conn_->dialect().isPostgres());
+    for (const auto& b : bindings_) q->bind(b.first, b.second);
+    q->exec();
+    query_ = std::move(q);
+    exhausted_ = false;
+    readRecordLayout();
+    fetchPage();
+  }
   state_ = Browse;
   setCurrent(rows_.isEmpty() ? -1 : 0);
   eof_ = rows_.isEmpty();
@@ -78,8 +94,9 @@ void Dataset::open() {
 }
 
 void Dataset::close() {
-  if (state_ == Inactive && !query_) return;
+  if (state_ == Inactive && !query_ && !paged_) return;
   query_.reset();
+  paged_ = false;
   exhausted_ = true;
   rows_.clear();
   fields_.clear();
@@ -121,9 +138,10 @@ int Dataset::execute() {
   return q.rowsAffected();
 }
 
-bool Dataset::canFetchMore() const { return query_ && !exhausted_; }
+bool Dataset::canFetchMore() const { return (paged_ || query_) && !exhausted_; }
 
 bool Dataset::fetchPage() {
+  if (paged_) return fetchSqlPage();
   if (!query_ || exhausted_) return false;
   const int first = rows_.size();
   const int n = fields_.size();
@@ -138,6 +156,34 @@ bool Dataset::fetchPage() {
     exhausted_ = true;
     query_.reset();  // frees the statement, so it holds no lock on the database
   }
+  if (got > 0) emit rowsFetched(first, rows_.size() - 1);
+  return got > 0;
+}
+
+bool Dataset::fetchSqlPage() {
+  if (exhausted_) return false;
+  // The statement's rows in its own order, one page at a time.
+  Query q(*conn_, QStringLiteral("SELECT * FROM (") + sql_ +
+                      QStringLiteral(") AS \"dataset_page\" LIMIT :dataset_limit OFFSET :dataset_offset"));
+  for (const auto& b : bindings_) q.bind(b.first, b.second);
+  q.bind(QStringLiteral(":dataset_limit"), pageSize_);
+  q.bind(QStringLiteral(":dataset_offset"), offset_);
+  q.exec();
+  if (fields_.isEmpty()) {
+    const QSqlRecord rec = q.raw().record();
+    for (int i = 0; i < rec.count(); ++i) fields_ << rec.fieldName(i);
+  }
+  const int first = rows_.size();
+  const int n = fields_.size();
+  int got = 0;
+  while (q.next()) {
+    Row row(n);
+    for (int i = 0; i < n; ++i) row[i] = q.value(i);
+    rows_.append(std::move(row));
+    ++got;
+  }
+  offset_ += got;
+  if (got < pageSize_) exhausted_ = true;
   if (got > 0) emit rowsFetched(first, rows_.size() - 1);
   return got > 0;
 }
@@ -363,6 +409,7 @@ void Dataset::remove() {
   Query q(*conn_, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(Dialect::quote(table_), Dialect::quote(key_)));
   q.add(rows_[cur_][fieldIndex(key_)]).exec();
   rows_.removeAt(cur_);
+  if (paged_ && !exhausted_ && offset_ > 0) --offset_;  // the rows after it moved up by one
   emit rowsReset();
   const int row = rows_.isEmpty() ? -1 : qMin(cur_, int(rows_.size()) - 1);
   eof_ = rows_.isEmpty();

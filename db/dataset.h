@@ -109,6 +109,8 @@ class Dataset : public QObject {
   void requireTable(const char* what) const;
   void readRecordLayout();
   bool fetchPage();
+  bool fetchSqlPage();
+  static bool isPageable(const QString& sql);
   void setCurrent(int row);
   void setState(State s);
   QVariantList keyOf(int row) const;
@@ -121,6 +123,8 @@ class Dataset : public QObject {
 
   std::unique_ptr<Query> query_;
   bool exhausted_ = true;
+  bool paged_ = false;  // rows read by LIMIT/OFFSET pages of the statement
+  int offset_ = 0;
   QStringList fields_;
   QVector<Row> rows_;
   Row before_;            // the row as it was when Edit began

@@ -102,6 +102,23 @@ TEST_P(DatasetTest, FetchesInPagesAndMovesThroughRows) {
   EXPECT_EQ(ds.text("NAME1"), "item 0248");
 }
 
+TEST_P(DatasetTest, DeletingWhileReadingInPagesSkipsNoRow) {
+  addRows(25);
+  Dataset ds(conn_.get());
+  ds.setPageSize(10);
+  ds.setSql("SELECT * FROM \"FA2-2\" WHERE \"SALE\" >= :min ORDER BY \"NAME1\"");
+  ds.bind(":min", 0);
+  ds.setUpdateTable("FA2-2", "RID");
+  ds.open();
+  ds.moveTo(3);
+  ds.remove();
+  QStringList names;
+  for (ds.first(); !ds.eof(); ds.next()) names << ds.text("NAME1");
+  EXPECT_EQ(names.size(), 24);
+  EXPECT_FALSE(names.contains("item 0003"));
+  EXPECT_TRUE(names.contains("item 0010")) << "the first row of the next page is still read";
+}
+
 TEST_P(DatasetTest, BoundValuesAreNeverSqlText) {
   addRows(3);
   const char* hostile[] = {"' OR '1'='1", "x'); DROP TABLE \"FA2-2\"; --", "%", "_tem 0001"};
