@@ -24,6 +24,8 @@ TForm54::TForm54(db::Connection* connection, QWidget* parent)
     box->setObjectName(QStringLiteral("CheckBox%1").arg(n));
     box->setGeometry(20, 20 + (n - 1) * 32, 460, 26);
     box->installEventFilter(this);
+    // Stored as soon as it changes, and again when the box is left.
+    connect(box, &QCheckBox::clicked, this, [this, n] { storeOption(n); });
     optionBoxes[n] = box;
   }
   CheckBox1 = optionBoxes[1];

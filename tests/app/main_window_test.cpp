@@ -144,6 +144,8 @@ TEST_F(MainWindowTest, OptionBoxesWriteWhenLeftAndLoadOnDemand) {
   QApplication::sendEvent(Form54->CheckBox4, &out);
   EXPECT_TRUE(app::LoadOption(*conn_, 4));
   EXPECT_TRUE(common::Session().options[common::kPriceChangeNeedsManager]);
+  Form54->CheckBox6->click();  // a click stores at once
+  EXPECT_TRUE(app::LoadOption(*conn_, 6));
   app::StoreOption(*conn_, 5, true);  // another workstation
   Form54->loadOptions({5});
   EXPECT_TRUE(Form54->CheckBox5->isChecked());
