@@ -1,0 +1,37 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace db {
+class Connection;
+}
+
+// Settings of the dispensing screen: the one-row options "CMOSHA" (similar drugs may be
+// registered) and "CANBAR" (stock keeping), which the screen only shows; the
+// workstation's header option in "APRIN5"; the special-patient technical fees of
+// "CHAGHF".
+namespace dispensing {
+
+inline const QString kYes = QStringLiteral("بلي");
+inline const QString kNo = QStringLiteral("خير");
+
+// The stored texts ("بلي"/"خير"; empty without a row).
+QString ReadSimilarDrugsOption(db::Connection& conn);
+QString ReadStockKeepingOption(db::Connection& conn);
+// The similar-drug mark is offered unless the option reads "خير".
+inline bool SimilarDrugsOffered(const QString& option) { return option != kNo; }
+
+// The workstation option beside the insured number: the row of this computer is
+// created when missing.
+void StoreWorkstationHeaderOption(db::Connection& conn, const QString& computerName, bool ticked);
+// The stored option (false without a row or a value).
+bool ReadWorkstationHeaderOption(db::Connection& conn, const QString& computerName);
+
+// The four special-patient fees the screen edits.
+const QStringList& SpecialFeeColumns();  // KAMTARKHAS, BESHTAKHAS, 1KAMTAKHAS, 1BESHTKHAS
+// Stores one of them in the fee settings row (an empty text stores nothing, a text that
+// is no whole number of rials throws ConversionError).  Creates the row when missing.
+void StoreSpecialFee(db::Connection& conn, const QString& column, const QString& text);
+QString ReadSpecialFee(db::Connection& conn, const QString& column);
+
+}  // namespace dispensing

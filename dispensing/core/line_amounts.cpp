@@ -1,0 +1,180 @@
+#include "dispensing/core/line_amounts.h"
+
+#include "common/core/money.h"
+#include "dispensing/core/rule_values.h"
+#include "dispensing/core/sale_types.h"
+
+namespace dispensing {
+
+namespace {
+
+using common::MultiplyHalfEven;
+using common::Rials;
+
+bool emptyOrZero(const QString& t) { return t.isEmpty() || t == QLatin1String("0"); }
+
+// Both insurers' items share these conditions.
+bool itemMatchesGoods(const PrescribedItem& item, const LineGoods& goods) {
+  if (emptyOrZero(item.adres3) || emptyOrZero(item.adres5)) return false;
+  if (item.adres7 == QLatin1String("1") || item.adres7 == QLatin1String("2")) return false;
+  if (IsNonInsuredForm(goods.articl)) return false;
+  if (goods.cod5 == QLatin1String("01311") || goods.cod5 == QLatin1String("66661")) return false;
+  return goods.cod5 == item.adres3;
+}
+
+// The price difference of an item priced by the insurer's service.
+void servicePriceDifference(const common::Quantity n, const PrescribedItem& item, const LineGoods& goods,
+                            LineAmountFields& f) {
+  if (ReadAmount(ZeroIfEmpty(goods.sale)) <= ReadAmount(item.adres5)) {
+    f.priceDifference = QStringLiteral("0");
+  } else {
+    const Rials total = MultiplyHalfEven(n, ReadAmount(ZeroIfEmpty(goods.sale)));
+    f.lineTotal = AmountText(total);
+    f.priceDifference = AmountText(common::SubtractRials(total, ReadAmount(f.approvedTotal)));
+  }
+}
+
+void applyFamily(const QString& count, const QString& price, const QString& perUnit, const QString& percent,
+                 LineAmountFields& f) {
+  const FamilyShares s = FamilyFormula(count, price, perUnit, percent);
+  f.insuredShare = AmountText(s.insured);
+  f.orgShare = AmountText(s.organisation);
+  f.approvedTotal = AmountText(s.approvedTotal);
+}
+
+// Step 1.6: the health insurer's family.
+void healthFamily(common::Quantity n, LineGoods& goods, LineAmountFields& f, const std::optional<PrescribedItem>& item,
+                  ServiceShareLookup* services) {
+  if (item && services && item->origin == QLatin1String("K") && itemMatchesGoods(*item, goods)) {
+    if (const std::optional<ServiceShares> s = services->healthInsurer(item->adres3)) {
+      f.display.healthPerUnit = ZeroIfEmpty(item->adres10);
+      f.orgShare = AmountText(ReadAmount(s->organisation));
+      f.insuredShare = AmountText(ReadAmount(s->insured));
+      f.approvedTotal = AmountText(ReadAmount(s->approved));
+      servicePriceDifference(n, *item, goods, f);
+      return;
+    }
+  }
+  f.display.healthPerUnit = ZeroIfEmpty(f.display.healthPerUnit);
+  if (f.approvedTyped == QLatin1String("1")) {
+    f.display.healthPrice = goods.sale1;
+    f.approvedTyped.clear();
+  }
+  // An item the insurer's price list does not price (a line made insured by the coverage
+  // list or the operator) is priced on its approved unit price, and a list without a
+  // percentage takes the line's own organisation percentage.
+  const QString price = !f.display.healthPrice.isEmpty() ? f.display.healthPrice
+                        : !f.approvedPrice.isEmpty()     ? f.approvedPrice
+                                                         : goods.sale1;
+  const QString percent = f.display.usedPercent.isEmpty() ? f.orgPercent : f.display.usedPercent;
+  applyFamily(f.count, price, f.display.healthPerUnit, percent, f);
+}
+
+// Step 1.7: the social-security family.
+void socialFamily(common::Quantity n, LineGoods& goods, LineAmountFields& f, const std::optional<PrescribedItem>& item,
+                  ServiceShareLookup* services) {
+  if (item && services && item->origin == QLatin1String("T") && item->adres4 != QLatin1String("0") &&
+      itemMatchesGoods(*item, goods)) {
+    if (const std::optional<ServiceShares> s = services->socialSecurity(item->adres3)) {
+      f.display.socialPerUnit = ZeroIfEmpty(item->adres10);
+      f.orgShare = s->organisation;
+      if (!emptyOrZero(f.orgShare)) {
+        f.orgShare = AmountText(ReadAmount(f.orgShare));
+        f.insuredShare = AmountText(ReadAmount(s->insured));
+        f.approvedTotal = AmountText(ReadAmount(s->approved));
+        servicePriceDifference(n, *item, goods, f);
+        return;
+      }
+    }
+  }
+  f.display.socialPerUnit = ZeroIfEmpty(f.display.socialPerUnit);
+  if (f.approvedTyped == QLatin1String("1")) f.approvedTyped.clear();
+  f.display.healthPrice = goods.sale1;
+  if (f.display.socialPercent.isEmpty()) f.display.socialPercent = QStringLiteral("70");
+  if (f.operatorPercent.isEmpty()) f.display.usedPercent = f.display.socialPercent;
+  f.operatorPercent.clear();
+  applyFamily(f.count, f.display.healthPrice, f.display.socialPerUnit, f.display.usedPercent, f);
+}
+
+}  // namespace
+
+FamilyShares FamilyFormula(const QString& count, const QString& unitPrice, const QString& perUnit,
+                           const QString& percent) {
+  const common::Quantity n = ReadCount(count);
+  const Rials p = ReadAmount(unitPrice);
+  const Rials l = ReadAmount(perUnit);
+  const common::Percent pct = ReadPercent(percent);
+  const Rials b = MultiplyHalfEven(n, common::SubtractRials(p, l));
+  const Rials a = common::PercentOfCeil(pct, b);
+  FamilyShares s;
+  s.approvedTotal = MultiplyHalfEven(n, p);
+  s.insured = common::SubtractRials(b, a);
+  // n × L + a, in whole rials: the rest of the approved total, so the shares add up.
+  s.organisation = common::SubtractRials(s.approvedTotal, s.insured);
+  return s;
+}
+
+bool ComputeLineAmounts(const QString& saleType, LineGoods& goods, LineAmountFields& f,
+                        const std::optional<PrescribedItem>& item, ServiceShareLookup* services) {
+  const bool counted = !f.count.isEmpty();
+  if (counted) {
+    f.unitPrice = ZeroIfEmpty(f.unitPrice);
+    goods.sale1 = ZeroIfEmpty(goods.sale1);
+    const common::Quantity n = ReadCount(f.count);
+    const bool nonInsured = f.mark == kNonInsured;
+
+    if (!IsFreeSaleType(saleType) && !nonInsured) {
+      // Step 1: an insured line.
+      const Rials lineTotal = MultiplyHalfEven(n, ReadAmount(f.unitPrice));
+      f.lineTotal = AmountText(lineTotal);
+      f.priceDifference = QStringLiteral("0");
+      Rials approved = MultiplyHalfEven(n, ReadAmount(f.approvedPrice.isEmpty() ? goods.sale1 : f.approvedPrice));
+      if (EndsWithStar(saleType))
+        approved = MultiplyHalfEven(n, std::min(ReadAmount(ZeroIfEmpty(goods.sale)), ReadAmount(goods.sale1)));
+      f.approvedTotal = AmountText(approved);
+      f.priceDifference = AmountText(std::max<Rials>(0, common::SubtractRials(lineTotal, approved)));
+      const common::ShareSplit split = common::SplitByPercent(approved, ReadPercent(f.orgPercent));
+      f.orgShare = AmountText(split.organisation);
+      f.insuredShare = AmountText(split.insured);
+
+      if (IsHealthInsurerFamily(saleType)) healthFamily(n, goods, f, item, services);
+      else if (IsSocialSecurityFamily(saleType)) socialFamily(n, goods, f, item, services);
+
+      f.unitPrice = f.approvedPrice.isEmpty() ? goods.sale1 : f.approvedPrice;
+      f.lineTotal = f.approvedTotal;
+      f.addEnabled = true;
+      f.approvedPrice.clear();
+    } else {
+      // Step 2: a non-insured or free line, never priced below the approved price.
+      if (ReadAmount(goods.sale1) > ReadAmount(f.unitPrice)) f.unitPrice = goods.sale1;
+      f.priceDifference = f.approvedTotal = f.orgShare = f.insuredShare = QStringLiteral("0");
+      f.lineTotal = AmountText(MultiplyHalfEven(n, ReadAmount(f.unitPrice)));
+      f.addEnabled = true;
+      // The approved price the rules left belongs to this line only.
+      f.approvedPrice.clear();
+    }
+
+    // Step 3: a similar drug.
+    if (f.similarVisible) {
+      if (!nonInsured) {
+        if (f.similarMark == kSimilarDrug) {
+          f.similarAmount = f.lineTotal;
+          f.priceDifference = QStringLiteral("0");
+        } else {
+          f.similarAmount = QStringLiteral("0");
+        }
+      } else {
+        f.similarAmount = QStringLiteral("0");
+        f.similarMark.clear();
+      }
+    } else {
+      f.similarAmount = QStringLiteral("0");
+    }
+    f.orgShare = ZeroIfEmpty(f.orgShare);
+    f.insuredShare = ZeroIfEmpty(f.insuredShare);
+  }
+  f.nonInsuredFlag = f.mark == kNonInsured ? QStringLiteral("1") : QStringLiteral("0");
+  return counted;
+}
+
+}  // namespace dispensing

@@ -1,0 +1,51 @@
+#pragma once
+#include <QString>
+#include <stdexcept>
+
+namespace db {
+class Connection;
+}
+
+// Price and code changes made from the dispensing screen on its current goods item.
+// Every price change goes through the goods catalogue's price-log service, so each log
+// row records the old price in "JANEBE" and the new one in "MARJOO", like every other
+// writer.  A typed price is checked before anything is written: a text that is no whole
+// number of rials stores nothing and logs nothing.
+namespace dispensing {
+
+// A typed price that is no whole number of rials.
+class PriceTextError : public std::runtime_error {
+ public:
+  explicit PriceTextError(const QString& text);
+  const QString& text() const { return text_; }
+
+ private:
+  QString text_;
+};
+
+// A typed price: an empty text is 0; otherwise digits only.  Throws PriceTextError.
+qint64 ReadTypedPrice(const QString& text);
+
+// The approved price "SALE1", stored for good ("بله" of the approved-price question).
+// Logs the change when the price differs from the stored one.  Returns whether it did.
+bool StoreApprovedPrice(db::Connection& conn, qint64 cod1, const QString& typed);
+
+// The sale price "SALE" stored for good ("تغيير قيمت آزاد دائمي").
+bool StoreSalePrice(db::Connection& conn, qint64 cod1, const QString& typed);
+
+// A sale price for the line being entered only ("تغيير قيمت آزاد موقت"): the goods row
+// keeps its price; the change is logged when the price differs from oldPrice, the price
+// shown when the price field was entered.  Returns the new price.
+qint64 LogTemporarySalePrice(db::Connection& conn, qint64 cod1, const QString& goodsName, qint64 oldPrice,
+                             const QString& typed);
+
+// An approved price typed on the line for this line only: logged when it differs from
+// oldPrice; the goods row keeps its price.  Returns the new price.
+qint64 LogTemporaryApprovedPrice(db::Connection& conn, qint64 cod1, const QString& goodsName, qint64 oldPrice,
+                                 const QString& typed);
+
+// The optional code "COD2" ("بله" of the code question): an empty text stores "0".  No
+// log row.  Returns the code stored.
+QString StoreOptionalCode(db::Connection& conn, qint64 cod1, const QString& typed);
+
+}  // namespace dispensing
