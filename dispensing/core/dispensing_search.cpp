@@ -62,7 +62,7 @@ class Builder {
                                 : QStringLiteral(" ORDER BY \"GROHKA\", \"NAME1\" COLLATE NOCASE, \"COD1\"");
     else
       s_.sql += QStringLiteral(" ORDER BY \"COD1\"");
-    return Capped(d_, s_);
+    return s_;
   }
 
  private:
@@ -89,12 +89,6 @@ void rowConditions(Builder& b, const SearchFields& f, bool withNames, bool cod1P
 }
 
 }  // namespace
-
-goods::GoodsStatement Capped(const db::Dialect& dialect, goods::GoodsStatement statement) {
-  if (dialect.isPostgres() && !statement.sql.contains(QLatin1String(" LIMIT ")))
-    statement.sql += QStringLiteral(" LIMIT %1").arg(kServerSearchRowLimit);
-  return statement;
-}
 
 goods::GoodsStatement FieldSearchStatement(const db::Dialect& dialect, SearchField field, const SearchFields& f) {
   Builder b(dialect);
@@ -190,7 +184,7 @@ TradeNameResult RunTradeNameSearch(db::Dataset& ds, const SearchFields& f) {
   auto tryBarcode = [&](const QString& code, TradeNameStage stage) {
     const int slot = goods::FindBarcodeSlot(conn, code, usable);
     if (slot == 0) return false;
-    if (!tryStatement(Capped(d, goods::BarcodeSlotSearch(slot, code, usable)), stage)) return false;
+    if (!tryStatement(goods::BarcodeSlotSearch(slot, code, usable), stage)) return false;
     r.barcodeSlot = slot;
     return true;
   };

@@ -12,14 +12,9 @@ class Dialect;
 // The goods searches of the dispensing screen's search row.  Every typed text is a bound
 // value: a prefix condition matches the column's start with % and _ as plain characters,
 // an equality matches the whole text.  Empty fields set no condition (the goods columns
-// are never null, so an empty prefix matches every row).
-//
-// On SQLite the goods dataset reads its rows page by page; a PostgreSQL client receives a
-// statement's whole result, so there every search statement is capped at
-// kServerSearchRowLimit rows.
+// are never null, so an empty prefix matches every row).  The statements carry no LIMIT
+// of their own: the goods dataset reads their rows a page at a time on both databases.
 namespace dispensing {
-
-inline constexpr int kServerSearchRowLimit = 500;
 
 // The search row's fields (the screen's names in brackets) and the two filters joined to
 // every search.
@@ -71,8 +66,5 @@ struct TradeNameResult {
 // The trade-name search (f.name1 is the typed text): the stages in turn until one finds a
 // row; the goods dataset is left open on the finding stage, or on the last one tried.
 TradeNameResult RunTradeNameSearch(db::Dataset& goods, const SearchFields& f);
-
-// Limits a search statement on PostgreSQL (see above).
-goods::GoodsStatement Capped(const db::Dialect& dialect, goods::GoodsStatement statement);
 
 }  // namespace dispensing

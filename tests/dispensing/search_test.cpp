@@ -181,14 +181,8 @@ TEST(SearchText, BarcodeLike) {
   EXPECT_FALSE(IsLetterAndPrice("AB"));
 }
 
-TEST(SearchText, ServerStatementsAreCapped) {
+TEST(SearchText, TypedTextNeverAppearsInTheStatement) {
   SearchFields f;
-  f.name1 = "A";
-  const goods::GoodsStatement pg = AllFieldsStatement(db::Dialect(db::Dialect::PostgreSQL), f);
-  EXPECT_TRUE(pg.sql.endsWith(QStringLiteral(" LIMIT %1").arg(kServerSearchRowLimit)));
-  const goods::GoodsStatement lite = AllFieldsStatement(db::Dialect(db::Dialect::SQLite), f);
-  EXPECT_FALSE(lite.sql.contains("LIMIT"));
-  // Typed text never appears in the statement.
   f.name1 = "ZZQ'X";
   EXPECT_FALSE(AllFieldsStatement(db::Dialect(db::Dialect::SQLite), f).sql.contains("ZZQ"));
 }

@@ -1,0 +1,68 @@
+#include "dispensing/dispensing_windows.h"
+
+#include "common/core/session.h"
+#include "common/message_window.h"
+#include "db/tables.h"
+#include "dispensing/core/dispensing_options.h"
+#include "dispensing/core/dispensing_schema.h"
+#include "dispensing/price_dialogs.h"
+#include "dispensing/tform29.h"
+
+void CreateDispensingWindows(db::Connection* conn, QWidget* parent) {
+  if (!Form29) Form29 = new TForm29(conn, parent);
+  if (!Form84) Form84 = new TForm84(parent);
+  if (!Form140) Form140 = new TForm140(parent);
+  if (!Form87) Form87 = new TForm87(parent);
+  if (!Form78) Form78 = new TForm78(parent);
+}
+
+void DestroyDispensingWindows() {
+  delete Form84;
+  Form84 = nullptr;
+  delete Form140;
+  Form140 = nullptr;
+  delete Form87;
+  Form87 = nullptr;
+  delete Form78;
+  Form78 = nullptr;
+  delete Form29;
+  Form29 = nullptr;
+}
+
+void OpenDispensingScreen() {
+  TForm29* f = Form29;
+  if (!f) return;
+  f->Edit21->setText(QStringLiteral("دارد"));
+  f->ADOQuery1->close();
+  for (QWidget* p : {static_cast<QWidget*>(f->Panel1), static_cast<QWidget*>(f->Panel3),
+                     static_cast<QWidget*>(f->Panel18), static_cast<QWidget*>(f->Panel19),
+                     static_cast<QWidget*>(f->Panel20)})
+    p->setEnabled(false);
+  f->Panel2->setEnabled(true);
+  f->Button3->hide();
+  f->Button6->hide();
+  f->Button4->setEnabled(false);
+  for (QLineEdit* e : {f->Edit1, f->Edit2, f->Edit3, f->Edit4, f->Edit5, f->Edit6, f->Edit7, f->Edit9, f->Edit19,
+                       f->Edit26, f->Edit44, f->Edit47, f->Edit54, f->Edit217, f->Edit218, f->Edit214, f->Edit307,
+                       f->Edit310, f->MaskEdit3, f->MaskEdit20})
+    e->clear();
+  f->Edit29->setText(QStringLiteral("0"));
+  f->Edit30->setText(QStringLiteral("0"));
+  f->loadOptions();
+  common::Guarded(f, [f] {
+    db::ClearOperatorRows(*f->connection(), QString::fromLatin1(dispensing::kSaleWorkTable), common::Session().userId);
+  });
+  f->reopenLines();
+  f->show();
+  f->raise();
+  common::Guarded(f, [f] {
+    f->CheckBox17->setChecked(dispensing::ReadWorkstationHeaderOption(*f->connection(), f->Edit338->text()));
+  });
+  // Without the price-change right the price fields are read-only.
+  const common::SessionState& s = common::Session();
+  if (s.options[common::kPriceChangeNeedsManager] && s.jobCode != QLatin1String("1") &&
+      s.jobCode != QLatin1String("25")) {
+    for (QLineEdit* e : {static_cast<QLineEdit*>(f->DBEdit64), f->Edit238, f->Edit258}) e->setReadOnly(true);
+  }
+  f->Edit214->setFocus();
+}

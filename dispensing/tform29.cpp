@@ -1,0 +1,516 @@
+// The dispensing screen's frame: its controls, showing it, the clock, the back button,
+// the search row's F6 and the function keys.
+#include "dispensing/tform29.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include "common/core/session.h"
+#include "common/core/shamsi_date.h"
+#include "common/message_window.h"
+#include "common/screen_conventions.h"
+#include "db/connection.h"
+#include "db/query.h"
+#include "db/tables.h"
+#include "dispensing/core/dispensing_schema.h"
+#include "platform/clock.h"
+#include "platform/computer_name.h"
+
+TForm29* Form29 = nullptr;
+
+namespace {
+
+QLineEdit* field(QWidget* parent, const char* name, bool readOnly = false) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(QLatin1String(name));
+  e->setReadOnly(readOnly);
+  return e;
+}
+
+QFrame* panel(QWidget* parent, const char* name) {
+  auto* p = new QFrame(parent);
+  p->setObjectName(QLatin1String(name));
+  p->setFrameShape(QFrame::StyledPanel);
+  return p;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(QLatin1String(name));
+  return b;
+}
+
+}  // namespace
+
+TForm29::TForm29(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(conn) {
+  setObjectName(QStringLiteral("Form29"));
+  ADOQuery1 = new db::Dataset(conn, this);
+  ADOQuery1->setUpdateTable(QStringLiteral("D"), QStringLiteral("COD1"));
+  ADOQuery24 = new db::Dataset(conn, this);
+  ADOQuery24->setUpdateTable(QString::fromLatin1(dispensing::kSaleWorkTable), QStringLiteral("RID"));
+  build();
+  wireSearch();
+  wirePricing();
+  wirePrices();
+  wireOptions();
+  wireKeys();
+  common::ApplyFormStyle(this);
+  common::ScaleFormToScreen(this);
+}
+
+TForm29::~TForm29() {
+  if (Form29 == this) Form29 = nullptr;
+}
+
+void TForm29::build() {
+  auto* root = new QVBoxLayout(this);
+  buildHeader();
+  buildSearchRow();
+  buildLinePanel();
+  buildHiddenFields();
+  buildLinesGrid();
+  buildOverlays();
+  root->addWidget(Panel2);
+  auto* strips = new QHBoxLayout;
+  strips->addWidget(Panel18);
+  strips->addWidget(Panel19);
+  strips->addWidget(Panel20);
+  root->addLayout(strips);
+  root->addWidget(Panel1);
+  root->addWidget(Panel3);
+  root->addWidget(Panel68);
+  root->addWidget(DBGrid2, 1);
+  root->addWidget(Panel5);
+  root->addWidget(Panel24);
+  root->addWidget(Panel72);
+}
+
+void TForm29::buildHeader() {
+  Panel2 = panel(this, "Panel2");
+  Edit214 = field(Panel2, "Edit214");
+  Edit47 = field(Panel2, "Edit47", true);
+  Edit249 = field(Panel2, "Edit249", true);
+  Edit63 = field(Panel2, "Edit63", true);
+  Edit8 = field(Panel2, "Edit8", true);
+  Edit11 = field(Panel2, "Edit11", true);
+  Edit12 = field(Panel2, "Edit12", true);
+  Edit146 = field(Panel2, "Edit146", true);
+  Edit28 = field(Panel2, "Edit28", true);
+  Edit338 = field(Panel2, "Edit338", true);
+  for (QWidget* w : {static_cast<QWidget*>(Edit249), static_cast<QWidget*>(Edit63), static_cast<QWidget*>(Edit146),
+                     static_cast<QWidget*>(Edit28), static_cast<QWidget*>(Edit338), static_cast<QWidget*>(Edit8)})
+    w->hide();
+  auto* h = new QHBoxLayout(Panel2);
+  h->addWidget(new QLabel(QStringLiteral(":نوع فروش"), Panel2));
+  h->addWidget(Edit214);
+  h->addWidget(Edit47, 3);
+  h->addWidget(Edit12);
+  h->addWidget(Edit11);
+
+  Panel18 = panel(this, "Panel18");
+  CheckBox17 = new QCheckBox(Panel18);
+  CheckBox17->setObjectName(QStringLiteral("CheckBox17"));
+  (new QHBoxLayout(Panel18))->addWidget(CheckBox17);
+
+  Panel19 = panel(this, "Panel19");
+  MaskEdit20 = field(Panel19, "MaskEdit20");
+  Edit44 = field(Panel19, "Edit44", true);
+  auto* p19 = new QHBoxLayout(Panel19);
+  p19->addWidget(MaskEdit20);
+  p19->addWidget(Edit44);
+
+  Panel20 = panel(this, "Panel20");
+  Edit9 = field(Panel20, "Edit9");
+  Edit54 = field(Panel20, "Edit54");
+  CheckBox4 = new QCheckBox(QStringLiteral("انتخاب آرايشي-بهداشتي"), Panel20);
+  CheckBox4->setObjectName(QStringLiteral("CheckBox4"));
+  Edit223 = field(Panel20, "Edit223", true);
+  Edit223->hide();
+  auto* p20 = new QHBoxLayout(Panel20);
+  p20->addWidget(Edit9);
+  p20->addWidget(Edit54);
+  p20->addWidget(CheckBox4);
+}
+
+void TForm29::buildSearchRow() {
+  Panel1 = panel(this, "Panel1");
+  auto* g = new QGridLayout(Panel1);
+  struct F {
+    QLineEdit** edit;
+    const char* name;
+    QString caption;
+  };
+  const F fields[] = {
+      {&Edit7, "Edit7", QStringLiteral("کداختياري")},   {&Edit2, "Edit2", QStringLiteral("نام تجاري ")},
+      {&Edit3, "Edit3", QStringLiteral("شکل ")},         {&Edit4, "Edit4", QStringLiteral("دوز")},
+      {&Edit5, "Edit5", QStringLiteral("نام ژنريک ")},   {&Edit6, "Edit6", QStringLiteral("نام فارسي ")},
+      {&Edit1, "Edit1", QStringLiteral("کد کامپيوتر")},
+  };
+  int col = 0;
+  for (const F& f : fields) {
+    *f.edit = field(Panel1, f.name);
+    g->addWidget(new QLabel(f.caption, Panel1), 0, col);
+    g->addWidget(*f.edit, 1, col);
+    ++col;
+  }
+  Edit307 = field(Panel1, "Edit307");
+  Edit310 = field(Panel1, "Edit310");
+  g->addWidget(new QLabel(QStringLiteral("قيمت"), Panel1), 0, col);
+  g->addWidget(Edit307, 1, col++);
+  g->addWidget(new QLabel(QStringLiteral("قيمت آزاد"), Panel1), 0, col);
+  g->addWidget(Edit310, 1, col++);
+  Edit21 = field(Panel1, "Edit21", true);
+  Edit21->setFixedWidth(14);
+  g->addWidget(Edit21, 1, col++);
+  DBEdit266 = new common::DBEdit(Panel1);
+  DBEdit266->setObjectName(QStringLiteral("DBEdit266"));
+  DBEdit266->setReadOnly(true);
+  DBEdit266->setFocusPolicy(Qt::ClickFocus);
+  g->addWidget(DBEdit266, 1, col);
+  Edit258 = field(Panel1, "Edit258");
+  Edit258->setStyleSheet(QStringLiteral("background: rgb(0, 160, 0); color: white;"));
+  Edit258->hide();
+  g->addWidget(Edit258, 1, col++);
+  Button70 = button(Panel1, "Button70", QStringLiteral("V"));
+  Button71 = button(Panel1, "Button71", QStringLiteral("V"));
+  g->addWidget(Button70, 1, col++);
+  g->addWidget(Button71, 1, col++);
+  Edit242 = field(Panel1, "Edit242");
+  Edit242->hide();
+  g->addWidget(Edit242, 1, 0);
+  Button35 = button(Panel1, "Button35", QStringLiteral("F6"));
+  g->addWidget(Button35, 1, col++);
+  CheckBox5 = new QCheckBox(Panel1);
+  CheckBox5->setChecked(true);
+  CheckBox6 = new QCheckBox(Panel1);
+  CheckBox10 = new QCheckBox(Panel1);
+  CheckBox10->setChecked(true);
+  g->addWidget(CheckBox5, 0, col);
+  g->addWidget(CheckBox6, 1, col);
+  g->addWidget(CheckBox10, 2, col);
+
+  DBGrid1 = new common::DBGrid(Panel1);
+  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+  DBGrid1->setDataSource(ADOQuery1, {{"COD2", QStringLiteral("کداختياري"), 63},
+                                     {"NAME1", QStringLiteral("نام تجاري کالا"), 340},
+                                     {"FORM", QStringLiteral("شکل کالا"), 59},
+                                     {"DOZ", QStringLiteral("دوزکالا"), 54},
+                                     {"SALE1", QString(), 63},
+                                     {"SALE", QString(), 63},
+                                     {"NAME2", QStringLiteral("نام ژنريک کالا  "), 125},
+                                     {"NAME3", QStringLiteral("نام فارسي کالا"), 153},
+                                     {"COD1", QStringLiteral("کدکامپيوتر"), 54}});
+  DBGrid1->setToolTip(QStringLiteral("ENTER=انتخاب تعداد"));
+  DBGrid1->setFixedHeight(68);
+  g->addWidget(DBGrid1, 2, 0, 1, col);
+  Edit357 = field(Panel1, "Edit357", true);
+  Edit357->hide();
+}
+
+void TForm29::bindGoods(common::DBEdit* edit, const char* column) {
+  edit->setDataSource(ADOQuery1, QLatin1String(column));
+  // The line panel shows the goods row; it never edits it through these fields (price
+  // changes go through the price-log service, a price for one line stays on the line).
+  disconnect(edit, &QLineEdit::textEdited, edit, nullptr);
+}
+
+void TForm29::buildLinePanel() {
+  Panel3 = panel(this, "Panel3");
+  auto* h = new QHBoxLayout(Panel3);
+  auto goodsEdit = [&](common::DBEdit*& e, const char* name, const char* column, bool readOnly = true) {
+    e = new common::DBEdit(Panel3);
+    e->setObjectName(QLatin1String(name));
+    e->setReadOnly(readOnly);
+    bindGoods(e, column);
+  };
+  goodsEdit(DBEdit1, "DBEdit1", "COD1");
+  goodsEdit(DBEdit2, "DBEdit2", "NAME1");
+  goodsEdit(DBEdit3, "DBEdit3", "FORM");
+  goodsEdit(DBEdit4, "DBEdit4", "DOZ");
+  goodsEdit(DBEdit64, "DBEdit64", "SALE1", false);
+  DBEdit266->setDataSource(ADOQuery1, QStringLiteral("SALE"));
+  disconnect(DBEdit266, &QLineEdit::textEdited, DBEdit266, nullptr);
+  MaskEdit3 = field(Panel3, "MaskEdit3");
+  Edit19 = field(Panel3, "Edit19", true);
+  Edit26 = field(Panel3, "Edit26", true);
+  ComboBox8 = new QComboBox(Panel3);
+  ComboBox8->setObjectName(QStringLiteral("ComboBox8"));
+  ComboBox8->addItems({QString(), dispensing::kSimilarDrug});
+  Edit322 = field(Panel3, "Edit322");
+  Edit218 = field(Panel3, "Edit218");
+  Button4 = button(Panel3, "Button4", QStringLiteral("ثبت "));
+  Button4->setEnabled(false);
+  Button73 = button(Panel3, "Button73", QStringLiteral("آزاد"));
+  Button31 = button(Panel3, "Button31", QStringLiteral("بيمه"));
+  Edit238 = field(Panel3, "Edit238");
+  Edit238->setStyleSheet(QStringLiteral("background: rgb(220, 200, 255);"));
+  Edit238->hide();
+  Edit56 = field(Panel3, "Edit56", true);
+  Edit56->setText(QStringLiteral(" درخواست کالا    "));
+  Edit55 = field(Panel3, "Edit55", true);
+  Edit55->setText(QStringLiteral(" سفارش خريد   "));
+  for (QLineEdit* e : {Edit56, Edit55}) {
+    e->setStyleSheet(QStringLiteral("background: red; color: white;"));
+    e->hide();
+  }
+  for (QWidget* w : {static_cast<QWidget*>(DBEdit1), static_cast<QWidget*>(DBEdit2), static_cast<QWidget*>(DBEdit3),
+                     static_cast<QWidget*>(DBEdit4), static_cast<QWidget*>(DBEdit64), static_cast<QWidget*>(Edit238),
+                     static_cast<QWidget*>(MaskEdit3), static_cast<QWidget*>(ComboBox8),
+                     static_cast<QWidget*>(Edit322), static_cast<QWidget*>(Edit218), static_cast<QWidget*>(Edit19),
+                     static_cast<QWidget*>(Edit26), static_cast<QWidget*>(Button4), static_cast<QWidget*>(Button73),
+                     static_cast<QWidget*>(Button31), static_cast<QWidget*>(Edit56), static_cast<QWidget*>(Edit55)})
+    h->addWidget(w);
+}
+
+void TForm29::buildHiddenFields() {
+  Panel72 = panel(this, "Panel72");
+  Panel72->hide();
+  auto goodsEdit = [&](common::DBEdit*& e, const char* name, const char* column) {
+    e = new common::DBEdit(Panel72);
+    e->setObjectName(QLatin1String(name));
+    e->setReadOnly(true);
+    bindGoods(e, column);
+  };
+  goodsEdit(DBEdit13, "DBEdit13", "NAME3");
+  goodsEdit(DBEdit50, "DBEdit50", "GROHKA");
+  goodsEdit(DBEdit51, "DBEdit51", "SALE1");
+  goodsEdit(DBEdit52, "DBEdit52", "ARTICL");
+  goodsEdit(DBEdit254, "DBEdit254", "COD1");
+  goodsEdit(DBEdit268, "DBEdit268", "COD2");
+  goodsEdit(DBEdit269, "DBEdit269", "COD1");
+  goodsEdit(DBEdit270, "DBEdit270", "COD5");
+  goodsEdit(DBEdit101, "DBEdit101", "K1");
+  goodsEdit(DBEdit102, "DBEdit102", "K2");
+  goodsEdit(DBEdit46, "DBEdit46", "K3");
+  goodsEdit(DBEdit39, "DBEdit39", "SUPDRU");
+  goodsEdit(DBEdit21, "DBEdit21", "MINDUR");
+  goodsEdit(DBEdit40, "DBEdit40", "STODRU");
+  goodsEdit(DBEdit22, "DBEdit22", "MINTOT");
+  goodsEdit(DBEdit346, "DBEdit346", "MASRAF");
+  struct W {
+    QLineEdit** e;
+    const char* name;
+  };
+  const W work[] = {{&Edit66, "Edit66"},   {&Edit70, "Edit70"},   {&Edit72, "Edit72"},   {&Edit74, "Edit74"},
+                    {&Edit217, "Edit217"}, {&Edit260, "Edit260"}, {&Edit261, "Edit261"}, {&Edit336, "Edit336"},
+                    {&Edit309, "Edit309"}, {&Edit334, "Edit334"}, {&Edit335, "Edit335"}, {&Edit207, "Edit207"},
+                    {&Edit29, "Edit29"},   {&Edit30, "Edit30"},   {&Edit27, "Edit27"},   {&Edit46, "Edit46"},
+                    {&Edit57, "Edit57"},   {&Edit10, "Edit10"},   {&Edit366, "Edit366"}, {&Edit339, "Edit339"},
+                    {&Edit314, "Edit314"}};
+  for (const W& w : work) *w.e = field(Panel72, w.name, true);
+  Edit29->setText(QStringLiteral("0"));
+  Edit30->setText(QStringLiteral("0"));
+
+  Panel68 = panel(this, "Panel68");
+  Edit348 = field(Panel68, "Edit348", true);
+  Label299 = new QLabel(Panel68);
+  Label299->setObjectName(QStringLiteral("Label299"));
+  Edit379 = field(Panel68, "Edit379", true);
+  Edit351 = field(Panel68, "Edit351", true);
+  Label303 = new QLabel(Panel68);
+  Label303->setObjectName(QStringLiteral("Label303"));
+  Button131 = button(Panel68, "Button131", QStringLiteral("نمايش"));
+  Button132 = button(Panel68, "Button132", QStringLiteral("پنهان"));
+  auto* h = new QHBoxLayout(Panel68);
+  h->addWidget(new QLabel(QStringLiteral("تامين"), Panel68));
+  h->addWidget(Edit351);
+  h->addWidget(new QLabel(QStringLiteral("سهم ارز"), Panel68));
+  h->addWidget(Label303);
+  h->addWidget(new QLabel(QStringLiteral("خدمات"), Panel68));
+  h->addWidget(Edit348);
+  h->addWidget(Edit379);
+  h->addWidget(new QLabel(QStringLiteral("سهم ارز"), Panel68));
+  h->addWidget(Label299);
+  h->addWidget(Button131);
+  h->addWidget(Button132);
+  Panel68->hide();
+}
+
+void TForm29::buildLinesGrid() {
+  DBGrid2 = new common::DBGrid(this);
+  DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+  DBGrid2->setDataSource(ADOQuery24, {{"RADEF", QStringLiteral("رديف")},
+                                      {"NAME1", QStringLiteral("نام تجاري کالا")},
+                                      {"FORM", QStringLiteral("شکل کالا")},
+                                      {"DOZ", QStringLiteral("دوزکالا")},
+                                      {"NAMBER", QStringLiteral("تعداد")},
+                                      {"SALE", QStringLiteral("قيمت")},
+                                      {"SALTOT", QStringLiteral("جمع مبلغ دريافتي")},
+                                      {"SAHMSA", QStringLiteral("سهم سازمان")},
+                                      {"SAHMBE", QStringLiteral("سهم بيمه شده")},
+                                      {"AKHTEL", QStringLiteral(":اختلاف قيمت")}});
+  Panel5 = panel(this, "Panel5");
+  Button3 = button(Panel5, "Button3", QStringLiteral("F1 ثبت نسخه"));
+  Button3->hide();
+  Button6 = button(Panel5, "Button6", QStringLiteral("F3 حذف رديف"));
+  Button6->hide();
+  Button2 = button(Panel5, "Button2", QStringLiteral("F9 بازگشت"));
+  auto* h = new QHBoxLayout(Panel5);
+  h->addWidget(Button3);
+  h->addWidget(Button6);
+  h->addStretch();
+  h->addWidget(Button2);
+}
+
+void TForm29::buildOverlays() {
+  Panel30 = panel(this, "Panel30");
+  Panel30->hide();
+  Panel71 = panel(this, "Panel71");
+  Panel71->hide();
+  Panel24 = panel(this, "Panel24");
+  Panel24->hide();
+  auto* g = new QGridLayout(Panel24);
+  DBComboBox1 = new QComboBox(Panel24);
+  DBComboBox1->setObjectName(QStringLiteral("DBComboBox1"));
+  DBComboBox2 = new QComboBox(Panel24);
+  DBComboBox2->setObjectName(QStringLiteral("DBComboBox2"));
+  for (QComboBox* c : {DBComboBox1, DBComboBox2}) {
+    c->setEditable(true);
+    c->addItems({QStringLiteral("خير"), QStringLiteral("بلي")});
+  }
+  g->addWidget(new QLabel(QStringLiteral("امکان ثبت داروهاي مشابه وجود داشته باشد؟"), Panel24), 0, 0);
+  g->addWidget(DBComboBox1, 0, 1);
+  g->addWidget(new QLabel(QStringLiteral("انبارداري انجام گردد؟"), Panel24), 1, 0);
+  g->addWidget(DBComboBox2, 1, 1);
+  DBEdit216 = field(Panel24, "DBEdit216");
+  g->addWidget(DBEdit216, 2, 1);
+  DBEdit318 = field(Panel24, "DBEdit318");
+  DBEdit319 = field(Panel24, "DBEdit319");
+  DBEdit320 = field(Panel24, "DBEdit320");
+  DBEdit321 = field(Panel24, "DBEdit321");
+  g->addWidget(new QLabel(QStringLiteral("روزانه"), Panel24), 3, 0);
+  g->addWidget(DBEdit318, 3, 1);
+  g->addWidget(DBEdit319, 3, 2);
+  g->addWidget(new QLabel(QStringLiteral("شبانه"), Panel24), 4, 0);
+  g->addWidget(DBEdit320, 4, 1);
+  g->addWidget(DBEdit321, 4, 2);
+
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(1000);
+  connect(Timer1, &QTimer::timeout, this, &TForm29::Timer1Timer);
+  IdleTm = new QTimer(this);
+  IdleTm->setInterval(65);
+  IdleTm->setSingleShot(true);
+  connect(IdleTm, &QTimer::timeout, this, &TForm29::IdleTmTimer);
+}
+
+void TForm29::wireKeys() {
+  ActionList1 = new common::FunctionKeys(this);
+  ActionList1->bind(Qt::Key_F9, {{nullptr, Button2}});
+  ActionList1->bindAction(Qt::Key_F6, [this] {
+    Edit2->setFocus();
+    Button35Click();
+  });
+  ActionList1->bind(Qt::Key_F1, {{nullptr, Button3}});
+  ActionList1->bind(Qt::Key_F3, {{nullptr, Button6}});
+  ActionList1->bindAction(Qt::Key_S | Qt::ControlModifier, [this] { Button73Click(); });
+  connect(Button2, &QPushButton::clicked, this, &TForm29::Button2Click);
+  connect(Button35, &QPushButton::clicked, this, &TForm29::Button35Click);
+}
+
+bool TForm29::pressKey(int key) { return ActionList1->press(key); }
+
+void TForm29::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  FormShow();
+}
+
+void TForm29::FormShow() {
+  const QString today = common::NormalizeShamsiDate(common::MiladiToShamsi(platform::Today()));
+  Edit12->setText(today);
+  Edit146->setText(common::ShamsiDigits(today));
+  Edit28->setText(today.left(4));
+  Edit338->setText(platform::ComputerName());
+  Timer1Timer();
+  Timer1->start();
+}
+
+void TForm29::Timer1Timer() { Edit11->setText(platform::Now().time().toString(QStringLiteral("hh:mm:ss"))); }
+
+void TForm29::paintEvent(QPaintEvent* e) {
+  QWidget::paintEvent(e);
+  if (!painting_) {
+    painting_ = true;
+    FormPaint();
+    painting_ = false;
+  }
+}
+
+void TForm29::FormPaint() {
+  // The operator key follows the logged-in user's row at every paint.
+  QString family, name;
+  common::Guarded(this, [&] {
+    db::Query q(*conn_, QStringLiteral("SELECT \"family\", \"name\" FROM \"u\" WHERE \"id\" = ?"));
+    q.add(common::Session().userId).exec();
+    if (q.next()) {
+      family = q.value(0).toString();
+      name = q.value(1).toString();
+    }
+  });
+  const QString key = family + QLatin1Char(' ') + name;
+  if (Edit8->text() != key) Edit8->setText(key);
+}
+
+void TForm29::reopenLines() {
+  common::Guarded(this, [this] {
+    ADOQuery24->setSql(QStringLiteral("SELECT * FROM \"C\" WHERE \"OPRUID\" = :u ORDER BY \"RADEF\""));
+    ADOQuery24->bind(QStringLiteral(":u"), common::Session().userId);
+    ADOQuery24->open();
+  });
+}
+
+void TForm29::Button35Click() {
+  ADOQuery1->close();
+  for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit307, Edit310, Edit19, Edit26, MaskEdit3})
+    e->clear();
+  ComboBox8->setCurrentIndex(0);
+  if (isEnabled()) {
+    if (CheckBox5->isChecked()) Edit2->setFocus();
+    else if (CheckBox6->isChecked()) Edit6->setFocus();
+    else Edit7->setFocus();
+  }
+  setGridExpanded(false);
+}
+
+void TForm29::Button2Click() {
+  // Leaves the screen and discards the prescription being entered.
+  Panel68->hide();
+  ADOQuery1->close();
+  for (QWidget* p : {Panel1, Panel3, Panel18, Panel19, Panel20}) p->setEnabled(false);
+  Button3->hide();
+  Button6->hide();
+  Button4->setEnabled(false);
+  for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit9, Edit19, Edit26, Edit44, Edit47, Edit54,
+                       Edit214, Edit217, Edit218, Edit307, Edit310, MaskEdit3, MaskEdit20})
+    e->clear();
+  common::Guarded(this, [this] {
+    db::ClearOperatorRows(*conn_, QString::fromLatin1(dispensing::kSaleWorkTable), common::Session().userId);
+  });
+  reopenLines();
+  Edit29->setText(QStringLiteral("0"));
+  Edit30->setText(QStringLiteral("0"));
+  setGridExpanded(false);
+  Timer1->stop();
+  if (QWidget* main = common::MainWindow()) main->show();
+  hide();
+}
+
+bool TForm29::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+      if (handleKey(watched, static_cast<QKeyEvent*>(event))) return true;
+      break;
+    case QEvent::FocusIn:
+      handleFocus(watched, true);
+      break;
+    case QEvent::FocusOut:
+      handleFocus(watched, false);
+      break;
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,259 @@
+#pragma once
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+#include "common/db_controls.h"
+#include "db/dataset.h"
+#include "dispensing/core/coverage_rules.h"
+#include "dispensing/core/dispensing_search.h"
+#include "dispensing/core/line_amounts.h"
+
+class QKeyEvent;
+namespace common {
+class FunctionKeys;
+}
+namespace db {
+class Connection;
+}
+
+// The dispensing screen: the window in which an outpatient prescription is dispensed.
+// One window for the whole run, shown by the main window's F1 entry and hidden by its
+// own back button.  Its parts:
+//   - the header strips (sale type, booklet, physician, patient) whose fields the line
+//     entry reads;
+//   - the goods search row Panel1 with the goods grid DBGrid1 over the goods dataset
+//     ADOQuery1, whose current row is the goods item of the line being entered;
+//   - the line panel Panel3 with the count field MaskEdit3: entering it runs the
+//     coverage rules, leaving it prices the line;
+//   - the hidden work fields of the line (Panel72) and the coverage display Panel68;
+//   - the lines grid DBGrid2 over the operator's rows of the work table "C";
+//   - overlay panels (the technical-fee settings Panel24 with the options) and the
+//     small price and code dialogs.
+// Every control is a member, named as the rest of the program knows it, so that other
+// screens and later parts of this one read and write them directly.  The handlers of
+// each part live in their own source file: tform29.cpp (frame, show, clock, keys),
+// tform29_search.cpp, tform29_pricing.cpp, tform29_prices.cpp, tform29_options.cpp.
+class TForm29 : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TForm29(db::Connection* conn, QWidget* parent = nullptr);
+  ~TForm29() override;
+
+  db::Connection* connection() const { return conn_; }
+
+  // ---- Datasets.
+  db::Dataset* ADOQuery1;   // goods ("D"): the latest search result
+  db::Dataset* ADOQuery24;  // the operator's lines of "C", in line order
+
+  // ---- Header (the header's own parts complete these strips).
+  QFrame* Panel2;          // sale type strip
+  QLineEdit* Edit214;      // sale type quick code
+  QLineEdit* Edit47;       // sale type name "CNOEFR.NOF" (read-only)
+  QLineEdit* Edit249;      // sale type's insurer code "CNOEFR.CODBET" (hidden)
+  QLineEdit* Edit63;       // technical-fee payer "CNOEFR.PRDAHK" (hidden)
+  QLineEdit* Edit8;        // operator key: the user's display name
+  QLineEdit* Edit11;       // clock "hh:mm:ss"
+  QLineEdit* Edit12;       // dispensing date "yyyy/mm/dd"
+  QLineEdit* Edit146;      // its eight digits
+  QLineEdit* Edit28;       // its year
+  QLineEdit* Edit338;      // this workstation's computer name (key of "APRIN5")
+  QFrame* Panel18;         // booklet strip
+  QCheckBox* CheckBox17;   // workstation option beside the insured number ("APRIN5.BNOS")
+  QFrame* Panel19;         // physician strip
+  QLineEdit* MaskEdit20;   // physician's council number
+  QLineEdit* Edit44;       // prescriber's grade ("مامايي", "عمومي", "متخصص", ...)
+  QFrame* Panel20;         // patient strip
+  QLineEdit* Edit9;        // patient's first name
+  QLineEdit* Edit54;       // patient's family name
+  QCheckBox* CheckBox4;    // "انتخاب آرايشي-بهداشتي": searches limited to cosmetics
+  QLineEdit* Edit223;      // goods-group filter of the searches (hidden)
+
+  // ---- Goods search row.
+  QFrame* Panel1;
+  QLineEdit* Edit1;        // "کد کامپيوتر"   COD1
+  QLineEdit* Edit2;        // "نام تجاري "     NAME1 (debounced)
+  QLineEdit* Edit3;        // "شکل "           FORM
+  QLineEdit* Edit4;        // "دوز"            DOZ
+  QLineEdit* Edit5;        // "نام ژنريک "     NAME2
+  QLineEdit* Edit6;        // "نام فارسي "     NAME3
+  QLineEdit* Edit7;        // "کداختياري"     COD2, or COD5 after a digit
+  QLineEdit* Edit21;       // usable filter ("دارد"), read-only
+  QLineEdit* Edit307;      // search by approved price
+  QLineEdit* Edit310;      // search by sale price
+  common::DBGrid* DBGrid1; // goods grid: 68 pixels collapsed, 515 expanded
+  common::DBEdit* DBEdit266;  // SALE of the current goods row (toolbar, read-only)
+  QLineEdit* Edit258;      // new sale price (hidden, green)
+  QPushButton* Button70;   // "V": approved-price change
+  QLineEdit* Edit238;      // new approved price (hidden, over DBEdit64)
+  QPushButton* Button71;   // "V": optional-code change
+  QLineEdit* Edit242;      // new optional code (hidden, over Edit7)
+  QPushButton* Button35;   // "F6": clears the search row
+  QCheckBox* CheckBox5;    // after a line, search from the trade name (ticked)
+  QCheckBox* CheckBox6;    // after a line, search from the Persian name
+  QCheckBox* CheckBox10;   // add a line as soon as its count is accepted (ticked)
+  QLineEdit* Edit357;      // barcode text of the trade-name search (hidden)
+
+  // ---- Line panel.
+  QFrame* Panel3;
+  QLineEdit* MaskEdit3;    // the count
+  common::DBEdit* DBEdit1;    // COD1
+  common::DBEdit* DBEdit2;    // NAME1
+  common::DBEdit* DBEdit3;    // FORM
+  common::DBEdit* DBEdit4;    // DOZ
+  common::DBEdit* DBEdit64;   // SALE1, the approved price shown on the line
+  QLineEdit* Edit19;       // line total
+  QLineEdit* Edit26;       // price difference
+  QComboBox* ComboBox8;    // similar-drug mark "مشابه دارد" (offered while similar drugs are allowed)
+  QLineEdit* Edit322;      // the operator's organisation percentage
+  QLineEdit* Edit218;      // count asked for by the prescription
+  QPushButton* Button4;    // "ثبت ": adds the line
+  QPushButton* Button73;   // "آزاد": the line non-insured (Ctrl+S)
+  QPushButton* Button31;   // "بيمه": the line insured
+  QLineEdit* Edit56;       // " درخواست کالا    " (red hint)
+  QLineEdit* Edit55;       // " سفارش خريد   " (red hint)
+
+  // ---- Goods row fields the rules read (hidden, read-only).
+  common::DBEdit *DBEdit13, *DBEdit50, *DBEdit51, *DBEdit52, *DBEdit254, *DBEdit268, *DBEdit269, *DBEdit270;
+  common::DBEdit *DBEdit101, *DBEdit102, *DBEdit46;              // K1, K2, K3
+  common::DBEdit *DBEdit39, *DBEdit21, *DBEdit40, *DBEdit22;      // SUPDRU, MINDUR, STODRU, MINTOT
+  common::DBEdit* DBEdit346;                                      // MASRAF
+
+  // ---- Hidden work fields of the line (Panel72).
+  QFrame* Panel72;
+  QLineEdit *Edit66, *Edit70, *Edit72, *Edit74, *Edit217;  // mark, unit price, K1, K2, K3
+  QLineEdit *Edit260, *Edit261, *Edit336;                  // approved unit price, condition, no list price
+  QLineEdit *Edit309, *Edit334, *Edit335, *Edit207;        // override, approved price typed, scratch
+  QLineEdit *Edit29, *Edit30;                              // organisation and insured percentages
+  QLineEdit *Edit27, *Edit46, *Edit57, *Edit10, *Edit366;  // approved total, shares, similar amount, non-insured
+  QLineEdit *Edit339, *Edit314;                            // similar-drug line, MASRAF copy
+
+  // ---- Coverage display.
+  QFrame* Panel68;
+  QLineEdit* Edit348;      // health insurer's price
+  QLabel* Label299;        // its per-unit amount
+  QLineEdit* Edit379;      // percentage of the family formula
+  QLineEdit* Edit351;      // social-security coverage percentage
+  QLabel* Label303;        // social-security per-unit amount
+  QPushButton* Button131;  // "نمايش"
+  QPushButton* Button132;  // "پنهان"
+
+  // ---- Lines and the main buttons.
+  common::DBGrid* DBGrid2; // the operator's lines
+  QFrame* Panel5;
+  QPushButton* Button2;    // "F9 بازگشت"
+  QPushButton* Button3;    // "F1 ثبت نسخه"
+  QPushButton* Button6;    // "F3 حذف رديف"
+
+  // ---- Overlays.
+  QFrame* Panel30;         // blocking overlay
+  QFrame* Panel71;         // overlay hidden when a search field is entered
+  QFrame* Panel24;         // technical-fee settings
+  QComboBox* DBComboBox1;  // "CMOSHA.MOSHBH" (shown, never changed)
+  QComboBox* DBComboBox2;  // "CANBAR.ANBAR" (shown, never changed)
+  QLineEdit *DBEdit318, *DBEdit319, *DBEdit320, *DBEdit321;  // special-patient fees of "CHAGHF"
+  QLineEdit* DBEdit216;    // the field after the options on the fee panel
+
+  QTimer* Timer1;          // clock
+  QTimer* IdleTm;          // 65 ms pause in typing the trade name
+  common::FunctionKeys* ActionList1;
+
+  // ---- State.
+  bool BarcodeEnterPending = false;
+  qint64 PriceOnEntry = 0;       // the sale price when its field was entered
+  qint64 ApprovedOnEntry = 0;    // the approved price when DBEdit64 was entered
+
+  // ---- Frame (tform29.cpp).
+  void FormShow();
+  void FormPaint();              // rebuilds the operator key
+  void Timer1Timer();
+  void Button2Click();           // back: discards the prescription being entered
+  void Button35Click();          // F6: clears the search row
+  bool pressKey(int key);        // a function key as if pressed
+  // The operator's lines again, in line order.
+  void reopenLines();
+
+  // ---- Goods search (tform29_search.cpp).
+  dispensing::SearchFields searchFields() const;
+  void runFieldSearch(dispensing::SearchField field);
+  void Edit2Change();
+  void IdleTmTimer();
+  void tradeNameSearch();
+  void nameAnywhereSearch();     // Shift in the trade-name field
+  void copyGoodsHints();
+  void setGridExpanded(bool expanded);
+  void DBEdit2Change();
+  int searchCount() const { return searchCount_; }
+
+  // ---- Coverage rules and line amounts (tform29_pricing.cpp).
+  void MaskEdit3Enter();
+  void MaskEdit3Exit();
+  void Button73Click();          // "آزاد"
+  void Button31Click();          // "بيمه"
+  void Button131Click();         // coverage display
+  void DataSource1DataChange();  // the current goods row changed
+
+  // ---- Price and code changes (tform29_prices.cpp).
+  void DBEdit64Change();
+  void DBEdit64Enter();
+  void DBEdit64Exit();
+  void Button70Click();
+  void showApprovedPriceQuestion();
+  void approvedPriceAnswered(bool yes);
+  void DBEdit266Enter();
+  void Edit258Enter();
+  void Edit258Exit();
+  void salePriceChosen(bool permanent);
+  void Button71Click();
+  void showCodeQuestion();
+  void codeAnswered(bool yes);
+
+  // ---- Options (tform29_options.cpp).
+  void loadOptions();
+  void optionBoxEnter(QComboBox* box);
+  void optionBoxExit(QComboBox* box);
+  void placeSimilarMark();
+  void CheckBox17Exit();
+  void specialFeeExit(QLineEdit* field);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  void build();
+  void buildHeader();
+  void buildSearchRow();
+  void buildLinePanel();
+  void buildHiddenFields();
+  void buildLinesGrid();
+  void buildOverlays();
+  void wireSearch();
+  void wirePricing();
+  void wirePrices();
+  void wireOptions();
+  void wireKeys();
+  bool handleKey(QObject* watched, QKeyEvent* key);
+  void handleFocus(QObject* watched, bool in);
+  bool moveInResult(QObject* watched, QKeyEvent* key);
+  bool isSearchField(QObject* watched) const;
+  dispensing::CoverageGoods coverageGoods() const;
+  void applySearch(const goods::GoodsStatement& statement);
+  void bindGoods(common::DBEdit* edit, const char* column);
+
+  db::Connection* conn_;
+  int searchCount_ = 0;
+  bool painting_ = false;
+  bool approvedQuestionOpen_ = false;
+  QString optionSimilar_, optionStock_;  // the stored options as last read
+  QString feeColumn(const QLineEdit* field) const;
+};
+
+extern TForm29* Form29;

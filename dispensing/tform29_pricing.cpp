@@ -1,0 +1,208 @@
+// The line's coverage and amounts on the dispensing screen: entering the count field runs
+// the coverage rules, leaving it prices the line; the override buttons; the coverage
+// display of the current goods item.  The rules themselves live in dispensing/core; the
+// handlers here only carry the fields' texts to them and back.
+#include <QKeyEvent>
+
+#include "common/message_window.h"
+#include "common/screen_conventions.h"
+#include "dispensing/core/rule_values.h"
+#include "dispensing/tform29.h"
+
+namespace {
+
+const QColor kCountIdle(231, 238, 245);
+const QColor kCountPriced(0, 147, 147);
+const QColor kCountPricedFont(223, 249, 234);
+
+void colour(QWidget* w, const QColor& background, const QColor& font = QColor()) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::Base, background);
+  p.setColor(QPalette::Text, font.isValid() ? font : w->style()->standardPalette().color(QPalette::Text));
+  w->setPalette(p);
+}
+
+void setIfChanged(QLineEdit* e, const QString& t) {
+  if (e->text() != t) e->setText(t);
+}
+
+}  // namespace
+
+void TForm29::wirePricing() {
+  for (QObject* o : {static_cast<QObject*>(MaskEdit3), static_cast<QObject*>(Edit322), static_cast<QObject*>(Edit258),
+                     static_cast<QObject*>(Edit238), static_cast<QObject*>(Edit242), static_cast<QObject*>(DBEdit64),
+                     static_cast<QObject*>(DBEdit266)})
+    o->installEventFilter(this);
+  connect(Button73, &QPushButton::clicked, this, &TForm29::Button73Click);
+  connect(Button31, &QPushButton::clicked, this, &TForm29::Button31Click);
+  connect(Button131, &QPushButton::clicked, this, &TForm29::Button131Click);
+  connect(Button132, &QPushButton::clicked, Panel68, &QWidget::hide);
+  connect(ADOQuery1, &db::Dataset::currentChanged, this, &TForm29::DataSource1DataChange);
+}
+
+dispensing::CoverageGoods TForm29::coverageGoods() const {
+  dispensing::CoverageGoods g;
+  g.cod1 = DBEdit1->text();
+  g.cod5 = DBEdit270->text();
+  g.sale = DBEdit266->text();
+  g.sale1 = DBEdit64->text();
+  g.articl = DBEdit52->text();
+  g.k1 = DBEdit101->text();
+  g.k2 = DBEdit102->text();
+  g.k3 = DBEdit46->text();
+  g.grohka = DBEdit50->text();
+  g.supdru = DBEdit39->text();
+  g.mindur = DBEdit21->text();
+  g.stodru = DBEdit40->text();
+  g.mintot = DBEdit22->text();
+  return g;
+}
+
+void TForm29::MaskEdit3Enter() {
+  Button73->repaint();
+  Edit335->clear();
+  colour(MaskEdit3, kCountIdle);
+
+  const dispensing::CoverageHeader h{Edit47->text(), Edit249->text(), Edit44->text()};
+  dispensing::CoverageGoods g = coverageGoods();
+  dispensing::CoverageFields f;
+  f.mark = Edit66->text();
+  f.unitPrice = Edit70->text();
+  f.k1 = Edit72->text();
+  f.k2 = Edit74->text();
+  f.k3 = Edit217->text();
+  f.approvedPrice = Edit260->text();
+  f.condition = Edit261->text();
+  f.noListPrice = Edit336->text();
+  f.lineOverride = Edit309->text();
+  f.approvedTyped = Edit334->text();
+  f.operatorPercent = Edit322->text();
+  f.orgPercent = Edit29->text();
+  f.insuredPercent = Edit30->text();
+  f.feePayer = Edit63->text();
+  f.usedPercent = Edit379->text();
+
+  dispensing::CoverageOutcome out;
+  // The fields take what the rules wrote, also when a text that is no number stopped them.
+  auto writeBack = [&] {
+    setIfChanged(Edit66, f.mark);
+    setIfChanged(Edit70, f.unitPrice);
+    setIfChanged(Edit72, f.k1);
+    setIfChanged(Edit74, f.k2);
+    setIfChanged(Edit217, f.k3);
+    setIfChanged(Edit260, f.approvedPrice);
+    setIfChanged(Edit261, f.condition);
+    setIfChanged(Edit336, f.noListPrice);
+    setIfChanged(Edit309, f.lineOverride);
+    setIfChanged(Edit322, f.operatorPercent);
+    setIfChanged(Edit29, f.orgPercent);
+    setIfChanged(Edit30, f.insuredPercent);
+    setIfChanged(Edit63, f.feePayer);
+    setIfChanged(Edit379, f.usedPercent);
+    setIfChanged(DBEdit64, g.sale1);
+    setIfChanged(DBEdit266, g.sale);
+    setIfChanged(DBEdit39, g.supdru);
+    setIfChanged(DBEdit21, g.mindur);
+    setIfChanged(DBEdit40, g.stodru);
+    setIfChanged(DBEdit22, g.mintot);
+  };
+  const bool ok = common::Guarded(this, [&] {
+    dispensing::DbCoverageLookup lookup(*conn_);
+    out = dispensing::ApplyCoverageRules(h, g, f, lookup);
+  });
+  writeBack();
+  if (ok) {
+    if (out.countFocusColour) colour(MaskEdit3, common::kFocusColour);
+    if (out.showRequestHint) Edit56->show();
+    if (out.showOrderHint) Edit55->show();
+  }
+  Edit335->clear();
+}
+
+void TForm29::MaskEdit3Exit() {
+  dispensing::LineGoods goods{DBEdit51->text(), DBEdit266->text(), DBEdit52->text(), DBEdit270->text()};
+  dispensing::LineAmountFields f;
+  f.count = MaskEdit3->text();
+  f.mark = Edit66->text();
+  f.orgPercent = Edit29->text();
+  f.similarVisible = !ComboBox8->isHidden();
+  f.unitPrice = Edit70->text();
+  f.approvedPrice = Edit260->text();
+  f.approvedTyped = Edit334->text();
+  f.operatorPercent = Edit322->text();
+  f.similarMark = ComboBox8->currentText();
+  f.display = {Edit348->text(), Label299->text(), Edit379->text(), Edit351->text(), Label303->text()};
+  f.lineTotal = Edit19->text();
+  f.priceDifference = Edit26->text();
+  f.approvedTotal = Edit27->text();
+  f.orgShare = Edit46->text();
+  f.insuredShare = Edit57->text();
+  f.similarAmount = Edit10->text();
+
+  bool counted = false;
+  common::Guarded(this, [&] { counted = dispensing::ComputeLineAmounts(Edit47->text(), goods, f); });
+  setIfChanged(DBEdit51, goods.sale1);
+  setIfChanged(Edit19, f.lineTotal);
+  setIfChanged(Edit26, f.priceDifference);
+  setIfChanged(Edit27, f.approvedTotal);
+  setIfChanged(Edit46, f.orgShare);
+  setIfChanged(Edit57, f.insuredShare);
+  setIfChanged(Edit10, f.similarAmount);
+  setIfChanged(Edit366, f.nonInsuredFlag);
+  setIfChanged(Edit70, f.unitPrice);
+  setIfChanged(Edit260, f.approvedPrice);
+  setIfChanged(Edit334, f.approvedTyped);
+  setIfChanged(Edit322, f.operatorPercent);
+  setIfChanged(Edit348, f.display.healthPrice);
+  Label299->setText(f.display.healthPerUnit);
+  setIfChanged(Edit379, f.display.usedPercent);
+  setIfChanged(Edit351, f.display.socialPercent);
+  Label303->setText(f.display.socialPerUnit);
+  if (f.similarMark.isEmpty()) ComboBox8->setCurrentIndex(0);
+  if (f.addEnabled) Button4->setEnabled(true);
+  if (counted) colour(MaskEdit3, kCountPriced, kCountPricedFont);
+}
+
+void TForm29::Button73Click() {
+  // "آزاد": the line is forced non-insured and the rules run again.
+  if (MaskEdit3->text().isEmpty()) return;
+  Edit309->setText(QStringLiteral("A"));
+  Edit207->setText(QStringLiteral("A"));
+  DBEdit52->setText(dispensing::kNonInsured);
+  Edit66->setText(dispensing::kNonInsured);
+  Edit335->setText(dispensing::kNonInsured);
+  if (MaskEdit3->hasFocus()) MaskEdit3Enter();
+  else MaskEdit3->setFocus();
+}
+
+void TForm29::Button31Click() {
+  // "بيمه": the line is forced insured and the rules run again.
+  if (MaskEdit3->text().isEmpty()) return;
+  Edit309->setText(QStringLiteral("B"));
+  DBEdit52->setText(dispensing::kInsured);
+  Edit66->setText(dispensing::kInsured);
+  if (MaskEdit3->hasFocus()) MaskEdit3Enter();
+  else MaskEdit3->setFocus();
+}
+
+void TForm29::DataSource1DataChange() {
+  if (DBEdit2->text().isEmpty()) return;
+  copyGoodsHints();
+  Button131Click();
+}
+
+void TForm29::Button131Click() {
+  const bool overlay = !Panel24->isHidden() || !Panel30->isHidden();
+  Panel68->setVisible(!overlay);
+  common::Guarded(this, [this] {
+    const QString stage = ADOQuery1->isOpen() && ADOQuery1->recNo() >= 0 ? ADOQuery1->text(QStringLiteral("STAGE"))
+                                                                          : QString();
+    const dispensing::CoverageDisplay d =
+        dispensing::LoadCoverageDisplay(*conn_, DBEdit1->text(), DBEdit270->text(), stage);
+    Edit351->setText(d.socialPercent);
+    Label303->setText(d.socialPerUnit);
+    Edit348->setText(d.healthPrice);
+    Label299->setText(d.healthPerUnit);
+    Edit379->setText(d.usedPercent);
+  });
+}

@@ -1,0 +1,304 @@
+// The dispensing screen as the dispenser drives it: the debounced trade-name search, the
+// search-row keys, the count field's coverage rules and amounts, the price and code
+// dialogs, the options and the F1 entry's preparation.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QEventLoop>
+#include <QTimer>
+
+#include "common/core/session.h"
+#include "db/query.h"
+#include "dispensing/core/dispensing_demo.h"
+#include "dispensing/core/dispensing_options.h"
+#include "dispensing/core/rule_values.h"
+#include "dispensing/core/sale_types.h"
+#include "dispensing/dispensing_windows.h"
+#include "dispensing/price_dialogs.h"
+#include "dispensing/tform29.h"
+#include "goods/core/goods_item.h"
+#include "tests/dispensing/dispensing_fixture.h"
+
+namespace {
+
+using dispensing::kInsured;
+using dispensing::kNonInsured;
+
+class DispensingScreen : public dispensingtest::DispensingDb {
+ protected:
+  void SetUp() override {
+    DispensingDb::SetUp();
+    if (IsSkipped()) return;
+    common::Session().userId = 7;
+    common::Session().operatorName = QStringLiteral("رضا کريمي");
+    common::Session().options = {};
+    db::InsertRow(conn(), "CNOEFR", {{"NOF", dispensing::sale_type::kArmedForcesConscripts}, {"S", "90"}, {"S1", "10"},
+                                     {"PRDAHK", "سازمان"}, {"CODBET", "103"}, {"CODAKH", 5}});
+    db::InsertRow(conn(), "CNOEFR", {{"NOF", dispensing::sale_type::kSocialSecurityOrdinary}, {"S", "70"}, {"S1", "30"},
+                                     {"PRDAHK", "بيمه شده"}, {"CODBET", "103"}, {"CODAKH", 6}});
+    brufen = addGoods("BRUFEN", "00089", {{"SALE1", 10000}, {"SALE", "12000"}, {"COD2", "Z77"}, {"SUPDRU", 5},
+                                          {"MINDUR", 1}, {"STODRU", 5}, {"MINTOT", 1}, {"BARCOD2", "6260000000017"}});
+    dexa = addGoods("DEXA", "00091", {{"SALE1", 9000}, {"SALE", "9500"}, {"ARTICL", kNonInsured}});
+    addGoods("BETA", "00092", {{"SALE1", 3000}, {"SALE", "3000"}});
+    CreateDispensingWindows(&conn());
+    form = Form29;
+    form->resize(1000, 700);
+    OpenDispensingScreen();
+    QApplication::setActiveWindow(form);
+    for (QWidget* p : {form->Panel1, form->Panel3, form->Panel19}) p->setEnabled(true);
+    form->Edit47->setText(dispensing::sale_type::kArmedForcesConscripts);
+    form->Edit249->setText("103");
+  }
+  void TearDown() override { DestroyDispensingWindows(); }
+
+  void type(QLineEdit* e, const QString& text) {
+    for (QChar c : text) e->setText(e->text() + c);
+  }
+  void key(QWidget* w, int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, k, m);
+    QApplication::sendEvent(w, &press);
+  }
+  // Picks a goods item as the search row does.
+  void pick(const QString& name) {
+    form->Edit2->setText(name);
+    form->IdleTmTimer();
+    ASSERT_EQ(form->DBEdit2->text(), name);
+  }
+  // Enters the count as the dispenser does: into the field, then out of it.
+  void count(const QString& n) {
+    form->MaskEdit3Enter();
+    form->MaskEdit3->setText(n);
+    form->MaskEdit3Exit();
+  }
+  int logRows() { return conn().scalar("SELECT COUNT(*) FROM \"APRIN2\"").toInt(); }
+  QString goods(qint64 cod1, const char* c) { return goods::ReadGoods(conn(), cod1)->text(QLatin1String(c)); }
+
+  TForm29* form = nullptr;
+  qint64 brufen = 0, dexa = 0;
+};
+
+TEST_P(DispensingScreen, TypingRunsOneTradeNameSearchAfterThePause) {
+  const int before = form->searchCount();
+  type(form->Edit2, "BRU");
+  EXPECT_TRUE(form->IdleTm->isActive());
+  EXPECT_EQ(form->searchCount(), before);
+  QEventLoop wait;
+  QTimer::singleShot(250, &wait, &QEventLoop::quit);
+  wait.exec();
+  EXPECT_EQ(form->searchCount(), before + 1);
+  EXPECT_EQ(form->DBEdit2->text(), "BRUFEN");
+  EXPECT_FALSE(form->IdleTm->isActive());
+  // The goods hints follow the found row.
+  EXPECT_EQ(form->Edit66->text(), kInsured);
+  EXPECT_EQ(form->Edit70->text(), "10000");
+  EXPECT_EQ(form->DBGrid1->height(), 515);
+}
+
+TEST_P(DispensingScreen, ScannedBarcodeWithEnterFindsTheItemAndGoesToTheCount) {
+  form->Edit2->setFocus();
+  form->Edit2->setText("6260000000017");
+  key(form->Edit2, Qt::Key_Return);
+  EXPECT_TRUE(form->BarcodeEnterPending);
+  form->IdleTmTimer();
+  EXPECT_FALSE(form->BarcodeEnterPending);
+  EXPECT_EQ(form->DBEdit2->text(), "BRUFEN");
+  EXPECT_TRUE(form->MaskEdit3->hasFocus());
+  // Entering the count field ran the coverage rules.
+  EXPECT_EQ(form->Edit29->text(), "90");
+}
+
+TEST_P(DispensingScreen, SearchRowKeysAndImmediateSearches) {
+  form->Edit7->setFocus();
+  form->Edit7->setText("0009");  // a digit first: the generic code by prefix
+  EXPECT_EQ(form->ADOQuery1->recordCount(), 2);
+  const int searches = form->searchCount();
+  form->Edit7->clear();  // emptying runs no search
+  EXPECT_EQ(form->searchCount(), searches);
+  EXPECT_EQ(form->ADOQuery1->recordCount(), 2);
+  form->Edit7->setText("Z77");  // a letter: the optional code whole
+  EXPECT_EQ(form->DBEdit2->text(), "BRUFEN");
+  key(form->Edit7, Qt::Key_Escape);
+  EXPECT_TRUE(form->Edit7->text().isEmpty());
+  EXPECT_TRUE(form->MaskEdit20->hasFocus());
+
+  form->Edit2->setFocus();
+  key(form->Edit2, Qt::Key_Return);  // empty: on to the Persian name
+  EXPECT_TRUE(form->Edit6->hasFocus());
+  form->Edit2->setFocus();
+  form->Edit2->setText("BET");
+  key(form->Edit2, Qt::Key_Return);  // fewer than 13 characters: the count field at once
+  EXPECT_FALSE(form->BarcodeEnterPending);
+  EXPECT_TRUE(form->MaskEdit3->hasFocus());
+  // The delete-line button only while no goods item is current.
+  EXPECT_FALSE(form->Button6->isEnabled());
+  form->Button35Click();
+  EXPECT_TRUE(form->Button6->isEnabled());
+}
+
+TEST_P(DispensingScreen, CountFieldPricesTheLineExactly) {
+  // Under this sale type an approved price below the sale price is raised to it.
+  pick("BRUFEN");
+  count("2");
+  EXPECT_EQ(form->Edit66->text(), kInsured);
+  EXPECT_EQ(form->Edit29->text(), "90");
+  EXPECT_EQ(form->Edit19->text(), "24000");
+  EXPECT_EQ(form->Edit26->text(), "0");
+  EXPECT_EQ(form->Edit27->text(), "24000");
+  EXPECT_EQ(form->Edit46->text(), "21600");
+  EXPECT_EQ(form->Edit57->text(), "2400");
+  EXPECT_EQ(form->Edit70->text(), "12000");
+  EXPECT_TRUE(form->Button4->isEnabled());
+
+  // A coverage row leaves its approved price on a non-insured line; the next line is
+  // priced on its own.
+  db::InsertRow(conn(), "CKHARG", {{"COD1", dexa}, {"NUMEBE", dispensing::sale_type::kArmedForcesConscripts},
+                                   {"KHAREJ", kNonInsured}, {"SALE1", 15000}});
+  pick("DEXA");
+  count("1");
+  EXPECT_EQ(form->Edit66->text(), kNonInsured);
+  EXPECT_EQ(form->Edit19->text(), "9500");
+  EXPECT_TRUE(form->Edit260->text().isEmpty());
+  pick("BETA");
+  count("1.5");
+  EXPECT_EQ(form->Edit27->text(), "4500");
+  EXPECT_EQ(form->Edit46->text(), "4050");
+}
+
+TEST_P(DispensingScreen, OverrideButtonsRerunTheRules) {
+  pick("BRUFEN");
+  form->MaskEdit3->setText("1");
+  form->Button73Click();
+  EXPECT_EQ(form->Edit309->text(), "A");
+  form->MaskEdit3Enter();
+  EXPECT_EQ(form->Edit66->text(), kNonInsured);
+  EXPECT_EQ(form->Edit29->text(), "0");
+  form->Button31Click();
+  form->MaskEdit3Enter();
+  EXPECT_EQ(form->Edit66->text(), kInsured);
+  EXPECT_EQ(form->Edit29->text(), "90");
+}
+
+TEST_P(DispensingScreen, ApprovedPriceDialogStoresAndLogsOldBeforeNew) {
+  pick("BRUFEN");
+  form->Button70Click();
+  EXPECT_FALSE(form->Edit238->isHidden());
+  EXPECT_EQ(form->Edit238->text(), "10000");
+  form->Edit238->setText("12500");
+  form->showApprovedPriceQuestion();
+  ASSERT_TRUE(Form84->isVisible());
+  Form84->BitBtn1->click();
+  EXPECT_EQ(goods(brufen, "SALE1"), "12500");
+  EXPECT_EQ(form->DBEdit64->text(), "12500");
+  db::Query q(conn(), "SELECT \"JANEBE\", \"MARJOO\", \"TNOSKH\" FROM \"APRIN2\"");
+  q.exec();
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString(), "10000");
+  EXPECT_EQ(q.value(1).toString(), "12500");
+  EXPECT_EQ(q.value(2).toString(), "قيمت اول");
+  EXPECT_TRUE(form->Edit238->isHidden());
+
+  // "خير" stores nothing; a text that is no price stores nothing either.
+  form->Button70Click();
+  form->Edit238->setText("13000");
+  form->showApprovedPriceQuestion();
+  Form84->BitBtn2->click();
+  form->Button70Click();
+  form->Edit238->setText("13a");
+  form->showApprovedPriceQuestion();
+  Form84->BitBtn1->click();
+  EXPECT_EQ(goods(brufen, "SALE1"), "12500");
+  EXPECT_EQ(logRows(), 1);
+}
+
+TEST_P(DispensingScreen, SalePriceForGoodAndForThisLine) {
+  pick("BRUFEN");
+  form->DBEdit266Enter();
+  EXPECT_EQ(form->Edit258->text(), "12000");
+  form->Edit258Enter();
+  form->Edit258->setText("13000");
+  form->Edit258Exit();
+  EXPECT_FALSE(form->isEnabled());
+  Form140->Button1->click();  // this line only
+  EXPECT_TRUE(form->isEnabled());
+  EXPECT_EQ(form->DBEdit266->text(), "13000");
+  EXPECT_EQ(goods(brufen, "SALE"), "12000");
+  EXPECT_EQ(logRows(), 1);
+
+  form->DBEdit266Enter();
+  form->Edit258Enter();
+  form->Edit258->setText("x1");
+  form->Edit258Exit();
+  Form140->Button2->click();  // for good, but no price: nothing written
+  EXPECT_EQ(goods(brufen, "SALE"), "12000");
+  EXPECT_EQ(logRows(), 1);
+
+  form->DBEdit266Enter();
+  form->Edit258Enter();
+  form->Edit258->setText("14000");
+  form->Edit258Exit();
+  Form140->Button2->click();
+  EXPECT_EQ(goods(brufen, "SALE"), "14000");
+  EXPECT_EQ(logRows(), 2);
+}
+
+TEST_P(DispensingScreen, OptionalCodeDialog) {
+  pick("BRUFEN");
+  form->Edit7->setText("Z77");
+  form->Button71Click();
+  EXPECT_EQ(form->Edit242->text(), "Z77");
+  form->Edit242->setText("Q1");
+  form->showCodeQuestion();
+  Form87->BitBtn1->click();
+  EXPECT_EQ(goods(brufen, "COD2"), "Q1");
+  EXPECT_EQ(form->Edit7->text(), "Q1");
+  EXPECT_EQ(form->DBEdit2->text(), "BRUFEN");
+  EXPECT_EQ(logRows(), 0);
+}
+
+TEST_P(DispensingScreen, OptionsAreShownNeverChanged) {
+  conn().exec("UPDATE \"CMOSHA\" SET \"MOSHBH\" = ?", {dispensing::kNo});
+  form->loadOptions();
+  EXPECT_TRUE(form->ComboBox8->isHidden());
+  // A choice from the list or a typed character never reaches the row.
+  form->optionBoxEnter(form->DBComboBox1);
+  form->DBComboBox1->setCurrentIndex(1);
+  emit form->DBComboBox1->activated(1);
+  EXPECT_EQ(form->DBComboBox1->currentText(), dispensing::kNo);
+  form->DBComboBox1->lineEdit()->setText("x");
+  emit form->DBComboBox1->lineEdit()->textEdited("x");
+  EXPECT_TRUE(form->DBComboBox1->currentText().isEmpty());
+  form->optionBoxExit(form->DBComboBox1);
+  EXPECT_EQ(form->DBComboBox1->currentText(), dispensing::kNo);
+  EXPECT_EQ(dispensing::ReadSimilarDrugsOption(conn()), dispensing::kNo);
+
+  conn().exec("UPDATE \"CMOSHA\" SET \"MOSHBH\" = ?", {dispensing::kYes});
+  form->optionBoxExit(form->DBComboBox1);
+  EXPECT_FALSE(form->ComboBox8->isHidden());
+
+  form->Edit338->setText("PC9");
+  form->CheckBox17->setChecked(false);
+  form->CheckBox17Exit();
+  EXPECT_EQ(conn().scalar("SELECT \"BNOS\" FROM \"APRIN5\" WHERE \"BHZENF\" = ?", {"PC9"}).toInt(), 0);
+
+  form->DBEdit318->setText("41000");
+  form->specialFeeExit(form->DBEdit318);
+  EXPECT_EQ(dispensing::ReadSpecialFee(conn(), "KAMTARKHAS"), "41000");
+}
+
+TEST_P(DispensingScreen, F1EntryDeletesOnlyTheOperatorsUnfinishedLines) {
+  db::InsertRow(conn(), "C", {{"RADEF", 1}, {"NAME1", "MINE"}, {"OPRATO", "x"}, {"OPRUID", 7}});
+  db::InsertRow(conn(), "C", {{"RADEF", 1}, {"NAME1", "OTHER"}, {"OPRATO", "x"}, {"OPRUID", 8}});
+  form->Edit2->setText("BRU");
+  OpenDispensingScreen();
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C\" WHERE \"OPRUID\" = ?", {7}).toInt(), 0);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C\" WHERE \"OPRUID\" = ?", {8}).toInt(), 1);
+  EXPECT_TRUE(form->Edit2->text().isEmpty());
+  EXPECT_EQ(form->Edit21->text(), "دارد");
+  EXPECT_FALSE(form->Panel1->isEnabled());
+  EXPECT_TRUE(form->ADOQuery24->isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DispensingScreen, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
