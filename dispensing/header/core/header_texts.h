@@ -1,0 +1,51 @@
+#pragma once
+#include <QString>
+
+// Texts the header and totals compare or show, letter for letter (blanks included).
+namespace dispensing::header {
+
+// Sale-type names ("CNOEFR"."NOF") the header and the totals treat apart.
+namespace sale {
+inline const QString kOtc = QStringLiteral("OTC");
+inline const QString kCosmeticNoPrescription = QStringLiteral("آرايشي-بهداشتي بدون نسخه");
+inline const QString kFreePrescription = QStringLiteral("نسخه آزاد");
+inline const QString kCosmeticWithPrescription = QStringLiteral("آرايشي _بهداشتي بانسخه");
+inline const QString kFullReturn = QStringLiteral("مرجوعي100");
+
+inline const QString kSocialSecurityOrdinary = QStringLiteral("تامين اجتماعي-بيماران عادي");
+inline const QString kSocialSecurityMidwife = QStringLiteral("تامين اجتماعي-مامايي");
+inline const QString kArmedForces = QStringLiteral("نيروهاي مسلح");
+inline const QString kArmedForcesVeterans = QStringLiteral("نيروهاي مسلح جانباز");
+inline const QString kArmedForcesConscripts = QStringLiteral("نيروهاي مسلح-وظيفه");
+}  // namespace sale
+
+// Who pays the technical fee of a sale type ("CNOEFR"."PRDAHK").
+namespace payer {
+inline const QString kOrganisation = QStringLiteral("سازمان");
+inline const QString kInsured = QStringLiteral("بيمه شده");
+inline const QString kShared = QStringLiteral("مشترک");
+}  // namespace payer
+
+// Pharmacy kinds ("CHAGHF"."DRGSTO").
+inline const QString kPharmacyRegular = QStringLiteral("عادي");
+inline const QString kPharmacyAllDay = QStringLiteral("شبانه روزي");
+
+// Messages.
+inline const QString kWrongNationalCodeMessage = QStringLiteral("کد ملي اشتباه است");
+inline const QString kWrongSerialMessage = QStringLiteral("شماره سريال صحيح نمي باشد");
+inline const QString kValidityBeforeVisitMessage = QStringLiteral("تاريخ  اعتبار از تاريخ  ويزيت کوچکتر مي باشد  ");
+inline const QString kNegativePayableMessage =
+    QStringLiteral("مبلغ قابل پرداخت منفي مي باشد امکان ثبت فاکتور نمي باشد");
+inline const QString kDuplicateCouncilNumberMessage = QStringLiteral("شماره نظام پزشکي تکراري مي باشد ");
+inline const QString kDuplicateQuickCodeMessage = QStringLiteral("کد اختياري تکراري مي باشد");
+inline const QString kNoSecondEntryMessage = QStringLiteral("امکان ثبت مجدد نمي باشد.");
+inline const QString kUnknownFeePayerMessage =
+    QStringLiteral("پرداخت کننده حق فني اين نوع فروش مشخص نيست؛ آن را در تنظيمات نوع فروش انتخاب کنيد.");
+inline const QString kBadDiscountMessage = QStringLiteral("مبلغ تخفيف معتبر نيست.");
+inline const QString kBadInsuredPercentMessage = QStringLiteral("درصد سهم بيمه شده اين نوع فروش معتبر نيست.");
+inline const QString kAmountTooLargeMessage = QStringLiteral("مبلغ نسخه بيش از حد بزرگ است.");
+// "%1" is the setting's column name.
+inline const QString kMissingFeeSettingMessage = QStringLiteral("تنظيمات حق فني کامل نيست: %1 وارد نشده است.");
+inline const QString kBadFeeSettingMessage = QStringLiteral("تنظيمات حق فني: مقدار %1 معتبر نيست.");
+
+}  // namespace dispensing::header

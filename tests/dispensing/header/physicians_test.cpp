@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <latch>
+#include <thread>
+
+#include "db/db_error.h"
+#include "db/schema.h"
+#include "db/settings.h"
+#include "db/tables.h"
+#include "dispensing/header/core/fee_settings.h"
+#include "dispensing/header/core/header_schema.h"
+#include "dispensing/header/core/header_texts.h"
+#include "dispensing/header/core/physicians.h"
+#include "tests/dispensing/header/header_fixture.h"
+
+namespace {
+
+using namespace dispensing::header;
+using Status = PhysicianSaveStatus;
+
+class PhysiciansTest : public headertest::HeaderDb {
+ protected:
+  void SetUp() override {
+    HeaderDb::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    db::InsertRow(conn(), "CNEZAT", {{"Spec_Code", "10"}, {"Desc", QStringLiteral("داخلي")}});
+    db::InsertRow(conn(), "CNEZAG", {{"TakhassosCode", "10"}, {"GrpDesc", QStringLiteral("متخصص")}});
+    db::InsertRow(conn(), "CNEZAT", {{"Spec_Code", "20"}, {"Desc", QStringLiteral("مامايي")}});
+    db::InsertRow(conn(), "CNEZAG", {{"TakhassosCode", "20"}, {"GrpDesc", QStringLiteral("مامايي")}});
+    db::InsertRow(conn(), "CNEZAT", {{"Spec_Code", "30"}, {"Desc", QStringLiteral("طب سنتي")}});  // no group
+  }
+
+  PhysicianSaveResult add(const char* number, const char* code, const QString& name, const char* specialty = "10") {
+    return AddPhysician(conn(), {QString::fromUtf8(number), QString::fromUtf8(code), name, specialty});
+  }
+};
+
+TEST_P(PhysiciansTest, AddedPhysicianIsFoundByNumberCodeAndName) {
+  const PhysicianSaveResult r = add(" 12345 ", "07", QStringLiteral("دکتر علي رضايي"));
+  ASSERT_TRUE(r.saved());
+  const auto p = FindPhysicianByCouncilNumber(conn(), "12345");
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->rid, r.rid);
+  EXPECT_EQ(p->councilNumber, "12345");
+  EXPECT_EQ(p->quickCode, "07");
+  EXPECT_EQ(p->name, QStringLiteral("دکتر علي رضايي"));
+  EXPECT_EQ(p->specialtyCode, "10");
+  EXPECT_EQ(p->specialty, QStringLiteral("داخلي"));
+  EXPECT_EQ(p->group, QStringLiteral("متخصص"));
+  EXPECT_EQ(p->storedGroup, QStringLiteral("متخصص"));
+  EXPECT_EQ(FindPhysicianByQuickCode(conn(), " 07"), p);
+
+  ASSERT_TRUE(add("23456", "", QStringLiteral("دکتر علي محمدي")).saved());
+  ASSERT_TRUE(add("34567", "", QStringLiteral("دکتر سارا")).saved());
+  const auto byName = FindPhysiciansByName(conn(), QStringLiteral("دکتر علي"));
+  ASSERT_EQ(byName.size(), 2u);
+  EXPECT_EQ(byName[0].councilNumber, "12345");
+  EXPECT_EQ(byName[1].councilNumber, "23456");
+  EXPECT_TRUE(FindPhysiciansByName(conn(), "%").empty()) << "the text is matched literally";
+  EXPECT_FALSE(FindPhysicianByCouncilNumber(conn(), "99999"));
+  EXPECT_FALSE(FindPhysicianByCouncilNumber(conn(), ""));
+}
+
+TEST_P(PhysiciansTest, NoQuickCodeFindsNobody) {
+  ASSERT_TRUE(add("11111", "", QStringLiteral("الف")).saved());
+  ASSERT_TRUE(add("22222", "-", QStringLiteral("ب")).saved());
+  EXPECT_EQ(FindPhysicianByCouncilNumber(conn(), "22222")->quickCode, "") << "a new physician without code";
+  EXPECT_FALSE(FindPhysicianByQuickCode(conn(), ""));
+  EXPECT_FALSE(FindPhysicianByQuickCode(conn(), "-"));
+}
+
+TEST_P(PhysiciansTest, ASpecialtyWithoutAGroupIsAddedNotEdited) {
+  const PhysicianSaveResult r = add("55555", "", QStringLiteral("حکيم"), "30");
+  ASSERT_TRUE(r.saved());
+  EXPECT_EQ(count("CNEZAM"), 1);
+  const auto p = FindPhysicianByCouncilNumber(conn(), "55555");
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->specialty, QStringLiteral("طب سنتي"));
+  EXPECT_EQ(p->group, "");
+  EXPECT_EQ(p->storedGroup, "");
+}
+
+TEST_P(PhysiciansTest, MissingOrWrongFieldsStoreNothing) {
+  const struct {
+    PhysicianEntry entry;
+    Status status;
+  } cases[] = {
+      {{"12345", "", "  ", "10"}, Status::kMissingName},
+      {{" ", "", QStringLiteral("نام"), "10"}, Status::kMissingCouncilNumber},
+      {{"123456789012", "", QStringLiteral("نام"), "10"}, Status::kCouncilNumberTooLong},
+      {{"12345", "", QStringLiteral("نام"), ""}, Status::kMissingSpecialty},
+      {{"12345", "", QStringLiteral("نام"), "99"}, Status::kMissingSpecialty},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AddPhysician(conn(), c.entry).status, c.status);
+  EXPECT_EQ(count("CNEZAM"), 0);
+  EXPECT_TRUE(AddPhysician(conn(), {QStringLiteral("م-123456789"), "", QStringLiteral("ماما"), "20"}).saved())
+      << "eleven characters, the midwife marker included";
+}
+
+TEST_P(PhysiciansTest, DuplicatesAreRefusedWithTheirMessages) {
+  ASSERT_TRUE(add("12345", "07", QStringLiteral("اول")).saved());
+  PhysicianSaveResult r = add("12345", "", QStringLiteral("دوم"));
+  EXPECT_EQ(r.status, Status::kDuplicateCouncilNumber);
+  EXPECT_EQ(r.message, QStringList({kDuplicateCouncilNumberMessage, kNoSecondEntryMessage}));
+  r = add("54321", "07", QStringLiteral("سوم"));
+  EXPECT_EQ(r.status, Status::kDuplicateQuickCode);
+  EXPECT_EQ(r.message, QStringList({kDuplicateQuickCodeMessage, kNoSecondEntryMessage}));
+  EXPECT_EQ(count("CNEZAM"), 1);
+
+  // The database itself refuses a second row, whoever writes it.
+  EXPECT_THROW(db::InsertRow(conn(), "CNEZAM", {{"CODNEZ", "12345"}}), db::DbError);
+  EXPECT_THROW(db::InsertRow(conn(), "CNEZAM", {{"CODNEZ", "777"}, {"CODAKH", "07"}}), db::DbError);
+}
+
+TEST_P(PhysiciansTest, CorrectingAPhysician) {
+  const qint64 first = add("12345", "07", QStringLiteral("اول")).rid;
+  const qint64 second = add("54321", "", QStringLiteral("دوم")).rid;
+
+  // Keeping its own number and code is no duplicate.
+  PhysicianSaveResult r = UpdatePhysician(conn(), first, {"12345", "07", QStringLiteral("اول ويرايش"), "20"});
+  ASSERT_TRUE(r.saved());
+  auto p = FindPhysicianByCouncilNumber(conn(), "12345");
+  EXPECT_EQ(p->name, QStringLiteral("اول ويرايش"));
+  EXPECT_EQ(p->specialty, QStringLiteral("مامايي"));
+  EXPECT_EQ(p->storedGroup, QStringLiteral("مامايي"));
+
+  EXPECT_EQ(UpdatePhysician(conn(), second, {"12345", "", QStringLiteral("دوم"), "10"}).status,
+            Status::kDuplicateCouncilNumber);
+  EXPECT_EQ(UpdatePhysician(conn(), second, {"54321", "07", QStringLiteral("دوم"), "10"}).status,
+            Status::kDuplicateQuickCode);
+
+  // An empty quick code is kept as "-"; two physicians may both have none.
+  ASSERT_TRUE(UpdatePhysician(conn(), first, {"12345", "", QStringLiteral("اول"), "10"}).saved());
+  ASSERT_TRUE(UpdatePhysician(conn(), second, {"54321", " ", QStringLiteral("دوم"), "10"}).saved());
+  EXPECT_EQ(FindPhysicianByCouncilNumber(conn(), "12345")->quickCode, "-");
+  EXPECT_EQ(FindPhysicianByCouncilNumber(conn(), "54321")->quickCode, "-");
+
+  // Now the second may take the code the first gave up, and change its number.
+  ASSERT_TRUE(UpdatePhysician(conn(), second, {"66666", "07", QStringLiteral("دوم"), "10"}).saved());
+  EXPECT_EQ(FindPhysicianByQuickCode(conn(), "07")->councilNumber, "66666");
+  EXPECT_FALSE(FindPhysicianByCouncilNumber(conn(), "54321"));
+
+  EXPECT_EQ(UpdatePhysician(conn(), 999999, {"77777", "", QStringLiteral("x"), "10"}).status, Status::kNotFound);
+  EXPECT_EQ(count("CNEZAM"), 2);
+}
+
+// Several workstations add the same physician at the same moment: one row, the others
+// told it is a duplicate.
+TEST_P(PhysiciansTest, SimultaneousAddsOfOneNumberOrCodeStoreOneRow) {
+  constexpr int kWorkstations = 6;
+  for (const bool sameNumber : {true, false}) {
+    std::latch start(kWorkstations);
+    std::atomic<int> saved{0}, duplicates{0}, other{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kWorkstations; ++i)
+      threads.emplace_back([&, i] {
+        auto c = testdb_->connect();
+        const QString number = sameNumber ? QStringLiteral("40000") : QStringLiteral("5000%1").arg(i);
+        const QString code = sameNumber ? QString() : QStringLiteral("99");
+        start.arrive_and_wait();
+        try {
+          const PhysicianSaveResult r = AddPhysician(*c, {number, code, QStringLiteral("همزمان"), "10"});
+          const Status expected = sameNumber ? Status::kDuplicateCouncilNumber : Status::kDuplicateQuickCode;
+          if (r.saved()) ++saved;
+          else if (r.status == expected) ++duplicates;
+          else ++other;
+        } catch (const std::exception&) {
+          ++other;
+        }
+      });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(saved.load(), 1) << "same number " << sameNumber;
+    EXPECT_EQ(duplicates.load(), kWorkstations - 1) << "same number " << sameNumber;
+    EXPECT_EQ(other.load(), 0);
+  }
+  EXPECT_EQ(count("CNEZAM"), 2);
+}
+
+TEST_P(PhysiciansTest, SpecialtiesList) {
+  const auto all = ListSpecialties(conn());
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(FindSpecialty(conn(), "20"), (Specialty{"20", QStringLiteral("مامايي"), QStringLiteral("مامايي")}));
+  EXPECT_EQ(FindSpecialty(conn(), "30")->group, "");
+  EXPECT_FALSE(FindSpecialty(conn(), "99"));
+}
+
+class HeaderDemoTest : public headertest::HeaderDb {};
+
+TEST_P(HeaderDemoTest, SeedsOnceAndKeepsWhatIsThere) {
+  EXPECT_EQ(db::SchemaVersion(conn(), QString::fromLatin1(kModule)), 1);
+  ASSERT_EQ(StoreFeeSetting(conn(), FeeSetting::kDR1, "777000"), QString());
+  SeedDispensingHeaderDemo(conn());
+  const int physicians = count("CNEZAM");
+  EXPECT_GE(physicians, 5);
+  SeedDispensingHeaderDemo(conn());
+  EXPECT_EQ(count("CNEZAM"), physicians);
+
+  const auto midwife = FindPhysicianByCouncilNumber(conn(), QStringLiteral("م-9876"));
+  ASSERT_TRUE(midwife);
+  EXPECT_EQ(midwife->group, QStringLiteral("مامايي"));
+  EXPECT_TRUE(FindPhysicianByQuickCode(conn(), "01"));
+
+  const FeeSettings s = LoadFeeSettings(conn());
+  EXPECT_EQ(s.value(FeeSetting::kDR1), "777000") << "a set threshold is kept";
+  EXPECT_FALSE(s.value(FeeSetting::kDR2).isEmpty());
+  EXPECT_EQ(s.value(FeeSetting::kB39), "0");
+  EXPECT_FALSE(s.value(FeeSetting::kB9).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PhysiciansTest, testsupport::AllBackends(), testsupport::BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, HeaderDemoTest, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
