@@ -4,6 +4,10 @@
 #include "app/tform1.h"
 #include "app/tform54.h"
 #include "db/connection.h"
+#include "dispensing/core/dispensing_demo.h"
+#include "dispensing/core/dispensing_schema.h"
+#include "dispensing/dispensing_windows.h"
+#include "dispensing/header/core/header_schema.h"
 #include "goods/core/goods_demo.h"
 #include "goods/core/goods_schema.h"
 #include "goods/goods_windows.h"
@@ -17,22 +21,27 @@ namespace app {
 
 std::vector<db::Migration> AllMigrations() {
   std::vector<db::Migration> all = db::CoreMigrations();
-  for (auto&& list : {AppMigrations(), printing::PrintingMigrations(), goods::GoodsMigrations()}) all.insert(all.end(), list.begin(), list.end());
+  for (auto&& list : {AppMigrations(), printing::PrintingMigrations(), goods::GoodsMigrations(),
+                            dispensing::DispensingMigrations(), dispensing::header::DispensingHeaderMigrations()}) all.insert(all.end(), list.begin(), list.end());
   return all;
 }
 
 void SeedDemo(db::Connection& conn) {
   SeedAppDemo(conn);
   goods::SeedGoodsDemo(conn);
+  dispensing::SeedDispensingDemo(conn);
+  dispensing::header::SeedDispensingHeaderDemo(conn);
 }
 
 void CreateModuleWindows(db::Connection* conn) {
   printing::CreatePrintingWindows(conn);
   CreateGoodsWindows(conn);
+  CreateDispensingWindows(conn);
   UseStockListViewer(Form70, [] { return Form1 && Form1->Panel3->isVisible(); });
 }
 
 void DestroyModuleWindows() {
+  DestroyDispensingWindows();
   delete Form2;
   delete Form4;
   delete Form7;
@@ -43,6 +52,7 @@ void DestroyModuleWindows() {
 }
 
 void WireMainWindowEntries() {
+  Form1->setEntryOpener(kF1, OpenDispensingScreen);
   Form1->setEntryOpener(kF7, [] {
     Form54->show();
     Form54->raise();
