@@ -178,6 +178,9 @@ class TForm29 : public QWidget {
   bool pressKey(int key);        // a function key as if pressed
   // The operator's lines again, in line order.
   void reopenLines();
+  // After every change of the operator's lines: the totals, the technical fee and the
+  // amount payable (tform29_totals.cpp).
+  void recomputeTotals();
 
   // ---- Goods search (tform29_search.cpp).
   dispensing::SearchFields searchFields() const;
