@@ -1,6 +1,7 @@
 #include "dispensing/header/core/header_schema.h"
 
 #include <QString>
+#include <QStringList>
 
 #include "db/connection.h"
 #include "db/settings.h"
@@ -9,6 +10,53 @@
 #include "dispensing/header/core/physicians.h"
 
 namespace dispensing::header {
+
+namespace {
+
+// The registered prescriptions: the header "C2" (one row per prescription, its number
+// unique), the lines "C22" (the columns of the work table "C", copied column for column,
+// with the prescription's number, date and patient), and the counter "CCCCC".
+QStringList RegistrationTablesSql() {
+  QStringList header;
+  header << "\"PRIMAR\" {ID}" << "\"NUMFA\" BIGINT NOT NULL" << "\"SHOMAR\" BIGINT NOT NULL";
+  for (const char* c : {"TARIKS", "SAATSA", "NUMEOP", "NOEFRO", "NUMEBK", "NUMEBB", "NUMBEM", "NUMSAF", "TARIWW",
+                        "TARIAT", "AKHTEP", "NUNZAM", "NUMEPZ", "NUMEPB", "TAKHAS", "TARIW1", "TARIA1", "TARIK1",
+                        "SEFR1"})
+    header << QStringLiteral("\"%1\" VARCHAR(200) NOT NULL DEFAULT ''").arg(QLatin1String(c));
+  for (const char* c : {"JAMBAH", "SAHMBE", "SAHMSA", "GHABEL", "AKHTEL", "HAGHFA", "TAKHFI", "JAMTOT", "MAAZAD",
+                        "JAMBEM"})
+    header << QStringLiteral("\"%1\" BIGINT NOT NULL DEFAULT 0").arg(QLatin1String(c));
+  header << "\"DRYFT\" VARCHAR(2) NOT NULL DEFAULT '-'" << "\"OPRUID\" BIGINT";
+
+  QStringList lines;
+  lines << "\"PRIMAR\" {ID}" << "\"NUMFA\" BIGINT NOT NULL" << "\"RADEF\" INTEGER NOT NULL"
+        << "\"COD1\" BIGINT" << "\"NAME1\" VARCHAR(500)" << "\"NAME3\" VARCHAR(500)" << "\"FORM\" VARCHAR(500)"
+        << "\"DOZ\" VARCHAR(500)" << "\"FORM1\" VARCHAR(500)" << "\"DOZ1\" VARCHAR(200)"
+        << "\"TARIKH\" VARCHAR(10)" << "\"SAAT\" VARCHAR(8)" << "\"NUMEBK\" VARCHAR(200)"
+        << "\"NUMEBB\" VARCHAR(200)" << "\"NAMBER\" NUMERIC(19,2)" << "\"SALE\" BIGINT" << "\"SALTOT\" BIGINT"
+        << "\"SATOTM\" VARCHAR(50)" << "\"SALE1\" VARCHAR(50)" << "\"SALE1T\" VARCHAR(50)"
+        << "\"GROHKA\" VARCHAR(200)" << "\"ARTICL\" VARCHAR(1000)" << "\"SAHMSA\" BIGINT" << "\"SAHMBE\" BIGINT"
+        << "\"AKHTEL\" BIGINT" << "\"MOSHAB\" VARCHAR(50)" << "\"NOEFRO\" VARCHAR(200)"
+        << "\"TARKEB\" VARCHAR(50)" << "\"TAGHAZ\" VARCHAR(50)" << "\"TARIK1\" VARCHAR(8)";
+  for (const char* c : {"SUPSTO", "SUPDRU", "STODRU", "SUPPLY", "DRTOTA", "1SUPSTO", "1SUPDRU", "1STODRU", "1DRTOTA",
+                        "1SUPPLY"})
+    lines << QStringLiteral("\"%1\" VARCHAR(50)").arg(QLatin1String(c));
+
+  QStringList sql;
+  sql << QStringLiteral("CREATE TABLE \"C2\" (%1)").arg(header.join(QStringLiteral(", ")))
+      << "CREATE UNIQUE INDEX \"C2_NUMFA\" ON \"C2\" (\"NUMFA\")"
+      << "CREATE INDEX \"C2_TARIKS\" ON \"C2\" (\"TARIKS\")"
+      << "CREATE INDEX \"C2_NUMBEM\" ON \"C2\" (\"NUMBEM\")"
+      << "CREATE INDEX \"C2_TARIWW\" ON \"C2\" (\"TARIWW\", \"NOEFRO\")"
+      << "CREATE INDEX \"C2_NUNZAM\" ON \"C2\" (\"NUNZAM\", \"NUMBEM\", \"TARIW1\")"
+      << QStringLiteral("CREATE TABLE \"C22\" (%1)").arg(lines.join(QStringLiteral(", ")))
+      << "CREATE UNIQUE INDEX \"C22_NUMFA\" ON \"C22\" (\"NUMFA\", \"RADEF\")"
+      << "CREATE INDEX \"C22_COD1\" ON \"C22\" (\"COD1\")";
+  sql << db::CounterTableSql(QStringLiteral("CCCCC"));
+  return sql;
+}
+
+}  // namespace
 
 std::vector<db::Migration> DispensingHeaderMigrations() {
   return {
@@ -25,6 +73,7 @@ std::vector<db::Migration> DispensingHeaderMigrations() {
         "CREATE TABLE \"CNEZAG\" (\"TakhassosCode\" VARCHAR(20) PRIMARY KEY, "
         "\"GrpDesc\" VARCHAR(120) NOT NULL DEFAULT '')"},
        {}},
+      {kModule, 2, RegistrationTablesSql(), {}},
   };
 }
 

@@ -36,6 +36,16 @@ inline const QString kWrongSerialMessage = QStringLiteral("شماره سريال
 inline const QString kValidityBeforeVisitMessage = QStringLiteral("تاريخ  اعتبار از تاريخ  ويزيت کوچکتر مي باشد  ");
 inline const QString kNegativePayableMessage =
     QStringLiteral("مبلغ قابل پرداخت منفي مي باشد امکان ثبت فاکتور نمي باشد");
+inline const QString kAllNonInsuredMessage1 =
+    QStringLiteral("تمام داروهاي ثبت شده غيربيمه اي ميباشند امكان ثبت آنها  در ليست بيمه نمي باشد. ");
+inline const QString kAllNonInsuredMessage2 = QStringLiteral("آنها را در قسمت                        ثبت نماييد.");
+inline const QString kEarlierPrescriptionMessage =
+    QStringLiteral("يک نسخه براي اين بيماردرتاريخ  ذکرشده و پزشک مذکور ثبت گرديده");
+inline const QString kNoSerialNumberMessage = QStringLiteral("شماره سريال دفترچه بيمه ثبت نگرديده");
+inline const QString kNoLinesMessage = QStringLiteral("اين نسخه هيچ قلمي ندارد.");
+inline const QString kPayableChangedMessage =
+    QStringLiteral("مبلغ قابل پرداخت تغيير کرده است؛ مبلغ جديد را ببينيد و دوباره ثبت کنيد.");
+inline const QString kBadPrescriptionDateMessage = QStringLiteral("تاريخ ويزيت يا تاريخ اعتبار نسخه معتبر نيست.");
 inline const QString kDuplicateCouncilNumberMessage = QStringLiteral("شماره نظام پزشکي تکراري مي باشد ");
 inline const QString kDuplicateQuickCodeMessage = QStringLiteral("کد اختياري تکراري مي باشد");
 inline const QString kNoSecondEntryMessage = QStringLiteral("امکان ثبت مجدد نمي باشد.");

@@ -1,0 +1,98 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "common/core/money.h"
+#include "dispensing/header/core/totals.h"
+
+namespace db {
+class Connection;
+}
+
+// The registration of the prescription being dispensed: the operator's lines of the work
+// table "C" and the header fields become one header row of "C2" and one row of "C22" per
+// line, each line's count leaves (or, for a customer return, re-enters) the main
+// pharmacy's stock, the number comes from the counter "CCCCC", and the operator's work
+// rows go.  All of it happens in one database transaction or not at all; the totals that
+// are stored are computed again from the lines inside that transaction.
+namespace dispensing::header {
+
+// The header as the screen holds it when F1 is pressed.  Texts are stored as they are.
+struct RegistrationHeader {
+  qint64 operatorId = -1;     // the owner of the work rows ("OPRUID")
+  QString operatorName;       // "NUMEOP"
+  QString date;               // dispensing date "yyyy/mm/dd" ("TARIKS"; "TARIK1" from it)
+  QString time;               // "hh:mm:ss" ("SAATSA")
+  // The sale type.
+  QString saleType;           // "NOEFRO" ("CNOEFR"."NOF")
+  QString feePayer;           // "CNOEFR"."PRDAHK"
+  QString insuredPercent;     // "CNOEFR"."S1"
+  // Patient and booklet.
+  QString firstName;          // "NUMEBK"
+  QString familyName;         // "NUMEBB"
+  QString serialNumber;       // "NUMBEM"
+  QString pageNumber;         // "NUMSAF"
+  // Visit and validity dates "yyyy/mm/dd"; empty when not given.  A text that is no real
+  // Solar Hijri date is refused.
+  QString visitDate;          // "TARIW1" ("TARIWW" its digits)
+  QString validityDate;       // "TARIA1" ("TARIAT")
+  // Physician.
+  QString councilPrefix;      // the small field before the council number
+  QString councilNumber;      // "NUNZAM" = prefix + number, only with a number
+  QString physicianCode;      // "AKHTEP": the quick code the physician was chosen by
+  QString physicianName;      // "NUMEPZ"
+  QString physicianGroup;     // "NUMEPB"
+  QString physicianSpecialty; // "TAKHAS"
+  // Totals inputs (the stored totals are computed from the lines).
+  common::Rials discount = 0;
+  bool otcCeilingWaived = false;
+  QString pharmacyKind;       // the session's
+  bool nightFlag = false;
+  bool roundTo500 = false;    // the global option
+  // The till status preset on the print panel ("$", "s", "N", "M"); "-" when empty.
+  QString paymentKind;
+  QString clinicShift;        // "SEFR1"
+  // The payable the screen shows; when given and the lines now give another amount, the
+  // registration is refused so that the dispenser never asks for an amount that is not
+  // the one registered.
+  std::optional<common::Rials> shownPayable;
+};
+
+enum class RegistrationStatus {
+  kRegistered,
+  kNoLines,            // the operator has no line to register
+  kNegativePayable,    // message window with kNegativePayableMessage; nothing changed
+  kAllNonInsured,      // an insured sale whose lines are all non-insured; only the
+                       // placeholder lines are gone
+  kTotalsError,        // the totals cannot be computed (message); nothing changed
+  kPayableChanged,     // the lines or settings give another payable than the one shown
+  kBadDate,            // a visit or validity date that is no real date
+};
+
+struct RegistrationResult {
+  RegistrationStatus status = RegistrationStatus::kRegistered;
+  QString message;          // Persian, for the message window (empty for kAllNonInsured)
+  qint64 number = 0;        // the prescription number ("NUMFA")
+  int lineCount = 0;
+  Totals totals;            // as stored (when registered) or as recomputed
+  common::Rials payable = 0;  // the stored "GHABEL" (rounded when the option is on)
+  bool stockMoved = false;
+  bool registered() const { return status == RegistrationStatus::kRegistered; }
+};
+
+// Registers the operator's prescription on conn.  Refusals change nothing, except that a
+// refusal for all non-insured lines keeps the removal of placeholder lines ("-" names).
+// A database error (a goods row gone, a stock figure that is no number, a lost
+// connection) throws db::DbError after everything has been rolled back.
+RegistrationResult RegisterPrescription(db::Connection& conn, const RegistrationHeader& header);
+
+// The sale-type classes of the registration.
+bool IsFreeSale(const QString& saleType);        // the four free sales
+bool IsCustomerReturn(const QString& saleType);  // the name begins with "مرجوعي"
+
+// The previous sale's text under "فروش قبل:": groups of three digits from the right for
+// texts of 4 to 8 characters, other texts unchanged.
+QString PreviousSaleText(const QString& payable);
+
+}  // namespace dispensing::header
