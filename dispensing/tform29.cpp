@@ -56,6 +56,8 @@ TForm29::TForm29(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   wirePrices();
   wireOptions();
   wireKeys();
+  buildHeaderTotals();  // header, totals and registration
+  wireHeaderKeys();
   common::ApplyFormStyle(this);
   common::ScaleFormToScreen(this);
 }
@@ -398,13 +400,13 @@ void TForm29::buildOverlays() {
 
 void TForm29::wireKeys() {
   ActionList1 = new common::FunctionKeys(this);
-  ActionList1->bind(Qt::Key_F9, {{nullptr, Button2}});
+  ActionList1->bindAction(Qt::Key_F9, [this] { dispatchF9(); });
   ActionList1->bindAction(Qt::Key_F6, [this] {
     Edit2->setFocus();
     Button35Click();
   });
-  ActionList1->bind(Qt::Key_F1, {{nullptr, Button3}});
-  ActionList1->bind(Qt::Key_F3, {{nullptr, Button6}});
+  ActionList1->bindAction(Qt::Key_F1, [this] { dispatchF1(); });
+  ActionList1->bindAction(Qt::Key_F3, [this] { dispatchF3(); });
   ActionList1->bindAction(Qt::Key_S | Qt::ControlModifier, [this] { Button73Click(); });
   connect(Button2, &QPushButton::clicked, this, &TForm29::Button2Click);
   connect(Button35, &QPushButton::clicked, this, &TForm29::Button35Click);

@@ -8,12 +8,14 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "common/db_controls.h"
 #include "db/dataset.h"
 #include "dispensing/core/coverage_rules.h"
 #include "dispensing/core/dispensing_search.h"
 #include "dispensing/core/line_amounts.h"
+#include "dispensing/header/core/totals.h"
 
 class QKeyEvent;
 namespace common {
@@ -224,6 +226,167 @@ class TForm29 : public QWidget {
   void placeSimilarMark();
   void CheckBox17Exit();
   void specialFeeExit(QLineEdit* field);
+
+  // ==== Header, totals and registration (tform29_header.cpp, tform29_header_physician.cpp,
+  // tform29_header_fees.cpp, tform29_totals.cpp, tform29_registration.cpp). ====
+  // Sale type.
+  db::Dataset* ADOQuery14;     // the picker's sale types
+  QPushButton* Button22;       // "نوع فروش": the picker
+  common::DBGrid* DBGrid6;     // the picker's list
+  QLineEdit* Edit251;          // the sale type's insurer number "NUMEB" (hidden)
+  QLineEdit* DBEdit328;        // the insured person's percent "S1" (hidden)
+  QPushButton* Button26;       // "#": the sale-type panel
+  QCheckBox* CheckBox19;       // "اصلاح": correction mode, the lines stay
+  QLineEdit* Edit245;          // the prescription's row number
+  QCheckBox* CheckBox1;        // "انتخاب نام بيمار": the first name follows the sale type
+  // Booklet and dates.
+  QFrame* Panel33;             // the booklet is covered (no booklet for this sale type)
+  QLineEdit* MaskEdit18;       // ":شماره سريال "
+  QLineEdit* MaskEdit19;       // ":شماره صفحه"
+  QLineEdit* Edit48;           // "شماره محدوديت:": the serial's length limit
+  QLabel* Label256;            // the serial's length
+  QCheckBox* CheckBox2;        // "كنترل بيمه"
+  QCheckBox* CheckBox7;        // the visit date follows the page number
+  QComboBox *ComboBox2, *ComboBox3, *ComboBox4;  // visit year, month, day
+  QComboBox *ComboBox5, *ComboBox6, *ComboBox7;  // validity year, month, day
+  QLineEdit *MaskEdit22, *MaskEdit33;            // visit date "yyyy/mm/dd", "yyyymmdd" (hidden)
+  QLineEdit *MaskEdit23, *MaskEdit34;            // validity date (hidden)
+  // Physician.
+  QFrame* Panel42;             // the physician is covered
+  QLineEdit* MaskEdit21;       // quick code
+  QLineEdit *Edit43, *Edit45;  // name, specialty (read-only; Edit44 the group)
+  QLineEdit *Edit208, *Edit244;  // specialty code, last confirmed council number (hidden)
+  QLineEdit* Edit241;          // written before the council number
+  QPushButton* Button30;       // "ويرايش"
+  QPushButton* Button49;       // "N": the name search
+  QFrame* Panel14;
+  QLineEdit* Edit216;          // the name search's text
+  db::Dataset* ADOQuery16;     // physicians found
+  common::DBGrid* DBGrid10;
+  QCheckBox* CheckBox8;        // "Save": the last physician again
+  QCheckBox* CheckBox9;        // the quick code instead of the council number
+  // Physician register entry.
+  QLineEdit* DBEdit45;         // name of the physician being added or corrected
+  QPushButton* Button48;       // "تخصص پزشك"
+  QLineEdit *Edit209, *Edit210, *Edit211;  // specialty, its group, its code
+  QLineEdit *Edit201, *Edit202;            // quick code and council number being corrected
+  db::Dataset* ADOQuery39;     // specialties
+  common::DBGrid* DBGrid8;
+  qint64 PhysicianRid = -1;    // the physician being corrected
+  // Totals strip.
+  QFrame* Panel4;
+  QLineEdit *Edit68, *MaskEdit6, *MaskEdit1, *MaskEdit2, *MaskEdit24;  // price sum, difference, shares
+  QLineEdit *Edit69, *Edit222, *Edit67, *Edit285;  // similar sum, drug sum, outside shares, fee part (hidden)
+  QLineEdit* MaskEdit12;       // ":حق فني"
+  QLineEdit* Edit17;           // ":جمع کل"
+  QLineEdit* MaskEdit7;        // discount
+  QLineEdit* Edit383;          // "درصد تخفيف"
+  QCheckBox* CheckBox13;       // the fee waived / no ceiling on the OTC fee
+  QLineEdit* MaskEdit13;       // ":قابل پرداخت"
+  QLineEdit* Edit325;          // the payable with groups
+  QLineEdit* Edit20;           // the largest line number
+  QLineEdit* Edit18;           // ":شماره نسخه قبل"
+  QLineEdit* Edit263;          // "فروش قبل:"
+  // Deletion of a line.
+  QPushButton* Button7;        // "F1 ثبت حذف"
+  QPushButton* Button8;        // "F9 انصراف از حذف"
+  QFrame* Panel12;
+  QLineEdit *DBEdit10, *DBEdit103;  // line numbers; red while the deletion mode is on
+  // Registration.
+  QLineEdit* Edit377;          // payment kind preset on the print panel
+  QLineEdit* Edit312;          // the picked clinic admission's shift
+  // Fee settings.
+  QFrame* Panel22;             // the sale-type panel: access code and its buttons
+  QLineEdit* Edit53;           // access code
+  QPushButton *Button25, *Button27;  // "حق فني", "بازگشت"
+  QPushButton* Button29;       // "بازگشت" of the fee settings
+  QPushButton* Button139;      // "حق فني براساس تعداد اقلام"
+  QFrame* Panel69;
+  QPushButton* Button140;      // "بازگشت" of the item-count table
+  QComboBox* DBComboBox3;      // pharmacy kind
+  std::vector<std::pair<QLineEdit*, int>> FeeFields;  // edit and its FeeSetting
+
+  // The totals the strip shows; empty while none were computed.  Registration computes
+  // its own from the lines.
+  std::optional<dispensing::header::Totals> ShownTotals;
+  std::optional<common::Rials> ShownPayable;
+  // Told when the fee-settings panel closes: the pharmacy kind and the day hours
+  // ("DRGSTO", "ASSAAT", "TASAAT") as stored, for the main window's night-flag clock.
+  std::function<void(const QString& kind, const QString& dayFrom, const QString& dayTo)> OnFeeSettingsClosed;
+
+  void buildHeaderTotals();
+  void buildPhysicianStrip();
+  void buildTotalsStrip();
+  void buildFeeSettings();
+  void wirePhysician();
+  void wireTotals();
+  void wireFeeSettings();
+  void wireHeaderKeys();
+  bool Button12Visible() const;  // a registered prescription is being edited
+  // Sale type.
+  void headerReset(bool fromPicker);
+  void Edit214Enter();
+  void Edit214Change();
+  bool Edit214KeyPress(int key);
+  void Edit214Exit();
+  void Button22Click();
+  void pickSaleType();
+  void Edit47Exit();
+  void applyGroupRules(bool fromQuickCode);
+  void Button72Click();        // the row number
+  void searchFocus();          // the goods search field the header hands over to
+  bool barcodeStripShown() const;  // the line entry's barcode strip is on the screen
+  void focusBarcodeField();
+  bool clickOnShownPanel(const char* panel, const char* button);
+  // Booklet, patient, dates.
+  void MaskEdit18Change();
+  void MaskEdit18Enter();
+  void MaskEdit18KeyPress();
+  void MaskEdit19KeyPress();
+  void Edit54KeyPress();
+  void Edit12Change();
+  void datePartExit(QComboBox* part);
+  void setHeaderDates(const QString& dispensingDate);
+  // Physician.
+  void physicianLookup(const QString& councilNumber);
+  void MaskEdit20Change();
+  void MaskEdit20KeyPress();
+  void MaskEdit20Exit();
+  void MaskEdit21Change();
+  void MaskEdit21KeyPress();
+  void Edit216Change();
+  void physicianAfterDates();
+  void openPhysicianEntry();
+  void Button30Click();
+  void Button48Click();
+  void specialtyChosen();
+  void Edit209KeyPress();      // stores the physician
+  void confirmPhysician(const QString& councilNumber, bool fromQuickCode);
+  // Totals.
+  dispensing::header::TotalsInput totalsInput(bool* ok);
+  void showTotals();
+  void MaskEdit7Exit();
+  void Edit383KeyPress(bool enter);
+  void MaskEdit13Change();
+  // Deletion of a line.
+  void Button6Click();
+  void Button7Click();
+  void Button8Click();
+  bool lineDeletionMode() const;
+  // Registration.
+  void Button3Click();
+  void afterRegistration(qint64 number, common::Rials payable);
+  // Function keys.
+  void dispatchF1();
+  void dispatchF3();
+  void dispatchF9();
+  void Action13Execute();      // Ins: a new prescription
+  // Fee settings.
+  void Button25Click();
+  void Button29Click();
+  void feeFieldExit(QLineEdit* field);
+  void Button139Click();
+  // ==== end of header, totals and registration ====
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,5 +1,295 @@
-#include "dispensing/tform29.h"
+// The totals strip of the dispensing screen: after every change of the operator's lines
+// the totals, the technical fee and the amount payable are computed as a whole by the
+// header's totals rules and shown only when complete; the discount; the deletion of a
+// line.
+#include <QBoxLayout>
+#include <QGridLayout>
 
-// The totals strip follows the operator's lines.  The header's totals, technical fee and
-// amount payable take their place here.
-void TForm29::recomputeTotals() { reopenLines(); }
+#include "common/core/session.h"
+#include "common/message_window.h"
+#include "common/screen_conventions.h"
+#include "dispensing/header/core/fee_settings.h"
+#include "dispensing/header/core/header_texts.h"
+#include "dispensing/header/core/payable.h"
+#include "dispensing/header/core/registration.h"
+#include "dispensing/tform29.h"
+#include "dispensing/tform29_header_events.h"
+
+using namespace dispensing::header;
+
+HeaderEvents* headerEvents(TForm29* form);
+
+namespace {
+
+QLineEdit* field(QWidget* parent, const char* name, bool readOnly = true, bool hidden = false) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(QLatin1String(name));
+  e->setReadOnly(readOnly);
+  if (hidden) e->hide();
+  return e;
+}
+
+const QColor kLineNumberNormal(228, 241, 224);
+const QColor kLineNumberDeleting(248, 14, 14);
+
+void lineNumberColour(QLineEdit* e, bool deleting) {
+  QPalette p = e->palette();
+  p.setColor(QPalette::Base, deleting ? kLineNumberDeleting : kLineNumberNormal);
+  p.setColor(QPalette::Text, deleting ? QColor(253, 253, 253) : QColor(Qt::black));
+  e->setPalette(p);
+}
+
+}  // namespace
+
+void TForm29::buildTotalsStrip() {
+  Panel4 = new QFrame(this);
+  Panel4->setObjectName(QStringLiteral("Panel4"));
+  Panel4->setFrameShape(QFrame::StyledPanel);
+  Edit68 = field(Panel4, "Edit68");
+  MaskEdit6 = field(Panel4, "MaskEdit6");
+  MaskEdit1 = field(Panel4, "MaskEdit1");
+  MaskEdit2 = field(Panel4, "MaskEdit2");
+  MaskEdit24 = field(Panel4, "MaskEdit24");
+  MaskEdit12 = field(Panel4, "MaskEdit12");
+  Edit17 = field(Panel4, "Edit17");
+  MaskEdit7 = field(Panel4, "MaskEdit7", false);
+  MaskEdit7->setMaxLength(9);
+  Edit383 = field(Panel4, "Edit383", false);
+  CheckBox13 = new QCheckBox(Panel4);
+  CheckBox13->setObjectName(QStringLiteral("CheckBox13"));
+  MaskEdit13 = field(Panel4, "MaskEdit13", true, true);
+  Edit325 = field(Panel4, "Edit325");
+  Edit263 = field(Panel4, "Edit263");
+  Edit69 = field(Panel4, "Edit69", true, true);
+  Edit222 = field(Panel4, "Edit222", true, true);
+  Edit67 = field(Panel4, "Edit67", true, true);
+  Edit285 = field(Panel4, "Edit285", true, true);
+  Edit20 = field(Panel4, "Edit20", true, true);
+  auto* g = new QGridLayout(Panel4);
+  const std::pair<const char*, QWidget*> cells[] = {
+      {":جمع بهاکالا", Edit68}, {":اختلاف قيمت", MaskEdit6}, {":سهم سازمان", MaskEdit1},
+      {":سهم بيمه شده", MaskEdit2}, {":جمع", MaskEdit24},   {":حق فني", MaskEdit12},
+      {"تخفيف", MaskEdit7},       {"درصد تخفيف", Edit383}, {":جمع کل", Edit17},
+      {":قابل پرداخت", Edit325},  {"فروش قبل:", Edit263}};
+  int col = 0;
+  for (const auto& [caption, w] : cells) {
+    g->addWidget(new QLabel(QString::fromUtf8(caption), Panel4), 0, col);
+    g->addWidget(w, 1, col++);
+  }
+  g->addWidget(CheckBox13, 1, col);
+  Panel4->setEnabled(false);
+
+  // The deletion of a line: its buttons on the action strip.
+  Button7 = new QPushButton(QStringLiteral("F1 ثبت حذف"), Panel5);
+  Button7->setObjectName(QStringLiteral("Button7"));
+  Button8 = new QPushButton(QStringLiteral("F9 انصراف از حذف"), Panel5);
+  Button8->setObjectName(QStringLiteral("Button8"));
+  Button7->hide();
+  Button8->hide();
+  Panel12 = new QFrame(Panel5);
+  Panel12->setObjectName(QStringLiteral("Panel12"));
+  Panel12->hide();
+  DBEdit10 = field(Panel5, "DBEdit10");
+  DBEdit103 = field(Panel5, "DBEdit103");
+  DBEdit10->setMaximumWidth(40);
+  DBEdit103->setMaximumWidth(40);
+  lineNumberColour(DBEdit10, false);
+  lineNumberColour(DBEdit103, false);
+  Edit377 = field(Panel5, "Edit377", true, true);
+  Edit312 = field(Panel5, "Edit312", true, true);
+  if (auto* h = qobject_cast<QBoxLayout*>(Panel5->layout())) {
+    h->insertWidget(1, Button7);
+    h->insertWidget(2, Button8);
+    h->insertWidget(3, DBEdit103);
+    h->insertWidget(4, Panel12);
+  }
+  if (auto* root = qobject_cast<QBoxLayout*>(layout())) root->insertWidget(root->indexOf(Panel5), Panel4);
+}
+
+void TForm29::wireTotals() {
+  HeaderEvents* events = headerEvents(this);
+  events->onKey(MaskEdit7, [this](QKeyEvent* k) {
+    if (IsEnterKey(k)) {
+      if (Button3->isVisible()) Button3->setFocus();
+      else MaskEdit7Exit();
+      return true;
+    }
+    const QString t = k->text();
+    return !t.isEmpty() && t.at(0).unicode() >= 32 && !(t.at(0) >= u'0' && t.at(0) <= u'9') && t.at(0) != u' ';
+  });
+  events->onExit(MaskEdit7, [this] { MaskEdit7Exit(); });
+  common::InstallField(MaskEdit7, common::FieldKind::Latin, common::kDocumentFieldColour);
+  events->onKey(Edit383, [this](QKeyEvent* k) {
+    if (IsEnterKey(k)) Edit383KeyPress(true);
+    else if (k->key() == Qt::Key_Escape) Edit383KeyPress(false);
+    else return false;
+    return true;
+  });
+  connect(CheckBox13, &QCheckBox::clicked, this, [this](bool ticked) {
+    if (!ticked) return;
+    // The fee waived: it becomes the discount.
+    MaskEdit7->setText(MaskEdit12->text());
+    MaskEdit7Exit();
+  });
+  connect(Button6, &QPushButton::clicked, this, &TForm29::Button6Click);
+  connect(Button7, &QPushButton::clicked, this, &TForm29::Button7Click);
+  connect(Button8, &QPushButton::clicked, this, &TForm29::Button8Click);
+}
+
+TotalsInput TForm29::totalsInput(bool* ok) {
+  TotalsInput in;
+  *ok = common::Guarded(this, [&] {
+    int maxLine = 0;
+    in.lines = OperatorTotalsLines(*conn_, common::Session().userId, &maxLine);
+    Edit20->setText(maxLine > 0 ? QString::number(maxLine) : QString());
+    in.settings = LoadFeeSettings(*conn_);
+  });
+  in.saleType = Edit47->text();
+  in.feePayer = Edit63->text();
+  in.insuredPercent = DBEdit328->text();
+  in.pharmacyKind = common::Session().pharmacyKind;
+  in.nightFlag = common::Session().nightFlag;
+  in.otcCeilingWaived = CheckBox13->isChecked();
+  const QString discount = MaskEdit7->text().trimmed();
+  const auto d = discount.isEmpty() ? common::Parsed<common::Rials>(0) : common::ParseRials(discount);
+  in.discount = d ? *d : -1;  // refused by the totals with their message
+  return in;
+}
+
+void TForm29::recomputeTotals() {
+  reopenLines();
+  Panel68->hide();
+  bool ok = false;
+  const TotalsInput in = totalsInput(&ok);
+  if (!ok) return;
+  const TotalsResult r = ComputeTotals(in);
+  if (!r.ok()) {
+    // Nothing is half updated: the strip keeps what it showed, and F1 registers only what
+    // the registration itself computes from the lines.
+    ShownTotals.reset();
+    ShownPayable.reset();
+    common::ShowMessage(this, r.error().message);
+    return;
+  }
+  ShownTotals = r.totals();
+  showTotals();
+}
+
+void TForm29::showTotals() {
+  const Totals& t = *ShownTotals;
+  const Payable p = MakePayable(t.payable, common::Session().options[common::kRoundPayableTo500]);
+  ShownPayable = p.amount;
+  Edit68->setText(QString::number(t.priceSum));
+  MaskEdit6->setText(AmountFieldText(t.priceDifference));
+  MaskEdit1->setText(QString::number(t.organisationShare));
+  MaskEdit2->setText(QString::number(t.insuredShare));
+  MaskEdit24->setText(QString::number(t.sharesTotal));
+  Edit69->setText(AmountFieldText(t.similarTotal));
+  Edit222->setText(QString::number(t.drugSum));
+  Edit67->setText(AmountFieldText(t.outsideShares));
+  Edit285->setText(AmountFieldText(t.insuredFeePart));
+  MaskEdit12->setText(AmountFieldText(t.fee));
+  Edit17->setText(QString::number(t.grandTotal));
+  MaskEdit13->setText(QString::number(p.amount));
+  Edit325->setText(p.display);
+
+  const bool lines = t.lineCount > 0;
+  if (Button12Visible()) {
+    Button3->hide();
+  } else {
+    Button3->setVisible(lines);
+    Button3->setEnabled(lines);
+  }
+  Button6->setVisible(lines);
+  Button6->setEnabled(lines);
+  Button4->setEnabled(false);
+  CheckBox19->setChecked(false);
+  Panel4->setEnabled(true);
+  setGridExpanded(false);
+  if (!lines) {
+    for (QLineEdit* e : {MaskEdit13, MaskEdit12, MaskEdit6, MaskEdit7, Edit325}) e->clear();
+    ShownPayable.reset();
+  }
+}
+
+void TForm29::MaskEdit7Exit() {
+  if (MaskEdit7->text().isEmpty()) MaskEdit7->setText(QStringLiteral("0"));
+  recomputeTotals();
+  if (MaskEdit7->text() == QLatin1String("0")) MaskEdit7->clear();
+}
+
+void TForm29::Edit383KeyPress(bool enter) {
+  common::Rials base = 0;
+  if (enter) {
+    if (ADOQuery24->isOpen() && ADOQuery24->recNo() >= 0)
+      base = common::ParseRials(ADOQuery24->text(QStringLiteral("SALTOT"))).valueOr(0);
+  } else {
+    base = ShownTotals ? ShownTotals->priceSum : 0;
+  }
+  const std::optional<common::Rials> part = DiscountFromPercent(base, Edit383->text());
+  Edit383->clear();
+  if (!part) return;
+  const common::Rials now = common::ParseRials(MaskEdit7->text()).valueOr(0);
+  MaskEdit7->setText(QString::number(enter ? common::AddRials(now, *part) : *part));
+  MaskEdit7Exit();
+  if (Button3->isVisible()) Button3->setFocus();
+}
+
+void TForm29::MaskEdit13Change() { Edit325->setText(ShownPayable ? common::FormatRials(*ShownPayable) : QString()); }
+
+// ---- Deletion of a line.
+
+bool TForm29::lineDeletionMode() const { return Button7->isVisible(); }
+
+void TForm29::Button6Click() {
+  lineNumberColour(DBEdit10, true);
+  lineNumberColour(DBEdit103, true);
+  ADOQuery1->close();
+  setGridExpanded(false);
+  Button7->show();
+  Button8->show();
+  Button6->hide();
+  Button2->hide();
+  for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, MaskEdit3, Edit19, Edit26}) e->clear();
+  Panel12->show();
+  for (QWidget* p : {Panel1, Panel2, Panel3, Panel4}) p->setEnabled(false);
+  Button8->setFocus();
+}
+
+void TForm29::Button7Click() {
+  if (!lineDeletionMode()) return;
+  Panel68->hide();
+  if (!ADOQuery24->isOpen() || ADOQuery24->recNo() < 0) return;  // no line selected: stay in the mode
+  const qint64 rid = ADOQuery24->value(QStringLiteral("RID")).toLongLong();
+  common::Guarded(this, [&] { DeleteOperatorLine(*conn_, common::Session().userId, rid); });
+  recomputeTotals();
+  for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit19, Edit26, Edit46, Edit57, Edit27, Edit10,
+                       Edit217, Edit218, Edit307, Edit310, Edit309, Edit322, MaskEdit3})
+    e->clear();
+  Edit29->setText(QStringLiteral("0"));
+  Edit30->setText(QStringLiteral("0"));
+  ComboBox8->setCurrentIndex(0);
+  Button8Click();
+}
+
+void TForm29::Button8Click() {
+  lineNumberColour(DBEdit10, false);
+  lineNumberColour(DBEdit103, false);
+  Panel12->hide();
+  Button2->show();
+  Button2->setEnabled(true);
+  Button6->setVisible(Button3->isVisible());
+  Button7->hide();
+  Button8->hide();
+  for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, MaskEdit3, Edit19, Edit26}) e->clear();
+  const QString name = Edit47->text();
+  const bool noPrescription = name == sale::kOtc || name == sale::kCosmeticNoPrescription;
+  const bool physicianOnly = name == sale::kFreePrescription || name == sale::kCosmeticWithPrescription;
+  Panel20->setEnabled(true);
+  if (!noPrescription) Panel19->setEnabled(true);
+  if (!noPrescription && !physicianOnly) Panel18->setEnabled(true);
+  ADOQuery1->close();
+  for (QWidget* p : {Panel1, Panel2, Panel3, Panel4}) p->setEnabled(true);
+  if (physicianOnly && !barcodeStripShown()) Edit2->setFocus();
+  else searchFocus();
+}

@@ -82,6 +82,7 @@ std::vector<WorkLine> ReadLines(db::Connection& conn, qint64 owner) {
 
 // The placeholder lines go and the others are numbered 1, 2, 3 ... in their order.
 void RemovePlaceholders(db::Connection& conn, qint64 owner, std::vector<WorkLine>& lines) {
+  if (std::none_of(lines.begin(), lines.end(), [](const WorkLine& l) { return l.name1 == kPlaceholderName; })) return;
   conn.exec(QStringLiteral("DELETE FROM \"C\" WHERE \"OPRUID\" = ? AND \"NAME1\" = ?"), {owner, kPlaceholderName});
   std::erase_if(lines, [](const WorkLine& l) { return l.name1 == kPlaceholderName; });
   int n = 0;
@@ -103,33 +104,53 @@ void MoveStock(db::Connection& conn, const std::vector<WorkLine>& lines, bool cu
     return a->cod1.toLongLong() < b->cod1.toLongLong();
   });
   const QStringList& columns = goods::SaleSnapshotColumns();
-  QStringList sets;
-  for (const QString& c : columns) sets << db::Dialect::quote(c) + QStringLiteral(" = ?");
-  for (const QString& c : columns) sets << db::Dialect::quote(QLatin1Char('1') + c) + QStringLiteral(" = ?");
-  const QString update =
-      QStringLiteral("UPDATE \"C\" SET %1 WHERE \"RID\" = ?").arg(sets.join(QStringLiteral(", ")));
-
+  struct Snapshot {
+    qint64 rid;
+    QVariantList values;  // before, then after
+  };
+  std::vector<Snapshot> snapshots;
   for (const WorkLine* l : order) {
     bool ok = false;
     const qint64 cod1 = l->cod1.toLongLong(&ok);
     if (l->cod1.isNull() || !ok) throw db::DbError(QStringLiteral("Line %1 names no goods item").arg(l->radef));
-    QVariantList values;
+    Snapshot snap{l->rid, {}};
     if (l->similar == kSimilarDrug) {
       // A similar drug leaves the stock as it is: the line keeps the figures it saw.
       const goods::StockLevels now = goods::ReadStock(conn, cod1);
-      for (const QString& c : columns) values << now.value(c).toString();
-      for (int i = 0; i < columns.size(); ++i) values << QString();
+      for (const QString& c : columns) snap.values << now.value(c).toString();
+      for (int i = 0; i < columns.size(); ++i) snap.values << QStringLiteral("");
     } else {
       const std::optional<goods::Quantity> count = goods::Quantity::fromVariant(l->count);
       if (!count) throw db::DbError(QStringLiteral("Line %1: the count is not a number").arg(l->radef));
       const goods::StockMove move = customerReturn ? goods::StockMove::add(goods::Location::Pharmacy, *count)
                                                    : goods::StockMove::take(goods::Location::Pharmacy, *count);
-      const goods::StockSnapshot snap = goods::ApplyStockMoves(conn, cod1, {move});
-      for (const QString& c : columns) values << snap.before.value(c).toString();
-      for (const QString& c : columns) values << snap.after.value(c).toString();
+      const goods::StockSnapshot moved = goods::ApplyStockMoves(conn, cod1, {move});
+      for (const QString& c : columns) snap.values << moved.before.value(c).toString();
+      for (const QString& c : columns) snap.values << moved.after.value(c).toString();
     }
-    values << l->rid;
-    conn.exec(update, values);
+    snapshots.push_back(std::move(snap));
+  }
+
+  // The snapshots are written onto the work rows, a block of lines per statement.
+  QStringList sets;
+  int n = 2;
+  for (const QString& c : columns) sets << db::Dialect::quote(c) + QStringLiteral(" = v.column%1").arg(n++);
+  for (const QString& c : columns)
+    sets << db::Dialect::quote(QLatin1Char('1') + c) + QStringLiteral(" = v.column%1").arg(n++);
+  const QString row = QStringLiteral("(?") + QStringLiteral(", ?").repeated(2 * columns.size()) + QLatin1Char(')');
+  constexpr std::size_t kBlock = 100;
+  for (std::size_t first = 0; first < snapshots.size(); first += kBlock) {
+    const std::size_t last = std::min(snapshots.size(), first + kBlock);
+    QStringList rows;
+    QVariantList values;
+    for (std::size_t i = first; i < last; ++i) {
+      rows << row;
+      values << QString::number(snapshots[i].rid);
+      values << snapshots[i].values;
+    }
+    conn.exec(QStringLiteral("UPDATE \"C\" SET %1 FROM (VALUES %2) AS v WHERE \"C\".\"RID\" = CAST(v.column1 AS BIGINT)")
+                  .arg(sets.join(QStringLiteral(", ")), rows.join(QStringLiteral(", "))),
+              values);
   }
 }
 
@@ -199,6 +220,32 @@ void InsertLines(db::Connection& conn, qint64 number, const RegistrationHeader& 
 bool RealOrEmpty(const QString& date) { return date.isEmpty() || common::IsValidShamsiDate(date); }
 
 }  // namespace
+
+std::vector<TotalsLine> OperatorTotalsLines(db::Connection& conn, qint64 owner, int* maxLine) {
+  std::vector<TotalsLine> out;
+  int max = 0;
+  for (const WorkLine& l : ReadLines(conn, owner)) {
+    max = std::max(max, l.radef);
+    if (l.name1 != kPlaceholderName) out.push_back(l.totals);
+  }
+  if (maxLine) *maxLine = max;
+  return out;
+}
+
+bool DeleteOperatorLine(db::Connection& conn, qint64 owner, qint64 rid) {
+  db::Transaction tx(conn);
+  db::Query del(conn, QStringLiteral("DELETE FROM \"C\" WHERE \"RID\" = ? AND \"OPRUID\" = ?"));
+  del.add(rid).add(owner).exec();
+  if (del.rowsAffected() == 0) return false;
+  std::vector<qint64> rids;
+  db::Query q(conn, QStringLiteral("SELECT \"RID\" FROM \"C\" WHERE \"OPRUID\" = ? ORDER BY \"RADEF\", \"RID\""));
+  q.add(owner).exec();
+  while (q.next()) rids.push_back(q.value(0).toLongLong());
+  for (std::size_t i = 0; i < rids.size(); ++i)
+    conn.exec(QStringLiteral("UPDATE \"C\" SET \"RADEF\" = ? WHERE \"RID\" = ?"), {int(i + 1), rids[i]});
+  tx.commit();
+  return true;
+}
 
 bool IsFreeSale(const QString& saleType) {
   return saleType == sale::kOtc || saleType == sale::kCosmeticNoPrescription || saleType == sale::kFreePrescription ||

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 #include "common/core/money.h"
 #include "dispensing/header/core/totals.h"
@@ -86,6 +87,14 @@ struct RegistrationResult {
 // A database error (a goods row gone, a stock figure that is no number, a lost
 // connection) throws db::DbError after everything has been rolled back.
 RegistrationResult RegisterPrescription(db::Connection& conn, const RegistrationHeader& header);
+
+// The operator's lines as the totals read them (placeholder lines left out), in line
+// order; *maxLine receives the largest line number (0 without lines).
+std::vector<TotalsLine> OperatorTotalsLines(db::Connection& conn, qint64 owner, int* maxLine = nullptr);
+
+// Deletes one of the operator's lines and numbers the others 1, 2, 3 ... in their order;
+// false when the row is not the operator's (nothing changes then).
+bool DeleteOperatorLine(db::Connection& conn, qint64 owner, qint64 rid);
 
 // The sale-type classes of the registration.
 bool IsFreeSale(const QString& saleType);        // the four free sales

@@ -1,0 +1,593 @@
+// The prescription header of the dispensing screen: its controls, the sale type (quick
+// code, picker, the rules of its group), the patient and booklet, and the visit and
+// validity dates.  The rules themselves live in dispensing/header/core.
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "common/core/session.h"
+#include "common/message_window.h"
+#include "common/screen_conventions.h"
+#include "db/tables.h"
+#include "dispensing/core/dispensing_schema.h"
+#include "dispensing/header/core/booklet.h"
+#include "dispensing/header/core/header_lookups.h"
+#include "dispensing/header/core/header_texts.h"
+#include "dispensing/header/core/prescription_dates.h"
+#include "dispensing/tform29.h"
+#include "dispensing/tform29_header_events.h"
+#include "platform/clock.h"
+
+using namespace dispensing::header;
+
+namespace {
+
+QLineEdit* field(QWidget* parent, const char* name, bool readOnly = false, bool hidden = false) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(QLatin1String(name));
+  e->setReadOnly(readOnly);
+  if (hidden) e->hide();
+  return e;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(QLatin1String(name));
+  return b;
+}
+
+QCheckBox* check(QWidget* parent, const char* name, const QString& caption = QString(), bool ticked = false) {
+  auto* c = new QCheckBox(caption, parent);
+  c->setObjectName(QLatin1String(name));
+  c->setChecked(ticked);
+  return c;
+}
+
+QComboBox* datePart(QWidget* parent, const char* name) {
+  auto* c = new QComboBox(parent);
+  c->setObjectName(QLatin1String(name));
+  c->setEditable(true);
+  c->setInsertPolicy(QComboBox::NoInsert);
+  return c;
+}
+
+void setText(QComboBox* c, const QString& t) {
+  const QSignalBlocker block(c);  // written by code: the typing handlers do not run
+  c->setEditText(t);
+}
+
+// Keys the quick code and the date parts accept: digits, blank, ".", Backspace, Enter,
+// Esc and the control codes.
+bool AcceptedKey(const QKeyEvent* k) {
+  const QString t = k->text();
+  if (t.isEmpty()) return true;  // arrows, function keys, modifiers
+  const QChar c = t.at(0);
+  return (c >= u'0' && c <= u'9') || c == u' ' || c == u'.' || c.unicode() < 32;
+}
+
+}  // namespace
+
+HeaderEvents* headerEvents(TForm29* form) { return form->findChild<HeaderEvents*>(QStringLiteral("headerEvents")); }
+
+void TForm29::buildHeaderTotals() {
+  auto* events = new HeaderEvents(this);
+  events->setObjectName(QStringLiteral("headerEvents"));
+
+  // Sale type strip.
+  Button22 = button(Panel2, "Button22", QStringLiteral("نوع فروش"));
+  Button26 = button(Panel2, "Button26", QStringLiteral("#"));
+  CheckBox19 = check(Panel2, "CheckBox19", QStringLiteral("اصلاح"));
+  Edit251 = field(Panel2, "Edit251", true, true);
+  DBEdit328 = field(Panel2, "DBEdit328", true, true);
+  Edit18 = field(Panel2, "Edit18", true);
+  if (auto* h = qobject_cast<QHBoxLayout*>(Panel2->layout())) {
+    h->insertWidget(0, Button22);
+    h->addWidget(CheckBox19);
+    h->addWidget(Button26);
+    h->addWidget(new QLabel(QStringLiteral(":شماره نسخه قبل"), Panel2));
+    h->addWidget(Edit18);
+  }
+  ADOQuery14 = new db::Dataset(conn_, this);
+  DBGrid6 = new common::DBGrid(this);
+  DBGrid6->setObjectName(QStringLiteral("DBGrid6"));
+  DBGrid6->setDataSource(ADOQuery14, {{"CODAKH", QStringLiteral("كداختياري")}, {"NOF", QStringLiteral("نوع فروش")}});
+  DBGrid6->setFocusPolicy(Qt::ClickFocus);
+  DBGrid6->hide();
+
+  // Booklet strip.
+  Panel33 = new QFrame(Panel18);
+  Panel33->setObjectName(QStringLiteral("Panel33"));
+  MaskEdit18 = field(Panel18, "MaskEdit18");
+  MaskEdit19 = field(Panel18, "MaskEdit19");
+  MaskEdit19->setInputMask(QStringLiteral("99999;0; "));
+  Edit48 = field(Panel18, "Edit48");
+  Edit48->setMaximumWidth(40);
+  Label256 = new QLabel(Panel18);
+  Label256->setObjectName(QStringLiteral("Label256"));
+  CheckBox2 = check(Panel18, "CheckBox2", QStringLiteral("كنترل بيمه"), true);
+  CheckBox7 = check(Panel18, "CheckBox7", QString(), true);
+  ComboBox2 = datePart(Panel18, "ComboBox2");
+  ComboBox3 = datePart(Panel18, "ComboBox3");
+  ComboBox4 = datePart(Panel18, "ComboBox4");
+  ComboBox5 = datePart(Panel18, "ComboBox5");
+  ComboBox6 = datePart(Panel18, "ComboBox6");
+  ComboBox7 = datePart(Panel18, "ComboBox7");
+  MaskEdit22 = field(Panel18, "MaskEdit22", true, true);
+  MaskEdit33 = field(Panel18, "MaskEdit33", true, true);
+  MaskEdit23 = field(Panel18, "MaskEdit23", true, true);
+  MaskEdit34 = field(Panel18, "MaskEdit34", true, true);
+  if (auto* h = qobject_cast<QBoxLayout*>(Panel18->layout())) {
+    auto* g = new QGridLayout;
+    g->addWidget(new QLabel(QStringLiteral(":شماره سريال "), Panel18), 0, 0);
+    g->addWidget(MaskEdit18, 0, 1, 1, 3);
+    g->addWidget(Label256, 0, 4);
+    g->addWidget(new QLabel(QStringLiteral("شماره محدوديت:"), Panel18), 0, 5);
+    g->addWidget(Edit48, 0, 6);
+    g->addWidget(new QLabel(QStringLiteral(":شماره صفحه"), Panel18), 1, 0);
+    g->addWidget(MaskEdit19, 1, 1);
+    g->addWidget(CheckBox2, 1, 2, 1, 2);
+    g->addWidget(CheckBox7, 2, 4);
+    g->addWidget(new QLabel(QStringLiteral(":تاريخ ويزيت"), Panel18), 2, 0);
+    g->addWidget(ComboBox2, 2, 1);
+    g->addWidget(ComboBox3, 2, 2);
+    g->addWidget(ComboBox4, 2, 3);
+    g->addWidget(new QLabel(QStringLiteral(":تاريخ اعتبار"), Panel18), 3, 0);
+    g->addWidget(ComboBox5, 3, 1);
+    g->addWidget(ComboBox6, 3, 2);
+    g->addWidget(ComboBox7, 3, 3);
+    h->addLayout(g);
+    h->addWidget(Panel33);
+  }
+  Panel33->hide();
+
+  // Patient strip.
+  CheckBox1 = check(Panel20, "CheckBox1", QStringLiteral("انتخاب نام بيمار"));
+  Edit245 = field(Panel20, "Edit245", true);
+  Edit245->setMaximumWidth(50);
+  if (auto* h = qobject_cast<QBoxLayout*>(Panel20->layout())) {
+    h->insertWidget(0, new QLabel(QStringLiteral(":نام بيمار"), Panel20));
+    h->insertWidget(2, new QLabel(QStringLiteral(":نام خانوادگي بيمار"), Panel20));
+    h->addWidget(CheckBox1);
+    h->addWidget(Edit245);
+  }
+
+  buildPhysicianStrip();
+  buildTotalsStrip();
+  buildFeeSettings();
+  events->onKey(Edit214, [this](QKeyEvent* k) { return Edit214KeyPress(k->key()) || !AcceptedKey(k); });
+  events->onEnter(Edit214, [this] { Edit214Enter(); });
+  events->onExit(Edit214, [this] { Edit214Exit(); });
+  events->onExit(Edit47, [this] { Edit47Exit(); });
+  connect(Edit214, &QLineEdit::textChanged, this, [this] { Edit214Change(); });
+  connect(Button22, &QPushButton::clicked, this, &TForm29::Button22Click);
+  events->onKey(DBGrid6, [this](QKeyEvent* k) {
+    if (IsEnterKey(k)) pickSaleType();
+    return IsEnterKey(k);
+  });
+  connect(DBGrid6, &QAbstractItemView::doubleClicked, this, [this] { pickSaleType(); });
+  events->onExit(DBGrid6, [this] {
+    // Leaving the picker without a pick changes nothing.
+    DBGrid6->hide();
+    ADOQuery14->close();
+  });
+  for (QCheckBox* c : {CheckBox1, CheckBox2})
+    connect(c, &QCheckBox::clicked, this, [this] { Edit47->setFocus(); });
+
+  connect(MaskEdit18, &QLineEdit::textChanged, this, [this] { MaskEdit18Change(); });
+  events->onEnter(MaskEdit18, [this] { MaskEdit18Enter(); });
+  events->onKey(MaskEdit18, [this](QKeyEvent* k) {
+    if (!IsEnterKey(k)) return false;
+    MaskEdit18KeyPress();
+    return true;
+  });
+  events->onKey(MaskEdit19, [this](QKeyEvent* k) {
+    if (!IsEnterKey(k)) return false;
+    MaskEdit19KeyPress();
+    return true;
+  });
+  events->onKey(Edit9, [this](QKeyEvent* k) {
+    if (IsEnterKey(k)) Edit54->setFocus();
+    return IsEnterKey(k);
+  });
+  events->onKey(Edit54, [this](QKeyEvent* k) {
+    if (!IsEnterKey(k)) return false;
+    Edit54KeyPress();
+    return true;
+  });
+  common::InstallField(Edit9, common::FieldKind::Persian, common::kDocumentFieldColour);
+  common::InstallField(Edit54, common::FieldKind::Persian, common::kDocumentFieldColour);
+  connect(Edit12, &QLineEdit::textChanged, this, [this] { Edit12Change(); });
+
+  // Date parts: typing moves on when a part is complete; leaving one checks it.
+  const struct {
+    QComboBox* part;
+    int complete;
+    QComboBox* next;
+  } parts[] = {{ComboBox2, 4, ComboBox5}, {ComboBox3, 2, ComboBox4}, {ComboBox4, 2, ComboBox5},
+               {ComboBox5, 4, ComboBox6}, {ComboBox6, 2, ComboBox7}, {ComboBox7, 2, nullptr}};
+  for (const auto& p : parts) {
+    QComboBox* part = p.part;
+    QComboBox* next = p.next;
+    const int complete = p.complete;
+    connect(part, &QComboBox::editTextChanged, this, [this, part, next, complete](const QString& t) {
+      if (t.size() != complete || !part->hasFocus()) return;
+      if (next) next->setFocus();
+      else physicianAfterDates();
+    });
+    events->onExit(part, [this, part] { datePartExit(part); });
+    events->onKey(part, [this, part](QKeyEvent* k) {
+      if (!AcceptedKey(k)) return true;
+      if (!IsEnterKey(k) && k->key() != Qt::Key_Escape) return false;
+      if (part->currentText().isEmpty() && IsEnterKey(k)) return true;
+      QComboBox* order[] = {ComboBox2, ComboBox3, ComboBox4, ComboBox5, ComboBox6, ComboBox7};
+      const int i = int(std::find(std::begin(order), std::end(order), part) - std::begin(order));
+      if (IsEnterKey(k)) {
+        if (part == ComboBox7) physicianAfterDates();
+        else order[i + 1]->setFocus();
+      } else {
+        if (part == ComboBox4) MaskEdit18->setFocus();
+        else if (part == ComboBox7) ComboBox2->setFocus();
+        else order[i + 1]->setFocus();
+      }
+      return true;
+    });
+  }
+  wirePhysician();
+  wireTotals();
+  wireFeeSettings();
+}
+
+// ---- Sale type.
+
+bool TForm29::barcodeStripShown() const {
+  auto* strip = findChild<QWidget*>(QStringLiteral("Panel13"));
+  return strip && strip->isVisible();
+}
+
+void TForm29::focusBarcodeField() {
+  if (auto* code = findChild<QWidget*>(QStringLiteral("Edit194"))) code->setFocus();
+}
+
+void TForm29::searchFocus() {
+  if (barcodeStripShown()) focusBarcodeField();
+  else if (CheckBox5->isChecked()) Edit2->setFocus();
+  else if (CheckBox6->isChecked()) Edit6->setFocus();
+  else Edit7->setFocus();
+}
+
+void TForm29::headerReset(bool fromPicker) {
+  ADOQuery16->close();
+  ADOQuery1->close();
+  ADOQuery14->close();
+  for (QWidget* p : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Panel3), static_cast<QWidget*>(Panel4),
+                     static_cast<QWidget*>(Panel18), static_cast<QWidget*>(Panel19), static_cast<QWidget*>(Panel20)})
+    p->setEnabled(false);
+  Panel2->setEnabled(true);
+  Button26->setEnabled(true);
+  Button3->hide();
+  Button6->hide();
+  Button4->setEnabled(false);
+  CheckBox13->setChecked(false);
+  for (QWidget* w : {static_cast<QWidget*>(Edit201), static_cast<QWidget*>(Edit202), static_cast<QWidget*>(Button48),
+                     static_cast<QWidget*>(Edit209), static_cast<QWidget*>(Edit210), static_cast<QWidget*>(DBEdit45),
+                     static_cast<QWidget*>(Panel14)})
+    w->hide();
+  for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit9, Edit17, Edit19, Edit20, Edit26, Edit43,
+                       Edit44, Edit45, Edit47, Edit54, Edit68, Edit69, Edit307, Edit377, MaskEdit1, MaskEdit2,
+                       MaskEdit6, MaskEdit7, MaskEdit12, MaskEdit13, MaskEdit18, MaskEdit19, MaskEdit20, MaskEdit21,
+                       MaskEdit24, Edit325, Edit63, Edit249, Edit251, DBEdit328, Edit245, Edit241})
+    e->clear();
+  if (fromPicker) Edit310->clear();
+  else
+    for (QLineEdit* e : {Edit217, Edit218, Edit260, MaskEdit3}) e->clear();
+  ShownTotals.reset();
+  ShownPayable.reset();
+  common::Guarded(this, [this] {
+    db::ClearOperatorRows(*conn_, QString::fromLatin1(dispensing::kSaleWorkTable), common::Session().userId);
+  });
+  reopenLines();
+  Edit29->setText(QStringLiteral("0"));
+  Edit30->setText(QStringLiteral("0"));
+  Panel33->hide();
+  Panel42->hide();
+  placeSimilarMark();
+}
+
+void TForm29::Edit214Enter() {
+  // Entering the quick code starts a new prescription, except in correction mode.
+  if (CheckBox19->isChecked()) return;
+  headerReset(false);
+  if (ADOQuery1->isOpen()) ADOQuery1->close();
+  setGridExpanded(false);
+  Panel68->hide();
+  Panel71->hide();
+}
+
+void TForm29::Edit214Change() {
+  if (Edit214->text().isEmpty()) return;
+  std::optional<SaleTypeRow> row;
+  common::Guarded(this, [&] { row = FindSaleTypeByQuickCode(*conn_, Edit214->text()); });
+  const SaleTypeRow r = row.value_or(SaleTypeRow{});
+  Edit47->setText(r.name);
+  Edit63->setText(r.feePayer);
+  Edit249->setText(r.formCode);
+  Edit251->setText(r.insurer);
+  DBEdit328->setText(r.insuredPercent);
+  MaskEdit13->clear();
+  Edit325->clear();
+}
+
+bool TForm29::Edit214KeyPress(int key) {
+  const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+  if (enter && Edit214->text().isEmpty()) {
+    Button22->setFocus();
+  } else if (key == Qt::Key_Escape && !Edit47->text().isEmpty()) {
+    Edit214->setFocus();
+  } else if (enter && !Edit47->text().isEmpty()) {
+    applyGroupRules(true);
+  }
+  if (enter || key == Qt::Key_Escape) Button26->setEnabled(false);
+  return enter || key == Qt::Key_Escape;
+}
+
+void TForm29::Edit214Exit() {
+  Button73Click();  // a pending count becomes a non-insured line (nothing after a reset)
+  Button72Click();
+}
+
+void TForm29::Button22Click() {
+  const bool editMode = Button12Visible();
+  if (!CheckBox19->isChecked() && !editMode) headerReset(true);
+  common::Guarded(this, [this] {
+    ADOQuery14->setSql(QStringLiteral("SELECT \"COD\", \"CODAKH\", \"NOF\", \"PRDAHK\", \"CODBET\", \"NUMEB\", \"S1\" "
+                                      "FROM \"CNOEFR\" ORDER BY \"CODAKH\", \"COD\""));
+    ADOQuery14->open();
+  });
+  DBGrid6->show();
+  DBGrid6->raise();
+  DBGrid6->setFocus();
+}
+
+void TForm29::pickSaleType() {
+  if (!ADOQuery14->isOpen() || ADOQuery14->recNo() < 0) return;
+  Edit47->setText(ADOQuery14->text(QStringLiteral("NOF")));
+  Edit63->setText(ADOQuery14->text(QStringLiteral("PRDAHK")));
+  Edit249->setText(ADOQuery14->text(QStringLiteral("CODBET")));
+  Edit251->setText(ADOQuery14->text(QStringLiteral("NUMEB")));
+  DBEdit328->setText(ADOQuery14->text(QStringLiteral("S1")));
+  MaskEdit13->clear();
+  Edit325->clear();
+  DBGrid6->hide();
+  ADOQuery14->close();
+  if (CheckBox19->isChecked()) {
+    // Correction: only the sale type changes; the lines and the header stay.
+    CheckBox19->setChecked(false);
+    Edit2->setFocus();
+    recomputeTotals();
+    return;
+  }
+  applyGroupRules(false);
+}
+
+bool TForm29::Button12Visible() const { return false; }
+
+void TForm29::applyGroupRules(bool fromQuickCode) {
+  const QString name = Edit47->text();
+  if (name.isEmpty()) {
+    Edit214->setFocus();
+    return;
+  }
+  const bool editMode = Button12Visible();
+  auto coverBooklet = [this](bool covered) {
+    Panel33->setVisible(covered);
+    for (QWidget* w : {static_cast<QWidget*>(MaskEdit18), static_cast<QWidget*>(MaskEdit19),
+                       static_cast<QWidget*>(ComboBox2), static_cast<QWidget*>(ComboBox3),
+                       static_cast<QWidget*>(ComboBox4), static_cast<QWidget*>(ComboBox5),
+                       static_cast<QWidget*>(ComboBox6), static_cast<QWidget*>(ComboBox7)})
+      w->setEnabled(!covered);
+  };
+  auto coverPhysician = [this](bool covered) {
+    Panel42->setVisible(covered);
+    for (QWidget* w : {static_cast<QWidget*>(MaskEdit20), static_cast<QWidget*>(MaskEdit21),
+                       static_cast<QWidget*>(Button49)})
+      w->setEnabled(!covered);
+  };
+  switch (GroupOfSaleType(name)) {
+    case SaleTypeGroup::kNoPrescription:
+      for (QWidget* p : {Panel20, Panel1, Panel3}) p->setEnabled(true);
+      coverBooklet(true);
+      coverPhysician(true);
+      if (CheckBox1->isChecked()) Edit9->setFocus();
+      else searchFocus();
+      break;
+    case SaleTypeGroup::kPhysicianOnly:
+      for (QWidget* p : {Panel20, Panel19, Panel1, Panel3}) p->setEnabled(true);
+      coverBooklet(true);
+      coverPhysician(false);
+      if (fromQuickCode || !editMode) {
+        MaskEdit18->setText(QStringLiteral("0"));
+        MaskEdit19->setText(QStringLiteral("0"));
+      }
+      if ((common::Session().options[common::kDispensingFocusOrder] && name == sale::kFreePrescription) ||
+          CheckBox1->isChecked())
+        Edit9->setFocus();
+      else searchFocus();
+      break;
+    case SaleTypeGroup::kInsured:
+      for (QWidget* p : {Panel20, Panel19, Panel18}) p->setEnabled(true);
+      Button31->show();
+      coverBooklet(false);
+      coverPhysician(false);
+      if (!CheckBox19->isChecked() && !editMode) {
+        MaskEdit18->clear();
+        MaskEdit19->clear();
+      }
+      if (CheckBox1->isChecked()) Edit9->setFocus();
+      else MaskEdit18->setFocus();
+      break;
+  }
+  Button31->show();
+  Timer1Timer();
+  Button72Click();
+}
+
+void TForm29::Edit47Exit() {
+  // The name is read-only; its group's rules ran when the sale type was chosen.
+}
+
+void TForm29::Button72Click() {
+  int n = 1;
+  common::Guarded(this, [&] { n = PrescriptionRowNumber(*conn_, MaskEdit33->text(), Edit47->text()); });
+  Edit245->setText(QString::number(n));
+}
+
+void TForm29::Action13Execute() {
+  Edit214->clear();
+  Edit214->setFocus();
+  Edit214Enter();
+  Panel33->show();
+}
+
+// ---- Booklet and patient.
+
+void TForm29::MaskEdit18Change() {
+  const QString serial = MaskEdit18->text();
+  if (serial.isEmpty()) return;
+  Label256->setText(QString::number(serial.size()));
+  const QString cut = ApplySerialLengthLimit(serial, Edit48->text());
+  if (cut != serial) MaskEdit18->setText(cut);
+}
+
+void TForm29::MaskEdit18Enter() { CheckBox19->setChecked(false); }
+
+void TForm29::MaskEdit18KeyPress() {
+  const QString serial = MaskEdit18->text();
+  const QString saleType = Edit47->text();
+  const QString warning = SerialNumberWarning(saleType, serial);
+  if (!warning.isEmpty()) common::ShowMessage(this, warning, QStringLiteral("OK"));
+
+  if (CheckBox17->isChecked() && Edit54->text().isEmpty() && !serial.isEmpty()) {
+    std::optional<PatientNames> names;
+    common::Guarded(this, [&] { names = EarlierPatientNames(*conn_, saleType, serial); });
+    if (!names) {
+      Edit9->setFocus();
+      return;
+    }
+    Edit9->setText(names->firstName);
+    Edit54->setText(names->familyName);
+  }
+  if (!CheckBox2->isChecked()) {
+    Panel1->setEnabled(true);
+    Panel3->setEnabled(true);
+    if (barcodeStripShown()) focusBarcodeField();
+    else if (CheckBox5->isChecked()) Edit2->setFocus();
+    else Edit5->setFocus();
+  } else if (serial.isEmpty()) {
+    MaskEdit18->setFocus();
+    return;
+  }
+  const QString page = PageNumberFromSerial(serial);
+  if (!page.isEmpty()) {
+    MaskEdit19->setText(page);
+    if (saleType == sale::kSocialSecurityOrdinary) {
+      if (CheckBox17->isChecked()) Edit9->setFocus();
+      else MaskEdit19->setFocus();
+    }
+  } else if (CheckBox2->isChecked()) {
+    MaskEdit19->setFocus();
+  }
+}
+
+void TForm29::MaskEdit19KeyPress() {
+  if (MaskEdit19->text().isEmpty()) return;
+  if (CheckBox7->isChecked()) {
+    ComboBox4->setFocus();
+    return;
+  }
+  physicianAfterDates();
+}
+
+void TForm29::Edit54KeyPress() {
+  const QString name = Edit47->text();
+  if (common::Session().options[common::kDispensingFocusOrder] && name == sale::kFreePrescription) {
+    MaskEdit18->setText(QStringLiteral("1"));
+    MaskEdit19->setText(QStringLiteral("1"));
+    MaskEdit20->setFocus();
+    return;
+  }
+  if (Panel33->isVisible()) {
+    Panel1->setEnabled(true);
+    Panel3->setEnabled(true);
+    if (barcodeStripShown()) focusBarcodeField();
+    else Edit2->setFocus();
+  } else if (!barcodeStripShown()) {
+    Panel1->setEnabled(true);
+    Panel3->setEnabled(true);
+    MaskEdit19->setFocus();
+  }
+  if (name.startsWith(QStringLiteral("مرجوعي"))) Edit2->setFocus();
+}
+
+// ---- Dates.
+
+void TForm29::setHeaderDates(const QString& dispensingDate) {
+  const std::optional<HeaderDates> d = DatesForDispensingDate(dispensingDate);
+  if (!d) return;
+  if (Edit12->text() != d->dispensingDate) {
+    Edit12->setText(d->dispensingDate);  // month 09 day 31 is the first of month 10
+    return;
+  }
+  Edit146->setText(d->dispensingDigits);
+  Edit28->setText(d->dispensingYear);
+  setText(ComboBox2, d->visitYear);
+  setText(ComboBox3, d->visitMonth);
+  setText(ComboBox4, d->visitDay);
+  MaskEdit33->setText(d->visitDigits);
+  MaskEdit22->setText(d->visitDate);
+  setText(ComboBox5, d->validityYear);
+  setText(ComboBox6, d->validityMonth);
+  setText(ComboBox7, d->validityDay);
+  MaskEdit34->setText(d->validityDigits);
+  MaskEdit23->setText(d->validityDate);
+}
+
+void TForm29::Edit12Change() { setHeaderDates(Edit12->text()); }
+
+void TForm29::datePartExit(QComboBox* part) {
+  const bool visit = part == ComboBox2 || part == ComboBox3 || part == ComboBox4;
+  QComboBox* year = visit ? ComboBox2 : ComboBox5;
+  QComboBox* month = visit ? ComboBox3 : ComboBox6;
+  const DatePartKind kind = part == year ? DatePartKind::kYear
+                            : part == month ? DatePartKind::kMonth
+                                            : DatePartKind::kDay;
+  const DatePartCheck c = CheckDatePart(kind, part->currentText(), year->currentText(), month->currentText());
+  if (c.status == DatePartStatus::kEmpty) {
+    part->setFocus();
+    return;
+  }
+  if (c.status == DatePartStatus::kRejected) {
+    setText(part, QString());
+    part->setFocus();
+  } else {
+    setText(part, c.text);
+  }
+  const PrescriptionDates d = CheckPrescriptionDates(ComboBox2->currentText(), ComboBox3->currentText(),
+                                                     ComboBox4->currentText(), ComboBox5->currentText(),
+                                                     ComboBox6->currentText(), ComboBox7->currentText());
+  auto joined = [](QComboBox* y, QComboBox* m, QComboBox* dd) {
+    return y->currentText() + m->currentText() + dd->currentText();
+  };
+  auto slashed = [](const QString& digits) {
+    return digits.left(4) + QLatin1Char('/') + digits.mid(4, 2) + QLatin1Char('/') + digits.mid(6, 2);
+  };
+  if (visit) {
+    MaskEdit33->setText(joined(ComboBox2, ComboBox3, ComboBox4));
+    MaskEdit22->setText(slashed(MaskEdit33->text()));
+    if (part != ComboBox2) Button72Click();
+  } else {
+    MaskEdit34->setText(joined(ComboBox5, ComboBox6, ComboBox7));
+    MaskEdit23->setText(slashed(MaskEdit34->text()));
+  }
+  if (part == ComboBox7 && d.status == PrescriptionDates::kComplete && d.validityBeforeVisit)
+    common::ShowMessage(this, kValidityBeforeVisitMessage, QStringLiteral("ادامه"), [this] { ComboBox4->setFocus(); });
+}

@@ -1,0 +1,170 @@
+// F1 "ثبت نسخه": the registration of the prescription on the screen through the
+// registration service (one transaction), its refusals, and the screen made ready for the
+// next prescription; the function keys of the main strip.
+#include <QBoxLayout>
+
+#include "common/core/session.h"
+#include "common/message_window.h"
+#include "common/screen_conventions.h"
+#include "dispensing/header/core/header_texts.h"
+#include "dispensing/header/core/registration.h"
+#include "dispensing/tform29.h"
+
+using namespace dispensing::header;
+
+namespace {
+
+// The message window of an insured prescription whose lines are all non-insured: two
+// lines with "نسخه آزاد" in the gap of the second.
+common::MessageWindow* ShowAllNonInsured(QWidget* caller, std::function<void()> after) {
+  auto* w = new common::MessageWindow(kAllNonInsuredMessage1 + QLatin1Char('\n') + kAllNonInsuredMessage2,
+                                      QStringLiteral("ادامه"));
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  w->setObjectName(QStringLiteral("Form85"));
+  auto* label = new QLabel(QStringLiteral("نسخه آزاد"), w);
+  label->setObjectName(QStringLiteral("Label2"));
+  if (auto* box = qobject_cast<QBoxLayout*>(w->layout())) box->insertWidget(1, label);
+  w->onFirst(std::move(after));
+  w->showFor(nullptr);  // the screen stays enabled
+  (void)caller;
+  return w;
+}
+
+}  // namespace
+
+void TForm29::Button3Click() {
+  if (!Button3->isVisible() && !Button3->isEnabled()) return;
+  const common::SessionState& s = common::Session();
+  RegistrationHeader h;
+  h.operatorId = s.userId;
+  h.operatorName = Edit8->text();
+  h.date = Edit12->text();
+  h.time = Edit11->text();
+  h.saleType = Edit47->text();
+  h.feePayer = Edit63->text();
+  h.insuredPercent = DBEdit328->text();
+  h.firstName = Edit9->text();
+  h.familyName = Edit54->text();
+  h.serialNumber = MaskEdit18->text();
+  h.pageNumber = MaskEdit19->text();
+  if (!Panel33->isVisible()) {
+    h.visitDate = MaskEdit22->text();
+    h.validityDate = MaskEdit23->text();
+  }
+  h.councilPrefix = Edit241->text();
+  h.councilNumber = MaskEdit20->text();
+  h.physicianCode = MaskEdit21->text();
+  h.physicianName = Edit43->text();
+  h.physicianGroup = Edit44->text();
+  h.physicianSpecialty = Edit45->text();
+  const QString discount = MaskEdit7->text().trimmed();
+  h.discount = discount.isEmpty() ? 0 : common::ParseRials(discount).valueOr(-1);
+  h.otcCeilingWaived = CheckBox13->isChecked();
+  h.pharmacyKind = s.pharmacyKind;
+  h.nightFlag = s.nightFlag;
+  h.roundTo500 = s.options[common::kRoundPayableTo500];
+  h.paymentKind = Edit377->text();
+  h.clinicShift = Edit312->text();
+  h.shownPayable = ShownPayable;
+
+  RegistrationResult r;
+  Panel30->show();
+  const bool ran = common::Guarded(this, [&] { r = RegisterPrescription(*conn_, h); });
+  Panel30->hide();
+  if (!ran) {
+    reopenLines();  // nothing was registered; the lines are as they were
+    return;
+  }
+  switch (r.status) {
+    case RegistrationStatus::kRegistered:
+      afterRegistration(r.number, r.payable);
+      return;
+    case RegistrationStatus::kNegativePayable:
+      CheckBox13->setChecked(false);
+      common::ShowMessage(this, r.message, QStringLiteral("بازگشت"));
+      return;
+    case RegistrationStatus::kAllNonInsured: {
+      reopenLines();
+      ShowAllNonInsured(this, [this] {
+        // The prescription moves to the sale type of quick code "2"; its lines stay.
+        const QString payable = MaskEdit13->text();
+        CheckBox19->setChecked(true);
+        Edit214->setFocus();
+        Edit214->setText(QStringLiteral("2"));
+        MaskEdit18->setFocus();
+        MaskEdit13->setText(payable);
+        recomputeTotals();
+      });
+      return;
+    }
+    case RegistrationStatus::kPayableChanged:
+      recomputeTotals();
+      common::ShowMessage(this, r.message);
+      return;
+    case RegistrationStatus::kNoLines:
+    case RegistrationStatus::kTotalsError:
+    case RegistrationStatus::kBadDate:
+      common::ShowMessage(this, r.message);
+      return;
+  }
+}
+
+void TForm29::afterRegistration(qint64 number, common::Rials payable) {
+  Edit18->setText(QString::number(number));
+  Edit263->setText(PreviousSaleText(QString::number(payable)));
+  for (QWidget* p : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Panel3), static_cast<QWidget*>(Panel4),
+                     static_cast<QWidget*>(Panel18), static_cast<QWidget*>(Panel19), static_cast<QWidget*>(Panel20)})
+    p->setEnabled(false);
+  Panel2->setEnabled(true);
+  Button3->hide();
+  Button6->hide();
+  Button4->setEnabled(false);
+  Button31->hide();
+  Edit377->clear();
+  Edit48->clear();
+  for (QWidget* w : {static_cast<QWidget*>(DBEdit45), static_cast<QWidget*>(Edit209), static_cast<QWidget*>(Edit210),
+                     static_cast<QWidget*>(Button48), static_cast<QWidget*>(Edit201), static_cast<QWidget*>(Edit202)})
+    w->hide();
+  // The next prescription: the quick code keeps its text, entering it empties the rest.
+  headerReset(false);
+  Edit214->setFocus();
+  setHeaderDates(Edit12->text());
+  Timer1Timer();
+}
+
+// ---- Function keys of the main strip.
+
+void TForm29::wireHeaderKeys() {
+  connect(Button3, &QPushButton::clicked, this, &TForm29::Button3Click);
+  ActionList1->bindAction(Qt::Key_Insert, [this] { Action13Execute(); });
+}
+
+bool TForm29::clickOnShownPanel(const char* panel, const char* button) {
+  auto* p = findChild<QWidget*>(QLatin1String(panel));
+  auto* b = findChild<QAbstractButton*>(QLatin1String(button));
+  if (!p || !b || !p->isVisible()) return false;
+  common::ClickButton(b);
+  return true;
+}
+
+void TForm29::dispatchF1() {
+  if (clickOnShownPanel("Panel61", "Button114")) return;  // the count edit's own F1
+  for (QPushButton* b : {Button7, Button3})
+    if (b->isVisible()) {
+      common::ClickButton(b);
+      return;
+    }
+}
+
+void TForm29::dispatchF3() {
+  if (Button6->isVisible()) common::ClickButton(Button6);
+}
+
+void TForm29::dispatchF9() {
+  if (clickOnShownPanel("Panel61", "Button107")) return;
+  for (QPushButton* b : {Button8, Button2})
+    if (b->isVisible()) {
+      common::ClickButton(b);
+      return;
+    }
+}

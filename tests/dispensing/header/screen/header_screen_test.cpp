@@ -1,0 +1,296 @@
+// The dispensing screen's header, totals and registration as the dispenser drives them:
+// a sale type, a patient, lines, the fee and the payable on the strip, F1.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "app/core/app_schema.h"
+#include "common/core/session.h"
+#include "common/message_window.h"
+#include "db/counters.h"
+#include "db/tables.h"
+#include "dispensing/core/dispensing_schema.h"
+#include "dispensing/core/line_amounts.h"
+#include "dispensing/core/rule_values.h"
+#include "dispensing/dispensing_windows.h"
+#include "dispensing/header/core/fee_settings.h"
+#include "dispensing/header/core/header_schema.h"
+#include "dispensing/header/core/header_texts.h"
+#include "dispensing/header/core/physicians.h"
+#include "dispensing/tform29.h"
+#include "goods/core/goods_schema.h"
+#include "goods/core/stock.h"
+#include "tests/support/test_db.h"
+
+namespace {
+
+using namespace dispensing::header;
+
+const QString kInsuredSale = QStringLiteral("خدمات درماني -كاركنان دولت");
+
+class HeaderScreen : public ::testing::TestWithParam<db::Dialect::Kind> {
+ protected:
+  void SetUp() override {
+    testdb_ = std::make_unique<testsupport::TestDatabase>(GetParam());
+    PHARMACY_REQUIRE_DB(*testdb_);
+    conn_ = testdb_->connect();
+    for (const auto& m : {db::CoreMigrations(), app::AppMigrations(), goods::GoodsMigrations(),
+                          dispensing::DispensingMigrations(), DispensingHeaderMigrations()})
+      db::UpgradeSchema(*conn_, m);
+    common::Session().userId = 7;
+    common::Session().operatorName = QStringLiteral("رضا کريمي");
+    common::Session().options = {};
+    common::Session().pharmacyKind = kPharmacyRegular;
+    common::Session().nightFlag = false;
+    FeeSettings s;
+    const std::pair<FeeSetting, const char*> values[] = {
+        {FeeSetting::kMEGHDA, "100000"}, {FeeSetting::kDR1, "100000"},   {FeeSetting::kKAMTAR, "5000"},
+        {FeeSetting::kBESHTA, "10000"},  {FeeSetting::kHAGHT, "7000"},   {FeeSetting::kCAHGFN, "0"},
+        {FeeSetting::kCAFOTC, "0.1"},    {FeeSetting::kOTC, "50000"},    {FeeSetting::kB39, "0"},
+        {FeeSetting::kB3, "30000"},      {FeeSetting::kB6, "40000"},     {FeeSetting::kB9, "50000"}};
+    for (const auto& [k, v] : values) s.set(k, QString::fromLatin1(v));
+    ASSERT_EQ(StoreFeeSettings(conn(), s), QString());
+    saleType(kInsuredSale, "بيمه شده", 3);
+    saleType(QStringLiteral("نسخه آزاد"), "بيمه شده", 2);
+    saleType(QStringLiteral("OTC"), "بيمه شده", 1);
+    saleType(QStringLiteral("بيمه ناشناس"), "بيمه", 9);
+    drug = db::InsertRow(conn(), "D",
+                         {{"NAME1", "AMOXI"}, {"GROHKA", "دارو"}, {"USABLE", "دارد"}, {"SUPDRU", "10"}},
+                         QStringLiteral("COD1"))
+               .toLongLong();
+    CreateDispensingWindows(conn_.get());
+    form = Form29;
+    form->resize(1200, 800);
+    OpenDispensingScreen();
+    QApplication::setActiveWindow(form);
+  }
+  void TearDown() override {
+    DestroyDispensingWindows();
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<common::MessageWindow*>(w)) delete w;
+  }
+
+  db::Connection& conn() { return *conn_; }
+  void saleType(const QString& name, const char* payer, int code) {
+    db::InsertRow(conn(), "CNOEFR",
+                  {{"NOF", name}, {"S", "70"}, {"S1", "30"}, {"PRDAHK", QString::fromUtf8(payer)}, {"CODAKH", code}});
+  }
+  // Chooses a sale type by its quick code as the dispenser does.
+  void chooseSaleType(const char* code) {
+    form->Edit214->setFocus();
+    form->Edit214Enter();
+    form->Edit214->setText(QLatin1String(code));
+    form->Edit214KeyPress(Qt::Key_Return);
+  }
+  // A line as the line entry writes it, then the recomputation it asks for.
+  void addLine(qint64 total, qint64 org, qint64 insured, const QString& articl = dispensing::kInsured,
+               const QString& group = QStringLiteral("دارو")) {
+    const int radef = db::CountOperatorRows(conn(), "C", 7) + 1;
+    db::InsertRow(conn(), "C",
+                  {{"OPRUID", 7}, {"OPRATO", "رضا کريمي"}, {"RADEF", radef}, {"COD1", drug}, {"NAME1", "AMOXI"},
+                   {"NAMBER", "1"}, {"SALTOT", total}, {"SAHMSA", org}, {"SAHMBE", insured}, {"AKHTEL", 0},
+                   {"SATOTM", "0"}, {"GROHKA", group}, {"ARTICL", articl}});
+    form->recomputeTotals();
+  }
+  // The message windows on screen, by their sentence.
+  QStringList messages() {
+    QStringList out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) out << m->Label1->text();
+    return out;
+  }
+  void closeMessages() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) m->BitBtn1->click();
+  }
+  int rows(const char* table) { return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)).toInt(); }
+
+  std::unique_ptr<testsupport::TestDatabase> testdb_;
+  std::unique_ptr<db::Connection> conn_;
+  TForm29* form = nullptr;
+  qint64 drug = 0;
+};
+
+TEST_P(HeaderScreen, TheRoadOfOneInsuredPrescription) {
+  chooseSaleType("3");
+  EXPECT_EQ(form->Edit47->text(), kInsuredSale);
+  EXPECT_EQ(form->Edit63->text(), QStringLiteral("بيمه شده"));
+  EXPECT_TRUE(form->Panel18->isEnabled());
+  EXPECT_FALSE(form->Panel33->isVisible());
+  form->Edit9->setText(QStringLiteral("علي"));
+  form->Edit54->setText(QStringLiteral("رضايي"));
+  form->MaskEdit18->setText(QStringLiteral("0012345679"));
+  form->MaskEdit19->setText(QStringLiteral("3"));
+
+  addLine(60000, 42000, 18000);
+  addLine(20000, 14000, 6000);
+  // Drug sum 80,000 below 100,000: the fee 5,000; the patient pays 24,000 + 5,000.
+  EXPECT_EQ(form->MaskEdit12->text(), "5000");
+  EXPECT_EQ(form->MaskEdit13->text(), "29000");
+  EXPECT_EQ(form->Edit325->text(), "29,000");
+  EXPECT_EQ(form->Edit17->text(), "85000");
+  EXPECT_TRUE(form->Button3->isVisible());
+
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(' ').toStdString();
+  EXPECT_EQ(rows("C2"), 1);
+  EXPECT_EQ(rows("C22"), 2);
+  EXPECT_EQ(conn().scalar("SELECT \"GHABEL\" FROM \"C2\"").toLongLong(), 29000);
+  EXPECT_EQ(conn().scalar("SELECT \"NUMEBB\" FROM \"C2\"").toString(), QStringLiteral("رضايي"));
+  EXPECT_EQ(goods::ReadStock(conn(), drug).at(goods::Location::Pharmacy).toString(), "8");
+  EXPECT_EQ(form->Edit18->text(), "1");
+  EXPECT_EQ(form->Edit263->text(), "29,000");
+  // Ready for the next prescription.
+  EXPECT_EQ(db::CountOperatorRows(conn(), "C", 7), 0);
+  EXPECT_FALSE(form->Button3->isVisible());
+  EXPECT_TRUE(form->Panel2->isEnabled());
+  EXPECT_FALSE(form->Panel3->isEnabled());
+  EXPECT_TRUE(form->Edit47->text().isEmpty());
+  EXPECT_TRUE(form->MaskEdit13->text().isEmpty());
+  // F1 again registers nothing.
+  form->Button3Click();
+  EXPECT_EQ(rows("C2"), 1);
+}
+
+TEST_P(HeaderScreen, NegativePayableIsShownAsItIsAndRefused) {
+  common::Session().options[common::kRoundPayableTo500] = true;
+  chooseSaleType("3");
+  addLine(20000, 6000, 14000);
+  EXPECT_EQ(form->MaskEdit13->text(), "19000");
+  // A discount that leaves −100: never "−000", never registered.
+  form->MaskEdit7->setText("19100");
+  form->MaskEdit7Exit();
+  EXPECT_EQ(form->MaskEdit13->text(), "-100");
+  EXPECT_EQ(form->Edit325->text(), "-100");
+  form->Button3Click();
+  EXPECT_EQ(messages(), QStringList{kNegativePayableMessage});
+  EXPECT_FALSE(form->isEnabled());
+  closeMessages();
+  EXPECT_TRUE(form->isEnabled());
+  EXPECT_EQ(rows("C2"), 0);
+  EXPECT_EQ(db::CountOperatorRows(conn(), "C", 7), 1);
+  // The 500-rial rounding works on the amount: 7,260 shows 7,500.
+  form->MaskEdit7->setText("11740");
+  form->MaskEdit7Exit();
+  EXPECT_EQ(form->MaskEdit13->text(), "7500");
+  EXPECT_EQ(form->Edit325->text(), "7,500");
+}
+
+TEST_P(HeaderScreen, AnUnknownFeePayerIsRefusedAndNothingOldIsRegistered) {
+  chooseSaleType("3");
+  addLine(20000, 6000, 14000);
+  ASSERT_EQ(form->MaskEdit13->text(), "19000");
+  // The sale type is corrected to one whose fee payer is none of the three.
+  form->CheckBox19->setChecked(true);
+  form->Edit214->setText("9");
+  form->recomputeTotals();
+  EXPECT_EQ(messages(), QStringList{kUnknownFeePayerMessage});
+  closeMessages();
+  form->Button3Click();
+  EXPECT_EQ(messages(), QStringList{kUnknownFeePayerMessage});
+  closeMessages();
+  EXPECT_EQ(rows("C2"), 0);
+}
+
+TEST_P(HeaderScreen, AllNonInsuredLinesOfAnInsuredSaleAreRefusedAndMoveToTheFreeSale) {
+  chooseSaleType("3");
+  addLine(20000, 0, 0, dispensing::kNonInsured);
+  form->Button3Click();
+  EXPECT_EQ(messages(), QStringList{kAllNonInsuredMessage1 + '\n' + kAllNonInsuredMessage2});
+  EXPECT_EQ(rows("C2"), 0);
+  closeMessages();
+  EXPECT_EQ(form->Edit47->text(), QStringLiteral("نسخه آزاد"));
+  EXPECT_EQ(db::CountOperatorRows(conn(), "C", 7), 1) << "correction mode keeps the lines";
+  form->Button3Click();
+  EXPECT_EQ(rows("C2"), 1);
+}
+
+TEST_P(HeaderScreen, ItemCountFeeIsZeroWithoutADrugLine) {
+  ASSERT_EQ(StoreFeeSetting(conn(), FeeSetting::kB39, "1"), QString());
+  chooseSaleType("3");
+  addLine(20000, 6000, 14000);
+  EXPECT_EQ(form->MaskEdit12->text(), "30000");
+  // The drug line goes; a cosmetic line stays: no fee, not the previous one.
+  form->Button6Click();
+  form->ADOQuery24->first();
+  addLine(5000, 0, 5000, dispensing::kInsured, QStringLiteral("لوازم آرايشي-بهداشتي"));
+  form->ADOQuery24->first();
+  form->Button7Click();
+  EXPECT_FALSE(form->lineDeletionMode());
+  EXPECT_EQ(db::CountOperatorRows(conn(), "C", 7), 1);
+  EXPECT_EQ(conn().scalar("SELECT \"RADEF\" FROM \"C\" WHERE \"OPRUID\" = 7").toInt(), 1);
+  EXPECT_EQ(form->MaskEdit12->text(), "");
+  EXPECT_EQ(form->MaskEdit13->text(), "5000");
+}
+
+TEST_P(HeaderScreen, LeavingThePickerWithoutAPickChangesNothing) {
+  chooseSaleType("3");
+  form->Edit249->setText("103");
+  form->CheckBox19->setChecked(true);  // keep the header while the picker opens
+  form->Button22Click();
+  ASSERT_TRUE(form->DBGrid6->isVisible());
+  form->ADOQuery14->last();
+  form->Edit2->setFocus();  // the picker loses the focus
+  form->DBGrid6->hide();
+  EXPECT_EQ(form->Edit47->text(), kInsuredSale);
+  EXPECT_EQ(form->Edit249->text(), "103");
+  form->Button22Click();
+  form->ADOQuery14->first();
+  form->pickSaleType();
+  EXPECT_EQ(form->Edit47->text(), QStringLiteral("OTC"));
+  EXPECT_FALSE(form->CheckBox19->isChecked());
+}
+
+TEST_P(HeaderScreen, DatePartsAcceptRealDatesOnly) {
+  form->Edit12->setText("1403/08/20");
+  EXPECT_EQ(form->ComboBox7->currentText(), "30");
+  EXPECT_EQ(form->MaskEdit23->text(), "1403/08/30");
+  const struct {
+    QComboBox* part;
+    const char* typed;
+    const char* kept;
+  } cases[] = {{form->ComboBox4, "45", ""}, {form->ComboBox4, "5", "05"}, {form->ComboBox7, "31", ""},
+               {form->ComboBox7, "32", ""}, {form->ComboBox3, "13", ""}, {form->ComboBox2, "1379", ""}};
+  for (const auto& c : cases) {
+    form->Edit12->setText("1403/08/21");
+    form->Edit12->setText("1403/08/20");
+    c.part->setEditText(QLatin1String(c.typed));
+    form->datePartExit(c.part);
+    EXPECT_EQ(c.part->currentText(), QLatin1String(c.kept)) << c.typed;
+  }
+  form->Edit12->setText("1403/08/21");
+  form->Edit12->setText("1403/08/20");
+  form->ComboBox7->setEditText("19");
+  form->datePartExit(form->ComboBox7);
+  EXPECT_EQ(messages(), QStringList{kValidityBeforeVisitMessage});
+}
+
+TEST_P(HeaderScreen, ANewPhysicianIsStoredThroughTheRegister) {
+  db::InsertRow(conn(), "CNEZAT", {{"Spec_Code", "8"}, {"Desc", QStringLiteral("طب سنتي")}});  // no group
+  ASSERT_TRUE(AddPhysician(conn(), {"12345", "01", QStringLiteral("دکتر يک"), "8"}).saved());
+  chooseSaleType("3");
+  form->MaskEdit20->setText("55555");
+  form->MaskEdit20KeyPress();
+  ASSERT_TRUE(form->DBEdit45->isVisible()) << "an unknown number opens the entry";
+  form->DBEdit45->setText(QStringLiteral("دکتر دو"));
+  form->Edit211->setText("8");
+  form->Edit209->setText(QStringLiteral("طب سنتي"));
+  form->Edit209KeyPress();
+  EXPECT_FALSE(form->DBEdit45->isVisible());
+  EXPECT_EQ(FindPhysicianByCouncilNumber(conn(), "55555")->name, QStringLiteral("دکتر دو"));
+  EXPECT_EQ(form->Edit43->text(), QStringLiteral("دکتر دو"));
+  // Correcting it to the other physician's council number is refused.
+  form->Button30Click();
+  form->Edit202->setText("12345");
+  form->Edit209KeyPress();
+  EXPECT_EQ(messages(), QStringList{kDuplicateCouncilNumberMessage + '\n' + kNoSecondEntryMessage});
+  closeMessages();
+  EXPECT_EQ(FindPhysicianByCouncilNumber(conn(), "55555")->name, QStringLiteral("دکتر دو"));
+  // A typed quote is a character of the number, not a piece of SQL.
+  form->MaskEdit20->setText("1' OR 1=1");
+  EXPECT_TRUE(form->Edit43->text().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, HeaderScreen, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
