@@ -56,6 +56,7 @@ TForm29::TForm29(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   wirePrices();
   wireOptions();
   wireKeys();
+  wireLineEntry();  // line entry: its controls, keys and handlers
   buildHeaderTotals();  // header, totals and registration
   wireHeaderKeys();
   common::ApplyFormStyle(this);

@@ -15,6 +15,9 @@
 #include "dispensing/core/coverage_rules.h"
 #include "dispensing/core/dispensing_search.h"
 #include "dispensing/core/line_amounts.h"
+#include "dispensing/core/line_checks.h"
+#include "dispensing/core/line_followups.h"
+#include "dispensing/core/line_store.h"
 #include "dispensing/header/core/totals.h"
 
 class QKeyEvent;
@@ -226,6 +229,106 @@ class TForm29 : public QWidget {
   void placeSimilarMark();
   void CheckBox17Exit();
   void specialFeeExit(QLineEdit* field);
+
+  // ==== Line entry: adding a line to "C", counts, ceilings, barcodes, the count edit,
+  // templates (tform29_lines*.cpp; the dialogs in line_dialogs.h). ====
+  db::Dataset* ADOQuery3;    // the line being re-counted (count-edit panel)
+  db::Dataset* ADOQuery68;   // templates "Ct1"
+  db::Dataset* ADOQuery69;   // the current template's lines "Ct2"
+  // Barcode strip, laid over the search row.
+  QFrame* Panel13;
+  QLineEdit* Edit194;        // the scanned code
+  QPushButton* Button17;     // "F12 بدون بارکد"
+  QLineEdit *Edit264, *Edit265;  // unit sale / count sale (clicking one selects it)
+  common::DBEdit *DBEdit283, *DBEdit284;  // COD5, ARTICL of the current goods row
+  QPushButton* Button5;      // "F12 بارکد"
+  // Hidden work fields of the follow-up steps.
+  QLineEdit *Edit219, *Edit376, *Edit24, *Edit71, *Edit243, *Edit371;
+  // Search-row tools.
+  QPushButton* Button113;    // "تعدادتبادل"
+  QPushButton* Button99;     // "پيش فرض": the templates
+  // Count-edit panel.
+  QPushButton* Button106;    // "F11 ويرايش تعداد"
+  QFrame* Panel61;
+  common::DBGrid* DBGrid17;
+  common::DBEdit *DBEdit329, *DBEdit330, *DBEdit331, *DBEdit376;  // NAME1, COD1, NAMBER, SALE1
+  QLineEdit *Edit286, *Edit372;  // new count, new insured price
+  QPushButton *Button105, *Button114, *Button107;
+  // Template panel.
+  QFrame* Panel59;
+  common::DBGrid *DBGrid15, *DBGrid16;
+  QPushButton *Button102, *Button103, *Button104;
+  QFrame* Panel60;
+  QLineEdit *Edit282, *Edit283, *Edit284;
+  QPushButton *Button100, *Button101;
+
+  // The state of the add button's clicks (nested clicks add the surplus and companions).
+  struct LineEntryState {
+    qint64 lastRid = 0;            // the line just written (appended or rewritten)
+    QString lastCod1, lastCount;   // its goods code and count
+    QString lastUnitPrice;         // its approved unit price
+    std::optional<qint64> replaces;  // a merge: the line the next addition replaces
+    qint64 replacesCod1 = 0;       // ... for a line of this goods item only
+    dispensing::AddLineStatus lastStatus = dispensing::AddLineStatus::Incomplete;
+    int depth = 0;                 // nesting of the add button's clicks
+    bool surplusClick = false;     // the click adds a split's non-insured rest
+    QString companionCode, companionCount;  // set by the outermost line of a chain
+    dispensing::CompanionChain chain;
+    bool templateRunning = false;
+    qint64 ceilingRid = 0;         // the line the rial-ceiling dialog is about
+    bool unitSale = true;          // barcode mode: each scan adds a line of 1
+  } lineState;
+
+  void wireLineEntry();
+  void Button4Click();           // "ثبت ": adds (or rewrites) the line
+  bool lineEntryEvent(QObject* watched, QEvent* event);
+  void MaskEdit3Change();        // the count ceiling
+  void countFieldEnter();        // Enter in the count field: the full checks
+  dispensing::CheckAction runShortChecks(dispensing::ShortEntry entry);
+  void insureAndAdd();           // "بيمه"
+  void freeAndAdd();             // "آزاد"
+  void coverageAnswered(bool insured);  // Form33
+  void priceRefusalClosed();     // Form92
+  void duplicateClosed();        // Form34
+  void countCeilingContinue();   // Form112 "ادامه"
+  void countCeilingSplit();      // Form112 "مازاد غير بيمه اي حساب گردد"
+  void rialCeilingContinue();    // Form36 "ادامه"
+  void rialCeilingCancel();      // Form36 "انصراف"
+  void rialCeilingSplit();       // Form36 "مازاد غير بيمه اي ثبت گردد"
+  void Button5Click();
+  void Action12Execute();        // F12
+  void Button17Click();
+  void selectBarcodeMode(bool unitSale);
+  bool unitSaleMode() const;
+  void scanBarcode();            // Enter in Edit194
+  void Button113Click();         // exchange count
+  void priceSearch(QLineEdit* field);
+  void Button106Click();         // opens the count edit
+  void Button105Click();
+  void Button114Click();
+  void Button107Click();
+  void Button99Click();          // opens the templates
+  void DataSource69DataChange();
+  void enterTemplate();
+  void Button100Click();
+  void Button101Click();
+  void Button102Click();
+  void Button103Click();
+  void Button104Click();
+  void focusAfterLine();         // where the entry starts again after a line
+  void resetLineFields();
+  dispensing::LineOwner lineOwner() const;
+  dispensing::LineDraft lineDraft() const;
+  dispensing::LineCheckInput checkInput() const;
+  void carryOut(const dispensing::CheckOutcome& outcome);
+  void enterCount();             // the count field entered: the coverage rules run once
+  void leaveCount();             // the count field left: the line is priced once
+  void followUps();
+  void finishLineChain();
+  void checkRialCeiling();
+  bool deletionModeOn() const;
+  bool shownNamed(const char* name) const;  // a control of another part, shown
+  // ==== end of line entry ====
 
   // ==== Header, totals and registration (tform29_header.cpp, tform29_header_physician.cpp,
   // tform29_header_fees.cpp, tform29_totals.cpp, tform29_registration.cpp). ====

@@ -4,6 +4,7 @@
 
 #include "db/connection.h"
 #include "dispensing/core/dispensing_options.h"
+#include "dispensing/core/line_templates.h"
 
 namespace dispensing {
 
@@ -73,7 +74,7 @@ QString saleWorkSql() {
 }  // namespace
 
 std::vector<db::Migration> DispensingMigrations() {
-  return {
+  std::vector<db::Migration> all = {
       {"dispensing", 1,
        {saleTypesSql(),
         "CREATE INDEX \"CNOEFR_NOF\" ON \"CNOEFR\" (\"NOF\")",
@@ -96,6 +97,9 @@ std::vector<db::Migration> DispensingMigrations() {
          conn.exec(QStringLiteral("INSERT INTO \"CANBAR\" (\"ANBAR\") VALUES (?)"), {kYes});
        }},
   };
+  // The line entry's templates.
+  for (db::Migration& m : LineEntryMigrations()) all.push_back(std::move(m));
+  return all;
 }
 
 }  // namespace dispensing

@@ -1,0 +1,58 @@
+#include "dispensing/core/line_tools.h"
+
+#include "db/dataset.h"
+#include "db/dialect.h"
+#include "dispensing/core/rule_values.h"
+
+namespace dispensing {
+
+ScanResult FindScannedGoods(db::Dataset& goods, const QString& scanned, const QString& usable) {
+  ScanResult r;
+  r.code = goods::CutBarcode(scanned);
+  if (r.code.isEmpty()) return r;
+  for (int slot = 1; slot <= goods::kBarcodeSlotsSearched; ++slot) {
+    goods::BarcodeSlotSearch(slot, r.code, usable).applyTo(goods);
+    goods.open();
+    if (!goods.isEmpty()) {
+      r.slot = slot;
+      return r;
+    }
+  }
+  goods.close();
+  return r;
+}
+
+goods::GoodsStatement PriceSearchStatement(const db::Dialect& dialect, PriceField field, const QString& price,
+                                           const QString& usable, const QString& group) {
+  goods::GoodsStatement s;
+  s.sql = QStringLiteral("SELECT * FROM \"D\" WHERE ") +
+          goods::PrefixCondition(dialect, QStringLiteral("USABLE"), QStringLiteral(":u")) + QStringLiteral(" AND ") +
+          goods::PrefixCondition(dialect, QStringLiteral("GROHKA"), QStringLiteral(":g"));
+  s.values.append({QStringLiteral(":u"), goods::PrefixPattern(dialect, usable)});
+  s.values.append({QStringLiteral(":g"), goods::PrefixPattern(dialect, group)});
+  if (field == PriceField::Sale) {
+    s.sql += QStringLiteral(" AND \"SALE\" = :p");
+    s.values.append({QStringLiteral(":p"), price});
+    return s;
+  }
+  const common::Parsed<common::Rials> p = common::ParseRials(price);
+  if (!p) {
+    s.sql += QStringLiteral(" AND 1 = 0");
+    s.matchesNothing = true;
+    return s;
+  }
+  s.sql += QStringLiteral(" AND \"SALE1\" = :p");
+  s.values.append({QStringLiteral(":p"), *p});
+  return s;
+}
+
+std::optional<qint64> ExchangeCount(const QString& lineTotal, const QString& salePrice, const QString& approvedPrice) {
+  const common::Rials total = ReadAmount(ZeroIfEmpty(lineTotal));
+  const common::Rials sale = ReadAmount(ZeroIfEmpty(salePrice));
+  if (sale > 0) return total / sale;
+  const common::Rials approved = ReadAmount(ZeroIfEmpty(approvedPrice));
+  if (approved > 0) return total / approved;
+  return std::nullopt;
+}
+
+}  // namespace dispensing

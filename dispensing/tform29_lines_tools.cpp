@@ -1,0 +1,306 @@
+// The line entry's other ways in: the barcode strip, the count edit and goods swap of a
+// stored line, prescription templates, the search by an exact price and the exchange
+// count.  Each ends in the short line checks and the add button (tform29_lines.cpp).
+#include <QKeyEvent>
+
+#include "common/core/session.h"
+#include "common/message_window.h"
+#include "db/connection.h"
+#include "dispensing/core/line_templates.h"
+#include "dispensing/core/line_tools.h"
+#include "dispensing/core/rule_values.h"
+#include "dispensing/line_dialogs.h"
+#include "dispensing/tform29.h"
+
+namespace {
+
+const QColor kModeSelected(68, 204, 219);
+const QColor kModeOther(188, 211, 194);
+const QString kCosmeticGroup = QStringLiteral("لوازم آرايشي-بهداشتي");
+const QString kNoBarcodeHit = QStringLiteral("بارکد خوانده شده براي هيچ کالايي ثبت نشده است.");
+const QString kTemplateCodesMissing = QStringLiteral("کالاي اين کدها در فهرست کالاها يافت نشد: ");
+
+void colour(QWidget* w, const QColor& background) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::Base, background);
+  w->setPalette(p);
+}
+
+bool hasRow(const db::Dataset* ds) { return ds->isOpen() && ds->recNo() >= 0; }
+
+}  // namespace
+
+// ---- Barcode strip.
+
+void TForm29::Button5Click() {
+  Panel13->show();
+  Edit194->setFocus();
+}
+
+void TForm29::Action12Execute() {
+  if (!Panel1->isEnabled()) return;
+  if (Panel13->isHidden()) Button5Click();
+  else Button17Click();
+}
+
+void TForm29::Button17Click() {
+  Panel13->hide();
+  if (CheckBox5->isChecked()) Edit2->setFocus();
+  else if (CheckBox6->isChecked()) Edit6->setFocus();
+  else Edit7->setFocus();
+}
+
+void TForm29::selectBarcodeMode(bool unitSale) {
+  lineState.unitSale = unitSale;
+  colour(Edit264, unitSale ? kModeSelected : kModeOther);
+  colour(Edit265, unitSale ? kModeOther : kModeSelected);
+}
+
+bool TForm29::unitSaleMode() const { return lineState.unitSale; }
+
+void TForm29::scanBarcode() {
+  if (Edit194->text().isEmpty()) return;
+  dispensing::ScanResult scan;
+  if (!common::Guarded(this, [&] { scan = dispensing::FindScannedGoods(*ADOQuery1, Edit194->text(), Edit21->text()); }))
+    return;
+  if (Edit194->text() != scan.code) Edit194->setText(scan.code);
+  if (!scan.found()) {
+    // Nothing is added for a code no goods item carries.
+    common::ShowMessage(this, kNoBarcodeHit);
+    return;
+  }
+  copyGoodsHints();
+  enterCount();
+  MaskEdit3->setText(QStringLiteral("1"));
+  if (Form112->isVisible()) return;
+  if (runShortChecks(dispensing::ShortEntry::Barcode) != dispensing::CheckAction::Offer) return;
+  leaveCount();
+  Button4->setFocus();
+  if (!CheckBox10->isChecked()) return;
+  if (unitSaleMode()) {
+    Button4Click();
+  } else {
+    // Count sale: the dispenser types the count; Enter in the count field goes on.
+    enterCount();
+    MaskEdit3->clear();
+  }
+}
+
+// ---- Exchange count and the search by price.
+
+void TForm29::Button113Click() {
+  if (DBEdit266->text().isEmpty()) DBEdit266->setText(QStringLiteral("0"));
+  const QString lineTotal = hasRow(ADOQuery24) ? ADOQuery24->text(QStringLiteral("SALTOT")) : QString();
+  std::optional<qint64> count;
+  if (!common::Guarded(this, [&] { count = dispensing::ExchangeCount(lineTotal, DBEdit266->text(), DBEdit64->text()); }))
+    return;
+  if (!count) return;
+  MaskEdit3->setText(QString::number(*count));
+  enterCount();
+}
+
+void TForm29::priceSearch(QLineEdit* field) {
+  if (field->text().isEmpty()) return;
+  Edit223->setText(CheckBox4->isChecked() ? kCosmeticGroup : QString());
+  const dispensing::PriceField which = field == Edit307 ? dispensing::PriceField::Approved : dispensing::PriceField::Sale;
+  applySearch(dispensing::PriceSearchStatement(conn_->dialect(), which, field->text(), Edit21->text(), Edit223->text()));
+  if (!DBEdit2->text().isEmpty()) copyGoodsHints();
+}
+
+// ---- Count edit and goods swap.
+
+void TForm29::Button106Click() {
+  if (!hasRow(ADOQuery24)) return;
+  const qint64 rid = ADOQuery24->value(QStringLiteral("RID")).toLongLong();
+  DBGrid17->setEnabled(false);
+  common::Guarded(this, [&] {
+    // The operator's own line, by its key: never another operator's row of the same number.
+    ADOQuery3->setSql(QStringLiteral("SELECT * FROM \"C\" WHERE \"RID\" = :r AND \"OPRUID\" = :u"));
+    ADOQuery3->bind(QStringLiteral(":r"), rid);
+    ADOQuery3->bind(QStringLiteral(":u"), common::Session().userId);
+    ADOQuery3->open();
+  });
+  DBGrid17->setEnabled(true);
+  if (!hasRow(ADOQuery3)) return;
+  Panel61->show();
+  Edit286->clear();
+  Edit286->setFocus();
+}
+
+void TForm29::Button105Click() {
+  if (shownNamed("Panel73")) Button35Click();
+  if (Edit286->text().isEmpty() || !hasRow(ADOQuery3)) return;
+  if (!dispensing::ParseLineCount(Edit286->text())) {
+    common::ShowMessage(this, dispensing::line_text::kBadCount);
+    return;
+  }
+  Edit1->setFocus();
+  Edit1->clear();
+  Edit1->setText(DBEdit330->text());
+  if (DBEdit2->text().isEmpty()) return;
+  if (!Edit372->text().isEmpty()) {
+    // A new insured price holds for this line, logged like one typed on the line.
+    DBEdit64Enter();
+    DBEdit64->setText(Edit372->text());
+    DBEdit51->setText(Edit372->text());
+    DBEdit64Exit();
+  }
+  enterCount();
+  MaskEdit3->setText(Edit286->text());
+  runShortChecks(dispensing::ShortEntry::CountEdit);
+  Edit372->clear();
+}
+
+void TForm29::Button114Click() {
+  if (!hasRow(ADOQuery3) || DBEdit2->text().isEmpty() || MaskEdit3->text().isEmpty()) return;
+  enterCount();
+  runShortChecks(dispensing::ShortEntry::Swap);
+}
+
+void TForm29::Button107Click() {
+  Panel61->hide();
+  ADOQuery3->close();
+  Edit2->setFocus();
+}
+
+// ---- Templates.
+
+void TForm29::Button99Click() {
+  Button35Click();
+  Panel59->show();
+  common::Guarded(this, [this] {
+    ADOQuery68->setSql(QStringLiteral("SELECT * FROM \"Ct1\" ORDER BY \"PRIMAR\""));
+    ADOQuery68->open();
+  });
+  DataSource69DataChange();
+  DBGrid15->setFocus();
+}
+
+void TForm29::DataSource69DataChange() {
+  ADOQuery69->close();
+  if (!hasRow(ADOQuery68)) return;
+  const qint64 key = ADOQuery68->value(QStringLiteral("PRIMAR")).toLongLong();
+  common::Guarded(this, [&] {
+    ADOQuery69->setSql(QStringLiteral("SELECT * FROM \"Ct2\" WHERE \"PRIMAR\" = :p ORDER BY \"RID\""));
+    ADOQuery69->bind(QStringLiteral(":p"), key);
+    ADOQuery69->open();
+    ADOQuery69->first();
+  });
+}
+
+void TForm29::enterTemplate() {
+  if (!hasRow(ADOQuery68)) return;
+  LineEntryState& st = lineState;
+  std::vector<dispensing::TemplateLine> lines;
+  if (!common::Guarded(this, [&] {
+        lines = dispensing::TemplateLines(*conn_, ADOQuery68->value(QStringLiteral("PRIMAR")).toLongLong());
+      }))
+    return;
+  QStringList missing;
+  bool stopped = false;
+  st.templateRunning = true;
+  for (const dispensing::TemplateLine& line : lines) {
+    st.replaces.reset();
+    const QString code = QString::number(line.cod1);
+    Edit1->setFocus();
+    Edit1->clear();
+    Edit1->setText(code);
+    if (DBEdit2->text().isEmpty()) {
+      // No usable goods item of this code: no line for it, the template goes on.
+      missing << code;
+      continue;
+    }
+    enterCount();
+    MaskEdit3->setText(line.count);
+    // A line the operator already has of the item is merged: the new line takes its
+    // place once it is in.
+    bool badCount = false;
+    common::Guarded(this, [&] {
+      const std::optional<dispensing::StoredLine> existing =
+          dispensing::LastLineOfGoods(*conn_, lineOwner().userId, line.cod1);
+      if (!existing) return;
+      const std::optional<QString> merged = dispensing::MergedCount(line.count, existing->count);
+      if (!merged) {
+        badCount = true;
+        return;
+      }
+      MaskEdit3->setText(*merged);
+      st.replaces = existing->rid;
+      st.replacesCod1 = line.cod1;
+    });
+    if (badCount) {
+      common::ShowMessage(this, dispensing::line_text::kBadCount);
+      stopped = true;
+      break;
+    }
+    if (Form112->isVisible()) {
+      stopped = true;
+      break;
+    }
+    const dispensing::CheckAction action = runShortChecks(dispensing::ShortEntry::Template);
+    if (action == dispensing::CheckAction::AskCoverage || action == dispensing::CheckAction::RefusePrice ||
+        action == dispensing::CheckAction::BadCount || !isEnabled()) {
+      stopped = true;
+      break;
+    }
+  }
+  st.templateRunning = false;
+  if (!stopped) {
+    st.replaces.reset();
+    ADOQuery69->close();
+    ADOQuery68->close();
+    Panel59->hide();
+    Edit7->setFocus();
+  }
+  if (!missing.isEmpty()) common::ShowMessage(this, kTemplateCodesMissing + missing.join(QStringLiteral("، ")));
+}
+
+void TForm29::Button100Click() {
+  if (Edit282->text().isEmpty()) return;
+  common::Guarded(this, [this] {
+    dispensing::CreateTemplate(*conn_, Edit282->text());
+    ADOQuery68->setSql(QStringLiteral("SELECT * FROM \"Ct1\" ORDER BY \"PRIMAR\""));
+    ADOQuery68->open();
+    ADOQuery68->last();
+  });
+  Edit282->clear();
+}
+
+void TForm29::Button101Click() {
+  if (Edit283->text().isEmpty() || Edit284->text().isEmpty() || !hasRow(ADOQuery68)) return;
+  bool stored = false;
+  common::Guarded(this, [&] {
+    stored = dispensing::AddTemplateLine(*conn_, ADOQuery68->value(QStringLiteral("PRIMAR")).toLongLong(),
+                                         Edit283->text(), Edit284->text());
+  });
+  if (!stored) {
+    common::ShowMessage(this, dispensing::line_text::kBadCount);
+    return;
+  }
+  DataSource69DataChange();
+  Edit283->clear();
+  Edit284->clear();
+}
+
+void TForm29::Button102Click() {
+  Panel59->hide();
+  ADOQuery68->close();
+  ADOQuery69->close();
+}
+
+void TForm29::Button103Click() {
+  if (!hasRow(ADOQuery69)) return;
+  common::Guarded(this, [this] {
+    dispensing::DeleteTemplateLine(*conn_, ADOQuery69->value(QStringLiteral("RID")).toLongLong());
+  });
+  DataSource69DataChange();
+}
+
+void TForm29::Button104Click() {
+  if (!hasRow(ADOQuery68)) return;
+  common::Guarded(this, [this] {
+    dispensing::DeleteTemplate(*conn_, ADOQuery68->value(QStringLiteral("PRIMAR")).toLongLong());
+    ADOQuery68->open();
+  });
+  DataSource69DataChange();
+}

@@ -1,0 +1,447 @@
+// The line entry as the dispenser drives it on the dispensing screen: Enter in the count
+// field, the duplicate and stock dialogs, the count and rial ceilings with their three
+// answers (also after a count edit), companions, barcode scans and templates.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "common/core/session.h"
+#include "common/message_window.h"
+#include "dispensing/core/line_checks.h"
+#include "dispensing/core/line_store.h"
+#include "dispensing/core/line_templates.h"
+#include "dispensing/core/rule_values.h"
+#include "dispensing/core/sale_types.h"
+#include "dispensing/dispensing_windows.h"
+#include "dispensing/header/core/fee_settings.h"
+#include "dispensing/header/core/header_schema.h"
+#include "dispensing/line_dialogs.h"
+#include "dispensing/tform29.h"
+#include "goods/core/quantity.h"
+#include "tests/dispensing/dispensing_fixture.h"
+
+namespace {
+
+using dispensing::kInsured;
+using dispensing::kNonInsured;
+using dispensing::StoredLine;
+namespace st = dispensing::sale_type;
+
+class LineEntryScreen : public dispensingtest::DispensingDb {
+ protected:
+  void SetUp() override {
+    DispensingDb::SetUp();
+    if (IsSkipped()) return;
+    // The totals after each line need the header's tables and fee settings.
+    db::UpgradeSchema(conn(), dispensing::header::DispensingHeaderMigrations());
+    {
+      using dispensing::header::FeeSetting;
+      dispensing::header::FeeSettings fees;
+      for (int i = 0; i < dispensing::header::kFeeSettingCount; ++i) fees.set(FeeSetting(i), QStringLiteral("0"));
+      fees.set(FeeSetting::kDRGSTO, QStringLiteral("عادي"));
+      fees.set(FeeSetting::kASSAAT, QStringLiteral("08:00"));
+      fees.set(FeeSetting::kTASAAT, QStringLiteral("20:00"));
+      fees.set(FeeSetting::kB39, QStringLiteral("1"));
+      ASSERT_EQ(dispensing::header::StoreFeeSettings(conn(), fees), QString());
+    }
+    common::Session().userId = 7;
+    common::Session().operatorName = QStringLiteral("رضا کريمي");
+    common::Session().options = {};
+    db::InsertRow(conn(), "CNOEFR", {{"NOF", st::kArmedForcesConscripts}, {"S", "90"}, {"S1", "10"},
+                                     {"PRDAHK", "سازمان"}, {"CODBET", "103"}, {"CODAKH", 5}, {"MRPOMO", "2000000"}});
+    db::InsertRow(conn(), "CNOEFR", {{"NOF", st::kSocialSecurityOrdinary}, {"S", "70"}, {"S1", "30"},
+                                     {"PRDAHK", "بيمه شده"}, {"CODBET", "103"}, {"CODAKH", 6}});
+    brufen = addGoods("BRUFEN", "00089", {{"SALE1", 10000}, {"SALE", "10000"}, {"SUPDRU", 5}, {"MASRAF", 10}});
+    big = addGoods("BIGDRUG", "00090", {{"SALE1", 950000}, {"SALE", "950000"}, {"SUPDRU", 50}});
+    unit = addGoods("UNITDRUG", "00091", {{"SALE1", 50000}, {"SALE", "50000"}, {"SUPDRU", 50}});
+    CreateDispensingWindows(&conn());
+    form = Form29;
+    form->resize(1000, 700);
+    OpenDispensingScreen();
+    QApplication::setActiveWindow(form);
+    for (QWidget* p : {form->Panel1, form->Panel3, form->Panel19}) p->setEnabled(true);
+    saleType(st::kArmedForcesConscripts);
+  }
+  void TearDown() override {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w)) delete m;
+    DestroyDispensingWindows();
+  }
+
+  void saleType(const QString& name) {
+    form->Edit47->setText(name);
+    form->Edit249->setText("103");
+  }
+  void key(QWidget* w, int k) {
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, k == Qt::Key_Return ? QStringLiteral("\r") : QString());
+    QApplication::sendEvent(w, &press);
+  }
+  void pick(const QString& name) {
+    form->Edit2->setText(name);
+    form->IdleTmTimer();
+    ASSERT_EQ(form->DBEdit2->text(), name);
+  }
+  // The count typed and Enter pressed, as the dispenser does.
+  void enter(const QString& name, const QString& n) {
+    pick(name);
+    form->MaskEdit3->setFocus();
+    if (!form->MaskEdit3->hasFocus()) form->MaskEdit3Enter();
+    form->MaskEdit3->setText(n);
+    if (form->isEnabled()) key(form->MaskEdit3, Qt::Key_Return);
+  }
+  std::vector<StoredLine> lines(qint64 owner = 7) { return dispensing::OperatorLines(conn(), owner); }
+  QString lineText(qint64 rid, const char* c) {
+    return goods::ValueText(
+        conn().scalar(QStringLiteral("SELECT \"%1\" FROM \"C\" WHERE \"RID\" = ?").arg(QLatin1String(c)), {rid}));
+  }
+  common::MessageWindow* message() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) return m;
+    return nullptr;
+  }
+  // The physician's rial ceiling of a general practitioner (2,000,000): the first line
+  // brings the insurance total to 1,900,000, the second (3 × 50,000) to 2,050,000.
+  void overTheRialCeiling() {
+    form->Edit44->setText(dispensing::line_text::kGeneral);
+    enter("BIGDRUG", "2");
+    ASSERT_EQ(lines().size(), 1u);
+    ASSERT_FALSE(Form36->isVisible());
+    enter("UNITDRUG", "3");
+    ASSERT_EQ(lines().size(), 2u);
+    ASSERT_TRUE(Form36->isVisible());
+    ASSERT_FALSE(form->isEnabled());
+  }
+
+  TForm29* form = nullptr;
+  qint64 brufen = 0, big = 0, unit = 0;
+};
+
+TEST_P(LineEntryScreen, EnterAddsTheLineAndASecondOneOfTheSameGoodsIsRefused) {
+  enter("BRUFEN", "2");
+  ASSERT_EQ(lines().size(), 1u);
+  EXPECT_EQ(lines()[0].count, "2");
+  EXPECT_EQ(lines()[0].articl, kInsured);
+  EXPECT_EQ(lineText(lines()[0].rid, "OPRUID"), "7");
+  // The line fields are ready for the next line and the grid shows the line.
+  EXPECT_TRUE(form->MaskEdit3->text().isEmpty());
+  EXPECT_TRUE(form->DBEdit2->text().isEmpty());
+  EXPECT_EQ(form->ADOQuery24->recordCount(), 1);
+  EXPECT_TRUE(form->Edit2->hasFocus());
+
+  enter("BRUFEN", "1");
+  EXPECT_TRUE(Form34->isVisible());
+  EXPECT_FALSE(form->isEnabled());
+  EXPECT_EQ(lines().size(), 1u);
+  Form34->BitBtn1->click();
+  EXPECT_TRUE(form->isEnabled());
+  EXPECT_TRUE(form->MaskEdit3->text().isEmpty());
+  EXPECT_FALSE(form->ADOQuery1->isOpen());
+  EXPECT_EQ(form->ADOQuery24->recNo(), 0);
+}
+
+TEST_P(LineEntryScreen, StockDialogAndBadCounts) {
+  common::Session().options[common::kWarnStockBelowZero] = true;
+  enter("BRUFEN", "6");
+  EXPECT_TRUE(Form113->isVisible());
+  EXPECT_EQ(Form113->Edit1->text(), "BRUFEN");
+  EXPECT_TRUE(lines().empty());
+  Form113->Button1->click();
+  EXPECT_TRUE(form->isEnabled());
+  // Stock 5 of 5 is accepted.
+  form->MaskEdit3->setText("5");
+  key(form->MaskEdit3, Qt::Key_Return);
+  ASSERT_EQ(lines().size(), 1u);
+
+  // A count of more than two decimals is refused with a message, nothing added.
+  enter("UNITDRUG", "1.125");
+  ASSERT_NE(message(), nullptr);
+  EXPECT_EQ(message()->Label1->text(), dispensing::line_text::kBadCount);
+  EXPECT_EQ(lines().size(), 1u);
+}
+
+TEST_P(LineEntryScreen, CountCeilingContinueAndSplit) {
+  saleType(st::kSocialSecurityOrdinary);
+  struct C {
+    const char* name;
+    const char* count;
+    bool split;
+    std::vector<std::pair<QString, QString>> expected;  // count, mark
+  };
+  const std::vector<C> cases = {
+      {"continue keeps the count", "12", false, {{"12", kInsured}}},
+      {"split: 10 insured and 2 not", "12", true, {{"10", kInsured}, {"2", kNonInsured}}},
+      {"split of a fraction", "10.5", true, {{"10", kInsured}, {"0.5", kNonInsured}}},
+  };
+  for (const C& c : cases) {
+    conn().exec("DELETE FROM \"C\"");
+    enter("BRUFEN", QLatin1String(c.count));
+    ASSERT_TRUE(Form112->isVisible()) << c.name;
+    EXPECT_EQ(Form112->Edit1->text(), QLatin1String(c.count)) << c.name;
+    EXPECT_EQ(Form112->Edit2->text(), "10") << c.name;
+    EXPECT_EQ(Form112->Edit3->text(), "BRUFEN") << c.name;
+    if (c.split) {
+      Form112->Button2->click();
+    } else {
+      Form112->Button1->click();
+      EXPECT_TRUE(lines().empty()) << c.name;
+      key(form->MaskEdit3, Qt::Key_Return);  // a count above the ceiling can still be added
+    }
+    const std::vector<StoredLine> got = lines();
+    ASSERT_EQ(got.size(), c.expected.size()) << c.name;
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].count, c.expected[i].first) << c.name;
+      EXPECT_EQ(got[i].articl, c.expected[i].second) << c.name;
+      EXPECT_EQ(got[i].lineNumber, int(i) + 1) << c.name;
+    }
+    EXPECT_TRUE(form->isEnabled()) << c.name;
+    EXPECT_FALSE(Form36->isVisible()) << c.name;
+  }
+}
+
+TEST_P(LineEntryScreen, RialCeilingContinueCancelAndSplit) {
+  struct C {
+    const char* name;
+    QPushButton* TForm36::*button;
+    std::vector<std::pair<QString, QString>> unitLines;  // the UNITDRUG lines: count, mark
+  };
+  const std::vector<C> cases = {
+      {"continue", &TForm36::BitBtn1, {{"3", kInsured}}},
+      {"cancel removes the line", &TForm36::Button1, {}},
+      {"split: 2 insured, 1 not", &TForm36::Button2, {{"2", kInsured}, {"1", kNonInsured}}},
+  };
+  for (const C& c : cases) {
+    conn().exec("DELETE FROM \"C\"");
+    overTheRialCeiling();
+    EXPECT_EQ(Form36->Edit4->text(), "2050000") << c.name;
+    EXPECT_EQ(Form36->Edit6->text(), "2000000") << c.name;
+    EXPECT_EQ(Form36->Edit1->text(), QString::number(unit)) << c.name;
+    (Form36->*c.button)->click();
+    EXPECT_TRUE(form->isEnabled()) << c.name;
+    EXPECT_FALSE(Form36->isVisible()) << c.name;
+    std::vector<std::pair<QString, QString>> got;
+    for (const StoredLine& l : lines())
+      if (l.cod1 == unit) got.emplace_back(l.count, l.articl);
+    EXPECT_EQ(got, c.unitLines) << c.name;
+    EXPECT_EQ(lines()[0].cod1, big) << c.name;
+    EXPECT_EQ(lines().back().lineNumber, int(lines().size())) << c.name;
+  }
+}
+
+TEST_P(LineEntryScreen, RialCeilingAfterACountEditActsOnTheEditedLine) {
+  form->Edit44->setText(dispensing::line_text::kGeneral);
+  enter("BIGDRUG", "1");   // 950,000
+  enter("UNITDRUG", "1");  // 50,000
+  ASSERT_EQ(lines().size(), 2u);
+  const qint64 bigLine = lines()[0].rid;
+  // The first line is re-counted to 3 (2,850,000 + 50,000): above the ceiling.
+  form->ADOQuery24->first();
+  form->Button106Click();
+  ASSERT_FALSE(form->Panel61->isHidden());
+  form->Edit286->setText("3");
+  form->Button105Click();
+  ASSERT_TRUE(Form36->isVisible());
+  EXPECT_EQ(Form36->Edit1->text(), QString::number(big));
+  EXPECT_EQ(Form36->Edit2->text(), "3");
+  EXPECT_EQ(Form36->Edit3->text(), "950000");
+  EXPECT_TRUE(form->Panel61->isHidden());
+  // Cancel takes back the edited line, not the last one.
+  Form36->Button1->click();
+  ASSERT_EQ(lines().size(), 1u);
+  EXPECT_EQ(lines()[0].cod1, unit);
+  EXPECT_FALSE(dispensing::ReadLine(conn(), 7, bigLine));
+
+  // Again, and split: the edited goods come back, 2 insured (1,950,000 ≤ 2,000,000) and 1 not.
+  enter("BIGDRUG", "1");
+  form->ADOQuery24->last();
+  form->Button106Click();
+  form->Edit286->setText("3");
+  form->Button105Click();
+  ASSERT_TRUE(Form36->isVisible());
+  Form36->Button2->click();
+  std::vector<std::pair<QString, QString>> bigLines;
+  for (const StoredLine& l : lines())
+    if (l.cod1 == big) bigLines.emplace_back(l.count, l.articl);
+  EXPECT_EQ(bigLines, (std::vector<std::pair<QString, QString>>{{"2", kInsured}, {"1", kNonInsured}}));
+  EXPECT_EQ(lines().size(), 3u);
+}
+
+TEST_P(LineEntryScreen, CompanionsFollowWithTheDoublingMarkAndStopInACircle) {
+  const qint64 syringe = addGoods("SYRINGE", "00095", {{"SALE1", 2000}, {"SALE", "2000"}, {"SUPDRU", 50}});
+  const qint64 vial = addGoods("VIAL", "00096", {{"SALE1", 30000}, {"SALE", "30000"}, {"SUPDRU", 50},
+                                                 {"K", QString::number(syringe)}});
+  const qint64 kit = addGoods("KIT", "00097", {{"SALE1", 30000}, {"SALE", "30000"}, {"SUPDRU", 50},
+                                               {"K", QString::number(syringe)}, {"K2", "$"}});
+  enter("VIAL", "2");
+  std::vector<StoredLine> got = lines();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].cod1, vial);
+  EXPECT_EQ(got[1].cod1, syringe);
+  EXPECT_EQ(got[1].count, "2");
+
+  // With "$" the companion gets twice the count, merged with the existing insured line.
+  enter("KIT", "2");
+  got = lines();
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[1].cod1, kit);
+  EXPECT_EQ(got[2].cod1, syringe);
+  EXPECT_EQ(got[2].count, "6");  // 2 before + 4
+  EXPECT_EQ(got[2].lineNumber, 3);
+
+  // Two items that name each other: each is added once.
+  conn().exec("DELETE FROM \"C\"");
+  const qint64 a = addGoods("ALPHA", "00098", {{"SALE1", 1000}, {"SALE", "1000"}, {"SUPDRU", 50}});
+  const qint64 b = addGoods("BETA", "00099", {{"SALE1", 1000}, {"SALE", "1000"}, {"SUPDRU", 50},
+                                              {"K", QString::number(a)}});
+  conn().exec("UPDATE \"D\" SET \"K\" = ? WHERE \"COD1\" = ?", {QString::number(b), a});
+  enter("ALPHA", "1");
+  got = lines();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].cod1, a);
+  EXPECT_EQ(got[1].cod1, b);
+  EXPECT_TRUE(form->isEnabled());
+  EXPECT_FALSE(Form34->isVisible());
+}
+
+TEST_P(LineEntryScreen, BarcodeScansOfEveryLength) {
+  struct C {
+    const char* name;
+    QString scanned;
+    QString stored;  // what the goods row holds
+    int slot;
+  };
+  const std::vector<C> cases = {
+      {"4 characters", "4711", "4711", 1},
+      {"5 characters", "47112", "47112", 2},
+      {"EAN-8", "96385074", "96385074", 1},
+      {"11 characters", "12345678901", "12345678901", 3},
+      {"12 characters", "123456789012", "123456789012", 7},
+      {"EAN-13", "6260000000017", "6260000000017", 2},
+      {"20 characters cut to 16", "12345678901234567890", "1234567890123456", 1},
+  };
+  int n = 0;
+  for (const C& c : cases) {
+    const QString name = QStringLiteral("SCAN%1").arg(++n);
+    addGoods(name, QStringLiteral("0070%1").arg(n),
+             {{"SALE1", 1000}, {"SALE", "1000"}, {"SUPDRU", 50}, {QStringLiteral("BARCOD%1").arg(c.slot), c.stored}});
+  }
+  form->Button5Click();
+  ASSERT_FALSE(form->Panel13->isHidden());
+  n = 0;
+  for (const C& c : cases) {
+    form->Edit194->setText(c.scanned);
+    key(form->Edit194, Qt::Key_Return);
+    ASSERT_EQ(lines().size(), size_t(++n)) << c.name;
+    EXPECT_EQ(lines().back().name1, QStringLiteral("SCAN%1").arg(n)) << c.name;
+    EXPECT_EQ(lines().back().count, "1") << c.name;
+    EXPECT_TRUE(form->Edit194->text().isEmpty()) << c.name;
+  }
+  // A code nobody carries adds nothing, even with an item current, and says so.
+  pick("BRUFEN");
+  form->Edit194->setText("87654321");
+  key(form->Edit194, Qt::Key_Return);
+  EXPECT_EQ(lines().size(), cases.size());
+  EXPECT_FALSE(form->ADOQuery1->isOpen());
+  ASSERT_NE(message(), nullptr);
+  message()->BitBtn1->click();
+
+  // Count sale: the count field waits, empty.
+  form->Edit265->setFocus();
+  form->selectBarcodeMode(false);
+  form->Edit194->setText("4711");
+  key(form->Edit194, Qt::Key_Return);
+  EXPECT_EQ(lines().size(), cases.size());
+  EXPECT_TRUE(form->MaskEdit3->text().isEmpty());
+  EXPECT_EQ(form->DBEdit2->text(), "SCAN1");
+
+  // F12 closes the strip; with the search row disabled it does nothing.
+  form->Action12Execute();
+  EXPECT_TRUE(form->Panel13->isHidden());
+  form->Panel1->setEnabled(false);
+  form->Action12Execute();
+  EXPECT_TRUE(form->Panel13->isHidden());
+}
+
+TEST_P(LineEntryScreen, TemplatesAreReplayedAndMerged) {
+  const qint64 t = dispensing::CreateTemplate(conn(), QStringLiteral("نسخه ثابت"));
+  dispensing::AddTemplateLine(conn(), t, QString::number(brufen), "2");
+  dispensing::AddTemplateLine(conn(), t, QString::number(unit), "1");
+  dispensing::AddTemplateLine(conn(), t, QString::number(big), "1.5");
+  const qint64 other = addGoods("OTHER", "00093", {{"SALE1", 500}, {"SALE", "500"}, {"SUPDRU", 50}});
+  enter("OTHER", "1");
+
+  form->Button99Click();
+  ASSERT_FALSE(form->Panel59->isHidden());
+  EXPECT_EQ(form->ADOQuery69->recordCount(), 3);
+  form->enterTemplate();
+  std::vector<StoredLine> got = lines();
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_TRUE(form->Panel59->isHidden());
+
+  // Entered again: the three lines are replaced by lines of double counts, the other
+  // line is renumbered from 1.
+  form->Button99Click();
+  form->enterTemplate();
+  got = lines();
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[0].cod1, other);
+  EXPECT_EQ(got[0].lineNumber, 1);
+  EXPECT_EQ(got[1].cod1, brufen);
+  EXPECT_EQ(got[1].count, "4");
+  EXPECT_EQ(got[2].count, "2");
+  EXPECT_EQ(got[3].count, "3");
+  EXPECT_EQ(got[3].lineNumber, 4);
+
+  // A merge that cannot be added (5 + ... above the stock) keeps the old line.
+  common::Session().options[common::kWarnStockBelowZero] = true;
+  form->Button99Click();
+  form->enterTemplate();
+  EXPECT_TRUE(Form113->isVisible());
+  EXPECT_FALSE(form->Panel59->isHidden());  // stopped at that line
+  Form113->Button1->click();
+  got = lines();
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[1].cod1, brufen);
+  EXPECT_EQ(got[1].count, "4");
+}
+
+TEST_P(LineEntryScreen, TemplateStopsAtAnItemWithoutPrice) {
+  const qint64 free = addGoods("NOPRICE", "00094", {{"SALE1", 0}, {"SALE", "0"}, {"SUPDRU", 50}});
+  const qint64 t = dispensing::CreateTemplate(conn(), QStringLiteral("T"));
+  dispensing::AddTemplateLine(conn(), t, QString::number(brufen), "1");
+  dispensing::AddTemplateLine(conn(), t, QString::number(free), "1");
+  dispensing::AddTemplateLine(conn(), t, QString::number(unit), "1");
+  form->Button99Click();
+  form->enterTemplate();
+  EXPECT_TRUE(Form92->isVisible());
+  ASSERT_EQ(lines().size(), 1u);
+  EXPECT_EQ(lines()[0].cod1, brufen);
+  EXPECT_FALSE(form->Panel59->isHidden());
+  Form92->BitBtn1->click();
+  EXPECT_TRUE(form->isEnabled());
+
+  // Deleting the template takes its lines with it.
+  form->Button104Click();
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"Ct2\"").toInt(), 0);
+}
+
+TEST_P(LineEntryScreen, CountEditOpensOnlyTheOperatorsOwnLine) {
+  enter("BRUFEN", "1");
+  // Another user of the same display name has a line numbered 1 too.
+  db::InsertRow(conn(), "C", {{"RADEF", 1}, {"COD1", unit}, {"NAME1", "THEIRS"}, {"NAMBER", "9"},
+                              {"OPRATO", common::Session().operatorName}, {"OPRUID", 8}});
+  form->reopenLines();
+  EXPECT_EQ(form->ADOQuery24->recordCount(), 1);
+  form->ADOQuery24->first();
+  form->Button106Click();
+  EXPECT_EQ(form->DBEdit329->text(), "BRUFEN");
+  form->Edit286->setText("3");
+  form->Button105Click();
+  EXPECT_EQ(lines()[0].count, "3");
+  EXPECT_EQ(lines(8)[0].count, "9");
+  EXPECT_EQ(lines(8)[0].name1, "THEIRS");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, LineEntryScreen, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
