@@ -140,6 +140,34 @@ TEST_P(LineEntryScreen, EnterAddsTheLineAndASecondOneOfTheSameGoodsIsRefused) {
   EXPECT_EQ(form->ADOQuery24->recNo(), 0);
 }
 
+TEST_P(LineEntryScreen, CoverageQuestionAnswersAndManualAdding) {
+  addGoods("COND1", "00081", {{"SALE1", 1000}, {"SALE", "1000"}, {"SUPDRU", 50}, {"ARTICL", "X"}});
+  addGoods("COND2", "00082", {{"SALE1", 1000}, {"SALE", "1000"}, {"SUPDRU", 50}, {"ARTICL", "X"}});
+  enter("COND1", "1");
+  ASSERT_TRUE(Form33->isVisible());
+  EXPECT_EQ(Form33->Label1->text(), "X");
+  EXPECT_TRUE(lines().empty());
+  Form33->BitBtn1->click();  // counted as insured
+  ASSERT_EQ(lines().size(), 1u);
+  EXPECT_NE(lines()[0].articl, kNonInsured);
+  enter("COND2", "1");
+  ASSERT_TRUE(Form33->isVisible());
+  Form33->BitBtn2->click();  // counted as free
+  ASSERT_EQ(lines().size(), 2u);
+  EXPECT_EQ(lines()[1].articl, kNonInsured);
+  EXPECT_TRUE(form->isEnabled());
+
+  // Without automatic adding, Enter stops on the add button.
+  form->CheckBox10->setChecked(false);
+  enter("BRUFEN", "1");
+  EXPECT_EQ(lines().size(), 2u);
+  EXPECT_TRUE(form->Button4->isEnabled());
+  EXPECT_TRUE(form->Button4->hasFocus());
+  form->Button4->click();
+  EXPECT_EQ(lines().size(), 3u);
+  EXPECT_FALSE(form->Button4->isEnabled());
+}
+
 TEST_P(LineEntryScreen, StockDialogAndBadCounts) {
   common::Session().options[common::kWarnStockBelowZero] = true;
   enter("BRUFEN", "6");
