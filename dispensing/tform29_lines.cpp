@@ -253,7 +253,8 @@ void TForm29::wireLineEntry() {
   for (QObject* o : {static_cast<QObject*>(MaskEdit3), static_cast<QObject*>(Button4), static_cast<QObject*>(Button31),
                      static_cast<QObject*>(Edit194), static_cast<QObject*>(Edit264), static_cast<QObject*>(Edit265),
                      static_cast<QObject*>(Edit286), static_cast<QObject*>(DBGrid17), static_cast<QObject*>(DBGrid2),
-                     static_cast<QObject*>(DBGrid15), static_cast<QObject*>(Edit307), static_cast<QObject*>(Edit310)})
+                     static_cast<QObject*>(DBGrid15), static_cast<QObject*>(Edit307), static_cast<QObject*>(Edit310),
+                     static_cast<QObject*>(ComboBox8), static_cast<QObject*>(Edit55), static_cast<QObject*>(Edit56)})
     o->installEventFilter(filter);
   new LineEntryKeys(this);
   connect(Button4, &QPushButton::clicked, this, &TForm29::Button4Click);
@@ -320,6 +321,11 @@ bool TForm29::lineEntryEvent(QObject* w, QEvent* e) {
     selectBarcodeMode(w == Edit264);
     return false;
   }
+  if ((w == Edit55 || w == Edit56) && type == QEvent::MouseButtonPress) {
+    // A click puts the stock hint away.
+    static_cast<QWidget*>(w)->hide();
+    return true;
+  }
   if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
   auto* k = static_cast<QKeyEvent*>(e);
   const bool press = type == QEvent::KeyPress;
@@ -360,6 +366,10 @@ bool TForm29::lineEntryEvent(QObject* w, QEvent* e) {
     if (!t.isEmpty() && !dispensing::CountKeyAccepted(t.at(0))) return true;
     Edit336->clear();
     return false;
+  }
+  if (w == ComboBox8 && isEnter(k)) {
+    MaskEdit3->setFocus();
+    return true;
   }
   if (w == Button4 && k->key() == Qt::Key_Escape) {
     focusAfterLine();
