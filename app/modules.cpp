@@ -7,6 +7,8 @@
 #include "dispensing/core/dispensing_demo.h"
 #include "dispensing/core/dispensing_schema.h"
 #include "dispensing/dispensing_windows.h"
+#include "dispensing/tform29.h"
+#include "common/core/session.h"
 #include "dispensing/header/core/header_schema.h"
 #include "goods/core/goods_demo.h"
 #include "goods/core/goods_schema.h"
@@ -37,6 +39,14 @@ void CreateModuleWindows(db::Connection* conn) {
   printing::CreatePrintingWindows(conn);
   CreateGoodsWindows(conn);
   CreateDispensingWindows(conn);
+  // The fee settings carry the pharmacy kind and the day hours that the main window's
+  // night-and-holiday clock follows.
+  Form29->OnFeeSettingsClosed = [](const QString& kind, const QString& from, const QString& to) {
+    Form1->Edit40->setText(kind);
+    Form1->Edit38->setText(from);
+    Form1->Edit39->setText(to);
+    common::Session().pharmacyKind = kind;
+  };
   UseStockListViewer(Form70, [] { return Form1 && Form1->Panel3->isVisible(); });
 }
 

@@ -10,10 +10,14 @@ namespace db {
 
 qint64 NextDocumentNumber(Connection& conn, const QString& counterTable) {
   const QString t = Dialect::quote(counterTable);
-  Transaction tx(conn);
-  conn.exec(QStringLiteral("INSERT INTO %1 (\"RID\", \"PRIMAR\") VALUES (1, 0) ON CONFLICT DO NOTHING").arg(t));
-  const QVariant v = conn.scalar(
-      QStringLiteral("UPDATE %1 SET \"PRIMAR\" = \"PRIMAR\" + 1 WHERE \"RID\" = 1 RETURNING \"PRIMAR\"").arg(t));
+  const QString take = QStringLiteral("UPDATE %1 SET \"PRIMAR\" = \"PRIMAR\" + 1 WHERE \"RID\" = 1 RETURNING \"PRIMAR\"").arg(t);
+  Transaction tx(conn, Transaction::JoinOuter);
+  QVariant v = conn.scalar(take);
+  if (v.isNull()) {
+    // A counter whose row is missing starts again from 1.
+    conn.exec(QStringLiteral("INSERT INTO %1 (\"RID\", \"PRIMAR\") VALUES (1, 0) ON CONFLICT DO NOTHING").arg(t));
+    v = conn.scalar(take);
+  }
   if (v.isNull()) throw DbError(QStringLiteral("Counter %1 has no row").arg(counterTable));
   tx.commit();
   return v.toLongLong();

@@ -5,7 +5,11 @@
 
 namespace db {
 
-Transaction::Transaction(Connection& conn) : conn_(conn) {
+Transaction::Transaction(Connection& conn, Nesting nesting) : conn_(conn) {
+  if (conn_.depth_ > 0 && nesting == JoinOuter) {
+    joined_ = true;
+    return;
+  }
   if (conn_.depth_ == 0) {
     conn_.exec(conn_.dialect().beginWrite());
   } else {
@@ -27,7 +31,7 @@ Transaction::~Transaction() {
 }
 
 void Transaction::commit() {
-  if (!active_) return;
+  if (joined_ || !active_) return;
   active_ = false;
   --conn_.depth_;
   try {
@@ -41,7 +45,7 @@ void Transaction::commit() {
 }
 
 void Transaction::rollback() {
-  if (!active_) return;
+  if (joined_ || !active_) return;
   active_ = false;
   --conn_.depth_;
   if (savepoint_.isEmpty()) {

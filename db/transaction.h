@@ -11,7 +11,11 @@ class Connection;
 //   Transaction tx(conn);  ... stock moves, counter, rows ...;  tx.commit();
 class Transaction {
  public:
-  explicit Transaction(Connection& conn);
+  // Inside an open transaction a new scope is normally a savepoint.  A routine that
+  // needs no undo of its own (a failure there fails the whole unit anyway) may join the
+  // outer transaction instead and save the database two round trips.
+  enum Nesting { Savepoint, JoinOuter };
+  explicit Transaction(Connection& conn, Nesting nesting = Savepoint);
   ~Transaction();
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
@@ -24,6 +28,7 @@ class Transaction {
   Connection& conn_;
   QString savepoint_;  // empty for the outermost scope
   bool active_ = false;
+  bool joined_ = false;  // part of the outer transaction: commit and rollback are its
 };
 
 }  // namespace db

@@ -137,7 +137,7 @@ StockSnapshot ApplyStockMoves(db::Connection& conn, qint64 cod1, const std::vect
   // On SQLite the (outer) transaction holds the database's write lock from BEGIN, so
   // the read below cannot interleave with another writer; on PostgreSQL the row is
   // locked by SELECT ... FOR UPDATE until the caller's transaction ends.
-  db::Transaction tx(conn);
+  db::Transaction tx(conn, db::Transaction::JoinOuter);
   StockSnapshot snap;
   snap.cod1 = cod1;
   snap.before = readLevels(conn, cod1, true);
