@@ -186,6 +186,24 @@ TEST_P(DatasetTest, TransactionRollsBackUnlessCommitted) {
   EXPECT_EQ(ds.text("NAME1"), "a");
 }
 
+TEST_P(DatasetTest, AJoinedScopeBelongsToTheOuterTransaction) {
+  {
+    db::Transaction outer(*conn_);
+    {
+      db::Transaction joined(*conn_, db::Transaction::JoinOuter);
+      conn_->exec("INSERT INTO \"FA2-2\" (\"NAME1\") VALUES ('joined')");
+      joined.commit();  // not the joined scope's to commit
+    }
+  }  // the outer one rolls back, the joined work with it
+  EXPECT_EQ(conn_->scalar("SELECT COUNT(*) FROM \"FA2-2\"").toInt(), 0);
+  {
+    db::Transaction alone(*conn_, db::Transaction::JoinOuter);  // nothing to join: a transaction of its own
+    conn_->exec("INSERT INTO \"FA2-2\" (\"NAME1\") VALUES ('alone')");
+    alone.commit();
+  }
+  EXPECT_EQ(conn_->scalar("SELECT COUNT(*) FROM \"FA2-2\"").toInt(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, DatasetTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
