@@ -1,6 +1,7 @@
 // The dispensing screen's frame: its controls, showing it, the clock, the back button,
 // the search row's F6 and the function keys.
 #include "dispensing/tform29.h"
+#include "dispensing/tform29_parts.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,26 +22,10 @@
 TForm29* Form29 = nullptr;
 
 namespace {
+using namespace tform29parts;
 
-QLineEdit* field(QWidget* parent, const char* name, bool readOnly = false) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(QLatin1String(name));
-  e->setReadOnly(readOnly);
-  return e;
-}
 
-QFrame* panel(QWidget* parent, const char* name) {
-  auto* p = new QFrame(parent);
-  p->setObjectName(QLatin1String(name));
-  p->setFrameShape(QFrame::StyledPanel);
-  return p;
-}
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QLatin1String(name));
-  return b;
-}
 
 }  // namespace
 

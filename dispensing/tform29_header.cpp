@@ -15,33 +15,17 @@
 #include "dispensing/header/core/header_texts.h"
 #include "dispensing/header/core/prescription_dates.h"
 #include "dispensing/tform29.h"
+#include "dispensing/tform29_parts.h"
 #include "dispensing/tform29_header_events.h"
 #include "platform/clock.h"
 
 using namespace dispensing::header;
 
 namespace {
+using namespace tform29parts;
 
-QLineEdit* field(QWidget* parent, const char* name, bool readOnly = false, bool hidden = false) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(QLatin1String(name));
-  e->setReadOnly(readOnly);
-  if (hidden) e->hide();
-  return e;
-}
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QLatin1String(name));
-  return b;
-}
 
-QCheckBox* check(QWidget* parent, const char* name, const QString& caption = QString(), bool ticked = false) {
-  auto* c = new QCheckBox(caption, parent);
-  c->setObjectName(QLatin1String(name));
-  c->setChecked(ticked);
-  return c;
-}
 
 QComboBox* datePart(QWidget* parent, const char* name) {
   auto* c = new QComboBox(parent);

@@ -10,6 +10,7 @@
 #include "dispensing/header/core/header_texts.h"
 #include "dispensing/header/core/physicians.h"
 #include "dispensing/tform29.h"
+#include "dispensing/tform29_parts.h"
 #include "dispensing/tform29_header_events.h"
 
 using namespace dispensing::header;
@@ -17,14 +18,8 @@ using namespace dispensing::header;
 HeaderEvents* headerEvents(TForm29* form);
 
 namespace {
+using namespace tform29parts;
 
-QLineEdit* field(QWidget* parent, const char* name, bool readOnly = false, bool hidden = false) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(QLatin1String(name));
-  e->setReadOnly(readOnly);
-  if (hidden) e->hide();
-  return e;
-}
 
 const QColor kNewPhysician(0, 255, 255);
 

@@ -20,8 +20,10 @@
 #include "dispensing/core/sale_types.h"
 #include "dispensing/line_dialogs.h"
 #include "dispensing/tform29.h"
+#include "dispensing/tform29_parts.h"
 
 namespace {
+using namespace tform29parts;
 
 const QColor kDeletionColour(248, 14, 14);
 const QColor kBarcodeFocus(244, 239, 138);
@@ -78,26 +80,8 @@ void colour(QWidget* w, const QColor& background) {
   w->setPalette(p);
 }
 
-QLineEdit* field(QWidget* parent, const char* name, bool readOnly = false) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(QLatin1String(name));
-  e->setReadOnly(readOnly);
-  return e;
-}
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QLatin1String(name));
-  return b;
-}
 
-QFrame* panel(QWidget* parent, const char* name) {
-  auto* p = new QFrame(parent);
-  p->setObjectName(QLatin1String(name));
-  p->setFrameShape(QFrame::StyledPanel);
-  p->hide();
-  return p;
-}
 
 common::DBEdit* dbEdit(QWidget* parent, const char* name, db::Dataset* ds, const char* column) {
   auto* e = new common::DBEdit(parent);
@@ -132,7 +116,7 @@ void TForm29::wireLineEntry() {
   ADOQuery69 = new db::Dataset(conn_, this);
 
   // Barcode strip over the search row.
-  Panel13 = panel(this, "Panel13");
+  Panel13 = panel(this, "Panel13", true);
   Edit194 = field(Panel13, "Edit194");
   Button17 = button(Panel13, "Button17", QStringLiteral("F12 بدون بارکد"));
   Edit264 = field(Panel13, "Edit264", true);
@@ -168,7 +152,7 @@ void TForm29::wireLineEntry() {
   // Count-edit panel.
   Button106 = button(Panel5, "Button106", QStringLiteral("F11 ويرايش تعداد"));
   static_cast<QBoxLayout*>(Panel5->layout())->insertWidget(0, Button106);
-  Panel61 = panel(this, "Panel61");
+  Panel61 = panel(this, "Panel61", true);
   DBGrid17 = new common::DBGrid(Panel61);
   DBGrid17->setObjectName(QStringLiteral("DBGrid17"));
   DBGrid17->setDataSource(ADOQuery3, {{"RADEF", QStringLiteral("رديف")},
@@ -204,7 +188,7 @@ void TForm29::wireLineEntry() {
   }
 
   // Template panel.
-  Panel59 = panel(this, "Panel59");
+  Panel59 = panel(this, "Panel59", true);
   DBGrid15 = new common::DBGrid(Panel59);
   DBGrid15->setObjectName(QStringLiteral("DBGrid15"));
   DBGrid15->setDataSource(ADOQuery68);

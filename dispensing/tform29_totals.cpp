@@ -13,6 +13,7 @@
 #include "dispensing/header/core/payable.h"
 #include "dispensing/header/core/registration.h"
 #include "dispensing/tform29.h"
+#include "dispensing/tform29_parts.h"
 #include "dispensing/tform29_header_events.h"
 
 using namespace dispensing::header;
@@ -20,14 +21,8 @@ using namespace dispensing::header;
 HeaderEvents* headerEvents(TForm29* form);
 
 namespace {
+using namespace tform29parts;
 
-QLineEdit* field(QWidget* parent, const char* name, bool readOnly = true, bool hidden = false) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(QLatin1String(name));
-  e->setReadOnly(readOnly);
-  if (hidden) e->hide();
-  return e;
-}
 
 const QColor kLineNumberNormal(228, 241, 224);
 const QColor kLineNumberDeleting(248, 14, 14);
@@ -45,21 +40,21 @@ void TForm29::buildTotalsStrip() {
   Panel4 = new QFrame(this);
   Panel4->setObjectName(QStringLiteral("Panel4"));
   Panel4->setFrameShape(QFrame::StyledPanel);
-  Edit68 = field(Panel4, "Edit68");
-  MaskEdit6 = field(Panel4, "MaskEdit6");
-  MaskEdit1 = field(Panel4, "MaskEdit1");
-  MaskEdit2 = field(Panel4, "MaskEdit2");
-  MaskEdit24 = field(Panel4, "MaskEdit24");
-  MaskEdit12 = field(Panel4, "MaskEdit12");
-  Edit17 = field(Panel4, "Edit17");
+  Edit68 = field(Panel4, "Edit68", true);
+  MaskEdit6 = field(Panel4, "MaskEdit6", true);
+  MaskEdit1 = field(Panel4, "MaskEdit1", true);
+  MaskEdit2 = field(Panel4, "MaskEdit2", true);
+  MaskEdit24 = field(Panel4, "MaskEdit24", true);
+  MaskEdit12 = field(Panel4, "MaskEdit12", true);
+  Edit17 = field(Panel4, "Edit17", true);
   MaskEdit7 = field(Panel4, "MaskEdit7", false);
   MaskEdit7->setMaxLength(9);
   Edit383 = field(Panel4, "Edit383", false);
   CheckBox13 = new QCheckBox(Panel4);
   CheckBox13->setObjectName(QStringLiteral("CheckBox13"));
   MaskEdit13 = field(Panel4, "MaskEdit13", true, true);
-  Edit325 = field(Panel4, "Edit325");
-  Edit263 = field(Panel4, "Edit263");
+  Edit325 = field(Panel4, "Edit325", true);
+  Edit263 = field(Panel4, "Edit263", true);
   Edit69 = field(Panel4, "Edit69", true, true);
   Edit222 = field(Panel4, "Edit222", true, true);
   Edit67 = field(Panel4, "Edit67", true, true);
@@ -89,8 +84,8 @@ void TForm29::buildTotalsStrip() {
   Panel12 = new QFrame(Panel5);
   Panel12->setObjectName(QStringLiteral("Panel12"));
   Panel12->hide();
-  DBEdit10 = field(Panel5, "DBEdit10");
-  DBEdit103 = field(Panel5, "DBEdit103");
+  DBEdit10 = field(Panel5, "DBEdit10", true);
+  DBEdit103 = field(Panel5, "DBEdit103", true);
   DBEdit10->setMaximumWidth(40);
   DBEdit103->setMaximumWidth(40);
   lineNumberColour(DBEdit10, false);
