@@ -60,8 +60,7 @@ void OpenDispensingScreen() {
   });
   // Without the price-change right the price fields are read-only.
   const common::SessionState& s = common::Session();
-  if (s.options[common::kPriceChangeNeedsManager] && s.jobCode != QLatin1String("1") &&
-      s.jobCode != QLatin1String("25")) {
+  if (!dispensing::PriceChangeAllowed(s.options[common::kPriceChangeNeedsManager], s.jobCode)) {
     for (QLineEdit* e : {static_cast<QLineEdit*>(f->DBEdit64), f->Edit238, f->Edit258}) e->setReadOnly(true);
   }
   f->Edit214->setFocus();

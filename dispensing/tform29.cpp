@@ -15,7 +15,9 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/tables.h"
+#include "dispensing/core/dispensing_options.h"
 #include "dispensing/core/dispensing_schema.h"
+#include "goods/tform2.h"
 #include "platform/clock.h"
 #include "platform/computer_name.h"
 
@@ -393,12 +395,39 @@ void TForm29::wireKeys() {
   });
   ActionList1->bindAction(Qt::Key_F1, [this] { dispatchF1(); });
   ActionList1->bindAction(Qt::Key_F3, [this] { dispatchF3(); });
-  ActionList1->bindAction(Qt::Key_S | Qt::ControlModifier, [this] { Button73Click(); });
+  ActionList1->bindAction(int(Qt::ControlModifier) | int(Qt::Key_S), [this] { Button73Click(); });
+  ActionList1->bindAction(int(Qt::ControlModifier) | int(Qt::Key_Z), [this] { Action14Execute(); });
   connect(Button2, &QPushButton::clicked, this, &TForm29::Button2Click);
   connect(Button35, &QPushButton::clicked, this, &TForm29::Button35Click);
 }
 
 bool TForm29::pressKey(int key) { return ActionList1->press(key); }
+
+void TForm29::Action14Execute() {
+  const common::SessionState& s = common::Session();
+  if (!dispensing::PriceChangeAllowed(s.options[common::kPriceChangeNeedsManager], s.jobCode)) return;
+  if (!Form2) return;
+  bool known = false;
+  const qint64 cod1 = DBEdit1->text().trimmed().toLongLong(&known);
+  Form2->openForItem(this, hasCurrentGoods() && known ? cod1 : -1, Edit21->text());
+}
+
+QString TForm29::goodsReturnCode() const { return goods::kReturnToDispensing; }
+
+bool TForm29::hasCurrentGoods() const { return !DBEdit2->text().isEmpty(); }
+
+void TForm29::goodsReturned(const goods::GoodsRecord&) {
+  // The goods row as saved: the current row is read again (a row that no longer exists
+  // leaves the dataset without it).
+  if (!ADOQuery1->isOpen()) return;
+  common::Guarded(this, [this] { ADOQuery1->refresh(); });
+}
+
+void TForm29::showCaller() {
+  show();
+  raise();
+  activateWindow();
+}
 
 void TForm29::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);

@@ -19,6 +19,7 @@
 #include "dispensing/core/line_followups.h"
 #include "dispensing/core/line_store.h"
 #include "dispensing/header/core/totals.h"
+#include "goods/core/goods_handback.h"
 
 class QKeyEvent;
 namespace common {
@@ -45,7 +46,7 @@ class Connection;
 // screens and later parts of this one read and write them directly.  The handlers of
 // each part live in their own source file: tform29.cpp (frame, show, clock, keys),
 // tform29_search.cpp, tform29_pricing.cpp, tform29_prices.cpp, tform29_options.cpp.
-class TForm29 : public QWidget {
+class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   Q_OBJECT
  public:
   explicit TForm29(db::Connection* conn, QWidget* parent = nullptr);
@@ -181,6 +182,14 @@ class TForm29 : public QWidget {
   void Button2Click();           // back: discards the prescription being entered
   void Button35Click();          // F6: clears the search row
   bool pressKey(int key);        // a function key as if pressed
+  // Ctrl+Z: the goods screen on the current goods item, handing back to this screen
+  // (nothing for a user without the price-change right).
+  void Action14Execute();
+  // The goods screen's hand-back.
+  QString goodsReturnCode() const override;
+  bool hasCurrentGoods() const override;
+  void goodsReturned(const goods::GoodsRecord& row) override;
+  void showCaller() override;
   // The operator's lines again, in line order.
   void reopenLines();
   // After every change of the operator's lines: the totals, the technical fee and the

@@ -21,6 +21,12 @@ QString ReadStockKeepingOption(db::Connection& conn);
 // The similar-drug mark is offered unless the option reads "خير".
 inline bool SimilarDrugsOffered(const QString& option) { return option != kNo; }
 
+// Whether a user may change prices (and open the goods screen from the dispensing
+// screen): always, unless the global option reserves it to the job codes "1" and "25".
+inline bool PriceChangeAllowed(bool needsManager, const QString& jobCode) {
+  return !needsManager || jobCode == QLatin1String("1") || jobCode == QLatin1String("25");
+}
+
 // The workstation option beside the insured number: the row of this computer is
 // created when missing.
 void StoreWorkstationHeaderOption(db::Connection& conn, const QString& computerName, bool ticked);

@@ -19,6 +19,7 @@
 #include "dispensing/line_dialogs.h"
 #include "dispensing/tform29.h"
 #include "goods/core/quantity.h"
+#include "goods/tform2.h"
 #include "tests/dispensing/dispensing_fixture.h"
 
 namespace {
@@ -468,6 +469,60 @@ TEST_P(LineEntryScreen, CountEditOpensOnlyTheOperatorsOwnLine) {
   EXPECT_EQ(lines()[0].count, "3");
   EXPECT_EQ(lines(8)[0].count, "9");
   EXPECT_EQ(lines(8)[0].name1, "THEIRS");
+}
+
+TEST_P(LineEntryScreen, CtrlZOpensTheGoodsScreenOnTheItemForAllowedJobCodes) {
+  Form2 = new TForm2(&conn());
+  struct Case {
+    const char* name;
+    bool managerOnly;
+    const char* job;
+    bool withItem;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"option off, any job", false, "3", true, true},
+      {"manager only, clerk", true, "3", true, false},
+      {"manager only, manager", true, "1", true, true},
+      {"manager only, job 25", true, "25", true, true},
+      {"no current item", false, "3", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Form2->hide();
+    Form2->ADOQuery1->close();
+    Form2->Edit41->setText("0");
+    common::Session().options[common::kPriceChangeNeedsManager] = c.managerOnly;
+    common::Session().jobCode = QLatin1String(c.job);
+    if (c.withItem) pick("BRUFEN");
+    else form->Button35Click();
+    form->pressKey(int(Qt::ControlModifier) | int(Qt::Key_Z));
+    EXPECT_EQ(Form2->isVisible(), c.opens);
+    EXPECT_EQ(Form2->Edit41->text(), c.opens ? "1" : "0");
+    // The item alone, or the goods screen's dataset untouched.
+    EXPECT_EQ(Form2->ADOQuery1->isOpen(), c.opens && c.withItem);
+    if (c.opens && c.withItem) {
+      EXPECT_EQ(Form2->ADOQuery1->recordCount(), 1);
+      EXPECT_EQ(Form2->ADOQuery1->text("COD1"), QString::number(brufen));
+    }
+  }
+
+  // The goods screen saves a new approved price; its back key hands the row back and the
+  // dispensing screen shows the saved price on its current item.
+  common::Session().options[common::kPriceChangeNeedsManager] = false;
+  pick("BRUFEN");
+  form->hide();
+  form->pressKey(int(Qt::ControlModifier) | int(Qt::Key_Z));
+  ASSERT_TRUE(Form2->isVisible());
+  conn().exec(QStringLiteral("UPDATE \"D\" SET \"SALE1\" = 12500 WHERE \"COD1\" = ?"), {brufen});
+  Form2->pressKey(Qt::Key_F9);
+  EXPECT_FALSE(Form2->isVisible());
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(form->DBEdit2->text(), "BRUFEN");
+  EXPECT_EQ(form->DBEdit64->text(), "12500");
+  EXPECT_EQ(Form2->Edit41->text(), "0");
+  delete Form2;
+  Form2 = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LineEntryScreen, testsupport::AllBackends(), testsupport::BackendName);
