@@ -43,7 +43,7 @@ void OpenDispensingScreen() {
   f->Button6->hide();
   f->Button4->setEnabled(false);
   for (QLineEdit* e : {f->Edit1, f->Edit2, f->Edit3, f->Edit4, f->Edit5, f->Edit6, f->Edit7, f->Edit9, f->Edit19,
-                       f->Edit26, f->Edit44, f->Edit47, f->Edit54, f->Edit217, f->Edit218, f->Edit214, f->Edit307,
+                       f->Edit26, f->Edit44, f->Edit47, f->Edit54, f->Edit217, f->Edit218, f->Edit214, f->Edit254, f->Edit255, f->Edit256, f->Edit307,
                        f->Edit310, f->MaskEdit3, f->MaskEdit20})
     e->clear();
   f->Edit29->setText(QStringLiteral("0"));

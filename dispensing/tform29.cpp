@@ -500,7 +500,7 @@ void TForm29::Button2Click() {
   Button6->hide();
   Button4->setEnabled(false);
   for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit9, Edit19, Edit26, Edit44, Edit47, Edit54,
-                       Edit214, Edit217, Edit218, Edit307, Edit310, MaskEdit3, MaskEdit20})
+                       Edit214, Edit217, Edit218, Edit254, Edit255, Edit256, Edit307, Edit310, MaskEdit3, MaskEdit20})
     e->clear();
   common::Guarded(this, [this] {
     db::ClearOperatorRows(*conn_, QString::fromLatin1(dispensing::kSaleWorkTable), common::Session().userId);

@@ -311,6 +311,13 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   bool unitSaleMode() const;
   void scanBarcode();            // Enter in Edit194
   void Button113Click();         // exchange count
+  QPushButton* Button97;     // "F7 مشابه": the line added as a similar drug
+  QPushButton* Button145;    // "!": the selected line added again as non-insured
+  QLineEdit *Edit254, *Edit255, *Edit256;  // hidden: "1" in the first empty one per line made non-insured
+  void Button97Click();
+  void Action8Execute();         // F7
+  void Button145Click();
+  void markNonInsured();         // "1" into the first empty of Edit254..Edit256
   void priceSearch(QLineEdit* field);
   void Button106Click();         // opens the count edit
   void Button105Click();

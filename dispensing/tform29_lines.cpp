@@ -141,6 +141,8 @@ void TForm29::wireLineEntry() {
   searchGrid->addWidget(Button5, toolsRow, 0);
   searchGrid->addWidget(Button113, toolsRow, 1);
   searchGrid->addWidget(Button99, toolsRow, 2);
+  Button97 = button(Panel1, "Button97", QStringLiteral("F7 مشابه"));
+  searchGrid->addWidget(Button97, toolsRow, 3);
 
   // Hidden work fields.
   const std::pair<QLineEdit**, const char*> work[] = {{&Edit219, "Edit219"}, {&Edit376, "Edit376"},
@@ -148,10 +150,15 @@ void TForm29::wireLineEntry() {
                                                       {&Edit243, "Edit243"}, {&Edit371, "Edit371"}};
   for (const auto& [e, name] : work) *e = field(Panel72, name, true);
   for (QLineEdit* e : {Edit376, Edit243, Edit371}) e->setText(QStringLiteral("0"));
+  Edit254 = field(Panel72, "Edit254", true);
+  Edit255 = field(Panel72, "Edit255", true);
+  Edit256 = field(Panel72, "Edit256", true);
 
   // Count-edit panel.
   Button106 = button(Panel5, "Button106", QStringLiteral("F11 ويرايش تعداد"));
   static_cast<QBoxLayout*>(Panel5->layout())->insertWidget(0, Button106);
+  Button145 = button(Panel5, "Button145", QStringLiteral("!"));
+  static_cast<QBoxLayout*>(Panel5->layout())->insertWidget(1, Button145);
   Panel61 = panel(this, "Panel61", true);
   DBGrid17 = new common::DBGrid(Panel61);
   DBGrid17->setObjectName(QStringLiteral("DBGrid17"));
@@ -257,6 +264,9 @@ void TForm29::wireLineEntry() {
   connect(Button5, &QPushButton::clicked, this, &TForm29::Button5Click);
   connect(Button17, &QPushButton::clicked, this, &TForm29::Button17Click);
   connect(Button113, &QPushButton::clicked, this, &TForm29::Button113Click);
+  connect(Button97, &QPushButton::clicked, this, &TForm29::Button97Click);
+  connect(Button145, &QPushButton::clicked, this, &TForm29::Button145Click);
+  ActionList1->bindAction(Qt::Key_F7, [this] { Action8Execute(); });
   connect(Button106, &QPushButton::clicked, this, &TForm29::Button106Click);
   connect(DBGrid2, &QAbstractItemView::doubleClicked, this, &TForm29::Button106Click);
   connect(DBGrid17, &QAbstractItemView::doubleClicked, this, [this] { Edit286->setFocus(); });
@@ -528,6 +538,7 @@ void TForm29::carryOut(const dispensing::CheckOutcome& out) {
       Form33->ask(out.question);
       return;
     case CheckAction::AddNonInsured:
+      markNonInsured();
       freeAndAdd();
       return;
     case CheckAction::AddThroughInsure:
@@ -585,8 +596,18 @@ void TForm29::coverageAnswered(bool insured) {
     Button4Click();
     return;
   }
+  markNonInsured();
   freeAndAdd();
   Edit260->clear();
+}
+
+void TForm29::markNonInsured() {
+  for (QLineEdit* e : {Edit254, Edit255, Edit256}) {
+    if (e->text().isEmpty()) {
+      e->setText(QStringLiteral("1"));
+      return;
+    }
+  }
 }
 
 void TForm29::priceRefusalClosed() {

@@ -6,6 +6,7 @@
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "db/connection.h"
+#include "dispensing/core/line_checks.h"
 #include "dispensing/core/line_templates.h"
 #include "dispensing/core/line_tools.h"
 #include "dispensing/core/rule_values.h"
@@ -105,6 +106,65 @@ void TForm29::priceSearch(QLineEdit* field) {
   const dispensing::PriceField which = field == Edit307 ? dispensing::PriceField::Approved : dispensing::PriceField::Sale;
   applySearch(dispensing::PriceSearchStatement(conn_->dialect(), which, field->text(), Edit21->text(), Edit223->text()));
   if (!DBEdit2->text().isEmpty()) copyGoodsHints();
+}
+
+// ---- The similar-drug key and re-adding a line as non-insured.
+
+void TForm29::Action8Execute() {
+  if (shownNamed("Panel8")) {
+    // The archive's own F7 (its edit button), never the similar-drug key.
+    auto* b15 = findChild<QPushButton*>(QStringLiteral("Button15"));
+    if (b15 && b15->isEnabled()) b15->click();
+    return;
+  }
+  Button97Click();
+}
+
+void TForm29::Button97Click() {
+  const int similar = ComboBox8->findText(dispensing::kSimilarDrug);
+  if (similar >= 0) ComboBox8->setCurrentIndex(similar);
+  enterCount();
+  if (MaskEdit3->text().isEmpty()) return;  // the count is typed first
+  const dispensing::CheckOutcome out = dispensing::RunShortChecks(checkInput(), dispensing::ShortEntry::Similar);
+  if (Edit261->text() != out.condition) Edit261->setText(out.condition);
+  if (out.action == dispensing::CheckAction::Offer && CheckBox10->isChecked())
+    Edit339->setText(QStringLiteral("1"));  // the line is added as a similar drug
+  carryOut(out);
+}
+
+void TForm29::Button145Click() {
+  if (!hasRow(ADOQuery24)) return;
+  const qint64 rid = ADOQuery24->value(QStringLiteral("RID")).toLongLong();
+  const QString code = ADOQuery24->text(QStringLiteral("COD1")).trimmed();
+  const QString count = ADOQuery24->text(QStringLiteral("NAMBER"));
+  if (code.isEmpty() || count.isEmpty()) return;
+  Edit371->setText(QStringLiteral("1"));
+  struct Reset {
+    QLineEdit* e;
+    ~Reset() { e->setText(QStringLiteral("0")); }
+  } reset{Edit371};
+  // The goods item first: a line whose goods item cannot be found or priced again stays
+  // as it is rather than being deleted and lost.
+  for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit307, Edit310}) e->clear();
+  IdleTm->stop();
+  Edit1->setText(code);
+  if (DBEdit1->text().trimmed() != code || !dispensing::PriceTextNotBelowZero(DBEdit64->text())) return;
+  bool deleted = false;
+  common::Guarded(this, [&] {
+    deleted = dispensing::RemoveLine(*conn_, common::Session().userId, rid);
+  });
+  if (!deleted) {
+    reopenLines();
+    return;
+  }
+  MaskEdit3->setText(count);
+  Button73->setFocus();
+  lineState.lastStatus = dispensing::AddLineStatus::Incomplete;
+  freeAndAdd();
+  if (lineState.lastStatus != dispensing::AddLineStatus::Added) {
+    reopenLines();
+    recomputeTotals();
+  }
 }
 
 // ---- Count edit and goods swap.

@@ -90,6 +90,7 @@ enum class ShortEntry {
   Template,   // a template line
   CountEdit,  // "ثبت ويرايش تعداد"
   Swap,       // the goods swap of the count edit
+  Similar,    // the similar-drug key "F7 مشابه"
 };
 CheckOutcome RunShortChecks(const LineCheckInput& in, ShortEntry entry);
 

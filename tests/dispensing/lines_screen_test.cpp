@@ -525,6 +525,79 @@ TEST_P(LineEntryScreen, CtrlZOpensTheGoodsScreenOnTheItemForAllowedJobCodes) {
   Form2 = nullptr;
 }
 
+TEST_P(LineEntryScreen, SimilarDrugKeyAddsTheLineAsASimilarDrug) {
+  // F7 before the count: the mark is set and the count awaited, nothing added.
+  pick("BRUFEN");
+  form->pressKey(Qt::Key_F7);
+  EXPECT_EQ(form->ComboBox8->currentText(), dispensing::kSimilarDrug);
+  EXPECT_TRUE(form->MaskEdit3->hasFocus());
+  EXPECT_TRUE(lines().empty());
+  EXPECT_EQ(message(), nullptr);
+  form->MaskEdit3->setText("2");
+  form->pressKey(Qt::Key_F7);
+  ASSERT_EQ(lines().size(), 1u);
+  const qint64 rid = lines()[0].rid;
+  EXPECT_EQ(lineText(rid, "MOSHAB"), dispensing::kSimilarDrug);
+  EXPECT_EQ(lineText(rid, "SATOTM"), "20000");
+  EXPECT_EQ(form->Edit339->text(), "0");
+  // An ordinary line after it is no similar drug.
+  enter("UNITDRUG", "1");
+  ASSERT_EQ(lines().size(), 2u);
+  EXPECT_NE(lineText(lines()[1].rid, "MOSHAB"), dispensing::kSimilarDrug);
+}
+
+TEST_P(LineEntryScreen, ReAddingALineAsNonInsuredKeepsItsCountAndNeverLosesIt) {
+  enter("BRUFEN", "2");
+  enter("UNITDRUG", "3");
+  ASSERT_EQ(lines().size(), 2u);
+  ASSERT_EQ(lines()[0].articl, kInsured);
+  form->reopenLines();
+  form->ADOQuery24->first();
+  form->Button145->click();
+  std::vector<StoredLine> now = lines();
+  ASSERT_EQ(now.size(), 2u);
+  const auto brufenLine = std::find_if(now.begin(), now.end(), [&](const StoredLine& l) { return l.cod1 == brufen; });
+  ASSERT_NE(brufenLine, now.end());
+  EXPECT_EQ(brufenLine->count, "2");
+  EXPECT_EQ(brufenLine->articl, kNonInsured);
+  EXPECT_EQ(brufenLine->orgShare, 0);
+  EXPECT_EQ(form->Edit371->text(), "0");
+  EXPECT_EQ(form->ADOQuery24->recordCount(), 2);
+
+  // The goods item of a line is gone from the goods table: the line stays as it was.
+  conn().exec(QStringLiteral("DELETE FROM \"D\" WHERE \"COD1\" = ?"), {unit});
+  form->reopenLines();
+  ASSERT_TRUE(form->ADOQuery24->first());
+  while (form->ADOQuery24->text("COD1") != QString::number(unit)) ASSERT_TRUE(form->ADOQuery24->next());
+  form->Button145->click();
+  now = lines();
+  ASSERT_EQ(now.size(), 2u);
+  EXPECT_EQ(std::count_if(now.begin(), now.end(),
+                          [&](const StoredLine& l) { return l.cod1 == unit && l.count == "3" && l.articl == kInsured; }),
+            1);
+  EXPECT_EQ(form->Edit371->text(), "0");
+}
+
+TEST_P(LineEntryScreen, LinesMadeNonInsuredFillTheHiddenMarkersInTurn) {
+  addGoods("SPEC1", "00083", {{"SALE1", 1000}, {"SALE", "1000"}, {"SUPDRU", 50}, {"ARTICL", "تجويز متخصص"}});
+  addGoods("COND3", "00084", {{"SALE1", 1000}, {"SALE", "1000"}, {"SUPDRU", 50}, {"ARTICL", "X"}});
+  form->Edit44->setText(dispensing::line_text::kGeneral);
+  enter("SPEC1", "1");  // a specialist-only item by a general practitioner
+  ASSERT_EQ(lines().size(), 1u);
+  EXPECT_EQ(lines()[0].articl, kNonInsured);
+  EXPECT_EQ(form->Edit254->text(), "1");
+  EXPECT_TRUE(form->Edit255->text().isEmpty());
+  enter("COND3", "1");
+  ASSERT_TRUE(Form33->isVisible());
+  Form33->BitBtn2->click();  // counted as free
+  EXPECT_EQ(form->Edit255->text(), "1");
+  EXPECT_TRUE(form->Edit256->text().isEmpty());
+  enter("BRUFEN", "1");  // insured: no marker
+  EXPECT_TRUE(form->Edit256->text().isEmpty());
+  form->Button2Click();
+  for (QLineEdit* e : {form->Edit254, form->Edit255, form->Edit256}) EXPECT_TRUE(e->text().isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, LineEntryScreen, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
