@@ -318,6 +318,8 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void Action8Execute();         // F7
   void Button145Click();
   void markNonInsured();         // "1" into the first empty of Edit254..Edit256
+  // The font colour of a row of the lines grid (invalid: the grid's own).
+  QColor linesGridColour(int row) const;
   void priceSearch(QLineEdit* field);
   void Button106Click();         // opens the count edit
   void Button105Click();

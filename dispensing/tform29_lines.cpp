@@ -8,6 +8,7 @@
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QStyledItemDelegate>
 
 #include "common/core/session.h"
 #include "common/message_window.h"
@@ -16,6 +17,7 @@
 #include "dispensing/core/coverage_rules.h"
 #include "dispensing/core/dispensing_options.h"
 #include "dispensing/core/line_ceilings.h"
+#include "dispensing/core/line_tools.h"
 #include "dispensing/core/rule_values.h"
 #include "dispensing/core/sale_types.h"
 #include "dispensing/line_dialogs.h"
@@ -68,6 +70,24 @@ class LineEntryKeys : public QObject {
       return true;
     }
     return false;
+  }
+
+ private:
+  TForm29* form_;
+};
+
+// The lines grid's font colours: non-insured and similar-drug lines.
+class LinesGridColours : public QStyledItemDelegate {
+ public:
+  explicit LinesGridColours(TForm29* form) : QStyledItemDelegate(form), form_(form) {}
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QColor c = form_->linesGridColour(index.row());
+    if (!c.isValid()) return;
+    option->palette.setColor(QPalette::Text, c);
+    option->palette.setColor(QPalette::HighlightedText, c);
   }
 
  private:
@@ -288,8 +308,28 @@ void TForm29::wireLineEntry() {
     if (Panel59->isHidden() || lineState.templateRunning || !from || !Panel59->isAncestorOf(from)) return;
     if (to && to->window() == this && !Panel59->isAncestorOf(to)) Button102Click();
   });
+  DBGrid2->setItemDelegate(new LinesGridColours(this));
+  connect(Edit47, &QLineEdit::textChanged, DBGrid2->viewport(), [this] { DBGrid2->viewport()->update(); });
   colour(Edit194, kBarcodeIdle);
   selectBarcodeMode(true);
+}
+
+QColor TForm29::linesGridColour(int row) const {
+  db::Dataset* ds = ADOQuery24;
+  if (!ds->isOpen() || row < 0 || row >= ds->fetchedCount()) return {};
+  auto text = [&](const char* column) {
+    const int c = ds->fieldIndex(QLatin1String(column));
+    return c < 0 ? QString() : db::Dataset::displayText(ds->valueAt(row, c));
+  };
+  switch (dispensing::LinesGridColour(Edit47->text(), text("ARTICL"), text("MOSHAB"))) {
+    case dispensing::LineColour::NonInsured:
+      return QColor(170, 0, 0);
+    case dispensing::LineColour::Similar:
+      return QColor(0, 128, 255);
+    case dispensing::LineColour::Plain:
+      break;
+  }
+  return {};
 }
 
 bool TForm29::lineEntryEvent(QObject* w, QEvent* e) {

@@ -3,6 +3,7 @@
 #include "db/dataset.h"
 #include "db/dialect.h"
 #include "dispensing/core/rule_values.h"
+#include "dispensing/core/sale_types.h"
 
 namespace dispensing {
 
@@ -53,6 +54,16 @@ std::optional<qint64> ExchangeCount(const QString& lineTotal, const QString& sal
   const common::Rials approved = ReadAmount(ZeroIfEmpty(approvedPrice));
   if (approved > 0) return total / approved;
   return std::nullopt;
+}
+
+LineColour LinesGridColour(const QString& saleType, const QString& articl, const QString& moshab) {
+  if (saleType == sale_type::kOtc || saleType == sale_type::kFreePrescription ||
+      saleType == sale_type::kCosmeticNoPrescription)
+    return LineColour::Plain;
+  // The later rule wins.
+  if (!moshab.isEmpty() && moshab != QLatin1String("-")) return LineColour::Similar;
+  if (articl == kNonInsured) return LineColour::NonInsured;
+  return LineColour::Plain;
 }
 
 }  // namespace dispensing

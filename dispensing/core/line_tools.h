@@ -38,4 +38,11 @@ goods::GoodsStatement PriceSearchStatement(const db::Dialect& dialect, PriceFiel
 // text that is no whole number of rials.
 std::optional<qint64> ExchangeCount(const QString& lineTotal, const QString& salePrice, const QString& approvedPrice);
 
+// The font colour of a row of the lines grid: none for the sales without prescription
+// ("OTC", "نسخه آزاد", "آرايشي-بهداشتي بدون نسخه"); otherwise a line marked as a similar
+// drug ("MOSHAB" neither empty nor "-") is blue, above a non-insured line ("ARTICL"
+// "غيربيمه اي"), which is dark red.
+enum class LineColour { Plain, NonInsured, Similar };
+LineColour LinesGridColour(const QString& saleType, const QString& articl, const QString& moshab);
+
 }  // namespace dispensing

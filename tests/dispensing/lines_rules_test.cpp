@@ -5,6 +5,7 @@
 
 #include "dispensing/core/line_ceilings.h"
 #include "dispensing/core/line_checks.h"
+#include "dispensing/core/line_amounts.h"
 #include "dispensing/core/line_followups.h"
 #include "dispensing/core/line_tools.h"
 #include "dispensing/core/rule_values.h"
@@ -265,6 +266,29 @@ TEST(LineTools, ExchangeCount) {
   EXPECT_EQ(ExchangeCount("50000", "0", "10000"), 5);
   EXPECT_EQ(ExchangeCount("50000", "", ""), std::nullopt);
   EXPECT_THROW(ExchangeCount("50000", "12a", "1"), ConversionError);
+}
+
+TEST(LinesGridColour, SimilarWinsOverNonInsuredAndSalesWithoutPrescriptionShowNone) {
+  struct C {
+    QString saleType, articl, moshab;
+    LineColour expected;
+  };
+  const QString insured = st::kArmedForcesConscripts;
+  const C cases[] = {
+      {insured, kInsured, QString(), LineColour::Plain},
+      {insured, kInsured, QStringLiteral("-"), LineColour::Plain},
+      {insured, kNonInsured, QString(), LineColour::NonInsured},
+      {insured, QStringLiteral("غير بيمه اي"), QString(), LineColour::Plain},  // only the exact text
+      {insured, kInsured, kSimilarDrug, LineColour::Similar},
+      {insured, kNonInsured, kSimilarDrug, LineColour::Similar},
+      {st::kOtc, kNonInsured, kSimilarDrug, LineColour::Plain},
+      {st::kFreePrescription, kNonInsured, QString(), LineColour::Plain},
+      {st::kCosmeticNoPrescription, kInsured, kSimilarDrug, LineColour::Plain},
+  };
+  for (const C& c : cases)
+    EXPECT_EQ(LinesGridColour(c.saleType, c.articl, c.moshab), c.expected) << c.saleType.toStdString() << " / "
+                                                                           << c.articl.toStdString() << " / "
+                                                                           << c.moshab.toStdString();
 }
 
 }  // namespace

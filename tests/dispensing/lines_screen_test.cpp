@@ -544,6 +544,14 @@ TEST_P(LineEntryScreen, SimilarDrugKeyAddsTheLineAsASimilarDrug) {
   enter("UNITDRUG", "1");
   ASSERT_EQ(lines().size(), 2u);
   EXPECT_NE(lineText(lines()[1].rid, "MOSHAB"), dispensing::kSimilarDrug);
+
+  // The lines grid shows the similar drug in blue and the ordinary line in its own colour;
+  // for an OTC sale it shows no colours.
+  form->reopenLines();
+  EXPECT_EQ(form->linesGridColour(0), QColor(0, 128, 255));
+  EXPECT_FALSE(form->linesGridColour(1).isValid());
+  saleType(st::kOtc);
+  EXPECT_FALSE(form->linesGridColour(0).isValid());
 }
 
 TEST_P(LineEntryScreen, ReAddingALineAsNonInsuredKeepsItsCountAndNeverLosesIt) {
