@@ -17,6 +17,7 @@
 #include "db/tables.h"
 #include "dispensing/core/dispensing_options.h"
 #include "dispensing/core/dispensing_schema.h"
+#include "dispensing/header/core/prescription_dates.h"
 #include "goods/tform2.h"
 #include "platform/clock.h"
 #include "platform/computer_name.h"
@@ -25,6 +26,15 @@ TForm29* Form29 = nullptr;
 
 namespace {
 using namespace tform29parts;
+
+const QColor kTodayListIdle(245, 214, 84);
+const QColor kTodayListReading(202, 192, 2);
+
+void fontColour(QWidget* w, const QColor& c) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::Text, c);
+  w->setPalette(p);
+}
 
 
 
@@ -71,6 +81,7 @@ void TForm29::build() {
   root->addWidget(Panel1);
   root->addWidget(Panel3);
   root->addWidget(Panel68);
+  root->addWidget(DBGrid9);
   root->addWidget(DBGrid2, 1);
   root->addWidget(Panel5);
   root->addWidget(Panel24);
@@ -172,6 +183,8 @@ void TForm29::buildSearchRow() {
   g->addWidget(Edit242, 1, 0);
   Button35 = button(Panel1, "Button35", QStringLiteral("F6"));
   g->addWidget(Button35, 1, col++);
+  Button84 = button(Panel1, "Button84", QStringLiteral("$"));
+  g->addWidget(Button84, 1, col++);
   CheckBox5 = new QCheckBox(Panel1);
   CheckBox5->setChecked(true);
   CheckBox6 = new QCheckBox(Panel1);
@@ -319,6 +332,16 @@ void TForm29::buildHiddenFields() {
 }
 
 void TForm29::buildLinesGrid() {
+  ADOQuery54 = new db::Dataset(conn_, this);
+  DBGrid9 = new common::DBGrid(this);
+  DBGrid9->setObjectName(QStringLiteral("DBGrid9"));
+  DBGrid9->setDataSource(ADOQuery54, {{"SHOMAR", QStringLiteral("صندوق"), 58}, {"DRYFT", QStringLiteral("دريافت"), 35}});
+  DBGrid9->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  DBGrid9->setStyleSheet(QStringLiteral("QTableView#DBGrid9 { background: rgb(0, 64, 128); }"));
+  fontColour(DBGrid9, kTodayListIdle);
+  DBGrid9->setFixedHeight(120);
+  DBGrid9->hide();
+  DBGrid9->installEventFilter(this);
   DBGrid2 = new common::DBGrid(this);
   DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
   DBGrid2->setDataSource(ADOQuery24, {{"RADEF", QStringLiteral("رديف")},
@@ -399,6 +422,9 @@ void TForm29::wireKeys() {
   ActionList1->bindAction(int(Qt::ControlModifier) | int(Qt::Key_Z), [this] { Action14Execute(); });
   connect(Button2, &QPushButton::clicked, this, &TForm29::Button2Click);
   connect(Button35, &QPushButton::clicked, this, &TForm29::Button35Click);
+  connect(Button84, &QPushButton::clicked, this, &TForm29::Button84Click);
+  connect(Edit11, &QLineEdit::textChanged, this, &TForm29::Edit11Change);
+  connect(DBGrid9, &QAbstractItemView::doubleClicked, this, &TForm29::DBGrid9DblClick);
 }
 
 bool TForm29::pressKey(int key) { return ActionList1->press(key); }
@@ -445,6 +471,38 @@ void TForm29::FormShow() {
 }
 
 void TForm29::Timer1Timer() { Edit11->setText(platform::Now().time().toString(QStringLiteral("hh:mm:ss"))); }
+
+void TForm29::Edit11Change() {
+  const dispensing::header::ClockTick t =
+      dispensing::header::ClockTickFor(Edit11->text(), !DBGrid9->isHidden(), todayListFocused());
+  if (t.refreshTodayList) refreshTodayList();
+  // After midnight the working date follows the main window's date.
+  if (t.takeMainDate && !common::Session().today.isEmpty() && Edit12->text() != common::Session().today)
+    Edit12->setText(common::Session().today);
+}
+
+bool TForm29::todayListFocused() const {
+  return DBGrid9->palette().color(QPalette::Text) == kTodayListReading;
+}
+
+void TForm29::refreshTodayList() {
+  common::Guarded(this, [this] {
+    ADOQuery54->close();
+    ADOQuery54->setSql(QStringLiteral("SELECT * FROM \"C2\" WHERE \"TARIKS\" >= :d ORDER BY \"NUMFA\""));
+    ADOQuery54->bind(QStringLiteral(":d"), Edit12->text());
+    ADOQuery54->open();
+    ADOQuery54->last();
+  });
+}
+
+void TForm29::Button84Click() {
+  DBGrid9->setVisible(DBGrid9->isHidden());
+  Edit7->setFocus();
+}
+
+void TForm29::DBGrid9DblClick() {
+  if (!DBGrid9->isHidden() && dispensing::header::TodayListSecond(Edit11->text())) refreshTodayList();
+}
 
 void TForm29::paintEvent(QPaintEvent* e) {
   QWidget::paintEvent(e);
@@ -508,6 +566,7 @@ void TForm29::Button2Click() {
   reopenLines();
   Edit29->setText(QStringLiteral("0"));
   Edit30->setText(QStringLiteral("0"));
+  DBGrid9->hide();
   setGridExpanded(false);
   Timer1->stop();
   if (QWidget* main = common::MainWindow()) main->show();
@@ -515,6 +574,11 @@ void TForm29::Button2Click() {
 }
 
 bool TForm29::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == DBGrid9 && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+    // While the list is being read the clock leaves it alone.
+    fontColour(DBGrid9, event->type() == QEvent::FocusIn ? kTodayListReading : kTodayListIdle);
+    return QWidget::eventFilter(watched, event);
+  }
   switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:

@@ -179,6 +179,15 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void FormShow();
   void FormPaint();              // rebuilds the operator key
   void Timer1Timer();
+  void Edit11Change();           // the clock's text: today's list and the date after midnight
+  // Today's list: the registered prescriptions from the working date on.
+  db::Dataset* ADOQuery54;
+  common::DBGrid* DBGrid9;
+  QPushButton* Button84;         // "$": shows or hides today's list
+  void Button84Click();
+  void DBGrid9DblClick();
+  void refreshTodayList();
+  bool todayListFocused() const; // the list's font has its reading colour
   void Button2Click();           // back: discards the prescription being entered
   void Button35Click();          // F6: clears the search row
   bool pressKey(int key);        // a function key as if pressed

@@ -606,6 +606,43 @@ TEST_P(LineEntryScreen, LinesMadeNonInsuredFillTheHiddenMarkersInTurn) {
   for (QLineEdit* e : {form->Edit254, form->Edit255, form->Edit256}) EXPECT_TRUE(e->text().isEmpty());
 }
 
+TEST_P(LineEntryScreen, TodaysListFollowsTheClockAndTheDateRollsOverAfterMidnight) {
+  form->Edit12->setText("1403/07/08");
+  db::InsertRow(conn(), "C2", {{"NUMFA", 41}, {"SHOMAR", 1}, {"TARIKS", "1403/07/07"}});
+  db::InsertRow(conn(), "C2", {{"NUMFA", 42}, {"SHOMAR", 2}, {"TARIKS", "1403/07/08"}});
+  db::InsertRow(conn(), "C2", {{"NUMFA", 43}, {"SHOMAR", 3}, {"TARIKS", "1403/07/08"}});
+  // Hidden: the clock never reads it.
+  form->Edit11->setText("10:20:31");
+  EXPECT_FALSE(form->ADOQuery54->isOpen());
+  form->Button84->click();
+  EXPECT_TRUE(form->DBGrid9->isVisible());
+  EXPECT_TRUE(form->Edit7->hasFocus());
+  form->Edit11->setText("10:20:32");
+  EXPECT_FALSE(form->ADOQuery54->isOpen());
+  form->Edit11->setText("10:20:35");
+  ASSERT_TRUE(form->ADOQuery54->isOpen());
+  EXPECT_EQ(form->ADOQuery54->recordCount(), 2);  // from the working date on
+  EXPECT_EQ(form->ADOQuery54->text("NUMFA"), "43");  // on the last row
+  // While the list is read it is left alone; a double click refreshes only on 1, 5, 9.
+  form->DBGrid9->setFocus();
+  db::InsertRow(conn(), "C2", {{"NUMFA", 44}, {"SHOMAR", 4}, {"TARIKS", "1403/07/08"}});
+  form->Edit11->setText("10:20:39");
+  EXPECT_EQ(form->ADOQuery54->recordCount(), 2);
+  form->DBGrid9DblClick();
+  EXPECT_EQ(form->ADOQuery54->recordCount(), 3);
+  form->Edit7->setFocus();
+  form->Button84->click();
+  EXPECT_FALSE(form->DBGrid9->isVisible());
+
+  // After midnight the working date follows the main window's date, its digits too.
+  common::Session().today = QStringLiteral("1403/07/09");
+  form->Edit11->setText("00:01:02");
+  EXPECT_EQ(form->Edit12->text(), "1403/07/08");
+  form->Edit11->setText("00:00:02");
+  EXPECT_EQ(form->Edit12->text(), "1403/07/09");
+  EXPECT_EQ(form->Edit146->text(), "14030709");
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, LineEntryScreen, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

@@ -109,4 +109,19 @@ PrescriptionDates CheckPrescriptionDates(const QString& visitYear, const QString
   return r;
 }
 
+bool TodayListSecond(const QString& time) {
+  if (time.size() < 8) return false;
+  const QChar units = time.at(7);
+  return units == QLatin1Char('1') || units == QLatin1Char('5') || units == QLatin1Char('9');
+}
+
+ClockTick ClockTickFor(const QString& time, bool listShown, bool listFocused) {
+  ClockTick t;
+  t.refreshTodayList = listShown && !listFocused && TodayListSecond(time);
+  const QChar zero = QLatin1Char('0');
+  t.takeMainDate = time.size() >= 8 && time.at(0) == zero && time.at(1) == zero && time.at(3) == zero &&
+                   time.at(4) == zero && time.at(7) == QLatin1Char('2');
+  return t;
+}
+
 }  // namespace dispensing::header

@@ -70,4 +70,13 @@ PrescriptionDates CheckPrescriptionDates(const QString& visitYear, const QString
                                          const QString& visitDay, const QString& validityYear,
                                          const QString& validityMonth, const QString& validityDay);
 
+// What the dispensing screen's clock does when its time text "hh:mm:ss" changes.
+struct ClockTick {
+  bool refreshTodayList = false;  // today's list is read again (shown and not being read)
+  bool takeMainDate = false;      // after midnight: the working date follows the main window's
+};
+ClockTick ClockTickFor(const QString& time, bool listShown, bool listFocused);
+// Whether a time text falls on a second at which today's list is read again (units 1, 5, 9).
+bool TodayListSecond(const QString& time);
+
 }  // namespace dispensing::header

@@ -118,4 +118,26 @@ TEST(PrescriptionDatesCheck, IncompleteOrUnrealDates) {
   EXPECT_EQ(CheckPrescriptionDates("1379", "12", "01", "1403", "12", "30").status, PrescriptionDates::kInvalidVisit);
 }
 
+TEST(DispensingClock, TodayListRefreshAndMidnightDate) {
+  struct C {
+    const char* time;
+    bool shown, focused;
+    bool refresh, takeDate;
+  };
+  const C cases[] = {
+      {"10:20:31", true, false, true, false},   {"10:20:35", true, false, true, false},
+      {"10:20:39", true, false, true, false},   {"10:20:30", true, false, false, false},
+      {"10:20:38", true, false, false, false},  {"10:20:31", false, false, false, false},  // hidden
+      {"10:20:31", true, true, false, false},   // being read
+      {"00:00:02", false, false, false, true},  {"00:00:52", false, false, false, true},
+      {"00:01:02", false, false, false, false}, {"00:00:03", false, false, false, false},
+      {"10:00:02", false, false, false, false}, {"0:0:2", true, false, false, false},
+  };
+  for (const C& c : cases) {
+    const ClockTick t = ClockTickFor(QLatin1String(c.time), c.shown, c.focused);
+    EXPECT_EQ(t.refreshTodayList, c.refresh) << c.time;
+    EXPECT_EQ(t.takeMainDate, c.takeDate) << c.time;
+  }
+}
+
 }  // namespace
