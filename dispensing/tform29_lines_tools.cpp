@@ -149,18 +149,15 @@ void TForm29::Button145Click() {
   IdleTm->stop();
   Edit1->setText(code);
   if (DBEdit1->text().trimmed() != code || !dispensing::PriceTextNotBelowZero(DBEdit64->text())) return;
-  bool deleted = false;
-  common::Guarded(this, [&] {
-    deleted = dispensing::RemoveLine(*conn_, common::Session().userId, rid);
-  });
-  if (!deleted) {
-    reopenLines();
-    return;
-  }
+  // The line goes in again as non-insured and replaces the old one in the same
+  // transaction, so a refused addition (stock, duplicate, ceiling) leaves it as it was.
   MaskEdit3->setText(count);
   Button73->setFocus();
+  lineState.replaces = rid;
+  lineState.replacesCod1 = code.toLongLong();
   lineState.lastStatus = dispensing::AddLineStatus::Incomplete;
   freeAndAdd();
+  lineState.replaces.reset();
   if (lineState.lastStatus != dispensing::AddLineStatus::Added) {
     reopenLines();
     recomputeTotals();

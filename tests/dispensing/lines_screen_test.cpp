@@ -586,6 +586,23 @@ TEST_P(LineEntryScreen, ReAddingALineAsNonInsuredKeepsItsCountAndNeverLosesIt) {
   EXPECT_EQ(form->Edit371->text(), "0");
 }
 
+TEST_P(LineEntryScreen, ReAddRefusedByTheStockCheckLeavesTheLineAsItWas) {
+  enter("BRUFEN", "4");
+  ASSERT_EQ(lines().size(), 1u);
+  // Another workstation sold most of the stock meanwhile; the stock check is on.
+  common::Session().options[common::kWarnStockBelowZero] = true;
+  conn().exec(QStringLiteral("UPDATE \"D\" SET \"SUPDRU\" = 1 WHERE \"NAME1\" = 'BRUFEN'"));
+  form->reopenLines();
+  form->ADOQuery24->first();
+  form->Button145->click();
+  EXPECT_TRUE(Form113->isVisible()) << "the stock dialog refuses the new line";
+  Form113->Button1->click();
+  const std::vector<StoredLine> now = lines();
+  ASSERT_EQ(now.size(), 1u);
+  EXPECT_EQ(now[0].count, "4");
+  EXPECT_EQ(now[0].articl, kInsured);
+}
+
 TEST_P(LineEntryScreen, LinesMadeNonInsuredFillTheHiddenMarkersInTurn) {
   addGoods("SPEC1", "00083", {{"SALE1", 1000}, {"SALE", "1000"}, {"SUPDRU", 50}, {"ARTICL", "تجويز متخصص"}});
   addGoods("COND3", "00084", {{"SALE1", 1000}, {"SALE", "1000"}, {"SUPDRU", 50}, {"ARTICL", "X"}});
