@@ -481,7 +481,10 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void physicianLookup(const QString& councilNumber);
   void MaskEdit20Change();
   void MaskEdit20KeyPress();
+  void MaskEdit20Enter();
   void MaskEdit20Exit();
+  // The first booklet field still empty (nullptr when all hold text or there is no booklet).
+  QWidget* firstEmptyBookletField() const;
   void MaskEdit21Change();
   void MaskEdit21KeyPress();
   void Edit216Change();

@@ -10,6 +10,8 @@
 #include "dispensing/header/core/header_texts.h"
 #include "dispensing/header/core/physicians.h"
 #include "dispensing/tform29.h"
+
+#include <QTimer>
 #include "dispensing/tform29_parts.h"
 #include "dispensing/tform29_header_events.h"
 
@@ -116,6 +118,7 @@ void TForm29::wirePhysician() {
     MaskEdit20KeyPress();
     return true;
   });
+  events->onEnter(MaskEdit20, [this] { MaskEdit20Enter(); });
   events->onExit(MaskEdit20, [this] { MaskEdit20Exit(); });
   common::InstallField(MaskEdit20, common::FieldKind::Persian);  // a midwife's number carries "م-"
   connect(MaskEdit21, &QLineEdit::textChanged, this, [this] { MaskEdit21Change(); });
@@ -245,8 +248,48 @@ void TForm29::MaskEdit20KeyPress() {
   confirmPhysician(n, false);
 }
 
+QWidget* TForm29::firstEmptyBookletField() const {
+  if (Panel33->isVisible()) return nullptr;  // this sale type has no booklet
+  for (QWidget* w : {static_cast<QWidget*>(MaskEdit18), static_cast<QWidget*>(MaskEdit19),
+                     static_cast<QWidget*>(ComboBox2), static_cast<QWidget*>(ComboBox3), static_cast<QWidget*>(ComboBox4),
+                     static_cast<QWidget*>(ComboBox5), static_cast<QWidget*>(ComboBox6), static_cast<QWidget*>(ComboBox7)})
+    if (common::FieldIsEmpty(w)) return w;
+  return nullptr;
+}
+
+void TForm29::MaskEdit20Enter() {
+  // The booklet comes first: the physician waits until its fields hold text, and the
+  // goods search, the line entry and the totals wait for the physician.
+  if (QWidget* empty = firstEmptyBookletField()) {
+    QTimer::singleShot(0, empty, [empty] { empty->setFocus(); });
+    return;
+  }
+  for (QWidget* p : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Panel3), static_cast<QWidget*>(Panel4)})
+    p->setEnabled(false);
+}
+
 void TForm29::MaskEdit20Exit() {
   colour(MaskEdit20, MaskEdit20->text().isEmpty() || DBEdit45->isHidden() ? QColor() : kNewPhysician);
+  if (!isVisible() || !isEnabled()) return;
+  QWidget* next = firstEmptyBookletField();
+  const QString n = MaskEdit20->text();
+  if (!next && n.isEmpty()) next = MaskEdit21;
+  if (!next) {
+    std::optional<Physician> p;
+    common::Guarded(this, [&] { p = FindPhysicianByCouncilNumber(*conn_, n); });
+    if (!p) {
+      if (DBEdit45->isHidden()) openPhysicianEntry();
+      return;
+    }
+    Panel1->setEnabled(true);
+    Panel3->setEnabled(true);
+    for (QWidget* w : {static_cast<QWidget*>(DBEdit45), static_cast<QWidget*>(Button48), static_cast<QWidget*>(Edit209),
+                       static_cast<QWidget*>(Edit210)})
+      w->hide();
+    colour(MaskEdit20, QColor());
+    return;
+  }
+  QTimer::singleShot(0, next, [next] { next->setFocus(); });
 }
 
 void TForm29::MaskEdit21Change() {

@@ -291,6 +291,36 @@ TEST_P(HeaderScreen, ANewPhysicianIsStoredThroughTheRegister) {
   EXPECT_TRUE(form->Edit43->text().isEmpty());
 }
 
+TEST_P(HeaderScreen, ThePhysicianWaitsForTheBookletAndTheLinesWaitForThePhysician) {
+  db::InsertRow(conn(), "CNEZAT", {{"Spec_Code", "8"}, {"Desc", QStringLiteral("طب سنتي")}});
+  ASSERT_TRUE(AddPhysician(conn(), {"12345", "01", QStringLiteral("دکتر يک"), "8"}).saved());
+  chooseSaleType("3");
+  form->show();
+  // Entering the council number with the booklet incomplete sends the focus back to it.
+  form->MaskEdit20Enter();
+  QApplication::processEvents();
+  EXPECT_EQ(form->focusWidget(), form->MaskEdit18);
+  form->MaskEdit18->setText(QStringLiteral("0012345679"));
+  form->MaskEdit20Enter();
+  QApplication::processEvents();
+  EXPECT_EQ(form->focusWidget(), form->MaskEdit19);
+  form->MaskEdit19->setText(QStringLiteral("3"));
+  ASSERT_EQ(form->firstEmptyBookletField(), nullptr) << "the dates are filled from today";
+  // With the booklet complete, the goods search and the lines wait for the physician.
+  form->MaskEdit20Enter();
+  EXPECT_FALSE(form->Panel1->isEnabled());
+  EXPECT_FALSE(form->Panel3->isEnabled());
+  form->MaskEdit20->setText("12345");
+  form->MaskEdit20Exit();
+  EXPECT_TRUE(form->Panel1->isEnabled());
+  EXPECT_TRUE(form->Panel3->isEnabled());
+  // Leaving an empty council number goes to the quick code.
+  form->MaskEdit20->clear();
+  form->MaskEdit20Exit();
+  QApplication::processEvents();
+  EXPECT_EQ(form->focusWidget(), form->MaskEdit21);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, HeaderScreen, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
