@@ -1,6 +1,10 @@
 #include "common/db_controls.h"
 
 #include <QHeaderView>
+#include <QTimer>
+
+#include "common/message_window.h"
+#include "db/db_error.h"
 
 namespace common {
 
@@ -117,7 +121,11 @@ int DatasetModel::fieldOf(int column) const {
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const {
   if (!dataset_ || !index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-  return db::Dataset::displayText(dataset_->valueAt(index.row(), fieldOf(index.column())));
+  try {
+    return db::Dataset::displayText(dataset_->valueAt(index.row(), fieldOf(index.column())));
+  } catch (const db::DbError&) {
+    return QString();  // the failure is reported where the rows are fetched
+  }
 }
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation o, int role) const {
@@ -132,7 +140,14 @@ bool DatasetModel::canFetchMore(const QModelIndex& parent) const {
 }
 
 void DatasetModel::fetchMore(const QModelIndex& parent) {
-  if (!parent.isValid() && dataset_) dataset_->fetchMore();
+  if (parent.isValid() || !dataset_) return;
+  try {
+    dataset_->fetchMore();
+  } catch (const db::DbError& e) {
+    // Called from the view's painting: report once the event is over.
+    const QString message = e.message();
+    QTimer::singleShot(0, this, [message] { ShowErrorBox(MainWindow(), message); });
+  }
 }
 
 DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(new DatasetModel(this)) {

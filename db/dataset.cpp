@@ -1,5 +1,6 @@
 #include "db/dataset.h"
 
+#include <QSqlError>
 #include <QSqlRecord>
 
 #include "db/connection.h"
@@ -153,8 +154,12 @@ bool Dataset::fetchPage() {
     ++got;
   }
   if (got < pageSize_) {
-    exhausted_ = true;
+    // A statement that ended in an error has not given all its rows: say so rather
+    // than show a shortened list as if it were whole.
+    const QString error = query_->raw().lastError().isValid() ? query_->raw().lastError().text() : QString();
     query_.reset();  // frees the statement, so it holds no lock on the database
+    if (!error.isEmpty()) throw DbError(error, sql_);
+    exhausted_ = true;
   }
   if (got > 0) emit rowsFetched(first, rows_.size() - 1);
   return got > 0;

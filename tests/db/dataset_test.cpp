@@ -102,6 +102,21 @@ TEST_P(DatasetTest, FetchesInPagesAndMovesThroughRows) {
   EXPECT_EQ(ds.text("NAME1"), "item 0248");
 }
 
+TEST_P(DatasetTest, ARollbackWhileRowsAreUnreadLosesNone) {
+  addRows(120);
+  Dataset ds(conn_.get());
+  ds.setPageSize(25);
+  ds.setSql("SELECT \"NAME1\" FROM \"FA2-2\" ORDER BY \"NAME1\"");
+  ds.open();
+  {
+    db::Transaction tx(*conn_);  // another action on the same connection fails
+    conn_->exec("INSERT INTO \"FA2-2\" (\"NAME1\") VALUES ('zz')");
+  }
+  EXPECT_EQ(ds.recordCount(), 120);
+  ds.last();
+  EXPECT_EQ(ds.text("NAME1"), "item 0119");
+}
+
 TEST_P(DatasetTest, DeletingWhileReadingInPagesSkipsNoRow) {
   addRows(25);
   Dataset ds(conn_.get());
