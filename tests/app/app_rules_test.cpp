@@ -19,7 +19,6 @@
 #include "tests/support/test_db.h"
 
 using db::Dialect;
-using testsupport::TestDatabase;
 
 namespace {
 
@@ -107,20 +106,15 @@ TEST(Passwords, AreHashedWithSaltAndVerified) {
   EXPECT_FALSE(app::VerifyPassword("", ""));
 }
 
-class AppDbTest : public ::testing::TestWithParam<Dialect::Kind> {
+class AppDbTest : public testsupport::DatabaseTest {
  protected:
-  void SetUp() override {
-    tdb_ = std::make_unique<TestDatabase>(GetParam());
-    PHARMACY_REQUIRE_DB(*tdb_);
-    conn_ = tdb_->connect();
-    auto m = db::CoreMigrations();
-    auto a = app::AppMigrations();
-    m.insert(m.end(), a.begin(), a.end());
-    db::UpgradeSchema(*conn_, m);
-    app::SeedAppDemo(*conn_);
+  std::vector<db::Migration> migrations() const override {
+    return testsupport::Modules({db::CoreMigrations(), app::AppMigrations()});
   }
-  std::unique_ptr<TestDatabase> tdb_;
-  std::unique_ptr<db::Connection> conn_;
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    if (!IsSkipped() && !HasFailure()) app::SeedAppDemo(*conn_);
+  }
 };
 
 TEST_P(AppDbTest, LoginChecksTheCredentialsOfTheMatchingRow) {
@@ -154,15 +148,15 @@ TEST_P(AppDbTest, UserCodesAreUnique) {
 }
 
 TEST_P(AppDbTest, SameUserCannotLogInTwiceUntilTheFirstConnectionDies) {
-  auto first = tdb_->connect();
-  auto second = tdb_->connect();
+  auto first = testdb_->connect();
+  auto second = testdb_->connect();
   auto loginA = std::make_unique<app::LoginService>(*first);
   app::LoginService loginB(*second);
   ASSERT_EQ(loginA->attempt("1", "1234").status, app::LoginService::Ok);
   EXPECT_EQ(loginB.attempt("1", "1234").status, app::LoginService::AlreadyLoggedIn);
   EXPECT_EQ(loginB.attempt("2", "1234").status, app::LoginService::Ok) << "other users are free";
   loginA->logout();
-  EXPECT_EQ(app::LoginService(*tdb_->connect()).attempt("1", "1234").status, app::LoginService::Ok)
+  EXPECT_EQ(app::LoginService(*testdb_->connect()).attempt("1", "1234").status, app::LoginService::Ok)
       << "free again after the exit";
 }
 
@@ -170,7 +164,7 @@ TEST_P(AppDbTest, LoginMarkDiesWithACrashedWorkstation) {
   const qint64 managerId = conn_->scalar("SELECT \"id\" FROM \"u\" WHERE \"username\" = '1'").toLongLong();
   if (GetParam() == Dialect::PostgreSQL) {
     // The workstation's connection drops while its program still believes it is logged in.
-    auto crashed = tdb_->connect();
+    auto crashed = testdb_->connect();
     auto* stale = new app::LoginService(*crashed);  // never logged out, never freed
     ASSERT_EQ(stale->attempt("1", "1234").status, app::LoginService::Ok);
     EXPECT_EQ(app::LoginService(*conn_).attempt("1", "1234").status, app::LoginService::AlreadyLoggedIn);
@@ -182,7 +176,7 @@ TEST_P(AppDbTest, LoginMarkDiesWithACrashedWorkstation) {
   int up[2], down[2];
   ASSERT_EQ(pipe(up), 0);
   ASSERT_EQ(pipe(down), 0);
-  const QByteArray path = (tdb_->settings().sqlitePath + QStringLiteral(".user-%1.lock").arg(managerId)).toLocal8Bit();
+  const QByteArray path = (testdb_->settings().sqlitePath + QStringLiteral(".user-%1.lock").arg(managerId)).toLocal8Bit();
   const pid_t child = fork();
   if (child == 0) {
     close(down[1]);

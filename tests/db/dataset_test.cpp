@@ -10,28 +10,22 @@
 
 using db::Dataset;
 using db::Dialect;
-using testsupport::TestDatabase;
 
 namespace {
 
-class DatasetTest : public ::testing::TestWithParam<Dialect::Kind> {
+class DatasetTest : public testsupport::DatabaseTest {
  protected:
-  void SetUp() override {
-    tdb_ = std::make_unique<TestDatabase>(GetParam());
-    PHARMACY_REQUIRE_DB(*tdb_);
-    conn_ = tdb_->connect();
-    db::UpgradeSchema(*conn_, {{"t", 1,
-                                {"CREATE TABLE \"FA2-2\" (\"RID\" {ID}, \"NAME1\" VARCHAR(80), \"1SUPPLY\" TEXT, "
-                                 "\"SALE\" BIGINT DEFAULT 7, \"OPRATO\" VARCHAR(60))"},
-                                {}}});
+  std::vector<db::Migration> migrations() const override {
+    return {{"t", 1,
+             {"CREATE TABLE \"FA2-2\" (\"RID\" {ID}, \"NAME1\" VARCHAR(80), \"1SUPPLY\" TEXT, "
+              "\"SALE\" BIGINT DEFAULT 7, \"OPRATO\" VARCHAR(60))"},
+             {}}};
   }
   void addRows(int n) {
     for (int i = 0; i < n; ++i)
       conn_->exec("INSERT INTO \"FA2-2\" (\"NAME1\", \"1SUPPLY\", \"SALE\") VALUES (?, ?, ?)",
                   {QStringLiteral("item %1").arg(i, 4, 10, QChar('0')), QString::number(i), qlonglong(i) * 1000});
   }
-  std::unique_ptr<TestDatabase> tdb_;
-  std::unique_ptr<db::Connection> conn_;
 };
 
 TEST_P(DatasetTest, AppendEditPostDeleteRoundTrip) {

@@ -14,7 +14,6 @@
 #include "tests/support/test_db.h"
 
 using db::Dialect;
-using testsupport::TestDatabase;
 
 namespace {
 
@@ -32,16 +31,9 @@ std::vector<db::Migration> fixtureSchema() {
   return m;
 }
 
-class SharedTablesTest : public ::testing::TestWithParam<Dialect::Kind> {
+class SharedTablesTest : public testsupport::DatabaseTest {
  protected:
-  void SetUp() override {
-    tdb_ = std::make_unique<TestDatabase>(GetParam());
-    PHARMACY_REQUIRE_DB(*tdb_);
-    conn_ = tdb_->connect();
-    db::UpgradeSchema(*conn_, fixtureSchema());
-  }
-  std::unique_ptr<TestDatabase> tdb_;
-  std::unique_ptr<db::Connection> conn_;
+  std::vector<db::Migration> migrations() const override { return fixtureSchema(); }
 };
 
 TEST_P(SharedTablesTest, SchemaUpgradeIsIdempotentAndVersioned) {
@@ -103,7 +95,7 @@ TEST_P(SharedTablesTest, CounterAndTransactionHoldWithTwoWorkstationsRacing) {
   std::mutex m;
   std::atomic<int> failures{0};
   auto worker = [&] {
-    auto c = tdb_->connect();
+    auto c = testdb_->connect();
     QList<qint64> mine;
     for (int i = 0; i < kEach; ++i) {
       try {
@@ -136,8 +128,8 @@ TEST_P(SharedTablesTest, CounterNumberIsGivenBackWhenTheDocumentFails) {
 }
 
 TEST_P(SharedTablesTest, OneLoginPerUserUntilTheConnectionDies) {
-  auto first = tdb_->connect();
-  auto second = tdb_->connect();
+  auto first = testdb_->connect();
+  auto second = testdb_->connect();
   auto lock1 = std::make_unique<db::UserSessionLock>(*first);
   db::UserSessionLock lock2(*second);
   ASSERT_TRUE(lock1->tryAcquire(5));

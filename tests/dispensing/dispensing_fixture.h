@@ -16,19 +16,13 @@
 
 namespace dispensingtest {
 
-class DispensingDb : public ::testing::TestWithParam<db::Dialect::Kind> {
+class DispensingDb : public testsupport::DatabaseTest {
  protected:
-  void SetUp() override {
-    testdb_ = std::make_unique<testsupport::TestDatabase>(GetParam());
-    PHARMACY_REQUIRE_DB(*testdb_);
-    conn_ = testdb_->connect();
-    db::UpgradeSchema(*conn_, db::CoreMigrations());
-    db::UpgradeSchema(*conn_, app::AppMigrations());
-    db::UpgradeSchema(*conn_, goods::GoodsMigrations());
-    db::UpgradeSchema(*conn_, dispensing::DispensingMigrations());
+  std::vector<db::Migration> migrations() const override {
+    return testsupport::Modules({db::CoreMigrations(), app::AppMigrations(), goods::GoodsMigrations(),
+                                 dispensing::DispensingMigrations()});
   }
 
-  db::Connection& conn() { return *conn_; }
 
   // A usable drug with a trade name and generic code; more columns in extra.
   qint64 addGoods(const QString& name1, const QString& cod5 = QString(), QVariantMap extra = {}) {
@@ -38,8 +32,6 @@ class DispensingDb : public ::testing::TestWithParam<db::Dialect::Kind> {
     return db::InsertRow(conn(), QStringLiteral("D"), v, QStringLiteral("COD1")).toLongLong();
   }
 
-  std::unique_ptr<testsupport::TestDatabase> testdb_;
-  std::unique_ptr<db::Connection> conn_;
 };
 
 }  // namespace dispensingtest

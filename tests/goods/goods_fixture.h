@@ -13,17 +13,12 @@
 
 namespace goodstest {
 
-class GoodsDb : public ::testing::TestWithParam<db::Dialect::Kind> {
+class GoodsDb : public testsupport::DatabaseTest {
  protected:
-  void SetUp() override {
-    testdb_ = std::make_unique<testsupport::TestDatabase>(GetParam());
-    PHARMACY_REQUIRE_DB(*testdb_);
-    conn_ = testdb_->connect();
-    db::UpgradeSchema(*conn_, db::CoreMigrations());
-    db::UpgradeSchema(*conn_, goods::GoodsMigrations());
+  std::vector<db::Migration> migrations() const override {
+    return testsupport::Modules({db::CoreMigrations(), goods::GoodsMigrations()});
   }
 
-  db::Connection& conn() { return *conn_; }
 
   // A goods item with a name, form and strength; returns its code.
   qint64 addGoods(const QString& name1, const QString& form = QStringLiteral("TAB"),
@@ -39,8 +34,6 @@ class GoodsDb : public ::testing::TestWithParam<db::Dialect::Kind> {
     return r.cod1;
   }
 
-  std::unique_ptr<testsupport::TestDatabase> testdb_;
-  std::unique_ptr<db::Connection> conn_;
 };
 
 }  // namespace goodstest

@@ -10,6 +10,7 @@
 
 #include "db/connection.h"
 #include "db/dialect.h"
+#include "db/schema.h"
 
 namespace testsupport {
 
@@ -49,6 +50,30 @@ bool PostgresConfigured();
       GTEST_SKIP() << (testdb).skipReason().toStdString();                            \
     }                                                                                 \
   } while (0)
+
+// A test run on each database kind (TEST_P with AllBackends()): a fresh database with
+// the tables of the modules the fixture names.
+class DatabaseTest : public ::testing::TestWithParam<db::Dialect::Kind> {
+ protected:
+  virtual std::vector<db::Migration> migrations() const = 0;
+  void SetUp() override {
+    testdb_ = std::make_unique<TestDatabase>(GetParam());
+    PHARMACY_REQUIRE_DB(*testdb_);
+    conn_ = testdb_->connect();
+    db::UpgradeSchema(*conn_, migrations());
+  }
+  db::Connection& conn() { return *conn_; }
+
+  std::unique_ptr<TestDatabase> testdb_;
+  std::unique_ptr<db::Connection> conn_;
+};
+
+// Joins the migration lists of several modules.
+inline std::vector<db::Migration> Modules(std::initializer_list<std::vector<db::Migration>> lists) {
+  std::vector<db::Migration> all;
+  for (const auto& l : lists) all.insert(all.end(), l.begin(), l.end());
+  return all;
+}
 
 // Parameter printer: "SQLite" / "PostgreSQL".
 std::string BackendName(const ::testing::TestParamInfo<db::Dialect::Kind>& info);

@@ -28,15 +28,15 @@ using namespace dispensing::header;
 
 const QString kInsuredSale = QStringLiteral("خدمات درماني -كاركنان دولت");
 
-class HeaderScreen : public ::testing::TestWithParam<db::Dialect::Kind> {
+class HeaderScreen : public testsupport::DatabaseTest {
  protected:
+  std::vector<db::Migration> migrations() const override {
+    return testsupport::Modules({db::CoreMigrations(), app::AppMigrations(), goods::GoodsMigrations(),
+                                 dispensing::DispensingMigrations(), DispensingHeaderMigrations()});
+  }
   void SetUp() override {
-    testdb_ = std::make_unique<testsupport::TestDatabase>(GetParam());
-    PHARMACY_REQUIRE_DB(*testdb_);
-    conn_ = testdb_->connect();
-    for (const auto& m : {db::CoreMigrations(), app::AppMigrations(), goods::GoodsMigrations(),
-                          dispensing::DispensingMigrations(), DispensingHeaderMigrations()})
-      db::UpgradeSchema(*conn_, m);
+    DatabaseTest::SetUp();
+    if (IsSkipped() || HasFailure()) return;
     common::Session().userId = 7;
     common::Session().operatorName = QStringLiteral("رضا کريمي");
     common::Session().options = {};
@@ -70,7 +70,6 @@ class HeaderScreen : public ::testing::TestWithParam<db::Dialect::Kind> {
       if (qobject_cast<common::MessageWindow*>(w)) delete w;
   }
 
-  db::Connection& conn() { return *conn_; }
   void saleType(const QString& name, const char* payer, int code) {
     db::InsertRow(conn(), "CNOEFR",
                   {{"NOF", name}, {"S", "70"}, {"S1", "30"}, {"PRDAHK", QString::fromUtf8(payer)}, {"CODAKH", code}});
@@ -105,8 +104,6 @@ class HeaderScreen : public ::testing::TestWithParam<db::Dialect::Kind> {
   }
   int rows(const char* table) { return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)).toInt(); }
 
-  std::unique_ptr<testsupport::TestDatabase> testdb_;
-  std::unique_ptr<db::Connection> conn_;
   TForm29* form = nullptr;
   qint64 drug = 0;
 };
