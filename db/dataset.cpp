@@ -188,6 +188,7 @@ void Dataset::plan() {
   if (planKey == plannedFor_) return;
   plannedFor_ = planKey;
   keyed_ = false;
+  keyField_ = -1;
   order_.clear();
   plannedFields_.clear();
   pageSelect_.clear();
@@ -233,6 +234,7 @@ void Dataset::plan() {
     keyAt = i;
   }
   if (keyAt < 0) return;
+  keyField_ = keyAt;
 
   const bool postgres = conn_->dialect().isPostgres();
   for (QString t : terms) {
@@ -286,8 +288,11 @@ void Dataset::plan() {
   QStringList extra;
   for (int i = 0; i < order_.size(); ++i)
     extra << order_[i].expr + QStringLiteral(" AS \"dataset_o%1\"").arg(i);
+  body_ = body;
   pageSelect_ = QStringLiteral("SELECT \"dataset_p\".*, ") + extra.join(QStringLiteral(", ")) +
                 QStringLiteral(" FROM (") + body + QStringLiteral(") AS \"dataset_p\"");
+  keysSelect_ = QStringLiteral("SELECT ") + extra.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + body +
+                QStringLiteral(") AS \"dataset_p\"");
   keyed_ = true;
 }
 
@@ -295,12 +300,13 @@ void Dataset::open() {
   if (!conn_) throw DbError(QStringLiteral("Dataset has no connection"), sql_);
   close();
   rows_.clear();
+  stub_.clear();
   lastOrder_.clear();
   plan();
   exhausted_ = false;
   if (keyed_) {
     fields_ = plannedFields_;
-    fetchKeyed(pageSize_);
+    fetchKeyed(pageSize_, false);
   } else {
     readWhole();
   }
@@ -318,6 +324,7 @@ void Dataset::close() {
   if (state_ == Inactive && exhausted_) return;
   exhausted_ = true;
   rows_.clear();
+  stub_.clear();
   fields_.clear();
   dirty_.clear();
   lastOrder_.clear();
@@ -384,6 +391,7 @@ void Dataset::readWhole() {
     for (int i = 0; i < n; ++i) row[i] = q.value(i);
     rows_.append(std::move(row));
   }
+  stub_ = QVector<bool>(rows_.size(), false);
   // A statement that ended in an error has not given all its rows: say so rather than
   // show a shortened list as if it were whole.
   const QSqlError error = q.raw().lastError();
@@ -394,16 +402,17 @@ void Dataset::readWhole() {
 
 bool Dataset::fetchRows(int limit) {
   if (exhausted_ || !keyed_) return false;
-  return fetchKeyed(limit);
+  // Far ahead, only the keys: a row's values are read when it is looked at.
+  return fetchKeyed(limit, limit <= 0 || limit > pageSize_);
 }
 
-bool Dataset::fetchKeyed(int limit) {
+bool Dataset::fetchKeyed(int limit, bool keysOnly) {
   if (exhausted_) return false;
   // The rows after the last one read, in the statement's order made total by the key:
   // for terms t1..tn and the last row's values v1..vn,
   //   (t1 after v1) OR (t1 = v1 AND t2 after v2) OR ...
   // with nulls placed where the database's own ORDER BY puts them.
-  QString sql = pageSelect_;
+  QString sql = keysOnly ? keysSelect_ : pageSelect_;
   QVector<QPair<QString, QVariant>> values;
   if (!lastOrder_.isEmpty()) {
     QStringList any;
@@ -456,15 +465,21 @@ bool Dataset::fetchKeyed(int limit) {
     q.exec();
     const int n = fields_.size();
     const int m = order_.size();
+    const int skip = keysOnly ? 0 : n;  // where the order values start
     QVariantList last;
     last.reserve(m);
     while (q.next()) {
       Row row(n);
-      for (int i = 0; i < n; ++i) row[i] = q.value(i);
+      if (keysOnly) {
+        row[keyField_] = q.value(m - 1);  // the key ends the order
+      } else {
+        for (int i = 0; i < n; ++i) row[i] = q.value(i);
+      }
       rows_.append(std::move(row));
+      stub_.append(keysOnly);
       ++got;
       last.clear();
-      for (int i = 0; i < m; ++i) last << q.value(n + i);
+      for (int i = 0; i < m; ++i) last << q.value(skip + i);
     }
     const QSqlError error = q.raw().lastError();
     if (error.isValid() && error.type() != QSqlError::NoError) throw DbError(error.text(), sql);
@@ -473,6 +488,37 @@ bool Dataset::fetchKeyed(int limit) {
   if (limit <= 0 || got < limit) exhausted_ = true;
   if (got > 0) emit rowsFetched(first, rows_.size() - 1);
   return got > 0;
+}
+
+void Dataset::ensureLoaded(int row) {
+  if (row < 0 || row >= stub_.size() || !stub_[row]) return;
+  // The row and its neighbours that are only keys yet, read by key in one statement.
+  const int from = qMax(0, row - pageSize_ / 2);
+  const int to = qMin(int(rows_.size()), row + pageSize_);
+  QHash<QString, int> wanted;
+  QStringList marks;
+  QVariantList keys;
+  for (int r = from; r < to; ++r) {
+    if (!stub_[r]) continue;
+    wanted.insert(rows_[r][keyField_].toString(), r);
+    marks << QStringLiteral(":dataset_i%1").arg(keys.size());
+    keys << rows_[r][keyField_];
+  }
+  const QString sql = QStringLiteral("SELECT * FROM (") + body_ + QStringLiteral(") AS \"dataset_p\" WHERE ") +
+                      Dialect::quote(fields_[keyField_]) + QStringLiteral(" IN (") + marks.join(',') + QStringLiteral(")");
+  Query q(*conn_, sql);
+  for (const auto& b : bindings_) q.bind(b.first, b.second);
+  for (int i = 0; i < keys.size(); ++i) q.bind(marks[i], keys[i]);
+  q.exec();
+  const int n = fields_.size();
+  while (q.next()) {
+    const auto it = wanted.constFind(q.value(keyField_).toString());
+    if (it == wanted.constEnd()) continue;
+    Row& target = rows_[it.value()];
+    for (int i = 0; i < n; ++i) target[i] = q.value(i);
+  }
+  // A row removed meanwhile keeps only its key: it shows empty until the next refresh.
+  for (int r = from; r < to; ++r) stub_[r] = false;
 }
 
 bool Dataset::fetchUntil(int row) {
@@ -494,6 +540,7 @@ int Dataset::recordCount() {
 bool Dataset::isEmpty() { return rows_.isEmpty() && !fetchPage(); }
 
 void Dataset::setCurrent(int row) {
+  ensureLoaded(row);
   if (row == cur_) return;
   cur_ = row;
   emit currentChanged(cur_);
@@ -575,6 +622,7 @@ QString Dataset::displayText(const QVariant& v) {
 
 QVariant Dataset::valueAt(int row, int column) {
   fetchUntil(row);
+  ensureLoaded(row);
   if (row < 0 || row >= rows_.size() || column < 0 || column >= fields_.size()) return {};
   return rows_[row][column];
 }
@@ -597,6 +645,7 @@ void Dataset::append() {
   requireTable("append");
   recordCount();
   rows_.append(Row(fields_.size()));
+  stub_.append(false);
   dirty_ = QVector<bool>(fields_.size(), false);
   before_.clear();
   eof_ = bof_ = false;
@@ -689,6 +738,7 @@ void Dataset::post() {
 void Dataset::cancel() {
   if (state_ == Insert) {
     rows_.removeAt(cur_);
+    stub_.removeAt(cur_);
     dirty_.clear();
     setState(Browse);
     emit rowsReset();
@@ -715,6 +765,7 @@ void Dataset::remove() {
   Query q(*conn_, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(Dialect::quote(table_), Dialect::quote(key_)));
   q.add(rows_[cur_][fieldIndex(key_)]).exec();
   rows_.removeAt(cur_);
+  stub_.removeAt(cur_);
   emit rowsReset();
   const int row = rows_.isEmpty() ? -1 : qMin(cur_, int(rows_.size()) - 1);
   eof_ = rows_.isEmpty();

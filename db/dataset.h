@@ -76,7 +76,7 @@ class Dataset : public QObject {
   int execute();
 
   // Rows.
-  int recordCount();              // reads every remaining row
+  int recordCount();              // counts every remaining row (their values are read when looked at)
   bool isEmpty();
   int fetchedCount() const { return rows_.size(); }
   bool canFetchMore() const;
@@ -134,7 +134,8 @@ class Dataset : public QObject {
   void plan();
   bool fetchPage() { return fetchRows(pageSize_); }
   bool fetchRows(int limit);  // limit <= 0: every remaining row
-  bool fetchKeyed(int limit);
+  bool fetchKeyed(int limit, bool keysOnly);
+  void ensureLoaded(int row);
   void readWhole();
   bool fetchUntil(int row);
   void setCurrent(int row);
@@ -151,10 +152,16 @@ class Dataset : public QObject {
   // How the statement is read, worked out once per statement and key.
   QString plannedFor_;
   bool keyed_ = false;
+  QString body_;              // the statement without its ORDER BY
   QString pageSelect_;        // the statement wrapped, with its order values as extra columns
+  QString keysSelect_;        // the same, its order values alone (they end in the key)
   QVector<OrderTerm> order_;  // the statement's order, ending in the key
   QStringList plannedFields_;
   QVariantList lastOrder_;    // order values of the last row read; empty before the first page
+  int keyField_ = -1;
+  // Rows read far ahead (recordCount(), last()) are at first only their key; the rest of
+  // their values are read by key when they are looked at.
+  QVector<bool> stub_;
 
   bool exhausted_ = true;
   QStringList fields_;

@@ -227,6 +227,9 @@ TEST_P(DatasetTest, LastReadsTheRestAtOnceAndRefreshFindsADistantRow) {
   EXPECT_EQ(ds.text("NAME1"), "item 0000");
   EXPECT_EQ(ds.recNo(), 999);
   EXPECT_FALSE(ds.canFetchMore());
+  EXPECT_EQ(Dataset::displayText(ds.valueAt(500, ds.fieldIndex("NAME1"))), "item 0499") << "a row between, read when looked at";
+  conn_->exec("UPDATE \"FA2-2\" SET \"1SUPPLY\" = 'fresh' WHERE \"NAME1\" = 'item 0199'");
+  EXPECT_EQ(Dataset::displayText(ds.valueAt(800, ds.fieldIndex("1SUPPLY"))), "fresh");
   ds.moveTo(900);
   const QVariant key = ds.value("RID");
   ds.refresh();
