@@ -87,6 +87,7 @@ TEST_P(DatasetTest, FetchesInPagesAndMovesThroughRows) {
   Dataset ds(conn_.get());
   ds.setPageSize(40);
   ds.setSql("SELECT \"RID\", \"NAME1\" FROM \"FA2-2\" ORDER BY \"NAME1\"");
+  ds.setKeyTable("FA2-2", "RID");
   ds.open();
   EXPECT_EQ(ds.fetchedCount(), 40) << "only the first page is read on open";
   EXPECT_TRUE(ds.canFetchMore());
@@ -107,8 +108,10 @@ TEST_P(DatasetTest, ARollbackWhileRowsAreUnreadLosesNone) {
   addRows(120);
   Dataset ds(conn_.get());
   ds.setPageSize(25);
-  ds.setSql("SELECT \"NAME1\" FROM \"FA2-2\" ORDER BY \"NAME1\"");
+  ds.setSql("SELECT \"RID\", \"NAME1\" FROM \"FA2-2\" ORDER BY \"NAME1\"");
+  ds.setKeyTable("FA2-2", "RID");
   ds.open();
+  ASSERT_TRUE(ds.canFetchMore());
   {
     db::Transaction tx(*conn_);  // another action on the same connection fails
     conn_->exec("INSERT INTO \"FA2-2\" (\"NAME1\") VALUES ('zz')");
@@ -276,7 +279,7 @@ TEST_P(DatasetTest, PostRefusesARowChangedOrRemovedElsewhere) {
       }
       EXPECT_EQ(ds.state(), Dataset::Edit) << "the edit stays for the user to look again";
       EXPECT_EQ(ds.value("SALE").toLongLong(), 150);
-      EXPECT_THROW(ds.next(), db::DbError) << "moving away does not slip it through";
+      EXPECT_THROW(ds.first(), db::DbError) << "moving does not slip it through";
       const QVariant stored = other->scalar("SELECT \"SALE\" FROM \"FA2-2\" WHERE \"RID\" = ?", {rid});
       if (c.what == Removed) EXPECT_TRUE(stored.isNull());
       else EXPECT_EQ(stored.toLongLong(), c.what == SameColumnChanged ? 120 : 100);
