@@ -28,8 +28,11 @@ class Query;
 // pages, and a row that is there throughout is seen exactly once however other
 // workstations insert and delete meanwhile.  This needs a SELECT that selects the key
 // (unique among its rows), names every value by a bound placeholder (":name") and
-// orders by expressions over its own output columns, without LIMIT or FOR UPDATE.  Any
-// other statement, or one without a key table, is read whole when opened.
+// orders by expressions over its own output columns, without LIMIT or FOR UPDATE.
+// Going far ahead (last(), recordCount()) reads only the keys of the rows passed over;
+// the other values of a row are read by key when it is looked at (the current row, a
+// grid's cell).  Any other statement, or one without a key table, is read whole when
+// opened.
 // Column names are matched without regard to letter case.
 class Dataset : public QObject {
   Q_OBJECT
