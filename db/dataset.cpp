@@ -18,6 +18,8 @@ Dataset::~Dataset() = default;
 void Dataset::setConnection(Connection* conn) {
   close();
   conn_ = conn;
+  plans_.clear();  // worked out for the other database
+  plannedFor_.clear();
 }
 
 void Dataset::setSql(const QString& sql) {
@@ -186,9 +188,30 @@ QString overColumns(const QString& expr, const QStringList& fields) {
 void Dataset::plan() {
   const QString planKey = sql_ + QChar(0) + key_;
   if (planKey == plannedFor_) return;
+  const auto known = plans_.constFind(planKey);
+  if (known != plans_.constEnd()) {
+    keyed_ = known->keyed;
+    keyField_ = known->keyField;
+    body_ = known->body;
+    pageSelect_ = known->pageSelect;
+    keysSelect_ = known->keysSelect;
+    order_ = known->order;
+    plannedFields_ = known->fields;
+    plannedFor_ = planKey;
+    return;
+  }
+  planAfresh();
+  if (plans_.size() >= 32) plans_.clear();
+  plans_.insert(planKey, {keyed_, keyField_, body_, pageSelect_, keysSelect_, order_, plannedFields_});
   plannedFor_ = planKey;
+}
+
+void Dataset::planAfresh() {
+  plannedFor_.clear();
   keyed_ = false;
   keyField_ = -1;
+  body_.clear();
+  keysSelect_.clear();
   order_.clear();
   plannedFields_.clear();
   pageSelect_.clear();
@@ -221,7 +244,7 @@ void Dataset::plan() {
   try {
     probe.exec();
   } catch (const DbError&) {
-    plannedFor_.clear();  // worked out again at the next open
+    keyed_ = false;  // worked out again at the next open
     throw;
   }
   const QSqlRecord rec = probe.raw().record();

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -135,6 +136,7 @@ class Dataset : public QObject {
     bool nullsFirst = false;
   };
   void plan();
+  void planAfresh();
   bool fetchPage() { return fetchRows(pageSize_); }
   bool fetchRows(int limit);  // limit <= 0: every remaining row
   bool fetchKeyed(int limit, bool keysOnly);
@@ -160,6 +162,14 @@ class Dataset : public QObject {
   QString keysSelect_;        // the same, its order values alone (they end in the key)
   QVector<OrderTerm> order_;  // the statement's order, ending in the key
   QStringList plannedFields_;
+  struct Plan {
+    bool keyed;
+    int keyField;
+    QString body, pageSelect, keysSelect;
+    QVector<OrderTerm> order;
+    QStringList fields;
+  };
+  QHash<QString, Plan> plans_;  // the statements this dataset ran, as a search tries one after another
   QVariantList lastOrder_;    // order values of the last row read; empty before the first page
   int keyField_ = -1;
   // Rows read far ahead (recordCount(), last()) are at first only their key; the rest of
