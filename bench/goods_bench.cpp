@@ -81,6 +81,7 @@ int fillFirstScreen(db::Dataset& ds, const goods::GoodsStatement& s) {
 void typedPrefix(benchmark::State& state, const QString& column, const QString& typed) {
   db::Connection& conn = *catalogue().conn;
   db::Dataset ds(&conn);
+  ds.setKeyTable(QStringLiteral("D"), QStringLiteral("COD1"));  // as the goods screen's, read by pages
   goods::GoodsFilter f;
   for (auto _ : state) {
     (column == QLatin1String("NAME1") ? f.name1 : f.name3) = typed;
@@ -106,6 +107,7 @@ BENCHMARK(BM_GoodsScreenTypedPersianName)->DenseRange(0, 2)->Unit(benchmark::kMi
 void BM_BarcodeLookup(benchmark::State& state) {
   db::Connection& conn = *catalogue().conn;
   db::Dataset ds(&conn);
+  ds.setKeyTable(QStringLiteral("D"), QStringLiteral("COD1"));
   const bool found = state.range(0) != 0;
   const QString code = found ? goods::DemoBarcode(100000 + kGoods / 2) : QStringLiteral("6269999999999");
   for (auto _ : state) {
