@@ -141,7 +141,7 @@ TForm1::TForm1(db::Connection* connection, QWidget* parent)
   ADOQuery1->setSql(QStringLiteral("SELECT * FROM \"N\" ORDER BY \"RID\""));
   ADOQuery2 = new db::Dataset(ADOConnection1, this);
   ADOQuery2->setSql(QStringLiteral("SELECT * FROM \"ADASTR\" ORDER BY \"RID\""));
-  ADOQuery2->setUpdateTable(QStringLiteral("ADASTR"), QStringLiteral("RID"));
+  ADOQuery2->setKeyTable(QStringLiteral("ADASTR"), QStringLiteral("RID"));  // read-only: screens compare with it
   ADOQuery18 = new db::Dataset(ADOConnection1, this);
   ADOQuery18->setSql(QStringLiteral("SELECT * FROM \"CHAGHF\" ORDER BY \"RID\""));
 

@@ -120,6 +120,7 @@ void chainCore(benchmark::State& state, Catalogue* c) {
     return;
   }
   db::Dataset ds(c->conn.get());
+  ds.setKeyTable(QStringLiteral("D"), QStringLiteral("COD1"));  // as the screen's goods dataset, read by pages
   dispensing::SearchFields f;
   f.usable = QStringLiteral("دارد");
   f.name1 = c->typed[state.range(0)];

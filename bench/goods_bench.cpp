@@ -1,6 +1,8 @@
 // The goods catalogue's searches over 50,000 goods on SQLite: a name prefix as it is
 // typed on the goods screen (statement, first page of rows, the first screen's cells
-// read), and the barcode lookup of a scan.
+// read), and the barcode lookup of a scan.  The whole catalogue opened and moved to its
+// last row (after a new item, "last" in the navigator) on SQLite and, when
+// PHARMACY_TEST_PG names a server, PostgreSQL.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -24,14 +26,26 @@ constexpr int kScreenRows = 30;  // rows the goods grid shows at once
 struct Catalogue {
   QTemporaryDir dir;
   std::unique_ptr<db::Connection> conn;
-  Catalogue() {
-    // GOODS_BENCH_DB keeps the catalogue in a file of one's choice (to look at its plans).
-    QString path = qEnvironmentVariable("GOODS_BENCH_DB");
-    if (path.isEmpty()) path = dir.filePath(QStringLiteral("bench.db"));
-    conn = std::make_unique<db::Connection>(db::ConnectionSettings::sqlite(path));
+  explicit Catalogue(bool postgres = false) {
+    if (postgres) {
+      db::ConnectionSettings admin = db::ConnectionSettings::postgres(qEnvironmentVariable("PHARMACY_TEST_PG"));
+      {
+        db::Connection c(admin);
+        if (!c.open()) qFatal("cannot reach the PostgreSQL server");
+        c.exec(QStringLiteral("DROP DATABASE IF EXISTS \"goods_bench\" WITH (FORCE)"));
+        c.exec(QStringLiteral("CREATE DATABASE \"goods_bench\" ENCODING 'UTF8' TEMPLATE template0"));
+      }
+      admin.database = QStringLiteral("goods_bench");
+      conn = std::make_unique<db::Connection>(admin);
+    } else {
+      // GOODS_BENCH_DB keeps the catalogue in a file of one's choice (to look at its plans).
+      QString path = qEnvironmentVariable("GOODS_BENCH_DB");
+      if (path.isEmpty()) path = dir.filePath(QStringLiteral("bench.db"));
+      conn = std::make_unique<db::Connection>(db::ConnectionSettings::sqlite(path));
+    }
     if (!conn->open()) qFatal("cannot open the benchmark database");
     // GOODS_BENCH_CACHE_MB measures with a larger SQLite page cache than the default.
-    if (const int mb = qEnvironmentVariableIntValue("GOODS_BENCH_CACHE_MB"); mb > 0)
+    if (const int mb = qEnvironmentVariableIntValue("GOODS_BENCH_CACHE_MB"); mb > 0 && !postgres)
       conn->exec(QStringLiteral("PRAGMA cache_size = -%1").arg(mb * 1024));
     db::UpgradeSchema(*conn, db::CoreMigrations());
     db::UpgradeSchema(*conn, goods::GoodsMigrations());
@@ -45,6 +59,12 @@ struct Catalogue {
 Catalogue& catalogue() {
   static Catalogue c;
   return c;
+}
+
+Catalogue* postgresCatalogue() {
+  static std::unique_ptr<Catalogue> c =
+      qEnvironmentVariableIsEmpty("PHARMACY_TEST_PG") ? nullptr : std::make_unique<Catalogue>(true);
+  return c.get();
 }
 
 // Opens the search and reads the cells of its first screen, as the grid does.
@@ -61,6 +81,7 @@ int fillFirstScreen(db::Dataset& ds, const goods::GoodsStatement& s) {
 void typedPrefix(benchmark::State& state, const QString& column, const QString& typed) {
   db::Connection& conn = *catalogue().conn;
   db::Dataset ds(&conn);
+  ds.setKeyTable(QStringLiteral("D"), QStringLiteral("COD1"));  // as the goods screen's, read by pages
   goods::GoodsFilter f;
   for (auto _ : state) {
     (column == QLatin1String("NAME1") ? f.name1 : f.name3) = typed;
@@ -86,6 +107,7 @@ BENCHMARK(BM_GoodsScreenTypedPersianName)->DenseRange(0, 2)->Unit(benchmark::kMi
 void BM_BarcodeLookup(benchmark::State& state) {
   db::Connection& conn = *catalogue().conn;
   db::Dataset ds(&conn);
+  ds.setKeyTable(QStringLiteral("D"), QStringLiteral("COD1"));
   const bool found = state.range(0) != 0;
   const QString code = found ? goods::DemoBarcode(100000 + kGoods / 2) : QStringLiteral("6269999999999");
   for (auto _ : state) {
@@ -98,6 +120,32 @@ void BM_BarcodeLookup(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BarcodeLookup)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// The whole catalogue opened and moved to its last row, as the goods screen does after
+// registering a new item: open() then last() on the goods screen's dataset.
+void openAndLast(benchmark::State& state, Catalogue* c) {
+  if (!c) {
+    state.SkipWithError("PHARMACY_TEST_PG is not set");
+    return;
+  }
+  db::Dataset ds(c->conn.get());
+  ds.setKeyTable(QStringLiteral("D"), QStringLiteral("COD1"));
+  ds.setWritable(true);
+  const goods::GoodsStatement s = state.range(0) == 0 ? goods::AllGoods()
+                                                      : goods::CombinedSearch(c->conn->dialect(), goods::GoodsFilter{});
+  for (auto _ : state) {
+    s.applyTo(ds);
+    ds.open();
+    ds.last();
+    benchmark::DoNotOptimize(ds.value(QStringLiteral("COD1")));
+  }
+  state.counters["rows"] = ds.fetchedCount();
+}
+// Arg 0: in code order (after a new item); 1: in name order (the unfiltered search).
+void BM_OpenAndLast_SQLite(benchmark::State& state) { openAndLast(state, &catalogue()); }
+BENCHMARK(BM_OpenAndLast_SQLite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+void BM_OpenAndLast_PostgreSQL(benchmark::State& state) { openAndLast(state, postgresCatalogue()); }
+BENCHMARK(BM_OpenAndLast_PostgreSQL)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The goods screen itself: from the change of the name field's text to the grid filled
 // with its first screen of rows (painted offscreen).
@@ -129,6 +177,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   catalogue();
+  postgresCatalogue();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

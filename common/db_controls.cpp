@@ -37,7 +37,7 @@ void DataLink::reload() {
 void DataLink::write(const QString& text, bool startEdit) {
   if (busy_ || !dataset_ || !dataset_->isOpen() || !dataset_->hasField(column_)) return;
   const bool editing = dataset_->state() == db::Dataset::Edit || dataset_->state() == db::Dataset::Insert;
-  if (!editing && !startEdit) return;
+  if (!editing && (!startEdit || !dataset_->isWritable())) return;  // a read-only row: the text stays in the field
   busy_ = true;
   if (!editing) {
     if (dataset_->recNo() < 0) dataset_->append();

@@ -27,7 +27,8 @@ class DataLink : public QObject {
   QString currentText() const;
   // Writes a value into the current row.  With startEdit, a row in browse state is put
   // into edit first (and an empty dataset gets a new row); without it, only a row
-  // already being edited or inserted takes the value.
+  // already being edited or inserted takes the value.  A read-only dataset takes
+  // nothing: the typed text stays in the field alone.
   void write(const QString& text, bool startEdit);
   void reload();
 

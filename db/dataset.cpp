@@ -1,7 +1,9 @@
 #include "db/dataset.h"
 
 #include <QSqlError>
+#include <QRegularExpression>
 #include <QSqlRecord>
+#include <optional>
 
 #include "db/connection.h"
 #include "db/db_error.h"
@@ -16,6 +18,8 @@ Dataset::~Dataset() = default;
 void Dataset::setConnection(Connection* conn) {
   close();
   conn_ = conn;
+  plans_.clear();  // worked out for the other database
+  plannedFor_.clear();
 }
 
 void Dataset::setSql(const QString& sql) {
@@ -36,53 +40,298 @@ void Dataset::bind(const QString& placeholder, const QVariant& value) {
 
 void Dataset::clearBindings() { bindings_.clear(); }
 
-void Dataset::setUpdateTable(const QString& table, const QString& keyColumn) {
+void Dataset::setKeyTable(const QString& table, const QString& keyColumn) {
   table_ = table;
   key_ = keyColumn;
 }
 
+const QString Dataset::kRowChangedElsewhere =
+    QStringLiteral("اين رديف در ايستگاه ديگري تغيير کرده يا حذف شده است. دوباره نگاه کنيد.");
+
 void Dataset::requireTable(const char* what) const {
+  if (!writable_)
+    throw DbError(QStringLiteral("Dataset is read-only for %1: %2").arg(QLatin1String(what), sql_));
   if (table_.isEmpty() || key_.isEmpty())
-    throw DbError(QStringLiteral("Dataset has no update table for %1: %2").arg(QLatin1String(what), sql_));
+    throw DbError(QStringLiteral("Dataset has no key table for %1: %2").arg(QLatin1String(what), sql_));
   if (fieldIndex(key_) < 0)
     throw DbError(QStringLiteral("Dataset statement does not select the key %1: %2").arg(key_, sql_));
 }
 
-bool Dataset::isPageable(const QString& sql) {
-  const QString t = sql.trimmed();
-  if (!t.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)) return false;
-  if (t.contains('?') || t.contains(QLatin1String("FOR UPDATE"), Qt::CaseInsensitive)) return false;
-  if (t.contains(QLatin1String(" LIMIT "), Qt::CaseInsensitive)) return false;
-  return true;
+namespace {
+
+// The statement's text cut into its top-level words and the positions where they start:
+// nothing inside parentheses, quotes or comments counts.
+struct TopWord {
+  QString word;  // upper case
+  int pos;
+};
+
+QVector<TopWord> topLevelWords(const QString& sql, bool* ok) {
+  QVector<TopWord> words;
+  int depth = 0;
+  *ok = true;
+  for (int i = 0; i < sql.size();) {
+    const QChar c = sql[i];
+    if (c == '\'' || c == '"') {
+      const int close = sql.indexOf(c, i + 1);
+      if (close < 0) {
+        *ok = false;
+        return words;
+      }
+      i = close + 1;
+    } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
+      *ok = false;  // comments: not worth understanding here
+      return words;
+    } else if (c == '(') {
+      ++depth, ++i;
+    } else if (c == ')') {
+      --depth, ++i;
+    } else if (c.isLetter() || c == '_') {
+      int j = i;
+      while (j < sql.size() && (sql[j].isLetterOrNumber() || sql[j] == '_')) ++j;
+      if (depth == 0) words.append({sql.mid(i, j - i).toUpper(), i});
+      i = j;
+    } else {
+      ++i;
+    }
+  }
+  if (depth != 0) *ok = false;
+  return words;
 }
 
-void Dataset::readRecordLayout() {
-  fields_.clear();
-  const QSqlRecord rec = query_->raw().record();
-  for (int i = 0; i < rec.count(); ++i) fields_ << rec.fieldName(i);
+// Splits text at its top-level commas.
+QStringList splitTopLevel(const QString& text) {
+  QStringList parts;
+  int depth = 0, from = 0;
+  QChar quote;
+  for (int i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (!quote.isNull()) {
+      if (c == quote) quote = QChar();
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      --depth;
+    } else if (c == ',' && depth == 0) {
+      parts << text.mid(from, i - from).trimmed();
+      from = i + 1;
+    }
+  }
+  parts << text.mid(from).trimmed();
+  return parts;
+}
+
+const QStringList& sqlWords() {
+  static const QStringList words = {"AND", "OR",   "NOT",  "IS",      "NULL", "CASE",  "WHEN", "THEN",
+                                    "ELSE", "END", "AS",   "IN",      "LIKE", "TRUE",  "FALSE", "BETWEEN",
+                                    "CAST", "TEXT", "INTEGER", "BIGINT", "NUMERIC", "REAL", "VARCHAR", "DATE"};
+  return words;
+}
+
+// The expression with table qualifiers dropped ("D"."NAME1" -> "NAME1"), or an empty
+// string when it refers to anything but the given output columns.
+QString overColumns(const QString& expr, const QStringList& fields) {
+  QString out;
+  auto isField = [&](const QString& name) {
+    for (const QString& f : fields)
+      if (f.compare(name, Qt::CaseInsensitive) == 0) return true;
+    return false;
+  };
+  for (int i = 0; i < expr.size();) {
+    const QChar c = expr[i];
+    int j = i;
+    QString name;
+    bool identifier = false;
+    if (c == '\'') {
+      j = expr.indexOf('\'', i + 1);
+      if (j < 0) return {};
+      out += expr.mid(i, j + 1 - i);
+      i = j + 1;
+      continue;
+    }
+    if (c == '"') {
+      j = expr.indexOf('"', i + 1);
+      if (j < 0) return {};
+      name = expr.mid(i + 1, j - i - 1);
+      j += 1;
+      identifier = true;
+    } else if (c.isLetter() || c == '_') {
+      while (j < expr.size() && (expr[j].isLetterOrNumber() || expr[j] == '_')) ++j;
+      name = expr.mid(i, j - i);
+      identifier = true;
+    }
+    if (!identifier) {
+      out += c;
+      ++i;
+      continue;
+    }
+    int k = j;
+    while (k < expr.size() && expr[k].isSpace()) ++k;
+    if (k < expr.size() && expr[k] == '.') {  // a qualifier: drop it
+      ++k;
+      while (k < expr.size() && expr[k].isSpace()) ++k;
+      i = k;
+      continue;
+    }
+    const bool call = k < expr.size() && expr[k] == '(' && c != '"';
+    if (!call && !(c != '"' && sqlWords().contains(name.toUpper())) && !isField(name)) return {};
+    out += expr.mid(i, j - i);
+    i = j;
+  }
+  return out.trimmed();
+}
+
+}  // namespace
+
+void Dataset::plan() {
+  const QString planKey = sql_ + QChar(0) + key_;
+  if (planKey == plannedFor_) return;
+  const auto known = plans_.constFind(planKey);
+  if (known != plans_.constEnd()) {
+    keyed_ = known->keyed;
+    keyField_ = known->keyField;
+    body_ = known->body;
+    pageSelect_ = known->pageSelect;
+    keysSelect_ = known->keysSelect;
+    order_ = known->order;
+    plannedFields_ = known->fields;
+    plannedFor_ = planKey;
+    return;
+  }
+  planAfresh();
+  if (plans_.size() >= 32) plans_.clear();
+  plans_.insert(planKey, {keyed_, keyField_, body_, pageSelect_, keysSelect_, order_, plannedFields_});
+  plannedFor_ = planKey;
+}
+
+void Dataset::planAfresh() {
+  plannedFor_.clear();
+  keyed_ = false;
+  keyField_ = -1;
+  body_.clear();
+  keysSelect_.clear();
+  order_.clear();
+  plannedFields_.clear();
+  pageSelect_.clear();
+  if (key_.isEmpty() || sql_.contains('?')) return;
+
+  bool ok = false;
+  const QVector<TopWord> words = topLevelWords(sql_, &ok);
+  if (!ok || words.isEmpty() || words.first().word != QLatin1String("SELECT")) return;
+  int orderAt = -1;
+  for (int i = 0; i < words.size(); ++i) {
+    const QString& w = words[i].word;
+    if (w == QLatin1String("LIMIT") || w == QLatin1String("OFFSET") || w == QLatin1String("FETCH") ||
+        w == QLatin1String("FOR") || w == QLatin1String("INTO"))
+      return;
+    if (w == QLatin1String("ORDER") && i + 1 < words.size() && words[i + 1].word == QLatin1String("BY"))
+      orderAt = i;
+  }
+  QString body = sql_.trimmed();
+  QStringList terms;
+  if (orderAt >= 0) {
+    body = sql_.left(words[orderAt].pos).trimmed();
+    const QString list = sql_.mid(words[orderAt + 1].pos + 2).trimmed();
+    terms = splitTopLevel(list.endsWith(';') ? list.chopped(1) : list);
+  }
+  if (body.endsWith(';')) body.chop(1);
+
+  // The statement's output columns, without running it.
+  Query probe(*conn_, QStringLiteral("SELECT * FROM (") + body + QStringLiteral(") AS \"dataset_p\" WHERE 1 = 0"));
+  for (const auto& b : bindings_) probe.bind(b.first, b.second);
+  try {
+    probe.exec();
+  } catch (const DbError&) {
+    keyed_ = false;  // worked out again at the next open
+    throw;
+  }
+  const QSqlRecord rec = probe.raw().record();
+  for (int i = 0; i < rec.count(); ++i) plannedFields_ << rec.fieldName(i);
+  probe.raw().finish();
+  int keyAt = -1;
+  for (int i = 0; i < plannedFields_.size(); ++i) {
+    if (plannedFields_[i].compare(key_, Qt::CaseInsensitive) != 0) continue;
+    if (keyAt >= 0) return;  // selected twice: which one is the key?
+    keyAt = i;
+  }
+  if (keyAt < 0) return;
+  keyField_ = keyAt;
+
+  const bool postgres = conn_->dialect().isPostgres();
+  for (QString t : terms) {
+    if (t.isEmpty()) return;
+    OrderTerm term;
+    auto takeTail = [&t](const char* tail) {
+      static const QRegularExpression space(QStringLiteral("\\s+"));
+      const QString w = QString::fromLatin1(tail);
+      QString norm = t;
+      norm.replace(space, QStringLiteral(" "));
+      if (!norm.endsWith(QLatin1Char(' ') + w, Qt::CaseInsensitive)) return false;
+      t = norm.left(norm.size() - w.size() - 1).trimmed();
+      return true;
+    };
+    std::optional<bool> nullsFirst;
+    if (takeTail("NULLS FIRST")) nullsFirst = true;
+    else if (takeTail("NULLS LAST")) nullsFirst = false;
+    if (takeTail("DESC")) term.descending = true;
+    else takeTail("ASC");
+    static const QRegularExpression collate(QStringLiteral("\\s+COLLATE\\s+(\"[^\"]+\"|\\w+)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const auto m = collate.match(t);
+    if (m.hasMatch()) {
+      term.collate = QStringLiteral(" COLLATE ") + m.captured(1);
+      t = t.left(m.capturedStart()).trimmed();
+    }
+    bool number = false;
+    const int position = t.toInt(&number);
+    if (number) {
+      if (position < 1 || position > plannedFields_.size()) return;
+      term.expr = Dialect::quote(plannedFields_[position - 1]);
+    } else {
+      term.expr = overColumns(t, plannedFields_);
+      if (term.expr.isEmpty()) return;
+    }
+    // Where each database puts nulls unless told: SQLite before every value, PostgreSQL
+    // after (in ascending order).
+    term.nullsFirst = nullsFirst.value_or(postgres ? term.descending : !term.descending);
+    order_.append(term);
+    if (term.collate.isEmpty() && term.expr.compare(Dialect::quote(plannedFields_[keyAt]), Qt::CaseInsensitive) == 0)
+      break;  // the key itself: the order is total already
+  }
+  if (order_.isEmpty() || order_.last().expr.compare(Dialect::quote(plannedFields_[keyAt]), Qt::CaseInsensitive) != 0 ||
+      !order_.last().collate.isEmpty()) {
+    OrderTerm key;
+    key.expr = Dialect::quote(plannedFields_[keyAt]);
+    key.nullsFirst = !postgres;
+    order_.append(key);
+  }
+
+  QStringList extra;
+  for (int i = 0; i < order_.size(); ++i)
+    extra << order_[i].expr + QStringLiteral(" AS \"dataset_o%1\"").arg(i);
+  body_ = body;
+  pageSelect_ = QStringLiteral("SELECT \"dataset_p\".*, ") + extra.join(QStringLiteral(", ")) +
+                QStringLiteral(" FROM (") + body + QStringLiteral(") AS \"dataset_p\"");
+  keysSelect_ = QStringLiteral("SELECT ") + extra.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + body +
+                QStringLiteral(") AS \"dataset_p\"");
+  keyed_ = true;
 }
 
 void Dataset::open() {
   if (!conn_) throw DbError(QStringLiteral("Dataset has no connection"), sql_);
   close();
   rows_.clear();
-  offset_ = 0;
-  // SQLite streams the rows of one statement page by page.  PostgreSQL would hand the
-  // client a statement's whole result at once (and end a streamed one as soon as
-  // another statement runs), so there a plain query is read in pages of its own.
-  paged_ = conn_->dialect().isPostgres() && isPageable(sql_);
-  if (paged_) {
-    exhausted_ = false;
-    fetchPage();
+  stub_.clear();
+  lastOrder_.clear();
+  plan();
+  exhausted_ = false;
+  if (keyed_) {
+    fields_ = plannedFields_;
+    fetchKeyed(pageSize_, false);
   } else {
-    auto q = std::make_unique<Query>(*conn_, sql_);
-    q->setForwardOnly(!conn_->dialect().isPostgres());
-    for (const auto& b : bindings_) q->bind(b.first, b.second);
-    q->exec();
-    query_ = std::move(q);
-    exhausted_ = false;
-    readRecordLayout();
-    fetchPage();
+    readWhole();
   }
   state_ = Browse;
   setCurrent(rows_.isEmpty() ? -1 : 0);
@@ -95,13 +344,13 @@ void Dataset::open() {
 }
 
 void Dataset::close() {
-  if (state_ == Inactive && !query_ && !paged_) return;
-  query_.reset();
-  paged_ = false;
+  if (state_ == Inactive && exhausted_) return;
   exhausted_ = true;
   rows_.clear();
+  stub_.clear();
   fields_.clear();
   dirty_.clear();
+  lastOrder_.clear();
   cur_ = -1;
   eof_ = bof_ = true;
   const bool wasOpen = state_ != Inactive;
@@ -115,14 +364,22 @@ void Dataset::close() {
 }
 
 void Dataset::refresh() {
-  QVariantList key;
-  if (cur_ >= 0 && !key_.isEmpty() && fieldIndex(key_) >= 0) key = keyOf(cur_);
+  QVariant key;
+  const int k0 = fieldIndex(key_);
+  if (cur_ >= 0 && !key_.isEmpty() && k0 >= 0) key = rows_[cur_][k0];
   open();
-  if (key.isEmpty()) return;
+  if (key.isNull()) return;
   const int k = fieldIndex(key_);
+  if (k < 0) return;
+  // Look through the rows read so far, then read on in ever larger pages: the row is
+  // found in a few statements wherever it is.
+  int chunk = pageSize_;
   for (int r = 0;; ++r) {
-    if (r >= rows_.size() && !fetchPage()) break;
-    if (r < rows_.size() && rows_[r][k] == key.first()) {
+    if (r >= rows_.size()) {
+      if (!fetchRows(chunk)) break;
+      chunk = qMin(chunk * 4, 1 << 20);
+    }
+    if (rows_[r][k] == key) {
       setCurrent(r);
       return;
     }
@@ -139,71 +396,174 @@ int Dataset::execute() {
   return q.rowsAffected();
 }
 
-bool Dataset::canFetchMore() const { return (paged_ || query_) && !exhausted_; }
+bool Dataset::canFetchMore() const { return state_ != Inactive && !exhausted_; }
 
-bool Dataset::fetchPage() {
-  if (paged_) return fetchSqlPage();
-  if (!query_ || exhausted_) return false;
-  const int first = rows_.size();
-  const int n = fields_.size();
-  int got = 0;
-  while (got < pageSize_ && query_->next()) {
-    Row row(n);
-    for (int i = 0; i < n; ++i) row[i] = query_->value(i);
-    rows_.append(std::move(row));
-    ++got;
-  }
-  if (got < pageSize_) {
-    // A statement that ended in an error has not given all its rows: say so rather
-    // than show a shortened list as if it were whole.
-    const QString error = query_->raw().lastError().isValid() ? query_->raw().lastError().text() : QString();
-    query_.reset();  // frees the statement, so it holds no lock on the database
-    if (!error.isEmpty()) throw DbError(error, sql_);
-    exhausted_ = true;
-  }
-  if (got > 0) emit rowsFetched(first, rows_.size() - 1);
-  return got > 0;
-}
-
-bool Dataset::fetchSqlPage() {
-  if (exhausted_) return false;
-  // The statement's rows in its own order, one page at a time.
-  Query q(*conn_, QStringLiteral("SELECT * FROM (") + sql_ +
-                      QStringLiteral(") AS \"dataset_page\" LIMIT :dataset_limit OFFSET :dataset_offset"));
+void Dataset::readWhole() {
+  // The whole result in one statement, finished before anything else runs: nothing
+  // holds a read lock or a snapshot while the rows are on screen.
+  Query q(*conn_, sql_);
+  q.setForwardOnly(!conn_->dialect().isPostgres());
   for (const auto& b : bindings_) q.bind(b.first, b.second);
-  q.bind(QStringLiteral(":dataset_limit"), pageSize_);
-  q.bind(QStringLiteral(":dataset_offset"), offset_);
   q.exec();
-  if (fields_.isEmpty()) {
-    const QSqlRecord rec = q.raw().record();
-    for (int i = 0; i < rec.count(); ++i) fields_ << rec.fieldName(i);
-  }
-  const int first = rows_.size();
+  const QSqlRecord rec = q.raw().record();
+  fields_.clear();
+  for (int i = 0; i < rec.count(); ++i) fields_ << rec.fieldName(i);
   const int n = fields_.size();
-  int got = 0;
   while (q.next()) {
     Row row(n);
     for (int i = 0; i < n; ++i) row[i] = q.value(i);
     rows_.append(std::move(row));
-    ++got;
   }
-  offset_ += got;
-  if (got < pageSize_) exhausted_ = true;
+  stub_ = QVector<bool>(rows_.size(), false);
+  // A statement that ended in an error has not given all its rows: say so rather than
+  // show a shortened list as if it were whole.
+  const QSqlError error = q.raw().lastError();
+  if (error.isValid() && error.type() != QSqlError::NoError) throw DbError(error.text(), sql_);
+  exhausted_ = true;
+  if (!rows_.isEmpty()) emit rowsFetched(0, rows_.size() - 1);
+}
+
+bool Dataset::fetchRows(int limit) {
+  if (exhausted_ || !keyed_) return false;
+  // Far ahead, only the keys: a row's values are read when it is looked at.
+  return fetchKeyed(limit, limit <= 0 || limit > pageSize_);
+}
+
+bool Dataset::fetchKeyed(int limit, bool keysOnly) {
+  if (exhausted_) return false;
+  // The rows after the last one read, in the statement's order made total by the key:
+  // for terms t1..tn and the last row's values v1..vn,
+  //   (t1 after v1) OR (t1 = v1 AND t2 after v2) OR ...
+  // with nulls placed where the database's own ORDER BY puts them.
+  QString sql = keysOnly ? keysSelect_ : pageSelect_;
+  QVector<QPair<QString, QVariant>> values;
+  if (!lastOrder_.isEmpty()) {
+    QStringList any;
+    QStringList equalSoFar;
+    for (int i = 0; i < order_.size(); ++i) {
+      const OrderTerm& t = order_[i];
+      const QString e = QStringLiteral("(") + t.expr + QStringLiteral(")") + t.collate;
+      const QVariant& v = lastOrder_[i];
+      const QString ph = QStringLiteral(":dataset_k%1").arg(i);
+      QString after, equal;
+      if (v.isNull()) {
+        after = t.nullsFirst ? e + QStringLiteral(" IS NOT NULL") : QString();
+        equal = e + QStringLiteral(" IS NULL");
+      } else {
+        after = e + (t.descending ? QStringLiteral(" < ") : QStringLiteral(" > ")) + ph;
+        if (!t.nullsFirst) after = QStringLiteral("(") + after + QStringLiteral(" OR ") + e + QStringLiteral(" IS NULL)");
+        equal = e + QStringLiteral(" = ") + ph;
+        values.append({ph, v});
+      }
+      if (!after.isEmpty()) {
+        QStringList conj = equalSoFar;
+        conj << after;
+        any << QStringLiteral("(") + conj.join(QStringLiteral(" AND ")) + QStringLiteral(")");
+      }
+      equalSoFar << equal;
+    }
+    if (any.isEmpty()) {
+      exhausted_ = true;
+      return false;
+    }
+    sql += QStringLiteral(" WHERE ") + any.join(QStringLiteral(" OR "));
+  }
+  QStringList by;
+  for (const OrderTerm& t : order_) {
+    QString b = t.expr + t.collate + (t.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+    if (conn_->dialect().isPostgres()) b += t.nullsFirst ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST");
+    by << b;
+  }
+  sql += QStringLiteral(" ORDER BY ") + by.join(QStringLiteral(", "));
+  if (limit > 0) sql += QStringLiteral(" LIMIT :dataset_limit");
+
+  const int first = rows_.size();
+  int got = 0;
+  {
+    Query q(*conn_, sql);
+    q.setForwardOnly(!conn_->dialect().isPostgres());
+    for (const auto& b : bindings_) q.bind(b.first, b.second);
+    for (const auto& b : values) q.bind(b.first, b.second);
+    if (limit > 0) q.bind(QStringLiteral(":dataset_limit"), limit);
+    q.exec();
+    const int n = fields_.size();
+    const int m = order_.size();
+    const int skip = keysOnly ? 0 : n;  // where the order values start
+    QVariantList last;
+    last.reserve(m);
+    while (q.next()) {
+      Row row(n);
+      if (keysOnly) {
+        row[keyField_] = q.value(m - 1);  // the key ends the order
+      } else {
+        for (int i = 0; i < n; ++i) row[i] = q.value(i);
+      }
+      rows_.append(std::move(row));
+      stub_.append(keysOnly);
+      ++got;
+      last.clear();
+      for (int i = 0; i < m; ++i) last << q.value(skip + i);
+    }
+    const QSqlError error = q.raw().lastError();
+    if (error.isValid() && error.type() != QSqlError::NoError) throw DbError(error.text(), sql);
+    if (got > 0) lastOrder_ = last;
+  }  // the statement ends here: no read stays open between pages
+  if (limit <= 0 || got < limit) exhausted_ = true;
   if (got > 0) emit rowsFetched(first, rows_.size() - 1);
   return got > 0;
+}
+
+void Dataset::ensureLoaded(int row) {
+  if (row < 0 || row >= stub_.size() || !stub_[row]) return;
+  // The row and its neighbours that are only keys yet, read by key in one statement.
+  const int from = qMax(0, row - pageSize_ / 2);
+  const int to = qMin(int(rows_.size()), row + pageSize_);
+  QHash<QString, int> wanted;
+  QStringList marks;
+  QVariantList keys;
+  for (int r = from; r < to; ++r) {
+    if (!stub_[r]) continue;
+    wanted.insert(rows_[r][keyField_].toString(), r);
+    marks << QStringLiteral(":dataset_i%1").arg(keys.size());
+    keys << rows_[r][keyField_];
+  }
+  const QString sql = QStringLiteral("SELECT * FROM (") + body_ + QStringLiteral(") AS \"dataset_p\" WHERE ") +
+                      Dialect::quote(fields_[keyField_]) + QStringLiteral(" IN (") + marks.join(',') + QStringLiteral(")");
+  Query q(*conn_, sql);
+  for (const auto& b : bindings_) q.bind(b.first, b.second);
+  for (int i = 0; i < keys.size(); ++i) q.bind(marks[i], keys[i]);
+  q.exec();
+  const int n = fields_.size();
+  while (q.next()) {
+    const auto it = wanted.constFind(q.value(keyField_).toString());
+    if (it == wanted.constEnd()) continue;
+    Row& target = rows_[it.value()];
+    for (int i = 0; i < n; ++i) target[i] = q.value(i);
+  }
+  // A row removed meanwhile keeps only its key: it shows empty until the next refresh.
+  for (int r = from; r < to; ++r) stub_[r] = false;
+}
+
+bool Dataset::fetchUntil(int row) {
+  if (row < rows_.size()) return true;
+  if (!exhausted_ && keyed_) {
+    const int missing = row + 1 - rows_.size();
+    fetchRows(((missing + pageSize_ - 1) / pageSize_) * pageSize_);
+  }
+  return row < rows_.size();
 }
 
 void Dataset::fetchMore() { fetchPage(); }
 
 int Dataset::recordCount() {
-  while (fetchPage()) {
-  }
+  fetchRows(0);  // the rest in one statement
   return rows_.size();
 }
 
 bool Dataset::isEmpty() { return rows_.isEmpty() && !fetchPage(); }
 
 void Dataset::setCurrent(int row) {
+  ensureLoaded(row);
   if (row == cur_) return;
   cur_ = row;
   emit currentChanged(cur_);
@@ -217,8 +577,7 @@ void Dataset::setState(State s) {
 
 bool Dataset::moveTo(int row) {
   if (state_ == Edit || state_ == Insert) post();
-  while (row >= rows_.size() && fetchPage()) {
-  }
+  fetchUntil(row);
   if (row < 0 || row >= rows_.size()) return false;
   eof_ = bof_ = false;
   setCurrent(row);
@@ -285,8 +644,8 @@ QString Dataset::displayText(const QVariant& v) {
 }
 
 QVariant Dataset::valueAt(int row, int column) {
-  while (row >= rows_.size() && fetchPage()) {
-  }
+  fetchUntil(row);
+  ensureLoaded(row);
   if (row < 0 || row >= rows_.size() || column < 0 || column >= fields_.size()) return {};
   return rows_[row][column];
 }
@@ -309,6 +668,7 @@ void Dataset::append() {
   requireTable("append");
   recordCount();
   rows_.append(Row(fields_.size()));
+  stub_.append(false);
   dirty_ = QVector<bool>(fields_.size(), false);
   before_.clear();
   eof_ = bof_ = false;
@@ -370,14 +730,27 @@ void Dataset::post() {
       rows_[cur_][k] = key;
     }
   } else if (!cols.isEmpty()) {
-    QStringList sets;
+    // Only while the row is still there and the columns this edit changes still hold
+    // what was read: otherwise another workstation's change would be overwritten
+    // unseen.  The edit stays pending, so the user can cancel and look again.
+    const QString sameAs = conn_->dialect().isPostgres() ? QStringLiteral(" IS NOT DISTINCT FROM ?") : QStringLiteral(" IS ?");
+    QStringList sets, unchanged;
+    QVariantList was;
+    for (int i = 0; i < fields_.size(); ++i) {
+      if (!dirty_.value(i)) continue;
+      unchanged << Dialect::quote(fields_[i]) + sameAs;
+      was << before_.value(i);
+    }
     for (const QString& c : cols) sets << Dialect::quote(c) + QStringLiteral(" = ?");
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                            .arg(Dialect::quote(table_), sets.join(','), Dialect::quote(key_));
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ? AND %4")
+                            .arg(Dialect::quote(table_), sets.join(','), Dialect::quote(key_),
+                                 unchanged.join(QStringLiteral(" AND ")));
     Query q(*conn_, sql);
     for (const QVariant& v : vals) q.add(v);
     q.add(before_.value(k, rows_[cur_][k]));
+    for (const QVariant& v : was) q.add(v);
     q.exec();
+    if (q.rowsAffected() < 1) throw DbError(kRowChangedElsewhere, sql);
   }
   dirty_.clear();
   before_.clear();
@@ -388,6 +761,7 @@ void Dataset::post() {
 void Dataset::cancel() {
   if (state_ == Insert) {
     rows_.removeAt(cur_);
+    stub_.removeAt(cur_);
     dirty_.clear();
     setState(Browse);
     emit rowsReset();
@@ -414,7 +788,7 @@ void Dataset::remove() {
   Query q(*conn_, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(Dialect::quote(table_), Dialect::quote(key_)));
   q.add(rows_[cur_][fieldIndex(key_)]).exec();
   rows_.removeAt(cur_);
-  if (paged_ && !exhausted_ && offset_ > 0) --offset_;  // the rows after it moved up by one
+  stub_.removeAt(cur_);
   emit rowsReset();
   const int row = rows_.isEmpty() ? -1 : qMin(cur_, int(rows_.size()) - 1);
   eof_ = rows_.isEmpty();

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -17,16 +18,29 @@ class Query;
 //   Dataset ds(conn);
 //   ds.setSql("SELECT * FROM \"D\" WHERE \"NAME1\" LIKE :p ESCAPE '\\'");
 //   ds.bind(":p", Dialect::escapeLike(text) + "%");
+//   ds.setKeyTable("D", "COD1");   // pages by key, refresh() finds the row again
+//   ds.setWritable(true);           // only the screen that owns the rows: append, edit, post, delete
 //   ds.open();
-//   ds.setUpdateTable("D", "COD1");   // to append, edit, post and delete
 //
-// Rows are fetched in pages as they are needed (moving past the fetched rows, a grid
-// scrolling, recordCount()), so a large result is never read whole just to show its
-// first screen.  Column names are matched without regard to letter case.
+// With a key table, rows are fetched in pages as they are needed (moving past the
+// fetched rows, a grid scrolling, recordCount()), so a large result is never read whole
+// just to show its first screen.  A page is read by key: the statement's order, made
+// total by the key, continues after the last row read; no statement stays open between
+// pages, and a row that is there throughout is seen exactly once however other
+// workstations insert and delete meanwhile.  This needs a SELECT that selects the key
+// (unique among its rows), names every value by a bound placeholder (":name") and
+// orders by expressions over its own output columns, without LIMIT or FOR UPDATE.
+// Going far ahead (last(), recordCount()) reads only the keys of the rows passed over;
+// the other values of a row are read by key when it is looked at (the current row, a
+// grid's cell).  Any other statement, or one without a key table, is read whole when
+// opened.
+// Column names are matched without regard to letter case.
 class Dataset : public QObject {
   Q_OBJECT
  public:
   enum State { Inactive, Browse, Edit, Insert };
+  // The refusal of a post whose row another workstation changed or removed.
+  static const QString kRowChangedElsewhere;
 
   explicit Dataset(Connection* conn = nullptr, QObject* parent = nullptr);
   ~Dataset() override;
@@ -41,11 +55,16 @@ class Dataset : public QObject {
   void bind(const QString& placeholder, const QVariant& value);
   void clearBindings();
 
-  // The table that append/edit/post/remove write, and its key column (which the
-  // statement must select).  Without it the dataset is read-only.
-  void setUpdateTable(const QString& table, const QString& keyColumn);
-  const QString& updateTable() const { return table_; }
+  // The table the rows come from and its key column (which the statement must select):
+  // pages are read by it, refresh() returns to the row with the same key, and a
+  // writable dataset writes that table by it.  Takes effect at the next open().
+  void setKeyTable(const QString& table, const QString& keyColumn);
+  const QString& keyTable() const { return table_; }
   const QString& keyColumn() const { return key_; }
+  // Whether append/edit/post/remove write the key table; off unless the screen that
+  // owns the rows turns it on.  A read-only dataset refuses to start an edit.
+  void setWritable(bool on) { writable_ = on; }
+  bool isWritable() const { return writable_; }
 
   // How many rows a fetch reads at a time.
   void setPageSize(int rows) { pageSize_ = rows > 0 ? rows : 1; }
@@ -61,7 +80,7 @@ class Dataset : public QObject {
   int execute();
 
   // Rows.
-  int recordCount();              // reads every remaining row
+  int recordCount();              // counts every remaining row (their values are read when looked at)
   bool isEmpty();
   int fetchedCount() const { return rows_.size(); }
   bool canFetchMore() const;
@@ -91,7 +110,10 @@ class Dataset : public QObject {
   // Editing.
   void append();   // a new empty row at the end, state Insert
   void edit();     // state Edit for the current row
-  void post();     // writes the row; throws DbError (the row stays in its state)
+  // Writes the row; throws DbError (the row stays in its state).  An edit writes only
+  // while the row and the columns it changed are still as they were read: a row
+  // deleted or changed meanwhile elsewhere is refused with kRowChangedElsewhere.
+  void post();
   void cancel();   // drops the pending change
   void remove();   // deletes the current row from the table
 
@@ -107,10 +129,20 @@ class Dataset : public QObject {
  private:
   using Row = QVector<QVariant>;
   void requireTable(const char* what) const;
-  void readRecordLayout();
-  bool fetchPage();
-  bool fetchSqlPage();
-  static bool isPageable(const QString& sql);
+  struct OrderTerm {
+    QString expr;     // over the statement's output columns
+    QString collate;  // " COLLATE x" or ""
+    bool descending = false;
+    bool nullsFirst = false;
+  };
+  void plan();
+  void planAfresh();
+  bool fetchPage() { return fetchRows(pageSize_); }
+  bool fetchRows(int limit);  // limit <= 0: every remaining row
+  bool fetchKeyed(int limit, bool keysOnly);
+  void ensureLoaded(int row);
+  void readWhole();
+  bool fetchUntil(int row);
   void setCurrent(int row);
   void setState(State s);
   QVariantList keyOf(int row) const;
@@ -119,12 +151,32 @@ class Dataset : public QObject {
   QString sql_;
   QVector<QPair<QString, QVariant>> bindings_;
   QString table_, key_;
+  bool writable_ = false;
   int pageSize_ = 100;
 
-  std::unique_ptr<Query> query_;
+  // How the statement is read, worked out once per statement and key.
+  QString plannedFor_;
+  bool keyed_ = false;
+  QString body_;              // the statement without its ORDER BY
+  QString pageSelect_;        // the statement wrapped, with its order values as extra columns
+  QString keysSelect_;        // the same, its order values alone (they end in the key)
+  QVector<OrderTerm> order_;  // the statement's order, ending in the key
+  QStringList plannedFields_;
+  struct Plan {
+    bool keyed;
+    int keyField;
+    QString body, pageSelect, keysSelect;
+    QVector<OrderTerm> order;
+    QStringList fields;
+  };
+  QHash<QString, Plan> plans_;  // the statements this dataset ran, as a search tries one after another
+  QVariantList lastOrder_;    // order values of the last row read; empty before the first page
+  int keyField_ = -1;
+  // Rows read far ahead (recordCount(), last()) are at first only their key; the rest of
+  // their values are read by key when they are looked at.
+  QVector<bool> stub_;
+
   bool exhausted_ = true;
-  bool paged_ = false;  // rows read by LIMIT/OFFSET pages of the statement
-  int offset_ = 0;
   QStringList fields_;
   QVector<Row> rows_;
   Row before_;            // the row as it was when Edit began

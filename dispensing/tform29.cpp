@@ -44,9 +44,9 @@ void fontColour(QWidget* w, const QColor& c) {
 TForm29::TForm29(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(conn) {
   setObjectName(QStringLiteral("Form29"));
   ADOQuery1 = new db::Dataset(conn, this);
-  ADOQuery1->setUpdateTable(QStringLiteral("D"), QStringLiteral("COD1"));
+  ADOQuery1->setKeyTable(QStringLiteral("D"), QStringLiteral("COD1"));  // read-only: D is the goods screen's
   ADOQuery24 = new db::Dataset(conn, this);
-  ADOQuery24->setUpdateTable(QString::fromLatin1(dispensing::kSaleWorkTable), QStringLiteral("RID"));
+  ADOQuery24->setKeyTable(QString::fromLatin1(dispensing::kSaleWorkTable), QStringLiteral("RID"));
   build();
   wireSearch();
   wirePricing();
@@ -213,10 +213,10 @@ void TForm29::buildSearchRow() {
 }
 
 void TForm29::bindGoods(common::DBEdit* edit, const char* column) {
-  edit->setDataSource(ADOQuery1, QLatin1String(column));
   // The line panel shows the goods row; it never edits it through these fields (price
-  // changes go through the price-log service, a price for one line stays on the line).
-  disconnect(edit, &QLineEdit::textEdited, edit, nullptr);
+  // changes go through the price-log service, a price for one line stays on the line):
+  // ADOQuery1 is read-only, so a typed price stays in the field.
+  edit->setDataSource(ADOQuery1, QLatin1String(column));
 }
 
 void TForm29::buildLinePanel() {

@@ -131,7 +131,7 @@ bool insureRefused(const QString& saleType) {
 void TForm29::wireLineEntry() {
   auto* root = static_cast<QBoxLayout*>(layout());
   ADOQuery3 = new db::Dataset(conn_, this);
-  ADOQuery3->setUpdateTable(QStringLiteral("C"), QStringLiteral("RID"));
+  ADOQuery3->setKeyTable(QStringLiteral("C"), QStringLiteral("RID"));
   ADOQuery68 = new db::Dataset(conn_, this);
   ADOQuery69 = new db::Dataset(conn_, this);
 

@@ -58,7 +58,8 @@ TForm2::TForm2(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(c
   ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
   // The edit fields keep their changes in the dataset's row buffer; the save itself goes
   // through goods::SaveGoodsEdit (with the price-change log), never through post().
-  ADOQuery1->setUpdateTable(QStringLiteral("D"), QStringLiteral("COD1"));
+  ADOQuery1->setKeyTable(QStringLiteral("D"), QStringLiteral("COD1"));
+  ADOQuery1->setWritable(true);  // this screen owns the goods rows
   ADOQuery5 = new db::Dataset(conn_, this);
   build();
   wireSearches();

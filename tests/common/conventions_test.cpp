@@ -142,7 +142,8 @@ TEST(DataAwareControls, EditAndGridFollowTheDataset) {
   for (const char* n : {"الف", "ب", "پ"}) conn->exec("INSERT INTO \"u\" (\"family\") VALUES (?)", {QString::fromUtf8(n)});
   db::Dataset ds(conn.get());
   ds.setSql("SELECT * FROM \"u\" ORDER BY \"id\"");
-  ds.setUpdateTable("u", "id");
+  ds.setKeyTable("u", "id");
+  ds.setWritable(true);
   ds.open();
   common::DBEdit edit;
   edit.setDataSource(&ds, "family");

@@ -4,12 +4,17 @@
 #include "db/dataset.h"
 #include "db/db_error.h"
 #include "db/dialect.h"
+#include "db/query.h"
 #include "db/schema.h"
 #include "db/transaction.h"
 #include "tests/support/test_db.h"
 
+#include <QSet>
+#include <set>
+
 using db::Dataset;
 using db::Dialect;
+using db::Query;
 
 namespace {
 
@@ -31,7 +36,8 @@ class DatasetTest : public testsupport::DatabaseTest {
 TEST_P(DatasetTest, AppendEditPostDeleteRoundTrip) {
   Dataset ds(conn_.get());
   ds.setSql("SELECT * FROM \"FA2-2\" ORDER BY \"RID\"");
-  ds.setUpdateTable("FA2-2", "RID");
+  ds.setKeyTable("FA2-2", "RID");
+  ds.setWritable(true);
   ds.open();
   EXPECT_TRUE(ds.isEmpty());
 
@@ -63,7 +69,8 @@ TEST_P(DatasetTest, CancelDropsPendingChanges) {
   addRows(2);
   Dataset ds(conn_.get());
   ds.setSql("SELECT * FROM \"FA2-2\" ORDER BY \"RID\"");
-  ds.setUpdateTable("FA2-2", "RID");
+  ds.setKeyTable("FA2-2", "RID");
+  ds.setWritable(true);
   ds.open();
   ds.edit();
   ds.setValue("NAME1", "changed");
@@ -80,6 +87,7 @@ TEST_P(DatasetTest, FetchesInPagesAndMovesThroughRows) {
   Dataset ds(conn_.get());
   ds.setPageSize(40);
   ds.setSql("SELECT \"RID\", \"NAME1\" FROM \"FA2-2\" ORDER BY \"NAME1\"");
+  ds.setKeyTable("FA2-2", "RID");
   ds.open();
   EXPECT_EQ(ds.fetchedCount(), 40) << "only the first page is read on open";
   EXPECT_TRUE(ds.canFetchMore());
@@ -100,8 +108,10 @@ TEST_P(DatasetTest, ARollbackWhileRowsAreUnreadLosesNone) {
   addRows(120);
   Dataset ds(conn_.get());
   ds.setPageSize(25);
-  ds.setSql("SELECT \"NAME1\" FROM \"FA2-2\" ORDER BY \"NAME1\"");
+  ds.setSql("SELECT \"RID\", \"NAME1\" FROM \"FA2-2\" ORDER BY \"NAME1\"");
+  ds.setKeyTable("FA2-2", "RID");
   ds.open();
+  ASSERT_TRUE(ds.canFetchMore());
   {
     db::Transaction tx(*conn_);  // another action on the same connection fails
     conn_->exec("INSERT INTO \"FA2-2\" (\"NAME1\") VALUES ('zz')");
@@ -117,7 +127,8 @@ TEST_P(DatasetTest, DeletingWhileReadingInPagesSkipsNoRow) {
   ds.setPageSize(10);
   ds.setSql("SELECT * FROM \"FA2-2\" WHERE \"SALE\" >= :min ORDER BY \"NAME1\"");
   ds.bind(":min", 0);
-  ds.setUpdateTable("FA2-2", "RID");
+  ds.setKeyTable("FA2-2", "RID");
+  ds.setWritable(true);
   ds.open();
   ds.moveTo(3);
   ds.remove();
@@ -141,6 +152,186 @@ TEST_P(DatasetTest, BoundValuesAreNeverSqlText) {
   EXPECT_EQ(conn_->scalar("SELECT COUNT(*) FROM \"FA2-2\"").toInt(), 3);
 }
 
+// Pages read while another workstation inserts and deletes: the order has ties and
+// nulls, and every row that is there throughout comes exactly once.
+TEST_P(DatasetTest, PagesSeeEveryLastingRowOnceWhileOthersWrite) {
+  struct Case {
+    const char* order;
+  };
+  const Case cases[] = {
+      {"\"SALE\""},                                // ties, nulls
+      {"\"SALE\" DESC, \"OPRATO\""},               // ties in both, nulls in both
+      {"lower(\"FA2-2\".\"OPRATO\") DESC"},       // an expression, qualified
+      {"2 ASC"},                                   // by position
+  };
+  auto other = testdb_->connect();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.order);
+    conn_->exec("DELETE FROM \"FA2-2\"");
+    {
+      db::Transaction tx(*conn_);
+      for (int i = 0; i < 2000; ++i) {
+        const QVariant sale = i % 13 == 0 ? QVariant() : QVariant(qlonglong(i % 7));
+        const QVariant who = i % 11 == 0 ? QVariant() : QVariant(QStringLiteral("Op%1").arg(i % 3));
+        conn_->exec("INSERT INTO \"FA2-2\" (\"NAME1\", \"SALE\", \"OPRATO\") VALUES (?, ?, ?)",
+                    {QStringLiteral("r%1").arg(i), sale, who});
+      }
+      tx.commit();
+    }
+    std::set<qlonglong> lasting, doomed;
+    {
+      Dataset all(conn_.get());
+      all.setSql("SELECT \"RID\" FROM \"FA2-2\"");
+      all.open();
+      for (all.first(); !all.eof(); all.next()) {
+        const qlonglong rid = all.value("RID").toLongLong();
+        (rid % 5 == 0 ? doomed : lasting).insert(rid);
+      }
+    }
+    Dataset ds(conn_.get());
+    ds.setSql(QStringLiteral("SELECT \"RID\", \"SALE\", \"OPRATO\" FROM \"FA2-2\" ORDER BY %1").arg(c.order));
+    ds.setKeyTable("FA2-2", "RID");
+    ds.open();
+    ASSERT_EQ(ds.fetchedCount(), 100) << "read by pages, not whole";
+    std::multiset<qlonglong> seen;
+    auto toDelete = doomed.begin();
+    int step = 0;
+    for (ds.first(); !ds.eof(); ds.next()) {
+      seen.insert(ds.value("RID").toLongLong());
+      if (ds.recNo() % 100 != 99) continue;
+      // Between two pages: rows come and go around every sort value.
+      ++step;
+      for (int j = 0; j < 20 && toDelete != doomed.end(); ++j, ++toDelete)
+        other->exec("DELETE FROM \"FA2-2\" WHERE \"RID\" = ?", {*toDelete});
+      for (int j = 0; j < 15; ++j)
+        other->exec("INSERT INTO \"FA2-2\" (\"NAME1\", \"SALE\", \"OPRATO\") VALUES (?, ?, ?)",
+                    {QStringLiteral("new%1-%2").arg(step).arg(j), j % 4 == 0 ? QVariant() : QVariant(qlonglong(j % 7)),
+                     j % 5 == 0 ? QVariant() : QVariant(QStringLiteral("Op%1").arg(j % 3))});
+    }
+    int twice = 0, missing = 0;
+    for (qlonglong rid : seen) twice += seen.count(rid) > 1 ? 1 : 0;
+    for (qlonglong rid : lasting) missing += seen.count(rid) == 0 ? 1 : 0;
+    EXPECT_EQ(twice, 0) << "no row twice";
+    EXPECT_EQ(missing, 0) << "no lasting row left out";
+    EXPECT_GT(step, 15);
+  }
+}
+
+TEST_P(DatasetTest, LastReadsTheRestAtOnceAndRefreshFindsADistantRow) {
+  addRows(1000);
+  Dataset ds(conn_.get());
+  ds.setPageSize(10);
+  ds.setSql("SELECT * FROM \"FA2-2\" WHERE \"SALE\" >= :min ORDER BY \"NAME1\" DESC");
+  ds.bind(":min", 0);
+  ds.setKeyTable("FA2-2", "RID");
+  ds.open();
+  EXPECT_EQ(ds.fetchedCount(), 10);
+  ASSERT_TRUE(ds.last());
+  EXPECT_EQ(ds.text("NAME1"), "item 0000");
+  EXPECT_EQ(ds.recNo(), 999);
+  EXPECT_FALSE(ds.canFetchMore());
+  EXPECT_EQ(Dataset::displayText(ds.valueAt(500, ds.fieldIndex("NAME1"))), "item 0499") << "a row between, read when looked at";
+  conn_->exec("UPDATE \"FA2-2\" SET \"1SUPPLY\" = 'fresh' WHERE \"NAME1\" = 'item 0199'");
+  EXPECT_EQ(Dataset::displayText(ds.valueAt(800, ds.fieldIndex("1SUPPLY"))), "fresh");
+  ds.moveTo(900);
+  const QVariant key = ds.value("RID");
+  ds.refresh();
+  EXPECT_EQ(ds.value("RID"), key);
+  EXPECT_EQ(ds.recNo(), 900);
+}
+
+// An edit posted over a row that another workstation removed or changed meanwhile is
+// refused and overwrites nothing; the edit stays pending.  A change to another column
+// does not stand in the way and is kept.
+TEST_P(DatasetTest, PostRefusesARowChangedOrRemovedElsewhere) {
+  enum Elsewhere { Removed, SameColumnChanged, NullColumnFilled, OtherColumnChanged };
+  struct Case {
+    Elsewhere what;
+    bool refused;
+  };
+  const Case cases[] = {{Removed, true}, {SameColumnChanged, true}, {NullColumnFilled, true}, {OtherColumnChanged, false}};
+  auto other = testdb_->connect();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.what));
+    conn_->exec("DELETE FROM \"FA2-2\"");
+    conn_->exec("INSERT INTO \"FA2-2\" (\"NAME1\", \"SALE\", \"OPRATO\") VALUES ('a', 100, NULL)");
+    Dataset ds(conn_.get());
+    ds.setSql("SELECT * FROM \"FA2-2\" ORDER BY \"RID\"");
+    ds.setKeyTable("FA2-2", "RID");
+    ds.setWritable(true);
+    ds.open();
+    const QVariant rid = ds.value("RID");
+    ds.edit();
+    ds.setValue("SALE", qlonglong(150));
+    ds.setValue("OPRATO", "me");
+    switch (c.what) {
+      case Removed: other->exec("DELETE FROM \"FA2-2\" WHERE \"RID\" = ?", {rid}); break;
+      case SameColumnChanged: other->exec("UPDATE \"FA2-2\" SET \"SALE\" = 120 WHERE \"RID\" = ?", {rid}); break;
+      case NullColumnFilled: other->exec("UPDATE \"FA2-2\" SET \"OPRATO\" = 'them' WHERE \"RID\" = ?", {rid}); break;
+      case OtherColumnChanged: other->exec("UPDATE \"FA2-2\" SET \"NAME1\" = 'b' WHERE \"RID\" = ?", {rid}); break;
+    }
+    if (c.refused) {
+      try {
+        ds.post();
+        ADD_FAILURE() << "post succeeded";
+      } catch (const db::DbError& e) {
+        EXPECT_EQ(e.message(), Dataset::kRowChangedElsewhere);
+      }
+      EXPECT_EQ(ds.state(), Dataset::Edit) << "the edit stays for the user to look again";
+      EXPECT_EQ(ds.value("SALE").toLongLong(), 150);
+      EXPECT_THROW(ds.first(), db::DbError) << "moving does not slip it through";
+      const QVariant stored = other->scalar("SELECT \"SALE\" FROM \"FA2-2\" WHERE \"RID\" = ?", {rid});
+      if (c.what == Removed) EXPECT_TRUE(stored.isNull());
+      else EXPECT_EQ(stored.toLongLong(), c.what == SameColumnChanged ? 120 : 100);
+      ds.cancel();
+      ds.refresh();
+    } else {
+      ds.post();
+      EXPECT_EQ(other->scalar("SELECT \"SALE\" FROM \"FA2-2\" WHERE \"RID\" = ?", {rid}).toLongLong(), 150);
+      EXPECT_EQ(other->scalar("SELECT \"NAME1\" FROM \"FA2-2\" WHERE \"RID\" = ?", {rid}).toString(), "b");
+    }
+  }
+}
+
+// Refreshing by key and writing are separate choices: a dataset that only knows its
+// key table never writes, whatever is asked of it.
+TEST_P(DatasetTest, AReadOnlyDatasetNeverWrites) {
+  addRows(3);
+  Dataset ds(conn_.get());
+  ds.setSql("SELECT * FROM \"FA2-2\" ORDER BY \"RID\"");
+  ds.setKeyTable("FA2-2", "RID");
+  ds.open();
+  EXPECT_FALSE(ds.isWritable());
+  EXPECT_THROW(ds.edit(), db::DbError);
+  EXPECT_THROW(ds.append(), db::DbError);
+  EXPECT_THROW(ds.remove(), db::DbError);
+  EXPECT_THROW(ds.setValue("SALE", 1), db::DbError);
+  EXPECT_EQ(ds.state(), Dataset::Browse);
+  EXPECT_TRUE(ds.last());
+  EXPECT_EQ(conn_->scalar("SELECT COUNT(*) FROM \"FA2-2\" WHERE \"SALE\" = 0 OR \"SALE\" = 1000 OR \"SALE\" = 2000").toInt(), 3);
+}
+
+// A grid that has shown its first page holds nothing open: another workstation writes,
+// this one writes after it, and SQLite can reset its write-ahead log.
+TEST_P(DatasetTest, AHalfReadGridBlocksNoWriter) {
+  addRows(500);
+  Dataset ds(conn_.get());
+  ds.setSql("SELECT * FROM \"FA2-2\" ORDER BY \"NAME1\"");
+  ds.setKeyTable("FA2-2", "RID");
+  ds.open();
+  ASSERT_TRUE(ds.canFetchMore());
+  auto other = testdb_->connect();
+  EXPECT_NO_THROW(other->exec("INSERT INTO \"FA2-2\" (\"NAME1\") VALUES ('zz elsewhere')"));
+  EXPECT_NO_THROW(conn_->exec("INSERT INTO \"FA2-2\" (\"NAME1\") VALUES ('zz here')"));
+  if (!conn_->dialect().isPostgres()) {
+    Query checkpoint(*other, "PRAGMA wal_checkpoint(TRUNCATE)");
+    checkpoint.exec();
+    ASSERT_TRUE(checkpoint.next());
+    EXPECT_EQ(checkpoint.value(0).toInt(), 0) << "no reader keeps the log from being reset";
+  }
+  EXPECT_EQ(ds.recordCount(), 502);
+}
+
 TEST(DatasetText, NumbersShowWithoutExponent) {
   const std::pair<QVariant, const char*> cases[] = {
       {QVariant(100000.0), "100000"}, {QVariant(0.1 + 0.2), "0.3"},     {QVariant(-2.5), "-2.5"},
@@ -156,7 +347,7 @@ TEST_P(DatasetTest, ErrorsAreReportedNotSwallowed) {
   EXPECT_THROW(ds.open(), db::DbError);
   ds.setSql("SELECT \"NAME1\" FROM \"FA2-2\"");
   ds.open();
-  EXPECT_THROW(ds.append(), db::DbError) << "no update table set";
+  EXPECT_THROW(ds.append(), db::DbError) << "no key table set";
   EXPECT_THROW(ds.value("NOPE"), db::DbError);
 }
 
@@ -164,7 +355,7 @@ TEST_P(DatasetTest, RefreshStaysOnTheSameRow) {
   addRows(5);
   Dataset ds(conn_.get());
   ds.setSql("SELECT * FROM \"FA2-2\" ORDER BY \"NAME1\" DESC");
-  ds.setUpdateTable("FA2-2", "RID");
+  ds.setKeyTable("FA2-2", "RID");  // read-only: refreshing needs no writing
   ds.open();
   ds.moveTo(3);
   const QVariant key = ds.value("RID");

@@ -242,6 +242,24 @@ TEST_P(DispensingScreen, SalePriceForGoodAndForThisLine) {
   EXPECT_EQ(logRows(), 2);
 }
 
+// The line panel shows the goods row and never writes it: a price typed over the sale
+// price stays in the field, whatever moves the goods dataset afterwards.
+TEST_P(DispensingScreen, ATypedPriceNeverReachesTheGoodsTable) {
+  pick("BRUFEN");
+  EXPECT_FALSE(form->ADOQuery1->isWritable());
+  form->DBEdit64->selectAll();
+  for (QChar c : QStringLiteral("99999")) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_9, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(form->DBEdit64, &press);
+  }
+  EXPECT_EQ(form->DBEdit64->text(), "99999");
+  EXPECT_EQ(form->ADOQuery1->state(), db::Dataset::Browse);
+  form->ADOQuery1->next();
+  form->ADOQuery1->refresh();
+  pick("DEXA");
+  EXPECT_EQ(goods(brufen, "SALE1"), "10000");
+}
+
 TEST_P(DispensingScreen, OptionalCodeDialog) {
   pick("BRUFEN");
   form->Edit7->setText("Z77");
