@@ -18,8 +18,13 @@ namespace tform29controls {
 // The text a control must show whole: its minimum width is taken from it once the
 // screen's fonts are final (FitWidths).
 inline const char* kFitSample = "fitSample";
+inline const char* kFitGrows = "fitGrows";
 
-inline void fitTo(QWidget* w, const QString& sample) { w->setProperty(kFitSample, sample); }
+// A field that grows takes its sample's width at least; the others exactly.
+inline void fitTo(QWidget* w, const QString& sample, bool grows = false) {
+  w->setProperty(kFitSample, sample);
+  w->setProperty(kFitGrows, grows);
+}
 
 // Samples of the values the fields hold.
 inline const QString kAmountSample = QStringLiteral("9,999,999,999");
@@ -84,8 +89,12 @@ inline void FitWidths(QWidget* root) {
     const QVariant v = w->property(kFitSample);
     if (!v.isValid()) continue;
     const QString sample = v.toString();
-    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setMinimumWidth(EditWidthFor(e, sample));
-    else if (auto* c = qobject_cast<QComboBox*>(w)) c->setMinimumWidth(ComboWidthFor(c, sample));
+    int width = 0;
+    if (auto* e = qobject_cast<QLineEdit*>(w)) width = EditWidthFor(e, sample);
+    else if (auto* c = qobject_cast<QComboBox*>(w)) width = ComboWidthFor(c, sample);
+    else continue;
+    if (w->property(kFitGrows).toBool()) w->setMinimumWidth(width);
+    else w->setFixedWidth(width);
   }
 }
 
@@ -104,8 +113,8 @@ inline void FitColumns(QTableView* grid, const QStringList& samples) {
     if (c < samples.size()) w = std::max(w, values.horizontalAdvance(samples[c]) + pad);
     grid->setColumnWidth(c, w);
   }
-  grid->verticalHeader()->setDefaultSectionSize(values.height() + 8);
-  grid->horizontalHeader()->setMinimumHeight(captions.height() + 8);
+  grid->verticalHeader()->setDefaultSectionSize(values.height() + 4);
+  grid->horizontalHeader()->setMinimumHeight(captions.height() + 4);
 }
 
 }  // namespace tform29controls

@@ -50,10 +50,17 @@ QLabel* caption(QWidget* parent, const QString& text) {
   return l;
 }
 
+// A caption over its field: a smaller font, so the rows of fields stay close together.
+QLabel* heading(QWidget* parent, const QString& text) {
+  QLabel* l = caption(parent, text);
+  l->setProperty("heading", true);
+  return l;
+}
+
 QGridLayout* tightGrid(QWidget* w) {
   auto* g = new QGridLayout(w);
   g->setContentsMargins(4, 2, 4, 2);
-  g->setHorizontalSpacing(4);
+  g->setHorizontalSpacing(8);
   g->setVerticalSpacing(2);
   return g;
 }
@@ -91,8 +98,8 @@ void TForm29::layOut() {
   root->setVerticalSpacing(3);
   auto* people = new QHBoxLayout;
   people->setSpacing(4);
-  people->addWidget(Panel20, 1);
-  people->addWidget(Panel18, 1);
+  people->addWidget(Panel20, 2);
+  people->addWidget(Panel18, 3);
   int row = 0;
   root->addWidget(Panel2, row++, 0);
   root->addLayout(people, row++, 0);
@@ -154,7 +161,7 @@ void TForm29::layHeader() {
     g->setColumnStretch(1, 2);
     g->setColumnStretch(3, 3);
   }
-  // Booklet strip: serial and its limit, page, the two dates.
+  // Booklet strip: the serial with its limit and the page; the two dates.
   {
     auto* g = tightGrid(Panel18);
     g->addWidget(caption(Panel18, QStringLiteral("شماره سريال:")), 0, 0);
@@ -162,28 +169,30 @@ void TForm29::layHeader() {
     serial->addWidget(MaskEdit18, 1);
     serial->addWidget(CheckBox17);
     serial->addWidget(Label256);
-    serial->addSpacing(8);
+    serial->addSpacing(6);
     serial->addWidget(caption(Panel18, QStringLiteral("شماره محدوديت:")));
     serial->addWidget(Edit48);
-    g->addLayout(serial, 0, 1, 1, 3);
-    g->addWidget(caption(Panel18, QStringLiteral("شماره صفحه:")), 1, 0);
+    g->addLayout(serial, 0, 1);
+    g->addWidget(caption(Panel18, QStringLiteral("شماره صفحه:")), 0, 2);
     auto* page = new QHBoxLayout;
     page->addWidget(MaskEdit19);
     page->addWidget(CheckBox2);
     page->addStretch();
-    g->addLayout(page, 1, 1, 1, 3);
-    auto datesRow = [&](int r, const QString& text, QComboBox* y, QComboBox* m, QComboBox* d, QWidget* extra) {
-      g->addWidget(caption(Panel18, text), r, 0);
+    g->addLayout(page, 0, 3);
+    auto dates = [&](int c, const QString& text, QComboBox* y, QComboBox* m, QComboBox* d, QWidget* extra) {
+      g->addWidget(caption(Panel18, text), 1, c);
       auto* h = new QHBoxLayout;
       h->addWidget(y);
       h->addWidget(m);
       h->addWidget(d);
       if (extra) h->addWidget(extra);
       h->addStretch();
-      g->addLayout(h, r, 1, 1, 3);
+      g->addLayout(h, 1, c + 1);
     };
-    datesRow(2, QStringLiteral("تاريخ ويزيت:"), ComboBox2, ComboBox3, ComboBox4, CheckBox7);
-    datesRow(3, QStringLiteral("تاريخ اعتبار:"), ComboBox5, ComboBox6, ComboBox7, nullptr);
+    dates(0, QStringLiteral("تاريخ ويزيت:"), ComboBox2, ComboBox3, ComboBox4, CheckBox7);
+    dates(2, QStringLiteral("تاريخ اعتبار:"), ComboBox5, ComboBox6, ComboBox7, nullptr);
+    g->setColumnStretch(1, 2);
+    g->setColumnStretch(3, 1);
   }
   // Physician strip: the look-up row, and under it the register entry while it is open.
   {
@@ -214,14 +223,14 @@ void TForm29::layHeader() {
     g->addWidget(CheckBox9, 0, c++);
   }
   fitTo(Edit214, QStringLiteral("9999"));
-  fitTo(Edit47, QStringLiteral("خدمات درماني-كاركنان دولت"));
+  fitTo(Edit47, QStringLiteral("خدمات درماني-كاركنان دولت"), true);
   fitTo(Edit18, QStringLiteral("9999999"));
   fitTo(Edit12, kDateSample);
   fitTo(Edit11, kTimeSample);
-  fitTo(Edit9, QStringLiteral("محمدحسين علي"));
-  fitTo(Edit54, QStringLiteral("رضايي نژاد"));
+  fitTo(Edit9, QStringLiteral("محمدحسين علي"), true);
+  fitTo(Edit54, QStringLiteral("رضايي نژاد"), true);
   fitTo(Edit245, QStringLiteral("999"));
-  fitTo(MaskEdit18, QStringLiteral("99999999999999"));
+  fitTo(MaskEdit18, QStringLiteral("99999999999999"), true);
   fitTo(Edit48, QStringLiteral("99"));
   fitTo(MaskEdit19, QStringLiteral("99999"));
   for (QComboBox* c : {ComboBox2, ComboBox5}) fitTo(c, QStringLiteral("1404"));
@@ -231,13 +240,13 @@ void TForm29::layHeader() {
   fitTo(Edit202, QStringLiteral("999999"));
   fitTo(MaskEdit21, QStringLiteral("99999"));
   fitTo(Edit201, QStringLiteral("99999"));
-  fitTo(Edit43, QStringLiteral("دکتر محمد رضايي"));
-  fitTo(DBEdit45, QStringLiteral("دکتر محمد رضايي"));
-  fitTo(Edit45, QStringLiteral("داخلي، قلب و عروق"));
-  fitTo(Edit209, QStringLiteral("داخلي، قلب و عروق"));
+  fitTo(Edit43, QStringLiteral("دکتر محمد رضايي"), true);
+  fitTo(DBEdit45, QStringLiteral("دکتر محمد رضايي"), true);
+  fitTo(Edit45, QStringLiteral("داخلي، قلب و عروق"), true);
+  fitTo(Edit209, QStringLiteral("داخلي، قلب و عروق"), true);
   fitTo(Edit44, QStringLiteral("دندانپزشک"));
   fitTo(Edit210, QStringLiteral("دندانپزشک"));
-  fitTo(Edit216, QStringLiteral("رضايي نژاد"));
+  fitTo(Edit216, QStringLiteral("رضايي نژاد"), true);
   Label256->setMinimumWidth(0);
 }
 
@@ -261,16 +270,16 @@ void TForm29::laySearchRow() {
   };
   int col = 0;
   for (const Column& c : columns) {
-    g->addWidget(caption(Panel1, c.caption), 0, col);
+    g->addWidget(heading(Panel1, c.caption), 0, col);
     g->addWidget(c.field, 1, col);
-    fitTo(c.field, c.sample);
+    fitTo(c.field, c.sample, c.field == Edit2 || c.field == Edit5 || c.field == Edit6);
     g->setColumnStretch(col, c.field == Edit2 ? 3 : 1);
     ++col;
   }
   g->addWidget(Edit242, 1, 0);  // the new optional code lies over Edit7
   fitTo(Edit21, QStringLiteral("دارد"));
   g->addWidget(Edit21, 1, col++);
-  g->addWidget(caption(Panel1, QStringLiteral("قيمت فروش")), 0, col);
+  g->addWidget(heading(Panel1, QStringLiteral("قيمت فروش")), 0, col);
   g->addWidget(DBEdit266, 1, col);
   g->addWidget(Edit258, 1, col++);  // the new sale price lies over the current one
   fitTo(DBEdit266, QStringLiteral("9999999"));
@@ -314,9 +323,9 @@ void TForm29::layLinePanel() {
   };
   int col = 0;
   for (const Column& c : columns) {
-    if (!c.caption.isEmpty()) g->addWidget(caption(Panel3, c.caption), 0, col);
+    if (!c.caption.isEmpty()) g->addWidget(heading(Panel3, c.caption), 0, col);
     g->addWidget(c.field, 1, col);
-    fitTo(c.field, c.sample);
+    fitTo(c.field, c.sample, c.stretch > 0);
     g->setColumnStretch(col, c.stretch);
     if (c.field == DBEdit64) g->addWidget(Edit238, 1, col);  // the new approved price lies over it
     ++col;
@@ -353,7 +362,7 @@ void TForm29::layTotals() {
   };
   int col = 0;
   for (const auto& c : cells) {
-    g->addWidget(caption(Panel4, QString::fromUtf8(c.caption)), 0, col);
+    g->addWidget(heading(Panel4, QString::fromUtf8(c.caption)), 0, col);
     g->addWidget(c.field, 1, col);
     fitTo(c.field, c.sample);
     g->setColumnStretch(col, 1);
@@ -397,6 +406,12 @@ void TForm29::layButtons() {
 }
 
 void TForm29::fitToContent() {
+  for (QLabel* l : findChildren<QLabel*>()) {
+    if (!l->property("heading").toBool()) continue;
+    QFont f = l->font();
+    f.setPointSizeF(f.pointSizeF() * 0.8);
+    l->setFont(f);
+  }
   FitWidths(this);
   FitColumns(DBGrid1, {QStringLiteral("ZZ9999"), QStringLiteral("AMOXICILLIN 500 CAPSULE"), QStringLiteral("SUSPENSION"),
                        QStringLiteral("250MG/5ML"), QStringLiteral("99999999"), QStringLiteral("99999999"),
@@ -406,6 +421,9 @@ void TForm29::fitToContent() {
                        QStringLiteral("999999999"), QStringLiteral("999999999"), QStringLiteral("999999999"),
                        QStringLiteral("99999999")});
   DBGrid2->horizontalHeader()->setStretchLastSection(true);
+  // Today's list has a style sheet of its own; its font is the screen's as everywhere.
+  for (QWidget* w : DBGrid9->findChildren<QWidget*>()) w->setFont(font());
+  DBGrid9->setFont(font());
   FitColumns(DBGrid9, {QStringLiteral("99999"), QStringLiteral("99,999,999")});
   int listWidth = 2 * DBGrid9->frameWidth() + DBGrid9->verticalHeader()->sizeHint().width() +
                   DBGrid9->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
@@ -416,13 +434,14 @@ void TForm29::fitToContent() {
   FitColumns(DBGrid8, {QStringLiteral("داخلي، قلب و عروق")});
   FitColumns(DBGrid17, {QStringLiteral("999"), QStringLiteral("AMOXICILLIN 500 CAPSULE"), QStringLiteral("9999.99"),
                         QStringLiteral("99999999")});
-  DBGrid17->setMinimumHeight(DBGrid17->horizontalHeader()->minimumHeight() +
+  DBGrid17->setMinimumHeight(DBGrid17->horizontalHeader()->sizeHint().height() +
                              2 * DBGrid17->verticalHeader()->defaultSectionSize() + 2 * DBGrid17->frameWidth());
 
   // The goods grid: one row collapsed; expanded as the design's 515 pixels scale.
   const int rowHeight = DBGrid1->verticalHeader()->defaultSectionSize();
-  const int collapsed = DBGrid1->horizontalHeader()->minimumHeight() + rowHeight + 2 * DBGrid1->frameWidth() +
-                        DBGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const QHeaderView* captions = DBGrid1->horizontalHeader();
+  const int collapsed = std::max(captions->sizeHint().height(), captions->minimumHeight()) + rowHeight +
+                        2 * DBGrid1->frameWidth();
   goodsGridSlot_->setFixedHeight(collapsed);
   const QScreen* screen = QGuiApplication::primaryScreen();
   const int screenWidth = screen ? screen->geometry().width() : 800;
@@ -456,6 +475,7 @@ void TForm29::placeOverlays() {
   const int linesBottom = DBGrid2->geometry().bottom();
   QRect grid = slot;
   if (gridExpanded_) grid.setHeight(std::max(slot.height(), std::min(expandedGridHeight_, linesBottom + 1 - slot.top())));
+  DBGrid1->setHorizontalScrollBarPolicy(gridExpanded_ ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   DBGrid1->setGeometry(grid);
   DBGrid1->raise();
 
@@ -477,7 +497,10 @@ void TForm29::placeOverlays() {
   place(Panel71, body, true, true);
   place(Panel13, QRect(areaRect(Panel1).topLeft(), QPoint(width() - 1, slot.top() - 1)), true, true);
   for (QWidget* w : {static_cast<QWidget*>(Panel61), static_cast<QWidget*>(Panel59)}) place(w, body, false, false);
-  for (QWidget* w : {static_cast<QWidget*>(Panel24), static_cast<QWidget*>(Panel69)}) place(w, header, false, false);
+  // The fee settings: below the sale-type strip down to the window's foot.
+  const QRect belowSaleType(QPoint(0, header.top()), QPoint(width() - 1, height() - 1));
+  for (QWidget* w : {static_cast<QWidget*>(Panel24), static_cast<QWidget*>(Panel69)})
+    place(w, belowSaleType, false, false);
   place(Panel22, header, false, true);
   place(DBGrid6, header, false, true);
   // The physician's name search: its field, then the list under it.

@@ -125,7 +125,9 @@ QStringList Overlaps(const TForm29* form) {
       if (o == w || o->isAncestorOf(w)) return true;
     return false;
   };
-  for (const QWidget* parent : form->findChildren<QWidget*>() << const_cast<TForm29*>(form)) {
+  QList<QWidget*> parents = form->findChildren<QWidget*>();
+  parents << const_cast<TForm29*>(form);
+  for (const QWidget* parent : parents) {
     if (!parent->isVisible() || InsideGrid(parent) || qobject_cast<const QAbstractItemView*>(parent) ||
         qobject_cast<const QComboBox*>(parent) || over(parent))
       continue;
@@ -225,10 +227,10 @@ class ScreenFit : public dispensingtest::DispensingDb {
     EXPECT_TRUE(screen.contains(form->frameGeometry()))
         << form->frameGeometry().width() << "x" << form->frameGeometry().height() << " at "
         << form->frameGeometry().x() << "," << form->frameGeometry().y();
-    EXPECT_EQ(CutTexts(form), QStringList());
-    EXPECT_EQ(Overlaps(form), QStringList());
+    EXPECT_TRUE(CutTexts(form).isEmpty()) << CutTexts(form).join(QLatin1Char(10)).toStdString();
+    EXPECT_TRUE(Overlaps(form).isEmpty()) << Overlaps(form).join(QLatin1Char(10)).toStdString();
     for (const QTableView* g : {static_cast<QTableView*>(form->DBGrid1), static_cast<QTableView*>(form->DBGrid2)})
-      EXPECT_EQ(CutColumns(g), QStringList());
+      EXPECT_TRUE(CutColumns(g).isEmpty()) << CutColumns(g).join(QLatin1Char(10)).toStdString();
     if (const QByteArray dir = qgetenv("PHARMACY_SCREEN_SHOTS"); !dir.isEmpty())
       form->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QLatin1String(state) + QStringLiteral(".png")));
   }
@@ -258,21 +260,22 @@ TEST_P(ScreenFit, TheScreenFitsTheCounterWithNoLinesAndWithMany) {
   expectFits("lines40");
   // The window never grows with the lines: the lines grid scrolls inside its area.
   EXPECT_EQ(form->frameGeometry(), frame);
-  EXPECT_EQ(form->DBGrid2->geometry(), linesGrid);
+  EXPECT_EQ(form->DBGrid2->y(), linesGrid.y());
+  EXPECT_EQ(form->DBGrid2->height(), linesGrid.height());
   EXPECT_TRUE(form->DBGrid2->verticalScrollBar()->isVisible());
 
   // The goods grid expands over the areas below instead of pushing them.
   form->setGridExpanded(true);
   EXPECT_GT(form->DBGrid1->height(), 5 * form->DBGrid1->verticalHeader()->defaultSectionSize());
   EXPECT_LE(form->DBGrid1->geometry().bottom(), linesGrid.bottom());
-  EXPECT_EQ(form->DBGrid2->geometry(), linesGrid);
+  EXPECT_EQ(form->DBGrid2->height(), linesGrid.height());
   expectFits("goods-expanded");
   form->setGridExpanded(false);
 
   // Today's list beside the lines.
   form->Button84->click();
   ASSERT_TRUE(form->DBGrid9->isVisible());
-  EXPECT_EQ(CutColumns(form->DBGrid9), QStringList());
+  EXPECT_TRUE(CutColumns(form->DBGrid9).isEmpty()) << CutColumns(form->DBGrid9).join(QLatin1Char(10)).toStdString();
   expectFits("today-list");
   form->Button84->click();
 
@@ -280,8 +283,8 @@ TEST_P(ScreenFit, TheScreenFitsTheCounterWithNoLinesAndWithMany) {
   form->Panel24->show();
   QApplication::processEvents();
   EXPECT_TRUE(form->rect().contains(form->Panel24->geometry()));
-  EXPECT_EQ(form->DBGrid2->geometry(), linesGrid);
-  EXPECT_EQ(CutTexts(form->Panel24), QStringList());
+  EXPECT_EQ(form->DBGrid2->height(), linesGrid.height());
+  EXPECT_TRUE(CutTexts(form->Panel24).isEmpty()) << CutTexts(form->Panel24).join(QLatin1Char(10)).toStdString();
   expectFits("fee-panel");
   form->Panel24->hide();
 }

@@ -326,7 +326,9 @@ class Warnings {
  public:
   Warnings() {
     texts().clear();
-    previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { texts() << m; });
+    previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+      if (!m.startsWith(QLatin1String("This plugin does not support"))) texts() << m;  // the offscreen platform's
+    });
   }
   ~Warnings() { qInstallMessageHandler(previous_); }
   static QStringList& texts() {
