@@ -33,26 +33,8 @@ void OpenDispensingScreen() {
   TForm29* f = Form29;
   if (!f) return;
   f->Edit21->setText(QStringLiteral("دارد"));
-  f->ADOQuery1->close();
-  for (QWidget* p : {static_cast<QWidget*>(f->Panel1), static_cast<QWidget*>(f->Panel3),
-                     static_cast<QWidget*>(f->Panel18), static_cast<QWidget*>(f->Panel19),
-                     static_cast<QWidget*>(f->Panel20)})
-    p->setEnabled(false);
-  f->Panel2->setEnabled(true);
-  f->Button3->hide();
-  f->Button6->hide();
-  f->Button4->setEnabled(false);
-  for (QLineEdit* e : {f->Edit1, f->Edit2, f->Edit3, f->Edit4, f->Edit5, f->Edit6, f->Edit7, f->Edit9, f->Edit19,
-                       f->Edit26, f->Edit44, f->Edit47, f->Edit54, f->Edit217, f->Edit218, f->Edit214, f->Edit254, f->Edit255, f->Edit256, f->Edit307,
-                       f->Edit310, f->MaskEdit3, f->MaskEdit20})
-    e->clear();
-  f->Edit29->setText(QStringLiteral("0"));
-  f->Edit30->setText(QStringLiteral("0"));
   f->loadOptions();
-  common::Guarded(f, [f] {
-    db::ClearOperatorRows(*f->connection(), QString::fromLatin1(dispensing::kSaleWorkTable), common::Session().userId);
-  });
-  f->reopenLines();
+  f->resetPrescription();
   f->show();
   f->raise();
   common::Guarded(f, [f] {

@@ -1,7 +1,7 @@
 // The dispensing screen's frame: its controls, showing it, the clock, the back button,
 // the search row's F6 and the function keys.
 #include "dispensing/tform29.h"
-#include "dispensing/tform29_parts.h"
+#include "dispensing/tform29_controls.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -25,7 +25,7 @@
 TForm29* Form29 = nullptr;
 
 namespace {
-using namespace tform29parts;
+using namespace tform29controls;
 
 const QColor kTodayListIdle(245, 214, 84);
 const QColor kTodayListReading(202, 192, 2);
@@ -56,8 +56,12 @@ TForm29::TForm29(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   wireLineEntry();  // line entry: its controls, keys and handlers
   buildHeaderTotals();  // header, totals and registration
   wireHeaderKeys();
+  layOut();  // every area's controls exist now (tform29_layout.cpp)
   common::ApplyFormStyle(this);
   common::ScaleFormToScreen(this);
+  fitToContent();
+  // The screen takes the whole screen: on a larger one the lines grid shows more lines.
+  setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 TForm29::~TForm29() {
@@ -65,27 +69,12 @@ TForm29::~TForm29() {
 }
 
 void TForm29::build() {
-  auto* root = new QVBoxLayout(this);
   buildHeader();
   buildSearchRow();
   buildLinePanel();
   buildHiddenFields();
   buildLinesGrid();
   buildOverlays();
-  root->addWidget(Panel2);
-  auto* strips = new QHBoxLayout;
-  strips->addWidget(Panel18);
-  strips->addWidget(Panel19);
-  strips->addWidget(Panel20);
-  root->addLayout(strips);
-  root->addWidget(Panel1);
-  root->addWidget(Panel3);
-  root->addWidget(Panel68);
-  root->addWidget(DBGrid9);
-  root->addWidget(DBGrid2, 1);
-  root->addWidget(Panel5);
-  root->addWidget(Panel24);
-  root->addWidget(Panel72);
 }
 
 void TForm29::buildHeader() {
@@ -103,24 +92,14 @@ void TForm29::buildHeader() {
   for (QWidget* w : {static_cast<QWidget*>(Edit249), static_cast<QWidget*>(Edit63), static_cast<QWidget*>(Edit146),
                      static_cast<QWidget*>(Edit28), static_cast<QWidget*>(Edit338), static_cast<QWidget*>(Edit8)})
     w->hide();
-  auto* h = new QHBoxLayout(Panel2);
-  h->addWidget(new QLabel(QStringLiteral(":نوع فروش"), Panel2));
-  h->addWidget(Edit214);
-  h->addWidget(Edit47, 3);
-  h->addWidget(Edit12);
-  h->addWidget(Edit11);
 
   Panel18 = panel(this, "Panel18");
   CheckBox17 = new QCheckBox(Panel18);
   CheckBox17->setObjectName(QStringLiteral("CheckBox17"));
-  (new QHBoxLayout(Panel18))->addWidget(CheckBox17);
 
   Panel19 = panel(this, "Panel19");
   MaskEdit20 = field(Panel19, "MaskEdit20");
   Edit44 = field(Panel19, "Edit44", true);
-  auto* p19 = new QHBoxLayout(Panel19);
-  p19->addWidget(MaskEdit20);
-  p19->addWidget(Edit44);
 
   Panel20 = panel(this, "Panel20");
   Edit9 = field(Panel20, "Edit9");
@@ -129,72 +108,45 @@ void TForm29::buildHeader() {
   CheckBox4->setObjectName(QStringLiteral("CheckBox4"));
   Edit223 = field(Panel20, "Edit223", true);
   Edit223->hide();
-  auto* p20 = new QHBoxLayout(Panel20);
-  p20->addWidget(Edit9);
-  p20->addWidget(Edit54);
-  p20->addWidget(CheckBox4);
 }
 
 void TForm29::buildSearchRow() {
   Panel1 = panel(this, "Panel1");
-  auto* g = new QGridLayout(Panel1);
-  struct F {
-    QLineEdit** edit;
-    const char* name;
-    QString caption;
-  };
-  const F fields[] = {
-      {&Edit7, "Edit7", QStringLiteral("کداختياري")},   {&Edit2, "Edit2", QStringLiteral("نام تجاري ")},
-      {&Edit3, "Edit3", QStringLiteral("شکل ")},         {&Edit4, "Edit4", QStringLiteral("دوز")},
-      {&Edit5, "Edit5", QStringLiteral("نام ژنريک ")},   {&Edit6, "Edit6", QStringLiteral("نام فارسي ")},
-      {&Edit1, "Edit1", QStringLiteral("کد کامپيوتر")},
-  };
-  int col = 0;
-  for (const F& f : fields) {
-    *f.edit = field(Panel1, f.name);
-    g->addWidget(new QLabel(f.caption, Panel1), 0, col);
-    g->addWidget(*f.edit, 1, col);
-    ++col;
-  }
+  Edit7 = field(Panel1, "Edit7");
+  Edit2 = field(Panel1, "Edit2");
+  Edit3 = field(Panel1, "Edit3");
+  Edit4 = field(Panel1, "Edit4");
+  Edit5 = field(Panel1, "Edit5");
+  Edit6 = field(Panel1, "Edit6");
+  Edit1 = field(Panel1, "Edit1");
   Edit307 = field(Panel1, "Edit307");
   Edit310 = field(Panel1, "Edit310");
-  g->addWidget(new QLabel(QStringLiteral("قيمت"), Panel1), 0, col);
-  g->addWidget(Edit307, 1, col++);
-  g->addWidget(new QLabel(QStringLiteral("قيمت آزاد"), Panel1), 0, col);
-  g->addWidget(Edit310, 1, col++);
   Edit21 = field(Panel1, "Edit21", true);
-  Edit21->setFixedWidth(14);
-  g->addWidget(Edit21, 1, col++);
   DBEdit266 = new common::DBEdit(Panel1);
   DBEdit266->setObjectName(QStringLiteral("DBEdit266"));
   DBEdit266->setReadOnly(true);
   DBEdit266->setFocusPolicy(Qt::ClickFocus);
-  g->addWidget(DBEdit266, 1, col);
   Edit258 = field(Panel1, "Edit258");
   Edit258->setStyleSheet(QStringLiteral("background: rgb(0, 160, 0); color: white;"));
   Edit258->hide();
-  g->addWidget(Edit258, 1, col++);
   Button70 = button(Panel1, "Button70", QStringLiteral("V"));
   Button71 = button(Panel1, "Button71", QStringLiteral("V"));
-  g->addWidget(Button70, 1, col++);
-  g->addWidget(Button71, 1, col++);
   Edit242 = field(Panel1, "Edit242");
   Edit242->hide();
-  g->addWidget(Edit242, 1, 0);
   Button35 = button(Panel1, "Button35", QStringLiteral("F6"));
-  g->addWidget(Button35, 1, col++);
   Button84 = button(Panel1, "Button84", QStringLiteral("$"));
-  g->addWidget(Button84, 1, col++);
   CheckBox5 = new QCheckBox(Panel1);
+  CheckBox5->setObjectName(QStringLiteral("CheckBox5"));
   CheckBox5->setChecked(true);
   CheckBox6 = new QCheckBox(Panel1);
+  CheckBox6->setObjectName(QStringLiteral("CheckBox6"));
   CheckBox10 = new QCheckBox(Panel1);
+  CheckBox10->setObjectName(QStringLiteral("CheckBox10"));
   CheckBox10->setChecked(true);
-  g->addWidget(CheckBox5, 0, col);
-  g->addWidget(CheckBox6, 1, col);
-  g->addWidget(CheckBox10, 2, col);
 
-  DBGrid1 = new common::DBGrid(Panel1);
+  // The goods grid lies over the screen while it is expanded, so it belongs to the
+  // screen itself; it follows the search row's enabled state (layout file).
+  DBGrid1 = new common::DBGrid(this);
   DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
   DBGrid1->setDataSource(ADOQuery1, {{"COD2", QStringLiteral("کداختياري"), 63},
                                      {"NAME1", QStringLiteral("نام تجاري کالا"), 340},
@@ -206,8 +158,6 @@ void TForm29::buildSearchRow() {
                                      {"NAME3", QStringLiteral("نام فارسي کالا"), 153},
                                      {"COD1", QStringLiteral("کدکامپيوتر"), 54}});
   DBGrid1->setToolTip(QStringLiteral("ENTER=انتخاب تعداد"));
-  DBGrid1->setFixedHeight(68);
-  g->addWidget(DBGrid1, 2, 0, 1, col);
   Edit357 = field(Panel1, "Edit357", true);
   Edit357->hide();
 }
@@ -221,7 +171,6 @@ void TForm29::bindGoods(common::DBEdit* edit, const char* column) {
 
 void TForm29::buildLinePanel() {
   Panel3 = panel(this, "Panel3");
-  auto* h = new QHBoxLayout(Panel3);
   auto goodsEdit = [&](common::DBEdit*& e, const char* name, const char* column, bool readOnly = true) {
     e = new common::DBEdit(Panel3);
     e->setObjectName(QLatin1String(name));
@@ -258,13 +207,6 @@ void TForm29::buildLinePanel() {
     e->setStyleSheet(QStringLiteral("background: red; color: white;"));
     e->hide();
   }
-  for (QWidget* w : {static_cast<QWidget*>(DBEdit1), static_cast<QWidget*>(DBEdit2), static_cast<QWidget*>(DBEdit3),
-                     static_cast<QWidget*>(DBEdit4), static_cast<QWidget*>(DBEdit64), static_cast<QWidget*>(Edit238),
-                     static_cast<QWidget*>(MaskEdit3), static_cast<QWidget*>(ComboBox8),
-                     static_cast<QWidget*>(Edit322), static_cast<QWidget*>(Edit218), static_cast<QWidget*>(Edit19),
-                     static_cast<QWidget*>(Edit26), static_cast<QWidget*>(Button4), static_cast<QWidget*>(Button73),
-                     static_cast<QWidget*>(Button31), static_cast<QWidget*>(Edit56), static_cast<QWidget*>(Edit55)})
-    h->addWidget(w);
 }
 
 void TForm29::buildHiddenFields() {
@@ -316,18 +258,6 @@ void TForm29::buildHiddenFields() {
   Label303->setObjectName(QStringLiteral("Label303"));
   Button131 = button(Panel68, "Button131", QStringLiteral("نمايش"));
   Button132 = button(Panel68, "Button132", QStringLiteral("پنهان"));
-  auto* h = new QHBoxLayout(Panel68);
-  h->addWidget(new QLabel(QStringLiteral("تامين"), Panel68));
-  h->addWidget(Edit351);
-  h->addWidget(new QLabel(QStringLiteral("سهم ارز"), Panel68));
-  h->addWidget(Label303);
-  h->addWidget(new QLabel(QStringLiteral("خدمات"), Panel68));
-  h->addWidget(Edit348);
-  h->addWidget(Edit379);
-  h->addWidget(new QLabel(QStringLiteral("سهم ارز"), Panel68));
-  h->addWidget(Label299);
-  h->addWidget(Button131);
-  h->addWidget(Button132);
   Panel68->hide();
 }
 
@@ -339,7 +269,6 @@ void TForm29::buildLinesGrid() {
   DBGrid9->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DBGrid9->setStyleSheet(QStringLiteral("QTableView#DBGrid9 { background: rgb(0, 64, 128); }"));
   fontColour(DBGrid9, kTodayListIdle);
-  DBGrid9->setFixedHeight(120);
   DBGrid9->hide();
   DBGrid9->installEventFilter(this);
   DBGrid2 = new common::DBGrid(this);
@@ -353,18 +282,13 @@ void TForm29::buildLinesGrid() {
                                       {"SALTOT", QStringLiteral("جمع مبلغ دريافتي")},
                                       {"SAHMSA", QStringLiteral("سهم سازمان")},
                                       {"SAHMBE", QStringLiteral("سهم بيمه شده")},
-                                      {"AKHTEL", QStringLiteral(":اختلاف قيمت")}});
+                                      {"AKHTEL", QStringLiteral("اختلاف قيمت")}});
   Panel5 = panel(this, "Panel5");
   Button3 = button(Panel5, "Button3", QStringLiteral("F1 ثبت نسخه"));
   Button3->hide();
   Button6 = button(Panel5, "Button6", QStringLiteral("F3 حذف رديف"));
   Button6->hide();
   Button2 = button(Panel5, "Button2", QStringLiteral("F9 بازگشت"));
-  auto* h = new QHBoxLayout(Panel5);
-  h->addWidget(Button3);
-  h->addWidget(Button6);
-  h->addStretch();
-  h->addWidget(Button2);
 }
 
 void TForm29::buildOverlays() {
@@ -410,15 +334,21 @@ void TForm29::buildOverlays() {
 }
 
 void TForm29::wireKeys() {
+  // The screen's one key table.  A key presses the button of the overlay panel showing,
+  // else the main panel's (the dispatchers name the panels in their order).
   ActionList1 = new common::FunctionKeys(this);
-  ActionList1->bindAction(Qt::Key_F9, [this] { dispatchF9(); });
+  ActionList1->bindAction(Qt::Key_F1, [this] { dispatchF1(); });
+  ActionList1->bindAction(Qt::Key_F3, [this] { dispatchF3(); });
   ActionList1->bindAction(Qt::Key_F6, [this] {
     Edit2->setFocus();
     Button35Click();
   });
-  ActionList1->bindAction(Qt::Key_F1, [this] { dispatchF1(); });
-  ActionList1->bindAction(Qt::Key_F3, [this] { dispatchF3(); });
-  ActionList1->bindAction(int(Qt::ControlModifier) | int(Qt::Key_S), [this] { Button73Click(); });
+  ActionList1->bindAction(Qt::Key_F7, [this] { Action8Execute(); });
+  ActionList1->bindAction(Qt::Key_F9, [this] { dispatchF9(); });
+  ActionList1->bindAction(Qt::Key_F11, [this] { common::ClickButton(Button106); });
+  ActionList1->bindAction(Qt::Key_F12, [this] { Action12Execute(); });
+  ActionList1->bindAction(Qt::Key_Insert, [this] { Action13Execute(); });
+  ActionList1->bindAction(int(Qt::ControlModifier) | int(Qt::Key_S), [this] { common::ClickButton(Button73); });
   ActionList1->bindAction(int(Qt::ControlModifier) | int(Qt::Key_Z), [this] { Action14Execute(); });
   connect(Button2, &QPushButton::clicked, this, &TForm29::Button2Click);
   connect(Button35, &QPushButton::clicked, this, &TForm29::Button35Click);
@@ -549,25 +479,24 @@ void TForm29::Button35Click() {
   setGridExpanded(false);
 }
 
+void TForm29::resetPrescription() {
+  // The header, the lines and the totals (the operator's work rows deleted).
+  headerReset(false);
+  Panel68->hide();
+  Panel61->hide();
+  Panel59->hide();
+  Panel13->hide();
+  for (QLineEdit* e : {Edit214, Edit194, Edit254, Edit255, Edit256, Edit310})
+    e->clear();
+  CheckBox19->setChecked(false);
+  resetCountColour();
+  setGridExpanded(false);
+}
+
 void TForm29::Button2Click() {
   // Leaves the screen and discards the prescription being entered.
-  Panel68->hide();
-  ADOQuery1->close();
-  for (QWidget* p : {Panel1, Panel3, Panel18, Panel19, Panel20}) p->setEnabled(false);
-  Button3->hide();
-  Button6->hide();
-  Button4->setEnabled(false);
-  for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit9, Edit19, Edit26, Edit44, Edit47, Edit54,
-                       Edit214, Edit217, Edit218, Edit254, Edit255, Edit256, Edit307, Edit310, MaskEdit3, MaskEdit20})
-    e->clear();
-  common::Guarded(this, [this] {
-    db::ClearOperatorRows(*conn_, QString::fromLatin1(dispensing::kSaleWorkTable), common::Session().userId);
-  });
-  reopenLines();
-  Edit29->setText(QStringLiteral("0"));
-  Edit30->setText(QStringLiteral("0"));
+  resetPrescription();
   DBGrid9->hide();
-  setGridExpanded(false);
   Timer1->stop();
   if (QWidget* main = common::MainWindow()) main->show();
   hide();

@@ -5,10 +5,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "common/db_controls.h"
 #include "db/dataset.h"
@@ -31,7 +33,7 @@ class Connection;
 
 // The dispensing screen: the window in which an outpatient prescription is dispensed.
 // One window for the whole run, shown by the main window's F1 entry and hidden by its
-// own back button.  Its parts:
+// own back button.  Its areas:
 //   - the header strips (sale type, booklet, physician, patient) whose fields the line
 //     entry reads;
 //   - the goods search row Panel1 with the goods grid DBGrid1 over the goods dataset
@@ -213,13 +215,19 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void tradeNameSearch();
   void nameAnywhereSearch();     // Shift in the trade-name field
   void copyGoodsHints();
+  // The goods grid: one row, or expanded over the areas below the search row.
   void setGridExpanded(bool expanded);
+  bool goodsGridExpanded() const;
   void DBEdit2Change();
   int searchCount() const { return searchCount_; }
 
   // ---- Coverage rules and line amounts (tform29_pricing.cpp).
   void MaskEdit3Enter();
   void MaskEdit3Exit();
+  void resetCountColour();       // the count field's colour between lines
+  // The one message of a count that is no count; "ادامه" returns to the field (the
+  // count field when none is named).
+  void reportBadCount(QWidget* back = nullptr);
   void Button73Click();          // "آزاد"
   void Button31Click();          // "بيمه"
   void Button131Click();         // coverage display
@@ -521,11 +529,37 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void Button139Click();
   // ==== end of header, totals and registration ====
 
+  // ---- Frame (tform29_layout.cpp): the areas in one grid, the panels lying over them.
+  void placeOverlays();
+  // The panels that lie over the main panel.
+  const std::vector<QWidget*>& overlayPanels() const { return overlays_; }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
+ private:
+  void layOut();
+  void layHeader();
+  void laySearchRow();
+  void layLinePanel();
+  void layTotals();
+  void layButtons();
+  void fitToContent();
+  QRect areaRect(QWidget* area) const;
+  QWidget* goodsGridSlot_ = nullptr;  // the goods grid's place in the search row
+  int linesRow_ = 0;                  // the root grid's row of the lines grid
+  int expandedGridHeight_ = 515;
+  bool gridExpanded_ = false;
+  bool placing_ = false;
+  QPointer<QWidget> badCountMessage_;
+  std::vector<QWidget*> overlays_;
+  // One reset for a new prescription: the back key, the F1 entry's preparation, the
+  // registration.
+ public:
+  void resetPrescription();
  private:
   void build();
   void buildHeader();

@@ -15,14 +15,14 @@
 #include "dispensing/header/core/header_texts.h"
 #include "dispensing/header/core/prescription_dates.h"
 #include "dispensing/tform29.h"
-#include "dispensing/tform29_parts.h"
+#include "dispensing/tform29_controls.h"
 #include "dispensing/tform29_header_events.h"
 #include "platform/clock.h"
 
 using namespace dispensing::header;
 
 namespace {
-using namespace tform29parts;
+using namespace tform29controls;
 
 
 
@@ -64,13 +64,6 @@ void TForm29::buildHeaderTotals() {
   Edit251 = field(Panel2, "Edit251", true, true);
   DBEdit328 = field(Panel2, "DBEdit328", true, true);
   Edit18 = field(Panel2, "Edit18", true);
-  if (auto* h = qobject_cast<QHBoxLayout*>(Panel2->layout())) {
-    h->insertWidget(0, Button22);
-    h->addWidget(CheckBox19);
-    h->addWidget(Button26);
-    h->addWidget(new QLabel(QStringLiteral(":شماره نسخه قبل"), Panel2));
-    h->addWidget(Edit18);
-  }
   ADOQuery14 = new db::Dataset(conn_, this);
   DBGrid6 = new common::DBGrid(this);
   DBGrid6->setObjectName(QStringLiteral("DBGrid6"));
@@ -85,7 +78,6 @@ void TForm29::buildHeaderTotals() {
   MaskEdit19 = field(Panel18, "MaskEdit19");
   MaskEdit19->setInputMask(QStringLiteral("99999;0; "));
   Edit48 = field(Panel18, "Edit48");
-  Edit48->setMaximumWidth(40);
   Label256 = new QLabel(Panel18);
   Label256->setObjectName(QStringLiteral("Label256"));
   CheckBox2 = check(Panel18, "CheckBox2", QStringLiteral("كنترل بيمه"), true);
@@ -100,41 +92,11 @@ void TForm29::buildHeaderTotals() {
   MaskEdit33 = field(Panel18, "MaskEdit33", true, true);
   MaskEdit23 = field(Panel18, "MaskEdit23", true, true);
   MaskEdit34 = field(Panel18, "MaskEdit34", true, true);
-  if (auto* h = qobject_cast<QBoxLayout*>(Panel18->layout())) {
-    auto* g = new QGridLayout;
-    g->addWidget(new QLabel(QStringLiteral(":شماره سريال "), Panel18), 0, 0);
-    g->addWidget(MaskEdit18, 0, 1, 1, 3);
-    g->addWidget(Label256, 0, 4);
-    g->addWidget(new QLabel(QStringLiteral("شماره محدوديت:"), Panel18), 0, 5);
-    g->addWidget(Edit48, 0, 6);
-    g->addWidget(new QLabel(QStringLiteral(":شماره صفحه"), Panel18), 1, 0);
-    g->addWidget(MaskEdit19, 1, 1);
-    g->addWidget(CheckBox2, 1, 2, 1, 2);
-    g->addWidget(CheckBox7, 2, 4);
-    g->addWidget(new QLabel(QStringLiteral(":تاريخ ويزيت"), Panel18), 2, 0);
-    g->addWidget(ComboBox2, 2, 1);
-    g->addWidget(ComboBox3, 2, 2);
-    g->addWidget(ComboBox4, 2, 3);
-    g->addWidget(new QLabel(QStringLiteral(":تاريخ اعتبار"), Panel18), 3, 0);
-    g->addWidget(ComboBox5, 3, 1);
-    g->addWidget(ComboBox6, 3, 2);
-    g->addWidget(ComboBox7, 3, 3);
-    h->addLayout(g);
-    h->addWidget(Panel33);
-  }
   Panel33->hide();
 
   // Patient strip.
   CheckBox1 = check(Panel20, "CheckBox1", QStringLiteral("انتخاب نام بيمار"));
   Edit245 = field(Panel20, "Edit245", true);
-  Edit245->setMaximumWidth(50);
-  if (auto* h = qobject_cast<QBoxLayout*>(Panel20->layout())) {
-    h->insertWidget(0, new QLabel(QStringLiteral(":نام بيمار"), Panel20));
-    h->insertWidget(2, new QLabel(QStringLiteral(":نام خانوادگي بيمار"), Panel20));
-    h->addWidget(CheckBox1);
-    h->addWidget(Edit245);
-  }
-
   buildPhysicianStrip();
   buildTotalsStrip();
   buildFeeSettings();
@@ -179,6 +141,12 @@ void TForm29::buildHeaderTotals() {
     return true;
   });
   common::InstallField(Edit9, common::FieldKind::Persian, common::kDocumentFieldColour);
+  // The booklet's fields and the date parts take the focus colour as every field does.
+  for (QWidget* w : {static_cast<QWidget*>(MaskEdit18), static_cast<QWidget*>(MaskEdit19),
+                     static_cast<QWidget*>(ComboBox2), static_cast<QWidget*>(ComboBox3),
+                     static_cast<QWidget*>(ComboBox4), static_cast<QWidget*>(ComboBox5),
+                     static_cast<QWidget*>(ComboBox6), static_cast<QWidget*>(ComboBox7)})
+    common::InstallField(w, common::FieldKind::Latin, common::kDocumentFieldColour);
   common::InstallField(Edit54, common::FieldKind::Persian, common::kDocumentFieldColour);
   connect(Edit12, &QLineEdit::textChanged, this, [this] { Edit12Change(); });
 
@@ -278,12 +246,10 @@ void TForm29::headerReset(bool fromPicker) {
 }
 
 void TForm29::Edit214Enter() {
-  // Entering the quick code starts a new prescription, except in correction mode.
-  if (CheckBox19->isChecked()) return;
-  headerReset(false);
-  if (ADOQuery1->isOpen()) ADOQuery1->close();
+  // Entering the quick code changes nothing of the prescription: a new one starts only
+  // after the registration, with the back key, with Ins and when the screen is opened
+  // (resetPrescription).  The focus comes back here after many a message.
   setGridExpanded(false);
-  Panel68->hide();
   Panel71->hide();
 }
 
@@ -426,9 +392,13 @@ void TForm29::Button72Click() {
 }
 
 void TForm29::Action13Execute() {
+  // Ins: a new prescription at once (in correction mode the lines stay).
   Edit214->clear();
+  if (!CheckBox19->isChecked()) {
+    headerReset(false);
+    Panel68->hide();
+  }
   Edit214->setFocus();
-  Edit214Enter();
   Panel33->show();
 }
 

@@ -57,20 +57,20 @@ void TForm29::buildFeeSettings() {
     const char* caption;
     int row, col;
   } fields[] = {
-      {"DBEdit15", FeeSetting::kMEGHDA, ":مبلغ فاکتورکمتراز", 5, 0},
-      {"DBEdit26", FeeSetting::kKAMTAR, ":حق فني برابراست با", 5, 2},
-      {"DBEdit16", FeeSetting::kDR1, ":مبلغ فاکتوربيشتراز", 6, 0},
-      {"DBEdit31", FeeSetting::kBESHTA, ":حق فني برابراست با", 6, 2},
-      {"DBEdit32", FeeSetting::k1MEGHD, ":مبلغ فاکتورکمتراز", 7, 0},
-      {"DBEdit34", FeeSetting::k1KAMTA, ":حق فني برابراست با", 7, 2},
-      {"DBEdit33", FeeSetting::kDR2, ":مبلغ فاکتوربيشتراز", 8, 0},
-      {"DBEdit35", FeeSetting::k1BESHT, ":حق فني برابراست با", 8, 2},
+      {"DBEdit15", FeeSetting::kMEGHDA, "مبلغ فاکتورکمتراز:", 5, 0},
+      {"DBEdit26", FeeSetting::kKAMTAR, "حق فني برابراست با:", 5, 2},
+      {"DBEdit16", FeeSetting::kDR1, "مبلغ فاکتوربيشتراز:", 6, 0},
+      {"DBEdit31", FeeSetting::kBESHTA, "حق فني برابراست با:", 6, 2},
+      {"DBEdit32", FeeSetting::k1MEGHD, "مبلغ فاکتورکمتراز:", 7, 0},
+      {"DBEdit34", FeeSetting::k1KAMTA, "حق فني برابراست با:", 7, 2},
+      {"DBEdit33", FeeSetting::kDR2, "مبلغ فاکتوربيشتراز:", 8, 0},
+      {"DBEdit35", FeeSetting::k1BESHT, "حق فني برابراست با:", 8, 2},
       {"DBEdit222", FeeSetting::kHAGHT, "مبلغ حق فني مابين دومقدار", 9, 0},
       {"DBEdit216x", FeeSetting::kCAFOTC, "درصد حق فني          نسبت به مبلغ فاکتور:", 9, 2},
-      {"DBEdit217", FeeSetting::kOTC, " :OTC  سقف حق فني در", 10, 0},
+      {"DBEdit217", FeeSetting::kOTC, "سقف حق فني در OTC:", 10, 0},
       {"DBEdit215", FeeSetting::kCAHGFN, "سقف عدم محاسبه حق فني در نسخ: ", 10, 2},
       {"DBEdit218", FeeSetting::kASSAAT, "از ساعت:", 11, 0},
-      {"DBEdit219", FeeSetting::kTASAAT, ":تاساعت", 11, 2},
+      {"DBEdit219", FeeSetting::kTASAAT, "تاساعت:", 11, 2},
   };
   for (const auto& f : fields) {
     QLineEdit* e = feeField(Panel24, f.name);
@@ -141,10 +141,6 @@ void TForm29::buildFeeSettings() {
   Button140->setObjectName(QStringLiteral("Button140"));
   t->addWidget(Button140, row, 2);
   Panel69->hide();
-  if (auto* root = qobject_cast<QBoxLayout*>(layout())) {
-    root->addWidget(Panel22);
-    root->addWidget(Panel69);
-  }
 }
 
 void TForm29::wireFeeSettings() {

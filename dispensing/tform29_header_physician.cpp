@@ -12,7 +12,7 @@
 #include "dispensing/tform29.h"
 
 #include <QTimer>
-#include "dispensing/tform29_parts.h"
+#include "dispensing/tform29_controls.h"
 #include "dispensing/tform29_header_events.h"
 
 using namespace dispensing::header;
@@ -20,7 +20,7 @@ using namespace dispensing::header;
 HeaderEvents* headerEvents(TForm29* form);
 
 namespace {
-using namespace tform29parts;
+using namespace tform29controls;
 
 
 const QColor kNewPhysician(0, 255, 255);
@@ -40,7 +40,6 @@ void TForm29::buildPhysicianStrip() {
   Edit208 = field(Panel19, "Edit208", true, true);
   Edit244 = field(Panel19, "Edit244", true, true);
   Edit241 = field(Panel19, "Edit241");
-  Edit241->setMaximumWidth(30);
   Button30 = new QPushButton(QStringLiteral("ويرايش"), Panel19);
   Button30->setObjectName(QStringLiteral("Button30"));
   Button30->setEnabled(false);
@@ -50,7 +49,7 @@ void TForm29::buildPhysicianStrip() {
   CheckBox8->setObjectName(QStringLiteral("CheckBox8"));
   CheckBox9 = new QCheckBox(Panel19);
   CheckBox9->setObjectName(QStringLiteral("CheckBox9"));
-  Panel42 = new QFrame(Panel19);
+  Panel42 = new QFrame(Panel19);  // covers the strip (layout file)
   Panel42->setObjectName(QStringLiteral("Panel42"));
   Panel42->hide();
   // The register entry.
@@ -69,7 +68,7 @@ void TForm29::buildPhysicianStrip() {
   DBGrid8->setDataSource(ADOQuery39, {{"Desc", QStringLiteral("تخصص")}});
   DBGrid8->hide();
   // The name search.
-  Panel14 = new QFrame(Panel19);
+  Panel14 = new QFrame(this);
   Panel14->setObjectName(QStringLiteral("Panel14"));
   Edit216 = field(Panel14, "Edit216");
   ADOQuery16 = new db::Dataset(conn_, this);
@@ -80,33 +79,9 @@ void TForm29::buildPhysicianStrip() {
                                        {"CODAKH", QStringLiteral("كداختياري")}});
   DBGrid10->hide();
   auto* p14 = new QHBoxLayout(Panel14);
-  p14->addWidget(new QLabel(QStringLiteral("جستجو :نام خانوادگي/نام پزشك"), Panel14));
+  p14->addWidget(new QLabel(QStringLiteral("جستجو نام خانوادگي/نام پزشك:"), Panel14));
   p14->addWidget(Edit216);
   Panel14->hide();
-
-  if (auto* h = qobject_cast<QBoxLayout*>(Panel19->layout())) {
-    h->insertWidget(0, new QLabel(QStringLiteral(": نظام پزشکي"), Panel19));
-    h->addWidget(new QLabel(QStringLiteral(":کداختياري"), Panel19));
-    h->addWidget(MaskEdit21);
-    h->addWidget(new QLabel(QStringLiteral(":نام پزشک"), Panel19));
-    h->addWidget(Edit43);
-    h->addWidget(DBEdit45);
-    h->addWidget(new QLabel(QStringLiteral("تخصص پزشك:"), Panel19));
-    h->addWidget(Edit45);
-    h->addWidget(Edit209);
-    h->addWidget(Button48);
-    h->addWidget(new QLabel(QStringLiteral(":گروه"), Panel19));
-    h->addWidget(Edit210);
-    h->addWidget(Edit201);
-    h->addWidget(Edit202);
-    h->addWidget(Button30);
-    h->addWidget(Button49);
-    h->addWidget(CheckBox8);
-    h->addWidget(CheckBox9);
-    h->addWidget(Edit241);
-    h->addWidget(Panel14);
-    h->addWidget(Panel42);
-  }
 }
 
 void TForm29::wirePhysician() {

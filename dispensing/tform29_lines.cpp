@@ -22,10 +22,10 @@
 #include "dispensing/core/sale_types.h"
 #include "dispensing/line_dialogs.h"
 #include "dispensing/tform29.h"
-#include "dispensing/tform29_parts.h"
+#include "dispensing/tform29_controls.h"
 
 namespace {
-using namespace tform29parts;
+using namespace tform29controls;
 
 const QColor kDeletionColour(248, 14, 14);
 const QColor kBarcodeFocus(244, 239, 138);
@@ -37,40 +37,6 @@ class LineEntryFilter : public QObject {
  public:
   explicit LineEntryFilter(TForm29* form) : QObject(form), form_(form) {}
   bool eventFilter(QObject* watched, QEvent* event) override { return form_->lineEntryEvent(watched, event); }
-
- private:
-  TForm29* form_;
-};
-
-// The function keys of the line entry, ahead of the screen's own bindings: F11, F12,
-// Ctrl+S, and F1 and F9 while the count-edit panel is open.
-class LineEntryKeys : public QObject {
- public:
-  explicit LineEntryKeys(TForm29* form) : QObject(form), form_(form) { qApp->installEventFilter(this); }
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress) return false;
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || w->window() != form_ || !form_->isActiveWindow()) return false;
-    auto* k = static_cast<QKeyEvent*>(event);
-    const bool ctrl = k->modifiers() & Qt::ControlModifier;
-    if (k->key() == Qt::Key_F12 && !ctrl) {
-      if (!k->isAutoRepeat()) form_->Action12Execute();
-      return true;
-    }
-    if (k->key() == Qt::Key_F11 && !ctrl) {
-      if (!k->isAutoRepeat()) common::ClickButton(form_->Button106);
-      return true;
-    }
-    if (k->key() == Qt::Key_S && ctrl) {
-      form_->freeAndAdd();
-      return true;
-    }
-    if (!form_->Panel61->isHidden() && !ctrl && (k->key() == Qt::Key_F1 || k->key() == Qt::Key_F9)) {
-      if (!k->isAutoRepeat()) common::ClickButton(k->key() == Qt::Key_F1 ? form_->Button114 : form_->Button107);
-      return true;
-    }
-    return false;
-  }
 
  private:
   TForm29* form_;
@@ -129,7 +95,6 @@ bool insureRefused(const QString& saleType) {
 // ---- Controls and wiring.
 
 void TForm29::wireLineEntry() {
-  auto* root = static_cast<QBoxLayout*>(layout());
   ADOQuery3 = new db::Dataset(conn_, this);
   ADOQuery3->setKeyTable(QStringLiteral("C"), QStringLiteral("RID"));
   ADOQuery68 = new db::Dataset(conn_, this);
@@ -150,19 +115,13 @@ void TForm29::wireLineEntry() {
   for (QWidget* w : {static_cast<QWidget*>(Edit194), static_cast<QWidget*>(Edit264), static_cast<QWidget*>(Edit265),
                      static_cast<QWidget*>(DBEdit283), static_cast<QWidget*>(Button17)})
     strip->addWidget(w);
-  root->insertWidget(root->indexOf(Panel1), Panel13);
+  strip->addStretch();
 
   // Search-row tools.
-  auto* searchGrid = static_cast<QGridLayout*>(Panel1->layout());
-  const int toolsRow = searchGrid->rowCount();
   Button5 = button(Panel1, "Button5", QStringLiteral("F12 بارکد"));
   Button113 = button(Panel1, "Button113", QStringLiteral("تعدادتبادل"));
   Button99 = button(Panel1, "Button99", QStringLiteral("پيش فرض"));
-  searchGrid->addWidget(Button5, toolsRow, 0);
-  searchGrid->addWidget(Button113, toolsRow, 1);
-  searchGrid->addWidget(Button99, toolsRow, 2);
   Button97 = button(Panel1, "Button97", QStringLiteral("F7 مشابه"));
-  searchGrid->addWidget(Button97, toolsRow, 3);
 
   // Hidden work fields.
   const std::pair<QLineEdit**, const char*> work[] = {{&Edit219, "Edit219"}, {&Edit376, "Edit376"},
@@ -176,9 +135,7 @@ void TForm29::wireLineEntry() {
 
   // Count-edit panel.
   Button106 = button(Panel5, "Button106", QStringLiteral("F11 ويرايش تعداد"));
-  static_cast<QBoxLayout*>(Panel5->layout())->insertWidget(0, Button106);
   Button145 = button(Panel5, "Button145", QStringLiteral("!"));
-  static_cast<QBoxLayout*>(Panel5->layout())->insertWidget(1, Button145);
   Panel61 = panel(this, "Panel61", true);
   DBGrid17 = new common::DBGrid(Panel61);
   DBGrid17->setObjectName(QStringLiteral("DBGrid17"));
@@ -186,7 +143,6 @@ void TForm29::wireLineEntry() {
                                       {"NAME1", QStringLiteral("نام تجاري کالا")},
                                       {"NAMBER", QStringLiteral("تعداد")},
                                       {"SALE1", QString()}});
-  DBGrid17->setFixedHeight(60);
   DBEdit329 = dbEdit(Panel61, "DBEdit329", ADOQuery3, "NAME1");
   DBEdit330 = dbEdit(Panel61, "DBEdit330", ADOQuery3, "COD1");
   DBEdit331 = dbEdit(Panel61, "DBEdit331", ADOQuery3, "NAMBER");
@@ -202,11 +158,11 @@ void TForm29::wireLineEntry() {
     g->addWidget(DBEdit329, 1, 0, 1, 2);
     g->addWidget(new QLabel(QStringLiteral("تعدادثبت شده:"), Panel61), 2, 0);
     g->addWidget(DBEdit331, 2, 1);
-    g->addWidget(new QLabel(QStringLiteral(":قيمت بيمه اي قيل"), Panel61), 2, 2);
+    g->addWidget(new QLabel(QStringLiteral("قيمت بيمه اي قيل:"), Panel61), 2, 2);
     g->addWidget(DBEdit376, 2, 3);
     g->addWidget(new QLabel(QStringLiteral("تعدادجديد:"), Panel61), 3, 0);
     g->addWidget(Edit286, 3, 1);
-    g->addWidget(new QLabel(QStringLiteral(":قيمت بيمه جديد"), Panel61), 3, 2);
+    g->addWidget(new QLabel(QStringLiteral("قيمت بيمه جديد:"), Panel61), 3, 2);
     g->addWidget(Edit372, 3, 3);
     g->addWidget(Button105, 4, 0);
     g->addWidget(Button114, 4, 1);
@@ -253,8 +209,6 @@ void TForm29::wireLineEntry() {
     v->addLayout(h, 1, 0, 1, 2);
     v->addWidget(Panel60, 2, 0, 1, 2);
   }
-  root->insertWidget(root->indexOf(DBGrid2), Panel61);
-  root->insertWidget(root->indexOf(DBGrid2), Panel59);
 
   CreateLineDialogs(parentWidget());
   connect(this, &QObject::destroyed, [] { DestroyLineDialogs(); });
@@ -267,7 +221,6 @@ void TForm29::wireLineEntry() {
                      static_cast<QObject*>(DBGrid15), static_cast<QObject*>(Edit307), static_cast<QObject*>(Edit310),
                      static_cast<QObject*>(ComboBox8), static_cast<QObject*>(Edit55), static_cast<QObject*>(Edit56)})
     o->installEventFilter(filter);
-  new LineEntryKeys(this);
   connect(Button4, &QPushButton::clicked, this, &TForm29::Button4Click);
   // "بيمه" and "آزاد" add the line after their override.
   disconnect(Button31, &QPushButton::clicked, this, nullptr);
@@ -286,7 +239,6 @@ void TForm29::wireLineEntry() {
   connect(Button113, &QPushButton::clicked, this, &TForm29::Button113Click);
   connect(Button97, &QPushButton::clicked, this, &TForm29::Button97Click);
   connect(Button145, &QPushButton::clicked, this, &TForm29::Button145Click);
-  ActionList1->bindAction(Qt::Key_F7, [this] { Action8Execute(); });
   connect(Button106, &QPushButton::clicked, this, &TForm29::Button106Click);
   connect(DBGrid2, &QAbstractItemView::doubleClicked, this, &TForm29::Button106Click);
   connect(DBGrid17, &QAbstractItemView::doubleClicked, this, [this] { Edit286->setFocus(); });
@@ -565,7 +517,7 @@ void TForm29::carryOut(const dispensing::CheckOutcome& out) {
   using dispensing::CheckAction;
   switch (out.action) {
     case CheckAction::BadCount:
-      common::ShowMessage(this, dispensing::line_text::kBadCount);
+      reportBadCount();
       return;
     case CheckAction::RefusePrice:
       setEnabled(false);
@@ -730,7 +682,7 @@ void TForm29::Button4Click() {
       Form34->BitBtn1->setFocus();
       return;
     case dispensing::AddLineStatus::BadCount:
-      common::ShowMessage(this, dispensing::line_text::kBadCount);
+      reportBadCount();
       return;
     case dispensing::AddLineStatus::Gone:
       Panel61->hide();
@@ -869,6 +821,15 @@ void TForm29::finishLineChain() {
   update();
 }
 
+void TForm29::reportBadCount(QWidget* back) {
+  // One window at a time: the focus leaving the count for the message checks nothing.
+  if (badCountMessage_ && badCountMessage_->isVisible()) return;
+  QPointer<QWidget> field = back ? back : MaskEdit3;
+  badCountMessage_ = common::ShowMessage(this, dispensing::line_text::kBadCount, QStringLiteral("ادامه"), [field] {
+    if (field && field->isEnabled()) field->setFocus();
+  });
+}
+
 void TForm29::resetLineFields() {
   for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit307, Edit310, Edit194, Edit19, Edit26,
                        Edit46, Edit57, Edit27, Edit10, Edit217, Edit218, Edit309, Edit322, MaskEdit3})
@@ -877,6 +838,7 @@ void TForm29::resetLineFields() {
   Edit29->setText(QStringLiteral("0"));
   Edit30->setText(QStringLiteral("0"));
   ComboBox8->setCurrentIndex(0);
+  resetCountColour();
   if (auto* correction = findChild<QCheckBox*>(QStringLiteral("CheckBox19"))) correction->setChecked(false);
   if (auto* totals = findChild<QWidget*>(QStringLiteral("Panel4"))) totals->setEnabled(true);
   Edit72->setText(DBEdit101->text());
@@ -892,6 +854,8 @@ void TForm29::MaskEdit3Change() {
     MaskEdit3->clear();
     return;
   }
+  // A count that is no count meets no ceiling; adding the line says what is wrong.
+  if (!dispensing::ParseLineCount(t)) return;
   if (Form112->isVisible() || Edit376->text() == QLatin1String("1")) return;
   std::optional<dispensing::CountCeilingHit> hit;
   const bool row = ADOQuery1->isOpen() && ADOQuery1->recNo() >= 0;

@@ -188,7 +188,7 @@ void TForm29::Button105Click() {
   if (shownNamed("Panel73")) Button35Click();
   if (Edit286->text().isEmpty() || !hasRow(ADOQuery3)) return;
   if (!dispensing::ParseLineCount(Edit286->text())) {
-    common::ShowMessage(this, dispensing::line_text::kBadCount);
+    reportBadCount(Edit286);
     return;
   }
   Edit1->setFocus();
@@ -286,7 +286,7 @@ void TForm29::enterTemplate() {
       st.replacesCod1 = line.cod1;
     });
     if (badCount) {
-      common::ShowMessage(this, dispensing::line_text::kBadCount);
+      reportBadCount();
       stopped = true;
       break;
     }
@@ -331,7 +331,7 @@ void TForm29::Button101Click() {
                                          Edit283->text(), Edit284->text());
   });
   if (!stored) {
-    common::ShowMessage(this, dispensing::line_text::kBadCount);
+    reportBadCount(Edit284);
     return;
   }
   DataSource69DataChange();

@@ -6,6 +6,7 @@
 
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
+#include "dispensing/core/line_checks.h"
 #include "dispensing/core/rule_values.h"
 #include "dispensing/tform29.h"
 
@@ -119,7 +120,12 @@ void TForm29::MaskEdit3Enter() {
   Edit335->clear();
 }
 
+void TForm29::resetCountColour() { colour(MaskEdit3, kCountIdle); }
+
 void TForm29::MaskEdit3Exit() {
+  // A count that is no count prices nothing: the checks of the line say so, once, in
+  // the screen's own words (reportBadCount).
+  if (!MaskEdit3->text().isEmpty() && !dispensing::ParseLineCount(MaskEdit3->text())) return;
   dispensing::LineGoods goods{DBEdit51->text(), DBEdit266->text(), DBEdit52->text(), DBEdit270->text()};
   dispensing::LineAmountFields f;
   f.count = MaskEdit3->text();

@@ -136,7 +136,6 @@ void TForm29::afterRegistration(qint64 number, common::Rials payable) {
 
 void TForm29::wireHeaderKeys() {
   connect(Button3, &QPushButton::clicked, this, &TForm29::Button3Click);
-  ActionList1->bindAction(Qt::Key_Insert, [this] { Action13Execute(); });
 }
 
 bool TForm29::clickOnShownPanel(const char* panel, const char* button) {
@@ -148,7 +147,10 @@ bool TForm29::clickOnShownPanel(const char* panel, const char* button) {
 }
 
 void TForm29::dispatchF1() {
-  if (clickOnShownPanel("Panel61", "Button114")) return;  // the count edit's own F1
+  if (Panel61->isVisible()) {  // the count edit's own F1
+    common::ClickButton(Button114);
+    return;
+  }
   for (QPushButton* b : {Button7, Button3})
     if (b->isVisible()) {
       common::ClickButton(b);
@@ -161,7 +163,10 @@ void TForm29::dispatchF3() {
 }
 
 void TForm29::dispatchF9() {
-  if (clickOnShownPanel("Panel61", "Button107")) return;
+  if (Panel61->isVisible()) {
+    common::ClickButton(Button107);
+    return;
+  }
   for (QPushButton* b : {Button8, Button2})
     if (b->isVisible()) {
       common::ClickButton(b);

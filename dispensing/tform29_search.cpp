@@ -114,8 +114,6 @@ void TForm29::copyGoodsHints() {
   Edit217->setText(DBEdit46->text());
 }
 
-void TForm29::setGridExpanded(bool expanded) { DBGrid1->setFixedHeight(expanded ? 515 : 68); }
-
 void TForm29::DBEdit2Change() {
   // A line can be deleted only while no goods item is current.
   Button6->setEnabled(DBEdit2->text().isEmpty());

@@ -13,7 +13,7 @@
 #include "dispensing/header/core/payable.h"
 #include "dispensing/header/core/registration.h"
 #include "dispensing/tform29.h"
-#include "dispensing/tform29_parts.h"
+#include "dispensing/tform29_controls.h"
 #include "dispensing/tform29_header_events.h"
 
 using namespace dispensing::header;
@@ -21,7 +21,7 @@ using namespace dispensing::header;
 HeaderEvents* headerEvents(TForm29* form);
 
 namespace {
-using namespace tform29parts;
+using namespace tform29controls;
 
 
 const QColor kLineNumberNormal(228, 241, 224);
@@ -60,18 +60,6 @@ void TForm29::buildTotalsStrip() {
   Edit67 = field(Panel4, "Edit67", true, true);
   Edit285 = field(Panel4, "Edit285", true, true);
   Edit20 = field(Panel4, "Edit20", true, true);
-  auto* g = new QGridLayout(Panel4);
-  const std::pair<const char*, QWidget*> cells[] = {
-      {":جمع بهاکالا", Edit68}, {":اختلاف قيمت", MaskEdit6}, {":سهم سازمان", MaskEdit1},
-      {":سهم بيمه شده", MaskEdit2}, {":جمع", MaskEdit24},   {":حق فني", MaskEdit12},
-      {"تخفيف", MaskEdit7},       {"درصد تخفيف", Edit383}, {":جمع کل", Edit17},
-      {":قابل پرداخت", Edit325},  {"فروش قبل:", Edit263}};
-  int col = 0;
-  for (const auto& [caption, w] : cells) {
-    g->addWidget(new QLabel(QString::fromUtf8(caption), Panel4), 0, col);
-    g->addWidget(w, 1, col++);
-  }
-  g->addWidget(CheckBox13, 1, col);
   Panel4->setEnabled(false);
 
   // The deletion of a line: its buttons on the action strip.
@@ -86,19 +74,10 @@ void TForm29::buildTotalsStrip() {
   Panel12->hide();
   DBEdit10 = field(Panel5, "DBEdit10", true);
   DBEdit103 = field(Panel5, "DBEdit103", true);
-  DBEdit10->setMaximumWidth(40);
-  DBEdit103->setMaximumWidth(40);
   lineNumberColour(DBEdit10, false);
   lineNumberColour(DBEdit103, false);
   Edit377 = field(Panel5, "Edit377", true, true);
   Edit312 = field(Panel5, "Edit312", true, true);
-  if (auto* h = qobject_cast<QBoxLayout*>(Panel5->layout())) {
-    h->insertWidget(1, Button7);
-    h->insertWidget(2, Button8);
-    h->insertWidget(3, DBEdit103);
-    h->insertWidget(4, Panel12);
-  }
-  if (auto* root = qobject_cast<QBoxLayout*>(layout())) root->insertWidget(root->indexOf(Panel5), Panel4);
 }
 
 void TForm29::wireTotals() {

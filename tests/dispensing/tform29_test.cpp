@@ -92,7 +92,7 @@ TEST_P(DispensingScreen, TypingRunsOneTradeNameSearchAfterThePause) {
   // The goods hints follow the found row.
   EXPECT_EQ(form->Edit66->text(), kInsured);
   EXPECT_EQ(form->Edit70->text(), "10000");
-  EXPECT_EQ(form->DBGrid1->height(), 515);
+  EXPECT_TRUE(form->goodsGridExpanded());
 }
 
 TEST_P(DispensingScreen, ScannedBarcodeWithEnterFindsTheItemAndGoesToTheCount) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 
 #include "app/core/app_schema.h"
 #include "common/core/session.h"
@@ -11,6 +12,7 @@
 #include "db/tables.h"
 #include "dispensing/core/dispensing_schema.h"
 #include "dispensing/core/line_amounts.h"
+#include "dispensing/core/line_checks.h"
 #include "dispensing/core/rule_values.h"
 #include "dispensing/dispensing_windows.h"
 #include "dispensing/header/core/fee_settings.h"
@@ -316,6 +318,79 @@ TEST_P(HeaderScreen, ThePhysicianWaitsForTheBookletAndTheLinesWaitForThePhysicia
   form->MaskEdit20Exit();
   QApplication::processEvents();
   EXPECT_EQ(form->focusWidget(), form->MaskEdit21);
+}
+
+// Warnings of the test's process (the standard error box writes one under the offscreen
+// platform): collected while alive.
+class Warnings {
+ public:
+  Warnings() {
+    texts().clear();
+    previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+      if (!m.startsWith(QLatin1String("This plugin does not support"))) texts() << m;  // the offscreen platform's
+    });
+  }
+  ~Warnings() { qInstallMessageHandler(previous_); }
+  static QStringList& texts() {
+    static QStringList t;
+    return t;
+  }
+
+ private:
+  QtMessageHandler previous_;
+};
+
+TEST_P(HeaderScreen, ACountErrorIsOneMessageAndItsAnswerKeepsThePrescription) {
+  db::InsertRow(conn(), "CNEZAT", {{"Spec_Code", "8"}, {"Desc", QStringLiteral("طب سنتي")}});
+  ASSERT_TRUE(AddPhysician(conn(), {"12345", "01", QStringLiteral("دکتر يک"), "8"}).saved());
+  form->show();
+  QApplication::setActiveWindow(form);
+  chooseSaleType("3");
+  form->Edit9->setText(QStringLiteral("علي"));
+  form->Edit54->setText(QStringLiteral("رضايي"));
+  form->MaskEdit18->setText(QStringLiteral("0012345679"));
+  form->MaskEdit19->setText(QStringLiteral("3"));
+  form->MaskEdit20->setFocus();
+  form->MaskEdit20->setText(QStringLiteral("12345"));
+  QKeyEvent enterPhysician(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QApplication::sendEvent(form->MaskEdit20, &enterPhysician);
+  closeMessages();
+  ASSERT_TRUE(form->Panel3->isEnabled()) << "the physician opens the line entry";
+  auto header = [&] {
+    return QStringList{form->Edit214->text(), form->Edit47->text(), form->Edit9->text(), form->Edit54->text(),
+                       form->MaskEdit18->text(), form->MaskEdit19->text(), form->MaskEdit20->text(),
+                       form->Edit43->text()};
+  };
+  const QStringList before = header();
+  ASSERT_EQ(before[1], kInsuredSale);
+
+  for (const char* bad : {"a", "-2"}) {
+    SCOPED_TRACE(bad);
+    Warnings warnings;
+    form->Edit2->setText(QStringLiteral("AMOXI"));
+    form->IdleTmTimer();
+    ASSERT_EQ(form->DBEdit2->text(), QStringLiteral("AMOXI"));
+    form->MaskEdit3->setFocus();
+    form->MaskEdit3->setText(QLatin1String(bad));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(form->MaskEdit3, &enter);
+    QApplication::processEvents();
+    EXPECT_EQ(messages(), QStringList{dispensing::line_text::kBadCount});
+    EXPECT_TRUE(Warnings::texts().isEmpty()) << Warnings::texts().join('\n').toStdString();
+    closeMessages();  // "ادامه"
+    QApplication::processEvents();
+    EXPECT_TRUE(messages().isEmpty()) << "no second message";
+    EXPECT_TRUE(Warnings::texts().isEmpty()) << Warnings::texts().join('\n').toStdString();
+    EXPECT_EQ(header(), before);
+    EXPECT_EQ(form->focusWidget(), form->MaskEdit3);
+    EXPECT_EQ(rows("C"), 0);
+  }
+  // Entering the sale type's quick code starts no new prescription by itself.
+  form->MaskEdit3->clear();
+  form->Edit214->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(header(), before);
+  EXPECT_TRUE(form->Panel3->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, HeaderScreen, testsupport::AllBackends(), testsupport::BackendName);
