@@ -2,6 +2,8 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QDir>
 #include <QFile>
 #include <QSqlError>
@@ -148,7 +150,18 @@ void Connection::applySessionSettings() {
     exec(QStringLiteral("SET statement_timeout = %1").arg(qlonglong(settings_.statementTimeoutSeconds) * 1000));
     exec(QStringLiteral("SET lock_timeout = %1").arg(qlonglong(settings_.lockTimeoutSeconds) * 1000));
   } else {
-    exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    // Switching a new file to WAL needs it alone for a moment, and a second program
+    // opening it at that moment is told "busy" at once instead of waiting: wait here.
+    const QDeadlineTimer deadline(qint64(settings_.lockTimeoutSeconds) * 1000);
+    for (;;) {
+      try {
+        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        break;
+      } catch (const LockTimeout&) {
+        if (deadline.hasExpired()) throw;
+        QThread::msleep(20);
+      }
+    }
     exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     exec(QStringLiteral("PRAGMA foreign_keys=ON"));
     exec(QStringLiteral("PRAGMA cache_size=-65536"));  // 64 MB: the goods searches stay in memory

@@ -81,7 +81,14 @@ std::optional<qint64> FindDuplicateGoods(db::Connection& conn, const QString& na
   db::Query q(conn, QStringLiteral("SELECT \"COD1\" FROM \"D\" WHERE lower(trim(\"NAME1\")) = ? AND trim(\"FORM\") = ? "
                                    "AND lower(trim(\"DOZ\")) = ? AND lower(trim(\"PRODUC\")) = ? "
                                    "ORDER BY \"COD1\" LIMIT 1"));
-  q.add(name1.trimmed().toLower()).add(form.trimmed()).add(doz.trimmed().toLower()).add(produc.trimmed().toLower()).exec();
+  // An empty field is compared as empty text (the columns hold '' then), never bound as
+  // null, which would match nothing.
+  auto text = [](const QString& t) { return QVariant(t.isNull() ? QStringLiteral("") : t); };
+  q.add(text(name1.trimmed().toLower()))
+      .add(text(form.trimmed()))
+      .add(text(doz.trimmed().toLower()))
+      .add(text(produc.trimmed().toLower()))
+      .exec();
   if (!q.next()) return std::nullopt;
   return q.value(0).toLongLong();
 }

@@ -203,7 +203,7 @@ TEST_P(SharedTablesTest, TwoWorkstationsUpgradingANewDatabaseAtOnceBothSucceed) 
       } catch (const db::DbError& e) {
         ++failures;
         std::lock_guard<std::mutex> g(m);
-        lastError = e.message().toStdString();
+        lastError = (e.message() + " / " + e.statement()).toStdString();
       }
     };
     std::thread a(workstation), b(workstation);

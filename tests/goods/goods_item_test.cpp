@@ -85,6 +85,7 @@ TEST_P(GoodsItemTest, NewRowGetsItsDefaults) {
 TEST_P(GoodsItemTest, DuplicateIsTheSameNameFormStrengthAndProducer) {
   addGoods(QStringLiteral("AMOXICILLIN"), QStringLiteral("CAP"), QStringLiteral("500MG"));  // no producer
   addGoods(QStringLiteral("OXYMETAZOLINE"), QStringLiteral("NASAL ONIT"), QStringLiteral("0.05%"));
+  addGoods(QStringLiteral("ZINC"), QString(), QString());  // no form, strength or producer
   ASSERT_TRUE(goods::RegisterNewGoods(conn(), Item(QStringLiteral("CEFIXIME"), QStringLiteral("TAB"),
                                                    QStringLiteral("400MG"), QStringLiteral("FARABI")))
                   .inserted);
@@ -105,6 +106,8 @@ TEST_P(GoodsItemTest, DuplicateIsTheSameNameFormStrengthAndProducer) {
       {Item(QStringLiteral("CEFIXIME"), QStringLiteral("TAB"), QStringLiteral("400MG")), false},  // the unnamed producer
       {Item(QStringLiteral("CEFIXIME"), QStringLiteral("TAB"), QStringLiteral("400MG"), QStringLiteral("داروپخش")), false},
       {Item(QStringLiteral("CEFIXIME"), QStringLiteral("TAB"), QStringLiteral("400MG"), QStringLiteral("داروپخش ")), true},
+      {Item(QStringLiteral("ZINC"), QString(), QString()), true},
+      {Item(QStringLiteral("ZINC"), QString(), QString(), QStringLiteral("DANA")), false},
   };
   int n = 0;
   for (const Case& c : cases) {
