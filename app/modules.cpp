@@ -62,11 +62,16 @@ void DestroyModuleWindows() {
 }
 
 void WireMainWindowEntries() {
-  Form1->setEntryOpener(kF1, OpenDispensingScreen);
+  Form1->setEntryOpener(kF1, [] {
+    // The dispensing screen obeys the stored options on every workstation, also where
+    // the user has no administration entry to load them.
+    Form54->loadForDispensing();
+    OpenDispensingScreen();
+  });
   Form1->setEntryOpener(kF7, [] {
     Form54->show();
     Form54->raise();
-    Form54->loadOptions({1, 2, 3, 4, 5, 6, 7});
+    Form54->loadForAdministration();
   });
   Form1->setEntryOpener(kF10, [] { Form2->openFromMainWindow(); });
 }

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
+#include "app/core/login.h"
 #include "app/modules.h"
 #include "app/session_globals.h"
 #include "app/tform1.h"
@@ -19,23 +21,61 @@
 
 namespace app {
 
+bool AskRetryOrExit(const db::ConnectionSettings& settings, const QString& error) {
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("بانک اطلاعاتي"),
+                  QStringLiteral("ارتباط با بانک اطلاعاتي برقرار نشد.\n%1\n\n%2").arg(settings.describe(), error));
+  box.setLayoutDirection(Qt::RightToLeft);
+  QPushButton* retry = box.addButton(QStringLiteral("تلاش دوباره"), QMessageBox::AcceptRole);
+  box.addButton(QStringLiteral("خروج"), QMessageBox::RejectRole);
+  box.exec();
+  return box.clickedButton() == retry;
+}
+
 std::unique_ptr<db::Connection> ConnectWithRetry(const db::ConnectionSettings& settings) {
   for (;;) {
     auto conn = std::make_unique<db::Connection>(settings);
     QString error;
     if (conn->open(&error)) return conn;
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("بانک اطلاعاتي"),
-                    QStringLiteral("ارتباط با بانک اطلاعاتي برقرار نشد.\n%1\n\n%2").arg(settings.describe(), error));
-    box.setLayoutDirection(Qt::RightToLeft);
-    QPushButton* retry = box.addButton(QStringLiteral("تلاش دوباره"), QMessageBox::AcceptRole);
-    box.addButton(QStringLiteral("خروج"), QMessageBox::RejectRole);
-    box.exec();
-    if (box.clickedButton() != retry) return nullptr;
+    if (!AskRetryOrExit(settings, error)) return nullptr;
+  }
+}
+
+ConnectionLostPrompt& LostConnectionPrompt() {
+  static ConnectionLostPrompt prompt;
+  return prompt;
+}
+
+void HandleLostConnection(db::Connection& conn) {
+  if (!Form1 || !Form8) return;
+  const db::ConnectionSettings settings = conn.settings();
+  const ConnectionLostPrompt& injected = LostConnectionPrompt();
+  const ReconnectOutcome outcome = ReconnectSession(conn, Form8->loginService(), [&](const QString& error) {
+    return injected ? injected(error) : AskRetryOrExit(settings, error);
+  });
+  switch (outcome) {
+    case ReconnectOutcome::Resumed:
+      return;
+    case ReconnectOutcome::LoggedOut:
+      // The mark is gone: the session must not go on without it.
+      common::ShowErrorBox(Form1, QStringLiteral("ارتباط با بانک اطلاعاتي دوباره برقرار شد، ولي در اين فاصله همين کاربر "
+                                                 "در ايستگاه ديگري وارد شده است.\nاين ايستگاه از برنامه خارج مي شود."));
+      Form1->StaticText12Click();
+      return;
+    case ReconnectOutcome::Left:
+      Form1->StaticText12Click();
+      return;
   }
 }
 
 void CreateAllWindows(db::Connection* conn) {
   db::SetMainConnection(conn);
+  // A lost connection is taken up once the failed action has unwound and shown its
+  // error: then the user is asked to retry or leave, and the login mark is taken again.
+  conn->setLostHandler([conn] {
+    QTimer::singleShot(0, qApp, [conn] {
+      if (db::MainConnection() == conn) HandleLostConnection(*conn);
+    });
+  });
   db::UpgradeSchema(*conn, AllMigrations());
   LoginPending = true;
   CurrentUserId.clear();
@@ -55,6 +95,7 @@ void DestroyAllWindows() {
   DestroyModuleWindows();
   delete Form17;
   delete Form1;
+  if (db::Connection* conn = db::MainConnection()) conn->setLostHandler({});
   db::SetMainConnection(nullptr);
 }
 

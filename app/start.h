@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace db {
@@ -15,6 +16,19 @@ namespace app {
 // Opens the connection, asking the user to retry or leave while it fails.  Returns
 // nullptr when the user chose to leave.
 std::unique_ptr<db::Connection> ConnectWithRetry(const db::ConnectionSettings& settings);
+
+// The start's question after a failed connection: "تلاش دوباره" (true) or "خروج".
+bool AskRetryOrExit(const db::ConnectionSettings& settings, const QString& error);
+
+// When a statement finds the shared connection gone (server restart, network): the
+// connection is opened again, asking retry or exit while it fails, and the logged-in
+// user's mark is taken again.  When another workstation logged the same user in
+// meanwhile, or the user chose to leave, the program ends (with a message for the
+// former).  Runs from the event loop once the failed action has unwound.
+void HandleLostConnection(db::Connection& conn);
+// Tests answer the retry question instead of the user (empty: the real question).
+using ConnectionLostPrompt = std::function<bool(const QString& error)>;
+ConnectionLostPrompt& LostConnectionPrompt();
 
 // Brings the schema up to date and creates every window, the main window first.  The
 // windows use conn for the rest of the run.  Throws db::DbError.

@@ -9,6 +9,7 @@
 #include "app/core/night_flag.h"
 #include "app/session_globals.h"
 #include "app/tform17.h"
+#include "app/core/options.h"
 #include "app/tform54.h"
 #include "app/tform8.h"
 #include "common/core/session.h"
@@ -404,7 +405,7 @@ void TForm1::FormShow() {
   common::Session().pharmacyKind = Edit40->text();
   colourWeekday();
   platform::ActivateKeyboardLayout(QString::fromLatin1(platform::kEnglishLayout));
-  if (Form54) Form54->loadOptions({common::kEditOldDocumentsNeedsManager});
+  if (Form54) Form54->loadOptions(app::kOptionsAtStart);
   Timer1->start();
   Timer1Timer();
 }

@@ -53,6 +53,10 @@ void TForm54::loadOptions(std::initializer_list<int> which) {
   }
 }
 
+void TForm54::loadForDispensing() { loadOptions(app::kOptionsAtDispensing); }
+void TForm54::loadForTill() { loadOptions(app::kOptionsAtTill); }
+void TForm54::loadForAdministration() { loadOptions(app::kOptionsAtAdministration); }
+
 void TForm54::storeOption(int n) {
   common::Guarded(this, [&] {
     const bool on = optionBoxes[n]->isChecked();

@@ -24,6 +24,11 @@ class TForm54 : public QWidget {
 
   // Loads the given option boxes (numbers 1..7) from the database.
   void loadOptions(std::initializer_list<int> which);
+  // The main window's loads when its entries open their screens (app/core/options.h):
+  // F1 the dispensing screen, F6 the till (not the cashier's invoice view), F7 this screen.
+  void loadForDispensing();
+  void loadForTill();
+  void loadForAdministration();
   // Writes one box (the exit handler of each box).
   void storeOption(int n);
 

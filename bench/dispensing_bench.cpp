@@ -2,7 +2,7 @@
 // pause timer firing to the goods grid showing its first screen of rows (painted
 // offscreen), and the price of one line (coverage rules and shares).
 //
-// SQLite always; PostgreSQL as well when PHARMACY_TEST_PG names a server (the
+// SQLite always; PostgreSQL as well when PHARMACY_BENCH_PG names a server (the
 // benchmark builds its own database "dispensing_bench" there).
 #include <benchmark/benchmark.h>
 
@@ -39,7 +39,7 @@ struct Catalogue {
 
   explicit Catalogue(bool postgres) {
     if (postgres) {
-      db::ConnectionSettings admin = db::ConnectionSettings::postgres(qEnvironmentVariable("PHARMACY_TEST_PG"));
+      db::ConnectionSettings admin = db::ConnectionSettings::postgres(qEnvironmentVariable("PHARMACY_BENCH_PG"));
       {
         db::Connection c(admin);
         if (!c.open()) qFatal("cannot reach the PostgreSQL server");
@@ -81,7 +81,7 @@ Catalogue& sqlite() {
 
 Catalogue* postgres() {
   static std::unique_ptr<Catalogue> c =
-      qEnvironmentVariableIsEmpty("PHARMACY_TEST_PG") ? nullptr : std::make_unique<Catalogue>(true);
+      qEnvironmentVariableIsEmpty("PHARMACY_BENCH_PG") ? nullptr : std::make_unique<Catalogue>(true);
   return c.get();
 }
 
@@ -90,7 +90,7 @@ const char* kStageNames[] = {"prefix M", "prefix MOX", "optional code", "generic
 // From the pause timer firing to the grid painted with its first screen.
 void chainOnScreen(benchmark::State& state, Catalogue* c) {
   if (!c) {
-    state.SkipWithError("PHARMACY_TEST_PG is not set");
+    state.SkipWithError("PHARMACY_BENCH_PG is not set");
     return;
   }
   TForm29* f = c->form;
@@ -116,7 +116,7 @@ BENCHMARK(BM_SearchChainToGrid_PostgreSQL)->DenseRange(0, 5)->Unit(benchmark::kM
 // The chain alone: the statements and the first screen's cells.
 void chainCore(benchmark::State& state, Catalogue* c) {
   if (!c) {
-    state.SkipWithError("PHARMACY_TEST_PG is not set");
+    state.SkipWithError("PHARMACY_BENCH_PG is not set");
     return;
   }
   db::Dataset ds(c->conn.get());
@@ -143,7 +143,7 @@ BENCHMARK(BM_SearchChainCore_PostgreSQL)->DenseRange(0, 5)->Unit(benchmark::kMil
 // lookups, the coverage display and the line amounts.
 void linePrice(benchmark::State& state, Catalogue* c) {
   if (!c) {
-    state.SkipWithError("PHARMACY_TEST_PG is not set");
+    state.SkipWithError("PHARMACY_BENCH_PG is not set");
     return;
   }
   db::Connection& conn = *c->conn;

@@ -1,5 +1,5 @@
 // The registration of a prescription of five lines (stock, number, header, lines and the
-// removal of the work rows in one transaction), on SQLite and, when PHARMACY_TEST_PG
+// removal of the work rows in one transaction), on SQLite and, when PHARMACY_BENCH_PG
 // names a server, on PostgreSQL; and eight workstations registering at once on
 // PostgreSQL, in prescriptions per second for all of them together.
 #include <benchmark/benchmark.h>
@@ -39,7 +39,7 @@ struct Pharmacy {
 
   explicit Pharmacy(bool postgres) {
     if (postgres) {
-      settings = db::ConnectionSettings::postgres(qEnvironmentVariable("PHARMACY_TEST_PG"));
+      settings = db::ConnectionSettings::postgres(qEnvironmentVariable("PHARMACY_BENCH_PG"));
       {
         db::Connection c(settings);
         if (!c.open()) qFatal("cannot reach the PostgreSQL server");
@@ -105,12 +105,12 @@ RegistrationHeader Header(qint64 owner) {
   return h;
 }
 
-bool PostgresGiven() { return !qEnvironmentVariable("PHARMACY_TEST_PG").isEmpty(); }
+bool PostgresGiven() { return !qEnvironmentVariable("PHARMACY_BENCH_PG").isEmpty(); }
 
 void BM_RegisterFiveLines(benchmark::State& state) {
   const bool postgres = state.range(0) == 1;
   if (postgres && !PostgresGiven()) {
-    state.SkipWithError("PHARMACY_TEST_PG not set");
+    state.SkipWithError("PHARMACY_BENCH_PG not set");
     return;
   }
   Pharmacy p(postgres);
@@ -138,7 +138,7 @@ BENCHMARK(BM_RegisterFiveLines)->Arg(0)->Arg(1)->ArgName("postgres")->Iterations
 // operator per prescription), so only the registrations are timed.
 void BM_EightWorkstations(benchmark::State& state) {
   if (!PostgresGiven()) {
-    state.SkipWithError("PHARMACY_TEST_PG not set");
+    state.SkipWithError("PHARMACY_BENCH_PG not set");
     return;
   }
   constexpr int kWorkstations = 8;

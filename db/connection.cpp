@@ -2,6 +2,8 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QDir>
 #include <QFile>
 #include <QSqlError>
@@ -88,6 +90,12 @@ QString ConnectionSettings::describe() const {
   return kind == Dialect::SQLite ? sqlitePath : QStringLiteral("%1:%2/%3").arg(host).arg(port).arg(database);
 }
 
+LockTimeout::LockTimeout(const QString& message, const QString& driverText, const QString& statement)
+    : DbError(message, statement), driverText_(driverText) {}
+
+ConnectionLost::ConnectionLost(const QString& driverText, const QString& statement)
+    : DbError(QStringLiteral("ارتباط با بانک اطلاعاتي قطع شد و آخرين کار ثبت نشد.\n%1").arg(driverText), statement) {}
+
 Connection::Connection(ConnectionSettings settings)
     : settings_(std::move(settings)),
       dialect_(settings_.kind),
@@ -100,10 +108,14 @@ Connection::Connection(ConnectionSettings settings)
     db.setDatabaseName(settings_.database);
     db.setUserName(settings_.user);
     db.setPassword(settings_.password);
-    db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(settings_.connectTimeoutSeconds));
+    // Keep-alives: a dropped network is noticed within about a minute instead of
+    // leaving a statement waiting for ever.
+    db.setConnectOptions(QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=30;keepalives_interval=10;"
+                                        "keepalives_count=3")
+                             .arg(settings_.connectTimeoutSeconds));
   } else {
     db.setDatabaseName(settings_.sqlitePath);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(settings_.connectTimeoutSeconds * 1000));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(settings_.lockTimeoutSeconds * 1000));
   }
 }
 
@@ -119,15 +131,9 @@ bool Connection::open(QString* error) {
     if (error) *error = db.lastError().text();
     return false;
   }
+  lost_ = false;
   try {
-    if (dialect_.isPostgres()) {
-      exec(QStringLiteral("SET client_min_messages TO WARNING"));
-    } else {
-      exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-      exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-      exec(QStringLiteral("PRAGMA foreign_keys=ON"));
-      exec(QStringLiteral("PRAGMA cache_size=-65536"));  // 64 MB: the goods searches stay in memory
-    }
+    applySessionSettings();
   } catch (const DbError& e) {
     if (error) *error = e.message();
     db.close();
@@ -136,10 +142,91 @@ bool Connection::open(QString* error) {
   return true;
 }
 
+void Connection::applySessionSettings() {
+  if (dialect_.isPostgres()) {
+    exec(QStringLiteral("SET client_min_messages TO WARNING"));
+    // A statement never keeps the window frozen: it ends after the time-out, and a wait
+    // for another workstation's rows ends sooner, with a message the user can act on.
+    exec(QStringLiteral("SET statement_timeout = %1").arg(qlonglong(settings_.statementTimeoutSeconds) * 1000));
+    exec(QStringLiteral("SET lock_timeout = %1").arg(qlonglong(settings_.lockTimeoutSeconds) * 1000));
+  } else {
+    // Switching a new file to WAL needs it alone for a moment, and a second program
+    // opening it at that moment is told "busy" at once instead of waiting: wait here.
+    const QDeadlineTimer deadline(qint64(settings_.lockTimeoutSeconds) * 1000);
+    for (;;) {
+      try {
+        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        break;
+      } catch (const LockTimeout&) {
+        if (deadline.hasExpired()) throw;
+        QThread::msleep(20);
+      }
+    }
+    exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+    exec(QStringLiteral("PRAGMA cache_size=-65536"));  // 64 MB: the goods searches stay in memory
+  }
+}
+
+bool Connection::reopen(QString* error) {
+  close();
+  return open(error);
+}
+
 void Connection::close() {
   QSqlDatabase db = QSqlDatabase::database(name_, false);
   if (db.isOpen()) db.close();
+  if (depth_ > 0) ++generation_;  // the open transaction ends with the connection
   depth_ = 0;
+}
+
+void Connection::checkAlive(const QString& sql) const {
+  if (lost_) throw ConnectionLost(QStringLiteral("connection lost"), sql);
+}
+
+bool Connection::looksLost(const QSqlError& error) {
+  QSqlDatabase db = database();
+  if (!db.isOpen()) return true;
+  if (!dialect_.isPostgres()) return false;  // a file does not go away under an open handle
+  const QString code = error.nativeErrorCode();
+  // Connection exceptions, and the server shutting down or ending this session.
+  if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02") ||
+      code == QLatin1String("57P03"))
+    return true;
+  if (!code.isEmpty()) return false;  // the server answered with a statement error
+  // No state from the server: ask it something.  Inside a failed transaction it
+  // answers "current transaction is aborted" (25P02), which proves it is there.
+  QSqlQuery probe(db);
+  if (probe.exec(QStringLiteral("SELECT 1"))) return false;
+  return probe.lastError().nativeErrorCode() != QLatin1String("25P02");
+}
+
+void Connection::markLost() {
+  lost_ = true;
+  depth_ = 0;
+  ++generation_;
+  if (lostHandler_) lostHandler_();
+}
+
+void Connection::fail(const QSqlError& error, const QString& sql) {
+  const QString code = error.nativeErrorCode();
+  const QString text = error.text();
+  // PostgreSQL: lock_not_available; SQLite: SQLITE_BUSY or SQLITE_LOCKED (and their
+  // extended codes) once the busy time-out has passed.
+  const int sqliteCode = code.toInt() & 0xff;
+  if (dialect_.isPostgres() ? code == QLatin1String("55P03") : (sqliteCode == 5 || sqliteCode == 6))
+    throw LockTimeout(QStringLiteral("ايستگاه ديگري همين اطلاعات را در دست دارد و پس از %1 ثانيه انتظار آزاد نشد. "
+                                     "کار انجام نشد؛ چند لحظه بعد دوباره تلاش کنيد.")
+                          .arg(settings_.lockTimeoutSeconds),
+                      text, sql);
+  if (dialect_.isPostgres() && code == QLatin1String("57014"))
+    throw LockTimeout(QStringLiteral("بانک اطلاعاتي در %1 ثانيه پاسخ نداد و کار متوقف شد. "
+                                     "کار انجام نشد؛ دوباره تلاش کنيد.")
+                          .arg(settings_.statementTimeoutSeconds),
+                      text, sql);
+  if (!lost_ && looksLost(error)) markLost();
+  if (lost_) throw ConnectionLost(text, sql);
+  throw DbError(text, sql);
 }
 
 bool Connection::isOpen() const { return QSqlDatabase::database(name_, false).isOpen(); }

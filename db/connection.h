@@ -2,8 +2,12 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
+#include "db/db_error.h"
 #include "db/dialect.h"
+
+class QSqlError;
 
 namespace db {
 
@@ -22,6 +26,11 @@ struct ConnectionSettings {
   QString user;
   QString password;
   int connectTimeoutSeconds = 180;
+  // PostgreSQL: a statement running longer is cancelled.
+  int statementTimeoutSeconds = 180;
+  // How long a statement waits for a row or table that another workstation holds
+  // (SQLite: for the write lock) before it gives up with LockTimeout.
+  int lockTimeoutSeconds = 30;
 
   static ConnectionSettings sqlite(const QString& path);
   // "host=... port=... dbname=... user=... password=..." (the tests' form).
@@ -29,6 +38,25 @@ struct ConnectionSettings {
   // The site's settings: site file, then environment.
   static ConnectionSettings fromSite();
   QString describe() const;
+};
+
+// A statement waited too long for a row or table another workstation holds, or ran
+// past the statement time-out.  Nothing of the unit of work is kept.
+class LockTimeout : public DbError {
+ public:
+  LockTimeout(const QString& message, const QString& driverText, const QString& statement);
+  const QString& driverText() const { return driverText_; }
+
+ private:
+  QString driverText_;
+};
+
+// The connection to the server is gone (server restart, network, a killed session).
+// The unit of work in progress is lost; the connection must be opened again
+// (Connection::reopen) before anything else runs on it.
+class ConnectionLost : public DbError {
+ public:
+  explicit ConnectionLost(const QString& driverText, const QString& statement = {});
 };
 
 // One open connection to the shared database.  The program has one (the main window's);
@@ -58,13 +86,34 @@ class Connection {
   // Transaction depth, kept by Transaction.
   int transactionDepth() const { return depth_; }
 
+  // A statement found the connection gone: every statement throws ConnectionLost until
+  // reopen() succeeds.  The handler runs once per loss, before the statement throws.
+  bool isLost() const { return lost_; }
+  void setLostHandler(std::function<void()> handler) { lostHandler_ = std::move(handler); }
+  // Opens the connection again after a loss (or a close), with the session settings.
+  bool reopen(QString* error = nullptr);
+  // Counts the connection's lives: a transaction begun in an earlier one is gone.
+  quint64 generation() const { return generation_; }
+
+  // Turns a failed statement into the error to throw: LockTimeout, ConnectionLost (after
+  // marking the connection lost) or DbError with the driver's text.  Used by Query.
+  [[noreturn]] void fail(const QSqlError& error, const QString& sql);
+  // Throws ConnectionLost while the connection is lost.
+  void checkAlive(const QString& sql) const;
+
  private:
   friend class Transaction;
+  bool looksLost(const QSqlError& error);
+  void markLost();
+  void applySessionSettings();
   ConnectionSettings settings_;
   Dialect dialect_;
   QString name_;
   int depth_ = 0;
   int savepointSeq_ = 0;
+  bool lost_ = false;
+  quint64 generation_ = 0;
+  std::function<void()> lostHandler_;
 };
 
 }  // namespace db

@@ -8,17 +8,17 @@
 
 namespace db {
 
+MissingCounterRow::MissingCounterRow(const QString& counterTable)
+    : DbError(QStringLiteral("رديف شمارنده جدول %1 در بانک اطلاعاتي نيست؛ شماره جديد داده نشد.").arg(counterTable)) {}
+
 qint64 NextDocumentNumber(Connection& conn, const QString& counterTable) {
   const QString t = Dialect::quote(counterTable);
   const QString take = QStringLiteral("UPDATE %1 SET \"PRIMAR\" = \"PRIMAR\" + 1 WHERE \"RID\" = 1 RETURNING \"PRIMAR\"").arg(t);
   Transaction tx(conn, Transaction::JoinOuter);
-  QVariant v = conn.scalar(take);
-  if (v.isNull()) {
-    // A counter whose row is missing starts again from 1.
-    conn.exec(QStringLiteral("INSERT INTO %1 (\"RID\", \"PRIMAR\") VALUES (1, 0) ON CONFLICT DO NOTHING").arg(t));
-    v = conn.scalar(take);
-  }
-  if (v.isNull()) throw DbError(QStringLiteral("Counter %1 has no row").arg(counterTable));
+  const QVariant v = conn.scalar(take);
+  // The schema step that owns the counter creates its row.  A missing row means the
+  // table was damaged: starting again from 1 would hand out numbers already on file.
+  if (v.isNull()) throw MissingCounterRow(counterTable);
   tx.commit();
   return v.toLongLong();
 }

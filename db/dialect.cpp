@@ -17,6 +17,8 @@ QString Dialect::beginWrite() const {
   return isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
 }
 
+QString Dialect::lockRowsSuffix() const { return isPostgres() ? QStringLiteral(" FOR UPDATE") : QString(); }
+
 QString Dialect::realType() const { return isPostgres() ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL"); }
 QString Dialect::blobType() const { return isPostgres() ? QStringLiteral("BYTEA") : QStringLiteral("BLOB"); }
 QString Dialect::likeNoCase() const { return isPostgres() ? QStringLiteral("ILIKE") : QStringLiteral("LIKE"); }

@@ -23,6 +23,10 @@ class Dialect {
   // Type names for the few types whose spelling differs.
   QString realType() const;
   QString blobType() const;
+  // Appended to a SELECT that reads rows it is about to change, inside a transaction:
+  // " FOR UPDATE" on PostgreSQL, which locks the rows read until the transaction ends;
+  // nothing on SQLite, where the write transaction already holds the whole database.
+  QString lockRowsSuffix() const;
   // Case-insensitive LIKE operator (Persian has no case; Latin trade names do).
   QString likeNoCase() const;
 

@@ -22,17 +22,18 @@ Query& Query::add(const QVariant& value) {
 }
 
 Query& Query::exec() {
+  conn_.checkAlive(sql_);
   bool ok;
   if (named_.isEmpty() && positional_.isEmpty()) {
     // Nothing to bind: run the text as it is (PostgreSQL cannot prepare BEGIN, SET, DDL).
     ok = q_.exec(sql_);
   } else {
-    if (!q_.prepare(sql_)) throw DbError(q_.lastError().text(), sql_);
+    if (!q_.prepare(sql_)) conn_.fail(q_.lastError(), sql_);
     for (const auto& b : named_) q_.bindValue(b.first, b.second);
     for (const QVariant& v : positional_) q_.addBindValue(v);
     ok = q_.exec();
   }
-  if (!ok) throw DbError(q_.lastError().text(), sql_);
+  if (!ok) conn_.fail(q_.lastError(), sql_);
   return *this;
 }
 

@@ -1,6 +1,8 @@
 #include "db/schema.h"
 
+#include <QMap>
 #include <QSqlDatabase>
+#include <algorithm>
 
 #include "db/connection.h"
 #include "db/db_error.h"
@@ -9,25 +11,70 @@
 
 namespace db {
 namespace {
-void ensureVersionTable(Connection& conn) {
+// PostgreSQL transaction lock key of the schema upgrade ("PHRM").
+constexpr qlonglong kUpgradeLockKey = 0x5048524D;
+
+bool versionTableExists(Connection& conn) {
+  return conn.database().tables().contains(QStringLiteral("SCHEMA_VERSION"));
+}
+
+// Opens the upgrade's turn: inside the caller's transaction, waits for any other
+// workstation's upgrade to end (SQLite: the write lock that BEGIN IMMEDIATE already
+// took; PostgreSQL: a transaction lock), and only then creates the version table, so
+// two first starts on a new database never create it at the same moment.
+void takeUpgradeTurn(Connection& conn) {
+  if (conn.dialect().isPostgres()) {
+    // Another workstation's upgrade may take longer than an ordinary lock wait.
+    conn.exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(qlonglong(conn.settings().connectTimeoutSeconds) * 1000));
+    conn.exec(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {kUpgradeLockKey});
+  }
   conn.exec(QStringLiteral(
       "CREATE TABLE IF NOT EXISTS \"SCHEMA_VERSION\" (\"MODULE\" VARCHAR(40) PRIMARY KEY, \"VERSION\" INTEGER NOT NULL)"));
 }
-}  // namespace
 
-int SchemaVersion(Connection& conn, const QString& module) {
-  ensureVersionTable(conn);
+int storedVersion(Connection& conn, const QString& module) {
   const QVariant v = conn.scalar(QStringLiteral("SELECT \"VERSION\" FROM \"SCHEMA_VERSION\" WHERE \"MODULE\" = ?"), {module});
   return v.isNull() ? 0 : v.toInt();
 }
+}  // namespace
+
+NewerDatabaseError::NewerDatabaseError(const QString& module, int databaseVersion, int programVersion)
+    : DbError(QStringLiteral("بانک اطلاعاتي با نسخه جديدتري از برنامه به روز شده است: "
+                             "نسخه بانک اطلاعاتي %2 و نسخه اين برنامه %3 (بخش %1).\n"
+                             "برنامه را به آخرين نسخه به روز کنيد.")
+                  .arg(module)
+                  .arg(databaseVersion)
+                  .arg(programVersion)),
+      module_(module),
+      databaseVersion_(databaseVersion),
+      programVersion_(programVersion) {}
+
+int SchemaVersion(Connection& conn, const QString& module) {
+  if (!versionTableExists(conn)) return 0;
+  return storedVersion(conn, module);
+}
 
 void UpgradeSchema(Connection& conn, const std::vector<Migration>& migrations) {
-  ensureVersionTable(conn);
-  for (const Migration& m : migrations) {
+  // The newest step this program knows of each module.
+  QMap<QString, int> known, stored;
+  for (const Migration& m : migrations) known[m.module] = std::max(known.value(m.module), m.version);
+  {
+    // Before any step runs: a database that a newer program has upgraded is refused
+    // as a whole, so nothing is half changed and nothing newer is misread.
     Transaction tx(conn);
-    if (conn.dialect().isPostgres())
-      conn.exec(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {qlonglong(0x5048524D)});
-    const int current = SchemaVersion(conn, m.module);
+    takeUpgradeTurn(conn);
+    for (auto it = known.cbegin(); it != known.cend(); ++it) {
+      const int version = storedVersion(conn, it.key());
+      if (version > it.value()) throw NewerDatabaseError(it.key(), version, it.value());
+      stored[it.key()] = version;
+    }
+    tx.commit();
+  }
+  for (const Migration& m : migrations) {
+    if (m.version <= stored.value(m.module)) continue;  // versions only grow: nothing to do
+    Transaction tx(conn);
+    takeUpgradeTurn(conn);
+    const int current = storedVersion(conn, m.module);
     if (m.version <= current) {
       tx.commit();
       continue;

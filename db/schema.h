@@ -4,6 +4,8 @@
 #include <functional>
 #include <vector>
 
+#include "db/db_error.h"
+
 namespace db {
 
 class Connection;
@@ -18,9 +20,27 @@ struct Migration {
   std::function<void(Connection&)> run;  // optional, after the statements
 };
 
+// A database that a newer program has upgraded: one of the modules this program knows
+// is at a version beyond this program's newest step.  message() says so in Persian
+// with both versions.
+class NewerDatabaseError : public DbError {
+ public:
+  NewerDatabaseError(const QString& module, int databaseVersion, int programVersion);
+  const QString& module() const { return module_; }
+  int databaseVersion() const { return databaseVersion_; }
+  int programVersion() const { return programVersion_; }
+
+ private:
+  QString module_;
+  int databaseVersion_;
+  int programVersion_;
+};
+
 // Brings the database up to the newest version of every module: each step not yet
 // applied runs in a transaction of its own and is recorded in "SCHEMA_VERSION".  Two
-// workstations starting at once take turns; the second finds the work done.
+// workstations starting at once take turns (the turn is taken before anything is
+// created, the version table too); the second finds the work done.  A database newer
+// than the program throws NewerDatabaseError before anything changes.
 void UpgradeSchema(Connection& conn, const std::vector<Migration>& migrations);
 
 // The version of a module now in the database (0 when none).

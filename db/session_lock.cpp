@@ -34,12 +34,23 @@ bool UserSessionLock::tryAcquire(qint64 userId) {
   return ok;
 }
 
+bool UserSessionLock::reacquire() {
+  if (!isHeld()) return false;
+  if (!conn_.dialect().isPostgres()) return impl_->file.isLocked();
+  // A reopened session holds nothing yet, so one successful try is the mark.  A failed
+  // statement throws and leaves the mark ours to retake once the connection is back.
+  const bool ok =
+      conn_.scalar(QStringLiteral("SELECT pg_try_advisory_lock(?, ?)"), {kLoginLockClass, int(userId_)}).toBool();
+  if (!ok) userId_ = -1;
+  return ok;
+}
+
 void UserSessionLock::release() {
   if (!isHeld()) return;
   const qint64 id = userId_;
   userId_ = -1;
   if (conn_.dialect().isPostgres()) {
-    if (conn_.isOpen()) conn_.exec(QStringLiteral("SELECT pg_advisory_unlock(?, ?)"), {kLoginLockClass, int(id)});
+    if (conn_.isOpen() && !conn_.isLost()) conn_.exec(QStringLiteral("SELECT pg_advisory_unlock(?, ?)"), {kLoginLockClass, int(id)});
   } else {
     impl_->file.unlock();
   }

@@ -21,6 +21,10 @@ class UserSessionLock {
   bool tryAcquire(qint64 userId);
   void release();
   bool isHeld() const { return userId_ >= 0; }
+  // After the connection was opened again: takes the mark again where it died with the
+  // old connection (PostgreSQL); the lock file of SQLite is the program's own and
+  // stays.  False, and nothing held, when another session took the user meanwhile.
+  bool reacquire();
 
  private:
   struct Impl;

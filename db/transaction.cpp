@@ -18,6 +18,7 @@ Transaction::Transaction(Connection& conn, Nesting nesting) : conn_(conn) {
   }
   ++conn_.depth_;
   active_ = true;
+  generation_ = conn_.generation();
 }
 
 Transaction::~Transaction() {
@@ -33,6 +34,8 @@ Transaction::~Transaction() {
 void Transaction::commit() {
   if (joined_ || !active_) return;
   active_ = false;
+  // The connection was lost (and maybe opened again) meanwhile: the work is gone.
+  if (generation_ != conn_.generation()) throw ConnectionLost(QStringLiteral("transaction lost with the connection"));
   --conn_.depth_;
   try {
     conn_.exec(savepoint_.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
@@ -47,6 +50,7 @@ void Transaction::commit() {
 void Transaction::rollback() {
   if (joined_ || !active_) return;
   active_ = false;
+  if (generation_ != conn_.generation()) return;  // the server has undone it already
   --conn_.depth_;
   if (savepoint_.isEmpty()) {
     conn_.exec(QStringLiteral("ROLLBACK"));

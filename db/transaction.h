@@ -29,6 +29,7 @@ class Transaction {
   QString savepoint_;  // empty for the outermost scope
   bool active_ = false;
   bool joined_ = false;  // part of the outer transaction: commit and rollback are its
+  quint64 generation_ = 0;  // the connection's life it began in; a lost connection ended it
 };
 
 }  // namespace db

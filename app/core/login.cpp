@@ -1,6 +1,7 @@
 #include "app/core/login.h"
 
 #include "db/connection.h"
+#include "db/db_error.h"
 #include "db/query.h"
 #include "db/session_lock.h"
 
@@ -46,6 +47,29 @@ LoginService::Result LoginService::attempt(const QString& userCode, const QStrin
 
 void LoginService::logout() { lock_.reset(); }
 
+bool LoginService::retakeAfterReconnect() {
+  if (!lock_) return false;
+  if (lock_->reacquire()) return true;
+  lock_.reset();
+  return false;
+}
+
 bool LoginService::loggedIn() const { return lock_ && lock_->isHeld(); }
+
+ReconnectOutcome ReconnectSession(db::Connection& conn, LoginService& login,
+                                  const std::function<bool(const QString& error)>& askRetry) {
+  for (;;) {
+    QString error;
+    if (conn.reopen(&error)) {
+      if (!login.loggedIn()) return ReconnectOutcome::Resumed;
+      try {
+        return login.retakeAfterReconnect() ? ReconnectOutcome::Resumed : ReconnectOutcome::LoggedOut;
+      } catch (const db::DbError& e) {
+        error = e.message();  // lost again while taking the mark: the mark is still ours to retake
+      }
+    }
+    if (!askRetry(error)) return ReconnectOutcome::Left;
+  }
+}
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "app/core/users.h"
@@ -34,11 +35,29 @@ class LoginService {
   Result attempt(const QString& userCode, const QString& password);
   // Releases the logged-in mark (the exit entry).
   void logout();
+  // After the shared connection was opened again: takes the logged-in mark again.
+  // False when another workstation logged the same user in meanwhile: the mark is then
+  // not held and the session must end.  Database errors propagate.
+  bool retakeAfterReconnect();
   bool loggedIn() const;
 
  private:
   db::Connection& conn_;
   std::unique_ptr<db::UserSessionLock> lock_;
 };
+
+// What became of the session after the shared connection was lost.
+enum class ReconnectOutcome {
+  Resumed,    // open again, and the logged-in user (if any) holds the mark again
+  Left,       // the server stayed out of reach and the user chose to leave
+  LoggedOut,  // open again, but another workstation logged the same user in meanwhile
+};
+
+// Opens the lost connection again; after each failed attempt askRetry(error) decides
+// (true: try again, false: leave), as at the start.  Then the logged-in user's mark is
+// taken again, so the session never goes on without it.  Database errors while taking
+// the mark count as a failed attempt.
+ReconnectOutcome ReconnectSession(db::Connection& conn, LoginService& login,
+                                  const std::function<bool(const QString& error)>& askRetry);
 
 }  // namespace app

@@ -77,10 +77,18 @@ NewItemCheck CheckNewItem(const NewGoodsItem& item) {
 }
 
 std::optional<qint64> FindDuplicateGoods(db::Connection& conn, const QString& name1, const QString& form,
-                                         const QString& doz) {
+                                         const QString& doz, const QString& produc) {
   db::Query q(conn, QStringLiteral("SELECT \"COD1\" FROM \"D\" WHERE lower(trim(\"NAME1\")) = ? AND trim(\"FORM\") = ? "
-                                   "AND lower(trim(\"DOZ\")) = ? ORDER BY \"COD1\" LIMIT 1"));
-  q.add(name1.trimmed().toLower()).add(form.trimmed()).add(doz.trimmed().toLower()).exec();
+                                   "AND lower(trim(\"DOZ\")) = ? AND lower(trim(\"PRODUC\")) = ? "
+                                   "ORDER BY \"COD1\" LIMIT 1"));
+  // An empty field is compared as empty text (the columns hold '' then), never bound as
+  // null, which would match nothing.
+  auto text = [](const QString& t) { return QVariant(t.isNull() ? QStringLiteral("") : t); };
+  q.add(text(name1.trimmed().toLower()))
+      .add(text(form.trimmed()))
+      .add(text(doz.trimmed().toLower()))
+      .add(text(produc.trimmed().toLower()))
+      .exec();
   if (!q.next()) return std::nullopt;
   return q.value(0).toLongLong();
 }
@@ -126,7 +134,7 @@ RegisterResult RegisterNewGoods(db::Connection& conn, const NewGoodsItem& item) 
   // transaction lock of the goods registration), so the duplicate check sees every row
   // registered before.
   if (conn.dialect().isPostgres()) conn.exec(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {qlonglong(0x474F4F44)});
-  if (const std::optional<qint64> dup = FindDuplicateGoods(conn, item.name1, item.form, item.doz)) {
+  if (const std::optional<qint64> dup = FindDuplicateGoods(conn, item.name1, item.form, item.doz, item.produc)) {
     tx.commit();
     return {false, *dup};
   }
@@ -208,7 +216,7 @@ int SaveGoodsEdit(db::Connection& conn, qint64 cod1, const QVariantMap& changes,
   }
   db::Transaction tx(conn);
   db::Query read(conn, QStringLiteral("SELECT \"NAME1\", \"SALE1\", \"SALE\" FROM \"D\" WHERE \"COD1\" = ?%1")
-                           .arg(conn.dialect().isPostgres() ? QStringLiteral(" FOR UPDATE") : QString()));
+                           .arg(conn.dialect().lockRowsSuffix()));
   read.add(cod1).exec();
   if (!read.next()) throw GoodsNotFound(cod1);
   const QString oldName = read.value(0).toString();
@@ -243,7 +251,7 @@ int SaveGoodsEdit(db::Connection& conn, qint64 cod1, const QVariantMap& changes,
 QString ToggleGoodsMark(db::Connection& conn, qint64 cod1) {
   db::Transaction tx(conn);
   db::Query read(conn, QStringLiteral("SELECT \"MARKED\" FROM \"D\" WHERE \"COD1\" = ?%1")
-                           .arg(conn.dialect().isPostgres() ? QStringLiteral(" FOR UPDATE") : QString()));
+                           .arg(conn.dialect().lockRowsSuffix()));
   read.add(cod1).exec();
   if (!read.next()) throw GoodsNotFound(cod1);
   const QString mark = read.value(0).toString() == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0");

@@ -55,10 +55,11 @@ struct NewItemCheck {
 };
 NewItemCheck CheckNewItem(const NewGoodsItem& item);
 
-// An existing row with the same first name, form and strength (blanks around them and
-// the letter case ignored); std::nullopt when there is none.
+// An existing row with the same first name, form, strength and producer (blanks around
+// them and the letter case ignored, the form's case kept); std::nullopt when there is
+// none.  The same drug from another producer is another goods item.
 std::optional<qint64> FindDuplicateGoods(db::Connection& conn, const QString& name1, const QString& form,
-                                         const QString& doz);
+                                         const QString& doz, const QString& produc);
 
 // Registration after "بله": the duplicate check and the insert in one transaction (two
 // workstations registering the same item at once get one row).  Throws db::DbError.

@@ -67,7 +67,7 @@ bool ChangeGoodsPrice(db::Connection& conn, qint64 cod1, PriceKind kind, qint64 
   db::Transaction tx(conn);
   const QString col = db::Dialect::quote(PriceColumn(kind));
   db::Query read(conn, QStringLiteral("SELECT %1, \"NAME1\" FROM \"D\" WHERE \"COD1\" = ?%2")
-                           .arg(col, conn.dialect().isPostgres() ? QStringLiteral(" FOR UPDATE") : QString()));
+                           .arg(col, conn.dialect().lockRowsSuffix()));
   read.add(cod1).exec();
   if (!read.next()) throw GoodsNotFound(cod1);
   // A stored price that is not a whole number (old data) counts as changed.

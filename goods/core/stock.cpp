@@ -82,16 +82,16 @@ BadStockFigure::BadStockFigure(qint64 cod1, const QString& column, const QString
 
 namespace {
 
-QString selectStockSql(bool lock) {
+QString selectStockSql(const db::Dialect& dialect, bool lock) {
   QStringList cols;
   for (const QString& c : StockColumns()) cols << db::Dialect::quote(c);
   QString sql = QStringLiteral("SELECT %1 FROM \"D\" WHERE \"COD1\" = ?").arg(cols.join(','));
-  if (lock) sql += QStringLiteral(" FOR UPDATE");
+  if (lock) sql += dialect.lockRowsSuffix();
   return sql;
 }
 
 StockLevels readLevels(db::Connection& conn, qint64 cod1, bool lock) {
-  db::Query q(conn, selectStockSql(lock && conn.dialect().isPostgres()));
+  db::Query q(conn, selectStockSql(conn.dialect(), lock));
   q.add(cod1).exec();
   if (!q.next()) throw GoodsNotFound(cod1);
   StockLevels s;

@@ -198,6 +198,66 @@ TEST_P(AppDbTest, LoginMarkDiesWithACrashedWorkstation) {
   EXPECT_EQ(app::LoginService(*conn_).attempt("1", "1234").status, app::LoginService::Ok);
 }
 
+// Loses a workstation's connection as a server restart or a dropped network would:
+// PostgreSQL ends its session on the server; SQLite's handle goes away.
+void LoseConnection(db::Connection& killer, db::Connection& victim) {
+  if (victim.dialect().isPostgres()) {
+    const qint64 pid = victim.scalar("SELECT pg_backend_pid()").toLongLong();
+    ASSERT_TRUE(killer.scalar("SELECT pg_terminate_backend(?)", {pid}).toBool());
+    for (int i = 0; i < 500 && killer.scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?", {pid}).toInt() > 0; ++i)
+      usleep(10000);
+  } else {
+    victim.database().close();
+  }
+  EXPECT_THROW(victim.scalar("SELECT COUNT(*) FROM \"u\""), db::ConnectionLost) << "the next statement finds it gone";
+}
+
+TEST_P(AppDbTest, AfterALostConnectionTheSessionTakesItsLoginMarkAgain) {
+  auto ws = testdb_->connect();
+  app::LoginService login(*ws);
+  ASSERT_EQ(login.attempt("1", "1234").status, app::LoginService::Ok);
+  LoseConnection(*conn_, *ws);
+  int asked = 0;
+  EXPECT_EQ(app::ReconnectSession(*ws, login, [&](const QString&) { return ++asked < 5; }),
+            app::ReconnectOutcome::Resumed);
+  EXPECT_EQ(asked, 0) << "the server was there at the first try";
+  EXPECT_TRUE(login.loggedIn());
+  EXPECT_EQ(app::LoginService(*conn_).attempt("1", "1234").status, app::LoginService::AlreadyLoggedIn)
+      << "the mark is held again";
+  EXPECT_EQ(ws->scalar("SELECT COUNT(*) FROM \"u\" WHERE \"username\" = '1'").toInt(), 1) << "working again";
+}
+
+TEST_P(AppDbTest, AfterALostConnectionAnotherSessionOfTheUserLogsThisOneOut) {
+  if (GetParam() == Dialect::SQLite) GTEST_SKIP() << "the lock file is the program's own: a lost handle keeps it";
+  auto ws = testdb_->connect();
+  app::LoginService login(*ws);
+  ASSERT_EQ(login.attempt("1", "1234").status, app::LoginService::Ok);
+  LoseConnection(*conn_, *ws);
+  // Meanwhile the same user logs in on another workstation.
+  app::LoginService other(*conn_);
+  ASSERT_EQ(other.attempt("1", "1234").status, app::LoginService::Ok);
+  EXPECT_EQ(app::ReconnectSession(*ws, login, [](const QString&) { return true; }), app::ReconnectOutcome::LoggedOut);
+  EXPECT_FALSE(login.loggedIn()) << "never left working without the mark";
+  EXPECT_TRUE(other.loggedIn());
+}
+
+TEST_P(AppDbTest, AnUnreachableServerIsAskedAboutUntilTheUserLeaves) {
+  db::ConnectionSettings gone = testdb_->settings();
+  if (GetParam() == Dialect::PostgreSQL) {
+    gone.port = 1;  // nothing listens there
+    gone.connectTimeoutSeconds = 2;
+  } else {
+    gone.sqlitePath = QStringLiteral("/nonexistent-folder/pharmacy.db");
+  }
+  db::Connection ws(gone);
+  app::LoginService login(ws);
+  QStringList errors;
+  EXPECT_EQ(app::ReconnectSession(ws, login, [&](const QString& e) { errors << e; return errors.size() < 3; }),
+            app::ReconnectOutcome::Left);
+  EXPECT_EQ(errors.size(), 3) << "retry twice, then leave";
+  EXPECT_FALSE(errors.front().isEmpty()) << "the driver's reason is shown";
+}
+
 TEST_P(AppDbTest, OptionsSurviveStagingClearsAndRoundTrip) {
   conn_->exec(conn_->dialect().expand("CREATE TABLE \"APRIN10\" (\"RID\" {ID}, \"OPRATO\" TEXT, \"TAR1\" TEXT)"));
   for (int n = 1; n <= 7; ++n) EXPECT_FALSE(app::LoadOption(*conn_, n)) << "no row: unticked";

@@ -16,6 +16,7 @@
 #include "common/screen_conventions.h"
 #include "db/connection.h"
 #include "db/schema.h"
+#include "dispensing/tform29.h"
 #include "platform/clock.h"
 #include "tests/support/test_db.h"
 
@@ -149,6 +150,79 @@ TEST_F(MainWindowTest, OptionBoxesWriteWhenLeftAndLoadOnDemand) {
   app::StoreOption(*conn_, 5, true);  // another workstation
   Form54->loadOptions({5});
   EXPECT_TRUE(Form54->CheckBox5->isChecked());
+}
+
+TEST_F(MainWindowTest, F1LoadsTheStoredOptionsForADispenser) {
+  // The manager's run stores the options through the administration screen; then a
+  // dispenser, who has no F7, starts the program on the same database and presses F1.
+  struct Case {
+    bool stored;
+  } cases[] = {{true}, {false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored ? "stored ticked" : "stored unticked");
+    Form1->show();
+    QApplication::processEvents();
+    logIn("1", "1234");
+    ASSERT_FALSE(LoginPending);
+    ASSERT_TRUE(Form1->ActionList1->press(Qt::Key_F7));
+    ASSERT_TRUE(Form54->isVisible());
+    for (int n = 1; n <= 7; ++n)
+      if (Form54->optionBoxes[n]->isChecked() != c.stored) Form54->optionBoxes[n]->click();  // a click stores
+    app::StoreOption(*conn_, 2, !c.stored);  // the till's option is not F1's to load
+    app::DestroyAllWindows();
+
+    // The dispenser's workstation starts with every box as the opposite of the stored value.
+    for (int n = 1; n <= 7; ++n) common::Session().options[n] = !c.stored;
+    app::CreateAllWindows(conn_.get());
+    for (int n = 1; n <= 7; ++n) Form54->optionBoxes[n]->setChecked(!c.stored);
+    Form1->show();
+    QApplication::processEvents();
+    logIn("2", "1234");
+    ASSERT_EQ(common::Session().jobCode, "2");
+    ASSERT_FALSE(Form1->StaticText4->isEnabled()) << "no administration entry";
+    ASSERT_TRUE(Form1->ActionList1->press(Qt::Key_F1));
+    ASSERT_TRUE(Form29->isVisible());
+    for (int n : {1, 3, 4, 5, 6, 7}) {
+      EXPECT_EQ(Form54->optionBoxes[n]->isChecked(), c.stored) << "box " << n;
+      EXPECT_EQ(common::Session().options[n], c.stored) << "option " << n;
+    }
+    EXPECT_EQ(common::Session().options[common::kRoundPayableTo500], c.stored);
+    EXPECT_EQ(common::Session().options[common::kWarnStockBelowZero], c.stored);
+    EXPECT_EQ(common::Session().options[common::kDispensingFocusOrder], c.stored);
+    EXPECT_EQ(common::Session().options[2], !c.stored) << "F1 leaves the till's option alone";
+    // Price change only with the management code: a dispenser's price fields are read-only.
+    EXPECT_EQ(Form29->DBEdit64->isReadOnly(), c.stored);
+    EXPECT_EQ(Form29->Edit238->isReadOnly(), c.stored);
+    EXPECT_EQ(Form29->Edit258->isReadOnly(), c.stored);
+    app::DestroyAllWindows();
+    app::CreateAllWindows(conn_.get());
+  }
+}
+
+TEST_F(MainWindowTest, ALostConnectionIsOpenedAgainWithTheLoginMark) {
+  Form1->show();
+  QApplication::processEvents();
+  logIn("1", "1234");
+  ASSERT_TRUE(Form8->loginService().loggedIn());
+  conn_->database().close();  // the database goes away under the program
+  EXPECT_FALSE(common::Guarded(Form1, [&] { conn_->scalar("SELECT COUNT(*) FROM \"u\""); }));
+  EXPECT_TRUE(conn_->isLost());
+  QApplication::processEvents();  // the failed action has unwound: the program reconnects
+  EXPECT_FALSE(conn_->isLost());
+  EXPECT_TRUE(conn_->isOpen());
+  EXPECT_TRUE(Form8->loginService().loggedIn());
+  EXPECT_TRUE(Form1->isVisible()) << "the session goes on";
+  EXPECT_EQ(conn_->scalar("SELECT COUNT(*) FROM \"u\" WHERE \"username\" = '1'").toInt(), 1);
+}
+
+TEST_F(MainWindowTest, TheTillLoadsItsTwoOptions) {
+  app::StoreOption(*conn_, 2, true);
+  app::StoreOption(*conn_, 5, true);
+  app::StoreOption(*conn_, 3, true);
+  Form54->loadForTill();
+  EXPECT_TRUE(Form54->CheckBox2->isChecked());
+  EXPECT_TRUE(Form54->CheckBox5->isChecked());
+  EXPECT_FALSE(Form54->CheckBox3->isChecked()) << "the till loads only its own two";
 }
 
 TEST_F(MainWindowTest, ServicePanelTogglesAndKeepsItsSwitches) {

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <QThread>
 #include <atomic>
+#include <latch>
 #include <thread>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "db/connection.h"
 #include "db/counters.h"
@@ -11,6 +17,7 @@
 #include "db/settings.h"
 #include "db/tables.h"
 #include "db/transaction.h"
+#include "platform/file_lock.h"
 #include "tests/support/test_db.h"
 
 using db::Dialect;
@@ -35,6 +42,18 @@ class SharedTablesTest : public testsupport::DatabaseTest {
  protected:
   std::vector<db::Migration> migrations() const override { return fixtureSchema(); }
 };
+
+// Ends a PostgreSQL session from another connection, as a server restart or a dropped
+// network does, and waits until the server has let it go.
+void KillSession(db::Connection& killer, db::Connection& victim) {
+  const qint64 pid = victim.scalar("SELECT pg_backend_pid()").toLongLong();
+  ASSERT_TRUE(killer.scalar("SELECT pg_terminate_backend(?)", {pid}).toBool());
+  for (int i = 0; i < 500; ++i) {
+    if (killer.scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?", {pid}).toInt() == 0) return;
+    QThread::msleep(10);
+  }
+  FAIL() << "the killed session is still there";
+}
 
 TEST_P(SharedTablesTest, SchemaUpgradeIsIdempotentAndVersioned) {
   db::UpgradeSchema(*conn_, fixtureSchema());  // a second start finds the work done
@@ -128,17 +147,172 @@ TEST_P(SharedTablesTest, CounterNumberIsGivenBackWhenTheDocumentFails) {
 }
 
 TEST_P(SharedTablesTest, OneLoginPerUserUntilTheConnectionDies) {
-  auto first = testdb_->connect();
   auto second = testdb_->connect();
-  auto lock1 = std::make_unique<db::UserSessionLock>(*first);
   db::UserSessionLock lock2(*second);
-  ASSERT_TRUE(lock1->tryAcquire(5));
+  if (GetParam() == Dialect::PostgreSQL) {
+    // The holder's session is killed on the server; its program never releases anything.
+    auto first = testdb_->connect();
+    db::UserSessionLock lock1(*first);
+    ASSERT_TRUE(lock1.tryAcquire(5));
+    EXPECT_FALSE(lock2.tryAcquire(5));
+    KillSession(*conn_, *first);
+    EXPECT_TRUE(lock2.tryAcquire(5)) << "the mark died with the connection";
+    EXPECT_TRUE(lock1.isHeld()) << "the dead holder still believes it holds the mark";
+    return;
+  }
+  // SQLite: another process holds the lock file and is killed.
+  int up[2];
+  ASSERT_EQ(pipe(up), 0);
+  const QString path = testdb_->settings().sqlitePath + QStringLiteral(".user-5.lock");
+  const pid_t child = fork();
+  if (child == 0) {
+    platform::FileLock lock;
+    const char ok = lock.tryLock(path) ? '1' : '0';
+    (void)!write(up[1], &ok, 1);
+    for (;;) pause();  // until killed
+  }
+  close(up[1]);
+  char ok = 0;
+  ASSERT_EQ(read(up[0], &ok, 1), 1);
+  ASSERT_EQ(ok, '1');
   EXPECT_FALSE(lock2.tryAcquire(5));
-  // The first workstation goes away without releasing anything.
-  lock1.reset();
-  first.reset();
-  db::UserSessionLock lock3(*second);
-  EXPECT_TRUE(lock3.tryAcquire(5));
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  EXPECT_TRUE(lock2.tryAcquire(5)) << "the mark died with the process";
+}
+
+TEST_P(SharedTablesTest, TwoWorkstationsUpgradingANewDatabaseAtOnceBothSucceed) {
+  // Both find an empty database and start the whole schema at the same moment.
+  auto schema = fixtureSchema();
+  schema.push_back({"fixture", 2, {"ALTER TABLE \"C\" ADD COLUMN \"EXTRA\" TEXT"}, {}});
+  schema.push_back({"other", 1, db::CounterTableSql("FFFFF"), {}});
+  for (int round = 0; round < 20; ++round) {
+    testsupport::TestDatabase fresh(GetParam());
+    std::latch start(2);
+    std::atomic<int> failures{0};
+    std::string lastError;
+    std::mutex m;
+    auto workstation = [&] {
+      db::Connection c(fresh.settings());
+      QString error;
+      const bool opened = c.open(&error);
+      start.arrive_and_wait();
+      try {
+        if (!opened) throw db::DbError(error);
+        db::UpgradeSchema(c, schema);
+      } catch (const db::DbError& e) {
+        ++failures;
+        std::lock_guard<std::mutex> g(m);
+        lastError = (e.message() + " / " + e.statement()).toStdString();
+      }
+    };
+    std::thread a(workstation), b(workstation);
+    a.join();
+    b.join();
+    ASSERT_EQ(failures.load(), 0) << "round " << round << ": " << lastError;
+    auto c = fresh.connect();
+    EXPECT_EQ(db::SchemaVersion(*c, "fixture"), 2);
+    EXPECT_EQ(db::SchemaVersion(*c, "other"), 1);
+    EXPECT_EQ(c->scalar("SELECT COUNT(*) FROM \"FFFFF\"").toInt(), 1) << "the counter row once";
+  }
+}
+
+TEST_P(SharedTablesTest, ADatabaseNewerThanTheProgramIsRefusedUntouched) {
+  auto newer = fixtureSchema();
+  newer.push_back({"fixture", 2, {"ALTER TABLE \"C\" ADD COLUMN \"EXTRA\" TEXT"}, {}});
+  newer.push_back({"fixture", 3, {"ALTER TABLE \"C\" ADD COLUMN \"EXTRA2\" TEXT"}, {}});
+  db::UpgradeSchema(*conn_, newer);  // a newer program has been here
+  // This program knows only fixture 1, and a module "late" that it would add.
+  auto older = fixtureSchema();
+  older.push_back({"late", 1, {"CREATE TABLE \"LATE\" (\"RID\" INTEGER PRIMARY KEY)"}, {}});
+  try {
+    db::UpgradeSchema(*conn_, older);
+    FAIL() << "a newer database was opened";
+  } catch (const db::NewerDatabaseError& e) {
+    EXPECT_EQ(e.module(), "fixture");
+    EXPECT_EQ(e.databaseVersion(), 3);
+    EXPECT_EQ(e.programVersion(), 1);
+    EXPECT_TRUE(e.message().contains(QStringLiteral("نسخه بانک اطلاعاتي 3"))) << e.message().toStdString();
+    EXPECT_TRUE(e.message().contains(QStringLiteral("نسخه اين برنامه 1"))) << e.message().toStdString();
+  }
+  EXPECT_EQ(db::SchemaVersion(*conn_, "late"), 0) << "nothing of the older program's schema ran";
+  EXPECT_FALSE(db::TableNames(*conn_).contains("LATE"));
+  EXPECT_EQ(db::SchemaVersion(*conn_, "fixture"), 3);
+  // A module the program does not know at all is no reason to refuse.
+  EXPECT_NO_THROW(db::UpgradeSchema(*conn_, newer));
+  EXPECT_NO_THROW(db::UpgradeSchema(*conn_, db::CoreMigrations()));
+}
+
+TEST_P(SharedTablesTest, AMissingCounterRowIsAnErrorNotANewStart) {
+  EXPECT_EQ(db::LastDocumentNumber(*conn_, "CCCCC"), 0) << "the schema created the row";
+  EXPECT_EQ(db::NextDocumentNumber(*conn_, "CCCCC"), 1);
+  EXPECT_EQ(db::NextDocumentNumber(*conn_, "CCCCC"), 2);
+  conn_->exec("DELETE FROM \"CCCCC\"");
+  for (bool inTransaction : {false, true}) {
+    SCOPED_TRACE(inTransaction ? "inside a document" : "alone");
+    std::unique_ptr<db::Transaction> tx;
+    if (inTransaction) tx = std::make_unique<db::Transaction>(*conn_);
+    EXPECT_THROW(db::NextDocumentNumber(*conn_, "CCCCC"), db::MissingCounterRow);
+  }
+  EXPECT_EQ(conn_->scalar("SELECT COUNT(*) FROM \"CCCCC\"").toInt(), 0) << "no row made up";
+  try {
+    db::NextDocumentNumber(*conn_, "CCCCC");
+  } catch (const db::DbError& e) {
+    EXPECT_TRUE(e.message().contains("CCCCC")) << e.message().toStdString();
+  }
+}
+
+TEST_P(SharedTablesTest, AWaitForAnotherWorkstationsLockEndsWithAMessage) {
+  db::ConnectionSettings impatient = testdb_->settings();
+  impatient.lockTimeoutSeconds = 1;
+  auto holder = testdb_->connect();
+  db::Connection waiter(impatient);
+  ASSERT_TRUE(waiter.open());
+  db::Transaction held(*holder);
+  holder->exec(QStringLiteral("SELECT \"QTY\" FROM \"STOCKT\" WHERE \"RID\" = 1") + holder->dialect().lockRowsSuffix());
+  holder->exec("UPDATE \"STOCKT\" SET \"QTY\" = 5 WHERE \"RID\" = 1");
+  try {
+    db::Transaction tx(waiter);
+    waiter.exec(QStringLiteral("SELECT \"QTY\" FROM \"STOCKT\" WHERE \"RID\" = 1") + waiter.dialect().lockRowsSuffix());
+    waiter.exec("UPDATE \"STOCKT\" SET \"QTY\" = 7 WHERE \"RID\" = 1");
+    FAIL() << "the second writer did not wait for the first";
+  } catch (const db::LockTimeout& e) {
+    EXPECT_TRUE(e.message().contains(QStringLiteral("ايستگاه ديگري"))) << e.message().toStdString();
+  }
+  EXPECT_EQ(waiter.transactionDepth(), 0);
+  held.commit();
+  // Free again: the waiter works normally.
+  db::Transaction tx(waiter);
+  waiter.exec("UPDATE \"STOCKT\" SET \"QTY\" = 7 WHERE \"RID\" = 1");
+  tx.commit();
+  EXPECT_EQ(conn_->scalar("SELECT \"QTY\" FROM \"STOCKT\"").toInt(), 7);
+}
+
+TEST_P(SharedTablesTest, ALostConnectionIsReportedOnceAndOpensAgain) {
+  auto ws = testdb_->connect();
+  int reported = 0;
+  ws->setLostHandler([&] { ++reported; });
+  auto tx = std::make_unique<db::Transaction>(*ws);
+  ws->exec("UPDATE \"STOCKT\" SET \"QTY\" = 9 WHERE \"RID\" = 1");
+  if (GetParam() == Dialect::PostgreSQL) {
+    KillSession(*conn_, *ws);
+  } else {
+    ws->database().close();  // the handle goes away under the program
+  }
+  EXPECT_THROW(ws->exec("UPDATE \"STOCKT\" SET \"QTY\" = 10 WHERE \"RID\" = 1"), db::ConnectionLost);
+  EXPECT_TRUE(ws->isLost());
+  EXPECT_THROW(ws->scalar("SELECT 1"), db::ConnectionLost) << "nothing runs until it is opened again";
+  EXPECT_EQ(reported, 1);
+  EXPECT_THROW(tx->commit(), db::ConnectionLost) << "the unit of work is gone, never reported as done";
+  tx.reset();
+  ASSERT_TRUE(ws->reopen());
+  EXPECT_FALSE(ws->isLost());
+  EXPECT_EQ(ws->transactionDepth(), 0);
+  EXPECT_EQ(ws->scalar("SELECT \"QTY\" FROM \"STOCKT\"").toInt(), 0) << "nothing of the lost work was kept";
+  db::Transaction again(*ws);
+  ws->exec("UPDATE \"STOCKT\" SET \"QTY\" = 3 WHERE \"RID\" = 1");
+  again.commit();
+  EXPECT_EQ(conn_->scalar("SELECT \"QTY\" FROM \"STOCKT\"").toInt(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SharedTablesTest, testsupport::AllBackends(), testsupport::BackendName);

@@ -11,11 +11,12 @@
 namespace {
 
 goods::NewGoodsItem Item(const QString& name, const QString& form = QStringLiteral("TAB"),
-                         const QString& doz = QStringLiteral("500MG")) {
+                         const QString& doz = QStringLiteral("500MG"), const QString& produc = QString()) {
   goods::NewGoodsItem it;
   it.name1 = name;
   it.form = form;
   it.doz = doz;
+  it.produc = produc;
   it.grohka = QStringLiteral("دارو");
   it.articl = QStringLiteral("-");
   return it;
@@ -81,24 +82,40 @@ TEST_P(GoodsItemTest, NewRowGetsItsDefaults) {
   EXPECT_GT(second, r.cod1);
 }
 
-TEST_P(GoodsItemTest, DuplicateIsTheSameNameFormAndStrength) {
-  addGoods(QStringLiteral("AMOXICILLIN"), QStringLiteral("CAP"), QStringLiteral("500MG"));
+TEST_P(GoodsItemTest, DuplicateIsTheSameNameFormStrengthAndProducer) {
+  addGoods(QStringLiteral("AMOXICILLIN"), QStringLiteral("CAP"), QStringLiteral("500MG"));  // no producer
   addGoods(QStringLiteral("OXYMETAZOLINE"), QStringLiteral("NASAL ONIT"), QStringLiteral("0.05%"));
+  addGoods(QStringLiteral("ZINC"), QString(), QString());  // no form, strength or producer
+  ASSERT_TRUE(goods::RegisterNewGoods(conn(), Item(QStringLiteral("CEFIXIME"), QStringLiteral("TAB"),
+                                                   QStringLiteral("400MG"), QStringLiteral("FARABI")))
+                  .inserted);
   struct Case {
     goods::NewGoodsItem item;
     bool duplicate;
   } cases[] = {
       {Item(QStringLiteral("AMOXICILLIN"), QStringLiteral("CAP"), QStringLiteral("500MG")), true},
-      {Item(QStringLiteral(" amoxicillin  "), QStringLiteral("CAP "), QStringLiteral(" 500mg")), true},
+      {Item(QStringLiteral(" amoxicillin  "), QStringLiteral("CAP "), QStringLiteral(" 500mg"), QStringLiteral("  ")), true},
       {Item(QStringLiteral("AMOXICILLIN"), QStringLiteral("CAP"), QStringLiteral("250MG")), false},
       {Item(QStringLiteral("AMOXICILLIN"), QStringLiteral("SUSP"), QStringLiteral("500MG")), false},
       {Item(QStringLiteral("OXYMETAZOLINE"), QStringLiteral("NASAL OINT"), QStringLiteral("0.05%")), false},
+      // The same drug from a producer: another item, unless that producer has it already.
+      {Item(QStringLiteral("AMOXICILLIN"), QStringLiteral("CAP"), QStringLiteral("500MG"), QStringLiteral("DANA")), false},
+      {Item(QStringLiteral("AMOXICILLIN"), QStringLiteral("CAP"), QStringLiteral("500MG"), QStringLiteral(" dana ")), true},
+      {Item(QStringLiteral("AMOXICILLIN"), QStringLiteral("CAP"), QStringLiteral("500MG"), QStringLiteral("JABER")), false},
+      {Item(QStringLiteral("CEFIXIME"), QStringLiteral("TAB"), QStringLiteral("400MG"), QStringLiteral("FARABI")), true},
+      {Item(QStringLiteral("CEFIXIME"), QStringLiteral("TAB"), QStringLiteral("400MG")), false},  // the unnamed producer
+      {Item(QStringLiteral("CEFIXIME"), QStringLiteral("TAB"), QStringLiteral("400MG"), QStringLiteral("داروپخش")), false},
+      {Item(QStringLiteral("CEFIXIME"), QStringLiteral("TAB"), QStringLiteral("400MG"), QStringLiteral("داروپخش ")), true},
+      {Item(QStringLiteral("ZINC"), QString(), QString()), true},
+      {Item(QStringLiteral("ZINC"), QString(), QString(), QStringLiteral("DANA")), false},
   };
+  int n = 0;
   for (const Case& c : cases) {
     const int before = count();
     const goods::RegisterResult r = goods::RegisterNewGoods(conn(), c.item);
-    EXPECT_EQ(r.inserted, !c.duplicate) << c.item.name1.toStdString() << "/" << c.item.form.toStdString();
-    EXPECT_EQ(count(), before + (c.duplicate ? 0 : 1));
+    EXPECT_EQ(r.inserted, !c.duplicate) << "case " << n;
+    EXPECT_EQ(count(), before + (c.duplicate ? 0 : 1)) << "case " << n;
+    ++n;
   }
 }
 
