@@ -83,7 +83,7 @@ void TForm29::buildHeaderTotals() {
   Panel33->setObjectName(QStringLiteral("Panel33"));
   MaskEdit18 = field(Panel18, "MaskEdit18");
   MaskEdit19 = field(Panel18, "MaskEdit19");
-  MaskEdit19->setInputMask(QStringLiteral("99999;0; "));
+  common::ApplyEditMask(MaskEdit19, QStringLiteral("99999;0; "));
   Edit48 = field(Panel18, "Edit48");
   Edit48->setMaximumWidth(40);
   Label256 = new QLabel(Panel18);

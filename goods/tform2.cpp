@@ -477,12 +477,16 @@ void TForm2::build() {
   }
   browseButtons_ = {Button1, Button2, Button3, Button11, Button16, Button22, Button12, Button4};
   editButtons_ = {Button5, Button6, Button7, Button8, Button9, Button10};
+  // Two rows: the keys of the current state (browsing or editing), then the tools.
   for (QWidget* b : browseButtons_) buttons->addWidget(b);
   for (QWidget* b : editButtons_) buttons->addWidget(b);
-  for (QPushButton* b : {Button27, Button28, Button29, Button30, Button31, Button34, Button41}) buttons->addWidget(b);
-  buttons->addWidget(DBNavigator1);
+  auto* tools = new QHBoxLayout;
+  for (QPushButton* b : {Button27, Button28, Button29, Button30, Button31, Button34, Button41}) tools->addWidget(b);
+  tools->addStretch(1);
+  tools->addWidget(DBNavigator1);
   for (QWidget* b : browseButtons_ + editButtons_) b->installEventFilter(this);
   outer->addLayout(buttons);
+  outer->addLayout(tools);
 }
 
 void TForm2::wireSearches() {
