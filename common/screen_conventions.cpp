@@ -163,9 +163,13 @@ class AppConventions : public QObject {
     if (!isScreen(o)) return;
     auto* w = static_cast<QWidget*>(o);
     const QPointer<QWidget> back = returns_.take(w);
-    if (!back || back->window() == w || !back->window()->isVisible() || !back->isEnabled()) return;
-    back->window()->activateWindow();
-    back->setFocus(Qt::OtherFocusReason);
+    if (!back || back->window() == w || !back->window()->isVisible()) return;
+    QWidget* owner = back->window();
+    owner->activateWindow();
+    // A screen that already chose where its focus goes (before closing the window) keeps it.
+    QWidget* chosen = owner->focusWidget();
+    if (chosen && chosen != back) return;
+    if (back->isEnabled() && back->isVisible()) back->setFocus(Qt::OtherFocusReason);
   }
   QHash<QWidget*, QPointer<QWidget>> returns_;
 };

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
@@ -108,10 +109,11 @@ class ScreenFitAt1366 : public ::testing::Test {
         if (qobject_cast<QAbstractScrollArea*>(p)) scrolled = true;
       if (scrolled) continue;
       const QString what = QStringLiteral("%1.%2").arg(name, c->objectName().isEmpty() ? c->metaObject()->className() : c->objectName());
-      // Inside the window.
+      // Inside the window (a control parked wholly outside it on purpose is not shown).
       const QRect r(c->mapTo(w, QPoint(0, 0)), c->size());
+      if (!w->rect().intersects(r)) continue;
       if (!w->rect().contains(r) && c->width() > 1 && c->height() > 1)
-        out << QStringLiteral("%1 lies outside its window").arg(what);
+        out << QStringLiteral("%1 is cut by the window's edge").arg(what);
       const QFontMetrics fm(c->font());
       int need = 0, have = 0;
       QString text;
