@@ -57,7 +57,6 @@ void MessageWindow::build(const QString& sentence, const QString& a, const QStri
   connect(BitBtn1, &QPushButton::clicked, this, [this] { finish(first_); });
   // Enter presses the button with the focus, as in a dialog.
   BitBtn1->setAutoDefault(true);
-  BitBtn1->setDefault(true);
   if (BitBtn2) BitBtn2->setAutoDefault(true);
   resize(360, 120);
 }
@@ -83,6 +82,9 @@ void MessageWindow::showFor(QWidget* caller) {
   if (caller_) caller_->setEnabled(false);
   QWidget* centre = g_mainWindow ? g_mainWindow.data() : caller_.data();
   if (centre) move(centre->geometry().center() - rect().center());
+  // The first button (as the window names it) is the default and has the focus.
+  if (BitBtn2) BitBtn2->setDefault(false);
+  BitBtn1->setDefault(true);
   show();
   raise();
   activateWindow();
