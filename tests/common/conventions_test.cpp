@@ -232,18 +232,23 @@ TEST(Windows, AClosedWindowGivesTheFocusBack) {
 TEST(Fields, AFieldReachedByEnterIsReplacedByTyping) {
   QWidget form;
   common::ApplyFormStyle(&form);
+  auto* start = new QLineEdit(QStringLiteral("1403"), &form);
   auto* day = new QLineEdit(QStringLiteral("09"), &form);
   auto* type = new QLineEdit(QStringLiteral("6"), &form);
   auto* combo = new QComboBox(&form);
   combo->setEditable(true);
   combo->setEditText(QStringLiteral("12"));
+  common::EnterMovesTo(start, day);
   common::EnterMovesTo(day, type);
   common::EnterMovesTo(type, combo);
   form.show();
   form.activateWindow();
   QApplication::processEvents();
-  day->setFocus();
+  start->setFocus();
+  QKeyEvent toDay(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(start, &toDay);
   QApplication::processEvents();
+  ASSERT_TRUE(day->hasFocus());
   auto typeKeys = [](QWidget* w, const QString& text) {
     for (QChar c : text) {
       QKeyEvent k(QEvent::KeyPress, Qt::Key_0 + c.digitValue(), Qt::NoModifier, QString(c));
