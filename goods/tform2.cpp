@@ -67,6 +67,13 @@ TForm2::TForm2(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(c
   setEditing(false);
   resize(800, 560);
   common::ScaleFormToScreen(this);
+  // Every field of the upper panel is wide enough for a price or a code, and the field
+  // columns share the room that is left.
+  const int fieldWidth = fontMetrics().horizontalAdvance(QStringLiteral("9,999,999,999")) + 12;
+  for (QWidget* w : searchWidgets_ + editWidgets_)
+    if (w != Edit20 && w != DBEdit72) w->setMinimumWidth(fieldWidth);
+  if (auto* grid = qobject_cast<QGridLayout*>(Panel1->layout()))
+    for (int c = 1; c < grid->columnCount(); c += 2) grid->setColumnStretch(c, 1);
 }
 
 TForm2::~TForm2() {
