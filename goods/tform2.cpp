@@ -848,13 +848,16 @@ void TForm2::openFromMainWindow() {
   Edit41->setText(goods::kReturnToMain);
   Button2Click();
   Edit17->clear();
-  show();
+  // The grid takes the room a larger screen gives.
+  showMaximized();
   raise();
+  activateWindow();
   Edit17->setFocus();
 }
 
 void TForm2::openForItem(goods::GoodsScreenCaller* caller, qint64 cod1, const QString& usable) {
-  show();
+  showMaximized();
+  activateWindow();
   raise();
   caller_ = caller;
   callerItem_ = cod1;
