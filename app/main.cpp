@@ -3,7 +3,8 @@
 #include "app/start.h"
 
 int main(int argc, char** argv) {
+  app::PrepareRuntimeEnvironment();
   QApplication application(argc, argv);
-  QApplication::setLayoutDirection(Qt::RightToLeft);
+  app::PrepareApplication();
   return app::RunProgram();
 }

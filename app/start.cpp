@@ -1,6 +1,12 @@
 #include "app/start.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -14,6 +20,7 @@
 #include "app/tform8.h"
 #include "app/tsplashform.h"
 #include "common/message_window.h"
+#include "common/screen_conventions.h"
 #include "db/connection.h"
 #include "db/db_error.h"
 #include "db/main_connection.h"
@@ -29,6 +36,24 @@ bool AskRetryOrExit(const db::ConnectionSettings& settings, const QString& error
   box.addButton(QStringLiteral("خروج"), QMessageBox::RejectRole);
   box.exec();
   return box.clickedButton() == retry;
+}
+
+void PrepareRuntimeEnvironment() {
+  if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
+  const QByteArray dir = QDir::tempPath().toLocal8Bit() + "/pharmacy-runtime-" + QByteArray::number(uint(getuid()));
+  // Qt accepts only a folder of the user's own with mode 0700.
+  if (::mkdir(dir.constData(), 0700) != 0 && errno != EEXIST) return;
+  struct stat st {};
+  if (::lstat(dir.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) return;
+  if ((st.st_mode & 0777) != 0700 && ::chmod(dir.constData(), 0700) != 0) return;
+  qputenv("XDG_RUNTIME_DIR", dir);
+}
+
+void PrepareApplication() {
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("داروخانه"));
+  QApplication::setLayoutDirection(Qt::RightToLeft);
+  common::LoadPersianQtTranslations();
+  common::InstallAppConventions();
 }
 
 std::unique_ptr<db::Connection> ConnectWithRetry(const db::ConnectionSettings& settings) {

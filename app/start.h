@@ -36,6 +36,12 @@ void CreateAllWindows(db::Connection* conn);
 // Deletes the windows (tests and benchmarks that start more than once).
 void DestroyAllWindows();
 
+// Before the application object: a private runtime folder (XDG_RUNTIME_DIR, mode 0700)
+// when the session has none, so that Qt finds one without a warning.
+void PrepareRuntimeEnvironment();
+// After the application object: the program's Persian name and Qt's own Persian texts.
+void PrepareApplication();
+
 // The whole start; returns the program's exit code.
 int RunProgram();
 

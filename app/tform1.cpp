@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QLocale>
 #include <QMouseEvent>
 
@@ -72,6 +73,8 @@ TForm1::TForm1(db::Connection* connection, QWidget* parent)
   QPalette pal = palette();
   pal.setColor(QPalette::Window, kBackground);
   pal.setColor(QPalette::WindowText, Qt::white);
+  // An entry the user's job does not allow looks disabled.
+  pal.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 130, 145));
   setPalette(pal);
   resize(800, 600);
 
@@ -168,7 +171,29 @@ TForm1::TForm1(db::Connection* connection, QWidget* parent)
   connect(StaticText12, &TStaticText::clicked, this, [this] { StaticText12Click(); });
   connect(Button11, &QPushButton::clicked, this, [this] { StaticText12Click(); });
 
+  placeDesignedArea();
+}
+
+void TForm1::placeDesignedArea() {
+  // The controls keep their designed places inside one area of the designed size; the
+  // area is scaled to the screen and stays in the middle of the (maximised) window.
+  auto* area = new QWidget(this);
+  area->setObjectName(QStringLiteral("MainArea"));
+  area->setGeometry(0, 0, width(), height());
+  for (QObject* o : children()) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || w == area || w->isWindow()) continue;
+    const bool hidden = w->isHidden();
+    const QRect g = w->geometry();
+    w->setParent(area);
+    w->setGeometry(g);
+    if (!hidden) w->show();
+  }
   common::ScaleFormToScreen(this);
+  area->setFixedSize(area->size());
+  auto* centre = new QGridLayout(this);
+  centre->setContentsMargins(0, 0, 0, 0);
+  centre->addWidget(area, 0, 0, Qt::AlignCenter);
 }
 
 TForm1::~TForm1() {

@@ -138,6 +138,7 @@ class TForm1 : public QWidget {
  private:
   void buildEntries();
   void buildServicePanel();
+  void placeDesignedArea();
   void setFlag(bool on);
   void colourWeekday();
   void runChequeReminder();

@@ -1,9 +1,12 @@
 #pragma once
 #include <QCheckBox>
 #include <QFrame>
+#include <QPushButton>
 #include <QWidget>
 #include <array>
 #include <initializer_list>
+
+#include "common/screen_conventions.h"
 
 namespace db {
 class Connection;
@@ -21,6 +24,7 @@ class TForm54 : public QWidget {
   QFrame* Panel1;  // control panel with the option boxes
   QCheckBox *CheckBox1, *CheckBox2, *CheckBox3, *CheckBox4, *CheckBox5, *CheckBox6, *CheckBox7;
   std::array<QCheckBox*, 8> optionBoxes{};  // 1..7
+  QPushButton* Button9;  // "F9 بازگشت": hides the screen and shows the main window (F9, Esc)
 
   // Loads the given option boxes (numbers 1..7) from the database.
   void loadOptions(std::initializer_list<int> which);
@@ -34,8 +38,11 @@ class TForm54 : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
+  void goBack();
+  common::FunctionKeys* keys_ = nullptr;
   db::Connection* conn_;
 };
 

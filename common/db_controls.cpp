@@ -1,5 +1,8 @@
 #include "common/db_controls.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
+
 #include <QHeaderView>
 #include <QTimer>
 
@@ -168,11 +171,29 @@ void DBGrid::setDataSource(db::Dataset* dataset, QVector<GridColumn> columns) {
   if (model_->dataset()) disconnect(model_->dataset(), nullptr, this, nullptr);
   model_->setColumns(columns);
   model_->setDataset(dataset);
-  for (int i = 0; i < columns.size(); ++i)
-    if (columns[i].width > 0) setColumnWidth(i, columns[i].width);
+  columns_ = columns;
+  if (designFontHeight_ <= 0) designFontHeight_ = QFontMetricsF(font()).height();
+  fitColumns();
   if (dataset) {
     connect(dataset, &db::Dataset::currentChanged, this, &DBGrid::followDataset);
     followDataset(dataset->recNo());
+  }
+}
+
+void DBGrid::changeEvent(QEvent* e) {
+  QTableView::changeEvent(e);
+  if (e->type() == QEvent::FontChange) fitColumns();
+}
+
+void DBGrid::fitColumns() {
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  const qreal grow = designFontHeight_ > 0 ? QFontMetricsF(font()).height() / designFontHeight_ : 1.0;
+  const QFontMetrics header(horizontalHeader()->font());
+  for (int i = 0; i < columns_.size(); ++i) {
+    int w = columns_[i].width > 0 ? qRound(columns_[i].width * grow) : columnWidth(i);
+    // A column designed a few pixels wide (a key kept out of sight) stays so.
+    if (columns_[i].width < 0 || columns_[i].width >= 8) w = qMax(w, header.horizontalAdvance(columns_[i].caption) + 16);
+    setColumnWidth(i, w);
   }
 }
 

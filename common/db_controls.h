@@ -105,9 +105,17 @@ class DBGrid : public QTableView {
   db::Dataset* dataset() const { return model_->dataset(); }
   DatasetModel* datasetModel() const { return model_; }
 
+ protected:
+  void changeEvent(QEvent* e) override;
+
  private:
   void followDataset(int row);
+  // Column widths: the designed width grown with the font, and never narrower than the
+  // column's caption.
+  void fitColumns();
   DatasetModel* model_;
+  QVector<GridColumn> columns_;
+  qreal designFontHeight_ = 0;
   bool syncing_ = false;
 };
 

@@ -1,5 +1,8 @@
 #include "common/message_window.h"
 
+#include <algorithm>
+
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -52,14 +55,36 @@ void MessageWindow::build(const QString& sentence, const QString& a, const QStri
   }
   v->addLayout(h);
   connect(BitBtn1, &QPushButton::clicked, this, [this] { finish(first_); });
+  // Enter presses the button with the focus, as in a dialog.
+  BitBtn1->setAutoDefault(true);
+  if (BitBtn2) BitBtn2->setAutoDefault(true);
   resize(360, 120);
+}
+
+void MessageWindow::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    auto* b = qobject_cast<QPushButton*>(focusWidget());
+    (b && (b == BitBtn1 || b == BitBtn2) ? b : BitBtn1)->click();
+    return;
+  }
+  QWidget::keyPressEvent(e);
 }
 
 void MessageWindow::showFor(QWidget* caller) {
   caller_ = caller;
+  // Remember the control that had the focus before the caller is disabled (disabling
+  // takes the focus away).
+  QWidget* had = QApplication::focusWidget();
+  if (!had && caller_) had = caller_->window()->focusWidget();
+  if (had && caller_ && (had == caller_ || caller_->isAncestorOf(had))) focus_ = had;
+  else if (caller_ && caller_->window()->focusWidget() && caller_->isAncestorOf(caller_->window()->focusWidget()))
+    focus_ = caller_->window()->focusWidget();
   if (caller_) caller_->setEnabled(false);
   QWidget* centre = g_mainWindow ? g_mainWindow.data() : caller_.data();
   if (centre) move(centre->geometry().center() - rect().center());
+  // The first button (as the window names it) is the default and has the focus.
+  if (BitBtn2) BitBtn2->setDefault(false);
+  BitBtn1->setDefault(true);
   show();
   raise();
   activateWindow();
@@ -69,7 +94,12 @@ void MessageWindow::showFor(QWidget* caller) {
 void MessageWindow::finish(const std::function<void()>& action) {
   // The caller is enabled first, whatever the action does, so it never stays locked.
   if (caller_) caller_->setEnabled(true);
+  const QPointer<QWidget> back = focus_;
   close();
+  if (back && back->isVisible() && back->isEnabled()) {
+    back->window()->activateWindow();
+    back->setFocus(Qt::OtherFocusReason);
+  }
   if (action) action();
 }
 
@@ -86,8 +116,9 @@ void ShowErrorBox(QWidget* parent, const QString& message) {
     qWarning("%s", qPrintable(message));
     return;
   }
-  QMessageBox box(QMessageBox::Critical, QStringLiteral("خطا"), message, QMessageBox::Ok, parent);
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("خطا"), message, QMessageBox::NoButton, parent);
   box.setLayoutDirection(Qt::RightToLeft);
+  box.addButton(QString::fromUtf8(kErrorBoxButton), QMessageBox::AcceptRole);
   box.exec();
 }
 
@@ -98,7 +129,11 @@ bool Guarded(QWidget* parent, const std::function<void()>& work) {
   } catch (const db::DbError& e) {
     ShowErrorBox(parent, e.message());
   } catch (const std::exception& e) {
-    ShowErrorBox(parent, QString::fromUtf8(e.what()));
+    // A Persian message is for the counter; an English one was written for the log.
+    const QString text = QString::fromUtf8(e.what());
+    const bool persian = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0600 && c.unicode() <= 0x06FF; });
+    if (!persian) qWarning("%s", e.what());
+    ShowErrorBox(parent, persian ? text : QString::fromUtf8(kUnexpectedFailure));
   }
   return false;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -13,7 +14,9 @@ class DbError;
 // The small message windows of the screens: one fixed Persian sentence and one or two
 // buttons ("ادامه", "بازگشت", "اصلاح", or "بله" and "خير").  The caller is disabled
 // while the window is up and shown without waiting; every button enables the caller
-// again, then runs its action and closes the window.
+// again, closes the window, gives the focus back to the control that had it, then runs its
+// action (which may move the focus on).  Enter presses the button that has the focus (the
+// first button when the window opens).
 namespace common {
 
 class MessageWindow : public QWidget {
@@ -37,12 +40,21 @@ class MessageWindow : public QWidget {
 
   QWidget* caller() const { return caller_; }
 
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+
  private:
   void build(const QString& sentence, const QString& a, const QString& b);
   void finish(const std::function<void()>& action);
   QPointer<QWidget> caller_;
+  QPointer<QWidget> focus_;  // the caller's control that had the focus
   std::function<void()> first_, second_;
 };
+
+// The standard error box's button, and its sentence for a failure whose message is not
+// Persian (such a message, e.g. "'a' is not a valid number", goes to the log only).
+inline const char* const kErrorBoxButton = "ادامه";
+inline const char* const kUnexpectedFailure = "مقدار وارد شده درست نيست؛ آن را اصلاح کنيد.";
 
 // Shows a one-button message for a caller and returns at once; the window deletes
 // itself when closed.

@@ -5,8 +5,15 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QAbstractSpinBox>
+#include <QHash>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+#include <QTranslator>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextEdit>
@@ -53,6 +60,10 @@ class FieldFilter : public QObject {
       setBase(w, kFocusColour);
       if (kind_ == FieldKind::Persian) platform::ActivateKeyboardLayout(QString::fromLatin1(platform::kPersianLayout));
     } else if (e->type() == QEvent::FocusOut) {
+      // Another window coming up (a message, a list) leaves this the field with the focus
+      // of its window: it keeps the focus colour, as it keeps the layout.
+      const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+      if (r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason) return false;
       setBase(w, design_);
       if (kind_ == FieldKind::Persian) platform::ActivateKeyboardLayout(QString::fromLatin1(platform::kEnglishLayout));
     }
@@ -89,7 +100,114 @@ class KeyFilter : public QObject {
   std::function<bool()> cond_;
 };
 
+// The program-wide conventions: selection on entry, focus back on close, colon captions.
+class AppConventions : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::FocusIn: selectOnEntry(o, static_cast<QFocusEvent*>(e)->reason()); break;
+      case QEvent::Show:
+        if (!e->spontaneous()) windowShown(o);
+        break;
+      case QEvent::Hide:
+        if (!e->spontaneous()) windowHidden(o);
+        break;
+      case QEvent::Polish:
+        if (auto* l = qobject_cast<QLabel*>(o)) {
+          if (l->layoutDirection() == Qt::RightToLeft && l->text().startsWith(QLatin1Char(':')))
+            l->setText(RightToLeftCaption(l->text()));
+        }
+        break;
+      default: break;
+    }
+    return false;
+  }
+
+ private:
+  static bool isScreen(QObject* o) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || !w->isWindow() || qobject_cast<QMenu*>(w)) return false;
+    const Qt::WindowType t = w->windowType();
+    return t != Qt::Popup && t != Qt::ToolTip && t != Qt::SplashScreen && t != Qt::Desktop;
+  }
+  static void selectLater(QLineEdit* e) {
+    QTimer::singleShot(0, e, [p = QPointer<QLineEdit>(e)] {
+      if (p && p->hasFocus()) p->selectAll();
+    });
+  }
+  static void selectOnEntry(QObject* o, Qt::FocusReason reason) {
+    if (reason == Qt::MouseFocusReason || reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) return;
+    if (auto* e = qobject_cast<QLineEdit*>(o)) {
+      if (e->isReadOnly()) return;
+      e->selectAll();
+      // A masked field moves its cursor to the first blank on Tab: select after that.
+      if (!e->inputMask().isEmpty()) selectLater(e);
+    } else if (auto* c = qobject_cast<QComboBox*>(o)) {
+      if (c->isEditable() && c->lineEdit()) selectLater(c->lineEdit());
+    } else if (auto* b = qobject_cast<QAbstractSpinBox*>(o)) {
+      QTimer::singleShot(0, b, [p = QPointer<QAbstractSpinBox>(b)] {
+        if (p && p->hasFocus()) p->selectAll();
+      });
+    }
+  }
+  void windowShown(QObject* o) {
+    if (!isScreen(o)) return;
+    auto* w = static_cast<QWidget*>(o);
+    QWidget* had = QApplication::focusWidget();
+    if (!had || had->window() == w) return;
+    if (!returns_.contains(w)) connect(w, &QObject::destroyed, this, [this, w] { returns_.remove(w); });
+    returns_.insert(w, had);
+  }
+  void windowHidden(QObject* o) {
+    if (!isScreen(o)) return;
+    auto* w = static_cast<QWidget*>(o);
+    const QPointer<QWidget> back = returns_.take(w);
+    if (!back || back->window() == w || !back->window()->isVisible()) return;
+    QWidget* owner = back->window();
+    owner->activateWindow();
+    // A screen that already chose where its focus goes (before closing the window) keeps it.
+    QWidget* chosen = owner->focusWidget();
+    if (chosen && chosen != back) return;
+    if (back->isEnabled() && back->isVisible()) back->setFocus(Qt::OtherFocusReason);
+  }
+  QHash<QWidget*, QPointer<QWidget>> returns_;
+};
+
 }  // namespace
+
+void InstallAppConventions() {
+  static QPointer<QObject> installed;
+  if (installed || !qApp) return;
+  installed = new AppConventions(qApp);
+  qApp->installEventFilter(installed);
+}
+
+QString RightToLeftCaption(const QString& caption) {
+  if (!caption.startsWith(QLatin1Char(':'))) return caption;
+  QString words = caption.mid(1).trimmed();
+  if (words.isEmpty() || words.endsWith(QLatin1Char(':'))) return caption;
+  return words + QLatin1Char(':');
+}
+
+QString PathForDisplay(const QString& path) {
+  // LEFT-TO-RIGHT EMBEDDING ... POP DIRECTIONAL FORMATTING: slashes stay where they are.
+  return QChar(0x202A) + path + QChar(0x202C);
+}
+
+bool LoadPersianQtTranslations() {
+  static QPointer<QTranslator> loaded;
+  if (loaded) return true;
+  if (!qApp) return false;
+  auto* t = new QTranslator(qApp);
+  if (!t->load(QStringLiteral("qtbase_fa"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete t;
+    return false;
+  }
+  QCoreApplication::installTranslator(t);
+  loaded = t;
+  return true;
+}
 
 QFont PersianFont(int pointSize, bool bold) {
   QFont f(persianFamily(), pointSize);
@@ -98,22 +216,41 @@ QFont PersianFont(int pointSize, bool bold) {
 }
 
 void ApplyFormStyle(QWidget* form, int pointSize, bool bold) {
+  InstallAppConventions();
   form->setLayoutDirection(Qt::RightToLeft);
   form->setFont(PersianFont(pointSize, bold));
 }
 
-std::pair<int, int> ScaleFactor(int designWidth, int screenWidth) {
-  return {int((qint64(screenWidth) * designWidth) / 800), designWidth};
+std::pair<int, int> ScaleFactor(int designWidth, int screenWidth, int screenHeight) {
+  qint64 m = (qint64(screenWidth) * designWidth) / 800;
+  if (screenHeight > 0) m = qMin(m, (qint64(screenHeight) * designWidth) / 600);
+  // A screen smaller than the design never shrinks a window.
+  return {int(qMax<qint64>(m, designWidth)), designWidth};
 }
 
-void ScaleFormToScreen(QWidget* form, int screenWidth) {
+QSize ScreenRoom() {
+  const QScreen* s = QGuiApplication::primaryScreen();
+  const QRect r = s ? s->availableGeometry() : QRect(0, 0, 800, 600);
+  // A window manager adds a title bar of about this height above each window.
+  constexpr int kFrameAllowance = 32;
+  return QSize(r.width(), qMax(1, r.height() - kFrameAllowance));
+}
+
+double ScreenScale() {
+  const QSize room = ScreenRoom();
+  const auto [m, n] = ScaleFactor(800, room.width(), room.height());
+  return double(m) / n;
+}
+
+void ScaleFormToScreen(QWidget* form, int screenWidth, int screenHeight) {
   if (screenWidth < 0) {
-    const QScreen* s = QGuiApplication::primaryScreen();
-    screenWidth = s ? s->geometry().width() : 800;
+    const QSize room = ScreenRoom();
+    screenWidth = room.width();
+    screenHeight = room.height();
   }
   const int w = form->width();
   if (w <= 0) return;
-  const auto [m, n] = ScaleFactor(w, screenWidth);
+  const auto [m, n] = ScaleFactor(w, screenWidth, screenHeight);
   if (m == n) return;
   const QList<QWidget*> children = form->findChildren<QWidget*>();
   for (QWidget* c : children) {
@@ -128,6 +265,7 @@ void ScaleFormToScreen(QWidget* form, int screenWidth) {
 }
 
 void InstallField(QWidget* field, FieldKind kind, QColor designColour) {
+  InstallAppConventions();
   if (kind == FieldKind::Persian) field->setLayoutDirection(Qt::RightToLeft);
   if (kind == FieldKind::Latin) field->setLayoutDirection(Qt::LeftToRight);
   field->installEventFilter(new FieldFilter(field, kind, designColour));

@@ -3,9 +3,12 @@
 #include <QFont>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <vector>
+
+#include "common/input_mask.h"
 
 class QAbstractButton;
 class QWidget;
@@ -26,12 +29,34 @@ QFont PersianFont(int pointSize = 9, bool bold = false);
 // Makes a window right to left with the program's font.
 void ApplyFormStyle(QWidget* form, int pointSize = 9, bool bold = false);
 
-// Scales a window designed for a screen 800 pixels wide: positions, sizes and fonts of
-// the window and every control grow by M/N where M = (S × W) div 800 and N = W (W the
-// designed width, S the screen's width; screenWidth < 0 reads the primary screen).
-void ScaleFormToScreen(QWidget* form, int screenWidth = -1);
-// The factor pair (M, N) for a design width on a screen width.
-std::pair<int, int> ScaleFactor(int designWidth, int screenWidth);
+// Scales a window designed for a screen of 800 × 600 pixels: positions, sizes and fonts
+// of the window and every control grow by M/N, N = W the designed width and M the
+// smaller of (S × W) div 800 and (H × W) div 600 (S, H the screen's available width and
+// height; screenWidth < 0 reads the primary screen).  On a wide screen the height decides,
+// so that the window fits: 1366 × 768 scales by 768/600, not by 1366/800.
+void ScaleFormToScreen(QWidget* form, int screenWidth = -1, int screenHeight = -1);
+// The factor pair (M, N) for a design width on a screen; screenHeight <= 0: width only.
+std::pair<int, int> ScaleFactor(int designWidth, int screenWidth, int screenHeight = 0);
+// The factor of ScaleFormToScreen on the primary screen, as a number (1.0 at 800 × 600).
+double ScreenScale();
+// The available size of the primary screen less the window frame a window manager adds.
+QSize ScreenRoom();
+
+// Conventions the whole program follows, installed once for the application (the first
+// ApplyFormStyle or InstallField installs them; calling again does nothing):
+// - a line edit reached by the keyboard or by the program (Enter moving on, a screen
+//   opening on it) selects its content, so that typing replaces it; a mouse click does not;
+// - a window that closes gives the focus back to the control that had it when the window
+//   opened, and activates that control's window;
+// - a right-to-left label whose caption starts with a colon (":نام بيمار") shows the colon
+//   after the words ("نام بيمار:").
+void InstallAppConventions();
+// A caption as a right-to-left label shows it (the colon convention above).
+QString RightToLeftCaption(const QString& caption);
+// A file path inside Persian text: kept left to right as one piece.
+QString PathForDisplay(const QString& path);
+// Loads Qt's own Persian texts (file, print and standard dialogs); true when found.
+bool LoadPersianQtTranslations();
 
 // A field's kind decides its direction and keyboard layout.
 enum class FieldKind {

@@ -76,7 +76,7 @@ void TForm29::buildHeaderTotals() {
   Panel33->setObjectName(QStringLiteral("Panel33"));
   MaskEdit18 = field(Panel18, "MaskEdit18");
   MaskEdit19 = field(Panel18, "MaskEdit19");
-  MaskEdit19->setInputMask(QStringLiteral("99999;0; "));
+  common::ApplyEditMask(MaskEdit19, QStringLiteral("99999;0; "));
   Edit48 = field(Panel18, "Edit48");
   Label256 = new QLabel(Panel18);
   Label256->setObjectName(QStringLiteral("Label256"));

@@ -68,6 +68,13 @@ TForm2::TForm2(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(c
   setEditing(false);
   resize(800, 560);
   common::ScaleFormToScreen(this);
+  // Every field of the upper panel is wide enough for a price or a code, and the field
+  // columns share the room that is left.
+  const int fieldWidth = fontMetrics().horizontalAdvance(QStringLiteral("9,999,999,999")) + 12;
+  for (QWidget* w : searchWidgets_ + editWidgets_)
+    if (w != Edit20 && w != DBEdit72) w->setMinimumWidth(fieldWidth);
+  if (auto* grid = qobject_cast<QGridLayout*>(Panel1->layout()))
+    for (int c = 1; c < grid->columnCount(); c += 2) grid->setColumnStretch(c, 1);
 }
 
 TForm2::~TForm2() {
@@ -478,12 +485,16 @@ void TForm2::build() {
   }
   browseButtons_ = {Button1, Button2, Button3, Button11, Button16, Button22, Button12, Button4};
   editButtons_ = {Button5, Button6, Button7, Button8, Button9, Button10};
+  // Two rows: the keys of the current state (browsing or editing), then the tools.
   for (QWidget* b : browseButtons_) buttons->addWidget(b);
   for (QWidget* b : editButtons_) buttons->addWidget(b);
-  for (QPushButton* b : {Button27, Button28, Button29, Button30, Button31, Button34, Button41}) buttons->addWidget(b);
-  buttons->addWidget(DBNavigator1);
+  auto* tools = new QHBoxLayout;
+  for (QPushButton* b : {Button27, Button28, Button29, Button30, Button31, Button34, Button41}) tools->addWidget(b);
+  tools->addStretch(1);
+  tools->addWidget(DBNavigator1);
   for (QWidget* b : browseButtons_ + editButtons_) b->installEventFilter(this);
   outer->addLayout(buttons);
+  outer->addLayout(tools);
 }
 
 void TForm2::wireSearches() {
@@ -838,13 +849,16 @@ void TForm2::openFromMainWindow() {
   Edit41->setText(goods::kReturnToMain);
   Button2Click();
   Edit17->clear();
-  show();
+  // The grid takes the room a larger screen gives.
+  showMaximized();
   raise();
+  activateWindow();
   Edit17->setFocus();
 }
 
 void TForm2::openForItem(goods::GoodsScreenCaller* caller, qint64 cod1, const QString& usable) {
-  show();
+  showMaximized();
+  activateWindow();
   raise();
   caller_ = caller;
   callerItem_ = cod1;

@@ -13,7 +13,8 @@ AmountWordsForm::AmountWordsForm(bool withRial, QWidget* parent) : QWidget(paren
   MaskEdit1 = new QLineEdit(this);
   MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
   MaskEdit1->setLayoutDirection(Qt::LeftToRight);
-  Button1 = new QPushButton(QStringLiteral("Button1"), this);
+  setWindowTitle(QStringLiteral("مبلغ به حروف"));
+  Button1 = new QPushButton(QStringLiteral("به حروف"), this);
   Button1->setObjectName(QStringLiteral("Button1"));
   Edit10 = new QLineEdit(this);
   Edit10->setObjectName(QStringLiteral("Edit10"));
@@ -21,6 +22,9 @@ AmountWordsForm::AmountWordsForm(bool withRial, QWidget* parent) : QWidget(paren
   v->addWidget(MaskEdit1);
   v->addWidget(Button1);
   v->addWidget(Edit10);
+  // Wide enough for the words of a large amount.
+  Edit10->setMinimumWidth(Edit10->fontMetrics().horizontalAdvance(
+                              AmountInWords(kAmountInWordsLimit - 1, withRial_).left(60)) + 16);
   resize(400, 120);
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 }
@@ -47,6 +51,7 @@ TForm68::TForm68(QWidget* parent) : AmountWordsForm(true, parent) {
   common::ScaleFormToScreen(this);
 }
 
+// This one keeps its designed size (it is never shown).
 TForm83::TForm83(QWidget* parent) : AmountWordsForm(false, parent) { setObjectName(QStringLiteral("Form83")); }
 
 }  // namespace printing

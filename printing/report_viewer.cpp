@@ -1,5 +1,6 @@
 #include "printing/report_viewer.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -144,8 +145,9 @@ ReportViewer::ReportViewer(const RequestTable& table, QWidget* parent)
   new QShortcut(QKeySequence::ZoomIn, this, [this] { setZoom(zoom_ * 1.25); });
   new QShortcut(QKeySequence::ZoomOut, this, [this] { setZoom(zoom_ / 1.25); });
 
-  resize(1017, 705);
+  resize(800, 560);
   common::ScaleFormToScreen(this);
+  LabelPage->setMinimumWidth(LabelPage->fontMetrics().horizontalAdvance(QStringLiteral("صفحه 9999 از 9999")) + 12);
   refresh();
 }
 
@@ -227,7 +229,8 @@ ReportShowResult ReportViewer::open(const ReportRequest& request) {
   page_ = 0;
   hitPage_ = hitItem_ = -1;
   lastSearch_.clear();
-  setWindowTitle(doc_.title);
+  // The window speaks Persian whatever the language of the report it shows.
+  setWindowTitle(layout->titleFa.isEmpty() ? QStringLiteral("گزارش") : layout->titleFa);
   LabelStatus->clear();
   refresh();
 
@@ -303,7 +306,10 @@ void ReportViewer::printWithDialog() {
 
 void ReportViewer::exportWithDialog() {
   if (doc_.isEmpty()) return;
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  // The user's documents folder, made when missing (else the dialog would open wherever
+  // the program was started).
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (folder.isEmpty() || !QDir().mkpath(folder)) folder = QDir::homePath();
   QString name = doc_.layoutId;
   name.replace(u'/', u'-');
   const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("ذخيره گزارش"), folder + u'/' + name + ".pdf",
@@ -313,12 +319,12 @@ void ReportViewer::exportWithDialog() {
   if (!exportPdf(path, &error))
     common::ShowMessage(nullptr, error);
   else
-    LabelStatus->setText(QStringLiteral("گزارش در «%1» ذخيره شد.").arg(path));
+    LabelStatus->setText(QStringLiteral("گزارش در «%1» ذخيره شد.").arg(common::PathForDisplay(path)));
 }
 
 void ReportViewer::refresh() {
   const bool has = !doc_.isEmpty();
-  LabelPage->setText(has ? ReportWord(doc_.language, "page").arg(page_ + 1).arg(pageCount()) : QString());
+  LabelPage->setText(has ? QStringLiteral("صفحه %1 از %2").arg(page_ + 1).arg(pageCount()) : QString());
   ButtonPrint->setEnabled(has);
   ButtonPdf->setEnabled(has);
   ButtonFirst->setEnabled(has && page_ > 0);

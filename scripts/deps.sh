@@ -9,6 +9,7 @@ packages=(
   postgresql
   xvfb xauth
   fonts-farsiweb
+  qt6-translations-l10n
 )
 missing=()
 for p in "${packages[@]}"; do

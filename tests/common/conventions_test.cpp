@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -36,6 +38,29 @@ TEST(ScaleFormToScreen, ScalesPositionsSizesAndFontsByTheIntegerRatio) {
     EXPECT_EQ(edit->geometry(), QRect(100 * c.m / c.designWidth, 50 * c.m / c.designWidth, 200 * c.m / c.designWidth,
                                       20 * c.m / c.designWidth));
     EXPECT_DOUBLE_EQ(form.font().pointSizeF(), 10.0 * c.m / c.designWidth);
+  }
+}
+
+// On a wide screen the height decides: a window designed for 800 × 600 must fit.
+TEST(ScaleFormToScreen, TheSmallerOfTheWidthAndHeightRatiosDecides) {
+  struct Case {
+    int designWidth, screenWidth, screenHeight, m;
+  };
+  const Case cases[] = {
+      {800, 1366, 736, 981},   // 1366 × 768 less a title bar: 736/600, not 1366/800
+      {800, 1600, 968, 1290},  // 1600 × 1000
+      {800, 1024, 736, 981},
+      {800, 1280, 992, 1280},  // 1280 × 1024: the width decides
+      {800, 800, 568, 800},    // a screen smaller than the design never shrinks a window
+      {600, 1366, 736, 736},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(common::ScaleFactor(c.designWidth, c.screenWidth, c.screenHeight).first, c.m)
+        << c.designWidth << "@" << c.screenWidth << "x" << c.screenHeight;
+    QWidget form;
+    form.setGeometry(0, 0, c.designWidth, c.designWidth * 3 / 4);
+    common::ScaleFormToScreen(&form, c.screenWidth, c.screenHeight);
+    EXPECT_LE(form.height(), qMax(c.screenHeight, c.designWidth * 3 / 4));
   }
 }
 
@@ -133,6 +158,155 @@ TEST(MessageWindow, EveryButtonEnablesTheCallerAgain) {
     EXPECT_FALSE(w.isVisible());
   }
   EXPECT_EQ(confirmed, 1) << "only the confirming button acts";
+}
+
+// The message answered with Enter: the focus is back in the field that had it.
+TEST(MessageWindow, EnterAnswersAndTheFocusGoesBackToTheField) {
+  QWidget caller;
+  common::ApplyFormStyle(&caller);
+  auto* first = new QLineEdit(&caller);
+  auto* count = new QLineEdit(&caller);
+  common::InstallField(count, common::FieldKind::Latin, QColor(231, 238, 245));
+  caller.show();
+  caller.activateWindow();
+  QApplication::processEvents();
+  count->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), count);
+  int answered = 0;
+  common::MessageWindow* w = common::ShowMessage(&caller, QStringLiteral("تعداد درست نيست."), QStringLiteral("ادامه"),
+                                                 [&] { ++answered; });
+  QApplication::processEvents();
+  EXPECT_FALSE(caller.isEnabled());
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(w->BitBtn1, &enter);
+  QApplication::processEvents();
+  EXPECT_EQ(answered, 1) << "Enter presses the window's button";
+  EXPECT_TRUE(caller.isEnabled());
+  EXPECT_EQ(QApplication::focusWidget(), count);
+  EXPECT_EQ(count->palette().color(QPalette::Base), common::kFocusColour) << "the field shows it has the focus";
+  (void)first;
+}
+
+// Enter on a two-button window presses the button with the focus; a window that opens and
+// closes gives the focus back to the control that had it before.
+TEST(Windows, AClosedWindowGivesTheFocusBack) {
+  QWidget screen;
+  common::ApplyFormStyle(&screen);
+  auto* a = new QLineEdit(&screen);
+  auto* b = new QLineEdit(&screen);
+  screen.show();
+  screen.activateWindow();
+  QApplication::processEvents();
+  b->setFocus();
+  QWidget viewer;
+  common::ApplyFormStyle(&viewer);
+  auto* search = new QLineEdit(&viewer);
+  viewer.show();
+  viewer.activateWindow();
+  QApplication::processEvents();
+  search->setFocus();
+  EXPECT_EQ(QApplication::focusWidget(), search);
+  viewer.close();
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), b);
+  EXPECT_TRUE(screen.isActiveWindow());
+
+  int yes = 0, no = 0;
+  common::MessageWindow* m = new common::MessageWindow(QStringLiteral("مطمئن هستيد؟"), QStringLiteral("بله"), QStringLiteral("خير"));
+  m->setAttribute(Qt::WA_DeleteOnClose);
+  m->onFirst([&] { ++yes; });
+  m->onSecond([&] { ++no; });
+  m->showFor(&screen);
+  QApplication::processEvents();
+  m->BitBtn2->setFocus();
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(m->BitBtn2, &enter);
+  QApplication::processEvents();
+  EXPECT_EQ(yes, 0);
+  EXPECT_EQ(no, 1);
+  EXPECT_EQ(QApplication::focusWidget(), b);
+  (void)a;
+}
+
+// A field reached by Enter selects its content: typing replaces it ("6" then 6 is "6").
+TEST(Fields, AFieldReachedByEnterIsReplacedByTyping) {
+  QWidget form;
+  common::ApplyFormStyle(&form);
+  auto* start = new QLineEdit(QStringLiteral("1403"), &form);
+  auto* day = new QLineEdit(QStringLiteral("09"), &form);
+  auto* type = new QLineEdit(QStringLiteral("6"), &form);
+  auto* combo = new QComboBox(&form);
+  combo->setEditable(true);
+  combo->setEditText(QStringLiteral("12"));
+  common::EnterMovesTo(start, day);
+  common::EnterMovesTo(day, type);
+  common::EnterMovesTo(type, combo);
+  form.show();
+  form.activateWindow();
+  QApplication::processEvents();
+  start->setFocus();
+  QKeyEvent toDay(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(start, &toDay);
+  QApplication::processEvents();
+  ASSERT_TRUE(day->hasFocus());
+  auto typeKeys = [](QWidget* w, const QString& text) {
+    for (QChar c : text) {
+      QKeyEvent k(QEvent::KeyPress, Qt::Key_0 + c.digitValue(), Qt::NoModifier, QString(c));
+      QApplication::sendEvent(w, &k);
+    }
+  };
+  typeKeys(day, QStringLiteral("10"));
+  EXPECT_EQ(day->text(), "10") << "not 0910";
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(day, &enter);
+  QApplication::processEvents();
+  ASSERT_TRUE(type->hasFocus());
+  typeKeys(type, QStringLiteral("6"));
+  EXPECT_EQ(type->text(), "6") << "not 66";
+  QApplication::sendEvent(type, &enter);
+  QApplication::processEvents();
+  typeKeys(combo->lineEdit(), QStringLiteral("3"));
+  EXPECT_EQ(combo->currentText(), "3");
+}
+
+// Right-to-left captions that begin with a colon show it after the words.
+TEST(Captions, ALeadingColonGoesAfterTheWords) {
+  EXPECT_EQ(common::RightToLeftCaption(QStringLiteral(":نام بيمار")), QStringLiteral("نام بيمار:"));
+  EXPECT_EQ(common::RightToLeftCaption(QStringLiteral(":شماره سريال ")), QStringLiteral("شماره سريال:"));
+  EXPECT_EQ(common::RightToLeftCaption(QStringLiteral("فروش قبل:")), QStringLiteral("فروش قبل:"));
+  EXPECT_EQ(common::RightToLeftCaption(QStringLiteral(":")), QStringLiteral(":"));
+  QWidget form;
+  common::ApplyFormStyle(&form);
+  auto* label = new QLabel(QStringLiteral(":جمع"), &form);
+  auto* latin = new QLabel(QStringLiteral(":x"), &form);
+  latin->setLayoutDirection(Qt::LeftToRight);
+  form.show();
+  QApplication::processEvents();
+  EXPECT_EQ(label->text(), QStringLiteral("جمع:"));
+  EXPECT_EQ(latin->text(), ":x") << "left-to-right labels keep their text";
+  // A path in Persian text stays one left-to-right piece.
+  EXPECT_EQ(common::PathForDisplay("/tmp/a/report.pdf"), QString(QChar(0x202A)) + "/tmp/a/report.pdf" + QChar(0x202C));
+}
+
+// A failure with an English message reaches the user as one Persian sentence.
+TEST(ErrorBox, AnEnglishFailureShowsAPersianSentence) {
+  static QStringList shown;
+  shown.clear();
+  QtMessageHandler old = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { shown << m; });
+  QWidget w;
+  EXPECT_FALSE(common::Guarded(&w, [] { throw std::runtime_error("'a' is not a valid number"); }));
+  EXPECT_FALSE(common::Guarded(&w, [] { throw std::runtime_error("قالب گزارش پيدا نشد."); }));
+  qInstallMessageHandler(old);
+  ASSERT_EQ(shown.size(), 3);  // the English detail for the log, then the two boxes
+  EXPECT_EQ(shown[1], QString::fromUtf8(common::kUnexpectedFailure));
+  EXPECT_EQ(shown[2], QStringLiteral("قالب گزارش پيدا نشد."));
+}
+
+// Qt's own dialogs and buttons speak Persian.
+TEST(Translations, QtsOwnTextsArePersian) {
+  ASSERT_TRUE(common::LoadPersianQtTranslations()) << "qt6-translations-l10n: qtbase_fa";
+  EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "OK"), "OK");
+  EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
 }
 
 TEST(DataAwareControls, EditAndGridFollowTheDataset) {

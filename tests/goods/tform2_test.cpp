@@ -359,6 +359,41 @@ TEST_P(GoodsScreenTest, StockListOpensInTheReportViewer) {
   common::Session() = {};
 }
 
+// The viewer speaks Persian, and when it closes the goods screen's keys work at once,
+// without a click: the focus is back in the field that had it.
+TEST_P(GoodsScreenTest, AfterTheViewerClosesTheScreensKeysWorkAtOnce) {
+  common::Session().userId = 3;
+  addGoods(QStringLiteral("ZINC"));
+  type(form->Edit1, QStringLiteral("Z"));
+  printing::TForm70 viewer;
+  QStringList messages;
+  viewer.setMessageHandler([&](const QString& m) { messages << m; });
+  viewer.setConnection(&conn());
+  UseStockListViewer(&viewer);
+  form->activateWindow();
+  QApplication::processEvents();
+  form->Edit1->setFocus();
+  QApplication::processEvents();
+  key(QApplication::focusWidget(), Qt::Key_F2);
+  QApplication::processEvents();
+  ASSERT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
+  ASSERT_TRUE(viewer.isVisible());
+  EXPECT_EQ(viewer.LabelPage->text(), QStringLiteral("صفحه 1 از %1").arg(viewer.pageCount())) << "not Page 1 of 1";
+  EXPECT_TRUE(viewer.windowTitle().startsWith(QStringLiteral("گزارش موجودي"))) << "an English layout, a Persian window";
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  key(QApplication::focusWidget(), Qt::Key_F9);
+  QApplication::processEvents();
+  EXPECT_FALSE(viewer.isVisible());
+  EXPECT_TRUE(form->isActiveWindow());
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget()->window(), form) << "the control that had the focus before the viewer";
+  ASSERT_TRUE(form->Panel4->isVisible());
+  key(QApplication::focusWidget(), Qt::Key_F9);  // the stock panel's back key, with no click first
+  EXPECT_FALSE(form->Panel4->isVisible());
+  TForm2::setReportViewer({});
+  common::Session() = {};
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, GoodsScreenTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
