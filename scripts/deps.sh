@@ -9,6 +9,8 @@ packages=(
   postgresql
   xvfb xauth
   fonts-farsiweb
+  libzint-dev
+  poppler-utils zbar-tools
 )
 missing=()
 for p in "${packages[@]}"; do
