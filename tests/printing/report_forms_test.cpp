@@ -343,9 +343,12 @@ TEST(ReportPaper, PapersAndOrientationsReachThePdf) {
 }
 
 TEST(ReportCells, ALongValueWrapsWholeAndTheRowGrows) {
-  const QString longName = wordsFrom(1, 40);
-  const ReportDocument doc =
-      printing::RenderReport(tableOf(printing::Paper::A4, 10), rowsOf({"Short", longName, "After"}));
+  const QString longName = wordsFrom(1, 40), longNote = wordsFrom(500, 60);
+  ReportLayout layout = tableOf(printing::Paper::A4, 10);
+  layout.fields = {{"NOTE", "Note", "Note", printing::ValueKind::Text, QString()}};
+  ReportData data = rowsOf({"Short", longName, "After"});
+  data.headers.insert(QString(), {{"NOTE", longNote}});
+  const ReportDocument doc = printing::RenderReport(layout, data);
   QVector<const ReportText*> names;
   for (const ReportText& t : doc.pages[0].texts)
     if (t.role == ReportText::Cell && t.column == 1) names << &t;
@@ -362,7 +365,7 @@ TEST(ReportCells, ALongValueWrapsWholeAndTheRowGrows) {
     EXPECT_FALSE(w.text.contains(QChar(0x2026))) << "cut: " << w.text.toStdString();
     if (w.text.startsWith(QLatin1String("word"))) printed << w.text;
   }
-  EXPECT_EQ(printed.join(u' '), longName) << "every word, in order";
+  EXPECT_EQ(printed.join(u' '), longNote + u' ' + longName) << "every word, in order";
   // The next row starts below the wrapped one.
   const Word* last = findWord(words, QStringLiteral("word0040"));
   const Word* after = findWord(words, QStringLiteral("After"));
