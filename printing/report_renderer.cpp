@@ -72,6 +72,7 @@ struct Fonts {
 // The lines a text takes in a width: broken between words, or inside a word longer than
 // the width.  Line breaks in the text are kept.
 QStringList wrapText(const QString& s, const QFont& font, double width, Qt::LayoutDirection direction) {
+  if (!s.contains(u'\n') && QFontMetricsF(font).horizontalAdvance(s) <= width) return {s};  // most values
   QStringList out;
   QTextOption o;
   o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
