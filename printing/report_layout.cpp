@@ -23,6 +23,18 @@ bool ReportLayout::hasTotals() const {
   return false;
 }
 
+QSizeF ReportLayout::paperSizeMm() const {
+  QSizeF mm;
+  switch (paper) {
+    case Paper::A4: mm = QSizeF(210, 297); break;
+    case Paper::A5: mm = QSizeF(148, 210); break;
+    case Paper::Roll80: return QSizeF(80, 0);
+    case Paper::Custom: mm = paperMm; break;
+  }
+  if (landscape && mm.width() < mm.height()) mm.transpose();
+  return mm;
+}
+
 void ReportRegistry::add(ReportLayout layout) {
   const auto it = index_.constFind(layout.id);
   if (it != index_.constEnd()) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QHash>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -42,6 +43,31 @@ struct LayoutColumn {
   bool total = false;  // summed per group and for the whole report
 };
 
+// The paper a layout prints on.
+enum class Paper {
+  A4,
+  A5,
+  Roll80,  // an 80 mm receipt roll: one page, as long as what it prints
+  Custom,  // ReportLayout::paperMm (a cheque leaf, a pre-printed form)
+};
+
+// A field placed on a form at a fixed place (cheques, pre-printed forms, label sheets):
+// a header value printed as text, as a barcode, or as an image (the value holds the
+// image's bytes or the path of its file).  Places are measured in millimetres from the
+// page's top left corner, whatever the layout's direction.
+struct PlacedField {
+  enum Kind { Text, Code39, Code128, Image };
+  QString name;    // the field's name, as its place is stored; also the header column it prints
+  Kind kind = Text;
+  double xMm = 0, yMm = 0;
+  double widthMm = 50;
+  double heightMm = 0;  // texts: 0 for as many lines as the value needs
+  double pointSize = 10;
+  Qt::Alignment align = Qt::AlignRight;  // horizontal; a text longer than the width wraps
+  bool bold = false;
+  QString table;   // the header table; empty for the layout's first one
+};
+
 // Where a layout's rows come from.
 enum class RowSource {
   Dataset,  // the dataset the caller hands over
@@ -80,10 +106,21 @@ struct ReportLayout {
   std::function<bool(const RowView&)> rowFilter;  // rows the layout leaves out
   QString groupBy;            // a column; rows with the same value form a group (with subtotals)
   bool landscape = false;     // wide tables
+  Paper paper = Paper::A4;
+  QSizeF paperMm;             // Paper::Custom: width and height in millimetres
+
+  // A form: its fields at their places, one page without title or page numbers.  The
+  // places given here are the defaults; a form's places stored in the database (see
+  // form_positions.h) take their place.
+  QVector<PlacedField> placed;
 
   bool isRightToLeft() const { return language == Language::Persian; }
   QString title() const { return language == Language::Persian ? titleFa : titleEn; }
   bool hasTotals() const;
+  bool isForm() const { return !placed.isEmpty(); }
+  // The paper's size in millimetres, turned for landscape (a roll's length is its
+  // content's, so its height here is 0).
+  QSizeF paperSizeMm() const;
 };
 
 // Every layout of the system, by id.

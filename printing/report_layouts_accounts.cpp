@@ -3,6 +3,34 @@
 #include "printing/layout_builders.h"
 
 namespace printing::layouts {
+namespace {
+
+// A standard cheque leaf, fed into the printer with its top edge first.
+constexpr double kChequeLeafMm[2] = {175, 80};
+
+// The texts of a cheque on a standard leaf, in millimetres from its top left corner: the
+// date in figures at the top left, the date in words on the first line, the amount in
+// words and the payee on the lines below it, the amount in figures in the box at the
+// bottom left.
+QVector<PlacedField> ChequeFields() {
+  auto field = [](const char* name, double x, double y, double w, double pt, Qt::Alignment align) {
+    PlacedField f;
+    f.name = QString::fromLatin1(name);
+    f.xMm = x;
+    f.yMm = y;
+    f.widthMm = w;
+    f.pointSize = pt;
+    f.align = align;
+    return f;
+  };
+  return {field("TARIK1", 12, 10, 40, 11, Qt::AlignLeft),    // 1403/08/01
+          field("TARIK2", 55, 19, 105, 10, Qt::AlignRight),  // the date in words
+          field("MABGA2", 15, 29, 145, 10, Qt::AlignRight),  // filler and the amount in words
+          field("TOZEH", 15, 41, 145, 10, Qt::AlignRight),   // filler and the payee
+          field("MABGA1", 12, 56, 50, 11, Qt::AlignLeft)};   // #2500000RLS
+}
+
+}  // namespace
 
 void AddAccountLayouts(ReportRegistry& r) {
   {
@@ -40,7 +68,8 @@ void AddAccountLayouts(ReportRegistry& r) {
     r.add(l);
   }
 
-  // Bank cheque forms: the one row of HCHECH, placed as each bank's form expects.
+  // Bank cheque forms: the one row of HCHECH, placed as each bank's form expects (the
+  // places of each bank are kept in PRINT_POSITION; these are the defaults).
   const char* const banks[] = {"بانک ملي ايران", "بانک صادرات ايران", "بانک تجارت", "بانک رفاه کارگران",
                                "بانک ملت",       "بانک سپه",          "بانک مسکن",  "بانک کشاورزي",
                                "بانک پارسيان",   "بانک 10"};
@@ -49,10 +78,10 @@ void AddAccountLayouts(ReportRegistry& r) {
     const QByteArray title = QByteArray("چک ") + banks[i];
     ReportLayout l = Layout(id.constData(), title.constData(), title.constData());
     l.headerTables = {"HCHECH"};
-    l.fields = {F("TARIK1", "تاريخ", "Date", ValueKind::Date), F("TARIK2", "تاريخ به حروف", "Date in words"),
-                F("MABGA1", "مبلغ", "Amount"), F("MABGA2", "مبلغ به حروف", "Amount in words"),
-                F("TOZEH", "در وجه", "Pay to")};
     l.rows = RowSource::None;
+    l.paper = Paper::Custom;
+    l.paperMm = QSizeF(kChequeLeafMm[0], kChequeLeafMm[1]);
+    l.placed = ChequeFields();
     r.add(l);
   }
 

@@ -104,6 +104,33 @@ void AddGoodsLayouts(ReportRegistry& r) {
     r.add(l);
   }
   {
+    // The 3 x 10 label sheet (70 x 29.7 mm labels on A4) from the one row of BARCOD: for
+    // label n, B(2n-1) is its Code 39 barcode and B(2n) the code printed under it; a
+    // label whose texts are empty stays blank.
+    ReportLayout l = Layout("C/BARCOD", "برچسب بارکد", "Barcode labels");
+    l.headerTables = {"BARCOD"};
+    l.rows = RowSource::None;
+    for (int n = 1; n <= 30; ++n) {
+      const double x = ((n - 1) % 3) * 70.0, y = ((n - 1) / 3) * 29.7;
+      PlacedField bars;
+      bars.name = QStringLiteral("B%1").arg(2 * n - 1);
+      bars.kind = PlacedField::Code39;
+      bars.xMm = x + 7;
+      bars.yMm = y + 4;
+      bars.widthMm = 56;
+      bars.heightMm = 14;
+      PlacedField code;
+      code.name = QStringLiteral("B%1").arg(2 * n);
+      code.xMm = x + 7;
+      code.yMm = y + 19;
+      code.widthMm = 56;
+      code.pointSize = 9;
+      code.align = Qt::AlignHCenter;
+      l.placed << bars << code;
+    }
+    r.add(l);
+  }
+  {
     // Stock-taking: the handed dataset is the list header; the snapshot is read from D1.
     ReportLayout l = Layout("D/anbardari", "گزارش انبارداري", "Stock-taking");
     l.headerFromData = true;

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QTextLayout>
 #include <QTextOption>
 #include <cmath>
 #include <optional>
@@ -68,35 +69,80 @@ struct Fonts {
   }
 };
 
+// The lines a text takes in a width: broken between words, or inside a word longer than
+// the width.  Line breaks in the text are kept.
+QStringList wrapText(const QString& s, const QFont& font, double width, Qt::LayoutDirection direction) {
+  if (!s.contains(u'\n') && QFontMetricsF(font).horizontalAdvance(s) <= width) return {s};  // most values
+  QStringList out;
+  QTextOption o;
+  o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  o.setTextDirection(direction);
+  for (const QString& paragraph : s.split(u'\n')) {
+    if (paragraph.trimmed().isEmpty()) {
+      out << QString();
+      continue;
+    }
+    QTextLayout tl(paragraph, font);
+    tl.setTextOption(o);
+    tl.beginLayout();
+    for (QTextLine line = tl.createLine(); line.isValid(); line = tl.createLine()) {
+      line.setLineWidth(qMax(1.0, width));
+      out << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    tl.endLayout();
+  }
+  while (out.size() > 1 && out.last().isEmpty()) out.removeLast();
+  return out;
+}
+
+Qt::LayoutDirection directionOf(const QString& s) { return s.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight; }
+
+// An image held in a value: its bytes, or the path of its file.
+QImage imageOf(const QVariant& v) {
+  if (v.typeId() == QMetaType::QByteArray) return QImage::fromData(v.toByteArray());
+  const QString path = v.toString().trimmed();
+  return path.isEmpty() ? QImage() : QImage(path);
+}
+
 // Lays pages out, mirroring columns for right-to-left layouts.
 class Builder {
  public:
   Builder(const ReportLayout& layout, const ReportData& data, const RenderOptions& options)
       : layout_(layout), data_(data), rtl_(layout.isRightToLeft()) {
     fonts_.family = options.fontFamily.isEmpty() ? common::PersianFont().family() : options.fontFamily;
-    QSizeF a4 = QPageSize(QPageSize::A4).sizePoints() * (kReportUnitsPerInch / 72.0);
-    if (layout.landscape) a4.transpose();
+    const QSizeF mm = layout.paperSizeMm();
+    roll_ = layout.paper == Paper::Roll80;
     doc_.layoutId = layout.id;
     doc_.title = layout.title();
     doc_.language = layout.language;
-    doc_.pageSize = a4;
+    doc_.pageSize = QSizeF(mm.width() * kMm, roll_ ? 1e9 : mm.height() * kMm);
+    doc_.paper = layout.paper;
     doc_.landscape = layout.landscape;
     doc_.fontFamily = fonts_.family;
-    left_ = 10 * kMm;
-    right_ = a4.width() - 10 * kMm;
-    top_ = 10 * kMm;
-    bottom_ = a4.height() - 16 * kMm;  // room for the page number
+    const double margin = roll_ ? 3 * kMm : layout.paper == Paper::A5 ? 8 * kMm : 10 * kMm;
+    left_ = margin;
+    right_ = doc_.pageSize.width() - margin;
+    top_ = roll_ ? 3 * kMm : margin;
+    bottom_ = roll_ ? doc_.pageSize.height() : doc_.pageSize.height() - 16 * kMm;  // room for the page number
     fallbackTitle_ = options.fallbackTitle;
     columns_ = layout.columns;
     if (columns_.isEmpty() && layout.rows != RowSource::None)
       for (const QString& c : data.columns) columns_.push_back({c, c, c, ValueKind::Text, 10, false});
-    cellPt_ = columns_.size() > 12 ? 7.0 : 8.5;
+    cellPt_ = columns_.size() > 12 || roll_ ? 7.0 : 8.5;
   }
 
   ReportDocument run() {
     newPage(false);
+    if (layout_.isForm()) {
+      form();
+      return doc_;
+    }
     header();
     if (layout_.rows != RowSource::None || !columns_.isEmpty()) table();
+    if (roll_) {
+      doc_.pageSize.setHeight(y_ + 5 * kMm);  // the roll is cut after the last line
+      return doc_;
+    }
     footers();
     return doc_;
   }
@@ -128,17 +174,119 @@ class Builder {
   }
 
   double lineHeight(double pt) const { return QFontMetricsF(fonts_.make(pt, false)).height() * 1.35; }
+  // The distance between the lines of a wrapped text, and the room a box keeps around them.
+  double lineStep(double pt) const { return QFontMetricsF(fonts_.make(pt, false)).height(); }
+  double linePad(double pt) const { return lineHeight(pt) - lineStep(pt); }
   double textWidth(const QString& s, double pt, bool bold) const {
     return QFontMetricsF(fonts_.make(pt, bold)).horizontalAdvance(s);
   }
-  QString elide(const QString& s, double pt, bool bold, double w) const {
-    return QFontMetricsF(fonts_.make(pt, bold)).elidedText(s, Qt::ElideRight, qMax(0.0, w));
+  QStringList wrap(const QString& s, double pt, bool bold, double w) const {
+    return wrapText(s, fonts_.make(pt, bold), w, rtl_ ? Qt::RightToLeft : Qt::LeftToRight);
+  }
+  // A text box whose value takes the given lines.
+  void wrappedText(const QRectF& r, const QString& whole, const QStringList& lines, ReportText::Role role, double pt,
+                   bool bold, Qt::Alignment align, int row = -1, int column = -1) {
+    text(r, whole, role, pt, bold, align, row, column);
+    if (lines.size() > 1) {
+      page().texts.last().lines = lines;
+      page().texts.last().lineStep = lineStep(pt);
+    }
   }
 
   void newPage(bool withColumnHeader) {
     doc_.pages.push_back({});
     y_ = top_;
     if (withColumnHeader) columnHeader();
+  }
+
+  // A form: every field at its place on one page.
+  void form() {
+    for (const PlacedField& f : layout_.placed) {
+      LayoutField source;
+      source.column = f.name;
+      source.table = f.table;
+      const QVariant value = data_.headerValue(layout_, source);
+      const QRectF box(f.xMm * kMm, f.yMm * kMm, f.widthMm * kMm, f.heightMm * kMm);
+      switch (f.kind) {
+        case PlacedField::Text:
+          placedText(f, box, value.isNull() ? QString() : value.toString());
+          break;
+        case PlacedField::Code39:
+        case PlacedField::Code128:
+          placedBarcode(f, box, value.isNull() ? QString() : value.toString().trimmed());
+          break;
+        case PlacedField::Image:
+          placedImage(box, value);
+          break;
+      }
+    }
+  }
+
+  void placedText(const PlacedField& f, const QRectF& box, const QString& value) {
+    if (value.trimmed().isEmpty()) return;
+    const QFont font = fonts_.make(f.pointSize, f.bold);
+    const Qt::LayoutDirection direction = directionOf(value);
+    const QStringList lines = wrapText(value, font, box.width(), direction);
+    const double step = QFontMetricsF(font).height();
+    ReportText t;
+    t.rect = QRectF(box.x(), box.y(), box.width(), qMax(box.height(), step * lines.size()));
+    t.text = value;
+    t.role = ReportText::FieldValue;
+    t.pointSize = f.pointSize;
+    t.bold = f.bold;
+    t.align = (f.align & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+    t.direction = direction;
+    if (lines.size() > 1) {
+      t.lines = lines;
+      t.lineStep = step;
+    }
+    page().texts.push_back(t);
+  }
+
+  void placedBarcode(const PlacedField& f, const QRectF& box, const QString& code) {
+    if (code.isEmpty()) return;  // a label left empty
+    const Symbology symbology = f.kind == PlacedField::Code39 ? Symbology::Code39 : Symbology::Code128;
+    const BarcodeBars bars = EncodeBarcode(symbology, code);
+    const double h = box.height() > 0 ? box.height() : 10 * kMm;
+    if (!bars.ok()) {
+      ReportText t;
+      t.rect = QRectF(box.x(), box.y(), box.width(), h);
+      t.text = bars.error;
+      t.role = ReportText::Note;
+      t.pointSize = 7;
+      t.align = Qt::AlignCenter;
+      page().texts.push_back(t);
+      return;
+    }
+    ReportBarcode b;
+    b.rect = QRectF(box.x(), box.y(), box.width(), h);
+    b.code = symbology == Symbology::Code39 ? Code39Data(code) : code;
+    b.symbology = symbology;
+    const double k = box.width() / bars.size.width();
+    for (const QRectF& bar : bars.bars) b.bars.push_back(QRectF(box.x() + bar.x() * k, box.y(), bar.width() * k, h));
+    page().barcodes.push_back(b);
+  }
+
+  void placedImage(const QRectF& box, const QVariant& value) {
+    if (value.isNull() || (value.typeId() != QMetaType::QByteArray && value.toString().trimmed().isEmpty())) return;
+    const QImage image = imageOf(value);
+    if (image.isNull()) {
+      ReportText t;
+      t.rect = QRectF(box.x(), box.y(), box.width(), qMax(box.height(), lineHeight(8)));
+      t.text = QStringLiteral("تصوير خوانده نشد.");
+      t.role = ReportText::Note;
+      t.pointSize = 8;
+      t.align = Qt::AlignCenter;
+      page().texts.push_back(t);
+      return;
+    }
+    // Fitted into the field, keeping the image's proportions; a field without a height
+    // is as tall as the image at the field's width.
+    QSizeF size(box.width(), box.width() * image.height() / qMax(1, image.width()));
+    if (box.height() > 0 && size.height() > box.height())
+      size = QSizeF(box.height() * image.width() / qMax(1, image.height()), box.height());
+    const double x = box.x() + (box.width() - size.width()) / 2;
+    page().images.push_back({QRectF(QPointF(x, box.y()), size), image});
   }
 
   void header() {
@@ -160,7 +308,7 @@ class Builder {
 
     const bool form = layout_.rows == RowSource::None && columns_.isEmpty();
     const double pt = form ? 11 : 9;
-    const int perRow = form ? 1 : (layout_.landscape ? 3 : 2);
+    const int perRow = form || roll_ ? 1 : (layout_.landscape ? 3 : 2);
     const double cellW = width() / perRow;
     const double rowH = lineHeight(pt);
     int slot = 0;
@@ -176,11 +324,14 @@ class Builder {
       }
       const double w = wide ? width() : cellW;
       const double x = left_ + slot * cellW;
+      const QStringList lines = wrap(value, pt, false, w - capW - 1 * kMm);
+      const double h = lines.size() > 1 ? lineStep(pt) * lines.size() + linePad(pt) : rowH;
+      if (y_ + h > bottom_) newPage(false);
       text(place(x, y_, capW, rowH), caption, ReportText::FieldCaption, pt, true, leading());
-      text(place(x + capW, y_, w - capW - 1 * kMm, rowH), elide(value, pt, false, w - capW - 1 * kMm),
-           ReportText::FieldValue, pt, false, leading());
+      wrappedText(place(x + capW, y_, w - capW - 1 * kMm, h), value, lines, ReportText::FieldValue, pt, false,
+                  leading());
       if (wide || ++slot == perRow) {
-        y_ += rowH;
+        y_ += h;
         slot = 0;
       }
     }
@@ -216,6 +367,7 @@ class Builder {
     page().shades.push_back(band);
     page().lines.push_back(QLineF(band.topLeft(), band.topRight()));
     page().lines.push_back(QLineF(band.bottomLeft(), band.bottomRight()));
+    bodyTop_ = top_ + h;
     for (int i = 0; i < columns_.size(); ++i) {
       const QString cap = rtl_ ? columns_[i].captionFa : columns_[i].captionEn;
       ReportText t;
@@ -239,19 +391,63 @@ class Builder {
     return c.kind == ValueKind::Money || c.kind == ValueKind::Count || c.kind == ValueKind::Number;
   }
 
+  // A row as tall as its tallest cell.  It moves whole to the next page when it does not
+  // fit; only a row taller than a page is split, between lines.
   void dataRow(int r) {
-    const double h = lineHeight(cellPt_);
-    ensureRoom(h);
+    const int n = columns_.size();
+    QStringList values;
+    QVector<QStringList> lines(n);
+    int tallest = 1;
+    for (int i = 0; i < n; ++i) {
+      values << FormatReportValue(data_.value(r, columns_[i].column), columns_[i].kind);
+      lines[i] = wrap(values[i], cellPt_, false, colW_[i] - 1.5 * kMm);
+      tallest = qMax(tallest, int(lines[i].size()));
+    }
+    const double step = lineStep(cellPt_), pad = linePad(cellPt_);
+    int from = 0;
+    for (;;) {
+      const int left = tallest - from;
+      const double need = step * left + pad;
+      if (y_ + need <= bottom_) {
+        rowPart(r, values, lines, from, left);
+        break;
+      }
+      if (need <= bottom_ - bodyTop_) {  // fits whole on the next page
+        newPage(true);
+        continue;
+      }
+      const int fit = int((bottom_ - y_ - pad) / step);
+      if (fit < 1) {
+        newPage(true);
+        continue;
+      }
+      rowPart(r, values, lines, from, fit);
+      from += fit;
+      newPage(true);
+    }
+    ++doc_.rowCount;
+  }
+
+  // Lines [from, from + count) of a row's cells, at the current place.
+  void rowPart(int r, const QStringList& values, const QVector<QStringList>& lines, int from, int count) {
+    const double h = lineStep(cellPt_) * count + linePad(cellPt_);
+    const bool whole = from == 0 && count >= [&] {
+      int m = 1;
+      for (const QStringList& l : lines) m = qMax(m, int(l.size()));
+      return m;
+    }();
     for (int i = 0; i < columns_.size(); ++i) {
-      const LayoutColumn& c = columns_[i];
-      const QString s = FormatReportValue(data_.value(r, c.column), c.kind);
+      const QStringList part = lines[i].mid(from, count);
+      if (part.isEmpty() && !whole) continue;
       const double w = colW_[i] - 1.5 * kMm;
-      text(place(colX_[i] + 0.75 * kMm, y_, w, h), elide(s, cellPt_, false, w), ReportText::Cell, cellPt_, false,
-           numeric(c) ? Qt::Alignment(Qt::AlignCenter) : leading(), r, i);
+      // Cells shorter than the row keep to its top.
+      const Qt::Alignment horizontal = numeric(columns_[i]) ? Qt::AlignHCenter : (leading() & Qt::AlignHorizontal_Mask);
+      const double cellH = count > 1 ? lineStep(cellPt_) * part.size() + linePad(cellPt_) : h;
+      wrappedText(place(colX_[i] + 0.75 * kMm, y_, w, cellH), whole ? values[i] : part.join(u' '), part,
+                  ReportText::Cell, cellPt_, false, horizontal | Qt::AlignVCenter, r, i);
     }
     y_ += h;
     page().lines.push_back(QLineF(left_, y_, right_, y_));
-    ++doc_.rowCount;
   }
 
   struct Sums {
@@ -375,12 +571,29 @@ class Builder {
   QVector<LayoutColumn> columns_;
   QVector<double> colX_, colW_;
   double left_ = 0, right_ = 0, top_ = 0, bottom_ = 0, y_ = 0;
+  double bodyTop_ = 0;  // where rows start on a page after the first
+  bool roll_ = false;
   double cellPt_ = 8.5;
   QString fallbackTitle_;
 };
 
+QPageSize pageSizeOf(const ReportDocument& doc) {
+  switch (doc.paper) {
+    case Paper::A4:
+      return QPageSize(QPageSize::A4);
+    case Paper::A5:
+      return QPageSize(QPageSize::A5);
+    case Paper::Roll80:
+    case Paper::Custom:
+      break;
+  }
+  QSizeF mm = doc.pageSize / kMm;
+  if (doc.landscape) mm.transpose();
+  return QPageSize(mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+}
+
 QPageLayout pageLayoutOf(const ReportDocument& doc) {
-  return QPageLayout(QPageSize(QPageSize::A4), doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+  return QPageLayout(pageSizeOf(doc), doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                      QMarginsF(0, 0, 0, 0));
 }
 
@@ -455,6 +668,9 @@ void ReportDocument::paintPage(QPainter& painter, int page, const QRectF& target
   for (const QRectF& r : pg.shades) painter.fillRect(r, QColor(232, 236, 240));
   painter.setPen(QPen(QColor(90, 90, 90), 3.0));
   for (const QLineF& l : pg.lines) painter.drawLine(l);
+  for (const ReportImage& im : pg.images) painter.drawImage(im.rect, im.image);
+  for (const ReportBarcode& b : pg.barcodes)
+    for (const QRectF& bar : b.bars) painter.fillRect(bar, Qt::black);
   painter.setPen(Qt::black);
   Fonts fonts;
   fonts.family = fontFamily.isEmpty() ? painter.font().family() : fontFamily;
@@ -462,9 +678,22 @@ void ReportDocument::paintPage(QPainter& painter, int page, const QRectF& target
     painter.setFont(fonts.make(t.pointSize, t.bold));
     // Boxes are already placed for the direction: alignment is never mirrored again.
     QTextOption o(t.align | Qt::AlignAbsolute);
-    o.setTextDirection(isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    o.setTextDirection(t.direction != Qt::LayoutDirectionAuto ? t.direction
+                       : isRightToLeft()                      ? Qt::RightToLeft
+                                                              : Qt::LeftToRight);
     o.setWrapMode(t.role == ReportText::ColumnHeader ? QTextOption::WordWrap : QTextOption::NoWrap);
-    painter.drawText(t.rect, t.text, o);
+    if (t.lines.isEmpty()) {
+      painter.drawText(t.rect, t.text, o);
+      continue;
+    }
+    // Wrapped where the layout broke it: each line in its own band.
+    o.setAlignment((t.align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::AlignAbsolute);
+    const double block = t.lineStep * t.lines.size();
+    double y = t.align & Qt::AlignTop ? t.rect.top() : t.rect.top() + (t.rect.height() - block) / 2;
+    for (const QString& line : t.lines) {
+      painter.drawText(QRectF(t.rect.left(), y, t.rect.width(), t.lineStep), line, o);
+      y += t.lineStep;
+    }
   }
   painter.restore();
 }
@@ -507,12 +736,17 @@ bool WriteReportPdf(const ReportDocument& doc, const QString& path, QString* err
   return true;
 }
 
+void SetUpPrinter(const ReportDocument& doc, QPrinter& printer) {
+  printer.setFullPage(true);
+  printer.setPageLayout(pageLayoutOf(doc));
+}
+
 bool PrintReport(const ReportDocument& doc, QPrinter& printer, QString* error) {
   if (doc.isEmpty()) {
     if (error) *error = QStringLiteral("گزارشي براي چاپ نيست.");
     return false;
   }
-  printer.setPageOrientation(doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  SetUpPrinter(doc, printer);
   printer.setDocName(doc.title);
   if (!PaintReport(doc, printer)) {
     if (error) *error = QStringLiteral("چاپگر گزارش را نپذيرفت.");

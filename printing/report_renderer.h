@@ -1,5 +1,6 @@
 #pragma once
 #include <QFont>
+#include <QImage>
 #include <QLineF>
 #include <QRectF>
 #include <QSizeF>
@@ -7,6 +8,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include "printing/barcode.h"
 #include "printing/report_data.h"
 #include "printing/report_layout.h"
 
@@ -32,12 +34,32 @@ struct ReportText {
   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
   bool bold = false;
   double pointSize = 9;
+  // A text wrapped onto several lines: the lines top to bottom, lineStep apart (text
+  // keeps the whole value).  Empty: text on one line.
+  QStringList lines;
+  double lineStep = 0;
+  // The direction the text runs in; LayoutDirectionAuto: the report's.
+  Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
+};
+
+struct ReportBarcode {
+  QRectF rect;
+  QString code;
+  Symbology symbology = Symbology::Code128;
+  QVector<QRectF> bars;  // in layout units, black
+};
+
+struct ReportImage {
+  QRectF rect;  // the image fitted into its field, keeping its proportions
+  QImage image;
 };
 
 struct ReportPage {
   QVector<ReportText> texts;
   QVector<QLineF> lines;
   QVector<QRectF> shades;  // light backgrounds of header and total rows
+  QVector<ReportBarcode> barcodes;
+  QVector<ReportImage> images;
 };
 
 class ReportDocument {
@@ -46,6 +68,7 @@ class ReportDocument {
   QString title;
   Language language = Language::Persian;
   QSizeF pageSize;  // in layout units
+  Paper paper = Paper::A4;
   bool landscape = false;
   QString fontFamily;
   QVector<ReportPage> pages;
@@ -69,13 +92,20 @@ struct RenderOptions {
   QString fallbackTitle;    // printed when the header has no pharmacy name
 };
 
-// Lays a report out.  Pages are A4, portrait or landscape as the layout says.
+// Lays a report out on the layout's paper.  A table's rows grow to their tallest cell
+// (long values wrap, nothing is cut off) and a row moves whole to the next page unless
+// it is taller than a page.  A receipt roll is one page as long as its content.  A form
+// puts its fields at their places.
 ReportDocument RenderReport(const ReportLayout& layout, const ReportData& data, const RenderOptions& options = {});
 
 // Paints every page on a paged device (one page of the device per report page).
 bool PaintReport(const ReportDocument& doc, QPagedPaintDevice& device);
 // Writes the report to a PDF file; false with the reason in *error when it cannot.
 bool WriteReportPdf(const ReportDocument& doc, const QString& path, QString* error = nullptr);
+// Sets the printer's paper and orientation for the report (the whole sheet is drawn on:
+// the layouts keep their own margins, and forms need their places measured from the
+// sheet's edge).
+void SetUpPrinter(const ReportDocument& doc, QPrinter& printer);
 // Prints the report on a printer as set up (the program's default printer unless the
 // user chose another).
 bool PrintReport(const ReportDocument& doc, QPrinter& printer, QString* error = nullptr);

@@ -5,6 +5,7 @@
 #include "common/core/session.h"
 #include "db/dataset.h"
 #include "db/main_connection.h"
+#include "printing/form_positions.h"
 #include "printing/report_data.h"
 
 namespace printing {
@@ -15,10 +16,12 @@ ReportDocument BuildReport(const ReportLayout& layout, const ReportRequest& requ
   if (!c) c = conn;
   if (!c && dataset) c = dataset->connection();
   if (!c) c = db::MainConnection();
-  const ReportData data = LoadReportData(layout, request, dataset, c);
+  // A form prints its fields where they are stored for it.
+  const ReportLayout placed = layout.isForm() && c ? WithStoredPlaces(layout, *c) : layout;
+  const ReportData data = LoadReportData(placed, request, dataset, c);
   RenderOptions options;
   options.fallbackTitle = common::Session().pharmacyName;
-  return RenderReport(layout, data, options);
+  return RenderReport(placed, data, options);
 }
 
 ReportDocument BuildReport(const QString& layoutId, const ReportRequest& request, db::Dataset* dataset,

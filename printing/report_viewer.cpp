@@ -296,7 +296,7 @@ bool ReportViewer::exportPdf(const QString& path, QString* error) {
 void ReportViewer::printWithDialog() {
   if (doc_.isEmpty()) return;
   QPrinter printer(QPrinter::HighResolution);
-  printer.setPageOrientation(doc_.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  SetUpPrinter(doc_, printer);
   QPrintDialog dialog(&printer, this);
   dialog.setWindowTitle(QStringLiteral("چاپ گزارش"));
   if (dialog.exec() != QDialog::Accepted) return;

@@ -10,6 +10,8 @@ packages=(
   xvfb xauth
   fonts-farsiweb
   qt6-translations-l10n
+  libzint-dev
+  poppler-utils zbar-tools
 )
 missing=()
 for p in "${packages[@]}"; do

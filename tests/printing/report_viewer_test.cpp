@@ -9,6 +9,7 @@
 #include "db/dataset.h"
 #include "db/tables.h"
 #include "printing/amount_words.h"
+#include "printing/migrations.h"
 #include "printing/report_renderer.h"
 #include "printing/report_service.h"
 #include "printing/report_viewer.h"
@@ -293,6 +294,7 @@ TEST_P(ReportViewerTest, GroupedListHasSubtotalsPerGroup) {
 
 TEST_P(ReportViewerTest, ChequeFormAndSearchAcrossPages) {
   PHARMACY_REQUIRE_DB(*testdb_);
+  db::UpgradeSchema(*conn_, printing::PrintingMigrations());  // the banks' places
   exec("CREATE TABLE \"HCHECH\" (\"RID\" {ID}, \"TARIK1\" VARCHAR(15), \"TARIK2\" VARCHAR(200), \"MABGA1\" VARCHAR(50), "
        "\"MABGA2\" VARCHAR(500), \"TOZEH\" VARCHAR(500))");
   db::StagePrintHeader(*conn_, "HCHECH", -1, {{"TARIK1", "1403/08/01"}, {"MABGA1", "#2500000RLS"}, {"TOZEH", kSupplier}});

@@ -187,8 +187,11 @@ TEST(RequestTables, RowsAreNumberedInOrderAndEveryLayoutIsRegistered) {
   }
   EXPECT_EQ(printing::GeneralViewerRequests().rules.size(), 104);
   EXPECT_EQ(printing::SaleViewerRequests().rules.size(), 33);
-  // The registry holds exactly the layouts the two viewers open.
-  EXPECT_EQ(used.size(), printing::Reports().size());
+  // The registry holds the layouts the two viewers open and the label sheet, which is
+  // printed on the spot.
+  QSet<QString> registered;
+  for (const QString& id : printing::Reports().ids()) registered.insert(id);
+  EXPECT_EQ(registered - used, QSet<QString>({"C/BARCOD"}));
   EXPECT_EQ(used.size(), 129);
 }
 
@@ -199,7 +202,14 @@ TEST(RequestTables, LayoutsAreCompleteAndReadTheirDirection) {
     EXPECT_FALSE(l->titleFa.isEmpty());
     EXPECT_FALSE(l->titleEn.isEmpty());
     if (l->rows == printing::RowSource::Table) EXPECT_FALSE(l->rowsTable.isEmpty());
-    if (l->rows == printing::RowSource::None) EXPECT_FALSE(l->fields.isEmpty());
+    if (l->rows == printing::RowSource::None) EXPECT_FALSE(l->fields.isEmpty() && l->placed.isEmpty());
+    // A form's fields lie on its paper.
+    const QSizeF paper = l->paperSizeMm();
+    for (const auto& f : l->placed) {
+      EXPECT_FALSE(f.name.isEmpty());
+      EXPECT_LE(f.xMm + f.widthMm, paper.width()) << f.name.toStdString();
+      EXPECT_LT(f.yMm + f.heightMm, paper.height()) << f.name.toStdString();
+    }
     for (const auto& c : l->columns) {
       EXPECT_FALSE(c.column.isEmpty());
       EXPECT_FALSE(c.captionFa.isEmpty());
