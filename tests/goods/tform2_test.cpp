@@ -214,7 +214,7 @@ TEST_P(GoodsScreenTest, EditLogsSavedPricesOnly) {
 
 TEST_P(GoodsScreenTest, StockColumnsAreNeitherEditedNorTyped) {
   const qint64 cod1 = addGoods(QStringLiteral("FUROSEMIDE"));
-  goods::ApplyStockMove(conn(), cod1, goods::StockMove::add(goods::Location::Pharmacy, goods::Quantity::whole(3)));
+  goods::ApplyStockMove(conn(), cod1, goods::StockMove::Add(goods::Location::kPharmacy, common::Quantity::Whole(3)));
   type(form->Edit1, QStringLiteral("F"));
   form->pressKey(Qt::Key_F4);
   EXPECT_TRUE(form->Panel2->isVisible());
@@ -230,7 +230,7 @@ TEST_P(GoodsScreenTest, StockColumnsAreNeitherEditedNorTyped) {
 
 TEST_P(GoodsScreenTest, MarkModeKeepsMarksOutOfTheStock) {
   const qint64 cod1 = addGoods(QStringLiteral("WARFARIN"));
-  goods::ApplyStockMove(conn(), cod1, goods::StockMove::add(goods::Location::Sub1, goods::Quantity::whole(2)));
+  goods::ApplyStockMove(conn(), cod1, goods::StockMove::Add(goods::Location::kSub1, common::Quantity::Whole(2)));
   type(form->Edit1, QStringLiteral("W"));
   form->setMarkMode(true);
   emit form->DBGrid1->clicked(form->DBGrid1->model()->index(0, 0));
@@ -332,7 +332,7 @@ TEST_P(GoodsScreenTest, StockListOpensInTheReportViewer) {
   common::Session().userId = 3;
   common::Session().pharmacyName = QStringLiteral("داروخانه نمونه");
   const qint64 cod1 = addGoods(QStringLiteral("ZINC"));
-  goods::ApplyStockMove(conn(), cod1, goods::StockMove::add(goods::Location::Pharmacy, *goods::Quantity::parse("7.5")));
+  goods::ApplyStockMove(conn(), cod1, goods::StockMove::Add(goods::Location::kPharmacy, *common::Quantity::ParseStored(u"7.5")));
   type(form->Edit1, QStringLiteral("Z"));
   // The viewer's table chooses the layout from the request.
   form->Edit8->setText(QStringLiteral("T"));
