@@ -1,6 +1,8 @@
 // The goods catalogue's searches over 50,000 goods on SQLite: a name prefix as it is
 // typed on the goods screen (statement, first page of rows, the first screen's cells
-// read), and the barcode lookup of a scan.
+// read), and the barcode lookup of a scan.  The typed prefixes run on PostgreSQL as well
+// when PHARMACY_TEST_PG names a server (the benchmark builds its own database
+// "goods_bench" there).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -24,14 +26,26 @@ constexpr int kScreenRows = 30;  // rows the goods grid shows at once
 struct Catalogue {
   QTemporaryDir dir;
   std::unique_ptr<db::Connection> conn;
-  Catalogue() {
+  explicit Catalogue(bool postgres = false) {
     // GOODS_BENCH_DB keeps the catalogue in a file of one's choice (to look at its plans).
     QString path = qEnvironmentVariable("GOODS_BENCH_DB");
     if (path.isEmpty()) path = dir.filePath(QStringLiteral("bench.db"));
-    conn = std::make_unique<db::Connection>(db::ConnectionSettings::sqlite(path));
+    if (postgres) {
+      db::ConnectionSettings admin = db::ConnectionSettings::postgres(qEnvironmentVariable("PHARMACY_TEST_PG"));
+      {
+        db::Connection c(admin);
+        if (!c.open()) qFatal("cannot reach the PostgreSQL server");
+        c.exec(QStringLiteral("DROP DATABASE IF EXISTS \"goods_bench\" WITH (FORCE)"));
+        c.exec(QStringLiteral("CREATE DATABASE \"goods_bench\" ENCODING 'UTF8' TEMPLATE template0"));
+      }
+      admin.database = QStringLiteral("goods_bench");
+      conn = std::make_unique<db::Connection>(admin);
+    } else {
+      conn = std::make_unique<db::Connection>(db::ConnectionSettings::sqlite(path));
+    }
     if (!conn->open()) qFatal("cannot open the benchmark database");
     // GOODS_BENCH_CACHE_MB measures with a larger SQLite page cache than the default.
-    if (const int mb = qEnvironmentVariableIntValue("GOODS_BENCH_CACHE_MB"); mb > 0)
+    if (const int mb = qEnvironmentVariableIntValue("GOODS_BENCH_CACHE_MB"); mb > 0 && !postgres)
       conn->exec(QStringLiteral("PRAGMA cache_size = -%1").arg(mb * 1024));
     db::UpgradeSchema(*conn, db::CoreMigrations());
     db::UpgradeSchema(*conn, goods::GoodsMigrations());
@@ -47,6 +61,12 @@ Catalogue& catalogue() {
   return c;
 }
 
+Catalogue* postgres() {
+  static std::unique_ptr<Catalogue> c =
+      qEnvironmentVariableIsEmpty("PHARMACY_TEST_PG") ? nullptr : std::make_unique<Catalogue>(true);
+  return c.get();
+}
+
 // Opens the search and reads the cells of its first screen, as the grid does.
 int fillFirstScreen(db::Dataset& ds, const goods::GoodsStatement& s) {
   s.applyTo(ds);
@@ -58,8 +78,12 @@ int fillFirstScreen(db::Dataset& ds, const goods::GoodsStatement& s) {
   return cells;
 }
 
-void typedPrefix(benchmark::State& state, const QString& column, const QString& typed) {
-  db::Connection& conn = *catalogue().conn;
+void typedPrefix(benchmark::State& state, const QString& column, const QString& typed, Catalogue* on = &catalogue()) {
+  if (!on) {
+    state.SkipWithError("PHARMACY_TEST_PG is not set");
+    return;
+  }
+  db::Connection& conn = *on->conn;
   db::Dataset ds(&conn);
   goods::GoodsFilter f;
   for (auto _ : state) {
@@ -81,6 +105,18 @@ void BM_GoodsScreenTypedPersianName(benchmark::State& state) {
   typedPrefix(state, QStringLiteral("NAME3"), prefixes[state.range(0)]);
 }
 BENCHMARK(BM_GoodsScreenTypedPersianName)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_GoodsScreenTypedName_PostgreSQL(benchmark::State& state) {
+  static const QStringList prefixes = {"M", "MO", "MOX", "MOXA"};
+  typedPrefix(state, QStringLiteral("NAME1"), prefixes[state.range(0)], postgres());
+}
+BENCHMARK(BM_GoodsScreenTypedName_PostgreSQL)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+void BM_GoodsScreenTypedPersianName_PostgreSQL(benchmark::State& state) {
+  static const QStringList prefixes = {"آ", "آم", "آموکسي"};
+  typedPrefix(state, QStringLiteral("NAME3"), prefixes[state.range(0)], postgres());
+}
+BENCHMARK(BM_GoodsScreenTypedPersianName_PostgreSQL)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // A scan: the seven barcode slots in turn, then the rows of the slot that holds it.
 void BM_BarcodeLookup(benchmark::State& state) {
@@ -129,6 +165,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   catalogue();
+  postgres();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
