@@ -186,8 +186,11 @@ TEST_P(SearchTest, PrefixesFindWhatALikeFinds) {
       {"A_B", "الف_ب"},                {"AXB", "الفب"},            {"O'NEIL", "ﺁ"},
       {"C:\\PATH", "\\ب"},             {"\xF0\x9F\x98\x80X", "\xF0\x9F\x98\x80"},
   };
+  int strength = 0;
   for (const auto& r : rows) {
-    const qint64 cod1 = addGoods(QString::fromUtf8(r[0]));
+    // A strength of its own: a name may repeat (a tie on the order) without being the
+    // same goods item twice.
+    const qint64 cod1 = addGoods(QString::fromUtf8(r[0]), QStringLiteral("TAB"), QStringLiteral("%1MG").arg(++strength));
     set(cod1, "NAME2", QString::fromUtf8(r[0]));
     set(cod1, "NAME3", QString::fromUtf8(r[1]));
   }
