@@ -329,7 +329,9 @@ void Dataset::open() {
   exhausted_ = false;
   if (keyed_) {
     fields_ = plannedFields_;
-    fetchKeyed(pageSize_, false);
+    // The first page as keys, its rows' values read by key when shown: a search whose order
+    // an index covers then reads only the index and the rows on screen.
+    fetchKeyed(pageSize_, true);
   } else {
     readWhole();
   }

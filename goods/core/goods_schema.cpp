@@ -200,6 +200,27 @@ void createGoodsIndexes(db::Connection& conn) {
   for (int i = 1; i <= 7; ++i) conn.exec(QStringLiteral("CREATE INDEX \"D_BARCOD%1\" ON \"D\" (\"BARCOD%1\")").arg(i));
 }
 
+// A typed name prefix fills its first screen from the index alone: the searches order by
+// name (the dispensing screen by group, then name) and end in the code, so these indexes
+// hold every column the search reads before the rows of the first screen are fetched.
+void createNameOrderIndexes(db::Connection& conn) {
+  const bool pg = conn.dialect().isPostgres();
+  auto name = [pg](const char* col) {
+    return pg ? QStringLiteral("lower(\"%1\")").arg(QLatin1String(col))
+              : QStringLiteral("\"%1\" COLLATE NOCASE").arg(QLatin1String(col));
+  };
+  auto prefix = [pg, &name](const char* col) {
+    return pg ? name(col) + QStringLiteral(" text_pattern_ops") : name(col);
+  };
+  for (const char* col : {"NAME1", "NAME2", "NAME3", "COD2"}) {
+    const QString c = QLatin1String(col);
+    conn.exec(QStringLiteral("CREATE INDEX \"D_%1_BY_NAME\" ON \"D\" (%2, %3, \"COD1\")")
+                  .arg(c, prefix(col), name("NAME1")));
+    conn.exec(QStringLiteral("CREATE INDEX \"D_%1_BY_GROUP\" ON \"D\" (%2, \"GROHKA\", %3, \"COD1\")")
+                  .arg(c, prefix(col), name("NAME1")));
+  }
+}
+
 }  // namespace
 
 std::vector<db::Migration> GoodsMigrations() {
@@ -217,6 +238,7 @@ std::vector<db::Migration> GoodsMigrations() {
         "CREATE TABLE \"DPRIN1\" (\"RID\" {ID}, \"NBE\" VARCHAR(200), \"TAREHG\" VARCHAR(10), "
         "\"GROHKA\" VARCHAR(50), \"OPRUID\" BIGINT)"},
        createGoodsIndexes},
+      {"goods", 2, {}, createNameOrderIndexes},
   };
 }
 
