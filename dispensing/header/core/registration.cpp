@@ -365,18 +365,20 @@ RegistrationResult RegisterPrescription(db::Connection& conn, const Registration
     return r;
   }
 
+  // The header and lines are written under a provisional number, the negative of the
+  // smallest key of its work rows: no real number is negative, and no other registration
+  // in progress holds those rows.  The header goes first, before the goods rows are locked by the
+  // stock moves; the lines after them, with their stock snapshots; then the work rows
+  // read go.  Only then is the number taken and put in, with the commit right after it,
+  // so the counter row, which every registration waits for, is held for one statement
+  // and the commit.  A rollback gives the number back.
+  const std::vector<qint64> keys = Keys(lines);
+  const qint64 provisional = -*std::min_element(keys.begin(), keys.end());
+  InsertHeader(conn, provisional, h, r.totals, payable.amount);
   if (ReadStockKeepingOption(conn) != dispensing::kNo) {
     MoveStock(conn, lines, IsCustomerReturn(h.saleType));
     r.stockMoved = true;
   }
-  // The header and lines are written under a provisional number, the negative of the
-  // first line's key: no real number is negative, and no other registration in progress
-  // holds that line.  The work rows read go.  Only then is the number taken and put in,
-  // with the commit right after it, so the counter row, which every registration waits
-  // for, is held for one statement and the commit.  A rollback gives the number back.
-  const std::vector<qint64> keys = Keys(lines);
-  const qint64 provisional = -*std::min_element(keys.begin(), keys.end());
-  InsertHeader(conn, provisional, h, r.totals, payable.amount);
   InsertLines(conn, provisional, h, keys);
   ForKeys(conn, QStringLiteral("DELETE FROM \"C\" WHERE \"OPRUID\" = ? AND \"RID\" IN (%1)"), {h.operatorId}, keys);
   r.number = db::CommitWithNextNumber(tx, conn, kCounter,

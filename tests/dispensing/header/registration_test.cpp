@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <latch>
+#include <optional>
 #include <thread>
 
 #include "db/counters.h"
@@ -356,6 +358,42 @@ TEST_P(RegistrationTest, ALineAddedWhileRegisteringStaysForTheNextRegistration) 
   EXPECT_EQ(stock(b), "6.5");
   EXPECT_EQ(field("SELECT \"COD1\" FROM \"C22\" WHERE \"NUMFA\" = ?", {next.number}).toLongLong(), b);
   EXPECT_EQ(db::CountOperatorRows(conn(), "C", 7), 0);
+}
+
+// The same operator presses F1 on two workstations at once: the lines are registered
+// once, with one stock move; the second finds no lines left.
+TEST_P(RegistrationTest, TheSameLinesFromTwoWorkstationsAtOnceAreRegisteredOnce) {
+  addLines(7, {{a, "2", 60000, 42000, 18000}});
+  std::optional<RegistrationResult> second;
+  std::string secondError;
+  std::thread other;
+  std::atomic<bool> first{true};
+  struct ClearHook {
+    ~ClearHook() { SetWorkRowsReadHookForTesting({}); }
+  } clear;
+  // While the first holds the lines it has read, the second starts and is given time to
+  // reach them.
+  SetWorkRowsReadHookForTesting([&](db::Connection&) {
+    if (!first.exchange(false)) return;
+    other = std::thread([&] {
+      try {
+        const std::unique_ptr<db::Connection> cn = testdb_->connect();
+        second = RegisterPrescription(*cn, header(kInsuredSale));
+      } catch (const std::exception& e) {
+        secondError = e.what();
+      }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  });
+  const RegistrationResult r = RegisterPrescription(conn(), header(kInsuredSale));
+  other.join();
+  ASSERT_EQ(r.status, Status::kRegistered) << r.message.toStdString();
+  ASSERT_TRUE(second) << secondError;
+  EXPECT_EQ(second->status, Status::kNoLines);
+  EXPECT_EQ(stock(a), "8");
+  EXPECT_EQ(rows("C2"), 1);
+  EXPECT_EQ(rows("C22"), 1);
+  EXPECT_EQ(db::LastDocumentNumber(conn(), "CCCCC"), 1);
 }
 
 // Two workstations register 200 prescriptions each at the same moment: 400 numbers, no
