@@ -10,11 +10,13 @@
 #include <atomic>
 #include <chrono>
 #include <latch>
+#include <map>
 #include <memory>
 #include <thread>
 
 #include "app/core/app_schema.h"
 #include "db/connection.h"
+#include "db/query.h"
 #include "db/schema.h"
 #include "db/tables.h"
 #include "db/transaction.h"
@@ -164,12 +166,38 @@ void BM_EightWorkstations(benchmark::State& state) {
         for (int i = 0; i < kEach; ++i)
           if (!RegisterPrescription(c, Header(1000 + w * kEach + i)).registered()) ++failed;
       });
+    // Where the eight wait: the server's view of their sessions, sampled every 2 ms.
+    std::atomic<bool> running{true};
+    std::map<QString, int> waits;
+    int samples = 0;
+    std::thread sampler([&] {
+      const std::unique_ptr<db::Connection> cn = p.connect();
+      while (running.load()) {
+        db::Query q(*cn, QStringLiteral("SELECT COALESCE(\"wait_event_type\" || ':' || \"wait_event\", 'CPU') "
+                                        "FROM \"pg_stat_activity\" WHERE \"datname\" = ? AND \"pid\" <> "
+                                        "pg_backend_pid() AND \"backend_type\" = ? AND \"state\" <> ?"));
+        q.add(p.settings.database).add(QStringLiteral("client backend")).add(QStringLiteral("idle")).exec();
+        while (q.next()) {
+          ++waits[q.value(0).toString()];
+          ++samples;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    });
     state.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();
     start.arrive_and_wait();
     for (auto& t : threads) t.join();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    running = false;
+    sampler.join();
     state.counters["prescriptions_per_s"] = kWorkstations * kEach / seconds;
+    // Shares of the sampled session states: the counter row (Lock:transactionid), a
+    // goods or work row (Lock:tuple), the program's next statement (Client:ClientRead),
+    // the disk flush (IO:WALSync), running (CPU).
+    for (const char* w : {"Lock:transactionid", "Lock:tuple", "Client:ClientRead", "IO:WALSync", "IO:WALWrite",
+                          "LWLock:WALWrite", "CPU"})
+      state.counters[std::string("pct_") + w] = samples ? 100.0 * waits[QString::fromLatin1(w)] / samples : 0;
     if (failed.load() > 0) state.SkipWithError("a registration failed");
   }
 }

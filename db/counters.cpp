@@ -23,6 +23,67 @@ qint64 NextDocumentNumber(Connection& conn, const QString& counterTable) {
   return v.toLongLong();
 }
 
+qint64 CommitWithNextNumber(Transaction& tx, Connection& conn, const QString& counterTable,
+                            const std::vector<NumberedRows>& rows) {
+  const QString counter = Dialect::quote(counterTable);
+  if (!conn.dialect().isPostgres()) {
+    const qint64 number = NextDocumentNumber(conn, counterTable);
+    for (const NumberedRows& r : rows) {
+      QStringList sets;
+      QVariantList values;
+      for (const QString& c : r.columns) {
+        sets << Dialect::quote(c) + QStringLiteral(" = ?");
+        values << number;
+      }
+      values << r.key;
+      conn.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                    .arg(Dialect::quote(r.table), sets.join(QStringLiteral(", ")), Dialect::quote(r.keyColumn)),
+                values);
+    }
+    tx.commit();
+    return number;
+  }
+
+  // One statement takes the number and writes it; the rows' UPDATEs read it from the
+  // counter's RETURNING.
+  QStringList parts;
+  parts << QStringLiteral("\"n\" AS (UPDATE %1 SET \"PRIMAR\" = \"PRIMAR\" + 1 WHERE \"RID\" = 1 RETURNING \"PRIMAR\")")
+               .arg(counter);
+  QVariantList values;
+  int i = 0;
+  for (const NumberedRows& r : rows) {
+    const QString t = Dialect::quote(r.table);
+    QStringList sets;
+    for (const QString& c : r.columns) sets << Dialect::quote(c) + QStringLiteral(" = \"n\".\"PRIMAR\"");
+    parts << QStringLiteral("\"u%1\" AS (UPDATE %2 SET %3 FROM \"n\" WHERE %2.%4 = ?)")
+                 .arg(QString::number(++i), t, sets.join(QStringLiteral(", ")), Dialect::quote(r.keyColumn));
+    values << r.key;
+  }
+  Query take(conn, QStringLiteral("WITH %1 SELECT \"PRIMAR\" FROM \"n\"").arg(parts.join(QStringLiteral(", "))));
+  // Read whole: a streamed result hands over the number before the rows' UPDATEs have
+  // run, and an error of theirs would then surface only at the COMMIT.
+  take.setForwardOnly(false);
+  for (const QVariant& v : values) take.add(v);
+  qint64 number = 0;
+  try {
+    take.exec();
+    if (!take.next()) throw MissingCounterRow(counterTable);
+    number = take.value(0).toLongLong();
+  } catch (...) {
+    // Rolled back before the statement is freed, which a failed transaction refuses.
+    try {
+      tx.rollback();
+    } catch (...) {
+    }
+    throw;
+  }
+  // The commit follows at once.  The statement stays prepared until after it: the
+  // driver's clean-up of a prepared statement is one more exchange with the server,
+  // which must not fall inside the counter's hold.
+  tx.commit();
+  return number;
+}
+
 qint64 LastDocumentNumber(Connection& conn, const QString& counterTable) {
   const QVariant v = conn.scalar(
       QStringLiteral("SELECT \"PRIMAR\" FROM %1 WHERE \"RID\" = 1").arg(Dialect::quote(counterTable)));

@@ -1,11 +1,15 @@
 #pragma once
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
 
 #include "db/db_error.h"
 
 namespace db {
 
 class Connection;
+class Transaction;
 
 // The counter table has no row: the number is refused rather than started again.
 class MissingCounterRow : public DbError {
@@ -20,6 +24,26 @@ class MissingCounterRow : public DbError {
 // created with the table (CounterTableSql, in the schema step that owns the counter);
 // without it MissingCounterRow is thrown and nothing is handed out.
 qint64 NextDocumentNumber(Connection& conn, const QString& counterTable);
+
+// Rows of a document written with a provisional number, that receive the real one: in
+// `table`, every row whose `keyColumn` equals `key` gets the number in each of `columns`.
+struct NumberedRows {
+  QString table;
+  QStringList columns;
+  QString keyColumn;
+  QVariant key;
+};
+
+// The end of a document's unit of work: takes the next number of counterTable, writes it
+// into the rows given, and commits tx, the caller's outermost transaction.  Everything
+// else of the document (stock, rows, removals) must already be done, so that the counter
+// row is held only from here to the end of the commit: on PostgreSQL one statement (the
+// counter's UPDATE and the rows' UPDATEs in one WITH) and the COMMIT; on SQLite, which
+// has one writer at a time anyway, one short statement per table and the COMMIT.  On a
+// failure it throws and tx, left uncommitted, rolls back (the number is given back).
+// Returns the number.
+qint64 CommitWithNextNumber(Transaction& tx, Connection& conn, const QString& counterTable,
+                            const std::vector<NumberedRows>& rows);
 
 // The last number handed out (without taking one).
 qint64 LastDocumentNumber(Connection& conn, const QString& counterTable);

@@ -254,6 +254,11 @@ TEST_P(SharedTablesTest, AMissingCounterRowIsAnErrorNotANewStart) {
     if (inTransaction) tx = std::make_unique<db::Transaction>(*conn_);
     EXPECT_THROW(db::NextDocumentNumber(*conn_, "CCCCC"), db::MissingCounterRow);
   }
+  {
+    db::Transaction document(*conn_);
+    EXPECT_THROW(db::CommitWithNextNumber(document, *conn_, "CCCCC", {}), db::MissingCounterRow);
+  }
+  EXPECT_EQ(conn_->transactionDepth(), 0);
   EXPECT_EQ(conn_->scalar("SELECT COUNT(*) FROM \"CCCCC\"").toInt(), 0) << "no row made up";
   try {
     db::NextDocumentNumber(*conn_, "CCCCC");

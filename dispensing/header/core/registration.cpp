@@ -1,6 +1,7 @@
 #include "dispensing/header/core/registration.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
@@ -52,11 +53,15 @@ common::Rials AmountOf(const QVariant& v) {
   return *r;
 }
 
-std::vector<WorkLine> ReadLines(db::Connection& conn, qint64 owner) {
+// The operator's work rows in line order.  Locked, inside the registration's
+// transaction: the rows read are the rows registered, and another workstation of the
+// same operator waits with its changes to them until the registration ends.
+std::vector<WorkLine> ReadLines(db::Connection& conn, qint64 owner, bool lock) {
   db::Query q(conn, QStringLiteral(
                         "SELECT \"RID\", \"RADEF\", \"COD1\", \"NAME1\", \"NAMBER\", \"ARTICL\", \"MOSHAB\", \"GROHKA\", "
                         "\"TARKEB\", \"SALTOT\", \"AKHTEL\", \"SAHMSA\", \"SAHMBE\", \"SATOTM\" FROM \"C\" "
-                        "WHERE \"OPRUID\" = ? ORDER BY \"RADEF\", \"RID\""));
+                        "WHERE \"OPRUID\" = ? ORDER BY \"RADEF\", \"RID\"") +
+                        (lock ? conn.dialect().lockRowsSuffix() : QString()));
   q.add(owner).exec();
   std::vector<WorkLine> lines;
   while (q.next()) {
@@ -80,10 +85,36 @@ std::vector<WorkLine> ReadLines(db::Connection& conn, qint64 owner) {
   return lines;
 }
 
-// The placeholder lines go and the others are numbered 1, 2, 3 ... in their order.
+// Runs sql once per block of the given work-row keys: "%1" in sql stands for the block's
+// "?, ?, ...", bound after the values given.  Returns the rows affected.
+int ForKeys(db::Connection& conn, const QString& sql, const QVariantList& values, const std::vector<qint64>& keys) {
+  constexpr std::size_t kBlock = 500;
+  int affected = 0;
+  for (std::size_t first = 0; first < keys.size(); first += kBlock) {
+    const std::size_t last = std::min(keys.size(), first + kBlock);
+    db::Query q(conn, sql.arg(QStringLiteral("?") + QStringLiteral(", ?").repeated(int(last - first - 1))));
+    for (const QVariant& v : values) q.add(v);
+    for (std::size_t i = first; i < last; ++i) q.add(keys[i]);
+    q.exec();
+    affected += q.rowsAffected();
+  }
+  return affected;
+}
+
+std::vector<qint64> Keys(const std::vector<WorkLine>& lines) {
+  std::vector<qint64> keys;
+  keys.reserve(lines.size());
+  for (const WorkLine& l : lines) keys.push_back(l.rid);
+  return keys;
+}
+
+// The placeholder lines read go and the others are numbered 1, 2, 3 ... in their order.
 void RemovePlaceholders(db::Connection& conn, qint64 owner, std::vector<WorkLine>& lines) {
-  if (std::none_of(lines.begin(), lines.end(), [](const WorkLine& l) { return l.name1 == kPlaceholderName; })) return;
-  conn.exec(QStringLiteral("DELETE FROM \"C\" WHERE \"OPRUID\" = ? AND \"NAME1\" = ?"), {owner, kPlaceholderName});
+  std::vector<qint64> placeholders;
+  for (const WorkLine& l : lines)
+    if (l.name1 == kPlaceholderName) placeholders.push_back(l.rid);
+  if (placeholders.empty()) return;
+  ForKeys(conn, QStringLiteral("DELETE FROM \"C\" WHERE \"OPRUID\" = ? AND \"RID\" IN (%1)"), {owner}, placeholders);
   std::erase_if(lines, [](const WorkLine& l) { return l.name1 == kPlaceholderName; });
   int n = 0;
   for (WorkLine& l : lines) {
@@ -205,26 +236,36 @@ void InsertHeader(db::Connection& conn, qint64 number, const RegistrationHeader&
   conn.exec(QStringLiteral("INSERT INTO \"C2\" (%1) VALUES (%2)").arg(cols.join(','), marks.join(',')), bound);
 }
 
-// The lines are copied from the work rows in one statement, column for column.
-void InsertLines(db::Connection& conn, qint64 number, const RegistrationHeader& h) {
+// The lines are copied from the work rows read (by their keys, so that a line another
+// workstation adds meanwhile is left alone) in one statement, column for column.
+void InsertLines(db::Connection& conn, qint64 number, const RegistrationHeader& h, const std::vector<qint64>& keys) {
   QStringList cols;
   for (const QString& c : CopiedLineColumns()) cols << db::Dialect::quote(c);
   const QString list = cols.join(',');
-  conn.exec(QStringLiteral("INSERT INTO \"C22\" (\"NUMFA\", \"TARIKH\", \"SAAT\", \"NUMEBK\", \"NUMEBB\", \"TARIK1\", %1) "
-                           "SELECT ?, ?, ?, ?, ?, ?, %1 FROM \"C\" WHERE \"OPRUID\" = ?")
-                .arg(list),
-            {number, h.date, h.time, h.firstName + QStringLiteral(""), h.familyName + QStringLiteral(""),
-             common::ShamsiDigits(h.date), h.operatorId});
+  ForKeys(conn,
+          QStringLiteral("INSERT INTO \"C22\" (\"NUMFA\", \"TARIKH\", \"SAAT\", \"NUMEBK\", \"NUMEBB\", \"TARIK1\", %2) "
+                         "SELECT ?, ?, ?, ?, ?, ?, %2 FROM \"C\" WHERE \"OPRUID\" = ? AND \"RID\" IN (%1)")
+              .replace(QStringLiteral("%2"), list),
+          {number, h.date, h.time, h.firstName + QStringLiteral(""), h.familyName + QStringLiteral(""),
+           common::ShamsiDigits(h.date), h.operatorId},
+          keys);
+}
+
+std::function<void(db::Connection&)>& WorkRowsReadHook() {
+  static std::function<void(db::Connection&)> hook;
+  return hook;
 }
 
 bool RealOrEmpty(const QString& date) { return date.isEmpty() || common::IsValidShamsiDate(date); }
 
 }  // namespace
 
+void SetWorkRowsReadHookForTesting(std::function<void(db::Connection&)> hook) { WorkRowsReadHook() = std::move(hook); }
+
 std::vector<TotalsLine> OperatorTotalsLines(db::Connection& conn, qint64 owner, int* maxLine) {
   std::vector<TotalsLine> out;
   int max = 0;
-  for (const WorkLine& l : ReadLines(conn, owner)) {
+  for (const WorkLine& l : ReadLines(conn, owner, false)) {
     max = std::max(max, l.radef);
     if (l.name1 != kPlaceholderName) out.push_back(l.totals);
   }
@@ -271,7 +312,8 @@ RegistrationResult RegisterPrescription(db::Connection& conn, const Registration
   }
 
   db::Transaction tx(conn);
-  std::vector<WorkLine> lines = ReadLines(conn, h.operatorId);
+  std::vector<WorkLine> lines = ReadLines(conn, h.operatorId, true);
+  if (const auto& hook = WorkRowsReadHook()) hook(conn);
 
   // The totals of the lines that will be registered, from the settings as they are now.
   TotalsInput in;
@@ -323,17 +365,27 @@ RegistrationResult RegisterPrescription(db::Connection& conn, const Registration
     return r;
   }
 
+  // The header and lines are written under a provisional number, the negative of the
+  // smallest key of its work rows: no real number is negative, and no other registration
+  // in progress holds those rows.  The header goes first, before the goods rows are locked by the
+  // stock moves; the lines after them, with their stock snapshots; then the work rows
+  // read go.  Only then is the number taken and put in, with the commit right after it,
+  // so the counter row, which every registration waits for, is held for one statement
+  // and the commit.  A rollback gives the number back.
+  const std::vector<qint64> keys = Keys(lines);
+  const qint64 provisional = -*std::min_element(keys.begin(), keys.end());
+  InsertHeader(conn, provisional, h, r.totals, payable.amount);
   if (ReadStockKeepingOption(conn) != dispensing::kNo) {
     MoveStock(conn, lines, IsCustomerReturn(h.saleType));
     r.stockMoved = true;
   }
-  // The number is taken last, so the counter row stays locked only for the few
-  // statements that follow.
-  r.number = db::NextDocumentNumber(conn, kCounter);
-  InsertHeader(conn, r.number, h, r.totals, payable.amount);
-  InsertLines(conn, r.number, h);
-  conn.exec(QStringLiteral("DELETE FROM \"C\" WHERE \"OPRUID\" = ?"), {h.operatorId});
-  tx.commit();
+  InsertLines(conn, provisional, h, keys);
+  ForKeys(conn, QStringLiteral("DELETE FROM \"C\" WHERE \"OPRUID\" = ? AND \"RID\" IN (%1)"), {h.operatorId}, keys);
+  r.number = db::CommitWithNextNumber(tx, conn, kCounter,
+                                      {{QStringLiteral("C2"), {QStringLiteral("NUMFA"), QStringLiteral("SHOMAR")},
+                                        QStringLiteral("NUMFA"), provisional},
+                                       {QStringLiteral("C22"), {QStringLiteral("NUMFA")}, QStringLiteral("NUMFA"),
+                                        provisional}});
   r.status = RegistrationStatus::kRegistered;
   return r;
 }

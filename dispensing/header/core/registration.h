@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -87,6 +88,11 @@ struct RegistrationResult {
 // A database error (a goods row gone, a stock figure that is no number, a lost
 // connection) throws db::DbError after everything has been rolled back.
 RegistrationResult RegisterPrescription(db::Connection& conn, const RegistrationHeader& header);
+
+// For tests: runs inside the registration's transaction right after the operator's work
+// rows were read, before anything is written, so that a test can act as another
+// workstation at that moment.  An empty function removes it.
+void SetWorkRowsReadHookForTesting(std::function<void(db::Connection&)> hook);
 
 // The operator's lines as the totals read them (placeholder lines left out), in line
 // order; *maxLine receives the largest line number (0 without lines).

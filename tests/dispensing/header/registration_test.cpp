@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <latch>
+#include <optional>
 #include <thread>
 
 #include "db/counters.h"
@@ -318,6 +320,80 @@ TEST_P(RegistrationTest, AFailureAfterTheStockMovedRollsEverythingBack) {
   conn().exec(QStringLiteral("DELETE FROM \"C2\""));
   ASSERT_TRUE(RegisterPrescription(conn(), header(kInsuredSale)).registered());
   EXPECT_EQ(stock(a), "8");
+}
+
+// A line that another workstation of the same operator adds while the registration runs
+// is not part of it: it is neither registered without its stock move nor removed
+// unregistered, and the next F1 registers it.
+TEST_P(RegistrationTest, ALineAddedWhileRegisteringStaysForTheNextRegistration) {
+  addLines(7, {{a, "2", 60000, 42000, 18000}});
+  // On PostgreSQL another connection adds it and commits at once; SQLite lets one
+  // writer in at a time, so there it is added inside the registration's transaction.
+  std::unique_ptr<db::Connection> other;
+  if (GetParam() == db::Dialect::PostgreSQL) other = testdb_->connect();
+  struct ClearHook {
+    ~ClearHook() { SetWorkRowsReadHookForTesting({}); }
+  } clear;
+  SetWorkRowsReadHookForTesting([&](db::Connection& registering) {
+    db::InsertRow(other ? *other : registering, QStringLiteral("C"),
+                  {{"OPRUID", 7}, {"OPRATO", QStringLiteral("رضا کريمي")}, {"RADEF", 2}, {"COD1", b},
+                   {"NAME1", QStringLiteral("LATE")}, {"NAMBER", "1"}, {"SALE", 30000}, {"SALTOT", 30000},
+                   {"SAHMSA", 21000}, {"SAHMBE", 9000}, {"AKHTEL", 0}, {"SATOTM", "0"}, {"GROHKA", kDrug},
+                   {"ARTICL", dispensing::kInsured}});
+  });
+  const RegistrationResult r = RegisterPrescription(conn(), header(kInsuredSale));
+  SetWorkRowsReadHookForTesting({});
+  ASSERT_EQ(r.status, Status::kRegistered) << r.message.toStdString();
+  EXPECT_EQ(r.lineCount, 1);
+  EXPECT_EQ(rows("C22"), 1);
+  EXPECT_EQ(field("SELECT \"COD1\" FROM \"C22\" WHERE \"NUMFA\" = ?", {r.number}).toLongLong(), a);
+  EXPECT_EQ(stock(a), "8");
+  EXPECT_EQ(stock(b), "7.5");
+  EXPECT_EQ(db::CountOperatorRows(conn(), "C", 7), 1);
+  EXPECT_EQ(field("SELECT \"NAME1\" FROM \"C\" WHERE \"OPRUID\" = 7").toString(), "LATE");
+
+  const RegistrationResult next = RegisterPrescription(conn(), header(kInsuredSale));
+  ASSERT_EQ(next.status, Status::kRegistered) << next.message.toStdString();
+  EXPECT_EQ(next.number, r.number + 1);
+  EXPECT_EQ(stock(b), "6.5");
+  EXPECT_EQ(field("SELECT \"COD1\" FROM \"C22\" WHERE \"NUMFA\" = ?", {next.number}).toLongLong(), b);
+  EXPECT_EQ(db::CountOperatorRows(conn(), "C", 7), 0);
+}
+
+// The same operator presses F1 on two workstations at once: the lines are registered
+// once, with one stock move; the second finds no lines left.
+TEST_P(RegistrationTest, TheSameLinesFromTwoWorkstationsAtOnceAreRegisteredOnce) {
+  addLines(7, {{a, "2", 60000, 42000, 18000}});
+  std::optional<RegistrationResult> second;
+  std::string secondError;
+  std::thread other;
+  std::atomic<bool> first{true};
+  struct ClearHook {
+    ~ClearHook() { SetWorkRowsReadHookForTesting({}); }
+  } clear;
+  // While the first holds the lines it has read, the second starts and is given time to
+  // reach them.
+  SetWorkRowsReadHookForTesting([&](db::Connection&) {
+    if (!first.exchange(false)) return;
+    other = std::thread([&] {
+      try {
+        const std::unique_ptr<db::Connection> cn = testdb_->connect();
+        second = RegisterPrescription(*cn, header(kInsuredSale));
+      } catch (const std::exception& e) {
+        secondError = e.what();
+      }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  });
+  const RegistrationResult r = RegisterPrescription(conn(), header(kInsuredSale));
+  other.join();
+  ASSERT_EQ(r.status, Status::kRegistered) << r.message.toStdString();
+  ASSERT_TRUE(second) << secondError;
+  EXPECT_EQ(second->status, Status::kNoLines);
+  EXPECT_EQ(stock(a), "8");
+  EXPECT_EQ(rows("C2"), 1);
+  EXPECT_EQ(rows("C22"), 1);
+  EXPECT_EQ(db::LastDocumentNumber(conn(), "CCCCC"), 1);
 }
 
 // Two workstations register 200 prescriptions each at the same moment: 400 numbers, no
