@@ -240,7 +240,7 @@ void TForm29::buildHiddenFields() {
   };
   const W work[] = {{&Edit66, "Edit66"},   {&Edit70, "Edit70"},   {&Edit72, "Edit72"},   {&Edit74, "Edit74"},
                     {&Edit217, "Edit217"}, {&Edit260, "Edit260"}, {&Edit261, "Edit261"}, {&Edit336, "Edit336"},
-                    {&Edit309, "Edit309"}, {&Edit334, "Edit334"}, {&Edit335, "Edit335"}, {&Edit207, "Edit207"},
+                    {&Edit309, "Edit309"}, {&Edit335, "Edit335"},
                     {&Edit29, "Edit29"},   {&Edit30, "Edit30"},   {&Edit27, "Edit27"},   {&Edit46, "Edit46"},
                     {&Edit57, "Edit57"},   {&Edit10, "Edit10"},   {&Edit366, "Edit366"}, {&Edit339, "Edit339"},
                     {&Edit314, "Edit314"}};

@@ -281,7 +281,7 @@ bool TForm29::Edit214KeyPress(int key) {
 }
 
 void TForm29::Edit214Exit() {
-  Button73Click();  // a pending count becomes a non-insured line (nothing after a reset)
+  freeAndAdd();  // a pending count becomes a non-insured line (nothing after a reset)
   Button72Click();
 }
 
