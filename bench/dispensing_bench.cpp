@@ -139,6 +139,34 @@ void BM_SearchChainCore_PostgreSQL(benchmark::State& state) { chainCore(state, p
 BENCHMARK(BM_SearchChainCore_SQLite)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchChainCore_PostgreSQL)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
+// The Persian-name field of the search row: its statement and the first screen's cells,
+// for a letter, two letters and a word.
+void persianNameField(benchmark::State& state, Catalogue* c) {
+  if (!c) {
+    state.SkipWithError("PHARMACY_BENCH_PG is not set");
+    return;
+  }
+  static const QStringList prefixes = {"آ", "آم", "آموکسي"};
+  db::Dataset ds(c->conn.get());
+  dispensing::SearchFields f;
+  f.usable = QStringLiteral("دارد");
+  f.name3 = prefixes[state.range(0)];
+  for (auto _ : state) {
+    dispensing::FieldSearchStatement(c->conn->dialect(), dispensing::SearchField::Name3, f).applyTo(ds);
+    ds.open();
+    int cells = 0;
+    for (int r = 0; r < kScreenRows && r < ds.fetchedCount(); ++r)
+      for (int col = 0; col < ds.fieldNames().size(); ++col) cells += ds.valueAt(r, col).isValid() ? 1 : 0;
+    benchmark::DoNotOptimize(cells);
+  }
+  state.counters["rows_fetched"] = ds.fetchedCount();
+}
+
+void BM_PersianNameField_SQLite(benchmark::State& state) { persianNameField(state, &sqlite()); }
+void BM_PersianNameField_PostgreSQL(benchmark::State& state) { persianNameField(state, postgres()); }
+BENCHMARK(BM_PersianNameField_SQLite)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PersianNameField_PostgreSQL)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 // The price of one line under the health insurer: the coverage rules with their three
 // lookups, the coverage display and the line amounts.
 void linePrice(benchmark::State& state, Catalogue* c) {

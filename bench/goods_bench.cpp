@@ -2,7 +2,7 @@
 // typed on the goods screen (statement, first page of rows, the first screen's cells
 // read), and the barcode lookup of a scan.  The whole catalogue opened and moved to its
 // last row (after a new item, "last" in the navigator) on SQLite and, when
-// PHARMACY_TEST_PG names a server, PostgreSQL.
+// PHARMACY_BENCH_PG names a server, PostgreSQL.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -28,7 +28,7 @@ struct Catalogue {
   std::unique_ptr<db::Connection> conn;
   explicit Catalogue(bool postgres = false) {
     if (postgres) {
-      db::ConnectionSettings admin = db::ConnectionSettings::postgres(qEnvironmentVariable("PHARMACY_TEST_PG"));
+      db::ConnectionSettings admin = db::ConnectionSettings::postgres(qEnvironmentVariable("PHARMACY_BENCH_PG"));
       {
         db::Connection c(admin);
         if (!c.open()) qFatal("cannot reach the PostgreSQL server");
@@ -63,7 +63,7 @@ Catalogue& catalogue() {
 
 Catalogue* postgresCatalogue() {
   static std::unique_ptr<Catalogue> c =
-      qEnvironmentVariableIsEmpty("PHARMACY_TEST_PG") ? nullptr : std::make_unique<Catalogue>(true);
+      qEnvironmentVariableIsEmpty("PHARMACY_BENCH_PG") ? nullptr : std::make_unique<Catalogue>(true);
   return c.get();
 }
 
@@ -78,8 +78,12 @@ int fillFirstScreen(db::Dataset& ds, const goods::GoodsStatement& s) {
   return cells;
 }
 
-void typedPrefix(benchmark::State& state, const QString& column, const QString& typed) {
-  db::Connection& conn = *catalogue().conn;
+void typedPrefix(benchmark::State& state, const QString& column, const QString& typed, Catalogue* on = &catalogue()) {
+  if (!on) {
+    state.SkipWithError("PHARMACY_BENCH_PG is not set");
+    return;
+  }
+  db::Connection& conn = *on->conn;
   db::Dataset ds(&conn);
   ds.setKeyTable(QStringLiteral("D"), QStringLiteral("COD1"));  // as the goods screen's, read by pages
   goods::GoodsFilter f;
@@ -103,6 +107,18 @@ void BM_GoodsScreenTypedPersianName(benchmark::State& state) {
 }
 BENCHMARK(BM_GoodsScreenTypedPersianName)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
+void BM_GoodsScreenTypedName_PostgreSQL(benchmark::State& state) {
+  static const QStringList prefixes = {"M", "MO", "MOX", "MOXA"};
+  typedPrefix(state, QStringLiteral("NAME1"), prefixes[state.range(0)], postgresCatalogue());
+}
+BENCHMARK(BM_GoodsScreenTypedName_PostgreSQL)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+void BM_GoodsScreenTypedPersianName_PostgreSQL(benchmark::State& state) {
+  static const QStringList prefixes = {"آ", "آم", "آموکسي"};
+  typedPrefix(state, QStringLiteral("NAME3"), prefixes[state.range(0)], postgresCatalogue());
+}
+BENCHMARK(BM_GoodsScreenTypedPersianName_PostgreSQL)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 // A scan: the seven barcode slots in turn, then the rows of the slot that holds it.
 void BM_BarcodeLookup(benchmark::State& state) {
   db::Connection& conn = *catalogue().conn;
@@ -125,7 +141,7 @@ BENCHMARK(BM_BarcodeLookup)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 // registering a new item: open() then last() on the goods screen's dataset.
 void openAndLast(benchmark::State& state, Catalogue* c) {
   if (!c) {
-    state.SkipWithError("PHARMACY_TEST_PG is not set");
+    state.SkipWithError("PHARMACY_BENCH_PG is not set");
     return;
   }
   db::Dataset ds(c->conn.get());

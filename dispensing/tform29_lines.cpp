@@ -1009,7 +1009,7 @@ void TForm29::rialCeilingSplit() {
   if (split->allNonInsured()) {
     freeAndAdd();
   } else {
-    if (split->surplus.hundredths() > 0) {
+    if (split->surplus > common::Quantity()) {
       Edit218->setText(split->insured.toString());
       Edit219->setText(split->surplus.toString());
       MaskEdit3->setText(split->insured.toString());

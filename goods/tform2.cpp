@@ -767,6 +767,31 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
 
+  // The expiry lists serve both states: Enter moves on from the year to the month, the
+  // day and then the approved price (the minimum total while editing); from the year
+  // and month lists any key moves on, after the list has taken it; Esc while browsing
+  // goes to the grid.
+  if (w == ComboBox4 || w == ComboBox5 || w == ComboBox6) {
+    if (enter) {
+      if (w == ComboBox6) {
+        expiryChosen();
+        (editing_ ? static_cast<QWidget*>(DBEdit4) : static_cast<QWidget*>(MaskEdit7))->setFocus();
+      } else {
+        (w == ComboBox4 ? ComboBox5 : ComboBox6)->setFocus();
+      }
+      return true;
+    }
+    if (esc && !editing_) {
+      DBGrid1->setFocus();
+      return true;
+    }
+    if (w != ComboBox6 && !k->text().isEmpty()) {
+      QComboBox* next = w == ComboBox4 ? ComboBox5 : ComboBox6;
+      QTimer::singleShot(0, next, [next] { next->setFocus(); });
+    }
+    return false;
+  }
+
   // Upper panel while browsing.
   if (!searchWidgets_.contains(w)) return QWidget::eventFilter(watched, event);
   if (isCtrl(k, Qt::Key_X)) Button1->setFocus();
@@ -790,18 +815,10 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
                                    ComboBox5, ComboBox6, MaskEdit7, MaskEdit8, Edit17};
     if (w == ComboBox8) Edit1->setFocus();
     else if (w == Edit2) ComboBox7->setFocus();
-    else if (w == ComboBox6) {
-      expiryChosen();
-      MaskEdit7->setFocus();
-    } else order.value(order.indexOf(w) + 1, Edit17)->setFocus();
+    else order.value(order.indexOf(w) + 1, Edit17)->setFocus();
   } else if (esc) {
     // Every field, the ceiling included, hands the focus to the (read-only) grid.
     DBGrid1->setFocus();
-  } else if ((w == ComboBox4 || w == ComboBox5) && !k->text().isEmpty()) {
-    // From the year and month lists any key moves on, after the list has taken it.
-    QComboBox* next = w == ComboBox4 ? ComboBox5 : ComboBox6;
-    QTimer::singleShot(0, next, [next] { next->setFocus(); });
-    return false;
   } else {
     return false;
   }

@@ -56,7 +56,7 @@ std::optional<qint64> countOf(const QVariant& v) {
 
 QString groupDigits(qint64 v) { return common::FormatRials(v); }
 
-QString hundredthsText(qint64 h) { return common::Quantity::FromHundredths(h).toString(); }
+QString hundredthsText(qint64 h) { return common::Quantity::FromUnits(h * (common::Quantity::kUnitsPerOne / 100)).toString(); }
 
 struct Fonts {
   QString family;

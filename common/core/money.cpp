@@ -1,5 +1,7 @@
 #include "common/core/money.h"
 
+#include <QLocale>
+
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -137,17 +139,120 @@ QString FormatScaled(qint64 value, int decimals) {
 // ---- Quantity -------------------------------------------------------------------------
 
 Quantity Quantity::Whole(qint64 count) {
-  return Quantity(ToRials(Int128(count) * 100, "Quantity::Whole"));
+  const Int128 units = Int128(count) * kUnitsPerOne;
+  if (units > kMaxUnits || units < -kMaxUnits) throw std::overflow_error("Quantity::Whole: count out of range");
+  return Quantity(static_cast<qint64>(units));
 }
 
 Parsed<Quantity> Quantity::Parse(QStringView text) {
-  const Decimal d = ParseDecimal(text, 2);
+  const Decimal d = ParseDecimal(text, kTypedDecimals);
   if (d.error != ParseError::kNone) return d.error;
-  if (d.scaled <= 0 || d.scaled > kRialsMax) return ParseError::kOutOfRange;
-  return Quantity(static_cast<qint64>(d.scaled));
+  Int128 units = d.scaled;
+  for (int k = kTypedDecimals; k < kDecimals; ++k) units *= 10;
+  if (units <= 0 || units > kMaxUnits) return ParseError::kOutOfRange;
+  return Quantity(static_cast<qint64>(units));
 }
 
-QString Quantity::toString() const { return FormatScaled(hundredths_, 2); }
+Parsed<Quantity> Quantity::ParseStored(QStringView input, bool* rounded) {
+  if (rounded) *rounded = false;
+  const QStringView text = input.trimmed();
+  if (text.isEmpty()) return Quantity();
+  qsizetype i = 0;
+  const qsizetype n = text.size();
+  bool negative = false;
+  if (text[i] == u'+' || text[i] == u'-') negative = text[i++] == u'-';
+  // The significant digits and where the decimal point sits among them.
+  QString digits;
+  qsizetype pointAt = -1;
+  for (; i < n; ++i) {
+    const QChar c = text[i];
+    if (c >= u'0' && c <= u'9') {
+      digits += c;
+    } else if (c == u'.' && pointAt < 0) {
+      pointAt = digits.size();
+    } else {
+      break;
+    }
+  }
+  if (digits.isEmpty()) return ParseError::kMalformed;
+  if (pointAt < 0) pointAt = digits.size();
+  int exponent = 0;
+  if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+    ++i;
+    bool expNegative = false;
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) expNegative = text[i++] == u'-';
+    const qsizetype start = i;
+    while (i < n && text[i] >= u'0' && text[i] <= u'9' && i - start < 4) exponent = exponent * 10 + (text[i++].unicode() - u'0');
+    if (i == start) return ParseError::kMalformed;
+    if (expNegative) exponent = -exponent;
+  }
+  if (i != n) return ParseError::kMalformed;
+  // value = digits × 10^(exponent − decimals written); units = value × 10^kDecimals.
+  const qsizetype shift = exponent - (digits.size() - pointAt) + kDecimals;
+  qsizetype lead = 0;
+  while (lead < digits.size() - 1 && digits[lead] == u'0') ++lead;
+  digits = digits.mid(lead);
+  qint64 units = 0;
+  auto accumulate = [&](QStringView d) {
+    for (QChar c : d) {
+      if (units > kMaxUnits / 10) return false;
+      units = units * 10 + (c.unicode() - u'0');
+    }
+    return units <= kMaxUnits;
+  };
+  if (shift >= 0) {
+    if (shift > 19 && digits != QLatin1String("0")) return ParseError::kOutOfRange;
+    if (!accumulate(digits)) return ParseError::kOutOfRange;
+    for (qsizetype k = 0; k < shift && units != 0; ++k) {
+      if (units > kMaxUnits / 10) return ParseError::kOutOfRange;
+      units *= 10;
+    }
+  } else {
+    const qsizetype drop = -shift;
+    const qsizetype kept = digits.size() - drop;
+    const QStringView dropped = kept > 0 ? QStringView(digits).mid(kept) : QStringView(digits);
+    if (rounded) *rounded = dropped.size() != dropped.count(u'0');
+    if (kept >= 0) {
+      if (!accumulate(QStringView(digits).left(kept))) return ParseError::kOutOfRange;
+      if (dropped[0] >= u'5') ++units;  // half away from zero (the sign comes below)
+    }
+    // Otherwise the value is below a tenth of a unit and rounds to zero.
+  }
+  if (units > kMaxUnits) return ParseError::kOutOfRange;
+  return Quantity(negative ? -units : units);
+}
+
+Parsed<Quantity> Quantity::FromVariant(const QVariant& value) {
+  if (value.isNull() || !value.isValid()) return Quantity();
+  switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short: {
+      const qint64 count = value.toLongLong();
+      if (count > kMaxUnits / kUnitsPerOne || count < -kMaxUnits / kUnitsPerOne) return ParseError::kOutOfRange;
+      return Quantity(count * kUnitsPerOne);
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+      // The database returns a decimal it stored in binary; its shortest text is the
+      // decimal that was written.
+      return ParseStored(QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest));
+    default:
+      return ParseStored(value.toString());
+  }
+}
+
+QString Quantity::toString() const { return FormatScaled(units_, kDecimals); }
+
+Quantity Quantity::operator+(Quantity other) const {
+  const qint64 sum = units_ + other.units_;  // both within ±2^60: no wrap
+  if (sum > kMaxUnits || sum < -kMaxUnits) throw std::overflow_error("Quantity: count out of range");
+  return Quantity(sum);
+}
+
+Quantity Quantity::operator-(Quantity other) const { return *this + -other; }
 
 // ---- Percent --------------------------------------------------------------------------
 
@@ -181,7 +286,7 @@ QString Factor::toString() const { return FormatScaled(units_, kDecimals); }
 // product, divides once with its rounding and only then checks the 64-bit range.
 
 Rials MultiplyHalfEven(Quantity count, Rials unitPrice) {
-  return ToRials(DivHalfEven(Int128(count.hundredths()) * unitPrice, 100), "MultiplyHalfEven");
+  return ToRials(DivHalfEven(Int128(count.units()) * unitPrice, Quantity::kUnitsPerOne), "MultiplyHalfEven");
 }
 
 Rials PercentOfCeil(Percent percent, Rials amount) {

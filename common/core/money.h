@@ -1,12 +1,13 @@
 #pragma once
 #include <QString>
 #include <QStringView>
+#include <QVariant>
 #include <QtGlobal>
 #include <compare>
 #include <optional>
 
 // Exact money.  Amounts are whole rials in 64-bit integers; counts of goods are fixed
-// point in hundredths; percentages and factors are exact decimals.  No floating point is
+// point in ten-thousandths; percentages and factors are exact decimals.  No floating point is
 // used anywhere: every product is formed exactly in 128 bits and rounded once, by the
 // rounding its name says.  An amount that does not fit in 64 bits throws
 // std::overflow_error.
@@ -47,26 +48,57 @@ class Parsed {
   ParseError error_ = ParseError::kNone;
 };
 
-// A count of goods with at most two decimals, held in hundredths.
+// A count of goods, exact to four decimals, held in ten-thousandths: a count typed at the
+// counter, a document line's count and a stock figure are all this one type.  Stock
+// figures may have decimals and may fall below zero; sums such as 0.1 + 0.2 are exactly
+// 0.3.  Every value lies within ±kMaxUnits, far inside 64 bits, so the sum of two never
+// wraps before the range check.
 class Quantity {
  public:
+  static constexpr int kDecimals = 4;
+  static constexpr qint64 kUnitsPerOne = 10'000;
+  static constexpr qint64 kMaxUnits = qint64(1) << 60;
+  // Counts typed at the counter carry at most this many decimals (an input rule; stock
+  // figures computed from them and stored figures may carry up to kDecimals).
+  static constexpr int kTypedDecimals = 2;
+
   constexpr Quantity() = default;
-  static constexpr Quantity FromHundredths(qint64 hundredths) { return Quantity(hundredths); }
-  // A whole count; throws std::overflow_error beyond the range of hundredths.
+  // Ten-thousandths of a unit.
+  static constexpr Quantity FromUnits(qint64 units) { return Quantity(units); }
+  // A whole count; throws std::overflow_error beyond ±kMaxUnits.
   static Quantity Whole(qint64 count);
   // A count as typed: a positive number with at most two decimals ("2", "2.5", "0.25";
-  // "." or "٫" as the decimal point).  Zero and negatives are kOutOfRange.
+  // "." or "٫" as the decimal point).  Zero and negatives are kOutOfRange, a third
+  // decimal kTooManyDecimals.
   static Parsed<Quantity> Parse(QStringView text);
+  // A stored figure as the database or an older version wrote it: optional sign, digits,
+  // optional fraction, optional exponent ("7.5", "-3", " 12 ", "1e-1",
+  // "0.30000000000000004"); blanks around it are ignored and an empty text reads as 0.
+  // Digits past the fourth decimal are rounded half away from zero, and *rounded (when
+  // given) tells whether a non-zero digit was dropped.  Anything else is kMalformed,
+  // beyond the range kOutOfRange.
+  static Parsed<Quantity> ParseStored(QStringView text, bool* rounded = nullptr);
+  // A database value: null reads as 0, integers as themselves, floating-point numbers by
+  // their shortest text, anything else as ParseStored reads its text.
+  static Parsed<Quantity> FromVariant(const QVariant& value);
 
-  constexpr qint64 hundredths() const { return hundredths_; }
-  // The shortest text: "2", "2.5", "0.25", "-1.5".
+  constexpr qint64 units() const { return units_; }
+  constexpr bool isZero() const { return units_ == 0; }
+  constexpr bool isNegative() const { return units_ < 0; }
+  // The shortest text: "2", "2.5", "0.25", "-1.5", "0".
   QString toString() const;
 
+  // Throw std::overflow_error beyond ±kMaxUnits.
+  Quantity operator+(Quantity other) const;
+  Quantity operator-(Quantity other) const;
+  constexpr Quantity operator-() const { return Quantity(-units_); }
+  Quantity& operator+=(Quantity other) { return *this = *this + other; }
+  Quantity& operator-=(Quantity other) { return *this = *this - other; }
   constexpr auto operator<=>(const Quantity&) const = default;
 
  private:
-  constexpr explicit Quantity(qint64 hundredths) : hundredths_(hundredths) {}
-  qint64 hundredths_ = 0;
+  constexpr explicit Quantity(qint64 units) : units_(units) {}
+  qint64 units_ = 0;
 };
 
 // A percentage from 0 to 100 inclusive, exact to six decimals.

@@ -20,13 +20,13 @@ QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); 
 // A number column's value in its shortest text ("90", not "90.00"); null reads as "".
 QString decimalText(const QVariant& v) {
   if (v.isNull()) return QString();
-  const std::optional<goods::Quantity> q = goods::Quantity::fromVariant(v);
+  const common::Parsed<common::Quantity> q = common::Quantity::FromVariant(v);
   return q ? q->toString() : v.toString();
 }
 
 // A stock figure (may have decimals, may be negative).
-goods::Quantity stock(const QString& t) {
-  const std::optional<goods::Quantity> q = goods::Quantity::parse(t);
+common::Quantity stock(const QString& t) {
+  const common::Parsed<common::Quantity> q = common::Quantity::ParseStored(t);
   if (!q) throw ConversionError(t);
   return *q;
 }

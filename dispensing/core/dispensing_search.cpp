@@ -15,16 +15,12 @@ class Builder {
 
   void prefix(const char* column, const QString& text) {
     if (text.isEmpty()) return;
-    const QString ph = next();
-    where_ << goods::PrefixCondition(d_, QLatin1String(column), ph);
-    s_.values.append({ph, goods::PrefixPattern(d_, text)});
+    where_ << goods::PrefixCondition(d_, QLatin1String(column), next(), text, s_);
   }
   // The column holds the text anywhere.
   void contains(const char* column, const QString& text) {
     if (text.isEmpty()) return;
-    const QString ph = next();
-    where_ << goods::PrefixCondition(d_, QLatin1String(column), ph);
-    s_.values.append({ph, QLatin1Char('%') + goods::PrefixPattern(d_, text)});
+    where_ << goods::ContainsCondition(d_, QLatin1String(column), next(), text, s_);
   }
   // A number column's text starts with the typed text.
   void numberPrefix(const char* column, const QString& text) {

@@ -35,7 +35,7 @@ std::optional<CountSplit> SplitAtCountCeiling(const QString& count, const QStrin
   if (!n) return std::nullopt;
   const common::Quantity limit = readCeiling(ceiling);
   if (!(*n > limit)) return std::nullopt;
-  return CountSplit{limit, common::Quantity::FromHundredths(n->hundredths() - limit.hundredths())};
+  return CountSplit{limit, *n - limit};
 }
 
 RialCeilings ReadRialCeilings(db::Connection& conn, const QString& saleType) {
@@ -69,10 +69,10 @@ RialSplit SplitAtRialCeiling(common::Rials ceiling, common::Rials totalWithoutLi
   s.remaining = common::SubtractRials(ceiling, totalWithoutLine);
   if (unitPrice > 0 && s.remaining > 0) s.insuredUnits = s.remaining / unitPrice;
   // Whole units up to the count (a fractional count keeps its fraction non-insured).
-  const qint64 wholeUnits = count.hundredths() / 100;
+  const qint64 wholeUnits = count.units() / common::Quantity::kUnitsPerOne;
   const qint64 units = std::min(s.insuredUnits, wholeUnits);
-  s.insured = common::Quantity::FromHundredths(units * 100);
-  s.surplus = common::Quantity::FromHundredths(count.hundredths() - units * 100);
+  s.insured = common::Quantity::Whole(units);
+  s.surplus = count - s.insured;
   return s;
 }
 

@@ -13,7 +13,7 @@ class Connection;
 // physician's rial ceiling limits the insurance total of the whole prescription by the
 // prescriber's grade (columns of the sale type's row in "CNOEFR").  Either dialog may
 // split the line: an insured line up to the ceiling and a non-insured line for the rest.
-// All arithmetic is exact: counts in hundredths, amounts in 64-bit whole rials.
+// All arithmetic is exact: counts as common::Quantity, amounts in 64-bit whole rials.
 namespace dispensing {
 
 // ---- Count ceiling.
@@ -86,7 +86,7 @@ struct RialSplit {
   qint64 insuredUnits = 0;      // remaining ÷ unit price, the remainder dropped; 0 when nothing
   common::Quantity insured;     // the insured part of the count (never above the count)
   common::Quantity surplus;     // the rest, non-insured
-  bool allNonInsured() const { return insured.hundredths() == 0; }
+  bool allNonInsured() const { return insured.isZero(); }
 };
 // A unit price of 0 cannot be insured by units: the whole count goes non-insured.
 RialSplit SplitAtRialCeiling(common::Rials ceiling, common::Rials totalWithoutLine, common::Rials unitPrice,

@@ -7,7 +7,7 @@ namespace dispensing {
 
 common::Quantity CompanionCount(common::Quantity count, const QString& k2) {
   if (k2 != QLatin1String("$")) return count;
-  return common::Quantity::FromHundredths(count.hundredths() * 2);
+  return count + count;
 }
 
 bool CompanionMerges(const QString& existingMark, const QString& coverageMark, const QString& newMark) {
@@ -19,7 +19,7 @@ std::optional<QString> MergedCount(const QString& a, const QString& b) {
   const std::optional<common::Quantity> x = ParseLineCount(a);
   const std::optional<common::Quantity> y = ParseLineCount(b);
   if (!x || !y) return std::nullopt;
-  return common::Quantity::FromHundredths(x->hundredths() + y->hundredths()).toString();
+  return (*x + *y).toString();
 }
 
 }  // namespace dispensing

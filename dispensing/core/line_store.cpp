@@ -48,10 +48,6 @@ common::Quantity countOf(const LineDraft& d) {
   return *q;
 }
 
-goods::Quantity stockQuantity(common::Quantity q) {
-  return goods::Quantity::fromUnits(q.hundredths() * (goods::Quantity::kScale / 100));
-}
-
 // "TAGHAZ": the count the prescription asked for when it is above the dispensed count
 // of an insured line, else the dispensed count.
 QString requestedColumn(const LineDraft& d, common::Quantity count) {
@@ -69,7 +65,7 @@ QString requestedColumn(const LineDraft& d, common::Quantity count) {
 void addSnapshot(QVariantMap& v, const goods::StockLevels& before, common::Quantity count, bool stockKept,
                  bool similar, bool append) {
   v.insert(QStringLiteral("SUPSTO"), before.supsto.toString());
-  v.insert(QStringLiteral("SUPDRU"), before.at(goods::Location::Pharmacy).toString());
+  v.insert(QStringLiteral("SUPDRU"), before.at(goods::Location::kPharmacy).toString());
   v.insert(QStringLiteral("STODRU"), before.stodru.toString());
   v.insert(QStringLiteral("SUPPLY"), before.supply.toString());
   v.insert(QStringLiteral("DRTOTA"), before.drtota.toString());
@@ -81,14 +77,14 @@ void addSnapshot(QVariantMap& v, const goods::StockLevels& before, common::Quant
       for (const QString& c : after) v.insert(c, QVariant());
     return;
   }
-  const goods::Quantity supdru = before.at(goods::Location::Pharmacy);
+  const common::Quantity supdru = before.at(goods::Location::kPharmacy);
   if (similar) {
     // A similar drug leaves the stock as it was.
     v.insert(QStringLiteral("1SUPDRU"), supdru.toString());
     return;
   }
-  const goods::Quantity left = supdru - stockQuantity(count);
-  const goods::Quantity stodru = before.supsto + left;
+  const common::Quantity left = supdru - count;
+  const common::Quantity stodru = before.supsto + left;
   v.insert(QStringLiteral("1SUPSTO"), before.supsto.toString());
   v.insert(QStringLiteral("1SUPDRU"), left.toString());
   v.insert(QStringLiteral("1STODRU"), stodru.toString());
@@ -120,7 +116,7 @@ std::optional<AddLineStatus> countAndStock(db::Connection& conn, const LineDraft
   if (d.cod1.trimmed().isEmpty()) return AddLineStatus::Incomplete;
   *stock = goods::ReadStock(conn, readCode(d.cod1));
   const bool customerReturn = d.saleType.left(4) == kReturnStart && !d.similarKey;
-  if (o.warnStockBelowZero && !customerReturn && stock->at(goods::Location::Pharmacy) < stockQuantity(*count))
+  if (o.warnStockBelowZero && !customerReturn && stock->at(goods::Location::kPharmacy) < *count)
     return AddLineStatus::StockRefused;
   return std::nullopt;
 }

@@ -27,10 +27,8 @@ goods::GoodsStatement PriceSearchStatement(const db::Dialect& dialect, PriceFiel
                                            const QString& usable, const QString& group) {
   goods::GoodsStatement s;
   s.sql = QStringLiteral("SELECT * FROM \"D\" WHERE ") +
-          goods::PrefixCondition(dialect, QStringLiteral("USABLE"), QStringLiteral(":u")) + QStringLiteral(" AND ") +
-          goods::PrefixCondition(dialect, QStringLiteral("GROHKA"), QStringLiteral(":g"));
-  s.values.append({QStringLiteral(":u"), goods::PrefixPattern(dialect, usable)});
-  s.values.append({QStringLiteral(":g"), goods::PrefixPattern(dialect, group)});
+          goods::PrefixCondition(dialect, QStringLiteral("USABLE"), QStringLiteral(":u"), usable, s) +
+          QStringLiteral(" AND ") + goods::PrefixCondition(dialect, QStringLiteral("GROHKA"), QStringLiteral(":g"), group, s);
   if (field == PriceField::Sale) {
     s.sql += QStringLiteral(" AND \"SALE\" = :p");
     s.values.append({QStringLiteral(":p"), price});

@@ -33,7 +33,7 @@ common::Quantity ReadCount(const QString& text) {
         zero = false;
       }
     }
-    if (digit && zero) return common::Quantity::FromHundredths(0);
+    if (digit && zero) return common::Quantity();
   }
   throw ConversionError(text);
 }

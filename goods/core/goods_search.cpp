@@ -12,20 +12,41 @@ void GoodsStatement::applyTo(db::Dataset& ds) const {
   for (const auto& v : values) ds.bind(v.first, v.second);
 }
 
-QString PrefixCondition(const db::Dialect& dialect, const QString& column, const QString& placeholder) {
-  // SQLite's LIKE ignores the case of Latin letters and uses the NOCASE index; on
-  // PostgreSQL the lower-cased column has an index with pattern operators.
-  if (dialect.isPostgres())
-    return QStringLiteral("lower(%1) LIKE %2 ESCAPE '\\'").arg(db::Dialect::quote(column), placeholder);
-  return QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(db::Dialect::quote(column), placeholder);
-}
-
-QString PrefixPattern(const db::Dialect& dialect, const QString& text) {
-  const QString t = dialect.isPostgres() ? text.toLower() : text;
-  return db::Dialect::escapeLike(t) + QLatin1Char('%');
-}
-
 namespace {
+
+// The text as the prefix index orders it: on SQLite NOCASE folds the Latin capitals
+// only; on PostgreSQL the index holds lower(column), and the typed text is lower-cased
+// here as before.
+QString foldedForIndex(const db::Dialect& dialect, const QString& text) {
+  if (dialect.isPostgres()) return text.toLower();
+  QString out = text;
+  for (QChar& c : out)
+    if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + 32);
+  return out;
+}
+
+// The least text above every text that starts with prefix, in code-point order (the
+// order of UTF-8 bytes, which both the NOCASE and the pattern indexes compare), or a
+// null string when there is none.  Under NOCASE the capitals A-Z never occur in the
+// folded order, so the successor of "@" is "[".
+QString prefixSuccessor(const db::Dialect& dialect, const QString& folded) {
+  QList<uint> points = folded.toUcs4();
+  while (!points.isEmpty()) {
+    uint last = points.takeLast();
+    if (last >= 0x10FFFF) continue;  // no greater code point: carry to the one before
+    ++last;
+    if (last == 0xD800) last = 0xE000;  // past the surrogates, which never stand alone
+    if (!dialect.isPostgres() && last >= u'A' && last <= u'Z') last = u'[';
+    points.append(last);
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), points.size());
+  }
+  return QString();
+}
+
+QString indexedExpression(const db::Dialect& dialect, const QString& column) {
+  return dialect.isPostgres() ? QStringLiteral("lower(%1)").arg(db::Dialect::quote(column))
+                              : QStringLiteral("%1 COLLATE NOCASE").arg(db::Dialect::quote(column));
+}
 
 QString nameOrder(const db::Dialect& dialect) {
   return dialect.isPostgres() ? QStringLiteral(" ORDER BY lower(\"NAME1\"), \"COD1\"")
@@ -49,15 +70,45 @@ GoodsStatement nothing() {
 
 }  // namespace
 
+QString PrefixCondition(const db::Dialect& dialect, const QString& column, const QString& placeholder,
+                        const QString& text, GoodsStatement& statement) {
+  // A range rather than LIKE: PostgreSQL plans a LIKE on a bound value without knowing
+  // its prefix, and SQLite narrows a LIKE to its index only under conditions a text
+  // does not always meet; a range on the indexed expression is an index range on both.
+  QString folded = foldedForIndex(dialect, text);
+  if (folded.isNull()) folded = QStringLiteral("");  // bound as '', never as NULL
+  const QString expr = indexedExpression(dialect, column);
+  const QString ge = dialect.isPostgres() ? QStringLiteral("~>=~") : QStringLiteral(">=");
+  const QString lt = dialect.isPostgres() ? QStringLiteral("~<~") : QStringLiteral("<");
+  const QString lo = placeholder + QStringLiteral("lo"), hi = placeholder + QStringLiteral("hi");
+  QString condition = QStringLiteral("%1 %2 %3").arg(expr, ge, lo);
+  statement.values.append({lo, folded});
+  const QString successor = prefixSuccessor(dialect, folded);
+  if (!successor.isNull()) {
+    condition = QStringLiteral("(%1 AND %2 %3 %4)").arg(condition, expr, lt, hi);
+    statement.values.append({hi, successor});
+  }
+  return condition;
+}
+
+QString ContainsCondition(const db::Dialect& dialect, const QString& column, const QString& placeholder,
+                          const QString& text, GoodsStatement& statement) {
+  // SQLite's LIKE ignores the case of Latin letters; PostgreSQL's compares lower-cased.
+  const QString expr = dialect.isPostgres() ? QStringLiteral("lower(%1)").arg(db::Dialect::quote(column))
+                                            : db::Dialect::quote(column);
+  statement.values.append({placeholder, QLatin1Char('%') +
+                                            db::Dialect::escapeLike(dialect.isPostgres() ? text.toLower() : text) +
+                                            QLatin1Char('%')});
+  return QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(expr, placeholder);
+}
+
 GoodsStatement CombinedSearch(const db::Dialect& dialect, const GoodsFilter& f) {
   GoodsStatement s;
   QStringList where;
   int n = 0;
   auto prefix = [&](const char* column, const QString& text) {
     if (text.isEmpty()) return;
-    const QString ph = QStringLiteral(":p%1").arg(++n);
-    where << PrefixCondition(dialect, QLatin1String(column), ph);
-    s.values.append({ph, PrefixPattern(dialect, text)});
+    where << PrefixCondition(dialect, QLatin1String(column), QStringLiteral(":p%1").arg(++n), text, s);
   };
   // The order of the conditions follows the upper panel of the goods screen.
   prefix("FORM", f.form);
@@ -105,9 +156,9 @@ GoodsStatement FieldSearch(const db::Dialect& dialect, GoodsField field, const Q
       return number("SALE1", true);
     }
     case GoodsField::Cod2:
-      s.sql = QStringLiteral("SELECT * FROM \"D\" WHERE ") + PrefixCondition(dialect, QStringLiteral("COD2"), QStringLiteral(":v")) +
+      s.sql = QStringLiteral("SELECT * FROM \"D\" WHERE ") +
+              PrefixCondition(dialect, QStringLiteral("COD2"), QStringLiteral(":v"), text, s) +
               QStringLiteral(" ORDER BY \"COD1\"");
-      s.values.append({QStringLiteral(":v"), PrefixPattern(dialect, text)});
       return s;
     case GoodsField::Cod5:
     case GoodsField::Cod6:
@@ -124,12 +175,11 @@ GoodsStatement FieldSearch(const db::Dialect& dialect, GoodsField field, const Q
 
 GoodsStatement OneItemSearch(const db::Dialect& dialect, qint64 cod1, const QString& usable) {
   GoodsStatement s;
+  s.values.append({QStringLiteral(":c"), cod1});
   s.sql = QStringLiteral("SELECT * FROM \"D\" WHERE \"COD1\" = :c AND ") +
-          PrefixCondition(dialect, QStringLiteral("USABLE"), QStringLiteral(":u")) +
+          PrefixCondition(dialect, QStringLiteral("USABLE"), QStringLiteral(":u"), usable, s) +
           (dialect.isPostgres() ? QStringLiteral(" ORDER BY \"GROHKA\", lower(\"NAME1\"), \"COD1\"")
                                 : QStringLiteral(" ORDER BY \"GROHKA\", \"NAME1\" COLLATE NOCASE, \"COD1\""));
-  s.values.append({QStringLiteral(":c"), cod1});
-  s.values.append({QStringLiteral(":u"), PrefixPattern(dialect, usable)});
   return s;
 }
 
@@ -179,8 +229,7 @@ GoodsStatement ProducerSearch(const db::Dialect& dialect, const QString& prefix)
   GoodsStatement s;
   s.sql = QStringLiteral("SELECT * FROM \"CPRODUD\"");
   if (!prefix.isEmpty()) {
-    s.sql += QStringLiteral(" WHERE ") + PrefixCondition(dialect, QStringLiteral("NUME"), QStringLiteral(":p"));
-    s.values.append({QStringLiteral(":p"), PrefixPattern(dialect, prefix)});
+    s.sql += QStringLiteral(" WHERE ") + PrefixCondition(dialect, QStringLiteral("NUME"), QStringLiteral(":p"), prefix, s);
   }
   s.sql += QStringLiteral(" ORDER BY \"NUME\"");
   return s;

@@ -85,9 +85,17 @@ int FindBarcodeSlot(db::Connection& conn, const QString& code, const QString& us
 // Producer companies whose name starts with the text, ordered by name.
 GoodsStatement ProducerSearch(const db::Dialect& dialect, const QString& prefix);
 
-// The SQL condition "column starts with the bound text" in this dialect (case-insensitive,
-// literal % and _), with the value to bind under name.
-QString PrefixCondition(const db::Dialect& dialect, const QString& column, const QString& placeholder);
-QString PrefixPattern(const db::Dialect& dialect, const QString& text);
+// The SQL condition "column starts with text" in this dialect (Latin letters in either
+// case, % and _ plain characters); its bound values go into statement under placeholder
+// followed by "lo" and "hi".  It is written as a range on the expression the prefix
+// indexes hold, so that the database finds any prefix, whatever its script, through the
+// index: on SQLite the column under NOCASE, on PostgreSQL lower(column) compared byte by
+// byte, as its text_pattern_ops index orders it.  An empty text matches every non-null
+// value.
+QString PrefixCondition(const db::Dialect& dialect, const QString& column, const QString& placeholder,
+                        const QString& text, GoodsStatement& statement);
+// "column holds text anywhere", in the same letter case rule; no index serves it.
+QString ContainsCondition(const db::Dialect& dialect, const QString& column, const QString& placeholder,
+                          const QString& text, GoodsStatement& statement);
 
 }  // namespace goods

@@ -18,12 +18,12 @@ std::optional<Location> LocationFromColumn(const QString& column) {
 
 Location StoreLocation(int store) {
   if (store < 1 || store > 3) throw std::out_of_range("store number");
-  return Location(int(Location::Store1) + store - 1);
+  return Location(int(Location::kStore1) + store - 1);
 }
 
 Location SubPharmacyLocation(int sub) {
   if (sub < 1 || sub > 7) throw std::out_of_range("sub-pharmacy number");
-  return Location(int(Location::Sub1) + sub - 1);
+  return Location(int(Location::kSub1) + sub - 1);
 }
 
 Quantity StockLevels::value(const QString& column) const {
@@ -37,10 +37,10 @@ Quantity StockLevels::value(const QString& column) const {
 }
 
 void StockLevels::recomputeTotals() {
-  supsto = at(Location::Store1) + at(Location::Store2) + at(Location::Store3);
+  supsto = at(Location::kStore1) + at(Location::kStore2) + at(Location::kStore3);
   drtota = Quantity();
-  for (int i = int(Location::Sub1); i <= int(Location::Sub7); ++i) drtota += location[size_t(i)];
-  stodru = supsto + at(Location::Pharmacy);
+  for (int i = int(Location::kSub1); i <= int(Location::kSub7); ++i) drtota += location[size_t(i)];
+  stodru = supsto + at(Location::kPharmacy);
   supply = stodru + drtota;
 }
 
@@ -98,14 +98,14 @@ StockLevels readLevels(db::Connection& conn, qint64 cod1, bool lock) {
   const QStringList& cols = StockColumns();
   for (int i = 0; i < cols.size(); ++i) {
     const QVariant v = q.value(i);
-    const std::optional<Quantity> qty = Quantity::fromVariant(v);
+    const common::Parsed<Quantity> qty = Quantity::FromVariant(v);
     if (!qty) throw BadStockFigure(cod1, cols[i], v.toString());
     if (i < kLocationCount) s.location[size_t(i)] = *qty;
   }
-  s.supsto = *Quantity::fromVariant(q.value(kLocationCount + 0));
-  s.drtota = *Quantity::fromVariant(q.value(kLocationCount + 1));
-  s.stodru = *Quantity::fromVariant(q.value(kLocationCount + 2));
-  s.supply = *Quantity::fromVariant(q.value(kLocationCount + 3));
+  s.supsto = *Quantity::FromVariant(q.value(kLocationCount + 0));
+  s.drtota = *Quantity::FromVariant(q.value(kLocationCount + 1));
+  s.stodru = *Quantity::FromVariant(q.value(kLocationCount + 2));
+  s.supply = *Quantity::FromVariant(q.value(kLocationCount + 3));
   return s;
 }
 
@@ -159,7 +159,9 @@ std::optional<Quantity> ParseCount(const QString& text) {
   if (t.isEmpty()) return std::nullopt;
   for (QChar c : t)
     if (!(c.isDigit() && c.unicode() < 128) && c != '.' && c != '-') return std::nullopt;
-  return Quantity::parse(t);
+  const common::Parsed<Quantity> q = Quantity::ParseStored(t);
+  if (!q) return std::nullopt;
+  return *q;
 }
 
 }  // namespace goods

@@ -20,10 +20,13 @@ class Connection;
 // decimal arithmetic, recomputes the totals and writes the row in one statement.
 namespace goods {
 
+// Counts of goods and stock figures are one type.
+using common::Quantity;
+
 enum class Location {
-  Store1, Store2, Store3,  // "STO1".."STO3"
-  Pharmacy,                // "SUPDRU", the main pharmacy
-  Sub1, Sub2, Sub3, Sub4, Sub5, Sub6, Sub7,  // "DR1".."DR7"
+  kStore1, kStore2, kStore3,  // "STO1".."STO3"
+  kPharmacy,                  // "SUPDRU", the main pharmacy
+  kSub1, kSub2, kSub3, kSub4, kSub5, kSub6, kSub7,  // "DR1".."DR7"
 };
 inline constexpr int kLocationCount = 11;
 
@@ -55,13 +58,13 @@ struct StockLevels {
 // One change of one location: add delta (negative takes out), or set the location to
 // an absolute figure (a hand correction or a stock-taking result).
 struct StockMove {
-  Location location = Location::Pharmacy;
+  Location location = Location::kPharmacy;
   Quantity amount;
   bool absolute = false;
 
-  static StockMove add(Location l, Quantity delta) { return {l, delta, false}; }
-  static StockMove take(Location l, Quantity count) { return {l, -count, false}; }
-  static StockMove set(Location l, Quantity value) { return {l, value, true}; }
+  static StockMove Add(Location l, Quantity delta) { return {l, delta, false}; }
+  static StockMove Take(Location l, Quantity count) { return {l, -count, false}; }
+  static StockMove Set(Location l, Quantity value) { return {l, value, true}; }
 };
 
 // The stock of a goods row just before and just after a move, for the document line's

@@ -38,7 +38,7 @@ class GoodsDb : public testsupport::DatabaseTest {
 
 }  // namespace goodstest
 
-namespace goods {
+namespace common {
 // Readable quantities in test failures.
 inline void PrintTo(const Quantity& q, std::ostream* os) { *os << q.toString().toStdString(); }
-}  // namespace goods
+}  // namespace common

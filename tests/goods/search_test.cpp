@@ -173,6 +173,71 @@ TEST_P(SearchTest, NewRowsAreFoundByTheCombinedSearch) {
   EXPECT_EQ(names(goods::AllGoods()), QStringList({"PLAIN"}));
 }
 
+// The prefix searches find exactly the rows a LIKE on the column finds (Latin letters in
+// either case, typed wildcards as text), in the same order, whatever the script: ties
+// on the name keep the code order, and texts at the edges of the letter ranges ("@"
+// before the capitals, "z", the last Persian letters) find no neighbours.
+TEST_P(SearchTest, PrefixesFindWhatALikeFinds) {
+  const char* const rows[][2] = {
+      {"AMOXICILLIN", "آموکسي سيلين"}, {"amoxil", "آموکسي"},      {"AMOXICILLIN", "آملوديپين"},
+      {"Amlodipine", "آ"},             {"A@B", "ا"},               {"A[B", "اب"},
+      {"A`C", "آب"},                   {"AZ", "ي"},                {"Az", "يک"},
+      {"A{", "ک"},                     {"ZINC 50% CREAM", "50% روي"}, {"ZINC 500", "500 روي"},
+      {"A_B", "الف_ب"},                {"AXB", "الفب"},            {"O'NEIL", "ﺁ"},
+      {"C:\\PATH", "\\ب"},             {"\xF0\x9F\x98\x80X", "\xF0\x9F\x98\x80"},
+  };
+  int strength = 0;
+  for (const auto& r : rows) {
+    // A strength of its own: a name may repeat (a tie on the order) without being the
+    // same goods item twice.
+    const qint64 cod1 = addGoods(QString::fromUtf8(r[0]), QStringLiteral("TAB"), QStringLiteral("%1MG").arg(++strength));
+    set(cod1, "NAME2", QString::fromUtf8(r[0]));
+    set(cod1, "NAME3", QString::fromUtf8(r[1]));
+  }
+  // The LIKE the searches were written with before, ordered as they order.
+  auto byLike = [&](const char* column, const QString& typed) {
+    const bool pg = dialect().isPostgres();
+    const QString col = QStringLiteral("\"%1\"").arg(QLatin1String(column));
+    db::Dataset ds(&conn());
+    ds.setSql(QStringLiteral("SELECT * FROM \"D\" WHERE %1 LIKE :p ESCAPE '\\'").arg(pg ? QStringLiteral("lower(%1)").arg(col) : col) +
+              (pg ? QStringLiteral(" ORDER BY lower(\"NAME1\"), \"COD1\"")
+                  : QStringLiteral(" ORDER BY \"NAME1\" COLLATE NOCASE, \"COD1\"")));
+    ds.bind(QStringLiteral(":p"), db::Dialect::escapeLike(pg ? typed.toLower() : typed) + QLatin1Char('%'));
+    ds.open();
+    QStringList out;
+    for (bool ok = ds.first(); ok; ok = ds.next()) out << ds.text("COD1");
+    return out;
+  };
+  auto bySearch = [&](const goods::GoodsStatement& st) {
+    db::Dataset ds(&conn());
+    st.applyTo(ds);
+    ds.open();
+    QStringList out;
+    for (bool ok = ds.first(); ok; ok = ds.next()) out << ds.text("COD1");
+    return out;
+  };
+  const char* const typed[] = {"a",  "A",  "am", "AMOX", "amoxicillin", "a@", "A[", "a`", "az", "A{", "z",
+                               "ZINC 50%", "A_", "%", "_", "\\", "C:\\", "O'", "q", "آ", "آم", "آموکسي", "ا",
+                               "اب", "ي", "ک", "الف_", "500", "50%", "ﺁ", "\xF0\x9F\x98\x80", "\\ب"};
+  int found = 0;
+  for (const char* t : typed) {
+    const QString text = QString::fromUtf8(t);
+    goods::GoodsFilter f;
+    f.name1 = text;
+    const QStringList expected1 = byLike("NAME1", text);
+    EXPECT_EQ(bySearch(goods::CombinedSearch(dialect(), f)), expected1) << t;
+    f = {};
+    f.name3 = text;
+    const QStringList expected3 = byLike("NAME3", text);
+    EXPECT_EQ(bySearch(goods::CombinedSearch(dialect(), f)), expected3) << t;
+    f = {};
+    f.name2 = text;
+    EXPECT_EQ(bySearch(goods::CombinedSearch(dialect(), f)), byLike("NAME2", text)) << t;
+    found += expected1.size() + expected3.size();
+  }
+  EXPECT_GT(found, 40);  // the table finds rows, not only empty lists
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SearchTest, testsupport::AllBackends(), testsupport::BackendName);
 
 // The searches use their indexes (a scan of the whole table would not keep the goods

@@ -10,21 +10,21 @@
 #include "tests/goods/goods_fixture.h"
 
 using goods::Location;
-using goods::Quantity;
+using common::Quantity;
 using goods::StockMove;
 
 namespace {
 
-Quantity Q(const char* text) { return *Quantity::parse(QString::fromUtf8(text)); }
+Quantity Q(const char* text) { return *Quantity::ParseStored(QString::fromUtf8(text)); }
 
 // The four equalities of the goods row, read back from the table itself.
 void ExpectTotalsHold(db::Connection& conn, qint64 cod1, const std::string& where) {
   const goods::StockLevels s = goods::ReadStock(conn, cod1);
-  EXPECT_EQ(s.supsto, s.at(Location::Store1) + s.at(Location::Store2) + s.at(Location::Store3)) << where;
+  EXPECT_EQ(s.supsto, s.at(Location::kStore1) + s.at(Location::kStore2) + s.at(Location::kStore3)) << where;
   Quantity subs;
   for (int i = 1; i <= 7; ++i) subs += s.at(goods::SubPharmacyLocation(i));
   EXPECT_EQ(s.drtota, subs) << where;
-  EXPECT_EQ(s.stodru, s.supsto + s.at(Location::Pharmacy)) << where;
+  EXPECT_EQ(s.stodru, s.supsto + s.at(Location::kPharmacy)) << where;
   EXPECT_EQ(s.supply, s.stodru + s.drtota) << where;
 }
 
@@ -38,18 +38,18 @@ TEST_P(StockTest, EachMoveKeepsTheTotals) {
     const char* expected;  // the location after the move
     const char* supply;    // SUPPLY after the move
   } steps[] = {
-      {StockMove::add(Location::Pharmacy, Q("10")), "SUPDRU", "10", "10"},
-      {StockMove::take(Location::Pharmacy, Q("2.5")), "SUPDRU", "7.5", "7.5"},
-      {StockMove::add(Location::Store2, Q("0.1")), "STO2", "0.1", "7.6"},
-      {StockMove::add(Location::Store2, Q("0.2")), "STO2", "0.3", "7.8"},
-      {StockMove::add(Location::Store1, Q("100")), "STO1", "100", "107.8"},
-      {StockMove::take(Location::Store3, Q("4")), "STO3", "-4", "103.8"},
-      {StockMove::add(Location::Sub1, Q("3")), "DR1", "3", "106.8"},
-      {StockMove::add(Location::Sub7, Q("1.25")), "DR7", "1.25", "108.05"},
-      {StockMove::take(Location::Sub3, Q("0.75")), "DR3", "-0.75", "107.3"},
-      {StockMove::take(Location::Pharmacy, Q("20")), "SUPDRU", "-12.5", "87.3"},
-      {StockMove::set(Location::Store1, Q("40")), "STO1", "40", "27.3"},
-      {StockMove::set(Location::Sub1, Q("0")), "DR1", "0", "24.3"},
+      {StockMove::Add(Location::kPharmacy, Q("10")), "SUPDRU", "10", "10"},
+      {StockMove::Take(Location::kPharmacy, Q("2.5")), "SUPDRU", "7.5", "7.5"},
+      {StockMove::Add(Location::kStore2, Q("0.1")), "STO2", "0.1", "7.6"},
+      {StockMove::Add(Location::kStore2, Q("0.2")), "STO2", "0.3", "7.8"},
+      {StockMove::Add(Location::kStore1, Q("100")), "STO1", "100", "107.8"},
+      {StockMove::Take(Location::kStore3, Q("4")), "STO3", "-4", "103.8"},
+      {StockMove::Add(Location::kSub1, Q("3")), "DR1", "3", "106.8"},
+      {StockMove::Add(Location::kSub7, Q("1.25")), "DR7", "1.25", "108.05"},
+      {StockMove::Take(Location::kSub3, Q("0.75")), "DR3", "-0.75", "107.3"},
+      {StockMove::Take(Location::kPharmacy, Q("20")), "SUPDRU", "-12.5", "87.3"},
+      {StockMove::Set(Location::kStore1, Q("40")), "STO1", "40", "27.3"},
+      {StockMove::Set(Location::kSub1, Q("0")), "DR1", "0", "24.3"},
   };
   int n = 0;
   for (const Step& s : steps) {
@@ -68,8 +68,8 @@ TEST_P(StockTest, EachMoveKeepsTheTotals) {
 
 TEST_P(StockTest, SnapshotCarriesBeforeAndAfter) {
   const qint64 cod1 = addGoods(QStringLiteral("IBUPROFEN"));
-  goods::ApplyStockMoves(conn(), cod1, {StockMove::add(Location::Pharmacy, Q("10")), StockMove::add(Location::Store1, Q("5"))});
-  const goods::StockSnapshot snap = goods::ApplyStockMove(conn(), cod1, StockMove::take(Location::Pharmacy, Q("2.5")));
+  goods::ApplyStockMoves(conn(), cod1, {StockMove::Add(Location::kPharmacy, Q("10")), StockMove::Add(Location::kStore1, Q("5"))});
+  const goods::StockSnapshot snap = goods::ApplyStockMove(conn(), cod1, StockMove::Take(Location::kPharmacy, Q("2.5")));
   const QVariantMap line = snap.lineValues(goods::SaleSnapshotColumns());
   EXPECT_EQ(line.value("SUPDRU").toString(), "10");
   EXPECT_EQ(line.value("1SUPDRU").toString(), "7.5");
@@ -84,7 +84,7 @@ TEST_P(StockTest, SnapshotCarriesBeforeAndAfter) {
 }
 
 TEST_P(StockTest, MissingRowChangesNothing) {
-  EXPECT_THROW(goods::ApplyStockMove(conn(), 999999, StockMove::add(Location::Pharmacy, Q("1"))), goods::GoodsNotFound);
+  EXPECT_THROW(goods::ApplyStockMove(conn(), 999999, StockMove::Add(Location::kPharmacy, Q("1"))), goods::GoodsNotFound);
   EXPECT_EQ(conn().transactionDepth(), 0);
 }
 
@@ -92,8 +92,8 @@ TEST_P(StockTest, RollbackOfTheCallersTransactionUndoesTheMove) {
   const qint64 cod1 = addGoods(QStringLiteral("CEFIXIME"));
   {
     db::Transaction tx(conn());
-    goods::ApplyStockMove(conn(), cod1, StockMove::add(Location::Pharmacy, Q("8")));
-    goods::ApplyStockMove(conn(), cod1, StockMove::add(Location::Store1, Q("2")));
+    goods::ApplyStockMove(conn(), cod1, StockMove::Add(Location::kPharmacy, Q("8")));
+    goods::ApplyStockMove(conn(), cod1, StockMove::Add(Location::kStore1, Q("2")));
     // not committed
   }
   EXPECT_EQ(goods::ReadStock(conn(), cod1).supply, Quantity());
@@ -124,7 +124,7 @@ TEST_P(StockTest, ConcurrentMovesFromTwoConnectionsLoseNothing) {
     for (int i = 0; i < kMovesEach; ++i) {
       try {
         db::Transaction tx(c);
-        goods::ApplyStockMove(c, cod1, StockMove::add(where, Q(amount)));
+        goods::ApplyStockMove(c, cod1, StockMove::Add(where, Q(amount)));
         // Widen the window between the read and the commit.
         QThread::usleep(200);
         tx.commit();
@@ -134,16 +134,16 @@ TEST_P(StockTest, ConcurrentMovesFromTwoConnectionsLoseNothing) {
       }
     }
   };
-  std::thread a(worker, Location::Pharmacy, "0.1");
-  std::thread b(worker, Location::Pharmacy, "-0.25");
-  std::thread c(worker, Location::Store1, "1");
+  std::thread a(worker, Location::kPharmacy, "0.1");
+  std::thread b(worker, Location::kPharmacy, "-0.25");
+  std::thread c(worker, Location::kStore1, "1");
   a.join();
   b.join();
   c.join();
   EXPECT_EQ(failures.load(), 0);
   const goods::StockLevels s = goods::ReadStock(conn(), cod1);
-  EXPECT_EQ(s.at(Location::Pharmacy), Q("-6"));  // 40 × 0.1 − 40 × 0.25
-  EXPECT_EQ(s.at(Location::Store1), Q("40"));
+  EXPECT_EQ(s.at(Location::kPharmacy), Q("-6"));  // 40 × 0.1 − 40 × 0.25
+  EXPECT_EQ(s.at(Location::kStore1), Q("40"));
   EXPECT_EQ(s.supply, Q("34"));
   ExpectTotalsHold(conn(), cod1, "after the concurrent moves");
 }

@@ -84,6 +84,23 @@ class GoodsScreenTest : public goodstest::GoodsDb {
     form->ComboBox2->setCurrentText(QStringLiteral("-"));
   }
 
+  // The goods screen as the active window, so that focus really moves.
+  void activate() {
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(form->isActiveWindow());
+  }
+  // Enter where the focus is, as the keyboard delivers it.
+  void enter() {
+    QWidget* w = QApplication::focusWidget();
+    ASSERT_NE(w, nullptr);
+    key(w, Qt::Key_Return);
+    QCoreApplication::processEvents();
+  }
+  QString focusName() {
+    QWidget* w = QApplication::focusWidget();
+    return w ? w->objectName() + QLatin1Char('/') + QLatin1String(w->metaObject()->className()) : QStringLiteral("none");
+  }
+
   TForm2* form = nullptr;
   QStringList reports;
 };
@@ -214,7 +231,7 @@ TEST_P(GoodsScreenTest, EditLogsSavedPricesOnly) {
 
 TEST_P(GoodsScreenTest, StockColumnsAreNeitherEditedNorTyped) {
   const qint64 cod1 = addGoods(QStringLiteral("FUROSEMIDE"));
-  goods::ApplyStockMove(conn(), cod1, goods::StockMove::add(goods::Location::Pharmacy, goods::Quantity::whole(3)));
+  goods::ApplyStockMove(conn(), cod1, goods::StockMove::Add(goods::Location::kPharmacy, common::Quantity::Whole(3)));
   type(form->Edit1, QStringLiteral("F"));
   form->pressKey(Qt::Key_F4);
   EXPECT_TRUE(form->Panel2->isVisible());
@@ -230,7 +247,7 @@ TEST_P(GoodsScreenTest, StockColumnsAreNeitherEditedNorTyped) {
 
 TEST_P(GoodsScreenTest, MarkModeKeepsMarksOutOfTheStock) {
   const qint64 cod1 = addGoods(QStringLiteral("WARFARIN"));
-  goods::ApplyStockMove(conn(), cod1, goods::StockMove::add(goods::Location::Sub1, goods::Quantity::whole(2)));
+  goods::ApplyStockMove(conn(), cod1, goods::StockMove::Add(goods::Location::kSub1, common::Quantity::Whole(2)));
   type(form->Edit1, QStringLiteral("W"));
   form->setMarkMode(true);
   emit form->DBGrid1->clicked(form->DBGrid1->model()->index(0, 0));
@@ -323,16 +340,53 @@ TEST_P(GoodsScreenTest, FieldRulesOfTheUpperPanel) {
   key(form->MaskEdit8, Qt::Key_Escape);
   EXPECT_EQ(form->DBGrid1->editTriggers(), QAbstractItemView::NoEditTriggers);
   // Enter moves along the panel's order.
+  activate();
   form->Edit6->setFocus();
   key(form->Edit6, Qt::Key_Return);
-  EXPECT_TRUE(form->Edit7->hasFocus() || QApplication::focusWidget() == nullptr);
+  EXPECT_TRUE(form->Edit7->hasFocus());
+}
+
+// Each Enter goes to the next field of the upper panel, as the dispenser walks it from
+// the first field; the expiry lists go on to the approved price, the ceiling to the
+// barcode field, and the two new-item fields beside the panel to their neighbours.
+TEST_P(GoodsScreenTest, EnterWalksTheUpperPanelInItsOrder) {
+  activate();
+  TForm2* f = form;
+  const QList<QWidget*> walk = {f->Edit6,     f->Edit7,     f->Edit3,     f->ComboBox7, f->Edit1,     f->Edit4,
+                                f->Edit5,     f->ComboBox1, f->ComboBox2, f->Edit9,     f->ComboBox3, f->Edit11,
+                                f->Edit12,    f->Edit13,    f->MaskEdit1, f->MaskEdit2, f->MaskEdit3, f->MaskEdit4,
+                                f->MaskEdit5, f->MaskEdit6, f->ComboBox4, f->ComboBox5, f->ComboBox6, f->MaskEdit7,
+                                f->MaskEdit8, f->Edit17};
+  f->Edit6->setFocus();
+  ASSERT_TRUE(f->Edit6->hasFocus());
+  for (int i = 1; i < walk.size(); ++i) {
+    enter();
+    EXPECT_TRUE(walk[i]->hasFocus()) << "after " << walk[i - 1]->objectName().toStdString() << " expected "
+                                     << walk[i]->objectName().toStdString() << ", focus is on "
+                                     << focusName().toStdString();
+    if (!walk[i]->hasFocus()) walk[i]->setFocus();  // report each step once
+  }
+  const struct {
+    QWidget* from;
+    QWidget* to;
+  } sides[] = {{f->ComboBox8, f->Edit1}, {f->Edit2, f->ComboBox7}};
+  for (const auto& s : sides) {
+    s.from->setFocus();
+    ASSERT_TRUE(s.from->hasFocus()) << s.from->objectName().toStdString();
+    enter();
+    EXPECT_TRUE(s.to->hasFocus()) << s.from->objectName().toStdString() << " → " << focusName().toStdString();
+  }
+  // Esc in an expiry list goes to the grid, as in the other fields.
+  f->ComboBox5->setFocus();
+  key(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_TRUE(f->DBGrid1->hasFocus()) << focusName().toStdString();
 }
 
 TEST_P(GoodsScreenTest, StockListOpensInTheReportViewer) {
   common::Session().userId = 3;
   common::Session().pharmacyName = QStringLiteral("داروخانه نمونه");
   const qint64 cod1 = addGoods(QStringLiteral("ZINC"));
-  goods::ApplyStockMove(conn(), cod1, goods::StockMove::add(goods::Location::Pharmacy, *goods::Quantity::parse("7.5")));
+  goods::ApplyStockMove(conn(), cod1, goods::StockMove::Add(goods::Location::kPharmacy, *common::Quantity::ParseStored(u"7.5")));
   type(form->Edit1, QStringLiteral("Z"));
   // The viewer's table chooses the layout from the request.
   form->Edit8->setText(QStringLiteral("T"));

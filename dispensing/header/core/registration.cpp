@@ -120,10 +120,10 @@ void MoveStock(db::Connection& conn, const std::vector<WorkLine>& lines, bool cu
       for (const QString& c : columns) snap.values << now.value(c).toString();
       for (int i = 0; i < columns.size(); ++i) snap.values << QStringLiteral("");
     } else {
-      const std::optional<goods::Quantity> count = goods::Quantity::fromVariant(l->count);
+      const common::Parsed<common::Quantity> count = common::Quantity::FromVariant(l->count);
       if (!count) throw db::DbError(QStringLiteral("Line %1: the count is not a number").arg(l->radef));
-      const goods::StockMove move = customerReturn ? goods::StockMove::add(goods::Location::Pharmacy, *count)
-                                                   : goods::StockMove::take(goods::Location::Pharmacy, *count);
+      const goods::StockMove move = customerReturn ? goods::StockMove::Add(goods::Location::kPharmacy, *count)
+                                                   : goods::StockMove::Take(goods::Location::kPharmacy, *count);
       const goods::StockSnapshot moved = goods::ApplyStockMoves(conn, cod1, {move});
       for (const QString& c : columns) snap.values << moved.before.value(c).toString();
       for (const QString& c : columns) snap.values << moved.after.value(c).toString();

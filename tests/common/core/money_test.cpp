@@ -133,19 +133,19 @@ TEST(Money, QuantityParsing) {
   const struct {
     const char* text;
     ParseError error;
-    qint64 hundredths;
+    qint64 units;  // ten-thousandths
     const char* shortest;
   } cases[] = {
-      {"2", ParseError::kNone, 200, "2"},
-      {"2.5", ParseError::kNone, 250, "2.5"},
-      {"0.25", ParseError::kNone, 25, "0.25"},
-      {"0.05", ParseError::kNone, 5, "0.05"},
-      {"2.10", ParseError::kNone, 210, "2.1"},
-      {"2.500", ParseError::kNone, 250, "2.5"},  // trailing zeros add no decimals
-      {" 3 ", ParseError::kNone, 300, "3"},
-      {"۲٫۵", ParseError::kNone, 250, "2.5"},  // Persian digits and decimal point
-      {"٣", ParseError::kNone, 300, "3"},
-      {"007", ParseError::kNone, 700, "7"},
+      {"2", ParseError::kNone, 20000, "2"},
+      {"2.5", ParseError::kNone, 25000, "2.5"},
+      {"0.25", ParseError::kNone, 2500, "0.25"},
+      {"0.05", ParseError::kNone, 500, "0.05"},
+      {"2.10", ParseError::kNone, 21000, "2.1"},
+      {"2.500", ParseError::kNone, 25000, "2.5"},  // trailing zeros add no decimals
+      {" 3 ", ParseError::kNone, 30000, "3"},
+      {"۲٫۵", ParseError::kNone, 25000, "2.5"},  // Persian digits and decimal point
+      {"٣", ParseError::kNone, 30000, "3"},
+      {"007", ParseError::kNone, 70000, "7"},
       {"2.555", ParseError::kTooManyDecimals, 0, ""},
       {"0.001", ParseError::kTooManyDecimals, 0, ""},
       {"-1", ParseError::kOutOfRange, 0, ""},
@@ -169,12 +169,61 @@ TEST(Money, QuantityParsing) {
       continue;
     }
     ASSERT_TRUE(parsed.ok()) << c.text;
-    EXPECT_EQ(parsed->hundredths(), c.hundredths) << c.text;
+    EXPECT_EQ(parsed->units(), c.units) << c.text;
     EXPECT_EQ(parsed->toString(), QString::fromUtf8(c.shortest)) << c.text;
   }
-  EXPECT_EQ(Quantity::FromHundredths(-150).toString(), QStringLiteral("-1.5"));
+  EXPECT_EQ(Quantity::FromUnits(-15000).toString(), QStringLiteral("-1.5"));
   EXPECT_EQ(Quantity::Whole(3), Q("3"));
   EXPECT_THROW(Quantity::Parse(u"x").value(), std::bad_optional_access);
+}
+
+// Stock figures as the database holds them: more decimals than a typed count, exponents
+// from older writers, negatives.
+TEST(Money, StoredQuantityTexts) {
+  const struct {
+    const char* in;
+    const char* out;
+    bool rounded;
+  } cases[] = {
+      {"0", "0", false},        {"", "0", false},          {"  12 ", "12", false},   {"12.5", "12.5", false},
+      {"-3", "-3", false},      {"-0.25", "-0.25", false}, {"7.50", "7.5", false},   {"+4", "4", false},
+      {".5", "0.5", false},     {"5.", "5", false},        {"1e-1", "0.1", false},   {"2.5E2", "250", false},
+      {"0.30000000000000004", "0.3", true},                {"-0", "0", false},       {"0.00005", "0.0001", true},
+      {"-0.00005", "-0.0001", true}, {"0.00004", "0", true}, {"007", "7", false},    {"0.001", "0.001", false},
+      {"1.23450", "1.2345", false},  {"1e-7", "0", true},
+  };
+  for (const auto& c : cases) {
+    bool rounded = !c.rounded;
+    const Parsed<Quantity> q = Quantity::ParseStored(QString::fromUtf8(c.in), &rounded);
+    ASSERT_TRUE(q.ok()) << c.in;
+    EXPECT_EQ(q->toString().toStdString(), c.out) << c.in;
+    EXPECT_EQ(rounded, c.rounded) << c.in;
+  }
+  for (const char* bad : {"abc", "1.2.3", "12a", "--1", "1e", ".", "-", "1 2", "1e999", "99999999999999999999"})
+    EXPECT_FALSE(Quantity::ParseStored(QString::fromUtf8(bad)).ok()) << bad;
+}
+
+TEST(Money, QuantitiesSumExactly) {
+  const Quantity a = *Quantity::ParseStored(u"0.1"), b = *Quantity::ParseStored(u"0.2");
+  EXPECT_EQ((a + b).toString(), "0.3");
+  EXPECT_EQ((*Quantity::ParseStored(u"10") - *Quantity::ParseStored(u"2.5")).toString(), "7.5");
+  Quantity sum;
+  for (int i = 0; i < 10; ++i) sum += *Quantity::ParseStored(u"0.1");
+  EXPECT_EQ(sum, Quantity::Whole(1));
+  // A count typed at the counter and a stock figure are the same kind of value.
+  EXPECT_EQ((*Quantity::ParseStored(u"10") - Q("2.5")).toString(), "7.5");
+  EXPECT_LT(*Quantity::ParseStored(u"2.0001"), Q("2.01"));
+  EXPECT_THROW(Quantity::FromUnits(Quantity::kMaxUnits) + Quantity::FromUnits(1), std::overflow_error);
+  EXPECT_THROW(-Quantity::FromUnits(Quantity::kMaxUnits) - Quantity::FromUnits(1), std::overflow_error);
+}
+
+TEST(Money, QuantitiesFromDatabaseValues) {
+  EXPECT_EQ(Quantity::FromVariant(QVariant())->toString(), "0");
+  EXPECT_EQ(Quantity::FromVariant(QVariant(qlonglong(-12)))->toString(), "-12");
+  EXPECT_EQ(Quantity::FromVariant(QVariant(0.1 + 0.2))->toString(), "0.3");
+  EXPECT_EQ(Quantity::FromVariant(QVariant(7.5))->toString(), "7.5");
+  EXPECT_EQ(Quantity::FromVariant(QVariant(QStringLiteral("3.25")))->toString(), "3.25");
+  EXPECT_FALSE(Quantity::FromVariant(QVariant(QStringLiteral("x"))).ok());
 }
 
 TEST(Money, RoundTo500) {
@@ -251,7 +300,7 @@ TEST(Money, SharesAddUpToTheTotal) {
 TEST(Money, OverflowThrowsInsteadOfWrapping) {
   EXPECT_THROW(MultiplyHalfEven(Q("2"), kMax), std::overflow_error);
   EXPECT_THROW(MultiplyHalfEven(Q("1.01"), kMax), std::overflow_error);
-  EXPECT_THROW(MultiplyHalfEven(Quantity::FromHundredths(kMax), kMax), std::overflow_error);
+  EXPECT_THROW(MultiplyHalfEven(Quantity::FromUnits(kMax), kMax), std::overflow_error);
   EXPECT_THROW(MultiplyHalfEven(F("2"), kMax / 2 + 1), std::overflow_error);
   EXPECT_THROW(AddRials(kMax, 1), std::overflow_error);
   EXPECT_THROW(SubtractRials(kMin, 1), std::overflow_error);

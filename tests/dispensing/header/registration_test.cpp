@@ -173,7 +173,7 @@ TEST_P(RegistrationTest, InsuredSaleWritesHeaderLinesStockAndNumberAndClearsTheW
     ASSERT_TRUE(l.next());
     EXPECT_EQ(l.value(0).toInt(), ++n);
     EXPECT_EQ(l.value(1).toLongLong(), e.cod1);
-    EXPECT_EQ(goods::Quantity::fromVariant(l.value(2))->toString(), e.count);
+    EXPECT_EQ(common::Quantity::FromVariant(l.value(2))->toString(), e.count);
     EXPECT_EQ(l.value(3).toString(), e.before);
     EXPECT_EQ(l.value(4).toString(), e.after);
     EXPECT_EQ(l.value(5).toString(), e.afterSupply);

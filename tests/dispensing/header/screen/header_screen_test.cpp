@@ -136,7 +136,7 @@ TEST_P(HeaderScreen, TheRoadOfOneInsuredPrescription) {
   EXPECT_EQ(rows("C22"), 2);
   EXPECT_EQ(conn().scalar("SELECT \"GHABEL\" FROM \"C2\"").toLongLong(), 29000);
   EXPECT_EQ(conn().scalar("SELECT \"NUMEBB\" FROM \"C2\"").toString(), QStringLiteral("رضايي"));
-  EXPECT_EQ(goods::ReadStock(conn(), drug).at(goods::Location::Pharmacy).toString(), "8");
+  EXPECT_EQ(goods::ReadStock(conn(), drug).at(goods::Location::kPharmacy).toString(), "8");
   EXPECT_EQ(form->Edit18->text(), "1");
   EXPECT_EQ(form->Edit263->text(), "29,000");
   // Ready for the next prescription.
