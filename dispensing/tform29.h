@@ -139,6 +139,7 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   QLineEdit *Edit66, *Edit70, *Edit72, *Edit74, *Edit217;  // mark, unit price, K1, K2, K3
   QLineEdit *Edit260, *Edit261, *Edit336;                  // approved unit price, condition, no list price
   QLineEdit *Edit309, *Edit335;        // override, scratch
+  QLineEdit *Edit250, *Edit266;        // the payable rounded to tens, the running amount
   QLineEdit *Edit29, *Edit30;                              // organisation and insured percentages
   QLineEdit *Edit27, *Edit46, *Edit57, *Edit10, *Edit366;  // approved total, shares, similar amount, non-insured
   QLineEdit *Edit339, *Edit314;                            // similar-drug line, MASRAF copy
@@ -313,6 +314,7 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void freeAndAdd();             // "آزاد"
   void coverageAnswered(bool insured);  // Form33
   void priceRefusalClosed();     // Form92
+  void coverageClosed();         // Form33 closed unanswered
   void duplicateClosed();        // Form34
   void countCeilingContinue();   // Form112 "ادامه"
   void countCeilingSplit();      // Form112 "مازاد غير بيمه اي حساب گردد"

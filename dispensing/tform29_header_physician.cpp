@@ -157,6 +157,8 @@ void TForm29::physicianLookup(const QString& councilNumber) {
 void TForm29::MaskEdit20Change() {
   const QString n = MaskEdit20->text();
   if (n.isEmpty()) {
+    // No number, no physician: the name, the specialty and the group go with it.
+    for (QLineEdit* e : {Edit43, Edit44, Edit45, Edit208}) e->clear();
     Button49->setEnabled(true);
     for (QWidget* w : {static_cast<QWidget*>(Edit209), static_cast<QWidget*>(Edit210),
                        static_cast<QWidget*>(DBEdit45), static_cast<QWidget*>(Button48)})

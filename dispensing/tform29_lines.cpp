@@ -609,6 +609,12 @@ void TForm29::markNonInsured() {
   }
 }
 
+void TForm29::coverageClosed() {
+  setEnabled(true);
+  if (line_) line_->dropMerge();
+  MaskEdit3->setFocus();
+}
+
 void TForm29::priceRefusalClosed() {
   setEnabled(true);
   // The line refused here is not added: a merge prepared for it (a template's) goes too.
@@ -837,6 +843,10 @@ void TForm29::finishLineChain() {
     checkRialCeiling();
   Edit376->setText(QStringLiteral("0"));
   Edit243->setText(QStringLiteral("0"));
+
+  // 6. The payable rounded to tens; 7. the running amount with the previous sale.
+  Edit250->setText(dispensing::PayableRoundedToTens(MaskEdit13->text()));
+  if (!Edit263->text().isEmpty()) Edit266->setText(dispensing::RunningAmount(Edit263->text(), MaskEdit13->text()));
 
   // 8. The lines grid on its last row.
   reopenLines();

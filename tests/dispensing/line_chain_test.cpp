@@ -127,3 +127,38 @@ TEST(LineChain, ACompanionFollowsEachPartWithItsOwnCount) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AfterALine, ThePayableRoundedToTens) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"1234", "1230"}, {"1235", "1230"}, {"1236", "1240"},    {"5", "0"},     {"6", "10"},
+      {"125", "120"},   {"126", "130"},   {"99999996", "100000000"}, {"0", "0"},
+      {"123456789", "123456789"},  // more than 8 digits: as it is
+      {"", ""},         {"-16", "-16"},   {"12a", "12a"}};
+  for (const auto& [payable, rounded] : cases)
+    EXPECT_EQ(dispensing::PayableRoundedToTens(QLatin1String(payable)), QLatin1String(rounded)) << payable;
+}
+
+TEST(AfterALine, TheRunningAmountAddsThePreviousSale) {
+  struct Case {
+    const char *previous, *payable, *running;
+  };
+  const Case cases[] = {
+      {"1,250,000", "48000", "1,298,000"},
+      {"500", "480", "480"},           // 3 characters: no separated amount, counts as 0
+      {"", "980", "980"},
+      {"5,000", "480", "5,480"},
+      {"12,345,678", "2", "12,345,680"},
+      {"1250000", "1000", "1,251,000"},  // 7 characters are read as an amount
+      {"", "1000", "1,000"},
+      {"1,0x0", "5", "5"},
+      {"99,999,999", "1", "100000000"},  // 9 digits: plain
+      {"100,000,000", "1", "1"},          // 11 characters count as 0
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(dispensing::RunningAmount(QLatin1String(c.previous), QLatin1String(c.payable)), QLatin1String(c.running))
+        << c.previous << " + " << c.payable;
+}
+
+}  // namespace

@@ -843,3 +843,21 @@ TEST_P(LineEntryScreen, ATemplateStoppedByThePriceLeavesNoMergeBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_P(LineEntryScreen, ADialogClosedByItsWindowButtonReturnsToTheScreen) {
+  const std::vector<std::pair<const char*, QWidget*>> dialogs = {
+      {"coverage question", Form33}, {"second line", Form34}, {"no price", Form92},
+      {"stock", Form113},            {"count ceiling", Form112}, {"rial ceiling", Form36}};
+  for (const auto& [name, dialog] : dialogs) {
+    form->setEnabled(false);
+    dialog->show();
+    dialog->close();
+    EXPECT_FALSE(dialog->isVisible()) << name;
+    EXPECT_TRUE(form->isEnabled()) << name;
+    EXPECT_TRUE(lines().empty()) << name;
+  }
+}
+
+}  // namespace
