@@ -177,9 +177,6 @@ TEST_F(ScreenFitAt1366, EveryWindowFitsAndShowsItsTexts) {
 }
 
 TEST_F(ScreenFitAt1366, TheDispensingScreenFitsAndShowsItsTexts) {
-  // The dispensing screen's layout for this screen size is not finished yet: enable this
-  // check by removing the next line once it is.
-  GTEST_SKIP() << "the dispensing screen's layout for 1366 x 768 is pending";
   QStringList all;
   for (QWidget* w : windows())
     if (belongsToDispensingScreen(w)) all << problems(w);
