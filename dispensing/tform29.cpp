@@ -135,6 +135,7 @@ void TForm29::buildSearchRow() {
   Edit242->hide();
   Button35 = button(Panel1, "Button35", QStringLiteral("F6"));
   Button84 = button(Panel1, "Button84", QStringLiteral("$"));
+  Button124 = button(Panel1, "Button124", QStringLiteral("-"));
   CheckBox5 = new QCheckBox(Panel1);
   CheckBox5->setObjectName(QStringLiteral("CheckBox5"));
   CheckBox5->setChecked(true);
@@ -348,6 +349,11 @@ void TForm29::wireKeys() {
   });
   ActionList1->bindAction(Qt::Key_F7, [this] { Action8Execute(); });
   ActionList1->bindAction(Qt::Key_F9, [this] { dispatchF9(); });
+  ActionList1->bindAction(Qt::Key_F8, [this] {
+    // The review panels' own F8 first; over the barcode strip, the sale mode switches.
+    if (clickOnShownPanel("Panel49", "Button59") || clickOnShownPanel("Panel8", "Button13")) return;
+    if (!Panel13->isHidden()) selectBarcodeMode(!unitSaleMode());
+  });
   ActionList1->bindAction(Qt::Key_F11, [this] { common::ClickButton(Button106); });
   ActionList1->bindAction(Qt::Key_F12, [this] { Action12Execute(); });
   ActionList1->bindAction(Qt::Key_Insert, [this] { Action13Execute(); });
@@ -355,6 +361,7 @@ void TForm29::wireKeys() {
   ActionList1->bindAction(int(Qt::ControlModifier) | int(Qt::Key_Z), [this] { Action14Execute(); });
   connect(Button2, &QPushButton::clicked, this, &TForm29::Button2Click);
   connect(Button35, &QPushButton::clicked, this, &TForm29::Button35Click);
+  connect(Button124, &QPushButton::clicked, this, &TForm29::Button124Click);
   connect(Button84, &QPushButton::clicked, this, &TForm29::Button84Click);
   connect(Edit11, &QLineEdit::textChanged, this, &TForm29::Edit11Change);
   connect(DBGrid9, &QAbstractItemView::doubleClicked, this, &TForm29::DBGrid9DblClick);
@@ -494,6 +501,12 @@ void TForm29::resetPrescription() {
   CheckBox19->setChecked(false);
   resetCountColour();
   setGridExpanded(false);
+}
+
+void TForm29::Button124Click() {
+  // The whole application goes down to the task bar: the main window and this screen.
+  if (QWidget* main = common::MainWindow()) main->showMinimized();
+  showMinimized();
 }
 
 void TForm29::Button2Click() {

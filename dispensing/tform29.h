@@ -188,6 +188,8 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   db::Dataset* ADOQuery54;
   common::DBGrid* DBGrid9;
   QPushButton* Button84;         // "$": shows or hides today's list
+  QPushButton* Button124;        // "-": minimises the application
+  void Button124Click();
   void Button84Click();
   void DBGrid9DblClick();
   void refreshTodayList();

@@ -140,6 +140,7 @@ void TForm29::wirePhysician() {
       return IsEnterKey(k);
     });
   connect(Edit210, &QLineEdit::textChanged, Edit44, &QLineEdit::setText);
+  connect(CheckBox7, &QCheckBox::clicked, this, [this] { MaskEdit19->setFocus(); });
   connect(CheckBox8, &QCheckBox::clicked, this, [this] { Edit47->setFocus(); });
   connect(CheckBox9, &QCheckBox::clicked, this, [this] { Edit47->setFocus(); });
 }

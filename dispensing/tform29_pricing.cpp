@@ -123,8 +123,11 @@ void TForm29::resetCountColour() { colour(MaskEdit3, kCountIdle); }
 bool TForm29::MaskEdit3Exit() {
   // A count that is no count prices nothing: the checks of the line say so, once, in
   // the screen's own words (reportBadCount).
-  if (!MaskEdit3->text().isEmpty() && !dispensing::ParseLineCount(MaskEdit3->text())) return true;
   dispensing::LineChain& chain = line();
+  if (!MaskEdit3->text().isEmpty() && !dispensing::ParseLineCount(MaskEdit3->text())) {
+    chain.setPriced(true);  // nothing priced; the addition says what is wrong with the count
+    return true;
+  }
   dispensing::LineGoods goods{chain.approvedPrice(DBEdit51->text()), DBEdit266->text(), DBEdit52->text(), DBEdit270->text()};
   dispensing::LineAmountFields f;
   f.count = MaskEdit3->text();

@@ -861,3 +861,54 @@ TEST_P(LineEntryScreen, ADialogClosedByItsWindowButtonReturnsToTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_P(LineEntryScreen, F8SwitchesTheBarcodeSaleModeOnlyOverTheBarcodeStrip) {
+  ASSERT_TRUE(form->unitSaleMode());
+  form->pressKey(Qt::Key_F8);  // the strip hidden: nothing
+  EXPECT_TRUE(form->unitSaleMode());
+  form->Button5Click();
+  ASSERT_FALSE(form->Panel13->isHidden());
+  const bool start = form->unitSaleMode();
+  form->pressKey(Qt::Key_F8);
+  EXPECT_EQ(form->unitSaleMode(), !start);
+  form->pressKey(Qt::Key_F8);
+  EXPECT_EQ(form->unitSaleMode(), start);
+}
+
+TEST_P(LineEntryScreen, TheMinimiseButtonTakesTheScreenDown) {
+  form->Button124->click();
+  EXPECT_TRUE(form->windowState() & Qt::WindowMinimized);
+  form->showNormal();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(LineEntryScreen, TheInsureButtonDoesNothingForItsSixSaleTypes) {
+  const QStringList refused = {QStringLiteral("خدمات درماني-كاركنان دولت-بيمارن خاص"),
+                               QStringLiteral("خدمات درماني-خويش فرما-بيماران خاص"),
+                               QStringLiteral("خدمات درماني-سايراقشار-بيماران خاص"),
+                               QStringLiteral("خدمات درماني-روستايي-بيماران خاص"), QStringLiteral("كميته امداد عادي"),
+                               QStringLiteral("كميته امداد خاص")};
+  for (const QString& type : refused) {
+    saleType(type);
+    pick("BRUFEN");
+    form->MaskEdit3->setText("1");
+    form->Button31->click();  // "بيمه"
+    EXPECT_TRUE(lines().empty()) << type.toStdString();
+    EXPECT_TRUE(form->isEnabled()) << type.toStdString();
+  }
+  // Another sale type: the line goes in.
+  saleType(st::kArmedForcesConscripts);
+  pick("BRUFEN");
+  form->MaskEdit3->setText("1");
+  form->Button31->click();
+  const std::vector<StoredLine> got = lines();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].cod1, brufen);
+}
+
+}  // namespace

@@ -485,3 +485,29 @@ TEST_P(HeaderScreen, F6DoesNothingWhileAnOverlayPanelIsShown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_P(HeaderScreen, AClickOnTheVisitDateBoxMovesToThePageNumber) {
+  chooseSaleType("3");
+  form->Edit9->setFocus();
+  form->CheckBox7->click();
+  EXPECT_TRUE(form->MaskEdit19->hasFocus());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(HeaderScreen, EnterOnAnEmptySerialGoesToThePageNumber) {
+  chooseSaleType("3");
+  ASSERT_TRUE(form->CheckBox2->isChecked());
+  form->MaskEdit18->setFocus();
+  ASSERT_TRUE(form->MaskEdit18->hasFocus());
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QApplication::sendEvent(form->MaskEdit18, &enter);
+  EXPECT_TRUE(form->MaskEdit19->hasFocus());
+  EXPECT_TRUE(form->MaskEdit19->text().isEmpty());
+}
+
+}  // namespace
