@@ -58,11 +58,11 @@ TForm33::TForm33(QWidget* parent) : QWidget(parent) {
   v->addLayout(h);
   common::ScaleFormToScreen(this);
   connect(BitBtn1, &QPushButton::clicked, this, [this] {
-    close();
+    hide();
     if (Form29) Form29->coverageAnswered(true);
   });
   connect(BitBtn2, &QPushButton::clicked, this, [this] {
-    close();
+    hide();
     if (Form29) Form29->coverageAnswered(false);
   });
 }
@@ -82,7 +82,7 @@ TForm34::TForm34(QWidget* parent) : QWidget(parent) {
   v->addWidget(BitBtn1);
   common::ScaleFormToScreen(this);
   connect(BitBtn1, &QPushButton::clicked, this, [this] {
-    close();
+    hide();
     if (Form29) Form29->duplicateClosed();
   });
 }
@@ -95,7 +95,7 @@ TForm92::TForm92(QWidget* parent) : QWidget(parent) {
   v->addWidget(BitBtn1);
   common::ScaleFormToScreen(this);
   connect(BitBtn1, &QPushButton::clicked, this, [this] {
-    close();
+    hide();
     if (Form29) Form29->priceRefusalClosed();
   });
 }
@@ -114,7 +114,7 @@ TForm113::TForm113(QWidget* parent) : QWidget(parent) {
   connect(Button1, &QPushButton::clicked, this, [this] {
     Edit1->clear();
     if (Form29) Form29->setEnabled(true);
-    close();
+    hide();
   });
 }
 
@@ -137,11 +137,11 @@ TForm112::TForm112(QWidget* parent) : QWidget(parent) {
   g->addWidget(Button2, 4, 2);
   common::ScaleFormToScreen(this);
   connect(Button1, &QPushButton::clicked, this, [this] {
-    close();
+    hide();
     if (Form29) Form29->countCeilingContinue();
   });
   connect(Button2, &QPushButton::clicked, this, [this] {
-    close();
+    hide();
     if (Form29) Form29->countCeilingSplit();
   });
 }
@@ -186,21 +186,55 @@ TForm36::TForm36(QWidget* parent) : QWidget(parent) {
   g->addLayout(h, 6, 0, 1, 2);
   common::ScaleFormToScreen(this);
   connect(BitBtn1, &QPushButton::clicked, this, [this] {
-    close();
+    hide();
     if (Form29) Form29->rialCeilingContinue();
   });
   connect(Button1, &QPushButton::clicked, this, [this] {
-    close();
+    hide();
     if (Form29) Form29->rialCeilingCancel();
   });
   connect(Button2, &QPushButton::clicked, this, [this] {
-    close();
+    hide();
     if (Form29) Form29->rialCeilingSplit();
   });
 }
 
 void TForm36::closeEvent(QCloseEvent* e) {
+  if (isVisible()) Button1->click();  // "انصراف"
+  QWidget::closeEvent(e);
+}
+
+void TForm36::hideEvent(QHideEvent* e) {
   for (QLineEdit* f : {MaskEdit1, MaskEdit2, MaskEdit3, MaskEdit4, MaskEdit5, MaskEdit6}) f->clear();
+  QWidget::hideEvent(e);
+}
+
+void TForm33::closeEvent(QCloseEvent* e) {
+  // No answer: the line is not added and the count waits for another try.
+  if (isVisible()) {
+    hide();
+    if (Form29) Form29->coverageClosed();
+  }
+  QWidget::closeEvent(e);
+}
+
+void TForm34::closeEvent(QCloseEvent* e) {
+  if (isVisible()) BitBtn1->click();
+  QWidget::closeEvent(e);
+}
+
+void TForm92::closeEvent(QCloseEvent* e) {
+  if (isVisible()) BitBtn1->click();
+  QWidget::closeEvent(e);
+}
+
+void TForm113::closeEvent(QCloseEvent* e) {
+  if (isVisible()) Button1->click();
+  QWidget::closeEvent(e);
+}
+
+void TForm112::closeEvent(QCloseEvent* e) {
+  if (isVisible()) Button1->click();  // "ادامه": the count stays, nothing is added
   QWidget::closeEvent(e);
 }
 

@@ -6,7 +6,7 @@
 
 // The small windows of the line entry.  Each is created once and shown without waiting
 // while the dispensing screen is disabled; its buttons enable the screen again and act
-// on it.
+// on it.  Closed with the window's own close button, each does what its cancel does.
 
 // The coverage question: count the line as insured or as free.
 class TForm33 : public QWidget {
@@ -17,6 +17,8 @@ class TForm33 : public QWidget {
   QLabel* Label1;        // the condition asked about
   QPushButton* BitBtn1;  // "بيمه اي حساب گردد"
   QPushButton* BitBtn2;  // "آزادحساب گردد" (focused)
+ protected:
+  void closeEvent(QCloseEvent* e) override;  // as its cancel
 };
 
 // A second line of the same goods item.
@@ -25,6 +27,8 @@ class TForm34 : public QWidget {
  public:
   explicit TForm34(QWidget* parent = nullptr);
   QPushButton* BitBtn1;  // "ادامه"
+ protected:
+  void closeEvent(QCloseEvent* e) override;  // as its cancel
 };
 
 // No approved price: the line cannot be added.
@@ -33,6 +37,8 @@ class TForm92 : public QWidget {
  public:
   explicit TForm92(QWidget* parent = nullptr);
   QPushButton* BitBtn1;  // "بازگشت"
+ protected:
+  void closeEvent(QCloseEvent* e) override;  // as its cancel
 };
 
 // The count is more than the main pharmacy's stock.
@@ -42,6 +48,8 @@ class TForm113 : public QWidget {
   explicit TForm113(QWidget* parent = nullptr);
   QLineEdit* Edit1;      // the goods item's trade name
   QPushButton* Button1;  // "ادامه"
+ protected:
+  void closeEvent(QCloseEvent* e) override;  // as its cancel
 };
 
 // The count is above the goods item's prescribing ceiling.
@@ -54,6 +62,8 @@ class TForm112 : public QWidget {
   QLineEdit* Edit3;      // the trade name
   QPushButton* Button1;  // "ادامه"
   QPushButton* Button2;  // "مازاد غير بيمه اي حساب گردد"
+ protected:
+  void closeEvent(QCloseEvent* e) override;  // as its cancel
 };
 
 // The prescription's insurance total is above the physician's rial ceiling.
@@ -72,7 +82,8 @@ class TForm36 : public QWidget {
   QPushButton* Button2;  // "مازاد غير بيمه اي ثبت گردد"
 
  protected:
-  void closeEvent(QCloseEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;  // as "انصراف"
+  void hideEvent(QHideEvent* e) override;
 };
 
 extern TForm33* Form33;

@@ -135,6 +135,7 @@ void TForm29::buildSearchRow() {
   Edit242->hide();
   Button35 = button(Panel1, "Button35", QStringLiteral("F6"));
   Button84 = button(Panel1, "Button84", QStringLiteral("$"));
+  Button124 = button(Panel1, "Button124", QStringLiteral("-"));
   CheckBox5 = new QCheckBox(Panel1);
   CheckBox5->setObjectName(QStringLiteral("CheckBox5"));
   CheckBox5->setChecked(true);
@@ -240,7 +241,7 @@ void TForm29::buildHiddenFields() {
   };
   const W work[] = {{&Edit66, "Edit66"},   {&Edit70, "Edit70"},   {&Edit72, "Edit72"},   {&Edit74, "Edit74"},
                     {&Edit217, "Edit217"}, {&Edit260, "Edit260"}, {&Edit261, "Edit261"}, {&Edit336, "Edit336"},
-                    {&Edit309, "Edit309"}, {&Edit334, "Edit334"}, {&Edit335, "Edit335"}, {&Edit207, "Edit207"},
+                    {&Edit309, "Edit309"}, {&Edit335, "Edit335"}, {&Edit250, "Edit250"}, {&Edit266, "Edit266"},
                     {&Edit29, "Edit29"},   {&Edit30, "Edit30"},   {&Edit27, "Edit27"},   {&Edit46, "Edit46"},
                     {&Edit57, "Edit57"},   {&Edit10, "Edit10"},   {&Edit366, "Edit366"}, {&Edit339, "Edit339"},
                     {&Edit314, "Edit314"}};
@@ -340,11 +341,19 @@ void TForm29::wireKeys() {
   ActionList1->bindAction(Qt::Key_F1, [this] { dispatchF1(); });
   ActionList1->bindAction(Qt::Key_F3, [this] { dispatchF3(); });
   ActionList1->bindAction(Qt::Key_F6, [this] {
+    // Nothing while the chart, the reports, the fees or the archive panel is shown.
+    for (const char* name : {"Panel15", "Panel16", "Panel24", "Panel36"})
+      if (shownNamed(name)) return;
     Edit2->setFocus();
     Button35Click();
   });
   ActionList1->bindAction(Qt::Key_F7, [this] { Action8Execute(); });
   ActionList1->bindAction(Qt::Key_F9, [this] { dispatchF9(); });
+  ActionList1->bindAction(Qt::Key_F8, [this] {
+    // The review panels' own F8 first; over the barcode strip, the sale mode switches.
+    if (clickOnShownPanel("Panel49", "Button59") || clickOnShownPanel("Panel8", "Button13")) return;
+    if (!Panel13->isHidden()) selectBarcodeMode(!unitSaleMode());
+  });
   ActionList1->bindAction(Qt::Key_F11, [this] { common::ClickButton(Button106); });
   ActionList1->bindAction(Qt::Key_F12, [this] { Action12Execute(); });
   ActionList1->bindAction(Qt::Key_Insert, [this] { Action13Execute(); });
@@ -352,6 +361,7 @@ void TForm29::wireKeys() {
   ActionList1->bindAction(int(Qt::ControlModifier) | int(Qt::Key_Z), [this] { Action14Execute(); });
   connect(Button2, &QPushButton::clicked, this, &TForm29::Button2Click);
   connect(Button35, &QPushButton::clicked, this, &TForm29::Button35Click);
+  connect(Button124, &QPushButton::clicked, this, &TForm29::Button124Click);
   connect(Button84, &QPushButton::clicked, this, &TForm29::Button84Click);
   connect(Edit11, &QLineEdit::textChanged, this, &TForm29::Edit11Change);
   connect(DBGrid9, &QAbstractItemView::doubleClicked, this, &TForm29::DBGrid9DblClick);
@@ -493,9 +503,38 @@ void TForm29::resetPrescription() {
   setGridExpanded(false);
 }
 
+void TForm29::Button124Click() {
+  // The whole application goes down to the task bar: the main window and this screen.
+  if (QWidget* main = common::MainWindow()) main->showMinimized();
+  showMinimized();
+}
+
 void TForm29::Button2Click() {
-  // Leaves the screen and discards the prescription being entered.
+  // Leaves the screen and discards the prescription being entered: nothing of it (the
+  // correction mode, the booklet, the physician, the totals) reaches the next one.
   resetPrescription();
+  dropLine();
+  const char* const emptied[] = {"Edit9",     "Edit17",    "Edit20",    "Edit43",    "Edit44",    "Edit45",
+                                 "Edit47",    "Edit54",    "Edit68",    "Edit171",   "Edit217",   "Edit218",
+                                 "Edit241",   "Edit325",   "DBEdit9",   "DBEdit10",  "DBEdit20",  "DBEdit30",
+                                 "MaskEdit1", "MaskEdit2", "MaskEdit6", "MaskEdit7", "MaskEdit12", "MaskEdit13",
+                                 "MaskEdit18", "MaskEdit19", "MaskEdit20", "MaskEdit21", "MaskEdit25", "MaskEdit26",
+                                 "MaskEdit27", "MaskEdit28"};
+  for (const char* name : emptied)
+    if (auto* e = findChild<QLineEdit*>(QLatin1String(name))) e->clear();
+  CheckBox19->setChecked(false);
+  for (const char* name : {"DBEdit42", "DBEdit43", "DBEdit45", "Edit210", "DBEdit47", "Edit22", "Edit16", "Edit25",
+                           "Button12", "Button14", "Panel33"})
+    if (auto* w = findChild<QWidget*>(QLatin1String(name))) w->hide();
+  if (auto* b = findChild<QWidget*>(QStringLiteral("Button9"))) {
+    b->show();
+    b->setEnabled(true);
+  }
+  Button26->setEnabled(true);
+  Button30->setEnabled(false);
+  Panel2->setFocusPolicy(Qt::TabFocus);
+  Edit29->setText(QStringLiteral("0"));
+  Edit30->setText(QStringLiteral("0"));
   DBGrid9->hide();
   Timer1->stop();
   if (QWidget* main = common::MainWindow()) main->show();

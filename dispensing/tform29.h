@@ -17,6 +17,7 @@
 #include "dispensing/core/coverage_rules.h"
 #include "dispensing/core/dispensing_search.h"
 #include "dispensing/core/line_amounts.h"
+#include "dispensing/core/line_chain.h"
 #include "dispensing/core/line_checks.h"
 #include "dispensing/core/line_followups.h"
 #include "dispensing/core/line_store.h"
@@ -137,7 +138,8 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   QFrame* Panel72;
   QLineEdit *Edit66, *Edit70, *Edit72, *Edit74, *Edit217;  // mark, unit price, K1, K2, K3
   QLineEdit *Edit260, *Edit261, *Edit336;                  // approved unit price, condition, no list price
-  QLineEdit *Edit309, *Edit334, *Edit335, *Edit207;        // override, approved price typed, scratch
+  QLineEdit *Edit309, *Edit335;        // override, scratch
+  QLineEdit *Edit250, *Edit266;        // the payable rounded to tens, the running amount
   QLineEdit *Edit29, *Edit30;                              // organisation and insured percentages
   QLineEdit *Edit27, *Edit46, *Edit57, *Edit10, *Edit366;  // approved total, shares, similar amount, non-insured
   QLineEdit *Edit339, *Edit314;                            // similar-drug line, MASRAF copy
@@ -186,6 +188,8 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   db::Dataset* ADOQuery54;
   common::DBGrid* DBGrid9;
   QPushButton* Button84;         // "$": shows or hides today's list
+  QPushButton* Button124;        // "-": minimises the application
+  void Button124Click();
   void Button84Click();
   void DBGrid9DblClick();
   void refreshTodayList();
@@ -223,13 +227,11 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
 
   // ---- Coverage rules and line amounts (tform29_pricing.cpp).
   void MaskEdit3Enter();
-  void MaskEdit3Exit();
+  bool MaskEdit3Exit();
   void resetCountColour();       // the count field's colour between lines
   // The one message of a count that is no count; "ادامه" returns to the field (the
   // count field when none is named).
   void reportBadCount(QWidget* back = nullptr);
-  void Button73Click();          // "آزاد"
-  void Button31Click();          // "بيمه"
   void Button131Click();         // coverage display
   void DataSource1DataChange();  // the current goods row changed
 
@@ -288,22 +290,21 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   QLineEdit *Edit282, *Edit283, *Edit284;
   QPushButton *Button100, *Button101;
 
-  // The state of the add button's clicks (nested clicks add the surplus and companions).
+  // What the add button's last write left for the rial-ceiling dialog, and the modes of
+  // the line entry.  Everything of the line being entered is in line_ (dispensing::LineChain).
   struct LineEntryState {
     qint64 lastRid = 0;            // the line just written (appended or rewritten)
     QString lastCod1, lastCount;   // its goods code and count
     QString lastUnitPrice;         // its approved unit price
-    std::optional<qint64> replaces;  // a merge: the line the next addition replaces
-    qint64 replacesCod1 = 0;       // ... for a line of this goods item only
     dispensing::AddLineStatus lastStatus = dispensing::AddLineStatus::Incomplete;
-    int depth = 0;                 // nesting of the add button's clicks
-    bool surplusClick = false;     // the click adds a split's non-insured rest
-    QString companionCode, companionCount;  // set by the outermost line of a chain
-    dispensing::CompanionChain chain;
     bool templateRunning = false;
     qint64 ceilingRid = 0;         // the line the rial-ceiling dialog is about
     bool unitSale = true;          // barcode mode: each scan adds a line of 1
   } lineState;
+  // The line being entered: made by its first step, dropped once it is added or abandoned.
+  std::optional<dispensing::LineChain> line_;
+  dispensing::LineChain& line();
+  void dropLine();
 
   void wireLineEntry();
   void Button4Click();           // "ثبت ": adds (or rewrites) the line
@@ -315,6 +316,7 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void freeAndAdd();             // "آزاد"
   void coverageAnswered(bool insured);  // Form33
   void priceRefusalClosed();     // Form92
+  void coverageClosed();         // Form33 closed unanswered
   void duplicateClosed();        // Form34
   void countCeilingContinue();   // Form112 "ادامه"
   void countCeilingSplit();      // Form112 "مازاد غير بيمه اي حساب گردد"
@@ -357,8 +359,9 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   dispensing::LineCheckInput checkInput() const;
   void carryOut(const dispensing::CheckOutcome& outcome);
   void enterCount();             // the count field entered: the coverage rules run once
-  void leaveCount();             // the count field left: the line is priced once
+  bool leaveCount();             // the count field left: the line is priced once (false: it failed)
   void followUps();
+  void addCompanion(const dispensing::CompanionStep& companion);
   void finishLineChain();
   void checkRialCeiling();
   bool deletionModeOn() const;

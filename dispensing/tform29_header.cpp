@@ -281,7 +281,7 @@ bool TForm29::Edit214KeyPress(int key) {
 }
 
 void TForm29::Edit214Exit() {
-  Button73Click();  // a pending count becomes a non-insured line (nothing after a reset)
+  freeAndAdd();  // a pending count becomes a non-insured line (nothing after a reset)
   Button72Click();
 }
 
@@ -437,7 +437,10 @@ void TForm29::MaskEdit18KeyPress() {
     else if (CheckBox5->isChecked()) Edit2->setFocus();
     else Edit5->setFocus();
   } else if (serial.isEmpty()) {
-    MaskEdit18->setFocus();
+    // No booklet serial: the page number is next (the electronic prescription's panel
+    // keeps it where it is).
+    if (shownNamed("Panel73")) MaskEdit18->setFocus();
+    else MaskEdit19->setFocus();
     return;
   }
   const QString page = PageNumberFromSerial(serial);

@@ -140,6 +140,7 @@ void TForm29::wirePhysician() {
       return IsEnterKey(k);
     });
   connect(Edit210, &QLineEdit::textChanged, Edit44, &QLineEdit::setText);
+  connect(CheckBox7, &QCheckBox::clicked, this, [this] { MaskEdit19->setFocus(); });
   connect(CheckBox8, &QCheckBox::clicked, this, [this] { Edit47->setFocus(); });
   connect(CheckBox9, &QCheckBox::clicked, this, [this] { Edit47->setFocus(); });
 }
@@ -157,6 +158,8 @@ void TForm29::physicianLookup(const QString& councilNumber) {
 void TForm29::MaskEdit20Change() {
   const QString n = MaskEdit20->text();
   if (n.isEmpty()) {
+    // No number, no physician: the name, the specialty and the group go with it.
+    for (QLineEdit* e : {Edit43, Edit44, Edit45, Edit208}) e->clear();
     Button49->setEnabled(true);
     for (QWidget* w : {static_cast<QWidget*>(Edit209), static_cast<QWidget*>(Edit210),
                        static_cast<QWidget*>(DBEdit45), static_cast<QWidget*>(Button48)})

@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
+#include <utility>
 
 #include "common/core/session.h"
 #include "common/message_window.h"
@@ -388,6 +389,15 @@ bool TForm29::lineEntryEvent(QObject* w, QEvent* e) {
   return false;
 }
 
+// ---- The line being entered.
+
+dispensing::LineChain& TForm29::line() {
+  if (!line_) line_.emplace();
+  return *line_;
+}
+
+void TForm29::dropLine() { line_.reset(); }
+
 // ---- Small helpers.
 
 bool TForm29::shownNamed(const char* name) const {
@@ -411,11 +421,12 @@ void TForm29::enterCount() {
   if (had || !MaskEdit3->hasFocus()) MaskEdit3Enter();
 }
 
-void TForm29::leaveCount() {
+bool TForm29::leaveCount() {
   const bool had = MaskEdit3->hasFocus();
   Button4->setEnabled(true);
   if (had) Button4->setFocus();
-  if (!had || MaskEdit3->hasFocus()) MaskEdit3Exit();
+  if (!had || MaskEdit3->hasFocus()) return MaskEdit3Exit();
+  return !line().pricingFailed();
 }
 
 void TForm29::focusAfterLine() {
@@ -433,7 +444,7 @@ dispensing::LineDraft TForm29::lineDraft() const {
   d.form = DBEdit3->text();
   d.doz = DBEdit4->text();
   d.grohka = DBEdit50->text();
-  d.sale1 = DBEdit51->text();
+  d.sale1 = line_ ? line_->approvedPrice(DBEdit51->text()) : DBEdit51->text();
   d.shownApproved = DBEdit64->text();
   d.goodsCondition = DBEdit52->text();
   d.cod5 = DBEdit270->text();
@@ -483,7 +494,7 @@ dispensing::LineCheckInput TForm29::checkInput() const {
   in.condition = Edit261->text();
   in.noListPrice = Edit336->text();
   in.k3 = Edit217->text();
-  in.overrideMark = Edit207->text();
+  in.overrideMark = line_ ? line_->overrideMark() : QString();
   in.requestedCount = Edit218->text();
   in.count = MaskEdit3->text();
   in.editingRegistered = shownNamed("Button12");
@@ -499,7 +510,8 @@ void TForm29::countFieldEnter() {
   if (out.action != dispensing::CheckAction::BadCount && out.approvedPrice != DBEdit64->text()) {
     // The repaired approved price is the one the line is computed with.
     DBEdit64->setText(out.approvedPrice);
-    DBEdit51->setText(out.approvedPrice);
+    if (line_ && line_->hasTypedPrice()) line_->typeApprovedPrice(out.approvedPrice);
+    else DBEdit51->setText(out.approvedPrice);
   }
   setIfChanged(Edit261, out.condition);
   setIfChanged(Edit336, out.noListPrice);
@@ -537,12 +549,10 @@ void TForm29::carryOut(const dispensing::CheckOutcome& out) {
       insureAndAdd();
       return;
     case CheckAction::AddInsured:
-      leaveCount();
-      Button4Click();
+      if (leaveCount()) Button4Click();
       return;
     case CheckAction::Offer:
-      leaveCount();
-      if (CheckBox10->isChecked()) Button4Click();
+      if (leaveCount() && CheckBox10->isChecked()) Button4Click();
       return;
     case CheckAction::None:
       return;
@@ -553,13 +563,12 @@ void TForm29::insureAndAdd() {
   if (insureRefused(Edit47->text())) return;
   Edit309->setText(QStringLiteral("B"));
   DBEdit52->setText(dispensing::kInsured);
-  Edit207->setText(QStringLiteral("A"));
+  line().setOverride(QStringLiteral("A"));
   Edit66->setText(dispensing::kInsured);
   enterCount();
   if (!MaskEdit3->text().isEmpty() && dispensing::PriceTextNotBelowZero(DBEdit64->text())) {
-    leaveCount();
-    Button4Click();
-    Edit207->clear();
+    if (leaveCount()) Button4Click();
+    if (line_) line_->setOverride(QString());
     Edit309->clear();
   }
 }
@@ -567,15 +576,14 @@ void TForm29::insureAndAdd() {
 void TForm29::freeAndAdd() {
   if (MaskEdit3->text().isEmpty()) return;
   Edit309->setText(QStringLiteral("A"));
-  Edit207->setText(QStringLiteral("A"));
+  line().setOverride(QStringLiteral("A"));
   DBEdit52->setText(dispensing::kNonInsured);
   Edit66->setText(dispensing::kNonInsured);
   Edit335->setText(dispensing::kNonInsured);
   enterCount();
   if (dispensing::PriceTextNotBelowZero(DBEdit64->text())) {
-    leaveCount();
-    Button4Click();
-    Edit207->clear();
+    if (leaveCount()) Button4Click();
+    if (line_) line_->setOverride(QString());
     Edit309->clear();
     Edit24->clear();
   }
@@ -584,8 +592,7 @@ void TForm29::freeAndAdd() {
 void TForm29::coverageAnswered(bool insured) {
   setEnabled(true);
   if (insured) {
-    leaveCount();
-    Button4Click();
+    if (leaveCount()) Button4Click();
     return;
   }
   markNonInsured();
@@ -602,8 +609,16 @@ void TForm29::markNonInsured() {
   }
 }
 
+void TForm29::coverageClosed() {
+  setEnabled(true);
+  if (line_) line_->dropMerge();
+  MaskEdit3->setFocus();
+}
+
 void TForm29::priceRefusalClosed() {
   setEnabled(true);
+  // The line refused here is not added: a merge prepared for it (a template's) goes too.
+  if (line_) line_->dropMerge();
   MaskEdit3->setFocus();
 }
 
@@ -616,22 +631,26 @@ void TForm29::duplicateClosed() {
   reopenLines();
   ADOQuery24->last();
   focusAfterLine();
+  // The refused line is abandoned with everything its chain had.
+  if (!line_ || line_->depth() == 0) dropLine();
 }
 
 // ---- Adding the line.
 
 void TForm29::Button4Click() {
   LineEntryState& st = lineState;
-  if (st.depth == 0) {
-    st.chain.clear();
-    st.companionCode.clear();
-    st.companionCount.clear();
-  }
-  ++st.depth;
+  dispensing::LineChain& chain = line();
+  // Nothing is added after a pricing error: the line would go in with empty shares.
+  if (chain.pricingFailed()) return;
+  if (chain.depth() == 0) chain.items = {};
+  chain.enterClick();
+  // The outermost click drops the chain once the line is in (finishLineChain).
   struct Depth {
-    int& d;
-    ~Depth() { --d; }
-  } depth{st.depth};
+    std::optional<dispensing::LineChain>& line;
+    ~Depth() {
+      if (line) line->leaveClick();
+    }
+  } depth{line_};
 
   Panel68->hide();
   const dispensing::LineDraft draft = lineDraft();
@@ -641,9 +660,8 @@ void TForm29::Button4Click() {
   options.deletionMode = deletionModeOn();
   const bool editing = !Panel61->isHidden();
   // A pending merge belongs to a line of its own goods item only.
-  if (st.replaces && !editing && QString::number(st.replacesCod1) == draft.cod1.trimmed())
-    options.replaces = st.replaces;
-  st.replaces.reset();
+  const std::optional<qint64> merge = chain.takeMerge(draft.cod1);
+  if (!editing) options.replaces = merge;
 
   dispensing::AddLineResult r;
   const bool ok = common::Guarded(this, [&] {
@@ -715,93 +733,106 @@ void TForm29::Button4Click() {
   Button4->setEnabled(false);
   focusAfterLine();
   followUps();
-  if (st.depth == 1) finishLineChain();
+  if (line_ && line_->depth() == 1) finishLineChain();
 }
 
 void TForm29::followUps() {
-  LineEntryState& st = lineState;
+  dispensing::LineChain& chain = line();
   const bool row = ADOQuery1->isOpen() && ADOQuery1->recNo() >= 0;
   bool codeOk = false;
   const qint64 cod1 = DBEdit1->text().trimmed().toLongLong(&codeOk);
-  if (codeOk) st.chain.enter(cod1);
+  if (codeOk) chain.items.enter(cod1);
 
-  // 1. The companion named by the goods row follows the whole count of its item (the
-  // insured part and the surplus of a split together); "!" re-adding a line adds none.
-  if (Edit371->text() != QLatin1String("1") && !st.surplusClick) {
-    const std::optional<QString> whole =
-        Edit219->text().isEmpty() ? std::optional<QString>(MaskEdit3->text())
-                                  : dispensing::MergedCount(MaskEdit3->text(), Edit219->text());
-    const std::optional<common::Quantity> n = whole ? dispensing::ParseLineCount(*whole) : std::nullopt;
+  // 1. The companion named by the goods row follows this part of the line: the line, or
+  // each part of a split in turn (the insured part insured, the rest non-insured); "!"
+  // re-adding a line adds none.
+  std::optional<dispensing::CompanionStep> companion;
+  if (Edit371->text() != QLatin1String("1")) {
     Edit74->setText(DBEdit102->text());
-    Edit24->setText(n ? dispensing::CompanionCount(*n, DBEdit102->text()).toString() : QString());
-    Edit71->setText(row ? ADOQuery1->text(QStringLiteral("K")) : QString());
+    companion = dispensing::CompanionOf(row ? ADOQuery1->text(QStringLiteral("K")) : QString(), DBEdit102->text(),
+                                        MaskEdit3->text(), Edit366->text() == QLatin1String("1"));
+    Edit24->setText(companion ? companion->count.toString() : QString());
+  }
+  if (chain.surplus) {
+    // The rest of a split: its companion waits for the insured part's companion.
+    if (companion) companion->splitRest = true;
+    chain.restCompanion = companion;
+    resetLineFields();
+    return;
   }
 
-  // 2. The surplus of a split: a second line of the same item, non-insured.
+  // 2. The surplus of a split: a second line of the same item, non-insured, with its own
+  // companion; this part's companion follows once the surplus is in.
   if (!Edit219->text().isEmpty()) {
     MaskEdit3->setText(Edit219->text());
     Edit219->clear();
     enterCount();
     DBEdit52->setText(dispensing::kNonInsured);
     Edit66->setText(dispensing::kNonInsured);
-    leaveCount();
+    const bool priced = leaveCount();
     Edit217->setText(QStringLiteral("T"));
-    st.surplusClick = true;
-    Button4Click();
-    st.surplusClick = false;
-    return;
+    chain.surplus = true;
+    if (priced) Button4Click();
+    if (!line_) return;
+    line_->surplus = false;
+  } else {
+    // 3. The line fields are emptied for the next line (the companion is an item of its own).
+    resetLineFields();
   }
-
-  // 3. The line fields are emptied for the next line.
-  resetLineFields();
+  if (line_) line_->nextItem();
 
   // 4. The companion.
-  const QString companion = Edit71->text().trimmed();
-  const QString companionCount = Edit24->text();
-  const bool parentNonInsured = Edit366->text() == QLatin1String("1");
-  Edit71->clear();
   ADOQuery1->close();
   focusAfterLine();
-  bool companionOk = false;
-  const qint64 companionCode = companion.toLongLong(&companionOk);
-  if (!companion.isEmpty() && companionOk && !companionCount.isEmpty() && st.chain.enter(companionCode)) {
-    Edit1->clear();
-    Edit1->setText(companion);
-    if (!DBEdit2->text().isEmpty()) {
-      enterCount();
-      MaskEdit3->setText(companionCount);
-      if (parentNonInsured) Edit66->setText(dispensing::kNonInsured);
-      common::Guarded(this, [&] {
-        const std::optional<dispensing::StoredLine> existing =
-            dispensing::LastLineOfGoods(*conn_, lineOwner().userId, companionCode);
-        if (!existing) return;
-        dispensing::DbCoverageLookup lookup(*conn_);
-        const std::optional<dispensing::CoverageEntry> entry = lookup.coverage(companion, Edit47->text());
-        const QString listMark = entry ? entry->kharej : ADOQuery1->text(QStringLiteral("ARTICL"));
-        if (!dispensing::CompanionMerges(existing->articl, listMark, Edit66->text())) return;
-        if (const std::optional<QString> merged = dispensing::MergedCount(companionCount, existing->count)) {
-          MaskEdit3->setText(*merged);
-          st.replaces = existing->rid;
-          st.replacesCod1 = companionCode;
-          Edit243->setText(QString::number(Edit243->text().toInt() + 1));
-        }
-      });
-      if (parentNonInsured) Edit66->setText(dispensing::kNonInsured);
-      leaveCount();
-      Button4Click();
-      st.replaces.reset();
-      Edit66->clear();
-      Edit366->setText(QStringLiteral("0"));
-      Edit72->setText(DBEdit101->text());
-    }
+  const std::optional<dispensing::CompanionStep> rest = line_ ? std::exchange(line_->restCompanion, std::nullopt)
+                                                              : std::nullopt;
+  const dispensing::CompanionChain before = line_ ? line_->items : dispensing::CompanionChain();
+  if (companion && line_ && line_->items.enter(companion->cod1)) addCompanion(*companion);
+  // The rest's companion: the same goods item once more, the chain as it was before.
+  if (rest && line_) {
+    line_->items = before;
+    if (line_->items.enter(rest->cod1)) addCompanion(*rest);
   }
-  if (companion.isEmpty()) {
+  if (!companion) {
     Edit24->clear();
     Edit72->clear();
     Edit74->clear();
   }
-
   ADOQuery1->close();
+}
+
+void TForm29::addCompanion(const dispensing::CompanionStep& companion) {
+  const QString code = QString::number(companion.cod1);
+  Edit1->clear();
+  Edit1->setText(code);
+  if (DBEdit2->text().isEmpty()) return;
+  enterCount();
+  // The companion's own "$" doubles its count again.
+  MaskEdit3->setText(dispensing::CompanionOwnCount(companion, DBEdit102->text()).toString());
+  if (companion.nonInsured) Edit66->setText(dispensing::kNonInsured);
+  const bool ok = common::Guarded(this, [&] {
+    const std::optional<dispensing::StoredLine> existing =
+        dispensing::LastLineOfGoods(*conn_, lineOwner().userId, companion.cod1);
+    if (!existing) return;
+    dispensing::DbCoverageLookup lookup(*conn_);
+    const std::optional<dispensing::CoverageEntry> entry = lookup.coverage(code, Edit47->text());
+    const QString listMark = entry ? entry->kharej : ADOQuery1->text(QStringLiteral("ARTICL"));
+    if (!dispensing::CompanionMerges(existing->articl, listMark, Edit66->text())) return;
+    if (const std::optional<QString> merged = dispensing::MergedCount(MaskEdit3->text(), existing->count)) {
+      MaskEdit3->setText(*merged);
+      line().mergeInto(existing->rid, companion.cod1);
+      Edit243->setText(QString::number(Edit243->text().toInt() + 1));
+    }
+  });
+  if (!ok) return;
+  if (companion.nonInsured) Edit66->setText(dispensing::kNonInsured);
+  // A second line of the companion, like the split's rest it follows.
+  if (companion.splitRest) Edit217->setText(QStringLiteral("T"));
+  if (leaveCount()) Button4Click();
+  if (line_) line_->dropMerge();
+  Edit66->clear();
+  Edit366->setText(QStringLiteral("0"));
+  Edit72->setText(DBEdit101->text());
 }
 
 void TForm29::finishLineChain() {
@@ -813,12 +844,18 @@ void TForm29::finishLineChain() {
   Edit376->setText(QStringLiteral("0"));
   Edit243->setText(QStringLiteral("0"));
 
+  // 6. The payable rounded to tens; 7. the running amount with the previous sale.
+  Edit250->setText(dispensing::PayableRoundedToTens(MaskEdit13->text()));
+  if (!Edit263->text().isEmpty()) Edit266->setText(dispensing::RunningAmount(Edit263->text(), MaskEdit13->text()));
+
   // 8. The lines grid on its last row.
   reopenLines();
   ADOQuery24->last();
   setGridExpanded(false);
   Edit371->setText(QStringLiteral("0"));
   update();
+  // The line is in with its rest and companions: its chain ends here.
+  dropLine();
 }
 
 void TForm29::reportBadCount(QWidget* back) {
@@ -978,8 +1015,7 @@ void TForm29::rialCeilingSplit() {
   Edit1->setText(Form36->Edit1->text());
   enterCount();
   MaskEdit3->setText(Form36->Edit2->text());
-  st.replaces = rid;
-  st.replacesCod1 = Form36->Edit1->text().toLongLong();
+  line().mergeInto(rid, Form36->Edit1->text().toLongLong());
   if (split->allNonInsured()) {
     freeAndAdd();
   } else {
@@ -994,5 +1030,5 @@ void TForm29::rialCeilingSplit() {
     Button31->setVisible(true);
     Edit2->setFocus();
   }
-  st.replaces.reset();
+  if (line_) line_->dropMerge();
 }

@@ -153,11 +153,10 @@ void TForm29::Button145Click() {
   // transaction, so a refused addition (stock, duplicate, ceiling) leaves it as it was.
   MaskEdit3->setText(count);
   Button73->setFocus();
-  lineState.replaces = rid;
-  lineState.replacesCod1 = code.toLongLong();
+  line().mergeInto(rid, code.toLongLong());
   lineState.lastStatus = dispensing::AddLineStatus::Incomplete;
   freeAndAdd();
-  lineState.replaces.reset();
+  if (line_) line_->dropMerge();
   if (lineState.lastStatus != dispensing::AddLineStatus::Added) {
     reopenLines();
     recomputeTotals();
@@ -257,7 +256,7 @@ void TForm29::enterTemplate() {
   bool stopped = false;
   st.templateRunning = true;
   for (const dispensing::TemplateLine& line : lines) {
-    st.replaces.reset();
+    if (line_) line_->dropMerge();
     const QString code = QString::number(line.cod1);
     Edit1->setFocus();
     Edit1->clear();
@@ -282,10 +281,10 @@ void TForm29::enterTemplate() {
         return;
       }
       MaskEdit3->setText(*merged);
-      st.replaces = existing->rid;
-      st.replacesCod1 = line.cod1;
+      this->line().mergeInto(existing->rid, line.cod1);
     });
     if (badCount) {
+      if (line_) line_->dropMerge();
       reportBadCount();
       stopped = true;
       break;
@@ -297,13 +296,15 @@ void TForm29::enterTemplate() {
     const dispensing::CheckAction action = runShortChecks(dispensing::ShortEntry::Template);
     if (action == dispensing::CheckAction::AskCoverage || action == dispensing::CheckAction::RefusePrice ||
         action == dispensing::CheckAction::BadCount || !isEnabled()) {
+      // A line refused here goes in no more: its merge goes with it.
+      if (action == dispensing::CheckAction::BadCount && line_) line_->dropMerge();
       stopped = true;
       break;
     }
   }
   st.templateRunning = false;
   if (!stopped) {
-    st.replaces.reset();
+    if (line_) line_->dropMerge();
     ADOQuery69->close();
     ADOQuery68->close();
     Panel59->hide();

@@ -32,18 +32,21 @@ void TForm29::DBEdit64Change() {
 }
 
 void TForm29::DBEdit64Enter() {
-  Edit334->setText(QStringLiteral("1"));
   if (DBEdit64->text().isEmpty()) DBEdit64->setText(QStringLiteral("0"));
   ApprovedOnEntry = goods::ParsePrice(DBEdit64->text()).value_or(0);
 }
 
 void TForm29::DBEdit64Exit() {
   if (DBEdit1->text().isEmpty()) return;
-  // A price typed here holds for this line only; the goods row keeps its own.
-  common::Guarded(this, [this] {
+  // A price typed here holds for this line only (the line prices and stores it); the
+  // goods row keeps its own.  A field merely visited types nothing.
+  const std::optional<qint64> typed = goods::ParsePrice(DBEdit64->text());
+  if (!typed || *typed == ApprovedOnEntry) return;
+  const bool logged = common::Guarded(this, [this] {
     dispensing::LogTemporaryApprovedPrice(*conn_, currentCode(DBEdit1), DBEdit2->text(), ApprovedOnEntry,
                                           DBEdit64->text());
   });
+  if (logged) line().typeApprovedPrice(DBEdit64->text());
 }
 
 void TForm29::Button70Click() {

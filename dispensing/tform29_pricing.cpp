@@ -34,8 +34,6 @@ void TForm29::wirePricing() {
                      static_cast<QObject*>(Edit238), static_cast<QObject*>(Edit242), static_cast<QObject*>(DBEdit64),
                      static_cast<QObject*>(DBEdit266)})
     o->installEventFilter(this);
-  connect(Button73, &QPushButton::clicked, this, &TForm29::Button73Click);
-  connect(Button31, &QPushButton::clicked, this, &TForm29::Button31Click);
   connect(Button131, &QPushButton::clicked, this, &TForm29::Button131Click);
   connect(Button132, &QPushButton::clicked, Panel68, &QWidget::hide);
   connect(ADOQuery1, &db::Dataset::currentChanged, this, &TForm29::DataSource1DataChange);
@@ -76,7 +74,7 @@ void TForm29::MaskEdit3Enter() {
   f.condition = Edit261->text();
   f.noListPrice = Edit336->text();
   f.lineOverride = Edit309->text();
-  f.approvedTyped = Edit334->text();
+  f.approvedTyped = line().typedMark();
   f.operatorPercent = Edit322->text();
   f.orgPercent = Edit29->text();
   f.insuredPercent = Edit30->text();
@@ -122,11 +120,15 @@ void TForm29::MaskEdit3Enter() {
 
 void TForm29::resetCountColour() { colour(MaskEdit3, kCountIdle); }
 
-void TForm29::MaskEdit3Exit() {
+bool TForm29::MaskEdit3Exit() {
   // A count that is no count prices nothing: the checks of the line say so, once, in
   // the screen's own words (reportBadCount).
-  if (!MaskEdit3->text().isEmpty() && !dispensing::ParseLineCount(MaskEdit3->text())) return;
-  dispensing::LineGoods goods{DBEdit51->text(), DBEdit266->text(), DBEdit52->text(), DBEdit270->text()};
+  dispensing::LineChain& chain = line();
+  if (!MaskEdit3->text().isEmpty() && !dispensing::ParseLineCount(MaskEdit3->text())) {
+    chain.setPriced(true);  // nothing priced; the addition says what is wrong with the count
+    return true;
+  }
+  dispensing::LineGoods goods{chain.approvedPrice(DBEdit51->text()), DBEdit266->text(), DBEdit52->text(), DBEdit270->text()};
   dispensing::LineAmountFields f;
   f.count = MaskEdit3->text();
   f.mark = Edit66->text();
@@ -134,7 +136,7 @@ void TForm29::MaskEdit3Exit() {
   f.similarVisible = !ComboBox8->isHidden();
   f.unitPrice = Edit70->text();
   f.approvedPrice = Edit260->text();
-  f.approvedTyped = Edit334->text();
+  f.approvedTyped = chain.typedMark();
   f.operatorPercent = Edit322->text();
   f.similarMark = ComboBox8->currentText();
   f.display = {Edit348->text(), Label299->text(), Edit379->text(), Edit351->text(), Label303->text()};
@@ -146,8 +148,10 @@ void TForm29::MaskEdit3Exit() {
   f.similarAmount = Edit10->text();
 
   bool counted = false;
-  common::Guarded(this, [&] { counted = dispensing::ComputeLineAmounts(Edit47->text(), goods, f); });
-  setIfChanged(DBEdit51, goods.sale1);
+  const bool ok = common::Guarded(this, [&] { counted = dispensing::ComputeLineAmounts(Edit47->text(), goods, f); });
+  // A line whose pricing failed is not added (its shares would be empty).
+  chain.setPriced(ok);
+  if (!chain.hasTypedPrice()) setIfChanged(DBEdit51, goods.sale1);
   setIfChanged(Edit19, f.lineTotal);
   setIfChanged(Edit26, f.priceDifference);
   setIfChanged(Edit27, f.approvedTotal);
@@ -157,7 +161,7 @@ void TForm29::MaskEdit3Exit() {
   setIfChanged(Edit366, f.nonInsuredFlag);
   setIfChanged(Edit70, f.unitPrice);
   setIfChanged(Edit260, f.approvedPrice);
-  setIfChanged(Edit334, f.approvedTyped);
+  chain.setTypedMark(f.approvedTyped);
   setIfChanged(Edit322, f.operatorPercent);
   setIfChanged(Edit348, f.display.healthPrice);
   Label299->setText(f.display.healthPerUnit);
@@ -167,32 +171,14 @@ void TForm29::MaskEdit3Exit() {
   if (f.similarMark.isEmpty()) ComboBox8->setCurrentIndex(0);
   if (f.addEnabled) Button4->setEnabled(true);
   if (counted) colour(MaskEdit3, kCountPriced, kCountPricedFont);
-}
-
-void TForm29::Button73Click() {
-  // "آزاد": the line is forced non-insured and the rules run again.
-  if (MaskEdit3->text().isEmpty()) return;
-  Edit309->setText(QStringLiteral("A"));
-  Edit207->setText(QStringLiteral("A"));
-  DBEdit52->setText(dispensing::kNonInsured);
-  Edit66->setText(dispensing::kNonInsured);
-  Edit335->setText(dispensing::kNonInsured);
-  if (MaskEdit3->hasFocus()) MaskEdit3Enter();
-  else MaskEdit3->setFocus();
-}
-
-void TForm29::Button31Click() {
-  // "بيمه": the line is forced insured and the rules run again.
-  if (MaskEdit3->text().isEmpty()) return;
-  Edit309->setText(QStringLiteral("B"));
-  DBEdit52->setText(dispensing::kInsured);
-  Edit66->setText(dispensing::kInsured);
-  if (MaskEdit3->hasFocus()) MaskEdit3Enter();
-  else MaskEdit3->setFocus();
+  return ok;
 }
 
 void TForm29::DataSource1DataChange() {
   if (DBEdit2->text().isEmpty()) return;
+  // Another goods item picked by hand: what was typed or chosen for the item before is
+  // not this one's.  Inside a chain (rest of a split, companions) the chain moves on itself.
+  if (line_ && line_->depth() == 0 && !lineState.templateRunning) line_->nextItem();
   copyGoodsHints();
   Button131Click();
 }

@@ -33,7 +33,7 @@ common::MessageWindow* ShowAllNonInsured(QWidget* caller, std::function<void()> 
 }  // namespace
 
 void TForm29::Button3Click() {
-  if (!Button3->isVisible() && !Button3->isEnabled()) return;
+  if (!Button3->isVisible() || !Button3->isEnabled()) return;
   const common::SessionState& s = common::Session();
   RegistrationHeader h;
   h.operatorId = s.userId;
@@ -47,10 +47,9 @@ void TForm29::Button3Click() {
   h.familyName = Edit54->text();
   h.serialNumber = MaskEdit18->text();
   h.pageNumber = MaskEdit19->text();
-  if (!Panel33->isVisible()) {
-    h.visitDate = MaskEdit22->text();
-    h.validityDate = MaskEdit23->text();
-  }
+  // The dates are stored whenever their fields hold them, the booklet strip covered or not.
+  h.visitDate = MaskEdit22->text();
+  h.validityDate = MaskEdit23->text();
   h.councilPrefix = Edit241->text();
   h.councilNumber = MaskEdit20->text();
   h.physicianCode = MaskEdit21->text();
@@ -121,7 +120,6 @@ void TForm29::afterRegistration(qint64 number, common::Rials payable) {
   Button4->setEnabled(false);
   Button31->hide();
   Edit377->clear();
-  Edit48->clear();
   for (QWidget* w : {static_cast<QWidget*>(DBEdit45), static_cast<QWidget*>(Edit209), static_cast<QWidget*>(Edit210),
                      static_cast<QWidget*>(Button48), static_cast<QWidget*>(Edit201), static_cast<QWidget*>(Edit202)})
     w->hide();

@@ -1,5 +1,7 @@
 #include "dispensing/core/line_followups.h"
 
+#include <algorithm>
+
 #include "dispensing/core/line_checks.h"
 #include "dispensing/core/rule_values.h"
 
@@ -20,6 +22,38 @@ std::optional<QString> MergedCount(const QString& a, const QString& b) {
   const std::optional<common::Quantity> y = ParseLineCount(b);
   if (!x || !y) return std::nullopt;
   return (*x + *y).toString();
+}
+
+namespace {
+
+bool plainDigits(const QString& t) {
+  return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+}  // namespace
+
+QString PayableRoundedToTens(const QString& payable) {
+  const qsizetype l = payable.size();
+  if (l < 1 || l > 8 || !plainDigits(payable)) return payable;
+  const int d = payable.back().digitValue();
+  const QString before = payable.left(l - 1);
+  if (d > 5) return QString::number(before.isEmpty() ? 1 : before.toLongLong() + 1) + QLatin1Char('0');
+  return before + QLatin1Char('0');
+}
+
+QString RunningAmount(const QString& previousSale, const QString& payable) {
+  static const QList<qsizetype> separated = {5, 6, 7, 9, 10};
+  qint64 previous = 0;
+  if (separated.contains(previousSale.size())) {
+    QString digits = previousSale;
+    digits.remove(QLatin1Char(','));
+    if (plainDigits(digits)) previous = digits.toLongLong();
+  }
+  const qint64 sum = (plainDigits(payable) ? payable.toLongLong() : 0) + previous;
+  QString text = QString::number(sum);
+  if (text.size() >= 4 && text.size() <= 8)
+    for (qsizetype i = text.size() - 3; i > 0; i -= 3) text.insert(i, QLatin1Char(','));
+  return text;
 }
 
 }  // namespace dispensing

@@ -29,6 +29,16 @@ bool CompanionMerges(const QString& existingMark, const QString& coverageMark, c
 // decimal text; std::nullopt when either is no count.
 std::optional<QString> MergedCount(const QString& a, const QString& b);
 
+// The payable after a line, rounded to tens for the till: a last digit above 5 rounds up,
+// 5 and below round down ("1236" gives "1240", "1235" gives "1230", "6" gives "10");
+// amounts of more than 8 digits, and texts that are not plain digits, stay as they are.
+QString PayableRoundedToTens(const QString& payable);
+
+// The running amount: the payable added to the previous sale's amount as the screen shows
+// it ("1,250,000"; a text of another shape counts as 0), written with "," every three
+// digits when it has 4 to 8 digits and as plain digits otherwise.
+QString RunningAmount(const QString& previousSale, const QString& payable);
+
 // The goods items a chain of additions has already added (the line itself, its surplus,
 // its companion, the companion's companion ...): an item already in the chain is not
 // added again as a companion, so items that name each other end the chain.

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <tuple>
 
 #include "common/core/session.h"
 #include "common/message_window.h"
@@ -90,6 +91,21 @@ class LineEntryScreen : public dispensingtest::DispensingDb {
     if (!form->MaskEdit3->hasFocus()) form->MaskEdit3Enter();
     form->MaskEdit3->setText(n);
     if (form->isEnabled()) key(form->MaskEdit3, Qt::Key_Return);
+  }
+  // The count typed and Enter pressed on the goods item already current.
+  void countAndEnter(const QString& n) {
+    form->MaskEdit3->setFocus();
+    if (!form->MaskEdit3->hasFocus()) form->MaskEdit3Enter();
+    form->MaskEdit3->setText(n);
+    if (form->isEnabled()) key(form->MaskEdit3, Qt::Key_Return);
+  }
+  // An approved price typed on the line, for this line only.
+  void typeApproved(const QString& price) {
+    form->DBEdit64->setFocus();
+    const bool focused = form->DBEdit64->hasFocus();
+    if (!focused) form->DBEdit64Enter();
+    form->DBEdit64->setText(price);
+    if (!focused) form->DBEdit64Exit();
   }
   std::vector<StoredLine> lines(qint64 owner = 7) { return dispensing::OperatorLines(conn(), owner); }
   QString lineText(qint64 rid, const char* c) {
@@ -661,5 +677,238 @@ TEST_P(LineEntryScreen, TodaysListFollowsTheClockAndTheDateRollsOverAfterMidnigh
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LineEntryScreen, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
+
+namespace {
+
+TEST_P(LineEntryScreen, ATypedApprovedPricePricesAndStoresItsLineOnly) {
+  saleType(st::kSocialSecurityOrdinary);
+  pick("BRUFEN");
+  typeApproved("8000");
+  countAndEnter("1");
+  std::vector<StoredLine> got = lines();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].sale1, "8000");
+  EXPECT_EQ(got[0].orgShare, 5600);
+  EXPECT_EQ(got[0].insuredShare, 2400);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"APRIN2\"").toInt(), 1);
+  EXPECT_FALSE(form->line_.has_value());
+
+  // The next line is priced from its own goods row.
+  enter("UNITDRUG", "1");
+  got = lines();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[1].sale1, "50000");
+  EXPECT_EQ(got[1].orgShare + got[1].insuredShare, 50000);
+
+  // A price typed on an item the dispenser leaves for another stays with the first.
+  pick("BRUFEN");
+  typeApproved("7000");
+  enter("BIGDRUG", "1");
+  got = lines();
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[2].cod1, big);
+  EXPECT_EQ(got[2].sale1, "950000");
+
+  // A field merely visited, or a text that is no price, types nothing.
+  conn().exec("DELETE FROM \"C\"");
+  pick("BRUFEN");
+  typeApproved("10000");
+  EXPECT_FALSE(form->line_ && form->line_->hasTypedPrice());
+  typeApproved("80x");
+  EXPECT_FALSE(form->line_ && form->line_->hasTypedPrice());
+}
+
+TEST_P(LineEntryScreen, LeavingTheQuickCodeWithACountPendingAddsItNonInsuredAndNothingStays) {
+  pick("BRUFEN");
+  form->MaskEdit3->setFocus();
+  if (!form->MaskEdit3->hasFocus()) form->MaskEdit3Enter();
+  form->MaskEdit3->setText("2");
+  form->Edit214Exit();
+  std::vector<StoredLine> got = lines();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].count, "2");
+  EXPECT_EQ(got[0].articl, kNonInsured);
+  EXPECT_FALSE(form->line_.has_value());
+  // The choice was that line's: the next one is insured as its rules say.
+  enter("UNITDRUG", "1");
+  got = lines();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[1].articl, kInsured);
+  EXPECT_GT(got[1].orgShare, 0);
+  // Leaving it with no count pending adds nothing.
+  form->Edit214Exit();
+  EXPECT_EQ(lines().size(), 2u);
+}
+
+TEST_P(LineEntryScreen, APricingErrorAddsNothing) {
+  pick("BRUFEN");
+  form->MaskEdit3->setFocus();
+  if (!form->MaskEdit3->hasFocus()) form->MaskEdit3Enter();
+  form->MaskEdit3->setText("1");
+  form->Edit29->setText("x");  // a percentage that is no number
+  key(form->MaskEdit3, Qt::Key_Return);
+  EXPECT_TRUE(lines().empty());
+  // Nor by the add button itself.
+  form->Button4Click();
+  EXPECT_TRUE(lines().empty());
+  // Priced again once the percentage is sound, the line goes in with its shares.
+  form->Edit29->setText("90");
+  form->leaveCount();
+  form->Button4Click();
+  const std::vector<StoredLine> got = lines();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].orgShare, 9000);
+  EXPECT_EQ(got[0].insuredShare, 1000);
+}
+
+TEST_P(LineEntryScreen, ASplitLinesCompanionFollowsEachPart) {
+  saleType(st::kSocialSecurityOrdinary);
+  const qint64 syringe = addGoods("SYRINGE", "00095", {{"SALE1", 2000}, {"SALE", "2000"}, {"SUPDRU", 50}});
+  const qint64 kit = addGoods("KIT", "00097", {{"SALE1", 10000}, {"SALE", "10000"}, {"SUPDRU", 50}, {"MASRAF", 10},
+                                               {"K", QString::number(syringe)}});
+  enter("KIT", "12");
+  ASSERT_TRUE(Form112->isVisible());
+  Form112->Button2->click();
+  std::vector<std::tuple<qint64, QString, QString>> got;
+  for (const StoredLine& l : lines()) got.emplace_back(l.cod1, l.count, l.articl);
+  const std::vector<std::tuple<qint64, QString, QString>> expected = {
+      {kit, "10", kInsured}, {kit, "2", kNonInsured}, {syringe, "10", kInsured}, {syringe, "2", kNonInsured}};
+  EXPECT_EQ(got, expected);
+  EXPECT_TRUE(form->isEnabled());
+  EXPECT_FALSE(Form34->isVisible());
+  EXPECT_FALSE(form->line_.has_value());
+}
+
+TEST_P(LineEntryScreen, TheCompanionsOwnDollarDoublesItsCountAgain) {
+  struct Case {
+    const char* name;
+    const char* lineK2;
+    const char* companionK2;
+    const char* companionCount;
+  };
+  const Case cases[] = {
+      {"no mark", "", "", "2"},
+      {"the line's mark", "$", "", "4"},
+      {"the companion's own mark", "", "$", "4"},
+      {"both", "$", "$", "8"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    conn().exec("DELETE FROM \"C\"");
+    ++n;
+    const qint64 sub = addGoods(QStringLiteral("SUB%1").arg(n), QStringLiteral("0070%1").arg(n),
+                                {{"SALE1", 2000}, {"SALE", "2000"}, {"SUPDRU", 50}, {"K2", c.companionK2}});
+    addGoods(QStringLiteral("MAIN%1").arg(n), QStringLiteral("0080%1").arg(n),
+             {{"SALE1", 2000}, {"SALE", "2000"}, {"SUPDRU", 50}, {"K", QString::number(sub)}, {"K2", c.lineK2}});
+    enter(QStringLiteral("MAIN%1").arg(n), "2");
+    const std::vector<StoredLine> got = lines();
+    ASSERT_EQ(got.size(), 2u) << c.name;
+    EXPECT_EQ(got[1].cod1, sub) << c.name;
+    EXPECT_EQ(got[1].count, QLatin1String(c.companionCount)) << c.name;
+  }
+}
+
+TEST_P(LineEntryScreen, ATemplateStoppedByThePriceLeavesNoMergeBehind) {
+  const qint64 free = addGoods("NOPRICE", "00094", {{"SALE1", 0}, {"SALE", "0"}, {"SUPDRU", 50}});
+  pick("NOPRICE");
+  form->MaskEdit3->setFocus();
+  if (!form->MaskEdit3->hasFocus()) form->MaskEdit3Enter();
+  form->MaskEdit3->setText("1");
+  form->Button73->click();  // "آزاد"
+  ASSERT_EQ(lines().size(), 1u);
+  const qint64 existing = lines()[0].rid;
+  const qint64 t = dispensing::CreateTemplate(conn(), QStringLiteral("T"));
+  dispensing::AddTemplateLine(conn(), t, QString::number(free), "1");
+  form->Button99Click();
+  form->enterTemplate();
+  ASSERT_TRUE(Form92->isVisible());
+  Form92->BitBtn1->click();
+  EXPECT_TRUE(form->isEnabled());
+  EXPECT_FALSE(form->line_ && form->line_->mergePending());
+  form->Button102Click();
+
+  // The item entered by hand again is refused as a second line; the first stays as it was.
+  pick("NOPRICE");
+  form->MaskEdit3->setFocus();
+  if (!form->MaskEdit3->hasFocus()) form->MaskEdit3Enter();
+  form->MaskEdit3->setText("2");
+  form->Button73->click();
+  EXPECT_TRUE(Form34->isVisible());
+  const std::vector<StoredLine> got = lines();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].rid, existing);
+  EXPECT_EQ(got[0].count, "1");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(LineEntryScreen, ADialogClosedByItsWindowButtonReturnsToTheScreen) {
+  const std::vector<std::pair<const char*, QWidget*>> dialogs = {
+      {"coverage question", Form33}, {"second line", Form34}, {"no price", Form92},
+      {"stock", Form113},            {"count ceiling", Form112}, {"rial ceiling", Form36}};
+  for (const auto& [name, dialog] : dialogs) {
+    form->setEnabled(false);
+    dialog->show();
+    dialog->close();
+    EXPECT_FALSE(dialog->isVisible()) << name;
+    EXPECT_TRUE(form->isEnabled()) << name;
+    EXPECT_TRUE(lines().empty()) << name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(LineEntryScreen, F8SwitchesTheBarcodeSaleModeOnlyOverTheBarcodeStrip) {
+  ASSERT_TRUE(form->unitSaleMode());
+  form->pressKey(Qt::Key_F8);  // the strip hidden: nothing
+  EXPECT_TRUE(form->unitSaleMode());
+  form->Button5Click();
+  ASSERT_FALSE(form->Panel13->isHidden());
+  const bool start = form->unitSaleMode();
+  form->pressKey(Qt::Key_F8);
+  EXPECT_EQ(form->unitSaleMode(), !start);
+  form->pressKey(Qt::Key_F8);
+  EXPECT_EQ(form->unitSaleMode(), start);
+}
+
+TEST_P(LineEntryScreen, TheMinimiseButtonTakesTheScreenDown) {
+  form->Button124->click();
+  EXPECT_TRUE(form->windowState() & Qt::WindowMinimized);
+  form->showNormal();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(LineEntryScreen, TheInsureButtonDoesNothingForItsSixSaleTypes) {
+  const QStringList refused = {QStringLiteral("خدمات درماني-كاركنان دولت-بيمارن خاص"),
+                               QStringLiteral("خدمات درماني-خويش فرما-بيماران خاص"),
+                               QStringLiteral("خدمات درماني-سايراقشار-بيماران خاص"),
+                               QStringLiteral("خدمات درماني-روستايي-بيماران خاص"), QStringLiteral("كميته امداد عادي"),
+                               QStringLiteral("كميته امداد خاص")};
+  for (const QString& type : refused) {
+    saleType(type);
+    pick("BRUFEN");
+    form->MaskEdit3->setText("1");
+    form->Button31->click();  // "بيمه"
+    EXPECT_TRUE(lines().empty()) << type.toStdString();
+    EXPECT_TRUE(form->isEnabled()) << type.toStdString();
+  }
+  // Another sale type: the line goes in.
+  saleType(st::kArmedForcesConscripts);
+  pick("BRUFEN");
+  form->MaskEdit3->setText("1");
+  form->Button31->click();
+  const std::vector<StoredLine> got = lines();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].cod1, brufen);
+}
 
 }  // namespace

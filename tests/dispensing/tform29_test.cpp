@@ -165,20 +165,6 @@ TEST_P(DispensingScreen, CountFieldPricesTheLineExactly) {
   EXPECT_EQ(form->Edit46->text(), "4050");
 }
 
-TEST_P(DispensingScreen, OverrideButtonsRerunTheRules) {
-  pick("BRUFEN");
-  form->MaskEdit3->setText("1");
-  form->Button73Click();
-  EXPECT_EQ(form->Edit309->text(), "A");
-  form->MaskEdit3Enter();
-  EXPECT_EQ(form->Edit66->text(), kNonInsured);
-  EXPECT_EQ(form->Edit29->text(), "0");
-  form->Button31Click();
-  form->MaskEdit3Enter();
-  EXPECT_EQ(form->Edit66->text(), kInsured);
-  EXPECT_EQ(form->Edit29->text(), "90");
-}
-
 TEST_P(DispensingScreen, ApprovedPriceDialogStoresAndLogsOldBeforeNew) {
   pick("BRUFEN");
   form->Button70Click();

@@ -9,6 +9,7 @@
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "db/counters.h"
+#include "db/query.h"
 #include "db/tables.h"
 #include "dispensing/core/dispensing_schema.h"
 #include "dispensing/core/line_amounts.h"
@@ -394,5 +395,119 @@ TEST_P(HeaderScreen, ACountErrorIsOneMessageAndItsAnswerKeepsThePrescription) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, HeaderScreen, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
+
+namespace {
+
+TEST_P(HeaderScreen, TheBackKeyLeavesNothingOfTheAbandonedPrescription) {
+  chooseSaleType("3");
+  form->Edit9->setText(QStringLiteral("علي"));
+  form->Edit54->setText(QStringLiteral("رضايي"));
+  form->MaskEdit18->setText(QStringLiteral("0012345679"));
+  form->MaskEdit19->setText(QStringLiteral("3"));
+  form->Edit43->setText(QStringLiteral("دکتر قديمي"));
+  form->Edit45->setText(QStringLiteral("قلب"));
+  form->CheckBox19->setChecked(true);
+  addLine(60000, 42000, 18000);
+  ASSERT_FALSE(form->MaskEdit13->text().isEmpty());
+
+  EXPECT_TRUE(form->pressKey(Qt::Key_F9));
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(db::CountOperatorRows(conn(), "C", 7), 0);
+  EXPECT_FALSE(form->CheckBox19->isChecked());
+  for (QLineEdit* e : {form->MaskEdit18, form->MaskEdit19, form->Edit43, form->Edit45, form->Edit9, form->Edit54,
+                       form->MaskEdit13, form->MaskEdit12, form->Edit17})
+    EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
+
+  // A new sale, F1: the registered prescription is the new one only.
+  OpenDispensingScreen();
+  QApplication::setActiveWindow(form);
+  chooseSaleType("2");
+  form->Edit9->setText(QStringLiteral("حسن"));
+  addLine(20000, 0, 0, dispensing::kNonInsured);
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(' ').toStdString();
+  ASSERT_EQ(rows("C2"), 1);
+  db::Query q(conn(), "SELECT \"NUMBEM\", \"NUMEPZ\", \"NUMEBB\" FROM \"C2\"");
+  q.exec();
+  ASSERT_TRUE(q.next());
+  EXPECT_NE(q.value(0).toString(), QStringLiteral("0012345679"));  // the free sale's own "0"
+  EXPECT_TRUE(q.value(1).toString().isEmpty()) << q.value(1).toString().toStdString();
+  EXPECT_TRUE(q.value(2).toString().isEmpty()) << q.value(2).toString().toStdString();
+  EXPECT_EQ(rows("C22"), 1);
+}
+
+TEST_P(HeaderScreen, DatesAreStoredWheneverTheyAreGivenAndTheSerialLimitStays) {
+  chooseSaleType("2");
+  form->Edit48->setText("10");
+  form->MaskEdit22->setText(QStringLiteral("1405/09/21"));
+  form->MaskEdit23->setText(QStringLiteral("1405/10/21"));
+  addLine(20000, 0, 0, dispensing::kNonInsured);
+  // A disabled F1 button registers nothing.
+  form->Button3->setEnabled(false);
+  form->Button3Click();
+  EXPECT_EQ(rows("C2"), 0);
+  form->Button3->setEnabled(true);
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(' ').toStdString();
+  ASSERT_EQ(rows("C2"), 1);
+  db::Query q(conn(), "SELECT \"TARIW1\", \"TARIWW\", \"TARIA1\", \"TARIAT\" FROM \"C2\"");
+  q.exec();
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString(), QStringLiteral("1405/09/21"));
+  EXPECT_EQ(q.value(1).toString(), QStringLiteral("14050921"));
+  EXPECT_EQ(q.value(2).toString(), QStringLiteral("1405/10/21"));
+  EXPECT_EQ(q.value(3).toString(), QStringLiteral("14051021"));
+  EXPECT_EQ(form->Edit48->text(), "10");
+}
+
+TEST_P(HeaderScreen, EmptyingTheCouncilNumberTakesThePhysicianWithIt) {
+  chooseSaleType("3");
+  form->MaskEdit20->setText(QStringLiteral("123"));
+  form->Edit43->setText(QStringLiteral("دکتر"));
+  form->Edit44->setText(QStringLiteral("عمومي"));
+  form->Edit45->setText(QStringLiteral("قلب"));
+  form->MaskEdit20->clear();
+  for (QLineEdit* e : {form->Edit43, form->Edit44, form->Edit45})
+    EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
+}
+
+TEST_P(HeaderScreen, F6DoesNothingWhileAnOverlayPanelIsShown) {
+  chooseSaleType("3");
+  form->Edit2->setText(QStringLiteral("AMO"));
+  form->Panel24->show();
+  form->pressKey(Qt::Key_F6);
+  EXPECT_EQ(form->Edit2->text(), QStringLiteral("AMO"));
+  form->Panel24->hide();
+  form->pressKey(Qt::Key_F6);
+  EXPECT_TRUE(form->Edit2->text().isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(HeaderScreen, AClickOnTheVisitDateBoxMovesToThePageNumber) {
+  chooseSaleType("3");
+  form->Edit9->setFocus();
+  form->CheckBox7->click();
+  EXPECT_TRUE(form->MaskEdit19->hasFocus());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(HeaderScreen, EnterOnAnEmptySerialGoesToThePageNumber) {
+  chooseSaleType("3");
+  ASSERT_TRUE(form->CheckBox2->isChecked());
+  form->MaskEdit18->setFocus();
+  ASSERT_TRUE(form->MaskEdit18->hasFocus());
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QApplication::sendEvent(form->MaskEdit18, &enter);
+  EXPECT_TRUE(form->MaskEdit19->hasFocus());
+  EXPECT_TRUE(form->MaskEdit19->text().isEmpty());
+}
 
 }  // namespace
