@@ -308,9 +308,17 @@ void Dataset::planAfresh() {
     order_.append(key);
   }
 
+  // The order values of the last row read are bound again to find the rows after it, so
+  // they must come back exactly.  PostgreSQL hands decimals over as binary doubles, which
+  // can fall short of the stored value (a quotient, a long figure): read them as their
+  // text, which the comparison turns back into the value itself.  The key ends the order
+  // and is read as it is.
   QStringList extra;
-  for (int i = 0; i < order_.size(); ++i)
-    extra << order_[i].expr + QStringLiteral(" AS \"dataset_o%1\"").arg(i);
+  for (int i = 0; i < order_.size(); ++i) {
+    const bool asText = postgres && i + 1 < order_.size();
+    const QString value = asText ? QStringLiteral("CAST((") + order_[i].expr + QStringLiteral(") AS TEXT)") : order_[i].expr;
+    extra << value + QStringLiteral(" AS \"dataset_o%1\"").arg(i);
+  }
   body_ = body;
   pageSelect_ = QStringLiteral("SELECT \"dataset_p\".*, ") + extra.join(QStringLiteral(", ")) +
                 QStringLiteral(" FROM (") + body + QStringLiteral(") AS \"dataset_p\"");
