@@ -741,13 +741,19 @@ void Dataset::post() {
     // Only while the row is still there and the columns this edit changes still hold
     // what was read: otherwise another workstation's change would be overwritten
     // unseen.  The edit stays pending, so the user can cancel and look again.
-    const QString sameAs = conn_->dialect().isPostgres() ? QStringLiteral(" IS NOT DISTINCT FROM ?") : QStringLiteral(" IS ?");
+    const bool postgres = conn_->dialect().isPostgres();
+    const QString sameAs = postgres ? QStringLiteral(" IS NOT DISTINCT FROM ?") : QStringLiteral(" IS ?");
     QStringList sets, unchanged;
     QVariantList was;
     for (int i = 0; i < fields_.size(); ++i) {
       if (!dirty_.value(i)) continue;
-      unchanged << Dialect::quote(fields_[i]) + sameAs;
-      was << before_.value(i);
+      // PostgreSQL handed a decimal over as the nearest double: compare it as that double,
+      // or a long figure would never equal what was read and the edit could never be saved.
+      const QVariant& read = before_.value(i);
+      const bool asDouble = postgres && (read.typeId() == QMetaType::Double || read.typeId() == QMetaType::Float);
+      const QString column = Dialect::quote(fields_[i]);
+      unchanged << (asDouble ? QStringLiteral("CAST(%1 AS DOUBLE PRECISION)").arg(column) : column) + sameAs;
+      was << read;
     }
     for (const QString& c : cols) sets << Dialect::quote(c) + QStringLiteral(" = ?");
     const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ? AND %4")

@@ -417,7 +417,7 @@ class DecimalDatasetTest : public testsupport::DatabaseTest {
 };
 
 TEST_P(DecimalDatasetTest, PagesAndPostsOverDecimalFigures) {
-  const char* figures[] = {"0.1", "2.5", "1234.56", "0.3333", "-7.25", "1e-4", "99999999.9999", "0.3"};
+  const char* figures[] = {"0.1", "2.5", "1234.56", "0.3333", "-7.25", "1e-4", "99999999.9999", "123456789012.3456789"};
   {
     db::Transaction tx(*conn_);
     for (int i = 0; i < 40; ++i)
@@ -452,6 +452,12 @@ TEST_P(DecimalDatasetTest, PagesAndPostsOverDecimalFigures) {
     EXPECT_NO_THROW(ds.post()) << "nobody else changed the row";
     if (ds.state() != Dataset::Browse) ds.cancel();
   }
+  // A figure changed elsewhere is still seen as changed.
+  ASSERT_TRUE(ds.moveTo(8));
+  ds.edit();
+  ds.setValue("QTY", "6");
+  conn_->exec("UPDATE \"DQ\" SET \"QTY\" = \"QTY\" + 0.01 WHERE \"RID\" = ?", {ds.value("RID")});
+  EXPECT_THROW(ds.post(), db::DbError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DecimalDatasetTest, testsupport::AllBackends(), testsupport::BackendName);
