@@ -308,9 +308,17 @@ void Dataset::planAfresh() {
     order_.append(key);
   }
 
+  // The order values of the last row read are bound again to find the rows after it, so
+  // they must come back exactly.  PostgreSQL hands decimals over as binary doubles, which
+  // can fall short of the stored value (a quotient, a long figure): read them as their
+  // text, which the comparison turns back into the value itself.  The key ends the order
+  // and is read as it is.
   QStringList extra;
-  for (int i = 0; i < order_.size(); ++i)
-    extra << order_[i].expr + QStringLiteral(" AS \"dataset_o%1\"").arg(i);
+  for (int i = 0; i < order_.size(); ++i) {
+    const bool asText = postgres && i + 1 < order_.size();
+    const QString value = asText ? QStringLiteral("CAST((") + order_[i].expr + QStringLiteral(") AS TEXT)") : order_[i].expr;
+    extra << value + QStringLiteral(" AS \"dataset_o%1\"").arg(i);
+  }
   body_ = body;
   pageSelect_ = QStringLiteral("SELECT \"dataset_p\".*, ") + extra.join(QStringLiteral(", ")) +
                 QStringLiteral(" FROM (") + body + QStringLiteral(") AS \"dataset_p\"");
@@ -735,13 +743,19 @@ void Dataset::post() {
     // Only while the row is still there and the columns this edit changes still hold
     // what was read: otherwise another workstation's change would be overwritten
     // unseen.  The edit stays pending, so the user can cancel and look again.
-    const QString sameAs = conn_->dialect().isPostgres() ? QStringLiteral(" IS NOT DISTINCT FROM ?") : QStringLiteral(" IS ?");
+    const bool postgres = conn_->dialect().isPostgres();
+    const QString sameAs = postgres ? QStringLiteral(" IS NOT DISTINCT FROM ?") : QStringLiteral(" IS ?");
     QStringList sets, unchanged;
     QVariantList was;
     for (int i = 0; i < fields_.size(); ++i) {
       if (!dirty_.value(i)) continue;
-      unchanged << Dialect::quote(fields_[i]) + sameAs;
-      was << before_.value(i);
+      // PostgreSQL handed a decimal over as the nearest double: compare it as that double,
+      // or a long figure would never equal what was read and the edit could never be saved.
+      const QVariant& read = before_.value(i);
+      const bool asDouble = postgres && (read.typeId() == QMetaType::Double || read.typeId() == QMetaType::Float);
+      const QString column = Dialect::quote(fields_[i]);
+      unchanged << (asDouble ? QStringLiteral("CAST(%1 AS DOUBLE PRECISION)").arg(column) : column) + sameAs;
+      was << read;
     }
     for (const QString& c : cols) sets << Dialect::quote(c) + QStringLiteral(" = ?");
     const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ? AND %4")

@@ -1081,7 +1081,8 @@ static bool saveEditedRow(TForm2* form, QVariantMap changes) {
   db::Dataset* ds = form->ADOQuery1;
   const qint64 cod1 = ds->value(QStringLiteral("COD1")).toLongLong();
   try {
-    goods::SaveGoodsEdit(*form->connection(), cod1, changes);
+    // Only over the row as the user saw it: another workstation's change is not overwritten.
+    goods::SaveGoodsEdit(*form->connection(), cod1, changes, form->editStart());
   } catch (const goods::InvalidGoodsEdit& e) {
     common::ShowMessage(form, kInvalidValue);
     return false;

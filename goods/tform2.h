@@ -181,6 +181,8 @@ class TForm2 : public QWidget {
   // The changes of the row being edited (column → text), against the row as it was when
   // editing began.
   QVariantMap pendingChanges() const;
+  // The editable columns' texts as they were when editing began.
+  const QVariantMap& editStart() const { return editStart_; }
 
   // Handlers (the buttons' clicks and the keys call these).
   void Button1Click();   // register a new item: checks, then the confirmation

@@ -3,6 +3,7 @@
 #include <QSqlRecord>
 
 #include "db/connection.h"
+#include "db/dataset.h"
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/tables.h"
@@ -200,8 +201,10 @@ std::optional<QVariant> EditValue(const QString& column, const QString& text) {
 InvalidGoodsEdit::InvalidGoodsEdit(const QString& column, const QString& text)
     : db::DbError(QStringLiteral("Invalid value \"%1\" for goods column %2").arg(text, column)), column_(column) {}
 
-int SaveGoodsEdit(db::Connection& conn, qint64 cod1, const QVariantMap& changes, const QString& action,
-                  const PriceLogStamp& stamp) {
+namespace {
+
+int saveGoodsEdit(db::Connection& conn, qint64 cod1, const QVariantMap& changes, const QVariantMap* asRead,
+                  const QString& action, const PriceLogStamp& stamp) {
   // Check every value before anything is written.
   QStringList columns;
   QVariantList values;
@@ -218,11 +221,28 @@ int SaveGoodsEdit(db::Connection& conn, qint64 cod1, const QVariantMap& changes,
   db::Query read(conn, QStringLiteral("SELECT \"NAME1\", \"SALE1\", \"SALE\" FROM \"D\" WHERE \"COD1\" = ?%1")
                            .arg(conn.dialect().lockRowsSuffix()));
   read.add(cod1).exec();
-  if (!read.next()) throw GoodsNotFound(cod1);
+  if (!read.next()) {
+    if (asRead) throw db::DbError(db::Dataset::kRowChangedElsewhere);
+    throw GoodsNotFound(cod1);
+  }
   const QString oldName = read.value(0).toString();
   const std::optional<qint64> oldSale1 = ParsePrice(read.value(1).toString());
   const std::optional<qint64> oldSale = ParsePrice(read.value(2).toString());
   read.raw().finish();
+  if (asRead && !columns.isEmpty()) {
+    // The row is locked now: a column this edit changes must still hold what the user
+    // saw, or another workstation's change would be overwritten unseen.
+    QStringList quoted;
+    for (const QString& c : columns) quoted << db::Dialect::quote(c);
+    db::Query now(conn, QStringLiteral("SELECT %1 FROM \"D\" WHERE \"COD1\" = ?").arg(quoted.join(',')));
+    now.add(cod1).exec();
+    if (!now.next()) throw db::DbError(db::Dataset::kRowChangedElsewhere);
+    for (int i = 0; i < columns.size(); ++i) {
+      const auto seen = asRead->constFind(columns[i]);
+      if (seen != asRead->constEnd() && ValueText(now.value(i)) != seen->toString())
+        throw db::DbError(db::Dataset::kRowChangedElsewhere);
+    }
+  }
 
   int logged = 0;
   if (!columns.isEmpty()) {
@@ -246,6 +266,18 @@ int SaveGoodsEdit(db::Connection& conn, qint64 cod1, const QVariantMap& changes,
   }
   tx.commit();
   return logged;
+}
+
+}  // namespace
+
+int SaveGoodsEdit(db::Connection& conn, qint64 cod1, const QVariantMap& changes, const QString& action,
+                  const PriceLogStamp& stamp) {
+  return saveGoodsEdit(conn, cod1, changes, nullptr, action, stamp);
+}
+
+int SaveGoodsEdit(db::Connection& conn, qint64 cod1, const QVariantMap& changes, const QVariantMap& asRead,
+                  const QString& action, const PriceLogStamp& stamp) {
+  return saveGoodsEdit(conn, cod1, changes, &asRead, action, stamp);
 }
 
 QString ToggleGoodsMark(db::Connection& conn, qint64 cod1) {

@@ -97,6 +97,13 @@ class InvalidGoodsEdit : public db::DbError {
 int SaveGoodsEdit(db::Connection& conn, qint64 cod1, const QVariantMap& changes,
                   const QString& action = price_action::kGoodsScreen,
                   const PriceLogStamp& stamp = PriceLogStamp::now());
+// The same for an edit begun on a row the user saw: asRead holds the texts (ValueText)
+// of the columns as read when the edit began.  A changed column that no longer holds
+// them, or a row removed meanwhile, is refused with db::Dataset::kRowChangedElsewhere
+// and nothing is written.
+int SaveGoodsEdit(db::Connection& conn, qint64 cod1, const QVariantMap& changes, const QVariantMap& asRead,
+                  const QString& action = price_action::kGoodsScreen,
+                  const PriceLogStamp& stamp = PriceLogStamp::now());
 
 // The goods grid's mark ("0"/"1"), kept in its own column, never in a stock column.
 // Toggles it ("0" becomes "1", anything else "0") and returns the new mark.

@@ -406,4 +406,61 @@ TEST_P(DatasetTest, AJoinedScopeBelongsToTheOuterTransaction) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, DatasetTest, testsupport::AllBackends(), testsupport::BackendName);
 
+// Decimal figures (stock counts, minimums) come back from PostgreSQL as binary floating
+// point: a page boundary on such a value, and the check that a posted edit's column
+// still holds what was read, must compare them as the decimals they are.
+class DecimalDatasetTest : public testsupport::DatabaseTest {
+ protected:
+  std::vector<db::Migration> migrations() const override {
+    return {{"t", 1, {"CREATE TABLE \"DQ\" (\"RID\" {ID}, \"QTY\" NUMERIC NOT NULL DEFAULT 0, \"R\" {REAL})"}, {}}};
+  }
+};
+
+TEST_P(DecimalDatasetTest, PagesAndPostsOverDecimalFigures) {
+  const char* figures[] = {"0.1", "2.5", "1234.56", "0.3333", "-7.25", "1e-4", "99999999.9999", "123456789012.3456789"};
+  {
+    db::Transaction tx(*conn_);
+    for (int i = 0; i < 40; ++i)
+      conn_->exec("INSERT INTO \"DQ\" (\"QTY\", \"R\") VALUES (?, ?)",
+                  {QString::fromLatin1(figures[i % 8]), QString::fromLatin1(figures[(i + 3) % 8]).toDouble()});
+    tx.commit();
+  }
+  for (const char* order : {"\"QTY\"", "\"R\" DESC", "\"QTY\" + 0", "\"QTY\" / 3", "\"R\" / 3 DESC"}) {
+    SCOPED_TRACE(order);
+    Dataset ds(conn_.get());
+    ds.setPageSize(3);
+    ds.setSql(QStringLiteral("SELECT * FROM \"DQ\" ORDER BY %1").arg(QLatin1String(order)));
+    ds.setKeyTable("DQ", "RID");
+    ds.setWritable(true);
+    ds.open();
+    std::multiset<qlonglong> seen;
+    for (ds.first(); !ds.eof() && seen.size() < 100; ds.next()) seen.insert(ds.value("RID").toLongLong());
+    EXPECT_EQ(seen.size(), 40u) << "every row once, and the reading ends";
+    EXPECT_EQ(std::set<qlonglong>(seen.begin(), seen.end()).size(), 40u);
+  }
+  Dataset ds(conn_.get());
+  ds.setSql("SELECT * FROM \"DQ\" ORDER BY \"RID\"");
+  ds.setKeyTable("DQ", "RID");
+  ds.setWritable(true);
+  ds.open();
+  for (int i = 0; i < 8; ++i) {
+    SCOPED_TRACE(figures[i]);
+    ASSERT_TRUE(ds.moveTo(i));
+    ds.edit();
+    ds.setValue("QTY", "5");
+    ds.setValue("R", 5.0);
+    EXPECT_NO_THROW(ds.post()) << "nobody else changed the row";
+    if (ds.state() != Dataset::Browse) ds.cancel();
+  }
+  // A figure changed elsewhere is still seen as changed.
+  ASSERT_TRUE(ds.moveTo(8));
+  ds.edit();
+  ds.setValue("QTY", "6");
+  conn_->exec("UPDATE \"DQ\" SET \"QTY\" = \"QTY\" + 0.01 WHERE \"RID\" = ?", {ds.value("RID")});
+  EXPECT_THROW(ds.post(), db::DbError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DecimalDatasetTest, testsupport::AllBackends(), testsupport::BackendName);
+
+
 }  // namespace

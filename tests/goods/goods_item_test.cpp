@@ -2,9 +2,11 @@
 
 #include <thread>
 
+#include "db/dataset.h"
 #include "db/query.h"
 #include "db/tables.h"
 #include "goods/core/goods_item.h"
+#include "goods/core/quantity.h"
 #include "goods/core/stock.h"
 #include "tests/goods/goods_fixture.h"
 
@@ -170,6 +172,52 @@ TEST_P(GoodsItemTest, TableHasTheGoodsColumnsInOrder) {
   ASSERT_EQ(goods::GoodsColumns().size(), 56);
   EXPECT_EQ(cols.mid(0, 56), goods::GoodsColumns());
   EXPECT_EQ(cols.value(56), "MARKED");
+}
+
+// An edit begun on the goods screen is saved only over the row as the user saw it: a
+// price changed or the row removed by another workstation meanwhile is refused with the
+// Persian message, nothing overwritten; a change to another column does not stand in
+// the way and is kept.
+TEST_P(GoodsItemTest, AnEditOverAChangedOrRemovedRowIsRefused) {
+  enum Elsewhere { Nothing, SamePriceChanged, OtherColumnChanged, Removed };
+  const struct {
+    Elsewhere what;
+    bool refused;
+  } cases[] = {{Nothing, false}, {SamePriceChanged, true}, {OtherColumnChanged, false}, {Removed, true}};
+  auto other = testdb_->connect();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.what));
+    const qint64 cod1 = addGoods(QStringLiteral("CAPTOPRIL %1").arg(int(c.what)));
+    goods::SaveGoodsEdit(conn(), cod1, {{"SALE1", "1000"}});
+    QVariantMap asRead;
+    for (const QString& col : goods::EditableGoodsColumns())
+      asRead.insert(col, goods::ValueText(conn().scalar(
+                             QStringLiteral("SELECT \"%1\" FROM \"D\" WHERE \"COD1\" = ?").arg(col), {cod1})));
+    switch (c.what) {
+      case Nothing: break;
+      case SamePriceChanged: other->exec("UPDATE \"D\" SET \"SALE1\" = 1500 WHERE \"COD1\" = ?", {cod1}); break;
+      case OtherColumnChanged: other->exec("UPDATE \"D\" SET \"NAME3\" = 'elsewhere' WHERE \"COD1\" = ?", {cod1}); break;
+      case Removed: other->exec("DELETE FROM \"D\" WHERE \"COD1\" = ?", {cod1}); break;
+    }
+    if (c.refused) {
+      try {
+        goods::SaveGoodsEdit(conn(), cod1, {{"SALE1", "2000"}, {"DOZ", "25MG"}}, asRead);
+        ADD_FAILURE() << "saved";
+      } catch (const db::DbError& e) {
+        EXPECT_EQ(e.message(), db::Dataset::kRowChangedElsewhere);
+      }
+      if (c.what == SamePriceChanged) {
+        EXPECT_EQ(col(cod1, "SALE1"), "1500");
+        EXPECT_EQ(col(cod1, "DOZ"), "500MG") << "nothing of the edit written";
+      } else {
+        EXPECT_EQ(count(), conn().scalar("SELECT COUNT(*) FROM \"D\" WHERE \"COD1\" <> ?", {cod1}).toInt());
+      }
+    } else {
+      EXPECT_EQ(goods::SaveGoodsEdit(conn(), cod1, {{"SALE1", "2000"}}, asRead), 1);
+      EXPECT_EQ(col(cod1, "SALE1"), "2000");
+      if (c.what == OtherColumnChanged) EXPECT_EQ(col(cod1, "NAME3"), "elsewhere");
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GoodsItemTest, testsupport::AllBackends(), testsupport::BackendName);
