@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -99,6 +100,9 @@ void MessageWindow::finish(const std::function<void()>& action) {
   if (back && back->isVisible() && back->isEnabled()) {
     back->window()->activateWindow();
     back->setFocus(Qt::OtherFocusReason);
+    // The field is typed over to correct it.  The focus event comes only when the window
+    // manager has activated the caller again (a window focus, which selects nothing).
+    if (auto* e = qobject_cast<QLineEdit*>(back.data()); e && !e->isReadOnly()) e->selectAll();
   }
   if (action) action();
 }

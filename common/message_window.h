@@ -14,9 +14,10 @@ class DbError;
 // The small message windows of the screens: one fixed Persian sentence and one or two
 // buttons ("ادامه", "بازگشت", "اصلاح", or "بله" and "خير").  The caller is disabled
 // while the window is up and shown without waiting; every button enables the caller
-// again, closes the window, gives the focus back to the control that had it, then runs its
-// action (which may move the focus on).  Enter presses the button that has the focus (the
-// first button when the window opens).
+// again, closes the window, gives the focus back to the control that had it (a field with
+// its text selected, to be typed over), then runs its action (which may move the focus
+// on).  Enter presses the button that has the focus (the first button when the window
+// opens).
 namespace common {
 
 class MessageWindow : public QWidget {

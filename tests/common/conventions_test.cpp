@@ -172,6 +172,7 @@ TEST(MessageWindow, EnterAnswersAndTheFocusGoesBackToTheField) {
   QApplication::processEvents();
   count->setFocus();
   ASSERT_EQ(QApplication::focusWidget(), count);
+  count->setText(QStringLiteral("a"));
   int answered = 0;
   common::MessageWindow* w = common::ShowMessage(&caller, QStringLiteral("تعداد درست نيست."), QStringLiteral("ادامه"),
                                                  [&] { ++answered; });
@@ -184,6 +185,11 @@ TEST(MessageWindow, EnterAnswersAndTheFocusGoesBackToTheField) {
   EXPECT_TRUE(caller.isEnabled());
   EXPECT_EQ(QApplication::focusWidget(), count);
   EXPECT_EQ(count->palette().color(QPalette::Base), common::kFocusColour) << "the field shows it has the focus";
+  // The wrong text is typed over, also when the window comes back active only later.
+  EXPECT_EQ(count->selectedText(), "a");
+  QKeyEvent two(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier, QStringLiteral("2"));
+  QApplication::sendEvent(count, &two);
+  EXPECT_EQ(count->text(), "2");
   (void)first;
 }
 
