@@ -415,41 +415,48 @@ void TForm29::MaskEdit18Change() {
 void TForm29::MaskEdit18Enter() { CheckBox19->setChecked(false); }
 
 void TForm29::MaskEdit18KeyPress() {
-  const QString serial = MaskEdit18->text();
-  const QString saleType = Edit47->text();
-  const QString warning = SerialNumberWarning(saleType, serial);
-  if (!warning.isEmpty()) common::ShowMessage(this, warning, QStringLiteral("OK"));
-
-  if (CheckBox17->isChecked() && Edit54->text().isEmpty() && !serial.isEmpty()) {
-    std::optional<PatientNames> names;
-    common::Guarded(this, [&] { names = EarlierPatientNames(*conn_, saleType, serial); });
-    if (!names) {
-      Edit9->setFocus();
+  const auto rest = [this] {
+    const QString serial = MaskEdit18->text();
+    const QString saleType = Edit47->text();
+    if (CheckBox17->isChecked() && Edit54->text().isEmpty() && !serial.isEmpty()) {
+      std::optional<PatientNames> names;
+      common::Guarded(this, [&] { names = EarlierPatientNames(*conn_, saleType, serial); });
+      if (!names) {
+        Edit9->setFocus();
+        return;
+      }
+      Edit9->setText(names->firstName);
+      Edit54->setText(names->familyName);
+    }
+    if (!CheckBox2->isChecked()) {
+      Panel1->setEnabled(true);
+      Panel3->setEnabled(true);
+      if (barcodeStripShown()) focusBarcodeField();
+      else if (CheckBox5->isChecked()) Edit2->setFocus();
+      else Edit5->setFocus();
+    } else if (serial.isEmpty()) {
+      MaskEdit18->setFocus();
       return;
     }
-    Edit9->setText(names->firstName);
-    Edit54->setText(names->familyName);
-  }
-  if (!CheckBox2->isChecked()) {
-    Panel1->setEnabled(true);
-    Panel3->setEnabled(true);
-    if (barcodeStripShown()) focusBarcodeField();
-    else if (CheckBox5->isChecked()) Edit2->setFocus();
-    else Edit5->setFocus();
-  } else if (serial.isEmpty()) {
-    MaskEdit18->setFocus();
+    const QString page = PageNumberFromSerial(serial);
+    if (!page.isEmpty()) {
+      MaskEdit19->setText(page);
+      if (saleType == sale::kSocialSecurityOrdinary) {
+        if (CheckBox17->isChecked()) Edit9->setFocus();
+        else MaskEdit19->setFocus();
+      }
+    } else if (CheckBox2->isChecked()) {
+      MaskEdit19->setFocus();
+    }
+  };
+  // A wrong national code or serial only warns: the rest of the Enter key runs once the
+  // warning is answered, so that the focus moves on from where the answer leaves it.
+  const QString warning = SerialNumberWarning(Edit47->text(), MaskEdit18->text());
+  if (!warning.isEmpty()) {
+    common::ShowMessage(this, warning, QStringLiteral("ادامه"), rest);
     return;
   }
-  const QString page = PageNumberFromSerial(serial);
-  if (!page.isEmpty()) {
-    MaskEdit19->setText(page);
-    if (saleType == sale::kSocialSecurityOrdinary) {
-      if (CheckBox17->isChecked()) Edit9->setFocus();
-      else MaskEdit19->setFocus();
-    }
-  } else if (CheckBox2->isChecked()) {
-    MaskEdit19->setFocus();
-  }
+  rest();
 }
 
 void TForm29::MaskEdit19KeyPress() {
