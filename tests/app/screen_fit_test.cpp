@@ -4,6 +4,7 @@
 // pixels wide, where nothing is scaled).
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
@@ -102,6 +103,15 @@ class ScreenFitAt1366 : public ::testing::Test {
     const QRect frame = w->frameGeometry();
     if (frame.width() > room.width() || frame.height() > room.height())
       out << QStringLiteral("%1: window %2x%3 exceeds the screen").arg(name).arg(frame.width()).arg(frame.height());
+    // A control left with its designer's name as its caption ("CheckBox1"), shown or
+    // on a panel that shows later.
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+      QString caption;
+      if (auto* b = qobject_cast<QAbstractButton*>(c)) caption = b->text();
+      else if (auto* l = qobject_cast<QLabel*>(c)) caption = l->text();
+      if (!caption.isEmpty() && caption == c->objectName())
+        out << QStringLiteral("%1.%2 shows its own name as its caption").arg(name, caption);
+    }
     for (QWidget* c : w->findChildren<QWidget*>()) {
       if (c->window() != w || !c->isVisible()) continue;
       bool scrolled = false;
