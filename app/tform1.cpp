@@ -1,5 +1,7 @@
 #include "app/tform1.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -395,7 +397,12 @@ void TForm1::applyRights(const app::Rights& rights) {
 
 void TForm1::computeToday() {
   const QDate today = platform::Today();
-  Edit7->setText(QLocale::system().toString(today, QLocale::ShortFormat));
+  // The system's short date; one that spells the month (the C locale's "19 Mar 2024")
+  // would put English on the screen, so such a system gets the date in digits.
+  QString gregorian = QLocale::system().toString(today, QLocale::ShortFormat);
+  if (std::any_of(gregorian.cbegin(), gregorian.cend(), [](QChar c) { return c.isLetter(); }))
+    gregorian = today.toString(QStringLiteral("yyyy/MM/dd"));
+  Edit7->setText(gregorian);
   common::Guarded(this, [this] {
     ADOQuery1->open();
     const QString name = ADOQuery1->isEmpty() ? QString() : ADOQuery1->text(QStringLiteral("NAME"));
