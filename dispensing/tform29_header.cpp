@@ -269,6 +269,8 @@ void TForm29::Edit214Change() {
 
 bool TForm29::Edit214KeyPress(int key) {
   const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+  // The code kept from the last prescription names its sale type again.
+  if (enter && !Edit214->text().isEmpty() && Edit47->text().isEmpty()) Edit214Change();
   if (enter && Edit214->text().isEmpty()) {
     Button22->setFocus();
   } else if (key == Qt::Key_Escape && !Edit47->text().isEmpty()) {

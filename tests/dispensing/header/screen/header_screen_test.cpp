@@ -149,6 +149,16 @@ TEST_P(HeaderScreen, TheRoadOfOneInsuredPrescription) {
   // F1 again registers nothing.
   form->Button3Click();
   EXPECT_EQ(rows("C2"), 1);
+  // The quick code keeps "3": Enter starts the next prescription of the same sale type.
+  QApplication::setActiveWindow(form);
+  form->Edit214->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(form->Edit214->text(), "3");
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QApplication::sendEvent(form->Edit214, &enter);
+  QApplication::processEvents();
+  EXPECT_EQ(form->Edit47->text(), kInsuredSale);
+  EXPECT_TRUE(form->Panel18->isEnabled()) << "the booklet is open for the next prescription";
 }
 
 TEST_P(HeaderScreen, NegativePayableIsShownAsItIsAndRefused) {
