@@ -182,7 +182,9 @@ void TForm1::placeDesignedArea() {
   auto* area = new QWidget(this);
   area->setObjectName(QStringLiteral("MainArea"));
   area->setGeometry(0, 0, width(), height());
-  for (QObject* o : children()) {
+  // A copy: moving a control into the area takes it out of the list being walked.
+  const QObjectList controls = children();
+  for (QObject* o : controls) {
     auto* w = qobject_cast<QWidget*>(o);
     if (!w || w == area || w->isWindow()) continue;
     const bool hidden = w->isHidden();

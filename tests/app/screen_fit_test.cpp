@@ -193,4 +193,25 @@ TEST_F(ScreenFitAt1366, TheDispensingScreenFitsAndShowsItsTexts) {
   EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
 }
 
+// The main window's entries: each key box beside its caption, in the scaled area that
+// stays in the middle of the maximised window.
+TEST_F(ScreenFitAt1366, EachMainEntrySitsBesideItsKey) {
+  Form1->showMaximized();
+  QApplication::processEvents();
+  const std::pair<const char*, const char*> entries[] = {
+      {"StaticText6", "Button6"}, {"StaticText7", "Button7"}, {"StaticText2", "Button2"},  {"StaticText3", "Button3"},
+      {"StaticText5", "Button5"}, {"StaticText9", "Button8"}, {"StaticText4", "Button10"}, {"StaticText8", "Button9"},
+      {"StaticText1", "Button1"}, {"StaticText10", "Button4"}, {"StaticText11", "Button13"}};
+  for (const auto& [captionName, keyName] : entries) {
+    auto* caption = Form1->findChild<QLabel*>(QLatin1String(captionName));
+    auto* key = Form1->findChild<QPushButton*>(QLatin1String(keyName));
+    ASSERT_TRUE(caption && key) << captionName;
+    const QRect c(caption->mapTo(Form1, QPoint(0, 0)), caption->size());
+    const QRect k(key->mapTo(Form1, QPoint(0, 0)), key->size());
+    EXPECT_FALSE(c.intersects(k)) << captionName << " covers its key " << keyName;
+    EXPECT_LT(k.left() - c.right(), 40) << keyName << " sits beside " << captionName;
+  }
+  Form1->hide();
+}
+
 }  // namespace
