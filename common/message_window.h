@@ -43,6 +43,9 @@ class MessageWindow : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  // Closed by the window manager (its close button, Alt+F4): answered as by the last
+  // button (the only one, or "no"), so that the caller is never left disabled.
+  void closeEvent(QCloseEvent* e) override;
 
  private:
   void build(const QString& sentence, const QString& a, const QString& b);
@@ -50,6 +53,7 @@ class MessageWindow : public QWidget {
   QPointer<QWidget> caller_;
   QPointer<QWidget> focus_;  // the caller's control that had the focus
   std::function<void()> first_, second_;
+  bool answered_ = false;
 };
 
 // The standard error box's button, and its sentence for a failure whose message is not
