@@ -318,7 +318,7 @@ void TForm1::buildServicePanel() {
   CheckBox3 = new QCheckBox(QStringLiteral("naft"), Panel3);
   CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
   CheckBox3->setGeometry(200, 5, 90, 20);
-  CheckBox11 = new QCheckBox(QStringLiteral("CheckBox11"), Panel3);
+  CheckBox11 = new QCheckBox(QStringLiteral("فاکتور صندوق دار"), Panel3);
   CheckBox11->setObjectName(QStringLiteral("CheckBox11"));
   CheckBox11->setGeometry(200, 28, 90, 20);
   Edit31 = new QLineEdit(Panel3);
