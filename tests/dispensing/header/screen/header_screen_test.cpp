@@ -150,6 +150,7 @@ TEST_P(HeaderScreen, TheRoadOfOneInsuredPrescription) {
   form->Button3Click();
   EXPECT_EQ(rows("C2"), 1);
   // The quick code keeps "3": Enter starts the next prescription of the same sale type.
+  closeMessages();
   QApplication::setActiveWindow(form);
   form->Edit214->setFocus();
   QApplication::processEvents();
