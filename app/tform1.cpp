@@ -1,5 +1,7 @@
 #include "app/tform1.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -180,7 +182,9 @@ void TForm1::placeDesignedArea() {
   auto* area = new QWidget(this);
   area->setObjectName(QStringLiteral("MainArea"));
   area->setGeometry(0, 0, width(), height());
-  for (QObject* o : children()) {
+  // A copy: moving a control into the area takes it out of the list being walked.
+  const QObjectList controls = children();
+  for (QObject* o : controls) {
     auto* w = qobject_cast<QWidget*>(o);
     if (!w || w == area || w->isWindow()) continue;
     const bool hidden = w->isHidden();
@@ -314,7 +318,7 @@ void TForm1::buildServicePanel() {
   CheckBox3 = new QCheckBox(QStringLiteral("naft"), Panel3);
   CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
   CheckBox3->setGeometry(200, 5, 90, 20);
-  CheckBox11 = new QCheckBox(QStringLiteral("CheckBox11"), Panel3);
+  CheckBox11 = new QCheckBox(QStringLiteral("فاکتور صندوق دار"), Panel3);
   CheckBox11->setObjectName(QStringLiteral("CheckBox11"));
   CheckBox11->setGeometry(200, 28, 90, 20);
   Edit31 = new QLineEdit(Panel3);
@@ -395,7 +399,12 @@ void TForm1::applyRights(const app::Rights& rights) {
 
 void TForm1::computeToday() {
   const QDate today = platform::Today();
-  Edit7->setText(QLocale::system().toString(today, QLocale::ShortFormat));
+  // The system's short date; one that spells the month (the C locale's "19 Mar 2024")
+  // would put English on the screen, so such a system gets the date in digits.
+  QString gregorian = QLocale::system().toString(today, QLocale::ShortFormat);
+  if (std::any_of(gregorian.cbegin(), gregorian.cend(), [](QChar c) { return c.isLetter(); }))
+    gregorian = today.toString(QStringLiteral("yyyy/MM/dd"));
+  Edit7->setText(gregorian);
   common::Guarded(this, [this] {
     ADOQuery1->open();
     const QString name = ADOQuery1->isEmpty() ? QString() : ADOQuery1->text(QStringLiteral("NAME"));

@@ -3,10 +3,13 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/screen_conventions.h"
@@ -72,6 +75,7 @@ void MessageWindow::keyPressEvent(QKeyEvent* e) {
 
 void MessageWindow::showFor(QWidget* caller) {
   caller_ = caller;
+  answered_ = false;
   // Remember the control that had the focus before the caller is disabled (disabling
   // takes the focus away).
   QWidget* had = QApplication::focusWidget();
@@ -91,16 +95,43 @@ void MessageWindow::showFor(QWidget* caller) {
   BitBtn1->setFocus();
 }
 
+namespace {
+
+// Gives the focus back to the caller's control that had it.
+void giveBack(QWidget* back) {
+  if (!back || !back->isVisible() || !back->isEnabled()) return;
+  back->window()->activateWindow();
+  back->setFocus(Qt::OtherFocusReason);
+  // The field is typed over to correct it.  The focus event comes only when the window
+  // manager has activated the caller again (a window focus, which selects nothing).
+  if (auto* e = qobject_cast<QLineEdit*>(back); e && !e->isReadOnly()) e->selectAll();
+}
+
+}  // namespace
+
 void MessageWindow::finish(const std::function<void()>& action) {
+  answered_ = true;
   // The caller is enabled first, whatever the action does, so it never stays locked.
   if (caller_) caller_->setEnabled(true);
   const QPointer<QWidget> back = focus_;
+  const std::function<void()> act = action;  // the window may go with its close
   close();
-  if (back && back->isVisible() && back->isEnabled()) {
-    back->window()->activateWindow();
-    back->setFocus(Qt::OtherFocusReason);
-  }
-  if (action) action();
+  giveBack(back);
+  if (act) act();
+}
+
+void MessageWindow::closeEvent(QCloseEvent* e) {
+  QWidget::closeEvent(e);
+  if (answered_ || !e->isAccepted()) return;
+  answered_ = true;
+  const QPointer<QWidget> caller = caller_, back = focus_;
+  const std::function<void()> act = BitBtn2 ? second_ : first_;
+  // Once the window has gone.
+  QTimer::singleShot(0, qApp, [caller, back, act] {
+    if (caller) caller->setEnabled(true);
+    giveBack(back);
+    if (act) act();
+  });
 }
 
 MessageWindow* ShowMessage(QWidget* caller, const QString& sentence, const QString& button, std::function<void()> after) {

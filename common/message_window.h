@@ -14,9 +14,10 @@ class DbError;
 // The small message windows of the screens: one fixed Persian sentence and one or two
 // buttons ("ادامه", "بازگشت", "اصلاح", or "بله" and "خير").  The caller is disabled
 // while the window is up and shown without waiting; every button enables the caller
-// again, closes the window, gives the focus back to the control that had it, then runs its
-// action (which may move the focus on).  Enter presses the button that has the focus (the
-// first button when the window opens).
+// again, closes the window, gives the focus back to the control that had it (a field with
+// its text selected, to be typed over), then runs its action (which may move the focus
+// on).  Enter presses the button that has the focus (the first button when the window
+// opens).
 namespace common {
 
 class MessageWindow : public QWidget {
@@ -42,6 +43,9 @@ class MessageWindow : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  // Closed by the window manager (its close button, Alt+F4): answered as by the last
+  // button (the only one, or "no"), so that the caller is never left disabled.
+  void closeEvent(QCloseEvent* e) override;
 
  private:
   void build(const QString& sentence, const QString& a, const QString& b);
@@ -49,6 +53,7 @@ class MessageWindow : public QWidget {
   QPointer<QWidget> caller_;
   QPointer<QWidget> focus_;  // the caller's control that had the focus
   std::function<void()> first_, second_;
+  bool answered_ = false;
 };
 
 // The standard error box's button, and its sentence for a failure whose message is not

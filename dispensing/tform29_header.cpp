@@ -269,6 +269,8 @@ void TForm29::Edit214Change() {
 
 bool TForm29::Edit214KeyPress(int key) {
   const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+  // The code kept from the last prescription names its sale type again.
+  if (enter && !Edit214->text().isEmpty() && Edit47->text().isEmpty()) Edit214Change();
   if (enter && Edit214->text().isEmpty()) {
     Button22->setFocus();
   } else if (key == Qt::Key_Escape && !Edit47->text().isEmpty()) {
@@ -415,44 +417,51 @@ void TForm29::MaskEdit18Change() {
 void TForm29::MaskEdit18Enter() { CheckBox19->setChecked(false); }
 
 void TForm29::MaskEdit18KeyPress() {
-  const QString serial = MaskEdit18->text();
-  const QString saleType = Edit47->text();
-  const QString warning = SerialNumberWarning(saleType, serial);
-  if (!warning.isEmpty()) common::ShowMessage(this, warning, QStringLiteral("OK"));
-
-  if (CheckBox17->isChecked() && Edit54->text().isEmpty() && !serial.isEmpty()) {
-    std::optional<PatientNames> names;
-    common::Guarded(this, [&] { names = EarlierPatientNames(*conn_, saleType, serial); });
-    if (!names) {
-      Edit9->setFocus();
+  const auto rest = [this] {
+    const QString serial = MaskEdit18->text();
+    const QString saleType = Edit47->text();
+    if (CheckBox17->isChecked() && Edit54->text().isEmpty() && !serial.isEmpty()) {
+      std::optional<PatientNames> names;
+      common::Guarded(this, [&] { names = EarlierPatientNames(*conn_, saleType, serial); });
+      if (!names) {
+        Edit9->setFocus();
+        return;
+      }
+      Edit9->setText(names->firstName);
+      Edit54->setText(names->familyName);
+    }
+    if (!CheckBox2->isChecked()) {
+      Panel1->setEnabled(true);
+      Panel3->setEnabled(true);
+      if (barcodeStripShown()) focusBarcodeField();
+      else if (CheckBox5->isChecked()) Edit2->setFocus();
+      else Edit5->setFocus();
+    } else if (serial.isEmpty()) {
+      // No booklet serial: the page number is next (the electronic prescription's panel
+      // keeps it where it is).
+      if (shownNamed("Panel73")) MaskEdit18->setFocus();
+      else MaskEdit19->setFocus();
       return;
     }
-    Edit9->setText(names->firstName);
-    Edit54->setText(names->familyName);
-  }
-  if (!CheckBox2->isChecked()) {
-    Panel1->setEnabled(true);
-    Panel3->setEnabled(true);
-    if (barcodeStripShown()) focusBarcodeField();
-    else if (CheckBox5->isChecked()) Edit2->setFocus();
-    else Edit5->setFocus();
-  } else if (serial.isEmpty()) {
-    // No booklet serial: the page number is next (the electronic prescription's panel
-    // keeps it where it is).
-    if (shownNamed("Panel73")) MaskEdit18->setFocus();
-    else MaskEdit19->setFocus();
+    const QString page = PageNumberFromSerial(serial);
+    if (!page.isEmpty()) {
+      MaskEdit19->setText(page);
+      if (saleType == sale::kSocialSecurityOrdinary) {
+        if (CheckBox17->isChecked()) Edit9->setFocus();
+        else MaskEdit19->setFocus();
+      }
+    } else if (CheckBox2->isChecked()) {
+      MaskEdit19->setFocus();
+    }
+  };
+  // A wrong national code or serial only warns: the rest of the Enter key runs once the
+  // warning is answered, so that the focus moves on from where the answer leaves it.
+  const QString warning = SerialNumberWarning(Edit47->text(), MaskEdit18->text());
+  if (!warning.isEmpty()) {
+    common::ShowMessage(this, warning, QStringLiteral("ادامه"), rest);
     return;
   }
-  const QString page = PageNumberFromSerial(serial);
-  if (!page.isEmpty()) {
-    MaskEdit19->setText(page);
-    if (saleType == sale::kSocialSecurityOrdinary) {
-      if (CheckBox17->isChecked()) Edit9->setFocus();
-      else MaskEdit19->setFocus();
-    }
-  } else if (CheckBox2->isChecked()) {
-    MaskEdit19->setFocus();
-  }
+  rest();
 }
 
 void TForm29::MaskEdit19KeyPress() {

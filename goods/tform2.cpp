@@ -370,7 +370,7 @@ void TForm2::build() {
     Button19 = makeButton(Panel4, "Button19", QStringLiteral("F3 گزارش موچودي .داروخانه .داروخانه هاي فرعي"));
     Button20 = makeButton(Panel4, "Button20", QStringLiteral("F4 گزارش موجودي.داروخانه.انبارها"));
     Button17 = makeButton(Panel4, "Button17", QStringLiteral("F9 بازگشت"));
-    CheckBox1 = new QCheckBox(QStringLiteral("CheckBox1"), Panel4);
+    CheckBox1 = new QCheckBox(QStringLiteral("موجودي با بارکد"), Panel4);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     for (QWidget* w : {static_cast<QWidget*>(Button21), static_cast<QWidget*>(Button18), static_cast<QWidget*>(Button19),
                        static_cast<QWidget*>(Button20), static_cast<QWidget*>(CheckBox1), static_cast<QWidget*>(Button17)})

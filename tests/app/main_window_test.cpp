@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFocusEvent>
 
@@ -56,6 +58,9 @@ TEST_F(MainWindowTest, ShowsTheSessionAndOpensTheLoginFirst) {
   EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("داروخانه شفا"));
   EXPECT_EQ(Form1->Edit3->text(), " ") << "no user yet: a single blank";
   EXPECT_EQ(Form1->Edit40->text(), QStringLiteral("شبانه روزي"));
+  const QString gregorian = Form1->Edit7->text();
+  EXPECT_TRUE(gregorian.contains("19") && std::none_of(gregorian.cbegin(), gregorian.cend(), [](QChar c) { return c.isLetter(); }))
+      << "the Gregorian date in digits, no English month: " << gregorian.toStdString();
 }
 
 TEST_F(MainWindowTest, LoginAppliesTheRightsOfTheMatchingUser) {

@@ -4,6 +4,7 @@
 // pixels wide, where nothing is scaled).
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
@@ -102,6 +103,15 @@ class ScreenFitAt1366 : public ::testing::Test {
     const QRect frame = w->frameGeometry();
     if (frame.width() > room.width() || frame.height() > room.height())
       out << QStringLiteral("%1: window %2x%3 exceeds the screen").arg(name).arg(frame.width()).arg(frame.height());
+    // A control left with its designer's name as its caption ("CheckBox1"), shown or
+    // on a panel that shows later.
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+      QString caption;
+      if (auto* b = qobject_cast<QAbstractButton*>(c)) caption = b->text();
+      else if (auto* l = qobject_cast<QLabel*>(c)) caption = l->text();
+      if (!caption.isEmpty() && caption == c->objectName())
+        out << QStringLiteral("%1.%2 shows its own name as its caption").arg(name, caption);
+    }
     for (QWidget* c : w->findChildren<QWidget*>()) {
       if (c->window() != w || !c->isVisible()) continue;
       bool scrolled = false;
@@ -181,6 +191,27 @@ TEST_F(ScreenFitAt1366, TheDispensingScreenFitsAndShowsItsTexts) {
   for (QWidget* w : windows())
     if (belongsToDispensingScreen(w)) all << problems(w);
   EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
+}
+
+// The main window's entries: each key box beside its caption, in the scaled area that
+// stays in the middle of the maximised window.
+TEST_F(ScreenFitAt1366, EachMainEntrySitsBesideItsKey) {
+  Form1->showMaximized();
+  QApplication::processEvents();
+  const std::pair<const char*, const char*> entries[] = {
+      {"StaticText6", "Button6"}, {"StaticText7", "Button7"}, {"StaticText2", "Button2"},  {"StaticText3", "Button3"},
+      {"StaticText5", "Button5"}, {"StaticText9", "Button8"}, {"StaticText4", "Button10"}, {"StaticText8", "Button9"},
+      {"StaticText1", "Button1"}, {"StaticText10", "Button4"}, {"StaticText11", "Button13"}};
+  for (const auto& [captionName, keyName] : entries) {
+    auto* caption = Form1->findChild<QLabel*>(QLatin1String(captionName));
+    auto* key = Form1->findChild<QPushButton*>(QLatin1String(keyName));
+    ASSERT_TRUE(caption && key) << captionName;
+    const QRect c(caption->mapTo(Form1, QPoint(0, 0)), caption->size());
+    const QRect k(key->mapTo(Form1, QPoint(0, 0)), key->size());
+    EXPECT_FALSE(c.intersects(k)) << captionName << " covers its key " << keyName;
+    EXPECT_LT(k.left() - c.right(), 40) << keyName << " sits beside " << captionName;
+  }
+  Form1->hide();
 }
 
 }  // namespace

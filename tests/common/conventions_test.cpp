@@ -172,6 +172,7 @@ TEST(MessageWindow, EnterAnswersAndTheFocusGoesBackToTheField) {
   QApplication::processEvents();
   count->setFocus();
   ASSERT_EQ(QApplication::focusWidget(), count);
+  count->setText(QStringLiteral("a"));
   int answered = 0;
   common::MessageWindow* w = common::ShowMessage(&caller, QStringLiteral("تعداد درست نيست."), QStringLiteral("ادامه"),
                                                  [&] { ++answered; });
@@ -184,7 +185,49 @@ TEST(MessageWindow, EnterAnswersAndTheFocusGoesBackToTheField) {
   EXPECT_TRUE(caller.isEnabled());
   EXPECT_EQ(QApplication::focusWidget(), count);
   EXPECT_EQ(count->palette().color(QPalette::Base), common::kFocusColour) << "the field shows it has the focus";
+  // The wrong text is typed over, also when the window comes back active only later.
+  EXPECT_EQ(count->selectedText(), "a");
+  QKeyEvent two(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier, QStringLiteral("2"));
+  QApplication::sendEvent(count, &two);
+  EXPECT_EQ(count->text(), "2");
   (void)first;
+}
+
+// A message closed by the window manager (its close button, Alt+F4) is answered as by
+// its last button: the caller is enabled again and the focus is back; "no" is not "yes".
+TEST(MessageWindow, ClosedByTheWindowManagerItLeavesTheCallerWorking) {
+  QWidget caller;
+  common::ApplyFormStyle(&caller);
+  auto* count = new QLineEdit(QStringLiteral("a"), &caller);
+  caller.show();
+  caller.activateWindow();
+  QApplication::processEvents();
+  count->setFocus();
+  int answered = 0;
+  common::MessageWindow* one = common::ShowMessage(&caller, QStringLiteral("تعداد درست نيست."), QStringLiteral("ادامه"),
+                                                   [&] { ++answered; });
+  QApplication::processEvents();
+  ASSERT_FALSE(caller.isEnabled());
+  one->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(caller.isEnabled());
+  EXPECT_EQ(answered, 1) << "the only button's action runs";
+  EXPECT_EQ(QApplication::focusWidget(), count);
+
+  common::MessageWindow two(QStringLiteral("مطمئن هستيد؟"), QStringLiteral("بله"), QStringLiteral("خير"));
+  int yes = 0, no = 0;
+  two.onFirst([&] { ++yes; });
+  two.onSecond([&] { ++no; });
+  for (int round = 1; round <= 2; ++round) {  // a window kept for the whole run answers every time
+    two.showFor(&caller);
+    QApplication::processEvents();
+    ASSERT_FALSE(caller.isEnabled());
+    two.close();
+    QApplication::processEvents();
+    EXPECT_TRUE(caller.isEnabled());
+    EXPECT_EQ(yes, 0);
+    EXPECT_EQ(no, round);
+  }
 }
 
 // Enter on a two-button window presses the button with the focus; a window that opens and

@@ -150,6 +150,17 @@ TEST_P(HeaderScreen, TheRoadOfOneInsuredPrescription) {
   // F1 again registers nothing.
   form->Button3Click();
   EXPECT_EQ(rows("C2"), 1);
+  // The quick code keeps "3": Enter starts the next prescription of the same sale type.
+  closeMessages();
+  QApplication::setActiveWindow(form);
+  form->Edit214->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(form->Edit214->text(), "3");
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QApplication::sendEvent(form->Edit214, &enter);
+  QApplication::processEvents();
+  EXPECT_EQ(form->Edit47->text(), kInsuredSale);
+  EXPECT_TRUE(form->Panel18->isEnabled()) << "the booklet is open for the next prescription";
 }
 
 TEST_P(HeaderScreen, NegativePayableIsShownAsItIsAndRefused) {
@@ -392,6 +403,34 @@ TEST_P(HeaderScreen, ACountErrorIsOneMessageAndItsAnswerKeepsThePrescription) {
   QApplication::processEvents();
   EXPECT_EQ(header(), before);
   EXPECT_TRUE(form->Panel3->isEnabled());
+}
+
+// A wrong national code only warns: the warning speaks Persian, Enter answers it, and the
+// serial's Enter goes on from there instead of leaving the focus in the serial.
+TEST_P(HeaderScreen, AWrongNationalCodeIsAnsweredWithEnterAndTheEntryGoesOn) {
+  saleType(sale::kSocialSecurityOrdinary, "بيمه شده", 5);
+  form->show();
+  QApplication::setActiveWindow(form);
+  chooseSaleType("5");
+  form->MaskEdit18->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(form->focusWidget(), form->MaskEdit18);
+  form->MaskEdit18->setText(QStringLiteral("0010316761"));
+  QWidget* const next = form->CheckBox2->isChecked() ? static_cast<QWidget*>(form->MaskEdit19) : form->Edit2;
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QApplication::sendEvent(form->MaskEdit18, &enter);
+  QApplication::processEvents();
+  ASSERT_EQ(messages(), QStringList{kWrongNationalCodeMessage});
+  common::MessageWindow* m = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* mw = qobject_cast<common::MessageWindow*>(w); mw && mw->isVisible()) m = mw;
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->BitBtn1->text(), QStringLiteral("ادامه"));
+  QApplication::sendEvent(m->BitBtn1, &enter);
+  QApplication::processEvents();
+  EXPECT_TRUE(messages().isEmpty());
+  EXPECT_EQ(form->focusWidget(), next) << "the entry goes on past the serial";
+  EXPECT_EQ(form->MaskEdit18->text(), QStringLiteral("0010316761"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, HeaderScreen, testsupport::AllBackends(), testsupport::BackendName);
