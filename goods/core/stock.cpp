@@ -75,10 +75,10 @@ const QStringList& HospitalSnapshotColumns() {
 const QStringList& TransferSnapshotColumns() { return StockColumns(); }
 
 GoodsNotFound::GoodsNotFound(qint64 cod1)
-    : db::DbError(QStringLiteral("Goods item %1 does not exist").arg(cod1)), cod1_(cod1) {}
+    : db::DbError(QStringLiteral("کالاي شماره %1 در فهرست کالاها نيست؛ شايد در ايستگاه ديگري حذف شده است.").arg(cod1)), cod1_(cod1) {}
 
 BadStockFigure::BadStockFigure(qint64 cod1, const QString& column, const QString& text)
-    : db::DbError(QStringLiteral("Goods item %1: stock column %2 holds \"%3\", not a number").arg(cod1).arg(column, text)) {}
+    : db::DbError(QStringLiteral("موجودي کالاي شماره %1 در ستون %2 عدد نيست: «%3»").arg(cod1).arg(column, text)) {}
 
 namespace {
 

@@ -84,7 +84,13 @@ TEST_P(StockTest, SnapshotCarriesBeforeAndAfter) {
 }
 
 TEST_P(StockTest, MissingRowChangesNothing) {
-  EXPECT_THROW(goods::ApplyStockMove(conn(), 999999, StockMove::Add(Location::kPharmacy, Q("1"))), goods::GoodsNotFound);
+  try {
+    goods::ApplyStockMove(conn(), 999999, StockMove::Add(Location::kPharmacy, Q("1")));
+    ADD_FAILURE() << "a missing goods row was moved";
+  } catch (const goods::GoodsNotFound& e) {
+    // The message reaches the counter as it stands: Persian, naming the code.
+    EXPECT_TRUE(e.message().contains(QStringLiteral("کالاي شماره 999999"))) << e.message().toStdString();
+  }
   EXPECT_EQ(conn().transactionDepth(), 0);
 }
 
