@@ -148,6 +148,7 @@ void persianNameField(benchmark::State& state, Catalogue* c) {
   }
   static const QStringList prefixes = {"آ", "آم", "آموکسي"};
   db::Dataset ds(c->conn.get());
+  ds.setKeyTable(QStringLiteral("D"), QStringLiteral("COD1"));  // as the screen's goods grid, read by pages
   dispensing::SearchFields f;
   f.usable = QStringLiteral("دارد");
   f.name3 = prefixes[state.range(0)];

@@ -201,8 +201,9 @@ void createGoodsIndexes(db::Connection& conn) {
 }
 
 // A typed name prefix fills its first screen from the index alone: the searches order by
-// name (the dispensing screen by group, then name) and end in the code, so these indexes
-// hold every column the search reads before the rows of the first screen are fetched.
+// name (the dispensing screen by group, then name, among the goods in use) and end in the
+// code, so these indexes hold every column the search reads before the rows of the first
+// screen are fetched.
 void createNameOrderIndexes(db::Connection& conn) {
   const bool pg = conn.dialect().isPostgres();
   auto name = [pg](const char* col) {
@@ -216,8 +217,8 @@ void createNameOrderIndexes(db::Connection& conn) {
     const QString c = QLatin1String(col);
     conn.exec(QStringLiteral("CREATE INDEX \"D_%1_BY_NAME\" ON \"D\" (%2, %3, \"COD1\")")
                   .arg(c, prefix(col), name("NAME1")));
-    conn.exec(QStringLiteral("CREATE INDEX \"D_%1_BY_GROUP\" ON \"D\" (%2, \"GROHKA\", %3, \"COD1\")")
-                  .arg(c, prefix(col), name("NAME1")));
+    conn.exec(QStringLiteral("CREATE INDEX \"D_%1_BY_GROUP\" ON \"D\" (%2, \"GROHKA\", %3, \"COD1\", %4)")
+                  .arg(c, prefix(col), name("NAME1"), name("USABLE")));
   }
 }
 
