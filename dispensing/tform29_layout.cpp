@@ -291,7 +291,8 @@ void TForm29::laySearchRow() {
   checks->addWidget(CheckBox6);
   checks->addWidget(CheckBox10);
   g->addLayout(checks, 0, col, 1, 4);
-  for (QPushButton* b : {Button70, Button71, Button35, Button84, Button124}) g->addWidget(b, 1, col++);
+  for (QPushButton* b : {Button70, Button71, Button35, Button84, Button115, Button116, Button126, Button124})
+    g->addWidget(b, 1, col++);
 
   // The goods grid's place in the row: one row high; expanded, the grid lies over the
   // areas below (placeOverlays).
@@ -510,6 +511,13 @@ void TForm29::placeOverlays() {
   if (!Panel14->isHidden()) belowSearch.setTop(Panel14->geometry().bottom() + 1);
   place(DBGrid10, belowSearch, false, true);
   place(DBGrid8, underPhysician, false, true);
+  // The prescription images: a quarter of the main panel, at its far (left) corner.
+  if (!Panel62->isHidden()) {
+    const QSize s(body.width() / 4, body.height() / 2);
+    const int x = layoutDirection() == Qt::RightToLeft ? body.left() : body.right() + 1 - s.width();
+    Panel62->setGeometry(QRect(QPoint(x, body.bottom() + 1 - s.height()), s));
+    Panel62->raise();
+  }
   // A covered strip: the cover lies over the whole strip.
   if (!Panel33->isHidden()) {
     Panel33->setGeometry(Panel18->rect());
