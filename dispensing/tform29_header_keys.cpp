@@ -99,8 +99,8 @@ class HeaderKeyMoves : public QObject {
 }  // namespace
 
 void TForm29::buildHeaderKeys() {
-  // The prescription images: a toggle on the toolbar and the panel with three pictures.
-  Button115 = button(Panel1, "Button115", QStringLiteral("NOS"));
+  // The prescription images: a toggle on the buttons row and the panel with three pictures.
+  Button115 = button(Panel5, "Button115", QStringLiteral("NOS"));
   Button115->hide();
   Panel62 = panel(this, "Panel62", true);
   Panel62->setAutoFillBackground(true);
@@ -132,8 +132,8 @@ void TForm29::buildHeaderKeys() {
   showPrescriptionImage(0);
 
   // The insurers' screens.
-  Button116 = button(Panel1, "Button116", QStringLiteral("XML"));
-  Button126 = button(Panel1, "Button126", QStringLiteral("خدمات الکترونيک"));
+  Button116 = button(Panel5, "Button116", QStringLiteral("XML"));
+  Button126 = button(Panel5, "Button126", QStringLiteral("خدمات الکترونيک"));
 }
 
 void TForm29::wireHeaderKeyMoves() {

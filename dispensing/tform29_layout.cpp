@@ -291,8 +291,7 @@ void TForm29::laySearchRow() {
   checks->addWidget(CheckBox6);
   checks->addWidget(CheckBox10);
   g->addLayout(checks, 0, col, 1, 4);
-  for (QPushButton* b : {Button70, Button71, Button35, Button84, Button115, Button116, Button126, Button124})
-    g->addWidget(b, 1, col++);
+  for (QPushButton* b : {Button70, Button71, Button35, Button84, Button124}) g->addWidget(b, 1, col++);
 
   // The goods grid's place in the row: one row high; expanded, the grid lies over the
   // areas below (placeOverlays).
@@ -378,7 +377,8 @@ void TForm29::layButtons() {
   auto* h = tightRow(Panel5);
   for (QWidget* w : {static_cast<QWidget*>(Button106), static_cast<QWidget*>(Button145),
                      static_cast<QWidget*>(Button5), static_cast<QWidget*>(Button113), static_cast<QWidget*>(Button99),
-                     static_cast<QWidget*>(Button97), static_cast<QWidget*>(Button7), static_cast<QWidget*>(Button8),
+                     static_cast<QWidget*>(Button97), static_cast<QWidget*>(Button115), static_cast<QWidget*>(Button116),
+                     static_cast<QWidget*>(Button126), static_cast<QWidget*>(Button7), static_cast<QWidget*>(Button8),
                      static_cast<QWidget*>(DBEdit10), static_cast<QWidget*>(DBEdit103), static_cast<QWidget*>(Panel12)})
     h->addWidget(w);
   h->addStretch();
