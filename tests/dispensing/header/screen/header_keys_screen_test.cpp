@@ -249,6 +249,55 @@ TEST_P(HeaderKeys, TheNameSearchTakesTheMatchPickedNotTheFirst) {
   }
 }
 
+TEST_P(HeaderKeys, LeavingTheNameListShowsItsCurrentPhysicianAndWaitsInTheSearch) {
+  db::InsertRow(conn(), "CNEZAT", {{"Spec_Code", "8"}, {"Desc", QStringLiteral("طب سنتي")}});
+  ASSERT_TRUE(AddPhysician(conn(), {"111", "", QStringLiteral("دکتر احمد رضايي"), "8"}).saved());
+  ASSERT_TRUE(AddPhysician(conn(), {"222", "", QStringLiteral("دکتر احمد کريمي"), "8"}).saved());
+  chooseSaleType("3");
+  form->Button49->click();
+  form->Edit216->setText(QStringLiteral("دکتر احمد"));
+  press(form->Edit216, Qt::Key_Down);
+  press(form->DBGrid10, Qt::Key_Down);
+  form->MaskEdit19->setFocus();  // the list left without a pick
+  QApplication::processEvents();
+  EXPECT_EQ(focus(), form->Edit216) << focusName();
+  EXPECT_EQ(form->Edit216->text(), QStringLiteral("دکتر احمد کريمي"));
+  EXPECT_EQ(form->MaskEdit20->text(), "222");
+  EXPECT_TRUE(form->DBGrid10->isVisible()) << "the search stays open";
+  // Enter in the search closes it on that physician.
+  press(form->Edit216, Qt::Key_Return);
+  EXPECT_FALSE(form->Panel14->isVisible());
+  EXPECT_EQ(form->Edit43->text(), QStringLiteral("دکتر احمد کريمي"));
+}
+
+TEST_P(HeaderKeys, ThePhysiciansQuickCode) {
+  db::InsertRow(conn(), "CNEZAT", {{"Spec_Code", "8"}, {"Desc", QStringLiteral("طب سنتي")}});
+  db::InsertRow(conn(), "CNEZAG", {{"TakhassosCode", "8"}, {"GrpDesc", QStringLiteral("عمومي")}});
+  ASSERT_TRUE(AddPhysician(conn(), {"12345", "01", QStringLiteral("دکتر يک"), "8"}).saved());
+  chooseSaleType("2");
+  form->MaskEdit21->setFocus();
+  press(form->MaskEdit21, Qt::Key_0, "0");
+  press(form->MaskEdit21, Qt::Key_1, "1");
+  EXPECT_EQ(form->MaskEdit20->text(), "12345");
+  EXPECT_EQ(form->Edit43->text(), QStringLiteral("دکتر يک"));
+  EXPECT_EQ(form->MaskEdit21->text(), "01") << "the code stays beside the number it found";
+  // Enter confirms the physician: the goods open and the search is next.
+  press(form->MaskEdit21, Qt::Key_Return);
+  EXPECT_TRUE(form->Panel1->isEnabled());
+  EXPECT_TRUE(form->Panel3->isEnabled());
+  EXPECT_EQ(focus(), form->Edit2) << focusName();
+  EXPECT_EQ(form->Edit244->text(), "12345") << "kept for the next prescription";
+  // A code no physician has empties the number and the physician shown.
+  form->MaskEdit21->setFocus();
+  form->MaskEdit21->setText("99");
+  for (QLineEdit* e : {form->MaskEdit20, form->Edit43, form->Edit44, form->Edit45})
+    EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
+  // A key typed in the council number takes the quick code away.
+  form->MaskEdit20->setFocus();
+  press(form->MaskEdit20, Qt::Key_1, "1");
+  EXPECT_TRUE(form->MaskEdit21->text().isEmpty());
+}
+
 TEST_P(HeaderKeys, TheQuickCodeHoldsTheGoodsUntilThePhysicianIsSettled) {
   chooseSaleType("2");
   ASSERT_TRUE(form->Panel1->isEnabled());
