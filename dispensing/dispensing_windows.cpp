@@ -5,6 +5,7 @@
 #include "db/tables.h"
 #include "dispensing/core/dispensing_options.h"
 #include "dispensing/core/dispensing_schema.h"
+#include "dispensing/header/core/sale_type_rules.h"
 #include "dispensing/price_dialogs.h"
 #include "dispensing/tform29.h"
 
@@ -38,7 +39,10 @@ void OpenDispensingScreen() {
   f->show();
   f->raise();
   common::Guarded(f, [f] {
-    f->CheckBox17->setChecked(dispensing::ReadWorkstationHeaderOption(*f->connection(), f->Edit338->text()));
+    // The earlier names: this workstation's option, and always for the pharmacies that
+    // name the patient first.
+    f->CheckBox17->setChecked(dispensing::ReadWorkstationHeaderOption(*f->connection(), f->Edit338->text()) ||
+                              dispensing::header::IsNamesFirstPharmacy(common::Session().pharmacyName));
   });
   // Without the price-change right the price fields are read-only.
   const common::SessionState& s = common::Session();

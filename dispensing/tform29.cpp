@@ -55,7 +55,9 @@ TForm29::TForm29(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   wireKeys();
   wireLineEntry();  // line entry: its controls, keys and handlers
   buildHeaderTotals();  // header, totals and registration
+  buildHeaderKeys();
   wireHeaderKeys();
+  wireHeaderKeyMoves();
   layOut();  // every area's controls exist now (tform29_layout.cpp)
   common::ApplyFormStyle(this);
   common::ScaleFormToScreen(this);

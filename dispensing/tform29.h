@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -531,6 +532,31 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void feeFieldExit(QLineEdit* field);
   void Button139Click();
   // ==== end of header, totals and registration ====
+
+  // ==== Header keys, the prescription images and the insurers' screens
+  // (tform29_header_keys.cpp). ====
+  QPushButton* Button115;      // "NOS": shows or hides the prescription images
+  QFrame* Panel62;             // the prescription images (shown while digital prescriptions are on)
+  QRadioButton *RadioButton15, *RadioButton16, *RadioButton17;  // "نسخه اول", "نسخه دوم", "نسخه سوم"
+  QLabel *Image2, *Image3, *Image4;  // the three pictures (loaded by the clinic admissions)
+  QPushButton* Button116;      // "XML": the claims XML window
+  QPushButton* Button126;      // "خدمات الکترونيک": the health insurer's screen (Ctrl+W)
+  void buildHeaderKeys();
+  void wireHeaderKeyMoves();
+  void Edit47DblClick();       // the confirmation variant of the sale type
+  void namesFirstFocus();      // the first name next, for the pharmacies that ask it
+  bool datePartArrow(QComboBox* part, int key);  // true when the arrow moved the focus
+  void DBGrid10Pick();         // the current physician of the name search taken
+  void DBGrid10Exit();
+  void MaskEdit21Enter();
+  bool digitalPrescriptionsOn() const;  // the main window's "نسخه ديجيتال" is shown
+  void showImagePanelForDigitalPrescriptions();
+  void clearPrescriptionImages();
+  void Button115Click();
+  void showPrescriptionImage(int which);  // 0, 1, 2: the first, second, third picture
+  void Button116Click();
+  void Button126Click();
+  // ==== end of header keys ====
 
   // ---- Frame (tform29_layout.cpp): the areas in one grid, the panels lying over them.
   void placeOverlays();

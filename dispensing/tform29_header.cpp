@@ -14,6 +14,7 @@
 #include "dispensing/header/core/header_lookups.h"
 #include "dispensing/header/core/header_texts.h"
 #include "dispensing/header/core/prescription_dates.h"
+#include "dispensing/header/core/sale_type_rules.h"
 #include "dispensing/tform29.h"
 #include "dispensing/tform29_controls.h"
 #include "dispensing/tform29_header_events.h"
@@ -381,10 +382,7 @@ void TForm29::applyGroupRules(bool fromQuickCode) {
   Button31->show();
   Timer1Timer();
   Button72Click();
-}
-
-void TForm29::Edit47Exit() {
-  // The name is read-only; its group's rules ran when the sale type was chosen.
+  namesFirstFocus();
 }
 
 void TForm29::Button72Click() {
@@ -430,28 +428,37 @@ void TForm29::MaskEdit18KeyPress() {
       Edit9->setText(names->firstName);
       Edit54->setText(names->familyName);
     }
+    // The electronic prescription's panel gives the page 1 and goes on to the physician.
+    const bool electronic = shownNamed("Panel73");
+    const auto firstPageThenPhysician = [this] {
+      MaskEdit19->setText(QStringLiteral("1"));
+      MaskEdit20->setFocus();
+    };
     if (!CheckBox2->isChecked()) {
       Panel1->setEnabled(true);
       Panel3->setEnabled(true);
       if (barcodeStripShown()) focusBarcodeField();
       else if (CheckBox5->isChecked()) Edit2->setFocus();
       else Edit5->setFocus();
-    } else if (serial.isEmpty()) {
-      // No booklet serial: the page number is next (the electronic prescription's panel
-      // keeps it where it is).
-      if (shownNamed("Panel73")) MaskEdit18->setFocus();
-      else MaskEdit19->setFocus();
-      return;
+    } else if (!serial.isEmpty()) {
+      if (electronic) {
+        firstPageThenPhysician();
+        return;
+      }
+      MaskEdit19->setFocus();
     }
     const QString page = PageNumberFromSerial(serial);
     if (!page.isEmpty()) {
+      // A long serial carries its page; the search stays next unless social security's.
       MaskEdit19->setText(page);
       if (saleType == sale::kSocialSecurityOrdinary) {
         if (CheckBox17->isChecked()) Edit9->setFocus();
         else MaskEdit19->setFocus();
       }
-    } else if (CheckBox2->isChecked()) {
-      MaskEdit19->setFocus();
+    } else if (electronic) {
+      firstPageThenPhysician();
+    } else {
+      MaskEdit19->setFocus();  // a short or empty serial: the page number is next
     }
   };
   // A wrong national code or serial only warns: the rest of the Enter key runs once the
@@ -492,6 +499,9 @@ void TForm29::Edit54KeyPress() {
     MaskEdit19->setFocus();
   }
   if (name.startsWith(QStringLiteral("مرجوعي"))) Edit2->setFocus();
+  if (name == sale::kFreePrescription && IsNamesFirstPharmacy(common::Session().pharmacyName)) MaskEdit20->setFocus();
+  if (name == sale::kSocialSecurityOrdinary && CheckBox17->isChecked())
+    if (auto* birthDate = findChild<QWidget*>(QStringLiteral("MaskEdit10"))) birthDate->setFocus();
 }
 
 // ---- Dates.

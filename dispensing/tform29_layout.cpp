@@ -377,7 +377,8 @@ void TForm29::layButtons() {
   auto* h = tightRow(Panel5);
   for (QWidget* w : {static_cast<QWidget*>(Button106), static_cast<QWidget*>(Button145),
                      static_cast<QWidget*>(Button5), static_cast<QWidget*>(Button113), static_cast<QWidget*>(Button99),
-                     static_cast<QWidget*>(Button97), static_cast<QWidget*>(Button7), static_cast<QWidget*>(Button8),
+                     static_cast<QWidget*>(Button97), static_cast<QWidget*>(Button115), static_cast<QWidget*>(Button116),
+                     static_cast<QWidget*>(Button126), static_cast<QWidget*>(Button7), static_cast<QWidget*>(Button8),
                      static_cast<QWidget*>(DBEdit10), static_cast<QWidget*>(DBEdit103), static_cast<QWidget*>(Panel12)})
     h->addWidget(w);
   h->addStretch();
@@ -510,6 +511,13 @@ void TForm29::placeOverlays() {
   if (!Panel14->isHidden()) belowSearch.setTop(Panel14->geometry().bottom() + 1);
   place(DBGrid10, belowSearch, false, true);
   place(DBGrid8, underPhysician, false, true);
+  // The prescription images: a quarter of the main panel, at its far (left) corner.
+  if (!Panel62->isHidden()) {
+    const QSize s(body.width() / 4, body.height() / 2);
+    const int x = layoutDirection() == Qt::RightToLeft ? body.left() : body.right() + 1 - s.width();
+    Panel62->setGeometry(QRect(QPoint(x, body.bottom() + 1 - s.height()), s));
+    Panel62->raise();
+  }
   // A covered strip: the cover lies over the whole strip.
   if (!Panel33->isHidden()) {
     Panel33->setGeometry(Panel18->rect());

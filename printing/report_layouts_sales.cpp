@@ -154,6 +154,7 @@ void AddSalesLayouts(ReportRegistry& r) {
   r.add(orderLayout("C/I-EN1", "گزارش درخواست کالا از انبار", "Goods request to the store", true));
   r.add(orderLayout("C/I-F1", "گزارش درخواست کالا از انبار (آرايشي و تجهيزات)", "Goods request to the store", false));
   r.add(orderLayout("C/J-EN1", "گزارش سفارش خريد", "Purchase order", true));
+  r.add(orderLayout("C/J-F1", "گزارش سفارش خريد (آرايشي و تجهيزات)", "Purchase order", false));
   for (const char* id : {"C/K-EN1", "C/K-F1"}) {
     ReportLayout l = Layout(id, "گزارش سفارش خريد با اطلاعات آخرين خريد و مقدار مصرف",
                             "Purchase order with last purchase and consumption");

@@ -151,7 +151,7 @@ const RequestTable& SaleViewerRequests() {
       {16, {Code("Form29.Edit193", "P"), Checked("Form29.RadioButton13")}, "C/I-EN1", "Form29.ADOQuery34", {"Form29.Edit193"}, {}},
       {17, {Code("Form29.Edit193", "P"), Checked("Form29.RadioButton14")}, "C/I-F1", "Form29.ADOQuery34", {"Form29.Edit193"}, {}},
       {18, {Code("Form29.Edit193", "Q"), Checked("Form29.RadioButton13")}, "C/J-EN1", "Form29.ADOQuery34", {"Form29.Edit193"}, {}},
-      {19, {Code("Form29.Edit193", "Q"), Checked("Form29.RadioButton14")}, "C/I-EN1", "Form29.ADOQuery34", {"Form29.Edit193"}, {}},
+      {19, {Code("Form29.Edit193", "Q"), Checked("Form29.RadioButton14")}, "C/J-F1", "Form29.ADOQuery34", {"Form29.Edit193"}, {}},
       {20, {Code("Form29.Edit193", "Y"), Checked("Form29.RadioButton13")}, "C/K-EN1", "Form29.ADOQuery42", {"Form29.Edit193"}, {}},
       {21, {Code("Form29.Edit193", "Y"), Checked("Form29.RadioButton14")}, "C/K-F1", "Form29.ADOQuery42", {"Form29.Edit193"}, {}},
       {22, {Code("Form29.Edit193", "AA")}, "C/K1-EN", "Form29.ADOQuery9", {"Form29.Edit193"}, {}},

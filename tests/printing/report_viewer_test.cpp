@@ -351,3 +351,49 @@ TEST(ReportValues, PrintedAsTheirKindSays) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_P(ReportViewerTest, PurchaseOrdersListTheGroupTheyWereAskedFor) {
+  PHARMACY_REQUIRE_DB(*testdb_);
+  exec("CREATE TABLE \"D\" (\"COD1\" BIGINT, \"NAME1\" VARCHAR(100), \"FORM\" VARCHAR(50), \"DOZ\" VARCHAR(50), "
+       "\"GROHKA\" VARCHAR(50), \"USABLE\" VARCHAR(10), \"SUPDRU\" VARCHAR(20), \"SUPSTO\" VARCHAR(20), "
+       "\"SUPPLY\" VARCHAR(20), \"MINTOT\" VARCHAR(20))");
+  exec("CREATE TABLE \"APRIN12\" (\"RID\" {ID}, \"TARIKG\" VARCHAR(15))");
+  db::InsertRow(*conn_, "APRIN12", {{"TARIKG", "1403/07/08"}});
+  const struct {
+    int code;
+    const char* name;
+    QString group;
+  } goods[] = {{1, "AMOXICILLIN", QStringLiteral("دارو")},
+               {2, "SUNSCREEN", QStringLiteral("لوازم آرايشي-بهداشتي")},
+               {3, "SYRINGE", QStringLiteral("تجهيزات پزشکي")}};
+  for (const auto& g : goods)
+    db::InsertRow(*conn_, "D", {{"COD1", g.code}, {"NAME1", g.name}, {"GROHKA", g.group}, {"USABLE", "دارد"},
+                                {"SUPDRU", "1"}, {"SUPSTO", "0"}, {"SUPPLY", "1"}, {"MINTOT", "5"}});
+  db::Dataset header(conn_.get());
+  header.setSql("SELECT * FROM \"APRIN12\"");
+  header.open();
+  printing::TForm69 sale;
+  sale.setConnection(conn_.get());
+  sale.setMessageHandler([this](const QString& m) { messages_ << m; });
+  const struct {
+    const char* code;
+    const char* group;
+    QStringList listed;
+  } cases[] = {{"P", "Form29.RadioButton13", {"AMOXICILLIN"}},
+               {"P", "Form29.RadioButton14", {"SUNSCREEN", "SYRINGE"}},
+               {"Q", "Form29.RadioButton13", {"AMOXICILLIN"}},
+               {"Q", "Form29.RadioButton14", {"SUNSCREEN", "SYRINGE"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.code) + " " + c.group);
+    const printing::ReportShowResult r = sale.openReport(
+        ReportRequest().code("Form29.Edit193", c.code).option(c.group).data("Form29.ADOQuery34", &header));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const QStringList cells = sale.document().texts(-1, ReportText::Cell);
+    for (const char* name : {"AMOXICILLIN", "SUNSCREEN", "SYRINGE"})
+      EXPECT_EQ(cells.contains(QLatin1String(name)), c.listed.contains(QLatin1String(name))) << name;
+  }
+}
+
+}  // namespace

@@ -162,8 +162,10 @@ INSTANTIATE_TEST_SUITE_P(
         PrecedenceCase{"SummaryAAF", Sale, [] { return R().code("Form29.Edit193", "AAF"); }, "C/K3-EN", "Form29.ADOQuery9"},
         PrecedenceCase{"PrescriptionList", Sale, [] { return R().code("Form29.Edit193", "A").option("Form29.RadioButton5"); },
                        "C/C-EN1", "Form29.ADOQuery9"},
+        // The purchase order of cosmetics and equipment has its own layout: the goods
+        // request's would list drugs.
         PrecedenceCase{"PurchaseOrderCosmetics", Sale, [] { return R().code("Form29.Edit193", "Q").option("Form29.RadioButton14"); },
-                       "C/I-EN1", "Form29.ADOQuery34"},
+                       "C/J-F1", "Form29.ADOQuery34"},
         PrecedenceCase{"TillInvoicePreview", Sale, [] { return R().option("Form53.RadioButton3").option("Form53.RadioButton2"); },
                        "S/A-F1", "Form53.ADOQuery4"},
         PrecedenceCase{"Attendance", Sale, [] { return R().code("Form141.Edit14", "14"); }, "C/HOZOR", "Form141.ADOQuery2"},
@@ -192,7 +194,7 @@ TEST(RequestTables, RowsAreNumberedInOrderAndEveryLayoutIsRegistered) {
   QSet<QString> registered;
   for (const QString& id : printing::Reports().ids()) registered.insert(id);
   EXPECT_EQ(registered - used, QSet<QString>({"C/BARCOD"}));
-  EXPECT_EQ(used.size(), 129);
+  EXPECT_EQ(used.size(), 130);
 }
 
 TEST(RequestTables, LayoutsAreCompleteAndReadTheirDirection) {

@@ -1,0 +1,65 @@
+#include "dispensing/header/core/sale_type_rules.h"
+
+#include <QStringList>
+
+#include "dispensing/header/core/header_texts.h"
+
+namespace dispensing::header {
+
+namespace {
+
+const QStringList& SocialSecurityNames() {
+  static const QStringList names{
+      QStringLiteral("تامين اجتماعي-بيماران عادي"),
+      QStringLiteral("تامين اجتماعي-مامايي"),
+      QStringLiteral("تامين اجتماعي-بيماران خاص"),
+      QStringLiteral("تامين اجتمايي-بيمارن خاص پيوندكليه"),
+      QStringLiteral("MS تامين اجتماعي-بيماران خاص مبتلا به"),
+      QStringLiteral("تامين اجتماعي-بيماران خاص مبتلا به سرطان"),
+  };
+  return names;
+}
+
+const QStringList& HealthInsurerNames() {
+  static const QStringList names{
+      QStringLiteral("خدمات درماني -كاركنان دولت"),
+      QStringLiteral("خدمات درماني-خويش فرما"),
+      QStringLiteral("خدمات درماني-سايراقشار"),
+      QStringLiteral("خدمات درماني-كاركنان دولت-بيمارن خاص"),
+      QStringLiteral("خدمات درماني-خويش فرما-بيماران خاص"),
+      QStringLiteral("خدمات درماني-سايراقشار-بيماران خاص"),
+      QStringLiteral("خدمات درماني-بيمه سلامت همگاني خاص"),
+      QStringLiteral("خدمات درماني-روستايي-بيماران خاص"),
+      QStringLiteral("خدمات درماني-ايرانيان"),
+      QStringLiteral("خدمات درماني-بيمه سلامت همگاني"),
+      QStringLiteral("كميته امداد عادي"),
+      QStringLiteral("خدمات درماني-بيمه روستايي"),
+  };
+  return names;
+}
+
+}  // namespace
+
+QString ConfirmationVariant(const QString& saleType) {
+  if (SocialSecurityNames().contains(saleType)) return QStringLiteral("تاييدي تامين اجتماعي");
+  if (HealthInsurerNames().contains(saleType)) return QStringLiteral("خدمات نسخ الکترونيک");
+  if (saleType == sale::kArmedForces || saleType == sale::kArmedForcesVeterans) return QStringLiteral("تاييد مسلح");
+  return saleType;
+}
+
+bool IsNamesFirstPharmacy(const QString& pharmacyTitle) {
+  // The pharmacies that asked for it, by their title as the main window shows it.
+  static const QStringList titles{
+      QStringLiteral("داروخانه دکتر سپهري"),
+      QStringLiteral("داروخانه شبانه روزي البرز"),
+      QStringLiteral("داروخانه دکتر نيک نام"),
+  };
+  return titles.contains(pharmacyTitle);
+}
+
+bool IsNamesFirstSaleType(const QString& saleType) {
+  return saleType == sale::kFreePrescription || saleType == QStringLiteral("مرجوعي30") ||
+         saleType == QStringLiteral("مرجوعي70");
+}
+
+}  // namespace dispensing::header

@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+
+// Small rules of the sale-type name on the prescription header: the confirmation
+// variant a double click gives, and the pharmacies whose dispensers name the patient
+// right after the sale type.
+namespace dispensing::header {
+
+// The confirmation sale type a double click on the name turns it into: the six
+// social-security names give "تاييدي تامين اجتماعي", the twelve health-insurer and relief
+// names "خدمات نسخ الکترونيک", the armed forces and their veterans "تاييد مسلح".  Any
+// other name (the conscripts' included) is returned unchanged.
+QString ConfirmationVariant(const QString& saleType);
+
+// True when the pharmacy's title (compared whole, letter for letter) is one of the three
+// pharmacies that take the patient's first name first after "نسخه آزاد", "مرجوعي30" and
+// "مرجوعي70", and the physician after the family name of "نسخه آزاد".
+bool IsNamesFirstPharmacy(const QString& pharmacyTitle);
+
+// The sale types of that rule: "نسخه آزاد", "مرجوعي30", "مرجوعي70".
+bool IsNamesFirstSaleType(const QString& saleType);
+
+}  // namespace dispensing::header

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "dispensing/header/core/sale_type_rules.h"
+
+namespace {
+
+using namespace dispensing::header;
+
+TEST(SaleTypeRules, ConfirmationVariants) {
+  const QString socialSecurity = QStringLiteral("تاييدي تامين اجتماعي");
+  const QString electronic = QStringLiteral("خدمات نسخ الکترونيک");
+  const QString armed = QStringLiteral("تاييد مسلح");
+  const struct {
+    QString name, variant;
+  } cases[] = {
+      {QStringLiteral("تامين اجتماعي-بيماران عادي"), socialSecurity},
+      {QStringLiteral("تامين اجتمايي-بيمارن خاص پيوندكليه"), socialSecurity},
+      {QStringLiteral("MS تامين اجتماعي-بيماران خاص مبتلا به"), socialSecurity},
+      {QStringLiteral("خدمات درماني -كاركنان دولت"), electronic},
+      {QStringLiteral("كميته امداد عادي"), electronic},
+      {QStringLiteral("خدمات درماني-بيمه روستايي"), electronic},
+      {QStringLiteral("نيروهاي مسلح"), armed},
+      {QStringLiteral("نيروهاي مسلح جانباز"), armed},
+      // Unchanged: the conscripts, the names without a variant, a variant itself, a name
+      // that differs by a blank.
+      {QStringLiteral("نيروهاي مسلح-وظيفه"), QStringLiteral("نيروهاي مسلح-وظيفه")},
+      {QStringLiteral("OTC"), QStringLiteral("OTC")},
+      {socialSecurity, socialSecurity},
+      {QStringLiteral("خدمات درماني-كاركنان دولت"), QStringLiteral("خدمات درماني-كاركنان دولت")},
+      {QString(), QString()},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ConfirmationVariant(c.name), c.variant) << c.name.toStdString();
+}
+
+TEST(SaleTypeRules, NamesFirstPharmaciesAndSaleTypes) {
+  EXPECT_TRUE(IsNamesFirstPharmacy(QStringLiteral("داروخانه دکتر سپهري")));
+  EXPECT_TRUE(IsNamesFirstPharmacy(QStringLiteral("داروخانه شبانه روزي البرز")));
+  EXPECT_TRUE(IsNamesFirstPharmacy(QStringLiteral("داروخانه دکتر نيک نام")));
+  EXPECT_FALSE(IsNamesFirstPharmacy(QStringLiteral("داروخانه دکتر سپهري ")));  // the whole title, exactly
+  EXPECT_FALSE(IsNamesFirstPharmacy(QString()));
+  for (const char* name : {"نسخه آزاد", "مرجوعي30", "مرجوعي70"}) EXPECT_TRUE(IsNamesFirstSaleType(QString::fromUtf8(name)));
+  for (const char* name : {"مرجوعي80", "مرجوعي100", "OTC", ""}) EXPECT_FALSE(IsNamesFirstSaleType(QString::fromUtf8(name)));
+}
+
+}  // namespace

@@ -1,0 +1,278 @@
+// The line entry's smaller tools as the dispenser drives them: the searches by an exact
+// price, the count edit with a new insured price and the goods swap, goods always
+// dispensed as insured, the discount by percent and the fee panel behind its access code.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "common/core/session.h"
+#include "common/message_window.h"
+#include "dispensing/core/line_store.h"
+#include "dispensing/core/rule_values.h"
+#include "dispensing/core/sale_types.h"
+#include "dispensing/dispensing_windows.h"
+#include "dispensing/header/core/fee_settings.h"
+#include "dispensing/header/core/header_schema.h"
+#include "dispensing/line_dialogs.h"
+#include "dispensing/tform29.h"
+#include "tests/dispensing/dispensing_fixture.h"
+
+namespace {
+
+using dispensing::kInsured;
+using dispensing::kNonInsured;
+using dispensing::StoredLine;
+namespace st = dispensing::sale_type;
+using dispensing::header::FeeSetting;
+
+class LineTools : public dispensingtest::DispensingDb {
+ protected:
+  void SetUp() override {
+    DispensingDb::SetUp();
+    if (IsSkipped()) return;
+    db::UpgradeSchema(conn(), dispensing::header::DispensingHeaderMigrations());
+    dispensing::header::FeeSettings fees;
+    for (int i = 0; i < dispensing::header::kFeeSettingCount; ++i) fees.set(FeeSetting(i), QStringLiteral("0"));
+    fees.set(FeeSetting::kDRGSTO, QStringLiteral("عادي"));
+    fees.set(FeeSetting::kASSAAT, QStringLiteral("08:00"));
+    fees.set(FeeSetting::kTASAAT, QStringLiteral("20:00"));
+    fees.set(FeeSetting::kB39, QStringLiteral("1"));
+    ASSERT_EQ(dispensing::header::StoreFeeSettings(conn(), fees), QString());
+    common::Session().userId = 7;
+    common::Session().operatorName = QStringLiteral("رضا کريمي");
+    common::Session().options = {};
+    db::InsertRow(conn(), "CNOEFR", {{"NOF", st::kSocialSecurityOrdinary}, {"S", "70"}, {"S1", "30"},
+                                     {"PRDAHK", "بيمه شده"}, {"CODBET", "103"}, {"CODAKH", 6}});
+    brufen = addGoods("BRUFEN", "00089", {{"SALE1", 10000}, {"SALE", "12000"}, {"SUPDRU", 50}});
+    unit = addGoods("UNITDRUG", "00091", {{"SALE1", 50000}, {"SALE", "50000"}, {"SUPDRU", 50}});
+    CreateDispensingWindows(&conn());
+    form = Form29;
+    form->resize(1000, 700);
+    OpenDispensingScreen();
+    QApplication::setActiveWindow(form);
+    for (QWidget* p : {form->Panel1, form->Panel3, form->Panel19}) p->setEnabled(true);
+    form->Edit47->setText(st::kSocialSecurityOrdinary);
+    form->Edit249->setText("103");
+  }
+  void TearDown() override {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w)) delete m;
+    DestroyDispensingWindows();
+  }
+
+  static void key(QWidget* w, int k) {
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, k == Qt::Key_Return ? QStringLiteral("\r") : QString());
+    QApplication::sendEvent(w, &press);
+    QApplication::processEvents();
+  }
+  static void type(QWidget* w, const QString& text) {
+    for (const QChar c : text) {
+      QKeyEvent press(QEvent::KeyPress, c.unicode(), Qt::NoModifier, QString(c));
+      QApplication::sendEvent(w, &press);
+    }
+    QApplication::processEvents();
+  }
+  void pick(const QString& name) {
+    form->Edit2->setText(name);
+    form->IdleTmTimer();
+    ASSERT_EQ(form->DBEdit2->text(), name);
+  }
+  void enter(const QString& name, const QString& n) {
+    pick(name);
+    form->MaskEdit3->setFocus();
+    if (!form->MaskEdit3->hasFocus()) form->MaskEdit3Enter();
+    form->MaskEdit3->setText(n);
+    if (form->isEnabled()) key(form->MaskEdit3, Qt::Key_Return);
+  }
+  std::vector<StoredLine> lines() { return dispensing::OperatorLines(conn(), 7); }
+  // The trade names the goods grid shows.
+  QStringList shownGoods() {
+    QStringList names;
+    if (!form->ADOQuery1->isOpen()) return names;
+    for (int r = 0; r < form->ADOQuery1->recordCount(); ++r) {
+      form->ADOQuery1->moveTo(r);
+      names << form->ADOQuery1->text(QStringLiteral("NAME1"));
+    }
+    names.sort();
+    return names;
+  }
+  common::MessageWindow* message() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) return m;
+    return nullptr;
+  }
+
+  TForm29* form = nullptr;
+  qint64 brufen = 0, unit = 0;
+};
+
+TEST_P(LineTools, TheSearchesByPriceFindTheExactPriceAmongUsableGoods) {
+  addGoods("CHEAP", "", {{"SALE1", 1200}, {"SALE", "12000"}});
+  addGoods("OLDBRUFEN", "", {{"SALE1", 10000}, {"SALE", "12000"}, {"USABLE", QStringLiteral("ندارد")}});
+  const struct {
+    QLineEdit* TForm29::*field;
+    const char* price;
+    QStringList found;
+  } cases[] = {
+      {&TForm29::Edit307, "10000", {"BRUFEN"}},
+      {&TForm29::Edit307, "1000", {}},
+      {&TForm29::Edit307, "1200", {"CHEAP"}},
+      {&TForm29::Edit310, "12000", {"BRUFEN", "CHEAP"}},
+      {&TForm29::Edit310, "50000", {"UNITDRUG"}},
+  };
+  for (const auto& c : cases) {
+    QLineEdit* field = form->*c.field;
+    SCOPED_TRACE(field->objectName().toStdString() + " " + c.price);
+    form->Button35Click();
+    field->setFocus();
+    type(field, QLatin1String(c.price));
+    EXPECT_EQ(shownGoods(), c.found);
+  }
+  // Enter goes on to the count, Esc to the goods grid.
+  form->Button35Click();
+  form->Edit307->setFocus();
+  type(form->Edit307, "50000");
+  key(form->Edit307, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), form->MaskEdit3);
+  form->Edit307->setFocus();
+  key(form->Edit307, Qt::Key_Escape);
+  EXPECT_EQ(QApplication::focusWidget(), form->DBGrid1);
+}
+
+TEST_P(LineTools, TheCountEditTakesANewInsuredPriceForItsLineOnly) {
+  enter("BRUFEN", "1");
+  ASSERT_EQ(lines().size(), 1u);
+  form->ADOQuery24->first();
+  ASSERT_TRUE(form->pressKey(Qt::Key_F11));
+  ASSERT_FALSE(form->Panel61->isHidden());
+  EXPECT_EQ(QApplication::focusWidget(), form->Edit286);
+  form->Edit372->setText("8000");
+  type(form->Edit286, "2");
+  key(form->Edit286, Qt::Key_Return);
+  ASSERT_EQ(message(), nullptr) << message()->Label1->text().toStdString();
+  const std::vector<StoredLine> got = lines();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].count, "2");
+  EXPECT_EQ(got[0].sale1, "8000");
+  EXPECT_EQ(got[0].orgShare, 11200);
+  EXPECT_EQ(got[0].insuredShare, 4800);
+  EXPECT_TRUE(form->Edit372->text().isEmpty());
+  EXPECT_TRUE(form->Panel61->isHidden());
+  EXPECT_EQ(conn().scalar("SELECT \"SALE1\" FROM \"D\" WHERE \"COD1\" = ?", {brufen}).toLongLong(), 10000)
+      << "the goods keep their price";
+  // An empty new count changes nothing.
+  form->ADOQuery24->first();
+  form->Button106Click();
+  key(form->Edit286, Qt::Key_Return);
+  EXPECT_EQ(lines()[0].count, "2");
+  EXPECT_FALSE(form->Panel61->isHidden());
+}
+
+TEST_P(LineTools, TheSwapRewritesTheEditedLineWithAnotherItem) {
+  enter("BRUFEN", "1");
+  enter("UNITDRUG", "1");
+  ASSERT_EQ(lines().size(), 2u);
+  const qint64 first = lines()[0].rid;
+  form->ADOQuery24->first();
+  form->Button106Click();
+  ASSERT_FALSE(form->Panel61->isHidden());
+  // Another goods item and its count, then F1 on the count-edit panel.
+  addGoods("NEWDRUG", "", {{"SALE1", 20000}, {"SALE", "20000"}, {"SUPDRU", 50}});
+  pick("NEWDRUG");
+  form->MaskEdit3->setText("3");
+  ASSERT_TRUE(form->pressKey(Qt::Key_F1));
+  ASSERT_EQ(message(), nullptr) << message()->Label1->text().toStdString();
+  const std::vector<StoredLine> got = lines();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].rid, first);
+  EXPECT_EQ(got[0].name1, "NEWDRUG");
+  EXPECT_EQ(got[0].count, "3");
+  EXPECT_EQ(got[1].cod1, unit);
+  EXPECT_TRUE(form->Panel61->isHidden());
+}
+
+TEST_P(LineTools, GoodsOfCode7AreAddedInsuredAtOnce) {
+  form->CheckBox10->setChecked(false);  // other goods wait for the add button
+  addGoods("ALWAYS", "", {{"SALE1", 30000}, {"SALE", "30000"}, {"SUPDRU", 50}, {"COD6", "7"},
+                          {"ARTICL", kNonInsured}});
+  enter("UNITDRUG", "1");
+  EXPECT_TRUE(lines().empty());
+  form->Button35Click();
+  enter("ALWAYS", "2");
+  const std::vector<StoredLine> got = lines();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].name1, "ALWAYS");
+  EXPECT_EQ(got[0].articl, kInsured);
+  EXPECT_EQ(got[0].orgShare + got[0].insuredShare, 60000);
+}
+
+TEST_P(LineTools, APercentDiscountOfTheLineAddsAndOfThePrescriptionReplaces) {
+  form->Edit47->setText(QStringLiteral("نسخه آزاد"));
+  enter("BRUFEN", "1");   // 12,000 at the free price
+  enter("UNITDRUG", "1");  // 50,000
+  ASSERT_EQ(lines().size(), 2u);
+  ASSERT_TRUE(form->ShownTotals.has_value());
+  const qint64 sum = form->ShownTotals->priceSum;
+  // Esc: the percent of the whole prescription replaces the discount.
+  form->Edit383->setFocus();
+  type(form->Edit383, "10");
+  key(form->Edit383, Qt::Key_Escape);
+  EXPECT_EQ(form->MaskEdit7->text(), QString::number(sum / 10));
+  EXPECT_TRUE(form->Edit383->text().isEmpty());
+  // Enter: the percent of the current line is added to it.
+  form->ADOQuery24->last();
+  const qint64 lineTotal = form->ADOQuery24->value(QStringLiteral("SALTOT")).toLongLong();
+  form->Edit383->setFocus();
+  type(form->Edit383, "50");
+  key(form->Edit383, Qt::Key_Return);
+  EXPECT_EQ(form->MaskEdit7->text(), QString::number(sum / 10 + lineTotal / 2));
+  // A percent above 100 or no number leaves the discount as it is.
+  for (const char* bad : {"101", "1x"}) {
+    form->Edit383->setFocus();
+    type(form->Edit383, QLatin1String(bad));
+    key(form->Edit383, Qt::Key_Escape);
+    EXPECT_EQ(form->MaskEdit7->text(), QString::number(sum / 10 + lineTotal / 2)) << bad;
+  }
+}
+
+TEST_P(LineTools, TheFeePanelOpensWithItsCodeStoresOnLeavingAndRefusesNonsense) {
+  db::InsertRow(conn(), "ADASTR", {{"DASTRE", "4321"}});
+  form->Button26->click();
+  ASSERT_TRUE(form->Panel22->isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), form->Edit53);
+  type(form->Edit53, "432");
+  EXPECT_FALSE(form->Button25->isEnabled());
+  type(form->Edit53, "1");
+  ASSERT_TRUE(form->Button25->isEnabled());
+  form->Button25->click();
+  ASSERT_TRUE(form->Panel24->isVisible());
+  EXPECT_FALSE(form->Panel22->isVisible());
+  // The first fee field: a new amount is stored when it is left.
+  QLineEdit* fee = form->FeeFields.front().first;
+  const FeeSetting setting = FeeSetting(form->FeeFields.front().second);
+  ASSERT_EQ(QApplication::focusWidget(), fee);
+  fee->setText("123000");
+  form->FeeFields[1].first->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(dispensing::header::LoadFeeSettings(conn()).value(setting), "123000");
+  // Text that is no amount is refused with a message; the stored value stays.
+  fee->setFocus();
+  fee->setText("12x");
+  form->FeeFields[1].first->setFocus();
+  QApplication::processEvents();
+  ASSERT_NE(message(), nullptr);
+  EXPECT_EQ(dispensing::header::LoadFeeSettings(conn()).value(setting), "123000");
+  message()->BitBtn1->click();
+  EXPECT_EQ(form->focusWidget(), fee) << "back to the refused field";
+  fee->setText("123000");
+  // Back: the panel closes and the code must be typed again.
+  form->Button29->click();
+  EXPECT_FALSE(form->Panel24->isVisible());
+  EXPECT_FALSE(form->Button25->isEnabled());
+  EXPECT_TRUE(form->Edit53->text().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, LineTools, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
