@@ -290,6 +290,8 @@ void TForm29::loadRegistered(bool edit) {
     Button6->show();
     Button6->setEnabled(true);
     setArchiveCaption(ArchiveMode::kEdit);
+    // The header rows the sale type uses are opened, the others covered.
+    applyGroupRules(false);
     editLoadedHeader_ = headerFingerprint();
     searchFocus();
   } else {
@@ -301,6 +303,11 @@ void TForm29::loadRegistered(bool edit) {
     MaskEdit7->setReadOnly(true);
     Button106->setEnabled(false);
     setArchiveCaption(ArchiveMode::kReview);
+    // The header rows the sale type does not use are covered.
+    const dispensing::header::SaleTypeGroup group = dispensing::header::GroupOfSaleType(Edit47->text());
+    Panel33->setVisible(group != dispensing::header::SaleTypeGroup::kInsured);
+    Panel42->setVisible(group == dispensing::header::SaleTypeGroup::kNoPrescription);
+    placeOverlays();
     Button14->setFocus();
   }
 }
@@ -319,6 +326,8 @@ void TForm29::leaveEdit() {
 
 void TForm29::Button14Click() {
   leaveEdit();
+  Panel33->hide();
+  Panel42->hide();
   common::Guarded(this, [this] { DiscardEdit(*conn_, common::Session().userId); });
   resetPrescription();
   Button12->hide();

@@ -1,6 +1,7 @@
 #include "dispensing/archive/archive_panel.h"
 
 #include <QBoxLayout>
+#include <algorithm>
 #include <QEvent>
 #include <QKeyEvent>
 
@@ -47,6 +48,11 @@ void Labelled(QFrame* strip, const QString& caption, QWidget* field, int stretch
   auto* l = new QLabel(caption, strip);
   v->addWidget(l);
   v->addWidget(field);
+  if (stretch > 10) {
+    // Widths in proportion (the columns' widths), whatever the texts' own widths.
+    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    field->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  }
   static_cast<QHBoxLayout*>(strip->layout())->addLayout(v, stretch);
 }
 
@@ -159,16 +165,17 @@ void ArchivePanel::build() {
   CheckBox35 = new QCheckBox(Panel32);
   CheckBox35->setObjectName(QStringLiteral("CheckBox35"));
   CheckBox35->setToolTip(QStringLiteral("تاريخ ويزيت"));
-  // Right to left: the first added stands at the right, as the list's last column.
-  Labelled(Panel32, QStringLiteral(" "), Edit374, 0);
-  Labelled(Panel32, QStringLiteral("نوع فروش"), Edit15, 3);
-  Labelled(Panel32, QStringLiteral("شماره نسخه"), MaskEdit8, 2);
-  Labelled(Panel32, QStringLiteral("نام اپراتور"), Edit14, 2);
-  Labelled(Panel32, QStringLiteral("ساعت"), Edit13, 2);
+  // Each over its column of the list, which starts at the right with the total; the
+  // stretches follow the columns' widths.
+  Labelled(Panel32, QStringLiteral("جمع مبلغ کل"), MaskEdit40, 137);
+  Labelled(Panel32, QStringLiteral("قابل پرداخت"), MaskEdit9, 142);
   static_cast<QHBoxLayout*>(Panel32->layout())->addWidget(CheckBox35);
-  Labelled(Panel32, QStringLiteral("تاريخ"), MaskEdit41, 2);
-  Labelled(Panel32, QStringLiteral("قابل پرداخت"), MaskEdit9, 2);
-  Labelled(Panel32, QStringLiteral("جمع مبلغ کل"), MaskEdit40, 2);
+  Labelled(Panel32, QStringLiteral("تاريخ"), MaskEdit41, 102);
+  Labelled(Panel32, QStringLiteral("ساعت"), Edit13, 108);
+  Labelled(Panel32, QStringLiteral("نام اپراتور"), Edit14, 138);
+  Labelled(Panel32, QStringLiteral("شماره نسخه"), MaskEdit8, 124);
+  Labelled(Panel32, QStringLiteral("نوع فروش"), Edit15, 166);
+  Labelled(Panel32, QStringLiteral(" "), Edit374, 20);
   root->addWidget(Panel32);
 
   // Who re-registered the current prescription, and when: laid over the filter row.
@@ -208,6 +215,7 @@ void ArchivePanel::build() {
                                      {QStringLiteral("DRYFT"), QStringLiteral("DRYFT"), 20}});
   DBGrid3->setStyleSheet(QStringLiteral("QTableView { background: rgb(231, 238, 245); }"));
   root->addWidget(DBGrid3, 1);
+  DBGrid3->viewport()->installEventFilter(this);
   DBEdit75 = new common::DBEdit(this);
   DBEdit75->setObjectName(QStringLiteral("DBEdit75"));
   DBEdit75->setDataSource(ADOQuery9, QStringLiteral("NUMFA"));
@@ -225,11 +233,14 @@ void ArchivePanel::build() {
   Button50 = Button(this, "Button50", QStringLiteral("خارج از تعهدوتعهدات"));
   // Their panels are not part of the program yet.
   for (QPushButton* b : {Button18, Button19, Button33, Button50}) b->setEnabled(false);
+  DBEdit75->setFixedWidth(DBEdit75->fontMetrics().horizontalAdvance(QStringLiteral("9999999999")));
+  Edit23->setMaximumWidth(Edit23->fontMetrics().horizontalAdvance(QStringLiteral("9999999")) + 12);
   for (QWidget* w : {static_cast<QWidget*>(DBEdit75), static_cast<QWidget*>(Button10),
                      static_cast<QWidget*>(Button13), static_cast<QWidget*>(Button15), static_cast<QWidget*>(Button11),
                      static_cast<QWidget*>(Button18), static_cast<QWidget*>(Button19), static_cast<QWidget*>(Button33),
                      static_cast<QWidget*>(Button50)})
     buttons->addWidget(w);
+  buttons->addStretch();
   root->addLayout(buttons);
 
   connect(Button10, &QPushButton::clicked, this, &ArchivePanel::closeRequested);
@@ -291,6 +302,14 @@ void ArchivePanel::build() {
 bool ArchivePanel::eventFilter(QObject* watched, QEvent* event) {
   if (watched == parentWidget()) {
     if (event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    return false;
+  }
+  if (watched == DBGrid3->viewport() && event->type() == QEvent::Resize) {
+    // The columns share the list's width as the filter fields above them do.
+    static constexpr int kWidths[] = {137, 142, 102, 108, 138, 124, 166, 20};
+    const int total = 137 + 142 + 102 + 108 + 138 + 124 + 166 + 20;
+    const int room = DBGrid3->viewport()->width();
+    for (int i = 0; i < 8; ++i) DBGrid3->setColumnWidth(i, std::max(20, room * kWidths[i] / total));
     return false;
   }
   if (watched == Panel40) {
