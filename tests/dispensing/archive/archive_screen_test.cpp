@@ -168,7 +168,16 @@ TEST_P(ArchiveScreen, PreviousAndNextStepThroughTheDayInEditMode) {
   form->Button134->click();  // "قبل"
   ASSERT_TRUE(form->Button12->isVisible());
   EXPECT_EQ(field("SELECT COUNT(*) FROM \"CC\" WHERE \"OPRUID\" = 7").toInt(), 1) << "the latest: one line";
+  // A changed count is not dropped without a question.
+  conn().exec("UPDATE \"C\" SET \"NAMBER\" = '4' WHERE \"OPRUID\" = 7");
   form->Button134->click();
+  ASSERT_NE(question(), nullptr);
+  EXPECT_EQ(question()->Label1->text(), dispensing::archive::kDiscardEditQuestion);
+  question()->BitBtn2->click();  // "خير": the edit stays
+  EXPECT_EQ(field("SELECT \"NAMBER\" FROM \"C\" WHERE \"OPRUID\" = 7").toDouble(), 4);
+  form->Button134->click();
+  ASSERT_NE(question(), nullptr);
+  question()->BitBtn1->click();
   EXPECT_EQ(db::CountOperatorRows(conn(), "CC", 7), 2) << "the one before it";
   form->Button135->click();  // "بعد"
   EXPECT_EQ(db::CountOperatorRows(conn(), "CC", 7), 1);
