@@ -148,6 +148,22 @@ TEST_P(ArchiveScreen, TheDayReviewedEditedSummedAndDeleted) {
   EXPECT_EQ(stock(c), "2");
 }
 
+// Reviewing a sale without booklet and physician covers both rows; F9 uncovers them.
+TEST_P(ArchiveScreen, ReviewCoversTheRowsTheSaleTypeDoesNotUse) {
+  registerLines(QStringLiteral("OTC"), {{b, "1"}});
+  key(Qt::Key_F4);
+  key(Qt::Key_F8);
+  ASSERT_TRUE(form->Button14->isVisible());
+  EXPECT_EQ(form->Edit47->text(), "OTC");
+  EXPECT_TRUE(form->Panel33->isVisible());
+  EXPECT_TRUE(form->Panel42->isVisible());
+  EXPECT_TRUE(form->MaskEdit7->isReadOnly()) << "the discount cannot be changed in review";
+  key(Qt::Key_F9);
+  EXPECT_FALSE(form->Panel33->isVisible());
+  EXPECT_FALSE(form->Panel42->isVisible());
+  EXPECT_FALSE(form->MaskEdit7->isReadOnly());
+}
+
 TEST_P(ArchiveScreen, HalfEnteredLinesAreDiscardedOnlyAfterAQuestion) {
   addLines(7, {{a, "1"}});
   key(Qt::Key_F4);
