@@ -4,6 +4,7 @@
 #include "app/tform1.h"
 #include "app/tform54.h"
 #include "db/connection.h"
+#include "dispensing/archive/core/archive_schema.h"
 #include "dispensing/core/dispensing_demo.h"
 #include "dispensing/core/dispensing_schema.h"
 #include "dispensing/dispensing_windows.h"
@@ -24,7 +25,8 @@ namespace app {
 std::vector<db::Migration> AllMigrations() {
   std::vector<db::Migration> all = db::CoreMigrations();
   for (auto&& list : {AppMigrations(), printing::PrintingMigrations(), goods::GoodsMigrations(),
-                            dispensing::DispensingMigrations(), dispensing::header::DispensingHeaderMigrations()}) all.insert(all.end(), list.begin(), list.end());
+                            dispensing::DispensingMigrations(), dispensing::header::DispensingHeaderMigrations(),
+                            dispensing::archive::ArchiveMigrations()}) all.insert(all.end(), list.begin(), list.end());
   return all;
 }
 

@@ -15,6 +15,7 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/tables.h"
+#include "dispensing/archive/core/edit_lock.h"
 #include "dispensing/core/dispensing_options.h"
 #include "dispensing/core/dispensing_schema.h"
 #include "dispensing/header/core/prescription_dates.h"
@@ -59,6 +60,7 @@ TForm29::TForm29(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   wireHeaderKeys();
   wireHeaderKeyMoves();
   layOut();  // every area's controls exist now (tform29_layout.cpp)
+  buildArchive();  // the archive lies over the whole screen (tform29_archive.cpp)
   common::ApplyFormStyle(this);
   common::ScaleFormToScreen(this);
   fitToContent();
@@ -340,23 +342,36 @@ void TForm29::wireKeys() {
   // The screen's one key table.  A key presses the button of the overlay panel showing,
   // else the main panel's (the dispatchers name the panels in their order).
   ActionList1 = new common::FunctionKeys(this);
-  ActionList1->bindAction(Qt::Key_F1, [this] { dispatchF1(); });
-  ActionList1->bindAction(Qt::Key_F3, [this] { dispatchF3(); });
+  ActionList1->bindAction(Qt::Key_F1, [this] {
+    if (!archiveKey(Qt::Key_F1)) dispatchF1();
+  });
+  ActionList1->bindAction(Qt::Key_F3, [this] {
+    if (!archiveKey(Qt::Key_F3)) dispatchF3();
+  });
+  ActionList1->bindAction(Qt::Key_F4, [this] { archiveKey(Qt::Key_F4); });
+  ActionList1->bindAction(Qt::Key_F10, [this] { archiveKey(Qt::Key_F10); });
   ActionList1->bindAction(Qt::Key_F6, [this] {
+    if (archiveKey(Qt::Key_F6)) return;
     // Nothing while the chart, the reports, the fees or the archive panel is shown.
     for (const char* name : {"Panel15", "Panel16", "Panel24", "Panel36"})
       if (shownNamed(name)) return;
     Edit2->setFocus();
     Button35Click();
   });
-  ActionList1->bindAction(Qt::Key_F7, [this] { Action8Execute(); });
-  ActionList1->bindAction(Qt::Key_F9, [this] { dispatchF9(); });
+  ActionList1->bindAction(Qt::Key_F7, [this] {
+    if (!archiveKey(Qt::Key_F7)) Action8Execute();
+  });
+  ActionList1->bindAction(Qt::Key_F9, [this] {
+    if (!archiveKey(Qt::Key_F9)) dispatchF9();
+  });
   ActionList1->bindAction(Qt::Key_F8, [this] {
     // The review panels' own F8 first; over the barcode strip, the sale mode switches.
     if (clickOnShownPanel("Panel49", "Button59") || clickOnShownPanel("Panel8", "Button13")) return;
     if (!Panel13->isHidden()) selectBarcodeMode(!unitSaleMode());
   });
-  ActionList1->bindAction(Qt::Key_F11, [this] { common::ClickButton(Button106); });
+  ActionList1->bindAction(Qt::Key_F11, [this] {
+    if (!archiveKey(Qt::Key_F11)) common::ClickButton(Button106);
+  });
   ActionList1->bindAction(Qt::Key_F12, [this] { Action12Execute(); });
   ActionList1->bindAction(Qt::Key_Insert, [this] { Action13Execute(); });
   ActionList1->bindAction(int(Qt::ControlModifier) | int(Qt::Key_S), [this] { common::ClickButton(Button73); });

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -26,8 +27,15 @@
 #include "goods/core/goods_handback.h"
 
 class QKeyEvent;
+class ArchivePanel;
 namespace common {
 class FunctionKeys;
+}
+namespace dispensing::archive {
+class PrescriptionEditLock;
+}
+namespace dispensing::header {
+struct RegistrationHeader;
 }
 namespace db {
 class Connection;
@@ -557,6 +565,29 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void Button116Click();
   void Button126Click();
   // ==== end of header keys ====
+  // The registration's header from the header fields (F1 of a new and of an edited prescription).
+  dispensing::header::RegistrationHeader registrationHeader() const;
+
+  // ==== Registered prescriptions: the archive, review, editing and re-registration
+  // (tform29_archive.cpp; the panel in dispensing/archive/archive_panel.h). ====
+  ArchivePanel* Panel8 = nullptr;      // the archive, over the whole screen
+  QPushButton* Button9 = nullptr;      // "جستجو F4"
+  QPushButton* Button12 = nullptr;     // "F1 ثبت ويرايش نسخه"
+  QPushButton* Button14 = nullptr;     // "F9 بازگشت" of review and edit
+  QPushButton* Button134 = nullptr;    // "قبل"
+  QPushButton* Button135 = nullptr;    // "بعد"
+  enum class ArchiveMode { kDispensing, kArchive, kReview, kEdit };
+  ArchiveMode archiveMode() const { return archiveMode_; }
+  void buildArchive();
+  bool archiveKey(int key);  // the archive's and the edit's function keys; true when taken
+  void Button9Click();       // F4: the day's prescriptions
+  void Button10Click();      // F9 of the archive: a new prescription
+  void Button13Click();      // F8: review
+  void Button15Click();      // F7: edit (rights checked by the panel)
+  void Button12Click();      // F1: re-registration
+  void Button14Click();      // F9 of review and edit: back to the archive
+  void Button134Click();     // "قبل"
+  void Button135Click();     // "بعد"
 
   // ---- Frame (tform29_layout.cpp): the areas in one grid, the panels lying over them.
   void placeOverlays();
@@ -609,6 +640,23 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   dispensing::CoverageGoods coverageGoods() const;
   void applySearch(const goods::GoodsStatement& statement);
   void bindGoods(common::DBEdit* edit, const char* column);
+
+  // The archive's state between keys: the mode, the prescription being edited (its
+  // number and re-registration count as loaded) and its one-editor hold, and whether
+  // "قبل"/"بعد" opened it.
+  ArchiveMode archiveMode_ = ArchiveMode::kDispensing;
+  qint64 editNumber_ = -1;
+  int editLoadedNo_ = 0;
+  QString editLoadedHeader_;
+  std::unique_ptr<dispensing::archive::PrescriptionEditLock> editLock_;
+  bool browsing_ = false;
+  void openArchive();
+  void loadRegistered(bool edit);
+  void leaveEdit();
+  QString headerFingerprint() const;
+  bool unsavedWork() const;
+  void askThen(bool ask, const QString& question, std::function<void()> then);
+  void setArchiveCaption(ArchiveMode mode);
 
   db::Connection* conn_;
   int searchCount_ = 0;

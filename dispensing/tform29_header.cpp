@@ -322,7 +322,7 @@ void TForm29::pickSaleType() {
   applyGroupRules(false);
 }
 
-bool TForm29::Button12Visible() const { return false; }
+bool TForm29::Button12Visible() const { return Button12 && !Button12->isHidden(); }
 
 void TForm29::applyGroupRules(bool fromQuickCode) {
   const QString name = Edit47->text();

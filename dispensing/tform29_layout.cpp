@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "common/screen_conventions.h"
+#include "dispensing/archive/archive_panel.h"
 #include "dispensing/tform29.h"
 #include "dispensing/tform29_controls.h"
 
@@ -529,5 +530,7 @@ void TForm29::placeOverlays() {
   }
   // The search row's tools on the buttons row follow the search row.
   for (QPushButton* b : {Button5, Button113, Button99, Button97}) b->setEnabled(Panel1->isEnabled());
+  // The archive covers everything while it is shown.
+  if (Panel8 && !Panel8->isHidden()) Panel8->raise();
   placing_ = false;
 }

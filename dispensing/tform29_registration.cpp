@@ -32,8 +32,7 @@ common::MessageWindow* ShowAllNonInsured(QWidget* caller, std::function<void()> 
 
 }  // namespace
 
-void TForm29::Button3Click() {
-  if (!Button3->isVisible() || !Button3->isEnabled()) return;
+RegistrationHeader TForm29::registrationHeader() const {
   const common::SessionState& s = common::Session();
   RegistrationHeader h;
   h.operatorId = s.userId;
@@ -65,7 +64,12 @@ void TForm29::Button3Click() {
   h.paymentKind = Edit377->text();
   h.clinicShift = Edit312->text();
   h.shownPayable = ShownPayable;
+  return h;
+}
 
+void TForm29::Button3Click() {
+  if (!Button3->isVisible() || !Button3->isEnabled()) return;
+  const RegistrationHeader h = registrationHeader();
   RegistrationResult r;
   Panel30->show();
   const bool ran = common::Guarded(this, [&] { r = RegisterPrescription(*conn_, h); });

@@ -74,6 +74,19 @@ std::vector<db::Migration> DispensingHeaderMigrations() {
         "\"GrpDesc\" VARCHAR(120) NOT NULL DEFAULT '')"},
        {}},
       {kModule, 2, RegistrationTablesSql(), {}},
+      // The edit stamps of a re-registered prescription ("VRAISH" reads "عدم ويرايش"
+      // until the first), whether its registration moved stock ("STKMOV" 1 or 0; null
+      // on rows stored before it was kept, which count as the option now stands), and
+      // the count of its re-registrations ("EDITNO"), by which a change made elsewhere
+      // since a prescription was loaded is noticed.
+      {kModule, 3,
+       {"ALTER TABLE \"C2\" ADD COLUMN \"VRAISH\" VARCHAR(30) NOT NULL DEFAULT 'عدم ويرايش'",
+        "ALTER TABLE \"C2\" ADD COLUMN \"NUMEOV\" VARCHAR(100) NOT NULL DEFAULT ''",
+        "ALTER TABLE \"C2\" ADD COLUMN \"TARIKV\" VARCHAR(15) NOT NULL DEFAULT ''",
+        "ALTER TABLE \"C2\" ADD COLUMN \"SAATSV\" VARCHAR(15) NOT NULL DEFAULT ''",
+        "ALTER TABLE \"C2\" ADD COLUMN \"STKMOV\" INTEGER",
+        "ALTER TABLE \"C2\" ADD COLUMN \"EDITNO\" INTEGER NOT NULL DEFAULT 0"},
+       {}},
   };
 }
 

@@ -1,0 +1,519 @@
+#include "dispensing/archive/archive_panel.h"
+
+#include <QBoxLayout>
+#include <algorithm>
+#include <QEvent>
+#include <QKeyEvent>
+
+#include "common/core/session.h"
+#include "common/message_window.h"
+#include "common/screen_conventions.h"
+#include "db/connection.h"
+#include "dispensing/archive/core/archive_rights.h"
+#include "dispensing/archive/core/archive_texts.h"
+#include "dispensing/archive/core/prescription_edit.h"
+#include "platform/clock.h"
+
+using namespace dispensing::archive;
+
+namespace {
+
+QLineEdit* Field(QWidget* parent, const char* name, common::FieldKind kind = common::FieldKind::Latin) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(QLatin1String(name));
+  common::InstallField(e, kind, common::kDocumentFieldColour);
+  return e;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(QLatin1String(name));
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
+}
+
+QFrame* Strip(QWidget* parent, const char* name) {
+  auto* f = new QFrame(parent);
+  f->setObjectName(QLatin1String(name));
+  auto* h = new QHBoxLayout(f);
+  h->setContentsMargins(2, 2, 2, 2);
+  h->setSpacing(4);
+  return f;
+}
+
+// A caption and its field, one above the other.
+void Labelled(QFrame* strip, const QString& caption, QWidget* field, int stretch = 1) {
+  auto* v = new QVBoxLayout;
+  v->setSpacing(1);
+  auto* l = new QLabel(caption, strip);
+  v->addWidget(l);
+  v->addWidget(field);
+  if (stretch > 10) {
+    // Widths in proportion (the columns' widths), whatever the texts' own widths.
+    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    field->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  }
+  static_cast<QHBoxLayout*>(strip->layout())->addLayout(v, stretch);
+}
+
+}  // namespace
+
+ArchivePanel::ArchivePanel(db::Connection* conn, QWidget* parent) : QFrame(parent), conn_(conn) {
+  setObjectName(QStringLiteral("Panel8"));
+  setFrameShape(QFrame::StyledPanel);
+  setAutoFillBackground(true);
+  build();
+  // The panel covers its window whatever the window's size.
+  if (parent) parent->installEventFilter(this);
+}
+
+void ArchivePanel::build() {
+  ADOQuery9 = new db::Dataset(conn_, this);
+  ADOQuery9->setObjectName(QStringLiteral("ADOQuery9"));
+  ADOQuery9->setKeyTable(QStringLiteral("C2"), QStringLiteral("NUMFA"));
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(4, 4, 4, 4);
+  root->setSpacing(3);
+
+  // Patient, physician and organisation share.
+  Panel21 = Strip(this, "Panel21");
+  MaskEdit29 = Field(Panel21, "MaskEdit29");
+  CheckBox37 = new QCheckBox(Panel21);
+  CheckBox37->setObjectName(QStringLiteral("CheckBox37"));
+  CheckBox37->setToolTip(QStringLiteral("جستجو در هر جاي شماره"));
+  MaskEdit30 = Field(Panel21, "MaskEdit30", common::FieldKind::Persian);
+  MaskEdit31 = Field(Panel21, "MaskEdit31", common::FieldKind::Persian);
+  MaskEdit32 = Field(Panel21, "MaskEdit32", common::FieldKind::Persian);
+  MaskEdit35 = Field(Panel21, "MaskEdit35", common::FieldKind::Persian);
+  MaskEdit36 = Field(Panel21, "MaskEdit36", common::FieldKind::Persian);
+  MaskEdit36->hide();
+  MaskEdit39 = Field(Panel21, "MaskEdit39", common::FieldKind::Persian);
+  Edit267 = Field(Panel21, "Edit267");
+  static_cast<QHBoxLayout*>(Panel21->layout())->addWidget(CheckBox37);
+  Labelled(Panel21, QStringLiteral("شماره بيمه شده"), MaskEdit29);
+  Labelled(Panel21, QStringLiteral("نام بيمار "), MaskEdit30);
+  Labelled(Panel21, QStringLiteral("نام خانوادگي بيمار"), MaskEdit31);
+  Labelled(Panel21, QStringLiteral("شماره نظام پزشکي"), MaskEdit32);
+  Labelled(Panel21, QStringLiteral("نام پزشک - نام خانوادگي "), MaskEdit35, 2);
+  Labelled(Panel21, QStringLiteral("تخصص"), MaskEdit39);
+  Labelled(Panel21, QStringLiteral("سهم سازمان"), Edit267);
+  root->addWidget(Panel21);
+
+  // Ranges, the edited box, the count and the sum.
+  Panel31 = Strip(this, "Panel31");
+  auto* h31 = static_cast<QHBoxLayout*>(Panel31->layout());
+  MaskEdit37 = Field(Panel31, "MaskEdit37");
+  MaskEdit38 = Field(Panel31, "MaskEdit38");
+  MaskEdit45 = Field(Panel31, "MaskEdit45");
+  MaskEdit42 = Field(Panel31, "MaskEdit42");
+  for (QLineEdit* e : {MaskEdit37, MaskEdit38}) e->setPlaceholderText(QStringLiteral("yyyymmdd"));
+  for (QLineEdit* e : {MaskEdit45, MaskEdit42}) e->setPlaceholderText(QStringLiteral("hh:mm:ss"));
+  ComboBox10 = new QComboBox(Panel31);
+  ComboBox10->setObjectName(QStringLiteral("ComboBox10"));
+  ComboBox10->setEditable(true);
+  ComboBox10->addItems({kEditedMark, kNotEditedMark});
+  ComboBox10->setCurrentIndex(-1);
+  Edit23 = new QLineEdit(Panel31);
+  Edit23->setObjectName(QStringLiteral("Edit23"));
+  Edit23->setReadOnly(true);
+  Edit28 = new QLineEdit(Panel31);
+  Edit28->setObjectName(QStringLiteral("Edit28"));
+  Edit28->setMaxLength(4);
+  Edit28->hide();
+  Edit189 = new QLineEdit(Panel31);
+  Edit189->setObjectName(QStringLiteral("Edit189"));
+  Edit189->setReadOnly(true);
+  Label263 = new QLabel(Panel31);
+  Label263->setObjectName(QStringLiteral("Label263"));
+  Label264 = new QLabel(Panel31);
+  Label264->setObjectName(QStringLiteral("Label264"));
+  Button32 = Button(Panel31, "Button32", QStringLiteral("F11 جمع قابل پرداخت"));
+  Button32->setEnabled(false);
+  Button44 = Button(Panel31, "Button44", QStringLiteral("F6 تاريخ ويرايش"));
+  Button125 = Button(Panel31, "Button125", QStringLiteral("جستجوي کالا"));
+  Button125->setEnabled(false);
+  h31->addWidget(new QLabel(QStringLiteral(":ازتاريخ"), Panel31));
+  h31->addWidget(MaskEdit37);
+  h31->addWidget(new QLabel(QStringLiteral(":تا تاريخ"), Panel31));
+  h31->addWidget(MaskEdit38);
+  h31->addWidget(new QLabel(QStringLiteral(":ازساعت"), Panel31));
+  h31->addWidget(MaskEdit45);
+  h31->addWidget(new QLabel(QStringLiteral(":تاساعت"), Panel31));
+  h31->addWidget(MaskEdit42);
+  h31->addWidget(ComboBox10);
+  h31->addWidget(new QLabel(QStringLiteral(":تعداد"), Panel31));
+  h31->addWidget(Edit23);
+  h31->addWidget(Button32);
+  h31->addWidget(Button44);
+  h31->addWidget(Button125);
+  h31->addWidget(Edit189);
+  h31->addWidget(Label263);
+  h31->addWidget(Label264);
+  root->addWidget(Panel31);
+
+  // One field per column of the list.
+  Panel32 = Strip(this, "Panel32");
+  MaskEdit40 = Field(Panel32, "MaskEdit40");
+  MaskEdit9 = Field(Panel32, "MaskEdit9");
+  MaskEdit41 = Field(Panel32, "MaskEdit41");
+  Edit13 = Field(Panel32, "Edit13");
+  Edit14 = Field(Panel32, "Edit14", common::FieldKind::Persian);
+  MaskEdit8 = Field(Panel32, "MaskEdit8");
+  Edit15 = Field(Panel32, "Edit15", common::FieldKind::Persian);
+  Edit374 = Field(Panel32, "Edit374");
+  Edit374->setMaxLength(1);
+  CheckBox35 = new QCheckBox(Panel32);
+  CheckBox35->setObjectName(QStringLiteral("CheckBox35"));
+  CheckBox35->setToolTip(QStringLiteral("تاريخ ويزيت"));
+  // Each over its column of the list, which starts at the right with the total; the
+  // stretches follow the columns' widths.
+  Labelled(Panel32, QStringLiteral("جمع مبلغ کل"), MaskEdit40, 137);
+  Labelled(Panel32, QStringLiteral("قابل پرداخت"), MaskEdit9, 142);
+  static_cast<QHBoxLayout*>(Panel32->layout())->addWidget(CheckBox35);
+  Labelled(Panel32, QStringLiteral("تاريخ"), MaskEdit41, 102);
+  Labelled(Panel32, QStringLiteral("ساعت"), Edit13, 108);
+  Labelled(Panel32, QStringLiteral("نام اپراتور"), Edit14, 138);
+  Labelled(Panel32, QStringLiteral("شماره نسخه"), MaskEdit8, 124);
+  Labelled(Panel32, QStringLiteral("نوع فروش"), Edit15, 166);
+  Labelled(Panel32, QStringLiteral(" "), Edit374, 20);
+  root->addWidget(Panel32);
+
+  // Who re-registered the current prescription, and when: laid over the filter row.
+  Panel40 = Strip(this, "Panel40");
+  Panel40->setStyleSheet(QStringLiteral("QFrame#Panel40 { background: rgb(166, 202, 240); }"));
+  Panel40->setAutoFillBackground(true);
+  Panel40->setFocusPolicy(Qt::StrongFocus);
+  DBEdit232 = new common::DBEdit(Panel40);
+  DBEdit231 = new common::DBEdit(Panel40);
+  DBEdit230 = new common::DBEdit(Panel40);
+  DBEdit232->setObjectName(QStringLiteral("DBEdit232"));
+  DBEdit231->setObjectName(QStringLiteral("DBEdit231"));
+  DBEdit230->setObjectName(QStringLiteral("DBEdit230"));
+  DBEdit232->setDataSource(ADOQuery9, QStringLiteral("NUMEOV"));
+  DBEdit231->setDataSource(ADOQuery9, QStringLiteral("TARIKV"));
+  DBEdit230->setDataSource(ADOQuery9, QStringLiteral("SAATSV"));
+  for (QLineEdit* e : {static_cast<QLineEdit*>(DBEdit232), static_cast<QLineEdit*>(DBEdit231),
+                       static_cast<QLineEdit*>(DBEdit230)}) {
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+  }
+  Labelled(Panel40, QStringLiteral("نام اپراتور"), DBEdit232, 2);
+  Labelled(Panel40, QStringLiteral("تاريخ ثبت ويرايش"), DBEdit231);
+  Labelled(Panel40, QStringLiteral("ساعت ثبت ويرايش"), DBEdit230);
+  Panel40->hide();
+  Panel40->installEventFilter(this);
+
+  DBGrid3 = new common::DBGrid(this);
+  DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
+  DBGrid3->setDataSource(ADOQuery9, {{QStringLiteral("JAMTOT"), QStringLiteral("JAMTOT"), 137},
+                                     {QStringLiteral("GHABEL"), QStringLiteral("GHABEL"), 142},
+                                     {QStringLiteral("TARIKS"), QStringLiteral("TARIKS"), 102},
+                                     {QStringLiteral("SAATSA"), QStringLiteral("SAATSA"), 108},
+                                     {QStringLiteral("NUMEOP"), QStringLiteral("NUMEOP"), 138},
+                                     {QStringLiteral("SHOMAR"), QStringLiteral("SHOMAR"), 124},
+                                     {QStringLiteral("NOEFRO"), QStringLiteral("NOEFRO"), 166},
+                                     {QStringLiteral("DRYFT"), QStringLiteral("DRYFT"), 20}});
+  DBGrid3->setStyleSheet(QStringLiteral("QTableView { background: rgb(231, 238, 245); }"));
+  root->addWidget(DBGrid3, 1);
+  DBGrid3->viewport()->installEventFilter(this);
+  DBEdit75 = new common::DBEdit(this);
+  DBEdit75->setObjectName(QStringLiteral("DBEdit75"));
+  DBEdit75->setDataSource(ADOQuery9, QStringLiteral("NUMFA"));
+  DBEdit75->setReadOnly(true);
+  DBEdit75->setFocusPolicy(Qt::NoFocus);
+
+  auto* buttons = new QHBoxLayout;
+  Button10 = Button(this, "Button10", QStringLiteral("F9 بازگشت"));
+  Button13 = Button(this, "Button13", QStringLiteral("F8 بازبيني نسخه"));
+  Button15 = Button(this, "Button15", QStringLiteral("F7 ويرايش نسخه"));
+  Button11 = Button(this, "Button11", QStringLiteral("F3 حذف نسخه"));
+  Button18 = Button(this, "Button18", QStringLiteral("سي دي بيمه"));
+  Button19 = Button(this, "Button19", QStringLiteral("F10 :نمودارسال"));
+  Button33 = Button(this, "Button33", QStringLiteral("F2 گزارش"));
+  Button50 = Button(this, "Button50", QStringLiteral("خارج از تعهدوتعهدات"));
+  // Their panels are not part of the program yet.
+  for (QPushButton* b : {Button18, Button19, Button33, Button50}) b->setEnabled(false);
+  DBEdit75->setFixedWidth(DBEdit75->fontMetrics().horizontalAdvance(QStringLiteral("9999999999")));
+  Edit23->setMaximumWidth(Edit23->fontMetrics().horizontalAdvance(QStringLiteral("9999999")) + 12);
+  for (QWidget* w : {static_cast<QWidget*>(DBEdit75), static_cast<QWidget*>(Button10),
+                     static_cast<QWidget*>(Button13), static_cast<QWidget*>(Button15), static_cast<QWidget*>(Button11),
+                     static_cast<QWidget*>(Button18), static_cast<QWidget*>(Button19), static_cast<QWidget*>(Button33),
+                     static_cast<QWidget*>(Button50)})
+    buttons->addWidget(w);
+  buttons->addStretch();
+  root->addLayout(buttons);
+
+  connect(Button10, &QPushButton::clicked, this, &ArchivePanel::closeRequested);
+  connect(Button13, &QPushButton::clicked, this, [this] {
+    if (currentNumber()) emit reviewRequested();
+  });
+  connect(Button15, &QPushButton::clicked, this, [this] {
+    if (!currentNumber()) return;
+    const common::SessionState& s = common::Session();
+    const QString refusal = EditRefusal(s.options[common::kEditOldDocumentsNeedsManager], s.jobCode);
+    if (!refusal.isEmpty()) {
+      common::ShowMessage(this, refusal);
+      return;
+    }
+    emit editRequested();
+  });
+  connect(Button11, &QPushButton::clicked, this, &ArchivePanel::Button11Click);
+  connect(Button32, &QPushButton::clicked, this, &ArchivePanel::Button32Click);
+  connect(Button44, &QPushButton::clicked, this, &ArchivePanel::Button44Click);
+  connect(ADOQuery9, &db::Dataset::currentChanged, this, [this](int) { showRow(); });
+  connect(ADOQuery9, &db::Dataset::rowsReset, this, [this] { showRow(); });
+
+  // Enter in a filter field runs the filter as that field asks.
+  using T = ArchiveTrigger;
+  const std::pair<QLineEdit*, T> triggers[] = {
+      {MaskEdit30, T::kField}, {MaskEdit31, T::kField},    {MaskEdit35, T::kField},   {MaskEdit39, T::kField},
+      {Edit13, T::kField},     {Edit15, T::kField},        {MaskEdit37, T::kField},   {MaskEdit38, T::kField},
+      {MaskEdit45, T::kField}, {MaskEdit42, T::kField},    {MaskEdit40, T::kTotal},   {MaskEdit9, T::kPayable},
+      {MaskEdit32, T::kCouncil}, {Edit267, T::kOrganisationShare}, {Edit14, T::kOperator},
+      {Edit374, T::kTillStatus}, {MaskEdit29, T::kInsuredNumber}, {MaskEdit41, T::kDate}, {MaskEdit8, T::kNumber}};
+  for (const auto& [field, trigger] : triggers) {
+    QLineEdit* f = field;
+    const T t = trigger;
+    f->installEventFilter(this);
+    f->setProperty("archiveTrigger", int(t));
+  }
+  // Leaving the from-date prepares a range of that whole day.
+  connect(MaskEdit37, &QLineEdit::editingFinished, this, [this] {
+    if (MaskEdit37->text().trimmed().isEmpty()) return;
+    MaskEdit38->setText(MaskEdit37->text());
+    MaskEdit45->setText(QStringLiteral("00:00:00"));
+    MaskEdit42->setText(QStringLiteral("23:59:59"));
+  });
+  connect(ComboBox10, &QComboBox::currentTextChanged, this, [this] { runFilter(T::kEditedBox); });
+  common::OnEnter(ComboBox10, [this] { MaskEdit37->setFocus(); }, [] { return true; });
+  common::OnEsc(ComboBox10, [this] {
+    if (Button10->isEnabled()) Button10->setFocus();
+  });
+  // Esc on a button of the row: the next enabled one of the cycle.
+  const QPushButton* cycle[] = {Button10, Button13, Button15, Button11, Button18, Button19};
+  for (int i = 0; i < 6; ++i) {
+    QPushButton* next = const_cast<QPushButton*>(cycle[(i + 1) % 6]);
+    common::OnEsc(const_cast<QPushButton*>(cycle[i]), [next] {
+      if (next->isEnabled()) next->setFocus();
+    });
+  }
+}
+
+bool ArchivePanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget()) {
+    if (event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    return false;
+  }
+  if (watched == DBGrid3->viewport() && event->type() == QEvent::Resize) {
+    // The columns share the list's width as the filter fields above them do.
+    static constexpr int kWidths[] = {137, 142, 102, 108, 138, 124, 166, 20};
+    const int total = 137 + 142 + 102 + 108 + 138 + 124 + 166 + 20;
+    const int room = DBGrid3->viewport()->width();
+    for (int i = 0; i < 8; ++i) DBGrid3->setColumnWidth(i, std::max(20, room * kWidths[i] / total));
+    return false;
+  }
+  if (watched == Panel40) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick ||
+        event->type() == QEvent::FocusOut)
+      Panel40->hide();
+    return QFrame::eventFilter(watched, event);
+  }
+  if (event->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(event);
+    const QVariant t = watched->property("archiveTrigger");
+    if (t.isValid() && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+      const auto trigger = ArchiveTrigger(t.toInt());
+      // The insured number searches every day: the date field is emptied first.
+      if (trigger == ArchiveTrigger::kInsuredNumber && !MaskEdit29->text().isEmpty()) MaskEdit41->clear();
+      const bool ownField = trigger != ArchiveTrigger::kField || !static_cast<QLineEdit*>(watched)->text().isEmpty();
+      if (ownField) runFilter(trigger);
+      return true;
+    }
+  }
+  return QFrame::eventFilter(watched, event);
+}
+
+ArchiveFilter ArchivePanel::filter() const {
+  ArchiveFilter f;
+  f.total = MaskEdit40->text();
+  f.payable = MaskEdit9->text();
+  f.time = Edit13->text();
+  f.operatorName = Edit14->text();
+  f.saleType = Edit15->text();
+  f.number = MaskEdit8->text();
+  f.specialty = MaskEdit39->text();
+  f.physicianGroup = MaskEdit36->text();
+  f.physicianName = MaskEdit35->text();
+  f.council = MaskEdit32->text();
+  f.surname = MaskEdit31->text();
+  f.firstName = MaskEdit30->text();
+  f.insuredNumber = MaskEdit29->text();
+  f.date = MaskEdit41->text();
+  f.organisationShare = Edit267->text();
+  f.edited = ComboBox10->currentText();
+  f.tillStatus = Edit374->text();
+  f.fromDate = MaskEdit37->text().remove(QLatin1Char('/'));
+  f.toDate = MaskEdit38->text().remove(QLatin1Char('/'));
+  f.fromTime = MaskEdit45->text();
+  f.toTime = MaskEdit42->text();
+  f.insuredAnywhere = CheckBox37->isChecked();
+  f.byVisitDate = CheckBox35->isChecked();
+  return f;
+}
+
+void ArchivePanel::clearFilter() {
+  for (QLineEdit* e : {MaskEdit29, MaskEdit30, MaskEdit31, MaskEdit32, MaskEdit35, MaskEdit36, MaskEdit39, Edit267,
+                       MaskEdit37, MaskEdit38, MaskEdit45, MaskEdit42, MaskEdit40, MaskEdit9, MaskEdit41, Edit13,
+                       Edit14, MaskEdit8, Edit15, Edit374})
+    e->clear();
+  const QSignalBlocker quiet(ComboBox10);
+  ComboBox10->setCurrentIndex(-1);
+  ComboBox10->clearEditText();
+}
+
+void ArchivePanel::runFilter(ArchiveTrigger trigger) {
+  const ArchiveFilter f = filter();
+  if (!TriggerRuns(f, trigger)) return;
+  const ArchiveConditions c = BuildArchiveConditions(conn_->dialect(), f, trigger);
+  list(c, false);
+  if (!c.message.isEmpty()) common::ShowMessage(this, c.message);
+}
+
+int ArchivePanel::list(const ArchiveConditions& c, bool toLast) {
+  int count = 0;
+  common::Guarded(this, [&] {
+    ADOQuery9->close();
+    ADOQuery9->clearBindings();
+    ADOQuery9->setSql(ArchiveListSql(c));
+    for (const auto& [name, value] : c.values) ADOQuery9->bind(name, value);
+    ADOQuery9->open();
+    shown_ = c;
+    count = ADOQuery9->recordCount();
+    if (toLast) ADOQuery9->last();
+  });
+  Edit23->setText(QString::number(count));
+  applyRights();
+  return count;
+}
+
+int ArchivePanel::listDay(const QString& date) {
+  MaskEdit41->setText(date);
+  const int n = list(DayConditions(date), true);
+  if (n == 0) {
+    MaskEdit41->clear();
+    ADOQuery9->close();
+    applyRights();
+  }
+  return n;
+}
+
+int ArchivePanel::listOperatorDay(const QString& date, qint64 ownerId) {
+  return list(OperatorDayConditions(date, ownerId), true);
+}
+
+int ArchivePanel::listNumber(qint64 number) { return list(NumberConditions(number), false); }
+
+std::optional<qint64> ArchivePanel::currentNumber() const {
+  bool ok = false;
+  const qint64 n = DBEdit75->text().toLongLong(&ok);
+  if (!ok || !ADOQuery9->isOpen() || ADOQuery9->recNo() < 0) return std::nullopt;
+  return n;
+}
+
+int ArchivePanel::currentEditNo() const { return ADOQuery9->value(QStringLiteral("EDITNO")).toInt(); }
+
+QString ArchivePanel::currentDate() const { return ADOQuery9->text(QStringLiteral("TARIKS")); }
+
+bool ArchivePanel::onFirstRow() const { return !ADOQuery9->isOpen() || ADOQuery9->recNo() <= 0; }
+
+bool ArchivePanel::onLastRow() const {
+  if (!ADOQuery9->isOpen()) return true;
+  if (ADOQuery9->canFetchMore()) ADOQuery9->fetchMore();
+  return ADOQuery9->recNo() >= ADOQuery9->fetchedCount() - 1;
+}
+
+void ArchivePanel::showRow() {
+  if (currentNumber()) {
+    Label263->setText(ADOQuery9->text(QStringLiteral("NUMEBB")));
+    Label264->setText(ADOQuery9->text(QStringLiteral("NUMEBK")));
+    Label263->show();
+    Label264->show();
+  }
+  applyRights();
+}
+
+void ArchivePanel::applyRights() {
+  const common::SessionState& s = common::Session();
+  const ArchiveButtons b = ArchiveRights(s.options[common::kEditOldDocumentsNeedsManager], s.jobCode);
+  const bool row = currentNumber().has_value();
+  Button13->setEnabled(row);
+  Button11->setEnabled(row && b.remove);
+  Button15->setEnabled(row && b.edit);
+  Button32->setEnabled(row && b.sum);
+}
+
+void ArchivePanel::Button32Click() {
+  if (!currentNumber()) return;
+  // The sum is a job for the management: F11 presses it by code.
+  const common::SessionState& s = common::Session();
+  if (!ArchiveRights(s.options[common::kEditOldDocumentsNeedsManager], s.jobCode).sum) return;
+  ArchiveSums sums;
+  if (!common::Guarded(this, [&] { sums = SumArchive(*conn_, shown_); })) return;
+  Edit189->setText(QString::number(sums.payable));
+  Edit23->setText(QString::number(sums.count));
+  Label263->setText(QString::number(sums.total) + QStringLiteral("  کل"));
+  Label264->setText(QString::number(sums.difference) + QStringLiteral("  غيربيمه اي"));
+  Label263->show();
+  Label264->show();
+}
+
+void ArchivePanel::Button44Click() {
+  Panel40->setGeometry(Panel32->geometry());
+  Panel40->show();
+  Panel40->raise();
+  Panel40->setFocus();
+}
+
+void ArchivePanel::Button11Click() {
+  const std::optional<qint64> number = currentNumber();
+  if (!number) return;
+  const common::SessionState& s = common::Session();
+  const QString refusal =
+      DeletionRefusal(s.options[common::kEditOldDocumentsNeedsManager], s.jobCode, currentDate(), s.today);
+  if (!refusal.isEmpty()) {
+    common::ShowMessage(this, refusal);
+    return;
+  }
+  if (heldElsewhere) {
+    const QString held = heldElsewhere(*number);
+    if (!held.isEmpty()) {
+      common::ShowMessage(this, held);
+      return;
+    }
+  }
+  auto* w = new common::MessageWindow(kConfirmDeletion, QStringLiteral("بله"), QStringLiteral("خير"));
+  w->setObjectName(QStringLiteral("Form37"));
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  w->onFirst([this] { deleteCurrent(); });
+  w->onSecond([this] { Edit15->setFocus(); });
+  w->showFor(window());
+}
+
+void ArchivePanel::deleteCurrent() {
+  const std::optional<qint64> number = currentNumber();
+  if (!number) return;
+  const common::SessionState& s = common::Session();
+  Deletion d{*number, currentEditNo(), s.operatorName, s.today,
+             platform::Now().time().toString(QStringLiteral("hh:mm:ss"))};
+  EditResult r;
+  if (!common::Guarded(this, [&] { r = DeletePrescription(*conn_, d); })) return;
+  if (!r.done()) {
+    common::ShowMessage(this, r.message);
+    return;
+  }
+  // The list is read again when asked for.
+  ADOQuery9->close();
+  Edit23->clear();
+  applyRights();
+  Edit15->setFocus();
+}

@@ -1,0 +1,36 @@
+#pragma once
+#include <QString>
+#include <memory>
+
+namespace db {
+class Connection;
+}
+
+namespace dispensing::archive {
+
+// Keeps a registered prescription to one editor at a time.  The hold dies with the
+// connection that took it (on PostgreSQL a session advisory lock on the number, on
+// SQLite a lock file beside the database file), so a crashed workstation never keeps a
+// prescription closed; a row of "CEDIT" names the holder for the others.
+class PrescriptionEditLock {
+ public:
+  explicit PrescriptionEditLock(db::Connection& conn);
+  ~PrescriptionEditLock();
+  PrescriptionEditLock(const PrescriptionEditLock&) = delete;
+  PrescriptionEditLock& operator=(const PrescriptionEditLock&) = delete;
+
+  // Takes the prescription for holder (a name and workstation), giving up any other this
+  // object held.  Empty when taken (or already held here), else the Persian refusal
+  // naming who holds it.
+  QString tryAcquire(qint64 number, const QString& holder);
+  void release();
+  qint64 heldNumber() const { return number_; }
+
+ private:
+  struct Impl;
+  db::Connection& conn_;
+  qint64 number_ = -1;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace dispensing::archive

@@ -1,0 +1,351 @@
+#include "dispensing/archive/core/prescription_edit.h"
+
+#include <QSqlRecord>
+#include <QStringList>
+#include <set>
+
+#include "common/core/shamsi_date.h"
+#include "db/connection.h"
+#include "db/dialect.h"
+#include "db/query.h"
+#include "db/tables.h"
+#include "db/transaction.h"
+#include "dispensing/archive/core/archive_texts.h"
+#include "dispensing/core/dispensing_options.h"
+#include "dispensing/core/line_amounts.h"
+#include "dispensing/header/core/header_texts.h"
+#include "dispensing/header/core/sale_lines.h"
+#include "goods/core/stock.h"
+
+namespace dispensing::archive {
+
+using dispensing::header::IsCustomerReturn;
+using dispensing::header::RegistrationHeader;
+using dispensing::header::WorkLine;
+
+namespace {
+
+const QString kPlaceholderName = QStringLiteral("-");
+
+std::function<void(db::Connection&)>& AfterStockHook() {
+  static std::function<void(db::Connection&)> hook;
+  return hook;
+}
+
+void AfterStockMoved(db::Connection& conn) {
+  if (const auto& hook = AfterStockHook()) hook(conn);
+}
+
+QString LineColumnList() {
+  QStringList cols;
+  for (const QString& c : dispensing::header::RegisteredLineColumns()) cols << db::Dialect::quote(c);
+  return cols.join(QLatin1Char(','));
+}
+
+// The stored header as the transaction sees it, locked.
+struct StoredHeader {
+  bool found = false;
+  QString saleType, date, time, dateDigits;
+  int editNo = 0;
+  QVariant stockMoved;  // 1, 0 or null (stored before it was kept)
+};
+
+StoredHeader ReadStoredHeader(db::Connection& conn, qint64 number) {
+  db::Query q(conn, QStringLiteral("SELECT \"NOEFRO\", \"EDITNO\", \"STKMOV\", \"TARIKS\", \"SAATSA\", \"TARIK1\" "
+                                   "FROM \"C2\" WHERE \"NUMFA\" = ?") +
+                        conn.dialect().lockRowsSuffix());
+  q.add(number).exec();
+  StoredHeader h;
+  if (!q.next()) return h;
+  h.found = true;
+  h.saleType = q.value(0).toString();
+  h.editNo = q.value(1).toInt();
+  h.stockMoved = q.value(2);
+  h.date = q.value(3).toString();
+  h.time = q.value(4).toString();
+  h.dateDigits = q.value(5).toString();
+  return h;
+}
+
+struct StoredLine {
+  qint64 cod1 = 0;
+  QVariant count;
+  QString similar;
+  QString form1, doz1;
+  int radef = 0;
+};
+
+std::vector<StoredLine> ReadStoredLines(db::Connection& conn, qint64 number) {
+  db::Query q(conn, QStringLiteral("SELECT \"COD1\", \"NAMBER\", \"MOSHAB\", \"FORM1\", \"DOZ1\", \"RADEF\" FROM \"C22\" "
+                                   "WHERE \"NUMFA\" = ? ORDER BY \"RADEF\"") +
+                        conn.dialect().lockRowsSuffix());
+  q.add(number).exec();
+  std::vector<StoredLine> lines;
+  while (q.next()) {
+    StoredLine l;
+    l.cod1 = q.value(0).toLongLong();
+    l.count = q.value(1);
+    l.similar = q.value(2).toString();
+    l.form1 = q.value(3).toString();
+    l.doz1 = q.value(4).toString();
+    l.radef = q.value(5).toInt();
+    lines.push_back(std::move(l));
+  }
+  return lines;
+}
+
+// What the stored lines moved, given back: a sale took its counts out, so they go back
+// in; a customer return put them in, so they come out; a similar drug moved nothing;
+// nothing at all when the registration moved no stock.
+dispensing::header::StockUndo UndoOf(db::Connection& conn, const StoredHeader& h,
+                                     const std::vector<StoredLine>& lines) {
+  dispensing::header::StockUndo undo;
+  const bool moved = h.stockMoved.isNull() ? ReadStockKeepingOption(conn) != dispensing::kNo
+                                           : h.stockMoved.toInt() != 0;
+  if (!moved) return undo;
+  const bool customerReturn = IsCustomerReturn(h.saleType);
+  for (const StoredLine& l : lines) {
+    if (l.similar == kSimilarDrug) continue;
+    const common::Parsed<common::Quantity> count = common::Quantity::FromVariant(l.count);
+    if (!count) throw db::DbError(QStringLiteral("Stored line %1: the count is not a number").arg(l.radef));
+    if (customerReturn)
+      undo[l.cod1] -= *count;
+    else
+      undo[l.cod1] += *count;
+  }
+  return undo;
+}
+
+// Refuses a prescription that is gone or was re-registered since it was loaded.
+bool Current(const StoredHeader& h, int loadedEditNo, EditResult& r) {
+  if (!h.found) {
+    r.status = EditStatus::kGone;
+    r.message = kPrescriptionGoneMessage;
+    return false;
+  }
+  if (h.editNo != loadedEditNo) {
+    r.status = EditStatus::kChanged;
+    r.message = kPrescriptionChangedMessage;
+    return false;
+  }
+  return true;
+}
+
+void UpdateHeader(db::Connection& conn, qint64 number, const RegistrationHeader& h,
+                  const dispensing::header::RegistrationResult& t, bool stockMoved) {
+  const QString council = h.councilNumber.isEmpty() ? QString() : h.councilPrefix + h.councilNumber;
+  const std::pair<const char*, QVariant> values[] = {
+      {"NOEFRO", h.saleType},
+      {"NUMEBK", h.firstName},
+      {"NUMEBB", h.familyName},
+      {"NUMBEM", h.serialNumber},
+      {"NUMSAF", h.pageNumber},
+      {"TARIWW", common::ShamsiDigits(h.visitDate)},
+      {"TARIAT", common::ShamsiDigits(h.validityDate)},
+      {"AKHTEP", h.physicianCode},
+      {"NUNZAM", council},
+      {"NUMEPZ", h.physicianName},
+      {"NUMEPB", h.physicianGroup},
+      {"TAKHAS", h.physicianSpecialty},
+      {"JAMBAH", t.totals.priceSum},
+      {"SAHMBE", t.totals.insuredShare},
+      {"SAHMSA", t.totals.organisationShare},
+      {"GHABEL", t.payable},
+      {"AKHTEL", t.totals.priceDifference},
+      {"HAGHFA", t.totals.fee},
+      {"TARIW1", h.visitDate},
+      {"TARIA1", h.validityDate},
+      {"TAKHFI", t.totals.discount},
+      {"JAMTOT", t.totals.grandTotal},
+      {"MAAZAD", t.totals.similarTotal},
+      {"JAMBEM", t.totals.sharesTotal},
+      {"SEFR1", h.clinicShift},
+      {"VRAISH", kEditedMark},
+      {"NUMEOV", h.operatorName},
+      {"TARIKV", h.date},
+      {"SAATSV", h.time},
+      {"STKMOV", stockMoved ? 1 : 0},
+  };
+  QStringList sets;
+  QVariantList bound;
+  for (const auto& [c, v] : values) {
+    sets << db::Dialect::quote(QLatin1String(c)) + QStringLiteral(" = ?");
+    bound << (v.typeId() == QMetaType::QString && v.toString().isNull() ? QVariant(QStringLiteral("")) : v);
+  }
+  sets << QStringLiteral("\"EDITNO\" = \"EDITNO\" + 1")
+       << QStringLiteral("\"DRYFT\" = COALESCE(NULLIF(\"DRYFT\", ''), '-')");
+  bound << number;
+  conn.exec(QStringLiteral("UPDATE \"C2\" SET %1 WHERE \"NUMFA\" = ?").arg(sets.join(QStringLiteral(", "))), bound);
+}
+
+}  // namespace
+
+void SetAfterFirstStockMoveHookForTesting(std::function<void(db::Connection&)> hook) {
+  AfterStockHook() = std::move(hook);
+}
+
+LoadedPrescription ReadPrescription(db::Connection& conn, qint64 number) {
+  db::Query q(conn, QStringLiteral("SELECT * FROM \"C2\" WHERE \"NUMFA\" = ?"));
+  q.add(number).exec();
+  LoadedPrescription p;
+  p.number = number;
+  if (!q.next()) return p;
+  p.found = true;
+  const QSqlRecord rec = q.raw().record();
+  for (int i = 0; i < rec.count(); ++i) p.header.insert(rec.fieldName(i).toUpper(), q.value(i));
+  p.editNo = p.header.value(QStringLiteral("EDITNO")).toInt();
+  p.lineCount = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"C22\" WHERE \"NUMFA\" = ?"), {number}).toInt();
+  return p;
+}
+
+LoadedPrescription LoadPrescription(db::Connection& conn, qint64 number, qint64 ownerId, const QString& operatorName,
+                                    LoadMode mode) {
+  db::Transaction tx(conn);
+  LoadedPrescription p = ReadPrescription(conn, number);
+  db::ClearOperatorRows(conn, QStringLiteral("C"), ownerId);
+  db::ClearOperatorRows(conn, QStringLiteral("CC"), ownerId);
+  if (!p.found) {
+    tx.commit();
+    return p;
+  }
+  const QString cols = LineColumnList();
+  const QString copy = QStringLiteral("INSERT INTO \"%1\" (%2, \"OPRATO\", \"OPRUID\") SELECT %2, ?, ? FROM \"C22\" "
+                                      "WHERE \"NUMFA\" = ? ORDER BY \"RADEF\"");
+  conn.exec(copy.arg(QStringLiteral("C"), cols), {operatorName, ownerId, number});
+  if (mode == LoadMode::kEdit) {
+    conn.exec(copy.arg(QStringLiteral("CC"), cols), {operatorName, ownerId, number});
+    std::vector<qint64> rids;
+    db::Query q(conn, QStringLiteral("SELECT \"RID\" FROM \"C\" WHERE \"OPRUID\" = ? ORDER BY \"RADEF\", \"RID\""));
+    q.add(ownerId).exec();
+    while (q.next()) rids.push_back(q.value(0).toLongLong());
+    for (std::size_t i = 0; i < rids.size(); ++i)
+      conn.exec(QStringLiteral("UPDATE \"C\" SET \"RADEF\" = ? WHERE \"RID\" = ?"), {int(i + 1), rids[i]});
+  }
+  tx.commit();
+  return p;
+}
+
+void DiscardEdit(db::Connection& conn, qint64 ownerId) {
+  db::Transaction tx(conn);
+  db::ClearOperatorRows(conn, QStringLiteral("C"), ownerId);
+  db::ClearOperatorRows(conn, QStringLiteral("CC"), ownerId);
+  tx.commit();
+}
+
+bool EditChanged(db::Connection& conn, qint64 ownerId) {
+  auto lines = [&](const char* table) {
+    QStringList out;
+    db::Query q(conn, QStringLiteral("SELECT \"COD1\", \"NAMBER\", \"MOSHAB\", \"ARTICL\", \"SALTOT\", \"SAHMSA\", "
+                                     "\"SAHMBE\", \"AKHTEL\" FROM \"%1\" WHERE \"OPRUID\" = ?")
+                          .arg(QLatin1String(table)));
+    q.add(ownerId).exec();
+    while (q.next()) {
+      QStringList row;
+      for (int i = 0; i < 8; ++i) {
+        const QVariant v = q.value(i);
+        // Counts compare as numbers ("2" and "2.00").
+        const common::Parsed<common::Quantity> n = common::Quantity::FromVariant(v);
+        row << (i == 1 && n ? n->toString() : v.toString());
+      }
+      out << row.join(QChar(0x1F));
+    }
+    out.sort();
+    return out;
+  };
+  return lines("C") != lines("CC");
+}
+
+int CountPrescriptionsOf(db::Connection& conn, const QString& date, qint64 ownerId) {
+  return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"C2\" WHERE \"TARIKS\" = ? AND \"OPRUID\" = ?"),
+                     {date, ownerId})
+      .toInt();
+}
+
+EditResult ReRegisterPrescription(db::Connection& conn, const ReRegistration& edit) {
+  EditResult r;
+  const RegistrationHeader& h = edit.header;
+  for (const QString& d : {h.visitDate, h.validityDate})
+    if (!d.isEmpty() && !common::IsValidShamsiDate(d)) {
+      r.status = EditStatus::kRefused;
+      r.totals.status = dispensing::header::RegistrationStatus::kBadDate;
+      r.message = dispensing::header::kBadPrescriptionDateMessage;
+      return r;
+    }
+
+  db::Transaction tx(conn);
+  const StoredHeader stored = ReadStoredHeader(conn, edit.number);
+  if (!Current(stored, edit.loadedEditNo, r)) return r;
+
+  std::vector<WorkLine> all = dispensing::header::ReadWorkLines(conn, h.operatorId, true);
+  if (!dispensing::header::CheckRegistrationTotals(conn, h, all, r.totals)) {
+    r.status = EditStatus::kRefused;
+    r.message = r.totals.message;
+    return r;
+  }
+  const std::vector<qint64> workKeys = dispensing::header::WorkRowKeys(all);
+  std::vector<WorkLine> lines;
+  for (const WorkLine& l : all)
+    if (l.name1 != kPlaceholderName) lines.push_back(l);
+  r.totals.lineCount = int(lines.size());
+
+  const std::vector<StoredLine> storedLines = ReadStoredLines(conn, edit.number);
+  const dispensing::header::StockUndo undo = UndoOf(conn, stored, storedLines);
+  r.stockMoved = ReadStockKeepingOption(conn) != dispensing::kNo;
+  dispensing::header::MoveSaleStock(conn, r.stockMoved ? lines : std::vector<WorkLine>{},
+                                    IsCustomerReturn(h.saleType), undo);
+  AfterStockMoved(conn);
+
+  UpdateHeader(conn, edit.number, h, r.totals, r.stockMoved);
+  conn.exec(QStringLiteral("DELETE FROM \"C22\" WHERE \"NUMFA\" = ?"), {edit.number});
+  const QString cols = LineColumnList();
+  dispensing::header::ForWorkRowKeys(
+      conn,
+      QStringLiteral("INSERT INTO \"C22\" (\"NUMFA\", \"TARIKH\", \"SAAT\", \"NUMEBK\", \"NUMEBB\", \"TARIK1\", %2) "
+                     "SELECT ?, ?, ?, ?, ?, ?, %2 FROM \"C\" WHERE \"OPRUID\" = ? AND \"RID\" IN (%1)")
+          .replace(QStringLiteral("%2"), cols),
+      {edit.number, stored.date, stored.time, h.firstName + QStringLiteral(""), h.familyName + QStringLiteral(""),
+       stored.dateDigits, h.operatorId},
+      dispensing::header::WorkRowKeys(lines));
+  // The electronic-prescription references stay those registered: a line keeps the
+  // reference of the item as it was registered ("." for an item added), and every line
+  // the prescription's reference (that of its last registered line).
+  if (!storedLines.empty()) {
+    conn.exec(QStringLiteral("UPDATE \"C22\" SET \"FORM1\" = ?, \"DOZ1\" = ? WHERE \"NUMFA\" = ?"),
+              {QStringLiteral("."), storedLines.back().doz1, edit.number});
+    std::set<qint64> seen;
+    for (const StoredLine& l : storedLines)
+      if (seen.insert(l.cod1).second)
+        conn.exec(QStringLiteral("UPDATE \"C22\" SET \"FORM1\" = ? WHERE \"NUMFA\" = ? AND \"COD1\" = ?"),
+                  {l.form1 + QStringLiteral(""), edit.number, l.cod1});
+  }
+  dispensing::header::ForWorkRowKeys(conn, QStringLiteral("DELETE FROM \"C\" WHERE \"OPRUID\" = ? AND \"RID\" IN (%1)"),
+                                     {h.operatorId}, workKeys);
+  db::ClearOperatorRows(conn, QStringLiteral("CC"), h.operatorId);
+  tx.commit();
+  r.totals.number = edit.number;
+  r.totals.stockMoved = r.stockMoved;
+  return r;
+}
+
+EditResult DeletePrescription(db::Connection& conn, const Deletion& d) {
+  EditResult r;
+  db::Transaction tx(conn);
+  const StoredHeader stored = ReadStoredHeader(conn, d.number);
+  if (!Current(stored, d.loadedEditNo, r)) return r;
+  const std::vector<StoredLine> storedLines = ReadStoredLines(conn, d.number);
+  const dispensing::header::StockUndo undo = UndoOf(conn, stored, storedLines);
+  r.stockMoved = !undo.empty();
+  if (!undo.empty()) {
+    dispensing::header::MoveSaleStock(conn, {}, false, undo);
+    AfterStockMoved(conn);
+  }
+  db::LogDeletion(conn, QStringLiteral("C2"), QStringLiteral("ZC2"), QStringLiteral("NUMFA"), d.number,
+                  {QStringLiteral("OPRATO"), d.operatorName, QStringLiteral("SAATSV"), d.time, QStringLiteral("TARIKV"),
+                   d.date});
+  conn.exec(QStringLiteral("DELETE FROM \"C22\" WHERE \"NUMFA\" = ?"), {d.number});
+  conn.exec(QStringLiteral("DELETE FROM \"C2\" WHERE \"NUMFA\" = ?"), {d.number});
+  tx.commit();
+  return r;
+}
+
+}  // namespace dispensing::archive

@@ -1,0 +1,89 @@
+#pragma once
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+
+#include "dispensing/header/core/registration.h"
+
+namespace db {
+class Connection;
+}
+
+// Correction and deletion of a registered prescription.  Loading copies its stored lines
+// into the operator's work rows "C" (numbered 1, 2, 3 ...) and into the edit copy "CC"
+// (as registered).  Re-registration and deletion are one transaction each: the header
+// is read under lock and refused when it was deleted or re-registered elsewhere since it
+// was loaded; the stored lines are read under lock and exactly what they moved is given
+// back (their counts, their similar-drug marks, the stored sale type's direction, and
+// only when the registration moved stock at all); any error rolls everything back.
+namespace dispensing::archive {
+
+// A registered prescription as loaded: its header row (column → value) and the count
+// of its re-registrations when it was read ("EDITNO"), by which a later change is told.
+struct LoadedPrescription {
+  bool found = false;
+  qint64 number = 0;
+  int editNo = 0;
+  QVariantMap header;
+  int lineCount = 0;
+};
+
+// Reads the header of a prescription (no work rows change).
+LoadedPrescription ReadPrescription(db::Connection& conn, qint64 number);
+
+// Review and edit: the operator's rows of "C" (and, for an edit, of "CC") are replaced by
+// the prescription's lines.  Review copies the lines with their registered numbers,
+// edit numbers the work rows 1, 2, 3 ... and keeps the registered numbers in "CC".
+enum class LoadMode { kReview, kEdit };
+LoadedPrescription LoadPrescription(db::Connection& conn, qint64 number, qint64 ownerId, const QString& operatorName,
+                                    LoadMode mode);
+
+// Leaving a review or an edit unregistered: the operator's rows of "C" and "CC" go.
+void DiscardEdit(db::Connection& conn, qint64 ownerId);
+
+// Whether the operator's lines differ from the edit copy (a line added, removed or
+// changed in its item, count, mark or amounts).
+bool EditChanged(db::Connection& conn, qint64 ownerId);
+
+// The number of prescriptions one operator registered on a date.
+int CountPrescriptionsOf(db::Connection& conn, const QString& date, qint64 ownerId);
+
+enum class EditStatus {
+  kDone,
+  kGone,         // deleted elsewhere since it was loaded
+  kChanged,      // re-registered elsewhere since it was loaded
+  kRefused,      // the registration's refusals (no lines, negative or changed payable ...)
+};
+
+struct EditResult {
+  EditStatus status = EditStatus::kDone;
+  QString message;  // Persian
+  dispensing::header::RegistrationResult totals;  // the totals stored (or recomputed)
+  bool stockMoved = false;
+  bool done() const { return status == EditStatus::kDone; }
+};
+
+// The corrected prescription.  header holds the fields as the edit shows them (its date,
+// time and operator are those of the edit: "TARIKV", "SAATSV", "NUMEOV"); the first
+// registration's number, date, time, operator, till status and stamps stay.
+struct ReRegistration {
+  qint64 number = 0;
+  int loadedEditNo = 0;
+  dispensing::header::RegistrationHeader header;
+};
+EditResult ReRegisterPrescription(db::Connection& conn, const ReRegistration& edit);
+
+struct Deletion {
+  qint64 number = 0;
+  int loadedEditNo = 0;
+  QString operatorName;  // who deletes ("OPRATO" of the log)
+  QString date;          // "yyyy/mm/dd" of the deletion
+  QString time;          // "hh:mm:ss"
+};
+EditResult DeletePrescription(db::Connection& conn, const Deletion& deletion);
+
+// For tests: runs inside the re-registration's and the deletion's transaction right
+// after the first stock move.  An empty function removes it.
+void SetAfterFirstStockMoveHookForTesting(std::function<void(db::Connection&)> hook);
+
+}  // namespace dispensing::archive

@@ -1,0 +1,434 @@
+// The registered prescriptions on the dispensing screen: F4 opens the archive panel on
+// the day's prescriptions, F8 reviews one, F7 opens one for correction (one editor at a
+// time) and F1 registers it again, F9 goes back; "قبل"/"بعد" step through the day in
+// edit mode.  Work that would be lost (half-entered lines, an edit's changes) is
+// discarded only after a question.
+#include <QBoxLayout>
+
+#include "common/core/session.h"
+#include "common/message_window.h"
+#include "common/screen_conventions.h"
+#include "db/connection.h"
+#include "db/tables.h"
+#include "dispensing/archive/archive_panel.h"
+#include "dispensing/archive/core/archive_texts.h"
+#include "dispensing/archive/core/edit_lock.h"
+#include "dispensing/archive/core/prescription_edit.h"
+#include "dispensing/header/core/header_lookups.h"
+#include "dispensing/header/core/registration.h"
+#include "dispensing/tform29.h"
+#include "platform/computer_name.h"
+
+using namespace dispensing::archive;
+
+namespace {
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(QLatin1String(name));
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
+}
+
+// The header fields a review or an edit fills, with their "C2" columns.
+struct HeaderField {
+  const char* field;
+  const char* column;
+};
+constexpr HeaderField kHeaderFields[] = {
+    {"Edit47", "NOEFRO"},     {"Edit18", "SHOMAR"},     {"Edit9", "NUMEBK"},      {"Edit54", "NUMEBB"},
+    {"MaskEdit18", "NUMBEM"}, {"MaskEdit19", "NUMSAF"}, {"MaskEdit21", "AKHTEP"}, {"MaskEdit20", "NUNZAM"},
+    {"Edit43", "NUMEPZ"},     {"Edit44", "NUMEPB"},     {"Edit45", "TAKHAS"},     {"MaskEdit7", "TAKHFI"},
+    {"MaskEdit6", "AKHTEL"},  {"MaskEdit12", "HAGHFA"}, {"MaskEdit13", "GHABEL"}, {"MaskEdit2", "SAHMBE"},
+    {"MaskEdit1", "SAHMSA"},  {"MaskEdit24", "JAMBEM"}, {"Edit17", "JAMTOT"},     {"Edit69", "MAAZAD"},
+    {"Edit68", "JAMBAH"},     {"Edit312", "SEFR1"},     {"Edit377", "DRYFT"},     {"MaskEdit22", "TARIW1"},
+    {"MaskEdit23", "TARIA1"},
+};
+
+}  // namespace
+
+void TForm29::buildArchive() {
+  Panel8 = new ArchivePanel(conn_, this);
+  Panel8->hide();
+  Button9 = MakeButton(Panel5, "Button9", QStringLiteral("جستجو F4"));
+  Button12 = MakeButton(Panel5, "Button12", QStringLiteral("F1 ثبت ويرايش نسخه"));
+  Button14 = MakeButton(Panel5, "Button14", QStringLiteral("F9 بازگشت"));
+  Button134 = MakeButton(Panel5, "Button134", QStringLiteral("قبل"));
+  Button135 = MakeButton(Panel5, "Button135", QStringLiteral("بعد"));
+  Button12->hide();
+  Button14->hide();
+  if (auto* row = qobject_cast<QBoxLayout*>(Panel5->layout())) {
+    row->insertWidget(0, Button135);
+    row->insertWidget(0, Button134);
+    for (QPushButton* b : {Button12, Button14, Button9}) row->addWidget(b);
+  }
+  connect(Button9, &QPushButton::clicked, this, &TForm29::Button9Click);
+  connect(Button12, &QPushButton::clicked, this, &TForm29::Button12Click);
+  connect(Button14, &QPushButton::clicked, this, &TForm29::Button14Click);
+  connect(Button134, &QPushButton::clicked, this, &TForm29::Button134Click);
+  connect(Button135, &QPushButton::clicked, this, &TForm29::Button135Click);
+  connect(Panel8, &ArchivePanel::closeRequested, this, &TForm29::Button10Click);
+  connect(Panel8, &ArchivePanel::reviewRequested, this, &TForm29::Button13Click);
+  connect(Panel8, &ArchivePanel::editRequested, this, &TForm29::Button15Click);
+  editLock_ = std::make_unique<PrescriptionEditLock>(*conn_);
+  Panel8->heldElsewhere = [this](qint64 number) {
+    // A prescription open for correction elsewhere is not deleted under its editor.
+    if (editLock_->heldNumber() == number) return QString();
+    QString refusal;
+    common::Guarded(this, [&] {
+      PrescriptionEditLock probe(*conn_);
+      refusal = probe.tryAcquire(number, common::Session().operatorName);
+    });
+    return refusal;
+  };
+}
+
+void TForm29::setArchiveCaption(ArchiveMode mode) {
+  switch (mode) {
+    case ArchiveMode::kDispensing:
+      setWindowTitle(QString(145, QLatin1Char(' ')) + QStringLiteral("***   نسخه پيچي سرپايي   ***"));
+      break;
+    case ArchiveMode::kArchive:
+      setWindowTitle(QString(136, QLatin1Char(' ')) + QStringLiteral("***   جستجوي نسخه پيچي سرپايي  ***"));
+      break;
+    case ArchiveMode::kReview:
+      setWindowTitle(QString(137, QLatin1Char(' ')) + QStringLiteral("***   بازبيني نسخه پيچي سرپايي   ***"));
+      break;
+    case ArchiveMode::kEdit:
+      setWindowTitle(QString(138, QLatin1Char(' ')) + QStringLiteral("***   ويرايش نسخه پيچي سرپايي  ***"));
+      break;
+  }
+  archiveMode_ = mode;
+}
+
+bool TForm29::archiveKey(int key) {
+  if (!Panel8) return false;
+  if (key == Qt::Key_F4) {
+    common::ClickButton(Button9);
+    return true;
+  }
+  if (!Panel8->isHidden()) {
+    switch (key) {
+      case Qt::Key_F9: common::ClickButton(Panel8->Button10); return true;
+      case Qt::Key_F3:
+        if (Panel8->Button11->isEnabled()) common::ClickButton(Panel8->Button11);
+        return true;
+      case Qt::Key_F7:
+        if (Panel8->Button15->isEnabled()) common::ClickButton(Panel8->Button15);
+        return true;
+      case Qt::Key_F10:
+        if (Panel8->Button19->isEnabled()) common::ClickButton(Panel8->Button19);
+        return true;
+      case Qt::Key_F11:
+        if (Panel8->Button32->isEnabled()) common::ClickButton(Panel8->Button32);
+        return true;
+      case Qt::Key_F6: common::ClickButton(Panel8->Button44); return true;
+      default: return key == Qt::Key_F1;
+    }
+  }
+  // Review and edit: F1 registers the edit, F9 goes back, unless a panel of the line
+  // entry has the key.
+  if (Panel61->isVisible() || Panel59->isVisible()) return false;
+  if (key == Qt::Key_F1 && Button12->isVisible()) {
+    common::ClickButton(Button12);
+    return true;
+  }
+  if (key == Qt::Key_F9 && Button14->isVisible()) {
+    common::ClickButton(Button14);
+    return true;
+  }
+  return false;
+}
+
+// The header as loaded, to tell a correction of it.
+QString TForm29::headerFingerprint() const {
+  QStringList parts;
+  for (const HeaderField& f : kHeaderFields)
+    if (auto* e = findChild<QLineEdit*>(QLatin1String(f.field))) parts << e->text();
+  return parts.join(QChar(0x1F));
+}
+
+bool TForm29::unsavedWork() const {
+  const qint64 owner = common::Session().userId;
+  bool changed = false;
+  common::Guarded(const_cast<TForm29*>(this), [&] {
+    if (archiveMode_ == ArchiveMode::kEdit)
+      changed = EditChanged(*conn_, owner) || headerFingerprint() != editLoadedHeader_;
+    else if (archiveMode_ == ArchiveMode::kDispensing)
+      changed = db::CountOperatorRows(*conn_, QStringLiteral("C"), owner) > 0;
+  });
+  return changed;
+}
+
+void TForm29::askThen(bool ask, const QString& question, std::function<void()> then) {
+  if (!ask) {
+    then();
+    return;
+  }
+  auto* w = new common::MessageWindow(question, QStringLiteral("بله"), QStringLiteral("خير"));
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  w->onFirst(std::move(then));
+  w->showFor(this);
+}
+
+void TForm29::Button9Click() {
+  const bool ask = unsavedWork();
+  askThen(ask, archiveMode_ == ArchiveMode::kEdit ? kDiscardEditQuestion : kDiscardLinesQuestion,
+          [this] { openArchive(); });
+}
+
+void TForm29::openArchive() {
+  leaveEdit();
+  dropLine();
+  common::Guarded(this, [this] { DiscardEdit(*conn_, common::Session().userId); });
+  resetPrescription();
+  ADOQuery1->close();
+  for (QWidget* p : {static_cast<QWidget*>(Panel18), static_cast<QWidget*>(Panel19), static_cast<QWidget*>(Panel20)})
+    p->setEnabled(false);
+  Button3->hide();
+  Button6->hide();
+  Button4->setEnabled(false);
+  Button12->hide();
+  Button14->hide();
+  Panel8->clearFilter();
+  Panel8->setGeometry(rect());
+  Panel8->show();
+  Panel8->raise();
+  setArchiveCaption(ArchiveMode::kArchive);
+  Button9->setEnabled(false);
+  Panel8->listDay(Edit12->text());
+  Panel8->Edit28->setText(Edit12->text().left(4));
+  reopenLines();
+  Panel8->DBGrid3->setFocus();
+}
+
+void TForm29::Button10Click() {
+  Panel8->hide();
+  Panel8->clearFilter();
+  Panel8->ADOQuery9->close();
+  browsing_ = false;
+  setArchiveCaption(ArchiveMode::kDispensing);
+  Button9->show();
+  Button9->setEnabled(true);
+  Button12->hide();
+  Button14->hide();
+  Panel2->setEnabled(true);
+  for (QWidget* p : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Panel3), static_cast<QWidget*>(Panel4)})
+    p->setEnabled(false);
+  setHeaderDates(Edit12->text());
+  reopenLines();
+  Edit214->setEnabled(true);
+  Edit214->setFocus();
+}
+
+void TForm29::loadRegistered(bool edit) {
+  const std::optional<qint64> number = Panel8->currentNumber();
+  if (!number) return;
+  const common::SessionState& s = common::Session();
+  if (edit) {
+    QString held;
+    if (!common::Guarded(this, [&] {
+          held = editLock_->tryAcquire(*number, s.operatorName + QStringLiteral(" - ") + Edit338->text());
+        }))
+      return;
+    if (!held.isEmpty()) {
+      common::ShowMessage(this, held);
+      return;
+    }
+  }
+  LoadedPrescription p;
+  const bool loaded = common::Guarded(this, [&] {
+    p = LoadPrescription(*conn_, *number, s.userId, s.operatorName, edit ? LoadMode::kEdit : LoadMode::kReview);
+  });
+  if (!loaded || !p.found) {
+    editLock_->release();
+    if (loaded) common::ShowMessage(this, kPrescriptionGoneMessage);
+    return;
+  }
+  Panel8->hide();
+  for (const HeaderField& f : kHeaderFields)
+    if (auto* e = findChild<QLineEdit*>(QLatin1String(f.field)))
+      e->setText(p.header.value(QLatin1String(f.column)).toString());
+  // The sale type's settings, which the totals read.
+  common::Guarded(this, [&] {
+    for (const dispensing::header::SaleTypeRow& row : dispensing::header::ListSaleTypes(*conn_))
+      if (row.name == Edit47->text()) {
+        Edit63->setText(row.feePayer);
+        DBEdit328->setText(row.insuredPercent);
+        Edit249->setText(row.formCode);
+        Edit251->setText(row.insurer);
+      }
+  });
+  const QString visit = p.header.value(QStringLiteral("TARIWW")).toString();
+  const QString validity = p.header.value(QStringLiteral("TARIAT")).toString();
+  if (visit.size() == 8) {
+    ComboBox2->setCurrentText(visit.left(4));
+    ComboBox3->setCurrentText(visit.mid(4, 2));
+    ComboBox4->setCurrentText(visit.mid(6, 2));
+  }
+  if (validity.size() == 8) {
+    ComboBox5->setCurrentText(validity.left(4));
+    ComboBox6->setCurrentText(validity.mid(4, 2));
+    ComboBox7->setCurrentText(validity.mid(6, 2));
+  }
+  reopenLines();
+  recomputeTotals();
+  Button9->hide();
+  Button2->hide();
+  Button3->hide();
+  Button14->show();
+  if (edit) {
+    editNumber_ = *number;
+    editLoadedNo_ = p.editNo;
+    Button12->show();
+    Button12->setEnabled(true);
+    for (QWidget* w : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Panel2), static_cast<QWidget*>(Panel3),
+                       static_cast<QWidget*>(Panel4), static_cast<QWidget*>(Panel5), static_cast<QWidget*>(Panel19),
+                       static_cast<QWidget*>(Panel20), static_cast<QWidget*>(Panel18)})
+      w->setEnabled(true);
+    Edit214->setEnabled(false);
+    Button6->show();
+    Button6->setEnabled(true);
+    setArchiveCaption(ArchiveMode::kEdit);
+    // The header rows the sale type uses are opened, the others covered.
+    applyGroupRules(false);
+    editLoadedHeader_ = headerFingerprint();
+    searchFocus();
+  } else {
+    Button12->hide();
+    Button6->hide();
+    for (QWidget* w : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Panel2), static_cast<QWidget*>(Panel3)})
+      w->setEnabled(false);
+    Panel4->setEnabled(true);
+    MaskEdit7->setReadOnly(true);
+    Button106->setEnabled(false);
+    setArchiveCaption(ArchiveMode::kReview);
+    // The header rows the sale type does not use are covered.
+    const dispensing::header::SaleTypeGroup group = dispensing::header::GroupOfSaleType(Edit47->text());
+    Panel33->setVisible(group != dispensing::header::SaleTypeGroup::kInsured);
+    Panel42->setVisible(group == dispensing::header::SaleTypeGroup::kNoPrescription);
+    placeOverlays();
+    Button14->setFocus();
+  }
+}
+
+void TForm29::Button13Click() { loadRegistered(false); }
+
+void TForm29::Button15Click() { loadRegistered(true); }
+
+// The edit's hold goes and its work rows with it.
+void TForm29::leaveEdit() {
+  if (editLock_) common::Guarded(this, [this] { editLock_->release(); });
+  editNumber_ = -1;
+  MaskEdit7->setReadOnly(false);
+  Button106->setEnabled(true);
+}
+
+void TForm29::Button14Click() {
+  leaveEdit();
+  Panel33->hide();
+  Panel42->hide();
+  common::Guarded(this, [this] { DiscardEdit(*conn_, common::Session().userId); });
+  resetPrescription();
+  Button12->hide();
+  Button14->hide();
+  Button6->hide();
+  Button2->show();
+  Button9->show();
+  Button9->setEnabled(false);
+  Edit214->setEnabled(true);
+  Panel1->setEnabled(true);
+  Panel4->setEnabled(false);
+  reopenLines();
+  Panel8->setGeometry(rect());
+  Panel8->show();
+  Panel8->raise();
+  setArchiveCaption(ArchiveMode::kArchive);
+  if (Panel8->ADOQuery9->isOpen()) Panel8->Edit23->setText(QString::number(Panel8->ADOQuery9->recordCount()));
+  Panel8->applyRights();
+  Panel8->Edit15->setFocus();
+}
+
+void TForm29::Button12Click() {
+  if (archiveMode_ != ArchiveMode::kEdit || editNumber_ < 0) return;
+  ReRegistration e;
+  e.number = editNumber_;
+  e.loadedEditNo = editLoadedNo_;
+  e.header = registrationHeader();
+  e.header.operatorName = common::Session().operatorName;  // the editor
+  EditResult r;
+  Panel30->show();
+  const bool ran = common::Guarded(this, [&] { r = ReRegisterPrescription(*conn_, e); });
+  Panel30->hide();
+  if (!ran) {
+    reopenLines();
+    return;
+  }
+  if (!r.done()) {
+    if (r.totals.status == dispensing::header::RegistrationStatus::kPayableChanged) recomputeTotals();
+    common::ShowMessage(this, r.message, r.totals.status == dispensing::header::RegistrationStatus::kNegativePayable
+                                             ? QStringLiteral("بازگشت")
+                                             : QStringLiteral("ادامه"));
+    return;
+  }
+  const qint64 number = editNumber_;
+  leaveEdit();
+  browsing_ = false;
+  resetPrescription();
+  Button12->hide();
+  Button14->hide();
+  Button6->hide();
+  Button2->show();
+  Button9->show();
+  Button9->setEnabled(false);
+  Edit214->setEnabled(true);
+  reopenLines();
+  Panel8->clearFilter();
+  Panel8->setGeometry(rect());
+  Panel8->show();
+  Panel8->raise();
+  setArchiveCaption(ArchiveMode::kArchive);
+  Panel8->listNumber(number);
+  Panel8->Edit15->setFocus();
+}
+
+void TForm29::Button134Click() {
+  if (!browsing_) {
+    askThen(unsavedWork(), archiveMode_ == ArchiveMode::kEdit ? kDiscardEditQuestion : kDiscardLinesQuestion, [this] {
+      const common::SessionState& s = common::Session();
+      const QString date = Edit12->text();
+      // The operator registered nothing today: nothing to open, nothing changes.
+      int own = 0;
+      common::Guarded(this, [&] { own = int(CountPrescriptionsOf(*conn_, date, s.userId)); });
+      if (own == 0) return;
+      openArchive();
+      if (!Panel8->currentNumber()) return;
+      Panel8->ADOQuery9->last();
+      common::ClickButton(Panel8->Button15);
+      browsing_ = archiveMode_ == ArchiveMode::kEdit;
+    });
+    return;
+  }
+  if (Panel8->onFirstRow()) return;
+  askThen(unsavedWork(), kDiscardEditQuestion, [this] {
+    Button14Click();
+    Panel8->ADOQuery9->prior();
+    common::ClickButton(Panel8->Button15);
+    browsing_ = archiveMode_ == ArchiveMode::kEdit;
+  });
+}
+
+void TForm29::Button135Click() {
+  if (!browsing_) return;
+  askThen(unsavedWork(), kDiscardEditQuestion, [this] {
+    const bool last = Panel8->onLastRow();
+    Button14Click();
+    if (last) {
+      Button10Click();
+      return;
+    }
+    Panel8->ADOQuery9->next();
+    common::ClickButton(Panel8->Button15);
+    browsing_ = archiveMode_ == ArchiveMode::kEdit;
+  });
+}

@@ -1,0 +1,205 @@
+// The archive's filter, its payable sum and the rights of its buttons.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "db/query.h"
+#include "dispensing/archive/core/archive_filter.h"
+#include "dispensing/archive/core/archive_rights.h"
+#include "dispensing/archive/core/archive_texts.h"
+#include "tests/dispensing/archive/archive_fixture.h"
+
+namespace {
+
+using namespace archivetest;
+using namespace dispensing::archive;
+
+class ArchiveFilterTest : public ArchiveDb {
+ public:
+  struct Row {
+    qint64 number;
+    const char *date, *time;
+    QString op, sale, surname, insured, physician, council;
+    qint64 total, payable, share;
+    const char* till;
+    QString edited;  // empty: never edited
+    const char* visit;
+  };
+  void add(const Row& r) {
+    QVariantMap m{{"NUMFA", r.number},     {"SHOMAR", r.number},       {"TARIKS", r.date},
+                  {"SAATSA", r.time},       {"TARIK1", QString::fromLatin1(r.date).remove('/')},
+                  {"NUMEOP", r.op},         {"NOEFRO", r.sale},         {"NUMEBB", r.surname},
+                  {"NUMBEM", r.insured},    {"NUMEPZ", r.physician},    {"NUNZAM", r.council},
+                  {"JAMTOT", r.total},      {"GHABEL", r.payable},      {"SAHMSA", r.share},
+                  {"DRYFT", r.till},        {"TARIW1", r.visit}};
+    if (!r.edited.isEmpty()) m.insert("VRAISH", r.edited);
+    db::InsertRow(conn(), "C2", m);
+  }
+  QString run(const ArchiveFilter& f, ArchiveTrigger t, QString* message = nullptr) {
+    const ArchiveConditions c = BuildArchiveConditions(conn().dialect(), f, t);
+    if (message) *message = c.message;
+    db::Query q(conn(), ArchiveListSql(c) + (c.ordered ? QString() : QStringLiteral(" ORDER BY \"SHOMAR\"")));
+    for (const auto& [name, value] : c.values) q.bind(name, value);
+    q.exec();
+    QStringList out;
+    while (q.next()) out << q.value("SHOMAR").toString();
+    return out.join(',');
+  }
+};
+
+TEST_P(ArchiveFilterTest, EachFieldNarrowsItsColumnWithTypedTextBound) {
+  const QString reza = QStringLiteral("رضا کريمي"), maryam = QStringLiteral("مريم احمدي");
+  add({12, "1403/08/01", "08:30:00", reza, kInsuredSale, QStringLiteral("رضايي"), "0012345", QStringLiteral("دکتر نوري"),
+       "12345", 120000, 36000, 84000, "$", {}, "1403/07/30"});
+  add({120, "1403/08/01", "13:00:00", maryam, "OTC", "O'Neil", "", "", "", 12, 12, 0, "-", kEditedMark, ""});
+  add({7, "1403/08/15", "09:00:00", reza, kReturn30, QStringLiteral("رضوي"), "9912345", "", "", 50000, 50000, 0, "-",
+       {}, "1403/08/14"});
+  add({31, "1403/09/02", "10:00:00", reza, kInsuredSale, "50%_off", "", "", "", 1200, 300, 900, "N", {}, "1403/09/01"});
+  add({1200, "1403/09/02", "23:00:00", reza, kInsuredSale, "500 off", "", "", "123456", 99000, 9000, 90000, "-", {},
+       "1403/09/01"});
+
+  using F = ArchiveFilter;
+  using T = ArchiveTrigger;
+  struct Case {
+    const char* name;
+    std::function<void(F&)> fill;
+    T trigger;
+    const char* expected;
+    bool refused = false;
+  };
+  const Case cases[] = {
+      {"nothing typed", [](F&) {}, T::kField, "7,12,31,120,1200"},
+      {"surname prefix", [](F& f) { f.surname = QStringLiteral("رض"); }, T::kField, "7,12"},
+      {"an apostrophe", [](F& f) { f.surname = "O'N"; }, T::kField, "120"},
+      {"a percent sign is a letter", [](F& f) { f.surname = "50%"; }, T::kField, "31"},
+      {"an underscore is a letter", [](F& f) { f.surname = "50_"; }, T::kField, ""},
+      {"a sale without physician", [](F& f) { f.surname = "O"; f.firstName = ""; }, T::kField, "120"},
+      {"operator prefix", [](F& f) { f.operatorName = QStringLiteral("مر"); }, T::kField, "120"},
+      {"sale type prefix", [](F& f) { f.saleType = QStringLiteral("مرجوعي"); }, T::kField, "7"},
+      {"total prefix", [](F& f) { f.total = "12"; }, T::kField, "12,31,120"},
+      {"total by its Enter", [](F& f) { f.total = "12"; }, T::kTotal, "120"},
+      {"letters as a total", [](F& f) { f.total = "12a"; }, T::kTotal, "", true},
+      {"letters as a total from another field", [](F& f) { f.total = "x"; f.time = "0"; }, T::kField, "", true},
+      {"payable by its Enter", [](F& f) { f.payable = "300"; }, T::kPayable, "31"},
+      {"number prefix", [](F& f) { f.number = "12"; }, T::kField, "12,120,1200"},
+      {"number by its Enter, alone", [](F& f) { f.number = "12"; f.surname = "zzz"; }, T::kNumber, "12"},
+      {"organisation share by its Enter", [](F& f) { f.organisationShare = "0"; }, T::kOrganisationShare, "7,120"},
+      {"organisation share prefix", [](F& f) { f.organisationShare = "9"; }, T::kField, "31,1200"},
+      {"council by its Enter", [](F& f) { f.council = "12345"; }, T::kCouncil, "12"},
+      {"council prefix", [](F& f) { f.council = "12345"; }, T::kField, "12,1200"},
+      {"from-date alone", [](F& f) { f.fromDate = "14030815"; }, T::kField, "7,31,1200"},
+      {"to-date alone", [](F& f) { f.toDate = "14030801"; }, T::kField, "12,120"},
+      {"date range", [](F& f) { f.fromDate = "14030801"; f.toDate = "14030815"; }, T::kField, "7,12,120"},
+      {"from-time alone", [](F& f) { f.fromTime = "09:00:00"; }, T::kField, "7,31,120,1200"},
+      {"hours of each day", [](F& f) { f.fromTime = "08:00:00"; f.toTime = "12:00:00"; }, T::kField, "7,12,31"},
+      {"date prefix", [](F& f) { f.date = "1403/09"; }, T::kDate, "31,1200"},
+      {"visit date ignores the range",
+       [](F& f) { f.byVisitDate = true; f.date = "1403/08"; f.fromDate = "14030901"; }, T::kDate, "7"},
+      {"visit date box from another field", [](F& f) { f.byVisitDate = true; f.date = "1403/08"; }, T::kField, "7,12,120"},
+      {"insured number anywhere", [](F& f) { f.insuredAnywhere = true; f.insuredNumber = "12345"; }, T::kInsuredNumber,
+       "7,12"},
+      {"insured number prefix", [](F& f) { f.insuredNumber = "0012"; }, T::kInsuredNumber, "12"},
+      {"edited", [](F& f) { f.edited = kEditedMark; }, T::kEditedBox, "120"},
+      {"never edited", [](F& f) { f.edited = kNotEditedMark; }, T::kEditedBox, "7,12,31,1200"},
+      {"till status with the operator",
+       [](F& f) { f.operatorName = QStringLiteral("رضا"); f.tillStatus = "$"; }, T::kOperator, "12"},
+      {"till status from another field",
+       [](F& f) { f.operatorName = QStringLiteral("رضا"); f.tillStatus = "$"; }, T::kField, "7,12,31,1200"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    F f;
+    c.fill(f);
+    QString message;
+    EXPECT_EQ(run(f, c.trigger, &message), QString::fromLatin1(c.expected));
+    if (c.refused)
+      EXPECT_TRUE(message.startsWith(QStringLiteral("در اين ستون فقط عدد"))) << message.toStdString();
+    else
+      EXPECT_EQ(message, QString());
+  }
+
+  // The day lists.
+  const ArchiveConditions today = DayConditions("1403/09/02");
+  db::Query day(conn(), ArchiveListSql(today));
+  for (const auto& [name, value] : today.values) day.bind(name, value);
+  day.exec();
+  ASSERT_TRUE(day.next());
+  EXPECT_EQ(day.value("SHOMAR").toLongLong(), 31) << "oldest first";
+}
+
+TEST_P(ArchiveFilterTest, AnEmptyFieldsEnterDoesNothing) {
+  ArchiveFilter f;
+  EXPECT_FALSE(TriggerRuns(f, ArchiveTrigger::kTotal));
+  EXPECT_FALSE(TriggerRuns(f, ArchiveTrigger::kNumber));
+  EXPECT_FALSE(TriggerRuns(f, ArchiveTrigger::kDate));
+  EXPECT_TRUE(TriggerRuns(f, ArchiveTrigger::kEditedBox));
+  EXPECT_TRUE(TriggerRuns(f, ArchiveTrigger::kTillStatus));
+  f.byVisitDate = true;
+  EXPECT_TRUE(TriggerRuns(f, ArchiveTrigger::kDate));
+}
+
+TEST_P(ArchiveFilterTest, PayableSumCountsEveryReturnNegative) {
+  const char* d1 = "1403/08/01";
+  int n = 0;
+  auto row = [&](const QString& sale, qint64 payable, qint64 total, const char* date) {
+    add({++n, date, "10:00:00", "x", sale, "s", "", "", "", total, payable, 0, "-", {}, ""});
+  };
+  row(kInsuredSale, 10, 40, d1);
+  row("OTC", 20, 50, d1);
+  row(kInsuredSale, 30, 60, d1);
+  row(kReturn30, 5, 8, d1);
+  ArchiveSums s = SumArchive(conn(), DayConditions(d1));
+  EXPECT_EQ(s.count, 4);
+  EXPECT_EQ(s.payable, 55);
+  EXPECT_EQ(s.total, 142);
+  EXPECT_EQ(s.difference, 87);
+
+  row(QStringLiteral("مرجوعي50"), 100, 200, d1);
+  s = SumArchive(conn(), DayConditions(d1));
+  EXPECT_EQ(s.payable, -45);
+  EXPECT_EQ(s.total, -58);
+  EXPECT_EQ(s.difference, 0) << "a negative difference shows as 0";
+
+  // Over the filter's conditions, bound as the list's.
+  ArchiveFilter f;
+  f.saleType = QStringLiteral("مرجوعي");
+  s = SumArchive(conn(), BuildArchiveConditions(conn().dialect(), f, ArchiveTrigger::kField));
+  EXPECT_EQ(s.count, 2);
+  EXPECT_EQ(s.payable, -105);
+  EXPECT_EQ(s.total, -208);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ArchiveFilterTest, testsupport::AllBackends(), testsupport::BackendName);
+
+// The rights of the archive's keys: the option × the job code × the prescription's day.
+TEST(ArchiveRightsTest, OptionJobCodeAndDay) {
+  const QString today = "1403/08/20", earlier = "1403/08/19";
+  struct Case {
+    bool option;
+    const char* job;
+    bool edit, chart, sum;
+    bool deleteToday, deleteEarlier;
+  };
+  const Case cases[] = {
+      {true, "1", true, true, true, true, true},      {true, "25", true, true, true, true, true},
+      {true, "2", true, false, false, true, false},   {true, "5", false, false, false, false, false},
+      {false, "1", true, true, true, true, true},     {false, "2", true, true, false, true, true},
+      {false, "5", true, true, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.option ? "ticked, job " : "off, job ") + c.job);
+    const ArchiveButtons b = ArchiveRights(c.option, c.job);
+    EXPECT_EQ(b.edit, c.edit);
+    EXPECT_EQ(b.chart, c.chart);
+    EXPECT_EQ(b.sum, c.sum);
+    EXPECT_EQ(b.remove, c.deleteToday);
+    EXPECT_EQ(EditRefusal(c.option, c.job).isEmpty(), c.edit);
+    EXPECT_EQ(DeletionRefusal(c.option, c.job, today, today).isEmpty(), c.deleteToday);
+    EXPECT_EQ(DeletionRefusal(c.option, c.job, earlier, today).isEmpty(), c.deleteEarlier);
+  }
+  EXPECT_EQ(DeletionRefusal(true, "2", earlier, today), kOnlyTodayDeletionMessage);
+  EXPECT_EQ(DeletionRefusal(true, "5", today, today), kNoRightToDeleteMessage);
+  EXPECT_EQ(EditRefusal(true, "5"), kNoRightToEditMessage);
+}
+
+}  // namespace

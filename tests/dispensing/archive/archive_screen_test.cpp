@@ -1,0 +1,232 @@
+// The archive on the dispensing screen as the dispenser drives it by its keys: F4 lists
+// the day, the filter, F8 and F9, F7 and F1, F11, F3 and its question, and the question
+// before half-entered lines are discarded.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "common/core/session.h"
+#include "common/message_window.h"
+#include "db/query.h"
+#include "dispensing/archive/archive_panel.h"
+#include "dispensing/archive/core/archive_texts.h"
+#include "dispensing/dispensing_windows.h"
+#include "dispensing/tform29.h"
+#include "platform/clock.h"
+#include "tests/dispensing/archive/archive_fixture.h"
+
+namespace {
+
+using namespace archivetest;
+
+class ArchiveScreen : public ArchiveDb {
+ public:
+  void SetUp() override {
+    ArchiveDb::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    clock_ = std::make_unique<platform::FixedClock>(QDateTime(QDate(2024, 11, 10), QTime(11, 0)));  // 1403/08/20
+    scope_ = std::make_unique<platform::ScopedClock>(clock_.get());
+    common::SessionState& s = common::Session();
+    s.userId = 7;
+    s.operatorName = QStringLiteral("رضا کريمي");
+    s.jobCode = QStringLiteral("1");
+    s.today = QStringLiteral("1403/08/20");
+    s.options = {};
+    s.pharmacyKind = kPharmacyRegular;
+    db::InsertRow(conn(), "CNOEFR", {{"NOF", kInsuredSale}, {"S", "70"}, {"S1", "30"}, {"PRDAHK", payer::kInsured},
+                                     {"CODBET", "103"}, {"CODAKH", 5}});
+    first = registerLines(kInsuredSale, {{a, "1"}});
+    second = registerLines(kInsuredSale, {{a, "2"}, {b, "1"}});
+    third = registerLines(kInsuredSale, {{c, "1"}});
+    conn().exec("UPDATE \"C2\" SET \"NUMEBB\" = ? WHERE \"NUMFA\" = ?", {QStringLiteral("محمدي"), second});
+    CreateDispensingWindows(&conn());
+    form = Form29;
+    form->resize(1200, 740);
+    OpenDispensingScreen();
+    QApplication::setActiveWindow(form);
+    ASSERT_EQ(form->Edit12->text(), "1403/08/20");
+  }
+  void TearDown() override {
+    DestroyDispensingWindows();
+    scope_.reset();
+  }
+
+  // A key as the dispenser presses it, where the focus is.
+  void key(int k, QWidget* to = nullptr) {
+    QApplication::setActiveWindow(form);
+    QWidget* w = to ? to : QApplication::focusWidget();
+    if (!w || w->window() != form) w = form;
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+  }
+  void type(QLineEdit* e, const QString& text) {
+    e->setFocus();
+    for (QChar ch : text) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(e, &press);
+    }
+  }
+  common::MessageWindow* question() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) return m;
+    return nullptr;
+  }
+  ArchivePanel* archive() { return form->Panel8; }
+
+  std::unique_ptr<platform::FixedClock> clock_;
+  std::unique_ptr<platform::ScopedClock> scope_;
+  TForm29* form = nullptr;
+  qint64 first = 0, second = 0, third = 0;
+};
+
+TEST_P(ArchiveScreen, TheDayReviewedEditedSummedAndDeleted) {
+  // F4: the day's prescriptions, the latest current.
+  key(Qt::Key_F4);
+  ASSERT_TRUE(archive()->isVisible());
+  EXPECT_EQ(archive()->Edit23->text(), "3");
+  EXPECT_EQ(archive()->currentNumber(), third);
+  EXPECT_EQ(archive()->MaskEdit41->text(), "1403/08/20");
+
+  // A surname and Enter.
+  type(archive()->MaskEdit31, QStringLiteral("محم"));
+  key(Qt::Key_Return);
+  EXPECT_EQ(archive()->Edit23->text(), "1");
+  EXPECT_EQ(archive()->currentNumber(), second);
+
+  // F8 reviews it read-only, F9 returns and empties the work rows.
+  key(Qt::Key_F8);
+  EXPECT_FALSE(archive()->isVisible());
+  EXPECT_TRUE(form->Button14->isVisible());
+  EXPECT_FALSE(form->Button12->isVisible());
+  EXPECT_EQ(db::CountOperatorRows(conn(), "C", 7), 2);
+  EXPECT_EQ(form->Edit54->text(), QStringLiteral("محمدي"));
+  key(Qt::Key_F9);
+  EXPECT_TRUE(archive()->isVisible());
+  EXPECT_EQ(db::CountOperatorRows(conn(), "C", 7), 0);
+
+  // F7 opens it; a count changed and a line added; F1 registers it again.
+  key(Qt::Key_F7);
+  ASSERT_TRUE(form->Button12->isVisible());
+  EXPECT_EQ(db::CountOperatorRows(conn(), "CC", 7), 2);
+  conn().exec("UPDATE \"C\" SET \"NAMBER\" = '3' WHERE \"OPRUID\" = 7 AND \"COD1\" = ?", {a});
+  addLine(7, 3, {c, "1"});
+  form->reopenLines();
+  form->recomputeTotals();
+  key(Qt::Key_F1);
+  ASSERT_TRUE(archive()->isVisible()) << "back on the corrected prescription";
+  EXPECT_EQ(archive()->Edit23->text(), "1");
+  EXPECT_EQ(field("SELECT \"VRAISH\" FROM \"C2\" WHERE \"NUMFA\" = ?", {second}).toString(),
+            dispensing::archive::kEditedMark);
+  EXPECT_EQ(field("SELECT \"NUMEOV\" FROM \"C2\" WHERE \"NUMFA\" = ?", {second}).toString(),
+            QStringLiteral("رضا کريمي"));
+  EXPECT_EQ(rows("C22"), 5);
+  EXPECT_EQ(stock(a), "6");   // 10 − 1 − 3
+  EXPECT_EQ(stock(c), "1");   // 3 − 1 − 1
+  EXPECT_EQ(db::CountOperatorRows(conn(), "C", 7) + db::CountOperatorRows(conn(), "CC", 7), 0);
+
+  // F6 shows who edited it.
+  key(Qt::Key_F6);
+  EXPECT_TRUE(archive()->Panel40->isVisible());
+  EXPECT_EQ(archive()->DBEdit232->text(), QStringLiteral("رضا کريمي"));
+
+  // F11 sums the listed payables.
+  key(Qt::Key_F11);
+  EXPECT_EQ(archive()->Edit189->text(),
+            field("SELECT \"GHABEL\" FROM \"C2\" WHERE \"NUMFA\" = ?", {second}).toString());
+
+  // F3 and "بله": gone, logged, its stock back.
+  key(Qt::Key_F3);
+  common::MessageWindow* w = question();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Label1->text(), dispensing::archive::kConfirmDeletion);
+  w->BitBtn1->click();
+  EXPECT_EQ(rows("C2"), 2);
+  EXPECT_EQ(rows("ZC2"), 1);
+  EXPECT_EQ(stock(a), "9");
+  EXPECT_EQ(stock(b), "7.5");
+  EXPECT_EQ(stock(c), "2");
+}
+
+// Reviewing a sale without booklet and physician covers both rows; F9 uncovers them.
+TEST_P(ArchiveScreen, ReviewCoversTheRowsTheSaleTypeDoesNotUse) {
+  registerLines(QStringLiteral("OTC"), {{b, "1"}});
+  key(Qt::Key_F4);
+  key(Qt::Key_F8);
+  ASSERT_TRUE(form->Button14->isVisible());
+  EXPECT_EQ(form->Edit47->text(), "OTC");
+  EXPECT_TRUE(form->Panel33->isVisible());
+  EXPECT_TRUE(form->Panel42->isVisible());
+  EXPECT_TRUE(form->MaskEdit7->isReadOnly()) << "the discount cannot be changed in review";
+  key(Qt::Key_F9);
+  EXPECT_FALSE(form->Panel33->isVisible());
+  EXPECT_FALSE(form->Panel42->isVisible());
+  EXPECT_FALSE(form->MaskEdit7->isReadOnly());
+}
+
+TEST_P(ArchiveScreen, HalfEnteredLinesAreDiscardedOnlyAfterAQuestion) {
+  addLines(7, {{a, "1"}});
+  key(Qt::Key_F4);
+  common::MessageWindow* w = question();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Label1->text(), dispensing::archive::kDiscardLinesQuestion);
+  w->BitBtn2->click();  // "خير"
+  EXPECT_FALSE(archive()->isVisible());
+  EXPECT_EQ(db::CountOperatorRows(conn(), "C", 7), 1);
+  key(Qt::Key_F4);
+  ASSERT_NE(question(), nullptr);
+  question()->BitBtn1->click();
+  EXPECT_TRUE(archive()->isVisible());
+  EXPECT_EQ(db::CountOperatorRows(conn(), "C", 7), 0);
+}
+
+TEST_P(ArchiveScreen, PreviousAndNextStepThroughTheDayInEditMode) {
+  form->Button134->click();  // "قبل"
+  ASSERT_TRUE(form->Button12->isVisible());
+  EXPECT_EQ(field("SELECT COUNT(*) FROM \"CC\" WHERE \"OPRUID\" = 7").toInt(), 1) << "the latest: one line";
+  // A changed count is not dropped without a question.
+  conn().exec("UPDATE \"C\" SET \"NAMBER\" = '4' WHERE \"OPRUID\" = 7");
+  form->Button134->click();
+  ASSERT_NE(question(), nullptr);
+  EXPECT_EQ(question()->Label1->text(), dispensing::archive::kDiscardEditQuestion);
+  question()->BitBtn2->click();  // "خير": the edit stays
+  EXPECT_EQ(field("SELECT \"NAMBER\" FROM \"C\" WHERE \"OPRUID\" = 7").toDouble(), 4);
+  form->Button134->click();
+  ASSERT_NE(question(), nullptr);
+  question()->BitBtn1->click();
+  EXPECT_EQ(db::CountOperatorRows(conn(), "CC", 7), 2) << "the one before it";
+  form->Button135->click();  // "بعد"
+  EXPECT_EQ(db::CountOperatorRows(conn(), "CC", 7), 1);
+  form->Button135->click();  // past the last: back to an empty dispensing screen
+  EXPECT_FALSE(form->Button12->isVisible());
+  EXPECT_FALSE(archive()->isVisible());
+  EXPECT_EQ(db::CountOperatorRows(conn(), "C", 7) + db::CountOperatorRows(conn(), "CC", 7), 0);
+}
+
+TEST_P(ArchiveScreen, RightsAreToldAndPreviousWithNothingOfTheOperatorChangesNothing) {
+  common::Session().options[common::kEditOldDocumentsNeedsManager] = true;
+  common::Session().jobCode = QStringLiteral("5");
+  key(Qt::Key_F4);
+  EXPECT_FALSE(archive()->Button15->isEnabled());
+  EXPECT_FALSE(archive()->Button11->isEnabled());
+  EXPECT_FALSE(archive()->Button32->isEnabled());
+  // "قبل" presses F7 by code: refused with the reason.
+  key(Qt::Key_F9);
+  form->Button134->click();
+  ASSERT_NE(question(), nullptr);
+  EXPECT_EQ(question()->Label1->text(), dispensing::archive::kNoRightToEditMessage);
+  question()->BitBtn1->click();
+  EXPECT_FALSE(form->Button12->isVisible());
+
+  // Another operator: nothing of his today, nothing opens and the header stays.
+  common::Session().userId = 99;
+  key(Qt::Key_F9);
+  form->Edit9->setText(QStringLiteral("مينا"));
+  form->Button134->click();
+  EXPECT_EQ(form->Edit9->text(), QStringLiteral("مينا"));
+  EXPECT_FALSE(archive()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ArchiveScreen, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace

@@ -1,0 +1,386 @@
+// Correction and deletion of a registered prescription: the stock given back is what the
+// stored lines moved, each is one transaction, and a prescription changed elsewhere is
+// refused.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <latch>
+#include <thread>
+
+#include "db/query.h"
+#include "db/transaction.h"
+#include "dispensing/archive/core/archive_texts.h"
+#include "dispensing/archive/core/edit_lock.h"
+#include "dispensing/archive/core/prescription_edit.h"
+#include "tests/dispensing/archive/archive_fixture.h"
+
+namespace {
+
+using namespace archivetest;
+using namespace dispensing::archive;
+
+class PrescriptionEditTest : public ArchiveDb {
+ public:
+  // Opens the prescription for correction as operator 7.
+  LoadedPrescription edit(qint64 number, db::Connection* on = nullptr, qint64 owner = 7) {
+    return LoadPrescription(on ? *on : conn(), number, owner, QStringLiteral("رضا کريمي"), LoadMode::kEdit);
+  }
+  ReRegistration corrected(const LoadedPrescription& p, const QString& saleType, qint64 owner = 7) {
+    ReRegistration e;
+    e.number = p.number;
+    e.loadedEditNo = p.editNo;
+    e.header = header(saleType, owner);
+    e.header.operatorName = QStringLiteral("مريم احمدي");  // the editor
+    e.header.date = QStringLiteral("1403/08/22");
+    e.header.time = QStringLiteral("12:00:05");
+    return e;
+  }
+  Deletion deletion(const LoadedPrescription& p) {
+    return {p.number, p.editNo, QStringLiteral("مدير"), QStringLiteral("1403/08/23"), QStringLiteral("09:30:00")};
+  }
+  // Changes a work line of operator 7 by its line number.
+  void setCount(int radef, const char* count) {
+    conn().exec(QStringLiteral("UPDATE \"C\" SET \"NAMBER\" = ? WHERE \"OPRUID\" = 7 AND \"RADEF\" = ?"),
+                {QString::fromLatin1(count), radef});
+  }
+  void removeLine(int radef) {
+    conn().exec(QStringLiteral("DELETE FROM \"C\" WHERE \"OPRUID\" = 7 AND \"RADEF\" = ?"), {radef});
+  }
+};
+
+struct ReRegistrationCase {
+  const char* name;
+  bool returnSale;
+  std::vector<std::pair<char, const char*>> lines;  // item ('a', 'b'), count; 'B' = b as a similar drug
+  bool keptAtRegistration;
+  bool keptAtEdit;
+  std::function<void(PrescriptionEditTest&)> change;
+  const char *a, *b;  // "SUPDRU" after the re-registration (a 10, b 7.5 at the start)
+};
+
+TEST_P(PrescriptionEditTest, ReRegistrationMovesTheDifference) {
+  const ReRegistrationCase cases[] = {
+      {"count up", false, {{'a', "2"}}, true, true, [](auto& t) { t.setCount(1, "3"); }, "7", "7.5"},
+      {"count down", false, {{'a', "2"}}, true, true, [](auto& t) { t.setCount(1, "1"); }, "9", "7.5"},
+      {"return, count up", true, {{'a', "2"}}, true, true, [](auto& t) { t.setCount(1, "3"); }, "13", "7.5"},
+      {"return, count down", true, {{'a', "2"}}, true, true, [](auto& t) { t.setCount(1, "1"); }, "11", "7.5"},
+      {"line added", false, {{'a', "2"}}, true, true, [](auto& t) { t.addLine(7, 2, {t.b, "1.5"}); }, "8", "6"},
+      {"line removed", false, {{'a', "2"}, {'b', "1"}}, true, true, [](auto& t) { t.removeLine(1); }, "10", "6.5"},
+      {"unchanged", false, {{'a', "2"}, {'a', "1"}}, true, true, [](auto&) {}, "7", "7.5"},
+      {"similar drug", false, {{'a', "1"}, {'B', "2"}}, true, true, [](auto& t) { t.setCount(2, "4"); }, "9", "7.5"},
+      {"registered with stock keeping off", false, {{'a', "2"}}, false, true, [](auto& t) { t.setCount(1, "3"); },
+       "7", "7.5"},
+      {"stock keeping turned off since", false, {{'a', "2"}}, true, false, [](auto& t) { t.setCount(1, "3"); },
+       "10", "7.5"},
+  };
+  for (const ReRegistrationCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    conn().exec("DELETE FROM \"C2\"");
+    conn().exec("DELETE FROM \"C22\"");
+    conn().exec("UPDATE \"D\" SET \"SUPDRU\" = '10' WHERE \"COD1\" = ?", {a});
+    conn().exec("UPDATE \"D\" SET \"SUPDRU\" = '7.5' WHERE \"COD1\" = ?", {b});
+    setStockKeeping(k.keptAtRegistration);
+    std::vector<Line> lines;
+    for (const auto& [item, count] : k.lines)
+      lines.push_back({item == 'a' ? a : b, QString::fromLatin1(count), 10000,
+                       item == 'B' ? dispensing::kSimilarDrug : QString()});
+    const QString sale = k.returnSale ? kReturn30 : kInsuredSale;
+    const qint64 number = registerLines(sale, lines);
+    setStockKeeping(k.keptAtEdit);
+    const LoadedPrescription p = edit(number);
+    k.change(*this);
+    const EditResult r = ReRegisterPrescription(conn(), corrected(p, sale));
+    ASSERT_EQ(r.status, EditStatus::kDone) << r.message.toStdString();
+    EXPECT_EQ(stock(a), k.a);
+    EXPECT_EQ(stock(b), k.b);
+    EXPECT_EQ(stock(a, "STODRU"), QString::number(QString::fromLatin1(k.a).toDouble() + 2));
+    EXPECT_EQ(field("SELECT \"STKMOV\" FROM \"C2\" WHERE \"NUMFA\" = ?", {number}).toInt(), k.keptAtEdit ? 1 : 0);
+  }
+}
+
+// The header is updated in place: the first registration's number, date, time,
+// operator, till status and the till's stamps stay; the edit's stamps are added; the
+// lines are the corrected ones under the first registration's date; the work rows go.
+TEST_P(PrescriptionEditTest, ReRegistrationKeepsTheHeaderRowAndStampsTheEdit) {
+  conn().exec("ALTER TABLE \"C2\" ADD COLUMN \"SANDOGTAREKH\" VARCHAR(50)");
+  const qint64 number = registerLines(kInsuredSale, {{a, "2", 10000, {}, "E-A", "RX-1"}, {b, "1", 10000, {}, "E-B", "RX-1"}});
+  conn().exec("UPDATE \"C2\" SET \"DRYFT\" = '$', \"SANDOGTAREKH\" = '1403/08/21' WHERE \"NUMFA\" = ?", {number});
+  const qint64 primar = field("SELECT \"PRIMAR\" FROM \"C2\" WHERE \"NUMFA\" = ?", {number}).toLongLong();
+  EXPECT_EQ(field("SELECT \"VRAISH\" FROM \"C2\"").toString(), kNotEditedMark);
+
+  const LoadedPrescription p = edit(number);
+  ASSERT_TRUE(p.found);
+  EXPECT_EQ(db::CountOperatorRows(conn(), "CC", 7), 2);
+  removeLine(1);
+  addLine(7, 3, {c, "1", 20000, {}, "NEW", "NEW"});
+  ReRegistration e = corrected(p, kInsuredSale);
+  e.header.familyName = QStringLiteral("محمدي");
+  const EditResult r = ReRegisterPrescription(conn(), e);
+  ASSERT_EQ(r.status, EditStatus::kDone) << r.message.toStdString();
+
+  db::Query q(conn(), "SELECT \"PRIMAR\", \"SHOMAR\", \"TARIKS\", \"SAATSA\", \"NUMEOP\", \"TARIK1\", \"DRYFT\", "
+                      "\"SANDOGTAREKH\", \"VRAISH\", \"NUMEOV\", \"TARIKV\", \"SAATSV\", \"NUMEBB\", \"JAMTOT\", "
+                      "\"EDITNO\" FROM \"C2\"");
+  q.exec();
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toLongLong(), primar);
+  EXPECT_EQ(q.value(1).toLongLong(), number);
+  EXPECT_EQ(q.value(2).toString(), "1403/08/20");
+  EXPECT_EQ(q.value(3).toString(), "10:15:00");
+  EXPECT_EQ(q.value(4).toString(), QStringLiteral("رضا کريمي"));
+  EXPECT_EQ(q.value(5).toString(), "14030820");
+  EXPECT_EQ(q.value(6).toString(), "$");
+  EXPECT_EQ(q.value(7).toString(), "1403/08/21");
+  EXPECT_EQ(q.value(8).toString(), kEditedMark);
+  EXPECT_EQ(q.value(9).toString(), QStringLiteral("مريم احمدي"));
+  EXPECT_EQ(q.value(10).toString(), "1403/08/22");
+  EXPECT_EQ(q.value(11).toString(), "12:00:05");
+  EXPECT_EQ(q.value(12).toString(), QStringLiteral("محمدي"));
+  EXPECT_EQ(q.value(13).toLongLong(), r.totals.totals.grandTotal);
+  EXPECT_EQ(q.value(14).toInt(), 1);
+  EXPECT_FALSE(q.next()) << "one header row";
+
+  db::Query lines(conn(), "SELECT \"RADEF\", \"COD1\", \"TARIKH\", \"NUMEBB\", \"FORM1\", \"DOZ1\", \"1SUPDRU\" "
+                          "FROM \"C22\" WHERE \"NUMFA\" = ? ORDER BY \"RADEF\"");
+  lines.add(number).exec();
+  ASSERT_TRUE(lines.next());
+  EXPECT_EQ(lines.value(1).toLongLong(), b);
+  EXPECT_EQ(lines.value(2).toString(), "1403/08/20");
+  EXPECT_EQ(lines.value(3).toString(), QStringLiteral("محمدي"));
+  EXPECT_EQ(lines.value(4).toString(), "E-B");
+  EXPECT_EQ(lines.value(5).toString(), "RX-1");
+  ASSERT_TRUE(lines.next());
+  EXPECT_EQ(lines.value(1).toLongLong(), c);
+  EXPECT_EQ(lines.value(4).toString(), ".") << "an item the registered lines did not have";
+  EXPECT_EQ(lines.value(5).toString(), "RX-1");
+  EXPECT_EQ(lines.value(6).toString(), "2");
+  EXPECT_FALSE(lines.next());
+  EXPECT_EQ(stock(a), "10");
+  EXPECT_EQ(stock(b), "6.5");
+  EXPECT_EQ(stock(c), "2");
+  EXPECT_EQ(db::CountOperatorRows(conn(), "C", 7), 0);
+  EXPECT_EQ(db::CountOperatorRows(conn(), "CC", 7), 0);
+}
+
+TEST_P(PrescriptionEditTest, EditLoadsTheLinesNumberedAndTheEditCopyAsRegistered) {
+  const qint64 number = registerLines(kInsuredSale, {{a, "2"}, {b, "1"}, {c, "1"}});
+  // Numbered 1, 3, 4 as registered.
+  conn().exec("UPDATE \"C22\" SET \"RADEF\" = 4 WHERE \"RADEF\" = 3");
+  conn().exec("UPDATE \"C22\" SET \"RADEF\" = 3 WHERE \"RADEF\" = 2");
+  addLines(7, {{a, "9"}});  // left from before: replaced
+  edit(number);
+  auto numbers = [&](const char* table) {
+    QStringList out;
+    db::Query q(conn(), QStringLiteral("SELECT \"RADEF\" FROM \"%1\" WHERE \"OPRUID\" = 7 ORDER BY \"RADEF\"")
+                            .arg(QLatin1String(table)));
+    q.exec();
+    while (q.next()) out << q.value(0).toString();
+    return out.join(',');
+  };
+  EXPECT_EQ(numbers("C"), "1,2,3");
+  EXPECT_EQ(numbers("CC"), "1,3,4");
+  DiscardEdit(conn(), 7);
+  EXPECT_EQ(db::CountOperatorRows(conn(), "C", 7) + db::CountOperatorRows(conn(), "CC", 7), 0);
+  EXPECT_EQ(rows("C22"), 3) << "leaving an edit writes nothing";
+}
+
+struct DeletionCase {
+  const char* name;
+  bool returnSale;
+  bool kept;
+  std::vector<std::pair<char, const char*>> lines;
+  const char *a, *b;  // "SUPDRU" after the deletion (10 and 7.5 before the registration)
+};
+
+TEST_P(PrescriptionEditTest, DeletionGivesBackWhatTheLinesMovedAndLogsTheHeader) {
+  const DeletionCase cases[] = {
+      {"two lines of one item", false, true, {{'a', "2"}, {'a', "3"}, {'b', "1"}}, "10", "7.5"},
+      {"a return", true, true, {{'a', "2"}}, "10", "7.5"},
+      {"a similar-drug line", false, true, {{'a', "2"}, {'B', "1"}}, "10", "7.5"},
+      {"registered with stock keeping off", false, false, {{'a', "2"}}, "10", "7.5"},
+  };
+  for (const DeletionCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    conn().exec("DELETE FROM \"ZC2\"");
+    setStockKeeping(k.kept);
+    std::vector<Line> lines;
+    for (const auto& [item, count] : k.lines)
+      lines.push_back({item == 'a' ? a : b, QString::fromLatin1(count), 10000,
+                       item == 'B' ? dispensing::kSimilarDrug : QString()});
+    const qint64 number = registerLines(k.returnSale ? kReturn30 : kInsuredSale, lines);
+    setStockKeeping(true);  // today's option does not decide what is given back
+    const LoadedPrescription p = ReadPrescription(conn(), number);
+    const EditResult r = DeletePrescription(conn(), deletion(p));
+    ASSERT_EQ(r.status, EditStatus::kDone) << r.message.toStdString();
+    EXPECT_EQ(stock(a), k.a);
+    EXPECT_EQ(stock(b), k.b);
+    EXPECT_EQ(stock(a, "SUPPLY"), QString::number(QString::fromLatin1(k.a).toDouble() + 2));
+    EXPECT_EQ(rows("C2"), 0);
+    EXPECT_EQ(rows("C22"), 0);
+    db::Query q(conn(), "SELECT \"SHOMAR\", \"NUMEBB\", \"TARIK1\", \"OPRATO\", \"SAATSV\", \"TARIKV\", \"NUMEOP\", "
+                        "\"GHABEL\" FROM \"ZC2\"");
+    q.exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toLongLong(), number);
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("رضايي"));
+    EXPECT_EQ(q.value(2).toString(), "14030820");
+    EXPECT_EQ(q.value(3).toString(), QStringLiteral("مدير"));
+    EXPECT_EQ(q.value(4).toString(), "09:30:00");
+    EXPECT_EQ(q.value(5).toString(), "1403/08/23");
+    EXPECT_EQ(q.value(6).toString(), QStringLiteral("رضا کريمي"));
+    EXPECT_EQ(q.value(7).toLongLong(), p.header.value("GHABEL").toLongLong());
+    EXPECT_FALSE(q.next());
+  }
+}
+
+// A prescription stored before the registration recorded its stock move counts as the
+// stock-keeping option now stands.
+TEST_P(PrescriptionEditTest, AnOlderRowWithoutTheStockMarkFollowsTheOptionAsItStands) {
+  const qint64 number = registerLines(kInsuredSale, {{a, "2"}});
+  conn().exec("UPDATE \"C2\" SET \"STKMOV\" = NULL");
+  setStockKeeping(false);
+  ASSERT_TRUE(DeletePrescription(conn(), deletion(ReadPrescription(conn(), number))).done());
+  EXPECT_EQ(stock(a), "8");
+}
+
+// A failure after the first stock move leaves stock, header, lines, log and work rows as
+// they were.
+TEST_P(PrescriptionEditTest, AFailureAfterTheStockMovedRollsEverythingBack) {
+  const qint64 number = registerLines(kInsuredSale, {{a, "2"}, {b, "1"}});
+  struct ClearHook {
+    ~ClearHook() { SetAfterFirstStockMoveHookForTesting({}); }
+  } clear;
+  SetAfterFirstStockMoveHookForTesting([](db::Connection&) { throw db::DbError("injected"); });
+  auto state = [&] {
+    return QStringList{stock(a), stock(b), stock(c),
+                       field("SELECT \"GHABEL\" FROM \"C2\"").toString(),
+                       field("SELECT \"VRAISH\" FROM \"C2\"").toString(),
+                       field("SELECT \"EDITNO\" FROM \"C2\"").toString(),
+                       QString::number(rows("C22")), QString::number(rows("ZC2")),
+                       field("SELECT SUM(\"NAMBER\") FROM \"C\" WHERE \"OPRUID\" = 7").toString(),
+                       QString::number(db::CountOperatorRows(conn(), "C", 7)),
+                       QString::number(db::CountOperatorRows(conn(), "CC", 7))}
+        .join('|');
+  };
+  const LoadedPrescription p = edit(number);
+  setCount(1, "5");
+  addLine(7, 3, {c, "1"});
+  const QString before = state();
+  EXPECT_THROW(ReRegisterPrescription(conn(), corrected(p, kInsuredSale)), db::DbError);
+  EXPECT_EQ(state(), before);
+  EXPECT_THROW(DeletePrescription(conn(), deletion(p)), db::DbError);
+  EXPECT_EQ(state(), before);
+  EXPECT_EQ(conn().transactionDepth(), 0);
+  SetAfterFirstStockMoveHookForTesting({});
+  EXPECT_TRUE(ReRegisterPrescription(conn(), corrected(p, kInsuredSale)).done());
+  EXPECT_EQ(stock(a), "5");
+}
+
+// F1 and F3 refuse, with nothing moved, a prescription deleted or re-registered since it
+// was loaded; so does a negative payable.
+TEST_P(PrescriptionEditTest, APrescriptionChangedSinceItWasLoadedIsRefused) {
+  const qint64 number = registerLines(kInsuredSale, {{a, "2"}});
+  const LoadedPrescription first = edit(number);
+  // Another workstation re-registers it meanwhile (under another operator).
+  auto other = testdb_->connect();
+  const LoadedPrescription second = edit(number, other.get(), 8);
+  ASSERT_TRUE(ReRegisterPrescription(*other, corrected(second, kInsuredSale, 8)).done());
+  setCount(1, "5");
+  EditResult r = ReRegisterPrescription(conn(), corrected(first, kInsuredSale));
+  EXPECT_EQ(r.status, EditStatus::kChanged);
+  EXPECT_EQ(r.message, kPrescriptionChangedMessage);
+  EXPECT_EQ(DeletePrescription(conn(), deletion(first)).status, EditStatus::kChanged);
+  EXPECT_EQ(stock(a), "8");
+  EXPECT_EQ(db::CountOperatorRows(conn(), "C", 7), 1) << "the edit stays as it was";
+
+  // Deleted elsewhere.
+  const LoadedPrescription reloaded = edit(number);
+  ASSERT_TRUE(DeletePrescription(*other, deletion(ReadPrescription(*other, number))).done());
+  r = ReRegisterPrescription(conn(), corrected(reloaded, kInsuredSale));
+  EXPECT_EQ(r.status, EditStatus::kGone);
+  EXPECT_EQ(r.message, kPrescriptionGoneMessage);
+  EXPECT_EQ(stock(a), "10");
+  EXPECT_EQ(rows("C2") + rows("C22"), 0);
+  DiscardEdit(conn(), 7);
+
+  // A correction that makes the payable negative is refused as at F1.
+  const qint64 again = registerLines(kInsuredSale, {{a, "1"}});
+  const LoadedPrescription p = edit(again);
+  ReRegistration discounted = corrected(p, kInsuredSale);
+  discounted.header.discount = 50000;
+  r = ReRegisterPrescription(conn(), discounted);
+  EXPECT_EQ(r.status, EditStatus::kRefused);
+  EXPECT_EQ(r.message, kNegativePayableMessage);
+  EXPECT_EQ(stock(a), "9");
+}
+
+// One editor at a time: a second workstation is told who holds the prescription; the
+// hold dies with the holder's connection.
+TEST_P(PrescriptionEditTest, ASecondEditorIsToldWhoHoldsThePrescription) {
+  auto first = testdb_->connect();
+  auto second = testdb_->connect();
+  auto lockA = std::make_unique<PrescriptionEditLock>(*first);
+  PrescriptionEditLock lockB(*second);
+  EXPECT_EQ(lockA->tryAcquire(5, QStringLiteral("رضا کريمي - PC1")), QString());
+  EXPECT_EQ(lockA->tryAcquire(5, QStringLiteral("رضا کريمي - PC1")), QString()) << "held here already";
+  EXPECT_EQ(lockB.tryAcquire(5, QStringLiteral("مريم احمدي - PC2")),
+            kPrescriptionInEditMessage.arg(QStringLiteral("رضا کريمي - PC1")));
+  EXPECT_EQ(lockB.tryAcquire(6, QStringLiteral("مريم احمدي - PC2")), QString()) << "another prescription";
+  EXPECT_EQ(lockA->tryAcquire(6, QStringLiteral("رضا کريمي - PC1")),
+            kPrescriptionInEditMessage.arg(QStringLiteral("مريم احمدي - PC2")));
+  lockA.reset();
+  first.reset();  // the workstation is gone
+  EXPECT_EQ(lockB.tryAcquire(5, QStringLiteral("مريم احمدي - PC2")), QString());
+}
+
+// Re-registering and deleting while another workstation sells the same goods: no stock
+// move is lost.
+TEST_P(PrescriptionEditTest, EditingAndDeletingWhileAnotherWorkstationSells) {
+  constexpr int kSales = 40, kEdits = 20;
+  const qint64 edited = registerLines(kInsuredSale, {{a, "1"}, {b, "1"}});
+  const qint64 deleted = registerLines(kInsuredSale, {{b, "2"}, {a, "2"}});
+  std::latch start(2);
+  std::atomic<int> failures{0};
+  std::thread seller([&] {
+    auto cn = testdb_->connect();
+    start.arrive_and_wait();
+    for (int i = 0; i < kSales; ++i) {
+      try {
+        addLines(20, {{b, "1"}, {a, "1"}}, cn.get());
+        if (RegisterPrescription(*cn, header(kInsuredSale, 20)).status != RegistrationStatus::kRegistered) ++failures;
+      } catch (const std::exception& e) {
+        ++failures;
+        ADD_FAILURE() << e.what();
+      }
+    }
+  });
+  std::thread editor([&] {
+    auto cn = testdb_->connect();
+    start.arrive_and_wait();
+    try {
+      for (int i = 0; i < kEdits; ++i) {
+        const LoadedPrescription p = LoadPrescription(*cn, edited, 21, "ED", LoadMode::kEdit);
+        cn->exec("UPDATE \"C\" SET \"NAMBER\" = ? WHERE \"OPRUID\" = 21", {QString::number(i % 2 ? 1 : 3)});
+        ReRegistration e = corrected(p, kInsuredSale, 21);
+        if (!ReRegisterPrescription(*cn, e).done()) ++failures;
+      }
+      if (!DeletePrescription(*cn, deletion(ReadPrescription(*cn, deleted))).done()) ++failures;
+    } catch (const std::exception& e) {
+      ++failures;
+      ADD_FAILURE() << e.what();
+    }
+  });
+  seller.join();
+  editor.join();
+  EXPECT_EQ(failures.load(), 0);
+  // The edited prescription ends at 1 of each item (its last edit, i = 19), the deleted
+  // one gave its counts back, and each sale took one of each.
+  EXPECT_EQ(stock(a), QString::number(10 - 1 - kSales));
+  EXPECT_EQ(stock(b), QString::number(7.5 - 1 - kSales));
+  EXPECT_EQ(rows("C2"), 1 + kSales);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PrescriptionEditTest, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
