@@ -56,6 +56,7 @@ TForm29::TForm29(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   wireLineEntry();  // line entry: its controls, keys and handlers
   buildHeaderTotals();  // header, totals and registration
   wireHeaderKeys();
+  buildAids();  // the tracking code, the share panel, the follow-up marks, the customer club
   layOut();  // every area's controls exist now (tform29_layout.cpp)
   common::ApplyFormStyle(this);
   common::ScaleFormToScreen(this);
