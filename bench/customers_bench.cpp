@@ -99,6 +99,7 @@ BENCHMARK(BM_BySubscriptionStart)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
+  club();  // the 200,000 persons are registered before anything is timed
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 #include "app/core/app_schema.h"
 #include "common/core/session.h"
@@ -201,6 +202,12 @@ TEST_P(AidsScreen, TheTrackingCodeReachesEveryLineOfThePrescriptionAndItsRegistr
   EXPECT_EQ(column("C", "DOZ1"), QStringList(4, QStringLiteral("T-1403")));
   form->Button160->click();
   EXPECT_FALSE(form->Panel75->isVisible());
+  // A double click on the row number opens the panel as well.
+  QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(form->Edit245, &twice);
+  EXPECT_TRUE(form->Panel75->isVisible());
+  form->Button160->click();
 
   EXPECT_TRUE(form->pressKey(Qt::Key_F1));
   EXPECT_TRUE(messages().isEmpty()) << messages().join(' ').toStdString();
