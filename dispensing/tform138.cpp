@@ -121,6 +121,7 @@ TForm138::TForm138(db::Connection* conn, QWidget* parent) : QWidget(parent), con
   auto* notes = new QLabel(QStringLiteral("ثبت کد ملي اجباري مي باشد در صورت عدم ثبت مشخصات بيمار قابل استفاده نخواهد بود\n"
                                           "تاريخ تولد بر اساس  تاريخ کامپيوتر محاسبه مي گردد دقت فرماييد تاريخ کامپيوتر صحيح باشد"),
                            this);
+  notes->setWordWrap(true);
   auto* root = new QVBoxLayout(this);
   root->addWidget(Panel6);
   root->addLayout(entry);

@@ -110,8 +110,8 @@ void TForm29::buildAids() {
   Edit392 = field(Panel76, "Edit392", false, true);
   for (QLineEdit* e : {Edit391, Edit393, Edit388, Edit392}) e->setText(QStringLiteral("0"));
   Button165 = button(Panel76, "Button165", QStringLiteral("جمع"));
-  Button166 = button(Panel76, "Button166", QStringLiteral("Button166"));
-  Button168 = button(Panel76, "Button168", QStringLiteral("Button168"));
+  Button166 = button(Panel76, "Button166", QStringLiteral("محاسبه مجدد"));
+  Button168 = button(Panel76, "Button168", QStringLiteral("محاسبه مجدد حق فني"));
   Edit396 = field(Panel75, "Edit396", false, true);
   Edit396->setText(QStringLiteral("0"));
   Edit398 = field(Panel75, "Edit398", false, true);
