@@ -7,6 +7,7 @@
 #include "dispensing/core/dispensing_schema.h"
 #include "dispensing/header/core/sale_type_rules.h"
 #include "dispensing/price_dialogs.h"
+#include "dispensing/tform138.h"
 #include "dispensing/tform29.h"
 
 void CreateDispensingWindows(db::Connection* conn, QWidget* parent) {
@@ -15,9 +16,12 @@ void CreateDispensingWindows(db::Connection* conn, QWidget* parent) {
   if (!Form140) Form140 = new TForm140(parent);
   if (!Form87) Form87 = new TForm87(parent);
   if (!Form78) Form78 = new TForm78(parent);
+  if (!Form138) Form138 = new TForm138(conn, parent);
 }
 
 void DestroyDispensingWindows() {
+  delete Form138;
+  Form138 = nullptr;
   delete Form84;
   Form84 = nullptr;
   delete Form140;

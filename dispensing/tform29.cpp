@@ -59,6 +59,7 @@ TForm29::TForm29(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   buildHeaderKeys();
   wireHeaderKeys();
   wireHeaderKeyMoves();
+  buildAids();  // the tracking code, the share panel, the follow-up marks, the customer club
   layOut();  // every area's controls exist now (tform29_layout.cpp)
   buildArchive();  // the archive lies over the whole screen (tform29_archive.cpp)
   common::ApplyFormStyle(this);

@@ -18,6 +18,7 @@
 #include "db/dataset.h"
 #include "dispensing/core/coverage_rules.h"
 #include "dispensing/core/dispensing_search.h"
+#include "dispensing/core/followup_marks.h"
 #include "dispensing/core/line_amounts.h"
 #include "dispensing/core/line_chain.h"
 #include "dispensing/core/line_checks.h"
@@ -588,6 +589,51 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void Button14Click();      // F9 of review and edit: back to the archive
   void Button134Click();     // "قبل"
   void Button135Click();     // "بعد"
+  // ==== Aids of the prescription (tform29_aids.cpp): the tracking code and the share
+  // panel, the follow-up marks, the birth date and the customer club, the covered count
+  // and the approved price typed on the line. ====
+  // Tracking code and share panel, opened from the row number Edit245.
+  QFrame *Panel75, *Panel77, *Panel76;
+  QLineEdit* Edit385;          // "کد رهگيري"
+  QPushButton *Button159, *Button160;  // "Enter ثبت", "انصراف"
+  QLineEdit *Edit386, *Edit389, *Edit387, *Edit400, *Edit394;  // line total, organisation, patient, difference, instructions
+  QPushButton* Button163;      // "ثبت": the current line corrected
+  QLineEdit *Edit399, *Edit391, *Edit393, *Edit388, *Edit392;  // the organisation's parts (hidden)
+  QPushButton *Button165, *Button166, *Button168;  // sum of the parts; the two recomputations (hidden)
+  QLineEdit *Edit396, *Edit398, *Edit397, *Edit395;  // fee, grand total of the override (hidden)
+  QPushButton *Button164, *Button167;  // the prescription-level override, the fee copy (hidden)
+  QLabel* Label296;            // the tracking code on the search row
+  QString TrackingCode;        // the prescription's tracking code once typed ("": none)
+  // Follow-up marks of the current goods item.
+  QPushButton* Button77;       // "پيرو"
+  QFrame* Panel51;
+  QLineEdit *DBEdit273, *DBEdit275, *DBEdit274, *DBEdit276;  // K1, K, K2, COD1
+  QPushButton *Button78, *Button81, *Button79, *Button82, *Button80, *Button83;
+  std::optional<dispensing::FollowUpMarks> FollowUpMarksRead;  // as read when the panel opened
+  // Birth date and the customer club.
+  QLineEdit* MaskEdit10;       // "تولد"
+  QLabel* Label284;            // the age
+  QPushButton* Button133;      // "Ctrl+A باشگاه مشتريان"
+  void buildAids();
+  void placeAids();
+  // A new prescription: no tracking code, no age, the aids' panels hidden.
+  void resetAids();
+  void Edit245KeyPress();      // Enter or a double click on the row number
+  void storeTrackingCode(bool hide);
+  void Button160Click();
+  void Button163Click();
+  void Button164Click();
+  void Button165Click();
+  void Button166Click();
+  void Button167Click();
+  void Button168Click();
+  void Button77Click();
+  void Button80Click();
+  void Button83Click();
+  bool Edit218KeyPress(QKeyEvent* key);
+  bool DBEdit64KeyPress(QKeyEvent* key);
+  bool MaskEdit10KeyPress(QKeyEvent* key);
+  void Button133Click();
 
   // ---- Frame (tform29_layout.cpp): the areas in one grid, the panels lying over them.
   void placeOverlays();

@@ -235,6 +235,7 @@ void TForm29::headerReset(bool fromPicker) {
     for (QLineEdit* e : {Edit217, Edit218, Edit260, MaskEdit3}) e->clear();
   ShownTotals.reset();
   ShownPayable.reset();
+  resetAids();
   common::Guarded(this, [this] {
     db::ClearOperatorRows(*conn_, QString::fromLatin1(dispensing::kSaleWorkTable), common::Session().userId);
   });

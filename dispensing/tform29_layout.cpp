@@ -157,6 +157,10 @@ void TForm29::layHeader() {
     h->addWidget(CheckBox1);
     h->addWidget(CheckBox4);
     h->addStretch();
+    h->addWidget(caption(Panel20, QStringLiteral("تولد:")));
+    h->addWidget(MaskEdit10);
+    h->addWidget(Label284);
+    h->addWidget(Button133);
     h->addWidget(Edit245);
     g->addLayout(h, 1, 0, 1, 4);
     g->setColumnStretch(1, 2);
@@ -231,6 +235,7 @@ void TForm29::layHeader() {
   fitTo(Edit9, QStringLiteral("محمدحسين علي"), true);
   fitTo(Edit54, QStringLiteral("رضايي نژاد"), true);
   fitTo(Edit245, QStringLiteral("999"));
+  fitTo(MaskEdit10, kDateSample);
   fitTo(MaskEdit18, QStringLiteral("99999999999999"), true);
   fitTo(Edit48, QStringLiteral("99"));
   fitTo(MaskEdit19, QStringLiteral("99999"));
@@ -293,6 +298,8 @@ void TForm29::laySearchRow() {
   checks->addWidget(CheckBox10);
   g->addLayout(checks, 0, col, 1, 4);
   for (QPushButton* b : {Button70, Button71, Button35, Button84, Button124}) g->addWidget(b, 1, col++);
+  g->addWidget(Button77, 1, col++);
+  g->addWidget(Label296, 0, col - 1);
 
   // The goods grid's place in the row: one row high; expanded, the grid lies over the
   // areas below (placeOverlays).
@@ -530,6 +537,7 @@ void TForm29::placeOverlays() {
   }
   // The search row's tools on the buttons row follow the search row.
   for (QPushButton* b : {Button5, Button113, Button99, Button97}) b->setEnabled(Panel1->isEnabled());
+  placeAids();
   // The archive covers everything while it is shown.
   if (Panel8 && !Panel8->isHidden()) Panel8->raise();
   placing_ = false;

@@ -463,6 +463,7 @@ dispensing::LineDraft TForm29::lineDraft() const {
   d.requestedCount = Edit218->text();
   d.k3 = Edit217->text();
   d.similarKey = Edit339->text().toInt() >= 1;
+  d.trackingCode = TrackingCode;
   // The electronic prescription's panel and its current item, when the screen shows one.
   if (shownNamed("Panel73")) {
     dispensing::PrescribedLine p;

@@ -13,6 +13,18 @@ namespace {
 
 qint64 currentCode(const QLineEdit* cod1) { return cod1->text().trimmed().toLongLong(); }
 
+// The approved price field: yellow while typed in, teal with a pale green figure idle.
+const QColor kTypedPriceEditing(240, 240, 0);
+const QColor kTypedPriceIdle(0, 147, 147);
+const QColor kTypedPriceIdleText(223, 249, 234);
+
+void fieldColours(QLineEdit* e, const QColor& base, const QColor& text) {
+  QPalette p = e->palette();
+  p.setColor(QPalette::Base, base);
+  p.setColor(QPalette::Text, text);
+  e->setPalette(p);
+}
+
 // The goods dataset re-read on its current row after a stored change.
 void refreshGoods(db::Dataset* ds) {
   if (ds->isOpen() && ds->recNo() >= 0) ds->refresh();
@@ -32,21 +44,36 @@ void TForm29::DBEdit64Change() {
 }
 
 void TForm29::DBEdit64Enter() {
+  fieldColours(DBEdit64, kTypedPriceEditing, palette().color(QPalette::WindowText));
   if (DBEdit64->text().isEmpty()) DBEdit64->setText(QStringLiteral("0"));
   ApprovedOnEntry = goods::ParsePrice(DBEdit64->text()).value_or(0);
 }
 
 void TForm29::DBEdit64Exit() {
+  fieldColours(DBEdit64, kTypedPriceIdle, kTypedPriceIdleText);
   if (DBEdit1->text().isEmpty()) return;
   // A price typed here holds for this line only (the line prices and stores it); the
-  // goods row keeps its own.  A field merely visited types nothing.
-  const std::optional<qint64> typed = goods::ParsePrice(DBEdit64->text());
-  if (!typed || *typed == ApprovedOnEntry) return;
-  const bool logged = common::Guarded(this, [this] {
-    dispensing::LogTemporaryApprovedPrice(*conn_, currentCode(DBEdit1), DBEdit2->text(), ApprovedOnEntry,
-                                          DBEdit64->text());
+  // goods row keeps its own.  A field merely visited types nothing; an emptied one, or a
+  // figure that is no approved price, gets the price it had back.
+  const dispensing::TypedPriceLeave leave = dispensing::ApprovedPriceOnLeaving(ApprovedOnEntry, DBEdit64->text());
+  switch (leave.outcome) {
+    case dispensing::TypedPriceOutcome::kUnchanged:
+      return;
+    case dispensing::TypedPriceOutcome::kRestored:
+      DBEdit64->setText(QString::number(ApprovedOnEntry));
+      return;
+    case dispensing::TypedPriceOutcome::kRefused:
+      DBEdit64->setText(QString::number(ApprovedOnEntry));
+      common::ShowMessage(this, dispensing::kBadTypedPriceMessage);
+      return;
+    case dispensing::TypedPriceOutcome::kChanged:
+      break;
+  }
+  const QString typed = QString::number(leave.price);
+  const bool logged = common::Guarded(this, [&] {
+    dispensing::LogTemporaryApprovedPrice(*conn_, currentCode(DBEdit1), DBEdit2->text(), ApprovedOnEntry, typed);
   });
-  if (logged) line().typeApprovedPrice(DBEdit64->text());
+  if (logged) line().typeApprovedPrice(typed);
 }
 
 void TForm29::Button70Click() {

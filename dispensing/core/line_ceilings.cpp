@@ -38,6 +38,18 @@ std::optional<CountSplit> SplitAtCountCeiling(const QString& count, const QStrin
   return CountSplit{limit, *n - limit};
 }
 
+RequestedSplit SplitAtRequestedCount(const QString& count, const QString& covered, const QString& saleType,
+                                     bool priced) {
+  if (IsFreeSaleType(saleType) || count.isEmpty() || covered.isEmpty() || !priced) return {};
+  const std::optional<common::Quantity> n = ParseLineCount(count);
+  if (!n) throw ConversionError(count);
+  const std::optional<common::Quantity> c = ParseLineCount(covered);
+  if (!c) throw ConversionError(covered);
+  if (*n > *c) return {RequestedSplitKind::kSplit, *c, *n - *c};
+  if (*n < *c) return {RequestedSplitKind::kAsIs, {}, {}};
+  return {RequestedSplitKind::kEqual, {}, {}};
+}
+
 RialCeilings ReadRialCeilings(db::Connection& conn, const QString& saleType) {
   RialCeilings c;
   db::Query q(conn, QStringLiteral("SELECT \"MRDP\", \"MRPMM\", \"MRPMTK\", \"MRPOMO\" FROM \"CNOEFR\" WHERE \"NOF\" = ? "

@@ -60,6 +60,21 @@ struct SplitConditions {
 std::optional<CountSplit> SplitAtCountCeiling(const QString& count, const QString& ceiling,
                                               const SplitConditions& conditions);
 
+// The split asked for by typing the covered count beside the count (Enter in the covered
+// count): with a requested count above the covered one, an insured line of the covered
+// count and a non-insured line of the rest; below it, the line as it is; equal, nothing.
+// No split for a free sale type, with either count empty or the line not priced.
+// Unlike the ceiling dialog's split, a non-insured goods item may be split (the caller
+// adds it through "بيمه").  Throws ConversionError for a count that is no count.
+enum class RequestedSplitKind { kNone, kSplit, kAsIs, kEqual };
+struct RequestedSplit {
+  RequestedSplitKind kind = RequestedSplitKind::kNone;
+  common::Quantity insured;  // kSplit: the covered count
+  common::Quantity surplus;  // kSplit: the rest
+};
+RequestedSplit SplitAtRequestedCount(const QString& count, const QString& covered, const QString& saleType,
+                                     bool priced);
+
 // ---- Physician's rial ceiling.
 
 // The ceilings of a sale type ("CNOEFR" columns; empty texts for none).

@@ -162,6 +162,7 @@ QVariantMap LineColumns(const LineDraft& d, bool append) {
   } else {
     v.insert(QStringLiteral("DOZ1"), dot);
   }
+  if (!d.trackingCode.trimmed().isEmpty()) v.insert(QStringLiteral("DOZ1"), d.trackingCode.trimmed());
 
   // Prices: the line's unit price, or the insurer's price of a covered prescribed item.
   common::Rials sale = ReadAmount(d.unitPrice);

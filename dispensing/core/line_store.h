@@ -66,6 +66,7 @@ struct LineDraft {
   QString requestedCount;  // [Edit218]
   QString k3;              // [Edit217] "T" lets the same goods item be added again
   bool similarKey = false; // [Edit339] added by the similar-drug key
+  QString trackingCode;    // the prescription's tracking code once typed; it wins over any other
   std::optional<PrescribedLine> prescribed;  // while an electronic prescription is on the screen
 };
 

@@ -57,6 +57,14 @@ qint64 LogTemporaryApprovedPrice(db::Connection& conn, qint64 cod1, const QStrin
                       goods::price_action::kDispensingTemporary);
 }
 
+TypedPriceLeave ApprovedPriceOnLeaving(qint64 entryPrice, const QString& text) {
+  if (text.trimmed().isEmpty()) return {TypedPriceOutcome::kRestored, entryPrice};
+  const std::optional<qint64> p = goods::ParsePrice(text);
+  if (!p || *p > kMaxApprovedPrice) return {TypedPriceOutcome::kRefused, entryPrice};
+  if (*p == entryPrice) return {TypedPriceOutcome::kUnchanged, entryPrice};
+  return {TypedPriceOutcome::kChanged, *p};
+}
+
 QString StoreOptionalCode(db::Connection& conn, qint64 cod1, const QString& typed) {
   const QString code = typed.isEmpty() ? QStringLiteral("0") : typed;
   goods::SaveGoodsEdit(conn, cod1, {{QStringLiteral("COD2"), code}});

@@ -44,6 +44,19 @@ qint64 LogTemporarySalePrice(db::Connection& conn, qint64 cod1, const QString& g
 qint64 LogTemporaryApprovedPrice(db::Connection& conn, qint64 cod1, const QString& goodsName, qint64 oldPrice,
                                  const QString& typed);
 
+// Leaving the approved price typed on the line: the field's text against the price it
+// held when it was entered.  An emptied field gives the entry price back (nothing is
+// logged); a text that is no price, or one beyond the approved price's range
+// (2,147,483,647 rials), is refused; the same figure (leading zeros aside) is no change.
+enum class TypedPriceOutcome { kUnchanged, kRestored, kChanged, kRefused };
+struct TypedPriceLeave {
+  TypedPriceOutcome outcome = TypedPriceOutcome::kUnchanged;
+  qint64 price = 0;  // the price the line keeps
+};
+inline constexpr qint64 kMaxApprovedPrice = 2147483647;
+inline const QString kBadTypedPriceMessage = QStringLiteral("قيمت وارد شده معتبر نيست يا بيش از حد مجاز است");
+TypedPriceLeave ApprovedPriceOnLeaving(qint64 entryPrice, const QString& text);
+
 // The optional code "COD2" ("بله" of the code question): an empty text stores "0".  No
 // log row.  Returns the code stored.
 QString StoreOptionalCode(db::Connection& conn, qint64 cod1, const QString& typed);

@@ -6,6 +6,7 @@
 #include "db/connection.h"
 #include "db/settings.h"
 #include "db/tables.h"
+#include "dispensing/header/core/customers.h"
 #include "dispensing/header/core/fee_settings.h"
 #include "dispensing/header/core/physicians.h"
 
@@ -59,7 +60,7 @@ QStringList RegistrationTablesSql() {
 }  // namespace
 
 std::vector<db::Migration> DispensingHeaderMigrations() {
-  return {
+  std::vector<db::Migration> all = {
       {kModule, 1,
        {"CREATE TABLE \"CNEZAM\" (\"RID\" {ID}, \"CODNEZ\" VARCHAR(20) NOT NULL, "
         "\"CODAKH\" VARCHAR(20) NOT NULL DEFAULT '', \"NAMEPE\" VARCHAR(120) NOT NULL DEFAULT '', "
@@ -88,6 +89,9 @@ std::vector<db::Migration> DispensingHeaderMigrations() {
         "ALTER TABLE \"C2\" ADD COLUMN \"EDITNO\" INTEGER NOT NULL DEFAULT 0"},
        {}},
   };
+  // The customer club's register.
+  for (db::Migration& m : CustomerMigrations()) all.push_back(std::move(m));
+  return all;
 }
 
 namespace {

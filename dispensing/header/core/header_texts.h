@@ -56,6 +56,7 @@ inline const QString kBadInsuredPercentMessage = QStringLiteral("درصد سهم
 inline const QString kAmountTooLargeMessage = QStringLiteral("مبلغ نسخه بيش از حد بزرگ است.");
 // "%1" is the setting's column name.
 inline const QString kMissingFeeSettingMessage = QStringLiteral("تنظيمات حق فني کامل نيست: %1 وارد نشده است.");
+inline const QString kBadOverrideAmountMessage = QStringLiteral("مبلغ «%1» بايد عدد صحيح و بدون علامت به ريال باشد.");
 inline const QString kBadFeeSettingMessage = QStringLiteral("تنظيمات حق فني: مقدار %1 معتبر نيست.");
 
 }  // namespace dispensing::header

@@ -134,7 +134,8 @@ Totals Compute(const TotalsInput& in) {
   Rials fee = 0;
   if (mode == 1) {
     t.feeRule = FeeRule::kItemCount;
-    if (t.drugLineCount > 0) fee = s.amount(ItemCountColumn(otcSale, t.nightBand, t.drugLineCount));
+    const bool otcColumns = otcSale || (in.returnTakesOtcColumns && in.saleType == sale::kFullReturn);
+    if (t.drugLineCount > 0) fee = s.amount(ItemCountColumn(otcColumns, t.nightBand, t.drugLineCount));
   } else {
     fee = ThresholdFee(s, in.pharmacyKind, t.nightBand, t.drugSum, &t.feeRule);
     if (mode == 0 && t.drugSum < s.amount(FeeSetting::kCAHGFN)) {
@@ -174,8 +175,9 @@ Totals Compute(const TotalsInput& in) {
     t.payable = AddRials(beforeFee, fee);
   } else if (in.feePayer == payer::kOrganisation) {
     // The organisation pays its own fee; the grand total keeps the fee of the rules.
-    t.fee = t.drugSum < s.amount(FeeSetting::k1KAMTAKHAS) ? s.amount(FeeSetting::kKAMTARKHAS)
-                                                           : s.amount(FeeSetting::kBESHTAKHAS);
+    if (!(in.organisationKeepsItemCountFee && mode == 1))
+      t.fee = t.drugSum < s.amount(FeeSetting::k1KAMTAKHAS) ? s.amount(FeeSetting::kKAMTARKHAS)
+                                                             : s.amount(FeeSetting::kBESHTAKHAS);
     t.payable = beforeFee;
   } else if (in.feePayer == payer::kShared) {
     // The insured person pays the sale type's percent of the fee; an empty percent
@@ -217,6 +219,29 @@ std::optional<common::Rials> DiscountFromPercent(common::Rials base, const QStri
   const int p = percent.trimmed().toInt(&ok);
   if (!ok || p < 0 || p > 100) return std::nullopt;
   return common::PercentOfHalfEven(common::Percent::Whole(p), base);
+}
+
+std::variant<Totals, QString> OverrideTotals(const Totals& computed, const QString& fee, const QString& grandTotal) {
+  const auto read = [](const QString& text, std::optional<Rials> empty) -> std::optional<Rials> {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return empty;
+    const auto v = common::ParseRials(t);
+    if (!v || *v < 0) return std::nullopt;
+    return *v;
+  };
+  const std::optional<Rials> f = read(fee, 0);
+  const std::optional<Rials> g = read(grandTotal, computed.grandTotal);
+  if (!f) return kBadOverrideAmountMessage.arg(fee.trimmed());
+  if (!g) return kBadOverrideAmountMessage.arg(grandTotal.trimmed());
+  Totals t = computed;
+  t.fee = *f;
+  t.grandTotal = *g;
+  try {
+    t.payable = AddRials(*f, computed.insuredShare);
+  } catch (const std::overflow_error&) {
+    return kAmountTooLargeMessage;
+  }
+  return t;
 }
 
 QString AmountFieldText(common::Rials amount) { return amount == 0 ? QString() : QString::number(amount); }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <optional>
+#include <variant>
 #include <vector>
 
 #include "common/core/money.h"
@@ -34,6 +35,11 @@ struct TotalsInput {
   common::Rials discount = 0;      // an amount, 0 .. 999,999,999
   bool otcCeilingWaived = false;   // the totals strip's tick box: no ceiling on the OTC fee
   FeeSettings settings;
+  // Two variants of the computation, off for the strip's own runs: a full customer
+  // return priced from the over-the-counter columns of the item-count table, and an
+  // item-count fee kept when the organisation pays the fee (instead of its own fee).
+  bool returnTakesOtcColumns = false;
+  bool organisationKeepsItemCountFee = false;
 };
 
 // How the fee was found.
@@ -112,6 +118,12 @@ bool PaysGrandTotal(const QString& saleType);
 // the nearest rial (a half to the even neighbour); std::nullopt for a percent outside
 // 0..100 or a text that is no whole number.
 std::optional<common::Rials> DiscountFromPercent(common::Rials base, const QString& percent);
+
+// The prescription-level override of the share panel: the fee and the grand total as
+// typed (an empty fee reads 0, an empty grand total keeps the computed one) and the
+// payable as the fee plus the insured person's share.  A text that is no whole
+// non-negative amount gives the message instead; nothing is half applied.
+std::variant<Totals, QString> OverrideTotals(const Totals& computed, const QString& fee, const QString& grandTotal);
 
 // An amount as the strip's fields show it: "" for zero, decimal digits otherwise.
 QString AmountFieldText(common::Rials amount);

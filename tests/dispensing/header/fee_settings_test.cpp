@@ -97,9 +97,9 @@ TEST_P(FeeSettingsTest, StoringAllAtOnceStoresNothingWhenOneIsRefused) {
 // The thresholds and the item-count table share no row with the customer register or the
 // label sheet: deleting customers or printing labels leaves them alone.
 TEST_P(FeeSettingsTest, CustomerDeletionAndLabelPrintingLeaveTheSettingsAlone) {
-  conn().exec("CREATE TABLE \"AAA\" (\"RID\" INTEGER PRIMARY KEY, \"DR1\" VARCHAR(20), \"NAME\" VARCHAR(60))");
+  // "AAA" is the customer register.
   conn().exec("CREATE TABLE \"BARCOD1\" (\"RID\" INTEGER PRIMARY KEY, \"B3\" VARCHAR(60), \"B39\" VARCHAR(60))");
-  conn().exec("INSERT INTO \"AAA\" (\"RID\", \"DR1\", \"NAME\") VALUES (1, '999', 'customer')");
+  conn().exec("INSERT INTO \"AAA\" (\"FORM1\", \"NB\", \"KHAREJ\") VALUES ('0012345679', '0012345679', 'customer')");
   conn().exec("INSERT INTO \"BARCOD1\" (\"RID\", \"B3\", \"B39\") VALUES (1, 'label', 'label')");
   ASSERT_EQ(StoreFeeSetting(conn(), S::kDR1, "300000"), QString());
   ASSERT_EQ(StoreFeeSetting(conn(), S::kB3, "30000"), QString());

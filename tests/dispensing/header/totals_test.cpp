@@ -163,6 +163,7 @@ TEST(TechnicalFee, ItemCountMode) {
     QString kind;
     bool night;
     Rials fee;
+    bool returnTakesOtcColumns = false;  // the variant of the share panel's recomputation
   } cases[] = {
       {0, kInsurer, kPharmacyRegular, false, 0},  // no drug line: no fee
       {1, kInsurer, kPharmacyRegular, false, 11},      {2, kInsurer, kPharmacyRegular, false, 12},
@@ -174,6 +175,14 @@ TEST(TechnicalFee, ItemCountMode) {
       {1, sale::kOtc, kPharmacyAllDay, true, 41},      {2, sale::kOtc, kPharmacyAllDay, true, 42},
       {3, sale::kOtc, kPharmacyAllDay, true, 43},      {0, sale::kOtc, kPharmacyAllDay, true, 0},
       {1, sale::kFullReturn, kPharmacyRegular, false, 11},  // a return takes the prescription columns
+      // ... unless the variant prices it like an over-the-counter sale, in all three rows.
+      {1, sale::kFullReturn, kPharmacyRegular, false, 31, true},
+      {2, sale::kFullReturn, kPharmacyRegular, false, 32, true},
+      {5, sale::kFullReturn, kPharmacyRegular, false, 33, true},
+      {2, sale::kFullReturn, kPharmacyAllDay, true, 42, true},
+      {2, sale::kFullReturn, kPharmacyAllDay, false, 32, true},
+      {2, kInsurer, kPharmacyRegular, false, 12, true},  // other sale types keep their columns
+      {2, QStringLiteral("مرجوعي70"), kPharmacyRegular, false, 12, true},
   };
   for (const auto& c : cases) {
     std::vector<TotalsLine> lines;
@@ -185,6 +194,7 @@ TEST(TechnicalFee, ItemCountMode) {
     TotalsInput in = Input(lines, c.saleType);
     in.pharmacyKind = c.kind;
     in.nightFlag = c.night;
+    in.returnTakesOtcColumns = c.returnTakesOtcColumns;
     in.settings.set(S::kB39, "1");
     in.settings.set(S::kCAHGFN, "999999");  // neither the floor nor the OTC factor applies here
     const Totals t = Ok(in);
@@ -251,6 +261,46 @@ TEST(Payable, ByFeePayer) {
     EXPECT_EQ(t.outsideShares, 0) << c.what;
     EXPECT_EQ(t.discount, 2000) << c.what;
   }
+}
+
+TEST(Payable, OrganisationFeeOrTheKeptItemCountFee) {
+  // The organisation pays the fee: its own fee replaces the rules' one, except in the
+  // item-count mode of the variant, which keeps the item-count fee.
+  const struct {
+    const char* mode;
+    bool keep;
+    Rials fee;
+  } cases[] = {{"1", false, 3000}, {"1", true, 12}, {"0", false, 3000}, {"0", true, 3000}};
+  for (const auto& c : cases) {
+    TotalsLine l1 = Drug(40000), l2 = Drug(50000);
+    l1.organisationShare = 40000;
+    l2.organisationShare = 50000;
+    TotalsInput in = Input({l1, l2});
+    in.feePayer = payer::kOrganisation;
+    in.organisationKeepsItemCountFee = c.keep;
+    in.settings.set(S::kB39, QLatin1String(c.mode));
+    const Totals t = Ok(in);
+    EXPECT_EQ(t.fee, c.fee) << "mode " << c.mode << ", kept " << c.keep;
+    EXPECT_EQ(t.payable, 0) << "mode " << c.mode << ", kept " << c.keep;
+  }
+}
+
+TEST(Payable, PrescriptionOverrideIsAppliedWholeOrNotAtAll) {
+  TotalsLine line = Drug(100000);
+  line.organisationShare = 70000;
+  line.insuredShare = 30000;
+  const Totals computed = Ok(Input({line}));
+  const auto over = OverrideTotals(computed, "7000", "150000");
+  ASSERT_TRUE(std::holds_alternative<Totals>(over));
+  EXPECT_EQ(std::get<Totals>(over).fee, 7000);
+  EXPECT_EQ(std::get<Totals>(over).grandTotal, 150000);
+  EXPECT_EQ(std::get<Totals>(over).payable, 37000);
+  // Beyond 32 bits.
+  EXPECT_EQ(std::get<Totals>(OverrideTotals(computed, "3000000000", "")).payable, 3000030000);
+  EXPECT_EQ(std::get<Totals>(OverrideTotals(computed, "", "")).grandTotal, computed.grandTotal);
+  EXPECT_EQ(std::get<Totals>(OverrideTotals(computed, "", "")).payable, 30000);
+  for (const char* bad : {"7a", "-5", "1.5"})
+    EXPECT_TRUE(std::holds_alternative<QString>(OverrideTotals(computed, QLatin1String(bad), "1"))) << bad;
 }
 
 TEST(Payable, SharedFeeOfZeroStaysZero) {

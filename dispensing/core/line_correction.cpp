@@ -1,0 +1,97 @@
+#include "dispensing/core/line_correction.h"
+
+#include <QStringList>
+#include <limits>
+#include <stdexcept>
+
+#include "db/connection.h"
+#include "db/query.h"
+#include "db/transaction.h"
+
+namespace dispensing {
+
+namespace {
+
+constexpr int kInstructionsWidth = 500;  // "C"."FORM1"
+
+// A whole non-negative amount; empty reads as 0 unless required.
+std::optional<common::Rials> amount(const QString& text, bool required) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return required ? std::nullopt : std::optional<common::Rials>(0);
+  const common::Parsed<common::Rials> v = common::ParseRials(t);
+  if (!v || *v < 0) return std::nullopt;
+  return *v;
+}
+
+}  // namespace
+
+std::variant<LineCorrection, QString> ParseLineCorrection(const LineCorrectionTexts& t) {
+  if (t.total.trimmed().isEmpty()) return kLineTotalRequiredMessage;
+  LineCorrection c;
+  const struct {
+    const QString* text;
+    common::Rials* into;
+    const char16_t* caption;
+  } fields[] = {{&t.total, &c.total, u"جمع قيمت"},
+                {&t.organisation, &c.organisation, u"پرداختي سازمان"},
+                {&t.patient, &c.patient, u"پرداختي بيمار"},
+                {&t.difference, &c.difference, u"اختلاف قيمت"}};
+  for (const auto& f : fields) {
+    const std::optional<common::Rials> v = amount(*f.text, false);
+    if (!v) return kBadCorrectionAmountMessage.arg(QString::fromUtf16(f.caption));
+    *f.into = *v;
+  }
+  if (t.instructions.size() > kInstructionsWidth) return kInstructionsTooLongMessage;
+  c.instructions = t.instructions;
+  return c;
+}
+
+common::Rials UnitPriceCeiling(common::Rials total, common::Quantity count) {
+  using Int128 = __int128;
+  const Int128 num = Int128(total) * common::Quantity::kUnitsPerOne;
+  const Int128 den = count.units();
+  Int128 q = num / den;
+  if (num % den != 0 && (num > 0) == (den > 0)) ++q;
+  if (q > std::numeric_limits<common::Rials>::max() || q < std::numeric_limits<common::Rials>::min())
+    throw std::overflow_error("unit price beyond 64 bits");
+  return static_cast<common::Rials>(q);
+}
+
+LineCorrectionStatus CorrectLine(db::Connection& conn, qint64 ownerId, qint64 rid, const LineCorrection& c) {
+  db::Transaction tx(conn);
+  db::Query read(conn, QStringLiteral("SELECT \"NAMBER\" FROM \"C\" WHERE \"RID\" = ? AND \"OPRUID\" = ?") +
+                           conn.dialect().lockRowsSuffix());
+  read.add(rid).add(ownerId).exec();
+  if (!read.next()) return LineCorrectionStatus::kNoLine;
+  const common::Parsed<common::Quantity> count = common::Quantity::FromVariant(read.value(0));
+  read.raw().finish();
+  if (!count || count->units() <= 0) return LineCorrectionStatus::kBadCount;
+  common::Rials unit = 0;
+  try {
+    unit = UnitPriceCeiling(c.total, *count);
+  } catch (const std::overflow_error&) {
+    return LineCorrectionStatus::kTooLarge;
+  }
+  conn.exec(QStringLiteral("UPDATE \"C\" SET \"SALTOT\" = ?, \"SAHMSA\" = ?, \"SAHMBE\" = ?, \"AKHTEL\" = ?, "
+                           "\"FORM1\" = ?, \"SALE\" = ? WHERE \"RID\" = ? AND \"OPRUID\" = ?"),
+            {c.total, c.organisation, c.patient, c.difference, c.instructions, unit, rid,
+             ownerId});
+  tx.commit();
+  return LineCorrectionStatus::kCorrected;
+}
+
+std::variant<common::Rials, QString> SumOrganisationParts(const QStringList& parts) {
+  common::Rials sum = 0;
+  try {
+    for (const QString& p : parts) {
+      const std::optional<common::Rials> v = amount(p, false);
+      if (!v) return kBadCorrectionAmountMessage.arg(p.trimmed());
+      sum = common::AddRials(sum, *v);
+    }
+  } catch (const std::overflow_error&) {
+    return kBadCorrectionAmountMessage.arg(QString());
+  }
+  return sum;
+}
+
+}  // namespace dispensing

@@ -1,0 +1,64 @@
+#pragma once
+#include <QString>
+#include <variant>
+
+#include "common/core/money.h"
+
+namespace db {
+class Connection;
+}
+
+// The hand correction of one line of the prescription being dispensed: its total, the
+// organisation's and the patient's payments, the price difference and the instructions
+// for use, as the pharmacist reads them off the insurer's statement.  The unit price
+// follows the total: the smallest whole rial not below total ÷ count.
+namespace dispensing {
+
+// The texts as typed.
+struct LineCorrectionTexts {
+  QString total;         // required
+  QString organisation;  // empty: 0
+  QString patient;       // empty: 0
+  QString difference;    // empty: 0
+  QString instructions;  // stored as typed
+};
+
+struct LineCorrection {
+  common::Rials total = 0;
+  common::Rials organisation = 0;
+  common::Rials patient = 0;
+  common::Rials difference = 0;
+  QString instructions;
+};
+
+inline const QString kLineTotalRequiredMessage = QStringLiteral("جمع قيمت را وارد کنيد");
+inline const QString kBadCorrectionAmountMessage =
+    QStringLiteral("مبلغ «%1» بايد عدد صحيح و بدون علامت به ريال باشد");
+inline const QString kInstructionsTooLongMessage = QStringLiteral("دستور مصرف بيش از ۵۰۰ نويسه است");
+inline const QString kUnitPriceTooLargeMessage = QStringLiteral("قيمت واحد اين رديف بيش از حد بزرگ است");
+inline const QString kNoLineToCorrectMessage = QStringLiteral("رديفي براي اصلاح انتخاب نشده است");
+inline const QString kLineCountNotPositiveMessage =
+    QStringLiteral("تعداد اين رديف صفر يا نامعتبر است و قيمت واحد آن محاسبه نمي شود");
+
+// The correction, or the Persian message that tells what is wrong (the caption of the
+// field is in the message).  Amounts are whole rials from 0, "," groups allowed.
+std::variant<LineCorrection, QString> ParseLineCorrection(const LineCorrectionTexts& texts);
+
+// The smallest whole rial not below total ÷ count (count > 0): 1000 ÷ 3 → 334,
+// 1000 ÷ 0.5 → 2000.
+// Throws std::overflow_error when the price does not fit in 64 bits.
+common::Rials UnitPriceCeiling(common::Rials total, common::Quantity count);
+
+enum class LineCorrectionStatus { kCorrected, kNoLine, kBadCount, kTooLarge };
+
+// Writes the correction into the owner's line rid in one transaction: the five values
+// and "SALE" from the stored count.  A line that is not the owner's, or whose count is
+// not above zero, is left as it was.
+LineCorrectionStatus CorrectLine(db::Connection& conn, qint64 ownerId, qint64 rid, const LineCorrection& c);
+
+// The organisation's payment as the sum of its parts (the organisation's own share, the
+// special-disease fund, the subsidy, two other payers): empty parts count 0; a part that
+// is no whole non-negative amount gives its message.
+std::variant<common::Rials, QString> SumOrganisationParts(const QStringList& parts);
+
+}  // namespace dispensing

@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+
+namespace db {
+class Connection;
+}
+
+// The tracking code of the prescription being dispensed ("کد رهگيري"): one text,
+// kept on every line of the operator's work rows in "DOZ1" and copied with the lines
+// when the prescription is registered.  A line without a code carries ".".
+namespace dispensing {
+
+// The width of "DOZ1" in the work table and in the registered lines.
+inline constexpr int kTrackingCodeWidth = 200;
+
+inline const QString kNoTrackingCode = QStringLiteral(".");
+inline const QString kTrackingCodeTooLongMessage =
+    QStringLiteral("کد رهگيري بيش از %1 نويسه است و ثبت نمي شود").arg(kTrackingCodeWidth);
+
+enum class TrackingCodeCheck { kOk, kEmpty, kTooLong };
+// The code as typed (blanks around it do not count).
+TrackingCodeCheck CheckTrackingCode(const QString& code);
+
+// Writes the code on every line of the owner ("OPRUID") in one statement; returns the
+// number of lines written.  The caller checked the code.
+int StoreTrackingCode(db::Connection& conn, qint64 ownerId, const QString& code);
+
+}  // namespace dispensing

@@ -1,0 +1,204 @@
+#include "dispensing/header/core/customers.h"
+
+#include <QStringList>
+#include <QVariantMap>
+
+#include "common/core/shamsi_date.h"
+#include "db/connection.h"
+#include "db/query.h"
+#include "db/tables.h"
+#include "db/transaction.h"
+
+namespace dispensing::header {
+
+namespace {
+
+const QString kTable = QStringLiteral("AAA");
+// Key of the advisory lock the registrations from the dispensing screen share ("AAA").
+constexpr qint64 kRegisterLockKey = 0x414141;
+
+// One column of the register: its name, width and the customer's field.
+struct Column {
+  const char* name;
+  int width;
+  QString Customer::*field;
+  const char16_t* caption;
+};
+
+const Column kColumns[] = {
+    {"FORM1", 50, &Customer::subscription, u"شماره اشتراک"},
+    {"NB", 20, &Customer::nationalCode, u"کد ملي"},
+    {"KHAREJ", 100, &Customer::familyName, u"نام خانوادگي"},
+    {"SB", 100, &Customer::givenName, u"نام"},
+    {"TARKEB", 30, &Customer::mobile, u"تلفن همراه"},
+    {"MARJOO", 30, &Customer::landline, u"تلفن ثابت"},
+    {"NAME1", 500, &Customer::address, u"آدرس"},
+    {"TB", 20, &Customer::postcode, u"کد پستي"},
+    {"TAKNOS", 200, &Customer::other1, u"ساير1"},
+    {"P", 200, &Customer::other2, u"ساير2"},
+    {"DOZ1", 10, &Customer::birthDate, u"تاريخ تولد"},
+    {"STAR", 30, &Customer::certificate, u"شماره شناسنامه"},
+    {"R", 100, &Customer::fatherName, u"نام پدر"},
+    {"FORM", 2000, &Customer::notes, u"توضيحات"},
+    {"NK", 10, &Customer::registeredOn, u"تاريخ ثبت"},
+    {"N", 100, &Customer::operatorName, u"اپراتور"},
+};
+
+QString selectColumns() {
+  QStringList c{QStringLiteral("\"RID\"")};
+  for (const Column& col : kColumns) c << db::Dialect::quote(QLatin1String(col.name));
+  return QStringLiteral("SELECT %1 FROM \"AAA\" ").arg(c.join(QStringLiteral(", ")));
+}
+
+std::vector<Customer> readAll(db::Query& q) {
+  std::vector<Customer> out;
+  while (q.next()) {
+    Customer c;
+    c.rid = q.value(0).toLongLong();
+    int i = 1;
+    for (const Column& col : kColumns) c.*col.field = q.value(i++).toString();
+    out.push_back(c);
+  }
+  return out;
+}
+
+qint64 insert(db::Connection& conn, const Customer& c) {
+  QVariantMap v;
+  for (const Column& col : kColumns) {
+    const QString text = (c.*col.field).trimmed();
+    const bool birth = col.field == &Customer::birthDate;
+    v.insert(QLatin1String(col.name), text.isEmpty() ? (birth ? kNoBirthDate : QStringLiteral("0")) : text);
+  }
+  return db::InsertRow(conn, kTable, v, QStringLiteral("RID")).toLongLong();
+}
+
+bool hasBlank(const QString& t) { return t.size() != 10 || t.contains(QLatin1Char(' ')); }
+
+}  // namespace
+
+std::optional<Age> AgeOn(const QString& birth, const QString& today) {
+  if (hasBlank(birth)) return std::nullopt;
+  const std::optional<common::ShamsiYmd> b = common::ParseShamsiDate(birth);
+  const std::optional<common::ShamsiYmd> t = common::ParseShamsiDate(today);
+  if (!b || !t) return std::nullopt;
+  if (std::tuple(b->year, b->month, b->day) > std::tuple(t->year, t->month, t->day)) return std::nullopt;
+  Age a;
+  a.years = t->year - b->year;
+  int borrow = 0;
+  if (t->month < b->month || (t->month == b->month && t->day < b->day)) {
+    --a.years;
+    borrow = 12;
+  }
+  a.months = borrow + t->month - b->month - (t->day < b->day ? 1 : 0);
+  a.days = t->day - b->day + (t->day < b->day ? 30 : 0);
+  return a;
+}
+
+QString AgeText(const Age& a) {
+  return QStringLiteral("%1 سال %2 ماه %3 روز").arg(a.years).arg(a.months).arg(a.days);
+}
+
+std::optional<QString> CheckCustomer(const Customer& c, const QString& today) {
+  const QString birth = c.birthDate.trimmed();
+  if (!birth.isEmpty() && birth != kNoBirthDate && !AgeOn(birth, today)) return kBadBirthDateMessage;
+  for (const Column& col : kColumns)
+    if ((c.*col.field).trimmed().size() > col.width)
+      return kCustomerFieldTooLongMessage.arg(QString::fromUtf16(col.caption)).arg(col.width);
+  return std::nullopt;
+}
+
+CustomerRegistration RegisterCustomer(db::Connection& conn, const Customer& c, const QString& today) {
+  if (const std::optional<QString> bad = CheckCustomer(c, today)) return {0, false, *bad};
+  db::Transaction tx(conn);
+  const qint64 rid = insert(conn, c);
+  tx.commit();
+  return {rid, true, QString()};
+}
+
+CustomerRegistration RegisterPatientOnce(db::Connection& conn, const Customer& c, const QString& today) {
+  if (const std::optional<QString> bad = CheckCustomer(c, today)) return {0, false, *bad};
+  const QString prefix = c.subscription.trimmed().left(10);
+  if (prefix.size() < 10) return {};
+  db::Transaction tx(conn);
+  if (conn.dialect().isPostgres()) conn.exec(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {kRegisterLockKey});
+  db::Query q(conn, QStringLiteral("SELECT \"RID\" FROM \"AAA\" WHERE \"FORM1\" LIKE ? ESCAPE '\\' LIMIT 1"));
+  q.add(db::Dialect::escapeLike(prefix) + QLatin1Char('%')).exec();
+  if (q.next()) return {q.value(0).toLongLong(), false, QString()};
+  q.raw().finish();
+  const qint64 rid = insert(conn, c);
+  tx.commit();
+  return {rid, true, QString()};
+}
+
+std::vector<Customer> FindCustomers(db::Connection& conn, CustomerSearch by, const QString& text,
+                                    const QString& givenNameStart) {
+  QString where;
+  switch (by) {
+    case CustomerSearch::kSubscription: where = QStringLiteral("WHERE \"FORM1\" = ?"); break;
+    case CustomerSearch::kNationalCode: where = QStringLiteral("WHERE \"NB\" = ?"); break;
+    case CustomerSearch::kFamilyName: where = QStringLiteral("WHERE \"KHAREJ\" = ? AND \"SB\" LIKE ? ESCAPE '\\'"); break;
+    case CustomerSearch::kMobile: where = QStringLiteral("WHERE \"TARKEB\" = ?"); break;
+  }
+  db::Query q(conn, selectColumns() + where + QStringLiteral(" ORDER BY \"RID\""));
+  q.add(text.trimmed());
+  if (by == CustomerSearch::kFamilyName) q.add(db::Dialect::escapeLike(givenNameStart.trimmed()) + QLatin1Char('%'));
+  q.exec();
+  return readAll(q);
+}
+
+std::vector<Customer> FindCustomersBySubscriptionStart(db::Connection& conn, const QString& prefix) {
+  db::Query q(conn, selectColumns() + QStringLiteral("WHERE \"FORM1\" LIKE ? ESCAPE '\\' ORDER BY \"RID\""));
+  q.add(db::Dialect::escapeLike(prefix.trimmed()) + QLatin1Char('%')).exec();
+  return readAll(q);
+}
+
+bool SerialStartsWithNationalCode(const QString& saleType) {
+  static const QStringList names = {
+      QStringLiteral("تامين اجتماعي-بيماران عادي"),
+      QStringLiteral("تامين اجتماعي-مامايي"),
+      QStringLiteral("تامين اجتماعي-بيماران خاص"),
+      QStringLiteral("تامين اجتمايي-بيمارن خاص پيوندكليه"),
+      QStringLiteral("MS تامين اجتماعي-بيماران خاص مبتلا به"),
+      QStringLiteral("تامين اجتماعي-بيماران خاص مبتلا به سرطان"),
+      QStringLiteral("تاييدي تامين اجتماعي"),
+      QStringLiteral("خدمات درماني -كاركنان دولت"),
+      QStringLiteral("خدمات درماني-خويش فرما"),
+      QStringLiteral("خدمات درماني-سايراقشار"),
+      QStringLiteral("خدمات درماني-بيمه روستايي"),
+      QStringLiteral("خدمات درماني-كاركنان دولت-بيمارن خاص"),
+      QStringLiteral("خدمات درماني-خويش فرما-بيماران خاص"),
+      QStringLiteral("خدمات درماني-سايراقشار-بيماران خاص"),
+      QStringLiteral("خدمات درماني-روستايي-بيماران خاص"),
+      QStringLiteral("خدمات درماني-ايرانيان"),
+      QStringLiteral("خدمات درماني-بيمه سلامت همگاني خاص"),
+      QStringLiteral("خدمات درماني-بيمه سلامت همگاني"),
+  };
+  return names.contains(saleType);
+}
+
+std::vector<db::Migration> CustomerMigrations() {
+  QStringList cols{QStringLiteral("\"RID\" {ID}")};
+  for (const Column& col : kColumns) {
+    const bool birth = col.field == &Customer::birthDate;
+    cols << QStringLiteral("\"%1\" VARCHAR(%2) NOT NULL DEFAULT '%3'")
+                .arg(QLatin1String(col.name))
+                .arg(col.width)
+                .arg(birth ? kNoBirthDate : QStringLiteral("0"));
+  }
+  return {{QStringLiteral("customers"),
+           1,
+           {QStringLiteral("CREATE TABLE \"AAA\" (%1)").arg(cols.join(QStringLiteral(", "))),
+            QStringLiteral("CREATE INDEX \"AAA_FORM1\" ON \"AAA\" (\"FORM1\")"),
+            QStringLiteral("CREATE INDEX \"AAA_NB\" ON \"AAA\" (\"NB\")"),
+            QStringLiteral("CREATE INDEX \"AAA_KHAREJ\" ON \"AAA\" (\"KHAREJ\", \"SB\")"),
+            QStringLiteral("CREATE INDEX \"AAA_TARKEB\" ON \"AAA\" (\"TARKEB\")")},
+           // The start of "FORM1" (the national code) is searched by LIKE: SQLite's LIKE
+           // uses an index of its case-blind collation, PostgreSQL's one of pattern order.
+           [](db::Connection& conn) {
+             conn.exec(conn.dialect().isPostgres()
+                           ? QStringLiteral("CREATE INDEX \"AAA_FORM1_PREFIX\" ON \"AAA\" (\"FORM1\" varchar_pattern_ops)")
+                           : QStringLiteral("CREATE INDEX \"AAA_FORM1_PREFIX\" ON \"AAA\" (\"FORM1\" COLLATE NOCASE)"));
+           }}};
+}
+
+}  // namespace dispensing::header

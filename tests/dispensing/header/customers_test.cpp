@@ -1,0 +1,150 @@
+// The customer club: the age from a birth date, the register's stored texts, the one row
+// per patient of the dispensing screen's registration (also when two workstations
+// register at once), and the searches.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <latch>
+#include <thread>
+
+#include "db/query.h"
+#include "dispensing/header/core/customers.h"
+#include "tests/dispensing/header/header_fixture.h"
+
+namespace {
+
+using namespace dispensing::header;
+
+TEST(CustomerAge, WorkedDates) {
+  const struct {
+    const char *birth, *today;
+    Age age;
+  } cases[] = {
+      {"1385/05/20", "1399/05/20", {14, 0, 0}},
+      {"1385/05/25", "1399/05/20", {13, 11, 25}},
+      {"1385/12/10", "1399/01/05", {13, 0, 25}},
+      {"1385/06/31", "1399/07/30", {14, 0, 29}},  // the borrowed month counts 30 days
+      {"1399/05/20", "1399/05/20", {0, 0, 0}},    // born today
+  };
+  for (const auto& c : cases) {
+    const std::optional<Age> a = AgeOn(QLatin1String(c.birth), QLatin1String(c.today));
+    ASSERT_TRUE(a.has_value()) << c.birth;
+    EXPECT_EQ(*a, c.age) << c.birth;
+  }
+  EXPECT_EQ(AgeText({14, 0, 29}), QStringLiteral("14 سال 0 ماه 29 روز"));
+}
+
+TEST(CustomerAge, RefusedDates) {
+  for (const char* birth : {"1399/05/21",   // tomorrow
+                            "1400/01/01",   // next year
+                            "1385/07/31",   // no 31st in the seventh month
+                            "1385/13/01",   // no thirteenth month
+                            "1385/00/10", "    /  /  ", "1385/  /  ", "", "1385/5/20", "13a5/05/20"})
+    EXPECT_EQ(AgeOn(QLatin1String(birth), QStringLiteral("1399/05/20")), std::nullopt) << birth;
+}
+
+class Customers : public headertest::HeaderDb {
+ protected:
+  const QString today = QStringLiteral("1403/02/10");
+  Customer patient(const QString& serial) {
+    Customer c;
+    c.subscription = serial;
+    c.nationalCode = serial.left(10);
+    c.givenName = QStringLiteral("علي");
+    c.familyName = QStringLiteral("رضايي");
+    c.birthDate = QStringLiteral("1370/03/15");
+    return c;
+  }
+};
+
+TEST_P(Customers, EmptyFieldsAreStoredAsZeroAndTheCallersFieldsStayEmpty) {
+  const Customer empty;
+  const CustomerRegistration r = RegisterCustomer(conn(), empty, today);
+  ASSERT_TRUE(r.added) << r.message.toStdString();
+  EXPECT_TRUE(empty.givenName.isEmpty());
+  db::Query q(conn(), "SELECT \"FORM1\", \"NB\", \"KHAREJ\", \"SB\", \"TARKEB\", \"NAME1\", \"FORM\", \"N\", \"DOZ1\" "
+                      "FROM \"AAA\" WHERE \"RID\" = ?");
+  q.add(r.rid).exec();
+  ASSERT_TRUE(q.next());
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(q.value(i).toString(), "0") << i;
+  EXPECT_EQ(q.value(8).toString(), "0000/00/00");
+}
+
+TEST_P(Customers, BadBirthDatesAndOverlongTextsWriteNothing) {
+  Customer c = patient("0012345679");
+  c.birthDate = QStringLiteral("1404/01/01");  // after today
+  EXPECT_EQ(RegisterCustomer(conn(), c, today).message, kBadBirthDateMessage);
+  EXPECT_EQ(RegisterPatientOnce(conn(), c, today).message, kBadBirthDateMessage);
+  c.birthDate = QStringLiteral("1370/12/31");  // 1370 is no leap year
+  EXPECT_FALSE(RegisterCustomer(conn(), c, today).added);
+  c.birthDate.clear();
+  c.nationalCode = QString(21, QLatin1Char('1'));
+  EXPECT_TRUE(RegisterCustomer(conn(), c, today).message.contains(QStringLiteral("کد ملي")));
+  EXPECT_EQ(count("AAA"), 0);
+}
+
+TEST_P(Customers, ThePatientIsRegisteredOnceByTheStartOfTheSubscriptionNumber) {
+  const CustomerRegistration first = RegisterPatientOnce(conn(), patient("0012345679"), today);
+  EXPECT_TRUE(first.added);
+  // Again, and with a longer booklet number that starts with the same national code.
+  const CustomerRegistration again = RegisterPatientOnce(conn(), patient("0012345679"), today);
+  EXPECT_FALSE(again.added);
+  EXPECT_EQ(again.rid, first.rid);
+  EXPECT_TRUE(again.message.isEmpty());
+  EXPECT_FALSE(RegisterPatientOnce(conn(), patient("001234567912345678"), today).added);
+  EXPECT_EQ(count("AAA"), 1);
+  // "%" and "_" in a number match only themselves.
+  EXPECT_TRUE(RegisterPatientOnce(conn(), patient("00123_5679"), today).added);
+  EXPECT_EQ(count("AAA"), 2);
+  // Too short to be looked up: nothing.
+  EXPECT_FALSE(RegisterPatientOnce(conn(), patient("12345"), today).added);
+  EXPECT_EQ(count("AAA"), 2);
+}
+
+TEST_P(Customers, TwoWorkstationsRegisteringTheSamePatientAtOnceAddOneRow) {
+  constexpr int kWorkstations = 4;
+  std::latch start(kWorkstations);
+  std::atomic<int> added{0}, failures{0};
+  std::vector<std::thread> threads;
+  for (int w = 0; w < kWorkstations; ++w)
+    threads.emplace_back([&] {
+      try {
+        const std::unique_ptr<db::Connection> cn = testdb_->connect();
+        start.arrive_and_wait();
+        if (RegisterPatientOnce(*cn, patient("0012345679"), today).added) ++added;
+      } catch (...) {
+        ++failures;
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(added.load(), 1);
+  EXPECT_EQ(count("AAA"), 1);
+}
+
+TEST_P(Customers, SearchesAreBoundAndExact) {
+  Customer a = patient("0012345679");
+  a.mobile = QStringLiteral("09121234567");
+  a.familyName = QStringLiteral("O'Neil");
+  ASSERT_TRUE(RegisterCustomer(conn(), a, today).added);
+  Customer b = patient("0098765432");
+  b.givenName = QStringLiteral("علي%");
+  ASSERT_TRUE(RegisterCustomer(conn(), b, today).added);
+
+  EXPECT_EQ(FindCustomers(conn(), CustomerSearch::kNationalCode, "0012345679").size(), 1u);
+  EXPECT_EQ(FindCustomers(conn(), CustomerSearch::kNationalCode, "001234567").size(), 0u);
+  EXPECT_EQ(FindCustomers(conn(), CustomerSearch::kSubscription, "0098765432").size(), 1u);
+  EXPECT_EQ(FindCustomers(conn(), CustomerSearch::kMobile, "09121234567").size(), 1u);
+  const auto found = FindCustomers(conn(), CustomerSearch::kFamilyName, "O'Neil", QStringLiteral("عل"));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].birthDate, "1370/03/15");
+  EXPECT_EQ(FindCustomers(conn(), CustomerSearch::kFamilyName, QStringLiteral("رضايي"), QStringLiteral("علي%")).size(),
+            1u);
+  EXPECT_EQ(FindCustomers(conn(), CustomerSearch::kFamilyName, QStringLiteral("رضايي"), QString()).size(), 1u);
+  EXPECT_EQ(FindCustomersBySubscriptionStart(conn(), "00").size(), 2u);
+  EXPECT_EQ(FindCustomersBySubscriptionStart(conn(), "0012'").size(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Customers, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
