@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include "app/core/rights.h"
@@ -33,6 +34,20 @@ QLineEdit* stripField(QWidget* parent, const char* name, common::FieldKind kind)
   common::InstallField(e, kind, kStripColour);
   return e;
 }
+
+// The password column: typed behind stars, shown as stars until posted.
+class PasswordDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setEchoMode(QLineEdit::Password);
+    return w;
+  }
+  QString displayText(const QVariant& value, const QLocale&) const override {
+    return QString(value.toString().size(), QLatin1Char('*'));
+  }
+};
 
 // The job-code field takes digits, blanks and backspace only.
 class JobCodeFilter : public QObject {
@@ -63,6 +78,7 @@ void TForm54::buildUsers() {
   DBGrid1->verticalHeader()->hide();
   DBGrid1->horizontalHeader()->setStretchLastSection(false);
   DBGrid1->setColumnWidth(kColId, 1);
+  DBGrid1->setItemDelegateForColumn(kColPassword, new PasswordDelegate(DBGrid1));
   for (int c = 0; c < kColId; ++c) DBGrid1->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
   connect(DBGrid1, &QTableWidget::currentCellChanged, this,
           [this](int row, int, int previous, int) { userRowChanged(row, previous); });

@@ -199,22 +199,25 @@ int ApplyStockMovesToSelection(db::Connection& conn, const GoodsSelection& selec
   };
   std::array<Term, kLocationCount> loc;
   for (int i = 0; i < kLocationCount; ++i) loc[size_t(i)].sql = db::Dialect::quote(LocationColumns()[i]);
+  // SQLite adds decimals as binary fractions: rounding to the figures' precision gives
+  // back the exact decimal.
+  const bool sqlite = !conn.dialect().isPostgres();
+  auto exact = [&](const QString& sql) {
+    return sqlite ? QStringLiteral("ROUND(%1, %2)").arg(sql).arg(Quantity::kDecimals) : sql;
+  };
   std::array<bool, kLocationCount> moved{};
   for (const StockMove& m : moves) {
     Term& t = loc[size_t(m.location)];
     moved[size_t(m.location)] = true;
     if (m.absolute) t = {QStringLiteral("CAST(? AS NUMERIC)"), {m.amount.toString()}};
     else {
-      t.sql = QStringLiteral("(%1 + CAST(? AS NUMERIC))").arg(t.sql);
+      t.sql = exact(QStringLiteral("(%1 + CAST(? AS NUMERIC))").arg(t.sql));
       t.values << m.amount.toString();
     }
   }
   QStringList readColumns;  // locations whose present figure the statement reads
   for (int i = 0; i < kLocationCount; ++i)
     if (loc[size_t(i)].sql.contains(db::Dialect::quote(LocationColumns()[i]))) readColumns << LocationColumns()[i];
-  // SQLite adds decimals as binary fractions: rounding to the figures' precision gives
-  // back the exact decimal.
-  const bool sqlite = !conn.dialect().isPostgres();
   auto sum = [&](std::initializer_list<Term> terms) {
     Term out;
     QStringList parts;
@@ -222,8 +225,7 @@ int ApplyStockMovesToSelection(db::Connection& conn, const GoodsSelection& selec
       parts << t.sql;
       out.values << t.values;
     }
-    out.sql = QLatin1Char('(') + parts.join(QStringLiteral(" + ")) + QLatin1Char(')');
-    if (sqlite) out.sql = QStringLiteral("ROUND(%1, %2)").arg(out.sql).arg(Quantity::kDecimals);
+    out.sql = exact(QLatin1Char('(') + parts.join(QStringLiteral(" + ")) + QLatin1Char(')'));
     return out;
   };
   auto at = [&](Location l) { return loc[size_t(l)]; };

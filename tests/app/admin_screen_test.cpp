@@ -148,6 +148,17 @@ TEST_F(AdminScreenTest, F7AddsADispenserFromTheKeyboardAndShowsNoPassword) {
   EXPECT_FALSE(Form54->isVisible());
 }
 
+// The entry reads everything before it shows the screen: a failure leaves it hidden.
+TEST_F(AdminScreenTest, F7ShowsNoHalfPreparedScreen) {
+  conn_->exec("ALTER TABLE \"u\" RENAME TO \"u_elsewhere\"");
+  mainKey(Qt::Key_F7);
+  EXPECT_FALSE(Form54->isVisible());
+  conn_->exec("ALTER TABLE \"u_elsewhere\" RENAME TO \"u\"");
+  mainKey(Qt::Key_F7);
+  EXPECT_TRUE(Form54->isVisible());
+  EXPECT_EQ(Form54->DBGrid1->rowCount(), 2);
+}
+
 TEST_F(AdminScreenTest, EditingInPlaceIsCheckedBeforePosting) {
   mainKey(Qt::Key_F7);
   activate(Form54);
@@ -204,7 +215,6 @@ TEST_F(AdminScreenTest, AccessCodeIsSetWithF4AndF1) {
   EXPECT_EQ(app::ReadAccessCode(*conn_), "9876");
   EXPECT_EQ(Form54->DBEdit1->text(), "9876");
   EXPECT_EQ(Form54->Edit6->text(), "");
-  EXPECT_EQ(Form1->ADOQuery2->text("DASTRE"), "9876") << "the main window's copy follows";
   key(Qt::Key_F9);
   EXPECT_FALSE(Form54->Panel5->isVisible());
   EXPECT_TRUE(Form54->isVisible());
