@@ -30,6 +30,11 @@ using common::Quantity;
 using goods::Location;
 using goods::StockMove;
 
+namespace common {
+// Readable quantities in test failures.
+inline void PrintTo(const Quantity& q, std::ostream* os) { *os << q.toString().toStdString(); }
+}  // namespace common
+
 namespace {
 
 Quantity Q(const char* text) { return *Quantity::ParseStored(QString::fromUtf8(text)); }
@@ -55,7 +60,7 @@ class AdminTest : public testsupport::DatabaseTest {
   // A goods row of a group with the eleven location figures.
   qint64 goodsWith(const QString& group, const std::vector<const char*>& figures) {
     goods::NewGoodsItem it;
-    it.name1 = QStringLiteral("ITEM");
+    it.name1 = QStringLiteral("ITEM%1").arg(++goodsMade_);
     it.form = QStringLiteral("TAB");
     it.grohka = group;
     it.articl = QStringLiteral("-");
@@ -65,6 +70,7 @@ class AdminTest : public testsupport::DatabaseTest {
     goods::ApplyStockMoves(conn(), cod1, set);
     return cod1;
   }
+  int goodsMade_ = 0;
   QString column(qint64 cod1, const char* col) {
     return db::Dataset::displayText(
         conn().scalar(QStringLiteral("SELECT \"%1\" FROM \"D\" WHERE \"COD1\" = ?").arg(QLatin1String(col)), {cod1}));

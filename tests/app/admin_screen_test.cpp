@@ -20,6 +20,7 @@
 #include "app/tform50.h"
 #include "app/tform52.h"
 #include "app/tform54.h"
+#include "app/tform58.h"
 #include "app/tform8.h"
 #include "common/message_window.h"
 #include "db/connection.h"
@@ -48,8 +49,10 @@ class AdminScreenTest : public ::testing::Test {
     ASSERT_FALSE(LoginPending);
   }
   void TearDown() override {
+    // A message a failed test left open is answered; answered ones delete themselves.
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<common::MessageWindow*>(w)) delete w;
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible() && m != Form58) m->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     app::DestroyAllWindows();
   }
 
@@ -246,6 +249,7 @@ TEST_F(AdminScreenTest, ZeroingTheDrugsFromThePanel) {
   it.grohka = QStringLiteral("دارو");
   it.articl = "-";
   const qint64 drug = goods::RegisterNewGoods(*conn_, it).cod1;
+  it.name1 = "SYRINGE";
   it.grohka = QStringLiteral("تجهيزات پزشکي");
   const qint64 device = goods::RegisterNewGoods(*conn_, it).cod1;
   for (qint64 c : {drug, device})
