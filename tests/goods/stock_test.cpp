@@ -175,13 +175,14 @@ TEST_P(StockTest, SelectionChangeMatchesApplyStockMovesRowByRow) {
   };
   for (int i = 0; i < goods::kLocationCount; ++i) cases[1].moves.push_back(StockMove::Set(Location(i), Q("0")));
   const QString selected = QStringLiteral("لوازم آرايشي-بهداشتي");
+  int made = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     conn().exec(QStringLiteral("DELETE FROM \"D\""));
     std::vector<qint64> bySelection, byRow;
     for (const auto& f : figures) {
       for (std::vector<qint64>* list : {&bySelection, &byRow}) {
-        const qint64 cod1 = addGoods(QStringLiteral("ITEM"));
+        const qint64 cod1 = addGoods(QStringLiteral("ITEM%1").arg(++made));
         std::vector<StockMove> set;
         for (int i = 0; i < goods::kLocationCount; ++i) set.push_back(StockMove::Set(Location(i), Q(f[size_t(i)])));
         goods::ApplyStockMoves(conn(), cod1, set);
