@@ -61,18 +61,22 @@ struct Pharmacy {
     for (const char* c : {"NUMFA", "RADEF", "COD1", "NAME1", "FORM", "DOZ", "NAMBER", "SALE", "SALTOT", "SAHMSA", "SAHMBE",
                           "OPRATO", "ARTICL", "GROHKA"})
       if (has(lineCols, c)) lc << QLatin1String(c);
-    auto insertSql = [](const QString& table, const QStringList& cols) {
-      QStringList quoted, marks;
+    // Rows go in by hundreds, one statement each.
+    constexpr int kBatch = 100;
+    auto insertSql = [](const QString& table, const QStringList& cols, int rows) {
+      QStringList quoted, marks, tuples;
       for (const QString& c : cols) {
         quoted << db::Dialect::quote(c);
         marks << QStringLiteral("?");
       }
-      return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-          .arg(db::Dialect::quote(table), quoted.join(','), marks.join(','));
+      const QString tuple = QLatin1Char('(') + marks.join(',') + QLatin1Char(')');
+      for (int r = 0; r < rows; ++r) tuples << tuple;
+      return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+          .arg(db::Dialect::quote(table), quoted.join(','), tuples.join(','));
     };
     db::Transaction tx(*conn);
-    db::Query h(*conn, insertSql(QStringLiteral("C2"), hc));
-    db::Query l(*conn, insertSql(QStringLiteral("C22"), lc));
+    const QString headerSql = insertSql(QStringLiteral("C2"), hc, kBatch);
+    const QString lineSql = insertSql(QStringLiteral("C22"), lc, kBatch * kLinesPerHeader);
     auto value = [](const QString& col, int n, int line) -> QVariant {
       if (col == "NUMFA" || col == "SHOMAR") return n;
       if (col == "RADEF") return line;
@@ -89,13 +93,16 @@ struct Pharmacy {
       if (col == "GROHKA") return QStringLiteral("دارو");
       return 10000 + n % 5000;
     };
-    for (int n = 1; n <= kHeaders; ++n) {
-      for (const QString& c : hc) h.add(value(c, n, 0));
-      h.exec();
-      for (int line = 1; line <= kLinesPerHeader; ++line) {
-        for (const QString& c : lc) l.add(value(c, n, line));
-        l.exec();
+    for (int first = 1; first <= kHeaders; first += kBatch) {
+      db::Query h(*conn, headerSql);
+      db::Query l(*conn, lineSql);
+      for (int n = first; n < first + kBatch; ++n) {
+        for (const QString& c : hc) h.add(value(c, n, 0));
+        for (int line = 1; line <= kLinesPerHeader; ++line)
+          for (const QString& c : lc) l.add(value(c, n, line));
       }
+      h.exec();
+      l.exec();
     }
     tx.commit();
   }
