@@ -2,7 +2,11 @@
 
 #include "app/core/app_schema.h"
 #include "app/tform1.h"
+#include "app/tform133.h"
+#include "app/tform50.h"
+#include "app/tform52.h"
 #include "app/tform54.h"
+#include "common/message_window.h"
 #include "db/connection.h"
 #include "dispensing/archive/core/archive_schema.h"
 #include "dispensing/core/dispensing_demo.h"
@@ -70,11 +74,16 @@ void WireMainWindowEntries() {
     Form54->loadForDispensing();
     OpenDispensingScreen();
   });
-  Form1->setEntryOpener(kF7, [] {
-    Form54->show();
-    Form54->raise();
-    Form54->loadForAdministration();
+  Form1->setEntryOpener(kF7, [] { Form54->openFromMainWindow(); });
+  Form1->setEntryOpener(kF8, [] { Form50->openFromMainWindow(); });
+  Form1->setEntryOpener(kF11, [] { Form52->openFromMainWindow(); });
+  // F6 opens the cashier's invoice view while the service panel asks for it; the till
+  // itself is not part of the program yet.
+  Form1->setEntryOpener(kF6, [] {
+    if (Form1->CheckBox11->isChecked()) Form133->openFor(Form1->Edit2->text(), Form1->operatorFullName());
+    else common::ShowMessage(Form1, QStringLiteral("صندوق هنوز در اين برنامه نيست."));
   });
+  Form1->wireWebLink(db::SiteSetting(QStringLiteral("PHARMACY_WEB_ADDRESS")));
   Form1->setEntryOpener(kF10, [] { Form2->openFromMainWindow(); });
 }
 

@@ -15,6 +15,9 @@
 #include "app/modules.h"
 #include "app/session_globals.h"
 #include "app/tform1.h"
+#include "app/tform133.h"
+#include "app/tform50.h"
+#include "app/tform52.h"
 #include "app/tform54.h"
 #include "app/tform58.h"
 #include "app/tform8.h"
@@ -109,12 +112,18 @@ void CreateAllWindows(db::Connection* conn) {
   CreateModuleWindows(conn);
   new TForm8(conn);
   new TForm54(conn);
+  new TForm50(conn);
+  new TForm52(conn);
+  new TForm133();
   new TForm58();
   WireMainWindowEntries();
 }
 
 void DestroyAllWindows() {
   delete Form58;
+  delete Form133;
+  delete Form52;
+  delete Form50;
   delete Form54;
   delete Form8;
   DestroyModuleWindows();

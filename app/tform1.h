@@ -129,6 +129,10 @@ class TForm1 : public QWidget {
   // The exit entry: releases the logged-in mark, closes the connection, ends the program.
   void StaticText12Click();
   void Edit44DblClick();
+  // The web link "ورود به سايت": opens the address; without one it stays disabled.
+  void wireWebLink(const QString& address);
+  // The logged-in user's given name, one blank, family name (DBEdit1, DBEdit2).
+  QString operatorFullName() const;
 
  protected:
   void showEvent(QShowEvent* e) override;

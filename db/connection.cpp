@@ -40,6 +40,11 @@ QMap<QString, QString> readSiteFile() {
 }
 }  // namespace
 
+QString SiteSetting(const QString& name) {
+  const QString env = qEnvironmentVariable(name.toLatin1().constData());
+  return env.isEmpty() ? readSiteFile().value(name) : env;
+}
+
 ConnectionSettings ConnectionSettings::sqlite(const QString& path) {
   ConnectionSettings s;
   s.kind = Dialect::SQLite;

@@ -40,6 +40,10 @@ struct ConnectionSettings {
   QString describe() const;
 };
 
+// One of the site's settings (an environment variable, else a line of the site file),
+// e.g. "PHARMACY_BACKUP_FOLDER"; empty when not set.
+QString SiteSetting(const QString& name);
+
 // A statement waited too long for a row or table another workstation holds, or ran
 // past the statement time-out.  Nothing of the unit of work is kept.
 class LockTimeout : public DbError {

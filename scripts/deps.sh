@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql
   libicu-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  postgresql
+  postgresql postgresql-client
   xvfb xauth
   fonts-farsiweb
   qt6-translations-l10n

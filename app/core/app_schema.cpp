@@ -20,6 +20,14 @@ std::vector<db::Migration> AppMigrations() {
         "CREATE TABLE \"HESSA1\" (\"RID\" {ID}, \"TARCHK\" VARCHAR(10))",
         "CREATE INDEX \"HESSA1_TARCHK\" ON \"HESSA1\" (\"TARCHK\")"},
        {}},
+      // The phone book, and the stock zeroing's log in a table of its own.
+      {"app", 2,
+       {"CREATE TABLE \"T\" (\"RID\" {ID}, \"N\" VARCHAR(50), \"NKH\" VARCHAR(50), \"NSH\" VARCHAR(100), "
+        "\"TLOFN1\" VARCHAR(30), \"TLOFN2\" VARCHAR(30), \"TLOFN3\" VARCHAR(30), \"TLOFNH\" VARCHAR(30), "
+        "\"ELOCTR\" VARCHAR(100))",
+        "CREATE TABLE \"STOCK_ZEROING\" (\"PRIMAR\" {ID}, \"TARIKG\" VARCHAR(10), \"NBE\" VARCHAR(8), "
+        "\"OPRATO\" VARCHAR(130), \"OPRUID\" BIGINT)"},
+       {}},
   };
 }
 

@@ -11,7 +11,7 @@ namespace app {
 
 // Tables of the application shell: users, the pharmacy's identity row, the access code,
 // and the shared rows the main window reads (fee settings with the day hours, payments
-// with cheque due dates).
+// with cheque due dates), the phone book and the stock zeroing's log.
 std::vector<db::Migration> AppMigrations();
 
 // A small demonstration pharmacy: its name, a manager and a dispenser, day hours.

@@ -154,6 +154,123 @@ StockSnapshot ApplyStockMoves(db::Connection& conn, qint64 cod1, const std::vect
 
 StockSnapshot RecomputeStockTotals(db::Connection& conn, qint64 cod1) { return ApplyStockMoves(conn, cod1, {}); }
 
+namespace {
+
+QString selectionWhere(const GoodsSelection& selection, QVariantList* values) {
+  if (!selection.group) return QStringLiteral("1 = 1");
+  *values << *selection.group;
+  return QStringLiteral("\"GROHKA\" = ?");
+}
+
+// A stock figure SQLite keeps as text that is no number (PostgreSQL's columns cannot
+// hold one): arithmetic would read it as 0, so the change is refused instead.
+void refuseBadFigures(db::Connection& conn, const GoodsSelection& selection, const QStringList& columns) {
+  if (conn.dialect().isPostgres() || columns.isEmpty()) return;
+  QStringList tests, quoted;
+  for (const QString& c : columns) {
+    quoted << db::Dialect::quote(c);
+    tests << QStringLiteral("(typeof(%1) = 'text' AND TRIM(%1) <> '')").arg(quoted.back());
+  }
+  QVariantList values;
+  const QString where = selectionWhere(selection, &values);
+  db::Query q(conn, QStringLiteral("SELECT \"COD1\", %1 FROM \"D\" WHERE %2 AND (%3) ORDER BY \"COD1\" LIMIT 1")
+                        .arg(quoted.join(','), where,
+                             tests.join(QStringLiteral(" OR "))));
+  for (const QVariant& v : values) q.add(v);
+  q.exec();
+  if (!q.next()) return;
+  for (int i = 0; i < columns.size(); ++i) {
+    const QVariant v = q.value(i + 1);
+    if (!Quantity::FromVariant(v)) throw BadStockFigure(q.value(0).toLongLong(), columns[i], v.toString());
+  }
+}
+
+}  // namespace
+
+int ApplyStockMovesToSelection(db::Connection& conn, const GoodsSelection& selection, const std::vector<StockMove>& moves,
+                               const QVariantMap& otherColumns) {
+  for (auto it = otherColumns.cbegin(); it != otherColumns.cend(); ++it)
+    if (!GoodsColumns().contains(it.key()) || IsStockColumn(it.key()))
+      throw std::invalid_argument("not a plain goods column: " + it.key().toStdString());
+  // The new figure of each location as an expression over the row's present figures.
+  struct Term {
+    QString sql;
+    QVariantList values;
+  };
+  std::array<Term, kLocationCount> loc;
+  for (int i = 0; i < kLocationCount; ++i) loc[size_t(i)].sql = db::Dialect::quote(LocationColumns()[i]);
+  // SQLite adds decimals as binary fractions: rounding to the figures' precision gives
+  // back the exact decimal.
+  const bool sqlite = !conn.dialect().isPostgres();
+  auto exact = [&](const QString& sql) {
+    return sqlite ? QStringLiteral("ROUND(%1, %2)").arg(sql).arg(Quantity::kDecimals) : sql;
+  };
+  std::array<bool, kLocationCount> moved{};
+  for (const StockMove& m : moves) {
+    Term& t = loc[size_t(m.location)];
+    moved[size_t(m.location)] = true;
+    if (m.absolute) t = {QStringLiteral("CAST(? AS NUMERIC)"), {m.amount.toString()}};
+    else {
+      t.sql = exact(QStringLiteral("(%1 + CAST(? AS NUMERIC))").arg(t.sql));
+      t.values << m.amount.toString();
+    }
+  }
+  QStringList readColumns;  // locations whose present figure the statement reads
+  for (int i = 0; i < kLocationCount; ++i)
+    if (loc[size_t(i)].sql.contains(db::Dialect::quote(LocationColumns()[i]))) readColumns << LocationColumns()[i];
+  auto sum = [&](std::initializer_list<Term> terms) {
+    Term out;
+    QStringList parts;
+    for (const Term& t : terms) {
+      parts << t.sql;
+      out.values << t.values;
+    }
+    out.sql = exact(QLatin1Char('(') + parts.join(QStringLiteral(" + ")) + QLatin1Char(')'));
+    return out;
+  };
+  auto at = [&](Location l) { return loc[size_t(l)]; };
+  const Term supsto = sum({at(Location::kStore1), at(Location::kStore2), at(Location::kStore3)});
+  const Term drtota = sum({at(Location::kSub1), at(Location::kSub2), at(Location::kSub3), at(Location::kSub4),
+                           at(Location::kSub5), at(Location::kSub6), at(Location::kSub7)});
+  const Term stodru = sum({supsto, at(Location::kPharmacy)});
+  const Term supply = sum({stodru, drtota});
+
+  QStringList sets;
+  QVariantList values;
+  auto set = [&](const QString& column, const Term& t) {
+    sets << db::Dialect::quote(column) + QStringLiteral(" = ") + t.sql;
+    values << t.values;
+  };
+  for (int i = 0; i < kLocationCount; ++i)
+    if (moved[size_t(i)]) set(LocationColumns()[i], loc[size_t(i)]);
+  set(QStringLiteral("SUPSTO"), supsto);
+  set(QStringLiteral("DRTOTA"), drtota);
+  set(QStringLiteral("STODRU"), stodru);
+  set(QStringLiteral("SUPPLY"), supply);
+  for (auto it = otherColumns.cbegin(); it != otherColumns.cend(); ++it) {
+    sets << db::Dialect::quote(it.key()) + QStringLiteral(" = ?");
+    values << it.value();
+  }
+
+  db::Transaction tx(conn, db::Transaction::JoinOuter);
+  QVariantList whereValues;
+  const QString where = selectionWhere(selection, &whereValues);
+  if (conn.dialect().isPostgres()) {
+    db::Query lock(conn, QStringLiteral("SELECT \"COD1\" FROM \"D\" WHERE %1 ORDER BY \"COD1\"").arg(where) +
+                             conn.dialect().lockRowsSuffix());
+    for (const QVariant& v : whereValues) lock.add(v);
+    lock.exec();
+  }
+  refuseBadFigures(conn, selection, readColumns);
+  db::Query q(conn, QStringLiteral("UPDATE \"D\" SET %1 WHERE %2").arg(sets.join(QStringLiteral(", ")), where));
+  for (const QVariant& v : values) q.add(v);
+  for (const QVariant& v : whereValues) q.add(v);
+  q.exec();
+  const int changed = q.rowsAffected();
+  tx.commit();
+  return changed;
+}
+
 std::optional<Quantity> ParseCount(const QString& text) {
   const QString t = text.trimmed();
   if (t.isEmpty()) return std::nullopt;

@@ -117,6 +117,26 @@ inline StockSnapshot ApplyStockMove(db::Connection& conn, qint64 cod1, const Sto
 // totals were left stale by older data); returns the snapshot.
 StockSnapshot RecomputeStockTotals(db::Connection& conn, qint64 cod1);
 
+// The goods rows a set-based stock change reaches: every row, or one goods group
+// ("GROHKA" equal to the text).
+struct GoodsSelection {
+  std::optional<QString> group;
+  static GoodsSelection All() { return {}; }
+  static GoodsSelection Group(const QString& g) { return {g}; }
+};
+
+// Applies the same moves to every selected goods row in one UPDATE: the locations moved
+// get their new figures and the four totals are recomputed from all eleven locations in
+// the order ApplyStockMoves uses, exact to a ten-thousandth.  otherColumns sets further
+// columns of "D" to fixed values in the same statement (names from GoodsColumns()).
+// Inside the caller's transaction when there is one, otherwise in one of its own; on
+// PostgreSQL the selected rows are first locked in COD1 order, as the documents take
+// them, so a document registering meanwhile waits instead of deadlocking.  Returns the
+// number of rows changed.  Throws BadStockFigure (before anything is written) when a
+// selected row holds a stock figure that is no number.
+int ApplyStockMovesToSelection(db::Connection& conn, const GoodsSelection& selection,
+                               const std::vector<StockMove>& moves, const QVariantMap& otherColumns = {});
+
 // Reads a count typed on a screen ("2.5", "3"); std::nullopt for anything else.
 std::optional<Quantity> ParseCount(const QString& text);
 

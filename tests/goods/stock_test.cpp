@@ -154,6 +154,71 @@ TEST_P(StockTest, ConcurrentMovesFromTwoConnectionsLoseNothing) {
   ExpectTotalsHold(conn(), cod1, "after the concurrent moves");
 }
 
+// The set-based form gives every selected row exactly what ApplyStockMoves gives it, over
+// negatives, fractions and sub-pharmacy stock, and leaves other groups alone.
+TEST_P(StockTest, SelectionChangeMatchesApplyStockMovesRowByRow) {
+  // Each figure list: STO1..STO3, SUPDRU, DR1..DR7.
+  const std::vector<std::vector<const char*>> figures = {
+      {"1.5", "-2", "0.3", "7.25", "0", "1.1", "0", "0", "-0.35", "0", "2"},
+      {"0", "0", "0", "-12.5", "3", "0", "0", "0", "0", "0", "0.0001"},
+      {"100", "0.1", "0.2", "0.7", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7"},
+  };
+  struct Case {
+    const char* name;
+    std::vector<StockMove> moves;
+  } cases[] = {
+      {"stores to zero", {StockMove::Set(Location::kStore1, Q("0")), StockMove::Set(Location::kStore2, Q("0")),
+                          StockMove::Set(Location::kStore3, Q("0"))}},
+      {"everything to zero", {}},
+      {"fractions added and taken", {StockMove::Add(Location::kPharmacy, Q("0.1")), StockMove::Take(Location::kSub4, Q("0.2")),
+                                     StockMove::Set(Location::kStore2, Q("-1.05"))}},
+  };
+  for (int i = 0; i < goods::kLocationCount; ++i) cases[1].moves.push_back(StockMove::Set(Location(i), Q("0")));
+  const QString selected = QStringLiteral("لوازم آرايشي-بهداشتي");
+  int made = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    conn().exec(QStringLiteral("DELETE FROM \"D\""));
+    std::vector<qint64> bySelection, byRow;
+    for (const auto& f : figures) {
+      for (std::vector<qint64>* list : {&bySelection, &byRow}) {
+        const qint64 cod1 = addGoods(QStringLiteral("ITEM%1").arg(++made));
+        std::vector<StockMove> set;
+        for (int i = 0; i < goods::kLocationCount; ++i) set.push_back(StockMove::Set(Location(i), Q(f[size_t(i)])));
+        goods::ApplyStockMoves(conn(), cod1, set);
+        if (list == &bySelection)
+          conn().exec(QStringLiteral("UPDATE \"D\" SET \"GROHKA\" = ? WHERE \"COD1\" = ?"), {selected, cod1});
+        list->push_back(cod1);
+      }
+    }
+    const int changed = goods::ApplyStockMovesToSelection(conn(), goods::GoodsSelection::Group(selected), c.moves);
+    EXPECT_EQ(changed, int(figures.size()));
+    for (size_t i = 0; i < figures.size(); ++i) {
+      const goods::StockLevels untouched = goods::ReadStock(conn(), byRow[i]);
+      const goods::StockSnapshot expected = goods::ApplyStockMoves(conn(), byRow[i], c.moves);
+      EXPECT_EQ(expected.before, untouched) << "the other group is left alone, row " << i;
+      EXPECT_EQ(goods::ReadStock(conn(), bySelection[i]), expected.after) << "row " << i;
+      ExpectTotalsHold(conn(), bySelection[i], "selected row " + std::to_string(i));
+      // Stored as the short decimal, not as a binary fraction's long text.
+      const QString supply = conn().scalar(QStringLiteral("SELECT \"SUPPLY\" FROM \"D\" WHERE \"COD1\" = ?"), {bySelection[i]}).toString();
+      EXPECT_EQ(supply, expected.after.supply.toString()) << "row " << i;
+    }
+  }
+}
+
+// A figure that is no number stops the whole change before anything is written.
+TEST_P(StockTest, SelectionChangeRefusesAFigureThatIsNoNumber) {
+  if (GetParam() == db::Dialect::PostgreSQL) GTEST_SKIP() << "PostgreSQL's numeric columns cannot hold one";
+  const qint64 good = addGoods(QStringLiteral("GOOD"));
+  const qint64 bad = addGoods(QStringLiteral("BAD"));
+  goods::ApplyStockMove(conn(), good, StockMove::Set(Location::kStore1, Q("4")));
+  conn().exec(QStringLiteral("UPDATE \"D\" SET \"DR2\" = 'x1' WHERE \"COD1\" = ?"), {bad});
+  EXPECT_THROW(goods::ApplyStockMovesToSelection(conn(), goods::GoodsSelection::All(),
+                                                 {StockMove::Set(Location::kStore1, Q("0"))}),
+               goods::BadStockFigure);
+  EXPECT_EQ(goods::ReadStock(conn(), good).at(Location::kStore1), Q("4"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, StockTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

@@ -1,0 +1,117 @@
+#include "app/core/backup.h"
+
+#include <cstdio>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QUuid>
+
+#include "db/db_error.h"
+#include "db/query.h"
+
+namespace app {
+namespace {
+
+QString failed(const QString& why) {
+  return QStringLiteral("نسخه پشتيبان گرفته نشد.\n%1").arg(why);
+}
+
+QString copySqlite(const db::ConnectionSettings& settings, const QString& temp) {
+  try {
+    db::Connection source(settings);
+    QString error;
+    if (!source.open(&error)) return error;
+    // VACUUM INTO reads one snapshot; writers on other connections go on meanwhile.
+    db::Query(source, QStringLiteral("VACUUM INTO ?")).add(temp).exec();
+    source.close();
+    db::Connection copy(db::ConnectionSettings::sqlite(temp));
+    if (!copy.open(&error)) return error;
+    const QString check = copy.scalar(QStringLiteral("PRAGMA quick_check")).toString();
+    copy.close();
+    if (check != QLatin1String("ok")) return QStringLiteral("فايل نسخه پشتيبان سالم نيست: %1").arg(check);
+  } catch (const db::DbError& e) {
+    return e.message();
+  }
+  return QString();
+}
+
+QString runTool(const QString& program, const QStringList& args, const QProcessEnvironment& env, QByteArray* out = nullptr) {
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(program, args);
+  if (!p.waitForStarted(30000)) return QStringLiteral("برنامه %1 اجرا نشد.").arg(program);
+  p.closeWriteChannel();
+  QByteArray stdoutText;
+  while (!p.waitForFinished(1000)) {
+    stdoutText += p.readAllStandardOutput();
+    if (p.state() == QProcess::NotRunning) break;
+  }
+  stdoutText += p.readAllStandardOutput();
+  if (out) *out = stdoutText;
+  if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    return QStringLiteral("%1: %2").arg(program, QString::fromLocal8Bit(p.readAllStandardError()).trimmed());
+  return QString();
+}
+
+QString copyPostgres(const db::ConnectionSettings& settings, const QString& temp) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("PGPASSWORD"), settings.password);
+  env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QString::number(settings.connectTimeoutSeconds));
+  QStringList args = {QStringLiteral("-Fc"), QStringLiteral("-h"), settings.host, QStringLiteral("-p"),
+                      QString::number(settings.port), QStringLiteral("-f"), temp};
+  if (!settings.user.isEmpty()) args << QStringLiteral("-U") << settings.user;
+  args << QStringLiteral("--no-password") << QStringLiteral("-d") << settings.database;
+  if (QString e = runTool(QStringLiteral("pg_dump"), args, env); !e.isEmpty()) return e;
+  QByteArray list;
+  if (QString e = runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), temp}, env, &list); !e.isEmpty())
+    return e;
+  if (!list.contains("TABLE DATA")) return QStringLiteral("فايل نسخه پشتيبان داده اي ندارد.");
+  return QString();
+}
+
+}  // namespace
+
+QString BackupFileName(const QString& shamsiDate, const QString& time) {
+  return QStringLiteral("Backup-%1 %2 %3-%4 %5 %6")
+      .arg(shamsiDate.mid(0, 4), shamsiDate.mid(5, 2), shamsiDate.mid(8, 2), time.mid(0, 2), time.mid(3, 2),
+           time.mid(6, 2));
+}
+
+QString BackupPath(const QString& folder, const QString& fileName) {
+  QString f = QDir::fromNativeSeparators(folder);
+  if (!f.endsWith(QLatin1Char('/'))) f += QLatin1Char('/');
+  return f + fileName;
+}
+
+BackupResult TakeBackup(const db::ConnectionSettings& settings, const QString& targetPath) {
+  BackupResult r;
+  const QFileInfo target(targetPath);
+  const QDir folder = target.absoluteDir();
+  if (!folder.exists()) {
+    r.message = failed(QStringLiteral("پوشه %1 وجود ندارد.").arg(QDir::toNativeSeparators(folder.path())));
+    return r;
+  }
+  // A hidden name in the same folder, so the rename at the end does not copy.
+  const QString temp =
+      folder.filePath(QStringLiteral(".%1.%2.part").arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
+  const QString error = settings.kind == db::Dialect::PostgreSQL ? copyPostgres(settings, temp) : copySqlite(settings, temp);
+  if (!error.isEmpty()) {
+    QFile::remove(temp);
+    r.message = failed(error);
+    return r;
+  }
+  // rename() replaces a backup of the same second in one step.
+  if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+    QFile::remove(temp);
+    r.message = failed(QStringLiteral("فايل %1 نوشته نشد.").arg(QDir::toNativeSeparators(target.absoluteFilePath())));
+    return r;
+  }
+  r.ok = true;
+  r.path = target.absoluteFilePath();
+  return r;
+}
+
+}  // namespace app

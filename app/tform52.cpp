@@ -1,0 +1,238 @@
+#include "app/tform52.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QVBoxLayout>
+
+#include "app/tform1.h"
+#include "common/message_window.h"
+#include "common/screen_conventions.h"
+#include "db/connection.h"
+
+TForm52* Form52 = nullptr;
+
+namespace {
+const QColor kFilterColour(187, 223, 251);
+const char* const kCaptions[app::kContactFieldCount] = {
+    "نام", "نام خانوادگي", "نام شرکت.اداره...", "شماره تلفن1", "شماره تلفن2", "شماره فکس", "شماره تلفن همراه",
+    "آدرس پست الکترونيک"};
+}  // namespace
+
+TForm52::TForm52(db::Connection* connection, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), conn_(connection) {
+  setObjectName(QStringLiteral("Form52"));
+  Form52 = this;
+  common::ApplyFormStyle(this);
+  setWindowTitle(QStringLiteral("***   دفترچه تلفن   ***"));
+  resize(780, 500);
+
+  auto* filterRow = new QHBoxLayout;
+  for (int i = 0; i < app::kContactFieldCount; ++i) {
+    auto* e = new QLineEdit(this);
+    e->setObjectName(QStringLiteral("Edit%1").arg(i + 1));
+    e->setPlaceholderText(QString::fromUtf8(kCaptions[i]));
+    // Names and companies are Persian; numbers and e-mail leave the layout alone.
+    common::InstallField(e, i < 3 ? common::FieldKind::Persian : common::FieldKind::Plain, kFilterColour);
+    connect(e, &QLineEdit::textChanged, this, [this] { runFilter(); });
+    filters[size_t(i)] = e;
+    filterRow->addWidget(e);
+  }
+  DBGrid1 = new QTableWidget(0, app::kContactFieldCount, this);
+  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+  QStringList captions;
+  for (const char* c : kCaptions) captions << QString::fromUtf8(c);
+  DBGrid1->setHorizontalHeaderLabels(captions);
+  DBGrid1->verticalHeader()->hide();
+  DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
+  DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
+  common::InstallField(DBGrid1, common::FieldKind::Persian);
+  connect(DBGrid1, &QTableWidget::currentCellChanged, this,
+          [this](int row, int, int previous, int) { rowChanged(row, previous); });
+
+  auto button = [this](const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(QLatin1String(name));
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+  };
+  NavFirst = button("NavFirst", QStringLiteral("اول"));
+  NavPrior = button("NavPrior", QStringLiteral("قبلي"));
+  NavNext = button("NavNext", QStringLiteral("بعدي"));
+  NavLast = button("NavLast", QStringLiteral("آخر"));
+  NavInsert = button("NavInsert", QStringLiteral("+"));
+  NavDelete = button("NavDelete", QStringLiteral("-"));
+  NavEdit = button("NavEdit", QStringLiteral("ويرايش"));
+  NavPost = button("NavPost", QStringLiteral("ثبت"));
+  Button1 = button("Button1", QStringLiteral("Refresh"));
+  Button2 = button("Button2", QStringLiteral("F9 بازگشت"));
+  auto move = [this](int row) {
+    if (row >= 0 && row < DBGrid1->rowCount()) DBGrid1->setCurrentCell(row, qMax(0, DBGrid1->currentColumn()));
+  };
+  connect(NavFirst, &QPushButton::clicked, this, [move] { move(0); });
+  connect(NavPrior, &QPushButton::clicked, this, [this, move] { move(DBGrid1->currentRow() - 1); });
+  connect(NavNext, &QPushButton::clicked, this, [this, move] { move(DBGrid1->currentRow() + 1); });
+  connect(NavLast, &QPushButton::clicked, this, [this, move] { move(DBGrid1->rowCount() - 1); });
+  connect(NavInsert, &QPushButton::clicked, this, [this] { insertContact(); });
+  connect(NavDelete, &QPushButton::clicked, this, [this] { deleteContact(); });
+  connect(NavEdit, &QPushButton::clicked, this, [this] { editContact(); });
+  connect(NavPost, &QPushButton::clicked, this, [this] { postContact(); });
+  connect(Button1, &QPushButton::clicked, this, [this] { refreshAll(); });
+  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+
+  for (int i = 0; i < app::kContactFieldCount; ++i) {
+    QLineEdit* next = filters[size_t((i + 1) % app::kContactFieldCount)];
+    common::OnEnter(filters[size_t(i)], [next] { next->setFocus(Qt::TabFocusReason); }, [] { return true; });
+    common::OnEsc(filters[size_t(i)], [this] { Button2->setFocus(Qt::OtherFocusReason); });
+  }
+
+  auto* page = new QVBoxLayout(this);
+  page->addLayout(filterRow);
+  page->addWidget(DBGrid1, 1);
+  auto* nav = new QHBoxLayout;
+  for (QPushButton* b : {NavFirst, NavPrior, NavNext, NavLast, NavInsert, NavDelete, NavEdit, NavPost}) nav->addWidget(b);
+  nav->addStretch(1);
+  nav->addWidget(Button1);
+  nav->addWidget(Button2);
+  page->addLayout(nav);
+
+  keys_ = new common::FunctionKeys(this);
+  keys_->bind(Qt::Key_F9, {{nullptr, Button2, false}});
+  common::ScaleFormToScreen(this);
+}
+
+TForm52::~TForm52() {
+  if (Form52 == this) Form52 = nullptr;
+}
+
+void TForm52::openFromMainWindow() {
+  show();
+  raise();
+  activateWindow();
+  filters[2]->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm52::fill(const QVector<app::Contact>& contacts) {
+  filling_ = true;
+  rows_ = contacts;
+  editRow_ = -1;
+  DBGrid1->setRowCount(0);
+  DBGrid1->setRowCount(rows_.size());
+  for (int r = 0; r < rows_.size(); ++r) {
+    for (int c = 0; c < app::kContactFieldCount; ++c) DBGrid1->setItem(r, c, new QTableWidgetItem(rows_[r].fields[size_t(c)]));
+    setRowEditable(r, false);
+  }
+  filling_ = false;
+}
+
+void TForm52::setRowEditable(int row, bool on) {
+  for (int c = 0; c < app::kContactFieldCount; ++c) {
+    QTableWidgetItem* item = DBGrid1->item(row, c);
+    if (!item) continue;
+    item->setFlags(on ? item->flags() | Qt::ItemIsEditable : item->flags() & ~Qt::ItemIsEditable);
+  }
+}
+
+void TForm52::runFilter() {
+  std::array<QString, app::kContactFieldCount> typed;
+  for (int i = 0; i < app::kContactFieldCount; ++i) typed[size_t(i)] = filters[size_t(i)]->text();
+  QVector<app::Contact> found;
+  if (common::Guarded(this, [&] { found = app::FindContacts(*conn_, typed); })) fill(found);
+  else fill({});
+}
+
+void TForm52::refreshAll() {
+  QVector<app::Contact> found;
+  if (common::Guarded(this, [&] { found = app::FindContacts(*conn_, {}); })) fill(found);
+}
+
+void TForm52::insertContact() {
+  if (editRow_ >= 0 && !postContact()) return;
+  filling_ = true;
+  const int row = DBGrid1->rowCount();
+  DBGrid1->insertRow(row);
+  for (int c = 0; c < app::kContactFieldCount; ++c) DBGrid1->setItem(row, c, new QTableWidgetItem());
+  rows_.push_back(app::Contact{});
+  editRow_ = row;
+  setRowEditable(row, true);
+  DBGrid1->setCurrentCell(row, 0);
+  filling_ = false;
+  DBGrid1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm52::editContact() {
+  const int row = DBGrid1->currentRow();
+  if (row < 0 || editRow_ == row) return;
+  if (editRow_ >= 0 && !postContact()) return;
+  editRow_ = row;
+  setRowEditable(row, true);
+  DBGrid1->setFocus(Qt::OtherFocusReason);
+}
+
+bool TForm52::postContact() {
+  if (editRow_ < 0) return true;
+  // A cell still open in its editor is committed first.
+  if (QWidget* f = QApplication::focusWidget(); f && f != DBGrid1 && DBGrid1->isAncestorOf(f))
+    DBGrid1->setFocus(Qt::OtherFocusReason);
+  const int row = editRow_;
+  app::Contact c = rows_[row];
+  for (int i = 0; i < app::kContactFieldCount; ++i)
+    c.fields[size_t(i)] = DBGrid1->item(row, i) ? DBGrid1->item(row, i)->text() : QString();
+  if (!common::Guarded(this, [&] { app::SaveContact(*conn_, c); })) return false;
+  rows_[row] = c;
+  setRowEditable(row, false);
+  editRow_ = -1;
+  return true;
+}
+
+void TForm52::rowChanged(int row, int previous) {
+  if (filling_ || previous < 0 || previous != editRow_ || row == previous) return;
+  // Moving to another row stores the one being changed.
+  postContact();
+}
+
+void TForm52::deleteContact() {
+  const int row = DBGrid1->currentRow();
+  if (row < 0) return;
+  if (row == editRow_ && rows_[row].id < 0) {  // an insert not yet stored: dropped
+    filling_ = true;
+    DBGrid1->removeRow(row);
+    rows_.remove(row);
+    editRow_ = -1;
+    filling_ = false;
+    return;
+  }
+  const qint64 id = rows_[row].id;
+  auto* confirm = new common::MessageWindow(QStringLiteral("آيا براي حذف مطمئن هستيد؟"), QStringLiteral("بله"),
+                                            QStringLiteral("خير"));
+  confirm->setAttribute(Qt::WA_DeleteOnClose);
+  confirm->onFirst([this, id] {
+    if (!common::Guarded(this, [&] { app::DeleteContact(*conn_, id); })) return;
+    for (int r = 0; r < rows_.size(); ++r) {
+      if (rows_[r].id != id) continue;
+      filling_ = true;
+      DBGrid1->removeRow(r);
+      rows_.remove(r);
+      if (editRow_ == r) editRow_ = -1;
+      else if (editRow_ > r) --editRow_;
+      filling_ = false;
+      break;
+    }
+  });
+  confirm->showFor(this);
+  if (confirm->BitBtn2) confirm->BitBtn2->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm52::Button2Click() {
+  if (editRow_ >= 0) postContact();
+  hide();
+  if (Form1) {
+    Form1->show();
+    Form1->activateWindow();
+  }
+  // Emptying the filters runs the query with none, so the next opening lists every contact.
+  for (QLineEdit* e : filters) e->clear();
+}

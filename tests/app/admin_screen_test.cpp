@@ -1,0 +1,346 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+
+#include "app/core/app_schema.h"
+#include "app/core/phone_book.h"
+#include "app/core/stock_zeroing.h"
+#include "app/core/user_admin.h"
+#include "app/modules.h"
+#include "app/session_globals.h"
+#include "app/start.h"
+#include "app/tform1.h"
+#include "app/tform133.h"
+#include "app/tform28.h"
+#include "app/tform50.h"
+#include "app/tform52.h"
+#include "app/tform54.h"
+#include "app/tform58.h"
+#include "app/tform8.h"
+#include "common/message_window.h"
+#include "db/connection.h"
+#include "db/schema.h"
+#include "goods/core/goods_item.h"
+#include "goods/core/stock.h"
+#include "platform/clock.h"
+#include "tests/support/test_db.h"
+
+namespace {
+
+// The program's windows on a demonstration database, the manager logged in.
+class AdminScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    clock_.set(QDateTime(QDate(2024, 3, 19), QTime(10, 0, 0)));
+    conn_ = tdb_.connect();
+    db::UpgradeSchema(*conn_, app::AllMigrations());
+    app::SeedDemo(*conn_);
+    app::CreateAllWindows(conn_.get());
+    Form1->show();
+    QApplication::processEvents();
+    Form8->Edit1->setText("1");
+    Form8->Edit2->setText("1234");
+    Form8->Button1Click();
+    ASSERT_FALSE(LoginPending);
+  }
+  void TearDown() override {
+    // A message a failed test left open is answered; answered ones delete themselves.
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible() && m != Form58) m->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    app::DestroyAllWindows();
+  }
+
+  // A key where the focus is, in the active window, as the keyboard delivers it.
+  void key(int k, const QString& text = QString()) {
+    QWidget* w = QApplication::focusWidget();
+    if (!w) w = QApplication::activeWindow();
+    ASSERT_NE(w, nullptr);
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+    QApplication::processEvents();
+  }
+  // Typed characters and then Enter.
+  void typeEnter(const QString& text) {
+    for (QChar c : text) key(0, QString(c));
+    key(Qt::Key_Return);
+  }
+  void activate(QWidget* w) {
+    QApplication::setActiveWindow(w);
+    QApplication::processEvents();
+  }
+  void mainKey(int k) {
+    activate(Form1);
+    ASSERT_TRUE(Form1->ActionList1->press(k));
+    QApplication::processEvents();
+  }
+  common::MessageWindow* message() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) return m;
+    return nullptr;
+  }
+  QString focusName() {
+    QWidget* w = QApplication::focusWidget();
+    return w ? w->objectName() : QStringLiteral("none");
+  }
+  int rowOf(const QString& code) {
+    for (int r = 0; r < Form54->DBGrid1->rowCount(); ++r)
+      if (Form54->DBGrid1->item(r, TForm54::kColUsername)->text() == code) return r;
+    return -1;
+  }
+
+  testsupport::TestDatabase tdb_{db::Dialect::SQLite};
+  std::unique_ptr<db::Connection> conn_;
+  platform::FixedClock clock_;
+  platform::ScopedClock useClock_{&clock_};
+};
+
+TEST_F(AdminScreenTest, F7AddsADispenserFromTheKeyboardAndShowsNoPassword) {
+  mainKey(Qt::Key_F7);
+  ASSERT_TRUE(Form54->isVisible());
+  activate(Form54);
+  EXPECT_EQ(Form54->DBGrid1->rowCount(), 2);
+  key(Qt::Key_F7);
+  ASSERT_TRUE(Form54->Panel2->isVisible());
+  EXPECT_FALSE(Form54->Button1->isVisible()) << "the main buttons hide in the new-user mode";
+  EXPECT_EQ(focusName(), "Edit3");
+  typeEnter("8");
+  EXPECT_EQ(focusName(), "Edit2");
+  typeEnter("s3cret");
+  typeEnter("2x");  // a letter is dropped from the job code
+  EXPECT_EQ(Form54->Edit1->text(), "2");
+  typeEnter(QStringLiteral("سارا"));
+  typeEnter(QStringLiteral("نوري"));
+  key(Qt::Key_F1);
+  EXPECT_FALSE(Form54->Panel2->isVisible());
+  EXPECT_TRUE(Form54->Button1->isVisible());
+  const int row = rowOf("8");
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(Form54->DBGrid1->item(row, TForm54::kColJobCode)->text(), "2");
+  for (int r = 0; r < Form54->DBGrid1->rowCount(); ++r)
+    EXPECT_EQ(Form54->DBGrid1->item(r, TForm54::kColPassword)->text(), "") << "no password in the list";
+
+  // The same family name again: the message, the typed texts and the mode stay.
+  key(Qt::Key_F7);
+  typeEnter("9");
+  typeEnter("other");
+  typeEnter("3");
+  typeEnter(QStringLiteral("مينا"));
+  typeEnter(QStringLiteral("نوري"));
+  key(Qt::Key_F1);
+  common::MessageWindow* m = message();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Label1->text(), QString::fromUtf8(app::kDuplicateUserMessage));
+  EXPECT_FALSE(Form54->isEnabled());
+  m->BitBtn1->click();
+  EXPECT_TRUE(Form54->isEnabled());
+  EXPECT_TRUE(Form54->Panel2->isVisible());
+  EXPECT_EQ(Form54->Edit3->text(), "9");
+  EXPECT_EQ(rowOf("9"), -1);
+  // F9 leaves the mode, a second F9 the screen.
+  activate(Form54);
+  key(Qt::Key_F9);
+  EXPECT_FALSE(Form54->Panel2->isVisible());
+  EXPECT_TRUE(Form54->isVisible());
+  key(Qt::Key_F9);
+  EXPECT_FALSE(Form54->isVisible());
+}
+
+// The entry reads everything before it shows the screen: a failure leaves it hidden.
+TEST_F(AdminScreenTest, F7ShowsNoHalfPreparedScreen) {
+  conn_->exec("ALTER TABLE \"u\" RENAME TO \"u_elsewhere\"");
+  mainKey(Qt::Key_F7);
+  EXPECT_FALSE(Form54->isVisible());
+  conn_->exec("ALTER TABLE \"u_elsewhere\" RENAME TO \"u\"");
+  mainKey(Qt::Key_F7);
+  EXPECT_TRUE(Form54->isVisible());
+  EXPECT_EQ(Form54->DBGrid1->rowCount(), 2);
+}
+
+TEST_F(AdminScreenTest, EditingInPlaceIsCheckedBeforePosting) {
+  mainKey(Qt::Key_F7);
+  activate(Form54);
+  key(Qt::Key_F6);
+  const int dispenser = rowOf("2");
+  ASSERT_GE(dispenser, 0);
+  Form54->DBGrid1->setCurrentCell(dispenser, TForm54::kColJobCode);
+  Form54->DBGrid1->item(dispenser, TForm54::kColJobCode)->setText("27");
+  key(Qt::Key_F1);
+  common::MessageWindow* m = message();
+  ASSERT_NE(m, nullptr) << "job code 27 is refused";
+  m->BitBtn1->click();
+  EXPECT_EQ(app::ReadUser(*conn_, Form54->DBGrid1->item(dispenser, TForm54::kColId)->text().toLongLong()).userType, "2");
+  // A new password typed into the list is stored (hashed); the list shows it no more.
+  activate(Form54);
+  Form54->DBGrid1->item(dispenser, TForm54::kColJobCode)->setText("4");
+  Form54->DBGrid1->item(dispenser, TForm54::kColPassword)->setText("newpw");
+  key(Qt::Key_F1);
+  EXPECT_EQ(message(), nullptr);
+  EXPECT_EQ(Form54->DBGrid1->item(dispenser, TForm54::kColPassword)->text(), "");
+  EXPECT_EQ(Form54->DBGrid1->item(dispenser, TForm54::kColJobCode)->text(), "4");
+  const QString stored = conn_->scalar("SELECT \"password\" FROM \"u\" WHERE \"username\" = '2'").toString();
+  EXPECT_TRUE(app::VerifyPassword("newpw", stored));
+  key(Qt::Key_F9);
+  EXPECT_FALSE(Form54->Button10->isVisible());
+  EXPECT_TRUE(Form54->Button6->isVisible());
+}
+
+TEST_F(AdminScreenTest, DeletingYourselfIsRefusedAfterTheConfirmation) {
+  mainKey(Qt::Key_F7);
+  activate(Form54);
+  Form54->DBGrid1->setCurrentCell(rowOf("1"), 0);
+  key(Qt::Key_F3);
+  common::MessageWindow* confirm = message();
+  ASSERT_NE(confirm, nullptr);
+  EXPECT_EQ(confirm->objectName(), "Form56");
+  confirm->BitBtn1->click();  // "بله"
+  common::MessageWindow* refused = message();
+  ASSERT_NE(refused, nullptr);
+  refused->BitBtn1->click();
+  EXPECT_GE(rowOf("1"), 0);
+  EXPECT_EQ(conn_->scalar("SELECT COUNT(*) FROM \"u\"").toInt(), 2);
+}
+
+TEST_F(AdminScreenTest, AccessCodeIsSetWithF4AndF1) {
+  mainKey(Qt::Key_F7);
+  activate(Form54);
+  key(Qt::Key_F4);
+  ASSERT_TRUE(Form54->Panel5->isVisible());
+  EXPECT_EQ(Form54->DBEdit1->text(), "4321");
+  EXPECT_EQ(focusName(), "Edit6");
+  for (QChar c : QStringLiteral("9876")) key(0, QString(c));
+  key(Qt::Key_F1);
+  EXPECT_EQ(app::ReadAccessCode(*conn_), "9876");
+  EXPECT_EQ(Form54->DBEdit1->text(), "9876");
+  EXPECT_EQ(Form54->Edit6->text(), "");
+  key(Qt::Key_F9);
+  EXPECT_FALSE(Form54->Panel5->isVisible());
+  EXPECT_TRUE(Form54->isVisible());
+}
+
+TEST_F(AdminScreenTest, ControlPanelOffersTheReportsWhoseLogsExist) {
+  mainKey(Qt::Key_F7);
+  activate(Form54);
+  Form54->Button8->click();
+  ASSERT_TRUE(Form54->Panel1->isVisible());
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(Form54->reportAvailable(i)) << "deletion log " << i << " is not built yet";
+  EXPECT_TRUE(Form54->reportAvailable(5)) << "price changes";
+  // The service button follows the code exactly.
+  Form54->Edit8->setText("4812");
+  EXPECT_FALSE(Form54->Button16->isEnabled());
+  Form54->Edit8->setText("4812k");
+  EXPECT_TRUE(Form54->Button16->isEnabled());
+  Form54->Edit8->setText("4812kk");
+  EXPECT_FALSE(Form54->Button16->isEnabled());
+  key(Qt::Key_F9);
+  EXPECT_FALSE(Form54->Panel1->isVisible());
+  EXPECT_TRUE(Form54->isVisible()) << "F9 closes only the control panel";
+}
+
+TEST_F(AdminScreenTest, ZeroingTheDrugsFromThePanel) {
+  goods::NewGoodsItem it;
+  it.name1 = "ZINC";
+  it.form = "TAB";
+  it.grohka = QStringLiteral("دارو");
+  it.articl = "-";
+  const qint64 drug = goods::RegisterNewGoods(*conn_, it).cod1;
+  it.name1 = "SYRINGE";
+  it.grohka = QStringLiteral("تجهيزات پزشکي");
+  const qint64 device = goods::RegisterNewGoods(*conn_, it).cod1;
+  for (qint64 c : {drug, device})
+    goods::ApplyStockMoves(*conn_, c, {goods::StockMove::Set(goods::Location::kPharmacy, common::Quantity::Whole(5)),
+                                       goods::StockMove::Set(goods::Location::kSub2, common::Quantity::Whole(2))});
+  mainKey(Qt::Key_F7);
+  activate(Form54);
+  Form54->Button29->click();
+  ASSERT_TRUE(Form54->Panel6->isVisible());
+  EXPECT_TRUE(Form54->RadioButton1->isChecked());
+  Form54->RadioButton2->click();
+  Form54->Button18->click();
+  ASSERT_TRUE(Form28->isVisible());
+  EXPECT_FALSE(Form54->isEnabled());
+  Form28->BitBtn1->click();  // "بله"
+  EXPECT_FALSE(Form28->isVisible());
+  EXPECT_TRUE(Form54->isEnabled());
+  EXPECT_TRUE(goods::ReadStock(*conn_, drug).supply.isZero());
+  EXPECT_EQ(goods::ReadStock(*conn_, device).supply, common::Quantity::Whole(7));
+  ASSERT_EQ(Form54->DBGrid2->rowCount(), 1);
+  EXPECT_EQ(Form54->DBGrid2->item(0, 0)->text(), QStringLiteral("مريم  احمدي"));
+  EXPECT_EQ(Form54->DBGrid2->item(0, 1)->text(), "1402/12/29");
+  // "خير" changes nothing.
+  Form54->Button18->click();
+  Form28->BitBtn2->click();
+  EXPECT_EQ(Form54->DBGrid2->rowCount(), 1);
+}
+
+TEST_F(AdminScreenTest, F6WithTheServiceSwitchShowsTheCashiersView) {
+  Form1->CheckBox11->setChecked(true);
+  mainKey(Qt::Key_F6);
+  ASSERT_TRUE(Form133->isVisible());
+  EXPECT_EQ(Form133->MaskEdit1->text(), "1402/12/29");
+  EXPECT_EQ(Form133->Edit1->text(), QStringLiteral("مريم احمدي"));
+  EXPECT_EQ(Form133->Edit2->text(), "10:00:00");
+  Form133->Button4->click();
+  EXPECT_FALSE(Form133->isVisible());
+  EXPECT_TRUE(Form1->isVisible());
+}
+
+TEST_F(AdminScreenTest, F11AddsAContactAndFindsItByTheCompany) {
+  mainKey(Qt::Key_F11);
+  ASSERT_TRUE(Form52->isVisible());
+  activate(Form52);
+  EXPECT_EQ(focusName(), "Edit3");
+  Form52->NavInsert->click();
+  const int row = Form52->DBGrid1->rowCount() - 1;
+  Form52->DBGrid1->item(row, 0)->setText(QStringLiteral("علي"));
+  Form52->DBGrid1->item(row, 2)->setText(QStringLiteral("پخش البرز"));
+  Form52->DBGrid1->item(row, 3)->setText("021555");
+  Form52->NavPost->click();
+  ASSERT_EQ(app::FindContacts(*conn_, {}).size(), 1);
+  activate(Form52);
+  Form52->filters[2]->setFocus();
+  for (QChar c : QStringLiteral("پخ")) key(0, QString(c));
+  ASSERT_EQ(Form52->DBGrid1->rowCount(), 1) << "listed without a fax";
+  EXPECT_EQ(Form52->DBGrid1->item(0, 2)->text(), QStringLiteral("پخش البرز"));
+  for (QChar c : QStringLiteral("z")) key(0, QString(c));
+  EXPECT_EQ(Form52->DBGrid1->rowCount(), 0);
+  key(Qt::Key_F9);
+  EXPECT_FALSE(Form52->isVisible());
+  EXPECT_EQ(Form52->filters[2]->text(), "");
+}
+
+TEST_F(AdminScreenTest, F8TakesABackupOffTheInterfaceThread) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  qputenv("PHARMACY_BACKUP_FOLDER", dir.path().toLocal8Bit());
+  mainKey(Qt::Key_F8);
+  qunsetenv("PHARMACY_BACKUP_FOLDER");
+  ASSERT_TRUE(Form50->isVisible());
+  EXPECT_EQ(QDir::fromNativeSeparators(Form50->Edit1->text()), dir.path());
+  EXPECT_EQ(Form50->Edit3->text(), "1402/12/29");
+  bool done = false, ok = false;
+  QObject::connect(Form50, &TForm50::backupFinished, [&](bool success, const QString&) {
+    done = true;
+    ok = success;
+  });
+  activate(Form50);
+  key(Qt::Key_F1);
+  EXPECT_TRUE(Form50->busy() || done);
+  QElapsedTimer t;
+  t.start();
+  while (!done && t.elapsed() < 30000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  ASSERT_TRUE(ok);
+  EXPECT_TRUE(QFile::exists(dir.filePath("Backup-1402 12 29-10 00 00")));
+  common::MessageWindow* m = message();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Label1->text(), QStringLiteral("نسخه پشتيباني گرفته شد."));
+  m->BitBtn1->click();
+  EXPECT_TRUE(Form50->isEnabled());
+}
+
+}  // namespace
