@@ -12,9 +12,13 @@
 #include "dispensing/header/core/header_schema.h"
 #include "goods/core/goods_demo.h"
 #include "goods/core/goods_schema.h"
+#include "goods/core/upkeep_demo.h"
+#include "goods/core/upkeep_schema.h"
 #include "goods/goods_windows.h"
 #include "goods/stock_list_report.h"
+#include "goods/tdaroo.h"
 #include "goods/tform2.h"
+#include "goods/tform91.h"
 #include "goods/tform4.h"
 #include "printing/migrations.h"
 #include "printing/printing_windows.h"
@@ -24,7 +28,8 @@ namespace app {
 std::vector<db::Migration> AllMigrations() {
   std::vector<db::Migration> all = db::CoreMigrations();
   for (auto&& list : {AppMigrations(), printing::PrintingMigrations(), goods::GoodsMigrations(),
-                            dispensing::DispensingMigrations(), dispensing::header::DispensingHeaderMigrations()}) all.insert(all.end(), list.begin(), list.end());
+                            dispensing::DispensingMigrations(), dispensing::header::DispensingHeaderMigrations(),
+                            goods::GoodsUpkeepMigrations()}) all.insert(all.end(), list.begin(), list.end());
   return all;
 }
 
@@ -33,6 +38,7 @@ void SeedDemo(db::Connection& conn) {
   goods::SeedGoodsDemo(conn);
   dispensing::SeedDispensingDemo(conn);
   dispensing::header::SeedDispensingHeaderDemo(conn);
+  goods::SeedUpkeepDemo(conn);
 }
 
 void CreateModuleWindows(db::Connection* conn) {
@@ -55,6 +61,12 @@ void DestroyModuleWindows() {
   delete Form2;
   delete Form4;
   delete Form7;
+  delete Form124;
+  delete Form91;
+  delete DAROO;
+  Form124 = nullptr;
+  Form91 = nullptr;
+  DAROO = nullptr;
   Form2 = nullptr;
   Form4 = nullptr;
   Form7 = nullptr;
