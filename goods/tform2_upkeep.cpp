@@ -1,5 +1,6 @@
 #include "goods/tform2_upkeep.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <algorithm>
 #include <QGridLayout>
@@ -100,6 +101,16 @@ void GoodsUpkeepArea::buildStockPanel() {
   }
   DBEdit94 = form_->Panel2->findChild<common::DBEdit*>(QStringLiteral("DBEdit94"));
   DBEdit94->installEventFilter(this);
+  // A typed figure never goes into the row buffer: leaving the field applies it as a
+  // correction (eventFilter).
+  for (common::DBEdit* f : locationFields) disconnect(f, &QLineEdit::textEdited, nullptr, nullptr);
+  disconnect(DBEdit94, &QLineEdit::textEdited, nullptr, nullptr);
+  // Another row while a field is being corrected: its figure is the one shown now.
+  connect(form_->ADOQuery1, &db::Dataset::currentChanged, this, [this] {
+    auto* focused = qobject_cast<common::DBEdit*>(QApplication::focusWidget());
+    if (focused && (focused == DBEdit94 || std::find(locationFields.begin(), locationFields.end(), focused) != locationFields.end()))
+      shownAtEntry_ = focused->text();
+  });
   Edit24 = field(form_->Panel2, "Edit24");
   Edit24->setEchoMode(QLineEdit::Password);
   grid->addWidget(new QLabel(QStringLiteral("كددسترسي"), form_->Panel2), grid->rowCount(), 0);
@@ -134,8 +145,6 @@ bool GoodsUpkeepArea::eventFilter(QObject* watched, QEvent* event) {
       shownAtEntry_ = f->text();
     } else if (event->type() == QEvent::FocusOut && f->text() != shownAtEntry_) {
       db::Dataset* ds = form_->ADOQuery1;
-      // The figure goes through the stock rules, never through the row buffer.
-      if (ds->state() == db::Dataset::Edit) ds->cancel();
       if (ds->isOpen() && ds->recNo() >= 0) {
         const qint64 cod1 = ds->value(QStringLiteral("COD1")).toLongLong();
         const QString typed = f->text();
@@ -225,9 +234,17 @@ void GoodsUpkeepArea::buildDosagePanel() {
   DBEdit77->setToolTip(QStringLiteral("دوبار کليک: دستور مصرف"));
   DBEdit77->installEventFilter(this);
   if (auto* g = qobject_cast<QGridLayout*>(form_->Panel1->layout())) {
-    const int row = g->rowCount();
-    g->addWidget(new QLabel(QStringLiteral("کد ژنريک"), form_->Panel1), row, 0);
-    g->addWidget(DBEdit77, row, 1);
+    // The first free place of the panel's field grid, or a row of its own.
+    int row = g->rowCount(), col = 0;
+    for (int r = 0; r < g->rowCount() && row == g->rowCount(); ++r)
+      for (int c = 0; c + 1 < g->columnCount(); c += 2)
+        if (!g->itemAtPosition(r, c) && !g->itemAtPosition(r, c + 1)) {
+          row = r;
+          col = c;
+          break;
+        }
+    g->addWidget(new QLabel(QStringLiteral("کد ژنريک"), form_->Panel1), row, col);
+    g->addWidget(DBEdit77, row, col + 1);
   }
 
   Panel10 = panel(form_, "Panel10");
