@@ -7,6 +7,7 @@
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "goods/core/stock.h"
+#include "goods/tdaroo.h"
 #include "goods/tform2.h"
 #include "goods/tform2_upkeep.h"
 #include "goods/tform4.h"
@@ -141,6 +142,33 @@ TEST_P(UpkeepScreenTest, TheOrderPanelRefusesIncompleteDatesAndRunsWithGoodOnes)
   EXPECT_EQ(area->Edit25->text(), QStringLiteral("2"));
   EXPECT_EQ(number(c, "SEFARESH"), Q("12"));
   EXPECT_EQ(number(c, "MINTOT"), Q("6"));
+}
+
+TEST_P(UpkeepScreenTest, TheMonographOpensOnItsDosageFormsAndFollowsTheMouse) {
+  conn().exec(QStringLiteral("INSERT INTO \"DAROO\" (\"NAME1\", \"COD5\", \"STO3\", \"DR3\", \"DR7\") VALUES (?, ?, ?, ?, ?)"),
+              {QStringLiteral("ACETAMINOPHEN"), QStringLiteral("10123"), QStringLiteral("forms"), QStringLiteral("side effects"),
+               QStringLiteral("advice")});
+  TDAROO viewer(&conn());
+  viewer.openFor(QStringLiteral("10123"));
+  EXPECT_EQ(viewer.DBText1->text(), QStringLiteral("ACETAMINOPHEN"));
+  EXPECT_EQ(viewer.shownTopic(), goods::kFirstMonographTopic);
+  EXPECT_TRUE(viewer.DBMemo[9]->isVisible());
+  EXPECT_EQ(viewer.DBMemo[9]->toPlainText(), QStringLiteral("forms"));
+  auto hover = [&](int topic) {
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(viewer.captions[size_t(topic)], &enter);
+  };
+  hover(2);  // side effects
+  hover(6);  // advice
+  EXPECT_EQ(viewer.shownTopic(), 6);
+  EXPECT_TRUE(viewer.DBMemo[6]->isVisible());
+  EXPECT_FALSE(viewer.DBMemo[2]->isVisible());
+  EXPECT_EQ(viewer.DBMemo[6]->toPlainText(), QStringLiteral("advice"));
+  // Another goods item, without a monograph: empty texts, on the dosage forms again.
+  viewer.openFor(QStringLiteral("99999"));
+  EXPECT_EQ(viewer.shownTopic(), goods::kFirstMonographTopic);
+  EXPECT_TRUE(viewer.DBText1->text().isEmpty());
+  EXPECT_TRUE(viewer.DBMemo[9]->toPlainText().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, UpkeepScreenTest, testsupport::AllBackends(), testsupport::BackendName);

@@ -152,9 +152,9 @@ TEST_P(UpkeepTest, ASaleDuringTheOrderRunKeepsItsStock) {
   const qint64 c = item(QStringLiteral("BUSY"));
   goods::ApplyStockMove(conn(), c, StockMove::Add(Location::kPharmacy, Q("10")));
   sale(c, QStringLiteral("4"), QStringLiteral("1403/01/10"));
-  auto other = testdb_->connect();
   std::latch started(1);
   std::thread seller([&] {
+    auto other = testdb_->connect();  // a connection lives in its own thread
     started.wait();
     goods::ApplyStockMove(*other, c, StockMove::Take(Location::kPharmacy, Q("3")));
   });
@@ -318,12 +318,15 @@ TEST_P(UpkeepTest, StockTakingSnapshotBeforeAndAfter) {
 
 TEST_P(UpkeepTest, TwoWorkstationsTakingTheSnapshotAtOnceInsertItOnce) {
   for (int i = 0; i < 20; ++i) item(QStringLiteral("RACE %1").arg(i));
-  auto first = testdb_->connect();
-  auto second = testdb_->connect();
   std::latch go(2);
   goods::BeforeStatus s1{}, s2{};
-  std::thread t1([&] { go.arrive_and_wait(); s1 = goods::TakeStockBefore(*first); });
-  std::thread t2([&] { go.arrive_and_wait(); s2 = goods::TakeStockBefore(*second); });
+  auto take = [&](goods::BeforeStatus& status) {
+    auto workstation = testdb_->connect();  // a connection lives in its own thread
+    go.arrive_and_wait();
+    status = goods::TakeStockBefore(*workstation);
+  };
+  std::thread t1([&] { take(s1); });
+  std::thread t2([&] { take(s2); });
   t1.join();
   t2.join();
   EXPECT_NE(s1, s2);
