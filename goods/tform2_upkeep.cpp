@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <algorithm>
+#include <memory>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -583,8 +584,14 @@ void GoodsUpkeepArea::askDeletion() {
                                       QStringLiteral("بله"));
   w->setObjectName(QStringLiteral("Form3"));
   w->setAttribute(Qt::WA_DeleteOnClose);
+  // Only a press of "بله" deletes: the window closed any other way answers "خير".
+  auto confirmed = std::make_shared<bool>(false);
+  connect(w->BitBtn2, &QPushButton::pressed, w, [confirmed] { *confirmed = true; });
   w->onFirst([this] { form_->Edit3->setFocus(); });
-  w->onSecond([this] { deleteCurrentItem(); });
+  w->onSecond([this, confirmed] {
+    if (*confirmed) deleteCurrentItem();
+    else form_->Edit3->setFocus();
+  });
   w->showFor(form_);
 }
 

@@ -34,7 +34,8 @@ class UpkeepScreenTest : public UpkeepDb {
   }
   void TearDown() override {
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<common::MessageWindow*>(w)) delete w;
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) m->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete form;
     delete Form4;
     delete Form7;
@@ -54,6 +55,12 @@ class UpkeepScreenTest : public UpkeepDb {
     return found;
   }
   void showAll() { form->runSearch(goods::AllGoods()); }
+  // A function key on the goods grid, with the goods screen the active window again (a
+  // closed message window leaves none).
+  void gridKey(int k) {
+    QApplication::setActiveWindow(form);
+    key(form->DBGrid1, k);
+  }
   void focusOut(QWidget* w) {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(w, &out);
@@ -76,21 +83,26 @@ TEST_P(UpkeepScreenTest, F3AsksFirstAndRefusesAnItemThatWasSold) {
 
   showAll();
   form->ADOQuery1->last();  // the fresh item
-  key(form->DBGrid1, Qt::Key_F3);
+  gridKey(Qt::Key_F3);
   common::MessageWindow* ask = message();
   ASSERT_NE(ask, nullptr);
   EXPECT_EQ(ask->BitBtn1->text(), QStringLiteral("خير"));
   key(ask, Qt::Key_Return);  // Enter answers "خير"
   EXPECT_EQ(rows(), 2);
+  gridKey(Qt::Key_F3);
+  ASSERT_NE(message(), nullptr);
+  message()->close();  // closed by the window manager: "خير" as well
+  EXPECT_EQ(rows(), 2);
 
-  key(form->DBGrid1, Qt::Key_F3);
+  gridKey(Qt::Key_F3);
   ASSERT_NE(message(), nullptr);
   message()->BitBtn2->click();
   EXPECT_EQ(rows(), 1);
   EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"D\" WHERE \"COD1\" = ?"), {fresh}), 0);
 
   form->ADOQuery1->last();  // the sold item
-  key(form->DBGrid1, Qt::Key_F3);
+  gridKey(Qt::Key_F3);
+  ASSERT_NE(message(), nullptr);
   message()->BitBtn2->click();
   EXPECT_EQ(rows(), 1);
   ASSERT_NE(message(), nullptr);
@@ -103,7 +115,7 @@ TEST_P(UpkeepScreenTest, TheAccessCodeUnlocksTheLocationsAndACorrectionMovesTheT
   goods::ApplyStockMove(conn(), c, goods::StockMove::Add(goods::Location::kStore2, Q("10")));
   common::Session().jobCode = QStringLiteral("1");
   showAll();
-  key(form->DBGrid1, Qt::Key_F4);
+  gridKey(Qt::Key_F4);
   ASSERT_TRUE(form->Panel2->isVisible());
   common::DBEdit* store2 = area->locationFields[size_t(goods::Location::kStore2)];
   EXPECT_TRUE(store2->isReadOnly());
