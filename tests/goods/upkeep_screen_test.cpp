@@ -9,6 +9,9 @@
 #include "goods/core/stock.h"
 #include "goods/tdaroo.h"
 #include "goods/tform2.h"
+#include "goods/tform91.h"
+#include "db/settings.h"
+#include "tests/goods/sheet_files.h"
 #include "goods/tform2_upkeep.h"
 #include "goods/tform4.h"
 #include "tests/goods/upkeep_fixture.h"
@@ -181,6 +184,36 @@ TEST_P(UpkeepScreenTest, TheMonographOpensOnItsDosageFormsAndFollowsTheMouse) {
   EXPECT_EQ(viewer.shownTopic(), goods::kFirstMonographTopic);
   EXPECT_TRUE(viewer.DBText1->text().isEmpty());
   EXPECT_TRUE(viewer.DBMemo[9]->toPlainText().isEmpty());
+}
+
+TEST_P(UpkeepScreenTest, ThePriceButtonCopiesTheSheetAndBackEnablesTheGoodsScreen) {
+  SheetFiles files;
+  const QString path = files.write(QStringLiteral("Sheet1"), socialSecurity({{"00085", 41000.0}, {"00086", "abc"}}));
+  db::WriteSetting(conn(), QStringLiteral("goods/prices/social-security-file"), path);
+  const qint64 insured = item(QStringLiteral("INSURED"), {{"COD5", "00085"}, {"ARTICL", "-"}, {"SALE1", 100}});
+  const qint64 textPriced = item(QStringLiteral("TEXT PRICED"), {{"COD5", "00086"}, {"ARTICL", "-"}, {"SALE1", 200}});
+  form->Button27->click();
+  ASSERT_NE(Form91, nullptr);
+  EXPECT_FALSE(form->isEnabled());
+  Form91->Button3->click();  // "نمايش": the sheet and the insured goods
+  EXPECT_EQ(Form91->DBGrid2->rowCount(), 2);
+  EXPECT_EQ(Form91->ADOQuery1->recordCount(), 2);
+  Form91->Button1->click();  // a text price: refused, nothing changes
+  ASSERT_NE(message(), nullptr);
+  EXPECT_TRUE(message()->Label1->text().contains(QStringLiteral("سطر 3")));
+  message()->BitBtn1->click();
+  EXPECT_EQ(text(insured, "SALE1"), "100");
+  db::WriteSetting(conn(), QStringLiteral("goods/prices/social-security-file"),
+                   files.write(QStringLiteral("Sheet1"), socialSecurity({{"00085", 41000.0}, {"00086", 52000.0}})));
+  Form91->Button1->click();
+  EXPECT_EQ(text(insured, "SALE1"), "41000");
+  EXPECT_EQ(text(textPriced, "SALE1"), "52000");
+  if (message()) message()->BitBtn1->click();
+  Form91->Button4->click();
+  EXPECT_TRUE(form->isEnabled());
+  delete Form91;
+  Form91 = nullptr;
+  Form124 = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, UpkeepScreenTest, testsupport::AllBackends(), testsupport::BackendName);
