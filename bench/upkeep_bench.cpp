@@ -60,7 +60,7 @@ struct Pharmacy {
     conn->exec(QStringLiteral(
         "INSERT INTO \"C22\" (\"NUMFA\", \"RADEF\", \"COD1\", \"NAMBER\", \"TARIKH\") "
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-        "SELECT i, 1, 1 + (i * 7919) % %2, 1 + i % 3, "
+        "SELECT i, 1, 1 + (CAST(i AS BIGINT) * 7919) % %2, 1 + i % 3, "
         "'1402/' || SUBSTR(CAST(101 + i % 12 AS VARCHAR(3)), 2, 2) || '/' || "
         "SUBSTR(CAST(101 + i % 29 AS VARCHAR(3)), 2, 2) FROM n")
                    .arg(kSaleLines)

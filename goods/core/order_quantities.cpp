@@ -58,25 +58,31 @@ int RunOrderQuantities(db::Connection& conn, const OrderRunPlan& plan) {
   // The sales' whole part, toward zero, exactly (the sum of two-decimal counts).
   const QString sales = pg ? QStringLiteral("CAST(TRUNC(SUM(\"NAMBER\")) AS BIGINT)")
                            : QStringLiteral("CAST(ROUND(SUM(\"NAMBER\"), 4) AS INTEGER)");
+  // An unusable item, or one without sales in the range, gets 5; so does one whose sales
+  // fall below the coefficient.
   auto figure = [](CoefficientMode mode) {
-    return QStringLiteral("CASE WHEN s.q < CAST(? AS BIGINT) THEN %1 ELSE s.q %2 CAST(? AS BIGINT) END")
+    return QStringLiteral("CASE WHEN g.\"USABLE\" <> ? OR s.q IS NULL OR s.q < CAST(? AS BIGINT) THEN %1 "
+                          "ELSE s.q %2 CAST(? AS BIGINT) END")
         .arg(kDefaultFigure)
         .arg(mode == CoefficientMode::kMultiply ? QStringLiteral("*") : QStringLiteral("/"));
   };
 
   db::Transaction tx(conn);
   LockGoodsRows(conn);
-  conn.exec(QStringLiteral("UPDATE \"D\" SET \"MINTOT\" = ?, \"SEFARESH\" = ?, \"MINDUR\" = ?"),
-            {kDefaultFigure, kDefaultFigure, kDefaultFigure});
-  db::Query q(conn, QStringLiteral("UPDATE \"D\" SET \"MINTOT\" = %1, \"SEFARESH\" = %2 "
-                                   "FROM (SELECT \"COD1\" AS cod1, %3 AS q FROM \"C22\" "
-                                   "WHERE \"TARIKH\" >= ? AND \"TARIKH\" <= ? GROUP BY \"COD1\" "
-                                   "HAVING SUM(\"NAMBER\") IS NOT NULL) AS s "
-                                   "WHERE \"D\".\"COD1\" = s.cod1 AND \"D\".\"USABLE\" = ?")
+  // One statement for every goods row; a row whose three figures stay as they are is not
+  // written again.
+  db::Query q(conn, QStringLiteral("UPDATE \"D\" SET \"MINTOT\" = x.mintot, \"SEFARESH\" = x.sefaresh, \"MINDUR\" = ? "
+                                   "FROM (SELECT g.\"COD1\" AS cod1, %1 AS mintot, %2 AS sefaresh FROM \"D\" AS g "
+                                   "LEFT JOIN (SELECT \"COD1\" AS cod1, %3 AS q FROM \"C22\" "
+                                   "WHERE \"TARIKH\" >= ? AND \"TARIKH\" <= ? GROUP BY \"COD1\") AS s "
+                                   "ON s.cod1 = g.\"COD1\") AS x "
+                                   "WHERE \"D\".\"COD1\" = x.cod1 AND (\"D\".\"MINTOT\" <> x.mintot "
+                                   "OR \"D\".\"SEFARESH\" <> x.sefaresh OR \"D\".\"MINDUR\" <> ?)")
                         .arg(figure(plan.minimumMode), figure(plan.orderMode), sales));
-  q.add(plan.minimumCoefficient).add(plan.minimumCoefficient);
-  q.add(plan.orderCoefficient).add(plan.orderCoefficient);
-  q.add(plan.from).add(plan.to).add(kUsableYes);
+  q.add(kDefaultFigure);
+  q.add(kUsableYes).add(plan.minimumCoefficient).add(plan.minimumCoefficient);
+  q.add(kUsableYes).add(plan.orderCoefficient).add(plan.orderCoefficient);
+  q.add(plan.from).add(plan.to).add(kDefaultFigure);
   q.exec();
   const int usable = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"D\" WHERE \"USABLE\" = ?"), {kUsableYes}).toInt();
   tx.commit();

@@ -91,9 +91,9 @@ ImportResult CopyApprovedPrices(db::Connection& conn, const Sheet& sheet) {
   QVariantList spellings;
   for (const QString& s : NonInsuredSpellings()) spellings << s;
   LockGoodsRows(conn, condition, spellings);
-  db::Query update(conn, QStringLiteral("UPDATE \"D\" SET \"SALE1\" = (SELECT price FROM %1 WHERE code = \"D\".\"COD5\") "
-                                        "WHERE %2")
-                             .arg(list.name(), condition));
+  db::Query update(conn, QStringLiteral("UPDATE \"D\" SET \"SALE1\" = p.price FROM %1 AS p "
+                                        "WHERE p.code = \"D\".\"COD5\" AND \"D\".\"ARTICL\" NOT IN (%2)")
+                             .arg(list.name(), nonInsuredList()));
   for (const QVariant& v : spellings) update.add(v);
   update.exec();
   const int written = update.rowsAffected();
@@ -200,10 +200,10 @@ ImportResult LoadHealthServicesList(db::Connection& conn, const Sheet& sheet) {
     std::vector<QVariantList> values;
     for (auto it = changes.cbegin(); it != changes.cend(); ++it) values.push_back({it.key(), it->first, it->second});
     changed.insert(values);
-    db::Query q(conn, QStringLiteral("UPDATE \"AA\" SET \"SALTOT\" = (SELECT counts FROM %1 WHERE code = \"AA\".\"NAME3\"), "
-                                     "\"SALE\" = (SELECT price FROM %1 WHERE code = \"AA\".\"NAME3\") "
-                                     "WHERE \"NAME3\" IN (SELECT code FROM %1) AND \"primar\" IN "
-                                     "(SELECT MIN(\"primar\") FROM \"AA\" WHERE %2 GROUP BY \"NAME3\" HAVING COUNT(*) >= 2)")
+    db::Query q(conn, QStringLiteral("UPDATE \"AA\" SET \"SALTOT\" = c.counts, \"SALE\" = c.price "
+                                     "FROM %1 AS c, (SELECT \"NAME3\" AS code, MIN(\"primar\") AS first FROM \"AA\" "
+                                     "WHERE %2 GROUP BY \"NAME3\" HAVING COUNT(*) >= 2) AS f "
+                                     "WHERE f.code = c.code AND \"AA\".\"primar\" = f.first")
                           .arg(changed.name(), kListRow));
     q.add(QString("")).exec();
   }
