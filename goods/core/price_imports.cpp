@@ -86,13 +86,17 @@ ImportResult CopyApprovedPrices(db::Connection& conn, const Sheet& sheet) {
   db::Transaction tx(conn);
   ScratchTable list(conn, QStringLiteral("price_copy"), {QStringLiteral("code VARCHAR(10) PRIMARY KEY"), QStringLiteral("price BIGINT")});
   list.insert(prices);
-  const QString condition = QStringLiteral("\"COD5\" IN (SELECT code FROM %1) AND \"ARTICL\" NOT IN (%2)")
-                                .arg(list.name(), nonInsuredList());
+  // Only the rows whose price changes are locked and written.
+  const QString condition =
+      QStringLiteral("\"ARTICL\" NOT IN (%2) AND EXISTS (SELECT 1 FROM %1 AS p WHERE p.code = \"D\".\"COD5\" "
+                     "AND p.price <> \"D\".\"SALE1\")")
+          .arg(list.name(), nonInsuredList());
   QVariantList spellings;
   for (const QString& s : NonInsuredSpellings()) spellings << s;
   LockGoodsRows(conn, condition, spellings);
   db::Query update(conn, QStringLiteral("UPDATE \"D\" SET \"SALE1\" = p.price FROM %1 AS p "
-                                        "WHERE p.code = \"D\".\"COD5\" AND \"D\".\"ARTICL\" NOT IN (%2)")
+                                        "WHERE p.code = \"D\".\"COD5\" AND p.price <> \"D\".\"SALE1\" "
+                                        "AND \"D\".\"ARTICL\" NOT IN (%2)")
                              .arg(list.name(), nonInsuredList()));
   for (const QVariant& v : spellings) update.add(v);
   update.exec();

@@ -32,7 +32,7 @@ const QStringList& NonInsuredSpellings();
 struct ImportResult {
   bool ok = false;
   QString message;  // Persian: the refusal, naming the row and column
-  int written = 0;  // goods priced, or list rows loaded
+  int written = 0;  // goods whose price changed, or list rows loaded
 };
 
 // Copies the social-security prices into "SALE1" of the insured goods.
