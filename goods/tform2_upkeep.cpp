@@ -250,7 +250,7 @@ void GoodsUpkeepArea::buildDosagePanel() {
 
   Panel10 = panel(form_, "Panel10");
   auto* g = new QGridLayout(Panel10);
-  CheckBox2 = new QCheckBox(QStringLiteral("CheckBox2"), Panel10);
+  CheckBox2 = new QCheckBox(QStringLiteral("کالاهاي علامت دار"), Panel10);
   CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
   Edit42 = field(Panel10, "Edit42");
   Edit43 = field(Panel10, "Edit43");
@@ -260,7 +260,7 @@ void GoodsUpkeepArea::buildDosagePanel() {
   Button47 = button(Panel10, "Button47", QStringLiteral("قطره"));
   Button48 = button(Panel10, "Button48", QStringLiteral("پاف"));
   Button49 = button(Panel10, "Button49", QStringLiteral("مرتبه"));
-  Button46 = button(Panel10, "Button46", QStringLiteral("Button46"));
+  Button46 = button(Panel10, "Button46", QStringLiteral("پاک کردن همه دستورها"));
   Button46->hide();
   DBEdit108 = new common::DBEdit(Panel10);
   DBEdit108->setObjectName(QStringLiteral("DBEdit108"));
@@ -273,7 +273,7 @@ void GoodsUpkeepArea::buildDosagePanel() {
   Edit48->setReadOnly(true);
   Button52 = button(Panel10, "Button52", QStringLiteral("بيمه اي"));
   Button53 = button(Panel10, "Button53", QStringLiteral("غير بيمه اي"));
-  Button61 = button(Panel10, "Button61", QStringLiteral("PANEL13.Visible:=true;"));
+  Button61 = button(Panel10, "Button61", QStringLiteral("فهرست ملي دارو"));
   Button42 = button(Panel10, "Button42", QStringLiteral("بازگشت"));
   g->addWidget(new QLabel(QStringLiteral("هر"), Panel10), 0, 0);
   g->addWidget(Edit42, 0, 1);
@@ -404,7 +404,7 @@ void GoodsUpkeepArea::buildNationalPanels() {
   Button65 = button(Panel13, "Button65", QStringLiteral("جستجوي کد -IRX  ژنريک"));
   Button59 = button(Panel13, "Button59", QStringLiteral("جستجوي کد ژنريک   D"));
   Button63 = button(Panel13, "Button63", QStringLiteral("جستجوي IRXريک  D"));
-  Button72 = button(Panel13, "Button72", QStringLiteral("Button72"));
+  Button72 = button(Panel13, "Button72", QStringLiteral("تعداد برحسب شرط بيمه"));
   Button60 = button(Panel13, "Button60", QStringLiteral("بازگشت"));
   auto* row1 = new QHBoxLayout;
   for (QWidget* w : {static_cast<QWidget*>(Button55), static_cast<QWidget*>(Button54), static_cast<QWidget*>(Edit35),
@@ -438,10 +438,11 @@ void GoodsUpkeepArea::buildNationalPanels() {
   Edit50 = field(Panel14, "Edit50");
   Edit50->setReadOnly(true);
   Button66 = button(Panel14, "Button66", QStringLiteral("نمايش بيمه اي"));
-  Button67 = button(Panel14, "Button67", QStringLiteral("Button67"));
+  Button67 = button(Panel14, "Button67", QStringLiteral("-"));
+  Button67->hide();  // does nothing
   Button68 = button(Panel14, "Button68", QStringLiteral("نمايش غير بيمه اي  وغير آريشي"));
-  Button69 = button(Panel14, "Button69", QStringLiteral("Button69"));
-  Button70 = button(Panel14, "Button70", QStringLiteral("Button70"));
+  Button69 = button(Panel14, "Button69", QStringLiteral("نمايش غير بيمه اي تجهيزات پزشکي"));
+  Button70 = button(Panel14, "Button70", QStringLiteral("نمايش موجودي داروخانه7"));
   Button71 = button(Panel14, "Button71", QStringLiteral("بازگشت"));
   auto* h14 = new QHBoxLayout;
   for (QWidget* w : {static_cast<QWidget*>(Button66), static_cast<QWidget*>(Button67), static_cast<QWidget*>(Button68),

@@ -112,7 +112,7 @@ TForm91::TForm91(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   for (QPushButton* b : {Button3, Button1, Button5, Button4}) buttons->addWidget(b);
   v->addLayout(buttons);
   // One sale price for all goods: kept out of view, as designed.
-  Button2 = button(this, "Button2", QStringLiteral("Button2"));
+  Button2 = button(this, "Button2", QStringLiteral("قيمت فروش يکسان"));
   Edit3 = field(this, "Edit3");
   Edit3->setText(QStringLiteral("0"));
   Button2->hide();
