@@ -216,6 +216,30 @@ TEST_P(UpkeepScreenTest, ThePriceButtonCopiesTheSheetAndBackEnablesTheGoodsScree
   Form124 = nullptr;
 }
 
+TEST_P(UpkeepScreenTest, TheStockTakingButtonsWarnOnASecondBeforeAndPrintTheSnapshot) {
+  QStringList reports;
+  TForm2::setReportViewer([&](TForm2*, const QString& code) { reports << code; });
+  item(QStringLiteral("SHELF A"));
+  form->Button16->click();  // the reports panel
+  area->Button36->click();
+  EXPECT_FALSE(area->Label94->isVisible());
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"D1\"")), 1);
+  area->Button36->click();
+  EXPECT_TRUE(area->Label94->isVisible());
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"D1\"")), 1);
+  area->Button38->click();  // asks first
+  ASSERT_NE(message(), nullptr);
+  EXPECT_FALSE(area->Label94->isVisible());
+  message()->BitBtn2->click();  // "خير"
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"D1\"")), 1);
+  area->Button38->click();
+  message()->BitBtn1->click();  // "بله"
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"D1\"")), 0);
+  area->Button39->click();
+  EXPECT_EQ(reports, QStringList{QStringLiteral("YYY")});
+  TForm2::setReportViewer({});
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, UpkeepScreenTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
