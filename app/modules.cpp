@@ -17,9 +17,13 @@
 #include "dispensing/header/core/header_schema.h"
 #include "goods/core/goods_demo.h"
 #include "goods/core/goods_schema.h"
+#include "goods/core/upkeep_demo.h"
+#include "goods/core/upkeep_schema.h"
 #include "goods/goods_windows.h"
 #include "goods/stock_list_report.h"
+#include "goods/tdaroo.h"
 #include "goods/tform2.h"
+#include "goods/tform91.h"
 #include "goods/tform4.h"
 #include "printing/migrations.h"
 #include "printing/printing_windows.h"
@@ -30,7 +34,8 @@ std::vector<db::Migration> AllMigrations() {
   std::vector<db::Migration> all = db::CoreMigrations();
   for (auto&& list : {AppMigrations(), printing::PrintingMigrations(), goods::GoodsMigrations(),
                             dispensing::DispensingMigrations(), dispensing::header::DispensingHeaderMigrations(),
-                            dispensing::archive::ArchiveMigrations()}) all.insert(all.end(), list.begin(), list.end());
+                            dispensing::archive::ArchiveMigrations(),
+                            goods::GoodsUpkeepMigrations()}) all.insert(all.end(), list.begin(), list.end());
   return all;
 }
 
@@ -39,6 +44,7 @@ void SeedDemo(db::Connection& conn) {
   goods::SeedGoodsDemo(conn);
   dispensing::SeedDispensingDemo(conn);
   dispensing::header::SeedDispensingHeaderDemo(conn);
+  goods::SeedUpkeepDemo(conn);
 }
 
 void CreateModuleWindows(db::Connection* conn) {
@@ -61,6 +67,12 @@ void DestroyModuleWindows() {
   delete Form2;
   delete Form4;
   delete Form7;
+  delete Form124;
+  delete Form91;
+  delete DAROO;
+  Form124 = nullptr;
+  Form91 = nullptr;
+  DAROO = nullptr;
   Form2 = nullptr;
   Form4 = nullptr;
   Form7 = nullptr;

@@ -19,6 +19,7 @@
 #include "dispensing/core/dispensing_options.h"
 #include "dispensing/core/dispensing_schema.h"
 #include "dispensing/header/core/prescription_dates.h"
+#include "goods/tdaroo.h"
 #include "goods/tform2.h"
 #include "platform/clock.h"
 #include "platform/computer_name.h"
@@ -141,6 +142,7 @@ void TForm29::buildSearchRow() {
   Button35 = button(Panel1, "Button35", QStringLiteral("F6"));
   Button84 = button(Panel1, "Button84", QStringLiteral("$"));
   Button124 = button(Panel1, "Button124", QStringLiteral("-"));
+  Button123 = button(Panel1, "Button123", QStringLiteral("اطلاعات دارويي"));
   CheckBox5 = new QCheckBox(Panel1);
   CheckBox5->setObjectName(QStringLiteral("CheckBox5"));
   CheckBox5->setChecked(true);
@@ -380,6 +382,7 @@ void TForm29::wireKeys() {
   connect(Button2, &QPushButton::clicked, this, &TForm29::Button2Click);
   connect(Button35, &QPushButton::clicked, this, &TForm29::Button35Click);
   connect(Button124, &QPushButton::clicked, this, &TForm29::Button124Click);
+  connect(Button123, &QPushButton::clicked, this, &TForm29::Button123Click);
   connect(Button84, &QPushButton::clicked, this, &TForm29::Button84Click);
   connect(Edit11, &QLineEdit::textChanged, this, &TForm29::Edit11Change);
   connect(DBGrid9, &QAbstractItemView::doubleClicked, this, &TForm29::DBGrid9DblClick);
@@ -519,6 +522,12 @@ void TForm29::resetPrescription() {
   CheckBox19->setChecked(false);
   resetCountColour();
   setGridExpanded(false);
+}
+
+void TForm29::Button123Click() {
+  // Only for a goods item in hand.
+  if (!ADOQuery1->isOpen() || ADOQuery1->recNo() < 0 || ADOQuery1->text(QStringLiteral("NAME1")).isEmpty()) return;
+  ShowMonograph(conn_, ADOQuery1->text(QStringLiteral("COD5")));
 }
 
 void TForm29::Button124Click() {

@@ -199,7 +199,9 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   common::DBGrid* DBGrid9;
   QPushButton* Button84;         // "$": shows or hides today's list
   QPushButton* Button124;        // "-": minimises the application
+  QPushButton* Button123;        // "اطلاعات دارويي": the current goods item's monograph
   void Button124Click();
+  void Button123Click();
   void Button84Click();
   void DBGrid9DblClick();
   void refreshTodayList();

@@ -2,6 +2,7 @@
 
 #include "common/core/session.h"
 #include "goods/tform2.h"
+#include "goods/tform2_upkeep.h"
 #include "printing/report_viewer.h"
 
 printing::ReportRequest StockListRequest(TForm2* form, bool servicePanelShown) {
@@ -13,6 +14,9 @@ printing::ReportRequest StockListRequest(TForm2* form, bool servicePanelShown) {
   req.option(QStringLiteral("Form2.CheckBox1"), form->CheckBox1->isChecked());
   req.shown(QStringLiteral("Form1.Panel3"), servicePanelShown);
   req.data(QStringLiteral("Form2.ADOQuery1"), form->ADOQuery1);
+  // The stock-taking list's header row (the snapshot itself is read from its table).
+  if (form->Upkeep && form->Edit8->text() == QLatin1String("YYY"))
+    req.data(QStringLiteral("Form2.ADOQuery2"), form->Upkeep->stockListHeader());
   req.owner(common::Session().userId);
   req.connection(form->connection());
   return req;

@@ -21,6 +21,7 @@
 #include "goods/core/field_rules.h"
 #include "goods/core/goods_schema.h"
 #include "goods/core/quantity.h"
+#include "goods/tform2_upkeep.h"
 #include "goods/tform4.h"
 
 TForm2* Form2 = nullptr;
@@ -65,6 +66,7 @@ TForm2::TForm2(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(c
   wireSearches();
   wireEditFields();
   wireKeys();
+  Upkeep = new GoodsUpkeepArea(this, conn_);
   setEditing(false);
   resize(800, 560);
   common::ScaleFormToScreen(this);
@@ -438,7 +440,6 @@ void TForm2::build() {
   Button1 = makeButton(this, "Button1", QStringLiteral("F1 ثبت "));
   Button2 = makeButton(this, "Button2", QStringLiteral("F5 حذف نوشته ها "));
   Button3 = makeButton(this, "Button3", QStringLiteral("F3 حذف      "));
-  Button3->setEnabled(false);
   Button4 = makeButton(this, "Button4", QStringLiteral("F6 ويرايش"));
   Button11 = makeButton(this, "Button11", QStringLiteral("F4 موجودي"));
   Button16 = makeButton(this, "Button16", QStringLiteral("F2 گزارش"));
@@ -451,9 +452,9 @@ void TForm2::build() {
   Button31 = makeButton(this, "Button31", QStringLiteral("تنظيم سفارش خريد"));
   Button34 = makeButton(this, "Button34", QStringLiteral(" ثبت بارکد"));
   Button41 = makeButton(this, "Button41", QStringLiteral("-"));
-  // The stock card, price import, label printing and order settings open their own
-  // windows, which are not part of this screen.
-  for (QPushButton* b : {Button22, Button27, Button29, Button31}) b->setEnabled(false);
+  // The stock card and label printing open their own windows, which are not part of
+  // this screen.
+  for (QPushButton* b : {Button22, Button29}) b->setEnabled(false);
   Button5 = makeButton(this, "Button5", QStringLiteral("F1 ثبت ويرايش"));
   Button6 = makeButton(this, "Button6", QStringLiteral("سطراول"));
   Button7 = makeButton(this, "Button7", QStringLiteral("F10 سطربعد "));
@@ -627,7 +628,9 @@ void TForm2::wireKeys() {
       click(Button18);
     }
   });
-  keys_->bindAction(Qt::Key_F3, [] {});
+  keys_->bindAction(Qt::Key_F3, [=, this] {
+    if (browsing()) click(Button3);
+  });
   keys_->bindAction(Qt::Key_F4, [=, this] {
     if (Panel4->isVisible()) click(Button20);
     else if (browsing()) click(Button11);
@@ -797,7 +800,7 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
   if (isCtrl(k, Qt::Key_X)) Button1->setFocus();
   else if (isCtrl(k, Qt::Key_F)) common::ClickButton(Button2);
   else if (isCtrl(k, Qt::Key_A)) {
-    // The deletion of a goods item has its own window; nothing here.
+    common::ClickButton(Button3);
   } else if (isCtrl(k, Qt::Key_J) || (isEnterKey(k) && (k->modifiers() & Qt::ControlModifier))) common::ClickButton(Button4);
   else if (isCtrl(k, Qt::Key_S)) common::ClickButton(Button11);
   else if (isCtrl(k, Qt::Key_D)) common::ClickButton(Button12);

@@ -20,6 +20,7 @@
 namespace common {
 class FunctionKeys;
 }
+class GoodsUpkeepArea;
 namespace db {
 class Connection;
 }
@@ -164,6 +165,10 @@ class TForm2 : public QWidget {
   // Producer list.
   common::DBGrid* DBGrid2;
   db::Dataset* ADOQuery5;
+
+  // Stock corrections, order quantities, dosage texts, national list, stock-taking and
+  // deletion (goods/tform2_upkeep.h).
+  GoodsUpkeepArea* Upkeep = nullptr;
 
   // Opening.  From the main window (F10): empty the fields, focus the barcode search.
   void openFromMainWindow();

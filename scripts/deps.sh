@@ -12,6 +12,7 @@ packages=(
   qt6-translations-l10n
   libzint-dev
   poppler-utils zbar-tools
+  libfreexl-dev python3-xlwt
 )
 missing=()
 for p in "${packages[@]}"; do

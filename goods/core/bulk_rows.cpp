@@ -1,0 +1,48 @@
+#include "goods/core/bulk_rows.h"
+
+#include <algorithm>
+
+#include "db/connection.h"
+#include "db/query.h"
+
+namespace goods {
+
+void LockGoodsRows(db::Connection& conn, const QString& condition, const QVariantList& values) {
+  if (!conn.dialect().isPostgres()) return;
+  db::Query q(conn, QStringLiteral("SELECT \"COD1\" FROM \"D\" WHERE %1 ORDER BY \"COD1\"%2")
+                        .arg(condition, conn.dialect().lockRowsSuffix()));
+  for (const QVariant& v : values) q.add(v);
+  q.exec();
+}
+
+ScratchTable::ScratchTable(db::Connection& conn, const QString& name, const QStringList& columns)
+    : conn_(conn), name_(name), columnCount_(int(columns.size())) {
+  conn_.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(this->name()));
+  conn_.exec(QStringLiteral("CREATE TEMPORARY TABLE %1 (%2)").arg(this->name(), columns.join(QStringLiteral(", "))));
+}
+
+ScratchTable::~ScratchTable() {
+  // Gone with a rollback; after a commit (or outside a transaction) dropped here.
+  try {
+    if (!conn_.isLost()) conn_.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(name()));
+  } catch (...) {
+  }
+}
+
+QString ScratchTable::name() const { return db::Dialect::quote(name_); }
+
+void ScratchTable::insert(const std::vector<QVariantList>& rows) {
+  constexpr size_t kBatch = 250;
+  QString one = QStringLiteral("(") + QStringLiteral("?, ").repeated(columnCount_ - 1) + QStringLiteral("?)");
+  for (size_t start = 0; start < rows.size(); start += kBatch) {
+    const size_t end = std::min(rows.size(), start + kBatch);
+    QStringList tuples;
+    for (size_t i = start; i < end; ++i) tuples << one;
+    db::Query q(conn_, QStringLiteral("INSERT INTO %1 VALUES %2").arg(name(), tuples.join(QStringLiteral(", "))));
+    for (size_t i = start; i < end; ++i)
+      for (const QVariant& v : rows[i]) q.add(v);
+    q.exec();
+  }
+}
+
+}  // namespace goods

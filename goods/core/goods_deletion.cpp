@@ -1,0 +1,57 @@
+#include "goods/core/goods_deletion.h"
+
+#include "db/connection.h"
+#include "db/query.h"
+#include "db/schema.h"
+#include "db/transaction.h"
+#include "goods/core/goods_schema.h"
+#include "goods/core/quantity.h"
+
+namespace goods {
+
+const QStringList& GoodsLineTables() {
+  // "C" the sale work rows, "C22" the registered sale lines.
+  static const QStringList tables = {QStringLiteral("C"), QStringLiteral("C22")};
+  return tables;
+}
+
+namespace {
+
+const QString kRetireHint = QStringLiteral(" به جاي حذف، «قابل استفاده» آن را «ندارد» کنيد.");
+
+}  // namespace
+
+DeleteGoodsResult DeleteGoodsItem(db::Connection& conn, qint64 cod1) {
+  db::Transaction tx(conn);
+  QStringList cols;
+  for (const QString& c : LocationColumns()) cols << db::Dialect::quote(c);
+  db::Query row(conn, QStringLiteral("SELECT \"NAME1\", %1 FROM \"D\" WHERE \"COD1\" = ?%2")
+                          .arg(cols.join(','), conn.dialect().lockRowsSuffix()));
+  row.add(cod1).exec();
+  if (!row.next())
+    return {DeleteGoodsStatus::kNotFound, QStringLiteral("اين کالا در فهرست نيست؛ شايد در ايستگاه ديگري حذف شده است."), {}};
+  const QString name = row.value(0).toString();
+  for (int i = 0; i < LocationColumns().size(); ++i) {
+    const common::Parsed<common::Quantity> q = common::Quantity::FromVariant(row.value(i + 1));
+    if (!q || !q->isZero()) {
+      return {DeleteGoodsStatus::kHasStock,
+              QStringLiteral("کالاي «%1» موجودي دارد و حذف نمي شود.").arg(name) + kRetireHint, {}};
+    }
+  }
+  const QStringList present = db::TableNames(conn);
+  for (const QString& table : GoodsLineTables()) {
+    if (!present.contains(table)) continue;
+    db::Query uses(conn, QStringLiteral("SELECT 1 FROM %1 WHERE \"COD1\" = ? LIMIT 1").arg(db::Dialect::quote(table)));
+    uses.add(cod1).exec();
+    if (uses.next()) {
+      return {DeleteGoodsStatus::kOnDocuments,
+              QStringLiteral("کالاي «%1» در نسخه ها يا اسناد ثبت شده آمده است و حذف نمي شود.").arg(name) + kRetireHint,
+              table};
+    }
+  }
+  conn.exec(QStringLiteral("DELETE FROM \"D\" WHERE \"COD1\" = ?"), {cod1});
+  tx.commit();
+  return {};
+}
+
+}  // namespace goods

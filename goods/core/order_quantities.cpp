@@ -1,0 +1,92 @@
+#include "goods/core/order_quantities.h"
+
+#include <QRegularExpression>
+
+#include "common/core/shamsi_date.h"
+#include "db/connection.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include "goods/core/bulk_rows.h"
+#include "goods/core/goods_schema.h"
+
+namespace goods {
+
+namespace {
+
+// The figure every item gets when its sales give none.
+constexpr int kDefaultFigure = 5;
+
+// A coefficient as typed: digits, perhaps a decimal part; empty reads as 1.  Returns the
+// whole part, or -1 when the text is no such number.
+qint64 wholePart(const QString& typed, bool wholeOnly) {
+  const QString t = typed.trimmed();
+  if (t.isEmpty()) return 1;
+  static const QRegularExpression decimal(QStringLiteral("^[0-9]{1,9}(\\.[0-9]+)?$"));
+  static const QRegularExpression whole(QStringLiteral("^[0-9]{1,9}$"));
+  if (!(wholeOnly ? whole : decimal).match(t).hasMatch()) return -1;
+  return t.section('.', 0, 0).toLongLong();
+}
+
+}  // namespace
+
+std::variant<OrderRunPlan, OrderRunRefusal> CheckOrderRun(const OrderRunInput& in) {
+  if (!common::IsValidShamsiDate(in.from))
+    return OrderRunRefusal{QStringLiteral("«ازتاريخ» را کامل و درست وارد کنيد (مانند 1403/01/01).")};
+  if (!common::IsValidShamsiDate(in.to))
+    return OrderRunRefusal{QStringLiteral("«تاتاريخ» را کامل و درست وارد کنيد (مانند 1403/01/31).")};
+  if (in.from > in.to) return OrderRunRefusal{QStringLiteral("«ازتاريخ» بعد از «تاتاريخ» است.")};
+  OrderRunPlan plan;
+  plan.from = in.from;
+  plan.to = in.to;
+  plan.orderMode = in.orderMode;
+  plan.minimumMode = in.minimumMode;
+  plan.orderCoefficient = wholePart(in.orderCoefficient, false);
+  if (plan.orderCoefficient < 0)
+    return OrderRunRefusal{QStringLiteral("«ضريب سفارش» بايد عددي مثبت باشد.")};
+  if (plan.orderCoefficient == 0 && plan.orderMode == CoefficientMode::kDivide)
+    return OrderRunRefusal{QStringLiteral("با «تقسيم»، «ضريب سفارش» بايد دست کم 1 باشد.")};
+  plan.minimumCoefficient = wholePart(in.minimumCoefficient, true);
+  if (plan.minimumCoefficient < 0)
+    return OrderRunRefusal{QStringLiteral("«ضريب حداقل موجودي» بايد عددي صحيح و مثبت باشد.")};
+  if (plan.minimumCoefficient == 0 && plan.minimumMode == CoefficientMode::kDivide)
+    return OrderRunRefusal{QStringLiteral("با «تقسيم»، «ضريب حداقل موجودي» بايد دست کم 1 باشد.")};
+  return plan;
+}
+
+int RunOrderQuantities(db::Connection& conn, const OrderRunPlan& plan) {
+  const bool pg = conn.dialect().isPostgres();
+  // The sales' whole part, toward zero, exactly (the sum of two-decimal counts).
+  const QString sales = pg ? QStringLiteral("CAST(TRUNC(SUM(\"NAMBER\")) AS BIGINT)")
+                           : QStringLiteral("CAST(ROUND(SUM(\"NAMBER\"), 4) AS INTEGER)");
+  // An unusable item, or one without sales in the range, gets 5; so does one whose sales
+  // fall below the coefficient.
+  auto figure = [](CoefficientMode mode) {
+    return QStringLiteral("CASE WHEN g.\"USABLE\" <> ? OR s.q IS NULL OR s.q < CAST(? AS BIGINT) THEN %1 "
+                          "ELSE s.q %2 CAST(? AS BIGINT) END")
+        .arg(kDefaultFigure)
+        .arg(mode == CoefficientMode::kMultiply ? QStringLiteral("*") : QStringLiteral("/"));
+  };
+
+  db::Transaction tx(conn);
+  LockGoodsRows(conn);
+  // One statement for every goods row; a row whose three figures stay as they are is not
+  // written again.
+  db::Query q(conn, QStringLiteral("UPDATE \"D\" SET \"MINTOT\" = x.mintot, \"SEFARESH\" = x.sefaresh, \"MINDUR\" = ? "
+                                   "FROM (SELECT g.\"COD1\" AS cod1, %1 AS mintot, %2 AS sefaresh FROM \"D\" AS g "
+                                   "LEFT JOIN (SELECT \"COD1\" AS cod1, %3 AS q FROM \"C22\" "
+                                   "WHERE \"TARIKH\" >= ? AND \"TARIKH\" <= ? GROUP BY \"COD1\") AS s "
+                                   "ON s.cod1 = g.\"COD1\") AS x "
+                                   "WHERE \"D\".\"COD1\" = x.cod1 AND (\"D\".\"MINTOT\" <> x.mintot "
+                                   "OR \"D\".\"SEFARESH\" <> x.sefaresh OR \"D\".\"MINDUR\" <> ?)")
+                        .arg(figure(plan.minimumMode), figure(plan.orderMode), sales));
+  q.add(kDefaultFigure);
+  q.add(kUsableYes).add(plan.minimumCoefficient).add(plan.minimumCoefficient);
+  q.add(kUsableYes).add(plan.orderCoefficient).add(plan.orderCoefficient);
+  q.add(plan.from).add(plan.to).add(kDefaultFigure);
+  q.exec();
+  const int usable = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"D\" WHERE \"USABLE\" = ?"), {kUsableYes}).toInt();
+  tx.commit();
+  return usable;
+}
+
+}  // namespace goods

@@ -1,0 +1,39 @@
+#include "goods/core/stock_correction.h"
+
+#include "db/connection.h"
+#include "db/transaction.h"
+#include "goods/core/goods_schema.h"
+
+namespace goods {
+
+const QStringList& CorrectableColumns() {
+  static const QStringList cols = LocationColumns() + QStringList{QStringLiteral("SEFARESH")};
+  return cols;
+}
+
+bool AccessCodeMatches(db::Connection& conn, const QString& typed) {
+  if (typed.isEmpty()) return false;
+  const QVariant code = conn.scalar(QStringLiteral("SELECT \"DASTRE\" FROM \"ADASTR\" ORDER BY \"RID\" LIMIT 1"));
+  return !code.isNull() && code.toString() == typed;
+}
+
+CorrectionResult CorrectStock(db::Connection& conn, qint64 cod1, const QString& column, const QString& shown,
+                              const QString& typed) {
+  if (!CorrectableColumns().contains(column)) return {false, QStringLiteral("اين ستون با دست اصلاح نمي شود."), {}};
+  const std::optional<Quantity> now = ParseCount(typed);
+  if (!now) return {false, QStringLiteral("موجودي را با رقم وارد کنيد (مانند 12 يا 2.5)."), {}};
+  if (column == QLatin1String("SEFARESH")) {
+    db::Transaction tx(conn);
+    conn.exec(QStringLiteral("UPDATE \"D\" SET \"SEFARESH\" = ? WHERE \"COD1\" = ?"), {now->toString(), cod1});
+    tx.commit();
+    return {true, {}, std::nullopt};
+  }
+  const std::optional<Quantity> before = ParseCount(shown.trimmed().isEmpty() ? QStringLiteral("0") : shown);
+  if (!before) return {false, QStringLiteral("موجودي پيشين اين کالا عدد نيست."), {}};
+  const Location location = *LocationFromColumn(column);
+  if (*now == *before) return {true, {}, std::nullopt};
+  const StockSnapshot snap = ApplyStockMove(conn, cod1, StockMove::Add(location, *now - *before));
+  return {true, {}, snap};
+}
+
+}  // namespace goods

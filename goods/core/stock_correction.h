@@ -1,0 +1,38 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "goods/core/stock.h"
+
+namespace db {
+class Connection;
+}
+
+// Hand corrections of the stock panel: a user who knows the access code types a
+// location's counted figure.  The correction moves the location by the typed figure
+// minus the figure shown when editing began, so a sale registered meanwhile on another
+// workstation is kept, and the totals follow.  The order quantity "SEFARESH" is typed
+// as it stands.
+namespace goods {
+
+// The columns a correction may change: the eleven locations and "SEFARESH".  The
+// totals are computed, never typed.
+const QStringList& CorrectableColumns();
+
+// Whether the typed text is the access code (the first "ADASTR" row's "DASTRE",
+// exactly); false while it is empty or there is no code.
+bool AccessCodeMatches(db::Connection& conn, const QString& typed);
+
+struct CorrectionResult {
+  bool applied = false;
+  QString message;               // Persian, when refused
+  std::optional<StockSnapshot> stock;  // a location's correction: before and after
+};
+
+// Applies one correction of a goods row's column: shown is the figure the field held
+// when editing began, typed the figure now in it.
+CorrectionResult CorrectStock(db::Connection& conn, qint64 cod1, const QString& column, const QString& shown,
+                              const QString& typed);
+
+}  // namespace goods

@@ -1,0 +1,29 @@
+#!/usr/bin/python3
+"""Writes a small .xls workbook for the price-list tests.
+
+Usage: write_xls.py OUT.xls < spec.json
+spec: {"sheets": [{"name": "Sheet1", "rows": [[cell, ...], ...]}]}
+A cell is a string, a number, or null (left empty).  The first row is the header row.
+"""
+import json
+import sys
+
+import xlwt
+
+
+def main() -> int:
+    spec = json.load(sys.stdin)
+    book = xlwt.Workbook(encoding="utf-8")
+    for sheet_spec in spec["sheets"]:
+        sheet = book.add_sheet(sheet_spec["name"])
+        for r, row in enumerate(sheet_spec["rows"]):
+            for c, cell in enumerate(row):
+                if cell is None:
+                    continue
+                sheet.write(r, c, cell)
+    book.save(sys.argv[1])
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

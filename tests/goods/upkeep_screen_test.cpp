@@ -1,0 +1,246 @@
+// The goods screen's maintenance area driven through its keys and buttons.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "common/core/session.h"
+#include "common/message_window.h"
+#include "goods/core/stock.h"
+#include "goods/tdaroo.h"
+#include "goods/tform2.h"
+#include "goods/tform91.h"
+#include "db/settings.h"
+#include "tests/goods/sheet_files.h"
+#include "goods/tform2_upkeep.h"
+#include "goods/tform4.h"
+#include "tests/goods/upkeep_fixture.h"
+
+namespace goodstest {
+namespace {
+
+using common::Quantity;
+Quantity Q(const char* text) { return *Quantity::ParseStored(QString::fromLatin1(text)); }
+
+class UpkeepScreenTest : public UpkeepDb {
+ protected:
+  void SetUp() override {
+    UpkeepDb::SetUp();
+    if (IsSkipped()) return;
+    Form4 = new TForm4;
+    Form7 = new TForm7;
+    form = new TForm2(&conn());
+    Form2 = form;
+    area = form->Upkeep;
+    form->show();
+    QApplication::setActiveWindow(form);
+  }
+  void TearDown() override {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) m->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete form;
+    delete Form4;
+    delete Form7;
+    Form4 = nullptr;
+    Form7 = nullptr;
+  }
+  void key(QWidget* w, int k, Qt::KeyboardModifiers m = Qt::NoModifier, const QString& text = QString()) {
+    QKeyEvent press(QEvent::KeyPress, k, m, text);
+    QApplication::sendEvent(w, &press);
+    QCoreApplication::processEvents();
+  }
+  // The message window that is up (the last shown).
+  common::MessageWindow* message() {
+    common::MessageWindow* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) found = m;
+    return found;
+  }
+  void showAll() { form->runSearch(goods::AllGoods()); }
+  // A function key on the goods grid, with the goods screen the active window again (a
+  // closed message window leaves none).
+  void gridKey(int k) {
+    QApplication::setActiveWindow(form);
+    key(form->DBGrid1, k);
+  }
+  void focusOut(QWidget* w) {
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(w, &out);
+    QCoreApplication::processEvents();
+  }
+  void focusIn(QWidget* w) {
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(w, &in);
+  }
+
+  TForm2* form = nullptr;
+  GoodsUpkeepArea* area = nullptr;
+};
+
+TEST_P(UpkeepScreenTest, F3AsksFirstAndRefusesAnItemThatWasSold) {
+  const qint64 sold = item(QStringLiteral("SOLD ITEM"));
+  sale(sold, QStringLiteral("1"), QStringLiteral("1403/01/01"));
+  const qint64 fresh = item(QStringLiteral("FRESH ITEM"));
+  auto rows = [&] { return count(QStringLiteral("SELECT COUNT(*) FROM \"D\"")); };
+
+  showAll();
+  form->ADOQuery1->last();  // the fresh item
+  gridKey(Qt::Key_F3);
+  common::MessageWindow* ask = message();
+  ASSERT_NE(ask, nullptr);
+  EXPECT_EQ(ask->BitBtn1->text(), QStringLiteral("خير"));
+  key(ask, Qt::Key_Return);  // Enter answers "خير"
+  EXPECT_EQ(rows(), 2);
+  gridKey(Qt::Key_F3);
+  ASSERT_NE(message(), nullptr);
+  message()->close();  // closed by the window manager: "خير" as well
+  EXPECT_EQ(rows(), 2);
+
+  gridKey(Qt::Key_F3);
+  ASSERT_NE(message(), nullptr);
+  message()->BitBtn2->click();
+  EXPECT_EQ(rows(), 1);
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"D\" WHERE \"COD1\" = ?"), {fresh}), 0);
+
+  form->ADOQuery1->last();  // the sold item
+  gridKey(Qt::Key_F3);
+  ASSERT_NE(message(), nullptr);
+  message()->BitBtn2->click();
+  EXPECT_EQ(rows(), 1);
+  ASSERT_NE(message(), nullptr);
+  EXPECT_TRUE(message()->Label1->text().contains(QStringLiteral("ندارد")));
+}
+
+TEST_P(UpkeepScreenTest, TheAccessCodeUnlocksTheLocationsAndACorrectionMovesTheTotals) {
+  conn().exec(QStringLiteral("INSERT INTO \"ADASTR\" (\"DASTRE\") VALUES (?)"), {QStringLiteral("77")});
+  const qint64 c = item(QStringLiteral("COUNTED"));
+  goods::ApplyStockMove(conn(), c, goods::StockMove::Add(goods::Location::kStore2, Q("10")));
+  common::Session().jobCode = QStringLiteral("1");
+  showAll();
+  gridKey(Qt::Key_F4);
+  ASSERT_TRUE(form->Panel2->isVisible());
+  common::DBEdit* store2 = area->locationFields[size_t(goods::Location::kStore2)];
+  EXPECT_TRUE(store2->isReadOnly());
+  area->Edit24->setText(QStringLiteral("7"));
+  EXPECT_TRUE(store2->isReadOnly());
+  area->Edit24->setText(QStringLiteral("77"));
+  EXPECT_FALSE(store2->isReadOnly());
+  EXPECT_FALSE(area->DBEdit94->isReadOnly());
+  EXPECT_TRUE(form->Panel2->findChild<common::DBEdit*>(QStringLiteral("DBEdit50"))->isReadOnly());  // SUPPLY
+
+  focusIn(store2);
+  store2->setText(QStringLiteral("12"));
+  emit store2->textEdited(store2->text());
+  focusOut(store2);
+  const goods::StockLevels s = goods::ReadStock(conn(), c);
+  EXPECT_EQ(s.at(goods::Location::kStore2), Q("12"));
+  EXPECT_EQ(s.supsto, Q("12"));
+  EXPECT_EQ(s.supply, Q("12"));
+  area->Edit24->setText(QStringLiteral("778"));
+  EXPECT_TRUE(store2->isReadOnly());
+}
+
+TEST_P(UpkeepScreenTest, TheOrderPanelRefusesIncompleteDatesAndRunsWithGoodOnes) {
+  const qint64 c = item(QStringLiteral("ORDERED"));
+  sale(c, QStringLiteral("6"), QStringLiteral("1403/01/10"));
+  form->Button31->click();
+  ASSERT_TRUE(area->Panel8->isVisible());
+  area->Edit25->setText(QStringLiteral("2.9"));
+  area->Button32->click();
+  ASSERT_NE(message(), nullptr);  // no dates typed
+  message()->BitBtn1->click();
+  EXPECT_EQ(number(c, "SEFARESH"), Q("0"));
+  area->MaskEdit13->setText(QStringLiteral("1403/01/01"));
+  area->MaskEdit14->setText(QStringLiteral("1403/01/31"));
+  area->Button32->click();
+  EXPECT_EQ(area->Edit25->text(), QStringLiteral("2"));
+  EXPECT_EQ(number(c, "SEFARESH"), Q("12"));
+  EXPECT_EQ(number(c, "MINTOT"), Q("6"));
+}
+
+TEST_P(UpkeepScreenTest, TheMonographOpensOnItsDosageFormsAndFollowsTheMouse) {
+  conn().exec(QStringLiteral("INSERT INTO \"DAROO\" (\"NAME1\", \"COD5\", \"STO3\", \"DR3\", \"DR7\") VALUES (?, ?, ?, ?, ?)"),
+              {QStringLiteral("ACETAMINOPHEN"), QStringLiteral("10123"), QStringLiteral("forms"), QStringLiteral("side effects"),
+               QStringLiteral("advice")});
+  TDAROO viewer(&conn());
+  viewer.openFor(QStringLiteral("10123"));
+  EXPECT_EQ(viewer.DBText1->text(), QStringLiteral("ACETAMINOPHEN"));
+  EXPECT_EQ(viewer.shownTopic(), goods::kFirstMonographTopic);
+  EXPECT_TRUE(viewer.DBMemo[9]->isVisible());
+  EXPECT_EQ(viewer.DBMemo[9]->toPlainText(), QStringLiteral("forms"));
+  auto hover = [&](int topic) {
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(viewer.captions[size_t(topic)], &enter);
+  };
+  hover(2);  // side effects
+  hover(6);  // advice
+  EXPECT_EQ(viewer.shownTopic(), 6);
+  EXPECT_TRUE(viewer.DBMemo[6]->isVisible());
+  EXPECT_FALSE(viewer.DBMemo[2]->isVisible());
+  EXPECT_EQ(viewer.DBMemo[6]->toPlainText(), QStringLiteral("advice"));
+  // Another goods item, without a monograph: empty texts, on the dosage forms again.
+  viewer.openFor(QStringLiteral("99999"));
+  EXPECT_EQ(viewer.shownTopic(), goods::kFirstMonographTopic);
+  EXPECT_TRUE(viewer.DBText1->text().isEmpty());
+  EXPECT_TRUE(viewer.DBMemo[9]->toPlainText().isEmpty());
+}
+
+TEST_P(UpkeepScreenTest, ThePriceButtonCopiesTheSheetAndBackEnablesTheGoodsScreen) {
+  SheetFiles files;
+  const QString path = files.write(QStringLiteral("Sheet1"), socialSecurity({{"00085", 41000.0}, {"00086", "abc"}}));
+  db::WriteSetting(conn(), QStringLiteral("goods/prices/social-security-file"), path);
+  const qint64 insured = item(QStringLiteral("INSURED"), {{"COD5", "00085"}, {"ARTICL", "-"}, {"SALE1", 100}});
+  const qint64 textPriced = item(QStringLiteral("TEXT PRICED"), {{"COD5", "00086"}, {"ARTICL", "-"}, {"SALE1", 200}});
+  form->Button27->click();
+  ASSERT_NE(Form91, nullptr);
+  EXPECT_FALSE(form->isEnabled());
+  Form91->Button3->click();  // "نمايش": the sheet and the insured goods
+  EXPECT_EQ(Form91->DBGrid2->rowCount(), 2);
+  EXPECT_EQ(Form91->ADOQuery1->recordCount(), 2);
+  Form91->Button1->click();  // a text price: refused, nothing changes
+  ASSERT_NE(message(), nullptr);
+  EXPECT_TRUE(message()->Label1->text().contains(QStringLiteral("سطر 3")));
+  message()->BitBtn1->click();
+  EXPECT_EQ(text(insured, "SALE1"), "100");
+  db::WriteSetting(conn(), QStringLiteral("goods/prices/social-security-file"),
+                   files.write(QStringLiteral("Sheet1"), socialSecurity({{"00085", 41000.0}, {"00086", 52000.0}})));
+  Form91->Button1->click();
+  EXPECT_EQ(text(insured, "SALE1"), "41000");
+  EXPECT_EQ(text(textPriced, "SALE1"), "52000");
+  if (message()) message()->BitBtn1->click();
+  Form91->Button4->click();
+  EXPECT_TRUE(form->isEnabled());
+  delete Form91;
+  Form91 = nullptr;
+  Form124 = nullptr;
+}
+
+TEST_P(UpkeepScreenTest, TheStockTakingButtonsWarnOnASecondBeforeAndPrintTheSnapshot) {
+  QStringList reports;
+  TForm2::setReportViewer([&](TForm2*, const QString& code) { reports << code; });
+  item(QStringLiteral("SHELF A"));
+  form->Button16->click();  // the reports panel
+  area->Button36->click();
+  EXPECT_FALSE(area->Label94->isVisible());
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"D1\"")), 1);
+  area->Button36->click();
+  EXPECT_TRUE(area->Label94->isVisible());
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"D1\"")), 1);
+  area->Button38->click();  // asks first
+  ASSERT_NE(message(), nullptr);
+  EXPECT_FALSE(area->Label94->isVisible());
+  message()->BitBtn2->click();  // "خير"
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"D1\"")), 1);
+  area->Button38->click();
+  message()->BitBtn1->click();  // "بله"
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"D1\"")), 0);
+  area->Button39->click();
+  EXPECT_EQ(reports, QStringList{QStringLiteral("YYY")});
+  TForm2::setReportViewer({});
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, UpkeepScreenTest, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
+}  // namespace goodstest
