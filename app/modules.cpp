@@ -11,7 +11,10 @@
 #include "common/core/session.h"
 #include "dispensing/header/core/header_schema.h"
 #include "goods/core/goods_demo.h"
+#include "goods/core/goods_reports_schema.h"
 #include "goods/core/goods_schema.h"
+#include "goods/goods_report_windows.h"
+#include "goods/stock_card_panel.h"
 #include "goods/goods_windows.h"
 #include "goods/stock_list_report.h"
 #include "goods/tform2.h"
@@ -23,7 +26,7 @@ namespace app {
 
 std::vector<db::Migration> AllMigrations() {
   std::vector<db::Migration> all = db::CoreMigrations();
-  for (auto&& list : {AppMigrations(), printing::PrintingMigrations(), goods::GoodsMigrations(),
+  for (auto&& list : {AppMigrations(), printing::PrintingMigrations(), goods::GoodsMigrations(), goods::GoodsReportMigrations(),
                             dispensing::DispensingMigrations(), dispensing::header::DispensingHeaderMigrations()}) all.insert(all.end(), list.begin(), list.end());
   return all;
 }
@@ -48,10 +51,12 @@ void CreateModuleWindows(db::Connection* conn) {
     common::Session().pharmacyKind = kind;
   };
   UseStockListViewer(Form70, [] { return Form1 && Form1->Panel3->isVisible(); });
+  UseStockCardViewer(Form70);
 }
 
 void DestroyModuleWindows() {
   DestroyDispensingWindows();
+  DestroyGoodsReportWindows();
   delete Form2;
   delete Form4;
   delete Form7;
@@ -74,6 +79,8 @@ void WireMainWindowEntries() {
     Form54->loadForAdministration();
   });
   Form1->setEntryOpener(kF10, [] { Form2->openFromMainWindow(); });
+  Form1->setEntryOpener(kF2, [] { OpenCalculations(common::Session().today); });
+  WirePriceUpdateLink(Form1->Label22, Form1);
 }
 
 }  // namespace app

@@ -74,6 +74,13 @@ std::vector<db::Migration> DispensingHeaderMigrations() {
         "\"GrpDesc\" VARCHAR(120) NOT NULL DEFAULT '')"},
        {}},
       {kModule, 2, RegistrationTablesSql(), {}},
+      // The wages of a prescription beside its technical fee, and the period indexes of
+      // the lines (the reports read a date range, for all goods or for one).
+      {kModule, 3,
+       {"ALTER TABLE \"C2\" ADD COLUMN \"DASTMO\" BIGINT NOT NULL DEFAULT 0",
+        "CREATE INDEX \"C22_TARIKH\" ON \"C22\" (\"TARIKH\")",
+        "CREATE INDEX \"C22_COD1_TARIKH\" ON \"C22\" (\"COD1\", \"TARIKH\")"},
+       {}},
   };
 }
 
