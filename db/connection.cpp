@@ -40,6 +40,11 @@ QMap<QString, QString> readSiteFile() {
 }
 }  // namespace
 
+QString SiteValue(const char* key) {
+  const QString env = qEnvironmentVariable(key);
+  return env.isEmpty() ? readSiteFile().value(QString::fromLatin1(key)) : env;
+}
+
 ConnectionSettings ConnectionSettings::sqlite(const QString& path) {
   ConnectionSettings s;
   s.kind = Dialect::SQLite;

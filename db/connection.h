@@ -59,6 +59,10 @@ class ConnectionLost : public DbError {
   explicit ConnectionLost(const QString& driverText, const QString& statement = {});
 };
 
+// A site setting other than the database's (the price update's servers and folder):
+// the environment variable, else the site file's line; "" when neither has it.
+QString SiteValue(const char* key);
+
 // One open connection to the shared database.  The program has one (the main window's);
 // tests and tools open more.  Not copyable; closes on destruction.
 class Connection {
