@@ -137,7 +137,7 @@ StockCardPanel::StockCardPanel(TForm2* form) : QFrame(form), form_(form) {
   common::OnEnter(MaskEdit9, [this] { MaskEdit10->setFocus(); }, [] { return true; });
   common::OnEnter(MaskEdit10, [this] { Button24->setFocus(); }, [] { return true; });
   common::OnEnter(MaskEdit11, [this] {
-    MaskEdit12->setText(MaskEdit11->text());
+    MaskEdit12->setText(common::MaskedText(MaskEdit11));
     MaskEdit12->setFocus();
   }, [] { return true; });
   common::OnEnter(MaskEdit12, [this] { Button25->setFocus(); }, [] { return true; });
@@ -187,7 +187,7 @@ void StockCardPanel::Button24Click() {
     common::ShowMessage(this, QStringLiteral("ابتدا کالا را انتخاب کنيد"));
     return;
   }
-  const goods::Period period = goods::CheckPeriod(MaskEdit9->text(), MaskEdit10->text(), true);
+  const goods::Period period = goods::CheckPeriod(common::MaskedText(MaskEdit9), common::MaskedText(MaskEdit10), true);
   if (!period.ok()) {
     common::ShowMessage(this, period.error);
     return;
@@ -217,7 +217,7 @@ void StockCardPanel::Button24Click() {
 }
 
 void StockCardPanel::Button25Click() {
-  const goods::Period period = goods::CheckPeriod(MaskEdit11->text(), MaskEdit12->text());
+  const goods::Period period = goods::CheckPeriod(common::MaskedText(MaskEdit11), common::MaskedText(MaskEdit12));
   if (!period.ok()) {
     common::ShowMessage(this, period.error);
     return;

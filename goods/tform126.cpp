@@ -318,7 +318,7 @@ void TForm126::showPanel(QFrame* panel) {
 }
 
 void TForm126::computeFees() {
-  const goods::Period period = goods::CheckPeriod(MaskEdit1->text(), MaskEdit2->text());
+  const goods::Period period = goods::CheckPeriod(common::MaskedText(MaskEdit1), common::MaskedText(MaskEdit2));
   if (!period.ok()) {
     common::ShowMessage(this, period.error);
     return;
@@ -330,7 +330,7 @@ void TForm126::computeFees() {
 }
 
 void TForm126::listSellers(bool best) {
-  const goods::Period period = goods::CheckPeriod(MaskEdit3->text(), MaskEdit4->text());
+  const goods::Period period = goods::CheckPeriod(common::MaskedText(MaskEdit3), common::MaskedText(MaskEdit4));
   if (!period.ok()) {
     common::ShowMessage(this, period.error);
     return;
@@ -395,7 +395,7 @@ void TForm126::exportStockControl() {
 void TForm126::runStockControl() {
   if (running_) return;
   goods::StockControlParams p;
-  p.period = goods::CheckPeriod(MaskEdit7->text(), MaskEdit8->text());
+  p.period = goods::CheckPeriod(common::MaskedText(MaskEdit7), common::MaskedText(MaskEdit8));
   if (!p.period.ok()) {
     common::ShowMessage(this, p.period.error);
     return;
@@ -485,7 +485,7 @@ void TForm126::findCode(const QString& text) {
 }
 
 void TForm126::copyCosmeticPrices() {
-  const goods::Period period = goods::CheckPeriod(MaskEdit7->text(), MaskEdit8->text());
+  const goods::Period period = goods::CheckPeriod(common::MaskedText(MaskEdit7), common::MaskedText(MaskEdit8));
   if (!period.ok()) {
     common::ShowMessage(this, period.error);
     return;

@@ -113,10 +113,8 @@ TForm96::TForm96(TForm2* goodsScreen, QWidget* parent) : QWidget(parent), goods_
   RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
   RadioButton2 = new QRadioButton(QStringLiteral("چاپ   4*4  باقيمت فروش"), this);
   RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-  RadioButton2->setChecked(true);
   RadioButton3 = new QRadioButton(QStringLiteral("چاپ افقي"), this);
   RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
-  RadioButton3->setChecked(true);
   RadioButton4 = new QRadioButton(QStringLiteral("چاپ عمودي"), this);
   RadioButton4->setObjectName(QStringLiteral("RadioButton4"));
   auto* layoutGroup = new QButtonGroup(this);
@@ -125,6 +123,8 @@ TForm96::TForm96(TForm2* goodsScreen, QWidget* parent) : QWidget(parent), goods_
   auto* turnGroup = new QButtonGroup(this);
   turnGroup->addButton(RadioButton3);
   turnGroup->addButton(RadioButton4);
+  RadioButton2->setChecked(true);
+  RadioButton3->setChecked(true);
   for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3, RadioButton4}) choices->addWidget(r);
   choices->addStretch(1);
   outer->addLayout(choices);

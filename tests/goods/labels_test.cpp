@@ -40,8 +40,10 @@ QStringList Decode(const QImage& image) {
   return codes;
 }
 
-// The Code 39 symbols a page holds, read back from its image.
-QStringList DecodePage(const printing::ReportDocument& doc, int page = 0) {
+// What each label of a printed sheet holds, read back from the page's image, label by
+// label (the reader reports a code once however often an image holds it): "" where
+// nothing reads.
+QStringList DecodePage(const printing::ReportDocument& doc, int rows, int columns) {
   const double dpi = 200;
   const QSize px(int(doc.pageSize.width() / printing::kReportUnitsPerInch * dpi),
                  int(doc.pageSize.height() / printing::kReportUnitsPerInch * dpi));
@@ -49,9 +51,13 @@ QStringList DecodePage(const printing::ReportDocument& doc, int page = 0) {
   image.fill(Qt::white);
   {
     QPainter p(&image);
-    doc.paintPage(p, page, QRectF(QPointF(0, 0), QSizeF(px)));
+    doc.paintPage(p, 0, QRectF(QPointF(0, 0), QSizeF(px)));
   }
-  return Decode(image);
+  QStringList cells;
+  const int w = px.width() / columns, h = px.height() / rows;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c) cells << Decode(image.copy(c * w, r * h, w, h)).join('|');
+  return cells;
 }
 
 TEST(LabelCodes, OnlyFourDigitCodesPrint) {
@@ -95,19 +101,20 @@ TEST(LabelSheets, APrintedSheetDecodesToItsLabels) {
   goods::LabelGrid all = goods::LabelSheetGrid(goods::LabelSheet::k3x10);
   const printing::ReportDocument doc = goods::RenderLabelSheet(goods::LabelSheet::k3x10, all, code);
   ASSERT_EQ(doc.pages.size(), 1);
-  const QStringList codes = DecodePage(doc);
-  EXPECT_EQ(codes.size(), 30);
-  EXPECT_EQ(codes.count("1234"), 30);
+  EXPECT_EQ(DecodePage(doc, 10, 3).count("1234"), 30);
 
   goods::LabelGrid some = all;
   some.deleteRow(2, true);
   some.setTicked(30, false);
-  EXPECT_EQ(DecodePage(goods::RenderLabelSheet(goods::LabelSheet::k3x10, some, code)).size(), 26);
+  const QStringList cells = DecodePage(goods::RenderLabelSheet(goods::LabelSheet::k3x10, some, code), 10, 3);
+  EXPECT_EQ(cells.count("1234"), 26);
+  EXPECT_EQ(cells.mid(3, 3), (QStringList{"", "", ""}));  // row 2
+  EXPECT_EQ(cells[29], "");
 
   // The 4×4 sheet with the price under each code.
   const auto four = goods::RenderLabelSheet(goods::LabelSheet::k4x4Landscape,
                                             goods::LabelSheetGrid(goods::LabelSheet::k4x4Landscape), code, "25000");
-  EXPECT_EQ(DecodePage(four).count("1234"), 16);
+  EXPECT_EQ(DecodePage(four, 4, 4).count("1234"), 16);
   EXPECT_EQ(four.texts(0).count(QStringLiteral("قيمت فروش: 25000")), 16);
 }
 
@@ -127,7 +134,7 @@ void Enter(QWidget* w) {
 TEST(LabelWindow, ARefusedCodeAfterAGoodOnePrintsNothing) {
   std::vector<QString> printed;
   TForm96::output = [&](QWidget*, const printing::ReportDocument& doc, const QString& c) {
-    printed.push_back(c + ":" + QString::number(DecodePage(doc).size()));
+    printed.push_back(c + ":" + QString::number(DecodePage(doc, 10, 3).count(c)));
   };
   TForm96 form(nullptr);
   form.show();
@@ -138,6 +145,7 @@ TEST(LabelWindow, ARefusedCodeAfterAGoodOnePrintsNothing) {
   EXPECT_FALSE(form.Button3->isEnabled());
 
   Type(form.Edit1, "1234");
+  ASSERT_EQ(form.Edit1->text(), "1234");
   Enter(form.Edit1);  // registers: the price field is hidden on the 3×10 sheet
   EXPECT_TRUE(form.Button3->isEnabled());
   form.rowDelete3x10[1]->setChecked(true);
@@ -200,9 +208,12 @@ TEST(LabelSheetWindow, ShiftsHidesAndFillsTheSheet) {
     QPainter p(&image);
     form.paintSheet(p, 4.0);
   }
-  const QStringList found = Decode(image);
-  EXPECT_EQ(found.size(), 8);
-  EXPECT_EQ(found.count("5678"), 8);
+  int found = 0;
+  for (int c = 1; c <= 8; ++c) {
+    const QRect g = form.fields[size_t(TForm95::barcodeField(c, 1))]->geometry();
+    found += Decode(image.copy(g.x() * 4 - 8, 0, 84 * 4, 300)) == QStringList{"5678"};
+  }
+  EXPECT_EQ(found, 8);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include "common/core/session.h"
+#include "common/message_window.h"
 #include "db/query.h"
 #include "goods/core/stock.h"
 #include "goods/stock_card_panel.h"
@@ -26,6 +27,18 @@
 using common::Quantity;
 
 namespace {
+
+// Answers the message windows on screen (each disables its caller until answered);
+// returns their sentences.
+QStringList AnswerMessages() {
+  QStringList sentences;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) {
+      sentences << m->Label1->text();
+      m->BitBtn1->click();
+    }
+  return sentences;
+}
 
 void Key(QWidget* w, int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
   QKeyEvent press(QEvent::KeyPress, k, m);
@@ -72,6 +85,7 @@ TEST_P(CalculationsScreenTest, StockControlAsksBeforeWritingAndShowsItsTotals) {
   form->Button11->click();
   EXPECT_FALSE(form->stockControlRunning());
   EXPECT_EQ(form->DBGrid3->rowCount(), 0);
+  EXPECT_TRUE(AnswerMessages().contains(QStringLiteral("ازتاريخ کامل ودرست وارد نشده است (مانند 1402/01/15)")));
 
   form->MaskEdit7->setText("1402/01/01");
   ASSERT_TRUE(runControl());
@@ -107,6 +121,7 @@ TEST_P(CalculationsScreenTest, SellersAndFeesFromTheirPanels) {
   form->Edit1->setText("1; DROP TABLE \"C22\"");
   form->Button7->click();
   EXPECT_EQ(form->DBGrid1->rowCount(), 0);
+  EXPECT_TRUE(AnswerMessages().contains(QStringLiteral("تعدادکالا بايد عددي صحيح ومثبت باشد")));
   form->Edit1->setText("1");
   form->Button7->click();
   ASSERT_EQ(form->DBGrid1->rowCount(), 1);
@@ -119,6 +134,7 @@ TEST_P(CalculationsScreenTest, SellersAndFeesFromTheirPanels) {
   TForm126::chooseFolder = [&](QWidget*) { return dir.path(); };
   form->Button17->click();
   EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("فروش.xlsx"))));
+  AnswerMessages();
 
   form->Button1->click();
   form->MaskEdit1->setText("1402/01/01");
