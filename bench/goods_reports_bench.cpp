@@ -113,9 +113,11 @@ struct Pharmacy {
   }
 };
 
+// Closed before the application ends (a connection outliving it crashes at exit).
+std::unique_ptr<Pharmacy> g_sqlite, g_pg;
+
 Pharmacy* Get(bool postgres) {
-  static std::unique_ptr<Pharmacy> sqlite, pg;
-  auto& p = postgres ? pg : sqlite;
+  auto& p = postgres ? g_pg : g_sqlite;
   if (!p) {
     if (postgres && qEnvironmentVariableIsEmpty("PHARMACY_BENCH_PG")) return nullptr;
     p = std::make_unique<Pharmacy>(postgres);
@@ -169,5 +171,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  g_sqlite.reset();
+  g_pg.reset();
   return 0;
 }
