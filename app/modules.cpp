@@ -16,9 +16,12 @@
 #include "common/core/session.h"
 #include "dispensing/header/core/header_schema.h"
 #include "goods/core/goods_demo.h"
+#include "goods/core/goods_reports_schema.h"
 #include "goods/core/goods_schema.h"
 #include "goods/core/upkeep_demo.h"
 #include "goods/core/upkeep_schema.h"
+#include "goods/goods_report_windows.h"
+#include "goods/stock_card_panel.h"
 #include "goods/goods_windows.h"
 #include "goods/stock_list_report.h"
 #include "goods/tdaroo.h"
@@ -32,7 +35,7 @@ namespace app {
 
 std::vector<db::Migration> AllMigrations() {
   std::vector<db::Migration> all = db::CoreMigrations();
-  for (auto&& list : {AppMigrations(), printing::PrintingMigrations(), goods::GoodsMigrations(),
+  for (auto&& list : {AppMigrations(), printing::PrintingMigrations(), goods::GoodsMigrations(), goods::GoodsReportMigrations(),
                             dispensing::DispensingMigrations(), dispensing::header::DispensingHeaderMigrations(),
                             dispensing::archive::ArchiveMigrations(),
                             goods::GoodsUpkeepMigrations()}) all.insert(all.end(), list.begin(), list.end());
@@ -60,10 +63,12 @@ void CreateModuleWindows(db::Connection* conn) {
     common::Session().pharmacyKind = kind;
   };
   UseStockListViewer(Form70, [] { return Form1 && Form1->Panel3->isVisible(); });
+  UseStockCardViewer(Form70);
 }
 
 void DestroyModuleWindows() {
   DestroyDispensingWindows();
+  DestroyGoodsReportWindows();
   delete Form2;
   delete Form4;
   delete Form7;
@@ -97,6 +102,8 @@ void WireMainWindowEntries() {
   });
   Form1->wireWebLink(db::SiteSetting(QStringLiteral("PHARMACY_WEB_ADDRESS")));
   Form1->setEntryOpener(kF10, [] { Form2->openFromMainWindow(); });
+  Form1->setEntryOpener(kF2, [] { OpenCalculations(common::Session().today); });
+  WirePriceUpdateLink(Form1->Label22, Form1);
 }
 
 }  // namespace app

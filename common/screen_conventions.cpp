@@ -345,6 +345,12 @@ bool FunctionKeys::eventFilter(QObject* watched, QEvent* event) {
   if (k->isAutoRepeat() && k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F12) return true;
   int key = k->key();
   if (k->modifiers() & Qt::ControlModifier) key |= Qt::ControlModifier;
+  // Shift+F1 is a key of its own where a window binds it; elsewhere it is the plain key.
+  if (k->modifiers() & Qt::ShiftModifier) {
+    const int shifted = key | int(Qt::ShiftModifier);
+    for (const Binding& b : bindings_)
+      if (b.key == shifted) key = shifted;
+  }
   for (const Binding& b : bindings_) {
     if (b.key == key) {
       press(key);

@@ -10,7 +10,7 @@ packages=(
   xvfb xauth
   fonts-farsiweb
   qt6-translations-l10n
-  libzint-dev
+  libzint-dev libxlsxwriter-dev libarchive-dev libzbar-dev
   poppler-utils zbar-tools
   libfreexl-dev python3-xlwt
 )

@@ -88,6 +88,13 @@ std::vector<db::Migration> DispensingHeaderMigrations() {
         "ALTER TABLE \"C2\" ADD COLUMN \"STKMOV\" INTEGER",
         "ALTER TABLE \"C2\" ADD COLUMN \"EDITNO\" INTEGER NOT NULL DEFAULT 0"},
        {}},
+      // The wages of a prescription beside its technical fee, and the period indexes of
+      // the lines (the reports read a date range, for all goods or for one).
+      {kModule, 4,
+       {"ALTER TABLE \"C2\" ADD COLUMN \"DASTMO\" BIGINT NOT NULL DEFAULT 0",
+        "CREATE INDEX \"C22_TARIKH\" ON \"C22\" (\"TARIKH\")",
+        "CREATE INDEX \"C22_COD1_TARIKH\" ON \"C22\" (\"COD1\", \"TARIKH\")"},
+       {}},
   };
   // The customer club's register.
   for (db::Migration& m : CustomerMigrations()) all.push_back(std::move(m));

@@ -188,7 +188,7 @@ TEST_P(PhysiciansTest, SpecialtiesList) {
 class HeaderDemoTest : public headertest::HeaderDb {};
 
 TEST_P(HeaderDemoTest, SeedsOnceAndKeepsWhatIsThere) {
-  EXPECT_EQ(db::SchemaVersion(conn(), QString::fromLatin1(kModule)), 3);
+  EXPECT_EQ(db::SchemaVersion(conn(), QString::fromLatin1(kModule)), DispensingHeaderMigrations().back().version);
   EXPECT_EQ(count("C2") + count("C22") + count("CCCCC"), 1) << "the registered prescriptions' tables, one counter row";
   ASSERT_EQ(StoreFeeSetting(conn(), FeeSetting::kDR1, "777000"), QString());
   SeedDispensingHeaderDemo(conn());

@@ -1,0 +1,47 @@
+#include "goods/core/sales_figures.h"
+
+#include "db/connection.h"
+#include "db/dialect.h"
+#include "db/query.h"
+
+namespace goods {
+
+std::optional<common::Rials> TechnicalFees(db::Connection& conn, const Period& period) {
+  db::Query q(conn, QStringLiteral("SELECT SUM(\"HAGHFA\") FROM \"C2\" WHERE \"TARIKS\" >= ? AND \"TARIKS\" <= ?"));
+  q.add(period.from).add(period.to).exec();
+  if (!q.next() || q.value(0).isNull()) return std::nullopt;
+  return q.value(0).toLongLong();
+}
+
+SellerList ListSellers(db::Connection& conn, const QString& limitText, const Period& period, const QString& group,
+                       bool best) {
+  SellerList out;
+  bool ok = false;
+  const QString typed = limitText.trimmed();
+  const qint64 limit = typed.toLongLong(&ok);
+  if (!ok || limit < 1 || typed.startsWith(QLatin1Char('+'))) {
+    out.error = QStringLiteral("تعدادکالا بايد عددي صحيح ومثبت باشد");
+    return out;
+  }
+  const QString order = best ? QStringLiteral("DESC") : QStringLiteral("ASC");
+  db::Query q(conn, QStringLiteral("SELECT \"COD1\", \"NAME1\", \"FORM\", \"DOZ\", SUM(\"NAMBER\") FROM \"C22\" "
+                                   "WHERE \"TARIKH\" >= ? AND \"TARIKH\" <= ? AND \"GROHKA\" LIKE ? ESCAPE '\\' "
+                                   "GROUP BY \"COD1\", \"NAME1\", \"FORM\", \"DOZ\" "
+                                   "ORDER BY SUM(\"NAMBER\") %1, \"COD1\" LIMIT ?")
+                        .arg(order));
+  q.add(period.from).add(period.to).add(db::Dialect::escapeLike(group.trimmed()) + QLatin1Char('%')).add(limit);
+  q.exec();
+  while (q.next()) {
+    SellerRow r;
+    r.cod1 = q.value(0).toLongLong();
+    r.name1 = q.value(1).toString();
+    r.form = q.value(2).toString();
+    r.doz = q.value(3).toString();
+    const auto count = common::Quantity::FromVariant(q.value(4));
+    r.count = count ? *count : common::Quantity();
+    out.rows.append(r);
+  }
+  return out;
+}
+
+}  // namespace goods

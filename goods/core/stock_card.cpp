@@ -1,0 +1,258 @@
+#include "goods/core/stock_card.h"
+
+#include <QVariantList>
+
+#include "common/core/shamsi_date.h"
+#include "db/connection.h"
+#include "db/dialect.h"
+#include "db/query.h"
+#include "db/schema.h"
+#include "db/tables.h"
+#include "db/transaction.h"
+#include "goods/core/goods_reports_schema.h"
+#include "goods/core/goods_schema.h"
+
+namespace goods {
+
+namespace {
+
+using common::Quantity;
+using common::Rials;
+
+QString Q(const char* identifier) { return db::Dialect::quote(QString::fromUtf8(identifier)); }
+
+bool IsBlankDate(const QString& text) {
+  QString t = text;
+  t.remove(QLatin1Char('/'));
+  return t.trimmed().isEmpty();
+}
+
+Quantity QuantityOf(const QVariant& v) {
+  const auto q = Quantity::FromVariant(v);
+  return q ? *q : Quantity();
+}
+
+// Rows appended in batches: one INSERT with many VALUES groups instead of one statement
+// (and round trip) per row.
+class BatchInsert {
+ public:
+  BatchInsert(db::Connection& conn, const QString& table, const QStringList& columns)
+      : conn_(conn), table_(table), columns_(columns) {}
+  ~BatchInsert() = default;
+  void add(const QVariantList& row) {
+    rows_.append(row);
+    if (rows_.size() >= kRowsPerStatement) flush();
+  }
+  void flush() {
+    if (rows_.isEmpty()) return;
+    QStringList quoted;
+    for (const QString& c : columns_) quoted << db::Dialect::quote(c);
+    const QString group = QLatin1Char('(') + QStringList(columns_.size(), QStringLiteral("?")).join(',') +
+                          QLatin1Char(')');
+    db::Query q(conn_, QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                           .arg(db::Dialect::quote(table_), quoted.join(','),
+                                QStringList(rows_.size(), group).join(',')));
+    for (const QVariantList& r : rows_)
+      for (const QVariant& v : r) q.add(v);
+    q.exec();
+    rows_.clear();
+  }
+
+ private:
+  static constexpr int kRowsPerStatement = 100;
+  db::Connection& conn_;
+  QString table_;
+  QStringList columns_;
+  QList<QVariantList> rows_;
+};
+
+// The "TARIKH" condition of a period on the given column, with its values appended.
+QString PeriodCondition(const QString& column, const Period& period, QVariantList& values) {
+  QString sql = column + QStringLiteral(" <= ?");
+  values << period.to;
+  if (!period.from.isEmpty()) {
+    sql += QStringLiteral(" AND ") + column + QStringLiteral(" >= ?");
+    values << period.from;
+  }
+  return sql;
+}
+
+}  // namespace
+
+Period CheckPeriod(const QString& fromText, const QString& toText, bool fromMayBeEmpty) {
+  Period p;
+  const QString from = fromText.trimmed(), to = toText.trimmed();
+  if (fromMayBeEmpty && IsBlankDate(fromText)) {
+    p.from.clear();
+  } else if (common::IsValidShamsiDate(from)) {
+    p.from = from;
+  } else {
+    p.error = QStringLiteral("ازتاريخ کامل ودرست وارد نشده است (مانند 1402/01/15)");
+    return p;
+  }
+  if (!common::IsValidShamsiDate(to)) {
+    p.error = QStringLiteral("تاتاريخ کامل ودرست وارد نشده است (مانند 1402/01/15)");
+    return p;
+  }
+  p.to = to;
+  return p;
+}
+
+bool HasTable(db::Connection& conn, const QString& table) {
+  for (const QString& t : db::TableNames(conn))
+    if (t.compare(table, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+int BuildStockCard(db::Connection& conn, qint64 cod1, const Period& period, const ReportStamp& stamp) {
+  db::Transaction tx(conn);
+  db::StagePrintHeader(conn, QString::fromLatin1(kCardHeaderStaging), stamp.ownerId,
+                       {{"TARIK1", period.from}, {"TARIK2", period.to}, {"TARIKH", stamp.today},
+                        {"NBE", stamp.pharmacyName}, {"OPRATO", stamp.operatorName}});
+  db::ClearOperatorRows(conn, QString::fromLatin1(kCardLinesStaging), stamp.ownerId);
+
+  // One INSERT … SELECT per source: the columns of the card from each line archive.
+  struct Source {
+    const char* table;
+    const QString& kind;
+    const char* name3;
+    const char* buyUnit;
+    const char* buyTotal;
+    const char* saleUnit;
+    const char* saleTotal;
+    const char* reference;
+  };
+  const QString numefrSale = QStringLiteral("COALESCE(\"NUMEBK\",'') || ' ' || COALESCE(\"NUMEBB\",'')");
+  const QString numefrHospital = QStringLiteral("COALESCE(\"N\",'') || ' ' || COALESCE(\"NK\",'')");
+  const Source sources[] = {
+      {kPurchaseLines, kCardPurchase, "\"NAME3\"", "\"BUYUNI\"", "\"BUYTOT\"", "NULL", "NULL", "\"NUMEFR\""},
+      {kPurchaseReturnLines, kCardPurchaseReturn, "\"NAME3\"", "NULL", "NULL", "\"BUYUNI\"", "\"BUYTOT\"",
+       "\"NUMEFR\""},
+      {kSaleLines, kCardPharmacySale, "CAST(\"NUMFA\" AS VARCHAR(50))", "NULL", "NULL", "\"SALE\"", "\"SALTOT\"",
+       nullptr},
+      {kHospitalLines, kCardHospitalSale, "\"NAME3\"", "NULL", "NULL", "\"SALE\"", "\"SALTOT\"", nullptr},
+  };
+  int seq = 0;
+  int lines = 0;
+  for (const Source& s : sources) {
+    ++seq;
+    const QString table = QString::fromLatin1(s.table);
+    if (!HasTable(conn, table)) continue;
+    QString reference = s.reference ? QString::fromLatin1(s.reference)
+                                    : (table == QLatin1String(kSaleLines) ? numefrSale : numefrHospital);
+    QVariantList values;
+    values << stamp.operatorName << s.kind << seq << stamp.ownerId << cod1;
+    const QString cond = PeriodCondition(Q("TARIKH"), period, values);
+    db::Query q(conn,
+                QStringLiteral(
+                    "INSERT INTO \"DPRIN2\" (\"COD1\", \"NAME1\", \"NAME3\", \"FORM\", \"DOZ\", \"FORM1\", \"DOZ1\", "
+                    "\"NAMBER\", \"BUYUNI\", \"BUYTOT\", \"SALUNI\", \"SALTOT\", \"SUPPLY\", \"1SUPPLY\", \"TARIKH\", "
+                    "\"SAAT\", \"NUMEFR\", \"OPRATO\", \"NF\", \"SEQ\", \"OPRUID\") "
+                    "SELECT \"COD1\", \"NAME1\", %1, \"FORM\", \"DOZ\", \"FORM1\", \"DOZ1\", "
+                    "CAST(\"NAMBER\" AS NUMERIC(19,4)), CAST(%2 AS BIGINT), CAST(%3 AS BIGINT), CAST(%4 AS BIGINT), "
+                    "CAST(%5 AS BIGINT), CAST(\"SUPPLY\" AS VARCHAR(50)), CAST(\"1SUPPLY\" AS VARCHAR(50)), "
+                    "\"TARIKH\", \"SAAT\", %6, CAST(? AS VARCHAR(100)), CAST(? AS VARCHAR(50)), CAST(? AS INTEGER), "
+                    "CAST(? AS BIGINT) FROM %7 WHERE \"COD1\" = ? AND %8")
+                    .arg(QString::fromLatin1(s.name3), QString::fromLatin1(s.buyUnit),
+                         QString::fromLatin1(s.buyTotal), QString::fromLatin1(s.saleUnit),
+                         QString::fromLatin1(s.saleTotal), reference, db::Dialect::quote(table), cond));
+    for (const QVariant& v : values) q.add(v);
+    q.exec();
+    lines += q.rowsAffected();
+  }
+  tx.commit();
+  return lines;
+}
+
+Rials AveragePrice(Quantity amount, Quantity count) {
+  if (count.isZero()) return 0;
+  // Both in ten-thousandths: amount / count = a / c.
+  __int128 a = amount.units(), c = count.units();
+  if (c < 0) {
+    a = -a;
+    c = -c;
+  }
+  __int128 q = a / c, r = a % c;
+  if (r < 0) {  // floor division
+    q -= 1;
+    r += c;
+  }
+  // r / c in [0, 1): up above a half, to even at exactly a half.
+  if (2 * r > c || (2 * r == c && (q % 2 != 0))) q += 1;
+  return Rials(q);
+}
+
+TurnoverCounts BuildTurnover(db::Connection& conn, const Period& period, const ReportStamp& stamp,
+                             const std::function<void(int)>& progress) {
+  auto step = [&](int value) {
+    if (progress) progress(value);
+  };
+  TurnoverCounts counts;
+  db::Transaction tx(conn);
+  step(10);
+  for (const char* t : {kTurnoverHeaderStaging, kTurnoverBuyStaging, kTurnoverSaleStaging})
+    db::ClearOperatorRows(conn, QString::fromLatin1(t), stamp.ownerId);
+  step(20);
+
+  // Per goods item: total count and total amount, the average taken here exactly.
+  auto aggregate = [&](const char* table, const QString& price, const char* staging, const char* priceColumn) {
+    int rows = 0;
+    if (!HasTable(conn, QString::fromLatin1(table))) return rows;
+    QVariantList values;
+    const QString cond = PeriodCondition(Q("TARIKH"), period, values);
+    db::Query q(conn, QStringLiteral("SELECT \"COD1\", SUM(\"NAMBER\"), SUM(%1 * \"NAMBER\") FROM %2 WHERE %3 "
+                                     "GROUP BY \"COD1\" ORDER BY \"COD1\"")
+                          .arg(price, db::Dialect::quote(QString::fromLatin1(table)), cond));
+    for (const QVariant& v : values) q.add(v);
+    q.exec();
+    QList<QVariantList> found;
+    while (q.next()) {
+      const Quantity count = QuantityOf(q.value(1));
+      const Quantity amount = QuantityOf(q.value(2));
+      found.append({stamp.operatorName, q.value(0), count.toString(), AveragePrice(amount, count), stamp.ownerId});
+    }
+    BatchInsert insert(conn, QString::fromLatin1(staging),
+                       {"OPRATO", "COD1", "NUMBER", QString::fromLatin1(priceColumn), "OPRUID"});
+    for (const QVariantList& r : found) {
+      insert.add(r);
+      ++rows;
+    }
+    insert.flush();
+    return rows;
+  };
+  counts.purchased = aggregate(kPurchaseLines, Q("BUYUNI"), kTurnoverBuyStaging, "BUYTOT");
+  step(40);
+  counts.sold = aggregate(kSaleLines, QStringLiteral("CAST(NULLIF(TRIM(\"SALE1\"), '') AS NUMERIC)"),
+                          kTurnoverSaleStaging, "SALTOT");
+  step(60);
+
+  // Usable goods without sales in the period: count 0, no price.
+  {
+    db::Query q(conn, QStringLiteral("INSERT INTO \"DPRIN6\" (\"OPRATO\", \"COD1\", \"NUMBER\", \"OPRUID\") "
+                                     "SELECT CAST(? AS VARCHAR(100)), d.\"COD1\", 0, CAST(? AS BIGINT) FROM \"D\" d WHERE d.\"USABLE\" = ? AND NOT EXISTS "
+                                     "(SELECT 1 FROM \"DPRIN6\" s WHERE s.\"OPRUID\" = ? AND s.\"COD1\" = d.\"COD1\")"));
+    q.add(stamp.operatorName).add(stamp.ownerId).add(kUsableYes).add(stamp.ownerId).exec();
+    counts.unsold = q.rowsAffected();
+  }
+  step(80);
+
+  QVariantList values;
+  const QString cond = PeriodCondition(Q("TARIKS"), period, values);
+  db::Query fees(conn, QStringLiteral("SELECT SUM(\"HAGHFA\"), SUM(\"DASTMO\") FROM \"C2\" WHERE ") + cond);
+  for (const QVariant& v : values) fees.add(v);
+  fees.exec();
+  qint64 haghfa = 0, dastmo = 0;
+  if (fees.next()) {
+    haghfa = fees.value(0).toLongLong();
+    dastmo = fees.value(1).toLongLong();
+  }
+  db::InsertRow(conn, QString::fromLatin1(kTurnoverHeaderStaging),
+                {{"HAGHFA", haghfa}, {"DASTMO", dastmo}, {"TARIK1", period.from}, {"TARIK2", period.to},
+                 {"TARIKH", stamp.today}, {"NBE", stamp.pharmacyName}, {"OPRATO", stamp.operatorName},
+                 {"OPRUID", stamp.ownerId}});
+  step(90);
+  tx.commit();
+  return counts;
+}
+
+}  // namespace goods

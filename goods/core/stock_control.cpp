@@ -1,0 +1,402 @@
+#include "goods/core/stock_control.h"
+
+#include <QHash>
+#include <algorithm>
+#include <map>
+
+#include "db/connection.h"
+#include "db/dialect.h"
+#include "db/query.h"
+#include "db/tables.h"
+#include "db/transaction.h"
+#include "goods/core/goods_schema.h"
+
+namespace goods {
+
+namespace {
+
+using common::Quantity;
+using common::Rials;
+
+const QString kPharmacyName = QStringLiteral("داروخانه");
+const QString kStoreName = QStringLiteral("انبار");
+const QString kSubPharmacyName = QStringLiteral("داروخانه فرعي");
+const QString kReturnPrefix = QStringLiteral("مرجوعي");
+const QString kCosmetics = QStringLiteral("لوازم آرايشي-بهداشتي");
+
+Quantity QuantityOf(const QVariant& v) {
+  const auto q = Quantity::FromVariant(v);
+  return q ? *q : Quantity();
+}
+
+Rials RialsOf(const QVariant& v) {
+  bool ok = false;
+  const qint64 r = v.toString().trimmed().toLongLong(&ok);
+  if (ok) return r;
+  return AveragePrice(QuantityOf(v), Quantity::Whole(1));
+}
+
+// One movement as read from a line archive, before the running values.
+struct Move {
+  MoveType type;
+  QString day;
+  int seq;  // reading order, for lines of one day and type
+  Quantity count;
+  Rials unitPrice = 0;
+  std::optional<Location> location;  // where the goods went to (purchases) or came from (returns)
+};
+
+struct Goods {
+  QString name1, form, doz, grohka;
+};
+
+struct ItemMoves {
+  std::vector<Move> moves;
+};
+
+// The index of a location among the report's four written ones: 0 the pharmacy, 1..3 the
+// stores; -1 for the sub-pharmacies, which the report does not rebuild.
+int WrittenIndex(Location l) {
+  if (l == Location::kPharmacy) return 0;
+  if (l == Location::kStore1) return 1;
+  if (l == Location::kStore2) return 2;
+  if (l == Location::kStore3) return 3;
+  return -1;
+}
+
+}  // namespace
+
+std::optional<Location> LocationByName(const QString& name) {
+  const QString n = name.trimmed();
+  if (n == kPharmacyName) return Location::kPharmacy;
+  bool ok = false;
+  if (n.startsWith(kSubPharmacyName)) {
+    const int i = n.mid(kSubPharmacyName.size()).trimmed().toInt(&ok);
+    if (ok && i >= 1 && i <= 7) return SubPharmacyLocation(i);
+    return std::nullopt;
+  }
+  if (n.startsWith(kPharmacyName)) {  // "داروخانه3", as the goods screen names them
+    const int i = n.mid(kPharmacyName.size()).trimmed().toInt(&ok);
+    if (ok && i >= 1 && i <= 7) return SubPharmacyLocation(i);
+    return std::nullopt;
+  }
+  if (n.startsWith(kStoreName)) {
+    const int i = n.mid(kStoreName.size()).trimmed().toInt(&ok);
+    if (ok && i >= 1 && i <= 3) return StoreLocation(i);
+  }
+  return std::nullopt;
+}
+
+bool IsCustomerReturnType(const QString& saleType) { return saleType.startsWith(kReturnPrefix); }
+
+qint64 StockBound(const QString& text) {
+  bool ok = false;
+  const qint64 v = text.trimmed().toLongLong(&ok);
+  constexpr qint64 kLimit = 1'000'000'000'000;  // beyond any stock; keeps the figures in range
+  return ok ? std::clamp(v, -kLimit, kLimit) : 0;
+}
+
+QString MoveTypeText(MoveType type) {
+  switch (type) {
+    case MoveType::kPurchase: return QStringLiteral("خريد");
+    case MoveType::kSale: return QStringLiteral("فروش");
+    case MoveType::kCustomerReturn: return QStringLiteral("مرجوعي");
+    case MoveType::kPurchaseReturn: return QStringLiteral("برگشت از خريد");
+    case MoveType::kSummary: break;
+  }
+  return QStringLiteral("سرجمع");
+}
+
+StockControlResult RunStockControl(db::Connection& conn, const StockControlParams& params,
+                                   const std::function<void(int)>& progress) {
+  auto step = [&](int v) {
+    if (progress) progress(v);
+  };
+  // The goods that pass the three filters.
+  QHash<qint64, Goods> goods;
+  {
+    db::Query q(conn, QStringLiteral("SELECT \"COD1\", \"NAME1\", \"FORM\", \"DOZ\", \"GROHKA\", \"USABLE\" FROM \"D\""));
+    q.exec();
+    const QString good = params.good.trimmed(), usable = params.usable.trimmed(), group = params.group.trimmed();
+    while (q.next()) {
+      const qint64 cod1 = q.value(0).toLongLong();
+      if (!good.isEmpty() && QString::number(cod1) != good) continue;
+      if (!usable.isEmpty() && q.value(5).toString().trimmed() != usable) continue;
+      if (!group.isEmpty() && q.value(4).toString().trimmed() != group) continue;
+      goods.insert(cod1, {q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString()});
+    }
+  }
+  step(10);
+
+  std::map<qint64, ItemMoves> items;
+  int seq = 0;
+  const QString& from = params.period.from;
+  const QString& to = params.period.to;
+
+  // Sales and customer returns: lines not priced by a similar drug.
+  if (HasTable(conn, QString::fromLatin1(kSaleLines))) {
+    db::Query q(conn, QStringLiteral(
+                          "SELECT l.\"COD1\", l.\"TARIKH\", l.\"NAMBER\", l.\"SALE\", l.\"SALE1\", l.\"AKHTEL\", "
+                          "CASE WHEN h.\"NOEFRO\" LIKE ? THEN 1 ELSE 0 END "
+                          "FROM \"C22\" l LEFT JOIN \"C2\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
+                          "WHERE l.\"TARIKH\" >= ? AND l.\"TARIKH\" <= ? AND l.\"NAMBER\" <> 0 AND TRIM(l.\"MOSHAB\") = '-'"));
+    q.add(db::Dialect::escapeLike(kReturnPrefix) + QLatin1Char('%')).add(from).add(to).exec();
+    while (q.next()) {
+      const qint64 cod1 = q.value(0).toLongLong();
+      if (!goods.contains(cod1)) continue;
+      Move m;
+      m.type = q.value(6).toInt() == 1 ? MoveType::kCustomerReturn : MoveType::kSale;
+      m.day = q.value(1).toString();
+      m.seq = ++seq;
+      m.count = QuantityOf(q.value(2));
+      const Rials sale = q.value(3).toLongLong();
+      const Rials sale1 = RialsOf(q.value(4));
+      const Rials difference = q.value(5).toLongLong();
+      // The approved price plus the price difference per unit, when there is one.
+      const bool positiveDifference = difference != 0 && ((difference > 0) == (m.count > Quantity()));
+      m.unitPrice = positiveDifference ? sale1 + AveragePrice(Quantity::Whole(difference), m.count) : sale;
+      items[cod1].moves.push_back(m);
+    }
+  }
+  step(40);
+
+  // Purchases and purchase returns, each with the location its line names.
+  auto readDocumentLines = [&](const char* table, MoveType type) {
+    if (!HasTable(conn, QString::fromLatin1(table))) return;
+    const bool hasPlace = db::TableColumns(conn, QString::fromLatin1(table)).contains(QStringLiteral("ANTGAL"), Qt::CaseInsensitive);
+    db::Query q(conn, QStringLiteral("SELECT \"COD1\", \"TARIKH\", \"NAMBER\", \"BUYUNI\", %1 FROM %2 "
+                                     "WHERE \"TARIKH\" >= ? AND \"TARIKH\" <= ?")
+                          .arg(hasPlace ? QStringLiteral("\"ANTGAL\"") : QStringLiteral("''"),
+                               db::Dialect::quote(QString::fromLatin1(table))));
+    q.add(from).add(to).exec();
+    while (q.next()) {
+      const qint64 cod1 = q.value(0).toLongLong();
+      if (!goods.contains(cod1)) continue;
+      Move m;
+      m.type = type;
+      m.day = q.value(1).toString();
+      m.seq = ++seq;
+      m.count = QuantityOf(q.value(2));
+      m.unitPrice = RialsOf(q.value(3));
+      const QString place = q.value(4).toString().trimmed();
+      m.location = LocationByName(place);
+      if (!m.location) {
+        // A purchase into an unnamed store goes to the first store; a return whose
+        // line names no place left the pharmacy.
+        m.location = type == MoveType::kPurchase && !place.isEmpty() ? Location::kStore1 : Location::kPharmacy;
+      }
+      items[cod1].moves.push_back(m);
+    }
+  };
+  readDocumentLines(kPurchaseLines, MoveType::kPurchase);
+  readDocumentLines(kPurchaseReturnLines, MoveType::kPurchaseReturn);
+  step(60);
+
+  // The last purchase price: the highest among the lines of the latest date, whatever
+  // the period.
+  QHash<qint64, Rials> lastBuy;
+  if (HasTable(conn, QString::fromLatin1(kPurchaseLines))) {
+    db::Query q(conn, QStringLiteral("SELECT f.\"COD1\", MAX(f.\"BUYUNI\") FROM \"FA2-2\" f JOIN "
+                                     "(SELECT \"COD1\", MAX(\"TARIKH\") AS \"LAST\" FROM \"FA2-2\" GROUP BY \"COD1\") m "
+                                     "ON m.\"COD1\" = f.\"COD1\" AND m.\"LAST\" = f.\"TARIKH\" GROUP BY f.\"COD1\""));
+    q.exec();
+    while (q.next()) lastBuy.insert(q.value(0).toLongLong(), RialsOf(q.value(1)));
+  }
+
+  // Transfers of the period: each line out of its source and into its destination.
+  std::map<qint64, std::array<Quantity, kLocationCount>> transfers;
+  if (HasTable(conn, QString::fromLatin1(kTransferLines)) && HasTable(conn, QString::fromLatin1(kTransferSheets))) {
+    db::Query q(conn, QStringLiteral("SELECT l.\"COD1\", l.\"NAMBER\", l.\"ANTGAL\", l.\"1ANTGA\" FROM \"M22\" l "
+                                     "JOIN \"M2\" s ON s.\"NUMFA\" = l.\"NUMFA\" "
+                                     "WHERE s.\"TARIKH\" >= ? AND s.\"TARIKH\" <= ?"));
+    q.add(from).add(to).exec();
+    while (q.next()) {
+      const qint64 cod1 = q.value(0).toLongLong();
+      if (!goods.contains(cod1)) continue;
+      const Quantity count = QuantityOf(q.value(1));
+      auto& t = transfers[cod1];
+      if (auto src = LocationByName(q.value(2).toString())) t[size_t(*src)] -= count;
+      if (auto dst = LocationByName(q.value(3).toString())) t[size_t(*dst)] += count;
+    }
+  }
+  step(80);
+
+  // Per goods item: the movements in order, running prices, amounts and the summary.
+  struct ItemRows {
+    QString codeText;
+    QVector<StockControlRow> rows;
+  };
+  std::vector<ItemRows> out;
+  for (auto& [cod1, item] : items) {
+    auto& moves = item.moves;
+    std::sort(moves.begin(), moves.end(), [](const Move& a, const Move& b) {
+      if (a.day != b.day) return a.day < b.day;
+      if (a.type != b.type) return int(a.type) < int(b.type);
+      return a.seq < b.seq;
+    });
+    const Goods& g = goods[cod1];
+    StockControlRow sum;
+    sum.type = MoveType::kSummary;
+    sum.code = cod1;
+    sum.name1 = g.name1;
+    sum.form = g.form;
+    sum.doz = g.doz;
+    sum.grohka = g.grohka;
+    std::array<Quantity, 4> place{};  // pharmacy, stores 1..3
+    QVector<StockControlRow> rows;
+    Rials nffi = 0, nkfi = 0;
+    bool first = true;
+    for (const Move& m : moves) {
+      StockControlRow r;
+      r.type = m.type;
+      r.fday = m.day;
+      r.code = cod1;
+      r.name1 = g.name1;
+      r.form = g.form;
+      r.doz = g.doz;
+      r.grohka = g.grohka;
+      r.fi = m.unitPrice;
+      switch (m.type) {
+        case MoveType::kSale:
+          r.forush = m.count;
+          r.ffi = m.unitPrice;
+          place[0] -= m.count;
+          break;
+        case MoveType::kCustomerReturn:
+          r.marjuee = m.count;
+          r.mfi = m.unitPrice;
+          place[0] += m.count;
+          break;
+        case MoveType::kPurchase: {
+          r.kfi = m.unitPrice;
+          const int w = WrittenIndex(*m.location);
+          if (*m.location == Location::kPharmacy)
+            r.kharid1 = m.count;
+          else
+            r.kharid2 = m.count;
+          if (w >= 0) place[size_t(w)] += m.count;
+          break;
+        }
+        case MoveType::kPurchaseReturn: {
+          r.bkharid = m.count;
+          r.bfi = m.unitPrice;
+          const int w = WrittenIndex(*m.location);
+          if (w >= 0) place[size_t(w)] -= m.count;
+          break;
+        }
+        case MoveType::kSummary: break;
+      }
+      // Running sale and purchase prices, carried from the row before.
+      if (m.type == MoveType::kSale || first) nffi = r.ffi;
+      if (m.type == MoveType::kPurchase || first) nkfi = r.kfi;
+      first = false;
+      r.nffi = nffi;
+      r.nkfi = nkfi;
+      if (m.type == MoveType::kSale)
+        r.fsud = common::MultiplyHalfEven(r.forush, r.ffi) - common::MultiplyHalfEven(r.forush, r.nkfi);
+      // Amounts of the line.
+      r.ffi = common::MultiplyHalfEven(r.forush, r.ffi);
+      r.mfi = common::MultiplyHalfEven(r.marjuee, r.mfi);
+      r.kfi = common::MultiplyHalfEven(r.kharid1 + r.kharid2, r.kfi);
+      r.bfi = common::MultiplyHalfEven(r.bkharid, r.bfi);
+      sum.forush += r.forush;
+      sum.marjuee += r.marjuee;
+      sum.kharid1 += r.kharid1;
+      sum.kharid2 += r.kharid2;
+      sum.bkharid += r.bkharid;
+      sum.fsud += r.fsud;
+      rows.append(r);
+    }
+    sum.lastKfi = lastBuy.value(cod1, 0);
+    sum.lastFfi = nffi;
+    auto placeFigures = [&] {
+      sum.mojudi1 = place[0];
+      sum.mojudi2 = place[1] + place[2] + place[3];
+    };
+    placeFigures();
+    // The stock range is tested on the documents' figures, before the transfers.
+    if (sum.mojudi1 < Quantity::Whole(params.fromVal) || sum.mojudi1 > Quantity::Whole(params.toVal) ||
+        sum.mojudi2 < Quantity::Whole(params.fromVal) || sum.mojudi2 > Quantity::Whole(params.toVal))
+      continue;
+    if (auto t = transfers.find(cod1); t != transfers.end()) {
+      const auto& moved = t->second;
+      place[0] += moved[size_t(Location::kPharmacy)];
+      for (int s = 1; s <= 3; ++s) place[size_t(s)] += moved[size_t(StoreLocation(s))];
+      placeFigures();
+    }
+    sum.pharmacy = place[0];
+    sum.stores = {place[1], place[2], place[3]};
+    sum.mojudi = sum.mojudi1 + sum.mojudi2;
+    sum.buyWorth = common::MultiplyHalfEven(sum.mojudi, sum.lastKfi);
+    sum.factorWorth = common::MultiplyHalfEven(sum.mojudi, sum.lastFfi);
+    sum.sudPerMojudi = common::MultiplyHalfEven(sum.mojudi, sum.lastFfi - sum.lastKfi);
+    ItemRows ir;
+    ir.codeText = QString::number(cod1);
+    if (params.withDetail) ir.rows = rows;
+    ir.rows.append(sum);
+    out.push_back(std::move(ir));
+  }
+  std::sort(out.begin(), out.end(), [](const ItemRows& a, const ItemRows& b) { return a.codeText < b.codeText; });
+
+  StockControlResult result;
+  for (ItemRows& ir : out) {
+    for (const StockControlRow& r : ir.rows) {
+      result.rows.append(r);
+      if (!r.summary()) continue;
+      result.totals.buyWorth = common::AddRials(result.totals.buyWorth, r.buyWorth);
+      result.totals.factorWorth = common::AddRials(result.totals.factorWorth, r.factorWorth);
+      result.totals.fsud = common::AddRials(result.totals.fsud, r.fsud);
+      result.totals.sudPerMojudi = common::AddRials(result.totals.sudPerMojudi, r.sudPerMojudi);
+    }
+  }
+  step(100);
+  return result;
+}
+
+int WriteBackStock(db::Connection& conn, const StockControlResult& result) {
+  std::vector<const StockControlRow*> summaries;
+  for (const StockControlRow& r : result.rows)
+    if (r.summary()) summaries.push_back(&r);
+  std::sort(summaries.begin(), summaries.end(),
+            [](const StockControlRow* a, const StockControlRow* b) { return a->code < b->code; });
+  db::Transaction tx(conn);
+  for (const StockControlRow* r : summaries) {
+    ApplyStockMoves(conn, r->code,
+                    {StockMove::Set(Location::kPharmacy, r->pharmacy), StockMove::Set(Location::kStore1, r->stores[0]),
+                     StockMove::Set(Location::kStore2, r->stores[1]), StockMove::Set(Location::kStore3, r->stores[2])});
+  }
+  tx.commit();
+  return int(summaries.size());
+}
+
+int CopyCosmeticPrices(db::Connection& conn, const QString& fromDate) {
+  if (!HasTable(conn, QString::fromLatin1(kPurchaseLines))) return 0;
+  const bool hasLineNumber =
+      db::TableColumns(conn, QString::fromLatin1(kPurchaseLines)).contains(QStringLiteral("RADEF"), Qt::CaseInsensitive);
+  db::Transaction tx(conn);
+  QVector<qint64> codes;
+  {
+    db::Query q(conn, QStringLiteral("SELECT \"COD1\" FROM \"D\" WHERE \"GROHKA\" = ? AND \"USABLE\" = ? AND "
+                                     "\"SUPPLY\" > 0 ORDER BY \"COD1\"") +
+                          conn.dialect().lockRowsSuffix());
+    q.add(kCosmetics).add(kUsableYes).exec();
+    while (q.next()) codes.append(q.value(0).toLongLong());
+  }
+  int repriced = 0;
+  for (qint64 cod1 : codes) {
+    db::Query line(conn, QStringLiteral("SELECT \"SALEUNI\", \"BUYUNI\" FROM \"FA2-2\" WHERE \"COD1\" = ? AND "
+                                        "\"TARIKH\" >= ? ORDER BY \"TARIKH\" DESC, \"SAAT\" DESC%1 LIMIT 1")
+                             .arg(hasLineNumber ? QStringLiteral(", \"RADEF\" DESC") : QString()));
+    line.add(cod1).add(fromDate).exec();
+    if (!line.next()) continue;
+    const Rials saleUnit = RialsOf(line.value(0));
+    if (saleUnit < 1) continue;
+    db::Query up(conn, QStringLiteral("UPDATE \"D\" SET \"SALE1\" = ?, \"SALE\" = '0', \"BUY\" = ? WHERE \"COD1\" = ?"));
+    up.add(saleUnit).add(RialsOf(line.value(1))).add(cod1).exec();
+    ++repriced;
+  }
+  tx.commit();
+  return repriced;
+}
+
+}  // namespace goods

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QEventLoop>
+#include <QTimer>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include "common/core/session.h"
+#include "common/message_window.h"
+#include "db/query.h"
+#include "goods/core/stock.h"
+#include "goods/stock_card_panel.h"
+#include "goods/tform126.h"
+#include "goods/tform130.h"
+#include "goods/tform2.h"
+#include "goods/tform4.h"
+#include "printing/report_request.h"
+#include "tests/goods/reports_fixture.h"
+
+using common::Quantity;
+
+namespace {
+
+// Answers the message windows on screen (each disables its caller until answered);
+// returns their sentences.
+QStringList AnswerMessages() {
+  QStringList sentences;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) {
+      sentences << m->Label1->text();
+      m->BitBtn1->click();
+    }
+  return sentences;
+}
+
+void Key(QWidget* w, int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+  QKeyEvent press(QEvent::KeyPress, k, m);
+  QApplication::sendEvent(w, &press);
+}
+
+class CalculationsScreenTest : public goodstest::ReportsDb {
+ protected:
+  void SetUp() override {
+    ReportsDb::SetUp();
+    if (IsSkipped() || HasFailure()) return;
+    form = std::make_unique<TForm126>(&conn());
+    form->open(QStringLiteral("1402/12/29"));
+  }
+  void TearDown() override { TForm126::confirmWriteBack = {}; }
+  bool runControl() {
+    QEventLoop loop;
+    bool finished = false;
+    auto c = QObject::connect(form.get(), &TForm126::stockControlFinished, &loop, [&] {
+      finished = true;
+      loop.quit();
+    });
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    form->Button11->click();
+    if (form->stockControlRunning()) loop.exec();
+    QObject::disconnect(c);
+    return finished;
+  }
+  std::unique_ptr<TForm126> form;
+};
+
+TEST_P(CalculationsScreenTest, StockControlAsksBeforeWritingAndShowsItsTotals) {
+  const qint64 a = addGoods("A");
+  purchase(a, "1402/01/02", "09:00:00", "10", 1000, QStringLiteral("داروخانه"));
+  purchase(a, "1402/01/02", "09:00:00", "5", 1000, QStringLiteral("انبار1"));
+  sale(1, a, "1402/01/03", "10:00:00", "3", 1500);
+  form->Button4->click();
+  EXPECT_TRUE(form->Panel5->isVisible());
+  EXPECT_EQ(form->MaskEdit8->text(), "1402/12/29");
+  EXPECT_FALSE(form->CheckBox2->isChecked());  // write-back is never the default
+
+  // A half-typed date is refused before anything runs.
+  form->MaskEdit7->setText("1402/  /  ");
+  form->Button11->click();
+  EXPECT_FALSE(form->stockControlRunning());
+  EXPECT_EQ(form->DBGrid3->rowCount(), 0);
+  EXPECT_TRUE(AnswerMessages().contains(QStringLiteral("ازتاريخ کامل ودرست وارد نشده است (مانند 1402/01/15)")));
+
+  form->MaskEdit7->setText("1402/01/01");
+  ASSERT_TRUE(runControl());
+  ASSERT_EQ(form->DBGrid3->rowCount(), 1);
+  EXPECT_EQ(form->Label21->text(), QStringLiteral("سود فروش: 1500"));
+  EXPECT_EQ(form->Label19->text(), QStringLiteral("جمع مبلغ کالا براساس آخرين قيمت خريد: 12000"));
+  EXPECT_EQ(goods::ReadStock(conn(), a).supply, Quantity());  // nothing written
+
+  // Ticked, then declined: nothing runs.  Ticked and confirmed: written.
+  form->CheckBox2->setChecked(true);
+  int asked = 0;
+  TForm126::confirmWriteBack = [&](QWidget*) { return ++asked > 1; };
+  form->Button11->click();
+  EXPECT_FALSE(form->stockControlRunning());
+  ASSERT_TRUE(runControl());
+  EXPECT_EQ(asked, 2);
+  const goods::StockLevels s = goods::ReadStock(conn(), a);
+  EXPECT_EQ(s.at(goods::Location::kPharmacy), Quantity::Whole(7));
+  EXPECT_EQ(s.at(goods::Location::kStore1), Quantity::Whole(5));
+  EXPECT_EQ(s.supply, Quantity::Whole(12));
+
+  // The search field finds a code in the result.
+  form->Edit6->setText(QString::number(a).left(1));
+  EXPECT_EQ(form->DBGrid3->currentRow(), 0);
+}
+
+TEST_P(CalculationsScreenTest, SellersAndFeesFromTheirPanels) {
+  const qint64 a = addGoods("A"), b = addGoods("B");
+  sale(1, a, "1402/01/10", "10:00:00", "3", 100, QStringLiteral("آزاد"), "-", 0, 7000);
+  sale(2, b, "1402/01/11", "10:00:00", "1", 100, QStringLiteral("آزاد"), "-", 0, 3000);
+  form->Button2->click();
+  form->MaskEdit3->setText("1402/01/01");
+  form->Edit1->setText("1; DROP TABLE \"C22\"");
+  form->Button7->click();
+  EXPECT_EQ(form->DBGrid1->rowCount(), 0);
+  EXPECT_TRUE(AnswerMessages().contains(QStringLiteral("تعدادکالا بايد عددي صحيح ومثبت باشد")));
+  form->Edit1->setText("1");
+  form->Button7->click();
+  ASSERT_EQ(form->DBGrid1->rowCount(), 1);
+  EXPECT_EQ(form->DBGrid1->item(0, 0)->text(), QString::number(a));
+  form->Button8->click();
+  EXPECT_EQ(form->DBGrid1->item(0, 0)->text(), QString::number(b));
+
+  // The list as a workbook in the chosen folder.
+  QTemporaryDir dir;
+  TForm126::chooseFolder = [&](QWidget*) { return dir.path(); };
+  form->Button17->click();
+  EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("فروش.xlsx"))));
+  AnswerMessages();
+
+  form->Button1->click();
+  form->MaskEdit1->setText("1402/01/01");
+  Key(form->MaskEdit2, Qt::Key_Return);
+  EXPECT_EQ(form->DBEdit1->text(), "10000");
+}
+
+class GoodsReportKeysTest : public goodstest::ReportsDb {
+ protected:
+  void SetUp() override {
+    ReportsDb::SetUp();
+    if (IsSkipped() || HasFailure()) return;
+    common::Session().userId = 41;
+    common::Session().operatorName = QStringLiteral("کاربر");
+    common::Session().today = QStringLiteral("1402/02/01");
+    Form4 = new TForm4;
+    Form7 = new TForm7;
+    form = new TForm2(&conn());
+    Form2 = form;
+    panel = AttachGoodsReports(form);
+    StockCardPanel::setViewer([this](StockCardPanel*, const printing::ReportRequest& r) {
+      requests << (r.hasCode("Form2.Edit16") ? r.codeOf("Form2.Edit16") : r.codeOf("Form2.Edit19"));
+    });
+    form->show();
+    form->activateWindow();
+  }
+  void TearDown() override {
+    StockCardPanel::setViewer({});
+    delete form;
+    delete Form4;
+    delete Form7;
+    Form2 = nullptr;
+    Form4 = nullptr;
+    Form7 = nullptr;
+    common::Session() = {};
+  }
+  TForm2* form = nullptr;
+  StockCardPanel* panel = nullptr;
+  QStringList requests;
+};
+
+TEST_P(GoodsReportKeysTest, F7ThenShiftF1PrintsTheCardAndShiftF2TheTurnover) {
+  const qint64 a = addGoods("AMOXI");
+  purchase(a, "1402/01/04", "23:00:00", "10", 1000);
+  sale(7, a, "1402/01/05", "09:00:00", "2", 1500);
+  form->Edit6->setText(QString::number(a));
+  ASSERT_TRUE(form->ADOQuery1->isOpen());
+  form->pressKey(Qt::Key_F7);
+  ASSERT_TRUE(panel->isVisible());
+  EXPECT_EQ(panel->DBEdit26->text(), QString::number(a));
+  panel->MaskEdit9->setText("1402/01/01");
+  Key(panel->MaskEdit9, Qt::Key_Return);
+  panel->MaskEdit10->setText("1402/01/31");
+  panel->pressKey(int(Qt::ShiftModifier) | int(Qt::Key_F1));
+  EXPECT_EQ(requests, QStringList{"K"});
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"DPRIN2\" WHERE \"OPRUID\" = 41").toInt(), 2);
+  EXPECT_EQ(panel->ADOQuery4->recordCount(), 2);
+
+  panel->pressKey(Qt::Key_F9);
+  EXPECT_FALSE(panel->isVisible());
+  // Shift+F2 works while the panel is hidden, with the dates in its fields.
+  panel->MaskEdit11->setText("1402/01/01");
+  panel->MaskEdit12->setText("1402/01/31");
+  panel->pressKey(int(Qt::ShiftModifier) | int(Qt::Key_F2));
+  EXPECT_EQ(requests, (QStringList{"K", "S"}));
+  EXPECT_EQ(conn().scalar("SELECT \"BUYTOT\" FROM \"DPRIN5\" WHERE \"OPRUID\" = 41").toLongLong(), 1000);
+  EXPECT_FALSE(panel->ProgressBar1->isVisible());
+
+  // An impossible date reaches no query.
+  panel->MaskEdit11->setText("1402/13/40");
+  panel->pressKey(int(Qt::ShiftModifier) | int(Qt::Key_F2));
+  EXPECT_EQ(requests.size(), 2);
+}
+
+class PriceUpdateScreenTest : public goodstest::ReportsDb {
+ protected:
+  void TearDown() override { TForm130::runUpdater = RunUpdater; }
+};
+
+TEST_P(PriceUpdateScreenTest, LinksRunTheUpdaterAndTheListShowsTheLastChanges) {
+  db::InsertRow(conn(), "momo", {{"Field1", "G-1"}, {"Field2", QStringLiteral("آموکسي سيلين")}, {"Field3", "1200"},
+                                 {"Field4", "1300"}, {"Field5", "1400"}, {"Field6", "2000"}});
+  QWidget mainWindow;
+  mainWindow.setEnabled(false);
+  TForm130 form(&conn());
+  form.opener = &mainWindow;
+  form.show();
+  std::vector<bool> outcomes = {false, true};
+  TForm130::runUpdater = [&](QWidget*, const goods::UpdateSettings&) {
+    const bool ok = outcomes.front();
+    outcomes.erase(outcomes.begin());
+    return ok;
+  };
+  form.Button1->click();
+  EXPECT_FALSE(form.Label8->isVisible());
+  form.Button6->click();
+  EXPECT_TRUE(form.Label8->isVisible());
+
+  form.Button4->click();
+  ASSERT_TRUE(form.Panel1->isVisible());
+  ASSERT_EQ(form.DBGrid1->rowCount(), 1);
+  EXPECT_EQ(form.DBGrid1->item(0, 1)->text(), QStringLiteral("آموکسي سيلين"));
+  EXPECT_EQ(form.DBGrid1->horizontalHeaderItem(5)->text(), QStringLiteral("آزاد"));
+  form.Button5->click();
+  EXPECT_FALSE(form.Panel1->isVisible());
+  Key(&form, Qt::Key_Escape);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_TRUE(mainWindow.isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PriceUpdateScreenTest, testsupport::AllBackends(), testsupport::BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, CalculationsScreenTest, testsupport::AllBackends(), testsupport::BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, GoodsReportKeysTest, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace

@@ -1,0 +1,93 @@
+#pragma once
+// A database with the goods catalogue, the registered prescriptions and the line
+// archives of the other documents (purchases, purchase returns, hospital sheets,
+// transfers) with the columns the goods reports read.
+#include <gtest/gtest.h>
+
+#include "db/connection.h"
+#include "db/query.h"
+#include "db/schema.h"
+#include "db/tables.h"
+#include "dispensing/header/core/header_schema.h"
+#include "goods/core/goods_reports_schema.h"
+#include "goods/core/goods_schema.h"
+#include "goods/core/stock.h"
+#include "tests/support/test_db.h"
+
+namespace goodstest {
+
+class ReportsDb : public testsupport::DatabaseTest {
+ protected:
+  std::vector<db::Migration> migrations() const override {
+    return testsupport::Modules({db::CoreMigrations(), goods::GoodsMigrations(), goods::GoodsReportMigrations(),
+                                 dispensing::header::DispensingHeaderMigrations()});
+  }
+
+  void SetUp() override {
+    testsupport::DatabaseTest::SetUp();
+    if (HasFailure() || IsSkipped()) return;
+    const QString docCols = QStringLiteral(
+        "\"RID\" {ID}, \"NUMFA\" BIGINT, \"RADEF\" INTEGER, \"COD1\" BIGINT, \"NAME1\" VARCHAR(100), "
+        "\"NAME3\" VARCHAR(100), \"FORM\" VARCHAR(50), \"DOZ\" VARCHAR(50), \"FORM1\" VARCHAR(50), "
+        "\"DOZ1\" VARCHAR(50), \"NAMBER\" NUMERIC(19,2), \"SUPPLY\" VARCHAR(50), \"1SUPPLY\" VARCHAR(50), "
+        "\"TARIKH\" VARCHAR(10), \"SAAT\" VARCHAR(8)");
+    for (const char* sql :
+         {"CREATE TABLE \"FA2-2\" (%1, \"BUYUNI\" BIGINT, \"SALEUNI\" BIGINT, \"BUYTOT\" BIGINT, "
+          "\"NUMEFR\" VARCHAR(50), \"ANTGAL\" VARCHAR(50))",
+          "CREATE TABLE \"BA2-2\" (%1, \"BUYUNI\" BIGINT, \"BUYTOT\" BIGINT, \"NUMEFR\" VARCHAR(50), "
+          "\"ANTGAL\" VARCHAR(50))",
+          "CREATE TABLE \"AA22\" (%1, \"SALE\" BIGINT, \"SALTOT\" BIGINT, \"N\" VARCHAR(100), \"NK\" VARCHAR(100))",
+          "CREATE TABLE \"M2\" (\"RID\" {ID}, \"NUMFA\" BIGINT, \"TARIKH\" VARCHAR(10))",
+          "CREATE TABLE \"M22\" (\"RID\" {ID}, \"NUMFA\" BIGINT, \"COD1\" BIGINT, \"NAMBER\" NUMERIC(19,2), "
+          "\"ANTGAL\" VARCHAR(50), \"1ANTGA\" VARCHAR(50))"})
+      conn().exec(conn().dialect().expand(QString::fromUtf8(sql).arg(docCols)));
+  }
+
+  qint64 addGoods(const QString& name, const QString& group = QStringLiteral("دارو"),
+                  const QString& usable = goods::kUsableYes) {
+    return db::InsertRow(conn(), "D",
+                         {{"NAME1", name}, {"FORM", "TAB"}, {"DOZ", "500MG"}, {"GROHKA", group}, {"USABLE", usable}},
+                         "COD1")
+        .toLongLong();
+  }
+
+  void purchase(qint64 cod1, const QString& day, const QString& time, const QString& count, qint64 buyUnit,
+                const QString& place = QStringLiteral("داروخانه"), qint64 saleUnit = 0, int line = 1,
+                const QString& invoice = QStringLiteral("F-1")) {
+    db::InsertRow(conn(), "FA2-2",
+                  {{"NUMFA", 1}, {"RADEF", line}, {"COD1", cod1}, {"NAME1", "N"}, {"NAMBER", count},
+                   {"BUYUNI", buyUnit}, {"SALEUNI", saleUnit}, {"TARIKH", day}, {"SAAT", time},
+                   {"NUMEFR", invoice}, {"ANTGAL", place}, {"SUPPLY", "0"}, {"1SUPPLY", count}});
+  }
+  void purchaseReturn(qint64 cod1, const QString& day, const QString& count, qint64 unit, const QString& place) {
+    db::InsertRow(conn(), "BA2-2",
+                  {{"NUMFA", 1}, {"RADEF", 1}, {"COD1", cod1}, {"NAMBER", count}, {"BUYUNI", unit},
+                   {"TARIKH", day}, {"SAAT", "10:00:00"}, {"NUMEFR", "R-1"}, {"ANTGAL", place}});
+  }
+  // A registered prescription with one line.
+  void sale(qint64 numfa, qint64 cod1, const QString& day, const QString& time, const QString& count, qint64 price,
+            const QString& saleType = QStringLiteral("آزاد"), const QString& moshab = QStringLiteral("-"),
+            qint64 akhtel = 0, qint64 haghfa = 0, qint64 dastmo = 0, const QString& group = QStringLiteral("دارو")) {
+    db::InsertRow(conn(), "C2",
+                  {{"NUMFA", numfa}, {"SHOMAR", numfa}, {"TARIKS", day}, {"NOEFRO", saleType}, {"HAGHFA", haghfa},
+                   {"DASTMO", dastmo}});
+    db::InsertRow(conn(), "C22",
+                  {{"NUMFA", numfa}, {"RADEF", 1}, {"COD1", cod1}, {"NAME1", QStringLiteral("G%1").arg(cod1)},
+                   {"FORM", "TAB"}, {"DOZ", "1"}, {"TARIKH", day}, {"SAAT", time}, {"NUMEBK", QStringLiteral("علي")},
+                   {"NUMEBB", QStringLiteral("رضايي")}, {"NAMBER", count}, {"SALE", price},
+                   {"SALTOT", price}, {"SALE1", QString::number(price)}, {"AKHTEL", akhtel}, {"MOSHAB", moshab},
+                   {"NOEFRO", saleType}, {"GROHKA", group}, {"SUPPLY", "5"}, {"1SUPPLY", "4"}});
+  }
+  void hospital(qint64 cod1, const QString& day, const QString& time) {
+    db::InsertRow(conn(), "AA22",
+                  {{"COD1", cod1}, {"NAMBER", "1"}, {"SALE", 900}, {"SALTOT", 900}, {"TARIKH", day}, {"SAAT", time},
+                   {"N", QStringLiteral("مريم")}, {"NK", QStringLiteral("احمدي")}, {"NAME3", "H"}});
+  }
+  void transfer(qint64 sheet, const QString& day, qint64 cod1, const QString& count, const QString& from,
+                const QString& to) {
+    db::InsertRow(conn(), "M2", {{"NUMFA", sheet}, {"TARIKH", day}});
+    db::InsertRow(conn(), "M22", {{"NUMFA", sheet}, {"COD1", cod1}, {"NAMBER", count}, {"ANTGAL", from}, {"1ANTGA", to}});
+  }
+};
+
+}  // namespace goodstest
