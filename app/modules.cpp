@@ -1,5 +1,6 @@
 #include "app/modules.h"
 
+#include "accounts/core/ledger.h"
 #include "app/core/app_schema.h"
 #include "app/tform1.h"
 #include "app/tform54.h"
@@ -18,13 +19,17 @@
 #include "goods/tform4.h"
 #include "printing/migrations.h"
 #include "printing/printing_windows.h"
+#include "purchases/core/purchase_schema.h"
+#include "purchases/purchase_windows.h"
+#include "purchases/tform5.h"
 
 namespace app {
 
 std::vector<db::Migration> AllMigrations() {
   std::vector<db::Migration> all = db::CoreMigrations();
   for (auto&& list : {AppMigrations(), printing::PrintingMigrations(), goods::GoodsMigrations(),
-                            dispensing::DispensingMigrations(), dispensing::header::DispensingHeaderMigrations()}) all.insert(all.end(), list.begin(), list.end());
+                            dispensing::DispensingMigrations(), dispensing::header::DispensingHeaderMigrations(),
+                            accounts::AccountsMigrations(), purchases::PurchaseMigrations()}) all.insert(all.end(), list.begin(), list.end());
   return all;
 }
 
@@ -33,12 +38,19 @@ void SeedDemo(db::Connection& conn) {
   goods::SeedGoodsDemo(conn);
   dispensing::SeedDispensingDemo(conn);
   dispensing::header::SeedDispensingHeaderDemo(conn);
+  accounts::SeedAccountsDemo(conn);
 }
 
 void CreateModuleWindows(db::Connection* conn) {
   printing::CreatePrintingWindows(conn);
   CreateGoodsWindows(conn);
   CreateDispensingWindows(conn);
+  CreatePurchaseWindows(conn);
+  Form5->OnBackToMain = [] {
+    Form1->show();
+    Form1->raise();
+    Form1->activateWindow();
+  };
   // The fee settings carry the pharmacy kind and the day hours that the main window's
   // night-and-holiday clock follows.
   Form29->OnFeeSettingsClosed = [](const QString& kind, const QString& from, const QString& to) {
@@ -51,6 +63,7 @@ void CreateModuleWindows(db::Connection* conn) {
 }
 
 void DestroyModuleWindows() {
+  DestroyPurchaseWindows();
   DestroyDispensingWindows();
   delete Form2;
   delete Form4;
@@ -73,6 +86,7 @@ void WireMainWindowEntries() {
     Form54->raise();
     Form54->loadForAdministration();
   });
+  Form1->setEntryOpener(kF3, [] { Form5->openFromMainWindow(); });
   Form1->setEntryOpener(kF10, [] { Form2->openFromMainWindow(); });
 }
 
