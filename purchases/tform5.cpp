@@ -96,8 +96,12 @@ TForm5::TForm5(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(c
   wireEntryRow();
   wireTotals();
   wireKeys();
+  // The header mode until the reference number and the supplier are given.
+  for (QPushButton* b : {Button3, Button7, Button8}) b->hide();
+  for (QWidget* w : std::initializer_list<QWidget*>{Panel1, Panel3, Panel4}) w->setEnabled(false);
   resize(800, 560);
   common::ScaleFormToScreen(this);
+  ComboBox1->setMinimumWidth(ComboBox1->fontMetrics().horizontalAdvance(kPharmacyName) + 48);
   auto* clock = new QTimer(this);
   connect(clock, &QTimer::timeout, this, [this] { Edit11->setText(QTime::currentTime().toString("hh:mm:ss")); });
   clock->start(1000);
@@ -780,7 +784,11 @@ void TForm5::goodsRowChanged() {
 }
 
 void TForm5::collapseGoodsList(bool collapse) {
-  DBGrid1->setFixedHeight(collapse ? kListCollapsed : std::min(kListExpanded, std::max(kListCollapsed, height() / 2)));
+  // Expanded, the goods list takes the room of the lines grid down to its minimum, so
+  // the window never grows.
+  const int spare = DBGrid2 ? std::max(0, DBGrid2->height() - DBGrid2->minimumHeight()) : 0;
+  if (collapse) DBGrid1->setFixedHeight(kListCollapsed);
+  else if (DBGrid1->height() == kListCollapsed) DBGrid1->setFixedHeight(std::min(kListExpanded, kListCollapsed + spare));
 }
 
 void TForm5::clearSearchFields() {
@@ -809,7 +817,9 @@ void TForm5::wireEntryRow() {
 }
 
 void TForm5::destinationEdited(const QString& text) {
-  const std::optional<Destination> d = DestinationFromText(text);
+  // A digit typed over a chosen name chooses again.
+  std::optional<Destination> d = DestinationFromText(text);
+  if (!d && !text.isEmpty() && text.back().isDigit()) d = DestinationFromText(text.right(1));
   ComboBox1->lineEdit()->setText(d ? DestinationName(*d) : QString());
   // A key other than Enter in the destination closes the goods look-up.
   if (!Edit65->text().isEmpty()) {
@@ -1488,6 +1498,8 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
       collapseGoodsList(true);
     } else if (w == DBGrid1) {
       collapseGoodsList(false);
+    } else if (w == ComboBox1) {
+      ComboBox1->lineEdit()->selectAll();
     } else if (w == DBEdit23 || w == DBEdit24) {
       priceOnEntry_ = static_cast<QLineEdit*>(w)->text();
     }

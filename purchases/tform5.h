@@ -97,7 +97,7 @@ class TForm5 : public QWidget, public goods::GoodsScreenCaller {
   QPushButton* Button46;
 
   // Lines and totals.
-  common::DBGrid* DBGrid2;
+  common::DBGrid* DBGrid2 = nullptr;
   db::Dataset* ADOQuery3;  // the operator's work rows
   QFrame* Panel4;
   QLineEdit *DBEdit9, *MaskEdit7, *MaskEdit13, *MaskEdit6, *MaskEdit5, *Edit17;
