@@ -129,6 +129,19 @@ TEST_P(PurchaseLinesTest, SalePriceOfInsuredAndNonInsuredGoods) {
   EXPECT_EQ(AddLine(conn(), owner(), entry(999999, "1", 5)).status, LineStatus::kGoodsGone);
 }
 
+// The pack panel's count per pack has its own column: the dispensing screen's "$" mark in
+// "K2" stays, and the mark does not break the pack count.
+TEST_P(PurchaseLinesTest, PackSizeKeepsItsOwnColumn) {
+  const qint64 a = stocked("AMOXI");
+  conn().exec(QStringLiteral("UPDATE \"D\" SET \"K2\" = ? WHERE \"COD1\" = ?"), {QStringLiteral("$"), a});
+  EXPECT_TRUE(SavePackSize(conn(), a, 12));
+  EXPECT_EQ(goodsText(a, "TBASTE"), "12");
+  EXPECT_EQ(goodsText(a, "K2"), "$");
+  EXPECT_TRUE(SavePackSize(conn(), a, 12)) << "unchanged: nothing written, the row is there";
+  EXPECT_FALSE(SavePackSize(conn(), 999999, 12));
+  EXPECT_EQ(CountFromPacks(goodsText(a, "TBASTE"), "2"), 24);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PurchaseLinesTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
