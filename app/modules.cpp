@@ -1,5 +1,6 @@
 #include "app/modules.h"
 
+#include "accounts/core/ledger.h"
 #include "app/core/app_schema.h"
 #include "app/tform1.h"
 #include "app/tform133.h"
@@ -30,6 +31,9 @@
 #include "goods/tform4.h"
 #include "printing/migrations.h"
 #include "printing/printing_windows.h"
+#include "purchases/core/purchase_schema.h"
+#include "purchases/purchase_windows.h"
+#include "purchases/tform5.h"
 
 namespace app {
 
@@ -38,7 +42,8 @@ std::vector<db::Migration> AllMigrations() {
   for (auto&& list : {AppMigrations(), printing::PrintingMigrations(), goods::GoodsMigrations(), goods::GoodsReportMigrations(),
                             dispensing::DispensingMigrations(), dispensing::header::DispensingHeaderMigrations(),
                             dispensing::archive::ArchiveMigrations(),
-                            goods::GoodsUpkeepMigrations()}) all.insert(all.end(), list.begin(), list.end());
+                            goods::GoodsUpkeepMigrations(),
+                            accounts::AccountsMigrations(), purchases::PurchaseMigrations()}) all.insert(all.end(), list.begin(), list.end());
   return all;
 }
 
@@ -48,12 +53,19 @@ void SeedDemo(db::Connection& conn) {
   dispensing::SeedDispensingDemo(conn);
   dispensing::header::SeedDispensingHeaderDemo(conn);
   goods::SeedUpkeepDemo(conn);
+  accounts::SeedAccountsDemo(conn);
 }
 
 void CreateModuleWindows(db::Connection* conn) {
   printing::CreatePrintingWindows(conn);
   CreateGoodsWindows(conn);
   CreateDispensingWindows(conn);
+  CreatePurchaseWindows(conn);
+  Form5->OnBackToMain = [] {
+    Form1->show();
+    Form1->raise();
+    Form1->activateWindow();
+  };
   // The fee settings carry the pharmacy kind and the day hours that the main window's
   // night-and-holiday clock follows.
   Form29->OnFeeSettingsClosed = [](const QString& kind, const QString& from, const QString& to) {
@@ -67,6 +79,7 @@ void CreateModuleWindows(db::Connection* conn) {
 }
 
 void DestroyModuleWindows() {
+  DestroyPurchaseWindows();
   DestroyDispensingWindows();
   DestroyGoodsReportWindows();
   delete Form2;
@@ -101,6 +114,7 @@ void WireMainWindowEntries() {
     else common::ShowMessage(Form1, QStringLiteral("صندوق هنوز در اين برنامه نيست."));
   });
   Form1->wireWebLink(db::SiteSetting(QStringLiteral("PHARMACY_WEB_ADDRESS")));
+  Form1->setEntryOpener(kF3, [] { Form5->openFromMainWindow(); });
   Form1->setEntryOpener(kF10, [] { Form2->openFromMainWindow(); });
   Form1->setEntryOpener(kF2, [] { OpenCalculations(common::Session().today); });
   WirePriceUpdateLink(Form1->Label22, Form1);

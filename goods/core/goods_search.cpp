@@ -193,6 +193,21 @@ GoodsStatement SortedByName(const db::Dialect& dialect, GoodsStatement statement
 
 GoodsStatement AllGoods() { return {QStringLiteral("SELECT * FROM \"D\" ORDER BY \"COD1\""), {}, false}; }
 
+namespace {
+bool InRange(QChar c, char lo, char hi) { return c >= QLatin1Char(lo) && c <= QLatin1Char(hi); }
+}  // namespace
+
+bool IsBarcodeLike(const QString& s) {
+  if (s.isEmpty()) return false;
+  if (InRange(s.at(0), '0', '8')) return true;
+  for (int i = 1; i <= 6 && i < s.size(); ++i)
+    if (InRange(s.at(i), '1', '8')) return true;
+  if (s.size() > 7 && InRange(s.at(7), '1', '9')) return true;
+  for (int i = 0; i <= 6 && i + 1 < s.size(); ++i)
+    if (s.at(i) == QLatin1Char('9') && s.at(i + 1) == QLatin1Char('0')) return true;
+  return false;
+}
+
 QString CutBarcode(const QString& text) { return text.left(kBarcodeMaxLength); }
 
 bool IsSearchableBarcode(const QString& code) { return code.size() >= 12 || code.size() == 4; }

@@ -82,6 +82,12 @@ GoodsStatement BarcodeSlotSearch(int slot, const QString& code, const QString& u
 // code is not searchable).
 int FindBarcodeSlot(db::Connection& conn, const QString& code, const QString& usable = QString());
 
+// Whether a text can be a scanned barcode (a text of digits that does not start with "9"
+// always is; a letter followed by zeros is not): among its first eight characters the
+// first is "0" to "8", or one of the second to seventh is "1" to "8", or the eighth is
+// "1" to "9", or a "9" is followed by "0".
+bool IsBarcodeLike(const QString& text);
+
 // Producer companies whose name starts with the text, ordered by name.
 GoodsStatement ProducerSearch(const db::Dialect& dialect, const QString& prefix);
 

@@ -1,0 +1,77 @@
+#include "accounts/core/ledger.h"
+
+#include "db/connection.h"
+#include "db/query.h"
+#include "db/tables.h"
+#include "db/transaction.h"
+
+namespace accounts {
+
+bool TotalIsCredit(const QString& kind) { return kind == entry_kind::kPurchase || kind == entry_kind::kExpense; }
+
+qint64 AppendLedgerEntry(db::Connection& conn, const LedgerEntry& e) {
+  auto text = [](const QString& s) { return s.isNull() ? QStringLiteral("") : s; };
+  const bool credit = TotalIsCredit(e.kind);
+  return db::InsertRow(conn, QStringLiteral("HESAAB"),
+                       {{QStringLiteral("NOEFAC"), text(e.kind)},
+                        {QStringLiteral("NUMEFR"), text(e.partyName)},
+                        {QStringLiteral("NUMFAM"), text(e.reference)},
+                        {QStringLiteral("SHOMAR"), e.documentNumber},
+                        {QStringLiteral("NUMEOP"), text(e.operatorName)},
+                        {QStringLiteral("SAAT"), text(e.time)},
+                        {QStringLiteral("TARIKH"), text(e.date)},
+                        {QStringLiteral("JAMTOT"), e.total},
+                        {credit ? QStringLiteral("BESTAN") : QStringLiteral("BEDHKR"), e.total},
+                        {QStringLiteral("SABT"), kUnsettled}},
+                       QStringLiteral("PRIMAR"))
+      .toLongLong();
+}
+
+std::optional<Supplier> SupplierByCode(db::Connection& conn, const QString& code) {
+  const QString c = code.trimmed();
+  if (c.isEmpty()) return std::nullopt;
+  db::Query q(conn, QStringLiteral("SELECT \"RID\", \"COD\", \"FROSHA\" FROM \"FROSHA\" WHERE \"COD\" = ? ORDER BY \"RID\""));
+  q.add(c).exec();
+  if (!q.next()) return std::nullopt;
+  return Supplier{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()};
+}
+
+std::vector<Supplier> Suppliers(db::Connection& conn) {
+  db::Query q(conn, QStringLiteral("SELECT \"RID\", \"COD\", \"FROSHA\" FROM \"FROSHA\" ORDER BY \"FROSHA\", \"RID\""));
+  q.exec();
+  std::vector<Supplier> out;
+  while (q.next()) out.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()});
+  return out;
+}
+
+std::vector<db::Migration> AccountsMigrations() {
+  return {
+      {"accounts", 1,
+       {"CREATE TABLE \"HESAAB\" (\"PRIMAR\" {ID}, \"NOEFAC\" VARCHAR(50) NOT NULL DEFAULT '', "
+        "\"NUMEFR\" VARCHAR(100) NOT NULL DEFAULT '', \"NUMFAM\" VARCHAR(100) NOT NULL DEFAULT '', \"SHOMAR\" BIGINT, "
+        "\"NUMEOP\" VARCHAR(100) NOT NULL DEFAULT '', \"SAAT\" VARCHAR(500) NOT NULL DEFAULT '', "
+        "\"TARIKH\" VARCHAR(50) NOT NULL DEFAULT '', \"JAMTOT\" BIGINT, \"OPRATO\" VARCHAR(100) NOT NULL DEFAULT '', "
+        "\"BEDHKR\" BIGINT, \"BESTAN\" BIGINT, \"SABT\" VARCHAR(50) NOT NULL DEFAULT '', \"VRAESH\" INTEGER)",
+        "CREATE INDEX \"HESAAB_SHOMAR\" ON \"HESAAB\" (\"SHOMAR\", \"NOEFAC\")",
+        "CREATE INDEX \"HESAAB_TARIKH\" ON \"HESAAB\" (\"TARIKH\", \"SAAT\")",
+        "CREATE TABLE \"FROSHA\" (\"RID\" {ID}, \"COD\" VARCHAR(50) NOT NULL DEFAULT '', "
+        "\"FROSHA\" VARCHAR(200) NOT NULL DEFAULT '')",
+        "CREATE INDEX \"FROSHA_COD\" ON \"FROSHA\" (\"COD\")",
+        "CREATE INDEX \"FROSHA_FROSHA\" ON \"FROSHA\" (\"FROSHA\")"},
+       {}},
+  };
+}
+
+void SeedAccountsDemo(db::Connection& conn) {
+  if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"FROSHA\"")).toLongLong() > 0) return;
+  db::Transaction tx(conn);
+  const std::pair<const char*, const char*> suppliers[] = {
+      {"1", "پخش البرز"}, {"2", "پخش دارويي سپهر"}, {"3", "پخش مهتاب"}, {"4", "پخش کيميا"}, {"5", "تجهيزات پزشکي نوين"},
+  };
+  for (const auto& [code, name] : suppliers)
+    conn.exec(QStringLiteral("INSERT INTO \"FROSHA\" (\"COD\", \"FROSHA\") VALUES (?, ?)"),
+              {QString::fromUtf8(code), QString::fromUtf8(name)});
+  tx.commit();
+}
+
+}  // namespace accounts

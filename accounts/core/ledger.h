@@ -1,0 +1,68 @@
+#pragma once
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "common/core/money.h"
+#include "db/schema.h"
+
+namespace db {
+class Connection;
+}
+
+// The ledger of invoices between the pharmacy and its suppliers and other parties
+// ("HESAAB", one row per entry) and the supplier list ("FROSHA").  Documents that owe or
+// are owed money (purchase invoices, purchase returns) append their entry here, inside
+// their own registration's transaction.
+namespace accounts {
+
+// Entry kinds ("NOEFAC").
+namespace entry_kind {
+inline const QString kPurchase = QStringLiteral("خريد");
+inline const QString kPurchaseReturn = QStringLiteral("برگشت ازخريد");
+inline const QString kSale = QStringLiteral("فروش");
+inline const QString kExpense = QStringLiteral("هزينه");
+inline const QString kServices = QStringLiteral("خدمات");
+}  // namespace entry_kind
+
+// Settlement ("SABT"): no payment recorded yet / a payment recorded.
+inline const QString kUnsettled = QStringLiteral("بلاتکليف");
+inline const QString kSettled = QStringLiteral("ثبت گرديد");
+
+// Which side an entry's total goes to: a purchase and an expense are the party's credit
+// ("BESTAN"), the other kinds its debit ("BEDHKR").
+bool TotalIsCredit(const QString& kind);
+
+// One entry as a document appends it.  Empty texts are stored empty.
+struct LedgerEntry {
+  QString kind;             // "NOEFAC", one of entry_kind
+  QString partyName;        // "NUMEFR"
+  QString reference;        // "NUMFAM": the party's own invoice number
+  qint64 documentNumber = 0;  // "SHOMAR"
+  QString operatorName;     // "NUMEOP"
+  QString time;             // "SAAT" "hh:mm:ss"
+  QString date;             // "TARIKH" "yyyy/mm/dd"
+  common::Rials total = 0;  // "JAMTOT", also into "BESTAN" or "BEDHKR" by the kind
+};
+
+// Appends an unsettled entry and returns its key ("PRIMAR").  Inside the caller's
+// transaction when there is one.
+qint64 AppendLedgerEntry(db::Connection& conn, const LedgerEntry& entry);
+
+// Suppliers.
+struct Supplier {
+  qint64 key = 0;   // "RID"
+  QString code;     // "COD"
+  QString name;     // "FROSHA"
+};
+// The supplier whose code is exactly the text typed (blanks around it ignored);
+// std::nullopt when there is none.
+std::optional<Supplier> SupplierByCode(db::Connection& conn, const QString& code);
+// Every supplier ordered by name.
+std::vector<Supplier> Suppliers(db::Connection& conn);
+
+// The tables of this module and a few demonstration suppliers.
+std::vector<db::Migration> AccountsMigrations();
+void SeedAccountsDemo(db::Connection& conn);
+
+}  // namespace accounts

@@ -1,0 +1,178 @@
+#include "purchases/core/purchase_lines.h"
+
+#include "db/connection.h"
+#include "db/dialect.h"
+#include "db/query.h"
+#include "db/tables.h"
+#include "db/transaction.h"
+#include "goods/core/goods_item.h"
+#include "goods/core/stock.h"
+#include "purchases/core/purchase_texts.h"
+
+namespace purchases {
+namespace {
+
+const QString kWork = QStringLiteral("FA");
+
+// Numbers the operator's lines 1..n in their order, writing only the rows whose number
+// changes.
+void Renumber(db::Connection& conn, qint64 ownerId) {
+  db::Query q(conn, QStringLiteral("SELECT \"RID\", \"RADEF\" FROM \"FA\" WHERE \"OPRUID\" = ? ORDER BY \"RADEF\", \"RID\""));
+  q.add(ownerId).exec();
+  std::vector<std::pair<qint64, int>> rows;
+  while (q.next()) rows.emplace_back(q.value(0).toLongLong(), q.value(1).isNull() ? -1 : q.value(1).toInt());
+  q.raw().finish();
+  int n = 0;
+  for (const auto& [rid, radef] : rows)
+    if (radef != ++n) conn.exec(QStringLiteral("UPDATE \"FA\" SET \"RADEF\" = ? WHERE \"RID\" = ?"), {n, rid});
+}
+
+bool HasPricedDuplicate(db::Connection& conn, qint64 ownerId, qint64 cod1, qint64 exceptRid) {
+  db::Query q(conn, QStringLiteral("SELECT 1 FROM \"FA\" WHERE \"OPRUID\" = ? AND \"COD1\" = ? AND \"RID\" <> ? LIMIT 1"));
+  q.add(ownerId).add(cod1).add(exceptRid).exec();
+  return q.next();
+}
+
+// Inserts the line with the given number; the caller's transaction holds it.
+LineResult Insert(db::Connection& conn, const LineOwner& owner, const LineEntry& e, int radef, qint64 exceptRid) {
+  LineResult r;
+  const std::optional<goods::GoodsRecord> g = goods::ReadGoods(conn, e.cod1);
+  if (!g) {
+    r.status = LineStatus::kGoodsGone;
+    r.message = goods::GoodsNotFound(e.cod1).message();
+    return r;
+  }
+  if (e.unitPrice != 0 && HasPricedDuplicate(conn, owner.id, e.cod1, exceptRid)) {
+    r.status = LineStatus::kDuplicate;
+    r.message = kDuplicateLineMessage;
+    return r;
+  }
+  // An insured item is always bought at its approved price.
+  std::optional<Rials> sale = e.salePrice;
+  if (!IsNonInsured(g->text(QStringLiteral("ARTICL")))) sale = g->text(QStringLiteral("SALE1")).toLongLong();
+  const goods::StockSnapshot snap = LineSnapshot(goods::ReadStock(conn, e.cod1), e.destination, e.count);
+
+  QVariantMap v = snap.lineValues(goods::PurchaseSnapshotColumns());
+  for (const char* c : {"NAME1", "NAME3", "FORM", "DOZ", "FORM1", "DOZ1", "GROHKA"})
+    v.insert(QLatin1String(c), g->text(QLatin1String(c)));
+  v.insert(QStringLiteral("RADEF"), radef);
+  v.insert(QStringLiteral("COD1"), e.cod1);
+  v.insert(QStringLiteral("NAMBER"), e.count.toString());
+  v.insert(QStringLiteral("BUYUNI"), e.unitPrice);
+  v.insert(QStringLiteral("BUYTOT"), e.lineTotal);
+  v.insert(QStringLiteral("SALEUNI"), sale ? QVariant(*sale) : QVariant(QMetaType::fromType<qlonglong>()));
+  v.insert(QStringLiteral("DATAAN"), e.expiry.isNull() ? QStringLiteral("") : e.expiry);
+  v.insert(QStringLiteral("ANTGAL"), DestinationName(e.destination));
+  v.insert(QStringLiteral("OPRATO"), owner.name.isNull() ? QStringLiteral("") : owner.name);
+  v.insert(QStringLiteral("OPRUID"), owner.id);
+  r.rid = db::InsertRow(conn, kWork, v, QStringLiteral("RID")).toLongLong();
+  r.radef = radef;
+  return r;
+}
+
+WorkLine ReadWorkLine(const db::Query& q) {
+  WorkLine l;
+  l.rid = q.value(0).toLongLong();
+  l.radef = q.value(1).toInt();
+  l.cod1 = q.value(2).toLongLong();
+  l.name1 = q.value(3).toString();
+  l.form = q.value(4).toString();
+  l.doz = q.value(5).toString();
+  l.count = common::Quantity::FromVariant(q.value(6)).valueOr(Quantity());
+  l.unitPrice = q.value(7).toLongLong();
+  l.lineTotal = q.value(8).toLongLong();
+  if (!q.value(9).isNull()) l.salePrice = q.value(9).toLongLong();
+  l.expiry = q.value(10).toString();
+  l.destination = q.value(11).toString();
+  return l;
+}
+
+const QString kLineSelect = QStringLiteral(
+    "SELECT \"RID\", \"RADEF\", \"COD1\", \"NAME1\", \"FORM\", \"DOZ\", \"NAMBER\", \"BUYUNI\", \"BUYTOT\", "
+    "\"SALEUNI\", \"DATAAN\", \"ANTGAL\" FROM \"FA\" WHERE \"OPRUID\" = ?");
+
+}  // namespace
+
+bool IsNonInsured(const QString& articl) {
+  return articl == QStringLiteral("غيربيمه اي") || articl == QStringLiteral("غير بيمه اي") ||
+         articl == QStringLiteral("غيربيمه  اي");
+}
+
+LineResult AddLine(db::Connection& conn, const LineOwner& owner, const LineEntry& entry) {
+  db::Transaction tx(conn);
+  const int radef = db::CountOperatorRows(conn, kWork, owner.id) + 1;
+  LineResult r = Insert(conn, owner, entry, radef, 0);
+  if (!r.added()) return r;
+  Renumber(conn, owner.id);
+  tx.commit();
+  return r;
+}
+
+LineResult ReplaceLine(db::Connection& conn, const LineOwner& owner, qint64 rid, const LineEntry& entry) {
+  db::Transaction tx(conn);
+  db::Query old(conn, QStringLiteral("SELECT \"RADEF\" FROM \"FA\" WHERE \"RID\" = ? AND \"OPRUID\" = ?") +
+                          conn.dialect().lockRowsSuffix());
+  old.add(rid).add(owner.id).exec();
+  if (!old.next()) {
+    LineResult r;
+    r.status = LineStatus::kLineGone;
+    r.message = kLineGoneMessage;
+    return r;
+  }
+  const int radef = old.value(0).toInt();
+  old.raw().finish();
+  LineResult r = Insert(conn, owner, entry, radef, rid);
+  if (!r.added()) return r;  // the transaction rolls back: the old line stays
+  conn.exec(QStringLiteral("DELETE FROM \"FA\" WHERE \"RID\" = ?"), {rid});
+  Renumber(conn, owner.id);
+  tx.commit();
+  return r;
+}
+
+bool DeleteLine(db::Connection& conn, qint64 ownerId, qint64 rid) {
+  db::Transaction tx(conn);
+  db::Query del(conn, QStringLiteral("DELETE FROM \"FA\" WHERE \"RID\" = ? AND \"OPRUID\" = ?"));
+  del.add(rid).add(ownerId).exec();
+  if (del.rowsAffected() == 0) return false;
+  Renumber(conn, ownerId);
+  tx.commit();
+  return true;
+}
+
+int ClearLines(db::Connection& conn, qint64 ownerId) { return db::ClearOperatorRows(conn, kWork, ownerId); }
+
+std::vector<WorkLine> OperatorLines(db::Connection& conn, qint64 ownerId) {
+  db::Query q(conn, kLineSelect + QStringLiteral(" ORDER BY \"RADEF\", \"RID\""));
+  q.add(ownerId).exec();
+  std::vector<WorkLine> out;
+  while (q.next()) out.push_back(ReadWorkLine(q));
+  return out;
+}
+
+std::optional<WorkLine> OperatorLine(db::Connection& conn, qint64 ownerId, qint64 rid) {
+  db::Query q(conn, kLineSelect + QStringLiteral(" AND \"RID\" = ?"));
+  q.add(ownerId).add(rid).exec();
+  if (!q.next()) return std::nullopt;
+  return ReadWorkLine(q);
+}
+
+LinesSummary Summarize(db::Connection& conn, qint64 ownerId) {
+  db::Query q(conn, QStringLiteral("SELECT COUNT(*), SUM(\"BUYTOT\") FROM \"FA\" WHERE \"OPRUID\" = ?"));
+  q.add(ownerId).exec();
+  LinesSummary s;
+  if (q.next()) {
+    s.count = q.value(0).toInt();
+    s.goodsSum = q.value(1).toLongLong();
+  }
+  return s;
+}
+
+bool SavePackSize(db::Connection& conn, qint64 cod1, qint64 perPack) {
+  db::Query q(conn, QStringLiteral("UPDATE \"D\" SET \"TBASTE\" = ? WHERE \"COD1\" = ? AND \"TBASTE\" <> ?"));
+  const QString text = QString::number(perPack);
+  q.add(text).add(cod1).add(text).exec();
+  if (q.rowsAffected() > 0) return true;
+  return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"D\" WHERE \"COD1\" = ?"), {cod1}).toInt() > 0;
+}
+
+}  // namespace purchases

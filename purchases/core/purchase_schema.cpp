@@ -1,0 +1,60 @@
+#include "purchases/core/purchase_schema.h"
+
+#include <QStringList>
+
+#include "purchases/core/purchase_texts.h"
+
+namespace purchases {
+namespace {
+
+// Columns a purchase line keeps in the work table and in the stored lines alike.
+QStringList LineColumns() {
+  QStringList c;
+  c << "\"RADEF\" INTEGER" << "\"COD1\" BIGINT" << "\"NAME1\" VARCHAR(500)" << "\"NAME3\" VARCHAR(500)"
+    << "\"FORM\" VARCHAR(500)" << "\"DOZ\" VARCHAR(500)" << "\"FORM1\" VARCHAR(500)" << "\"DOZ1\" VARCHAR(200)"
+    << "\"NAMBER\" NUMERIC(19,2)" << "\"BUYUNI\" BIGINT" << "\"BUYTOT\" BIGINT" << "\"SALEUNI\" BIGINT"
+    << "\"DATAAN\" VARCHAR(10)" << "\"ANTGAL\" VARCHAR(20)" << "\"GROHKA\" VARCHAR(200)";
+  for (const char* s : {"STO1", "STO2", "STO3", "SUPSTO", "SUPDRU", "STODRU", "DRTOTA", "SUPPLY"}) {
+    c << QStringLiteral("\"%1\" VARCHAR(50)").arg(QLatin1String(s));
+    c << QStringLiteral("\"1%1\" VARCHAR(50)").arg(QLatin1String(s));
+  }
+  return c;
+}
+
+QStringList TablesSql() {
+  QStringList work;
+  work << "\"RID\" {ID}" << LineColumns() << "\"OPRATO\" VARCHAR(100)" << "\"OPRUID\" BIGINT";
+
+  QStringList header;
+  header << "\"PRIMAR\" {ID}" << "\"NUMFA\" BIGINT NOT NULL" << "\"SHOMAR\" BIGINT NOT NULL";
+  for (const char* c : {"NUMFAM", "NUMEFR", "NUMEOP", "SAAT", "TARIKH", "TARIK1", "NUMEOV", "SAATV", "TARIKV"})
+    header << QStringLiteral("\"%1\" VARCHAR(200) NOT NULL DEFAULT ''").arg(QLatin1String(c));
+  for (const char* c : {"JAMBAH", "TAKHFI", "AVAREZ", "KHDAMA", "JAMTOT"})
+    header << QStringLiteral("\"%1\" BIGINT NOT NULL DEFAULT 0").arg(QLatin1String(c));
+  header << "\"TOZIHT\" VARCHAR(2000) NOT NULL DEFAULT ''"
+         << QStringLiteral("\"VRAISH\" VARCHAR(20) NOT NULL DEFAULT '%1'").arg(kNotEdited) << "\"OPRUID\" BIGINT";
+
+  QStringList lines;
+  lines << "\"PRIMAR\" {ID}" << "\"NUMFA\" BIGINT NOT NULL" << LineColumns() << "\"SAAT\" VARCHAR(8)"
+        << "\"TARIKH\" VARCHAR(10)" << "\"NUMEFR\" VARCHAR(200)";
+
+  QStringList sql;
+  sql << QStringLiteral("CREATE TABLE \"FA\" (%1)").arg(work.join(QStringLiteral(", ")))
+      << "CREATE INDEX \"FA_OPRUID\" ON \"FA\" (\"OPRUID\", \"RADEF\")"
+      << QStringLiteral("CREATE TABLE \"FA2\" (%1)").arg(header.join(QStringLiteral(", ")))
+      << "CREATE UNIQUE INDEX \"FA2_NUMFA\" ON \"FA2\" (\"NUMFA\")"
+      << "CREATE INDEX \"FA2_TARIKH\" ON \"FA2\" (\"TARIKH\", \"SAAT\")"
+      << "CREATE INDEX \"FA2_TARIK1\" ON \"FA2\" (\"TARIK1\")"
+      << QStringLiteral("CREATE TABLE \"FA2-2\" (%1)").arg(lines.join(QStringLiteral(", ")))
+      << "CREATE UNIQUE INDEX \"FA2-2_NUMFA\" ON \"FA2-2\" (\"NUMFA\", \"RADEF\")"
+      << "CREATE INDEX \"FA2-2_COD1\" ON \"FA2-2\" (\"COD1\")"
+      << "ALTER TABLE \"D\" ADD COLUMN \"TBASTE\" VARCHAR(20) NOT NULL DEFAULT ''";
+  sql << db::CounterTableSql(QStringLiteral("FFFFF"));
+  return sql;
+}
+
+}  // namespace
+
+std::vector<db::Migration> PurchaseMigrations() { return {{"purchases", 1, TablesSql(), {}}}; }
+
+}  // namespace purchases

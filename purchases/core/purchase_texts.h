@@ -1,0 +1,35 @@
+#pragma once
+#include <QString>
+
+// Fixed texts of the purchase invoices: stored values and the screen's messages.
+namespace purchases {
+
+// "FA2"."VRAISH" of an invoice never edited.
+inline const QString kNotEdited = QStringLiteral("عدم ويرايش");
+
+// Destinations ("ANTGAL").
+inline const QString kPharmacyName = QStringLiteral("داروخانه");
+inline const QString kStore1Name = QStringLiteral("انبار1");
+inline const QString kStore2Name = QStringLiteral("انبار2");
+inline const QString kStore3Name = QStringLiteral("انبار3");
+
+// "DATAAN" of a line without an expiry date.
+inline const QString kNoExpiry = QStringLiteral("00000000");
+
+// Messages.
+inline const QString kDuplicateLineMessage = QStringLiteral("نام اين کالا قبلا ثبت گرديده است.");
+inline const QString kPriceRoseMessage = QStringLiteral("قيمت كالا نسبت به آخرين خريد افزايش دارد.");
+inline const QString kNoLinesMessage = QStringLiteral("اين فاکتور هيچ رديفي ندارد؛ چيزي ثبت نشد.");
+inline const QString kLinesChangedMessage =
+    QStringLiteral("رديفهاي اين فاکتور در ايستگاه ديگري تغيير کرده است؛ فهرست دوباره خوانده شد. لطفا بررسي کنيد و دوباره ثبت کنيد.");
+inline const QString kBadInvoiceDateMessage = QStringLiteral("تاريخ فاکتور درست نيست.");
+inline const QString kNoHeaderMessage = QStringLiteral("شماره فاکتور مرجع و نام فروشنده را وارد کنيد.");
+inline const QString kDiscountTooLargeMessage = QStringLiteral("تخفيف از جمع بهاي کالا بيشتر است.");
+inline const QString kBadLineMessage = QStringLiteral("رديف %1 فاکتور تعداد يا محل تحويل درستي ندارد.");
+inline const QString kBadExpiryMessage = QStringLiteral("تاريخ انقضاء درست نيست.");
+inline const QString kNoDestinationMessage = QStringLiteral("محل تحويل را انتخاب کنيد: داروخانه، انبار1، انبار2 يا انبار3.");
+inline const QString kLineGoneMessage = QStringLiteral("اين رديف در ايستگاه ديگري حذف يا تغيير کرده است.");
+inline const QString kDiscardLinesQuestion = QStringLiteral("رديفهاي وارد شده اين فاکتور پاک شود؟");
+inline const QString kBadPackMessage = QStringLiteral("تعداد در بسته و تعداد بسته بايد عدد صحيح باشد.");
+
+}  // namespace purchases

@@ -1,0 +1,224 @@
+#include "purchases/core/registration.h"
+
+#include <algorithm>
+
+#include "accounts/core/ledger.h"
+#include "common/core/shamsi_date.h"
+#include "db/connection.h"
+#include "db/counters.h"
+#include "db/dialect.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include "goods/core/stock.h"
+#include "purchases/core/entry_rules.h"
+#include "purchases/core/purchase_texts.h"
+
+namespace purchases {
+namespace {
+
+const QString kCounter = QStringLiteral("FFFFF");
+
+struct StoredLine {
+  qint64 rid = 0;
+  int radef = 0;
+  qint64 cod1 = 0;
+  Quantity count;
+  Destination destination = Destination::kPharmacy;
+  Rials unitPrice = 0;
+  Rials lineTotal = 0;
+  std::optional<Rials> salePrice;
+  QString expiry;
+};
+
+// The operator's work rows in line order, locked: the rows read are the rows registered.
+// std::nullopt (with *bad the line number) for a row without a positive count or a
+// known destination.
+std::optional<std::vector<StoredLine>> ReadLines(db::Connection& conn, qint64 owner, int* bad) {
+  db::Query q(conn, QStringLiteral("SELECT \"RID\", \"RADEF\", \"COD1\", \"NAMBER\", \"ANTGAL\", \"BUYUNI\", "
+                                   "\"BUYTOT\", \"SALEUNI\", \"DATAAN\" FROM \"FA\" WHERE \"OPRUID\" = ? "
+                                   "ORDER BY \"RADEF\", \"RID\"") +
+                        conn.dialect().lockRowsSuffix());
+  q.add(owner).exec();
+  std::vector<StoredLine> lines;
+  std::optional<int> badLine;
+  while (q.next()) {
+    StoredLine l;
+    l.rid = q.value(0).toLongLong();
+    l.radef = q.value(1).toInt();
+    bool ok = false;
+    l.cod1 = q.value(2).toLongLong(&ok);
+    const auto count = q.value(3).isNull() ? common::Parsed<Quantity>(common::ParseError::kEmpty)
+                                           : Quantity::FromVariant(q.value(3));
+    const std::optional<Destination> d = DestinationFromText(q.value(4).toString());
+    const bool named = q.value(4).toString().trimmed().size() > 1;  // a name, not a digit
+    if (!ok || !count || count->units() <= 0 || !d || !named) {
+      if (!badLine) badLine = l.radef;
+    } else {
+      l.count = *count;
+      l.destination = *d;
+    }
+    l.unitPrice = q.value(5).toLongLong();
+    l.lineTotal = q.value(6).toLongLong();
+    if (!q.value(7).isNull()) l.salePrice = q.value(7).toLongLong();
+    l.expiry = q.value(8).toString().trimmed();
+    lines.push_back(std::move(l));
+  }
+  if (badLine) {
+    *bad = *badLine;
+    return std::nullopt;
+  }
+  return lines;
+}
+
+std::function<void(int)>& StockMovedHook() {
+  static std::function<void(int)> hook;
+  return hook;
+}
+
+// Raises the stock of every line, in the order of the goods codes (two workstations never
+// wait for each other's rows crosswise; lines of one item in their line order, each
+// starting from the figures the one before left), writes each line's snapshot, then the
+// goods row's expiry and purchase price and its approved price with its log row.
+int MoveStock(db::Connection& conn, const std::vector<StoredLine>& lines, const goods::PriceLogStamp& stamp) {
+  std::vector<const StoredLine*> order;
+  for (const StoredLine& l : lines) order.push_back(&l);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const StoredLine* a, const StoredLine* b) { return a->cod1 < b->cod1; });
+  const QStringList& columns = goods::PurchaseSnapshotColumns();
+  QStringList sets;
+  for (const QString& c : columns) sets << db::Dialect::quote(c) + QStringLiteral(" = ?");
+  for (const QString& c : columns) sets << db::Dialect::quote(QLatin1Char('1') + c) + QStringLiteral(" = ?");
+  const QString snapshotSql =
+      QStringLiteral("UPDATE \"FA\" SET %1 WHERE \"RID\" = ?").arg(sets.join(QStringLiteral(", ")));
+
+  int moved = 0, pricesChanged = 0;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const StoredLine& l = *order[i];
+    const goods::StockSnapshot s = goods::ApplyStockMoves(
+        conn, l.cod1, {goods::StockMove::Add(DestinationLocation(l.destination), l.count)});
+    QVariantList values;
+    for (const QString& c : columns) values << s.before.value(c).toString();
+    for (const QString& c : columns) values << s.after.value(c).toString();
+    values << l.rid;
+    conn.exec(snapshotSql, values);
+    if (const auto& hook = StockMovedHook()) hook(++moved);
+    else ++moved;
+
+    // After the last line of this goods item: what the lines leave in the goods row.
+    if (i + 1 < order.size() && order[i + 1]->cod1 == l.cod1) continue;
+    QString expiry;
+    std::optional<Rials> buy, approved;
+    for (std::size_t j = 0; j <= i; ++j) {
+      const StoredLine& m = *order[j];
+      if (m.cod1 != l.cod1) continue;
+      expiry = m.expiry.isEmpty() ? kNoExpiry : m.expiry;
+      if (m.unitPrice != 0) buy = m.unitPrice;
+      if (m.salePrice) approved = m.salePrice;
+    }
+    if (buy)
+      conn.exec(QStringLiteral("UPDATE \"D\" SET \"DATAAN\" = ?, \"BUY\" = ? WHERE \"COD1\" = ?"), {expiry, *buy, l.cod1});
+    else
+      conn.exec(QStringLiteral("UPDATE \"D\" SET \"DATAAN\" = ? WHERE \"COD1\" = ?"), {expiry, l.cod1});
+    if (approved && goods::ChangeGoodsPrice(conn, l.cod1, goods::PriceKind::Approved, *approved,
+                                            goods::price_action::kPurchaseLine, stamp))
+      ++pricesChanged;
+  }
+  return pricesChanged;
+}
+
+QString KeyList(const std::vector<StoredLine>& lines) {
+  return QStringLiteral("?") + QStringLiteral(", ?").repeated(int(lines.size()) - 1);
+}
+
+}  // namespace
+
+void SetStockMovedHookForTesting(std::function<void(int)> hook) { StockMovedHook() = std::move(hook); }
+
+PurchaseResult RegisterPurchase(db::Connection& conn, const PurchaseHeader& h, const goods::PriceLogStamp& stamp) {
+  PurchaseResult r;
+  if (!common::IsValidShamsiDate(h.date)) {
+    r.status = PurchaseStatus::kBadDate;
+    r.message = kBadInvoiceDateMessage;
+    return r;
+  }
+  if (h.reference.trimmed().isEmpty() || h.supplier.trimmed().isEmpty()) {
+    r.status = PurchaseStatus::kNoHeader;
+    r.message = kNoHeaderMessage;
+    return r;
+  }
+
+  db::Transaction tx(conn);
+  int bad = 0;
+  const std::optional<std::vector<StoredLine>> read = ReadLines(conn, h.operatorId, &bad);
+  if (!read) {
+    r.status = PurchaseStatus::kBadLine;
+    r.message = kBadLineMessage.arg(bad);
+    return r;
+  }
+  const std::vector<StoredLine>& lines = *read;
+  r.lineCount = int(lines.size());
+  for (const StoredLine& l : lines) r.goodsSum = common::AddRials(r.goodsSum, l.lineTotal);
+  if (lines.empty()) {
+    r.status = PurchaseStatus::kNoLines;
+    r.message = kNoLinesMessage;
+    return r;
+  }
+  if ((h.shownGoodsSum && *h.shownGoodsSum != r.goodsSum) || (h.shownLineCount && *h.shownLineCount != r.lineCount)) {
+    r.status = PurchaseStatus::kLinesChanged;
+    r.message = kLinesChangedMessage;
+    return r;
+  }
+  if (h.discount > r.goodsSum) {
+    r.status = PurchaseStatus::kDiscountTooLarge;
+    r.message = kDiscountTooLargeMessage;
+    return r;
+  }
+  r.grandTotal = GrandTotal(r.goodsSum, h.discount, h.levies, h.services);
+
+  // Header, lines and ledger entry are written under a provisional number, the negative
+  // of the smallest key of the work rows (no real number is negative, and no other
+  // registration in progress holds those rows); the number is taken last, with the
+  // commit right after it, so the counter row is held only for that.
+  qint64 provisional = 0;
+  for (const StoredLine& l : lines) provisional = std::min(provisional, -l.rid);
+  auto text = [](const QString& s) { return s.isNull() ? QStringLiteral("") : s; };
+  conn.exec(QStringLiteral("INSERT INTO \"FA2\" (\"NUMFA\", \"SHOMAR\", \"NUMFAM\", \"NUMEFR\", \"NUMEOP\", \"SAAT\", "
+                           "\"TARIKH\", \"TARIK1\", \"JAMBAH\", \"TAKHFI\", \"AVAREZ\", \"KHDAMA\", \"JAMTOT\", "
+                           "\"TOZIHT\", \"VRAISH\", \"OPRUID\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {provisional, provisional, text(h.reference), text(h.supplier), text(h.operatorName), text(h.time), h.date,
+             common::ShamsiDigits(h.date), r.goodsSum, h.discount, h.levies, h.services, r.grandTotal, text(h.notes),
+             kNotEdited, h.operatorId});
+
+  r.pricesChanged = MoveStock(conn, lines, stamp);
+
+  QStringList copied = {"RADEF", "COD1", "NAME1", "NAME3", "FORM", "DOZ", "FORM1", "DOZ1", "NAMBER",
+                        "BUYUNI", "BUYTOT", "SALEUNI", "ANTGAL", "GROHKA"};
+  for (const QString& c : goods::PurchaseSnapshotColumns()) copied << c << QLatin1Char('1') + c;
+  QStringList cols;
+  for (const QString& c : copied) cols << db::Dialect::quote(c);
+  QVariantList values = {provisional, text(h.time), h.date, text(h.supplier), QStringLiteral(""), kNoExpiry,
+                         h.operatorId};
+  for (const StoredLine& l : lines) values << l.rid;
+  conn.exec(QStringLiteral("INSERT INTO \"FA2-2\" (\"NUMFA\", \"SAAT\", \"TARIKH\", \"NUMEFR\", \"DATAAN\", %1) "
+                           "SELECT ?, ?, ?, ?, COALESCE(NULLIF(\"DATAAN\", ?), ?), %1 FROM \"FA\" "
+                           "WHERE \"OPRUID\" = ? AND \"RID\" IN (%2)")
+                .arg(cols.join(QStringLiteral(", ")), KeyList(lines)),
+            values);
+
+  accounts::AppendLedgerEntry(conn, {accounts::entry_kind::kPurchase, h.supplier, h.reference, provisional,
+                                     h.operatorName, h.time, h.date, r.grandTotal});
+
+  QVariantList keys = {h.operatorId};
+  for (const StoredLine& l : lines) keys << l.rid;
+  conn.exec(QStringLiteral("DELETE FROM \"FA\" WHERE \"OPRUID\" = ? AND \"RID\" IN (%1)").arg(KeyList(lines)), keys);
+
+  r.number = db::CommitWithNextNumber(
+      tx, conn, kCounter,
+      {{QStringLiteral("FA2"), {QStringLiteral("NUMFA"), QStringLiteral("SHOMAR")}, QStringLiteral("NUMFA"), provisional},
+       {QStringLiteral("FA2-2"), {QStringLiteral("NUMFA")}, QStringLiteral("NUMFA"), provisional},
+       {QStringLiteral("HESAAB"), {QStringLiteral("SHOMAR")}, QStringLiteral("SHOMAR"), provisional}});
+  r.status = PurchaseStatus::kRegistered;
+  return r;
+}
+
+}  // namespace purchases

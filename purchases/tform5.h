@@ -1,0 +1,202 @@
+#pragma once
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "goods/core/goods_handback.h"
+#include "goods/core/goods_item.h"
+#include "purchases/core/purchase_lines.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+class QTimer;
+
+namespace common {
+class DBGrid;
+class FunctionKeys;
+}  // namespace common
+namespace db {
+class Connection;
+class Dataset;
+}  // namespace db
+
+// The purchase invoice screen: a supplier's invoice is entered line by line (goods found
+// by name, code, barcode or price; count, prices, expiry and destination typed) and
+// registered into the main pharmacy or one of the three stores.  The rules live in
+// purchases/core; this window parses its fields, calls them and shows the results.
+// Control names are those the screen has always had ("Edit10", "MaskEdit2", "Panel61").
+class TForm5 : public QWidget, public goods::GoodsScreenCaller {
+  Q_OBJECT
+ public:
+  explicit TForm5(db::Connection* conn, QWidget* parent = nullptr);
+  ~TForm5() override;
+
+  // F3 of the main window: an empty invoice of today, the operator's earlier work rows
+  // gone, the focus in the reference number.
+  void openFromMainWindow();
+  // Runs a function key as if pressed (Ctrl+Z as Qt::ControlModifier | Qt::Key_Z).
+  bool pressKey(int key);
+  // Where F5 goes after the invoice is discarded (the saved-invoice browser).
+  std::function<void()> OnOpenBrowser;
+  // Shows the main window again (F9).
+  std::function<void()> OnBackToMain;
+
+  // goods::GoodsScreenCaller (Ctrl+Z).
+  QString goodsReturnCode() const override { return goods::kReturnToPurchase; }
+  bool hasCurrentGoods() const override { return current_.has_value(); }
+  void goodsReturned(const goods::GoodsRecord& row) override;
+  void showCaller() override;
+
+  // Header strip.
+  QFrame* Panel2;
+  QLineEdit* Edit10;   // reference number (the supplier's own)
+  QLineEdit* Edit58;   // supplier code
+  QPushButton* Button22;  // ":نام فروشنده"
+  QLineEdit* Edit9;    // supplier name
+  QLineEdit* Edit18;   // invoice number, filled by the registration
+  QLineEdit* Edit8;    // operator
+  QLineEdit* Edit11;   // time
+  QLineEdit* Edit12;   // invoice date "yyyy/mm/dd"
+  QTableWidget* DBGrid5;  // supplier list
+
+  // Goods search.
+  QFrame* Panel1;
+  QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7;
+  QLineEdit *Edit69, *Edit70;  // goods by approved / second sale price
+  QLineEdit* Edit21;           // in-use filter ("دارد"), read-only
+  QCheckBox *CheckBox1, *CheckBox2, *CheckBox3, *CheckBox4, *CheckBox5;
+  QLineEdit* Edit67;   // percent for "محاسبه خريدازفروش"
+  QLineEdit* Edit65;   // bonus count
+  QLineEdit* MaskEdit12;  // sale coefficient
+  QLineEdit *DBEdit23, *DBEdit24;  // the goods item's "SALE" and "SALE1", changed in place
+  QLineEdit *DBEdit5, *DBEdit6, *DBEdit7, *DBEdit8;  // BUY, SUPDRU, STO1, DATAAN
+  QLineEdit* DBEdit26;  // "COD5", coloured by the insurance condition
+  QPushButton *Button5, *Button17, *Button38, *Button35;
+  QFrame* Panel13;      // barcode strip
+  QLineEdit* Edit55;    // barcode
+  common::DBGrid* DBGrid1;
+  db::Dataset* ADOQuery1;  // goods
+  QTimer* IdleTm;
+
+  // Entry row.
+  QFrame* Panel3;
+  QLineEdit *MaskEdit2, *MaskEdit3, *Edit19, *MaskEdit4;
+  QComboBox *ComboBox2, *ComboBox3, *ComboBox4;  // expiry year, month, day (Solar Hijri)
+  QComboBox *ComboBox5, *ComboBox6, *ComboBox7;  // the Gregorian twins
+  QLineEdit* MaskEdit1;  // joined expiry "yyyymmdd"
+  QComboBox* ComboBox1;  // destination
+  QLineEdit *DBEdit1, *DBEdit2, *DBEdit12, *DBEdit3, *DBEdit4, *DBEdit13, *DBEdit10;
+  QFrame* Panel18;       // pack panel
+  QLineEdit *Edit64, *DBEdit49;
+  QPushButton* Button46;
+
+  // Lines and totals.
+  common::DBGrid* DBGrid2 = nullptr;
+  db::Dataset* ADOQuery3;  // the operator's work rows
+  QFrame* Panel4;
+  QLineEdit *DBEdit9, *MaskEdit7, *MaskEdit13, *MaskEdit6, *MaskEdit5, *Edit17;
+  QPlainTextEdit* Memo1;
+  QPushButton* Button40;  // "F11 ويرايش"
+
+  // Count edit and line move.
+  QFrame* Panel61;
+  QLabel* Label286;       // the registered count
+  QLineEdit* Edit286;     // the new count
+  QPushButton *Button105, *Button114, *Button107;
+
+  // Buttons.
+  QFrame* Panel5;
+  QPushButton *Button3, *Button7, *Button6, *Button8, *Button2, *Button9;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void build();
+  void buildHeader(QWidget* parent);
+  void buildSearch(QWidget* parent);
+  void buildEntryRow(QWidget* parent);
+  void buildTotals(QWidget* parent);
+  void buildOverlays();
+  void wireKeys();
+  void wireHeader();
+  void wireSearch();
+  void wireEntryRow();
+  void wireTotals();
+
+  // Header.
+  void headerEntered();
+  void supplierEntered();
+  void showSupplierList();
+  void pickSupplier();
+
+  // Goods.
+  QWidget* firstSearchField() const;
+  void runFieldSearch(int changed);
+  void runNameSearch();
+  void runPriceSearch(bool approved);
+  void goodsRowChanged();
+  void collapseGoodsList(bool collapse);
+  void clearSearchFields();
+  void toggleBarcodeStrip();
+  void barcodeEntered();
+
+  // Entry row.
+  void countLeft();
+  void unitPriceLeft();
+  void lineTotalLeft();
+  void salePriceLeft();
+  void unitPriceEnter();
+  void countEnter();
+  void expiryEntered();
+  void gregorianEntered();
+  void destinationEdited(const QString& text);
+  void packEntered();
+  void directPriceLeft(QLineEdit* field, bool approved);
+  void clearComputedCoefficient();
+  void recomputeSalePrice();
+
+  // Lines.
+  void addLine(std::optional<qint64> replacing = std::nullopt);
+  void reloadLines();
+  void resetLineFields();
+  void afterLineAdded();
+  void startRemoval();
+  void removeLine();
+  void leaveRemoval();
+  void showCountEdit();
+  void countEdit();
+  void replaceSelected();
+
+  // Totals.
+  void refreshTotals();
+  void totalsLeft(QLineEdit* field);
+  void percentLeft();
+
+  // Invoice.
+  void registerInvoice();
+  void discardThen(const std::function<void()>& then);
+  void clearInvoice(bool keepChoices);
+  void cancelInvoice();
+  void searchInvoices();
+  void setLinesMode(bool on);
+  bool hasLines();
+
+  db::Connection* conn_;
+  common::FunctionKeys* keys_ = nullptr;
+  // The goods item of the entry row, read when the goods dataset's row changes.
+  std::optional<goods::GoodsRecord> current_;
+  bool coefficientComputed_ = false;
+  bool removing_ = false;
+  QString priceOnEntry_;  // the direct price field's text when it got the focus
+  purchases::LinesSummary shown_;
+  int emptyingFields_ = 0;  // fields emptied by the screen run no search
+};
+
+extern TForm5* Form5;

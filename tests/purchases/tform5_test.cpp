@@ -1,0 +1,225 @@
+// The purchase invoice screen driven through its keys, from the reference number to the
+// registered invoice.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "common/core/session.h"
+#include "common/message_window.h"
+#include "db/dataset.h"
+#include "purchases/core/purchase_texts.h"
+#include "purchases/tform5.h"
+#include "tests/purchases/purchase_fixture.h"
+
+namespace {
+
+using namespace purchases;
+
+class PurchaseScreenTest : public purchasetest::PurchaseDb {
+ protected:
+  void SetUp() override {
+    PurchaseDb::SetUp();
+    if (IsSkipped()) return;
+    accounts::SeedAccountsDemo(conn());
+    common::Session().userId = 5;
+    common::Session().operatorName = purchasetest::kOperator;
+    Goods amoxi;
+    amoxi.name = "AMOXI";
+    amoxi.supdru = "4";
+    a = addGoods(amoxi);
+    Goods brufen;
+    brufen.name = "BRUFEN";
+    brufen.articl = purchasetest::kNonInsured;
+    brufen.barcodes = {"6260000000017"};
+    b = addGoods(brufen);
+    form = new TForm5(&conn());
+    form->openFromMainWindow();
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(form->isActiveWindow());
+  }
+  void TearDown() override {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<common::MessageWindow*>(w)) delete w;
+    delete form;
+    common::Session() = {};
+  }
+  void key(int k, const QString& text = QString()) {
+    QWidget* w = QApplication::focusWidget();
+    ASSERT_NE(w, nullptr);
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+    QCoreApplication::processEvents();
+  }
+  void enter() { key(Qt::Key_Return); }
+  // Typing into the focused field, one keystroke at a time.
+  void type(const QString& text) {
+    QWidget* w = QApplication::focusWidget();
+    ASSERT_NE(w, nullptr);
+    for (QChar ch : text) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(w, &press);
+    }
+    QCoreApplication::processEvents();
+  }
+  // Waits for the pause after typing in the trade-name field.
+  void settle() {
+    QElapsedTimer t;
+    t.start();
+    while (form->IdleTm->isActive() && t.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
+  }
+  QString focusName() {
+    QWidget* w = QApplication::focusWidget();
+    return w ? w->objectName() : QStringLiteral("(none)");
+  }
+  common::MessageWindow* message() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) return m;
+    return nullptr;
+  }
+  // A whole line typed from the first search field.
+  void typeLine(const QString& search, const char* count, const char* price, const char* sale) {
+    type(search);
+    settle();
+    enter();
+    ASSERT_EQ(focusName(), "MaskEdit2");
+    type(QString::fromLatin1(count));
+    enter();
+    ASSERT_EQ(focusName(), "MaskEdit3");
+    type(QString::fromLatin1(price));
+    enter();
+    ASSERT_EQ(focusName(), "MaskEdit4");
+    type(QString::fromLatin1(sale));
+    enter();
+    ASSERT_EQ(focusName(), "ComboBox1");
+    enter();
+  }
+
+  TForm5* form = nullptr;
+  qint64 a = 0, b = 0;
+};
+
+TEST_P(PurchaseScreenTest, AnInvoiceFromTheFirstFieldToTheRegistration) {
+  ASSERT_EQ(focusName(), "Edit10");
+  EXPECT_FALSE(form->Panel1->isEnabled());
+  type("R-55");
+  enter();
+  ASSERT_EQ(focusName(), "Edit58");
+  type("1");
+  EXPECT_EQ(form->Edit9->text(), QStringLiteral("پخش البرز"));
+  enter();
+  ASSERT_EQ(focusName(), "Edit9");
+  enter();
+  ASSERT_EQ(focusName(), "Edit2");
+
+  // The destination: a digit chooses, any other text is emptied.
+  form->ComboBox1->setFocus();
+  form->ComboBox1->lineEdit()->clear();
+  type("5");
+  EXPECT_EQ(form->ComboBox1->currentText(), QString());
+  type("2");
+  EXPECT_EQ(form->ComboBox1->currentText(), QStringLiteral("انبار2"));
+  form->Edit2->setFocus();
+
+  typeLine("AMO", "10", "80", "950");
+  ASSERT_EQ(rows("FA"), 1);
+  EXPECT_EQ(focusName(), "Edit2");
+  EXPECT_EQ(form->DBEdit9->text(), "800");
+  EXPECT_TRUE(form->Button3->isVisible());
+
+  // A scan after F12.
+  ASSERT_TRUE(form->pressKey(Qt::Key_F12));
+  ASSERT_EQ(focusName(), "Edit55");
+  type("6260000000017");
+  enter();
+  ASSERT_EQ(focusName(), "MaskEdit2");
+  type("2");
+  enter();
+  type("3");
+  enter();
+  type("1200");
+  enter();
+  enter();
+  ASSERT_EQ(rows("FA"), 2);
+  EXPECT_EQ(focusName(), "Edit55");
+  EXPECT_EQ(form->DBEdit9->text(), "806");
+
+  // F11 on the first line: its count from 10 to 12.
+  form->ADOQuery3->first();
+  ASSERT_TRUE(form->pressKey(Qt::Key_F11));
+  ASSERT_EQ(focusName(), "Edit286");
+  type("12");
+  enter();
+  EXPECT_FALSE(form->Panel61->isVisible());
+  EXPECT_EQ(form->DBEdit9->text(), "966");
+
+  // F3 and F1 remove the line picked (the scanned one, now the last).
+  form->ADOQuery3->last();
+  ASSERT_TRUE(form->pressKey(Qt::Key_F3));
+  EXPECT_TRUE(form->Button7->isVisible());
+  ASSERT_TRUE(form->pressKey(Qt::Key_F1));
+  EXPECT_EQ(rows("FA"), 1);
+  EXPECT_EQ(form->DBEdit9->text(), "960");
+
+  // 5 % of the goods sum as the discount.
+  form->MaskEdit13->setFocus();
+  type("5");
+  form->Memo1->setFocus();
+  EXPECT_EQ(form->MaskEdit7->text(), "48");
+
+  ASSERT_TRUE(form->pressKey(Qt::Key_F1));
+  ASSERT_EQ(message(), nullptr) << message()->Label1->text().toStdString();
+  EXPECT_EQ(rows("FA2"), 1);
+  EXPECT_EQ(conn().scalar("SELECT \"JAMTOT\" FROM \"FA2\"").toLongLong(), 912);
+  EXPECT_EQ(conn().scalar("SELECT \"BESTAN\" FROM \"HESAAB\"").toLongLong(), 912);
+  EXPECT_EQ(rows("FA2-2"), 1);
+  EXPECT_EQ(stock(a, "STO2"), "12");
+  EXPECT_EQ(rows("FA"), 0);
+  EXPECT_EQ(focusName(), "Edit10");
+  EXPECT_TRUE(form->Edit10->text().isEmpty());
+  EXPECT_TRUE(form->Edit9->text().isEmpty());
+  EXPECT_TRUE(form->DBEdit9->text().isEmpty());
+  EXPECT_EQ(form->ComboBox1->currentText(), QStringLiteral("انبار2")) << "the destination stays";
+}
+
+// F9 with lines entered asks first; "خير" keeps every line, "بله" discards them.
+TEST_P(PurchaseScreenTest, LeavingWithLinesAsksFirst) {
+  bool back = false;
+  form->OnBackToMain = [&] { back = true; };
+  type("R-1");
+  enter();
+  type("2");
+  enter();
+  enter();
+  typeLine("BRU", "1", "100", "");
+  ASSERT_EQ(rows("FA"), 1);
+
+  ASSERT_TRUE(form->pressKey(Qt::Key_F9));
+  common::MessageWindow* m = message();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Label1->text(), kDiscardLinesQuestion);
+  m->BitBtn2->click();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(rows("FA"), 1);
+  EXPECT_FALSE(back);
+  EXPECT_TRUE(form->isVisible());
+
+  ASSERT_TRUE(form->pressKey(Qt::Key_F9));
+  ASSERT_NE(message(), nullptr);
+  message()->BitBtn1->click();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(rows("FA"), 0);
+  EXPECT_TRUE(back);
+  EXPECT_FALSE(form->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PurchaseScreenTest, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
