@@ -12,6 +12,8 @@
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "dispensing/header/core/header_texts.h"
+#include "dispensing/header/core/physicians.h"
+#include "dispensing/header/core/registration.h"
 #include "dispensing/header/core/sale_type_rules.h"
 #include "dispensing/tform29.h"
 #include "dispensing/tform29_controls.h"
@@ -149,6 +151,11 @@ void TForm29::buildHeaderKeys() {
   for (QLabel* image : {Image2, Image3, Image4}) v->addWidget(image, 1);
   RadioButton15->setChecked(true);
   showPrescriptionImage(0);
+
+  // The patient's names and the booklet serial take what the prescription's header holds;
+  // the small field before the council number leaves room for the number.
+  for (QLineEdit* e : {Edit9, Edit54, MaskEdit18}) e->setMaxLength(kHeaderTextLength);
+  Edit241->setMaxLength(kHeaderTextLength - kMaxCouncilNumberLength);
 
   // The insurers' screens.
   Button116 = button(Panel5, "Button116", QStringLiteral("XML"));

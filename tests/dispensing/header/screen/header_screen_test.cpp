@@ -433,6 +433,26 @@ TEST_P(HeaderScreen, AWrongNationalCodeIsAnsweredWithEnterAndTheEntryGoesOn) {
   EXPECT_EQ(form->MaskEdit18->text(), QStringLiteral("0010316761"));
 }
 
+TEST_P(HeaderScreen, APastedTextLongerThanTheHeaderHoldsIsCutAndThePrescriptionRegistered) {
+  chooseSaleType("3");
+  const auto paste = [](QWidget* w, const QString& text) {
+    w->setFocus();
+    QKeyEvent e(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &e);
+  };
+  paste(form->Edit9, QString(250, QChar(0x0639)));
+  paste(form->Edit54, QStringLiteral("رضايي"));
+  paste(form->MaskEdit18, QString(300, QLatin1Char('1')));
+  paste(form->Edit241, QString(250, QLatin1Char('a')));
+  form->MaskEdit19->setText(QStringLiteral("3"));
+  addLine(60000, 42000, 18000);
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(' ').toStdString();
+  ASSERT_EQ(rows("C2"), 1) << "registered on either database";
+  EXPECT_EQ(conn().scalar("SELECT \"NUMEBK\" FROM \"C2\"").toString(), QString(200, QChar(0x0639)));
+  EXPECT_EQ(conn().scalar("SELECT \"NUMBEM\" FROM \"C2\"").toString(), QString(200, QLatin1Char('1')));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, HeaderScreen, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
