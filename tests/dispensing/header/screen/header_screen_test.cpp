@@ -9,6 +9,7 @@
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "db/counters.h"
+#include "db/dataset.h"
 #include "db/query.h"
 #include "db/tables.h"
 #include "dispensing/core/dispensing_schema.h"
@@ -300,6 +301,37 @@ TEST_P(HeaderScreen, ANewPhysicianIsStoredThroughTheRegister) {
   // A typed quote is a character of the number, not a piece of SQL.
   form->MaskEdit20->setText("1' OR 1=1");
   EXPECT_TRUE(form->Edit43->text().isEmpty());
+}
+
+TEST_P(HeaderScreen, ACorrectionOfAPhysicianChangedOnAnotherWorkstationIsRefused) {
+  db::InsertRow(conn(), "CNEZAT", {{"Spec_Code", "8"}, {"Desc", QStringLiteral("طب سنتي")}});
+  ASSERT_TRUE(AddPhysician(conn(), {"12345", "01", QStringLiteral("دکتر يک"), "8"}).saved());
+  chooseSaleType("3");
+  form->MaskEdit20->setText("12345");
+  const auto correctName = [this](const QString& name) {
+    form->Button30->click();
+    ASSERT_TRUE(form->DBEdit45->isVisible());
+    form->DBEdit45->setText(name);
+    form->Edit209->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(form->Edit209, &enter);
+  };
+  const QString theirs = QStringLiteral("دکتر يک (ايستگاه ديگر)");
+  form->Button30->click();
+  conn().exec(QStringLiteral("UPDATE \"CNEZAM\" SET \"NAMEPE\" = ?"), {theirs});  // meanwhile elsewhere
+  form->DBEdit45->setText(QStringLiteral("دکتر يک ويرايش"));
+  form->Edit209->setFocus();
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QApplication::sendEvent(form->Edit209, &enter);
+  EXPECT_EQ(messages(), QStringList{db::Dataset::kRowChangedElsewhere});
+  EXPECT_EQ(FindPhysicianByCouncilNumber(conn(), "12345")->name, theirs) << "nothing overwritten";
+  EXPECT_EQ(form->Edit43->text(), theirs) << "the strip shows the physician as now stored";
+  EXPECT_FALSE(form->DBEdit45->isVisible());
+  closeMessages();
+  // Corrected again over what is shown now, it is stored.
+  correctName(QStringLiteral("دکتر يک ويرايش"));
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(' ').toStdString();
+  EXPECT_EQ(FindPhysicianByCouncilNumber(conn(), "12345")->name, QStringLiteral("دکتر يک ويرايش"));
 }
 
 TEST_P(HeaderScreen, ThePhysicianWaitsForTheBookletAndTheLinesWaitForThePhysician) {
