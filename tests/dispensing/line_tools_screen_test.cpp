@@ -9,6 +9,7 @@
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "dispensing/core/line_store.h"
+#include "dispensing/core/line_tools.h"
 #include "dispensing/core/rule_values.h"
 #include "dispensing/core/sale_types.h"
 #include "dispensing/dispensing_windows.h"
@@ -167,6 +168,47 @@ TEST_P(LineTools, TheCountEditTakesANewInsuredPriceForItsLineOnly) {
   key(form->Edit286, Qt::Key_Return);
   EXPECT_EQ(lines()[0].count, "2");
   EXPECT_FALSE(form->Panel61->isHidden());
+}
+
+TEST_P(LineTools, TheCountEditsNewInsuredPriceIsAWholePriceOrIsTypedAgain) {
+  enter("BRUFEN", "1");
+  ASSERT_EQ(lines().size(), 1u);
+  const struct {
+    QString typed;
+    const char* stored;  // the line's approved price afterwards; nullptr: refused
+  } cases[] = {{QStringLiteral("abc"), nullptr},
+               {QStringLiteral("-5"), nullptr},
+               {QStringLiteral("8000.5"), nullptr},
+               {QStringLiteral("۹۰۰۰"), "9000"},  // typed on a Persian keyboard
+               {QStringLiteral("8,500"), "8500"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    const StoredLine before = lines()[0];
+    form->ADOQuery24->first();
+    ASSERT_TRUE(form->pressKey(Qt::Key_F11));
+    form->Edit372->setFocus();
+    type(form->Edit372, c.typed);
+    form->Edit286->setFocus();
+    type(form->Edit286, "2");
+    key(form->Edit286, Qt::Key_Return);
+    const StoredLine after = lines()[0];
+    if (!c.stored) {
+      ASSERT_NE(message(), nullptr);
+      EXPECT_EQ(message()->Label1->text(), dispensing::kBadNewInsuredPrice);
+      message()->BitBtn1->click();
+      EXPECT_EQ(form->focusWidget(), form->Edit372) << "typed again";
+      EXPECT_EQ(after.count, before.count);
+      EXPECT_EQ(after.sale1, before.sale1);
+      EXPECT_FALSE(form->Panel61->isHidden());
+      form->Edit372->clear();
+      form->Button107->click();
+    } else {
+      ASSERT_EQ(message(), nullptr) << message()->Label1->text().toStdString();
+      EXPECT_EQ(after.count, "2");
+      EXPECT_EQ(after.sale1, c.stored);
+      EXPECT_EQ(after.orgShare + after.insuredShare, 2 * QString::fromLatin1(c.stored).toLongLong());
+    }
+  }
 }
 
 TEST_P(LineTools, TheSwapRewritesTheEditedLineWithAnotherItem) {
