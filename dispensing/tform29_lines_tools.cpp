@@ -193,9 +193,9 @@ void TForm29::Button105Click() {
   // A new insured price that is no price changes nothing and is typed again.
   std::optional<QString> newPrice;
   if (!Edit372->text().trimmed().isEmpty()) {
-    newPrice = dispensing::ParseNewInsuredPrice(Edit372->text());
+    newPrice = dispensing::ParseTypedApprovedPrice(Edit372->text());
     if (!newPrice) {
-      common::ShowMessage(this, dispensing::kBadNewInsuredPrice, QStringLiteral("ادامه"), [this] {
+      common::ShowMessage(this, dispensing::kBadTypedApprovedPrice, QStringLiteral("ادامه"), [this] {
         Edit372->setFocus();
         Edit372->selectAll();
       });

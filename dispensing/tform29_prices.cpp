@@ -4,6 +4,7 @@
 // goes through the price-log service; a typed text that is no price writes nothing.
 #include "common/core/session.h"
 #include "common/message_window.h"
+#include "dispensing/core/line_tools.h"
 #include "dispensing/core/price_changes.h"
 #include "goods/core/price_log.h"
 #include "dispensing/price_dialogs.h"
@@ -39,7 +40,19 @@ void TForm29::DBEdit64Enter() {
 void TForm29::DBEdit64Exit() {
   if (DBEdit1->text().isEmpty()) return;
   // A price typed here holds for this line only (the line prices and stores it); the
-  // goods row keeps its own.  A field merely visited types nothing.
+  // goods row keeps its own.  A field merely visited types nothing.  One that is no price
+  // is typed again; one in Persian digits or with group commas is taken in plain digits.
+  if (!DBEdit64->text().trimmed().isEmpty()) {
+    const std::optional<QString> plain = dispensing::ParseTypedApprovedPrice(DBEdit64->text());
+    if (!plain) {
+      common::ShowMessage(this, dispensing::kBadTypedApprovedPrice, QStringLiteral("ادامه"), [this] {
+        DBEdit64->setFocus();
+        DBEdit64->selectAll();
+      });
+      return;
+    }
+    if (*plain != DBEdit64->text()) DBEdit64->setText(*plain);
+  }
   const std::optional<qint64> typed = goods::ParsePrice(DBEdit64->text());
   if (!typed || *typed == ApprovedOnEntry) return;
   const bool logged = common::Guarded(this, [this] {

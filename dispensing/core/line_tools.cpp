@@ -64,7 +64,7 @@ LineColour LinesGridColour(const QString& saleType, const QString& articl, const
   return LineColour::Plain;
 }
 
-std::optional<QString> ParseNewInsuredPrice(const QString& typed) {
+std::optional<QString> ParseTypedApprovedPrice(const QString& typed) {
   const common::Parsed<common::Rials> price = common::ParseRials(typed.trimmed());
   if (!price || *price < 0) return std::nullopt;
   return QString::number(*price);

@@ -194,7 +194,7 @@ TEST_P(LineTools, TheCountEditsNewInsuredPriceIsAWholePriceOrIsTypedAgain) {
     const StoredLine after = lines()[0];
     if (!c.stored) {
       ASSERT_NE(message(), nullptr);
-      EXPECT_EQ(message()->Label1->text(), dispensing::kBadNewInsuredPrice);
+      EXPECT_EQ(message()->Label1->text(), dispensing::kBadTypedApprovedPrice);
       message()->BitBtn1->click();
       EXPECT_EQ(form->focusWidget(), form->Edit372) << "typed again";
       EXPECT_EQ(after.count, before.count);
@@ -208,6 +208,43 @@ TEST_P(LineTools, TheCountEditsNewInsuredPriceIsAWholePriceOrIsTypedAgain) {
       EXPECT_EQ(after.sale1, c.stored);
       EXPECT_EQ(after.orgShare + after.insuredShare, 2 * QString::fromLatin1(c.stored).toLongLong());
     }
+  }
+}
+
+TEST_P(LineTools, AnInsuredPriceTypedOnTheLineIsAWholePriceOrIsTypedAgain) {
+  const auto logRows = [this] { return conn().scalar("SELECT COUNT(*) FROM \"APRIN2\"").toInt(); };
+  const struct {
+    QString typed;
+    const char* stored;  // the line's approved price; nullptr: refused, nothing added
+  } cases[] = {{QStringLiteral("-5"), nullptr},
+               {QStringLiteral("abc"), nullptr},
+               {QStringLiteral("۸۰۰۰"), "8000"}};  // typed on a Persian keyboard
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    const int logged = logRows();
+    pick("BRUFEN");
+    form->DBEdit64->setFocus();
+    form->DBEdit64->selectAll();
+    type(form->DBEdit64, c.typed);
+    form->MaskEdit3->setFocus();
+    QApplication::processEvents();
+    if (!c.stored) {
+      ASSERT_NE(message(), nullptr);
+      EXPECT_EQ(message()->Label1->text(), dispensing::kBadTypedApprovedPrice);
+      message()->BitBtn1->click();
+      EXPECT_EQ(form->focusWidget(), form->DBEdit64) << "typed again";
+      EXPECT_EQ(logRows(), logged);
+      EXPECT_TRUE(lines().empty());
+      form->Button35Click();
+      continue;
+    }
+    ASSERT_EQ(message(), nullptr) << message()->Label1->text().toStdString();
+    type(form->MaskEdit3, "1");
+    key(form->MaskEdit3, Qt::Key_Return);
+    ASSERT_EQ(lines().size(), 1u);
+    EXPECT_EQ(lines()[0].sale1, c.stored);
+    EXPECT_EQ(lines()[0].orgShare + lines()[0].insuredShare, 8000);
+    EXPECT_EQ(logRows(), logged + 1) << "logged as a temporary price";
   }
 }
 
