@@ -15,6 +15,7 @@
 #include "dispensing/dispensing_windows.h"
 #include "dispensing/header/core/fee_settings.h"
 #include "dispensing/header/core/header_schema.h"
+#include "dispensing/header/core/header_texts.h"
 #include "dispensing/line_dialogs.h"
 #include "dispensing/tform29.h"
 #include "tests/dispensing/dispensing_fixture.h"
@@ -306,13 +307,23 @@ TEST_P(LineTools, APercentDiscountOfTheLineAddsAndOfThePrescriptionReplaces) {
   type(form->Edit383, "50");
   key(form->Edit383, Qt::Key_Return);
   EXPECT_EQ(form->MaskEdit7->text(), QString::number(sum / 10 + lineTotal / 2));
-  // A percent above 100 or no number leaves the discount as it is.
+  // A percent above 100 or no number leaves the discount as it is and is typed again.
   for (const char* bad : {"101", "1x"}) {
     form->Edit383->setFocus();
     type(form->Edit383, QLatin1String(bad));
     key(form->Edit383, Qt::Key_Escape);
     EXPECT_EQ(form->MaskEdit7->text(), QString::number(sum / 10 + lineTotal / 2)) << bad;
+    ASSERT_NE(message(), nullptr) << bad;
+    EXPECT_EQ(message()->Label1->text(), dispensing::header::kBadDiscountPercentMessage);
+    message()->BitBtn1->click();
+    EXPECT_EQ(form->focusWidget(), form->Edit383) << bad;
+    form->Edit383->clear();
   }
+  // Typed on a Persian keyboard: the percent of the whole prescription again.
+  form->Edit383->setFocus();
+  type(form->Edit383, QStringLiteral("۲۰"));
+  key(form->Edit383, Qt::Key_Escape);
+  EXPECT_EQ(form->MaskEdit7->text(), QString::number(sum / 5));
 }
 
 TEST_P(LineTools, TheFeePanelOpensWithItsCodeStoresOnLeavingAndRefusesNonsense) {
