@@ -24,6 +24,7 @@
 #include "dispensing/core/line_checks.h"
 #include "dispensing/core/line_followups.h"
 #include "dispensing/core/line_store.h"
+#include "dispensing/header/core/physicians.h"
 #include "dispensing/header/core/totals.h"
 #include "goods/core/goods_handback.h"
 
@@ -425,7 +426,7 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   QLineEdit *Edit201, *Edit202;            // quick code and council number being corrected
   db::Dataset* ADOQuery39;     // specialties
   common::DBGrid* DBGrid8;
-  qint64 PhysicianRid = -1;    // the physician being corrected
+  std::optional<dispensing::header::Physician> PhysicianShown;  // the physician being corrected, as shown
   // Totals strip.
   QFrame* Panel4;
   QLineEdit *Edit68, *MaskEdit6, *MaskEdit1, *MaskEdit2, *MaskEdit24;  // price sum, difference, shares

@@ -578,5 +578,10 @@ bool TForm29::DBEdit64KeyPress(QKeyEvent* k) {
     MaskEdit3->setFocus();
     return true;
   }
+  // Digits of a Persian keyboard are taken; the field turns them into plain digits.
+  if (!k->text().isEmpty()) {
+    const QChar c = k->text().at(0);
+    if ((c >= u'\u06F0' && c <= u'\u06F9') || (c >= u'\u0660' && c <= u'\u0669')) return false;
+  }
   return !DigitKeyAccepted(k, false);
 }

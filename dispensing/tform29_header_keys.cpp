@@ -5,12 +5,15 @@
 #include <QButtonGroup>
 #include <QKeyEvent>
 #include <QRadioButton>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "dispensing/header/core/header_texts.h"
+#include "dispensing/header/core/physicians.h"
+#include "dispensing/header/core/registration.h"
 #include "dispensing/header/core/sale_type_rules.h"
 #include "dispensing/tform29.h"
 #include "dispensing/tform29_controls.h"
@@ -35,6 +38,11 @@ class HeaderKeyMoves : public QObject {
   explicit HeaderKeyMoves(TForm29* form) : QObject(form), f_(form) {}
 
   void watch(QObject* w) { w->installEventFilter(this); }
+  // A field whose typed Persian or Arabic-Indic digits become ASCII digits.
+  void watchNumber(QObject* w) {
+    watch(w);
+    numberFields_.insert(w);
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -68,6 +76,18 @@ class HeaderKeyMoves : public QObject {
 
  private:
   bool keyPress(QObject* watched, QKeyEvent* k) {
+    // A Persian keyboard types its own digits (and an Arabic one the Arabic-Indic ones):
+    // the header's codes, numbers and dates are stored and looked up in ASCII digits, so
+    // the key is typed again as the ASCII digit.
+    if (numberFields_.contains(watched) && k->text().size() == 1) {
+      const char16_t u = k->text().front().unicode();
+      const int digit = u >= 0x06F0 && u <= 0x06F9 ? u - 0x06F0 : u >= 0x0660 && u <= 0x0669 ? u - 0x0660 : -1;
+      if (digit >= 0) {
+        QKeyEvent ascii(QEvent::KeyPress, Qt::Key_0 + digit, k->modifiers(), QString(QChar(u'0' + digit)));
+        QApplication::sendEvent(watched, &ascii);
+        return true;
+      }
+    }
     if (watched == f_->MaskEdit19 && (k->key() == Qt::Key_Right || k->key() == Qt::Key_Escape)) {
       f_->MaskEdit18->setFocus();
       return true;
@@ -94,6 +114,7 @@ class HeaderKeyMoves : public QObject {
   }
 
   TForm29* f_;
+  QSet<QObject*> numberFields_;
 };
 
 }  // namespace
@@ -131,6 +152,11 @@ void TForm29::buildHeaderKeys() {
   RadioButton15->setChecked(true);
   showPrescriptionImage(0);
 
+  // The patient's names and the booklet serial take what the prescription's header holds;
+  // the small field before the council number leaves room for the number.
+  for (QLineEdit* e : {Edit9, Edit54, MaskEdit18}) e->setMaxLength(kHeaderTextLength);
+  Edit241->setMaxLength(kHeaderTextLength - kMaxCouncilNumberLength);
+
   // The insurers' screens.
   Button116 = button(Panel5, "Button116", QStringLiteral("XML"));
   Button126 = button(Panel5, "Button126", QStringLiteral("خدمات الکترونيک"));
@@ -138,12 +164,15 @@ void TForm29::buildHeaderKeys() {
 
 void TForm29::wireHeaderKeyMoves() {
   auto* moves = new HeaderKeyMoves(this);
-  for (QObject* w : {static_cast<QObject*>(MaskEdit18), static_cast<QObject*>(MaskEdit19),
-                     static_cast<QObject*>(Edit47), static_cast<QObject*>(DBGrid10),
-                     static_cast<QObject*>(DBGrid10->viewport()), static_cast<QObject*>(MaskEdit21),
-                     static_cast<QObject*>(Edit216), static_cast<QObject*>(ComboBox2), static_cast<QObject*>(ComboBox3),
-                     static_cast<QObject*>(ComboBox4), static_cast<QObject*>(ComboBox5), static_cast<QObject*>(ComboBox6),
-                     static_cast<QObject*>(ComboBox7), static_cast<QObject*>(this)})
+  for (QObject* w : {static_cast<QObject*>(Edit214), static_cast<QObject*>(MaskEdit18),
+                     static_cast<QObject*>(MaskEdit19), static_cast<QObject*>(Edit48),
+                     static_cast<QObject*>(MaskEdit20), static_cast<QObject*>(MaskEdit21),
+                     static_cast<QObject*>(ComboBox2), static_cast<QObject*>(ComboBox3),
+                     static_cast<QObject*>(ComboBox4), static_cast<QObject*>(ComboBox5),
+                     static_cast<QObject*>(ComboBox6), static_cast<QObject*>(ComboBox7)})
+    moves->watchNumber(w);
+  for (QObject* w : {static_cast<QObject*>(Edit47), static_cast<QObject*>(DBGrid10),
+                     static_cast<QObject*>(DBGrid10->viewport()), static_cast<QObject*>(Edit216), static_cast<QObject*>(this)})
     moves->watch(w);
   DBGrid10->setFocusPolicy(Qt::StrongFocus);
   Edit47->setFocusPolicy(Qt::ClickFocus);  // read-only and no tab stop; the options put the focus here

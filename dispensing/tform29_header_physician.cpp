@@ -177,7 +177,7 @@ void TForm29::MaskEdit20Change() {
 }
 
 void TForm29::openPhysicianEntry() {
-  PhysicianRid = -1;
+  PhysicianShown.reset();
   DBEdit45->clear();
   Edit209->clear();
   Edit210->clear();
@@ -339,7 +339,7 @@ void TForm29::Button30Click() {
   std::optional<Physician> p;
   common::Guarded(this, [&] { p = FindPhysicianByCouncilNumber(*conn_, MaskEdit20->text()); });
   if (!p) return;
-  PhysicianRid = p->rid;
+  PhysicianShown = p;
   Edit202->setText(p->councilNumber);
   Edit201->setText(p->quickCode == QLatin1String("-") ? QString() : p->quickCode);
   DBEdit45->setText(p->name);
@@ -378,7 +378,7 @@ void TForm29::specialtyChosen() {
 }
 
 void TForm29::Edit209KeyPress() {
-  const bool correcting = PhysicianRid >= 0;
+  const bool correcting = PhysicianShown.has_value();
   PhysicianEntry entry;
   entry.councilNumber = correcting ? Edit202->text() : MaskEdit20->text();
   entry.quickCode = correcting ? Edit201->text() : QString();
@@ -386,7 +386,7 @@ void TForm29::Edit209KeyPress() {
   entry.specialtyCode = Edit211->text();
   PhysicianSaveResult r;
   if (!common::Guarded(this, [&] {
-        r = correcting ? UpdatePhysician(*conn_, PhysicianRid, entry) : AddPhysician(*conn_, entry);
+        r = correcting ? UpdatePhysician(*conn_, *PhysicianShown, entry) : AddPhysician(*conn_, entry);
       }))
     return;
   switch (r.status) {
@@ -410,9 +410,23 @@ void TForm29::Edit209KeyPress() {
       });
       return;
     }
-    case PhysicianSaveStatus::kNotFound:
-      common::ShowErrorBox(this, kNoSecondEntryMessage);
+    case PhysicianSaveStatus::kChangedElsewhere: {
+      // Corrected or removed elsewhere meanwhile: nothing was written.  The correction
+      // closes and the strip shows the physician as now stored, to be corrected anew.
+      const QString shownNumber = PhysicianShown->councilNumber;
+      for (QWidget* w : {static_cast<QWidget*>(Edit201), static_cast<QWidget*>(Edit202),
+                         static_cast<QWidget*>(DBEdit45), static_cast<QWidget*>(Button48),
+                         static_cast<QWidget*>(Edit209), static_cast<QWidget*>(Edit210)})
+        w->hide();
+      PhysicianShown.reset();
+      Edit201->clear();
+      Edit202->clear();
+      MaskEdit20->setText(shownNumber);
+      physicianLookup(shownNumber);
+      common::ShowMessage(this, r.message.join(QLatin1Char('\n')), QStringLiteral("ادامه"),
+                          [this] { MaskEdit20->setFocus(); });
       return;
+    }
   }
   // Saved: the strip shows the stored physician.
   const QString number = entry.councilNumber.trimmed();
@@ -421,7 +435,7 @@ void TForm29::Edit209KeyPress() {
                      static_cast<QWidget*>(Button48), static_cast<QWidget*>(Edit209),
                      static_cast<QWidget*>(Edit210)})
     w->hide();
-  PhysicianRid = -1;
+  PhysicianShown.reset();
   Edit201->clear();
   Edit202->clear();
   colour(MaskEdit20, QColor());

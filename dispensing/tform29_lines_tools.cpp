@@ -190,15 +190,27 @@ void TForm29::Button105Click() {
     reportBadCount(Edit286);
     return;
   }
+  // A new insured price that is no price changes nothing and is typed again.
+  std::optional<QString> newPrice;
+  if (!Edit372->text().trimmed().isEmpty()) {
+    newPrice = dispensing::ParseTypedApprovedPrice(Edit372->text());
+    if (!newPrice) {
+      common::ShowMessage(this, dispensing::kBadTypedApprovedPrice, QStringLiteral("ادامه"), [this] {
+        Edit372->setFocus();
+        Edit372->selectAll();
+      });
+      return;
+    }
+  }
   Edit1->setFocus();
   Edit1->clear();
   Edit1->setText(DBEdit330->text());
   if (DBEdit2->text().isEmpty()) return;
-  if (!Edit372->text().isEmpty()) {
+  if (newPrice) {
     // A new insured price holds for this line, logged like one typed on the line.
     DBEdit64Enter();
-    DBEdit64->setText(Edit372->text());
-    DBEdit51->setText(Edit372->text());
+    DBEdit64->setText(*newPrice);
+    DBEdit51->setText(*newPrice);
     DBEdit64Exit();
   }
   enterCount();

@@ -4,6 +4,7 @@
 // goes through the price-log service; a typed text that is no price writes nothing.
 #include "common/core/session.h"
 #include "common/message_window.h"
+#include "dispensing/core/line_tools.h"
 #include "dispensing/core/price_changes.h"
 #include "goods/core/price_log.h"
 #include "dispensing/price_dialogs.h"
@@ -54,7 +55,19 @@ void TForm29::DBEdit64Exit() {
   if (DBEdit1->text().isEmpty()) return;
   // A price typed here holds for this line only (the line prices and stores it); the
   // goods row keeps its own.  A field merely visited types nothing; an emptied one, or a
-  // figure that is no approved price, gets the price it had back.
+  // figure beyond an approved price, gets the price it had back.  Text that is no price
+  // (pasted) is typed again; Persian digits are taken in plain digits.
+  if (!DBEdit64->text().trimmed().isEmpty()) {
+    const std::optional<QString> plain = dispensing::ParseTypedApprovedPrice(DBEdit64->text());
+    if (!plain) {
+      common::ShowMessage(this, dispensing::kBadTypedApprovedPrice, QStringLiteral("ادامه"), [this] {
+        DBEdit64->setFocus();
+        DBEdit64->selectAll();
+      });
+      return;
+    }
+    if (*plain != DBEdit64->text()) DBEdit64->setText(*plain);
+  }
   const dispensing::TypedPriceLeave leave = dispensing::ApprovedPriceOnLeaving(ApprovedOnEntry, DBEdit64->text());
   switch (leave.outcome) {
     case dispensing::TypedPriceOutcome::kUnchanged:

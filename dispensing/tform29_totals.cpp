@@ -201,8 +201,16 @@ void TForm29::Edit383KeyPress(bool enter) {
     base = ShownTotals ? ShownTotals->priceSum : 0;
   }
   const std::optional<common::Rials> part = DiscountFromPercent(base, Edit383->text());
+  if (!part) {
+    // The discount stays as it was; the percent is typed again.
+    if (Edit383->text().trimmed().isEmpty()) return;
+    common::ShowMessage(this, kBadDiscountPercentMessage, QStringLiteral("ادامه"), [this] {
+      Edit383->setFocus();
+      Edit383->selectAll();
+    });
+    return;
+  }
   Edit383->clear();
-  if (!part) return;
   const common::Rials now = common::ParseRials(MaskEdit7->text()).valueOr(0);
   MaskEdit7->setText(QString::number(enter ? common::AddRials(now, *part) : *part));
   MaskEdit7Exit();

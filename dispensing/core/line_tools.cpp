@@ -64,4 +64,10 @@ LineColour LinesGridColour(const QString& saleType, const QString& articl, const
   return LineColour::Plain;
 }
 
+std::optional<QString> ParseTypedApprovedPrice(const QString& typed) {
+  const common::Parsed<common::Rials> price = common::ParseRials(typed.trimmed());
+  if (!price || *price < 0) return std::nullopt;
+  return QString::number(*price);
+}
+
 }  // namespace dispensing

@@ -38,6 +38,13 @@ goods::GoodsStatement PriceSearchStatement(const db::Dialect& dialect, PriceFiel
 // text that is no whole number of rials.
 std::optional<qint64> ExchangeCount(const QString& lineTotal, const QString& salePrice, const QString& approvedPrice);
 
+// An insured (approved) price typed for one line, on the line or as the count edit's new
+// price: a whole number of rials, 0 or more, in ASCII, Persian or Arabic-Indic digits,
+// group commas allowed.  Returned as the plain ASCII digits a line stores; std::nullopt
+// for anything else (kBadTypedApprovedPrice).
+std::optional<QString> ParseTypedApprovedPrice(const QString& typed);
+inline const QString kBadTypedApprovedPrice = QStringLiteral("قيمت بيمه بايد عددي صحيح و بدون علامت منفي باشد.");
+
 // The font colour of a row of the lines grid: none for the sales without prescription
 // ("OTC", "نسخه آزاد", "آرايشي-بهداشتي بدون نسخه"); otherwise a line marked as a similar
 // drug ("MOSHAB" neither empty nor "-") is blue, above a non-insured line ("ARTICL"

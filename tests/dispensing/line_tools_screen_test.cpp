@@ -9,11 +9,13 @@
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "dispensing/core/line_store.h"
+#include "dispensing/core/line_tools.h"
 #include "dispensing/core/rule_values.h"
 #include "dispensing/core/sale_types.h"
 #include "dispensing/dispensing_windows.h"
 #include "dispensing/header/core/fee_settings.h"
 #include "dispensing/header/core/header_schema.h"
+#include "dispensing/header/core/header_texts.h"
 #include "dispensing/line_dialogs.h"
 #include "dispensing/tform29.h"
 #include "tests/dispensing/dispensing_fixture.h"
@@ -169,6 +171,88 @@ TEST_P(LineTools, TheCountEditTakesANewInsuredPriceForItsLineOnly) {
   EXPECT_FALSE(form->Panel61->isHidden());
 }
 
+TEST_P(LineTools, TheCountEditsNewInsuredPriceIsAWholePriceOrIsTypedAgain) {
+  enter("BRUFEN", "1");
+  ASSERT_EQ(lines().size(), 1u);
+  const struct {
+    QString typed;
+    const char* stored;  // the line's approved price afterwards; nullptr: refused
+  } cases[] = {{QStringLiteral("abc"), nullptr},
+               {QStringLiteral("-5"), nullptr},
+               {QStringLiteral("8000.5"), nullptr},
+               {QStringLiteral("۹۰۰۰"), "9000"},  // typed on a Persian keyboard
+               {QStringLiteral("8,500"), "8500"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    const StoredLine before = lines()[0];
+    form->ADOQuery24->first();
+    ASSERT_TRUE(form->pressKey(Qt::Key_F11));
+    form->Edit372->setFocus();
+    type(form->Edit372, c.typed);
+    form->Edit286->setFocus();
+    type(form->Edit286, "2");
+    key(form->Edit286, Qt::Key_Return);
+    const StoredLine after = lines()[0];
+    if (!c.stored) {
+      ASSERT_NE(message(), nullptr);
+      EXPECT_EQ(message()->Label1->text(), dispensing::kBadTypedApprovedPrice);
+      message()->BitBtn1->click();
+      EXPECT_EQ(form->focusWidget(), form->Edit372) << "typed again";
+      EXPECT_EQ(after.count, before.count);
+      EXPECT_EQ(after.sale1, before.sale1);
+      EXPECT_FALSE(form->Panel61->isHidden());
+      form->Edit372->clear();
+      form->Button107->click();
+    } else {
+      ASSERT_EQ(message(), nullptr) << message()->Label1->text().toStdString();
+      EXPECT_EQ(after.count, "2");
+      EXPECT_EQ(after.sale1, c.stored);
+      EXPECT_EQ(after.orgShare + after.insuredShare, 2 * QString::fromLatin1(c.stored).toLongLong());
+    }
+  }
+}
+
+TEST_P(LineTools, AnInsuredPriceTypedOnTheLineIsAWholePriceOrIsTypedAgain) {
+  const auto logRows = [this] { return conn().scalar("SELECT COUNT(*) FROM \"APRIN2\"").toInt(); };
+  const struct {
+    QString typed;
+    const char* stored;  // the line's approved price; nullptr: refused, nothing added
+    bool pasted;         // keys other than digits never reach the field; pasted text does
+  } cases[] = {{QStringLiteral("-5"), nullptr, true},
+               {QStringLiteral("abc"), nullptr, true},
+               {QStringLiteral("۸۰۰۰"), "8000", false}};  // typed on a Persian keyboard
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    const int logged = logRows();
+    pick("BRUFEN");
+    form->DBEdit64->setFocus();
+    form->DBEdit64->selectAll();
+    if (c.pasted)
+      form->DBEdit64->setText(c.typed);
+    else
+      type(form->DBEdit64, c.typed);
+    form->MaskEdit3->setFocus();
+    QApplication::processEvents();
+    if (!c.stored) {
+      ASSERT_NE(message(), nullptr);
+      EXPECT_EQ(message()->Label1->text(), dispensing::kBadTypedApprovedPrice);
+      message()->BitBtn1->click();
+      EXPECT_EQ(form->focusWidget(), form->DBEdit64) << "typed again";
+      EXPECT_EQ(logRows(), logged);
+      EXPECT_TRUE(lines().empty());
+      form->Button35Click();
+      continue;
+    }
+    ASSERT_EQ(message(), nullptr) << message()->Label1->text().toStdString();
+    type(form->MaskEdit3, "1");
+    key(form->MaskEdit3, Qt::Key_Return);
+    ASSERT_EQ(lines().size(), 1u);
+    EXPECT_EQ(lines()[0].sale1, c.stored);
+    EXPECT_EQ(lines()[0].orgShare + lines()[0].insuredShare, 8000);
+    EXPECT_EQ(logRows(), logged + 1) << "logged as a temporary price";
+  }
+}
+
 TEST_P(LineTools, TheSwapRewritesTheEditedLineWithAnotherItem) {
   enter("BRUFEN", "1");
   enter("UNITDRUG", "1");
@@ -227,13 +311,23 @@ TEST_P(LineTools, APercentDiscountOfTheLineAddsAndOfThePrescriptionReplaces) {
   type(form->Edit383, "50");
   key(form->Edit383, Qt::Key_Return);
   EXPECT_EQ(form->MaskEdit7->text(), QString::number(sum / 10 + lineTotal / 2));
-  // A percent above 100 or no number leaves the discount as it is.
+  // A percent above 100 or no number leaves the discount as it is and is typed again.
   for (const char* bad : {"101", "1x"}) {
     form->Edit383->setFocus();
     type(form->Edit383, QLatin1String(bad));
     key(form->Edit383, Qt::Key_Escape);
     EXPECT_EQ(form->MaskEdit7->text(), QString::number(sum / 10 + lineTotal / 2)) << bad;
+    ASSERT_NE(message(), nullptr) << bad;
+    EXPECT_EQ(message()->Label1->text(), dispensing::header::kBadDiscountPercentMessage);
+    message()->BitBtn1->click();
+    EXPECT_EQ(form->focusWidget(), form->Edit383) << bad;
+    form->Edit383->clear();
   }
+  // Typed on a Persian keyboard: the percent of the whole prescription again.
+  form->Edit383->setFocus();
+  type(form->Edit383, QStringLiteral("۲۰"));
+  key(form->Edit383, Qt::Key_Escape);
+  EXPECT_EQ(form->MaskEdit7->text(), QString::number(sum / 5));
 }
 
 TEST_P(LineTools, TheFeePanelOpensWithItsCodeStoresOnLeavingAndRefusesNonsense) {

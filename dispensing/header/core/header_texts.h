@@ -52,6 +52,7 @@ inline const QString kNoSecondEntryMessage = QStringLiteral("امکان ثبت �
 inline const QString kUnknownFeePayerMessage =
     QStringLiteral("پرداخت کننده حق فني اين نوع فروش مشخص نيست؛ آن را در تنظيمات نوع فروش انتخاب کنيد.");
 inline const QString kBadDiscountMessage = QStringLiteral("مبلغ تخفيف معتبر نيست.");
+inline const QString kBadDiscountPercentMessage = QStringLiteral("درصد تخفيف بايد عددي صحيح از 0 تا 100 باشد.");
 inline const QString kBadInsuredPercentMessage = QStringLiteral("درصد سهم بيمه شده اين نوع فروش معتبر نيست.");
 inline const QString kAmountTooLargeMessage = QStringLiteral("مبلغ نسخه بيش از حد بزرگ است.");
 // "%1" is the setting's column name.

@@ -1,6 +1,7 @@
 #include "dispensing/header/core/physicians.h"
 
 #include "db/connection.h"
+#include "db/dataset.h"
 #include "db/db_error.h"
 #include "db/dialect.h"
 #include "db/query.h"
@@ -144,21 +145,26 @@ PhysicianSaveResult AddPhysician(db::Connection& conn, const PhysicianEntry& ent
   }
 }
 
-PhysicianSaveResult UpdatePhysician(db::Connection& conn, qint64 rid, const PhysicianEntry& entry) {
+PhysicianSaveResult UpdatePhysician(db::Connection& conn, const Physician& shown, const PhysicianEntry& entry) {
   std::optional<Specialty> specialty;
   if (auto refused = CheckEntry(conn, entry, &specialty)) return *refused;
   const QString number = entry.councilNumber.trimmed();
   const QString code = IsQuickCode(entry.quickCode) ? entry.quickCode.trimmed() : QStringLiteral("-");
   try {
     db::Transaction tx(conn);
+    // Written only over the row as it was shown.
     db::Query q(conn, QStringLiteral("UPDATE \"CNEZAM\" SET \"CODNEZ\" = ?, \"CODAKH\" = ?, \"NAMEPE\" = ?, "
-                                     "\"NAMEFA\" = ?, \"TakCode\" = ? WHERE \"RID\" = ?"));
-    q.add(number).add(code).add(entry.name.trimmed()).add(Text(specialty->group)).add(specialty->code).add(rid).exec();
-    if (q.rowsAffected() != 1) return Status(PhysicianSaveStatus::kNotFound);
+                                     "\"NAMEFA\" = ?, \"TakCode\" = ? WHERE \"RID\" = ? AND \"CODNEZ\" = ? "
+                                     "AND \"CODAKH\" = ? AND \"NAMEPE\" = ? AND \"NAMEFA\" = ? AND \"TakCode\" = ?"));
+    q.add(number).add(code).add(entry.name.trimmed()).add(Text(specialty->group)).add(specialty->code);
+    q.add(shown.rid).add(Text(shown.councilNumber)).add(Text(shown.quickCode)).add(Text(shown.name));
+    q.add(Text(shown.storedGroup)).add(Text(shown.specialtyCode)).exec();
+    if (q.rowsAffected() != 1)
+      return {PhysicianSaveStatus::kChangedElsewhere, -1, {db::Dataset::kRowChangedElsewhere}};
     tx.commit();
-    return {PhysicianSaveStatus::kSaved, rid, {}};
+    return {PhysicianSaveStatus::kSaved, shown.rid, {}};
   } catch (const db::DbError&) {
-    if (auto duplicate = Duplicate(conn, number, code, rid)) return *duplicate;
+    if (auto duplicate = Duplicate(conn, number, code, shown.rid)) return *duplicate;
     throw;
   }
 }

@@ -67,7 +67,8 @@ enum class PhysicianSaveStatus {
   kMissingSpecialty,        // no specialty, or one the list does not hold: ... to the specialty list
   kDuplicateCouncilNumber,  // another physician has the number: message window (message)
   kDuplicateQuickCode,      // another physician has the quick code: message window (message)
-  kNotFound,                // the physician being corrected is gone
+  kChangedElsewhere,        // the physician being corrected was changed or removed on another
+                            // workstation since it was shown: message window (message)
 };
 
 struct PhysicianSaveResult {
@@ -81,8 +82,10 @@ struct PhysicianSaveResult {
 // optional ("" is stored without one).  The group description is taken from the
 // specialty's group, "" when the specialty has none.
 PhysicianSaveResult AddPhysician(db::Connection& conn, const PhysicianEntry& entry);
-// Corrects the physician of row rid with the same checks; an empty quick code is stored
-// as "-".  Keeping the physician's own number or code is no duplicate.
-PhysicianSaveResult UpdatePhysician(db::Connection& conn, qint64 rid, const PhysicianEntry& entry);
+// Corrects the physician as it was shown (its row and stored texts) with the same checks;
+// an empty quick code is stored as "-".  Keeping the physician's own number or code is no
+// duplicate.  A physician changed or removed elsewhere since it was shown is refused with
+// kChangedElsewhere and nothing is written.
+PhysicianSaveResult UpdatePhysician(db::Connection& conn, const Physician& shown, const PhysicianEntry& entry);
 
 }  // namespace dispensing::header

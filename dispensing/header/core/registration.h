@@ -20,6 +20,10 @@ class Connection;
 // are stored are computed again from the lines inside that transaction.
 namespace dispensing::header {
 
+// The most characters a text of the header holds ("C2"'s text columns); the screen's
+// fields take no more.
+inline constexpr int kHeaderTextLength = 200;
+
 // The header as the screen holds it when F1 is pressed.  Texts are stored as they are.
 struct RegistrationHeader {
   qint64 operatorId = -1;     // the owner of the work rows ("OPRUID")

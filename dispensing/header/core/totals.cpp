@@ -215,10 +215,10 @@ bool PaysGrandTotal(const QString& saleType) {
 }
 
 std::optional<common::Rials> DiscountFromPercent(common::Rials base, const QString& percent) {
-  bool ok = false;
-  const int p = percent.trimmed().toInt(&ok);
-  if (!ok || p < 0 || p > 100) return std::nullopt;
-  return common::PercentOfHalfEven(common::Percent::Whole(p), base);
+  // Persian and Arabic-Indic digits are digits too.
+  const common::Parsed<common::Rials> p = common::ParseRials(percent.trimmed());
+  if (!p || *p < 0 || *p > 100) return std::nullopt;
+  return common::PercentOfHalfEven(common::Percent::Whole(static_cast<int>(*p)), base);
 }
 
 std::variant<Totals, QString> OverrideTotals(const Totals& computed, const QString& fee, const QString& grandTotal) {

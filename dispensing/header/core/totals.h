@@ -116,7 +116,7 @@ bool PaysGrandTotal(const QString& saleType);
 
 // The discount for a percent typed beside the discount field: percent × base / 100 to
 // the nearest rial (a half to the even neighbour); std::nullopt for a percent outside
-// 0..100 or a text that is no whole number.
+// 0..100 or a text that is no whole number (kBadDiscountPercentMessage).
 std::optional<common::Rials> DiscountFromPercent(common::Rials base, const QString& percent);
 
 // The prescription-level override of the share panel: the fee and the grand total as

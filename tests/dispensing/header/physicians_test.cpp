@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <latch>
 #include <thread>
 
+#include "db/dataset.h"
 #include "db/db_error.h"
 #include "db/schema.h"
 #include "db/settings.h"
@@ -114,35 +116,73 @@ TEST_P(PhysiciansTest, DuplicatesAreRefusedWithTheirMessages) {
 }
 
 TEST_P(PhysiciansTest, CorrectingAPhysician) {
-  const qint64 first = add("12345", "07", QStringLiteral("اول")).rid;
-  const qint64 second = add("54321", "", QStringLiteral("دوم")).rid;
+  ASSERT_TRUE(add("12345", "07", QStringLiteral("اول")).saved());
+  ASSERT_TRUE(add("54321", "", QStringLiteral("دوم")).saved());
+  // The physician as the strip shows it before the correction.
+  const auto shown = [this](const char* number) { return *FindPhysicianByCouncilNumber(conn(), number); };
 
   // Keeping its own number and code is no duplicate.
-  PhysicianSaveResult r = UpdatePhysician(conn(), first, {"12345", "07", QStringLiteral("اول ويرايش"), "20"});
+  PhysicianSaveResult r = UpdatePhysician(conn(), shown("12345"), {"12345", "07", QStringLiteral("اول ويرايش"), "20"});
   ASSERT_TRUE(r.saved());
   auto p = FindPhysicianByCouncilNumber(conn(), "12345");
   EXPECT_EQ(p->name, QStringLiteral("اول ويرايش"));
   EXPECT_EQ(p->specialty, QStringLiteral("مامايي"));
   EXPECT_EQ(p->storedGroup, QStringLiteral("مامايي"));
 
-  EXPECT_EQ(UpdatePhysician(conn(), second, {"12345", "", QStringLiteral("دوم"), "10"}).status,
+  EXPECT_EQ(UpdatePhysician(conn(), shown("54321"), {"12345", "", QStringLiteral("دوم"), "10"}).status,
             Status::kDuplicateCouncilNumber);
-  EXPECT_EQ(UpdatePhysician(conn(), second, {"54321", "07", QStringLiteral("دوم"), "10"}).status,
+  EXPECT_EQ(UpdatePhysician(conn(), shown("54321"), {"54321", "07", QStringLiteral("دوم"), "10"}).status,
             Status::kDuplicateQuickCode);
 
   // An empty quick code is kept as "-"; two physicians may both have none.
-  ASSERT_TRUE(UpdatePhysician(conn(), first, {"12345", "", QStringLiteral("اول"), "10"}).saved());
-  ASSERT_TRUE(UpdatePhysician(conn(), second, {"54321", " ", QStringLiteral("دوم"), "10"}).saved());
+  ASSERT_TRUE(UpdatePhysician(conn(), shown("12345"), {"12345", "", QStringLiteral("اول"), "10"}).saved());
+  ASSERT_TRUE(UpdatePhysician(conn(), shown("54321"), {"54321", " ", QStringLiteral("دوم"), "10"}).saved());
   EXPECT_EQ(FindPhysicianByCouncilNumber(conn(), "12345")->quickCode, "-");
   EXPECT_EQ(FindPhysicianByCouncilNumber(conn(), "54321")->quickCode, "-");
 
   // Now the second may take the code the first gave up, and change its number.
-  ASSERT_TRUE(UpdatePhysician(conn(), second, {"66666", "07", QStringLiteral("دوم"), "10"}).saved());
+  ASSERT_TRUE(UpdatePhysician(conn(), shown("54321"), {"66666", "07", QStringLiteral("دوم"), "10"}).saved());
   EXPECT_EQ(FindPhysicianByQuickCode(conn(), "07")->councilNumber, "66666");
   EXPECT_FALSE(FindPhysicianByCouncilNumber(conn(), "54321"));
 
-  EXPECT_EQ(UpdatePhysician(conn(), 999999, {"77777", "", QStringLiteral("x"), "10"}).status, Status::kNotFound);
+  Physician gone;
+  gone.rid = 999999;
+  EXPECT_EQ(UpdatePhysician(conn(), gone, {"77777", "", QStringLiteral("x"), "10"}).status, Status::kChangedElsewhere);
   EXPECT_EQ(count("CNEZAM"), 2);
+}
+
+// Two workstations correct the same physician: the second one's correction was made over
+// what it showed before the first one's was stored, and is refused without overwriting it.
+TEST_P(PhysiciansTest, ACorrectionOverAPhysicianChangedElsewhereIsRefused) {
+  const struct {
+    const char* what;
+    std::function<void(db::Connection&)> elsewhere;
+  } cases[] = {
+      {"name",
+       [](db::Connection& c) {
+         c.exec(QStringLiteral("UPDATE \"CNEZAM\" SET \"NAMEPE\" = ?"), {QStringLiteral("اول از ايستگاه ديگر")});
+       }},
+      {"quick code",
+       [](db::Connection& c) { c.exec(QStringLiteral("UPDATE \"CNEZAM\" SET \"CODAKH\" = ?"), {QStringLiteral("09")}); }},
+      {"removed", [](db::Connection& c) { c.exec(QStringLiteral("DELETE FROM \"CNEZAM\"")); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    conn().exec(QStringLiteral("DELETE FROM \"CNEZAM\""));
+    ASSERT_TRUE(add("12345", "07", QStringLiteral("اول")).saved());
+    const Physician shown = *FindPhysicianByCouncilNumber(conn(), "12345");
+    c.elsewhere(conn());
+    const auto before = FindPhysicianByCouncilNumber(conn(), "12345");
+    const PhysicianSaveResult r = UpdatePhysician(conn(), shown, {"12345", "07", QStringLiteral("اول ويرايش"), "20"});
+    EXPECT_EQ(r.status, Status::kChangedElsewhere);
+    EXPECT_EQ(r.message, QStringList{db::Dataset::kRowChangedElsewhere});
+    EXPECT_EQ(FindPhysicianByCouncilNumber(conn(), "12345"), before) << "nothing overwritten";
+  }
+  // Shown again as it is now, the correction is stored.
+  ASSERT_TRUE(add("12345", "07", QStringLiteral("اول")).saved());
+  EXPECT_TRUE(UpdatePhysician(conn(), *FindPhysicianByCouncilNumber(conn(), "12345"),
+                              {"12345", "07", QStringLiteral("اول ويرايش"), "20"})
+                  .saved());
 }
 
 // Several workstations add the same physician at the same moment: one row, the others

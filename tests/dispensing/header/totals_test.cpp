@@ -438,6 +438,8 @@ TEST(Totals, DiscountFromPercent) {
   EXPECT_EQ(DiscountFromPercent(12345, "101"), std::nullopt);
   EXPECT_EQ(DiscountFromPercent(12345, "-1"), std::nullopt);
   EXPECT_EQ(DiscountFromPercent(12345, "5.5"), std::nullopt);
+  EXPECT_EQ(DiscountFromPercent(12345, QStringLiteral("۱۰")), 1234);  // a Persian keyboard's digits
+  EXPECT_EQ(DiscountFromPercent(12345, QStringLiteral("١٠٠")), 12345);  // an Arabic one's
   EXPECT_EQ(AmountFieldText(0), "");
   EXPECT_EQ(AmountFieldText(-250), "-250");
 }

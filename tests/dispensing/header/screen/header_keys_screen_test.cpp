@@ -376,6 +376,48 @@ TEST_P(HeaderKeys, ASecondCoverageListEntryIsRefusedUntilContinued) {
   EXPECT_TRUE(form->isEnabled());
 }
 
+TEST_P(HeaderKeys, DigitsOfAPersianKeyboardAreTakenAsDigits) {
+  db::InsertRow(conn(), "CNEZAT", {{"Spec_Code", "8"}, {"Desc", QStringLiteral("طب سنتي")}});
+  ASSERT_TRUE(AddPhysician(conn(), {"111", "", QStringLiteral("دکتر احمد رضايي"), "8"}).saved());
+  const auto type = [](QWidget* w, const QString& text) {
+    for (const QChar c : text) press(w, Qt::Key_unknown, QString(c));
+  };
+  // The sale type's quick code: social security, whose serial is a national code.
+  form->Edit214->setFocus();
+  type(form->Edit214, QStringLiteral("۴"));
+  EXPECT_EQ(form->Edit214->text(), "4");
+  press(form->Edit214, Qt::Key_Return);
+  ASSERT_EQ(form->Edit47->text(), sale::kSocialSecurityOrdinary);
+  ASSERT_EQ(focus(), form->MaskEdit18) << focusName();
+  // A right national code in Persian digits is no wrong national code.
+  type(form->MaskEdit18, QStringLiteral("۰۰۱۲۳۴۵۶۷۹"));
+  EXPECT_EQ(form->MaskEdit18->text(), "0012345679");
+  press(form->MaskEdit18, Qt::Key_Return);
+  for (QWidget* w : QApplication::topLevelWidgets())
+    EXPECT_FALSE(qobject_cast<common::MessageWindow*>(w) && w->isVisible()) << "no warning";
+  EXPECT_EQ(focus(), form->MaskEdit19) << focusName();
+  const struct {
+    QLineEdit* TForm29::*field;
+    QString typed;  // Persian and Arabic-Indic digits
+    const char* taken;
+  } cases[] = {{&TForm29::MaskEdit19, QStringLiteral("٣"), "3"},
+               {&TForm29::Edit48, QStringLiteral("۱۸"), "18"},
+               {&TForm29::MaskEdit20, QStringLiteral("۱١۱"), "111"}};
+  for (const auto& c : cases) {
+    QLineEdit* field = form->*c.field;
+    SCOPED_TRACE(field->objectName().toStdString());
+    field->setFocus();
+    field->clear();
+    type(field, c.typed);
+    EXPECT_EQ(field->text(), QLatin1String(c.taken));
+  }
+  EXPECT_EQ(form->Edit43->text(), QStringLiteral("دکتر احمد رضايي")) << "the council number finds its physician";
+  form->ComboBox4->setFocus();
+  form->ComboBox4->setEditText(QString());
+  type(form->ComboBox4, QStringLiteral("۷"));
+  EXPECT_EQ(form->ComboBox4->currentText(), "7");
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, HeaderKeys, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "db/counters.h"
+#include "db/dataset.h"
 #include "db/query.h"
 #include "db/tables.h"
 #include "dispensing/core/dispensing_schema.h"
@@ -302,6 +303,37 @@ TEST_P(HeaderScreen, ANewPhysicianIsStoredThroughTheRegister) {
   EXPECT_TRUE(form->Edit43->text().isEmpty());
 }
 
+TEST_P(HeaderScreen, ACorrectionOfAPhysicianChangedOnAnotherWorkstationIsRefused) {
+  db::InsertRow(conn(), "CNEZAT", {{"Spec_Code", "8"}, {"Desc", QStringLiteral("طب سنتي")}});
+  ASSERT_TRUE(AddPhysician(conn(), {"12345", "01", QStringLiteral("دکتر يک"), "8"}).saved());
+  chooseSaleType("3");
+  form->MaskEdit20->setText("12345");
+  const auto correctName = [this](const QString& name) {
+    form->Button30->click();
+    ASSERT_TRUE(form->DBEdit45->isVisible());
+    form->DBEdit45->setText(name);
+    form->Edit209->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(form->Edit209, &enter);
+  };
+  const QString theirs = QStringLiteral("دکتر يک (ايستگاه ديگر)");
+  form->Button30->click();
+  conn().exec(QStringLiteral("UPDATE \"CNEZAM\" SET \"NAMEPE\" = ?"), {theirs});  // meanwhile elsewhere
+  form->DBEdit45->setText(QStringLiteral("دکتر يک ويرايش"));
+  form->Edit209->setFocus();
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QApplication::sendEvent(form->Edit209, &enter);
+  EXPECT_EQ(messages(), QStringList{db::Dataset::kRowChangedElsewhere});
+  EXPECT_EQ(FindPhysicianByCouncilNumber(conn(), "12345")->name, theirs) << "nothing overwritten";
+  EXPECT_EQ(form->Edit43->text(), theirs) << "the strip shows the physician as now stored";
+  EXPECT_FALSE(form->DBEdit45->isVisible());
+  closeMessages();
+  // Corrected again over what is shown now, it is stored.
+  correctName(QStringLiteral("دکتر يک ويرايش"));
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(' ').toStdString();
+  EXPECT_EQ(FindPhysicianByCouncilNumber(conn(), "12345")->name, QStringLiteral("دکتر يک ويرايش"));
+}
+
 TEST_P(HeaderScreen, ThePhysicianWaitsForTheBookletAndTheLinesWaitForThePhysician) {
   db::InsertRow(conn(), "CNEZAT", {{"Spec_Code", "8"}, {"Desc", QStringLiteral("طب سنتي")}});
   ASSERT_TRUE(AddPhysician(conn(), {"12345", "01", QStringLiteral("دکتر يک"), "8"}).saved());
@@ -431,6 +463,26 @@ TEST_P(HeaderScreen, AWrongNationalCodeIsAnsweredWithEnterAndTheEntryGoesOn) {
   EXPECT_TRUE(messages().isEmpty());
   EXPECT_EQ(form->focusWidget(), next) << "the entry goes on past the serial";
   EXPECT_EQ(form->MaskEdit18->text(), QStringLiteral("0010316761"));
+}
+
+TEST_P(HeaderScreen, APastedTextLongerThanTheHeaderHoldsIsCutAndThePrescriptionRegistered) {
+  chooseSaleType("3");
+  const auto paste = [](QWidget* w, const QString& text) {
+    w->setFocus();
+    QKeyEvent e(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &e);
+  };
+  paste(form->Edit9, QString(250, QChar(0x0639)));
+  paste(form->Edit54, QStringLiteral("رضايي"));
+  paste(form->MaskEdit18, QString(300, QLatin1Char('1')));
+  paste(form->Edit241, QString(250, QLatin1Char('a')));
+  form->MaskEdit19->setText(QStringLiteral("3"));
+  addLine(60000, 42000, 18000);
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(' ').toStdString();
+  ASSERT_EQ(rows("C2"), 1) << "registered on either database";
+  EXPECT_EQ(conn().scalar("SELECT \"NUMEBK\" FROM \"C2\"").toString(), QString(200, QChar(0x0639)));
+  EXPECT_EQ(conn().scalar("SELECT \"NUMBEM\" FROM \"C2\"").toString(), QString(200, QLatin1Char('1')));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, HeaderScreen, testsupport::AllBackends(), testsupport::BackendName);
