@@ -218,13 +218,67 @@ TEST_P(ArchiveScreen, RightsAreToldAndPreviousWithNothingOfTheOperatorChangesNot
   question()->BitBtn1->click();
   EXPECT_FALSE(form->Button12->isVisible());
 
-  // Another operator: nothing of his today, nothing opens and the header stays.
+  // Another operator: nothing of his today, nothing opens, nothing is asked, and the
+  // prescription he is entering stays.
   common::Session().userId = 99;
   key(Qt::Key_F9);
   form->Edit9->setText(QStringLiteral("مينا"));
+  addLines(99, {{a, "1"}});
   form->Button134->click();
+  EXPECT_EQ(question(), nullptr);
   EXPECT_EQ(form->Edit9->text(), QStringLiteral("مينا"));
+  EXPECT_EQ(db::CountOperatorRows(conn(), "C", 99), 1);
   EXPECT_FALSE(archive()->isVisible());
+}
+
+// Review and edit show the prescription's own operator, date and time in place of the
+// clock and the working date; the edit's stamps are still the editor's.
+TEST_P(ArchiveScreen, ReviewAndEditShowThePrescriptionsOwnStamps) {
+  conn().exec("UPDATE \"C2\" SET \"NUMEOP\" = ?, \"SAATSA\" = ? WHERE \"NUMFA\" = ?",
+              {QStringLiteral("مريم احمدي"), QStringLiteral("23:05:00"), third});
+  key(Qt::Key_F4);
+  ASSERT_EQ(archive()->currentNumber(), third);
+  for (int k : {Qt::Key_F8, Qt::Key_F7}) {
+    SCOPED_TRACE(k == Qt::Key_F8 ? "review" : "edit");
+    key(k);
+    ASSERT_TRUE(form->Button14->isVisible());
+    ASSERT_NE(form->Edit25, nullptr);
+    EXPECT_TRUE(form->Edit25->isVisible());
+    EXPECT_EQ(form->Edit25->text(), QStringLiteral("مريم احمدي"));
+    EXPECT_EQ(form->Edit22->text(), "23:05:00");
+    EXPECT_EQ(form->Edit16->text(), "1403/08/20");
+    EXPECT_FALSE(form->Edit11->isVisible());
+    EXPECT_FALSE(form->Edit12->isVisible());
+    if (k == Qt::Key_F8) {
+      key(Qt::Key_F9);
+      EXPECT_FALSE(form->Edit22->isVisible());
+      EXPECT_TRUE(form->Edit11->isVisible());
+      EXPECT_TRUE(form->Edit12->isVisible());
+    }
+  }
+  key(Qt::Key_F1);
+  ASSERT_TRUE(archive()->isVisible());
+  EXPECT_TRUE(form->Edit12->isVisible());
+  EXPECT_FALSE(form->Edit16->isVisible());
+  EXPECT_EQ(field("SELECT \"NUMEOP\" FROM \"C2\" WHERE \"NUMFA\" = ?", {third}).toString(),
+            QStringLiteral("مريم احمدي"));
+  EXPECT_EQ(field("SELECT \"SAATSV\" FROM \"C2\" WHERE \"NUMFA\" = ?", {third}).toString(), "11:00:00");
+  EXPECT_EQ(field("SELECT \"NUMEOV\" FROM \"C2\" WHERE \"NUMFA\" = ?", {third}).toString(),
+            QStringLiteral("رضا کريمي"));
+}
+
+// Editing a sale with a physician but without booklet sets the insured number and the
+// page to "0", as choosing that sale type does.
+TEST_P(ArchiveScreen, EditingASaleWithoutBookletZeroesItsNumberAndPage) {
+  registerLines(QStringLiteral("نسخه آزاد"), {{b, "1"}});
+  key(Qt::Key_F4);
+  key(Qt::Key_F7);
+  ASSERT_TRUE(form->Button12->isVisible());
+  EXPECT_EQ(form->Edit47->text(), QStringLiteral("نسخه آزاد"));
+  EXPECT_TRUE(form->Panel33->isVisible());
+  EXPECT_FALSE(form->Panel42->isVisible());
+  EXPECT_EQ(form->MaskEdit18->text(), "0");
+  EXPECT_EQ(form->MaskEdit19->text(), "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ArchiveScreen, testsupport::AllBackends(), testsupport::BackendName);
