@@ -69,9 +69,10 @@ void TForm29::buildArchive() {
   fitTo(Edit22, kTimeSample);
   fitTo(Edit16, kDateSample);
   if (auto* row = qobject_cast<QBoxLayout*>(Panel2->layout())) {
+    // The operator before the date's caption, the date and the time beside the clock's.
     const int at = row->indexOf(Edit12);
-    if (at >= 0) {
-      row->insertWidget(at, Edit25);
+    if (at >= 1) {
+      row->insertWidget(at - 1, Edit25);
       row->insertWidget(at + 1, Edit16);
       row->insertWidget(at + 2, Edit22);
     }
