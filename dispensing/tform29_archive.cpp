@@ -127,6 +127,9 @@ bool TForm29::archiveKey(int key) {
     common::ClickButton(Button9);
     return true;
   }
+  // A new prescription (Ins) starts on the dispensing screen only: a review or an edit
+  // is left by F9, F4 or F1, never by dropping its lines.
+  if (key == Qt::Key_Insert) return archiveMode_ == ArchiveMode::kReview || archiveMode_ == ArchiveMode::kEdit;
   if (!Panel8->isHidden()) {
     switch (key) {
       case Qt::Key_F9: common::ClickButton(Panel8->Button10); return true;

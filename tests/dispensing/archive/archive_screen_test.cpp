@@ -267,6 +267,28 @@ TEST_P(ArchiveScreen, ReviewAndEditShowThePrescriptionsOwnStamps) {
             QStringLiteral("رضا کريمي"));
 }
 
+// Ins starts a new prescription only on the dispensing screen: over a review or an edit
+// it neither drops the lines shown nor leaves an edit without lines behind.
+TEST_P(ArchiveScreen, InsLeavesAReviewAndAnEditAsTheyAre) {
+  key(Qt::Key_F4);
+  key(Qt::Key_F8);
+  ASSERT_TRUE(form->Button14->isVisible());
+  key(Qt::Key_Insert);
+  EXPECT_EQ(db::CountOperatorRows(conn(), "C", 7), 1);
+  EXPECT_EQ(form->Edit47->text(), kInsuredSale);
+  key(Qt::Key_F9);
+  key(Qt::Key_F7);
+  ASSERT_TRUE(form->Button12->isVisible());
+  conn().exec("UPDATE \"C\" SET \"NAMBER\" = '2' WHERE \"OPRUID\" = 7");
+  key(Qt::Key_Insert);
+  EXPECT_EQ(db::CountOperatorRows(conn(), "C", 7), 1);
+  EXPECT_EQ(form->Edit9->text(), QStringLiteral("علي"));
+  form->recomputeTotals();
+  key(Qt::Key_F1);
+  ASSERT_EQ(question(), nullptr) << question()->Label1->text().toStdString();
+  EXPECT_EQ(stock(c), "1");  // 3 − 2
+}
+
 // Editing a sale with a physician but without booklet sets the insured number and the
 // page to "0", as choosing that sale type does.
 TEST_P(ArchiveScreen, EditingASaleWithoutBookletZeroesItsNumberAndPage) {
