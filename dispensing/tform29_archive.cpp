@@ -4,6 +4,7 @@
 // edit mode.  Work that would be lost (half-entered lines, an edit's changes) is
 // discarded only after a question.
 #include <QBoxLayout>
+#include <QLabel>
 
 #include "common/core/session.h"
 #include "common/message_window.h"
@@ -357,6 +358,9 @@ void TForm29::showOwnStamps(bool shown) {
   }
   Edit11->setVisible(!shown);
   Edit12->setVisible(!shown);
+  // The number field holds the prescription's own number, else the previous one's.
+  if (auto* l = findChild<QLabel*>(QStringLiteral("Label8")))
+    l->setText(shown ? QStringLiteral("شماره نسخه:") : QStringLiteral("شماره نسخه قبل:"));
 }
 
 // The edit's hold goes and its work rows with it.

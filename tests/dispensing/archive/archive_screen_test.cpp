@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 
 #include "common/core/session.h"
 #include "common/message_window.h"
@@ -249,8 +250,12 @@ TEST_P(ArchiveScreen, ReviewAndEditShowThePrescriptionsOwnStamps) {
     EXPECT_EQ(form->Edit16->text(), "1403/08/20");
     EXPECT_FALSE(form->Edit11->isVisible());
     EXPECT_FALSE(form->Edit12->isVisible());
+    ASSERT_NE(form->findChild<QLabel*>("Label8"), nullptr);
+    EXPECT_EQ(form->findChild<QLabel*>("Label8")->text(), QStringLiteral("شماره نسخه:"));
+    EXPECT_EQ(form->Edit18->text(), QString::number(third));
     if (k == Qt::Key_F8) {
       key(Qt::Key_F9);
+      EXPECT_EQ(form->findChild<QLabel*>("Label8")->text(), QStringLiteral("شماره نسخه قبل:"));
       EXPECT_FALSE(form->Edit22->isVisible());
       EXPECT_TRUE(form->Edit11->isVisible());
       EXPECT_TRUE(form->Edit12->isVisible());
