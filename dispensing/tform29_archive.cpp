@@ -445,8 +445,9 @@ void TForm29::Button134Click() {
     // The operator registered nothing today: nothing to open, nothing changes, nothing
     // asked.
     int own = 0;
-    if (!common::Guarded(this, [&] { own = int(CountPrescriptionsOf(*conn_, Edit12->text(), common::Session().userId)); }))
-      return;
+    const bool read = common::Guarded(
+        this, [&] { own = int(CountPrescriptionsOf(*conn_, Edit12->text(), common::Session().userId)); });
+    if (!read) return;
     if (own == 0) return;
     askThen(unsavedWork(), archiveMode_ == ArchiveMode::kEdit ? kDiscardEditQuestion : kDiscardLinesQuestion, [this] {
       openArchive();

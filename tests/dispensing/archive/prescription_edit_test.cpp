@@ -98,6 +98,9 @@ TEST_P(PrescriptionEditTest, ReRegistrationMovesTheDifference) {
     EXPECT_EQ(stock(b), k.b);
     EXPECT_EQ(stock(a, "STODRU"), QString::number(QString::fromLatin1(k.a).toDouble() + 2));
     EXPECT_EQ(field("SELECT \"STKMOV\" FROM \"C2\" WHERE \"NUMFA\" = ?", {number}).toInt(), k.keptAtEdit ? 1 : 0);
+    // With nothing moved now, the lines tell no stock move.
+    if (!k.keptAtEdit)
+      EXPECT_EQ(field("SELECT COUNT(*) FROM \"C22\" WHERE \"NUMFA\" = ? AND \"1SUPDRU\" <> ''", {number}).toInt(), 0);
   }
 }
 
