@@ -272,6 +272,31 @@ TEST_P(ArchiveScreen, ReviewAndEditShowThePrescriptionsOwnStamps) {
             QStringLiteral("رضا کريمي"));
 }
 
+// From the list the keyboard reaches the filter fields: Tab to the first, Shift+Tab to
+// the last, and from the ends of the fields back to the list.
+TEST_P(ArchiveScreen, TabLeadsFromTheListIntoTheFilterAndBack) {
+  key(Qt::Key_F4);
+  ASSERT_EQ(QApplication::focusWidget(), archive()->DBGrid3);
+  key(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), archive()->MaskEdit29);
+  for (int i = 0; i < 3; ++i) key(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), archive()->MaskEdit31);
+  for (QChar ch : QStringLiteral("محم")) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(QApplication::focusWidget(), &press);
+  }
+  key(Qt::Key_Return);
+  EXPECT_EQ(archive()->Edit23->text(), "1");
+  EXPECT_EQ(archive()->currentNumber(), second);
+  QKeyEvent back(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+  QApplication::sendEvent(archive()->MaskEdit29, &back);
+  EXPECT_EQ(QApplication::focusWidget(), archive()->DBGrid3);
+  QApplication::sendEvent(archive()->DBGrid3, &back);
+  EXPECT_EQ(QApplication::focusWidget(), archive()->CheckBox35);
+  key(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), archive()->DBGrid3);
+}
+
 // Ins starts a new prescription only on the dispensing screen: over a review or an edit
 // it neither drops the lines shown nor leaves an edit without lines behind.
 TEST_P(ArchiveScreen, InsLeavesAReviewAndAnEditAsTheyAre) {
