@@ -325,7 +325,8 @@ bool ArchivePanel::eventFilter(QObject* watched, QEvent* event) {
     // Tab and Shift+Tab go round the list and the filter fields: from the list to the
     // first field (or back to the last), from the ends of the fields to the list.
     const bool tab = k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier);
-    const bool backtab = k->key() == Qt::Key_Backtab || (k->key() == Qt::Key_Tab && (k->modifiers() & Qt::ShiftModifier));
+    const bool backtab =
+        k->key() == Qt::Key_Backtab || (k->key() == Qt::Key_Tab && (k->modifiers() & Qt::ShiftModifier));
     if (tab || backtab) {
       QWidget* to = nullptr;
       if (watched == DBGrid3) to = tab ? static_cast<QWidget*>(MaskEdit29) : CheckBox35;
