@@ -376,7 +376,9 @@ void TForm29::wireKeys() {
     if (!archiveKey(Qt::Key_F11)) common::ClickButton(Button106);
   });
   ActionList1->bindAction(Qt::Key_F12, [this] { Action12Execute(); });
-  ActionList1->bindAction(Qt::Key_Insert, [this] { Action13Execute(); });
+  ActionList1->bindAction(Qt::Key_Insert, [this] {
+    if (!archiveKey(Qt::Key_Insert)) Action13Execute();
+  });
   ActionList1->bindAction(int(Qt::ControlModifier) | int(Qt::Key_S), [this] { common::ClickButton(Button73); });
   ActionList1->bindAction(int(Qt::ControlModifier) | int(Qt::Key_Z), [this] { Action14Execute(); });
   connect(Button2, &QPushButton::clicked, this, &TForm29::Button2Click);

@@ -580,6 +580,11 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   QPushButton* Button14 = nullptr;     // "F9 بازگشت" of review and edit
   QPushButton* Button134 = nullptr;    // "قبل"
   QPushButton* Button135 = nullptr;    // "بعد"
+  // In review and edit, in place of the clock and the working date: the registered
+  // prescription's own operator, time and date (read-only).
+  QLineEdit* Edit25 = nullptr;
+  QLineEdit* Edit22 = nullptr;
+  QLineEdit* Edit16 = nullptr;
   enum class ArchiveMode { kDispensing, kArchive, kReview, kEdit };
   ArchiveMode archiveMode() const { return archiveMode_; }
   void buildArchive();
@@ -702,6 +707,7 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void openArchive();
   void loadRegistered(bool edit);
   void leaveEdit();
+  void showOwnStamps(bool shown);
   QString headerFingerprint() const;
   bool unsavedWork() const;
   void askThen(bool ask, const QString& question, std::function<void()> then);

@@ -4,6 +4,7 @@
 // edit mode.  Work that would be lost (half-entered lines, an edit's changes) is
 // discarded only after a question.
 #include <QBoxLayout>
+#include <QLabel>
 
 #include "common/core/session.h"
 #include "common/message_window.h"
@@ -17,9 +18,14 @@
 #include "dispensing/header/core/header_lookups.h"
 #include "dispensing/header/core/registration.h"
 #include "dispensing/tform29.h"
+#include "dispensing/tform29_controls.h"
 #include "platform/computer_name.h"
 
 using namespace dispensing::archive;
+using tform29controls::field;
+using tform29controls::fitTo;
+using tform29controls::kDateSample;
+using tform29controls::kTimeSample;
 
 namespace {
 
@@ -57,6 +63,21 @@ void TForm29::buildArchive() {
   Button135 = MakeButton(Panel5, "Button135", QStringLiteral("بعد"));
   Button12->hide();
   Button14->hide();
+  Edit25 = field(Panel2, "Edit25", true, true);
+  Edit22 = field(Panel2, "Edit22", true, true);
+  Edit16 = field(Panel2, "Edit16", true, true);
+  fitTo(Edit25, QStringLiteral("محمدحسين رضايي"));
+  fitTo(Edit22, kTimeSample);
+  fitTo(Edit16, kDateSample);
+  if (auto* row = qobject_cast<QBoxLayout*>(Panel2->layout())) {
+    // The operator before the date's caption, the date and the time beside the clock's.
+    const int at = row->indexOf(Edit12);
+    if (at >= 1) {
+      row->insertWidget(at - 1, Edit25);
+      row->insertWidget(at + 1, Edit16);
+      row->insertWidget(at + 2, Edit22);
+    }
+  }
   if (auto* row = qobject_cast<QBoxLayout*>(Panel5->layout())) {
     row->insertWidget(0, Button135);
     row->insertWidget(0, Button134);
@@ -107,6 +128,9 @@ bool TForm29::archiveKey(int key) {
     common::ClickButton(Button9);
     return true;
   }
+  // A new prescription (Ins) starts on the dispensing screen only: a review or an edit
+  // is left by F9, F4 or F1, never by dropping its lines.
+  if (key == Qt::Key_Insert) return archiveMode_ == ArchiveMode::kReview || archiveMode_ == ArchiveMode::kEdit;
   if (!Panel8->isHidden()) {
     switch (key) {
       case Qt::Key_F9: common::ClickButton(Panel8->Button10); return true;
@@ -271,6 +295,10 @@ void TForm29::loadRegistered(bool edit) {
     ComboBox6->setCurrentText(validity.mid(4, 2));
     ComboBox7->setCurrentText(validity.mid(6, 2));
   }
+  Edit25->setText(p.header.value(QStringLiteral("NUMEOP")).toString());
+  Edit22->setText(p.header.value(QStringLiteral("SAATSA")).toString());
+  Edit16->setText(p.header.value(QStringLiteral("TARIKS")).toString());
+  showOwnStamps(true);
   reopenLines();
   recomputeTotals();
   Button9->hide();
@@ -290,8 +318,13 @@ void TForm29::loadRegistered(bool edit) {
     Button6->show();
     Button6->setEnabled(true);
     setArchiveCaption(ArchiveMode::kEdit);
-    // The header rows the sale type uses are opened, the others covered.
+    // The header rows the sale type uses are opened, the others covered; a sale with a
+    // physician but without booklet carries the insured number and page "0".
     applyGroupRules(false);
+    if (dispensing::header::GroupOfSaleType(Edit47->text()) == dispensing::header::SaleTypeGroup::kPhysicianOnly) {
+      MaskEdit18->setText(QStringLiteral("0"));
+      MaskEdit19->setText(QStringLiteral("0"));
+    }
     editLoadedHeader_ = headerFingerprint();
     searchFocus();
   } else {
@@ -316,8 +349,23 @@ void TForm29::Button13Click() { loadRegistered(false); }
 
 void TForm29::Button15Click() { loadRegistered(true); }
 
+// The prescription's own operator, time and date in place of the clock and the date;
+// the clock and the date go on holding the editor's (the edit's stamps).
+void TForm29::showOwnStamps(bool shown) {
+  for (QLineEdit* e : {Edit25, Edit22, Edit16}) {
+    e->setVisible(shown);
+    if (!shown) e->clear();
+  }
+  Edit11->setVisible(!shown);
+  Edit12->setVisible(!shown);
+  // The number field holds the prescription's own number, else the previous one's.
+  if (auto* l = findChild<QLabel*>(QStringLiteral("Label8")))
+    l->setText(shown ? QStringLiteral("شماره نسخه:") : QStringLiteral("شماره نسخه قبل:"));
+}
+
 // The edit's hold goes and its work rows with it.
 void TForm29::leaveEdit() {
+  showOwnStamps(false);
   if (editLock_) common::Guarded(this, [this] { editLock_->release(); });
   editNumber_ = -1;
   MaskEdit7->setReadOnly(false);
@@ -394,13 +442,14 @@ void TForm29::Button12Click() {
 
 void TForm29::Button134Click() {
   if (!browsing_) {
+    // The operator registered nothing today: nothing to open, nothing changes, nothing
+    // asked.
+    int own = 0;
+    const bool read = common::Guarded(
+        this, [&] { own = int(CountPrescriptionsOf(*conn_, Edit12->text(), common::Session().userId)); });
+    if (!read) return;
+    if (own == 0) return;
     askThen(unsavedWork(), archiveMode_ == ArchiveMode::kEdit ? kDiscardEditQuestion : kDiscardLinesQuestion, [this] {
-      const common::SessionState& s = common::Session();
-      const QString date = Edit12->text();
-      // The operator registered nothing today: nothing to open, nothing changes.
-      int own = 0;
-      common::Guarded(this, [&] { own = int(CountPrescriptionsOf(*conn_, date, s.userId)); });
-      if (own == 0) return;
       openArchive();
       if (!Panel8->currentNumber()) return;
       Panel8->ADOQuery9->last();

@@ -139,7 +139,9 @@ void TForm29::layHeader() {
     h->addWidget(CheckBox19);
     h->addWidget(Button26);
     h->addSpacing(12);
-    h->addWidget(caption(Panel2, QStringLiteral("شماره نسخه قبل:")));
+    QLabel* number = caption(Panel2, QStringLiteral("شماره نسخه قبل:"));
+    number->setObjectName(QStringLiteral("Label8"));  // review and edit show their own number
+    h->addWidget(number);
     h->addWidget(Edit18);
     h->addSpacing(12);
     h->addWidget(caption(Panel2, QStringLiteral("تاريخ:")));

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QtGlobal>
 
 namespace platform {
 
@@ -18,6 +19,10 @@ class FileLock {
   // Takes the lock without waiting; false when another holder has it or the file
   // cannot be opened.
   bool tryLock(const QString& path);
+  // Takes one byte of the file, at offset, without waiting: many holders share one file,
+  // each its own byte (so one file serves any number of keys).  False when another
+  // holder has that byte or the file cannot be opened.
+  bool tryLockByte(const QString& path, qint64 offset);
   void unlock();
   bool isLocked() const { return fd_ >= 0; }
 

@@ -165,6 +165,7 @@ void ArchivePanel::build() {
   CheckBox35 = new QCheckBox(Panel32);
   CheckBox35->setObjectName(QStringLiteral("CheckBox35"));
   CheckBox35->setToolTip(QStringLiteral("تاريخ ويزيت"));
+  CheckBox35->installEventFilter(this);
   // Each over its column of the list, which starts at the right with the total; the
   // stretches follow the columns' widths.
   Labelled(Panel32, QStringLiteral("جمع مبلغ کل"), MaskEdit40, 137);
@@ -216,6 +217,7 @@ void ArchivePanel::build() {
   DBGrid3->setStyleSheet(QStringLiteral("QTableView { background: rgb(231, 238, 245); }"));
   root->addWidget(DBGrid3, 1);
   DBGrid3->viewport()->installEventFilter(this);
+  DBGrid3->installEventFilter(this);
   DBEdit75 = new common::DBEdit(this);
   DBEdit75->setObjectName(QStringLiteral("DBEdit75"));
   DBEdit75->setDataSource(ADOQuery9, QStringLiteral("NUMFA"));
@@ -320,6 +322,21 @@ bool ArchivePanel::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(event);
+    // Tab and Shift+Tab go round the list and the filter fields: from the list to the
+    // first field (or back to the last), from the ends of the fields to the list.
+    const bool tab = k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier);
+    const bool backtab =
+        k->key() == Qt::Key_Backtab || (k->key() == Qt::Key_Tab && (k->modifiers() & Qt::ShiftModifier));
+    if (tab || backtab) {
+      QWidget* to = nullptr;
+      if (watched == DBGrid3) to = tab ? static_cast<QWidget*>(MaskEdit29) : CheckBox35;
+      else if (watched == MaskEdit29 && backtab) to = DBGrid3;
+      else if (watched == CheckBox35 && tab) to = DBGrid3;
+      if (to) {
+        to->setFocus(tab ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+      }
+    }
     const QVariant t = watched->property("archiveTrigger");
     if (t.isValid() && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
       const auto trigger = ArchiveTrigger(t.toInt());

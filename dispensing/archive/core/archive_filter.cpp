@@ -13,6 +13,17 @@ namespace {
 
 const QString kReturnPrefix = QStringLiteral("مرجوعي");
 
+// Digits typed on a Persian keyboard (Persian or Arabic-Indic) read as the ASCII digits
+// in which the numbers, dates and times are stored.
+QString LatinDigits(QString t) {
+  for (QChar& ch : t) {
+    const char16_t u = ch.unicode();
+    if (u >= 0x06F0 && u <= 0x06F9) ch = QChar(u'0' + (u - 0x06F0));
+    else if (u >= 0x0660 && u <= 0x0669) ch = QChar(u'0' + (u - 0x0660));
+  }
+  return t;
+}
+
 bool IsNumberText(const QString& t) {
   int i = t.startsWith(QLatin1Char('-')) ? 1 : 0;
   if (i >= t.size()) return false;
@@ -68,7 +79,7 @@ class Builder {
   }
   // A number column: the typed digits begin the number's digits, or (whole) equal it.
   void number(const char* column, const QString& typed, bool whole) {
-    const QString text = typed.trimmed();
+    const QString text = LatinDigits(typed.trimmed());
     if (text.isEmpty()) return;
     if (!IsNumberText(text)) {
       if (message_.isEmpty()) message_ = kNotANumberMessage.arg(text);
@@ -159,12 +170,12 @@ ArchiveConditions BuildArchiveConditions(const db::Dialect& dialect, const Archi
   // The visit date by its own Enter ignores the ranges.
   const bool ranges = !(t == ArchiveTrigger::kDate && f.byVisitDate);
   if (ranges) {
-    b.atLeast("TARIK1", f.fromDate.trimmed());
-    b.atMost("TARIK1", f.toDate.trimmed());
+    b.atLeast("TARIK1", LatinDigits(f.fromDate.trimmed()));
+    b.atMost("TARIK1", LatinDigits(f.toDate.trimmed()));
   }
   b.number("JAMTOT", f.total, t == ArchiveTrigger::kTotal);
   b.number("GHABEL", f.payable, t == ArchiveTrigger::kPayable);
-  b.prefix("SAATSA", f.time);
+  b.prefix("SAATSA", LatinDigits(f.time));
   b.prefix("NUMEOP", f.operatorName);
   b.prefix("NOEFRO", f.saleType);
   b.number("SHOMAR", f.number, false);
@@ -181,13 +192,13 @@ ArchiveConditions BuildArchiveConditions(const db::Dialect& dialect, const Archi
     b.contains("NUMBEM", f.insuredNumber);
   else
     b.prefix("NUMBEM", f.insuredNumber);
-  b.prefix(f.byVisitDate && t == ArchiveTrigger::kDate ? "TARIW1" : "TARIKS", f.date);
+  b.prefix(f.byVisitDate && t == ArchiveTrigger::kDate ? "TARIW1" : "TARIKS", LatinDigits(f.date));
   b.number("SAHMSA", f.organisationShare, t == ArchiveTrigger::kOrganisationShare);
   b.prefix("VRAISH", f.edited);
   if (t == ArchiveTrigger::kOperator || t == ArchiveTrigger::kTillStatus) b.prefix("DRYFT", f.tillStatus);
   if (ranges) {
-    b.atLeast("SAATSA", f.fromTime.trimmed());
-    b.atMost("SAATSA", f.toTime.trimmed());
+    b.atLeast("SAATSA", LatinDigits(f.fromTime.trimmed()));
+    b.atMost("SAATSA", LatinDigits(f.toTime.trimmed()));
   }
   return b.result();
 }

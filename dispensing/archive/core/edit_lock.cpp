@@ -31,7 +31,8 @@ QString PrescriptionEditLock::tryAcquire(qint64 number, const QString& holder) {
   if (conn_.dialect().isPostgres()) {
     ok = conn_.scalar(QStringLiteral("SELECT pg_try_advisory_lock(?, ?)"), {kEditLockClass, int(number)}).toBool();
   } else {
-    ok = impl_->file.tryLock(conn_.settings().sqlitePath + QStringLiteral(".prescription-%1.lock").arg(number));
+    // One file beside the database for every prescription, a byte of it each.
+    ok = impl_->file.tryLockByte(conn_.settings().sqlitePath + QStringLiteral(".prescriptions.lock"), number);
   }
   if (!ok) {
     const QString who =

@@ -10,7 +10,7 @@ namespace dispensing::archive {
 
 // Keeps a registered prescription to one editor at a time.  The hold dies with the
 // connection that took it (on PostgreSQL a session advisory lock on the number, on
-// SQLite a lock file beside the database file), so a crashed workstation never keeps a
+// SQLite a byte of one lock file beside the database file), so a crashed workstation never keeps a
 // prescription closed; a row of "CEDIT" names the holder for the others.
 class PrescriptionEditLock {
  public:

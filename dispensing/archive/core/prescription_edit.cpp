@@ -294,6 +294,18 @@ EditResult ReRegisterPrescription(db::Connection& conn, const ReRegistration& ed
   dispensing::header::MoveSaleStock(conn, r.stockMoved ? lines : std::vector<WorkLine>{},
                                     IsCustomerReturn(h.saleType), undo);
   AfterStockMoved(conn);
+  if (!r.stockMoved) {
+    // Nothing moved now: the lines carry no stock figures (those of the first
+    // registration's move would tell of a move this registration did not make).
+    QStringList sets;
+    for (const QString& c : goods::SaleSnapshotColumns())
+      sets << db::Dialect::quote(c) + QStringLiteral(" = NULL")
+           << db::Dialect::quote(QLatin1Char('1') + c) + QStringLiteral(" = NULL");
+    dispensing::header::ForWorkRowKeys(
+        conn, QStringLiteral("UPDATE \"C\" SET ") + sets.join(QStringLiteral(", ")) +
+                  QStringLiteral(" WHERE \"OPRUID\" = ? AND \"RID\" IN (%1)"),
+        {h.operatorId}, dispensing::header::WorkRowKeys(lines));
+  }
 
   UpdateHeader(conn, edit.number, h, r.totals, r.stockMoved);
   conn.exec(QStringLiteral("DELETE FROM \"C22\" WHERE \"NUMFA\" = ?"), {edit.number});

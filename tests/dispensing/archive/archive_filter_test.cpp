@@ -99,6 +99,20 @@ TEST_P(ArchiveFilterTest, EachFieldNarrowsItsColumnWithTypedTextBound) {
       {"insured number anywhere", [](F& f) { f.insuredAnywhere = true; f.insuredNumber = "12345"; }, T::kInsuredNumber,
        "7,12"},
       {"insured number prefix", [](F& f) { f.insuredNumber = "0012"; }, T::kInsuredNumber, "12"},
+      // Digits typed on a Persian keyboard.
+      {"Persian digits as a number", [](F& f) { f.number = QStringLiteral("۱۲"); }, T::kNumber, "12"},
+      {"Arabic-Indic digits as a total", [](F& f) { f.total = QStringLiteral("١٢"); }, T::kTotal, "120"},
+      {"Persian digits as a payable prefix", [](F& f) { f.payable = QStringLiteral("۳"); }, T::kField, "12,31"},
+      {"Persian digits in the date", [](F& f) { f.date = QStringLiteral("۱۴۰۳/۰۹"); }, T::kDate, "31,1200"},
+      {"Persian digits in the time", [](F& f) { f.time = QStringLiteral("۲۳"); }, T::kField, "1200"},
+      {"Persian digits in the ranges",
+       [](F& f) {
+         f.fromDate = QStringLiteral("۱۴۰۳۰۸۰۱");
+         f.toDate = QStringLiteral("۱۴۰۳۰۸۱۵");
+         f.fromTime = QStringLiteral("۰۸:۰۰:۰۰");
+         f.toTime = QStringLiteral("۱۲:۰۰:۰۰");
+       },
+       T::kField, "7,12"},
       {"edited", [](F& f) { f.edited = kEditedMark; }, T::kEditedBox, "120"},
       {"never edited", [](F& f) { f.edited = kNotEditedMark; }, T::kEditedBox, "7,12,31,1200"},
       {"till status with the operator",

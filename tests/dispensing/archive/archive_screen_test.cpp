@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 
 #include "common/core/session.h"
 #include "common/message_window.h"
@@ -218,13 +219,118 @@ TEST_P(ArchiveScreen, RightsAreToldAndPreviousWithNothingOfTheOperatorChangesNot
   question()->BitBtn1->click();
   EXPECT_FALSE(form->Button12->isVisible());
 
-  // Another operator: nothing of his today, nothing opens and the header stays.
+  // Another operator: nothing of his today, nothing opens, nothing is asked, and the
+  // prescription he is entering stays.
   common::Session().userId = 99;
   key(Qt::Key_F9);
   form->Edit9->setText(QStringLiteral("مينا"));
+  addLines(99, {{a, "1"}});
   form->Button134->click();
+  EXPECT_EQ(question(), nullptr);
   EXPECT_EQ(form->Edit9->text(), QStringLiteral("مينا"));
+  EXPECT_EQ(db::CountOperatorRows(conn(), "C", 99), 1);
   EXPECT_FALSE(archive()->isVisible());
+}
+
+// Review and edit show the prescription's own operator, date and time in place of the
+// clock and the working date; the edit's stamps are still the editor's.
+TEST_P(ArchiveScreen, ReviewAndEditShowThePrescriptionsOwnStamps) {
+  conn().exec("UPDATE \"C2\" SET \"NUMEOP\" = ?, \"SAATSA\" = ? WHERE \"NUMFA\" = ?",
+              {QStringLiteral("مريم احمدي"), QStringLiteral("23:05:00"), third});
+  key(Qt::Key_F4);
+  ASSERT_EQ(archive()->currentNumber(), third);
+  for (int k : {Qt::Key_F8, Qt::Key_F7}) {
+    SCOPED_TRACE(k == Qt::Key_F8 ? "review" : "edit");
+    key(k);
+    ASSERT_TRUE(form->Button14->isVisible());
+    ASSERT_NE(form->Edit25, nullptr);
+    EXPECT_TRUE(form->Edit25->isVisible());
+    EXPECT_EQ(form->Edit25->text(), QStringLiteral("مريم احمدي"));
+    EXPECT_EQ(form->Edit22->text(), "23:05:00");
+    EXPECT_EQ(form->Edit16->text(), "1403/08/20");
+    EXPECT_FALSE(form->Edit11->isVisible());
+    EXPECT_FALSE(form->Edit12->isVisible());
+    ASSERT_NE(form->findChild<QLabel*>("Label8"), nullptr);
+    EXPECT_EQ(form->findChild<QLabel*>("Label8")->text(), QStringLiteral("شماره نسخه:"));
+    EXPECT_EQ(form->Edit18->text(), QString::number(third));
+    if (k == Qt::Key_F8) {
+      key(Qt::Key_F9);
+      EXPECT_EQ(form->findChild<QLabel*>("Label8")->text(), QStringLiteral("شماره نسخه قبل:"));
+      EXPECT_FALSE(form->Edit22->isVisible());
+      EXPECT_TRUE(form->Edit11->isVisible());
+      EXPECT_TRUE(form->Edit12->isVisible());
+    }
+  }
+  key(Qt::Key_F1);
+  ASSERT_TRUE(archive()->isVisible());
+  EXPECT_TRUE(form->Edit12->isVisible());
+  EXPECT_FALSE(form->Edit16->isVisible());
+  EXPECT_EQ(field("SELECT \"NUMEOP\" FROM \"C2\" WHERE \"NUMFA\" = ?", {third}).toString(),
+            QStringLiteral("مريم احمدي"));
+  EXPECT_EQ(field("SELECT \"SAATSV\" FROM \"C2\" WHERE \"NUMFA\" = ?", {third}).toString(), "11:00:00");
+  EXPECT_EQ(field("SELECT \"NUMEOV\" FROM \"C2\" WHERE \"NUMFA\" = ?", {third}).toString(),
+            QStringLiteral("رضا کريمي"));
+}
+
+// From the list the keyboard reaches the filter fields: Tab to the first, Shift+Tab to
+// the last, and from the ends of the fields back to the list.
+TEST_P(ArchiveScreen, TabLeadsFromTheListIntoTheFilterAndBack) {
+  key(Qt::Key_F4);
+  ASSERT_EQ(QApplication::focusWidget(), archive()->DBGrid3);
+  key(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), archive()->MaskEdit29);
+  for (int i = 0; i < 3; ++i) key(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), archive()->MaskEdit31);
+  for (QChar ch : QStringLiteral("محم")) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(QApplication::focusWidget(), &press);
+  }
+  key(Qt::Key_Return);
+  EXPECT_EQ(archive()->Edit23->text(), "1");
+  EXPECT_EQ(archive()->currentNumber(), second);
+  QKeyEvent back(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+  QApplication::sendEvent(archive()->MaskEdit29, &back);
+  EXPECT_EQ(QApplication::focusWidget(), archive()->DBGrid3);
+  QApplication::sendEvent(archive()->DBGrid3, &back);
+  EXPECT_EQ(QApplication::focusWidget(), archive()->CheckBox35);
+  key(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), archive()->DBGrid3);
+}
+
+// Ins starts a new prescription only on the dispensing screen: over a review or an edit
+// it neither drops the lines shown nor leaves an edit without lines behind.
+TEST_P(ArchiveScreen, InsLeavesAReviewAndAnEditAsTheyAre) {
+  key(Qt::Key_F4);
+  key(Qt::Key_F8);
+  ASSERT_TRUE(form->Button14->isVisible());
+  key(Qt::Key_Insert);
+  EXPECT_EQ(db::CountOperatorRows(conn(), "C", 7), 1);
+  EXPECT_EQ(form->Edit47->text(), kInsuredSale);
+  key(Qt::Key_F9);
+  key(Qt::Key_F7);
+  ASSERT_TRUE(form->Button12->isVisible());
+  conn().exec("UPDATE \"C\" SET \"NAMBER\" = '2' WHERE \"OPRUID\" = 7");
+  key(Qt::Key_Insert);
+  EXPECT_EQ(db::CountOperatorRows(conn(), "C", 7), 1);
+  EXPECT_EQ(form->Edit9->text(), QStringLiteral("علي"));
+  form->recomputeTotals();
+  key(Qt::Key_F1);
+  ASSERT_EQ(question(), nullptr) << question()->Label1->text().toStdString();
+  EXPECT_EQ(stock(c), "1");  // 3 − 2
+}
+
+// Editing a sale with a physician but without booklet sets the insured number and the
+// page to "0", as choosing that sale type does.
+TEST_P(ArchiveScreen, EditingASaleWithoutBookletZeroesItsNumberAndPage) {
+  registerLines(QStringLiteral("نسخه آزاد"), {{b, "1"}});
+  key(Qt::Key_F4);
+  key(Qt::Key_F7);
+  ASSERT_TRUE(form->Button12->isVisible());
+  EXPECT_EQ(form->Edit47->text(), QStringLiteral("نسخه آزاد"));
+  EXPECT_TRUE(form->Panel33->isVisible());
+  EXPECT_FALSE(form->Panel42->isVisible());
+  EXPECT_EQ(form->MaskEdit18->text(), "0");
+  EXPECT_EQ(form->MaskEdit19->text(), "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ArchiveScreen, testsupport::AllBackends(), testsupport::BackendName);

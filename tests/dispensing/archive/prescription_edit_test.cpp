@@ -3,6 +3,8 @@
 // refused.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <atomic>
 #include <functional>
 #include <latch>
@@ -96,6 +98,9 @@ TEST_P(PrescriptionEditTest, ReRegistrationMovesTheDifference) {
     EXPECT_EQ(stock(b), k.b);
     EXPECT_EQ(stock(a, "STODRU"), QString::number(QString::fromLatin1(k.a).toDouble() + 2));
     EXPECT_EQ(field("SELECT \"STKMOV\" FROM \"C2\" WHERE \"NUMFA\" = ?", {number}).toInt(), k.keptAtEdit ? 1 : 0);
+    // With nothing moved now, the lines tell no stock move.
+    if (!k.keptAtEdit)
+      EXPECT_EQ(field("SELECT COUNT(*) FROM \"C22\" WHERE \"NUMFA\" = ? AND \"1SUPDRU\" <> ''", {number}).toInt(), 0);
   }
 }
 
@@ -332,6 +337,15 @@ TEST_P(PrescriptionEditTest, ASecondEditorIsToldWhoHoldsThePrescription) {
   lockA.reset();
   first.reset();  // the workstation is gone
   EXPECT_EQ(lockB.tryAcquire(5, QStringLiteral("مريم احمدي - PC2")), QString());
+
+  // Prescriptions held one after another leave one lock file beside the database, not
+  // one each.
+  if (!conn().dialect().isPostgres()) {
+    for (qint64 n = 10; n < 30; ++n) EXPECT_EQ(lockB.tryAcquire(n, QStringLiteral("PC2")), QString());
+    const QFileInfo file(conn().settings().sqlitePath);
+    const QStringList locks = file.dir().entryList({file.fileName() + QStringLiteral(".prescription*")}, QDir::Files);
+    EXPECT_EQ(locks.size(), 1) << locks.join(' ').toStdString();
+  }
 }
 
 // Re-registering and deleting while another workstation sells the same goods: no stock
