@@ -59,6 +59,11 @@ class JobCodeFilter : public QObject {
     if (event->type() == QEvent::KeyPress) {
       auto* k = static_cast<QKeyEvent*>(event);
       const QString t = k->text();
+      // A digit of the Persian keyboard is taken as its Latin digit.
+      if (t.size() == 1 && t.at(0).unicode() >= 128 && app::LatinDigits(t) != t) {
+        if (auto* field = qobject_cast<QLineEdit*>(watched)) field->insert(app::LatinDigits(t));
+        return true;
+      }
       if (!t.isEmpty() && t.at(0).isPrint() && !(t.at(0).isDigit() && t.at(0).unicode() < 128) && t.at(0) != QLatin1Char(' '))
         return true;
     }

@@ -49,6 +49,16 @@ bool readJobCode(db::Connection& conn, qint64 id, QString* jobCode) {
 
 }  // namespace
 
+QString LatinDigits(const QString& text) {
+  QString out = text;
+  for (QChar& c : out) {
+    const char16_t u = c.unicode();
+    if (u >= 0x06F0 && u <= 0x06F9) c = QChar(u'0' + (u - 0x06F0));       // Persian
+    else if (u >= 0x0660 && u <= 0x0669) c = QChar(u'0' + (u - 0x0660));  // Arabic-Indic
+  }
+  return out;
+}
+
 bool IsValidJobCode(const QString& jobCode) {
   bool ok = false;
   const int n = jobCode.toInt(&ok);
@@ -71,7 +81,9 @@ QVector<UserRow> ListUsers(db::Connection& conn) {
   return users;
 }
 
-UserChangeResult AddUser(db::Connection& conn, const UserRow& user, const QString& password) {
+UserChangeResult AddUser(db::Connection& conn, const UserRow& typed, const QString& password) {
+  UserRow user = typed;
+  user.userType = LatinDigits(typed.userType.trimmed());
   if (user.userType.isEmpty() || password.isEmpty() || user.username.isEmpty())
     return refuse(UserChangeStatus::kIncomplete, QString());
   if (!IsValidJobCode(user.userType)) return badJobCode();
@@ -88,7 +100,9 @@ UserChangeResult AddUser(db::Connection& conn, const UserRow& user, const QStrin
   return r;
 }
 
-UserChangeResult EditUser(db::Connection& conn, const UserRow& user, const QString& newPassword) {
+UserChangeResult EditUser(db::Connection& conn, const UserRow& typed, const QString& newPassword) {
+  UserRow user = typed;
+  user.userType = LatinDigits(typed.userType.trimmed());
   if (user.username.trimmed().isEmpty())
     return refuse(UserChangeStatus::kEmptyUserCode, QStringLiteral("کد کاربر نمي تواند خالي باشد."));
   if (!IsValidJobCode(user.userType)) return badJobCode();

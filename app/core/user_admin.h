@@ -36,13 +36,17 @@ struct UserChangeResult {
 inline const char* const kDuplicateUserMessage =
     "نام يا نام خانوادگي يا کد کاربر يا کدعبور تکراري مي باشد امکان ثبت نمي باشد.";
 
+// Persian and Arabic-Indic digits, as a Persian keyboard types them, made Latin.
+QString LatinDigits(const QString& text);
+
 // Job codes are the texts "1" .. "26" exactly ("01", "0", "27", "" are not).
 bool IsValidJobCode(const QString& jobCode);
 
 // A user as the list shows it: no password.
 QVector<UserRow> ListUsers(db::Connection& conn);
 
-// Adds a user from the five fields of the new-user strip.
+// Adds a user from the five fields of the new-user strip.  The job code is stored in
+// Latin digits, however it was typed.
 UserChangeResult AddUser(db::Connection& conn, const UserRow& user, const QString& password);
 
 // Posts a row edited in the list.  An empty password keeps the stored one.

@@ -162,6 +162,14 @@ TEST_P(AdminTest, AddingAndEditingUsersIsChecked) {
       EXPECT_EQ(after.family, stored.family);
     }
   }
+  // Job codes typed in Persian or Arabic-Indic digits are stored in Latin digits.
+  ASSERT_TRUE(app::AddUser(conn(), user("17", "۲", "a", "b17"), "x").done());
+  EXPECT_EQ(app::ReadUser(conn(), userId("17")).userType, "2");
+  app::UserRow persian = app::ReadUser(conn(), userId("17"));
+  persian.userType = QStringLiteral("٢٥");
+  ASSERT_TRUE(app::EditUser(conn(), persian, QString()).done());
+  EXPECT_EQ(app::ReadUser(conn(), userId("17")).userType, "25");
+  EXPECT_EQ(app::AddUser(conn(), user("18", "۲۷", "a", "b18"), "x").status, S::kBadJobCode);
   EXPECT_EQ(login.attempt("70", "fresh").status, app::LoginService::Ok) << "an empty password kept the new one";
   login.logout();
   EXPECT_EQ(login.attempt("70", "secret").status, app::LoginService::WrongCredentials);

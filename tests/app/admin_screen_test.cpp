@@ -151,6 +151,24 @@ TEST_F(AdminScreenTest, F7AddsADispenserFromTheKeyboardAndShowsNoPassword) {
   EXPECT_FALSE(Form54->isVisible());
 }
 
+// A job code typed on the Persian keyboard is taken in Latin digits.
+TEST_F(AdminScreenTest, JobCodeTypedInPersianDigitsIsTaken) {
+  mainKey(Qt::Key_F7);
+  activate(Form54);
+  key(Qt::Key_F7);
+  typeEnter("8");
+  typeEnter("pw");
+  typeEnter(QStringLiteral("۲x۴"));
+  EXPECT_EQ(Form54->Edit1->text(), "24");
+  typeEnter(QStringLiteral("سارا"));
+  typeEnter(QStringLiteral("نوري"));
+  key(Qt::Key_F1);
+  EXPECT_EQ(message(), nullptr);
+  const int row = rowOf("8");
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(Form54->DBGrid1->item(row, TForm54::kColJobCode)->text(), "24");
+}
+
 // The entry reads everything before it shows the screen: a failure leaves it hidden.
 TEST_F(AdminScreenTest, F7ShowsNoHalfPreparedScreen) {
   conn_->exec("ALTER TABLE \"u\" RENAME TO \"u_elsewhere\"");
