@@ -20,6 +20,8 @@
 
 namespace {
 const QColor kStripColour(177, 192, 218);
+// Each cell of the users list keeps the value it was read with under this role.
+constexpr int kSeenRole = Qt::UserRole + 1;
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
   auto* b = new QPushButton(caption, parent);
@@ -133,6 +135,7 @@ void TForm54::fillUsers(const QVector<app::UserRow>& users) {
     const QString values[kUserColumnCount] = {u.family, u.name, u.username, QString(), u.userType, QString::number(u.id)};
     for (int c = 0; c < kUserColumnCount; ++c) {
       auto* item = new QTableWidgetItem(values[c]);
+      item->setData(kSeenRole, values[c]);  // the value as read, to tell a change made elsewhere
       if (c == kColId) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
       DBGrid1->setItem(r, c, item);
     }
@@ -231,6 +234,15 @@ bool TForm54::postEditedRow() {
   const int row = editedRow_;
   if (row < 0 || row >= DBGrid1->rowCount()) return true;
   auto text = [&](int c) { return DBGrid1->item(row, c) ? DBGrid1->item(row, c)->text() : QString(); };
+  auto seenText = [&](int c) {
+    return DBGrid1->item(row, c) ? DBGrid1->item(row, c)->data(kSeenRole).toString() : QString();
+  };
+  app::UserRow seen;
+  seen.id = seenText(kColId).toLongLong();
+  seen.family = seenText(kColFamily);
+  seen.name = seenText(kColName);
+  seen.username = seenText(kColUsername);
+  seen.userType = seenText(kColJobCode);
   app::UserRow u;
   u.id = text(kColId).toLongLong();
   u.family = text(kColFamily);
@@ -239,9 +251,12 @@ bool TForm54::postEditedRow() {
   u.userType = text(kColJobCode).trimmed();
   const QString password = text(kColPassword);
   app::UserChangeResult r;
-  if (!common::Guarded(this, [&] { r = app::EditUser(*conn_, u, password); })) return false;
+  if (!common::Guarded(this, [&] { r = app::EditUser(*conn_, u, password, seen); })) return false;
   if (!r.done()) {
     common::ShowMessage(this, r.message);
+    // A row changed or removed elsewhere is read again; the change typed here goes.
+    if (r.status == app::UserChangeStatus::kChangedElsewhere || r.status == app::UserChangeStatus::kNotFound)
+      refreshUsers();
     return false;
   }
   editedRow_ = -1;

@@ -100,7 +100,8 @@ UserChangeResult AddUser(db::Connection& conn, const UserRow& typed, const QStri
   return r;
 }
 
-UserChangeResult EditUser(db::Connection& conn, const UserRow& typed, const QString& newPassword) {
+UserChangeResult EditUser(db::Connection& conn, const UserRow& typed, const QString& newPassword,
+                          const std::optional<UserRow>& seen) {
   UserRow user = typed;
   user.userType = LatinDigits(typed.userType.trimmed());
   if (user.username.trimmed().isEmpty())
@@ -110,6 +111,13 @@ UserChangeResult EditUser(db::Connection& conn, const UserRow& typed, const QStr
   QString storedJob;
   if (!readJobCode(conn, user.id, &storedJob))
     return refuse(UserChangeStatus::kNotFound, QStringLiteral("اين کاربر در ايستگاه ديگري حذف شده است."));
+  if (seen) {
+    const UserRow stored = ReadUser(conn, user.id);
+    if (stored.family != seen->family || stored.name != seen->name || stored.username != seen->username ||
+        stored.userType != seen->userType)
+      return refuse(UserChangeStatus::kChangedElsewhere,
+                    QStringLiteral("اين کاربر در ايستگاه ديگري تغيير کرده است؛ امکان ثبت نمي باشد."));
+  }
   const int sameCode = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"u\" WHERE \"username\" = ? AND \"id\" <> ?"),
                                    {user.username, user.id})
                            .toInt();

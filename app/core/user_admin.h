@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QVector>
+#include <optional>
 
 #include "app/core/users.h"
 
@@ -23,6 +24,7 @@ enum class UserChangeStatus {
   kNoManagerLeft,   // an edit or deletion that would leave no user with job code "1"
   kDeletingSelf,    // the logged-in user cannot delete their own row
   kNotFound,        // the row is gone (deleted on another workstation)
+  kChangedElsewhere,  // an edit of a row that another workstation changed since it was read
 };
 
 struct UserChangeResult {
@@ -49,8 +51,10 @@ QVector<UserRow> ListUsers(db::Connection& conn);
 // Latin digits, however it was typed.
 UserChangeResult AddUser(db::Connection& conn, const UserRow& user, const QString& password);
 
-// Posts a row edited in the list.  An empty password keeps the stored one.
-UserChangeResult EditUser(db::Connection& conn, const UserRow& user, const QString& newPassword);
+// Posts a row edited in the list.  An empty password keeps the stored one.  With seen
+// (the row as the list read it) a row changed elsewhere since is refused, nothing written.
+UserChangeResult EditUser(db::Connection& conn, const UserRow& user, const QString& newPassword,
+                          const std::optional<UserRow>& seen = std::nullopt);
 
 // Deletes a user; the logged-in user (currentUserId) and the last manager are refused.
 UserChangeResult DeleteUser(db::Connection& conn, qint64 id, qint64 currentUserId);

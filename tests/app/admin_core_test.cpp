@@ -180,6 +180,54 @@ TEST_P(AdminTest, AddingAndEditingUsersIsChecked) {
   EXPECT_TRUE(app::EditUser(conn(), m, QString()).done());
 }
 
+// An edit posted over a row another workstation changed since the list read it is
+// refused and writes nothing; the row as stored is taken.
+TEST_P(AdminTest, EditingAUserChangedElsewhereIsRefused) {
+  using S = app::UserChangeStatus;
+  const qint64 dispenser = userId("2");
+  const app::UserRow seen = app::ReadUser(conn(), dispenser);
+  struct Case {
+    const char* what;
+    const char* column;
+    const char* value;
+  } cases[] = {
+      {"given name", "family", "حميد"},
+      {"family name", "name", "کريمي نژاد"},
+      {"user code", "username", "22"},
+      {"job code", "user_type", "4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The other workstation's change, then this one's edit of the job code as it saw the row.
+    conn().exec(QStringLiteral("UPDATE \"u\" SET \"%1\" = ? WHERE \"id\" = ?").arg(QLatin1String(c.column)),
+                {QString::fromUtf8(c.value), dispenser});
+    const app::UserRow elsewhere = app::ReadUser(conn(), dispenser);
+    app::UserRow mine = seen;
+    mine.userType = QStringLiteral("3");
+    mine.family = QStringLiteral("نام من");
+    const app::UserChangeResult r = app::EditUser(conn(), mine, QStringLiteral("pw"), seen);
+    EXPECT_EQ(r.status, S::kChangedElsewhere);
+    EXPECT_FALSE(r.message.isEmpty());
+    const app::UserRow after = app::ReadUser(conn(), dispenser);
+    EXPECT_EQ(after.family, elsewhere.family);
+    EXPECT_EQ(after.name, elsewhere.name);
+    EXPECT_EQ(after.username, elsewhere.username);
+    EXPECT_EQ(after.userType, elsewhere.userType);
+    // Put back as seen for the next case.
+    conn().exec(QStringLiteral("UPDATE \"u\" SET \"family\" = ?, \"name\" = ?, \"username\" = ?, \"user_type\" = ? "
+                               "WHERE \"id\" = ?"),
+                {seen.family, seen.name, seen.username, seen.userType, dispenser});
+  }
+  app::LoginService login(conn());
+  EXPECT_EQ(login.attempt("2", "1234").status, app::LoginService::Ok) << "no refused edit set the password";
+  login.logout();
+  // Unchanged since read: the edit is posted.
+  app::UserRow mine = seen;
+  mine.userType = QStringLiteral("3");
+  EXPECT_TRUE(app::EditUser(conn(), mine, QString(), seen).done());
+  EXPECT_EQ(app::ReadUser(conn(), dispenser).userType, "3");
+}
+
 TEST_P(AdminTest, DeletingYourselfOrTheLastManagerIsRefused) {
   using S = app::UserChangeStatus;
   const qint64 manager = userId("1"), dispenser = userId("2");

@@ -208,6 +208,33 @@ TEST_F(AdminScreenTest, EditingInPlaceIsCheckedBeforePosting) {
   EXPECT_TRUE(Form54->Button6->isVisible());
 }
 
+// A row changed on another workstation after the list was read: the edit is refused
+// with a message, the other's change stays and the list shows it.
+TEST_F(AdminScreenTest, EditingARowChangedElsewhereIsRefused) {
+  mainKey(Qt::Key_F7);
+  activate(Form54);
+  key(Qt::Key_F6);
+  const int dispenser = rowOf("2");
+  ASSERT_GE(dispenser, 0);
+  conn_->exec(QStringLiteral("UPDATE \"u\" SET \"user_type\" = '4' WHERE \"username\" = '2'"));
+  Form54->DBGrid1->setCurrentCell(dispenser, TForm54::kColFamily);
+  Form54->DBGrid1->item(dispenser, TForm54::kColFamily)->setText(QStringLiteral("رضا علي"));
+  key(Qt::Key_F1);
+  common::MessageWindow* m = message();
+  ASSERT_NE(m, nullptr);
+  m->BitBtn1->click();
+  const app::UserRow stored = app::ReadUser(*conn_, Form54->DBGrid1->item(dispenser, TForm54::kColId)->text().toLongLong());
+  EXPECT_EQ(stored.family, QStringLiteral("رضا"));
+  EXPECT_EQ(stored.userType, "4");
+  EXPECT_EQ(Form54->DBGrid1->item(rowOf("2"), TForm54::kColJobCode)->text(), "4") << "the list is read again";
+  // Now edited over the row as stored, the change is posted.
+  activate(Form54);
+  Form54->DBGrid1->item(rowOf("2"), TForm54::kColFamily)->setText(QStringLiteral("رضا علي"));
+  key(Qt::Key_F1);
+  EXPECT_EQ(message(), nullptr);
+  EXPECT_EQ(app::ReadUser(*conn_, stored.id).family, QStringLiteral("رضا علي"));
+}
+
 TEST_F(AdminScreenTest, DeletingYourselfIsRefusedAfterTheConfirmation) {
   mainKey(Qt::Key_F7);
   activate(Form54);
