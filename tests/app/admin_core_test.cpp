@@ -443,6 +443,17 @@ TEST_P(AdminTest, PhoneBookFiltersBindTypedTextAndKeepEmptyColumns) {
 
 // A backup opens with the same rows; a folder that cannot be written gives an error and
 // leaves no file.
+// A contact deleted on another workstation is not reported as stored.
+TEST_P(AdminTest, SavingAContactDeletedElsewhereIsRefused) {
+  app::Contact c;
+  c.fields[0] = QStringLiteral("علي");
+  app::SaveContact(conn(), c);
+  app::DeleteContact(conn(), c.id);
+  c.fields[2] = QStringLiteral("پخش البرز");
+  EXPECT_THROW(app::SaveContact(conn(), c), db::DbError);
+  EXPECT_EQ(count("T"), 0) << "nothing written in its place";
+}
+
 TEST_P(AdminTest, BackupRestoresWithTheRowsAndFailsCleanly) {
   app::SetAccessCode(conn(), "backup-check");
   app::AddUser(conn(), user("33", "2", "ب", "پ"), "pw");

@@ -359,6 +359,23 @@ TEST_F(AdminScreenTest, F11AddsAContactAndFindsItByTheCompany) {
   EXPECT_EQ(Form52->filters[2]->text(), "");
 }
 
+// A contact being typed is stored, not dropped, when a filter is typed or F9 pressed.
+TEST_F(AdminScreenTest, AContactBeingTypedIsKeptWhenTheListIsReadAgain) {
+  mainKey(Qt::Key_F11);
+  activate(Form52);
+  Form52->NavInsert->click();
+  Form52->DBGrid1->item(Form52->DBGrid1->rowCount() - 1, 2)->setText(QStringLiteral("پخش البرز"));
+  Form52->filters[2]->setFocus();
+  key(0, QStringLiteral("پ"));
+  ASSERT_EQ(app::FindContacts(*conn_, {}).size(), 1);
+  EXPECT_EQ(Form52->DBGrid1->rowCount(), 1);
+  Form52->NavInsert->click();
+  Form52->DBGrid1->item(Form52->DBGrid1->rowCount() - 1, 0)->setText(QStringLiteral("مينا"));
+  Form52->Button1->click();  // "Refresh"
+  EXPECT_EQ(app::FindContacts(*conn_, {}).size(), 2);
+  EXPECT_EQ(Form52->DBGrid1->rowCount(), 2);
+}
+
 TEST_F(AdminScreenTest, F8TakesABackupOffTheInterfaceThread) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
