@@ -517,6 +517,17 @@ TEST_P(AdminTest, BackupRestoresWithTheRowsAndFailsCleanly) {
   const app::BackupResult onFolder = app::TakeBackup(testdb_->settings(), dir.filePath("taken"));
   EXPECT_FALSE(onFolder.ok);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({name, "plain-file"}));
+  // A folder left empty or typed without its full path is refused, nothing written.
+  for (const QString& folder : {QString(), QStringLiteral("  "), QStringLiteral("backups")}) {
+    SCOPED_TRACE(folder.toStdString());
+    const QString unsure = app::BackupPath(folder, name);
+    const app::BackupResult refused = app::TakeBackup(testdb_->settings(), unsure);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.message.startsWith(QStringLiteral("نسخه پشتيبان گرفته نشد."))) << refused.message.toStdString();
+    EXPECT_FALSE(QFile::exists(QDir::rootPath() + name));
+    EXPECT_FALSE(QFile::exists(unsure));
+    QFile::remove(QDir::rootPath() + name);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, AdminTest, testsupport::AllBackends(), testsupport::BackendName);
