@@ -323,6 +323,13 @@ void TForm54::buildAccessCode() {
     DBEdit1->clear();
     DBGrid1->setFocus(Qt::OtherFocusReason);
   });
+  // The job-code list and the access-code panel close when the focus moves elsewhere on
+  // this screen (a message window taking the focus closes neither).
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (!now || !isAncestorOf(now)) return;
+    if (Panel4->isVisible() && !Panel4->isAncestorOf(now)) common::ClickButton(Button12);
+    if (Panel5->isVisible() && !Panel5->isAncestorOf(now)) common::ClickButton(Button15);
+  });
 }
 
 void TForm54::showAccessCode() {

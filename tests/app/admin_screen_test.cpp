@@ -235,6 +235,28 @@ TEST_F(AdminScreenTest, EditingARowChangedElsewhereIsRefused) {
   EXPECT_EQ(app::ReadUser(*conn_, stored.id).family, QStringLiteral("رضا علي"));
 }
 
+// The job-code list and the access-code panel close when the focus leaves them.
+TEST_F(AdminScreenTest, JobCodesAndAccessCodeCloseWhenTheFocusLeaves) {
+  mainKey(Qt::Key_F7);
+  activate(Form54);
+  key(Qt::Key_F5);
+  ASSERT_TRUE(Form54->Panel4->isVisible());
+  EXPECT_FALSE(Form54->Button1->isVisible());
+  Form54->DBGrid1->setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+  EXPECT_FALSE(Form54->Panel4->isVisible());
+  EXPECT_TRUE(Form54->Button1->isVisible()) << "the main buttons are back";
+  key(Qt::Key_F4);
+  ASSERT_TRUE(Form54->Panel5->isVisible());
+  EXPECT_EQ(focusName(), "Edit6");
+  typeEnter("55");
+  Form54->DBGrid1->setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+  EXPECT_FALSE(Form54->Panel5->isVisible());
+  EXPECT_EQ(Form54->Edit6->text(), "") << "the entry is cleared as by F9";
+  EXPECT_TRUE(Form54->isVisible());
+}
+
 TEST_F(AdminScreenTest, DeletingYourselfIsRefusedAfterTheConfirmation) {
   mainKey(Qt::Key_F7);
   activate(Form54);
