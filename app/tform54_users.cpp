@@ -102,6 +102,10 @@ void TForm54::buildUsers() {
   Edit1->installEventFilter(new JobCodeFilter(Edit1));
   Edit4 = stripField(Panel2, "Edit4", common::FieldKind::Persian);
   Edit5 = stripField(Panel2, "Edit5", common::FieldKind::Persian);
+  // As wide as the columns of "u".
+  Edit3->setMaxLength(40);
+  Edit4->setMaxLength(60);
+  Edit5->setMaxLength(60);
   const struct {
     QLineEdit* field;
     const char* caption;
@@ -301,6 +305,7 @@ void TForm54::buildAccessCode() {
   Edit6 = new QLineEdit(Panel5);
   Edit6->setObjectName(QStringLiteral("Edit6"));
   common::InstallField(Edit6, common::FieldKind::Latin);
+  Edit6->setMaxLength(60);  // as wide as "DASTRE"
   Button13 = makeButton(Panel5, "Button13", QStringLiteral("F1 ثبت کددسترسي"));
   Button14 = makeButton(Panel5, "Button14", QStringLiteral("F2 بازبيني کددسترسي"));
   Button15 = makeButton(Panel5, "Button15", QStringLiteral("F9 بازگشت"));

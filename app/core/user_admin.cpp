@@ -27,6 +27,21 @@ UserChangeResult noManagerLeft() {
                 QStringLiteral("دست کم يک کاربر با کد شغل 1 (مديريت) بايد بماند؛ امکان ثبت نمي باشد."));
 }
 
+// The widths of the columns of "u": a longer text is refused on both databases alike.
+constexpr int kUserCodeWidth = 40;
+constexpr int kNameWidth = 60;
+
+bool tooLong(const UserRow& u) {
+  return u.username.size() > kUserCodeWidth || u.family.size() > kNameWidth || u.name.size() > kNameWidth;
+}
+
+UserChangeResult tooLongRefusal() {
+  return refuse(UserChangeStatus::kTooLong,
+                QStringLiteral("کد کاربر حداکثر %1 حرف و نام و نام خانوادگي هر کدام حداکثر %2 حرف مي تواند باشد.")
+                    .arg(kUserCodeWidth)
+                    .arg(kNameWidth));
+}
+
 // The other users with job code "1", locked until the transaction ends so that two
 // workstations cannot each take away one of the last two managers.
 int otherManagers(db::Connection& conn, qint64 id) {
@@ -87,6 +102,7 @@ UserChangeResult AddUser(db::Connection& conn, const UserRow& typed, const QStri
   if (user.userType.isEmpty() || password.isEmpty() || user.username.isEmpty())
     return refuse(UserChangeStatus::kIncomplete, QString());
   if (!IsValidJobCode(user.userType)) return badJobCode();
+  if (tooLong(user)) return tooLongRefusal();
   db::Transaction tx(conn);
   // The user code and the family name must be new; passwords are not compared (a match
   // would tell the typist someone else's password).
@@ -107,6 +123,7 @@ UserChangeResult EditUser(db::Connection& conn, const UserRow& typed, const QStr
   if (user.username.trimmed().isEmpty())
     return refuse(UserChangeStatus::kEmptyUserCode, QStringLiteral("کد کاربر نمي تواند خالي باشد."));
   if (!IsValidJobCode(user.userType)) return badJobCode();
+  if (tooLong(user)) return tooLongRefusal();
   db::Transaction tx(conn);
   QString storedJob;
   if (!readJobCode(conn, user.id, &storedJob))

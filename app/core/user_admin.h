@@ -24,6 +24,7 @@ enum class UserChangeStatus {
   kNoManagerLeft,   // an edit or deletion that would leave no user with job code "1"
   kDeletingSelf,    // the logged-in user cannot delete their own row
   kNotFound,        // the row is gone (deleted on another workstation)
+  kTooLong,         // a user code over 40 characters or a name over 60 (the columns' widths)
   kChangedElsewhere,  // an edit of a row that another workstation changed since it was read
 };
 

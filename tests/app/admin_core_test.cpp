@@ -102,6 +102,10 @@ TEST_P(AdminTest, AddingAndEditingUsersIsChecked) {
       {"empty password", "15", "", "2", "a", "b", S::kIncomplete},
       {"empty user code", "", "x", "2", "a", "b", S::kIncomplete},
       {"job code 26", "16", "x", "26", "a", "b26", S::kDone},
+      {"a user code of 41 characters", "12345678901234567890123456789012345678901", "x", "2", "a", "b41", S::kTooLong},
+      {"a user code of 40 characters", "1234567890123456789012345678901234567890", "x", "2", "a", "b40", S::kDone},
+      {"a family name of 61 characters", "19", "x", "2", "a",
+       "ببببببببببببببببببببببببببببببببببببببببببببببببببببببببببببب", S::kTooLong},
   };
   for (const Case& c : adds) {
     SCOPED_TRACE(c.what);
@@ -112,7 +116,7 @@ TEST_P(AdminTest, AddingAndEditingUsersIsChecked) {
     if (c.status == S::kDuplicate) {
       EXPECT_EQ(r.message, QString::fromUtf8(app::kDuplicateUserMessage));
     }
-    if (c.status == S::kBadJobCode) {
+    if (c.status == S::kBadJobCode || c.status == S::kTooLong) {
       EXPECT_FALSE(r.message.isEmpty());
     }
   }
@@ -138,6 +142,7 @@ TEST_P(AdminTest, AddingAndEditingUsersIsChecked) {
       {"job code 27", dispenser, "7", "27", "", S::kBadJobCode},
       {"job code 01", dispenser, "7", "01", "", S::kBadJobCode},
       {"empty job code", dispenser, "7", "", "", S::kBadJobCode},
+      {"a user code of 41 characters", dispenser, "12345678901234567890123456789012345678901", "2", "", S::kTooLong},
       {"the only manager made a dispenser", manager, "1", "2", "", S::kNoManagerLeft},
       {"a new code and password", dispenser, "70", "4", "fresh", S::kDone},
       {"names only: the password stays", dispenser, "70", "4", "", S::kDone},
