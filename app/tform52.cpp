@@ -137,6 +137,8 @@ void TForm52::setRowEditable(int row, bool on) {
 }
 
 void TForm52::runFilter() {
+  // A contact being typed is stored before the list is read again, never dropped.
+  if (editRow_ >= 0 && !postContact()) return;
   std::array<QString, app::kContactFieldCount> typed;
   for (int i = 0; i < app::kContactFieldCount; ++i) typed[size_t(i)] = filters[size_t(i)]->text();
   QVector<app::Contact> found;
@@ -145,6 +147,7 @@ void TForm52::runFilter() {
 }
 
 void TForm52::refreshAll() {
+  if (editRow_ >= 0 && !postContact()) return;
   QVector<app::Contact> found;
   if (common::Guarded(this, [&] { found = app::FindContacts(*conn_, {}); })) fill(found);
 }
@@ -227,7 +230,7 @@ void TForm52::deleteContact() {
 }
 
 void TForm52::Button2Click() {
-  if (editRow_ >= 0) postContact();
+  if (editRow_ >= 0 && !postContact()) return;  // the error was shown; the contact stays to be put right
   hide();
   if (Form1) {
     Form1->show();

@@ -20,6 +20,8 @@
 
 namespace {
 const QColor kStripColour(177, 192, 218);
+// Each cell of the users list keeps the value it was read with under this role.
+constexpr int kSeenRole = Qt::UserRole + 1;
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
   auto* b = new QPushButton(caption, parent);
@@ -59,6 +61,11 @@ class JobCodeFilter : public QObject {
     if (event->type() == QEvent::KeyPress) {
       auto* k = static_cast<QKeyEvent*>(event);
       const QString t = k->text();
+      // A digit of the Persian keyboard is taken as its Latin digit.
+      if (t.size() == 1 && t.at(0).unicode() >= 128 && app::LatinDigits(t) != t) {
+        if (auto* field = qobject_cast<QLineEdit*>(watched)) field->insert(app::LatinDigits(t));
+        return true;
+      }
       if (!t.isEmpty() && t.at(0).isPrint() && !(t.at(0).isDigit() && t.at(0).unicode() < 128) && t.at(0) != QLatin1Char(' '))
         return true;
     }
@@ -95,6 +102,10 @@ void TForm54::buildUsers() {
   Edit1->installEventFilter(new JobCodeFilter(Edit1));
   Edit4 = stripField(Panel2, "Edit4", common::FieldKind::Persian);
   Edit5 = stripField(Panel2, "Edit5", common::FieldKind::Persian);
+  // As wide as the columns of "u".
+  Edit3->setMaxLength(40);
+  Edit4->setMaxLength(60);
+  Edit5->setMaxLength(60);
   const struct {
     QLineEdit* field;
     const char* caption;
@@ -128,6 +139,7 @@ void TForm54::fillUsers(const QVector<app::UserRow>& users) {
     const QString values[kUserColumnCount] = {u.family, u.name, u.username, QString(), u.userType, QString::number(u.id)};
     for (int c = 0; c < kUserColumnCount; ++c) {
       auto* item = new QTableWidgetItem(values[c]);
+      item->setData(kSeenRole, values[c]);  // the value as read, to tell a change made elsewhere
       if (c == kColId) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
       DBGrid1->setItem(r, c, item);
     }
@@ -226,6 +238,15 @@ bool TForm54::postEditedRow() {
   const int row = editedRow_;
   if (row < 0 || row >= DBGrid1->rowCount()) return true;
   auto text = [&](int c) { return DBGrid1->item(row, c) ? DBGrid1->item(row, c)->text() : QString(); };
+  auto seenText = [&](int c) {
+    return DBGrid1->item(row, c) ? DBGrid1->item(row, c)->data(kSeenRole).toString() : QString();
+  };
+  app::UserRow seen;
+  seen.id = seenText(kColId).toLongLong();
+  seen.family = seenText(kColFamily);
+  seen.name = seenText(kColName);
+  seen.username = seenText(kColUsername);
+  seen.userType = seenText(kColJobCode);
   app::UserRow u;
   u.id = text(kColId).toLongLong();
   u.family = text(kColFamily);
@@ -234,9 +255,12 @@ bool TForm54::postEditedRow() {
   u.userType = text(kColJobCode).trimmed();
   const QString password = text(kColPassword);
   app::UserChangeResult r;
-  if (!common::Guarded(this, [&] { r = app::EditUser(*conn_, u, password); })) return false;
+  if (!common::Guarded(this, [&] { r = app::EditUser(*conn_, u, password, seen); })) return false;
   if (!r.done()) {
     common::ShowMessage(this, r.message);
+    // A row changed or removed elsewhere is read again; the change typed here goes.
+    if (r.status == app::UserChangeStatus::kChangedElsewhere || r.status == app::UserChangeStatus::kNotFound)
+      refreshUsers();
     return false;
   }
   editedRow_ = -1;
@@ -281,6 +305,7 @@ void TForm54::buildAccessCode() {
   Edit6 = new QLineEdit(Panel5);
   Edit6->setObjectName(QStringLiteral("Edit6"));
   common::InstallField(Edit6, common::FieldKind::Latin);
+  Edit6->setMaxLength(60);  // as wide as "DASTRE"
   Button13 = makeButton(Panel5, "Button13", QStringLiteral("F1 ثبت کددسترسي"));
   Button14 = makeButton(Panel5, "Button14", QStringLiteral("F2 بازبيني کددسترسي"));
   Button15 = makeButton(Panel5, "Button15", QStringLiteral("F9 بازگشت"));
@@ -302,6 +327,13 @@ void TForm54::buildAccessCode() {
     Edit6->clear();
     DBEdit1->clear();
     DBGrid1->setFocus(Qt::OtherFocusReason);
+  });
+  // The job-code list and the access-code panel close when the focus moves elsewhere on
+  // this screen (a message window taking the focus closes neither).
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (!now || !isAncestorOf(now)) return;
+    if (Panel4->isVisible() && !Panel4->isAncestorOf(now)) common::ClickButton(Button12);
+    if (Panel5->isVisible() && !Panel5->isAncestorOf(now)) common::ClickButton(Button15);
   });
 }
 

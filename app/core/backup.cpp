@@ -81,13 +81,20 @@ QString BackupFileName(const QString& shamsiDate, const QString& time) {
 }
 
 QString BackupPath(const QString& folder, const QString& fileName) {
-  QString f = QDir::fromNativeSeparators(folder);
+  QString f = QDir::fromNativeSeparators(folder.trimmed());
+  if (f.isEmpty()) return fileName;  // no folder: a bare name, which TakeBackup refuses
   if (!f.endsWith(QLatin1Char('/'))) f += QLatin1Char('/');
   return f + fileName;
 }
 
 BackupResult TakeBackup(const db::ConnectionSettings& settings, const QString& targetPath) {
   BackupResult r;
+  // A folder left empty or typed without its full path would put the copy wherever the
+  // program happens to run.
+  if (targetPath.isEmpty() || QDir::isRelativePath(targetPath)) {
+    r.message = failed(QStringLiteral("نشاني کامل پوشه نسخه پشتيبان را وارد کنيد."));
+    return r;
+  }
   const QFileInfo target(targetPath);
   const QDir folder = target.absoluteDir();
   if (!folder.exists()) {

@@ -1,6 +1,7 @@
 #include "app/core/phone_book.h"
 
 #include "db/connection.h"
+#include "db/db_error.h"
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/tables.h"
@@ -55,7 +56,10 @@ void SaveContact(db::Connection& conn, Contact& contact) {
     bound << contact.fields[size_t(i)];
   }
   bound << contact.id;
-  conn.exec(QStringLiteral("UPDATE \"T\" SET %1 WHERE \"RID\" = ?").arg(sets.join(QStringLiteral(", "))), bound);
+  db::Query q(conn, QStringLiteral("UPDATE \"T\" SET %1 WHERE \"RID\" = ?").arg(sets.join(QStringLiteral(", "))));
+  for (const QVariant& v : bound) q.add(v);
+  q.exec();
+  if (q.rowsAffected() == 0) throw db::DbError(QStringLiteral("اين مخاطب در ايستگاه ديگري حذف شده است؛ تغيير ثبت نشد."));
 }
 
 void DeleteContact(db::Connection& conn, qint64 id) {

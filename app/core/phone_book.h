@@ -27,7 +27,8 @@ const std::array<const char*, kContactFieldCount>& ContactColumns();
 // contact with an empty column is listed.  Ordered as stored.
 QVector<Contact> FindContacts(db::Connection& conn, const std::array<QString, kContactFieldCount>& filters);
 
-// Stores a contact: a new one is added (its id is set), a stored one rewritten.
+// Stores a contact: a new one is added (its id is set), a stored one rewritten; one
+// deleted meanwhile on another workstation throws db::DbError with a Persian message.
 void SaveContact(db::Connection& conn, Contact& contact);
 void DeleteContact(db::Connection& conn, qint64 id);
 

@@ -27,6 +27,21 @@ UserChangeResult noManagerLeft() {
                 QStringLiteral("دست کم يک کاربر با کد شغل 1 (مديريت) بايد بماند؛ امکان ثبت نمي باشد."));
 }
 
+// The widths of the columns of "u": a longer text is refused on both databases alike.
+constexpr int kUserCodeWidth = 40;
+constexpr int kNameWidth = 60;
+
+bool tooLong(const UserRow& u) {
+  return u.username.size() > kUserCodeWidth || u.family.size() > kNameWidth || u.name.size() > kNameWidth;
+}
+
+UserChangeResult tooLongRefusal() {
+  return refuse(UserChangeStatus::kTooLong,
+                QStringLiteral("کد کاربر حداکثر %1 حرف و نام و نام خانوادگي هر کدام حداکثر %2 حرف مي تواند باشد.")
+                    .arg(kUserCodeWidth)
+                    .arg(kNameWidth));
+}
+
 // The other users with job code "1", locked until the transaction ends so that two
 // workstations cannot each take away one of the last two managers.
 int otherManagers(db::Connection& conn, qint64 id) {
@@ -48,6 +63,16 @@ bool readJobCode(db::Connection& conn, qint64 id, QString* jobCode) {
 }
 
 }  // namespace
+
+QString LatinDigits(const QString& text) {
+  QString out = text;
+  for (QChar& c : out) {
+    const char16_t u = c.unicode();
+    if (u >= 0x06F0 && u <= 0x06F9) c = QChar(u'0' + (u - 0x06F0));       // Persian
+    else if (u >= 0x0660 && u <= 0x0669) c = QChar(u'0' + (u - 0x0660));  // Arabic-Indic
+  }
+  return out;
+}
 
 bool IsValidJobCode(const QString& jobCode) {
   bool ok = false;
@@ -71,10 +96,13 @@ QVector<UserRow> ListUsers(db::Connection& conn) {
   return users;
 }
 
-UserChangeResult AddUser(db::Connection& conn, const UserRow& user, const QString& password) {
+UserChangeResult AddUser(db::Connection& conn, const UserRow& typed, const QString& password) {
+  UserRow user = typed;
+  user.userType = LatinDigits(typed.userType.trimmed());
   if (user.userType.isEmpty() || password.isEmpty() || user.username.isEmpty())
     return refuse(UserChangeStatus::kIncomplete, QString());
   if (!IsValidJobCode(user.userType)) return badJobCode();
+  if (tooLong(user)) return tooLongRefusal();
   db::Transaction tx(conn);
   // The user code and the family name must be new; passwords are not compared (a match
   // would tell the typist someone else's password).
@@ -88,14 +116,25 @@ UserChangeResult AddUser(db::Connection& conn, const UserRow& user, const QStrin
   return r;
 }
 
-UserChangeResult EditUser(db::Connection& conn, const UserRow& user, const QString& newPassword) {
+UserChangeResult EditUser(db::Connection& conn, const UserRow& typed, const QString& newPassword,
+                          const std::optional<UserRow>& seen) {
+  UserRow user = typed;
+  user.userType = LatinDigits(typed.userType.trimmed());
   if (user.username.trimmed().isEmpty())
     return refuse(UserChangeStatus::kEmptyUserCode, QStringLiteral("کد کاربر نمي تواند خالي باشد."));
   if (!IsValidJobCode(user.userType)) return badJobCode();
+  if (tooLong(user)) return tooLongRefusal();
   db::Transaction tx(conn);
   QString storedJob;
   if (!readJobCode(conn, user.id, &storedJob))
     return refuse(UserChangeStatus::kNotFound, QStringLiteral("اين کاربر در ايستگاه ديگري حذف شده است."));
+  if (seen) {
+    const UserRow stored = ReadUser(conn, user.id);
+    if (stored.family != seen->family || stored.name != seen->name || stored.username != seen->username ||
+        stored.userType != seen->userType)
+      return refuse(UserChangeStatus::kChangedElsewhere,
+                    QStringLiteral("اين کاربر در ايستگاه ديگري تغيير کرده است؛ امکان ثبت نمي باشد."));
+  }
   const int sameCode = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"u\" WHERE \"username\" = ? AND \"id\" <> ?"),
                                    {user.username, user.id})
                            .toInt();

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QVector>
+#include <optional>
 
 #include "app/core/users.h"
 
@@ -23,6 +24,8 @@ enum class UserChangeStatus {
   kNoManagerLeft,   // an edit or deletion that would leave no user with job code "1"
   kDeletingSelf,    // the logged-in user cannot delete their own row
   kNotFound,        // the row is gone (deleted on another workstation)
+  kTooLong,         // a user code over 40 characters or a name over 60 (the columns' widths)
+  kChangedElsewhere,  // an edit of a row that another workstation changed since it was read
 };
 
 struct UserChangeResult {
@@ -36,17 +39,23 @@ struct UserChangeResult {
 inline const char* const kDuplicateUserMessage =
     "نام يا نام خانوادگي يا کد کاربر يا کدعبور تکراري مي باشد امکان ثبت نمي باشد.";
 
+// Persian and Arabic-Indic digits, as a Persian keyboard types them, made Latin.
+QString LatinDigits(const QString& text);
+
 // Job codes are the texts "1" .. "26" exactly ("01", "0", "27", "" are not).
 bool IsValidJobCode(const QString& jobCode);
 
 // A user as the list shows it: no password.
 QVector<UserRow> ListUsers(db::Connection& conn);
 
-// Adds a user from the five fields of the new-user strip.
+// Adds a user from the five fields of the new-user strip.  The job code is stored in
+// Latin digits, however it was typed.
 UserChangeResult AddUser(db::Connection& conn, const UserRow& user, const QString& password);
 
-// Posts a row edited in the list.  An empty password keeps the stored one.
-UserChangeResult EditUser(db::Connection& conn, const UserRow& user, const QString& newPassword);
+// Posts a row edited in the list.  An empty password keeps the stored one.  With seen
+// (the row as the list read it) a row changed elsewhere since is refused, nothing written.
+UserChangeResult EditUser(db::Connection& conn, const UserRow& user, const QString& newPassword,
+                          const std::optional<UserRow>& seen = std::nullopt);
 
 // Deletes a user; the logged-in user (currentUserId) and the last manager are refused.
 UserChangeResult DeleteUser(db::Connection& conn, qint64 id, qint64 currentUserId);

@@ -222,6 +222,19 @@ void createNameOrderIndexes(db::Connection& conn) {
   }
 }
 
+// PostgreSQL writes a changed row as a new version.  When the new version fits in the
+// same page and no indexed column changed, none of the table's twenty-odd indexes is
+// touched; with full pages every stock change writes an entry into each of them, which
+// makes a change of every row (the stock zeroing, the stock-control write-back) take
+// many seconds.  Half of each page is kept free for the new versions of its rows, and
+// the rows already stored are rewritten into such pages.
+void leaveRoomInGoodsPages(db::Connection& conn) {
+  if (!conn.dialect().isPostgres()) return;
+  conn.exec(QStringLiteral("ALTER TABLE \"D\" SET (fillfactor = 50)"));
+  conn.exec(QStringLiteral("CLUSTER \"D\" USING \"D_pkey\""));
+  conn.exec(QStringLiteral("ALTER TABLE \"D\" SET WITHOUT CLUSTER"));
+}
+
 }  // namespace
 
 std::vector<db::Migration> GoodsMigrations() {
@@ -240,6 +253,7 @@ std::vector<db::Migration> GoodsMigrations() {
         "\"GROHKA\" VARCHAR(50), \"OPRUID\" BIGINT)"},
        createGoodsIndexes},
       {"goods", 2, {}, createNameOrderIndexes},
+      {"goods", 3, {}, leaveRoomInGoodsPages},
   };
 }
 

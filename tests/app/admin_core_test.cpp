@@ -102,6 +102,10 @@ TEST_P(AdminTest, AddingAndEditingUsersIsChecked) {
       {"empty password", "15", "", "2", "a", "b", S::kIncomplete},
       {"empty user code", "", "x", "2", "a", "b", S::kIncomplete},
       {"job code 26", "16", "x", "26", "a", "b26", S::kDone},
+      {"a user code of 41 characters", "12345678901234567890123456789012345678901", "x", "2", "a", "b41", S::kTooLong},
+      {"a user code of 40 characters", "1234567890123456789012345678901234567890", "x", "2", "a", "b40", S::kDone},
+      {"a family name of 61 characters", "19", "x", "2", "a",
+       "ببببببببببببببببببببببببببببببببببببببببببببببببببببببببببببب", S::kTooLong},
   };
   for (const Case& c : adds) {
     SCOPED_TRACE(c.what);
@@ -112,7 +116,7 @@ TEST_P(AdminTest, AddingAndEditingUsersIsChecked) {
     if (c.status == S::kDuplicate) {
       EXPECT_EQ(r.message, QString::fromUtf8(app::kDuplicateUserMessage));
     }
-    if (c.status == S::kBadJobCode) {
+    if (c.status == S::kBadJobCode || c.status == S::kTooLong) {
       EXPECT_FALSE(r.message.isEmpty());
     }
   }
@@ -138,6 +142,7 @@ TEST_P(AdminTest, AddingAndEditingUsersIsChecked) {
       {"job code 27", dispenser, "7", "27", "", S::kBadJobCode},
       {"job code 01", dispenser, "7", "01", "", S::kBadJobCode},
       {"empty job code", dispenser, "7", "", "", S::kBadJobCode},
+      {"a user code of 41 characters", dispenser, "12345678901234567890123456789012345678901", "2", "", S::kTooLong},
       {"the only manager made a dispenser", manager, "1", "2", "", S::kNoManagerLeft},
       {"a new code and password", dispenser, "70", "4", "fresh", S::kDone},
       {"names only: the password stays", dispenser, "70", "4", "", S::kDone},
@@ -162,6 +167,14 @@ TEST_P(AdminTest, AddingAndEditingUsersIsChecked) {
       EXPECT_EQ(after.family, stored.family);
     }
   }
+  // Job codes typed in Persian or Arabic-Indic digits are stored in Latin digits.
+  ASSERT_TRUE(app::AddUser(conn(), user("17", "۲", "a", "b17"), "x").done());
+  EXPECT_EQ(app::ReadUser(conn(), userId("17")).userType, "2");
+  app::UserRow persian = app::ReadUser(conn(), userId("17"));
+  persian.userType = QStringLiteral("٢٥");
+  ASSERT_TRUE(app::EditUser(conn(), persian, QString()).done());
+  EXPECT_EQ(app::ReadUser(conn(), userId("17")).userType, "25");
+  EXPECT_EQ(app::AddUser(conn(), user("18", "۲۷", "a", "b18"), "x").status, S::kBadJobCode);
   EXPECT_EQ(login.attempt("70", "fresh").status, app::LoginService::Ok) << "an empty password kept the new one";
   login.logout();
   EXPECT_EQ(login.attempt("70", "secret").status, app::LoginService::WrongCredentials);
@@ -170,6 +183,54 @@ TEST_P(AdminTest, AddingAndEditingUsersIsChecked) {
   app::UserRow m = app::ReadUser(conn(), manager);
   m.userType = QStringLiteral("2");
   EXPECT_TRUE(app::EditUser(conn(), m, QString()).done());
+}
+
+// An edit posted over a row another workstation changed since the list read it is
+// refused and writes nothing; the row as stored is taken.
+TEST_P(AdminTest, EditingAUserChangedElsewhereIsRefused) {
+  using S = app::UserChangeStatus;
+  const qint64 dispenser = userId("2");
+  const app::UserRow seen = app::ReadUser(conn(), dispenser);
+  struct Case {
+    const char* what;
+    const char* column;
+    const char* value;
+  } cases[] = {
+      {"given name", "family", "حميد"},
+      {"family name", "name", "کريمي نژاد"},
+      {"user code", "username", "22"},
+      {"job code", "user_type", "4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The other workstation's change, then this one's edit of the job code as it saw the row.
+    conn().exec(QStringLiteral("UPDATE \"u\" SET \"%1\" = ? WHERE \"id\" = ?").arg(QLatin1String(c.column)),
+                {QString::fromUtf8(c.value), dispenser});
+    const app::UserRow elsewhere = app::ReadUser(conn(), dispenser);
+    app::UserRow mine = seen;
+    mine.userType = QStringLiteral("3");
+    mine.family = QStringLiteral("نام من");
+    const app::UserChangeResult r = app::EditUser(conn(), mine, QStringLiteral("pw"), seen);
+    EXPECT_EQ(r.status, S::kChangedElsewhere);
+    EXPECT_FALSE(r.message.isEmpty());
+    const app::UserRow after = app::ReadUser(conn(), dispenser);
+    EXPECT_EQ(after.family, elsewhere.family);
+    EXPECT_EQ(after.name, elsewhere.name);
+    EXPECT_EQ(after.username, elsewhere.username);
+    EXPECT_EQ(after.userType, elsewhere.userType);
+    // Put back as seen for the next case.
+    conn().exec(QStringLiteral("UPDATE \"u\" SET \"family\" = ?, \"name\" = ?, \"username\" = ?, \"user_type\" = ? "
+                               "WHERE \"id\" = ?"),
+                {seen.family, seen.name, seen.username, seen.userType, dispenser});
+  }
+  app::LoginService login(conn());
+  EXPECT_EQ(login.attempt("2", "1234").status, app::LoginService::Ok) << "no refused edit set the password";
+  login.logout();
+  // Unchanged since read: the edit is posted.
+  app::UserRow mine = seen;
+  mine.userType = QStringLiteral("3");
+  EXPECT_TRUE(app::EditUser(conn(), mine, QString(), seen).done());
+  EXPECT_EQ(app::ReadUser(conn(), dispenser).userType, "3");
 }
 
 TEST_P(AdminTest, DeletingYourselfOrTheLastManagerIsRefused) {
@@ -387,6 +448,17 @@ TEST_P(AdminTest, PhoneBookFiltersBindTypedTextAndKeepEmptyColumns) {
 
 // A backup opens with the same rows; a folder that cannot be written gives an error and
 // leaves no file.
+// A contact deleted on another workstation is not reported as stored.
+TEST_P(AdminTest, SavingAContactDeletedElsewhereIsRefused) {
+  app::Contact c;
+  c.fields[0] = QStringLiteral("علي");
+  app::SaveContact(conn(), c);
+  app::DeleteContact(conn(), c.id);
+  c.fields[2] = QStringLiteral("پخش البرز");
+  EXPECT_THROW(app::SaveContact(conn(), c), db::DbError);
+  EXPECT_EQ(count("T"), 0) << "nothing written in its place";
+}
+
 TEST_P(AdminTest, BackupRestoresWithTheRowsAndFailsCleanly) {
   app::SetAccessCode(conn(), "backup-check");
   app::AddUser(conn(), user("33", "2", "ب", "پ"), "pw");
@@ -450,6 +522,17 @@ TEST_P(AdminTest, BackupRestoresWithTheRowsAndFailsCleanly) {
   const app::BackupResult onFolder = app::TakeBackup(testdb_->settings(), dir.filePath("taken"));
   EXPECT_FALSE(onFolder.ok);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({name, "plain-file"}));
+  // A folder left empty or typed without its full path is refused, nothing written.
+  for (const QString& folder : {QString(), QStringLiteral("  "), QStringLiteral("backups")}) {
+    SCOPED_TRACE(folder.toStdString());
+    const QString unsure = app::BackupPath(folder, name);
+    const app::BackupResult refused = app::TakeBackup(testdb_->settings(), unsure);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.message.startsWith(QStringLiteral("نسخه پشتيبان گرفته نشد."))) << refused.message.toStdString();
+    EXPECT_FALSE(QFile::exists(QDir::rootPath() + name));
+    EXPECT_FALSE(QFile::exists(unsure));
+    QFile::remove(QDir::rootPath() + name);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, AdminTest, testsupport::AllBackends(), testsupport::BackendName);

@@ -151,6 +151,24 @@ TEST_F(AdminScreenTest, F7AddsADispenserFromTheKeyboardAndShowsNoPassword) {
   EXPECT_FALSE(Form54->isVisible());
 }
 
+// A job code typed on the Persian keyboard is taken in Latin digits.
+TEST_F(AdminScreenTest, JobCodeTypedInPersianDigitsIsTaken) {
+  mainKey(Qt::Key_F7);
+  activate(Form54);
+  key(Qt::Key_F7);
+  typeEnter("8");
+  typeEnter("pw");
+  typeEnter(QStringLiteral("۲x۴"));
+  EXPECT_EQ(Form54->Edit1->text(), "24");
+  typeEnter(QStringLiteral("سارا"));
+  typeEnter(QStringLiteral("نوري"));
+  key(Qt::Key_F1);
+  EXPECT_EQ(message(), nullptr);
+  const int row = rowOf("8");
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(Form54->DBGrid1->item(row, TForm54::kColJobCode)->text(), "24");
+}
+
 // The entry reads everything before it shows the screen: a failure leaves it hidden.
 TEST_F(AdminScreenTest, F7ShowsNoHalfPreparedScreen) {
   conn_->exec("ALTER TABLE \"u\" RENAME TO \"u_elsewhere\"");
@@ -188,6 +206,55 @@ TEST_F(AdminScreenTest, EditingInPlaceIsCheckedBeforePosting) {
   key(Qt::Key_F9);
   EXPECT_FALSE(Form54->Button10->isVisible());
   EXPECT_TRUE(Form54->Button6->isVisible());
+}
+
+// A row changed on another workstation after the list was read: the edit is refused
+// with a message, the other's change stays and the list shows it.
+TEST_F(AdminScreenTest, EditingARowChangedElsewhereIsRefused) {
+  mainKey(Qt::Key_F7);
+  activate(Form54);
+  key(Qt::Key_F6);
+  const int dispenser = rowOf("2");
+  ASSERT_GE(dispenser, 0);
+  conn_->exec(QStringLiteral("UPDATE \"u\" SET \"user_type\" = '4' WHERE \"username\" = '2'"));
+  Form54->DBGrid1->setCurrentCell(dispenser, TForm54::kColFamily);
+  Form54->DBGrid1->item(dispenser, TForm54::kColFamily)->setText(QStringLiteral("رضا علي"));
+  key(Qt::Key_F1);
+  common::MessageWindow* m = message();
+  ASSERT_NE(m, nullptr);
+  m->BitBtn1->click();
+  const app::UserRow stored = app::ReadUser(*conn_, Form54->DBGrid1->item(dispenser, TForm54::kColId)->text().toLongLong());
+  EXPECT_EQ(stored.family, QStringLiteral("رضا"));
+  EXPECT_EQ(stored.userType, "4");
+  EXPECT_EQ(Form54->DBGrid1->item(rowOf("2"), TForm54::kColJobCode)->text(), "4") << "the list is read again";
+  // Now edited over the row as stored, the change is posted.
+  activate(Form54);
+  Form54->DBGrid1->item(rowOf("2"), TForm54::kColFamily)->setText(QStringLiteral("رضا علي"));
+  key(Qt::Key_F1);
+  EXPECT_EQ(message(), nullptr);
+  EXPECT_EQ(app::ReadUser(*conn_, stored.id).family, QStringLiteral("رضا علي"));
+}
+
+// The job-code list and the access-code panel close when the focus leaves them.
+TEST_F(AdminScreenTest, JobCodesAndAccessCodeCloseWhenTheFocusLeaves) {
+  mainKey(Qt::Key_F7);
+  activate(Form54);
+  key(Qt::Key_F5);
+  ASSERT_TRUE(Form54->Panel4->isVisible());
+  EXPECT_FALSE(Form54->Button1->isVisible());
+  Form54->DBGrid1->setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+  EXPECT_FALSE(Form54->Panel4->isVisible());
+  EXPECT_TRUE(Form54->Button1->isVisible()) << "the main buttons are back";
+  key(Qt::Key_F4);
+  ASSERT_TRUE(Form54->Panel5->isVisible());
+  EXPECT_EQ(focusName(), "Edit6");
+  typeEnter("55");
+  Form54->DBGrid1->setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+  EXPECT_FALSE(Form54->Panel5->isVisible());
+  EXPECT_EQ(Form54->Edit6->text(), "") << "the entry is cleared as by F9";
+  EXPECT_TRUE(Form54->isVisible());
 }
 
 TEST_F(AdminScreenTest, DeletingYourselfIsRefusedAfterTheConfirmation) {
@@ -312,6 +379,23 @@ TEST_F(AdminScreenTest, F11AddsAContactAndFindsItByTheCompany) {
   key(Qt::Key_F9);
   EXPECT_FALSE(Form52->isVisible());
   EXPECT_EQ(Form52->filters[2]->text(), "");
+}
+
+// A contact being typed is stored, not dropped, when a filter is typed or F9 pressed.
+TEST_F(AdminScreenTest, AContactBeingTypedIsKeptWhenTheListIsReadAgain) {
+  mainKey(Qt::Key_F11);
+  activate(Form52);
+  Form52->NavInsert->click();
+  Form52->DBGrid1->item(Form52->DBGrid1->rowCount() - 1, 2)->setText(QStringLiteral("پخش البرز"));
+  Form52->filters[2]->setFocus();
+  key(0, QStringLiteral("پ"));
+  ASSERT_EQ(app::FindContacts(*conn_, {}).size(), 1);
+  EXPECT_EQ(Form52->DBGrid1->rowCount(), 1);
+  Form52->NavInsert->click();
+  Form52->DBGrid1->item(Form52->DBGrid1->rowCount() - 1, 0)->setText(QStringLiteral("مينا"));
+  Form52->Button1->click();  // "Refresh"
+  EXPECT_EQ(app::FindContacts(*conn_, {}).size(), 2);
+  EXPECT_EQ(Form52->DBGrid1->rowCount(), 2);
 }
 
 TEST_F(AdminScreenTest, F8TakesABackupOffTheInterfaceThread) {
