@@ -10,7 +10,7 @@
 #include <chrono>
 #include <memory>
 
-#include "accounts/core/ledger.h"
+#include "till/accounts/core/ledger.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/schema.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "accounts/core/ledger.h"
+#include "till/accounts/core/ledger.h"
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
 #include "db/counters.h"
@@ -144,6 +144,11 @@ PurchaseResult RegisterPurchase(db::Connection& conn, const PurchaseHeader& h, c
   if (h.reference.trimmed().isEmpty() || h.supplier.trimmed().isEmpty()) {
     r.status = PurchaseStatus::kNoHeader;
     r.message = kNoHeaderMessage;
+    return r;
+  }
+  if (h.reference.size() > kMaxHeaderText || h.supplier.size() > kMaxHeaderText || h.notes.size() > kMaxNotes) {
+    r.status = PurchaseStatus::kTooLong;
+    r.message = kTooLongMessage;
     return r;
   }
 

@@ -134,7 +134,7 @@ TEST_P(PurchaseRegistrationTest, RegistersHeaderLinesStockPricesAndLedger) {
   ASSERT_TRUE(ledger.next());
   got.clear();
   for (int i = 0; i < 11; ++i) got << (ledger.value(i).isNull() ? QStringLiteral("null") : ledger.value(i).toString());
-  EXPECT_EQ(got, (QStringList{"121", "R-55", supplier, purchasetest::kOperator, "720", "720", "null", accounts::kUnsettled,
+  EXPECT_EQ(got, (QStringList{"121", "R-55", supplier, purchasetest::kOperator, "720", "720", "0", accounts::kUnsettled,
                               accounts::entry_kind::kPurchase, date, "10:15:00"}));
   EXPECT_FALSE(ledger.next());
   EXPECT_EQ(db::CountOperatorRows(conn(), "FA", 7), 0);
@@ -165,6 +165,11 @@ TEST_P(PurchaseRegistrationTest, RefusalsChangeNothing) {
       {"sum shown", [](PurchaseHeader& h) { h.shownGoodsSum = 100; }, PurchaseStatus::kLinesChanged},
       {"lines shown", [](PurchaseHeader& h) { h.shownLineCount = 2; }, PurchaseStatus::kLinesChanged},
       {"discount", [](PurchaseHeader& h) { h.discount = 201; }, PurchaseStatus::kDiscountTooLarge},
+      {"long reference", [](PurchaseHeader& h) { h.reference = QString(kMaxHeaderText + 1, QChar(0x0631)); },
+       PurchaseStatus::kTooLong},
+      {"long supplier", [](PurchaseHeader& h) { h.supplier = QString(kMaxHeaderText + 1, QChar(0x067E)); },
+       PurchaseStatus::kTooLong},
+      {"long notes", [](PurchaseHeader& h) { h.notes = QString(kMaxNotes + 1, QLatin1Char('n')); }, PurchaseStatus::kTooLong},
   };
   for (const Case& c : cases) {
     PurchaseHeader h = header();
