@@ -87,6 +87,8 @@ TForm5::TForm5(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(c
   setWindowFlag(Qt::Window);
   ADOQuery1 = new db::Dataset(conn_, this);
   ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
+  // Read by pages of keys: a letter typed lists thousands of goods, the screen shows a few.
+  ADOQuery1->setKeyTable(QStringLiteral("D"), QStringLiteral("COD1"));
   ADOQuery3 = new db::Dataset(conn_, this);
   ADOQuery3->setObjectName(QStringLiteral("ADOQuery3"));
   ADOQuery3->setKeyTable(QStringLiteral("FA"), QStringLiteral("RID"));
