@@ -1044,6 +1044,15 @@ void TForm5::addLine(std::optional<qint64> replacing) {
                         [this] { MaskEdit2->setFocus(); });
     return;
   }
+  // A bonus count is checked with the line: a line is never added without the bonus typed.
+  std::optional<Quantity> bonus;
+  if (!Edit65->text().trimmed().isEmpty()) {
+    bonus = ParseCount(Edit65->text());
+    if (!bonus || bonus->units() <= 0) {
+      common::ShowMessage(this, kBadBonusMessage, QStringLiteral("ادامه"), [this] { Edit65->setFocus(); });
+      return;
+    }
+  }
   const bool anyExpiry = !ComboBox2->currentText().isEmpty() || !ComboBox3->currentText().isEmpty() ||
                          !ComboBox4->currentText().isEmpty();
   const std::optional<QString> expiry =
@@ -1075,7 +1084,7 @@ void TForm5::addLine(std::optional<qint64> replacing) {
     return;
   }
   // A bonus count becomes a second line of the same goods at price 0.
-  if (const std::optional<Quantity> bonus = ParseCount(Edit65->text())) {
+  if (bonus) {
     LineEntry b = e;
     b.count = *bonus;
     b.unitPrice = 0;

@@ -253,6 +253,33 @@ TEST_P(PurchaseScreenTest, TheCountPanelPicksItsLineWithTheArrows) {
   EXPECT_TRUE(form->Label287->text().contains("AMOXI"));
 }
 
+// A bonus count that is no count stops the line with a message: nothing is added, so the
+// bought line never goes in without its bonus.
+TEST_P(PurchaseScreenTest, ABonusThatIsNoCountAddsNothing) {
+  type("R-3");
+  enter();
+  type("2");
+  enter();
+  enter();
+  form->Edit65->setFocus();
+  type("1.2.3");
+  form->Edit2->setFocus();
+  typeLine("BRU", "2", "3", "");
+  common::MessageWindow* m = message();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Label1->text(), kBadBonusMessage);
+  EXPECT_EQ(rows("FA"), 0);
+  m->BitBtn1->click();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(focusName(), "Edit65");
+
+  form->Edit65->clear();
+  type("4");
+  form->ComboBox1->setFocus();
+  enter();
+  EXPECT_EQ(rows("FA"), 2) << "the line and its bonus";
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PurchaseScreenTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
