@@ -258,6 +258,19 @@ TEST_P(PurchaseRegistrationTest, PriceLogRowsAreTheChangesMade) {
   EXPECT_EQ(goodsText(insured, "SALE1"), "900");
 }
 
+// An insured item's line carries the approved price it had when the line was entered; an
+// approved price changed since (on the goods screen, on another workstation) stays.
+TEST_P(PurchaseRegistrationTest, AnInsuredLineLeavesALaterApprovedPrice) {
+  Goods gi;
+  gi.name = "INS";
+  const qint64 insured = addGoods(gi);
+  ASSERT_TRUE(AddLine(conn(), owner(), entry(insured, "1", 500, Destination::kPharmacy, 950)).added());
+  conn().exec(QStringLiteral("UPDATE \"D\" SET \"SALE1\" = ? WHERE \"COD1\" = ?"), {QStringLiteral("1000"), insured});
+  ASSERT_TRUE(RegisterPurchase(conn(), header(), kStamp).registered());
+  EXPECT_EQ(goodsText(insured, "SALE1"), "1000");
+  EXPECT_EQ(rows("APRIN2"), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PurchaseRegistrationTest, testsupport::AllBackends(), testsupport::BackendName);
 
 // Two workstations register 100 invoices each on the same 20 goods while a third
