@@ -1,6 +1,6 @@
 #include "app/modules.h"
 
-#include "accounts/core/ledger.h"
+#include "till/accounts/core/ledger.h"
 #include "app/core/app_schema.h"
 #include "app/tform1.h"
 #include "app/tform133.h"

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <memory>
 
-#include "accounts/core/ledger.h"
+#include "till/accounts/core/ledger.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/schema.h"
@@ -95,9 +95,11 @@ void BM_SearchKeystroke(benchmark::State& state) {
   const QStringList typed = {"A", "AM", "AMO", "B", "BE", "C", "CE", "D", "M", "ME"};
   int i = 0;
   db::Dataset ds(p.conn.get());
+  ds.setKeyTable(QStringLiteral("D"), QStringLiteral("COD1"));  // as the screen reads it
   Timed(state, [&] {
     PurchaseSearchFields f;
     f.name1 = typed[i++ % typed.size()];
+    f.usable = goods::kUsableYes;  // the screen's in-use filter
     RunNameSearch(ds, f);
     benchmark::DoNotOptimize(ds.fetchedCount());
   });

@@ -17,7 +17,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "accounts/core/ledger.h"
+#include "till/accounts/core/ledger.h"
 #include "common/core/session.h"
 #include "common/core/shamsi_date.h"
 #include "common/db_controls.h"
@@ -87,6 +87,8 @@ TForm5::TForm5(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(c
   setWindowFlag(Qt::Window);
   ADOQuery1 = new db::Dataset(conn_, this);
   ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
+  // Read by pages of keys: a letter typed lists thousands of goods, the screen shows a few.
+  ADOQuery1->setKeyTable(QStringLiteral("D"), QStringLiteral("COD1"));
   ADOQuery3 = new db::Dataset(conn_, this);
   ADOQuery3->setObjectName(QStringLiteral("ADOQuery3"));
   ADOQuery3->setKeyTable(QStringLiteral("FA"), QStringLiteral("RID"));
@@ -180,6 +182,7 @@ void TForm5::buildHeader(QWidget* parent) {
   Edit58 = field("Edit58", common::FieldKind::Latin, 4);
   Button22 = MakeButton(Panel2, "Button22", QStringLiteral(":نام فروشنده"));
   Edit9 = field("Edit9", common::FieldKind::Persian, 12);
+  for (QLineEdit* e : {Edit10, Edit9}) e->setMaxLength(kMaxHeaderText);  // the ledger keeps them too
   Edit18 = field("Edit18", common::FieldKind::Latin, 6);
   Edit18->setReadOnly(true);
   Edit8 = field("Edit8", common::FieldKind::Persian, 10);
@@ -493,6 +496,8 @@ void TForm5::buildOverlays() {
   auto* edit = new QHBoxLayout(Panel61);
   Label286 = new QLabel(Panel61);
   Label286->setObjectName(QStringLiteral("Label286"));
+  Label287 = new QLabel(Panel61);
+  Label287->setObjectName(QStringLiteral("Label287"));
   Edit286 = new QLineEdit(Panel61);
   Edit286->setObjectName(QStringLiteral("Edit286"));
   common::InstallField(Edit286, common::FieldKind::Latin, kLineFieldColour);
@@ -500,6 +505,7 @@ void TForm5::buildOverlays() {
   Button105 = MakeButton(Panel61, "Button105", QStringLiteral("ثبت ويرايش تعداد"));
   Button114 = MakeButton(Panel61, "Button114", QStringLiteral(" ثبت جابجائي "));
   Button107 = MakeButton(Panel61, "Button107", QStringLiteral("F9 انصراف"));
+  edit->addWidget(Label287);
   edit->addWidget(new QLabel(QStringLiteral("تعدادثبت شده:"), Panel61));
   edit->addWidget(Label286);
   edit->addWidget(new QLabel(QStringLiteral("تعدادجديد:"), Panel61));
@@ -569,6 +575,7 @@ void TForm5::wireKeys() {
   connect(Button2, &QPushButton::clicked, this, [this] { cancelInvoice(); });
   connect(Button9, &QPushButton::clicked, this, [this] { searchInvoices(); });
   connect(Button40, &QPushButton::clicked, this, [this] { showCountEdit(); });
+  connect(DBGrid2, &QAbstractItemView::doubleClicked, this, [this] { showCountEdit(); });
   connect(Button105, &QPushButton::clicked, this, [this] { countEdit(); });
   connect(Button114, &QPushButton::clicked, this, [this] { replaceSelected(); });
   connect(Button107, &QPushButton::clicked, this, [this] {
@@ -1037,6 +1044,15 @@ void TForm5::addLine(std::optional<qint64> replacing) {
                         [this] { MaskEdit2->setFocus(); });
     return;
   }
+  // A bonus count is checked with the line: a line is never added without the bonus typed.
+  std::optional<Quantity> bonus;
+  if (!Edit65->text().trimmed().isEmpty()) {
+    bonus = ParseCount(Edit65->text());
+    if (!bonus || bonus->units() <= 0) {
+      common::ShowMessage(this, kBadBonusMessage, QStringLiteral("ادامه"), [this] { Edit65->setFocus(); });
+      return;
+    }
+  }
   const bool anyExpiry = !ComboBox2->currentText().isEmpty() || !ComboBox3->currentText().isEmpty() ||
                          !ComboBox4->currentText().isEmpty();
   const std::optional<QString> expiry =
@@ -1068,7 +1084,7 @@ void TForm5::addLine(std::optional<qint64> replacing) {
     return;
   }
   // A bonus count becomes a second line of the same goods at price 0.
-  if (const std::optional<Quantity> bonus = ParseCount(Edit65->text())) {
+  if (bonus) {
     LineEntry b = e;
     b.count = *bonus;
     b.unitPrice = 0;
@@ -1134,11 +1150,21 @@ void TForm5::removeLine() {
   }
 }
 
+void TForm5::showSelectedLine() {
+  const bool any = ADOQuery3->recNo() >= 0;
+  Label286->setText(any ? ADOQuery3->text(QStringLiteral("NAMBER")) : QString());
+  Label287->setText(any ? ADOQuery3->text(QStringLiteral("RADEF")) + QStringLiteral(" - ") +
+                              ADOQuery3->text(QStringLiteral("NAME1"))
+                        : QString());
+}
+
 void TForm5::showCountEdit() {
   if (ADOQuery3->recNo() < 0) return;
-  Label286->setText(ADOQuery3->text(QStringLiteral("NAMBER")));
+  showSelectedLine();
   Edit286->clear();
-  Panel61->setGeometry(QRect(DBGrid2->x(), DBGrid2->y(), std::min(width() - 20, 760), Panel61->sizeHint().height()));
+  // Along the bottom of the lines grid, so the line picked stays in sight above it.
+  const int h = Panel61->sizeHint().height();
+  Panel61->setGeometry(QRect(DBGrid2->x(), DBGrid2->y() + std::max(0, DBGrid2->height() - h), std::min(width() - 20, 760), h));
   Panel61->show();
   Panel61->raise();
   Edit286->setFocus();
@@ -1226,6 +1252,8 @@ void TForm5::percentLeft() {
   const std::optional<qint64> percent = ParseAmount(MaskEdit13->text());
   if (!percent) return;
   MaskEdit7->setText(QString::number(DiscountFromPercent(shown_.goodsSum, *percent)));
+  // The discount's own rules, and the grand total follows it at once.
+  totalsLeft(MaskEdit7);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1355,6 +1383,13 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
     if (search && current_ && (k->key() == Qt::Key_Down || k->key() == Qt::Key_Up)) {
       if (k->key() == Qt::Key_Down) ADOQuery1->next();
       else ADOQuery1->prior();
+      return true;
+    }
+    // The count panel: the arrows pick the line whose count is changed.
+    if (w == Edit286 && (k->key() == Qt::Key_Down || k->key() == Qt::Key_Up)) {
+      if (k->key() == Qt::Key_Down) ADOQuery3->next();
+      else ADOQuery3->prior();
+      showSelectedLine();
       return true;
     }
     if (search && esc && w != Edit7) {

@@ -107,6 +107,7 @@ class TForm5 : public QWidget, public goods::GoodsScreenCaller {
   // Count edit and line move.
   QFrame* Panel61;
   QLabel* Label286;       // the registered count
+  QLabel* Label287;       // the selected line: number and name
   QLineEdit* Edit286;     // the new count
   QPushButton *Button105, *Button114, *Button107;
 
@@ -170,6 +171,7 @@ class TForm5 : public QWidget, public goods::GoodsScreenCaller {
   void startRemoval();
   void removeLine();
   void leaveRemoval();
+  void showSelectedLine();
   void showCountEdit();
   void countEdit();
   void replaceSelected();

@@ -24,12 +24,15 @@ inline const QString kLinesChangedMessage =
     QStringLiteral("رديفهاي اين فاکتور در ايستگاه ديگري تغيير کرده است؛ فهرست دوباره خوانده شد. لطفا بررسي کنيد و دوباره ثبت کنيد.");
 inline const QString kBadInvoiceDateMessage = QStringLiteral("تاريخ فاکتور درست نيست.");
 inline const QString kNoHeaderMessage = QStringLiteral("شماره فاکتور مرجع و نام فروشنده را وارد کنيد.");
+inline const QString kTooLongMessage =
+    QStringLiteral("شماره فاکتور مرجع و نام فروشنده حداکثر 100 حرف و توضيحات حداکثر 2000 حرف دارد.");
 inline const QString kDiscountTooLargeMessage = QStringLiteral("تخفيف از جمع بهاي کالا بيشتر است.");
 inline const QString kBadLineMessage = QStringLiteral("رديف %1 فاکتور تعداد يا محل تحويل درستي ندارد.");
 inline const QString kBadExpiryMessage = QStringLiteral("تاريخ انقضاء درست نيست.");
 inline const QString kNoDestinationMessage = QStringLiteral("محل تحويل را انتخاب کنيد: داروخانه، انبار1، انبار2 يا انبار3.");
 inline const QString kLineGoneMessage = QStringLiteral("اين رديف در ايستگاه ديگري حذف يا تغيير کرده است.");
 inline const QString kDiscardLinesQuestion = QStringLiteral("رديفهاي وارد شده اين فاکتور پاک شود؟");
+inline const QString kBadBonusMessage = QStringLiteral("جايزه خريد بايد عددي بزرگتر از صفر باشد.");
 inline const QString kBadPackMessage = QStringLiteral("تعداد در بسته و تعداد بسته بايد عدد صحيح باشد.");
 
 }  // namespace purchases

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "accounts/core/ledger.h"
+#include "till/accounts/core/ledger.h"
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
 #include "db/counters.h"
@@ -11,6 +11,7 @@
 #include "db/transaction.h"
 #include "goods/core/stock.h"
 #include "purchases/core/entry_rules.h"
+#include "purchases/core/purchase_lines.h"
 #include "purchases/core/purchase_texts.h"
 
 namespace purchases {
@@ -119,6 +120,11 @@ int MoveStock(db::Connection& conn, const std::vector<StoredLine>& lines, const 
       conn.exec(QStringLiteral("UPDATE \"D\" SET \"DATAAN\" = ?, \"BUY\" = ? WHERE \"COD1\" = ?"), {expiry, *buy, l.cod1});
     else
       conn.exec(QStringLiteral("UPDATE \"D\" SET \"DATAAN\" = ? WHERE \"COD1\" = ?"), {expiry, l.cod1});
+    // An insured item's line carries the approved price read when it was entered: its
+    // approved price is not the purchase's to change, and a later change stays.
+    if (approved && !IsNonInsured(conn.scalar(QStringLiteral("SELECT \"ARTICL\" FROM \"D\" WHERE \"COD1\" = ?"),
+                                              {l.cod1}).toString()))
+      approved.reset();
     if (approved && goods::ChangeGoodsPrice(conn, l.cod1, goods::PriceKind::Approved, *approved,
                                             goods::price_action::kPurchaseLine, stamp))
       ++pricesChanged;
@@ -144,6 +150,11 @@ PurchaseResult RegisterPurchase(db::Connection& conn, const PurchaseHeader& h, c
   if (h.reference.trimmed().isEmpty() || h.supplier.trimmed().isEmpty()) {
     r.status = PurchaseStatus::kNoHeader;
     r.message = kNoHeaderMessage;
+    return r;
+  }
+  if (h.reference.size() > kMaxHeaderText || h.supplier.size() > kMaxHeaderText || h.notes.size() > kMaxNotes) {
+    r.status = PurchaseStatus::kTooLong;
+    r.message = kTooLongMessage;
     return r;
   }
 

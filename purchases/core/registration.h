@@ -19,6 +19,10 @@ class Connection;
 // work rows go.  All of it in one database transaction or not at all.
 namespace purchases {
 
+// The longest reference number and supplier name (the ledger keeps them too), and notes.
+inline constexpr int kMaxHeaderText = 100;
+inline constexpr int kMaxNotes = 2000;
+
 struct PurchaseHeader {
   qint64 operatorId = -1;   // the owner of the work rows ("OPRUID")
   QString operatorName;     // "NUMEOP"
@@ -44,6 +48,7 @@ enum class PurchaseStatus {
   kLinesChanged,      // the lines differ from those shown
   kDiscountTooLarge,  // the discount is above the goods sum
   kBadLine,           // a stored line without a positive count or a known destination
+  kTooLong,           // a header text longer than its column (or the ledger's) holds
 };
 
 struct PurchaseResult {

@@ -2,7 +2,7 @@
 // A database with the goods, accounts and purchase tables, on SQLite and PostgreSQL.
 #include <gtest/gtest.h>
 
-#include "accounts/core/ledger.h"
+#include "till/accounts/core/ledger.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/schema.h"

@@ -134,7 +134,7 @@ TEST_P(PurchaseRegistrationTest, RegistersHeaderLinesStockPricesAndLedger) {
   ASSERT_TRUE(ledger.next());
   got.clear();
   for (int i = 0; i < 11; ++i) got << (ledger.value(i).isNull() ? QStringLiteral("null") : ledger.value(i).toString());
-  EXPECT_EQ(got, (QStringList{"121", "R-55", supplier, purchasetest::kOperator, "720", "720", "null", accounts::kUnsettled,
+  EXPECT_EQ(got, (QStringList{"121", "R-55", supplier, purchasetest::kOperator, "720", "720", "0", accounts::kUnsettled,
                               accounts::entry_kind::kPurchase, date, "10:15:00"}));
   EXPECT_FALSE(ledger.next());
   EXPECT_EQ(db::CountOperatorRows(conn(), "FA", 7), 0);
@@ -165,6 +165,11 @@ TEST_P(PurchaseRegistrationTest, RefusalsChangeNothing) {
       {"sum shown", [](PurchaseHeader& h) { h.shownGoodsSum = 100; }, PurchaseStatus::kLinesChanged},
       {"lines shown", [](PurchaseHeader& h) { h.shownLineCount = 2; }, PurchaseStatus::kLinesChanged},
       {"discount", [](PurchaseHeader& h) { h.discount = 201; }, PurchaseStatus::kDiscountTooLarge},
+      {"long reference", [](PurchaseHeader& h) { h.reference = QString(kMaxHeaderText + 1, QChar(0x0631)); },
+       PurchaseStatus::kTooLong},
+      {"long supplier", [](PurchaseHeader& h) { h.supplier = QString(kMaxHeaderText + 1, QChar(0x067E)); },
+       PurchaseStatus::kTooLong},
+      {"long notes", [](PurchaseHeader& h) { h.notes = QString(kMaxNotes + 1, QLatin1Char('n')); }, PurchaseStatus::kTooLong},
   };
   for (const Case& c : cases) {
     PurchaseHeader h = header();
@@ -251,6 +256,19 @@ TEST_P(PurchaseRegistrationTest, PriceLogRowsAreTheChangesMade) {
   EXPECT_EQ(q.value(5).toString(), "1403/08/20");
   EXPECT_FALSE(q.next());
   EXPECT_EQ(goodsText(insured, "SALE1"), "900");
+}
+
+// An insured item's line carries the approved price it had when the line was entered; an
+// approved price changed since (on the goods screen, on another workstation) stays.
+TEST_P(PurchaseRegistrationTest, AnInsuredLineLeavesALaterApprovedPrice) {
+  Goods gi;
+  gi.name = "INS";
+  const qint64 insured = addGoods(gi);
+  ASSERT_TRUE(AddLine(conn(), owner(), entry(insured, "1", 500, Destination::kPharmacy, 950)).added());
+  conn().exec(QStringLiteral("UPDATE \"D\" SET \"SALE1\" = ? WHERE \"COD1\" = ?"), {QStringLiteral("1000"), insured});
+  ASSERT_TRUE(RegisterPurchase(conn(), header(), kStamp).registered());
+  EXPECT_EQ(goodsText(insured, "SALE1"), "1000");
+  EXPECT_EQ(rows("APRIN2"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PurchaseRegistrationTest, testsupport::AllBackends(), testsupport::BackendName);

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "common/core/session.h"
+#include "common/db_controls.h"
 #include "common/message_window.h"
 #include "db/dataset.h"
 #include "purchases/core/purchase_texts.h"
@@ -173,6 +174,7 @@ TEST_P(PurchaseScreenTest, AnInvoiceFromTheFirstFieldToTheRegistration) {
   type("5");
   form->Memo1->setFocus();
   EXPECT_EQ(form->MaskEdit7->text(), "48");
+  EXPECT_EQ(form->Edit17->text(), "912") << "the grand total follows the discount";
 
   ASSERT_TRUE(form->pressKey(Qt::Key_F1));
   ASSERT_EQ(message(), nullptr) << message()->Label1->text().toStdString();
@@ -218,6 +220,64 @@ TEST_P(PurchaseScreenTest, LeavingWithLinesAsksFirst) {
   EXPECT_EQ(rows("FA"), 0);
   EXPECT_TRUE(back);
   EXPECT_FALSE(form->isVisible());
+}
+
+// The count panel picks its line with the arrows and names it; a double-click on the
+// lines grid opens it too.
+TEST_P(PurchaseScreenTest, TheCountPanelPicksItsLineWithTheArrows) {
+  type("R-2");
+  enter();
+  type("2");
+  enter();
+  enter();
+  typeLine("AMO", "10", "80", "950");
+  typeLine("BRU", "2", "3", "");
+  ASSERT_EQ(rows("FA"), 2);
+
+  ASSERT_TRUE(form->pressKey(Qt::Key_F11));
+  ASSERT_EQ(focusName(), "Edit286");
+  EXPECT_TRUE(form->Label287->text().contains("BRUFEN"));
+  key(Qt::Key_Up);
+  EXPECT_TRUE(form->Label287->text().contains("AMOXI"));
+  EXPECT_EQ(form->Label286->text(), "10");
+  type("4");
+  enter();
+  EXPECT_FALSE(form->Panel61->isVisible());
+  EXPECT_EQ(conn().scalar("SELECT \"NAMBER\" FROM \"FA\" WHERE \"COD1\" = ?", {a}).toDouble(), 4.0);
+  EXPECT_EQ(conn().scalar("SELECT \"NAMBER\" FROM \"FA\" WHERE \"COD1\" = ?", {b}).toDouble(), 2.0);
+  EXPECT_EQ(form->DBEdit9->text(), "326");
+
+  form->ADOQuery3->first();
+  emit form->DBGrid2->doubleClicked(form->DBGrid2->model()->index(0, 0));
+  EXPECT_TRUE(form->Panel61->isVisible());
+  EXPECT_TRUE(form->Label287->text().contains("AMOXI"));
+}
+
+// A bonus count that is no count stops the line with a message: nothing is added, so the
+// bought line never goes in without its bonus.
+TEST_P(PurchaseScreenTest, ABonusThatIsNoCountAddsNothing) {
+  type("R-3");
+  enter();
+  type("2");
+  enter();
+  enter();
+  form->Edit65->setFocus();
+  type("1.2.3");
+  form->Edit2->setFocus();
+  typeLine("BRU", "2", "3", "");
+  common::MessageWindow* m = message();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Label1->text(), kBadBonusMessage);
+  EXPECT_EQ(rows("FA"), 0);
+  m->BitBtn1->click();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(focusName(), "Edit65");
+
+  form->Edit65->clear();
+  type("4");
+  form->ComboBox1->setFocus();
+  enter();
+  EXPECT_EQ(rows("FA"), 2) << "the line and its bonus";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PurchaseScreenTest, testsupport::AllBackends(), testsupport::BackendName);

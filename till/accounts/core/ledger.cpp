@@ -1,4 +1,4 @@
-#include "accounts/core/ledger.h"
+#include "till/accounts/core/ledger.h"
 
 #include "db/connection.h"
 #include "db/query.h"
@@ -21,7 +21,9 @@ qint64 AppendLedgerEntry(db::Connection& conn, const LedgerEntry& e) {
                         {QStringLiteral("SAAT"), text(e.time)},
                         {QStringLiteral("TARIKH"), text(e.date)},
                         {QStringLiteral("JAMTOT"), e.total},
-                        {credit ? QStringLiteral("BESTAN") : QStringLiteral("BEDHKR"), e.total},
+                        // Both sides hold a number: the balance and the ledger's search read them.
+                        {QStringLiteral("BESTAN"), credit ? e.total : 0},
+                        {QStringLiteral("BEDHKR"), credit ? 0 : e.total},
                         {QStringLiteral("SABT"), kUnsettled}},
                        QStringLiteral("PRIMAR"))
       .toLongLong();

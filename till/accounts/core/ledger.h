@@ -42,7 +42,7 @@ struct LedgerEntry {
   QString operatorName;     // "NUMEOP"
   QString time;             // "SAAT" "hh:mm:ss"
   QString date;             // "TARIKH" "yyyy/mm/dd"
-  common::Rials total = 0;  // "JAMTOT", also into "BESTAN" or "BEDHKR" by the kind
+  common::Rials total = 0;  // "JAMTOT", also into "BESTAN" or "BEDHKR" by the kind, 0 into the other
 };
 
 // Appends an unsettled entry and returns its key ("PRIMAR").  Inside the caller's
