@@ -90,10 +90,10 @@ std::optional<Location> LocationByName(const QString& name) {
 bool IsCustomerReturnType(const QString& saleType) { return saleType.startsWith(kReturnPrefix); }
 
 qint64 StockBound(const QString& text) {
-  bool ok = false;
-  const qint64 v = text.trimmed().toLongLong(&ok);
+  // Persian and Arabic-Indic digits count as the digits they are.
+  const common::Parsed<common::Rials> v = common::ParseRials(text);
   constexpr qint64 kLimit = 1'000'000'000'000;  // beyond any stock; keeps the figures in range
-  return ok ? std::clamp(v, -kLimit, kLimit) : 0;
+  return v.ok() ? std::clamp(v.value(), -kLimit, kLimit) : 0;
 }
 
 QString MoveTypeText(MoveType type) {

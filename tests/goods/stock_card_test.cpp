@@ -240,6 +240,12 @@ TEST_P(SalesFiguresTest, BestAndWorstSellersWithABoundLimit) {
     EXPECT_TRUE(r.rows.isEmpty()) << bad;
   }
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C22\"").toInt(), 8);
+  // Digits typed on a Persian keyboard, Persian or Arabic-Indic, are the same number.
+  for (const char* typed : {"۳", "٣"}) {
+    const auto r = goods::ListSellers(conn(), QString::fromUtf8(typed), period, QString(), true);
+    EXPECT_TRUE(r.error.isEmpty()) << typed;
+    EXPECT_EQ(r.rows.size(), 3) << typed;
+  }
 
   // A start after the end: an empty list and no fee.
   const auto backwards = goods::CheckPeriod("1402/02/01", "1402/01/01");

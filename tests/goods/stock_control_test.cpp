@@ -140,6 +140,8 @@ TEST_P(StockControlTest, StockRangeAndFilters) {
   p.fromVal = goods::StockBound("0");
   p.toVal = goods::StockBound("1000000");
   EXPECT_EQ(goods::StockBound("abc"), 0);
+  EXPECT_EQ(goods::StockBound(QStringLiteral("۱")), 1);  // a Persian keyboard's digits
+  EXPECT_EQ(goods::StockBound(QStringLiteral("-١٠")), -10);
   p.group = QStringLiteral("دارو");
   auto r = goods::RunStockControl(conn(), p);
   EXPECT_NE(summary(r, empty), nullptr);
