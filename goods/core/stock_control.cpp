@@ -369,6 +369,36 @@ int WriteBackStock(db::Connection& conn, const StockControlResult& result) {
   return int(summaries.size());
 }
 
+StockControlResult CorrectStock(db::Connection& conn, const StockControlParams& params,
+                                const std::function<void(int)>& progress) {
+  db::Transaction tx(conn);  // on SQLite the write lock is taken here
+  if (conn.dialect().isPostgres()) {
+    QString sql = QStringLiteral("SELECT \"COD1\" FROM \"D\" WHERE 1 = 1");
+    QVariantList values;
+    if (const QString good = params.good.trimmed(); !good.isEmpty()) {
+      bool ok = false;
+      const qint64 cod1 = good.toLongLong(&ok);
+      sql += QStringLiteral(" AND \"COD1\" = ?");
+      values << (ok ? cod1 : qint64(-1));
+    }
+    if (const QString usable = params.usable.trimmed(); !usable.isEmpty()) {
+      sql += QStringLiteral(" AND TRIM(\"USABLE\") = ?");
+      values << usable;
+    }
+    if (const QString group = params.group.trimmed(); !group.isEmpty()) {
+      sql += QStringLiteral(" AND TRIM(\"GROHKA\") = ?");
+      values << group;
+    }
+    db::Query lock(conn, sql + QStringLiteral(" ORDER BY \"COD1\"") + conn.dialect().lockRowsSuffix());
+    for (const QVariant& v : values) lock.add(v);
+    lock.exec();
+  }
+  StockControlResult result = RunStockControl(conn, params, progress);
+  WriteBackStock(conn, result);
+  tx.commit();
+  return result;
+}
+
 int CopyCosmeticPrices(db::Connection& conn, const QString& fromDate) {
   if (!HasTable(conn, QString::fromLatin1(kPurchaseLines))) return 0;
   const bool hasLineNumber =
