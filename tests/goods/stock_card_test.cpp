@@ -38,6 +38,7 @@ TEST(ReportPeriod, RefusesHalfTypedAndImpossibleDates) {
       {"1402/01/01", "1402/07/31", false, false, ""},        // month 7 has 30 days
       {"1402/1 /  ", "1402/12/29", true, false, ""},         // half typed
       {"1403/12/30", "1403/12/30", false, true, "1403/12/30"},  // a leap year's last day
+      {"۱۴۰۲/۰۱/۰۵", "١٤٠٢/٠١/٣١", false, true, "1402/01/05"},  // a Persian keyboard's digits
   };
   for (const Case& c : cases) {
     const goods::Period p = goods::CheckPeriod(QString::fromUtf8(c.from), QString::fromUtf8(c.to), c.fromMayBeEmpty);
