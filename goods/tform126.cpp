@@ -425,12 +425,12 @@ void TForm126::runStockControl() {
       db::Connection c(settings);
       QString openError;
       if (!c.open(&openError)) throw db::DbError(openError);
-      result = goods::RunStockControl(c, p, [self](int v) {
+      const auto progress = [self](int v) {
         QMetaObject::invokeMethod(qApp, [self, v] {
           if (self) self->ProgressBar1->setValue(v);
         }, Qt::QueuedConnection);
-      });
-      if (writeBack) goods::WriteBackStock(c, result);
+      };
+      result = writeBack ? goods::CorrectStock(c, p, progress) : goods::RunStockControl(c, p, progress);
     } catch (const db::DbError& e) {
       error = e.message();
     } catch (const std::exception& e) {

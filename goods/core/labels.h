@@ -6,6 +6,10 @@
 // the labels to print on a sheet of rows × columns.
 namespace goods {
 
+// The text with the Persian (۰-۹) and Arabic-Indic (٠-٩) digits a Persian keyboard types
+// replaced by the Latin digits the system stores and compares.
+QString LatinDigits(QString text);
+
 // What registering a typed code gives.
 struct LabelCode {
   enum Outcome {

@@ -252,6 +252,13 @@ UpdateResult PriceUpdater::run() {
     return r;
   }
 
+  // The state file marks the folder as the updater's before anything is written there,
+  // so what a failed first run leaves behind is cleared by the next run, not refused.
+  if (!QFileInfo::exists(state.fileName())) {
+    QFile mark(state.fileName());
+    if (!mark.open(QIODevice::WriteOnly) || mark.write("[LOG]\n") < 0)
+      return fail(QStringLiteral("فايل log.ini نوشته نشد."));
+  }
   if (!clearFolder(unpacked, &error)) return fail(error);
   const QString archivePath = QDir(settings_.folder).filePath(archiveName);
   if (!fetch(settings_.baseUrl.resolved(QUrl(archiveName)), archivePath, nullptr, &error)) return fail(error);

@@ -1,5 +1,6 @@
 #include "goods/core/sales_figures.h"
 
+#include "common/core/money.h"
 #include "db/connection.h"
 #include "db/dialect.h"
 #include "db/query.h"
@@ -16,10 +17,10 @@ std::optional<common::Rials> TechnicalFees(db::Connection& conn, const Period& p
 SellerList ListSellers(db::Connection& conn, const QString& limitText, const Period& period, const QString& group,
                        bool best) {
   SellerList out;
-  bool ok = false;
-  const QString typed = limitText.trimmed();
-  const qint64 limit = typed.toLongLong(&ok);
-  if (!ok || limit < 1 || typed.startsWith(QLatin1Char('+'))) {
+  // Typed on a Persian keyboard the digits may be Persian or Arabic-Indic ones.
+  const common::Parsed<common::Rials> typed = common::ParseRials(limitText);
+  const qint64 limit = typed.ok() ? typed.value() : 0;
+  if (limit < 1) {
     out.error = QStringLiteral("تعدادکالا بايد عددي صحيح ومثبت باشد");
     return out;
   }

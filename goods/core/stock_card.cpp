@@ -11,6 +11,7 @@
 #include "db/transaction.h"
 #include "goods/core/goods_reports_schema.h"
 #include "goods/core/goods_schema.h"
+#include "goods/core/labels.h"
 
 namespace goods {
 
@@ -81,7 +82,7 @@ QString PeriodCondition(const QString& column, const Period& period, QVariantLis
 
 Period CheckPeriod(const QString& fromText, const QString& toText, bool fromMayBeEmpty) {
   Period p;
-  const QString from = fromText.trimmed(), to = toText.trimmed();
+  const QString from = LatinDigits(fromText.trimmed()), to = LatinDigits(toText.trimmed());
   if (fromMayBeEmpty && IsBlankDate(fromText)) {
     p.from.clear();
   } else if (common::IsValidShamsiDate(from)) {

@@ -90,10 +90,10 @@ std::optional<Location> LocationByName(const QString& name) {
 bool IsCustomerReturnType(const QString& saleType) { return saleType.startsWith(kReturnPrefix); }
 
 qint64 StockBound(const QString& text) {
-  bool ok = false;
-  const qint64 v = text.trimmed().toLongLong(&ok);
+  // Persian and Arabic-Indic digits count as the digits they are.
+  const common::Parsed<common::Rials> v = common::ParseRials(text);
   constexpr qint64 kLimit = 1'000'000'000'000;  // beyond any stock; keeps the figures in range
-  return ok ? std::clamp(v, -kLimit, kLimit) : 0;
+  return v.ok() ? std::clamp(v.value(), -kLimit, kLimit) : 0;
 }
 
 QString MoveTypeText(MoveType type) {
@@ -367,6 +367,36 @@ int WriteBackStock(db::Connection& conn, const StockControlResult& result) {
   }
   tx.commit();
   return int(summaries.size());
+}
+
+StockControlResult CorrectStock(db::Connection& conn, const StockControlParams& params,
+                                const std::function<void(int)>& progress) {
+  db::Transaction tx(conn);  // on SQLite the write lock is taken here
+  if (conn.dialect().isPostgres()) {
+    QString sql = QStringLiteral("SELECT \"COD1\" FROM \"D\" WHERE 1 = 1");
+    QVariantList values;
+    if (const QString good = params.good.trimmed(); !good.isEmpty()) {
+      bool ok = false;
+      const qint64 cod1 = good.toLongLong(&ok);
+      sql += QStringLiteral(" AND \"COD1\" = ?");
+      values << (ok ? cod1 : qint64(-1));
+    }
+    if (const QString usable = params.usable.trimmed(); !usable.isEmpty()) {
+      sql += QStringLiteral(" AND TRIM(\"USABLE\") = ?");
+      values << usable;
+    }
+    if (const QString group = params.group.trimmed(); !group.isEmpty()) {
+      sql += QStringLiteral(" AND TRIM(\"GROHKA\") = ?");
+      values << group;
+    }
+    db::Query lock(conn, sql + QStringLiteral(" ORDER BY \"COD1\"") + conn.dialect().lockRowsSuffix());
+    for (const QVariant& v : values) lock.add(v);
+    lock.exec();
+  }
+  StockControlResult result = RunStockControl(conn, params, progress);
+  WriteBackStock(conn, result);
+  tx.commit();
+  return result;
 }
 
 int CopyCosmeticPrices(db::Connection& conn, const QString& fromDate) {

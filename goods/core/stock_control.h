@@ -83,6 +83,13 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
 // Returns the number of goods rows written.
 int WriteBackStock(db::Connection& conn, const StockControlResult& result);
 
+// The report built and its stock written back as one unit: the goods rows it may write
+// are locked first, in code order, so a document registered on another workstation
+// meanwhile is either among the figures or applied over them after the commit, never
+// overwritten by figures read before it.
+StockControlResult CorrectStock(db::Connection& conn, const StockControlParams& params,
+                                const std::function<void(int)>& progress = {});
+
 // Copies the latest purchase line since fromDate of every cosmetic goods item in use and
 // in stock into its goods row ("SALE1" the line's unit sale price when it is 1 or more,
 // "SALE" 0, "BUY" the unit purchase price): the latest line by date, time, line

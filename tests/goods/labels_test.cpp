@@ -72,6 +72,8 @@ TEST(LabelCodes, OnlyFourDigitCodesPrint) {
       {"", true, goods::LabelCode::kRefused},       {"12.5", false, goods::LabelCode::kRefused},
       {"12 34", false, goods::LabelCode::kRefused}, {"-", true, goods::LabelCode::kKept},
       {"-", false, goods::LabelCode::kRefused},     {"+1234", false, goods::LabelCode::kRefused},
+      {"۱۲۳۴", false, goods::LabelCode::kAccepted}, {"١٠٠٠", false, goods::LabelCode::kAccepted},
+      {"۹۹۹", false, goods::LabelCode::kRefused},
   };
   for (const Case& c : cases) {
     const goods::LabelCode code = goods::CheckLabelCode(QString::fromUtf8(c.typed), c.fromDatabase);
@@ -79,6 +81,7 @@ TEST(LabelCodes, OnlyFourDigitCodesPrint) {
     if (code.outcome == goods::LabelCode::kRefused) EXPECT_FALSE(code.message.isEmpty());
   }
   EXPECT_EQ(goods::CheckLabelCode("1234", false).barcodeText(), "*1234*");
+  EXPECT_EQ(goods::CheckLabelCode(QStringLiteral("۱۲۳۴"), false).barcodeText(), "*1234*");
 }
 
 TEST(LabelGrid, DeleteBoxesTickAndUntickWholeRowsAndColumns) {

@@ -189,6 +189,17 @@ TEST_F(PriceUpdaterTest, FailuresLeaveTheStampUnchanged) {
   }
 }
 
+TEST_F(PriceUpdaterTest, AFailedFirstRunLeavesAFolderTheNextRunStillUses) {
+  // No log.ini yet; the package is not unpacked (the archive is missing), so the
+  // folder keeps what the run left there.
+  serve("1402-05-01\nrun.sh\nnone.zip\n");
+  ASSERT_FALSE(run().ok());
+  serve("1402-05-01\nrun.sh\npkg.zip\n");
+  const goods::UpdateResult r = run();
+  EXPECT_TRUE(r.ok()) << r.message.toStdString();
+  EXPECT_EQ(stamp(), "1402-05-01");
+}
+
 TEST_F(PriceUpdaterTest, ClearsOnlyItsOwnFolderWithoutFollowingLinks) {
   setStamp("1402-01-01");
   QDir(folder).mkpath("old/sub");

@@ -38,6 +38,7 @@ TEST(ReportPeriod, RefusesHalfTypedAndImpossibleDates) {
       {"1402/01/01", "1402/07/31", false, false, ""},        // month 7 has 30 days
       {"1402/1 /  ", "1402/12/29", true, false, ""},         // half typed
       {"1403/12/30", "1403/12/30", false, true, "1403/12/30"},  // a leap year's last day
+      {"۱۴۰۲/۰۱/۰۵", "١٤٠٢/٠١/٣١", false, true, "1402/01/05"},  // a Persian keyboard's digits
   };
   for (const Case& c : cases) {
     const goods::Period p = goods::CheckPeriod(QString::fromUtf8(c.from), QString::fromUtf8(c.to), c.fromMayBeEmpty);
@@ -240,6 +241,12 @@ TEST_P(SalesFiguresTest, BestAndWorstSellersWithABoundLimit) {
     EXPECT_TRUE(r.rows.isEmpty()) << bad;
   }
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C22\"").toInt(), 8);
+  // Digits typed on a Persian keyboard, Persian or Arabic-Indic, are the same number.
+  for (const char* typed : {"۳", "٣"}) {
+    const auto r = goods::ListSellers(conn(), QString::fromUtf8(typed), period, QString(), true);
+    EXPECT_TRUE(r.error.isEmpty()) << typed;
+    EXPECT_EQ(r.rows.size(), 3) << typed;
+  }
 
   // A start after the end: an empty list and no fee.
   const auto backwards = goods::CheckPeriod("1402/02/01", "1402/01/01");

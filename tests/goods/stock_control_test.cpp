@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 #include "db/query.h"
+#include "db/transaction.h"
 #include "goods/core/stock.h"
 #include "goods/core/stock_control.h"
 #include "tests/goods/reports_fixture.h"
@@ -140,6 +144,8 @@ TEST_P(StockControlTest, StockRangeAndFilters) {
   p.fromVal = goods::StockBound("0");
   p.toVal = goods::StockBound("1000000");
   EXPECT_EQ(goods::StockBound("abc"), 0);
+  EXPECT_EQ(goods::StockBound(QStringLiteral("۱")), 1);  // a Persian keyboard's digits
+  EXPECT_EQ(goods::StockBound(QStringLiteral("-١٠")), -10);
   p.group = QStringLiteral("دارو");
   auto r = goods::RunStockControl(conn(), p);
   EXPECT_NE(summary(r, empty), nullptr);
@@ -207,6 +213,45 @@ TEST(StockLocations, NamesOfTheLocations) {
   for (const Case& c : cases) EXPECT_EQ(goods::LocationByName(QString::fromUtf8(c.name)), c.location) << c.name;
   EXPECT_TRUE(goods::IsCustomerReturnType(QStringLiteral("مرجوعي50")));
   EXPECT_FALSE(goods::IsCustomerReturnType(QStringLiteral("آزاد")));
+}
+
+// A sale registered on another workstation while the stock is being rebuilt, after the
+// report has read the sales: it must not be overwritten by the figures read before it.
+TEST_P(StockControlTest, ASaleRegisteredDuringTheCorrectionIsKept) {
+  const qint64 a = addGoods("A");
+  purchase(a, "1402/01/02", "09:00:00", "10", 1000, kPharmacy);
+  goods::ApplyStockMoves(conn(), a, {StockMove::Set(Location::kPharmacy, Q("10"))});
+
+  const db::ConnectionSettings settings = testdb_->settings();
+  std::future<QString> elsewhere;
+  auto registerSale = [settings, a]() -> QString {
+    try {
+      db::Connection c(settings);
+      QString error;
+      if (!c.open(&error)) return error;
+      db::Transaction tx(c);
+      db::InsertRow(c, "C2", {{"NUMFA", 9}, {"SHOMAR", 9}, {"TARIKS", "1402/02/01"}, {"NOEFRO", "آزاد"}});
+      db::InsertRow(c, "C22", {{"NUMFA", 9}, {"RADEF", 1}, {"COD1", a}, {"TARIKH", "1402/02/01"},
+                               {"SAAT", "10:00:00"}, {"NAMBER", "2"}, {"SALE", 1500}, {"SALE1", "1500"},
+                               {"AKHTEL", 0}, {"MOSHAB", "-"}, {"NOEFRO", "آزاد"}});
+      goods::ApplyStockMoves(c, a, {StockMove::Take(Location::kPharmacy, Q("2"))});
+      tx.commit();
+      return {};
+    } catch (const db::DbError& e) {
+      return e.message();
+    }
+  };
+  const auto r = goods::CorrectStock(conn(), params(), [&](int step) {
+    if (step != 80 || elsewhere.valid()) return;  // the documents are read
+    elsewhere = std::async(std::launch::async, registerSale);
+    elsewhere.wait_for(std::chrono::milliseconds(1500));  // done at once unless it must wait
+  });
+  ASSERT_TRUE(elsewhere.valid());
+  EXPECT_EQ(elsewhere.get(), QString());
+  ASSERT_NE(summary(r, a), nullptr);
+  EXPECT_EQ(summary(r, a)->mojudi1, Q("10"));
+  EXPECT_EQ(goods::ReadStock(conn(), a).at(Location::kPharmacy), Q("8"));
+  expectTotalsHold(a);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StockControlTest, testsupport::AllBackends(), testsupport::BackendName);
