@@ -538,11 +538,16 @@ void GoodsUpkeepArea::buildStockTaking() {
   ADOQuery2->setSql(QStringLiteral("SELECT * FROM \"DPRIN1\" WHERE \"OPRUID\" = :u"));
   auto* v = qobject_cast<QVBoxLayout*>(form_->Panel4->layout());
   auto* box = new QFrame(form_->Panel4);
+  // Two rows without margins: the reports panel shares the window with the entry fields.
   auto* g = new QVBoxLayout(box);
-  g->addWidget(new QLabel(QStringLiteral("قبل ازشمارش کالا تکمه  /صفرکردن موجودي انبارگرداني/راکليک کنيد سپس "
-                                         "تکمه/ذخيره موجودي قبل ازانبارداري/را"),
-                          box));
-  g->addWidget(new QLabel(QStringLiteral("کليک کنيد بعد ازشمارش کالا تکمه/ذخيره موجودي بعد ازانبارداري/راکليک کليک کنيد"), box));
+  g->setContentsMargins(0, 0, 0, 0);
+  auto* lines = new QHBoxLayout;
+  lines->addWidget(new QLabel(QStringLiteral("قبل ازشمارش کالا تکمه  /صفرکردن موجودي انبارگرداني/راکليک کنيد سپس "
+                                             "تکمه/ذخيره موجودي قبل ازانبارداري/را"),
+                              box));
+  lines->addWidget(new QLabel(QStringLiteral("کليک کنيد بعد ازشمارش کالا تکمه/ذخيره موجودي بعد ازانبارداري/راکليک کليک کنيد"), box));
+  lines->addStretch();
+  g->addLayout(lines);
   Button38 = button(box, "Button38", QStringLiteral("صفرکردن موجودي انبارگرداني"));
   Button36 = button(box, "Button36", QStringLiteral("ذخيره موجودي قبل ازانبارداري"));
   Button37 = button(box, "Button37", QStringLiteral("ذخيره موجودي بعد ازانبارداري"));
@@ -555,8 +560,8 @@ void GoodsUpkeepArea::buildStockTaking() {
   ProgressBar2->hide();
   auto* h = new QHBoxLayout;
   for (QPushButton* b : {Button38, Button36, Button37, Button39}) h->addWidget(b);
+  h->addWidget(Label94);
   g->addLayout(h);
-  g->addWidget(Label94);
   v->addWidget(box);
 
   connect(Button38, &QPushButton::clicked, this, [this] {
