@@ -141,6 +141,47 @@ TEST_P(UpkeepScreenTest, TheAccessCodeUnlocksTheLocationsAndACorrectionMovesTheT
   EXPECT_TRUE(store2->isReadOnly());
 }
 
+// A figure typed and then F10 or F11 pressed without leaving the field: the correction
+// belongs to the row it was typed on, and the next row's figure is not touched.
+TEST_P(UpkeepScreenTest, AFigureTypedBeforeF10GoesToItsOwnRow) {
+  conn().exec(QStringLiteral("INSERT INTO \"ADASTR\" (\"DASTRE\") VALUES (?)"), {QStringLiteral("77")});
+  const qint64 first = item(QStringLiteral("AAA FIRST"));
+  const qint64 second = item(QStringLiteral("BBB SECOND"));
+  goods::ApplyStockMove(conn(), first, goods::StockMove::Add(goods::Location::kStore2, Q("10")));
+  goods::ApplyStockMove(conn(), second, goods::StockMove::Add(goods::Location::kStore2, Q("4")));
+  common::Session().jobCode = QStringLiteral("1");
+  showAll();
+  form->ADOQuery1->first();
+  gridKey(Qt::Key_F4);
+  ASSERT_TRUE(form->Panel2->isVisible());
+  area->Edit24->setFocus();
+  key(area->Edit24, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+  key(area->Edit24, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+  common::DBEdit* store2 = area->locationFields[size_t(goods::Location::kStore2)];
+  ASSERT_FALSE(store2->isReadOnly());
+
+  store2->setFocus();
+  focusIn(store2);
+  store2->selectAll();
+  key(store2, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+  key(store2, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+  key(store2, Qt::Key_F10);  // the next row, the focus still in the field
+  EXPECT_EQ(form->ADOQuery1->value(QStringLiteral("COD1")).toLongLong(), second);
+  EXPECT_EQ(goods::ReadStock(conn(), first).at(goods::Location::kStore2), Q("15"));
+  EXPECT_EQ(goods::ReadStock(conn(), first).supply, Q("15"));
+  focusOut(store2);
+  EXPECT_EQ(goods::ReadStock(conn(), second).at(goods::Location::kStore2), Q("4"));
+
+  // On the second row now: a figure typed there and F11 corrects the second row.
+  focusIn(store2);
+  store2->selectAll();
+  key(store2, Qt::Key_6, Qt::NoModifier, QStringLiteral("6"));
+  key(store2, Qt::Key_F11);
+  focusOut(store2);
+  EXPECT_EQ(goods::ReadStock(conn(), second).at(goods::Location::kStore2), Q("6"));
+  EXPECT_EQ(goods::ReadStock(conn(), first).at(goods::Location::kStore2), Q("15"));
+}
+
 TEST_P(UpkeepScreenTest, TheOrderPanelRefusesIncompleteDatesAndRunsWithGoodOnes) {
   const qint64 c = item(QStringLiteral("ORDERED"));
   sale(c, QStringLiteral("6"), QStringLiteral("1403/01/10"));
