@@ -200,6 +200,40 @@ TEST_P(UpkeepScreenTest, TheOrderPanelRefusesIncompleteDatesAndRunsWithGoodOnes)
   EXPECT_EQ(number(c, "MINTOT"), Q("6"));
 }
 
+// The order panel typed from its first field; coefficients typed with Persian or
+// Arabic-Indic digits are digits.
+TEST_P(UpkeepScreenTest, TheOrderPanelRunsFromTypedPersianDigits) {
+  const qint64 c = item(QStringLiteral("ORDERED"));
+  sale(c, QStringLiteral("12.7"), QStringLiteral("1403/01/10"));
+  form->Button31->click();
+  QCoreApplication::processEvents();  // the field is entered before the first key
+  ASSERT_TRUE(area->MaskEdit13->hasFocus());
+  auto type = [&](const QString& text) {
+    for (QChar ch : text) {
+      const int code = ch.isDigit() && ch.unicode() < 128 ? Qt::Key_0 + (ch.unicode() - u'0') : Qt::Key_unknown;
+      key(QApplication::focusWidget(), code, Qt::NoModifier, QString(ch));
+    }
+  };
+  type(QStringLiteral("14030101"));
+  EXPECT_EQ(area->MaskEdit13->text(), QStringLiteral("1403/01/01"));
+  key(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_TRUE(area->MaskEdit14->hasFocus());
+  type(QStringLiteral("14030131"));
+  EXPECT_EQ(area->MaskEdit14->text(), QStringLiteral("1403/01/31"));
+  key(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_TRUE(area->Edit25->hasFocus());
+  type(QStringLiteral("۲٫۹"));  // cut to 2
+  key(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_TRUE(area->Edit27->hasFocus());
+  type(QStringLiteral("٣"));  // Arabic-Indic three
+  area->ComboBox10->setCurrentIndex(1);  // "تقسيم"
+  area->Button32->click();
+  EXPECT_EQ(message(), nullptr) << message()->Label1->text().toStdString();
+  EXPECT_EQ(number(c, "SEFARESH"), Q("24"));
+  EXPECT_EQ(number(c, "MINTOT"), Q("4"));
+  EXPECT_EQ(area->Edit25->text(), QStringLiteral("2"));
+}
+
 TEST_P(UpkeepScreenTest, TheMonographOpensOnItsDosageFormsAndFollowsTheMouse) {
   conn().exec(QStringLiteral("INSERT INTO \"DAROO\" (\"NAME1\", \"COD5\", \"STO3\", \"DR3\", \"DR7\") VALUES (?, ?, ?, ?, ?)"),
               {QStringLiteral("ACETAMINOPHEN"), QStringLiteral("10123"), QStringLiteral("forms"), QStringLiteral("side effects"),
