@@ -230,6 +230,11 @@ void GoodsUpkeepArea::buildOrderPanel() {
   form_->Button31->setEnabled(true);
   connect(form_->Button31, &QPushButton::clicked, this, [this] { show(Panel8, MaskEdit13); });
   connect(Button33, &QPushButton::clicked, Panel8, &QWidget::hide);
+  // The panel closes when the focus leaves it for another control of the goods screen (a
+  // message window of the run leaves it open).
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (Panel8->isVisible() && now && now->window() == Panel8->window() && !Panel8->isAncestorOf(now)) Panel8->hide();
+  });
   connect(Button32, &QPushButton::clicked, this, &GoodsUpkeepArea::Button32Click);
 }
 

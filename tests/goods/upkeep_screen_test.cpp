@@ -234,6 +234,24 @@ TEST_P(UpkeepScreenTest, TheOrderPanelRunsFromTypedPersianDigits) {
   EXPECT_EQ(area->Edit25->text(), QStringLiteral("2"));
 }
 
+TEST_P(UpkeepScreenTest, TheOrderPanelClosesWhenTheFocusLeavesIt) {
+  item(QStringLiteral("ORDERED"));
+  showAll();
+  form->Button31->click();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(area->Panel8->isVisible());
+  key(area->MaskEdit13, Qt::Key_Return);  // within the panel: it stays
+  EXPECT_TRUE(area->Edit25->isVisible() && area->MaskEdit14->hasFocus());
+  area->Button32->click();  // no dates: the refusal's window leaves the panel open
+  ASSERT_NE(message(), nullptr);
+  EXPECT_TRUE(area->Panel8->isVisible());
+  key(message(), Qt::Key_Return);
+  QApplication::setActiveWindow(form);
+  form->DBGrid1->setFocus();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(area->Panel8->isVisible());
+}
+
 TEST_P(UpkeepScreenTest, TheMonographOpensOnItsDosageFormsAndFollowsTheMouse) {
   conn().exec(QStringLiteral("INSERT INTO \"DAROO\" (\"NAME1\", \"COD5\", \"STO3\", \"DR3\", \"DR7\") VALUES (?, ?, ?, ?, ?)"),
               {QStringLiteral("ACETAMINOPHEN"), QStringLiteral("10123"), QStringLiteral("forms"), QStringLiteral("side effects"),
