@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 #include "common/core/session.h"
 #include "common/message_window.h"
@@ -250,6 +251,54 @@ TEST_P(UpkeepScreenTest, TheOrderPanelClosesWhenTheFocusLeavesIt) {
   form->DBGrid1->setFocus();
   QCoreApplication::processEvents();
   EXPECT_FALSE(area->Panel8->isVisible());
+}
+
+// The dosage panel from a double click on the generic code: hours, Enter, amount and a
+// unit give the instruction to the drugs of exactly that generic code; the national list
+// panel behind it matches only after "بله".
+TEST_P(UpkeepScreenTest, TheDosagePanelAndTheNationalListFromTheirKeys) {
+  const qint64 a = item(QStringLiteral("AAA 418"), {{"COD5", QStringLiteral("418")}, {"GROHKA", QStringLiteral("دارو")}});
+  const qint64 b = item(QStringLiteral("BBB 4183"), {{"COD5", QStringLiteral("4183")}, {"GROHKA", QStringLiteral("دارو")}});
+  showAll();
+  form->ADOQuery1->first();
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(area->DBEdit77, &dbl);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(area->Panel10->isVisible());
+  ASSERT_TRUE(area->Edit42->hasFocus());
+  auto type = [&](const QString& text) {
+    for (QChar ch : text) key(QApplication::focusWidget(), Qt::Key_unknown, Qt::NoModifier, QString(ch));
+  };
+  area->Button44->click();  // nothing typed: refused, nothing written
+  ASSERT_NE(message(), nullptr);
+  key(message(), Qt::Key_Return);
+  EXPECT_EQ(text(a, "STAGE"), QString());
+  QApplication::setActiveWindow(form);
+  area->Edit42->setFocus();
+  QCoreApplication::processEvents();
+  type(QStringLiteral("8"));
+  key(area->Edit42, Qt::Key_Return);
+  ASSERT_TRUE(area->Edit43->hasFocus());
+  type(QStringLiteral("1"));
+  area->Button44->click();
+  EXPECT_EQ(text(a, "STAGE"), QStringLiteral("هر 8 ساعت 1 عدد"));
+  EXPECT_EQ(text(b, "STAGE"), QString());
+  EXPECT_TRUE(area->Edit42->text().isEmpty() && area->Edit43->text().isEmpty());
+
+  conn().exec(QStringLiteral("INSERT INTO \"IRX\" (\"IRC\", \"RxCode\", \"GenericCode\") VALUES (?, ?, ?)"),
+              {QStringLiteral("IRC-1"), QStringLiteral("RX-1"), QStringLiteral("418")});
+  area->Button61->click();
+  ASSERT_TRUE(area->Panel13->isVisible());
+  area->Button55->click();
+  ASSERT_NE(message(), nullptr);
+  message()->BitBtn2->click();  // "خير"
+  EXPECT_EQ(text(a, "BARCOD10"), QString());
+  area->Button55->click();
+  ASSERT_NE(message(), nullptr);
+  key(message(), Qt::Key_Return);  // "بله"
+  EXPECT_EQ(text(a, "BARCOD10"), QStringLiteral("RX-1"));
+  EXPECT_EQ(text(a, "BARCOD9"), QStringLiteral("IRC-1"));
+  EXPECT_EQ(area->Edit36->text(), QStringLiteral("1"));
 }
 
 TEST_P(UpkeepScreenTest, TheMonographOpensOnItsDosageFormsAndFollowsTheMouse) {
