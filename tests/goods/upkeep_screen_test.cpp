@@ -358,6 +358,55 @@ TEST_P(UpkeepScreenTest, ThePriceButtonCopiesTheSheetAndBackEnablesTheGoodsScree
   Form124 = nullptr;
 }
 
+// The health-services list window: the price that counts of a row corrected by hand,
+// typed and saved with Enter; a price that is no whole rials, or a row changed on another
+// workstation meanwhile, is refused and keeps its price.
+TEST_P(UpkeepScreenTest, TheHealthListPriceIsCorrectedOnlyOverThePriceShown) {
+  conn().exec(QStringLiteral("INSERT INTO \"AA\" (\"NAME3\", \"NAME1\", \"SALTOT\") VALUES (?, ?, ?)"),
+              {QStringLiteral("00085"), QStringLiteral("ACETAMINOPHEN TAB 500"), 1000});
+  auto price = [&] { return conn().scalar(QStringLiteral("SELECT \"SALTOT\" FROM \"AA\"")).toLongLong(); };
+  form->Button27->click();
+  ASSERT_NE(Form91, nullptr);
+  Form91->Button5->click();
+  ASSERT_NE(Form124, nullptr);
+  ASSERT_EQ(Form124->ADOQuery1->recordCount(), 1);
+  EXPECT_TRUE(Form124->DBEdit1->isReadOnly());
+  EXPECT_EQ(Form124->DBEdit1->text(), QStringLiteral("1000"));
+  auto type = [&](const QString& t) {
+    Form124->DBEdit1->selectAll();
+    for (QChar ch : t) key(Form124->DBEdit1, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+  };
+  Form124->NavEdit->click();
+  ASSERT_FALSE(Form124->DBEdit1->isReadOnly());
+  type(QStringLiteral("12.5"));
+  key(Form124->DBEdit1, Qt::Key_Return);
+  ASSERT_NE(message(), nullptr);
+  message()->BitBtn1->click();
+  EXPECT_EQ(price(), 1000);
+  type(QStringLiteral("1500"));
+  key(Form124->DBEdit1, Qt::Key_Return);
+  EXPECT_EQ(message(), nullptr);
+  EXPECT_EQ(price(), 1500);
+  EXPECT_EQ(Form124->DBEdit1->text(), QStringLiteral("1500"));
+
+  Form124->NavEdit->click();
+  conn().exec(QStringLiteral("UPDATE \"AA\" SET \"SALTOT\" = ?"), {1700});  // another workstation
+  type(QStringLiteral("1600"));
+  Form124->NavPost->click();
+  ASSERT_NE(message(), nullptr);
+  message()->BitBtn1->click();
+  EXPECT_EQ(price(), 1700);
+  Form124->NavRefresh->click();
+  EXPECT_EQ(Form124->DBEdit1->text(), QStringLiteral("1700"));
+  EXPECT_TRUE(Form124->DBEdit1->isReadOnly());
+  Form124->close();
+  Form91->Button4->click();
+  delete Form124;  // the price list window does not own it
+  delete Form91;
+  Form91 = nullptr;
+  Form124 = nullptr;
+}
+
 TEST_P(UpkeepScreenTest, TheStockTakingButtonsWarnOnASecondBeforeAndPrintTheSnapshot) {
   QStringList reports;
   TForm2::setReportViewer([&](TForm2*, const QString& code) { reports << code; });
