@@ -102,15 +102,24 @@ void GoodsUpkeepArea::buildStockPanel() {
   }
   DBEdit94 = form_->Panel2->findChild<common::DBEdit*>(QStringLiteral("DBEdit94"));
   DBEdit94->installEventFilter(this);
-  // A typed figure never goes into the row buffer: leaving the field applies it as a
-  // correction (eventFilter).
+  // A typed figure never goes into the row buffer: it is applied as a correction of the
+  // row it was typed on when the field is left or before another row is shown.
   for (common::DBEdit* f : locationFields) disconnect(f, &QLineEdit::textEdited, nullptr, nullptr);
   disconnect(DBEdit94, &QLineEdit::textEdited, nullptr, nullptr);
-  // Another row while a field is being corrected: its figure is the one shown now.
+  QList<common::DBEdit*> all(locationFields.begin(), locationFields.end());
+  all << DBEdit94;
+  for (common::DBEdit* f : all)
+    connect(f, &QLineEdit::textEdited, this, [this, f](const QString& t) {
+      if (f == correcting_) typed_ = t;
+    });
+  // F10 or F11 (or the grid) moves the row with the focus still in the field: the typed
+  // figure goes to the row it was typed on, and the field starts afresh on the new row.
   connect(form_->ADOQuery1, &db::Dataset::currentChanged, this, [this] {
-    auto* focused = qobject_cast<common::DBEdit*>(QApplication::focusWidget());
-    if (focused && (focused == DBEdit94 || std::find(locationFields.begin(), locationFields.end(), focused) != locationFields.end()))
-      shownAtEntry_ = focused->text();
+    if (!correcting_) return;
+    common::DBEdit* f = correcting_;
+    applyCorrection();
+    if (QApplication::focusWidget() == f) startCorrection(f);
+    else correcting_ = nullptr;
   });
   Edit24 = field(form_->Panel2, "Edit24");
   Edit24->setEchoMode(QLineEdit::Password);
@@ -138,26 +147,47 @@ void GoodsUpkeepArea::setUnlocked(bool on) {
   }
 }
 
+bool GoodsUpkeepArea::correctable(QObject* o) const {
+  return o && (o == DBEdit94 || std::find(locationFields.begin(), locationFields.end(), o) != locationFields.end());
+}
+
+void GoodsUpkeepArea::startCorrection(common::DBEdit* f) {
+  db::Dataset* ds = form_->ADOQuery1;
+  correcting_ = f;
+  typed_.reset();
+  const bool onRow = ds->isOpen() && ds->recNo() >= 0;
+  correctingCod1_ = onRow ? ds->value(QStringLiteral("COD1")).toLongLong() : -1;
+  shownAtEntry_ = onRow ? ds->text(f->column()) : QString();
+}
+
+void GoodsUpkeepArea::applyCorrection() {
+  common::DBEdit* f = correcting_;
+  const std::optional<QString> typed = typed_;
+  typed_.reset();
+  if (!f || !typed || !unlocked_ || correctingCod1_ < 0 || *typed == shownAtEntry_) return;
+  const qint64 cod1 = correctingCod1_;
+  const QString shown = shownAtEntry_;
+  shownAtEntry_ = *typed;
+  common::Guarded(form_, [&] {
+    const goods::CorrectionResult r = goods::CorrectStock(*conn_, cod1, f->column(), shown, *typed);
+    // The totals (and a sale made meanwhile) are shown once the row move is done.
+    QMetaObject::invokeMethod(form_->ADOQuery1, [ds = form_->ADOQuery1] { if (ds->isOpen()) ds->refresh(); },
+                              Qt::QueuedConnection);
+    if (!r.applied) common::ShowMessage(form_, r.message);
+  });
+}
+
 bool GoodsUpkeepArea::eventFilter(QObject* watched, QEvent* event) {
-  auto* f = qobject_cast<common::DBEdit*>(watched);
-  const bool correctable = f && (f == DBEdit94 || std::find(locationFields.begin(), locationFields.end(), f) != locationFields.end());
-  if (correctable && unlocked_) {
+  if (correctable(watched) && unlocked_) {
+    auto* f = static_cast<common::DBEdit*>(watched);
     if (event->type() == QEvent::FocusIn) {
-      shownAtEntry_ = f->text();
-    } else if (event->type() == QEvent::FocusOut && f->text() != shownAtEntry_) {
-      db::Dataset* ds = form_->ADOQuery1;
-      if (ds->isOpen() && ds->recNo() >= 0) {
-        const qint64 cod1 = ds->value(QStringLiteral("COD1")).toLongLong();
-        const QString typed = f->text();
-        common::Guarded(form_, [&] {
-          const goods::CorrectionResult r = goods::CorrectStock(*conn_, cod1, f->column(), shownAtEntry_, typed);
-          ds->refresh();
-          if (!r.applied) common::ShowMessage(form_, r.message);
-        });
-      }
+      startCorrection(f);
+    } else if (event->type() == QEvent::FocusOut && f == correcting_) {
+      applyCorrection();
+      correcting_ = nullptr;
     }
   }
-  if (f == DBEdit77 && event->type() == QEvent::MouseButtonDblClick) show(Panel10, Edit42);
+  if (watched == DBEdit77 && event->type() == QEvent::MouseButtonDblClick) show(Panel10, Edit42);
   if (watched == Edit43 && event->type() == QEvent::MouseButtonDblClick) Button46->show();
   return QObject::eventFilter(watched, event);
 }
@@ -200,6 +230,11 @@ void GoodsUpkeepArea::buildOrderPanel() {
   form_->Button31->setEnabled(true);
   connect(form_->Button31, &QPushButton::clicked, this, [this] { show(Panel8, MaskEdit13); });
   connect(Button33, &QPushButton::clicked, Panel8, &QWidget::hide);
+  // The panel closes when the focus leaves it for another control of the goods screen (a
+  // message window of the run leaves it open).
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (Panel8->isVisible() && now && now->window() == Panel8->window() && !Panel8->isAncestorOf(now)) Panel8->hide();
+  });
   connect(Button32, &QPushButton::clicked, this, &GoodsUpkeepArea::Button32Click);
 }
 
@@ -538,11 +573,16 @@ void GoodsUpkeepArea::buildStockTaking() {
   ADOQuery2->setSql(QStringLiteral("SELECT * FROM \"DPRIN1\" WHERE \"OPRUID\" = :u"));
   auto* v = qobject_cast<QVBoxLayout*>(form_->Panel4->layout());
   auto* box = new QFrame(form_->Panel4);
+  // Two rows without margins: the reports panel shares the window with the entry fields.
   auto* g = new QVBoxLayout(box);
-  g->addWidget(new QLabel(QStringLiteral("قبل ازشمارش کالا تکمه  /صفرکردن موجودي انبارگرداني/راکليک کنيد سپس "
-                                         "تکمه/ذخيره موجودي قبل ازانبارداري/را"),
-                          box));
-  g->addWidget(new QLabel(QStringLiteral("کليک کنيد بعد ازشمارش کالا تکمه/ذخيره موجودي بعد ازانبارداري/راکليک کليک کنيد"), box));
+  g->setContentsMargins(0, 0, 0, 0);
+  auto* lines = new QHBoxLayout;
+  lines->addWidget(new QLabel(QStringLiteral("قبل ازشمارش کالا تکمه  /صفرکردن موجودي انبارگرداني/راکليک کنيد سپس "
+                                             "تکمه/ذخيره موجودي قبل ازانبارداري/را"),
+                              box));
+  lines->addWidget(new QLabel(QStringLiteral("کليک کنيد بعد ازشمارش کالا تکمه/ذخيره موجودي بعد ازانبارداري/راکليک کليک کنيد"), box));
+  lines->addStretch();
+  g->addLayout(lines);
   Button38 = button(box, "Button38", QStringLiteral("صفرکردن موجودي انبارگرداني"));
   Button36 = button(box, "Button36", QStringLiteral("ذخيره موجودي قبل ازانبارداري"));
   Button37 = button(box, "Button37", QStringLiteral("ذخيره موجودي بعد ازانبارداري"));
@@ -555,8 +595,8 @@ void GoodsUpkeepArea::buildStockTaking() {
   ProgressBar2->hide();
   auto* h = new QHBoxLayout;
   for (QPushButton* b : {Button38, Button36, Button37, Button39}) h->addWidget(b);
+  h->addWidget(Label94);
   g->addLayout(h);
-  g->addWidget(Label94);
   v->addWidget(box);
 
   connect(Button38, &QPushButton::clicked, this, [this] {

@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <array>
+#include <optional>
 
 #include "common/db_controls.h"
 #include "db/dataset.h"
@@ -101,6 +102,15 @@ class GoodsUpkeepArea : public QObject {
 
   TForm2* form_;
   db::Connection* conn_;
+  bool correctable(QObject* o) const;
+  void startCorrection(common::DBEdit* f);
+  void applyCorrection();
+
   bool unlocked_ = false;
-  QString shownAtEntry_;  // the figure of the stock field being corrected, as entered
+  // The correction being typed: its field, the row it belongs to, the figure the field
+  // showed when it began and the figure typed so far (empty until a key changes it).
+  common::DBEdit* correcting_ = nullptr;
+  qint64 correctingCod1_ = -1;
+  QString shownAtEntry_;
+  std::optional<QString> typed_;
 };

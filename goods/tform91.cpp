@@ -235,6 +235,7 @@ TForm124::TForm124(db::Connection* conn, QWidget* parent) : QWidget(parent), con
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   common::ApplyFormStyle(this);
   ADOQuery1 = new db::Dataset(conn_, this);
+  ADOQuery1->setKeyTable(QStringLiteral("AA"), QStringLiteral("primar"));
   auto* v = new QVBoxLayout(this);
   auto* searches = new QGridLayout;
   Edit3 = field(this, "Edit3", common::FieldKind::Latin);
@@ -249,6 +250,23 @@ TForm124::TForm124(db::Connection* conn, QWidget* parent) : QWidget(parent), con
   DBGrid2->setDataSource(ADOQuery1, {{"NAME1", "نام دارو", 260}, {"SALTOT", "قيمت", 80}, {"FORM", "شرط بيمه", 120},
                                      {"NAME3", "کد پنج رقمي", 70}});
   v->addWidget(DBGrid2, 1);
+  DBNavigator1 = new QFrame(this);
+  DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+  {
+    auto* h = new QHBoxLayout(DBNavigator1);
+    h->setContentsMargins(0, 0, 0, 0);
+    DBEdit1 = field(DBNavigator1, "DBEdit1");
+    DBEdit1->setReadOnly(true);
+    NavEdit = button(DBNavigator1, "NavEdit", QStringLiteral("ويرايش قيمت"));
+    NavPost = button(DBNavigator1, "NavPost", QStringLiteral("ثبت"));
+    NavCancel = button(DBNavigator1, "NavCancel", QStringLiteral("انصراف"));
+    NavRefresh = button(DBNavigator1, "NavRefresh", QStringLiteral("بازخواني"));
+    h->addWidget(new QLabel(QStringLiteral("قيمت"), DBNavigator1));
+    h->addWidget(DBEdit1);
+    for (QPushButton* b : {NavEdit, NavPost, NavCancel, NavRefresh}) h->addWidget(b);
+    h->addStretch();
+  }
+  v->addWidget(DBNavigator1);
   ProgressBar1 = new QProgressBar(this);
   ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
   ProgressBar1->hide();
@@ -288,6 +306,29 @@ TForm124::TForm124(db::Connection* conn, QWidget* parent) : QWidget(parent), con
   });
   connect(Button2, &QPushButton::clicked, this, &TForm124::Button2Click);
   connect(Button1, &QPushButton::clicked, this, &QWidget::close);
+  auto endEdit = [this] {
+    editingRow_ = -1;
+    DBEdit1->setReadOnly(true);
+    DBEdit1->setText(ADOQuery1->isOpen() && ADOQuery1->recNo() >= 0 ? ADOQuery1->text(QStringLiteral("SALTOT")) : QString());
+  };
+  connect(ADOQuery1, &db::Dataset::currentChanged, this, endEdit);
+  connect(ADOQuery1, &db::Dataset::rowsReset, this, endEdit);
+  connect(NavEdit, &QPushButton::clicked, this, [this] {
+    if (!ADOQuery1->isOpen() || ADOQuery1->recNo() < 0) return;
+    editingRow_ = ADOQuery1->value(QStringLiteral("primar")).toLongLong();
+    shownPrice_ = ADOQuery1->text(QStringLiteral("SALTOT"));
+    DBEdit1->setText(shownPrice_);
+    DBEdit1->setReadOnly(false);
+    DBEdit1->setFocus();
+  });
+  connect(NavPost, &QPushButton::clicked, this, &TForm124::post);
+  common::OnEnter(DBEdit1, [this] { post(); }, [] { return true; });
+  connect(NavCancel, &QPushButton::clicked, this, endEdit);
+  connect(NavRefresh, &QPushButton::clicked, this, [this] {
+    common::Guarded(this, [&] {
+      if (ADOQuery1->isOpen()) ADOQuery1->refresh();
+    });
+  });
   resize(800, 560);
   common::ScaleFormToScreen(this);
 }
@@ -299,6 +340,17 @@ void TForm124::openList() {
   ADOQuery1->clearBindings();
   ADOQuery1->bind(QStringLiteral(":e"), QString(""));
   ADOQuery1->open();
+}
+
+void TForm124::post() {
+  if (editingRow_ < 0) return;
+  goods::ImportResult r;
+  if (!common::Guarded(this, [&] { r = goods::CorrectListPrice(*conn_, editingRow_, shownPrice_, DBEdit1->text()); })) return;
+  if (!r.ok) {
+    common::ShowMessage(this, r.message);
+    return;
+  }
+  common::Guarded(this, [&] { ADOQuery1->refresh(); });
 }
 
 void TForm124::Button2Click() {

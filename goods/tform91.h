@@ -3,6 +3,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QFrame>
 #include <QWidget>
 #include <optional>
 
@@ -71,12 +72,21 @@ class TForm124 : public QWidget {
   QPushButton* Button2;  // "انتقال قيمت"
   QPushButton* Button1;  // "بازگشت"
   QProgressBar* ProgressBar1;
+  // The price that counts of the current row, corrected by hand: "ويرايش" fills the field
+  // from the row, "ثبت" (or Enter in it) saves it, "انصراف" drops it, "بازخواني" reads
+  // the list again.
+  QFrame* DBNavigator1;
+  QLineEdit* DBEdit1;
+  QPushButton *NavEdit, *NavPost, *NavCancel, *NavRefresh;
 
   void openList();  // the whole list by name
   void Button2Click();
+  void post();
 
  private:
   db::Connection* conn_;
+  qint64 editingRow_ = -1;  // "primar" of the row whose price is being corrected
+  QString shownPrice_;
 };
 
 extern TForm91* Form91;

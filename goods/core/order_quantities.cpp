@@ -18,8 +18,21 @@ constexpr int kDefaultFigure = 5;
 
 // A coefficient as typed: digits, perhaps a decimal part; empty reads as 1.  Returns the
 // whole part, or -1 when the text is no such number.
+// Persian and Arabic-Indic digits (and the Arabic decimal point) read as their ASCII
+// forms: the fields are typed on either keyboard.
+QString asciiDigits(const QString& typed) {
+  QString t = typed.trimmed();
+  for (QChar& c : t) {
+    const char16_t u = c.unicode();
+    if (u >= 0x06F0 && u <= 0x06F9) c = QChar(u'0' + (u - 0x06F0));
+    else if (u >= 0x0660 && u <= 0x0669) c = QChar(u'0' + (u - 0x0660));
+    else if (u == 0x066B) c = QChar(u'.');
+  }
+  return t;
+}
+
 qint64 wholePart(const QString& typed, bool wholeOnly) {
-  const QString t = typed.trimmed();
+  const QString t = asciiDigits(typed);
   if (t.isEmpty()) return 1;
   static const QRegularExpression decimal(QStringLiteral("^[0-9]{1,9}(\\.[0-9]+)?$"));
   static const QRegularExpression whole(QStringLiteral("^[0-9]{1,9}$"));
@@ -30,14 +43,15 @@ qint64 wholePart(const QString& typed, bool wholeOnly) {
 }  // namespace
 
 std::variant<OrderRunPlan, OrderRunRefusal> CheckOrderRun(const OrderRunInput& in) {
-  if (!common::IsValidShamsiDate(in.from))
+  const QString from = asciiDigits(in.from), to = asciiDigits(in.to);
+  if (!common::IsValidShamsiDate(from))
     return OrderRunRefusal{QStringLiteral("«ازتاريخ» را کامل و درست وارد کنيد (مانند 1403/01/01).")};
-  if (!common::IsValidShamsiDate(in.to))
+  if (!common::IsValidShamsiDate(to))
     return OrderRunRefusal{QStringLiteral("«تاتاريخ» را کامل و درست وارد کنيد (مانند 1403/01/31).")};
-  if (in.from > in.to) return OrderRunRefusal{QStringLiteral("«ازتاريخ» بعد از «تاتاريخ» است.")};
+  if (from > to) return OrderRunRefusal{QStringLiteral("«ازتاريخ» بعد از «تاتاريخ» است.")};
   OrderRunPlan plan;
-  plan.from = in.from;
-  plan.to = in.to;
+  plan.from = from;
+  plan.to = to;
   plan.orderMode = in.orderMode;
   plan.minimumMode = in.minimumMode;
   plan.orderCoefficient = wholePart(in.orderCoefficient, false);

@@ -216,4 +216,22 @@ ImportResult LoadHealthServicesList(db::Connection& conn, const Sheet& sheet) {
   return {true, {}, written};
 }
 
+ImportResult CorrectListPrice(db::Connection& conn, qint64 primar, const QString& shown, const QString& typed) {
+  const std::optional<qint64> price = ParsePrice(typed);
+  if (typed.trimmed().isEmpty() || !price)
+    return {false, QStringLiteral("«%1» قيمتي به ريال درست نيست؛ رقم بدون مميز وارد کنيد.").arg(typed), 0};
+  const std::optional<qint64> before = ParsePrice(shown);
+  db::Transaction tx(conn);
+  db::Query q(conn, QStringLiteral("UPDATE \"AA\" SET \"SALTOT\" = ? WHERE \"primar\" = ? AND ") + kListRow +
+                        (shown.trimmed().isEmpty() ? QStringLiteral(" AND \"SALTOT\" IS NULL")
+                                                   : QStringLiteral(" AND \"SALTOT\" = ?")));
+  q.add(*price).add(primar).add(QString(""));
+  if (!shown.trimmed().isEmpty()) q.add(before.value_or(-1));
+  q.exec();
+  if (q.rowsAffected() != 1)
+    return {false, QStringLiteral("قيمت اين رديف در ايستگاه ديگري تغيير کرده يا رديف حذف شده است؛ فهرست را دوباره ببينيد."), 0};
+  tx.commit();
+  return {true, {}, 1};
+}
+
 }  // namespace goods

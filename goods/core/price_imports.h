@@ -68,4 +68,9 @@ inline const QString kKeepListCode = QStringLiteral("00001");
 // that counts with the listed price.
 ImportResult LoadHealthServicesList(db::Connection& conn, const Sheet& sheet);
 
+// The price that counts of one list row, corrected by hand: whole rials.  shown is the
+// price the row held when the correction began; a row changed or removed elsewhere since
+// is refused and keeps what it holds.
+ImportResult CorrectListPrice(db::Connection& conn, qint64 primar, const QString& shown, const QString& typed);
+
 }  // namespace goods

@@ -27,6 +27,7 @@
 #include "db/connection.h"
 #include "db/schema.h"
 #include "dispensing/tform29.h"
+#include "goods/tform2.h"
 #include "printing/report_viewer.h"
 #include "tests/support/test_db.h"
 
@@ -190,6 +191,21 @@ TEST_F(ScreenFitAt1366, TheDispensingScreenFitsAndShowsItsTexts) {
   QStringList all;
   for (QWidget* w : windows())
     if (belongsToDispensingScreen(w)) all << problems(w);
+  EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
+}
+
+// The goods screen with each of its panels open: the panels share the window with the
+// entry fields, so each must leave the window within the screen.
+TEST_F(ScreenFitAt1366, TheGoodsScreenFitsWithEachPanelOpen) {
+  QStringList all;
+  for (const char* name : {"Panel2", "Panel4", "Panel8", "Panel9", "Panel10", "Panel13", "Panel14"}) {
+    auto* panel = Form2->findChild<QWidget*>(QLatin1String(name));
+    ASSERT_NE(panel, nullptr) << name;
+    panel->show();
+    for (const QString& p : problems(Form2)) all << QStringLiteral("%1 open: %2").arg(QLatin1String(name), p);
+    panel->hide();
+    Form2->resize(800, 600);  // the next panel starts from a window of its own size
+  }
   EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
 }
 

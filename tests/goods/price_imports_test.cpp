@@ -187,4 +187,36 @@ TEST_P(PriceImportTest, AFailureWhileLoadingKeepsTheOldList) {
 INSTANTIATE_TEST_SUITE_P(Backends, PriceImportTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
+
+// A hand correction of a list price: whole rials, only over the price as it was shown;
+// the hospital sheets' rows are not list rows.
+TEST_P(PriceImportTest, AListPriceCorrectedByHandWantsWholeRialsAndTheRowAsShown) {
+  conn().exec(QStringLiteral("INSERT INTO \"AA\" (\"NAME3\", \"SALTOT\") VALUES (?, ?)"), {"00085", 1000});
+  conn().exec(QStringLiteral("INSERT INTO \"AA\" (\"NAME3\", \"SALTOT\", \"OPRATO\", \"OPRUID\") VALUES (?, ?, ?, ?)"),
+              {"00085", 1000, "OP", 7});
+  const qint64 list = conn().scalar(QStringLiteral("SELECT \"primar\" FROM \"AA\" WHERE \"OPRUID\" IS NULL")).toLongLong();
+  const qint64 hospital = conn().scalar(QStringLiteral("SELECT \"primar\" FROM \"AA\" WHERE \"OPRUID\" = 7")).toLongLong();
+  auto price = [&](qint64 row) {
+    return conn().scalar(QStringLiteral("SELECT \"SALTOT\" FROM \"AA\" WHERE \"primar\" = ?"), {row}).toLongLong();
+  };
+  const struct {
+    const char* typed;
+    const char* shown;
+    qint64 row;
+    bool ok;
+    qint64 after;
+  } cases[] = {
+      {"", "1000", list, false, 1000},       {"12.5", "1000", list, false, 1000},
+      {"abc", "1000", list, false, 1000},    {"1200", "900", list, false, 1000},  // changed elsewhere
+      {"1200", "1000", hospital, false, 1000}, {"1200", "1000", list, true, 1200},
+  };
+  for (const auto& c : cases) {
+    const goods::ImportResult r = goods::CorrectListPrice(conn(), c.row, QString::fromUtf8(c.shown), QString::fromUtf8(c.typed));
+    EXPECT_EQ(r.ok, c.ok) << c.typed << " over " << c.shown;
+    EXPECT_EQ(r.ok, r.message.isEmpty());
+    EXPECT_EQ(price(list), c.after) << c.typed;
+  }
+  EXPECT_EQ(price(hospital), 1000);
+}
+
 }  // namespace goodstest

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 #include "common/core/session.h"
 #include "common/message_window.h"
@@ -141,6 +142,47 @@ TEST_P(UpkeepScreenTest, TheAccessCodeUnlocksTheLocationsAndACorrectionMovesTheT
   EXPECT_TRUE(store2->isReadOnly());
 }
 
+// A figure typed and then F10 or F11 pressed without leaving the field: the correction
+// belongs to the row it was typed on, and the next row's figure is not touched.
+TEST_P(UpkeepScreenTest, AFigureTypedBeforeF10GoesToItsOwnRow) {
+  conn().exec(QStringLiteral("INSERT INTO \"ADASTR\" (\"DASTRE\") VALUES (?)"), {QStringLiteral("77")});
+  const qint64 first = item(QStringLiteral("AAA FIRST"));
+  const qint64 second = item(QStringLiteral("BBB SECOND"));
+  goods::ApplyStockMove(conn(), first, goods::StockMove::Add(goods::Location::kStore2, Q("10")));
+  goods::ApplyStockMove(conn(), second, goods::StockMove::Add(goods::Location::kStore2, Q("4")));
+  common::Session().jobCode = QStringLiteral("1");
+  showAll();
+  form->ADOQuery1->first();
+  gridKey(Qt::Key_F4);
+  ASSERT_TRUE(form->Panel2->isVisible());
+  area->Edit24->setFocus();
+  key(area->Edit24, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+  key(area->Edit24, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+  common::DBEdit* store2 = area->locationFields[size_t(goods::Location::kStore2)];
+  ASSERT_FALSE(store2->isReadOnly());
+
+  store2->setFocus();
+  focusIn(store2);
+  store2->selectAll();
+  key(store2, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+  key(store2, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+  key(store2, Qt::Key_F10);  // the next row, the focus still in the field
+  EXPECT_EQ(form->ADOQuery1->value(QStringLiteral("COD1")).toLongLong(), second);
+  EXPECT_EQ(goods::ReadStock(conn(), first).at(goods::Location::kStore2), Q("15"));
+  EXPECT_EQ(goods::ReadStock(conn(), first).supply, Q("15"));
+  focusOut(store2);
+  EXPECT_EQ(goods::ReadStock(conn(), second).at(goods::Location::kStore2), Q("4"));
+
+  // On the second row now: a figure typed there and F11 corrects the second row.
+  focusIn(store2);
+  store2->selectAll();
+  key(store2, Qt::Key_6, Qt::NoModifier, QStringLiteral("6"));
+  key(store2, Qt::Key_F11);
+  focusOut(store2);
+  EXPECT_EQ(goods::ReadStock(conn(), second).at(goods::Location::kStore2), Q("6"));
+  EXPECT_EQ(goods::ReadStock(conn(), first).at(goods::Location::kStore2), Q("15"));
+}
+
 TEST_P(UpkeepScreenTest, TheOrderPanelRefusesIncompleteDatesAndRunsWithGoodOnes) {
   const qint64 c = item(QStringLiteral("ORDERED"));
   sale(c, QStringLiteral("6"), QStringLiteral("1403/01/10"));
@@ -157,6 +199,106 @@ TEST_P(UpkeepScreenTest, TheOrderPanelRefusesIncompleteDatesAndRunsWithGoodOnes)
   EXPECT_EQ(area->Edit25->text(), QStringLiteral("2"));
   EXPECT_EQ(number(c, "SEFARESH"), Q("12"));
   EXPECT_EQ(number(c, "MINTOT"), Q("6"));
+}
+
+// The order panel typed from its first field; coefficients typed with Persian or
+// Arabic-Indic digits are digits.
+TEST_P(UpkeepScreenTest, TheOrderPanelRunsFromTypedPersianDigits) {
+  const qint64 c = item(QStringLiteral("ORDERED"));
+  sale(c, QStringLiteral("12.7"), QStringLiteral("1403/01/10"));
+  form->Button31->click();
+  QCoreApplication::processEvents();  // the field is entered before the first key
+  ASSERT_TRUE(area->MaskEdit13->hasFocus());
+  auto type = [&](const QString& text) {
+    for (QChar ch : text) {
+      const int code = ch.isDigit() && ch.unicode() < 128 ? Qt::Key_0 + (ch.unicode() - u'0') : Qt::Key_unknown;
+      key(QApplication::focusWidget(), code, Qt::NoModifier, QString(ch));
+    }
+  };
+  type(QStringLiteral("14030101"));
+  EXPECT_EQ(area->MaskEdit13->text(), QStringLiteral("1403/01/01"));
+  key(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_TRUE(area->MaskEdit14->hasFocus());
+  type(QStringLiteral("14030131"));
+  EXPECT_EQ(area->MaskEdit14->text(), QStringLiteral("1403/01/31"));
+  key(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_TRUE(area->Edit25->hasFocus());
+  type(QStringLiteral("۲٫۹"));  // cut to 2
+  key(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_TRUE(area->Edit27->hasFocus());
+  type(QStringLiteral("٣"));  // Arabic-Indic three
+  area->ComboBox10->setCurrentIndex(1);  // "تقسيم"
+  area->Button32->click();
+  EXPECT_EQ(message(), nullptr) << message()->Label1->text().toStdString();
+  EXPECT_EQ(number(c, "SEFARESH"), Q("24"));
+  EXPECT_EQ(number(c, "MINTOT"), Q("4"));
+  EXPECT_EQ(area->Edit25->text(), QStringLiteral("2"));
+}
+
+TEST_P(UpkeepScreenTest, TheOrderPanelClosesWhenTheFocusLeavesIt) {
+  item(QStringLiteral("ORDERED"));
+  showAll();
+  form->Button31->click();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(area->Panel8->isVisible());
+  key(area->MaskEdit13, Qt::Key_Return);  // within the panel: it stays
+  EXPECT_TRUE(area->Edit25->isVisible() && area->MaskEdit14->hasFocus());
+  area->Button32->click();  // no dates: the refusal's window leaves the panel open
+  ASSERT_NE(message(), nullptr);
+  EXPECT_TRUE(area->Panel8->isVisible());
+  key(message(), Qt::Key_Return);
+  QApplication::setActiveWindow(form);
+  form->DBGrid1->setFocus();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(area->Panel8->isVisible());
+}
+
+// The dosage panel from a double click on the generic code: hours, Enter, amount and a
+// unit give the instruction to the drugs of exactly that generic code; the national list
+// panel behind it matches only after "بله".
+TEST_P(UpkeepScreenTest, TheDosagePanelAndTheNationalListFromTheirKeys) {
+  const qint64 a = item(QStringLiteral("AAA 418"), {{"COD5", QStringLiteral("418")}, {"GROHKA", QStringLiteral("دارو")}});
+  const qint64 b = item(QStringLiteral("BBB 4183"), {{"COD5", QStringLiteral("4183")}, {"GROHKA", QStringLiteral("دارو")}});
+  showAll();
+  form->ADOQuery1->first();
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(area->DBEdit77, &dbl);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(area->Panel10->isVisible());
+  ASSERT_TRUE(area->Edit42->hasFocus());
+  auto type = [&](const QString& text) {
+    for (QChar ch : text) key(QApplication::focusWidget(), Qt::Key_unknown, Qt::NoModifier, QString(ch));
+  };
+  area->Button44->click();  // nothing typed: refused, nothing written
+  ASSERT_NE(message(), nullptr);
+  key(message(), Qt::Key_Return);
+  EXPECT_EQ(text(a, "STAGE"), QString());
+  QApplication::setActiveWindow(form);
+  area->Edit42->setFocus();
+  QCoreApplication::processEvents();
+  type(QStringLiteral("8"));
+  key(area->Edit42, Qt::Key_Return);
+  ASSERT_TRUE(area->Edit43->hasFocus());
+  type(QStringLiteral("1"));
+  area->Button44->click();
+  EXPECT_EQ(text(a, "STAGE"), QStringLiteral("هر 8 ساعت 1 عدد"));
+  EXPECT_EQ(text(b, "STAGE"), QString());
+  EXPECT_TRUE(area->Edit42->text().isEmpty() && area->Edit43->text().isEmpty());
+
+  conn().exec(QStringLiteral("INSERT INTO \"IRX\" (\"IRC\", \"RxCode\", \"GenericCode\") VALUES (?, ?, ?)"),
+              {QStringLiteral("IRC-1"), QStringLiteral("RX-1"), QStringLiteral("418")});
+  area->Button61->click();
+  ASSERT_TRUE(area->Panel13->isVisible());
+  area->Button55->click();
+  ASSERT_NE(message(), nullptr);
+  message()->BitBtn2->click();  // "خير"
+  EXPECT_EQ(text(a, "BARCOD10"), QString());
+  area->Button55->click();
+  ASSERT_NE(message(), nullptr);
+  key(message(), Qt::Key_Return);  // "بله"
+  EXPECT_EQ(text(a, "BARCOD10"), QStringLiteral("RX-1"));
+  EXPECT_EQ(text(a, "BARCOD9"), QStringLiteral("IRC-1"));
+  EXPECT_EQ(area->Edit36->text(), QStringLiteral("1"));
 }
 
 TEST_P(UpkeepScreenTest, TheMonographOpensOnItsDosageFormsAndFollowsTheMouse) {
@@ -211,6 +353,55 @@ TEST_P(UpkeepScreenTest, ThePriceButtonCopiesTheSheetAndBackEnablesTheGoodsScree
   if (message()) message()->BitBtn1->click();
   Form91->Button4->click();
   EXPECT_TRUE(form->isEnabled());
+  delete Form91;
+  Form91 = nullptr;
+  Form124 = nullptr;
+}
+
+// The health-services list window: the price that counts of a row corrected by hand,
+// typed and saved with Enter; a price that is no whole rials, or a row changed on another
+// workstation meanwhile, is refused and keeps its price.
+TEST_P(UpkeepScreenTest, TheHealthListPriceIsCorrectedOnlyOverThePriceShown) {
+  conn().exec(QStringLiteral("INSERT INTO \"AA\" (\"NAME3\", \"NAME1\", \"SALTOT\") VALUES (?, ?, ?)"),
+              {QStringLiteral("00085"), QStringLiteral("ACETAMINOPHEN TAB 500"), 1000});
+  auto price = [&] { return conn().scalar(QStringLiteral("SELECT \"SALTOT\" FROM \"AA\"")).toLongLong(); };
+  form->Button27->click();
+  ASSERT_NE(Form91, nullptr);
+  Form91->Button5->click();
+  ASSERT_NE(Form124, nullptr);
+  ASSERT_EQ(Form124->ADOQuery1->recordCount(), 1);
+  EXPECT_TRUE(Form124->DBEdit1->isReadOnly());
+  EXPECT_EQ(Form124->DBEdit1->text(), QStringLiteral("1000"));
+  auto type = [&](const QString& t) {
+    Form124->DBEdit1->selectAll();
+    for (QChar ch : t) key(Form124->DBEdit1, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+  };
+  Form124->NavEdit->click();
+  ASSERT_FALSE(Form124->DBEdit1->isReadOnly());
+  type(QStringLiteral("12.5"));
+  key(Form124->DBEdit1, Qt::Key_Return);
+  ASSERT_NE(message(), nullptr);
+  message()->BitBtn1->click();
+  EXPECT_EQ(price(), 1000);
+  type(QStringLiteral("1500"));
+  key(Form124->DBEdit1, Qt::Key_Return);
+  EXPECT_EQ(message(), nullptr);
+  EXPECT_EQ(price(), 1500);
+  EXPECT_EQ(Form124->DBEdit1->text(), QStringLiteral("1500"));
+
+  Form124->NavEdit->click();
+  conn().exec(QStringLiteral("UPDATE \"AA\" SET \"SALTOT\" = ?"), {1700});  // another workstation
+  type(QStringLiteral("1600"));
+  Form124->NavPost->click();
+  ASSERT_NE(message(), nullptr);
+  message()->BitBtn1->click();
+  EXPECT_EQ(price(), 1700);
+  Form124->NavRefresh->click();
+  EXPECT_EQ(Form124->DBEdit1->text(), QStringLiteral("1700"));
+  EXPECT_TRUE(Form124->DBEdit1->isReadOnly());
+  Form124->close();
+  Form91->Button4->click();
+  delete Form124;  // the price list window does not own it
   delete Form91;
   Form91 = nullptr;
   Form124 = nullptr;
