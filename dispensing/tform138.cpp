@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include "common/core/money.h"
 #include "common/core/session.h"
 #include "common/core/shamsi_date.h"
 #include "common/input_mask.h"
@@ -27,7 +28,8 @@ const QColor kRed(Qt::red);
 }  // namespace
 
 QString BirthDateText(const QLineEdit* field) {
-  const QString t = common::MaskedText(field);
+  // Typed on a Persian keyboard the digits are Persian; the register stores "0"-"9".
+  const QString t = common::LatinDigits(common::MaskedText(field));
   QString rest = t;
   rest.remove(QLatin1Char('/'));
   return rest.trimmed().isEmpty() ? QString() : t;

@@ -357,6 +357,36 @@ TEST_P(AidsScreen, AnIncompleteImpossibleOrFutureBirthDateIsRefused) {
   EXPECT_EQ(rows("AAA"), 0);
 }
 
+TEST_P(AidsScreen, ABirthDateTypedInPersianDigitsGivesTheAgeAndIsStoredInLatinDigits) {
+  // The dispensing screen's birth date, typed on a Persian keyboard.
+  header();
+  form->MaskEdit10->setFocus();
+  form->MaskEdit10->home(false);
+  type(form->MaskEdit10, QStringLiteral("۱۳۷۰۰۳۱۵"));
+  key(form->MaskEdit10, Qt::Key_Return);
+  EXPECT_NE(form->MaskEdit10->palette().color(QPalette::Base), QColor(Qt::red));
+  EXPECT_EQ(form->Label284->text(), AgeText(*AgeOn("1370/03/15", common::ShamsiToday())));
+  EXPECT_EQ(column("AAA", "DOZ1"), QStringList{"1370/03/15"});
+
+  // The club's own birth date, registered with Ctrl+D.
+  form->resetPrescription();
+  header();
+  form->MaskEdit18->setText(QStringLiteral("0098765432"));
+  form->Button133->click();
+  ASSERT_TRUE(Form138->isVisible());
+  QApplication::setActiveWindow(Form138);
+  Form138->MaskEdit1->setFocus();
+  Form138->MaskEdit1->home(false);
+  type(Form138->MaskEdit1, QStringLiteral("١٣٨٠٠١٠١"));  // Arabic-Indic digits
+  key(Form138->MaskEdit1, Qt::Key_Return);
+  EXPECT_EQ(Form138->Edit14->text(), AgeText(*AgeOn("1380/01/01", common::ShamsiToday())));
+  QKeyEvent ctrlD(QEvent::KeyPress, Qt::Key_D, Qt::ControlModifier, QStringLiteral("\x04"));
+  QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : Form138, &ctrlD);
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(' ').toStdString();
+  EXPECT_EQ(column("AAA", "DOZ1"), QStringList({"1370/03/15", "1380/01/01"}));
+  EXPECT_FALSE(Form138->isVisible());
+}
+
 TEST_P(AidsScreen, TheClubRegistersANewPatientPrefilledFromThePrescription) {
   header();
   form->Edit9->setText(QStringLiteral("مريم"));
