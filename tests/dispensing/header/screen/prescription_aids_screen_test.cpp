@@ -235,6 +235,15 @@ TEST_P(AidsScreen, ACodeTypedBeforeAnyLineIsKeptForTheLinesToComeAndAnOverlongOn
   closeMessages();
   EXPECT_EQ(column("C", "DOZ1"), QStringList{"EARLY"});
   EXPECT_TRUE(form->Panel75->isVisible());
+
+  // Typed on a Persian keyboard: kept, shown and given to later lines in "0"-"9".
+  form->Edit385->clear();
+  type(form->Edit385, QStringLiteral("۱۴۰۲-٧"));
+  key(form->Edit385, Qt::Key_Return);
+  EXPECT_EQ(column("C", "DOZ1"), QStringList{"1402-7"});
+  EXPECT_EQ(form->Label296->text(), "1402-7");
+  addLine("BRUFEN", "1");
+  EXPECT_EQ(column("C", "DOZ1"), QStringList({"1402-7", "1402-7"}));
 }
 
 // ---- Line correction -----------------------------------------------------------------
