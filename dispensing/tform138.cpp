@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "common/core/money.h"
@@ -153,6 +154,18 @@ TForm138::TForm138(db::Connection* conn, QWidget* parent) : QWidget(parent), con
       return true;
     });
   }
+  // The age follows the birth date as it is typed: shown once the date is complete (an
+  // impossible or future one coloured red), cleared while it is not.
+  connect(MaskEdit1, &QLineEdit::textEdited, this, [this] {
+    const QString t = BirthDateText(MaskEdit1);
+    if (t.size() == 10 && !t.contains(QLatin1Char(' '))) {
+      Button4Click();
+    } else {
+      Edit14->clear();
+      MaskEdit1->setPalette(QPalette());
+      common::InstallField(MaskEdit1, common::FieldKind::Latin);
+    }
+  });
   events->onKey(MaskEdit1, [this](QKeyEvent* k) {
     if (!IsEnterKey(k)) return false;
     if (Button4Click()) Edit15->setFocus();
@@ -168,7 +181,10 @@ TForm138::TForm138(db::Connection* conn, QWidget* parent) : QWidget(parent), con
   events->onExit(Edit6, [this] {
     const QString t = Edit6->text().trimmed();
     if (!t.isEmpty() && t.size() != 10 && isVisible()) {
-      common::ShowMessage(this, QStringLiteral("کد ملي را کامل کنيد"), QStringLiteral("OK"));
+      QPointer<QLineEdit> back = Edit6;
+      common::ShowMessage(this, QStringLiteral("کد ملي را کامل کنيد"), QStringLiteral("OK"), [back] {
+        if (back && back->isVisible()) back->setFocus();
+      });
     }
   });
 

@@ -420,6 +420,35 @@ TEST_P(AidsScreen, TheClubRegistersANewPatientPrefilledFromThePrescription) {
   EXPECT_EQ(column("AAA", "DOZ1"), QStringList{"1380/01/01"});
 }
 
+TEST_P(AidsScreen, TheClubShowsTheAgeAsTheBirthDateIsTypedAndAsksForAWholeNationalCode) {
+  header();
+  form->Button133->click();
+  ASSERT_TRUE(Form138->isVisible());
+  QApplication::setActiveWindow(Form138);
+  Form138->MaskEdit1->setFocus();
+  Form138->MaskEdit1->home(false);
+  type(Form138->MaskEdit1, QStringLiteral("138001"));
+  EXPECT_TRUE(Form138->Edit14->text().isEmpty()) << "no age for half a date";
+  EXPECT_NE(Form138->MaskEdit1->palette().color(QPalette::Base), QColor(Qt::red));
+  type(Form138->MaskEdit1, QStringLiteral("01"));
+  EXPECT_EQ(Form138->Edit14->text(), AgeText(*AgeOn("1380/01/01", common::ShamsiToday())));
+  // A day that does not exist turns red at once.
+  Form138->MaskEdit1->home(false);
+  type(Form138->MaskEdit1, QStringLiteral("13700731"));
+  EXPECT_TRUE(Form138->Edit14->text().isEmpty());
+  EXPECT_EQ(Form138->MaskEdit1->palette().color(QPalette::Base), QColor(Qt::red));
+
+  // Leaving an incomplete national code: the warning, then back to the national code.
+  Form138->Edit6->setFocus();
+  Form138->Edit6->clear();
+  type(Form138->Edit6, QStringLiteral("12345"));
+  Form138->Edit4->setFocus();
+  ASSERT_EQ(messages(), QStringList{QStringLiteral("کد ملي را کامل کنيد")});
+  closeMessages();
+  EXPECT_TRUE(Form138->Edit6->hasFocus());
+  Form138->Button1Click();
+}
+
 // ---- Follow-up marks -----------------------------------------------------------------
 
 TEST_P(AidsScreen, FollowUpMarksAreCheckedAndOnlyThemAreStored) {
