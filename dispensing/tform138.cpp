@@ -5,8 +5,10 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QVBoxLayout>
 
+#include "common/core/money.h"
 #include "common/core/session.h"
 #include "common/core/shamsi_date.h"
 #include "common/input_mask.h"
@@ -27,7 +29,8 @@ const QColor kRed(Qt::red);
 }  // namespace
 
 QString BirthDateText(const QLineEdit* field) {
-  const QString t = common::MaskedText(field);
+  // Typed on a Persian keyboard the digits are Persian; the register stores "0"-"9".
+  const QString t = common::LatinDigits(common::MaskedText(field));
   QString rest = t;
   rest.remove(QLatin1Char('/'));
   return rest.trimmed().isEmpty() ? QString() : t;
@@ -151,6 +154,18 @@ TForm138::TForm138(db::Connection* conn, QWidget* parent) : QWidget(parent), con
       return true;
     });
   }
+  // The age follows the birth date as it is typed: shown once the date is complete (an
+  // impossible or future one coloured red), cleared while it is not.
+  connect(MaskEdit1, &QLineEdit::textEdited, this, [this] {
+    const QString t = BirthDateText(MaskEdit1);
+    if (t.size() == 10 && !t.contains(QLatin1Char(' '))) {
+      Button4Click();
+    } else {
+      Edit14->clear();
+      MaskEdit1->setPalette(QPalette());
+      common::InstallField(MaskEdit1, common::FieldKind::Latin);
+    }
+  });
   events->onKey(MaskEdit1, [this](QKeyEvent* k) {
     if (!IsEnterKey(k)) return false;
     if (Button4Click()) Edit15->setFocus();
@@ -166,7 +181,10 @@ TForm138::TForm138(db::Connection* conn, QWidget* parent) : QWidget(parent), con
   events->onExit(Edit6, [this] {
     const QString t = Edit6->text().trimmed();
     if (!t.isEmpty() && t.size() != 10 && isVisible()) {
-      common::ShowMessage(this, QStringLiteral("کد ملي را کامل کنيد"), QStringLiteral("OK"));
+      QPointer<QLineEdit> back = Edit6;
+      common::ShowMessage(this, QStringLiteral("کد ملي را کامل کنيد"), QStringLiteral("OK"), [back] {
+        if (back && back->isVisible()) back->setFocus();
+      });
     }
   });
 

@@ -89,5 +89,5 @@ class TForm138 : public QWidget {
 extern TForm138* Form138;
 
 // The birth date typed into a date field with the "9999/99/99" mask: "" when nothing was
-// typed, else the ten characters with a blank for each empty place.
+// typed, else the ten characters with a blank for each empty place, the digits "0"-"9".
 QString BirthDateText(const QLineEdit* field);

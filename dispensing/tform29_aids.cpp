@@ -278,7 +278,7 @@ void TForm29::Edit245KeyPress() {
 }
 
 void TForm29::storeTrackingCode(bool hide) {
-  const QString code = Edit385->text().trimmed();
+  const QString code = dispensing::TrackingCodeText(Edit385->text());
   switch (dispensing::CheckTrackingCode(code)) {
     case dispensing::TrackingCodeCheck::kEmpty:
       return;

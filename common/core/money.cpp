@@ -374,4 +374,14 @@ QString FormatRials(Rials amount) {
   return out;
 }
 
+QString LatinDigits(QStringView text) {
+  QString out;
+  out.reserve(text.size());
+  for (QChar c : text) {
+    const int d = DigitValue(c);
+    out += d >= 0 ? QChar(u'0' + d) : c;
+  }
+  return out;
+}
+
 }  // namespace common

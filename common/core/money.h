@@ -184,4 +184,8 @@ Parsed<Rials> ParseRials(QStringView text);
 // "1,234,567", "-1,200", "0".
 QString FormatRials(Rials amount);
 
+// The text with its Persian ("۱۲") and Arabic-Indic ("١٢") digits written as "0"-"9";
+// everything else as it stands.  For codes and dates typed on a Persian keyboard.
+QString LatinDigits(QStringView text);
+
 }  // namespace common

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "common/core/money.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/transaction.h"
@@ -25,7 +26,7 @@ std::optional<FollowUpMarks> ReadFollowUpMarks(db::Connection& conn, qint64 cod1
 }
 
 std::optional<QString> CheckFollowUpCode(db::Connection& conn, qint64 cod1, const QString& code) {
-  const QString c = code.trimmed();
+  const QString c = common::LatinDigits(code.trimmed());
   if (c.isEmpty()) return std::nullopt;
   bool ok = false;
   const qint64 other = c.toLongLong(&ok);
@@ -55,7 +56,8 @@ FollowUpStoreResult StoreFollowUpMarks(db::Connection& conn, qint64 cod1, const 
   QStringList sets;
   QVariantList values;
   for (const auto& c : columns) {
-    const QString& want = edited.*c.mark;
+    // A code typed with Persian digits is stored as the code the goods row has.
+    const QString want = common::LatinDigits(edited.*c.mark);
     if (want.trimmed() == asRead.*c.mark) continue;
     if (now.*c.mark != asRead.*c.mark) return {FollowUpStoreStatus::kChangedElsewhere, kFollowUpChangedMessage};
     sets << QStringLiteral("\"%1\" = ?").arg(QLatin1String(c.column));

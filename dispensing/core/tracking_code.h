@@ -17,12 +17,16 @@ inline const QString kNoTrackingCode = QStringLiteral(".");
 inline const QString kTrackingCodeTooLongMessage =
     QStringLiteral("کد رهگيري بيش از %1 نويسه است و ثبت نمي شود").arg(kTrackingCodeWidth);
 
+// The code as it is kept: without the blanks around it, its digits "0"-"9" however
+// they were typed (a Persian keyboard types "۱۴۰۲").
+QString TrackingCodeText(const QString& typed);
+
 enum class TrackingCodeCheck { kOk, kEmpty, kTooLong };
 // The code as typed (blanks around it do not count).
 TrackingCodeCheck CheckTrackingCode(const QString& code);
 
-// Writes the code on every line of the owner ("OPRUID") in one statement; returns the
-// number of lines written.  The caller checked the code.
+// Writes the code (as TrackingCodeText keeps it) on every line of the owner ("OPRUID") in
+// one statement; returns the number of lines written.  The caller checked the code.
 int StoreTrackingCode(db::Connection& conn, qint64 ownerId, const QString& code);
 
 }  // namespace dispensing

@@ -149,6 +149,17 @@ TEST_P(LineAids, FollowUpCodeMustNameAnotherExistingItem) {
       StoreFollowUpMarks(conn(), item, before, {kFollowUpMark, QString::number(item), QString()});
   EXPECT_EQ(r.status, FollowUpStoreStatus::kBadCode);
   EXPECT_EQ(*ReadFollowUpMarks(conn(), item), before);
+
+  // A code typed on a Persian keyboard names the same item, and is stored in "0"-"9".
+  auto persian = [](qint64 n) {
+    QString t = QString::number(n);
+    for (QChar& c : t) c = QChar(0x06F0 + c.digitValue());
+    return t;
+  };
+  EXPECT_EQ(CheckFollowUpCode(conn(), item, persian(item)), kFollowUpSelfMessage);
+  ASSERT_EQ(StoreFollowUpMarks(conn(), item, before, {QString(), persian(other), QString()}).status,
+            FollowUpStoreStatus::kStored);
+  EXPECT_EQ(ReadFollowUpMarks(conn(), item)->k, QString::number(other));
 }
 
 TEST_P(LineAids, StoringMarksNeverTouchesTheStockASaleElsewhereMoved) {

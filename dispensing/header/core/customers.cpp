@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "common/core/money.h"
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
 #include "db/query.h"
@@ -23,21 +24,22 @@ struct Column {
   int width;
   QString Customer::*field;
   const char16_t* caption;
+  bool figures = false;  // codes, numbers and dates: stored in "0"-"9" however typed
 };
 
 const Column kColumns[] = {
-    {"FORM1", 50, &Customer::subscription, u"شماره اشتراک"},
-    {"NB", 20, &Customer::nationalCode, u"کد ملي"},
+    {"FORM1", 50, &Customer::subscription, u"شماره اشتراک", true},
+    {"NB", 20, &Customer::nationalCode, u"کد ملي", true},
     {"KHAREJ", 100, &Customer::familyName, u"نام خانوادگي"},
     {"SB", 100, &Customer::givenName, u"نام"},
-    {"TARKEB", 30, &Customer::mobile, u"تلفن همراه"},
-    {"MARJOO", 30, &Customer::landline, u"تلفن ثابت"},
+    {"TARKEB", 30, &Customer::mobile, u"تلفن همراه", true},
+    {"MARJOO", 30, &Customer::landline, u"تلفن ثابت", true},
     {"NAME1", 500, &Customer::address, u"آدرس"},
-    {"TB", 20, &Customer::postcode, u"کد پستي"},
+    {"TB", 20, &Customer::postcode, u"کد پستي", true},
     {"TAKNOS", 200, &Customer::other1, u"ساير1"},
     {"P", 200, &Customer::other2, u"ساير2"},
-    {"DOZ1", 10, &Customer::birthDate, u"تاريخ تولد"},
-    {"STAR", 30, &Customer::certificate, u"شماره شناسنامه"},
+    {"DOZ1", 10, &Customer::birthDate, u"تاريخ تولد", true},
+    {"STAR", 30, &Customer::certificate, u"شماره شناسنامه", true},
     {"R", 100, &Customer::fatherName, u"نام پدر"},
     {"FORM", 2000, &Customer::notes, u"توضيحات"},
     {"NK", 10, &Customer::registeredOn, u"تاريخ ثبت"},
@@ -65,7 +67,7 @@ std::vector<Customer> readAll(db::Query& q) {
 qint64 insert(db::Connection& conn, const Customer& c) {
   QVariantMap v;
   for (const Column& col : kColumns) {
-    const QString text = (c.*col.field).trimmed();
+    const QString text = col.figures ? common::LatinDigits((c.*col.field).trimmed()) : (c.*col.field).trimmed();
     const bool birth = col.field == &Customer::birthDate;
     v.insert(QLatin1String(col.name), text.isEmpty() ? (birth ? kNoBirthDate : QStringLiteral("0")) : text);
   }
@@ -76,7 +78,8 @@ bool hasBlank(const QString& t) { return t.size() != 10 || t.contains(QLatin1Cha
 
 }  // namespace
 
-std::optional<Age> AgeOn(const QString& birth, const QString& today) {
+std::optional<Age> AgeOn(const QString& birthText, const QString& todayText) {
+  const QString birth = common::LatinDigits(birthText), today = common::LatinDigits(todayText);
   if (hasBlank(birth)) return std::nullopt;
   const std::optional<common::ShamsiYmd> b = common::ParseShamsiDate(birth);
   const std::optional<common::ShamsiYmd> t = common::ParseShamsiDate(today);
@@ -117,7 +120,7 @@ CustomerRegistration RegisterCustomer(db::Connection& conn, const Customer& c, c
 
 CustomerRegistration RegisterPatientOnce(db::Connection& conn, const Customer& c, const QString& today) {
   if (const std::optional<QString> bad = CheckCustomer(c, today)) return {0, false, *bad};
-  const QString prefix = c.subscription.trimmed().left(10);
+  const QString prefix = common::LatinDigits(c.subscription.trimmed()).left(10);
   if (prefix.size() < 10) return {};
   db::Transaction tx(conn);
   if (conn.dialect().isPostgres()) conn.exec(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {kRegisterLockKey});
@@ -140,7 +143,7 @@ std::vector<Customer> FindCustomers(db::Connection& conn, CustomerSearch by, con
     case CustomerSearch::kMobile: where = QStringLiteral("WHERE \"TARKEB\" = ?"); break;
   }
   db::Query q(conn, selectColumns() + where + QStringLiteral(" ORDER BY \"RID\""));
-  q.add(text.trimmed());
+  q.add(by == CustomerSearch::kFamilyName ? text.trimmed() : common::LatinDigits(text.trimmed()));
   if (by == CustomerSearch::kFamilyName) q.add(db::Dialect::escapeLike(givenNameStart.trimmed()) + QLatin1Char('%'));
   q.exec();
   return readAll(q);
@@ -148,7 +151,7 @@ std::vector<Customer> FindCustomers(db::Connection& conn, CustomerSearch by, con
 
 std::vector<Customer> FindCustomersBySubscriptionStart(db::Connection& conn, const QString& prefix) {
   db::Query q(conn, selectColumns() + QStringLiteral("WHERE \"FORM1\" LIKE ? ESCAPE '\\' ORDER BY \"RID\""));
-  q.add(db::Dialect::escapeLike(prefix.trimmed()) + QLatin1Char('%')).exec();
+  q.add(db::Dialect::escapeLike(common::LatinDigits(prefix.trimmed())) + QLatin1Char('%')).exec();
   return readAll(q);
 }
 

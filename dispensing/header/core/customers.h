@@ -32,7 +32,8 @@ struct Age {
 // The age on `today` of a person born on `birth`, both Solar Hijri "yyyy/mm/dd": whole
 // years, then months, then days, a borrowed month counting 30 days whatever its length
 // (born 1385/06/31, on 1399/07/30: 14 years, 0 months, 29 days).  std::nullopt for a
-// birth date that is blank or incomplete, no real day, or after today.
+// birth date that is blank or incomplete, no real day, or after today.  Persian and
+// Arabic-Indic digits read as "0"-"9".
 std::optional<Age> AgeOn(const QString& birth, const QString& today);
 // "14 سال 0 ماه 29 روز".
 QString AgeText(const Age& age);
@@ -67,7 +68,8 @@ inline const QString kCustomerFieldTooLongMessage = QStringLiteral("«%1» بي�
 // (on `today`), every text within its column.  Returns the Persian message otherwise.
 std::optional<QString> CheckCustomer(const Customer& c, const QString& today);
 
-// Appends the person (the texts as given; empty ones stored as "0" and "0000/00/00")
+// Appends the person (the texts as given, the digits of codes, telephones and the birth
+// date as "0"-"9"; empty ones stored as "0" and "0000/00/00")
 // after CheckCustomer; returns the new row's key, or the message and nothing written.
 struct CustomerRegistration {
   qint64 rid = 0;  // 0 when nothing was written

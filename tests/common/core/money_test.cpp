@@ -369,5 +369,12 @@ TEST(Money, RialTextParsingAndFormatting) {
   }
 }
 
+TEST(Money, LatinDigits) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"۱۳۷۰/۰۳/۱۵", "1370/03/15"}, {"١٣٨٠/٠١/٠١", "1380/01/01"}, {"12۳4", "1234"},
+      {"", ""}, {"a۵-b", "a5-b"}, {"1370/03/  ", "1370/03/  "}};
+  for (const auto& [in, out] : cases) EXPECT_EQ(LatinDigits(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+}
+
 }  // namespace
 }  // namespace common

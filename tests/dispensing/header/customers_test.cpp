@@ -145,6 +145,33 @@ TEST_P(Customers, SearchesAreBoundAndExact) {
   EXPECT_EQ(FindCustomersBySubscriptionStart(conn(), "0012'").size(), 0u);
 }
 
+TEST_P(Customers, CodesTypedInPersianDigitsAreStoredAndFoundAsTheSameFigures) {
+  // Typed on a Persian keyboard; the other screens look the patient up by "0"-"9".
+  Customer c = patient(QStringLiteral("۰۰۱۲۳۴۵۶۷۹"));
+  c.nationalCode = QStringLiteral("۰۰۱۲۳۴۵۶۷۹");
+  c.mobile = QStringLiteral("۰۹۱۲۱۲۳۴۵۶۷");
+  c.birthDate = QStringLiteral("۱۳۷۰/۰۳/۱۵");
+  c.familyName = QStringLiteral("رضايي");
+  ASSERT_TRUE(RegisterCustomer(conn(), c, today).added);
+  db::Query q(conn(), "SELECT \"FORM1\", \"NB\", \"TARKEB\", \"DOZ1\", \"KHAREJ\" FROM \"AAA\"");
+  q.exec();
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString(), "0012345679");
+  EXPECT_EQ(q.value(1).toString(), "0012345679");
+  EXPECT_EQ(q.value(2).toString(), "09121234567");
+  EXPECT_EQ(q.value(3).toString(), "1370/03/15");
+  EXPECT_EQ(q.value(4).toString(), QStringLiteral("رضايي"));
+  q.raw().finish();
+  // Searched either way, and the dispensing screen's registration finds the patient.
+  EXPECT_EQ(FindCustomers(conn(), CustomerSearch::kNationalCode, QStringLiteral("٠٠١٢٣٤٥٦٧٩")).size(), 1u);
+  EXPECT_EQ(FindCustomers(conn(), CustomerSearch::kMobile, "09121234567").size(), 1u);
+  EXPECT_EQ(FindCustomersBySubscriptionStart(conn(), QStringLiteral("۰۰۱۲")).size(), 1u);
+  EXPECT_FALSE(RegisterPatientOnce(conn(), patient("0012345679"), today).added);
+  EXPECT_FALSE(RegisterPatientOnce(conn(), c, today).added);
+  EXPECT_EQ(count("AAA"), 1);
+  EXPECT_EQ(AgeOn(QStringLiteral("۱۳۸۵/۰۵/۲۰"), "1399/05/20"), (Age{14, 0, 0}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, Customers, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

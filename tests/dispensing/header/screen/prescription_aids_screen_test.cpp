@@ -235,6 +235,15 @@ TEST_P(AidsScreen, ACodeTypedBeforeAnyLineIsKeptForTheLinesToComeAndAnOverlongOn
   closeMessages();
   EXPECT_EQ(column("C", "DOZ1"), QStringList{"EARLY"});
   EXPECT_TRUE(form->Panel75->isVisible());
+
+  // Typed on a Persian keyboard: kept, shown and given to later lines in "0"-"9".
+  form->Edit385->clear();
+  type(form->Edit385, QStringLiteral("۱۴۰۲-٧"));
+  key(form->Edit385, Qt::Key_Return);
+  EXPECT_EQ(column("C", "DOZ1"), QStringList{"1402-7"});
+  EXPECT_EQ(form->Label296->text(), "1402-7");
+  addLine("BRUFEN", "1");
+  EXPECT_EQ(column("C", "DOZ1"), QStringList({"1402-7", "1402-7"}));
 }
 
 // ---- Line correction -----------------------------------------------------------------
@@ -357,6 +366,36 @@ TEST_P(AidsScreen, AnIncompleteImpossibleOrFutureBirthDateIsRefused) {
   EXPECT_EQ(rows("AAA"), 0);
 }
 
+TEST_P(AidsScreen, ABirthDateTypedInPersianDigitsGivesTheAgeAndIsStoredInLatinDigits) {
+  // The dispensing screen's birth date, typed on a Persian keyboard.
+  header();
+  form->MaskEdit10->setFocus();
+  form->MaskEdit10->home(false);
+  type(form->MaskEdit10, QStringLiteral("۱۳۷۰۰۳۱۵"));
+  key(form->MaskEdit10, Qt::Key_Return);
+  EXPECT_NE(form->MaskEdit10->palette().color(QPalette::Base), QColor(Qt::red));
+  EXPECT_EQ(form->Label284->text(), AgeText(*AgeOn("1370/03/15", common::ShamsiToday())));
+  EXPECT_EQ(column("AAA", "DOZ1"), QStringList{"1370/03/15"});
+
+  // The club's own birth date, registered with Ctrl+D.
+  form->resetPrescription();
+  header();
+  form->MaskEdit18->setText(QStringLiteral("0098765432"));
+  form->Button133->click();
+  ASSERT_TRUE(Form138->isVisible());
+  QApplication::setActiveWindow(Form138);
+  Form138->MaskEdit1->setFocus();
+  Form138->MaskEdit1->home(false);
+  type(Form138->MaskEdit1, QStringLiteral("١٣٨٠٠١٠١"));  // Arabic-Indic digits
+  key(Form138->MaskEdit1, Qt::Key_Return);
+  EXPECT_EQ(Form138->Edit14->text(), AgeText(*AgeOn("1380/01/01", common::ShamsiToday())));
+  QKeyEvent ctrlD(QEvent::KeyPress, Qt::Key_D, Qt::ControlModifier, QStringLiteral("\x04"));
+  QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : Form138, &ctrlD);
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(' ').toStdString();
+  EXPECT_EQ(column("AAA", "DOZ1"), QStringList({"1370/03/15", "1380/01/01"}));
+  EXPECT_FALSE(Form138->isVisible());
+}
+
 TEST_P(AidsScreen, TheClubRegistersANewPatientPrefilledFromThePrescription) {
   header();
   form->Edit9->setText(QStringLiteral("مريم"));
@@ -379,6 +418,35 @@ TEST_P(AidsScreen, TheClubRegistersANewPatientPrefilledFromThePrescription) {
   EXPECT_EQ(column("AAA", "KHAREJ"), QStringList{QStringLiteral("احمدي")});
   EXPECT_EQ(column("AAA", "TARKEB"), QStringList{"0"});
   EXPECT_EQ(column("AAA", "DOZ1"), QStringList{"1380/01/01"});
+}
+
+TEST_P(AidsScreen, TheClubShowsTheAgeAsTheBirthDateIsTypedAndAsksForAWholeNationalCode) {
+  header();
+  form->Button133->click();
+  ASSERT_TRUE(Form138->isVisible());
+  QApplication::setActiveWindow(Form138);
+  Form138->MaskEdit1->setFocus();
+  Form138->MaskEdit1->home(false);
+  type(Form138->MaskEdit1, QStringLiteral("138001"));
+  EXPECT_TRUE(Form138->Edit14->text().isEmpty()) << "no age for half a date";
+  EXPECT_NE(Form138->MaskEdit1->palette().color(QPalette::Base), QColor(Qt::red));
+  type(Form138->MaskEdit1, QStringLiteral("01"));
+  EXPECT_EQ(Form138->Edit14->text(), AgeText(*AgeOn("1380/01/01", common::ShamsiToday())));
+  // A day that does not exist turns red at once.
+  Form138->MaskEdit1->home(false);
+  type(Form138->MaskEdit1, QStringLiteral("13700731"));
+  EXPECT_TRUE(Form138->Edit14->text().isEmpty());
+  EXPECT_EQ(Form138->MaskEdit1->palette().color(QPalette::Base), QColor(Qt::red));
+
+  // Leaving an incomplete national code: the warning, then back to the national code.
+  Form138->Edit6->setFocus();
+  Form138->Edit6->clear();
+  type(Form138->Edit6, QStringLiteral("12345"));
+  Form138->Edit4->setFocus();
+  ASSERT_EQ(messages(), QStringList{QStringLiteral("کد ملي را کامل کنيد")});
+  closeMessages();
+  EXPECT_TRUE(Form138->Edit6->hasFocus());
+  Form138->Button1Click();
 }
 
 // ---- Follow-up marks -----------------------------------------------------------------
