@@ -64,16 +64,6 @@ bool readJobCode(db::Connection& conn, qint64 id, QString* jobCode) {
 
 }  // namespace
 
-QString LatinDigits(const QString& text) {
-  QString out = text;
-  for (QChar& c : out) {
-    const char16_t u = c.unicode();
-    if (u >= 0x06F0 && u <= 0x06F9) c = QChar(u'0' + (u - 0x06F0));       // Persian
-    else if (u >= 0x0660 && u <= 0x0669) c = QChar(u'0' + (u - 0x0660));  // Arabic-Indic
-  }
-  return out;
-}
-
 bool IsValidJobCode(const QString& jobCode) {
   bool ok = false;
   const int n = jobCode.toInt(&ok);

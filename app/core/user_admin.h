@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/core/users.h"
+#include "common/core/money.h"
 
 namespace db {
 class Connection;
@@ -40,7 +41,7 @@ inline const char* const kDuplicateUserMessage =
     "نام يا نام خانوادگي يا کد کاربر يا کدعبور تکراري مي باشد امکان ثبت نمي باشد.";
 
 // Persian and Arabic-Indic digits, as a Persian keyboard types them, made Latin.
-QString LatinDigits(const QString& text);
+using common::LatinDigits;
 
 // Job codes are the texts "1" .. "26" exactly ("01", "0", "27", "" are not).
 bool IsValidJobCode(const QString& jobCode);

@@ -2,15 +2,6 @@
 
 namespace goods {
 
-QString LatinDigits(QString text) {
-  for (QChar& c : text) {
-    const char16_t u = c.unicode();
-    if (u >= 0x06F0 && u <= 0x06F9) c = QChar(u'0' + (u - 0x06F0));
-    else if (u >= 0x0660 && u <= 0x0669) c = QChar(u'0' + (u - 0x0660));
-  }
-  return text;
-}
-
 LabelCode CheckLabelCode(const QString& typed, bool fromDatabase) {
   LabelCode out;
   const QString code = LatinDigits(typed.trimmed());

@@ -2,13 +2,15 @@
 #include <QString>
 #include <QVector>
 
+#include "common/core/money.h"
+
 // Barcode labels: the four-digit code every label of a sheet carries, and the choice of
 // the labels to print on a sheet of rows × columns.
 namespace goods {
 
 // The text with the Persian (۰-۹) and Arabic-Indic (٠-٩) digits a Persian keyboard types
 // replaced by the Latin digits the system stores and compares.
-QString LatinDigits(QString text);
+using common::LatinDigits;
 
 // What registering a typed code gives.
 struct LabelCode {

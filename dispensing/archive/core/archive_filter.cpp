@@ -6,6 +6,7 @@
 #include "db/connection.h"
 #include "db/dialect.h"
 #include "db/query.h"
+#include "common/core/money.h"
 #include "dispensing/archive/core/archive_texts.h"
 
 namespace dispensing::archive {
@@ -15,14 +16,7 @@ const QString kReturnPrefix = QStringLiteral("مرجوعي");
 
 // Digits typed on a Persian keyboard (Persian or Arabic-Indic) read as the ASCII digits
 // in which the numbers, dates and times are stored.
-QString LatinDigits(QString t) {
-  for (QChar& ch : t) {
-    const char16_t u = ch.unicode();
-    if (u >= 0x06F0 && u <= 0x06F9) ch = QChar(u'0' + (u - 0x06F0));
-    else if (u >= 0x0660 && u <= 0x0669) ch = QChar(u'0' + (u - 0x0660));
-  }
-  return t;
-}
+using common::LatinDigits;
 
 bool IsNumberText(const QString& t) {
   int i = t.startsWith(QLatin1Char('-')) ? 1 : 0;
