@@ -18,13 +18,16 @@
 #include "goods/tform4.h"
 #include "printing/migrations.h"
 #include "printing/printing_windows.h"
+#include "transfers/core/transfer_schema.h"
+#include "transfers/tform15.h"
 
 namespace app {
 
 std::vector<db::Migration> AllMigrations() {
   std::vector<db::Migration> all = db::CoreMigrations();
   for (auto&& list : {AppMigrations(), printing::PrintingMigrations(), goods::GoodsMigrations(),
-                            dispensing::DispensingMigrations(), dispensing::header::DispensingHeaderMigrations()}) all.insert(all.end(), list.begin(), list.end());
+                            dispensing::DispensingMigrations(), dispensing::header::DispensingHeaderMigrations(),
+                      transfers::TransferMigrations()}) all.insert(all.end(), list.begin(), list.end());
   return all;
 }
 
@@ -39,6 +42,7 @@ void CreateModuleWindows(db::Connection* conn) {
   printing::CreatePrintingWindows(conn);
   CreateGoodsWindows(conn);
   CreateDispensingWindows(conn);
+  transfers::CreateTransferWindows(conn, Form70);
   // The fee settings carry the pharmacy kind and the day hours that the main window's
   // night-and-holiday clock follows.
   Form29->OnFeeSettingsClosed = [](const QString& kind, const QString& from, const QString& to) {
@@ -52,6 +56,7 @@ void CreateModuleWindows(db::Connection* conn) {
 
 void DestroyModuleWindows() {
   DestroyDispensingWindows();
+  transfers::DestroyTransferWindows();
   delete Form2;
   delete Form4;
   delete Form7;
@@ -74,6 +79,10 @@ void WireMainWindowEntries() {
     Form54->loadForAdministration();
   });
   Form1->setEntryOpener(kF10, [] { Form2->openFromMainWindow(); });
+  Form1->setEntryOpener(kF5, [] {
+    Form54->loadForDispensing();
+    Form15->openFromMainWindow();
+  });
 }
 
 }  // namespace app

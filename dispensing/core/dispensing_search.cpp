@@ -70,7 +70,6 @@ class Builder {
 };
 
 bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-bool inRange(QChar c, char lo, char hi) { return c >= QLatin1Char(lo) && c <= QLatin1Char(hi); }
 
 // The other fields' conditions shared by the searches of the row.
 void rowConditions(Builder& b, const SearchFields& f, bool withNames, bool cod1Prefix, bool cod2Prefix) {
@@ -151,17 +150,6 @@ goods::GoodsStatement GenericNameStatement(const db::Dialect& dialect, const Sea
 }
 
 bool IsLetterAndPrice(const QString& s) { return s.size() >= 2 && !isDigit(s.at(0)) && isDigit(s.at(1)); }
-
-bool IsBarcodeLike(const QString& s) {
-  if (s.isEmpty()) return false;
-  if (inRange(s.at(0), '0', '8')) return true;
-  for (int i = 1; i <= 6 && i < s.size(); ++i)
-    if (inRange(s.at(i), '1', '8')) return true;
-  if (s.size() > 7 && inRange(s.at(7), '1', '9')) return true;
-  for (int i = 0; i <= 6 && i + 1 < s.size(); ++i)
-    if (s.at(i) == QLatin1Char('9') && s.at(i + 1) == QLatin1Char('0')) return true;
-  return false;
-}
 
 TradeNameResult RunTradeNameSearch(db::Dataset& ds, const SearchFields& f) {
   db::Connection& conn = *ds.connection();

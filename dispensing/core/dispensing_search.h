@@ -52,9 +52,8 @@ goods::GoodsStatement GenericNameStatement(const db::Dialect& dialect, const Sea
 
 // A text whose first character is no digit and whose second is one ("A1250").
 bool IsLetterAndPrice(const QString& text);
-// Whether a text can be a barcode (a text of digits that does not start with "9" always
-// is; a letter followed by zeros is not).
-bool IsBarcodeLike(const QString& text);
+// Whether a text can be a barcode: goods::IsBarcodeLike.
+using goods::IsBarcodeLike;
 
 struct TradeNameResult {
   TradeNameStage stage = TradeNameStage::None;

@@ -197,6 +197,18 @@ QString CutBarcode(const QString& text) { return text.left(kBarcodeMaxLength); }
 
 bool IsSearchableBarcode(const QString& code) { return code.size() >= 12 || code.size() == 4; }
 
+bool IsBarcodeLike(const QString& s) {
+  const auto inRange = [](QChar c, char lo, char hi) { return c >= QLatin1Char(lo) && c <= QLatin1Char(hi); };
+  if (s.isEmpty()) return false;
+  if (inRange(s.at(0), '0', '8')) return true;
+  for (int i = 1; i <= 6 && i < s.size(); ++i)
+    if (inRange(s.at(i), '1', '8')) return true;
+  if (s.size() > 7 && inRange(s.at(7), '1', '9')) return true;
+  for (int i = 0; i <= 6 && i + 1 < s.size(); ++i)
+    if (s.at(i) == QLatin1Char('9') && s.at(i + 1) == QLatin1Char('0')) return true;
+  return false;
+}
+
 GoodsStatement BarcodeSlotSearch(int slot, const QString& code, const QString& usable) {
   if (slot < 1 || slot > 10) throw std::out_of_range("barcode slot");
   GoodsStatement s;

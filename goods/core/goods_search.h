@@ -76,6 +76,11 @@ inline constexpr int kBarcodeMaxLength = 16;
 inline constexpr int kBarcodeSlotsSearched = 7;
 QString CutBarcode(const QString& text);
 bool IsSearchableBarcode(const QString& code);
+// Whether a typed text reads as a scanned code rather than a name: its first character a
+// digit 0 to 8, or one of its characters 2 to 8 a digit 1 to 8, or a 9 at one of the
+// positions 1 to 7 followed by a 0, or its eighth character a 9 (the callers ask this of
+// texts of 12 characters or more; every text of digits that does not start with 9 is).
+bool IsBarcodeLike(const QString& text);
 // Rows whose barcode slot (1..10) equals code; usable, when given, must equal "USABLE".
 GoodsStatement BarcodeSlotSearch(int slot, const QString& code, const QString& usable = QString());
 // The first of the slots 1..7 that holds the code in some row (0 when none, or when the
