@@ -708,7 +708,8 @@ void TForm15::runBarcodeLookup() {
 
 void TForm15::openFromMainWindow() {
   Edit8->setText(common::Session().operatorName);
-  Edit12->setText(common::NormalizeShamsiDate(common::ShamsiToday()));
+  const QString today = common::Session().today;
+  Edit12->setText(common::NormalizeShamsiDate(today.isEmpty() ? common::ShamsiToday() : today));
   common::Guarded(this, [&] { transfers::ClearTransferWork(*conn_, common::Session().userId); });
   editing_.reset();
   reviewed_.reset();
@@ -873,7 +874,8 @@ void TForm15::Button9Click() {
   // A sheet being entered is not thrown away without a question.
   if (ADOQuery3->isOpen() && !ADOQuery3->isEmpty()) {
     auto* w = new common::MessageWindow(QStringLiteral("رديف هاي برگه در حال ورود حذف شوند؟"), QStringLiteral("بله"),
-                                        QStringLiteral("خير"), this);
+                                        QStringLiteral("خير"));
+    w->setAttribute(Qt::WA_DeleteOnClose);
     w->onFirst(open);
     w->showFor(this);
     return;
@@ -1023,7 +1025,8 @@ void TForm15::Button11Click() {
                                  session.today, s->date))
     return;
   auto* w = new common::MessageWindow(QStringLiteral("آيا براي حذف مطمئن هستيد؟"), QStringLiteral("بله"),
-                                      QStringLiteral("خير"), this);
+                                      QStringLiteral("خير"));
+  w->setAttribute(Qt::WA_DeleteOnClose);
   w->setObjectName(QStringLiteral("Form24"));
   const transfers::SheetRef ref{s->number, s->edition};
   w->onFirst([this, ref] {

@@ -82,6 +82,7 @@ class TransferScreenTest : public transfertest::TransferDb {
     }
   }
 
+  void focusEntry() { ASSERT_TRUE(focusIn(form->Edit2)); }
   int OperatorLinesCount() { return int(transfers::OperatorLines(conn(), 7).size()); }
 
   TForm15* form = nullptr;
@@ -127,8 +128,30 @@ TEST_P(TransferScreenTest, EnterRegisterFindReviewAndDelete) {
   ASSERT_TRUE(form->Panel8->isVisible());
   EXPECT_EQ(OperatorLinesCount(), 0);
 
+  // Edited on its day: the first line deleted and entered again with another count.
+  key(Qt::Key_F7);
+  ASSERT_FALSE(form->Panel8->isVisible());
+  ASSERT_TRUE(form->Button12->isVisible());
+  ASSERT_EQ(OperatorLinesCount(), 2);
   key(Qt::Key_F3);
-  auto* confirm = form->findChild<common::MessageWindow*>(QStringLiteral("Form24"));
+  form->DBGrid2->setCurrentIndex(form->DBGrid2->model()->index(0, 0));
+  key(Qt::Key_F1);
+  ASSERT_EQ(OperatorLinesCount(), 1);
+  EXPECT_FALSE(form->ComboBox1->isEnabled());
+  focusEntry();
+  line("AMO", "5", false);
+  ASSERT_EQ(OperatorLinesCount(), 2);
+  key(Qt::Key_F1);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  EXPECT_EQ(field("SELECT \"VRAISH\" FROM \"M2\"").toString(), QStringLiteral("ويرايش"));
+  EXPECT_EQ(stock(a, "STO1"), "5");
+  EXPECT_EQ(stock(a, "SUPDRU"), "10");
+  EXPECT_EQ(stock(b, "STO1"), "3");
+
+  key(Qt::Key_F3);
+  common::MessageWindow* confirm = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String("Form24") && w->isVisible()) confirm = qobject_cast<common::MessageWindow*>(w);
   ASSERT_NE(confirm, nullptr);
   confirm->BitBtn1->click();  // "بله"
   QApplication::processEvents();
@@ -137,6 +160,35 @@ TEST_P(TransferScreenTest, EnterRegisterFindReviewAndDelete) {
   EXPECT_EQ(stock(a, "STO1"), "10");
   EXPECT_EQ(stock(a, "SUPDRU"), "5");
   EXPECT_EQ(stock(b, "STO1"), "4");
+}
+
+// Opening the archive with lines entered asks first; "خير" keeps the sheet.
+TEST_P(TransferScreenTest, OpeningTheArchiveAsksBeforeDroppingLines) {
+  type("7");
+  key(Qt::Key_Return);
+  line("AMO", "2", true);
+  ASSERT_EQ(OperatorLinesCount(), 1);
+  auto question = [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) return m;
+    return static_cast<common::MessageWindow*>(nullptr);
+  };
+  key(Qt::Key_F5);
+  common::MessageWindow* ask = question();
+  ASSERT_NE(ask, nullptr);
+  ask->BitBtn2->click();  // "خير"
+  QApplication::processEvents();
+  EXPECT_FALSE(form->Panel8->isVisible());
+  EXPECT_EQ(OperatorLinesCount(), 1);
+
+  key(Qt::Key_F5, form->Edit2);
+  ask = question();
+  ASSERT_NE(ask, nullptr);
+  ask->BitBtn1->click();  // "بله"
+  QApplication::processEvents();
+  EXPECT_TRUE(form->Panel8->isVisible());
+  EXPECT_EQ(OperatorLinesCount(), 0);
+  EXPECT_EQ(stock(a, "STO1"), "10");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TransferScreenTest, testsupport::AllBackends(), testsupport::BackendName);
