@@ -95,7 +95,7 @@ void Summarise(benchmark::State& state, std::vector<double>& ms) {
 }
 
 // The date filter typed a character at a time ("1", "14", ... "1403/05"): each keystroke
-// runs the list's statement, counts its rows and reads the first page, as the screen does.
+// runs the list's statement and counts its rows; the grid shows the first page.
 void BM_ArchiveFilterKeystroke(benchmark::State& state) {
   const bool postgres = state.range(0) == 1;
   if (postgres && !PostgresGiven()) {
@@ -117,8 +117,11 @@ void BM_ArchiveFilterKeystroke(benchmark::State& state) {
     list.setSql(st.sql);
     for (const auto& [name, value] : st.values) list.bind(name, value);
     list.open();
-    benchmark::DoNotOptimize(list.recordCount());
-    list.last();
+    db::Query count(*p.conn, st.countSql);
+    for (const auto& [name, value] : st.values) count.bind(name, value);
+    count.exec();
+    benchmark::DoNotOptimize(count.next() ? count.value(0).toInt() : 0);
+    benchmark::DoNotOptimize(list.isEmpty());
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
   Summarise(state, ms);

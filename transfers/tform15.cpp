@@ -110,7 +110,7 @@ TForm15::TForm15(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   connect(clock, &QTimer::timeout, this, [this] { Edit11->setText(QTime::currentTime().toString("hh:mm:ss")); });
   clock->start(1000);
   Edit11->setText(QTime::currentTime().toString("hh:mm:ss"));
-  resize(1024, 700);
+  resize(1000, 540);
   common::ScaleFormToScreen(this);
   setMode(Mode::kEntry);
 }
@@ -901,7 +901,10 @@ void TForm15::requery() {
     ADOQuery9->setSql(st.sql);
     for (const auto& [name, value] : st.values) ADOQuery9->bind(name, value);
     ADOQuery9->open();
-    Edit32->setText(QString::number(ADOQuery9->recordCount()));
+    db::Query count(*conn_, st.countSql);
+    for (const auto& [name, value] : st.values) count.bind(name, value);
+    count.exec();
+    Edit32->setText(count.next() ? count.value(0).toString() : QStringLiteral("0"));
   });
   archiveButtonsEnabled();
 }

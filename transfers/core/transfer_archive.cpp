@@ -68,6 +68,8 @@ ArchiveStatement ArchiveQuery(const ArchiveFilter& f) {
   if (const QString to = Digits(f.toDate); !to.isEmpty()) where << QStringLiteral("\"TARIK1\" <= %1").arg(bound(to));
   st.sql = QStringLiteral("SELECT * FROM \"M2\"");
   if (!where.isEmpty()) st.sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+  st.countSql = st.sql;
+  st.countSql.replace(0, 8, QStringLiteral("SELECT COUNT(*)"));
   st.sql += QStringLiteral(" ORDER BY \"TARIKH\", \"SAAT\", \"NUMFA\"");
   return st;
 }

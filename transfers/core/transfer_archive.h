@@ -43,6 +43,7 @@ struct SheetRow {
 // in date and time order; the typed texts are bound to the named placeholders.
 struct ArchiveStatement {
   QString sql;
+  QString countSql;  // the number of those sheets, with the same placeholders
   QList<QPair<QString, QVariant>> values;
 };
 ArchiveStatement ArchiveQuery(const ArchiveFilter& filter);

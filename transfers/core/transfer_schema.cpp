@@ -56,7 +56,7 @@ QStringList TablesSql() {
       << "CREATE INDEX \"MM_OPRUID\" ON \"MM\" (\"OPRUID\")"
       << QStringLiteral("CREATE TABLE \"M2\" (%1)").arg(header.join(", "))
       << "CREATE UNIQUE INDEX \"M2_NUMFA\" ON \"M2\" (\"NUMFA\")"
-      << "CREATE INDEX \"M2_TARIKH\" ON \"M2\" (\"TARIKH\", \"SAAT\")"
+      << "CREATE INDEX \"M2_TARIKH\" ON \"M2\" (\"TARIKH\", \"SAAT\", \"NUMFA\")"
       << "CREATE INDEX \"M2_TARIK1\" ON \"M2\" (\"TARIK1\")"
       << QStringLiteral("CREATE TABLE \"M22\" (%1)").arg(registered.join(", "))
       << "CREATE UNIQUE INDEX \"M22_NUMFA\" ON \"M22\" (\"NUMFA\", \"RADEF\")"
