@@ -105,6 +105,7 @@ void BM_ArchiveFilterKeystroke(benchmark::State& state) {
   Pharmacy p(postgres);
   const QString typed = QStringLiteral("1403/05");
   db::Dataset list(p.conn.get());
+  list.setKeyTable(QStringLiteral("M2"), QStringLiteral("NUMFA"));
   std::vector<double> ms;
   int k = 0;
   for (auto _ : state) {

@@ -391,6 +391,8 @@ void TForm15::buildArchive() {
 
   ADOQuery9 = new db::Dataset(conn_, this);
   ADOQuery9->setObjectName(QStringLiteral("ADOQuery9"));
+  // Read by pages: a filter keystroke reads the rows on screen, not the whole archive.
+  ADOQuery9->setKeyTable(QStringLiteral("M2"), QStringLiteral("NUMFA"));
   DBGrid3 = new common::DBGrid(Panel8);
   DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
   DBGrid3->setDataSource(ADOQuery9, {{"TARIKH", QStringLiteral("تاريخ")},
