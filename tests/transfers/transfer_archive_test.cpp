@@ -62,6 +62,9 @@ TEST_P(TransferArchiveTest, Filters) {
       {"edited", f([](ArchiveFilter& x) { x.editMark = kEditedMark; }), {2}},
       {"never edited", f([](ArchiveFilter& x) { x.editMark = kNotEditedMark; }), {1, 3, 10}},
       {"two fields", f([](ArchiveFilter& x) { x.registeredBy = QStringLiteral("علي"); x.date = "1403/04"; }), {1}},
+      {"number in Persian digits", f([](ArchiveFilter& x) { x.number = QStringLiteral("۱"); }), {1, 10}},
+      {"time in Arabic digits", f([](ArchiveFilter& x) { x.time = QStringLiteral("١١"); }), {3}},
+      {"year and month in Persian digits", f([](ArchiveFilter& x) { x.date = QStringLiteral("۱۴۰۳/۰۵"); }), {2, 3}},
   };
   for (const Case& c : cases) EXPECT_EQ(numbers(c.filter), c.expected) << c.name;
 

@@ -38,6 +38,14 @@ QString Digits(const QString& text) {
   return d;
 }
 
+// The text with every decimal digit (Persian, Arabic-Indic) as its Latin digit.
+QString LatinDigits(const QString& text) {
+  QString out = text;
+  for (QChar& c : out)
+    if (c.isDigit()) c = QChar(u'0' + c.digitValue());
+  return out;
+}
+
 }  // namespace
 
 bool ArchiveFilter::isEmpty() const {
@@ -57,11 +65,12 @@ ArchiveStatement ArchiveQuery(const ArchiveFilter& f) {
     if (text.isEmpty()) return;
     where << QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(expr, bound(db::Dialect::escapeLike(text) + QLatin1Char('%')));
   };
-  prefix(QStringLiteral("CAST(\"SHOMAR\" AS VARCHAR(20))"), f.number);
+  // Numbers, times and dates are stored in Latin digits; a Persian keyboard types its own.
+  prefix(QStringLiteral("CAST(\"SHOMAR\" AS VARCHAR(20))"), LatinDigits(f.number));
   prefix(QStringLiteral("\"NUMFAM\""), f.manualNumber);
   prefix(QStringLiteral("\"NUMEOP\""), f.registeredBy);
-  prefix(QStringLiteral("\"SAAT\""), f.time);
-  prefix(QStringLiteral("\"TARIKH\""), f.date);
+  prefix(QStringLiteral("\"SAAT\""), LatinDigits(f.time));
+  prefix(QStringLiteral("\"TARIKH\""), LatinDigits(f.date));
   prefix(QStringLiteral("\"VRAISH\""), f.editMark);
   if (const QString from = Digits(f.fromDate); !from.isEmpty())
     where << QStringLiteral("\"TARIK1\" >= %1").arg(bound(from));
