@@ -34,6 +34,8 @@
 #include "purchases/core/purchase_schema.h"
 #include "purchases/purchase_windows.h"
 #include "purchases/tform5.h"
+#include "transfers/core/transfer_schema.h"
+#include "transfers/tform15.h"
 
 namespace app {
 
@@ -43,7 +45,8 @@ std::vector<db::Migration> AllMigrations() {
                             dispensing::DispensingMigrations(), dispensing::header::DispensingHeaderMigrations(),
                             dispensing::archive::ArchiveMigrations(),
                             goods::GoodsUpkeepMigrations(),
-                            accounts::AccountsMigrations(), purchases::PurchaseMigrations()}) all.insert(all.end(), list.begin(), list.end());
+                            accounts::AccountsMigrations(), purchases::PurchaseMigrations(),
+                            transfers::TransferMigrations()}) all.insert(all.end(), list.begin(), list.end());
   return all;
 }
 
@@ -66,6 +69,7 @@ void CreateModuleWindows(db::Connection* conn) {
     Form1->raise();
     Form1->activateWindow();
   };
+  transfers::CreateTransferWindows(conn, Form70);
   // The fee settings carry the pharmacy kind and the day hours that the main window's
   // night-and-holiday clock follows.
   Form29->OnFeeSettingsClosed = [](const QString& kind, const QString& from, const QString& to) {
@@ -82,6 +86,7 @@ void DestroyModuleWindows() {
   DestroyPurchaseWindows();
   DestroyDispensingWindows();
   DestroyGoodsReportWindows();
+  transfers::DestroyTransferWindows();
   delete Form2;
   delete Form4;
   delete Form7;
@@ -118,6 +123,10 @@ void WireMainWindowEntries() {
   Form1->setEntryOpener(kF10, [] { Form2->openFromMainWindow(); });
   Form1->setEntryOpener(kF2, [] { OpenCalculations(common::Session().today); });
   WirePriceUpdateLink(Form1->Label22, Form1);
+  Form1->setEntryOpener(kF5, [] {
+    Form54->loadForDispensing();
+    Form15->openFromMainWindow();
+  });
 }
 
 }  // namespace app

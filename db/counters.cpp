@@ -11,9 +11,10 @@ namespace db {
 MissingCounterRow::MissingCounterRow(const QString& counterTable)
     : DbError(QStringLiteral("رديف شمارنده جدول %1 در بانک اطلاعاتي نيست؛ شماره جديد داده نشد.").arg(counterTable)) {}
 
-qint64 NextDocumentNumber(Connection& conn, const QString& counterTable) {
+qint64 NextDocumentNumber(Connection& conn, const QString& counterTable, const QString& numberColumn) {
   const QString t = Dialect::quote(counterTable);
-  const QString take = QStringLiteral("UPDATE %1 SET \"PRIMAR\" = \"PRIMAR\" + 1 WHERE \"RID\" = 1 RETURNING \"PRIMAR\"").arg(t);
+  const QString take =
+      QStringLiteral("UPDATE %1 SET %2 = %2 + 1 WHERE \"RID\" = 1 RETURNING %2").arg(t, Dialect::quote(numberColumn));
   Transaction tx(conn, Transaction::JoinOuter);
   const QVariant v = conn.scalar(take);
   // The schema step that owns the counter creates its row.  A missing row means the
@@ -24,10 +25,11 @@ qint64 NextDocumentNumber(Connection& conn, const QString& counterTable) {
 }
 
 qint64 CommitWithNextNumber(Transaction& tx, Connection& conn, const QString& counterTable,
-                            const std::vector<NumberedRows>& rows) {
+                            const std::vector<NumberedRows>& rows, const QString& numberColumn) {
   const QString counter = Dialect::quote(counterTable);
+  const QString numberCol = Dialect::quote(numberColumn);
   if (!conn.dialect().isPostgres()) {
-    const qint64 number = NextDocumentNumber(conn, counterTable);
+    const qint64 number = NextDocumentNumber(conn, counterTable, numberColumn);
     for (const NumberedRows& r : rows) {
       QStringList sets;
       QVariantList values;
@@ -47,8 +49,8 @@ qint64 CommitWithNextNumber(Transaction& tx, Connection& conn, const QString& co
   // One statement takes the number and writes it; the rows' UPDATEs read it from the
   // counter's RETURNING.
   QStringList parts;
-  parts << QStringLiteral("\"n\" AS (UPDATE %1 SET \"PRIMAR\" = \"PRIMAR\" + 1 WHERE \"RID\" = 1 RETURNING \"PRIMAR\")")
-               .arg(counter);
+  parts << QStringLiteral("\"n\" AS (UPDATE %1 SET %2 = %2 + 1 WHERE \"RID\" = 1 RETURNING %2 AS \"PRIMAR\")")
+               .arg(counter, numberCol);
   QVariantList values;
   int i = 0;
   for (const NumberedRows& r : rows) {
@@ -84,9 +86,9 @@ qint64 CommitWithNextNumber(Transaction& tx, Connection& conn, const QString& co
   return number;
 }
 
-qint64 LastDocumentNumber(Connection& conn, const QString& counterTable) {
-  const QVariant v = conn.scalar(
-      QStringLiteral("SELECT \"PRIMAR\" FROM %1 WHERE \"RID\" = 1").arg(Dialect::quote(counterTable)));
+qint64 LastDocumentNumber(Connection& conn, const QString& counterTable, const QString& numberColumn) {
+  const QVariant v = conn.scalar(QStringLiteral("SELECT %2 FROM %1 WHERE \"RID\" = 1")
+                                     .arg(Dialect::quote(counterTable), Dialect::quote(numberColumn)));
   return v.isNull() ? 0 : v.toLongLong();
 }
 

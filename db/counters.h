@@ -23,7 +23,9 @@ class MissingCounterRow : public DbError {
 // given back if that transaction rolls back; otherwise it runs in its own.  The row is
 // created with the table (CounterTableSql, in the schema step that owns the counter);
 // without it MissingCounterRow is thrown and nothing is handed out.
-qint64 NextDocumentNumber(Connection& conn, const QString& counterTable);
+// A counter table whose number column is not "PRIMAR" names it in numberColumn.
+qint64 NextDocumentNumber(Connection& conn, const QString& counterTable,
+                          const QString& numberColumn = QStringLiteral("PRIMAR"));
 
 // Rows of a document written with a provisional number, that receive the real one: in
 // `table`, every row whose `keyColumn` equals `key` gets the number in each of `columns`.
@@ -43,9 +45,11 @@ struct NumberedRows {
 // failure it throws and tx, left uncommitted, rolls back (the number is given back).
 // Returns the number.
 qint64 CommitWithNextNumber(Transaction& tx, Connection& conn, const QString& counterTable,
-                            const std::vector<NumberedRows>& rows);
+                            const std::vector<NumberedRows>& rows,
+                            const QString& numberColumn = QStringLiteral("PRIMAR"));
 
 // The last number handed out (without taking one).
-qint64 LastDocumentNumber(Connection& conn, const QString& counterTable);
+qint64 LastDocumentNumber(Connection& conn, const QString& counterTable,
+                          const QString& numberColumn = QStringLiteral("PRIMAR"));
 
 }  // namespace db

@@ -91,10 +91,11 @@ void UpgradeSchema(Connection& conn, const std::vector<Migration>& migrations) {
   }
 }
 
-QStringList CounterTableSql(const QString& table) {
+QStringList CounterTableSql(const QString& table, const QString& numberColumn) {
   const QString t = '"' + table + '"';
-  return {QStringLiteral("CREATE TABLE %1 (\"RID\" INTEGER PRIMARY KEY, \"PRIMAR\" BIGINT NOT NULL DEFAULT 0)").arg(t),
-          QStringLiteral("INSERT INTO %1 (\"RID\", \"PRIMAR\") VALUES (1, 0)").arg(t)};
+  const QString n = '"' + numberColumn + '"';
+  return {QStringLiteral("CREATE TABLE %1 (\"RID\" INTEGER PRIMARY KEY, %2 BIGINT NOT NULL DEFAULT 0)").arg(t, n),
+          QStringLiteral("INSERT INTO %1 (\"RID\", %2) VALUES (1, 0)").arg(t, n)};
 }
 
 QStringList TableNames(Connection& conn) { return conn.database().tables(); }

@@ -48,7 +48,7 @@ int SchemaVersion(Connection& conn, const QString& module);
 
 // Statements for a document counter table: one row whose "PRIMAR" is the last number
 // handed out.
-QStringList CounterTableSql(const QString& table);
+QStringList CounterTableSql(const QString& table, const QString& numberColumn = QStringLiteral("PRIMAR"));
 
 // The database's tables (names as stored), for tests and checks.
 QStringList TableNames(Connection& conn);

@@ -76,17 +76,16 @@ inline constexpr int kBarcodeMaxLength = 16;
 inline constexpr int kBarcodeSlotsSearched = 7;
 QString CutBarcode(const QString& text);
 bool IsSearchableBarcode(const QString& code);
+// Whether a typed text reads as a scanned code rather than a name: its first character a
+// digit 0 to 8, or one of its characters 2 to 8 a digit 1 to 8, or a 9 at one of the
+// positions 1 to 7 followed by a 0, or its eighth character a 9 (the callers ask this of
+// texts of 12 characters or more; every text of digits that does not start with 9 is).
+bool IsBarcodeLike(const QString& text);
 // Rows whose barcode slot (1..10) equals code; usable, when given, must equal "USABLE".
 GoodsStatement BarcodeSlotSearch(int slot, const QString& code, const QString& usable = QString());
 // The first of the slots 1..7 that holds the code in some row (0 when none, or when the
 // code is not searchable).
 int FindBarcodeSlot(db::Connection& conn, const QString& code, const QString& usable = QString());
-
-// Whether a text can be a scanned barcode (a text of digits that does not start with "9"
-// always is; a letter followed by zeros is not): among its first eight characters the
-// first is "0" to "8", or one of the second to seventh is "1" to "8", or the eighth is
-// "1" to "9", or a "9" is followed by "0".
-bool IsBarcodeLike(const QString& text);
 
 // Producer companies whose name starts with the text, ordered by name.
 GoodsStatement ProducerSearch(const db::Dialect& dialect, const QString& prefix);

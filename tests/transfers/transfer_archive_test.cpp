@@ -1,0 +1,100 @@
+// The archive list of transfer sheets and its filter fields.
+#include <gtest/gtest.h>
+
+#include "db/tables.h"
+#include "tests/transfers/transfer_fixture.h"
+#include "transfers/core/transfer_archive.h"
+
+namespace {
+
+using namespace transfers;
+
+class TransferArchiveTest : public transfertest::TransferDb {
+ protected:
+  // A header row as registration and older data leave it.
+  void sheet(qint64 number, const QVariantMap& values) {
+    QVariantMap row = values;
+    row.insert("NUMFA", number);
+    row.insert("SHOMAR", number);
+    db::InsertRow(conn(), "M2", row);
+  }
+  std::vector<qint64> numbers(const ArchiveFilter& f) {
+    std::vector<qint64> out;
+    for (const SheetRow& r : ListSheets(conn(), f)) out.push_back(r.number);
+    return out;
+  }
+};
+
+TEST_P(TransferArchiveTest, Filters) {
+  sheet(1, {{"NUMFAM", "12"}, {"NUMEOP", QStringLiteral("علي رضايي")}, {"SAAT", "09:10:00"},
+            {"TARIKH", "1403/04/30"}, {"TARIK1", "14030430"}});
+  sheet(2, {{"NUMFAM", "12a'"}, {"NUMEOP", QStringLiteral("علي محمدي")}, {"SAAT", "10:00:00"},
+            {"TARIKH", "1403/05/01"}, {"TARIK1", "14030501"}, {"VRAISH", kEditedMark}});
+  sheet(3, {{"NUMFAM", "50%"}, {"NUMEOP", QStringLiteral("سارا")}, {"SAAT", "11:30:00"}, {"TARIKH", "1403/05/20"},
+            {"TARIK1", "14030520"}});
+  // Brought over without a manual number or an operator.
+  sheet(10, {{"TARIKH", "1403/06/02"}, {"TARIK1", "14030602"}, {"SAAT", "08:00:00"}});
+
+  struct Case {
+    const char* name;
+    ArchiveFilter filter;
+    std::vector<qint64> expected;
+  };
+  auto f = [](auto set) {
+    ArchiveFilter x;
+    set(x);
+    return x;
+  };
+  const Case cases[] = {
+      {"nothing typed", {}, {1, 2, 3, 10}},
+      {"number prefix", f([](ArchiveFilter& x) { x.number = "1"; }), {1, 10}},
+      {"manual number prefix", f([](ArchiveFilter& x) { x.manualNumber = "12"; }), {1, 2}},
+      {"a quote is text", f([](ArchiveFilter& x) { x.manualNumber = "12a'"; }), {2}},
+      {"a percent is text", f([](ArchiveFilter& x) { x.manualNumber = "5%"; }), {}},
+      {"a percent sign typed whole", f([](ArchiveFilter& x) { x.manualNumber = "50%"; }), {3}},
+      {"an underscore is text", f([](ArchiveFilter& x) { x.manualNumber = "1_"; }), {}},
+      {"operator prefix", f([](ArchiveFilter& x) { x.registeredBy = QStringLiteral("علي"); }), {1, 2}},
+      {"time prefix", f([](ArchiveFilter& x) { x.time = "1"; }), {2, 3}},
+      {"year and month", f([](ArchiveFilter& x) { x.date = "1403/05"; }), {2, 3}},
+      {"from a date", f([](ArchiveFilter& x) { x.fromDate = "14030501"; }), {2, 3, 10}},
+      {"up to a date", f([](ArchiveFilter& x) { x.toDate = "1403/05/01"; }), {1, 2}},
+      {"a range", f([](ArchiveFilter& x) { x.fromDate = "14030501"; x.toDate = "14030520"; }), {2, 3}},
+      {"edited", f([](ArchiveFilter& x) { x.editMark = kEditedMark; }), {2}},
+      {"never edited", f([](ArchiveFilter& x) { x.editMark = kNotEditedMark; }), {1, 3, 10}},
+      {"two fields", f([](ArchiveFilter& x) { x.registeredBy = QStringLiteral("علي"); x.date = "1403/04"; }), {1}},
+      {"number in Persian digits", f([](ArchiveFilter& x) { x.number = QStringLiteral("۱"); }), {1, 10}},
+      {"time in Arabic digits", f([](ArchiveFilter& x) { x.time = QStringLiteral("١١"); }), {3}},
+      {"year and month in Persian digits", f([](ArchiveFilter& x) { x.date = QStringLiteral("۱۴۰۳/۰۵"); }), {2, 3}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(numbers(c.filter), c.expected) << c.name;
+
+  const std::optional<SheetRow> two = FindSheet(conn(), 2);
+  ASSERT_TRUE(two);
+  EXPECT_EQ(two->manualNumber, "12a'");
+  EXPECT_EQ(two->editMark, kEditedMark);
+  EXPECT_FALSE(FindSheet(conn(), 4));
+}
+
+TEST_P(TransferArchiveTest, ReviewCopiesTheSheetsLines) {
+  const qint64 a = goodsRow("A", {{"STO1", "10"}});
+  const qint64 b = goodsRow("B", {{"STO1", "10"}});
+  ASSERT_TRUE(add(a, "2.5").added());
+  ASSERT_TRUE(add(b, "1").added());
+  const qint64 n = registerSheet().number;
+  ASSERT_TRUE(add(b, "3", transfertest::kStore1, transfertest::kPharmacy, 8).added());  // someone else's sheet
+
+  EXPECT_EQ(CopySheetToWork(conn(), op(), n, false), 2);
+  const std::vector<WorkLine> lines = OperatorLines(conn(), 7);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].cod1, a);
+  EXPECT_EQ(lines[0].count, "2.5");
+  EXPECT_EQ(lines[1].count, "1");
+  EXPECT_EQ(lines[1].source, transfertest::kStore1);
+  EXPECT_EQ(rows("MM"), 0);
+  EXPECT_EQ(OperatorLines(conn(), 8).size(), 1u);
+  EXPECT_EQ(stock(a, "STO1"), "7.5");  // a review moves nothing
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, TransferArchiveTest, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace

@@ -1,0 +1,57 @@
+#pragma once
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+#include <optional>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+// The archive of registered transfer sheets: the list of "M2" narrowed by the filter
+// fields above its columns.
+namespace transfers {
+
+inline const QString kEditedMark = QStringLiteral("ويرايش");
+inline const QString kNotEditedMark = QStringLiteral("عدم ويرايش");
+
+// The filter fields as typed.  Each non-empty text is a prefix of its column (typed
+// quotes, "%" and "_" are plain text); an empty field sets no condition.  The dates are
+// the eight digits yyyymmdd (slashes are ignored); each one given bounds the range alone.
+struct ArchiveFilter {
+  QString number;        // "SHOMAR"
+  QString manualNumber;  // "NUMFAM"
+  QString registeredBy;  // "NUMEOP"
+  QString time;          // "SAAT"
+  QString date;          // "TARIKH", e.g. "1403/05" for a month
+  QString fromDate, toDate;  // "TARIK1"
+  QString editMark;      // "VRAISH": "ويرايش" or "عدم ويرايش"
+
+  bool isEmpty() const;
+};
+
+struct SheetRow {
+  qint64 number = 0;  // "NUMFA" (= "SHOMAR")
+  qint64 edition = 0;
+  QString manualNumber, registeredBy, time, date, remarks;
+  QString editMark, editedBy, editTime, editDate;
+};
+
+// The statement of the list: every column of "M2" for the sheets the filter lets through,
+// in date and time order; the typed texts are bound to the named placeholders.
+struct ArchiveStatement {
+  QString sql;
+  QString countSql;  // the number of those sheets, with the same placeholders
+  QList<QPair<QString, QVariant>> values;
+};
+ArchiveStatement ArchiveQuery(const ArchiveFilter& filter);
+
+// The sheets the filter lets through, in date and time order.
+std::vector<SheetRow> ListSheets(db::Connection& conn, const ArchiveFilter& filter);
+
+// The one sheet, or std::nullopt when it is gone.
+std::optional<SheetRow> FindSheet(db::Connection& conn, qint64 number);
+
+}  // namespace transfers

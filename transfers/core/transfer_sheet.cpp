@@ -1,0 +1,337 @@
+#include "transfers/core/transfer_sheet.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "common/core/shamsi_date.h"
+#include "db/connection.h"
+#include "db/counters.h"
+#include "db/dialect.h"
+#include "db/query.h"
+#include "db/tables.h"
+#include "db/transaction.h"
+#include "goods/core/goods_schema.h"
+#include "transfers/core/locations.h"
+
+namespace transfers {
+
+namespace {
+
+const QString kCounter = QStringLiteral("MMMMM");
+const QString kCounterColumn = QStringLiteral("RPIMAR");
+const QString kEdited = QStringLiteral("ويرايش");
+
+// The goods item columns a line carries from the work table to the registered lines.
+const QStringList& ItemColumns() {
+  static const QStringList c = {"NAME1", "NAME3", "FORM", "DOZ", "FORM1", "DOZ1", "GROHKA"};
+  return c;
+}
+
+struct Line {
+  qint64 rid = 0;
+  int radef = 0;
+  qint64 cod1 = 0;
+  goods::Quantity count;
+  std::optional<goods::Location> source, destination;
+  QString sourceName, destinationName;
+  QVariantMap item;  // ItemColumns()
+  goods::StockLevels plain, after;  // the snapshot written with the line
+};
+
+std::function<void(db::Connection&)>& AfterStockMovedHook() {
+  static std::function<void(db::Connection&)> hook;
+  return hook;
+}
+
+void RunHook(db::Connection& conn) {
+  if (const auto& hook = AfterStockMovedHook()) hook(conn);
+}
+
+QString SelectLineSql(const QString& table, const QString& key) {
+  QStringList cols = {"RADEF", "COD1", "NAMBER", "ANTGAL", "1ANTGA"};
+  cols += ItemColumns();
+  QStringList quoted;
+  for (const QString& c : cols) quoted << db::Dialect::quote(c);
+  const QString rid = table == QLatin1String("M") ? QStringLiteral("\"RID\"") : QStringLiteral("\"PRIMAR\"");
+  return QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? ORDER BY \"RADEF\", %1")
+      .arg(rid, quoted.join(QStringLiteral(", ")), db::Dialect::quote(table), db::Dialect::quote(key));
+}
+
+// Reads lines of the work table (the operator's) or of the registered lines (a sheet's).
+// Work lines must be complete; stored lines are taken as they were written.
+std::vector<Line> ReadLines(db::Connection& conn, const QString& table, const QString& key, const QVariant& value,
+                            bool lock, QString* problem) {
+  db::Query q(conn, SelectLineSql(table, key) + (lock ? conn.dialect().lockRowsSuffix() : QString()));
+  q.add(value).exec();
+  std::vector<Line> lines;
+  while (q.next()) {
+    Line l;
+    l.rid = q.value(0).toLongLong();
+    l.radef = q.value(1).toInt();
+    bool ok = false;
+    l.cod1 = q.value(2).toLongLong(&ok);
+    if (!ok) l.cod1 = 0;
+    const QVariant count = q.value(3);
+    l.sourceName = q.value(4).toString();
+    l.destinationName = q.value(5).toString();
+    l.source = LocationOf(l.sourceName);
+    l.destination = LocationOf(l.destinationName);
+    for (int i = 0; i < ItemColumns().size(); ++i) l.item.insert(ItemColumns()[i], q.value(6 + i));
+    const common::Parsed<goods::Quantity> parsed = goods::Quantity::FromVariant(count);
+    if (parsed) l.count = *parsed;
+    if (problem && problem->isEmpty()) {
+      if (l.cod1 <= 0)
+        *problem = QStringLiteral("رديف %1 کالا ندارد.").arg(l.radef);
+      else if (!l.source || !l.destination)
+        *problem = QStringLiteral("رديف %1: محل انتقال از فهرست انتخاب شود.").arg(l.radef);
+      else if (*l.source == *l.destination)
+        *problem = QStringLiteral("رديف %1: مبدا و مقصد انتقال يکي است.").arg(l.radef);
+      else if (!ParseTransferCount(count.toString()))
+        *problem = QStringLiteral("رديف %1: %2").arg(l.radef).arg(kBadCountMessage);
+    }
+    if (!parsed && !problem) throw db::DbError(QStringLiteral("Stored transfer line %1: the count is no number").arg(l.radef));
+    lines.push_back(std::move(l));
+  }
+  return lines;
+}
+
+// Locks the goods rows of the codes given, in code order, before any of them moves, so
+// that two workstations never wait on each other crosswise.
+void LockGoods(db::Connection& conn, const std::set<qint64>& codes) {
+  if (!conn.dialect().isPostgres() || codes.empty()) return;  // SQLite's write lock is whole
+  const std::vector<qint64> all(codes.begin(), codes.end());
+  constexpr std::size_t kBlock = 500;
+  for (std::size_t first = 0; first < all.size(); first += kBlock) {
+    const std::size_t last = std::min(all.size(), first + kBlock);
+    db::Query q(conn, QStringLiteral("SELECT \"COD1\" FROM \"D\" WHERE \"COD1\" IN (%1) ORDER BY \"COD1\" FOR UPDATE")
+                          .arg(QStringLiteral("?") + QStringLiteral(", ?").repeated(int(last - first - 1))));
+    for (std::size_t i = first; i < last; ++i) q.add(all[i]);
+    q.exec();
+  }
+}
+
+// The moves that take a stored line back: its count leaves the destination and returns to
+// the source (a side that names no location moved nothing and is left alone).
+void AddReversal(const Line& l, std::vector<goods::StockMove>& moves) {
+  if (l.destination) moves.push_back(goods::StockMove::Take(*l.destination, l.count));
+  if (l.source) moves.push_back(goods::StockMove::Add(*l.source, l.count));
+}
+
+// Moves stock for a sheet in code order: for each goods row the stored lines taken back
+// (when given), then each line moved, source first for a new sheet and destination first
+// for a re-registered one; each moved line gets its snapshot.
+void MoveStock(db::Connection& conn, const std::vector<Line>& undo, std::vector<Line>& lines, bool destinationFirst) {
+  std::set<qint64> codes;
+  std::map<qint64, std::vector<goods::StockMove>> reversals;
+  for (const Line& l : undo) {
+    if (l.cod1 <= 0) continue;
+    codes.insert(l.cod1);
+    AddReversal(l, reversals[l.cod1]);
+  }
+  std::map<qint64, std::vector<Line*>> moved;
+  for (Line& l : lines) {
+    codes.insert(l.cod1);
+    moved[l.cod1].push_back(&l);
+  }
+  LockGoods(conn, codes);
+  for (qint64 cod1 : codes) {
+    if (auto it = reversals.find(cod1); it != reversals.end()) goods::ApplyStockMoves(conn, cod1, it->second);
+    for (Line* l : moved[cod1]) {
+      const goods::StockMove first = destinationFirst ? goods::StockMove::Add(*l->destination, l->count)
+                                                      : goods::StockMove::Take(*l->source, l->count);
+      const goods::StockMove second = destinationFirst ? goods::StockMove::Take(*l->source, l->count)
+                                                       : goods::StockMove::Add(*l->destination, l->count);
+      const goods::StockSnapshot s = goods::ApplyStockMoves(conn, cod1, {first, second});
+      l->plain = s.before;
+      l->plain.at(first.location) += first.amount;
+      l->plain.recomputeTotals();
+      l->after = s.after;
+    }
+  }
+}
+
+void InsertLines(db::Connection& conn, qint64 number, const std::vector<Line>& lines) {
+  for (const Line& l : lines) {
+    QVariantMap row = l.item;
+    row.insert(QStringLiteral("NUMFA"), number);
+    row.insert(QStringLiteral("RADEF"), l.radef);
+    row.insert(QStringLiteral("COD1"), l.cod1);
+    row.insert(QStringLiteral("NAMBER"), l.count.toString());
+    row.insert(QStringLiteral("ANTGAL"), l.sourceName);
+    row.insert(QStringLiteral("1ANTGA"), l.destinationName);
+    for (const QString& c : goods::StockColumns()) {
+      row.insert(c, l.plain.value(c).toString());
+      row.insert(QLatin1Char('1') + c, l.after.value(c).toString());
+    }
+    db::InsertRow(conn, QStringLiteral("M22"), row);
+  }
+}
+
+QVariant TextOrNull(const QString& s) { return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s); }
+
+// Reads and locks a sheet's header; the refusal when it is gone or changed.
+std::optional<SheetResult> CheckSheet(db::Connection& conn, const SheetRef& sheet) {
+  const QVariant edition = conn.scalar(
+      QStringLiteral("SELECT \"EDITNO\" FROM \"M2\" WHERE \"NUMFA\" = ?") + conn.dialect().lockRowsSuffix(),
+      {sheet.number});
+  SheetResult r;
+  r.number = sheet.number;
+  if (edition.isNull()) {
+    r.status = SheetStatus::kGone;
+    r.message = kSheetGoneMessage;
+    return r;
+  }
+  if (edition.toLongLong() != sheet.edition) {
+    r.status = SheetStatus::kChanged;
+    r.message = kSheetChangedMessage;
+    return r;
+  }
+  return std::nullopt;
+}
+
+SheetResult Refusal(SheetStatus status, const QString& message) {
+  SheetResult r;
+  r.status = status;
+  r.message = message;
+  return r;
+}
+
+// The operator's work lines, checked; a refusal when there are none or one is unusable.
+std::optional<SheetResult> ReadWorkLines(db::Connection& conn, const Operator& op, std::vector<Line>& lines) {
+  QString problem;
+  lines = ReadLines(conn, QStringLiteral("M"), QStringLiteral("OPRUID"), op.id, true, &problem);
+  if (lines.empty()) return Refusal(SheetStatus::kNoLines, kNoLinesMessage);
+  if (!problem.isEmpty()) return Refusal(SheetStatus::kBadLine, problem);
+  std::set<qint64> seen;
+  for (const Line& l : lines)
+    if (!seen.insert(l.cod1).second) return Refusal(SheetStatus::kBadLine, kDuplicateMessage);
+  return std::nullopt;
+}
+
+}  // namespace
+
+void SetAfterStockMovedHookForTesting(std::function<void(db::Connection&)> hook) {
+  AfterStockMovedHook() = std::move(hook);
+}
+
+SheetResult RegisterTransfer(db::Connection& conn, const Operator& op, const SheetHeader& h) {
+  if (!common::IsValidShamsiDate(h.date)) return Refusal(SheetStatus::kBadDate, kBadDateMessage);
+  db::Transaction tx(conn);
+  std::vector<Line> lines;
+  if (auto refused = ReadWorkLines(conn, op, lines)) return *refused;
+
+  MoveStock(conn, {}, lines, false);
+  // Written under a provisional number, the negative of the smallest work row key, which
+  // no other registration holds; the real one is put in with the commit.
+  qint64 provisional = 0;
+  for (const Line& l : lines) provisional = std::min(provisional, -l.rid);
+  db::InsertRow(conn, QStringLiteral("M2"),
+                {{"NUMFA", provisional},
+                 {"SHOMAR", provisional},
+                 {"NUMFAM", TextOrNull(h.manualNumber)},
+                 {"NUMEOP", TextOrNull(h.registeredBy)},
+                 {"SAAT", TextOrNull(h.time)},
+                 {"TARIKH", h.date},
+                 {"TARIK1", common::ShamsiDigits(h.date)},
+                 {"TOZIHT", h.remarks.isNull() ? QStringLiteral("") : h.remarks},
+                 {"OPRUID", op.id}});
+  InsertLines(conn, provisional, lines);
+  db::ClearOperatorRows(conn, QStringLiteral("M"), op.id);
+  RunHook(conn);
+  SheetResult r;
+  r.number = db::CommitWithNextNumber(
+      tx, conn, kCounter,
+      {{QStringLiteral("M2"), {QStringLiteral("NUMFA"), QStringLiteral("SHOMAR")}, QStringLiteral("NUMFA"), provisional},
+       {QStringLiteral("M22"), {QStringLiteral("NUMFA")}, QStringLiteral("NUMFA"), provisional}},
+      kCounterColumn);
+  return r;
+}
+
+SheetResult ReRegisterTransfer(db::Connection& conn, const SheetRef& sheet, const SheetHeader& h, const Stamp& editor) {
+  if (!common::IsValidShamsiDate(h.date)) return Refusal(SheetStatus::kBadDate, kBadDateMessage);
+  db::Transaction tx(conn);
+  if (auto refused = CheckSheet(conn, sheet)) return *refused;
+  std::vector<Line> lines;
+  if (auto refused = ReadWorkLines(conn, editor.op, lines)) return *refused;
+  const std::vector<Line> stored =
+      ReadLines(conn, QStringLiteral("M22"), QStringLiteral("NUMFA"), sheet.number, false, nullptr);
+
+  MoveStock(conn, stored, lines, true);
+  conn.exec(QStringLiteral("DELETE FROM \"M22\" WHERE \"NUMFA\" = ?"), {sheet.number});
+  InsertLines(conn, sheet.number, lines);
+  conn.exec(QStringLiteral("UPDATE \"M2\" SET \"NUMFAM\" = ?, \"NUMEOP\" = ?, \"SAAT\" = ?, \"TARIKH\" = ?, "
+                           "\"TARIK1\" = ?, \"TOZIHT\" = ?, \"VRAISH\" = ?, \"NUMEOV\" = ?, \"SAATV\" = ?, "
+                           "\"TARIKV\" = ?, \"OPRATO\" = NULL, \"EDITNO\" = \"EDITNO\" + 1 WHERE \"NUMFA\" = ?"),
+            {TextOrNull(h.manualNumber), TextOrNull(h.registeredBy), TextOrNull(h.time), h.date,
+             common::ShamsiDigits(h.date), h.remarks.isNull() ? QStringLiteral("") : h.remarks, kEdited,
+             editor.op.name, editor.time, editor.date, sheet.number});
+  db::ClearOperatorRows(conn, QStringLiteral("M"), editor.op.id);
+  db::ClearOperatorRows(conn, QStringLiteral("MM"), editor.op.id);
+  RunHook(conn);
+  tx.commit();
+  SheetResult r;
+  r.number = sheet.number;
+  return r;
+}
+
+SheetResult DeleteTransfer(db::Connection& conn, const SheetRef& sheet, const Stamp& deleter) {
+  db::Transaction tx(conn);
+  if (auto refused = CheckSheet(conn, sheet)) return *refused;
+  const std::vector<Line> stored =
+      ReadLines(conn, QStringLiteral("M22"), QStringLiteral("NUMFA"), sheet.number, false, nullptr);
+  std::vector<Line> none;
+  MoveStock(conn, stored, none, false);
+  db::LogDeletion(conn, QStringLiteral("M2"), QStringLiteral("ZM2"), QStringLiteral("NUMFA"), sheet.number,
+                  {QStringLiteral("OPRATO"), deleter.op.name, QStringLiteral("SAATV"), deleter.time,
+                   QStringLiteral("TARIKV"), deleter.date});
+  conn.exec(QStringLiteral("DELETE FROM \"M22\" WHERE \"NUMFA\" = ?"), {sheet.number});
+  conn.exec(QStringLiteral("DELETE FROM \"M2\" WHERE \"NUMFA\" = ?"), {sheet.number});
+  RunHook(conn);
+  tx.commit();
+  SheetResult r;
+  r.number = sheet.number;
+  return r;
+}
+
+int CopySheetToWork(db::Connection& conn, const Operator& op, qint64 number, bool editCopy) {
+  QStringList cols = {"RADEF", "COD1", "NAMBER", "ANTGAL", "1ANTGA"};
+  cols += ItemColumns();
+  for (const QString& c : goods::StockColumns()) cols << c << QLatin1Char('1') + c;
+  QStringList quoted;
+  for (const QString& c : cols) quoted << db::Dialect::quote(c);
+  const QString list = quoted.join(QStringLiteral(", "));
+  // "NAMBER" is numeric in "M22" and text in the work tables: written back as its shortest text.
+  QString select = list;
+  select.replace(QStringLiteral("\"NAMBER\""), QStringLiteral("CAST(\"NAMBER\" AS VARCHAR(50))"));
+  db::Transaction tx(conn);
+  int copied = 0;
+  for (const QString& table : editCopy ? QStringList{"M", "MM"} : QStringList{"M"}) {
+    db::ClearOperatorRows(conn, table, op.id);
+    db::Query q(conn, QStringLiteral("INSERT INTO %1 (%2, \"OPRATO\", \"OPRUID\") SELECT %3, ?, ? FROM \"M22\" "
+                                     "WHERE \"NUMFA\" = ? ORDER BY \"RADEF\"")
+                          .arg(db::Dialect::quote(table), list, select));
+    q.add(op.name).add(op.id).add(number).exec();
+    copied = q.rowsAffected();
+  }
+  // Counts as their shortest text ("3", not "3.0000").
+  db::Query fix(conn, QStringLiteral("SELECT \"RID\", \"NAMBER\" FROM \"M\" WHERE \"OPRUID\" = ?"));
+  fix.add(op.id).exec();
+  std::vector<std::pair<qint64, QString>> counts;
+  while (fix.next()) {
+    const common::Parsed<goods::Quantity> q = goods::Quantity::FromVariant(fix.value(1));
+    if (q && q->toString() != fix.value(1).toString()) counts.emplace_back(fix.value(0).toLongLong(), q->toString());
+  }
+  for (const auto& [rid, text] : counts)
+    conn.exec(QStringLiteral("UPDATE \"M\" SET \"NAMBER\" = ? WHERE \"RID\" = ?"), {text, rid});
+  tx.commit();
+  return copied;
+}
+
+bool MayEditSheet(const QString& today, const QString& sheetDate) { return !today.isEmpty() && today == sheetDate; }
+
+bool MayDeleteSheet(bool managerOnlyOption, const QString& jobCode, const QString& today, const QString& sheetDate) {
+  return !managerOnlyOption || jobCode == QLatin1String("1") || today == sheetDate;
+}
+
+}  // namespace transfers

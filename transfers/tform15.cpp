@@ -1,0 +1,1126 @@
+#include "transfers/tform15.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTime>
+#include <QVBoxLayout>
+
+#include "common/core/session.h"
+#include "common/core/shamsi_date.h"
+#include "common/message_window.h"
+#include "common/screen_conventions.h"
+#include "db/connection.h"
+#include "db/query.h"
+#include "db/tables.h"
+#include "goods/core/goods_search.h"
+#include "printing/report_viewer.h"
+#include "transfers/core/locations.h"
+#include "transfers/core/transfer_lines.h"
+
+TForm15* Form15 = nullptr;
+
+namespace {
+
+const QString kUsable = QStringLiteral("دارد");
+const QColor kSearchColour(228, 241, 224);
+const QColor kHeaderColour(173, 197, 220);
+
+QString Caption(const QString& text, int blanks) { return QString(blanks, QLatin1Char(' ')) + text; }
+
+QLineEdit* Field(QWidget* parent, const QString& name, QColor colour,
+                 common::FieldKind kind = common::FieldKind::Latin) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(name);
+  common::InstallField(e, kind, colour);
+  return e;
+}
+
+QPushButton* Button(QWidget* parent, const QString& name, const QString& caption) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(name);
+  return b;
+}
+
+QFrame* Frame(QWidget* parent, const QString& name) {
+  auto* f = new QFrame(parent);
+  f->setObjectName(name);
+  f->setFrameShape(QFrame::StyledPanel);
+  return f;
+}
+
+QLabel* Label(QWidget* parent, const QString& text) { return new QLabel(common::RightToLeftCaption(text), parent); }
+
+}  // namespace
+
+TForm15::TForm15(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(conn) {
+  setObjectName(QStringLiteral("Form15"));
+  setWindowTitle(Caption(QStringLiteral("***  انتقال کالا  ***"), 163));
+  common::ApplyFormStyle(this);
+
+  auto* root = new QVBoxLayout(this);
+  buildHeader(this);
+  buildSearch(this);
+  buildLine(this);
+  root->addWidget(Panel2);
+  root->addWidget(Panel1);
+  root->addWidget(Panel18);
+  root->addWidget(DBGrid1);
+  root->addWidget(Panel3);
+
+  ADOQuery3 = new db::Dataset(conn_, this);
+  ADOQuery3->setObjectName(QStringLiteral("ADOQuery3"));
+  DBGrid2 = new common::DBGrid(this);
+  DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+  ADOQuery3->setSql(QStringLiteral(
+      "SELECT \"RID\", \"RADEF\", \"COD1\", \"NAME1\", \"FORM\", \"DOZ\", \"NAMBER\", \"ANTGAL\", \"1ANTGA\" "
+      "FROM \"M\" WHERE \"OPRUID\" = :o ORDER BY \"RADEF\", \"RID\""));
+  DBGrid2->setDataSource(ADOQuery3, {{"RADEF", QStringLiteral("رديف")},
+                                     {"NAME1", QStringLiteral("نام تجاري کالا")},
+                                     {"FORM", QStringLiteral("شکل کالا")},
+                                     {"DOZ", QStringLiteral("دوز کالا")},
+                                     {"NAMBER", QStringLiteral("تعداد")},
+                                     {"ANTGAL", QStringLiteral("انتقال از")},
+                                     {"1ANTGA", QStringLiteral("انتقال به")}});
+  root->addWidget(DBGrid2, 1);
+
+  Panel4 = Frame(this, QStringLiteral("Panel4"));
+  auto* notes = new QHBoxLayout(Panel4);
+  notes->addWidget(Label(Panel4, QStringLiteral(":توضيحات")));
+  Memo1 = new QPlainTextEdit(Panel4);
+  Memo1->setObjectName(QStringLiteral("Memo1"));
+  Memo1->setMaximumHeight(fontMetrics().height() * 3);
+  common::InstallField(Memo1, common::FieldKind::Persian, common::kDocumentFieldColour);
+  notes->addWidget(Memo1);
+  root->addWidget(Panel4);
+
+  buildButtons(this);
+  root->addWidget(Panel5);
+
+  Edit34 = new QLineEdit(this);
+  Edit34->setObjectName(QStringLiteral("Edit34"));
+  Edit34->hide();
+
+  buildArchive();
+  buildLanguagePanels();
+  wireKeys();
+
+  auto* clock = new QTimer(this);
+  connect(clock, &QTimer::timeout, this, [this] { Edit11->setText(QTime::currentTime().toString("hh:mm:ss")); });
+  clock->start(1000);
+  Edit11->setText(QTime::currentTime().toString("hh:mm:ss"));
+  resize(1000, 540);
+  common::ScaleFormToScreen(this);
+  setMode(Mode::kEntry);
+}
+
+TForm15::~TForm15() = default;
+
+void TForm15::buildHeader(QWidget* parent) {
+  Panel2 = Frame(parent, QStringLiteral("Panel2"));
+  auto* h = new QHBoxLayout(Panel2);
+  Edit10 = Field(Panel2, "Edit10", common::kDocumentFieldColour);
+  Edit10->setToolTip(QStringLiteral("ENTER=جستجو          ESC=انصراف    "));
+  Edit18 = Field(Panel2, "Edit18", kHeaderColour);
+  Edit18->setReadOnly(true);
+  Edit8 = Field(Panel2, "Edit8", kHeaderColour, common::FieldKind::Persian);
+  Edit8->setReadOnly(true);
+  Edit11 = Field(Panel2, "Edit11", kHeaderColour);
+  Edit11->setReadOnly(true);
+  Edit12 = Field(Panel2, "Edit12", kHeaderColour);
+  Edit12->setReadOnly(true);
+  Edit26 = Field(Panel2, "Edit26", common::kDocumentFieldColour);
+  Edit25 = Field(Panel2, "Edit25", kHeaderColour, common::FieldKind::Persian);
+  Edit22 = Field(Panel2, "Edit22", kHeaderColour);
+  Edit16 = Field(Panel2, "Edit16", kHeaderColour);
+  h->addWidget(Label(Panel2, QStringLiteral("شماره برگه انتقال كالادستي:")));
+  h->addWidget(Edit10);
+  h->addWidget(Edit26);
+  h->addWidget(Label(Panel2, QStringLiteral(":شماره برگ انتقال کالاكامپيوتر")));
+  h->addWidget(Edit18);
+  h->addWidget(Label(Panel2, QStringLiteral(":نام اپراتور")));
+  h->addWidget(Edit8);
+  h->addWidget(Edit25);
+  h->addWidget(Edit11);
+  h->addWidget(Edit22);
+  h->addWidget(Edit12);
+  h->addWidget(Edit16);
+  common::OnEnter(Edit10, [this] { Edit10Enter(); }, [] { return true; });
+  common::OnEsc(Edit10, [this] { Button2Click(); });
+}
+
+void TForm15::buildSearch(QWidget* parent) {
+  Panel1 = Frame(parent, QStringLiteral("Panel1"));
+  auto* h = new QHBoxLayout(Panel1);
+  Edit7 = Field(Panel1, "Edit7", kSearchColour);
+  Edit2 = Field(Panel1, "Edit2", kSearchColour);
+  Edit3 = Field(Panel1, "Edit3", kSearchColour);
+  Edit4 = Field(Panel1, "Edit4", kSearchColour);
+  Edit1 = Field(Panel1, "Edit1", kSearchColour);
+  Edit6 = Field(Panel1, "Edit6", kSearchColour, common::FieldKind::Persian);
+  Edit5 = Field(Panel1, "Edit5", kSearchColour);
+  Edit37 = Field(Panel1, "Edit37", kSearchColour);
+  Edit38 = Field(Panel1, "Edit38", kSearchColour);
+  CheckBox1 = new QCheckBox(Panel1);
+  CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+  CheckBox1->setChecked(true);
+  CheckBox2 = new QCheckBox(Panel1);
+  CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+  Button24 = Button(Panel1, "Button24", QStringLiteral("F12 بارکد"));
+  Button31 = Button(Panel1, "Button31", QStringLiteral("R"));
+  Button21 = Button(Panel1, "Button21", QStringLiteral("ثبت رديف"));
+  LabelStock = new QLabel(Panel1);
+  h->addWidget(Edit7, 1);
+  h->addWidget(CheckBox1);
+  h->addWidget(Edit2, 3);
+  h->addWidget(Edit3, 1);
+  h->addWidget(Edit4, 1);
+  h->addWidget(Edit1, 1);
+  h->addWidget(CheckBox2);
+  h->addWidget(Edit6, 2);
+  h->addWidget(Edit5, 2);
+  h->addWidget(Edit37, 1);
+  h->addWidget(Edit38, 1);
+  h->addWidget(Button24);
+  h->addWidget(Button31);
+  h->addWidget(Button21);
+  h->addWidget(LabelStock);
+
+  Panel18 = Frame(parent, QStringLiteral("Panel18"));
+  auto* b = new QHBoxLayout(Panel18);
+  Edit35 = Field(Panel18, "Edit35", kSearchColour);
+  Button23 = Button(Panel18, "Button23", QStringLiteral("F12 بدون بارکد"));
+  b->addWidget(Edit35, 1);
+  b->addWidget(Button23);
+  Panel18->hide();
+
+  ADOQuery1 = new db::Dataset(conn_, this);
+  ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
+  DBGrid1 = new common::DBGrid(parent);
+  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+  DBGrid1->setToolTip(QStringLiteral("ENTER=انتخاب تعداد"));
+  DBGrid1->setDataSource(ADOQuery1, {{"COD2", QStringLiteral("کداختياري")},
+                                     {"NAME1", QStringLiteral("نام تجاري کالا")},
+                                     {"FORM", QStringLiteral("شکل کالا")},
+                                     {"DOZ", QStringLiteral("دوزکالا")},
+                                     {"SALE1", QString()},
+                                     {"SALE", QString()},
+                                     {"NAME2", QStringLiteral("نام ژنريک کالا  ")},
+                                     {"NAME3", QStringLiteral("نام فارسي کالا")},
+                                     {"COD1", QStringLiteral("کدکامپيوتر")}});
+  DBGrid1->setMaximumHeight(fontMetrics().height() * 8);
+  connect(ADOQuery1, &db::Dataset::currentChanged, this, [this] { showCurrentGoods(); });
+  connect(ADOQuery1, &db::Dataset::closed, this, [this] { showCurrentGoods(); });
+
+  IdleTm = new QTimer(this);
+  IdleTm->setSingleShot(true);
+  IdleTm->setInterval(185);
+  connect(IdleTm, &QTimer::timeout, this, [this] { runTradeNameSearch(); });
+  connect(Edit2, &QLineEdit::textChanged, IdleTm, qOverload<>(&QTimer::start));
+  for (QLineEdit* e : {Edit3, Edit4, Edit6, Edit5})
+    connect(e, &QLineEdit::textChanged, this, [this] { runFieldSearch(false, false); });
+  connect(Edit1, &QLineEdit::textChanged, this, [this] { runFieldSearch(true, false); });
+  connect(Edit7, &QLineEdit::textChanged, this, [this] { runFieldSearch(false, true); });
+  connect(Edit37, &QLineEdit::textChanged, this, [this] { runPriceSearch(false); });
+  connect(Edit38, &QLineEdit::textChanged, this, [this] { runPriceSearch(true); });
+  connect(Edit35, &QLineEdit::textChanged, this, [this] { runBarcodeLookup(); });
+
+  for (QLineEdit* e : {Edit1, Edit4, Edit5, Edit6, Edit37, Edit38})
+    common::OnEnter(e, [this] { MaskEdit2->setFocus(); }, [] { return true; });
+  common::OnEnter(Edit2, [this] { (Edit2->text().isEmpty() ? static_cast<QWidget*>(Edit6) : MaskEdit2)->setFocus(); },
+                  [] { return true; });
+  common::OnEnter(Edit7, [this] { (Edit7->text().isEmpty() ? static_cast<QWidget*>(Edit2) : MaskEdit2)->setFocus(); },
+                  [] { return true; });
+  common::OnEnter(Edit3, [this] { Edit4->setFocus(); }, [] { return true; });
+  common::OnEnter(Edit35, [this] { MaskEdit2->setFocus(); }, [this] { return currentGoods() > 0; });
+  for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit37, Edit38})
+    common::OnEsc(e, [this] { DBGrid1->setFocus(); });
+
+  connect(CheckBox1, &QCheckBox::clicked, this, [this] {
+    CheckBox2->setChecked(false);
+    Edit2->setFocus();
+  });
+  connect(CheckBox2, &QCheckBox::clicked, this, [this] {
+    CheckBox1->setChecked(false);
+    Edit6->setFocus();
+  });
+  connect(Button24, &QPushButton::clicked, this, [this] {
+    barcodeMode_ = true;
+    Panel18->show();
+    Edit35->setFocus();
+  });
+  connect(Button23, &QPushButton::clicked, this, [this] {
+    barcodeMode_ = false;
+    Panel18->hide();
+    focusEntryStart();
+  });
+  connect(Button31, &QPushButton::clicked, this, [this] {
+    for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit37, Edit38}) e->clear();
+    ADOQuery1->close();
+  });
+  connect(Button21, &QPushButton::clicked, this, [this] { Button21Click(); });
+  common::OnEsc(Button21, [this] { (barcodeMode_ ? Edit35 : Edit2)->setFocus(); });
+}
+
+void TForm15::buildLine(QWidget* parent) {
+  Panel3 = Frame(parent, QStringLiteral("Panel3"));
+  auto* h = new QHBoxLayout(Panel3);
+  MaskEdit2 = Field(Panel3, "MaskEdit2", kSearchColour);
+  MaskEdit2->setMaxLength(10);
+  ComboBox1 = new QComboBox(Panel3);
+  ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+  ComboBox2 = new QComboBox(Panel3);
+  ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+  for (QComboBox* c : {ComboBox1, ComboBox2}) {
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->addItems(transfers::PickerLocations());
+    c->setCurrentIndex(-1);
+    c->setMinimumContentsLength(14);
+    common::InstallField(c, common::FieldKind::Persian, kSearchColour);
+  }
+  DBEdit1 = new common::DBEdit(Panel3);
+  DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
+  DBEdit1->setDataSource(ADOQuery1, QStringLiteral("COD1"));
+  DBEdit2 = new common::DBEdit(Panel3);
+  DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
+  DBEdit2->setDataSource(ADOQuery1, QStringLiteral("NAME1"));
+  for (QLineEdit* e : {static_cast<QLineEdit*>(DBEdit1), static_cast<QLineEdit*>(DBEdit2)}) e->setReadOnly(true);
+  DBEdit10 = Field(Panel3, "DBEdit10", kSearchColour);
+  DBEdit10->setReadOnly(true);
+  h->addWidget(Label(Panel3, QStringLiteral("تعداد:")));
+  h->addWidget(MaskEdit2);
+  h->addWidget(Label(Panel3, QStringLiteral("انتقال از:")));
+  h->addWidget(ComboBox1);
+  h->addWidget(Label(Panel3, QStringLiteral("انتقال به:")));
+  h->addWidget(ComboBox2);
+  h->addWidget(DBEdit1);
+  h->addWidget(DBEdit2, 2);
+  h->addWidget(DBEdit10);
+
+  connect(ComboBox1, &QComboBox::currentTextChanged, this, [this] { pickerChanged(ComboBox1, ComboBox2); });
+  connect(ComboBox2, &QComboBox::currentTextChanged, this, [this] { pickerChanged(ComboBox2, ComboBox1); });
+  for (QComboBox* c : {ComboBox1, ComboBox2}) common::OnEnter(c, [this] { ComboBox2KeyPress(); }, [] { return true; });
+  common::OnEnter(MaskEdit2, [this] {
+    if (ComboBox1->isEnabled()) {
+      ComboBox1->setFocus();
+    } else {
+      Button21->show();
+      Button21->setEnabled(true);
+      Button21->setFocus();
+    }
+  }, [] { return true; });
+  connect(MaskEdit2, &QLineEdit::textEdited, this, [this](const QString& t) {
+    QString kept;
+    for (QChar c : t)
+      if (c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char(' ')) kept += c;
+    if (kept != t) MaskEdit2->setText(kept);
+  });
+}
+
+void TForm15::buildButtons(QWidget* parent) {
+  Panel5 = Frame(parent, QStringLiteral("Panel5"));
+  auto* h = new QHBoxLayout(Panel5);
+  Button3 = Button(Panel5, "Button3", QStringLiteral("F1 ثبت فاکتور"));
+  Button12 = Button(Panel5, "Button12", QStringLiteral("F1 ثبت ويرايش فاکتور"));
+  Button7 = Button(Panel5, "Button7", QStringLiteral("F1 ثبت حذف"));
+  Button6 = Button(Panel5, "Button6", QStringLiteral("F3 حذف رديف"));
+  Button8 = Button(Panel5, "Button8", QStringLiteral("F9 انصراف از حذف"));
+  Button2 = Button(Panel5, "Button2", QStringLiteral("F9 انصراف"));
+  Button9 = Button(Panel5, "Button9", QStringLiteral("F5 جستجو"));
+  Button14 = Button(Panel5, "Button14", QStringLiteral("F9 بازگشت"));
+  Button1 = Button(Panel5, "Button1", QStringLiteral("F2 چاپ فاکتور"));
+  Button22 = Button(Panel5, "Button22", QStringLiteral("F2 چاپ فاکتور"));
+  Button18 = Button(Panel5, "Button18", QStringLiteral("F4"));
+  Button19 = Button(Panel5, "Button19", QStringLiteral("F4"));
+  for (QPushButton* b : {Button3, Button12, Button7, Button6, Button8, Button2, Button9, Button14, Button1, Button22,
+                         Button18, Button19})
+    h->addWidget(b);
+  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+  connect(Button12, &QPushButton::clicked, this, [this] { Button12Click(); });
+  connect(Button7, &QPushButton::clicked, this, [this] { Button7Click(); });
+  connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
+  connect(Button8, &QPushButton::clicked, this, [this] { Button8Click(); });
+  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+  connect(Button9, &QPushButton::clicked, this, [this] { Button9Click(); });
+  connect(Button14, &QPushButton::clicked, this, [this] { Button14Click(); });
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  connect(Button22, &QPushButton::clicked, this, [this] { Button22Click(); });
+  connect(Button18, &QPushButton::clicked, this, [this] { Panel38->show(); Panel38->raise(); RadioButton5->setFocus(); });
+  connect(Button19, &QPushButton::clicked, this, [this] { Panel38->show(); Panel38->raise(); RadioButton5->setFocus(); });
+}
+
+void TForm15::buildArchive() {
+  Panel8 = Frame(this, QStringLiteral("Panel8"));
+  Panel8->setAutoFillBackground(true);
+  auto* v = new QVBoxLayout(Panel8);
+  auto* filters = new QHBoxLayout;
+  Edit23 = Field(Panel8, "Edit23", common::kDocumentFieldColour);
+  Edit15 = Field(Panel8, "Edit15", common::kDocumentFieldColour);
+  Edit13 = Field(Panel8, "Edit13", common::kDocumentFieldColour, common::FieldKind::Persian);
+  MaskEdit9 = Field(Panel8, "MaskEdit9", common::kDocumentFieldColour);
+  MaskEdit8 = Field(Panel8, "MaskEdit8", common::kDocumentFieldColour);
+  MaskEdit37 = Field(Panel8, "MaskEdit37", common::kDocumentFieldColour);
+  MaskEdit38 = Field(Panel8, "MaskEdit38", common::kDocumentFieldColour);
+  for (QLineEdit* e : {MaskEdit37, MaskEdit38}) e->setInputMask(QStringLiteral("9999/99/99;_"));
+  ComboBox10 = new QComboBox(Panel8);
+  ComboBox10->setObjectName(QStringLiteral("ComboBox10"));
+  ComboBox10->setEditable(true);
+  ComboBox10->setInsertPolicy(QComboBox::NoInsert);
+  ComboBox10->addItems({transfers::kEditedMark, transfers::kNotEditedMark});
+  ComboBox10->setCurrentIndex(-1);
+  Edit32 = Field(Panel8, "Edit32", kHeaderColour);
+  Edit32->setReadOnly(true);
+  DBEdit75 = Field(Panel8, "DBEdit75", kHeaderColour);
+  DBEdit75->setReadOnly(true);
+  filters->addWidget(Label(Panel8, QStringLiteral(":ازتاريخ")));
+  filters->addWidget(MaskEdit37);
+  filters->addWidget(Label(Panel8, QStringLiteral(":تا تاريخ")));
+  filters->addWidget(MaskEdit38);
+  filters->addWidget(Label(Panel8, QStringLiteral(":ويرايش")));
+  filters->addWidget(ComboBox10);
+  filters->addWidget(Label(Panel8, QStringLiteral(":تعدادفاکتور")));
+  filters->addWidget(Edit32);
+  filters->addWidget(Label(Panel8, QStringLiteral(":کدکامپيوتر")));
+  filters->addWidget(DBEdit75);
+  v->addLayout(filters);
+  auto* columns = new QHBoxLayout;
+  for (QLineEdit* e : {MaskEdit8, MaskEdit9, Edit13, Edit15, Edit23}) columns->addWidget(e);
+  v->addLayout(columns);
+
+  ADOQuery9 = new db::Dataset(conn_, this);
+  ADOQuery9->setObjectName(QStringLiteral("ADOQuery9"));
+  // Read by pages: a filter keystroke reads the rows on screen, not the whole archive.
+  ADOQuery9->setKeyTable(QStringLiteral("M2"), QStringLiteral("NUMFA"));
+  DBGrid3 = new common::DBGrid(Panel8);
+  DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
+  DBGrid3->setDataSource(ADOQuery9, {{"TARIKH", QStringLiteral("تاريخ")},
+                                     {"SAAT", QStringLiteral("ساعت")},
+                                     {"NUMEOP", QStringLiteral("نام اپراتور")},
+                                     {"NUMFAM", QStringLiteral("شماره برگ انتقال كالادستي")},
+                                     {"SHOMAR", QStringLiteral("شماره برگ انتقال كالاكامپيوتر")}});
+  v->addWidget(DBGrid3, 1);
+  connect(ADOQuery9, &db::Dataset::currentChanged, this, [this] { archiveButtonsEnabled(); });
+  connect(ADOQuery9, &db::Dataset::rowsReset, this, [this] { archiveButtonsEnabled(); });
+
+  Panel40 = Frame(Panel8, QStringLiteral("Panel40"));
+  auto* edited = new QHBoxLayout(Panel40);
+  LabelEdited = new QLabel(Panel40);
+  edited->addWidget(LabelEdited);
+  Panel40->hide();
+  v->addWidget(Panel40);
+
+  auto* buttons = new QHBoxLayout;
+  Button10 = Button(Panel8, "Button10", QStringLiteral("F9 بازگشت"));
+  Button13 = Button(Panel8, "Button13", QStringLiteral("F8 بازبيني فاکتور"));
+  Button15 = Button(Panel8, "Button15", QStringLiteral("F7 ويرايش فاکتور"));
+  Button11 = Button(Panel8, "Button11", QStringLiteral("F3 حذف فاکتور"));
+  Button4 = Button(Panel8, "Button4", QStringLiteral("F2 گزارش"));
+  Button5 = Button(Panel8, "Button5", QStringLiteral("F4"));
+  Button44 = Button(Panel8, "Button44", QStringLiteral("F6 نام وتاريخ"));
+  for (QPushButton* b : {Button10, Button13, Button15, Button11, Button4, Button5, Button44}) buttons->addWidget(b);
+  v->addLayout(buttons);
+
+  for (QLineEdit* e : {Edit23, Edit15, Edit13, MaskEdit9, MaskEdit8, MaskEdit37, MaskEdit38})
+    connect(e, &QLineEdit::textChanged, this, [this] { requery(); });
+  connect(ComboBox10, &QComboBox::currentTextChanged, this, [this] { requery(); });
+  const std::vector<QWidget*> chain = {Edit23, Edit15, Edit13, MaskEdit9, MaskEdit8, MaskEdit37, MaskEdit38, ComboBox10};
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    QWidget* next = i + 1 < chain.size() ? chain[i + 1] : Edit15;
+    common::OnEnter(chain[i], [next] { next->setFocus(); }, [] { return true; });
+    common::OnEsc(chain[i], [this] {
+      if (Button10->isEnabled()) Button10->setFocus();
+    });
+  }
+  connect(Button10, &QPushButton::clicked, this, [this] { Button10Click(); });
+  connect(Button13, &QPushButton::clicked, this, [this] { Button13Click(); });
+  connect(Button15, &QPushButton::clicked, this, [this] { Button15Click(); });
+  connect(Button11, &QPushButton::clicked, this, [this] { Button11Click(); });
+  connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+  connect(Button5, &QPushButton::clicked, this, [this] { Panel13->show(); Panel13->raise(); RadioButton1->setFocus(); });
+  connect(Button44, &QPushButton::clicked, this, [this] {
+    const auto s = currentSheet();
+    LabelEdited->setText(s ? QStringLiteral("نام اپراتور: %1    تاريخ ثبت ويرايش: %2    ساعت ثبت ويرايش: %3")
+                                 .arg(s->editedBy, s->editDate, s->editTime)
+                           : QString());
+    Panel40->show();
+    Panel40->setFocus();
+  });
+  Panel8->hide();
+}
+
+void TForm15::buildLanguagePanels() {
+  auto panel = [this](const QString& name, QRadioButton*& english, QRadioButton*& persian, QPushButton*& back,
+                      const QString& backName, QWidget* parent) {
+    QFrame* p = Frame(parent, name);
+    p->setAutoFillBackground(true);
+    auto* h = new QHBoxLayout(p);
+    english = new QRadioButton(QStringLiteral("انگليسي"), p);
+    persian = new QRadioButton(QStringLiteral("فارسي"), p);
+    english->setChecked(true);
+    back = Button(p, backName, QStringLiteral("F9 بازگشت"));
+    h->addWidget(english);
+    h->addWidget(persian);
+    h->addWidget(back);
+    connect(back, &QPushButton::clicked, p, &QWidget::hide);
+    p->hide();
+    return p;
+  };
+  Panel38 = panel("Panel38", RadioButton5, RadioButton6, Button41, "Button41", this);
+  RadioButton5->setObjectName(QStringLiteral("RadioButton5"));
+  RadioButton6->setObjectName(QStringLiteral("RadioButton6"));
+  Panel13 = panel("Panel13", RadioButton1, RadioButton2, Button17, "Button17", Panel8);
+  RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+  RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+}
+
+void TForm15::wireKeys() {
+  keys_ = new common::FunctionKeys(this);
+  keys_->bindAction(Qt::Key_F1, [this] {
+    if (Button7->isVisible()) Button7Click();
+    else if (Button3->isVisible()) Button3Click();
+    else if (Button12->isVisible()) Button12Click();
+  });
+  keys_->bind(Qt::Key_F2, {{Panel8, Button4}, {nullptr, Button1}, {nullptr, Button22}});
+  keys_->bindAction(Qt::Key_F3, [this] {
+    if (Panel8->isVisible()) Button11Click();
+    else if (mode_ == Mode::kEntry || mode_ == Mode::kEdit) Button6Click();
+  });
+  keys_->bind(Qt::Key_F4, {{Panel8, Button5}, {nullptr, Button18}, {nullptr, Button19}});
+  keys_->bindAction(Qt::Key_F5, [this] {
+    if (Button9->isVisible() && Button9->isEnabled() && !Panel8->isVisible() && !deleting_) Button9Click();
+  });
+  keys_->bind(Qt::Key_F6, {{Panel8, Button44}});
+  keys_->bind(Qt::Key_F7, {{Panel8, Button15, true}});
+  keys_->bind(Qt::Key_F8, {{Panel8, Button13, true}});
+  keys_->bind(Qt::Key_F9, {{Panel13, Button17},
+                           {Panel8, Button10},
+                           {Panel38, Button41},
+                           {nullptr, Button14},
+                           {nullptr, Button8},
+                           {nullptr, Button2}});
+  keys_->bindAction(Qt::Key_F12, [this] {
+    if (!Panel1->isEnabled()) return;
+    common::ClickButton(barcodeMode_ ? Button23 : Button24);
+  });
+}
+
+void TForm15::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  placeOverlays();
+}
+
+void TForm15::placeOverlays() {
+  Panel8->setGeometry(rect());
+  const int h = Panel38->sizeHint().height();
+  Panel38->setGeometry(0, height() - h - Panel5->height(), width(), h);
+  Panel13->setGeometry(0, Panel8->height() - h * 3, Panel8->width(), h);
+}
+
+transfers::Operator TForm15::op() const {
+  return {common::Session().userId, Edit8->text()};
+}
+
+void TForm15::focusEntryStart() {
+  if (barcodeMode_) Edit35->setFocus();
+  else if (CheckBox1->isChecked()) Edit2->setFocus();
+  else if (CheckBox2->isChecked()) Edit6->setFocus();
+  else Edit7->setFocus();
+}
+
+void TForm15::setMode(Mode mode) {
+  mode_ = mode;
+  const bool entry = mode == Mode::kEntry, edit = mode == Mode::kEdit, review = mode == Mode::kReview;
+  Panel8->setVisible(mode == Mode::kArchive);
+  if (mode == Mode::kArchive) Panel8->raise();
+  for (QWidget* w : {static_cast<QWidget*>(Edit8), static_cast<QWidget*>(Edit10)}) w->setVisible(!edit);
+  Edit11->setVisible(!edit);
+  Edit12->setVisible(!edit);
+  for (QLineEdit* e : {Edit26, Edit25, Edit22, Edit16}) {
+    e->setVisible(edit || review);
+    e->setReadOnly(review);
+  }
+  Button9->setVisible(entry);
+  Button2->setVisible(entry);
+  Button14->setVisible(edit || review);
+  Button22->setVisible(entry);
+  Button19->setVisible(entry);
+  Button1->setVisible(review);
+  Button18->setVisible(review);
+  Button12->setVisible(edit);
+  Panel2->setEnabled(entry || edit);
+  const QString caption = edit     ? Caption(QStringLiteral("***   ويرايش برگ انتقال کالا  ***"), 144)
+                          : review ? Caption(QStringLiteral("***  بازبيني برگ انتقال كالا  ***"), 144)
+                          : mode == Mode::kArchive ? Caption(QStringLiteral("***  جستجوي انتقال كالا  ***"), 149)
+                                                   : Caption(QStringLiteral("***  انتقال کالا  ***"), 163);
+  setWindowTitle(caption);
+  reloadLines();
+}
+
+void TForm15::clearEntry() {
+  for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit37, Edit38, Edit35, Edit18, MaskEdit2})
+    e->clear();
+  ADOQuery1->close();
+  DBEdit10->clear();
+  Memo1->clear();
+  for (QComboBox* c : {ComboBox1, ComboBox2}) {
+    c->setEnabled(true);
+    c->setEditText(QString());
+    c->setCurrentIndex(-1);
+  }
+}
+
+void TForm15::reloadLines() {
+  common::Guarded(this, [&] {
+    ADOQuery3->bind(QStringLiteral(":o"), common::Session().userId);
+    ADOQuery3->open();
+    ADOQuery3->last();
+  });
+  const bool hasLines = ADOQuery3->isOpen() && !ADOQuery3->isEmpty();
+  const bool entering = mode_ == Mode::kEntry || mode_ == Mode::kEdit;
+  Button3->setVisible(entering && hasLines && mode_ == Mode::kEntry && !deleting_);
+  Button12->setEnabled(hasLines);
+  Button6->setVisible(entering && hasLines && !deleting_);
+  Button7->setVisible(deleting_);
+  Button8->setVisible(deleting_);
+  if (hasLines && entering) {
+    ComboBox1->setEnabled(false);
+    ComboBox2->setEnabled(false);
+  } else if (entering && !hasLines) {
+    ComboBox1->setEnabled(true);
+    ComboBox2->setEnabled(true);
+    Button21->hide();
+  }
+  DBEdit10->setText(hasLines ? ADOQuery3->text(QStringLiteral("RADEF")) : QString());
+}
+
+void TForm15::pickerChanged(QComboBox* self, QComboBox* other) {
+  if (!self->isEnabled()) return;
+  const transfers::PickerTexts t = transfers::PickLocation(self->currentText());
+  if (t.self.isEmpty()) {
+    if (!self->currentText().isEmpty()) {
+      const QSignalBlocker block(self);
+      self->setEditText(QString());
+      self->setCurrentIndex(-1);
+    }
+    return;
+  }
+  const QSignalBlocker block(other);
+  other->setCurrentText(t.other);
+}
+
+qint64 TForm15::currentGoods() {
+  if (!ADOQuery1->isOpen() || ADOQuery1->isEmpty() || ADOQuery1->recNo() < 0) return 0;
+  return ADOQuery1->value(QStringLiteral("COD1")).toLongLong();
+}
+
+void TForm15::showCurrentGoods() {
+  const qint64 cod1 = currentGoods();
+  if (cod1 <= 0) {
+    LabelStock->clear();
+    DBEdit1->clear();
+    DBEdit2->clear();
+    Button6->setEnabled(true);
+    return;
+  }
+  LabelStock->setText(QStringLiteral("موجودي داروخانه : %1    :موجودي انبار %2    %3")
+                          .arg(ADOQuery1->text("SUPDRU"), ADOQuery1->text("STO1"), ADOQuery1->text("PRODUC")));
+  Button6->setEnabled(false);
+}
+
+void TForm15::runFieldSearch(bool exactCode, bool exactCod2) {
+  if (!Panel1->isEnabled()) return;
+  goods::GoodsFilter f;
+  f.form = Edit3->text();
+  f.name1 = Edit2->text();
+  f.doz = Edit4->text();
+  f.name2 = Edit5->text();
+  f.name3 = Edit6->text();
+  f.cod1 = Edit1->text();
+  f.cod2 = Edit7->text();
+  f.usable = kUsable;
+  Q_UNUSED(exactCode);
+  Q_UNUSED(exactCod2);
+  common::Guarded(this, [&] {
+    goods::CombinedSearch(conn_->dialect(), f).applyTo(*ADOQuery1);
+    ADOQuery1->open();
+  });
+}
+
+void TForm15::runTradeNameSearch() {
+  IdleTm->stop();
+  if (!Panel1->isEnabled()) return;
+  const QString text = Edit2->text();
+  common::Guarded(this, [&] {
+    if ((text.size() >= 12 && goods::IsBarcodeLike(text)) || text.size() == 4) {
+      const QString code = goods::CutBarcode(text);
+      const int slot = goods::FindBarcodeSlot(*conn_, code, kUsable);
+      if (slot > 0) {
+        goods::BarcodeSlotSearch(slot, code, kUsable).applyTo(*ADOQuery1);
+        ADOQuery1->open();
+        return;
+      }
+    }
+    goods::GoodsFilter f;
+    f.form = Edit3->text();
+    f.name1 = text;
+    f.doz = Edit4->text();
+    f.name2 = Edit5->text();
+    f.name3 = Edit6->text();
+    f.cod2 = Edit7->text();
+    f.usable = kUsable;
+    goods::SortedByName(conn_->dialect(), goods::CombinedSearch(conn_->dialect(), f)).applyTo(*ADOQuery1);
+    ADOQuery1->open();
+    if (!ADOQuery1->isEmpty() || text.isEmpty()) return;
+    goods::GoodsFilter byGeneric;
+    byGeneric.name2 = text;
+    byGeneric.usable = kUsable;
+    goods::CombinedSearch(conn_->dialect(), byGeneric).applyTo(*ADOQuery1);
+    ADOQuery1->open();
+    if (!ADOQuery1->isEmpty()) return;
+    goods::FieldSearch(conn_->dialect(), goods::GoodsField::Cod2, text).applyTo(*ADOQuery1);
+    ADOQuery1->open();
+  });
+}
+
+void TForm15::runPriceSearch(bool free) {
+  const QString text = (free ? Edit38 : Edit37)->text();
+  if (text.isEmpty() || !Panel1->isEnabled()) return;
+  common::Guarded(this, [&] {
+    goods::FieldSearch(conn_->dialect(), free ? goods::GoodsField::Sale : goods::GoodsField::Sale1, text)
+        .applyTo(*ADOQuery1);
+    ADOQuery1->open();
+  });
+}
+
+void TForm15::runBarcodeLookup() {
+  const QString code = goods::CutBarcode(Edit35->text());
+  if (!goods::IsSearchableBarcode(code)) return;
+  common::Guarded(this, [&] {
+    const int slot = goods::FindBarcodeSlot(*conn_, code, kUsable);
+    if (slot <= 0) {
+      ADOQuery1->close();
+      return;
+    }
+    goods::BarcodeSlotSearch(slot, code, kUsable).applyTo(*ADOQuery1);
+    ADOQuery1->open();
+  });
+}
+
+void TForm15::openFromMainWindow() {
+  Edit8->setText(common::Session().operatorName);
+  const QString today = common::Session().today;
+  Edit12->setText(common::NormalizeShamsiDate(today.isEmpty() ? common::ShamsiToday() : today));
+  common::Guarded(this, [&] { transfers::ClearTransferWork(*conn_, common::Session().userId); });
+  editing_.reset();
+  reviewed_.reset();
+  deleting_ = false;
+  barcodeMode_ = false;
+  Panel18->hide();
+  clearEntry();
+  Edit10->clear();
+  setMode(Mode::kEntry);
+  Panel1->setEnabled(false);
+  Panel3->setEnabled(false);
+  Panel4->setEnabled(false);
+  Button21->hide();
+  showMaximized();
+  raise();
+  activateWindow();
+  Edit10->setFocus();
+}
+
+void TForm15::Edit10Enter() {
+  if (Edit10->text().isEmpty()) Edit10->setText(QStringLiteral("-"));
+  Panel1->setEnabled(true);
+  Panel3->setEnabled(true);
+  Panel5->setEnabled(true);
+  focusEntryStart();
+}
+
+void TForm15::ComboBox2KeyPress() {
+  if (ComboBox2->currentText().isEmpty() && !ComboBox1->currentText().isEmpty()) {
+    ComboBox2->setFocus();
+    return;
+  }
+  addLine(true);
+}
+
+void TForm15::Button21Click() { addLine(false); }
+
+void TForm15::addLine(bool) {
+  if (deleting_) return;
+  if (Edit10->isVisible() && Edit10->text().isEmpty() && mode_ == Mode::kEntry) {
+    focusEntryStart();
+    return;
+  }
+  const transfers::LineDraft draft{currentGoods(), MaskEdit2->text(), ComboBox1->currentText(),
+                                   ComboBox2->currentText()};
+  common::Guarded(this, [&] {
+    const transfers::AddLineResult r = transfers::AddTransferLine(*conn_, op(), draft);
+    if (r.status == transfers::AddLineStatus::kIncomplete) {
+      focusEntryStart();
+      return;
+    }
+    if (!r.added()) {
+      const bool countFault = r.status == transfers::AddLineStatus::kStore1Short ||
+                              r.status == transfers::AddLineStatus::kBadCount;
+      common::ShowMessage(this, r.message, QStringLiteral("ادامه"), [this, countFault] {
+        if (countFault) {
+          MaskEdit2->setFocus();
+        } else {
+          for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit35, MaskEdit2}) e->clear();
+          ADOQuery1->close();
+          focusEntryStart();
+        }
+      });
+      return;
+    }
+    for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit37, Edit38, Edit35, MaskEdit2})
+      e->clear();
+    ADOQuery1->close();
+    Panel4->setEnabled(true);
+    reloadLines();
+    focusEntryStart();
+  });
+}
+
+void TForm15::Button6Click() {
+  deleting_ = true;
+  DBEdit10->setStyleSheet(QStringLiteral("background-color: rgb(248,14,14); color: rgb(253,253,253);"));
+  for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, MaskEdit2}) e->clear();
+  Button2->hide();
+  Panel1->setEnabled(false);
+  Panel2->setEnabled(false);
+  Panel3->setEnabled(false);
+  Panel4->setEnabled(false);
+  for (QPushButton* b : {Button3, Button12, Button14, Button9}) b->setEnabled(false);
+  reloadLines();
+  Button8->setFocus();
+}
+
+void TForm15::Button8Click() {
+  deleting_ = false;
+  DBEdit10->setStyleSheet(QString());
+  for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit35, MaskEdit2}) e->clear();
+  ADOQuery1->close();
+  Button2->setVisible(mode_ == Mode::kEntry);
+  for (QPushButton* b : {Button3, Button12, Button14, Button9}) b->setEnabled(true);
+  for (QFrame* p : {Panel1, Panel2, Panel3, Panel4}) p->setEnabled(true);
+  reloadLines();
+  focusEntryStart();
+}
+
+void TForm15::Button7Click() {
+  if (!deleting_) return;
+  const QModelIndex at = DBGrid2->currentIndex();
+  if (at.isValid()) ADOQuery3->moveTo(at.row());
+  const qint64 rid = ADOQuery3->isOpen() && !ADOQuery3->isEmpty() ? ADOQuery3->value("RID").toLongLong() : 0;
+  common::Guarded(this, [&] {
+    if (rid > 0) transfers::DeleteTransferLine(*conn_, common::Session().userId, rid);
+  });
+  Button8Click();
+  if (ADOQuery3->isEmpty()) Memo1->clear();
+}
+
+void TForm15::Button3Click() {
+  if (deleting_ || mode_ != Mode::kEntry) return;
+  const QString manual = Edit10->text();
+  common::Guarded(this, [&] {
+    const transfers::SheetResult r = transfers::RegisterTransfer(
+        *conn_, op(), {manual, Edit8->text(), Edit11->text(), Edit12->text(), Memo1->toPlainText()});
+    if (!r.done()) {
+      common::ShowMessage(this, r.message);
+      return;
+    }
+    clearEntry();
+    Edit10->clear();
+    Panel1->setEnabled(false);
+    Panel3->setEnabled(false);
+    Panel4->setEnabled(false);
+    reloadLines();
+    Edit10->setFocus();
+  });
+}
+
+void TForm15::Button2Click() {
+  if (mode_ != Mode::kEntry) return;
+  common::Guarded(this, [&] { transfers::ClearTransferWork(*conn_, common::Session().userId); });
+  clearEntry();
+  Edit10->clear();
+  hide();
+  if (QWidget* main = common::MainWindow()) main->show();
+}
+
+void TForm15::Button9Click() {
+  auto open = [this] {
+    common::Guarded(this, [&] { transfers::ClearTransferWork(*conn_, common::Session().userId); });
+    clearEntry();
+    Edit10->clear();
+    for (QLineEdit* e : {Edit23, Edit15, Edit13, MaskEdit9, MaskEdit8, MaskEdit37, MaskEdit38}) {
+      const QSignalBlocker block(e);
+      e->clear();
+    }
+    {
+      const QSignalBlocker block(ComboBox10);
+      ComboBox10->setCurrentIndex(-1);
+      ComboBox10->setEditText(QString());
+    }
+    setMode(Mode::kArchive);
+    placeOverlays();
+    requery();
+    ADOQuery9->last();
+    Edit15->setFocus();
+  };
+  // A sheet being entered is not thrown away without a question.
+  if (ADOQuery3->isOpen() && !ADOQuery3->isEmpty()) {
+    auto* w = new common::MessageWindow(QStringLiteral("رديف هاي برگه در حال ورود حذف شوند؟"), QStringLiteral("بله"),
+                                        QStringLiteral("خير"));
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->onFirst(open);
+    w->showFor(this);
+    return;
+  }
+  open();
+}
+
+void TForm15::requery() {
+  if (mode_ != Mode::kArchive) return;
+  transfers::ArchiveFilter f;
+  f.number = Edit23->text();
+  f.manualNumber = Edit15->text();
+  f.registeredBy = Edit13->text();
+  f.time = MaskEdit9->text();
+  f.date = MaskEdit8->text();
+  f.fromDate = MaskEdit37->text();
+  f.toDate = MaskEdit38->text();
+  f.editMark = ComboBox10->currentText();
+  common::Guarded(this, [&] {
+    const transfers::ArchiveStatement st = transfers::ArchiveQuery(f);
+    ADOQuery9->close();
+    ADOQuery9->clearBindings();
+    ADOQuery9->setSql(st.sql);
+    for (const auto& [name, value] : st.values) ADOQuery9->bind(name, value);
+    ADOQuery9->open();
+    db::Query count(*conn_, st.countSql);
+    for (const auto& [name, value] : st.values) count.bind(name, value);
+    count.exec();
+    Edit32->setText(count.next() ? count.value(0).toString() : QStringLiteral("0"));
+  });
+  archiveButtonsEnabled();
+}
+
+std::optional<transfers::SheetRow> TForm15::currentSheet() {
+  if (!ADOQuery9->isOpen() || ADOQuery9->isEmpty() || ADOQuery9->recNo() < 0) return std::nullopt;
+  transfers::SheetRow r;
+  r.number = ADOQuery9->value("NUMFA").toLongLong();
+  r.edition = ADOQuery9->value("EDITNO").toLongLong();
+  r.manualNumber = ADOQuery9->text("NUMFAM");
+  r.registeredBy = ADOQuery9->text("NUMEOP");
+  r.time = ADOQuery9->text("SAAT");
+  r.date = ADOQuery9->text("TARIKH");
+  r.remarks = ADOQuery9->text("TOZIHT");
+  r.editMark = ADOQuery9->text("VRAISH");
+  r.editedBy = ADOQuery9->text("NUMEOV");
+  r.editTime = ADOQuery9->text("SAATV");
+  r.editDate = ADOQuery9->text("TARIKV");
+  return r;
+}
+
+void TForm15::archiveButtonsEnabled() {
+  const auto s = currentSheet();
+  DBEdit75->setText(s ? QString::number(s->number) : QString());
+  for (QPushButton* b : {Button13, Button11, Button15, Button4}) b->setEnabled(s.has_value());
+}
+
+void TForm15::Button10Click() {
+  ADOQuery9->close();
+  common::Guarded(this, [&] { transfers::ClearTransferWork(*conn_, common::Session().userId); });
+  editing_.reset();
+  reviewed_.reset();
+  clearEntry();
+  setMode(Mode::kEntry);
+  Panel1->setEnabled(false);
+  Panel3->setEnabled(false);
+  Panel4->setEnabled(false);
+  Edit10->setEnabled(true);
+  Edit10->setFocus();
+}
+
+void TForm15::Button13Click() {
+  const auto s = currentSheet();
+  if (!s) return;
+  common::Guarded(this, [&] { transfers::CopySheetToWork(*conn_, op(), s->number, false); });
+  reviewed_ = s;
+  Edit26->setText(s->manualNumber);
+  Edit25->setText(s->registeredBy);
+  Edit22->setText(s->time);
+  Edit16->setText(s->date);
+  Edit18->setText(QString::number(s->number));
+  Memo1->setPlainText(s->remarks);
+  setMode(Mode::kReview);
+  Panel1->setEnabled(false);
+  Panel3->setEnabled(false);
+  Panel4->setEnabled(true);
+  Button14->setFocus();
+}
+
+void TForm15::Button14Click() {
+  common::Guarded(this, [&] { transfers::ClearTransferWork(*conn_, common::Session().userId); });
+  editing_.reset();
+  reviewed_.reset();
+  deleting_ = false;
+  clearEntry();
+  for (QLineEdit* e : {Edit26, Edit25, Edit22, Edit16}) e->clear();
+  setMode(Mode::kArchive);
+  placeOverlays();
+  requery();
+  ADOQuery9->last();
+  Edit15->setFocus();
+}
+
+void TForm15::Button15Click() {
+  const auto s = currentSheet();
+  if (!s || !transfers::MayEditSheet(common::Session().today, s->date)) return;
+  common::Guarded(this, [&] {
+    if (transfers::CopySheetToWork(*conn_, op(), s->number, true) == 0) return;
+    editing_ = transfers::SheetRef{s->number, s->edition};
+    Edit26->setText(s->manualNumber);
+    Edit25->setText(s->registeredBy);
+    Edit22->setText(s->time);
+    Edit16->setText(s->date);
+    Edit18->setText(QString::number(s->number));
+    Memo1->setPlainText(s->remarks);
+    Edit10->setText(QStringLiteral("0"));
+    setMode(Mode::kEdit);
+    db::Query q(*conn_, QStringLiteral("SELECT \"ANTGAL\", \"1ANTGA\" FROM \"M\" WHERE \"OPRUID\" = ? "
+                                       "ORDER BY \"RADEF\" DESC"));
+    q.add(common::Session().userId).exec();
+    if (q.next()) {
+      const QSignalBlocker b1(ComboBox1), b2(ComboBox2);
+      ComboBox1->setCurrentText(q.value(0).toString());
+      ComboBox2->setCurrentText(q.value(1).toString());
+    }
+    for (QFrame* p : {Panel1, Panel2, Panel3, Panel4}) p->setEnabled(true);
+    focusEntryStart();
+  });
+}
+
+void TForm15::Button12Click() {
+  if (deleting_ || mode_ != Mode::kEdit || !editing_) return;
+  const transfers::SheetHeader h{Edit26->text(), Edit25->text(), Edit22->text(), Edit16->text(),
+                                 Memo1->toPlainText()};
+  const transfers::Stamp stamp{op(), Edit11->text(), Edit12->text()};
+  common::Guarded(this, [&] {
+    const transfers::SheetResult r = transfers::ReRegisterTransfer(*conn_, *editing_, h, stamp);
+    if (!r.done()) {
+      common::ShowMessage(this, r.message);
+      return;
+    }
+    Button14Click();
+  });
+}
+
+void TForm15::Button11Click() {
+  const auto s = currentSheet();
+  if (!s) return;
+  const common::SessionState& session = common::Session();
+  if (!transfers::MayDeleteSheet(session.options[common::kEditOldDocumentsNeedsManager], session.jobCode,
+                                 session.today, s->date))
+    return;
+  auto* w = new common::MessageWindow(QStringLiteral("آيا براي حذف مطمئن هستيد؟"), QStringLiteral("بله"),
+                                      QStringLiteral("خير"));
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  w->setObjectName(QStringLiteral("Form24"));
+  const transfers::SheetRef ref{s->number, s->edition};
+  w->onFirst([this, ref] {
+    common::Guarded(this, [&] {
+      const transfers::SheetResult r = transfers::DeleteTransfer(
+          *conn_, ref, {op(), QTime::currentTime().toString("hh:mm:ss"), common::Session().today});
+      if (!r.done()) common::ShowMessage(this, r.message);
+    });
+    requery();
+    ADOQuery9->last();
+    Edit15->setFocus();
+  });
+  w->onSecond([this] { Edit15->setFocus(); });
+  w->showFor(this);
+}
+
+void TForm15::printSheet(const QString& code, const QVariantMap& header) {
+  if (!viewer_) return;
+  common::Guarded(this, [&] {
+    db::StagePrintHeader(*conn_, QStringLiteral("MPRIN1"), common::Session().userId, header);
+    reloadLines();
+    Edit34->setText(code);
+    printing::ReportRequest req;
+    req.code(QStringLiteral("Form15.Edit34"), code);
+    req.option(QStringLiteral("Form15.RadioButton5"), RadioButton5->isChecked());
+    req.option(QStringLiteral("Form15.RadioButton6"), RadioButton6->isChecked());
+    req.data(QStringLiteral("Form15.ADOQuery3"), ADOQuery3);
+    req.owner(common::Session().userId);
+    req.connection(conn_);
+    if (viewer_->showReport(req)) Edit34->clear();
+  });
+}
+
+// The sheet being entered has no number yet: it prints none.
+void TForm15::Button22Click() {
+  const common::SessionState& s = common::Session();
+  printSheet(QStringLiteral("A"), {{"NUMFAM", Edit10->text()},
+                                   {"NUMEOP", Edit8->text()},
+                                   {"OPRATO", Edit8->text()},
+                                   {"TARIKH", Edit12->text()},
+                                   {"TOZIHT", Memo1->toPlainText()},
+                                   {"NBE", s.pharmacyName},
+                                   {"TARIKG", Edit12->text()},
+                                   {"username", s.username}});
+}
+
+void TForm15::Button1Click() {
+  if (!reviewed_) return;
+  const common::SessionState& s = common::Session();
+  printSheet(QStringLiteral("F"), {{"SHOMAR", QString::number(reviewed_->number)},
+                                   {"NUMFAM", reviewed_->manualNumber},
+                                   {"NUMEOP", Edit8->text()},
+                                   {"OPRATO", Edit8->text()},
+                                   {"TARIKH", reviewed_->date},
+                                   {"TOZIHT", reviewed_->remarks},
+                                   {"NBE", s.pharmacyName},
+                                   {"TARIKG", Edit12->text()},
+                                   {"username", s.username}});
+}
+
+// The list prints as it is shown; the registered sheets are not touched.
+void TForm15::Button4Click() {
+  if (!viewer_ || !ADOQuery9->isOpen()) return;
+  common::Guarded(this, [&] {
+    db::StagePrintHeader(*conn_, QStringLiteral("MPRIN2"), common::Session().userId,
+                         {{"NBE", common::Session().pharmacyName}, {"OPRATO", Edit8->text()},
+                          {"TARIKG", Edit12->text()}});
+    Edit34->setText(QStringLiteral("T"));
+    printing::ReportRequest req;
+    req.code(QStringLiteral("Form15.Edit34"), QStringLiteral("T"));
+    req.option(QStringLiteral("Form15.RadioButton1"), RadioButton1->isChecked());
+    req.option(QStringLiteral("Form15.RadioButton2"), RadioButton2->isChecked());
+    req.data(QStringLiteral("Form15.ADOQuery9"), ADOQuery9);
+    req.owner(common::Session().userId);
+    req.connection(conn_);
+    if (viewer_->showReport(req)) Edit34->clear();
+  });
+}
+
+namespace transfers {
+
+void CreateTransferWindows(db::Connection* conn, printing::ReportViewer* viewer) {
+  Form15 = new TForm15(conn);
+  Form15->setReportViewer(viewer);
+}
+
+void DestroyTransferWindows() {
+  delete Form15;
+  Form15 = nullptr;
+}
+
+}  // namespace transfers
