@@ -4,6 +4,7 @@
 #include "db/dataset.h"
 #include "db/dialect.h"
 #include "db/query.h"
+#include "goods/core/goods_schema.h"
 
 namespace goods {
 
@@ -192,6 +193,12 @@ GoodsStatement SortedByName(const db::Dialect& dialect, GoodsStatement statement
 }
 
 GoodsStatement AllGoods() { return {QStringLiteral("SELECT * FROM \"D\" ORDER BY \"COD1\""), {}, false}; }
+
+GoodsStatement UsableGoods() {
+  return {QStringLiteral("SELECT * FROM \"D\" WHERE \"USABLE\" = :u ORDER BY \"COD1\""),
+          {{QStringLiteral(":u"), kUsableYes}},
+          false};
+}
 
 QString CutBarcode(const QString& text) { return text.left(kBarcodeMaxLength); }
 
