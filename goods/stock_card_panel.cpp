@@ -146,8 +146,17 @@ StockCardPanel::StockCardPanel(TForm2* form) : QFrame(form), form_(form) {
   connect(Button25, &QPushButton::clicked, this, &StockCardPanel::Button25Click);
   connect(Button23, &QPushButton::clicked, this, &StockCardPanel::hidePanel);
   connect(Button26, &QPushButton::clicked, this, &StockCardPanel::hidePanel);
+  // The card is of the goods screen's current row, wherever the user moves it.
+  connect(form->ADOQuery1, &db::Dataset::rowsReset, this, &StockCardPanel::followCurrentItem);
+  connect(form->ADOQuery1, &db::Dataset::currentChanged, this, &StockCardPanel::followCurrentItem);
+  connect(form->ADOQuery1, &db::Dataset::rowValuesChanged, this, &StockCardPanel::followCurrentItem);
   form->installEventFilter(this);
   hide();
+}
+
+void StockCardPanel::followCurrentItem() {
+  db::Dataset* ds = form_->ADOQuery1;
+  DBEdit26->setText(ds->isOpen() && ds->recNo() >= 0 ? ds->text(QStringLiteral("COD1")) : QString());
 }
 
 void StockCardPanel::setViewer(std::function<void(StockCardPanel*, const printing::ReportRequest&)> viewer) {
@@ -167,8 +176,7 @@ bool StockCardPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void StockCardPanel::showPanel() {
-  DBEdit26->setText(form_->ADOQuery1->isOpen() && !form_->ADOQuery1->isEmpty() ? form_->ADOQuery1->text("COD1")
-                                                                               : QString());
+  followCurrentItem();
   place();
   show();
   raise();
@@ -250,6 +258,8 @@ void StockCardPanel::Button25Click() {
   if (Viewer()) Viewer()(this, req);
   Edit19->clear();
   ProgressBar1->hide();
+  // The goods screen is left on the goods in use, as the turnover walked them.
+  form_->showUsableGoods();
 }
 
 bool StockCardPanel::pressKey(int key) { return keys && keys->press(key); }

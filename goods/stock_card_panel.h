@@ -64,6 +64,7 @@ class StockCardPanel : public QFrame {
 
  private:
   void place();
+  void followCurrentItem();
   TForm2* form_;
 };
 

@@ -900,6 +900,14 @@ void TForm2::runSearch(const goods::GoodsStatement& statement) {
   });
 }
 
+void TForm2::showUsableGoods() {
+  if (editing_) return;
+  runSearch(goods::UsableGoods());
+  common::Guarded(this, [&] {
+    if (ADOQuery1->isOpen()) ADOQuery1->last();
+  });
+}
+
 void TForm2::searchCombined(bool withCod5) {
   goods::GoodsFilter f;
   f.form = ComboBox7->currentText();

@@ -206,6 +206,9 @@ class TForm2 : public QWidget {
 
   // Runs a search into the goods dataset (errors show the standard error box).
   void runSearch(const goods::GoodsStatement& statement);
+  // The goods in use, on the last of them (after a turnover); an edit in progress keeps
+  // the grid as it is.
+  void showUsableGoods();
   // Sends a function key (Qt::Key, with Qt::ControlModifier for Ctrl+letter).
   bool pressKey(int key);
 

@@ -4,6 +4,7 @@
 #include "db/dataset.h"
 #include "db/dialect.h"
 #include "db/query.h"
+#include "goods/core/goods_schema.h"
 
 namespace goods {
 
@@ -206,6 +207,12 @@ bool IsBarcodeLike(const QString& s) {
   for (int i = 0; i <= 6 && i + 1 < s.size(); ++i)
     if (s.at(i) == QLatin1Char('9') && s.at(i + 1) == QLatin1Char('0')) return true;
   return false;
+}
+
+GoodsStatement UsableGoods() {
+  return {QStringLiteral("SELECT * FROM \"D\" WHERE \"USABLE\" = :u ORDER BY \"COD1\""),
+          {{QStringLiteral(":u"), kUsableYes}},
+          false};
 }
 
 QString CutBarcode(const QString& text) { return text.left(kBarcodeMaxLength); }

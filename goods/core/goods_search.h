@@ -70,6 +70,9 @@ GoodsStatement SortedByName(const db::Dialect& dialect, GoodsStatement statement
 // Every goods row in the order of their codes (the last is the newest).
 GoodsStatement AllGoods();
 
+// The goods in use ("USABLE" exactly "دارد"), in the order of their codes.
+GoodsStatement UsableGoods();
+
 // Barcodes.  A scan of 16 characters or more is cut to its first 16; only a code of at
 // least 12 characters or of exactly 4 is looked up.
 inline constexpr int kBarcodeMaxLength = 16;

@@ -209,6 +209,47 @@ TEST_P(GoodsReportKeysTest, F7ThenShiftF1PrintsTheCardAndShiftF2TheTurnover) {
   EXPECT_EQ(requests.size(), 2);
 }
 
+TEST_P(GoodsReportKeysTest, TheCardFollowsTheGridAndTheTurnoverLeavesTheGoodsInUse) {
+  const qint64 a = addGoods("AMOXI");
+  const qint64 b = addGoods("AMPI");
+  const qint64 c = addGoods("ASPIRIN", QStringLiteral("دارو"), goods::kUsableNo);
+  const qint64 d = addGoods("AZITHRO");
+  purchase(a, "1402/01/04", "10:00:00", "10", 1000);
+  purchase(b, "1402/01/06", "11:00:00", "4", 2000);
+  form->Edit1->setText("A");
+  ASSERT_EQ(form->ADOQuery1->recordCount(), 4);
+  form->pressKey(Qt::Key_F7);
+  ASSERT_TRUE(panel->isVisible());
+  EXPECT_EQ(panel->DBEdit26->text(), QString::number(a));
+
+  // Moving down the grid with the panel open moves the card onto the next item.
+  Key(form->DBGrid1, Qt::Key_Down);
+  EXPECT_EQ(panel->DBEdit26->text(), QString::number(b));
+  panel->MaskEdit9->setText("1402/01/01");
+  Key(panel->MaskEdit9, Qt::Key_Return);
+  panel->MaskEdit10->setText("1402/01/31");
+  panel->pressKey(int(Qt::ShiftModifier) | int(Qt::Key_F1));
+  EXPECT_EQ(requests, QStringList{"K"});
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"DPRIN2\" WHERE \"OPRUID\" = 41").toInt(), 1);
+  EXPECT_EQ(conn().scalar("SELECT \"COD1\" FROM \"DPRIN2\" WHERE \"OPRUID\" = 41").toLongLong(), b);
+
+  // After the turnover the grid holds the goods in use, on the last of them.
+  panel->MaskEdit11->setText("1402/01/01");
+  panel->MaskEdit12->setText("1402/01/31");
+  panel->pressKey(int(Qt::ShiftModifier) | int(Qt::Key_F2));
+  EXPECT_EQ(requests, (QStringList{"K", "S"}));
+  ASSERT_EQ(form->ADOQuery1->recordCount(), 3);
+  EXPECT_EQ(form->ADOQuery1->recNo(), 2);
+  EXPECT_EQ(panel->DBEdit26->text(), QString::number(d));
+  QList<qint64> shown;
+  for (int row = 0; row < 3; ++row) {
+    form->ADOQuery1->moveTo(row);
+    shown << form->ADOQuery1->value("COD1").toLongLong();
+  }
+  EXPECT_EQ(shown, (QList<qint64>{a, b, d}));
+  EXPECT_FALSE(shown.contains(c));
+}
+
 class PriceUpdateScreenTest : public goodstest::ReportsDb {
  protected:
   void TearDown() override { TForm130::runUpdater = RunUpdater; }
