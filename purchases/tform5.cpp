@@ -1,5 +1,6 @@
 #include "purchases/tform5.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -83,8 +84,9 @@ void SetColour(QWidget* w, const QColor& text) {
 
 TForm5::TForm5(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(conn) {
   setObjectName(QStringLiteral("Form5"));
-  setWindowTitle(QStringLiteral("***  فاکتور خريد  ***"));
-  setWindowFlag(Qt::Window);
+  // A tool window: its caption is its only frame control, the way out is F9.
+  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setWindowTitle(QString(161, QLatin1Char(' ')) + QStringLiteral("***  فاکتور خريد  ***"));
   ADOQuery1 = new db::Dataset(conn_, this);
   ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
   // Read by pages of keys: a letter typed lists thousands of goods, the screen shows a few.
@@ -201,6 +203,9 @@ void TForm5::buildHeader(QWidget* parent) {
   row->addWidget(Edit8);
   row->addWidget(Edit11);
   row->addWidget(Edit12);
+  Button42 = MakeButton(Panel2, "Button42", QStringLiteral("-"));
+  Button42->setFocusPolicy(Qt::NoFocus);
+  row->addWidget(Button42);
 }
 
 void TForm5::buildSearch(QWidget* parent) {
@@ -248,6 +253,7 @@ void TForm5::buildSearch(QWidget* parent) {
   CheckBox3->setChecked(true);
   CheckBox4 = new QCheckBox(Panel1);
   CheckBox4->setObjectName(QStringLiteral("CheckBox4"));
+  for (QCheckBox* c : {CheckBox3, CheckBox4}) c->installEventFilter(this);
   grid->addWidget(CheckBox3, 0, col);
   grid->addWidget(CheckBox4, 1, col++);
 
@@ -621,6 +627,11 @@ void TForm5::wireHeader() {
     if (normal != text) Edit12->setText(normal);
   });
   connect(Button22, &QPushButton::clicked, this, [this] { showSupplierList(); });
+  // "-" puts the whole program out of the way, not only this window.
+  connect(Button42, &QPushButton::clicked, this, [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isWindow() && w->isVisible()) w->showMinimized();
+  });
   connect(DBGrid5, &QTableWidget::cellDoubleClicked, this, [this] { pickSupplier(); });
   Edit9->setEnabled(false);
   Button22->setEnabled(false);
@@ -1523,6 +1534,9 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   } else if (event->type() == QEvent::FocusIn) {
+    // The two search boxes exclude each other: the one reached by the keys wins.
+    if (w == CheckBox3) CheckBox4->setChecked(false);
+    else if (w == CheckBox4) CheckBox3->setChecked(false);
     if (w == Edit10) {
       Panel1->setEnabled(false);
       Panel3->setEnabled(false);
@@ -1553,6 +1567,10 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
     else if (w == MaskEdit13) percentLeft();
     else if (w == DBGrid1 || w == Edit2) collapseGoodsList(true);
     else if (w == DBGrid5) DBGrid5->hide();
+    // Leaving the Gregorian day converts as Enter does; the conversion hides the three
+    // combos first, so the focus moved by it does not convert twice.
+    else if (w == ComboBox7 && ComboBox7->isVisible()) gregorianEntered();
+    else if (w == Edit65 && Panel3->isEnabled() && MaskEdit2->isVisible()) MaskEdit2->setFocus();
     else if (w == DBEdit49 && current_) {
       if (const std::optional<qint64> perPack = ParseAmount(DBEdit49->text()))
         common::Guarded(this, [&] { SavePackSize(*conn_, current_->cod1(), *perPack); });

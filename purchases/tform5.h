@@ -63,6 +63,7 @@ class TForm5 : public QWidget, public goods::GoodsScreenCaller {
   QLineEdit* Edit8;    // operator
   QLineEdit* Edit11;   // time
   QLineEdit* Edit12;   // invoice date "yyyy/mm/dd"
+  QPushButton* Button42;  // "-": minimises the program
   QTableWidget* DBGrid5;  // supplier list
 
   // Goods search.
