@@ -18,6 +18,7 @@
 #include "purchases/core/purchase_texts.h"
 #include "purchases/tform5.h"
 #include "tests/purchases/purchase_fixture.h"
+#include "till/accounts/core/ledger.h"
 
 namespace {
 
@@ -331,6 +332,79 @@ TEST_P(PurchaseScreenTest, EntryAidsFollowTheFocus) {
   EXPECT_EQ(form->ComboBox4->currentText(), "01");
   EXPECT_EQ(form->MaskEdit1->text(), "14030101");
   EXPECT_EQ(focusName(), "ComboBox4");
+}
+
+// The supplier list's navigator from the keys: Insert adds, F2 changes, Ctrl+Delete
+// removes after a question; a row changed elsewhere meanwhile is refused.
+TEST_P(PurchaseScreenTest, SuppliersAreKeptInTheirList) {
+  type("R-9");
+  enter();
+  enter();
+  ASSERT_EQ(focusName(), "Button22");
+  form->Button22->click();
+  ASSERT_EQ(focusName(), "DBGrid5");
+  EXPECT_TRUE(form->DBNavigator2->isVisible());
+  const int before = form->DBGrid5->rowCount();
+
+  key(Qt::Key_Insert);
+  type("91");
+  key(Qt::Key_Tab);
+  type(QStringLiteral("پخش نو"));
+  enter();  // the cell takes the text
+  ASSERT_EQ(focusName(), "DBGrid5");
+  ASSERT_TRUE(form->DBGrid5->isVisible());
+  enter();  // the row is saved
+  std::optional<accounts::Supplier> added = accounts::SupplierByCode(conn(), "91");
+  ASSERT_TRUE(added);
+  EXPECT_EQ(added->name, QStringLiteral("پخش نو"));
+  EXPECT_EQ(form->DBGrid5->rowCount(), before + 1);
+  EXPECT_TRUE(form->DBGrid5->isVisible());
+
+  // Changed on another workstation while changed here: refused, the list read again.
+  key(Qt::Key_F2);
+  type(QStringLiteral("پخش تازه"));
+  enter();
+  conn().exec("UPDATE \"FROSHA\" SET \"FROSHA\" = ? WHERE \"RID\" = ?", {QStringLiteral("ديگري"), added->key});
+  enter();
+  common::MessageWindow* m = message();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Label1->text(), accounts::SupplierEditMessage(accounts::SupplierEdit::kChangedElsewhere));
+  m->BitBtn1->click();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(accounts::SupplierByCode(conn(), "91")->name, QStringLiteral("ديگري"));
+
+  // Without a change first, Enter picks the supplier as before.
+  form->DBGrid5->setFocus();
+  key(Qt::Key_F2);
+  type(QStringLiteral("پخش تازه"));
+  enter();
+  enter();
+  EXPECT_EQ(accounts::SupplierByCode(conn(), "91")->name, QStringLiteral("پخش تازه"));
+
+  // Removal asks first; "خير" keeps the supplier.
+  ASSERT_EQ(focusName(), "DBGrid5");
+  QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::ControlModifier);
+  QApplication::sendEvent(form->DBGrid5, &del);
+  m = message();
+  ASSERT_NE(m, nullptr);
+  ASSERT_NE(m->BitBtn2, nullptr);
+  m->BitBtn2->click();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(accounts::SupplierByCode(conn(), "91"));
+  form->DBGrid5->setFocus();
+  QApplication::sendEvent(form->DBGrid5, &del);
+  m = message();
+  ASSERT_NE(m, nullptr);
+  m->BitBtn1->click();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(accounts::SupplierByCode(conn(), "91"));
+  EXPECT_EQ(form->DBGrid5->rowCount(), before);
+  ASSERT_EQ(focusName(), "DBGrid5") << "the list stays after the question";
+
+  enter();
+  EXPECT_EQ(focusName(), "Edit9");
+  EXPECT_FALSE(form->DBGrid5->isVisible());
+  EXPECT_FALSE(form->DBNavigator2->isVisible());
 }
 
 // A tool window whose caption is its only frame control; "-" minimises the program.
