@@ -1,5 +1,6 @@
 #include "purchases/tform5.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -83,8 +84,9 @@ void SetColour(QWidget* w, const QColor& text) {
 
 TForm5::TForm5(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(conn) {
   setObjectName(QStringLiteral("Form5"));
-  setWindowTitle(QStringLiteral("***  فاکتور خريد  ***"));
-  setWindowFlag(Qt::Window);
+  // A tool window: its caption is its only frame control, the way out is F9.
+  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setWindowTitle(QString(161, QLatin1Char(' ')) + QStringLiteral("***  فاکتور خريد  ***"));
   ADOQuery1 = new db::Dataset(conn_, this);
   ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
   // Read by pages of keys: a letter typed lists thousands of goods, the screen shows a few.
@@ -201,6 +203,9 @@ void TForm5::buildHeader(QWidget* parent) {
   row->addWidget(Edit8);
   row->addWidget(Edit11);
   row->addWidget(Edit12);
+  Button42 = MakeButton(Panel2, "Button42", QStringLiteral("-"));
+  Button42->setFocusPolicy(Qt::NoFocus);
+  row->addWidget(Button42);
 }
 
 void TForm5::buildSearch(QWidget* parent) {
@@ -248,6 +253,7 @@ void TForm5::buildSearch(QWidget* parent) {
   CheckBox3->setChecked(true);
   CheckBox4 = new QCheckBox(Panel1);
   CheckBox4->setObjectName(QStringLiteral("CheckBox4"));
+  for (QCheckBox* c : {CheckBox3, CheckBox4}) c->installEventFilter(this);
   grid->addWidget(CheckBox3, 0, col);
   grid->addWidget(CheckBox4, 1, col++);
 
@@ -465,6 +471,33 @@ void TForm5::buildOverlays() {
   DBGrid5->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DBGrid5->installEventFilter(this);
   DBGrid5->hide();
+  // Its navigator: moves, and adds, changes and removes suppliers in place.  Its buttons
+  // take no focus, so the list stays open while they are used.
+  DBNavigator2 = new QFrame(this);
+  DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
+  auto* nav = new QHBoxLayout(DBNavigator2);
+  nav->setContentsMargins(0, 0, 0, 0);
+  nav->setSpacing(1);
+  const std::pair<const char*, std::function<void()>> navButtons[] = {
+      {"|<", [this] { DBGrid5->setCurrentCell(0, 1); }},
+      {"<", [this] { DBGrid5->setCurrentCell(std::max(0, DBGrid5->currentRow() - 1), 1); }},
+      {">", [this] { DBGrid5->setCurrentCell(std::min(DBGrid5->rowCount() - 1, DBGrid5->currentRow() + 1), 1); }},
+      {">|", [this] { DBGrid5->setCurrentCell(DBGrid5->rowCount() - 1, 1); }},
+      {"+", [this] { supplierInsert(); }},
+      {"-", [this] { supplierDelete(); }},
+      {"^", [this] { supplierEdit(); }},
+      {"\u2713", [this] { supplierPost(); }},
+      {"x", [this] { supplierCancel(); }},
+      {"\u21bb", [this] { supplierCancel(); }},
+  };
+  for (const auto& [caption, action] : navButtons) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), DBNavigator2);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setFixedWidth(28);
+    connect(b, &QPushButton::clicked, this, action);
+    nav->addWidget(b);
+  }
+  DBNavigator2->hide();
 
   // Pack panel.
   Panel18 = new QFrame(this);
@@ -621,6 +654,11 @@ void TForm5::wireHeader() {
     if (normal != text) Edit12->setText(normal);
   });
   connect(Button22, &QPushButton::clicked, this, [this] { showSupplierList(); });
+  // "-" puts the whole program out of the way, not only this window.
+  connect(Button42, &QPushButton::clicked, this, [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isWindow() && w->isVisible()) w->showMinimized();
+  });
   connect(DBGrid5, &QTableWidget::cellDoubleClicked, this, [this] { pickSupplier(); });
   Edit9->setEnabled(false);
   Button22->setEnabled(false);
@@ -648,26 +686,130 @@ void TForm5::supplierEntered() {
 }
 
 void TForm5::showSupplierList() {
-  common::Guarded(this, [&] {
-    const std::vector<accounts::Supplier> list = accounts::Suppliers(*conn_);
-    DBGrid5->setRowCount(int(list.size()));
-    for (int i = 0; i < int(list.size()); ++i) {
-      DBGrid5->setItem(i, 0, new QTableWidgetItem(list[i].code));
-      DBGrid5->setItem(i, 1, new QTableWidgetItem(list[i].name));
-    }
-  });
+  loadSuppliers(0);
   DBGrid5->setGeometry(DBGrid1->geometry().isEmpty() ? QRect(10, 60, 400, 240)
                                                      : QRect(DBGrid1->x(), Panel2->geometry().bottom(), 420, 260));
   DBGrid5->show();
   DBGrid5->raise();
+  DBNavigator2->setGeometry(DBGrid5->x(), DBGrid5->geometry().bottom() + 1, DBNavigator2->sizeHint().width(),
+                            DBNavigator2->sizeHint().height());
+  DBNavigator2->show();
+  DBNavigator2->raise();
   DBGrid5->setCurrentCell(0, 1);
   DBGrid5->setFocus();
 }
 
+void TForm5::loadSuppliers(qint64 keepKey) {
+  supplierEditing_ = false;
+  DBGrid5->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  common::Guarded(this, [&] {
+    const std::vector<accounts::Supplier> list = accounts::Suppliers(*conn_);
+    DBGrid5->setRowCount(int(list.size()));
+    int at = 0;
+    for (int i = 0; i < int(list.size()); ++i) {
+      auto* code = new QTableWidgetItem(list[i].code);
+      code->setData(Qt::UserRole, list[i].key);
+      code->setData(Qt::UserRole + 1, list[i].code);
+      auto* name = new QTableWidgetItem(list[i].name);
+      name->setData(Qt::UserRole, list[i].name);
+      DBGrid5->setItem(i, 0, code);
+      DBGrid5->setItem(i, 1, name);
+      if (list[i].key == keepKey) at = i;
+    }
+    if (!list.empty()) DBGrid5->setCurrentCell(at, 1);
+  });
+}
+
+std::optional<accounts::Supplier> TForm5::supplierRead(int row) const {
+  QTableWidgetItem* code = DBGrid5->item(row, 0);
+  QTableWidgetItem* name = DBGrid5->item(row, 1);
+  if (!code || !name || !code->data(Qt::UserRole).isValid()) return std::nullopt;
+  return accounts::Supplier{code->data(Qt::UserRole).toLongLong(), code->data(Qt::UserRole + 1).toString(),
+                            name->data(Qt::UserRole).toString()};
+}
+
+bool TForm5::supplierCellOpen() const {
+  QWidget* f = QApplication::focusWidget();
+  return f && f != DBGrid5 && DBGrid5->isAncestorOf(f);
+}
+
+void TForm5::supplierInsert() {
+  if (supplierEditing_) return;
+  const int row = DBGrid5->rowCount();
+  DBGrid5->setRowCount(row + 1);
+  DBGrid5->setItem(row, 0, new QTableWidgetItem);
+  DBGrid5->setItem(row, 1, new QTableWidgetItem);
+  supplierEditing_ = true;
+  DBGrid5->setEditTriggers(QAbstractItemView::AllEditTriggers);
+  DBGrid5->setCurrentCell(row, 0);
+  DBGrid5->editItem(DBGrid5->item(row, 0));
+}
+
+void TForm5::supplierEdit() {
+  if (supplierEditing_ || !supplierRead(DBGrid5->currentRow())) return;
+  supplierEditing_ = true;
+  DBGrid5->setEditTriggers(QAbstractItemView::AllEditTriggers);
+  DBGrid5->editItem(DBGrid5->item(DBGrid5->currentRow(), DBGrid5->currentColumn() < 0 ? 1 : DBGrid5->currentColumn()));
+}
+
+void TForm5::supplierPost() {
+  if (!supplierEditing_) return;
+  const int row = DBGrid5->currentRow();
+  if (row < 0) return;
+  if (QWidget* editor = QApplication::focusWidget(); editor && editor != DBGrid5 && DBGrid5->isAncestorOf(editor))
+    DBGrid5->setFocus();  // the open cell keeps what was typed
+  const QString code = DBGrid5->item(row, 0) ? DBGrid5->item(row, 0)->text() : QString();
+  const QString name = DBGrid5->item(row, 1) ? DBGrid5->item(row, 1)->text() : QString();
+  const std::optional<accounts::Supplier> read = supplierRead(row);
+  accounts::SupplierEdit result = accounts::SupplierEdit::kDone;
+  qint64 key = read ? read->key : 0;
+  if (!common::Guarded(this, [&] {
+        result = read ? accounts::ChangeSupplier(*conn_, *read, code, name)
+                      : accounts::AddSupplier(*conn_, code, name, &key);
+      }))
+    return;
+  if (result == accounts::SupplierEdit::kEmptyName || result == accounts::SupplierEdit::kTooLong) {
+    common::ShowMessage(this, accounts::SupplierEditMessage(result), QStringLiteral("اصلاح"),
+                        [this, row] { DBGrid5->editItem(DBGrid5->item(row, 1)); });
+    return;
+  }
+  loadSuppliers(key);
+  DBGrid5->setFocus();
+  if (result != accounts::SupplierEdit::kDone) common::ShowMessage(this, accounts::SupplierEditMessage(result));
+}
+
+void TForm5::supplierCancel() {
+  const std::optional<accounts::Supplier> read = supplierRead(DBGrid5->currentRow());
+  loadSuppliers(read ? read->key : 0);
+  DBGrid5->setFocus();
+}
+
+void TForm5::supplierDelete() {
+  if (supplierEditing_) return;
+  const std::optional<accounts::Supplier> read = supplierRead(DBGrid5->currentRow());
+  if (!read) return;
+  auto* ask = new common::MessageWindow(QStringLiteral("فروشنده «%1» حذف شود؟").arg(read->name), QStringLiteral("بله"),
+                                        QStringLiteral("خير"));
+  ask->setAttribute(Qt::WA_DeleteOnClose);
+  ask->onFirst([this, read = *read] {
+    accounts::SupplierEdit result = accounts::SupplierEdit::kDone;
+    if (!common::Guarded(this, [&] { result = accounts::RemoveSupplier(*conn_, read); })) return;
+    loadSuppliers(0);
+    DBGrid5->setFocus();
+    if (result != accounts::SupplierEdit::kDone) common::ShowMessage(this, accounts::SupplierEditMessage(result));
+  });
+  ask->showFor(this);
+}
+
 void TForm5::pickSupplier() {
+  if (supplierEditing_) {
+    supplierPost();
+    return;
+  }
   const int row = DBGrid5->currentRow();
   if (row >= 0 && DBGrid5->item(row, 1)) Edit9->setText(DBGrid5->item(row, 1)->text());
   DBGrid5->hide();
+  DBNavigator2->hide();
   Edit9->setFocus();
 }
 
@@ -1304,6 +1446,7 @@ void TForm5::clearInvoice(bool keepChoices) {
   Panel61->hide();
   Panel18->hide();
   DBGrid5->hide();
+  DBNavigator2->hide();
   Button22->setEnabled(false);
   Edit9->setEnabled(false);
   for (QPushButton* b : {Button3, Button7, Button8}) b->hide();
@@ -1415,7 +1558,8 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       if (w == DBGrid5) {
-        pickSupplier();
+        // Enter in an open cell only closes the cell (it comes here after the cell).
+        if (!supplierCellOpen()) pickSupplier();
         return true;
       }
       if (w == Edit2) {
@@ -1518,11 +1662,22 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
       Edit64->setFocus();
       return true;
     }
+    // The supplier list's navigator from the keys: Insert adds, F2 changes, Ctrl+Delete
+    // removes, Esc drops an unsaved change.
+    if (w == DBGrid5 && !supplierCellOpen()) {
+      if (k->key() == Qt::Key_Insert) return supplierInsert(), true;
+      if (k->key() == Qt::Key_F2) return supplierEdit(), true;
+      if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)) return supplierDelete(), true;
+      if (esc && supplierEditing_) return supplierCancel(), true;
+    }
     if (esc && w == DBGrid1) {
       collapseGoodsList(true);
       return true;
     }
   } else if (event->type() == QEvent::FocusIn) {
+    // The two search boxes exclude each other: the one reached by the keys wins.
+    if (w == CheckBox3) CheckBox4->setChecked(false);
+    else if (w == CheckBox4) CheckBox3->setChecked(false);
     if (w == Edit10) {
       Panel1->setEnabled(false);
       Panel3->setEnabled(false);
@@ -1552,7 +1707,15 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
     else if (w == MaskEdit7 || w == MaskEdit6 || w == MaskEdit5) totalsLeft(static_cast<QLineEdit*>(w));
     else if (w == MaskEdit13) percentLeft();
     else if (w == DBGrid1 || w == Edit2) collapseGoodsList(true);
-    else if (w == DBGrid5) DBGrid5->hide();
+    // The list stays while one of its cells is open or a message about it is up.
+    else if (w == DBGrid5 && !supplierEditing_ && isEnabled() && !DBGrid5->isAncestorOf(QApplication::focusWidget())) {
+      DBGrid5->hide();
+      DBNavigator2->hide();
+    }
+    // Leaving the Gregorian day converts as Enter does; the conversion hides the three
+    // combos first, so the focus moved by it does not convert twice.
+    else if (w == ComboBox7 && ComboBox7->isVisible()) gregorianEntered();
+    else if (w == Edit65 && Panel3->isEnabled() && MaskEdit2->isVisible()) MaskEdit2->setFocus();
     else if (w == DBEdit49 && current_) {
       if (const std::optional<qint64> perPack = ParseAmount(DBEdit49->text()))
         common::Guarded(this, [&] { SavePackSize(*conn_, current_->cod1(), *perPack); });

@@ -6,6 +6,7 @@
 #include "goods/core/goods_handback.h"
 #include "goods/core/goods_item.h"
 #include "purchases/core/purchase_lines.h"
+#include "till/accounts/core/ledger.h"
 
 class QCheckBox;
 class QComboBox;
@@ -63,7 +64,9 @@ class TForm5 : public QWidget, public goods::GoodsScreenCaller {
   QLineEdit* Edit8;    // operator
   QLineEdit* Edit11;   // time
   QLineEdit* Edit12;   // invoice date "yyyy/mm/dd"
+  QPushButton* Button42;  // "-": minimises the program
   QTableWidget* DBGrid5;  // supplier list
+  QFrame* DBNavigator2;   // its navigator
 
   // Goods search.
   QFrame* Panel1;
@@ -136,6 +139,14 @@ class TForm5 : public QWidget, public goods::GoodsScreenCaller {
   void supplierEntered();
   void showSupplierList();
   void pickSupplier();
+  void loadSuppliers(qint64 keepKey);
+  std::optional<accounts::Supplier> supplierRead(int row) const;
+  bool supplierCellOpen() const;
+  void supplierInsert();
+  void supplierEdit();
+  void supplierPost();
+  void supplierCancel();
+  void supplierDelete();
 
   // Goods.
   QWidget* firstSearchField() const;
@@ -196,6 +207,7 @@ class TForm5 : public QWidget, public goods::GoodsScreenCaller {
   std::optional<goods::GoodsRecord> current_;
   bool coefficientComputed_ = false;
   bool removing_ = false;
+  bool supplierEditing_ = false;  // the supplier list's current row is being added or changed
   QString priceOnEntry_;  // the direct price field's text when it got the focus
   purchases::LinesSummary shown_;
   int emptyingFields_ = 0;  // fields emptied by the screen run no search

@@ -18,6 +18,7 @@
 #include "purchases/core/purchase_texts.h"
 #include "purchases/tform5.h"
 #include "tests/purchases/purchase_fixture.h"
+#include "till/accounts/core/ledger.h"
 
 namespace {
 
@@ -264,6 +265,8 @@ TEST_P(PurchaseScreenTest, ABonusThatIsNoCountAddsNothing) {
   form->Edit65->setFocus();
   type("1.2.3");
   form->Edit2->setFocus();
+  ASSERT_EQ(focusName(), "MaskEdit2") << "leaving the bonus goes to the count";
+  form->Edit2->setFocus();
   typeLine("BRU", "2", "3", "");
   common::MessageWindow* m = message();
   ASSERT_NE(m, nullptr);
@@ -275,9 +278,146 @@ TEST_P(PurchaseScreenTest, ABonusThatIsNoCountAddsNothing) {
 
   form->Edit65->clear();
   type("4");
+  enter();
+  ASSERT_EQ(focusName(), "MaskEdit2");
   form->ComboBox1->setFocus();
   enter();
   EXPECT_EQ(rows("FA"), 2) << "the line and its bonus";
+}
+
+// The small aids of the entry: the two search boxes exclude each other when reached by
+// the keys, leaving the bonus goes to the count, and leaving the Gregorian day converts it
+// as Enter does.
+TEST_P(PurchaseScreenTest, EntryAidsFollowTheFocus) {
+  type("R-7");
+  enter();
+  enter();
+  ASSERT_EQ(focusName(), "Button22");
+  form->Edit9->setFocus();
+  type("X");
+  enter();
+  ASSERT_EQ(focusName(), "Edit2");
+
+  ASSERT_TRUE(form->CheckBox3->isChecked());
+  form->CheckBox4->setFocus(Qt::TabFocusReason);
+  EXPECT_FALSE(form->CheckBox3->isChecked());
+  {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
+    QApplication::sendEvent(form->CheckBox4, &press);
+    QApplication::sendEvent(form->CheckBox4, &release);
+  }
+  EXPECT_TRUE(form->CheckBox4->isChecked());
+  EXPECT_EQ(focusName(), "Edit6");
+  form->CheckBox3->setFocus(Qt::BacktabFocusReason);
+  EXPECT_FALSE(form->CheckBox4->isChecked());
+
+  form->Edit65->setFocus(Qt::TabFocusReason);
+  key(Qt::Key_Tab);
+  EXPECT_EQ(focusName(), "MaskEdit2");
+
+  // 2024/03/20 is the first day of 1403; leaving by Tab converts, a second Tab does not.
+  form->Button35->click();
+  ASSERT_EQ(focusName(), "ComboBox5");
+  form->ComboBox5->setCurrentText("2024");
+  enter();
+  form->ComboBox6->setCurrentText("03");
+  enter();
+  ASSERT_EQ(focusName(), "ComboBox7");
+  form->ComboBox7->setCurrentText("20");
+  key(Qt::Key_Tab);
+  EXPECT_FALSE(form->ComboBox7->isVisible());
+  EXPECT_EQ(form->ComboBox2->currentText(), "1403");
+  EXPECT_EQ(form->ComboBox3->currentText(), "01");
+  EXPECT_EQ(form->ComboBox4->currentText(), "01");
+  EXPECT_EQ(form->MaskEdit1->text(), "14030101");
+  EXPECT_EQ(focusName(), "ComboBox4");
+}
+
+// The supplier list's navigator from the keys: Insert adds, F2 changes, Ctrl+Delete
+// removes after a question; a row changed elsewhere meanwhile is refused.
+TEST_P(PurchaseScreenTest, SuppliersAreKeptInTheirList) {
+  type("R-9");
+  enter();
+  enter();
+  ASSERT_EQ(focusName(), "Button22");
+  form->Button22->click();
+  ASSERT_EQ(focusName(), "DBGrid5");
+  EXPECT_TRUE(form->DBNavigator2->isVisible());
+  const int before = form->DBGrid5->rowCount();
+
+  key(Qt::Key_Insert);
+  type("91");
+  key(Qt::Key_Tab);
+  type(QStringLiteral("پخش نو"));
+  enter();  // the cell takes the text
+  ASSERT_EQ(focusName(), "DBGrid5");
+  ASSERT_TRUE(form->DBGrid5->isVisible());
+  enter();  // the row is saved
+  std::optional<accounts::Supplier> added = accounts::SupplierByCode(conn(), "91");
+  ASSERT_TRUE(added);
+  EXPECT_EQ(added->name, QStringLiteral("پخش نو"));
+  EXPECT_EQ(form->DBGrid5->rowCount(), before + 1);
+  EXPECT_TRUE(form->DBGrid5->isVisible());
+
+  // Changed on another workstation while changed here: refused, the list read again.
+  key(Qt::Key_F2);
+  type(QStringLiteral("پخش تازه"));
+  enter();
+  conn().exec("UPDATE \"FROSHA\" SET \"FROSHA\" = ? WHERE \"RID\" = ?", {QStringLiteral("ديگري"), added->key});
+  enter();
+  common::MessageWindow* m = message();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Label1->text(), accounts::SupplierEditMessage(accounts::SupplierEdit::kChangedElsewhere));
+  m->BitBtn1->click();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(accounts::SupplierByCode(conn(), "91")->name, QStringLiteral("ديگري"));
+
+  // Without a change first, Enter picks the supplier as before.
+  form->DBGrid5->setFocus();
+  key(Qt::Key_F2);
+  type(QStringLiteral("پخش تازه"));
+  enter();
+  enter();
+  EXPECT_EQ(accounts::SupplierByCode(conn(), "91")->name, QStringLiteral("پخش تازه"));
+
+  // Removal asks first; "خير" keeps the supplier.
+  ASSERT_EQ(focusName(), "DBGrid5");
+  QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::ControlModifier);
+  QApplication::sendEvent(form->DBGrid5, &del);
+  m = message();
+  ASSERT_NE(m, nullptr);
+  ASSERT_NE(m->BitBtn2, nullptr);
+  m->BitBtn2->click();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(accounts::SupplierByCode(conn(), "91"));
+  form->DBGrid5->setFocus();
+  QApplication::sendEvent(form->DBGrid5, &del);
+  m = message();
+  ASSERT_NE(m, nullptr);
+  m->BitBtn1->click();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(accounts::SupplierByCode(conn(), "91"));
+  EXPECT_EQ(form->DBGrid5->rowCount(), before);
+  ASSERT_EQ(focusName(), "DBGrid5") << "the list stays after the question";
+
+  enter();
+  EXPECT_EQ(focusName(), "Edit9");
+  EXPECT_FALSE(form->DBGrid5->isVisible());
+  EXPECT_FALSE(form->DBNavigator2->isVisible());
+}
+
+// A tool window whose caption is its only frame control; "-" minimises the program.
+TEST_P(PurchaseScreenTest, TheWindowHasNoTitleButtonsAndMinus) {
+  EXPECT_EQ(form->windowType(), Qt::Tool);
+  const Qt::WindowFlags f = form->windowFlags();
+  EXPECT_FALSE(f & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                    Qt::WindowSystemMenuHint));
+  EXPECT_TRUE(form->windowTitle().startsWith(QString(161, ' ') + "***"));
+  EXPECT_FALSE(form->windowTitle().startsWith(QString(162, ' ')));
+  form->Button42->click();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(form->windowState() & Qt::WindowMinimized);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PurchaseScreenTest, testsupport::AllBackends(), testsupport::BackendName);

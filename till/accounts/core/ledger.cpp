@@ -46,6 +46,54 @@ std::vector<Supplier> Suppliers(db::Connection& conn) {
   return out;
 }
 
+namespace {
+
+constexpr int kSupplierCodeLength = 50;   // "COD"
+constexpr int kSupplierNameLength = 200;  // "FROSHA"
+
+SupplierEdit CheckSupplier(const QString& code, const QString& name) {
+  if (name.isEmpty()) return SupplierEdit::kEmptyName;
+  if (code.size() > kSupplierCodeLength || name.size() > kSupplierNameLength) return SupplierEdit::kTooLong;
+  return SupplierEdit::kDone;
+}
+
+}  // namespace
+
+QString SupplierEditMessage(SupplierEdit result) {
+  switch (result) {
+    case SupplierEdit::kDone: return {};
+    case SupplierEdit::kEmptyName: return QStringLiteral("نام فروشنده را وارد کنيد.");
+    case SupplierEdit::kTooLong: return QStringLiteral("کد يا نام فروشنده بيش از اندازه بلند است.");
+    case SupplierEdit::kChangedElsewhere:
+      return QStringLiteral("اين فروشنده در جاي ديگري تغيير کرده يا حذف شده است؛ فهرست دوباره خوانده شد.");
+  }
+  return {};
+}
+
+SupplierEdit AddSupplier(db::Connection& conn, const QString& code, const QString& name, qint64* key) {
+  const QString c = code.trimmed(), n = name.trimmed();
+  if (const SupplierEdit bad = CheckSupplier(c, n); bad != SupplierEdit::kDone) return bad;
+  const QVariant k = db::InsertRow(conn, QStringLiteral("FROSHA"), {{QStringLiteral("COD"), c}, {QStringLiteral("FROSHA"), n}},
+                                     QStringLiteral("RID"));
+  if (key) *key = k.toLongLong();
+  return SupplierEdit::kDone;
+}
+
+SupplierEdit ChangeSupplier(db::Connection& conn, const Supplier& read, const QString& code, const QString& name) {
+  const QString c = code.trimmed(), n = name.trimmed();
+  if (const SupplierEdit bad = CheckSupplier(c, n); bad != SupplierEdit::kDone) return bad;
+  db::Query q(conn, QStringLiteral("UPDATE \"FROSHA\" SET \"COD\" = ?, \"FROSHA\" = ? "
+                                   "WHERE \"RID\" = ? AND \"COD\" = ? AND \"FROSHA\" = ?"));
+  q.add(c).add(n).add(read.key).add(read.code).add(read.name).exec();
+  return q.rowsAffected() == 1 ? SupplierEdit::kDone : SupplierEdit::kChangedElsewhere;
+}
+
+SupplierEdit RemoveSupplier(db::Connection& conn, const Supplier& read) {
+  db::Query q(conn, QStringLiteral("DELETE FROM \"FROSHA\" WHERE \"RID\" = ? AND \"COD\" = ? AND \"FROSHA\" = ?"));
+  q.add(read.key).add(read.code).add(read.name).exec();
+  return q.rowsAffected() == 1 ? SupplierEdit::kDone : SupplierEdit::kChangedElsewhere;
+}
+
 std::vector<db::Migration> AccountsMigrations() {
   return {
       {"accounts", 1,

@@ -61,6 +61,15 @@ std::optional<Supplier> SupplierByCode(db::Connection& conn, const QString& code
 // Every supplier ordered by name.
 std::vector<Supplier> Suppliers(db::Connection& conn);
 
+// Suppliers added, changed and removed in the supplier list.  A change or removal names
+// the row as it was read; a row changed or removed elsewhere since is left alone.
+enum class SupplierEdit { kDone, kEmptyName, kTooLong, kChangedElsewhere };
+QString SupplierEditMessage(SupplierEdit result);  // Persian; empty for kDone
+// Blanks around the code and the name are dropped; the name is required.
+SupplierEdit AddSupplier(db::Connection& conn, const QString& code, const QString& name, qint64* key = nullptr);
+SupplierEdit ChangeSupplier(db::Connection& conn, const Supplier& read, const QString& code, const QString& name);
+SupplierEdit RemoveSupplier(db::Connection& conn, const Supplier& read);
+
 // The tables of this module and a few demonstration suppliers.
 std::vector<db::Migration> AccountsMigrations();
 void SeedAccountsDemo(db::Connection& conn);
