@@ -25,10 +25,6 @@ const QString kNonInsured = QStringLiteral("غيربيمه اي");
 
 }  // namespace
 
-GoodsStatement UsableGoods() {
-  return statement(QStringLiteral("SELECT * FROM \"D\" WHERE \"USABLE\" = :u ORDER BY \"COD1\""), {{":u", kUsableYes}});
-}
-
 GoodsStatement MarkedGoods() {
   return statement(QStringLiteral("SELECT * FROM \"D\" WHERE \"MARKED\" = :m ORDER BY \"COD1\""), {{":m", QStringLiteral("1")}});
 }

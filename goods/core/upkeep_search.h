@@ -10,8 +10,6 @@ class Dialect;
 // The goods lists of the maintenance panels, each one statement with bound values.
 namespace goods {
 
-// Usable goods ("USABLE" = "دارد"), in code order.
-GoodsStatement UsableGoods();
 // Marked goods (the goods grid's mark).
 GoodsStatement MarkedGoods();
 // Goods without a dosage instruction ("STAGE" = "-"), by name.
