@@ -260,6 +260,7 @@ void TForm29::layHeader() {
 
 void TForm29::laySearchRow() {
   auto* g = tightGrid(Panel1);
+  g->setHorizontalSpacing(5);  // the search row holds many keys side by side
   struct Column {
     QWidget* field;
     QString caption;
@@ -299,7 +300,8 @@ void TForm29::laySearchRow() {
   checks->addWidget(CheckBox6);
   checks->addWidget(CheckBox10);
   g->addLayout(checks, 0, col, 1, 4);
-  for (QPushButton* b : {Button70, Button71, Button35, Button84, Button124, Button123}) g->addWidget(b, 1, col++);
+  for (QPushButton* b : {Button70, Button71, Button35, Button84, Button124, Button123})
+    g->addWidget(b, 1, col++);
   g->addWidget(Button77, 1, col++);
   g->addWidget(Label296, 0, col - 1);
 

@@ -218,8 +218,8 @@ TEST_P(LineTools, AnInsuredPriceTypedOnTheLineIsAWholePriceOrIsTypedAgain) {
     QString typed;
     const char* stored;  // the line's approved price; nullptr: refused, nothing added
     bool pasted;         // keys other than digits never reach the field; pasted text does
-  } cases[] = {{QStringLiteral("-5"), nullptr, true},
-               {QStringLiteral("abc"), nullptr, true},
+  } cases[] = {{QStringLiteral("abc"), nullptr, true},
+               {QStringLiteral("-5"), nullptr, true},
                {QStringLiteral("۸۰۰۰"), "8000", false}};  // typed on a Persian keyboard
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed.toStdString());
@@ -241,6 +241,7 @@ TEST_P(LineTools, AnInsuredPriceTypedOnTheLineIsAWholePriceOrIsTypedAgain) {
       EXPECT_EQ(logRows(), logged);
       EXPECT_TRUE(lines().empty());
       form->Button35Click();
+      QApplication::setActiveWindow(form);  // the message window had the keyboard
       continue;
     }
     ASSERT_EQ(message(), nullptr) << message()->Label1->text().toStdString();

@@ -228,7 +228,10 @@ TEST_P(PhysiciansTest, SpecialtiesList) {
 class HeaderDemoTest : public headertest::HeaderDb {};
 
 TEST_P(HeaderDemoTest, SeedsOnceAndKeepsWhatIsThere) {
-  EXPECT_EQ(db::SchemaVersion(conn(), QString::fromLatin1(kModule)), DispensingHeaderMigrations().back().version);
+  int newest = 0;
+  for (const db::Migration& m : DispensingHeaderMigrations())
+    if (m.module == QString::fromLatin1(kModule)) newest = std::max(newest, m.version);
+  EXPECT_EQ(db::SchemaVersion(conn(), QString::fromLatin1(kModule)), newest);
   EXPECT_EQ(count("C2") + count("C22") + count("CCCCC"), 1) << "the registered prescriptions' tables, one counter row";
   ASSERT_EQ(StoreFeeSetting(conn(), FeeSetting::kDR1, "777000"), QString());
   SeedDispensingHeaderDemo(conn());
