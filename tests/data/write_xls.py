@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Writes a small .xls workbook for the price-list tests.
 
-Usage: write_xls.py OUT.xls < spec.json
-spec: {"sheets": [{"name": "Sheet1", "rows": [[cell, ...], ...]}]}
+Usage: write_xls.py OUT.xls < sheets.json
+input: {"sheets": [{"name": "Sheet1", "rows": [[cell, ...], ...]}]}
 A cell is a string, a number, or null (left empty).  The first row is the header row.
 """
 import json
@@ -12,11 +12,11 @@ import xlwt
 
 
 def main() -> int:
-    spec = json.load(sys.stdin)
+    wanted = json.load(sys.stdin)
     book = xlwt.Workbook(encoding="utf-8")
-    for sheet_spec in spec["sheets"]:
-        sheet = book.add_sheet(sheet_spec["name"])
-        for r, row in enumerate(sheet_spec["rows"]):
+    for sheet_def in wanted["sheets"]:
+        sheet = book.add_sheet(sheet_def["name"])
+        for r, row in enumerate(sheet_def["rows"]):
             for c, cell in enumerate(row):
                 if cell is None:
                     continue
