@@ -9,38 +9,15 @@ namespace dispensing {
 namespace {
 
 // Builds one statement over "D" from conditions with bound values.
-class Builder {
+class Builder : public goods::GoodsQueryBuilder {
  public:
-  explicit Builder(const db::Dialect& d) : d_(d) {}
-
-  void prefix(const char* column, const QString& text) {
-    if (text.isEmpty()) return;
-    where_ << goods::PrefixCondition(d_, QLatin1String(column), next(), text, s_);
-  }
-  // The column holds the text anywhere.
-  void contains(const char* column, const QString& text) {
-    if (text.isEmpty()) return;
-    where_ << goods::ContainsCondition(d_, QLatin1String(column), next(), text, s_);
-  }
-  // A number column's text starts with the typed text.
-  void numberPrefix(const char* column, const QString& text) {
-    if (text.isEmpty()) return;
-    const QString ph = next();
-    where_ << QStringLiteral("CAST(%1 AS VARCHAR(30)) LIKE %2 ESCAPE '\\'").arg(db::Dialect::quote(QLatin1String(column)), ph);
-    s_.values.append({ph, db::Dialect::escapeLike(text) + QLatin1Char('%')});
-  }
-  void equals(const char* column, const QVariant& value) {
-    const QString ph = next();
-    where_ << QStringLiteral("%1 = %2").arg(db::Dialect::quote(QLatin1String(column)), ph);
-    s_.values.append({ph, value});
-  }
+  using goods::GoodsQueryBuilder::GoodsQueryBuilder;
   // A computer code typed as text: a whole number, or nothing matches.
   void codeEquals(const QString& text) {
     bool ok = false;
     const qint64 v = text.trimmed().toLongLong(&ok);
     if (!ok) {
-      where_ << QStringLiteral("1 = 0");
-      s_.matchesNothing = true;
+      nothing();
       return;
     }
     equals("COD1", v);
@@ -49,24 +26,6 @@ class Builder {
     prefix("USABLE", f.usable);
     prefix("GROHKA", f.group);
   }
-
-  goods::GoodsStatement finish(bool byGroupAndName) {
-    s_.sql = QStringLiteral("SELECT * FROM \"D\"");
-    if (!where_.isEmpty()) s_.sql += QStringLiteral(" WHERE ") + where_.join(QStringLiteral(" AND "));
-    if (byGroupAndName)
-      s_.sql += d_.isPostgres() ? QStringLiteral(" ORDER BY \"GROHKA\", lower(\"NAME1\"), \"COD1\"")
-                                : QStringLiteral(" ORDER BY \"GROHKA\", \"NAME1\" COLLATE NOCASE, \"COD1\"");
-    else
-      s_.sql += QStringLiteral(" ORDER BY \"COD1\"");
-    return s_;
-  }
-
- private:
-  QString next() { return QStringLiteral(":v%1").arg(++n_); }
-  const db::Dialect& d_;
-  goods::GoodsStatement s_;
-  QStringList where_;
-  int n_ = 0;
 };
 
 bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }

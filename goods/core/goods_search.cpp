@@ -257,4 +257,45 @@ GoodsStatement ProducerSearch(const db::Dialect& dialect, const QString& prefix)
   return s;
 }
 
+void GoodsQueryBuilder::prefix(const char* column, const QString& text) {
+  if (text.isEmpty()) return;
+  where_ << PrefixCondition(d_, QLatin1String(column), next(), text, s_);
+}
+
+void GoodsQueryBuilder::contains(const char* column, const QString& text) {
+  if (text.isEmpty()) return;
+  where_ << ContainsCondition(d_, QLatin1String(column), next(), text, s_);
+}
+
+void GoodsQueryBuilder::numberPrefix(const char* column, const QString& text) {
+  if (text.isEmpty()) return;
+  const QString ph = next();
+  where_ << QStringLiteral("CAST(%1 AS VARCHAR(30)) LIKE %2 ESCAPE '\\'").arg(db::Dialect::quote(QLatin1String(column)), ph);
+  s_.values.append({ph, db::Dialect::escapeLike(text) + QLatin1Char('%')});
+}
+
+void GoodsQueryBuilder::equals(const char* column, const QVariant& value) {
+  const QString ph = next();
+  where_ << QStringLiteral("%1 = %2").arg(db::Dialect::quote(QLatin1String(column)), ph);
+  s_.values.append({ph, value});
+}
+
+void GoodsQueryBuilder::nothing() {
+  where_ << QStringLiteral("1 = 0");
+  s_.matchesNothing = true;
+}
+
+GoodsStatement GoodsQueryBuilder::finish(bool byGroupAndName) {
+  s_.sql = QStringLiteral("SELECT * FROM \"D\"");
+  if (!where_.isEmpty()) s_.sql += QStringLiteral(" WHERE ") + QStringList(where_).join(QStringLiteral(" AND "));
+  if (byGroupAndName)
+    s_.sql += d_.isPostgres() ? QStringLiteral(" ORDER BY \"GROHKA\", lower(\"NAME1\"), \"COD1\"")
+                              : QStringLiteral(" ORDER BY \"GROHKA\", \"NAME1\" COLLATE NOCASE, \"COD1\"");
+  else
+    s_.sql += QStringLiteral(" ORDER BY \"COD1\"");
+  return s_;
+}
+
+QString GoodsQueryBuilder::next() { return QStringLiteral(":v%1").arg(++n_); }
+
 }  // namespace goods

@@ -106,4 +106,29 @@ QString PrefixCondition(const db::Dialect& dialect, const QString& column, const
 QString ContainsCondition(const db::Dialect& dialect, const QString& column, const QString& placeholder,
                           const QString& text, GoodsStatement& statement);
 
+// Builds a bound statement over the goods table from conditions joined by AND, each value
+// behind a placeholder of its own.
+class GoodsQueryBuilder {
+ public:
+  explicit GoodsQueryBuilder(const db::Dialect& dialect) : d_(dialect) {}
+  // The column starts with the text (no condition for an empty text).
+  void prefix(const char* column, const QString& text);
+  // The column holds the text anywhere (no condition for an empty text).
+  void contains(const char* column, const QString& text);
+  // A number column's text starts with the typed text.
+  void numberPrefix(const char* column, const QString& text);
+  void equals(const char* column, const QVariant& value);
+  // No row can match.
+  void nothing();
+  // Ordered by group and name (then code), or by code.
+  GoodsStatement finish(bool byGroupAndName);
+
+ private:
+  QString next();
+  const db::Dialect& d_;
+  GoodsStatement s_;
+  QList<QString> where_;
+  int n_ = 0;
+};
+
 }  // namespace goods

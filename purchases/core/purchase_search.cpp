@@ -8,40 +8,7 @@
 namespace purchases {
 namespace {
 
-class Builder {
- public:
-  explicit Builder(const db::Dialect& d) : d_(d) {}
-  void prefix(const char* column, const QString& text) {
-    if (text.isEmpty()) return;
-    where_ << goods::PrefixCondition(d_, QLatin1String(column), next(), text, s_);
-  }
-  void equals(const char* column, const QVariant& value) {
-    const QString ph = next();
-    where_ << QStringLiteral("%1 = %2").arg(db::Dialect::quote(QLatin1String(column)), ph);
-    s_.values.append({ph, value});
-  }
-  void nothing() {
-    where_ << QStringLiteral("1 = 0");
-    s_.matchesNothing = true;
-  }
-  goods::GoodsStatement finish(bool byGroupAndName) {
-    s_.sql = QStringLiteral("SELECT * FROM \"D\"");
-    if (!where_.isEmpty()) s_.sql += QStringLiteral(" WHERE ") + where_.join(QStringLiteral(" AND "));
-    if (byGroupAndName)
-      s_.sql += d_.isPostgres() ? QStringLiteral(" ORDER BY \"GROHKA\", lower(\"NAME1\"), \"COD1\"")
-                                : QStringLiteral(" ORDER BY \"GROHKA\", \"NAME1\" COLLATE NOCASE, \"COD1\"");
-    else
-      s_.sql += QStringLiteral(" ORDER BY \"COD1\"");
-    return s_;
-  }
-
- private:
-  QString next() { return QStringLiteral(":v%1").arg(++n_); }
-  const db::Dialect& d_;
-  goods::GoodsStatement s_;
-  QStringList where_;
-  int n_ = 0;
-};
+using Builder = goods::GoodsQueryBuilder;
 
 bool Open(db::Dataset& ds, const goods::GoodsStatement& s) {
   s.applyTo(ds);
