@@ -1,5 +1,33 @@
 # Helpers that keep every folder's CMakeLists.txt a few lines long.
 #
+# pharmacy_precompiled_headers()
+#   Makes the three precompiled headers (plain libraries, window libraries, tests) once, on
+#   small host targets; every target of a kind reuses its host's.  A header of all of Qt
+#   is some 280 MB compiled: one per target cost minutes of every build and gigabytes of disk.
+#   Hosts are built like their users (static libraries position-independent, tests as
+#   executables), so the compiler accepts the shared header.
+function(pharmacy_precompiled_headers)
+  set(stub ${PROJECT_SOURCE_DIR}/cmake/pch_host.cpp)
+  add_library(pharmacy_pch_core STATIC ${stub})
+  target_link_libraries(pharmacy_pch_core PUBLIC Qt6::Core Qt6::Sql)
+  target_precompile_headers(pharmacy_pch_core PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch_core.h)
+
+  add_library(pharmacy_pch_widgets STATIC ${stub})
+  target_link_libraries(pharmacy_pch_widgets PUBLIC Qt6::Core Qt6::Sql Qt6::Gui Qt6::Widgets Qt6::PrintSupport)
+  target_precompile_headers(pharmacy_pch_widgets PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch_widgets.h)
+  foreach(host pharmacy_pch_core pharmacy_pch_widgets)
+    set_target_properties(${host} PROPERTIES AUTOMOC OFF)
+    target_compile_options(${host} PRIVATE -Wall -Wextra)
+  endforeach()
+endfunction()
+
+function(pharmacy_test_precompiled_header)
+  add_executable(pharmacy_pch_tests ${PROJECT_SOURCE_DIR}/cmake/pch_host.cpp)
+  set_target_properties(pharmacy_pch_tests PROPERTIES AUTOMOC OFF)
+  target_link_libraries(pharmacy_pch_tests PRIVATE Qt6::Core Qt6::Sql Qt6::Gui Qt6::Widgets GTest::gtest GTest::gmock)
+  target_precompile_headers(pharmacy_pch_tests PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch_tests.h)
+endfunction()
+#
 # pharmacy_library(<target> [WIDGETS] [SOURCES_GLOB <glob>...] LIBS <deps>...)
 #   A static library from the *.cpp/*.h files of the current folder (or the given globs).
 #   WIDGETS marks a library that may use Qt Widgets; the others link Core, Sql and Network only.
@@ -18,9 +46,9 @@ function(pharmacy_library target)
   target_link_libraries(${target} PUBLIC Qt6::Core Qt6::Sql ${PL_LIBS})
   if(PL_WIDGETS)
     target_link_libraries(${target} PUBLIC Qt6::Gui Qt6::Widgets Qt6::PrintSupport)
-    target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch_widgets.h)
+    target_precompile_headers(${target} REUSE_FROM pharmacy_pch_widgets)
   else()
-    target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch_core.h)
+    target_precompile_headers(${target} REUSE_FROM pharmacy_pch_core)
   endif()
   target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
@@ -32,7 +60,7 @@ function(pharmacy_tests name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${PT_LIBS} pharmacy_testsupport GTest::gtest GTest::gmock)
-  target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch_tests.h)
+  target_precompile_headers(${name} REUSE_FROM pharmacy_pch_tests)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PHARMACY_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
