@@ -3,12 +3,14 @@
 #include <QHash>
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 #include "db/connection.h"
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/tables.h"
 #include "db/transaction.h"
+#include "goods/core/bulk_rows.h"
 #include "goods/core/goods_schema.h"
 
 namespace goods {
@@ -40,7 +42,7 @@ Rials RialsOf(const QVariant& v) {
 struct Move {
   MoveType type;
   QString day;
-  int seq;  // reading order, for lines of one day and type
+  qint64 seq;  // order among lines of one day and type
   Quantity count;
   Rials unitPrice = 0;
   std::optional<Location> location;  // where the goods went to (purchases) or came from (returns)
@@ -63,6 +65,49 @@ int WrittenIndex(Location l) {
   if (l == Location::kStore3) return 3;
   return -1;
 }
+
+// The dispensed lines of the period that move stock: sales and customer returns, lines
+// not priced by a similar drug.
+const char* kSaleLinesWhere =
+    "l.\"TARIKH\" >= ? AND l.\"TARIKH\" <= ? AND l.\"NAMBER\" <> 0 AND TRIM(l.\"MOSHAB\") = '-'";
+
+// Whether a line belongs to a customer return (its prescription's sale type), bound to
+// the return prefix.
+const char* kReturnFlag = "CASE WHEN l.\"NUMFA\" IN (SELECT \"NUMFA\" FROM \"C2\" WHERE \"NOEFRO\" LIKE ?) THEN 1 ELSE 0 END";
+
+// The sale lines whose figures SQL sums exactly as the line-by-line reading computes
+// them: a whole count (each amount is then count times price, no rounding), the
+// unit price the line's own "SALE" (no price difference added to the approved price),
+// a date of digits and a key small enough to be packed with it ("last" values by date,
+// then key).  The others are read one by one.
+constexpr qint64 kKeySpan = 10000000000LL;
+QString SummedLine(const db::Connection& conn) {
+  const QString digitsDate = conn.dialect().isPostgres()
+                                 ? QStringLiteral("l.\"TARIKH\" ~ '^[0-9]{4}/[0-9]{2}/[0-9]{2}$'")
+                                 : QStringLiteral("l.\"TARIKH\" GLOB '[0-9][0-9][0-9][0-9]/[0-9][0-9]/[0-9][0-9]'");
+  return QStringLiteral(
+             "(CASE WHEN (COALESCE(l.\"AKHTEL\", 0) = 0 OR (l.\"AKHTEL\" > 0 AND l.\"NAMBER\" < 0) OR "
+             "(l.\"AKHTEL\" < 0 AND l.\"NAMBER\" > 0)) AND l.\"NAMBER\" = CAST(l.\"NAMBER\" AS BIGINT) AND "
+             "l.\"PRIMAR\" > 0 AND l.\"PRIMAR\" < %1 AND %2 THEN 1 ELSE 0 END)")
+      .arg(kKeySpan)
+      .arg(digitsDate);
+}
+
+// A sale's place in the order of an item's movements: its date, then its key.
+struct SaleOrder {
+  QString day;
+  qint64 key = -1;
+  bool operator<(const SaleOrder& o) const { return std::tie(day, key) < std::tie(o.day, o.key); }
+};
+
+// What SQL summed of an item's whole-count sale lines.
+struct SummedSales {
+  Quantity sold, returned;
+  Rials saleAmount = 0;  // count times unit price, over the sales
+  Rials costAmount = 0;  // count times the running purchase price of the sale's day
+  SaleOrder last;        // the latest sale among them
+  Rials lastPrice = 0;
+};
 
 }  // namespace
 
@@ -129,25 +174,29 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
   step(10);
 
   std::map<qint64, ItemMoves> items;
-  int seq = 0;
+  qint64 seq = 0;
   const QString& from = params.period.from;
   const QString& to = params.period.to;
 
-  // Sales and customer returns: lines not priced by a similar drug.
-  if (HasTable(conn, QString::fromLatin1(kSaleLines))) {
-    db::Query q(conn, QStringLiteral(
-                          "SELECT l.\"COD1\", l.\"TARIKH\", l.\"NAMBER\", l.\"SALE\", l.\"SALE1\", l.\"AKHTEL\", "
-                          "CASE WHEN h.\"NOEFRO\" LIKE ? THEN 1 ELSE 0 END "
-                          "FROM \"C22\" l LEFT JOIN \"C2\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
-                          "WHERE l.\"TARIKH\" >= ? AND l.\"TARIKH\" <= ? AND l.\"NAMBER\" <> 0 AND TRIM(l.\"MOSHAB\") = '-'"));
-    q.add(db::Dialect::escapeLike(kReturnPrefix) + QLatin1Char('%')).add(from).add(to).exec();
+  // Sales and customer returns.  With every movement asked for, each line is read; for
+  // the summary alone the whole-count lines are summed by SQL per goods item below and
+  // only the others are read here.
+  const bool hasSales = HasTable(conn, QString::fromLatin1(kSaleLines));
+  const QString returnPattern = db::Dialect::escapeLike(kReturnPrefix) + QLatin1Char('%');
+  if (hasSales) {
+    QString sql = QStringLiteral("SELECT l.\"COD1\", l.\"TARIKH\", l.\"NAMBER\", l.\"SALE\", l.\"SALE1\", "
+                                 "l.\"AKHTEL\", %1, l.\"PRIMAR\" FROM \"C22\" l WHERE %2")
+                      .arg(QLatin1String(kReturnFlag), QLatin1String(kSaleLinesWhere));
+    if (!params.withDetail) sql += QStringLiteral(" AND ") + SummedLine(conn) + QStringLiteral(" = 0");
+    db::Query q(conn, sql);
+    q.add(returnPattern).add(from).add(to).exec();
     while (q.next()) {
       const qint64 cod1 = q.value(0).toLongLong();
       if (!goods.contains(cod1)) continue;
       Move m;
       m.type = q.value(6).toInt() == 1 ? MoveType::kCustomerReturn : MoveType::kSale;
       m.day = q.value(1).toString();
-      m.seq = ++seq;
+      m.seq = q.value(7).toLongLong();  // lines of one day in the order they were written
       m.count = QuantityOf(q.value(2));
       const Rials sale = q.value(3).toLongLong();
       const Rials sale1 = RialsOf(q.value(4));
@@ -191,6 +240,76 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
   readDocumentLines(kPurchaseLines, MoveType::kPurchase);
   readDocumentLines(kPurchaseReturnLines, MoveType::kPurchaseReturn);
   step(60);
+
+  // The summary alone: the whole-count sale lines summed by SQL per goods item.
+  std::map<qint64, SummedSales> summed;
+  if (hasSales && !params.withDetail) {
+    const QString simple = SummedLine(conn);
+    {
+      db::Query q(conn, QStringLiteral("SELECT a.\"COD1\", a.\"RET\", a.\"CNT\", a.\"AMT\", a.\"LASTKEY\", "
+                                       "p.\"SALE\" FROM (SELECT x.\"COD1\", x.\"RET\", SUM(x.\"NAMBER\") AS \"CNT\", "
+                                       "CAST(SUM(x.\"NAMBER\" * x.\"SALE\") AS BIGINT) AS \"AMT\", MAX(x.\"ORD\") AS \"LASTKEY\" "
+                                       "FROM (SELECT l.\"COD1\", %1 AS \"RET\", l.\"NAMBER\", l.\"SALE\", "
+                                       "CAST(REPLACE(l.\"TARIKH\", '/', '') AS BIGINT) * %2 + l.\"PRIMAR\" AS \"ORD\" "
+                                       "FROM \"C22\" l WHERE %3 AND %4 = 1) x GROUP BY x.\"COD1\", x.\"RET\") a "
+                                       "LEFT JOIN \"C22\" p ON p.\"PRIMAR\" = a.\"LASTKEY\" % %2")
+                            .arg(QLatin1String(kReturnFlag))
+                            .arg(kKeySpan)
+                            .arg(QLatin1String(kSaleLinesWhere), simple));
+      q.add(returnPattern).add(from).add(to).exec();
+      while (q.next()) {
+        const qint64 cod1 = q.value(0).toLongLong();
+        if (!goods.contains(cod1)) continue;
+        SummedSales& s = summed[cod1];
+        items[cod1];  // listed even when SQL summed all its lines
+        if (q.value(1).toInt() == 1) {
+          s.returned = QuantityOf(q.value(2));
+          continue;
+        }
+        s.sold = QuantityOf(q.value(2));
+        s.saleAmount = q.value(3).toLongLong();
+        const qint64 order = q.value(4).toLongLong();
+        const qint64 date = order / kKeySpan;
+        s.last.day = QStringLiteral("%1/%2/%3")
+                         .arg(date / 10000, 4, 10, QLatin1Char('0'))
+                         .arg(date / 100 % 100, 2, 10, QLatin1Char('0'))
+                         .arg(date % 100, 2, 10, QLatin1Char('0'));
+        s.last.key = order % kKeySpan;
+        s.lastPrice = q.value(5).toLongLong();
+      }
+    }
+    // The running purchase price of each day, as steps: from the day of a purchase (the
+    // last of that day) until the next purchase day.  The cost of the sales follows.
+    std::vector<QVariantList> steps;
+    for (auto& [cod1, item] : items) {
+      std::vector<const Move*> bought;
+      for (const Move& m : item.moves)
+        if (m.type == MoveType::kPurchase) bought.push_back(&m);
+      std::sort(bought.begin(), bought.end(),
+                [](const Move* a, const Move* b) { return std::tie(a->day, a->seq) < std::tie(b->day, b->seq); });
+      for (size_t i = 0; i < bought.size(); ++i) {
+        if (i + 1 < bought.size() && bought[i + 1]->day == bought[i]->day) continue;  // not the day's last
+        size_t next = i + 1;
+        const QString until = next < bought.size() ? bought[next]->day : QStringLiteral("9999/99/99");
+        if (bought[i]->unitPrice != 0) steps.push_back({cod1, bought[i]->day, until, bought[i]->unitPrice});
+      }
+    }
+    if (!steps.empty()) {
+      ScratchTable costs(conn, QStringLiteral("STOCK_CONTROL_COSTS"),
+                         {QStringLiteral("\"COD1\" BIGINT"), QStringLiteral("\"FROMD\" VARCHAR(10)"),
+                          QStringLiteral("\"TOD\" VARCHAR(10)"), QStringLiteral("\"PRICE\" BIGINT")});
+      costs.insert(steps);
+      conn.exec(QStringLiteral("CREATE INDEX \"STOCK_CONTROL_COSTS_COD1\" ON %1 (\"COD1\", \"FROMD\")").arg(costs.name()));
+      db::Query q(conn, QStringLiteral("SELECT l.\"COD1\", CAST(SUM(l.\"NAMBER\" * c.\"PRICE\") AS BIGINT) FROM \"C22\" l "
+                                       "JOIN %1 c ON c.\"COD1\" = l.\"COD1\" AND l.\"TARIKH\" >= c.\"FROMD\" AND "
+                                       "l.\"TARIKH\" < c.\"TOD\" WHERE %2 AND %3 = 1 AND %4 = 0 GROUP BY l.\"COD1\"")
+                            .arg(costs.name(), QLatin1String(kSaleLinesWhere), simple, QLatin1String(kReturnFlag)));
+      q.add(from).add(to).add(returnPattern).exec();
+      while (q.next())
+        if (auto it = summed.find(q.value(0).toLongLong()); it != summed.end()) it->second.costAmount = q.value(1).toLongLong();
+    }
+  }
+  step(70);
 
   // The last purchase price: the highest among the lines of the latest date, whatever
   // the period.
@@ -246,7 +365,9 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
     QVector<StockControlRow> rows;
     Rials nffi = 0, nkfi = 0;
     bool first = true;
+    std::optional<SaleOrder> lastSale;  // the latest sale read line by line
     for (const Move& m : moves) {
+      if (m.type == MoveType::kSale) lastSale = SaleOrder{m.day, m.seq};
       StockControlRow r;
       r.type = m.type;
       r.fday = m.day;
@@ -309,6 +430,15 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
     }
     sum.lastKfi = lastBuy.value(cod1, 0);
     sum.lastFfi = nffi;
+    if (auto it = summed.find(cod1); it != summed.end()) {
+      const SummedSales& s = it->second;
+      sum.forush += s.sold;
+      sum.marjuee += s.returned;
+      sum.fsud += s.saleAmount - s.costAmount;
+      place[0] += s.returned;
+      place[0] -= s.sold;
+      if (s.last.key >= 0 && (!lastSale || *lastSale < s.last)) sum.lastFfi = s.lastPrice;
+    }
     auto placeFigures = [&] {
       sum.mojudi1 = place[0];
       sum.mojudi2 = place[1] + place[2] + place[3];
