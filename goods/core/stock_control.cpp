@@ -93,6 +93,12 @@ QString SummedLine(const db::Connection& conn) {
       .arg(digitsDate);
 }
 
+// SQLite reads the period sums from the lines' index of goods, date and figures (whole,
+// in goods order: no sorting, no look-ups in the table) rather than from the date index.
+QString SumsIndex(const db::Connection& conn) {
+  return conn.dialect().isPostgres() ? QString() : QStringLiteral(" INDEXED BY \"C22_COD1_SUMS\"");
+}
+
 // A sale's place in the order of an item's movements: its date, then its key.
 struct SaleOrder {
   QString day;
@@ -185,8 +191,9 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
   const QString returnPattern = db::Dialect::escapeLike(kReturnPrefix) + QLatin1Char('%');
   if (hasSales) {
     QString sql = QStringLiteral("SELECT l.\"COD1\", l.\"TARIKH\", l.\"NAMBER\", l.\"SALE\", l.\"SALE1\", "
-                                 "l.\"AKHTEL\", %1, l.\"PRIMAR\" FROM \"C22\" l WHERE %2")
-                      .arg(QLatin1String(kReturnFlag), QLatin1String(kSaleLinesWhere));
+                                 "l.\"AKHTEL\", %1, l.\"PRIMAR\" FROM \"C22\" l%2 WHERE %3")
+                      .arg(QLatin1String(kReturnFlag), params.withDetail ? QString() : SumsIndex(conn),
+                           QLatin1String(kSaleLinesWhere));
     if (!params.withDetail) sql += QStringLiteral(" AND ") + SummedLine(conn) + QStringLiteral(" = 0");
     db::Query q(conn, sql);
     q.add(returnPattern).add(from).add(to).exec();
@@ -241,45 +248,13 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
   readDocumentLines(kPurchaseReturnLines, MoveType::kPurchaseReturn);
   step(60);
 
-  // The summary alone: the whole-count sale lines summed by SQL per goods item.
+  // The summary alone: the whole-count sale lines summed by SQL per goods item, in one
+  // pass over the lines' index (in goods order, so without sorting on SQLite).  The cost
+  // of a sale is its count times the running purchase price of its day: the purchases
+  // read above give that price as steps, from the day of a purchase (the last of that
+  // day) until the next purchase day, joined to the lines from a table of the run's own.
   std::map<qint64, SummedSales> summed;
   if (hasSales && !params.withDetail) {
-    const QString simple = SummedLine(conn);
-    {
-      db::Query q(conn, QStringLiteral("SELECT a.\"COD1\", a.\"RET\", a.\"CNT\", a.\"AMT\", a.\"LASTKEY\", "
-                                       "p.\"SALE\" FROM (SELECT x.\"COD1\", x.\"RET\", SUM(x.\"NAMBER\") AS \"CNT\", "
-                                       "CAST(SUM(x.\"NAMBER\" * x.\"SALE\") AS BIGINT) AS \"AMT\", MAX(x.\"ORD\") AS \"LASTKEY\" "
-                                       "FROM (SELECT l.\"COD1\", %1 AS \"RET\", l.\"NAMBER\", l.\"SALE\", "
-                                       "CAST(REPLACE(l.\"TARIKH\", '/', '') AS BIGINT) * %2 + l.\"PRIMAR\" AS \"ORD\" "
-                                       "FROM \"C22\" l WHERE %3 AND %4 = 1) x GROUP BY x.\"COD1\", x.\"RET\") a "
-                                       "LEFT JOIN \"C22\" p ON p.\"PRIMAR\" = a.\"LASTKEY\" % %2")
-                            .arg(QLatin1String(kReturnFlag))
-                            .arg(kKeySpan)
-                            .arg(QLatin1String(kSaleLinesWhere), simple));
-      q.add(returnPattern).add(from).add(to).exec();
-      while (q.next()) {
-        const qint64 cod1 = q.value(0).toLongLong();
-        if (!goods.contains(cod1)) continue;
-        SummedSales& s = summed[cod1];
-        items[cod1];  // listed even when SQL summed all its lines
-        if (q.value(1).toInt() == 1) {
-          s.returned = QuantityOf(q.value(2));
-          continue;
-        }
-        s.sold = QuantityOf(q.value(2));
-        s.saleAmount = q.value(3).toLongLong();
-        const qint64 order = q.value(4).toLongLong();
-        const qint64 date = order / kKeySpan;
-        s.last.day = QStringLiteral("%1/%2/%3")
-                         .arg(date / 10000, 4, 10, QLatin1Char('0'))
-                         .arg(date / 100 % 100, 2, 10, QLatin1Char('0'))
-                         .arg(date % 100, 2, 10, QLatin1Char('0'));
-        s.last.key = order % kKeySpan;
-        s.lastPrice = q.value(5).toLongLong();
-      }
-    }
-    // The running purchase price of each day, as steps: from the day of a purchase (the
-    // last of that day) until the next purchase day.  The cost of the sales follows.
     std::vector<QVariantList> steps;
     for (auto& [cod1, item] : items) {
       std::vector<const Move*> bought;
@@ -289,24 +264,49 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
                 [](const Move* a, const Move* b) { return std::tie(a->day, a->seq) < std::tie(b->day, b->seq); });
       for (size_t i = 0; i < bought.size(); ++i) {
         if (i + 1 < bought.size() && bought[i + 1]->day == bought[i]->day) continue;  // not the day's last
-        size_t next = i + 1;
-        const QString until = next < bought.size() ? bought[next]->day : QStringLiteral("9999/99/99");
+        const QString until = i + 1 < bought.size() ? bought[i + 1]->day : QStringLiteral("9999/99/99");
         if (bought[i]->unitPrice != 0) steps.push_back({cod1, bought[i]->day, until, bought[i]->unitPrice});
       }
     }
-    if (!steps.empty()) {
-      ScratchTable costs(conn, QStringLiteral("STOCK_CONTROL_COSTS"),
-                         {QStringLiteral("\"COD1\" BIGINT"), QStringLiteral("\"FROMD\" VARCHAR(10)"),
-                          QStringLiteral("\"TOD\" VARCHAR(10)"), QStringLiteral("\"PRICE\" BIGINT")});
-      costs.insert(steps);
-      conn.exec(QStringLiteral("CREATE INDEX \"STOCK_CONTROL_COSTS_COD1\" ON %1 (\"COD1\", \"FROMD\")").arg(costs.name()));
-      db::Query q(conn, QStringLiteral("SELECT l.\"COD1\", CAST(SUM(l.\"NAMBER\" * c.\"PRICE\") AS BIGINT) FROM \"C22\" l "
-                                       "JOIN %1 c ON c.\"COD1\" = l.\"COD1\" AND l.\"TARIKH\" >= c.\"FROMD\" AND "
-                                       "l.\"TARIKH\" < c.\"TOD\" WHERE %2 AND %3 = 1 AND %4 = 0 GROUP BY l.\"COD1\"")
-                            .arg(costs.name(), QLatin1String(kSaleLinesWhere), simple, QLatin1String(kReturnFlag)));
-      q.add(from).add(to).add(returnPattern).exec();
-      while (q.next())
-        if (auto it = summed.find(q.value(0).toLongLong()); it != summed.end()) it->second.costAmount = q.value(1).toLongLong();
+    ScratchTable costs(conn, QStringLiteral("STOCK_CONTROL_COSTS"),
+                       {QStringLiteral("\"COD1\" BIGINT"), QStringLiteral("\"FROMD\" VARCHAR(10)"),
+                        QStringLiteral("\"TOD\" VARCHAR(10)"), QStringLiteral("\"PRICE\" BIGINT")});
+    costs.insert(steps);
+    conn.exec(QStringLiteral("CREATE INDEX \"STOCK_CONTROL_COSTS_COD1\" ON %1 (\"COD1\", \"FROMD\")").arg(costs.name()));
+    db::Query q(conn, QStringLiteral(
+                          "SELECT a.\"COD1\", a.\"SOLD\", a.\"RETURNED\", a.\"AMT\", a.\"COST\", a.\"LASTKEY\", p.\"SALE\" "
+                          "FROM (SELECT x.\"COD1\", SUM(CASE WHEN x.\"RET\" = 0 THEN x.\"NAMBER\" END) AS \"SOLD\", "
+                          "SUM(CASE WHEN x.\"RET\" = 1 THEN x.\"NAMBER\" END) AS \"RETURNED\", "
+                          "CAST(SUM(CASE WHEN x.\"RET\" = 0 THEN x.\"NAMBER\" * x.\"SALE\" END) AS BIGINT) AS \"AMT\", "
+                          "CAST(SUM(CASE WHEN x.\"RET\" = 0 THEN x.\"NAMBER\" * x.\"PRICE\" END) AS BIGINT) AS \"COST\", "
+                          "MAX(CASE WHEN x.\"RET\" = 0 THEN x.\"ORD\" END) AS \"LASTKEY\" "
+                          "FROM (SELECT l.\"COD1\", %1 AS \"RET\", l.\"NAMBER\", l.\"SALE\", c.\"PRICE\", "
+                          "CAST(REPLACE(l.\"TARIKH\", '/', '') AS BIGINT) * %2 + l.\"PRIMAR\" AS \"ORD\" "
+                          "FROM \"C22\" l%3 LEFT JOIN %4 c ON c.\"COD1\" = l.\"COD1\" AND l.\"TARIKH\" >= c.\"FROMD\" AND "
+                          "l.\"TARIKH\" < c.\"TOD\" WHERE %5 AND %6 = 1) x GROUP BY x.\"COD1\") a "
+                          "LEFT JOIN \"C22\" p ON p.\"PRIMAR\" = a.\"LASTKEY\" % %2")
+                          .arg(QLatin1String(kReturnFlag))
+                          .arg(kKeySpan)
+                          .arg(SumsIndex(conn), costs.name(), QLatin1String(kSaleLinesWhere), SummedLine(conn)));
+    q.add(returnPattern).add(from).add(to).exec();
+    while (q.next()) {
+      const qint64 cod1 = q.value(0).toLongLong();
+      if (!goods.contains(cod1)) continue;
+      SummedSales& s = summed[cod1];
+      items[cod1];  // listed even when SQL summed all its lines
+      s.sold = QuantityOf(q.value(1));
+      s.returned = QuantityOf(q.value(2));
+      s.saleAmount = q.value(3).toLongLong();
+      s.costAmount = q.value(4).toLongLong();
+      if (q.value(5).isNull()) continue;  // returns only
+      const qint64 order = q.value(5).toLongLong();
+      const qint64 date = order / kKeySpan;
+      s.last.day = QStringLiteral("%1/%2/%3")
+                       .arg(date / 10000, 4, 10, QLatin1Char('0'))
+                       .arg(date / 100 % 100, 2, 10, QLatin1Char('0'))
+                       .arg(date % 100, 2, 10, QLatin1Char('0'));
+      s.last.key = order % kKeySpan;
+      s.lastPrice = q.value(6).toLongLong();
     }
   }
   step(70);
