@@ -2,11 +2,15 @@
 // the list of persons found; the age of the birth date as it is typed.
 #include "dispensing/tform138.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
+#include <iterator>
 
 #include "common/core/money.h"
 #include "common/core/session.h"
@@ -111,7 +115,28 @@ TForm138::TForm138(db::Connection* conn, QWidget* parent) : QWidget(parent), con
                                       QStringLiteral("ساير1"), QStringLiteral("ساير2"), QStringLiteral("تاريخ تولد"),
                                       QStringLiteral("شماره شناسنامه"), QStringLiteral("نام پدر"), QStringLiteral("توضيحات"),
                                       QStringLiteral("تاريخ ثبت"), QStringLiteral("اپراتور")});
+  DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
   DBGrid1->hide();
+  // The navigator's buttons take no focus, so the list keeps it while they are used.
+  DBNavigator1 = new QFrame(this);
+  DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+  auto* nav = new QHBoxLayout(DBNavigator1);
+  nav->setContentsMargins(0, 0, 0, 0);
+  nav->setSpacing(1);
+  const std::pair<const char*, std::function<void()>> navButtons[] = {
+      {"-", [this] { navigatorDelete(); }},       {"^", [this] { navigatorEdit(); }},
+      {"\u2713", [this] { navigatorPost(); }},    {"x", [this] { navigatorCancel(); }},
+      {"\u21bb", [this] { navigatorCancel(); }},
+  };
+  for (const auto& [caption, action] : navButtons) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), DBNavigator1);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setFixedWidth(28);
+    connect(b, &QPushButton::clicked, this, action);
+    nav->addWidget(b);
+  }
+  nav->addStretch();
+  DBNavigator1->hide();
 
   Button2 = button(this, "Button2", QStringLiteral("Ctrl+D   ثبت"));
   Button1 = button(this, "Button1", QStringLiteral("Ctrl+A   بازگشت"));
@@ -130,6 +155,7 @@ TForm138::TForm138(db::Connection* conn, QWidget* parent) : QWidget(parent), con
   root->addLayout(entry);
   root->addWidget(notes);
   root->addLayout(buttons);
+  root->addWidget(DBNavigator1);
   root->addWidget(DBGrid1, 1);
 
   for (QWidget* w : {static_cast<QWidget*>(Edit10), static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Edit18),
@@ -210,7 +236,19 @@ TForm138::TForm138(db::Connection* conn, QWidget* parent) : QWidget(parent), con
   connect(Button1, &QPushButton::clicked, this, &TForm138::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TForm138::Button2Click);
   connect(Button6, &QPushButton::clicked, this, &TForm138::Button6Click);
-  connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, &TForm138::Button6Click);
+  connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] {
+    if (!editing_) Button6Click();
+  });
+  // The navigator from the keys, on the list (not in an open cell, whose Enter and Esc
+  // close the cell first).
+  events->onKey(DBGrid1, [this](QKeyEvent* k) {
+    if (cellOpen()) return false;
+    if (k->key() == Qt::Key_F2) return navigatorEdit(), true;
+    if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)) return navigatorDelete(), true;
+    if (editing_ && IsEnterKey(k)) return navigatorPost(), true;
+    if (editing_ && k->key() == Qt::Key_Escape) return navigatorCancel(), true;
+    return false;
+  });
   keys_ = new common::FunctionKeys(this);
   keys_->bindAction(int(Qt::ControlModifier) | int(Qt::Key_D), [this] { Button2Click(); });
   keys_->bindAction(int(Qt::ControlModifier) | int(Qt::Key_A), [this] { Button1Click(); });
@@ -284,23 +322,126 @@ void TForm138::Button1Click() {
   clearFields();
   found_.clear();
   DBGrid1->setRowCount(0);
-  DBGrid1->hide();
+  setListVisible(false);
   close();
 }
 
-void TForm138::Button6Click() { DBGrid1->hide(); }
+void TForm138::Button6Click() { setListVisible(false); }
+
+void TForm138::setListVisible(bool visible) {
+  if (!visible) {
+    editing_ = false;
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  }
+  DBGrid1->setVisible(visible);
+  DBNavigator1->setVisible(visible);
+}
+
+namespace {
+
+// The list's columns, in the order of its captions; the last two (the date of
+// registration and its operator) cannot be changed.
+QString Customer::* const kListColumns[] = {
+    &Customer::subscription, &Customer::nationalCode, &Customer::familyName, &Customer::givenName,
+    &Customer::mobile,       &Customer::landline,     &Customer::address,    &Customer::postcode,
+    &Customer::other1,       &Customer::other2,       &Customer::birthDate,  &Customer::certificate,
+    &Customer::fatherName,   &Customer::notes,        &Customer::registeredOn, &Customer::operatorName};
+constexpr int kFixedColumns = 2;
+
+}  // namespace
 
 void TForm138::showFound(std::vector<Customer> rows) {
+  editing_ = false;
+  DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   found_ = std::move(rows);
   DBGrid1->setRowCount(int(found_.size()));
+  const int columns = int(std::size(kListColumns));
   for (int r = 0; r < int(found_.size()); ++r) {
-    const Customer& c = found_[r];
-    const QString values[] = {c.subscription, c.nationalCode, c.familyName, c.givenName, c.mobile, c.landline,
-                              c.address,      c.postcode,     c.other1,     c.other2,    c.birthDate, c.certificate,
-                              c.fatherName,   c.notes,        c.registeredOn, c.operatorName};
-    for (int col = 0; col < 16; ++col) DBGrid1->setItem(r, col, new QTableWidgetItem(values[col]));
+    for (int col = 0; col < columns; ++col) {
+      auto* item = new QTableWidgetItem(found_[r].*kListColumns[col]);
+      if (col >= columns - kFixedColumns) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+      DBGrid1->setItem(r, col, item);
+    }
   }
-  DBGrid1->setVisible(!found_.empty());
+  setListVisible(!found_.empty());
+}
+
+Customer TForm138::listedRow(int row) const {
+  Customer c = found_[size_t(row)];
+  for (int col = 0; col < int(std::size(kListColumns)); ++col)
+    if (QTableWidgetItem* item = DBGrid1->item(row, col)) c.*kListColumns[col] = item->text();
+  return c;
+}
+
+bool TForm138::cellOpen() const {
+  // A closed cell's editor is hidden at once and deleted later.
+  QWidget* f = QApplication::focusWidget();
+  return f && f != DBGrid1 && f->isVisible() && DBGrid1->isAncestorOf(f);
+}
+
+void TForm138::reread(qint64 keepRid) {
+  std::vector<qint64> keys;
+  for (const Customer& c : found_) keys.push_back(c.rid);
+  std::vector<Customer> rows;
+  if (!common::Guarded(this, [&] { rows = CustomersByKeys(*conn_, keys); })) return;
+  showFound(std::move(rows));
+  for (int r = 0; r < int(found_.size()); ++r)
+    if (found_[size_t(r)].rid == keepRid) DBGrid1->setCurrentCell(r, 0);
+  if (DBGrid1->isVisible()) DBGrid1->setFocus();
+}
+
+void TForm138::navigatorEdit() {
+  const int row = DBGrid1->currentRow();
+  if (editing_ || row < 0 || row >= int(found_.size()) || !DBGrid1->isVisible()) return;
+  editing_ = true;
+  DBGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
+  const int col = std::clamp(DBGrid1->currentColumn(), 0, int(std::size(kListColumns)) - kFixedColumns - 1);
+  DBGrid1->setCurrentCell(row, col);
+  DBGrid1->editItem(DBGrid1->item(row, col));
+}
+
+void TForm138::navigatorPost() {
+  if (!editing_) return;
+  const int row = DBGrid1->currentRow();
+  if (row < 0 || row >= int(found_.size())) return;
+  if (cellOpen()) DBGrid1->setFocus();  // the open cell keeps what was typed
+  const Customer read = found_[size_t(row)];
+  const Customer changed = listedRow(row);
+  CustomerEditResult r;
+  if (!common::Guarded(this, [&] { r = ChangeCustomer(*conn_, read, changed, common::ShamsiToday()); })) return;
+  if (r.result == CustomerEdit::kRefused) {
+    common::ShowMessage(this, r.message, QStringLiteral("اصلاح"), [this, row] {
+      if (editing_ && row < DBGrid1->rowCount()) DBGrid1->editItem(DBGrid1->item(row, DBGrid1->currentColumn()));
+    });
+    return;
+  }
+  reread(read.rid);
+  if (r.result == CustomerEdit::kChangedElsewhere) common::ShowMessage(this, r.message);
+}
+
+void TForm138::navigatorCancel() {
+  const int row = DBGrid1->currentRow();
+  reread(row >= 0 && row < int(found_.size()) ? found_[size_t(row)].rid : 0);
+}
+
+void TForm138::navigatorDelete() {
+  const int row = DBGrid1->currentRow();
+  if (editing_ || row < 0 || row >= int(found_.size()) || !DBGrid1->isVisible()) return;
+  const Customer read = found_[size_t(row)];
+  auto* ask = new common::MessageWindow(
+      QStringLiteral("«%1 %2» از باشگاه مشتريان حذف شود؟").arg(read.givenName, read.familyName),
+      QStringLiteral("بله"), QStringLiteral("خير"));
+  ask->setAttribute(Qt::WA_DeleteOnClose);
+  ask->onFirst([this, read] {
+    CustomerEditResult r;
+    if (!common::Guarded(this, [&] { r = RemoveCustomer(*conn_, read); })) return;
+    reread(0);
+    if (r.result != CustomerEdit::kDone) common::ShowMessage(this, r.message);
+  });
+  ask->onSecond([this] {
+    if (DBGrid1->isVisible()) DBGrid1->setFocus();
+  });
+  ask->showFor(this);
 }
 
 void TForm138::search(CustomerSearch by) {

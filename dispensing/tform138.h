@@ -57,6 +57,9 @@ class TForm138 : public QWidget {
   QPushButton* Button1;   // "Ctrl+A   بازگشت"
   QPushButton* Button2;   // "Ctrl+D   ثبت"
   QPushButton* Button6;   // "پنهان کردن  جدول اسامي"
+  // The list's navigator: delete, edit, save, cancel and refresh the listed persons in
+  // place (also F2 edit, Ctrl+Delete delete, Enter save, Esc cancel on the list).
+  QFrame* DBNavigator1;
 
   // The dispensing screen's patient the window opens on.
   struct Patient {
@@ -76,8 +79,18 @@ class TForm138 : public QWidget {
   void Button6Click();  // hides the list
   void search(dispensing::header::CustomerSearch by);
   const std::vector<dispensing::header::Customer>& found() const { return found_; }
+  void navigatorEdit();
+  void navigatorPost();
+  void navigatorCancel();  // also the refresh: the listed rows read again
+  void navigatorDelete();
+  bool editing() const { return editing_; }
 
  private:
+  void setListVisible(bool visible);
+  void reread(qint64 keepRid);
+  dispensing::header::Customer listedRow(int row) const;
+  bool cellOpen() const;
+  bool editing_ = false;  // the current row of the list is being changed
   void clearFields();
   void showFound(std::vector<dispensing::header::Customer> rows);
   dispensing::header::Customer entered() const;

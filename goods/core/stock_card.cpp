@@ -196,14 +196,19 @@ TurnoverCounts BuildTurnover(db::Connection& conn, const Period& period, const R
   step(20);
 
   // Per goods item: total count and total amount, the average taken here exactly.
-  auto aggregate = [&](const char* table, const QString& price, const char* staging, const char* priceColumn) {
+  // SQLite reads the sale lines' sums from their index of goods, date and figures (in
+  // goods order, no look-ups in the table) rather than from the date index.
+  auto aggregate = [&](const char* table, const QString& price, const char* staging, const char* priceColumn,
+                       const QString& index = QString()) {
     int rows = 0;
     if (!HasTable(conn, QString::fromLatin1(table))) return rows;
     QVariantList values;
     const QString cond = PeriodCondition(Q("TARIKH"), period, values);
-    db::Query q(conn, QStringLiteral("SELECT \"COD1\", SUM(\"NAMBER\"), SUM(%1 * \"NAMBER\") FROM %2 WHERE %3 "
+    db::Query q(conn, QStringLiteral("SELECT \"COD1\", SUM(\"NAMBER\"), SUM(%1 * \"NAMBER\") FROM %2%3 WHERE %4 "
                                      "GROUP BY \"COD1\" ORDER BY \"COD1\"")
-                          .arg(price, db::Dialect::quote(QString::fromLatin1(table)), cond));
+                          .arg(price, db::Dialect::quote(QString::fromLatin1(table)),
+                               conn.dialect().isPostgres() || index.isEmpty() ? QString() : QStringLiteral(" INDEXED BY ") + Q(qPrintable(index)),
+                               cond));
     for (const QVariant& v : values) q.add(v);
     q.exec();
     QList<QVariantList> found;
@@ -224,7 +229,7 @@ TurnoverCounts BuildTurnover(db::Connection& conn, const Period& period, const R
   counts.purchased = aggregate(kPurchaseLines, Q("BUYUNI"), kTurnoverBuyStaging, "BUYTOT");
   step(40);
   counts.sold = aggregate(kSaleLines, QStringLiteral("CAST(NULLIF(TRIM(\"SALE1\"), '') AS NUMERIC)"),
-                          kTurnoverSaleStaging, "SALTOT");
+                          kTurnoverSaleStaging, "SALTOT", QStringLiteral("C22_COD1_SUMS"));
   step(60);
 
   // Usable goods without sales in the period: count 0, no price.

@@ -3,12 +3,14 @@
 #include <QHash>
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 #include "db/connection.h"
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/tables.h"
 #include "db/transaction.h"
+#include "goods/core/bulk_rows.h"
 #include "goods/core/goods_schema.h"
 
 namespace goods {
@@ -40,7 +42,7 @@ Rials RialsOf(const QVariant& v) {
 struct Move {
   MoveType type;
   QString day;
-  int seq;  // reading order, for lines of one day and type
+  qint64 seq;  // order among lines of one day and type
   Quantity count;
   Rials unitPrice = 0;
   std::optional<Location> location;  // where the goods went to (purchases) or came from (returns)
@@ -63,6 +65,55 @@ int WrittenIndex(Location l) {
   if (l == Location::kStore3) return 3;
   return -1;
 }
+
+// The dispensed lines of the period that move stock: sales and customer returns, lines
+// not priced by a similar drug.
+const char* kSaleLinesWhere =
+    "l.\"TARIKH\" >= ? AND l.\"TARIKH\" <= ? AND l.\"NAMBER\" <> 0 AND TRIM(l.\"MOSHAB\") = '-'";
+
+// Whether a line belongs to a customer return (its prescription's sale type), bound to
+// the return prefix.
+const char* kReturnFlag = "CASE WHEN l.\"NUMFA\" IN (SELECT \"NUMFA\" FROM \"C2\" WHERE \"NOEFRO\" LIKE ?) THEN 1 ELSE 0 END";
+
+// The sale lines whose figures SQL sums exactly as the line-by-line reading computes
+// them: a whole count (each amount is then count times price, no rounding), the
+// unit price the line's own "SALE" (no price difference added to the approved price),
+// a date of digits and a key small enough to be packed with it ("last" values by date,
+// then key).  The others are read one by one.
+constexpr qint64 kKeySpan = 10000000000LL;
+QString SummedLine(const db::Connection& conn) {
+  const QString digitsDate = conn.dialect().isPostgres()
+                                 ? QStringLiteral("l.\"TARIKH\" ~ '^[0-9]{4}/[0-9]{2}/[0-9]{2}$'")
+                                 : QStringLiteral("l.\"TARIKH\" GLOB '[0-9][0-9][0-9][0-9]/[0-9][0-9]/[0-9][0-9]'");
+  return QStringLiteral(
+             "(CASE WHEN (COALESCE(l.\"AKHTEL\", 0) = 0 OR (l.\"AKHTEL\" > 0 AND l.\"NAMBER\" < 0) OR "
+             "(l.\"AKHTEL\" < 0 AND l.\"NAMBER\" > 0)) AND l.\"NAMBER\" = CAST(l.\"NAMBER\" AS BIGINT) AND "
+             "l.\"PRIMAR\" > 0 AND l.\"PRIMAR\" < %1 AND %2 THEN 1 ELSE 0 END)")
+      .arg(kKeySpan)
+      .arg(digitsDate);
+}
+
+// SQLite reads the period sums from the lines' index of goods, date and figures (whole,
+// in goods order: no sorting, no look-ups in the table) rather than from the date index.
+QString SumsIndex(const db::Connection& conn) {
+  return conn.dialect().isPostgres() ? QString() : QStringLiteral(" INDEXED BY \"C22_COD1_SUMS\"");
+}
+
+// A sale's place in the order of an item's movements: its date, then its key.
+struct SaleOrder {
+  QString day;
+  qint64 key = -1;
+  bool operator<(const SaleOrder& o) const { return std::tie(day, key) < std::tie(o.day, o.key); }
+};
+
+// What SQL summed of an item's whole-count sale lines.
+struct SummedSales {
+  Quantity sold, returned;
+  Rials saleAmount = 0;  // count times unit price, over the sales
+  Rials costAmount = 0;  // count times the running purchase price of the sale's day
+  SaleOrder last;        // the latest sale among them
+  Rials lastPrice = 0;
+};
 
 }  // namespace
 
@@ -129,25 +180,30 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
   step(10);
 
   std::map<qint64, ItemMoves> items;
-  int seq = 0;
+  qint64 seq = 0;
   const QString& from = params.period.from;
   const QString& to = params.period.to;
 
-  // Sales and customer returns: lines not priced by a similar drug.
-  if (HasTable(conn, QString::fromLatin1(kSaleLines))) {
-    db::Query q(conn, QStringLiteral(
-                          "SELECT l.\"COD1\", l.\"TARIKH\", l.\"NAMBER\", l.\"SALE\", l.\"SALE1\", l.\"AKHTEL\", "
-                          "CASE WHEN h.\"NOEFRO\" LIKE ? THEN 1 ELSE 0 END "
-                          "FROM \"C22\" l LEFT JOIN \"C2\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
-                          "WHERE l.\"TARIKH\" >= ? AND l.\"TARIKH\" <= ? AND l.\"NAMBER\" <> 0 AND TRIM(l.\"MOSHAB\") = '-'"));
-    q.add(db::Dialect::escapeLike(kReturnPrefix) + QLatin1Char('%')).add(from).add(to).exec();
+  // Sales and customer returns.  With every movement asked for, each line is read; for
+  // the summary alone the whole-count lines are summed by SQL per goods item below and
+  // only the others are read here.
+  const bool hasSales = HasTable(conn, QString::fromLatin1(kSaleLines));
+  const QString returnPattern = db::Dialect::escapeLike(kReturnPrefix) + QLatin1Char('%');
+  if (hasSales) {
+    QString sql = QStringLiteral("SELECT l.\"COD1\", l.\"TARIKH\", l.\"NAMBER\", l.\"SALE\", l.\"SALE1\", "
+                                 "l.\"AKHTEL\", %1, l.\"PRIMAR\" FROM \"C22\" l%2 WHERE %3")
+                      .arg(QLatin1String(kReturnFlag), params.withDetail ? QString() : SumsIndex(conn),
+                           QLatin1String(kSaleLinesWhere));
+    if (!params.withDetail) sql += QStringLiteral(" AND ") + SummedLine(conn) + QStringLiteral(" = 0");
+    db::Query q(conn, sql);
+    q.add(returnPattern).add(from).add(to).exec();
     while (q.next()) {
       const qint64 cod1 = q.value(0).toLongLong();
       if (!goods.contains(cod1)) continue;
       Move m;
       m.type = q.value(6).toInt() == 1 ? MoveType::kCustomerReturn : MoveType::kSale;
       m.day = q.value(1).toString();
-      m.seq = ++seq;
+      m.seq = q.value(7).toLongLong();  // lines of one day in the order they were written
       m.count = QuantityOf(q.value(2));
       const Rials sale = q.value(3).toLongLong();
       const Rials sale1 = RialsOf(q.value(4));
@@ -191,6 +247,69 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
   readDocumentLines(kPurchaseLines, MoveType::kPurchase);
   readDocumentLines(kPurchaseReturnLines, MoveType::kPurchaseReturn);
   step(60);
+
+  // The summary alone: the whole-count sale lines summed by SQL per goods item, in one
+  // pass over the lines' index (in goods order, so without sorting on SQLite).  The cost
+  // of a sale is its count times the running purchase price of its day: the purchases
+  // read above give that price as steps, from the day of a purchase (the last of that
+  // day) until the next purchase day, joined to the lines from a table of the run's own.
+  std::map<qint64, SummedSales> summed;
+  if (hasSales && !params.withDetail) {
+    std::vector<QVariantList> steps;
+    for (auto& [cod1, item] : items) {
+      std::vector<const Move*> bought;
+      for (const Move& m : item.moves)
+        if (m.type == MoveType::kPurchase) bought.push_back(&m);
+      std::sort(bought.begin(), bought.end(),
+                [](const Move* a, const Move* b) { return std::tie(a->day, a->seq) < std::tie(b->day, b->seq); });
+      for (size_t i = 0; i < bought.size(); ++i) {
+        if (i + 1 < bought.size() && bought[i + 1]->day == bought[i]->day) continue;  // not the day's last
+        const QString until = i + 1 < bought.size() ? bought[i + 1]->day : QStringLiteral("9999/99/99");
+        if (bought[i]->unitPrice != 0) steps.push_back({cod1, bought[i]->day, until, bought[i]->unitPrice});
+      }
+    }
+    ScratchTable costs(conn, QStringLiteral("STOCK_CONTROL_COSTS"),
+                       {QStringLiteral("\"COD1\" BIGINT"), QStringLiteral("\"FROMD\" VARCHAR(10)"),
+                        QStringLiteral("\"TOD\" VARCHAR(10)"), QStringLiteral("\"PRICE\" BIGINT")});
+    costs.insert(steps);
+    conn.exec(QStringLiteral("CREATE INDEX \"STOCK_CONTROL_COSTS_COD1\" ON %1 (\"COD1\", \"FROMD\")").arg(costs.name()));
+    db::Query q(conn, QStringLiteral(
+                          "SELECT a.\"COD1\", a.\"SOLD\", a.\"RETURNED\", a.\"AMT\", a.\"COST\", a.\"LASTKEY\", p.\"SALE\" "
+                          "FROM (SELECT x.\"COD1\", SUM(CASE WHEN x.\"RET\" = 0 THEN x.\"NAMBER\" END) AS \"SOLD\", "
+                          "SUM(CASE WHEN x.\"RET\" = 1 THEN x.\"NAMBER\" END) AS \"RETURNED\", "
+                          "CAST(SUM(CASE WHEN x.\"RET\" = 0 THEN x.\"NAMBER\" * x.\"SALE\" END) AS BIGINT) AS \"AMT\", "
+                          "CAST(SUM(CASE WHEN x.\"RET\" = 0 THEN x.\"NAMBER\" * x.\"PRICE\" END) AS BIGINT) AS \"COST\", "
+                          "MAX(CASE WHEN x.\"RET\" = 0 THEN x.\"ORD\" END) AS \"LASTKEY\" "
+                          "FROM (SELECT l.\"COD1\", %1 AS \"RET\", l.\"NAMBER\", l.\"SALE\", c.\"PRICE\", "
+                          "CAST(REPLACE(l.\"TARIKH\", '/', '') AS BIGINT) * %2 + l.\"PRIMAR\" AS \"ORD\" "
+                          "FROM \"C22\" l%3 LEFT JOIN %4 c ON c.\"COD1\" = l.\"COD1\" AND l.\"TARIKH\" >= c.\"FROMD\" AND "
+                          "l.\"TARIKH\" < c.\"TOD\" WHERE %5 AND %6 = 1) x GROUP BY x.\"COD1\") a "
+                          "LEFT JOIN \"C22\" p ON p.\"PRIMAR\" = a.\"LASTKEY\" % %2")
+                          .arg(QLatin1String(kReturnFlag))
+                          .arg(kKeySpan)
+                          .arg(SumsIndex(conn), costs.name(), QLatin1String(kSaleLinesWhere), SummedLine(conn)));
+    q.add(returnPattern).add(from).add(to).exec();
+    while (q.next()) {
+      const qint64 cod1 = q.value(0).toLongLong();
+      if (!goods.contains(cod1)) continue;
+      SummedSales& s = summed[cod1];
+      items[cod1];  // listed even when SQL summed all its lines
+      s.sold = QuantityOf(q.value(1));
+      s.returned = QuantityOf(q.value(2));
+      s.saleAmount = q.value(3).toLongLong();
+      s.costAmount = q.value(4).toLongLong();
+      if (q.value(5).isNull()) continue;  // returns only
+      const qint64 order = q.value(5).toLongLong();
+      const qint64 date = order / kKeySpan;
+      s.last.day = QStringLiteral("%1/%2/%3")
+                       .arg(date / 10000, 4, 10, QLatin1Char('0'))
+                       .arg(date / 100 % 100, 2, 10, QLatin1Char('0'))
+                       .arg(date % 100, 2, 10, QLatin1Char('0'));
+      s.last.key = order % kKeySpan;
+      s.lastPrice = q.value(6).toLongLong();
+    }
+  }
+  step(70);
 
   // The last purchase price: the highest among the lines of the latest date, whatever
   // the period.
@@ -246,7 +365,9 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
     QVector<StockControlRow> rows;
     Rials nffi = 0, nkfi = 0;
     bool first = true;
+    std::optional<SaleOrder> lastSale;  // the latest sale read line by line
     for (const Move& m : moves) {
+      if (m.type == MoveType::kSale) lastSale = SaleOrder{m.day, m.seq};
       StockControlRow r;
       r.type = m.type;
       r.fday = m.day;
@@ -309,6 +430,15 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
     }
     sum.lastKfi = lastBuy.value(cod1, 0);
     sum.lastFfi = nffi;
+    if (auto it = summed.find(cod1); it != summed.end()) {
+      const SummedSales& s = it->second;
+      sum.forush += s.sold;
+      sum.marjuee += s.returned;
+      sum.fsud += s.saleAmount - s.costAmount;
+      place[0] += s.returned;
+      place[0] -= s.sold;
+      if (s.last.key >= 0 && (!lastSale || *lastSale < s.last)) sum.lastFfi = s.lastPrice;
+    }
     auto placeFigures = [&] {
       sum.mojudi1 = place[0];
       sum.mojudi2 = place[1] + place[2] + place[3];

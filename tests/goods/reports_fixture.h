@@ -40,7 +40,12 @@ class ReportsDb : public testsupport::DatabaseTest {
           "CREATE TABLE \"M2\" (\"RID\" {ID}, \"NUMFA\" BIGINT, \"TARIKH\" VARCHAR(10))",
           "CREATE TABLE \"M22\" (\"RID\" {ID}, \"NUMFA\" BIGINT, \"COD1\" BIGINT, \"NAMBER\" NUMERIC(19,2), "
           "\"ANTGAL\" VARCHAR(50), \"1ANTGA\" VARCHAR(50))"})
-      conn().exec(conn().dialect().expand(QString::fromUtf8(sql).arg(docCols)));
+    {
+      // Only the document line archives share the common columns.
+      QString statement = QString::fromUtf8(sql);
+      if (statement.contains(QLatin1String("%1"))) statement = statement.arg(docCols);
+      conn().exec(conn().dialect().expand(statement));
+    }
   }
 
   qint64 addGoods(const QString& name, const QString& group = QStringLiteral("دارو"),

@@ -254,6 +254,83 @@ TEST_P(StockControlTest, ASaleRegisteredDuringTheCorrectionIsKept) {
   expectTotalsHold(a);
 }
 
+// The summary alone is summed by SQL for whole-count lines; with the movements every
+// line is read.  Both must give the same figures, whatever the lines hold.
+TEST_P(StockControlTest, SummedLinesGiveTheFiguresOfTheLineByLineReading) {
+  const qint64 a = addGoods("A"), b = addGoods("B"), c = addGoods("C"), d = addGoods("D");
+  // a: sales before, on and after purchase days; two purchases on one day; fractions
+  // whose amounts round half to even; price differences; a line priced by a similar
+  // drug; a customer return; and the last sale of the latest day written last.
+  sale(1, a, "1402/01/01", "08:00:00", "2", 1500);
+  purchase(a, "1402/01/02", "09:00:00", "10", 1000, kPharmacy);
+  purchase(a, "1402/01/02", "11:00:00", "4", 1035, kStore1);
+  sale(2, a, "1402/01/02", "12:00:00", "3", 1500);
+  sale(3, a, "1402/01/03", "10:00:00", "1.5", 333);                          // 499.5 → 500
+  sale(4, a, "1402/01/03", "10:05:00", "2.5", 333);                          // 832.5 → 832
+  sale(5, a, "1402/01/04", "10:00:00", "2", 1200, QStringLiteral("آزاد"), "-", 700);  // difference added
+  sale(6, a, "1402/01/04", "10:10:00", "3", 1200, QStringLiteral("آزاد"), "-", -90);  // not added
+  sale(7, a, "1402/01/04", "10:20:00", "-1", 1200, QStringLiteral("آزاد"), "-", 50);  // not added
+  sale(8, a, "1402/01/04", "10:30:00", "1", 1700, QStringLiteral("آزاد"), QStringLiteral("مشابه"));
+  sale(9, a, "1402/01/05", "10:00:00", "2", 1400, QStringLiteral("مرجوعي50"));
+  purchase(a, "1402/01/06", "09:00:00", "1", 0, kPharmacy);                   // a free line: cost 0
+  sale(10, a, "1402/01/06", "10:00:00", "1", 1450);
+  purchase(a, "1402/01/07", "09:00:00", "2", 1111, kPharmacy);
+  purchaseReturn(a, "1402/01/08", "1", 1111, kStore1);
+  sale(11, a, "1402/01/09", "10:00:00", "1", 1600);
+  sale(12, a, "1402/01/09", "09:00:00", "1", 1650);  // written later, earlier hour: still the last
+  // b: the latest sale a fraction (read line by line) after whole ones of that day.
+  purchase(b, "1402/02/01", "09:00:00", "5", 2001, kPharmacy);
+  sale(13, b, "1402/02/02", "10:00:00", "1", 3000);
+  sale(14, b, "1402/02/02", "11:00:00", "0.5", 3001);
+  sale(15, b, "1402/02/03", "11:00:00", "3", 2999, QStringLiteral("مرجوعي100"));
+  // c: whole sales only, no purchase in the period; d: a fraction only.
+  purchase(c, "1401/12/01", "09:00:00", "9", 700, kPharmacy);
+  sale(16, c, "1402/03/01", "10:00:00", "4", 900);
+  sale(17, c, "1402/03/02", "10:00:00", "1", 950);
+  sale(18, d, "1402/04/01", "10:00:00", "0.25", 1001);
+  // A line without a price, and one of 0 (left out by both).
+  sale(19, c, "1402/03/03", "10:00:00", "1", 0);
+  conn().exec("UPDATE \"C22\" SET \"SALE\" = NULL WHERE \"NUMFA\" = 19");
+  sale(20, c, "1402/03/04", "10:00:00", "0", 900);
+
+  auto render = [](const goods::StockControlRow& r) {
+    return QStringList{QString::number(r.code), r.forush.toString(), r.marjuee.toString(), r.kharid1.toString(),
+                       r.kharid2.toString(), r.bkharid.toString(), QString::number(r.lastKfi),
+                       QString::number(r.lastFfi), QString::number(r.fsud), r.mojudi1.toString(),
+                       r.mojudi2.toString(), r.mojudi.toString(), QString::number(r.buyWorth),
+                       QString::number(r.factorWorth), QString::number(r.sudPerMojudi), r.pharmacy.toString(),
+                       r.stores[0].toString(), r.stores[1].toString(), r.stores[2].toString()}
+        .join(' ');
+  };
+  const auto plain = goods::RunStockControl(conn(), params());
+  const auto detail = goods::RunStockControl(conn(), params(true));
+  QStringList summed, lineByLine;
+  for (const auto& r : plain.rows) summed << render(r);
+  for (const auto& r : detail.rows)
+    if (r.summary()) lineByLine << render(r);
+  EXPECT_EQ(summed, lineByLine);
+  EXPECT_EQ(plain.rows.size(), 4);
+  EXPECT_EQ(plain.totals.fsud, detail.totals.fsud);
+  EXPECT_EQ(plain.totals.buyWorth, detail.totals.buyWorth);
+  EXPECT_EQ(plain.totals.factorWorth, detail.totals.factorWorth);
+  EXPECT_EQ(plain.totals.sudPerMojudi, detail.totals.sudPerMojudi);
+
+  const auto* sa = summary(plain, a);
+  ASSERT_NE(sa, nullptr);
+  EXPECT_EQ(sa->lastFfi, 1650);
+  EXPECT_EQ(sa->forush, Q("16"));  // 2 + 3 + 1.5 + 2.5 + 2 + 3 − 1 + 1 + 1 + 1
+  EXPECT_EQ(sa->marjuee, Q("2"));
+  // Profit: 3000 before any purchase; 3 × (1500 − 1035); 500 − 1552 (1552.5 to even);
+  // 832 − 2588 (2587.5 to even); 2 × (1550 − 1035); 3 × (1200 − 1035); −1 × (1200 − 1035);
+  // 1450 − 0; 1600 − 1111; 1650 − 1111.
+  EXPECT_EQ(sa->fsud, 3000 + 1395 - 1052 - 1756 + 1030 + 495 - 165 + 1450 + 489 + 539);
+  const auto* sb = summary(plain, b);
+  ASSERT_NE(sb, nullptr);
+  EXPECT_EQ(sb->lastFfi, 3001);
+  EXPECT_EQ(summary(plain, c)->lastFfi, 0);  // the last line has no price
+  EXPECT_EQ(summary(plain, d)->forush, Q("0.25"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, StockControlTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

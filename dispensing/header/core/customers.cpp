@@ -1,6 +1,8 @@
 #include "dispensing/header/core/customers.h"
 
+#include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <QVariantMap>
 
 #include "common/core/money.h"
@@ -64,14 +66,29 @@ std::vector<Customer> readAll(db::Query& q) {
   return out;
 }
 
+// The text a field is stored as: the digits of codes, numbers and dates as "0"-"9", an
+// empty value as "0" ("0000/00/00" for the birth date).
+QString stored(const Column& col, const Customer& c) {
+  const QString text = col.figures ? common::LatinDigits((c.*col.field).trimmed()) : (c.*col.field).trimmed();
+  const bool birth = col.field == &Customer::birthDate;
+  return text.isEmpty() ? (birth ? kNoBirthDate : QStringLiteral("0")) : text;
+}
+
 qint64 insert(db::Connection& conn, const Customer& c) {
   QVariantMap v;
-  for (const Column& col : kColumns) {
-    const QString text = col.figures ? common::LatinDigits((c.*col.field).trimmed()) : (c.*col.field).trimmed();
-    const bool birth = col.field == &Customer::birthDate;
-    v.insert(QLatin1String(col.name), text.isEmpty() ? (birth ? kNoBirthDate : QStringLiteral("0")) : text);
-  }
+  for (const Column& col : kColumns) v.insert(QLatin1String(col.name), stored(col, c));
   return db::InsertRow(conn, kTable, v, QStringLiteral("RID")).toLongLong();
+}
+
+// "RID" = ? and every column as it was read, with its values appended.
+QString asRead(const Customer& read, QVariantList& values) {
+  QStringList where{QStringLiteral("\"RID\" = ?")};
+  values << read.rid;
+  for (const Column& col : kColumns) {
+    where << db::Dialect::quote(QLatin1String(col.name)) + QStringLiteral(" = ?");
+    values << read.*col.field;
+  }
+  return where.join(QStringLiteral(" AND "));
 }
 
 bool hasBlank(const QString& t) { return t.size() != 10 || t.contains(QLatin1Char(' ')); }
@@ -153,6 +170,62 @@ std::vector<Customer> FindCustomersBySubscriptionStart(db::Connection& conn, con
   db::Query q(conn, selectColumns() + QStringLiteral("WHERE \"FORM1\" LIKE ? ESCAPE '\\' ORDER BY \"RID\""));
   q.add(db::Dialect::escapeLike(common::LatinDigits(prefix.trimmed())) + QLatin1Char('%')).exec();
   return readAll(q);
+}
+
+std::vector<Customer> CustomersByKeys(db::Connection& conn, const std::vector<qint64>& rids) {
+  std::vector<Customer> out;
+  constexpr size_t kBatch = 500;
+  for (size_t start = 0; start < rids.size(); start += kBatch) {
+    const size_t end = std::min(rids.size(), start + kBatch);
+    db::Query q(conn, selectColumns() + QStringLiteral("WHERE \"RID\" IN (%1)")
+                                          .arg(QStringList(int(end - start), QStringLiteral("?")).join(',')));
+    for (size_t i = start; i < end; ++i) q.add(rids[i]);
+    q.exec();
+    for (Customer& c : readAll(q)) out.push_back(std::move(c));
+  }
+  std::vector<Customer> ordered;
+  for (qint64 rid : rids)
+    for (const Customer& c : out)
+      if (c.rid == rid) ordered.push_back(c);
+  return ordered;
+}
+
+CustomerEditResult ChangeCustomer(db::Connection& conn, const Customer& read, const Customer& changed,
+                                  const QString& today) {
+  Customer c = changed;
+  c.registeredOn = read.registeredOn;
+  c.operatorName = read.operatorName;
+  if (const std::optional<QString> bad = CheckCustomer(c, today)) return {CustomerEdit::kRefused, *bad};
+  const QString code = common::LatinDigits(c.nationalCode.trimmed());
+  static const QRegularExpression tenDigits(QStringLiteral("^[0-9]{10}$"));
+  if (!code.isEmpty() && code != QStringLiteral("0") && !tenDigits.match(code).hasMatch())
+    return {CustomerEdit::kRefused, kIncompleteNationalCodeMessage};
+  QStringList set;
+  QVariantList values;
+  for (const Column& col : kColumns) {
+    set << db::Dialect::quote(QLatin1String(col.name)) + QStringLiteral(" = ?");
+    values << stored(col, c);
+  }
+  const QString where = asRead(read, values);
+  db::Transaction tx(conn);
+  db::Query q(conn, QStringLiteral("UPDATE \"AAA\" SET %1 WHERE %2").arg(set.join(QStringLiteral(", ")), where));
+  for (const QVariant& v : values) q.add(v);
+  q.exec();
+  if (q.rowsAffected() != 1) return {CustomerEdit::kChangedElsewhere, kCustomerChangedElsewhereMessage};
+  tx.commit();
+  return {};
+}
+
+CustomerEditResult RemoveCustomer(db::Connection& conn, const Customer& read) {
+  QVariantList values;
+  const QString where = asRead(read, values);
+  db::Transaction tx(conn);
+  db::Query q(conn, QStringLiteral("DELETE FROM \"AAA\" WHERE %1").arg(where));
+  for (const QVariant& v : values) q.add(v);
+  q.exec();
+  if (q.rowsAffected() != 1) return {CustomerEdit::kChangedElsewhere, kCustomerChangedElsewhereMessage};
+  tx.commit();
+  return {};
 }
 
 bool SerialStartsWithNationalCode(const QString& saleType) {

@@ -93,6 +93,28 @@ std::vector<Customer> FindCustomers(db::Connection& conn, CustomerSearch by, con
 // The rows whose "FORM1" starts with the prefix.
 std::vector<Customer> FindCustomersBySubscriptionStart(db::Connection& conn, const QString& prefix);
 
+// The listed rows read again by their keys (those still there), in the order given.
+std::vector<Customer> CustomersByKeys(db::Connection& conn, const std::vector<qint64>& rids);
+
+// A listed person changed or removed in place.  The row is named by its key and must
+// still hold every value it was read with; a row changed or removed on another
+// workstation meanwhile is left alone and kChangedElsewhere comes back.
+enum class CustomerEdit { kDone, kRefused, kChangedElsewhere };
+struct CustomerEditResult {
+  CustomerEdit result = CustomerEdit::kDone;
+  QString message;  // Persian, for kRefused and kChangedElsewhere
+};
+inline const QString kCustomerChangedElsewhereMessage =
+    QStringLiteral("مشخصات اين شخص در ايستگاه ديگري تغيير کرده يا حذف شده است؛ فهرست دوباره خوانده شد.");
+inline const QString kIncompleteNationalCodeMessage = QStringLiteral("کد ملي را کامل کنيد");
+
+// Writes `changed` over the row `read`: the checks of the registration (birth date, the
+// width of each text), a national code of ten digits (or none), the values stored as the
+// registration stores them.  The date of registration and its operator stay as read.
+CustomerEditResult ChangeCustomer(db::Connection& conn, const Customer& read, const Customer& changed,
+                                  const QString& today);
+CustomerEditResult RemoveCustomer(db::Connection& conn, const Customer& read);
+
 // The sale types whose booklet serial number starts with the patient's national code
 // (the social-security and health-services insurers): the club looks the patient up by it.
 bool SerialStartsWithNationalCode(const QString& saleType);

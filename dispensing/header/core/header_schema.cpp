@@ -95,6 +95,13 @@ std::vector<db::Migration> DispensingHeaderMigrations() {
         "CREATE INDEX \"C22_TARIKH\" ON \"C22\" (\"TARIKH\")",
         "CREATE INDEX \"C22_COD1_TARIKH\" ON \"C22\" (\"COD1\", \"TARIKH\")"},
        {}},
+      // The goods item's lines by date, with the figures the period sums of the goods
+      // reports add up: read from the index alone, already in goods order.
+      {kModule, 5,
+       {"CREATE INDEX \"C22_COD1_SUMS\" ON \"C22\" (\"COD1\", \"TARIKH\", \"NAMBER\", \"SALE\", \"AKHTEL\", "
+        "\"MOSHAB\", \"NUMFA\", \"SALE1\")",
+        "DROP INDEX \"C22_COD1_TARIKH\""},
+       {}},
   };
   // The customer club's register.
   for (db::Migration& m : CustomerMigrations()) all.push_back(std::move(m));

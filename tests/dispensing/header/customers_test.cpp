@@ -172,6 +172,91 @@ TEST_P(Customers, CodesTypedInPersianDigitsAreStoredAndFoundAsTheSameFigures) {
   EXPECT_EQ(AgeOn(QStringLiteral("۱۳۸۵/۰۵/۲۰"), "1399/05/20"), (Age{14, 0, 0}));
 }
 
+TEST_P(Customers, AListedPersonIsChangedInPlaceWithTheRegistrationsChecks) {
+  Customer c = patient("0012345679");
+  c.registeredOn = QStringLiteral("1403/02/01");
+  c.operatorName = QStringLiteral("رضا");
+  const qint64 rid = RegisterCustomer(conn(), c, today).rid;
+  const Customer read = CustomersByKeys(conn(), {rid}).at(0);
+
+  // Refused, nothing written: a future or impossible birth date, a national code that is
+  // not ten digits, a text beyond its column.
+  const struct {
+    QString Customer::*field;
+    QString value;
+    QString message;
+  } refused[] = {
+      {&Customer::birthDate, QStringLiteral("1404/01/01"), kBadBirthDateMessage},
+      {&Customer::birthDate, QStringLiteral("1370/13/01"), kBadBirthDateMessage},
+      {&Customer::nationalCode, QStringLiteral("00123"), kIncompleteNationalCodeMessage},
+      {&Customer::nationalCode, QStringLiteral("00123456a9"), kIncompleteNationalCodeMessage},
+      {&Customer::familyName, QString(101, QChar(0x0628)), QString()},
+  };
+  for (const auto& r : refused) {
+    Customer changed = read;
+    changed.*r.field = r.value;
+    const CustomerEditResult result = ChangeCustomer(conn(), read, changed, today);
+    EXPECT_EQ(result.result, CustomerEdit::kRefused) << r.value.toStdString();
+    if (!r.message.isEmpty()) EXPECT_EQ(result.message, r.message);
+  }
+  EXPECT_EQ(CustomersByKeys(conn(), {rid}).at(0).familyName, read.familyName);
+
+  // Stored as the registration stores: digits as "0"-"9", empty values "0"; the date of
+  // registration and its operator stay.
+  Customer changed = read;
+  changed.familyName = QStringLiteral("احمدي");
+  changed.mobile = QStringLiteral("۰۹۱۲۰۰۰۰۰۰۰");
+  changed.nationalCode = QStringLiteral("۰۰۹۸۷۶۵۴۳۲");
+  changed.birthDate = QString();
+  changed.address = QString();
+  changed.registeredOn = QStringLiteral("1400/01/01");
+  changed.operatorName = QStringLiteral("X");
+  ASSERT_EQ(ChangeCustomer(conn(), read, changed, today).result, CustomerEdit::kDone);
+  const Customer now = CustomersByKeys(conn(), {rid}).at(0);
+  EXPECT_EQ(now.familyName, QStringLiteral("احمدي"));
+  EXPECT_EQ(now.mobile, "09120000000");
+  EXPECT_EQ(now.nationalCode, "0098765432");
+  EXPECT_EQ(now.birthDate, kNoBirthDate);
+  EXPECT_EQ(now.address, "0");
+  EXPECT_EQ(now.registeredOn, "1403/02/01");
+  EXPECT_EQ(now.operatorName, QStringLiteral("رضا"));
+  EXPECT_EQ(FindCustomers(conn(), CustomerSearch::kNationalCode, "0098765432").size(), 1u);
+  // The stored "0" of an empty national code is accepted as it was read.
+  Customer noCode = now;
+  noCode.nationalCode = QStringLiteral("0");
+  EXPECT_EQ(ChangeCustomer(conn(), now, noCode, today).result, CustomerEdit::kDone);
+}
+
+TEST_P(Customers, APersonChangedOrRemovedElsewhereSinceReadIsLeftAlone) {
+  const qint64 a = RegisterCustomer(conn(), patient("0012345679"), today).rid;
+  const qint64 b = RegisterCustomer(conn(), patient("0098765432"), today).rid;
+  const std::vector<Customer> listed = CustomersByKeys(conn(), {b, a});
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0].rid, b);  // in the order asked
+
+  // Another workstation changes the first and removes the second.
+  const std::unique_ptr<db::Connection> other = testdb_->connect();
+  Customer elsewhere = listed[1];
+  elsewhere.mobile = QStringLiteral("09350000000");
+  ASSERT_EQ(ChangeCustomer(*other, listed[1], elsewhere, today).result, CustomerEdit::kDone);
+  ASSERT_EQ(RemoveCustomer(*other, listed[0]).result, CustomerEdit::kDone);
+
+  Customer mine = listed[1];
+  mine.givenName = QStringLiteral("حسن");
+  const CustomerEditResult changed = ChangeCustomer(conn(), listed[1], mine, today);
+  EXPECT_EQ(changed.result, CustomerEdit::kChangedElsewhere);
+  EXPECT_EQ(changed.message, kCustomerChangedElsewhereMessage);
+  EXPECT_EQ(RemoveCustomer(conn(), listed[1]).result, CustomerEdit::kChangedElsewhere);
+  EXPECT_EQ(ChangeCustomer(conn(), listed[0], listed[0], today).result, CustomerEdit::kChangedElsewhere);
+  const std::vector<Customer> now = CustomersByKeys(conn(), {b, a});
+  ASSERT_EQ(now.size(), 1u);
+  EXPECT_EQ(now[0].mobile, "09350000000");
+  EXPECT_EQ(now[0].givenName, QStringLiteral("علي"));
+  // Read again, it is removed.
+  EXPECT_EQ(RemoveCustomer(conn(), now[0]).result, CustomerEdit::kDone);
+  EXPECT_EQ(count("AAA"), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, Customers, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

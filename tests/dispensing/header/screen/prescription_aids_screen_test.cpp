@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTableWidget>
 
 #include "app/core/app_schema.h"
 #include "common/core/session.h"
@@ -446,6 +447,93 @@ TEST_P(AidsScreen, TheClubShowsTheAgeAsTheBirthDateIsTypedAndAsksForAWholeNation
   ASSERT_EQ(messages(), QStringList{QStringLiteral("کد ملي را کامل کنيد")});
   closeMessages();
   EXPECT_TRUE(Form138->Edit6->hasFocus());
+  Form138->Button1Click();
+}
+
+TEST_P(AidsScreen, TheClubsListChangesAndDeletesAPersonInPlace) {
+  for (const char* given : {"علي", "مريم"}) {
+    Customer c;
+    c.subscription = c.nationalCode = given == std::string("علي") ? QStringLiteral("0012345679") : QStringLiteral("0098765432");
+    c.givenName = QString::fromUtf8(given);
+    c.familyName = QStringLiteral("رضايي");
+    c.birthDate = QStringLiteral("1370/03/15");
+    ASSERT_TRUE(RegisterCustomer(conn(), c, common::ShamsiToday()).added);
+  }
+  header();
+  form->Button133->click();
+  ASSERT_TRUE(Form138->isVisible());
+  QApplication::setActiveWindow(Form138);
+  Form138->Edit10->setFocus();
+  Form138->Edit10->setText(QStringLiteral("رضايي"));
+  key(Form138->Edit10, Qt::Key_Return);
+  ASSERT_EQ(Form138->found().size(), 2u);
+  ASSERT_TRUE(Form138->DBNavigator1->isVisible());
+  QTableWidget* list = Form138->DBGrid1;
+
+  // F2 opens the given name of the first person; Enter closes the cell, Enter saves.
+  auto editCell = [&](int row, int col, const QString& text) {
+    list->setFocus();
+    list->setCurrentCell(row, col);
+    key(list, Qt::Key_F2);
+    ASSERT_TRUE(Form138->editing());
+    QLineEdit* cell = nullptr;
+    for (QLineEdit* e : list->findChildren<QLineEdit*>())
+      if (e->isVisible()) cell = e;
+    ASSERT_NE(cell, nullptr);
+    cell->selectAll();
+    type(cell, text);
+    key(cell, Qt::Key_Return);
+    QApplication::processEvents();  // the cell closes on the next turn of the event loop
+    key(list, Qt::Key_Return);
+  };
+  editCell(0, 3, QStringLiteral("حسن"));
+  EXPECT_FALSE(Form138->editing());
+  EXPECT_EQ(column("AAA", "SB"), QStringList({QStringLiteral("حسن"), QStringLiteral("مريم")}));
+  EXPECT_EQ(list->item(0, 3)->text(), QStringLiteral("حسن"));
+
+  // A national code cut short is refused with the registration's words; Esc drops it.
+  editCell(0, 1, QStringLiteral("۱۲۳"));
+  EXPECT_EQ(messages(), QStringList{kIncompleteNationalCodeMessage});
+  closeMessages();
+  QApplication::processEvents();
+  if (QWidget* cell = QApplication::focusWidget(); cell && cell != list && list->isAncestorOf(cell)) {
+    key(cell, Qt::Key_Escape);  // "اصلاح" opened the cell again: Esc closes it, Esc on the list drops the change
+    QApplication::processEvents();
+  }
+  key(list, Qt::Key_Escape);
+  EXPECT_FALSE(Form138->editing());
+  EXPECT_EQ(column("AAA", "NB"), QStringList({"0012345679", "0098765432"}));
+
+  // Changed on another workstation after the list was read: refused, the list read again.
+  const std::unique_ptr<db::Connection> other = testdb_->connect();
+  other->exec(QStringLiteral("UPDATE \"AAA\" SET \"TARKEB\" = '09350000000' WHERE \"SB\" = ?"), {QStringLiteral("مريم")});
+  editCell(1, 3, QStringLiteral("زهرا"));
+  EXPECT_EQ(messages(), QStringList{kCustomerChangedElsewhereMessage});
+  closeMessages();
+  EXPECT_EQ(column("AAA", "SB"), QStringList({QStringLiteral("حسن"), QStringLiteral("مريم")}));
+  EXPECT_EQ(list->item(1, 4)->text(), "09350000000");
+
+  // Ctrl+Delete asks; "خير" keeps the person, "بله" removes them.
+  auto askToDelete = [&] {
+    list->setFocus();
+    list->setCurrentCell(1, 0);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::ControlModifier);
+    QApplication::sendEvent(list, &del);
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible() && m->BitBtn2) return m;
+    return static_cast<common::MessageWindow*>(nullptr);
+  };
+  common::MessageWindow* ask = askToDelete();
+  ASSERT_NE(ask, nullptr);
+  EXPECT_EQ(ask->BitBtn1->text(), QStringLiteral("بله"));
+  EXPECT_EQ(ask->BitBtn2->text(), QStringLiteral("خير"));
+  ask->BitBtn2->click();
+  EXPECT_EQ(rows("AAA"), 2);
+  ask = askToDelete();
+  ASSERT_NE(ask, nullptr);
+  ask->BitBtn1->click();
+  EXPECT_EQ(column("AAA", "SB"), QStringList{QStringLiteral("حسن")});
+  EXPECT_EQ(Form138->found().size(), 1u);
   Form138->Button1Click();
 }
 
