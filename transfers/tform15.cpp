@@ -943,6 +943,7 @@ void TForm15::Button9Click() {
     }
     setMode(Mode::kArchive);
     placeOverlays();
+    archiveOrder_ = transfers::ArchiveOrder::kDateAndTime;
     requery();
     ADOQuery9->last();
     Edit15->setFocus();
@@ -1150,6 +1151,7 @@ void TForm15::Button11Click() {
       }
     });
     hideCover();
+    archiveOrder_ = transfers::ArchiveOrder::kDateAndTime;
     requery();
     ADOQuery9->last();
     Edit15->setFocus();

@@ -312,6 +312,13 @@ TEST_P(TransferScreenTest, TheArchiveSortedByAColumn) {
   form->MaskEdit8->setFocus();
   type("1403/05");
   EXPECT_EQ(order(), (std::vector<qint64>{3, 1, 2}));
+  // The archive opened again lists in date order too.
+  form->Button28->click();
+  key(Qt::Key_F9);
+  ASSERT_FALSE(form->Panel8->isVisible());
+  key(Qt::Key_F5);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  EXPECT_EQ(order(), (std::vector<qint64>{3, 1, 2}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TransferScreenTest, testsupport::AllBackends(), testsupport::BackendName);
