@@ -321,6 +321,44 @@ TEST_P(TransferScreenTest, TheArchiveSortedByAColumn) {
   EXPECT_EQ(order(), (std::vector<qint64>{3, 1, 2}));
 }
 
+// The arrows in a search field step through the goods found; the focus stays there.
+TEST_P(TransferScreenTest, ArrowsStepThroughTheGoodsFound) {
+  goodsRow("AMPI", {{"STO1", "2"}});
+  type("3");
+  key(Qt::Key_Return);
+  type("AM");
+  settle();
+  ASSERT_EQ(form->DBEdit2->text(), "AMOXI");
+  key(Qt::Key_Down);
+  EXPECT_EQ(form->DBEdit2->text(), "AMPI");
+  key(Qt::Key_Up);
+  EXPECT_EQ(form->DBEdit2->text(), "AMOXI");
+  EXPECT_TRUE(focusIn(form->Edit2));
+  EXPECT_EQ(form->Edit2->text(), "AM");
+}
+
+// In the archive: F6 shows who edited the sheet, and the panel goes when the focus
+// leaves it; Esc goes from a filter field to "F9 بازگشت" and round the buttons.
+TEST_P(TransferScreenTest, ArchiveKeys) {
+  db::InsertRow(conn(), "M2",
+                {{"NUMFA", 1}, {"SHOMAR", 1}, {"TARIKH", kToday}, {"TARIK1", "14030510"}, {"SAAT", "10:00:00"},
+                 {"VRAISH", QStringLiteral("ويرايش")}, {"NUMEOV", QStringLiteral("سارا")}});
+  key(Qt::Key_F5);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  key(Qt::Key_F6);
+  ASSERT_TRUE(form->Panel40->isVisible());
+  EXPECT_TRUE(form->LabelEdited->text().contains(QStringLiteral("سارا")));
+  form->Edit15->setFocus();
+  QApplication::processEvents();
+  EXPECT_FALSE(form->Panel40->isVisible());
+  key(Qt::Key_Escape);
+  EXPECT_TRUE(focusIn(form->Button10));
+  key(Qt::Key_Escape);
+  EXPECT_TRUE(focusIn(form->Button13));
+  key(Qt::Key_Escape);
+  EXPECT_TRUE(focusIn(form->Button15));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, TransferScreenTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
