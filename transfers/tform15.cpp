@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QTime>
 #include <QVBoxLayout>
+#include <functional>
+#include <tuple>
 
 #include "common/core/session.h"
 #include "common/core/shamsi_date.h"
@@ -16,8 +18,10 @@
 #include "db/tables.h"
 #include "goods/core/goods_search.h"
 #include "printing/report_viewer.h"
+#include "purchases/core/purchase_search.h"
 #include "transfers/core/locations.h"
 #include "transfers/core/transfer_lines.h"
+#include "transfers/tform22.h"
 
 TForm15* Form15 = nullptr;
 
@@ -51,6 +55,18 @@ QFrame* Frame(QWidget* parent, const QString& name) {
 }
 
 QLabel* Label(QWidget* parent, const QString& text) { return new QLabel(common::RightToLeftCaption(text), parent); }
+
+// Runs a handler for the events of one widget; the handler says whether it took the event.
+class EventHook : public QObject {
+ public:
+  EventHook(QWidget* w, std::function<bool(QEvent*)> handler) : QObject(w), handler_(std::move(handler)) {
+    w->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* e) override { return handler_(e); }
+
+ private:
+  std::function<bool(QEvent*)> handler_;
+};
 
 }  // namespace
 
@@ -93,6 +109,10 @@ TForm15::TForm15(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   Memo1->setMaximumHeight(fontMetrics().height() * 3);
   common::InstallField(Memo1, common::FieldKind::Persian, common::kDocumentFieldColour);
   notes->addWidget(Memo1);
+  common::OnEnter(Memo1, [this] {
+    if (Button12->isVisible()) Button12->setFocus();
+    else if (Button3->isVisible()) Button3->setFocus();
+  }, [] { return true; });
   root->addWidget(Panel4);
 
   buildButtons(this);
@@ -104,6 +124,17 @@ TForm15::TForm15(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
 
   buildArchive();
   buildLanguagePanels();
+  Panel17 = Frame(this, QStringLiteral("Panel17"));
+  Panel17->setAutoFillBackground(true);
+  auto* cover = new QVBoxLayout(Panel17);
+  ProgressBar1 = new QProgressBar(Panel17);
+  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+  ProgressBar1->setRange(0, 100);
+  cover->addStretch(1);
+  cover->addWidget(ProgressBar1);
+  cover->addStretch(1);
+  ProgressBar1->hide();
+  Panel17->hide();
   wireKeys();
 
   auto* clock = new QTimer(this);
@@ -218,10 +249,12 @@ void TForm15::buildSearch(QWidget* parent) {
   IdleTm->setInterval(185);
   connect(IdleTm, &QTimer::timeout, this, [this] { runTradeNameSearch(); });
   connect(Edit2, &QLineEdit::textChanged, IdleTm, qOverload<>(&QTimer::start));
-  for (QLineEdit* e : {Edit3, Edit4, Edit6, Edit5})
-    connect(e, &QLineEdit::textChanged, this, [this] { runFieldSearch(false, false); });
-  connect(Edit1, &QLineEdit::textChanged, this, [this] { runFieldSearch(true, false); });
-  connect(Edit7, &QLineEdit::textChanged, this, [this] { runFieldSearch(false, true); });
+  using purchases::ChangedField;
+  const std::pair<QLineEdit*, ChangedField> fields[] = {{Edit3, ChangedField::kForm}, {Edit4, ChangedField::kDoz},
+                                                        {Edit6, ChangedField::kName3}, {Edit5, ChangedField::kName2},
+                                                        {Edit1, ChangedField::kCod1}, {Edit7, ChangedField::kCod2}};
+  for (const auto& [e, changed] : fields)
+    connect(e, &QLineEdit::textChanged, this, [this, changed] { runFieldSearch(changed); });
   connect(Edit37, &QLineEdit::textChanged, this, [this] { runPriceSearch(false); });
   connect(Edit38, &QLineEdit::textChanged, this, [this] { runPriceSearch(true); });
   connect(Edit35, &QLineEdit::textChanged, this, [this] { runBarcodeLookup(); });
@@ -236,6 +269,25 @@ void TForm15::buildSearch(QWidget* parent) {
   common::OnEnter(Edit35, [this] { MaskEdit2->setFocus(); }, [this] { return currentGoods() > 0; });
   for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit37, Edit38})
     common::OnEsc(e, [this] { DBGrid1->setFocus(); });
+  // The arrows step through the goods found while one of them is current.
+  for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit37, Edit38}) {
+    new EventHook(e, [this](QEvent* ev) {
+      if (ev->type() != QEvent::KeyPress) return false;
+      const int k = static_cast<QKeyEvent*>(ev)->key();
+      if (k != Qt::Key_Down && k != Qt::Key_Up) return false;
+      if (currentGoods() > 0) (k == Qt::Key_Down ? ADOQuery1->next() : ADOQuery1->prior());
+      return true;
+    });
+  }
+  common::OnEnter(DBGrid1, [this] { MaskEdit2->setFocus(); }, [] { return true; });
+  connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { MaskEdit2->setFocus(); });
+  // Esc in the optional code leaves the search row for the buttons.
+  common::OnEsc(Edit7, [this] {
+    QPushButton* to = nullptr;
+    for (QPushButton* b : {Button6, Button2, Button3, Button12})
+      if (b->isVisible()) to = b;
+    if (to) to->setFocus();
+  });
 
   connect(CheckBox1, &QCheckBox::clicked, this, [this] {
     CheckBox2->setChecked(false);
@@ -267,7 +319,7 @@ void TForm15::buildLine(QWidget* parent) {
   Panel3 = Frame(parent, QStringLiteral("Panel3"));
   auto* h = new QHBoxLayout(Panel3);
   MaskEdit2 = Field(Panel3, "MaskEdit2", kSearchColour);
-  MaskEdit2->setMaxLength(10);
+  MaskEdit2->setMaxLength(11);
   ComboBox1 = new QComboBox(Panel3);
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
   ComboBox2 = new QComboBox(Panel3);
@@ -315,6 +367,8 @@ void TForm15::buildLine(QWidget* parent) {
     QString kept;
     for (QChar c : t)
       if (c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char(' ')) kept += c;
+    // A count reaching eleven characters is no count: typed anew.
+    if (kept.size() >= 11) kept.clear();
     if (kept != t) MaskEdit2->setText(kept);
   });
 }
@@ -386,7 +440,23 @@ void TForm15::buildArchive() {
   filters->addWidget(DBEdit75);
   v->addLayout(filters);
   auto* columns = new QHBoxLayout;
-  for (QLineEdit* e : {MaskEdit8, MaskEdit9, Edit13, Edit15, Edit23}) columns->addWidget(e);
+  Button29 = Button(Panel8, "Button29", QStringLiteral("S"));
+  Button25 = Button(Panel8, "Button25", QStringLiteral("S"));
+  Button26 = Button(Panel8, "Button26", QStringLiteral("S"));
+  Button27 = Button(Panel8, "Button27", QStringLiteral("S"));
+  Button28 = Button(Panel8, "Button28", QStringLiteral("S"));
+  using transfers::ArchiveOrder;
+  const std::tuple<QLineEdit*, QPushButton*, ArchiveOrder> sorted[] = {
+      {MaskEdit8, Button29, ArchiveOrder::kDate},         {MaskEdit9, Button25, ArchiveOrder::kTime},
+      {Edit13, Button26, ArchiveOrder::kRegisteredBy},    {Edit15, Button27, ArchiveOrder::kManualNumber},
+      {Edit23, Button28, ArchiveOrder::kNumber}};
+  for (const auto& [field, sort, order] : sorted) {
+    sort->setFocusPolicy(Qt::NoFocus);
+    sort->setFixedWidth(sort->fontMetrics().horizontalAdvance(QStringLiteral("SS")) * 2);
+    columns->addWidget(sort);
+    columns->addWidget(field, 1);
+    connect(sort, &QPushButton::clicked, this, [this, order] { sortArchive(order); });
+  }
   v->addLayout(columns);
 
   ADOQuery9 = new db::Dataset(conn_, this);
@@ -408,8 +478,16 @@ void TForm15::buildArchive() {
   auto* edited = new QHBoxLayout(Panel40);
   LabelEdited = new QLabel(Panel40);
   edited->addWidget(LabelEdited);
+  Panel40->setFocusPolicy(Qt::StrongFocus);
   Panel40->hide();
   v->addWidget(Panel40);
+  // A click on it or the focus leaving it hides it.
+  new EventHook(Panel40, [this](QEvent* ev) {
+    if (ev->type() == QEvent::MouseButtonPress || ev->type() == QEvent::MouseButtonDblClick ||
+        ev->type() == QEvent::FocusOut)
+      Panel40->hide();
+    return false;
+  });
 
   auto* buttons = new QHBoxLayout;
   Button10 = Button(Panel8, "Button10", QStringLiteral("F9 بازگشت"));
@@ -422,15 +500,28 @@ void TForm15::buildArchive() {
   for (QPushButton* b : {Button10, Button13, Button15, Button11, Button4, Button5, Button44}) buttons->addWidget(b);
   v->addLayout(buttons);
 
+  // A filter change lists the sheets anew, in date and time order.
+  auto filterChanged = [this] {
+    archiveOrder_ = transfers::ArchiveOrder::kDateAndTime;
+    requery();
+  };
   for (QLineEdit* e : {Edit23, Edit15, Edit13, MaskEdit9, MaskEdit8, MaskEdit37, MaskEdit38})
-    connect(e, &QLineEdit::textChanged, this, [this] { requery(); });
-  connect(ComboBox10, &QComboBox::currentTextChanged, this, [this] { requery(); });
+    connect(e, &QLineEdit::textChanged, this, filterChanged);
+  connect(ComboBox10, &QComboBox::currentTextChanged, this, filterChanged);
   const std::vector<QWidget*> chain = {Edit23, Edit15, Edit13, MaskEdit9, MaskEdit8, MaskEdit37, MaskEdit38, ComboBox10};
   for (std::size_t i = 0; i < chain.size(); ++i) {
     QWidget* next = i + 1 < chain.size() ? chain[i + 1] : Edit15;
     common::OnEnter(chain[i], [next] { next->setFocus(); }, [] { return true; });
     common::OnEsc(chain[i], [this] {
       if (Button10->isEnabled()) Button10->setFocus();
+    });
+  }
+  // Esc on an archive button moves the focus to the next one of the ring when that one is enabled.
+  const std::vector<QPushButton*> ring = {Button10, Button13, Button15, Button11, Button4};
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    QPushButton* next = ring[(i + 1) % ring.size()];
+    common::OnEsc(ring[i], [next] {
+      if (next->isEnabled()) next->setFocus();
     });
   }
   connect(Button10, &QPushButton::clicked, this, [this] { Button10Click(); });
@@ -629,21 +720,26 @@ void TForm15::showCurrentGoods() {
   Button6->setEnabled(false);
 }
 
-void TForm15::runFieldSearch(bool exactCode, bool exactCod2) {
-  if (!Panel1->isEnabled()) return;
-  goods::GoodsFilter f;
-  f.form = Edit3->text();
+purchases::PurchaseSearchFields TForm15::searchFields() const {
+  purchases::PurchaseSearchFields f;
+  f.cod1 = Edit1->text();
   f.name1 = Edit2->text();
+  f.form = Edit3->text();
   f.doz = Edit4->text();
   f.name2 = Edit5->text();
   f.name3 = Edit6->text();
-  f.cod1 = Edit1->text();
   f.cod2 = Edit7->text();
   f.usable = kUsable;
-  Q_UNUSED(exactCode);
-  Q_UNUSED(exactCod2);
+  return f;
+}
+
+// The search row is the purchase screen's: the computer code and the optional code typed
+// into their own fields are matched whole, every other field as a prefix.
+void TForm15::runFieldSearch(purchases::ChangedField changed) {
+  if (!Panel1->isEnabled()) return;
   common::Guarded(this, [&] {
-    goods::CombinedSearch(conn_->dialect(), f).applyTo(*ADOQuery1);
+    ADOQuery1->close();
+    purchases::FieldsStatement(conn_->dialect(), searchFields(), changed).applyTo(*ADOQuery1);
     ADOQuery1->open();
   });
 }
@@ -651,61 +747,23 @@ void TForm15::runFieldSearch(bool exactCode, bool exactCod2) {
 void TForm15::runTradeNameSearch() {
   IdleTm->stop();
   if (!Panel1->isEnabled()) return;
-  const QString text = Edit2->text();
-  common::Guarded(this, [&] {
-    if ((text.size() >= 12 && goods::IsBarcodeLike(text)) || text.size() == 4) {
-      const QString code = goods::CutBarcode(text);
-      const int slot = goods::FindBarcodeSlot(*conn_, code, kUsable);
-      if (slot > 0) {
-        goods::BarcodeSlotSearch(slot, code, kUsable).applyTo(*ADOQuery1);
-        ADOQuery1->open();
-        return;
-      }
-    }
-    goods::GoodsFilter f;
-    f.form = Edit3->text();
-    f.name1 = text;
-    f.doz = Edit4->text();
-    f.name2 = Edit5->text();
-    f.name3 = Edit6->text();
-    f.cod2 = Edit7->text();
-    f.usable = kUsable;
-    goods::SortedByName(conn_->dialect(), goods::CombinedSearch(conn_->dialect(), f)).applyTo(*ADOQuery1);
-    ADOQuery1->open();
-    if (!ADOQuery1->isEmpty() || text.isEmpty()) return;
-    goods::GoodsFilter byGeneric;
-    byGeneric.name2 = text;
-    byGeneric.usable = kUsable;
-    goods::CombinedSearch(conn_->dialect(), byGeneric).applyTo(*ADOQuery1);
-    ADOQuery1->open();
-    if (!ADOQuery1->isEmpty()) return;
-    goods::FieldSearch(conn_->dialect(), goods::GoodsField::Cod2, text).applyTo(*ADOQuery1);
-    ADOQuery1->open();
-  });
+  common::Guarded(this, [&] { purchases::RunNameSearch(*ADOQuery1, searchFields()); });
 }
 
 void TForm15::runPriceSearch(bool free) {
   const QString text = (free ? Edit38 : Edit37)->text();
   if (text.isEmpty() || !Panel1->isEnabled()) return;
   common::Guarded(this, [&] {
-    goods::FieldSearch(conn_->dialect(), free ? goods::GoodsField::Sale : goods::GoodsField::Sale1, text)
+    ADOQuery1->close();
+    purchases::PriceStatement(conn_->dialect(), free ? purchases::PriceField::kSecond : purchases::PriceField::kApproved,
+                              text, kUsable)
         .applyTo(*ADOQuery1);
     ADOQuery1->open();
   });
 }
 
 void TForm15::runBarcodeLookup() {
-  const QString code = goods::CutBarcode(Edit35->text());
-  if (!goods::IsSearchableBarcode(code)) return;
-  common::Guarded(this, [&] {
-    const int slot = goods::FindBarcodeSlot(*conn_, code, kUsable);
-    if (slot <= 0) {
-      ADOQuery1->close();
-      return;
-    }
-    goods::BarcodeSlotSearch(slot, code, kUsable).applyTo(*ADOQuery1);
-    ADOQuery1->open();
-  });
+  common::Guarded(this, [&] { purchases::RunBarcodeSearch(*ADOQuery1, Edit35->text(), kUsable); });
 }
 
 void TForm15::openFromMainWindow() {
@@ -761,6 +819,18 @@ void TForm15::addLine(bool) {
     const transfers::AddLineResult r = transfers::AddTransferLine(*conn_, op(), draft);
     if (r.status == transfers::AddLineStatus::kIncomplete) {
       focusEntryStart();
+      return;
+    }
+    if (r.status == transfers::AddLineStatus::kDuplicate) {
+      // "ادامه" discards the refused line.
+      auto* w = new TForm22;
+      w->onFirst([this] {
+        for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit35, MaskEdit2}) e->clear();
+        ADOQuery1->close();
+        reloadLines();
+        focusEntryStart();
+      });
+      w->showFor(this);
       return;
     }
     if (!r.added()) {
@@ -827,13 +897,16 @@ void TForm15::Button7Click() {
 void TForm15::Button3Click() {
   if (deleting_ || mode_ != Mode::kEntry) return;
   const QString manual = Edit10->text();
+  showCover(10);
   common::Guarded(this, [&] {
     const transfers::SheetResult r = transfers::RegisterTransfer(
         *conn_, op(), {manual, Edit8->text(), Edit11->text(), Edit12->text(), Memo1->toPlainText()});
     if (!r.done()) {
+      hideCover();
       common::ShowMessage(this, r.message);
       return;
     }
+    ProgressBar1->setValue(100);
     clearEntry();
     Edit10->clear();
     Panel1->setEnabled(false);
@@ -842,6 +915,7 @@ void TForm15::Button3Click() {
     reloadLines();
     Edit10->setFocus();
   });
+  hideCover();
 }
 
 void TForm15::Button2Click() {
@@ -869,6 +943,7 @@ void TForm15::Button9Click() {
     }
     setMode(Mode::kArchive);
     placeOverlays();
+    archiveOrder_ = transfers::ArchiveOrder::kDateAndTime;
     requery();
     ADOQuery9->last();
     Edit15->setFocus();
@@ -897,7 +972,7 @@ void TForm15::requery() {
   f.toDate = MaskEdit38->text();
   f.editMark = ComboBox10->currentText();
   common::Guarded(this, [&] {
-    const transfers::ArchiveStatement st = transfers::ArchiveQuery(f);
+    const transfers::ArchiveStatement st = transfers::ArchiveQuery(f, archiveOrder_);
     ADOQuery9->close();
     ADOQuery9->clearBindings();
     ADOQuery9->setSql(st.sql);
@@ -909,6 +984,27 @@ void TForm15::requery() {
     Edit32->setText(count.next() ? count.value(0).toString() : QStringLiteral("0"));
   });
   archiveButtonsEnabled();
+}
+
+// The listed sheets in the order of one column; the filter stays as typed.
+void TForm15::sortArchive(transfers::ArchiveOrder order) {
+  if (mode_ != Mode::kArchive) return;
+  archiveOrder_ = order;
+  requery();
+}
+
+void TForm15::showCover(int progress) {
+  Panel17->setGeometry(rect());
+  ProgressBar1->setValue(progress);
+  ProgressBar1->show();
+  Panel17->show();
+  Panel17->raise();
+  Panel17->repaint();
+}
+
+void TForm15::hideCover() {
+  ProgressBar1->hide();
+  Panel17->hide();
 }
 
 std::optional<transfers::SheetRow> TForm15::currentSheet() {
@@ -951,7 +1047,9 @@ void TForm15::Button10Click() {
 void TForm15::Button13Click() {
   const auto s = currentSheet();
   if (!s) return;
+  showCover(10);
   common::Guarded(this, [&] { transfers::CopySheetToWork(*conn_, op(), s->number, false); });
+  ProgressBar1->setValue(60);
   reviewed_ = s;
   Edit26->setText(s->manualNumber);
   Edit25->setText(s->registeredBy);
@@ -964,9 +1062,11 @@ void TForm15::Button13Click() {
   Panel3->setEnabled(false);
   Panel4->setEnabled(true);
   Button14->setFocus();
+  hideCover();
 }
 
 void TForm15::Button14Click() {
+  showCover(10);
   common::Guarded(this, [&] { transfers::ClearTransferWork(*conn_, common::Session().userId); });
   editing_.reset();
   reviewed_.reset();
@@ -978,11 +1078,13 @@ void TForm15::Button14Click() {
   requery();
   ADOQuery9->last();
   Edit15->setFocus();
+  hideCover();
 }
 
 void TForm15::Button15Click() {
   const auto s = currentSheet();
   if (!s || !transfers::MayEditSheet(common::Session().today, s->date)) return;
+  showCover(10);
   common::Guarded(this, [&] {
     if (transfers::CopySheetToWork(*conn_, op(), s->number, true) == 0) return;
     editing_ = transfers::SheetRef{s->number, s->edition};
@@ -1005,6 +1107,7 @@ void TForm15::Button15Click() {
     for (QFrame* p : {Panel1, Panel2, Panel3, Panel4}) p->setEnabled(true);
     focusEntryStart();
   });
+  hideCover();
 }
 
 void TForm15::Button12Click() {
@@ -1012,14 +1115,17 @@ void TForm15::Button12Click() {
   const transfers::SheetHeader h{Edit26->text(), Edit25->text(), Edit22->text(), Edit16->text(),
                                  Memo1->toPlainText()};
   const transfers::Stamp stamp{op(), Edit11->text(), Edit12->text()};
+  showCover(10);
   common::Guarded(this, [&] {
     const transfers::SheetResult r = transfers::ReRegisterTransfer(*conn_, *editing_, h, stamp);
     if (!r.done()) {
+      hideCover();
       common::ShowMessage(this, r.message);
       return;
     }
     Button14Click();
   });
+  hideCover();
 }
 
 void TForm15::Button11Click() {
@@ -1035,11 +1141,17 @@ void TForm15::Button11Click() {
   w->setObjectName(QStringLiteral("Form24"));
   const transfers::SheetRef ref{s->number, s->edition};
   w->onFirst([this, ref] {
+    showCover(10);
     common::Guarded(this, [&] {
       const transfers::SheetResult r = transfers::DeleteTransfer(
           *conn_, ref, {op(), QTime::currentTime().toString("hh:mm:ss"), common::Session().today});
-      if (!r.done()) common::ShowMessage(this, r.message);
+      if (!r.done()) {
+        hideCover();
+        common::ShowMessage(this, r.message);
+      }
     });
+    hideCover();
+    archiveOrder_ = transfers::ArchiveOrder::kDateAndTime;
     requery();
     ADOQuery9->last();
     Edit15->setFocus();

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -13,6 +14,7 @@
 
 #include "common/db_controls.h"
 #include "db/dataset.h"
+#include "purchases/core/purchase_search.h"
 #include "transfers/core/transfer_archive.h"
 #include "transfers/core/transfer_sheet.h"
 
@@ -122,6 +124,13 @@ class TForm15 : public QWidget {
   QLineEdit* MaskEdit38;  // to date
   QComboBox* ComboBox10;  // VRAISH
   QLineEdit* Edit32;      // rows listed
+  // "S": the list sorted by the column below each (date, time, operator, manual number,
+  // computer number) until the next filter change.
+  QPushButton* Button29;
+  QPushButton* Button25;
+  QPushButton* Button26;
+  QPushButton* Button27;
+  QPushButton* Button28;
   db::Dataset* ADOQuery9;
   common::DBGrid* DBGrid3;
   QLineEdit* DBEdit75;    // the current sheet's number
@@ -147,6 +156,11 @@ class TForm15 : public QWidget {
 
   QLineEdit* Edit34;  // report code (hidden)
 
+  // The cover laid over the whole screen while a sheet is registered, opened, reviewed
+  // or deleted.
+  QFrame* Panel17;
+  QProgressBar* ProgressBar1;
+
  protected:
   void resizeEvent(QResizeEvent* e) override;
 
@@ -167,7 +181,8 @@ class TForm15 : public QWidget {
   void setMode(Mode mode);
   void clearEntry();
   void reloadLines();
-  void runFieldSearch(bool exactCode, bool exactCod2);
+  purchases::PurchaseSearchFields searchFields() const;
+  void runFieldSearch(purchases::ChangedField changed);
   void runTradeNameSearch();
   void runPriceSearch(bool free);
   void runBarcodeLookup();
@@ -196,6 +211,9 @@ class TForm15 : public QWidget {
   void Button22Click();
   void Button1Click();
   void requery();
+  void sortArchive(transfers::ArchiveOrder order);
+  void showCover(int progress);
+  void hideCover();
   void archiveButtonsEnabled();
   std::optional<transfers::SheetRow> currentSheet();
   void printSheet(const QString& code, const QVariantMap& header);
@@ -206,6 +224,7 @@ class TForm15 : public QWidget {
   Mode mode_ = Mode::kEntry;
   bool deleting_ = false;       // line-deletion mode
   bool barcodeMode_ = false;
+  transfers::ArchiveOrder archiveOrder_ = transfers::ArchiveOrder::kDateAndTime;
   std::optional<transfers::SheetRef> editing_;  // the sheet being edited, as loaded
   std::optional<transfers::SheetRow> reviewed_;
 };

@@ -9,6 +9,7 @@
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "db/counters.h"
+#include "db/tables.h"
 #include "tests/transfers/transfer_fixture.h"
 #include "transfers/tform15.h"
 
@@ -119,6 +120,15 @@ TEST_P(TransferScreenTest, EnterRegisterFindReviewAndDelete) {
   form->MaskEdit8->clear();
   type("1403/05");
   EXPECT_EQ(form->Edit32->text(), "1");
+  // An end date typed up to its month takes in the whole month.
+  form->MaskEdit38->setFocus();
+  form->MaskEdit38->home(false);
+  type("140305");
+  EXPECT_EQ(form->Edit32->text(), "1");
+  type("09");
+  EXPECT_EQ(form->Edit32->text(), "0");
+  form->MaskEdit38->clear();
+  EXPECT_EQ(form->Edit32->text(), "1");
 
   key(Qt::Key_F8);
   EXPECT_FALSE(form->Panel8->isVisible());
@@ -189,6 +199,164 @@ TEST_P(TransferScreenTest, OpeningTheArchiveAsksBeforeDroppingLines) {
   EXPECT_TRUE(form->Panel8->isVisible());
   EXPECT_EQ(OperatorLinesCount(), 0);
   EXPECT_EQ(stock(a, "STO1"), "10");
+}
+
+// The computer code and the optional code typed into their own fields find that code
+// alone, not every code it begins.
+TEST_P(TransferScreenTest, CodesTypedInTheirOwnFieldsMatchWhole) {
+  std::vector<qint64> codes = {a, b};
+  for (int i = 0; i < 12; ++i) codes.push_back(goodsRow(QStringLiteral("ITEM%1").arg(i), {{"STO1", "1"}}));
+  conn().exec(QStringLiteral("UPDATE \"D\" SET \"COD2\" = ? WHERE \"COD1\" = ?"), {QStringLiteral("A1"), codes[3]});
+  conn().exec(QStringLiteral("UPDATE \"D\" SET \"COD2\" = ? WHERE \"COD1\" = ?"), {QStringLiteral("A12"), codes[4]});
+  // A code that begins other codes (1 begins 10, 11 ...).
+  qint64 code = 0;
+  for (qint64 c : codes)
+    for (qint64 other : codes)
+      if (other != c && QString::number(other).startsWith(QString::number(c)) && code == 0) code = c;
+  ASSERT_NE(code, 0);
+
+  type("5");
+  key(Qt::Key_Return);
+  form->Edit1->setFocus();
+  type(QString::number(code));
+  ASSERT_TRUE(form->ADOQuery1->isOpen());
+  EXPECT_EQ(form->ADOQuery1->recordCount(), 1);
+  EXPECT_EQ(form->ADOQuery1->value("COD1").toLongLong(), code);
+  form->Edit1->clear();
+
+  form->Edit7->setFocus();
+  type("A1");
+  ASSERT_TRUE(form->ADOQuery1->isOpen());
+  EXPECT_EQ(form->ADOQuery1->recordCount(), 1);
+  EXPECT_EQ(form->ADOQuery1->value("COD1").toLongLong(), codes[3]);
+  // Esc leaves the optional code for the buttons.
+  key(Qt::Key_Escape);
+  EXPECT_TRUE(focusIn(form->Button2));
+}
+
+// A goods item already on the sheet is refused by its own window; "ادامه" discards the
+// line typed and goes back to the search.
+TEST_P(TransferScreenTest, ARepeatedItemIsRefusedByItsWindow) {
+  type("7");
+  key(Qt::Key_Return);
+  line("AMO", "2", true);
+  ASSERT_EQ(OperatorLinesCount(), 1);
+  line("AMO", "4", false);
+  common::MessageWindow* refusal = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String("Form22") && w->isVisible()) refusal = qobject_cast<common::MessageWindow*>(w);
+  ASSERT_NE(refusal, nullptr);
+  EXPECT_EQ(refusal->Label1->text(), QStringLiteral("نام اين کالا قبلا ثبت گرديده است."));
+  EXPECT_EQ(refusal->BitBtn1->text(), QStringLiteral("ادامه"));
+  EXPECT_FALSE(form->isEnabled());
+  key(Qt::Key_Return, refusal);
+  EXPECT_TRUE(form->isEnabled());
+  EXPECT_EQ(OperatorLinesCount(), 1);
+  EXPECT_TRUE(form->MaskEdit2->text().isEmpty());
+  EXPECT_TRUE(form->Edit2->text().isEmpty());
+  EXPECT_EQ(form->DBEdit1->text(), QString());
+  EXPECT_TRUE(focusIn(form->Edit2));
+  // The sheet goes on.
+  line("BRU", "1", false);
+  EXPECT_EQ(OperatorLinesCount(), 2);
+}
+
+// The cover lies over the screen while the sheet is registered and is gone afterwards.
+TEST_P(TransferScreenTest, TheCoverShowsWhileTheSheetIsRegistered) {
+  type("7");
+  key(Qt::Key_Return);
+  line("AMO", "2", true);
+  bool covered = false;
+  transfers::SetAfterStockMovedHookForTesting(
+      [&](db::Connection&) { covered = form->Panel17->isVisible() && form->ProgressBar1->isVisible(); });
+  key(Qt::Key_F1);
+  transfers::SetAfterStockMovedHookForTesting({});
+  EXPECT_EQ(rows("M2"), 1);
+  EXPECT_TRUE(covered);
+  EXPECT_FALSE(form->Panel17->isVisible());
+  EXPECT_TRUE(focusIn(form->Edit10));
+}
+
+// The buttons "S" sort the listed sheets by their column until the filter changes.
+TEST_P(TransferScreenTest, TheArchiveSortedByAColumn) {
+  const struct {
+    qint64 number;
+    const char *manual, *by, *time, *date;
+  } sheets[] = {{1, "30", "سارا", "12:00:00", "1403/05/02"},
+                {2, "10", "بهرام", "09:00:00", "1403/05/03"},
+                {3, "20", "کيان", "10:00:00", "1403/05/01"}};
+  for (const auto& h : sheets)
+    db::InsertRow(conn(), "M2",
+                  {{"NUMFA", h.number}, {"SHOMAR", h.number}, {"NUMFAM", h.manual}, {"NUMEOP", QString::fromUtf8(h.by)},
+                   {"SAAT", h.time}, {"TARIKH", h.date}, {"TARIK1", QString(h.date).remove('/')}});
+  key(Qt::Key_F5);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  auto order = [&] {
+    std::vector<qint64> got;
+    for (bool more = form->ADOQuery9->first(); more; more = form->ADOQuery9->next())
+      got.push_back(form->ADOQuery9->value("NUMFA").toLongLong());
+    return got;
+  };
+  EXPECT_EQ(order(), (std::vector<qint64>{3, 1, 2}));
+  const struct {
+    QPushButton* button;
+    std::vector<qint64> expected;
+  } cases[] = {{form->Button29, {3, 1, 2}}, {form->Button25, {2, 3, 1}}, {form->Button26, {2, 1, 3}},
+               {form->Button27, {2, 3, 1}}, {form->Button28, {1, 2, 3}}};
+  for (const auto& c : cases) {
+    c.button->click();
+    EXPECT_EQ(order(), c.expected) << c.button->objectName().toStdString();
+  }
+  // A filter typed afterwards lists in date order again, the sort forgotten.
+  form->Button28->click();
+  form->MaskEdit8->setFocus();
+  type("1403/05");
+  EXPECT_EQ(order(), (std::vector<qint64>{3, 1, 2}));
+  // The archive opened again lists in date order too.
+  form->Button28->click();
+  key(Qt::Key_F9);
+  ASSERT_FALSE(form->Panel8->isVisible());
+  key(Qt::Key_F5);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  EXPECT_EQ(order(), (std::vector<qint64>{3, 1, 2}));
+}
+
+// The arrows in a search field step through the goods found; the focus stays there.
+TEST_P(TransferScreenTest, ArrowsStepThroughTheGoodsFound) {
+  goodsRow("AMPI", {{"STO1", "2"}});
+  type("3");
+  key(Qt::Key_Return);
+  type("AM");
+  settle();
+  ASSERT_EQ(form->DBEdit2->text(), "AMOXI");
+  key(Qt::Key_Down);
+  EXPECT_EQ(form->DBEdit2->text(), "AMPI");
+  key(Qt::Key_Up);
+  EXPECT_EQ(form->DBEdit2->text(), "AMOXI");
+  EXPECT_TRUE(focusIn(form->Edit2));
+  EXPECT_EQ(form->Edit2->text(), "AM");
+}
+
+// In the archive: F6 shows who edited the sheet, and the panel goes when the focus
+// leaves it; Esc goes from a filter field to "F9 بازگشت" and round the buttons.
+TEST_P(TransferScreenTest, ArchiveKeys) {
+  db::InsertRow(conn(), "M2",
+                {{"NUMFA", 1}, {"SHOMAR", 1}, {"TARIKH", kToday}, {"TARIK1", "14030510"}, {"SAAT", "10:00:00"},
+                 {"VRAISH", QStringLiteral("ويرايش")}, {"NUMEOV", QStringLiteral("سارا")}});
+  key(Qt::Key_F5);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  key(Qt::Key_F6);
+  ASSERT_TRUE(form->Panel40->isVisible());
+  EXPECT_TRUE(form->LabelEdited->text().contains(QStringLiteral("سارا")));
+  form->Edit15->setFocus();
+  QApplication::processEvents();
+  EXPECT_FALSE(form->Panel40->isVisible());
+  key(Qt::Key_Escape);
+  EXPECT_TRUE(focusIn(form->Button10));
+  key(Qt::Key_Escape);
+  EXPECT_TRUE(focusIn(form->Button13));
+  key(Qt::Key_Escape);
+  EXPECT_TRUE(focusIn(form->Button15));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TransferScreenTest, testsupport::AllBackends(), testsupport::BackendName);

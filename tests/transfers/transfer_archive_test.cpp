@@ -59,6 +59,11 @@ TEST_P(TransferArchiveTest, Filters) {
       {"from a date", f([](ArchiveFilter& x) { x.fromDate = "14030501"; }), {2, 3, 10}},
       {"up to a date", f([](ArchiveFilter& x) { x.toDate = "1403/05/01"; }), {1, 2}},
       {"a range", f([](ArchiveFilter& x) { x.fromDate = "14030501"; x.toDate = "14030520"; }), {2, 3}},
+      {"up to a month: all of it", f([](ArchiveFilter& x) { x.toDate = "1403/05"; }), {1, 2, 3}},
+      {"up to a month as the mask leaves it", f([](ArchiveFilter& x) { x.toDate = "1403/05/__"; }), {1, 2, 3}},
+      {"up to a year", f([](ArchiveFilter& x) { x.toDate = "1403"; }), {1, 2, 3, 10}},
+      {"from a month", f([](ArchiveFilter& x) { x.fromDate = "1403/05"; }), {2, 3, 10}},
+      {"one month by both ends", f([](ArchiveFilter& x) { x.fromDate = "1403/05"; x.toDate = "1403/05"; }), {2, 3}},
       {"edited", f([](ArchiveFilter& x) { x.editMark = kEditedMark; }), {2}},
       {"never edited", f([](ArchiveFilter& x) { x.editMark = kNotEditedMark; }), {1, 3, 10}},
       {"two fields", f([](ArchiveFilter& x) { x.registeredBy = QStringLiteral("علي"); x.date = "1403/04"; }), {1}},
@@ -73,6 +78,38 @@ TEST_P(TransferArchiveTest, Filters) {
   EXPECT_EQ(two->manualNumber, "12a'");
   EXPECT_EQ(two->editMark, kEditedMark);
   EXPECT_FALSE(FindSheet(conn(), 4));
+}
+
+// The buttons "S": the listed sheets sorted by one column; ties and empty columns keep
+// their numbers' order, and the filter still applies.
+TEST_P(TransferArchiveTest, SortedByOneColumn) {
+  sheet(1, {{"NUMFAM", "30"}, {"NUMEOP", QStringLiteral("سارا")}, {"SAAT", "12:00:00"}, {"TARIKH", "1403/05/02"},
+            {"TARIK1", "14030502"}});
+  sheet(2, {{"NUMFAM", "10"}, {"NUMEOP", QStringLiteral("بهرام")}, {"SAAT", "09:00:00"}, {"TARIKH", "1403/05/03"},
+            {"TARIK1", "14030503"}});
+  sheet(3, {{"NUMFAM", "20"}, {"NUMEOP", QStringLiteral("بهرام")}, {"SAAT", "10:00:00"}, {"TARIKH", "1403/05/01"},
+            {"TARIK1", "14030501"}});
+  sheet(11, {{"NUMFAM", "05"}, {"NUMEOP", QStringLiteral("سارا")}, {"SAAT", "08:00:00"}, {"TARIKH", "1403/05/02"},
+             {"TARIK1", "14030502"}});
+  struct Case {
+    ArchiveOrder order;
+    std::vector<qint64> expected;
+  };
+  const Case cases[] = {
+      {ArchiveOrder::kDateAndTime, {3, 11, 1, 2}}, {ArchiveOrder::kDate, {3, 1, 11, 2}},
+      {ArchiveOrder::kTime, {11, 2, 3, 1}},        {ArchiveOrder::kRegisteredBy, {2, 3, 1, 11}},
+      {ArchiveOrder::kManualNumber, {11, 2, 3, 1}}, {ArchiveOrder::kNumber, {1, 2, 3, 11}},
+  };
+  for (const Case& c : cases) {
+    std::vector<qint64> got;
+    for (const SheetRow& r : ListSheets(conn(), {}, c.order)) got.push_back(r.number);
+    EXPECT_EQ(got, c.expected) << int(c.order);
+  }
+  ArchiveFilter sara;
+  sara.registeredBy = QStringLiteral("سارا");
+  std::vector<qint64> got;
+  for (const SheetRow& r : ListSheets(conn(), sara, ArchiveOrder::kTime)) got.push_back(r.number);
+  EXPECT_EQ(got, (std::vector<qint64>{11, 1}));
 }
 
 TEST_P(TransferArchiveTest, ReviewCopiesTheSheetsLines) {

@@ -46,6 +46,24 @@ QString LatinDigits(const QString& text) {
   return out;
 }
 
+// The last day a date typed in part can stand for: its digits filled up with nines
+// ("140305" reaches every day of that month).
+QString UpperBound(const QString& digits) {
+  return digits.size() >= 8 ? digits : digits + QString(8 - digits.size(), QLatin1Char('9'));
+}
+
+QString OrderBy(ArchiveOrder order) {
+  switch (order) {
+    case ArchiveOrder::kDate: return QStringLiteral("\"TARIKH\", \"NUMFA\"");
+    case ArchiveOrder::kTime: return QStringLiteral("\"SAAT\", \"NUMFA\"");
+    case ArchiveOrder::kRegisteredBy: return QStringLiteral("\"NUMEOP\", \"NUMFA\"");
+    case ArchiveOrder::kManualNumber: return QStringLiteral("\"NUMFAM\", \"NUMFA\"");
+    case ArchiveOrder::kNumber: return QStringLiteral("\"SHOMAR\", \"NUMFA\"");
+    case ArchiveOrder::kDateAndTime: break;
+  }
+  return QStringLiteral("\"TARIKH\", \"SAAT\", \"NUMFA\"");
+}
+
 }  // namespace
 
 bool ArchiveFilter::isEmpty() const {
@@ -53,7 +71,9 @@ bool ArchiveFilter::isEmpty() const {
          Digits(fromDate).isEmpty() && Digits(toDate).isEmpty() && editMark.isEmpty();
 }
 
-ArchiveStatement ArchiveQuery(const ArchiveFilter& f) {
+ArchiveStatement ArchiveQuery(const ArchiveFilter& f) { return ArchiveQuery(f, ArchiveOrder::kDateAndTime); }
+
+ArchiveStatement ArchiveQuery(const ArchiveFilter& f, ArchiveOrder order) {
   ArchiveStatement st;
   QStringList where;
   auto bound = [&](const QVariant& v) {
@@ -74,17 +94,22 @@ ArchiveStatement ArchiveQuery(const ArchiveFilter& f) {
   prefix(QStringLiteral("\"VRAISH\""), f.editMark);
   if (const QString from = Digits(f.fromDate); !from.isEmpty())
     where << QStringLiteral("\"TARIK1\" >= %1").arg(bound(from));
-  if (const QString to = Digits(f.toDate); !to.isEmpty()) where << QStringLiteral("\"TARIK1\" <= %1").arg(bound(to));
+  if (const QString to = Digits(f.toDate); !to.isEmpty())
+    where << QStringLiteral("\"TARIK1\" <= %1").arg(bound(UpperBound(to)));
   st.sql = QStringLiteral("SELECT * FROM \"M2\"");
   if (!where.isEmpty()) st.sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
   st.countSql = st.sql;
   st.countSql.replace(0, 8, QStringLiteral("SELECT COUNT(*)"));
-  st.sql += QStringLiteral(" ORDER BY \"TARIKH\", \"SAAT\", \"NUMFA\"");
+  st.sql += QStringLiteral(" ORDER BY ") + OrderBy(order);
   return st;
 }
 
 std::vector<SheetRow> ListSheets(db::Connection& conn, const ArchiveFilter& f) {
-  const ArchiveStatement st = ArchiveQuery(f);
+  return ListSheets(conn, f, ArchiveOrder::kDateAndTime);
+}
+
+std::vector<SheetRow> ListSheets(db::Connection& conn, const ArchiveFilter& f, ArchiveOrder order) {
+  const ArchiveStatement st = ArchiveQuery(f, order);
   QString sql = st.sql;
   sql.replace(QStringLiteral("SELECT * FROM \"M2\""), QStringLiteral("SELECT ") + kColumns);
   db::Query q(conn, sql);

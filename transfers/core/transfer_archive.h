@@ -20,6 +20,8 @@ inline const QString kNotEditedMark = QStringLiteral("عدم ويرايش");
 // The filter fields as typed.  Each non-empty text is a prefix of its column (typed
 // quotes, "%" and "_" are plain text); an empty field sets no condition.  The dates are
 // the eight digits yyyymmdd (slashes are ignored); each one given bounds the range alone.
+// A date typed in part stands for all the days it begins: "1403/05" as the from-date is
+// the month's first day, as the to-date its last.
 struct ArchiveFilter {
   QString number;        // "SHOMAR"
   QString manualNumber;  // "NUMFAM"
@@ -48,8 +50,22 @@ struct ArchiveStatement {
 };
 ArchiveStatement ArchiveQuery(const ArchiveFilter& filter);
 
+// The column the list is sorted by (the buttons "S" above the grid's columns), ascending;
+// rows that tie keep the order of their numbers.
+enum class ArchiveOrder {
+  kDateAndTime,   // "TARIKH", "SAAT": the list as it opens
+  kDate,          // "TARIKH"
+  kTime,          // "SAAT"
+  kRegisteredBy,  // "NUMEOP"
+  kManualNumber,  // "NUMFAM"
+  kNumber,        // "SHOMAR"
+};
+ArchiveStatement ArchiveQuery(const ArchiveFilter& filter, ArchiveOrder order);
+
 // The sheets the filter lets through, in date and time order.
 std::vector<SheetRow> ListSheets(db::Connection& conn, const ArchiveFilter& filter);
+// The same in the order given.
+std::vector<SheetRow> ListSheets(db::Connection& conn, const ArchiveFilter& filter, ArchiveOrder order);
 
 // The one sheet, or std::nullopt when it is gone.
 std::optional<SheetRow> FindSheet(db::Connection& conn, qint64 number);

@@ -151,20 +151,31 @@ void MoveStock(db::Connection& conn, const std::vector<Line>& undo, std::vector<
   }
 }
 
+// Writes the lines under the sheet's number, several rows to a statement: a statement is
+// a round trip to the server, and a sheet can hold many lines.
 void InsertLines(db::Connection& conn, qint64 number, const std::vector<Line>& lines) {
-  for (const Line& l : lines) {
-    QVariantMap row = l.item;
-    row.insert(QStringLiteral("NUMFA"), number);
-    row.insert(QStringLiteral("RADEF"), l.radef);
-    row.insert(QStringLiteral("COD1"), l.cod1);
-    row.insert(QStringLiteral("NAMBER"), l.count.toString());
-    row.insert(QStringLiteral("ANTGAL"), l.sourceName);
-    row.insert(QStringLiteral("1ANTGA"), l.destinationName);
-    for (const QString& c : goods::StockColumns()) {
-      row.insert(c, l.plain.value(c).toString());
-      row.insert(QLatin1Char('1') + c, l.after.value(c).toString());
+  QStringList columns = {"NUMFA", "RADEF", "COD1", "NAMBER", "ANTGAL", "1ANTGA"};
+  columns += ItemColumns();
+  for (const QString& c : goods::StockColumns()) columns << c << QLatin1Char('1') + c;
+  QStringList quoted;
+  for (const QString& c : columns) quoted << db::Dialect::quote(c);
+  const QString head = QStringLiteral("INSERT INTO \"M22\" (%1) VALUES ").arg(quoted.join(QStringLiteral(", ")));
+  const QString row = QStringLiteral("(?") + QStringLiteral(", ?").repeated(int(columns.size()) - 1) + QLatin1Char(')');
+  // Twenty rows keep a statement under the 999 bound values older SQLite builds allow.
+  constexpr std::size_t kRowsPerStatement = 20;
+  for (std::size_t first = 0; first < lines.size(); first += kRowsPerStatement) {
+    const std::size_t last = std::min(lines.size(), first + kRowsPerStatement);
+    QStringList rows;
+    QVariantList values;
+    for (std::size_t i = first; i < last; ++i) {
+      const Line& l = lines[i];
+      rows << row;
+      values << number << l.radef << l.cod1 << l.count.toString() << l.sourceName << l.destinationName;
+      for (const QString& c : ItemColumns()) values << l.item.value(c);
+      for (const QString& c : goods::StockColumns())
+        values << l.plain.value(c).toString() << l.after.value(c).toString();
     }
-    db::InsertRow(conn, QStringLiteral("M22"), row);
+    conn.exec(head + rows.join(QStringLiteral(", ")), values);
   }
 }
 
