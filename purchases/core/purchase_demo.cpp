@@ -13,11 +13,16 @@ namespace purchases {
 
 void SeedPurchaseDemo(db::Connection& conn) {
   if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"FA2\"")).toLongLong() > 0) return;
-  std::vector<std::pair<qint64, QString>> goods;
+  struct Item {
+    qint64 cod1;
+    QString name, form, doz;
+  };
+  std::vector<Item> goods;
   {
-    db::Query q(conn, QStringLiteral("SELECT \"COD1\", \"NAME1\" FROM \"D\" ORDER BY \"COD1\" LIMIT 4"));
+    db::Query q(conn, QStringLiteral("SELECT \"COD1\", \"NAME1\", \"FORM\", \"DOZ\" FROM \"D\" ORDER BY \"COD1\" LIMIT 4"));
     q.exec();
-    while (q.next()) goods.emplace_back(q.value(0).toLongLong(), q.value(1).toString());
+    while (q.next())
+      goods.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
   }
   if (goods.size() < 4) return;
   struct Invoice {
@@ -29,11 +34,12 @@ void SeedPurchaseDemo(db::Connection& conn) {
     const qint64 numfa = db::NextDocumentNumber(conn, QStringLiteral("FFFFF"));
     qint64 total = 0;
     for (int l = 0; l < 2; ++l) {
-      const auto& [cod1, name] = goods[size_t(2 * i + l)];
+      const Item& g = goods[size_t(2 * i + l)];
       const qint64 unit = 12000 + 3000 * (2 * i + l), count = 10 * (l + 1);
       total += unit * count;
       db::InsertRow(conn, QStringLiteral("FA2-2"),
-                    {{"NUMFA", numfa}, {"RADEF", l + 1}, {"COD1", cod1}, {"NAME1", name}, {"NAMBER", count},
+                    {{"NUMFA", numfa}, {"RADEF", l + 1}, {"COD1", g.cod1}, {"NAME1", g.name}, {"FORM", g.form}, {"DOZ", g.doz},
+                     {"NAMBER", count},
                      {"BUYUNI", unit}, {"BUYTOT", unit * count}, {"ANTGAL", QStringLiteral("انبار1")},
                      {"SAAT", "09:30:00"}, {"TARIKH", QString::fromUtf8(invoices[i].date)},
                      {"NUMEFR", QString::fromUtf8(invoices[i].supplier)}});
