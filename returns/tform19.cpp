@@ -1,5 +1,6 @@
 #include "returns/tform19.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QTime>
 #include <QVBoxLayout>
@@ -209,6 +210,17 @@ void TForm19::buildHeader() {
     }
     Edit57->setFocus();
   }, [] { return true; });
+  // A date is checked when its field is left for another field of the screen (Enter
+  // checks it on its own), and again at registration.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    if (!now || !isAncestorOf(now) || !isVisible()) return;
+    for (QLineEdit* field : {MaskEdit4, Edit16}) {
+      if (old != field || !field->isVisible() || field->isReadOnly()) continue;
+      const QString d = common::LatinDigits(field->text().trimmed());
+      if (!d.isEmpty() && !common::IsValidShamsiDate(d))
+        showProblem(field == MaskEdit4 ? returns::kBadReferenceDateMessage : returns::kBadDateMessage, field);
+    }
+  });
   common::OnEnter(Edit57, [this] {
     (Edit57->text().isEmpty() && Edit9->text().isEmpty() ? static_cast<QWidget*>(Button22) : Edit9)->setFocus();
   }, [] { return true; });

@@ -170,6 +170,30 @@ TEST_P(ReturnScreenTest, ABadCountIsRefused) {
   EXPECT_EQ(rows("BA"), 0);
 }
 
+// The reference date must be a real date, whether the field is left by Enter or otherwise.
+TEST_P(ReturnScreenTest, ABadReferenceDateIsRefused) {
+  type("77");
+  key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->MaskEdit4));
+  form->MaskEdit4->clear();
+  type("1403/07/31");
+  key(Qt::Key_Return);
+  common::MessageWindow* m = shownMessage();
+  ASSERT_NE(m, nullptr);
+  EXPECT_TRUE(m->Label1->text().contains(returns::kBadReferenceDateMessage));
+  m->BitBtn1->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(focusIn(form->MaskEdit4));
+  form->Edit57->setFocus();
+  QApplication::processEvents();
+  m = shownMessage();
+  ASSERT_NE(m, nullptr);
+  EXPECT_TRUE(m->Label1->text().contains(returns::kBadReferenceDateMessage));
+  m->BitBtn1->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(focusIn(form->MaskEdit4));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ReturnScreenTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
