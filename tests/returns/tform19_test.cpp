@@ -7,6 +7,7 @@
 
 #include "common/core/session.h"
 #include "common/message_window.h"
+#include "printing/report_viewer.h"
 #include "returns/month_chart.h"
 #include "returns/tform19.h"
 #include "tests/returns/return_fixture.h"
@@ -192,6 +193,54 @@ TEST_P(ReturnScreenTest, ABadReferenceDateIsRefused) {
   m->BitBtn1->click();
   QApplication::processEvents();
   EXPECT_TRUE(focusIn(form->MaskEdit4));
+}
+
+// The return being entered prints without a number, a reviewed one with its own number;
+// the amount comes in words; printing the list changes no registered return.
+TEST_P(ReturnScreenTest, PrintsCarryTheReturnsOwnNumber) {
+  printing::TForm70 viewer;
+  viewer.setConnection(&conn());
+  QStringList messages;
+  viewer.setMessageHandler([&](const QString& m) { messages << m; });
+  form->setReportViewer(&viewer);
+  type("77");
+  for (int i = 0; i < 5; ++i) key(Qt::Key_Return);
+  type("2");
+  key(Qt::Key_Return);
+  type("1");
+  key(Qt::Key_Return);
+  ASSERT_EQ(rows("BA"), 1);
+  auto staged = [&](const char* column) {
+    return field(QStringLiteral("SELECT %1 FROM \"BPRIN1\" WHERE \"OPRUID\" = 7").arg(db::Dialect::quote(column)))
+        .toString();
+  };
+  key(Qt::Key_F2);
+  EXPECT_EQ(rows("BPRIN1"), 1);
+  EXPECT_EQ(staged("SHOMAR"), QString());
+  EXPECT_FALSE(staged("JAFARS").isEmpty());
+  EXPECT_EQ(staged("JAMTOT"), "2000");
+
+  form->activateWindow();
+  QApplication::setActiveWindow(form);
+  form->Memo1->setFocus();
+  key(Qt::Key_F1);
+  ASSERT_EQ(rows("BA2"), 1);
+  key(Qt::Key_F5);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  key(Qt::Key_F2);
+  EXPECT_EQ(rows("BPRIN2"), 1);
+  EXPECT_TRUE(field("SELECT \"OPRATO\" FROM \"BA2\"").isNull());
+
+  QApplication::setActiveWindow(form);
+  form->Edit15->setFocus();
+  key(Qt::Key_F8);
+  ASSERT_FALSE(form->Panel8->isVisible());
+  key(Qt::Key_F2);
+  EXPECT_EQ(rows("BPRIN1"), 1);
+  EXPECT_EQ(staged("SHOMAR"), "1000");
+  EXPECT_FALSE(staged("JAFARS").isEmpty());
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+  form->setReportViewer(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReturnScreenTest, testsupport::AllBackends(), testsupport::BackendName);
