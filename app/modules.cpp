@@ -31,11 +31,14 @@
 #include "goods/tform4.h"
 #include "printing/migrations.h"
 #include "printing/printing_windows.h"
+#include "purchases/core/purchase_demo.h"
 #include "purchases/core/purchase_schema.h"
 #include "purchases/purchase_windows.h"
 #include "purchases/tform5.h"
 #include "transfers/core/transfer_schema.h"
 #include "transfers/tform15.h"
+#include "returns/core/return_schema.h"
+#include "returns/tform19.h"
 
 namespace app {
 
@@ -46,7 +49,7 @@ std::vector<db::Migration> AllMigrations() {
                             dispensing::archive::ArchiveMigrations(),
                             goods::GoodsUpkeepMigrations(),
                             accounts::AccountsMigrations(), purchases::PurchaseMigrations(),
-                            transfers::TransferMigrations()}) all.insert(all.end(), list.begin(), list.end());
+                            transfers::TransferMigrations(), returns::ReturnMigrations()}) all.insert(all.end(), list.begin(), list.end());
   return all;
 }
 
@@ -57,6 +60,7 @@ void SeedDemo(db::Connection& conn) {
   dispensing::header::SeedDispensingHeaderDemo(conn);
   goods::SeedUpkeepDemo(conn);
   accounts::SeedAccountsDemo(conn);
+  purchases::SeedPurchaseDemo(conn);
 }
 
 void CreateModuleWindows(db::Connection* conn) {
@@ -70,6 +74,7 @@ void CreateModuleWindows(db::Connection* conn) {
     Form1->activateWindow();
   };
   transfers::CreateTransferWindows(conn, Form70);
+  returns::CreateReturnWindows(conn, Form70);
   // The fee settings carry the pharmacy kind and the day hours that the main window's
   // night-and-holiday clock follows.
   Form29->OnFeeSettingsClosed = [](const QString& kind, const QString& from, const QString& to) {
@@ -87,6 +92,7 @@ void DestroyModuleWindows() {
   DestroyDispensingWindows();
   DestroyGoodsReportWindows();
   transfers::DestroyTransferWindows();
+  returns::DestroyReturnWindows();
   delete Form2;
   delete Form4;
   delete Form7;
@@ -123,6 +129,10 @@ void WireMainWindowEntries() {
   Form1->setEntryOpener(kF10, [] { Form2->openFromMainWindow(); });
   Form1->setEntryOpener(kF2, [] { OpenCalculations(common::Session().today); });
   WirePriceUpdateLink(Form1->Label22, Form1);
+  Form1->setEntryOpener(kF4, [] {
+    Form54->loadForDispensing();
+    Form19->openFromMainWindow();
+  });
   Form1->setEntryOpener(kF5, [] {
     Form54->loadForDispensing();
     Form15->openFromMainWindow();

@@ -49,6 +49,21 @@ struct LedgerEntry {
 // transaction when there is one.
 qint64 AppendLedgerEntry(db::Connection& conn, const LedgerEntry& entry);
 
+// A document's entry found by its number and kind ("SHOMAR" equal, "NOEFAC" equal).  An
+// unsettled entry follows the document; a settled one keeps what was settled, and the
+// caller tells the operator so.  Inside the caller's transaction; the entries are locked.
+enum class EntryChange { kChanged, kSettled, kMissing };
+struct EntryUpdate {
+  QString partyName;        // "NUMEFR"
+  QString reference;        // "NUMFAM"
+  common::Rials total = 0;  // "JAMTOT" and its side
+};
+// Rewrites the unsettled entry with the document's new party, reference and total.
+EntryChange UpdateUnsettledEntry(db::Connection& conn, const QString& kind, qint64 documentNumber,
+                                 const EntryUpdate& update);
+// Removes the unsettled entry of a document that is deleted.
+EntryChange RemoveUnsettledEntry(db::Connection& conn, const QString& kind, qint64 documentNumber);
+
 // Suppliers.
 struct Supplier {
   qint64 key = 0;   // "RID"

@@ -1,0 +1,157 @@
+#include "returns/core/return_archive.h"
+
+#include <QStringList>
+
+#include "db/connection.h"
+#include "db/dialect.h"
+#include "db/query.h"
+
+namespace returns {
+
+namespace {
+
+const QString kColumns = QStringLiteral(
+    "\"NUMFA\", \"SHOMAR\", \"EDITNO\", \"NUMFAM\", \"TARIKM\", \"NUMEFR\", \"NUMEOP\", \"SAAT\", \"TARIKH\", "
+    "\"TOZIHT\", \"JAMBAH\", \"TAKHFI\", \"AVAREZ\", \"KHDAMA\", \"JAMTOT\", \"VRAISH\", \"NUMEOV\", \"SAATV\", "
+    "\"TARIKV\" FROM \"BA2\"");
+
+ReturnRow ReadRow(const db::Query& q) {
+  ReturnRow r;
+  r.key = q.value(0).toLongLong();
+  r.number = q.value(1).toLongLong();
+  r.edition = q.value(2).toLongLong();
+  r.reference = q.value(3).toString();
+  r.referenceDate = q.value(4).toString();
+  r.supplier = q.value(5).toString();
+  r.registeredBy = q.value(6).toString();
+  r.time = q.value(7).toString();
+  r.date = q.value(8).toString();
+  r.remarks = q.value(9).toString();
+  r.goodsTotal = q.value(10).toLongLong();
+  r.discount = q.value(11).toLongLong();
+  r.levy = q.value(12).toLongLong();
+  r.services = q.value(13).toLongLong();
+  r.total = q.value(14).toLongLong();
+  r.editMark = q.value(15).toString();
+  r.editedBy = q.value(16).toString();
+  r.editTime = q.value(17).toString();
+  r.editDate = q.value(18).toString();
+  return r;
+}
+
+QString Digits(const QString& text) {
+  QString d;
+  for (QChar c : text)
+    if (c.isDigit()) d += QChar(u'0' + c.digitValue());
+  return d;
+}
+
+}  // namespace
+
+ArchiveStatement ArchiveQuery(const ArchiveFilter& f) {
+  ArchiveStatement st;
+  QStringList where;
+  auto bound = [&](const QVariant& v) {
+    const QString name = QStringLiteral(":f%1").arg(st.values.size());
+    st.values.append({name, v});
+    return name;
+  };
+  auto prefix = [&](const QString& expr, const QString& text) {
+    if (text.isEmpty()) return;
+    where << QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(expr, bound(db::Dialect::escapeLike(text) + QLatin1Char('%')));
+  };
+  // Numbers, times and dates are stored in Latin digits; a Persian keyboard types its own.
+  prefix(QStringLiteral("CAST(\"JAMTOT\" AS VARCHAR(30))"), common::LatinDigits(f.total));
+  prefix(QStringLiteral("\"TARIKH\""), common::LatinDigits(f.date));
+  prefix(QStringLiteral("\"SAAT\""), common::LatinDigits(f.time));
+  prefix(QStringLiteral("\"NUMEOP\""), f.registeredBy);
+  prefix(QStringLiteral("\"NUMEFR\""), f.supplier);
+  prefix(QStringLiteral("\"NUMFAM\""), f.reference);
+  prefix(QStringLiteral("CAST(\"SHOMAR\" AS VARCHAR(30))"), common::LatinDigits(f.number));
+  prefix(QStringLiteral("\"VRAISH\""), f.editMark);
+  if (const QString from = Digits(f.fromDate); !from.isEmpty())
+    where << QStringLiteral("\"TARIK1\" >= %1").arg(bound(from));
+  if (const QString to = Digits(f.toDate); !to.isEmpty()) where << QStringLiteral("\"TARIK1\" <= %1").arg(bound(to));
+  st.sql = QStringLiteral("SELECT ") + kColumns;
+  if (!where.isEmpty()) st.sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+  st.sql += QStringLiteral(" ORDER BY \"TARIKH\", \"SAAT\", \"NUMFA\"");
+  return st;
+}
+
+std::vector<ReturnRow> ListReturns(db::Connection& conn, const ArchiveFilter& f) {
+  const ArchiveStatement st = ArchiveQuery(f);
+  db::Query q(conn, st.sql);
+  for (const auto& [name, value] : st.values) q.bind(name, value);
+  q.exec();
+  std::vector<ReturnRow> rows;
+  while (q.next()) rows.push_back(ReadRow(q));
+  return rows;
+}
+
+std::optional<ReturnRow> FindReturn(db::Connection& conn, qint64 key) {
+  db::Query q(conn, QStringLiteral("SELECT ") + kColumns + QStringLiteral(" WHERE \"NUMFA\" = ?"));
+  q.add(key).exec();
+  if (!q.next()) return std::nullopt;
+  return ReadRow(q);
+}
+
+Rials SumOfTotals(const std::vector<ReturnRow>& rows) {
+  Rials sum = 0;
+  for (const ReturnRow& r : rows) sum = common::AddRials(sum, r.total);
+  return sum;
+}
+
+std::optional<ReferenceInvoice> FindReferenceInvoice(db::Connection& conn, const QString& number, const QString& date,
+                                                     const QString& supplier, bool supplierExact) {
+  db::Query q(conn, QStringLiteral("SELECT \"NUMFA\", \"NUMFAM\", \"TARIKH\", \"NUMEFR\", \"JAMTOT\" FROM \"FA2\" "
+                                   "WHERE \"NUMFAM\" LIKE ? ESCAPE '\\' AND \"TARIKH\" LIKE ? ESCAPE '\\' AND %1 "
+                                   "ORDER BY \"NUMFA\" LIMIT 1")
+                        .arg(supplierExact ? QStringLiteral("\"NUMEFR\" = ?") : QStringLiteral("\"NUMEFR\" LIKE ? ESCAPE '\\'")));
+  q.add(db::Dialect::escapeLike(number) + QLatin1Char('%'))
+      .add(db::Dialect::escapeLike(common::LatinDigits(date)) + QLatin1Char('%'))
+      .add(supplierExact ? supplier : db::Dialect::escapeLike(supplier) + QLatin1Char('%'))
+      .exec();
+  if (!q.next()) return std::nullopt;
+  return ReferenceInvoice{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                          q.value(4).toLongLong()};
+}
+
+std::vector<ReferenceLine> ReferenceLines(db::Connection& conn, qint64 invoiceKey) {
+  db::Query q(conn, QStringLiteral("SELECT \"RADEF\", \"COD1\", \"NAME1\", \"FORM\", \"DOZ\", \"NAMBER\", \"BUYUNI\", "
+                                   "\"BUYTOT\", \"ANTGAL\" FROM \"FA2-2\" WHERE \"NUMFA\" = ? ORDER BY \"RADEF\""));
+  q.add(invoiceKey).exec();
+  std::vector<ReferenceLine> out;
+  while (q.next()) {
+    ReferenceLine l;
+    l.radef = q.value(0).toInt();
+    l.cod1 = q.value(1).toLongLong();
+    l.name1 = q.value(2).toString();
+    l.form = q.value(3).toString();
+    l.doz = q.value(4).toString();
+    const common::Parsed<common::Quantity> count = common::Quantity::FromVariant(q.value(5));
+    l.count = count ? count->toString() : q.value(5).toString();
+    l.unitPrice = q.value(6).toLongLong();
+    l.amount = q.value(7).toLongLong();
+    l.location = q.value(8).toString();
+    out.push_back(std::move(l));
+  }
+  return out;
+}
+
+std::array<std::optional<Rials>, 12> MonthlyTotals(db::Connection& conn, const QString& year) {
+  std::array<std::optional<Rials>, 12> months;
+  const QString y = common::LatinDigits(year.trimmed());
+  if (y.size() != 4) return months;
+  // "yyyy/" up to "yyyy0" ('0' follows '/') holds every date of the year, on the index.
+  db::Query q(conn, QStringLiteral("SELECT SUBSTR(\"TARIKH\", 6, 2), CAST(SUM(\"JAMTOT\") AS BIGINT) FROM \"BA2\" "
+                                   "WHERE \"TARIKH\" >= ? AND \"TARIKH\" < ? GROUP BY SUBSTR(\"TARIKH\", 6, 2)"));
+  q.add(y + QLatin1Char('/')).add(y + QLatin1Char('0')).exec();
+  while (q.next()) {
+    bool ok = false;
+    const int month = q.value(0).toString().toInt(&ok);
+    if (ok && month >= 1 && month <= 12) months[size_t(month - 1)] = q.value(1).toLongLong();
+  }
+  return months;
+}
+
+}  // namespace returns

@@ -1,0 +1,180 @@
+#include "returns/core/return_lines.h"
+
+#include "db/connection.h"
+#include "db/query.h"
+#include "db/tables.h"
+#include "db/transaction.h"
+#include "goods/core/goods_schema.h"
+#include "purchases/core/entry_rules.h"
+#include "transfers/core/locations.h"
+
+namespace returns {
+
+namespace {
+
+const QString kWork = QStringLiteral("BA");
+
+void Renumber(db::Connection& conn, qint64 ownerId) {
+  std::vector<std::pair<qint64, int>> rows;
+  db::Query q(conn, QStringLiteral("SELECT \"RID\", \"RADEF\" FROM \"BA\" WHERE \"OPRUID\" = ? ORDER BY \"RADEF\", \"RID\""));
+  q.add(ownerId).exec();
+  while (q.next()) rows.emplace_back(q.value(0).toLongLong(), q.value(1).toInt());
+  int n = 0;
+  for (const auto& [rid, radef] : rows)
+    if (radef != ++n) conn.exec(QStringLiteral("UPDATE \"BA\" SET \"RADEF\" = ? WHERE \"RID\" = ?"), {n, rid});
+}
+
+AddLineResult Refused(AddLineStatus status, const QString& message = QString()) {
+  AddLineResult r;
+  r.status = status;
+  r.message = message;
+  return r;
+}
+
+}  // namespace
+
+QString LocationFromTyped(const QString& text) {
+  const QString t = common::LatinDigits(text.trimmed());
+  if (t == QLatin1String("0")) return transfers::kPharmacy;
+  if (t == QLatin1String("1") || t == QLatin1String("2") || t == QLatin1String("3"))
+    return QStringLiteral("انبار") + t;
+  return {};
+}
+
+std::optional<goods::Location> ReturnLocation(const QString& name) {
+  const std::optional<goods::Location> l = transfers::LocationOf(name);
+  if (!l) return std::nullopt;
+  switch (*l) {
+    case goods::Location::kStore1:
+    case goods::Location::kStore2:
+    case goods::Location::kStore3:
+    case goods::Location::kPharmacy:
+      return l;
+    default:
+      return std::nullopt;
+  }
+}
+
+LinePriceResult PriceLine(const QString& countText, const QString& priceText, const QString& amountText) {
+  LinePriceResult r;
+  const std::optional<common::Quantity> count = purchases::ParseCount(countText);
+  if (!count) {
+    r.status = AddLineStatus::kBadCount;
+    return r;
+  }
+  const bool hasPrice = !priceText.trimmed().isEmpty(), hasAmount = !amountText.trimmed().isEmpty();
+  const std::optional<Rials> price = hasPrice ? purchases::ParseAmount(priceText) : std::nullopt;
+  const std::optional<Rials> amount = hasAmount ? purchases::ParseAmount(amountText) : std::nullopt;
+  if ((hasPrice && !price) || (hasAmount && !amount) || (!hasPrice && !hasAmount)) {
+    r.status = AddLineStatus::kBadAmount;
+    return r;
+  }
+  r.price.unitPrice = price ? *price : purchases::UnitPriceFromTotal(*amount, *count).value_or(0);
+  r.price.amount = amount ? *amount : purchases::LineTotal(*count, *price);
+  return r;
+}
+
+AddLineResult AddReturnLine(db::Connection& conn, const Operator& op, const LineDraft& d) {
+  if (d.cod1 <= 0 || d.count.trimmed().isEmpty() || d.location.isEmpty() || d.supplier.trimmed().isEmpty() ||
+      d.reference.trimmed().isEmpty() || (d.unitPrice.trimmed().isEmpty() && d.amount.trimmed().isEmpty()))
+    return Refused(AddLineStatus::kIncomplete);
+  const std::optional<goods::Location> location = ReturnLocation(d.location);
+  if (!location) return Refused(AddLineStatus::kUnknownLocation, kUnknownLocationMessage);
+  const LinePriceResult priced = PriceLine(d.count, d.unitPrice, d.amount);
+  if (priced.status == AddLineStatus::kBadCount) return Refused(AddLineStatus::kBadCount, kBadCountMessage);
+  if (priced.status != AddLineStatus::kAdded) return Refused(priced.status, kBadAmountMessage);
+  const common::Quantity count = *purchases::ParseCount(d.count);
+
+  db::Transaction tx(conn);
+  db::Query item(conn, QStringLiteral("SELECT \"NAME1\", \"NAME3\", \"FORM\", \"DOZ\", \"FORM1\", \"DOZ1\", \"GROHKA\" "
+                                      "FROM \"D\" WHERE \"COD1\" = ?"));
+  item.add(d.cod1).exec();
+  if (!item.next()) return Refused(AddLineStatus::kNoGoods, QStringLiteral("اين کالا در فهرست کالاها نيست."));
+  QVariantMap row;
+  const char* names[] = {"NAME1", "NAME3", "FORM", "DOZ", "FORM1", "DOZ1", "GROHKA"};
+  for (int i = 0; i < 7; ++i) row.insert(QLatin1String(names[i]), item.value(i));
+
+  if (priced.price.unitPrice != 0 &&
+      conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"BA\" WHERE \"OPRUID\" = ? AND \"COD1\" = ?"), {op.id, d.cod1})
+              .toInt() > 0)
+    return Refused(AddLineStatus::kDuplicate, kDuplicateMessage);
+
+  const goods::StockLevels before = goods::ReadStock(conn, d.cod1);
+  goods::StockLevels after = before;
+  after.at(*location) -= count;
+  after.recomputeTotals();
+
+  row.insert(QStringLiteral("RADEF"), int(db::NextLineNumber(conn, kWork, op.id)));
+  row.insert(QStringLiteral("COD1"), d.cod1);
+  row.insert(QStringLiteral("NAMBER"), count.toString());
+  row.insert(QStringLiteral("BUYUNI"), priced.price.unitPrice);
+  row.insert(QStringLiteral("BUYTOT"), priced.price.amount);
+  row.insert(QStringLiteral("ANTGAL"), d.location);
+  for (const QString& c : goods::PurchaseSnapshotColumns()) {
+    row.insert(c, before.value(c).toString());
+    row.insert(QLatin1Char('1') + c, after.value(c).toString());
+  }
+  row.insert(QStringLiteral("OPRATO"), op.name);
+  row.insert(QStringLiteral("OPRUID"), op.id);
+  db::InsertRow(conn, kWork, row);
+  Renumber(conn, op.id);
+  tx.commit();
+  return {};
+}
+
+std::vector<WorkLine> OperatorLines(db::Connection& conn, qint64 ownerId) {
+  db::Query q(conn, QStringLiteral("SELECT \"RID\", \"RADEF\", \"COD1\", \"NAME1\", \"FORM\", \"DOZ\", \"NAMBER\", "
+                                   "\"ANTGAL\", \"BUYUNI\", \"BUYTOT\" FROM \"BA\" WHERE \"OPRUID\" = ? "
+                                   "ORDER BY \"RADEF\", \"RID\""));
+  q.add(ownerId).exec();
+  std::vector<WorkLine> out;
+  while (q.next()) {
+    WorkLine l;
+    l.rid = q.value(0).toLongLong();
+    l.radef = q.value(1).toInt();
+    l.cod1 = q.value(2).toLongLong();
+    l.name1 = q.value(3).toString();
+    l.form = q.value(4).toString();
+    l.doz = q.value(5).toString();
+    l.count = q.value(6).toString();
+    l.location = q.value(7).toString();
+    l.unitPrice = q.value(8).toLongLong();
+    l.amount = q.value(9).toLongLong();
+    out.push_back(std::move(l));
+  }
+  return out;
+}
+
+Rials GoodsTotal(db::Connection& conn, qint64 ownerId) {
+  db::Query q(conn, QStringLiteral("SELECT \"BUYTOT\" FROM \"BA\" WHERE \"OPRUID\" = ?"));
+  q.add(ownerId).exec();
+  Rials sum = 0;
+  while (q.next()) sum = common::AddRials(sum, q.value(0).toLongLong());
+  return sum;
+}
+
+bool DeleteReturnLine(db::Connection& conn, qint64 ownerId, qint64 rid) {
+  db::Transaction tx(conn);
+  db::Query del(conn, QStringLiteral("DELETE FROM \"BA\" WHERE \"RID\" = ? AND \"OPRUID\" = ?"));
+  del.add(rid).add(ownerId).exec();
+  if (del.rowsAffected() == 0) return false;
+  Renumber(conn, ownerId);
+  tx.commit();
+  return true;
+}
+
+void ClearReturnWork(db::Connection& conn, qint64 ownerId) {
+  db::Transaction tx(conn);
+  db::ClearOperatorRows(conn, kWork, ownerId);
+  db::ClearOperatorRows(conn, QStringLiteral("BAA"), ownerId);
+  tx.commit();
+}
+
+std::optional<Rials> GrandTotal(const Amounts& a) {
+  if (a.discount < 0 || a.discount > a.goods) return std::nullopt;
+  return purchases::GrandTotal(a.goods, a.discount, a.levy, a.services);
+}
+
+Rials DiscountFromPercent(Rials goodsTotal, qint64 percent) { return purchases::DiscountFromPercent(goodsTotal, percent); }
+
+}  // namespace returns

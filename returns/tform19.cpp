@@ -1,0 +1,1532 @@
+#include "returns/tform19.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QTime>
+#include <QVBoxLayout>
+
+#include "common/core/session.h"
+#include "common/core/shamsi_date.h"
+#include "common/message_window.h"
+#include "common/screen_conventions.h"
+#include "db/connection.h"
+#include "db/query.h"
+#include "db/tables.h"
+#include "goods/core/goods_search.h"
+#include "printing/amount_words.h"
+#include "printing/report_request.h"
+#include "printing/report_viewer.h"
+#include "purchases/core/entry_rules.h"
+#include "returns/month_chart.h"
+#include "till/accounts/core/ledger.h"
+
+TForm19* Form19 = nullptr;
+
+namespace {
+
+const QString kUsable = QStringLiteral("دارد");
+const QColor kSearchColour(228, 241, 224);
+const QColor kHeaderColour(173, 197, 220);
+
+QString Caption(const QString& text, int blanks) { return QString(blanks, QLatin1Char(' ')) + text; }
+
+QLineEdit* Field(QWidget* parent, const QString& name, QColor colour,
+                 common::FieldKind kind = common::FieldKind::Latin) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(name);
+  common::InstallField(e, kind, colour);
+  return e;
+}
+
+QPushButton* Button(QWidget* parent, const QString& name, const QString& caption) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(name);
+  return b;
+}
+
+QFrame* Frame(QWidget* parent, const QString& name) {
+  auto* f = new QFrame(parent);
+  f->setObjectName(name);
+  f->setFrameShape(QFrame::StyledPanel);
+  return f;
+}
+
+QLabel* Label(QWidget* parent, const QString& text) { return new QLabel(common::RightToLeftCaption(text), parent); }
+
+// An amount field: digits only, at most `digits` of them.
+QLineEdit* AmountField(QWidget* parent, const QString& name, int digits) {
+  QLineEdit* e = Field(parent, name, common::kDocumentFieldColour);
+  e->setMaxLength(digits);
+  QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+    QString kept;
+    for (QChar c : common::LatinDigits(t))
+      if (c.isDigit()) kept += c;
+    if (kept != t) e->setText(kept);
+  });
+  return e;
+}
+
+// An amount as shown: empty reads as 0.
+common::Rials Amount(const QLineEdit* e) { return purchases::ParseAmount(e->text()).value_or(0); }
+
+QString AmountText(common::Rials r) { return r == 0 ? QString() : QString::number(r); }
+
+}  // namespace
+
+TForm19::TForm19(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(conn) {
+  setObjectName(QStringLiteral("Form19"));
+  setWindowTitle(Caption(QStringLiteral("*** فاکتوربرگشت از خريد ***"), 149));
+  common::ApplyFormStyle(this);
+
+  auto* root = new QVBoxLayout(this);
+  buildHeader();
+  buildReference();
+  buildSearch();
+  buildLine();
+  root->addWidget(Panel2);
+  root->addWidget(DBGrid5);
+  root->addWidget(Panel14);
+  root->addWidget(Panel1);
+  root->addWidget(Panel13);
+  root->addWidget(DBGrid1);
+  root->addWidget(Panel3);
+
+  ADOQuery3 = new db::Dataset(conn_, this);
+  ADOQuery3->setObjectName(QStringLiteral("ADOQuery3"));
+  ADOQuery3->setSql(QStringLiteral("SELECT \"RID\", \"RADEF\", \"COD1\", \"NAME1\", \"FORM\", \"DOZ\", \"NAMBER\", "
+                                   "\"BUYUNI\", \"BUYTOT\", \"ANTGAL\" FROM \"BA\" WHERE \"OPRUID\" = :o "
+                                   "ORDER BY \"RADEF\", \"RID\""));
+  DBGrid2 = new common::DBGrid(this);
+  DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+  DBGrid2->setDataSource(ADOQuery3, {{"RADEF", QStringLiteral("رديف")},
+                                     {"NAME1", QStringLiteral("نام تجاري کالا")},
+                                     {"FORM", QStringLiteral("شکل کالا")},
+                                     {"DOZ", QStringLiteral("دوز کالا")},
+                                     {"NAMBER", QStringLiteral("تعداد")},
+                                     {"BUYUNI", QStringLiteral("بهاءخريدواحد")},
+                                     {"BUYTOT", QStringLiteral("بهاءخريدکل")},
+                                     {"ANTGAL", QStringLiteral("انتقال")}});
+  root->addWidget(DBGrid2, 1);
+
+  buildAmounts();
+  root->addWidget(Panel4);
+  buildButtons();
+  root->addWidget(Panel5);
+
+  Edit53 = new QLineEdit(this);
+  Edit53->setObjectName(QStringLiteral("Edit53"));
+  Edit53->hide();
+
+  buildArchive();
+  buildOverlays();
+  wireKeys();
+
+  auto* clock = new QTimer(this);
+  connect(clock, &QTimer::timeout, this, [this] { Edit11->setText(QTime::currentTime().toString("hh:mm:ss")); });
+  clock->start(1000);
+  Edit11->setText(QTime::currentTime().toString("hh:mm:ss"));
+  resize(1000, 560);
+  common::ScaleFormToScreen(this);
+  setMode(Mode::kEntry);
+}
+
+TForm19::~TForm19() = default;
+
+void TForm19::buildHeader() {
+  Panel2 = Frame(this, QStringLiteral("Panel2"));
+  auto* h = new QHBoxLayout(Panel2);
+  Edit10 = Field(Panel2, "Edit10", common::kDocumentFieldColour);
+  MaskEdit4 = Field(Panel2, "MaskEdit4", common::kDocumentFieldColour);
+  MaskEdit4->setMaxLength(10);
+  Edit57 = Field(Panel2, "Edit57", common::kDocumentFieldColour);
+  Edit9 = Field(Panel2, "Edit9", common::kDocumentFieldColour, common::FieldKind::Persian);
+  Button22 = Button(Panel2, "Button22", QStringLiteral(":نام فروشنده"));
+  Edit18 = Field(Panel2, "Edit18", common::kDocumentFieldColour);
+  Edit18->setReadOnly(true);
+  Edit8 = Field(Panel2, "Edit8", kHeaderColour, common::FieldKind::Persian);
+  Edit8->setReadOnly(true);
+  Edit11 = Field(Panel2, "Edit11", kHeaderColour);
+  Edit11->setReadOnly(true);
+  Edit12 = Field(Panel2, "Edit12", kHeaderColour);
+  Edit12->setReadOnly(true);
+  Edit26 = Field(Panel2, "Edit26", common::kDocumentFieldColour);
+  Edit27 = Field(Panel2, "Edit27", common::kDocumentFieldColour, common::FieldKind::Persian);
+  Edit25 = Field(Panel2, "Edit25", kHeaderColour, common::FieldKind::Persian);
+  Edit22 = Field(Panel2, "Edit22", kHeaderColour);
+  Edit16 = Field(Panel2, "Edit16", kHeaderColour);
+  Edit16->setMaxLength(10);
+  h->addWidget(Label(Panel2, QStringLiteral(":شماره فاکتور مرجع")));
+  h->addWidget(Edit10);
+  h->addWidget(Edit26);
+  h->addWidget(Label(Panel2, QStringLiteral("تاريخ فاكتورمرجع:")));
+  h->addWidget(MaskEdit4);
+  h->addWidget(Edit57);
+  h->addWidget(Button22);
+  h->addWidget(Edit9, 2);
+  h->addWidget(Edit27, 2);
+  h->addWidget(Label(Panel2, QStringLiteral(":شماره فاكتور")));
+  h->addWidget(Edit18);
+  h->addWidget(Label(Panel2, QStringLiteral(":نام اپراتور")));
+  h->addWidget(Edit8);
+  h->addWidget(Edit25);
+  h->addWidget(Edit11);
+  h->addWidget(Edit22);
+  h->addWidget(Edit12);
+  h->addWidget(Edit16);
+
+  ADOQuery21 = new db::Dataset(conn_, this);
+  ADOQuery21->setObjectName(QStringLiteral("ADOQuery21"));
+  ADOQuery21->setSql(QStringLiteral("SELECT \"COD\", \"FROSHA\" FROM \"FROSHA\" ORDER BY \"FROSHA\", \"RID\""));
+  DBGrid5 = new common::DBGrid(this);
+  DBGrid5->setObjectName(QStringLiteral("DBGrid5"));
+  DBGrid5->setDataSource(ADOQuery21, {{"COD", QStringLiteral("کد")}, {"FROSHA", QStringLiteral("نام فروشنده")}});
+  DBGrid5->setMaximumHeight(fontMetrics().height() * 8);
+  DBGrid5->hide();
+
+  // The reference look-up follows every keystroke; a partly typed date narrows it.
+  connect(Edit10, &QLineEdit::textChanged, this, [this] { lookUpReference(false, true); });
+  connect(MaskEdit4, &QLineEdit::textChanged, this, [this] { lookUpReference(false, false); });
+  connect(Edit57, &QLineEdit::textChanged, this, [this](const QString& code) {
+    if (Edit26->isVisible()) return;
+    common::Guarded(this, [&] {
+      const auto s = accounts::SupplierByCode(*conn_, code);
+      Edit9->setText(s ? s->name : QString());
+    });
+  });
+  connect(Edit9, &QLineEdit::textEdited, this, [this] { lookUpReference(true, false); });
+  common::OnEnter(Edit10, [this] {
+    if (Edit10->text().trimmed().isEmpty()) return;
+    Edit9->setEnabled(true);
+    Button22->setEnabled(true);
+    MaskEdit4->setFocus();
+  }, [] { return true; });
+  common::OnEsc(Edit10, [this] { Button2Click(); });
+  common::OnEnter(MaskEdit4, [this] {
+    const QString d = MaskEdit4->text().trimmed();
+    if (d.isEmpty()) return;
+    if (!common::IsValidShamsiDate(common::LatinDigits(d))) {
+      showProblem(returns::kBadReferenceDateMessage, MaskEdit4);
+      return;
+    }
+    Edit57->setFocus();
+  }, [] { return true; });
+  // A date is checked when its field is left for another field of the screen (Enter
+  // checks it on its own), and again at registration.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    if (!now || !isAncestorOf(now) || !isVisible()) return;
+    for (QLineEdit* field : {MaskEdit4, Edit16}) {
+      if (old != field || !field->isVisible() || field->isReadOnly()) continue;
+      const QString d = common::LatinDigits(field->text().trimmed());
+      if (!d.isEmpty() && !common::IsValidShamsiDate(d))
+        showProblem(field == MaskEdit4 ? returns::kBadReferenceDateMessage : returns::kBadDateMessage, field);
+    }
+  });
+  common::OnEnter(Edit57, [this] {
+    (Edit57->text().isEmpty() && Edit9->text().isEmpty() ? static_cast<QWidget*>(Button22) : Edit9)->setFocus();
+  }, [] { return true; });
+  common::OnEnter(Edit9, [this] { headerConfirmed(); }, [] { return true; });
+  common::OnEnter(Edit27, [this] { focusEntryStart(); }, [] { return true; });
+  connect(Button22, &QPushButton::clicked, this, [this] {
+    common::Guarded(this, [&] {
+      ADOQuery21->open();
+      DBGrid5->show();
+      DBGrid5->setFocus();
+    });
+  });
+  common::OnEnter(DBGrid5, [this] {
+    if (ADOQuery21->isOpen() && !ADOQuery21->isEmpty()) {
+      const QModelIndex at = DBGrid5->currentIndex();
+      if (at.isValid()) ADOQuery21->moveTo(at.row());
+      (Edit27->isVisible() ? Edit27 : Edit9)->setText(ADOQuery21->text(QStringLiteral("FROSHA")));
+    }
+    DBGrid5->hide();
+    (Edit27->isVisible() ? Edit27 : Edit9)->setFocus();
+  }, [] { return true; });
+  common::OnEsc(DBGrid5, [this] {
+    DBGrid5->hide();
+    Edit9->setFocus();
+  });
+}
+
+void TForm19::buildReference() {
+  Panel14 = Frame(this, QStringLiteral("Panel14"));
+  auto* v = new QVBoxLayout(Panel14);
+  ADOQuery20 = new db::Dataset(conn_, this);
+  ADOQuery20->setObjectName(QStringLiteral("ADOQuery20"));
+  ADOQuery20->setSql(QStringLiteral("SELECT \"RADEF\", \"NAME1\", \"FORM\", \"DOZ\", \"NAMBER\", \"BUYUNI\", \"BUYTOT\", "
+                                    "\"ANTGAL\", \"COD1\" FROM \"FA2-2\" WHERE \"NUMFA\" = :n ORDER BY \"RADEF\""));
+  DBGrid4 = new common::DBGrid(Panel14);
+  DBGrid4->setObjectName(QStringLiteral("DBGrid4"));
+  DBGrid4->setDataSource(ADOQuery20, {{"RADEF", QStringLiteral("رديف")},
+                                      {"NAME1", QStringLiteral("نام تجاري کالا")},
+                                      {"FORM", QStringLiteral("شکل کالا")},
+                                      {"DOZ", QStringLiteral("دوز کالا")},
+                                      {"NAMBER", QStringLiteral("تعداد")},
+                                      {"BUYUNI", QStringLiteral("بهاءخريدواحد")},
+                                      {"BUYTOT", QStringLiteral("بهاءخريدکل")},
+                                      {"ANTGAL", QStringLiteral("انتقال")}});
+  DBGrid4->setMaximumHeight(fontMetrics().height() * 7);
+  v->addWidget(DBGrid4);
+  auto* h = new QHBoxLayout;
+  DBEdit36 = Field(Panel14, "DBEdit36", common::kDocumentFieldColour);
+  DBEdit36->setReadOnly(true);
+  Button28 = Button(Panel14, "Button28", QStringLiteral("صدورفاكتور برگشت از خريد بدون استفاده از فاكتور مرجع"));
+  h->addWidget(Label(Panel14, QStringLiteral("جمع كل:")));
+  h->addWidget(DBEdit36);
+  h->addStretch(1);
+  h->addWidget(Button28);
+  v->addLayout(h);
+  connect(ADOQuery20, &db::Dataset::currentChanged, this, [this] { referenceLineChanged(); });
+  common::OnEnter(DBGrid4, [this] {
+    const QModelIndex at = DBGrid4->currentIndex();
+    if (at.isValid() && ADOQuery20->isOpen()) ADOQuery20->moveTo(at.row());
+    referenceLineChanged();
+    MaskEdit2->setFocus();
+  }, [] { return true; });
+  connect(Button28, &QPushButton::clicked, this, [this] { useReference(false); });
+}
+
+void TForm19::buildSearch() {
+  Panel1 = Frame(this, QStringLiteral("Panel1"));
+  auto* h = new QHBoxLayout(Panel1);
+  Edit7 = Field(Panel1, "Edit7", kSearchColour);
+  Edit2 = Field(Panel1, "Edit2", kSearchColour);
+  Edit3 = Field(Panel1, "Edit3", kSearchColour);
+  Edit4 = Field(Panel1, "Edit4", kSearchColour);
+  Edit1 = Field(Panel1, "Edit1", kSearchColour);
+  Edit6 = Field(Panel1, "Edit6", kSearchColour, common::FieldKind::Persian);
+  Edit5 = Field(Panel1, "Edit5", kSearchColour);
+  CheckBox1 = new QCheckBox(Panel1);
+  CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+  CheckBox1->setChecked(true);
+  CheckBox2 = new QCheckBox(Panel1);
+  CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+  Button5 = Button(Panel1, "Button5", QStringLiteral("F12 بارکد"));
+  Button29 = Button(Panel1, "Button29", QStringLiteral("صدورفاكتور برگشت از خريد با استفاده از فاكتور مرجع"));
+  Button29->hide();
+  LabelStock = new QLabel(Panel1);
+  h->addWidget(Edit7, 1);
+  h->addWidget(CheckBox1);
+  h->addWidget(Edit2, 3);
+  h->addWidget(Edit3, 1);
+  h->addWidget(Edit4, 1);
+  h->addWidget(Edit1, 1);
+  h->addWidget(CheckBox2);
+  h->addWidget(Edit6, 2);
+  h->addWidget(Edit5, 2);
+  h->addWidget(Button5);
+  h->addWidget(Button29);
+  h->addWidget(LabelStock);
+
+  Panel13 = Frame(this, QStringLiteral("Panel13"));
+  auto* b = new QHBoxLayout(Panel13);
+  Edit55 = Field(Panel13, "Edit55", kSearchColour);
+  Button17 = Button(Panel13, "Button17", QStringLiteral("F12 بدون بارکد"));
+  b->addWidget(Edit55, 1);
+  b->addWidget(Button17);
+  Panel13->hide();
+
+  ADOQuery1 = new db::Dataset(conn_, this);
+  ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
+  DBGrid1 = new common::DBGrid(this);
+  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+  DBGrid1->setDataSource(ADOQuery1, {{"COD2", QStringLiteral("کداختياري")},
+                                     {"NAME1", QStringLiteral("نام تجاري کالا")},
+                                     {"FORM", QStringLiteral("شکل کالا")},
+                                     {"DOZ", QStringLiteral("دوزکالا")},
+                                     {"NAME2", QString()},
+                                     {"NAME3", QStringLiteral("نام فارسي کالا")},
+                                     {"COD1", QStringLiteral("کدکامپيوتر")}});
+  DBGrid1->setMaximumHeight(fontMetrics().height() * 6);
+  connect(ADOQuery1, &db::Dataset::currentChanged, this, [this] { showCurrentGoods(); });
+  connect(ADOQuery1, &db::Dataset::closed, this, [this] { showCurrentGoods(); });
+
+  IdleTm = new QTimer(this);
+  IdleTm->setSingleShot(true);
+  IdleTm->setInterval(185);
+  connect(IdleTm, &QTimer::timeout, this, [this] { runTradeNameSearch(); });
+  connect(Edit2, &QLineEdit::textChanged, IdleTm, qOverload<>(&QTimer::start));
+  for (QLineEdit* e : {Edit1, Edit3, Edit4, Edit5, Edit6, Edit7})
+    connect(e, &QLineEdit::textChanged, this, [this] { runFieldSearch(); });
+  common::OnEnter(Edit55, [this] { runBarcodeLookup(); }, [] { return true; });
+  for (QLineEdit* e : {Edit1, Edit4})
+    common::OnEnter(e, [this] { MaskEdit2->setFocus(); }, [] { return true; });
+  common::OnEnter(Edit2, [this] { (Edit2->text().isEmpty() ? static_cast<QWidget*>(Edit6) : MaskEdit2)->setFocus(); },
+                  [] { return true; });
+  common::OnEnter(Edit7, [this] { (Edit7->text().isEmpty() ? static_cast<QWidget*>(Edit2) : MaskEdit2)->setFocus(); },
+                  [] { return true; });
+  for (QLineEdit* e : {Edit5, Edit6}) common::OnEnter(e, [this] { Edit3->setFocus(); }, [] { return true; });
+  common::OnEnter(Edit3, [this] { Edit4->setFocus(); }, [] { return true; });
+  common::OnEnter(DBGrid1, [this] {
+    const QModelIndex at = DBGrid1->currentIndex();
+    if (at.isValid() && ADOQuery1->isOpen()) ADOQuery1->moveTo(at.row());
+    MaskEdit2->setFocus();
+  }, [] { return true; });
+  for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6})
+    common::OnEsc(e, [this] { DBGrid1->setFocus(); });
+
+  connect(CheckBox1, &QCheckBox::clicked, this, [this] {
+    CheckBox2->setChecked(false);
+    Edit2->setFocus();
+  });
+  connect(CheckBox2, &QCheckBox::clicked, this, [this] {
+    CheckBox1->setChecked(false);
+    Edit6->setFocus();
+  });
+  connect(Button5, &QPushButton::clicked, this, [this] {
+    barcodeMode_ = true;
+    Panel13->show();
+    Edit55->setFocus();
+  });
+  connect(Button17, &QPushButton::clicked, this, [this] {
+    barcodeMode_ = false;
+    Panel13->hide();
+    focusEntryStart();
+  });
+  connect(Button29, &QPushButton::clicked, this, [this] { useReference(true); });
+}
+
+void TForm19::buildLine() {
+  Panel3 = Frame(this, QStringLiteral("Panel3"));
+  auto* h = new QHBoxLayout(Panel3);
+  MaskEdit2 = Field(Panel3, "MaskEdit2", kSearchColour);
+  MaskEdit2->setMaxLength(10);
+  MaskEdit3 = AmountField(Panel3, "MaskEdit3", 12);
+  Edit19 = AmountField(Panel3, "Edit19", 15);
+  ComboBox1 = new QComboBox(Panel3);
+  ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+  ComboBox1->setEditable(true);
+  ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+  ComboBox1->addItem(QStringLiteral("داروخانه"));
+  ComboBox1->setCurrentIndex(-1);
+  ComboBox1->setMinimumContentsLength(10);
+  common::InstallField(ComboBox1, common::FieldKind::Persian, kSearchColour);
+  DBEdit10 = Field(Panel3, "DBEdit10", kSearchColour);
+  DBEdit10->setReadOnly(true);
+  h->addWidget(Label(Panel3, QStringLiteral("تعداد:")));
+  h->addWidget(MaskEdit2);
+  h->addWidget(Label(Panel3, QStringLiteral("بهاءخريدواحد:")));
+  h->addWidget(MaskEdit3);
+  h->addWidget(Label(Panel3, QStringLiteral("بهاءخريدکل:")));
+  h->addWidget(Edit19);
+  h->addWidget(Label(Panel3, QStringLiteral("انتقال:")));
+  h->addWidget(ComboBox1);
+  h->addWidget(DBEdit10);
+  h->addStretch(1);
+
+  connect(MaskEdit2, &QLineEdit::textEdited, this, [this](const QString& t) {
+    QString kept;
+    for (QChar c : common::LatinDigits(t))
+      if (c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char(' ')) kept += c;
+    if (kept != t) MaskEdit2->setText(kept);
+  });
+  auto next = [this] { (MaskEdit3->text().isEmpty() ? static_cast<QWidget*>(Edit19) : ComboBox1)->setFocus(); };
+  common::OnEnter(MaskEdit2, [this, next] {
+    if (priceFromCountAndPrice() && !MaskEdit2->text().isEmpty()) next();
+  }, [] { return true; });
+  common::OnEnter(MaskEdit3, [this, next] {
+    if (priceFromCountAndPrice()) next();
+  }, [] { return true; });
+  common::OnEnter(Edit19, [this] {
+    if (priceFromAmount()) ComboBox1->setFocus();
+  }, [] { return true; });
+  // The location is typed as a digit, which turns into its name; anything else is cleared.
+  connect(ComboBox1, &QComboBox::currentTextChanged, this, [this](const QString& t) {
+    if (t.isEmpty() || returns::ReturnLocation(t)) return;
+    const QSignalBlocker block(ComboBox1);
+    ComboBox1->setEditText(returns::LocationFromTyped(t));
+  });
+  common::OnEnter(ComboBox1, [this] { addLine(); }, [] { return true; });
+}
+
+void TForm19::buildAmounts() {
+  Panel4 = Frame(this, QStringLiteral("Panel4"));
+  auto* h = new QHBoxLayout(Panel4);
+  DBEdit9 = Field(Panel4, "DBEdit9", common::kDocumentFieldColour);
+  DBEdit9->setReadOnly(true);
+  MaskEdit1 = AmountField(Panel4, "MaskEdit1", 3);
+  MaskEdit7 = AmountField(Panel4, "MaskEdit7", 9);
+  MaskEdit6 = AmountField(Panel4, "MaskEdit6", 9);
+  MaskEdit5 = AmountField(Panel4, "MaskEdit5", 9);
+  Edit17 = Field(Panel4, "Edit17", common::kDocumentFieldColour);
+  Edit17->setReadOnly(true);
+  Memo1 = new QPlainTextEdit(Panel4);
+  Memo1->setObjectName(QStringLiteral("Memo1"));
+  Memo1->setMaximumHeight(fontMetrics().height() * 3);
+  common::InstallField(Memo1, common::FieldKind::Persian, common::kDocumentFieldColour);
+  h->addWidget(Label(Panel4, QStringLiteral(":جمع بهاکالا")));
+  h->addWidget(DBEdit9);
+  h->addWidget(Label(Panel4, QStringLiteral("%")));
+  h->addWidget(MaskEdit1);
+  h->addWidget(Label(Panel4, QStringLiteral(":تخفيف")));
+  h->addWidget(MaskEdit7);
+  h->addWidget(Label(Panel4, QStringLiteral(":عوارض ")));
+  h->addWidget(MaskEdit6);
+  h->addWidget(Label(Panel4, QStringLiteral(": خدمات")));
+  h->addWidget(MaskEdit5);
+  h->addWidget(Label(Panel4, QStringLiteral(":جمع کل")));
+  h->addWidget(Edit17);
+  h->addWidget(Label(Panel4, QStringLiteral(":توضيحات")));
+  h->addWidget(Memo1, 2);
+
+  common::OnEnter(MaskEdit1, [this] {
+    if (!MaskEdit1->text().isEmpty() && !DBEdit9->text().isEmpty())
+      MaskEdit7->setText(AmountText(returns::DiscountFromPercent(Amount(DBEdit9), Amount(MaskEdit1))));
+    MaskEdit7->setFocus();
+  }, [] { return true; });
+  common::OnEnter(MaskEdit7, [this] {
+    discountEntered();
+    Memo1->setFocus();
+  }, [] { return true; });
+  for (QLineEdit* e : {MaskEdit6, MaskEdit5})
+    common::OnEnter(e, [this] {
+      recomputeTotal();
+      Memo1->setFocus();
+    }, [] { return true; });
+  common::OnEnter(Memo1, [this] {
+    if (Button12->isVisible()) Button12->setFocus();
+    else if (Button3->isVisible()) Button3->setFocus();
+  }, [] { return true; });
+}
+
+void TForm19::buildButtons() {
+  Panel5 = Frame(this, QStringLiteral("Panel5"));
+  auto* h = new QHBoxLayout(Panel5);
+  Button3 = Button(Panel5, "Button3", QStringLiteral("F1 ثبت فاکتور"));
+  Button12 = Button(Panel5, "Button12", QStringLiteral("F1 ثبت ويرايش فاکتور"));
+  Button7 = Button(Panel5, "Button7", QStringLiteral("F1 ثبت حذف"));
+  Button6 = Button(Panel5, "Button6", QStringLiteral("F3 حذف رديف"));
+  Button8 = Button(Panel5, "Button8", QStringLiteral("F9 انصراف از خذف"));
+  Button2 = Button(Panel5, "Button2", QStringLiteral("F9 انصراف"));
+  Button14 = Button(Panel5, "Button14", QStringLiteral("F9 بازگشت"));
+  Button9 = Button(Panel5, "Button9", QStringLiteral("F5 جستجو"));
+  Button1 = Button(Panel5, "Button1", QStringLiteral("F2 چاپ فاکتور"));
+  Button23 = Button(Panel5, "Button23", QStringLiteral("F2 چاپ فاکتور"));
+  Button24 = Button(Panel5, "Button24", QStringLiteral("F4"));
+  Button4 = Button(Panel5, "Button4", QStringLiteral("F4"));
+  for (QPushButton* b : {Button3, Button12, Button7, Button6, Button8, Button2, Button14, Button9, Button1, Button23,
+                         Button24, Button4})
+    h->addWidget(b);
+  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+  connect(Button12, &QPushButton::clicked, this, [this] { Button12Click(); });
+  connect(Button7, &QPushButton::clicked, this, [this] { Button7Click(); });
+  connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
+  connect(Button8, &QPushButton::clicked, this, [this] { Button8Click(); });
+  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+  connect(Button9, &QPushButton::clicked, this, [this] { Button9Click(); });
+  connect(Button14, &QPushButton::clicked, this, [this] { Button14Click(); });
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  connect(Button23, &QPushButton::clicked, this, [this] { Button23Click(); });
+  for (QPushButton* b : {Button24, Button4})
+    connect(b, &QPushButton::clicked, this, [this] {
+      Panel38->show();
+      Panel38->raise();
+      RadioButton5->setFocus();
+    });
+}
+
+void TForm19::buildArchive() {
+  Panel8 = Frame(this, QStringLiteral("Panel8"));
+  Panel8->setAutoFillBackground(true);
+  auto* v = new QVBoxLayout(Panel8);
+  auto* top = new QHBoxLayout;
+  MaskEdit37 = Field(Panel8, "MaskEdit37", common::kDocumentFieldColour);
+  MaskEdit38 = Field(Panel8, "MaskEdit38", common::kDocumentFieldColour);
+  for (QLineEdit* e : {MaskEdit37, MaskEdit38}) e->setInputMask(QStringLiteral("9999/99/99;_"));
+  ComboBox10 = new QComboBox(Panel8);
+  ComboBox10->setObjectName(QStringLiteral("ComboBox10"));
+  ComboBox10->setEditable(true);
+  ComboBox10->setInsertPolicy(QComboBox::NoInsert);
+  ComboBox10->addItems({returns::kEditedMark, returns::kNotEditedMark});
+  ComboBox10->setCurrentIndex(-1);
+  Edit51 = Field(Panel8, "Edit51", kHeaderColour);
+  Edit51->setReadOnly(true);
+  Edit56 = Field(Panel8, "Edit56", kHeaderColour);
+  Edit56->setReadOnly(true);
+  Edit28 = Field(Panel8, "Edit28", kHeaderColour);
+  Edit28->setMaxLength(4);
+  Button27 = Button(Panel8, "Button27", QStringLiteral("F11 جمع مبلغ فاکتورها"));
+  top->addWidget(Label(Panel8, QStringLiteral(":ازتاريخ")));
+  top->addWidget(MaskEdit37);
+  top->addWidget(Label(Panel8, QStringLiteral(":تا تاريخ")));
+  top->addWidget(MaskEdit38);
+  top->addWidget(Label(Panel8, QStringLiteral(":ويرايش")));
+  top->addWidget(ComboBox10);
+  top->addWidget(Label(Panel8, QStringLiteral(":تعدادفاکتور")));
+  top->addWidget(Edit51);
+  top->addWidget(Button27);
+  top->addWidget(Edit56);
+  top->addWidget(Label(Panel8, QStringLiteral("سال:")));
+  top->addWidget(Edit28);
+  v->addLayout(top);
+
+  Edit24 = Field(Panel8, "Edit24", common::kDocumentFieldColour);
+  MaskEdit8 = Field(Panel8, "MaskEdit8", common::kDocumentFieldColour);
+  MaskEdit9 = Field(Panel8, "MaskEdit9", common::kDocumentFieldColour);
+  Edit13 = Field(Panel8, "Edit13", common::kDocumentFieldColour, common::FieldKind::Persian);
+  Edit14 = Field(Panel8, "Edit14", common::kDocumentFieldColour, common::FieldKind::Persian);
+  Edit15 = Field(Panel8, "Edit15", common::kDocumentFieldColour);
+  Edit23 = Field(Panel8, "Edit23", common::kDocumentFieldColour);
+  auto* columns = new QHBoxLayout;
+  for (QLineEdit* e : {Edit24, MaskEdit8, MaskEdit9, Edit13, Edit14, Edit15, Edit23}) columns->addWidget(e);
+  v->addLayout(columns);
+
+  ADOQuery9 = new db::Dataset(conn_, this);
+  ADOQuery9->setObjectName(QStringLiteral("ADOQuery9"));
+  ADOQuery9->setKeyTable(QStringLiteral("BA2"), QStringLiteral("NUMFA"));
+  DBGrid3 = new common::DBGrid(Panel8);
+  DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
+  DBGrid3->setDataSource(ADOQuery9, {{"JAMTOT", QStringLiteral("جمع بهاء")},
+                                     {"TARIKH", QStringLiteral("تاريخ")},
+                                     {"SAAT", QStringLiteral("ساعت")},
+                                     {"NUMEOP", QStringLiteral("نام اپراتور")},
+                                     {"NUMEFR", QStringLiteral("نام فروشنده")},
+                                     {"NUMFAM", QStringLiteral("شماره فاکتور مرجع")},
+                                     {"SHOMAR", QStringLiteral("شماره فاكتور")}});
+  v->addWidget(DBGrid3, 1);
+  connect(ADOQuery9, &db::Dataset::currentChanged, this, [this] { archiveButtonsEnabled(); });
+  connect(ADOQuery9, &db::Dataset::rowsReset, this, [this] { archiveButtonsEnabled(); });
+
+  Panel40 = Frame(Panel8, QStringLiteral("Panel40"));
+  auto* edited = new QHBoxLayout(Panel40);
+  LabelEdited = new QLabel(Panel40);
+  edited->addWidget(LabelEdited);
+  Panel40->hide();
+  v->addWidget(Panel40);
+
+  auto* buttons = new QHBoxLayout;
+  Button10 = Button(Panel8, "Button10", QStringLiteral("F9 بازگشت"));
+  Button13 = Button(Panel8, "Button13", QStringLiteral("F8 بازبيني فاکتور"));
+  Button15 = Button(Panel8, "Button15", QStringLiteral("F7 ويرايش فاکتور"));
+  Button11 = Button(Panel8, "Button11", QStringLiteral("F3 حذف فاکتور"));
+  Button18 = Button(Panel8, "Button18", QStringLiteral("F2 گزارش"));
+  Button25 = Button(Panel8, "Button25", QStringLiteral("F4"));
+  Button44 = Button(Panel8, "Button44", QStringLiteral("F6 نام وتاريخ"));
+  Button19 = Button(Panel8, "Button19", QStringLiteral("F10 :نمودارسال"));
+  for (QPushButton* b : {Button10, Button13, Button15, Button11, Button18, Button25, Button44, Button19})
+    buttons->addWidget(b);
+  v->addLayout(buttons);
+
+  for (QLineEdit* e : {Edit24, MaskEdit8, MaskEdit9, Edit13, Edit14, Edit15, Edit23, MaskEdit37, MaskEdit38})
+    connect(e, &QLineEdit::textChanged, this, [this] { requery(); });
+  connect(ComboBox10, &QComboBox::currentTextChanged, this, [this] { requery(); });
+  const std::vector<QWidget*> chain = {Edit23, Edit15, Edit14, Edit13, MaskEdit9, MaskEdit8,
+                                       Edit24, MaskEdit37, MaskEdit38, ComboBox10};
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    QWidget* next = i + 1 < chain.size() ? chain[i + 1] : Edit15;
+    common::OnEnter(chain[i], [next] { next->setFocus(); }, [] { return true; });
+    common::OnEsc(chain[i], [this] {
+      if (Button10->isEnabled()) Button10->setFocus();
+    });
+  }
+  connect(Button10, &QPushButton::clicked, this, [this] { Button10Click(); });
+  connect(Button13, &QPushButton::clicked, this, [this] { Button13Click(); });
+  connect(Button15, &QPushButton::clicked, this, [this] { Button15Click(); });
+  connect(Button11, &QPushButton::clicked, this, [this] { Button11Click(); });
+  connect(Button18, &QPushButton::clicked, this, [this] { Button18Click(); });
+  connect(Button19, &QPushButton::clicked, this, [this] { Button19Click(); });
+  connect(Button27, &QPushButton::clicked, this, [this] { Button27Click(); });
+  connect(Button25, &QPushButton::clicked, this, [this] {
+    Panel16->show();
+    Panel16->raise();
+    RadioButton1->setFocus();
+  });
+  connect(Button44, &QPushButton::clicked, this, [this] {
+    const auto s = currentReturn();
+    LabelEdited->setText(s ? QStringLiteral("نام اپراتور: %1    تاريخ ثبت ويرايش: %2    ساعت ثبت ويرايش: %3")
+                                 .arg(s->editedBy, s->editDate, s->editTime)
+                           : QString());
+    Panel40->show();
+    Panel40->setFocus();
+  });
+  Panel8->hide();
+}
+
+void TForm19::buildOverlays() {
+  Panel15 = Frame(this, QStringLiteral("Panel15"));
+  Panel15->setAutoFillBackground(true);
+  auto* v = new QVBoxLayout(Panel15);
+  DBChart1 = new MonthChart(Panel15);
+  DBChart1->setObjectName(QStringLiteral("DBChart1"));
+  DBChart1->setTitle(QStringLiteral("نمودارمبلغ ماهيانه از فاکتورهاي برگشت خريد "));
+  v->addWidget(DBChart1, 1);
+  auto* h = new QHBoxLayout;
+  Button20 = Button(Panel15, "Button20", QStringLiteral("F9 بازگشت"));
+  Button21 = Button(Panel15, "Button21", QStringLiteral("F2 چاپ نمودار"));
+  h->addWidget(Button20);
+  h->addWidget(Button21);
+  h->addStretch(1);
+  v->addLayout(h);
+  connect(Button20, &QPushButton::clicked, this, [this] {
+    Panel15->hide();
+    setWindowTitle(Caption(QStringLiteral("***  جستجوي فاکتور برگشت از خريد ***"), 133));
+    Button10->setFocus();
+  });
+  connect(Button21, &QPushButton::clicked, this, [this] {
+    if (!DBChart1->printLandscape()) common::ShowMessage(this, QStringLiteral("چاپگري براي چاپ نمودار نيست."));
+  });
+  Panel15->hide();
+
+  auto panel = [this](const QString& name, QRadioButton*& english, QRadioButton*& persian, QPushButton*& back,
+                      const QString& backName, QWidget* parent) {
+    QFrame* p = Frame(parent, name);
+    p->setAutoFillBackground(true);
+    auto* row = new QHBoxLayout(p);
+    english = new QRadioButton(QStringLiteral("انگليسي"), p);
+    persian = new QRadioButton(QStringLiteral("فارسي"), p);
+    english->setChecked(true);
+    back = Button(p, backName, QStringLiteral("F9 بازگشت"));
+    row->addWidget(english);
+    row->addWidget(persian);
+    row->addWidget(back);
+    connect(back, &QPushButton::clicked, p, &QWidget::hide);
+    p->hide();
+    return p;
+  };
+  Panel38 = panel("Panel38", RadioButton5, RadioButton6, Button41, "Button41", this);
+  RadioButton5->setObjectName(QStringLiteral("RadioButton5"));
+  RadioButton6->setObjectName(QStringLiteral("RadioButton6"));
+  Panel16 = panel("Panel16", RadioButton1, RadioButton2, Button26, "Button26", Panel8);
+  RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+  RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+}
+
+void TForm19::wireKeys() {
+  keys_ = new common::FunctionKeys(this);
+  keys_->bindAction(Qt::Key_F1, [this] {
+    if (Panel8->isVisible() || Panel15->isVisible()) return;
+    if (Button7->isVisible()) Button7Click();
+    else if (Button3->isVisible()) Button3Click();
+    else if (Button12->isVisible()) Button12Click();
+  });
+  keys_->bind(Qt::Key_F2, {{Panel15, Button21}, {Panel8, Button18, true}, {nullptr, Button1}, {nullptr, Button23}});
+  keys_->bindAction(Qt::Key_F3, [this] {
+    if (Panel15->isVisible()) return;
+    if (Panel8->isVisible()) Button11Click();
+    else if (mode_ == Mode::kEntry || mode_ == Mode::kEdit) Button6Click();
+  });
+  keys_->bind(Qt::Key_F4, {{Panel8, Button25}, {nullptr, Button24}, {nullptr, Button4}});
+  keys_->bindAction(Qt::Key_F5, [this] {
+    if (Button9->isVisible() && Button9->isEnabled() && !Panel8->isVisible() && !deleting_) Button9Click();
+  });
+  keys_->bind(Qt::Key_F6, {{Panel8, Button44}});
+  keys_->bind(Qt::Key_F7, {{Panel8, Button15, true}});
+  keys_->bind(Qt::Key_F8, {{Panel8, Button13, true}});
+  keys_->bind(Qt::Key_F9, {{Panel15, Button20},
+                           {Panel16, Button26},
+                           {Panel8, Button10},
+                           {Panel38, Button41},
+                           {nullptr, Button14},
+                           {nullptr, Button8},
+                           {nullptr, Button2}});
+  keys_->bind(Qt::Key_F10, {{Panel8, Button19, true}});
+  keys_->bind(Qt::Key_F11, {{Panel8, Button27}});
+  keys_->bindAction(Qt::Key_F12, [this] {
+    if (!Panel1->isEnabled() || Panel14->isVisible()) return;
+    common::ClickButton(barcodeMode_ ? Button17 : Button5);
+  });
+}
+
+void TForm19::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  placeOverlays();
+}
+
+void TForm19::placeOverlays() {
+  Panel8->setGeometry(rect());
+  Panel15->setGeometry(rect());
+  const int h = Panel38->sizeHint().height();
+  Panel38->setGeometry(0, height() - h - Panel5->height(), width(), h);
+  Panel16->setGeometry(0, Panel8->height() - h * 3, Panel8->width(), h);
+}
+
+returns::Operator TForm19::op() const { return {common::Session().userId, Edit8->text()}; }
+
+void TForm19::focusEntryStart() {
+  if (Panel14->isVisible()) DBGrid4->setFocus();
+  else if (barcodeMode_) Edit55->setFocus();
+  else if (CheckBox1->isChecked()) Edit2->setFocus();
+  else if (CheckBox2->isChecked()) Edit6->setFocus();
+  else Edit7->setFocus();
+}
+
+void TForm19::setMode(Mode mode) {
+  mode_ = mode;
+  const bool entry = mode == Mode::kEntry, edit = mode == Mode::kEdit, review = mode == Mode::kReview;
+  Panel8->setVisible(mode == Mode::kArchive);
+  if (mode == Mode::kArchive) Panel8->raise();
+  const bool twins = edit || review;
+  for (QWidget* w : {static_cast<QWidget*>(Edit8), static_cast<QWidget*>(Edit10), static_cast<QWidget*>(Edit9),
+                     static_cast<QWidget*>(Edit11), static_cast<QWidget*>(Edit12)})
+    w->setVisible(!twins);
+  for (QLineEdit* e : {Edit26, Edit27, Edit25, Edit22, Edit16}) {
+    e->setVisible(twins);
+    e->setReadOnly(review);
+  }
+  Edit25->setReadOnly(true);
+  Edit22->setReadOnly(true);
+  Button9->setVisible(entry);
+  Button2->setVisible(entry);
+  Button14->setVisible(twins);
+  Button1->setVisible(entry);
+  Button24->setVisible(entry);
+  Button23->setVisible(review);
+  Button4->setVisible(review);
+  Button12->setVisible(edit);
+  for (QWidget* w : {static_cast<QWidget*>(MaskEdit7), static_cast<QWidget*>(MaskEdit6),
+                     static_cast<QWidget*>(MaskEdit5), static_cast<QWidget*>(MaskEdit1)})
+    w->setEnabled(!review);
+  Memo1->setReadOnly(review);
+  const QString caption = edit     ? Caption(QStringLiteral("***  ويرايش فاکتوربرگشت ازخريد ***"), 136)
+                          : review ? Caption(QStringLiteral("***  بازبيني فاکتور برکشت از خريد  ***"), 133)
+                          : mode == Mode::kArchive
+                              ? Caption(QStringLiteral("***  جستجوي فاکتور برگشت از خريد ***"), 133)
+                              : Caption(QStringLiteral("*** فاکتوربرگشت از خريد ***"), 149);
+  setWindowTitle(caption);
+  reloadLines();
+}
+
+void TForm19::clearEntry() {
+  for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit55, Edit18, MaskEdit2, MaskEdit3, Edit19,
+                       DBEdit9, MaskEdit1, MaskEdit7, MaskEdit6, MaskEdit5, Edit17, Edit57, DBEdit36})
+    e->clear();
+  ADOQuery1->close();
+  ADOQuery20->close();
+  DBEdit10->clear();
+  Memo1->clear();
+  const QSignalBlocker block(ComboBox1);
+  ComboBox1->setEditText(QString());
+  ComboBox1->setCurrentIndex(-1);
+}
+
+void TForm19::reloadLines() {
+  common::Guarded(this, [&] {
+    ADOQuery3->bind(QStringLiteral(":o"), common::Session().userId);
+    ADOQuery3->open();
+    ADOQuery3->last();
+  });
+  const bool hasLines = ADOQuery3->isOpen() && !ADOQuery3->isEmpty();
+  const bool entering = mode_ == Mode::kEntry || mode_ == Mode::kEdit;
+  Button3->setVisible(mode_ == Mode::kEntry && hasLines && !deleting_);
+  Button12->setEnabled(hasLines);
+  Button6->setVisible(entering && !deleting_);
+  Button6->setEnabled(entering && hasLines);
+  Button7->setVisible(deleting_);
+  Button8->setVisible(deleting_);
+  DBEdit10->setText(hasLines ? ADOQuery3->text(QStringLiteral("RADEF")) : QString());
+  if (entering) {
+    common::Guarded(this, [&] {
+      const common::Rials goods = returns::GoodsTotal(*conn_, common::Session().userId);
+      DBEdit9->setText(hasLines ? QString::number(goods) : QString());
+    });
+    recomputeTotal();
+  }
+}
+
+void TForm19::showProblem(const QString& message, QWidget* back) {
+  common::ShowMessage(this, message, QStringLiteral("ادامه"), [back] {
+    if (back) back->setFocus();
+  });
+}
+
+// The reference invoice by the header's texts: its supplier and date fill the header when
+// the number is typed; its lines fill the grid.
+void TForm19::lookUpReference(bool supplierExact, bool writeBack) {
+  if (Edit26->isVisible() && writeBack) return;
+  common::Guarded(this, [&] {
+    const auto found = returns::FindReferenceInvoice(*conn_, Edit10->text(), MaskEdit4->text(), Edit9->text(),
+                                                     supplierExact);
+    if (writeBack) {
+      const QSignalBlocker b1(Edit9), b2(MaskEdit4);
+      Edit9->setText(found ? found->supplier : QString());
+      MaskEdit4->setText(found ? found->date : QString());
+    }
+    DBEdit36->setText(found ? QString::number(found->total) : QString());
+    if (!found) {
+      ADOQuery20->close();
+      return;
+    }
+    ADOQuery20->bind(QStringLiteral(":n"), found->key);
+    ADOQuery20->open();
+  });
+}
+
+void TForm19::headerConfirmed() {
+  if (Edit9->text().trimmed().isEmpty()) {
+    Button22->setFocus();
+    return;
+  }
+  if (Edit10->text().trimmed().isEmpty()) {
+    Edit10->setFocus();
+    return;
+  }
+  const QString d = MaskEdit4->text().trimmed();
+  if (!d.isEmpty() && !common::IsValidShamsiDate(common::LatinDigits(d))) {
+    showProblem(returns::kBadReferenceDateMessage, MaskEdit4);
+    return;
+  }
+  for (QFrame* p : {Panel1, Panel3, Panel5, Panel14}) p->setEnabled(true);
+  Panel14->setVisible(referenceMode_);
+  Button29->setVisible(!referenceMode_);
+  focusEntryStart();
+}
+
+void TForm19::useReference(bool on) {
+  referenceMode_ = on;
+  Panel14->setVisible(on);
+  Button29->setVisible(!on);
+  ADOQuery1->close();
+  MaskEdit3->clear();
+  if (on) DBGrid4->setFocus();
+  else focusEntryStart();
+}
+
+// The current reference line's goods row becomes the current goods item, at its price.
+void TForm19::referenceLineChanged() {
+  if (!referenceMode_ || !ADOQuery20->isOpen() || ADOQuery20->isEmpty() || ADOQuery20->recNo() < 0) return;
+  const qint64 cod1 = ADOQuery20->value(QStringLiteral("COD1")).toLongLong();
+  const QString price = ADOQuery20->text(QStringLiteral("BUYUNI"));
+  common::Guarded(this, [&] {
+    goods::FieldSearch(conn_->dialect(), goods::GoodsField::Cod1, QString::number(cod1)).applyTo(*ADOQuery1);
+    ADOQuery1->open();
+  });
+  MaskEdit3->setText(price);
+}
+
+qint64 TForm19::currentGoods() {
+  if (!ADOQuery1->isOpen() || ADOQuery1->isEmpty() || ADOQuery1->recNo() < 0) return 0;
+  return ADOQuery1->value(QStringLiteral("COD1")).toLongLong();
+}
+
+void TForm19::showCurrentGoods() {
+  const qint64 cod1 = currentGoods();
+  if (cod1 <= 0) {
+    LabelStock->clear();
+    return;
+  }
+  LabelStock->setText(QStringLiteral("موجودي داروخانه: %1    :موجودي انبار %2    %3")
+                          .arg(ADOQuery1->text("SUPDRU"), ADOQuery1->text("STO1"), ADOQuery1->text("PRODUC")));
+  if (!referenceMode_ && ADOQuery1->fieldNames().contains(QStringLiteral("BUY")))
+    MaskEdit3->setText(ADOQuery1->text(QStringLiteral("BUY")));
+}
+
+void TForm19::runFieldSearch() {
+  if (!Panel1->isEnabled() || referenceMode_) return;
+  goods::GoodsFilter f;
+  f.form = Edit3->text();
+  f.name1 = Edit2->text();
+  f.doz = Edit4->text();
+  f.name2 = Edit5->text();
+  f.name3 = Edit6->text();
+  f.cod1 = Edit1->text();
+  f.cod2 = Edit7->text();
+  f.usable = kUsable;
+  common::Guarded(this, [&] {
+    goods::CombinedSearch(conn_->dialect(), f).applyTo(*ADOQuery1);
+    ADOQuery1->open();
+  });
+}
+
+void TForm19::runTradeNameSearch() {
+  IdleTm->stop();
+  if (!Panel1->isEnabled() || referenceMode_) return;
+  const QString text = Edit2->text();
+  common::Guarded(this, [&] {
+    if ((text.size() >= 12 && goods::IsBarcodeLike(text)) || text.size() == 4) {
+      const QString code = goods::CutBarcode(text);
+      const int slot = goods::FindBarcodeSlot(*conn_, code, kUsable);
+      if (slot > 0) {
+        goods::BarcodeSlotSearch(slot, code, kUsable).applyTo(*ADOQuery1);
+        ADOQuery1->open();
+        return;
+      }
+    }
+    goods::GoodsFilter f;
+    f.form = Edit3->text();
+    f.name1 = text;
+    f.doz = Edit4->text();
+    f.name2 = Edit5->text();
+    f.name3 = Edit6->text();
+    f.cod2 = Edit7->text();
+    f.usable = kUsable;
+    goods::SortedByName(conn_->dialect(), goods::CombinedSearch(conn_->dialect(), f)).applyTo(*ADOQuery1);
+    ADOQuery1->open();
+    if (!ADOQuery1->isEmpty() || text.isEmpty()) return;
+    goods::GoodsFilter byGeneric;
+    byGeneric.name2 = text;
+    byGeneric.usable = kUsable;
+    goods::CombinedSearch(conn_->dialect(), byGeneric).applyTo(*ADOQuery1);
+    ADOQuery1->open();
+    if (!ADOQuery1->isEmpty()) return;
+    goods::FieldSearch(conn_->dialect(), goods::GoodsField::Cod2, text).applyTo(*ADOQuery1);
+    ADOQuery1->open();
+  });
+}
+
+void TForm19::runBarcodeLookup() {
+  const QString code = goods::CutBarcode(Edit55->text());
+  Edit55->setText(code);
+  if (!goods::IsSearchableBarcode(code)) return;
+  common::Guarded(this, [&] {
+    const int slot = goods::FindBarcodeSlot(*conn_, code, kUsable);
+    if (slot <= 0) {
+      ADOQuery1->close();
+      return;
+    }
+    goods::BarcodeSlotSearch(slot, code, kUsable).applyTo(*ADOQuery1);
+    ADOQuery1->open();
+    MaskEdit2->setFocus();
+  });
+}
+
+// Count × price into the amount, when both are given.
+bool TForm19::priceFromCountAndPrice() {
+  if (MaskEdit2->text().trimmed().isEmpty() || MaskEdit3->text().trimmed().isEmpty()) return true;
+  const returns::LinePriceResult r = returns::PriceLine(MaskEdit2->text(), MaskEdit3->text(), QString());
+  if (r.status == returns::AddLineStatus::kBadCount) {
+    showProblem(returns::kBadCountMessage, MaskEdit2);
+    return false;
+  }
+  if (r.status != returns::AddLineStatus::kAdded) {
+    showProblem(returns::kBadAmountMessage, MaskEdit3);
+    return false;
+  }
+  Edit19->setText(QString::number(r.price.amount));
+  return true;
+}
+
+// Amount ÷ count into the price, when both are given.
+bool TForm19::priceFromAmount() {
+  if (MaskEdit2->text().trimmed().isEmpty() || Edit19->text().trimmed().isEmpty()) return true;
+  const returns::LinePriceResult r = returns::PriceLine(MaskEdit2->text(), QString(), Edit19->text());
+  if (r.status == returns::AddLineStatus::kBadCount) {
+    showProblem(returns::kBadCountMessage, MaskEdit2);
+    return false;
+  }
+  if (r.status != returns::AddLineStatus::kAdded) {
+    showProblem(returns::kBadAmountMessage, Edit19);
+    return false;
+  }
+  MaskEdit3->setText(QString::number(r.price.unitPrice));
+  return true;
+}
+
+void TForm19::recomputeTotal() {
+  const auto total = returns::GrandTotal({Amount(DBEdit9), Amount(MaskEdit7), Amount(MaskEdit6), Amount(MaskEdit5)});
+  Edit17->setText(total && !DBEdit9->text().isEmpty() ? QString::number(*total) : QString());
+}
+
+// A discount above the goods total is emptied.
+bool TForm19::discountEntered() {
+  if (Amount(MaskEdit7) > Amount(DBEdit9)) {
+    MaskEdit7->clear();
+    return false;
+  }
+  recomputeTotal();
+  return true;
+}
+
+void TForm19::addLine() {
+  if (deleting_) return;
+  const returns::LineDraft draft{currentGoods(),        MaskEdit2->text(), MaskEdit3->text(),
+                                 Edit19->text(),        ComboBox1->currentText(),
+                                 Edit27->isVisible() ? Edit27->text() : Edit9->text(),
+                                 Edit26->isVisible() ? Edit26->text() : Edit10->text()};
+  common::Guarded(this, [&] {
+    const returns::AddLineResult r = returns::AddReturnLine(*conn_, op(), draft);
+    if (r.status == returns::AddLineStatus::kIncomplete) {
+      focusEntryStart();
+      return;
+    }
+    if (!r.added()) {
+      const bool entryFault = r.status == returns::AddLineStatus::kBadCount ||
+                              r.status == returns::AddLineStatus::kBadAmount ||
+                              r.status == returns::AddLineStatus::kUnknownLocation;
+      QWidget* back = r.status == returns::AddLineStatus::kBadCount       ? static_cast<QWidget*>(MaskEdit2)
+                      : r.status == returns::AddLineStatus::kUnknownLocation ? static_cast<QWidget*>(ComboBox1)
+                                                                               : MaskEdit3;
+      common::ShowMessage(this, r.message, QStringLiteral("ادامه"), [this, entryFault, back] {
+        if (entryFault) {
+          back->setFocus();
+          return;
+        }
+        for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit55, MaskEdit2, MaskEdit3, Edit19})
+          e->clear();
+        ADOQuery1->close();
+        focusEntryStart();
+      });
+      return;
+    }
+    for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit55, MaskEdit2, MaskEdit3, Edit19, MaskEdit1})
+      e->clear();
+    if (!referenceMode_) ADOQuery1->close();
+    Panel4->setEnabled(true);
+    reloadLines();
+    if (referenceMode_) DBGrid4->setFocus();
+    else Memo1->setFocus();
+  });
+}
+
+void TForm19::Button6Click() {
+  deleting_ = true;
+  DBEdit10->setStyleSheet(QStringLiteral("background-color: rgb(248,14,14); color: rgb(253,253,253);"));
+  for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, MaskEdit2, MaskEdit3, Edit19}) e->clear();
+  Button2->hide();
+  for (QFrame* p : {Panel1, Panel2, Panel3, Panel4}) p->setEnabled(false);
+  for (QPushButton* b : {Button3, Button12, Button14, Button9}) b->setEnabled(false);
+  reloadLines();
+  Button8->setFocus();
+}
+
+void TForm19::Button8Click() {
+  deleting_ = false;
+  DBEdit10->setStyleSheet(QString());
+  for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit55, MaskEdit2, MaskEdit3, Edit19}) e->clear();
+  Button2->setVisible(mode_ == Mode::kEntry);
+  for (QPushButton* b : {Button3, Button12, Button14, Button9}) b->setEnabled(true);
+  for (QFrame* p : {Panel1, Panel2, Panel3, Panel4}) p->setEnabled(true);
+  reloadLines();
+  focusEntryStart();
+}
+
+void TForm19::Button7Click() {
+  if (!deleting_) return;
+  const QModelIndex at = DBGrid2->currentIndex();
+  if (at.isValid()) ADOQuery3->moveTo(at.row());
+  const qint64 rid = ADOQuery3->isOpen() && !ADOQuery3->isEmpty() ? ADOQuery3->value("RID").toLongLong() : 0;
+  common::Guarded(this, [&] {
+    if (rid > 0) returns::DeleteReturnLine(*conn_, common::Session().userId, rid);
+  });
+  Button8Click();
+  if (ADOQuery3->isEmpty()) {
+    for (QLineEdit* e : {MaskEdit7, MaskEdit6, MaskEdit5, DBEdit9, Edit17}) e->clear();
+    Memo1->clear();
+    Panel4->setEnabled(false);
+  }
+}
+
+std::optional<returns::ReturnHeader> TForm19::screenHeader(bool edited) {
+  returns::ReturnHeader h;
+  h.reference = edited ? Edit26->text() : Edit10->text();
+  h.referenceDate = common::LatinDigits(edited && shown_ ? shown_->referenceDate : MaskEdit4->text().trimmed());
+  h.supplier = edited ? Edit27->text() : Edit9->text();
+  h.registeredBy = edited ? Edit25->text() : Edit8->text();
+  h.time = edited ? Edit22->text() : Edit11->text();
+  h.date = common::LatinDigits(edited ? Edit16->text() : Edit12->text());
+  h.discount = Amount(MaskEdit7);
+  h.levy = Amount(MaskEdit6);
+  h.services = Amount(MaskEdit5);
+  h.remarks = Memo1->toPlainText();
+  if (!Edit17->text().isEmpty()) h.shownTotal = Amount(Edit17);
+  return h;
+}
+
+void TForm19::Button3Click() {
+  if (deleting_ || mode_ != Mode::kEntry) return;
+  const auto h = screenHeader(false);
+  common::Guarded(this, [&] {
+    const returns::ReturnResult r = returns::RegisterReturn(*conn_, op(), *h);
+    if (!r.done()) {
+      common::ShowMessage(this, r.message);
+      return;
+    }
+    clearEntry();
+    for (QLineEdit* e : {Edit10, Edit9, MaskEdit4}) {
+      const QSignalBlocker block(e);
+      e->clear();
+    }
+    for (QFrame* p : {Panel1, Panel3, Panel4, Panel14}) p->setEnabled(false);
+    reloadLines();
+    Edit10->setFocus();
+  });
+}
+
+void TForm19::Button2Click() {
+  if (mode_ != Mode::kEntry) return;
+  common::Guarded(this, [&] { returns::ClearReturnWork(*conn_, common::Session().userId); });
+  clearEntry();
+  Edit10->clear();
+  hide();
+  if (QWidget* main = common::MainWindow()) main->show();
+}
+
+void TForm19::openFromMainWindow() {
+  Edit8->setText(common::Session().operatorName);
+  const QString today = common::Session().today;
+  Edit12->setText(common::NormalizeShamsiDate(today.isEmpty() ? common::ShamsiToday() : today));
+  Edit28->setText(Edit12->text().left(4));
+  common::Guarded(this, [&] { returns::ClearReturnWork(*conn_, common::Session().userId); });
+  editing_.reset();
+  shown_.reset();
+  deleting_ = false;
+  barcodeMode_ = false;
+  Panel13->hide();
+  Panel15->hide();
+  DBGrid5->hide();
+  clearEntry();
+  for (QLineEdit* e : {Edit10, Edit9, MaskEdit4}) {
+    const QSignalBlocker block(e);
+    e->clear();
+  }
+  setMode(Mode::kEntry);
+  for (QFrame* p : {Panel1, Panel3, Panel4, Panel14}) p->setEnabled(false);
+  Panel2->setEnabled(true);
+  Panel14->setVisible(referenceMode_);
+  Button29->setVisible(!referenceMode_);
+  Edit9->setEnabled(false);
+  Button22->setEnabled(false);
+  showMaximized();
+  raise();
+  activateWindow();
+  Edit10->setFocus();
+}
+
+void TForm19::Button9Click() {
+  auto open = [this] {
+    common::Guarded(this, [&] { returns::ClearReturnWork(*conn_, common::Session().userId); });
+    clearEntry();
+    for (QLineEdit* e : {Edit10, Edit9, MaskEdit4}) {
+      const QSignalBlocker block(e);
+      e->clear();
+    }
+    for (QLineEdit* e : {Edit24, MaskEdit8, MaskEdit9, Edit13, Edit14, Edit15, Edit23, MaskEdit37, MaskEdit38}) {
+      const QSignalBlocker block(e);
+      e->clear();
+    }
+    {
+      const QSignalBlocker block(ComboBox10);
+      ComboBox10->setCurrentIndex(-1);
+      ComboBox10->setEditText(QString());
+    }
+    setMode(Mode::kArchive);
+    placeOverlays();
+    requery();
+    ADOQuery9->last();
+    Edit15->setFocus();
+  };
+  // A return being entered is not thrown away without a question.
+  if (ADOQuery3->isOpen() && !ADOQuery3->isEmpty()) {
+    auto* w = new common::MessageWindow(QStringLiteral("رديف هاي فاکتور در حال ورود حذف شوند؟"),
+                                        QStringLiteral("بله"), QStringLiteral("خير"));
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->onFirst(open);
+    w->showFor(this);
+    return;
+  }
+  open();
+}
+
+void TForm19::requery() {
+  if (mode_ != Mode::kArchive) return;
+  returns::ArchiveFilter f;
+  f.total = Edit24->text();
+  f.date = MaskEdit8->text();
+  f.time = MaskEdit9->text();
+  f.registeredBy = Edit13->text();
+  f.supplier = Edit14->text();
+  f.reference = Edit15->text();
+  f.number = Edit23->text();
+  f.fromDate = MaskEdit37->text();
+  f.toDate = MaskEdit38->text();
+  f.editMark = ComboBox10->currentText();
+  common::Guarded(this, [&] {
+    const returns::ArchiveStatement st = returns::ArchiveQuery(f);
+    ADOQuery9->close();
+    ADOQuery9->clearBindings();
+    ADOQuery9->setSql(st.sql);
+    for (const auto& [name, value] : st.values) ADOQuery9->bind(name, value);
+    ADOQuery9->open();
+    Edit51->setText(QString::number(ADOQuery9->recordCount()));
+  });
+  Edit56->clear();
+  archiveButtonsEnabled();
+}
+
+std::optional<returns::ReturnRow> TForm19::currentReturn() {
+  if (!ADOQuery9->isOpen() || ADOQuery9->isEmpty() || ADOQuery9->recNo() < 0) return std::nullopt;
+  common::Rials key = ADOQuery9->value("NUMFA").toLongLong();
+  std::optional<returns::ReturnRow> row;
+  common::Guarded(this, [&] { row = returns::FindReturn(*conn_, key); });
+  return row;
+}
+
+void TForm19::archiveButtonsEnabled() {
+  const bool any = ADOQuery9->isOpen() && !ADOQuery9->isEmpty() && ADOQuery9->recNo() >= 0;
+  for (QPushButton* b : {Button13, Button11, Button15, Button18, Button19}) b->setEnabled(any);
+}
+
+// The sum of the listed totals, exact.
+void TForm19::Button27Click() {
+  common::Guarded(this, [&] {
+    returns::ArchiveFilter f;
+    f.total = Edit24->text();
+    f.date = MaskEdit8->text();
+    f.time = MaskEdit9->text();
+    f.registeredBy = Edit13->text();
+    f.supplier = Edit14->text();
+    f.reference = Edit15->text();
+    f.number = Edit23->text();
+    f.fromDate = MaskEdit37->text();
+    f.toDate = MaskEdit38->text();
+    f.editMark = ComboBox10->currentText();
+    const auto rows = returns::ListReturns(*conn_, f);
+    Edit56->setText(QString::number(returns::SumOfTotals(rows)));
+    Edit51->setText(QString::number(rows.size()));
+  });
+  Edit56->setFocus();
+}
+
+void TForm19::Button10Click() {
+  ADOQuery9->close();
+  common::Guarded(this, [&] { returns::ClearReturnWork(*conn_, common::Session().userId); });
+  editing_.reset();
+  shown_.reset();
+  clearEntry();
+  setMode(Mode::kEntry);
+  for (QFrame* p : {Panel1, Panel3, Panel4, Panel14}) p->setEnabled(false);
+  Panel2->setEnabled(true);
+  Edit9->setEnabled(false);
+  Edit10->setFocus();
+}
+
+void TForm19::Button13Click() {
+  const auto s = currentReturn();
+  if (!s) return;
+  common::Guarded(this, [&] { returns::CopyReturnToWork(*conn_, op(), s->key, false); });
+  shown_ = s;
+  Edit26->setText(s->reference);
+  Edit27->setText(s->supplier);
+  Edit25->setText(s->registeredBy);
+  Edit22->setText(s->time);
+  Edit16->setText(s->date);
+  Edit18->setText(QString::number(s->number));
+  {
+    const QSignalBlocker block(MaskEdit4);
+    MaskEdit4->setText(s->referenceDate);
+  }
+  setMode(Mode::kReview);
+  DBEdit9->setText(QString::number(s->goodsTotal));
+  MaskEdit7->setText(AmountText(s->discount));
+  MaskEdit6->setText(AmountText(s->levy));
+  MaskEdit5->setText(AmountText(s->services));
+  Edit17->setText(QString::number(s->total));
+  Memo1->setPlainText(s->remarks);
+  for (QFrame* p : {Panel1, Panel2, Panel3}) p->setEnabled(false);
+  Panel4->setEnabled(true);
+  Panel14->hide();
+  Button14->setFocus();
+}
+
+void TForm19::Button14Click() {
+  common::Guarded(this, [&] { returns::ClearReturnWork(*conn_, common::Session().userId); });
+  editing_.reset();
+  shown_.reset();
+  deleting_ = false;
+  clearEntry();
+  for (QLineEdit* e : {Edit26, Edit27, Edit25, Edit22, Edit16}) e->clear();
+  {
+    const QSignalBlocker block(MaskEdit4);
+    MaskEdit4->clear();
+  }
+  setMode(Mode::kArchive);
+  Panel2->setEnabled(true);
+  placeOverlays();
+  requery();
+  ADOQuery9->last();
+  Edit15->setFocus();
+}
+
+void TForm19::Button15Click() {
+  const auto s = currentReturn();
+  const common::SessionState& session = common::Session();
+  if (!s || !returns::MayChangeReturn(session.options[common::kEditOldDocumentsNeedsManager], session.jobCode,
+                                      session.today, s->date))
+    return;
+  common::Guarded(this, [&] {
+    if (returns::CopyReturnToWork(*conn_, op(), s->key, true) == 0) return;
+    editing_ = returns::ReturnRef{s->key, s->edition};
+    shown_ = s;
+    Edit26->setText(s->reference);
+    Edit27->setText(s->supplier);
+    Edit25->setText(s->registeredBy);
+    Edit22->setText(s->time);
+    Edit16->setText(s->date);
+    Edit18->setText(QString::number(s->number));
+    {
+      const QSignalBlocker block(MaskEdit4);
+      MaskEdit4->setText(s->referenceDate);
+    }
+    setMode(Mode::kEdit);
+    MaskEdit7->setText(AmountText(s->discount));
+    MaskEdit6->setText(AmountText(s->levy));
+    MaskEdit5->setText(AmountText(s->services));
+    Memo1->setPlainText(s->remarks);
+    recomputeTotal();
+    for (QFrame* p : {Panel1, Panel2, Panel3, Panel4, Panel14}) p->setEnabled(true);
+    // The reference invoice's lines, when it is still found.
+    {
+      const QSignalBlocker b1(Edit10), b2(Edit9);
+      Edit10->setText(s->reference);
+      Edit9->setText(s->supplier);
+    }
+    lookUpReference(true, false);
+    Panel14->setVisible(referenceMode_);
+    focusEntryStart();
+  });
+}
+
+void TForm19::Button12Click() {
+  if (deleting_ || mode_ != Mode::kEdit || !editing_) return;
+  const QString date = common::LatinDigits(Edit16->text());
+  if (!common::IsValidShamsiDate(date)) return showProblem(returns::kBadDateMessage, Edit16);
+  const auto h = screenHeader(true);
+  const returns::Stamp stamp{op(), Edit11->text(), Edit12->text()};
+  common::Guarded(this, [&] {
+    const returns::ReturnResult r = returns::ReRegisterReturn(*conn_, *editing_, *h, stamp);
+    if (!r.done()) {
+      common::ShowMessage(this, r.message);
+      return;
+    }
+    Button14Click();
+    if (!r.notice.isEmpty()) common::ShowMessage(this, r.notice);
+  });
+}
+
+void TForm19::Button11Click() {
+  const auto s = currentReturn();
+  if (!s) return;
+  const common::SessionState& session = common::Session();
+  if (!returns::MayChangeReturn(session.options[common::kEditOldDocumentsNeedsManager], session.jobCode,
+                                session.today, s->date))
+    return;
+  auto* w = new common::MessageWindow(QStringLiteral("آيا براي حذف مطمئن هستيد؟"), QStringLiteral("بله"),
+                                      QStringLiteral("خير"));
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  w->setObjectName(QStringLiteral("Form20"));
+  const returns::ReturnRef ref{s->key, s->edition};
+  w->onFirst([this, ref] {
+    QString notice;
+    common::Guarded(this, [&] {
+      const returns::ReturnResult r = returns::DeleteReturn(
+          *conn_, ref, {op(), QTime::currentTime().toString("hh:mm:ss"), common::Session().today});
+      notice = r.done() ? r.notice : r.message;
+    });
+    requery();
+    ADOQuery9->last();
+    Edit15->setFocus();
+    if (!notice.isEmpty()) common::ShowMessage(this, notice);
+  });
+  w->onSecond([this] { Edit15->setFocus(); });
+  w->showFor(this);
+}
+
+void TForm19::Button19Click() {
+  common::Guarded(this, [&] {
+    DBChart1->setTotals(returns::MonthlyTotals(*conn_, Edit28->text()));
+    setWindowTitle(Caption(QStringLiteral("***  نمودارفاکتورهاي برگشت از خريد  ***"), 130));
+    Panel15->show();
+    Panel15->raise();
+    Button20->setFocus();
+  });
+}
+
+void TForm19::printInvoice(const QVariantMap& header) {
+  if (!viewer_) return;
+  common::Guarded(this, [&] {
+    db::StagePrintHeader(*conn_, QStringLiteral("BPRIN1"), common::Session().userId, header);
+    reloadLines();
+    Edit53->setText(QStringLiteral("A"));
+    printing::ReportRequest req;
+    req.code(QStringLiteral("Form19.Edit53"), QStringLiteral("A"));
+    req.option(QStringLiteral("Form19.RadioButton5"), RadioButton5->isChecked());
+    req.option(QStringLiteral("Form19.RadioButton6"), RadioButton6->isChecked());
+    req.data(QStringLiteral("Form19.ADOQuery3"), ADOQuery3);
+    req.owner(common::Session().userId);
+    req.connection(conn_);
+    if (viewer_->showReport(req)) Edit53->clear();
+  });
+}
+
+namespace {
+QString InWords(common::Rials amount) {
+  if (amount < 0 || amount >= printing::kAmountInWordsLimit) return {};
+  return printing::AmountInWords(amount, true);
+}
+}  // namespace
+
+// The return being entered has no number yet: it prints none.
+void TForm19::Button1Click() {
+  const common::SessionState& s = common::Session();
+  printInvoice({{"NUMFAM", Edit10->text()},
+                {"NUMEFR", Edit9->text()},
+                {"NUMEOP", Edit8->text()},
+                {"OPRATO", Edit8->text()},
+                {"SAAT", Edit11->text()},
+                {"TARIKH", Edit12->text()},
+                {"JAMBAH", DBEdit9->text()},
+                {"TAKHFI", MaskEdit7->text()},
+                {"AVAREZ", MaskEdit6->text()},
+                {"KHDAMA", MaskEdit5->text()},
+                {"JAMTOT", Edit17->text()},
+                {"TOZIHT", Memo1->toPlainText()},
+                {"NBE", s.pharmacyName},
+                {"TARIKG", Edit12->text()},
+                {"JAFARS", Edit17->text().isEmpty() ? QString() : InWords(Amount(Edit17))},
+                {"username", s.username}});
+}
+
+// A reviewed return prints its own number.
+void TForm19::Button23Click() {
+  if (!shown_) return;
+  const common::SessionState& s = common::Session();
+  printInvoice({{"SHOMAR", QString::number(shown_->number)},
+                {"NUMFAM", shown_->reference},
+                {"NUMEFR", shown_->supplier},
+                {"NUMEOP", Edit8->text()},
+                {"OPRATO", Edit8->text()},
+                {"SAAT", shown_->time},
+                {"TARIKH", shown_->date},
+                {"JAMBAH", QString::number(shown_->goodsTotal)},
+                {"TAKHFI", QString::number(shown_->discount)},
+                {"AVAREZ", QString::number(shown_->levy)},
+                {"KHDAMA", QString::number(shown_->services)},
+                {"JAMTOT", QString::number(shown_->total)},
+                {"TOZIHT", shown_->remarks},
+                {"NBE", s.pharmacyName},
+                {"TARIKG", Edit12->text()},
+                {"JAFARS", InWords(shown_->total)},
+                {"username", s.username}});
+}
+
+// The list prints as it is shown; the registered returns are not touched.
+void TForm19::Button18Click() {
+  if (!viewer_ || !ADOQuery9->isOpen()) return;
+  common::Guarded(this, [&] {
+    db::StagePrintHeader(*conn_, QStringLiteral("BPRIN2"), common::Session().userId,
+                         {{"NBE", common::Session().pharmacyName}, {"OPRATO", Edit8->text()},
+                          {"TARIKG", Edit12->text()}});
+    Edit53->setText(QStringLiteral("E"));
+    printing::ReportRequest req;
+    req.code(QStringLiteral("Form19.Edit53"), QStringLiteral("E"));
+    req.option(QStringLiteral("Form19.RadioButton1"), RadioButton1->isChecked());
+    req.option(QStringLiteral("Form19.RadioButton2"), RadioButton2->isChecked());
+    req.data(QStringLiteral("Form19.ADOQuery9"), ADOQuery9);
+    req.owner(common::Session().userId);
+    req.connection(conn_);
+    if (viewer_->showReport(req)) Edit53->clear();
+  });
+}
+
+namespace returns {
+
+void CreateReturnWindows(db::Connection* conn, printing::ReportViewer* viewer) {
+  Form19 = new TForm19(conn);
+  Form19->setReportViewer(viewer);
+}
+
+void DestroyReturnWindows() {
+  delete Form19;
+  Form19 = nullptr;
+}
+
+}  // namespace returns

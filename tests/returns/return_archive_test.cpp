@@ -1,0 +1,110 @@
+// The archive of registered returns, the reference purchase invoice and the month totals.
+#include <gtest/gtest.h>
+
+#include "tests/returns/return_fixture.h"
+
+namespace {
+
+using namespace returns;
+using returntest::kStore1;
+
+class ReturnArchiveTest : public returntest::ReturnDb {
+ protected:
+  // A registered return as older data or registration leave it.
+  void stored(qint64 number, const QString& date, Rials total, const QString& supplier,
+              const QVariant& reference = QVariant(), const QVariant& mark = QVariant()) {
+    QVariantMap row = {{"SHOMAR", number}, {"TARIKH", date}, {"TARIK1", QString(date).remove('/')},
+                       {"SAAT", "10:00:00"}, {"JAMTOT", total}, {"NUMEFR", supplier}, {"NUMFAM", reference}};
+    if (mark.isValid()) row.insert("VRAISH", mark);
+    db::InsertRow(conn(), "BA2", row);
+  }
+  QList<qint64> numbers(const ArchiveFilter& f) {
+    QList<qint64> out;
+    for (const ReturnRow& r : ListReturns(conn(), f)) out << r.number;
+    return out;
+  }
+};
+
+TEST_P(ReturnArchiveTest, Filters) {
+  stored(1000, "1403/01/05", 1200, QStringLiteral("پخش البرز"), "F-1");
+  stored(1001, "1403/02/07", 900, QStringLiteral("پخش مهتاب"));  // no reference: empty column
+  stored(1002, "1403/02/20", 4'000'000'000, QStringLiteral("100%_پخش"), "F'2", kEditedMark);
+  struct Case {
+    const char* name;
+    ArchiveFilter filter;
+    QList<qint64> expected;
+  };
+  auto f = [](auto setter) {
+    ArchiveFilter filter;
+    setter(filter);
+    return filter;
+  };
+  const Case cases[] = {
+      {"nothing typed lists every return, the empty reference too", {}, {1000, 1001, 1002}},
+      {"supplier prefix", f([](ArchiveFilter& x) { x.supplier = QStringLiteral("پخش م"); }), {1001}},
+      {"wildcards are plain text", f([](ArchiveFilter& x) { x.supplier = QStringLiteral("100%_"); }), {1002}},
+      {"a percent sign matches only itself", f([](ArchiveFilter& x) { x.supplier = QStringLiteral("%"); }), {}},
+      {"a quote", f([](ArchiveFilter& x) { x.reference = QStringLiteral("F'"); }), {1002}},
+      {"total's first digits", f([](ArchiveFilter& x) { x.total = "12"; }), {1000}},
+      {"total beyond 32 bits", f([](ArchiveFilter& x) { x.total = "4000"; }), {1002}},
+      {"number in Persian digits", f([](ArchiveFilter& x) { x.number = QStringLiteral("۱۰۰۱"); }), {1001}},
+      {"month of the date", f([](ArchiveFilter& x) { x.date = "1403/02"; }), {1001, 1002}},
+      {"from date alone", f([](ArchiveFilter& x) { x.fromDate = "1403/02/07"; }), {1001, 1002}},
+      {"to date alone", f([](ArchiveFilter& x) { x.toDate = "14030207"; }), {1000, 1001}},
+      {"never edited", f([](ArchiveFilter& x) { x.editMark = kNotEditedMark; }), {1000, 1001}},
+      {"edited", f([](ArchiveFilter& x) { x.editMark = kEditedMark; }), {1002}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(numbers(c.filter), c.expected) << c.name;
+  EXPECT_EQ(SumOfTotals(ListReturns(conn(), {})), Rials(4'000'002'100));
+  EXPECT_EQ(SumOfTotals({}), 0);
+}
+
+TEST_P(ReturnArchiveTest, MonthTotals) {
+  stored(1000, "1403/02/05", 3'000'000'000, "A");
+  stored(1001, "1403/02/28", 2'000'000'000, "B");
+  stored(1002, "1403/11/01", 700, "A");
+  stored(1003, "1402/02/05", 999, "A");  // another year
+  const auto months = MonthlyTotals(conn(), "1403");
+  ASSERT_EQ(months.size(), 12u);
+  for (int m = 0; m < 12; ++m) {
+    if (m == 1) EXPECT_EQ(months[m], Rials(5'000'000'000));
+    else if (m == 10) EXPECT_EQ(months[m], Rials(700));
+    else EXPECT_FALSE(months[m].has_value()) << m;
+  }
+}
+
+TEST_P(ReturnArchiveTest, ReferenceInvoiceAndReview) {
+  const qint64 cod1 = goodsRow("A", {{"STO1", "10"}});
+  db::InsertRow(conn(), "FA2",
+                {{"NUMFA", 5}, {"SHOMAR", 5}, {"NUMFAM", "7788"}, {"TARIKH", "1403/04/02"}, {"NUMEFR", returntest::kSupplier},
+                 {"JAMTOT", 5000}});
+  db::InsertRow(conn(), "FA2-2",
+                {{"NUMFA", 5}, {"RADEF", 1}, {"COD1", cod1}, {"NAME1", "A"}, {"NAMBER", "5"}, {"BUYUNI", 1000},
+                 {"BUYTOT", 5000}, {"ANTGAL", kStore1}});
+  const auto found = FindReferenceInvoice(conn(), "77", "1403/0", "");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->supplier, returntest::kSupplier);
+  EXPECT_EQ(found->date, "1403/04/02");
+  EXPECT_FALSE(FindReferenceInvoice(conn(), "77", "1403/05", ""));
+  EXPECT_FALSE(FindReferenceInvoice(conn(), "7788", "", QStringLiteral("پخش"), true));
+  const auto lines = ReferenceLines(conn(), found->key);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].count, "5");
+  EXPECT_EQ(lines[0].unitPrice, 1000);
+
+  // A review copies exactly the return's lines; stock and ledger stay.
+  ASSERT_TRUE(add(cod1, "2", kStore1, QString::number(lines[0].unitPrice)).added());
+  const ReturnResult r = registerReturn();
+  ASSERT_TRUE(r.done());
+  EXPECT_EQ(CopyReturnToWork(conn(), op(9), r.key, false), 1);
+  const auto work = OperatorLines(conn(), 9);
+  ASSERT_EQ(work.size(), 1u);
+  EXPECT_EQ(work[0].count, "2");
+  EXPECT_EQ(work[0].amount, 2000);
+  EXPECT_EQ(stock(cod1, "STO1"), "8");
+  EXPECT_EQ(rows("HESAAB"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ReturnArchiveTest, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
