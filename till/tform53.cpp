@@ -114,11 +114,11 @@ void TForm53::buildList() {
   DBGrid3->setLayoutDirection(Qt::LeftToRight);
   DBGrid3->setDataSource(ADOQuery1, {{"TARIKS", QStringLiteral("تاريخ ثبت"), 10},
                                      {"SAATSA", QStringLiteral("ساعت ثبت"), 8},
-                                     {"SHOMAR", QStringLiteral("ش-فاکتور"), 7},
+                                     {"SHOMAR", QStringLiteral("ش-فاکتور"), 10},
                                      {"GHABEL", QStringLiteral("قابل پرداخت"), 9},
                                      {"NUMEBB", QStringLiteral("نام خانوادگي"), 10},
                                      {"NUMEBK", QStringLiteral("نام"), 8},
-                                     {"DRYFT", QStringLiteral("دريافت"), 2},
+                                     {"DRYFT", QStringLiteral("دريافت"), 6},
                                      {"SANDOGOPRATOR", QStringLiteral("نام خانوادگي صندوقدار"), 14},
                                      {"SANDOGSAATEND", QStringLiteral("نا صندوقدار"), 10},
                                      {"SANDOGSAAT", QStringLiteral("ساعت ثبت صندوق"), 8},
