@@ -506,7 +506,7 @@ void TForm53::refresh(std::optional<qint64> keepKey) {
 }
 
 bool TForm53::statusActionsAllowed() const {
-  return common::Session().isManager() || MaskEdit41->text() == common::Session().today;
+  return common::Session().isManager() || common::LatinDigits(MaskEdit41->text()) == common::Session().today;
 }
 
 void TForm53::currentChanged() {

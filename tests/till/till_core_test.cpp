@@ -110,6 +110,41 @@ TEST_P(TillCoreTest, ListsAndSearches) {
   EXPECT_EQ(listed(TillQuery::kSearch, t).size(), 5u);
 }
 
+// Figures typed on a Persian keyboard (Persian or Arabic-Indic digits) find what their
+// Latin digits find: the stored dates, times, numbers and amounts are Latin.
+TEST_P(TillCoreTest, FiguresTypedInPersianOrArabicDigitsFindTheRows) {
+  prescription(10001, 12500, QStringLiteral("آزاد"), "-", kToday, "09:05:00");
+  prescription(20002, 7000, QStringLiteral("آزاد"), "-", kToday, "11:40:00");
+  struct Case {
+    const char* name;
+    TillQuery query;
+    TillSearchTexts texts;
+    std::vector<qint64> expected;
+  };
+  auto texts = [](const char* date, const char* time, const char* number, const char* amount) {
+    TillSearchTexts t;
+    t.date = QString::fromUtf8(date);
+    t.time = QString::fromUtf8(time);
+    t.number = QString::fromUtf8(number);
+    t.amount = QString::fromUtf8(amount);
+    return t;
+  };
+  const Case cases[] = {
+      {"date in Persian digits", TillQuery::kOpening, texts("۱۴۰۳/۰۸/۲۰", "", "", ""), {10001, 20002}},
+      {"date in Arabic-Indic digits", TillQuery::kSearch, texts("١٤٠٣/٠٨/٢٠", "", "", ""), {10001, 20002}},
+      {"time prefix", TillQuery::kSearch, texts("1403/08/20", "۰۹:", "", ""), {10001}},
+      {"number prefix", TillQuery::kSearch, texts("1403/08/20", "", "۲۰", ""), {20002}},
+      {"exact number", TillQuery::kNumberSearch, texts("1403/08/20", "", "۱۰۰۰۱", ""), {10001}},
+      {"amount", TillQuery::kAmountSearch, texts("1403/08/20", "", "", "۱۲,۵۰۰"), {10001}},
+      {"refresh", TillQuery::kRefresh, texts("۱۴۰۳/۰۸/۲۰", "۱۱", "", ""), {20002}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(listed(c.query, c.texts), c.expected) << c.name;
+  const std::optional<TillRow> found = FindTillRowByNumber(conn(), QString::fromUtf8("۱۴۰۳/۰۸/۲۰"),
+                                                           QString::fromUtf8("٢٠٠٠٢"));
+  ASSERT_TRUE(found) << "a collected number typed in Arabic-Indic digits";
+  EXPECT_EQ(found->number, 20002);
+}
+
 TEST_P(TillCoreTest, CashReceiptStampsTheRow) {
   const qint64 k = prescription(20001, 45000);
   ASSERT_TRUE(BookReceived(conn(), *rowOf(k), kCashier).booked());

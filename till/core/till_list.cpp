@@ -65,7 +65,10 @@ void Fields(Builder& b, const TillSearchTexts& t, bool withSaleType) {
 
 }  // namespace
 
-std::optional<TillStatement> TillListStatement(TillQuery query, const TillSearchTexts& t) {
+std::optional<TillStatement> TillListStatement(TillQuery query, const TillSearchTexts& typed) {
+  // Dates, times and numbers are stored in Latin digits; a Persian keyboard types others.
+  TillSearchTexts t = typed;
+  for (QString* figures : {&t.date, &t.time, &t.number, &t.amount}) *figures = common::LatinDigits(*figures);
   Builder b;
   b.date(t.date);
   switch (query) {
@@ -114,10 +117,10 @@ void OpenTillList(db::Dataset& list, const TillStatement& statement) {
 
 std::optional<TillRow> FindTillRowByNumber(db::Connection& conn, const QString& date, const QString& number) {
   bool ok = false;
-  const qint64 n = number.trimmed().toLongLong(&ok);
+  const qint64 n = common::LatinDigits(number.trimmed()).toLongLong(&ok);
   if (!ok) return std::nullopt;
   Builder b;
-  b.date(date);
+  b.date(common::LatinDigits(date));
   b.equals(QStringLiteral("SHOMAR"), n);
   db::Dataset ds(&conn);
   OpenTillList(ds, b.done(QStringLiteral("\"NUMFA\"")));
