@@ -39,6 +39,10 @@
 #include "transfers/tform15.h"
 #include "returns/core/return_schema.h"
 #include "returns/tform19.h"
+#include "app/core/user_admin.h"
+#include "till/core/till_schema.h"
+#include "till/till_session.h"
+#include "till/till_windows.h"
 
 namespace app {
 
@@ -46,7 +50,7 @@ std::vector<db::Migration> AllMigrations() {
   std::vector<db::Migration> all = db::CoreMigrations();
   for (auto&& list : {AppMigrations(), printing::PrintingMigrations(), goods::GoodsMigrations(), goods::GoodsReportMigrations(),
                             dispensing::DispensingMigrations(), dispensing::header::DispensingHeaderMigrations(),
-                            dispensing::archive::ArchiveMigrations(),
+                            dispensing::archive::ArchiveMigrations(), till::TillMigrations(),
                             goods::GoodsUpkeepMigrations(),
                             accounts::AccountsMigrations(), purchases::PurchaseMigrations(),
                             transfers::TransferMigrations(), returns::ReturnMigrations()}) all.insert(all.end(), list.begin(), list.end());
@@ -83,11 +87,48 @@ void CreateModuleWindows(db::Connection* conn) {
     Form1->Edit39->setText(to);
     common::Session().pharmacyKind = kind;
   };
+  // The till: the cashier's stamps come from the main window's user and clock.
+  till::CreateTillWindows(conn);
+  till::SetStampSource([] {
+    till::TillStamp t;
+    t.date = common::Session().today;
+    t.time = Form53->Edit4->text();
+    t.cashierName = Form1->DBEdit2->text();
+    t.cashierFamily = Form1->DBEdit1->text();
+    t.cashierId = common::Session().userId;
+    return t;
+  });
+  Form142->accessCode = [conn] { return conn ? app::ReadAccessCode(*conn) : QString(); };
+  Form53->onBack = [] {
+    Form1->show();
+    Form1->raise();
+    Form1->activateWindow();
+  };
+  // The dispensing screen's card payment: a registered prescription still waiting is
+  // booked at the till by key; one being dispensed gets the card payment kind.
+  Form29->sendToCardTerminal = [conn](const TForm29::CardHandOff& h) {
+    if (frmPosInterface->isVisible() || !conn) return;
+    CardPaymentRequest r;
+    r.origin = PaymentOrigin::kDispensing;
+    r.amount = h.amount;
+    if (!h.registeredNumber.isEmpty()) {
+      std::optional<till::TillRow> row;
+      if (!common::Guarded(Form29, [&] { row = till::FindTillRowByNumber(*conn, h.registeredDate, h.registeredNumber); }))
+        return;
+      if (row && row->status == till::kWaiting) r.rows = {*row};
+    }
+    r.onSuccess = [paid = h.paid](const CardPaymentSuccess&) {
+      if (paid) paid();
+    };
+    frmPosInterface->openFor(std::move(r));
+  };
+  Form29->openTerminalChoice = [] { Form142->openPreloaded(); };
   UseStockListViewer(Form70, [] { return Form1 && Form1->Panel3->isVisible(); });
   UseStockCardViewer(Form70);
 }
 
 void DestroyModuleWindows() {
+  till::DestroyTillWindows();
   DestroyPurchaseWindows();
   DestroyDispensingWindows();
   DestroyGoodsReportWindows();
@@ -118,11 +159,15 @@ void WireMainWindowEntries() {
   Form1->setEntryOpener(kF7, [] { Form54->openFromMainWindow(); });
   Form1->setEntryOpener(kF8, [] { Form50->openFromMainWindow(); });
   Form1->setEntryOpener(kF11, [] { Form52->openFromMainWindow(); });
-  // F6 opens the cashier's invoice view while the service panel asks for it; the till
-  // itself is not part of the program yet.
+  // F6 opens the cashier's invoice view while the service panel asks for it, else the
+  // till with the options it obeys.
   Form1->setEntryOpener(kF6, [] {
-    if (Form1->CheckBox11->isChecked()) Form133->openFor(Form1->Edit2->text(), Form1->operatorFullName());
-    else common::ShowMessage(Form1, QStringLiteral("صندوق هنوز در اين برنامه نيست."));
+    if (Form1->CheckBox11->isChecked()) {
+      Form133->openFor(Form1->Edit2->text(), Form1->operatorFullName());
+      return;
+    }
+    Form54->loadForTill();
+    Form53->openFromMainWindow();
   });
   Form1->wireWebLink(db::SiteSetting(QStringLiteral("PHARMACY_WEB_ADDRESS")));
   Form1->setEntryOpener(kF3, [] { Form5->openFromMainWindow(); });

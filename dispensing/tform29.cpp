@@ -55,6 +55,7 @@ TForm29::TForm29(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   wirePrices();
   wireOptions();
   wireKeys();
+  buildCardHandOff();
   wireLineEntry();  // line entry: its controls, keys and handlers
   buildHeaderTotals();  // header, totals and registration
   buildHeaderKeys();

@@ -597,6 +597,20 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void Button14Click();      // F9 of review and edit: back to the archive
   void Button134Click();     // "قبل"
   void Button135Click();     // "بعد"
+  // ==== Card payment from this screen (tform29_card.cpp): Shift+F1 sends the payable of
+  // the prescription on the screen to this workstation's card terminal. ====
+  struct CardHandOff {
+    QString amount;            // the payable shown ("MaskEdit13")
+    QString registeredDate;    // a registered prescription under review or edit: its date
+    QString registeredNumber;  // and number; empty for one being dispensed
+    std::function<void()> paid;  // marks the prescription on the screen as paid by card
+  };
+  QPushButton* Button141 = nullptr;  // "Shift+F1 ارسال به پوز"
+  QPushButton* Button138 = nullptr;  // "set pos"
+  std::function<void(const CardHandOff&)> sendToCardTerminal;
+  std::function<void()> openTerminalChoice;
+  void buildCardHandOff();
+  void Button141Click();
   // ==== Aids of the prescription (tform29_aids.cpp): the tracking code and the share
   // panel, the follow-up marks, the birth date and the customer club, the covered count
   // and the approved price typed on the line. ====

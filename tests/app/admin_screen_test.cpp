@@ -22,6 +22,7 @@
 #include "app/tform54.h"
 #include "app/tform58.h"
 #include "app/tform8.h"
+#include "till/tform53.h"
 #include "common/message_window.h"
 #include "db/connection.h"
 #include "db/schema.h"
@@ -357,6 +358,19 @@ TEST_F(AdminScreenTest, F6WithTheServiceSwitchShowsTheCashiersView) {
   EXPECT_EQ(Form133->Edit2->text(), "10:00:00");
   Form133->Button4->click();
   EXPECT_FALSE(Form133->isVisible());
+  EXPECT_TRUE(Form1->isVisible());
+}
+
+// Without the service switch F6 opens the till on today's waiting prescriptions.
+TEST_F(AdminScreenTest, F6OpensTheTill) {
+  Form1->CheckBox11->setChecked(false);
+  mainKey(Qt::Key_F6);
+  ASSERT_TRUE(Form53->isVisible());
+  EXPECT_FALSE(Form133->isVisible());
+  EXPECT_EQ(Form53->MaskEdit41->text(), "1402/12/29");
+  EXPECT_TRUE(Form53->ADOQuery1->isOpen());
+  Form53->Button10Click();
+  EXPECT_FALSE(Form53->isVisible());
   EXPECT_TRUE(Form1->isVisible());
 }
 

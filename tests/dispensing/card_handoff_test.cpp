@@ -1,0 +1,46 @@
+// Shift+F1 on the dispensing screen hands the payable of the prescription on the screen
+// to the card payment, and a success marks it as paid by card.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "common/core/session.h"
+#include "common/screen_conventions.h"
+#include "dispensing/dispensing_windows.h"
+#include "dispensing/tform29.h"
+#include "tests/dispensing/dispensing_fixture.h"
+
+namespace {
+
+class CardHandOffTest : public dispensingtest::DispensingDb {
+ protected:
+  void SetUp() override {
+    DispensingDb::SetUp();
+    if (IsSkipped()) return;
+    common::Session().userId = 7;
+    CreateDispensingWindows(&conn());
+    OpenDispensingScreen();
+    QApplication::setActiveWindow(Form29);
+    Form29->sendToCardTerminal = [this](const TForm29::CardHandOff& h) { sent.push_back(h); };
+  }
+  void TearDown() override { DestroyDispensingWindows(); }
+  std::vector<TForm29::CardHandOff> sent;
+};
+
+TEST_P(CardHandOffTest, ShiftF1SendsThePayableOnTheScreen) {
+  // Nothing on the screen: nothing is sent.
+  Form29->MaskEdit13->clear();
+  Form29->ActionList1->press(int(Qt::ShiftModifier) | int(Qt::Key_F1));
+  EXPECT_TRUE(sent.empty());
+  Form29->MaskEdit13->setText("45000");
+  Form29->ActionList1->press(int(Qt::ShiftModifier) | int(Qt::Key_F1));
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].amount, "45000");
+  EXPECT_TRUE(sent[0].registeredNumber.isEmpty()) << "a prescription being dispensed is not registered";
+  sent[0].paid();
+  EXPECT_EQ(Form29->Edit377->text(), "N") << "its registration writes the card payment kind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, CardHandOffTest, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace

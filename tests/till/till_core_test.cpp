@@ -1,0 +1,302 @@
+// The till's list, its bookings (one conditional update each), the collection of
+// several prescriptions for one card payment, the terminal settings and the payment
+// record, on both databases.
+#include <gtest/gtest.h>
+
+#include <latch>
+#include <thread>
+
+#include "db/dataset.h"
+#include "db/query.h"
+#include "tests/till/till_fixture.h"
+#include "till/core/collection.h"
+#include "till/core/payment_record.h"
+#include "till/core/pos_answer.h"
+#include "till/core/terminal_settings.h"
+#include "till/core/till_booking.h"
+#include "till/core/till_list.h"
+
+namespace {
+
+using namespace till;
+using tilltest::kToday;
+
+const TillStamp kCashier{kToday, "10:30:00", QStringLiteral("احمدي"), QStringLiteral("مريم"), 7};
+
+TEST(CollectionTest, SumsOncePerPrescriptionWithReturnsNegative) {
+  auto row = [](qint64 key, common::Rials payable, const QString& sale) {
+    return std::optional<TillRow>(TillRow{key, key, "-", 0, payable, sale});
+  };
+  struct Step {
+    std::optional<TillRow> row;
+    Collection::AddResult result;
+    common::Rials sum;
+  } steps[] = {
+      {row(1, 10000, QStringLiteral("آزاد")), Collection::AddResult::kAdded, 10000},
+      {row(2, 5000, QStringLiteral("OTC")), Collection::AddResult::kAdded, 15000},
+      {row(3, 2000, QStringLiteral("مرجوعي100")), Collection::AddResult::kAdded, 13000},
+      {row(4, 700, QStringLiteral("مرجوعي70")), Collection::AddResult::kAdded, 12300},
+      {row(2, 5000, QStringLiteral("OTC")), Collection::AddResult::kAlreadyCollected, 12300},
+      {std::nullopt, Collection::AddResult::kNoPrescription, 12300},
+      {row(5, 1000, QStringLiteral("آزاد")), Collection::AddResult::kAdded, 13300},
+      {row(6, 9000, QStringLiteral("آزاد")), Collection::AddResult::kFull, 13300},
+  };
+  Collection c;
+  int i = 0;
+  for (const Step& s : steps) {
+    EXPECT_EQ(c.add(s.row), s.result) << "step " << i;
+    EXPECT_EQ(c.sum(), s.sum) << "step " << i;
+    if (s.result != Collection::AddResult::kAdded) {
+      EXPECT_FALSE(Collection::refusalMessage(s.result).isEmpty());
+    }
+    ++i;
+  }
+  EXPECT_EQ(c.rows().size(), 5u);
+  EXPECT_EQ(c.slotText(2), "3");
+  EXPECT_EQ(c.slotText(5), "");
+}
+
+class TillCoreTest : public tilltest::TillDb {
+ protected:
+  std::optional<TillRow> rowOf(qint64 key) {
+    db::Dataset ds(&conn());
+    OpenTillList(ds, {"SELECT * FROM \"C2\" WHERE \"NUMFA\" = :k", {{":k", key}}});
+    return CurrentTillRow(ds);
+  }
+  std::vector<qint64> listed(TillQuery q, const TillSearchTexts& t) {
+    std::vector<qint64> numbers;
+    const std::optional<TillStatement> s = TillListStatement(q, t);
+    if (!s) return {-1};
+    db::Dataset ds(&conn());
+    OpenTillList(ds, *s);
+    for (bool ok = ds.first(); ok; ok = ds.next()) numbers.push_back(ds.value("SHOMAR").toLongLong());
+    return numbers;
+  }
+};
+
+TEST_P(TillCoreTest, ListsAndSearches) {
+  prescription(10001, 10000, QStringLiteral("آزاد"), "-", kToday, "09:00:00");
+  prescription(10002, 20000, QStringLiteral("اماني"), "-", kToday, "09:10:00");
+  prescription(10003, 30000, QStringLiteral("آزاد"), "$", kToday, "09:20:00");
+  prescription(10004, 0, QStringLiteral("OTC"), "-", kToday, "09:30:00");
+  prescription(10005, 10000, QStringLiteral("آزاد"), "-", "1403/08/19", "09:40:00");
+  prescription(1234, 10000, QStringLiteral("آزاد"), "-", kToday, "09:50:00");
+
+  TillSearchTexts t;
+  t.date = kToday;
+  const std::vector<qint64> waiting{10001, 10004, 1234};
+  EXPECT_EQ(listed(TillQuery::kOpening, t), waiting);
+  EXPECT_EQ(listed(TillQuery::kRefresh, t), waiting) << "the refresh leaves out the trust sale too";
+  // The searches: every status, never the trust sale.
+  EXPECT_EQ(listed(TillQuery::kSearch, t), (std::vector<qint64>{10001, 10003, 10004, 1234}));
+  t.status = "$";
+  EXPECT_EQ(listed(TillQuery::kSearch, t), (std::vector<qint64>{10003}));
+  t.status.clear();
+  t.amount = "10,000";
+  EXPECT_EQ(listed(TillQuery::kAmountSearch, t), (std::vector<qint64>{10001, 1234}));
+  t.amount = "abc";
+  EXPECT_EQ(listed(TillQuery::kAmountSearch, t), (std::vector<qint64>{})) << "not an amount: nothing found";
+  t.amount.clear();
+  t.number = "1000";
+  EXPECT_EQ(listed(TillQuery::kSearch, t), (std::vector<qint64>{10001, 10003, 10004}));
+  EXPECT_EQ(listed(TillQuery::kNumberSearch, t), (std::vector<qint64>{-1})) << "four characters: the list stays";
+  t.number = "10002";
+  EXPECT_EQ(listed(TillQuery::kNumberSearch, t), (std::vector<qint64>{10002})) << "the exact number finds any sale";
+  t.number = "1000%";
+  EXPECT_EQ(listed(TillQuery::kSearch, t), (std::vector<qint64>{}));
+  t = {};
+  t.date = "1403/08";
+  t.familyName = QStringLiteral("احم");
+  EXPECT_EQ(listed(TillQuery::kSearch, t).size(), 5u);
+}
+
+// Figures typed on a Persian keyboard (Persian or Arabic-Indic digits) find what their
+// Latin digits find: the stored dates, times, numbers and amounts are Latin.
+TEST_P(TillCoreTest, FiguresTypedInPersianOrArabicDigitsFindTheRows) {
+  prescription(10001, 12500, QStringLiteral("آزاد"), "-", kToday, "09:05:00");
+  prescription(20002, 7000, QStringLiteral("آزاد"), "-", kToday, "11:40:00");
+  struct Case {
+    const char* name;
+    TillQuery query;
+    TillSearchTexts texts;
+    std::vector<qint64> expected;
+  };
+  auto texts = [](const char* date, const char* time, const char* number, const char* amount) {
+    TillSearchTexts t;
+    t.date = QString::fromUtf8(date);
+    t.time = QString::fromUtf8(time);
+    t.number = QString::fromUtf8(number);
+    t.amount = QString::fromUtf8(amount);
+    return t;
+  };
+  const Case cases[] = {
+      {"date in Persian digits", TillQuery::kOpening, texts("۱۴۰۳/۰۸/۲۰", "", "", ""), {10001, 20002}},
+      {"date in Arabic-Indic digits", TillQuery::kSearch, texts("١٤٠٣/٠٨/٢٠", "", "", ""), {10001, 20002}},
+      {"time prefix", TillQuery::kSearch, texts("1403/08/20", "۰۹:", "", ""), {10001}},
+      {"number prefix", TillQuery::kSearch, texts("1403/08/20", "", "۲۰", ""), {20002}},
+      {"exact number", TillQuery::kNumberSearch, texts("1403/08/20", "", "۱۰۰۰۱", ""), {10001}},
+      {"amount", TillQuery::kAmountSearch, texts("1403/08/20", "", "", "۱۲,۵۰۰"), {10001}},
+      {"refresh", TillQuery::kRefresh, texts("۱۴۰۳/۰۸/۲۰", "۱۱", "", ""), {20002}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(listed(c.query, c.texts), c.expected) << c.name;
+  const std::optional<TillRow> found = FindTillRowByNumber(conn(), QString::fromUtf8("۱۴۰۳/۰۸/۲۰"),
+                                                           QString::fromUtf8("٢٠٠٠٢"));
+  ASSERT_TRUE(found) << "a collected number typed in Arabic-Indic digits";
+  EXPECT_EQ(found->number, 20002);
+}
+
+TEST_P(TillCoreTest, CashReceiptStampsTheRow) {
+  const qint64 k = prescription(20001, 45000);
+  ASSERT_TRUE(BookReceived(conn(), *rowOf(k), kCashier).booked());
+  EXPECT_EQ(column(k, "DRYFT"), "$");
+  EXPECT_EQ(column(k, "SEFR2"), "0");
+  EXPECT_EQ(column(k, "SEFR3"), "45000");
+  EXPECT_EQ(column(k, "aas"), "0");
+  EXPECT_EQ(column(k, "SANDOGTAREKH"), kToday);
+  EXPECT_EQ(column(k, "SANDOGSAAT"), "10:30:00");
+  EXPECT_EQ(column(k, "SANDOGOPRATOR"), QStringLiteral("احمدي"));
+  EXPECT_EQ(column(k, "SANDOGSAATEND"), QStringLiteral("مريم"));
+  EXPECT_EQ(column(k, "SANDOGUID"), "7");
+  // Back to waiting with the stamps of that action; a note is kept.
+  conn().exec("UPDATE \"C2\" SET \"aas\" = 'edited' WHERE \"NUMFA\" = ?", {k});
+  TillStamp later = kCashier;
+  later.time = "11:00:00";
+  later.cashierId = 8;
+  ASSERT_TRUE(SetWaiting(conn(), *rowOf(k), later).booked());
+  EXPECT_EQ(column(k, "DRYFT"), "-");
+  EXPECT_EQ(column(k, "SANDOGSAAT"), "11:00:00");
+  EXPECT_EQ(column(k, "SANDOGUID"), "8");
+  ASSERT_TRUE(BookReceived(conn(), *rowOf(k), later).booked());
+  EXPECT_EQ(column(k, "aas"), "edited");
+}
+
+// A list read before another till booked, or before the prescription was corrected:
+// the booking is refused and says so.
+TEST_P(TillCoreTest, AStaleListBooksNothing) {
+  const qint64 k = prescription(20002, 12000);
+  const TillRow seen = *rowOf(k);
+  ASSERT_TRUE(BookNonCash(conn(), seen, kCashier).booked());
+  const BookingResult again = BookReceived(conn(), seen, kCashier);
+  EXPECT_FALSE(again.booked());
+  EXPECT_TRUE(again.message.contains("20002"));
+  EXPECT_EQ(column(k, "DRYFT"), "N");
+  EXPECT_EQ(column(k, "SEFR3"), "");
+
+  const qint64 k2 = prescription(20003, 12000);
+  const TillRow before = *rowOf(k2);
+  conn().exec("UPDATE \"C2\" SET \"EDITNO\" = 1, \"GHABEL\" = 15000 WHERE \"NUMFA\" = ?", {k2});
+  EXPECT_FALSE(BookReceived(conn(), before, kCashier).booked());
+  EXPECT_EQ(column(k2, "DRYFT"), "-");
+}
+
+// Two tills book the same prescription at once: one booking, the other told.
+TEST_P(TillCoreTest, TwoTillsAtOnceBookOnce) {
+  const qint64 k = prescription(20004, 30000);
+  const TillRow seen = *rowOf(k);
+  for (int round = 0; round < 3; ++round) {
+    conn().exec("UPDATE \"C2\" SET \"DRYFT\" = '-' WHERE \"NUMFA\" = ?", {k});
+    std::latch go(2);
+    std::atomic<int> booked{0}, refused{0};
+    auto till = [&](bool cash) {
+      auto c = testdb_->connect();
+      go.arrive_and_wait();
+      const BookingResult r = cash ? BookReceived(*c, seen, kCashier) : BookNonCash(*c, seen, kCashier);
+      (r.booked() ? booked : refused)++;
+    };
+    std::thread a(till, true), b(till, false);
+    a.join();
+    b.join();
+    EXPECT_EQ(booked.load(), 1);
+    EXPECT_EQ(refused.load(), 1);
+    const QString status = column(k, "DRYFT");
+    EXPECT_TRUE(status == "$" || status == "N");
+    EXPECT_EQ(column(k, "SEFR3") == "30000", status == "$") << "only the cash receipt writes its figures";
+    conn().exec("UPDATE \"C2\" SET \"SEFR3\" = '' WHERE \"NUMFA\" = ?", {k});
+  }
+}
+
+// The collected prescriptions are booked by key (four-digit numbers too); one booked
+// elsewhere meanwhile is named, the others are booked.
+TEST_P(TillCoreTest, SplitBookingByKey) {
+  const qint64 a = prescription(1201, 10000);
+  const qint64 b = prescription(1202, 5000);
+  const qint64 c = prescription(1203, 2000, QStringLiteral("مرجوعي100"));
+  Collection col;
+  for (qint64 k : {a, b, c}) ASSERT_EQ(col.add(rowOf(k)), Collection::AddResult::kAdded);
+  EXPECT_EQ(col.sum(), 13000);
+  ASSERT_TRUE(BookReceived(conn(), *rowOf(b), kCashier).booked());
+  const SplitResult r = BookNonCashTogether(conn(), col.rows(), kCashier);
+  EXPECT_EQ(r.booked, (std::vector<qint64>{1201, 1203}));
+  EXPECT_EQ(r.notBooked, (std::vector<qint64>{1202}));
+  EXPECT_TRUE(r.message.contains("1202"));
+  EXPECT_EQ(column(a, "DRYFT"), "N");
+  EXPECT_EQ(column(b, "DRYFT"), "$");
+  EXPECT_EQ(column(c, "DRYFT"), "N");
+}
+
+TEST_P(TillCoreTest, TerminalChoiceLeavesOneActive) {
+  const QString ws = "PC-TILL1";
+  ASSERT_TRUE(RegisterCompany(conn(), ws, QStringLiteral("به پرداخت"), "1").ok());
+  ASSERT_TRUE(RegisterCompany(conn(), ws, QStringLiteral("سداد"), "2").ok());
+  ASSERT_TRUE(RegisterCompany(conn(), "PC-OTHER", QStringLiteral("سداد"), "1").ok());
+  EXPECT_FALSE(RegisterCompany(conn(), ws, "x", "1").ok()) << "company numbers are unique per workstation";
+  EXPECT_FALSE(RegisterCompany(conn(), ws, "x", "4").ok());
+  EXPECT_FALSE(RegisterCompany(conn(), ws, "x", "a").ok());
+  for (int company : {1, 2})
+    for (int bank : {1, 2})
+      ASSERT_TRUE(RegisterTerminal(conn(), ws, company, QStringLiteral("ملت"),
+                                   QStringLiteral("192.168.1.%1").arg(company * 10 + bank), QString::number(bank),
+                                   "17000", "10")
+                      .ok());
+  ASSERT_TRUE(RegisterTerminal(conn(), "PC-OTHER", 1, "x", "10.0.0.1", "2", "17000", "10").ok());
+  EXPECT_FALSE(RegisterTerminal(conn(), ws, 1, "x", "192.168.1.9", "2", "17000", "10").ok()) << "bank 2 again";
+  EXPECT_FALSE(RegisterTerminal(conn(), ws, 1, "x", "192.168.1", "3", "17000", "10").ok());
+  EXPECT_FALSE(RegisterTerminal(conn(), ws, 1, "x", "192.168.1.9", "3", "70000", "10").ok());
+  EXPECT_FALSE(RegisterTerminal(conn(), ws, 3, "x", "192.168.1.9", "3", "17000", "10").ok()) << "no company 3";
+
+  EXPECT_FALSE(ChooseBank(conn(), ws, 1)) << "no active company yet";
+  ASSERT_TRUE(ChooseCompany(conn(), ws, 2));
+  ASSERT_TRUE(ChooseBank(conn(), ws, 1));
+  ASSERT_TRUE(ChooseCompany(conn(), ws, 1));
+  ASSERT_TRUE(ChooseBank(conn(), ws, 2));
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSCOMPANY\" WHERE \"NAMEPZB\" = ? AND \"GROHKAR\" = '1'", {ws}).toInt(), 1);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSTERMINAL\" WHERE \"NAME\" = ? AND \"b3\" = 1", {ws}).toInt(), 1);
+  const std::optional<Terminal> t = ActiveTerminal(conn(), ws);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->company, 1);
+  EXPECT_EQ(t->bank, 2);
+  EXPECT_EQ(t->ipAddress, "192.168.1.12");
+  EXPECT_EQ(ActiveCompany(conn(), ws)->number, 1);
+  // A bank the company lacks leaves no terminal active.
+  EXPECT_FALSE(ChooseBank(conn(), ws, 3));
+  EXPECT_FALSE(ActiveTerminal(conn(), ws));
+  // Deleting this workstation's rows leaves the others'.
+  DeleteTerminals(conn(), ws);
+  DeleteCompanies(conn(), ws);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSTERMINAL\"").toInt(), 1);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSCOMPANY\"").toInt(), 1);
+}
+
+TEST_P(TillCoreTest, PaymentRecordKeepsRequestAnswerAndBooking) {
+  const qint64 id = RecordRequest(conn(), {kToday, "10:00:00", "PC-TILL1", "ملت 192.168.1.12:17000", 0, "till", 3,
+                                           15000, 0, 7});
+  TPosEventArgs a(AnswerKind::kPayment);
+  a.SetResponse("00,0,15000,987654321098");
+  RecordAnswer(conn(), id, "10:00:09", a);
+  RecordBooking(conn(), id, {1201, 1203}, {1202});
+  db::Query q(conn(), "SELECT \"AMOUNT\", \"CODE\", \"RRN\", \"BOOKED\", \"NOTBOOKED\", \"ANSWERED\", \"SUMMARY\" "
+                      "FROM \"POSPAYMENT\"");
+  q.exec();
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toLongLong(), 15000);
+  EXPECT_EQ(q.value(1).toString(), "0");
+  EXPECT_EQ(q.value(2).toString(), "987654321098");
+  EXPECT_EQ(q.value(3).toString(), "1201 1203");
+  EXPECT_EQ(q.value(4).toString(), "1202");
+  EXPECT_EQ(q.value(5).toString(), "10:00:09");
+  EXPECT_TRUE(q.value(6).toString().startsWith("Response = 00;ErrorCode = 0;"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, TillCoreTest, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace

@@ -1,0 +1,350 @@
+// The till window and the card-payment dialog driven through their keys, with the
+// terminal simulator answering.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+
+#include "common/core/session.h"
+#include "common/message_window.h"
+#include "db/query.h"
+#include "tests/till/till_fixture.h"
+#include "till/till_session.h"
+#include "till/till_windows.h"
+
+namespace {
+
+using namespace till;
+using tilltest::kToday;
+
+const QString kWorkstation = QStringLiteral("PC-TILL1");
+
+class TillScreenTest : public tilltest::TillDb {
+ protected:
+  void SetUp() override {
+    TillDb::SetUp();
+    if (IsSkipped()) return;
+    qputenv("PHARMACY_WORKSTATION", kWorkstation.toUtf8());
+    common::SessionState& s = common::Session();
+    s.userId = 7;
+    s.jobCode = "1";
+    s.today = kToday;
+    s.operatorName = QStringLiteral("مريم احمدي");
+    SetStampSource([] { return TillStamp{kToday, "10:30:00", QStringLiteral("احمدي"), QStringLiteral("مريم"), 7}; });
+    sim_ = std::make_shared<TerminalSimulator>();
+    CreateTillWindows(&conn(), sim_);
+    Form53->printDocument = [this](const printing::ReportDocument&, QString* error) {
+      ++prints_;
+      if (printerDown_) *error = QStringLiteral("چاپگر خاموش است.");
+      return !printerDown_;
+    };
+    ASSERT_TRUE(RegisterCompany(conn(), kWorkstation, QStringLiteral("به پرداخت"), "1").ok());
+    ASSERT_TRUE(RegisterTerminal(conn(), kWorkstation, 1, QStringLiteral("ملت"), "192.168.1.20", "1", "17000", "10").ok());
+    ASSERT_TRUE(ChooseCompany(conn(), kWorkstation, 1));
+    ASSERT_TRUE(ChooseBank(conn(), kWorkstation, 1));
+  }
+  void TearDown() override {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<common::MessageWindow*>(w)) w->close();
+    DestroyTillWindows();
+    SetStampSource({});
+    common::Session() = {};
+    QApplication::processEvents();
+  }
+
+  void pump(int ms = 0) {
+    QElapsedTimer t;
+    t.start();
+    do QApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (t.elapsed() < ms);
+  }
+  void activate(QWidget* w) {
+    QApplication::setActiveWindow(w);
+    pump();
+  }
+  void key(QWidget* window, int k, const QString& text = QString()) {
+    activate(window);
+    QWidget* w = QApplication::focusWidget();
+    if (!w || w->window() != window) w = window;
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+    pump();
+  }
+  void type(QLineEdit* field, const QString& text) {
+    activate(field->window());
+    field->setFocus();
+    for (QChar c : text) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(field, &press);
+    }
+    pump();
+  }
+  QString message() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) {
+        const QString text = m->Label1->text();
+        m->BitBtn1->click();
+        pump();
+        return text;
+      }
+    return {};
+  }
+  void openTill() {
+    Form53->openFromMainWindow();
+    activate(Form53);
+  }
+  // Moves the list to the prescription of this number.
+  void select(qint64 number) {
+    db::Dataset* ds = Form53->ADOQuery1;
+    for (bool ok = ds->first(); ok; ok = ds->next())
+      if (ds->value("SHOMAR").toLongLong() == number) return;
+    FAIL() << "not listed: " << number;
+  }
+  // Lets the dialog's start-up send, then the simulator answer.
+  void waitForSend() { pump(300); }
+  int payments() { return conn().scalar("SELECT COUNT(*) FROM \"POSPAYMENT\"").toInt(); }
+
+  std::shared_ptr<TerminalSimulator> sim_;
+  int prints_ = 0;
+  bool printerDown_ = false;
+};
+
+TEST_P(TillScreenTest, OpeningListsTheDaysWaitingPrescriptionsAndF1F2Book) {
+  const qint64 a = prescription(30001, 12000, QStringLiteral("آزاد"), "-", kToday, "09:00:00");
+  prescription(30002, 5000, QStringLiteral("اماني"), "-", kToday, "09:10:00");
+  prescription(30003, 7000, QStringLiteral("آزاد"), "$", kToday, "09:20:00");
+  const qint64 d = prescription(30004, 9000, QStringLiteral("آزاد"), "-", kToday, "09:30:00");
+  openTill();
+  EXPECT_EQ(Form53->MaskEdit41->text(), kToday);
+  ASSERT_EQ(Form53->ADOQuery1->recordCount(), 2);
+  EXPECT_EQ(Form53->ADOQuery1->value("NUMFA").toLongLong(), d) << "the latest is current";
+
+  key(Form53, Qt::Key_F1);
+  EXPECT_EQ(column(d, "DRYFT"), "$");
+  EXPECT_EQ(column(d, "SEFR3"), "9000");
+  EXPECT_EQ(column(d, "SANDOGOPRATOR"), QStringLiteral("احمدي"));
+  EXPECT_EQ(Form53->Edit38->text(), "9000");
+  EXPECT_EQ(prints_, 1) << "automatic print after the booking";
+  EXPECT_EQ(Form53->ADOQuery1->recordCount(), 1) << "the row left the list";
+
+  // Another till books the remaining one meanwhile: F1 here books nothing and says so.
+  conn().exec("UPDATE \"C2\" SET \"DRYFT\" = 'N' WHERE \"NUMFA\" = ?", {a});
+  key(Form53, Qt::Key_F1);
+  EXPECT_TRUE(message().contains("30001"));
+  EXPECT_EQ(column(a, "DRYFT"), "N");
+  EXPECT_EQ(column(a, "SEFR3"), "");
+
+  // The status search shows received rows; F2 sets one back to waiting.
+  type(Form53->Edit10, "$");
+  select(30004);
+  key(Form53, Qt::Key_F2);
+  EXPECT_EQ(column(d, "DRYFT"), "-");
+}
+
+// With the printer down the money is still booked; the failed print is told.
+TEST_P(TillScreenTest, ABookingDoesNotWaitForThePrinter) {
+  const qint64 a = prescription(30011, 12000);
+  printerDown_ = true;
+  openTill();
+  key(Form53, Qt::Key_F1);
+  EXPECT_EQ(column(a, "DRYFT"), "$");
+  EXPECT_TRUE(message().contains(QStringLiteral("چاپ نشد")));
+}
+
+TEST_P(TillScreenTest, CollectionBooksByKeyAndPaysOnce) {
+  const qint64 a = prescription(1201, 10000, QStringLiteral("آزاد"), "-", kToday, "09:00:00");
+  const qint64 b = prescription(1202, 5000, QStringLiteral("آزاد"), "-", kToday, "09:10:00");
+  const qint64 c = prescription(1203, 2000, QStringLiteral("مرجوعي100"), "-", kToday, "09:20:00");
+  const qint64 other = prescription(1204, 3000, QStringLiteral("آزاد"), "-", kToday, "09:30:00");
+  openTill();
+  key(Form53, Qt::Key_F5);
+  ASSERT_TRUE(Form53->Panel12->isVisible());
+  for (const char* n : {"1201", "1202", "1203", "1202", "9999"}) {
+    type(Form53->Edit9, n);
+    key(Form53, Qt::Key_Return);  // to the list: the number is taken
+    message();                    // the duplicate and the unknown number are told
+    Form53->Edit9->setFocus();
+  }
+  EXPECT_EQ(Form53->Edit32->text(), "13000");
+  EXPECT_EQ(Form53->collected[2]->text(), "1203");
+  EXPECT_EQ(Form53->collected[3]->text(), "");
+  // The card payment sends the sum; the cashier moves in the list before the answer.
+  sim_->queue({0, TerminalSimulator::successAnswer(13000), 60000, false});
+  activate(Form53);
+  Form53->DBGrid3->setFocus();
+  key(Form53, Qt::Key_Escape);
+  waitForSend();
+  EXPECT_EQ(frmPosInterface->txtPaymentAmount->text(), "13000");
+  ASSERT_TRUE(frmPosInterface->waitingForAnswer());
+  select(1204);
+  sim_->answerNow();
+  pump(50);
+  for (qint64 k : {a, b, c}) EXPECT_EQ(column(k, "DRYFT"), "N") << k;
+  EXPECT_EQ(column(other, "DRYFT"), "-") << "the row current at the answer is not booked";
+  EXPECT_FALSE(Form53->Panel12->isVisible());
+  EXPECT_FALSE(frmPosInterface->isVisible());
+  EXPECT_EQ(conn().scalar("SELECT \"BOOKED\" FROM \"POSPAYMENT\"").toString(), "1201 1202 1203");
+}
+
+TEST_P(TillScreenTest, F3BooksTheCollectionWithoutACard) {
+  const qint64 a = prescription(1301, 10000);
+  const qint64 b = prescription(1302, 4000);
+  openTill();
+  key(Form53, Qt::Key_F5);
+  for (const char* n : {"1301", "1302"}) {
+    type(Form53->Edit9, n);
+    key(Form53, Qt::Key_Return);
+    Form53->Edit9->setFocus();
+  }
+  key(Form53, Qt::Key_F3);
+  EXPECT_EQ(column(a, "DRYFT"), "N");
+  EXPECT_EQ(column(b, "DRYFT"), "N");
+  EXPECT_EQ(Form53->Edit38->text(), "14000");
+  EXPECT_EQ(sim_->requestsSeen(), 0);
+}
+
+// The terminal's answers: each ends in the right booking or none.
+TEST_P(TillScreenTest, CardAnswersBookOrNot) {
+  struct Case {
+    const char* name;
+    TerminalSimulator::Plan plan;
+    bool booked;
+    QString line;  // a line the cashier sees
+  } cases[] = {
+      {"refused", {9, {}, 0, false}, false, QStringLiteral("کد 9")},
+      {"insufficient", {0, "00,51,%1", 10, false}, false, QStringLiteral("موجودي کافي نمي باشد")},
+      {"garbage", {0, "###", 10, false}, false, kUnreadableAnswer},
+      {"never", {0, {}, 0, true}, false, QStringLiteral("منتظر پاسخ")},
+      {"success", {0, "00,0,%1,555", 10, false}, true, QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qint64 k = prescription(40000 + (&c - cases), 25000);
+    openTill();
+    select(40000 + (&c - cases));
+    sim_->queue(c.plan);
+    key(Form53, Qt::Key_Escape);
+    waitForSend();
+    pump(50);
+    EXPECT_EQ(column(k, "DRYFT"), c.booked ? "N" : "-");
+    EXPECT_EQ(frmPosInterface->isVisible(), !c.booked);
+    if (!c.booked) {
+      QStringList lines;
+      for (int i = 0; i < frmPosInterface->lsbResult->count(); ++i) lines << frmPosInterface->lsbResult->item(i)->text();
+      EXPECT_TRUE(lines.join('\n').contains(c.line)) << lines.join('\n').toStdString();
+      // F1 while the request is open sends nothing; otherwise it may send again.
+      const int seen = sim_->requestsSeen();
+      key(frmPosInterface, Qt::Key_F1);
+      if (c.plan.never) {
+        EXPECT_EQ(sim_->requestsSeen(), seen);
+      }
+      sim_->cancelExecution();
+      key(frmPosInterface, Qt::Key_F9);
+      EXPECT_FALSE(frmPosInterface->isVisible());
+    }
+    Form53->Button10Click();
+  }
+  EXPECT_GE(payments(), 5);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSPAYMENT\" WHERE \"RESULT\" = 9").toInt(), 1);
+}
+
+// A success after the dialog was dismissed still books, once; nothing is sent again
+// after a success.
+TEST_P(TillScreenTest, ALateSuccessBooksWhatThePaymentWasFor) {
+  const qint64 k = prescription(50001, 30000);
+  openTill();
+  sim_->queue({0, TerminalSimulator::successAnswer(30000), 60000, false});
+  key(Form53, Qt::Key_Escape);
+  waitForSend();
+  ASSERT_TRUE(frmPosInterface->waitingForAnswer());
+  key(frmPosInterface, Qt::Key_F9);
+  EXPECT_FALSE(frmPosInterface->isVisible());
+  sim_->answerNow();
+  pump(50);
+  EXPECT_EQ(column(k, "DRYFT"), "N");
+  EXPECT_EQ(sim_->requestsSeen(), 1);
+}
+
+TEST_P(TillScreenTest, AmountsTheTerminalCannotTakeAreNotSent) {
+  prescription(60001, 0);
+  openTill();
+  key(Form53, Qt::Key_Escape);
+  waitForSend();
+  EXPECT_EQ(sim_->requestsSeen(), 0);
+  EXPECT_EQ(frmPosInterface->lsbResult->count(), 1);
+  key(frmPosInterface, Qt::Key_F9);
+  // No active terminal: told, nothing sent.
+  conn().exec("UPDATE \"POSTERMINAL\" SET \"b3\" = 0");
+  prescription(60002, 1000, QStringLiteral("آزاد"), "-", kToday, "11:00:00");
+  Form53->Button10Click();
+  openTill();
+  key(Form53, Qt::Key_Escape);
+  waitForSend();
+  EXPECT_EQ(sim_->requestsSeen(), 0);
+  ASSERT_GE(frmPosInterface->lsbResult->count(), 1);
+  EXPECT_TRUE(frmPosInterface->lsbResult->item(0)->text().contains("set"));
+  EXPECT_TRUE(frmPosInterface->lblSimulator->isVisible());
+}
+
+TEST_P(TillScreenTest, ViewShowsTheLinesReadOnlyWithItsCovers) {
+  const qint64 k = prescription(70001, 10000, QStringLiteral("نسخه آزاد"));
+  db::InsertRow(conn(), "C22", {{"NUMFA", k}, {"RADEF", 1}, {"NAME1", "AMOXI"}, {"ARTICL", QStringLiteral("غيربيمه اي")}});
+  openTill();
+  Form53->Button13Click();
+  ASSERT_TRUE(Form53->Panel1->isVisible());
+  EXPECT_EQ(Form53->ADOQuery4->recordCount(), 1);
+  EXPECT_FALSE(Form53->PanelInsurance->isVisibleTo(Form53->Panel1));
+  EXPECT_TRUE(Form53->PanelPhysician->isVisibleTo(Form53->Panel1));
+  EXPECT_EQ(Form53->DBGrid2->editTriggers(), QAbstractItemView::NoEditTriggers);
+  key(Form53, Qt::Key_F1);
+  EXPECT_EQ(column(k, "DRYFT"), "-") << "F1 does nothing over the view";
+  key(Form53, Qt::Key_F9);
+  EXPECT_FALSE(Form53->Panel1->isVisible());
+  key(Form53, Qt::Key_F10);
+  EXPECT_EQ(prints_, 1);
+}
+
+// The settings screen stores the choice of bank; the dialog sends to that terminal.
+TEST_P(TillScreenTest, TheChosenBankIsTheTerminalTheDialogUses) {
+  ASSERT_TRUE(RegisterTerminal(conn(), kWorkstation, 1, QStringLiteral("ملي"), "192.168.1.22", "2", "17001", "11").ok());
+  Form142->openPreloaded();
+  EXPECT_TRUE(Form142->companies[1]->isChecked());
+  EXPECT_TRUE(Form142->banks[1]->isChecked());
+  Form142->banks[2]->click();
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSTERMINAL\" WHERE \"b3\" = 1").toInt(), 1);
+  EXPECT_EQ(ActiveTerminal(conn(), kWorkstation)->bank, 2);
+  EXPECT_EQ(Form142->EditBank->text(), QStringLiteral("ملي"));
+
+  prescription(80001, 4000);
+  openTill();
+  key(Form53, Qt::Key_Escape);
+  waitForSend();
+  EXPECT_EQ(frmPosInterface->txtIPAddress->text(), "192.168.1.22");
+  EXPECT_EQ(frmPosInterface->txtPortNo->text(), "17001");
+  EXPECT_EQ(conn().scalar("SELECT \"TERMINAL\" FROM \"POSPAYMENT\"").toString(),
+            QStringLiteral("ملي (به پرداخت) 192.168.1.22:17001"));
+
+  // The administration panel: a manager with the pharmacy's access code.
+  Form142->accessCode = [] { return QStringLiteral("4321"); };
+  Form142->Edit3->setText("4321");
+  EXPECT_TRUE(Form142->Panel5->isVisibleTo(Form142));
+  Form142->Edit3->setText("43210");
+  EXPECT_FALSE(Form142->Panel5->isVisibleTo(Form142));
+  common::Session().jobCode = "2";
+  Form142->Edit3->setText("4321");
+  EXPECT_FALSE(Form142->Panel5->isVisibleTo(Form142));
+  // Deleting every workstation's terminals asks first; "no" keeps them.
+  Form142->Button15->click();
+  common::MessageWindow* m = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* mw = qobject_cast<common::MessageWindow*>(w); mw && mw->isVisible()) m = mw;
+  ASSERT_NE(m, nullptr);
+  m->BitBtn2->click();
+  pump();
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSTERMINAL\"").toInt(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, TillScreenTest, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace

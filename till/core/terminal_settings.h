@@ -1,0 +1,68 @@
+#pragma once
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+// The card terminals of each workstation (keyed by its computer name): up to three
+// payment companies ("POSCOMPANY") with up to four banks, i.e. terminals, each
+// ("POSTERMINAL"); one company and one of its terminals are active, and the card-payment
+// dialog sends to that terminal.
+namespace till {
+
+struct TerminalCompany {
+  qint64 key = 0;        // "primar"
+  QString workstation;   // "NAMEPZB"
+  QString name;          // "NAMEPZ"
+  int number = 0;        // "TARIFH", 1..3
+  bool active = false;   // "GROHKAR" '1'
+};
+
+struct Terminal {
+  qint64 key = 0;        // "primar"
+  QString workstation;   // "NAME"
+  int company = 0;       // "b1"
+  QString companyName;   // "a1"
+  QString bankName;      // "a2"
+  QString ipAddress;     // "a3"
+  int bank = 0;          // "b2", 1..4
+  bool active = false;   // "b3" 1
+  QString port;          // "COD1"
+  QString invoiceNumber; // "NAME2"
+  // "bank (company) ip:port", for the payment record.
+  QString describe() const;
+};
+
+// A refusal in Persian, or empty when done.
+struct SettingsResult {
+  QString message;
+  bool ok() const { return message.isEmpty(); }
+};
+
+SettingsResult RegisterCompany(db::Connection& conn, const QString& workstation, const QString& name,
+                               const QString& numberText);
+// The terminal belongs to the workstation's company of that number.
+SettingsResult RegisterTerminal(db::Connection& conn, const QString& workstation, int company,
+                                const QString& bankName, const QString& ipAddress, const QString& bankNumberText,
+                                const QString& portText, const QString& invoiceNumber);
+
+// Makes company 1..3 the workstation's active one (all others inactive), in one
+// transaction; false when the workstation has no such company (then none is active).
+bool ChooseCompany(db::Connection& conn, const QString& workstation, int company);
+// Makes bank 1..4 of the active company the active terminal (all others inactive), in
+// one transaction; false when there is no active company or no such terminal (then no
+// terminal is active, unless there is no active company: then nothing changes).
+bool ChooseBank(db::Connection& conn, const QString& workstation, int bank);
+
+std::optional<TerminalCompany> ActiveCompany(db::Connection& conn, const QString& workstation);
+std::optional<Terminal> ActiveTerminal(db::Connection& conn, const QString& workstation);
+
+// Deletions: this workstation's rows, or every workstation's.
+void DeleteCompanies(db::Connection& conn, const QString& workstationOrAll);
+void DeleteTerminals(db::Connection& conn, const QString& workstationOrAll);
+inline const QString kAllWorkstations;  // empty: every workstation
+
+}  // namespace till

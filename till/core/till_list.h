@@ -1,0 +1,62 @@
+#pragma once
+#include <QPair>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <optional>
+
+#include "till/core/till_booking.h"
+
+namespace db {
+class Connection;
+class Dataset;
+}  // namespace db
+
+// The till's list of one day's registered prescriptions ("C2") and its searches.  The
+// sale type "اماني" is never listed; only the exact number search finds any
+// prescription of a number, whatever its status and sale type.
+namespace till {
+
+inline const QString kTrustSale = QStringLiteral("اماني");
+
+// The texts of the search fields as typed.
+struct TillSearchTexts {
+  QString date;          // "yyyy/mm/dd", or its beginning
+  QString saleType;      // "NOEFRO"
+  QString operatorName;  // "NUMEOP"
+  QString time;          // "SAATSA"
+  QString familyName;    // "NUMEBB"
+  QString givenName;     // "NUMEBK"
+  QString number;        // "SHOMAR"
+  QString status;        // "DRYFT"
+  QString amount;        // "GHABEL", exact
+};
+
+enum class TillQuery {
+  kOpening,       // the day's waiting prescriptions
+  kSearch,        // every field's prefix (an empty status matches every status)
+  kAmountSearch,  // kSearch and the exact payable (a text that is no amount finds nothing)
+  kNumberSearch,  // the exact number on the day, from five characters on
+  kRefresh,       // after an action: the day's waiting prescriptions matching the fields
+};
+
+struct TillStatement {
+  QString sql;
+  QVector<QPair<QString, QVariant>> binds;
+};
+
+// The statement of a list, or none when the list stays as it is (a number of four
+// characters or fewer).
+std::optional<TillStatement> TillListStatement(TillQuery query, const TillSearchTexts& texts);
+
+// Opens a dataset on a statement (paged by "NUMFA").
+void OpenTillList(db::Dataset& list, const TillStatement& statement);
+
+// The prescription of exactly this number on the list's date (any length of number),
+// or none.
+std::optional<TillRow> FindTillRowByNumber(db::Connection& conn, const QString& date, const QString& number);
+
+// The current row of a till list, or none on an empty or closed list.
+std::optional<TillRow> CurrentTillRow(const db::Dataset& list);
+
+}  // namespace till

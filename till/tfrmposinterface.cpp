@@ -1,0 +1,318 @@
+#include "till/tfrmposinterface.h"
+
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "common/core/session.h"
+#include "common/message_window.h"
+#include "common/screen_conventions.h"
+#include "db/connection.h"
+#include "platform/clock.h"
+#include "platform/computer_name.h"
+#include "till/core/card_amount.h"
+#include "till/core/payment_record.h"
+#include "till/till_session.h"
+
+TfrmPosInterface* frmPosInterface = nullptr;
+
+namespace {
+
+constexpr int kTimeoutMs = 60000;
+
+QString OriginName(PaymentOrigin o) {
+  switch (o) {
+    case PaymentOrigin::kTill:
+      return QStringLiteral("till");
+    case PaymentOrigin::kDispensing:
+      return QStringLiteral("dispensing");
+    case PaymentOrigin::kSettings:
+      return QStringLiteral("settings");
+  }
+  return {};
+}
+
+}  // namespace
+
+TfrmPosInterface::TfrmPosInterface(db::Connection* conn, std::shared_ptr<till::CardTerminalLibrary> library,
+                                   QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      conn_(conn),
+      library_(std::move(library)) {
+  setObjectName(QStringLiteral("frmPosInterface"));
+  frmPosInterface = this;
+  common::ApplyFormStyle(this, 10);
+  setWindowTitle(QStringLiteral("پرداخت با کارت"));
+  auto field = [this](const char* name, bool readOnly) {
+    auto* e = new QLineEdit(this);
+    e->setObjectName(QLatin1String(name));
+    e->setReadOnly(readOnly);
+    e->setFocusPolicy(readOnly ? Qt::NoFocus : Qt::StrongFocus);
+    return e;
+  };
+  txtPaymentAmount = field("txtPaymentAmount", false);
+  QFont bold = txtPaymentAmount->font();
+  bold.setBold(true);
+  bold.setPointSizeF(bold.pointSizeF() * 1.6);
+  txtPaymentAmount->setFont(bold);
+  txtPaymentAmount->setLayoutDirection(Qt::LeftToRight);
+  common::InstallField(txtPaymentAmount);
+  txtIPAddress = field("txtIPAddress", true);
+  txtPortNo = field("txtPortNo", true);
+  txtInvoiceNumber = field("txtInvoiceNumber", true);
+  txtInvoiceNumber->setFrame(false);
+  Edit1 = field("Edit1", true);
+  Edit2 = field("Edit2", true);
+  Edit3 = field("Edit3", true);
+  for (QLineEdit* e : {txtIPAddress, txtPortNo, txtInvoiceNumber, Edit3}) e->setLayoutDirection(Qt::LeftToRight);
+
+  lsbResult = new QListWidget(this);
+  lsbResult->setObjectName(QStringLiteral("lsbResult"));
+  QFont large = lsbResult->font();
+  large.setBold(true);
+  large.setPointSizeF(large.pointSizeF() * 1.3);
+  lsbResult->setFont(large);
+  lsbResult->setFocusPolicy(Qt::NoFocus);
+  lsbResult->setWordWrap(true);
+
+  pnlExecution = new QWidget(this);
+  pnlExecution->setObjectName(QStringLiteral("pnlExecution"));
+  pbrElapsedTime = new QProgressBar(pnlExecution);
+  pbrElapsedTime->setObjectName(QStringLiteral("pbrElapsedTime"));
+  pbrElapsedTime->setRange(0, 100);
+  auto* exec = new QHBoxLayout(pnlExecution);
+  exec->setContentsMargins(0, 0, 0, 0);
+  exec->addWidget(new QLabel(QStringLiteral("در انتظار پاسخ پايانه"), pnlExecution));
+  exec->addWidget(pbrElapsedTime, 1);
+  pnlExecution->hide();
+
+  lblSimulator = new QLabel(QStringLiteral("پايانه شبيه ساز است: پرداخت واقعي انجام نمي شود."), this);
+  lblSimulator->setObjectName(QStringLiteral("lblSimulator"));
+  lblSimulator->setStyleSheet(QStringLiteral("color: rgb(170,0,0); font-weight: bold"));
+  lblSimulator->setVisible(library_->isSimulator());
+
+  auto button = [this](const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(QLatin1String(name));
+    return b;
+  };
+  btnDoPayment = button("btnDoPayment", QStringLiteral("F1 انتقال به پوز"));
+  Button1 = button("Button1", QStringLiteral("Esc   باز گشت"));
+  Button2 = button("Button2", QStringLiteral("set"));
+
+  auto* form = new QFormLayout;
+  form->addRow(QStringLiteral("مبلغ (ريال):"), txtPaymentAmount);
+  form->addRow(QStringLiteral("شرکت:"), Edit1);
+  form->addRow(QStringLiteral("بانک:"), Edit2);
+  form->addRow(QStringLiteral("IP:"), txtIPAddress);
+  form->addRow(QStringLiteral("Port:"), txtPortNo);
+  form->addRow(QStringLiteral("شماره فاکتور:"), txtInvoiceNumber);
+  form->addRow(QStringLiteral("کامپيوتر:"), Edit3);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(btnDoPayment);
+  buttons->addWidget(Button2);
+  buttons->addStretch(1);
+  buttons->addWidget(Button1);
+  auto* page = new QVBoxLayout(this);
+  page->addWidget(lblSimulator);
+  page->addLayout(form);
+  page->addWidget(pnlExecution);
+  page->addWidget(lsbResult, 1);
+  page->addLayout(buttons);
+  resize(620, 520);
+
+  PosInterface = new till::TPosInterface(library_, this);
+  PosInterface->OnPaymentResponse = [this](till::TPosInterface*, int requestNo, const till::TPosEventArgs& a) {
+    onAnswer(requestNo, a);
+  };
+  // Bill payments are answered into the record's list only.
+  PosInterface->OnBillPaymentResponse = [this](till::TPosInterface*, int, const till::TPosEventArgs& a) {
+    say(a.cashierLine());
+  };
+
+  Timer1 = new QTimer(this);
+  Timer1->setSingleShot(true);
+  Timer1->setInterval(200);
+  connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+  tmrElapsedTime = new QTimer(this);
+  tmrElapsedTime->setInterval(1000);
+  connect(tmrElapsedTime, &QTimer::timeout, this, [this] { tick(); });
+  connect(btnDoPayment, &QPushButton::clicked, this, [this] { btnDoPaymentClick(); });
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  connect(Button2, &QPushButton::clicked, this, [this] {
+    if (openSettings) openSettings();
+  });
+  common::OnEsc(Button1, [this] { Button1Click(); });
+  common::OnEsc(btnDoPayment, [this] { Button1Click(); });
+  common::OnEsc(txtPaymentAmount, [this] { Button1Click(); });
+  common::OnEnter(txtPaymentAmount, [this] { btnDoPaymentClick(); });
+  keys_ = new common::FunctionKeys(this);
+  keys_->bindAction(Qt::Key_F1, [this] { btnDoPaymentClick(); });
+  keys_->bindAction(Qt::Key_F9, [this] { Button1Click(); });
+}
+
+TfrmPosInterface::~TfrmPosInterface() {
+  if (frmPosInterface == this) frmPosInterface = nullptr;
+}
+
+void TfrmPosInterface::openFor(CardPaymentRequest request) {
+  const bool busy = !pending_.empty() && PosInterface->IsExecuted();
+  if (isVisible() && (busy || paid_)) {
+    say(QStringLiteral("پرداخت قبلي هنوز باز است؛ ابتدا آن را به پايان برسانيد."));
+    raise();
+    activateWindow();
+    return;
+  }
+  const bool start = !isVisible();
+  if (start) {
+    ++opening_;
+    paid_ = false;
+    lsbResult->clear();
+  }
+  request_ = std::move(request);
+  txtPaymentAmount->setText(request_.amount);
+  show();
+  raise();
+  activateWindow();
+  if (start) Timer1->start();
+}
+
+void TfrmPosInterface::Timer1Timer() {
+  Timer1->stop();
+  Edit3->setText(platform::ComputerName());
+  loadTerminal();
+  if (txtPaymentAmount->text().trimmed().isEmpty()) {
+    txtPaymentAmount->setFocus();
+    return;
+  }
+  btnDoPaymentClick();
+}
+
+void TfrmPosInterface::loadTerminal() {
+  terminal_.reset();
+  common::Guarded(this, [this] { terminal_ = till::ActiveTerminal(*conn_, platform::ComputerName()); });
+  txtIPAddress->setText(terminal_ ? terminal_->ipAddress : QString());
+  txtPortNo->setText(terminal_ ? terminal_->port : QString());
+  txtInvoiceNumber->setText(terminal_ ? terminal_->invoiceNumber : QString());
+  Edit1->setText(terminal_ ? terminal_->companyName : QString());
+  Edit2->setText(terminal_ ? terminal_->bankName : QString());
+}
+
+void TfrmPosInterface::say(const QString& line) {
+  lsbResult->addItem(line);
+  lsbResult->scrollToBottom();
+}
+
+void TfrmPosInterface::btnDoPaymentClick() {
+  if (paid_) {
+    say(QStringLiteral("اين مبلغ پرداخت شده است؛ چيزي دوباره فرستاده نشد."));
+    return;
+  }
+  for (const auto& [no, p] : pending_)
+    if (p.opening == opening_ && PosInterface->IsExecuted()) {
+      say(QStringLiteral("درخواست قبلي هنوز پاسخ نگرفته است؛ منتظر پاسخ پايانه بمانيد. چيزي دوباره فرستاده نشد."));
+      return;
+    }
+  if (!terminal_) loadTerminal();
+  if (!terminal_) {
+    say(QStringLiteral("براي اين کامپيوتر پايانه فعالي انتخاب نشده است؛ با دکمه set شرکت و بانک را انتخاب کنيد."));
+    return;
+  }
+  const till::CardAmount amount = till::CheckCardAmount(txtPaymentAmount->text());
+  if (!amount.ok()) {
+    say(amount.refusal);
+    return;
+  }
+  PosInterface->IPAddress = terminal_->ipAddress;
+  PosInterface->PortNo = terminal_->port.toInt();
+  int result = 0;
+  try {
+    result = PosInterface->DoPayment(qint32(amount.rials), QString(), terminal_->invoiceNumber, kTimeoutMs);
+  } catch (const till::PosError&) {
+    say(QStringLiteral("نشاني يا درگاه پايانه اين کامپيوتر تعريف نشده است؛ چيزي فرستاده نشد."));
+    return;
+  }
+  const till::TillStamp now = till::CurrentStamp();
+  qint64 record = 0;
+  common::Guarded(this, [&] {
+    record = till::RecordRequest(*conn_, {now.date, now.time, platform::ComputerName(), terminal_->describe(), 0,
+                                          OriginName(request_.origin), PosInterface->RequestNo, amount.rials, result,
+                                          common::Session().userId});
+  });
+  if (result != 0) {
+    say(till::RefusalSentence(result));
+    return;
+  }
+  pending_[PosInterface->RequestNo] = {record, amount.rials, opening_, request_};
+  say(QStringLiteral("مبلغ %1 ريال به پايانه فرستاده شد؛ منتظر پاسخ بمانيد.").arg(common::FormatRials(amount.rials)));
+  pbrElapsedTime->setValue(0);
+  pnlExecution->show();
+  tmrElapsedTime->start();
+  Button1->setFocus();
+}
+
+void TfrmPosInterface::tick() {
+  pbrElapsedTime->setValue(PosInterface->PercentElapsedTime());
+  if (PosInterface->IsExecuted()) return;
+  tmrElapsedTime->stop();
+  pnlExecution->hide();
+  // The terminal finished without an answer: a later answer to it still books.
+  for (const auto& [no, p] : pending_)
+    if (p.opening == opening_)
+      say(QStringLiteral("پايانه پاسخي نداد؛ پيش از ارسال دوباره، رسيد پايانه را نگاه کنيد."));
+}
+
+void TfrmPosInterface::onAnswer(int requestNo, const till::TPosEventArgs& answer) {
+  const auto it = pending_.find(requestNo);
+  const till::TillStamp now = till::CurrentStamp();
+  if (it == pending_.end()) {
+    // An answer to no request of this run: kept only in the list.
+    say(answer.cashierLine());
+    return;
+  }
+  Pending p = std::move(it->second);
+  pending_.erase(it);
+  common::Guarded(this, [&] { till::RecordAnswer(*conn_, p.record, now.time, answer); });
+  const bool current = p.opening == opening_ && isVisible();
+  if (current) {
+    tmrElapsedTime->stop();
+    pnlExecution->hide();
+    say(answer.cashierLine());
+  }
+  if (!answer.succeeded()) return;
+
+  CardPaymentSuccess success;
+  success.record = p.record;
+  success.amount = p.amount;
+  success.rrn = answer.RRN();
+  if (!p.request.rows.empty()) {
+    common::Guarded(this, [&] {
+      const till::SplitResult r = till::BookNonCashTogether(*conn_, p.request.rows, now);
+      success.booked = r.booked;
+      success.notBooked = r.notBooked;
+      success.message = r.message;
+      till::RecordBooking(*conn_, p.record, r.booked, r.notBooked);
+    });
+  }
+  if (p.opening == opening_) {
+    paid_ = true;
+    if (isVisible()) Button1Click();
+  }
+  if (p.request.onSuccess) p.request.onSuccess(success);
+}
+
+void TfrmPosInterface::Button1Click() {
+  Timer1->stop();
+  tmrElapsedTime->stop();
+  pnlExecution->hide();
+  lsbResult->clear();
+  txtPaymentAmount->clear();
+  hide();
+}
+
+void TfrmPosInterface::closeEvent(QCloseEvent* e) {
+  e->ignore();
+  Button1Click();
+}
