@@ -10,6 +10,7 @@
 #include "common/message_window.h"
 #include "db/connection.h"
 #include "dispensing/archive/core/archive_schema.h"
+#include "dispensing/claims/core/claims_schema.h"
 #include "dispensing/core/dispensing_demo.h"
 #include "dispensing/core/dispensing_schema.h"
 #include "dispensing/dispensing_windows.h"
@@ -43,7 +44,7 @@ std::vector<db::Migration> AllMigrations() {
   std::vector<db::Migration> all = db::CoreMigrations();
   for (auto&& list : {AppMigrations(), printing::PrintingMigrations(), goods::GoodsMigrations(), goods::GoodsReportMigrations(),
                             dispensing::DispensingMigrations(), dispensing::header::DispensingHeaderMigrations(),
-                            dispensing::archive::ArchiveMigrations(),
+                            dispensing::archive::ArchiveMigrations(), dispensing::claims::ClaimsMigrations(),
                             goods::GoodsUpkeepMigrations(),
                             accounts::AccountsMigrations(), purchases::PurchaseMigrations(),
                             transfers::TransferMigrations()}) all.insert(all.end(), list.begin(), list.end());
