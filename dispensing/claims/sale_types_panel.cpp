@@ -96,15 +96,15 @@ void SaleTypesPanel::build() {
     }
     ++r;
   };
-  row(QStringLiteral(":نوع فروش"), Edit50, QStringLiteral(":کدبيمه طرف قرارداد"), Edit184);
-  row(QStringLiteral(":درصد سهم سازمان"), MaskEdit4, QStringLiteral(":درصد سهم بيمه شده"), Edit49);
-  row(QStringLiteral(":مجموع"), Edit51, QStringLiteral("كدشناسايي داروخانه:"), Edit239);
-  row(QStringLiteral(":نام فايل گزارش بيمه"), Edit52, QStringLiteral(":پرداخت حق فني توسط"), ComboBox1);
-  row(QStringLiteral(":مرز ريالي جمع نسخه دندان پزشک"), Ceilings[0], QStringLiteral(":مرز ريالي جمع نسخه پزشک ماما"),
+  row(QStringLiteral("نوع فروش:"), Edit50, QStringLiteral("کدبيمه طرف قرارداد:"), Edit184);
+  row(QStringLiteral("درصد سهم سازمان:"), MaskEdit4, QStringLiteral("درصد سهم بيمه شده:"), Edit49);
+  row(QStringLiteral("مجموع:"), Edit51, QStringLiteral("كدشناسايي داروخانه:"), Edit239);
+  row(QStringLiteral("نام فايل گزارش بيمه:"), Edit52, QStringLiteral("پرداخت حق فني توسط:"), ComboBox1);
+  row(QStringLiteral("مرز ريالي جمع نسخه دندان پزشک:"), Ceilings[0], QStringLiteral("مرز ريالي جمع نسخه پزشک ماما:"),
       Ceilings[1]);
-  row(QStringLiteral(":مرز ريالي جمع نسخه پزشک عمومي"), Ceilings[2],
-      QStringLiteral(":مرز ريالي جمع نسخه پزشک متخصص"), Ceilings[3]);
-  row(QStringLiteral(":کدحذف"), Edit53, QString(), nullptr);
+  row(QStringLiteral("مرز ريالي جمع نسخه پزشک عمومي:"), Ceilings[2],
+      QStringLiteral("مرز ريالي جمع نسخه پزشک متخصص:"), Ceilings[3]);
+  row(QStringLiteral("کدحذف:"), Edit53, QString(), nullptr);
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {Button24, Button51, Button52, Button28, Button25, Button27}) buttons->addWidget(b);
   buttons->addStretch();

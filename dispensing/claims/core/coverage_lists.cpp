@@ -49,6 +49,12 @@ CoverageOutcome RegisterCoverage(db::Connection& conn, const CoverageGoods& good
   }
   db::Transaction tx(conn);
   for (const QString& insurer : insurers) {
+    // Listed already: told without a failed statement.  Two workstations passing this
+    // look-up together are still kept apart by the unique index below.
+    if (listed(conn, goods.code, insurer)) {
+      out.alreadyListed << insurer;
+      continue;
+    }
     db::Transaction one(conn);
     try {
       conn.exec(QStringLiteral("INSERT INTO \"CKHARG\" (\"COD1\", \"COD2\", \"NAME1\", \"NAME2\", \"NAME3\", \"FORM\", "

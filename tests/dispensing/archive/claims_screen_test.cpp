@@ -54,6 +54,7 @@ class ClaimsScreen : public ArchiveDb {
     scope_.reset();
   }
   void key(int k) {
+    QApplication::setActiveWindow(form);
     QWidget* w = QApplication::focusWidget();
     if (!w || w->window() != form) w = form;
     QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, k == Qt::Key_Return ? QStringLiteral("\r") : QString());
@@ -157,6 +158,7 @@ TEST_P(ClaimsScreen, AGoodsItemOutOfCoverageIsRegisteredOnceForAnInsurer) {
   message()->BitBtn1->click();
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"CKHARG\"").toInt(), 1);
   key(Qt::Key_F9);
+  EXPECT_FALSE(p->Panel47->isVisible());
   key(Qt::Key_F9);
   EXPECT_FALSE(p->isVisible());
 }
