@@ -10,6 +10,7 @@
 #include "common/message_window.h"
 #include "db/connection.h"
 #include "dispensing/archive/core/archive_schema.h"
+#include "dispensing/claims/core/claims_schema.h"
 #include "dispensing/core/dispensing_demo.h"
 #include "dispensing/core/dispensing_schema.h"
 #include "dispensing/dispensing_windows.h"
@@ -50,7 +51,7 @@ std::vector<db::Migration> AllMigrations() {
   std::vector<db::Migration> all = db::CoreMigrations();
   for (auto&& list : {AppMigrations(), printing::PrintingMigrations(), goods::GoodsMigrations(), goods::GoodsReportMigrations(),
                             dispensing::DispensingMigrations(), dispensing::header::DispensingHeaderMigrations(),
-                            dispensing::archive::ArchiveMigrations(), till::TillMigrations(),
+                            dispensing::archive::ArchiveMigrations(), dispensing::claims::ClaimsMigrations(), till::TillMigrations(),
                             goods::GoodsUpkeepMigrations(),
                             accounts::AccountsMigrations(), purchases::PurchaseMigrations(),
                             transfers::TransferMigrations(), returns::ReturnMigrations()}) all.insert(all.end(), list.begin(), list.end());

@@ -30,6 +30,8 @@
 
 class QKeyEvent;
 class ArchivePanel;
+class InsuranceReportPanel;
+class CoverageListsPanel;
 namespace common {
 class FunctionKeys;
 }
@@ -611,6 +613,12 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   std::function<void()> openTerminalChoice;
   void buildCardHandOff();
   void Button141Click();
+  // ==== The claims over the archive (tform29_claims.cpp; the panels in
+  // dispensing/claims/): the insurance report panel and the coverage lists. ====
+  InsuranceReportPanel* Panel36 = nullptr;  // "سي دي بيمه"
+  CoverageListsPanel* Panel49 = nullptr;    // "خارج از تعهدوتعهدات"
+  void buildClaims();
+  bool claimsKey(int key);   // the claims panels' function keys; true when taken
   // ==== Aids of the prescription (tform29_aids.cpp): the tracking code and the share
   // panel, the follow-up marks, the birth date and the customer club, the covered count
   // and the approved price typed on the line. ====

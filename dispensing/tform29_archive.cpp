@@ -91,6 +91,7 @@ void TForm29::buildArchive() {
   connect(Panel8, &ArchivePanel::closeRequested, this, &TForm29::Button10Click);
   connect(Panel8, &ArchivePanel::reviewRequested, this, &TForm29::Button13Click);
   connect(Panel8, &ArchivePanel::editRequested, this, &TForm29::Button15Click);
+  buildClaims();
   editLock_ = std::make_unique<PrescriptionEditLock>(*conn_);
   Panel8->heldElsewhere = [this](qint64 number) {
     // A prescription open for correction elsewhere is not deleted under its editor.
@@ -124,6 +125,7 @@ void TForm29::setArchiveCaption(ArchiveMode mode) {
 
 bool TForm29::archiveKey(int key) {
   if (!Panel8) return false;
+  if (claimsKey(key)) return true;
   if (key == Qt::Key_F4) {
     common::ClickButton(Button9);
     return true;

@@ -9,6 +9,7 @@
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "db/connection.h"
+#include "dispensing/claims/sale_types_panel.h"
 #include "dispensing/header/core/fee_settings.h"
 #include "dispensing/header/core/header_texts.h"
 #include "dispensing/tform29.h"
@@ -30,23 +31,12 @@ QLineEdit* feeField(QWidget* parent, const char* name) {
 }  // namespace
 
 void TForm29::buildFeeSettings() {
-  // The sale-type panel: the access code unlocks "حق فني".
-  Panel22 = new QFrame(this);
-  Panel22->setObjectName(QStringLiteral("Panel22"));
-  Panel22->setFrameShape(QFrame::StyledPanel);
-  Edit53 = new QLineEdit(Panel22);
-  Edit53->setObjectName(QStringLiteral("Edit53"));
-  Edit53->setEchoMode(QLineEdit::Password);
-  Button25 = new QPushButton(QStringLiteral("حق فني"), Panel22);
-  Button25->setObjectName(QStringLiteral("Button25"));
-  Button25->setEnabled(false);
-  Button27 = new QPushButton(QStringLiteral("بازگشت"), Panel22);
-  Button27->setObjectName(QStringLiteral("Button27"));
-  auto* h22 = new QHBoxLayout(Panel22);
-  h22->addWidget(new QLabel(QStringLiteral("کد دسترسي"), Panel22));
-  h22->addWidget(Edit53);
-  h22->addWidget(Button25);
-  h22->addWidget(Button27);
+  // The sale-type panel (dispensing/claims): its access code unlocks "حق فني".
+  auto* saleTypes = new SaleTypesPanel(conn_, this);
+  Panel22 = saleTypes;
+  Edit53 = saleTypes->Edit53;
+  Button25 = saleTypes->Button25;
+  Button27 = saleTypes->Button27;
   Panel22->hide();
 
   // The settings panel's fields beside the options already on it.
@@ -146,20 +136,11 @@ void TForm29::buildFeeSettings() {
 void TForm29::wireFeeSettings() {
   HeaderEvents* events = headerEvents(this);
   connect(Button26, &QPushButton::clicked, this, [this] {
-    Panel22->show();
-    Edit53->setFocus();
-  });
-  connect(Edit53, &QLineEdit::textChanged, this, [this](const QString& typed) {
-    QString code;
-    common::Guarded(this, [&] {
-      code = conn_->scalar(QStringLiteral("SELECT \"DASTRE\" FROM \"ADASTR\" ORDER BY \"RID\" LIMIT 1")).toString();
-    });
-    Button25->setEnabled(!code.isEmpty() && typed == code);
+    static_cast<SaleTypesPanel*>(Panel22)->open();
   });
   connect(Button25, &QPushButton::clicked, this, &TForm29::Button25Click);
   connect(Button27, &QPushButton::clicked, this, [this] {
-    Edit53->clear();
-    Panel22->hide();
+    static_cast<SaleTypesPanel*>(Panel22)->close();
     Edit214->setFocus();
   });
   for (const auto& [e, setting] : FeeFields) {

@@ -514,7 +514,7 @@ void TForm29::placeOverlays() {
   const QRect belowSaleType(QPoint(0, header.top()), QPoint(width() - 1, height() - 1));
   for (QWidget* w : {static_cast<QWidget*>(Panel24), static_cast<QWidget*>(Panel69)})
     place(w, belowSaleType, false, false);
-  place(Panel22, header, false, true);
+  place(Panel22, header, true, true);
   place(DBGrid6, header, false, true);
   // The physician's name search: its field, then the list under it.
   const QRect underPhysician(QPoint(0, areaRect(Panel19).bottom() + 1), QPoint(width() - 1, body.bottom()));

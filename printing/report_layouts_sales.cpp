@@ -224,7 +224,8 @@ void AddSalesLayouts(ReportRegistry& r) {
     r.add(l);
   }
 
-  // Monthly cover sheets: the pharmacy's data row is handed over, the sheet's rows are read.
+  // Monthly cover sheets: the pharmacy's data row and the sheet's rows are both handed
+  // over with the request (the rows as the dataset).
   struct Cover {
     const char* id;
     const char* titleFa;
@@ -239,13 +240,11 @@ void AddSalesLayouts(ReportRegistry& r) {
   };
   for (const Cover& c : covers) {
     ReportLayout l = Layout(c.id, c.titleFa, c.titleEn);
-    l.headerFromData = true;
+    l.headerTables = {"PCARTSALAMATpzeshk1"};
     l.fields = {F("A11", "مسول فني", "Technical manager"), F("A12", "مسول فني", "Technical manager"),
                 F("A13", "مسول فني", "Technical manager"), F("A16", "شماره تلفن داروخانه", "Telephone"),
                 F("A28", "آدرس داروخانه", "Address"), F(c.account[0], "شماره حساب", "Account"),
                 F(c.account[1], "نوع حساب", "Account kind"), F(c.account[2], "شعبه بانک", "Branch")};
-    l.rows = RowSource::Table;
-    l.rowsTable = "PCARTSALAMATpzeshk2";
     l.columns = {Text("A1", "ماه", "Month", 7),          Text("A2", "سال", "Year", 5),
                  Text("A3", "استان", "Province", 8),      Text("A5", "کد داروخانه", "Pharmacy code", 8),
                  Text("A7", "عنوان", "Title", 14),        Num("B1", "تعداد نسخه", "Prescriptions", 7),

@@ -47,10 +47,10 @@ class ArchivePanel : public QFrame {
   QPushButton* Button13;   // "F8 بازبيني نسخه"
   QPushButton* Button15;   // "F7 ويرايش نسخه"
   QPushButton* Button11;   // "F3 حذف نسخه"
-  QPushButton* Button18;   // "سي دي بيمه" (not yet available)
+  QPushButton* Button18;   // "سي دي بيمه"
   QPushButton* Button19;   // "F10 :نمودارسال" (not yet available)
   QPushButton* Button33;   // "F2 گزارش" (not yet available)
-  QPushButton* Button50;   // "خارج از تعهدوتعهدات" (not yet available)
+  QPushButton* Button50;   // "خارج از تعهدوتعهدات"
   QPushButton* Button32;   // "F11 جمع قابل پرداخت"
   QPushButton* Button44;   // "F6 تاريخ ويرايش"
   QPushButton* Button125;  // "جستجوي کالا" (not yet available)

@@ -9,6 +9,7 @@
 #include "db/schema.h"
 #include "db/tables.h"
 #include "dispensing/archive/core/archive_schema.h"
+#include "dispensing/claims/core/claims_schema.h"
 #include "dispensing/core/dispensing_options.h"
 #include "dispensing/core/dispensing_schema.h"
 #include "dispensing/core/line_amounts.h"
@@ -34,7 +35,7 @@ class ArchiveDb : public testsupport::DatabaseTest {
   std::vector<db::Migration> migrations() const override {
     return testsupport::Modules({db::CoreMigrations(), app::AppMigrations(), goods::GoodsMigrations(),
                                  dispensing::DispensingMigrations(), DispensingHeaderMigrations(),
-                                 dispensing::archive::ArchiveMigrations()});
+                                 dispensing::archive::ArchiveMigrations(), dispensing::claims::ClaimsMigrations()});
   }
 
   void SetUp() override {

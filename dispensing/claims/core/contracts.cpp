@@ -1,0 +1,219 @@
+#include "dispensing/claims/core/contracts.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include "db/connection.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include "dispensing/header/core/header_texts.h"
+
+namespace dispensing::claims {
+
+namespace {
+
+const QSet<QString>& baseNames() {
+  static const QSet<QString> names = {
+      // The rows the system comes with.
+      QStringLiteral("تامين اجتماعي-بيماران عادي"), QStringLiteral("تامين اجتماعي-مامايي"),
+      QStringLiteral("تامين اجتماعي-بيماران خاص"), QStringLiteral("تامين اجتمايي-بيمارن خاص پيوندكليه"),
+      QStringLiteral("تامين اجتماعي-بيماران خاص مبتلا به سرطان"), QStringLiteral("خدمات درماني -كاركنان دولت"),
+      QStringLiteral("خدمات درماني-خويش فرما"), QStringLiteral("خدمات درماني-سايراقشار"),
+      QStringLiteral("خدمات درماني-بيمه روستايي"), QStringLiteral("خدمات درماني-كاركنان دولت-بيمارن خاص"),
+      QStringLiteral("خدمات درماني-خويش فرما-بيماران خاص"), QStringLiteral("خدمات درماني-سايراقشار-بيماران خاص"),
+      QStringLiteral("خدمات درماني-روستايي-بيماران خاص"), QStringLiteral("نيروهاي مسلح"),
+      QStringLiteral("نيروهاي مسلح-وظيفه"), QStringLiteral("كميته امداد عادي"), QStringLiteral("كميته امداد خاص"),
+      QStringLiteral("مرجوعي30"), QStringLiteral("مرجوعي100"), QStringLiteral("اماني"),
+      QStringLiteral("نيروهاي مسلح جانباز"), QStringLiteral("تاييدي تامين اجتماعي"), QStringLiteral("شرکت vov"),
+      // The header's categories.
+      QStringLiteral("OTC"), QStringLiteral("آرايشي-بهداشتي بدون نسخه"), QStringLiteral("نسخه آزاد"),
+      QStringLiteral("آرايشي _بهداشتي بانسخه"), QStringLiteral("مرجوعي70"), QStringLiteral("مرجوعي80")};
+  return names;
+}
+
+ContractOutcome refuse(const QString& message, ContractField field = ContractField::kNone, int ceiling = -1) {
+  ContractOutcome o;
+  o.message = message;
+  o.field = field;
+  o.ceilingIndex = ceiling;
+  return o;
+}
+
+bool isDigits(const QString& t, int maxLength) {
+  static const QRegularExpression re(QStringLiteral("^[0-9]+$"));
+  return !t.isEmpty() && t.size() <= maxLength && re.match(t).hasMatch();
+}
+
+// Registered prescriptions under the name or its twin.
+bool carriedByPrescriptions(db::Connection& conn, const QString& name) {
+  return conn
+             .scalar(QStringLiteral("SELECT COUNT(*) FROM \"C2\" WHERE \"NOEFRO\" = ? OR \"NOEFRO\" = ?"),
+                     {name, StarredTwin(name)})
+             .toLongLong() > 0;
+}
+
+// Another row with this name or its twin.
+bool nameTaken(db::Connection& conn, const QString& name, qint64 exceptKey) {
+  return conn
+             .scalar(QStringLiteral("SELECT COUNT(*) FROM \"CNOEFR\" WHERE (\"NOF\" = ? OR \"NOF\" = ?) AND \"COD\" <> ?"),
+                     {name, StarredTwin(name), exceptKey})
+             .toLongLong() > 0;
+}
+
+// On PostgreSQL writers of the table take turns (readers go on); SQLite's write
+// transaction already holds the whole database.
+void lockSaleTypes(db::Connection& conn) {
+  if (conn.dialect().kind() == db::Dialect::PostgreSQL)
+    conn.exec(QStringLiteral("LOCK TABLE \"CNOEFR\" IN SHARE ROW EXCLUSIVE MODE"));
+}
+
+QString takenMessage(const QString& name) {
+  return QStringLiteral("نوع فروش «%1» قبلا ثبت شده است.").arg(name);
+}
+
+}  // namespace
+
+QString StarredTwin(const QString& name) {
+  if (name.endsWith(QLatin1Char('*'))) return name.left(name.size() - 1).trimmed();
+  return name + QLatin1Char('*');
+}
+
+bool AreTwins(const QString& a, const QString& b) { return !a.isEmpty() && !b.isEmpty() && StarredTwin(a) == b; }
+
+bool IsBaseSaleType(const QString& name) {
+  QString base = name;
+  if (base.endsWith(QLatin1Char('*'))) base = StarredTwin(base);
+  return baseNames().contains(base);
+}
+
+QString InsuredPercentText(const QString& organisationPercent) {
+  const QString t = organisationPercent.trimmed();
+  if (!isDigits(t, 3)) return {};
+  const int s = t.toInt();
+  return s <= 100 ? QString::number(100 - s) : QString();
+}
+
+bool AccessCodeUnlocks(const QString& storedCode, const QString& typed) {
+  return !storedCode.isEmpty() && typed == storedCode;
+}
+
+ContractOutcome CheckContract(const ContractDraft& d) {
+  if (d.name.trimmed().isEmpty()) return refuse(QStringLiteral("نام نوع فروش را وارد کنيد."), ContractField::kName);
+  if (d.name.trimmed() != d.name)
+    return refuse(QStringLiteral("نام نوع فروش با فاصله شروع يا تمام نمي شود."), ContractField::kName);
+  if (d.organisationPercent.trimmed().isEmpty())
+    return refuse(QStringLiteral("درصد سهم سازمان را وارد کنيد."), ContractField::kOrganisationPercent);
+  if (InsuredPercentText(d.organisationPercent).isEmpty())
+    return refuse(QStringLiteral("درصد سهم سازمان عددي از 0 تا 100 است."), ContractField::kOrganisationPercent);
+  if (d.pharmacyCode.trimmed().isEmpty())
+    return refuse(QStringLiteral("كدشناسايي داروخانه را وارد کنيد."), ContractField::kPharmacyCode);
+  if (d.reportFamily.trimmed().isEmpty())
+    return refuse(QStringLiteral("نام فايل گزارش بيمه را وارد کنيد."), ContractField::kReportFamily);
+  if (d.feePayer != header::payer::kOrganisation && d.feePayer != header::payer::kInsured &&
+      d.feePayer != header::payer::kShared)
+    return refuse(QStringLiteral("پرداخت حق فني توسط را از فهرست انتخاب کنيد."), ContractField::kFeePayer);
+  for (int i = 0; i < 4; ++i) {
+    const QString c = d.ceilings[i].trimmed();
+    if (!c.isEmpty() && !isDigits(c, 7))
+      return refuse(QStringLiteral("مرز ريالي جمع نسخه عددي تا هفت رقم است."), ContractField::kCeiling, i);
+  }
+  ContractOutcome ok;
+  ok.ok = true;
+  return ok;
+}
+
+namespace {
+
+QVariant optionalText(const QString& t) { return t.trimmed().isEmpty() ? QVariant(QString()) : QVariant(t.trimmed()); }
+
+}  // namespace
+
+ContractOutcome RegisterContract(db::Connection& conn, const ContractDraft& d, const QString& programCode) {
+  ContractOutcome check = CheckContract(d);
+  if (!check.ok) return check;
+  db::Transaction tx(conn);
+  lockSaleTypes(conn);
+  if (nameTaken(conn, d.name, -1)) return refuse(takenMessage(d.name), ContractField::kName);
+  const int quick = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(\"CODAKH\"), 0) FROM \"CNOEFR\"")).toInt() + 1;
+  conn.exec(QStringLiteral("INSERT INTO \"CNOEFR\" (\"NOF\", \"S\", \"S1\", \"PRDAHK\", \"CODB\", \"NUMEB\", "
+                           "\"CODBET\", \"CODAKH\", \"MRDP\", \"MRPMM\", \"MRPOMO\", \"MRPMTK\", \"CODBAR\") "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {d.name, QString::number(d.organisationPercent.trimmed().toInt()),
+             InsuredPercentText(d.organisationPercent), d.feePayer, d.pharmacyCode.trimmed(),
+             d.reportFamily.trimmed(), optionalText(d.insurerCode), quick, optionalText(d.ceilings[0]),
+             optionalText(d.ceilings[1]), optionalText(d.ceilings[2]), optionalText(d.ceilings[3]), programCode});
+  tx.commit();
+  ContractOutcome o;
+  o.ok = true;
+  o.quickCode = quick;
+  return o;
+}
+
+ContractOutcome EditContract(db::Connection& conn, qint64 key, const QString& loadedName, const ContractDraft& d) {
+  ContractOutcome check = CheckContract(d);
+  if (!check.ok) return check;
+  db::Transaction tx(conn);
+  lockSaleTypes(conn);
+  db::Query row(conn, QStringLiteral("SELECT \"NOF\", \"CODAKH\" FROM \"CNOEFR\" WHERE \"COD\" = ?"));
+  row.add(key).exec();
+  if (!row.next() || row.value(0).toString() != loadedName)
+    return refuse(QStringLiteral("اين نوع فروش در ايستگاه ديگري تغيير کرده يا حذف شده است؛ دوباره انتخاب کنيد."));
+  if (row.value(1).isNull() || row.value(1).toInt() <= 4)
+    return refuse(QStringLiteral("اين نوع فروش قابل ويرايش نيست."));
+  const QString old = row.value(0).toString();
+  if (d.name != old) {
+    if (!AreTwins(old, d.name)) {
+      if (IsBaseSaleType(old))
+        return refuse(QStringLiteral("نام «%1» را سيستم مي شناسد و تغيير نمي کند.").arg(old), ContractField::kName);
+      if (carriedByPrescriptions(conn, old))
+        return refuse(QStringLiteral("نسخه هاي ثبت شده با نوع فروش «%1» وجود دارد؛ نام آن تغيير نمي کند.").arg(old),
+                      ContractField::kName);
+      if (nameTaken(conn, d.name, key)) return refuse(takenMessage(d.name), ContractField::kName);
+    }
+    conn.exec(QStringLiteral("UPDATE \"CKHARG\" SET \"NUMEBE\" = ? WHERE \"NUMEBE\" = ?"), {d.name, old});
+  }
+  conn.exec(QStringLiteral("UPDATE \"CNOEFR\" SET \"NOF\" = ?, \"S\" = ?, \"S1\" = ?, \"PRDAHK\" = ?, \"CODB\" = ?, "
+                           "\"NUMEB\" = ?, \"CODBET\" = ?, \"MRDP\" = ?, \"MRPMM\" = ?, \"MRPOMO\" = ?, \"MRPMTK\" = ? "
+                           "WHERE \"COD\" = ?"),
+            {d.name, QString::number(d.organisationPercent.trimmed().toInt()),
+             InsuredPercentText(d.organisationPercent), d.feePayer, d.pharmacyCode.trimmed(),
+             d.reportFamily.trimmed(), optionalText(d.insurerCode), optionalText(d.ceilings[0]),
+             optionalText(d.ceilings[1]), optionalText(d.ceilings[2]), optionalText(d.ceilings[3]), key});
+  tx.commit();
+  ContractOutcome o;
+  o.ok = true;
+  return o;
+}
+
+QString InstallationProgramCode(db::Connection& conn) {
+  const QString code = conn.scalar(QStringLiteral("SELECT \"CODBAR\" FROM \"CNOEFR\" WHERE \"CODBAR\" <> '' "
+                                                  "ORDER BY \"COD\" LIMIT 1"))
+                           .toString();
+  return code.isEmpty() ? QStringLiteral("PHX001") : code;
+}
+
+ContractOutcome DeleteContract(db::Connection& conn, qint64 key) {
+  db::Transaction tx(conn);
+  lockSaleTypes(conn);
+  const QVariant name = conn.scalar(QStringLiteral("SELECT \"NOF\" FROM \"CNOEFR\" WHERE \"COD\" = ?"), {key});
+  if (name.isNull()) return refuse(QStringLiteral("اين نوع فروش در ايستگاه ديگري حذف شده است."));
+  const QString n = name.toString();
+  if (IsBaseSaleType(n))
+    return refuse(QStringLiteral("نوع فروش «%1» از انواع پايه سيستم است و حذف نمي شود.").arg(n));
+  if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"CKHARG\" WHERE \"NUMEBE\" = ?"), {n}).toLongLong() > 0) {
+    ContractOutcome o = refuse(kCoverageFirstMessage);
+    o.hasCoverage = true;
+    return o;
+  }
+  if (carriedByPrescriptions(conn, n))
+    return refuse(QStringLiteral("نسخه هاي ثبت شده با نوع فروش «%1» وجود دارد؛ حذف آن ادعاي بيمه اين نسخه ها را "
+                                 "از دسترس خارج مي کند.")
+                      .arg(n));
+  conn.exec(QStringLiteral("DELETE FROM \"CNOEFR\" WHERE \"COD\" = ?"), {key});
+  tx.commit();
+  ContractOutcome o;
+  o.ok = true;
+  return o;
+}
+
+}  // namespace dispensing::claims

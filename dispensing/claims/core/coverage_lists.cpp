@@ -1,0 +1,125 @@
+#include "dispensing/claims/core/coverage_lists.h"
+
+#include "common/core/money.h"
+#include "db/connection.h"
+#include "db/db_error.h"
+#include "db/transaction.h"
+#include "dispensing/core/rule_values.h"
+
+namespace dispensing::claims {
+
+namespace {
+
+QString orDash(const QString& t) { return t.trimmed().isEmpty() ? kInsured : t; }
+
+bool listed(db::Connection& conn, qint64 code, const QString& insurer) {
+  return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"CKHARG\" WHERE \"COD1\" = ? AND \"NUMEBE\" = ?"),
+                     {code, insurer})
+             .toLongLong() > 0;
+}
+
+}  // namespace
+
+const QStringList& GroupInsurers() {
+  static const QStringList names = {QStringLiteral("خدمات درماني -كاركنان دولت"), QStringLiteral("خدمات درماني-خويش فرما"),
+                                    QStringLiteral("خدمات درماني-سايراقشار"), QStringLiteral("خدمات درماني-بيمه روستايي"),
+                                    QStringLiteral("نيروهاي مسلح")};
+  return names;
+}
+
+CoverageOutcome RegisterCoverage(db::Connection& conn, const CoverageGoods& goods, const CoverageEntry& entry,
+                                 const QStringList& insurers) {
+  CoverageOutcome out;
+  if (insurers.isEmpty()) {
+    out.message = kChooseInsurerMessage;
+    return out;
+  }
+  if (goods.code <= 0) {
+    out.message = QStringLiteral("ابتدا کالا را انتخاب کنيد.");
+    return out;
+  }
+  QVariant price{QMetaType(QMetaType::LongLong)};
+  if (entry.commitment && !entry.price.trimmed().isEmpty()) {
+    const auto p = common::ParseRials(entry.price.trimmed());
+    if (!p || *p < 0) {
+      out.message = QStringLiteral("قيمت فروش مصوبه بيمه گر بايد مبلغي به ريال باشد.");
+      return out;
+    }
+    price = *p;
+  }
+  db::Transaction tx(conn);
+  for (const QString& insurer : insurers) {
+    // Listed already: told without a failed statement.  Two workstations passing this
+    // look-up together are still kept apart by the unique index below.
+    if (listed(conn, goods.code, insurer)) {
+      out.alreadyListed << insurer;
+      continue;
+    }
+    db::Transaction one(conn);
+    try {
+      conn.exec(QStringLiteral("INSERT INTO \"CKHARG\" (\"COD1\", \"COD2\", \"NAME1\", \"NAME2\", \"NAME3\", \"FORM\", "
+                               "\"DOZ\", \"NUMEBE\", \"KHAREJ\", \"SALE1\", \"TAKHAS\") "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {goods.code, orDash(goods.optionalCode), orDash(goods.tradeName), orDash(goods.genericName),
+                 orDash(goods.persianName), orDash(goods.form), orDash(goods.dose), insurer,
+                 entry.commitment ? kInsured : kNonInsured, entry.commitment ? price : QVariant(QMetaType(QMetaType::LongLong)),
+                 entry.commitment ? QVariant(orDash(entry.condition)) : QVariant(QMetaType(QMetaType::QString))});
+      one.commit();
+      out.registered << insurer;
+    } catch (const db::DbError&) {
+      one.rollback();
+      // The unique pair: another registration (here or on another workstation) was first.
+      if (!listed(conn, goods.code, insurer)) throw;
+      out.alreadyListed << insurer;
+    }
+  }
+  tx.commit();
+  return out;
+}
+
+bool DeleteCoverageRow(db::Connection& conn, qint64 key) {
+  db::Transaction tx(conn);
+  const bool gone = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"CKHARG\" WHERE \"PRIMAR\" = ?"), {key}).toLongLong() == 0;
+  conn.exec(QStringLiteral("DELETE FROM \"CKHARG\" WHERE \"PRIMAR\" = ?"), {key});
+  tx.commit();
+  return !gone;
+}
+
+int DeleteCoverageGroup(db::Connection& conn, qint64 goodsCode, const QStringList& insurers) {
+  db::Transaction tx(conn);
+  int n = 0;
+  for (const QString& insurer : insurers) {
+    n += conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"CKHARG\" WHERE \"COD1\" = ? AND \"NUMEBE\" = ?"),
+                     {goodsCode, insurer})
+             .toInt();
+    conn.exec(QStringLiteral("DELETE FROM \"CKHARG\" WHERE \"COD1\" = ? AND \"NUMEBE\" = ?"), {goodsCode, insurer});
+  }
+  tx.commit();
+  return n;
+}
+
+int DeleteCoverageList(db::Connection& conn, const QString& insurer) {
+  db::Transaction tx(conn);
+  const int n = CountCoverageRows(conn, insurer);
+  conn.exec(QStringLiteral("DELETE FROM \"CKHARG\" WHERE \"NUMEBE\" = ?"), {insurer});
+  tx.commit();
+  return n;
+}
+
+int CountCoverageRows(db::Connection& conn, const QString& insurer) {
+  return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"CKHARG\" WHERE \"NUMEBE\" = ?"), {insurer}).toInt();
+}
+
+QString ConfirmRowDeletion(const QString& goodsName, const QString& insurer) {
+  return QStringLiteral("«%1» از فهرست «%2» حذف شود؟").arg(goodsName, insurer);
+}
+
+QString ConfirmGroupDeletion(const QString& goodsName, const QStringList& insurers) {
+  return QStringLiteral("«%1» از فهرست اين بيمه ها حذف شود؟\n%2").arg(goodsName, insurers.join(QStringLiteral("\n")));
+}
+
+QString ConfirmListDeletion(const QString& insurer, int rows) {
+  return QStringLiteral("همه %1 رديف فهرست «%2» حذف شود؟").arg(rows).arg(insurer);
+}
+
+}  // namespace dispensing::claims

@@ -1,0 +1,59 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace db {
+class Connection;
+}
+
+// The coverage lists ("CKHARG"): per insurer, goods out of coverage ("غيربيمه اي") or
+// under a commitment ("-") with the insurer's approved price, condition and percent.  A
+// pair (goods, insurer) has at most one row: the database's unique index refuses the
+// second, also when two workstations register it at once.
+namespace dispensing::claims {
+
+// The five insurers of the group panel, in its order.
+const QStringList& GroupInsurers();
+
+// The goods item registered, as the goods row holds it.
+struct CoverageGoods {
+  qint64 code = 0;  // "COD1"
+  QString optionalCode, tradeName, genericName, persianName, form, dose;  // "COD2", "NAME1", "NAME2", "NAME3", "FORM", "DOZ"
+};
+
+struct CoverageEntry {
+  bool commitment = false;  // false: out of coverage
+  QString price;            // commitments: the approved price, whole rials or empty
+  QString condition;        // commitments: "TAKHAS", "-" when empty
+};
+
+struct CoverageOutcome {
+  QString message;            // Persian, when refused (nothing stored)
+  QStringList registered;     // insurers that received the row
+  QStringList alreadyListed;  // insurers whose list had the goods already
+  bool ok() const { return message.isEmpty(); }
+};
+
+// Registers the goods for each insurer (one for a single registration, the ticked ones
+// of the group panel), all in one transaction.
+CoverageOutcome RegisterCoverage(db::Connection& conn, const CoverageGoods& goods, const CoverageEntry& entry,
+                                 const QStringList& insurers);
+
+// Deletes one row by its key; false when it is gone already.
+bool DeleteCoverageRow(db::Connection& conn, qint64 key);
+// Deletes the goods from each insurer's list, in one transaction; returns the rows gone.
+int DeleteCoverageGroup(db::Connection& conn, qint64 goodsCode, const QStringList& insurers);
+// Deletes an insurer's whole list, in one transaction (management only: the caller
+// checks the job); returns the rows gone.
+int DeleteCoverageList(db::Connection& conn, const QString& insurer);
+int CountCoverageRows(db::Connection& conn, const QString& insurer);
+
+// The questions asked before a deletion.
+QString ConfirmRowDeletion(const QString& goodsName, const QString& insurer);
+QString ConfirmGroupDeletion(const QString& goodsName, const QStringList& insurers);
+QString ConfirmListDeletion(const QString& insurer, int rows);
+
+inline const QString kChooseInsurerMessage = QStringLiteral("ابتدا بيمه طرف قرارداد را انتخاب کنيد.");
+
+}  // namespace dispensing::claims

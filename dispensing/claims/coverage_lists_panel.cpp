@@ -1,0 +1,417 @@
+#include "dispensing/claims/coverage_lists_panel.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "common/core/session.h"
+#include "common/message_window.h"
+#include "common/screen_conventions.h"
+#include "db/connection.h"
+#include "dispensing/claims/core/coverage_lists.h"
+
+using namespace dispensing::claims;
+
+namespace {
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(QLatin1String(name));
+  return b;
+}
+
+QLineEdit* Field(QWidget* parent, const char* name, bool readOnly = false) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(QLatin1String(name));
+  e->setReadOnly(readOnly);
+  return e;
+}
+
+common::DBGrid* Grid(QWidget* parent, const char* name, db::Dataset* ds, QVector<common::GridColumn> columns) {
+  auto* g = new common::DBGrid(parent);
+  g->setObjectName(QLatin1String(name));
+  g->setDataSource(ds, std::move(columns));
+  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  return g;
+}
+
+const QStringList& Conditions() {
+  static const QStringList c = {
+      "به شرط توليد", "بيمارستاني", "غيربيمه اي", "تجويزتوسط متخصص", "بيمارستاني وباتجويزمتخصص",
+      "تجويزتوسط متخصص باتائيدبيمه", "تجويزتوسط متخصص پس ازتاييد", "تجويزتوسط متخصص چشم",
+      "تجويزتوسط متخصص درمواردغيرنازايي پس ازتاييد", "بيمارستان-ديکلينک-درمانگاه", "تجويزتوسط متخصص وباتشکيل پرونده",
+      "متخصص روانپزشکي", "بيماران خاص وباتشکيل پرونده", "بيمارستاني وبشرط توليد", "درموارددرماني وباتجويزمتخصص",
+      "متخصص مغزواعصاب", "انکولوژيست", "تجويزتوسط متخصص انکولوژي", "تجويزتوسط متخصص وبراي مبتلايان به هپاتيت ب",
+      "انکولوژيست وروماتولوژيست وفوق تخصص غدد", "بيمارستاني وباتجويز چشم پزشک",
+      "متخصص مغزواعصاب وروانپزشکي فقط براي درمان الزايمر", "تجويزتوسط متخصص با ذکرانديکايسو",
+      "تجويزتوسط متخصص قلب وعروق ياداخلي", "بيمارستاني-فوق تخصص نوزادان", "متخصص خون وانكولوژى", "متخصص وپس ازتاييد",
+      "بيمارستاني ومتخصص", "فوق تخصص غدد", "بيماران پيوندي ومتخصص", "-"};
+  return c;
+}
+
+}  // namespace
+
+CoverageListsPanel::CoverageListsPanel(db::Connection* conn, QWidget* parent) : QFrame(parent), conn_(conn) {
+  setObjectName(QStringLiteral("Panel49"));
+  setFrameShape(QFrame::StyledPanel);
+  setLayoutDirection(Qt::RightToLeft);
+  setAutoFillBackground(true);
+  confirm = [this](const QString& question, std::function<void()> action) {
+    auto* w = new common::MessageWindow(question, QStringLiteral("بله"), QStringLiteral("خير"), this);
+    w->onFirst(std::move(action));
+    w->showFor(this);
+  };
+  build();
+}
+
+void CoverageListsPanel::build() {
+  ADOQuery1 = new db::Dataset(conn_, this);
+  ADOQuery48 = new db::Dataset(conn_, this);
+  ADOQuery14 = new db::Dataset(conn_, this);
+  Button59 = Button(this, "Button59", QStringLiteral("F8  بازبيني خارج از تعهدهاوتعهدات"));
+  Button62 = Button(this, "Button62", QStringLiteral("F1  ثبت خارج ازتعهدات وتعهدات  "));
+  Button63 = Button(this, "Button63", QStringLiteral("F9 بازگشت"));
+
+  // The group panel.
+  Panel64 = new QFrame(this);
+  Panel64->setObjectName(QStringLiteral("Panel64"));
+  Panel64->setFrameShape(QFrame::StyledPanel);
+  auto* g64 = new QVBoxLayout(Panel64);
+  QCheckBox** boxes[] = {&CheckBox26, &CheckBox27, &CheckBox28, &CheckBox29, &CheckBox30};
+  for (int i = 0; i < 5; ++i) {
+    *boxes[i] = new QCheckBox(GroupInsurers()[i], Panel64);
+    (*boxes[i])->setObjectName(QStringLiteral("CheckBox%1").arg(26 + i));
+    g64->addWidget(*boxes[i]);
+  }
+  Panel64->hide();
+
+  // Registration.
+  Panel47 = new QFrame(this);
+  Panel47->setObjectName(QStringLiteral("Panel47"));
+  Edit225 = Field(Panel47, "Edit225");
+  Edit224 = Field(Panel47, "Edit224");
+  DBGrid14 = Grid(Panel47, "DBGrid14", ADOQuery1,
+                  {{"COD2", QStringLiteral("کداختياري"), 8}, {"NAME1", QStringLiteral("نام تجاري"), 24},
+                   {"FORM", QStringLiteral("شکل"), 10}, {"DOZ", QStringLiteral("دوز"), 8},
+                   {"NAME2", QStringLiteral("نام ژنريک"), 18}, {"SALE1", QStringLiteral("قيمت مصوبه"), 10},
+                   {"COD1", QStringLiteral("کد کامپيوتر"), 8}});
+  Edit232 = Field(Panel47, "Edit232", true);
+  Button65 = Button(Panel47, "Button65", QStringLiteral(" انتخاب بيمه"));
+  DBGrid19 = Grid(Panel47, "DBGrid19", ADOQuery14, {{"NOF", QStringLiteral("نوع فروش"), 30}});
+  DBGrid19->hide();
+  Edit259 = Field(Panel47, "Edit259");
+  ComboBox16 = new QComboBox(Panel47);
+  ComboBox16->setObjectName(QStringLiteral("ComboBox16"));
+  ComboBox16->setEditable(true);
+  ComboBox16->addItems(Conditions());
+  ComboBox16->setCurrentIndex(-1);
+  Button57 = Button(Panel47, "Button57", QStringLiteral("F1 ثبت خارج ازتعهد"));
+  Button74 = Button(Panel47, "Button74", QStringLiteral("ثبت  تعهدات"));
+  CheckBox25 = new QCheckBox(QStringLiteral("ثبت گروهي"), Panel47);
+  CheckBox25->setObjectName(QStringLiteral("CheckBox25"));
+  Button60 = Button(Panel47, "Button60", QStringLiteral("F9 بازگشت"));
+  auto* r = new QGridLayout(Panel47);
+  r->addWidget(new QLabel(QStringLiteral("نام تجاري کالا"), Panel47), 0, 0);
+  r->addWidget(Edit225, 0, 1);
+  r->addWidget(new QLabel(QStringLiteral("کد کامپيوتر"), Panel47), 0, 2);
+  r->addWidget(Edit224, 0, 3);
+  r->addWidget(DBGrid14, 1, 0, 1, 6);
+  r->addWidget(Button65, 2, 0);
+  r->addWidget(Edit232, 2, 1, 1, 2);
+  r->addWidget(DBGrid19, 3, 0, 1, 6);
+  r->addWidget(new QLabel(QStringLiteral("قيمت فروش مصوبه بيمه گر:"), Panel47), 4, 0);
+  r->addWidget(Edit259, 4, 1);
+  r->addWidget(new QLabel(QStringLiteral("شرط تعهدات بيمه گر:"), Panel47), 4, 2);
+  r->addWidget(ComboBox16, 4, 3, 1, 3);
+  auto* rb = new QHBoxLayout;
+  for (QWidget* w : {static_cast<QWidget*>(Button57), static_cast<QWidget*>(Button74),
+                     static_cast<QWidget*>(CheckBox25), static_cast<QWidget*>(Button60)})
+    rb->addWidget(w);
+  rb->addStretch();
+  r->addLayout(rb, 5, 0, 1, 6);
+  Panel47->hide();
+
+  // Review.
+  Panel48 = new QFrame(this);
+  Panel48->setObjectName(QStringLiteral("Panel48"));
+  Edit233 = Field(Panel48, "Edit233", true);
+  Button67 = Button(Panel48, "Button67", QStringLiteral(" انتخاب بيمه طرف قرارداد"));
+  DBGrid21 = Grid(Panel48, "DBGrid21", ADOQuery14, {{"NOF", QStringLiteral("نوع فروش"), 30}});
+  DBGrid21->hide();
+  DBGrid20 = Grid(Panel48, "DBGrid20", ADOQuery48,
+                  {{"COD1", QStringLiteral("کد کامپيوتر"), 8}, {"NAME1", QStringLiteral("نام تجاري"), 24},
+                   {"FORM", QStringLiteral("شکل"), 10}, {"DOZ", QStringLiteral("دوز"), 8},
+                   {"KHAREJ", QStringLiteral("وضعيت"), 10}, {"SALE1", QStringLiteral("قيمت"), 10},
+                   {"TAKHAS", QStringLiteral("شرط"), 20}, {"PRODUC", QStringLiteral("سهم سازمان"), 6}});
+  Button75 = Button(Panel48, "Button75", QStringLiteral("انتخاب خارج ازتعهد"));
+  Button76 = Button(Panel48, "Button76", QStringLiteral("انتخاب تعهدات"));
+  Button68 = Button(Panel48, "Button68", QStringLiteral(" حذف"));
+  Button85 = Button(Panel48, "Button85", QStringLiteral("S"));
+  Edit384 = Field(Panel48, "Edit384");
+  Button158 = Button(Panel48, "Button158", QStringLiteral("حذف"));
+  Button158->hide();
+  CheckBox31 = new QCheckBox(QStringLiteral("ثبت گروهي"), Panel48);
+  CheckBox31->setObjectName(QStringLiteral("CheckBox31"));
+  Button66 = Button(Panel48, "Button66", QStringLiteral("F9 بازگشت"));
+  auto* v48 = new QGridLayout(Panel48);
+  v48->addWidget(Button67, 0, 0);
+  v48->addWidget(Edit233, 0, 1, 1, 2);
+  v48->addWidget(Edit384, 0, 3);
+  v48->addWidget(Button158, 0, 4);
+  v48->addWidget(DBGrid21, 1, 0, 1, 6);
+  v48->addWidget(DBGrid20, 2, 0, 1, 6);
+  auto* b48 = new QHBoxLayout;
+  for (QWidget* w : {static_cast<QWidget*>(Button75), static_cast<QWidget*>(Button76), static_cast<QWidget*>(Button68),
+                     static_cast<QWidget*>(Button85), static_cast<QWidget*>(CheckBox31), static_cast<QWidget*>(Button66)})
+    b48->addWidget(w);
+  b48->addStretch();
+  v48->addLayout(b48, 3, 0, 1, 6);
+  Panel48->hide();
+
+  auto* menu = new QHBoxLayout;
+  for (QPushButton* b : {Button59, Button62, Button63}) menu->addWidget(b);
+  menu->addStretch();
+  auto* body = new QHBoxLayout;
+  auto* stack = new QVBoxLayout;
+  stack->addWidget(Panel47);
+  stack->addWidget(Panel48);
+  body->addLayout(stack, 4);
+  body->addWidget(Panel64, 1);
+  auto* v = new QVBoxLayout(this);
+  v->addLayout(menu);
+  v->addLayout(body, 1);
+
+  for (QLineEdit* e : {Edit225, Edit224}) {
+    common::InstallField(e, e == Edit225 ? common::FieldKind::Persian : common::FieldKind::Latin,
+                         common::kDocumentFieldColour);
+    connect(e, &QLineEdit::textChanged, this, &CoverageListsPanel::searchGoods);
+  }
+  for (QWidget* w : {static_cast<QWidget*>(DBGrid19), static_cast<QWidget*>(DBGrid21), static_cast<QWidget*>(Edit384)})
+    w->installEventFilter(this);
+  connect(DBGrid19, &QAbstractItemView::doubleClicked, this, [this] { insurerChosen(DBGrid19, Edit232); });
+  connect(DBGrid21, &QAbstractItemView::doubleClicked, this, [this] { insurerChosen(DBGrid21, Edit233); });
+
+  connect(Button62, &QPushButton::clicked, this, [this] {
+    Panel48->hide();
+    Panel47->show();
+    Edit232->clear();
+    ADOQuery14->close();
+    searchGoods();
+    Panel64->setVisible(CheckBox25->isChecked());
+    Edit225->setFocus();
+  });
+  connect(Button59, &QPushButton::clicked, this, [this] {
+    Panel47->hide();
+    Panel48->show();
+    Edit233->clear();
+    ADOQuery14->close();
+    ADOQuery48->close();
+    Panel64->setVisible(CheckBox31->isChecked());
+    Button67->setFocus();
+  });
+  connect(Button63, &QPushButton::clicked, this, [this] {
+    hide();
+    emit closed();
+  });
+  for (QPushButton* back : {Button60, Button66})
+    connect(back, &QPushButton::clicked, this, [this] {
+      Panel47->hide();
+      Panel48->hide();
+      Panel64->hide();
+      Button63->setFocus();
+    });
+  connect(CheckBox25, &QCheckBox::toggled, Panel64, &QWidget::setVisible);
+  connect(CheckBox31, &QCheckBox::toggled, Panel64, &QWidget::setVisible);
+  connect(Button65, &QPushButton::clicked, this, [this] { chooseInsurer(DBGrid19, Edit232); });
+  connect(Button67, &QPushButton::clicked, this, [this] { chooseInsurer(DBGrid21, Edit233); });
+  connect(Button57, &QPushButton::clicked, this, &CoverageListsPanel::Button57Click);
+  connect(Button74, &QPushButton::clicked, this, &CoverageListsPanel::Button74Click);
+  connect(Button75, &QPushButton::clicked, this, [this] { loadList(QStringLiteral("غيربيمه اي")); });
+  connect(Button76, &QPushButton::clicked, this, [this] { loadList(QStringLiteral("-")); });
+  connect(Button85, &QPushButton::clicked, this, [this] { loadList(QString()); });
+  connect(Button68, &QPushButton::clicked, this, &CoverageListsPanel::Button68Click);
+  connect(Button158, &QPushButton::clicked, this, &CoverageListsPanel::Button158Click);
+  connect(Edit384, &QLineEdit::textChanged, this, [this](const QString& t) {
+    Button158->setVisible(t == QLatin1String("7429") && common::Session().isManager());
+  });
+}
+
+void CoverageListsPanel::open() {
+  Panel47->hide();
+  Panel48->hide();
+  Panel64->hide();
+  show();
+  raise();
+  Button62->setFocus();
+}
+
+void CoverageListsPanel::searchGoods() {
+  common::Guarded(this, [this] {
+    ADOQuery1->close();
+    ADOQuery1->clearBindings();
+    QString sql = QStringLiteral("SELECT \"COD1\", \"COD2\", \"NAME1\", \"FORM\", \"DOZ\", \"NAME2\", \"NAME3\", \"SALE1\" "
+                                 "FROM \"D\" WHERE \"USABLE\" = :usable AND \"NAME1\" %1 :name ESCAPE '\\'")
+                      .arg(conn_->dialect().likeNoCase());
+    const QString code = Edit224->text().trimmed();
+    bool numeric = false;
+    const qint64 cod1 = code.toLongLong(&numeric);
+    if (!code.isEmpty()) sql += numeric ? QStringLiteral(" AND \"COD1\" = :cod1") : QStringLiteral(" AND 1 = 0");
+    sql += QStringLiteral(" ORDER BY \"NAME1\", \"COD1\"");
+    ADOQuery1->setSql(sql);
+    ADOQuery1->bind(QStringLiteral(":usable"), QStringLiteral("دارد"));
+    ADOQuery1->bind(QStringLiteral(":name"), db::Dialect::escapeLike(Edit225->text()) + QLatin1Char('%'));
+    if (!code.isEmpty() && numeric) ADOQuery1->bind(QStringLiteral(":cod1"), cod1);
+    ADOQuery1->open();
+  });
+}
+
+void CoverageListsPanel::chooseInsurer(common::DBGrid* grid, QLineEdit* field) {
+  common::Guarded(this, [this] {
+    ADOQuery14->close();
+    ADOQuery14->setSql(QStringLiteral("SELECT * FROM \"CNOEFR\" WHERE \"CODAKH\" > 4 ORDER BY \"CODAKH\""));
+    ADOQuery14->open();
+  });
+  (void)field;
+  grid->show();
+  grid->setFocus();
+}
+
+void CoverageListsPanel::insurerChosen(common::DBGrid* grid, QLineEdit* field) {
+  field->setText(ADOQuery14->isOpen() && ADOQuery14->recNo() >= 0 ? ADOQuery14->text(QStringLiteral("NOF")) : QString());
+  grid->hide();
+  if (field == Edit232) Edit225->setFocus();
+  else loadList(QString());
+}
+
+bool CoverageListsPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(event);
+    const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+    if (enter && watched == DBGrid19) {
+      insurerChosen(DBGrid19, Edit232);
+      return true;
+    }
+    if (enter && watched == DBGrid21) {
+      insurerChosen(DBGrid21, Edit233);
+      return true;
+    }
+    if (enter && watched == Edit384 && ADOQuery48->isOpen()) {
+      const QString code = Edit384->text().trimmed();
+      for (bool ok = ADOQuery48->first(); ok && !ADOQuery48->eof(); ok = ADOQuery48->next())
+        if (ADOQuery48->text(QStringLiteral("COD1")) == code) break;
+      return true;
+    }
+  }
+  return QFrame::eventFilter(watched, event);
+}
+
+void CoverageListsPanel::loadList(const QString& kind) {
+  const QString insurer = Edit233->text();
+  if (insurer.isEmpty()) {
+    common::ShowMessage(this, kChooseInsurerMessage);
+    return;
+  }
+  common::Guarded(this, [&] {
+    ADOQuery48->close();
+    ADOQuery48->clearBindings();
+    ADOQuery48->setSql(QStringLiteral("SELECT * FROM \"CKHARG\" WHERE \"NUMEBE\" = :insurer%1 ORDER BY \"NAME1\", \"COD1\"")
+                           .arg(kind.isEmpty() ? QString() : QStringLiteral(" AND \"KHAREJ\" = :kind")));
+    ADOQuery48->bind(QStringLiteral(":insurer"), insurer);
+    if (!kind.isEmpty()) ADOQuery48->bind(QStringLiteral(":kind"), kind);
+    ADOQuery48->open();
+  });
+}
+
+QStringList CoverageListsPanel::ticked() const {
+  QStringList out;
+  for (QCheckBox* b : {CheckBox26, CheckBox27, CheckBox28, CheckBox29, CheckBox30})
+    if (b->isChecked()) out << b->text();
+  return out;
+}
+
+// The insurers an action is for: the ticked ones while the group panel is shown, else
+// the chosen insurer.
+QStringList CoverageListsPanel::insurersOf(QLineEdit* field) const {
+  if (Panel64->isVisible()) return ticked();
+  return field->text().isEmpty() ? QStringList() : QStringList{field->text()};
+}
+
+void CoverageListsPanel::registerGoods(bool commitment) {
+  if (!ADOQuery1->isOpen() || ADOQuery1->recNo() < 0) {
+    common::ShowMessage(this, QStringLiteral("ابتدا کالا را انتخاب کنيد."));
+    return;
+  }
+  CoverageGoods g;
+  g.code = ADOQuery1->value(QStringLiteral("COD1")).toLongLong();
+  g.optionalCode = ADOQuery1->text(QStringLiteral("COD2"));
+  g.tradeName = ADOQuery1->text(QStringLiteral("NAME1"));
+  g.genericName = ADOQuery1->text(QStringLiteral("NAME2"));
+  g.persianName = ADOQuery1->text(QStringLiteral("NAME3"));
+  g.form = ADOQuery1->text(QStringLiteral("FORM"));
+  g.dose = ADOQuery1->text(QStringLiteral("DOZ"));
+  const CoverageEntry entry{commitment, Edit259->text(), ComboBox16->currentText()};
+  const bool group = Panel64->isVisible();
+  CoverageOutcome out;
+  if (!common::Guarded(this, [&] { out = RegisterCoverage(*conn_, g, entry, insurersOf(Edit232)); })) return;
+  if (!out.ok()) {
+    common::ShowMessage(this, out.message);
+    return;
+  }
+  if (!group && !out.alreadyListed.isEmpty()) {
+    if (showDuplicate) showDuplicate(this);
+    else common::ShowMessage(this, QStringLiteral("اين کالا قبلا ثبت گرديده امکان ثبت مجدد نمي باشد."));
+    return;
+  }
+  if (commitment) {
+    Edit259->clear();
+    ComboBox16->setCurrentIndex(-1);
+  }
+  if (group && !out.alreadyListed.isEmpty())
+    common::ShowMessage(this, QStringLiteral("اين کالا در فهرست اين بيمه ها از قبل بود: %1")
+                                  .arg(out.alreadyListed.join(QStringLiteral("، "))));
+  Edit225->clear();
+  Edit224->clear();
+  Edit225->setFocus();
+}
+
+void CoverageListsPanel::Button68Click() {
+  const bool group = Panel64->isVisible();
+  if (!ADOQuery48->isOpen() || ADOQuery48->recNo() < 0) return;
+  const qint64 key = ADOQuery48->value(QStringLiteral("PRIMAR")).toLongLong();
+  const qint64 code = ADOQuery48->value(QStringLiteral("COD1")).toLongLong();
+  const QString name = ADOQuery48->text(QStringLiteral("NAME1"));
+  if (group) {
+    const QStringList insurers = ticked();
+    if (insurers.isEmpty()) {
+      common::ShowMessage(this, kChooseInsurerMessage);
+      return;
+    }
+    confirm(ConfirmGroupDeletion(name, insurers), [this, code, insurers] {
+      common::Guarded(this, [&] { DeleteCoverageGroup(*conn_, code, insurers); });
+      loadList(QString());
+    });
+    return;
+  }
+  if (Edit233->text().isEmpty()) {
+    common::ShowMessage(this, kChooseInsurerMessage);
+    return;
+  }
+  confirm(ConfirmRowDeletion(name, Edit233->text()), [this, key] {
+    common::Guarded(this, [&] { DeleteCoverageRow(*conn_, key); });
+    loadList(QString());
+  });
+}
+
+void CoverageListsPanel::Button158Click() {
+  const QString insurer = Edit233->text();
+  if (!common::Session().isManager() || insurer.isEmpty()) return;
+  int rows = 0;
+  if (!common::Guarded(this, [&] { rows = CountCoverageRows(*conn_, insurer); })) return;
+  confirm(ConfirmListDeletion(insurer, rows), [this, insurer] {
+    common::Guarded(this, [&] { DeleteCoverageList(*conn_, insurer); });
+    Edit384->clear();
+    loadList(QString());
+  });
+}

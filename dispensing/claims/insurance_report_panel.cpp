@@ -1,0 +1,413 @@
+#include "dispensing/claims/insurance_report_panel.h"
+
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "common/core/session.h"
+#include "common/core/shamsi_date.h"
+#include "common/message_window.h"
+#include "common/screen_conventions.h"
+#include "db/connection.h"
+#include "dispensing/claims/core/insurance_report.h"
+#include "dispensing/claims/core/submission_file.h"
+#include "dispensing/claims/tform139.h"
+#include "dispensing/header/core/fee_settings.h"
+#include "printing/printing_windows.h"
+
+using namespace dispensing::claims;
+
+namespace {
+
+QLineEdit* Field(QWidget* parent, const char* name, bool readOnly) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(QLatin1String(name));
+  e->setReadOnly(readOnly);
+  if (readOnly) e->setFocusPolicy(Qt::NoFocus);
+  return e;
+}
+
+QComboBox* Picker(QWidget* parent, const char* name, const QStringList& items) {
+  auto* c = new QComboBox(parent);
+  c->setObjectName(QLatin1String(name));
+  c->setEditable(true);
+  c->addItems(items);
+  c->setCurrentIndex(-1);
+  c->setMinimumWidth(c->fontMetrics().horizontalAdvance(QStringLiteral("99999")) + 30);
+  return c;
+}
+
+QStringList Numbers(int first, int last) {
+  QStringList l;
+  for (int i = first; i <= last; ++i) l << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+  return l;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(QLatin1String(name));
+  return b;
+}
+
+}  // namespace
+
+InsuranceReportPanel::InsuranceReportPanel(db::Connection* conn, QWidget* parent) : QFrame(parent), conn_(conn) {
+  setObjectName(QStringLiteral("Panel36"));
+  setFrameShape(QFrame::StyledPanel);
+  setLayoutDirection(Qt::RightToLeft);
+  setAutoFillBackground(true);
+  build();
+  chooseFile = [this](const QString& proposed) {
+    return QFileDialog::getSaveFileName(this, QStringLiteral("ذخيره فايل گزارش بيمه"), proposed);
+  };
+}
+
+void InsuranceReportPanel::build() {
+  ADOQuery25 = new db::Dataset(conn_, this);
+  ADOQuery26 = new db::Dataset(conn_, this);
+  Edit172 = Field(this, "Edit172", true);
+  Edit173 = Field(this, "Edit173", true);
+  Edit174 = Field(this, "Edit174", true);
+  Edit175 = Field(this, "Edit175", true);
+  Edit175->hide();
+  Edit176 = Field(this, "Edit176", true);
+  Edit198 = Field(this, "Edit198", true);
+  Edit198->hide();
+  Edit323 = Field(this, "Edit323", true);
+  Edit323->hide();
+  Edit197 = Field(this, "Edit197", true);
+  Edit197->hide();
+  Edit177 = Field(this, "Edit177", true);
+  Edit177->hide();
+  Edit342 = Field(this, "Edit342", true);
+  Edit354 = Field(this, "Edit354", true);
+  Edit354->setText(kArmedForces);
+  Edit355 = Field(this, "Edit355", true);
+  Edit355->setText(kArmedForcesVeterans);
+  Edit375 = Field(this, "Edit375", false);
+
+  const QString today = common::Session().today.isEmpty() ? common::ShamsiToday() : common::Session().today;
+  const QStringList years = ClaimYears(1385, today);
+  ComboBox12 = Picker(this, "ComboBox12", years);
+  ComboBox11 = Picker(this, "ComboBox11", Numbers(1, 12));
+  ComboBox9 = Picker(this, "ComboBox9", Numbers(1, 31));
+  ComboBox9->setCurrentText(QStringLiteral("01"));
+  ComboBox15 = Picker(this, "ComboBox15", years);
+  ComboBox14 = Picker(this, "ComboBox14", Numbers(1, 12));
+  ComboBox13 = Picker(this, "ComboBox13", Numbers(1, 31));
+  ComboBox13->setCurrentText(QStringLiteral("29"));
+  for (int i = 0; i < 6; ++i) {
+    periodField(i)->installEventFilter(this);
+    periodField(i)->lineEdit()->installEventFilter(this);
+    common::InstallField(periodField(i), common::FieldKind::Latin, common::kDocumentFieldColour);
+  }
+
+  RadioButton11 = new QRadioButton(QStringLiteral("سورت براساس ترتيب ثبت نسخه"), this);
+  RadioButton11->setObjectName(QStringLiteral("RadioButton11"));
+  RadioButton11->setChecked(true);
+  RadioButton12 = new QRadioButton(QStringLiteral("سورت بر اساس پذيرش"), this);
+  RadioButton12->setObjectName(QStringLiteral("RadioButton12"));
+  CheckBox34 = new QCheckBox(QStringLiteral("ترکيب دو فايل نيرو مسلح ونيرو مسلح جانبازفقط براي استان البرز"), this);
+  CheckBox34->setObjectName(QStringLiteral("CheckBox34"));
+  CheckBox38 = new QCheckBox(QStringLiteral("حق فني جانباز سيستمي در استان البرز"), this);
+  CheckBox38->setObjectName(QStringLiteral("CheckBox38"));
+  CheckBox22 = new QCheckBox(QStringLiteral("کارت طلايي"), this);
+  CheckBox22->setObjectName(QStringLiteral("CheckBox22"));
+  CheckBox23 = new QCheckBox(QStringLiteral("جانبازان"), this);
+  CheckBox23->setObjectName(QStringLiteral("CheckBox23"));
+  CheckBox24 = new QCheckBox(QStringLiteral("متفرقه"), this);
+  CheckBox24->setObjectName(QStringLiteral("CheckBox24"));
+  const std::pair<QCheckBox*, QString> markers[] = {
+      {CheckBox22, QStringLiteral("*")}, {CheckBox23, QStringLiteral("/")}, {CheckBox24, QStringLiteral("+")}};
+  for (const auto& [box, mark] : markers) {
+    QCheckBox* b = box;
+    const QString m = mark;
+    connect(b, &QCheckBox::toggled, this, [this, b, m](bool on) {
+      if (on) {
+        for (QCheckBox* other : {CheckBox22, CheckBox23, CheckBox24})
+          if (other != b) {
+            const QSignalBlocker block(other);
+            other->setChecked(false);
+          }
+        Edit323->setText(m);
+      } else if (Edit323->text() == m) {
+        Edit323->clear();
+      }
+    });
+  }
+
+  Button36 = Button(this, "Button36", QStringLiteral("نام بيمه طرف قرارداد"));
+  Button38 = Button(this, "Button38", QStringLiteral("ثبت فايل گزارش بيمه"));
+  Button47 = Button(this, "Button47", QStringLiteral("چاپ گزارش بيمه"));
+  Button137 = Button(this, "Button137", QStringLiteral("چاپ فرم"));
+  Button130 = Button(this, "Button130", QStringLiteral("کنترل نسخ"));
+  Button37 = Button(this, "Button37", QStringLiteral("بازگشت"));
+
+  DBGrid7 = new common::DBGrid(this);
+  DBGrid7->setObjectName(QStringLiteral("DBGrid7"));
+  DBGrid7->setDataSource(ADOQuery25, {{QStringLiteral("NOF"), QString(), 40}});
+  DBGrid7->horizontalHeader()->hide();
+  DBGrid7->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  DBGrid7->installEventFilter(this);
+  DBGrid7->hide();
+  connect(ADOQuery25, &db::Dataset::currentChanged, this, [this](int) { copyContract(); });
+  connect(DBGrid7, &QAbstractItemView::doubleClicked, this, [this] { hideContracts(true); });
+
+  auto* g = new QGridLayout;
+  int r = 0;
+  g->addWidget(Button36, r, 0);
+  g->addWidget(Edit172, r++, 1, 1, 3);
+  g->addWidget(new QLabel(QStringLiteral("کدشناسايي داروخانه:"), this), r, 0);
+  g->addWidget(Edit173, r, 1);
+  g->addWidget(new QLabel(QStringLiteral("نام فايل گزارش بيمه:"), this), r, 2);
+  g->addWidget(Edit174, r++, 3);
+  g->addWidget(new QLabel(QStringLiteral("نام داروخانه:"), this), r, 0);
+  g->addWidget(Edit176, r, 1);
+  g->addWidget(new QLabel(QStringLiteral("آخرين بيمه:"), this), r, 2);
+  g->addWidget(Edit342, r++, 3);
+  auto* from = new QHBoxLayout;
+  from->addWidget(new QLabel(QStringLiteral("ازتاريخ:"), this));
+  for (QComboBox* c : {ComboBox12, ComboBox11, ComboBox9}) from->addWidget(c);
+  from->addSpacing(20);
+  from->addWidget(new QLabel(QStringLiteral("تاتاريخ:"), this));
+  for (QComboBox* c : {ComboBox15, ComboBox14, ComboBox13}) from->addWidget(c);
+  from->addStretch();
+  g->addLayout(from, r++, 0, 1, 4);
+  g->addWidget(RadioButton11, r, 0, 1, 2);
+  g->addWidget(RadioButton12, r++, 2, 1, 2);
+  g->addWidget(CheckBox34, r++, 0, 1, 4);
+  g->addWidget(Edit354, r, 0, 1, 2);
+  g->addWidget(Edit355, r++, 2, 1, 2);
+  g->addWidget(CheckBox38, r++, 0, 1, 4);
+  auto* marks = new QHBoxLayout;
+  for (QCheckBox* c : {CheckBox22, CheckBox23, CheckBox24}) marks->addWidget(c);
+  marks->addSpacing(20);
+  marks->addWidget(new QLabel(QStringLiteral("شماره نظام پزشکي"), this));
+  marks->addWidget(Edit375);
+  marks->addStretch();
+  g->addLayout(marks, r++, 0, 1, 4);
+  auto* buttons = new QHBoxLayout;
+  for (QPushButton* b : {Button38, Button47, Button137, Button130, Button37}) buttons->addWidget(b);
+  buttons->addStretch();
+  auto* v = new QVBoxLayout(this);
+  auto* h = new QHBoxLayout;
+  h->addLayout(g, 3);
+  h->addWidget(DBGrid7, 2);
+  v->addLayout(h);
+  v->addLayout(buttons);
+  v->addStretch();
+
+  connect(Button36, &QPushButton::clicked, this, &InsuranceReportPanel::showContracts);
+  connect(Button38, &QPushButton::clicked, this, &InsuranceReportPanel::Button38Click);
+  connect(Button47, &QPushButton::clicked, this, &InsuranceReportPanel::Button47Click);
+  connect(Button137, &QPushButton::clicked, this, &InsuranceReportPanel::Button137Click);
+  connect(Button37, &QPushButton::clicked, this, &InsuranceReportPanel::Button37Click);
+  connect(Button130, &QPushButton::clicked, this, [this] {
+    const auto choice = checkedChoice();
+    if (!choice) return;
+    // Connected by the screen that owns the prescription control window.
+    if (openPrescriptionControl) openPrescriptionControl(*choice);
+    else common::ShowMessage(this, QStringLiteral("کنترل نسخ هنوز در اين نسخه از برنامه در دسترس نيست."));
+  });
+}
+
+QComboBox* InsuranceReportPanel::periodField(int i) const {
+  QComboBox* const fields[] = {ComboBox12, ComboBox11, ComboBox9, ComboBox15, ComboBox14, ComboBox13};
+  return fields[i];
+}
+
+void InsuranceReportPanel::open() {
+  Edit176->setText(common::Session().pharmacyName);
+  show();
+  raise();
+  showContracts();
+  const QString last = Edit342->text().trimmed();
+  if (!last.isEmpty() && ADOQuery25->isOpen()) {
+    for (bool ok = ADOQuery25->first(); ok && !ADOQuery25->eof(); ok = ADOQuery25->next())
+      if (ADOQuery25->text(QStringLiteral("NOF")).startsWith(last)) break;
+    if (ADOQuery25->eof()) ADOQuery25->first();
+  }
+  copyContract();
+}
+
+void InsuranceReportPanel::showContracts() {
+  common::Guarded(this, [this] {
+    ADOQuery25->setSql(QStringLiteral("SELECT * FROM \"CNOEFR\" WHERE \"CODAKH\" > 4 ORDER BY \"CODAKH\""));
+    ADOQuery25->open();
+  });
+  DBGrid7->show();
+  DBGrid7->setFocus();
+  copyContract();
+}
+
+void InsuranceReportPanel::hideContracts(bool toStartYear) {
+  DBGrid7->hide();
+  if (toStartYear) ComboBox12->setFocus();
+}
+
+void InsuranceReportPanel::copyContract() {
+  const bool has = ADOQuery25->isOpen() && ADOQuery25->recNo() >= 0;
+  Edit172->setText(has ? ADOQuery25->text(QStringLiteral("NOF")) : QString());
+  Edit173->setText(has ? ADOQuery25->text(QStringLiteral("CODB")) : QString());
+  Edit174->setText(has ? ADOQuery25->text(QStringLiteral("NUMEB")) : QString());
+  Edit175->setText(has ? ADOQuery25->text(QStringLiteral("CODBAR")) : QString());
+  Edit198->setText(has ? ADOQuery25->text(QStringLiteral("PRDAHK")) : QString());
+}
+
+bool InsuranceReportPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(event);
+    const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+    if (watched == DBGrid7 && enter) {
+      hideContracts(true);
+      return true;
+    }
+    for (int i = 0; i < 6; ++i) {
+      if ((watched != periodField(i) && watched != periodField(i)->lineEdit()) || !enter) continue;
+      QComboBox* c = periodField(i);
+      if (i % 3) c->setCurrentText(TwoDigits(c->currentText()));
+      if (c->currentText().trimmed().isEmpty()) return true;
+      if (i < 5) periodField(i + 1)->setFocus();
+      else Button38->setFocus();
+      return true;
+    }
+  } else if (event->type() == QEvent::FocusOut) {
+    for (int i = 0; i < 6; ++i)
+      if ((watched == periodField(i) || watched == periodField(i)->lineEdit()) && i % 3)
+        periodField(i)->setCurrentText(TwoDigits(periodField(i)->currentText()));
+  }
+  return QFrame::eventFilter(watched, event);
+}
+
+std::optional<ClaimChoice> InsuranceReportPanel::checkedChoice(QString* fromSlashed, QString* toSlashed) {
+  const std::pair<QLineEdit*, QString> required[] = {
+      {Edit172, QStringLiteral("بيمه طرف قرارداد را انتخاب کنيد.")},
+      {Edit173, QStringLiteral("كدشناسايي داروخانه اين قرارداد خالي است.")},
+      {Edit174, QStringLiteral("نام فايل گزارش بيمه اين قرارداد خالي است.")},
+      {Edit175, QStringLiteral("کد برنامه اين قرارداد خالي است.")},
+      {Edit176, QStringLiteral("نام داروخانه در تنظيمات خالي است.")}};
+  for (const auto& [field, message] : required) {
+    if (field->text().trimmed().isEmpty()) {
+      common::ShowMessage(this, message, QStringLiteral("ادامه"), [this, field = field] {
+        if (field == Edit172) showContracts();
+      });
+      return std::nullopt;
+    }
+  }
+  const QString today = common::Session().today.isEmpty() ? common::ShamsiToday() : common::Session().today;
+  const PeriodCheck p = CheckPeriod(ComboBox12->currentText(), ComboBox11->currentText(), ComboBox9->currentText(),
+                                    ComboBox15->currentText(), ComboBox14->currentText(), ComboBox13->currentText(),
+                                    today);
+  if (!p.ok()) {
+    QComboBox* field = periodField(std::max(0, p.field));
+    common::ShowMessage(this, p.message, QStringLiteral("اصلاح"), [field] { field->setFocus(); });
+    return std::nullopt;
+  }
+  if (fromSlashed) *fromSlashed = p.fromSlashed;
+  if (toSlashed) *toSlashed = p.toSlashed;
+  ClaimChoice c;
+  c.contract = Edit172->text();
+  c.from = p.from;
+  c.to = p.to;
+  c.byAdmission = RadioButton12->isChecked();
+  c.combinedArmedForces = CheckBox34->isChecked();
+  c.marker = Edit323->text();
+  return c;
+}
+
+void InsuranceReportPanel::clearMarker() {
+  for (QCheckBox* b : {CheckBox22, CheckBox23, CheckBox24}) {
+    const QSignalBlocker block(b);
+    b->setChecked(false);
+  }
+  Edit323->clear();
+}
+
+void InsuranceReportPanel::Button38Click() {
+  const auto choice = checkedChoice();
+  if (!choice) return;
+  SubmissionContract contract;
+  SubmissionOptions options;
+  SubmissionOutcome out;
+  const bool ran = common::Guarded(this, [&] {
+    // The contract's row as it stands now.
+    db::Dataset row(conn_);
+    row.setSql(QStringLiteral("SELECT * FROM \"CNOEFR\" WHERE \"NOF\" = :n"));
+    row.bind(QStringLiteral(":n"), choice->contract);
+    row.open();
+    if (row.recNo() < 0) {
+      out.message = QStringLiteral("بيمه طرف قرارداد در ايستگاه ديگري حذف يا تغيير نام داده شده است.");
+      return;
+    }
+    contract = {row.text("NOF"),   row.text("CODB"),   row.text("CODBAR"), row.text("CODBET"),
+                row.text("NUMEB"), row.text("PRDAHK"), row.text("S"),      row.text("S1")};
+    options.veteransFee = CheckBox38->isChecked();
+    options.councilNumber = Edit375->text();
+    options.lowerFee = dispensing::header::LoadFeeSettings(*conn_).value(dispensing::header::FeeSetting::kKAMTAR);
+    out = BuildSubmissionFile(*conn_, contract, *choice, options);
+  });
+  if (!ran) return;
+  if (!out.ok()) {
+    common::ShowMessage(this, out.message);
+    return;
+  }
+  Edit177->setText(QString::number(out.prescriptions));
+  const QString path = chooseFile ? chooseFile(contract.reportFamily + QStringLiteral(".TXT")) : QString();
+  if (!path.isEmpty()) {
+    QString error;
+    if (!WriteWholeFile(path, out.bytes, &error)) {
+      common::ShowMessage(this, QStringLiteral("فايل نوشته نشد: %1").arg(error));
+      return;
+    }
+  }
+  clearMarker();
+  Edit375->clear();
+}
+
+void InsuranceReportPanel::Button47Click() {
+  QString from, to;
+  const auto choice = checkedChoice(&from, &to);
+  if (!choice) return;
+  common::Guarded(this, [&] {
+    NumberReportPages(*conn_, *choice);
+    const ClaimCondition s = SelectionStatement(*choice);
+    ADOQuery26->close();
+    ADOQuery26->clearBindings();
+    ADOQuery26->setSql(s.where);
+    for (auto it = s.values.begin(); it != s.values.end(); ++it) ADOQuery26->bind(it.key(), it.value());
+    ADOQuery26->open();
+    Edit177->setText(QString::number(ADOQuery26->recordCount()));
+    const common::SessionState& session = common::Session();
+    Edit197->setText(InsuranceReportCode(Edit198->text(), CheckBox38->isChecked(), Edit197->text()));
+    printing::ReportRequest req;
+    req.code(QStringLiteral("Form29.Edit197"), Edit197->text())
+        .data(QStringLiteral("Form29.ADOQuery26"), ADOQuery26)
+        .header(QStringLiteral("CPRIN4"), InsuranceReportHeader(from, to, session.today, session.pharmacyName,
+                                                                 session.operatorName, choice->contract))
+        .owner(session.userId)
+        .connection(conn_);
+    // The marked-patients layout answers while a marker box is ticked.
+    for (QCheckBox* b : {CheckBox22, CheckBox23, CheckBox24})
+      req.option(QStringLiteral("Form29.") + b->objectName(), b->isChecked());
+    if (Form70 && Form70->showReport(req)) Edit197->clear();
+  });
+  clearMarker();
+}
+
+void InsuranceReportPanel::Button137Click() {
+  if (!form139_) form139_ = new TForm139(conn_, window());
+  form139_->openFor(this);
+}
+
+void InsuranceReportPanel::Button37Click() {
+  Edit342->setText(Edit172->text());
+  hide();
+  DBGrid7->hide();
+  ADOQuery25->close();
+  if (form139_) form139_->hide();
+  emit closed();
+}

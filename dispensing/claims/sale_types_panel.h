@@ -1,0 +1,52 @@
+#pragma once
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <array>
+
+#include "common/db_controls.h"
+#include "db/dataset.h"
+
+namespace db {
+class Connection;
+}
+
+// The sale-type panel ("Panel22", opened by "#" on the header): the sale types and
+// insurer contracts with their registration, correction and deletion.  The access code
+// unlocks deletion, correction and the technical fees; an empty stored code unlocks
+// nothing.  Every action is checked and stored by the contracts' rules at once.
+class SaleTypesPanel : public QFrame {
+  Q_OBJECT
+ public:
+  explicit SaleTypesPanel(db::Connection* conn, QWidget* parent = nullptr);
+
+  void open();
+  void close();
+
+  db::Dataset* ADOQuery14;
+  common::DBGrid* DBGrid5;
+  QLineEdit *Edit50, *MaskEdit4, *Edit49, *Edit51, *Edit239, *Edit52, *Edit184;
+  QComboBox* ComboBox1;
+  std::array<QLineEdit*, 4> Ceilings;  // MaskEdit14 .. MaskEdit17
+  QLineEdit* Edit53;  // the access code
+  QPushButton *Button24, *Button27, *Button28, *Button25, *Button51, *Button52;
+
+  void Button24Click();  // register
+  void Button28Click();  // delete, after a question
+  void Button51Click();  // correct the current row
+  void Button52Click();  // store the correction
+
+ signals:
+  void closedPanel();
+
+ private:
+  void build();
+  void reload(const QString& positionOn = QString());
+  void clearFields();
+  void lock();
+  void showRefusal(const QString& message, int field, int ceiling);
+  db::Connection* conn_;
+  qint64 editing_ = -1;   // "COD" of the row being corrected
+  QString editingName_;   // its name as loaded
+};

@@ -1,0 +1,43 @@
+// The claims over the archive: "سي دي بيمه" opens the insurance report panel, and
+// "خارج از تعهدوتعهدات" the coverage lists.  Both lie over the whole screen; while one
+// is shown the archive beneath takes no keys.
+#include "common/screen_conventions.h"
+#include "dispensing/archive/archive_panel.h"
+#include "dispensing/claims/coverage_lists_panel.h"
+#include "dispensing/claims/insurance_report_panel.h"
+#include "dispensing/coverage_list_dialog.h"
+#include "dispensing/tform29.h"
+
+void TForm29::buildClaims() {
+  Panel36 = new InsuranceReportPanel(conn_, this);
+  Panel36->hide();
+  Panel49 = new CoverageListsPanel(conn_, this);
+  Panel49->hide();
+  Panel49->showDuplicate = [](QWidget* caller) { ShowCoverageListDuplicate(caller); };
+  connect(Panel8->Button18, &QPushButton::clicked, this, [this] {
+    Panel36->setGeometry(rect());
+    Panel36->open();
+  });
+  connect(Panel8->Button50, &QPushButton::clicked, this, [this] {
+    Panel49->setGeometry(rect());
+    Panel49->open();
+  });
+  connect(Panel36, &InsuranceReportPanel::closed, this, [this] { Panel8->Button10->setFocus(); });
+  connect(Panel49, &CoverageListsPanel::closed, this, [this] { Panel8->Button10->setFocus(); });
+}
+
+bool TForm29::claimsKey(int key) {
+  if (Panel36 && !Panel36->isHidden()) {
+    if (key == Qt::Key_F9) common::ClickButton(Panel36->Button37);
+    return true;
+  }
+  if (Panel49 && !Panel49->isHidden()) {
+    const bool registering = !Panel49->Panel47->isHidden();
+    const bool reviewing = !Panel49->Panel48->isHidden();
+    if (key == Qt::Key_F1) common::ClickButton(registering ? Panel49->Button57 : Panel49->Button62);
+    if (key == Qt::Key_F9)
+      common::ClickButton(registering ? Panel49->Button60 : reviewing ? Panel49->Button66 : Panel49->Button63);
+    return true;
+  }
+  return false;
+}

@@ -1,0 +1,207 @@
+// Sale types and insurer contracts: registration with its checks and quick code,
+// correction with its renaming rules, deletion with its refusals, the access code.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <latch>
+#include <thread>
+
+#include "db/query.h"
+#include "dispensing/claims/core/contracts.h"
+#include "tests/dispensing/claims/claims_fixture.h"
+
+using namespace dispensing::claims;
+
+namespace {
+
+class ContractsTest : public claimstest::ClaimsDb {
+ protected:
+  void SetUp() override {
+    ClaimsDb::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    // The demonstration's first rows: codes 1..7.
+    otc = addSaleType(QStringLiteral("OTC"), 1);
+    addSaleType(QStringLiteral("نسخه آزاد"), 2);
+    ordinary = addSaleType(QStringLiteral("تامين اجتماعي-بيماران عادي"), 5);
+  }
+
+  static ContractDraft draft(const QString& name) {
+    ContractDraft d;
+    d.name = name;
+    d.organisationPercent = QStringLiteral("70");
+    d.pharmacyCode = QStringLiteral("5501");
+    d.reportFamily = QStringLiteral("NOS1");
+    d.insurerCode = QStringLiteral("103");
+    d.feePayer = QStringLiteral("سازمان");
+    return d;
+  }
+
+  QString nameOf(qint64 key) {
+    return conn().scalar(QStringLiteral("SELECT \"NOF\" FROM \"CNOEFR\" WHERE \"COD\" = ?"), {key}).toString();
+  }
+  qint64 keyOf(const QString& name) {
+    return conn().scalar(QStringLiteral("SELECT \"COD\" FROM \"CNOEFR\" WHERE \"NOF\" = ?"), {name}).toLongLong();
+  }
+  void addCoverage(qint64 goods, const QString& insurer) {
+    db::InsertRow(conn(), QStringLiteral("CKHARG"), {{"COD1", goods}, {"NUMEBE", insurer}, {"KHAREJ", QStringLiteral("-")}});
+  }
+
+  qint64 otc = 0, ordinary = 0;
+};
+
+TEST_P(ContractsTest, RegisteringGivesTheNextQuickCodeAndComputesTheInsuredShare) {
+  ContractOutcome o = RegisterContract(conn(), draft(QStringLiteral("بيمه دانا")), QStringLiteral("AB12CD"));
+  ASSERT_TRUE(o.ok) << o.message.toStdString();
+  EXPECT_EQ(o.quickCode, 6);
+  db::Query q(conn(), QStringLiteral("SELECT \"S\", \"S1\", \"PRDAHK\", \"CODBET\", \"CODAKH\", \"CODBAR\", \"MRDP\" "
+                                     "FROM \"CNOEFR\" WHERE \"NOF\" = ?"));
+  q.add(QStringLiteral("بيمه دانا")).exec();
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString(), "70");
+  EXPECT_EQ(q.value(1).toString(), "30");
+  EXPECT_EQ(q.value(2).toString(), QStringLiteral("سازمان"));
+  EXPECT_EQ(q.value(3).toString(), "103");
+  EXPECT_EQ(q.value(4).toInt(), 6);
+  EXPECT_EQ(q.value(5).toString(), "AB12CD");
+  EXPECT_TRUE(q.value(6).toString().isEmpty());
+}
+
+TEST_P(ContractsTest, ANameAndItsStarredTwinAreOneName) {
+  EXPECT_FALSE(RegisterContract(conn(), draft(QStringLiteral("تامين اجتماعي-بيماران عادي*")), "X").ok);
+  EXPECT_FALSE(RegisterContract(conn(), draft(QStringLiteral("OTC")), "X").ok);
+  EXPECT_EQ(count("CNOEFR"), 3);
+}
+
+TEST_P(ContractsTest, EveryMissingOrWrongFieldIsNamedAndNothingIsStored) {
+  struct Case {
+    const char* what;
+    std::function<void(ContractDraft&)> spoil;
+    ContractField field;
+  };
+  const Case cases[] = {
+      {"no name", [](ContractDraft& d) { d.name.clear(); }, ContractField::kName},
+      {"no share", [](ContractDraft& d) { d.organisationPercent.clear(); }, ContractField::kOrganisationPercent},
+      {"share above 100", [](ContractDraft& d) { d.organisationPercent = "101"; }, ContractField::kOrganisationPercent},
+      {"share as text", [](ContractDraft& d) { d.organisationPercent = "7a"; }, ContractField::kOrganisationPercent},
+      {"no pharmacy code", [](ContractDraft& d) { d.pharmacyCode.clear(); }, ContractField::kPharmacyCode},
+      {"no report family", [](ContractDraft& d) { d.reportFamily.clear(); }, ContractField::kReportFamily},
+      {"payer typed", [](ContractDraft& d) { d.feePayer = "سازمانی"; }, ContractField::kFeePayer},
+      {"ceiling of eight digits", [](ContractDraft& d) { d.ceilings[2] = "12345678"; }, ContractField::kCeiling},
+  };
+  for (const Case& c : cases) {
+    ContractDraft d = draft(QStringLiteral("بيمه دانا"));
+    c.spoil(d);
+    const ContractOutcome reg = RegisterContract(conn(), d, "X");
+    EXPECT_FALSE(reg.ok) << c.what;
+    EXPECT_EQ(reg.field, c.field) << c.what;
+    EXPECT_FALSE(reg.message.isEmpty()) << c.what;
+  }
+  EXPECT_EQ(count("CNOEFR"), 3);
+  // Correction checks the same way: the stored row stays as it was.
+  ASSERT_TRUE(RegisterContract(conn(), draft(QStringLiteral("بيمه دانا")), "X").ok);
+  ContractDraft d = draft(QStringLiteral("بيمه دانا"));
+  d.organisationPercent = "150";
+  EXPECT_EQ(EditContract(conn(), keyOf(QStringLiteral("بيمه دانا")), QStringLiteral("بيمه دانا"), d).field,
+            ContractField::kOrganisationPercent);
+  EXPECT_EQ(conn().scalar("SELECT \"S\" FROM \"CNOEFR\" WHERE \"NOF\" = 'بيمه دانا'").toString(), "70");
+}
+
+TEST_P(ContractsTest, ARenameMovesTheCoverageRowsAndPrescriptionsKeepTheirName) {
+  ASSERT_TRUE(RegisterContract(conn(), draft(QStringLiteral("بيمه دانا")), "X").ok);
+  const qint64 key = keyOf(QStringLiteral("بيمه دانا"));
+  addCoverage(11, QStringLiteral("بيمه دانا"));
+  addCoverage(12, QStringLiteral("بيمه دانا"));
+  const ContractOutcome o = EditContract(conn(), key, QStringLiteral("بيمه دانا"), draft(QStringLiteral("بيمه دانا نو")));
+  ASSERT_TRUE(o.ok) << o.message.toStdString();
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"CKHARG\" WHERE \"NUMEBE\" = 'بيمه دانا نو'").toInt(), 2);
+  // Once a prescription carries the name, only the starred twin may be taken.
+  addRx({1, QStringLiteral("بيمه دانا نو"), "14030105"});
+  EXPECT_FALSE(EditContract(conn(), key, QStringLiteral("بيمه دانا نو"), draft(QStringLiteral("بيمه سينا"))).ok);
+  const ContractOutcome twin =
+      EditContract(conn(), key, QStringLiteral("بيمه دانا نو"), draft(QStringLiteral("بيمه دانا نو*")));
+  ASSERT_TRUE(twin.ok) << twin.message.toStdString();
+  EXPECT_EQ(nameOf(key), QStringLiteral("بيمه دانا نو*"));
+  EXPECT_EQ(conn().scalar("SELECT \"NOEFRO\" FROM \"C2\"").toString(), QStringLiteral("بيمه دانا نو"));
+  // A row loaded before another workstation renamed it is refused.
+  EXPECT_FALSE(EditContract(conn(), key, QStringLiteral("بيمه دانا نو"), draft(QStringLiteral("بيمه دانا نو"))).ok);
+}
+
+TEST_P(ContractsTest, ABaseNameStaysButMayTakeItsStar) {
+  const QString base = QStringLiteral("تامين اجتماعي-بيماران عادي");
+  EXPECT_FALSE(EditContract(conn(), ordinary, base, draft(QStringLiteral("تامين"))).ok);
+  EXPECT_EQ(nameOf(ordinary), base);
+  ASSERT_TRUE(EditContract(conn(), ordinary, base, draft(base + "*")).ok);
+  ASSERT_TRUE(EditContract(conn(), ordinary, base + "*", draft(base)).ok);
+  EXPECT_EQ(nameOf(ordinary), base);
+  // Quick codes up to 4 are not corrected at all.
+  EXPECT_FALSE(EditContract(conn(), otc, QStringLiteral("OTC"), draft(QStringLiteral("OTC"))).ok);
+}
+
+TEST_P(ContractsTest, DeletionIsRefusedWhileSomethingStillNeedsTheRow) {
+  ASSERT_TRUE(RegisterContract(conn(), draft(QStringLiteral("بيمه دانا")), "X").ok);
+  ASSERT_TRUE(RegisterContract(conn(), draft(QStringLiteral("بيمه سينا")), "X").ok);
+  ASSERT_TRUE(RegisterContract(conn(), draft(QStringLiteral("بيمه ما")), "X").ok);
+  addCoverage(11, QStringLiteral("بيمه دانا"));
+  addRx({1, QStringLiteral("بيمه سينا*"), "14030105"});
+
+  const ContractOutcome base = DeleteContract(conn(), otc);
+  EXPECT_FALSE(base.ok);
+  EXPECT_TRUE(base.message.contains(QStringLiteral("OTC")));
+  const ContractOutcome covered = DeleteContract(conn(), keyOf(QStringLiteral("بيمه دانا")));
+  EXPECT_FALSE(covered.ok);
+  EXPECT_TRUE(covered.hasCoverage);
+  EXPECT_FALSE(DeleteContract(conn(), keyOf(QStringLiteral("بيمه سينا"))).ok);
+  EXPECT_EQ(count("CNOEFR"), 6);
+  EXPECT_TRUE(DeleteContract(conn(), keyOf(QStringLiteral("بيمه ما"))).ok);
+  EXPECT_EQ(count("CNOEFR"), 5);
+}
+
+TEST_P(ContractsTest, TwoWorkstationsRegisteringAtOnceGetDistinctQuickCodes) {
+  constexpr int kEach = 15;
+  std::latch start(2);
+  std::vector<std::thread> threads;
+  std::atomic<int> failures{0};
+  for (int w = 0; w < 2; ++w)
+    threads.emplace_back([&, w] {
+      auto cn = testdb_->connect();
+      start.arrive_and_wait();
+      for (int i = 0; i < kEach; ++i) {
+        try {
+          if (!RegisterContract(*cn, draft(QStringLiteral("قرارداد %1-%2").arg(w).arg(i)), "X").ok) ++failures;
+        } catch (const std::exception& e) {
+          ++failures;
+          ADD_FAILURE() << e.what();
+        }
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(count("CNOEFR"), 3 + 2 * kEach);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(DISTINCT \"CODAKH\") FROM \"CNOEFR\"").toInt(), 3 + 2 * kEach);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ContractsTest, testsupport::AllBackends(), testsupport::BackendName);
+
+TEST(AccessCode, AnEmptyStoredCodeUnlocksNothing) {
+  struct Case {
+    const char* stored;
+    const char* typed;
+    bool unlocks;
+  } cases[] = {{"", "", false}, {"", "1", false}, {"4321", "4321", true}, {"4321", "432", false}, {"4321", "", false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(AccessCodeUnlocks(QString::fromUtf8(c.stored), QString::fromUtf8(c.typed)), c.unlocks)
+        << c.stored << " / " << c.typed;
+}
+
+TEST(Shares, TheInsuredShareIsTheRestOfAHundred) {
+  EXPECT_EQ(InsuredPercentText("100"), "0");
+  EXPECT_EQ(InsuredPercentText("0"), "100");
+  EXPECT_EQ(InsuredPercentText("70"), "30");
+  EXPECT_EQ(InsuredPercentText("101"), "");
+  EXPECT_EQ(InsuredPercentText("x"), "");
+  EXPECT_EQ(StarredTwin(QStringLiteral("نيروهاي مسلح")), QStringLiteral("نيروهاي مسلح*"));
+  EXPECT_EQ(StarredTwin(QStringLiteral("نيروهاي مسلح*")), QStringLiteral("نيروهاي مسلح"));
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+// Coverage lists: one row per goods and insurer, group actions in one transaction, the
+// whole-list deletion, and two workstations registering the same pair at once.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <latch>
+#include <thread>
+
+#include "db/query.h"
+#include "dispensing/claims/core/coverage_lists.h"
+#include "tests/dispensing/claims/claims_fixture.h"
+
+using namespace dispensing::claims;
+
+namespace {
+
+const QString kArmed = QStringLiteral("نيروهاي مسلح");
+const QString kEmployees = QStringLiteral("خدمات درماني -كاركنان دولت");
+
+class CoverageTest : public claimstest::ClaimsDb {
+ protected:
+  CoverageGoods goods(qint64 code) {
+    CoverageGoods g;
+    g.code = code;
+    g.tradeName = QStringLiteral("آموکسي سيلين");
+    g.form = QStringLiteral("کپسول");
+    g.dose = "500";
+    return g;
+  }
+  int rows(qint64 code, const QString& insurer) {
+    return conn().scalar("SELECT COUNT(*) FROM \"CKHARG\" WHERE \"COD1\" = ? AND \"NUMEBE\" = ?", {code, insurer}).toInt();
+  }
+};
+
+TEST_P(CoverageTest, ASecondRowForThePairIsRefusedWhicheverKind) {
+  const CoverageOutcome first = RegisterCoverage(conn(), goods(7), {false, {}, {}}, {kArmed});
+  ASSERT_TRUE(first.ok());
+  EXPECT_EQ(first.registered, QStringList{kArmed});
+  const CoverageOutcome second = RegisterCoverage(conn(), goods(7), {true, "125000", QStringLiteral("بيمارستاني")}, {kArmed});
+  EXPECT_TRUE(second.registered.isEmpty());
+  EXPECT_EQ(second.alreadyListed, QStringList{kArmed});
+  db::Query q(conn(), "SELECT \"KHAREJ\", \"COD2\", \"NAME2\", \"SALE1\" FROM \"CKHARG\"");
+  q.exec();
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString(), QStringLiteral("غيربيمه اي"));
+  EXPECT_EQ(q.value(1).toString(), "-");  // an empty goods field is kept as "-"
+  EXPECT_EQ(q.value(2).toString(), "-");
+  EXPECT_TRUE(q.value(3).isNull());
+  EXPECT_FALSE(q.next());
+}
+
+TEST_P(CoverageTest, AGroupRegistrationSkipsTheListedInsurersAndKeepsTheRest) {
+  ASSERT_TRUE(RegisterCoverage(conn(), goods(7), {false, {}, {}}, {kArmed}).ok());
+  const CoverageOutcome o =
+      RegisterCoverage(conn(), goods(7), {true, "125000", QStringLiteral("بيمارستاني")}, GroupInsurers());
+  ASSERT_TRUE(o.ok());
+  EXPECT_EQ(o.registered.size(), 4);
+  EXPECT_EQ(o.alreadyListed, QStringList{kArmed});
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"CKHARG\" WHERE \"SALE1\" = 125000 AND \"TAKHAS\" = 'بيمارستاني' "
+                          "AND \"KHAREJ\" = '-'")
+                .toInt(),
+            4);
+}
+
+TEST_P(CoverageTest, NoInsurerOrABadPriceStoresNothing) {
+  EXPECT_EQ(RegisterCoverage(conn(), goods(7), {false, {}, {}}, {}).message, kChooseInsurerMessage);
+  EXPECT_FALSE(RegisterCoverage(conn(), goods(7), {true, "12a", {}}, {kArmed}).ok());
+  EXPECT_EQ(count("CKHARG"), 0);
+}
+
+TEST_P(CoverageTest, DeletionsByRowGroupAndWholeList) {
+  RegisterCoverage(conn(), goods(7), {false, {}, {}}, GroupInsurers());
+  RegisterCoverage(conn(), goods(8), {false, {}, {}}, {kArmed, kEmployees});
+  EXPECT_EQ(DeleteCoverageGroup(conn(), 7, {kArmed, kEmployees}), 2);
+  EXPECT_EQ(rows(7, kArmed) + rows(7, kEmployees), 0);
+  EXPECT_EQ(count("CKHARG"), 5);
+  const qint64 key = conn().scalar("SELECT \"PRIMAR\" FROM \"CKHARG\" WHERE \"COD1\" = 8 AND \"NUMEBE\" = ?", {kArmed}).toLongLong();
+  EXPECT_TRUE(DeleteCoverageRow(conn(), key));
+  EXPECT_FALSE(DeleteCoverageRow(conn(), key));
+  EXPECT_EQ(CountCoverageRows(conn(), kEmployees), 1);
+  EXPECT_EQ(DeleteCoverageList(conn(), kEmployees), 1);
+  EXPECT_EQ(count("CKHARG"), 3);
+  EXPECT_TRUE(ConfirmListDeletion(kEmployees, 12).contains("12"));
+  EXPECT_TRUE(ConfirmGroupDeletion(QStringLiteral("آموکسي"), {kArmed, kEmployees}).contains(kArmed));
+}
+
+TEST_P(CoverageTest, TwoWorkstationsRegisteringTheSamePairAtOnceStoreOneRow) {
+  constexpr int kGoods = 20;
+  std::latch start(2);
+  std::vector<std::thread> threads;
+  std::atomic<int> registered{0}, told{0}, errors{0};
+  for (int w = 0; w < 2; ++w)
+    threads.emplace_back([&] {
+      auto cn = testdb_->connect();
+      start.arrive_and_wait();
+      for (int i = 1; i <= kGoods; ++i) {
+        try {
+          const CoverageOutcome o = RegisterCoverage(*cn, goods(i), {false, {}, {}}, {kArmed});
+          registered += o.registered.size();
+          told += o.alreadyListed.size();
+        } catch (const std::exception& e) {
+          ++errors;
+          ADD_FAILURE() << e.what();
+        }
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(errors, 0);
+  EXPECT_EQ(registered, kGoods);
+  EXPECT_EQ(told, kGoods);
+  EXPECT_EQ(count("CKHARG"), kGoods);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, CoverageTest, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
