@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                          return R().option("Form29.RadioButton3").option("Form29.RadioButton7").option("Form29.RadioButton2")
                              .shown("Form29.Button1");
                        },
-                       nullptr, ""},
+                       "C/A-F1", "Form29.ADOQuery3"},
         PrecedenceCase{"DeletedPrescriptions", Sale, [] { return R().code("Form54.Edit7", "B"); }, "Z/ZC2", ""},
         PrecedenceCase{"PriceChanges", Sale, [] { return R().code("Form54.Edit7", "F"); }, "Z/ZBA3", ""},
         PrecedenceCase{"AdministrationCodeWithoutRow", Sale, [] { return R().code("Form54.Edit7", "CB"); }, nullptr, ""},
