@@ -239,9 +239,15 @@ void TForm132::Button1Click() {
 }
 
 TForm132* OpenGoodsSalesCard(db::Connection* conn, QWidget* screen) {
+  // Its own window, so that disabling the screen leaves it usable; gone with the screen.
   static QPointer<TForm132> form;
-  // Its own window: disabling the screen must leave it usable.
-  if (!form) form = new TForm132(conn);
+  static QPointer<QWidget> owner;
+  if (form && owner != screen) delete form;
+  if (!form) {
+    form = new TForm132(conn);
+    owner = screen;
+    if (screen) QObject::connect(screen, &QObject::destroyed, form, [f = form.data()] { delete f; });
+  }
   form->openFor(screen);
   return form;
 }

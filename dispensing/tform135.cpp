@@ -298,8 +298,13 @@ TForm135* OpenPrescriptionControl(TForm29* screen, const QString& saleType, cons
     common::ShowMessage(screen, error);
     return nullptr;
   }
+  // One window per dispensing screen, gone with it.
   static QPointer<TForm135> form;
-  if (!form) form = new TForm135(screen->connection(), screen);
+  if (form && form->screen_ != screen) delete form;
+  if (!form) {
+    form = new TForm135(screen->connection(), screen);
+    QObject::connect(screen, &QObject::destroyed, form, [f = form.data()] { delete f; });
+  }
   form->openOn(selection);
   return form;
 }

@@ -67,6 +67,8 @@ class TForm135 : public QWidget {
   void closeEvent(QCloseEvent* e) override;
 
  private:
+  friend TForm135* OpenPrescriptionControl(TForm29*, const QString&, const QString&, const QString&,
+                                           dispensing::archive::ControlDateKind);
   void headerChanged();
   db::Connection* conn_;
   QPointer<TForm29> screen_;
