@@ -22,6 +22,7 @@ PrescriptionPrint BuildPrescriptionPrint(const PrintChoice& choice, const PrintO
   QStringList ids;
   if (choice.text) ids << PrescriptionTextLayout(options.english);
   ids << choice.layouts;
+  if (lines && !lines->isOpen()) lines->open();
   for (const QString& id : ids) {
     out.documents << printing::BuildReport(id, request, lines, conn);
   }

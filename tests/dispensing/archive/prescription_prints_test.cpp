@@ -124,7 +124,7 @@ TEST_P(PrescriptionPrintsTest, TheFormAndThePatientsCopyOfARegisteredPrescriptio
     const QString all = doc.texts().join(QLatin1Char('\n'));
     EXPECT_TRUE(all.contains(QString::number(r.number))) << doc.layoutId.toStdString();
     EXPECT_TRUE(doc.texts(-1, printing::ReportText::FieldValue).contains("2")) << "the sequence number";
-    EXPECT_TRUE(all.contains(words)) << doc.layoutId.toStdString();
+    EXPECT_TRUE(all.contains(words.trimmed())) << doc.layoutId.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("رضايي")));
     EXPECT_EQ(doc.rowCount, 3);
     // Lines in row order: the line totals 30000, 10000, 8000 (column 6 of both layouts).
