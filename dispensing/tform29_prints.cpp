@@ -32,6 +32,15 @@ QPushButton* PrintButtonNamed(QWidget* parent, const char* name, const QString& 
   return b;
 }
 
+// The box layout that holds the widget, searched from the root.
+QBoxLayout* BoxHolding(QLayout* layout, QWidget* w) {
+  if (!layout) return nullptr;
+  if (auto* box = qobject_cast<QBoxLayout*>(layout); box && box->indexOf(w) >= 0) return box;
+  for (int i = 0; i < layout->count(); ++i)
+    if (QBoxLayout* found = BoxHolding(layout->itemAt(i)->layout(), w)) return found;
+  return nullptr;
+}
+
 }  // namespace
 
 void TForm29::buildPrints() {
@@ -40,8 +49,22 @@ void TForm29::buildPrints() {
   Button23 = PrintButtonNamed(Panel5, "Button23", QStringLiteral(" چاپ نسخه Ctrl+P"));
   Button40 = PrintButtonNamed(Panel5, "Button40", QStringLiteral("F4"));
   Button39 = PrintButtonNamed(Panel5, "Button39", QStringLiteral("F4"));
-  if (auto* row = qobject_cast<QBoxLayout*>(Panel5->layout()))
-    for (QPushButton* b : {Button1, Button40, Button23, Button39}) row->addWidget(b);
+  // The buttons row is full at the counter's screen: the print buttons go under the
+  // coverage display beside the lines grid.
+  auto* strip = new QWidget(this);
+  strip->setObjectName(QStringLiteral("PrintButtons"));
+  auto* h = new QHBoxLayout(strip);
+  h->setContentsMargins(0, 0, 0, 0);
+  h->setSpacing(2);
+  for (QPushButton* b : {Button1, Button23}) {
+    b->setParent(strip);
+    h->addWidget(b, 1);
+  }
+  for (QPushButton* b : {Button40, Button39}) {
+    b->setParent(strip);
+    h->addWidget(b);
+  }
+  if (QBoxLayout* side = BoxHolding(layout(), Panel68)) side->insertWidget(side->indexOf(Panel68) + 1, strip);
   connect(Button1, &QPushButton::clicked, this, &TForm29::Button1Click);
   connect(Button23, &QPushButton::clicked, this, &TForm29::Button23Click);
   connect(Button40, &QPushButton::clicked, this, [this] { Panel38->showOver(this); });
