@@ -8,6 +8,7 @@
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "db/connection.h"
+#include "dispensing/archive/archive_panel.h"
 #include "dispensing/core/rule_values.h"
 #include "dispensing/tform29.h"
 
@@ -266,6 +267,8 @@ void TForm135::Button1Click() { close(); }
 void TForm135::Button5Click() {
   close();
   if (backToDispensing) backToDispensing();
+  // Out of the archive too, onto a new prescription.
+  if (screen_ && screen_->Panel8 && screen_->Panel8->isVisible()) common::ClickButton(screen_->Panel8->Button10);
 }
 
 void TForm135::Button2Click() {
