@@ -53,5 +53,6 @@ void OpenDispensingScreen() {
   if (!dispensing::PriceChangeAllowed(s.options[common::kPriceChangeNeedsManager], s.jobCode)) {
     for (QLineEdit* e : {static_cast<QLineEdit*>(f->DBEdit64), f->Edit238, f->Edit258}) e->setReadOnly(true);
   }
+  f->loadPrintOptions();
   f->Edit214->setFocus();
 }

@@ -1,6 +1,8 @@
 // The dispensing screen's frame: its controls, showing it, the clock, the back button,
 // the search row's F6 and the function keys.
 #include "dispensing/tform29.h"
+#include "dispensing/archive/archive_panel.h"
+#include "dispensing/print_panel.h"
 #include "dispensing/tform29_controls.h"
 
 #include <QGridLayout>
@@ -64,6 +66,7 @@ TForm29::TForm29(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   buildAids();  // the tracking code, the share panel, the follow-up marks, the customer club
   layOut();  // every area's controls exist now (tform29_layout.cpp)
   buildArchive();  // the archive lies over the whole screen (tform29_archive.cpp)
+  buildPrints();  // the print buttons and panel (tform29_prints.cpp)
   common::ApplyFormStyle(this);
   common::ScaleFormToScreen(this);
   fitToContent();
@@ -366,8 +369,22 @@ void TForm29::wireKeys() {
     if (!archiveKey(Qt::Key_F7)) Action8Execute();
   });
   ActionList1->bindAction(Qt::Key_F9, [this] {
+    if (Panel38 && Panel38->isVisible()) {
+      common::ClickButton(Panel38->Button41);
+      return;
+    }
     if (!archiveKey(Qt::Key_F9)) dispatchF9();
   });
+  // The prints belong to a prescription on the screen, not to the archive's list.
+  ActionList1->bindAction(Qt::Key_F2, [this] {
+    if (!Panel8 || Panel8->isHidden()) Button162Click();
+  });
+  ActionList1->bindAction(int(Qt::ControlModifier) | int(Qt::Key_P), [this] {
+    if (Panel8 && !Panel8->isHidden()) return;
+    if (Button1->isVisible()) Button1Click();
+    if (Button23->isVisible()) Button23Click();
+  });
+  ActionList1->bindAction(int(Qt::ControlModifier) | int(Qt::Key_Q), [this] { Button136Click(); });
   ActionList1->bindAction(Qt::Key_F8, [this] {
     // The review panels' own F8 first; over the barcode strip, the sale mode switches.
     if (clickOnShownPanel("Panel49", "Button59") || clickOnShownPanel("Panel8", "Button13")) return;

@@ -16,6 +16,7 @@
 
 #include "common/db_controls.h"
 #include "db/dataset.h"
+#include "dispensing/archive/core/print_choice.h"
 #include "dispensing/core/coverage_rules.h"
 #include "dispensing/core/dispensing_search.h"
 #include "dispensing/core/followup_marks.h"
@@ -32,6 +33,7 @@ class QKeyEvent;
 class ArchivePanel;
 class InsuranceReportPanel;
 class CoverageListsPanel;
+class PrintPanel;
 namespace common {
 class FunctionKeys;
 }
@@ -619,6 +621,28 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   CoverageListsPanel* Panel49 = nullptr;    // "خارج از تعهدوتعهدات"
   void buildClaims();
   bool claimsKey(int key);   // the claims panels' function keys; true when taken
+  // ==== Prints (tform29_prints.cpp; the panel in print_panel.h). ====
+  PrintPanel* Panel38 = nullptr;     // the print panel
+  QPushButton* Button1 = nullptr;    // " چاپ نسخه Ctrl+P" while dispensing
+  QPushButton* Button23 = nullptr;   // the same in review and edit
+  QPushButton* Button40 = nullptr;   // "F4" beside Button1: opens the print panel
+  QPushButton* Button39 = nullptr;   // "F4" beside Button23
+  void buildPrints();
+  void showPrintButtons();           // by the mode
+  void loadPrintOptions();           // this workstation's stored boxes
+  void Button1Click();               // Ctrl+P while dispensing
+  void Button23Click();              // Ctrl+P in review and edit
+  void Button136Click();             // Ctrl+Q: the prescription text
+  void Button162Click();             // F2: the patient's copy alone
+  // The prints of a prescription just registered, from what was stored; a failure is
+  // told on its own and leaves the registration as it is.
+  void printRegistered(qint64 number);
+  // Opens a registered prescription for correction at another window's request (the
+  // prescription control): back runs once when the correction is registered or
+  // abandoned.  False when it did not open (gone, refused, held elsewhere).
+  bool openForCorrection(qint64 number, std::function<void()> back);
+  std::function<void()> correctionBack_;
+  void correctionFinished();
   // ==== Aids of the prescription (tform29_aids.cpp): the tracking code and the share
   // panel, the follow-up marks, the birth date and the customer club, the covered count
   // and the approved price typed on the line. ====
@@ -734,6 +758,10 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   bool unsavedWork() const;
   void askThen(bool ask, const QString& question, std::function<void()> then);
   void setArchiveCaption(ArchiveMode mode);
+  void printFromScreen(dispensing::archive::PrintButton button, bool patientCopyOnly);
+  void finishPrint(const dispensing::archive::PrintChoice& choice, const dispensing::archive::PrintOptions& options,
+                   const QVariantMap& header, const QVariantMap& amounts, db::Dataset* lines);
+  std::unique_ptr<db::Dataset> printLines_;  // the lines the viewer shows
 
   db::Connection* conn_;
   int searchCount_ = 0;

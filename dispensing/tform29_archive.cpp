@@ -121,6 +121,7 @@ void TForm29::setArchiveCaption(ArchiveMode mode) {
       break;
   }
   archiveMode_ = mode;
+  showPrintButtons();
 }
 
 bool TForm29::archiveKey(int key) {
@@ -397,6 +398,7 @@ void TForm29::Button14Click() {
   if (Panel8->ADOQuery9->isOpen()) Panel8->Edit23->setText(QString::number(Panel8->ADOQuery9->recordCount()));
   Panel8->applyRights();
   Panel8->Edit15->setFocus();
+  correctionFinished();
 }
 
 void TForm29::Button12Click() {
@@ -440,6 +442,7 @@ void TForm29::Button12Click() {
   setArchiveCaption(ArchiveMode::kArchive);
   Panel8->listNumber(number);
   Panel8->Edit15->setFocus();
+  correctionFinished();
 }
 
 void TForm29::Button134Click() {

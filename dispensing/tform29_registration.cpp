@@ -9,6 +9,7 @@
 #include "dispensing/header/core/header_texts.h"
 #include "dispensing/header/core/registration.h"
 #include "dispensing/tform29.h"
+#include "dispensing/print_panel.h"
 
 using namespace dispensing::header;
 
@@ -80,7 +81,10 @@ void TForm29::Button3Click() {
   }
   switch (r.status) {
     case RegistrationStatus::kRegistered:
+      if (Panel38->isVisible()) common::ClickButton(Panel38->Button41);
       afterRegistration(r.number, r.payable);
+      // Printed after the commit: a print that fails is told on its own.
+      if (Panel38->CheckBox12->isChecked()) printRegistered(r.number);
       return;
     case RegistrationStatus::kNegativePayable:
       CheckBox13->setChecked(false);

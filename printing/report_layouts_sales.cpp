@@ -103,6 +103,33 @@ void AddSalesLayouts(ReportRegistry& r) {
     r.add(l);
   }
 
+  // The insurers' forms and the patient's copy of a prescription: its header with the
+  // four amounts, its lines by row.
+  const std::pair<const char*, const char*> forms[] = {
+      {"C/TJ1-F1", "نسخه سازمان تامين اجتماعي"},   {"C/TJ1KH-F1", "نسخه سازمان تامين اجتماعي"},
+      {"C/KGH1-F1", "نسخه بيمه خدمات درماني"},      {"C/KGH2-F1", "نسخه بيمه خدمات درماني"},
+      {"C/KGH2KH-F1", "نسخه بيمه خدمات درماني"},    {"C/MGH1-F1", "نسخه نيروهاي مسلح"},
+      {"C/MGH2-F1", "نسخه نيروهاي مسلح"},            {"C/KOGH1-F1", "نسخه کميته امداد"},
+      {"C/KOGH2-F1", "نسخه کميته امداد"},            {"C/KOGH1KH-F1", "نسخه کميته امداد"},
+      {"C/KOGH2KH-F1", "نسخه کميته امداد"},          {"C/OTC", "فاکتور فروش بدون نسخه"},
+      {"C/NAFT", "نسخه صنعت نفت"},                   {"C/MOSHTAREK", "نسخه طرف قرارداد"}};
+  for (const auto& [id, title] : forms) {
+    ReportLayout l = Layout(id, title, "Prescription");
+    l.headerTables = {"CPRIN1", "CPRIN7"};
+    l.fields = prescriptionHeader();
+    l.columns = lineColumns(true);
+    l.landscape = true;
+    r.add(l);
+  }
+  {
+    ReportLayout l = Layout("C/TK22", "نسخه مخصوص بيمار", "Patient's copy");
+    l.headerTables = {"CPRIN1", "CPRIN7"};
+    l.fields = prescriptionHeader();
+    l.columns = lineColumns(false);
+    l.paper = Paper::A5;
+    r.add(l);
+  }
+
   // Archive list and sales reports.
   for (const char* id : {"C/C-EN1", "C/C-F1"}) {
     ReportLayout l = Layout(id, "گزارش نسخه ها", "Prescriptions");

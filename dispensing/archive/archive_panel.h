@@ -53,7 +53,7 @@ class ArchivePanel : public QFrame {
   QPushButton* Button50;   // "خارج از تعهدوتعهدات"
   QPushButton* Button32;   // "F11 جمع قابل پرداخت"
   QPushButton* Button44;   // "F6 تاريخ ويرايش"
-  QPushButton* Button125;  // "جستجوي کالا" (not yet available)
+  QPushButton* Button125;  // "جستجوي کالا": the sales card (enabled by the screen)
 
   // Lists.  Each returns the number of rows listed; an empty list closes the dataset.
   int listDay(const QString& date);                   // every operator's, oldest first, on the latest

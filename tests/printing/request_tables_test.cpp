@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                          return R().option("Form29.RadioButton3").option("Form29.RadioButton7").option("Form29.RadioButton2")
                              .shown("Form29.Button1");
                        },
-                       nullptr, ""},
+                       "C/A-F1", "Form29.ADOQuery3"},
         PrecedenceCase{"DeletedPrescriptions", Sale, [] { return R().code("Form54.Edit7", "B"); }, "Z/ZC2", ""},
         PrecedenceCase{"PriceChanges", Sale, [] { return R().code("Form54.Edit7", "F"); }, "Z/ZBA3", ""},
         PrecedenceCase{"AdministrationCodeWithoutRow", Sale, [] { return R().code("Form54.Edit7", "CB"); }, nullptr, ""},
@@ -188,12 +188,15 @@ TEST(RequestTables, RowsAreNumberedInOrderAndEveryLayoutIsRegistered) {
     }
   }
   EXPECT_EQ(printing::GeneralViewerRequests().rules.size(), 104);
-  EXPECT_EQ(printing::SaleViewerRequests().rules.size(), 33);
-  // The registry holds the layouts the two viewers open and the label sheet, which is
-  // printed on the spot.
+  EXPECT_EQ(printing::SaleViewerRequests().rules.size(), 34);
+  // The registry holds the layouts the two viewers open, and those printed on the spot:
+  // the label sheet, the insurers' forms and the patient's copy of a prescription.
   QSet<QString> registered;
   for (const QString& id : printing::Reports().ids()) registered.insert(id);
-  EXPECT_EQ(registered - used, QSet<QString>({"C/BARCOD"}));
+  EXPECT_EQ(registered - used,
+            QSet<QString>({"C/BARCOD", "C/TJ1-F1", "C/TJ1KH-F1", "C/KGH1-F1", "C/KGH2-F1", "C/KGH2KH-F1", "C/MGH1-F1",
+                           "C/MGH2-F1", "C/KOGH1-F1", "C/KOGH2-F1", "C/KOGH1KH-F1", "C/KOGH2KH-F1", "C/OTC", "C/NAFT",
+                           "C/MOSHTAREK", "C/TK22"}));
   EXPECT_EQ(used.size(), 130);
 }
 

@@ -1,0 +1,143 @@
+// The dispensing screen's prints and checks as the dispenser drives them: the print
+// panel's boxes kept per workstation, the prints' keys with nothing on the screen, and
+// a prescription corrected from the prescription control and found there again.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "common/core/session.h"
+#include "common/message_window.h"
+#include "dispensing/archive/archive_panel.h"
+#include "dispensing/archive/core/print_options_store.h"
+#include "dispensing/dispensing_windows.h"
+#include "dispensing/print_panel.h"
+#include "dispensing/tform135.h"
+#include "dispensing/tform29.h"
+#include "platform/clock.h"
+#include "tests/dispensing/archive/archive_fixture.h"
+
+namespace {
+
+using namespace archivetest;
+
+class PrintsScreen : public ArchiveDb {
+ public:
+  void SetUp() override {
+    ArchiveDb::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    clock_ = std::make_unique<platform::FixedClock>(QDateTime(QDate(2024, 11, 10), QTime(11, 0)));  // 1403/08/20
+    scope_ = std::make_unique<platform::ScopedClock>(clock_.get());
+    common::SessionState& s = common::Session();
+    s.userId = 7;
+    s.operatorName = QStringLiteral("رضا کريمي");
+    s.jobCode = QStringLiteral("1");
+    s.today = QStringLiteral("1403/08/20");
+    s.options = {};
+    s.pharmacyKind = kPharmacyRegular;
+    db::InsertRow(conn(), "CNOEFR", {{"NOF", kInsuredSale}, {"S", "70"}, {"S1", "30"}, {"PRDAHK", payer::kInsured},
+                                     {"CODBET", "103"}, {"NUMEB", "NOS1"}, {"CODAKH", 5}});
+    open();
+  }
+  void TearDown() override {
+    DestroyDispensingWindows();
+    scope_.reset();
+  }
+  void open() {
+    CreateDispensingWindows(&conn());
+    form = Form29;
+    form->resize(1200, 740);
+    OpenDispensingScreen();
+    QApplication::setActiveWindow(form);
+  }
+  void reopen() {
+    DestroyDispensingWindows();
+    open();
+  }
+  void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QApplication::setActiveWindow(form);
+    QWidget* w = QApplication::focusWidget();
+    if (!w || w->window() != form) w = form;
+    QKeyEvent press(QEvent::KeyPress, k, m);
+    QApplication::sendEvent(w, &press);
+  }
+  common::MessageWindow* message() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) return m;
+    return nullptr;
+  }
+
+  std::unique_ptr<platform::FixedClock> clock_;
+  std::unique_ptr<platform::ScopedClock> scope_;
+  TForm29* form = nullptr;
+};
+
+TEST_P(PrintsScreen, TheBoxesComeBackAsThisWorkstationLeftThem) {
+  // The panel opens from its small button beside the print button.
+  ASSERT_TRUE(form->Button40->isVisible());
+  form->Button40->click();
+  ASSERT_TRUE(form->Panel38->isVisible());
+  EXPECT_TRUE(form->Panel38->CheckBox3->isChecked()) << "the insurer's form at the first start";
+  form->Panel38->CheckBox12->click();
+  form->Panel38->CheckBox11->click();
+  key(Qt::Key_F9);
+  EXPECT_FALSE(form->Panel38->isVisible());
+
+  reopen();
+  EXPECT_TRUE(form->Panel38->CheckBox3->isChecked()) << "stored with the others, not switched off";
+  EXPECT_TRUE(form->Panel38->CheckBox11->isChecked());
+  EXPECT_TRUE(form->Panel38->CheckBox12->isChecked());
+  EXPECT_FALSE(form->Panel38->CheckBox16->isChecked());
+  EXPECT_EQ(rows("APRIN5"), 1);
+}
+
+TEST_P(PrintsScreen, TheHeadersOptionAloneLeavesThePrintBoxesAsTheyStart) {
+  dispensing::StoreWorkstationHeaderOption(conn(), form->Edit338->text(), true);
+  reopen();
+  EXPECT_TRUE(form->CheckBox17->isChecked());
+  EXPECT_TRUE(form->Panel38->CheckBox3->isChecked());
+  EXPECT_FALSE(form->Panel38->CheckBox12->isChecked());
+}
+
+TEST_P(PrintsScreen, NothingOnTheScreenPrintsNothing) {
+  key(Qt::Key_F2);
+  key(Qt::Key_P, Qt::ControlModifier);
+  key(Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_EQ(message(), nullptr) << "no error and nothing printed";
+}
+
+TEST_P(PrintsScreen, ACorrectionFromTheControlComesBackToTheSamePrescription) {
+  std::vector<qint64> numbers;
+  for (int i = 0; i < 3; ++i) numbers.push_back(registerLines(kInsuredSale, {{a, "1"}}));
+  TForm135* control = OpenPrescriptionControl(form, kInsuredSale, QStringLiteral("1403/08/01"),
+                                              QStringLiteral("1403/08/30"),
+                                              dispensing::archive::ControlDateKind::kRegistration);
+  ASSERT_NE(control, nullptr);
+  ASSERT_TRUE(control->isVisible());
+  EXPECT_FALSE(form->isEnabled());
+  control->Edit2->setText(QString::number(numbers[1]) + QLatin1Char(' '));
+  ASSERT_EQ(control->currentPrescription(), numbers[1]);
+  EXPECT_EQ(control->ADOQuery1->recordCount(), 1);
+
+  control->Button2->click();  // "بازکردن نسخه جهت ويرايش"
+  EXPECT_FALSE(control->isVisible());
+  ASSERT_TRUE(form->isEnabled());
+  ASSERT_TRUE(form->Button12->isVisible()) << "open for correction";
+  EXPECT_EQ(form->Edit18->text(), QString::number(numbers[1]));
+
+  key(Qt::Key_F1);  // registered again
+  ASSERT_TRUE(control->isVisible()) << "back in the control";
+  EXPECT_EQ(control->currentPrescription(), numbers[1]);
+  control->Button1->click();
+  EXPECT_TRUE(form->isEnabled());
+
+  // A selection without a period is refused with a message.
+  EXPECT_EQ(OpenPrescriptionControl(form, kInsuredSale, QStringLiteral("    /  /  "), QStringLiteral("1403/08/30"),
+                                    dispensing::archive::ControlDateKind::kVisit),
+            nullptr);
+  EXPECT_NE(message(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PrintsScreen, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
