@@ -180,7 +180,6 @@ void TForm71::buildLedger() {
   Edit8 = Field(Panel1, "Edit8", FieldKind::Latin, false);
   Edit9 = Field(Panel1, "Edit9", FieldKind::Latin, false);
   Edit10 = Field(Panel1, "Edit10", FieldKind::Persian, false);
-  for (QLineEdit* e : {Edit4, Edit8, Edit9}) e->setValidator(nullptr);
   ComboBox1 = new QComboBox(Panel1);
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
   ComboBox1->addItem(QString());
@@ -302,10 +301,10 @@ void TForm71::buildLedger() {
     MaskEdit1->setFocus();
   }, [] { return true; });
   common::OnEnter(MaskEdit1, [this] { Edit1->setFocus(); }, [] { return true; });
-  const QLineEdit* chain[] = {Edit1, Edit2, Edit25, Edit3, Edit4, Edit8, Edit9, Edit10};
+  QLineEdit* const chain[] = {Edit1, Edit2, Edit25, Edit3, Edit4, Edit8, Edit9, Edit10};
   for (int i = 0; i < 8; ++i) {
-    QLineEdit* next = const_cast<QLineEdit*>(chain[(i + 1) % 8]);
-    common::OnEnter(const_cast<QLineEdit*>(chain[i]), [next] { next->setFocus(Qt::TabFocusReason); }, [] { return true; });
+    QLineEdit* next = chain[(i + 1) % 8];
+    common::OnEnter(chain[i], [next] { next->setFocus(Qt::TabFocusReason); }, [] { return true; });
   }
   // Payment entry: cash → non-cash → due date → description → cash.
   common::OnEnter(Edit5, [this] { Edit6->setFocus(); }, [] { return true; });

@@ -397,7 +397,7 @@ void TForm71::clearBank() {
     const QString code = Edit72->text();
     Edit72->clear();
     auto* ask = new common::MessageWindow(
-        QStringLiteral("همه %1 رديف حساب «%2» پاک شود؟").arg(rows).arg(bank), QStringLiteral("بله"), QStringLiteral("خير"), this);
+        QStringLiteral("همه %1 رديف حساب «%2» پاک شود؟").arg(rows).arg(bank), QStringLiteral("بله"), QStringLiteral("خير"));
     ask->setAttribute(Qt::WA_DeleteOnClose);
     ask->onFirst([this, bank, code, rows] {
       common::Guarded(this, [&] {

@@ -405,7 +405,7 @@ void TForm71::buildSupplierPicker() {
   auto reload = [this] {
     common::Guarded(this, [&] {
       accounts::Statement st{QStringLiteral("SELECT * FROM \"FROSHA\" WHERE \"FROSHA\" LIKE :p ESCAPE '\\' ORDER BY \"COD\", \"RID\""),
-                             {{QStringLiteral(":p"), QLatin1Char('%') + db::Dialect::escapeLike(Edit26->text().trimmed()) + QLatin1Char('%')}}};
+                             {{QStringLiteral(":p"), QStringLiteral("%") + db::Dialect::escapeLike(Edit26->text().trimmed()) + QStringLiteral("%")}}};
       Open(ADOQuery3, st, QStringLiteral("FROSHA"), QStringLiteral("RID"));
     });
   };

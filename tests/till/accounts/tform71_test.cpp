@@ -89,6 +89,13 @@ class AccountsWindowTest : public testsupport::DatabaseTest {
       if (qobject_cast<common::MessageWindow*>(w)) delete w;
   }
   QVariant field(const QString& sql) { return conn().scalar(sql); }
+  // The viewer shows itself over the window; the user comes back to the window.
+  void backFromViewer(QWidget* focus) {
+    viewer->hide();
+    QApplication::setActiveWindow(form);
+    focus->setFocus();
+    QCoreApplication::processEvents();
+  }
 
   printing::TForm70* viewer = nullptr;
   TForm71* form = nullptr;
@@ -148,6 +155,7 @@ TEST_P(AccountsWindowTest, PurchasePaymentChequeAndBank) {
   EXPECT_EQ(viewer->document().layoutId, "H/A-EN1") << viewerMessage.toStdString();
   EXPECT_EQ(viewer->document().rowCount, 1);
   EXPECT_EQ(field("SELECT \"OPRATO\" FROM \"HESAAB\"").toString(), "") << "the report writes nothing";
+  backFromViewer(form->MaskEdit1);
   key(Qt::Key_F9);
   EXPECT_FALSE(form->Panel2->isVisible());
 
@@ -201,12 +209,15 @@ TEST_P(AccountsWindowTest, PurchasePaymentChequeAndBank) {
   key(Qt::Key_F1);
   EXPECT_EQ(viewer->document().layoutId, "S/B-CH1") << viewerMessage.toStdString();
   EXPECT_TRUE(form->Edit61->text().startsWith(QStringLiteral("سوم فروردين"))) << form->Edit61->text().toStdString();
+  backFromViewer(form->Edit62);
   key(Qt::Key_F9);
   EXPECT_FALSE(form->Panel12->isVisible());
   key(Qt::Key_F2);
   EXPECT_EQ(viewer->document().layoutId, "H/B-EN1") << viewerMessage.toStdString();
+  backFromViewer(form->Edit29);
   key(Qt::Key_F3);
   EXPECT_EQ(viewer->document().layoutId, "H/C-EN1") << viewerMessage.toStdString();
+  backFromViewer(form->Edit29);
   key(Qt::Key_F9);
   EXPECT_FALSE(form->Panel6->isVisible());
 }
