@@ -327,8 +327,11 @@ std::vector<db::Migration> LedgerBookMigrations() {
   return {
       // Payments and cheques on the shell's cheque table, the bank accounts, and the mark
       // of entries typed on the accounts window.  Amount sides hold a number on every row.
+      // The shell creates the cheque table for its reminder; a database without the shell's
+      // tables (a module's own tests) gets it here.
       {"accounts", 2,
-       {"ALTER TABLE \"HESSA1\" ADD COLUMN \"PRIMA1\" BIGINT",
+       {"CREATE TABLE IF NOT EXISTS \"HESSA1\" (\"RID\" {ID}, \"TARCHK\" VARCHAR(10))",
+        "ALTER TABLE \"HESSA1\" ADD COLUMN \"PRIMA1\" BIGINT",
         "ALTER TABLE \"HESSA1\" ADD COLUMN \"NOEFAC\" VARCHAR(50) NOT NULL DEFAULT ''",
         "ALTER TABLE \"HESSA1\" ADD COLUMN \"NUMFAM\" VARCHAR(100) NOT NULL DEFAULT ''",
         "ALTER TABLE \"HESSA1\" ADD COLUMN \"NUMEFR\" VARCHAR(100) NOT NULL DEFAULT ''",
