@@ -44,6 +44,7 @@ TEST(ChequeTexts, AmountInFiguresAndWords) {
   EXPECT_EQ(ComposeCheque(in).texts.amountDigits, "250RLS");
 
   // The words always belong to the amount printed; none at or beyond 10^12.
+  in.prefix = "#";
   in.amount = "999999999999";
   r = ComposeCheque(in);
   ASSERT_TRUE(r.ok);

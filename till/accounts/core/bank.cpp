@@ -49,7 +49,10 @@ struct NewRow {
   QVariant cheque, reverses;
 };
 
-qint64 appendRow(db::Connection& conn, const NewRow& r) {
+qint64 appendRow(db::Connection& conn, NewRow r) {
+  // The text columns hold "" rather than nothing.
+  for (QString* t : {&r.bank, &r.date, &r.name, &r.reference, &r.number, &r.kind, &r.entryDate, &r.entryTime, &r.description})
+    if (t->isNull()) *t = QStringLiteral("");
   const qint64 key = db::InsertRow(conn, QStringLiteral("HBANK"),
                                    {{QStringLiteral("BANK"), r.bank},
                                     {QStringLiteral("TARCHK"), r.date},

@@ -237,15 +237,15 @@ BookResult RecordPayment(db::Connection& conn, qint64 entryKey, const PaymentDra
        {QStringLiteral("NAGHDI"), p.cash},
        {QStringLiteral("CHKI"), p.cheque},
        {QStringLiteral("TARCHK"), common::IsValidShamsiDate(due) ? due : QStringLiteral("0")},
-       {QStringLiteral("TOZCHK"), p.description},
+       {QStringLiteral("TOZCHK"), p.description.isNull() ? QStringLiteral("") : p.description},
        {QStringLiteral("PASS"), QStringLiteral("")},
        {QStringLiteral("BANK"), QStringLiteral("")}},
       QStringLiteral("RID"));
   if (afterPaymentRowHook()) afterPaymentRowHook()(conn);
   const QString side = sideColumn(debit);
-  conn.exec(QStringLiteral("UPDATE \"HESAAB\" SET \"%1\" = COALESCE(\"%1\", 0) + ?, \"BEDHKR\" = COALESCE(\"BEDHKR\", 0), "
-                           "\"BESTAN\" = COALESCE(\"BESTAN\", 0), \"SABT\" = ? WHERE \"PRIMAR\" = ?")
-                .arg(side),
+  conn.exec(QStringLiteral("UPDATE \"HESAAB\" SET \"%1\" = COALESCE(\"%1\", 0) + ?, \"%2\" = COALESCE(\"%2\", 0), "
+                           "\"SABT\" = ? WHERE \"PRIMAR\" = ?")
+                .arg(side, sideColumn(!debit)),
             {sum, kSettled, entryKey});
   tx.commit();
   return {BookResult::kDone, {}, key.toLongLong()};
@@ -282,7 +282,7 @@ BookResult DeletePayment(db::Connection& conn, qint64 paymentKey) {
 
 BookResult ChangePaymentDescription(db::Connection& conn, qint64 paymentKey, const QString& description) {
   db::Query q(conn, QStringLiteral("UPDATE \"HESSA1\" SET \"TOZCHK\" = ? WHERE \"RID\" = ?"));
-  q.add(description).add(paymentKey).exec();
+  q.add(description.isNull() ? QStringLiteral("") : description).add(paymentKey).exec();
   if (q.rowsAffected() != 1) return refused(BookResult::kChangedElsewhere, kPaymentGone);
   return {};
 }
