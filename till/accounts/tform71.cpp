@@ -369,12 +369,15 @@ void TForm71::buildLedger() {
   range->addWidget(Button8);
   range->addStretch(1);
 
+  // The payment's fields show only while a payment is entered.
+  paymentLabels_ = {label(QStringLiteral("مبلغ نقدي")), label(QStringLiteral("مبلغ غير نقدي")),
+                    label(QStringLiteral("موعد چک"))};
   auto* pay = new QHBoxLayout;
-  pay->addWidget(label(QStringLiteral("مبلغ نقدي")));
+  pay->addWidget(paymentLabels_[0]);
   pay->addWidget(Edit5);
-  pay->addWidget(label(QStringLiteral("مبلغ غير نقدي")));
+  pay->addWidget(paymentLabels_[1]);
   pay->addWidget(Edit6);
-  pay->addWidget(label(QStringLiteral("موعد چک")));
+  pay->addWidget(paymentLabels_[2]);
   for (QComboBox* b : dueBoxes) pay->addWidget(b);
   pay->addWidget(label(QStringLiteral("توضيحات")));
   pay->addWidget(Memo1, 1);

@@ -174,6 +174,7 @@ class TForm71 : public QWidget {
   int bank_ = 0;  // index into accounts::Banks()
   QString lastMessage_;
   QHBoxLayout* commandRow_ = nullptr;
+  std::array<QLabel*, 3> paymentLabels_{};
   QVBoxLayout* pickerSlot_ = nullptr;
   void reloadKeeping(qint64 entryKey);
   void restoreSearch(const accounts::LedgerSearch& s);

@@ -110,6 +110,7 @@ void TForm71::buildCheques() {
   Button28 = Button(Panel6, "Button28", QStringLiteral("عمليات معکوس"));
   Edit72 = Field(Panel6, "Edit72", FieldKind::Latin, false);
   Edit72->setEchoMode(QLineEdit::Password);
+  Edit72->setPlaceholderText(QStringLiteral("کد مديريت"));
   Button32 = Button(Panel6, "Button32", QStringLiteral("صفرکردن بانک"));
   Button32->setEnabled(false);
   connect(Edit72, &QLineEdit::textChanged, this, [this](const QString& t) { Button32->setEnabled(!t.isEmpty()); });

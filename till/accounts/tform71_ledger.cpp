@@ -139,6 +139,7 @@ void TForm71::setMode(Mode m) {
   for (QWidget* w : {static_cast<QWidget*>(Edit5), static_cast<QWidget*>(Edit6), static_cast<QWidget*>(Memo1)})
     w->setVisible(paying);
   for (QComboBox* b : dueBoxes) b->setVisible(paying);
+  for (QLabel* l : paymentLabels_) l->setVisible(paying);
   Edit5->setReadOnly(!paying);
   Edit6->setReadOnly(!paying);
   DBMemo1->setVisible(!paying);
