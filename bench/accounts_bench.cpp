@@ -80,7 +80,7 @@ void Timed(benchmark::State& state, F&& body) {
 }
 
 // A keystroke in the party field, a reference number or an invoice number, with and
-// without a date range: the list opened on its first page and its count, as the window does.
+// without a date range: the list opened and moved to its last entry, as the window does.
 void BM_SearchKeystroke(benchmark::State& state) {
   Ledger& l = Shared();
   struct Typed {
@@ -109,7 +109,8 @@ void BM_SearchKeystroke(benchmark::State& state) {
     for (const auto& [name, value] : st.binds) ds.bind(name, value);
     ds.setKeyTable(QStringLiteral("HESAAB"), QStringLiteral("PRIMAR"));
     ds.open();
-    benchmark::DoNotOptimize(ds.fetchedCount());
+    ds.last();  // the window makes the last entry current and shows their number
+    benchmark::DoNotOptimize(ds.recNo());
   });
 }
 BENCHMARK(BM_SearchKeystroke)->Iterations(200)->Unit(benchmark::kMillisecond);

@@ -55,9 +55,11 @@ std::optional<accounts::LedgerRow> TForm71::currentEntry() const {
 void TForm71::reloadEntries(const accounts::Statement& st, bool lastCurrent) {
   common::Guarded(this, [&] {
     Open(ADOQuery1, st, QStringLiteral("HESAAB"), QStringLiteral("PRIMAR"));
-    const int n = ADOQuery1->recordCount();
-    Edit11->setText(QString::number(n));
-    if (lastCurrent) ADOQuery1->last();
+    // On the last entry its position is their number.
+    int count = 0;
+    if (lastCurrent && ADOQuery1->last()) count = ADOQuery1->recNo() + 1;
+    else if (!lastCurrent) count = ADOQuery1->recordCount();
+    Edit11->setText(QString::number(count));
   });
   setMode(mode_);
 }
