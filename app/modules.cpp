@@ -1,6 +1,7 @@
 #include "app/modules.h"
 
 #include "till/accounts/core/ledger.h"
+#include "till/accounts/tform71.h"
 #include "app/core/app_schema.h"
 #include "app/tform1.h"
 #include "app/tform133.h"
@@ -125,11 +126,19 @@ void CreateModuleWindows(db::Connection* conn) {
   };
   Form29->openTerminalChoice = [] { Form142->openPreloaded(); };
   UseStockListViewer(Form70, [] { return Form1 && Form1->Panel3->isVisible(); });
+  auto* accountsWindow = new TForm71(conn, Form70);
+  accountsWindow->clock = [] { return Form1->Edit4->text(); };
+  accountsWindow->OnBackToMain = [] {
+    Form1->show();
+    Form1->raise();
+    Form1->activateWindow();
+  };
   UseStockCardViewer(Form70);
 }
 
 void DestroyModuleWindows() {
   till::DestroyTillWindows();
+  delete Form71;
   DestroyPurchaseWindows();
   DestroyDispensingWindows();
   DestroyGoodsReportWindows();
@@ -172,6 +181,7 @@ void WireMainWindowEntries() {
   });
   Form1->wireWebLink(db::SiteSetting(QStringLiteral("PHARMACY_WEB_ADDRESS")));
   Form1->setEntryOpener(kF3, [] { Form5->openFromMainWindow(); });
+  Form1->setEntryOpener(kF12, [] { Form71->openFromMainWindow(); });
   Form1->setEntryOpener(kF10, [] { Form2->openFromMainWindow(); });
   Form1->setEntryOpener(kF2, [] { OpenCalculations(common::Session().today); });
   WirePriceUpdateLink(Form1->Label22, Form1);

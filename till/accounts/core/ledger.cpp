@@ -4,6 +4,7 @@
 #include "db/query.h"
 #include "db/tables.h"
 #include "db/transaction.h"
+#include "till/accounts/core/ledger_book.h"
 
 namespace accounts {
 
@@ -95,7 +96,7 @@ SupplierEdit RemoveSupplier(db::Connection& conn, const Supplier& read) {
 }
 
 std::vector<db::Migration> AccountsMigrations() {
-  return {
+  std::vector<db::Migration> steps = {
       {"accounts", 1,
        {"CREATE TABLE \"HESAAB\" (\"PRIMAR\" {ID}, \"NOEFAC\" VARCHAR(50) NOT NULL DEFAULT '', "
         "\"NUMEFR\" VARCHAR(100) NOT NULL DEFAULT '', \"NUMFAM\" VARCHAR(100) NOT NULL DEFAULT '', \"SHOMAR\" BIGINT, "
@@ -110,6 +111,8 @@ std::vector<db::Migration> AccountsMigrations() {
         "CREATE INDEX \"FROSHA_FROSHA\" ON \"FROSHA\" (\"FROSHA\")"},
        {}},
   };
+  for (db::Migration& m : LedgerBookMigrations()) steps.push_back(std::move(m));
+  return steps;
 }
 
 void SeedAccountsDemo(db::Connection& conn) {

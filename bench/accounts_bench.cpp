@@ -1,0 +1,133 @@
+// The ledger of the accounts window over 50,000 entries and 60,000 payments on SQLite: one
+// keystroke of a search field (the statement run and its first page read, as the entry
+// list shows it) and the balance of every entry.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+#include "app/core/app_schema.h"
+#include "db/connection.h"
+#include "db/dataset.h"
+#include "db/schema.h"
+#include "db/transaction.h"
+#include "till/accounts/core/ledger.h"
+#include "till/accounts/core/ledger_book.h"
+
+namespace {
+
+constexpr int kEntries = 50000;
+constexpr int kPayments = 60000;
+
+struct Ledger {
+  QTemporaryDir dir;
+  std::unique_ptr<db::Connection> conn;
+
+  Ledger() {
+    conn = std::make_unique<db::Connection>(db::ConnectionSettings::sqlite(dir.filePath(QStringLiteral("bench.db"))));
+    if (!conn->open()) qFatal("cannot open the benchmark database");
+    for (const auto& m : {db::CoreMigrations(), app::AppMigrations(), accounts::AccountsMigrations()})
+      db::UpgradeSchema(*conn, m);
+    const QString parties[] = {QStringLiteral("پخش البرز"), QStringLiteral("پخش سپهر"), QStringLiteral("پخش مهتاب"),
+                               QStringLiteral("پخش کيميا"), QStringLiteral("تجهيزات نوين")};
+    std::vector<qint64> keys;
+    {
+      db::Transaction tx(*conn);
+      for (int i = 0; i < kEntries; ++i) {
+        accounts::LedgerEntry e;
+        e.kind = accounts::EntryKinds()[size_t(i % 5)];
+        e.partyName = parties[i % 5] + QStringLiteral(" %1").arg(i % 400);
+        e.reference = i % 7 ? QStringLiteral("R%1").arg(i) : QString();
+        e.documentNumber = i + 1;
+        e.date = QStringLiteral("14%1/%2/%3").arg(2 + i % 2).arg(1 + i % 12, 2, 10, QLatin1Char('0')).arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+        e.time = QStringLiteral("10:%1:00").arg(i % 60, 2, 10, QLatin1Char('0'));
+        e.total = 100000 + i * 13;
+        keys.push_back(accounts::AppendLedgerEntry(*conn, e));
+      }
+      tx.commit();
+    }
+    {
+      db::Transaction tx(*conn);
+      for (int i = 0; i < kPayments; ++i)
+        accounts::RecordPayment(*conn, keys[size_t((i * 7919) % kEntries)], {i % 3 ? 1000 : 0, i % 3 ? 0 : 5000, "1404/01/01", {}});
+      tx.commit();
+    }
+  }
+};
+
+Ledger& Shared() {
+  static std::unique_ptr<Ledger> l;
+  if (!l) l = std::make_unique<Ledger>();
+  return *l;
+}
+
+template <typename F>
+void Timed(benchmark::State& state, F&& body) {
+  std::vector<double> ms;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    body();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  std::sort(ms.begin(), ms.end());
+  if (!ms.empty()) {
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
+  }
+}
+
+// A keystroke in the party field, a reference number or an invoice number, with and
+// without a date range: the list opened and moved to its last entry, as the window does.
+void BM_SearchKeystroke(benchmark::State& state) {
+  Ledger& l = Shared();
+  struct Typed {
+    const char* party;
+    const char* reference;
+    const char* number;
+    const char* from;
+    const char* to;
+  };
+  const Typed typed[] = {{"پ", "", "", "", ""},           {"پخش س", "", "", "", ""},       {"پخش مهتاب 1", "", "", "", ""},
+                         {"", "R12", "", "", ""},          {"", "", "4711", "", ""},         {"", "", "", "1403/05/01", "1403/05/31"},
+                         {"پخش", "", "", "1402/01/01", ""}, {"", "", "", "", "1402/02/01"}};
+  int i = 0;
+  db::Dataset ds(l.conn.get());
+  Timed(state, [&] {
+    const Typed& t = typed[i++ % std::size(typed)];
+    accounts::LedgerSearch s;
+    s.partyName = QString::fromUtf8(t.party);
+    s.reference = QString::fromUtf8(t.reference);
+    s.documentNumber = QString::fromUtf8(t.number);
+    s.from = QString::fromUtf8(t.from);
+    s.to = QString::fromUtf8(t.to);
+    const accounts::Statement st = accounts::LedgerSearchStatement(s);
+    ds.close();
+    ds.setSql(st.sql);
+    for (const auto& [name, value] : st.binds) ds.bind(name, value);
+    ds.setKeyTable(QStringLiteral("HESAAB"), QStringLiteral("PRIMAR"));
+    ds.open();
+    ds.last();  // the window makes the last entry current and shows their number
+    benchmark::DoNotOptimize(ds.recNo());
+  });
+}
+BENCHMARK(BM_SearchKeystroke)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// The balance of every entry (F5 with empty fields).
+void BM_BalanceOfAll(benchmark::State& state) {
+  Ledger& l = Shared();
+  Timed(state, [&] { benchmark::DoNotOptimize(accounts::LedgerBalance(*l.conn, {}).amount); });
+}
+BENCHMARK(BM_BalanceOfAll)->Iterations(100)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,291 @@
+// The ledger of the accounts window: entries typed there, payments and their removal,
+// the search and the balance, on both databases.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <latch>
+#include <thread>
+
+#include "app/core/app_schema.h"
+#include "app/core/cheque_reminder.h"
+#include "db/connection.h"
+#include "db/db_error.h"
+#include "db/query.h"
+#include "tests/support/test_db.h"
+#include "till/accounts/core/ledger.h"
+#include "till/accounts/core/ledger_book.h"
+
+namespace {
+
+using namespace accounts;
+const QString kPurchase = entry_kind::kPurchase;
+const QString kSale = entry_kind::kSale;
+
+class LedgerBookTest : public testsupport::DatabaseTest {
+ protected:
+  std::vector<db::Migration> migrations() const override {
+    return testsupport::Modules({db::CoreMigrations(), app::AppMigrations(), AccountsMigrations()});
+  }
+  void TearDown() override { SetAfterPaymentRowHookForTesting({}); }
+
+  qint64 purchase(common::Rials total, qint64 number = 1, const QString& reference = "R1",
+                  const QString& date = "1403/05/10") {
+    LedgerEntry e;
+    e.kind = kPurchase;
+    e.partyName = QStringLiteral("پخش البرز");
+    e.reference = reference;
+    e.documentNumber = number;
+    e.date = date;
+    e.time = "10:00:00";
+    e.total = total;
+    return AppendLedgerEntry(conn(), e);
+  }
+  LedgerRow row(qint64 key) { return *ReadLedgerRow(conn(), key); }
+  PaymentDraft cash(common::Rials amount) { return {amount, 0, {}, {}}; }
+  std::vector<qint64> found(const LedgerSearch& s) {
+    const Statement st = LedgerSearchStatement(s, "\"PRIMAR\"");
+    db::Query q(conn(), st.sql);
+    for (const auto& [name, value] : st.binds) q.bind(name, value);
+    q.exec();
+    std::vector<qint64> keys;
+    while (q.next()) keys.push_back(q.value(0).toLongLong());
+    return keys;
+  }
+  qint64 count(const QString& table) {
+    return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)).toLongLong();
+  }
+};
+
+TEST_P(LedgerBookTest, PaymentsAddToThePaidSideAndTheirDeletionTakesThemOff) {
+  const qint64 entry = purchase(1000);
+  const BookResult p300 = RecordPayment(conn(), entry, cash(300));
+  ASSERT_TRUE(p300.ok()) << p300.message.toStdString();
+  const BookResult p200 = RecordPayment(conn(), entry, {0, 200, "1403/06/01", QStringLiteral("چک")});
+  ASSERT_TRUE(p200.ok()) << p200.message.toStdString();
+  EXPECT_EQ(row(entry).debit, 500);
+  EXPECT_EQ(row(entry).credit, 1000);
+  EXPECT_EQ(row(entry).status, kSettled);
+
+  // The payment carries its entry's texts, not the day it was paid.
+  db::Query q(conn(), "SELECT \"NOEFAC\", \"NUMEFR\", \"TARIKH\", \"SAAT\", \"TARCHK\" FROM \"HESSA1\" WHERE \"RID\" = ?");
+  q.add(p300.key).exec();
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString(), kPurchase);
+  EXPECT_EQ(q.value(2).toString(), "1403/05/10");
+  EXPECT_EQ(q.value(3).toString(), "10:00:00");
+  EXPECT_EQ(q.value(4).toString(), "0");
+
+  ASSERT_TRUE(DeletePayment(conn(), p200.key).ok());
+  EXPECT_EQ(row(entry).debit, 300);
+  EXPECT_EQ(row(entry).status, kSettled);
+  ASSERT_TRUE(DeletePayment(conn(), p300.key).ok());
+  EXPECT_EQ(row(entry).debit, 0);
+  EXPECT_EQ(row(entry).status, kUnsettled);
+  EXPECT_EQ(row(entry).edits, 2);
+  EXPECT_EQ(DeletePayment(conn(), p300.key).status, BookResult::kChangedElsewhere);
+}
+
+TEST_P(LedgerBookTest, SaleAndReturnPaymentsGoToTheCreditSide) {
+  TypedEntry sale{kSale, QStringLiteral("مشتري"), "", "", "1403/05/11", "500", "11:00:00"};
+  const BookResult added = AddTypedEntry(conn(), sale);
+  ASSERT_TRUE(added.ok()) << added.message.toStdString();
+  EXPECT_EQ(row(added.key).debit, 500);
+  ASSERT_TRUE(RecordPayment(conn(), added.key, cash(120)).ok());
+  EXPECT_EQ(row(added.key).credit, 120);
+  EXPECT_EQ(row(added.key).debit, 500);
+}
+
+TEST_P(LedgerBookTest, AFailureAfterThePaymentRowLeavesNothing) {
+  const qint64 entry = purchase(1000);
+  SetAfterPaymentRowHookForTesting([](db::Connection&) { throw db::DbError(QStringLiteral("injected")); });
+  EXPECT_THROW(RecordPayment(conn(), entry, cash(300)), db::DbError);
+  EXPECT_EQ(count("HESSA1"), 0);
+  EXPECT_EQ(row(entry).debit, 0);
+  EXPECT_EQ(row(entry).status, kUnsettled);
+}
+
+TEST_P(LedgerBookTest, PaymentsThatAreRefused) {
+  const qint64 entry = purchase(1000);
+  struct Case {
+    const char* what;
+    QString cash, cheque, due;
+  };
+  const Case cases[] = {
+      {"nothing", "", "", ""},
+      {"zero", "0", "0", "1403/06/01"},
+      {"cheque without due date", "", "500", ""},
+      {"due date half chosen", "", "500", "1403/06/"},
+      {"due date not a day", "", "500", "1403/12/31"},
+      {"blank inside", "1 000", "", ""},
+      {"negative", "-5", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PaymentDraft d;
+    d.dueDate = c.due;
+    BookResult r = ParsePaymentAmounts(c.cash, c.cheque, &d);
+    if (r.ok()) r = RecordPayment(conn(), entry, d);
+    EXPECT_EQ(r.status, BookResult::kBadInput);
+    EXPECT_FALSE(r.message.isEmpty());
+  }
+  EXPECT_EQ(count("HESSA1"), 0);
+  EXPECT_EQ(row(entry).status, kUnsettled);
+  EXPECT_EQ(RecordPayment(conn(), entry + 99, cash(5)).status, BookResult::kChangedElsewhere);
+}
+
+TEST_P(LedgerBookTest, AnEntryWithPaymentsIsNotRemoved) {
+  const qint64 entry = purchase(1000);
+  const BookResult p = RecordPayment(conn(), entry, cash(10));
+  const BookResult refused = RemoveEntry(conn(), row(entry));
+  EXPECT_EQ(refused.status, BookResult::kHasPayments);
+  EXPECT_EQ(refused.message, kEntryHasPaymentsMessage);
+  ASSERT_TRUE(DeletePayment(conn(), p.key).ok());
+  EXPECT_TRUE(RemoveEntry(conn(), row(entry)).ok());
+  EXPECT_EQ(count("HESAAB"), 0);
+}
+
+TEST_P(LedgerBookTest, TypedEntriesNeedATotalAndARealDate) {
+  struct Case {
+    const char* what;
+    TypedEntry entry;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"sale", {kSale, "", "", "", "1403/01/01", "10", ""}, true},
+      {"no kind", {"", "a", "b", "", "1403/01/01", "10", ""}, false},
+      {"unknown kind", {"قرض", "a", "b", "", "1403/01/01", "10", ""}, false},
+      {"empty total", {entry_kind::kExpense, "a", "", "", "1403/01/01", "", ""}, false},
+      {"zero total", {entry_kind::kServices, "a", "", "", "1403/01/01", "0", ""}, false},
+      {"blank in total", {kSale, "a", "", "", "1403/01/01", "1 0", ""}, false},
+      {"free-text date", {kSale, "a", "", "", "14030101", "10", ""}, false},
+      {"not a day", {kSale, "a", "", "", "1403/07/31", "10", ""}, false},
+      {"purchase without reference", {kPurchase, "a", "", "", "1403/01/01", "10", ""}, false},
+      {"purchase without party", {kPurchase, "", "b", "", "1403/01/01", "10", ""}, false},
+      {"purchase", {kPurchase, "a", "b", "7", "1403/01/01", "10", ""}, true},
+      {"letters in number", {kSale, "a", "", "x1", "1403/01/01", "10", ""}, false},
+  };
+  int stored = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const BookResult r = AddTypedEntry(conn(), c.entry);
+    EXPECT_EQ(r.ok(), c.ok) << r.message.toStdString();
+    if (r.ok()) {
+      ++stored;
+      EXPECT_TRUE(row(r.key).typedOnWindow);
+      EXPECT_EQ(row(r.key).total, 10);
+    }
+  }
+  EXPECT_EQ(count("HESAAB"), stored);
+}
+
+TEST_P(LedgerBookTest, ADocumentsEntryKeepsItsNumberAndIsFoundByItExactly) {
+  const qint64 twelve = purchase(1000, 12), hundredTwenty = purchase(5000, 120);
+  LedgerRow read = row(twelve);
+  EXPECT_EQ(ChangeEntry(conn(), read, {read.partyName, read.reference, "13", read.date}).status, BookResult::kBadInput);
+  const BookResult edited = ChangeEntry(conn(), read, {QStringLiteral("پخش مهتاب"), "R9", "12", "1403/05/12"});
+  ASSERT_TRUE(edited.ok()) << edited.message.toStdString();
+  EXPECT_EQ(row(twelve).edits, 1);
+  EXPECT_EQ(row(twelve).partyName, QStringLiteral("پخش مهتاب"));
+  // The row as first read is stale now.
+  EXPECT_EQ(ChangeEntry(conn(), read, {"x", "y", "12", "1403/05/12"}).status, BookResult::kChangedElsewhere);
+
+  EXPECT_TRUE(ChangeDocumentEntryTotal(conn(), kPurchase, 12, 1500));
+  EXPECT_EQ(row(twelve).credit, 1500);
+  EXPECT_EQ(row(hundredTwenty).credit, 5000);
+  EXPECT_FALSE(ChangeDocumentEntryTotal(conn(), entry_kind::kPurchaseReturn, 12, 7));
+  ASSERT_TRUE(RecordPayment(conn(), twelve, cash(100)).ok());
+  EXPECT_FALSE(ChangeDocumentEntryTotal(conn(), kPurchase, 12, 9000)) << "a paid entry keeps its total";
+  EXPECT_EQ(row(twelve).total, 1500);
+
+  // An entry typed on the window may take another number.
+  const BookResult typed = AddTypedEntry(conn(), {kSale, "a", "", "5", "1403/01/01", "10", ""});
+  EXPECT_TRUE(ChangeEntry(conn(), row(typed.key), {"a", "", "6", "1403/01/01"}).ok());
+  EXPECT_EQ(row(typed.key).documentNumber, 6);
+}
+
+TEST_P(LedgerBookTest, SearchSetsConditionsOnlyForFilledFields) {
+  const qint64 noReference = purchase(1000, 5, "", "1403/02/01");
+  const qint64 percent = purchase(120, 12, "50%", "1403/03/01");
+  const qint64 quote = purchase(125, 120, "O'Neil", "1403/04/01");
+  const qint64 other = purchase(3, 3, "500", "1403/05/01");
+  using Keys = std::vector<qint64>;
+  EXPECT_EQ(found({}), (Keys{noReference, percent, quote, other}));
+
+  LedgerSearch s;
+  s.from = "1403/03/01";
+  EXPECT_EQ(found(s), (Keys{percent, quote, other})) << "a from date alone";
+  s = {};
+  s.to = "1403/03/01";
+  EXPECT_EQ(found(s), (Keys{noReference, percent})) << "a to date alone";
+  s = {};
+  s.reference = "50%";
+  EXPECT_EQ(found(s), (Keys{percent})) << "a typed % is a character";
+  s.reference = "O'";
+  EXPECT_EQ(found(s), (Keys{quote}));
+  s = {};
+  s.documentNumber = "12";
+  EXPECT_EQ(found(s), (Keys{percent, quote})) << "numbers match on their digits";
+  s = {};
+  s.total = "12";
+  s.status = kUnsettled;
+  s.kind = kPurchase;
+  EXPECT_EQ(found(s), (Keys{percent, quote}));
+  s.total = "_2";
+  EXPECT_TRUE(found(s).empty());
+}
+
+TEST_P(LedgerBookTest, BalanceOfTheListedEntries) {
+  const qint64 p = purchase(1000);
+  ASSERT_TRUE(RecordPayment(conn(), p, cash(300)).ok());
+  ASSERT_TRUE(AddTypedEntry(conn(), {kSale, "a", "", "", "1403/05/11", "500", ""}).ok());
+  const Balance b = LedgerBalance(conn(), {});
+  EXPECT_EQ(b.count, 2);
+  EXPECT_EQ(b.debit, 800);
+  EXPECT_EQ(b.credit, 1000);
+  EXPECT_EQ(b.side, QStringLiteral("بس"));
+  EXPECT_EQ(b.amount, 200);
+  EXPECT_EQ(BalanceOf(900, 100, 1).side, QStringLiteral("بد"));
+  EXPECT_EQ(BalanceOf(900, 100, 1).amount, 800);
+  EXPECT_EQ(BalanceOf(5, 5, 1).side, "-");
+  // Amounts beyond 32 bits are exact.
+  const qint64 big = purchase(5'000'000'000'000LL);
+  ASSERT_TRUE(RecordPayment(conn(), big, {3'000'000'000LL, 2'000'000'001LL, "1404/01/01", ""}).ok());
+  EXPECT_EQ(row(big).debit, 5'000'000'001LL);
+}
+
+TEST_P(LedgerBookTest, TheChequeReminderReadsPaymentDueDates) {
+  const qint64 entry = purchase(1000);
+  ASSERT_TRUE(RecordPayment(conn(), entry, {0, 500, "1403/05/11", ""}).ok());
+  EXPECT_TRUE(app::ChequeDueTomorrow(conn(), "1403/05/10"));
+  EXPECT_FALSE(app::ChequeDueTomorrow(conn(), "1403/05/11"));
+}
+
+// Two workstations pay one entry at the same moment: every payment counts.
+TEST_P(LedgerBookTest, TwoWorkstationsPayingOneEntry) {
+  constexpr int kEach = 40;
+  const qint64 entry = purchase(1'000'000);
+  std::latch start(2);
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int w = 0; w < 2; ++w)
+    threads.emplace_back([&, w] {
+      auto cn = testdb_->connect();
+      start.arrive_and_wait();
+      for (int i = 0; i < kEach; ++i) {
+        try {
+          if (!RecordPayment(*cn, entry, {w == 0 ? 7 : 0, w == 0 ? 0 : 11, "1403/06/01", ""}).ok()) ++failures;
+        } catch (const std::exception& e) {
+          ++failures;
+          ADD_FAILURE() << e.what();
+        }
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(count("HESSA1"), 2 * kEach);
+  EXPECT_EQ(row(entry).debit, kEach * 7 + kEach * 11);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, LedgerBookTest, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace

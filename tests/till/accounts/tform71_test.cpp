@@ -1,0 +1,249 @@
+// The accounts window driven through its keys: a purchase entry, its payment in cash and
+// by cheque, the balance, the cheque cashed and reversed at a bank, a cheque printed.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/core/app_schema.h"
+#include "common/core/session.h"
+#include "common/message_window.h"
+#include "db/connection.h"
+#include "db/dataset.h"
+#include "db/query.h"
+#include "printing/migrations.h"
+#include "printing/report_viewer.h"
+#include "tests/support/test_db.h"
+#include "till/accounts/core/bank.h"
+#include "till/accounts/core/ledger.h"
+#include "till/accounts/tform71.h"
+
+namespace {
+
+using namespace accounts;
+
+class AccountsWindowTest : public testsupport::DatabaseTest {
+ protected:
+  std::vector<db::Migration> migrations() const override {
+    return testsupport::Modules(
+        {db::CoreMigrations(), app::AppMigrations(), printing::PrintingMigrations(), AccountsMigrations()});
+  }
+  void SetUp() override {
+    testsupport::DatabaseTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    common::Session().userId = 3;
+    common::Session().operatorName = QStringLiteral("مريم احمدي");
+    common::Session().pharmacyName = QStringLiteral("داروخانه شفا");
+    common::Session().today = "1403/05/10";
+    viewer = new printing::TForm70();
+    viewer->setConnection(&conn());
+    viewer->setMessageHandler([this](const QString& m) { viewerMessage = m; });
+    form = new TForm71(&conn(), viewer);
+    form->clock = [] { return QStringLiteral("10:15:00"); };
+    form->openFromMainWindow();
+    QApplication::setActiveWindow(form);
+  }
+  void TearDown() override {
+    closeMessages();
+    delete form;
+    delete viewer;
+    common::Session() = {};
+  }
+  void key(int k, const QString& text = QString()) {
+    QWidget* w = QApplication::focusWidget();
+    if (!w) w = form;
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+    QCoreApplication::processEvents();
+  }
+  void type(const QString& text) {
+    QWidget* w = QApplication::focusWidget();
+    ASSERT_NE(w, nullptr);
+    for (QChar ch : text) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(w, &press);
+    }
+    QCoreApplication::processEvents();
+  }
+  QString focusName() {
+    QWidget* w = QApplication::focusWidget();
+    return w ? w->objectName() : QString();
+  }
+  // The message window shown, its sentence; answered with its first button.
+  QString answerMessage() {
+    QString sentence;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) {
+        sentence = m->Label1->text();
+        m->BitBtn1->click();
+      }
+    QCoreApplication::processEvents();
+    return sentence;
+  }
+  void closeMessages() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<common::MessageWindow*>(w)) delete w;
+  }
+  QVariant field(const QString& sql) { return conn().scalar(sql); }
+  // The viewer shows itself over the window; the user comes back to the window.
+  void backFromViewer(QWidget* focus) {
+    viewer->hide();
+    QApplication::setActiveWindow(form);
+    focus->setFocus();
+    QCoreApplication::processEvents();
+  }
+
+  printing::TForm70* viewer = nullptr;
+  TForm71* form = nullptr;
+  QString viewerMessage;
+};
+
+TEST_P(AccountsWindowTest, PurchasePaymentChequeAndBank) {
+  EXPECT_EQ(focusName(), "MaskEdit2");
+  // F8: a purchase of 12,000,000.
+  key(Qt::Key_F8);
+  ASSERT_EQ(focusName(), "ComboBox1");
+  key(Qt::Key_Down);
+  EXPECT_EQ(form->ComboBox1->currentText(), entry_kind::kPurchase);
+  form->Edit1->setFocus();
+  type(QStringLiteral("پخش البرز"));
+  key(Qt::Key_Return);
+  type("F-881");
+  key(Qt::Key_Return);
+  key(Qt::Key_Return);
+  ASSERT_EQ(focusName(), "Edit3");
+  type("1403/05/10");
+  key(Qt::Key_Return);
+  type("12000000");
+  key(Qt::Key_F1);
+  ASSERT_EQ(field("SELECT COUNT(*) FROM \"HESAAB\"").toInt(), 1) << form->lastMessage().toStdString();
+  EXPECT_EQ(field("SELECT \"BESTAN\" FROM \"HESAAB\"").toLongLong(), 12'000'000);
+  EXPECT_EQ(form->mode(), TForm71::Mode::kBrowse);
+  EXPECT_EQ(form->Edit11->text(), "1");
+
+  // F4: 2,000,000 in cash and a cheque of 10,000,000 due next month.
+  key(Qt::Key_F4);
+  ASSERT_EQ(focusName(), "Edit5");
+  type("2000000");
+  key(Qt::Key_Return);
+  type("10000000");
+  key(Qt::Key_Return);
+  ASSERT_EQ(focusName(), "ComboBox9");
+  key(Qt::Key_Down);
+  key(Qt::Key_F1);
+  ASSERT_EQ(field("SELECT COUNT(*) FROM \"HESSA1\"").toInt(), 1) << form->lastMessage().toStdString();
+  EXPECT_EQ(field("SELECT \"TARCHK\" FROM \"HESSA1\"").toString(), "1403/06/10");
+  EXPECT_EQ(field("SELECT \"BEDHKR\" FROM \"HESAAB\"").toLongLong(), 12'000'000);
+  EXPECT_EQ(field("SELECT \"SABT\" FROM \"HESAAB\"").toString(), kSettled);
+
+  // This month as the range, F5 for the balance and F2 for its report.
+  form->MaskEdit2->setFocus();
+  type("1403/05/01");
+  key(Qt::Key_Return);
+  EXPECT_EQ(form->MaskEdit1->text(), "1403/05/01");
+  form->MaskEdit1->selectAll();
+  type("1403/05/31");
+  key(Qt::Key_F5);
+  ASSERT_TRUE(form->Panel2->isVisible());
+  EXPECT_EQ(form->Edit16->text(), "-");
+  EXPECT_EQ(form->Edit14->text(), "12,000,000");
+  key(Qt::Key_F2);
+  EXPECT_EQ(viewer->document().layoutId, "H/A-EN1") << viewerMessage.toStdString();
+  EXPECT_EQ(viewer->document().rowCount, 1);
+  EXPECT_EQ(field("SELECT \"OPRATO\" FROM \"HESAAB\"").toString(), "") << "the report writes nothing";
+  backFromViewer(form->MaskEdit1);
+  key(Qt::Key_F9);
+  EXPECT_FALSE(form->Panel2->isVisible());
+
+  // F12: the cheque cashed at Mellat, then refused a second time.
+  key(Qt::Key_F12);
+  ASSERT_TRUE(form->Panel6->isVisible());
+  form->bankButtons[4]->click();
+  key(Qt::Key_F1);
+  EXPECT_EQ(field("SELECT \"PASS\" FROM \"HESSA1\"").toString(), kChequeCashed) << form->lastMessage().toStdString();
+  EXPECT_EQ(BankBalance(conn(), QStringLiteral("بانک ملت")), -10'000'000);
+  key(Qt::Key_F1);
+  EXPECT_EQ(answerMessage(), kAlreadyCashedMessage);
+  EXPECT_EQ(BankRowCount(conn(), QStringLiteral("بانک ملت")), 1);
+
+  // Reversed: the money back, the cheque undetermined; a second reversal is refused.
+  form->Button28->click();
+  EXPECT_EQ(field("SELECT \"PASS\" FROM \"HESSA1\"").toString(), kChequeUndetermined);
+  EXPECT_EQ(BankBalance(conn(), QStringLiteral("بانک ملت")), 0);
+  form->ADOQuery7->first();
+  form->Button28->click();
+  EXPECT_FALSE(answerMessage().isEmpty());
+  EXPECT_EQ(BankRowCount(conn(), QStringLiteral("بانک ملت")), 2);
+
+  // A free withdrawal after typing: F5 works only in free mode.
+  form->RadioButton5->click();
+  form->Edit31->setFocus();
+  type("500");
+  key(Qt::Key_F5);
+  EXPECT_FALSE(answerMessage().isEmpty()) << "no date chosen";
+  EXPECT_EQ(BankRowCount(conn(), QStringLiteral("بانک ملت")), 2);
+
+  // F4: the cheque print, refused until complete, then with the words of its amount.
+  key(Qt::Key_F4);
+  ASSERT_TRUE(form->Panel12->isVisible());
+  ASSERT_EQ(focusName(), "ComboBox20");
+  key(Qt::Key_F1);
+  EXPECT_FALSE(answerMessage().isEmpty());
+  form->printDateBoxes[0]->setFocus();
+  key(Qt::Key_Down);  // the first year
+  key(Qt::Key_Return);
+  key(Qt::Key_Down);
+  key(Qt::Key_Return);
+  key(Qt::Key_Down);
+  key(Qt::Key_Down);
+  key(Qt::Key_Down);
+  key(Qt::Key_Return);
+  ASSERT_EQ(focusName(), "Edit54");
+  type("250");
+  key(Qt::Key_Return);
+  type(QStringLiteral("پخش البرز"));
+  key(Qt::Key_F1);
+  EXPECT_EQ(viewer->document().layoutId, "S/B-CH1") << viewerMessage.toStdString();
+  EXPECT_TRUE(form->Edit61->text().startsWith(QStringLiteral("سوم فروردين"))) << form->Edit61->text().toStdString();
+  backFromViewer(form->Edit62);
+  key(Qt::Key_F9);
+  EXPECT_FALSE(form->Panel12->isVisible());
+  key(Qt::Key_F2);
+  EXPECT_EQ(viewer->document().layoutId, "H/B-EN1") << viewerMessage.toStdString();
+  backFromViewer(form->Edit29);
+  key(Qt::Key_F3);
+  EXPECT_EQ(viewer->document().layoutId, "H/C-EN1") << viewerMessage.toStdString();
+  backFromViewer(form->Edit29);
+  key(Qt::Key_F9);
+  EXPECT_FALSE(form->Panel6->isVisible());
+}
+
+TEST_P(AccountsWindowTest, AnEntryWithAPaymentIsNotDeleted) {
+  AddTypedEntry(conn(), {entry_kind::kSale, "a", "", "", "1403/05/02", "900", "09:00:00"});
+  form->openFromMainWindow();
+  key(Qt::Key_F4);
+  type("100");
+  key(Qt::Key_F1);
+  ASSERT_EQ(field("SELECT COUNT(*) FROM \"HESSA1\"").toInt(), 1) << form->lastMessage().toStdString();
+  key(Qt::Key_F6);
+  key(Qt::Key_F1);
+  EXPECT_EQ(answerMessage(), kEntryHasPaymentsMessage);
+  EXPECT_EQ(form->mode(), TForm71::Mode::kDelete);
+  key(Qt::Key_F9);
+  key(Qt::Key_F3);
+  EXPECT_EQ(form->mode(), TForm71::Mode::kPaymentDeletion);
+  key(Qt::Key_F1);
+  EXPECT_EQ(field("SELECT COUNT(*) FROM \"HESSA1\"").toInt(), 0);
+  EXPECT_EQ(field("SELECT \"SABT\" FROM \"HESAAB\"").toString(), kUnsettled);
+  key(Qt::Key_F6);
+  key(Qt::Key_F1);
+  EXPECT_EQ(field("SELECT COUNT(*) FROM \"HESAAB\"").toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, AccountsWindowTest, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace

@@ -1,0 +1,366 @@
+#include "till/accounts/core/ledger_book.h"
+
+#include <limits>
+
+#include "common/core/shamsi_date.h"
+#include "db/connection.h"
+#include "db/dialect.h"
+#include "db/query.h"
+#include "db/tables.h"
+#include "db/transaction.h"
+#include "till/accounts/core/ledger.h"
+
+namespace accounts {
+namespace {
+
+std::function<void(db::Connection&)>& afterPaymentRowHook() {
+  static std::function<void(db::Connection&)> hook;
+  return hook;
+}
+
+BookResult refused(BookResult::Status status, const QString& message) { return {status, message, 0}; }
+BookResult badInput(const QString& message) { return refused(BookResult::kBadInput, message); }
+
+const QString kEntryGone = QStringLiteral("اين فاکتور در جاي ديگري تغيير کرده يا حذف شده است؛ فهرست را دوباره بخوانيد.");
+const QString kPaymentGone = QStringLiteral("اين پرداخت در جاي ديگري حذف شده است؛ فهرست را دوباره بخوانيد.");
+const QString kTooLarge = QStringLiteral("مبلغ بيش از اندازه بزرگ است.");
+
+bool fitsSum(common::Rials a, common::Rials b) {
+  return !(b > 0 && a > std::numeric_limits<common::Rials>::max() - b) &&
+         !(b < 0 && a < std::numeric_limits<common::Rials>::min() - b);
+}
+
+// Blank: 0; otherwise whole rials from 0 up.
+bool parseAmount(const QString& text, common::Rials* out) {
+  if (text.trimmed().isEmpty()) {
+    *out = 0;
+    return true;
+  }
+  const auto parsed = common::ParseRials(text.trimmed());
+  if (!parsed || *parsed < 0) return false;
+  *out = *parsed;
+  return true;
+}
+
+QString sideColumn(bool debit) { return debit ? QStringLiteral("BEDHKR") : QStringLiteral("BESTAN"); }
+
+LedgerRow rowFrom(db::Query& q) {
+  LedgerRow r;
+  r.key = q.value(0).toLongLong();
+  r.kind = q.value(1).toString();
+  r.partyName = q.value(2).toString();
+  r.reference = q.value(3).toString();
+  r.documentNumber = q.value(4).toLongLong();
+  r.date = q.value(5).toString();
+  r.time = q.value(6).toString();
+  r.total = q.value(7).toLongLong();
+  r.debit = q.value(8).toLongLong();
+  r.credit = q.value(9).toLongLong();
+  r.status = q.value(10).toString();
+  r.edits = q.value(11).toInt();
+  r.typedOnWindow = q.value(12).toInt() == 1;
+  return r;
+}
+
+const char* const kRowColumns =
+    "SELECT \"PRIMAR\", \"NOEFAC\", \"NUMEFR\", \"NUMFAM\", COALESCE(\"SHOMAR\", 0), \"TARIKH\", \"SAAT\", "
+    "COALESCE(\"JAMTOT\", 0), COALESCE(\"BEDHKR\", 0), COALESCE(\"BESTAN\", 0), \"SABT\", COALESCE(\"VRAESH\", 0), "
+    "\"DASTI\" FROM \"HESAAB\" WHERE \"PRIMAR\" = ?";
+
+std::optional<LedgerRow> readRow(db::Connection& conn, qint64 key, bool lock) {
+  db::Query q(conn, QString::fromLatin1(kRowColumns) + (lock ? conn.dialect().lockRowsSuffix() : QString()));
+  q.add(key).exec();
+  if (!q.next()) return std::nullopt;
+  return rowFrom(q);
+}
+
+// The conditions of a search, with their named values.
+struct Where {
+  QStringList conditions;
+  QList<QPair<QString, QVariant>> binds;
+};
+
+Where searchConditions(const LedgerSearch& s) {
+  Where w;
+  auto begins = [&](const char* column, const QString& text, bool number) {
+    if (text.trimmed().isEmpty()) return;
+    const QString name = QStringLiteral(":p%1").arg(w.binds.size());
+    const QString col = QStringLiteral("\"%1\"").arg(QLatin1String(column));
+    w.conditions << (number ? QStringLiteral("CAST(%1 AS VARCHAR(40))").arg(col) : col) +
+                        QStringLiteral(" LIKE %1 ESCAPE '\\'").arg(name);
+    w.binds.append({name, db::Dialect::escapeLike(text) + QLatin1Char('%')});
+  };
+  begins("NUMEFR", s.partyName, false);
+  begins("NUMFAM", s.reference, false);
+  begins("SHOMAR", s.documentNumber, true);
+  begins("TARIKH", s.date, false);
+  begins("JAMTOT", s.total, true);
+  begins("BEDHKR", s.debit, true);
+  begins("BESTAN", s.credit, true);
+  begins("SABT", s.status, false);
+  begins("NOEFAC", s.kind, false);
+  if (!s.from.trimmed().isEmpty()) {
+    w.conditions << QStringLiteral("\"TARIKH\" >= :from");
+    w.binds.append({QStringLiteral(":from"), s.from.trimmed()});
+  }
+  if (!s.to.trimmed().isEmpty()) {
+    w.conditions << QStringLiteral("\"TARIKH\" <= :to");
+    w.binds.append({QStringLiteral(":to"), s.to.trimmed()});
+  }
+  return w;
+}
+
+QString whereClause(const Where& w) {
+  return w.conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + w.conditions.join(QStringLiteral(" AND "));
+}
+
+}  // namespace
+
+const std::vector<QString>& EntryKinds() {
+  static const std::vector<QString> kinds = {entry_kind::kPurchase, entry_kind::kPurchaseReturn, entry_kind::kSale,
+                                             entry_kind::kExpense, entry_kind::kServices};
+  return kinds;
+}
+
+bool IsEntryKind(const QString& kind) {
+  for (const QString& k : EntryKinds())
+    if (k == kind) return true;
+  return false;
+}
+
+bool PaymentIsDebit(const QString& kind) { return TotalIsCredit(kind); }
+
+std::optional<LedgerRow> ReadLedgerRow(db::Connection& conn, qint64 key) { return readRow(conn, key, false); }
+
+BookResult AddTypedEntry(db::Connection& conn, const TypedEntry& e) {
+  if (!IsEntryKind(e.kind)) return badInput(QStringLiteral("نوع فاکتور را انتخاب کنيد."));
+  if (e.kind == entry_kind::kPurchase) {
+    if (e.partyName.trimmed().isEmpty()) return badInput(QStringLiteral("نام فروشنده را وارد کنيد."));
+    if (e.reference.trimmed().isEmpty()) return badInput(QStringLiteral("شماره فاکتور مرجع را وارد کنيد."));
+  }
+  if (!common::IsValidShamsiDate(e.date.trimmed()))
+    return badInput(QStringLiteral("تاريخ فاکتور را به صورت 1403/07/15 وارد کنيد."));
+  common::Rials total = 0, number = 0;
+  if (!parseAmount(e.total, &total) || total <= 0)
+    return badInput(QStringLiteral("قيمت کل فاکتور را به ريال و بيشتر از صفر وارد کنيد."));
+  if (!parseAmount(e.documentNumber, &number)) return badInput(QStringLiteral("شماره فاکتور بايد عدد باشد."));
+
+  LedgerEntry entry;
+  entry.kind = e.kind;
+  entry.partyName = e.partyName.trimmed();
+  entry.reference = e.reference.trimmed();
+  entry.documentNumber = number;
+  entry.time = e.time;
+  entry.date = e.date.trimmed();
+  entry.total = total;
+  db::Transaction tx(conn);
+  const qint64 key = AppendLedgerEntry(conn, entry);
+  conn.exec(QStringLiteral("UPDATE \"HESAAB\" SET \"DASTI\" = 1 WHERE \"PRIMAR\" = ?"), {key});
+  tx.commit();
+  return {BookResult::kDone, {}, key};
+}
+
+BookResult ChangeEntry(db::Connection& conn, const LedgerRow& read, const EntryEdit& edit) {
+  if (!common::IsValidShamsiDate(edit.date.trimmed()))
+    return badInput(QStringLiteral("تاريخ فاکتور را به صورت 1403/07/15 وارد کنيد."));
+  common::Rials number = 0;
+  if (!parseAmount(edit.documentNumber, &number)) return badInput(QStringLiteral("شماره فاکتور بايد عدد باشد."));
+  if (!read.typedOnWindow && number != read.documentNumber)
+    return badInput(QStringLiteral("شماره اين فاکتور از سند خريد يا برگشت آن است و تغيير نمي کند."));
+  if (read.kind == entry_kind::kPurchase &&
+      (edit.partyName.trimmed().isEmpty() || (read.typedOnWindow && edit.reference.trimmed().isEmpty())))
+    return badInput(QStringLiteral("نام فروشنده و شماره فاکتور مرجع را وارد کنيد."));
+  db::Query q(conn, QStringLiteral("UPDATE \"HESAAB\" SET \"NUMEFR\" = ?, \"NUMFAM\" = ?, \"SHOMAR\" = ?, \"TARIKH\" = ?, "
+                                   "\"VRAESH\" = COALESCE(\"VRAESH\", 0) + 1 WHERE \"PRIMAR\" = ? AND \"NUMEFR\" = ? AND "
+                                   "\"NUMFAM\" = ? AND COALESCE(\"SHOMAR\", 0) = ? AND \"TARIKH\" = ? AND "
+                                   "COALESCE(\"VRAESH\", 0) = ?"));
+  q.add(edit.partyName.trimmed()).add(edit.reference.trimmed()).add(number).add(edit.date.trimmed());
+  q.add(read.key).add(read.partyName).add(read.reference).add(read.documentNumber).add(read.date).add(read.edits);
+  q.exec();
+  if (q.rowsAffected() != 1) return refused(BookResult::kChangedElsewhere, kEntryGone);
+  return {};
+}
+
+BookResult RemoveEntry(db::Connection& conn, const LedgerRow& read) {
+  db::Transaction tx(conn);
+  const auto now = readRow(conn, read.key, true);
+  if (!now || now->edits != read.edits) return refused(BookResult::kChangedElsewhere, kEntryGone);
+  if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"HESSA1\" WHERE \"PRIMA1\" = ?"), {read.key}).toLongLong() > 0)
+    return refused(BookResult::kHasPayments, kEntryHasPaymentsMessage);
+  conn.exec(QStringLiteral("DELETE FROM \"HESAAB\" WHERE \"PRIMAR\" = ?"), {read.key});
+  tx.commit();
+  return {};
+}
+
+bool ChangeDocumentEntryTotal(db::Connection& conn, const QString& kind, qint64 documentNumber, common::Rials total) {
+  const bool credit = TotalIsCredit(kind);
+  db::Query q(conn, QStringLiteral("UPDATE \"HESAAB\" SET \"JAMTOT\" = ?, \"BESTAN\" = ?, \"BEDHKR\" = ? "
+                                   "WHERE \"NOEFAC\" = ? AND \"SHOMAR\" = ? AND \"SABT\" = ? AND \"DASTI\" = 0"));
+  q.add(total).add(credit ? total : 0).add(credit ? 0 : total).add(kind).add(documentNumber).add(kUnsettled).exec();
+  return q.rowsAffected() > 0;
+}
+
+BookResult ParsePaymentAmounts(const QString& cash, const QString& cheque, PaymentDraft* draft) {
+  if (!parseAmount(cash, &draft->cash)) return badInput(QStringLiteral("مبلغ نقدي را به ريال و بدون اعشار وارد کنيد."));
+  if (!parseAmount(cheque, &draft->cheque))
+    return badInput(QStringLiteral("مبلغ غير نقدي را به ريال و بدون اعشار وارد کنيد."));
+  return {};
+}
+
+void SetAfterPaymentRowHookForTesting(std::function<void(db::Connection&)> hook) { afterPaymentRowHook() = std::move(hook); }
+
+BookResult RecordPayment(db::Connection& conn, qint64 entryKey, const PaymentDraft& p) {
+  if (p.cash < 0 || p.cheque < 0 || (p.cash == 0 && p.cheque == 0))
+    return badInput(QStringLiteral("مبلغ نقدي يا غير نقدي را وارد کنيد."));
+  if (!fitsSum(p.cash, p.cheque)) return badInput(kTooLarge);
+  const QString due = p.dueDate.trimmed();
+  if (p.cheque > 0 && !common::IsValidShamsiDate(due))
+    return badInput(QStringLiteral("موعد چک را با سال، ماه و روز کامل انتخاب کنيد."));
+  const common::Rials sum = p.cash + p.cheque;
+
+  db::Transaction tx(conn);
+  const auto entry = readRow(conn, entryKey, true);
+  if (!entry) return refused(BookResult::kChangedElsewhere, kEntryGone);
+  if (!IsEntryKind(entry->kind)) return badInput(QStringLiteral("نوع اين فاکتور شناخته نيست؛ پرداخت ثبت نشد."));
+  const bool debit = PaymentIsDebit(entry->kind);
+  if (!fitsSum(debit ? entry->debit : entry->credit, sum)) return badInput(kTooLarge);
+
+  const QVariant key = db::InsertRow(
+      conn, QStringLiteral("HESSA1"),
+      {{QStringLiteral("PRIMA1"), entryKey},
+       {QStringLiteral("NOEFAC"), entry->kind},
+       {QStringLiteral("NUMFAM"), entry->reference},
+       {QStringLiteral("NUMEFR"), entry->partyName},
+       {QStringLiteral("SAAT"), entry->time},
+       {QStringLiteral("TARIKH"), entry->date},
+       {QStringLiteral("SHOMAR"), entry->documentNumber},
+       {QStringLiteral("NAGHDI"), p.cash},
+       {QStringLiteral("CHKI"), p.cheque},
+       {QStringLiteral("TARCHK"), common::IsValidShamsiDate(due) ? due : QStringLiteral("0")},
+       {QStringLiteral("TOZCHK"), p.description.isNull() ? QStringLiteral("") : p.description},
+       {QStringLiteral("PASS"), QStringLiteral("")},
+       {QStringLiteral("BANK"), QStringLiteral("")}},
+      QStringLiteral("RID"));
+  if (afterPaymentRowHook()) afterPaymentRowHook()(conn);
+  const QString side = sideColumn(debit);
+  conn.exec(QStringLiteral("UPDATE \"HESAAB\" SET \"%1\" = COALESCE(\"%1\", 0) + ?, \"%2\" = COALESCE(\"%2\", 0), "
+                           "\"SABT\" = ? WHERE \"PRIMAR\" = ?")
+                .arg(side, sideColumn(!debit)),
+            {sum, kSettled, entryKey});
+  tx.commit();
+  return {BookResult::kDone, {}, key.toLongLong()};
+}
+
+BookResult DeletePayment(db::Connection& conn, qint64 paymentKey) {
+  db::Transaction tx(conn);
+  const QVariant entryKey =
+      conn.scalar(QStringLiteral("SELECT \"PRIMA1\" FROM \"HESSA1\" WHERE \"RID\" = ?"), {paymentKey});
+  if (!entryKey.isValid() || entryKey.isNull()) return refused(BookResult::kChangedElsewhere, kPaymentGone);
+  // The entry first, then its payment: the order every change of a payment takes.
+  const auto entry = readRow(conn, entryKey.toLongLong(), true);
+  db::Query q(conn, QStringLiteral("SELECT COALESCE(\"NAGHDI\", 0), COALESCE(\"CHKI\", 0), \"PASS\" FROM \"HESSA1\" "
+                                   "WHERE \"RID\" = ?") +
+                        conn.dialect().lockRowsSuffix());
+  q.add(paymentKey).exec();
+  if (!q.next()) return refused(BookResult::kChangedElsewhere, kPaymentGone);
+  if (q.value(2).toString() == QStringLiteral("پاس شد"))
+    return refused(BookResult::kChequeCashed, QStringLiteral("چک اين پرداخت از بانک پاس شده است و حذف نمي شود."));
+  const common::Rials sum = q.value(0).toLongLong() + q.value(1).toLongLong();
+  conn.exec(QStringLiteral("DELETE FROM \"HESSA1\" WHERE \"RID\" = ?"), {paymentKey});
+  if (entry && IsEntryKind(entry->kind)) {
+    const bool noneLeft =
+        conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"HESSA1\" WHERE \"PRIMA1\" = ?"), {entry->key}).toLongLong() == 0;
+    const QString side = sideColumn(PaymentIsDebit(entry->kind));
+    conn.exec(QStringLiteral("UPDATE \"HESAAB\" SET \"%1\" = COALESCE(\"%1\", 0) - ?, \"VRAESH\" = COALESCE(\"VRAESH\", 0) + 1, "
+                             "\"SABT\" = ? WHERE \"PRIMAR\" = ?")
+                  .arg(side),
+              {sum, noneLeft ? kUnsettled : kSettled, entry->key});
+  }
+  tx.commit();
+  return {};
+}
+
+BookResult ChangePaymentDescription(db::Connection& conn, qint64 paymentKey, const QString& description) {
+  db::Query q(conn, QStringLiteral("UPDATE \"HESSA1\" SET \"TOZCHK\" = ? WHERE \"RID\" = ?"));
+  q.add(description.isNull() ? QStringLiteral("") : description).add(paymentKey).exec();
+  if (q.rowsAffected() != 1) return refused(BookResult::kChangedElsewhere, kPaymentGone);
+  return {};
+}
+
+Statement LedgerSearchStatement(const LedgerSearch& search, const QString& columns) {
+  const Where w = searchConditions(search);
+  return {QStringLiteral("SELECT %1 FROM \"HESAAB\"").arg(columns) + whereClause(w) +
+              QStringLiteral(" ORDER BY \"TARIKH\", \"SAAT\", \"PRIMAR\""),
+          w.binds};
+}
+
+Statement AllEntriesStatement() { return LedgerSearchStatement(LedgerSearch{}); }
+
+Balance BalanceOf(common::Rials debit, common::Rials credit, qint64 count) {
+  Balance b;
+  b.count = count;
+  b.debit = debit;
+  b.credit = credit;
+  const common::Rials d = common::SubtractRials(credit, debit);
+  b.side = d > 0 ? QStringLiteral("بس") : d < 0 ? QStringLiteral("بد") : QStringLiteral("-");
+  b.amount = d < 0 ? common::SubtractRials(0, d) : d;
+  return b;
+}
+
+Balance LedgerBalance(db::Connection& conn, const LedgerSearch& search) {
+  const Where w = searchConditions(search);
+  db::Query q(conn, QStringLiteral("SELECT COUNT(*), COALESCE(SUM(COALESCE(\"BEDHKR\", 0)), 0), "
+                                   "COALESCE(SUM(COALESCE(\"BESTAN\", 0)), 0) FROM \"HESAAB\"") +
+                        whereClause(w));
+  for (const auto& [name, value] : w.binds) q.bind(name, value);
+  q.exec();
+  q.next();
+  return BalanceOf(q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(0).toLongLong());
+}
+
+Statement PaymentsStatement(qint64 entryKey) {
+  return {QStringLiteral("SELECT * FROM \"HESSA1\" WHERE \"PRIMA1\" = :entry ORDER BY \"RID\""),
+          {{QStringLiteral(":entry"), entryKey}}};
+}
+
+std::vector<db::Migration> LedgerBookMigrations() {
+  return {
+      // Payments and cheques on the shell's cheque table, the bank accounts, and the mark
+      // of entries typed on the accounts window.  Amount sides hold a number on every row.
+      // The shell creates the cheque table for its reminder; a database without the shell's
+      // tables (a module's own tests) gets it here.
+      {"accounts", 2,
+       {"CREATE TABLE IF NOT EXISTS \"HESSA1\" (\"RID\" {ID}, \"TARCHK\" VARCHAR(10))",
+        "ALTER TABLE \"HESSA1\" ADD COLUMN \"PRIMA1\" BIGINT",
+        "ALTER TABLE \"HESSA1\" ADD COLUMN \"NOEFAC\" VARCHAR(50) NOT NULL DEFAULT ''",
+        "ALTER TABLE \"HESSA1\" ADD COLUMN \"NUMFAM\" VARCHAR(100) NOT NULL DEFAULT ''",
+        "ALTER TABLE \"HESSA1\" ADD COLUMN \"NUMEFR\" VARCHAR(100) NOT NULL DEFAULT ''",
+        "ALTER TABLE \"HESSA1\" ADD COLUMN \"SAAT\" VARCHAR(15) NOT NULL DEFAULT ''",
+        "ALTER TABLE \"HESSA1\" ADD COLUMN \"TARIKH\" VARCHAR(15) NOT NULL DEFAULT ''",
+        "ALTER TABLE \"HESSA1\" ADD COLUMN \"NAGHDI\" BIGINT NOT NULL DEFAULT 0",
+        "ALTER TABLE \"HESSA1\" ADD COLUMN \"CHKI\" BIGINT NOT NULL DEFAULT 0",
+        "ALTER TABLE \"HESSA1\" ADD COLUMN \"TOZCHK\" VARCHAR(2000) NOT NULL DEFAULT ''",
+        "ALTER TABLE \"HESSA1\" ADD COLUMN \"PASS\" VARCHAR(50) NOT NULL DEFAULT ''",
+        "ALTER TABLE \"HESSA1\" ADD COLUMN \"BANK\" VARCHAR(50) NOT NULL DEFAULT ''",
+        "ALTER TABLE \"HESSA1\" ADD COLUMN \"SHOMAR\" BIGINT NOT NULL DEFAULT 0",
+        "ALTER TABLE \"HESSA1\" ADD COLUMN \"NUMEOP\" VARCHAR(100) NOT NULL DEFAULT ''",
+        "ALTER TABLE \"HESSA1\" ADD COLUMN \"OPRATO\" VARCHAR(100) NOT NULL DEFAULT ''",
+        "CREATE INDEX \"HESSA1_PRIMA1\" ON \"HESSA1\" (\"PRIMA1\")",
+        "ALTER TABLE \"HESAAB\" ADD COLUMN \"DASTI\" INTEGER NOT NULL DEFAULT 0",
+        "UPDATE \"HESAAB\" SET \"BEDHKR\" = 0 WHERE \"BEDHKR\" IS NULL",
+        "UPDATE \"HESAAB\" SET \"BESTAN\" = 0 WHERE \"BESTAN\" IS NULL",
+        "UPDATE \"HESAAB\" SET \"JAMTOT\" = 0 WHERE \"JAMTOT\" IS NULL",
+        "CREATE TABLE \"HBANK\" (\"PRIMAR\" {ID}, \"BANK\" VARCHAR(50) NOT NULL DEFAULT '', "
+        "\"TARCHK\" VARCHAR(15) NOT NULL DEFAULT '', \"MANDH\" BIGINT NOT NULL DEFAULT 0, "
+        "\"BARDST\" BIGINT NOT NULL DEFAULT 0, \"VAREZ\" BIGINT NOT NULL DEFAULT 0, "
+        "\"NUMEFR\" VARCHAR(100) NOT NULL DEFAULT '', \"NUMFAM\" VARCHAR(100) NOT NULL DEFAULT '', "
+        "\"SHOMAR\" VARCHAR(50) NOT NULL DEFAULT '', \"NOEFAC\" VARCHAR(50) NOT NULL DEFAULT '', "
+        "\"TARIKH\" VARCHAR(15) NOT NULL DEFAULT '', \"SAAT\" VARCHAR(15) NOT NULL DEFAULT '', "
+        "\"TOZCHK\" VARCHAR(2000) NOT NULL DEFAULT '', \"MAKOS\" INTEGER NOT NULL DEFAULT 0, "
+        "\"CHEQUE\" BIGINT, \"REVERSES\" BIGINT)",
+        "CREATE INDEX \"HBANK_BANK\" ON \"HBANK\" (\"BANK\", \"PRIMAR\")"},
+       {}},
+  };
+}
+
+}  // namespace accounts

@@ -1,0 +1,429 @@
+#include "till/accounts/tform71.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QResizeEvent>
+#include <QStyledItemDelegate>
+#include <QTime>
+#include <QVBoxLayout>
+
+#include "common/core/session.h"
+#include "common/core/shamsi_date.h"
+#include "common/db_controls.h"
+#include "common/message_window.h"
+#include "common/screen_conventions.h"
+#include "db/connection.h"
+#include "db/dataset.h"
+#include "printing/report_request.h"
+#include "printing/report_viewer.h"
+#include "till/accounts/core/ledger.h"
+#include "till/accounts/tform71_parts.h"
+
+TForm71* Form71 = nullptr;
+
+using accounts::BookResult;
+
+namespace accounts_window {
+
+QStringList YearItems(int yearsAhead) {
+  const QString today = common::Session().today.isEmpty() ? common::ShamsiToday() : common::Session().today;
+  const int last = today.left(4).toInt() + yearsAhead;
+  QStringList items{QString()};
+  for (int y = 1386; y <= last; ++y) items << QString::number(y);
+  return items;
+}
+
+QStringList NumberItems(int last) {
+  QStringList items{QString()};
+  for (int i = 1; i <= last; ++i) items << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+  return items;
+}
+
+QComboBox* DateBox(QWidget* parent, const QString& name, const QStringList& items) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(name);
+  box->addItems(items);  // a list of choices: typed text never stands
+  box->setEditable(false);
+  common::InstallField(box, common::FieldKind::Plain);
+  return box;
+}
+
+void SetBoxes(const std::array<QComboBox*, 3>& boxes, const QString& date) {
+  const QString parts[3] = {date.mid(0, 4), date.mid(5, 2), date.mid(8, 2)};
+  for (int i = 0; i < 3; ++i) {
+    const int at = boxes[size_t(i)]->findText(parts[i]);
+    boxes[size_t(i)]->setCurrentIndex(at < 0 ? 0 : at);
+  }
+}
+
+QString Composed(const std::array<QComboBox*, 3>& boxes) {
+  for (QComboBox* b : boxes)
+    if (b->currentText().isEmpty()) return {};
+  return boxes[0]->currentText() + QLatin1Char('/') + boxes[1]->currentText() + QLatin1Char('/') + boxes[2]->currentText();
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(QLatin1String(name));
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
+}
+
+QLineEdit* Field(QWidget* parent, const char* name, common::FieldKind kind, bool readOnly) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(QLatin1String(name));
+  e->setReadOnly(readOnly);
+  common::InstallField(e, kind);
+  return e;
+}
+
+// Draws a grid's rows in a colour chosen from the row's values.
+class RowColourDelegate : public QStyledItemDelegate {
+ public:
+  RowColourDelegate(common::DBGrid* grid, std::function<QColor(db::Dataset&, int)> colour)
+      : QStyledItemDelegate(grid), grid_(grid), colour_(std::move(colour)) {}
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    db::Dataset* ds = grid_->dataset();
+    if (!ds || !ds->isOpen()) return;
+    const QColor c = colour_(*ds, index.row());
+    if (c.isValid()) option->palette.setColor(QPalette::Text, c);
+  }
+
+ private:
+  common::DBGrid* grid_;
+  std::function<QColor(db::Dataset&, int)> colour_;
+};
+
+void ColourRows(common::DBGrid* grid, std::function<QColor(db::Dataset&, int)> colour) {
+  grid->setItemDelegate(new RowColourDelegate(grid, std::move(colour)));
+}
+
+QString CellText(db::Dataset& ds, int row, const QString& column) {
+  const int c = ds.fieldIndex(column);
+  return c < 0 ? QString() : db::Dataset::displayText(ds.valueAt(row, c));
+}
+
+void Open(db::Dataset* ds, const accounts::Statement& st, const QString& table, const QString& key) {
+  ds->close();
+  ds->setSql(st.sql);
+  for (const auto& [name, value] : st.binds) ds->bind(name, value);
+  ds->setKeyTable(table, key);
+  ds->open();
+}
+
+}  // namespace accounts_window
+
+using namespace accounts_window;
+
+TForm71::TForm71(db::Connection* connection, printing::ReportViewer* viewer, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), conn_(connection), viewer_(viewer) {
+  setObjectName(QStringLiteral("Form71"));
+  Form71 = this;
+  common::ApplyFormStyle(this);
+  setWindowTitle(QStringLiteral("***   حسابداري: فاکتورها، پرداختها، چک و بانک   ***"));
+  clock = [] { return QTime::currentTime().toString(QStringLiteral("hh:mm:ss")); };
+
+  ADOQuery1 = new db::Dataset(conn_, this);
+  ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
+  ADOQuery2 = new db::Dataset(conn_, this);
+  ADOQuery2->setObjectName(QStringLiteral("ADOQuery2"));
+  ADOQuery3 = new db::Dataset(conn_, this);
+  ADOQuery6 = new db::Dataset(conn_, this);
+  ADOQuery6->setObjectName(QStringLiteral("ADOQuery6"));
+  ADOQuery7 = new db::Dataset(conn_, this);
+  ADOQuery7->setObjectName(QStringLiteral("ADOQuery7"));
+
+  buildLedger();
+  buildBalance();
+  buildSupplierPicker();
+  buildCheques();
+  buildPrintPanel();
+  wireKeys();
+  setMode(Mode::kBrowse);
+  resize(780, 560);
+  common::ScaleFormToScreen(this);
+}
+
+TForm71::~TForm71() {
+  if (Form71 == this) Form71 = nullptr;
+}
+
+void TForm71::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  // The overlays cover the whole window.
+  Panel6->setGeometry(rect());
+  Panel12->setGeometry(rect());
+  Panel6->raise();
+  Panel12->raise();
+}
+
+void TForm71::say(const QString& message, QWidget* focus) {
+  lastMessage_ = message;
+  common::ShowMessage(this, message, QStringLiteral("ادامه"), [focus] {
+    if (focus) focus->setFocus(Qt::OtherFocusReason);
+  });
+}
+
+void TForm71::buildLedger() {
+  Panel1 = new QWidget(this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  using common::FieldKind;
+  Edit1 = Field(Panel1, "Edit1", FieldKind::Persian, false);
+  Edit2 = Field(Panel1, "Edit2", FieldKind::Latin, false);
+  Edit25 = Field(Panel1, "Edit25", FieldKind::Latin, false);
+  Edit3 = Field(Panel1, "Edit3", FieldKind::Latin, false);
+  Edit4 = Field(Panel1, "Edit4", FieldKind::Latin, false);
+  Edit8 = Field(Panel1, "Edit8", FieldKind::Latin, false);
+  Edit9 = Field(Panel1, "Edit9", FieldKind::Latin, false);
+  Edit10 = Field(Panel1, "Edit10", FieldKind::Persian, false);
+  ComboBox1 = new QComboBox(Panel1);
+  ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+  ComboBox1->addItem(QString());
+  for (const QString& k : accounts::EntryKinds()) ComboBox1->addItem(k);
+  common::InstallField(ComboBox1, FieldKind::Persian);
+  MaskEdit2 = Field(Panel1, "MaskEdit2", FieldKind::Latin, false);
+  MaskEdit1 = Field(Panel1, "MaskEdit1", FieldKind::Latin, false);
+  const QStringList years = YearItems(1), months = NumberItems(12), days = NumberItems(31);
+  for (int i = 0; i < 6; ++i)
+    dateBoxes[size_t(i)] = DateBox(Panel1, QStringLiteral("ComboBox%1").arg(i + 2), i % 3 == 0 ? years : i % 3 == 1 ? months : days);
+  Edit11 = Field(Panel1, "Edit11", FieldKind::Plain, true);
+  Edit5 = Field(Panel1, "Edit5", FieldKind::Latin, true);
+  Edit6 = Field(Panel1, "Edit6", FieldKind::Latin, true);
+  const QStringList dueYears = YearItems(5);
+  for (int i = 0; i < 3; ++i)
+    dueBoxes[size_t(i)] = DateBox(Panel1, QStringLiteral("ComboBox%1").arg(i + 8), i == 0 ? dueYears : i == 1 ? months : days);
+  Memo1 = new QPlainTextEdit(Panel1);
+  Memo1->setObjectName(QStringLiteral("Memo1"));
+  Memo1->setMaximumHeight(48);
+  common::InstallField(Memo1, FieldKind::Persian);
+  DBMemo1 = Field(Panel1, "DBMemo1", FieldKind::Persian, false);
+
+  DBGrid1 = new common::DBGrid(Panel1);
+  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+  DBGrid1->setDataSource(ADOQuery1, {{"NOEFAC", QStringLiteral("نوع فاکتور")},
+                                     {"NUMEFR", QStringLiteral("نام فروشنده")},
+                                     {"NUMFAM", QStringLiteral("شماره فاکتورمرجع")},
+                                     {"SHOMAR", QStringLiteral("شماره فاکتور")},
+                                     {"TARIKH", QStringLiteral("تاريخ فاکتور")},
+                                     {"JAMTOT", QStringLiteral("مبلغ فاکتور")},
+                                     {"BEDHKR", QStringLiteral("بدهکار")},
+                                     {"BESTAN", QStringLiteral("بستانکار")},
+                                     {"SABT", QStringLiteral("رسيدگي")},
+                                     {"VRAESH", QStringLiteral("ويرايش")}});
+  ColourRows(DBGrid1, [](db::Dataset& ds, int row) {
+    return CellText(ds, row, QStringLiteral("SABT")) == accounts::kUnsettled ? QColor(170, 0, 0) : QColor();
+  });
+  DBGrid2 = new common::DBGrid(Panel1);
+  DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+  DBGrid2->setDataSource(ADOQuery2, {{"NAGHDI", QStringLiteral("نقدي")},
+                                     {"CHKI", QStringLiteral("مبلع چک")},
+                                     {"TARCHK", QStringLiteral("تاريخ چک")},
+                                     {"PASS", QStringLiteral("موقيعت چک")},
+                                     {"BANK", QStringLiteral("بانک")},
+                                     {"TOZCHK", QStringLiteral("توضيحات")}});
+  DBGrid2->setMaximumHeight(150);
+
+  Button14 = Button(Panel1, "Button14", QStringLiteral("F8 ثبت فاکتور "));
+  Button16 = Button(Panel1, "Button16", QStringLiteral("F1 ثبت"));
+  Button15 = Button(Panel1, "Button15", QStringLiteral("F9 بازگشت"));
+  Button3 = Button(Panel1, "Button3", QStringLiteral("F7 ويرايش فاکتور "));
+  Button4 = Button(Panel1, "Button4", QStringLiteral("F1 ثبت ويرايش"));
+  Button13 = Button(Panel1, "Button13", QStringLiteral("F9 بازگشت"));
+  Button17 = Button(Panel1, "Button17", QStringLiteral("F6 حذف فاکتور "));
+  Button18 = Button(Panel1, "Button18", QStringLiteral("F1 ثبت حذف"));
+  Button19 = Button(Panel1, "Button19", QStringLiteral("F9 بازگشت"));
+  Button2 = Button(Panel1, "Button2", QStringLiteral("F4 ثبت مبلغ نقدي/غيرنقدي"));
+  Button5 = Button(Panel1, "Button5", QStringLiteral("F1 ثبت"));
+  Button6 = Button(Panel1, "Button6", QStringLiteral("F9 بازگشت"));
+  Button10 = Button(Panel1, "Button10", QStringLiteral("F3 حذف مبلغ نقدي/غيرنقدي"));
+  Button12 = Button(Panel1, "Button12", QStringLiteral("F1 ثبت حذف"));
+  Button11 = Button(Panel1, "Button11", QStringLiteral("F9 بازگشت"));
+  Button20 = Button(Panel1, "Button20", QStringLiteral("F5 انجام محاسبات"));
+  Button8 = Button(Panel1, "Button8", QStringLiteral("F11 حذف"));
+  Button22 = Button(Panel1, "Button22", QStringLiteral("F10 فروشنده"));
+  Button1 = Button(Panel1, "Button1", QStringLiteral("F9 بازگشت"));
+  Button9 = Button(Panel1, "Button9", QStringLiteral("F12 چک و بانک"));
+
+  connect(Button14, &QPushButton::clicked, this, [this] { enterNewEntry(); });
+  connect(Button16, &QPushButton::clicked, this, [this] { registerNewEntry(); });
+  connect(Button3, &QPushButton::clicked, this, [this] { enterEdit(); });
+  connect(Button4, &QPushButton::clicked, this, [this] { registerEdit(); });
+  connect(Button17, &QPushButton::clicked, this, [this] { enterDelete(); });
+  connect(Button18, &QPushButton::clicked, this, [this] { confirmDelete(); });
+  connect(Button2, &QPushButton::clicked, this, [this] { enterPayment(); });
+  connect(Button5, &QPushButton::clicked, this, [this] { registerPayment(); });
+  connect(Button10, &QPushButton::clicked, this, [this] { enterPaymentDeletion(); });
+  connect(Button12, &QPushButton::clicked, this, [this] { confirmPaymentDeletion(); });
+  for (QPushButton* back : {Button15, Button13, Button19, Button6, Button11})
+    connect(back, &QPushButton::clicked, this, [this] { backToBrowse(); });
+  connect(Button20, &QPushButton::clicked, this, [this] { showBalance(); });
+  connect(Button8, &QPushButton::clicked, this, [this] { resetDateRange(); });
+  connect(Button22, &QPushButton::clicked, this, [this] { openSupplierPicker(); });
+  connect(Button1, &QPushButton::clicked, this, [this] { backToMain(); });
+  connect(Button9, &QPushButton::clicked, this, [this] { openCheques(); });
+
+  // Every change of a search field runs the search.
+  for (QLineEdit* e : {Edit1, Edit2, Edit25, Edit3, Edit4, Edit8, Edit9, Edit10, MaskEdit2, MaskEdit1})
+    connect(e, &QLineEdit::textChanged, this, [this] { search(); });
+  connect(ComboBox1, &QComboBox::currentTextChanged, this, [this] { search(); });
+  // Choosing a date part composes its date field once all three are chosen.
+  for (int half = 0; half < 2; ++half) {
+    const std::array<QComboBox*, 3> trio = {dateBoxes[size_t(half * 3)], dateBoxes[size_t(half * 3 + 1)],
+                                            dateBoxes[size_t(half * 3 + 2)]};
+    QLineEdit* target = half == 0 ? MaskEdit2 : MaskEdit1;
+    for (QComboBox* b : trio)
+      connect(b, &QComboBox::activated, this, [trio, target] {
+        const QString d = Composed(trio);
+        if (!d.isEmpty()) target->setText(d);
+      });
+  }
+  // Enter: from-year → from-month → from-day → (the to-date proposed) to-day.
+  common::OnEnter(dateBoxes[0], [this] { dateBoxes[1]->setFocus(); }, [] { return true; });
+  common::OnEnter(dateBoxes[1], [this] { dateBoxes[2]->setFocus(); }, [] { return true; });
+  common::OnEnter(dateBoxes[2], [this] {
+    dateBoxes[3]->setCurrentIndex(dateBoxes[0]->currentIndex());
+    dateBoxes[4]->setCurrentIndex(dateBoxes[1]->currentIndex());
+    dateBoxes[5]->setFocus();
+  }, [] { return true; });
+  common::OnEnter(dateBoxes[5], [this] { dateBoxes[3]->setFocus(); }, [] { return true; });
+  common::OnEnter(dateBoxes[3], [this] { dateBoxes[4]->setFocus(); }, [] { return true; });
+  common::OnEnter(dateBoxes[4], [this] {
+    const QString d = Composed({dateBoxes[3], dateBoxes[4], dateBoxes[5]});
+    if (!d.isEmpty()) MaskEdit1->setText(d);
+    dateBoxes[5]->setFocus();
+  }, [] { return true; });
+  common::OnEnter(MaskEdit2, [this] {
+    MaskEdit1->setText(MaskEdit2->text());
+    MaskEdit1->setFocus();
+  }, [] { return true; });
+  common::OnEnter(MaskEdit1, [this] { Edit1->setFocus(); }, [] { return true; });
+  QLineEdit* const chain[] = {Edit1, Edit2, Edit25, Edit3, Edit4, Edit8, Edit9, Edit10};
+  for (int i = 0; i < 8; ++i) {
+    QLineEdit* next = chain[(i + 1) % 8];
+    common::OnEnter(chain[i], [next] { next->setFocus(Qt::TabFocusReason); }, [] { return true; });
+  }
+  // Payment entry: cash → non-cash → due date → description → cash.
+  common::OnEnter(Edit5, [this] { Edit6->setFocus(); }, [] { return true; });
+  common::OnEnter(Edit6, [this] {
+    if (dueBoxes[0]->currentText().isEmpty()) SetBoxes(dueBoxes, common::Session().today);
+    dueBoxes[1]->setFocus();
+  });
+  common::OnEnter(dueBoxes[0], [this] { dueBoxes[1]->setFocus(); }, [] { return true; });
+  common::OnEnter(dueBoxes[1], [this] { dueBoxes[2]->setFocus(); }, [] { return true; });
+  common::OnEnter(dueBoxes[2], [this] { Memo1->setFocus(); }, [] { return true; });
+  connect(DBMemo1, &QLineEdit::editingFinished, this, [this] {
+    if (mode_ != Mode::kBrowse || !ADOQuery2->isOpen() || ADOQuery2->isEmpty() || !DBMemo1->isModified()) return;
+    const qint64 key = ADOQuery2->value(QStringLiteral("RID")).toLongLong();
+    const QString text = DBMemo1->text();
+    DBMemo1->setModified(false);
+    common::Guarded(this, [&] {
+      const BookResult r = accounts::ChangePaymentDescription(*conn_, key, text);
+      if (!r.ok()) say(r.message);
+      ADOQuery2->refresh();
+    });
+  });
+
+  connect(ADOQuery1, &db::Dataset::currentChanged, this, [this] { reloadPayments(); });
+  connect(ADOQuery1, &db::Dataset::rowsReset, this, [this] { reloadPayments(); });
+  connect(ADOQuery2, &db::Dataset::currentChanged, this, [this] {
+    DBMemo1->setText(ADOQuery2->isOpen() && !ADOQuery2->isEmpty() ? ADOQuery2->text(QStringLiteral("TOZCHK")) : QString());
+    DBMemo1->setModified(false);
+  });
+
+  // Layout: the fields in a grid above the entries; the payments and buttons below.
+  auto* grid = new QGridLayout;
+  auto label = [this](const QString& text) {
+    auto* l = new QLabel(text, Panel1);
+    return l;
+  };
+  int col = 0;
+  auto pair = [&](QWidget* caption, QWidget* field, int row) {
+    grid->addWidget(caption, row, col);
+    grid->addWidget(field, row, col + 1);
+    col += 2;
+  };
+  pair(Button22, Edit1, 0);
+  pair(label(QStringLiteral("شماره فاکتور مرجع")), Edit2, 0);
+  pair(label(QStringLiteral("شماره فاکتور")), Edit25, 0);
+  pair(label(QStringLiteral("تاريخ فاکتور")), Edit3, 0);
+  pair(label(QStringLiteral("نوع فاکتور")), ComboBox1, 0);
+  col = 0;
+  pair(label(QStringLiteral("قيمت کل فاکتور")), Edit4, 1);
+  pair(label(QStringLiteral("بدهکار")), Edit8, 1);
+  pair(label(QStringLiteral("بستانکار")), Edit9, 1);
+  pair(label(QStringLiteral("موقيعت سند")), Edit10, 1);
+  pair(label(QStringLiteral("تعدادفاکتور")), Edit11, 1);
+
+  auto* range = new QHBoxLayout;
+  range->addWidget(label(QStringLiteral(":ازتاريخ")));
+  range->addWidget(MaskEdit2);
+  for (int i = 0; i < 3; ++i) range->addWidget(dateBoxes[size_t(i)]);
+  range->addSpacing(12);
+  range->addWidget(label(QStringLiteral(":تاتاريخ")));
+  range->addWidget(MaskEdit1);
+  for (int i = 3; i < 6; ++i) range->addWidget(dateBoxes[size_t(i)]);
+  range->addWidget(Button8);
+  range->addStretch(1);
+
+  // The payment's fields show only while a payment is entered.
+  paymentLabels_ = {label(QStringLiteral("مبلغ نقدي")), label(QStringLiteral("مبلغ غير نقدي")),
+                    label(QStringLiteral("موعد چک"))};
+  auto* pay = new QHBoxLayout;
+  pay->addWidget(paymentLabels_[0]);
+  pay->addWidget(Edit5);
+  pay->addWidget(paymentLabels_[1]);
+  pay->addWidget(Edit6);
+  pay->addWidget(paymentLabels_[2]);
+  for (QComboBox* b : dueBoxes) pay->addWidget(b);
+  pay->addWidget(label(QStringLiteral("توضيحات")));
+  pay->addWidget(Memo1, 1);
+  pay->addWidget(DBMemo1, 1);
+
+  commandRow_ = new QHBoxLayout;
+  for (QPushButton* b : {Button14, Button16, Button15, Button3, Button4, Button13, Button17, Button18, Button19, Button2,
+                         Button5, Button6, Button10, Button12, Button11, Button20, Button9, Button1})
+    commandRow_->addWidget(b);
+  commandRow_->addStretch(1);
+
+  auto* page = new QVBoxLayout(Panel1);
+  page->setContentsMargins(4, 4, 4, 4);
+  page->addLayout(range);
+  page->addLayout(grid);
+  pickerSlot_ = new QVBoxLayout;
+  page->addLayout(pickerSlot_);
+  page->addWidget(DBGrid1, 1);
+  page->addLayout(pay);
+  page->addWidget(DBGrid2);
+  page->addLayout(commandRow_);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(Panel1);
+}
+
+void TForm71::buildBalance() {
+  Panel2 = new QWidget(Panel1);
+  Panel2->setObjectName(QStringLiteral("Panel2"));
+  Edit14 = Field(Panel2, "Edit14", common::FieldKind::Plain, true);
+  Edit15 = Field(Panel2, "Edit15", common::FieldKind::Plain, true);
+  Edit21 = Field(Panel2, "Edit21", common::FieldKind::Plain, true);
+  Edit16 = Field(Panel2, "Edit16", common::FieldKind::Plain, true);
+  Button21 = Button(Panel2, "Button21", QStringLiteral("F2 گزارش"));
+  Button7 = Button(Panel2, "Button7", QStringLiteral("F9 بازگشت"));
+  auto* row = new QHBoxLayout(Panel2);
+  row->setContentsMargins(0, 0, 0, 0);
+  const std::pair<const char*, QLineEdit*> fields[] = {{"بدهکار", Edit14}, {"بستانکار", Edit15}, {"مانده", Edit21}, {"تشخيص", Edit16}};
+  for (const auto& [caption, field] : fields) {
+    row->addWidget(new QLabel(QString::fromUtf8(caption), Panel2));
+    row->addWidget(field);
+  }
+  row->addWidget(Button21);
+  row->addWidget(Button7);
+  commandRow_->insertWidget(commandRow_->count() - 1, Panel2);
+  Panel2->hide();
+  connect(Button21, &QPushButton::clicked, this, [this] { printBalance(); });
+  connect(Button7, &QPushButton::clicked, this, [this] { backToBrowse(); });
+}

@@ -1,0 +1,185 @@
+#pragma once
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <optional>
+
+#include "till/accounts/core/ledger_book.h"
+
+namespace common {
+class DBGrid;
+class FunctionKeys;
+class MessageWindow;
+}  // namespace common
+namespace db {
+class Connection;
+class Dataset;
+}  // namespace db
+namespace printing {
+class ReportViewer;
+}
+
+// The accounts window: the ledger of invoices with the pharmacy's suppliers and other
+// parties (Panel1), its payments, search and balance (Panel2), and over it the cheques
+// and bank accounts (Panel6) with the cheque print (Panel12).
+class TForm71 : public QWidget {
+  Q_OBJECT
+ public:
+  TForm71(db::Connection* connection, printing::ReportViewer* viewer, QWidget* parent = nullptr);
+  ~TForm71() override;
+
+  // What the main window gives: the clock's time "hh:mm:ss" and its own return.
+  std::function<QString()> clock;
+  std::function<void()> OnBackToMain;
+
+  // The F12 entry of the main window: every entry, the last current, the focus in the
+  // from-date field.
+  void openFromMainWindow();
+
+  // --- Ledger panel (Panel1) ---
+  QWidget* Panel1;
+  QLineEdit *Edit1, *Edit2, *Edit25, *Edit3, *Edit4, *Edit8, *Edit9, *Edit10;  // search and new-entry fields
+  QComboBox* ComboBox1;                      // entry kind
+  QLineEdit *MaskEdit2, *MaskEdit1;          // from and to dates
+  std::array<QComboBox*, 6> dateBoxes{};     // ComboBox2..4 (from), ComboBox5..7 (to)
+  QLineEdit* Edit11;                         // number of listed entries
+  QLineEdit *Edit5, *Edit6;                  // payment: cash and non-cash amounts
+  std::array<QComboBox*, 3> dueBoxes{};      // ComboBox8..10: due date
+  QPlainTextEdit* Memo1;                     // the new payment's description
+  QLineEdit* DBMemo1;                        // the current payment's description
+  common::DBGrid* DBGrid1;                   // entries
+  common::DBGrid* DBGrid2;                   // payments of the current entry
+  db::Dataset* ADOQuery1;                    // entries
+  db::Dataset* ADOQuery2;                    // payments
+  QPushButton *Button14, *Button16, *Button15;  // new entry: enter, register, back
+  QPushButton *Button3, *Button4, *Button13;    // edit
+  QPushButton *Button17, *Button18, *Button19;  // delete
+  QPushButton *Button2, *Button5, *Button6;     // payment
+  QPushButton *Button10, *Button12, *Button11;  // payment deletion
+  QPushButton *Button20, *Button8, *Button22, *Button1, *Button9;  // balance, F11, F10, back, F12
+  // Supplier picker.
+  QWidget* Panel3;
+  QLineEdit *Edit26, *SupplierCode;
+  common::DBGrid* DBGrid3;
+  db::Dataset* ADOQuery3;
+  QPushButton *NavInsert, *NavDelete, *NavClose;
+  // Balance strip.
+  QWidget* Panel2;
+  QLineEdit *Edit14, *Edit15, *Edit21, *Edit16;
+  QPushButton *Button21, *Button7;
+
+  // --- Cheques and banks (Panel6) ---
+  QWidget* Panel6;
+  common::DBGrid* DBGrid4;
+  db::Dataset* ADOQuery6;                     // cheques
+  std::array<QComboBox*, 6> chequeBoxes{};    // ComboBox13,12,11 (from y/m/d), ComboBox16,15,14 (to)
+  QLineEdit* Edit29;                          // number of listed cheques
+  std::array<QRadioButton*, 10> bankButtons{};  // RadioButton1,2,3,9..15
+  QRadioButton *RadioButton4, *RadioButton5;  // linked bank, free bank
+  QLineEdit *Edit30, *Edit31, *Edit33;        // balance, amount, name
+  std::array<QComboBox*, 3> bankDateBoxes{};  // ComboBox17..19
+  QPlainTextEdit* Memo2;
+  QPushButton *Button26, *Button27, *Button28, *Button32, *Button23, *Button24, *Button25, *Button29;
+  QLineEdit* Edit72;                          // access code for the clearing
+  common::DBGrid* DBGrid5;
+  db::Dataset* ADOQuery7;                     // the chosen bank's rows
+
+  // --- Cheque print (Panel12) ---
+  QWidget* Panel12;
+  std::array<QComboBox*, 3> printDateBoxes{};  // ComboBox20..22
+  QLineEdit *Edit61, *Edit54, *Edit69, *Edit56, *Edit62;
+  std::array<QRadioButton*, 10> layoutButtons{};  // RadioButton8,7,6,16..22
+  QPushButton *Button30, *Button31;
+
+  // The panel's current mode.
+  enum class Mode { kBrowse, kNewEntry, kEdit, kDelete, kPayment, kPaymentDeletion, kBalance };
+  Mode mode() const { return mode_; }
+
+  // Actions (the buttons' handlers).
+  void search();
+  void resetDateRange();       // F11
+  void enterNewEntry();        // F8
+  void registerNewEntry();
+  void enterEdit();            // F7
+  void registerEdit();
+  void enterDelete();          // F6
+  void confirmDelete();
+  void enterPayment();         // F4
+  void registerPayment();
+  void enterPaymentDeletion(); // F3
+  void confirmPaymentDeletion();
+  void backToBrowse();
+  void showBalance();          // F5
+  void printBalance();         // F2 on the balance strip
+  void openSupplierPicker();   // F10
+  void pickSupplier();
+  void addSupplier();
+  void removeSupplier();
+  void backToMain();
+
+  void openCheques();          // F12
+  void filterCheques();
+  void chooseBank(int index);
+  void setLinkedMode(bool linked);
+  void withdraw();             // F1 on the overlay
+  void deposit();              // F5 on the overlay
+  void reverseRow();
+  void clearBank();
+  void printChequesReport();   // F2 on the overlay
+  void printBanksReport();     // F3 on the overlay
+  void openChequePrint();      // F4 on the overlay
+  void printCheque();          // F1 on the print panel
+  void updateChequeWords();
+
+  // The message shown last (tests read it).
+  QString lastMessage() const { return lastMessage_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  void buildLedger();
+  void buildBalance();
+  void buildSupplierPicker();
+  void buildCheques();
+  void buildPrintPanel();
+  void wireKeys();
+  void setMode(Mode m);
+  void reloadEntries(const accounts::Statement& st, bool lastCurrent);
+  void reloadPayments();
+  void clearEntryFields();
+  void say(const QString& message, QWidget* focus = nullptr);
+  void reloadBank();
+  void followCheque();
+  QString chosenBank() const;
+  accounts::LedgerSearch currentSearch() const;
+  std::optional<accounts::LedgerRow> currentEntry() const;
+  QString composedDate(const std::array<QComboBox*, 3>& boxes) const;
+
+  db::Connection* conn_;
+  printing::ReportViewer* viewer_;
+  common::FunctionKeys* keys_ = nullptr;
+  Mode mode_ = Mode::kBrowse;
+  std::optional<accounts::LedgerRow> editing_;  // the entry read when edit or delete began
+  qint64 paymentToDelete_ = 0;
+  accounts::Balance balance_;
+  int bank_ = 0;  // index into accounts::Banks()
+  QString lastMessage_;
+  QHBoxLayout* commandRow_ = nullptr;
+  std::array<QLabel*, 3> paymentLabels_{};
+  QVBoxLayout* pickerSlot_ = nullptr;
+  void reloadKeeping(qint64 entryKey);
+  void restoreSearch(const accounts::LedgerSearch& s);
+  accounts::LedgerSearch savedSearch_;  // the search fields' texts while an edit uses them
+  bool searching_ = false;
+};
+
+extern TForm71* Form71;

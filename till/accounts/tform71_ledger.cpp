@@ -1,0 +1,533 @@
+// The accounts window's ledger panel: search, entries, payments, balance, suppliers.
+#include <QLabel>
+
+#include "common/core/money.h"
+#include "common/core/session.h"
+#include "common/db_controls.h"
+#include "common/message_window.h"
+#include "db/connection.h"
+#include "db/dataset.h"
+#include "db/dialect.h"
+#include "printing/report_request.h"
+#include "printing/report_viewer.h"
+#include "till/accounts/core/ledger.h"
+#include "till/accounts/tform71.h"
+#include "till/accounts/tform71_parts.h"
+
+using accounts::BookResult;
+using namespace accounts_window;
+
+accounts::LedgerSearch TForm71::currentSearch() const {
+  accounts::LedgerSearch s;
+  s.partyName = Edit1->text();
+  s.reference = Edit2->text();
+  s.documentNumber = Edit25->text();
+  s.date = Edit3->text();
+  s.total = Edit4->text();
+  s.debit = Edit8->text();
+  s.credit = Edit9->text();
+  s.status = Edit10->text();
+  s.kind = ComboBox1->currentText();
+  s.from = MaskEdit2->text();
+  s.to = MaskEdit1->text();
+  return s;
+}
+
+void TForm71::restoreSearch(const accounts::LedgerSearch& s) {
+  searching_ = true;
+  Edit1->setText(s.partyName);
+  Edit2->setText(s.reference);
+  Edit25->setText(s.documentNumber);
+  Edit3->setText(s.date);
+  Edit4->setText(s.total);
+  Edit8->setText(s.debit);
+  Edit9->setText(s.credit);
+  Edit10->setText(s.status);
+  ComboBox1->setCurrentIndex(qMax(0, ComboBox1->findText(s.kind)));
+  searching_ = false;
+}
+
+std::optional<accounts::LedgerRow> TForm71::currentEntry() const {
+  if (!ADOQuery1->isOpen() || ADOQuery1->recNo() < 0) return std::nullopt;
+  return accounts::ReadLedgerRow(*conn_, ADOQuery1->value(QStringLiteral("PRIMAR")).toLongLong());
+}
+
+void TForm71::reloadEntries(const accounts::Statement& st, bool lastCurrent) {
+  common::Guarded(this, [&] {
+    Open(ADOQuery1, st, QStringLiteral("HESAAB"), QStringLiteral("PRIMAR"));
+    // On the last entry its position is their number.
+    int count = 0;
+    if (lastCurrent && ADOQuery1->last()) count = ADOQuery1->recNo() + 1;
+    else if (!lastCurrent) count = ADOQuery1->recordCount();
+    Edit11->setText(QString::number(count));
+  });
+  setMode(mode_);
+}
+
+void TForm71::search() {
+  if (searching_) return;
+  // An edit or a payment uses the fields and keeps the list as it is.
+  if (mode_ != Mode::kBrowse && mode_ != Mode::kNewEntry) return;
+  reloadEntries(accounts::LedgerSearchStatement(currentSearch()), true);
+}
+
+void TForm71::reloadKeeping(qint64 entryKey) {
+  reloadEntries(accounts::LedgerSearchStatement(currentSearch()), true);
+  common::Guarded(this, [&] {
+    const int col = ADOQuery1->fieldIndex(QStringLiteral("PRIMAR"));
+    const int n = ADOQuery1->recordCount();
+    for (int r = 0; r < n; ++r)
+      if (ADOQuery1->valueAt(r, col).toLongLong() == entryKey) {
+        ADOQuery1->moveTo(r);
+        break;
+      }
+  });
+}
+
+void TForm71::reloadPayments() {
+  common::Guarded(this, [&] {
+    const qint64 key = ADOQuery1->isOpen() && ADOQuery1->recNo() >= 0 ? ADOQuery1->value(QStringLiteral("PRIMAR")).toLongLong() : 0;
+    Open(ADOQuery2, accounts::PaymentsStatement(key), QStringLiteral("HESSA1"), QStringLiteral("RID"));
+    ADOQuery2->last();
+  });
+}
+
+void TForm71::openFromMainWindow() {
+  setMode(Mode::kBrowse);
+  Panel6->hide();
+  Panel12->hide();
+  search();
+  show();
+  raise();
+  activateWindow();
+  MaskEdit2->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm71::setMode(Mode m) {
+  mode_ = m;
+  const bool browse = m == Mode::kBrowse;
+  const bool hasRows = ADOQuery1->isOpen() && ADOQuery1->recNo() >= 0;
+  const bool balance = m == Mode::kBalance;
+  for (QPushButton* b : {Button14, Button3, Button17, Button2, Button10, Button20, Button1})
+    b->setVisible(browse || balance);
+  Button16->setVisible(m == Mode::kNewEntry);
+  Button15->setVisible(m == Mode::kNewEntry);
+  Button4->setVisible(m == Mode::kEdit);
+  Button13->setVisible(m == Mode::kEdit);
+  Button18->setVisible(m == Mode::kDelete);
+  Button19->setVisible(m == Mode::kDelete);
+  Button5->setVisible(m == Mode::kPayment);
+  Button6->setVisible(m == Mode::kPayment);
+  Button12->setVisible(m == Mode::kPaymentDeletion);
+  Button11->setVisible(m == Mode::kPaymentDeletion);
+  Panel2->setVisible(balance);
+  Button14->setEnabled(browse);
+  for (QPushButton* b : {Button3, Button17, Button2, Button10, Button20}) b->setEnabled(browse && hasRows);
+  Button1->setEnabled(browse);
+
+  const bool searchable = browse || m == Mode::kNewEntry;
+  const bool editing = m == Mode::kEdit;
+  for (QLineEdit* e : {Edit1, Edit2, Edit3}) e->setEnabled(searchable || editing);
+  Edit25->setEnabled(searchable || (editing && editing_ && editing_->typedOnWindow));
+  for (QLineEdit* e : {Edit4, Edit8, Edit9, Edit10}) e->setEnabled(searchable);
+  ComboBox1->setEnabled(searchable);
+  for (QWidget* w : {static_cast<QWidget*>(MaskEdit2), static_cast<QWidget*>(MaskEdit1),
+                     static_cast<QWidget*>(Button8), static_cast<QWidget*>(Button22)})
+    w->setEnabled(browse);
+  for (QComboBox* b : dateBoxes) b->setEnabled(browse);
+  DBGrid1->setEnabled(browse);
+  DBGrid2->setEnabled(browse);
+  const bool paying = m == Mode::kPayment;
+  for (QWidget* w : {static_cast<QWidget*>(Edit5), static_cast<QWidget*>(Edit6), static_cast<QWidget*>(Memo1)})
+    w->setVisible(paying);
+  for (QComboBox* b : dueBoxes) b->setVisible(paying);
+  for (QLabel* l : paymentLabels_) l->setVisible(paying);
+  Edit5->setReadOnly(!paying);
+  Edit6->setReadOnly(!paying);
+  DBMemo1->setVisible(!paying);
+  DBMemo1->setEnabled(browse);
+}
+
+void TForm71::resetDateRange() {
+  searching_ = true;
+  for (QComboBox* b : dateBoxes) b->setCurrentIndex(0);
+  MaskEdit2->clear();
+  MaskEdit1->clear();
+  searching_ = false;
+  search();
+}
+
+void TForm71::clearEntryFields() {
+  searching_ = true;
+  for (QLineEdit* e : {Edit1, Edit2, Edit25, Edit3, Edit4, Edit8, Edit9, Edit10}) e->clear();
+  ComboBox1->setCurrentIndex(0);
+  searching_ = false;
+}
+
+void TForm71::enterNewEntry() {
+  if (mode_ != Mode::kBrowse) return;
+  setMode(Mode::kNewEntry);
+  ComboBox1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm71::registerNewEntry() {
+  if (mode_ != Mode::kNewEntry) return;
+  accounts::TypedEntry e{ComboBox1->currentText(), Edit1->text(), Edit2->text(), Edit25->text(), Edit3->text(),
+                         Edit4->text(), clock ? clock() : QString()};
+  common::Guarded(this, [&] {
+    const BookResult r = accounts::AddTypedEntry(*conn_, e);
+    if (!r.ok()) {
+      QWidget* focus = ComboBox1;
+      if (r.message.contains(QStringLiteral("تاريخ"))) focus = Edit3;
+      else if (r.message.contains(QStringLiteral("قيمت"))) focus = Edit4;
+      else if (r.message.contains(QStringLiteral("مرجع"))) focus = Edit2;
+      else if (r.message.contains(QStringLiteral("فروشنده"))) focus = Edit1;
+      else if (r.message.contains(QStringLiteral("شماره فاکتور"))) focus = Edit25;
+      say(r.message, focus);
+      return;
+    }
+    clearEntryFields();
+    setMode(Mode::kBrowse);
+    reloadKeeping(r.key);
+    Edit1->setFocus(Qt::OtherFocusReason);
+  });
+}
+
+void TForm71::enterEdit() {
+  if (mode_ != Mode::kBrowse) return;
+  common::Guarded(this, [&] {
+    editing_ = currentEntry();
+    if (!editing_) return;
+    savedSearch_ = currentSearch();
+    mode_ = Mode::kEdit;
+    searching_ = true;
+    Edit1->setText(editing_->partyName);
+    Edit2->setText(editing_->reference);
+    Edit25->setText(editing_->documentNumber ? QString::number(editing_->documentNumber) : QString());
+    Edit3->setText(editing_->date);
+    searching_ = false;
+    setMode(Mode::kEdit);
+    Edit1->setFocus(Qt::OtherFocusReason);
+  });
+}
+
+void TForm71::registerEdit() {
+  if (mode_ != Mode::kEdit || !editing_) return;
+  common::Guarded(this, [&] {
+    const BookResult r =
+        accounts::ChangeEntry(*conn_, *editing_, {Edit1->text(), Edit2->text(), Edit25->text(), Edit3->text()});
+    if (r.status == BookResult::kBadInput) {
+      say(r.message, r.message.contains(QStringLiteral("تاريخ")) ? Edit3 : Edit1);
+      return;
+    }
+    const qint64 key = editing_->key;
+    if (!r.ok()) say(r.message);
+    restoreSearch(savedSearch_);
+    setMode(Mode::kBrowse);
+    reloadKeeping(key);
+  });
+}
+
+void TForm71::enterDelete() {
+  if (mode_ != Mode::kBrowse) return;
+  common::Guarded(this, [&] {
+    editing_ = currentEntry();
+    if (editing_) setMode(Mode::kDelete);
+  });
+}
+
+void TForm71::confirmDelete() {
+  if (mode_ != Mode::kDelete || !editing_) return;
+  common::Guarded(this, [&] {
+    const BookResult r = accounts::RemoveEntry(*conn_, *editing_);
+    if (r.status == BookResult::kHasPayments) {
+      say(r.message);  // stays in the confirmation until F9
+      return;
+    }
+    if (!r.ok()) say(r.message);
+    setMode(Mode::kBrowse);
+    search();
+  });
+}
+
+void TForm71::enterPayment() {
+  if (mode_ != Mode::kBrowse) return;
+  common::Guarded(this, [&] {
+    editing_ = currentEntry();
+    if (!editing_) return;
+    Edit5->clear();
+    Edit6->clear();
+    Memo1->clear();
+    for (QComboBox* b : dueBoxes) b->setCurrentIndex(0);
+    setMode(Mode::kPayment);
+    Edit5->setFocus(Qt::OtherFocusReason);
+  });
+}
+
+void TForm71::registerPayment() {
+  if (mode_ != Mode::kPayment || !editing_) return;
+  accounts::PaymentDraft draft;
+  BookResult r = accounts::ParsePaymentAmounts(Edit5->text(), Edit6->text(), &draft);
+  if (!r.ok()) {
+    say(r.message, r.message.contains(QStringLiteral("غير")) ? Edit6 : Edit5);
+    return;
+  }
+  draft.dueDate = Composed(dueBoxes);
+  draft.description = Memo1->toPlainText();
+  common::Guarded(this, [&] {
+    r = accounts::RecordPayment(*conn_, editing_->key, draft);
+    if (r.status == BookResult::kBadInput) {
+      say(r.message, r.message.contains(QStringLiteral("موعد")) ? static_cast<QWidget*>(dueBoxes[0]) : Edit5);
+      return;
+    }
+    const qint64 key = editing_->key;
+    if (!r.ok()) say(r.message);
+    setMode(Mode::kBrowse);
+    reloadKeeping(key);
+  });
+}
+
+void TForm71::enterPaymentDeletion() {
+  if (mode_ != Mode::kBrowse) return;
+  if (!ADOQuery2->isOpen() || ADOQuery2->recNo() < 0) {
+    say(QStringLiteral("براي اين فاکتور پرداختي ثبت نشده است."));
+    return;
+  }
+  common::Guarded(this, [&] {
+    editing_ = currentEntry();
+    paymentToDelete_ = ADOQuery2->value(QStringLiteral("RID")).toLongLong();
+    setMode(Mode::kPaymentDeletion);
+  });
+}
+
+void TForm71::confirmPaymentDeletion() {
+  if (mode_ != Mode::kPaymentDeletion) return;
+  common::Guarded(this, [&] {
+    const BookResult r = accounts::DeletePayment(*conn_, paymentToDelete_);
+    if (r.status == BookResult::kChequeCashed) {
+      say(r.message);
+      return;
+    }
+    if (!r.ok()) say(r.message);
+    setMode(Mode::kBrowse);
+    reloadKeeping(editing_ ? editing_->key : 0);
+  });
+}
+
+void TForm71::backToBrowse() {
+  if (mode_ == Mode::kEdit) restoreSearch(savedSearch_);
+  const qint64 key = editing_ ? editing_->key : 0;
+  const bool reload = mode_ != Mode::kBalance;
+  if (mode_ == Mode::kBalance)
+    for (QLineEdit* e : {Edit14, Edit15, Edit21, Edit16}) e->clear();
+  setMode(Mode::kBrowse);
+  if (reload && key) reloadKeeping(key);
+  else if (reload) search();
+}
+
+void TForm71::showBalance() {
+  if (mode_ != Mode::kBrowse) return;
+  common::Guarded(this, [&] {
+    balance_ = accounts::LedgerBalance(*conn_, currentSearch());
+    Edit11->setText(QString::number(balance_.count));
+    Edit14->setText(common::FormatRials(balance_.debit));
+    Edit15->setText(common::FormatRials(balance_.credit));
+    Edit21->setText(common::FormatRials(balance_.amount));
+    Edit16->setText(balance_.side);
+    setMode(Mode::kBalance);
+  });
+}
+
+void TForm71::printBalance() {
+  if (mode_ != Mode::kBalance) return;
+  if (MaskEdit2->text().trimmed().isEmpty() || MaskEdit1->text().trimmed().isEmpty()) {
+    backToBrowse();
+    dateBoxes[0]->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  if (!viewer_) return;
+  const common::SessionState& s = common::Session();
+  printing::ReportRequest req;
+  req.code(QStringLiteral("Form71.Edit22"), QStringLiteral("K"));
+  req.data(QStringLiteral("Form71.ADOQuery1"), ADOQuery1);
+  req.header(QStringLiteral("HPRIN1"), {{"TARIK1", MaskEdit2->text().trimmed()},
+                                        {"TARIK2", MaskEdit1->text().trimmed()},
+                                        {"TARIKG", s.today},
+                                        {"NBE", s.pharmacyName},
+                                        {"OPRATO", s.operatorName},
+                                        {"BESTAN", balance_.credit},
+                                        {"BEDHKR", balance_.debit},
+                                        {"MANDH", balance_.amount},
+                                        {"TASHKI", balance_.side}});
+  req.owner(s.userId);
+  req.connection(conn_);
+  common::Guarded(this, [&] { viewer_->showReport(req); });
+}
+
+void TForm71::backToMain() {
+  if (mode_ != Mode::kBrowse) return;
+  searching_ = true;
+  clearEntryFields();
+  MaskEdit2->clear();
+  MaskEdit1->clear();
+  searching_ = false;
+  hide();
+  if (OnBackToMain) OnBackToMain();
+}
+
+// --- Supplier picker ---
+
+void TForm71::buildSupplierPicker() {
+  Panel3 = new QWidget(Panel1);
+  Panel3->setObjectName(QStringLiteral("Panel3"));
+  Edit26 = Field(Panel3, "Edit26", common::FieldKind::Persian, false);
+  Edit26->setPlaceholderText(QStringLiteral("نام فروشنده"));
+  SupplierCode = Field(Panel3, "SupplierCode", common::FieldKind::Latin, false);
+  SupplierCode->setPlaceholderText(QStringLiteral("کد"));
+  DBGrid3 = new common::DBGrid(Panel3);
+  DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
+  DBGrid3->setDataSource(ADOQuery3, {{"COD", QStringLiteral("کد")}, {"FROSHA", QStringLiteral("نام فروشنده")}});
+  NavInsert = Button(Panel3, "NavInsert", QStringLiteral("افزودن فروشنده"));
+  NavDelete = Button(Panel3, "NavDelete", QStringLiteral("حذف فروشنده"));
+  NavClose = Button(Panel3, "NavClose", QStringLiteral("بستن"));
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel(QStringLiteral("نام:"), Panel3));
+  row->addWidget(Edit26, 2);
+  row->addWidget(new QLabel(QStringLiteral("کد:"), Panel3));
+  row->addWidget(SupplierCode, 1);
+  row->addWidget(NavInsert);
+  row->addWidget(NavDelete);
+  row->addWidget(NavClose);
+  auto* box = new QVBoxLayout(Panel3);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->addLayout(row);
+  box->addWidget(DBGrid3);
+  pickerSlot_->addWidget(Panel3);
+  Panel3->hide();
+
+  auto reload = [this] {
+    common::Guarded(this, [&] {
+      accounts::Statement st{QStringLiteral("SELECT * FROM \"FROSHA\" WHERE \"FROSHA\" LIKE :p ESCAPE '\\' ORDER BY \"COD\", \"RID\""),
+                             {{QStringLiteral(":p"), QStringLiteral("%") + db::Dialect::escapeLike(Edit26->text().trimmed()) + QStringLiteral("%")}}};
+      Open(ADOQuery3, st, QStringLiteral("FROSHA"), QStringLiteral("RID"));
+    });
+  };
+  connect(Edit26, &QLineEdit::textChanged, this, reload);
+  common::OnEnter(Edit26, [this] { DBGrid3->setFocus(); });
+  common::OnEnter(DBGrid3, [this] { pickSupplier(); }, [] { return true; });
+  connect(DBGrid3, &QAbstractItemView::doubleClicked, this, [this] { pickSupplier(); });
+  connect(NavInsert, &QPushButton::clicked, this, [this] { addSupplier(); });
+  connect(NavDelete, &QPushButton::clicked, this, [this] { removeSupplier(); });
+  connect(NavClose, &QPushButton::clicked, this, [this] {
+    Panel3->hide();
+    DBGrid1->show();
+    Edit1->setFocus();
+  });
+}
+
+void TForm71::openSupplierPicker() {
+  if (mode_ != Mode::kBrowse && mode_ != Mode::kNewEntry) return;
+  Panel3->show();
+  DBGrid1->hide();
+  Edit26->clear();
+  common::Guarded(this, [&] {
+    Open(ADOQuery3,
+         {QStringLiteral("SELECT * FROM \"FROSHA\" WHERE \"FROSHA\" LIKE :p ESCAPE '\\' ORDER BY \"COD\", \"RID\""),
+          {{QStringLiteral(":p"), QStringLiteral("%")}}},
+         QStringLiteral("FROSHA"), QStringLiteral("RID"));
+  });
+  Edit26->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm71::pickSupplier() {
+  if (!ADOQuery3->isOpen() || ADOQuery3->recNo() < 0) return;
+  const QString name = ADOQuery3->text(QStringLiteral("FROSHA"));
+  Panel3->hide();
+  DBGrid1->show();
+  Edit1->setText(name);
+  Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm71::addSupplier() {
+  common::Guarded(this, [&] {
+    qint64 key = 0;
+    const accounts::SupplierEdit r = accounts::AddSupplier(*conn_, SupplierCode->text(), Edit26->text(), &key);
+    if (r != accounts::SupplierEdit::kDone) {
+      say(accounts::SupplierEditMessage(r), Edit26);
+      return;
+    }
+    SupplierCode->clear();
+    ADOQuery3->refresh();
+    DBGrid3->setFocus();
+  });
+}
+
+void TForm71::removeSupplier() {
+  if (!ADOQuery3->isOpen() || ADOQuery3->recNo() < 0) return;
+  common::Guarded(this, [&] {
+    const accounts::Supplier read{ADOQuery3->value(QStringLiteral("RID")).toLongLong(), ADOQuery3->text(QStringLiteral("COD")),
+                                  ADOQuery3->text(QStringLiteral("FROSHA"))};
+    const accounts::SupplierEdit r = accounts::RemoveSupplier(*conn_, read);
+    if (r != accounts::SupplierEdit::kDone) say(accounts::SupplierEditMessage(r));
+    ADOQuery3->refresh();
+  });
+}
+
+// --- Keys ---
+
+void TForm71::wireKeys() {
+  keys_ = new common::FunctionKeys(this);
+  auto shown = [this](QWidget* w) { return w->isVisibleTo(this); };
+  auto click = [](QPushButton* b) { common::ClickButton(b); };
+  auto firstVisible = [this, click](std::initializer_list<QPushButton*> buttons) {
+    for (QPushButton* b : buttons)
+      if (b->isVisibleTo(this)) {
+        click(b);
+        return;
+      }
+  };
+  keys_->bindAction(Qt::Key_F9, [=, this] {
+    if (shown(Panel12)) click(Button31);
+    else if (shown(Panel6)) click(Button23);
+    else if (shown(Panel2)) click(Button7);
+    else if (shown(Panel3)) click(NavClose);
+    else firstVisible({Button6, Button11, Button13, Button15, Button19, Button1});
+  });
+  keys_->bindAction(Qt::Key_F1, [=, this] {
+    if (shown(Panel12)) click(Button30);
+    else if (shown(Panel6)) click(Button26);
+    else firstVisible({Button5, Button12, Button16, Button4, Button18});
+  });
+  auto ledger = [=, this](QPushButton* b) {
+    if (b->isEnabled() && b->isVisibleTo(this) && !shown(Panel2)) click(b);
+  };
+  keys_->bindAction(Qt::Key_F2, [=, this] {
+    if (shown(Panel12)) return;
+    if (shown(Panel2)) click(Button21);
+    else if (shown(Panel6)) click(Button25);
+  });
+  keys_->bindAction(Qt::Key_F3, [=, this] {
+    if (shown(Panel12)) return;
+    if (shown(Panel6)) click(Button29);
+    else ledger(Button10);
+  });
+  keys_->bindAction(Qt::Key_F4, [=, this] {
+    if (shown(Panel12)) return;
+    if (shown(Panel6)) click(Button24);
+    else ledger(Button2);
+  });
+  keys_->bindAction(Qt::Key_F5, [=, this] {
+    if (shown(Panel12)) return;
+    if (shown(Panel6)) {
+      if (Button27->isEnabled()) click(Button27);
+    } else {
+      ledger(Button20);
+    }
+  });
+  keys_->bindAction(Qt::Key_F6, [=, this] { if (!shown(Panel12)) ledger(Button17); });
+  keys_->bindAction(Qt::Key_F7, [=, this] { if (!shown(Panel12)) ledger(Button3); });
+  keys_->bindAction(Qt::Key_F8, [=, this] { if (!shown(Panel12)) ledger(Button14); });
+  keys_->bindAction(Qt::Key_F10, [=, this] { if (!shown(Panel12)) click(Button22); });
+  keys_->bindAction(Qt::Key_F11, [=, this] { if (!shown(Panel12) && mode_ == Mode::kBrowse) click(Button8); });
+  keys_->bindAction(Qt::Key_F12, [=, this] { if (!shown(Panel12) && !shown(Panel6)) click(Button9); });
+}
