@@ -6,6 +6,7 @@
 #include "dispensing/claims/coverage_lists_panel.h"
 #include "dispensing/claims/insurance_report_panel.h"
 #include "dispensing/coverage_list_dialog.h"
+#include "dispensing/tform135.h"
 #include "dispensing/tform29.h"
 
 void TForm29::buildClaims() {
@@ -22,6 +23,18 @@ void TForm29::buildClaims() {
     Panel49->setGeometry(rect());
     Panel49->open();
   });
+  // "کنترل نسخ": the prescription control over the chosen contract and period; going back
+  // to dispensing from it closes this panel too.
+  Panel36->openPrescriptionControl = [this](const dispensing::claims::ClaimChoice& c) {
+    const auto slashed = [](const QString& d) { return d.left(4) + '/' + d.mid(4, 2) + '/' + d.mid(6, 2); };
+    TForm135* control = OpenPrescriptionControl(this, c.contract, slashed(c.from), slashed(c.to),
+                                                c.byAdmission ? dispensing::archive::ControlDateKind::kRegistration
+                                                              : dispensing::archive::ControlDateKind::kVisit);
+    if (control)
+      control->backToDispensing = [this] {
+        if (Panel36 && !Panel36->isHidden()) common::ClickButton(Panel36->Button37);
+      };
+  };
   connect(Panel36, &InsuranceReportPanel::closed, this, [this] { Panel8->Button10->setFocus(); });
   connect(Panel49, &CoverageListsPanel::closed, this, [this] { Panel8->Button10->setFocus(); });
 }
