@@ -30,6 +30,7 @@ const QString kChartTitle = QStringLiteral("نمودارمبلغ ماهيانه 
 const QString kBadYearMessage = QStringLiteral("سال را با چهار رقم وارد کنيد (مانند 1403).");
 const QString kHistoryHelp = QStringLiteral(
     "کار بر گرامي ابتدا محدوده تاريخ را تايپ کنيد سپس نام کالا يا کد کامپيوتر از کالا راتايپ کنيد");
+const QString kNoInvoiceMessage = QStringLiteral("فاکتوري در فهرست انتخاب نشده است.");
 const QColor kFilterColour(231, 238, 245);
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
@@ -234,15 +235,15 @@ InvoiceBrowserPanel::InvoiceBrowserPanel(db::Connection* conn, QWidget* parent) 
       if (Button10->isEnabled()) Button10->setFocus();
     });
 
-  connect(Button13, &QPushButton::clicked, this, [this] {
-    if (auto n = currentNumber(); n && OnReview) OnReview(*n);
-  });
-  connect(Button15, &QPushButton::clicked, this, [this] {
-    if (auto n = currentNumber(); n && OnEdit) OnEdit(*n);
-  });
-  connect(Button11, &QPushButton::clicked, this, [this] {
-    if (auto n = currentNumber(); n && OnDelete) OnDelete(*n);
-  });
+  // With nothing listed the keys say so instead of doing nothing.
+  auto withCurrent = [this](const std::function<void(qint64)>& action) {
+    const std::optional<qint64> n = currentNumber();
+    if (!n) common::ShowMessage(this, kNoInvoiceMessage);
+    else if (action) action(*n);
+  };
+  connect(Button13, &QPushButton::clicked, this, [=, this] { withCurrent(OnReview); });
+  connect(Button15, &QPushButton::clicked, this, [=, this] { withCurrent(OnEdit); });
+  connect(Button11, &QPushButton::clicked, this, [=, this] { withCurrent(OnDelete); });
   connect(Button10, &QPushButton::clicked, this, [this] {
     if (OnBack) OnBack();
   });
@@ -468,9 +469,7 @@ bool InvoiceBrowserPanel::pressKey(int key) {
     return true;
   };
   switch (key) {
-    case Qt::Key_F2:
-      if (Panel15->isVisible()) return click(Button21);
-      return true;
+    case Qt::Key_F2: return Panel15->isVisible() ? click(Button21) : true;
     case Qt::Key_F3: return Panel15->isVisible() ? true : click(Button11);
     case Qt::Key_F7: return Panel15->isVisible() ? true : click(Button15);
     case Qt::Key_F8: return Panel15->isVisible() ? true : click(Button13);
@@ -498,6 +497,11 @@ bool InvoiceBrowserPanel::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QFrame::eventFilter(watched, event);
+}
+
+void InvoiceBrowserPanel::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F2 && pressKey(Qt::Key_F2)) return;
+  QFrame::keyPressEvent(event);
 }
 
 void InvoiceBrowserPanel::resizeEvent(QResizeEvent* event) {

@@ -75,6 +75,7 @@ class InvoiceBrowserPanel : public QFrame {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   InvoiceFilter filter() const;

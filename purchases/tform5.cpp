@@ -619,7 +619,9 @@ void TForm5::wireKeys() {
     if (storedKey(Qt::Key_F11)) return;
     click(Button40);
   });
-  for (int key : {Qt::Key_F2, Qt::Key_F7, Qt::Key_F8, Qt::Key_F10})
+  // F2 is left to the lists (it opens a cell of the supplier list); the browser's chart
+  // takes it itself.
+  for (int key : {Qt::Key_F7, Qt::Key_F8, Qt::Key_F10})
     keys_->bindAction(key, [this, key] { storedKey(key); });
   keys_->bindAction(Qt::Key_F12, [this] {
     if (Panel1->isEnabled()) toggleBarcodeStrip();

@@ -72,8 +72,10 @@ class StoredInvoicesScreenTest : public purchasetest::PurchaseDb {
     QCoreApplication::processEvents();
   }
   void enter() {
+    QWidget* w = QApplication::focusWidget();
+    ASSERT_NE(w, nullptr);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(QApplication::focusWidget(), &press);
+    QApplication::sendEvent(w, &press);
     QCoreApplication::processEvents();
   }
   QString focusName() {
@@ -150,7 +152,12 @@ TEST_P(StoredInvoicesScreenTest, BrowseReviewCorrectDeleteSumAndChart) {
   // F3: Enter answers no; "بله" deletes.
   ASSERT_TRUE(form->pressKey(Qt::Key_F3));
   ASSERT_NE(message(), nullptr);
-  enter();
+  {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(message(), &press);
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(message(), nullptr);
   EXPECT_EQ(rows("FA2"), 2);
   ASSERT_TRUE(form->pressKey(Qt::Key_F3));
   ASSERT_NE(message(), nullptr);
