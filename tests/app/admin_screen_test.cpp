@@ -295,10 +295,10 @@ TEST_F(AdminScreenTest, ControlPanelOffersTheReportsWhoseLogsExist) {
   activate(Form54);
   Form54->Button8->click();
   ASSERT_TRUE(Form54->Panel1->isVisible());
-  // The outpatient prescriptions' ("B") and the transfers' ("C") deletion logs exist; the
-  // hospital's, the purchases' and the returns' not yet.
+  // The outpatient prescriptions' ("B"), the transfers' ("C") and the purchases' ("D")
+  // deletion logs exist; the hospital's and the returns' not yet.
   for (int i = 0; i < 5; ++i)
-    EXPECT_EQ(Form54->reportAvailable(i), i == 1 || i == 2) << "deletion log " << i;
+    EXPECT_EQ(Form54->reportAvailable(i), i == 1 || i == 2 || i == 3) << "deletion log " << i;
   EXPECT_TRUE(Form54->reportAvailable(5)) << "price changes";
   // The service button follows the code exactly.
   Form54->Edit8->setText("4812");
