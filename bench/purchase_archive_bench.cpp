@@ -55,7 +55,7 @@ struct Pharmacy {
                     {{"NUMFA", i}, {"SHOMAR", i}, {"NUMFAM", QStringLiteral("R-%1").arg(i)},
                      {"NUMEFR", kSupplier[i % 5]}, {"NUMEOP", QStringLiteral("رضا کريمي")}, {"SAAT", "10:00:00"},
                      {"TARIKH", date}, {"TARIK1", QString(date).remove('/')}, {"JAMBAH", 50000 + i}, {"JAMTOT", 50000 + i},
-                     {"TOZIHT", i % 7 ? QString() : QStringLiteral("تحويل فوري")}});
+                     {"TOZIHT", i % 7 ? QStringLiteral("") : QStringLiteral("تحويل فوري")}});
       for (int k = 1; k <= kLinesEach; ++k)
         db::InsertRow(*conn, QStringLiteral("FA2-2"),
                       {{"NUMFA", i}, {"RADEF", k}, {"COD1", 1 + (i * 7 + k * 131) % kGoods}, {"NAME1", "ITEM"},
