@@ -1,5 +1,6 @@
 #include "purchases/core/invoice_browser.h"
 
+#include "common/core/money.h"
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
 #include "db/dialect.h"
@@ -7,6 +8,8 @@
 
 namespace purchases {
 namespace {
+
+using common::LatinDigits;
 
 const QString kBadRangeMessage = QStringLiteral("ابتدا محدوده تاريخ را درست وارد کنيد (مانند 1403/01/01).");
 
@@ -25,20 +28,20 @@ Where FilterWhere(const InvoiceFilter& f) {
     w.conditions << column + QStringLiteral(" LIKE ? ESCAPE '\\'");
     w.values << db::Dialect::escapeLike(text) + QLatin1Char('%');
   };
-  prefix(QStringLiteral("CAST(\"JAMTOT\" AS VARCHAR(30))"), f.total);
-  prefix(QStringLiteral("\"TARIKH\""), f.date);
-  prefix(QStringLiteral("\"SAAT\""), f.time);
+  prefix(QStringLiteral("CAST(\"JAMTOT\" AS VARCHAR(30))"), LatinDigits(f.total));
+  prefix(QStringLiteral("\"TARIKH\""), LatinDigits(f.date));
+  prefix(QStringLiteral("\"SAAT\""), LatinDigits(f.time));
   prefix(QStringLiteral("\"NUMEOP\""), f.operatorName);
   prefix(QStringLiteral("\"NUMEFR\""), f.supplier);
   prefix(QStringLiteral("\"NUMFAM\""), f.reference);
-  prefix(QStringLiteral("CAST(\"SHOMAR\" AS VARCHAR(30))"), f.number);
+  prefix(QStringLiteral("CAST(\"SHOMAR\" AS VARCHAR(30))"), LatinDigits(f.number));
   if (!f.fromDate.trimmed().isEmpty()) {
     w.conditions << QStringLiteral("\"TARIK1\" >= ?");
-    w.values << f.fromDate.trimmed();
+    w.values << LatinDigits(f.fromDate.trimmed());
   }
   if (!f.toDate.trimmed().isEmpty()) {
     w.conditions << QStringLiteral("\"TARIK1\" <= ?");
-    w.values << f.toDate.trimmed();
+    w.values << LatinDigits(f.toDate.trimmed());
   }
   if (!f.edited.isEmpty()) {
     w.conditions << QStringLiteral("\"VRAISH\" = ?");
@@ -78,7 +81,7 @@ InvoiceSum SumInvoices(db::Connection& conn, const InvoiceFilter& f) {
 }
 
 std::optional<MonthTotals> YearPurchases(db::Connection& conn, const QString& year) {
-  const QString y = year.trimmed();
+  const QString y = LatinDigits(year.trimmed());
   bool ok = false;
   y.toInt(&ok);
   if (y.size() != 4 || !ok || y.startsWith(QLatin1Char('-')) || y.startsWith(QLatin1Char('+'))) return std::nullopt;
@@ -95,13 +98,14 @@ std::optional<MonthTotals> YearPurchases(db::Connection& conn, const QString& ye
 
 History PurchaseHistory(db::Connection& conn, const HistorySearch& s) {
   History h;
-  if (!common::IsValidShamsiDate(s.fromDate) || !common::IsValidShamsiDate(s.toDate)) {
+  const QString from = LatinDigits(s.fromDate), to = LatinDigits(s.toDate);
+  if (!common::IsValidShamsiDate(from) || !common::IsValidShamsiDate(to)) {
     h.message = kBadRangeMessage;
     return h;
   }
   h.valid = true;
   QString where = QStringLiteral("\"TARIKH\" >= ? AND \"TARIKH\" <= ?");
-  QVariantList values = {s.fromDate, s.toDate};
+  QVariantList values = {from, to};
   if (s.code) {
     where += QStringLiteral(" AND \"COD1\" = ?");
     values << *s.code;

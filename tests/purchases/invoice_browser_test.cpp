@@ -67,6 +67,13 @@ TEST_P(InvoiceBrowserTest, FilterAsOneTable) {
       {"never edited", f([](InvoiceFilter& x) { x.edited = kNotEdited; }), "1,3,15"},
       {"date range", f([](InvoiceFilter& x) { x.fromDate = "14020930"; x.toDate = "14030201"; }), "2,3,4"},
       {"from date alone", f([](InvoiceFilter& x) { x.fromDate = "14030101"; }), "4,15"},
+      {"number in Persian digits", f([](InvoiceFilter& x) { x.number = QStringLiteral("۱"); }), "1,15"},
+      {"total in Arabic digits", f([](InvoiceFilter& x) { x.total = QStringLiteral("١٥"); }), "1,4,15"},
+      {"date and time in Persian digits",
+       f([](InvoiceFilter& x) { x.date = QStringLiteral("۱۴۰۳/۰"); x.time = QStringLiteral("۱۱"); }), "4"},
+      {"range in Persian digits",
+       f([](InvoiceFilter& x) { x.fromDate = QStringLiteral("۱۴۰۲۰۹۳۰"); x.toDate = QStringLiteral("۱۴۰۳۰۲۰۱"); }),
+       "2,3,4"},
       {"description anywhere", f([](InvoiceFilter& x) { x.description = QStringLiteral("فوري"); }), "1,3"},
       {"description with another field",
        f([&](InvoiceFilter& x) { x.description = QStringLiteral("فوري"); x.supplier = albors; x.reference = "5"; }), "3"},
@@ -96,6 +103,7 @@ TEST_P(InvoiceBrowserTest, YearChartByMonth) {
     if (i == 2) EXPECT_EQ((*m)[2], 3500);
     else EXPECT_FALSE((*m)[size_t(i)].has_value()) << i;
   }
+  EXPECT_EQ(YearPurchases(conn(), QStringLiteral("۱۴۰۳")), m);
   EXPECT_FALSE(YearPurchases(conn(), "403"));
   EXPECT_FALSE(YearPurchases(conn(), "14o3"));
   EXPECT_FALSE(YearPurchases(conn(), "14031"));
@@ -120,6 +128,10 @@ TEST_P(InvoiceBrowserTest, GoodsHistory) {
   ASSERT_EQ(h.lines.size(), 2u);  // never 123
   EXPECT_EQ(h.totalCount.toString(), "6.5");
   EXPECT_EQ(InvoiceNotes(conn(), h.lines[1].number), QStringLiteral("دريافتي"));
+
+  h = PurchaseHistory(conn(), {QStringLiteral("۱۴۰۳/۰۱/۰۱"), QStringLiteral("۱۴۰۳/۱۲/۲۹"), "amox", std::nullopt});
+  ASSERT_TRUE(h.valid) << h.message.toStdString();
+  EXPECT_EQ(h.lines.size(), 3u);
 
   h = PurchaseHistory(conn(), {"1403/01/01", "    /  /  ", "amox", std::nullopt});
   EXPECT_FALSE(h.valid);
