@@ -157,10 +157,14 @@ void TForm5::build() {
   Button8 = MakeButton(Panel5, "Button8", QStringLiteral("انصراف از حذفF9"));
   Button2 = MakeButton(Panel5, "Button2", QStringLiteral("F9 انصراف"));
   Button9 = MakeButton(Panel5, "Button9", QStringLiteral("F5 جستجو"));
-  for (QPushButton* b : {Button3, Button7, Button6, Button8, Button2, Button9}) buttons->addWidget(b);
+  Button12 = MakeButton(Panel5, "Button12", QStringLiteral("F1 ثبت ويرايش فاکتور"));
+  Button14 = MakeButton(Panel5, "Button14", QStringLiteral("F9 بازگشت"));
+  for (QPushButton* b : {Button3, Button12, Button7, Button6, Button8, Button2, Button9, Button14}) buttons->addWidget(b);
+  for (QPushButton* b : {Button12, Button14}) b->hide();
   buttons->addStretch(1);
   outer->addWidget(Panel5);
   buildOverlays();
+  buildStored();
 }
 
 void TForm5::buildHeader(QWidget* parent) {
@@ -192,17 +196,30 @@ void TForm5::buildHeader(QWidget* parent) {
   Edit11 = field("Edit11", common::FieldKind::Latin, 8);
   Edit11->setReadOnly(true);
   Edit12 = field("Edit12", common::FieldKind::Latin, 10);
+  Edit26 = field("Edit26", common::FieldKind::Latin, 8);
+  Edit27 = field("Edit27", common::FieldKind::Persian, 12);
+  for (QLineEdit* e : {Edit26, Edit27}) e->setMaxLength(kMaxHeaderText);
+  Edit25 = field("Edit25", common::FieldKind::Persian, 10);
+  Edit22 = field("Edit22", common::FieldKind::Latin, 8);
+  Edit16 = field("Edit16", common::FieldKind::Latin, 10);
+  for (QLineEdit* e : {Edit25, Edit22, Edit16}) e->setReadOnly(true);
+  for (QLineEdit* e : {Edit26, Edit27, Edit25, Edit22, Edit16}) e->hide();
   row->addWidget(new QLabel(QStringLiteral(":شماره فاکتور مرجع"), Panel2));
   row->addWidget(Edit10);
+  row->addWidget(Edit26);
   row->addWidget(Edit58);
   row->addWidget(Button22);
   row->addWidget(Edit9, 1);
+  row->addWidget(Edit27, 1);
   row->addWidget(new QLabel(QStringLiteral("شماره فاكتور:"), Panel2));
   row->addWidget(Edit18);
   row->addWidget(new QLabel(QStringLiteral(":نام اپراتور"), Panel2));
   row->addWidget(Edit8);
+  row->addWidget(Edit25);
   row->addWidget(Edit11);
+  row->addWidget(Edit22);
   row->addWidget(Edit12);
+  row->addWidget(Edit16);
   Button42 = MakeButton(Panel2, "Button42", QStringLiteral("-"));
   Button42->setFocusPolicy(Qt::NoFocus);
   row->addWidget(Button42);
@@ -578,21 +595,34 @@ void TForm5::wireKeys() {
   keys_ = new common::FunctionKeys(this);
   auto click = [](QPushButton* b) { common::ClickButton(b); };
   keys_->bindAction(Qt::Key_F1, [=, this] {
+    if (storedKey(Qt::Key_F1)) return;
     if (Button7->isVisible()) click(Button7);
     else if (Button3->isVisible()) click(Button3);
+    else if (Button12->isVisible()) click(Button12);
   });
   keys_->bindAction(Qt::Key_F3, [=, this] {
+    if (storedKey(Qt::Key_F3)) return;
     if (!removing_) click(Button6);
   });
   keys_->bindAction(Qt::Key_F5, [=, this] {
-    if (!removing_ && Button9->isEnabled()) click(Button9);
+    if (storedKey(Qt::Key_F5)) return;
+    if (!removing_ && Button9->isEnabled() && Button9->isVisible()) click(Button9);
   });
   keys_->bindAction(Qt::Key_F9, [=, this] {
+    if (storedKey(Qt::Key_F9)) return;
     if (Panel61->isVisible()) return;  // the count panel has its own button
     if (Button8->isVisible()) click(Button8);
     else if (Button2->isVisible()) click(Button2);
+    else if (Button14->isVisible()) click(Button14);
   });
-  keys_->bindAction(Qt::Key_F11, [=, this] { click(Button40); });
+  keys_->bindAction(Qt::Key_F11, [=, this] {
+    if (storedKey(Qt::Key_F11)) return;
+    click(Button40);
+  });
+  // F2 is left to the lists (it opens a cell of the supplier list); the browser's chart
+  // takes it itself.
+  for (int key : {Qt::Key_F7, Qt::Key_F8, Qt::Key_F10})
+    keys_->bindAction(key, [this, key] { storedKey(key); });
   keys_->bindAction(Qt::Key_F12, [this] {
     if (Panel1->isEnabled()) toggleBarcodeStrip();
   });
@@ -646,7 +676,7 @@ void TForm5::wireHeader() {
   connect(Edit58, &QLineEdit::textChanged, this, [this](const QString& code) {
     common::Guarded(this, [&] {
       const std::optional<accounts::Supplier> s = accounts::SupplierByCode(*conn_, code);
-      Edit9->setText(s ? s->name : QString());
+      supplierField()->setText(s ? s->name : QString());
     });
   });
   connect(Edit12, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -807,10 +837,10 @@ void TForm5::pickSupplier() {
     return;
   }
   const int row = DBGrid5->currentRow();
-  if (row >= 0 && DBGrid5->item(row, 1)) Edit9->setText(DBGrid5->item(row, 1)->text());
+  if (row >= 0 && DBGrid5->item(row, 1)) supplierField()->setText(DBGrid5->item(row, 1)->text());
   DBGrid5->hide();
   DBNavigator2->hide();
-  Edit9->setFocus();
+  supplierField()->setFocus();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1144,7 +1174,7 @@ void TForm5::reloadLines() {
   DBEdit10->setText(ADOQuery3->recNo() >= 0 ? ADOQuery3->text(QStringLiteral("RADEF")) : QString());
   refreshTotals();
   const bool lines = hasLines();
-  Button3->setVisible(lines && !removing_);
+  Button3->setVisible(lines && !removing_ && storedMode_ == StoredMode::kNone);
   Button6->setVisible(!removing_);
   Panel4->setEnabled(lines && Panel3->isEnabled());
 }
@@ -1166,7 +1196,7 @@ void TForm5::addLine(std::optional<qint64> replacing) {
   if (removing_) return;
   const QString destinationText = ComboBox1->currentText();
   // Required fields; an empty one gives the addition up without a message.
-  const bool header = !Edit9->text().trimmed().isEmpty() && !Edit10->text().trimmed().isEmpty();
+  const bool header = !supplierField()->text().trimmed().isEmpty() && !referenceField()->text().trimmed().isEmpty();
   if (Edit19->text().trimmed().isEmpty() || !header || MaskEdit2->text().trimmed().isEmpty() ||
       MaskEdit3->text().trimmed().isEmpty() || !current_) {
     clearComputedCoefficient();
@@ -1483,7 +1513,7 @@ void TForm5::cancelInvoice() {
 void TForm5::searchInvoices() {
   discardThen([this] {
     if (OnOpenBrowser) OnOpenBrowser();
-    else Edit10->setFocus();
+    else openBrowser(true);
   });
 }
 
@@ -1550,7 +1580,15 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
       }
       if (w == Edit58) {
         if (Edit58->text().isEmpty()) Button22->setFocus();
-        else Edit9->setFocus();
+        else supplierField()->setFocus();
+        return true;
+      }
+      if (w == Edit26) {
+        Edit58->setFocus();
+        return true;
+      }
+      if (w == Edit27) {
+        firstSearchField()->setFocus();
         return true;
       }
       if (w == Edit9) {

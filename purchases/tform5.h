@@ -5,6 +5,7 @@
 
 #include "goods/core/goods_handback.h"
 #include "goods/core/goods_item.h"
+#include "purchases/core/invoice_edit.h"
 #include "purchases/core/purchase_lines.h"
 #include "till/accounts/core/ledger.h"
 
@@ -26,6 +27,9 @@ namespace db {
 class Connection;
 class Dataset;
 }  // namespace db
+namespace purchases {
+class InvoiceBrowserPanel;
+}  // namespace purchases
 
 // The purchase invoice screen: a supplier's invoice is entered line by line (goods found
 // by name, code, barcode or price; count, prices, expiry and destination typed) and
@@ -65,6 +69,9 @@ class TForm5 : public QWidget, public goods::GoodsScreenCaller {
   QLineEdit* Edit11;   // time
   QLineEdit* Edit12;   // invoice date "yyyy/mm/dd"
   QPushButton* Button42;  // "-": minimises the program
+  // A stored invoice under review or edit: reference, supplier, registering operator,
+  // time and date, in place of the new invoice's fields.
+  QLineEdit *Edit26, *Edit27, *Edit25, *Edit22, *Edit16;
   QTableWidget* DBGrid5;  // supplier list
   QFrame* DBNavigator2;   // its navigator
 
@@ -117,9 +124,15 @@ class TForm5 : public QWidget, public goods::GoodsScreenCaller {
   // Buttons.
   QFrame* Panel5;
   QPushButton *Button3, *Button7, *Button6, *Button8, *Button2, *Button9;
+  QPushButton* Button12;  // "F1 ثبت ويرايش فاکتور"
+  QPushButton* Button14;  // "F9 بازگشت" of a review or an edit
+
+  // The saved-invoice browser, over the whole window while open.
+  purchases::InvoiceBrowserPanel* Panel8 = nullptr;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void build();
@@ -201,6 +214,22 @@ class TForm5 : public QWidget, public goods::GoodsScreenCaller {
   void setLinesMode(bool on);
   bool hasLines();
 
+  // Stored invoices (tform5_stored.cpp).
+  enum class StoredMode { kNone, kReview, kEdit };
+  void buildStored();
+  void openBrowser(bool emptyFilters);
+  void leaveBrowser();
+  void openStored(qint64 number, purchases::LoadMode mode);
+  void showStoredHeader(const purchases::StoredInvoice& s);
+  void backToBrowser();
+  void reRegisterInvoice();
+  void askDeleteInvoice(qint64 number);
+  void deleteInvoice(qint64 number, int editNo);
+  QString storedRefusal(const QString& invoiceDate) const;
+  QLineEdit* supplierField() const { return storedMode_ == StoredMode::kNone ? Edit9 : Edit27; }
+  QLineEdit* referenceField() const { return storedMode_ == StoredMode::kNone ? Edit10 : Edit26; }
+  bool storedKey(int key);
+
   db::Connection* conn_;
   common::FunctionKeys* keys_ = nullptr;
   // The goods item of the entry row, read when the goods dataset's row changes.
@@ -211,6 +240,9 @@ class TForm5 : public QWidget, public goods::GoodsScreenCaller {
   QString priceOnEntry_;  // the direct price field's text when it got the focus
   purchases::LinesSummary shown_;
   int emptyingFields_ = 0;  // fields emptied by the screen run no search
+  StoredMode storedMode_ = StoredMode::kNone;
+  purchases::StoredInvoice stored_;  // the invoice under review or edit, as loaded
+  std::unique_ptr<purchases::PurchaseEditLock> editLock_;
 };
 
 extern TForm5* Form5;

@@ -13,6 +13,7 @@ packages=(
   libzint-dev libxlsxwriter-dev libarchive-dev libzbar-dev
   poppler-utils zbar-tools
   libfreexl-dev python3-xlwt
+  mdbtools-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -53,8 +53,34 @@ QStringList TablesSql() {
   return sql;
 }
 
+// The stored invoices' edit count (a change made elsewhere since an invoice was loaded is
+// told by it), the mark of a stored line that brought nothing into stock (a line read in
+// from the exchange file), the key of an invoice read in from the exchange file (held
+// unique: one file invoice is stored once), the edit copy of the lines and the deletion log.
+QStringList EditAndImportSql() {
+  QStringList copy;
+  copy << "\"RID\" {ID}" << LineColumns() << "\"OPRATO\" VARCHAR(100)" << "\"OPRUID\" BIGINT";
+  QStringList log;
+  log << "\"RID\" {ID}" << "\"SHOMAR\" BIGINT";
+  for (const char* c : {"NUMFAM", "NUMEFR", "NUMEOP", "SAAT", "TARIKH", "TARIK1", "OPRATO", "SAATV", "TARIKV"})
+    log << QStringLiteral("\"%1\" VARCHAR(200) NOT NULL DEFAULT ''").arg(QLatin1String(c));
+  for (const char* c : {"JAMBAH", "TAKHFI", "AVAREZ", "KHDAMA", "JAMTOT"})
+    log << QStringLiteral("\"%1\" BIGINT NOT NULL DEFAULT 0").arg(QLatin1String(c));
+  log << "\"TOZIHT\" VARCHAR(2000) NOT NULL DEFAULT ''";
+  return {"ALTER TABLE \"FA2\" ADD COLUMN \"EDITNO\" INTEGER NOT NULL DEFAULT 0",
+          "ALTER TABLE \"FA2\" ADD COLUMN \"FILEKEY\" VARCHAR(300)",
+          "CREATE UNIQUE INDEX \"FA2_FILEKEY\" ON \"FA2\" (\"FILEKEY\")",
+          "ALTER TABLE \"FA2-2\" ADD COLUMN \"STOCKED\" INTEGER NOT NULL DEFAULT 1",
+          QStringLiteral("CREATE TABLE \"FAA\" (%1)").arg(copy.join(QStringLiteral(", "))),
+          "CREATE INDEX \"FAA_OPRUID\" ON \"FAA\" (\"OPRUID\", \"RADEF\")",
+          QStringLiteral("CREATE TABLE \"ZFA2\" (%1)").arg(log.join(QStringLiteral(", "))),
+          "CREATE INDEX \"ZFA2_TARIKV\" ON \"ZFA2\" (\"TARIKV\", \"SAATV\")"};
+}
+
 }  // namespace
 
-std::vector<db::Migration> PurchaseMigrations() { return {{"purchases", 1, TablesSql(), {}}}; }
+std::vector<db::Migration> PurchaseMigrations() {
+  return {{"purchases", 1, TablesSql(), {}}, {"purchases", 2, EditAndImportSql(), {}}};
+}
 
 }  // namespace purchases

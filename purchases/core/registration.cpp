@@ -11,6 +11,7 @@
 #include "db/transaction.h"
 #include "goods/core/stock.h"
 #include "purchases/core/entry_rules.h"
+#include "purchases/core/line_moves.h"
 #include "purchases/core/purchase_lines.h"
 #include "purchases/core/purchase_texts.h"
 
@@ -19,21 +20,15 @@ namespace {
 
 const QString kCounter = QStringLiteral("FFFFF");
 
-struct StoredLine {
-  qint64 rid = 0;
-  int radef = 0;
-  qint64 cod1 = 0;
-  Quantity count;
-  Destination destination = Destination::kPharmacy;
-  Rials unitPrice = 0;
-  Rials lineTotal = 0;
-  std::optional<Rials> salePrice;
-  QString expiry;
-};
+std::function<void(int)>& StockMovedHook() {
+  static std::function<void(int)> hook;
+  return hook;
+}
 
-// The operator's work rows in line order, locked: the rows read are the rows registered.
-// std::nullopt (with *bad the line number) for a row without a positive count or a
-// known destination.
+}  // namespace
+
+namespace detail {
+
 std::optional<std::vector<StoredLine>> ReadLines(db::Connection& conn, qint64 owner, int* bad) {
   db::Query q(conn, QStringLiteral("SELECT \"RID\", \"RADEF\", \"COD1\", \"NAMBER\", \"ANTGAL\", \"BUYUNI\", "
                                    "\"BUYTOT\", \"SALEUNI\", \"DATAAN\" FROM \"FA\" WHERE \"OPRUID\" = ? "
@@ -69,11 +64,6 @@ std::optional<std::vector<StoredLine>> ReadLines(db::Connection& conn, qint64 ow
     return std::nullopt;
   }
   return lines;
-}
-
-std::function<void(int)>& StockMovedHook() {
-  static std::function<void(int)> hook;
-  return hook;
 }
 
 // Raises the stock of every line, in the order of the goods codes (two workstations never
@@ -136,7 +126,9 @@ QString KeyList(const std::vector<StoredLine>& lines) {
   return QStringLiteral("?") + QStringLiteral(", ?").repeated(int(lines.size()) - 1);
 }
 
-}  // namespace
+}  // namespace detail
+
+using namespace detail;
 
 void SetStockMovedHookForTesting(std::function<void(int)> hook) { StockMovedHook() = std::move(hook); }
 

@@ -1,0 +1,310 @@
+#include "purchases/core/invoice_edit.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "common/core/shamsi_date.h"
+#include "db/connection.h"
+#include "db/dialect.h"
+#include "db/query.h"
+#include "db/tables.h"
+#include "db/transaction.h"
+#include "goods/core/stock.h"
+#include "platform/file_lock.h"
+#include "purchases/core/line_moves.h"
+#include "purchases/core/purchase_texts.h"
+#include "purchases/core/registration.h"
+#include "till/accounts/core/ledger.h"
+
+namespace purchases {
+namespace {
+
+using detail::StoredLine;
+
+const QString kGoneMessage = QStringLiteral("اين فاکتور در ايستگاه ديگري حذف شده است.");
+const QString kChangedMessage =
+    QStringLiteral("اين فاکتور پس از باز شدن در ايستگاه ديگري دوباره ثبت شده است؛ آن را دوباره باز کنيد.");
+const QString kEmptyInvoiceMessage =
+    QStringLiteral("فاکتور بدون رديف ثبت نمي شود؛ براي حذف فاکتور از F3 استفاده کنيد.");
+const QString kSettledEditNote =
+    QStringLiteral("براي اين فاکتور پرداخت ثبت شده است؛ مبلغ آن در حساب فروشنده تغيير نکرد.");
+const QString kSettledDeleteNote =
+    QStringLiteral("براي اين فاکتور پرداخت ثبت شده است؛ رديف آن در حساب فروشنده باقي ماند.");
+const QString kInEditMessage = QStringLiteral("اين فاکتور در ايستگاه ديگري براي ويرايش باز است.");
+const QString kOlderInvoiceMessage =
+    QStringLiteral("ويرايش و حذف فاکتورهاي روزهاي گذشته فقط با کد مديريت ممکن است.");
+
+// The line columns work rows, the edit copy and the stored lines share.
+QStringList LineColumnNames() {
+  QStringList c = {"RADEF", "COD1", "NAME1", "NAME3", "FORM", "DOZ", "FORM1", "DOZ1", "NAMBER",
+                   "BUYUNI", "BUYTOT", "SALEUNI", "DATAAN", "ANTGAL", "GROHKA"};
+  for (const QString& s : goods::PurchaseSnapshotColumns()) c << s << QLatin1Char('1') + s;
+  return c;
+}
+
+QString Quoted(const QStringList& columns) {
+  QStringList q;
+  for (const QString& c : columns) q << db::Dialect::quote(c);
+  return q.join(QStringLiteral(", "));
+}
+
+std::function<void(int)>& TakeBackHook() {
+  static std::function<void(int)> hook;
+  return hook;
+}
+
+const QString kHeaderColumns = QStringLiteral(
+    "\"NUMFA\", \"EDITNO\", \"NUMFAM\", \"NUMEFR\", \"NUMEOP\", \"SAAT\", \"TARIKH\", \"TOZIHT\", \"VRAISH\", "
+    "\"JAMBAH\", \"TAKHFI\", \"AVAREZ\", \"KHDAMA\", \"JAMTOT\"");
+
+StoredInvoice HeaderFrom(db::Query& q) {
+  StoredInvoice s;
+  s.found = true;
+  s.number = q.value(0).toLongLong();
+  s.editNo = q.value(1).toInt();
+  s.reference = q.value(2).toString();
+  s.supplier = q.value(3).toString();
+  s.operatorName = q.value(4).toString();
+  s.time = q.value(5).toString();
+  s.date = q.value(6).toString();
+  s.notes = q.value(7).toString();
+  s.edited = q.value(8).toString();
+  s.goodsSum = q.value(9).toLongLong();
+  s.discount = q.value(10).toLongLong();
+  s.levies = q.value(11).toLongLong();
+  s.services = q.value(12).toLongLong();
+  s.grandTotal = q.value(13).toLongLong();
+  return s;
+}
+
+// The stored header under lock; a refusal when it is gone or was registered again.
+std::optional<EditResult> LockHeader(db::Connection& conn, qint64 number, int loadedEditNo, StoredInvoice* out) {
+  db::Query q(conn, QStringLiteral("SELECT %1 FROM \"FA2\" WHERE \"NUMFA\" = ?").arg(kHeaderColumns) +
+                        conn.dialect().lockRowsSuffix());
+  q.add(number).exec();
+  EditResult r;
+  if (!q.next()) {
+    r.status = EditStatus::kGone;
+    r.message = kGoneMessage;
+    return r;
+  }
+  *out = HeaderFrom(q);
+  if (out->editNo != loadedEditNo) {
+    r.status = EditStatus::kChanged;
+    r.message = kChangedMessage;
+    return r;
+  }
+  return std::nullopt;
+}
+
+// What the stored lines brought into stock, per goods row: their counts at their
+// destinations, read under lock.  A line read in from the exchange file ("STOCKED" 0)
+// or with a destination that moves nothing brought nothing.
+std::map<qint64, std::vector<goods::StockMove>> StoredMoves(db::Connection& conn, qint64 number) {
+  db::Query q(conn, QStringLiteral("SELECT \"COD1\", \"NAMBER\", \"ANTGAL\", \"STOCKED\" FROM \"FA2-2\" "
+                                   "WHERE \"NUMFA\" = ? ORDER BY \"RADEF\", \"PRIMAR\"") +
+                        conn.dialect().lockRowsSuffix());
+  q.add(number).exec();
+  std::map<qint64, std::vector<goods::StockMove>> moves;
+  while (q.next()) {
+    if (q.value(3).toInt() == 0) continue;
+    const QString place = q.value(2).toString().trimmed();
+    const std::optional<Destination> d = DestinationFromText(place);
+    if (!d || DestinationName(*d) != place) continue;
+    const auto count = Quantity::FromVariant(q.value(1));
+    if (!count) throw db::DbError(QStringLiteral("Stored purchase line of %1 has no count").arg(number));
+    moves[q.value(0).toLongLong()].push_back(goods::StockMove::Take(DestinationLocation(*d), *count));
+  }
+  return moves;
+}
+
+void ClearWork(db::Connection& conn, qint64 ownerId) {
+  conn.exec(QStringLiteral("DELETE FROM \"FA\" WHERE \"OPRUID\" = ?"), {ownerId});
+  conn.exec(QStringLiteral("DELETE FROM \"FAA\" WHERE \"OPRUID\" = ?"), {ownerId});
+}
+
+}  // namespace
+
+void SetTakeBackHookForTesting(std::function<void(int)> hook) { TakeBackHook() = std::move(hook); }
+
+StoredInvoice ReadInvoice(db::Connection& conn, qint64 number) {
+  db::Query q(conn, QStringLiteral("SELECT %1 FROM \"FA2\" WHERE \"NUMFA\" = ?").arg(kHeaderColumns));
+  q.add(number).exec();
+  if (!q.next()) return {};
+  StoredInvoice s = HeaderFrom(q);
+  s.lineCount = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"FA2-2\" WHERE \"NUMFA\" = ?"), {number}).toInt();
+  return s;
+}
+
+StoredInvoice LoadInvoice(db::Connection& conn, qint64 number, const LineOwner& owner, LoadMode mode) {
+  db::Transaction tx(conn);
+  ClearWork(conn, owner.id);
+  StoredInvoice s = ReadInvoice(conn, number);
+  if (s.found) {
+    const QString cols = Quoted(LineColumnNames());
+    conn.exec(QStringLiteral("INSERT INTO \"FA\" (%1, \"OPRATO\", \"OPRUID\") SELECT %1, ?, ? FROM \"FA2-2\" "
+                             "WHERE \"NUMFA\" = ? ORDER BY \"RADEF\", \"PRIMAR\"")
+                  .arg(cols),
+              {owner.name + QStringLiteral(""), owner.id, number});
+    if (mode == LoadMode::kEdit)
+      conn.exec(QStringLiteral("INSERT INTO \"FAA\" (%1, \"OPRATO\", \"OPRUID\") SELECT %1, ?, ? FROM \"FA2-2\" "
+                               "WHERE \"NUMFA\" = ? ORDER BY \"RADEF\", \"PRIMAR\"")
+                    .arg(cols),
+                {owner.name + QStringLiteral(""), owner.id, number});
+  }
+  tx.commit();
+  return s;
+}
+
+void DiscardInvoiceWork(db::Connection& conn, qint64 ownerId) {
+  db::Transaction tx(conn);
+  ClearWork(conn, ownerId);
+  tx.commit();
+}
+
+QString ChangeRefusal(bool managementOnly, const QString& jobCode, const QString& today, const QString& invoiceDate) {
+  if (!managementOnly || jobCode == QLatin1String("1") || jobCode == QLatin1String("25") || today == invoiceDate)
+    return QString();
+  return kOlderInvoiceMessage;
+}
+
+EditResult ReRegisterPurchase(db::Connection& conn, const InvoiceCorrection& e, const goods::PriceLogStamp& stamp) {
+  EditResult r;
+  auto refuse = [&r](const QString& message) {
+    r.status = EditStatus::kRefused;
+    r.message = message;
+    return r;
+  };
+  if (e.reference.trimmed().isEmpty() || e.supplier.trimmed().isEmpty()) return refuse(kNoHeaderMessage);
+  if (e.reference.size() > kMaxHeaderText || e.supplier.size() > kMaxHeaderText || e.notes.size() > kMaxNotes)
+    return refuse(kTooLongMessage);
+
+  db::Transaction tx(conn);
+  StoredInvoice stored;
+  if (auto refused = LockHeader(conn, e.number, e.loadedEditNo, &stored)) return *refused;
+
+  int bad = 0;
+  const std::optional<std::vector<StoredLine>> read = detail::ReadLines(conn, e.operatorId, &bad);
+  if (!read) return refuse(kBadLineMessage.arg(bad));
+  const std::vector<StoredLine>& lines = *read;
+  r.lineCount = int(lines.size());
+  for (const StoredLine& l : lines) r.goodsSum = common::AddRials(r.goodsSum, l.lineTotal);
+  if (lines.empty()) return refuse(kEmptyInvoiceMessage);
+  if ((e.shownGoodsSum && *e.shownGoodsSum != r.goodsSum) || (e.shownLineCount && *e.shownLineCount != r.lineCount))
+    return refuse(kLinesChangedMessage);
+  if (e.discount > r.goodsSum) return refuse(kDiscountTooLargeMessage);
+  r.grandTotal = GrandTotal(r.goodsSum, e.discount, e.levies, e.services);
+
+  // Goods rows in code order, each once: the stored lines' counts taken back, then the
+  // edited lines' brought in, so two workstations never wait for each other crosswise.
+  const std::map<qint64, std::vector<goods::StockMove>> back = StoredMoves(conn, e.number);
+  std::set<qint64> items;
+  for (const auto& [cod1, m] : back) items.insert(cod1);
+  for (const StoredLine& l : lines) items.insert(l.cod1);
+  int done = 0;
+  for (qint64 cod1 : items) {
+    if (auto it = back.find(cod1); it != back.end()) {
+      goods::ApplyStockMoves(conn, cod1, it->second);
+      if (const auto& hook = TakeBackHook()) hook(++done);
+    }
+    std::vector<StoredLine> ofItem;
+    for (const StoredLine& l : lines)
+      if (l.cod1 == cod1) ofItem.push_back(l);
+    if (!ofItem.empty()) detail::MoveStock(conn, ofItem, stamp);
+  }
+
+  conn.exec(QStringLiteral("DELETE FROM \"FA2-2\" WHERE \"NUMFA\" = ?"), {e.number});
+  const QString cols = Quoted(LineColumnNames().mid(0, 12) + LineColumnNames().mid(13));  // all but DATAAN
+  QVariantList values = {e.number, stored.time, stored.date, e.supplier + QStringLiteral(""), QStringLiteral(""),
+                         kNoExpiry, e.operatorId};
+  for (const StoredLine& l : lines) values << l.rid;
+  conn.exec(QStringLiteral("INSERT INTO \"FA2-2\" (\"NUMFA\", \"SAAT\", \"TARIKH\", \"NUMEFR\", \"DATAAN\", %1) "
+                           "SELECT ?, ?, ?, ?, COALESCE(NULLIF(\"DATAAN\", ?), ?), %1 FROM \"FA\" "
+                           "WHERE \"OPRUID\" = ? AND \"RID\" IN (%2)")
+                .arg(cols, detail::KeyList(lines)),
+            values);
+  conn.exec(QStringLiteral("UPDATE \"FA2\" SET \"NUMFAM\" = ?, \"NUMEFR\" = ?, \"JAMBAH\" = ?, \"TAKHFI\" = ?, "
+                           "\"AVAREZ\" = ?, \"KHDAMA\" = ?, \"JAMTOT\" = ?, \"TOZIHT\" = ?, \"VRAISH\" = ?, "
+                           "\"NUMEOV\" = ?, \"SAATV\" = ?, \"TARIKV\" = ?, \"EDITNO\" = \"EDITNO\" + 1 "
+                           "WHERE \"NUMFA\" = ?"),
+            {e.reference, e.supplier, r.goodsSum, e.discount, e.levies, e.services, r.grandTotal,
+             e.notes + QStringLiteral(""), kEdited, e.editorName + QStringLiteral(""),
+             e.editTime + QStringLiteral(""), e.editDate + QStringLiteral(""), e.number});
+  r.ledger = accounts::CorrectDocumentEntry(conn, accounts::entry_kind::kPurchase, e.number,
+                                            {e.supplier, e.reference, r.grandTotal});
+  if (r.ledger == accounts::EntryChange::kSettled) r.ledgerNote = kSettledEditNote;
+  ClearWork(conn, e.operatorId);
+  tx.commit();
+  return r;
+}
+
+EditResult DeletePurchase(db::Connection& conn, const InvoiceDeletion& d) {
+  EditResult r;
+  db::Transaction tx(conn);
+  StoredInvoice stored;
+  if (auto refused = LockHeader(conn, d.number, d.loadedEditNo, &stored)) return *refused;
+  db::LogDeletion(conn, QStringLiteral("FA2"), QStringLiteral("ZFA2"), QStringLiteral("NUMFA"), d.number,
+                  {QStringLiteral("OPRATO"), d.operatorName, QStringLiteral("SAATV"), d.time, QStringLiteral("TARIKV"),
+                   d.date});
+  int done = 0;
+  for (const auto& [cod1, moves] : StoredMoves(conn, d.number)) {
+    goods::ApplyStockMoves(conn, cod1, moves);
+    if (const auto& hook = TakeBackHook()) hook(++done);
+  }
+  r.lineCount = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"FA2-2\" WHERE \"NUMFA\" = ?"), {d.number}).toInt();
+  conn.exec(QStringLiteral("DELETE FROM \"FA2-2\" WHERE \"NUMFA\" = ?"), {d.number});
+  conn.exec(QStringLiteral("DELETE FROM \"FA2\" WHERE \"NUMFA\" = ?"), {d.number});
+  r.ledger = accounts::RemoveDocumentEntry(conn, accounts::entry_kind::kPurchase, d.number);
+  if (r.ledger == accounts::EntryChange::kSettled) r.ledgerNote = kSettledDeleteNote;
+  ClearWork(conn, d.operatorId);
+  r.goodsSum = stored.goodsSum;
+  r.grandTotal = stored.grandTotal;
+  tx.commit();
+  return r;
+}
+
+// The edit hold.
+namespace {
+constexpr int kEditLockClass = 0x46413245;  // "FA2E"
+}  // namespace
+
+struct PurchaseEditLock::Impl {
+  platform::FileLock file;
+};
+
+PurchaseEditLock::PurchaseEditLock(db::Connection& conn) : conn_(conn), impl_(std::make_unique<Impl>()) {}
+
+PurchaseEditLock::~PurchaseEditLock() {
+  try {
+    release();
+  } catch (...) {
+  }
+}
+
+QString PurchaseEditLock::tryAcquire(qint64 number) {
+  if (number_ == number) return QString();
+  release();
+  bool ok = false;
+  if (conn_.dialect().isPostgres())
+    ok = conn_.scalar(QStringLiteral("SELECT pg_try_advisory_lock(?, ?)"), {kEditLockClass, int(number)}).toBool();
+  else
+    ok = impl_->file.tryLockByte(conn_.settings().sqlitePath + QStringLiteral(".purchases.lock"), number);
+  if (!ok) return kInEditMessage;
+  number_ = number;
+  return QString();
+}
+
+void PurchaseEditLock::release() {
+  if (number_ < 0) return;
+  const qint64 number = number_;
+  number_ = -1;
+  if (conn_.dialect().isPostgres()) {
+    if (conn_.isOpen() && !conn_.isLost())
+      conn_.exec(QStringLiteral("SELECT pg_advisory_unlock(?, ?)"), {kEditLockClass, int(number)});
+  } else {
+    impl_->file.unlock();
+  }
+}
+
+}  // namespace purchases

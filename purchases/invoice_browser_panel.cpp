@@ -1,0 +1,517 @@
+#include "purchases/invoice_browser_panel.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "common/core/session.h"
+#include "common/message_window.h"
+#include "common/screen_conventions.h"
+#include "db/connection.h"
+#include "printing/month_chart.h"
+#include "purchases/core/exchange_import.h"
+#include "purchases/core/invoice_edit.h"
+#include "purchases/core/mdb_exchange_reader.h"
+#include "purchases/core/purchase_texts.h"
+
+namespace purchases {
+namespace {
+
+const QString kChartTitle = QStringLiteral("نمودارمبلغ ماهيانه از فاکتورهاي خريد");
+const QString kBadYearMessage = QStringLiteral("سال را با چهار رقم وارد کنيد (مانند 1403).");
+const QString kHistoryHelp = QStringLiteral(
+    "کار بر گرامي ابتدا محدوده تاريخ را تايپ کنيد سپس نام کالا يا کد کامپيوتر از کالا راتايپ کنيد");
+const QString kNoInvoiceMessage = QStringLiteral("فاکتوري در فهرست انتخاب نشده است.");
+const QColor kFilterColour(231, 238, 245);
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(QLatin1String(name));
+  b->setAutoDefault(false);
+  return b;
+}
+
+QLineEdit* Field(QWidget* parent, const char* name, common::FieldKind kind, int chars) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(QLatin1String(name));
+  common::InstallField(e, kind, kFilterColour);
+  e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('9')) * chars + 12);
+  return e;
+}
+
+QTableWidget* Grid(QWidget* parent, const char* name, const QStringList& titles) {
+  auto* g = new QTableWidget(parent);
+  g->setObjectName(QLatin1String(name));
+  g->setColumnCount(int(titles.size()));
+  g->setHorizontalHeaderLabels(titles);
+  g->verticalHeader()->hide();
+  g->setSelectionBehavior(QAbstractItemView::SelectRows);
+  g->setSelectionMode(QAbstractItemView::SingleSelection);
+  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  g->horizontalHeader()->setStretchLastSection(true);
+  return g;
+}
+
+void SetRow(QTableWidget* g, int row, const QStringList& values) {
+  for (int c = 0; c < values.size(); ++c) g->setItem(row, c, new QTableWidgetItem(values[c]));
+}
+
+// The digits of a masked date field when it holds a whole date, else empty.
+QString DateDigits(const QLineEdit* e) {
+  QString d;
+  for (QChar c : e->text())
+    if (c.isDigit()) d += c;
+  return d.size() == 8 ? d : QString();
+}
+
+}  // namespace
+
+InvoiceBrowserPanel::InvoiceBrowserPanel(db::Connection* conn, QWidget* parent) : QFrame(parent), conn_(conn) {
+  setObjectName(QStringLiteral("Panel8"));
+  setFrameShape(QFrame::Box);
+  setAutoFillBackground(true);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(4, 4, 4, 4);
+  outer->setSpacing(3);
+
+  auto* keys = new QHBoxLayout;
+  Button13 = Button(this, "Button13", QStringLiteral("F8 بازبيني فاکتور"));
+  Button15 = Button(this, "Button15", QStringLiteral("F7 ويرايش فاکتور"));
+  Button11 = Button(this, "Button11", QStringLiteral("F3 حذف فاکتور"));
+  Button10 = Button(this, "Button10", QStringLiteral("F9 بازگشت"));
+  Button45 = Button(this, "Button45", QStringLiteral("دريافت"));
+  Button36 = Button(this, "Button36", QStringLiteral("جستجو کالا"));
+  Button19 = Button(this, "Button19", QStringLiteral("F10 :نمودارسال"));
+  Edit28 = Field(this, "Edit28", common::FieldKind::Latin, 4);
+  Edit28->setMaxLength(4);
+  Edit28->setFocusPolicy(Qt::ClickFocus);
+  for (QWidget* w : std::initializer_list<QWidget*>{Button13, Button15, Button11, Button10, Button45, Button36, Button19,
+                                                    Edit28})
+    keys->addWidget(w);
+  keys->addStretch(1);
+  outer->addLayout(keys);
+
+  // The filter fields in the order of the list's columns.
+  auto* filters = new QHBoxLayout;
+  Edit23 = Field(this, "Edit23", common::FieldKind::Latin, 6);
+  Edit15 = Field(this, "Edit15", common::FieldKind::Latin, 8);
+  Edit14 = Field(this, "Edit14", common::FieldKind::Persian, 12);
+  Edit13 = Field(this, "Edit13", common::FieldKind::Persian, 10);
+  MaskEdit9 = Field(this, "MaskEdit9", common::FieldKind::Latin, 8);
+  MaskEdit8 = Field(this, "MaskEdit8", common::FieldKind::Latin, 10);
+  Edit24 = Field(this, "Edit24", common::FieldKind::Latin, 10);
+  for (QLineEdit* e : {Edit23, Edit15, Edit14, Edit13, MaskEdit9, MaskEdit8, Edit24}) filters->addWidget(e, 1);
+  outer->addLayout(filters);
+
+  DBGrid3 = Grid(this, "DBGrid3", {QStringLiteral("   شماره فاكتور"), QStringLiteral("شماره فاکتور مرجع"),
+                                   QStringLiteral("نام فروشنده"), QStringLiteral("نام اپراتور"), QStringLiteral("ساعت"),
+                                   QStringLiteral("تاريخ"), QStringLiteral("جمع بهاء")});
+  DBGrid3->installEventFilter(this);
+  outer->addWidget(DBGrid3, 1);
+  DBEdit75 = new QLineEdit(this);
+  DBEdit75->setObjectName(QStringLiteral("DBEdit75"));
+  DBEdit75->hide();
+
+  Panel19 = new QFrame(this);
+  Panel19->setObjectName(QStringLiteral("Panel19"));
+  auto* strip = new QHBoxLayout(Panel19);
+  strip->setContentsMargins(0, 0, 0, 0);
+  MaskEdit37 = Field(Panel19, "MaskEdit37", common::FieldKind::Latin, 10);
+  MaskEdit38 = Field(Panel19, "MaskEdit38", common::FieldKind::Latin, 10);
+  for (QLineEdit* e : {MaskEdit37, MaskEdit38}) e->setInputMask(QStringLiteral("9999/99/99; "));
+  ComboBox10 = new QComboBox(Panel19);
+  ComboBox10->setObjectName(QStringLiteral("ComboBox10"));
+  ComboBox10->addItems({QString(), kEdited, kNotEdited});
+  Edit51 = Field(Panel19, "Edit51", common::FieldKind::Latin, 6);
+  Edit56 = Field(Panel19, "Edit56", common::FieldKind::Latin, 14);
+  for (QLineEdit* e : {Edit51, Edit56}) e->setReadOnly(true);
+  Button27 = Button(Panel19, "Button27", QStringLiteral("F11 جمع مبلغ فاکتورها"));
+  Edit63 = Field(Panel19, "Edit63", common::FieldKind::Persian, 12);
+  strip->addWidget(new QLabel(QStringLiteral(":ازتاريخ"), Panel19));
+  strip->addWidget(MaskEdit37);
+  strip->addWidget(new QLabel(QStringLiteral(":تا تاريخ"), Panel19));
+  strip->addWidget(MaskEdit38);
+  strip->addWidget(new QLabel(QStringLiteral(":ويرايش"), Panel19));
+  strip->addWidget(ComboBox10);
+  strip->addWidget(new QLabel(QStringLiteral(":تعدادفاکتور"), Panel19));
+  strip->addWidget(Edit51);
+  strip->addWidget(Button27);
+  strip->addWidget(Edit56);
+  strip->addWidget(new QLabel(QStringLiteral("توضيحات:"), Panel19));
+  strip->addWidget(Edit63, 1);
+  outer->addWidget(Panel19);
+
+  // Chart, over the list.
+  Panel15 = new QFrame(this);
+  Panel15->setObjectName(QStringLiteral("Panel15"));
+  Panel15->setFrameShape(QFrame::Box);
+  Panel15->setAutoFillBackground(true);
+  auto* chart = new QVBoxLayout(Panel15);
+  DBChart1 = new printing::MonthChart(Panel15);
+  DBChart1->setObjectName(QStringLiteral("DBChart1"));
+  chart->addWidget(DBChart1, 1);
+  auto* chartKeys = new QHBoxLayout;
+  Button21 = Button(Panel15, "Button21", QStringLiteral("F2 چاپ نمودار"));
+  Button20 = Button(Panel15, "Button20", QStringLiteral("F9 بازگشت"));
+  chartKeys->addWidget(Button21);
+  chartKeys->addWidget(Button20);
+  chartKeys->addStretch(1);
+  chart->addLayout(chartKeys);
+  Panel15->hide();
+
+  // Purchase history, over the list.
+  Panel14 = new QFrame(this);
+  Panel14->setObjectName(QStringLiteral("Panel14"));
+  Panel14->setFrameShape(QFrame::Box);
+  Panel14->setAutoFillBackground(true);
+  auto* hist = new QGridLayout(Panel14);
+  auto* help = new QLabel(kHistoryHelp, Panel14);
+  help->setObjectName(QStringLiteral("HistoryHelp"));
+  hist->addWidget(help, 0, 0, 1, 8);
+  MaskEdit14 = Field(Panel14, "MaskEdit14", common::FieldKind::Latin, 10);
+  MaskEdit11 = Field(Panel14, "MaskEdit11", common::FieldKind::Latin, 10);
+  for (QLineEdit* e : {MaskEdit14, MaskEdit11}) e->setInputMask(QStringLiteral("9999/99/99; "));
+  Edit60 = Field(Panel14, "Edit60", common::FieldKind::Latin, 12);
+  Edit61 = Field(Panel14, "Edit61", common::FieldKind::Latin, 8);
+  hist->addWidget(new QLabel(QStringLiteral("از تاريخ"), Panel14), 1, 0);
+  hist->addWidget(MaskEdit14, 1, 1);
+  hist->addWidget(new QLabel(QStringLiteral("تا تاريخ"), Panel14), 1, 2);
+  hist->addWidget(MaskEdit11, 1, 3);
+  hist->addWidget(new QLabel(QStringLiteral("نام کالا"), Panel14), 1, 4);
+  hist->addWidget(Edit60, 1, 5);
+  hist->addWidget(new QLabel(QStringLiteral("يا  کد کامپيوتر ازکالا"), Panel14), 1, 6);
+  hist->addWidget(Edit61, 1, 7);
+  DBGrid4 = Grid(Panel14, "DBGrid4", {QStringLiteral("نام تجاري کالا"), QStringLiteral("شکل کالا"), QStringLiteral("دوزکالا"),
+                                      QStringLiteral("تعداد"), QStringLiteral("بهاء واحد"), QStringLiteral("بهاءکل"),
+                                      QStringLiteral("فروش واحد"), QStringLiteral("تاريخ"), QStringLiteral("شماره فاکتور"),
+                                      QStringLiteral("فروشنده"), QStringLiteral("ساعت")});
+  hist->addWidget(DBGrid4, 2, 0, 1, 8);
+  DBMemo2 = new QPlainTextEdit(Panel14);
+  DBMemo2->setObjectName(QStringLiteral("DBMemo2"));
+  DBMemo2->setReadOnly(true);
+  DBMemo2->setMaximumHeight(DBMemo2->fontMetrics().height() * 3);
+  DBEdit20 = Field(Panel14, "DBEdit20", common::FieldKind::Latin, 6);
+  DBEdit37 = Field(Panel14, "DBEdit37", common::FieldKind::Persian, 10);
+  DBEdit35 = Field(Panel14, "DBEdit35", common::FieldKind::Latin, 8);
+  for (QLineEdit* e : {DBEdit20, DBEdit37, DBEdit35}) e->setReadOnly(true);
+  Button43 = Button(Panel14, "Button43", QStringLiteral("محاسبه جمع تعداد"));
+  Button37 = Button(Panel14, "Button37", QStringLiteral("بازگشت"));
+  hist->addWidget(new QLabel(QStringLiteral("توضيحات:"), Panel14), 3, 0);
+  hist->addWidget(DBMemo2, 3, 1, 1, 3);
+  hist->addWidget(DBEdit20, 3, 4);
+  hist->addWidget(DBEdit37, 3, 5);
+  auto* count = new QHBoxLayout;
+  count->addWidget(new QLabel(QStringLiteral("تعداد"), Panel14));
+  count->addWidget(DBEdit35);
+  count->addWidget(Button43);
+  count->addWidget(Button37);
+  hist->addLayout(count, 3, 6, 1, 2);
+  Panel14->hide();
+
+  DBGrid6 = Grid(this, "DBGrid6", {QStringLiteral("تاريخ"), QStringLiteral("کد"), QStringLiteral("نام داروخانه"),
+                                   QStringLiteral("شماره فاکتور"), QStringLiteral("وضعيت")});
+  DBGrid6->installEventFilter(this);
+  DBGrid6->hide();
+
+  // Every change of a filter field queries the list again.
+  for (QLineEdit* e : {Edit24, MaskEdit8, MaskEdit9, Edit13, Edit14, Edit15, Edit23, MaskEdit37, MaskEdit38, Edit63})
+    connect(e, &QLineEdit::textChanged, this, [this] { runFilter(); });
+  connect(ComboBox10, &QComboBox::currentTextChanged, this, [this] { runFilter(); });
+  connect(DBGrid3, &QTableWidget::currentCellChanged, this, [this] { currentChanged(); });
+  common::OnEnter(MaskEdit37, [this] { MaskEdit38->setFocus(); }, [] { return true; });
+  common::OnEnter(MaskEdit38, [this] { ComboBox10->setFocus(); }, [] { return true; });
+  common::OnEnter(ComboBox10, [this] { Edit15->setFocus(); }, [] { return true; });
+  for (QWidget* w : std::initializer_list<QWidget*>{MaskEdit37, MaskEdit38, ComboBox10})
+    common::OnEsc(w, [this] {
+      if (Button10->isEnabled()) Button10->setFocus();
+    });
+
+  // With nothing listed the keys say so instead of doing nothing.
+  auto withCurrent = [this](const std::function<void(qint64)>& action) {
+    const std::optional<qint64> n = currentNumber();
+    if (!n) common::ShowMessage(this, kNoInvoiceMessage);
+    else if (action) action(*n);
+  };
+  connect(Button13, &QPushButton::clicked, this, [=, this] { withCurrent(OnReview); });
+  connect(Button15, &QPushButton::clicked, this, [=, this] { withCurrent(OnEdit); });
+  connect(Button11, &QPushButton::clicked, this, [=, this] { withCurrent(OnDelete); });
+  connect(Button10, &QPushButton::clicked, this, [this] {
+    if (OnBack) OnBack();
+  });
+  connect(Button27, &QPushButton::clicked, this, [this] { sumListed(); });
+  connect(Button19, &QPushButton::clicked, this, [this] { showChart(); });
+  connect(Button20, &QPushButton::clicked, this, [this] { closeChart(); });
+  connect(Button21, &QPushButton::clicked, this, [this] { printChart(); });
+  connect(Button36, &QPushButton::clicked, this, [this] {
+    placeOverlays();
+    Panel14->show();
+    Panel14->raise();
+    MaskEdit14->setFocus();
+  });
+  connect(Button37, &QPushButton::clicked, this, [this] {
+    Panel14->hide();
+    Edit15->setFocus();
+  });
+  common::OnEnter(MaskEdit14, [this] { MaskEdit11->setFocus(); }, [] { return true; });
+  common::OnEnter(MaskEdit11, [this] { Edit60->setFocus(); }, [] { return true; });
+  connect(Edit60, &QLineEdit::textChanged, this, [this] { searchHistory(false); });
+  connect(Edit61, &QLineEdit::textChanged, this, [this](const QString& t) {
+    if (!t.trimmed().isEmpty()) searchHistory(true);
+  });
+  connect(DBGrid4, &QTableWidget::currentCellChanged, this, [this] { historyRowChanged(); });
+  connect(Button43, &QPushButton::clicked, this, [this] { countHistory(); });
+  connect(Button45, &QPushButton::clicked, this, [this] { importFile(); });
+  Edit56->installEventFilter(this);
+}
+
+void InvoiceBrowserPanel::setYear(const QString& year) { Edit28->setText(year.left(4)); }
+
+void InvoiceBrowserPanel::open(bool emptyFilters) {
+  filling_ = true;
+  if (emptyFilters) {
+    for (QLineEdit* e : {Edit13, Edit14, Edit15, Edit23, Edit24, MaskEdit8, MaskEdit9, MaskEdit37, MaskEdit38}) e->clear();
+    ComboBox10->setCurrentIndex(0);
+  }
+  filling_ = false;
+  Panel15->hide();
+  Panel14->hide();
+  DBGrid6->hide();
+  Edit56->clear();
+  show();
+  raise();
+  runFilter();
+  if (DBGrid3->rowCount() > 0) DBGrid3->setCurrentCell(DBGrid3->rowCount() - 1, 0);
+  Edit15->setFocus();
+}
+
+InvoiceFilter InvoiceBrowserPanel::filter() const {
+  InvoiceFilter f;
+  f.total = Edit24->text();
+  f.date = MaskEdit8->text();
+  f.time = MaskEdit9->text();
+  f.operatorName = Edit13->text();
+  f.supplier = Edit14->text();
+  f.reference = Edit15->text();
+  f.number = Edit23->text();
+  f.fromDate = DateDigits(MaskEdit37);
+  f.toDate = DateDigits(MaskEdit38);
+  f.edited = ComboBox10->currentText();
+  f.description = Edit63->text();
+  return f;
+}
+
+void InvoiceBrowserPanel::runFilter() {
+  if (filling_) return;
+  const std::optional<qint64> keep = currentNumber();
+  std::vector<InvoiceRow> rows;
+  if (!common::Guarded(this, [&] { rows = FindInvoices(*conn_, filter()); })) return;
+  rows_ = std::move(rows);
+  const QSignalBlocker block(DBGrid3);
+  DBGrid3->setRowCount(int(rows_.size()));
+  int current = rows_.empty() ? -1 : int(rows_.size()) - 1;
+  for (int i = 0; i < int(rows_.size()); ++i) {
+    const InvoiceRow& r = rows_[size_t(i)];
+    SetRow(DBGrid3, i, {QString::number(r.number), r.reference, r.supplier, r.operatorName, r.time, r.date,
+                        QString::number(r.total)});
+    if (keep && r.number == *keep) current = i;
+  }
+  if (current >= 0) DBGrid3->setCurrentCell(current, 0);
+  Edit51->setText(QString::number(rows_.size()));
+  currentChanged();
+}
+
+void InvoiceBrowserPanel::refresh() { runFilter(); }
+
+std::optional<qint64> InvoiceBrowserPanel::currentNumber() const {
+  const int row = DBGrid3->currentRow();
+  if (row < 0 || row >= int(rows_.size())) return std::nullopt;
+  return rows_[size_t(row)].number;
+}
+
+QString InvoiceBrowserPanel::currentDate() const {
+  const int row = DBGrid3->currentRow();
+  return row < 0 || row >= int(rows_.size()) ? QString() : rows_[size_t(row)].date;
+}
+
+void InvoiceBrowserPanel::currentChanged() {
+  const std::optional<qint64> n = currentNumber();
+  DBEdit75->setText(n ? QString::number(*n) : QString());
+  for (QPushButton* b : {Button13, Button11, Button15}) b->setEnabled(n.has_value());
+}
+
+void InvoiceBrowserPanel::sumListed() {
+  InvoiceSum s;
+  if (!common::Guarded(this, [&] { s = SumInvoices(*conn_, filter()); })) return;
+  Edit56->setText(QString::number(s.total));
+  Edit51->setText(QString::number(s.count));
+  Edit56->setFocus();
+}
+
+void InvoiceBrowserPanel::showChart() {
+  std::optional<MonthTotals> months;
+  if (!common::Guarded(this, [&] { months = YearPurchases(*conn_, Edit28->text()); })) return;
+  if (!months) {
+    common::ShowMessage(this, kBadYearMessage);
+    return;
+  }
+  DBChart1->setChart(kChartTitle + QStringLiteral(" ") + Edit28->text().trimmed(), *months);
+  placeOverlays();
+  Panel15->show();
+  Panel15->raise();
+  Button20->setFocus();
+}
+
+void InvoiceBrowserPanel::closeChart() {
+  Panel15->hide();
+  Button10->setFocus();
+}
+
+void InvoiceBrowserPanel::printChart() {
+  QPrinter printer;
+  if (!DBChart1->print(printer)) common::ShowMessage(this, QStringLiteral("چاپگر آماده نيست."));
+}
+
+void InvoiceBrowserPanel::searchHistory(bool byCode) {
+  HistorySearch s;
+  s.fromDate = MaskEdit14->text();
+  s.toDate = MaskEdit11->text();
+  if (byCode) {
+    bool ok = false;
+    const qint64 code = Edit61->text().trimmed().toLongLong(&ok);
+    s.code = ok ? code : -1;
+  } else {
+    s.namePrefix = Edit60->text();
+  }
+  History h;
+  if (!common::Guarded(this, [&] { h = PurchaseHistory(*conn_, s); })) return;
+  history_ = std::move(h);
+  const QSignalBlocker block(DBGrid4);
+  DBGrid4->setRowCount(int(history_.lines.size()));
+  for (int i = 0; i < int(history_.lines.size()); ++i) {
+    const HistoryLine& l = history_.lines[size_t(i)];
+    SetRow(DBGrid4, i, {l.name1, l.form, l.doz, l.count.toString(), QString::number(l.unitPrice),
+                        QString::number(l.lineTotal), l.salePrice ? QString::number(*l.salePrice) : QString(), l.date,
+                        QString::number(l.number), l.supplier, l.time});
+  }
+  DBEdit35->setText(history_.valid ? QString() : history_.message);
+  if (!history_.lines.empty()) DBGrid4->setCurrentCell(0, 0);
+  historyRowChanged();
+}
+
+void InvoiceBrowserPanel::historyRowChanged() {
+  const int row = DBGrid4->currentRow();
+  if (row < 0 || row >= int(history_.lines.size())) {
+    DBEdit20->clear();
+    DBEdit37->clear();
+    DBMemo2->clear();
+    return;
+  }
+  const HistoryLine& l = history_.lines[size_t(row)];
+  DBEdit20->setText(QString::number(l.number));
+  DBEdit37->setText(l.supplier);
+  common::Guarded(this, [&] { DBMemo2->setPlainText(InvoiceNotes(*conn_, l.number)); });
+}
+
+void InvoiceBrowserPanel::countHistory() {
+  if (!history_.valid) {
+    DBEdit35->setText(history_.message);
+    return;
+  }
+  DBEdit35->setText(history_.totalCount.toString());
+  if (DBGrid4->rowCount() > 0) DBGrid4->setCurrentCell(DBGrid4->rowCount() - 1, 0);
+}
+
+void InvoiceBrowserPanel::importFile() {
+  ImportResult r;
+  MdbExchangeReader reader(DefaultExchangeFile());
+  if (!common::Guarded(this, [&] {
+        r = ImportInvoices(*conn_, reader, PharmacyIdentity(*conn_), common::Session().userId);
+      }))
+    return;
+  if (!r.read) {
+    common::ShowMessage(this, r.message);
+    return;
+  }
+  DBGrid6->setRowCount(int(r.invoices.size()));
+  QStringList refused;
+  for (int i = 0; i < int(r.invoices.size()); ++i) {
+    const ImportedInvoice& inv = r.invoices[size_t(i)];
+    QString state;
+    switch (inv.outcome) {
+      case ImportOutcome::kImported: state = QStringLiteral("ثبت شد"); break;
+      case ImportOutcome::kAlreadyImported: state = QStringLiteral("قبلا ثبت شده"); break;
+      case ImportOutcome::kOtherPharmacy: state = QStringLiteral("داروخانه ديگر"); break;
+      case ImportOutcome::kRefused: state = QStringLiteral("ثبت نشد"); refused << inv.message; break;
+    }
+    SetRow(DBGrid6, i, {inv.invoice.date, inv.invoice.buyerCode, inv.invoice.buyerName,
+                        inv.number ? QString::number(inv.number) : QString(), state});
+  }
+  placeOverlays();
+  DBGrid6->show();
+  DBGrid6->raise();
+  DBGrid6->setFocus();
+  runFilter();
+  if (!refused.isEmpty()) common::ShowMessage(this, refused.join(QLatin1Char('\n')));
+}
+
+bool InvoiceBrowserPanel::pressKey(int key) {
+  auto click = [](QPushButton* b) {
+    common::ClickButton(b);
+    return true;
+  };
+  switch (key) {
+    case Qt::Key_F2: return Panel15->isVisible() ? click(Button21) : true;
+    case Qt::Key_F3: return Panel15->isVisible() ? true : click(Button11);
+    case Qt::Key_F7: return Panel15->isVisible() ? true : click(Button15);
+    case Qt::Key_F8: return Panel15->isVisible() ? true : click(Button13);
+    case Qt::Key_F9:
+      if (Panel15->isVisible()) return click(Button20);
+      if (Panel14->isVisible()) return click(Button37);
+      return click(Button10);
+    case Qt::Key_F10: return click(Button19);
+    case Qt::Key_F11: return click(Button27);
+    default: return false;
+  }
+}
+
+bool InvoiceBrowserPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Edit56 && event->type() == QEvent::FocusOut) {
+    Edit56->clear();
+    Edit51->clear();
+  } else if (watched == DBGrid6 && event->type() == QEvent::FocusOut) {
+    DBGrid6->hide();
+  } else if (watched == DBGrid3 && event->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(event);
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+      Edit15->setFocus();
+      return true;
+    }
+  }
+  return QFrame::eventFilter(watched, event);
+}
+
+void InvoiceBrowserPanel::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F2 && pressKey(Qt::Key_F2)) return;
+  QFrame::keyPressEvent(event);
+}
+
+void InvoiceBrowserPanel::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  placeOverlays();
+}
+
+void InvoiceBrowserPanel::placeOverlays() {
+  const QRect over = DBGrid3->geometry();
+  for (QWidget* w : std::initializer_list<QWidget*>{Panel15, Panel14, DBGrid6}) w->setGeometry(over);
+}
+
+}  // namespace purchases

@@ -1,0 +1,209 @@
+// The purchase screen's stored invoices driven through their keys: the browser narrowing
+// as the operator types, review, correction, deletion, the sum and the year's chart.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "common/core/session.h"
+#include "common/core/shamsi_date.h"
+#include "common/message_window.h"
+#include "db/dataset.h"
+#include "printing/month_chart.h"
+#include "purchases/core/invoice_edit.h"
+#include "purchases/core/purchase_texts.h"
+#include "purchases/core/registration.h"
+#include "purchases/invoice_browser_panel.h"
+#include "purchases/tform5.h"
+#include "tests/purchases/purchase_fixture.h"
+
+namespace {
+
+using namespace purchases;
+
+const QString kAlborz = QStringLiteral("پخش البرز");
+const QString kRazi = QStringLiteral("پخش رازي");
+
+class StoredInvoicesScreenTest : public purchasetest::PurchaseDb {
+ protected:
+  void SetUp() override {
+    PurchaseDb::SetUp();
+    if (IsSkipped()) return;
+    accounts::SeedAccountsDemo(conn());
+    common::Session().userId = 5;
+    common::Session().operatorName = purchasetest::kOperator;
+    common::Session().jobCode = "4";
+    a = stocked(QStringLiteral("AMOXI"));
+    first = registerInvoice(kAlborz, "R-1", a, "10");
+    second = registerInvoice(kRazi, "R-2", a, "3");
+    form = new TForm5(&conn());
+    form->openFromMainWindow();
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(form->isActiveWindow());
+  }
+  void TearDown() override {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<common::MessageWindow*>(w)) delete w;
+    delete form;
+    common::Session() = {};
+  }
+  qint64 registerInvoice(const QString& supplier, const QString& reference, qint64 cod1, const char* count) {
+    EXPECT_TRUE(AddLine(conn(), owner(5), entry(cod1, count, 100)).added());
+    PurchaseHeader h;
+    h.operatorId = 5;
+    h.operatorName = purchasetest::kOperator;
+    h.reference = reference;
+    h.supplier = supplier;
+    h.date = common::NormalizeShamsiDate(common::ShamsiToday());
+    h.time = "08:00:00";
+    return RegisterPurchase(conn(), h).number;
+  }
+  void type(const QString& text) {
+    QWidget* w = QApplication::focusWidget();
+    ASSERT_NE(w, nullptr);
+    for (QChar ch : text) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(w, &press);
+    }
+    QCoreApplication::processEvents();
+  }
+  void enter() {
+    QWidget* w = QApplication::focusWidget();
+    ASSERT_NE(w, nullptr);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QCoreApplication::processEvents();
+  }
+  QString focusName() {
+    QWidget* w = QApplication::focusWidget();
+    return w ? w->objectName() : QStringLiteral("(none)");
+  }
+  common::MessageWindow* message() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) return m;
+    return nullptr;
+  }
+  InvoiceBrowserPanel* browser() { return form->Panel8; }
+  void pickRow(qint64 number) {
+    for (int r = 0; r < browser()->DBGrid3->rowCount(); ++r)
+      if (browser()->DBGrid3->item(r, 0)->text() == QString::number(number)) browser()->DBGrid3->setCurrentCell(r, 0);
+    ASSERT_EQ(browser()->DBEdit75->text(), QString::number(number));
+  }
+
+  TForm5* form = nullptr;
+  qint64 a = 0, first = 0, second = 0;
+};
+
+TEST_P(StoredInvoicesScreenTest, BrowseReviewCorrectDeleteSumAndChart) {
+  ASSERT_TRUE(form->pressKey(Qt::Key_F5));
+  ASSERT_TRUE(browser()->isVisible());
+  ASSERT_EQ(focusName(), "Edit15");
+  EXPECT_EQ(browser()->Edit51->text(), "2");
+  browser()->Edit14->setFocus();
+  type(QStringLiteral("پخش ا"));
+  EXPECT_EQ(browser()->Edit51->text(), "1");
+  ASSERT_EQ(browser()->DBEdit75->text(), QString::number(first));
+
+  // F8 reviews it; F9 goes back.
+  ASSERT_TRUE(form->pressKey(Qt::Key_F8));
+  EXPECT_FALSE(browser()->isVisible());
+  EXPECT_TRUE(form->Edit27->isVisible());
+  EXPECT_EQ(form->Edit27->text(), kAlborz);
+  EXPECT_EQ(form->Edit18->text(), QString::number(first));
+  EXPECT_EQ(rows("FA"), 1);
+  EXPECT_TRUE(form->Button14->isVisible());
+  EXPECT_FALSE(form->Button12->isVisible());
+  ASSERT_TRUE(form->pressKey(Qt::Key_F9));
+  ASSERT_TRUE(browser()->isVisible());
+  EXPECT_EQ(rows("FA"), 0);
+
+  // F7: the count from 10 to 12, the supplier picked by its code into the stored field, F1.
+  pickRow(first);
+  ASSERT_TRUE(form->pressKey(Qt::Key_F7));
+  ASSERT_TRUE(form->Button12->isVisible());
+  form->ADOQuery3->first();
+  ASSERT_TRUE(form->pressKey(Qt::Key_F11));
+  ASSERT_EQ(focusName(), "Edit286");
+  type("12");
+  enter();
+  form->Edit58->setFocus();
+  form->Edit58->clear();
+  type("2");
+  const QString picked = form->Edit27->text();
+  EXPECT_FALSE(picked.isEmpty());
+  EXPECT_TRUE(form->Edit9->text().isEmpty());
+  ASSERT_TRUE(form->pressKey(Qt::Key_F1));
+  ASSERT_EQ(message(), nullptr) << message()->Label1->text().toStdString();
+  ASSERT_TRUE(browser()->isVisible());
+  EXPECT_EQ(stock(a, "SUPDRU"), "25");  // 10 + 12 + 3
+  EXPECT_EQ(conn().scalar("SELECT \"VRAISH\" FROM \"FA2\" WHERE \"NUMFA\" = ?", {first}).toString(), kEdited);
+  EXPECT_EQ(conn().scalar("SELECT \"NUMEFR\" FROM \"FA2\" WHERE \"NUMFA\" = ?", {first}).toString(), picked);
+  EXPECT_EQ(conn().scalar("SELECT \"JAMTOT\" FROM \"HESAAB\" WHERE \"SHOMAR\" = ?", {first}).toLongLong(), 1200);
+
+  // "عدم ويرايش" lists the other one only.
+  browser()->ComboBox10->setCurrentText(kNotEdited);
+  EXPECT_EQ(browser()->Edit51->text(), "1");
+  ASSERT_EQ(browser()->DBEdit75->text(), QString::number(second));
+
+  // F3: Enter answers no; "بله" deletes.
+  ASSERT_TRUE(form->pressKey(Qt::Key_F3));
+  ASSERT_NE(message(), nullptr);
+  {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(message(), &press);
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(message(), nullptr);
+  EXPECT_EQ(rows("FA2"), 2);
+  ASSERT_TRUE(form->pressKey(Qt::Key_F3));
+  ASSERT_NE(message(), nullptr);
+  message()->BitBtn2->click();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(rows("FA2"), 1);
+  EXPECT_EQ(rows("ZFA2"), 1);
+  EXPECT_EQ(stock(a, "SUPDRU"), "22");
+  EXPECT_EQ(browser()->Edit51->text(), "0");
+
+  // F11 sums the list as filtered; F10 charts the year; F9 closes the chart, then the browser.
+  browser()->ComboBox10->setCurrentIndex(0);
+  browser()->Edit14->clear();
+  ASSERT_TRUE(form->pressKey(Qt::Key_F11));
+  EXPECT_EQ(browser()->Edit56->text(), "1200");
+  EXPECT_EQ(browser()->Edit51->text(), "1");
+  ASSERT_TRUE(form->pressKey(Qt::Key_F10));
+  ASSERT_TRUE(browser()->Panel15->isVisible());
+  const int month = common::NormalizeShamsiDate(common::ShamsiToday()).mid(5, 2).toInt();
+  EXPECT_EQ(browser()->DBChart1->months()[size_t(month - 1)], 1200);
+  ASSERT_TRUE(form->pressKey(Qt::Key_F9));
+  EXPECT_FALSE(browser()->Panel15->isVisible());
+  ASSERT_TRUE(form->pressKey(Qt::Key_F9));
+  EXPECT_FALSE(browser()->isVisible());
+  EXPECT_EQ(focusName(), "Edit10");
+}
+
+// With older documents kept to the management, F7 and F3 on an invoice of an earlier day
+// say why they refuse; the invoice stays as it was.
+TEST_P(StoredInvoicesScreenTest, OlderInvoiceRefusedWithAMessage) {
+  conn().exec("UPDATE \"FA2\" SET \"TARIKH\" = '1390/01/01'");
+  common::Session().options[common::kEditOldDocumentsNeedsManager] = true;
+  ASSERT_TRUE(form->pressKey(Qt::Key_F5));
+  for (int key : {Qt::Key_F7, Qt::Key_F3}) {
+    ASSERT_TRUE(form->pressKey(key));
+    common::MessageWindow* m = message();
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->Label1->text().contains(QStringLiteral("مديريت")));
+    m->BitBtn1->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(browser()->isVisible());
+  }
+  EXPECT_EQ(rows("FA2"), 2);
+  EXPECT_EQ(rows("FA"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, StoredInvoicesScreenTest, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
