@@ -231,7 +231,7 @@ EditResult ReRegisterPurchase(db::Connection& conn, const InvoiceCorrection& e, 
             {e.reference, e.supplier, r.goodsSum, e.discount, e.levies, e.services, r.grandTotal,
              e.notes + QStringLiteral(""), kEdited, e.editorName + QStringLiteral(""),
              e.editTime + QStringLiteral(""), e.editDate + QStringLiteral(""), e.number});
-  r.ledger = accounts::CorrectDocumentEntry(conn, accounts::entry_kind::kPurchase, e.number,
+  r.ledger = accounts::UpdateUnsettledEntry(conn, accounts::entry_kind::kPurchase, e.number,
                                             {e.supplier, e.reference, r.grandTotal});
   if (r.ledger == accounts::EntryChange::kSettled) r.ledgerNote = kSettledEditNote;
   ClearWork(conn, e.operatorId);
@@ -255,7 +255,7 @@ EditResult DeletePurchase(db::Connection& conn, const InvoiceDeletion& d) {
   r.lineCount = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"FA2-2\" WHERE \"NUMFA\" = ?"), {d.number}).toInt();
   conn.exec(QStringLiteral("DELETE FROM \"FA2-2\" WHERE \"NUMFA\" = ?"), {d.number});
   conn.exec(QStringLiteral("DELETE FROM \"FA2\" WHERE \"NUMFA\" = ?"), {d.number});
-  r.ledger = accounts::RemoveDocumentEntry(conn, accounts::entry_kind::kPurchase, d.number);
+  r.ledger = accounts::RemoveUnsettledEntry(conn, accounts::entry_kind::kPurchase, d.number);
   if (r.ledger == accounts::EntryChange::kSettled) r.ledgerNote = kSettledDeleteNote;
   ClearWork(conn, d.operatorId);
   r.goodsSum = stored.goodsSum;

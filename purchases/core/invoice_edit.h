@@ -7,7 +7,7 @@
 #include "common/core/money.h"
 #include "goods/core/price_log.h"
 #include "purchases/core/purchase_lines.h"
-#include "till/accounts/core/document_entries.h"
+#include "till/accounts/core/ledger.h"
 
 namespace db {
 class Connection;
@@ -61,7 +61,7 @@ struct EditResult {
   QString message;  // Persian, for a refusal
   common::Rials goodsSum = 0, grandTotal = 0;
   int lineCount = 0;
-  accounts::EntryChange ledger = accounts::EntryChange::kNone;
+  accounts::EntryChange ledger = accounts::EntryChange::kMissing;
   QString ledgerNote;  // Persian, when a settled entry was left as it was
   bool done() const { return status == EditStatus::kDone; }
 };

@@ -189,12 +189,15 @@ TEST_P(LedgerBookTest, ADocumentsEntryKeepsItsNumberAndIsFoundByItExactly) {
   // The row as first read is stale now.
   EXPECT_EQ(ChangeEntry(conn(), read, {"x", "y", "12", "1403/05/12"}).status, BookResult::kChangedElsewhere);
 
-  EXPECT_TRUE(ChangeDocumentEntryTotal(conn(), kPurchase, 12, 1500));
+  const auto newTotal = [&](const QString& kind, common::Rials total) {
+    return UpdateUnsettledEntry(conn(), kind, 12, {row(twelve).partyName, row(twelve).reference, total});
+  };
+  EXPECT_EQ(newTotal(kPurchase, 1500), EntryChange::kChanged);
   EXPECT_EQ(row(twelve).credit, 1500);
   EXPECT_EQ(row(hundredTwenty).credit, 5000);
-  EXPECT_FALSE(ChangeDocumentEntryTotal(conn(), entry_kind::kPurchaseReturn, 12, 7));
+  EXPECT_EQ(newTotal(entry_kind::kPurchaseReturn, 7), EntryChange::kMissing);
   ASSERT_TRUE(RecordPayment(conn(), twelve, cash(100)).ok());
-  EXPECT_FALSE(ChangeDocumentEntryTotal(conn(), kPurchase, 12, 9000)) << "a paid entry keeps its total";
+  EXPECT_EQ(newTotal(kPurchase, 9000), EntryChange::kSettled) << "a paid entry keeps its total";
   EXPECT_EQ(row(twelve).total, 1500);
 
   // An entry typed on the window may take another number.

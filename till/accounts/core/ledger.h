@@ -51,7 +51,9 @@ qint64 AppendLedgerEntry(db::Connection& conn, const LedgerEntry& entry);
 
 // A document's entry found by its number and kind ("SHOMAR" equal, "NOEFAC" equal).  An
 // unsettled entry follows the document; a settled one keeps what was settled, and the
-// caller tells the operator so.  Inside the caller's transaction; the entries are locked.
+// caller tells the operator so.  Entries typed on the accounts window are never a
+// document's.  A change counts as an edit of the entry, so a window holding it sees it.
+// Inside the caller's transaction; the entries are locked.
 enum class EntryChange { kChanged, kSettled, kMissing };
 struct EntryUpdate {
   QString partyName;        // "NUMEFR"

@@ -192,14 +192,6 @@ BookResult RemoveEntry(db::Connection& conn, const LedgerRow& read) {
   return {};
 }
 
-bool ChangeDocumentEntryTotal(db::Connection& conn, const QString& kind, qint64 documentNumber, common::Rials total) {
-  const bool credit = TotalIsCredit(kind);
-  db::Query q(conn, QStringLiteral("UPDATE \"HESAAB\" SET \"JAMTOT\" = ?, \"BESTAN\" = ?, \"BEDHKR\" = ? "
-                                   "WHERE \"NOEFAC\" = ? AND \"SHOMAR\" = ? AND \"SABT\" = ? AND \"DASTI\" = 0"));
-  q.add(total).add(credit ? total : 0).add(credit ? 0 : total).add(kind).add(documentNumber).add(kUnsettled).exec();
-  return q.rowsAffected() > 0;
-}
-
 BookResult ParsePaymentAmounts(const QString& cash, const QString& cheque, PaymentDraft* draft) {
   if (!parseAmount(cash, &draft->cash)) return badInput(QStringLiteral("مبلغ نقدي را به ريال و بدون اعشار وارد کنيد."));
   if (!parseAmount(cheque, &draft->cheque))

@@ -88,11 +88,6 @@ BookResult ChangeEntry(db::Connection& conn, const LedgerRow& read, const EntryE
 // An entry with payments is refused (kHasPayments with the window's message).
 BookResult RemoveEntry(db::Connection& conn, const LedgerRow& read);
 
-// The entry a purchase or a return appended, found by its exact document number and
-// kind: while it is unsettled its total (and the total's side) follows the document's
-// new total; an entry with payments keeps its total.  Returns whether an entry changed.
-bool ChangeDocumentEntryTotal(db::Connection& conn, const QString& kind, qint64 documentNumber,
-                              common::Rials total);
 
 // A payment against an entry: cash, a non-cash amount (a cheque) with its due date, and a
 // description.  The sum must be above 0; a non-cash amount needs a real due date.

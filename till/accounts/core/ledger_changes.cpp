@@ -15,6 +15,7 @@ struct FoundEntries {
 
 FoundEntries FindEntries(db::Connection& conn, const QString& kind, qint64 number) {
   db::Query q(conn, QStringLiteral("SELECT \"PRIMAR\", \"SABT\" FROM \"HESAAB\" WHERE \"SHOMAR\" = ? AND \"NOEFAC\" = ? "
+                                   "AND \"DASTI\" = 0 "
                                    "ORDER BY \"PRIMAR\"") +
                         conn.dialect().lockRowsSuffix());
   q.add(number).add(kind).exec();
@@ -39,7 +40,7 @@ EntryChange UpdateUnsettledEntry(db::Connection& conn, const QString& kind, qint
   auto text = [](const QString& s) { return s.isNull() ? QStringLiteral("") : s; };
   for (qint64 key : found.unsettled)
     conn.exec(QStringLiteral("UPDATE \"HESAAB\" SET \"NUMEFR\" = ?, \"NUMFAM\" = ?, \"JAMTOT\" = ?, \"BESTAN\" = ?, "
-                             "\"BEDHKR\" = ? WHERE \"PRIMAR\" = ?"),
+                             "\"BEDHKR\" = ?, \"VRAESH\" = COALESCE(\"VRAESH\", 0) + 1 WHERE \"PRIMAR\" = ?"),
               {text(u.partyName), text(u.reference), u.total, credit ? u.total : 0, credit ? 0 : u.total, key});
   return Outcome(found);
 }
