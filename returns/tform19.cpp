@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QTime>
 #include <QVBoxLayout>
 
@@ -17,7 +19,7 @@
 #include "printing/report_request.h"
 #include "printing/report_viewer.h"
 #include "purchases/core/entry_rules.h"
-#include "returns/month_chart.h"
+#include "printing/month_chart.h"
 #include "till/accounts/core/ledger.h"
 
 TForm19* Form19 = nullptr;
@@ -646,9 +648,8 @@ void TForm19::buildOverlays() {
   Panel15 = Frame(this, QStringLiteral("Panel15"));
   Panel15->setAutoFillBackground(true);
   auto* v = new QVBoxLayout(Panel15);
-  DBChart1 = new MonthChart(Panel15);
+  DBChart1 = new printing::MonthChart(Panel15);
   DBChart1->setObjectName(QStringLiteral("DBChart1"));
-  DBChart1->setTitle(QStringLiteral("نمودارمبلغ ماهيانه از فاکتورهاي برگشت خريد "));
   v->addWidget(DBChart1, 1);
   auto* h = new QHBoxLayout;
   Button20 = Button(Panel15, "Button20", QStringLiteral("F9 بازگشت"));
@@ -663,7 +664,10 @@ void TForm19::buildOverlays() {
     Button10->setFocus();
   });
   connect(Button21, &QPushButton::clicked, this, [this] {
-    if (!DBChart1->printLandscape()) common::ShowMessage(this, QStringLiteral("چاپگري براي چاپ نمودار نيست."));
+    const QPrinterInfo device = QPrinterInfo::defaultPrinter();
+    QPrinter printer(device);
+    if (device.isNull() || !DBChart1->print(printer))
+      common::ShowMessage(this, QStringLiteral("چاپگري براي چاپ نمودار نيست."));
   });
   Panel15->hide();
 
@@ -1422,7 +1426,8 @@ void TForm19::Button11Click() {
 
 void TForm19::Button19Click() {
   common::Guarded(this, [&] {
-    DBChart1->setTotals(returns::MonthlyTotals(*conn_, Edit28->text()));
+    DBChart1->setChart(QStringLiteral("نمودارمبلغ ماهيانه از فاکتورهاي برگشت خريد "),
+                       returns::MonthlyTotals(*conn_, Edit28->text()));
     setWindowTitle(Caption(QStringLiteral("***  نمودارفاکتورهاي برگشت از خريد  ***"), 130));
     Panel15->show();
     Panel15->raise();

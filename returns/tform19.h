@@ -16,7 +16,9 @@
 #include "returns/core/return_archive.h"
 #include "returns/core/return_document.h"
 
+namespace printing {
 class MonthChart;
+}
 namespace common {
 class FunctionKeys;
 }
@@ -159,7 +161,7 @@ class TForm19 : public QWidget {
 
   // Chart overlay.
   QFrame* Panel15;
-  MonthChart* DBChart1;
+  printing::MonthChart* DBChart1;
   QPushButton* Button20;  // "F9 بازگشت"
   QPushButton* Button21;  // "F2 چاپ نمودار"
 

@@ -8,7 +8,7 @@
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "printing/report_viewer.h"
-#include "returns/month_chart.h"
+#include "printing/month_chart.h"
 #include "returns/tform19.h"
 #include "tests/returns/return_fixture.h"
 
@@ -139,7 +139,7 @@ TEST_P(ReturnScreenTest, EnterRegisterFindEditChartAndDelete) {
 
   key(Qt::Key_F10);
   ASSERT_TRUE(form->Panel15->isVisible());
-  EXPECT_EQ(form->DBChart1->totals()[4].value_or(-1), common::Rials(1600));
+  EXPECT_EQ(form->DBChart1->months()[4].value_or(-1), common::Rials(1600));
   key(Qt::Key_F9);
   EXPECT_FALSE(form->Panel15->isVisible());
 
