@@ -246,6 +246,8 @@ void TForm141::build() {
     StaffPassword->setText(p ? p->password : QString());
     StaffShift->setText(p ? p->shift : QString());
   });
+  keys_ = new common::FunctionKeys(this);
+  keys_->bindAction(Qt::Key_F9, [this] { close(); });
   resize(1000, 600);
 }
 

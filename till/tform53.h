@@ -77,10 +77,10 @@ class TForm53 : public QWidget {
   QPushButton* Button41;
   QTimer* Timer1;
   // The totals, the cash book and the till reports.
-  TillTotalsStrip* totals;
-  CashBookPanel* Panel6;
-  TillReportPanel* Panel5;
-  QPushButton* Button15;  // " گزارش صندوق"
+  TillTotalsStrip* totals = nullptr;
+  CashBookPanel* Panel6 = nullptr;
+  TillReportPanel* Panel5 = nullptr;
+  QPushButton* Button15 = nullptr;  // " گزارش صندوق"
 
   // The main window's F6: the focus option as stored, the window shown on today.
   void openFromMainWindow();

@@ -48,7 +48,9 @@ void TForm53::wireMoneyKeys() {
   });
 }
 
-void TForm53::clearTotals() { totals->clear(); }
+void TForm53::clearTotals() {
+  if (totals) totals->clear();
+}
 
 // With the option "دسترسي به گزارش صندوق با کد مديريت" on, only job code "1" sees the
 // till's figures and its reports; with it off they stay as they are.
@@ -60,6 +62,7 @@ void TForm53::applyTillRights() {
 }
 
 void TForm53::placeMoneyPanels() {
+  if (!Panel6 || !Panel5) return;
   Panel6->setGeometry(rect().adjusted(4, 4, -4, -4));
   const QSize s = Panel5->sizeHint().expandedTo(QSize(420, 0));
   Panel5->setGeometry((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(), s.height());

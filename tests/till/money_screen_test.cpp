@@ -89,11 +89,16 @@ class MoneyScreenTest : public tilltest::TillDb {
       }
     return {};
   }
+  void openTill() {
+    Form53->openFromMainWindow();
+    QApplication::setActiveWindow(Form53);
+    pump();
+  }
   QString shownLayout_;
 };
 
 TEST_P(MoneyScreenTest, CashBookEntryTitleSearchTotalsAndPrint) {
-  Form53->openFromMainWindow();
+  openTill();
   ASSERT_TRUE(Form53->Button1->isEnabled());
   Form53->Button1->click();
   CashBookPanel* book = Form53->Panel6;
@@ -148,7 +153,7 @@ TEST_P(MoneyScreenTest, TotalsAndReportsFollowTheRights) {
   prescription(30001, 12000, "آزاد", "$");
   prescription(30002, 5000, "آزاد", "-");
   prescription(30003, 7000, "آزاد", "-");
-  Form53->openFromMainWindow();
+  openTill();
   Form53->totals->Button5->click();
   EXPECT_EQ(Form53->totals->Edit1->text(), "1");
   EXPECT_EQ(Form53->totals->DBEdit1->text(), "12,000");
@@ -161,7 +166,7 @@ TEST_P(MoneyScreenTest, TotalsAndReportsFollowTheRights) {
 
   manager("4");
   common::Session().options[common::kTillReportNeedsManager] = true;
-  Form53->openFromMainWindow();
+  openTill();
   EXPECT_FALSE(Form53->Button1->isEnabled());
   EXPECT_FALSE(Form53->Button15->isEnabled());
   EXPECT_FALSE(Form53->totals->Button5->isVisible());
@@ -174,7 +179,7 @@ TEST_P(MoneyScreenTest, ReceiptsReportOfTheChosenCashier) {
   const qint64 cashier = conn().scalar("SELECT MAX(\"id\") FROM \"u\"").toLongLong();
   const qint64 booked = prescription(30001, 12000, "آزاد", "$");
   conn().exec("UPDATE \"C2\" SET \"SANDOGTAREKH\" = ?, \"SANDOGUID\" = ? WHERE \"NUMFA\" = ?", {kToday, cashier, booked});
-  Form53->openFromMainWindow();
+  openTill();
   Form53->Button15->click();
   TillReportPanel* panel = Form53->Panel5;
   ASSERT_TRUE(panel->isVisible());
@@ -194,6 +199,8 @@ TEST_P(MoneyScreenTest, AttendanceAtTheCounterAndTheSupervisorsWorkedTime) {
   ASSERT_TRUE(attendance::SaveStaff(conn(), {-1, "مريم احمدي", "0012345678", "4321", attendance::kDayShift}).saved());
   manager("4");
   Form141->openFromMainWindow();
+  QApplication::setActiveWindow(Form141);
+  pump();
   type(Form141->Edit1, "4321");
   key(Form141, Qt::Key_Return);
   EXPECT_EQ(Form141->DBEdit1->text(), "مريم احمدي");
