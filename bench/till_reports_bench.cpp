@@ -78,7 +78,6 @@ void RunReport(benchmark::State& state, bool everybody) {
     db::Dataset ds(r.conn.get());
     ds.setSql(s.sql);
     for (const auto& [name, value] : s.binds) ds.bind(name, value);
-    ds.setKeyTable(QStringLiteral("C2"), QStringLiteral("NUMFA"));
     ds.open();
     // The report reads every row it prints.
     listed = 0;

@@ -210,7 +210,7 @@ void TillReportPanel::report(bool receipts) {
         const till::TillStatement s = till::TillReportStatement(q);
         rows->setSql(s.sql);
         for (const auto& [name, value] : s.binds) rows->bind(name, value);
-        rows->setKeyTable(QStringLiteral("C2"), QStringLiteral("NUMFA"));
+        // The report reads every row it lists: one statement, not pages.
         rows->open();
         returns = till::TillReportReturnsSum(*conn_, q);
       }))
