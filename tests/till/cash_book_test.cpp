@@ -123,14 +123,16 @@ TEST_P(CashBookDb, TitlesAreTheirOwnListAndEntriesAreDeleted) {
   EXPECT_FALSE(CheckCashTitle({-1, "", "", "", "x", "اجاره"}).isEmpty());
   const qint64 rent = SaveCashTitle(conn(), {-1, QStringLiteral("هزينه"), "", "", "315", QStringLiteral("اجاره")});
   SaveCashTitle(conn(), {rent, QStringLiteral("هزينه"), "", "", "315", QStringLiteral("اجاره مغازه")});
-  SaveCashTitle(conn(), {-1, QStringLiteral("درآمد"), "", "", "120", QStringLiteral("فروش")});
+  // Groups two and three left out (as the picker leaves them) are stored empty.
+  SaveCashTitle(conn(), {-1, QStringLiteral("درآمد"), QString(), QString(), "120", QStringLiteral("فروش")});
   const std::vector<CashTitle> titles = CashTitles(conn());
   ASSERT_EQ(titles.size(), 2u);
   EXPECT_EQ(titles[1].title, QStringLiteral("اجاره مغازه"));
   EXPECT_TRUE(DeleteCashTitle(conn(), rent));
   EXPECT_EQ(CashTitles(conn()).size(), 1u);
 
-  const qint64 entry = add({kToday, "5", "", "فروش", "120", "", "", "", ""});
+  CashEntryTexts bare{kToday, "5", QString(), "فروش", "120", QString(), QString(), QString(), QString()};
+  const qint64 entry = add(bare);
   EXPECT_TRUE(DeleteCashEntry(conn(), entry));
   EXPECT_FALSE(DeleteCashEntry(conn(), entry));
 }

@@ -13,6 +13,12 @@ namespace till {
 
 namespace {
 
+// A text column's value: an absent text is stored empty, never as NULL.
+QString Text(const QString& s) {
+  const QString t = s.trimmed();
+  return t.isNull() ? QStringLiteral("") : t;
+}
+
 QVariant NullableRials(const std::optional<common::Rials>& v) {
   return v ? QVariant(qint64(*v)) : QVariant(QMetaType(QMetaType::LongLong));
 }
@@ -138,10 +144,10 @@ qint64 AddCashEntry(db::Connection& conn, const CashEntry& e) {
                         {"MBLAGPARDAKHT", NullableRials(e.paid)},
                         {"ONVAN", e.title},
                         {"COD", e.code},
-                        {"GHRO1", e.group1},
-                        {"GHRO2", e.group2},
-                        {"GHRO3", e.group3},
-                        {"TOZIHAT", e.notes}},
+                        {"GHRO1", Text(e.group1)},
+                        {"GHRO2", Text(e.group2)},
+                        {"GHRO3", Text(e.group3)},
+                        {"TOZIHAT", e.notes.isNull() ? QStringLiteral("") : e.notes}},
                        QStringLiteral("PRIMAR"))
       .toLongLong();
 }
@@ -193,9 +199,9 @@ qint64 SaveCashTitle(db::Connection& conn, const CashTitle& t) {
   const QString code = common::LatinDigits(t.code).trimmed();
   if (t.key < 0) {
     return db::InsertRow(conn, QStringLiteral("SANDOG1"),
-                         {{"GROH1", t.group1.trimmed()},
-                          {"GROH2", t.group2.trimmed()},
-                          {"GROH3", t.group3.trimmed()},
+                         {{"GROH1", Text(t.group1)},
+                          {"GROH2", Text(t.group2)},
+                          {"GROH3", Text(t.group3)},
                           {"COD", code},
                           {"ONVAN", t.title.trimmed()}},
                          QStringLiteral("PRIMAR"))
@@ -203,7 +209,7 @@ qint64 SaveCashTitle(db::Connection& conn, const CashTitle& t) {
   }
   db::Query q(conn, QStringLiteral("UPDATE \"SANDOG1\" SET \"GROH1\" = ?, \"GROH2\" = ?, \"GROH3\" = ?, \"COD\" = ?, "
                                    "\"ONVAN\" = ? WHERE \"PRIMAR\" = ?"));
-  q.add(t.group1.trimmed()).add(t.group2.trimmed()).add(t.group3.trimmed()).add(code).add(t.title.trimmed()).add(t.key);
+  q.add(Text(t.group1)).add(Text(t.group2)).add(Text(t.group3)).add(code).add(Text(t.title)).add(t.key);
   q.exec();
   return t.key;
 }
