@@ -43,8 +43,11 @@
 #include "returns/tform19.h"
 #include "app/core/user_admin.h"
 #include "till/core/till_schema.h"
+#include "till/core/attendance.h"
+#include "till/core/cash_book.h"
 #include "till/till_session.h"
 #include "till/till_windows.h"
+#include "till/tform141.h"
 
 namespace app {
 
@@ -53,6 +56,7 @@ std::vector<db::Migration> AllMigrations() {
   for (auto&& list : {AppMigrations(), printing::PrintingMigrations(), goods::GoodsMigrations(), goods::GoodsReportMigrations(),
                             dispensing::DispensingMigrations(), dispensing::header::DispensingHeaderMigrations(),
                             dispensing::archive::ArchiveMigrations(), dispensing::claims::ClaimsMigrations(), till::TillMigrations(),
+                            till::CashBookMigrations(), till::attendance::AttendanceMigrations(),
                             goods::GoodsUpkeepMigrations(),
                             accounts::AccountsMigrations(), purchases::PurchaseMigrations(),
                             transfers::TransferMigrations(), returns::ReturnMigrations()}) all.insert(all.end(), list.begin(), list.end());
@@ -91,6 +95,7 @@ void CreateModuleWindows(db::Connection* conn) {
   };
   // The till: the cashier's stamps come from the main window's user and clock.
   till::CreateTillWindows(conn);
+  new TForm141(conn);
   till::SetStampSource([] {
     till::TillStamp t;
     t.date = common::Session().today;
@@ -138,6 +143,7 @@ void CreateModuleWindows(db::Connection* conn) {
 
 void DestroyModuleWindows() {
   till::DestroyTillWindows();
+  delete Form141;
   delete Form71;
   DestroyPurchaseWindows();
   DestroyDispensingWindows();
@@ -185,6 +191,7 @@ void WireMainWindowEntries() {
   Form1->setEntryOpener(kF10, [] { Form2->openFromMainWindow(); });
   Form1->setEntryOpener(kF2, [] { OpenCalculations(common::Session().today); });
   WirePriceUpdateLink(Form1->Label22, Form1);
+  till::WireAttendanceLink(Form1->Label25, Form1);
   Form1->setEntryOpener(kF4, [] {
     Form54->loadForDispensing();
     Form19->openFromMainWindow();

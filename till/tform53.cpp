@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "printing/printing_windows.h"
 #include "printing/report_service.h"
+#include "till/cash_book_panel.h"
 #include "till/tfrmposinterface.h"
 #include "till/till_session.h"
 
@@ -62,6 +63,7 @@ TForm53::TForm53(db::Connection* conn, QWidget* parent)
   buildList();
   buildActions();
   buildView();
+  buildMoney();
   wireKeys();
   printDocument = [](const printing::ReportDocument& doc, QString* error) {
     return printing::PrintOnDefaultPrinter(doc, error);
@@ -239,9 +241,6 @@ void TForm53::buildActions() {
     if (CheckBox5->isChecked()) Edit9->setFocus();
     else DBGrid3->setFocus();
   });
-  // The cash book and its reports are not part of this window yet.
-  Button1->setEnabled(false);
-
   auto* page = new QVBoxLayout(this);
   auto* top = new QGridLayout;
   const std::pair<const char*, QWidget*> searches[] = {
@@ -406,6 +405,7 @@ void TForm53::buildView() {
 void TForm53::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   Panel1->setGeometry(rect().adjusted(4, 4, -4, -4));
+  placeMoneyPanels();
   const QSize s = Panel38->sizeHint();
   Panel38->setGeometry((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(), s.height());
 }
@@ -414,7 +414,7 @@ void TForm53::wireKeys() {
   keys_ = new common::FunctionKeys(this);
   const auto statusKey = [this](QPushButton* b, const std::function<void()>& action) {
     return [this, b, action] {
-      if (Panel1->isVisible() || !b->isEnabled()) return;
+      if (Panel1->isVisible() || Panel6->isVisible() || !b->isEnabled()) return;
       action();
     };
   };
@@ -435,21 +435,24 @@ void TForm53::wireKeys() {
   });
   keys_->bindAction(Qt::Key_F9, [this] {
     if (Panel38->isVisible()) Panel38->hide();
+    else if (Panel6->isVisible()) Panel6->Button2Click();
     else if (Panel1->isVisible()) Button3->click();
     else Button10Click();
   });
   keys_->bindAction(Qt::Key_F10, [this] {
-    if (!Panel1->isVisible()) Button12Click();
+    if (!Panel1->isVisible() && !Panel6->isVisible()) Button12Click();
   });
   keys_->bindAction(Qt::Key_F11, [this] {
-    if (!Panel1->isVisible()) Button14->click();
+    if (!Panel1->isVisible() && !Panel6->isVisible()) Button14->click();
   });
+  wireMoneyKeys();
 }
 
 void TForm53::openFromMainWindow() {
   bool focusNumber = false;
   common::Guarded(this, [&] { focusNumber = db::ReadSetting(*conn_, kFocusOptionKey) == QLatin1String("true"); });
   CheckBox5->setChecked(focusNumber);
+  applyTillRights();
   FormShow();
   showMaximized();
   raise();
@@ -465,7 +468,7 @@ void TForm53::FormShow() {
     MaskEdit41->setText(common::Session().today);
   }
   search(till::TillQuery::kOpening);
-  Button1->setEnabled(false);
+  Button1->setEnabled(common::Session().isManager());
 }
 
 till::TillSearchTexts TForm53::texts() const {
@@ -491,6 +494,7 @@ void TForm53::search(till::TillQuery query) {
     if (query == till::TillQuery::kNumberSearch) ADOQuery1->first();
     else ADOQuery1->last();
   });
+  if (query != till::TillQuery::kNumberSearch) clearTotals();
 }
 
 void TForm53::refresh(std::optional<qint64> keepKey) {
@@ -748,6 +752,7 @@ void TForm53::Button10Click() {
   }
   Panel1->hide();
   Panel38->hide();
+  closeCashBook();
   hide();
   if (onBack) onBack();
 }

@@ -25,6 +25,9 @@ namespace printing {
 class ReportDocument;
 }
 struct CardPaymentRequest;
+class CashBookPanel;
+class TillReportPanel;
+class TillTotalsStrip;
 
 // The till: the day's registered prescriptions waiting for payment, their searches, the
 // bookings (cash, non-cash, back to waiting), the collection of several prescriptions
@@ -73,6 +76,11 @@ class TForm53 : public QWidget {
   QRadioButton *RadioButton1, *RadioButton2;  // "انگليسي", "فارسي"
   QPushButton* Button41;
   QTimer* Timer1;
+  // The totals, the cash book and the till reports.
+  TillTotalsStrip* totals = nullptr;
+  CashBookPanel* Panel6 = nullptr;
+  TillReportPanel* Panel5 = nullptr;
+  QPushButton* Button15 = nullptr;  // " گزارش صندوق"
 
   // The main window's F6: the focus option as stored, the window shown on today.
   void openFromMainWindow();
@@ -105,6 +113,13 @@ class TForm53 : public QWidget {
   void buildList();
   void buildActions();
   void buildView();
+  // tform53_money.cpp: the totals strip, the cash book and the reports.
+  void buildMoney();
+  void wireMoneyKeys();
+  void clearTotals();
+  void applyTillRights();
+  void placeMoneyPanels();
+  void closeCashBook();
   void wireKeys();
   till::TillSearchTexts texts() const;
   void search(till::TillQuery query);

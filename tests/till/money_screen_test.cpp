@@ -1,0 +1,244 @@
+// The till's cash book, totals and report panel, and the attendance screen, driven
+// through their fields, buttons and keys.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+
+#include "common/core/session.h"
+#include "common/message_window.h"
+#include "db/dataset.h"
+#include "printing/printing_windows.h"
+#include "tests/till/till_fixture.h"
+#include "till/cash_book_panel.h"
+#include "till/core/attendance.h"
+#include "till/core/cash_book.h"
+#include "till/till_report_panel.h"
+#include "till/till_session.h"
+#include "till/till_windows.h"
+#include "till/tform141.h"
+
+namespace {
+
+using namespace till;
+using tilltest::kToday;
+
+class MoneyScreenTest : public tilltest::TillDb {
+ protected:
+  std::vector<db::Migration> migrations() const override {
+    return testsupport::Modules(
+        {tilltest::TillDb::migrations(), CashBookMigrations(), attendance::AttendanceMigrations(),
+         // The users the report panel picks the cashier from.
+         {{"users", 1, {"CREATE TABLE \"u\" (\"id\" {ID}, \"family\" VARCHAR(60), \"name\" VARCHAR(60))"}, {}}}});
+  }
+  void SetUp() override {
+    TillDb::SetUp();
+    if (IsSkipped()) return;
+    manager("1");
+    SetStampSource([] { return TillStamp{kToday, "10:30:00", QStringLiteral("احمدي"), QStringLiteral("مريم"), 7}; });
+    printing::CreatePrintingWindows(&conn());
+    CreateTillWindows(&conn(), std::make_shared<TerminalSimulator>());
+    new TForm141(&conn());
+    QObject::connect(Form70, &printing::ReportViewer::answered,
+                     [this](const printing::ReportAnswer& a) { shownLayout_ = a.layoutId; });
+  }
+  void TearDown() override {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<common::MessageWindow*>(w)) w->close();
+    delete Form141;
+    DestroyTillWindows();
+    printing::DestroyPrintingWindows();
+    SetStampSource({});
+    common::Session() = {};
+    QApplication::processEvents();
+  }
+  void manager(const char* job) {
+    common::SessionState& s = common::Session();
+    s.userId = 7;
+    s.jobCode = QLatin1String(job);
+    s.today = kToday;
+    s.pharmacyName = QStringLiteral("داروخانه نمونه");
+  }
+  void pump() { QApplication::processEvents(); }
+  void key(QWidget* window, int k) {
+    QApplication::setActiveWindow(window);
+    pump();
+    QWidget* w = QApplication::focusWidget();
+    if (!w || w->window() != window) w = window;
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    pump();
+  }
+  void type(QLineEdit* field, const QString& text) {
+    QApplication::setActiveWindow(field->window());
+    field->setFocus();
+    for (QChar c : text) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(field, &press);
+    }
+    pump();
+  }
+  QString message() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) {
+        const QString text = m->Label1->text();
+        m->BitBtn1->click();
+        pump();
+        return text;
+      }
+    return {};
+  }
+  void openTill() {
+    Form53->openFromMainWindow();
+    QApplication::setActiveWindow(Form53);
+    pump();
+  }
+  QString shownLayout_;
+};
+
+TEST_P(MoneyScreenTest, CashBookEntryTitleSearchTotalsAndPrint) {
+  openTill();
+  ASSERT_TRUE(Form53->Button1->isEnabled());
+  Form53->Button1->click();
+  CashBookPanel* book = Form53->Panel6;
+  ASSERT_TRUE(book->isVisible());
+  EXPECT_EQ(book->MaskEdit7->text(), kToday);
+  EXPECT_TRUE(book->MaskEdit7->hasFocus());
+  key(Form53, Qt::Key_Return);  // to the amount paid
+  key(Form53, Qt::Key_Return);  // to the amount received
+  type(book->Edit23, "500000");
+  key(Form53, Qt::Key_Return);
+  EXPECT_TRUE(book->Button19->hasFocus());
+  // A new title in the picker, taken with Enter.
+  book->Button19->click();
+  ASSERT_TRUE(book->Panel11->isVisible());
+  type(book->TitleGroup, "درآمد");
+  type(book->TitleCode, "120");
+  type(book->TitleName, "فروش آزاد");
+  book->DBNavigator3->findChildren<QPushButton*>().first()->click();
+  ASSERT_EQ(book->ADOQuery5->recordCount(), 1);
+  book->DBGrid4->setFocus();
+  key(Form53, Qt::Key_Return);
+  EXPECT_FALSE(book->Panel11->isVisible());
+  EXPECT_EQ(book->Edit25->text(), "فروش آزاد");
+  EXPECT_EQ(book->Edit14->text(), "120");
+  EXPECT_TRUE(book->Memo1->hasFocus());
+  book->Button21->click();
+  EXPECT_EQ(conn().scalar("SELECT \"MBLAGDARYAFT\" FROM \"SANDOG\"").toLongLong(), 500000);
+  EXPECT_EQ(book->ADOQuery3->recordCount(), 1);
+  EXPECT_TRUE(book->Edit25->text().isEmpty());
+
+  // The navigator's "✓" goes through the same checks: no title, no amount, nothing stored.
+  book->DBNavigator1->findChildren<QPushButton*>().at(6)->click();
+  EXPECT_FALSE(message().isEmpty());
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"SANDOG\"").toInt(), 1);
+
+  type(book->MaskEdit1, "14030801");
+  EXPECT_EQ(book->MaskEdit2->text(), "1403/08/01");
+  book->MaskEdit2->setText("1403/08/30");
+  book->Button20->click();
+  key(Form53, Qt::Key_F8);
+  EXPECT_EQ(book->Edit24->text(), "500,000");
+  EXPECT_EQ(book->Edit26->text(), "0");
+  EXPECT_EQ(book->Edit27->text(), "500,000");
+  key(Form53, Qt::Key_F6);
+  EXPECT_EQ(shownLayout_, "S/E1-EN1");
+  Form70->hide();
+  key(Form53, Qt::Key_F9);
+  EXPECT_FALSE(book->isVisible());
+}
+
+TEST_P(MoneyScreenTest, TotalsAndReportsFollowTheRights) {
+  prescription(30001, 12000, "آزاد", "$");
+  prescription(30002, 5000, "آزاد", "-");
+  prescription(30003, 7000, "آزاد", "-");
+  openTill();
+  Form53->totals->Button5->click();
+  EXPECT_EQ(Form53->totals->Edit1->text(), "1");
+  EXPECT_EQ(Form53->totals->DBEdit1->text(), "12,000");
+  EXPECT_EQ(Form53->totals->Edit6->text(), "2");
+  EXPECT_EQ(Form53->totals->DBEdit12->text(), "12,000");
+  // A search empties them.
+  type(Form53->Edit7, "احم");
+  EXPECT_TRUE(Form53->totals->Edit1->text().isEmpty());
+  Form53->Button10Click();
+
+  manager("4");
+  common::Session().options[common::kTillReportNeedsManager] = true;
+  openTill();
+  EXPECT_FALSE(Form53->Button1->isEnabled());
+  EXPECT_FALSE(Form53->Button15->isEnabled());
+  EXPECT_FALSE(Form53->totals->Button5->isVisible());
+  EXPECT_FALSE(Form53->totals->DBEdit1->isVisible());
+}
+
+TEST_P(MoneyScreenTest, ReceiptsReportOfTheChosenCashier) {
+  conn().exec("INSERT INTO \"u\" (\"family\", \"name\") VALUES ('رضايي', 'علي')");
+  conn().exec("INSERT INTO \"u\" (\"family\", \"name\") VALUES ('احمدي', 'مريم')");
+  const qint64 cashier = conn().scalar("SELECT MAX(\"id\") FROM \"u\"").toLongLong();
+  const qint64 booked = prescription(30001, 12000, "آزاد", "$");
+  conn().exec("UPDATE \"C2\" SET \"SANDOGTAREKH\" = ?, \"SANDOGUID\" = ? WHERE \"NUMFA\" = ?", {kToday, cashier, booked});
+  openTill();
+  Form53->Button15->click();
+  TillReportPanel* panel = Form53->Panel5;
+  ASSERT_TRUE(panel->isVisible());
+  EXPECT_TRUE(panel->MaskEdit4->hasFocus());
+  type(panel->MaskEdit4, "14030820");
+  key(Form53, Qt::Key_Return);
+  type(panel->MaskEdit3, "14030820");
+  panel->users->last();
+  EXPECT_EQ(panel->DBEdit22->text(), "احمدي");
+  panel->Button17->click();
+  EXPECT_EQ(shownLayout_, "S/E-EN2");
+  EXPECT_EQ(panel->rows->recordCount(), 1);
+  EXPECT_EQ(panel->DBEdit21->text(), "0");
+}
+
+TEST_P(MoneyScreenTest, AttendanceAtTheCounterAndTheSupervisorsWorkedTime) {
+  ASSERT_TRUE(attendance::SaveStaff(conn(), {-1, "مريم احمدي", "0012345678", "4321", attendance::kDayShift}).saved());
+  manager("4");
+  Form141->openFromMainWindow();
+  QApplication::setActiveWindow(Form141);
+  pump();
+  type(Form141->Edit1, "4321");
+  key(Form141, Qt::Key_Return);
+  EXPECT_EQ(Form141->DBEdit1->text(), "مريم احمدي");
+  EXPECT_TRUE(Form141->Button6->isVisible());
+  EXPECT_FALSE(Form141->Button7->isVisible());
+  Form141->Button6->click();
+  EXPECT_EQ(Form141->Edit10->text(), "ورود");
+  EXPECT_EQ(Form141->Edit9->text(), kToday);
+  EXPECT_EQ(conn().scalar("SELECT \"C\" FROM \"HOZOR\"").toString(), attendance::kEntryMark);
+  // The supervisor's areas are not for the counter.
+  Form141->Button1->click();
+  EXPECT_FALSE(message().isEmpty());
+  EXPECT_FALSE(Form141->Panel3->isVisible());
+
+  manager("1");
+  Form141->Button1->click();
+  ASSERT_TRUE(Form141->Panel3->isVisible());
+  Form141->Button10->click();
+  ASSERT_EQ(Form141->ADOQuery1->recordCount(), 1);
+  // A manual exit at an impossible time is refused; a real one is stored.
+  type(Form141->MaskEdit1, "14030820");
+  type(Form141->MaskEdit2, "251000");
+  Form141->Button9->click();
+  EXPECT_FALSE(message().isEmpty());
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"HOZOR\"").toInt(), 1);
+  // The counter's entry at a known time.
+  conn().exec("UPDATE \"HOZOR\" SET \"GHRO1\" = '08:00:00'");
+  Form141->MaskEdit2->setText("14:30:15");
+  Form141->Button9->click();
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"HOZOR\"").toInt(), 2);
+  type(Form141->Edit5, "1403/08");
+  Form141->Button3->click();
+  EXPECT_EQ(Form141->Edit12->text(), "6:30:15");
+  ASSERT_EQ(Form141->ADOQuery2->recordCount(), 2);
+  Form141->ADOQuery2->first();
+  EXPECT_EQ(Form141->ADOQuery2->text("C"), "ورود");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, MoneyScreenTest, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace

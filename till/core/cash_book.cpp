@@ -1,0 +1,238 @@
+#include "till/core/cash_book.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include "common/core/shamsi_date.h"
+#include "db/connection.h"
+#include "db/dialect.h"
+#include "db/query.h"
+#include "db/tables.h"
+
+namespace till {
+
+namespace {
+
+// A text column's value: an absent text is stored empty, never as NULL.
+QString Text(const QString& s) {
+  const QString t = s.trimmed();
+  return t.isNull() ? QStringLiteral("") : t;
+}
+
+QVariant NullableRials(const std::optional<common::Rials>& v) {
+  return v ? QVariant(qint64(*v)) : QVariant(QMetaType(QMetaType::LongLong));
+}
+
+// A mask's date text without its blanks: "    /  /  " is empty.
+QString DateText(const QString& typed) {
+  QString d = common::LatinDigits(typed).trimmed();
+  if (d.remove(QLatin1Char(' ')).remove(QLatin1Char('_')) == QLatin1String("//")) return {};
+  return d;
+}
+
+class Where {
+ public:
+  QString name() { return QStringLiteral(":c%1").arg(binds_.size(), 2, 10, QLatin1Char('0')); }
+  void add(const QString& condition, const QVariant& value) {
+    const QString n = name();
+    conditions_ << QString(condition).replace(QStringLiteral("%v"), n);
+    binds_.push_back({n, value});
+  }
+  void prefix(const QString& column, const QString& text) {
+    add(QStringLiteral("\"%1\" LIKE %v ESCAPE '\\'").arg(column), db::Dialect::escapeLike(text) + QLatin1Char('%'));
+  }
+  TillStatement select(const QString& what, const QString& order = {}) const {
+    QString sql = QStringLiteral("SELECT %1 FROM \"SANDOG\"").arg(what);
+    if (!conditions_.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions_.join(QStringLiteral(" AND "));
+    if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order;
+    return {sql, binds_};
+  }
+
+ private:
+  QStringList conditions_;
+  QVector<QPair<QString, QVariant>> binds_;
+};
+
+const QString kEntryOrder = QStringLiteral("\"TAREKH\", \"PRIMAR\"");
+
+Where SearchWhere(const CashSearch& s) {
+  Where w;
+  w.add(QStringLiteral("\"TAREKH\" >= %v"), DateText(s.from));
+  w.add(QStringLiteral("\"TAREKH\" <= %v"), DateText(s.to));
+  w.prefix(QStringLiteral("GHRO3"), s.group3);
+  w.prefix(QStringLiteral("GHRO2"), s.group2);
+  w.prefix(QStringLiteral("GHRO1"), s.group1);
+  w.add(QStringLiteral("CAST(\"COD\" AS VARCHAR(20)) LIKE %v ESCAPE '\\'"),
+        QLatin1Char('%') + db::Dialect::escapeLike(common::LatinDigits(s.code).trimmed()) + QLatin1Char('%'));
+  w.prefix(QStringLiteral("ONVAN"), s.title);
+  return w;
+}
+
+// An amount field: empty, or whole rials from 0.
+bool ParseAmount(const QString& typed, std::optional<common::Rials>* out) {
+  const QString t = common::LatinDigits(typed).trimmed();
+  if (t.isEmpty()) {
+    out->reset();
+    return true;
+  }
+  const common::Parsed<common::Rials> v = common::ParseRials(t);
+  if (!v || *v < 0) return false;
+  *out = *v;
+  return true;
+}
+
+}  // namespace
+
+std::vector<db::Migration> CashBookMigrations() {
+  return {
+      {kCashBookModule, 1,
+       {// One row per entry; at least one amount, none negative, 64-bit whole rials.
+        "CREATE TABLE \"SANDOG\" (\"PRIMAR\" {ID}, \"TAREKH\" VARCHAR(10) NOT NULL, "
+        "\"MBLAGDARYAFT\" BIGINT, \"MBLAGPARDAKHT\" BIGINT, \"ONVAN\" VARCHAR(200) NOT NULL, "
+        "\"COD\" BIGINT NOT NULL, \"GHRO1\" VARCHAR(50) NOT NULL DEFAULT '', \"GHRO2\" VARCHAR(50) NOT NULL DEFAULT '', "
+        "\"GHRO3\" VARCHAR(50) NOT NULL DEFAULT '', \"TOZIHAT\" VARCHAR(1000) NOT NULL DEFAULT '', "
+        "CHECK (\"MBLAGDARYAFT\" IS NOT NULL OR \"MBLAGPARDAKHT\" IS NOT NULL), "
+        "CHECK (\"MBLAGDARYAFT\" IS NULL OR \"MBLAGDARYAFT\" >= 0), "
+        "CHECK (\"MBLAGPARDAKHT\" IS NULL OR \"MBLAGPARDAKHT\" >= 0))",
+        "CREATE INDEX \"SANDOG_TAREKH\" ON \"SANDOG\" (\"TAREKH\")",
+        // The titles the entries are taken from.
+        "CREATE TABLE \"SANDOG1\" (\"PRIMAR\" {ID}, \"GROH1\" VARCHAR(50) NOT NULL DEFAULT '', "
+        "\"GROH2\" VARCHAR(50) NOT NULL DEFAULT '', \"GROH3\" VARCHAR(50) NOT NULL DEFAULT '', "
+        "\"COD\" VARCHAR(50) NOT NULL DEFAULT '', \"ONVAN\" VARCHAR(200) NOT NULL)",
+        // The till reports read one cashier's bookings of a period.
+        "CREATE INDEX \"C2_SANDOGTAREKH_UID\" ON \"C2\" (\"SANDOGTAREKH\", \"SANDOGUID\")"},
+       {}},
+  };
+}
+
+CashEntryCheck CheckCashEntry(const CashEntryTexts& t) {
+  CashEntryCheck r;
+  auto refuse = [&r](CashField f, const QString& message) {
+    r.field = f;
+    r.message = message;
+    return r;
+  };
+  CashEntry e;
+  e.title = t.title.trimmed();
+  if (e.title.isEmpty()) return refuse(CashField::kTitle, QStringLiteral("عنوان را از فهرست عنوانها انتخاب کنيد."));
+  const QString code = common::LatinDigits(t.code).trimmed();
+  if (code.isEmpty()) return refuse(CashField::kCode, QStringLiteral("کد را وارد کنيد."));
+  bool ok = false;
+  e.code = code.toLongLong(&ok);
+  if (!ok) return refuse(CashField::kCode, QStringLiteral("کد بايد عدد صحيح باشد."));
+  e.date = DateText(t.date);
+  if (!common::IsValidShamsiDate(e.date))
+    return refuse(CashField::kDate, QStringLiteral("تاريخ درست نيست؛ تاريخي واقعي به شکل 1403/05/12 وارد کنيد."));
+  if (!ParseAmount(t.paid, &e.paid))
+    return refuse(CashField::kPaid, QStringLiteral("مبلغ پرداخت بايد عدد صحيح از صفر به بالا (ريال) باشد."));
+  if (!ParseAmount(t.received, &e.received))
+    return refuse(CashField::kReceived, QStringLiteral("مبلغ دريافت بايد عدد صحيح از صفر به بالا (ريال) باشد."));
+  if (!e.paid && !e.received)
+    return refuse(CashField::kPaid, QStringLiteral("دست کم يکي از مبلغ پرداخت و مبلغ دريافت را وارد کنيد."));
+  e.group1 = t.group1.trimmed();
+  e.group2 = t.group2.trimmed();
+  e.group3 = t.group3.trimmed();
+  e.notes = t.notes;
+  r.entry = e;
+  return r;
+}
+
+qint64 AddCashEntry(db::Connection& conn, const CashEntry& e) {
+  return db::InsertRow(conn, QStringLiteral("SANDOG"),
+                       {{"TAREKH", e.date},
+                        {"MBLAGDARYAFT", NullableRials(e.received)},
+                        {"MBLAGPARDAKHT", NullableRials(e.paid)},
+                        {"ONVAN", e.title},
+                        {"COD", e.code},
+                        {"GHRO1", Text(e.group1)},
+                        {"GHRO2", Text(e.group2)},
+                        {"GHRO3", Text(e.group3)},
+                        {"TOZIHAT", e.notes.isNull() ? QStringLiteral("") : e.notes}},
+                       QStringLiteral("PRIMAR"))
+      .toLongLong();
+}
+
+bool DeleteCashEntry(db::Connection& conn, qint64 key) {
+  db::Query q(conn, QStringLiteral("DELETE FROM \"SANDOG\" WHERE \"PRIMAR\" = ?"));
+  q.add(key).exec();
+  return q.rowsAffected() == 1;
+}
+
+TillStatement CashSearchStatement(const CashSearch& search) {
+  return SearchWhere(search).select(QStringLiteral("*"), kEntryOrder);
+}
+
+TillStatement CashRangeStatement(const QString& from, const QString& to) {
+  Where w;
+  const QString f = DateText(from), t = DateText(to);
+  if (!f.isEmpty() || !t.isEmpty()) {
+    w.add(QStringLiteral("\"TAREKH\" >= %v"), f);
+    w.add(QStringLiteral("\"TAREKH\" <= %v"), t);
+  }
+  return w.select(QStringLiteral("*"), kEntryOrder);
+}
+
+CashTotals CashBookTotals(db::Connection& conn, const CashSearch& search) {
+  const TillStatement s = SearchWhere(search).select(
+      QStringLiteral("CAST(COALESCE(SUM(\"MBLAGDARYAFT\"), 0) AS BIGINT), CAST(COALESCE(SUM(\"MBLAGPARDAKHT\"), 0) AS BIGINT)"));
+  db::Query q(conn, s.sql);
+  for (const auto& [name, value] : s.binds) q.bind(name, value);
+  q.exec();
+  CashTotals t;
+  if (q.next()) {
+    t.received = q.value(0).toLongLong();
+    t.paid = q.value(1).toLongLong();
+  }
+  return t;
+}
+
+QString CheckCashTitle(const CashTitle& t) {
+  if (t.title.trimmed().isEmpty()) return QStringLiteral("عنوان را وارد کنيد.");
+  if (t.code.trimmed().isEmpty()) return QStringLiteral("کد عنوان را وارد کنيد.");
+  bool ok = false;
+  common::LatinDigits(t.code).trimmed().toLongLong(&ok);
+  if (!ok) return QStringLiteral("کد عنوان بايد عدد صحيح باشد.");
+  return {};
+}
+
+qint64 SaveCashTitle(db::Connection& conn, const CashTitle& t) {
+  const QString code = common::LatinDigits(t.code).trimmed();
+  if (t.key < 0) {
+    return db::InsertRow(conn, QStringLiteral("SANDOG1"),
+                         {{"GROH1", Text(t.group1)},
+                          {"GROH2", Text(t.group2)},
+                          {"GROH3", Text(t.group3)},
+                          {"COD", code},
+                          {"ONVAN", t.title.trimmed()}},
+                         QStringLiteral("PRIMAR"))
+        .toLongLong();
+  }
+  db::Query q(conn, QStringLiteral("UPDATE \"SANDOG1\" SET \"GROH1\" = ?, \"GROH2\" = ?, \"GROH3\" = ?, \"COD\" = ?, "
+                                   "\"ONVAN\" = ? WHERE \"PRIMAR\" = ?"));
+  q.add(Text(t.group1)).add(Text(t.group2)).add(Text(t.group3)).add(code).add(Text(t.title)).add(t.key);
+  q.exec();
+  return t.key;
+}
+
+bool DeleteCashTitle(db::Connection& conn, qint64 key) {
+  db::Query q(conn, QStringLiteral("DELETE FROM \"SANDOG1\" WHERE \"PRIMAR\" = ?"));
+  q.add(key).exec();
+  return q.rowsAffected() == 1;
+}
+
+std::vector<CashTitle> CashTitles(db::Connection& conn) {
+  db::Query q(conn, QStringLiteral("SELECT \"PRIMAR\", \"GROH1\", \"GROH2\", \"GROH3\", \"COD\", \"ONVAN\" FROM \"SANDOG1\" "
+                                   "ORDER BY \"GROH1\", \"ONVAN\", \"PRIMAR\""));
+  q.exec();
+  std::vector<CashTitle> all;
+  while (q.next())
+    all.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                   q.value(4).toString(), q.value(5).toString()});
+  return all;
+}
+
+QVariantMap CashBookReportHeader(const QString& today, const QString& pharmacyName) {
+  return {{QStringLiteral("TARIKH"), today}, {QStringLiteral("NBE"), pharmacyName}};
+}
+
+}  // namespace till

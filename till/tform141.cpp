@@ -1,0 +1,455 @@
+#include "till/tform141.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include "common/core/session.h"
+#include "common/message_window.h"
+#include "common/screen_conventions.h"
+#include "db/connection.h"
+#include "db/dataset.h"
+#include "platform/clock.h"
+#include "platform/computer_name.h"
+#include "printing/printing_windows.h"
+#include "printing/report_request.h"
+
+TForm141* Form141 = nullptr;
+
+namespace {
+
+using namespace till::attendance;
+
+QLineEdit* Field(QWidget* parent, const char* name, common::FieldKind kind, bool readOnly = false) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(QLatin1String(name));
+  if (readOnly) {
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+  } else {
+    common::InstallField(e, kind);
+  }
+  if (kind == common::FieldKind::Latin) e->setLayoutDirection(Qt::LeftToRight);
+  return e;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(QLatin1String(name));
+  return b;
+}
+
+QWidget* Navigator(QWidget* parent, const char* name,
+                   std::initializer_list<std::pair<const char*, std::function<void()>>> actions) {
+  auto* nav = new QFrame(parent);
+  nav->setObjectName(QLatin1String(name));
+  auto* h = new QHBoxLayout(nav);
+  h->setContentsMargins(0, 0, 0, 0);
+  for (const auto& [caption, action] : actions) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), nav);
+    b->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(b, &QPushButton::clicked, nav, action);
+    h->addWidget(b);
+  }
+  return nav;
+}
+
+void Confirm(QWidget* caller, std::function<void()> action) {
+  auto* w = new common::MessageWindow(QStringLiteral("آيا براي حذف مطمئن هستيد؟"), QStringLiteral("بله"),
+                                      QStringLiteral("خير"));
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  w->onFirst(std::move(action));
+  w->showFor(caller);
+}
+
+class LinkClick : public QObject {
+ public:
+  LinkClick(QLabel* link, std::function<void()> action) : QObject(link), action_(std::move(action)) {
+    link->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QWidget*>(watched)->isEnabled()) {
+      action_();
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> action_;
+};
+
+}  // namespace
+
+TForm141::TForm141(db::Connection* conn, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), conn_(conn) {
+  setObjectName(QStringLiteral("Form141"));
+  Form141 = this;
+  common::ApplyFormStyle(this);
+  setWindowTitle(QStringLiteral("حضور و غياب"));
+  ADOQuery1 = new db::Dataset(conn_, this);
+  ADOQuery2 = new db::Dataset(conn_, this);
+  build();
+}
+
+TForm141::~TForm141() {
+  if (Form141 == this) Form141 = nullptr;
+}
+
+void TForm141::build() {
+  Edit1 = Field(this, "Edit1", common::FieldKind::Latin);
+  Edit1->setEchoMode(QLineEdit::Password);
+  DBEdit1 = Field(this, "DBEdit1", common::FieldKind::Persian, true);
+  Button6 = Button(this, "Button6", kEntryWord);
+  Button7 = Button(this, "Button7", kExitWord);
+  Edit7 = Field(this, "Edit7", common::FieldKind::Persian, true);
+  Edit8 = Field(this, "Edit8", common::FieldKind::Latin, true);
+  Edit9 = Field(this, "Edit9", common::FieldKind::Latin, true);
+  Edit10 = Field(this, "Edit10", common::FieldKind::Persian, true);
+  Button1 = Button(this, "Button1", QStringLiteral("ثبت نام پرسنل"));
+  Button13 = Button(this, "Button13", QStringLiteral("بازگشت"));
+  Edit14 = Field(this, "Edit14", common::FieldKind::Latin, true);
+  Edit14->setText(QStringLiteral("14"));
+  Edit14->hide();
+
+  Panel2 = new QFrame(this);
+  Panel2->setObjectName(QStringLiteral("Panel2"));
+  MaskEdit1 = Field(Panel2, "MaskEdit1", common::FieldKind::Latin);
+  MaskEdit1->setInputMask(QStringLiteral("9999/99/99;_"));
+  MaskEdit2 = Field(Panel2, "MaskEdit2", common::FieldKind::Latin);
+  MaskEdit2->setInputMask(QStringLiteral("99:99:99;_"));
+  Button9 = Button(Panel2, "Button9", QStringLiteral("خروج دستي"));
+  Button11 = Button(Panel2, "Button11", QStringLiteral("ورود دستي"));
+  Button10 = Button(Panel2, "Button10", QStringLiteral("نمايش اسامي"));
+  Edit5 = Field(Panel2, "Edit5", common::FieldKind::Latin);
+  Button17 = Button(Panel2, "Button17", QStringLiteral("جستجو "));
+  auto* sup = new QHBoxLayout(Panel2);
+  sup->setContentsMargins(0, 0, 0, 0);
+  for (QWidget* w : {static_cast<QWidget*>(new QLabel(QStringLiteral("تاريخ:"), Panel2)), static_cast<QWidget*>(MaskEdit1),
+                     static_cast<QWidget*>(new QLabel(QStringLiteral("ساعت:"), Panel2)), static_cast<QWidget*>(MaskEdit2),
+                     static_cast<QWidget*>(Button11), static_cast<QWidget*>(Button9), static_cast<QWidget*>(Button10),
+                     static_cast<QWidget*>(new QLabel(QStringLiteral("دوره:"), Panel2)), static_cast<QWidget*>(Edit5),
+                     static_cast<QWidget*>(Button17)})
+    sup->addWidget(w);
+
+  Panel3 = new QGroupBox(QStringLiteral("پرسنل"), this);
+  Panel3->setObjectName(QStringLiteral("Panel3"));
+  DBGrid1 = new common::DBGrid(Panel3);
+  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+  DBGrid1->setDataSource(ADOQuery1, {{"COD", QStringLiteral("شيفت"), 4},
+                                     {"GROH3", QStringLiteral("رمز ورود"), 8},
+                                     {"GROH2", QStringLiteral("کد ملي"), 10},
+                                     {"GROH1", QStringLiteral("نام و نام خانوادگي"), 18}});
+  DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  StaffName = Field(Panel3, "StaffName", common::FieldKind::Persian);
+  StaffCode = Field(Panel3, "StaffCode", common::FieldKind::Latin);
+  StaffPassword = Field(Panel3, "StaffPassword", common::FieldKind::Latin);
+  StaffShift = Field(Panel3, "StaffShift", common::FieldKind::Latin);
+  StaffShift->setMaxLength(1);
+  DBNavigator1 = Navigator(Panel3, "DBNavigator1",
+                           {{"ثبت نفر جديد", [this] { saveStaff(true); }},
+                            {"ثبت تغيير", [this] { saveStaff(false); }},
+                            {"حذف", [this] { deleteStaff(); }}});
+  Button2 = Button(Panel3, "Button2", QStringLiteral("Refresh"));
+  auto* sv = new QVBoxLayout(Panel3);
+  sv->addWidget(DBGrid1, 1);
+  auto* se = new QGridLayout;
+  const std::pair<const char*, QLineEdit*> staffCells[] = {{"نام و نام خانوادگي", StaffName}, {"کد ملي", StaffCode},
+                                                           {"رمز ورود", StaffPassword}, {"شيفت", StaffShift}};
+  int c = 0;
+  for (const auto& [caption, w] : staffCells) {
+    se->addWidget(new QLabel(QString::fromUtf8(caption), Panel3), 0, c);
+    se->addWidget(w, 1, c++);
+  }
+  sv->addLayout(se);
+  sv->addWidget(new QLabel(QStringLiteral("شيفت روزانه=0      شيفت شبانه=1"), Panel3));
+  auto* sb = new QHBoxLayout;
+  sb->addWidget(DBNavigator1);
+  sb->addStretch(1);
+  sb->addWidget(Button2);
+  sv->addLayout(sb);
+
+  Panel4 = new QGroupBox(QStringLiteral("ورود و خروج"), this);
+  Panel4->setObjectName(QStringLiteral("Panel4"));
+  DBGrid2 = new common::DBGrid(Panel4);
+  DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+  DBGrid2->setDataSource(ADOQuery2, {{"TAREKH", QStringLiteral("تاريخ"), 10},
+                                     {"GHRO1", QStringLiteral("ساعت"), 8},
+                                     {"GHRO3", QStringLiteral("کد ملي"), 10},
+                                     {"GHRO2", QStringLiteral("نام و نام خانوادگي"), 16},
+                                     {"B", QStringLiteral("شيفت"), 4},
+                                     {"C", QStringLiteral("ورود/خروج"), 6}});
+  DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  DBNavigator2 = Navigator(Panel4, "DBNavigator2", {{"حذف", [this] { deleteEvent(); }}});
+  Button4 = Button(Panel4, "Button4", QStringLiteral("Refresh"));
+  Edit12 = Field(Panel4, "Edit12", common::FieldKind::Latin, true);
+  Button3 = Button(Panel4, "Button3", QStringLiteral("محاسبه کارکرد"));
+  Button5 = Button(Panel4, "Button5", QStringLiteral("چاپ"));
+  auto* ev = new QVBoxLayout(Panel4);
+  ev->addWidget(DBGrid2, 1);
+  auto* eb = new QHBoxLayout;
+  for (QWidget* w : {DBNavigator2, static_cast<QWidget*>(Button4)}) eb->addWidget(w);
+  eb->addStretch(1);
+  eb->addWidget(new QLabel(QStringLiteral("کارکرد:"), Panel4));
+  for (QWidget* w : {static_cast<QWidget*>(Edit12), static_cast<QWidget*>(Button3), static_cast<QWidget*>(Button5)})
+    eb->addWidget(w);
+  ev->addLayout(eb);
+
+  auto* page = new QVBoxLayout(this);
+  auto* counterRow = new QHBoxLayout;
+  counterRow->addWidget(new QLabel(QStringLiteral("رمز ورود"), this));
+  for (QWidget* w : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(DBEdit1), static_cast<QWidget*>(Button6),
+                     static_cast<QWidget*>(Button7), static_cast<QWidget*>(Edit7), static_cast<QWidget*>(Edit8),
+                     static_cast<QWidget*>(Edit9), static_cast<QWidget*>(Edit10)})
+    counterRow->addWidget(w);
+  page->addLayout(counterRow);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(Button1);
+  buttons->addWidget(Button13);
+  buttons->addStretch(1);
+  page->addLayout(buttons);
+  page->addWidget(Panel2);
+  auto* areas = new QHBoxLayout;
+  areas->addWidget(Panel3, 2);
+  areas->addWidget(Panel4, 3);
+  page->addLayout(areas, 1);
+
+  for (QWidget* w : {static_cast<QWidget*>(DBEdit1), static_cast<QWidget*>(Button6), static_cast<QWidget*>(Button7),
+                     static_cast<QWidget*>(Edit7), static_cast<QWidget*>(Edit8), static_cast<QWidget*>(Edit9),
+                     static_cast<QWidget*>(Edit10), Panel2, Panel3, Panel4})
+    w->hide();
+
+  common::OnEnter(Edit1, [this] { recognise(); });
+  connect(Button6, &QPushButton::clicked, this, [this] { counter(ClockKind::kEntry); });
+  connect(Button7, &QPushButton::clicked, this, [this] { counter(ClockKind::kExit); });
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  connect(Button13, &QPushButton::clicked, this, [this] { Button13Click(); });
+  common::EnterMovesTo(MaskEdit1, MaskEdit2);
+  connect(Button11, &QPushButton::clicked, this, [this] { manual(ClockKind::kEntry); });
+  connect(Button9, &QPushButton::clicked, this, [this] { manual(ClockKind::kExit); });
+  connect(Button10, &QPushButton::clicked, this, [this] { loadStaff(); });
+  connect(Button2, &QPushButton::clicked, this, [this] { loadStaff(); });
+  connect(Button17, &QPushButton::clicked, this, [this] { Button17Click(); });
+  common::OnEnter(Edit5, [this] { Button17Click(); });
+  connect(Button4, &QPushButton::clicked, this, [this] { Button17Click(); });
+  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+  connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
+  connect(ADOQuery1, &db::Dataset::currentChanged, this, [this] {
+    const std::optional<StaffMember> p = selectedStaff();
+    StaffName->setText(p ? p->name : QString());
+    StaffCode->setText(p ? p->nationalCode : QString());
+    StaffPassword->setText(p ? p->password : QString());
+    StaffShift->setText(p ? p->shift : QString());
+  });
+  keys_ = new common::FunctionKeys(this);
+  keys_->bindAction(Qt::Key_F9, [this] { close(); });
+  resize(1000, 600);
+}
+
+void TForm141::say(const QString& sentence) { common::ShowMessage(this, sentence); }
+
+void TForm141::openFromMainWindow() {
+  adjustSize();
+  if (QWidget* m = common::MainWindow()) move(m->geometry().center() - rect().center());
+  show();
+  raise();
+  activateWindow();
+  Edit1->setFocus();
+}
+
+void TForm141::closeEvent(QCloseEvent* e) {
+  Button13Click();
+  QWidget::closeEvent(e);
+  if (onClosed) onClosed();
+}
+
+void TForm141::recognise() {
+  std::optional<StaffMember> p;
+  if (!common::Guarded(this, [&] { p = FindStaffByPassword(*conn_, Edit1->text()); })) return;
+  if (!p) {
+    Edit1->clear();
+    return say(QStringLiteral("رمز ورود شناخته نشد."));
+  }
+  counterPerson_ = p;
+  DBEdit1->setText(p->name);
+  DBEdit1->show();
+  int n = 0;
+  if (!common::Guarded(this, [&] { n = EventsOn(*conn_, p->nationalCode, common::Session().today); })) return;
+  const CounterButtons b = CounterChoice(p->shift, n);
+  Button6->setVisible(b.entry);
+  Button7->setVisible(b.exit);
+  if (b.entry) Button6->setFocus();
+  else if (b.exit) Button7->setFocus();
+}
+
+void TForm141::showLast(const std::optional<Event>& last) {
+  Edit7->setText(last ? last->name : QString());
+  Edit8->setText(last ? last->time : QString());
+  Edit9->setText(last ? last->date : QString());
+  Edit10->setText(last ? MarkWord(last->mark) : QString());
+  for (QLineEdit* e : {Edit7, Edit8, Edit9, Edit10}) e->show();
+}
+
+void TForm141::counter(ClockKind kind) {
+  if (!counterPerson_) return;
+  ClockResult r;
+  const QString now = platform::Now().time().toString(QStringLiteral("hh:mm:ss"));
+  if (!common::Guarded(this, [&] { r = Clock(*conn_, *counterPerson_, kind, common::Session().today, now); })) return;
+  if (!r.ok()) return say(r.message);
+  showLast(r.last);
+  Button6->hide();
+  Button7->hide();
+  Edit1->clear();
+  if (kind == ClockKind::kExit) {
+    DBEdit1->hide();
+    counterPerson_.reset();
+  }
+  Edit1->setFocus();
+}
+
+void TForm141::Button1Click() {
+  if (!common::Session().isManager()) return say(QStringLiteral("اين بخش فقط با کد مديريت باز مي شود."));
+  Panel2->show();
+  Panel3->show();
+  Panel4->show();
+  adjustSize();
+  MaskEdit1->setFocus();
+}
+
+void TForm141::Button13Click() {
+  for (QWidget* w : {static_cast<QWidget*>(Panel2), static_cast<QWidget*>(Panel3), static_cast<QWidget*>(Panel4),
+                     static_cast<QWidget*>(Edit7), static_cast<QWidget*>(Edit8), static_cast<QWidget*>(Edit9),
+                     static_cast<QWidget*>(Edit10)})
+    w->hide();
+  adjustSize();
+}
+
+void TForm141::loadStaff(qint64 goTo) {
+  common::Guarded(this, [&] {
+    ADOQuery1->setSql(QStringLiteral("SELECT * FROM \"HOZOR1\" ORDER BY \"GROH1\", \"PRIMAR\""));
+    ADOQuery1->setKeyTable(QStringLiteral("HOZOR1"), QStringLiteral("PRIMAR"));
+    ADOQuery1->open();
+    if (goTo >= 0)
+      for (bool ok = ADOQuery1->first(); ok; ok = ADOQuery1->next())
+        if (ADOQuery1->value(QStringLiteral("PRIMAR")).toLongLong() == goTo) return;
+    ADOQuery1->first();
+  });
+}
+
+std::optional<StaffMember> TForm141::selectedStaff() const {
+  if (!ADOQuery1->isOpen() || ADOQuery1->recNo() < 0) return std::nullopt;
+  return StaffMember{ADOQuery1->value(QStringLiteral("PRIMAR")).toLongLong(), ADOQuery1->text(QStringLiteral("GROH1")),
+                     ADOQuery1->text(QStringLiteral("GROH2")), ADOQuery1->text(QStringLiteral("GROH3")),
+                     ADOQuery1->text(QStringLiteral("COD"))};
+}
+
+void TForm141::saveStaff(bool asNew) {
+  const std::optional<StaffMember> current = selectedStaff();
+  if (!asNew && !current) return say(QStringLiteral("فردي براي تغيير انتخاب نشده است."));
+  const StaffMember p{asNew ? -1 : current->key, StaffName->text(), StaffCode->text(), StaffPassword->text(),
+                      StaffShift->text().trimmed()};
+  SaveResult r;
+  if (!common::Guarded(this, [&] { r = SaveStaff(*conn_, p); })) return;
+  if (!r.saved()) return say(r.message);
+  loadStaff(r.key);
+}
+
+void TForm141::deleteStaff() {
+  const std::optional<StaffMember> p = selectedStaff();
+  if (!p) return;
+  Confirm(this, [this, key = p->key] {
+    if (common::Guarded(this, [&] { DeleteStaff(*conn_, key); })) loadStaff();
+  });
+}
+
+void TForm141::deleteEvent() {
+  if (!ADOQuery2->isOpen() || ADOQuery2->recNo() < 0) return;
+  const qint64 key = ADOQuery2->value(QStringLiteral("PRIMAR")).toLongLong();
+  Confirm(this, [this, key] {
+    common::Guarded(this, [&] {
+      conn_->exec(QStringLiteral("DELETE FROM \"HOZOR\" WHERE \"PRIMAR\" = ?"), {key});
+      ADOQuery2->open();
+    });
+  });
+}
+
+void TForm141::manual(ClockKind kind) {
+  const std::optional<StaffMember> p = selectedStaff();
+  if (!p) return say(QStringLiteral("ابتدا فرد را در فهرست پرسنل انتخاب کنيد."));
+  ClockResult r;
+  if (!common::Guarded(this, [&] { r = Clock(*conn_, *p, kind, MaskEdit1->text(), MaskEdit2->text()); })) return;
+  if (!r.ok()) {
+    common::ShowMessage(this, r.message, QStringLiteral("اصلاح"), [this] { MaskEdit1->setFocus(); });
+    return;
+  }
+  showLast(r.last);
+  if (r.last) showEvents(p->nationalCode, r.last->date);
+}
+
+void TForm141::showEvents(const QString& nationalCode, const QString& period) {
+  const till::TillStatement s = PeriodEventsShown(nationalCode, period);
+  common::Guarded(this, [&] {
+    ADOQuery2->setSql(s.sql);
+    for (const auto& [name, value] : s.binds) ADOQuery2->bind(name, value);
+    ADOQuery2->setKeyTable(QStringLiteral("HOZOR"), QStringLiteral("PRIMAR"));
+    ADOQuery2->open();
+    ADOQuery2->last();
+  });
+}
+
+void TForm141::Button17Click() {
+  const std::optional<StaffMember> p = selectedStaff();
+  if (!p || Edit5->text().trimmed().isEmpty()) return;
+  showEvents(p->nationalCode, Edit5->text());
+}
+
+void TForm141::Button3Click() {
+  const std::optional<StaffMember> p = selectedStaff();
+  if (!p) return say(QStringLiteral("ابتدا فرد را در فهرست پرسنل انتخاب کنيد."));
+  WorkedTime w;
+  if (!common::Guarded(this, [&] { w = ComputeWorkedTime(*conn_, p->nationalCode, Edit5->text()); })) return;
+  if (!w.ok()) {
+    Edit12->clear();
+    showEvents(p->nationalCode, w.oddDay);
+    return say(w.message);
+  }
+  Edit12->setText(SecondsToHMS(w.seconds));
+  showEvents(p->nationalCode, Edit5->text());
+}
+
+void TForm141::Button5Click() {
+  // The print computes the total of exactly the person and period it prints.
+  Button3Click();
+  if (Edit12->text().isEmpty() || !Form69) return;
+  printing::ReportRequest req;
+  req.code(QStringLiteral("Form141.Edit14"), Edit14->text())
+      .header(QStringLiteral("s"), {{QStringLiteral("S"), Edit12->text()}})
+      .data(QStringLiteral("Form141.ADOQuery2"), ADOQuery2)
+      .owner(common::Session().userId)
+      .connection(conn_);
+  const printing::ReportShowResult r = Form69->showReport(req);
+  if (!r) say(QStringLiteral("گزارش باز نشد: %1").arg(r.error));
+}
+
+namespace till {
+
+void WireAttendanceLink(QLabel* link, QWidget* mainWindow) {
+  link->setEnabled(true);
+  link->setCursor(Qt::PointingHandCursor);
+  new LinkClick(link, [mainWindow] {
+    if (!Form141) return;
+    const QString station = db::SiteSetting(QStringLiteral("PHARMACY_ATTENDANCE_WORKSTATION")).trimmed().toUpper();
+    const bool here = !station.isEmpty() && station == platform::ComputerName().toUpper();
+    if (!common::Session().isManager() && !here) return;
+    mainWindow->setEnabled(false);
+    Form141->onClosed = [mainWindow] { mainWindow->setEnabled(true); };
+    Form141->openFromMainWindow();
+  });
+}
+
+}  // namespace till

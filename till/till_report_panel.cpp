@@ -1,0 +1,229 @@
+#include "till/till_report_panel.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "common/core/session.h"
+#include "common/message_window.h"
+#include "common/screen_conventions.h"
+#include "db/dataset.h"
+#include "printing/printing_windows.h"
+#include "printing/report_request.h"
+#include "till/core/till_reports.h"
+
+namespace {
+
+QLineEdit* Field(QWidget* parent, const char* name, bool readOnly, const QString& mask = {}) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(QLatin1String(name));
+  e->setLayoutDirection(Qt::LeftToRight);
+  if (!mask.isEmpty()) e->setInputMask(mask);
+  if (readOnly) {
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+  } else {
+    common::InstallField(e, common::FieldKind::Latin);
+  }
+  return e;
+}
+
+}  // namespace
+
+TillTotalsStrip::TillTotalsStrip(db::Connection* conn, QWidget* parent) : QFrame(parent), conn_(conn) {
+  setObjectName(QStringLiteral("TotalsStrip"));
+  Button5 = new QPushButton(QStringLiteral(" محاسبه"), this);
+  Button5->setObjectName(QStringLiteral("Button5"));
+  Edit1 = Field(this, "Edit1", true);
+  DBEdit1 = Field(this, "DBEdit1", true);
+  Edit6 = Field(this, "Edit6", true);
+  DBEdit12 = Field(this, "DBEdit12", true);
+  auto* h = new QHBoxLayout(this);
+  h->setContentsMargins(0, 0, 0, 0);
+  h->addWidget(Button5);
+  const std::pair<const char*, QLineEdit*> cells[] = {{":تعدادفاکتور", Edit1},
+                                                      {":جمع مبلغ قابل پرداخت فاکتورها", DBEdit1},
+                                                      {"(بدهکار) :تعدادفاکتور", Edit6},
+                                                      {"(بدهکار) :  مبلغ  فاکتورها", DBEdit12}};
+  int n = 16;
+  for (const auto& [caption, field] : cells) {
+    auto* l = new QLabel(common::RightToLeftCaption(QString::fromUtf8(caption)), this);
+    l->setObjectName(QStringLiteral("Label%1").arg(n++));
+    labels << l;
+    h->addWidget(l);
+    h->addWidget(field);
+  }
+  connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
+}
+
+void TillTotalsStrip::clear() {
+  for (QLineEdit* e : {Edit1, DBEdit1, Edit6, DBEdit12}) e->clear();
+}
+
+void TillTotalsStrip::Button5Click() {
+  if (!searchTexts) return;
+  till::TillTotals t;
+  if (!common::Guarded(this, [&] { t = till::ComputeTillTotals(*conn_, searchTexts()); })) return;
+  clear();
+  if (t.receivedComputed) {
+    Edit1->setText(QString::number(t.receivedCount));
+    DBEdit1->setText(common::FormatRials(t.receivedSum));
+  }
+  if (t.waitingComputed) {
+    Edit6->setText(QString::number(t.waitingCount));
+    DBEdit12->setText(common::FormatRials(t.waitingSum));
+  }
+  if (afterCompute) afterCompute();
+}
+
+void TillTotalsStrip::applyRights(bool allowed) {
+  for (QWidget* w : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(DBEdit1), static_cast<QWidget*>(Edit6),
+                     static_cast<QWidget*>(DBEdit12), static_cast<QWidget*>(Button5)})
+    w->setVisible(allowed);
+  for (QLabel* l : labels) l->setVisible(allowed);
+  Button5->setEnabled(allowed);
+}
+
+TillReportPanel::TillReportPanel(db::Connection* conn, QWidget* parent) : QFrame(parent), conn_(conn) {
+  setObjectName(QStringLiteral("Panel5"));
+  setAutoFillBackground(true);
+  setFrameShape(QFrame::Box);
+  users = new db::Dataset(conn_, this);
+  rows = new db::Dataset(conn_, this);
+  const QString dateMask = QStringLiteral("9999/99/99;_"), timeMask = QStringLiteral("99:99:99;_");
+  MaskEdit4 = Field(this, "MaskEdit4", false, dateMask);
+  MaskEdit3 = Field(this, "MaskEdit3", false, dateMask);
+  MaskEdit5 = Field(this, "MaskEdit5", false, timeMask);
+  MaskEdit6 = Field(this, "MaskEdit6", false, timeMask);
+  CheckBox1 = new QCheckBox(QStringLiteral("گزارش باساعت ثبت"), this);
+  CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+  CheckBox2 = new QCheckBox(QStringLiteral("گزارش دربازه فقط تاريخ"), this);
+  CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+  DBEdit22 = new common::DBEdit(this);
+  DBEdit22->setObjectName(QStringLiteral("DBEdit22"));
+  DBEdit22->setDataSource(users, QStringLiteral("family"));
+  DBEdit25 = new common::DBEdit(this);
+  DBEdit25->setObjectName(QStringLiteral("DBEdit25"));
+  DBEdit25->setDataSource(users, QStringLiteral("name"));
+  for (QLineEdit* e : {static_cast<QLineEdit*>(DBEdit22), static_cast<QLineEdit*>(DBEdit25)}) {
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+  }
+  DBNavigator2 = new QFrame(this);
+  DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
+  auto* nav = new QHBoxLayout(DBNavigator2);
+  nav->setContentsMargins(0, 0, 0, 0);
+  const std::pair<const char*, std::function<void()>> moves[] = {
+      {"|<", [this] { users->isOpen() && users->first(); }},
+      {"<", [this] { users->isOpen() && users->prior(); }},
+      {">", [this] { users->isOpen() && users->next(); }},
+      {">|", [this] { users->isOpen() && users->last(); }}};
+  for (const auto& [caption, action] : moves) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), DBNavigator2);
+    b->setFocusPolicy(Qt::NoFocus);
+    connect(b, &QPushButton::clicked, this, action);
+    nav->addWidget(b);
+  }
+  DBEdit21 = Field(this, "DBEdit21", true);
+  Button17 = new QPushButton(QStringLiteral("گزارش دريافت"), this);
+  Button17->setObjectName(QStringLiteral("Button17"));
+  Button23 = new QPushButton(QStringLiteral("گزارش غيرنقدي"), this);
+  Button23->setObjectName(QStringLiteral("Button23"));
+  Button16 = new QPushButton(QStringLiteral("بازگشت"), this);
+  Button16->setObjectName(QStringLiteral("Button16"));
+
+  auto* g = new QGridLayout(this);
+  const std::pair<const char*, QWidget*> cells[] = {{"از تاريخ:", MaskEdit4}, {"تا تاريخ:", MaskEdit3},
+                                                    {"از ساعت:", MaskEdit5}, {"تا ساعت:", MaskEdit6},
+                                                    {"نام صندوقدار:", DBEdit22}, {"نام خانوادگي:", DBEdit25},
+                                                    {"جمع مرجوعي:", DBEdit21}};
+  int r = 0;
+  for (const auto& [caption, w] : cells) {
+    g->addWidget(new QLabel(QString::fromUtf8(caption), this), r, 0);
+    g->addWidget(w, r++, 1);
+  }
+  g->addWidget(DBNavigator2, r++, 1);
+  g->addWidget(CheckBox1, r, 0);
+  g->addWidget(CheckBox2, r++, 1);
+  g->addWidget(Button17, r, 0);
+  g->addWidget(Button23, r++, 1);
+  g->addWidget(Button16, r, 0, 1, 2);
+  MaskEdit5->hide();
+  MaskEdit6->hide();
+
+  connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) {
+    MaskEdit5->setVisible(on);
+    MaskEdit6->setVisible(on);
+  });
+  common::EnterMovesTo(MaskEdit4, MaskEdit3);
+  common::OnEnter(MaskEdit3, [this] { Button17->setFocus(); }, [] { return true; });
+  connect(Button17, &QPushButton::clicked, this, [this] { Button17Click(); });
+  connect(Button23, &QPushButton::clicked, this, [this] { Button23Click(); });
+  connect(Button16, &QPushButton::clicked, this, [this] { Button16Click(); });
+  hide();
+}
+
+void TillReportPanel::open() {
+  show();
+  raise();
+  if (!users->isOpen()) {
+    common::Guarded(this, [&] {
+      users->setSql(QStringLiteral("SELECT \"id\", \"family\", \"name\" FROM \"u\" ORDER BY \"id\""));
+      users->setKeyTable(QStringLiteral("u"), QStringLiteral("id"));
+      users->open();
+      users->first();
+    });
+  }
+  MaskEdit4->setFocus();
+}
+
+void TillReportPanel::Button16Click() {
+  hide();
+  users->close();
+  if (onClosed) onClosed();
+}
+
+void TillReportPanel::Button17Click() { report(true); }
+void TillReportPanel::Button23Click() { report(false); }
+
+void TillReportPanel::report(bool receipts) {
+  till::TillReportQuery q;
+  q.kind = receipts ? till::TillReportKind::kReceipts : till::TillReportKind::kNonCash;
+  q.from = MaskEdit4->text();
+  q.to = MaskEdit3->text();
+  q.datesOnly = CheckBox2->isChecked();
+  q.withTime = CheckBox1->isChecked();
+  q.fromTime = MaskEdit5->text();
+  q.toTime = MaskEdit6->text();
+  if (users->isOpen() && users->recNo() >= 0) {
+    q.cashierId = users->value(QStringLiteral("id")).toLongLong();
+    q.cashierName = users->text(QStringLiteral("name"));
+    q.cashierFamily = users->text(QStringLiteral("family"));
+  }
+  const QString refusal = till::CheckTillReport(q);
+  if (!refusal.isEmpty()) {
+    common::ShowMessage(this, refusal, QStringLiteral("اصلاح"), [this] { MaskEdit4->setFocus(); });
+    return;
+  }
+  common::Rials returns = 0;
+  if (!common::Guarded(this, [&] {
+        const till::TillStatement s = till::TillReportStatement(q);
+        rows->setSql(s.sql);
+        for (const auto& [name, value] : s.binds) rows->bind(name, value);
+        // The report reads every row it lists: one statement, not pages.
+        rows->open();
+        returns = till::TillReportReturnsSum(*conn_, q);
+      }))
+    return;
+  DBEdit21->setText(common::FormatRials(returns));
+  printing::ReportRequest req;
+  req.code(QStringLiteral("Form53.Edit13"), till::TillReportCode(q.kind))
+      .header(QStringLiteral("SPRIN1"),
+              till::TillReportHeader(q, common::Session().today, common::Session().pharmacyName, returns))
+      .data(QStringLiteral("Form53.ADOQuery1"), rows)
+      .owner(common::Session().userId)
+      .connection(conn_);
+  if (!Form70) return;
+  const printing::ReportShowResult r = Form70->showReport(req);
+  if (!r) common::ShowMessage(this, QStringLiteral("گزارش باز نشد: %1").arg(r.error));
+}
