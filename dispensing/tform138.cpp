@@ -239,6 +239,17 @@ TForm138::TForm138(db::Connection* conn, QWidget* parent) : QWidget(parent), con
   connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] {
     if (!editing_) Button6Click();
   });
+  // Leaving the row being changed saves it, as leaving a record of the list does; the
+  // save waits for the move to finish, since it reads the list again.
+  connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int row) {
+    if (!editing_ || row < 0 || row == editRow_) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (editing_ && DBGrid1->currentRow() != editRow_) navigatorPost();
+        },
+        Qt::QueuedConnection);
+  });
   // The navigator from the keys, on the list (not in an open cell, whose Enter and Esc
   // close the cell first).
   events->onKey(DBGrid1, [this](QKeyEvent* k) {
@@ -390,11 +401,18 @@ void TForm138::reread(qint64 keepRid) {
   if (DBGrid1->isVisible()) DBGrid1->setFocus();
 }
 
+// While a row is being changed its cells open by a key, a double click or a click on
+// the current cell; moving to another row does not open it (it saves the row left).
+constexpr QAbstractItemView::EditTriggers kRowEditTriggers =
+    QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
+    QAbstractItemView::AnyKeyPressed;
+
 void TForm138::navigatorEdit() {
   const int row = DBGrid1->currentRow();
   if (editing_ || row < 0 || row >= int(found_.size()) || !DBGrid1->isVisible()) return;
   editing_ = true;
-  DBGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
+  editRow_ = row;
+  DBGrid1->setEditTriggers(kRowEditTriggers);
   const int col = std::clamp(DBGrid1->currentColumn(), 0, int(std::size(kListColumns)) - kFixedColumns - 1);
   DBGrid1->setCurrentCell(row, col);
   DBGrid1->editItem(DBGrid1->item(row, col));
@@ -402,20 +420,26 @@ void TForm138::navigatorEdit() {
 
 void TForm138::navigatorPost() {
   if (!editing_) return;
-  const int row = DBGrid1->currentRow();
+  const int row = editRow_;
   if (row < 0 || row >= int(found_.size())) return;
   if (cellOpen()) DBGrid1->setFocus();  // the open cell keeps what was typed
   const Customer read = found_[size_t(row)];
   const Customer changed = listedRow(row);
+  // The list stays on the row the user is on (another one when the save came from
+  // leaving the changed row).
+  const int current = DBGrid1->currentRow();
+  const qint64 stayOn = current >= 0 && current < int(found_.size()) ? found_[size_t(current)].rid : read.rid;
   CustomerEditResult r;
   if (!common::Guarded(this, [&] { r = ChangeCustomer(*conn_, read, changed, common::ShamsiToday()); })) return;
   if (r.result == CustomerEdit::kRefused) {
+    const int col = std::clamp(DBGrid1->currentColumn(), 0, int(std::size(kListColumns)) - kFixedColumns - 1);
+    DBGrid1->setCurrentCell(row, col);  // back on the row to correct
     common::ShowMessage(this, r.message, QStringLiteral("اصلاح"), [this, row] {
       if (editing_ && row < DBGrid1->rowCount()) DBGrid1->editItem(DBGrid1->item(row, DBGrid1->currentColumn()));
     });
     return;
   }
-  reread(read.rid);
+  reread(stayOn);
   if (r.result == CustomerEdit::kChangedElsewhere) common::ShowMessage(this, r.message);
 }
 

@@ -90,7 +90,8 @@ class TForm138 : public QWidget {
   void reread(qint64 keepRid);
   dispensing::header::Customer listedRow(int row) const;
   bool cellOpen() const;
-  bool editing_ = false;  // the current row of the list is being changed
+  bool editing_ = false;  // a row of the list is being changed
+  int editRow_ = -1;      // that row
   void clearFields();
   void showFound(std::vector<dispensing::header::Customer> rows);
   dispensing::header::Customer entered() const;

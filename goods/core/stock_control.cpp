@@ -283,11 +283,15 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
                           "FROM (SELECT l.\"COD1\", %1 AS \"RET\", l.\"NAMBER\", l.\"SALE\", c.\"PRICE\", "
                           "CAST(REPLACE(l.\"TARIKH\", '/', '') AS BIGINT) * %2 + l.\"PRIMAR\" AS \"ORD\" "
                           "FROM \"C22\" l%3 LEFT JOIN %4 c ON c.\"COD1\" = l.\"COD1\" AND l.\"TARIKH\" >= c.\"FROMD\" AND "
-                          "l.\"TARIKH\" < c.\"TOD\" WHERE %5 AND %6 = 1) x GROUP BY x.\"COD1\") a "
+                          "l.\"TARIKH\" < c.\"TOD\" WHERE %5 AND %6 = 1%7) x GROUP BY x.\"COD1\") a "
                           "LEFT JOIN \"C22\" p ON p.\"PRIMAR\" = a.\"LASTKEY\" % %2")
                           .arg(QLatin1String(kReturnFlag))
                           .arg(kKeySpan)
-                          .arg(SumsIndex(conn), costs.name(), QLatin1String(kSaleLinesWhere), SummedLine(conn)));
+                          .arg(SumsIndex(conn), costs.name(), QLatin1String(kSaleLinesWhere), SummedLine(conn),
+                               // PostgreSQL would fold the lines' select into the sums and
+                               // look the return flag up once for each sum; kept apart, once
+                               // per line.
+                               conn.dialect().isPostgres() ? QStringLiteral(" OFFSET 0") : QString()));
     q.add(returnPattern).add(from).add(to).exec();
     while (q.next()) {
       const qint64 cod1 = q.value(0).toLongLong();

@@ -537,6 +537,58 @@ TEST_P(AidsScreen, TheClubsListChangesAndDeletesAPersonInPlace) {
   Form138->Button1Click();
 }
 
+// Moving off the row being changed saves it (or, refused, comes back to it); nothing
+// typed is dropped because the list was left by the arrow keys before Enter.
+TEST_P(AidsScreen, LeavingTheChangedRowOfTheClubsListSavesIt) {
+  for (const QString& code : {QStringLiteral("0012345679"), QStringLiteral("0098765432")}) {
+    Customer c;
+    c.subscription = c.nationalCode = code;
+    c.givenName = QStringLiteral("علي");
+    c.familyName = QStringLiteral("رضايي");
+    ASSERT_TRUE(RegisterCustomer(conn(), c, common::ShamsiToday()).added);
+  }
+  header();
+  form->Button133->click();
+  QApplication::setActiveWindow(Form138);
+  Form138->Edit10->setFocus();
+  Form138->Edit10->setText(QStringLiteral("رضايي"));
+  key(Form138->Edit10, Qt::Key_Return);
+  ASSERT_EQ(Form138->found().size(), 2u);
+  QTableWidget* list = Form138->DBGrid1;
+
+  // F2 on a cell of the first row, a new text, Enter to close the cell, Down to leave.
+  auto changeFirstRowAndLeave = [&](int col, const QString& text) {
+    list->setFocus();
+    list->setCurrentCell(0, col);
+    key(list, Qt::Key_F2);
+    ASSERT_TRUE(Form138->editing());
+    QWidget* cell = QApplication::focusWidget();
+    ASSERT_TRUE(cell && cell != list && list->isAncestorOf(cell));
+    static_cast<QLineEdit*>(cell)->selectAll();
+    type(cell, text);
+    key(cell, Qt::Key_Return);
+    QApplication::processEvents();
+    key(list, Qt::Key_Down);
+    QApplication::processEvents();
+  };
+  changeFirstRowAndLeave(3, QStringLiteral("حسن"));
+  EXPECT_EQ(column("AAA", "SB"), QStringList({QStringLiteral("حسن"), QStringLiteral("علي")}));
+  EXPECT_FALSE(Form138->editing());
+  EXPECT_EQ(list->currentRow(), 1);
+  EXPECT_EQ(list->item(0, 3)->text(), QStringLiteral("حسن"));
+  EXPECT_EQ(list->item(1, 3)->text(), QStringLiteral("علي"));
+
+  // A change refused on leaving: the message, the list back on the row, nothing written.
+  changeFirstRowAndLeave(1, QStringLiteral("123"));
+  EXPECT_EQ(messages(), QStringList{kIncompleteNationalCodeMessage});
+  closeMessages();
+  QApplication::processEvents();
+  EXPECT_TRUE(Form138->editing());
+  EXPECT_EQ(list->currentRow(), 0);
+  EXPECT_EQ(column("AAA", "NB"), QStringList({"0012345679", "0098765432"}));
+  Form138->Button1Click();
+}
+
 // ---- Follow-up marks -----------------------------------------------------------------
 
 TEST_P(AidsScreen, FollowUpMarksAreCheckedAndOnlyThemAreStored) {
