@@ -18,6 +18,7 @@
 #include "printing/report_viewer.h"
 #include "purchases/core/entry_rules.h"
 #include "returns/month_chart.h"
+#include "returns/tform14.h"
 #include "till/accounts/core/ledger.h"
 
 TForm19* Form19 = nullptr;
@@ -85,6 +86,7 @@ TForm19::TForm19(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   buildLine();
   root->addWidget(Panel2);
   root->addWidget(DBGrid5);
+  root->addWidget(DBNavigator2);
   root->addWidget(Panel14);
   root->addWidget(Panel1);
   root->addWidget(Panel13);
@@ -182,6 +184,34 @@ void TForm19::buildHeader() {
   DBGrid5->setDataSource(ADOQuery21, {{"COD", QStringLiteral("کد")}, {"FROSHA", QStringLiteral("نام فروشنده")}});
   DBGrid5->setMaximumHeight(fontMetrics().height() * 8);
   DBGrid5->hide();
+  // The list's navigator: first, previous, next, last and read again.  Its buttons take
+  // no focus, so the list keeps it.
+  DBNavigator2 = new QFrame(this);
+  DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
+  {
+    auto* nav = new QHBoxLayout(DBNavigator2);
+    nav->setContentsMargins(0, 0, 0, 0);
+    nav->setSpacing(1);
+    const std::pair<const char*, int> moves[] = {{"|<", 0}, {"<", 1}, {">", 2}, {">|", 3}, {"\u21bb", 4}};
+    for (const auto& [caption, move] : moves) {
+      auto* b = new QPushButton(QString::fromUtf8(caption), DBNavigator2);
+      b->setFocusPolicy(Qt::NoFocus);
+      b->setFixedWidth(28);
+      connect(b, &QPushButton::clicked, this, [this, move = move] {
+        common::Guarded(this, [&] {
+          if (!ADOQuery21->isOpen()) return;
+          if (move == 0) ADOQuery21->first();
+          else if (move == 1) ADOQuery21->prior();
+          else if (move == 2) ADOQuery21->next();
+          else if (move == 3) ADOQuery21->last();
+          else ADOQuery21->refresh();
+        });
+      });
+      nav->addWidget(b);
+    }
+    nav->addStretch(1);
+  }
+  DBNavigator2->hide();
 
   // The reference look-up follows every keystroke; a partly typed date narrows it.
   connect(Edit10, &QLineEdit::textChanged, this, [this] { lookUpReference(false, true); });
@@ -230,6 +260,7 @@ void TForm19::buildHeader() {
     common::Guarded(this, [&] {
       ADOQuery21->open();
       DBGrid5->show();
+      DBNavigator2->show();
       DBGrid5->setFocus();
     });
   });
@@ -240,10 +271,12 @@ void TForm19::buildHeader() {
       (Edit27->isVisible() ? Edit27 : Edit9)->setText(ADOQuery21->text(QStringLiteral("FROSHA")));
     }
     DBGrid5->hide();
+    DBNavigator2->hide();
     (Edit27->isVisible() ? Edit27 : Edit9)->setFocus();
   }, [] { return true; });
   common::OnEsc(DBGrid5, [this] {
     DBGrid5->hide();
+    DBNavigator2->hide();
     Edit9->setFocus();
   });
 }
@@ -1038,6 +1071,19 @@ void TForm19::addLine() {
       focusEntryStart();
       return;
     }
+    if (r.status == returns::AddLineStatus::kDuplicate) {
+      // The line already on the return stays as it is; the item typed is dropped.
+      if (!Form14) Form14 = new TForm14;
+      Form14->onFirst([this] {
+        for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit55, MaskEdit2, MaskEdit3, Edit19})
+          e->clear();
+        if (!referenceMode_) ADOQuery1->close();
+        reloadLines();
+        focusEntryStart();
+      });
+      Form14->showFor(this);
+      return;
+    }
     if (!r.added()) {
       const bool entryFault = r.status == returns::AddLineStatus::kBadCount ||
                               r.status == returns::AddLineStatus::kBadAmount ||
@@ -1163,6 +1209,7 @@ void TForm19::openFromMainWindow() {
   Panel13->hide();
   Panel15->hide();
   DBGrid5->hide();
+  DBNavigator2->hide();
   clearEntry();
   for (QLineEdit* e : {Edit10, Edit9, MaskEdit4}) {
     const QSignalBlocker block(e);
@@ -1525,6 +1572,8 @@ void CreateReturnWindows(db::Connection* conn, printing::ReportViewer* viewer) {
 }
 
 void DestroyReturnWindows() {
+  delete Form14;
+  Form14 = nullptr;
   delete Form19;
   Form19 = nullptr;
 }
