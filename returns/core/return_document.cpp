@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "common/core/money.h"
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
 #include "db/counters.h"
@@ -144,6 +145,13 @@ ReturnResult Refusal(ReturnStatus status, const QString& message) {
   return r;
 }
 
+// The header as it is stored: the reference invoice's number in Latin digits, as the
+// purchase invoices hold it and the look-ups compare it, whatever the keyboard typed.
+ReturnHeader Stored(ReturnHeader h) {
+  h.reference = common::LatinDigits(h.reference);
+  return h;
+}
+
 // What needs no database: real dates.
 std::optional<ReturnResult> CheckHeader(const ReturnHeader& h) {
   if (!common::IsValidShamsiDate(h.date)) return Refusal(ReturnStatus::kBadDate, kBadDateMessage);
@@ -206,7 +214,8 @@ void SetAfterStockMovedHookForTesting(std::function<void(db::Connection&)> hook)
   AfterStockMovedHook() = std::move(hook);
 }
 
-ReturnResult RegisterReturn(db::Connection& conn, const Operator& op, const ReturnHeader& h) {
+ReturnResult RegisterReturn(db::Connection& conn, const Operator& op, const ReturnHeader& typed) {
+  const ReturnHeader h = Stored(typed);
   if (auto refused = CheckHeader(h)) return *refused;
   db::Transaction tx(conn);
   std::vector<Line> lines, none;
@@ -235,7 +244,9 @@ ReturnResult RegisterReturn(db::Connection& conn, const Operator& op, const Retu
   return r;
 }
 
-ReturnResult ReRegisterReturn(db::Connection& conn, const ReturnRef& ret, const ReturnHeader& h, const Stamp& editor) {
+ReturnResult ReRegisterReturn(db::Connection& conn, const ReturnRef& ret, const ReturnHeader& typed,
+                              const Stamp& editor) {
+  const ReturnHeader h = Stored(typed);
   if (auto refused = CheckHeader(h)) return *refused;
   db::Transaction tx(conn);
   StoredHeader stored;

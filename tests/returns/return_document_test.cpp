@@ -243,6 +243,24 @@ TEST_P(ReturnDocumentTest, NumbersAndLedger) {
   EXPECT_EQ(ledger(1000, "BEDHKR"), "200");
 }
 
+// A reference number typed with a Persian or an Arabic keyboard is kept in Latin digits,
+// on the return and in the ledger, so that the archive and the look-ups find it.
+TEST_P(ReturnDocumentTest, AReferenceIsKeptInLatinDigits) {
+  const qint64 a = goodsRow("A", {{"STO1", "10"}});
+  ASSERT_TRUE(add(a, "1").added());
+  ReturnHeader h = header();
+  h.reference = QStringLiteral("F-۱۲");
+  const ReturnResult r = RegisterReturn(conn(), op(), h);
+  ASSERT_TRUE(r.done());
+  EXPECT_EQ(field("SELECT \"NUMFAM\" FROM \"BA2\"").toString(), "F-12");
+  EXPECT_EQ(ledger(r.number, "NUMFAM"), "F-12");
+  ASSERT_EQ(CopyReturnToWork(conn(), op(), r.key, true), 1);
+  h.reference = QStringLiteral("٣٤");
+  ASSERT_TRUE(ReRegisterReturn(conn(), ref(r.key), h, stamp()).done());
+  EXPECT_EQ(field("SELECT \"NUMFAM\" FROM \"BA2\"").toString(), "34");
+  EXPECT_EQ(ledger(r.number, "NUMFAM"), "34");
+}
+
 TEST_P(ReturnDocumentTest, Refusals) {
   const qint64 a = goodsRow("A", {{"STO1", "10"}});
   ASSERT_TRUE(add(a, "4").added());
