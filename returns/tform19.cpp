@@ -17,6 +17,7 @@
 #include "printing/report_request.h"
 #include "printing/report_viewer.h"
 #include "purchases/core/entry_rules.h"
+#include "purchases/core/registration.h"
 #include "returns/month_chart.h"
 #include "returns/tform14.h"
 #include "till/accounts/core/ledger.h"
@@ -157,6 +158,8 @@ void TForm19::buildHeader() {
   Edit22 = Field(Panel2, "Edit22", kHeaderColour);
   Edit16 = Field(Panel2, "Edit16", kHeaderColour);
   Edit16->setMaxLength(10);
+  // The supplier's ledger keeps the reference and the supplier's name as they are typed.
+  for (QLineEdit* e : {Edit10, Edit9, Edit26, Edit27}) e->setMaxLength(purchases::kMaxHeaderText);
   h->addWidget(Label(Panel2, QStringLiteral(":شماره فاکتور مرجع")));
   h->addWidget(Edit10);
   h->addWidget(Edit26);

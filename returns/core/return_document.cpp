@@ -13,6 +13,8 @@
 #include "db/transaction.h"
 #include "goods/core/bulk_rows.h"
 #include "goods/core/goods_schema.h"
+#include "purchases/core/purchase_texts.h"
+#include "purchases/core/registration.h"
 #include "till/accounts/core/ledger.h"
 
 namespace returns {
@@ -152,8 +154,12 @@ ReturnHeader Stored(ReturnHeader h) {
   return h;
 }
 
-// What needs no database: real dates.
+// What needs no database: real dates and texts that fit.
 std::optional<ReturnResult> CheckHeader(const ReturnHeader& h) {
+  // The ledger keeps the reference and the supplier as the purchase invoices do.
+  if (h.reference.size() > purchases::kMaxHeaderText || h.supplier.size() > purchases::kMaxHeaderText ||
+      h.remarks.size() > purchases::kMaxNotes)
+    return Refusal(ReturnStatus::kTooLong, purchases::kTooLongMessage);
   if (!common::IsValidShamsiDate(h.date)) return Refusal(ReturnStatus::kBadDate, kBadDateMessage);
   if (!h.referenceDate.isEmpty() && !common::IsValidShamsiDate(h.referenceDate))
     return Refusal(ReturnStatus::kBadReferenceDate, kBadReferenceDateMessage);

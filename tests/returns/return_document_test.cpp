@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <latch>
 #include <stdexcept>
 #include <thread>
@@ -276,7 +277,22 @@ TEST_P(ReturnDocumentTest, Refusals) {
   h = header();
   h.shownTotal = 300;
   EXPECT_EQ(RegisterReturn(conn(), op(), h).status, ReturnStatus::kTotalChanged);
+  // Longer than the return and the supplier's ledger keep them.
+  const std::function<void(ReturnHeader&)> tooLong[] = {
+      [](ReturnHeader& x) { x.reference = QString(101, QLatin1Char('7')); },
+      [](ReturnHeader& x) { x.supplier = QString(101, QChar(u'پ')); },
+      [](ReturnHeader& x) { x.remarks = QString(2001, QLatin1Char('x')); },
+  };
+  for (const auto& make : tooLong) {
+    h = header();
+    make(h);
+    const ReturnResult refused = RegisterReturn(conn(), op(), h);
+    EXPECT_EQ(refused.status, ReturnStatus::kTooLong);
+    EXPECT_FALSE(refused.message.isEmpty());
+  }
   EXPECT_EQ(rows("BA2"), 0);
+  EXPECT_EQ(rows("HESAAB"), 0);
+  EXPECT_EQ(rows("BA"), 1);
   EXPECT_EQ(stock(a, "STO1"), "10");
 
   const ReturnResult r = registerReturn();
