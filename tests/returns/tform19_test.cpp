@@ -61,6 +61,16 @@ class ReturnScreenTest : public returntest::ReturnDb {
     QWidget* f = focused();
     return f == w || w->isAncestorOf(f);
   }
+  // The reference invoice's number, Enter through the header and its line, count 2 from
+  // the first store.
+  void enterTwoFromTheReferenceInvoice() {
+    type("77");
+    for (int i = 0; i < 5; ++i) key(Qt::Key_Return);
+    type("2");
+    key(Qt::Key_Return);
+    type("1");
+    key(Qt::Key_Return);
+  }
   common::MessageWindow* shownMessage() {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) return m;
@@ -174,12 +184,7 @@ TEST_P(ReturnScreenTest, ABadCountIsRefused) {
 // The same goods item a second time is refused with its own window; "ادامه" leaves the line
 // on the return as it was and empties what was typed.
 TEST_P(ReturnScreenTest, ARepeatedItemIsRefusedAndTheFirstLineKept) {
-  type("77");
-  for (int i = 0; i < 5; ++i) key(Qt::Key_Return);
-  type("2");
-  key(Qt::Key_Return);
-  type("1");
-  key(Qt::Key_Return);
+  enterTwoFromTheReferenceInvoice();
   ASSERT_EQ(rows("BA"), 1);
   ASSERT_TRUE(focusIn(form->DBGrid4));
   key(Qt::Key_Return);
@@ -259,12 +264,7 @@ TEST_P(ReturnScreenTest, PrintsCarryTheReturnsOwnNumber) {
   QStringList messages;
   viewer.setMessageHandler([&](const QString& m) { messages << m; });
   form->setReportViewer(&viewer);
-  type("77");
-  for (int i = 0; i < 5; ++i) key(Qt::Key_Return);
-  type("2");
-  key(Qt::Key_Return);
-  type("1");
-  key(Qt::Key_Return);
+  enterTwoFromTheReferenceInvoice();
   ASSERT_EQ(rows("BA"), 1);
   auto staged = [&](const char* column) {
     return field(QStringLiteral("SELECT %1 FROM \"BPRIN1\" WHERE \"OPRUID\" = 7").arg(db::Dialect::quote(column)))
