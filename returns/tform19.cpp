@@ -20,6 +20,8 @@
 #include "printing/report_viewer.h"
 #include "purchases/core/entry_rules.h"
 #include "printing/month_chart.h"
+#include "purchases/core/registration.h"
+#include "returns/tform14.h"
 #include "till/accounts/core/ledger.h"
 
 TForm19* Form19 = nullptr;
@@ -87,6 +89,7 @@ TForm19::TForm19(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   buildLine();
   root->addWidget(Panel2);
   root->addWidget(DBGrid5);
+  root->addWidget(DBNavigator2);
   root->addWidget(Panel14);
   root->addWidget(Panel1);
   root->addWidget(Panel13);
@@ -157,6 +160,8 @@ void TForm19::buildHeader() {
   Edit22 = Field(Panel2, "Edit22", kHeaderColour);
   Edit16 = Field(Panel2, "Edit16", kHeaderColour);
   Edit16->setMaxLength(10);
+  // The supplier's ledger keeps the reference and the supplier's name as they are typed.
+  for (QLineEdit* e : {Edit10, Edit9, Edit26, Edit27}) e->setMaxLength(purchases::kMaxHeaderText);
   h->addWidget(Label(Panel2, QStringLiteral(":شماره فاکتور مرجع")));
   h->addWidget(Edit10);
   h->addWidget(Edit26);
@@ -184,6 +189,34 @@ void TForm19::buildHeader() {
   DBGrid5->setDataSource(ADOQuery21, {{"COD", QStringLiteral("کد")}, {"FROSHA", QStringLiteral("نام فروشنده")}});
   DBGrid5->setMaximumHeight(fontMetrics().height() * 8);
   DBGrid5->hide();
+  // The list's navigator: first, previous, next, last and read again.  Its buttons take
+  // no focus, so the list keeps it.
+  DBNavigator2 = new QFrame(this);
+  DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
+  {
+    auto* nav = new QHBoxLayout(DBNavigator2);
+    nav->setContentsMargins(0, 0, 0, 0);
+    nav->setSpacing(1);
+    const std::pair<const char*, int> moves[] = {{"|<", 0}, {"<", 1}, {">", 2}, {">|", 3}, {"\u21bb", 4}};
+    for (const auto& [caption, move] : moves) {
+      auto* b = new QPushButton(QString::fromUtf8(caption), DBNavigator2);
+      b->setFocusPolicy(Qt::NoFocus);
+      b->setFixedWidth(28);
+      connect(b, &QPushButton::clicked, this, [this, move = move] {
+        common::Guarded(this, [&] {
+          if (!ADOQuery21->isOpen()) return;
+          if (move == 0) ADOQuery21->first();
+          else if (move == 1) ADOQuery21->prior();
+          else if (move == 2) ADOQuery21->next();
+          else if (move == 3) ADOQuery21->last();
+          else ADOQuery21->refresh();
+        });
+      });
+      nav->addWidget(b);
+    }
+    nav->addStretch(1);
+  }
+  DBNavigator2->hide();
 
   // The reference look-up follows every keystroke; a partly typed date narrows it.
   connect(Edit10, &QLineEdit::textChanged, this, [this] { lookUpReference(false, true); });
@@ -232,6 +265,7 @@ void TForm19::buildHeader() {
     common::Guarded(this, [&] {
       ADOQuery21->open();
       DBGrid5->show();
+      DBNavigator2->show();
       DBGrid5->setFocus();
     });
   });
@@ -242,10 +276,12 @@ void TForm19::buildHeader() {
       (Edit27->isVisible() ? Edit27 : Edit9)->setText(ADOQuery21->text(QStringLiteral("FROSHA")));
     }
     DBGrid5->hide();
+    DBNavigator2->hide();
     (Edit27->isVisible() ? Edit27 : Edit9)->setFocus();
   }, [] { return true; });
   common::OnEsc(DBGrid5, [this] {
     DBGrid5->hide();
+    DBNavigator2->hide();
     Edit9->setFocus();
   });
 }
@@ -1042,6 +1078,19 @@ void TForm19::addLine() {
       focusEntryStart();
       return;
     }
+    if (r.status == returns::AddLineStatus::kDuplicate) {
+      // The line already on the return stays as it is; the item typed is dropped.
+      if (!Form14) Form14 = new TForm14;
+      Form14->onFirst([this] {
+        for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit55, MaskEdit2, MaskEdit3, Edit19})
+          e->clear();
+        if (!referenceMode_) ADOQuery1->close();
+        reloadLines();
+        focusEntryStart();
+      });
+      Form14->showFor(this);
+      return;
+    }
     if (!r.added()) {
       const bool entryFault = r.status == returns::AddLineStatus::kBadCount ||
                               r.status == returns::AddLineStatus::kBadAmount ||
@@ -1167,6 +1216,7 @@ void TForm19::openFromMainWindow() {
   Panel13->hide();
   Panel15->hide();
   DBGrid5->hide();
+  DBNavigator2->hide();
   clearEntry();
   for (QLineEdit* e : {Edit10, Edit9, MaskEdit4}) {
     const QSignalBlocker block(e);
@@ -1530,6 +1580,8 @@ void CreateReturnWindows(db::Connection* conn, printing::ReportViewer* viewer) {
 }
 
 void DestroyReturnWindows() {
+  delete Form14;
+  Form14 = nullptr;
   delete Form19;
   Form19 = nullptr;
 }

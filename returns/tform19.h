@@ -64,6 +64,7 @@ class TForm19 : public QWidget {
   QLineEdit* Edit16;  // date
   db::Dataset* ADOQuery21;  // suppliers
   common::DBGrid* DBGrid5;
+  QFrame* DBNavigator2;  // the supplier list's navigator
 
   // Reference purchase invoice.
   QFrame* Panel14;

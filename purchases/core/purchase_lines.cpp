@@ -2,6 +2,7 @@
 
 #include "db/connection.h"
 #include "db/dialect.h"
+#include "db/line_numbers.h"
 #include "db/query.h"
 #include "db/tables.h"
 #include "db/transaction.h"
@@ -16,17 +17,6 @@ const QString kWork = QStringLiteral("FA");
 
 // Numbers the operator's lines 1..n in their order, writing only the rows whose number
 // changes.
-void Renumber(db::Connection& conn, qint64 ownerId) {
-  db::Query q(conn, QStringLiteral("SELECT \"RID\", \"RADEF\" FROM \"FA\" WHERE \"OPRUID\" = ? ORDER BY \"RADEF\", \"RID\""));
-  q.add(ownerId).exec();
-  std::vector<std::pair<qint64, int>> rows;
-  while (q.next()) rows.emplace_back(q.value(0).toLongLong(), q.value(1).isNull() ? -1 : q.value(1).toInt());
-  q.raw().finish();
-  int n = 0;
-  for (const auto& [rid, radef] : rows)
-    if (radef != ++n) conn.exec(QStringLiteral("UPDATE \"FA\" SET \"RADEF\" = ? WHERE \"RID\" = ?"), {n, rid});
-}
-
 bool HasPricedDuplicate(db::Connection& conn, qint64 ownerId, qint64 cod1, qint64 exceptRid) {
   db::Query q(conn, QStringLiteral("SELECT 1 FROM \"FA\" WHERE \"OPRUID\" = ? AND \"COD1\" = ? AND \"RID\" <> ? LIMIT 1"));
   q.add(ownerId).add(cod1).add(exceptRid).exec();
@@ -103,7 +93,7 @@ LineResult AddLine(db::Connection& conn, const LineOwner& owner, const LineEntry
   const int radef = db::CountOperatorRows(conn, kWork, owner.id) + 1;
   LineResult r = Insert(conn, owner, entry, radef, 0);
   if (!r.added()) return r;
-  Renumber(conn, owner.id);
+  db::RenumberOperatorRows(conn, kWork, owner.id);
   tx.commit();
   return r;
 }
@@ -124,7 +114,7 @@ LineResult ReplaceLine(db::Connection& conn, const LineOwner& owner, qint64 rid,
   LineResult r = Insert(conn, owner, entry, radef, rid);
   if (!r.added()) return r;  // the transaction rolls back: the old line stays
   conn.exec(QStringLiteral("DELETE FROM \"FA\" WHERE \"RID\" = ?"), {rid});
-  Renumber(conn, owner.id);
+  db::RenumberOperatorRows(conn, kWork, owner.id);
   tx.commit();
   return r;
 }
@@ -134,7 +124,7 @@ bool DeleteLine(db::Connection& conn, qint64 ownerId, qint64 rid) {
   db::Query del(conn, QStringLiteral("DELETE FROM \"FA\" WHERE \"RID\" = ? AND \"OPRUID\" = ?"));
   del.add(rid).add(ownerId).exec();
   if (del.rowsAffected() == 0) return false;
-  Renumber(conn, ownerId);
+  db::RenumberOperatorRows(conn, kWork, ownerId);
   tx.commit();
   return true;
 }

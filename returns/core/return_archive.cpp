@@ -66,7 +66,7 @@ ArchiveStatement ArchiveQuery(const ArchiveFilter& f) {
   prefix(QStringLiteral("\"SAAT\""), common::LatinDigits(f.time));
   prefix(QStringLiteral("\"NUMEOP\""), f.registeredBy);
   prefix(QStringLiteral("\"NUMEFR\""), f.supplier);
-  prefix(QStringLiteral("\"NUMFAM\""), f.reference);
+  prefix(QStringLiteral("\"NUMFAM\""), common::LatinDigits(f.reference));
   prefix(QStringLiteral("CAST(\"SHOMAR\" AS VARCHAR(30))"), common::LatinDigits(f.number));
   prefix(QStringLiteral("\"VRAISH\""), f.editMark);
   if (const QString from = Digits(f.fromDate); !from.isEmpty())
@@ -107,7 +107,7 @@ std::optional<ReferenceInvoice> FindReferenceInvoice(db::Connection& conn, const
                                    "WHERE \"NUMFAM\" LIKE ? ESCAPE '\\' AND \"TARIKH\" LIKE ? ESCAPE '\\' AND %1 "
                                    "ORDER BY \"NUMFA\" LIMIT 1")
                         .arg(supplierExact ? QStringLiteral("\"NUMEFR\" = ?") : QStringLiteral("\"NUMEFR\" LIKE ? ESCAPE '\\'")));
-  q.add(db::Dialect::escapeLike(number) + QLatin1Char('%'))
+  q.add(db::Dialect::escapeLike(common::LatinDigits(number)) + QLatin1Char('%'))
       .add(db::Dialect::escapeLike(common::LatinDigits(date)) + QLatin1Char('%'))
       .add(supplierExact ? supplier : db::Dialect::escapeLike(supplier) + QLatin1Char('%'))
       .exec();

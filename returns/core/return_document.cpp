@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "common/core/money.h"
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
 #include "db/counters.h"
@@ -12,6 +13,8 @@
 #include "db/transaction.h"
 #include "goods/core/bulk_rows.h"
 #include "goods/core/goods_schema.h"
+#include "purchases/core/purchase_texts.h"
+#include "purchases/core/registration.h"
 #include "till/accounts/core/ledger.h"
 
 namespace returns {
@@ -144,8 +147,19 @@ ReturnResult Refusal(ReturnStatus status, const QString& message) {
   return r;
 }
 
-// What needs no database: real dates.
+// The header as it is stored: the reference invoice's number in Latin digits, as the
+// purchase invoices hold it and the look-ups compare it, whatever the keyboard typed.
+ReturnHeader Stored(ReturnHeader h) {
+  h.reference = common::LatinDigits(h.reference);
+  return h;
+}
+
+// What needs no database: real dates and texts that fit.
 std::optional<ReturnResult> CheckHeader(const ReturnHeader& h) {
+  // The ledger keeps the reference and the supplier as the purchase invoices do.
+  if (h.reference.size() > purchases::kMaxHeaderText || h.supplier.size() > purchases::kMaxHeaderText ||
+      h.remarks.size() > purchases::kMaxNotes)
+    return Refusal(ReturnStatus::kTooLong, purchases::kTooLongMessage);
   if (!common::IsValidShamsiDate(h.date)) return Refusal(ReturnStatus::kBadDate, kBadDateMessage);
   if (!h.referenceDate.isEmpty() && !common::IsValidShamsiDate(h.referenceDate))
     return Refusal(ReturnStatus::kBadReferenceDate, kBadReferenceDateMessage);
@@ -206,7 +220,8 @@ void SetAfterStockMovedHookForTesting(std::function<void(db::Connection&)> hook)
   AfterStockMovedHook() = std::move(hook);
 }
 
-ReturnResult RegisterReturn(db::Connection& conn, const Operator& op, const ReturnHeader& h) {
+ReturnResult RegisterReturn(db::Connection& conn, const Operator& op, const ReturnHeader& typed) {
+  const ReturnHeader h = Stored(typed);
   if (auto refused = CheckHeader(h)) return *refused;
   db::Transaction tx(conn);
   std::vector<Line> lines, none;
@@ -235,7 +250,9 @@ ReturnResult RegisterReturn(db::Connection& conn, const Operator& op, const Retu
   return r;
 }
 
-ReturnResult ReRegisterReturn(db::Connection& conn, const ReturnRef& ret, const ReturnHeader& h, const Stamp& editor) {
+ReturnResult ReRegisterReturn(db::Connection& conn, const ReturnRef& ret, const ReturnHeader& typed,
+                              const Stamp& editor) {
+  const ReturnHeader h = Stored(typed);
   if (auto refused = CheckHeader(h)) return *refused;
   db::Transaction tx(conn);
   StoredHeader stored;

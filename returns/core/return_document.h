@@ -46,6 +46,7 @@ enum class ReturnStatus {
   kTotalChanged,     // the lines changed since the screen showed their total
   kGone,             // the return was deleted elsewhere
   kChanged,          // the return was re-registered elsewhere since it was loaded
+  kTooLong,          // a reference, supplier or remarks longer than is kept
 };
 
 struct ReturnResult {

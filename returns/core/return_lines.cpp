@@ -1,6 +1,7 @@
 #include "returns/core/return_lines.h"
 
 #include "db/connection.h"
+#include "db/line_numbers.h"
 #include "db/query.h"
 #include "db/tables.h"
 #include "db/transaction.h"
@@ -13,16 +14,6 @@ namespace returns {
 namespace {
 
 const QString kWork = QStringLiteral("BA");
-
-void Renumber(db::Connection& conn, qint64 ownerId) {
-  std::vector<std::pair<qint64, int>> rows;
-  db::Query q(conn, QStringLiteral("SELECT \"RID\", \"RADEF\" FROM \"BA\" WHERE \"OPRUID\" = ? ORDER BY \"RADEF\", \"RID\""));
-  q.add(ownerId).exec();
-  while (q.next()) rows.emplace_back(q.value(0).toLongLong(), q.value(1).toInt());
-  int n = 0;
-  for (const auto& [rid, radef] : rows)
-    if (radef != ++n) conn.exec(QStringLiteral("UPDATE \"BA\" SET \"RADEF\" = ? WHERE \"RID\" = ?"), {n, rid});
-}
 
 AddLineResult Refused(AddLineStatus status, const QString& message = QString()) {
   AddLineResult r;
@@ -117,7 +108,7 @@ AddLineResult AddReturnLine(db::Connection& conn, const Operator& op, const Line
   row.insert(QStringLiteral("OPRATO"), op.name);
   row.insert(QStringLiteral("OPRUID"), op.id);
   db::InsertRow(conn, kWork, row);
-  Renumber(conn, op.id);
+  db::RenumberOperatorRows(conn, kWork, op.id);
   tx.commit();
   return {};
 }
@@ -158,7 +149,7 @@ bool DeleteReturnLine(db::Connection& conn, qint64 ownerId, qint64 rid) {
   db::Query del(conn, QStringLiteral("DELETE FROM \"BA\" WHERE \"RID\" = ? AND \"OPRUID\" = ?"));
   del.add(rid).add(ownerId).exec();
   if (del.rowsAffected() == 0) return false;
-  Renumber(conn, ownerId);
+  db::RenumberOperatorRows(conn, kWork, ownerId);
   tx.commit();
   return true;
 }

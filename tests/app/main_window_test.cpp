@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 
 #include "app/core/app_schema.h"
 #include "app/core/options.h"
@@ -20,6 +21,7 @@
 #include "db/schema.h"
 #include "dispensing/tform29.h"
 #include "platform/clock.h"
+#include "returns/tform19.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -202,6 +204,62 @@ TEST_F(MainWindowTest, F1LoadsTheStoredOptionsForADispenser) {
     app::DestroyAllWindows();
     app::CreateAllWindows(conn_.get());
   }
+}
+
+// A new installation: the manager presses F4, returns two of a demonstration invoice's
+// first line from the first store with a discount, and registers the return.
+TEST_F(MainWindowTest, F4ReturnsGoodsOfADemonstrationInvoice) {
+  Form1->show();
+  QApplication::processEvents();
+  logIn("1", "1234");
+  ASSERT_FALSE(LoginPending);
+  const qint64 cod1 = conn_->scalar("SELECT \"COD1\" FROM \"FA2-2\" WHERE \"RADEF\" = 1 ORDER BY \"NUMFA\"").toLongLong();
+  auto sto1 = [&] { return conn_->scalar("SELECT \"STO1\" FROM \"D\" WHERE \"COD1\" = ?", {cod1}).toString(); };
+  const double before = sto1().toDouble();
+
+  auto focused = [] { return QApplication::focusWidget(); };
+  auto key = [&](int k, QWidget* to = nullptr) {
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+    QApplication::sendEvent(to ? to : focused(), &press);
+    QApplication::processEvents();
+  };
+  auto type = [&](const QString& text) {
+    for (QChar c : text) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(focused(), &press);
+    }
+    QApplication::processEvents();
+  };
+  QApplication::setActiveWindow(Form1);
+  key(Qt::Key_F4, Form1);
+  ASSERT_TRUE(Form19->isVisible());
+  QApplication::setActiveWindow(Form19);
+  ASSERT_EQ(focused(), Form19->Edit10);
+  type("5501");
+  EXPECT_EQ(Form19->Edit9->text(), QStringLiteral("پخش البرز"));
+  EXPECT_EQ(Form19->MaskEdit4->text(), "1403/01/20");
+  for (int i = 0; i < 4; ++i) key(Qt::Key_Return);  // number, date, code, supplier
+  ASSERT_EQ(focused(), Form19->DBGrid4);
+  key(Qt::Key_Return);
+  ASSERT_EQ(focused(), Form19->MaskEdit2);
+  type("2");
+  key(Qt::Key_Return);
+  type("1");
+  EXPECT_EQ(Form19->ComboBox1->currentText(), QStringLiteral("انبار1"));
+  key(Qt::Key_Return);
+  ASSERT_EQ(conn_->scalar("SELECT COUNT(*) FROM \"BA\"").toInt(), 1);
+  Form19->MaskEdit7->setFocus();
+  type("1000");
+  key(Qt::Key_Return);
+  EXPECT_EQ(Form19->Edit17->text(), "23000");  // 2 × 12000 less 1000
+  key(Qt::Key_F1);
+  EXPECT_EQ(conn_->scalar("SELECT \"SHOMAR\" FROM \"BA2\"").toLongLong(), 1000);
+  EXPECT_EQ(conn_->scalar("SELECT COUNT(*) FROM \"BA2-2\" WHERE \"NUMFA\" = (SELECT \"NUMFA\" FROM \"BA2\")").toInt(), 1);
+  EXPECT_DOUBLE_EQ(sto1().toDouble(), before - 2);
+  EXPECT_EQ(conn_->scalar("SELECT \"BEDHKR\" FROM \"HESAAB\" WHERE \"SHOMAR\" = 1000 AND \"NOEFAC\" = ? AND \"SABT\" = ?",
+                          {QStringLiteral("برگشت ازخريد"), QStringLiteral("بلاتکليف")})
+                .toLongLong(),
+            23000);
 }
 
 TEST_F(MainWindowTest, ALostConnectionIsOpenedAgainWithTheLoginMark) {

@@ -12,6 +12,7 @@
 
 #include "db/connection.h"
 #include "db/counters.h"
+#include "db/line_numbers.h"
 #include "db/schema.h"
 #include "db/session_lock.h"
 #include "db/settings.h"
@@ -76,6 +77,26 @@ TEST_P(SharedTablesTest, OperatorRowsAreFoundByOwnerIdNotByName) {
   EXPECT_EQ(db::ClearOperatorRows(*conn_, "C", 1), 3);
   EXPECT_EQ(db::CountOperatorRows(*conn_, "C", 2), 1);
   EXPECT_EQ(db::CountOperatorRows(*conn_, "C", 3), 1);
+}
+
+// After a line went, the operator's lines are numbered 1, 2, 3 … again in their order, one
+// with no number among them; another operator's lines keep theirs.
+TEST_P(SharedTablesTest, OperatorRowsAreNumberedAgainInTheirOrder) {
+  const QVariant none(QMetaType(QMetaType::Int));
+  const QVariant radefs[] = {2, 5, 5, none};
+  std::vector<qint64> mine;
+  for (const QVariant& r : radefs)
+    mine.push_back(db::InsertRow(*conn_, "C", {{"OPRUID", 1}, {"RADEF", r}}, "RID").toLongLong());
+  const qint64 theirs = db::InsertRow(*conn_, "C", {{"OPRUID", 2}, {"RADEF", 9}}, "RID").toLongLong();
+  db::RenumberOperatorRows(*conn_, "C", 1);
+  auto radef = [&](qint64 rid) { return conn_->scalar("SELECT \"RADEF\" FROM \"C\" WHERE \"RID\" = ?", {rid}); };
+  QList<int> numbers;
+  for (qint64 rid : mine) numbers << radef(rid).toInt();
+  // Ordered by number, then as added; the one without a number takes a free place.
+  EXPECT_EQ(QSet<int>(numbers.begin(), numbers.end()), QSet<int>({1, 2, 3, 4}));
+  EXPECT_LT(radef(mine[0]).toInt(), radef(mine[1]).toInt());
+  EXPECT_LT(radef(mine[1]).toInt(), radef(mine[2]).toInt());
+  EXPECT_EQ(radef(theirs).toInt(), 9);
 }
 
 TEST_P(SharedTablesTest, DeletionLogCopiesTheHeaderWithTheStamp) {

@@ -48,6 +48,7 @@ TEST_P(ReturnArchiveTest, Filters) {
       {"total's first digits", f([](ArchiveFilter& x) { x.total = "12"; }), {1000}},
       {"total beyond 32 bits", f([](ArchiveFilter& x) { x.total = "4000"; }), {1002}},
       {"number in Persian digits", f([](ArchiveFilter& x) { x.number = QStringLiteral("۱۰۰۱"); }), {1001}},
+      {"reference in Persian digits", f([](ArchiveFilter& x) { x.reference = QStringLiteral("F-۱"); }), {1000}},
       {"month of the date", f([](ArchiveFilter& x) { x.date = "1403/02"; }), {1001, 1002}},
       {"from date alone", f([](ArchiveFilter& x) { x.fromDate = "1403/02/07"; }), {1001, 1002}},
       {"to date alone", f([](ArchiveFilter& x) { x.toDate = "14030207"; }), {1000, 1001}},
@@ -86,6 +87,9 @@ TEST_P(ReturnArchiveTest, ReferenceInvoiceAndReview) {
   EXPECT_EQ(found->supplier, returntest::kSupplier);
   EXPECT_EQ(found->date, "1403/04/02");
   EXPECT_FALSE(FindReferenceInvoice(conn(), "77", "1403/05", ""));
+  // The number typed with a Persian or an Arabic keyboard's digits.
+  for (const QString& typed : {QStringLiteral("۷۷"), QStringLiteral("٧٧٨٨")})
+    EXPECT_TRUE(FindReferenceInvoice(conn(), typed, QStringLiteral("۱۴۰۳"), "")) << typed.toStdString();
   EXPECT_FALSE(FindReferenceInvoice(conn(), "7788", "", QStringLiteral("پخش"), true));
   const auto lines = ReferenceLines(conn(), found->key);
   ASSERT_EQ(lines.size(), 1u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <latch>
 #include <stdexcept>
 #include <thread>
@@ -243,6 +244,24 @@ TEST_P(ReturnDocumentTest, NumbersAndLedger) {
   EXPECT_EQ(ledger(1000, "BEDHKR"), "200");
 }
 
+// A reference number typed with a Persian or an Arabic keyboard is kept in Latin digits,
+// on the return and in the ledger, so that the archive and the look-ups find it.
+TEST_P(ReturnDocumentTest, AReferenceIsKeptInLatinDigits) {
+  const qint64 a = goodsRow("A", {{"STO1", "10"}});
+  ASSERT_TRUE(add(a, "1").added());
+  ReturnHeader h = header();
+  h.reference = QStringLiteral("F-۱۲");
+  const ReturnResult r = RegisterReturn(conn(), op(), h);
+  ASSERT_TRUE(r.done());
+  EXPECT_EQ(field("SELECT \"NUMFAM\" FROM \"BA2\"").toString(), "F-12");
+  EXPECT_EQ(ledger(r.number, "NUMFAM"), "F-12");
+  ASSERT_EQ(CopyReturnToWork(conn(), op(), r.key, true), 1);
+  h.reference = QStringLiteral("٣٤");
+  ASSERT_TRUE(ReRegisterReturn(conn(), ref(r.key), h, stamp()).done());
+  EXPECT_EQ(field("SELECT \"NUMFAM\" FROM \"BA2\"").toString(), "34");
+  EXPECT_EQ(ledger(r.number, "NUMFAM"), "34");
+}
+
 TEST_P(ReturnDocumentTest, Refusals) {
   const qint64 a = goodsRow("A", {{"STO1", "10"}});
   ASSERT_TRUE(add(a, "4").added());
@@ -258,7 +277,22 @@ TEST_P(ReturnDocumentTest, Refusals) {
   h = header();
   h.shownTotal = 300;
   EXPECT_EQ(RegisterReturn(conn(), op(), h).status, ReturnStatus::kTotalChanged);
+  // Longer than the return and the supplier's ledger keep them.
+  const std::function<void(ReturnHeader&)> tooLong[] = {
+      [](ReturnHeader& x) { x.reference = QString(101, QLatin1Char('7')); },
+      [](ReturnHeader& x) { x.supplier = QString(101, QChar(u'پ')); },
+      [](ReturnHeader& x) { x.remarks = QString(2001, QLatin1Char('x')); },
+  };
+  for (const auto& make : tooLong) {
+    h = header();
+    make(h);
+    const ReturnResult refused = RegisterReturn(conn(), op(), h);
+    EXPECT_EQ(refused.status, ReturnStatus::kTooLong);
+    EXPECT_FALSE(refused.message.isEmpty());
+  }
   EXPECT_EQ(rows("BA2"), 0);
+  EXPECT_EQ(rows("HESAAB"), 0);
+  EXPECT_EQ(rows("BA"), 1);
   EXPECT_EQ(stock(a, "STO1"), "10");
 
   const ReturnResult r = registerReturn();

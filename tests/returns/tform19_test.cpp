@@ -61,6 +61,16 @@ class ReturnScreenTest : public returntest::ReturnDb {
     QWidget* f = focused();
     return f == w || w->isAncestorOf(f);
   }
+  // The reference invoice's number, Enter through the header and its line, count 2 from
+  // the first store.
+  void enterTwoFromTheReferenceInvoice() {
+    type("77");
+    for (int i = 0; i < 5; ++i) key(Qt::Key_Return);
+    type("2");
+    key(Qt::Key_Return);
+    type("1");
+    key(Qt::Key_Return);
+  }
   common::MessageWindow* shownMessage() {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) return m;
@@ -171,6 +181,57 @@ TEST_P(ReturnScreenTest, ABadCountIsRefused) {
   EXPECT_EQ(rows("BA"), 0);
 }
 
+// The same goods item a second time is refused with its own window; "ادامه" leaves the line
+// on the return as it was and empties what was typed.
+TEST_P(ReturnScreenTest, ARepeatedItemIsRefusedAndTheFirstLineKept) {
+  enterTwoFromTheReferenceInvoice();
+  ASSERT_EQ(rows("BA"), 1);
+  ASSERT_TRUE(focusIn(form->DBGrid4));
+  key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->MaskEdit2));
+  type("3");
+  key(Qt::Key_Return);
+  type("2");
+  key(Qt::Key_Return);
+  common::MessageWindow* m = shownMessage();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->objectName(), "Form14");
+  EXPECT_EQ(m->Label1->text(), returns::kDuplicateMessage);
+  EXPECT_FALSE(form->isEnabled());
+  m->BitBtn1->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(form->isEnabled());
+  EXPECT_EQ(rows("BA"), 1);
+  EXPECT_EQ(field("SELECT \"NAMBER\" FROM \"BA\"").toString(), "2");
+  EXPECT_EQ(field("SELECT \"ANTGAL\" FROM \"BA\"").toString(), returntest::kStore1);
+  EXPECT_TRUE(form->MaskEdit2->text().isEmpty());
+  EXPECT_TRUE(form->Edit19->text().isEmpty());
+  EXPECT_TRUE(focusIn(form->DBGrid4));
+}
+
+// The supplier list comes with its navigator; a supplier reached by it is the one Enter picks.
+TEST_P(ReturnScreenTest, TheSupplierListsNavigatorMovesThePick) {
+  for (const char* name : {"AA supplier", "ZZ supplier"})
+    conn().exec("INSERT INTO \"FROSHA\" (\"COD\", \"FROSHA\") VALUES (?, ?)", {QString(name).left(2), name});
+  type("9");
+  key(Qt::Key_Return);
+  ASSERT_TRUE(form->Button22->isEnabled());
+  form->Button22->click();
+  QApplication::processEvents();
+  ASSERT_TRUE(form->DBGrid5->isVisible());
+  ASSERT_TRUE(form->DBNavigator2->isVisible());
+  const QList<QPushButton*> buttons = form->DBNavigator2->findChildren<QPushButton*>();
+  ASSERT_GE(buttons.size(), 4);
+  buttons[3]->click();  // the last
+  QApplication::processEvents();
+  EXPECT_TRUE(focusIn(form->DBGrid5));
+  key(Qt::Key_Return);
+  EXPECT_EQ(form->Edit9->text(), "ZZ supplier");
+  EXPECT_FALSE(form->DBGrid5->isVisible());
+  EXPECT_FALSE(form->DBNavigator2->isVisible());
+  EXPECT_TRUE(focusIn(form->Edit9));
+}
+
 // The reference date must be a real date, whether the field is left by Enter or otherwise.
 TEST_P(ReturnScreenTest, ABadReferenceDateIsRefused) {
   type("77");
@@ -203,12 +264,7 @@ TEST_P(ReturnScreenTest, PrintsCarryTheReturnsOwnNumber) {
   QStringList messages;
   viewer.setMessageHandler([&](const QString& m) { messages << m; });
   form->setReportViewer(&viewer);
-  type("77");
-  for (int i = 0; i < 5; ++i) key(Qt::Key_Return);
-  type("2");
-  key(Qt::Key_Return);
-  type("1");
-  key(Qt::Key_Return);
+  enterTwoFromTheReferenceInvoice();
   ASSERT_EQ(rows("BA"), 1);
   auto staged = [&](const char* column) {
     return field(QStringLiteral("SELECT %1 FROM \"BPRIN1\" WHERE \"OPRUID\" = 7").arg(db::Dialect::quote(column)))
