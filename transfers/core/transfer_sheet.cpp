@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "common/core/money.h"
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
 #include "db/counters.h"
@@ -220,13 +221,22 @@ std::optional<SheetResult> ReadWorkLines(db::Connection& conn, const Operator& o
   return std::nullopt;
 }
 
+// The header as stored: the manual number and the date in Latin digits, whatever the
+// keyboard typed, so that the archive's filters and the date checks find them.
+SheetHeader Stored(SheetHeader h) {
+  h.manualNumber = common::LatinDigits(h.manualNumber.trimmed());
+  h.date = common::LatinDigits(h.date.trimmed());
+  return h;
+}
+
 }  // namespace
 
 void SetAfterStockMovedHookForTesting(std::function<void(db::Connection&)> hook) {
   AfterStockMovedHook() = std::move(hook);
 }
 
-SheetResult RegisterTransfer(db::Connection& conn, const Operator& op, const SheetHeader& h) {
+SheetResult RegisterTransfer(db::Connection& conn, const Operator& op, const SheetHeader& typed) {
+  const SheetHeader h = Stored(typed);
   if (!common::IsValidShamsiDate(h.date)) return Refusal(SheetStatus::kBadDate, kBadDateMessage);
   db::Transaction tx(conn);
   std::vector<Line> lines;
@@ -259,7 +269,9 @@ SheetResult RegisterTransfer(db::Connection& conn, const Operator& op, const She
   return r;
 }
 
-SheetResult ReRegisterTransfer(db::Connection& conn, const SheetRef& sheet, const SheetHeader& h, const Stamp& editor) {
+SheetResult ReRegisterTransfer(db::Connection& conn, const SheetRef& sheet, const SheetHeader& typed,
+                               const Stamp& editor) {
+  const SheetHeader h = Stored(typed);
   if (!common::IsValidShamsiDate(h.date)) return Refusal(SheetStatus::kBadDate, kBadDateMessage);
   db::Transaction tx(conn);
   if (auto refused = CheckSheet(conn, sheet)) return *refused;
