@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QTime>
 #include <QVBoxLayout>
@@ -30,6 +31,9 @@ namespace {
 const QString kUsable = QStringLiteral("دارد");
 const QColor kSearchColour(228, 241, 224);
 const QColor kHeaderColour(173, 197, 220);
+// The goods list's height: a few rows, or spread over the lower screen.
+constexpr int kCollapsedList = 92;
+constexpr int kExpandedList = 615;
 
 QString Caption(const QString& text, int blanks) { return QString(blanks, QLatin1Char(' ')) + text; }
 
@@ -82,7 +86,16 @@ TForm15::TForm15(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   root->addWidget(Panel2);
   root->addWidget(Panel1);
   root->addWidget(Panel18);
-  root->addWidget(DBGrid1);
+  listSlot_ = new QWidget(this);
+  listSlot_->setObjectName(QStringLiteral("DBGrid1Place"));
+  listSlot_->setFixedHeight(kCollapsedList);
+  listSlot_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  DBGrid1->raise();
+  root->addWidget(listSlot_);
+  new EventHook(listSlot_, [this](QEvent* ev) {
+    if (ev->type() == QEvent::Resize || ev->type() == QEvent::Move) placeList();
+    return false;
+  });
   root->addWidget(Panel3);
 
   ADOQuery3 = new db::Dataset(conn_, this);
@@ -178,6 +191,12 @@ void TForm15::buildHeader(QWidget* parent) {
   h->addWidget(Edit12);
   h->addWidget(Edit16);
   common::OnEnter(Edit10, [this] { Edit10Enter(); }, [] { return true; });
+  // Back in the manual number, the sheet's rows wait for its Enter.
+  new EventHook(Edit10, [this](QEvent* ev) {
+    if (ev->type() == QEvent::FocusIn && mode_ == Mode::kEntry && !deleting_)
+      for (QFrame* p : {Panel1, Panel3, Panel4}) p->setEnabled(false);
+    return false;
+  });
   common::OnEsc(Edit10, [this] { Button2Click(); });
 }
 
@@ -240,7 +259,6 @@ void TForm15::buildSearch(QWidget* parent) {
                                      {"NAME2", QStringLiteral("نام ژنريک کالا  ")},
                                      {"NAME3", QStringLiteral("نام فارسي کالا")},
                                      {"COD1", QStringLiteral("کدکامپيوتر")}});
-  DBGrid1->setMaximumHeight(fontMetrics().height() * 8);
   connect(ADOQuery1, &db::Dataset::currentChanged, this, [this] { showCurrentGoods(); });
   connect(ADOQuery1, &db::Dataset::closed, this, [this] { showCurrentGoods(); });
 
@@ -280,6 +298,16 @@ void TForm15::buildSearch(QWidget* parent) {
     });
   }
   common::OnEnter(DBGrid1, [this] { MaskEdit2->setFocus(); }, [] { return true; });
+  common::OnEsc(DBGrid1, [this] { expandList(false); });
+  // The list spreads while the trade name (with an item found) or the list itself has the
+  // focus; anywhere else but the optional code it keeps to its rows, so that it never
+  // covers the count or the lines.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (!now || now->window() != this) return;
+    if (now == Edit2) expandList(currentGoods() > 0);
+    else if (now == DBGrid1) expandList(true);
+    else if (now != Edit7) expandList(false);
+  });
   connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { MaskEdit2->setFocus(); });
   // Esc in the optional code leaves the search row for the buttons.
   common::OnEsc(Edit7, [this] {
@@ -310,6 +338,7 @@ void TForm15::buildSearch(QWidget* parent) {
   connect(Button31, &QPushButton::clicked, this, [this] {
     for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit37, Edit38}) e->clear();
     ADOQuery1->close();
+    expandList(false);
   });
   connect(Button21, &QPushButton::clicked, this, [this] { Button21Click(); });
   common::OnEsc(Button21, [this] { (barcodeMode_ ? Edit35 : Edit2)->setFocus(); });
@@ -363,6 +392,22 @@ void TForm15::buildLine(QWidget* parent) {
       Button21->setFocus();
     }
   }, [] { return true; });
+  // Leaving a count typed for a further line makes "ثبت رديف" ready; Tab goes to it.
+  new EventHook(MaskEdit2, [this](QEvent* ev) {
+    const bool further = !MaskEdit2->text().isEmpty() && !ComboBox1->isEnabled() && !deleting_;
+    if (ev->type() == QEvent::FocusOut && further) {
+      Button21->show();
+      Button21->setEnabled(true);
+    } else if (ev->type() == QEvent::KeyPress && further &&
+               static_cast<QKeyEvent*>(ev)->key() == Qt::Key_Tab &&
+               static_cast<QKeyEvent*>(ev)->modifiers() == Qt::NoModifier) {
+      Button21->show();
+      Button21->setEnabled(true);
+      Button21->setFocus(Qt::TabFocusReason);
+      return true;
+    }
+    return false;
+  });
   connect(MaskEdit2, &QLineEdit::textEdited, this, [this](const QString& t) {
     QString kept;
     for (QChar c : t)
@@ -388,6 +433,11 @@ void TForm15::buildButtons(QWidget* parent) {
   Button22 = Button(Panel5, "Button22", QStringLiteral("F2 چاپ فاکتور"));
   Button18 = Button(Panel5, "Button18", QStringLiteral("F4"));
   Button19 = Button(Panel5, "Button19", QStringLiteral("F4"));
+  Panel12 = Frame(Panel5, QStringLiteral("Panel12"));
+  Panel12->setFrameShape(QFrame::NoFrame);
+  Panel12->setFixedWidth(Button3->sizeHint().width() * 3);
+  Panel12->hide();
+  h->addWidget(Panel12);
   for (QPushButton* b : {Button3, Button12, Button7, Button6, Button8, Button2, Button9, Button14, Button1, Button22,
                          Button18, Button19})
     h->addWidget(b);
@@ -640,6 +690,7 @@ void TForm15::setMode(Mode mode) {
   Button1->setVisible(review);
   Button18->setVisible(review);
   Button12->setVisible(edit);
+  Panel12->hide();
   Panel2->setEnabled(entry || edit);
   const QString caption = edit     ? Caption(QStringLiteral("***   ويرايش برگ انتقال کالا  ***"), 144)
                           : review ? Caption(QStringLiteral("***  بازبيني برگ انتقال كالا  ***"), 144)
@@ -742,12 +793,33 @@ void TForm15::runFieldSearch(purchases::ChangedField changed) {
     purchases::FieldsStatement(conn_->dialect(), searchFields(), changed).applyTo(*ADOQuery1);
     ADOQuery1->open();
   });
+  if (changed == purchases::ChangedField::kCod2 && QApplication::focusWidget() == Edit7)
+    expandList(currentGoods() > 0);
 }
 
 void TForm15::runTradeNameSearch() {
   IdleTm->stop();
   if (!Panel1->isEnabled()) return;
   common::Guarded(this, [&] { purchases::RunNameSearch(*ADOQuery1, searchFields()); });
+  // The search ends after a pause: by then the focus may have gone on to the count.
+  QWidget* f = QApplication::focusWidget();
+  if (f == Edit2 || f == DBGrid1)
+    expandList(currentGoods() > 0 && !ADOQuery1->text(QStringLiteral("NAME1")).isEmpty());
+}
+
+void TForm15::expandList(bool on) {
+  listExpanded_ = on;
+  placeList();
+  if (!on) return;
+  DBGrid1->raise();
+  for (QWidget* over : {static_cast<QWidget*>(Panel8), static_cast<QWidget*>(Panel38), static_cast<QWidget*>(Panel17)})
+    if (over->isVisible()) over->raise();
+}
+
+void TForm15::placeList() {
+  QRect r = listSlot_->geometry();
+  if (listExpanded_) r.setBottom(std::max(r.bottom(), std::min(r.top() + kExpandedList, Panel5->y()) - 1));
+  DBGrid1->setGeometry(r);
 }
 
 void TForm15::runPriceSearch(bool free) {
@@ -794,6 +866,8 @@ void TForm15::Edit10Enter() {
   Panel1->setEnabled(true);
   Panel3->setEnabled(true);
   Panel5->setEnabled(true);
+  // The note of a sheet that has lines stays within reach.
+  if (ADOQuery3->isOpen() && !ADOQuery3->isEmpty()) Panel4->setEnabled(true);
   focusEntryStart();
 }
 
@@ -860,12 +934,14 @@ void TForm15::Button6Click() {
   deleting_ = true;
   DBEdit10->setStyleSheet(QStringLiteral("background-color: rgb(248,14,14); color: rgb(253,253,253);"));
   for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, MaskEdit2}) e->clear();
-  Button2->hide();
   Panel1->setEnabled(false);
   Panel2->setEnabled(false);
   Panel3->setEnabled(false);
   Panel4->setEnabled(false);
-  for (QPushButton* b : {Button3, Button12, Button14, Button9}) b->setEnabled(false);
+  // The keys that register, go back, cancel or search are out of sight and out of reach
+  // of the function keys until the deletion is done or given up.
+  for (QPushButton* b : {Button3, Button12, Button14, Button2, Button9}) b->hide();
+  Panel12->show();
   reloadLines();
   Button8->setFocus();
 }
@@ -875,8 +951,11 @@ void TForm15::Button8Click() {
   DBEdit10->setStyleSheet(QString());
   for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit35, MaskEdit2}) e->clear();
   ADOQuery1->close();
+  Panel12->hide();
   Button2->setVisible(mode_ == Mode::kEntry);
-  for (QPushButton* b : {Button3, Button12, Button14, Button9}) b->setEnabled(true);
+  Button9->setVisible(mode_ == Mode::kEntry);
+  Button14->setVisible(mode_ == Mode::kEdit || mode_ == Mode::kReview);
+  Button12->setVisible(mode_ == Mode::kEdit);
   for (QFrame* p : {Panel1, Panel2, Panel3, Panel4}) p->setEnabled(true);
   reloadLines();
   focusEntryStart();

@@ -261,6 +261,96 @@ TEST_P(TransferScreenTest, ARepeatedItemIsRefusedByItsWindow) {
   EXPECT_EQ(OperatorLinesCount(), 2);
 }
 
+// While a line of a sheet being edited is chosen for deletion, the keys that would leave
+// the sheet are covered, and F9 gives up the deletion, not the edit.
+TEST_P(TransferScreenTest, LineDeletionInAnEditedSheet) {
+  type("5");
+  key(Qt::Key_Return);
+  line("AMO", "3", true);
+  line("BRU", "1", false);
+  key(Qt::Key_F1);
+  ASSERT_EQ(rows("M2"), 1);
+  key(Qt::Key_F5);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  key(Qt::Key_F7);
+  ASSERT_TRUE(form->Button12->isVisible());
+
+  key(Qt::Key_F3);
+  EXPECT_TRUE(form->Panel12->isVisible());
+  for (QWidget* covered : {form->Button12, form->Button14, form->Button3, form->Button2, form->Button9})
+    EXPECT_FALSE(covered->isVisible()) << covered->objectName().toStdString();
+  EXPECT_TRUE(form->Button7->isVisible());
+  EXPECT_TRUE(form->Button8->isVisible());
+
+  key(Qt::Key_F9);
+  EXPECT_FALSE(form->Panel8->isVisible());
+  EXPECT_FALSE(form->Panel12->isVisible());
+  EXPECT_TRUE(form->Button12->isVisible());
+  EXPECT_TRUE(form->Button14->isVisible());
+  EXPECT_EQ(OperatorLinesCount(), 2);
+  EXPECT_TRUE(focusIn(form->Edit2));
+}
+
+// The goods list spreads over the lines while the search has the focus and never covers
+// the count, even when a search typed and left before its pause ends later.
+TEST_P(TransferScreenTest, TheGoodsListSpreadsWhileTheSearchHasTheFocus) {
+  type("7");
+  key(Qt::Key_Return);
+  focusEntry();
+  auto spread = [&] { return form->DBGrid1->geometry().intersects(form->Panel3->geometry()); };
+  EXPECT_FALSE(spread());
+  type("AMO");
+  settle();
+  EXPECT_TRUE(spread());
+  key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->MaskEdit2));
+  EXPECT_FALSE(spread());
+
+  form->Edit2->setFocus();
+  QApplication::processEvents();
+  EXPECT_TRUE(spread());
+  type("X");
+  key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->MaskEdit2));
+  settle();
+  EXPECT_FALSE(spread());
+
+  form->Edit3->setFocus();
+  key(Qt::Key_Escape);
+  ASSERT_TRUE(focusIn(form->DBGrid1));
+  EXPECT_TRUE(spread());
+  key(Qt::Key_Escape);
+  EXPECT_FALSE(spread());
+}
+
+// A count typed for a further line: Tab goes to "ثبت رديف".  Back in the manual number the
+// rows wait for its Enter, and the note of a sheet with lines is within reach again.
+TEST_P(TransferScreenTest, LeavingTheCountAndTheManualNumber) {
+  type("7");
+  key(Qt::Key_Return);
+  line("AMO", "2", true);
+  type("BRU");
+  settle();
+  key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->MaskEdit2));
+  type("1");
+  key(Qt::Key_Tab);
+  ASSERT_TRUE(focusIn(form->Button21));
+  EXPECT_TRUE(form->Button21->isEnabled());
+  form->Button21->click();
+  QApplication::processEvents();
+  EXPECT_EQ(OperatorLinesCount(), 2);
+
+  form->Edit10->setFocus();
+  QApplication::processEvents();
+  EXPECT_FALSE(form->Panel1->isEnabled());
+  EXPECT_FALSE(form->Panel3->isEnabled());
+  key(Qt::Key_Return);
+  EXPECT_TRUE(form->Panel1->isEnabled());
+  EXPECT_TRUE(form->Panel4->isEnabled());
+  focusEntry();
+}
+
 // The cover lies over the screen while the sheet is registered and is gone afterwards.
 TEST_P(TransferScreenTest, TheCoverShowsWhileTheSheetIsRegistered) {
   type("7");
