@@ -934,6 +934,7 @@ void TForm15::Button6Click() {
   deleting_ = true;
   DBEdit10->setStyleSheet(QStringLiteral("background-color: rgb(248,14,14); color: rgb(253,253,253);"));
   for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, MaskEdit2}) e->clear();
+  ADOQuery1->close();  // the goods views go blank: a line of the sheet is chosen now
   Panel1->setEnabled(false);
   Panel2->setEnabled(false);
   Panel3->setEnabled(false);

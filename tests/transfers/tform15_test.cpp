@@ -274,8 +274,13 @@ TEST_P(TransferScreenTest, LineDeletionInAnEditedSheet) {
   ASSERT_TRUE(form->Panel8->isVisible());
   key(Qt::Key_F7);
   ASSERT_TRUE(form->Button12->isVisible());
+  type("AMO");
+  settle();
+  ASSERT_FALSE(form->DBEdit1->text().isEmpty());
 
   key(Qt::Key_F3);
+  EXPECT_TRUE(form->DBEdit1->text().isEmpty());
+  EXPECT_TRUE(form->DBEdit2->text().isEmpty());
   EXPECT_TRUE(form->Panel12->isVisible());
   for (QWidget* covered : {form->Button12, form->Button14, form->Button3, form->Button2, form->Button9})
     EXPECT_FALSE(covered->isVisible()) << covered->objectName().toStdString();
