@@ -1146,6 +1146,7 @@ void TForm15::Button13Click() {
 }
 
 void TForm15::Button14Click() {
+  const bool fromReview = mode_ == Mode::kReview;
   showCover(10);
   common::Guarded(this, [&] { transfers::ClearTransferWork(*conn_, common::Session().userId); });
   editing_.reset();
@@ -1155,8 +1156,14 @@ void TForm15::Button14Click() {
   for (QLineEdit* e : {Edit26, Edit25, Edit22, Edit16}) e->clear();
   setMode(Mode::kArchive);
   placeOverlays();
-  requery();
-  ADOQuery9->last();
+  if (fromReview && ADOQuery9->isOpen()) {
+    // Back from a review the list stands as it was, on the sheet just looked at.
+    common::Guarded(this, [&] { ADOQuery9->refresh(); });
+    archiveButtonsEnabled();
+  } else {
+    requery();
+    ADOQuery9->last();
+  }
   Edit15->setFocus();
   hideCover();
 }

@@ -356,6 +356,31 @@ TEST_P(TransferScreenTest, LeavingTheCountAndTheManualNumber) {
   focusEntry();
 }
 
+// Back from reviewing a sheet, the archive stands on that sheet, not on the newest.
+TEST_P(TransferScreenTest, BackFromAReviewOnTheSheetReviewed) {
+  const struct {
+    qint64 number;
+    const char *manual, *date;
+  } sheets[] = {{1, "30", "1403/05/02"}, {2, "10", "1403/05/03"}, {3, "20", "1403/05/01"}};
+  for (const auto& h : sheets)
+    db::InsertRow(conn(), "M2",
+                  {{"NUMFA", h.number}, {"SHOMAR", h.number}, {"NUMFAM", h.manual}, {"SAAT", "10:00:00"},
+                   {"TARIKH", h.date}, {"TARIK1", QString(h.date).remove('/')}});
+  key(Qt::Key_F5);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  ASSERT_EQ(form->DBEdit75->text(), "2");
+  form->DBGrid3->setFocus();
+  key(Qt::Key_Up);
+  ASSERT_EQ(form->DBEdit75->text(), "1");
+  key(Qt::Key_F8);
+  ASSERT_FALSE(form->Panel8->isVisible());
+  EXPECT_EQ(form->Edit26->text(), "30");
+  key(Qt::Key_F9);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  EXPECT_EQ(form->DBEdit75->text(), "1");
+  EXPECT_TRUE(focusIn(form->Edit15));
+}
+
 // The cover lies over the screen while the sheet is registered and is gone afterwards.
 TEST_P(TransferScreenTest, TheCoverShowsWhileTheSheetIsRegistered) {
   type("7");
