@@ -10,6 +10,7 @@
 #include <functional>
 #include <tuple>
 
+#include "common/core/money.h"
 #include "common/core/session.h"
 #include "common/core/shamsi_date.h"
 #include "common/message_window.h"
@@ -409,9 +410,13 @@ void TForm15::buildLine(QWidget* parent) {
     return false;
   });
   connect(MaskEdit2, &QLineEdit::textEdited, this, [this](const QString& t) {
+    // Digits and the decimal point of a Persian keyboard are written as Latin ones, so
+    // that "۲٫۵" stays two and a half.
     QString kept;
-    for (QChar c : t)
-      if (c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char(' ')) kept += c;
+    for (QChar c : common::LatinDigits(t)) {
+      if (c == QChar(0x066B)) c = QLatin1Char('.');
+      if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char(' ')) kept += c;
+    }
     // A count reaching eleven characters is no count: typed anew.
     if (kept.size() >= 11) kept.clear();
     if (kept != t) MaskEdit2->setText(kept);

@@ -381,6 +381,16 @@ TEST_P(TransferScreenTest, BackFromAReviewOnTheSheetReviewed) {
   EXPECT_TRUE(focusIn(form->Edit15));
 }
 
+// A count typed with the digits and decimal point of a Persian keyboard keeps its value.
+TEST_P(TransferScreenTest, ACountInPersianDigits) {
+  type("7");
+  key(Qt::Key_Return);
+  line("AMO", QStringLiteral("۲٫۵"), true);
+  const std::vector<transfers::WorkLine> lines = transfers::OperatorLines(conn(), 7);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].count, "2.5");
+}
+
 // The cover lies over the screen while the sheet is registered and is gone afterwards.
 TEST_P(TransferScreenTest, TheCoverShowsWhileTheSheetIsRegistered) {
   type("7");
