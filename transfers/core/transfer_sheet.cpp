@@ -229,6 +229,20 @@ SheetHeader Stored(SheetHeader h) {
   return h;
 }
 
+// A header text the sheet's columns cannot hold is refused with the field's name.
+std::optional<SheetResult> CheckLengths(const SheetHeader& h) {
+  const std::pair<const QString*, const char*> fields[] = {{&h.manualNumber, "شماره دستي"},
+                                                           {&h.registeredBy, "نام اپراتور"},
+                                                           {&h.time, "ساعت"},
+                                                           {&h.remarks, "توضيحات"}};
+  for (const auto& [text, name] : fields)
+    if (text->size() > kHeaderTextLimit)
+      return Refusal(SheetStatus::kTooLong, QStringLiteral("%1 برگه انتقال بيش از %2 حرف است.")
+                                                .arg(QString::fromUtf8(name))
+                                                .arg(kHeaderTextLimit));
+  return std::nullopt;
+}
+
 }  // namespace
 
 void SetAfterStockMovedHookForTesting(std::function<void(db::Connection&)> hook) {
@@ -238,6 +252,7 @@ void SetAfterStockMovedHookForTesting(std::function<void(db::Connection&)> hook)
 SheetResult RegisterTransfer(db::Connection& conn, const Operator& op, const SheetHeader& typed) {
   const SheetHeader h = Stored(typed);
   if (!common::IsValidShamsiDate(h.date)) return Refusal(SheetStatus::kBadDate, kBadDateMessage);
+  if (auto refused = CheckLengths(h)) return *refused;
   db::Transaction tx(conn);
   std::vector<Line> lines;
   if (auto refused = ReadWorkLines(conn, op, lines)) return *refused;
@@ -273,6 +288,7 @@ SheetResult ReRegisterTransfer(db::Connection& conn, const SheetRef& sheet, cons
                                const Stamp& editor) {
   const SheetHeader h = Stored(typed);
   if (!common::IsValidShamsiDate(h.date)) return Refusal(SheetStatus::kBadDate, kBadDateMessage);
+  if (auto refused = CheckLengths(h)) return *refused;
   db::Transaction tx(conn);
   if (auto refused = CheckSheet(conn, sheet)) return *refused;
   std::vector<Line> lines;
