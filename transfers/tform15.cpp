@@ -1109,6 +1109,24 @@ std::optional<transfers::SheetRow> TForm15::currentSheet() {
   return r;
 }
 
+// The list's current sheet as it stands now: a sheet deleted on another workstation
+// since the list was read is said to be gone, and the list is read again.
+std::optional<transfers::SheetRow> TForm15::currentSheetNow() {
+  const auto listed = currentSheet();
+  if (!listed) return std::nullopt;
+  std::optional<transfers::SheetRow> now;
+  bool read = false;
+  common::Guarded(this, [&] {
+    now = transfers::FindSheet(*conn_, listed->number);
+    read = true;
+  });
+  if (read && !now) {
+    common::ShowMessage(this, transfers::kSheetGoneMessage);
+    requery();
+  }
+  return now;
+}
+
 void TForm15::archiveButtonsEnabled() {
   const auto s = currentSheet();
   DBEdit75->setText(s ? QString::number(s->number) : QString());
@@ -1130,7 +1148,7 @@ void TForm15::Button10Click() {
 }
 
 void TForm15::Button13Click() {
-  const auto s = currentSheet();
+  const auto s = currentSheetNow();
   if (!s) return;
   showCover(10);
   common::Guarded(this, [&] { transfers::CopySheetToWork(*conn_, op(), s->number, false); });
@@ -1174,7 +1192,7 @@ void TForm15::Button14Click() {
 }
 
 void TForm15::Button15Click() {
-  const auto s = currentSheet();
+  const auto s = currentSheetNow();
   if (!s || !transfers::MayEditSheet(common::Session().today, s->date)) return;
   showCover(10);
   common::Guarded(this, [&] {

@@ -221,6 +221,7 @@ class TForm15 : public QWidget {
   void hideCover();
   void archiveButtonsEnabled();
   std::optional<transfers::SheetRow> currentSheet();
+  std::optional<transfers::SheetRow> currentSheetNow();
   void printSheet(const QString& code, const QVariantMap& header);
 
   db::Connection* conn_;

@@ -391,6 +391,32 @@ TEST_P(TransferScreenTest, ACountInPersianDigits) {
   EXPECT_EQ(lines[0].count, "2.5");
 }
 
+// A sheet deleted on another workstation after the list was read is neither reviewed nor
+// opened for editing: the screen says so and lists the archive anew.
+TEST_P(TransferScreenTest, ASheetDeletedElsewhereIsNotOpened) {
+  key(Qt::Key_F5);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  for (int k : {Qt::Key_F8, Qt::Key_F7}) {
+    db::InsertRow(conn(), "M2", {{"NUMFA", 1}, {"SHOMAR", 1}, {"NUMFAM", "5"}, {"SAAT", "10:00:00"},
+                                 {"TARIKH", kToday}, {"TARIK1", QString(kToday).remove('/')}});
+    form->Edit23->setText("1");
+    form->Edit23->clear();
+    ASSERT_EQ(form->DBEdit75->text(), "1");
+    conn().exec("DELETE FROM \"M2\"");
+    key(k);
+    common::MessageWindow* said = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) said = m;
+    ASSERT_NE(said, nullptr);
+    EXPECT_EQ(said->Label1->text(), transfers::kSheetGoneMessage);
+    said->BitBtn1->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(form->Panel8->isVisible());
+    EXPECT_EQ(form->Edit32->text(), "0");
+    EXPECT_FALSE(form->Button12->isVisible());
+  }
+}
+
 // The cover lies over the screen while the sheet is registered and is gone afterwards.
 TEST_P(TransferScreenTest, TheCoverShowsWhileTheSheetIsRegistered) {
   type("7");
