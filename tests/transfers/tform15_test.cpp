@@ -249,7 +249,11 @@ TEST_P(TransferScreenTest, ARepeatedItemIsRefusedByItsWindow) {
   EXPECT_EQ(refusal->Label1->text(), QStringLiteral("نام اين کالا قبلا ثبت گرديده است."));
   EXPECT_EQ(refusal->BitBtn1->text(), QStringLiteral("ادامه"));
   EXPECT_FALSE(form->isEnabled());
+  // The emptied trade name lists the goods again after its pause: held off here, so that
+  // a slow machine sees the views as "ادامه" left them.
+  form->IdleTm->setInterval(60000);
   key(Qt::Key_Return, refusal);
+  form->IdleTm->setInterval(185);
   EXPECT_TRUE(form->isEnabled());
   EXPECT_EQ(OperatorLinesCount(), 1);
   EXPECT_TRUE(form->MaskEdit2->text().isEmpty());
