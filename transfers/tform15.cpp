@@ -3,12 +3,14 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QTime>
 #include <QVBoxLayout>
 #include <functional>
 #include <tuple>
 
+#include "common/core/money.h"
 #include "common/core/session.h"
 #include "common/core/shamsi_date.h"
 #include "common/message_window.h"
@@ -30,6 +32,9 @@ namespace {
 const QString kUsable = QStringLiteral("دارد");
 const QColor kSearchColour(228, 241, 224);
 const QColor kHeaderColour(173, 197, 220);
+// The goods list's height: a few rows, or spread over the lower screen.
+constexpr int kCollapsedList = 92;
+constexpr int kExpandedList = 615;
 
 QString Caption(const QString& text, int blanks) { return QString(blanks, QLatin1Char(' ')) + text; }
 
@@ -82,7 +87,16 @@ TForm15::TForm15(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   root->addWidget(Panel2);
   root->addWidget(Panel1);
   root->addWidget(Panel18);
-  root->addWidget(DBGrid1);
+  listSlot_ = new QWidget(this);
+  listSlot_->setObjectName(QStringLiteral("DBGrid1Place"));
+  listSlot_->setFixedHeight(kCollapsedList);
+  listSlot_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  DBGrid1->raise();
+  root->addWidget(listSlot_);
+  new EventHook(listSlot_, [this](QEvent* ev) {
+    if (ev->type() == QEvent::Resize || ev->type() == QEvent::Move) placeList();
+    return false;
+  });
   root->addWidget(Panel3);
 
   ADOQuery3 = new db::Dataset(conn_, this);
@@ -178,6 +192,12 @@ void TForm15::buildHeader(QWidget* parent) {
   h->addWidget(Edit12);
   h->addWidget(Edit16);
   common::OnEnter(Edit10, [this] { Edit10Enter(); }, [] { return true; });
+  // Back in the manual number, the sheet's rows wait for its Enter.
+  new EventHook(Edit10, [this](QEvent* ev) {
+    if (ev->type() == QEvent::FocusIn && mode_ == Mode::kEntry && !deleting_)
+      for (QFrame* p : {Panel1, Panel3, Panel4}) p->setEnabled(false);
+    return false;
+  });
   common::OnEsc(Edit10, [this] { Button2Click(); });
 }
 
@@ -240,7 +260,6 @@ void TForm15::buildSearch(QWidget* parent) {
                                      {"NAME2", QStringLiteral("نام ژنريک کالا  ")},
                                      {"NAME3", QStringLiteral("نام فارسي کالا")},
                                      {"COD1", QStringLiteral("کدکامپيوتر")}});
-  DBGrid1->setMaximumHeight(fontMetrics().height() * 8);
   connect(ADOQuery1, &db::Dataset::currentChanged, this, [this] { showCurrentGoods(); });
   connect(ADOQuery1, &db::Dataset::closed, this, [this] { showCurrentGoods(); });
 
@@ -280,6 +299,16 @@ void TForm15::buildSearch(QWidget* parent) {
     });
   }
   common::OnEnter(DBGrid1, [this] { MaskEdit2->setFocus(); }, [] { return true; });
+  common::OnEsc(DBGrid1, [this] { expandList(false); });
+  // The list spreads while the trade name (with an item found) or the list itself has the
+  // focus; anywhere else but the optional code it keeps to its rows, so that it never
+  // covers the count or the lines.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (!now || now->window() != this) return;
+    if (now == Edit2) expandList(currentGoods() > 0);
+    else if (now == DBGrid1) expandList(true);
+    else if (now != Edit7) expandList(false);
+  });
   connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { MaskEdit2->setFocus(); });
   // Esc in the optional code leaves the search row for the buttons.
   common::OnEsc(Edit7, [this] {
@@ -310,6 +339,7 @@ void TForm15::buildSearch(QWidget* parent) {
   connect(Button31, &QPushButton::clicked, this, [this] {
     for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit37, Edit38}) e->clear();
     ADOQuery1->close();
+    expandList(false);
   });
   connect(Button21, &QPushButton::clicked, this, [this] { Button21Click(); });
   common::OnEsc(Button21, [this] { (barcodeMode_ ? Edit35 : Edit2)->setFocus(); });
@@ -363,10 +393,30 @@ void TForm15::buildLine(QWidget* parent) {
       Button21->setFocus();
     }
   }, [] { return true; });
+  // Leaving a count typed for a further line makes "ثبت رديف" ready; Tab goes to it.
+  new EventHook(MaskEdit2, [this](QEvent* ev) {
+    const bool further = !MaskEdit2->text().isEmpty() && !ComboBox1->isEnabled() && !deleting_;
+    if (ev->type() == QEvent::FocusOut && further) {
+      Button21->show();
+      Button21->setEnabled(true);
+    } else if (ev->type() == QEvent::KeyPress && further &&
+               static_cast<QKeyEvent*>(ev)->key() == Qt::Key_Tab &&
+               static_cast<QKeyEvent*>(ev)->modifiers() == Qt::NoModifier) {
+      Button21->show();
+      Button21->setEnabled(true);
+      Button21->setFocus(Qt::TabFocusReason);
+      return true;
+    }
+    return false;
+  });
   connect(MaskEdit2, &QLineEdit::textEdited, this, [this](const QString& t) {
+    // Digits and the decimal point of a Persian keyboard are written as Latin ones, so
+    // that "۲٫۵" stays two and a half.
     QString kept;
-    for (QChar c : t)
-      if (c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char(' ')) kept += c;
+    for (QChar c : common::LatinDigits(t)) {
+      if (c == QChar(0x066B)) c = QLatin1Char('.');
+      if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char(' ')) kept += c;
+    }
     // A count reaching eleven characters is no count: typed anew.
     if (kept.size() >= 11) kept.clear();
     if (kept != t) MaskEdit2->setText(kept);
@@ -388,6 +438,11 @@ void TForm15::buildButtons(QWidget* parent) {
   Button22 = Button(Panel5, "Button22", QStringLiteral("F2 چاپ فاکتور"));
   Button18 = Button(Panel5, "Button18", QStringLiteral("F4"));
   Button19 = Button(Panel5, "Button19", QStringLiteral("F4"));
+  Panel12 = Frame(Panel5, QStringLiteral("Panel12"));
+  Panel12->setFrameShape(QFrame::NoFrame);
+  Panel12->setFixedWidth(Button3->sizeHint().width() * 3);
+  Panel12->hide();
+  h->addWidget(Panel12);
   for (QPushButton* b : {Button3, Button12, Button7, Button6, Button8, Button2, Button9, Button14, Button1, Button22,
                          Button18, Button19})
     h->addWidget(b);
@@ -640,6 +695,7 @@ void TForm15::setMode(Mode mode) {
   Button1->setVisible(review);
   Button18->setVisible(review);
   Button12->setVisible(edit);
+  Panel12->hide();
   Panel2->setEnabled(entry || edit);
   const QString caption = edit     ? Caption(QStringLiteral("***   ويرايش برگ انتقال کالا  ***"), 144)
                           : review ? Caption(QStringLiteral("***  بازبيني برگ انتقال كالا  ***"), 144)
@@ -742,12 +798,33 @@ void TForm15::runFieldSearch(purchases::ChangedField changed) {
     purchases::FieldsStatement(conn_->dialect(), searchFields(), changed).applyTo(*ADOQuery1);
     ADOQuery1->open();
   });
+  if (changed == purchases::ChangedField::kCod2 && QApplication::focusWidget() == Edit7)
+    expandList(currentGoods() > 0);
 }
 
 void TForm15::runTradeNameSearch() {
   IdleTm->stop();
   if (!Panel1->isEnabled()) return;
   common::Guarded(this, [&] { purchases::RunNameSearch(*ADOQuery1, searchFields()); });
+  // The search ends after a pause: by then the focus may have gone on to the count.
+  QWidget* f = QApplication::focusWidget();
+  if (f == Edit2 || f == DBGrid1)
+    expandList(currentGoods() > 0 && !ADOQuery1->text(QStringLiteral("NAME1")).isEmpty());
+}
+
+void TForm15::expandList(bool on) {
+  listExpanded_ = on;
+  placeList();
+  if (!on) return;
+  DBGrid1->raise();
+  for (QWidget* over : {static_cast<QWidget*>(Panel8), static_cast<QWidget*>(Panel38), static_cast<QWidget*>(Panel17)})
+    if (over->isVisible()) over->raise();
+}
+
+void TForm15::placeList() {
+  QRect r = listSlot_->geometry();
+  if (listExpanded_) r.setBottom(std::max(r.bottom(), std::min(r.top() + kExpandedList, Panel5->y()) - 1));
+  DBGrid1->setGeometry(r);
 }
 
 void TForm15::runPriceSearch(bool free) {
@@ -794,6 +871,8 @@ void TForm15::Edit10Enter() {
   Panel1->setEnabled(true);
   Panel3->setEnabled(true);
   Panel5->setEnabled(true);
+  // The note of a sheet that has lines stays within reach.
+  if (ADOQuery3->isOpen() && !ADOQuery3->isEmpty()) Panel4->setEnabled(true);
   focusEntryStart();
 }
 
@@ -860,12 +939,15 @@ void TForm15::Button6Click() {
   deleting_ = true;
   DBEdit10->setStyleSheet(QStringLiteral("background-color: rgb(248,14,14); color: rgb(253,253,253);"));
   for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, MaskEdit2}) e->clear();
-  Button2->hide();
+  ADOQuery1->close();  // the goods views go blank: a line of the sheet is chosen now
   Panel1->setEnabled(false);
   Panel2->setEnabled(false);
   Panel3->setEnabled(false);
   Panel4->setEnabled(false);
-  for (QPushButton* b : {Button3, Button12, Button14, Button9}) b->setEnabled(false);
+  // The keys that register, go back, cancel or search are out of sight and out of reach
+  // of the function keys until the deletion is done or given up.
+  for (QPushButton* b : {Button3, Button12, Button14, Button2, Button9}) b->hide();
+  Panel12->show();
   reloadLines();
   Button8->setFocus();
 }
@@ -875,8 +957,11 @@ void TForm15::Button8Click() {
   DBEdit10->setStyleSheet(QString());
   for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit35, MaskEdit2}) e->clear();
   ADOQuery1->close();
+  Panel12->hide();
   Button2->setVisible(mode_ == Mode::kEntry);
-  for (QPushButton* b : {Button3, Button12, Button14, Button9}) b->setEnabled(true);
+  Button9->setVisible(mode_ == Mode::kEntry);
+  Button14->setVisible(mode_ == Mode::kEdit || mode_ == Mode::kReview);
+  Button12->setVisible(mode_ == Mode::kEdit);
   for (QFrame* p : {Panel1, Panel2, Panel3, Panel4}) p->setEnabled(true);
   reloadLines();
   focusEntryStart();
@@ -1024,6 +1109,24 @@ std::optional<transfers::SheetRow> TForm15::currentSheet() {
   return r;
 }
 
+// The list's current sheet as it stands now: a sheet deleted on another workstation
+// since the list was read is said to be gone, and the list is read again.
+std::optional<transfers::SheetRow> TForm15::currentSheetNow() {
+  const auto listed = currentSheet();
+  if (!listed) return std::nullopt;
+  std::optional<transfers::SheetRow> now;
+  bool read = false;
+  common::Guarded(this, [&] {
+    now = transfers::FindSheet(*conn_, listed->number);
+    read = true;
+  });
+  if (read && !now) {
+    common::ShowMessage(this, transfers::kSheetGoneMessage);
+    requery();
+  }
+  return now;
+}
+
 void TForm15::archiveButtonsEnabled() {
   const auto s = currentSheet();
   DBEdit75->setText(s ? QString::number(s->number) : QString());
@@ -1045,7 +1148,7 @@ void TForm15::Button10Click() {
 }
 
 void TForm15::Button13Click() {
-  const auto s = currentSheet();
+  const auto s = currentSheetNow();
   if (!s) return;
   showCover(10);
   common::Guarded(this, [&] { transfers::CopySheetToWork(*conn_, op(), s->number, false); });
@@ -1066,6 +1169,7 @@ void TForm15::Button13Click() {
 }
 
 void TForm15::Button14Click() {
+  const bool fromReview = mode_ == Mode::kReview;
   showCover(10);
   common::Guarded(this, [&] { transfers::ClearTransferWork(*conn_, common::Session().userId); });
   editing_.reset();
@@ -1075,14 +1179,20 @@ void TForm15::Button14Click() {
   for (QLineEdit* e : {Edit26, Edit25, Edit22, Edit16}) e->clear();
   setMode(Mode::kArchive);
   placeOverlays();
-  requery();
-  ADOQuery9->last();
+  if (fromReview && ADOQuery9->isOpen()) {
+    // Back from a review the list stands as it was, on the sheet just looked at.
+    common::Guarded(this, [&] { ADOQuery9->refresh(); });
+    archiveButtonsEnabled();
+  } else {
+    requery();
+    ADOQuery9->last();
+  }
   Edit15->setFocus();
   hideCover();
 }
 
 void TForm15::Button15Click() {
-  const auto s = currentSheet();
+  const auto s = currentSheetNow();
   if (!s || !transfers::MayEditSheet(common::Session().today, s->date)) return;
   showCover(10);
   common::Guarded(this, [&] {

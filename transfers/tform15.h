@@ -112,6 +112,9 @@ class TForm15 : public QWidget {
   QPushButton* Button22;  // "F2 چاپ فاکتور" (entry)
   QPushButton* Button18;  // "F4" (review)
   QPushButton* Button19;  // "F4" (entry)
+  // A blank cover in the place of the register, edit-register, back, cancel and search
+  // keys while a line is being chosen for deletion.
+  QFrame* Panel12;
 
   // Archive overlay.
   QFrame* Panel8;
@@ -189,6 +192,8 @@ class TForm15 : public QWidget {
   qint64 currentGoods();
   void showCurrentGoods();
   void pickerChanged(QComboBox* self, QComboBox* other);
+  void expandList(bool on);
+  void placeList();
 
   // Handlers named as the buttons they serve.
   void Edit10Enter();
@@ -216,6 +221,7 @@ class TForm15 : public QWidget {
   void hideCover();
   void archiveButtonsEnabled();
   std::optional<transfers::SheetRow> currentSheet();
+  std::optional<transfers::SheetRow> currentSheetNow();
   void printSheet(const QString& code, const QVariantMap& header);
 
   db::Connection* conn_;
@@ -224,6 +230,10 @@ class TForm15 : public QWidget {
   Mode mode_ = Mode::kEntry;
   bool deleting_ = false;       // line-deletion mode
   bool barcodeMode_ = false;
+  // The goods list keeps a few rows' place below the search row and, while the search
+  // has the focus, spreads over the lines below it.
+  QWidget* listSlot_ = nullptr;
+  bool listExpanded_ = false;
   transfers::ArchiveOrder archiveOrder_ = transfers::ArchiveOrder::kDateAndTime;
   std::optional<transfers::SheetRef> editing_;  // the sheet being edited, as loaded
   std::optional<transfers::SheetRow> reviewed_;

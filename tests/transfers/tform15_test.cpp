@@ -249,7 +249,11 @@ TEST_P(TransferScreenTest, ARepeatedItemIsRefusedByItsWindow) {
   EXPECT_EQ(refusal->Label1->text(), QStringLiteral("نام اين کالا قبلا ثبت گرديده است."));
   EXPECT_EQ(refusal->BitBtn1->text(), QStringLiteral("ادامه"));
   EXPECT_FALSE(form->isEnabled());
+  // The emptied trade name lists the goods again after its pause: held off here, so that
+  // a slow machine sees the views as "ادامه" left them.
+  form->IdleTm->setInterval(60000);
   key(Qt::Key_Return, refusal);
+  form->IdleTm->setInterval(185);
   EXPECT_TRUE(form->isEnabled());
   EXPECT_EQ(OperatorLinesCount(), 1);
   EXPECT_TRUE(form->MaskEdit2->text().isEmpty());
@@ -259,6 +263,162 @@ TEST_P(TransferScreenTest, ARepeatedItemIsRefusedByItsWindow) {
   // The sheet goes on.
   line("BRU", "1", false);
   EXPECT_EQ(OperatorLinesCount(), 2);
+}
+
+// While a line of a sheet being edited is chosen for deletion, the keys that would leave
+// the sheet are covered, and F9 gives up the deletion, not the edit.
+TEST_P(TransferScreenTest, LineDeletionInAnEditedSheet) {
+  type("5");
+  key(Qt::Key_Return);
+  line("AMO", "3", true);
+  line("BRU", "1", false);
+  key(Qt::Key_F1);
+  ASSERT_EQ(rows("M2"), 1);
+  key(Qt::Key_F5);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  key(Qt::Key_F7);
+  ASSERT_TRUE(form->Button12->isVisible());
+  type("AMO");
+  settle();
+  ASSERT_FALSE(form->DBEdit1->text().isEmpty());
+
+  key(Qt::Key_F3);
+  EXPECT_TRUE(form->DBEdit1->text().isEmpty());
+  EXPECT_TRUE(form->DBEdit2->text().isEmpty());
+  EXPECT_TRUE(form->Panel12->isVisible());
+  for (QWidget* covered : {form->Button12, form->Button14, form->Button3, form->Button2, form->Button9})
+    EXPECT_FALSE(covered->isVisible()) << covered->objectName().toStdString();
+  EXPECT_TRUE(form->Button7->isVisible());
+  EXPECT_TRUE(form->Button8->isVisible());
+
+  key(Qt::Key_F9);
+  EXPECT_FALSE(form->Panel8->isVisible());
+  EXPECT_FALSE(form->Panel12->isVisible());
+  EXPECT_TRUE(form->Button12->isVisible());
+  EXPECT_TRUE(form->Button14->isVisible());
+  EXPECT_EQ(OperatorLinesCount(), 2);
+  EXPECT_TRUE(focusIn(form->Edit2));
+}
+
+// The goods list spreads over the lines while the search has the focus and never covers
+// the count, even when a search typed and left before its pause ends later.
+TEST_P(TransferScreenTest, TheGoodsListSpreadsWhileTheSearchHasTheFocus) {
+  type("7");
+  key(Qt::Key_Return);
+  focusEntry();
+  auto spread = [&] { return form->DBGrid1->geometry().intersects(form->Panel3->geometry()); };
+  EXPECT_FALSE(spread());
+  type("AMO");
+  settle();
+  EXPECT_TRUE(spread());
+  key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->MaskEdit2));
+  EXPECT_FALSE(spread());
+
+  form->Edit2->setFocus();
+  QApplication::processEvents();
+  EXPECT_TRUE(spread());
+  type("X");
+  key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->MaskEdit2));
+  settle();
+  EXPECT_FALSE(spread());
+
+  form->Edit3->setFocus();
+  key(Qt::Key_Escape);
+  ASSERT_TRUE(focusIn(form->DBGrid1));
+  EXPECT_TRUE(spread());
+  key(Qt::Key_Escape);
+  EXPECT_FALSE(spread());
+}
+
+// A count typed for a further line: Tab goes to "ثبت رديف".  Back in the manual number the
+// rows wait for its Enter, and the note of a sheet with lines is within reach again.
+TEST_P(TransferScreenTest, LeavingTheCountAndTheManualNumber) {
+  type("7");
+  key(Qt::Key_Return);
+  line("AMO", "2", true);
+  type("BRU");
+  settle();
+  key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->MaskEdit2));
+  type("1");
+  key(Qt::Key_Tab);
+  ASSERT_TRUE(focusIn(form->Button21));
+  EXPECT_TRUE(form->Button21->isEnabled());
+  form->Button21->click();
+  QApplication::processEvents();
+  EXPECT_EQ(OperatorLinesCount(), 2);
+
+  form->Edit10->setFocus();
+  QApplication::processEvents();
+  EXPECT_FALSE(form->Panel1->isEnabled());
+  EXPECT_FALSE(form->Panel3->isEnabled());
+  key(Qt::Key_Return);
+  EXPECT_TRUE(form->Panel1->isEnabled());
+  EXPECT_TRUE(form->Panel4->isEnabled());
+  focusEntry();
+}
+
+// Back from reviewing a sheet, the archive stands on that sheet, not on the newest.
+TEST_P(TransferScreenTest, BackFromAReviewOnTheSheetReviewed) {
+  const struct {
+    qint64 number;
+    const char *manual, *date;
+  } sheets[] = {{1, "30", "1403/05/02"}, {2, "10", "1403/05/03"}, {3, "20", "1403/05/01"}};
+  for (const auto& h : sheets)
+    db::InsertRow(conn(), "M2",
+                  {{"NUMFA", h.number}, {"SHOMAR", h.number}, {"NUMFAM", h.manual}, {"SAAT", "10:00:00"},
+                   {"TARIKH", h.date}, {"TARIK1", QString(h.date).remove('/')}});
+  key(Qt::Key_F5);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  ASSERT_EQ(form->DBEdit75->text(), "2");
+  form->DBGrid3->setFocus();
+  key(Qt::Key_Up);
+  ASSERT_EQ(form->DBEdit75->text(), "1");
+  key(Qt::Key_F8);
+  ASSERT_FALSE(form->Panel8->isVisible());
+  EXPECT_EQ(form->Edit26->text(), "30");
+  key(Qt::Key_F9);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  EXPECT_EQ(form->DBEdit75->text(), "1");
+  EXPECT_TRUE(focusIn(form->Edit15));
+}
+
+// A count typed with the digits and decimal point of a Persian keyboard keeps its value.
+TEST_P(TransferScreenTest, ACountInPersianDigits) {
+  type("7");
+  key(Qt::Key_Return);
+  line("AMO", QStringLiteral("۲٫۵"), true);
+  const std::vector<transfers::WorkLine> lines = transfers::OperatorLines(conn(), 7);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].count, "2.5");
+}
+
+// A sheet deleted on another workstation after the list was read is neither reviewed nor
+// opened for editing: the screen says so and lists the archive anew.
+TEST_P(TransferScreenTest, ASheetDeletedElsewhereIsNotOpened) {
+  key(Qt::Key_F5);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  for (int k : {Qt::Key_F8, Qt::Key_F7}) {
+    db::InsertRow(conn(), "M2", {{"NUMFA", 1}, {"SHOMAR", 1}, {"NUMFAM", "5"}, {"SAAT", "10:00:00"},
+                                 {"TARIKH", kToday}, {"TARIK1", QString(kToday).remove('/')}});
+    form->Edit23->setText("1");
+    form->Edit23->clear();
+    ASSERT_EQ(form->DBEdit75->text(), "1");
+    conn().exec("DELETE FROM \"M2\"");
+    key(k);
+    common::MessageWindow* said = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) said = m;
+    ASSERT_NE(said, nullptr);
+    EXPECT_EQ(said->Label1->text(), transfers::kSheetGoneMessage);
+    said->BitBtn1->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(form->Panel8->isVisible());
+    EXPECT_EQ(form->Edit32->text(), "0");
+    EXPECT_FALSE(form->Button12->isVisible());
+  }
 }
 
 // The cover lies over the screen while the sheet is registered and is gone afterwards.

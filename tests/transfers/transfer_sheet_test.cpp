@@ -222,6 +222,63 @@ TEST_P(TransferSheetTest, RefusalsTakeNoNumber) {
   EXPECT_EQ(rows("M"), 1);
 }
 
+// A header text longer than the sheet keeps is refused in Persian, on registration and on
+// re-registration, and changes nothing.
+TEST_P(TransferSheetTest, OverlongHeaderTextsAreRefused) {
+  const qint64 a = goodsRow("A", {{"STO1", "10"}});
+  ASSERT_TRUE(add(a, "1").added());
+  const QString overlong(kHeaderTextLimit + 1, QChar(u'ت'));
+  const std::vector<QString SheetHeader::*> fields = {&SheetHeader::manualNumber, &SheetHeader::registeredBy,
+                                                      &SheetHeader::time, &SheetHeader::remarks};
+  for (QString SheetHeader::*f : fields) {
+    SheetHeader h = header();
+    h.*f = overlong;
+    const SheetResult r = RegisterTransfer(conn(), op(), h);
+    EXPECT_EQ(r.status, SheetStatus::kTooLong);
+    EXPECT_FALSE(r.message.isEmpty());
+  }
+  EXPECT_EQ(rows("M2"), 0);
+  EXPECT_EQ(stock(a, "STO1"), "10");
+  EXPECT_EQ(rows("M"), 1);
+
+  SheetHeader fits = header();
+  fits.remarks = QString(kHeaderTextLimit, QChar(u'ت'));
+  const SheetResult r = RegisterTransfer(conn(), op(), fits);
+  ASSERT_TRUE(r.done()) << r.message.toStdString();
+  ASSERT_EQ(CopySheetToWork(conn(), op(), r.number, true), 1);
+  SheetHeader edited = header();
+  edited.remarks = overlong;
+  EXPECT_EQ(ReRegisterTransfer(conn(), {r.number, 0}, edited, stamp()).status, SheetStatus::kTooLong);
+  EXPECT_EQ(edition(r.number), 0);
+  EXPECT_EQ(stock(a, "STO1"), "9");
+}
+
+// A manual number and a date typed on a Persian keyboard are stored in Latin digits, are
+// taken as real dates and are found again by the archive's filters.
+TEST_P(TransferSheetTest, HeaderDigitsOfAPersianKeyboard) {
+  const qint64 a = goodsRow("A", {{"STO1", "10"}});
+  ASSERT_TRUE(add(a, "1").added());
+  SheetHeader h = header();
+  h.manualNumber = QStringLiteral("۱۲");
+  h.date = QStringLiteral("۱۴۰۳/۰۵/۱۰");
+  const SheetResult r = RegisterTransfer(conn(), op(), h);
+  ASSERT_TRUE(r.done()) << r.message.toStdString();
+  EXPECT_EQ(field("SELECT \"NUMFAM\" FROM \"M2\"").toString(), "12");
+  EXPECT_EQ(field("SELECT \"TARIKH\" FROM \"M2\"").toString(), kToday);
+  EXPECT_EQ(field("SELECT \"TARIK1\" FROM \"M2\"").toString(), "14030510");
+  ArchiveFilter f;
+  f.manualNumber = QStringLiteral("١٢");
+  EXPECT_EQ(ListSheets(conn(), f).size(), 1u);
+
+  // The date of a sheet being edited, typed in Arabic-Indic digits.
+  ASSERT_EQ(CopySheetToWork(conn(), op(), r.number, true), 1);
+  h.date = QStringLiteral("١٤٠٣/٠٥/٠٩");
+  const SheetResult e = ReRegisterTransfer(conn(), {r.number, 0}, h, stamp());
+  ASSERT_TRUE(e.done()) << e.message.toStdString();
+  EXPECT_EQ(field("SELECT \"TARIKH\" FROM \"M2\"").toString(), "1403/05/09");
+  EXPECT_EQ(field("SELECT \"TARIK1\" FROM \"M2\"").toString(), "14030509");
+}
+
 // A failure after the stock moved undoes everything: stock, counter, sheet and work rows.
 TEST_P(TransferSheetTest, FailureAfterTheStockMovedChangesNothing) {
   const qint64 a = goodsRow("A", {{"STO1", "10"}, {"SUPDRU", "5"}});

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "common/core/money.h"
 #include "db/connection.h"
 #include "db/dialect.h"
 #include "db/query.h"
@@ -36,14 +37,6 @@ QString Digits(const QString& text) {
   for (QChar c : text)
     if (c.isDigit()) d += QChar(u'0' + c.digitValue());
   return d;
-}
-
-// The text with every decimal digit (Persian, Arabic-Indic) as its Latin digit.
-QString LatinDigits(const QString& text) {
-  QString out = text;
-  for (QChar& c : out)
-    if (c.isDigit()) c = QChar(u'0' + c.digitValue());
-  return out;
 }
 
 // The last day a date typed in part can stand for: its digits filled up with nines
@@ -86,8 +79,9 @@ ArchiveStatement ArchiveQuery(const ArchiveFilter& f, ArchiveOrder order) {
     where << QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(expr, bound(db::Dialect::escapeLike(text) + QLatin1Char('%')));
   };
   // Numbers, times and dates are stored in Latin digits; a Persian keyboard types its own.
+  using common::LatinDigits;
   prefix(QStringLiteral("CAST(\"SHOMAR\" AS VARCHAR(20))"), LatinDigits(f.number));
-  prefix(QStringLiteral("\"NUMFAM\""), f.manualNumber);
+  prefix(QStringLiteral("\"NUMFAM\""), LatinDigits(f.manualNumber));
   prefix(QStringLiteral("\"NUMEOP\""), f.registeredBy);
   prefix(QStringLiteral("\"SAAT\""), LatinDigits(f.time));
   prefix(QStringLiteral("\"TARIKH\""), LatinDigits(f.date));

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "common/core/money.h"
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
 #include "db/counters.h"
@@ -220,14 +221,38 @@ std::optional<SheetResult> ReadWorkLines(db::Connection& conn, const Operator& o
   return std::nullopt;
 }
 
+// The header as stored: the manual number and the date in Latin digits, whatever the
+// keyboard typed, so that the archive's filters and the date checks find them.
+SheetHeader Stored(SheetHeader h) {
+  h.manualNumber = common::LatinDigits(h.manualNumber.trimmed());
+  h.date = common::LatinDigits(h.date.trimmed());
+  return h;
+}
+
+// A header text the sheet's columns cannot hold is refused with the field's name.
+std::optional<SheetResult> CheckLengths(const SheetHeader& h) {
+  const std::pair<const QString*, const char*> fields[] = {{&h.manualNumber, "شماره دستي"},
+                                                           {&h.registeredBy, "نام اپراتور"},
+                                                           {&h.time, "ساعت"},
+                                                           {&h.remarks, "توضيحات"}};
+  for (const auto& [text, name] : fields)
+    if (text->size() > kHeaderTextLimit)
+      return Refusal(SheetStatus::kTooLong, QStringLiteral("%1 برگه انتقال بيش از %2 حرف است.")
+                                                .arg(QString::fromUtf8(name))
+                                                .arg(kHeaderTextLimit));
+  return std::nullopt;
+}
+
 }  // namespace
 
 void SetAfterStockMovedHookForTesting(std::function<void(db::Connection&)> hook) {
   AfterStockMovedHook() = std::move(hook);
 }
 
-SheetResult RegisterTransfer(db::Connection& conn, const Operator& op, const SheetHeader& h) {
+SheetResult RegisterTransfer(db::Connection& conn, const Operator& op, const SheetHeader& typed) {
+  const SheetHeader h = Stored(typed);
   if (!common::IsValidShamsiDate(h.date)) return Refusal(SheetStatus::kBadDate, kBadDateMessage);
+  if (auto refused = CheckLengths(h)) return *refused;
   db::Transaction tx(conn);
   std::vector<Line> lines;
   if (auto refused = ReadWorkLines(conn, op, lines)) return *refused;
@@ -259,8 +284,11 @@ SheetResult RegisterTransfer(db::Connection& conn, const Operator& op, const She
   return r;
 }
 
-SheetResult ReRegisterTransfer(db::Connection& conn, const SheetRef& sheet, const SheetHeader& h, const Stamp& editor) {
+SheetResult ReRegisterTransfer(db::Connection& conn, const SheetRef& sheet, const SheetHeader& typed,
+                               const Stamp& editor) {
+  const SheetHeader h = Stored(typed);
   if (!common::IsValidShamsiDate(h.date)) return Refusal(SheetStatus::kBadDate, kBadDateMessage);
+  if (auto refused = CheckLengths(h)) return *refused;
   db::Transaction tx(conn);
   if (auto refused = CheckSheet(conn, sheet)) return *refused;
   std::vector<Line> lines;

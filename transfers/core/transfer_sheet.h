@@ -30,6 +30,7 @@ enum class SheetStatus {
   kDone,
   kNoLines,   // nothing to register
   kBadDate,   // the date is no real Solar Hijri date
+  kTooLong,   // a header text longer than its column holds
   kBadLine,   // a line with an unknown or repeated location or a count that is no number
   kGone,      // the sheet was deleted elsewhere
   kChanged,   // the sheet was re-registered elsewhere since it was loaded
@@ -44,6 +45,8 @@ struct SheetResult {
 
 inline const QString kNoLinesMessage = QStringLiteral("برگه انتقال رديفي ندارد.");
 inline const QString kBadDateMessage = QStringLiteral("تاريخ برگه انتقال درست نيست.");
+// The longest header text a sheet keeps (manual number, operator, time, remarks).
+inline constexpr int kHeaderTextLimit = 500;
 inline const QString kSheetGoneMessage = QStringLiteral("اين برگه انتقال در جاي ديگري حذف شده است.");
 inline const QString kSheetChangedMessage =
     QStringLiteral("اين برگه انتقال پس از باز شدن در جاي ديگري ويرايش شده است؛ آن را دوباره باز کنيد.");
