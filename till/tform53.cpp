@@ -688,6 +688,10 @@ void TForm53::Button25Click() {
     req.rows = collection_.rows();
   } else {
     const std::optional<till::TillRow> row = till::CurrentTillRow(*ADOQuery1);
+    if (row && !till::CardPaymentRefusal(*row).isEmpty()) {
+      say(till::CardPaymentRefusal(*row));
+      return;
+    }
     if (row) {
       req.amount = QString::number(row->payable);
       req.rows = {*row};

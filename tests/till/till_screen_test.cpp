@@ -266,6 +266,31 @@ TEST_P(TillScreenTest, ALateSuccessBooksWhatThePaymentWasFor) {
   EXPECT_EQ(sim_->requestsSeen(), 1);
 }
 
+// A prescription whose payment was booked already, shown by the status search, is not
+// charged again by Esc; set back to waiting it is.
+TEST_P(TillScreenTest, APrescriptionBookedAlreadyIsNotChargedAgain) {
+  const qint64 k = prescription(50101, 30000, QStringLiteral("آزاد"), "$");
+  openTill();
+  type(Form53->Edit10, "$");
+  select(50101);
+  sim_->queue({0, TerminalSimulator::successAnswer(30000), 10, false});
+  Form53->DBGrid3->setFocus();
+  key(Form53, Qt::Key_Escape);
+  waitForSend();
+  EXPECT_TRUE(message().contains("F2"));
+  EXPECT_EQ(sim_->requestsSeen(), 0);
+  EXPECT_FALSE(frmPosInterface->isVisible());
+  EXPECT_EQ(column(k, "DRYFT"), "$");
+  key(Form53, Qt::Key_F2);
+  type(Form53->Edit9, "50101");
+  Form53->DBGrid3->setFocus();
+  key(Form53, Qt::Key_Escape);
+  waitForSend();
+  pump(50);
+  EXPECT_EQ(sim_->requestsSeen(), 1);
+  EXPECT_EQ(column(k, "DRYFT"), "N");
+}
+
 TEST_P(TillScreenTest, AmountsTheTerminalCannotTakeAreNotSent) {
   prescription(60001, 0);
   openTill();
