@@ -145,6 +145,26 @@ TEST_P(TillCoreTest, FiguresTypedInPersianOrArabicDigitsFindTheRows) {
   EXPECT_EQ(found->number, 20002);
 }
 
+// A card payment from the dispensing screen for a registered prescription books it while
+// it waits and is refused once its payment was booked.
+TEST_P(TillCoreTest, CardPaymentOfARegisteredPrescription) {
+  const qint64 waiting = prescription(30001, 9000);
+  prescription(30002, 9000, QStringLiteral("آزاد"), "$");
+  prescription(30003, 9000, QStringLiteral("آزاد"), "N");
+  struct Case {
+    const char* number;
+    std::vector<qint64> booked;
+    bool refused;
+  } cases[] = {{"30001", {waiting}, false}, {"30002", {}, true}, {"30003", {}, true}, {"39999", {}, false}};
+  for (const Case& c : cases) {
+    const RegisteredCardPayment p = CardPaymentOfRegistered(conn(), kToday, c.number);
+    std::vector<qint64> keys;
+    for (const TillRow& r : p.rows) keys.push_back(r.key);
+    EXPECT_EQ(keys, c.booked) << c.number;
+    EXPECT_EQ(!p.refusal.isEmpty(), c.refused) << c.number;
+  }
+}
+
 TEST_P(TillCoreTest, CashReceiptStampsTheRow) {
   const qint64 k = prescription(20001, 45000);
   ASSERT_TRUE(BookReceived(conn(), *rowOf(k), kCashier).booked());
