@@ -297,6 +297,36 @@ TEST_P(TillCoreTest, TerminalChoiceLeavesOneActive) {
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSCOMPANY\"").toInt(), 1);
 }
 
+// Settings typed on a Persian keyboard are taken as their Latin figures; names longer than
+// the settings hold are refused on both databases alike.
+TEST_P(TillCoreTest, TerminalSettingsAsTyped) {
+  const QString ws = "PC-TILL1";
+  const QString tooLong(51, QChar(0x0628));
+  EXPECT_FALSE(RegisterCompany(conn(), ws, tooLong, "1").ok());
+  ASSERT_TRUE(RegisterCompany(conn(), ws, QStringLiteral("به پرداخت"), QStringLiteral("۱")).ok());
+  struct Case {
+    const char* name;
+    QString bank, ip, bankNumber, port, invoice;
+    bool ok;
+  } cases[] = {
+      {"bank name too long", tooLong, "192.168.1.20", "1", "17000", "10", false},
+      {"invoice number too long", QStringLiteral("ملت"), "192.168.1.20", "1", "17000", QString(51, '7'), false},
+      {"Persian digits", QStringLiteral("ملت"), QStringLiteral("۱۹۲.۱۶۸.۱.۲۰"), QStringLiteral("۲"),
+       QStringLiteral("۱۷۰۰۰"), QStringLiteral("۱۰"), true},
+      {"Arabic-Indic bank number taken already", QStringLiteral("ملت"), "192.168.1.21", QStringLiteral("٢"), "17000",
+       "10", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(RegisterTerminal(conn(), ws, 1, c.bank, c.ip, c.bankNumber, c.port, c.invoice).ok(), c.ok) << c.name;
+  ASSERT_TRUE(ChooseCompany(conn(), ws, 1));
+  ASSERT_TRUE(ChooseBank(conn(), ws, 2));
+  const std::optional<Terminal> t = ActiveTerminal(conn(), ws);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->ipAddress, "192.168.1.20");
+  EXPECT_EQ(t->port, "17000");
+  EXPECT_EQ(t->invoiceNumber, "10");
+}
+
 TEST_P(TillCoreTest, PaymentRecordKeepsRequestAnswerAndBooking) {
   const qint64 id = RecordRequest(conn(), {kToday, "10:00:00", "PC-TILL1", "ملت 192.168.1.12:17000", 0, "till", 3,
                                            15000, 0, 7});
