@@ -142,6 +142,19 @@ TEST_P(TillScreenTest, OpeningListsTheDaysWaitingPrescriptionsAndF1F2Book) {
   EXPECT_EQ(column(d, "DRYFT"), "-");
 }
 
+// Esc on the buttons goes round them, past those that cannot take the focus.
+TEST_P(TillScreenTest, EscGoesRoundTheButtons) {
+  prescription(30101, 12000);
+  openTill();
+  Form53->Button10->setFocus();
+  for (QPushButton* next : {Form53->Button4, Form53->Button6, Form53->Button13, Form53->Button10}) {
+    key(Form53, Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+  }
+  EXPECT_EQ(sim_->requestsSeen(), 0) << "Esc on the buttons is no card payment";
+  EXPECT_FALSE(frmPosInterface->isVisible());
+}
+
 // With the printer down the money is still booked; the failed print is told.
 TEST_P(TillScreenTest, ABookingDoesNotWaitForThePrinter) {
   const qint64 a = prescription(30011, 12000);
