@@ -304,6 +304,31 @@ TEST_P(TillScreenTest, APrescriptionBookedAlreadyIsNotChargedAgain) {
   EXPECT_EQ(column(k, "DRYFT"), "N");
 }
 
+// A bill payment from the dialog: sent only with both lists of identifiers, answered into
+// the list and the record, and never booked on a prescription.
+TEST_P(TillScreenTest, ABillPaymentIsListedAndRecordedNotBooked) {
+  openTill();
+  key(Form53, Qt::Key_Escape);  // an empty list: the dialog opens with nothing to send
+  waitForSend();
+  ASSERT_TRUE(frmPosInterface->isVisible());
+  const qint64 k = prescription(50201, 30000);
+  type(frmPosInterface->txtPaymentIDs, QStringLiteral("۱۲۳۴۵"));
+  frmPosInterface->btnDoBillPayment->click();
+  pump();
+  EXPECT_EQ(sim_->requestsSeen(), 0) << "no bill identifiers";
+  sim_->queue({0, "00,0,0,777888999000", 10, false});
+  type(frmPosInterface->txtBillIDs, "98765;43210");
+  frmPosInterface->btnDoBillPayment->click();
+  pump();
+  pump(100);
+  EXPECT_EQ(sim_->requestsSeen(), 1);
+  EXPECT_TRUE(frmPosInterface->isVisible());
+  EXPECT_EQ(column(k, "DRYFT"), "-");
+  EXPECT_EQ(conn().scalar("SELECT \"KIND\" FROM \"POSPAYMENT\"").toInt(), 1);
+  EXPECT_EQ(conn().scalar("SELECT \"RRN\" FROM \"POSPAYMENT\"").toString(), "777888999000");
+  EXPECT_GE(frmPosInterface->lsbResult->count(), 2);
+}
+
 TEST_P(TillScreenTest, AmountsTheTerminalCannotTakeAreNotSent) {
   prescription(60001, 0);
   openTill();
