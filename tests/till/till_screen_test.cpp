@@ -102,7 +102,13 @@ class TillScreenTest : public tilltest::TillDb {
     FAIL() << "not listed: " << number;
   }
   // Lets the dialog's start-up send, then the simulator answer.
-  void waitForSend() { pump(300); }
+  void waitForSend() {
+    pump(250);
+    QElapsedTimer t;
+    t.start();
+    while (frmPosInterface && frmPosInterface->Timer1->isActive() && t.elapsed() < 5000) pump(10);
+    pump(50);
+  }
   int payments() { return conn().scalar("SELECT COUNT(*) FROM \"POSPAYMENT\"").toInt(); }
 
   std::shared_ptr<TerminalSimulator> sim_;
