@@ -119,10 +119,14 @@ void CreateModuleWindows(db::Connection* conn) {
     r.origin = PaymentOrigin::kDispensing;
     r.amount = h.amount;
     if (!h.registeredNumber.isEmpty()) {
-      std::optional<till::TillRow> row;
-      if (!common::Guarded(Form29, [&] { row = till::FindTillRowByNumber(*conn, h.registeredDate, h.registeredNumber); }))
+      till::RegisteredCardPayment p;
+      if (!common::Guarded(Form29, [&] { p = till::CardPaymentOfRegistered(*conn, h.registeredDate, h.registeredNumber); }))
         return;
-      if (row && row->status == till::kWaiting) r.rows = {*row};
+      if (!p.refusal.isEmpty()) {
+        common::ShowMessage(Form29, p.refusal);
+        return;
+      }
+      r.rows = p.rows;
     }
     r.onSuccess = [paid = h.paid](const CardPaymentSuccess&) {
       if (paid) paid();

@@ -107,6 +107,7 @@ TForm142::TForm142(db::Connection* conn, QWidget* parent)
   Edit8->setText(QStringLiteral("10"));
   for (QLineEdit* e : {Edit2, Edit5, Edit6, Edit7, Edit8}) common::InstallField(e);
   for (QLineEdit* e : {Edit1, Edit4}) common::InstallField(e, common::FieldKind::Persian);
+  for (QLineEdit* e : {Edit1, Edit4, Edit8}) e->setMaxLength(50);
   Button5 = button("Button5", QStringLiteral("ثبت  شرکت"), Panel5);
   Button6 = button("Button6", QStringLiteral("جستجوي "), Panel5);
   Button7 = button("Button7", QStringLiteral("جستجوي کلي"), Panel5);

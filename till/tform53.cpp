@@ -439,6 +439,18 @@ void TForm53::wireKeys() {
     else if (Panel1->isVisible()) Button3->click();
     else Button10Click();
   });
+  // Esc on a button of the row moves to the next one of the round that can take the focus.
+  const std::vector<QPushButton*> round{Button10, Button4, Button6, Button13, Button1};
+  for (size_t i = 0; i < round.size(); ++i)
+    common::OnEsc(round[i], [round, i] {
+      for (size_t step = 1; step < round.size(); ++step) {
+        QPushButton* next = round[(i + step) % round.size()];
+        if (next->isEnabled() && next->isVisible()) {
+          next->setFocus();
+          return;
+        }
+      }
+    });
   keys_->bindAction(Qt::Key_F10, [this] {
     if (!Panel1->isVisible() && !Panel6->isVisible()) Button12Click();
   });
@@ -692,6 +704,10 @@ void TForm53::Button25Click() {
     req.rows = collection_.rows();
   } else {
     const std::optional<till::TillRow> row = till::CurrentTillRow(*ADOQuery1);
+    if (row && !till::CardPaymentRefusal(*row).isEmpty()) {
+      say(till::CardPaymentRefusal(*row));
+      return;
+    }
     if (row) {
       req.amount = QString::number(row->payable);
       req.rows = {*row};

@@ -102,6 +102,26 @@ TfrmPosInterface::TfrmPosInterface(db::Connection* conn, std::shared_ptr<till::C
   Button1 = button("Button1", QStringLiteral("Esc   باز گشت"));
   Button2 = button("Button2", QStringLiteral("set"));
 
+  auto* bill = new QGroupBox(QStringLiteral("پرداخت قبض"), this);
+  GroupBill = bill;
+  GroupBill->setObjectName(QStringLiteral("GroupBill"));
+  txtPaymentIDs = new QLineEdit(GroupBill);
+  txtPaymentIDs->setObjectName(QStringLiteral("txtPaymentIDs"));
+  txtBillIDs = new QLineEdit(GroupBill);
+  txtBillIDs->setObjectName(QStringLiteral("txtBillIDs"));
+  for (QLineEdit* e : {txtPaymentIDs, txtBillIDs}) {
+    e->setLayoutDirection(Qt::LeftToRight);
+    e->setMaxLength(500);
+    common::InstallField(e);
+  }
+  btnDoBillPayment = new QPushButton(QStringLiteral("پرداخت قبض"), GroupBill);
+  btnDoBillPayment->setObjectName(QStringLiteral("btnDoBillPayment"));
+  auto* billForm = new QFormLayout(GroupBill);
+  billForm->addRow(QStringLiteral("شناسه هاي پرداخت (با ; جدا کنيد):"), txtPaymentIDs);
+  billForm->addRow(QStringLiteral("شناسه هاي قبض (با ; جدا کنيد):"), txtBillIDs);
+  billForm->addRow(QString(), btnDoBillPayment);
+  connect(btnDoBillPayment, &QPushButton::clicked, this, [this] { btnDoBillPaymentClick(); });
+
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("مبلغ (ريال):"), txtPaymentAmount);
   form->addRow(QStringLiteral("شرکت:"), Edit1);
@@ -120,16 +140,17 @@ TfrmPosInterface::TfrmPosInterface(db::Connection* conn, std::shared_ptr<till::C
   page->addLayout(form);
   page->addWidget(pnlExecution);
   page->addWidget(lsbResult, 1);
+  page->addWidget(GroupBill);
   page->addLayout(buttons);
-  resize(620, 520);
+  resize(620, 640);
 
   PosInterface = new till::TPosInterface(library_, this);
   PosInterface->OnPaymentResponse = [this](till::TPosInterface*, int requestNo, const till::TPosEventArgs& a) {
     onAnswer(requestNo, a);
   };
-  // Bill payments are answered into the record's list only.
-  PosInterface->OnBillPaymentResponse = [this](till::TPosInterface*, int, const till::TPosEventArgs& a) {
-    say(a.cashierLine());
+  // Bill payments are answered into the list and the record only.
+  PosInterface->OnBillPaymentResponse = [this](till::TPosInterface*, int requestNo, const till::TPosEventArgs& a) {
+    onBillAnswer(requestNo, a);
   };
 
   Timer1 = new QTimer(this);
@@ -251,6 +272,63 @@ void TfrmPosInterface::btnDoPaymentClick() {
   pnlExecution->show();
   tmrElapsedTime->start();
   Button1->setFocus();
+}
+
+void TfrmPosInterface::btnDoBillPaymentClick() {
+  if (PosInterface->IsExecuted()) {
+    say(QStringLiteral("درخواست قبلي هنوز پاسخ نگرفته است؛ منتظر پاسخ پايانه بمانيد. چيزي دوباره فرستاده نشد."));
+    return;
+  }
+  const QString paymentIds = common::LatinDigits(txtPaymentIDs->text().trimmed());
+  const QString billIds = common::LatinDigits(txtBillIDs->text().trimmed());
+  if (paymentIds.isEmpty() || billIds.isEmpty()) {
+    say(QStringLiteral("شناسه هاي پرداخت و قبض را بنويسيد؛ چيزي به پايانه فرستاده نشد."));
+    return;
+  }
+  if (!terminal_) loadTerminal();
+  if (!terminal_) {
+    say(QStringLiteral("براي اين کامپيوتر پايانه فعالي انتخاب نشده است؛ با دکمه set شرکت و بانک را انتخاب کنيد."));
+    return;
+  }
+  PosInterface->IPAddress = terminal_->ipAddress;
+  PosInterface->PortNo = terminal_->port.toInt();
+  int result = 0;
+  try {
+    result = PosInterface->DoBillPayment(paymentIds, billIds, kTimeoutMs);
+  } catch (const till::PosError&) {
+    say(QStringLiteral("نشاني يا درگاه پايانه اين کامپيوتر تعريف نشده است؛ چيزي فرستاده نشد."));
+    return;
+  }
+  const till::TillStamp now = till::CurrentStamp();
+  qint64 record = 0;
+  common::Guarded(this, [&] {
+    record = till::RecordRequest(*conn_, {now.date, now.time, platform::ComputerName(), terminal_->describe(), 1,
+                                          OriginName(request_.origin), PosInterface->RequestNo, 0, result,
+                                          common::Session().userId});
+  });
+  if (result != 0) {
+    say(till::RefusalSentence(result));
+    return;
+  }
+  pendingBills_[PosInterface->RequestNo] = record;
+  say(QStringLiteral("پرداخت قبض به پايانه فرستاده شد؛ منتظر پاسخ بمانيد."));
+  pbrElapsedTime->setValue(0);
+  pnlExecution->show();
+  tmrElapsedTime->start();
+}
+
+void TfrmPosInterface::onBillAnswer(int requestNo, const till::TPosEventArgs& answer) {
+  const auto it = pendingBills_.find(requestNo);
+  if (it != pendingBills_.end()) {
+    const qint64 record = it->second;
+    pendingBills_.erase(it);
+    const till::TillStamp now = till::CurrentStamp();
+    common::Guarded(this, [&] { till::RecordAnswer(*conn_, record, now.time, answer); });
+  }
+  if (!isVisible()) return;
+  tmrElapsedTime->stop();
+  pnlExecution->hide();
+  say(answer.cashierLine());
 }
 
 void TfrmPosInterface::tick() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -69,6 +70,11 @@ class TfrmPosInterface : public QWidget {
   QPushButton* btnDoPayment;  // "F1 انتقال به پوز"
   QPushButton* Button1;       // "Esc   باز گشت"
   QPushButton* Button2;       // "set"
+  // Bill payment: identifiers separated by semicolons.
+  QWidget* GroupBill;
+  QLineEdit* txtPaymentIDs;
+  QLineEdit* txtBillIDs;
+  QPushButton* btnDoBillPayment;
   QTimer* Timer1;             // the start, 200 ms after showing
   QTimer* tmrElapsedTime;
   till::TPosInterface* PosInterface;
@@ -79,6 +85,9 @@ class TfrmPosInterface : public QWidget {
   void btnDoPaymentClick();
   void Button1Click();
   void Timer1Timer();
+  // Sends the bill payment of the identifiers typed; its answer is listed and recorded,
+  // never booked.
+  void btnDoBillPaymentClick();
   // Opens the terminal settings preloaded for this workstation.
   std::function<void()> openSettings;
 
@@ -98,6 +107,7 @@ class TfrmPosInterface : public QWidget {
   void loadTerminal();
   void say(const QString& line);
   void onAnswer(int requestNo, const till::TPosEventArgs& answer);
+  void onBillAnswer(int requestNo, const till::TPosEventArgs& answer);
   void tick();
   db::Connection* conn_;
   std::shared_ptr<till::CardTerminalLibrary> library_;
@@ -105,6 +115,7 @@ class TfrmPosInterface : public QWidget {
   CardPaymentRequest request_;
   std::optional<till::Terminal> terminal_;
   std::map<int, Pending> pending_;  // by request number
+  std::map<int, qint64> pendingBills_;  // record of each bill payment by request number
   int opening_ = 0;
   bool paid_ = false;  // a success in this opening
 };

@@ -145,6 +145,26 @@ TEST_P(TillCoreTest, FiguresTypedInPersianOrArabicDigitsFindTheRows) {
   EXPECT_EQ(found->number, 20002);
 }
 
+// A card payment from the dispensing screen for a registered prescription books it while
+// it waits and is refused once its payment was booked.
+TEST_P(TillCoreTest, CardPaymentOfARegisteredPrescription) {
+  const qint64 waiting = prescription(30001, 9000);
+  prescription(30002, 9000, QStringLiteral("آزاد"), "$");
+  prescription(30003, 9000, QStringLiteral("آزاد"), "N");
+  struct Case {
+    const char* number;
+    std::vector<qint64> booked;
+    bool refused;
+  } cases[] = {{"30001", {waiting}, false}, {"30002", {}, true}, {"30003", {}, true}, {"39999", {}, false}};
+  for (const Case& c : cases) {
+    const RegisteredCardPayment p = CardPaymentOfRegistered(conn(), kToday, c.number);
+    std::vector<qint64> keys;
+    for (const TillRow& r : p.rows) keys.push_back(r.key);
+    EXPECT_EQ(keys, c.booked) << c.number;
+    EXPECT_EQ(!p.refusal.isEmpty(), c.refused) << c.number;
+  }
+}
+
 TEST_P(TillCoreTest, CashReceiptStampsTheRow) {
   const qint64 k = prescription(20001, 45000);
   ASSERT_TRUE(BookReceived(conn(), *rowOf(k), kCashier).booked());
@@ -275,6 +295,36 @@ TEST_P(TillCoreTest, TerminalChoiceLeavesOneActive) {
   DeleteCompanies(conn(), ws);
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSTERMINAL\"").toInt(), 1);
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSCOMPANY\"").toInt(), 1);
+}
+
+// Settings typed on a Persian keyboard are taken as their Latin figures; names longer than
+// the settings hold are refused on both databases alike.
+TEST_P(TillCoreTest, TerminalSettingsAsTyped) {
+  const QString ws = "PC-TILL1";
+  const QString tooLong(51, QChar(0x0628));
+  EXPECT_FALSE(RegisterCompany(conn(), ws, tooLong, "1").ok());
+  ASSERT_TRUE(RegisterCompany(conn(), ws, QStringLiteral("به پرداخت"), QStringLiteral("۱")).ok());
+  struct Case {
+    const char* name;
+    QString bank, ip, bankNumber, port, invoice;
+    bool ok;
+  } cases[] = {
+      {"bank name too long", tooLong, "192.168.1.20", "1", "17000", "10", false},
+      {"invoice number too long", QStringLiteral("ملت"), "192.168.1.20", "1", "17000", QString(51, '7'), false},
+      {"Persian digits", QStringLiteral("ملت"), QStringLiteral("۱۹۲.۱۶۸.۱.۲۰"), QStringLiteral("۲"),
+       QStringLiteral("۱۷۰۰۰"), QStringLiteral("۱۰"), true},
+      {"Arabic-Indic bank number taken already", QStringLiteral("ملت"), "192.168.1.21", QStringLiteral("٢"), "17000",
+       "10", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(RegisterTerminal(conn(), ws, 1, c.bank, c.ip, c.bankNumber, c.port, c.invoice).ok(), c.ok) << c.name;
+  ASSERT_TRUE(ChooseCompany(conn(), ws, 1));
+  ASSERT_TRUE(ChooseBank(conn(), ws, 2));
+  const std::optional<Terminal> t = ActiveTerminal(conn(), ws);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->ipAddress, "192.168.1.20");
+  EXPECT_EQ(t->port, "17000");
+  EXPECT_EQ(t->invoiceNumber, "10");
 }
 
 TEST_P(TillCoreTest, PaymentRecordKeepsRequestAnswerAndBooking) {

@@ -102,7 +102,13 @@ class TillScreenTest : public tilltest::TillDb {
     FAIL() << "not listed: " << number;
   }
   // Lets the dialog's start-up send, then the simulator answer.
-  void waitForSend() { pump(300); }
+  void waitForSend() {
+    pump(250);
+    QElapsedTimer t;
+    t.start();
+    while (frmPosInterface && frmPosInterface->Timer1->isActive() && t.elapsed() < 5000) pump(10);
+    pump(50);
+  }
   int payments() { return conn().scalar("SELECT COUNT(*) FROM \"POSPAYMENT\"").toInt(); }
 
   std::shared_ptr<TerminalSimulator> sim_;
@@ -140,6 +146,19 @@ TEST_P(TillScreenTest, OpeningListsTheDaysWaitingPrescriptionsAndF1F2Book) {
   select(30004);
   key(Form53, Qt::Key_F2);
   EXPECT_EQ(column(d, "DRYFT"), "-");
+}
+
+// Esc on the buttons goes round them, past those that cannot take the focus.
+TEST_P(TillScreenTest, EscGoesRoundTheButtons) {
+  prescription(30101, 12000);
+  openTill();
+  Form53->Button10->setFocus();
+  for (QPushButton* next : {Form53->Button4, Form53->Button6, Form53->Button13, Form53->Button10}) {
+    key(Form53, Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+  }
+  EXPECT_EQ(sim_->requestsSeen(), 0) << "Esc on the buttons is no card payment";
+  EXPECT_FALSE(frmPosInterface->isVisible());
 }
 
 // With the printer down the money is still booked; the failed print is told.
@@ -264,6 +283,56 @@ TEST_P(TillScreenTest, ALateSuccessBooksWhatThePaymentWasFor) {
   pump(50);
   EXPECT_EQ(column(k, "DRYFT"), "N");
   EXPECT_EQ(sim_->requestsSeen(), 1);
+}
+
+// A prescription whose payment was booked already, shown by the status search, is not
+// charged again by Esc; set back to waiting it is.
+TEST_P(TillScreenTest, APrescriptionBookedAlreadyIsNotChargedAgain) {
+  const qint64 k = prescription(50101, 30000, QStringLiteral("آزاد"), "$");
+  openTill();
+  type(Form53->Edit10, "$");
+  select(50101);
+  sim_->queue({0, TerminalSimulator::successAnswer(30000), 10, false});
+  Form53->DBGrid3->setFocus();
+  key(Form53, Qt::Key_Escape);
+  waitForSend();
+  EXPECT_TRUE(message().contains("F2"));
+  EXPECT_EQ(sim_->requestsSeen(), 0);
+  EXPECT_FALSE(frmPosInterface->isVisible());
+  EXPECT_EQ(column(k, "DRYFT"), "$");
+  key(Form53, Qt::Key_F2);
+  type(Form53->Edit9, "50101");
+  Form53->DBGrid3->setFocus();
+  key(Form53, Qt::Key_Escape);
+  waitForSend();
+  pump(50);
+  EXPECT_EQ(sim_->requestsSeen(), 1);
+  EXPECT_EQ(column(k, "DRYFT"), "N");
+}
+
+// A bill payment from the dialog: sent only with both lists of identifiers, answered into
+// the list and the record, and never booked on a prescription.
+TEST_P(TillScreenTest, ABillPaymentIsListedAndRecordedNotBooked) {
+  openTill();
+  key(Form53, Qt::Key_Escape);  // an empty list: the dialog opens with nothing to send
+  waitForSend();
+  ASSERT_TRUE(frmPosInterface->isVisible());
+  const qint64 k = prescription(50201, 30000);
+  type(frmPosInterface->txtPaymentIDs, QStringLiteral("۱۲۳۴۵"));
+  frmPosInterface->btnDoBillPayment->click();
+  pump();
+  EXPECT_EQ(sim_->requestsSeen(), 0) << "no bill identifiers";
+  sim_->queue({0, "00,0,0,777888999000", 10, false});
+  type(frmPosInterface->txtBillIDs, "98765;43210");
+  frmPosInterface->btnDoBillPayment->click();
+  pump();
+  pump(100);
+  EXPECT_EQ(sim_->requestsSeen(), 1);
+  EXPECT_TRUE(frmPosInterface->isVisible());
+  EXPECT_EQ(column(k, "DRYFT"), "-");
+  EXPECT_EQ(conn().scalar("SELECT \"KIND\" FROM \"POSPAYMENT\"").toInt(), 1);
+  EXPECT_EQ(conn().scalar("SELECT \"RRN\" FROM \"POSPAYMENT\"").toString(), "777888999000");
+  EXPECT_GE(frmPosInterface->lsbResult->count(), 2);
 }
 
 TEST_P(TillScreenTest, AmountsTheTerminalCannotTakeAreNotSent) {

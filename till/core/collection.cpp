@@ -8,6 +8,14 @@ common::Rials CollectedAmount(const TillRow& row) {
   return dispensing::header::IsCustomerReturn(row.saleType) ? -row.payable : row.payable;
 }
 
+QString CardPaymentRefusal(const TillRow& row) {
+  if (row.status == kWaiting) return {};
+  return QStringLiteral("نسخه %1 در انتظار دريافت نيست (دريافت: %2)؛ براي پرداخت با کارت ابتدا با F2 آن را به انتظار برگردانيد. "
+                        "چيزي به پايانه فرستاده نشد.")
+      .arg(row.number)
+      .arg(row.status);
+}
+
 Collection::AddResult Collection::add(const std::optional<TillRow>& row) {
   if (!row) return AddResult::kNoPrescription;
   if (row->status != kWaiting) return AddResult::kNotWaiting;

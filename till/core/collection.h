@@ -32,6 +32,10 @@ class Collection {
   std::vector<TillRow> rows_;
 };
 
+// Why a card payment of this one prescription is not sent, or empty: one whose payment
+// was booked already would be charged a second time.
+QString CardPaymentRefusal(const TillRow& row);
+
 // The amount a prescription adds to a collection.
 common::Rials CollectedAmount(const TillRow& row);
 

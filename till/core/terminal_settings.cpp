@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QRegularExpression>
 
+#include "common/core/money.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/tables.h"
@@ -12,9 +13,14 @@ namespace till {
 
 namespace {
 
+// Names and numbers as the settings table holds them.
+constexpr int kNameLength = 50;
+
+bool TooLong(const QString& text) { return text.trimmed().size() > kNameLength; }
+
 std::optional<int> WholeNumber(const QString& text, int low, int high) {
   bool ok = false;
-  const int v = text.trimmed().toInt(&ok);
+  const int v = common::LatinDigits(text.trimmed()).toInt(&ok);
   if (!ok || v < low || v > high) return std::nullopt;
   return v;
 }
@@ -46,6 +52,7 @@ QString Terminal::describe() const {
 SettingsResult RegisterCompany(db::Connection& conn, const QString& workstation, const QString& name,
                                const QString& numberText) {
   if (name.trimmed().isEmpty()) return {QStringLiteral("نام شرکت را بنويسيد.")};
+  if (TooLong(name)) return {QStringLiteral("نام شرکت حداکثر %1 حرف است.").arg(kNameLength)};
   const std::optional<int> number = WholeNumber(numberText, 1, 3);
   if (!number) return {QStringLiteral("شماره شرکت بايد 1، 2 يا 3 باشد.")};
   db::Transaction tx(conn);
@@ -63,10 +70,13 @@ SettingsResult RegisterTerminal(db::Connection& conn, const QString& workstation
                                 const QString& bankName, const QString& ipAddress, const QString& bankNumberText,
                                 const QString& portText, const QString& invoiceNumber) {
   if (bankName.trimmed().isEmpty()) return {QStringLiteral("نام بانک را بنويسيد.")};
+  if (TooLong(bankName)) return {QStringLiteral("نام بانک حداکثر %1 حرف است.").arg(kNameLength)};
+  if (TooLong(invoiceNumber)) return {QStringLiteral("شماره فاکتور پايانه حداکثر %1 حرف است.").arg(kNameLength)};
   // Four dotted numbers, each at most 255.
   static const QRegularExpression dotted(QStringLiteral("^\\d{1,3}(\\.\\d{1,3}){3}$"));
+  const QString ip = common::LatinDigits(ipAddress.trimmed());
   QHostAddress address;
-  if (!dotted.match(ipAddress.trimmed()).hasMatch() || !address.setAddress(ipAddress.trimmed()) ||
+  if (!dotted.match(ip).hasMatch() || !address.setAddress(ip) ||
       address.protocol() != QAbstractSocket::IPv4Protocol)
     return {QStringLiteral("نشاني IP پايانه درست نيست (مانند 192.168.1.20).")};
   const std::optional<int> bank = WholeNumber(bankNumberText, 1, 4);
@@ -91,7 +101,7 @@ SettingsResult RegisterTerminal(db::Connection& conn, const QString& workstation
                  {"b2", *bank},
                  {"b3", 0},
                  {"COD1", QString::number(*port)},
-                 {"NAME2", invoiceNumber.trimmed()}});
+                 {"NAME2", common::LatinDigits(invoiceNumber.trimmed())}});
   tx.commit();
   return {};
 }

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "common/core/money.h"
+#include "till/core/collection.h"
 #include "db/dataset.h"
 #include "db/dialect.h"
 
@@ -126,6 +127,15 @@ std::optional<TillRow> FindTillRowByNumber(db::Connection& conn, const QString& 
   OpenTillList(ds, b.done(QStringLiteral("\"NUMFA\"")));
   if (!ds.first()) return std::nullopt;
   return CurrentTillRow(ds);
+}
+
+RegisteredCardPayment CardPaymentOfRegistered(db::Connection& conn, const QString& date, const QString& number) {
+  RegisteredCardPayment p;
+  const std::optional<TillRow> row = FindTillRowByNumber(conn, date, number);
+  if (!row) return p;
+  p.refusal = CardPaymentRefusal(*row);
+  if (p.refusal.isEmpty()) p.rows = {*row};
+  return p;
 }
 
 std::optional<TillRow> CurrentTillRow(const db::Dataset& list) {

@@ -56,6 +56,16 @@ void OpenTillList(db::Dataset& list, const TillStatement& statement);
 // or none.
 std::optional<TillRow> FindTillRowByNumber(db::Connection& conn, const QString& date, const QString& number);
 
+// What a card payment started on the dispensing screen for a registered prescription
+// books: the prescription of that date and number while it waits, nothing when it is not
+// found; when its payment was booked already the payment is refused (refusal says why),
+// since the customer would be charged twice.
+struct RegisteredCardPayment {
+  std::vector<TillRow> rows;
+  QString refusal;
+};
+RegisteredCardPayment CardPaymentOfRegistered(db::Connection& conn, const QString& date, const QString& number);
+
 // The current row of a till list, or none on an empty or closed list.
 std::optional<TillRow> CurrentTillRow(const db::Dataset& list);
 
