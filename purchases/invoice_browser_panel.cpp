@@ -100,6 +100,22 @@ InvoiceBrowserPanel::InvoiceBrowserPanel(db::Connection* conn, QWidget* parent) 
   keys->addStretch(1);
   outer->addLayout(keys);
 
+  // The sort buttons, each over its column's filter field.
+  auto* sorts = new QHBoxLayout;
+  const std::pair<QPushButton**, InvoiceOrder> sortButtons[] = {
+      {&Button34, InvoiceOrder::kNumber},   {&Button33, InvoiceOrder::kReference}, {&Button32, InvoiceOrder::kSupplier},
+      {&Button31, InvoiceOrder::kOperator}, {&Button30, InvoiceOrder::kTime},      {&Button29, InvoiceOrder::kDate},
+      {&Button28, InvoiceOrder::kTotal}};
+  int sortNo = 34;
+  for (const auto& [button, order] : sortButtons) {
+    const QByteArray name = "Button" + QByteArray::number(sortNo--);
+    *button = Button(this, name.constData(), QStringLiteral("S"));
+    (*button)->setFocusPolicy(Qt::NoFocus);
+    connect(*button, &QPushButton::clicked, this, [this, o = order] { sortRows(o); });
+    sorts->addWidget(*button, 1);
+  }
+  outer->addLayout(sorts);
+
   // The filter fields in the order of the list's columns.
   auto* filters = new QHBoxLayout;
   Edit23 = Field(this, "Edit23", common::FieldKind::Latin, 6);
@@ -315,6 +331,11 @@ void InvoiceBrowserPanel::runFilter() {
   std::vector<InvoiceRow> rows;
   if (!common::Guarded(this, [&] { rows = FindInvoices(*conn_, filter()); })) return;
   rows_ = std::move(rows);
+  showRows(keep);
+  Edit51->setText(QString::number(rows_.size()));
+}
+
+void InvoiceBrowserPanel::showRows(std::optional<qint64> keep) {
   const QSignalBlocker block(DBGrid3);
   DBGrid3->setRowCount(int(rows_.size()));
   int current = rows_.empty() ? -1 : int(rows_.size()) - 1;
@@ -325,8 +346,13 @@ void InvoiceBrowserPanel::runFilter() {
     if (keep && r.number == *keep) current = i;
   }
   if (current >= 0) DBGrid3->setCurrentCell(current, 0);
-  Edit51->setText(QString::number(rows_.size()));
   currentChanged();
+}
+
+void InvoiceBrowserPanel::sortRows(InvoiceOrder order) {
+  const std::optional<qint64> keep = currentNumber();
+  SortInvoices(rows_, order);
+  showRows(keep);
 }
 
 void InvoiceBrowserPanel::refresh() { runFilter(); }

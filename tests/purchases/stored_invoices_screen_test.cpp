@@ -204,6 +204,33 @@ TEST_P(StoredInvoicesScreenTest, OlderInvoiceRefusedWithAMessage) {
   EXPECT_EQ(rows("FA"), 0);
 }
 
+// The "S" buttons put the listed rows in order of their column, keeping the current
+// invoice; the next change of a filter lists in date order again.
+TEST_P(StoredInvoicesScreenTest, SortButtonsOrderTheListedRows) {
+  ASSERT_TRUE(form->pressKey(Qt::Key_F5));
+  auto listed = [this] {
+    QStringList n;
+    for (int r = 0; r < browser()->DBGrid3->rowCount(); ++r) n << browser()->DBGrid3->item(r, 0)->text();
+    return n;
+  };
+  const QStringList byDate = {QString::number(first), QString::number(second)};
+  ASSERT_EQ(listed(), byDate);
+  pickRow(first);
+  browser()->Button28->click();  // total: 300 before 1000
+  EXPECT_EQ(listed(), QStringList({QString::number(second), QString::number(first)}));
+  EXPECT_EQ(browser()->DBEdit75->text(), QString::number(first));
+  EXPECT_EQ(focusName(), "Edit15");
+  browser()->Button34->click();  // number
+  EXPECT_EQ(listed(), byDate);
+  browser()->Button32->click();  // supplier: "پخش البرز" before "پخش رازي"
+  EXPECT_EQ(listed(), byDate);
+  browser()->Button28->click();
+  type("R");
+  EXPECT_EQ(browser()->Edit15->text().toStdString(), "R");
+  EXPECT_EQ(listed(), byDate);
+  EXPECT_EQ(browser()->Edit51->text(), "2");
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, StoredInvoicesScreenTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
