@@ -132,6 +132,8 @@ InvoiceBrowserPanel::InvoiceBrowserPanel(db::Connection* conn, QWidget* parent) 
                                    QStringLiteral("نام فروشنده"), QStringLiteral("نام اپراتور"), QStringLiteral("ساعت"),
                                    QStringLiteral("تاريخ"), QStringLiteral("جمع بهاء")});
   DBGrid3->installEventFilter(this);
+  // Equal columns under the equal filter fields, so each field stands over its column.
+  DBGrid3->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   outer->addWidget(DBGrid3, 1);
   DBEdit75 = new QLineEdit(this);
   DBEdit75->setObjectName(QStringLiteral("DBEdit75"));

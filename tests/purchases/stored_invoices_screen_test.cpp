@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -213,6 +214,21 @@ TEST_P(StoredInvoicesScreenTest, SortButtonsOrderTheListedRows) {
     for (int r = 0; r < browser()->DBGrid3->rowCount(); ++r) n << browser()->DBGrid3->item(r, 0)->text();
     return n;
   };
+  // Each filter field and its "S" button stand over their own column.
+  const QList<std::pair<QLineEdit*, QPushButton*>> columns = {
+      {browser()->Edit23, browser()->Button34}, {browser()->Edit15, browser()->Button33},
+      {browser()->Edit14, browser()->Button32}, {browser()->Edit13, browser()->Button31},
+      {browser()->MaskEdit9, browser()->Button30}, {browser()->MaskEdit8, browser()->Button29},
+      {browser()->Edit24, browser()->Button28}};
+  QHeaderView* header = browser()->DBGrid3->horizontalHeader();
+  for (int c = 0; c < columns.size(); ++c) {
+    const int mid = header->mapTo(browser(), QPoint(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, 0)).x();
+    for (QWidget* w : {static_cast<QWidget*>(columns[c].first), static_cast<QWidget*>(columns[c].second)}) {
+      const QRect r(w->mapTo(browser(), QPoint(0, 0)), w->size());
+      EXPECT_TRUE(mid > r.left() && mid < r.right()) << c << " " << w->objectName().toStdString();
+    }
+  }
+
   const QStringList byDate = {QString::number(first), QString::number(second)};
   ASSERT_EQ(listed(), byDate);
   pickRow(first);
