@@ -1,5 +1,7 @@
 #include "purchases/invoice_browser_panel.h"
 
+#include "common/core/money.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -414,7 +416,7 @@ void InvoiceBrowserPanel::searchHistory(bool byCode) {
   s.toDate = MaskEdit11->text();
   if (byCode) {
     bool ok = false;
-    const qint64 code = Edit61->text().trimmed().toLongLong(&ok);
+    const qint64 code = common::LatinDigits(Edit61->text().trimmed()).toLongLong(&ok);
     s.code = ok ? code : -1;
   } else {
     s.namePrefix = Edit60->text();

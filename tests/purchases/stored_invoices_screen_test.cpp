@@ -205,6 +205,28 @@ TEST_P(StoredInvoicesScreenTest, OlderInvoiceRefusedWithAMessage) {
   EXPECT_EQ(rows("FA"), 0);
 }
 
+// "جستجو کالا": the range and the goods code typed in Persian digits list the item's
+// lines; their total count follows.
+TEST_P(StoredInvoicesScreenTest, GoodsHistoryTypedInPersianDigits) {
+  ASSERT_TRUE(form->pressKey(Qt::Key_F5));
+  browser()->Button36->click();
+  ASSERT_EQ(focusName(), "MaskEdit14");
+  browser()->MaskEdit14->setCursorPosition(0);
+  type(QStringLiteral("۱۳۰۰۰۱۰۱"));
+  enter();
+  ASSERT_EQ(focusName(), "MaskEdit11");
+  browser()->MaskEdit11->setCursorPosition(0);
+  type(QStringLiteral("۱۴۹۹۱۲۲۹"));
+  enter();
+  browser()->Edit61->setFocus();
+  QString code;
+  for (QChar c : QString::number(a)) code += QChar(0x06F0 + c.digitValue());
+  type(code);
+  EXPECT_EQ(browser()->DBGrid4->rowCount(), 2);
+  browser()->Button43->click();
+  EXPECT_EQ(browser()->DBEdit35->text(), "13");
+}
+
 // The "S" buttons put the listed rows in order of their column, keeping the current
 // invoice; the next change of a filter lists in date order again.
 TEST_P(StoredInvoicesScreenTest, SortButtonsOrderTheListedRows) {
