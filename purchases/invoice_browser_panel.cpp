@@ -1,5 +1,7 @@
 #include "purchases/invoice_browser_panel.h"
 
+#include "common/core/money.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -100,6 +102,22 @@ InvoiceBrowserPanel::InvoiceBrowserPanel(db::Connection* conn, QWidget* parent) 
   keys->addStretch(1);
   outer->addLayout(keys);
 
+  // The sort buttons, each over its column's filter field.
+  auto* sorts = new QHBoxLayout;
+  const std::pair<QPushButton**, InvoiceOrder> sortButtons[] = {
+      {&Button34, InvoiceOrder::kNumber},   {&Button33, InvoiceOrder::kReference}, {&Button32, InvoiceOrder::kSupplier},
+      {&Button31, InvoiceOrder::kOperator}, {&Button30, InvoiceOrder::kTime},      {&Button29, InvoiceOrder::kDate},
+      {&Button28, InvoiceOrder::kTotal}};
+  int sortNo = 34;
+  for (const auto& [button, order] : sortButtons) {
+    const QByteArray name = "Button" + QByteArray::number(sortNo--);
+    *button = Button(this, name.constData(), QStringLiteral("S"));
+    (*button)->setFocusPolicy(Qt::NoFocus);
+    connect(*button, &QPushButton::clicked, this, [this, o = order] { sortRows(o); });
+    sorts->addWidget(*button, 1);
+  }
+  outer->addLayout(sorts);
+
   // The filter fields in the order of the list's columns.
   auto* filters = new QHBoxLayout;
   Edit23 = Field(this, "Edit23", common::FieldKind::Latin, 6);
@@ -116,6 +134,8 @@ InvoiceBrowserPanel::InvoiceBrowserPanel(db::Connection* conn, QWidget* parent) 
                                    QStringLiteral("نام فروشنده"), QStringLiteral("نام اپراتور"), QStringLiteral("ساعت"),
                                    QStringLiteral("تاريخ"), QStringLiteral("جمع بهاء")});
   DBGrid3->installEventFilter(this);
+  // Equal columns under the equal filter fields, so each field stands over its column.
+  DBGrid3->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   outer->addWidget(DBGrid3, 1);
   DBEdit75 = new QLineEdit(this);
   DBEdit75->setObjectName(QStringLiteral("DBEdit75"));
@@ -315,6 +335,11 @@ void InvoiceBrowserPanel::runFilter() {
   std::vector<InvoiceRow> rows;
   if (!common::Guarded(this, [&] { rows = FindInvoices(*conn_, filter()); })) return;
   rows_ = std::move(rows);
+  showRows(keep);
+  Edit51->setText(QString::number(rows_.size()));
+}
+
+void InvoiceBrowserPanel::showRows(std::optional<qint64> keep) {
   const QSignalBlocker block(DBGrid3);
   DBGrid3->setRowCount(int(rows_.size()));
   int current = rows_.empty() ? -1 : int(rows_.size()) - 1;
@@ -325,8 +350,13 @@ void InvoiceBrowserPanel::runFilter() {
     if (keep && r.number == *keep) current = i;
   }
   if (current >= 0) DBGrid3->setCurrentCell(current, 0);
-  Edit51->setText(QString::number(rows_.size()));
   currentChanged();
+}
+
+void InvoiceBrowserPanel::sortRows(InvoiceOrder order) {
+  const std::optional<qint64> keep = currentNumber();
+  SortInvoices(rows_, order);
+  showRows(keep);
 }
 
 void InvoiceBrowserPanel::refresh() { runFilter(); }
@@ -386,7 +416,7 @@ void InvoiceBrowserPanel::searchHistory(bool byCode) {
   s.toDate = MaskEdit11->text();
   if (byCode) {
     bool ok = false;
-    const qint64 code = Edit61->text().trimmed().toLongLong(&ok);
+    const qint64 code = common::LatinDigits(Edit61->text().trimmed()).toLongLong(&ok);
     s.code = ok ? code : -1;
   } else {
     s.namePrefix = Edit60->text();

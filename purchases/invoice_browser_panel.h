@@ -59,6 +59,7 @@ class InvoiceBrowserPanel : public QFrame {
   QPushButton *Button27, *Button36, *Button19, *Button45;
   // Keys.
   QPushButton *Button13, *Button15, *Button11, *Button10;
+  QPushButton *Button28, *Button29, *Button30, *Button31, *Button32, *Button33, *Button34;  // "S": sort by column
   // Chart.
   QFrame* Panel15;
   printing::MonthChart* DBChart1;
@@ -80,6 +81,8 @@ class InvoiceBrowserPanel : public QFrame {
  private:
   InvoiceFilter filter() const;
   void runFilter();
+  void showRows(std::optional<qint64> keep);
+  void sortRows(InvoiceOrder order);
   void currentChanged();
   void sumListed();
   void showChart();

@@ -1,5 +1,7 @@
 #include "purchases/core/invoice_browser.h"
 
+#include <algorithm>
+
 #include "common/core/money.h"
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
@@ -69,6 +71,21 @@ std::vector<InvoiceRow> FindInvoices(db::Connection& conn, const InvoiceFilter& 
     rows.push_back({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(), q.value(3).toString(),
                     q.value(4).toString(), q.value(5).toString(), q.value(6).toString(), q.value(7).toString()});
   return rows;
+}
+
+void SortInvoices(std::vector<InvoiceRow>& rows, InvoiceOrder order) {
+  auto by = [&rows](auto key) {
+    std::stable_sort(rows.begin(), rows.end(), [&key](const InvoiceRow& a, const InvoiceRow& b) { return key(a) < key(b); });
+  };
+  switch (order) {
+    case InvoiceOrder::kTotal: return by([](const InvoiceRow& r) { return r.total; });
+    case InvoiceOrder::kDate: return by([](const InvoiceRow& r) { return r.date; });
+    case InvoiceOrder::kTime: return by([](const InvoiceRow& r) { return r.time; });
+    case InvoiceOrder::kOperator: return by([](const InvoiceRow& r) { return r.operatorName; });
+    case InvoiceOrder::kSupplier: return by([](const InvoiceRow& r) { return r.supplier; });
+    case InvoiceOrder::kReference: return by([](const InvoiceRow& r) { return r.reference; });
+    case InvoiceOrder::kNumber: return by([](const InvoiceRow& r) { return r.number; });
+  }
 }
 
 InvoiceSum SumInvoices(db::Connection& conn, const InvoiceFilter& f) {

@@ -40,6 +40,11 @@ struct InvoiceRow {
 // The invoices the filter lets through, by date and time.
 std::vector<InvoiceRow> FindInvoices(db::Connection& conn, const InvoiceFilter& filter);
 
+// A column the listed invoices can be put in ascending order by: numbers and totals as
+// numbers, the rest as text; rows that compare equal keep their order.
+enum class InvoiceOrder { kTotal, kDate, kTime, kOperator, kSupplier, kReference, kNumber };
+void SortInvoices(std::vector<InvoiceRow>& rows, InvoiceOrder order);
+
 // Their count and the sum of their totals, in one statement.
 struct InvoiceSum {
   int count = 0;

@@ -139,6 +139,32 @@ TEST_P(InvoiceBrowserTest, GoodsHistory) {
   EXPECT_TRUE(PurchaseHistory(conn(), {"1403/01/01", "1403/13/01", "", std::nullopt}).lines.empty());
 }
 
+// Totals and numbers in numeric order, not as text; equal keys keep the listed order.
+TEST(InvoiceSort, ByColumn) {
+  const std::vector<InvoiceRow> listed = {
+      {9, 300, "1403/02/01", "11:00:00", "b", "s2", "R-10"},
+      {10, 15, "1402/12/29", "09:00:00", "a", "s1", "R-9"},
+      {100, 1500, "1403/02/01", "08:00:00", "a", "s1", "R-1"},
+  };
+  struct Case {
+    InvoiceOrder order;
+    std::vector<qint64> expected;
+  };
+  const Case cases[] = {
+      {InvoiceOrder::kTotal, {10, 9, 100}},    {InvoiceOrder::kNumber, {9, 10, 100}},
+      {InvoiceOrder::kDate, {10, 9, 100}},     {InvoiceOrder::kTime, {100, 10, 9}},
+      {InvoiceOrder::kOperator, {10, 100, 9}}, {InvoiceOrder::kSupplier, {10, 100, 9}},
+      {InvoiceOrder::kReference, {100, 9, 10}},
+  };
+  for (const Case& c : cases) {
+    std::vector<InvoiceRow> rows = listed;
+    SortInvoices(rows, c.order);
+    std::vector<qint64> got;
+    for (const InvoiceRow& r : rows) got.push_back(r.number);
+    EXPECT_EQ(got, c.expected) << int(c.order);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, InvoiceBrowserTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -202,6 +203,70 @@ TEST_P(StoredInvoicesScreenTest, OlderInvoiceRefusedWithAMessage) {
   }
   EXPECT_EQ(rows("FA2"), 2);
   EXPECT_EQ(rows("FA"), 0);
+}
+
+// "جستجو کالا": the range and the goods code typed in Persian digits list the item's
+// lines; their total count follows.
+TEST_P(StoredInvoicesScreenTest, GoodsHistoryTypedInPersianDigits) {
+  ASSERT_TRUE(form->pressKey(Qt::Key_F5));
+  browser()->Button36->click();
+  ASSERT_EQ(focusName(), "MaskEdit14");
+  browser()->MaskEdit14->setCursorPosition(0);
+  type(QStringLiteral("۱۳۰۰۰۱۰۱"));
+  enter();
+  ASSERT_EQ(focusName(), "MaskEdit11");
+  browser()->MaskEdit11->setCursorPosition(0);
+  type(QStringLiteral("۱۴۹۹۱۲۲۹"));
+  enter();
+  browser()->Edit61->setFocus();
+  QString code;
+  for (QChar c : QString::number(a)) code += QChar(0x06F0 + c.digitValue());
+  type(code);
+  EXPECT_EQ(browser()->DBGrid4->rowCount(), 2);
+  browser()->Button43->click();
+  EXPECT_EQ(browser()->DBEdit35->text(), "13");
+}
+
+// The "S" buttons put the listed rows in order of their column, keeping the current
+// invoice; the next change of a filter lists in date order again.
+TEST_P(StoredInvoicesScreenTest, SortButtonsOrderTheListedRows) {
+  ASSERT_TRUE(form->pressKey(Qt::Key_F5));
+  auto listed = [this] {
+    QStringList n;
+    for (int r = 0; r < browser()->DBGrid3->rowCount(); ++r) n << browser()->DBGrid3->item(r, 0)->text();
+    return n;
+  };
+  // Each filter field and its "S" button stand over their own column.
+  const QList<std::pair<QLineEdit*, QPushButton*>> columns = {
+      {browser()->Edit23, browser()->Button34}, {browser()->Edit15, browser()->Button33},
+      {browser()->Edit14, browser()->Button32}, {browser()->Edit13, browser()->Button31},
+      {browser()->MaskEdit9, browser()->Button30}, {browser()->MaskEdit8, browser()->Button29},
+      {browser()->Edit24, browser()->Button28}};
+  QHeaderView* header = browser()->DBGrid3->horizontalHeader();
+  for (int c = 0; c < columns.size(); ++c) {
+    const int mid = header->mapTo(browser(), QPoint(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, 0)).x();
+    for (QWidget* w : {static_cast<QWidget*>(columns[c].first), static_cast<QWidget*>(columns[c].second)}) {
+      const QRect r(w->mapTo(browser(), QPoint(0, 0)), w->size());
+      EXPECT_TRUE(mid > r.left() && mid < r.right()) << c << " " << w->objectName().toStdString();
+    }
+  }
+
+  const QStringList byDate = {QString::number(first), QString::number(second)};
+  ASSERT_EQ(listed(), byDate);
+  pickRow(first);
+  browser()->Button28->click();  // total: 300 before 1000
+  EXPECT_EQ(listed(), QStringList({QString::number(second), QString::number(first)}));
+  EXPECT_EQ(browser()->DBEdit75->text(), QString::number(first));
+  EXPECT_EQ(focusName(), "Edit15");
+  browser()->Button34->click();  // number
+  EXPECT_EQ(listed(), byDate);
+  browser()->Button32->click();  // supplier: "پخش البرز" before "پخش رازي"
+  EXPECT_EQ(listed(), byDate);
+  browser()->Button28->click();
+  type("R");
+  EXPECT_EQ(browser()->Edit15->text().toStdString(), "R");
+  EXPECT_EQ(listed(), byDate);
+  EXPECT_EQ(browser()->Edit51->text(), "2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StoredInvoicesScreenTest, testsupport::AllBackends(), testsupport::BackendName);
