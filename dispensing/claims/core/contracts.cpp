@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include "common/core/money.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/transaction.h"
@@ -87,7 +88,7 @@ bool IsBaseSaleType(const QString& name) {
 }
 
 QString InsuredPercentText(const QString& organisationPercent) {
-  const QString t = organisationPercent.trimmed();
+  const QString t = common::LatinDigits(organisationPercent.trimmed());
   if (!isDigits(t, 3)) return {};
   const int s = t.toInt();
   return s <= 100 ? QString::number(100 - s) : QString();
@@ -97,7 +98,19 @@ bool AccessCodeUnlocks(const QString& storedCode, const QString& typed) {
   return !storedCode.isEmpty() && typed == storedCode;
 }
 
-ContractOutcome CheckContract(const ContractDraft& d) {
+namespace {
+
+// Shares and ceilings typed on a Persian or Arabic keyboard are the same numbers.
+ContractDraft withLatinDigits(ContractDraft d) {
+  d.organisationPercent = common::LatinDigits(d.organisationPercent);
+  for (QString& c : d.ceilings) c = common::LatinDigits(c);
+  return d;
+}
+
+}  // namespace
+
+ContractOutcome CheckContract(const ContractDraft& typed) {
+  const ContractDraft d = withLatinDigits(typed);
   if (d.name.trimmed().isEmpty()) return refuse(QStringLiteral("نام نوع فروش را وارد کنيد."), ContractField::kName);
   if (d.name.trimmed() != d.name)
     return refuse(QStringLiteral("نام نوع فروش با فاصله شروع يا تمام نمي شود."), ContractField::kName);
@@ -128,7 +141,8 @@ QVariant optionalText(const QString& t) { return t.trimmed().isEmpty() ? QVarian
 
 }  // namespace
 
-ContractOutcome RegisterContract(db::Connection& conn, const ContractDraft& d, const QString& programCode) {
+ContractOutcome RegisterContract(db::Connection& conn, const ContractDraft& typed, const QString& programCode) {
+  const ContractDraft d = withLatinDigits(typed);
   ContractOutcome check = CheckContract(d);
   if (!check.ok) return check;
   db::Transaction tx(conn);
@@ -149,7 +163,9 @@ ContractOutcome RegisterContract(db::Connection& conn, const ContractDraft& d, c
   return o;
 }
 
-ContractOutcome EditContract(db::Connection& conn, qint64 key, const QString& loadedName, const ContractDraft& d) {
+ContractOutcome EditContract(db::Connection& conn, qint64 key, const QString& loadedName,
+                             const ContractDraft& typed) {
+  const ContractDraft d = withLatinDigits(typed);
   ContractOutcome check = CheckContract(d);
   if (!check.ok) return check;
   db::Transaction tx(conn);
