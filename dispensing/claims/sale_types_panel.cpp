@@ -72,18 +72,18 @@ void SaleTypesPanel::build() {
   DBGrid5 = new common::DBGrid(this);
   DBGrid5->setObjectName(QStringLiteral("DBGrid5"));
   DBGrid5->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  DBGrid5->setDataSource(ADOQuery14, {{"NOF", QStringLiteral("نوع فروش"), 28},
-                                      {"S1", QStringLiteral("سهم بيمه شده"), 6},
-                                      {"S", QStringLiteral("سهم سازمان"), 6},
-                                      {"PRDAHK", QStringLiteral("پرداخت حق فني توسط"), 10},
-                                      {"CODB", QStringLiteral("كدشناسايي داروخانه"), 10},
-                                      {"NUMEB", QStringLiteral("نام فايل گزارش بيمه"), 8},
-                                      {"CODBET", QStringLiteral("کدبيمه طرف قرارداد"), 8},
-                                      {"CODAKH", QStringLiteral("كداختياري"), 6},
-                                      {"MRDP", QStringLiteral("مرز ريالي جمع نسخه دندان پزشک"), 9},
-                                      {"MRPMM", QStringLiteral("مرز ريالي جمع نسخه پزشک ماما"), 9},
-                                      {"MRPOMO", QStringLiteral("مرز ريالي جمع نسخه پزشک عمومي"), 9},
-                                      {"MRPMTK", QStringLiteral("مرز ريالي جمع نسخه پزشک متخصص"), 9}});
+  DBGrid5->setDataSource(ADOQuery14, {{"NOF", QStringLiteral("نوع فروش"), 260},
+                                      {"S1", QStringLiteral("سهم بيمه شده"), 60},
+                                      {"S", QStringLiteral("سهم سازمان"), 60},
+                                      {"PRDAHK", QStringLiteral("پرداخت حق فني توسط"), 80},
+                                      {"CODB", QStringLiteral("كدشناسايي داروخانه"), 80},
+                                      {"NUMEB", QStringLiteral("نام فايل گزارش بيمه"), 70},
+                                      {"CODBET", QStringLiteral("کدبيمه طرف قرارداد"), 70},
+                                      {"CODAKH", QStringLiteral("كداختياري"), 50},
+                                      {"MRDP", QStringLiteral("مرز ريالي جمع نسخه دندان پزشک"), 70},
+                                      {"MRPMM", QStringLiteral("مرز ريالي جمع نسخه پزشک ماما"), 70},
+                                      {"MRPOMO", QStringLiteral("مرز ريالي جمع نسخه پزشک عمومي"), 70},
+                                      {"MRPMTK", QStringLiteral("مرز ريالي جمع نسخه پزشک متخصص"), 70}});
 
   auto* g = new QGridLayout;
   int r = 0;

@@ -370,6 +370,21 @@ TEST_P(LineTools, TheFeePanelOpensWithItsCodeStoresOnLeavingAndRefusesNonsense) 
   EXPECT_TRUE(form->Edit53->text().isEmpty());
 }
 
+TEST_P(LineTools, TheSaleTypeListShowsEveryNameShareAndCodeWhole) {
+  form->Button26->click();
+  auto* grid = form->Panel22->findChild<common::DBGrid*>(QStringLiteral("DBGrid5"));
+  ASSERT_NE(grid, nullptr);
+  QAbstractItemModel* model = grid->model();
+  ASSERT_GT(model->rowCount(), 0);
+  // Room for the text of every cell and the cell's margins.
+  for (int c = 0; c < model->columnCount(); ++c)
+    for (int r = 0; r < model->rowCount(); ++r) {
+      const QString text = model->index(r, c).data().toString();
+      EXPECT_GE(grid->columnWidth(c), grid->fontMetrics().horizontalAdvance(text) + 8)
+          << model->headerData(c, Qt::Horizontal).toString().toStdString() << ": " << text.toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, LineTools, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
