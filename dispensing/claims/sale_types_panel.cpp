@@ -25,6 +25,8 @@ QLineEdit* Field(QWidget* parent, const char* name, bool readOnly = false) {
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
   auto* b = new QPushButton(caption, parent);
   b->setObjectName(QLatin1String(name));
+  // Enter on a button reached by the keys presses it, as everywhere on the counter.
+  common::OnEnter(b, [b] { b->click(); }, [] { return true; });
   return b;
 }
 
@@ -116,9 +118,15 @@ void SaleTypesPanel::build() {
   // Entry order.
   QWidget* order[] = {Edit50, MaskEdit4, Edit239, Edit52, Edit184, ComboBox1,
                       Ceilings[0], Ceilings[1], Ceilings[2], Ceilings[3]};
-  for (int i = 0; i + 1 < 10; ++i) common::EnterMovesTo(order[i], order[i + 1]);
-  common::OnEnter(Ceilings[3], [this] { Button24->setFocus(); }, [] { return true; });
-  common::OnEnter(Edit184, [this] { ComboBox1->setFocus(); }, [] { return true; });
+  // The insurer code and the ceilings may stay empty: Enter moves on from them as they are.
+  for (int i = 0; i < 10; ++i) {
+    QWidget* next = i + 1 < 10 ? order[i + 1] : static_cast<QWidget*>(Button24);
+    const bool optional = order[i] == Edit184 || i >= 6;
+    if (optional)
+      common::OnEnter(order[i], [next] { next->setFocus(Qt::OtherFocusReason); }, [] { return true; });
+    else
+      common::EnterMovesTo(order[i], next);
+  }
   common::InstallField(Edit50, common::FieldKind::Persian, common::kDocumentFieldColour);
   for (QWidget* w : {static_cast<QWidget*>(MaskEdit4), static_cast<QWidget*>(Edit239), static_cast<QWidget*>(Edit52),
                      static_cast<QWidget*>(Edit184), static_cast<QWidget*>(Ceilings[0]),
