@@ -271,6 +271,13 @@ void SaleTypesPanel::Button51Click() {
   ComboBox1->setCurrentIndex(ComboBox1->findText(ADOQuery14->text(QStringLiteral("PRDAHK"))));
   const char* ceilingColumns[] = {"MRDP", "MRPMM", "MRPOMO", "MRPMTK"};
   for (int i = 0; i < 4; ++i) Ceilings[i]->setText(ADOQuery14->text(QLatin1String(ceilingColumns[i])));
+  editingLoaded_ = ContractDraft{};
+  editingLoaded_.organisationPercent = MaskEdit4->text();
+  editingLoaded_.pharmacyCode = Edit239->text();
+  editingLoaded_.reportFamily = Edit52->text();
+  editingLoaded_.insurerCode = Edit184->text();
+  editingLoaded_.feePayer = ADOQuery14->text(QStringLiteral("PRDAHK"));
+  for (int i = 0; i < 4; ++i) editingLoaded_.ceilings[i] = Ceilings[i]->text();
   DBGrid5->setEnabled(false);
   for (QPushButton* b : {Button24, Button25, Button27, Button28, Button51}) b->setEnabled(false);
   Button52->setEnabled(true);
@@ -281,7 +288,7 @@ void SaleTypesPanel::Button52Click() {
   if (editing_ < 0) return;
   ContractOutcome o;
   const ContractDraft d = draftFrom(*this);
-  if (!common::Guarded(this, [&] { o = EditContract(*conn_, editing_, editingName_, d); })) return;
+  if (!common::Guarded(this, [&] { o = EditContract(*conn_, editing_, editingName_, d, &editingLoaded_); })) return;
   if (!o.ok) {
     showRefusal(o.message, static_cast<int>(o.field), o.ceilingIndex);
     return;

@@ -164,15 +164,24 @@ ContractOutcome RegisterContract(db::Connection& conn, const ContractDraft& type
 }
 
 ContractOutcome EditContract(db::Connection& conn, qint64 key, const QString& loadedName,
-                             const ContractDraft& typed) {
+                             const ContractDraft& typed, const ContractDraft* loaded) {
   const ContractDraft d = withLatinDigits(typed);
   ContractOutcome check = CheckContract(d);
   if (!check.ok) return check;
   db::Transaction tx(conn);
   lockSaleTypes(conn);
-  db::Query row(conn, QStringLiteral("SELECT \"NOF\", \"CODAKH\" FROM \"CNOEFR\" WHERE \"COD\" = ?"));
+  db::Query row(conn, QStringLiteral("SELECT \"NOF\", \"CODAKH\", \"S\", \"CODB\", \"NUMEB\", \"CODBET\", "
+                                     "\"PRDAHK\", \"MRDP\", \"MRPMM\", \"MRPOMO\", \"MRPMTK\" FROM \"CNOEFR\" "
+                                     "WHERE \"COD\" = ?"));
   row.add(key).exec();
-  if (!row.next() || row.value(0).toString() != loadedName)
+  bool unchanged = row.next() && row.value(0).toString() == loadedName;
+  if (unchanged && loaded) {
+    const QString shown[] = {loaded->organisationPercent, loaded->pharmacyCode, loaded->reportFamily,
+                             loaded->insurerCode,         loaded->feePayer,     loaded->ceilings[0],
+                             loaded->ceilings[1],         loaded->ceilings[2],  loaded->ceilings[3]};
+    for (int i = 0; i < 9 && unchanged; ++i) unchanged = row.value(i + 2).toString() == shown[i];
+  }
+  if (!unchanged)
     return refuse(QStringLiteral("اين نوع فروش در ايستگاه ديگري تغيير کرده يا حذف شده است؛ دوباره انتخاب کنيد."));
   if (row.value(1).isNull() || row.value(1).toInt() <= 4)
     return refuse(QStringLiteral("اين نوع فروش قابل ويرايش نيست."));

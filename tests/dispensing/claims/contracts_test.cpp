@@ -126,6 +126,25 @@ TEST_P(ContractsTest, SharesAndCeilingsTypedInPersianOrArabicDigitsAreStoredAsNu
   EXPECT_EQ(InsuredPercentText(QStringLiteral("۱۰۰")), "0");
 }
 
+TEST_P(ContractsTest, ACorrectionOfARowChangedOnAnotherWorkstationIsRefused) {
+  const ContractDraft shown = draft(QStringLiteral("بيمه دانا"));
+  ASSERT_TRUE(RegisterContract(conn(), shown, "X").ok);
+  const qint64 key = keyOf(shown.name);
+  // Another workstation corrects the share while this one has the row open.
+  conn().exec("UPDATE \"CNOEFR\" SET \"S\" = '50', \"S1\" = '50' WHERE \"COD\" = ?", {key});
+  ContractDraft mine = shown;
+  mine.pharmacyCode = QStringLiteral("5502");
+  const ContractOutcome o = EditContract(conn(), key, shown.name, mine, &shown);
+  EXPECT_FALSE(o.ok);
+  EXPECT_FALSE(o.message.isEmpty());
+  EXPECT_EQ(conn().scalar("SELECT \"S\" FROM \"CNOEFR\" WHERE \"COD\" = ?", {key}).toString(), "50");
+  EXPECT_EQ(conn().scalar("SELECT \"CODB\" FROM \"CNOEFR\" WHERE \"COD\" = ?", {key}).toString(), "5501");
+  // Read again, the correction goes through.
+  ContractDraft reread = shown;
+  reread.organisationPercent = QStringLiteral("50");
+  EXPECT_TRUE(EditContract(conn(), key, shown.name, mine, &reread).ok);
+}
+
 TEST_P(ContractsTest, ARenameMovesTheCoverageRowsAndPrescriptionsKeepTheirName) {
   ASSERT_TRUE(RegisterContract(conn(), draft(QStringLiteral("بيمه دانا")), "X").ok);
   const qint64 key = keyOf(QStringLiteral("بيمه دانا"));
