@@ -19,6 +19,8 @@ namespace {
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
   auto* b = new QPushButton(caption, parent);
   b->setObjectName(QLatin1String(name));
+  // Enter on a button reached by the keys presses it, as everywhere on the counter.
+  common::OnEnter(b, [b] { b->click(); }, [] { return true; });
   return b;
 }
 
@@ -93,13 +95,13 @@ void CoverageListsPanel::build() {
   Edit225 = Field(Panel47, "Edit225");
   Edit224 = Field(Panel47, "Edit224");
   DBGrid14 = Grid(Panel47, "DBGrid14", ADOQuery1,
-                  {{"COD2", QStringLiteral("کداختياري"), 8}, {"NAME1", QStringLiteral("نام تجاري"), 24},
-                   {"FORM", QStringLiteral("شکل"), 10}, {"DOZ", QStringLiteral("دوز"), 8},
-                   {"NAME2", QStringLiteral("نام ژنريک"), 18}, {"SALE1", QStringLiteral("قيمت مصوبه"), 10},
-                   {"COD1", QStringLiteral("کد کامپيوتر"), 8}});
+                  {{"COD2", QStringLiteral("کداختياري"), 72}, {"NAME1", QStringLiteral("نام تجاري"), 216},
+                   {"FORM", QStringLiteral("شکل"), 90}, {"DOZ", QStringLiteral("دوز"), 72},
+                   {"NAME2", QStringLiteral("نام ژنريک"), 162}, {"SALE1", QStringLiteral("قيمت مصوبه"), 90},
+                   {"COD1", QStringLiteral("کد کامپيوتر"), 72}});
   Edit232 = Field(Panel47, "Edit232", true);
   Button65 = Button(Panel47, "Button65", QStringLiteral(" انتخاب بيمه"));
-  DBGrid19 = Grid(Panel47, "DBGrid19", ADOQuery14, {{"NOF", QStringLiteral("نوع فروش"), 30}});
+  DBGrid19 = Grid(Panel47, "DBGrid19", ADOQuery14, {{"NOF", QStringLiteral("نوع فروش"), 270}});
   DBGrid19->hide();
   Edit259 = Field(Panel47, "Edit259");
   ComboBox16 = new QComboBox(Panel47);
@@ -138,13 +140,13 @@ void CoverageListsPanel::build() {
   Panel48->setObjectName(QStringLiteral("Panel48"));
   Edit233 = Field(Panel48, "Edit233", true);
   Button67 = Button(Panel48, "Button67", QStringLiteral(" انتخاب بيمه طرف قرارداد"));
-  DBGrid21 = Grid(Panel48, "DBGrid21", ADOQuery14, {{"NOF", QStringLiteral("نوع فروش"), 30}});
+  DBGrid21 = Grid(Panel48, "DBGrid21", ADOQuery14, {{"NOF", QStringLiteral("نوع فروش"), 270}});
   DBGrid21->hide();
   DBGrid20 = Grid(Panel48, "DBGrid20", ADOQuery48,
-                  {{"COD1", QStringLiteral("کد کامپيوتر"), 8}, {"NAME1", QStringLiteral("نام تجاري"), 24},
-                   {"FORM", QStringLiteral("شکل"), 10}, {"DOZ", QStringLiteral("دوز"), 8},
-                   {"KHAREJ", QStringLiteral("وضعيت"), 10}, {"SALE1", QStringLiteral("قيمت"), 10},
-                   {"TAKHAS", QStringLiteral("شرط"), 20}, {"PRODUC", QStringLiteral("سهم سازمان"), 6}});
+                  {{"COD1", QStringLiteral("کد کامپيوتر"), 72}, {"NAME1", QStringLiteral("نام تجاري"), 216},
+                   {"FORM", QStringLiteral("شکل"), 90}, {"DOZ", QStringLiteral("دوز"), 72},
+                   {"KHAREJ", QStringLiteral("وضعيت"), 90}, {"SALE1", QStringLiteral("قيمت"), 90},
+                   {"TAKHAS", QStringLiteral("شرط"), 180}, {"PRODUC", QStringLiteral("سهم سازمان"), 54}});
   Button75 = Button(Panel48, "Button75", QStringLiteral("انتخاب خارج ازتعهد"));
   Button76 = Button(Panel48, "Button76", QStringLiteral("انتخاب تعهدات"));
   Button68 = Button(Panel48, "Button68", QStringLiteral(" حذف"));

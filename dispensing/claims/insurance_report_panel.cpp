@@ -50,6 +50,8 @@ QStringList Numbers(int first, int last) {
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
   auto* b = new QPushButton(caption, parent);
   b->setObjectName(QLatin1String(name));
+  // Enter on a button reached by the keys presses it, as everywhere on the counter.
+  common::OnEnter(b, [b] { b->click(); }, [] { return true; });
   return b;
 }
 
@@ -149,7 +151,7 @@ void InsuranceReportPanel::build() {
 
   DBGrid7 = new common::DBGrid(this);
   DBGrid7->setObjectName(QStringLiteral("DBGrid7"));
-  DBGrid7->setDataSource(ADOQuery25, {{QStringLiteral("NOF"), QString(), 40}});
+  DBGrid7->setDataSource(ADOQuery25, {{QStringLiteral("NOF"), QString(), 360}});
   DBGrid7->horizontalHeader()->hide();
   DBGrid7->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DBGrid7->installEventFilter(this);
@@ -269,7 +271,7 @@ bool InsuranceReportPanel::eventFilter(QObject* watched, QEvent* event) {
     for (int i = 0; i < 6; ++i) {
       if ((watched != periodField(i) && watched != periodField(i)->lineEdit()) || !enter) continue;
       QComboBox* c = periodField(i);
-      if (i % 3) c->setCurrentText(TwoDigits(c->currentText()));
+      c->setCurrentText(TwoDigits(c->currentText()));
       if (c->currentText().trimmed().isEmpty()) return true;
       if (i < 5) periodField(i + 1)->setFocus();
       else Button38->setFocus();
@@ -277,7 +279,7 @@ bool InsuranceReportPanel::eventFilter(QObject* watched, QEvent* event) {
     }
   } else if (event->type() == QEvent::FocusOut) {
     for (int i = 0; i < 6; ++i)
-      if ((watched == periodField(i) || watched == periodField(i)->lineEdit()) && i % 3)
+      if (watched == periodField(i) || watched == periodField(i)->lineEdit())
         periodField(i)->setCurrentText(TwoDigits(periodField(i)->currentText()));
   }
   return QFrame::eventFilter(watched, event);

@@ -25,6 +25,8 @@ QLineEdit* Field(QWidget* parent, const char* name, bool readOnly = false) {
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
   auto* b = new QPushButton(caption, parent);
   b->setObjectName(QLatin1String(name));
+  // Enter on a button reached by the keys presses it, as everywhere on the counter.
+  common::OnEnter(b, [b] { b->click(); }, [] { return true; });
   return b;
 }
 
@@ -72,18 +74,18 @@ void SaleTypesPanel::build() {
   DBGrid5 = new common::DBGrid(this);
   DBGrid5->setObjectName(QStringLiteral("DBGrid5"));
   DBGrid5->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  DBGrid5->setDataSource(ADOQuery14, {{"NOF", QStringLiteral("نوع فروش"), 28},
-                                      {"S1", QStringLiteral("سهم بيمه شده"), 6},
-                                      {"S", QStringLiteral("سهم سازمان"), 6},
-                                      {"PRDAHK", QStringLiteral("پرداخت حق فني توسط"), 10},
-                                      {"CODB", QStringLiteral("كدشناسايي داروخانه"), 10},
-                                      {"NUMEB", QStringLiteral("نام فايل گزارش بيمه"), 8},
-                                      {"CODBET", QStringLiteral("کدبيمه طرف قرارداد"), 8},
-                                      {"CODAKH", QStringLiteral("كداختياري"), 6},
-                                      {"MRDP", QStringLiteral("مرز ريالي جمع نسخه دندان پزشک"), 9},
-                                      {"MRPMM", QStringLiteral("مرز ريالي جمع نسخه پزشک ماما"), 9},
-                                      {"MRPOMO", QStringLiteral("مرز ريالي جمع نسخه پزشک عمومي"), 9},
-                                      {"MRPMTK", QStringLiteral("مرز ريالي جمع نسخه پزشک متخصص"), 9}});
+  DBGrid5->setDataSource(ADOQuery14, {{"NOF", QStringLiteral("نوع فروش"), 260},
+                                      {"S1", QStringLiteral("سهم بيمه شده"), 60},
+                                      {"S", QStringLiteral("سهم سازمان"), 60},
+                                      {"PRDAHK", QStringLiteral("پرداخت حق فني توسط"), 80},
+                                      {"CODB", QStringLiteral("كدشناسايي داروخانه"), 80},
+                                      {"NUMEB", QStringLiteral("نام فايل گزارش بيمه"), 70},
+                                      {"CODBET", QStringLiteral("کدبيمه طرف قرارداد"), 70},
+                                      {"CODAKH", QStringLiteral("كداختياري"), 50},
+                                      {"MRDP", QStringLiteral("مرز ريالي جمع نسخه دندان پزشک"), 70},
+                                      {"MRPMM", QStringLiteral("مرز ريالي جمع نسخه پزشک ماما"), 70},
+                                      {"MRPOMO", QStringLiteral("مرز ريالي جمع نسخه پزشک عمومي"), 70},
+                                      {"MRPMTK", QStringLiteral("مرز ريالي جمع نسخه پزشک متخصص"), 70}});
 
   auto* g = new QGridLayout;
   int r = 0;
@@ -116,9 +118,15 @@ void SaleTypesPanel::build() {
   // Entry order.
   QWidget* order[] = {Edit50, MaskEdit4, Edit239, Edit52, Edit184, ComboBox1,
                       Ceilings[0], Ceilings[1], Ceilings[2], Ceilings[3]};
-  for (int i = 0; i + 1 < 10; ++i) common::EnterMovesTo(order[i], order[i + 1]);
-  common::OnEnter(Ceilings[3], [this] { Button24->setFocus(); }, [] { return true; });
-  common::OnEnter(Edit184, [this] { ComboBox1->setFocus(); }, [] { return true; });
+  // The insurer code and the ceilings may stay empty: Enter moves on from them as they are.
+  for (int i = 0; i < 10; ++i) {
+    QWidget* next = i + 1 < 10 ? order[i + 1] : static_cast<QWidget*>(Button24);
+    const bool optional = order[i] == Edit184 || i >= 6;
+    if (optional)
+      common::OnEnter(order[i], [next] { next->setFocus(Qt::OtherFocusReason); }, [] { return true; });
+    else
+      common::EnterMovesTo(order[i], next);
+  }
   common::InstallField(Edit50, common::FieldKind::Persian, common::kDocumentFieldColour);
   for (QWidget* w : {static_cast<QWidget*>(MaskEdit4), static_cast<QWidget*>(Edit239), static_cast<QWidget*>(Edit52),
                      static_cast<QWidget*>(Edit184), static_cast<QWidget*>(Ceilings[0]),
@@ -263,6 +271,13 @@ void SaleTypesPanel::Button51Click() {
   ComboBox1->setCurrentIndex(ComboBox1->findText(ADOQuery14->text(QStringLiteral("PRDAHK"))));
   const char* ceilingColumns[] = {"MRDP", "MRPMM", "MRPOMO", "MRPMTK"};
   for (int i = 0; i < 4; ++i) Ceilings[i]->setText(ADOQuery14->text(QLatin1String(ceilingColumns[i])));
+  editingLoaded_ = ContractDraft{};
+  editingLoaded_.organisationPercent = MaskEdit4->text();
+  editingLoaded_.pharmacyCode = Edit239->text();
+  editingLoaded_.reportFamily = Edit52->text();
+  editingLoaded_.insurerCode = Edit184->text();
+  editingLoaded_.feePayer = ADOQuery14->text(QStringLiteral("PRDAHK"));
+  for (int i = 0; i < 4; ++i) editingLoaded_.ceilings[i] = Ceilings[i]->text();
   DBGrid5->setEnabled(false);
   for (QPushButton* b : {Button24, Button25, Button27, Button28, Button51}) b->setEnabled(false);
   Button52->setEnabled(true);
@@ -273,7 +288,7 @@ void SaleTypesPanel::Button52Click() {
   if (editing_ < 0) return;
   ContractOutcome o;
   const ContractDraft d = draftFrom(*this);
-  if (!common::Guarded(this, [&] { o = EditContract(*conn_, editing_, editingName_, d); })) return;
+  if (!common::Guarded(this, [&] { o = EditContract(*conn_, editing_, editingName_, d, &editingLoaded_); })) return;
   if (!o.ok) {
     showRefusal(o.message, static_cast<int>(o.field), o.ceilingIndex);
     return;

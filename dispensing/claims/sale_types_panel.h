@@ -7,6 +7,7 @@
 
 #include "common/db_controls.h"
 #include "db/dataset.h"
+#include "dispensing/claims/core/contracts.h"
 
 namespace db {
 class Connection;
@@ -49,4 +50,5 @@ class SaleTypesPanel : public QFrame {
   db::Connection* conn_;
   qint64 editing_ = -1;   // "COD" of the row being corrected
   QString editingName_;   // its name as loaded
+  dispensing::claims::ContractDraft editingLoaded_;  // its other fields as loaded
 };

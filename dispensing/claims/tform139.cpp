@@ -27,6 +27,8 @@ QLineEdit* Field(QWidget* parent, const QString& name, const QString& text = QSt
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
   auto* b = new QPushButton(caption, parent);
   b->setObjectName(QLatin1String(name));
+  // Enter on a button reached by the keys presses it, as everywhere on the counter.
+  common::OnEnter(b, [b] { b->click(); }, [] { return true; });
   return b;
 }
 

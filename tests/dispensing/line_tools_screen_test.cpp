@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QPushButton>
 
 #include "common/core/session.h"
 #include "common/message_window.h"
+#include "db/query.h"
 #include "dispensing/core/line_store.h"
 #include "dispensing/core/line_tools.h"
 #include "dispensing/core/rule_values.h"
@@ -368,6 +371,56 @@ TEST_P(LineTools, TheFeePanelOpensWithItsCodeStoresOnLeavingAndRefusesNonsense) 
   EXPECT_FALSE(form->Panel24->isVisible());
   EXPECT_FALSE(form->Button25->isEnabled());
   EXPECT_TRUE(form->Edit53->text().isEmpty());
+}
+
+TEST_P(LineTools, ANewContractIsTypedFieldByFieldWithEnterAndRegisteredFromTheLastCeiling) {
+  form->Button26->click();
+  ASSERT_TRUE(form->Panel22->isVisible());
+  auto typeAndEnter = [](const QString& text) {
+    QWidget* f = QApplication::focusWidget();
+    ASSERT_NE(f, nullptr);
+    type(f, text);
+    key(f, Qt::Key_Return);
+  };
+  typeAndEnter(QStringLiteral("بيمه دانا"));  // name
+  typeAndEnter(QStringLiteral("۷۰"));         // the organisation's share, Persian digits
+  typeAndEnter(QStringLiteral("5501"));       // pharmacy code
+  typeAndEnter(QStringLiteral("NOS1"));       // report family
+  typeAndEnter(QStringLiteral("103"));        // insurer code
+  auto* payer = qobject_cast<QComboBox*>(QApplication::focusWidget());
+  ASSERT_NE(payer, nullptr) << "the fee payer follows the insurer code";
+  key(payer, Qt::Key_Down);
+  key(payer, Qt::Key_Return);
+  for (const char* ceiling : {"1000000", "", "2000000", ""}) typeAndEnter(QLatin1String(ceiling));
+  auto* registerButton = qobject_cast<QPushButton*>(QApplication::focusWidget());
+  ASSERT_NE(registerButton, nullptr) << "the last ceiling leads to the register button";
+  EXPECT_EQ(registerButton->objectName(), "Button24");
+  key(registerButton, Qt::Key_Return);
+  db::Query q(conn(), QStringLiteral("SELECT \"S\", \"S1\", \"PRDAHK\", \"MRDP\", \"MRPMM\", \"MRPOMO\" FROM \"CNOEFR\" "
+                                     "WHERE \"NOF\" = ?"));
+  q.add(QStringLiteral("بيمه دانا")).exec();
+  ASSERT_TRUE(q.next()) << "registered";
+  EXPECT_EQ(q.value(0).toString(), "70");
+  EXPECT_EQ(q.value(1).toString(), "30");
+  EXPECT_EQ(q.value(2).toString(), "سازمان");
+  EXPECT_EQ(q.value(3).toString(), "1000000");
+  EXPECT_EQ(q.value(4).toString(), "");
+  EXPECT_EQ(q.value(5).toString(), "2000000");
+}
+
+TEST_P(LineTools, TheSaleTypeListShowsEveryNameShareAndCodeWhole) {
+  form->Button26->click();
+  auto* grid = form->Panel22->findChild<common::DBGrid*>(QStringLiteral("DBGrid5"));
+  ASSERT_NE(grid, nullptr);
+  QAbstractItemModel* model = grid->model();
+  ASSERT_GT(model->rowCount(), 0);
+  // Room for the text of every cell and the cell's margins.
+  for (int c = 0; c < model->columnCount(); ++c)
+    for (int r = 0; r < model->rowCount(); ++r) {
+      const QString text = model->index(r, c).data().toString();
+      EXPECT_GE(grid->columnWidth(c), grid->fontMetrics().horizontalAdvance(text) + 8)
+          << model->headerData(c, Qt::Horizontal).toString().toStdString() << ": " << text.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LineTools, testsupport::AllBackends(), testsupport::BackendName);

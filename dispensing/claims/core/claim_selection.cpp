@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "common/core/money.h"
 #include "common/core/shamsi_date.h"
 #include "db/dialect.h"
 #include "dispensing/claims/core/contracts.h"
@@ -48,7 +49,7 @@ ClaimCondition SelectionStatement(const ClaimChoice& choice) {
 }
 
 QString TwoDigits(const QString& text) {
-  const QString t = text.trimmed();
+  const QString t = common::LatinDigits(text.trimmed());
   if (t.size() == 1 && t[0] >= QLatin1Char('1') && t[0] <= QLatin1Char('9')) return QLatin1Char('0') + t;
   return t;
 }
@@ -64,8 +65,8 @@ QStringList ClaimYears(int first, const QString& today) {
 PeriodCheck CheckPeriod(const QString& fromYear, const QString& fromMonth, const QString& fromDay,
                         const QString& toYear, const QString& toMonth, const QString& toDay, const QString& today) {
   PeriodCheck out;
-  const QString parts[6] = {fromYear.trimmed(), TwoDigits(fromMonth), TwoDigits(fromDay),
-                            toYear.trimmed(),   TwoDigits(toMonth),   TwoDigits(toDay)};
+  const QString parts[6] = {TwoDigits(fromYear), TwoDigits(fromMonth), TwoDigits(fromDay),
+                            TwoDigits(toYear),   TwoDigits(toMonth),   TwoDigits(toDay)};
   for (int i = 0; i < 6; ++i) {
     if (parts[i].isEmpty()) {
       out.message = QStringLiteral("دوره گزارش کامل نيست.");

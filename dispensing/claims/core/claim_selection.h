@@ -57,7 +57,8 @@ PeriodCheck CheckPeriod(const QString& fromYear, const QString& fromMonth, const
 // The years the period and cover-sheet lists offer: first .. next year (of today).
 QStringList ClaimYears(int first, const QString& today);
 
-// "1" .. "9" → "01" .. "09"; anything else unchanged.
+// Persian and Arabic digits made Latin, then "1" .. "9" → "01" .. "09"; anything else
+// unchanged.
 QString TwoDigits(const QString& text);
 
 }  // namespace dispensing::claims

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include "common/core/money.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/transaction.h"
@@ -87,7 +88,7 @@ bool IsBaseSaleType(const QString& name) {
 }
 
 QString InsuredPercentText(const QString& organisationPercent) {
-  const QString t = organisationPercent.trimmed();
+  const QString t = common::LatinDigits(organisationPercent.trimmed());
   if (!isDigits(t, 3)) return {};
   const int s = t.toInt();
   return s <= 100 ? QString::number(100 - s) : QString();
@@ -97,7 +98,19 @@ bool AccessCodeUnlocks(const QString& storedCode, const QString& typed) {
   return !storedCode.isEmpty() && typed == storedCode;
 }
 
-ContractOutcome CheckContract(const ContractDraft& d) {
+namespace {
+
+// Shares and ceilings typed on a Persian or Arabic keyboard are the same numbers.
+ContractDraft withLatinDigits(ContractDraft d) {
+  d.organisationPercent = common::LatinDigits(d.organisationPercent);
+  for (QString& c : d.ceilings) c = common::LatinDigits(c);
+  return d;
+}
+
+}  // namespace
+
+ContractOutcome CheckContract(const ContractDraft& typed) {
+  const ContractDraft d = withLatinDigits(typed);
   if (d.name.trimmed().isEmpty()) return refuse(QStringLiteral("نام نوع فروش را وارد کنيد."), ContractField::kName);
   if (d.name.trimmed() != d.name)
     return refuse(QStringLiteral("نام نوع فروش با فاصله شروع يا تمام نمي شود."), ContractField::kName);
@@ -128,7 +141,8 @@ QVariant optionalText(const QString& t) { return t.trimmed().isEmpty() ? QVarian
 
 }  // namespace
 
-ContractOutcome RegisterContract(db::Connection& conn, const ContractDraft& d, const QString& programCode) {
+ContractOutcome RegisterContract(db::Connection& conn, const ContractDraft& typed, const QString& programCode) {
+  const ContractDraft d = withLatinDigits(typed);
   ContractOutcome check = CheckContract(d);
   if (!check.ok) return check;
   db::Transaction tx(conn);
@@ -149,14 +163,25 @@ ContractOutcome RegisterContract(db::Connection& conn, const ContractDraft& d, c
   return o;
 }
 
-ContractOutcome EditContract(db::Connection& conn, qint64 key, const QString& loadedName, const ContractDraft& d) {
+ContractOutcome EditContract(db::Connection& conn, qint64 key, const QString& loadedName,
+                             const ContractDraft& typed, const ContractDraft* loaded) {
+  const ContractDraft d = withLatinDigits(typed);
   ContractOutcome check = CheckContract(d);
   if (!check.ok) return check;
   db::Transaction tx(conn);
   lockSaleTypes(conn);
-  db::Query row(conn, QStringLiteral("SELECT \"NOF\", \"CODAKH\" FROM \"CNOEFR\" WHERE \"COD\" = ?"));
+  db::Query row(conn, QStringLiteral("SELECT \"NOF\", \"CODAKH\", \"S\", \"CODB\", \"NUMEB\", \"CODBET\", "
+                                     "\"PRDAHK\", \"MRDP\", \"MRPMM\", \"MRPOMO\", \"MRPMTK\" FROM \"CNOEFR\" "
+                                     "WHERE \"COD\" = ?"));
   row.add(key).exec();
-  if (!row.next() || row.value(0).toString() != loadedName)
+  bool unchanged = row.next() && row.value(0).toString() == loadedName;
+  if (unchanged && loaded) {
+    const QString shown[] = {loaded->organisationPercent, loaded->pharmacyCode, loaded->reportFamily,
+                             loaded->insurerCode,         loaded->feePayer,     loaded->ceilings[0],
+                             loaded->ceilings[1],         loaded->ceilings[2],  loaded->ceilings[3]};
+    for (int i = 0; i < 9 && unchanged; ++i) unchanged = row.value(i + 2).toString() == shown[i];
+  }
+  if (!unchanged)
     return refuse(QStringLiteral("اين نوع فروش در ايستگاه ديگري تغيير کرده يا حذف شده است؛ دوباره انتخاب کنيد."));
   if (row.value(1).isNull() || row.value(1).toInt() <= 4)
     return refuse(QStringLiteral("اين نوع فروش قابل ويرايش نيست."));

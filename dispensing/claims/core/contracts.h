@@ -64,8 +64,11 @@ ContractOutcome RegisterContract(db::Connection& conn, const ContractDraft& draf
 // Stores a correction of row "COD" = key, loaded with the name loadedName.  Rows with
 // quick code 4 or less are not corrected.  A new name: a base row may only take or drop
 // its star; another row only while no registered prescription carries its name (or its
-// twin); its coverage rows move with it in the same transaction.
-ContractOutcome EditContract(db::Connection& conn, qint64 key, const QString& loadedName, const ContractDraft& draft);
+// twin); its coverage rows move with it in the same transaction.  With loaded (the row
+// as it was shown when the correction began), a row changed since on another
+// workstation is refused instead of overwritten.
+ContractOutcome EditContract(db::Connection& conn, qint64 key, const QString& loadedName, const ContractDraft& draft,
+                             const ContractDraft* loaded = nullptr);
 
 // Deletes row "COD" = key: refused for a base row, while its coverage list has rows
 // (hasCoverage), and while registered prescriptions carry its name or twin.

@@ -92,10 +92,13 @@ TEST_P(ClaimsScreen, TheMonthsFileAndReportFromTheInsurancePanel) {
   ASSERT_TRUE(p->isVisible());
   ASSERT_TRUE(focusOn(p->DBGrid7));
   EXPECT_EQ(p->Edit172->text(), kInsuredSale);
+  EXPECT_GE(p->DBGrid7->columnWidth(0), p->DBGrid7->fontMetrics().horizontalAdvance(kInsuredSale) + 8)
+      << "the contract's name is shown whole";
   key(Qt::Key_Return);
   ASSERT_TRUE(focusOn(p->ComboBox12));
-  for (const char* part : {"1403", "8", "1", "1403", "8", "30"}) {
-    type(QString::fromLatin1(part));
+  // Typed on a Persian keyboard, the start as well.
+  for (const char* part : {"۱۴۰۳", "۸", "1", "1403", "8", "30"}) {
+    type(QString::fromUtf8(part));
     key(Qt::Key_Return);
   }
   EXPECT_EQ(p->ComboBox11->currentText(), "08");
@@ -107,7 +110,7 @@ TEST_P(ClaimsScreen, TheMonthsFileAndReportFromTheInsurancePanel) {
     proposed = name;
     return dir.filePath(name);
   };
-  p->Button38->click();
+  key(Qt::Key_Return);
   ASSERT_EQ(message(), nullptr) << message()->Label1->text().toStdString();
   EXPECT_EQ(proposed, "NOS2.TXT");
   QFile f(dir.filePath("NOS2.TXT"));

@@ -107,6 +107,44 @@ TEST_P(ContractsTest, EveryMissingOrWrongFieldIsNamedAndNothingIsStored) {
   EXPECT_EQ(conn().scalar("SELECT \"S\" FROM \"CNOEFR\" WHERE \"NOF\" = 'بيمه دانا'").toString(), "70");
 }
 
+TEST_P(ContractsTest, SharesAndCeilingsTypedInPersianOrArabicDigitsAreStoredAsNumbers) {
+  ContractDraft d = draft(QStringLiteral("بيمه دانا"));
+  d.organisationPercent = QStringLiteral("۷۰");
+  d.ceilings[0] = QStringLiteral("١٢٣٤٥٦٧");
+  ASSERT_TRUE(RegisterContract(conn(), d, "X").ok);
+  d.organisationPercent = QStringLiteral("٩٠");
+  d.ceilings[3] = QStringLiteral("۵۰۰۰");
+  const ContractOutcome edit = EditContract(conn(), keyOf(d.name), d.name, d);
+  ASSERT_TRUE(edit.ok) << edit.message.toStdString();
+  db::Query q(conn(), QStringLiteral("SELECT \"S\", \"S1\", \"MRDP\", \"MRPMTK\" FROM \"CNOEFR\" WHERE \"NOF\" = ?"));
+  q.add(d.name).exec();
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString(), "90");
+  EXPECT_EQ(q.value(1).toString(), "10");
+  EXPECT_EQ(q.value(2).toString(), "1234567");
+  EXPECT_EQ(q.value(3).toString(), "5000");
+  EXPECT_EQ(InsuredPercentText(QStringLiteral("۱۰۰")), "0");
+}
+
+TEST_P(ContractsTest, ACorrectionOfARowChangedOnAnotherWorkstationIsRefused) {
+  const ContractDraft shown = draft(QStringLiteral("بيمه دانا"));
+  ASSERT_TRUE(RegisterContract(conn(), shown, "X").ok);
+  const qint64 key = keyOf(shown.name);
+  // Another workstation corrects the share while this one has the row open.
+  conn().exec("UPDATE \"CNOEFR\" SET \"S\" = '50', \"S1\" = '50' WHERE \"COD\" = ?", {key});
+  ContractDraft mine = shown;
+  mine.pharmacyCode = QStringLiteral("5502");
+  const ContractOutcome o = EditContract(conn(), key, shown.name, mine, &shown);
+  EXPECT_FALSE(o.ok);
+  EXPECT_FALSE(o.message.isEmpty());
+  EXPECT_EQ(conn().scalar("SELECT \"S\" FROM \"CNOEFR\" WHERE \"COD\" = ?", {key}).toString(), "50");
+  EXPECT_EQ(conn().scalar("SELECT \"CODB\" FROM \"CNOEFR\" WHERE \"COD\" = ?", {key}).toString(), "5501");
+  // Read again, the correction goes through.
+  ContractDraft reread = shown;
+  reread.organisationPercent = QStringLiteral("50");
+  EXPECT_TRUE(EditContract(conn(), key, shown.name, mine, &reread).ok);
+}
+
 TEST_P(ContractsTest, ARenameMovesTheCoverageRowsAndPrescriptionsKeepTheirName) {
   ASSERT_TRUE(RegisterContract(conn(), draft(QStringLiteral("بيمه دانا")), "X").ok);
   const qint64 key = keyOf(QStringLiteral("بيمه دانا"));
@@ -182,6 +220,52 @@ TEST_P(ContractsTest, TwoWorkstationsRegisteringAtOnceGetDistinctQuickCodes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ContractsTest, testsupport::AllBackends(), testsupport::BackendName);
+
+// A database kept before names and quick codes were unique: the upgrade separates the
+// twins instead of failing, and loses no row, setting or coverage row.
+class DuplicateSaleTypesUpgradeTest : public claimstest::ClaimsDb {
+ protected:
+  std::vector<db::Migration> migrations() const override {
+    std::vector<db::Migration> all = ClaimsDb::migrations();
+    std::erase_if(all, [](const db::Migration& m) { return m.module == QLatin1String(kModule); });
+    return all;
+  }
+};
+
+TEST_P(DuplicateSaleTypesUpgradeTest, TwinNamesAndQuickCodesAreSeparatedAndNothingIsLost) {
+  const QString army = QStringLiteral("نيروهاي مسلح");
+  const qint64 first = addSaleType(army, 6);
+  const qint64 starred = addSaleType(army + QLatin1Char('*'), 7, QStringLiteral("سازمان"), QStringLiteral("90"));
+  const qint64 again = addSaleType(army, 6);
+  const qint64 other = addSaleType(QStringLiteral("بيمه دانا"), 7);
+  const qint64 plain = addSaleType(QStringLiteral("كميته امداد عادي"), 8);
+  db::InsertRow(conn(), QStringLiteral("CKHARG"), {{"COD1", 1}, {"NUMEBE", army}, {"KHAREJ", QStringLiteral("-")}});
+
+  ASSERT_NO_THROW(db::UpgradeSchema(conn(), ClaimsDb::migrations()));
+
+  auto text = [&](const char* column, qint64 key) {
+    return conn()
+        .scalar(QStringLiteral("SELECT \"%1\" FROM \"CNOEFR\" WHERE \"COD\" = ?").arg(QLatin1String(column)), {key})
+        .toString();
+  };
+  EXPECT_EQ(count("CNOEFR"), 5);
+  EXPECT_EQ(text("NOF", first), army);
+  EXPECT_EQ(text("NOF", starred), army + QStringLiteral("* (%1)").arg(starred));
+  EXPECT_EQ(text("NOF", again), army + QStringLiteral(" (%1)").arg(again));
+  EXPECT_EQ(text("S", starred), "90");
+  EXPECT_EQ(text("NOF", other), QStringLiteral("بيمه دانا"));
+  EXPECT_EQ(text("CODAKH", first), "6");
+  EXPECT_EQ(text("CODAKH", starred), "7");
+  EXPECT_EQ(text("CODAKH", plain), "8");
+  EXPECT_EQ(conn().scalar("SELECT COUNT(DISTINCT \"CODAKH\") FROM \"CNOEFR\"").toInt(), 5);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"CKHARG\" WHERE \"NUMEBE\" = ?", {army}).toInt(), 1);
+  // From now on the database itself keeps them unique.
+  EXPECT_ANY_THROW(addSaleType(army + QLatin1Char('*'), 40));
+  EXPECT_ANY_THROW(addSaleType(QStringLiteral("بيمه نو"), 6));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DuplicateSaleTypesUpgradeTest, testsupport::AllBackends(),
+                         testsupport::BackendName);
 
 TEST(AccessCode, AnEmptyStoredCodeUnlocksNothing) {
   struct Case {
