@@ -204,7 +204,8 @@ void TForm71::buildLedger() {
 
   DBGrid1 = new common::DBGrid(Panel1);
   DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-  DBGrid1->setDataSource(ADOQuery1, {{"NOEFAC", QStringLiteral("نوع فاکتور")},
+  DBGrid1->setDataSource(ADOQuery1, {{common::kRowNumberField, QStringLiteral("رديف")},
+                                     {"NOEFAC", QStringLiteral("نوع فاکتور")},
                                      {"NUMEFR", QStringLiteral("نام فروشنده")},
                                      {"NUMFAM", QStringLiteral("شماره فاکتورمرجع")},
                                      {"SHOMAR", QStringLiteral("شماره فاکتور")},
@@ -219,7 +220,8 @@ void TForm71::buildLedger() {
   });
   DBGrid2 = new common::DBGrid(Panel1);
   DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-  DBGrid2->setDataSource(ADOQuery2, {{"NAGHDI", QStringLiteral("نقدي")},
+  DBGrid2->setDataSource(ADOQuery2, {{common::kRowNumberField, QStringLiteral("رديف")},
+                                     {"NAGHDI", QStringLiteral("نقدي")},
                                      {"CHKI", QStringLiteral("مبلع چک")},
                                      {"TARCHK", QStringLiteral("تاريخ چک")},
                                      {"PASS", QStringLiteral("موقيعت چک")},
