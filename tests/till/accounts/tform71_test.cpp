@@ -264,6 +264,11 @@ TEST_P(AccountsWindowTest, TheListsNumberTheirRowsAndASearchCountsWhatItFinds) {
   ASSERT_EQ(entries->rowCount(), 2);
   EXPECT_EQ(entries->index(1, 0).data().toString(), "2");
   EXPECT_EQ(entries->index(1, 4).data().toString(), "12");
+  // The total field drops everything but digits and blanks.
+  form->Edit4->setFocus();
+  type(QStringLiteral("9x,0 ۵"));
+  EXPECT_EQ(form->Edit4->text(), QStringLiteral("90 ۵"));
+  form->Edit4->clear();
 
   // Two payments on the current entry, numbered in their own list.
   key(Qt::Key_F4);
