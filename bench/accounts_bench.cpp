@@ -80,7 +80,8 @@ void Timed(benchmark::State& state, F&& body) {
 }
 
 // A keystroke in the party field, a reference number or an invoice number, with and
-// without a date range: the list opened and moved to its last entry, as the window does.
+// without a date range: the list opened on its first page and its entries counted, as
+// the window does.
 void BM_SearchKeystroke(benchmark::State& state) {
   Ledger& l = Shared();
   struct Typed {
@@ -108,8 +109,8 @@ void BM_SearchKeystroke(benchmark::State& state) {
     ds.setSql(st.sql);
     for (const auto& [name, value] : st.binds) ds.bind(name, value);
     ds.setKeyTable(QStringLiteral("HESAAB"), QStringLiteral("PRIMAR"));
-    ds.open();
-    ds.last();  // the window makes the last entry current and shows their number
+    ds.open();  // the rows on screen
+    benchmark::DoNotOptimize(accounts::CountEntries(*l.conn, s));  // their number beside the list
     benchmark::DoNotOptimize(ds.recNo());
   });
 }

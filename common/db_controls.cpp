@@ -124,6 +124,7 @@ int DatasetModel::fieldOf(int column) const {
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const {
   if (!dataset_ || !index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+  if (!columns_.isEmpty() && columns_.value(index.column()).field == kRowNumberField) return QString::number(index.row() + 1);
   try {
     return db::Dataset::displayText(dataset_->valueAt(index.row(), fieldOf(index.column())));
   } catch (const db::DbError&) {

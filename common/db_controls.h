@@ -68,7 +68,9 @@ class DBComboBox : public QComboBox {
   bool showing_ = false;
 };
 
-// Columns of a grid: the dataset column and its caption.
+// Columns of a grid: the dataset column and its caption.  The field kRowNumberField is
+// the row's position in the list, counted from 1.
+inline const QString kRowNumberField = QStringLiteral("#row");
 struct GridColumn {
   QString field;
   QString caption;

@@ -3,6 +3,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QResizeEvent>
 #include <QStyledItemDelegate>
 #include <QTime>
@@ -193,6 +195,10 @@ void TForm71::buildLedger() {
   Edit11 = Field(Panel1, "Edit11", FieldKind::Plain, true);
   Edit5 = Field(Panel1, "Edit5", FieldKind::Latin, true);
   Edit6 = Field(Panel1, "Edit6", FieldKind::Latin, true);
+  // The amount fields take digits and blanks; any other key is dropped.
+  auto* digits = new QRegularExpressionValidator(
+      QRegularExpression(QStringLiteral("[0-9\u06F0-\u06F9\u0660-\u0669 ]*")), this);
+  for (QLineEdit* e : {Edit4, Edit8, Edit9, Edit5, Edit6}) e->setValidator(digits);
   const QStringList dueYears = YearItems(5);
   for (int i = 0; i < 3; ++i)
     dueBoxes[size_t(i)] = DateBox(Panel1, QStringLiteral("ComboBox%1").arg(i + 8), i == 0 ? dueYears : i == 1 ? months : days);
@@ -204,7 +210,8 @@ void TForm71::buildLedger() {
 
   DBGrid1 = new common::DBGrid(Panel1);
   DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-  DBGrid1->setDataSource(ADOQuery1, {{"NOEFAC", QStringLiteral("نوع فاکتور")},
+  DBGrid1->setDataSource(ADOQuery1, {{common::kRowNumberField, QStringLiteral("رديف")},
+                                     {"NOEFAC", QStringLiteral("نوع فاکتور")},
                                      {"NUMEFR", QStringLiteral("نام فروشنده")},
                                      {"NUMFAM", QStringLiteral("شماره فاکتورمرجع")},
                                      {"SHOMAR", QStringLiteral("شماره فاکتور")},
@@ -219,7 +226,8 @@ void TForm71::buildLedger() {
   });
   DBGrid2 = new common::DBGrid(Panel1);
   DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-  DBGrid2->setDataSource(ADOQuery2, {{"NAGHDI", QStringLiteral("نقدي")},
+  DBGrid2->setDataSource(ADOQuery2, {{common::kRowNumberField, QStringLiteral("رديف")},
+                                     {"NAGHDI", QStringLiteral("نقدي")},
                                      {"CHKI", QStringLiteral("مبلع چک")},
                                      {"TARCHK", QStringLiteral("تاريخ چک")},
                                      {"PASS", QStringLiteral("موقيعت چک")},

@@ -1,5 +1,6 @@
 #pragma once
 #include <QComboBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+#include "till/accounts/core/ledger.h"
 #include "till/accounts/core/ledger_book.h"
 
 namespace common {
@@ -70,7 +72,9 @@ class TForm71 : public QWidget {
   QLineEdit *Edit26, *SupplierCode;
   common::DBGrid* DBGrid3;
   db::Dataset* ADOQuery3;
-  QPushButton *NavInsert, *NavDelete, *NavClose;
+  QFrame* DBNavigator1;  // first, prior, next, last, insert, delete, edit, post, cancel, refresh
+  QPushButton *NavFirst, *NavPrior, *NavNext, *NavLast, *NavInsert, *NavDelete, *NavEdit, *NavPost, *NavCancel,
+      *NavRefresh, *NavClose;
   // Balance strip.
   QWidget* Panel2;
   QLineEdit *Edit14, *Edit15, *Edit21, *Edit16;
@@ -121,8 +125,13 @@ class TForm71 : public QWidget {
   void printBalance();         // F2 on the balance strip
   void openSupplierPicker();   // F10
   void pickSupplier();
-  void addSupplier();
-  void removeSupplier();
+  // The supplier list's navigator: a new supplier or a change of the current one is typed
+  // into the code and name fields above the list and posted; Esc or cancel drops it.
+  void insertSupplier();
+  void editSupplier();
+  void postSupplier();
+  void cancelSupplier();
+  void removeSupplier();  // after a question
   void backToMain();
 
   void openCheques();          // F12
@@ -153,7 +162,8 @@ class TForm71 : public QWidget {
   void buildPrintPanel();
   void wireKeys();
   void setMode(Mode m);
-  void reloadEntries(const accounts::Statement& st, bool lastCurrent);
+  void reloadEntries(const accounts::LedgerSearch& search, bool lastCurrent);
+  void showAllLastCurrent();  // the list as the window opens it and F11 leaves it
   void reloadPayments();
   void clearEntryFields();
   void say(const QString& message, QWidget* focus = nullptr);
@@ -180,6 +190,11 @@ class TForm71 : public QWidget {
   void restoreSearch(const accounts::LedgerSearch& s);
   accounts::LedgerSearch savedSearch_;  // the search fields' texts while an edit uses them
   bool searching_ = false;
+  enum class SupplierState { kBrowse, kInsert, kEdit };
+  SupplierState supplierState_ = SupplierState::kBrowse;
+  std::optional<accounts::Supplier> supplierRead_;  // the supplier as read when its change began
+  void loadSuppliers(qint64 keepKey);
+  bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 extern TForm71* Form71;

@@ -35,7 +35,8 @@ void TForm71::buildCheques() {
 
   DBGrid4 = new common::DBGrid(Panel6);
   DBGrid4->setObjectName(QStringLiteral("DBGrid4"));
-  DBGrid4->setDataSource(ADOQuery6, {{"SHOMAR", QStringLiteral("شماره فاکتور")},
+  DBGrid4->setDataSource(ADOQuery6, {{common::kRowNumberField, QStringLiteral("رديف")},
+                                     {"SHOMAR", QStringLiteral("شماره فاکتور")},
                                      {"NUMFAM", QStringLiteral("شماره فاکتور مرجع")},
                                      {"NUMEFR", QStringLiteral("نام فروشنده")},
                                      {"CHKI", QStringLiteral("مبلغ چک")},

@@ -1,4 +1,5 @@
 // The accounts window's ledger panel: search, entries, payments, balance, suppliers.
+#include <QKeyEvent>
 #include <QLabel>
 
 #include "common/core/money.h"
@@ -52,13 +53,14 @@ std::optional<accounts::LedgerRow> TForm71::currentEntry() const {
   return accounts::ReadLedgerRow(*conn_, ADOQuery1->value(QStringLiteral("PRIMAR")).toLongLong());
 }
 
-void TForm71::reloadEntries(const accounts::Statement& st, bool lastCurrent) {
+void TForm71::reloadEntries(const accounts::LedgerSearch& search, bool lastCurrent) {
   common::Guarded(this, [&] {
-    Open(ADOQuery1, st, QStringLiteral("HESAAB"), QStringLiteral("PRIMAR"));
-    // On the last entry its position is their number.
-    int count = 0;
+    Open(ADOQuery1, accounts::LedgerSearchStatement(search), QStringLiteral("HESAAB"), QStringLiteral("PRIMAR"));
+    // On the last entry its position is their number; a search as typed reads only the
+    // rows on screen and counts the rest in the database.
+    qint64 count = 0;
     if (lastCurrent && ADOQuery1->last()) count = ADOQuery1->recNo() + 1;
-    else if (!lastCurrent) count = ADOQuery1->recordCount();
+    else if (!lastCurrent) count = accounts::CountEntries(*conn_, search);
     Edit11->setText(QString::number(count));
   });
   setMode(mode_);
@@ -68,11 +70,16 @@ void TForm71::search() {
   if (searching_) return;
   // An edit or a payment uses the fields and keeps the list as it is.
   if (mode_ != Mode::kBrowse && mode_ != Mode::kNewEntry) return;
-  reloadEntries(accounts::LedgerSearchStatement(currentSearch()), true);
+  reloadEntries(currentSearch(), false);
+}
+
+void TForm71::showAllLastCurrent() {
+  if (mode_ != Mode::kBrowse && mode_ != Mode::kNewEntry) return;
+  reloadEntries(currentSearch(), true);
 }
 
 void TForm71::reloadKeeping(qint64 entryKey) {
-  reloadEntries(accounts::LedgerSearchStatement(currentSearch()), true);
+  reloadEntries(currentSearch(), true);
   common::Guarded(this, [&] {
     const int col = ADOQuery1->fieldIndex(QStringLiteral("PRIMAR"));
     const int n = ADOQuery1->recordCount();
@@ -96,7 +103,7 @@ void TForm71::openFromMainWindow() {
   setMode(Mode::kBrowse);
   Panel6->hide();
   Panel12->hide();
-  search();
+  showAllLastCurrent();
   show();
   raise();
   activateWindow();
@@ -154,7 +161,7 @@ void TForm71::resetDateRange() {
   MaskEdit2->clear();
   MaskEdit1->clear();
   searching_ = false;
-  search();
+  showAllLastCurrent();
 }
 
 void TForm71::clearEntryFields() {
@@ -387,16 +394,46 @@ void TForm71::buildSupplierPicker() {
   DBGrid3 = new common::DBGrid(Panel3);
   DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
   DBGrid3->setDataSource(ADOQuery3, {{"COD", QStringLiteral("کد")}, {"FROSHA", QStringLiteral("نام فروشنده")}});
-  NavInsert = Button(Panel3, "NavInsert", QStringLiteral("افزودن فروشنده"));
-  NavDelete = Button(Panel3, "NavDelete", QStringLiteral("حذف فروشنده"));
+  DBGrid3->installEventFilter(this);
+  // The navigator's buttons take no focus, so the list keeps it while they are used.
+  DBNavigator1 = new QFrame(Panel3);
+  DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+  auto* nav = new QHBoxLayout(DBNavigator1);
+  nav->setContentsMargins(0, 0, 0, 0);
+  nav->setSpacing(1);
+  auto navButton = [&](const char* name, const QString& caption, const QString& tip, std::function<void()> action) {
+    auto* b = new QPushButton(caption, DBNavigator1);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(tip);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setFixedWidth(28);
+    connect(b, &QPushButton::clicked, this, std::move(action));
+    nav->addWidget(b);
+    return b;
+  };
+  auto move = [this](bool (db::Dataset::*step)()) {
+    return [this, step] {
+      if (supplierState_ == SupplierState::kBrowse && ADOQuery3->isOpen())
+        common::Guarded(this, [&] { (ADOQuery3->*step)(); });
+    };
+  };
+  NavFirst = navButton("NavFirst", QStringLiteral("|<"), QStringLiteral("اولين"), move(&db::Dataset::first));
+  NavPrior = navButton("NavPrior", QStringLiteral("<"), QStringLiteral("قبلي"), move(&db::Dataset::prior));
+  NavNext = navButton("NavNext", QStringLiteral(">"), QStringLiteral("بعدي"), move(&db::Dataset::next));
+  NavLast = navButton("NavLast", QStringLiteral(">|"), QStringLiteral("آخرين"), move(&db::Dataset::last));
+  NavInsert = navButton("NavInsert", QStringLiteral("+"), QStringLiteral("فروشنده جديد (Insert)"), [this] { insertSupplier(); });
+  NavDelete = navButton("NavDelete", QStringLiteral("-"), QStringLiteral("حذف فروشنده (Ctrl+Delete)"), [this] { removeSupplier(); });
+  NavEdit = navButton("NavEdit", QStringLiteral("^"), QStringLiteral("اصلاح فروشنده (F2)"), [this] { editSupplier(); });
+  NavPost = navButton("NavPost", QStringLiteral("\u2713"), QStringLiteral("ثبت"), [this] { postSupplier(); });
+  NavCancel = navButton("NavCancel", QStringLiteral("x"), QStringLiteral("انصراف (Esc)"), [this] { cancelSupplier(); });
+  NavRefresh = navButton("NavRefresh", QStringLiteral("\u21bb"), QStringLiteral("خواندن دوباره"), [this] { cancelSupplier(); });
   NavClose = Button(Panel3, "NavClose", QStringLiteral("بستن"));
   auto* row = new QHBoxLayout;
   row->addWidget(new QLabel(QStringLiteral("نام:"), Panel3));
   row->addWidget(Edit26, 2);
   row->addWidget(new QLabel(QStringLiteral("کد:"), Panel3));
   row->addWidget(SupplierCode, 1);
-  row->addWidget(NavInsert);
-  row->addWidget(NavDelete);
+  row->addWidget(DBNavigator1);
   row->addWidget(NavClose);
   auto* box = new QVBoxLayout(Panel3);
   box->setContentsMargins(0, 0, 0, 0);
@@ -405,41 +442,65 @@ void TForm71::buildSupplierPicker() {
   pickerSlot_->addWidget(Panel3);
   Panel3->hide();
 
-  auto reload = [this] {
-    common::Guarded(this, [&] {
-      accounts::Statement st{QStringLiteral("SELECT * FROM \"FROSHA\" WHERE \"FROSHA\" LIKE :p ESCAPE '\\' ORDER BY \"COD\", \"RID\""),
-                             {{QStringLiteral(":p"), QStringLiteral("%") + db::Dialect::escapeLike(Edit26->text().trimmed()) + QStringLiteral("%")}}};
-      Open(ADOQuery3, st, QStringLiteral("FROSHA"), QStringLiteral("RID"));
+  // The filter: names holding the text anywhere.  While a supplier is typed the list stays.
+  connect(Edit26, &QLineEdit::textChanged, this, [this] {
+    if (supplierState_ == SupplierState::kBrowse) loadSuppliers(0);
+  });
+  common::OnEnter(Edit26, [this] {
+    if (supplierState_ != SupplierState::kBrowse) postSupplier();
+    else if (!Edit26->text().isEmpty()) DBGrid3->setFocus();
+  }, [] { return true; });
+  common::OnEnter(SupplierCode, [this] { Edit26->setFocus(); }, [] { return true; });
+  for (QWidget* w : {static_cast<QWidget*>(Edit26), static_cast<QWidget*>(SupplierCode), static_cast<QWidget*>(DBGrid3)})
+    common::OnEsc(w, [this] {
+      if (supplierState_ != SupplierState::kBrowse) cancelSupplier();
     });
-  };
-  connect(Edit26, &QLineEdit::textChanged, this, reload);
-  common::OnEnter(Edit26, [this] { DBGrid3->setFocus(); });
   common::OnEnter(DBGrid3, [this] { pickSupplier(); }, [] { return true; });
   connect(DBGrid3, &QAbstractItemView::doubleClicked, this, [this] { pickSupplier(); });
-  connect(NavInsert, &QPushButton::clicked, this, [this] { addSupplier(); });
-  connect(NavDelete, &QPushButton::clicked, this, [this] { removeSupplier(); });
   connect(NavClose, &QPushButton::clicked, this, [this] {
+    supplierState_ = SupplierState::kBrowse;
     Panel3->hide();
     DBGrid1->show();
     Edit1->setFocus();
   });
 }
 
-void TForm71::openSupplierPicker() {
-  if (mode_ != Mode::kBrowse && mode_ != Mode::kNewEntry) return;
-  Panel3->show();
-  DBGrid1->hide();
-  Edit26->clear();
+void TForm71::loadSuppliers(qint64 keepKey) {
   common::Guarded(this, [&] {
+    const QString filter = supplierState_ == SupplierState::kBrowse ? Edit26->text().trimmed() : QString();
     Open(ADOQuery3,
          {QStringLiteral("SELECT * FROM \"FROSHA\" WHERE \"FROSHA\" LIKE :p ESCAPE '\\' ORDER BY \"COD\", \"RID\""),
-          {{QStringLiteral(":p"), QStringLiteral("%")}}},
+          {{QStringLiteral(":p"), QStringLiteral("%") + db::Dialect::escapeLike(filter) + QStringLiteral("%")}}},
          QStringLiteral("FROSHA"), QStringLiteral("RID"));
+    if (!keepKey) return;
+    const int col = ADOQuery3->fieldIndex(QStringLiteral("RID"));
+    const int n = ADOQuery3->recordCount();
+    for (int r = 0; r < n; ++r)
+      if (ADOQuery3->valueAt(r, col).toLongLong() == keepKey) {
+        ADOQuery3->moveTo(r);
+        break;
+      }
   });
+}
+
+void TForm71::openSupplierPicker() {
+  if (mode_ != Mode::kBrowse && mode_ != Mode::kNewEntry) return;
+  supplierState_ = SupplierState::kBrowse;
+  Panel3->show();
+  DBGrid1->hide();
+  searching_ = true;  // the filter field emptied reads the list once, below
+  Edit26->clear();
+  SupplierCode->clear();
+  searching_ = false;
+  loadSuppliers(0);
   Edit26->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm71::pickSupplier() {
+  if (supplierState_ != SupplierState::kBrowse) {
+    postSupplier();
+    return;
+  }
   if (!ADOQuery3->isOpen() || ADOQuery3->recNo() < 0) return;
   const QString name = ADOQuery3->text(QStringLiteral("FROSHA"));
   Panel3->hide();
@@ -448,29 +509,95 @@ void TForm71::pickSupplier() {
   Edit1->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm71::addSupplier() {
-  common::Guarded(this, [&] {
-    qint64 key = 0;
-    const accounts::SupplierEdit r = accounts::AddSupplier(*conn_, SupplierCode->text(), Edit26->text(), &key);
-    if (r != accounts::SupplierEdit::kDone) {
-      say(accounts::SupplierEditMessage(r), Edit26);
-      return;
-    }
+void TForm71::insertSupplier() {
+  if (supplierState_ != SupplierState::kBrowse) return;
+  supplierState_ = SupplierState::kInsert;
+  supplierRead_.reset();
+  SupplierCode->clear();
+  Edit26->clear();
+  SupplierCode->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm71::editSupplier() {
+  if (supplierState_ != SupplierState::kBrowse || !ADOQuery3->isOpen() || ADOQuery3->recNo() < 0) return;
+  supplierRead_ = accounts::Supplier{ADOQuery3->value(QStringLiteral("RID")).toLongLong(),
+                                     ADOQuery3->text(QStringLiteral("COD")), ADOQuery3->text(QStringLiteral("FROSHA"))};
+  supplierState_ = SupplierState::kEdit;
+  SupplierCode->setText(supplierRead_->code);
+  Edit26->setText(supplierRead_->name);
+  Edit26->setFocus(Qt::OtherFocusReason);
+  Edit26->selectAll();
+}
+
+void TForm71::postSupplier() {
+  if (supplierState_ == SupplierState::kBrowse) return;
+  accounts::SupplierEdit r = accounts::SupplierEdit::kDone;
+  qint64 key = supplierRead_ ? supplierRead_->key : 0;
+  if (!common::Guarded(this, [&] {
+        r = supplierState_ == SupplierState::kEdit && supplierRead_
+                ? accounts::ChangeSupplier(*conn_, *supplierRead_, SupplierCode->text(), Edit26->text())
+                : accounts::AddSupplier(*conn_, SupplierCode->text(), Edit26->text(), &key);
+      }))
+    return;
+  if (r == accounts::SupplierEdit::kEmptyName || r == accounts::SupplierEdit::kTooLong) {
+    say(accounts::SupplierEditMessage(r), Edit26);  // the typed supplier stays to be corrected
+    return;
+  }
+  supplierState_ = SupplierState::kBrowse;
+  supplierRead_.reset();
+  searching_ = true;
+  SupplierCode->clear();
+  Edit26->clear();
+  searching_ = false;
+  loadSuppliers(r == accounts::SupplierEdit::kDone ? key : 0);
+  DBGrid3->setFocus(Qt::OtherFocusReason);
+  if (r != accounts::SupplierEdit::kDone) say(accounts::SupplierEditMessage(r));
+}
+
+void TForm71::cancelSupplier() {
+  const qint64 key = supplierRead_ ? supplierRead_->key
+                     : ADOQuery3->isOpen() && ADOQuery3->recNo() >= 0 ? ADOQuery3->value(QStringLiteral("RID")).toLongLong()
+                                                                      : 0;
+  const bool wasTyping = supplierState_ != SupplierState::kBrowse;
+  supplierState_ = SupplierState::kBrowse;
+  supplierRead_.reset();
+  if (wasTyping) {
+    searching_ = true;
     SupplierCode->clear();
-    ADOQuery3->refresh();
-    DBGrid3->setFocus();
-  });
+    Edit26->clear();
+    searching_ = false;
+  }
+  loadSuppliers(key);
+  DBGrid3->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm71::removeSupplier() {
-  if (!ADOQuery3->isOpen() || ADOQuery3->recNo() < 0) return;
-  common::Guarded(this, [&] {
-    const accounts::Supplier read{ADOQuery3->value(QStringLiteral("RID")).toLongLong(), ADOQuery3->text(QStringLiteral("COD")),
-                                  ADOQuery3->text(QStringLiteral("FROSHA"))};
-    const accounts::SupplierEdit r = accounts::RemoveSupplier(*conn_, read);
+  if (supplierState_ != SupplierState::kBrowse || !ADOQuery3->isOpen() || ADOQuery3->recNo() < 0) return;
+  const accounts::Supplier read{ADOQuery3->value(QStringLiteral("RID")).toLongLong(), ADOQuery3->text(QStringLiteral("COD")),
+                                ADOQuery3->text(QStringLiteral("FROSHA"))};
+  auto* ask = new common::MessageWindow(QStringLiteral("فروشنده «%1» حذف شود؟").arg(read.name), QStringLiteral("بله"),
+                                        QStringLiteral("خير"));
+  ask->setAttribute(Qt::WA_DeleteOnClose);
+  ask->onFirst([this, read] {
+    accounts::SupplierEdit r = accounts::SupplierEdit::kDone;
+    if (!common::Guarded(this, [&] { r = accounts::RemoveSupplier(*conn_, read); })) return;
+    loadSuppliers(0);
+    DBGrid3->setFocus(Qt::OtherFocusReason);
     if (r != accounts::SupplierEdit::kDone) say(accounts::SupplierEditMessage(r));
-    ADOQuery3->refresh();
   });
+  lastMessage_ = ask->Label1->text();
+  ask->showFor(this);
+}
+
+bool TForm71::eventFilter(QObject* watched, QEvent* event) {
+  // The supplier list's navigator from the keys: Insert adds, F2 changes, Ctrl+Delete
+  // removes.
+  if (watched == DBGrid3 && event->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(event);
+    if (k->key() == Qt::Key_Insert) return insertSupplier(), true;
+    if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)) return removeSupplier(), true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 // --- Keys ---
@@ -505,6 +632,7 @@ void TForm71::wireKeys() {
     if (shown(Panel12)) return;
     if (shown(Panel2)) click(Button21);
     else if (shown(Panel6)) click(Button25);
+    else if (shown(Panel3)) editSupplier();
   });
   keys_->bindAction(Qt::Key_F3, [=, this] {
     if (shown(Panel12)) return;

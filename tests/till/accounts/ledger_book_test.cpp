@@ -85,6 +85,39 @@ TEST_P(LedgerBookTest, PaymentsAddToThePaidSideAndTheirDeletionTakesThemOff) {
   EXPECT_EQ(DeletePayment(conn(), p300.key).status, BookResult::kChangedElsewhere);
 }
 
+// The status follows the paid side, not the count of payments left: an entry whose paid
+// side held an amount of its own stays settled when its last payment goes, and one whose
+// paid side comes back to 0 is unsettled again even with a payment still listed.
+TEST_P(LedgerBookTest, DeletingAPaymentUnsettlesTheEntryExactlyWhenItsPaidSideReachesZero) {
+  struct Case {
+    const char* what;
+    common::Rials paidBefore;         // the paid side before the payments
+    common::Rials paidAfterPayments;  // the paid side set after both payments (-1: as they left it)
+    bool deleteBoth;
+    common::Rials paidAtEnd;
+    QString statusAtEnd;
+  };
+  const Case cases[] = {
+      {"one payment left", 0, -1, false, 300, kSettled},
+      {"no payment left, paid side held 100 of its own", 100, -1, true, 100, kSettled},
+      {"paid side brought down to the deleted payment", 0, 200, false, 0, kUnsettled},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const qint64 entry = purchase(1000);
+    conn().exec("UPDATE \"HESAAB\" SET \"BEDHKR\" = ? WHERE \"PRIMAR\" = ?", {c.paidBefore, entry});
+    const BookResult p300 = RecordPayment(conn(), entry, cash(300));
+    const BookResult p200 = RecordPayment(conn(), entry, cash(200));
+    ASSERT_TRUE(p300.ok() && p200.ok());
+    if (c.paidAfterPayments >= 0)
+      conn().exec("UPDATE \"HESAAB\" SET \"BEDHKR\" = ? WHERE \"PRIMAR\" = ?", {c.paidAfterPayments, entry});
+    ASSERT_TRUE(DeletePayment(conn(), p200.key).ok());
+    if (c.deleteBoth) ASSERT_TRUE(DeletePayment(conn(), p300.key).ok());
+    EXPECT_EQ(row(entry).debit, c.paidAtEnd);
+    EXPECT_EQ(row(entry).status, c.statusAtEnd);
+  }
+}
+
 TEST_P(LedgerBookTest, SaleAndReturnPaymentsGoToTheCreditSide) {
   TypedEntry sale{kSale, QStringLiteral("مشتري"), "", "", "1403/05/11", "500", "11:00:00"};
   const BookResult added = AddTypedEntry(conn(), sale);
@@ -163,6 +196,7 @@ TEST_P(LedgerBookTest, TypedEntriesNeedATotalAndARealDate) {
       {"purchase without party", {kPurchase, "", "b", "", "1403/01/01", "10", ""}, false},
       {"purchase", {kPurchase, "a", "b", "7", "1403/01/01", "10", ""}, true},
       {"letters in number", {kSale, "a", "", "x1", "1403/01/01", "10", ""}, false},
+      {"Persian digits", {kSale, "a", "", "۵", "۱۴۰۳/۰۱/۰۱", "۱۰", ""}, true},
   };
   int stored = 0;
   for (const Case& c : cases) {
@@ -173,6 +207,7 @@ TEST_P(LedgerBookTest, TypedEntriesNeedATotalAndARealDate) {
       ++stored;
       EXPECT_TRUE(row(r.key).typedOnWindow);
       EXPECT_EQ(row(r.key).total, 10);
+      EXPECT_EQ(row(r.key).date, "1403/01/01");
     }
   }
   EXPECT_EQ(count("HESAAB"), stored);
@@ -235,6 +270,18 @@ TEST_P(LedgerBookTest, SearchSetsConditionsOnlyForFilledFields) {
   EXPECT_EQ(found(s), (Keys{percent, quote}));
   s.total = "_2";
   EXPECT_TRUE(found(s).empty());
+  EXPECT_EQ(CountEntries(conn(), s), 0);
+
+  // Digits typed on a Persian or an Arabic keyboard find the numbers and dates.
+  s = {};
+  s.documentNumber = QStringLiteral("۱۲");
+  EXPECT_EQ(found(s), (Keys{percent, quote}));
+  EXPECT_EQ(CountEntries(conn(), s), 2);
+  s = {};
+  s.from = QStringLiteral("۱۴۰۳/۰۳/۰۱");
+  s.date = QStringLiteral("١٤٠٣/٠٤");
+  EXPECT_EQ(found(s), (Keys{quote}));
+  EXPECT_EQ(CountEntries(conn(), {}), 4);
 }
 
 TEST_P(LedgerBookTest, BalanceOfTheListedEntries) {

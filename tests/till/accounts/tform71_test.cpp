@@ -11,6 +11,7 @@
 
 #include "app/core/app_schema.h"
 #include "common/core/session.h"
+#include "common/db_controls.h"
 #include "common/message_window.h"
 #include "db/connection.h"
 #include "db/dataset.h"
@@ -242,6 +243,111 @@ TEST_P(AccountsWindowTest, AnEntryWithAPaymentIsNotDeleted) {
   key(Qt::Key_F6);
   key(Qt::Key_F1);
   EXPECT_EQ(field("SELECT COUNT(*) FROM \"HESAAB\"").toInt(), 0);
+}
+
+// The window opens on every entry with the last current; a search as typed lists what it
+// finds and shows their number; every list numbers its rows from 1.
+TEST_P(AccountsWindowTest, TheListsNumberTheirRowsAndASearchCountsWhatItFinds) {
+  for (const char* number : {"10", "12", "30"})
+    ASSERT_TRUE(AddTypedEntry(conn(), {entry_kind::kSale, "a", "", number, "1403/05/02", "900", "09:00:00"}).ok());
+  form->openFromMainWindow();
+  EXPECT_EQ(form->Edit11->text(), "3");
+  EXPECT_EQ(form->ADOQuery1->recNo(), 2) << "the last entry is current";
+  QAbstractItemModel* entries = form->DBGrid1->model();
+  EXPECT_EQ(entries->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("رديف"));
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(entries->index(r, 0).data().toString(), QString::number(r + 1));
+
+  // Digits typed on a Persian keyboard.
+  form->Edit25->setFocus();
+  type(QStringLiteral("۱"));
+  EXPECT_EQ(form->Edit11->text(), "2");
+  ASSERT_EQ(entries->rowCount(), 2);
+  EXPECT_EQ(entries->index(1, 0).data().toString(), "2");
+  EXPECT_EQ(entries->index(1, 4).data().toString(), "12");
+  // The total field drops everything but digits and blanks.
+  form->Edit4->setFocus();
+  type(QStringLiteral("9x,0 ۵"));
+  EXPECT_EQ(form->Edit4->text(), QStringLiteral("90 ۵"));
+  form->Edit4->clear();
+
+  // Two payments on the current entry, numbered in their own list.
+  key(Qt::Key_F4);
+  type("100");
+  key(Qt::Key_F1);
+  key(Qt::Key_F4);
+  type("50");
+  key(Qt::Key_F1);
+  ASSERT_EQ(field("SELECT COUNT(*) FROM \"HESSA1\"").toInt(), 2) << form->lastMessage().toStdString();
+  QAbstractItemModel* payments = form->DBGrid2->model();
+  ASSERT_EQ(payments->rowCount(), 2);
+  EXPECT_EQ(payments->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("رديف"));
+  EXPECT_EQ(payments->index(1, 0).data().toString(), "2");
+}
+
+// F10's supplier list is kept in place from its keys: Insert adds, F2 changes the current
+// supplier, Esc drops what is typed, Ctrl+Delete removes after a question, Enter picks.
+TEST_P(AccountsWindowTest, TheSupplierListAddsChangesAndRemovesSuppliers) {
+  ASSERT_EQ(AddSupplier(conn(), "S1", QStringLiteral("پخش البرز")), SupplierEdit::kDone);
+  auto supplierName = [this](const char* code) {
+    return field(QStringLiteral("SELECT \"FROSHA\" FROM \"FROSHA\" WHERE \"COD\" = '%1'").arg(code)).toString();
+  };
+  key(Qt::Key_F10);
+  ASSERT_EQ(focusName(), "Edit26");
+  form->DBGrid3->setFocus();
+
+  // Insert: the code, Enter, the name, Enter.
+  key(Qt::Key_Insert);
+  ASSERT_EQ(focusName(), "SupplierCode");
+  type("S2");
+  key(Qt::Key_Return);
+  type(QStringLiteral("پخش سپهر"));
+  key(Qt::Key_Return);
+  EXPECT_EQ(supplierName("S2"), QStringLiteral("پخش سپهر")) << form->lastMessage().toStdString();
+  EXPECT_EQ(focusName(), "DBGrid3");
+  EXPECT_EQ(form->ADOQuery3->text("COD"), "S2") << "the new supplier is current";
+
+  // F2: the current supplier's name changed; an emptied name is refused and kept typing.
+  key(Qt::Key_F2);
+  ASSERT_EQ(focusName(), "Edit26");
+  EXPECT_EQ(form->Edit26->text(), QStringLiteral("پخش سپهر"));
+  form->Edit26->selectAll();
+  key(Qt::Key_Backspace);
+  key(Qt::Key_Return);
+  EXPECT_FALSE(answerMessage().isEmpty());
+  EXPECT_EQ(supplierName("S2"), QStringLiteral("پخش سپهر"));
+  form->Edit26->setFocus();
+  type(QStringLiteral("پخش سپهر نو"));
+  key(Qt::Key_Return);
+  EXPECT_EQ(supplierName("S2"), QStringLiteral("پخش سپهر نو")) << form->lastMessage().toStdString();
+
+  // Esc drops a change; a supplier changed elsewhere since the list was read is refused.
+  key(Qt::Key_F2);
+  type("x");
+  key(Qt::Key_Escape);
+  EXPECT_EQ(supplierName("S2"), QStringLiteral("پخش سپهر نو"));
+  EXPECT_EQ(focusName(), "DBGrid3");
+  conn().exec("UPDATE \"FROSHA\" SET \"FROSHA\" = 'elsewhere' WHERE \"COD\" = 'S2'");
+  key(Qt::Key_F2);
+  type("y");
+  key(Qt::Key_Return);
+  EXPECT_FALSE(answerMessage().isEmpty());
+  EXPECT_EQ(supplierName("S2"), "elsewhere");
+
+  // Ctrl+Delete asks first; "بله" removes the supplier.
+  form->DBGrid3->setFocus();
+  form->ADOQuery3->first();
+  QKeyEvent remove(QEvent::KeyPress, Qt::Key_Delete, Qt::ControlModifier);
+  QApplication::sendEvent(form->DBGrid3, &remove);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(field("SELECT COUNT(*) FROM \"FROSHA\"").toInt(), 2) << "nothing removed before the answer";
+  EXPECT_EQ(answerMessage(), QStringLiteral("فروشنده «پخش البرز» حذف شود؟"));
+  EXPECT_EQ(field("SELECT COUNT(*) FROM \"FROSHA\"").toInt(), 1);
+
+  // Enter picks the current supplier into the party field.
+  form->DBGrid3->setFocus();
+  key(Qt::Key_Return);
+  EXPECT_EQ(form->Edit1->text(), "elsewhere");
+  EXPECT_FALSE(form->Panel3->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, AccountsWindowTest, testsupport::AllBackends(), testsupport::BackendName);

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "common/core/money.h"
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
 #include "db/dialect.h"
@@ -82,8 +83,11 @@ struct Where {
 
 Where searchConditions(const LedgerSearch& s) {
   Where w;
-  auto begins = [&](const char* column, const QString& text, bool number) {
-    if (text.trimmed().isEmpty()) return;
+  // Digits typed on a Persian keyboard find the Latin digits the numbers and dates are
+  // stored with.
+  auto begins = [&](const char* column, const QString& typed, bool number) {
+    if (typed.trimmed().isEmpty()) return;
+    const QString text = number || qstrcmp(column, "TARIKH") == 0 ? common::LatinDigits(typed) : typed;
     const QString name = QStringLiteral(":p%1").arg(w.binds.size());
     const QString col = QStringLiteral("\"%1\"").arg(QLatin1String(column));
     w.conditions << (number ? QStringLiteral("CAST(%1 AS VARCHAR(40))").arg(col) : col) +
@@ -101,11 +105,11 @@ Where searchConditions(const LedgerSearch& s) {
   begins("NOEFAC", s.kind, false);
   if (!s.from.trimmed().isEmpty()) {
     w.conditions << QStringLiteral("\"TARIKH\" >= :from");
-    w.binds.append({QStringLiteral(":from"), s.from.trimmed()});
+    w.binds.append({QStringLiteral(":from"), common::LatinDigits(s.from.trimmed())});
   }
   if (!s.to.trimmed().isEmpty()) {
     w.conditions << QStringLiteral("\"TARIKH\" <= :to");
-    w.binds.append({QStringLiteral(":to"), s.to.trimmed()});
+    w.binds.append({QStringLiteral(":to"), common::LatinDigits(s.to.trimmed())});
   }
   return w;
 }
@@ -138,7 +142,8 @@ BookResult AddTypedEntry(db::Connection& conn, const TypedEntry& e) {
     if (e.partyName.trimmed().isEmpty()) return badInput(QStringLiteral("نام فروشنده را وارد کنيد."));
     if (e.reference.trimmed().isEmpty()) return badInput(QStringLiteral("شماره فاکتور مرجع را وارد کنيد."));
   }
-  if (!common::IsValidShamsiDate(e.date.trimmed()))
+  const QString date = common::LatinDigits(e.date.trimmed());
+  if (!common::IsValidShamsiDate(date))
     return badInput(QStringLiteral("تاريخ فاکتور را به صورت 1403/07/15 وارد کنيد."));
   common::Rials total = 0, number = 0;
   if (!parseAmount(e.total, &total) || total <= 0)
@@ -151,7 +156,7 @@ BookResult AddTypedEntry(db::Connection& conn, const TypedEntry& e) {
   entry.reference = e.reference.trimmed();
   entry.documentNumber = number;
   entry.time = e.time;
-  entry.date = e.date.trimmed();
+  entry.date = date;
   entry.total = total;
   db::Transaction tx(conn);
   const qint64 key = AppendLedgerEntry(conn, entry);
@@ -161,7 +166,8 @@ BookResult AddTypedEntry(db::Connection& conn, const TypedEntry& e) {
 }
 
 BookResult ChangeEntry(db::Connection& conn, const LedgerRow& read, const EntryEdit& edit) {
-  if (!common::IsValidShamsiDate(edit.date.trimmed()))
+  const QString date = common::LatinDigits(edit.date.trimmed());
+  if (!common::IsValidShamsiDate(date))
     return badInput(QStringLiteral("تاريخ فاکتور را به صورت 1403/07/15 وارد کنيد."));
   common::Rials number = 0;
   if (!parseAmount(edit.documentNumber, &number)) return badInput(QStringLiteral("شماره فاکتور بايد عدد باشد."));
@@ -174,7 +180,7 @@ BookResult ChangeEntry(db::Connection& conn, const LedgerRow& read, const EntryE
                                    "\"VRAESH\" = COALESCE(\"VRAESH\", 0) + 1 WHERE \"PRIMAR\" = ? AND \"NUMEFR\" = ? AND "
                                    "\"NUMFAM\" = ? AND COALESCE(\"SHOMAR\", 0) = ? AND \"TARIKH\" = ? AND "
                                    "COALESCE(\"VRAESH\", 0) = ?"));
-  q.add(edit.partyName.trimmed()).add(edit.reference.trimmed()).add(number).add(edit.date.trimmed());
+  q.add(edit.partyName.trimmed()).add(edit.reference.trimmed()).add(number).add(date);
   q.add(read.key).add(read.partyName).add(read.reference).add(read.documentNumber).add(read.date).add(read.edits);
   q.exec();
   if (q.rowsAffected() != 1) return refused(BookResult::kChangedElsewhere, kEntryGone);
@@ -260,13 +266,12 @@ BookResult DeletePayment(db::Connection& conn, qint64 paymentKey) {
   const common::Rials sum = q.value(0).toLongLong() + q.value(1).toLongLong();
   conn.exec(QStringLiteral("DELETE FROM \"HESSA1\" WHERE \"RID\" = ?"), {paymentKey});
   if (entry && IsEntryKind(entry->kind)) {
-    const bool noneLeft =
-        conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"HESSA1\" WHERE \"PRIMA1\" = ?"), {entry->key}).toLongLong() == 0;
+    // The entry is unsettled again when its paid side comes back to exactly 0.
     const QString side = sideColumn(PaymentIsDebit(entry->kind));
-    conn.exec(QStringLiteral("UPDATE \"HESAAB\" SET \"%1\" = COALESCE(\"%1\", 0) - ?, \"VRAESH\" = COALESCE(\"VRAESH\", 0) + 1, "
-                             "\"SABT\" = ? WHERE \"PRIMAR\" = ?")
+    conn.exec(QStringLiteral("UPDATE \"HESAAB\" SET \"SABT\" = CASE WHEN COALESCE(\"%1\", 0) - ? = 0 THEN ? ELSE \"SABT\" END, "
+                             "\"%1\" = COALESCE(\"%1\", 0) - ?, \"VRAESH\" = COALESCE(\"VRAESH\", 0) + 1 WHERE \"PRIMAR\" = ?")
                   .arg(side),
-              {sum, noneLeft ? kUnsettled : kSettled, entry->key});
+              {sum, kUnsettled, sum, entry->key});
   }
   tx.commit();
   return {};
@@ -287,6 +292,14 @@ Statement LedgerSearchStatement(const LedgerSearch& search, const QString& colum
 }
 
 Statement AllEntriesStatement() { return LedgerSearchStatement(LedgerSearch{}); }
+
+qint64 CountEntries(db::Connection& conn, const LedgerSearch& search) {
+  const Where w = searchConditions(search);
+  db::Query q(conn, QStringLiteral("SELECT COUNT(*) FROM \"HESAAB\"") + whereClause(w));
+  for (const auto& [name, value] : w.binds) q.bind(name, value);
+  q.exec();
+  return q.next() ? q.value(0).toLongLong() : 0;
+}
 
 Balance BalanceOf(common::Rials debit, common::Rials credit, qint64 count) {
   Balance b;

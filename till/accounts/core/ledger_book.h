@@ -123,6 +123,8 @@ struct Statement {
 Statement LedgerSearchStatement(const LedgerSearch& search, const QString& columns = QStringLiteral("*"));
 // Every entry, ordered by date and time.
 Statement AllEntriesStatement();
+// How many entries a search finds.
+qint64 CountEntries(db::Connection& conn, const LedgerSearch& search);
 
 // The balance of a list of entries: the sums of both sides, the side of the difference
 // ("بس" credit, "بد" debit, "-" none) and its size.
