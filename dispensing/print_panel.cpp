@@ -1,6 +1,7 @@
 #include "dispensing/print_panel.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QVBoxLayout>
 
@@ -63,6 +64,10 @@ PrintPanel::PrintPanel(QWidget* parent) : QFrame(parent) {
   // is printed.
   connect(RadioButton3, &QRadioButton::clicked, this, [this] { RadioButton7->setChecked(true); });
   connect(RadioButton8, &QRadioButton::clicked, this, [this] { RadioButton4->setChecked(true); });
+  // Reaching the report pair with the keyboard picks the output too: the report is
+  // printed, the invoice previewed (a press on the invoice then prints it, above).
+  RadioButton7->installEventFilter(this);
+  RadioButton8->installEventFilter(this);
   for (QCheckBox* box : {CheckBox3, CheckBox11, CheckBox16, CheckBox12})
     connect(box, &QCheckBox::toggled, this, [this] {
       if (!applying_ && optionsChanged) optionsChanged();
@@ -73,6 +78,14 @@ PrintPanel::PrintPanel(QWidget* parent) : QFrame(parent) {
     if (isVisible() && now && !isAncestorOf(now) && now->window() == window()) hide();
   });
   hide();
+}
+
+bool PrintPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn) {
+    if (watched == RadioButton7) RadioButton4->setChecked(true);
+    else if (watched == RadioButton8) RadioButton3->setChecked(true);
+  }
+  return QFrame::eventFilter(watched, event);
 }
 
 dispensing::archive::PrintOptions PrintPanel::options() const {

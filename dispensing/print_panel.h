@@ -42,6 +42,9 @@ class PrintPanel : public QFrame {
 
   void showOver(QWidget* screen);  // shows the panel in the middle of the screen, on top
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   bool applying_ = false;
 };

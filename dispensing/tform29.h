@@ -760,7 +760,8 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void setArchiveCaption(ArchiveMode mode);
   void printFromScreen(dispensing::archive::PrintButton button, bool patientCopyOnly);
   void finishPrint(const dispensing::archive::PrintChoice& choice, const dispensing::archive::PrintOptions& options,
-                   const QVariantMap& header, const QVariantMap& amounts, db::Dataset* lines);
+                   const QVariantMap& header, const QVariantMap& amounts, db::Dataset* lines,
+                   bool keepPanelBoxes = false);
   std::unique_ptr<db::Dataset> printLines_;  // the lines the viewer shows
 
   db::Connection* conn_;

@@ -9,6 +9,7 @@
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
+#include "dispensing/print_panel.h"
 #include "db/connection.h"
 #include "db/tables.h"
 #include "dispensing/archive/archive_panel.h"
@@ -403,6 +404,7 @@ void TForm29::Button14Click() {
 
 void TForm29::Button12Click() {
   if (archiveMode_ != ArchiveMode::kEdit || editNumber_ < 0) return;
+  if (Panel38 && Panel38->isVisible()) common::ClickButton(Panel38->Button41);
   ReRegistration e;
   e.number = editNumber_;
   e.loadedEditNo = editLoadedNo_;

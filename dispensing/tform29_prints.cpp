@@ -4,6 +4,8 @@
 // follow a registration.  Which layouts print is decided in the archive's core; the
 // header goes with each print.
 #include <QBoxLayout>
+#include <QCheckBox>
+#include <QSignalBlocker>
 
 #include "common/core/money.h"
 #include "common/core/session.h"
@@ -172,7 +174,7 @@ void TForm29::printFromScreen(PrintButton button, bool patientCopyOnly) {
                                         NonInsuredWorkLines(*conn_, owner), button);
       if (button == PrintButton::kTextOnly) options.text = true;
     }
-    finishPrint(choice, options, header.main, header.amounts, printLines_.get());
+    finishPrint(choice, options, header.main, header.amounts, printLines_.get(), button == PrintButton::kTextOnly);
   });
 }
 
@@ -193,8 +195,15 @@ void TForm29::printRegistered(qint64 number) {
   });
 }
 
+namespace {
+void untickWithoutStoring(QCheckBox* box) {
+  const QSignalBlocker quiet(box);
+  box->setChecked(false);
+}
+}  // namespace
+
 void TForm29::finishPrint(const PrintChoice& choice, const PrintOptions& options, const QVariantMap& header,
-                          const QVariantMap& amounts, db::Dataset* lines) {
+                          const QVariantMap& amounts, db::Dataset* lines, bool keepPanelBoxes) {
   const dispensing::PrescriptionPrint print =
       dispensing::BuildPrescriptionPrint(choice, options, {header, amounts}, lines, conn_);
   const QString failure = dispensing::PrintOnPrinter(print.documents);
@@ -202,6 +211,10 @@ void TForm29::finishPrint(const PrintChoice& choice, const PrintOptions& options
     common::ShowMessage(this, failure);
     return;  // the viewer is not shown after a failed print
   }
+  // The manager may have the text print be a one-print option; Ctrl+Q's own text print
+  // leaves the panel's boxes as they were.  Neither is stored for the workstation.
+  if (options.text && !keepPanelBoxes && common::Session().options[common::kUntickAfterPrint])
+    untickWithoutStoring(Panel38->CheckBox16);
   if (!print.viewerLayout.isEmpty() && Form69) {
     printing::ReportRequest request;
     request.option(QStringLiteral("Form29.RadioButton3"), !options.print)
@@ -218,9 +231,7 @@ void TForm29::finishPrint(const PrintChoice& choice, const PrintOptions& options
         .connection(conn_);
     Form69->showReport(request);
     // The patient's copy is a one-print option.
-    Panel38->CheckBox11->blockSignals(true);
-    Panel38->CheckBox11->setChecked(false);
-    Panel38->CheckBox11->blockSignals(false);
+    if (!keepPanelBoxes) untickWithoutStoring(Panel38->CheckBox11);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPrinterInfo>
 
 #include "common/core/session.h"
 #include "common/message_window.h"
@@ -136,6 +137,56 @@ TEST_P(PrintsScreen, ACorrectionFromTheControlComesBackToTheSamePrescription) {
                                     dispensing::archive::ControlDateKind::kVisit),
             nullptr);
   EXPECT_NE(message(), nullptr);
+}
+
+TEST_P(PrintsScreen, ReachingTheReportPairPicksPrintOrPreview) {
+  form->Button40->click();
+  PrintPanel* panel = form->Panel38;
+  ASSERT_TRUE(panel->isVisible());
+  panel->RadioButton3->click();  // preview
+  ASSERT_TRUE(panel->RadioButton3->isChecked());
+  panel->RadioButton7->setFocus(Qt::TabFocusReason);
+  EXPECT_TRUE(panel->RadioButton4->isChecked()) << "the report, reached, prints";
+  panel->RadioButton8->setFocus(Qt::TabFocusReason);
+  EXPECT_TRUE(panel->RadioButton3->isChecked()) << "the invoice, reached, is previewed";
+  EXPECT_TRUE(panel->RadioButton7->isChecked()) << "reaching a button does not choose it";
+  panel->RadioButton8->click();
+  EXPECT_TRUE(panel->RadioButton4->isChecked()) << "an invoice chosen is printed";
+}
+
+TEST_P(PrintsScreen, ARefusedReRegistrationStillClosesThePrintPanel) {
+  const qint64 number = registerLines(kInsuredSale, {{a, "1"}});
+  ASSERT_TRUE(form->openForCorrection(number, {}));
+  ASSERT_TRUE(form->Button39->isVisible());
+  form->Button39->click();
+  ASSERT_TRUE(form->Panel38->isVisible());
+  // Another workstation registers it again meanwhile.
+  conn().exec(QStringLiteral("UPDATE \"C2\" SET \"EDITNO\" = \"EDITNO\" + 1"));
+  key(Qt::Key_F1);
+  EXPECT_NE(message(), nullptr) << "refused";
+  EXPECT_FALSE(form->Panel38->isVisible());
+}
+
+TEST_P(PrintsScreen, TheTextPrintKeepsItsBoxUnlessTheManagerAsksOtherwise) {
+  if (QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "no printer on this machine";
+  registerLines(kInsuredSale, {{a, "1"}});
+  key(Qt::Key_F4);
+  key(Qt::Key_F8);  // the first registered prescription, in review
+  ASSERT_TRUE(form->Button23->isVisible());
+  PrintPanel* panel = form->Panel38;
+  struct Case {
+    bool managerUnticks;
+    bool ctrlQ;
+    bool ticked;  // CheckBox16 after the print
+  };
+  for (const Case& c : {Case{false, false, true}, Case{true, false, false}, Case{true, true, true}}) {
+    common::Session().options[common::kUntickAfterPrint] = c.managerUnticks;
+    panel->CheckBox16->setChecked(true);
+    panel->CheckBox3->setChecked(false);
+    c.ctrlQ ? key(Qt::Key_Q, Qt::ControlModifier) : key(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(panel->CheckBox16->isChecked(), c.ticked) << c.managerUnticks << c.ctrlQ;
+  }
+  EXPECT_TRUE(dispensing::archive::ReadPrintOptions(conn(), form->Edit338->text()).text.value_or(false)) << "the stored box stays ticked";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PrintsScreen, testsupport::AllBackends(), testsupport::BackendName);
