@@ -153,10 +153,16 @@ TEST_P(TillScreenTest, EscGoesRoundTheButtons) {
   prescription(30101, 12000);
   openTill();
   Form53->Button10->setFocus();
-  for (QPushButton* next : {Form53->Button4, Form53->Button6, Form53->Button13, Form53->Button10}) {
+  // The cash book's button is in the round while it is enabled (for management).
+  ASSERT_TRUE(Form53->Button1->isEnabled());
+  for (QPushButton* next : {Form53->Button4, Form53->Button6, Form53->Button13, Form53->Button1, Form53->Button10}) {
     key(Form53, Qt::Key_Escape);
     EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
   }
+  Form53->Button1->setEnabled(false);
+  Form53->Button13->setFocus();
+  key(Form53, Qt::Key_Escape);
+  EXPECT_EQ(QApplication::focusWidget(), Form53->Button10) << "a disabled button is skipped";
   EXPECT_EQ(sim_->requestsSeen(), 0) << "Esc on the buttons is no card payment";
   EXPECT_FALSE(frmPosInterface->isVisible());
 }
