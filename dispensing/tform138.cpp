@@ -480,7 +480,7 @@ void TForm138::search(CustomerSearch by) {
 
 void TForm138::openFor(const Patient& p) {
   clearFields();
-  show();
+  showMaximized();  // a full-screen tool window, so its lists show their rows
   raise();
   activateWindow();
   if (p.serial.size() >= 10) {

@@ -1020,34 +1020,30 @@ void TForm19::runBarcodeLookup() {
 }
 
 // Count × price into the amount, when both are given.
-bool TForm19::priceFromCountAndPrice() {
-  if (MaskEdit2->text().trimmed().isEmpty() || MaskEdit3->text().trimmed().isEmpty()) return true;
-  const returns::LinePriceResult r = returns::PriceLine(MaskEdit2->text(), MaskEdit3->text(), QString());
-  if (r.status == returns::AddLineStatus::kBadCount) {
-    showProblem(returns::kBadCountMessage, MaskEdit2);
-    return false;
-  }
-  if (r.status != returns::AddLineStatus::kAdded) {
-    showProblem(returns::kBadAmountMessage, MaskEdit3);
-    return false;
-  }
-  Edit19->setText(QString::number(r.price.amount));
-  return true;
-}
+bool TForm19::priceFromCountAndPrice() { return priceLine(MaskEdit3); }
 
 // Amount ÷ count into the price, when both are given.
-bool TForm19::priceFromAmount() {
-  if (MaskEdit2->text().trimmed().isEmpty() || Edit19->text().trimmed().isEmpty()) return true;
-  const returns::LinePriceResult r = returns::PriceLine(MaskEdit2->text(), QString(), Edit19->text());
+bool TForm19::priceFromAmount() { return priceLine(Edit19); }
+
+// The count with the one of unit price and amount the operator gave: the other follows.
+// false after a message on the field at fault.
+bool TForm19::priceLine(QLineEdit* given) {
+  const bool byUnitPrice = given == MaskEdit3;
+  if (MaskEdit2->text().trimmed().isEmpty() || given->text().trimmed().isEmpty()) return true;
+  const returns::LinePriceResult r = returns::PriceLine(MaskEdit2->text(), byUnitPrice ? given->text() : QString(),
+                                                        byUnitPrice ? QString() : given->text());
   if (r.status == returns::AddLineStatus::kBadCount) {
     showProblem(returns::kBadCountMessage, MaskEdit2);
     return false;
   }
   if (r.status != returns::AddLineStatus::kAdded) {
-    showProblem(returns::kBadAmountMessage, Edit19);
+    showProblem(returns::kBadAmountMessage, given);
     return false;
   }
-  MaskEdit3->setText(QString::number(r.price.unitPrice));
+  if (byUnitPrice)
+    Edit19->setText(QString::number(r.price.amount));
+  else
+    MaskEdit3->setText(QString::number(r.price.unitPrice));
   return true;
 }
 

@@ -211,6 +211,7 @@ class TForm19 : public QWidget {
   void showCurrentGoods();
   bool priceFromCountAndPrice();
   bool priceFromAmount();
+  bool priceLine(QLineEdit* given);
   void recomputeTotal();
   bool discountEntered();
   void addLine();

@@ -349,6 +349,7 @@ TEST_P(AidsScreen, TheBirthDateShowsTheAgeAndRegistersThePatientOnce) {
   // Ctrl+A opens the club on the patient found by the national code.
   EXPECT_TRUE(form->pressKey(int(Qt::ControlModifier) | int(Qt::Key_A)));
   ASSERT_TRUE(Form138->isVisible());
+  EXPECT_TRUE(Form138->isMaximized()) << "the club fills the screen, so its list shows its rows";
   ASSERT_EQ(Form138->found().size(), 1u);
   EXPECT_EQ(Form138->Edit14->text(), form->Label284->text());
   Form138->Button1Click();
