@@ -117,6 +117,41 @@ void Open(db::Dataset* ds, const accounts::Statement& st, const QString& table, 
   ds->open();
 }
 
+QPushButton* NavigatorButton(QFrame* navigator, const QString& name, const QString& caption, const QString& tip) {
+  auto* b = new QPushButton(caption, navigator);
+  b->setObjectName(name);
+  b->setToolTip(tip);
+  b->setFocusPolicy(Qt::NoFocus);
+  b->setFixedWidth(28);
+  navigator->layout()->addWidget(b);
+  return b;
+}
+
+std::array<QPushButton*, 4> AddMoveButtons(QFrame* navigator, const QString& prefix, db::Dataset* ds,
+                                           std::function<bool()> allowed) {
+  const struct {
+    const char* name;
+    const char* caption;
+    QString tip;
+    bool (db::Dataset::*step)();
+  } moves[4] = {{"First", "|<", QStringLiteral("اولين"), &db::Dataset::first},
+                {"Prior", "<", QStringLiteral("قبلي"), &db::Dataset::prior},
+                {"Next", ">", QStringLiteral("بعدي"), &db::Dataset::next},
+                {"Last", ">|", QStringLiteral("آخرين"), &db::Dataset::last}};
+  std::array<QPushButton*, 4> buttons{};
+  for (int i = 0; i < 4; ++i) {
+    QPushButton* b = NavigatorButton(navigator, prefix + QLatin1String(moves[i].name), QLatin1String(moves[i].caption),
+                                     moves[i].tip);
+    const auto step = moves[i].step;
+    QObject::connect(b, &QPushButton::clicked, navigator, [navigator, ds, step, allowed] {
+      if (!ds->isOpen() || (allowed && !allowed())) return;
+      common::Guarded(navigator->window(), [&] { (ds->*step)(); });
+    });
+    buttons[size_t(i)] = b;
+  }
+  return buttons;
+}
+
 }  // namespace accounts_window
 
 using namespace accounts_window;
@@ -187,6 +222,24 @@ void TForm71::buildLedger() {
   ComboBox1->addItem(QString());
   for (const QString& k : accounts::EntryKinds()) ComboBox1->addItem(k);
   common::InstallField(ComboBox1, FieldKind::Persian);
+  // The current entry's columns over their search fields (shown by the mode).
+  auto bound = [this](const char* name, const char* column, FieldKind kind) {
+    auto* e = new common::DBEdit(Panel1);
+    e->setObjectName(QLatin1String(name));
+    e->setDataSource(ADOQuery1, QLatin1String(column));
+    e->setReadOnly(true);
+    e->hide();
+    common::InstallField(e, kind);
+    return e;
+  };
+  DBEdit1 = bound("DBEdit1", "NUMEFR", FieldKind::Persian);
+  DBEdit2 = bound("DBEdit2", "NUMFAM", FieldKind::Latin);
+  DBEdit26 = bound("DBEdit26", "SHOMAR", FieldKind::Latin);
+  DBEdit3 = bound("DBEdit3", "TARIKH", FieldKind::Latin);
+  DBEdit4 = bound("DBEdit4", "JAMTOT", FieldKind::Latin);
+  DBEdit8 = bound("DBEdit8", "BEDHKR", FieldKind::Latin);
+  DBEdit9 = bound("DBEdit9", "BESTAN", FieldKind::Latin);
+  DBEdit10 = bound("DBEdit10", "SABT", FieldKind::Persian);
   MaskEdit2 = Field(Panel1, "MaskEdit2", FieldKind::Latin, false);
   MaskEdit1 = Field(Panel1, "MaskEdit1", FieldKind::Latin, false);
   const QStringList years = YearItems(1), months = NumberItems(12), days = NumberItems(31);
@@ -199,6 +252,7 @@ void TForm71::buildLedger() {
   auto* digits = new QRegularExpressionValidator(
       QRegularExpression(QStringLiteral("[0-9\u06F0-\u06F9\u0660-\u0669 ]*")), this);
   for (QLineEdit* e : {Edit4, Edit8, Edit9, Edit5, Edit6}) e->setValidator(digits);
+  Edit7 = Field(Panel1, "Edit7", FieldKind::Latin, true);
   const QStringList dueYears = YearItems(5);
   for (int i = 0; i < 3; ++i)
     dueBoxes[size_t(i)] = DateBox(Panel1, QStringLiteral("ComboBox%1").arg(i + 8), i == 0 ? dueYears : i == 1 ? months : days);
@@ -314,17 +368,40 @@ void TForm71::buildLedger() {
     QLineEdit* next = chain[(i + 1) % 8];
     common::OnEnter(chain[i], [next] { next->setFocus(Qt::TabFocusReason); }, [] { return true; });
   }
-  // Payment entry: cash → non-cash → due date → description → cash.
+  // The bound fields: in an edit name → reference → number → date → the payment's
+  // description → name; in a payment total → name, debit → credit → status.  A field the
+  // mode does not show is passed over.
+  auto enterMoves = [](QWidget* field, QWidget* next) {
+    common::OnEnter(field, [next] {
+      if (next->isVisible()) next->setFocus(Qt::TabFocusReason);
+    }, [] { return true; });
+  };
+  enterMoves(DBEdit1, DBEdit2);
+  enterMoves(DBEdit2, DBEdit26);
+  enterMoves(DBEdit26, DBEdit3);
+  enterMoves(DBEdit3, DBMemo1);
+  enterMoves(DBMemo1, DBEdit1);
+  enterMoves(DBEdit4, DBEdit1);
+  enterMoves(DBEdit8, DBEdit9);
+  enterMoves(DBEdit9, DBEdit10);
+  // Payment entry: cash → non-cash → due date → description → cash.  The due date is
+  // proposed as today once the non-cash amount is passed; its lists then change it.
   common::OnEnter(Edit5, [this] { Edit6->setFocus(); }, [] { return true; });
   common::OnEnter(Edit6, [this] {
-    if (dueBoxes[0]->currentText().isEmpty()) SetBoxes(dueBoxes, common::Session().today);
+    presetDueDate();
     dueBoxes[1]->setFocus();
   });
+  Edit6->installEventFilter(this);
+  for (QComboBox* b : dueBoxes)
+    connect(b, &QComboBox::activated, this, [this] { Edit7->setText(Composed(dueBoxes)); });
   common::OnEnter(dueBoxes[0], [this] { dueBoxes[1]->setFocus(); }, [] { return true; });
   common::OnEnter(dueBoxes[1], [this] { dueBoxes[2]->setFocus(); }, [] { return true; });
   common::OnEnter(dueBoxes[2], [this] { Memo1->setFocus(); }, [] { return true; });
+  common::OnEnter(Memo1, [this] { Edit5->setFocus(); }, [] { return true; });
   connect(DBMemo1, &QLineEdit::editingFinished, this, [this] {
-    if (mode_ != Mode::kBrowse || !ADOQuery2->isOpen() || ADOQuery2->isEmpty() || !DBMemo1->isModified()) return;
+    if ((mode_ != Mode::kBrowse && mode_ != Mode::kEdit) || !ADOQuery2->isOpen() || ADOQuery2->isEmpty() ||
+        !DBMemo1->isModified())
+      return;
     const qint64 key = ADOQuery2->value(QStringLiteral("RID")).toLongLong();
     const QString text = DBMemo1->text();
     DBMemo1->setModified(false);
@@ -349,21 +426,23 @@ void TForm71::buildLedger() {
     return l;
   };
   int col = 0;
-  auto pair = [&](QWidget* caption, QWidget* field, int row) {
+  // A bound field lies in the same cell as its search field; the mode shows one of them.
+  auto pair = [&](QWidget* caption, QWidget* field, int row, QWidget* twin = nullptr) {
     grid->addWidget(caption, row, col);
     grid->addWidget(field, row, col + 1);
+    if (twin) grid->addWidget(twin, row, col + 1);
     col += 2;
   };
-  pair(Button22, Edit1, 0);
-  pair(label(QStringLiteral("شماره فاکتور مرجع")), Edit2, 0);
-  pair(label(QStringLiteral("شماره فاکتور")), Edit25, 0);
-  pair(label(QStringLiteral("تاريخ فاکتور")), Edit3, 0);
+  pair(Button22, Edit1, 0, DBEdit1);
+  pair(label(QStringLiteral("شماره فاکتور مرجع")), Edit2, 0, DBEdit2);
+  pair(label(QStringLiteral("شماره فاکتور")), Edit25, 0, DBEdit26);
+  pair(label(QStringLiteral("تاريخ فاکتور")), Edit3, 0, DBEdit3);
   pair(label(QStringLiteral("نوع فاکتور")), ComboBox1, 0);
   col = 0;
-  pair(label(QStringLiteral("قيمت کل فاکتور")), Edit4, 1);
-  pair(label(QStringLiteral("بدهکار")), Edit8, 1);
-  pair(label(QStringLiteral("بستانکار")), Edit9, 1);
-  pair(label(QStringLiteral("موقيعت سند")), Edit10, 1);
+  pair(label(QStringLiteral("قيمت کل فاکتور")), Edit4, 1, DBEdit4);
+  pair(label(QStringLiteral("بدهکار")), Edit8, 1, DBEdit8);
+  pair(label(QStringLiteral("بستانکار")), Edit9, 1, DBEdit9);
+  pair(label(QStringLiteral("موقيعت سند")), Edit10, 1, DBEdit10);
   pair(label(QStringLiteral("تعدادفاکتور")), Edit11, 1);
 
   auto* range = new QHBoxLayout;
@@ -386,7 +465,12 @@ void TForm71::buildLedger() {
   pay->addWidget(paymentLabels_[1]);
   pay->addWidget(Edit6);
   pay->addWidget(paymentLabels_[2]);
-  for (QComboBox* b : dueBoxes) pay->addWidget(b);
+  // The due date's lists lie over its field while a payment is entered.
+  auto* due = new QGridLayout;
+  due->setContentsMargins(0, 0, 0, 0);
+  due->addWidget(Edit7, 0, 0, 1, 3);
+  for (int i = 0; i < 3; ++i) due->addWidget(dueBoxes[size_t(i)], 0, i);
+  pay->addLayout(due);
   pay->addWidget(label(QStringLiteral("توضيحات")));
   pay->addWidget(Memo1, 1);
   pay->addWidget(DBMemo1, 1);

@@ -148,6 +148,17 @@ void TForm71::buildCheques() {
     if (CellText(ds, row, QStringLiteral("VAREZ")).toLongLong() > 0) return QColor(0, 112, 202);
     return QColor();
   });
+  // The account's navigator moves its current row; the balance field follows the row.
+  DBNavigator2 = new QFrame(Panel6);
+  DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
+  auto* nav = new QHBoxLayout(DBNavigator2);
+  nav->setContentsMargins(0, 0, 0, 0);
+  nav->setSpacing(1);
+  const auto moves = AddMoveButtons(DBNavigator2, QStringLiteral("Nav2"), ADOQuery7);
+  Nav2First = moves[0];
+  Nav2Prior = moves[1];
+  Nav2Next = moves[2];
+  Nav2Last = moves[3];
   connect(ADOQuery6, &db::Dataset::currentChanged, this, [this] { followCheque(); });
   connect(ADOQuery7, &db::Dataset::currentChanged, this, [this] {
     if (ADOQuery7->isOpen() && ADOQuery7->recNo() >= 0)
@@ -186,6 +197,8 @@ void TForm71::buildCheques() {
   page->addLayout(fields);
   auto* actions = new QHBoxLayout;
   for (QPushButton* b : {Button26, Button27, Button28}) actions->addWidget(b);
+  actions->addSpacing(12);
+  actions->addWidget(DBNavigator2);
   actions->addStretch(1);
   actions->addWidget(Edit72);
   actions->addWidget(Button32);

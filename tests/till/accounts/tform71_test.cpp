@@ -13,6 +13,7 @@
 #include "common/core/session.h"
 #include "common/db_controls.h"
 #include "common/message_window.h"
+#include "common/screen_conventions.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/query.h"
@@ -348,6 +349,188 @@ TEST_P(AccountsWindowTest, TheSupplierListAddsChangesAndRemovesSuppliers) {
   key(Qt::Key_Return);
   EXPECT_EQ(form->Edit1->text(), "elsewhere");
   EXPECT_FALSE(form->Panel3->isVisible());
+}
+
+// F7 edits the entry in the bound fields over the search fields, which keep the search;
+// the number of an entry a purchase appended stays read-only; F9 drops what was typed.
+TEST_P(AccountsWindowTest, AnEditTakesPlaceInTheBoundFieldsOverTheSearch) {
+  ASSERT_TRUE(AddTypedEntry(conn(), {entry_kind::kSale, "a", "R-1", "7", "1403/05/02", "900", "09:00:00"}).ok());
+  LedgerEntry purchase;
+  purchase.kind = entry_kind::kPurchase;
+  purchase.partyName = "b";
+  purchase.reference = "P-1";
+  purchase.documentNumber = 12;
+  purchase.date = "1403/05/03";
+  purchase.total = 500;
+  AppendLedgerEntry(conn(), purchase);
+  form->openFromMainWindow();
+  form->ComboBox1->setCurrentIndex(form->ComboBox1->findText(entry_kind::kSale));
+  ASSERT_EQ(form->Edit11->text(), "1");
+
+  key(Qt::Key_F7);
+  ASSERT_EQ(form->mode(), TForm71::Mode::kEdit);
+  EXPECT_EQ(focusName(), "DBEdit1");
+  for (auto [bound, search] : {std::pair<QLineEdit*, QLineEdit*>{form->DBEdit1, form->Edit1}, {form->DBEdit2, form->Edit2},
+                               {form->DBEdit26, form->Edit25}, {form->DBEdit3, form->Edit3}}) {
+    EXPECT_TRUE(bound->isVisible() && !bound->isReadOnly()) << bound->objectName().toStdString();
+    EXPECT_FALSE(search->isVisible()) << search->objectName().toStdString();
+  }
+  EXPECT_FALSE(form->DBEdit4->isVisible()) << "amounts are not edited";
+  EXPECT_EQ(form->DBEdit2->text(), "R-1");
+  form->DBEdit1->selectAll();
+  type("c");
+  key(Qt::Key_Return);
+  EXPECT_EQ(focusName(), "DBEdit2");
+  key(Qt::Key_Return);
+  EXPECT_EQ(focusName(), "DBEdit26");
+  form->DBEdit26->selectAll();
+  type("8");
+  key(Qt::Key_Return);
+  EXPECT_EQ(focusName(), "DBEdit3");
+  key(Qt::Key_Return);
+  EXPECT_EQ(focusName(), "DBMemo1");
+  key(Qt::Key_F1);
+  EXPECT_EQ(form->mode(), TForm71::Mode::kBrowse) << form->lastMessage().toStdString();
+  EXPECT_EQ(field("SELECT \"NUMEFR\" || '/' || \"SHOMAR\" FROM \"HESAAB\" WHERE \"DASTI\" = 1").toString(), "c/8");
+  EXPECT_EQ(form->ComboBox1->currentText(), entry_kind::kSale) << "the search stays";
+  EXPECT_TRUE(form->Edit1->isVisible() && form->Edit1->text().isEmpty());
+  EXPECT_FALSE(form->DBEdit1->isVisible());
+
+  // The purchase's entry: its number belongs to the invoice; F9 keeps the stored texts.
+  form->ComboBox1->setCurrentIndex(form->ComboBox1->findText(entry_kind::kPurchase));
+  key(Qt::Key_F7);
+  ASSERT_EQ(form->mode(), TForm71::Mode::kEdit);
+  EXPECT_EQ(form->DBEdit26->text(), "12");
+  EXPECT_TRUE(form->DBEdit26->isReadOnly());
+  form->DBEdit1->selectAll();
+  type("x");
+  key(Qt::Key_F9);
+  EXPECT_EQ(form->mode(), TForm71::Mode::kBrowse);
+  EXPECT_EQ(field("SELECT \"NUMEFR\" FROM \"HESAAB\" WHERE \"SHOMAR\" = 12").toString(), "b");
+  EXPECT_EQ(form->DBEdit1->text(), "b") << "the bound field follows the entry again";
+}
+
+// F4 shows the entry's texts and amounts read-only over the search fields; the due date
+// is proposed as today once the non-cash amount is left and follows its lists.
+TEST_P(AccountsWindowTest, APaymentShowsTheEntryAndTakesItsDueDateFromTheLists) {
+  ASSERT_TRUE(AddTypedEntry(conn(), {entry_kind::kPurchase, "a", "R-1", "", "1403/05/02", "1000", "09:00:00"}).ok());
+  form->openFromMainWindow();
+  key(Qt::Key_F4);
+  ASSERT_EQ(form->mode(), TForm71::Mode::kPayment);
+  const std::pair<QLineEdit*, const char*> shown[] = {{form->DBEdit1, "a"},    {form->DBEdit2, "R-1"},
+                                                      {form->DBEdit3, "1403/05/02"}, {form->DBEdit4, "1000"},
+                                                      {form->DBEdit8, "0"},    {form->DBEdit9, "1000"},
+                                                      {form->DBEdit10, "بلاتکليف"}};
+  for (const auto& [bound, text] : shown) {
+    EXPECT_TRUE(bound->isVisible() && bound->isReadOnly()) << bound->objectName().toStdString();
+    EXPECT_EQ(bound->text(), QString::fromUtf8(text)) << bound->objectName().toStdString();
+  }
+  EXPECT_FALSE(form->DBEdit26->isVisible());
+  form->DBEdit8->setFocus();
+  key(Qt::Key_Return);
+  EXPECT_EQ(focusName(), "DBEdit9");
+  key(Qt::Key_Return);
+  EXPECT_EQ(focusName(), "DBEdit10");
+  form->DBEdit4->setFocus();
+  key(Qt::Key_Return);
+  EXPECT_EQ(focusName(), "DBEdit1");
+
+  // Cash alone, registered from the cash field: no due date.
+  form->Edit5->setFocus();
+  type("100");
+  key(Qt::Key_F1);
+  ASSERT_EQ(field("SELECT COUNT(*) FROM \"HESSA1\"").toInt(), 1) << form->lastMessage().toStdString();
+  EXPECT_EQ(field("SELECT \"TARCHK\" FROM \"HESSA1\"").toString(), "0");
+  EXPECT_FALSE(form->DBEdit8->isVisible());
+
+  // Cash again, the non-cash field passed with Tab: today's date, the month's list next.
+  key(Qt::Key_F4);
+  type("200");
+  key(Qt::Key_Return);
+  ASSERT_EQ(focusName(), "Edit6");
+  key(Qt::Key_Tab);
+  EXPECT_EQ(form->Edit7->text(), "1403/05/10");
+  EXPECT_EQ(focusName(), "ComboBox9");
+  key(Qt::Key_F1);
+  EXPECT_EQ(field("SELECT \"TARCHK\" FROM \"HESSA1\" WHERE \"NAGHDI\" = 200").toString(), "1403/05/10");
+
+  // A cheque whose day is taken away again is refused; chosen again, it is recorded.
+  key(Qt::Key_F4);
+  key(Qt::Key_Return);
+  type("300");
+  key(Qt::Key_Return);
+  ASSERT_EQ(focusName(), "ComboBox9");
+  key(Qt::Key_Down);
+  EXPECT_EQ(form->Edit7->text(), "1403/06/10");
+  form->dueBoxes[2]->setFocus();
+  form->dueBoxes[2]->setCurrentIndex(0);
+  emit form->dueBoxes[2]->activated(0);
+  EXPECT_TRUE(form->Edit7->text().isEmpty());
+  key(Qt::Key_F1);
+  EXPECT_FALSE(answerMessage().isEmpty());
+  EXPECT_EQ(field("SELECT COUNT(*) FROM \"HESSA1\"").toInt(), 2);
+  EXPECT_EQ(form->mode(), TForm71::Mode::kPayment);
+  form->dueBoxes[2]->setFocus();
+  key(Qt::Key_Down);
+  key(Qt::Key_F1);
+  EXPECT_EQ(field("SELECT \"TARCHK\" FROM \"HESSA1\" WHERE \"CHKI\" = 300").toString(), "1403/06/01")
+      << form->lastMessage().toStdString();
+}
+
+// F3 lists the chosen payment alone until it is deleted or F9 goes back.
+TEST_P(AccountsWindowTest, APaymentChosenForDeletionIsListedAlone) {
+  ASSERT_TRUE(AddTypedEntry(conn(), {entry_kind::kSale, "a", "", "", "1403/05/02", "900", "09:00:00"}).ok());
+  form->openFromMainWindow();
+  for (const char* amount : {"100", "200", "300"}) {
+    key(Qt::Key_F4);
+    type(amount);
+    key(Qt::Key_F1);
+  }
+  ASSERT_EQ(field("SELECT COUNT(*) FROM \"HESSA1\"").toInt(), 3) << form->lastMessage().toStdString();
+  QAbstractItemModel* payments = form->DBGrid2->model();
+  ASSERT_EQ(payments->rowCount(), 3);
+  form->ADOQuery2->moveTo(1);
+  key(Qt::Key_F3);
+  ASSERT_EQ(form->mode(), TForm71::Mode::kPaymentDeletion);
+  ASSERT_EQ(payments->rowCount(), 1);
+  EXPECT_EQ(payments->index(0, 1).data().toString(), "200");
+  key(Qt::Key_F9);
+  EXPECT_EQ(payments->rowCount(), 3);
+  form->ADOQuery2->moveTo(1);
+  key(Qt::Key_F3);
+  key(Qt::Key_F1);
+  EXPECT_EQ(field("SELECT SUM(\"NAGHDI\") FROM \"HESSA1\"").toLongLong(), 400);
+  ASSERT_EQ(payments->rowCount(), 2);
+  EXPECT_EQ(payments->index(1, 1).data().toString(), "300");
+}
+
+// The bank's navigator moves through its rows; the balance field follows the current row.
+TEST_P(AccountsWindowTest, TheBankNavigatorMovesThroughTheAccount) {
+  const QString bank = Banks()[0].value;
+  for (qint64 amount : {100, 200, 400})
+    ASSERT_TRUE(FreeDeposit(conn(), {bank, amount, "1403/05/02", "n", ""}).ok());
+  key(Qt::Key_F12);
+  ASSERT_TRUE(form->Panel6->isVisible());
+  ASSERT_TRUE(form->DBNavigator2->isVisible());
+  EXPECT_EQ(form->Edit30->text(), "700");
+  form->Nav2First->click();
+  EXPECT_EQ(form->ADOQuery7->recNo(), 0);
+  EXPECT_EQ(form->Edit30->text(), "100");
+  form->Nav2Next->click();
+  EXPECT_EQ(form->Edit30->text(), "300");
+  form->Nav2Last->click();
+  form->Nav2Prior->click();
+  EXPECT_EQ(form->ADOQuery7->recNo(), 1);
+  form->Nav2Last->click();
+  EXPECT_EQ(form->Edit30->text(), "700");
+}
+
+// The window fills the screen, as the other back-office screens do, and opens its
+// overlays over all of it.
+TEST_P(AccountsWindowTest, TheWindowFillsTheScreen) {
+  EXPECT_TRUE(form->isMaximized());
+  key(Qt::Key_F12);
+  EXPECT_EQ(form->Panel6->geometry(), form->rect());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, AccountsWindowTest, testsupport::AllBackends(), testsupport::BackendName);

@@ -328,6 +328,10 @@ Statement PaymentsStatement(qint64 entryKey) {
           {{QStringLiteral(":entry"), entryKey}}};
 }
 
+Statement PaymentStatement(qint64 paymentKey) {
+  return {QStringLiteral("SELECT * FROM \"HESSA1\" WHERE \"RID\" = :payment"), {{QStringLiteral(":payment"), paymentKey}}};
+}
+
 std::vector<db::Migration> LedgerBookMigrations() {
   return {
       // Payments and cheques on the shell's cheque table, the bank accounts, and the mark

@@ -140,6 +140,8 @@ Balance LedgerBalance(db::Connection& conn, const LedgerSearch& search);
 
 // The payments of an entry, in the order recorded.
 Statement PaymentsStatement(qint64 entryKey);
+// One payment by its key ("RID").
+Statement PaymentStatement(qint64 paymentKey);
 
 // Window texts.
 inline const QString kEntryHasPaymentsMessage =
