@@ -165,6 +165,26 @@ TEST_P(TillCoreTest, CardPaymentOfARegisteredPrescription) {
   }
 }
 
+// A card success that came after the prescription it paid was registered books that
+// prescription by its key while it waits; one booked meanwhile, or gone, is told.
+TEST_P(TillCoreTest, ALateCardSuccessBooksThePrescriptionByItsKey) {
+  const qint64 waiting = prescription(31001, 9000);
+  const qint64 cash = prescription(31002, 9000, QStringLiteral("آزاد"), "$");
+  struct Case {
+    qint64 key;
+    const char* status;  // afterwards
+    bool told;
+  } cases[] = {{waiting, "N", false}, {cash, "$", true}, {99999, "", true}};
+  for (const Case& c : cases) {
+    const SplitResult r = BookCardPaymentOfKey(conn(), c.key, kCashier);
+    EXPECT_EQ(column(c.key, "DRYFT"), c.status) << c.key;
+    EXPECT_EQ(r.booked.size(), c.status == QLatin1String("N") ? 1u : 0u) << c.key;
+    EXPECT_EQ(!r.message.isEmpty(), c.told) << c.key;
+  }
+  EXPECT_EQ(column(waiting, "SANDOGUID"), "7");
+  EXPECT_TRUE(BookCardPaymentOfKey(conn(), cash, kCashier).message.contains("31002"));
+}
+
 TEST_P(TillCoreTest, CashReceiptStampsTheRow) {
   const qint64 k = prescription(20001, 45000);
   ASSERT_TRUE(BookReceived(conn(), *rowOf(k), kCashier).booked());
