@@ -52,8 +52,11 @@ QString Text(db::Dataset* ds, int row, const char* column) {
 
 }  // namespace
 
+// Maximised without title-bar buttons: window managers that keep the buttons of any
+// window with a title bar leave none on a window without frame; the caption stays the
+// window's name in the task list.
 TForm53::TForm53(db::Connection* conn, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), conn_(conn) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), conn_(conn) {
   setObjectName(QStringLiteral("Form53"));
   Form53 = this;
   common::ApplyFormStyle(this);
