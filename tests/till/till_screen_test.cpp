@@ -487,6 +487,52 @@ TEST_P(TillScreenTest, TheSpecialCashier) {
   }
 }
 
+// The administration lists' navigators: a row put into editing, changed and stored with
+// the checks of a registration; a new row; a row deleted after the question.
+TEST_P(TillScreenTest, TheSettingsListsNavigators) {
+  Form142->accessCode = [] { return QStringLiteral("4321"); };
+  Form142->openPreloaded();
+  Form142->Edit3->setText("4321");
+  ASSERT_TRUE(Form142->Panel5->isVisibleTo(Form142));
+  auto nav = [](const char* name) {
+    auto* b = Form142->findChild<QPushButton*>(QLatin1String(name));
+    EXPECT_NE(b, nullptr) << name;
+    if (b) b->click();
+    QApplication::processEvents();
+  };
+  auto terminalIp = [&] { return conn().scalar("SELECT \"a3\" FROM \"POSTERMINAL\" WHERE \"b2\" = 1").toString(); };
+  ASSERT_EQ(Form142->ADOQuery3->recordCount(), 1);
+  nav("TerminalNavFirst");
+  nav("TerminalNavEdit");
+  EXPECT_EQ(Form142->Edit5->text(), "192.168.1.20");
+  Form142->Edit5->setText("192.168.1");
+  nav("TerminalNavPost");
+  EXPECT_TRUE(message().contains("IP"));
+  EXPECT_EQ(terminalIp(), "192.168.1.20") << "refused: nothing stored";
+  Form142->Edit5->setText("192.168.1.30");
+  nav("TerminalNavPost");
+  EXPECT_EQ(terminalIp(), "192.168.1.30");
+  EXPECT_EQ(ActiveTerminal(conn(), kWorkstation)->ipAddress, "192.168.1.30") << "still the active terminal";
+  EXPECT_TRUE(Form142->EditAddress->text().startsWith("192.168.1.30"));
+  // A new company from the navigator, then deleted by it.
+  nav("CompanyNavInsert");
+  Form142->Edit1->setText(QStringLiteral("سداد"));
+  Form142->Edit2->setText("2");
+  nav("CompanyNavPost");
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSCOMPANY\"").toInt(), 2);
+  nav("CompanyNavLast");
+  nav("CompanyNavDelete");
+  common::MessageWindow* m = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* mw = qobject_cast<common::MessageWindow*>(w); mw && mw->isVisible()) m = mw;
+  ASSERT_NE(m, nullptr);
+  EXPECT_TRUE(m->Label1->text().contains(QStringLiteral("سداد")));
+  m->BitBtn1->click();
+  pump();
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSCOMPANY\"").toInt(), 1);
+  EXPECT_EQ(Form142->ADOQuery2->recordCount(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, TillScreenTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
