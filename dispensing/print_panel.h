@@ -11,7 +11,7 @@
 
 // The print panel of the dispensing screen ("Panel38"): print or preview, prescription
 // report or sale invoice, the layouts' language and which copies print, with the text
-// print (Ctrl+Q) and the patient's copy (F2).  The four copy boxes are this
+// print (Ctrl+Q), the patient's copy (F2) and the card payment (Shift+F1, "set pos").  The four copy boxes are this
 // workstation's: each change is stored at once (all four together) by the handler the
 // screen sets.
 class PrintPanel : public QFrame {
@@ -33,6 +33,8 @@ class PrintPanel : public QFrame {
   QPushButton* Button41;       // "F9 بازگشت"
   QPushButton* Button136;      // "چاپ  Ctrl+Q"
   QPushButton* Button162;      // "F2"
+  QPushButton* Button141;      // "Shift+F1 ارسال به پوز": the payable to the card terminal
+  QPushButton* Button138;      // "set pos": this workstation's card terminal
 
   dispensing::archive::PrintOptions options() const;
   // Ticks the boxes the workstation stored; a box never stored keeps its state.

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -603,18 +604,29 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void Button135Click();     // "بعد"
   // ==== Card payment from this screen (tform29_card.cpp): Shift+F1 sends the payable of
   // the prescription on the screen to this workstation's card terminal. ====
+  // Where the success of a card payment landed: on the prescription it was sent for,
+  // still on the screen; on that prescription registered since (by its key); or nowhere,
+  // the prescription having been left unregistered.  Never on another prescription.
+  struct CardPaidOutcome {
+    enum class Where { kOnScreen, kRegisteredSince, kGone } where = Where::kOnScreen;
+    qint64 registeredKey = 0;  // "NUMFA", for kRegisteredSince
+  };
   struct CardHandOff {
     QString amount;            // the payable shown ("MaskEdit13")
     QString registeredDate;    // a registered prescription under review or edit: its date
     QString registeredNumber;  // and number; empty for one being dispensed
-    std::function<void()> paid;  // marks the prescription on the screen as paid by card
+    // The success of this payment, for the prescription it was sent for.
+    std::function<CardPaidOutcome()> paid;
   };
-  QPushButton* Button141 = nullptr;  // "Shift+F1 ارسال به پوز"
-  QPushButton* Button138 = nullptr;  // "set pos"
+  QPushButton* Button141 = nullptr;  // "Shift+F1 ارسال به پوز" on the print panel
+  QPushButton* Button138 = nullptr;  // "set pos" on the print panel
   std::function<void(const CardHandOff&)> sendToCardTerminal;
   std::function<void()> openTerminalChoice;
   void buildCardHandOff();
   void Button141Click();
+  // The prescription on the screen, counted up each time another one takes its place.
+  qint64 prescriptionOnScreen() const { return prescriptionOnScreen_; }
+  CardPaidOutcome cardPaymentSucceeded(qint64 sentFor);
   // ==== The claims over the archive (tform29_claims.cpp; the panels in
   // dispensing/claims/): the insurance report panel and the coverage lists. ====
   InsuranceReportPanel* Panel36 = nullptr;  // "سي دي بيمه"
@@ -763,6 +775,11 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
                    const QVariantMap& header, const QVariantMap& amounts, db::Dataset* lines,
                    bool keepPanelBoxes = false);
   std::unique_ptr<db::Dataset> printLines_;  // the lines the viewer shows
+  // The prescription on the screen, and the keys of those registered from it lately (a
+  // card payment sent before the registration may be answered after it).
+  qint64 prescriptionOnScreen_ = 1;
+  std::map<qint64, qint64> registeredFromScreen_;
+  void nextPrescriptionOnScreen();
 
   db::Connection* conn_;
   int searchCount_ = 0;

@@ -274,6 +274,7 @@ void TForm29::loadRegistered(bool edit) {
     return;
   }
   Panel8->hide();
+  nextPrescriptionOnScreen();
   for (const HeaderField& f : kHeaderFields)
     if (auto* e = findChild<QLineEdit*>(QLatin1String(f.field)))
       e->setText(p.header.value(QLatin1String(f.column)).toString());

@@ -209,6 +209,7 @@ void TForm29::searchFocus() {
 }
 
 void TForm29::headerReset(bool fromPicker) {
+  nextPrescriptionOnScreen();
   ADOQuery16->close();
   ADOQuery1->close();
   ADOQuery14->close();

@@ -16,6 +16,7 @@
 #include "platform/computer_name.h"
 #include "printing/printing_windows.h"
 #include "printing/report_request.h"
+#include "till/navigator_bar.h"
 
 TForm141* Form141 = nullptr;
 
@@ -40,21 +41,6 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
   auto* b = new QPushButton(caption, parent);
   b->setObjectName(QLatin1String(name));
   return b;
-}
-
-QWidget* Navigator(QWidget* parent, const char* name,
-                   std::initializer_list<std::pair<const char*, std::function<void()>>> actions) {
-  auto* nav = new QFrame(parent);
-  nav->setObjectName(QLatin1String(name));
-  auto* h = new QHBoxLayout(nav);
-  h->setContentsMargins(0, 0, 0, 0);
-  for (const auto& [caption, action] : actions) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), nav);
-    b->setFocusPolicy(Qt::NoFocus);
-    QObject::connect(b, &QPushButton::clicked, nav, action);
-    h->addWidget(b);
-  }
-  return nav;
 }
 
 void Confirm(QWidget* caller, std::function<void()> action) {
@@ -151,10 +137,10 @@ void TForm141::build() {
   StaffPassword = Field(Panel3, "StaffPassword", common::FieldKind::Latin);
   StaffShift = Field(Panel3, "StaffShift", common::FieldKind::Latin);
   StaffShift->setMaxLength(1);
-  DBNavigator1 = Navigator(Panel3, "DBNavigator1",
-                           {{"ثبت نفر جديد", [this] { saveStaff(true); }},
-                            {"ثبت تغيير", [this] { saveStaff(false); }},
-                            {"حذف", [this] { deleteStaff(); }}});
+  DBNavigator1 = till::NavigatorBar(Panel3, "DBNavigator1",
+                                    {{{}, QStringLiteral("ثبت نفر جديد"), {}, [this] { saveStaff(true); }},
+                                     {{}, QStringLiteral("ثبت تغيير"), {}, [this] { saveStaff(false); }},
+                                     {{}, QStringLiteral("حذف"), {}, [this] { deleteStaff(); }}});
   Button2 = Button(Panel3, "Button2", QStringLiteral("Refresh"));
   auto* sv = new QVBoxLayout(Panel3);
   sv->addWidget(DBGrid1, 1);
@@ -185,7 +171,7 @@ void TForm141::build() {
                                      {"B", QStringLiteral("شيفت"), 4},
                                      {"C", QStringLiteral("ورود/خروج"), 6}});
   DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  DBNavigator2 = Navigator(Panel4, "DBNavigator2", {{"حذف", [this] { deleteEvent(); }}});
+  DBNavigator2 = till::NavigatorBar(Panel4, "DBNavigator2", {{{}, QStringLiteral("حذف"), {}, [this] { deleteEvent(); }}});
   Button4 = Button(Panel4, "Button4", QStringLiteral("Refresh"));
   Edit12 = Field(Panel4, "Edit12", common::FieldKind::Latin, true);
   Button3 = Button(Panel4, "Button3", QStringLiteral("محاسبه کارکرد"));

@@ -13,6 +13,7 @@
 #include "db/dataset.h"
 #include "platform/computer_name.h"
 #include "till/core/terminal_settings.h"
+#include "till/navigator_bar.h"
 
 TForm142* Form142 = nullptr;
 
@@ -143,6 +144,8 @@ TForm142::TForm142(db::Connection* conn, QWidget* parent)
                                      {"TARIFH", QStringLiteral("شماره شرکت"), 6},
                                      {"GROHKAR", "*", 3}});
   admin->addWidget(DBGrid1, r++, 0, 1, 6);
+  DBNavigator1 = buildNavigator(false);
+  admin->addWidget(DBNavigator1, r++, 0, 1, 6, Qt::AlignLeft);
   admin->addWidget(new QLabel(QStringLiteral("نام بانک"), Panel5), r, 0);
   admin->addWidget(Edit4, r, 1);
   admin->addWidget(new QLabel(QStringLiteral("IP"), Panel5), r, 2);
@@ -169,6 +172,8 @@ TForm142::TForm142(db::Connection* conn, QWidget* parent)
                                      {"COD1", "Port No", 7},
                                      {"NAME2", "Invoice Number ", 8}});
   admin->addWidget(DBGrid2, r++, 0, 1, 6);
+  DBNavigator2 = buildNavigator(true);
+  admin->addWidget(DBNavigator2, r++, 0, 1, 6, Qt::AlignLeft);
   page->addWidget(Panel5, 1);
   Panel5->hide();
 
@@ -183,10 +188,10 @@ TForm142::TForm142(db::Connection* conn, QWidget* parent)
   });
   connect(Button5, &QPushButton::clicked, this, [this] { registerCompany(); });
   connect(Button13, &QPushButton::clicked, this, [this] { registerTerminal(); });
-  connect(Button6, &QPushButton::clicked, this, [this] { showCompanies(false); });
-  connect(Button7, &QPushButton::clicked, this, [this] { showCompanies(true); });
-  connect(Button12, &QPushButton::clicked, this, [this] { showTerminals(false); });
-  connect(Button11, &QPushButton::clicked, this, [this] { showTerminals(true); });
+  connect(Button6, &QPushButton::clicked, this, [this] { showCompanies(companiesAll_ = false); });
+  connect(Button7, &QPushButton::clicked, this, [this] { showCompanies(companiesAll_ = true); });
+  connect(Button12, &QPushButton::clicked, this, [this] { showTerminals(terminalsAll_ = false); });
+  connect(Button11, &QPushButton::clicked, this, [this] { showTerminals(terminalsAll_ = true); });
   connect(Button10, &QPushButton::clicked, this, [this] { confirmDelete(false, false); });
   connect(Button8, &QPushButton::clicked, this, [this] { confirmDelete(false, true); });
   connect(Button14, &QPushButton::clicked, this, [this] { confirmDelete(true, false); });
@@ -271,8 +276,8 @@ void TForm142::accessChanged() {
   const QString code = accessCode ? accessCode() : QString();
   Panel5->setVisible(common::Session().isManager() && !code.isEmpty() && Edit3->text() == code);
   if (Panel5->isVisible()) {
-    showCompanies(false);
-    showTerminals(false);
+    showCompanies(companiesAll_ = false);
+    showTerminals(terminalsAll_ = false);
   }
 }
 
@@ -312,7 +317,8 @@ void TForm142::registerCompany() {
     common::ShowMessage(this, r.message);
     return;
   }
-  showCompanies(false);
+  editingCompany_.reset();
+  showCompanies(companiesAll_ = false);
 }
 
 void TForm142::registerTerminal() {
@@ -337,7 +343,8 @@ void TForm142::registerTerminal() {
     common::ShowMessage(this, r.message);
     return;
   }
-  showTerminals(false);
+  editingTerminal_.reset();
+  showTerminals(terminalsAll_ = false);
 }
 
 void TForm142::confirmDelete(bool terminals, bool all) {
@@ -352,8 +359,110 @@ void TForm142::confirmDelete(bool terminals, bool all) {
       if (terminals) till::DeleteTerminals(*conn_, ws);
       else till::DeleteCompanies(*conn_, ws);
     });
-    if (terminals) showTerminals(all);
-    else showCompanies(all);
+    if (terminals) showTerminals(terminalsAll_ = all);
+    else showCompanies(companiesAll_ = all);
+    showActive();
+  });
+  m->showFor(this);
+}
+
+// ---- The administration lists' navigators.
+
+QFrame* TForm142::buildNavigator(bool terminals) {
+  auto move = [this, terminals](bool (db::Dataset::*step)()) {
+    return [this, terminals, step] {
+      if (list(terminals)->isOpen()) common::Guarded(this, [&] { (list(terminals)->*step)(); });
+    };
+  };
+  const QString prefix = terminals ? QStringLiteral("TerminalNav") : QStringLiteral("CompanyNav");
+  auto name = [&prefix](const char* what) { return prefix + QLatin1String(what); };
+  return till::NavigatorBar(
+      Panel5, terminals ? "DBNavigator2" : "DBNavigator1",
+      {{name("First"), QStringLiteral("|<"), QStringLiteral("اولين"), move(&db::Dataset::first)},
+       {name("Prior"), QStringLiteral("<"), QStringLiteral("قبلي"), move(&db::Dataset::prior)},
+       {name("Next"), QStringLiteral(">"), QStringLiteral("بعدي"), move(&db::Dataset::next)},
+       {name("Last"), QStringLiteral(">|"), QStringLiteral("آخرين"), move(&db::Dataset::last)},
+       {name("Insert"), QStringLiteral("+"), QStringLiteral("رديف جديد"), [this, terminals] { insertRow(terminals); }},
+       {name("Delete"), QStringLiteral("-"), QStringLiteral("حذف رديف"), [this, terminals] { deleteRow(terminals); }},
+       {name("Edit"), QStringLiteral("^"), QStringLiteral("اصلاح رديف"), [this, terminals] { editRow(terminals); }},
+       {name("Post"), QStringLiteral("\u2713"), QStringLiteral("ثبت"), [this, terminals] { postRow(terminals); }},
+       {name("Cancel"), QStringLiteral("x"), QStringLiteral("انصراف"), [this, terminals] { cancelRow(terminals); }},
+       {name("Refresh"), QStringLiteral("\u21bb"), QStringLiteral("خواندن دوباره"), [this, terminals] { showList(terminals); }}});
+}
+
+void TForm142::insertRow(bool terminals) {
+  cancelRow(terminals);
+  (terminals ? Edit4 : Edit1)->setFocus();
+}
+
+void TForm142::editRow(bool terminals) {
+  db::Dataset* ds = list(terminals);
+  if (!ds->isOpen() || ds->recNo() < 0) return;
+  const qint64 key = ds->value(QStringLiteral("primar")).toLongLong();
+  if (terminals) {
+    editingTerminal_ = key;
+    Edit4->setText(ds->text(QStringLiteral("a2")));
+    Edit5->setText(ds->text(QStringLiteral("a3")));
+    Edit6->setText(ds->text(QStringLiteral("b2")));
+    Edit7->setText(ds->text(QStringLiteral("COD1")));
+    Edit8->setText(ds->text(QStringLiteral("NAME2")));
+    Edit4->setFocus();
+  } else {
+    editingCompany_ = key;
+    Edit1->setText(ds->text(QStringLiteral("NAMEPZ")));
+    Edit2->setText(ds->text(QStringLiteral("TARIFH")));
+    Edit1->setFocus();
+  }
+}
+
+void TForm142::postRow(bool terminals) {
+  const std::optional<qint64> key = terminals ? editingTerminal_ : editingCompany_;
+  if (!key) {
+    // A new row: as its registration button.
+    terminals ? registerTerminal() : registerCompany();
+    return;
+  }
+  till::SettingsResult r;
+  if (!common::Guarded(this, [&] {
+        r = terminals ? till::ChangeTerminal(*conn_, *key, Edit4->text(), Edit5->text(), Edit6->text(), Edit7->text(),
+                                             Edit8->text())
+                      : till::ChangeCompany(*conn_, *key, Edit1->text(), Edit2->text());
+      }))
+    return;
+  if (!r.ok()) {
+    common::ShowMessage(this, r.message);
+    return;
+  }
+  cancelRow(terminals);
+  showList(terminals);
+  if (!terminals) showList(true);  // the terminals follow their company
+  showActive();
+}
+
+void TForm142::cancelRow(bool terminals) {
+  if (terminals) {
+    editingTerminal_.reset();
+    for (QLineEdit* e : {Edit4, Edit5, Edit6}) e->clear();
+    Edit7->setText(QStringLiteral("17000"));
+    Edit8->setText(QStringLiteral("10"));
+  } else {
+    editingCompany_.reset();
+    for (QLineEdit* e : {Edit1, Edit2}) e->clear();
+  }
+}
+
+void TForm142::deleteRow(bool terminals) {
+  db::Dataset* ds = list(terminals);
+  if (!ds->isOpen() || ds->recNo() < 0) return;
+  const qint64 key = ds->value(QStringLiteral("primar")).toLongLong();
+  const QString what = terminals ? QStringLiteral("پايانه «%1» (%2)").arg(ds->text(QStringLiteral("a2")), ds->text(QStringLiteral("NAME")))
+                                 : QStringLiteral("شرکت «%1» (%2)").arg(ds->text(QStringLiteral("NAMEPZ")), ds->text(QStringLiteral("NAMEPZB")));
+  auto* m = new common::MessageWindow(QStringLiteral("%1 پاک شود؟").arg(what), QStringLiteral("بله"), QStringLiteral("خير"));
+  m->setAttribute(Qt::WA_DeleteOnClose);
+  m->onFirst([this, terminals, key] {
+    common::Guarded(this, [&] { terminals ? till::DeleteTerminal(*conn_, key) : till::DeleteCompany(*conn_, key); });
+    cancelRow(terminals);
+    showList(terminals);
     showActive();
   });
   m->showFor(this);

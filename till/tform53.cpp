@@ -52,8 +52,11 @@ QString Text(db::Dataset* ds, int row, const char* column) {
 
 }  // namespace
 
+// Maximised without title-bar buttons: window managers that keep the buttons of any
+// window with a title bar leave none on a window without frame; the caption stays the
+// window's name in the task list.
 TForm53::TForm53(db::Connection* conn, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), conn_(conn) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), conn_(conn) {
   setObjectName(QStringLiteral("Form53"));
   Form53 = this;
   common::ApplyFormStyle(this);
@@ -156,7 +159,7 @@ void TForm53::buildList() {
   connect(Edit19, &QLineEdit::textChanged, this, [this] { search(till::TillQuery::kAmountSearch); });
   connect(Edit9, &QLineEdit::textChanged, this, [this] { search(till::TillQuery::kNumberSearch); });
   connect(Edit9, &QLineEdit::editingFinished, this, [this] { number9Left(); });
-  common::OnEnter(Edit9, [this] { DBGrid3->setFocus(); }, [] { return true; });
+  common::OnEnter(Edit9, [this] { DBGrid3->setFocus(Qt::TabFocusReason); }, [] { return true; });
   common::OnEsc(Edit9, [this] { Button25Click(); });
   common::OnEsc(DBGrid3, [this] { Button25Click(); });
   common::OnEnter(DBGrid3, [this] {
@@ -165,6 +168,7 @@ void TForm53::buildList() {
     Edit32->setText(QString::number(collection_.sum()));
     if (CheckBox5->isChecked()) Edit9->setFocus();
   }, [] { return true; });
+  DBGrid3->installEventFilter(this);
   connect(DBGrid3, &QAbstractItemView::clicked, this, [this] {
     if (CheckBox6->isChecked()) addToCollection(till::CurrentTillRow(*ADOQuery1));
   });
@@ -408,6 +412,19 @@ void TForm53::resizeEvent(QResizeEvent* e) {
   placeMoneyPanels();
   const QSize s = Panel38->sizeHint();
   Panel38->setGeometry((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(), s.height());
+}
+
+bool TForm53::eventFilter(QObject* watched, QEvent* event) {
+  // The special cashier starts the card payment by moving into the list (Enter in the
+  // number field, Tab, a click), as Esc does; not when the till puts the focus there
+  // after an action or comes back to the front, nor while prescriptions are collected.
+  if (watched == DBGrid3 && event->type() == QEvent::FocusIn && till::SpecialCashier() && isVisible()) {
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    const bool moved = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason;
+    if (moved && !CheckBox6->isChecked() && !(frmPosInterface && frmPosInterface->isVisible()))
+      QMetaObject::invokeMethod(this, [this] { Button25Click(); }, Qt::QueuedConnection);
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TForm53::wireKeys() {
@@ -728,6 +745,13 @@ void TForm53::Button25Click() {
     }
     if (isVisible()) Edit9->setFocus();
     if (!s.message.isEmpty()) say(s.message);
+  };
+  req.afterAnswer = [this] {
+    {
+      QSignalBlocker block(Edit9);
+      Edit9->clear();
+    }
+    if (isVisible()) Edit9->setFocus();
   };
   CheckBox6->setChecked(false);
   if (openCardPayment) openCardPayment(std::move(req));

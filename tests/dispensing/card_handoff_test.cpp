@@ -7,6 +7,7 @@
 #include "common/core/session.h"
 #include "common/screen_conventions.h"
 #include "dispensing/dispensing_windows.h"
+#include "dispensing/print_panel.h"
 #include "dispensing/tform29.h"
 #include "tests/dispensing/dispensing_fixture.h"
 
@@ -39,6 +40,23 @@ TEST_P(CardHandOffTest, ShiftF1SendsThePayableOnTheScreen) {
   EXPECT_TRUE(sent[0].registeredNumber.isEmpty()) << "a prescription being dispensed is not registered";
   sent[0].paid();
   EXPECT_EQ(Form29->Edit377->text(), "N") << "its registration writes the card payment kind";
+}
+
+// The two card buttons stand on the print panel; "set pos" opens the terminal choice.
+TEST_P(CardHandOffTest, TheCardButtonsAreOnThePrintPanel) {
+  int choices = 0;
+  Form29->openTerminalChoice = [&] { ++choices; };
+  Form29->Panel38->showOver(Form29);
+  ASSERT_TRUE(Form29->Panel38->isVisible());
+  EXPECT_TRUE(Form29->Panel38->isAncestorOf(Form29->Button141));
+  EXPECT_TRUE(Form29->Button141->isVisible());
+  EXPECT_TRUE(Form29->Button138->isVisible());
+  Form29->Button138->click();
+  EXPECT_EQ(choices, 1);
+  Form29->MaskEdit13->setText("12000");
+  Form29->Button141->click();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].amount, "12000");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CardHandOffTest, testsupport::AllBackends(), testsupport::BackendName);

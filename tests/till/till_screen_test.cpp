@@ -420,6 +420,119 @@ TEST_P(TillScreenTest, TheChosenBankIsTheTerminalTheDialogUses) {
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSTERMINAL\"").toInt(), 2);
 }
 
+// The amount of a payment for named prescriptions is theirs: it cannot be typed over.
+// A payment that names none (from the settings screen) takes a typed amount.
+TEST_P(TillScreenTest, TheAmountOfNamedPrescriptionsIsFixed) {
+  prescription(1401, 10000, QStringLiteral("آزاد"), "-", kToday, "09:00:00");
+  prescription(1402, 4000, QStringLiteral("آزاد"), "-", kToday, "09:10:00");
+  openTill();
+  key(Form53, Qt::Key_F5);
+  for (const char* n : {"1401", "1402"}) {
+    type(Form53->Edit9, n);
+    key(Form53, Qt::Key_Return);
+    Form53->Edit9->setFocus();
+  }
+  sim_->queue({0, TerminalSimulator::successAnswer(14000), 60000, false});
+  key(Form53, Qt::Key_Escape);
+  waitForSend();
+  ASSERT_EQ(frmPosInterface->txtPaymentAmount->text(), "14000");
+  EXPECT_TRUE(frmPosInterface->txtPaymentAmount->isReadOnly());
+  type(frmPosInterface->txtPaymentAmount, "9");
+  EXPECT_EQ(frmPosInterface->txtPaymentAmount->text(), "14000");
+  sim_->cancelExecution();
+  key(frmPosInterface, Qt::Key_F9);
+  Form142->openPayment();
+  waitForSend();
+  EXPECT_FALSE(frmPosInterface->txtPaymentAmount->isReadOnly());
+  type(frmPosInterface->txtPaymentAmount, "5000");
+  EXPECT_EQ(frmPosInterface->txtPaymentAmount->text(), "5000");
+}
+
+// The special cashier ("s"): moving into the list starts the card payment; an invalid
+// card is tried once more by itself; a failed answer closes the dialog; after each
+// answer the number field is emptied and has the focus.
+TEST_P(TillScreenTest, TheSpecialCashier) {
+  SetStampSource([] { return TillStamp{kToday, "10:30:00", QStringLiteral("صندوق"), QStringLiteral("s"), 7}; });
+  struct Case {
+    const char* name;
+    std::vector<QString> answers;
+    int requests;
+    bool dialogOpen;
+    const char* status;
+  } cases[] = {
+      {"invalid card twice", {"00,56,%1", "00,56,%1"}, 2, false, "-"},
+      {"invalid card, then paid", {"00,56,%1", TerminalSimulator::successAnswer(8000)}, 2, false, "N"},
+      {"failure", {"00,99,%1"}, 1, false, "-"},
+      {"insufficient funds", {"00,51,%1"}, 1, true, "-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qint64 number = 50400 + (&c - cases);
+    const qint64 k = prescription(number, 8000);
+    openTill();
+    EXPECT_FALSE(frmPosInterface->isVisible()) << "opening the till starts no payment";
+    for (const QString& a : c.answers) sim_->queue({0, a, 10, false});
+    const int seen = sim_->requestsSeen();
+    type(Form53->Edit9, QString::number(number));
+    key(Form53, Qt::Key_Return);  // into the list
+    waitForSend();
+    pump(100);
+    EXPECT_EQ(sim_->requestsSeen() - seen, c.requests);
+    EXPECT_EQ(frmPosInterface->isVisible(), c.dialogOpen);
+    EXPECT_EQ(column(k, "DRYFT"), c.status);
+    EXPECT_TRUE(Form53->Edit9->text().isEmpty());
+    EXPECT_TRUE(Form53->Edit9->hasFocus() || c.dialogOpen);
+    if (frmPosInterface->isVisible()) key(frmPosInterface, Qt::Key_F9);
+    Form53->Button10Click();
+  }
+}
+
+// The administration lists' navigators: a row put into editing, changed and stored with
+// the checks of a registration; a new row; a row deleted after the question.
+TEST_P(TillScreenTest, TheSettingsListsNavigators) {
+  Form142->accessCode = [] { return QStringLiteral("4321"); };
+  Form142->openPreloaded();
+  Form142->Edit3->setText("4321");
+  ASSERT_TRUE(Form142->Panel5->isVisibleTo(Form142));
+  auto nav = [](const char* name) {
+    auto* b = Form142->findChild<QPushButton*>(QLatin1String(name));
+    EXPECT_NE(b, nullptr) << name;
+    if (b) b->click();
+    QApplication::processEvents();
+  };
+  auto terminalIp = [&] { return conn().scalar("SELECT \"a3\" FROM \"POSTERMINAL\" WHERE \"b2\" = 1").toString(); };
+  ASSERT_EQ(Form142->ADOQuery3->recordCount(), 1);
+  nav("TerminalNavFirst");
+  nav("TerminalNavEdit");
+  EXPECT_EQ(Form142->Edit5->text(), "192.168.1.20");
+  Form142->Edit5->setText("192.168.1");
+  nav("TerminalNavPost");
+  EXPECT_TRUE(message().contains("IP"));
+  EXPECT_EQ(terminalIp(), "192.168.1.20") << "refused: nothing stored";
+  Form142->Edit5->setText("192.168.1.30");
+  nav("TerminalNavPost");
+  EXPECT_EQ(terminalIp(), "192.168.1.30");
+  EXPECT_EQ(ActiveTerminal(conn(), kWorkstation)->ipAddress, "192.168.1.30") << "still the active terminal";
+  EXPECT_TRUE(Form142->EditAddress->text().startsWith("192.168.1.30"));
+  // A new company from the navigator, then deleted by it.
+  nav("CompanyNavInsert");
+  Form142->Edit1->setText(QStringLiteral("سداد"));
+  Form142->Edit2->setText("2");
+  nav("CompanyNavPost");
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSCOMPANY\"").toInt(), 2);
+  nav("CompanyNavLast");
+  nav("CompanyNavDelete");
+  common::MessageWindow* m = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* mw = qobject_cast<common::MessageWindow*>(w); mw && mw->isVisible()) m = mw;
+  ASSERT_NE(m, nullptr);
+  EXPECT_TRUE(m->Label1->text().contains(QStringLiteral("سداد")));
+  m->BitBtn1->click();
+  pump();
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSCOMPANY\"").toInt(), 1);
+  EXPECT_EQ(Form142->ADOQuery2->recordCount(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, TillScreenTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

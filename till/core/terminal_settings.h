@@ -49,6 +49,15 @@ SettingsResult RegisterTerminal(db::Connection& conn, const QString& workstation
                                 const QString& bankName, const QString& ipAddress, const QString& bankNumberText,
                                 const QString& portText, const QString& invoiceNumber);
 
+// The changes of one row from the administration lists' navigators, with the checks of a
+// registration; the row keeps its workstation and its active mark.  A company's
+// terminals follow its new number and name.  A row removed meanwhile is refused.
+SettingsResult ChangeCompany(db::Connection& conn, qint64 key, const QString& name, const QString& numberText);
+SettingsResult ChangeTerminal(db::Connection& conn, qint64 key, const QString& bankName, const QString& ipAddress,
+                              const QString& bankNumberText, const QString& portText, const QString& invoiceNumber);
+void DeleteCompany(db::Connection& conn, qint64 key);
+void DeleteTerminal(db::Connection& conn, qint64 key);
+
 // Makes company 1..3 the workstation's active one (all others inactive), in one
 // transaction; false when the workstation has no such company (then none is active).
 bool ChooseCompany(db::Connection& conn, const QString& workstation, int company);

@@ -601,4 +601,53 @@ TEST_P(HeaderScreen, EnterOnAnEmptySerialGoesToThePageNumber) {
   EXPECT_TRUE(form->MaskEdit19->text().isEmpty());
 }
 
+// A card payment's success lands on the prescription it was sent for, however late:
+// one registered meanwhile is named by its key for the till, one left unregistered
+// nowhere, and the prescription on the screen when the answer comes is never marked.
+TEST_P(HeaderScreen, ACardSuccessLandsOnThePrescriptionItWasSentFor) {
+  using Where = TForm29::CardPaidOutcome::Where;
+  std::vector<TForm29::CardHandOff> sent;
+  form->sendToCardTerminal = [&](const TForm29::CardHandOff& h) { sent.push_back(h); };
+  auto dispenseAndPay = [&] {
+    chooseSaleType("3");
+    form->Edit9->setText(QStringLiteral("علي"));
+    form->Edit54->setText(QStringLiteral("رضايي"));
+    form->MaskEdit18->setText(QStringLiteral("0012345679"));
+    form->MaskEdit19->setText(QStringLiteral("3"));
+    addLine(60000, 42000, 18000);
+    EXPECT_TRUE(form->pressKey(int(Qt::ShiftModifier) | int(Qt::Key_F1)));
+  };
+  auto status = [&](qint64 key) {
+    return conn().scalar("SELECT \"DRYFT\" FROM \"C2\" WHERE \"NUMFA\" = ?", {key}).toString();
+  };
+  // The first is paid and registered before the terminal answers.
+  dispenseAndPay();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].amount, "23000");
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  closeMessages();
+  const qint64 first = conn().scalar("SELECT MAX(\"NUMFA\") FROM \"C2\"").toLongLong();
+  EXPECT_EQ(status(first), "-");
+  // The next one is on the screen, paid too, when the first's success arrives.
+  dispenseAndPay();
+  ASSERT_EQ(sent.size(), 2u);
+  const TForm29::CardPaidOutcome late = sent[0].paid();
+  EXPECT_EQ(late.where, Where::kRegisteredSince);
+  EXPECT_EQ(late.registeredKey, first);
+  EXPECT_TRUE(form->Edit377->text().isEmpty()) << "the prescription on the screen was not paid by that card";
+  // Its own success marks it, and its registration writes the card payment kind.
+  EXPECT_EQ(sent[1].paid().where, Where::kOnScreen);
+  EXPECT_EQ(form->Edit377->text(), "N");
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  closeMessages();
+  EXPECT_EQ(status(conn().scalar("SELECT MAX(\"NUMFA\") FROM \"C2\"").toLongLong()), "N");
+  // A third is left for a new one (Ins) before its answer: the success lands nowhere.
+  dispenseAndPay();
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_TRUE(form->pressKey(Qt::Key_Insert));
+  EXPECT_EQ(sent[2].paid().where, Where::kGone);
+  EXPECT_TRUE(form->Edit377->text().isEmpty());
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C2\" WHERE \"DRYFT\" = 'N'").toInt(), 1);
+}
+
 }  // namespace
