@@ -490,7 +490,13 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void Button22Click();
   void pickSaleType();
   void Edit47Exit();
-  void applyGroupRules(bool fromQuickCode);
+  // A key in the sale-type field ("Edit47"): Esc and Enter with an empty name go to the
+  // quick code; other keys lay the header out by the name's category (an insured return
+  // as a free prescription, and at Enter as an insured sale).  True when it took the key.
+  bool Edit47KeyPress(int key, bool typed);
+  // Lays the header out by the sale type's category; layout, when given, is the category
+  // to use (0 counter sale, 1 free prescription, 2 insured) instead of the name's own.
+  void applyGroupRules(bool fromQuickCode, int layout = -1);
   void Button72Click();        // the row number
   void searchFocus();          // the goods search field the header hands over to
   bool barcodeStripShown() const;  // the line entry's barcode strip is on the screen
