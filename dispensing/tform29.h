@@ -774,6 +774,9 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   int searchCount_ = 0;
   bool painting_ = false;
   bool approvedQuestionOpen_ = false;
+  // A key of the sale-type field is laying the header out: the field's own exit, caused
+  // by that layout's focus move, does not lay it out again by the name's group.
+  bool saleTypeKeyRunning_ = false;
   QString optionSimilar_, optionStock_;  // the stored options as last read
   QString feeColumn(const QLineEdit* field) const;
 };

@@ -2,6 +2,7 @@
 // code, picker, the rules of its group), the patient and booklet, and the visit and
 // validity dates.  The rules themselves live in dispensing/header/core.
 #include <QGridLayout>
+#include <QScopedValueRollback>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -331,6 +332,7 @@ bool TForm29::Edit47KeyPress(int key, bool typed) {
   if (!enter && key != Qt::Key_Escape && !typed) return false;  // arrows, Tab, Shift: no key press
   const SaleTypeKey k = enter ? SaleTypeKey::kEnter : key == Qt::Key_Escape ? SaleTypeKey::kEscape : SaleTypeKey::kOther;
   const SaleTypeKeySteps steps = StepsOfSaleTypeKey(Edit47->text(), k, Button12Visible());
+  const QScopedValueRollback<bool> running(saleTypeKeyRunning_, true);
   if (steps.toQuickCode) Edit214->setFocus();
   if (steps.counterLayout) applyGroupRules(true, static_cast<int>(SaleTypeGroup::kNoPrescription));
   if (steps.freeLayout) applyGroupRules(true, static_cast<int>(SaleTypeGroup::kPhysicianOnly));

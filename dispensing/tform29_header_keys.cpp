@@ -200,6 +200,7 @@ void TForm29::Edit47Exit() {
   // rules again with the options as they are now.  The prescription's booklet stays as
   // entered: the sale type is the same, only the way through the header changed.
   if (!isActiveWindow()) return;  // another window came up: nothing was left
+  if (saleTypeKeyRunning_) return;  // the field's key laid the header out already
   if (Edit47->text().isEmpty()) {
     if (!Button12Visible()) Edit214->setFocus();
     return;

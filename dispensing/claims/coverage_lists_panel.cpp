@@ -351,16 +351,15 @@ void CoverageListsPanel::insurerChosen(common::DBGrid* grid, QLineEdit* field) {
 bool CoverageListsPanel::eventFilter(QObject* watched, QEvent* event) {
   if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && isRowField(watched) && !refusing_) {
     const auto reason = static_cast<QFocusEvent*>(event)->reason();
-    // Another window coming up (a message) or a menu is no leaving of the field.
-    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-      if (event->type() == QEvent::FocusIn && editingKey_ < 0) rowFieldEntered();
-      else if (event->type() == QEvent::FocusOut) {
-        // Moving between the combo box and its own text field is no leaving either.
-        QWidget* to = QApplication::focusWidget();
-        const bool within = to && (to == DBComboBox5 || to == DBComboBox5->lineEdit()) &&
-                            (watched == DBComboBox5 || watched == DBComboBox5->lineEdit());
-        if (!within) rowFieldLeft();
-      }
+    if (event->type() == QEvent::FocusIn) {
+      if (editingKey_ < 0) rowFieldEntered();
+    } else if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+      // Another window coming up (a message) or a menu is no leaving of the field, nor
+      // is moving between the combo box and its own text field.
+      QWidget* to = QApplication::focusWidget();
+      const bool within = to && (to == DBComboBox5 || to == DBComboBox5->lineEdit()) &&
+                          (watched == DBComboBox5 || watched == DBComboBox5->lineEdit());
+      if (!within) rowFieldLeft();
     }
     return false;
   }
@@ -436,7 +435,8 @@ void CoverageListsPanel::rowFieldLeft() {
       }))
     return;
   if (!out.ok() && out.field != CoverageField::kNone) {
-    // The typed text stays for the user to correct.
+    // The typed text stays for the user to correct; the row stays in edit.
+    editingKey_ = key;
     QWidget* field = out.field == CoverageField::kPrice ? static_cast<QWidget*>(DBEdit72) : DBEdit282;
     refusing_ = true;
     common::ShowMessage(this, out.message, QStringLiteral("اصلاح"), [this, field] {
