@@ -23,14 +23,6 @@ using namespace dispensing::header;
 namespace {
 using namespace tform29controls;
 
-// A window of another part of the program, by its name (nullptr while that part is not
-// in the program).
-QWidget* PeerWindow(const char* name) {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == QLatin1String(name)) return w;
-  return nullptr;
-}
-
 // Key, focus and mouse events of the header's fields that the header's own handlers
 // leave alone.
 class HeaderKeyMoves : public QObject {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
@@ -166,6 +167,52 @@ TEST_P(ClaimsScreen, AGoodsItemOutOfCoverageIsRegisteredOnceForAnInsurer) {
   EXPECT_FALSE(p->Panel47->isVisible());
   key(Qt::Key_F9);
   EXPECT_FALSE(p->isVisible());
+}
+
+TEST_P(ClaimsScreen, TheMonthsListGoesToAWorkbookAndTheOtherWindowsSayWhenTheyAreMissing) {
+  key(Qt::Key_F4);
+  form->Panel8->Button18->click();
+  InsuranceReportPanel* p = form->Panel36;
+  key(Qt::Key_Return);
+  for (const char* part : {"1403", "08", "01", "1403", "08", "30"}) {
+    type(QString::fromLatin1(part));
+    key(Qt::Key_Return);
+  }
+  EXPECT_EQ(p->Button127->text(), QStringLiteral("کنترل نسخ"));
+  // Cancelled: the list is shown, no file.
+  QTemporaryDir dir;
+  int asked = 0;
+  p->chooseFolder = [&] {
+    ++asked;
+    return QString();
+  };
+  p->CheckBox23->setChecked(false);
+  p->Button129->click();
+  ASSERT_EQ(message(), nullptr) << message()->Label1->text().toStdString();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(p->Edit177->text(), "2");
+  EXPECT_EQ(p->DBGrid24->rowCount(), 2);
+  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+  // Chosen: the workbook "ليست ماهيانه" in that folder; the marker is cleared.
+  p->chooseFolder = [&] { return dir.path(); };
+  p->CheckBox22->setChecked(true);
+  ASSERT_EQ(p->Edit323->text(), "*");
+  p->Button129->click();
+  EXPECT_EQ(p->Edit177->text(), "0") << "no patient's name starts with the gold card's mark";
+  EXPECT_TRUE(p->Edit323->text().isEmpty());
+  EXPECT_FALSE(p->CheckBox22->isChecked());
+  p->Button129->click();
+  EXPECT_EQ(p->Edit177->text(), "2");
+  EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("ليست ماهيانه.xlsx"))));
+
+  // "HIX" and "انتقال اطلاعات" open windows this program does not have: said so.
+  for (QPushButton* b : {p->Button130, p->Button86}) {
+    ASSERT_TRUE(b->isVisible()) << b->objectName().toStdString();
+    b->click();
+    ASSERT_NE(message(), nullptr) << b->objectName().toStdString();
+    message()->BitBtn1->click();
+    EXPECT_TRUE(form->isEnabled());
+  }
 }
 
 TEST_P(ClaimsScreen, TheGoodsAreFoundByEveryFieldAndByTheFiveDigitCode) {
