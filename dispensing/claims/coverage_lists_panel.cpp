@@ -109,7 +109,7 @@ void CoverageListsPanel::build() {
                   {{"COD2", QStringLiteral("کداختياري"), 72}, {"NAME1", QStringLiteral("نام تجاري"), 216},
                    {"FORM", QStringLiteral("شکل"), 90}, {"DOZ", QStringLiteral("دوز"), 72},
                    {"NAME2", QStringLiteral("نام ژنريک"), 162}, {"SALE1", QStringLiteral("قيمت مصوبه"), 90},
-                   {"COD1", QStringLiteral("کد کامپيوتر"), 72}});
+                   {"NAME3", QStringLiteral("نام فارسي"), 162}, {"COD1", QStringLiteral("کد کامپيوتر"), 72}});
   Edit232 = Field(Panel47, "Edit232", true);
   Button65 = Button(Panel47, "Button65", QStringLiteral(" انتخاب بيمه"));
   DBGrid19 = Grid(Panel47, "DBGrid19", ADOQuery14, {{"NOF", QStringLiteral("نوع فروش"), 270}});

@@ -219,7 +219,9 @@ void InsuranceReportPanel::build() {
   v->addLayout(h);
   v->addLayout(buttons);
   v->addWidget(Panel58);
-  v->addWidget(DBGrid24, 1);
+  v->addWidget(DBGrid24, 1);  // shown with the first list
+  v->addStretch(0);
+  DBGrid24->hide();
 
   connect(Button36, &QPushButton::clicked, this, &InsuranceReportPanel::showContracts);
   connect(Button38, &QPushButton::clicked, this, &InsuranceReportPanel::Button38Click);
@@ -444,6 +446,7 @@ void InsuranceReportPanel::Button129Click() {
     for (int c = 0; c < columns.size() && c < rows[r].size(); ++c)
       DBGrid24->setItem(r, c, new QTableWidgetItem(rows[r][c].toString()));
   DBGrid24->resizeColumnsToContents();
+  DBGrid24->show();
   clearMarker();
   const QString folder = chooseFolder ? chooseFolder() : QString();
   if (folder.isEmpty()) return;  // cancelled: the list stays on the panel, no file
