@@ -368,7 +368,9 @@ void SaleTypesPanel::Button52Click() {
   ContractOutcome o;
   const ContractDraft d = draftFromTwins(*this);
   if (!common::Guarded(this, [&] { o = EditContract(*conn_, editing_, editingName_, d, &editingLoaded_); })) return;
-  if (!o.ok) {
+  // A field to correct keeps the correction open; a row that cannot be corrected as it
+  // stands (changed or removed elsewhere) ends it, with the rows read again.
+  if (!o.ok && o.field != ContractField::kNone) {
     showRefusal(o.message, static_cast<int>(o.field), o.ceilingIndex);
     return;
   }
@@ -380,7 +382,8 @@ void SaleTypesPanel::Button52Click() {
   Button27->setEnabled(true);
   lock();
   clearFields();
-  reload(d.name);
+  reload(o.ok ? d.name : editingName_);
+  if (!o.ok) common::ShowMessage(this, o.message);
 }
 
 void SaleTypesPanel::Button28Click() {

@@ -464,6 +464,20 @@ TEST_P(LineTools, ACorrectionIsTypedIntoTheRowsOwnFieldsAndCheckedBeforeItIsStor
   EXPECT_TRUE(p->Edit50->text().isEmpty());
   EXPECT_TRUE(p->DBGrid5->isEnabled());
   EXPECT_FALSE(p->Button52->isEnabled());
+
+  // Changed on another workstation meanwhile: refused, the correction ends, theirs stays.
+  ASSERT_EQ(p->ADOQuery14->text("NOF"), name);
+  p->Edit53->setFocus();
+  type(p->Edit53, "4321");
+  p->Button51->click();
+  ASSERT_TRUE(p->DBEdit262->isVisible());
+  conn().exec("UPDATE \"CNOEFR\" SET \"CODB\" = '7777' WHERE \"NOF\" = ?", {name});
+  p->Button52->click();
+  ASSERT_NE(message(), nullptr);
+  message()->BitBtn1->click();
+  EXPECT_FALSE(p->DBEdit262->isVisible());
+  EXPECT_TRUE(p->Button27->isEnabled());
+  EXPECT_EQ(conn().scalar("SELECT \"CODB\" FROM \"CNOEFR\" WHERE \"NOF\" = ?", {name}).toString(), "7777");
 }
 
 TEST_P(LineTools, TheSaleTypeListShowsEveryNameShareAndCodeWhole) {
