@@ -321,6 +321,14 @@ TEST_P(ClaimsScreen, TheReviewListsRowsAreEditedInPlaceAloneOrForTheTickedInsure
   EXPECT_EQ(value(a, kArmedForcesName, "PRODUC"), "");
   EXPECT_EQ(value(b, kInsuredSale, "PRODUC"), "");
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"CKHARG\"").toInt(), 4) << "no row for an insurer without the goods";
+  // The condition, picked from its list, is stored when the list is left.
+  ASSERT_EQ(QApplication::focusWidget(), p->DBComboBox5);
+  p->DBComboBox5->setCurrentText(QStringLiteral("بيمارستاني"));
+  p->DBEdit72->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(value(a, selfEmployed, "TAKHAS"), QStringLiteral("بيمارستاني"));
+  EXPECT_EQ(value(a, kInsuredSale, "TAKHAS"), QStringLiteral("بيمارستاني"));
+  EXPECT_EQ(value(b, kInsuredSale, "TAKHAS"), "-");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ClaimsScreen, testsupport::AllBackends(), testsupport::BackendName);
