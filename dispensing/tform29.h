@@ -491,7 +491,13 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void Button22Click();
   void pickSaleType();
   void Edit47Exit();
-  void applyGroupRules(bool fromQuickCode);
+  // A key in the sale-type field ("Edit47"): Esc and Enter with an empty name go to the
+  // quick code; other keys lay the header out by the name's category (an insured return
+  // as a free prescription, and at Enter as an insured sale).  True when it took the key.
+  bool Edit47KeyPress(int key, bool typed);
+  // Lays the header out by the sale type's category; layout, when given, is the category
+  // to use (0 counter sale, 1 free prescription, 2 insured) instead of the name's own.
+  void applyGroupRules(bool fromQuickCode, int layout = -1);
   void Button72Click();        // the row number
   void searchFocus();          // the goods search field the header hands over to
   bool barcodeStripShown() const;  // the line entry's barcode strip is on the screen
@@ -785,6 +791,9 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   int searchCount_ = 0;
   bool painting_ = false;
   bool approvedQuestionOpen_ = false;
+  // A key of the sale-type field is laying the header out: the field's own exit, caused
+  // by that layout's focus move, does not lay it out again by the name's group.
+  bool saleTypeKeyRunning_ = false;
   QString optionSimilar_, optionStock_;  // the stored options as last read
   QString feeColumn(const QLineEdit* field) const;
 };

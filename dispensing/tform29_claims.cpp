@@ -8,6 +8,7 @@
 #include "dispensing/coverage_list_dialog.h"
 #include "dispensing/tform135.h"
 #include "dispensing/tform29.h"
+#include "dispensing/tform29_controls.h"
 
 void TForm29::buildClaims() {
   Panel36 = new InsuranceReportPanel(conn_, this);
@@ -35,6 +36,21 @@ void TForm29::buildClaims() {
         if (Panel36 && !Panel36->isHidden()) common::ClickButton(Panel36->Button37);
       };
   };
+  // "HIX" and "انتقال اطلاعات": the health-information exchange and the sales exchange
+  // windows, when the program has them; the screen waits while one is open (the window
+  // enables it again when it closes).
+  auto openPeer = [this](const char* name, const char* firstField) {
+    QWidget* peer = tform29controls::PeerWindow(name);
+    if (!peer) return false;
+    setEnabled(false);
+    peer->show();
+    peer->raise();
+    peer->activateWindow();
+    if (QWidget* f = peer->findChild<QWidget*>(QLatin1String(firstField))) f->setFocus();
+    return true;
+  };
+  Panel36->openHealthExchange = [openPeer] { return openPeer("Form136", "MaskEdit1"); };
+  Panel36->openSalesExchange = [openPeer] { return openPeer("Form93", "Button2"); };
   connect(Panel36, &InsuranceReportPanel::closed, this, [this] { Panel8->Button10->setFocus(); });
   connect(Panel49, &CoverageListsPanel::closed, this, [this] { Panel8->Button10->setFocus(); });
 }

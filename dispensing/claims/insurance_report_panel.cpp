@@ -14,10 +14,12 @@
 #include "common/screen_conventions.h"
 #include "db/connection.h"
 #include "dispensing/claims/core/insurance_report.h"
+#include "dispensing/claims/core/monthly_list.h"
 #include "dispensing/claims/core/submission_file.h"
 #include "dispensing/claims/tform139.h"
 #include "dispensing/header/core/fee_settings.h"
 #include "printing/printing_windows.h"
+#include "printing/workbook.h"
 
 using namespace dispensing::claims;
 
@@ -146,8 +148,22 @@ void InsuranceReportPanel::build() {
   Button38 = Button(this, "Button38", QStringLiteral("ثبت فايل گزارش بيمه"));
   Button47 = Button(this, "Button47", QStringLiteral("چاپ گزارش بيمه"));
   Button137 = Button(this, "Button137", QStringLiteral("چاپ فرم"));
-  Button130 = Button(this, "Button130", QStringLiteral("کنترل نسخ"));
+  Button127 = Button(this, "Button127", QStringLiteral("کنترل نسخ"));
+  Button129 = Button(this, "Button129", QStringLiteral("ارسال نسخ به اکسل"));
+  Button130 = Button(this, "Button130", QStringLiteral("HIX"));
   Button37 = Button(this, "Button37", QStringLiteral("بازگشت"));
+  Panel58 = new QFrame(this);
+  Panel58->setObjectName(QStringLiteral("Panel58"));
+  Button86 = Button(Panel58, "Button86", QStringLiteral("انتقال اطلاعات"));
+  auto* row58 = new QHBoxLayout(Panel58);
+  row58->setContentsMargins(0, 0, 0, 0);
+  row58->addWidget(Button86);
+  row58->addStretch();
+  DBGrid24 = new QTableWidget(this);
+  DBGrid24->setObjectName(QStringLiteral("DBGrid24"));
+  DBGrid24->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  DBGrid24->setSelectionBehavior(QAbstractItemView::SelectRows);
+  chooseFolder = [this] { return QFileDialog::getExistingDirectory(this, QStringLiteral("انتخاب پوشه")); };
 
   DBGrid7 = new common::DBGrid(this);
   DBGrid7->setObjectName(QStringLiteral("DBGrid7"));
@@ -193,7 +209,8 @@ void InsuranceReportPanel::build() {
   marks->addStretch();
   g->addLayout(marks, r++, 0, 1, 4);
   auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {Button38, Button47, Button137, Button130, Button37}) buttons->addWidget(b);
+  for (QPushButton* b : {Button38, Button47, Button137, Button127, Button129, Button130, Button37})
+    buttons->addWidget(b);
   buttons->addStretch();
   auto* v = new QVBoxLayout(this);
   auto* h = new QHBoxLayout;
@@ -201,19 +218,31 @@ void InsuranceReportPanel::build() {
   h->addWidget(DBGrid7, 2);
   v->addLayout(h);
   v->addLayout(buttons);
-  v->addStretch();
+  v->addWidget(Panel58);
+  v->addWidget(DBGrid24, 1);  // shown with the first list
+  v->addStretch(0);
+  DBGrid24->hide();
 
   connect(Button36, &QPushButton::clicked, this, &InsuranceReportPanel::showContracts);
   connect(Button38, &QPushButton::clicked, this, &InsuranceReportPanel::Button38Click);
   connect(Button47, &QPushButton::clicked, this, &InsuranceReportPanel::Button47Click);
   connect(Button137, &QPushButton::clicked, this, &InsuranceReportPanel::Button137Click);
   connect(Button37, &QPushButton::clicked, this, &InsuranceReportPanel::Button37Click);
-  connect(Button130, &QPushButton::clicked, this, [this] {
+  connect(Button127, &QPushButton::clicked, this, [this] {
     const auto choice = checkedChoice();
     if (!choice) return;
     // Connected by the screen that owns the prescription control window.
     if (openPrescriptionControl) openPrescriptionControl(*choice);
     else common::ShowMessage(this, QStringLiteral("کنترل نسخ هنوز در اين نسخه از برنامه در دسترس نيست."));
+  });
+  connect(Button129, &QPushButton::clicked, this, &InsuranceReportPanel::Button129Click);
+  connect(Button130, &QPushButton::clicked, this, [this] {
+    if (!openHealthExchange || !openHealthExchange())
+      common::ShowMessage(this, QStringLiteral("پنجره تبادل اطلاعات سلامت (HIX) در اين نسخه از برنامه نيست."));
+  });
+  connect(Button86, &QPushButton::clicked, this, [this] {
+    if (!openSalesExchange || !openSalesExchange())
+      common::ShowMessage(this, QStringLiteral("انتقال اطلاعات به پذيرش درمانگاه در اين نسخه از برنامه در دسترس نيست."));
   });
 }
 
@@ -398,6 +427,36 @@ void InsuranceReportPanel::Button47Click() {
     if (Form70 && Form70->showReport(req)) Edit197->clear();
   });
   clearMarker();
+}
+
+void InsuranceReportPanel::Button129Click() {
+  const auto choice = checkedChoice();
+  if (!choice) return;
+  QVector<QVector<QVariant>> rows;
+  if (!common::Guarded(this, [&] { rows = MonthlyListRows(*conn_, *choice); })) return;
+  Edit177->setText(QString::number(rows.size()));
+  const QVector<MonthlyListColumn>& columns = MonthlyListColumns();
+  DBGrid24->clear();
+  DBGrid24->setColumnCount(columns.size());
+  DBGrid24->setRowCount(rows.size());
+  QStringList captions;
+  for (const MonthlyListColumn& c : columns) captions << c.caption;
+  DBGrid24->setHorizontalHeaderLabels(captions);
+  for (int r = 0; r < rows.size(); ++r)
+    for (int c = 0; c < columns.size() && c < rows[r].size(); ++c)
+      DBGrid24->setItem(r, c, new QTableWidgetItem(rows[r][c].toString()));
+  DBGrid24->resizeColumnsToContents();
+  DBGrid24->show();
+  clearMarker();
+  const QString folder = chooseFolder ? chooseFolder() : QString();
+  if (folder.isEmpty()) return;  // cancelled: the list stays on the panel, no file
+  printing::Workbook book;
+  for (const MonthlyListColumn& c : columns)
+    book.columns.push_back({c.caption, c.number ? printing::WorkbookColumn::Integer : printing::WorkbookColumn::Text});
+  book.rows = rows;
+  QString error;
+  if (!printing::WriteWorkbook(book, printing::WorkbookPath(folder, kMonthlyListWorkbook), &error))
+    common::ShowMessage(this, error);
 }
 
 void InsuranceReportPanel::Button137Click() {

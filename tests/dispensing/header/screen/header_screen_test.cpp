@@ -164,6 +164,45 @@ TEST_P(HeaderScreen, TheRoadOfOneInsuredPrescription) {
   EXPECT_TRUE(form->Panel18->isEnabled()) << "the booklet is open for the next prescription";
 }
 
+TEST_P(HeaderScreen, AnInsuredReturnIsFreeAtAnyKeyOfItsNameAndInsuredAtEnter) {
+  saleType(QStringLiteral("مرجوعي30"), "بيمه شده", 6);
+  const struct {
+    int key;
+    const char* text;
+    bool insured;
+  } cases[] = {{Qt::Key_A, "a", false}, {Qt::Key_Return, "\r", true}, {Qt::Key_Space, " ", false}};
+  for (const auto& c : cases) {
+    chooseSaleType("6");
+    ASSERT_EQ(form->Edit47->text(), QStringLiteral("مرجوعي30"));
+    form->MaskEdit18->setText("0012345679");
+    form->MaskEdit19->setText("3");
+    form->Edit47->setFocus();
+    QApplication::processEvents();
+    form->Button26->setEnabled(true);
+    QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier, QString::fromLatin1(c.text));
+    QApplication::sendEvent(form->Edit47, &press);
+    QApplication::processEvents();
+    SCOPED_TRACE(c.text);
+    EXPECT_FALSE(form->Button26->isEnabled());
+    EXPECT_EQ(form->Panel33->isVisible(), !c.insured) << "the booklet's cover";
+    EXPECT_TRUE(form->Panel19->isEnabled());
+    if (c.insured) {
+      EXPECT_EQ(form->MaskEdit18->text(), "");
+      EXPECT_EQ(form->MaskEdit19->text(), "");
+      EXPECT_EQ(QApplication::focusWidget(), form->MaskEdit18);
+    } else {
+      EXPECT_EQ(form->MaskEdit18->text(), "0");
+      EXPECT_EQ(form->MaskEdit19->text(), "0");
+      EXPECT_TRUE(form->Panel1->isEnabled());
+    }
+  }
+  // Esc goes back to the quick code and lays nothing out.
+  form->Edit47->setFocus();
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(form->Edit47, &esc);
+  EXPECT_EQ(QApplication::focusWidget(), form->Edit214);
+}
+
 TEST_P(HeaderScreen, NegativePayableIsShownAsItIsAndRefused) {
   common::Session().options[common::kRoundPayableTo500] = true;
   chooseSaleType("3");
