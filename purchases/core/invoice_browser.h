@@ -8,7 +8,8 @@
 
 namespace db {
 class Connection;
-}
+class Dataset;
+}  // namespace db
 
 // The saved-invoice browser's searches: the registered invoices narrowed by example, their
 // sum, the year's purchases by month and one goods item's purchase history.  Typed text
@@ -39,6 +40,10 @@ struct InvoiceRow {
 
 // The invoices the filter lets through, by date and time.
 std::vector<InvoiceRow> FindInvoices(db::Connection& conn, const InvoiceFilter& filter);
+
+// The same invoices with every column of their headers, in the same order, for the list
+// report: the dataset is opened on them.
+void OpenInvoiceList(db::Dataset& list, const InvoiceFilter& filter);
 
 // A column the listed invoices can be put in ascending order by: numbers and totals as
 // numbers, the rest as text; rows that compare equal keep their order.
