@@ -57,9 +57,11 @@ void TForm5::buildPrints() {
       Panel38->raise();
       (RadioButton6->isChecked() ? RadioButton6 : RadioButton5)->setFocus();
     });
+  // The focus goes back before the panel hides, so it never passes through another field
+  // (entering the reference number would close the line panels).
   connect(Button41, &QPushButton::clicked, this, [this] {
-    Panel38->hide();
     if (focusBeforeLanguage_ && focusBeforeLanguage_->isVisible()) focusBeforeLanguage_->setFocus();
+    Panel38->hide();
   });
   connect(Button24, &QPushButton::clicked, this, [this] { printEntered(); });
   connect(Button1, &QPushButton::clicked, this, [this] { printReviewed(); });
