@@ -3,6 +3,7 @@
 // stages its header row for the operator and hands the same row and the rows it prints
 // to the viewer; nothing stored changes.
 #include <QApplication>
+#include <algorithm>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -68,10 +69,14 @@ void TForm5::buildPrints() {
   setPrintButtons(true, false);
 }
 
+// Just above the "F4" that shows it, as wide as it needs.
 void TForm5::placePrintPanel() {
   if (!Panel38) return;
-  const int h = Panel38->sizeHint().height();
-  Panel38->setGeometry(0, Panel5->y() - h, width(), h);
+  const QSize size = Panel38->sizeHint();
+  const QPushButton* anchor = Button18->isVisible() ? Button18 : Button23;
+  const int right = anchor->mapTo(this, QPoint(anchor->width(), 0)).x();
+  const int x = std::clamp(right - size.width(), 0, std::max(0, width() - size.width()));
+  Panel38->setGeometry(x, Panel5->y() - size.height(), size.width(), size.height());
 }
 
 void TForm5::setPrintButtons(bool entry, bool review) {
