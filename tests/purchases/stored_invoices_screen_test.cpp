@@ -422,6 +422,24 @@ TEST_P(StoredInvoicesScreenTest, ListReportPrintsTheListedInvoicesAndChangesNone
   EXPECT_EQ(stored(), before);
 }
 
+// Esc on the browser's keys goes round them, past those disabled while nothing is listed.
+TEST_P(StoredInvoicesScreenTest, EscGoesRoundTheBrowsersKeys) {
+  ASSERT_TRUE(form->pressKey(Qt::Key_F5));
+  auto esc = [this] {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &press);
+    QCoreApplication::processEvents();
+    return focusName();
+  };
+  browser()->Button10->setFocus();
+  for (const char* next : {"Button13", "Button15", "Button11", "Button4", "Button19", "Button10"}) EXPECT_EQ(esc(), next);
+  browser()->Edit23->setFocus();
+  type("999999");
+  ASSERT_EQ(browser()->Edit51->text(), "0");
+  browser()->Button10->setFocus();
+  EXPECT_EQ(esc(), "Button4");
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, StoredInvoicesScreenTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
