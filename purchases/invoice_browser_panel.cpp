@@ -94,6 +94,7 @@ InvoiceBrowserPanel::InvoiceBrowserPanel(db::Connection* conn, QWidget* parent) 
   Button11 = Button(this, "Button11", QStringLiteral("F3 حذف فاکتور"));
   Button4 = Button(this, "Button4", QStringLiteral("F2 گزارش"));
   Button25 = Button(this, "Button25", QStringLiteral("F4"));
+  Button44 = Button(this, "Button44", QStringLiteral("F6 نام وتاريخ"));
   Button10 = Button(this, "Button10", QStringLiteral("F9 بازگشت"));
   Button45 = Button(this, "Button45", QStringLiteral("دريافت"));
   Button36 = Button(this, "Button36", QStringLiteral("جستجو کالا"));
@@ -102,8 +103,8 @@ InvoiceBrowserPanel::InvoiceBrowserPanel(db::Connection* conn, QWidget* parent) 
   Edit28->setMaxLength(4);
   Edit28->setFocusPolicy(Qt::ClickFocus);
   Button39 = Button(this, "Button39", QStringLiteral("گزارش"));
-  for (QWidget* w : std::initializer_list<QWidget*>{Button13, Button15, Button11, Button4, Button25, Button10, Button45,
-                                                    Button36, Button19, Edit28, Button39})
+  for (QWidget* w : std::initializer_list<QWidget*>{Button13, Button15, Button11, Button4, Button25, Button44, Button10,
+                                                    Button45, Button36, Button19, Edit28, Button39})
     keys->addWidget(w);
   keys->addStretch(1);
   outer->addLayout(keys);
@@ -200,6 +201,19 @@ InvoiceBrowserPanel::InvoiceBrowserPanel(db::Connection* conn, QWidget* parent) 
   language->addStretch(1);
   Panel16->hide();
   ADOQuery9 = new db::Dataset(conn_, this);
+
+  // The edit stamp, over the top of the list until clicked or left.
+  Panel40 = new QFrame(this);
+  Panel40->setObjectName(QStringLiteral("Panel40"));
+  Panel40->setFrameShape(QFrame::Box);
+  Panel40->setStyleSheet(QStringLiteral("QFrame#Panel40 { background: rgb(166, 202, 240); }"));
+  Panel40->setAutoFillBackground(true);
+  Panel40->setFocusPolicy(Qt::StrongFocus);
+  EditStamp = new QLabel(Panel40);
+  EditStamp->setObjectName(QStringLiteral("EditStamp"));
+  (new QHBoxLayout(Panel40))->addWidget(EditStamp);
+  Panel40->installEventFilter(this);
+  Panel40->hide();
 
   // Chart, over the list.
   Panel15 = new QFrame(this);
@@ -308,6 +322,7 @@ InvoiceBrowserPanel::InvoiceBrowserPanel(db::Connection* conn, QWidget* parent) 
     Panel16->raise();
   });
   connect(Button26, &QPushButton::clicked, Panel16, &QWidget::hide);
+  connect(Button44, &QPushButton::clicked, this, [this] { showEditStamp(); });
   // Esc on the keys goes round them, skipping those disabled.
   const QList<QPushButton*> round = {Button10, Button13, Button15, Button11, Button4, Button19};
   for (int i = 0; i < round.size(); ++i)
@@ -542,6 +557,18 @@ void InvoiceBrowserPanel::importFile() {
   if (!refused.isEmpty()) common::ShowMessage(this, refused.join(QLatin1Char('\n')));
 }
 
+void InvoiceBrowserPanel::showEditStamp() {
+  const int row = DBGrid3->currentRow();
+  const InvoiceRow none;
+  const InvoiceRow& r = row >= 0 && row < int(rows_.size()) ? rows_[size_t(row)] : none;
+  EditStamp->setText(QStringLiteral("نام اپراتور: %1    تاريخ ثبت ويرايش: %2    ساعت ثبت ويرايش: %3")
+                         .arg(r.editedBy, r.editDate, r.editTime));
+  placeOverlays();
+  Panel40->show();
+  Panel40->raise();
+  Panel40->setFocus();
+}
+
 // "F2 گزارش": the list is read again by the same filter, from its first invoice.
 void InvoiceBrowserPanel::listReport() {
   runFilter();
@@ -570,6 +597,7 @@ bool InvoiceBrowserPanel::pressKey(int key) {
     case Qt::Key_F7: return Panel15->isVisible() ? true : click(Button15);
     case Qt::Key_F8: return Panel15->isVisible() ? true : click(Button13);
     case Qt::Key_F4: return click(Button25);
+    case Qt::Key_F6: return click(Button44);
     case Qt::Key_F9:
       if (Panel15->isVisible()) return click(Button20);
       if (Panel16->isVisible()) return click(Button26);
@@ -582,7 +610,10 @@ bool InvoiceBrowserPanel::pressKey(int key) {
 }
 
 bool InvoiceBrowserPanel::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Edit56 && event->type() == QEvent::FocusOut) {
+  if (watched == Panel40 && (event->type() == QEvent::MouseButtonPress ||
+                             event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::FocusOut)) {
+    Panel40->hide();
+  } else if (watched == Edit56 && event->type() == QEvent::FocusOut) {
     Edit56->clear();
     Edit51->clear();
   } else if (watched == DBGrid6 && event->type() == QEvent::FocusOut) {
@@ -607,6 +638,8 @@ void InvoiceBrowserPanel::placeOverlays() {
   for (QWidget* w : std::initializer_list<QWidget*>{Panel15, Panel14, DBGrid6}) w->setGeometry(over);
   const int h = Panel16->sizeHint().height();
   Panel16->setGeometry(over.left(), over.bottom() - h, over.width(), h);
+  const QSize stamp = Panel40->sizeHint();
+  Panel40->setGeometry(over.right() - stamp.width(), over.top(), stamp.width(), stamp.height());
 }
 
 }  // namespace purchases

@@ -70,6 +70,10 @@ class InvoiceBrowserPanel : public QFrame {
   QFrame* Panel16;
   QRadioButton *RadioButton1, *RadioButton2;  // "انگليسي", "فارسي"
   QPushButton* Button26;                      // "F9 بازگشت"
+  // The current invoice's last re-registration: who, on which date and at what time.
+  QPushButton* Button44;  // "F6 نام وتاريخ"
+  QFrame* Panel40;
+  QLabel* EditStamp;
   db::Dataset* ADOQuery9;                     // the listed invoices' headers, for the reports
   QPushButton *Button28, *Button29, *Button30, *Button31, *Button32, *Button33, *Button34;  // "S": sort by column
   // Chart.
@@ -103,6 +107,7 @@ class InvoiceBrowserPanel : public QFrame {
   void countHistory();
   void historyRowChanged();
   void importFile();
+  void showEditStamp();
   void listReport();
   void report(const QString& code);
   void placeOverlays();

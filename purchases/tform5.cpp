@@ -642,7 +642,7 @@ void TForm5::wireKeys() {
     if (storedKey(Qt::Key_F11)) return;
     click(Button40);
   });
-  for (int key : {Qt::Key_F7, Qt::Key_F8, Qt::Key_F10})
+  for (int key : {Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F10})
     keys_->bindAction(key, [this, key] { storedKey(key); });
   keys_->bindAction(Qt::Key_F12, [this] {
     if (Panel1->isEnabled()) toggleBarcodeStrip();

@@ -6,7 +6,9 @@
 #include <QHeaderView>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -438,6 +440,30 @@ TEST_P(StoredInvoicesScreenTest, EscGoesRoundTheBrowsersKeys) {
   ASSERT_EQ(browser()->Edit51->text(), "0");
   browser()->Button10->setFocus();
   EXPECT_EQ(esc(), "Button4");
+}
+
+// F6 shows who registered the current invoice again, and when; leaving the stamp or a
+// click on it hides it.
+TEST_P(StoredInvoicesScreenTest, F6ShowsTheEditStamp) {
+  conn().exec("UPDATE \"FA2\" SET \"NUMEOV\" = ?, \"TARIKV\" = '1403/02/03', \"SAATV\" = '10:11:12' WHERE \"NUMFA\" = ?",
+              {QStringLiteral("مريم احمدي"), first});
+  ASSERT_TRUE(form->pressKey(Qt::Key_F5));
+  pickRow(first);
+  ASSERT_TRUE(form->pressKey(Qt::Key_F6));
+  ASSERT_TRUE(browser()->Panel40->isVisible());
+  EXPECT_EQ(focusName(), "Panel40");
+  const QString stamp = browser()->EditStamp->text();
+  for (const QString& part : {QStringLiteral("مريم احمدي"), QStringLiteral("1403/02/03"), QStringLiteral("10:11:12")})
+    EXPECT_TRUE(stamp.contains(part)) << stamp.toStdString();
+  browser()->Edit15->setFocus();
+  EXPECT_FALSE(browser()->Panel40->isVisible());
+
+  pickRow(second);
+  ASSERT_TRUE(form->pressKey(Qt::Key_F6));
+  EXPECT_FALSE(browser()->EditStamp->text().contains(QStringLiteral("مريم"))) << "never registered again";
+  QMouseEvent click(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(browser()->Panel40, &click);
+  EXPECT_FALSE(browser()->Panel40->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StoredInvoicesScreenTest, testsupport::AllBackends(), testsupport::BackendName);
