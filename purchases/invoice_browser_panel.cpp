@@ -209,9 +209,9 @@ InvoiceBrowserPanel::InvoiceBrowserPanel(db::Connection* conn, QWidget* parent) 
   Panel40->setStyleSheet(QStringLiteral("QFrame#Panel40 { background: rgb(166, 202, 240); }"));
   Panel40->setAutoFillBackground(true);
   Panel40->setFocusPolicy(Qt::StrongFocus);
-  EditStamp = new QLabel(Panel40);
-  EditStamp->setObjectName(QStringLiteral("EditStamp"));
-  (new QHBoxLayout(Panel40))->addWidget(EditStamp);
+  StampText = new QLabel(Panel40);
+  StampText->setObjectName(QStringLiteral("StampText"));
+  (new QHBoxLayout(Panel40))->addWidget(StampText);
   Panel40->installEventFilter(this);
   Panel40->hide();
 
@@ -558,11 +558,11 @@ void InvoiceBrowserPanel::importFile() {
 }
 
 void InvoiceBrowserPanel::showEditStamp() {
-  const int row = DBGrid3->currentRow();
-  const InvoiceRow none;
-  const InvoiceRow& r = row >= 0 && row < int(rows_.size()) ? rows_[size_t(row)] : none;
-  EditStamp->setText(QStringLiteral("نام اپراتور: %1    تاريخ ثبت ويرايش: %2    ساعت ثبت ويرايش: %3")
-                         .arg(r.editedBy, r.editDate, r.editTime));
+  EditStamp stamp;
+  if (const std::optional<qint64> n = currentNumber())
+    if (!common::Guarded(this, [&] { stamp = InvoiceEditStamp(*conn_, *n); })) return;
+  StampText->setText(QStringLiteral("نام اپراتور: %1    تاريخ ثبت ويرايش: %2    ساعت ثبت ويرايش: %3")
+                         .arg(stamp.editor, stamp.date, stamp.time));
   placeOverlays();
   Panel40->show();
   Panel40->raise();

@@ -73,7 +73,7 @@ class InvoiceBrowserPanel : public QFrame {
   // The current invoice's last re-registration: who, on which date and at what time.
   QPushButton* Button44;  // "F6 نام وتاريخ"
   QFrame* Panel40;
-  QLabel* EditStamp;
+  QLabel* StampText;
   db::Dataset* ADOQuery9;                     // the listed invoices' headers, for the reports
   QPushButton *Button28, *Button29, *Button30, *Button31, *Button32, *Button33, *Button34;  // "S": sort by column
   // Chart.

@@ -65,7 +65,7 @@ const QString kListOrder = QStringLiteral(" ORDER BY \"TARIKH\", \"SAAT\", \"NUM
 std::vector<InvoiceRow> FindInvoices(db::Connection& conn, const InvoiceFilter& f) {
   const Where w = FilterWhere(f);
   db::Query q(conn, QStringLiteral("SELECT \"NUMFA\", \"JAMTOT\", \"TARIKH\", \"SAAT\", \"NUMEOP\", \"NUMEFR\", "
-                                   "\"NUMFAM\", \"VRAISH\", \"NUMEOV\", \"TARIKV\", \"SAATV\" FROM \"FA2\"%1%2")
+                                   "\"NUMFAM\", \"VRAISH\" FROM \"FA2\"%1%2")
                         .arg(w.sql(), kListOrder));
   q.setForwardOnly(true);
   w.bindTo(q);
@@ -73,8 +73,7 @@ std::vector<InvoiceRow> FindInvoices(db::Connection& conn, const InvoiceFilter& 
   std::vector<InvoiceRow> rows;
   while (q.next())
     rows.push_back({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(), q.value(3).toString(),
-                    q.value(4).toString(), q.value(5).toString(), q.value(6).toString(), q.value(7).toString(),
-                    q.value(8).toString(), q.value(9).toString(), q.value(10).toString()});
+                    q.value(4).toString(), q.value(5).toString(), q.value(6).toString(), q.value(7).toString()});
   return rows;
 }
 
@@ -173,6 +172,13 @@ History PurchaseHistory(db::Connection& conn, const HistorySearch& s) {
 
 QString InvoiceNotes(db::Connection& conn, qint64 number) {
   return conn.scalar(QStringLiteral("SELECT \"TOZIHT\" FROM \"FA2\" WHERE \"NUMFA\" = ?"), {number}).toString();
+}
+
+EditStamp InvoiceEditStamp(db::Connection& conn, qint64 number) {
+  db::Query q(conn, QStringLiteral("SELECT \"NUMEOV\", \"TARIKV\", \"SAATV\" FROM \"FA2\" WHERE \"NUMFA\" = ?"));
+  q.add(number).exec();
+  if (!q.next()) return {};
+  return {q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
 }
 
 }  // namespace purchases

@@ -36,7 +36,6 @@ struct InvoiceRow {
   qint64 number = 0;
   common::Rials total = 0;
   QString date, time, operatorName, supplier, reference, edited;
-  QString editedBy, editDate, editTime;  // the last re-registration: "NUMEOV", "TARIKV", "SAATV"
 };
 
 // The invoices the filter lets through, by date and time.
@@ -89,5 +88,12 @@ History PurchaseHistory(db::Connection& conn, const HistorySearch& search);
 
 // The notes of an invoice ("TOZIHT"), empty for one not stored.
 QString InvoiceNotes(db::Connection& conn, qint64 number);
+
+// Who registered an invoice again last, on which date and at what time ("NUMEOV",
+// "TARIKV", "SAATV"); empty for one never registered again or not stored.
+struct EditStamp {
+  QString editor, date, time;
+};
+EditStamp InvoiceEditStamp(db::Connection& conn, qint64 number);
 
 }  // namespace purchases

@@ -452,7 +452,7 @@ TEST_P(StoredInvoicesScreenTest, F6ShowsTheEditStamp) {
   ASSERT_TRUE(form->pressKey(Qt::Key_F6));
   ASSERT_TRUE(browser()->Panel40->isVisible());
   EXPECT_EQ(focusName(), "Panel40");
-  const QString stamp = browser()->EditStamp->text();
+  const QString stamp = browser()->StampText->text();
   for (const QString& part : {QStringLiteral("مريم احمدي"), QStringLiteral("1403/02/03"), QStringLiteral("10:11:12")})
     EXPECT_TRUE(stamp.contains(part)) << stamp.toStdString();
   browser()->Edit15->setFocus();
@@ -460,7 +460,7 @@ TEST_P(StoredInvoicesScreenTest, F6ShowsTheEditStamp) {
 
   pickRow(second);
   ASSERT_TRUE(form->pressKey(Qt::Key_F6));
-  EXPECT_FALSE(browser()->EditStamp->text().contains(QStringLiteral("مريم"))) << "never registered again";
+  EXPECT_FALSE(browser()->StampText->text().contains(QStringLiteral("مريم"))) << "never registered again";
   QMouseEvent click(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(browser()->Panel40, &click);
   EXPECT_FALSE(browser()->Panel40->isVisible());
