@@ -36,6 +36,7 @@ class ReportViewer;
 namespace purchases {
 class InvoiceBrowserPanel;
 struct PrintedInvoice;
+struct PrintStamp;
 }  // namespace purchases
 
 // The purchase invoice screen: a supplier's invoice is entered line by line (goods found
@@ -237,6 +238,7 @@ class TForm5 : public QWidget, public goods::GoodsScreenCaller {
   void placePrintPanel();
   void printEntered();
   void printReviewed();
+  purchases::PrintStamp printStamp() const;
   void printInvoice(const purchases::PrintedInvoice& invoice);
   void listReport(const QString& code, printing::ReportRequest& request);
   void showReport(const QString& code, printing::ReportRequest& request);

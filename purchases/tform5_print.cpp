@@ -109,18 +109,16 @@ void TForm5::printReviewed() {
   printInvoice(PrintedFromStored(stored_));
 }
 
-namespace {
-
-PrintStamp Stamp(const QLineEdit* operatorKey, const QLineEdit* date) {
+// The operator and the date as the screen shows them; the pharmacy and the login name
+// from the session.
+PrintStamp TForm5::printStamp() const {
   const common::SessionState& s = common::Session();
-  return {operatorKey->text(), s.pharmacyName, date->text(), s.username};
+  return {Edit8->text(), s.pharmacyName, Edit12->text(), s.username};
 }
-
-}  // namespace
 
 void TForm5::printInvoice(const PrintedInvoice& invoice) {
   if (!viewer_) return;
-  const InvoicePrintHeader header = MakeInvoicePrintHeader(invoice, Stamp(Edit8, Edit12));
+  const InvoicePrintHeader header = MakeInvoicePrintHeader(invoice, printStamp());
   if (!header.ok()) {
     common::ShowMessage(this, header.message);
     return;
@@ -142,7 +140,7 @@ void TForm5::printInvoice(const PrintedInvoice& invoice) {
 void TForm5::listReport(const QString& code, printing::ReportRequest& request) {
   if (!viewer_) return;
   if (code == QLatin1String("E")) {
-    const QVariantMap header = MakeListPrintHeader(Stamp(Edit8, Edit12));
+    const QVariantMap header = MakeListPrintHeader(printStamp());
     if (!common::Guarded(this, [&] {
           db::StagePrintHeader(*conn_, kListPrintTable, common::Session().userId, header);
         }))
