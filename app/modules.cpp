@@ -81,6 +81,7 @@ void CreateModuleWindows(db::Connection* conn) {
   CreateGoodsWindows(conn);
   CreateDispensingWindows(conn);
   CreatePurchaseWindows(conn);
+  Form5->setReportViewer(Form70);
   Form5->OnBackToMain = [] {
     Form1->show();
     Form1->raise();

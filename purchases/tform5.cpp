@@ -161,9 +161,15 @@ void TForm5::build() {
   Button14 = MakeButton(Panel5, "Button14", QStringLiteral("F9 بازگشت"));
   for (QPushButton* b : {Button3, Button12, Button7, Button6, Button8, Button2, Button9, Button14}) buttons->addWidget(b);
   for (QPushButton* b : {Button12, Button14}) b->hide();
+  Button24 = MakeButton(Panel5, "Button24", QStringLiteral("F2 چاپ فاکتور"));
+  Button1 = MakeButton(Panel5, "Button1", QStringLiteral("F2 چاپ فاکتور"));
+  Button23 = MakeButton(Panel5, "Button23", QStringLiteral("F4"));
+  Button18 = MakeButton(Panel5, "Button18", QStringLiteral("F4"));
+  for (QPushButton* b : {Button24, Button1, Button23, Button18}) buttons->addWidget(b);
   buttons->addStretch(1);
   outer->addWidget(Panel5);
   buildOverlays();
+  buildPrints();
   buildStored();
 }
 
@@ -577,6 +583,7 @@ void TForm5::openFromMainWindow() {
     ComboBox1->setEditText(kPharmacyName);
     reloadLines();
   });
+  setPrintButtons(true, false);
   showMaximized();
   raise();
   activateWindow();
@@ -608,8 +615,24 @@ void TForm5::wireKeys() {
     if (storedKey(Qt::Key_F5)) return;
     if (!removing_ && Button9->isEnabled() && Button9->isVisible()) click(Button9);
   });
+  keys_->bindAction(Qt::Key_F2, [=, this] {
+    if (storedKey(Qt::Key_F2)) return;
+    // In the supplier list F2 changes the current supplier, as its navigator does.
+    if (DBGrid5->isVisible() && (DBGrid5->hasFocus() || DBGrid5->isAncestorOf(QApplication::focusWidget()))) {
+      if (!supplierCellOpen()) supplierEdit();
+      return;
+    }
+    if (Button1->isVisible()) click(Button1);
+    else if (Button24->isVisible()) click(Button24);
+  });
+  keys_->bindAction(Qt::Key_F4, [=, this] {
+    if (storedKey(Qt::Key_F4)) return;
+    if (Button18->isVisible()) click(Button18);
+    else if (Button23->isVisible()) click(Button23);
+  });
   keys_->bindAction(Qt::Key_F9, [=, this] {
     if (storedKey(Qt::Key_F9)) return;
+    if (Panel38->isVisible()) return click(Button41);
     if (Panel61->isVisible()) return;  // the count panel has its own button
     if (Button8->isVisible()) click(Button8);
     else if (Button2->isVisible()) click(Button2);
@@ -619,9 +642,7 @@ void TForm5::wireKeys() {
     if (storedKey(Qt::Key_F11)) return;
     click(Button40);
   });
-  // F2 is left to the lists (it opens a cell of the supplier list); the browser's chart
-  // takes it itself.
-  for (int key : {Qt::Key_F7, Qt::Key_F8, Qt::Key_F10})
+  for (int key : {Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F10})
     keys_->bindAction(key, [this, key] { storedKey(key); });
   keys_->bindAction(Qt::Key_F12, [this] {
     if (Panel1->isEnabled()) toggleBarcodeStrip();
@@ -1700,11 +1721,10 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
       Edit64->setFocus();
       return true;
     }
-    // The supplier list's navigator from the keys: Insert adds, F2 changes, Ctrl+Delete
-    // removes, Esc drops an unsaved change.
+    // The supplier list's navigator from the keys: Insert adds, F2 changes (the screen's
+    // F2 hands it over), Ctrl+Delete removes, Esc drops an unsaved change.
     if (w == DBGrid5 && !supplierCellOpen()) {
       if (k->key() == Qt::Key_Insert) return supplierInsert(), true;
-      if (k->key() == Qt::Key_F2) return supplierEdit(), true;
       if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)) return supplierDelete(), true;
       if (esc && supplierEditing_) return supplierCancel(), true;
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -16,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QRadioButton;
 class QTableWidget;
 class QTimer;
 
@@ -27,8 +29,14 @@ namespace db {
 class Connection;
 class Dataset;
 }  // namespace db
+namespace printing {
+class ReportRequest;
+class ReportViewer;
+}  // namespace printing
 namespace purchases {
 class InvoiceBrowserPanel;
+struct PrintedInvoice;
+struct PrintStamp;
 }  // namespace purchases
 
 // The purchase invoice screen: a supplier's invoice is entered line by line (goods found
@@ -51,6 +59,8 @@ class TForm5 : public QWidget, public goods::GoodsScreenCaller {
   std::function<void()> OnOpenBrowser;
   // Shows the main window again (F9).
   std::function<void()> OnBackToMain;
+  // The viewer the prints show their reports in (Form70).
+  void setReportViewer(printing::ReportViewer* viewer) { viewer_ = viewer; }
 
   // goods::GoodsScreenCaller (Ctrl+Z).
   QString goodsReturnCode() const override { return goods::kReturnToPurchase; }
@@ -126,6 +136,15 @@ class TForm5 : public QWidget, public goods::GoodsScreenCaller {
   QPushButton *Button3, *Button7, *Button6, *Button8, *Button2, *Button9;
   QPushButton* Button12;  // "F1 ثبت ويرايش فاکتور"
   QPushButton* Button14;  // "F9 بازگشت" of a review or an edit
+
+  // Printing the invoice on the screen: at one place, "F2 چاپ فاکتور" of the invoice being
+  // entered (Button24) or of the one under review (Button1), and beside it their "F4"
+  // (Button23, Button18), which shows the print's language on Panel38.
+  QPushButton *Button24, *Button1, *Button23, *Button18;
+  QFrame* Panel38;
+  QRadioButton *RadioButton5, *RadioButton6;  // "انگليسي", "فارسي"
+  QPushButton* Button41;                      // "F9 بازگشت"
+  QLineEdit* Edit54;  // the report code from a print to the viewer's show (hidden)
 
   // The saved-invoice browser, over the whole window while open.
   purchases::InvoiceBrowserPanel* Panel8 = nullptr;
@@ -214,6 +233,17 @@ class TForm5 : public QWidget, public goods::GoodsScreenCaller {
   void setLinesMode(bool on);
   bool hasLines();
 
+  // Prints (tform5_print.cpp).
+  void buildPrints();
+  void placePrintPanel();
+  void printEntered();
+  void printReviewed();
+  purchases::PrintStamp printStamp() const;
+  void printInvoice(const purchases::PrintedInvoice& invoice);
+  void listReport(const QString& code, printing::ReportRequest& request);
+  void showReport(const QString& code, printing::ReportRequest& request);
+  void setPrintButtons(bool entry, bool review);
+
   // Stored invoices (tform5_stored.cpp).
   enum class StoredMode { kNone, kReview, kEdit };
   void buildStored();
@@ -243,6 +273,8 @@ class TForm5 : public QWidget, public goods::GoodsScreenCaller {
   StoredMode storedMode_ = StoredMode::kNone;
   purchases::StoredInvoice stored_;  // the invoice under review or edit, as loaded
   std::unique_ptr<purchases::PurchaseEditLock> editLock_;
+  printing::ReportViewer* viewer_ = nullptr;
+  QPointer<QWidget> focusBeforeLanguage_;  // where Panel38's "F9 بازگشت" puts the focus back
 };
 
 extern TForm5* Form5;

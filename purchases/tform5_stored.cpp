@@ -41,6 +41,7 @@ void TForm5::buildStored() {
   Panel8->OnEdit = [this](qint64 n) { openStored(n, LoadMode::kEdit); };
   Panel8->OnDelete = [this](qint64 n) { askDeleteInvoice(n); };
   Panel8->OnBack = [this] { leaveBrowser(); };
+  Panel8->OnReport = [this](const QString& code, printing::ReportRequest& request) { listReport(code, request); };
   editLock_ = std::make_unique<PurchaseEditLock>(*conn_);
   connect(Button12, &QPushButton::clicked, this, [this] { reRegisterInvoice(); });
   connect(Button14, &QPushButton::clicked, this, [this] { backToBrowser(); });
@@ -50,6 +51,7 @@ void TForm5::buildStored() {
 void TForm5::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (Panel8) Panel8->setGeometry(rect());
+  placePrintPanel();
 }
 
 bool TForm5::storedKey(int key) {
@@ -67,6 +69,7 @@ QString TForm5::storedRefusal(const QString& invoiceDate) const {
 
 void TForm5::openBrowser(bool emptyFilters) {
   setWindowTitle(kBrowserCaption);
+  setPrintButtons(false, false);
   Panel8->setYear(Edit12->text());
   Panel8->setGeometry(rect());
   Panel8->open(emptyFilters);
@@ -78,6 +81,7 @@ void TForm5::leaveBrowser() {
   common::Guarded(this, [&] { DiscardInvoiceWork(*conn_, common::Session().userId); });
   clearInvoice(false);
   reloadLines();
+  setPrintButtons(true, false);
   ComboBox1->setEditText(kPharmacyName);
   Edit10->setFocus();
 }
@@ -124,6 +128,7 @@ void TForm5::openStored(qint64 number, LoadMode mode) {
   Button6->setVisible(editing);
   Button12->setVisible(editing);
   Button14->show();
+  setPrintButtons(false, !editing);
   ComboBox1->setEditText(kPharmacyName);
   if (editing) firstSearchField()->setFocus();
   else Button14->setFocus();
@@ -157,6 +162,7 @@ void TForm5::backToBrowser() {
   clearInvoice(false);
   reloadLines();
   for (QPushButton* b : {Button12, Button14}) b->hide();
+  setPrintButtons(false, false);
   openBrowser(true);
 }
 
