@@ -40,6 +40,9 @@ class FunctionKeys;
 namespace dispensing::archive {
 class PrescriptionEditLock;
 }
+namespace printing {
+class ReportDocument;
+}
 namespace dispensing::header {
 struct RegistrationHeader;
 }
@@ -637,6 +640,9 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   // The prints of a prescription just registered, from what was stored; a failure is
   // told on its own and leaves the registration as it is.
   void printRegistered(qint64 number);
+  // Sends one laid-out document to the printer (the default printer unless replaced);
+  // false with the Persian reason when it did not print.
+  std::function<bool(const printing::ReportDocument&, QString*)> printDocument;
   // Opens a registered prescription for correction at another window's request (the
   // prescription control): back runs once when the correction is registered or
   // abandoned.  False when it did not open (gone, refused, held elsewhere).

@@ -30,10 +30,11 @@ void TForm29::buildClaims() {
     TForm135* control = OpenPrescriptionControl(this, c.contract, slashed(c.from), slashed(c.to),
                                                 c.byAdmission ? dispensing::archive::ControlDateKind::kRegistration
                                                               : dispensing::archive::ControlDateKind::kVisit);
-    if (control)
-      control->backToDispensing = [this] {
-        if (Panel36 && !Panel36->isHidden()) common::ClickButton(Panel36->Button37);
-      };
+    if (!control) return;
+    control->closeClaims = [this] {
+      if (Panel36 && !Panel36->isHidden()) common::ClickButton(Panel36->Button37);
+    };
+    control->reopenClaims = [this] { common::ClickButton(Panel8->Button18); };
   };
   connect(Panel36, &InsuranceReportPanel::closed, this, [this] { Panel8->Button10->setFocus(); });
   connect(Panel49, &CoverageListsPanel::closed, this, [this] { Panel8->Button10->setFocus(); });

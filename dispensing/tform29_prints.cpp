@@ -206,14 +206,14 @@ void TForm29::finishPrint(const PrintChoice& choice, const PrintOptions& options
                           const QVariantMap& amounts, db::Dataset* lines, bool keepPanelBoxes) {
   const dispensing::PrescriptionPrint print =
       dispensing::BuildPrescriptionPrint(choice, options, {header, amounts}, lines, conn_);
-  const QString failure = dispensing::PrintOnPrinter(print.documents);
+  const QString failure = dispensing::PrintOnPrinter(print.documents, printDocument);
   if (!failure.isEmpty()) {
     common::ShowMessage(this, failure);
     return;  // the viewer is not shown after a failed print
   }
   // The manager may have the text print be a one-print option; Ctrl+Q's own text print
   // leaves the panel's boxes as they were.  Neither is stored for the workstation.
-  if (options.text && !keepPanelBoxes && common::Session().options[common::kUntickAfterPrint])
+  if (choice.text && !keepPanelBoxes && common::Session().options[common::kUntickAfterPrint])
     untickWithoutStoring(Panel38->CheckBox16);
   if (!print.viewerLayout.isEmpty() && Form69) {
     printing::ReportRequest request;

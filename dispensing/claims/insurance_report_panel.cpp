@@ -146,7 +146,7 @@ void InsuranceReportPanel::build() {
   Button38 = Button(this, "Button38", QStringLiteral("ثبت فايل گزارش بيمه"));
   Button47 = Button(this, "Button47", QStringLiteral("چاپ گزارش بيمه"));
   Button137 = Button(this, "Button137", QStringLiteral("چاپ فرم"));
-  Button130 = Button(this, "Button130", QStringLiteral("کنترل نسخ"));
+  Button127 = Button(this, "Button127", QStringLiteral("کنترل نسخ"));
   Button37 = Button(this, "Button37", QStringLiteral("بازگشت"));
 
   DBGrid7 = new common::DBGrid(this);
@@ -193,7 +193,7 @@ void InsuranceReportPanel::build() {
   marks->addStretch();
   g->addLayout(marks, r++, 0, 1, 4);
   auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {Button38, Button47, Button137, Button130, Button37}) buttons->addWidget(b);
+  for (QPushButton* b : {Button38, Button47, Button137, Button127, Button37}) buttons->addWidget(b);
   buttons->addStretch();
   auto* v = new QVBoxLayout(this);
   auto* h = new QHBoxLayout;
@@ -208,7 +208,7 @@ void InsuranceReportPanel::build() {
   connect(Button47, &QPushButton::clicked, this, &InsuranceReportPanel::Button47Click);
   connect(Button137, &QPushButton::clicked, this, &InsuranceReportPanel::Button137Click);
   connect(Button37, &QPushButton::clicked, this, &InsuranceReportPanel::Button37Click);
-  connect(Button130, &QPushButton::clicked, this, [this] {
+  connect(Button127, &QPushButton::clicked, this, [this] {
     const auto choice = checkedChoice();
     if (!choice) return;
     // Connected by the screen that owns the prescription control window.

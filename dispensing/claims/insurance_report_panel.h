@@ -49,7 +49,7 @@ class InsuranceReportPanel : public QFrame {
   QPushButton* Button38;     // "ثبت فايل گزارش بيمه"
   QPushButton* Button47;     // "چاپ گزارش بيمه"
   QPushButton* Button137;    // "چاپ فرم"
-  QPushButton* Button130;    // "کنترل نسخ"
+  QPushButton* Button127;    // "کنترل نسخ"
   QPushButton* Button37;     // "بازگشت"
 
   // Where the submission file goes: asks the user (a save dialog) for a path, given the

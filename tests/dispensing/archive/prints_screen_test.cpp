@@ -5,17 +5,21 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QPrinterInfo>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QSignalBlocker>
 
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "dispensing/archive/archive_panel.h"
 #include "dispensing/archive/core/print_options_store.h"
+#include "dispensing/claims/insurance_report_panel.h"
 #include "dispensing/dispensing_windows.h"
 #include "dispensing/print_panel.h"
 #include "dispensing/tform135.h"
 #include "dispensing/tform29.h"
 #include "platform/clock.h"
+#include "printing/report_renderer.h"
 #include "tests/dispensing/archive/archive_fixture.h"
 
 namespace {
@@ -50,6 +54,12 @@ class PrintsScreen : public ArchiveDb {
     form->resize(1200, 740);
     OpenDispensingScreen();
     QApplication::setActiveWindow(form);
+    // A stand-in printer: what would have gone to the printer, in order.
+    form->printDocument = [this](const printing::ReportDocument& doc, QString*) {
+      printed << doc.layoutId;
+      documents << doc;
+      return true;
+    };
   }
   void reopen() {
     DestroyDispensingWindows();
@@ -71,6 +81,8 @@ class PrintsScreen : public ArchiveDb {
   std::unique_ptr<platform::FixedClock> clock_;
   std::unique_ptr<platform::ScopedClock> scope_;
   TForm29* form = nullptr;
+  QStringList printed;
+  QVector<printing::ReportDocument> documents;
 };
 
 TEST_P(PrintsScreen, TheBoxesComeBackAsThisWorkstationLeftThem) {
@@ -168,25 +180,116 @@ TEST_P(PrintsScreen, ARefusedReRegistrationStillClosesThePrintPanel) {
 }
 
 TEST_P(PrintsScreen, TheTextPrintKeepsItsBoxUnlessTheManagerAsksOtherwise) {
-  if (QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "no printer on this machine";
   registerLines(kInsuredSale, {{a, "1"}});
   key(Qt::Key_F4);
   key(Qt::Key_F8);  // the first registered prescription, in review
   ASSERT_TRUE(form->Button23->isVisible());
   PrintPanel* panel = form->Panel38;
+  panel->CheckBox16->setChecked(true);  // stored for the workstation
   struct Case {
     bool managerUnticks;
-    bool ctrlQ;
+    int key;  // Ctrl+P, Ctrl+Q or F2
     bool ticked;  // CheckBox16 after the print
+    const char* printed;
   };
-  for (const Case& c : {Case{false, false, true}, Case{true, false, false}, Case{true, true, true}}) {
+  const Case cases[] = {{false, Qt::Key_P, true, "C/B-EN1"},
+                        {true, Qt::Key_P, false, "C/B-EN1"},
+                        {true, Qt::Key_Q, true, "C/B-EN1"},
+                        // The patient's copy alone prints no text: the box stays.
+                        {true, Qt::Key_F2, true, "C/TK22"}};
+  for (const Case& c : cases) {
     common::Session().options[common::kUntickAfterPrint] = c.managerUnticks;
-    panel->CheckBox16->setChecked(true);
+    {
+      const QSignalBlocker quiet(panel->CheckBox16);
+      panel->CheckBox16->setChecked(true);
+    }
     panel->CheckBox3->setChecked(false);
-    c.ctrlQ ? key(Qt::Key_Q, Qt::ControlModifier) : key(Qt::Key_P, Qt::ControlModifier);
-    EXPECT_EQ(panel->CheckBox16->isChecked(), c.ticked) << c.managerUnticks << c.ctrlQ;
+    printed.clear();
+    key(c.key, c.key == Qt::Key_F2 ? Qt::NoModifier : Qt::ControlModifier);
+    EXPECT_EQ(printed, QStringList{QString::fromLatin1(c.printed)}) << c.key;
+    EXPECT_EQ(panel->CheckBox16->isChecked(), c.ticked) << c.managerUnticks << " " << c.key;
   }
-  EXPECT_TRUE(dispensing::archive::ReadPrintOptions(conn(), form->Edit338->text()).text.value_or(false)) << "the stored box stays ticked";
+  EXPECT_TRUE(dispensing::archive::ReadPrintOptions(conn(), form->Edit338->text()).text.value_or(false))
+      << "the stored box stays ticked";
+}
+
+TEST_P(PrintsScreen, AReprintInReviewKeepsTheNumberAndTheSequence) {
+  std::vector<qint64> numbers;
+  for (int i = 0; i < 6; ++i) numbers.push_back(registerLines(kInsuredSale, {{a, "1"}, {b, "2"}}));
+  conn().exec(QStringLiteral("UPDATE \"C2\" SET \"TARIWW\" = '14030815', \"TARIW1\" = '1403/08/15'"));
+  form->Button40->click();
+  form->Panel38->CheckBox11->click();  // the patient's copy as well
+  key(Qt::Key_F9);
+  key(Qt::Key_F4);
+  ASSERT_GT(form->Panel8->listNumber(numbers[4]), 0);
+  key(Qt::Key_F8);
+  ASSERT_TRUE(form->Button23->isVisible());
+  for (int print = 0; print < 2; ++print) {
+    printed.clear();
+    documents.clear();
+    key(Qt::Key_P, Qt::ControlModifier);
+    ASSERT_EQ(printed, QStringList({"C/TJ1-F1", "C/TK22"})) << print;
+    for (const printing::ReportDocument& doc : documents) {
+      const QStringList values = doc.texts(-1, printing::ReportText::FieldValue);
+      EXPECT_TRUE(values.contains(QString::number(numbers[4]))) << "the registered number, never 0";
+      EXPECT_TRUE(values.contains(QStringLiteral("5"))) << "the fifth of its sale type and visit date";
+      EXPECT_FALSE(values.contains(QStringLiteral("6")));
+    }
+  }
+  // No printer: the dispenser is told, the review stays.
+  form->printDocument = [](const printing::ReportDocument&, QString* error) {
+    *error = QStringLiteral("چاپگري براي چاپ گزارش تعريف نشده است.");
+    return false;
+  };
+  while (common::MessageWindow* m = message()) m->hide();  // none left over from before
+  key(Qt::Key_P, Qt::ControlModifier);
+  ASSERT_NE(message(), nullptr);
+  EXPECT_EQ(message()->Label1->text(), QStringLiteral("چاپگري براي چاپ گزارش تعريف نشده است."));
+  EXPECT_TRUE(form->Button23->isVisible());
+}
+
+TEST_P(PrintsScreen, ACorrectionFromTheClaimsPanelsControlLeavesThePanelAndComesBackToIt) {
+  const qint64 first = registerLines(kInsuredSale, {{a, "1"}});
+  const qint64 second = registerLines(kInsuredSale, {{b, "1"}});
+  conn().exec(QStringLiteral("UPDATE \"C2\" SET \"TARIWW\" = '14030820', \"TARIK1\" = '14030820'"));
+  conn().exec(QStringLiteral("UPDATE \"CNOEFR\" SET \"CODB\" = '5501', \"CODBAR\" = 'AB12CD'"));
+  common::Session().pharmacyName = QStringLiteral("داروخانه نمونه");
+  key(Qt::Key_F4);
+  form->Panel8->Button18->click();  // "سي دي بيمه"
+  InsuranceReportPanel* claims = form->Panel36;
+  ASSERT_TRUE(claims->isVisible());
+  ASSERT_EQ(claims->Edit172->text(), kInsuredSale);
+  const std::pair<QComboBox*, const char*> period[] = {{claims->ComboBox12, "1403"}, {claims->ComboBox11, "08"},
+                                                       {claims->ComboBox9, "01"},    {claims->ComboBox15, "1403"},
+                                                       {claims->ComboBox14, "08"},   {claims->ComboBox13, "30"}};
+  for (const auto& [box, text] : period) box->setCurrentText(QString::fromLatin1(text));
+  claims->Button127->click();  // "کنترل نسخ"
+  TForm135* control = form->findChild<TForm135*>();
+  if (!control)
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* f = qobject_cast<TForm135*>(w)) control = f;
+  ASSERT_NE(control, nullptr);
+  ASSERT_TRUE(control->isVisible());
+  EXPECT_TRUE(control->isMaximized());
+  EXPECT_EQ(control->ADOQuery2->recordCount(), 2);
+  const int rowColumn = control->DBGrid1->model()->columnCount() - 1;
+  EXPECT_EQ(control->DBGrid1->model()->headerData(rowColumn, Qt::Horizontal).toString(), QStringLiteral("رديف"));
+  EXPECT_EQ(control->DBGrid1->model()->index(1, rowColumn).data().toString(), QStringLiteral("2"));
+  EXPECT_TRUE(control->DBGrid1->verticalHeader()->isHidden());
+
+  control->Edit2->setText(QString::number(second));
+  ASSERT_EQ(control->currentPrescription(), second);
+  control->Button2->click();  // "بازکردن نسخه جهت ويرايش"
+  ASSERT_TRUE(form->Button12->isVisible()) << "open for correction";
+  EXPECT_FALSE(claims->isVisible()) << "the claims panel does not cover the correction";
+  key(Qt::Key_F9);  // abandoned
+  ASSERT_TRUE(control->isVisible()) << "back in the control";
+  EXPECT_EQ(control->currentPrescription(), second);
+  EXPECT_TRUE(claims->isVisible()) << "with the claims panel under it";
+  control->Button1->click();  // "بازگشت به مرحله قبل"
+  EXPECT_TRUE(claims->isVisible());
+  EXPECT_TRUE(form->isEnabled());
+  (void)first;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PrintsScreen, testsupport::AllBackends(), testsupport::BackendName);
