@@ -16,6 +16,7 @@
 #include "dispensing/claims/insurance_report_panel.h"
 #include "dispensing/dispensing_windows.h"
 #include "dispensing/print_panel.h"
+#include "dispensing/tform132.h"
 #include "dispensing/tform135.h"
 #include "dispensing/tform29.h"
 #include "platform/clock.h"
@@ -290,6 +291,72 @@ TEST_P(PrintsScreen, ACorrectionFromTheClaimsPanelsControlLeavesThePanelAndComes
   EXPECT_TRUE(claims->isVisible());
   EXPECT_TRUE(form->isEnabled());
   (void)first;
+}
+
+TEST_P(PrintsScreen, TheSalesCardTakesWhatAPersianKeyboardTypes) {
+  const qint64 sold = registerLines(kInsuredSale, {{a, "2"}, {b, "1"}});
+  const qint64 returned = registerLines(kReturn30, {{a, "1"}});
+  conn().exec(QStringLiteral("UPDATE \"C2\" SET \"DRYFT\" = '$' WHERE \"SHOMAR\" = ?"), {sold});
+  key(Qt::Key_F4);
+  form->Panel8->Button125->click();  // "جستجوي کالا"
+  TForm132* card = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* f = qobject_cast<TForm132*>(w); f && f->isVisible()) card = f;
+  ASSERT_NE(card, nullptr);
+  EXPECT_FALSE(form->isEnabled());
+  QApplication::setActiveWindow(card);
+  ASSERT_EQ(card->focusWidget(), card->MaskEdit1);
+  const auto typeInto = [](QWidget* w, const QString& text) {
+    for (QChar ch : text) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(w, &press);
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(w, &enter);
+  };
+  typeInto(card->MaskEdit1, QStringLiteral("۱۴۰۳۰۸۰۱"));
+  ASSERT_EQ(QApplication::focusWidget(), card->MaskEdit2);
+  typeInto(card->MaskEdit2, QStringLiteral("۱۴۰۳۰۸۳۰"));
+  ASSERT_EQ(QApplication::focusWidget(), card->Edit2);
+  for (QChar ch : QString::number(a).replace('0', QChar(0x06F0)).replace('1', QChar(0x06F1))) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(card->Edit2, &press);
+  }
+  EXPECT_EQ(card->Label1->text(), QString()) << card->Label1->text().toStdString();
+  ASSERT_TRUE(card->ADOQuery1->isOpen());
+  EXPECT_EQ(card->ADOQuery1->recordCount(), 2);
+  card->Button2->click();
+  EXPECT_EQ(card->DBEdit1->text(), "3");
+  EXPECT_EQ(card->DBEdit3->text(), "1");
+  EXPECT_EQ(card->Edit3->text(), "2");
+  card->Button5->click();  // the waiting list: only the return still waits
+  ASSERT_EQ(card->DBGrid3->rowCount(), 1);
+  EXPECT_EQ(card->DBGrid3->item(0, 0)->text(), QString::number(returned));
+
+  // A range typed in part is told, not searched.
+  card->MaskEdit2->clear();
+  card->Button2->click();
+  ASSERT_NE(message(), nullptr);
+  message()->BitBtn1->click();
+  card->Button1->click();  // "بازگشت"
+  EXPECT_TRUE(form->isEnabled());
+}
+
+TEST_P(PrintsScreen, TheControlsStepAndSearchTakePersianDigits) {
+  std::vector<qint64> numbers;
+  for (int i = 0; i < 12; ++i) numbers.push_back(registerLines(kInsuredSale, {{a, "1"}}));
+  TForm135* control = OpenPrescriptionControl(form, kInsuredSale, QStringLiteral("1403/08/01"),
+                                              QStringLiteral("1403/08/30"),
+                                              dispensing::archive::ControlDateKind::kRegistration);
+  ASSERT_NE(control, nullptr);
+  control->Edit3->setText(QStringLiteral("۱۰"));
+  control->Button3->click();  // "حرکت به پايين"
+  EXPECT_EQ(message(), nullptr);
+  EXPECT_EQ(control->currentPrescription(), numbers[10]);
+  control->Edit2->setText(QString::number(numbers[3]).replace('1', QChar(0x06F1)).replace('2', QChar(0x06F2))
+                              .replace('3', QChar(0x06F3)).replace('4', QChar(0x06F4)));
+  EXPECT_EQ(control->currentPrescription(), numbers[3]);
+  control->Button1->click();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PrintsScreen, testsupport::AllBackends(), testsupport::BackendName);
