@@ -753,6 +753,7 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   ArchiveMode archiveMode_ = ArchiveMode::kDispensing;
   qint64 editNumber_ = -1;
   int editLoadedNo_ = 0;
+  int shownEditNo_ = 0;  // the re-registration count of the prescription reviewed or edited, as loaded
   QString editLoadedHeader_;
   std::unique_ptr<dispensing::archive::PrescriptionEditLock> editLock_;
   bool browsing_ = false;

@@ -13,6 +13,8 @@
 #include "common/screen_conventions.h"
 #include "db/connection.h"
 #include "dispensing/archive/archive_panel.h"
+#include "dispensing/archive/core/archive_texts.h"
+#include "dispensing/archive/core/prescription_edit.h"
 #include "dispensing/archive/core/prescription_print_data.h"
 #include "dispensing/archive/core/print_options_store.h"
 #include "dispensing/header/core/header_texts.h"
@@ -136,6 +138,21 @@ void TForm29::printFromScreen(PrintButton button, bool patientCopyOnly) {
   if (archiveMode_ == ArchiveMode::kReview || archiveMode_ == ArchiveMode::kEdit) {
     if (editNumber_ > 0) number = editNumber_;
     else if (Panel8) number = Panel8->currentNumber();
+  }
+  // A registered prescription deleted or registered again on another workstation since it
+  // was opened is not printed as this screen shows it.
+  if (number) {
+    QString stale;
+    if (!common::Guarded(this, [&] {
+          const LoadedPrescription stored = ReadPrescription(*conn_, *number);
+          if (!stored.found) stale = kPrescriptionGoneMessage;
+          else if (stored.editNo != shownEditNo_) stale = kPrescriptionChangedMessage;
+        }))
+      return;
+    if (!stale.isEmpty()) {
+      common::ShowMessage(this, stale);
+      return;
+    }
   }
   const QString visit = MaskEdit22->text().trimmed();
   const QString validity = MaskEdit23->text().trimmed();

@@ -12,6 +12,7 @@
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "dispensing/archive/archive_panel.h"
+#include "dispensing/archive/core/archive_texts.h"
 #include "dispensing/archive/core/print_options_store.h"
 #include "dispensing/claims/insurance_report_panel.h"
 #include "dispensing/dispensing_windows.h"
@@ -44,6 +45,8 @@ class PrintsScreen : public ArchiveDb {
     db::InsertRow(conn(), "CNOEFR", {{"NOF", kInsuredSale}, {"S", "70"}, {"S1", "30"}, {"PRDAHK", payer::kInsured},
                                      {"CODBET", "103"}, {"NUMEB", "NOS1"}, {"CODAKH", 5}});
     open();
+    // A message left by an earlier test is not this test's.
+    while (common::MessageWindow* m = message()) m->hide();
   }
   void TearDown() override {
     DestroyDispensingWindows();
@@ -237,6 +240,19 @@ TEST_P(PrintsScreen, AReprintInReviewKeepsTheNumberAndTheSequence) {
       EXPECT_FALSE(values.contains(QStringLiteral("6")));
     }
   }
+  // Registered again on another workstation meanwhile: told, not printed as shown.
+  conn().exec(QStringLiteral("UPDATE \"C2\" SET \"EDITNO\" = \"EDITNO\" + 1 WHERE \"SHOMAR\" = ?"), {numbers[4]});
+  while (common::MessageWindow* m = message()) m->hide();
+  printed.clear();
+  key(Qt::Key_P, Qt::ControlModifier);
+  EXPECT_TRUE(printed.isEmpty());
+  ASSERT_NE(message(), nullptr);
+  EXPECT_EQ(message()->Label1->text(), dispensing::archive::kPrescriptionChangedMessage);
+  message()->BitBtn1->click();
+  key(Qt::Key_F9);
+  key(Qt::Key_F8);  // opened again, it prints
+  ASSERT_TRUE(form->Button23->isVisible());
+
   // No printer: the dispenser is told, the review stays.
   form->printDocument = [](const printing::ReportDocument&, QString* error) {
     *error = QStringLiteral("چاپگري براي چاپ گزارش تعريف نشده است.");
@@ -246,6 +262,7 @@ TEST_P(PrintsScreen, AReprintInReviewKeepsTheNumberAndTheSequence) {
   key(Qt::Key_P, Qt::ControlModifier);
   ASSERT_NE(message(), nullptr);
   EXPECT_EQ(message()->Label1->text(), QStringLiteral("چاپگري براي چاپ گزارش تعريف نشده است."));
+  message()->BitBtn1->click();
   EXPECT_TRUE(form->Button23->isVisible());
 }
 
