@@ -129,7 +129,10 @@ TForm132::TForm132(db::Connection* conn, QWidget* parent) : QWidget(parent, Qt::
   g->addWidget(new QLabel(QStringLiteral("جمع فروش"), this), 4, 6);
   g->addWidget(DBEdit4, 4, 7);
   auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {Button2, Button4, Button5, Button3, Button1}) buttons->addWidget(b);
+  for (QPushButton* b : {Button2, Button4, Button5, Button3, Button1}) {
+    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 24);  // the caption whole
+    buttons->addWidget(b);
+  }
   g->addLayout(buttons, 5, 0, 1, 8);
 
   common::OnEnter(MaskEdit1, [this] { MaskEdit2->setFocus(); });

@@ -98,7 +98,9 @@ TForm135::TForm135(db::Connection* conn, TForm29* screen) : QWidget(nullptr, Qt:
   DBEdit3 = ReadOnly(this, "DBEdit3");
   DBEdit1 = ReadOnly(this, "DBEdit1");
   auto button = [this](const char* name, const QString& caption, QWidget* parent = nullptr) {
-    return Named(new QPushButton(caption, parent ? parent : this), name);
+    auto* b = Named(new QPushButton(caption, parent ? parent : this), name);
+    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(caption) + 24);  // the caption whole
+    return b;
   };
   Button1 = button("Button1", QStringLiteral("بازگشت به مرحله قبل"));
   Button2 = button("Button2", QStringLiteral("بازکردن نسخه جهت ويرايش"));
