@@ -21,6 +21,7 @@
 #include "dispensing/tform135.h"
 #include "dispensing/tform29.h"
 #include "platform/clock.h"
+#include "printing/printing_windows.h"
 #include "printing/report_renderer.h"
 #include "tests/dispensing/archive/archive_fixture.h"
 
@@ -308,6 +309,27 @@ TEST_P(PrintsScreen, ACorrectionFromTheClaimsPanelsControlLeavesThePanelAndComes
   EXPECT_TRUE(claims->isVisible());
   EXPECT_TRUE(form->isEnabled());
   (void)first;
+}
+
+TEST_P(PrintsScreen, APersianPreviewWhileDispensingShowsThePrescriptionInTheViewer) {
+  printing::CreatePrintingWindows(&conn());
+  addLines(7, {{a, "1"}, {b, "2"}});  // the lines on the screen
+  form->Button40->click();
+  PrintPanel* panel = form->Panel38;
+  panel->RadioButton3->click();  // "پيش نمايش نسخه"
+  panel->RadioButton2->click();  // "فارسي"
+  panel->CheckBox11->setChecked(true);
+  key(Qt::Key_F9);
+  key(Qt::Key_P, Qt::ControlModifier);
+  ASSERT_TRUE(Form69->isVisible());
+  EXPECT_EQ(Form69->document().layoutId, QStringLiteral("C/A-F1"));
+  EXPECT_EQ(Form69->document().rowCount, 2);
+  EXPECT_EQ(printed, QStringList{QStringLiteral("C/TK22")}) << "the patient's copy still prints";
+  EXPECT_FALSE(panel->CheckBox11->isChecked()) << "a one-print option";
+  EXPECT_EQ(dispensing::archive::ReadPrintOptions(conn(), form->Edit338->text()).patientCopy, true)
+      << "the stored box is not changed";
+  Form69->hide();
+  printing::DestroyPrintingWindows();
 }
 
 TEST_P(PrintsScreen, TheSalesCardTakesWhatAPersianKeyboardTypes) {
