@@ -232,7 +232,8 @@ void TForm29::finishPrint(const PrintChoice& choice, const PrintOptions& options
   // leaves the panel's boxes as they were.  Neither is stored for the workstation.
   if (choice.text && !keepPanelBoxes && common::Session().options[common::kUntickAfterPrint])
     untickWithoutStoring(Panel38->CheckBox16);
-  if (!print.viewerLayout.isEmpty() && Form69) {
+  // A choice no layout answers (the sale invoice in Persian) is told by the viewer.
+  if (choice.viewer && Form69) {
     printing::ReportRequest request;
     request.option(QStringLiteral("Form29.RadioButton3"), !options.print)
         .option(QStringLiteral("Form29.RadioButton4"), options.print)

@@ -329,6 +329,18 @@ TEST_P(PrintsScreen, APersianPreviewWhileDispensingShowsThePrescriptionInTheView
   EXPECT_EQ(dispensing::archive::ReadPrintOptions(conn(), form->Edit338->text()).patientCopy, true)
       << "the stored box is not changed";
   Form69->hide();
+
+  // A sale invoice in Persian has no layout: the dispenser is told, not left waiting.
+  form->Button40->click();
+  panel->RadioButton8->click();  // "فاکتورفروش", printed
+  ASSERT_TRUE(panel->RadioButton4->isChecked());
+  key(Qt::Key_F9);
+  printed.clear();
+  key(Qt::Key_P, Qt::ControlModifier);
+  EXPECT_TRUE(printed.isEmpty());
+  EXPECT_NE(message(), nullptr);
+  if (common::MessageWindow* m = message()) m->BitBtn1->click();
+  Form69->hide();
   printing::DestroyPrintingWindows();
 }
 
