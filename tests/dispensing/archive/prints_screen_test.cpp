@@ -407,6 +407,17 @@ TEST_P(PrintsScreen, TheControlsStepAndSearchTakePersianDigits) {
   control->Edit2->setText(QString::number(numbers[3]).replace('1', QChar(0x06F1)).replace('2', QChar(0x06F2))
                               .replace('3', QChar(0x06F3)).replace('4', QChar(0x06F4)));
   EXPECT_EQ(control->currentPrescription(), numbers[3]);
+
+  // Reopening goes through the archive's own edit, with its rights: refused and told.
+  common::Session().options[common::kEditOldDocumentsNeedsManager] = true;
+  common::Session().jobCode = QStringLiteral("3");
+  control->Button2->click();
+  ASSERT_NE(message(), nullptr);
+  EXPECT_EQ(message()->Label1->text(), dispensing::archive::kNoRightToEditMessage);
+  message()->BitBtn1->click();
+  EXPECT_FALSE(form->Button12->isVisible()) << "not opened for correction";
+  EXPECT_TRUE(control->isVisible()) << "the list again";
+  EXPECT_EQ(control->currentPrescription(), numbers[3]);
   control->Button1->click();
 }
 
