@@ -1,5 +1,6 @@
 #include "dispensing/tform132.h"
 
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -247,9 +248,14 @@ void TForm132::Button5Click() {
   });
 }
 
-void TForm132::Button1Click() {
-  if (screen_) screen_->setEnabled(true);
-  hide();
+void TForm132::Button1Click() { close(); }
+
+void TForm132::closeEvent(QCloseEvent* e) {
+  if (screen_) {
+    screen_->setEnabled(true);
+    screen_->activateWindow();
+  }
+  QWidget::closeEvent(e);
 }
 
 TForm132* OpenGoodsSalesCard(db::Connection* conn, QWidget* screen) {

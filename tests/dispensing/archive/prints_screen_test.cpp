@@ -391,6 +391,11 @@ TEST_P(PrintsScreen, TheSalesCardTakesWhatAPersianKeyboardTypes) {
   message()->BitBtn1->click();
   card->Button1->click();  // "بازگشت"
   EXPECT_TRUE(form->isEnabled());
+  // Closed by its window's own button, the screen works again too.
+  form->Panel8->Button125->click();
+  ASSERT_FALSE(form->isEnabled());
+  card->close();
+  EXPECT_TRUE(form->isEnabled());
 }
 
 TEST_P(PrintsScreen, TheControlsStepAndSearchTakePersianDigits) {
