@@ -41,6 +41,9 @@ class FunctionKeys;
 namespace dispensing::archive {
 class PrescriptionEditLock;
 }
+namespace printing {
+class ReportDocument;
+}
 namespace dispensing::header {
 struct RegistrationHeader;
 }
@@ -655,6 +658,9 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   // The prints of a prescription just registered, from what was stored; a failure is
   // told on its own and leaves the registration as it is.
   void printRegistered(qint64 number);
+  // Sends one laid-out document to the printer (the default printer unless replaced);
+  // false with the Persian reason when it did not print.
+  std::function<bool(const printing::ReportDocument&, QString*)> printDocument;
   // Opens a registered prescription for correction at another window's request (the
   // prescription control): back runs once when the correction is registered or
   // abandoned.  False when it did not open (gone, refused, held elsewhere).
@@ -765,6 +771,7 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   ArchiveMode archiveMode_ = ArchiveMode::kDispensing;
   qint64 editNumber_ = -1;
   int editLoadedNo_ = 0;
+  int shownEditNo_ = 0;  // the re-registration count of the prescription reviewed or edited, as loaded
   QString editLoadedHeader_;
   std::unique_ptr<dispensing::archive::PrescriptionEditLock> editLock_;
   bool browsing_ = false;

@@ -273,6 +273,7 @@ void TForm29::loadRegistered(bool edit) {
     if (loaded) common::ShowMessage(this, kPrescriptionGoneMessage);
     return;
   }
+  shownEditNo_ = p.editNo;
   Panel8->hide();
   nextPrescriptionOnScreen();
   for (const HeaderField& f : kHeaderFields)

@@ -31,10 +31,11 @@ void TForm29::buildClaims() {
     TForm135* control = OpenPrescriptionControl(this, c.contract, slashed(c.from), slashed(c.to),
                                                 c.byAdmission ? dispensing::archive::ControlDateKind::kRegistration
                                                               : dispensing::archive::ControlDateKind::kVisit);
-    if (control)
-      control->backToDispensing = [this] {
-        if (Panel36 && !Panel36->isHidden()) common::ClickButton(Panel36->Button37);
-      };
+    if (!control) return;
+    control->closeClaims = [this] {
+      if (Panel36 && !Panel36->isHidden()) common::ClickButton(Panel36->Button37);
+    };
+    control->reopenClaims = [this] { common::ClickButton(Panel8->Button18); };
   };
   // "HIX" and "انتقال اطلاعات": the health-information exchange and the sales exchange
   // windows, when the program has them; the screen waits while one is open (the window

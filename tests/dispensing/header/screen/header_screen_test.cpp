@@ -21,9 +21,11 @@
 #include "dispensing/header/core/header_schema.h"
 #include "dispensing/header/core/header_texts.h"
 #include "dispensing/header/core/physicians.h"
+#include "dispensing/print_panel.h"
 #include "dispensing/tform29.h"
 #include "goods/core/goods_schema.h"
 #include "goods/core/stock.h"
+#include "printing/report_renderer.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -502,6 +504,53 @@ TEST_P(HeaderScreen, AWrongNationalCodeIsAnsweredWithEnterAndTheEntryGoesOn) {
   EXPECT_TRUE(messages().isEmpty());
   EXPECT_EQ(form->focusWidget(), next) << "the entry goes on past the serial";
   EXPECT_EQ(form->MaskEdit18->text(), QStringLiteral("0010316761"));
+}
+
+TEST_P(HeaderScreen, RegistrationPrintsAfterItsCommitAndAFailedPrintUndoesNothing) {
+  conn().exec(QStringLiteral("UPDATE \"CNOEFR\" SET \"CODBET\" = '103', \"NUMEB\" = 'NOS1' WHERE \"NOF\" = ?"),
+              {kInsuredSale});
+  QStringList printed;
+  QStringList numbers;
+  form->printDocument = [&](const printing::ReportDocument& doc, QString*) {
+    printed << doc.layoutId;
+    numbers << doc.texts(-1, printing::ReportText::FieldValue);
+    return true;
+  };
+  // The insurer's form (ticked at the first start), the patient's copy, and printing with
+  // the registration.
+  form->Button40->click();
+  form->Panel38->CheckBox11->click();
+  form->Panel38->CheckBox12->click();
+  EXPECT_TRUE(form->pressKey(Qt::Key_F9));
+  EXPECT_FALSE(form->Panel38->isVisible());
+  const auto dispense = [&] {
+    chooseSaleType("3");
+    form->Edit9->setText(QStringLiteral("علي"));
+    form->Edit54->setText(QStringLiteral("رضايي"));
+    form->MaskEdit18->setText(QStringLiteral("0012345679"));
+    form->MaskEdit19->setText(QStringLiteral("3"));
+    addLine(60000, 42000, 18000);
+  };
+  dispense();
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(' ').toStdString();
+  ASSERT_EQ(rows("C2"), 1);
+  EXPECT_EQ(printed, QStringList({"C/TJ1-F1", "C/TK22"}));
+  const QString first = conn().scalar("SELECT \"SHOMAR\" FROM \"C2\"").toString();
+  EXPECT_TRUE(numbers.contains(first)) << "the registered number";
+
+  // The printer fails: told on its own; the prescription stays registered.
+  form->printDocument = [](const printing::ReportDocument&, QString* error) {
+    *error = QStringLiteral("چاپگر در دسترس نيست");
+    return false;
+  };
+  dispense();
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  EXPECT_EQ(messages(), QStringList{QStringLiteral("چاپگر در دسترس نيست")});
+  EXPECT_EQ(rows("C2"), 2);
+  EXPECT_EQ(rows("C22"), 2);
+  EXPECT_EQ(db::CountOperatorRows(conn(), "C", 7), 0);
+  closeMessages();
 }
 
 TEST_P(HeaderScreen, APastedTextLongerThanTheHeaderHoldsIsCutAndThePrescriptionRegistered) {
