@@ -633,7 +633,8 @@ void TForm5::wireKeys() {
   keys_->bindAction(Qt::Key_F9, [=, this] {
     if (storedKey(Qt::Key_F9)) return;
     if (Panel38->isVisible()) return click(Button41);
-    if (Panel61->isVisible()) return;  // the count panel has its own button
+    // The count panel stays open: F9 goes on to the screen's own F9, which asks before
+    // dropping lines typed or corrected.
     if (Button8->isVisible()) click(Button8);
     else if (Button2->isVisible()) click(Button2);
     else if (Button14->isVisible()) click(Button14);
@@ -1292,6 +1293,7 @@ void TForm5::addLine(std::optional<qint64> replacing) {
 }
 
 void TForm5::afterLineAdded() {
+  linesCorrected_ = true;
   resetLineFields();
   clearComputedCoefficient();
   reloadLines();
@@ -1321,7 +1323,9 @@ void TForm5::leaveRemoval() {
   DBEdit10->setPalette(p);
   Button7->hide();
   Button8->hide();
-  for (QPushButton* b : {Button6, Button2, Button9}) b->show();
+  Button6->show();
+  // An invoice under correction is left by its own "F9 بازگشت", never by the new invoice's keys.
+  for (QPushButton* b : {Button2, Button9}) b->setVisible(storedMode_ == StoredMode::kNone);
   resetLineFields();
   for (QWidget* w : std::initializer_list<QWidget*>{Panel1, Panel2, Panel3}) w->setEnabled(true);
   reloadLines();
@@ -1335,6 +1339,7 @@ void TForm5::removeLine() {
   }
   const qint64 rid = ADOQuery3->value(QStringLiteral("RID")).toLongLong();
   common::Guarded(this, [&] { DeleteLine(*conn_, common::Session().userId, rid); });
+  linesCorrected_ = true;
   leaveRemoval();
   if (!hasLines()) {
     for (QLineEdit* e : {MaskEdit7, MaskEdit6, MaskEdit5, DBEdit9, Edit17}) e->clear();
