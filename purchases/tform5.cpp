@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "till/accounts/core/ledger.h"
+#include "common/core/money.h"
 #include "common/core/session.h"
 #include "common/core/shamsi_date.h"
 #include "common/db_controls.h"
@@ -1569,7 +1570,17 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(event);
     const bool enter = IsEnter(k), esc = k->key() == Qt::Key_Escape;
-    // Numeric fields keep only their characters.
+    // Numeric fields keep only their characters; a digit typed on the Persian keyboard
+    // is taken as the same digit.
+    const bool numeric = w == MaskEdit2 || w == MaskEdit12 || w == Edit65 || w == Edit67 || w == MaskEdit3 ||
+                         w == MaskEdit4 || w == Edit19 || w == MaskEdit5 || w == MaskEdit6 || w == MaskEdit7 ||
+                         w == MaskEdit13 || w == Edit64 || w == DBEdit49 || w == DBEdit23 || w == DBEdit24;
+    if (numeric && !k->text().isEmpty() && k->text().at(0).isDigit() && k->text().at(0).unicode() >= 128) {
+      const QString latin = common::LatinDigits(k->text());
+      QKeyEvent typed(QEvent::KeyPress, Qt::Key_0 + latin.at(0).digitValue(), k->modifiers(), latin);
+      QApplication::sendEvent(w, &typed);
+      return true;
+    }
     if (w == MaskEdit2 || w == MaskEdit12 || w == Edit65 || w == Edit67) {
       if (DropsKey(k, w != MaskEdit12)) return true;
     } else if (w == MaskEdit3 || w == MaskEdit4 || w == Edit19 || w == MaskEdit5 || w == MaskEdit6 || w == MaskEdit7 ||
