@@ -439,7 +439,7 @@ QString InvoiceBrowserPanel::currentDate() const {
 void InvoiceBrowserPanel::currentChanged() {
   const std::optional<qint64> n = currentNumber();
   DBEdit75->setText(n ? QString::number(*n) : QString());
-  for (QPushButton* b : {Button13, Button11, Button15}) b->setEnabled(n.has_value());
+  for (QPushButton* b : {Button13, Button11, Button15, Button19}) b->setEnabled(n.has_value());
 }
 
 void InvoiceBrowserPanel::sumListed() {

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "till/accounts/core/ledger.h"
+#include "common/core/money.h"
 #include "common/core/session.h"
 #include "common/core/shamsi_date.h"
 #include "common/db_controls.h"
@@ -633,7 +634,8 @@ void TForm5::wireKeys() {
   keys_->bindAction(Qt::Key_F9, [=, this] {
     if (storedKey(Qt::Key_F9)) return;
     if (Panel38->isVisible()) return click(Button41);
-    if (Panel61->isVisible()) return;  // the count panel has its own button
+    // The count panel stays open: F9 goes on to the screen's own F9, which asks before
+    // dropping lines typed or corrected.
     if (Button8->isVisible()) click(Button8);
     else if (Button2->isVisible()) click(Button2);
     else if (Button14->isVisible()) click(Button14);
@@ -1292,6 +1294,7 @@ void TForm5::addLine(std::optional<qint64> replacing) {
 }
 
 void TForm5::afterLineAdded() {
+  linesCorrected_ = true;
   resetLineFields();
   clearComputedCoefficient();
   reloadLines();
@@ -1321,7 +1324,9 @@ void TForm5::leaveRemoval() {
   DBEdit10->setPalette(p);
   Button7->hide();
   Button8->hide();
-  for (QPushButton* b : {Button6, Button2, Button9}) b->show();
+  Button6->show();
+  // An invoice under correction is left by its own "F9 بازگشت", never by the new invoice's keys.
+  for (QPushButton* b : {Button2, Button9}) b->setVisible(storedMode_ == StoredMode::kNone);
   resetLineFields();
   for (QWidget* w : std::initializer_list<QWidget*>{Panel1, Panel2, Panel3}) w->setEnabled(true);
   reloadLines();
@@ -1335,6 +1340,7 @@ void TForm5::removeLine() {
   }
   const qint64 rid = ADOQuery3->value(QStringLiteral("RID")).toLongLong();
   common::Guarded(this, [&] { DeleteLine(*conn_, common::Session().userId, rid); });
+  linesCorrected_ = true;
   leaveRemoval();
   if (!hasLines()) {
     for (QLineEdit* e : {MaskEdit7, MaskEdit6, MaskEdit5, DBEdit9, Edit17}) e->clear();
@@ -1564,7 +1570,17 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(event);
     const bool enter = IsEnter(k), esc = k->key() == Qt::Key_Escape;
-    // Numeric fields keep only their characters.
+    // Numeric fields keep only their characters; a digit typed on the Persian keyboard
+    // is taken as the same digit.
+    const bool numeric = w == MaskEdit2 || w == MaskEdit12 || w == Edit65 || w == Edit67 || w == MaskEdit3 ||
+                         w == MaskEdit4 || w == Edit19 || w == MaskEdit5 || w == MaskEdit6 || w == MaskEdit7 ||
+                         w == MaskEdit13 || w == Edit64 || w == DBEdit49 || w == DBEdit23 || w == DBEdit24;
+    if (numeric && !k->text().isEmpty() && k->text().at(0).isDigit() && k->text().at(0).unicode() >= 128) {
+      const QString latin = common::LatinDigits(k->text());
+      QKeyEvent typed(QEvent::KeyPress, Qt::Key_0 + latin.at(0).digitValue(), k->modifiers(), latin);
+      QApplication::sendEvent(w, &typed);
+      return true;
+    }
     if (w == MaskEdit2 || w == MaskEdit12 || w == Edit65 || w == Edit67) {
       if (DropsKey(k, w != MaskEdit12)) return true;
     } else if (w == MaskEdit3 || w == MaskEdit4 || w == Edit19 || w == MaskEdit5 || w == MaskEdit6 || w == MaskEdit7 ||

@@ -252,6 +252,7 @@ class TForm5 : public QWidget, public goods::GoodsScreenCaller {
   void openStored(qint64 number, purchases::LoadMode mode);
   void showStoredHeader(const purchases::StoredInvoice& s);
   void backToBrowser();
+  bool correctionPending() const;
   void reRegisterInvoice();
   void askDeleteInvoice(qint64 number);
   void deleteInvoice(qint64 number, int editNo);
@@ -272,6 +273,7 @@ class TForm5 : public QWidget, public goods::GoodsScreenCaller {
   int emptyingFields_ = 0;  // fields emptied by the screen run no search
   StoredMode storedMode_ = StoredMode::kNone;
   purchases::StoredInvoice stored_;  // the invoice under review or edit, as loaded
+  bool linesCorrected_ = false;      // its lines changed since it was loaded
   std::unique_ptr<purchases::PurchaseEditLock> editLock_;
   printing::ReportViewer* viewer_ = nullptr;
   QPointer<QWidget> focusBeforeLanguage_;  // where Panel38's "F9 بازگشت" puts the focus back

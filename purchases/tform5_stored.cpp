@@ -44,7 +44,14 @@ void TForm5::buildStored() {
   Panel8->OnReport = [this](const QString& code, printing::ReportRequest& request) { listReport(code, request); };
   editLock_ = std::make_unique<PurchaseEditLock>(*conn_);
   connect(Button12, &QPushButton::clicked, this, [this] { reRegisterInvoice(); });
-  connect(Button14, &QPushButton::clicked, this, [this] { backToBrowser(); });
+  // Leaving a correction not registered yet asks first.
+  connect(Button14, &QPushButton::clicked, this, [this] {
+    if (!correctionPending()) return backToBrowser();
+    auto* w = new common::MessageWindow(kDropCorrectionQuestion, QStringLiteral("بله"), QStringLiteral("خير"));
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->onFirst([this] { backToBrowser(); });
+    w->showFor(this);
+  });
   connect(Edit12, &QLineEdit::textChanged, this, [this](const QString& t) { Panel8->setYear(t); });
 }
 
@@ -110,6 +117,7 @@ void TForm5::openStored(qint64 number, LoadMode mode) {
     return;
   }
   stored_ = s;
+  linesCorrected_ = false;
   storedMode_ = mode == LoadMode::kEdit ? StoredMode::kEdit : StoredMode::kReview;
   Panel8->hide();
   showStoredHeader(s);
@@ -164,6 +172,17 @@ void TForm5::backToBrowser() {
   for (QPushButton* b : {Button12, Button14}) b->hide();
   setPrintButtons(false, false);
   openBrowser(true);
+}
+
+// An edit whose lines, header or amounts differ from the invoice as loaded, or whose
+// count panel holds a new count not registered yet.
+bool TForm5::correctionPending() const {
+  if (storedMode_ != StoredMode::kEdit) return false;
+  if (linesCorrected_ || (Panel61->isVisible() && !Edit286->text().trimmed().isEmpty())) return true;
+  return Edit26->text() != stored_.reference || Edit27->text() != stored_.supplier ||
+         Memo1->toPlainText() != stored_.notes || ParseAmount(MaskEdit7->text()).value_or(0) != stored_.discount ||
+         ParseAmount(MaskEdit6->text()).value_or(0) != stored_.levies ||
+         ParseAmount(MaskEdit5->text()).value_or(0) != stored_.services;
 }
 
 void TForm5::reRegisterInvoice() {

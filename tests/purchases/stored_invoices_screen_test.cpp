@@ -466,6 +466,80 @@ TEST_P(StoredInvoicesScreenTest, F6ShowsTheEditStamp) {
   EXPECT_FALSE(browser()->Panel40->isVisible());
 }
 
+// Nothing listed: review, edit, deletion and the chart's key are disabled, and enabled
+// again once an invoice is listed.
+TEST_P(StoredInvoicesScreenTest, EmptyListDisablesTheInvoiceKeysAndTheChart) {
+  ASSERT_TRUE(form->pressKey(Qt::Key_F5));
+  const QList<QPushButton*> keys = {browser()->Button13, browser()->Button15, browser()->Button11, browser()->Button19};
+  for (QPushButton* b : keys) EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+  browser()->Edit23->setFocus();
+  type("999999");
+  ASSERT_EQ(browser()->Edit51->text(), "0");
+  for (QPushButton* b : keys) EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+  browser()->Edit23->clear();
+  for (QPushButton* b : keys) EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+}
+
+// F9 with the count panel open goes on to the edit's "F9 بازگشت", which asks before a
+// correction is dropped: "خير" keeps the edit as it was, "بله" leaves it, nothing stored.
+// Without a correction F9 goes back at once; leaving a line removal keeps the edit's keys.
+TEST_P(StoredInvoicesScreenTest, F9AsksBeforeDroppingACorrection) {
+  auto answer = [this](bool yes) {
+    common::MessageWindow* m = message();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->Label1->text(), kDropCorrectionQuestion);
+    (yes ? m->BitBtn1 : m->BitBtn2)->click();
+    QCoreApplication::processEvents();
+  };
+  ASSERT_TRUE(form->pressKey(Qt::Key_F5));
+  pickRow(first);
+
+  // No correction: F3 and F9 leave the removal, F9 goes back without a question.
+  ASSERT_TRUE(form->pressKey(Qt::Key_F7));
+  ASSERT_TRUE(form->Button12->isVisible());
+  ASSERT_TRUE(form->pressKey(Qt::Key_F3));
+  ASSERT_TRUE(form->pressKey(Qt::Key_F9));
+  EXPECT_FALSE(form->Button2->isVisible());
+  EXPECT_FALSE(form->Button9->isVisible());
+  ASSERT_TRUE(form->pressKey(Qt::Key_F9));
+  EXPECT_EQ(message(), nullptr);
+  ASSERT_TRUE(browser()->isVisible());
+  EXPECT_TRUE(form->isVisible());
+
+  // A new count typed in the count panel, not registered: F9 asks.
+  pickRow(first);
+  ASSERT_TRUE(form->pressKey(Qt::Key_F7));
+  form->ADOQuery3->first();
+  ASSERT_TRUE(form->pressKey(Qt::Key_F11));
+  ASSERT_EQ(focusName(), "Edit286");
+  type("12");
+  ASSERT_TRUE(form->pressKey(Qt::Key_F9));
+  answer(false);
+  EXPECT_TRUE(form->Button12->isVisible());
+  EXPECT_TRUE(form->Panel61->isVisible());
+  EXPECT_EQ(form->Edit286->text(), "12");
+  // Registered in the panel, the corrected line is asked for too; "بله" drops it.
+  enter();
+  ASSERT_FALSE(form->Panel61->isVisible());
+  ASSERT_TRUE(form->pressKey(Qt::Key_F9));
+  answer(false);
+  EXPECT_EQ(conn().scalar("SELECT \"NAMBER\" FROM \"FA\"").toString(), "12");
+  ASSERT_TRUE(form->pressKey(Qt::Key_F9));
+  answer(true);
+  ASSERT_TRUE(browser()->isVisible());
+  EXPECT_EQ(rows("FA"), 0);
+  EXPECT_EQ(stock(a, "SUPDRU"), "23");
+  EXPECT_EQ(conn().scalar("SELECT \"VRAISH\" FROM \"FA2\" WHERE \"NUMFA\" = ?", {first}).toString(), kNotEdited);
+
+  // A changed supplier is a correction too.
+  pickRow(first);
+  ASSERT_TRUE(form->pressKey(Qt::Key_F7));
+  form->Edit27->setText(kRazi);
+  ASSERT_TRUE(form->pressKey(Qt::Key_F9));
+  answer(true);
+  ASSERT_TRUE(browser()->isVisible());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, StoredInvoicesScreenTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

@@ -511,6 +511,49 @@ TEST_P(PurchaseScreenTest, F2PrintsTheInvoiceBeingEnteredInTheChosenLanguage) {
   EXPECT_EQ(conn().scalar("SELECT \"JAFARS\" FROM \"FPRIN1\"").toString(), QString());
 }
 
+// Digits typed on the Persian keyboard count in the amount fields and the print stages
+// them as numbers; a grand total of 10^12 rials or more prints without words.
+TEST_P(PurchaseScreenTest, F2PrintsPersianDigitsAndAHugeTotal) {
+  printing::TForm70 viewer;
+  QStringList failures;
+  viewer.setMessageHandler([&failures](const QString& m) { failures << m; });
+  form->setReportViewer(&viewer);
+  type("R-56");
+  enter();
+  type("1");
+  enter();
+  enter();
+  ASSERT_EQ(focusName(), "Edit2");
+  typeLine("AMO", "10", "80", "");
+  form->MaskEdit7->setFocus();
+  type(QStringLiteral("۱٠٠"));  // a Persian one, two Arabic-Indic zeros
+  form->Memo1->setFocus();
+  ASSERT_EQ(form->Edit17->text(), "700") << form->MaskEdit7->text().toStdString();
+  ASSERT_TRUE(form->pressKey(Qt::Key_F2));
+  ASSERT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+  db::Query q(conn(), "SELECT \"TAKHFI\", \"JAMTOT\", \"JAFARS\" FROM \"FPRIN1\"");
+  q.exec();
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString().toStdString(), "100");
+  EXPECT_EQ(q.value(1).toString(), "700");
+  EXPECT_EQ(q.value(2).toString(), printing::AmountInWords(700, true));
+  viewer.hide();
+  QApplication::setActiveWindow(form);
+  QCoreApplication::processEvents();
+
+  form->MaskEdit7->setFocus();
+  form->MaskEdit7->clear();
+  form->Edit2->setFocus();
+  typeLine("BRU", "99999999", "99999999", "");
+  const qint64 total = form->Edit17->text().toLongLong();
+  ASSERT_GE(total, printing::kAmountInWordsLimit) << form->Edit17->text().toStdString();
+  ASSERT_TRUE(form->pressKey(Qt::Key_F2));
+  ASSERT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+  EXPECT_EQ(conn().scalar("SELECT \"JAMTOT\" FROM \"FPRIN1\"").toLongLong(), total);
+  EXPECT_EQ(conn().scalar("SELECT \"JAFARS\" FROM \"FPRIN1\"").toString(), QString());
+  EXPECT_EQ(viewer.document().rowCount, 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PurchaseScreenTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
