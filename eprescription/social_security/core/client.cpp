@@ -1,0 +1,23 @@
+#include "eprescription/social_security/core/client.h"
+
+namespace eprescription::social_security {
+
+QString RefusalMessage(const CallStatus& s) {
+  return QStringLiteral("ارور: ") + s.error + QStringLiteral("\n\n") + QStringLiteral("هشدار: ") + s.warning;
+}
+
+QString TokenErrorMessage(const QString& error) { return QStringLiteral("ارور: ") + error; }
+
+QString RequestLimitMessage(int lines, int barcodes) {
+  if (lines > kMaxLines)
+    return QStringLiteral("نسخه %1 قلم دارد؛ سرويس تامين اجتماعي در هر درخواست حداکثر %2 قلم مي پذيرد.")
+        .arg(lines)
+        .arg(kMaxLines);
+  if (barcodes > kMaxBarcodes)
+    return QStringLiteral("نسخه %1 بارکد اصالت دارد؛ سرويس تامين اجتماعي در هر درخواست حداکثر %2 بارکد مي پذيرد.")
+        .arg(barcodes)
+        .arg(kMaxBarcodes);
+  return {};
+}
+
+}  // namespace eprescription::social_security
