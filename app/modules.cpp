@@ -17,6 +17,7 @@
 #include "dispensing/core/dispensing_schema.h"
 #include "dispensing/dispensing_windows.h"
 #include "dispensing/tform29.h"
+#include "eprescription/social_security/core/eprescription_schema.h"
 #include "common/core/session.h"
 #include "dispensing/header/core/header_schema.h"
 #include "goods/core/goods_demo.h"
@@ -62,7 +63,8 @@ std::vector<db::Migration> AllMigrations() {
                             till::CashBookMigrations(), till::attendance::AttendanceMigrations(),
                             goods::GoodsUpkeepMigrations(),
                             accounts::AccountsMigrations(), purchases::PurchaseMigrations(),
-                            transfers::TransferMigrations(), returns::ReturnMigrations()}) all.insert(all.end(), list.begin(), list.end());
+                            transfers::TransferMigrations(), returns::ReturnMigrations(),
+                            eprescription::social_security::EprescriptionMigrations()}) all.insert(all.end(), list.begin(), list.end());
   return all;
 }
 
@@ -74,6 +76,7 @@ void SeedDemo(db::Connection& conn) {
   goods::SeedUpkeepDemo(conn);
   accounts::SeedAccountsDemo(conn);
   purchases::SeedPurchaseDemo(conn);
+  eprescription::social_security::SeedEprescriptionDemo(conn);
 }
 
 void CreateModuleWindows(db::Connection* conn) {

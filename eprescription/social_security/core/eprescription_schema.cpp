@@ -1,0 +1,101 @@
+#include "eprescription/social_security/core/eprescription_schema.h"
+
+#include <QStringList>
+
+#include "db/connection.h"
+#include "db/tables.h"
+#include "db/transaction.h"
+#include "eprescription/social_security/core/simulator.h"
+
+namespace eprescription::social_security {
+
+namespace {
+
+QString Table(const char* name, const QStringList& columns) {
+  return QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(QLatin1String(name), columns.join(QStringLiteral(", ")));
+}
+
+QStringList TablesSql() {
+  QStringList lines = {"\"PRIMAR\" {ID}", "\"OPRATO\" VARCHAR(100)", "\"OPRUID\" BIGINT", "\"HeadId\" VARCHAR(50)",
+                       "\"COD5\" VARCHAR(50)", "\"COD1\" VARCHAR(50)", "\"NAME1\" VARCHAR(500)", "\"FORM\" VARCHAR(500)"};
+  for (const char* c : {"RequestedCount", "TotalNumber", "AvailableCount"})
+    lines << QStringLiteral("\"%1\" NUMERIC(19,4)").arg(QLatin1String(c));
+  lines << "\"PhaDrugPrice\" BIGINT" << "\"MaxDrugPrice\" NUMERIC(19,4)";
+  for (const char* c : {"InsuranceStatus", "IsInDoctorSpecialty", "RequiresBarcodeInquiry", "NeededToHaveFile"})
+    lines << QStringLiteral("\"%1\" NUMERIC(19,4)").arg(QLatin1String(c));
+  lines << "\"HospitalDrug\" BIGINT" << "\"MaxAge\" NUMERIC(19,4)" << "\"MaxCount\" NUMERIC(19,4)"
+        << "\"NOEFRO\" VARCHAR(50)" << "\"AKHTEL\" BIGINT" << "\"DrugInstruction\" VARCHAR(1000)"
+        << "\"ASD\" VARCHAR(50)" << "\"SAHMSA\" BIGINT" << "\"SAHMBE\" BIGINT" << "\"DRTOTA\" NUMERIC(19,4)"
+        << "\"TTY\" NUMERIC(19,4)" << "\"ANTGAL\" VARCHAR(100)" << "\"SALTOT\" NUMERIC(19,4)"
+        << "\"DOZ1\" VARCHAR(50)" << "\"FORM1\" VARCHAR(50)" << "\"NAME3\" VARCHAR(500)" << "\"FGH\" NUMERIC(19,4)"
+        << "\"RADEF\" INTEGER" << "\"DOZ\" VARCHAR(500)" << "\"MOSHAB\" VARCHAR(50)" << "\"SATOTM\" NUMERIC(19,4)"
+        << "\"1SUPPLY\" NUMERIC(19,4)";
+
+  QStringList heads = {"\"primar\" {ID}", "\"oprator\" VARCHAR(100)", "\"OPRUID\" BIGINT"};
+  for (const char* c : {"HeadEprscId", "prescDate", "doctorFirstName", "doctorLastName", "doctorFullName", "docId",
+                        "docSpec", "patientFirstName", "patientLastName", "custName", "IsSpecialPatient", "RegStatus"})
+    heads << QStringLiteral("\"%1\" VARCHAR(100)").arg(QLatin1String(c));
+  heads << "\"comments\" VARCHAR(2000)";
+  for (int i = 1; i <= 4; ++i) heads << QStringLiteral("\"a%1\" INTEGER").arg(i);
+  for (int i = 1; i <= 4; ++i) heads << QStringLiteral("\"b%1\" VARCHAR(100)").arg(i);
+
+  const QStringList barcodes = {"\"primar\" {ID}",          "\"HeadEprscId\" VARCHAR(100)", "\"DrugCode\" VARCHAR(50)",
+                                "\"Identifier\" VARCHAR(100)", "\"s2\" VARCHAR(100)",        "\"BarcodeCount\" VARCHAR(50)",
+                                "\"b1\" VARCHAR(50)",         "\"s7\" VARCHAR(200)",         "\"OPRATO\" VARCHAR(100)",
+                                "\"OPRUID\" BIGINT"};
+
+  const QStringList handBack = {"\"ADRES\" {ID}",          "\"ADRES1\" VARCHAR(50)",  "\"ADRES2\" VARCHAR(200)",
+                                "\"ADRES3\" VARCHAR(10)",  "\"ADRES4\" INTEGER",      "\"ADRES5\" INTEGER",
+                                "\"ADRES6\" VARCHAR(100)", "\"ADRES7\" VARCHAR(100)", "\"ADRES8\" VARCHAR(200)",
+                                "\"ADRES9\" VARCHAR(50)",  "\"ADRES10\" VARCHAR(100)", "\"OPRUID\" BIGINT"};
+
+  return {QStringLiteral("CREATE TABLE \"tamintoken\" (\"primar\" {ID}, \"E_SoftwareClientID\" VARCHAR(500), "
+                         "\"E_SoftwareClientSecret\" VARCHAR(500), \"E_username\" VARCHAR(500), "
+                         "\"E_Password\" VARCHAR(500))"),
+          Table("taminc2", lines),
+          QStringLiteral("CREATE INDEX \"taminc2_OPRUID\" ON \"taminc2\" (\"OPRUID\", \"PRIMAR\")"),
+          Table("tamintajviz", heads),
+          QStringLiteral("CREATE INDEX \"tamintajviz_OPRUID\" ON \"tamintajviz\" (\"OPRUID\")"),
+          Table("taminbarcod", barcodes),
+          QStringLiteral("CREATE INDEX \"taminbarcod_OPRUID\" ON \"taminbarcod\" (\"OPRUID\", \"HeadEprscId\")"),
+          Table("PADRES", handBack),
+          QStringLiteral("CREATE INDEX \"PADRES_OPRUID\" ON \"PADRES\" (\"OPRUID\")"),
+          QStringLiteral("CREATE TABLE \"taminshekl\" (\"primar\" {ID}, \"other\" VARCHAR(50), \"shape\" VARCHAR(100))"),
+          QStringLiteral(
+              "CREATE TABLE \"taminmeghdar\" (\"primar\" {ID}, \"other\" VARCHAR(50), \"meghdar\" VARCHAR(100))"),
+          QStringLiteral(
+              "CREATE TABLE \"taminzaman\" (\"primar\" {ID}, \"other\" VARCHAR(100), \"zaman\" VARCHAR(100))")};
+}
+
+}  // namespace
+
+std::vector<db::Migration> EprescriptionMigrations() { return {{kModule, 1, TablesSql(), {}}}; }
+
+void SeedEprescriptionDemo(db::Connection& conn) {
+  db::Transaction tx(conn);
+  if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"tamintoken\"")).toInt() == 0)
+    db::InsertRow(conn, QStringLiteral("tamintoken"),
+                  {{"E_SoftwareClientID", kDemoClientId},
+                   {"E_SoftwareClientSecret", kDemoClientSecret},
+                   {"E_username", kDemoUsername},
+                   {"E_Password", kDemoPassword}});
+  struct List {
+    const char* table;
+    const char* textColumn;
+    std::vector<std::pair<const char*, const char*>> rows;
+  };
+  const List lists[] = {
+      {"taminshekl", "shape", {{"1", "قرص"}, {"2", "کپسول"}, {"3", "شربت"}, {"4", "آمپول"}}},
+      {"taminmeghdar", "meghdar", {{"77", "طبق دستور"}, {"78", "قبل از غذا"}, {"79", "بعد از غذا"}, {"80", "هنگام خواب"}}},
+      {"taminzaman", "zaman", {{"170", "يک عدد"}, {"171", "دو عدد"}, {"172", "نصف"}, {"173", "يک قاشق"}}},
+  };
+  for (const List& l : lists) {
+    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1String(l.table))).toInt() > 0) continue;
+    for (const auto& [code, text] : l.rows)
+      db::InsertRow(conn, QLatin1String(l.table),
+                    {{"other", QLatin1String(code)}, {QLatin1String(l.textColumn), QString::fromUtf8(text)}});
+  }
+  tx.commit();
+}
+
+}  // namespace eprescription::social_security

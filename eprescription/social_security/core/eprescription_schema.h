@@ -1,0 +1,25 @@
+#pragma once
+#include <vector>
+
+#include "db/schema.h"
+
+namespace db {
+class Connection;
+}
+
+// The tables of the social-security screen: the pharmacy's credentials "tamintoken";
+// the work tables of the prescription being handled, each partitioned by the owner's
+// user id "OPRUID" with the display name beside it: "taminc2" (lines), "tamintajviz"
+// (heads), "taminbarcod" (authenticity codes) and "PADRES" (the lines handed to the
+// dispensing screen); the insurer's pick lists "taminshekl" (drug forms),
+// "taminmeghdar" (times of use) and "taminzaman" (amounts of use).
+namespace eprescription::social_security {
+
+inline constexpr const char* kModule = "eprescription";
+
+std::vector<db::Migration> EprescriptionMigrations();
+
+// Demonstration data: credentials the simulator accepts and a few pick-list codes.
+void SeedEprescriptionDemo(db::Connection& conn);
+
+}  // namespace eprescription::social_security
