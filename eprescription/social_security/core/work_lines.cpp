@@ -1,0 +1,203 @@
+#include "eprescription/social_security/core/work_lines.h"
+
+#include <QVariantMap>
+
+#include "db/connection.h"
+#include "db/query.h"
+#include "db/tables.h"
+#include "db/transaction.h"
+#include "dispensing/core/sale_types.h"
+#include "eprescription/social_security/core/rules.h"
+
+namespace eprescription::social_security {
+
+namespace {
+
+const QString kLines = QStringLiteral("taminc2");
+const QString kHeads = QStringLiteral("tamintajviz");
+const QString kBarcodes = QStringLiteral("taminbarcod");
+const QString kHandBack = QStringLiteral("PADRES");
+
+// A service number for a numeric column: the number, or null when the text holds none.
+QVariant Number(const QString& text) {
+  const std::optional<QString> d = ServiceDecimal(text);
+  return d ? QVariant(*d) : QVariant();
+}
+
+void InsertHead(db::Connection& conn, const Owner& owner, const TPrescHead& h) {
+  db::InsertRow(conn, kHeads,
+                {{"oprator", owner.name},           {"OPRUID", owner.userId},
+                 {"HeadEprscId", h.HeadEprscId},    {"prescDate", h.prescDate},
+                 {"doctorFirstName", h.doctorFirstName}, {"doctorLastName", h.doctorLastName},
+                 {"doctorFullName", h.doctorFullName}, {"docId", h.docId},
+                 {"docSpec", h.docSpec},            {"patientFirstName", h.patientFirstName},
+                 {"patientLastName", h.patientLastName}, {"custName", h.custName},
+                 {"IsSpecialPatient", h.IsSpecialPatient}, {"RegStatus", h.RegStatus},
+                 {"comments", h.comments}});
+}
+
+void InsertLine(db::Connection& conn, const Owner& owner, const TPrescDetail& d) {
+  const TDrugInfo& i = d.DrugInfo;
+  const bool covered = i.InsuranceStatus.trimmed() != QLatin1String("0");
+  db::InsertRow(conn, kLines,
+                {{"HeadId", d.HeadId},
+                 {"COD5", i.DrugCode},
+                 {"COD1", QStringLiteral("0")},
+                 {"NAME1", i.DrugName},
+                 {"FORM", i.DrugForm},
+                 {"MaxDrugPrice", Number(i.MaxDrugPrice)},
+                 {"PhaDrugPrice", ServiceWhole(i.PhaDrugPrice)},
+                 {"InsuranceStatus", Number(i.InsuranceStatus)},
+                 {"IsInDoctorSpecialty", Number(i.IsInDoctorSpecialty)},
+                 {"RequiresBarcodeInquiry", Number(i.RequiresBarcodeInquiry)},
+                 {"NeededToHaveFile", Number(i.NeededToHaveFile)},
+                 {"HospitalDrug", ServiceWhole(i.HospitalDrug)},
+                 {"MaxAge", Number(i.MaxAge)},
+                 {"MaxCount", Number(i.MaxCount)},
+                 {"TotalNumber", Number(d.TotalNumber)},
+                 {"AvailableCount", Number(d.AvailableCount)},
+                 {"DrugInstruction", d.DrugInstruction},
+                 {"RequestedCount", covered ? Number(d.AvailableCount) : QVariant(QStringLiteral("0"))},
+                 {"NOEFRO", i.OtpNeeded},
+                 {"AKHTEL", ServiceWhole(i.GovsubsidyPrice)},
+                 {"OPRATO", owner.name},
+                 {"OPRUID", owner.userId}});
+}
+
+// The owner's lines and pack codes replaced by the answer's lines.
+void ReplaceLines(db::Connection& conn, const Owner& owner, const TGetDetailsOfPrescOut& details) {
+  db::ClearOperatorRows(conn, kBarcodes, owner.userId);
+  db::ClearOperatorRows(conn, kLines, owner.userId);
+  for (int i = 0; i < details.Items.readable(); ++i) InsertLine(conn, owner, details.Items[i]);
+  ApplyShares(conn, owner);
+}
+
+}  // namespace
+
+int OpenWorkLines(db::Connection& conn, const Owner& owner) {
+  db::Transaction tx(conn);
+  db::ClearOperatorRows(conn, kHandBack, owner.userId);
+  db::ClearOperatorRows(conn, kLines, owner.userId);
+  db::ClearOperatorRows(conn, kBarcodes, owner.userId);
+  db::Query q(conn, QStringLiteral("SELECT c.\"NAME1\", c.\"NAMBER\", c.\"SALE1\", d.\"COD1\", d.\"COD5\" FROM \"C\" c "
+                                   "LEFT JOIN \"D\" d ON d.\"COD1\" = c.\"COD1\" "
+                                   "WHERE c.\"OPRUID\" = ? AND COALESCE(c.\"ARTICL\", '') NOT LIKE ? "
+                                   "ORDER BY c.\"RADEF\", c.\"RID\""));
+  q.setForwardOnly(false);
+  q.add(owner.userId).add(kNonInsured + QLatin1Char('%')).exec();
+  int n = 0;
+  while (q.next()) {
+    const bool found = !q.value(3).isNull();
+    const QString count = ServiceDecimal(q.value(1).toString()).value_or(QStringLiteral("0"));
+    db::InsertRow(conn, kLines,
+                  {{"COD5", found ? q.value(4).toString() : QStringLiteral("0")},
+                   {"COD1", found ? q.value(3).toString() : QString(QLatin1String(""))},
+                   {"NAME1", q.value(0).toString()},
+                   {"RequestedCount", count},
+                   {"TotalNumber", count},
+                   {"PhaDrugPrice", ServiceWhole(q.value(2).toString())},
+                   {"InsuranceStatus", 1},
+                   {"IsInDoctorSpecialty", 1},
+                   {"OPRATO", owner.name},
+                   {"OPRUID", owner.userId}});
+    ++n;
+  }
+  tx.commit();
+  return n;
+}
+
+void ApplyShares(db::Connection& conn, const Owner& owner) {
+  db::Transaction tx(conn, db::Transaction::JoinOuter);
+  // The first goods row of each generic code, and its social-security coverage row.
+  db::Query q(conn, QStringLiteral("SELECT t.\"PRIMAR\", d.\"COD1\", d.\"SALE1\", d.\"ARTICL\", k.\"PRODUC\", "
+                                   "k.\"PRIMAR\" FROM \"taminc2\" t "
+                                   "LEFT JOIN \"D\" d ON d.\"COD1\" = (SELECT MIN(d2.\"COD1\") FROM \"D\" d2 "
+                                   "WHERE d2.\"COD5\" = t.\"COD5\" AND t.\"COD5\" <> '') "
+                                   "LEFT JOIN \"CKHARG\" k ON k.\"COD1\" = d.\"COD1\" AND k.\"NUMEBE\" = ? "
+                                   "WHERE t.\"OPRUID\" = ? ORDER BY t.\"PRIMAR\""));
+  q.setForwardOnly(false);
+  q.add(dispensing::sale_type::kSocialSecurityOrdinary).add(owner.userId).exec();
+  struct Share {
+    qint64 key, price;
+    QString rate;
+  };
+  std::vector<Share> shares;
+  while (q.next()) {
+    SharesGoods g;
+    g.found = !q.value(1).isNull();
+    g.articl = q.value(3).toString();
+    if (!q.value(5).isNull()) g.produc = q.value(4).toString();
+    shares.push_back({q.value(0).toLongLong(), g.found ? q.value(2).toLongLong() : 0, ShareRate(g)});
+  }
+  for (const Share& s : shares)
+    conn.exec(QStringLiteral("UPDATE \"taminc2\" SET \"PhaDrugPrice\" = ?, \"ASD\" = ? WHERE \"PRIMAR\" = ? AND "
+                             "\"OPRUID\" = ?"),
+              {s.price, s.rate, s.key, owner.userId});
+  tx.commit();
+}
+
+Totals LineTotals(db::Connection& conn, const Owner& owner) {
+  db::Query q(conn, QStringLiteral(
+                        "SELECT COALESCE(SUM(\"SALTOT\"), 0), "
+                        "COALESCE(SUM(CASE WHEN \"InsuranceStatus\" = 1 THEN \"DRTOTA\" END), 0), "
+                        "COALESCE(SUM(CASE WHEN \"InsuranceStatus\" = 1 THEN \"SAHMBE\" END), 0), "
+                        "COALESCE(SUM(CASE WHEN \"InsuranceStatus\" = 1 THEN \"TTY\" END), 0) "
+                        "FROM \"taminc2\" WHERE \"OPRUID\" = ? AND COALESCE(\"RequestedCount\", 0) <> 0"));
+  q.add(owner.userId).exec();
+  q.next();
+  auto whole = [&](int i) { return ServiceWhole(q.value(i).toString()); };
+  return {whole(0), whole(1), whole(2), whole(3)};
+}
+
+bool StoredHead(db::Connection& conn, const Owner& owner, TPrescHead& h) {
+  db::Query q(conn, QStringLiteral("SELECT \"HeadEprscId\", \"prescDate\", \"docId\", \"docSpec\", \"doctorFirstName\", "
+                                   "\"doctorLastName\", \"doctorFullName\", \"patientFirstName\", \"patientLastName\", "
+                                   "\"custName\", \"IsSpecialPatient\", \"comments\", \"RegStatus\" FROM \"tamintajviz\" "
+                                   "WHERE \"OPRUID\" = ? ORDER BY \"primar\""));
+  q.add(owner.userId).exec();
+  if (!q.next()) return false;
+  QString* fields[] = {&h.HeadEprscId,      &h.prescDate,       &h.docId,    &h.docSpec,          &h.doctorFirstName,
+                       &h.doctorLastName,   &h.doctorFullName,  &h.patientFirstName, &h.patientLastName, &h.custName,
+                       &h.IsSpecialPatient, &h.comments,        &h.RegStatus};
+  for (int i = 0; i < 13; ++i) *fields[i] = q.value(i).toString();
+  return true;
+}
+
+FetchResult FetchByTrackingCode(db::Connection& conn, Client& client, const QString& token, const CallSwitches& sw,
+                                const Owner& owner, const QString& nationalCode, const QString& trackingCode) {
+  FetchResult r;
+  TGetHeadPrescsOut heads;
+  r.status = client.GetHeadPrescsAddTrackingCode(nationalCode, trackingCode, token, sw, heads);
+  if (!r.status.ok()) return r;
+  if (heads.Heads.readable() > 0) {
+    r.head = heads.Heads[0];
+    r.hasHead = true;
+  }
+  TGetDetailsOfPrescOut details;
+  r.status = client.GetDetailsOfPresc(r.head.HeadEprscId, token, sw, details);
+  if (!r.status.ok()) return r;
+  db::Transaction tx(conn);
+  db::ClearOperatorRows(conn, kHeads, owner.userId);
+  if (r.hasHead) InsertHead(conn, owner, r.head);
+  ReplaceLines(conn, owner, details);
+  tx.commit();
+  r.replaced = true;
+  r.lines = details.Items.readable();
+  return r;
+}
+
+FetchResult FetchLines(db::Connection& conn, Client& client, const QString& token, const CallSwitches& sw,
+                       const Owner& owner, const QString& headId) {
+  FetchResult r;
+  TGetDetailsOfPrescOut details;
+  r.status = client.GetDetailsOfPresc(headId, token, sw, details);
+  if (!r.status.ok()) return r;
+  db::Transaction tx(conn);
+  ReplaceLines(conn, owner, details);
+  tx.commit();
+  r.replaced = true;
+  r.lines = details.Items.readable();
+  return r;
+}
+
+}  // namespace eprescription::social_security
