@@ -1,0 +1,52 @@
+#pragma once
+#include <QString>
+#include <vector>
+
+#include "eprescription/social_security/core/work_lines.h"
+
+// The packs' authenticity codes of the prescription being handled ("taminbarcod", the
+// owner's rows): the inquiry that records an accepted code, and the release of a
+// recorded code at the service (reactivation) with the row's removal.
+namespace eprescription::social_security {
+
+// The prescription line a code is recorded for.
+struct BarcodeLine {
+  qint64 key = -1;  // "PRIMAR" of the line
+  QString cod5;
+};
+
+struct InquiryResult {
+  bool ignored = false;  // not a code of 20 or of at least 35 characters: nothing asked
+  QString code;          // the code sent (what the field shows after the inquiry)
+  QString answer;        // the service's answer text
+  CallStatus status;
+  QString identifier;    // the service's identifier of the recorded code ("s7")
+  qint64 row = -1;       // the recorded row
+};
+InquiryResult InquireBarcode(db::Connection& conn, Client& client, const QString& token, const CallSwitches& sw,
+                             const Owner& owner, const BarcodeLine& line, const QString& headId,
+                             const QString& typed, const QString& count);
+
+struct RecordedBarcode {
+  qint64 key = -1;
+  QString headId, drugCode, identifier, count, line, s7;
+};
+// The owner's recorded codes of one head, oldest first.
+std::vector<RecordedBarcode> RecordedBarcodes(db::Connection& conn, const Owner& owner, const QString& headId);
+// The owner's recorded codes of every head (what a registration would send).
+int CountRecordedBarcodes(db::Connection& conn, const Owner& owner);
+
+struct ReactivationResult {
+  CallStatus status;
+  QString answer;
+  bool deleted = false;
+};
+// Releases the owner's recorded code at the service (by its "s7") and, when the service
+// agrees, deletes the row.  A refusal deletes nothing.
+ReactivationResult ReactivateBarcode(db::Connection& conn, Client& client, const QString& token,
+                                     const CallSwitches& sw, const Owner& owner, qint64 row);
+// Deletes the owner's recorded code without telling the service (the dispenser agreed
+// that the insurer keeps holding it).
+void DeleteRecordedBarcode(db::Connection& conn, const Owner& owner, qint64 row);
+
+}  // namespace eprescription::social_security
