@@ -1,0 +1,55 @@
+#pragma once
+#include <QString>
+#include <vector>
+
+#include "eprescription/social_security/core/work_lines.h"
+
+// Paper prescriptions of the social-security insurer: the lines' use codes and texts,
+// supplementary goods by generic code, the three pick lists, and the sending of the
+// prescription, whose answer completes the lines with the service's head id and data.
+namespace eprescription::social_security {
+
+// The line columns the dispenser fills for a paper prescription.
+enum class UseField {
+  kAmountCode,  // "DOZ1", from "taminzaman"
+  kTimeCode,    // "FORM1", from "taminmeghdar"
+  kText,        // "NAME3"
+  kRepeat,      // "FGH"
+};
+// Writes one of them on one of the owner's lines (by "PRIMAR").  A repeat that is no
+// number stores nothing and returns a message.
+QString SetUseField(db::Connection& conn, const Owner& owner, qint64 line, UseField field, const QString& text);
+
+enum class PickList { kForms, kTimes, kAmounts };
+struct CodeText {
+  QString code, text;
+};
+std::vector<CodeText> ReadPickList(db::Connection& conn, PickList list);
+
+// A supplementary item (goods panel): the goods row of the five-digit generic code with
+// the typed count.  A count that is no number or not above zero, or a code without goods,
+// adds nothing and says why.
+struct AddGoodsResult {
+  bool added = false;
+  QString message;
+};
+AddGoodsResult AddSupplementaryGoods(db::Connection& conn, const Owner& owner, const QString& cod5,
+                                     const QString& count);
+
+struct PaperHeader {
+  QString nationalCode, councilNumber, mobile, bookletSerial, prescriptionDate;
+};
+struct PaperResult {
+  bool nothingToSend = false;  // no line with a count: nothing asked
+  QString refusal;             // refused before any call (too many lines)
+  CallStatus status;
+  bool completed = false;      // the answer was written into the lines
+  QString headId;              // the last answer line's head id
+};
+// Sends the owner's lines with a count (the visit line aside) and writes the answer: each
+// answer line completes the first line of its generic code not yet completed by this
+// answer; the visit line takes the head id.  A refusal changes no line.
+PaperResult SendPaperPrescription(db::Connection& conn, Client& client, const QString& token, const CallSwitches& sw,
+                                  const Owner& owner, const PaperHeader& header);
+
+}  // namespace eprescription::social_security

@@ -1,0 +1,105 @@
+#include "eprescription/social_security/core/paper.h"
+#include "tests/eprescription/social_security_fixture.h"
+
+namespace sstest {
+namespace {
+
+class SocialSecurityPaper : public SocialSecurityDb {
+ protected:
+  ss::PaperResult send(const QString& serial = QString()) {
+    return ss::SendPaperPrescription(conn(), sim, token(), {}, alice,
+                                     {"0012345678", "0000004567", "09120000000", serial, "14030510"});
+  }
+  qint64 line(const char* cod5, const char* count, qint64 price = 50000) {
+    return db::InsertRow(conn(), "taminc2",
+                         {{"COD5", QLatin1String(cod5)}, {"RequestedCount", QLatin1String(count)},
+                          {"PhaDrugPrice", price}, {"OPRATO", alice.name}, {"OPRUID", alice.userId}},
+                         "PRIMAR")
+        .toLongLong();
+  }
+  QVariant col(const char* c, qint64 key) {
+    return field(QStringLiteral("SELECT \"%1\" FROM \"taminc2\" WHERE \"PRIMAR\" = ?").arg(QLatin1String(c)), {key});
+  }
+};
+
+TEST_P(SocialSecurityPaper, RoundTripWithVisitLineAndTwoLinesOfOneCode) {
+  const qint64 first = line("10001", "2");
+  const qint64 second = line("10001", "1");
+  const qint64 visit = line("970095", "1", 120000);
+  const qint64 notDelivered = line("10038", "0");
+  ASSERT_TRUE(ss::SetUseField(conn(), alice, second, ss::UseField::kAmountCode, "171").isEmpty());
+  ASSERT_TRUE(ss::SetUseField(conn(), alice, second, ss::UseField::kTimeCode, "79").isEmpty());
+  ASSERT_TRUE(ss::SetUseField(conn(), alice, second, ss::UseField::kText, QStringLiteral("صبح و شب")).isEmpty());
+  ASSERT_TRUE(ss::SetUseField(conn(), alice, second, ss::UseField::kRepeat, "2").isEmpty());
+  EXPECT_FALSE(ss::SetUseField(conn(), alice, second, ss::UseField::kRepeat, "x").isEmpty());
+
+  const ss::PaperResult r = send(QString(17, QLatin1Char('1')));
+  ASSERT_TRUE(r.completed) << r.status.error.toStdString();
+  // Sent: the two lines with a count, the visit line and the line without count aside.
+  const ss::TPostNonElectronicPrescIN& in = sim.lastPaperRequest;
+  ASSERT_EQ(in.Items.Count, 2);
+  EXPECT_EQ(in.BookletSerial, "");
+  EXPECT_EQ(in.CouncilNumber, "0000004567");
+  EXPECT_EQ(in.Items[0].TimesAday, "170");
+  EXPECT_EQ(in.Items[0].Repeat, "1");
+  EXPECT_EQ(in.Items[0].DrugInstId, "77");
+  EXPECT_EQ(in.Items[1].TimesAday, "171");
+  EXPECT_EQ(in.Items[1].Repeat, "2");
+  EXPECT_EQ(in.Items[1].DrugInstId, "79");
+  EXPECT_EQ(in.Items[1].Dose, QStringLiteral("صبح و شب"));
+  // Each answer line completes its own line.
+  for (qint64 k : {first, second}) EXPECT_EQ(col("HeadId", k).toString(), r.headId) << k;
+  EXPECT_EQ(col("TotalNumber", first).toDouble(), 2);
+  EXPECT_EQ(col("TotalNumber", second).toDouble(), 1);
+  EXPECT_EQ(col("HeadId", visit).toString(), r.headId);
+  EXPECT_EQ(col("MaxDrugPrice", visit).toLongLong(), 120000);
+  EXPECT_EQ(col("RequestedCount", visit).toDouble(), 1);
+  EXPECT_TRUE(col("HeadId", notDelivered).toString().isEmpty());
+
+  EXPECT_EQ(send(QString(18, QLatin1Char('1'))).completed, true);
+  EXPECT_EQ(sim.lastPaperRequest.BookletSerial, QString(18, QLatin1Char('1')));
+}
+
+TEST_P(SocialSecurityPaper, NothingToSendOrARefusalChangesNoLine) {
+  const qint64 zero = line("10001", "0");
+  EXPECT_TRUE(send().nothingToSend);
+  EXPECT_EQ(sim.calls(ss::Operation::kPaper), 0);
+  const qint64 l = line("10038", "1");
+  sim.refuseNext(ss::Operation::kPaper, QStringLiteral("پزشک معتبر نيست"), QStringLiteral("دوباره بفرستيد"));
+  const ss::PaperResult r = send();
+  EXPECT_FALSE(r.completed);
+  EXPECT_EQ(r.status.warning, QStringLiteral("دوباره بفرستيد"));
+  for (qint64 k : {zero, l}) EXPECT_TRUE(col("HeadId", k).isNull()) << k;
+}
+
+TEST_P(SocialSecurityPaper, MoreThanAHundredLinesAreRefusedBeforeTheCall) {
+  for (int i = 0; i < 101; ++i) line("10001", "1");
+  const ss::PaperResult r = send();
+  EXPECT_TRUE(r.refusal.contains(QStringLiteral("100")));
+  EXPECT_EQ(sim.calls(ss::Operation::kPaper), 0);
+}
+
+TEST_P(SocialSecurityPaper, SupplementaryGoodsNeedACountAndAGoodsRow) {
+  goods("Water for injection", "01311", 15000);
+  for (const char* bad : {"", "0", "abc", "-2"}) {
+    const ss::AddGoodsResult r = ss::AddSupplementaryGoods(conn(), alice, "01311", QLatin1String(bad));
+    EXPECT_FALSE(r.added) << bad;
+    EXPECT_FALSE(r.message.isEmpty()) << bad;
+  }
+  EXPECT_FALSE(ss::AddSupplementaryGoods(conn(), alice, "99999", "1").added);
+  EXPECT_EQ(rows("taminc2", alice), 0);
+  ASSERT_TRUE(ss::AddSupplementaryGoods(conn(), alice, "01311", "2").added);
+  EXPECT_EQ(lines(alice), QStringList{"01311:2"});
+  EXPECT_EQ(field("SELECT \"MaxDrugPrice\" FROM \"taminc2\" WHERE \"OPRUID\" = ?", {alice.userId}).toLongLong(), 15000);
+}
+
+TEST_P(SocialSecurityPaper, PickListsAreSeeded) {
+  for (ss::PickList l : {ss::PickList::kForms, ss::PickList::kTimes, ss::PickList::kAmounts})
+    EXPECT_FALSE(ss::ReadPickList(conn(), l).empty());
+  EXPECT_EQ(ss::ReadPickList(conn(), ss::PickList::kAmounts).front().code, "170");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SocialSecurityPaper, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
+}  // namespace sstest
