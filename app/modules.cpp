@@ -18,6 +18,9 @@
 #include "dispensing/dispensing_windows.h"
 #include "dispensing/tform29.h"
 #include "eprescription/social_security/core/eprescription_schema.h"
+#include "eprescription/social_security/core/simulator.h"
+#include "eprescription/social_security/core/token.h"
+#include "eprescription/social_security/tform148.h"
 #include "common/core/session.h"
 #include "dispensing/header/core/header_schema.h"
 #include "goods/core/goods_demo.h"
@@ -78,6 +81,35 @@ void SeedDemo(db::Connection& conn) {
   purchases::SeedPurchaseDemo(conn);
   eprescription::social_security::SeedEprescriptionDemo(conn);
 }
+
+namespace {
+
+// The social-security screen talks to the simulator: the insurer's own client library
+// runs on another platform only.
+std::unique_ptr<eprescription::social_security::Simulator> socialSecurityService;
+
+void CreateSocialSecurityWindows(db::Connection* conn) {
+  namespace ss = eprescription::social_security;
+  socialSecurityService = std::make_unique<ss::Simulator>();
+  auto* screen = new ss::TForm148(conn, socialSecurityService.get());
+  Form29->socialSecurityTokenAge = [] { return ss::ProgramToken().fresh() ? ss::ProgramToken().ageUnits() : -1; };
+  Form29->openSocialSecurity = [screen](const TForm29::SocialSecurityOpening& o) {
+    screen->openFor({o.owner, o.saleType, o.visitDate, o.councilNumber, o.serial});
+  };
+  screen->onTokenFetched = [] { Form29->showSocialSecurityTokenAge(); };
+  screen->onBack = [] {
+    Form29->show();
+    Form29->raise();
+    Form29->activateWindow();
+  };
+}
+
+void DestroySocialSecurityWindows() {
+  delete Form148;
+  socialSecurityService.reset();
+}
+
+}  // namespace
 
 void CreateModuleWindows(db::Connection* conn) {
   printing::CreatePrintingWindows(conn);
@@ -158,6 +190,7 @@ void CreateModuleWindows(db::Connection* conn) {
     frmPosInterface->openFor(std::move(r));
   };
   Form29->openTerminalChoice = [] { Form142->openPreloaded(); };
+  CreateSocialSecurityWindows(conn);
   UseStockListViewer(Form70, [] { return Form1 && Form1->Panel3->isVisible(); });
   auto* accountsWindow = new TForm71(conn, Form70);
   accountsWindow->clock = [] { return Form1->Edit4->text(); };
@@ -170,6 +203,7 @@ void CreateModuleWindows(db::Connection* conn) {
 }
 
 void DestroyModuleWindows() {
+  DestroySocialSecurityWindows();
   till::DestroyTillWindows();
   delete Form141;
   delete Form71;

@@ -582,6 +582,26 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void showPrescriptionImage(int which);  // 0, 1, 2: the first, second, third picture
   void Button116Click();
   void Button126Click();
+  // The social-security screen and its token's age (tform29_social_security.cpp).
+  QPushButton* Button147 = nullptr;  // "تامين الکترونيک" (Ctrl+D)
+  QTimer* Timer4 = nullptr;          // runs while the social-security token is fresh
+  QLabel* Label293 = nullptr;        // the token's age in units of 590 ms
+  // What the social-security screen takes from this screen when it opens.
+  struct SocialSecurityOpening {
+    dispensing::LineOwner owner;
+    QString saleType, visitDate, councilNumber, serial;
+  };
+  std::function<void(const SocialSecurityOpening&)> openSocialSecurity;
+  // The token's age in units, or -1 without a fresh token.
+  std::function<int()> socialSecurityTokenAge;
+  void Button147Click();
+  void Timer4Timer();
+  // After every token fetch: the age restarts, or stops without a fresh token.
+  void showSocialSecurityTokenAge();
+  void buildSocialSecurityLink();
+  // Entering the serial number: the social-security key for its sale types, the health
+  // insurer's for the others.
+  void electronicServiceKeysBySaleType();
   // ==== end of header keys ====
   // The registration's header from the header fields (F1 of a new and of an edited prescription).
   dispensing::header::RegistrationHeader registrationHeader() const;

@@ -17,6 +17,7 @@
 #include "dispensing/header/core/prescription_dates.h"
 #include "dispensing/header/core/sale_type_rules.h"
 #include "dispensing/tform29.h"
+#include "dispensing/core/sale_types.h"
 #include "dispensing/tform29_controls.h"
 #include "dispensing/tform29_header_events.h"
 #include "platform/clock.h"
@@ -221,6 +222,8 @@ void TForm29::headerReset(bool fromPicker) {
   Panel2->setEnabled(true);
   Button26->setEnabled(true);
   Button3->hide();
+  Button126->setEnabled(true);
+  Button147->setEnabled(true);
   Button6->hide();
   Button4->setEnabled(false);
   CheckBox13->setChecked(false);
@@ -274,6 +277,14 @@ void TForm29::Edit214Change() {
 
 bool TForm29::Edit214KeyPress(int key) {
   const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+  // The quick code "99": a sale without prescription, then the social-security screen.
+  if (enter && Edit214->text() == QLatin1String("99")) {
+    Edit47->setText(dispensing::sale_type::kOtc);
+    applyGroupRules(true);
+    common::ClickButton(Button147);
+    Button26->setEnabled(false);
+    return true;
+  }
   // The code kept from the last prescription names its sale type again.
   if (enter && !Edit214->text().isEmpty() && Edit47->text().isEmpty()) Edit214Change();
   if (enter && Edit214->text().isEmpty()) {
@@ -431,7 +442,10 @@ void TForm29::MaskEdit18Change() {
   if (cut != serial) MaskEdit18->setText(cut);
 }
 
-void TForm29::MaskEdit18Enter() { CheckBox19->setChecked(false); }
+void TForm29::MaskEdit18Enter() {
+  CheckBox19->setChecked(false);
+  electronicServiceKeysBySaleType();
+}
 
 void TForm29::MaskEdit18KeyPress() {
   const auto rest = [this] {

@@ -152,6 +152,7 @@ void TForm29::buildHeaderKeys() {
   // The insurers' screens.
   Button116 = button(Panel5, "Button116", QStringLiteral("XML"));
   Button126 = button(Panel5, "Button126", QStringLiteral("خدمات الکترونيک"));
+  buildSocialSecurityLink();
 }
 
 void TForm29::wireHeaderKeyMoves() {

@@ -390,7 +390,8 @@ void TForm29::layButtons() {
   for (QWidget* w : {static_cast<QWidget*>(Button106), static_cast<QWidget*>(Button145),
                      static_cast<QWidget*>(Button5), static_cast<QWidget*>(Button113), static_cast<QWidget*>(Button99),
                      static_cast<QWidget*>(Button97), static_cast<QWidget*>(Button115), static_cast<QWidget*>(Button116),
-                     static_cast<QWidget*>(Button126), static_cast<QWidget*>(Button7), static_cast<QWidget*>(Button8),
+                     static_cast<QWidget*>(Button126), static_cast<QWidget*>(Button147),
+                     static_cast<QWidget*>(Label293), static_cast<QWidget*>(Button7), static_cast<QWidget*>(Button8),
                      static_cast<QWidget*>(DBEdit10), static_cast<QWidget*>(DBEdit103), static_cast<QWidget*>(Panel12)})
     h->addWidget(w);
   h->addStretch();

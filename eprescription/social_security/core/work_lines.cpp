@@ -149,6 +149,18 @@ Totals LineTotals(db::Connection& conn, const Owner& owner) {
   return {whole(0), whole(1), whole(2), whole(3)};
 }
 
+QString SetRequestedCount(db::Connection& conn, const Owner& owner, qint64 line, const QString& count) {
+  const std::optional<QString> n = ServiceDecimal(count);
+  if (!n || n->startsWith(QLatin1Char('-'))) return QStringLiteral("تعداد تحويل بايد عدد صفر يا بيشتر باشد.");
+  conn.exec(QStringLiteral("UPDATE \"taminc2\" SET \"RequestedCount\" = ? WHERE \"PRIMAR\" = ? AND \"OPRUID\" = ?"),
+            {*n, line, owner.userId});
+  return {};
+}
+
+void DeleteLine(db::Connection& conn, const Owner& owner, qint64 line) {
+  conn.exec(QStringLiteral("DELETE FROM \"taminc2\" WHERE \"PRIMAR\" = ? AND \"OPRUID\" = ?"), {line, owner.userId});
+}
+
 bool StoredHead(db::Connection& conn, const Owner& owner, TPrescHead& h) {
   db::Query q(conn, QStringLiteral("SELECT \"HeadEprscId\", \"prescDate\", \"docId\", \"docSpec\", \"doctorFirstName\", "
                                    "\"doctorLastName\", \"doctorFullName\", \"patientFirstName\", \"patientLastName\", "

@@ -51,6 +51,12 @@ FetchResult FetchByTrackingCode(db::Connection& conn, Client& client, const QStr
 FetchResult FetchLines(db::Connection& conn, Client& client, const QString& token, const CallSwitches& sw,
                        const Owner& owner, const QString& headId);
 
+// The dispenser's count of one of the owner's lines ("تحويل"): a number of 0 or more;
+// anything else stores nothing and returns a message.
+QString SetRequestedCount(db::Connection& conn, const Owner& owner, qint64 line, const QString& count);
+// Removes one of the owner's lines.
+void DeleteLine(db::Connection& conn, const Owner& owner, qint64 line);
+
 // The owner's head row, when there is one.
 bool StoredHead(db::Connection& conn, const Owner& owner, TPrescHead& head);
 

@@ -1,0 +1,538 @@
+#include "eprescription/social_security/tform148.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QResizeEvent>
+#include <QTableView>
+#include <QTimer>
+
+#include "common/message_window.h"
+#include "common/screen_conventions.h"
+#include "db/dataset.h"
+#include "eprescription/social_security/core/paper.h"
+#include "eprescription/social_security/core/rules.h"
+#include "eprescription/social_security/core/token.h"
+#include "eprescription/social_security/tform148_parts.h"
+
+eprescription::social_security::TForm148* Form148 = nullptr;
+
+namespace eprescription::social_security {
+
+using namespace parts;
+
+namespace {
+
+const QColor kYellow(255, 255, 128);
+
+// The grid's columns in their order, with their captions (the column name where none).
+QVector<common::GridColumn> LineColumns() {
+  const std::pair<const char*, const char*> cols[] = {
+      {"COD5", "کد5"}, {"NAME1", "نام"}, {"RequestedCount", "تحويل"}, {"TotalNumber", "تجويز"},
+      {"AvailableCount", "امکان "}, {"PhaDrugPrice", "بهاء"}, {"MaxDrugPrice", "بهاءسايت"},
+      {"InsuranceStatus", "بيمه"}, {"IsInDoctorSpecialty", "تخصص"}, {"RequiresBarcodeInquiry", "بارکد"},
+      {"NeededToHaveFile", "پرونده"}, {"HospitalDrug", "بيمارستاني"}, {"MaxAge", "سن"}, {"NOEFRO", "OTP"},
+      {"AKHTEL", "يارانه OTP"}, {"DrugInstruction", nullptr}, {"SAHMSA", nullptr}, {"SAHMBE", nullptr},
+      {"DRTOTA", "SumIsnotePatient"}, {"TTY", "subsidyPrice"}, {"HeadId", nullptr}, {"MOSHAB", nullptr},
+      {"OPRATO", nullptr}, {"FORM1", "ItemIsnotePatient"}, {"NAME3", nullptr}, {"SATOTM", nullptr},
+      {"SALTOT", nullptr}, {"1SUPPLY", nullptr}, {"DOZ1", nullptr}, {"ANTGAL", "Withoutfranshiz"},
+      {"MaxCount", "حداکثر"}, {"FGH", nullptr}, {"COD1", nullptr}, {"FORM", nullptr}, {"ASD", nullptr}};
+  QVector<common::GridColumn> out;
+  for (const auto& [f, c] : cols)
+    out.push_back({QLatin1String(f), c ? QString::fromUtf8(c) : QString::fromLatin1(f)});
+  return out;
+}
+
+QString LinesSql() {
+  QStringList cols;
+  for (const common::GridColumn& c : LineColumns()) cols << QStringLiteral("\"%1\"").arg(c.field);
+  return QStringLiteral("SELECT \"PRIMAR\", %1 FROM \"taminc2\" WHERE \"OPRUID\" = :owner ORDER BY \"PRIMAR\"")
+      .arg(cols.join(QStringLiteral(", ")));
+}
+
+QLabel* Caption(QWidget* parent, const QString& text) { return new QLabel(text, parent); }
+
+}  // namespace
+
+TForm148::TForm148(db::Connection* conn, Client* client, QWidget* parent)
+    : QWidget(parent), conn_(conn), client_(client) {
+  Form148 = this;
+  setObjectName(QStringLiteral("Form148"));
+  setWindowTitle(QStringLiteral("نسخه الکترونيک تامين اجتماعي"));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setLayoutDirection(Qt::RightToLeft);
+  lines_ = new db::Dataset(conn_, this);
+  lines_->setKeyTable(QStringLiteral("taminc2"), QStringLiteral("PRIMAR"));
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setSingleShot(true);
+  Timer1->setInterval(200);
+  connect(Timer1, &QTimer::timeout, this, &TForm148::prepare);
+  Timer2 = new QTimer(this);
+  Timer2->setObjectName(QStringLiteral("Timer2"));
+  Timer2->setSingleShot(true);
+  Timer2->setInterval(20);
+  connect(Timer2, &QTimer::timeout, this, &TForm148::Timer2Timer);
+  build();
+  Form147 = new TForm147(this);
+  common::ApplyFormStyle(this);
+  common::ScaleFormToScreen(this);
+  resize(common::ScreenRoom());
+}
+
+TForm148::~TForm148() {
+  delete Form147;
+  if (Form148 == this) Form148 = nullptr;
+}
+
+void TForm148::build() {
+  auto* g = new QGridLayout(this);
+  g->setContentsMargins(2, 2, 2, 2);
+  g->setSpacing(2);
+
+  // The simulator is said in so many words, so that nothing done here is taken for a
+  // prescription registered with the insurer.
+  Label1 = Label(this, "Label1");
+  Label1->setWordWrap(true);
+  Label1->setStyleSheet(QStringLiteral("QLabel { background: #b00020; color: white; font-weight: bold; padding: 3px; }"));
+  if (client_ && client_->simulated())
+    Label1->setText(QStringLiteral("شبيه ساز: اين صفحه به سرويس تامين اجتماعي وصل نيست؛ پاسخها ساختگي اند و هيچ "
+                                   "نسخه اي نزد بيمه فراخواني يا ثبت نمي شود."));
+  else
+    Label1->hide();
+  g->addWidget(Label1, 0, 0);
+
+  Panel3 = Panel(this, "Panel3");
+  auto* top = new QHBoxLayout(Panel3);
+  top->setContentsMargins(3, 3, 3, 3);
+  Edit2 = Field(Panel3, "Edit2");
+  Label39 = Label(Panel3, "Label39");
+  Edit24 = Field(Panel3, "Edit24");
+  for (QLineEdit* e : {Edit2, Edit24}) {
+    common::InstallField(e, common::FieldKind::Latin, kYellow);
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("99999999999999")));
+  }
+  Button50 = Button(Panel3, "Button50", QStringLiteral("فراخواني با کد رهگيري"));
+  Button6 = Button(Panel3, "Button6", QStringLiteral("فراخواني ريز نسخه"));
+  Button24 = Button(Panel3, "Button24", QStringLiteral("F5 نسخه کاغذي"));
+  Button12 = Button(Panel3, "Button12", QStringLiteral("F8 ثبت بارکد"));
+  Button13 = Button(Panel3, "Button13", QStringLiteral("فعال سازي بارکد"));
+  Button26 = Button(Panel3, "Button26", QStringLiteral("F9 بازگشت"));
+  top->addWidget(Caption(Panel3, QStringLiteral("کد ملي")));
+  top->addWidget(Edit2);
+  top->addWidget(Label39);
+  top->addWidget(Caption(Panel3, QStringLiteral("کد رهگيري")));
+  top->addWidget(Edit24);
+  for (QPushButton* b : {Button50, Button6, Button24, Button12, Button13}) top->addWidget(b);
+  top->addStretch();
+  top->addWidget(Button26);
+  g->addWidget(Panel3, 1, 0);
+
+  buildHeader();
+  g->addWidget(Panel4, 2, 0);
+  buildLines();
+  g->addWidget(Panel5, 3, 0);
+  g->setRowStretch(3, 1);
+  buildTools();
+  g->addWidget(Panel6, 4, 0);
+
+  // The developer panel: the three switches sent with every call and the head id.
+  Panel2 = Panel(this, "Panel2");
+  auto* dev = new QHBoxLayout(Panel2);
+  dev->setContentsMargins(3, 1, 3, 1);
+  CheckBoxShowInput = new QCheckBox(QStringLiteral("show input"), Panel2);
+  CheckBoxShowOutput = new QCheckBox(QStringLiteral("show output"), Panel2);
+  CheckBoxTestMode = new QCheckBox(QStringLiteral("test mode"), Panel2);
+  CheckBoxShowInput->setChecked(true);
+  CheckBoxShowOutput->setChecked(true);
+  E_HeadEprscId = Field(Panel2, "E_HeadEprscId");
+  RE_Log = new QPlainTextEdit(Panel2);
+  RE_Log->setObjectName(QStringLiteral("RE_Log"));
+  RE_Log->setMaximumHeight(RE_Log->fontMetrics().height() * 3);
+  for (QWidget* w : {static_cast<QWidget*>(CheckBoxShowInput), static_cast<QWidget*>(CheckBoxShowOutput),
+                     static_cast<QWidget*>(CheckBoxTestMode)})
+    dev->addWidget(w);
+  dev->addWidget(Caption(Panel2, QStringLiteral("E_HeadEprscId")));
+  dev->addWidget(E_HeadEprscId);
+  dev->addWidget(RE_Log, 1);
+  g->addWidget(Panel2, 5, 0);
+
+  buildOverlays();
+  buildBarcodePanel();
+  wireKeys();
+}
+
+void TForm148::buildHeader() {
+  Panel4 = Panel(this, "Panel4");
+  auto* g = new QGridLayout(Panel4);
+  g->setContentsMargins(3, 3, 3, 3);
+  g->setSpacing(2);
+  struct F {
+    QLineEdit** edit;
+    const char* name;
+    const char* caption;
+  };
+  const F fields[] = {{&EHeadEprscId, "EHeadEprscId", "شماره رهگيري"},
+                      {&E_RequestId, "E_RequestId", "شماره نسخه"},
+                      {&EdoctorFirstName, "EdoctorFirstName", "نام پزشک"},
+                      {&EdoctorLastName, "EdoctorLastName", "نام خانوادگي پزشک"},
+                      {&EdoctorFullName, "EdoctorFullName", "نام کامل پزشک"},
+                      {&dEocId, "dEocId", "نظامپزشکي"},
+                      {&EdocSpec, "EdocSpec", "تخصص "},
+                      {&EprescDate, "EprescDate", "تاريخ نسخه"},
+                      {&EpatientFirstName, "EpatientFirstName", "نام بيمار"},
+                      {&EpatientLastName, "EpatientLastName", "نام خانوادگي بيمار"},
+                      {&EIsSpecialPatient, "EIsSpecialPatient", "بيمار خاص"},
+                      {&EcustName, "EcustName", "نام مرکز"},
+                      {&ERegStatus, "ERegStatus", "نوع رجيستري"},
+                      {&Edit3, "Edit3", "همراه"},
+                      {&Edit21, "Edit21", "سريال دفترچه"}};
+  int i = 0;
+  for (const F& f : fields) {
+    *f.edit = Field(Panel4, f.name);
+    g->addWidget(Caption(Panel4, QString::fromUtf8(f.caption)), (i / 5) * 2, i % 5);
+    g->addWidget(*f.edit, (i / 5) * 2 + 1, i % 5);
+    ++i;
+  }
+  mcomments = new QPlainTextEdit(Panel4);
+  mcomments->setObjectName(QStringLiteral("mcomments"));
+  mcomments->setMaximumHeight(mcomments->fontMetrics().height() * 3);
+  g->addWidget(Caption(Panel4, QStringLiteral("توضيحات پزشک")), 0, 5);
+  g->addWidget(mcomments, 1, 5, 5, 1);
+  Edit8 = Field(Panel4, "Edit8", true);
+  Edit8->setText(kNonInsured);
+  Edit8->hide();
+  Edit20 = Field(Panel4, "Edit20", true);
+  Edit20->hide();
+  connect(Edit2, &QLineEdit::textChanged, this, [this](const QString& t) {
+    if (t.isEmpty())
+      Edit24->clear();
+    else
+      Label39->setText(QString::number(t.size()));
+  });
+  common::EnterMovesTo(Edit2, Edit24);
+  common::OnEnter(Edit24, [this] { common::ClickButton(Button50); }, [] { return true; });
+}
+
+void TForm148::buildLines() {
+  Panel5 = Panel(this, "Panel5");
+  auto* v = new QGridLayout(Panel5);
+  v->setContentsMargins(3, 3, 3, 3);
+  v->setSpacing(2);
+  DBGrid1 = new QTableView(Panel5);
+  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+  DBGrid1->setLayoutDirection(Qt::LeftToRight);
+  DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+  DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+  DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
+  DBGrid1->verticalHeader()->hide();
+  linesModel_ = new LinesModel(this);
+  linesModel_->columns = LineColumns();
+  linesModel_->setDataset(lines_);
+  linesModel_->setColumns(linesModel_->columns);
+  linesModel_->storeCount = [this](qint64 line, const QString& count) {
+    QString refusal;
+    if (!common::Guarded(this, [&] { refusal = SetRequestedCount(*conn_, context_.owner, line, count); })) return QString("x");
+    if (!refusal.isEmpty()) {
+      common::ShowMessage(this, refusal);
+      return refusal;
+    }
+    QTimer::singleShot(0, this, [this] { common::Guarded(this, [this] { lines_->refresh(); }); });
+    return QString();
+  };
+  DBGrid1->setModel(linesModel_);
+  connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& cur) {
+            if (cur.isValid() && lines_->isOpen() && lines_->recNo() != cur.row()) lines_->moveTo(cur.row());
+          });
+  connect(lines_, &db::Dataset::currentChanged, this, [this](int row) {
+    if (row >= 0 && DBGrid1->currentIndex().row() != row)
+      DBGrid1->setCurrentIndex(linesModel_->index(row, qMax(0, DBGrid1->currentIndex().column())));
+    showCurrentLine();
+  });
+  connect(lines_, &db::Dataset::rowsReset, this, [this] { showCurrentLine(); });
+  v->addWidget(DBGrid1, 0, 0, 1, 12);
+  v->setRowStretch(0, 1);
+
+  auto text = [&](QLabel** l, const char* name, const char* caption, int col) {
+    *l = Label(Panel5, name);
+    (*l)->setMinimumWidth((*l)->fontMetrics().horizontalAdvance(QStringLiteral("9,999,999,999")));
+    v->addWidget(Caption(Panel5, QString::fromUtf8(caption)), 1, col);
+    v->addWidget(*l, 1, col + 1);
+  };
+  text(&DBText1, "DBText1", "يارانه دارو", 0);
+  text(&DBText2, "DBText2", " سازمان", 2);
+  text(&dbtxtRequiresBarcodeInquiry, "dbtxtRequiresBarcodeInquiry", " بيمه شده", 4);
+  text(&DBText3, "DBText3", "فرانشيز", 6);
+  auto edit = [&](QLineEdit** e, const char* name, const char* caption, int row, int col, bool readOnly) {
+    *e = Field(Panel5, name, readOnly);
+    v->addWidget(Caption(Panel5, QString::fromUtf8(caption)), row, col);
+    v->addWidget(*e, row, col + 1);
+  };
+  edit(&DBEdit7, "DBEdit7", "شکل", 1, 8, true);
+  edit(&DBEdit8, "DBEdit8", "سقف تجويز", 1, 10, true);
+  edit(&DBEdit6, "DBEdit6", "دستور", 2, 0, true);
+  edit(&DBEdit10, "DBEdit10", "ميزان مصرف", 2, 2, false);
+  edit(&DBEdit9, "DBEdit9", "زمان مصرف", 2, 4, false);
+  edit(&DBEdit5, "DBEdit5", "توضيح مصرف دارو", 2, 6, false);
+  edit(&DBEdit11, "DBEdit11", "تکرار", 2, 8, false);
+  DBNavigator1 = Button(Panel5, "DBNavigator1", QStringLiteral("حذف رديف"));
+  v->addWidget(DBNavigator1, 2, 11);
+  edit(&DBEdit2, "DBEdit2", "بهاء کل", 3, 0, true);
+  edit(&DBEdit12, "DBEdit12", " سازمان", 3, 2, true);
+  edit(&DBEdit3, "DBEdit3", " بيمه شده", 3, 4, true);
+  edit(&DBEdit1, "DBEdit1", "جمع يارانه", 3, 6, true);
+  for (QLineEdit* e : {DBEdit2, DBEdit12, DBEdit3, DBEdit1})
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("9,999,999,999")));
+
+  // The use codes and texts of the current line are stored when their field is left;
+  // Enter goes from the amount code to the time code and on to the next line.
+  for (QLineEdit* e : {DBEdit10, DBEdit9, DBEdit5, DBEdit11})
+    connect(e, &QLineEdit::editingFinished, this, [this, e] { useFieldLeft(e); });
+  common::OnEnter(DBEdit10, [this] { DBEdit9->setFocus(); }, [] { return true; });
+  common::OnEnter(DBEdit9, [this] {
+    DBEdit10->setFocus();
+    lines_->next();
+  }, [] { return true; });
+  connect(DBNavigator1, &QPushButton::clicked, this, [this] {
+    const qint64 line = currentLine();
+    if (line < 0) return;
+    auto* w = new common::MessageWindow(QStringLiteral("رديف جاري حذف شود؟"), QStringLiteral("بله"),
+                                        QStringLiteral("خير"));
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->onFirst([this, line] {
+      common::Guarded(this, [&] {
+        DeleteLine(*conn_, context_.owner, line);
+        lines_->refresh();
+      });
+      Button15Click();
+    });
+    w->showFor(this);
+  });
+}
+
+void TForm148::buildTools() {
+  Panel6 = Panel(this, "Panel6");
+  auto* h = new QHBoxLayout(Panel6);
+  h->setContentsMargins(3, 3, 3, 3);
+  Button1 = Button(Panel6, "Button1", QStringLiteral("توکن"));
+  Button3 = Button(Panel6, "Button3", QStringLiteral("مشخصات"));
+  Button32 = Button(Panel6, "Button32", QStringLiteral("شکل دارو"));
+  Button31 = Button(Panel6, "Button31", QStringLiteral("F11 زمان  مصرف"));
+  Button30 = Button(Panel6, "Button30", QStringLiteral("F12 مقدار مصرف"));
+  Button14 = Button(Panel6, "Button14", QStringLiteral("F7 ثبت ملحقات"));
+  Button15 = Button(Panel6, "Button15", QStringLiteral("محاسبات"));
+  Button7 = Button(Panel6, "Button7", QStringLiteral("Button7"));
+  Button7->hide();  // the shares step, run by the fetch
+  for (QPushButton* b : {Button1, Button3, Button32, Button31, Button30, Button14, Button15}) h->addWidget(b);
+  h->addStretch();
+  connect(Button1, &QPushButton::clicked, this, &TForm148::Button1Click);
+  connect(Button7, &QPushButton::clicked, this, &TForm148::Button7Click);
+  connect(Button15, &QPushButton::clicked, this, &TForm148::Button15Click);
+  connect(Button50, &QPushButton::clicked, this, &TForm148::Button50Click);
+  connect(Button6, &QPushButton::clicked, this, &TForm148::Button6Click);
+  connect(Button24, &QPushButton::clicked, this, &TForm148::Button24Click);
+  connect(Button26, &QPushButton::clicked, this, [this] {
+    hide();
+    if (onBack) onBack();
+  });
+}
+
+void TForm148::wireKeys() {
+  keys_ = new common::FunctionKeys(this);
+  keys_->setGuard([this] { return isVisible(); });
+  keys_->bindAction(Qt::Key_F5, [this] { Button24Click(); });
+  keys_->bindAction(Qt::Key_F7, [this] { common::ClickButton(Button14); });
+  keys_->bindAction(Qt::Key_F8, [this] { common::ClickButton(Button12); });
+  keys_->bindAction(Qt::Key_F9, [this] {
+    if (Panel16->isVisible())
+      common::ClickButton(Button61);
+    else if (Panel8->isVisible())
+      common::ClickButton(Button21);
+    else
+      common::ClickButton(Button26);
+  });
+  keys_->bindAction(Qt::Key_F11, [this] { common::ClickButton(Button31); });
+  keys_->bindAction(Qt::Key_F12, [this] { common::ClickButton(Button30); });
+}
+
+void TForm148::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  placeOverlays();
+}
+
+CallSwitches TForm148::switches() const {
+  return {CheckBoxShowInput->isChecked(), CheckBoxShowOutput->isChecked(), CheckBoxTestMode->isChecked()};
+}
+
+qint64 TForm148::currentLine() const {
+  if (!lines_->isOpen() || lines_->recNo() < 0) return -1;
+  return lines_->value(QStringLiteral("PRIMAR")).toLongLong();
+}
+
+void TForm148::refusal(const CallStatus& s) { common::ShowMessage(this, RefusalMessage(s)); }
+
+// ---- Opening.
+
+void TForm148::openFor(const DispensingContext& context) {
+  context_ = context;
+  Button24->setVisible(context.saleType != QLatin1String("OTC"));
+  show();
+  raise();
+  activateWindow();
+  Edit24->clear();
+  Timer1->stop();
+  Timer1->start();
+}
+
+void TForm148::clearHeader() {
+  for (QLineEdit* e : {EHeadEprscId, EdoctorFirstName, EdoctorLastName, EdoctorFullName, dEocId, EdocSpec, EprescDate,
+                       EpatientFirstName, EpatientLastName, EIsSpecialPatient, EcustName, ERegStatus, E_RequestId})
+    e->clear();
+  mcomments->clear();
+}
+
+void TForm148::prepare() {
+  Timer1->stop();
+  clearHeader();
+  EprescDate->setText(context_.saleType == QLatin1String("OTC") ? QString() : context_.visitDate);
+  E_HeadEprscId->clear();
+  Edit3->setText(QStringLiteral("0"));
+  Edit20->setText(QStringLiteral("0"));
+  Edit21->clear();
+  dEocId->setText(CouncilNumberForService(context_.councilNumber));
+  const Credentials c = [&] {
+    Credentials out;
+    common::Guarded(this, [&] { out = ReadCredentials(*conn_); });
+    return out;
+  }();
+  E_username->setText(c.E_username);
+  E_Password->setText(c.E_Password);
+  E_SoftwareClientID->setText(c.E_SoftwareClientID);
+  E_SoftwareClientSecret->setText(c.E_SoftwareClientSecret);
+  int copied = 0;
+  common::Guarded(this, [&] { copied = OpenWorkLines(*conn_, context_.owner); });
+  reopenLines();
+  Button15Click();
+  if (copied == 0)
+    Edit2->setFocus();
+  else
+    Button30->setFocus();
+  Edit21->setText(context_.serial);
+  for (QWidget* w : {static_cast<QWidget*>(Panel8), static_cast<QWidget*>(Panel16), static_cast<QWidget*>(Panel1),
+                     static_cast<QWidget*>(DBGrid5), static_cast<QWidget*>(DBGrid6), static_cast<QWidget*>(DBGrid7)})
+    w->hide();
+  Timer2->start();
+}
+
+void TForm148::Timer2Timer() {
+  Timer2->stop();
+  if (!ProgramToken().fresh()) Form147->start();
+}
+
+void TForm148::reopenLines() {
+  common::Guarded(this, [this] {
+    lines_->setSql(LinesSql());
+    lines_->bind(QStringLiteral(":owner"), context_.owner.userId);
+    lines_->open();
+    lines_->first();
+  });
+  showCurrentLine();
+}
+
+void TForm148::showCurrentLine() {
+  loadingLine_ = true;
+  auto t = [this](const char* c) { return lines_->isOpen() ? lines_->text(QLatin1String(c)) : QString(); };
+  DBText1->setText(t("TTY"));
+  DBText2->setText(t("DRTOTA"));
+  dbtxtRequiresBarcodeInquiry->setText(t("SAHMBE"));
+  DBText3->setText(t("ASD"));
+  DBEdit7->setText(t("FORM"));
+  DBEdit8->setText(t("MaxCount"));
+  DBEdit6->setText(t("DrugInstruction"));
+  DBEdit10->setText(t("DOZ1"));
+  DBEdit9->setText(t("FORM1"));
+  DBEdit5->setText(t("NAME3"));
+  DBEdit11->setText(t("FGH"));
+  if (DBEdit4) DBEdit4->setText(t("NAME1"));
+  loadingLine_ = false;
+}
+
+void TForm148::useFieldLeft(QLineEdit* field) {
+  const qint64 line = currentLine();
+  if (loadingLine_ || line < 0) return;
+  const UseField which = field == DBEdit10 ? UseField::kAmountCode
+                         : field == DBEdit9 ? UseField::kTimeCode
+                         : field == DBEdit5 ? UseField::kText
+                                            : UseField::kRepeat;
+  const QString column = field == DBEdit10 ? QStringLiteral("DOZ1")
+                         : field == DBEdit9 ? QStringLiteral("FORM1")
+                         : field == DBEdit5 ? QStringLiteral("NAME3")
+                                            : QStringLiteral("FGH");
+  if (lines_->text(column) == field->text()) return;
+  QString refusal;
+  common::Guarded(this, [&] {
+    refusal = SetUseField(*conn_, context_.owner, line, which, field->text());
+    lines_->refresh();
+  });
+  if (!refusal.isEmpty()) common::ShowMessage(this, refusal);
+}
+
+void TForm148::Button7Click() {
+  common::Guarded(this, [this] { ApplyShares(*conn_, context_.owner); });
+}
+
+void TForm148::Button15Click() {
+  Totals t;
+  if (!common::Guarded(this, [&] { t = LineTotals(*conn_, context_.owner); })) return;
+  DBEdit2->setText(QString::number(t.total));
+  DBEdit12->setText(QString::number(t.organisation));
+  DBEdit3->setText(QString::number(t.insured));
+  DBEdit1->setText(QString::number(t.subsidy));
+}
+
+// ---- Token.
+
+void TForm148::Button1Click() {
+  Credentials c{E_SoftwareClientID->text(), E_SoftwareClientSecret->text(), E_username->text(), E_Password->text()};
+  const QString error = ProgramToken().fetch(*client_, c, switches());
+  if (!error.isEmpty()) common::ShowMessage(this, TokenErrorMessage(error));
+  if (onTokenFetched) onTokenFetched();
+}
+
+TForm147::TForm147(TForm148* screen) : QWidget(nullptr), screen_(screen) {
+  setObjectName(QStringLiteral("Form147"));
+  setWindowTitle(QStringLiteral("توکن"));
+  setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+  setLayoutDirection(Qt::RightToLeft);
+  auto* v = new QVBoxLayout(this);
+  Label1 = new QLabel(QStringLiteral("لطفا صبر کنيد"), this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  QFont f = Label1->font();
+  f.setBold(true);
+  Label1->setFont(f);
+  v->addWidget(Label1);
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setSingleShot(true);
+  Timer1->setInterval(20);
+  connect(Timer1, &QTimer::timeout, this, [this] {
+    Timer1->stop();
+    screen_->Button1Click();
+    close();
+  });
+}
+
+void TForm147::start() {
+  adjustSize();
+  if (QWidget* w = screen_->window()) move(w->geometry().center() - rect().center());
+  show();
+  raise();
+  Timer1->start();
+}
+
+}  // namespace eprescription::social_security

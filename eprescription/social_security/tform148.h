@@ -1,0 +1,179 @@
+#pragma once
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "eprescription/social_security/core/client.h"
+#include "eprescription/social_security/core/work_lines.h"
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+class QTimer;
+namespace common {
+class DBGrid;
+class FunctionKeys;
+}
+namespace db {
+class Connection;
+class Dataset;
+}
+
+namespace eprescription::social_security {
+
+class TForm147;
+namespace parts {
+class LinesModel;
+}
+
+// What the screen takes from the dispensing screen when it opens.
+struct DispensingContext {
+  Owner owner;            // the operator: user id and display name ("Edit8")
+  QString saleType;       // "Edit47"
+  QString visitDate;      // "MaskEdit33", yyyymmdd
+  QString councilNumber;  // "MaskEdit20"
+  QString serial;         // "MaskEdit18"
+};
+
+// The social-security screen: the operator's lines of the prescription being handled,
+// its head, the token, the fetch, paper prescriptions and pack codes.  Opened from the
+// dispensing screen; left through its way back.
+class TForm148 : public QWidget {
+  Q_OBJECT
+ public:
+  TForm148(db::Connection* conn, Client* client, QWidget* parent = nullptr);
+  ~TForm148() override;
+
+  // The dispensing screen's button: shows the screen, the paper key unless the sale is
+  // "OTC", and prepares the screen anew a moment later.
+  void openFor(const DispensingContext& context);
+  // After every token fetch (the dispensing screen shows the token's age).
+  std::function<void()> onTokenFetched;
+  // The way back (F9).
+  std::function<void()> onBack;
+
+  // Top strip.
+  QFrame* Panel3;
+  QLabel* Label1;          // says that the screen talks to the simulator
+  QLineEdit* Edit2;        // national code
+  QLabel* Label39;         // its length
+  QLineEdit* Edit24;       // tracking code
+  QPushButton* Button50;   // fetch by tracking code
+  QPushButton* Button6;    // fetch the lines of the head
+  QPushButton* Button24;   // F5 paper prescription
+  QPushButton* Button12;   // F8 pack codes
+  QPushButton* Button13;   // pack codes, for reactivation
+  QPushButton* Button26;   // F9 way back
+  // Header.
+  QFrame* Panel4;
+  QLineEdit *EHeadEprscId, *EdoctorFirstName, *EdoctorLastName, *EdoctorFullName, *dEocId, *EdocSpec, *EprescDate,
+      *EpatientFirstName, *EpatientLastName, *EIsSpecialPatient, *EcustName, *ERegStatus, *E_RequestId;
+  QPlainTextEdit* mcomments;
+  QLineEdit* Edit3;   // mobile
+  QLineEdit* Edit20;  // "1" once lines were fetched
+  QLineEdit* Edit21;  // booklet serial
+  QLineEdit* Edit8;   // "غيربيمه اي"
+  // Lines.
+  QFrame* Panel5;
+  QTableView* DBGrid1;
+  QLabel *DBText1, *DBText2, *dbtxtRequiresBarcodeInquiry, *DBText3;
+  QLineEdit *DBEdit7, *DBEdit8, *DBEdit6;
+  QLineEdit *DBEdit2, *DBEdit12, *DBEdit3, *DBEdit1;  // totals
+  QPushButton* DBNavigator1;  // "حذف رديف"
+  QLineEdit *DBEdit10, *DBEdit9, *DBEdit5, *DBEdit11;  // DOZ1, FORM1, NAME3, FGH
+  // Tool strip.
+  QFrame* Panel6;
+  QPushButton *Button1, *Button3, *Button32, *Button31, *Button30, *Button14, *Button15, *Button7;
+  // Credentials.
+  QFrame* Panel1;
+  QLineEdit *E_username, *E_Password, *E_SoftwareClientID, *E_SoftwareClientSecret, *Edit1;
+  QPushButton* Button2;
+  // Pick lists.
+  QTableView *DBGrid5, *DBGrid6, *DBGrid7;
+  // Goods panel.
+  QFrame* Panel16;
+  QLineEdit *Edit53, *Edit55;
+  QPushButton *Button62, *Button63, *Button70, *Button61;
+  // Pack codes.
+  QFrame* Panel8;
+  QLineEdit *DBEdit4, *Edit6, *Edit7, *E_PrescriptionId, *Edit5;
+  QLabel* Label38;
+  QPushButton *Button20, *Button21, *Button22, *DBNavigator2;
+  QTableView* DBGrid3;
+  // Developer panel.
+  QFrame* Panel2;
+  QCheckBox *CheckBoxShowInput, *CheckBoxShowOutput, *CheckBoxTestMode;
+  QLineEdit* E_HeadEprscId;
+  QPlainTextEdit* RE_Log;
+
+  QTimer* Timer1;  // preparation after the screen is painted
+  QTimer* Timer2;  // the token check after the preparation
+  TForm147* Form147;
+
+  void Button1Click();   // token
+  void Button50Click();  // fetch by tracking code
+  void Button6Click();   // fetch the lines
+  void Button7Click();   // shares
+  void Button15Click();  // totals
+  void Button24Click();  // paper prescription
+  void Button62Click();  // supplementary goods
+  void Button20Click();  // pack code inquiry
+  void Button22Click();  // reactivation of the listed code
+  void DeleteBarcodeClick();
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  void build();
+  void buildHeader();
+  void buildLines();
+  void buildTools();
+  void buildOverlays();
+  void buildBarcodePanel();
+  void wireKeys();
+  void prepare();  // Timer1
+  void Timer2Timer();
+  void reopenLines();
+  void showCurrentLine();
+  void clearHeader();
+  void showHead(const TPrescHead& h);
+  CallSwitches switches() const;
+  qint64 currentLine() const;
+  void showPickList(QTableView* grid, int which);
+  void pickChosen(QTableView* grid);
+  void useFieldLeft(QLineEdit* field);
+  void reopenBarcodes();
+  void refusal(const CallStatus& s);
+  void placeOverlays();
+
+  db::Connection* conn_;
+  Client* client_;
+  DispensingContext context_;
+  db::Dataset* lines_;
+  parts::LinesModel* linesModel_ = nullptr;
+  common::FunctionKeys* keys_ = nullptr;
+  bool loadingLine_ = false;
+};
+
+// The token wait window: fetches a token through the screen's token key a moment after
+// it is painted, then closes.
+class TForm147 : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TForm147(TForm148* screen);
+  void start();
+  QLabel* Label1;
+  QTimer* Timer1;
+
+ private:
+  TForm148* screen_;
+};
+
+}  // namespace eprescription::social_security
+
+extern eprescription::social_security::TForm148* Form148;
