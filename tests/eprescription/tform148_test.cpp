@@ -1,0 +1,228 @@
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTableView>
+#include <QTimer>
+
+#include "common/message_window.h"
+#include "eprescription/social_security/tform148.h"
+#include "tests/eprescription/social_security_fixture.h"
+
+namespace sstest {
+namespace {
+
+class SocialSecurityScreen : public SocialSecurityDb {
+ protected:
+  void SetUp() override {
+    SocialSecurityDb::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ss::ProgramToken().forget();
+    form = new ss::TForm148(&conn(), &sim);
+    form->onTokenFetched = [this] { ++tokenFetches; };
+  }
+  void TearDown() override {
+    delete form;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<common::MessageWindow*>(w)) delete w;
+    ss::ProgramToken().forget();
+    SocialSecurityDb::TearDown();
+  }
+  // Waits (events running) until the condition holds; false after a few seconds.
+  bool waitFor(const std::function<bool()>& done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+      if (t.elapsed() > 5000) return false;
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+  }
+  void open(const QString& saleType = dispensing::sale_type::kSocialSecurityOrdinary) {
+    form->openFor({alice, saleType, "14030510", QStringLiteral("م-4567"), "123456789012345678"});
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(waitFor([&] { return !form->Timer1->isActive() && !form->Timer2->isActive() && !form->Form147->isVisible(); }));
+  }
+  QWidget* focused() { return QApplication::focusWidget() ? QApplication::focusWidget() : form; }
+  void key(int k, QWidget* to = nullptr) {
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+    QApplication::sendEvent(to ? to : focused(), &press);
+    QApplication::processEvents();
+  }
+  void type(const QString& text, QWidget* to = nullptr) {
+    for (QChar c : text) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(to ? to : focused(), &press);
+    }
+    QApplication::processEvents();
+  }
+  common::MessageWindow* shownMessage() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) return m;
+    return nullptr;
+  }
+  void answer(bool yes) {
+    common::MessageWindow* m = shownMessage();
+    ASSERT_NE(m, nullptr);
+    (yes ? m->BitBtn1 : (m->BitBtn2 ? m->BitBtn2 : m->BitBtn1))->click();
+    QApplication::processEvents();
+  }
+  int gridRows() { return form->DBGrid1->model()->rowCount(); }
+  void fetchFirstPatient() {
+    const ss::DemoPatient& p = ss::DemoPatients()[0];
+    form->Edit2->setFocus();
+    type(p.nationalCode, form->Edit2);
+    key(Qt::Key_Return, form->Edit2);
+    ASSERT_EQ(focused(), form->Edit24);
+    type(p.trackingCode, form->Edit24);
+    key(Qt::Key_Return, form->Edit24);
+  }
+
+  ss::TForm148* form = nullptr;
+  int tokenFetches = 0;
+};
+
+TEST_P(SocialSecurityScreen, OpensOnTheSaleAndFetchesATokenBehindTheWaitWindow) {
+  const qint64 a = goods("Acetaminophen", "10001", 130000);
+  const qint64 b = goods("Amoxicillin", "10038", 99000);
+  const qint64 cream = goods("Cream", "", 90000, ss::kNonInsured);
+  saleLine(a, "Acetaminophen", "2", "130000", "-", alice);
+  saleLine(cream, "Cream", "1", "90000", ss::kNonInsured, alice);
+  saleLine(b, "Amoxicillin", "1", "99000", "-", alice);
+  open();
+  EXPECT_EQ(gridRows(), 2);  // the non-insured line is not copied
+  EXPECT_TRUE(form->Label1->isVisible());
+  EXPECT_TRUE(form->Label1->text().contains(QStringLiteral("شبيه ساز")));
+  EXPECT_EQ(form->dEocId->text(), "000004567*");
+  EXPECT_EQ(form->EprescDate->text(), "14030510");
+  EXPECT_EQ(form->Edit21->text(), "123456789012345678");
+  EXPECT_EQ(form->Edit20->text(), "0");
+  EXPECT_EQ(form->Edit3->text(), "0");
+  EXPECT_TRUE(form->Button24->isVisibleTo(form));
+  EXPECT_EQ(form->E_username->text(), ss::kDemoUsername);
+  // No fresh token: the wait window fetched one.
+  EXPECT_EQ(sim.calls(ss::Operation::kToken), 2);  // the fixture's own and the screen's
+  EXPECT_TRUE(ss::ProgramToken().fresh());
+  EXPECT_EQ(tokenFetches, 1);
+
+  // Opened again with the token fresh: no second fetch; an OTC sale hides the paper key.
+  form->hide();
+  open(QStringLiteral("OTC"));
+  EXPECT_EQ(sim.calls(ss::Operation::kToken), 2);
+  EXPECT_FALSE(form->Button24->isVisibleTo(form));
+  EXPECT_EQ(form->EprescDate->text(), "");
+}
+
+TEST_P(SocialSecurityScreen, ARefusedTokenLeavesNoFreshToken) {
+  sim.refuseNext(ss::Operation::kToken, QStringLiteral("سرور پاسخ نداد"));
+  open();
+  common::MessageWindow* m = shownMessage();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Label1->text(), QStringLiteral("ارور: سرور پاسخ نداد"));
+  answer(true);
+  EXPECT_FALSE(ss::ProgramToken().fresh());
+  EXPECT_EQ(tokenFetches, 1);  // the dispensing screen is told, and stops its age
+  // The token key fetches again.
+  form->Button1->click();
+  EXPECT_TRUE(ss::ProgramToken().fresh());
+}
+
+TEST_P(SocialSecurityScreen, EnterThroughTheCodesFetchesAndARefusalKeepsTheScreen) {
+  goods("Acetaminophen", "10001", 131000);
+  open();
+  fetchFirstPatient();
+  EXPECT_EQ(form->EHeadEprscId->text(), ss::DemoPatients()[0].headId);
+  EXPECT_EQ(form->E_HeadEprscId->text(), ss::DemoPatients()[0].headId);
+  EXPECT_EQ(form->EpatientLastName->text(), ss::DemoPatients()[0].lastName);
+  EXPECT_EQ(form->Edit20->text(), "1");
+  EXPECT_EQ(gridRows(), 4);
+  // The uncovered line in red, the line needing pack codes in blue.
+  QAbstractItemModel* m = form->DBGrid1->model();
+  EXPECT_EQ(m->index(2, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+  EXPECT_EQ(m->index(1, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+  EXPECT_EQ(m->index(2, 7).data().toString(), QStringLiteral("نيست"));
+  EXPECT_EQ(m->index(1, 9).data().toString(), QStringLiteral("نيازمند"));
+
+  // Another patient, whose lines the service refuses: the first prescription stays.
+  sim.refuseNext(ss::Operation::kDetails, QStringLiteral("سرويس در دسترس نيست"), QStringLiteral("بعدا تلاش کنيد"));
+  const ss::DemoPatient& p = ss::DemoPatients()[1];
+  form->Edit2->setText(p.nationalCode);
+  form->Edit24->setText(p.trackingCode);
+  key(Qt::Key_Return, form->Edit24);
+  common::MessageWindow* msg = shownMessage();
+  ASSERT_NE(msg, nullptr);
+  EXPECT_EQ(msg->Label1->text(), QStringLiteral("ارور: سرويس در دسترس نيست\n\nهشدار: بعدا تلاش کنيد"));
+  answer(true);
+  EXPECT_EQ(form->EHeadEprscId->text(), ss::DemoPatients()[0].headId);
+  EXPECT_EQ(form->EpatientLastName->text(), ss::DemoPatients()[0].lastName);
+  EXPECT_EQ(gridRows(), 4);
+  // Clearing the national code clears the tracking code.
+  form->Edit2->clear();
+  EXPECT_TRUE(form->Edit24->text().isEmpty());
+}
+
+TEST_P(SocialSecurityScreen, PackCodesAreInquiredListedAndReleasedBeforeRemoval) {
+  open();
+  fetchFirstPatient();
+  form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(1, 0));  // the line needing codes
+  QApplication::processEvents();
+  key(Qt::Key_F8);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  EXPECT_EQ(form->DBEdit4->text(), "Amoxicillin");
+  const QString scan = QStringLiteral("010626000000000021ABCDEFGHIJ0123456789XY");
+  type(scan, form->Edit6);
+  EXPECT_EQ(form->Label38->text(), "40");
+  key(Qt::Key_Return, form->Edit6);
+  type("1", form->Edit7);
+  key(Qt::Key_Return, form->Edit7);
+  common::MessageWindow* ok = shownMessage();
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(ok->Label1->text(), QStringLiteral("بارکد با موفقيت استعلام گرديد"));
+  answer(true);
+  EXPECT_EQ(form->DBGrid3->model()->rowCount(), 1);
+  EXPECT_EQ(sim.lastInquiry.Identifier, "ABCDEFGHIJ0123456789");
+  EXPECT_EQ(sim.lastInquiry.DrugCode, "10038");
+  EXPECT_TRUE(form->Edit6->text().isEmpty());
+  EXPECT_EQ(sim.heldBarcodes().size(), 1);
+
+  // Removal: the service refuses the release; the row goes only after the second yes.
+  sim.refuseNext(ss::Operation::kReactivation, QStringLiteral("خطاي سرويس"));
+  form->DBNavigator2->click();
+  answer(true);
+  common::MessageWindow* again = shownMessage();
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(again->Label1->text().contains(QStringLiteral("خطاي سرويس")));
+  answer(false);
+  EXPECT_EQ(form->DBGrid3->model()->rowCount(), 1);
+  // Released at the service, the row goes with one yes.
+  form->DBNavigator2->click();
+  answer(true);
+  EXPECT_EQ(form->DBGrid3->model()->rowCount(), 0);
+  EXPECT_TRUE(sim.heldBarcodes().isEmpty());
+  key(Qt::Key_F9);
+  EXPECT_FALSE(form->Panel8->isVisible());
+}
+
+TEST_P(SocialSecurityScreen, GoodsPanelRefusesABadCountWithAMessage) {
+  goods("Water for injection", "01311", 15000);
+  open();
+  key(Qt::Key_F7);
+  ASSERT_TRUE(form->Panel16->isVisible());
+  form->Button63->click();
+  EXPECT_EQ(form->Edit53->text(), "01311");
+  type("0", form->Edit55);
+  key(Qt::Key_Return, form->Edit55);
+  ASSERT_NE(shownMessage(), nullptr);
+  answer(true);
+  EXPECT_EQ(gridRows(), 0);
+  form->Edit55->setText("2");
+  key(Qt::Key_Return, form->Edit55);
+  EXPECT_EQ(gridRows(), 1);
+  EXPECT_TRUE(form->Panel16->isVisible());
+  key(Qt::Key_F9);
+  EXPECT_FALSE(form->Panel16->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SocialSecurityScreen, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
+}  // namespace sstest
