@@ -303,6 +303,53 @@ TEST_P(DispensingScreen, F1EntryDeletesOnlyTheOperatorsUnfinishedLines) {
   EXPECT_TRUE(form->ADOQuery24->isEmpty());
 }
 
+TEST_P(DispensingScreen, SocialSecurityKeyAndQuickCodeOpenItsScreenWithTheSale) {
+  std::vector<TForm29::SocialSecurityOpening> opened;
+  form->openSocialSecurity = [&](const TForm29::SocialSecurityOpening& o) { opened.push_back(o); };
+  form->Edit47->setText(dispensing::sale_type::kSocialSecurityOrdinary);
+  form->MaskEdit20->setText(QStringLiteral("م-4567"));
+  form->MaskEdit18->setText("0012345678");
+  form->MaskEdit33->setText("14030510");
+  key(form, Qt::Key_D, Qt::ControlModifier);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].owner.userId, 7);
+  EXPECT_EQ(opened[0].saleType, dispensing::sale_type::kSocialSecurityOrdinary);
+  EXPECT_EQ(opened[0].councilNumber, QStringLiteral("م-4567"));
+  EXPECT_EQ(opened[0].serial, "0012345678");
+  EXPECT_EQ(opened[0].visitDate, "14030510");
+
+  // "99" in the quick-code field: a sale without prescription, and the screen.
+  form->Edit214->setFocus();
+  form->Edit214->setText("99");
+  key(form->Edit214, Qt::Key_Return);
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(form->Edit47->text(), dispensing::sale_type::kOtc);
+  EXPECT_EQ(opened[1].saleType, dispensing::sale_type::kOtc);
+}
+
+TEST_P(DispensingScreen, SerialNumberPicksTheElectronicServiceKeyBySaleType) {
+  const std::pair<QString, bool> cases[] = {{dispensing::sale_type::kSocialSecurityOrdinary, true},
+                                            {dispensing::sale_type::kArmedForcesConscripts, false}};
+  for (const auto& [saleType, socialSecurity] : cases) {
+    form->Edit47->setText(saleType);
+    form->MaskEdit18Enter();
+    EXPECT_EQ(form->Button147->isEnabled(), socialSecurity);
+    EXPECT_EQ(form->Button126->isEnabled(), !socialSecurity);
+  }
+}
+
+TEST_P(DispensingScreen, TokenAgeFollowsTheSocialSecurityToken) {
+  int age = 12;
+  form->socialSecurityTokenAge = [&] { return age; };
+  form->showSocialSecurityTokenAge();
+  EXPECT_TRUE(form->Timer4->isActive());
+  EXPECT_EQ(form->Label293->text(), "12");
+  age = -1;  // expired, or a refused fetch
+  form->showSocialSecurityTokenAge();
+  EXPECT_FALSE(form->Timer4->isActive());
+  EXPECT_EQ(form->Label293->text(), "0");
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, DispensingScreen, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
