@@ -1,0 +1,90 @@
+// The social-security screen over 50,000 goods on SQLite: opening it on a sale of ten
+// lines (the operator's earlier rows removed, the insured lines copied with their goods),
+// and pricing a fetched prescription of ten lines by the shares rule with its totals.
+// The simulator's own time is left out: the fetched lines are written before timing.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "db/connection.h"
+#include "db/query.h"
+#include "db/schema.h"
+#include "db/tables.h"
+#include "dispensing/core/dispensing_schema.h"
+#include "dispensing/core/sale_types.h"
+#include "eprescription/social_security/core/eprescription_schema.h"
+#include "eprescription/social_security/core/work_lines.h"
+#include "goods/core/goods_demo.h"
+#include "goods/core/goods_schema.h"
+
+namespace {
+
+namespace ss = eprescription::social_security;
+
+constexpr int kGoods = 50000;
+constexpr int kLines = 10;
+const ss::Owner kOwner{7, QStringLiteral("مينا کريمي")};
+
+struct Pharmacy {
+  QTemporaryDir dir;
+  std::unique_ptr<db::Connection> conn;
+  QStringList cod5;  // generic codes of ten goods
+
+  Pharmacy() {
+    conn = std::make_unique<db::Connection>(db::ConnectionSettings::sqlite(dir.filePath(QStringLiteral("bench.db"))));
+    if (!conn->open()) qFatal("cannot open the database");
+    std::vector<db::Migration> all = db::CoreMigrations();
+    for (const auto& l : {goods::GoodsMigrations(), dispensing::DispensingMigrations(), ss::EprescriptionMigrations()})
+      all.insert(all.end(), l.begin(), l.end());
+    db::UpgradeSchema(*conn, all);
+    goods::InsertDemoGoods(*conn, goods::MakeDemoGoods(kGoods));
+    db::Query q(*conn, QStringLiteral("SELECT \"COD1\", \"NAME1\", \"SALE1\", \"COD5\" FROM \"D\" WHERE \"COD5\" <> '' "
+                                      "ORDER BY \"COD1\" DESC LIMIT ?"));
+    q.setForwardOnly(false);
+    q.add(kLines).exec();
+    int i = 0;
+    while (q.next()) {
+      db::InsertRow(*conn, QStringLiteral("C"),
+                    {{"COD1", q.value(0)}, {"NAME1", q.value(1)}, {"NAMBER", "2"}, {"SALE1", q.value(2).toString()},
+                     {"ARTICL", "-"}, {"RADEF", ++i}, {"OPRATO", kOwner.name}, {"OPRUID", kOwner.userId}});
+      if (i % 2)
+        db::InsertRow(*conn, QStringLiteral("CKHARG"),
+                      {{"COD1", q.value(0)}, {"NUMEBE", dispensing::sale_type::kSocialSecurityOrdinary}, {"PRODUC", "65"}});
+      cod5 << q.value(3).toString();
+    }
+  }
+};
+
+Pharmacy* pharmacy = nullptr;
+
+void BM_OpenScreenOnTenLines(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(ss::OpenWorkLines(*pharmacy->conn, kOwner));
+}
+BENCHMARK(BM_OpenScreenOnTenLines)->Unit(benchmark::kMillisecond);
+
+void BM_PriceFetchedTenLines(benchmark::State& state) {
+  db::ClearOperatorRows(*pharmacy->conn, QStringLiteral("taminc2"), kOwner.userId);
+  for (const QString& c : pharmacy->cod5)
+    db::InsertRow(*pharmacy->conn, QStringLiteral("taminc2"),
+                  {{"COD5", c}, {"COD1", "0"}, {"RequestedCount", "2"}, {"InsuranceStatus", 1}, {"SALTOT", 1000},
+                   {"DRTOTA", 700}, {"SAHMBE", 300}, {"OPRUID", kOwner.userId}});
+  for (auto _ : state) {
+    ss::ApplyShares(*pharmacy->conn, kOwner);
+    benchmark::DoNotOptimize(ss::LineTotals(*pharmacy->conn, kOwner));
+  }
+}
+BENCHMARK(BM_PriceFetchedTenLines)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  Pharmacy p;
+  pharmacy = &p;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
