@@ -80,7 +80,8 @@ TForm148::TForm148(db::Connection* conn, Client* client, QWidget* parent)
   Form147 = new TForm147(this);
   common::ApplyFormStyle(this);
   common::ScaleFormToScreen(this);
-  resize(common::ScreenRoom());
+  // The screen fills the working area.
+  setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 TForm148::~TForm148() {
@@ -326,7 +327,7 @@ void TForm148::buildTools() {
   Button30 = Button(Panel6, "Button30", QStringLiteral("F12 مقدار مصرف"));
   Button14 = Button(Panel6, "Button14", QStringLiteral("F7 ثبت ملحقات"));
   Button15 = Button(Panel6, "Button15", QStringLiteral("محاسبات"));
-  Button7 = Button(Panel6, "Button7", QStringLiteral("Button7"));
+  Button7 = Button(Panel6, "Button7", QStringLiteral("سهم ها"));
   Button7->hide();  // the shares step, run by the fetch
   for (QPushButton* b : {Button1, Button3, Button32, Button31, Button30, Button14, Button15}) h->addWidget(b);
   h->addStretch();
