@@ -140,25 +140,7 @@ void TForm148::build() {
   buildTools();
   g->addWidget(Panel6, 4, 0);
 
-  // The developer panel: the three switches sent with every call and the head id.
-  Panel2 = Panel(this, "Panel2");
-  auto* dev = new QHBoxLayout(Panel2);
-  dev->setContentsMargins(3, 1, 3, 1);
-  CheckBoxShowInput = new QCheckBox(QStringLiteral("show input"), Panel2);
-  CheckBoxShowOutput = new QCheckBox(QStringLiteral("show output"), Panel2);
-  CheckBoxTestMode = new QCheckBox(QStringLiteral("test mode"), Panel2);
-  CheckBoxShowInput->setChecked(true);
-  CheckBoxShowOutput->setChecked(true);
-  E_HeadEprscId = Field(Panel2, "E_HeadEprscId");
-  RE_Log = new QPlainTextEdit(Panel2);
-  RE_Log->setObjectName(QStringLiteral("RE_Log"));
-  RE_Log->setMaximumHeight(RE_Log->fontMetrics().height() * 3);
-  for (QWidget* w : {static_cast<QWidget*>(CheckBoxShowInput), static_cast<QWidget*>(CheckBoxShowOutput),
-                     static_cast<QWidget*>(CheckBoxTestMode)})
-    dev->addWidget(w);
-  dev->addWidget(Caption(Panel2, QStringLiteral("E_HeadEprscId")));
-  dev->addWidget(E_HeadEprscId);
-  dev->addWidget(RE_Log, 1);
+  buildDeveloperPanel();
   g->addWidget(Panel2, 5, 0);
 
   buildOverlays();

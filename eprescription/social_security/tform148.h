@@ -108,7 +108,11 @@ class TForm148 : public QWidget {
   QFrame* Panel2;
   QCheckBox *CheckBoxShowInput, *CheckBoxShowOutput, *CheckBoxTestMode;
   QLineEdit* E_HeadEprscId;
+  QLineEdit *E_PatientMobile, *E_HeadId;
   QPlainTextEdit* RE_Log;
+  // Test keys: each calls one operation and writes the answer into RE_Log.
+  QPushButton *Btn_GetHeadPrescs, *Btn_GetDetailsOfPresc, *Button33, *Button34, *Btn_GetDrugList, *Button49,
+      *Button18, *Button19;
 
   QTimer* Timer1;  // preparation after the screen is painted
   QTimer* Timer2;  // the token check after the preparation
@@ -135,6 +139,8 @@ class TForm148 : public QWidget {
   void buildTools();
   void buildOverlays();
   void buildBarcodePanel();
+  void buildDeveloperPanel();
+  void log(const QStringList& lines, const CallStatus& s);
   void wireKeys();
   void prepare();  // Timer1
   void Timer2Timer();

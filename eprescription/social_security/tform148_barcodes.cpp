@@ -21,10 +21,6 @@ using namespace parts;
 namespace {
 constexpr int kKeyRole = Qt::UserRole + 1;
 constexpr int kIdentifierRole = Qt::UserRole + 2;
-
-QString StatusLines(const CallStatus& s) {
-  return QStringLiteral("Status:%1\nWarning:%2\nError:%3").arg(s.status).arg(s.warning, s.error);
-}
 }  // namespace
 
 void TForm148::buildBarcodePanel() {
@@ -116,7 +112,7 @@ void TForm148::Button20Click() {
     return;
   if (r.ignored) return;
   Edit6->setText(r.code);
-  RE_Log->setPlainText(r.answer + QLatin1Char('\n') + StatusLines(r.status));
+  log({r.answer}, r.status);
   if (!r.status.ok()) {
     refusal(r.status);
     return;

@@ -106,3 +106,28 @@ TEST(SocialSecurityRecords, RefusalMessageHasBothTexts) {
 }
 
 }  // namespace
+
+#include "eprescription/social_security/core/service_log.h"
+
+namespace {
+
+TEST(SocialSecurityServiceLog, EntriesNumberedFromZeroThenStatusLines) {
+  ss::TGetHeadPrescsOut heads;
+  heads.Heads.append({QStringLiteral("H-1")});
+  heads.Heads.append({QStringLiteral("H-2")});
+  const QStringList lines = ss::LogHeads(heads) + ss::LogStatus({1, QString(), QStringLiteral("w")});
+  ASSERT_EQ(lines.size(), 2 * 14 + 3);
+  EXPECT_EQ(lines[0], "0 : HeadEprscId:H-1");
+  EXPECT_EQ(lines[12], "0 : RegStatus:");
+  EXPECT_EQ(lines[13], "---------------------------------");
+  EXPECT_EQ(lines[14], "1 : HeadEprscId:H-2");
+  EXPECT_EQ(lines.mid(28), (QStringList{"Status:1", "Warning:w", "Error:"}));
+  ss::TGetDetailsOfPrescOut details;
+  details.Items.append({});
+  const QStringList d = ss::LogDetails(details);
+  EXPECT_EQ(d[1], "0 : DrugCode.DrugInfo:");
+  EXPECT_EQ(d[15], "0 : GovsubsidyPrice.DrugInfo:");
+  EXPECT_EQ(d[18], "0 : DrugInstruction:");
+}
+
+}  // namespace

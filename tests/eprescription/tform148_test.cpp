@@ -222,6 +222,26 @@ TEST_P(SocialSecurityScreen, GoodsPanelRefusesABadCountWithAMessage) {
   EXPECT_FALSE(form->Panel16->isVisible());
 }
 
+TEST_P(SocialSecurityScreen, DeveloperKeysWriteTheAnswerIntoTheLogOnly) {
+  open();
+  form->Edit2->setText(ss::DemoPatients()[1].nationalCode);
+  form->Btn_GetHeadPrescs->click();
+  EXPECT_EQ(form->E_HeadEprscId->text(), ss::DemoPatients()[1].headId);
+  const QStringList log = form->RE_Log->toPlainText().split(QLatin1Char('\n'));
+  EXPECT_EQ(log.first(), QStringLiteral("0 : HeadEprscId:") + ss::DemoPatients()[1].headId);
+  EXPECT_EQ(log.mid(log.size() - 3), (QStringList{"Status:1", "Warning:", "Error:"}));
+  form->Btn_GetDetailsOfPresc->click();
+  EXPECT_TRUE(form->RE_Log->toPlainText().contains(QStringLiteral("0 : DrugCode.DrugInfo:10149")));
+  EXPECT_EQ(gridRows(), 0);  // no work row is written
+  // The pack-code key sends the field as typed: a refusal shows the service's texts.
+  form->Edit6->setText("short");
+  form->Button18->click();
+  EXPECT_EQ(sim.lastInquiry.Identifier, "short");
+  ASSERT_NE(shownMessage(), nullptr);
+  answer(true);
+  EXPECT_EQ(rows("taminbarcod", alice), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SocialSecurityScreen, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

@@ -1,0 +1,119 @@
+// The social-security screen's developer panel: the three switches sent with every call,
+// the head id being handled, and test keys that call one operation each and write the
+// answer into the log field.
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QPlainTextEdit>
+
+#include "common/message_window.h"
+#include "common/screen_conventions.h"
+#include "db/dataset.h"
+#include "eprescription/social_security/core/service_log.h"
+#include "eprescription/social_security/core/token.h"
+#include "eprescription/social_security/tform148.h"
+#include "eprescription/social_security/tform148_parts.h"
+
+namespace eprescription::social_security {
+
+using namespace parts;
+
+void TForm148::buildDeveloperPanel() {
+  Panel2 = Panel(this, "Panel2");
+  auto* g = new QGridLayout(Panel2);
+  g->setContentsMargins(3, 1, 3, 1);
+  g->setSpacing(2);
+  CheckBoxShowInput = new QCheckBox(QStringLiteral("show input"), Panel2);
+  CheckBoxShowOutput = new QCheckBox(QStringLiteral("show output"), Panel2);
+  CheckBoxTestMode = new QCheckBox(QStringLiteral("test mode"), Panel2);
+  CheckBoxShowInput->setChecked(true);
+  CheckBoxShowOutput->setChecked(true);
+  E_HeadEprscId = Field(Panel2, "E_HeadEprscId");
+  E_PatientMobile = Field(Panel2, "E_PatientMobile");
+  E_HeadId = Field(Panel2, "E_HeadId");
+  RE_Log = new QPlainTextEdit(Panel2);
+  RE_Log->setObjectName(QStringLiteral("RE_Log"));
+  RE_Log->setLayoutDirection(Qt::LeftToRight);
+  RE_Log->setMaximumHeight(RE_Log->fontMetrics().height() * 3);
+  int col = 0;
+  for (QWidget* w : {static_cast<QWidget*>(CheckBoxShowInput), static_cast<QWidget*>(CheckBoxShowOutput),
+                     static_cast<QWidget*>(CheckBoxTestMode)})
+    g->addWidget(w, 0, col++);
+  const std::pair<const char*, QLineEdit*> fields[] = {
+      {"E_HeadEprscId", E_HeadEprscId}, {"E_PatientMobile", E_PatientMobile}, {"E_HeadId", E_HeadId}};
+  for (const auto& [caption, e] : fields) {
+    g->addWidget(new QLabel(QLatin1String(caption), Panel2), 0, col++);
+    g->addWidget(e, 0, col++);
+  }
+  Btn_GetHeadPrescs = Button(Panel2, "Btn_GetHeadPrescs", QStringLiteral("GetHeadPrescs"));
+  Btn_GetHeadPrescs->setToolTip(QStringLiteral("دريافت ليست نسخ الکترونيک بيمار"));
+  Btn_GetDetailsOfPresc = Button(Panel2, "Btn_GetDetailsOfPresc", QStringLiteral("GetDetailsOfPresc"));
+  Button33 = Button(Panel2, "Button33", QStringLiteral("GetDrugInstruction"));
+  Button34 = Button(Panel2, "Button34", QStringLiteral("GetDrugAmount"));
+  Btn_GetDrugList = Button(Panel2, "Btn_GetDrugList", QStringLiteral("GetDrugList"));
+  Button49 = Button(Panel2, "Button49", QStringLiteral("PostDrugOtp"));
+  Button18 = Button(Panel2, "Button18", QStringLiteral("InquiryBarcode"));
+  Button19 = Button(Panel2, "Button19", QStringLiteral("ReactivationBarcode"));
+  col = 0;
+  for (QPushButton* b : {Btn_GetHeadPrescs, Btn_GetDetailsOfPresc, Button33, Button34, Btn_GetDrugList, Button49,
+                         Button18, Button19})
+    g->addWidget(b, 1, col++);
+  g->addWidget(RE_Log, 0, 9, 2, 1);
+  g->setColumnStretch(9, 1);
+
+  const QString& token = ProgramToken().token();
+  connect(Btn_GetHeadPrescs, &QPushButton::clicked, this, [this, &token] {
+    TGetHeadPrescsOut out;
+    const CallStatus s = client_->GetHeadPrescs(Edit2->text(), token, switches(), out);
+    for (int i = 0; i < out.Heads.readable(); ++i) E_HeadEprscId->setText(out.Heads[i].HeadEprscId);
+    log(LogHeads(out), s);
+  });
+  connect(Btn_GetDetailsOfPresc, &QPushButton::clicked, this, [this, &token] {
+    TGetDetailsOfPrescOut out;
+    const CallStatus s = client_->GetDetailsOfPresc(E_HeadEprscId->text(), token, switches(), out);
+    log(LogDetails(out), s);
+  });
+  connect(Button33, &QPushButton::clicked, this, [this, &token] {
+    TGetDrugInstructionOut out;
+    const CallStatus s = client_->GetDrugInstruction(token, switches(), out);
+    log(LogCodes(out), s);
+  });
+  connect(Button34, &QPushButton::clicked, this, [this, &token] {
+    TGetDrugAmountOut out;
+    const CallStatus s = client_->GetDrugAmount(token, switches(), out);
+    log(LogCodes(out), s);
+  });
+  connect(Btn_GetDrugList, &QPushButton::clicked, this, [this, &token] {
+    TGetDrugListOut out;
+    const CallStatus s = client_->GetDrugList(token, switches(), out);
+    log(LogDrugList(out), s);
+  });
+  connect(Button49, &QPushButton::clicked, this, [this, &token] {
+    QString answer;
+    const CallStatus s = client_->PostDrugOtp(E_PatientMobile->text(), E_HeadId->text(), token, switches(), answer);
+    log({answer}, s);
+  });
+  // The two pack-code keys send the fields as they stand (no extraction) and touch no row.
+  connect(Button18, &QPushButton::clicked, this, [this, &token] {
+    TInquiryBarcodeIN in;
+    in.DrugCode = lines_->isOpen() ? lines_->text(QStringLiteral("COD5")) : QString();
+    in.BarcodeCount = Edit7->text();
+    in.Identifier = Edit6->text();
+    in.HeadEprscId = E_HeadEprscId->text();
+    QString answer;
+    const CallStatus s = client_->InquiryBarcode(in, token, switches(), answer);
+    log({answer}, s);
+    if (!s.ok()) refusal(s);
+  });
+  connect(Button19, &QPushButton::clicked, this, [this, &token] {
+    QString answer;
+    const CallStatus s = client_->ReactivationBarcode(E_PrescriptionId->text(), token, switches(), answer);
+    log({answer}, s);
+    if (!s.ok()) refusal(s);
+  });
+}
+
+void TForm148::log(const QStringList& lines, const CallStatus& s) {
+  RE_Log->setPlainText((lines + LogStatus(s)).join(QLatin1Char('\n')));
+}
+
+}  // namespace eprescription::social_security
