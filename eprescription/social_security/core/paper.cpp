@@ -11,15 +11,6 @@
 
 namespace eprescription::social_security {
 
-namespace {
-
-QVariant Number(const QString& text) {
-  const std::optional<QString> d = ServiceDecimal(text);
-  return d ? QVariant(*d) : QVariant();
-}
-
-}  // namespace
-
 QString SetUseField(db::Connection& conn, const Owner& owner, qint64 line, UseField field, const QString& text) {
   QString column;
   QVariant value = text;
@@ -135,10 +126,10 @@ PaperResult SendPaperPrescription(db::Connection& conn, Client& client, const QS
                              "\"RequiresBarcodeInquiry\" = ?, \"NeededToHaveFile\" = ?, \"HospitalDrug\" = ?, "
                              "\"MaxAge\" = ?, \"MaxCount\" = ?, \"TotalNumber\" = ?, \"AvailableCount\" = ?, "
                              "\"DrugInstruction\" = ? WHERE \"PRIMAR\" = ? AND \"OPRUID\" = ?"),
-              {a.HeadId, d.DrugForm, Number(a.AvailableCount), Number(d.MaxDrugPrice), Number(d.InsuranceStatus),
-               Number(d.IsInDoctorSpecialty), Number(d.RequiresBarcodeInquiry), Number(d.NeededToHaveFile),
-               ServiceWhole(d.HospitalDrug), Number(d.MaxAge), Number(d.MaxCount), Number(a.TotalNumber),
-               Number(a.AvailableCount), a.DrugInstruction, line, owner.userId});
+              {a.HeadId, d.DrugForm, ServiceNumberOrNull(a.AvailableCount), ServiceNumberOrNull(d.MaxDrugPrice), ServiceNumberOrNull(d.InsuranceStatus),
+               ServiceNumberOrNull(d.IsInDoctorSpecialty), ServiceNumberOrNull(d.RequiresBarcodeInquiry), ServiceNumberOrNull(d.NeededToHaveFile),
+               ServiceWhole(d.HospitalDrug), ServiceNumberOrNull(d.MaxAge), ServiceNumberOrNull(d.MaxCount), ServiceNumberOrNull(a.TotalNumber),
+               ServiceNumberOrNull(a.AvailableCount), a.DrugInstruction, line, owner.userId});
   }
   if (out.Items.readable() > 0)
     conn.exec(QStringLiteral("UPDATE \"taminc2\" SET \"HeadId\" = ?, \"RequestedCount\" = 1, "

@@ -32,6 +32,11 @@ std::optional<QString> ServiceDecimal(const QString& text) {
   return out;
 }
 
+QVariant ServiceNumberOrNull(const QString& text) {
+  const std::optional<QString> d = ServiceDecimal(text);
+  return d ? QVariant(*d) : QVariant();
+}
+
 qint64 ServiceWhole(const QString& text) {
   const std::optional<QString> d = ServiceDecimal(text);
   if (!d) return 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 #include "eprescription/social_security/core/records.h"
@@ -28,6 +29,8 @@ std::optional<QString> PackCode(const QString& typed);
 // regional settings) as plain decimal text ("12", "98000.5"); nothing when the text is
 // empty or no number.
 std::optional<QString> ServiceDecimal(const QString& text);
+// For a numeric column: the number, or a null value when the text holds none.
+QVariant ServiceNumberOrNull(const QString& text);
 // The same rounded to a whole number (half away from zero); 0 when no number.
 qint64 ServiceWhole(const QString& text);
 

@@ -2,6 +2,8 @@
 
 #include <QLoggingCategory>
 
+#include "eprescription/social_security/core/rules.h"
+
 Q_LOGGING_CATEGORY(lcSocialSecuritySimulator, "pharmacy.eprescription.simulator")
 
 namespace eprescription::social_security {
@@ -182,8 +184,8 @@ CallStatus Simulator::register_(const TPostPrescIN& in, TPostPrescOut& out) {
   qint64 total = 0, organisation = 0;
   for (int i = 0; i < in.Items.readable(); ++i) {
     const TDrugInfo& d = in.Items[i];
-    const qint64 count = d.RequestedCount.toLongLong();
-    const qint64 unit = qRound64(d.MaxDrugPrice.toDouble());
+    const qint64 count = ServiceWhole(d.RequestedCount);
+    const qint64 unit = ServiceWhole(d.MaxDrugPrice);
     TPostPrescItem item;
     item.DrugCode = d.DrugCode;
     item.UnitPhaItemPrice = d.PhaDrugPrice;

@@ -18,11 +18,6 @@ const QString kHeads = QStringLiteral("tamintajviz");
 const QString kBarcodes = QStringLiteral("taminbarcod");
 const QString kHandBack = QStringLiteral("PADRES");
 
-// A service number for a numeric column: the number, or null when the text holds none.
-QVariant Number(const QString& text) {
-  const std::optional<QString> d = ServiceDecimal(text);
-  return d ? QVariant(*d) : QVariant();
-}
 
 void InsertHead(db::Connection& conn, const Owner& owner, const TPrescHead& h) {
   db::InsertRow(conn, kHeads,
@@ -45,19 +40,19 @@ void InsertLine(db::Connection& conn, const Owner& owner, const TPrescDetail& d)
                  {"COD1", QStringLiteral("0")},
                  {"NAME1", i.DrugName},
                  {"FORM", i.DrugForm},
-                 {"MaxDrugPrice", Number(i.MaxDrugPrice)},
+                 {"MaxDrugPrice", ServiceNumberOrNull(i.MaxDrugPrice)},
                  {"PhaDrugPrice", ServiceWhole(i.PhaDrugPrice)},
-                 {"InsuranceStatus", Number(i.InsuranceStatus)},
-                 {"IsInDoctorSpecialty", Number(i.IsInDoctorSpecialty)},
-                 {"RequiresBarcodeInquiry", Number(i.RequiresBarcodeInquiry)},
-                 {"NeededToHaveFile", Number(i.NeededToHaveFile)},
+                 {"InsuranceStatus", ServiceNumberOrNull(i.InsuranceStatus)},
+                 {"IsInDoctorSpecialty", ServiceNumberOrNull(i.IsInDoctorSpecialty)},
+                 {"RequiresBarcodeInquiry", ServiceNumberOrNull(i.RequiresBarcodeInquiry)},
+                 {"NeededToHaveFile", ServiceNumberOrNull(i.NeededToHaveFile)},
                  {"HospitalDrug", ServiceWhole(i.HospitalDrug)},
-                 {"MaxAge", Number(i.MaxAge)},
-                 {"MaxCount", Number(i.MaxCount)},
-                 {"TotalNumber", Number(d.TotalNumber)},
-                 {"AvailableCount", Number(d.AvailableCount)},
+                 {"MaxAge", ServiceNumberOrNull(i.MaxAge)},
+                 {"MaxCount", ServiceNumberOrNull(i.MaxCount)},
+                 {"TotalNumber", ServiceNumberOrNull(d.TotalNumber)},
+                 {"AvailableCount", ServiceNumberOrNull(d.AvailableCount)},
                  {"DrugInstruction", d.DrugInstruction},
-                 {"RequestedCount", covered ? Number(d.AvailableCount) : QVariant(QStringLiteral("0"))},
+                 {"RequestedCount", covered ? ServiceNumberOrNull(d.AvailableCount) : QVariant(QStringLiteral("0"))},
                  {"NOEFRO", i.OtpNeeded},
                  {"AKHTEL", ServiceWhole(i.GovsubsidyPrice)},
                  {"OPRATO", owner.name},

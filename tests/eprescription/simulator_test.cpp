@@ -1,0 +1,69 @@
+// The simulator the social-security screen talks to: what later steps of a prescription
+// (registration held back by warnings, removal, patient information) will rely on.
+#include <gtest/gtest.h>
+
+#include "eprescription/social_security/core/simulator.h"
+
+namespace {
+
+namespace ss = eprescription::social_security;
+
+class SimulatorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ss::TTokenOut out;
+    ASSERT_TRUE(sim.TokenFetch({ss::kDemoUsername, ss::kDemoPassword, ss::kDemoClientId, ss::kDemoClientSecret},
+                               {false, false, false}, out)
+                    .isEmpty());
+    token = out.Token;
+  }
+  ss::TPostPrescIN request() {
+    ss::TPostPrescIN in;
+    in.HeadEprscId = ss::DemoPatients()[0].headId;
+    ss::TDrugInfo d;
+    d.DrugCode = "10001";
+    d.RequestedCount = "2";
+    d.MaxDrugPrice = "125000.5";
+    in.Items.append(d);
+    return in;
+  }
+  ss::Simulator sim;
+  QString token;
+  const ss::CallSwitches quiet{false, false, false};
+};
+
+TEST_F(SimulatorTest, WarningsHoldARegistrationUnderATemporaryCode) {
+  sim.warnNextPost(QStringLiteral("داروي تکراري"));
+  ss::TPostPrescOut held;
+  const ss::CallStatus st = sim.PostPresc(request(), token, quiet, held);
+  EXPECT_FALSE(st.ok());
+  EXPECT_EQ(st.warning, QStringLiteral("داروي تکراري"));
+  ASSERT_FALSE(held.TemporarySubmittingCode.isEmpty());
+  EXPECT_TRUE(held.RequestId.isEmpty());
+  ss::TPostPrescOut out;
+  ASSERT_TRUE(sim.PostPrescWithWarnings(held.TemporarySubmittingCode, token, quiet, out).ok());
+  EXPECT_FALSE(out.RequestId.isEmpty());
+  EXPECT_EQ(out.RequestPrice, "250002");  // 125000.5 read as 125001, times 2
+  ASSERT_EQ(out.Items.readable(), 1);
+  // The code is good once; the registration can be removed once.
+  ss::TPostPrescOut again;
+  EXPECT_FALSE(sim.PostPrescWithWarnings(held.TemporarySubmittingCode, token, quiet, again).ok());
+  QString answer;
+  EXPECT_TRUE(sim.RemovePresc(out.RequestId, token, quiet, answer).ok());
+  EXPECT_FALSE(sim.RemovePresc(out.RequestId, token, quiet, answer).ok());
+}
+
+TEST_F(SimulatorTest, PatientInformationAndAForeignToken) {
+  ss::TPatientInfoOut info;
+  ASSERT_TRUE(sim.PatientInfo(ss::DemoPatients()[0].nationalCode, token, quiet, info).ok());
+  EXPECT_EQ(info.Patient.lastName, ss::DemoPatients()[0].lastName);
+  EXPECT_EQ(info.Patient.hasHealthDeserve, "true");
+  ss::TPatientInfoOut none;
+  EXPECT_FALSE(sim.PatientInfo("1111111111", token, quiet, none).ok());
+  EXPECT_FALSE(sim.PatientInfo(ss::DemoPatients()[0].nationalCode, "stolen", quiet, none).ok());
+  ss::TGetDrugAmountOut amounts;
+  ASSERT_TRUE(sim.GetDrugAmount(token, quiet, amounts).ok());
+  EXPECT_EQ(amounts.Items[0].Code, "170");
+}
+
+}  // namespace
