@@ -242,6 +242,39 @@ TEST_P(SocialSecurityScreen, DeveloperKeysWriteTheAnswerIntoTheLogOnly) {
   EXPECT_EQ(rows("taminbarcod", alice), 0);
 }
 
+TEST_P(SocialSecurityScreen, CredentialsOpenOnlyWithTheAccessCodeAndAreSavedOnLeaving) {
+  open();
+  form->Button3->click();
+  ASSERT_TRUE(form->Panel1->isVisible());
+  EXPECT_TRUE(form->E_username->isReadOnly());
+  EXPECT_EQ(form->E_Password->echoMode(), QLineEdit::Password);
+  form->Edit1->setText("1234");
+  EXPECT_TRUE(form->E_username->isReadOnly());
+  form->Edit1->setText(ss::kCredentialsAccessCode);
+  EXPECT_FALSE(form->E_username->isReadOnly());
+  form->E_username->setFocus();
+  form->E_username->setText("new-user");
+  key(Qt::Key_Return, form->E_username);
+  EXPECT_EQ(ss::ReadCredentials(conn()).E_username, "new-user");
+  form->Button2->click();
+  EXPECT_FALSE(form->Panel1->isVisible());
+}
+
+TEST_P(SocialSecurityScreen, TheDeliveredCountIsEditedInTheGrid) {
+  open();
+  fetchFirstPatient();
+  QAbstractItemModel* m = form->DBGrid1->model();
+  const QModelIndex count = m->index(0, 2);  // "تحويل"
+  ASSERT_TRUE(m->flags(count) & Qt::ItemIsEditable);
+  EXPECT_FALSE(m->flags(m->index(0, 1)) & Qt::ItemIsEditable);
+  EXPECT_TRUE(m->setData(count, "1", Qt::EditRole));
+  ASSERT_TRUE(waitFor([&] { return m->index(0, 2).data().toString() == "1"; }));
+  EXPECT_FALSE(m->setData(count, "x", Qt::EditRole));
+  ASSERT_NE(shownMessage(), nullptr);
+  answer(true);
+  EXPECT_EQ(lines(alice).first(), "10001:1");
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SocialSecurityScreen, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
