@@ -138,6 +138,11 @@ void TForm29::layHeader() {
     h->addWidget(Edit47, 1);
     h->addWidget(CheckBox19);
     h->addWidget(Button26);
+    // The social-security screen's key and its token's age, beside the sale type.
+    Button147->setParent(Panel2);
+    Label293->setParent(Panel2);
+    h->addWidget(Button147);
+    h->addWidget(Label293);
     h->addSpacing(12);
     QLabel* number = caption(Panel2, QStringLiteral("شماره نسخه قبل:"));
     number->setObjectName(QStringLiteral("Label8"));  // review and edit show their own number
@@ -390,8 +395,7 @@ void TForm29::layButtons() {
   for (QWidget* w : {static_cast<QWidget*>(Button106), static_cast<QWidget*>(Button145),
                      static_cast<QWidget*>(Button5), static_cast<QWidget*>(Button113), static_cast<QWidget*>(Button99),
                      static_cast<QWidget*>(Button97), static_cast<QWidget*>(Button115), static_cast<QWidget*>(Button116),
-                     static_cast<QWidget*>(Button126), static_cast<QWidget*>(Button147),
-                     static_cast<QWidget*>(Label293), static_cast<QWidget*>(Button7), static_cast<QWidget*>(Button8),
+                     static_cast<QWidget*>(Button126), static_cast<QWidget*>(Button7), static_cast<QWidget*>(Button8),
                      static_cast<QWidget*>(DBEdit10), static_cast<QWidget*>(DBEdit103), static_cast<QWidget*>(Panel12)})
     h->addWidget(w);
   h->addStretch();
