@@ -230,7 +230,9 @@ void TForm148::buildLines() {
   DBGrid1->setModel(linesModel_);
   connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& cur) {
-            if (cur.isValid() && lines_->isOpen() && lines_->recNo() != cur.row()) lines_->moveTo(cur.row());
+            if (!cur.isValid() || !lines_->isOpen() || lines_->recNo() == cur.row()) return;
+            storeUseFields();
+            lines_->moveTo(cur.row());
           });
   connect(lines_, &db::Dataset::currentChanged, this, [this](int row) {
     if (row >= 0 && DBGrid1->currentIndex().row() != row)
@@ -275,9 +277,13 @@ void TForm148::buildLines() {
   // The use codes and texts of the current line are stored when their field is left;
   // Enter goes from the amount code to the time code and on to the next line.
   for (QLineEdit* e : {DBEdit10, DBEdit9, DBEdit5, DBEdit11})
-    connect(e, &QLineEdit::editingFinished, this, [this, e] { useFieldLeft(e); });
-  common::OnEnter(DBEdit10, [this] { DBEdit9->setFocus(); }, [] { return true; });
+    connect(e, &QLineEdit::editingFinished, this, &TForm148::storeUseFields);
+  common::OnEnter(DBEdit10, [this] {
+    storeUseFields();
+    DBEdit9->setFocus();
+  }, [] { return true; });
   common::OnEnter(DBEdit9, [this] {
+    storeUseFields();
     DBEdit10->setFocus();
     lines_->next();
   }, [] { return true; });
@@ -442,27 +448,33 @@ void TForm148::showCurrentLine() {
   DBEdit5->setText(t("NAME3"));
   DBEdit11->setText(t("FGH"));
   if (DBEdit4) DBEdit4->setText(t("NAME1"));
+  shownLine_ = currentLine();
   loadingLine_ = false;
 }
 
-void TForm148::useFieldLeft(QLineEdit* field) {
-  const qint64 line = currentLine();
-  if (loadingLine_ || line < 0) return;
-  const UseField which = field == DBEdit10 ? UseField::kAmountCode
-                         : field == DBEdit9 ? UseField::kTimeCode
-                         : field == DBEdit5 ? UseField::kText
-                                            : UseField::kRepeat;
-  const QString column = field == DBEdit10 ? QStringLiteral("DOZ1")
-                         : field == DBEdit9 ? QStringLiteral("FORM1")
-                         : field == DBEdit5 ? QStringLiteral("NAME3")
-                                            : QStringLiteral("FGH");
-  if (lines_->text(column) == field->text()) return;
-  QString refusal;
+// The typed use codes and texts go onto the line they were typed for, even when another
+// line has become current since; all of them before the lines are read again.
+void TForm148::storeUseFields() {
+  if (loadingLine_ || shownLine_ < 0) return;
+  const std::pair<QLineEdit*, UseField> fields[] = {{DBEdit10, UseField::kAmountCode},
+                                                    {DBEdit9, UseField::kTimeCode},
+                                                    {DBEdit5, UseField::kText},
+                                                    {DBEdit11, UseField::kRepeat}};
+  QStringList refusals;
+  bool stored = false;
   common::Guarded(this, [&] {
-    refusal = SetUseField(*conn_, context_.owner, line, which, field->text());
-    lines_->refresh();
+    for (const auto& [field, which] : fields) {
+      if (!field->isModified()) continue;
+      field->setModified(false);
+      const QString refusal = SetUseField(*conn_, context_.owner, shownLine_, which, field->text());
+      if (refusal.isEmpty())
+        stored = true;
+      else
+        refusals << refusal;
+    }
+    if (stored || !refusals.isEmpty()) lines_->refresh();
   });
-  if (!refusal.isEmpty()) common::ShowMessage(this, refusal);
+  if (!refusals.isEmpty()) common::ShowMessage(this, refusals.join(QLatin1Char('\n')));
 }
 
 void TForm148::Button7Click() {

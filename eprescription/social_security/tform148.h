@@ -152,7 +152,7 @@ class TForm148 : public QWidget {
   qint64 currentLine() const;
   void showPickList(QTableView* grid, int which);
   void pickChosen(QTableView* grid);
-  void useFieldLeft(QLineEdit* field);
+  void storeUseFields();  // typed use codes and texts, onto the line they were typed for
   void reopenBarcodes();
   void refusal(const CallStatus& s);
   void placeOverlays();
@@ -164,6 +164,7 @@ class TForm148 : public QWidget {
   parts::LinesModel* linesModel_ = nullptr;
   common::FunctionKeys* keys_ = nullptr;
   bool loadingLine_ = false;
+  qint64 shownLine_ = -1;  // the line the fields under the grid show
 };
 
 // The token wait window: fetches a token through the screen's token key a moment after

@@ -180,6 +180,7 @@ void TForm148::showPickList(QTableView* grid, int which) {
 }
 
 void TForm148::pickChosen(QTableView* grid) {
+  storeUseFields();
   grid->hide();
   if (grid == DBGrid5) return;  // the forms only show
   const QModelIndex cur = grid->currentIndex();
@@ -271,6 +272,7 @@ void TForm148::Button6Click() {
 // ---- Paper prescription.
 
 void TForm148::Button24Click() {
+  storeUseFields();  // what is typed in the current line's fields goes with it
   PaperResult r;
   const PaperHeader h{Edit2->text(), dEocId->text(), Edit3->text(), Edit21->text(), EprescDate->text()};
   if (!common::Guarded(this, [&] {

@@ -275,6 +275,48 @@ TEST_P(SocialSecurityScreen, TheDeliveredCountIsEditedInTheGrid) {
   EXPECT_EQ(lines(alice).first(), "10001:1");
 }
 
+TEST_P(SocialSecurityScreen, PaperPrescriptionWithUseCodesTypedAndPicked) {
+  const qint64 a = goods("Acetaminophen", "10001", 130000);
+  saleLine(a, "Acetaminophen", "2", "130000", "-", alice);
+  saleLine(a, "Acetaminophen", "1", "130000", "-", alice);
+  saleLine(a, "Acetaminophen", "3", "130000", "-", alice);
+  open();
+  form->Edit2->setText("0012345678");
+  // First line: the two codes typed, Enter from one to the other and on to the next line.
+  form->DBEdit10->setFocus();
+  type("171", form->DBEdit10);
+  key(Qt::Key_Return, form->DBEdit10);
+  type("79", form->DBEdit9);
+  key(Qt::Key_Return, form->DBEdit9);
+  // Second line: F12 picks the amount, which opens the time list for the same line.
+  key(Qt::Key_F12);
+  ASSERT_TRUE(form->DBGrid7->isVisible());
+  form->DBGrid7->setCurrentIndex(form->DBGrid7->model()->index(2, 0));  // "172"
+  key(Qt::Key_Return, form->DBGrid7);
+  ASSERT_TRUE(form->DBGrid6->isVisible());
+  key(Qt::Key_Return, form->DBGrid6);  // "77", then the third line
+  // Third line: a use text typed and F5 at once, without leaving the field.
+  form->DBEdit5->setFocus();
+  type(QStringLiteral("بعد از غذا"), form->DBEdit5);
+  key(Qt::Key_F5);
+  const ss::TPostNonElectronicPrescIN& in = sim.lastPaperRequest;
+  ASSERT_EQ(in.Items.Count, 3);
+  EXPECT_EQ(in.Items[0].TimesAday, "171");
+  EXPECT_EQ(in.Items[0].DrugInstId, "79");
+  EXPECT_EQ(in.Items[1].TimesAday, "172");
+  EXPECT_EQ(in.Items[1].DrugInstId, "77");
+  EXPECT_EQ(in.Items[2].Dose, QStringLiteral("بعد از غذا"));
+  EXPECT_EQ(in.Items[2].TimesAday, "170");
+  EXPECT_EQ(in.CouncilNumber, "000004567*");
+  EXPECT_EQ(in.BookletSerial, "123456789012345678");
+  EXPECT_TRUE(form->E_HeadEprscId->text().startsWith("SIM-P-"));
+  // Each of the three lines of the one generic code got the head id.
+  EXPECT_EQ(field("SELECT COUNT(*) FROM \"taminc2\" WHERE \"OPRUID\" = ? AND \"HeadId\" = ?",
+                  {alice.userId, form->E_HeadEprscId->text()})
+                .toInt(),
+            3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SocialSecurityScreen, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
