@@ -273,6 +273,15 @@ TEST_P(SocialSecurityScreen, TheDeliveredCountIsEditedInTheGrid) {
   ASSERT_NE(shownMessage(), nullptr);
   answer(true);
   EXPECT_EQ(lines(alice).first(), "10001:1");
+
+  // The line's delete key asks first.
+  form->DBNavigator1->click();
+  answer(false);
+  EXPECT_EQ(gridRows(), 4);
+  form->DBNavigator1->click();
+  answer(true);
+  EXPECT_EQ(gridRows(), 3);
+  EXPECT_EQ(rows("taminc2", alice), 3);
 }
 
 TEST_P(SocialSecurityScreen, PaperPrescriptionWithUseCodesTypedAndPicked) {

@@ -33,6 +33,18 @@ TEST_P(SocialSecurityLines, OpeningCopiesTheInsuredSaleLinesOnly) {
   EXPECT_EQ(rows("taminc2", bob), 0);  // another user's sale is not copied
 }
 
+// A line whose goods carry no generic code is priced as a line without goods, never with
+// the price of whichever other goods item has an empty code too.
+TEST_P(SocialSecurityLines, ALineWithoutGenericCodeTakesNoOtherGoodsPrice) {
+  goods("Cream", "", 90000, ss::kNonInsured);
+  const qint64 bandage = goods("Bandage", "", 12000);
+  saleLine(bandage, "Bandage", "1", "12000", "-", alice);
+  ASSERT_EQ(ss::OpenWorkLines(conn(), alice), 1);
+  ss::ApplyShares(conn(), alice);
+  EXPECT_EQ(field("SELECT \"PhaDrugPrice\" FROM \"taminc2\" WHERE \"OPRUID\" = ?", {alice.userId}).toLongLong(), 0);
+  EXPECT_EQ(field("SELECT \"ASD\" FROM \"taminc2\" WHERE \"OPRUID\" = ?", {alice.userId}).toString(), "0");
+}
+
 TEST_P(SocialSecurityLines, FetchByTrackingCodeFillsHeadAndPricedLines) {
   const qint64 a = goods("Acetaminophen", "10001", 131000);
   coverage(a, "65");
