@@ -117,41 +117,6 @@ void Open(db::Dataset* ds, const accounts::Statement& st, const QString& table, 
   ds->open();
 }
 
-QPushButton* NavigatorButton(QFrame* navigator, const QString& name, const QString& caption, const QString& tip) {
-  auto* b = new QPushButton(caption, navigator);
-  b->setObjectName(name);
-  b->setToolTip(tip);
-  b->setFocusPolicy(Qt::NoFocus);
-  b->setFixedWidth(28);
-  navigator->layout()->addWidget(b);
-  return b;
-}
-
-std::array<QPushButton*, 4> AddMoveButtons(QFrame* navigator, const QString& prefix, db::Dataset* ds,
-                                           std::function<bool()> allowed) {
-  const struct {
-    const char* name;
-    const char* caption;
-    QString tip;
-    bool (db::Dataset::*step)();
-  } moves[4] = {{"First", "|<", QStringLiteral("اولين"), &db::Dataset::first},
-                {"Prior", "<", QStringLiteral("قبلي"), &db::Dataset::prior},
-                {"Next", ">", QStringLiteral("بعدي"), &db::Dataset::next},
-                {"Last", ">|", QStringLiteral("آخرين"), &db::Dataset::last}};
-  std::array<QPushButton*, 4> buttons{};
-  for (int i = 0; i < 4; ++i) {
-    QPushButton* b = NavigatorButton(navigator, prefix + QLatin1String(moves[i].name), QLatin1String(moves[i].caption),
-                                     moves[i].tip);
-    const auto step = moves[i].step;
-    QObject::connect(b, &QPushButton::clicked, navigator, [navigator, ds, step, allowed] {
-      if (!ds->isOpen() || (allowed && !allowed())) return;
-      common::Guarded(navigator->window(), [&] { (ds->*step)(); });
-    });
-    buttons[size_t(i)] = b;
-  }
-  return buttons;
-}
-
 }  // namespace accounts_window
 
 using namespace accounts_window;

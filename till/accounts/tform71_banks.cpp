@@ -7,6 +7,7 @@
 #include "common/core/session.h"
 #include "common/db_controls.h"
 #include "common/message_window.h"
+#include "common/navigator_bar.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "printing/report_request.h"
@@ -149,16 +150,11 @@ void TForm71::buildCheques() {
     return QColor();
   });
   // The account's navigator moves its current row; the balance field follows the row.
-  DBNavigator2 = new QFrame(Panel6);
-  DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
-  auto* nav = new QHBoxLayout(DBNavigator2);
-  nav->setContentsMargins(0, 0, 0, 0);
-  nav->setSpacing(1);
-  const auto moves = AddMoveButtons(DBNavigator2, QStringLiteral("Nav2"), ADOQuery7);
-  Nav2First = moves[0];
-  Nav2Prior = moves[1];
-  Nav2Next = moves[2];
-  Nav2Last = moves[3];
+  DBNavigator2 = common::NavigatorBar(Panel6, "DBNavigator2", common::MoveButtons(this, QStringLiteral("Nav2"), ADOQuery7));
+  Nav2First = common::NavigatorBarButton(DBNavigator2, QStringLiteral("Nav2First"));
+  Nav2Prior = common::NavigatorBarButton(DBNavigator2, QStringLiteral("Nav2Prior"));
+  Nav2Next = common::NavigatorBarButton(DBNavigator2, QStringLiteral("Nav2Next"));
+  Nav2Last = common::NavigatorBarButton(DBNavigator2, QStringLiteral("Nav2Last"));
   connect(ADOQuery6, &db::Dataset::currentChanged, this, [this] { followCheque(); });
   connect(ADOQuery7, &db::Dataset::currentChanged, this, [this] {
     if (ADOQuery7->isOpen() && ADOQuery7->recNo() >= 0)

@@ -10,6 +10,7 @@
 #include "common/core/shamsi_date.h"
 #include "common/db_controls.h"
 #include "common/message_window.h"
+#include "common/navigator_bar.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/dialect.h"
@@ -434,29 +435,22 @@ void TForm71::buildSupplierPicker() {
   DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
   DBGrid3->setDataSource(ADOQuery3, {{"COD", QStringLiteral("کد")}, {"FROSHA", QStringLiteral("نام فروشنده")}});
   DBGrid3->installEventFilter(this);
-  // The navigator's buttons take no focus, so the list keeps it while they are used.
-  DBNavigator1 = new QFrame(Panel3);
-  DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-  auto* nav = new QHBoxLayout(DBNavigator1);
-  nav->setContentsMargins(0, 0, 0, 0);
-  nav->setSpacing(1);
-  const auto moves = AddMoveButtons(DBNavigator1, QStringLiteral("Nav"), ADOQuery3,
-                                    [this] { return supplierState_ == SupplierState::kBrowse; });
-  NavFirst = moves[0];
-  NavPrior = moves[1];
-  NavNext = moves[2];
-  NavLast = moves[3];
-  auto navButton = [&](const char* name, const QString& caption, const QString& tip, std::function<void()> action) {
-    QPushButton* b = NavigatorButton(DBNavigator1, QString::fromLatin1(name), caption, tip);
-    connect(b, &QPushButton::clicked, this, std::move(action));
-    return b;
-  };
-  NavInsert = navButton("NavInsert", QStringLiteral("+"), QStringLiteral("فروشنده جديد (Insert)"), [this] { insertSupplier(); });
-  NavDelete = navButton("NavDelete", QStringLiteral("-"), QStringLiteral("حذف فروشنده (Ctrl+Delete)"), [this] { removeSupplier(); });
-  NavEdit = navButton("NavEdit", QStringLiteral("^"), QStringLiteral("اصلاح فروشنده (F2)"), [this] { editSupplier(); });
-  NavPost = navButton("NavPost", QStringLiteral("\u2713"), QStringLiteral("ثبت"), [this] { postSupplier(); });
-  NavCancel = navButton("NavCancel", QStringLiteral("x"), QStringLiteral("انصراف (Esc)"), [this] { cancelSupplier(); });
-  NavRefresh = navButton("NavRefresh", QStringLiteral("\u21bb"), QStringLiteral("خواندن دوباره"), [this] { cancelSupplier(); });
+  // The supplier list's navigator: its moves only while no supplier is being typed.
+  std::vector<common::NavigatorButton> nav = common::MoveButtons(
+      this, QStringLiteral("Nav"), ADOQuery3, [this] { return supplierState_ == SupplierState::kBrowse; });
+  nav.insert(nav.end(),
+             {{QStringLiteral("NavInsert"), QStringLiteral("+"), QStringLiteral("فروشنده جديد (Insert)"), [this] { insertSupplier(); }},
+              {QStringLiteral("NavDelete"), QStringLiteral("-"), QStringLiteral("حذف فروشنده (Ctrl+Delete)"), [this] { removeSupplier(); }},
+              {QStringLiteral("NavEdit"), QStringLiteral("^"), QStringLiteral("اصلاح فروشنده (F2)"), [this] { editSupplier(); }},
+              {QStringLiteral("NavPost"), QStringLiteral("\u2713"), QStringLiteral("ثبت"), [this] { postSupplier(); }},
+              {QStringLiteral("NavCancel"), QStringLiteral("x"), QStringLiteral("انصراف (Esc)"), [this] { cancelSupplier(); }},
+              {QStringLiteral("NavRefresh"), QStringLiteral("\u21bb"), QStringLiteral("خواندن دوباره"), [this] { cancelSupplier(); }}});
+  DBNavigator1 = common::NavigatorBar(Panel3, "DBNavigator1", nav);
+  for (auto [field, name] : {std::pair{&NavFirst, "NavFirst"}, {&NavPrior, "NavPrior"}, {&NavNext, "NavNext"},
+                             {&NavLast, "NavLast"}, {&NavInsert, "NavInsert"}, {&NavDelete, "NavDelete"},
+                             {&NavEdit, "NavEdit"}, {&NavPost, "NavPost"}, {&NavCancel, "NavCancel"},
+                             {&NavRefresh, "NavRefresh"}})
+    *field = common::NavigatorBarButton(DBNavigator1, QLatin1String(name));
   NavClose = Button(Panel3, "NavClose", QStringLiteral("بستن"));
   auto* row = new QHBoxLayout;
   row->addWidget(new QLabel(QStringLiteral("نام:"), Panel3));
