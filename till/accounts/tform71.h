@@ -179,7 +179,9 @@ class TForm71 : public QWidget {
   void followCheque();
   QString chosenBank() const;
   accounts::LedgerSearch currentSearch() const;
-  std::optional<accounts::LedgerRow> currentEntry() const;
+  // The current entry as stored now; an entry removed elsewhere since the list was read is
+  // said so and the list read again.
+  std::optional<accounts::LedgerRow> currentEntry();
   QString composedDate(const std::array<QComboBox*, 3>& boxes) const;
 
   db::Connection* conn_;

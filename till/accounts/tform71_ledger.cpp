@@ -39,9 +39,14 @@ accounts::LedgerSearch TForm71::currentSearch() const {
   return s;
 }
 
-std::optional<accounts::LedgerRow> TForm71::currentEntry() const {
+std::optional<accounts::LedgerRow> TForm71::currentEntry() {
   if (!ADOQuery1->isOpen() || ADOQuery1->recNo() < 0) return std::nullopt;
-  return accounts::ReadLedgerRow(*conn_, ADOQuery1->value(QStringLiteral("PRIMAR")).toLongLong());
+  auto entry = accounts::ReadLedgerRow(*conn_, ADOQuery1->value(QStringLiteral("PRIMAR")).toLongLong());
+  if (!entry) {
+    say(accounts::kEntryGoneMessage);
+    reloadEntries(currentSearch(), true);
+  }
+  return entry;
 }
 
 void TForm71::reloadEntries(const accounts::LedgerSearch& search, bool lastCurrent) {
@@ -340,10 +345,15 @@ void TForm71::enterPaymentDeletion() {
   }
   common::Guarded(this, [&] {
     editing_ = currentEntry();
+    if (!editing_) return;
     paymentToDelete_ = ADOQuery2->value(QStringLiteral("RID")).toLongLong();
     // The list shows the chosen payment alone until it is deleted or the deletion left.
     Open(ADOQuery2, accounts::PaymentStatement(paymentToDelete_), QStringLiteral("HESSA1"), QStringLiteral("RID"));
-    ADOQuery2->first();
+    if (!ADOQuery2->first()) {  // deleted elsewhere since the list was read
+      say(accounts::kPaymentGoneMessage);
+      reloadPayments();
+      return;
+    }
     setMode(Mode::kPaymentDeletion);
   });
 }

@@ -533,6 +533,45 @@ TEST_P(AccountsWindowTest, TheWindowFillsTheScreen) {
   EXPECT_EQ(form->Panel6->geometry(), form->rect());
 }
 
+// An entry removed on another workstation since the list was read: F7, F4 and F6 say so
+// and read the list again instead of doing nothing; a payment removed elsewhere is said
+// at F3, not after its F1.
+TEST_P(AccountsWindowTest, AnEntryOrPaymentRemovedElsewhereIsSaidAndTheListReadAgain) {
+  ASSERT_TRUE(AddTypedEntry(conn(), {entry_kind::kSale, "a", "R-1", "7", "1403/05/02", "900", "09:00:00"}).ok());
+  const BookResult b = AddTypedEntry(conn(), {entry_kind::kSale, "b", "R-2", "8", "1403/05/03", "900", "09:00:00"});
+  ASSERT_TRUE(b.ok());
+  for (int k : {Qt::Key_F7, Qt::Key_F4, Qt::Key_F6}) {
+    form->openFromMainWindow();
+    QApplication::setActiveWindow(form);
+    ASSERT_EQ(form->ADOQuery1->value("PRIMAR").toLongLong(), b.key);
+    conn().exec(QStringLiteral("DELETE FROM \"HESAAB\" WHERE \"PRIMAR\" = %1").arg(b.key));
+    key(k);
+    EXPECT_EQ(answerMessage(), kEntryGoneMessage) << k;
+    EXPECT_EQ(form->mode(), TForm71::Mode::kBrowse) << k;
+    EXPECT_EQ(form->Edit11->text(), "1") << k;
+    EXPECT_EQ(form->ADOQuery1->text("NUMEFR"), "a") << k;
+    conn().exec(QStringLiteral("INSERT INTO \"HESAAB\" (\"PRIMAR\", \"NOEFAC\", \"NUMEFR\", \"TARIKH\", \"SAAT\", \"SABT\") "
+                               "VALUES (%1, '%2', 'b', '1403/05/03', '09:00:00', '%3')")
+                    .arg(b.key)
+                    .arg(entry_kind::kSale, kUnsettled));
+  }
+
+  form->openFromMainWindow();
+  QApplication::setActiveWindow(form);
+  PaymentDraft cash;
+  cash.cash = 100;
+  ASSERT_TRUE(RecordPayment(conn(), b.key, cash).ok());
+  form->openFromMainWindow();
+  QApplication::setActiveWindow(form);
+  ASSERT_EQ(form->DBGrid2->model()->rowCount(), 1);
+  const qint64 payment = form->ADOQuery2->value("RID").toLongLong();
+  ASSERT_TRUE(DeletePayment(conn(), payment).ok());
+  key(Qt::Key_F3);
+  EXPECT_EQ(answerMessage(), kPaymentGoneMessage);
+  EXPECT_EQ(form->mode(), TForm71::Mode::kBrowse);
+  EXPECT_EQ(form->DBGrid2->model()->rowCount(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, AccountsWindowTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
