@@ -197,9 +197,15 @@ BookResult RemoveEntry(db::Connection& conn, const LedgerRow& read) {
 }
 
 BookResult ParsePaymentAmounts(const QString& cash, const QString& cheque, PaymentDraft* draft) {
-  if (!parseAmount(cash, &draft->cash)) return badInput(QStringLiteral("مبلغ نقدي را به ريال و بدون اعشار وارد کنيد."));
+  // A number too large for any amount is told as such, not as a malformed one.
+  auto refusedAmount = [](const QString& text, const QString& message) {
+    const auto parsed = common::ParseRials(text.trimmed());
+    return badInput(parsed.error() == common::ParseError::kOutOfRange ? kTooLarge : message);
+  };
+  if (!parseAmount(cash, &draft->cash))
+    return refusedAmount(cash, QStringLiteral("مبلغ نقدي را به ريال و بدون اعشار وارد کنيد."));
   if (!parseAmount(cheque, &draft->cheque))
-    return badInput(QStringLiteral("مبلغ غير نقدي را به ريال و بدون اعشار وارد کنيد."));
+    return refusedAmount(cheque, QStringLiteral("مبلغ غير نقدي را به ريال و بدون اعشار وارد کنيد."));
   return {};
 }
 
@@ -210,8 +216,9 @@ BookResult RecordPayment(db::Connection& conn, qint64 entryKey, const PaymentDra
     return badInput(QStringLiteral("مبلغ نقدي يا غير نقدي را وارد کنيد."));
   if (!fitsSum(p.cash, p.cheque)) return badInput(kTooLarge);
   const QString due = p.dueDate.trimmed();
+  if (p.cheque > 0 && due.isEmpty()) return badInput(QStringLiteral("موعد چک را با سال، ماه و روز کامل انتخاب کنيد."));
   if (p.cheque > 0 && !common::IsValidShamsiDate(due))
-    return badInput(QStringLiteral("موعد چک را با سال، ماه و روز کامل انتخاب کنيد."));
+    return badInput(QStringLiteral("موعد چک %1 در تقويم نيست؛ روز آن را دوباره انتخاب کنيد.").arg(due));
   const common::Rials sum = p.cash + p.cheque;
 
   db::Transaction tx(conn);
