@@ -174,6 +174,7 @@ class TForm71 : public QWidget {
   void showAllLastCurrent();  // the list as the window opens it and F11 leaves it
   void reloadPayments();
   void clearEntryFields();
+  void clearSearchTexts();
   void say(const QString& message, QWidget* focus = nullptr);
   void reloadBank();
   void followCheque();

@@ -192,9 +192,16 @@ void TForm71::resetDateRange() {
 }
 
 void TForm71::clearEntryFields() {
+  clearSearchTexts();
+  searching_ = true;
+  ComboBox1->setCurrentIndex(0);
+  searching_ = false;
+}
+
+// The typed search fields, without reading the list: the caller reads it once.
+void TForm71::clearSearchTexts() {
   searching_ = true;
   for (QLineEdit* e : {Edit1, Edit2, Edit25, Edit3, Edit4, Edit8, Edit9, Edit10}) e->clear();
-  ComboBox1->setCurrentIndex(0);
   searching_ = false;
 }
 
@@ -275,8 +282,12 @@ void TForm71::confirmDelete() {
       return;
     }
     if (!r.ok()) say(r.message);
+    const int row = ADOQuery1->recNo();
     setMode(Mode::kBrowse);
     search();
+    // The deleted entry's neighbour is current: the next one, or the one before the last.
+    const int n = ADOQuery1->isOpen() ? ADOQuery1->recordCount() : 0;
+    if (n > 0 && row >= 0) ADOQuery1->moveTo(std::min(row, n - 1));
   });
 }
 
@@ -317,6 +328,7 @@ void TForm71::registerPayment() {
     const qint64 key = editing_->key;
     if (!r.ok()) say(r.message);
     setMode(Mode::kBrowse);
+    clearSearchTexts();  // a payment ends with the typed search emptied; type and range stay
     reloadKeeping(key);
   });
 }
@@ -377,6 +389,7 @@ void TForm71::backToBrowse() {
   const bool reload = mode_ != Mode::kBalance;
   if (mode_ == Mode::kBalance)
     for (QLineEdit* e : {Edit14, Edit15, Edit21, Edit16}) e->clear();
+  if (mode_ == Mode::kPayment) clearSearchTexts();
   setMode(Mode::kBrowse);
   if (reload && key) reloadKeeping(key);
   else if (reload) search();

@@ -572,6 +572,53 @@ TEST_P(AccountsWindowTest, AnEntryOrPaymentRemovedElsewhereIsSaidAndTheListReadA
   EXPECT_EQ(form->DBGrid2->model()->rowCount(), 0);
 }
 
+// A deleted entry's neighbour becomes current, not the list's first entry.
+TEST_P(AccountsWindowTest, AfterADeletionTheNextEntryIsCurrent) {
+  for (const char* party : {"a", "b", "c"})
+    ASSERT_TRUE(AddTypedEntry(conn(), {entry_kind::kSale, party, "", "", "1403/05/02", "900", "09:00:00"}).ok());
+  form->openFromMainWindow();
+  form->ADOQuery1->moveTo(1);
+  key(Qt::Key_F6);
+  ASSERT_EQ(form->mode(), TForm71::Mode::kDelete);
+  key(Qt::Key_F1);
+  EXPECT_EQ(field("SELECT COUNT(*) FROM \"HESAAB\" WHERE \"NUMEFR\" = 'b'").toInt(), 0) << form->lastMessage().toStdString();
+  EXPECT_EQ(form->ADOQuery1->text("NUMEFR"), "c");
+  // The last entry deleted: the one before it.
+  key(Qt::Key_F6);
+  key(Qt::Key_F1);
+  EXPECT_EQ(form->ADOQuery1->text("NUMEFR"), "a");
+}
+
+// Leaving a payment, registered or not, empties the search fields (the type and the date
+// range stay), so the list shows the entries of the range again with the paid one current.
+TEST_P(AccountsWindowTest, LeavingAPaymentEmptiesTheSearchFields) {
+  ASSERT_TRUE(AddTypedEntry(conn(), {entry_kind::kSale, "a", "R-1", "", "1403/05/02", "900", "09:00:00"}).ok());
+  ASSERT_TRUE(AddTypedEntry(conn(), {entry_kind::kSale, "b", "R-2", "", "1403/05/03", "700", "09:00:00"}).ok());
+  ASSERT_TRUE(AddTypedEntry(conn(), {entry_kind::kExpense, "c", "R-3", "", "1403/05/04", "500", "09:00:00"}).ok());
+  form->openFromMainWindow();
+  form->ComboBox1->setCurrentIndex(form->ComboBox1->findText(entry_kind::kSale));
+  for (bool registered : {false, true}) {
+    SCOPED_TRACE(registered);
+    form->Edit1->setFocus();
+    type("a");
+    form->Edit4->setFocus();
+    type("9");
+    ASSERT_EQ(form->Edit11->text(), "1");
+    key(Qt::Key_F4);
+    ASSERT_EQ(form->mode(), TForm71::Mode::kPayment);
+    type("100");
+    key(registered ? Qt::Key_F1 : Qt::Key_F9);
+    ASSERT_EQ(form->mode(), TForm71::Mode::kBrowse) << form->lastMessage().toStdString();
+    for (QLineEdit* e : {form->Edit1, form->Edit2, form->Edit25, form->Edit3, form->Edit4, form->Edit8, form->Edit9,
+                         form->Edit10})
+      EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
+    EXPECT_EQ(form->ComboBox1->currentText(), entry_kind::kSale);
+    EXPECT_EQ(form->Edit11->text(), "2");
+    EXPECT_EQ(form->ADOQuery1->text("NUMEFR"), "a");
+  }
+  EXPECT_EQ(field("SELECT \"BESTAN\" FROM \"HESAAB\" WHERE \"NUMEFR\" = 'a'").toLongLong(), 100);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, AccountsWindowTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
