@@ -163,6 +163,20 @@ void TForm71::resizeEvent(QResizeEvent* e) {
   Panel12->raise();
 }
 
+void TForm71::storeDescription(bool showStored) {
+  if (!describing_) return;
+  const qint64 key = *describing_;
+  describing_.reset();
+  if (!DBMemo1->isModified()) return;
+  DBMemo1->setModified(false);
+  const QString text = DBMemo1->text();
+  common::Guarded(this, [&] {
+    const BookResult r = accounts::ChangePaymentDescription(*conn_, key, text);
+    if (!r.ok()) say(r.message);
+    if (showStored && ADOQuery2->isOpen()) ADOQuery2->refresh();
+  });
+}
+
 void TForm71::say(const QString& message, QWidget* focus) {
   lastMessage_ = message;
   common::ShowMessage(this, message, QStringLiteral("ادامه"), [focus] {
@@ -345,7 +359,10 @@ void TForm71::buildLedger() {
   enterMoves(DBEdit2, DBEdit26);
   enterMoves(DBEdit26, DBEdit3);
   enterMoves(DBEdit3, DBMemo1);
-  enterMoves(DBMemo1, DBEdit1);
+  common::OnEnter(DBMemo1, [this] {
+    storeDescription(true);
+    if (DBEdit1->isVisible()) DBEdit1->setFocus(Qt::TabFocusReason);
+  }, [] { return true; });
   enterMoves(DBEdit4, DBEdit1);
   enterMoves(DBEdit8, DBEdit9);
   enterMoves(DBEdit9, DBEdit10);
@@ -363,23 +380,19 @@ void TForm71::buildLedger() {
   common::OnEnter(dueBoxes[1], [this] { dueBoxes[2]->setFocus(); }, [] { return true; });
   common::OnEnter(dueBoxes[2], [this] { Memo1->setFocus(); }, [] { return true; });
   common::OnEnter(Memo1, [this] { Edit5->setFocus(); }, [] { return true; });
-  connect(DBMemo1, &QLineEdit::editingFinished, this, [this] {
-    if ((mode_ != Mode::kBrowse && mode_ != Mode::kEdit) || !ADOQuery2->isOpen() || ADOQuery2->isEmpty() ||
-        !DBMemo1->isModified())
-      return;
-    const qint64 key = ADOQuery2->value(QStringLiteral("RID")).toLongLong();
-    const QString text = DBMemo1->text();
-    DBMemo1->setModified(false);
-    common::Guarded(this, [&] {
-      const BookResult r = accounts::ChangePaymentDescription(*conn_, key, text);
-      if (!r.ok()) say(r.message);
-      ADOQuery2->refresh();
-    });
+  // The current payment's description is changed in place: it belongs to the payment that
+  // was current when typing began, and is stored when the field is left or before anything
+  // else reads the payments or changes the panel's mode.
+  connect(DBMemo1, &QLineEdit::textEdited, this, [this] {
+    if (!describing_ && ADOQuery2->isOpen() && ADOQuery2->recNo() >= 0)
+      describing_ = ADOQuery2->value(QStringLiteral("RID")).toLongLong();
   });
+  connect(DBMemo1, &QLineEdit::editingFinished, this, [this] { storeDescription(true); });
 
   connect(ADOQuery1, &db::Dataset::currentChanged, this, [this] { reloadPayments(); });
   connect(ADOQuery1, &db::Dataset::rowsReset, this, [this] { reloadPayments(); });
   connect(ADOQuery2, &db::Dataset::currentChanged, this, [this] {
+    storeDescription(false);
     DBMemo1->setText(ADOQuery2->isOpen() && !ADOQuery2->isEmpty() ? ADOQuery2->text(QStringLiteral("TOZCHK")) : QString());
     DBMemo1->setModified(false);
   });

@@ -175,6 +175,10 @@ class TForm71 : public QWidget {
   void reloadPayments();
   void clearEntryFields();
   void clearSearchTexts();
+  // The description typed for the payment describing_ (its key), stored; showStored reads
+  // the payments again so that the list shows it.
+  void storeDescription(bool showStored);
+  std::optional<qint64> describing_;
   void say(const QString& message, QWidget* focus = nullptr);
   void reloadBank();
   void followCheque();

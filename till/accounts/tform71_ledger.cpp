@@ -88,6 +88,7 @@ void TForm71::reloadKeeping(qint64 entryKey) {
 }
 
 void TForm71::reloadPayments() {
+  storeDescription(false);
   common::Guarded(this, [&] {
     const qint64 key = ADOQuery1->isOpen() && ADOQuery1->recNo() >= 0 ? ADOQuery1->value(QStringLiteral("PRIMAR")).toLongLong() : 0;
     Open(ADOQuery2, accounts::PaymentsStatement(key), QStringLiteral("HESSA1"), QStringLiteral("RID"));
@@ -107,6 +108,7 @@ void TForm71::openFromMainWindow() {
 }
 
 void TForm71::setMode(Mode m) {
+  storeDescription(true);
   mode_ = m;
   const bool browse = m == Mode::kBrowse;
   const bool hasRows = ADOQuery1->isOpen() && ADOQuery1->recNo() >= 0;

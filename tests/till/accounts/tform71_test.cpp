@@ -619,6 +619,43 @@ TEST_P(AccountsWindowTest, LeavingAPaymentEmptiesTheSearchFields) {
   EXPECT_EQ(field("SELECT \"BESTAN\" FROM \"HESAAB\" WHERE \"NUMEFR\" = 'a'").toLongLong(), 100);
 }
 
+// A description typed into the current payment's field is stored when the field is left,
+// whatever key leaves it: Enter, or a function key that changes the panel's mode.
+TEST_P(AccountsWindowTest, ATypedPaymentDescriptionIsStoredWhateverKeyLeavesIt) {
+  ASSERT_TRUE(AddTypedEntry(conn(), {entry_kind::kSale, "a", "R-1", "", "1403/05/02", "900", "09:00:00"}).ok());
+  form->openFromMainWindow();
+  key(Qt::Key_F4);
+  type("100");
+  key(Qt::Key_F1);
+  ASSERT_EQ(field("SELECT COUNT(*) FROM \"HESSA1\"").toInt(), 1) << form->lastMessage().toStdString();
+  auto description = [this] { return field("SELECT \"TOZCHK\" FROM \"HESSA1\"").toString(); };
+  const struct {
+    int key;  // pressed while the typed description is in its field
+    const char* text;
+  } cases[] = {{Qt::Key_Return, "enter"}, {Qt::Key_F4, "f4"}, {Qt::Key_F3, "f3"}, {Qt::Key_F6, "f6"},
+               {Qt::Key_F8, "f8"}, {Qt::Key_F5, "f5"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    form->DBMemo1->setFocus();
+    form->DBMemo1->selectAll();
+    type(QString::fromLatin1(c.text));
+    key(c.key);
+    EXPECT_EQ(description(), QString::fromLatin1(c.text));
+    if (form->mode() != TForm71::Mode::kBrowse) key(Qt::Key_F9);
+    ASSERT_EQ(form->mode(), TForm71::Mode::kBrowse);
+    EXPECT_EQ(form->DBMemo1->text(), QString::fromLatin1(c.text));
+  }
+  // In an edit, F1 stores the entry and the description typed last.
+  key(Qt::Key_F7);
+  ASSERT_EQ(form->mode(), TForm71::Mode::kEdit);
+  form->DBMemo1->setFocus();
+  form->DBMemo1->selectAll();
+  type("edit");
+  key(Qt::Key_F1);
+  EXPECT_EQ(form->mode(), TForm71::Mode::kBrowse) << form->lastMessage().toStdString();
+  EXPECT_EQ(description(), "edit");
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, AccountsWindowTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
