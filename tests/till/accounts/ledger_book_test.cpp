@@ -148,7 +148,7 @@ TEST_P(LedgerBookTest, PaymentsThatAreRefused) {
       {"nothing", "", "", ""},
       {"zero", "0", "0", "1403/06/01"},
       {"cheque without due date", "", "500", "", QStringLiteral("کامل انتخاب")},
-      {"due date half chosen", "", "500", "1403/06/"},
+      {"due date half chosen", "", "500", "1403/06/", QStringLiteral("کامل انتخاب")},
       {"due date not a day", "", "500", "1403/12/31"},
       {"due date not a day of that year", "", "500", "1404/12/30", QStringLiteral("1404/12/30 در تقويم نيست")},
       {"blank inside", "1 000", "", ""},

@@ -216,7 +216,7 @@ BookResult RecordPayment(db::Connection& conn, qint64 entryKey, const PaymentDra
     return badInput(QStringLiteral("مبلغ نقدي يا غير نقدي را وارد کنيد."));
   if (!fitsSum(p.cash, p.cheque)) return badInput(kTooLarge);
   const QString due = p.dueDate.trimmed();
-  if (p.cheque > 0 && due.isEmpty()) return badInput(QStringLiteral("موعد چک را با سال، ماه و روز کامل انتخاب کنيد."));
+  if (p.cheque > 0 && due.size() < 10) return badInput(QStringLiteral("موعد چک را با سال، ماه و روز کامل انتخاب کنيد."));
   if (p.cheque > 0 && !common::IsValidShamsiDate(due))
     return badInput(QStringLiteral("موعد چک %1 در تقويم نيست؛ روز آن را دوباره انتخاب کنيد.").arg(due));
   const common::Rials sum = p.cash + p.cheque;
