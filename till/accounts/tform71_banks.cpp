@@ -343,12 +343,13 @@ void TForm71::withdraw() {
         return;
       }
       r = accounts::WithdrawCheque(*conn_, chosenBank(), ADOQuery6->value(QStringLiteral("RID")).toLongLong());
+      // Cashed or removed elsewhere too: the list shows the cheques as they are now.
+      if (r.status != BankResult::kBadInput) ADOQuery6->refresh();
       if (r.status == BankResult::kAlreadyCashed) {
         lastMessage_ = r.message;
         common::ShowMessage(this, r.message, QStringLiteral("بازکشت"));
         return;
       }
-      if (r.ok()) ADOQuery6->refresh();
     } else {
       const auto amount = common::ParseRials(Edit31->text().trimmed());
       if (!amount || *amount <= 0) {

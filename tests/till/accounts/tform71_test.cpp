@@ -656,6 +656,38 @@ TEST_P(AccountsWindowTest, ATypedPaymentDescriptionIsStoredWhateverKeyLeavesIt) 
   EXPECT_EQ(description(), "edit");
 }
 
+// A cheque cashed or removed at another workstation since the cheque list was read: F1
+// says so and the list shows the cheque as it is now.
+TEST_P(AccountsWindowTest, AChequeCashedOrRemovedElsewhereIsShownAsItIsNow) {
+  const BookResult entry = AddTypedEntry(conn(), {entry_kind::kPurchase, "a", "R-1", "", "1403/05/02", "900", "09:00:00"});
+  ASSERT_TRUE(entry.ok());
+  for (qint64 amount : {300, 400}) {
+    PaymentDraft cheque;
+    cheque.cheque = amount;
+    cheque.dueDate = "1403/06/01";
+    ASSERT_TRUE(RecordPayment(conn(), entry.key, cheque).ok());
+  }
+  form->openFromMainWindow();
+  key(Qt::Key_F12);
+  ASSERT_TRUE(form->Panel6->isVisible());
+  ASSERT_EQ(form->DBGrid4->model()->rowCount(), 2);
+  const qint64 last = form->ADOQuery6->value("RID").toLongLong();
+  ASSERT_TRUE(WithdrawCheque(conn(), Banks()[1].value, last).ok());
+  key(Qt::Key_F1);
+  EXPECT_EQ(answerMessage(), kAlreadyCashedMessage);
+  QApplication::setActiveWindow(form);
+  EXPECT_EQ(form->ADOQuery6->text("PASS"), kChequeCashed) << "the list shows the cheque cashed";
+  EXPECT_EQ(BankRowCount(conn(), Banks()[0].value), 0);
+
+  form->ADOQuery6->first();
+  const qint64 first = form->ADOQuery6->value("RID").toLongLong();
+  ASSERT_TRUE(DeletePayment(conn(), first).ok());
+  key(Qt::Key_F1);
+  EXPECT_FALSE(answerMessage().isEmpty());
+  EXPECT_EQ(form->DBGrid4->model()->rowCount(), 1) << "the removed cheque is gone from the list";
+  EXPECT_EQ(BankRowCount(conn(), Banks()[0].value), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, AccountsWindowTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
