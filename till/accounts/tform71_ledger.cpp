@@ -134,9 +134,9 @@ void TForm71::setMode(Mode m) {
   for (QLineEdit* e : {Edit1, Edit2, Edit25, Edit3, Edit4, Edit8, Edit9, Edit10}) e->setEnabled(searchable);
   showEntryColumns();
   ComboBox1->setEnabled(searchable);
-  for (QWidget* w : {static_cast<QWidget*>(MaskEdit2), static_cast<QWidget*>(MaskEdit1),
-                     static_cast<QWidget*>(Button8), static_cast<QWidget*>(Button22)})
+  for (QWidget* w : {static_cast<QWidget*>(MaskEdit2), static_cast<QWidget*>(MaskEdit1), static_cast<QWidget*>(Button8)})
     w->setEnabled(browse);
+  Button22->setEnabled(searchable);  // a new entry takes its supplier from the list too
   for (QComboBox* b : dateBoxes) b->setEnabled(browse);
   DBGrid1->setEnabled(browse);
   DBGrid2->setEnabled(browse);

@@ -688,6 +688,33 @@ TEST_P(AccountsWindowTest, AChequeCashedOrRemovedElsewhereIsShownAsItIsNow) {
   EXPECT_EQ(BankRowCount(conn(), Banks()[0].value), 0);
 }
 
+// A new entry takes its supplier from F10's list: the button stays usable in that mode.
+TEST_P(AccountsWindowTest, ANewEntryTakesItsSupplierFromTheList) {
+  ASSERT_EQ(AddSupplier(conn(), "S1", QStringLiteral("پخش البرز")), SupplierEdit::kDone);
+  key(Qt::Key_F8);
+  ASSERT_EQ(form->mode(), TForm71::Mode::kNewEntry);
+  key(Qt::Key_Down);  // a purchase
+  EXPECT_TRUE(form->Button22->isEnabled());
+  key(Qt::Key_F10);
+  ASSERT_TRUE(form->Panel3->isVisible());
+  form->DBGrid3->setFocus();
+  key(Qt::Key_Return);
+  EXPECT_EQ(form->Edit1->text(), QStringLiteral("پخش البرز"));
+  EXPECT_EQ(form->mode(), TForm71::Mode::kNewEntry);
+  form->Edit3->setFocus();
+  type("1403/05/10");
+  form->Edit4->setFocus();
+  type("5000");
+  form->Edit2->setFocus();
+  type("F-1");
+  key(Qt::Key_F1);
+  ASSERT_EQ(form->mode(), TForm71::Mode::kBrowse) << form->lastMessage().toStdString();
+  EXPECT_EQ(field("SELECT \"NUMEFR\" FROM \"HESAAB\"").toString(), QStringLiteral("پخش البرز"));
+  key(Qt::Key_F4);
+  ASSERT_EQ(form->mode(), TForm71::Mode::kPayment);
+  EXPECT_FALSE(form->Button22->isEnabled()) << "not while a payment uses the fields";
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, AccountsWindowTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
