@@ -321,6 +321,9 @@ void TForm71::buildLedger() {
         const QString d = Composed(trio);
         if (!d.isEmpty()) target->setText(d);
       });
+    // Esc goes back from the day to the month and from the month to the year.
+    common::OnEsc(trio[2], [trio] { trio[1]->setFocus(Qt::BacktabFocusReason); });
+    common::OnEsc(trio[1], [trio] { trio[0]->setFocus(Qt::BacktabFocusReason); });
   }
   // Enter: from-year → from-month → from-day → (the to-date proposed) to-day.
   common::OnEnter(dateBoxes[0], [this] { dateBoxes[1]->setFocus(); }, [] { return true; });

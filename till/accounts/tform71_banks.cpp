@@ -55,6 +55,9 @@ void TForm71::buildCheques() {
     chequeBoxes[size_t(i)] = DateBox(Panel6, QStringLiteral("ComboBox%1").arg(names[i]),
                                      i % 3 == 0 ? years : i % 3 == 1 ? months : days);
   for (QComboBox* b : chequeBoxes) connect(b, &QComboBox::activated, this, [this] { filterCheques(); });
+  // Esc goes back from the from-day to the from-month and from the to-month to the to-year.
+  common::OnEsc(chequeBoxes[2], [this] { chequeBoxes[1]->setFocus(Qt::BacktabFocusReason); });
+  common::OnEsc(chequeBoxes[4], [this] { chequeBoxes[3]->setFocus(Qt::BacktabFocusReason); });
   common::OnEnter(chequeBoxes[0], [this] { chequeBoxes[1]->setFocus(); }, [] { return true; });
   common::OnEnter(chequeBoxes[1], [this] { chequeBoxes[2]->setFocus(); }, [] { return true; });
   common::OnEnter(chequeBoxes[2], [this] {

@@ -715,6 +715,29 @@ TEST_P(AccountsWindowTest, ANewEntryTakesItsSupplierFromTheList) {
   EXPECT_FALSE(form->Button22->isEnabled()) << "not while a payment uses the fields";
 }
 
+// Esc steps back through the date lists: in the ledger's range from a day to its month and
+// from a month to its year; on the cheques from the from-day and from the to-month.
+TEST_P(AccountsWindowTest, EscStepsBackThroughTheDateLists) {
+  const struct {
+    const char* start;
+    std::vector<const char*> afterEachEsc;
+  } cases[] = {{"ComboBox4", {"ComboBox3", "ComboBox2"}},
+               {"ComboBox7", {"ComboBox6", "ComboBox5"}},
+               {"ComboBox11", {"ComboBox12"}},
+               {"ComboBox15", {"ComboBox16"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    if (QString::fromLatin1(c.start) == "ComboBox11") key(Qt::Key_F12);
+    auto* start = form->findChild<QComboBox*>(QString::fromLatin1(c.start));
+    ASSERT_NE(start, nullptr);
+    start->setFocus();
+    for (const char* next : c.afterEachEsc) {
+      key(Qt::Key_Escape);
+      EXPECT_EQ(focusName(), QString::fromLatin1(next));
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, AccountsWindowTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
