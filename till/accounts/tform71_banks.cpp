@@ -108,6 +108,7 @@ void TForm71::buildCheques() {
   common::OnEnter(bankDateBoxes[1], [this] { bankDateBoxes[2]->setFocus(); }, [] { return true; });
   common::OnEnter(bankDateBoxes[2], [this] { Edit33->setFocus(); }, [] { return true; });
   common::OnEnter(Edit33, [this] { Memo2->setFocus(); }, [] { return true; });
+  common::OnEnter(Memo2, [this] { Edit31->setFocus(); }, [] { return true; });
 
   Button26 = Button(Panel6, "Button26", QStringLiteral("F1 برداشت ازحساب"));
   Button27 = Button(Panel6, "Button27", QStringLiteral("F5 واريز به حساب"));

@@ -738,6 +738,20 @@ TEST_P(AccountsWindowTest, EscStepsBackThroughTheDateLists) {
   }
 }
 
+// In free mode Enter goes round the bank's fields: amount, date lists, name, description
+// and back to the amount.
+TEST_P(AccountsWindowTest, EnterGoesRoundTheBankFields) {
+  key(Qt::Key_F12);
+  form->RadioButton5->click();
+  form->Edit31->setFocus();
+  std::vector<QString> seen;
+  for (int i = 0; i < 6; ++i) {
+    key(Qt::Key_Return);
+    seen.push_back(focusName());
+  }
+  EXPECT_EQ(seen, (std::vector<QString>{"ComboBox17", "ComboBox18", "ComboBox19", "Edit33", "Memo2", "Edit31"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, AccountsWindowTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
