@@ -752,6 +752,30 @@ TEST_P(AccountsWindowTest, EnterGoesRoundTheBankFields) {
   EXPECT_EQ(seen, (std::vector<QString>{"ComboBox17", "ComboBox18", "ComboBox19", "Edit33", "Memo2", "Edit31"}));
 }
 
+// Amounts typed with Persian or Arabic digits are the same rials; an amount beyond any
+// amount is refused as such and the payment stays open.
+TEST_P(AccountsWindowTest, APaymentTakesPersianAndArabicDigits) {
+  ASSERT_TRUE(AddTypedEntry(conn(), {entry_kind::kPurchase, "a", "R-1", "", "1403/05/02", "1000", "09:00:00"}).ok());
+  form->openFromMainWindow();
+  key(Qt::Key_F4);
+  type(QStringLiteral("۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹"));
+  key(Qt::Key_F1);
+  EXPECT_TRUE(answerMessage().contains(QStringLiteral("بزرگ")));
+  EXPECT_EQ(form->mode(), TForm71::Mode::kPayment);
+  QApplication::setActiveWindow(form);
+  form->Edit5->setFocus();
+  form->Edit5->selectAll();
+  type(QStringLiteral("۱۲۳"));
+  key(Qt::Key_Return);
+  type(QStringLiteral("٤٥"));
+  key(Qt::Key_Return);
+  key(Qt::Key_F1);
+  EXPECT_EQ(form->mode(), TForm71::Mode::kBrowse) << form->lastMessage().toStdString();
+  EXPECT_EQ(field("SELECT \"NAGHDI\" || '/' || \"CHKI\" || '/' || \"TARCHK\" FROM \"HESSA1\"").toString(),
+            "123/45/1403/05/10");
+  EXPECT_EQ(field("SELECT \"BEDHKR\" FROM \"HESAAB\"").toLongLong(), 168);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, AccountsWindowTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
