@@ -16,7 +16,7 @@
 #include "platform/computer_name.h"
 #include "printing/printing_windows.h"
 #include "printing/report_request.h"
-#include "till/navigator_bar.h"
+#include "common/navigator_bar.h"
 
 TForm141* Form141 = nullptr;
 
@@ -137,7 +137,7 @@ void TForm141::build() {
   StaffPassword = Field(Panel3, "StaffPassword", common::FieldKind::Latin);
   StaffShift = Field(Panel3, "StaffShift", common::FieldKind::Latin);
   StaffShift->setMaxLength(1);
-  DBNavigator1 = till::NavigatorBar(Panel3, "DBNavigator1",
+  DBNavigator1 = common::NavigatorBar(Panel3, "DBNavigator1",
                                     {{{}, QStringLiteral("ثبت نفر جديد"), {}, [this] { saveStaff(true); }},
                                      {{}, QStringLiteral("ثبت تغيير"), {}, [this] { saveStaff(false); }},
                                      {{}, QStringLiteral("حذف"), {}, [this] { deleteStaff(); }}});
@@ -171,7 +171,7 @@ void TForm141::build() {
                                      {"B", QStringLiteral("شيفت"), 4},
                                      {"C", QStringLiteral("ورود/خروج"), 6}});
   DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  DBNavigator2 = till::NavigatorBar(Panel4, "DBNavigator2", {{{}, QStringLiteral("حذف"), {}, [this] { deleteEvent(); }}});
+  DBNavigator2 = common::NavigatorBar(Panel4, "DBNavigator2", {{{}, QStringLiteral("حذف"), {}, [this] { deleteEvent(); }}});
   Button4 = Button(Panel4, "Button4", QStringLiteral("Refresh"));
   Edit12 = Field(Panel4, "Edit12", common::FieldKind::Latin, true);
   Button3 = Button(Panel4, "Button3", QStringLiteral("محاسبه کارکرد"));

@@ -13,7 +13,7 @@
 #include "db/dataset.h"
 #include "platform/computer_name.h"
 #include "till/core/terminal_settings.h"
-#include "till/navigator_bar.h"
+#include "common/navigator_bar.h"
 
 TForm142* Form142 = nullptr;
 
@@ -369,25 +369,18 @@ void TForm142::confirmDelete(bool terminals, bool all) {
 // ---- The administration lists' navigators.
 
 QFrame* TForm142::buildNavigator(bool terminals) {
-  auto move = [this, terminals](bool (db::Dataset::*step)()) {
-    return [this, terminals, step] {
-      if (list(terminals)->isOpen()) common::Guarded(this, [&] { (list(terminals)->*step)(); });
-    };
-  };
   const QString prefix = terminals ? QStringLiteral("TerminalNav") : QStringLiteral("CompanyNav");
   auto name = [&prefix](const char* what) { return prefix + QLatin1String(what); };
-  return till::NavigatorBar(
-      Panel5, terminals ? "DBNavigator2" : "DBNavigator1",
-      {{name("First"), QStringLiteral("|<"), QStringLiteral("اولين"), move(&db::Dataset::first)},
-       {name("Prior"), QStringLiteral("<"), QStringLiteral("قبلي"), move(&db::Dataset::prior)},
-       {name("Next"), QStringLiteral(">"), QStringLiteral("بعدي"), move(&db::Dataset::next)},
-       {name("Last"), QStringLiteral(">|"), QStringLiteral("آخرين"), move(&db::Dataset::last)},
-       {name("Insert"), QStringLiteral("+"), QStringLiteral("رديف جديد"), [this, terminals] { insertRow(terminals); }},
+  std::vector<common::NavigatorButton> buttons = common::MoveButtons(this, prefix, list(terminals));
+  buttons.insert(
+      buttons.end(),
+      {{name("Insert"), QStringLiteral("+"), QStringLiteral("رديف جديد"), [this, terminals] { insertRow(terminals); }},
        {name("Delete"), QStringLiteral("-"), QStringLiteral("حذف رديف"), [this, terminals] { deleteRow(terminals); }},
        {name("Edit"), QStringLiteral("^"), QStringLiteral("اصلاح رديف"), [this, terminals] { editRow(terminals); }},
        {name("Post"), QStringLiteral("\u2713"), QStringLiteral("ثبت"), [this, terminals] { postRow(terminals); }},
        {name("Cancel"), QStringLiteral("x"), QStringLiteral("انصراف"), [this, terminals] { cancelRow(terminals); }},
        {name("Refresh"), QStringLiteral("\u21bb"), QStringLiteral("خواندن دوباره"), [this, terminals] { showList(terminals); }}});
+  return common::NavigatorBar(Panel5, terminals ? "DBNavigator2" : "DBNavigator1", buttons);
 }
 
 void TForm142::insertRow(bool terminals) {

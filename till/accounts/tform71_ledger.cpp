@@ -10,6 +10,7 @@
 #include "common/core/shamsi_date.h"
 #include "common/db_controls.h"
 #include "common/message_window.h"
+#include "common/navigator_bar.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/dialect.h"
@@ -38,9 +39,14 @@ accounts::LedgerSearch TForm71::currentSearch() const {
   return s;
 }
 
-std::optional<accounts::LedgerRow> TForm71::currentEntry() const {
+std::optional<accounts::LedgerRow> TForm71::currentEntry() {
   if (!ADOQuery1->isOpen() || ADOQuery1->recNo() < 0) return std::nullopt;
-  return accounts::ReadLedgerRow(*conn_, ADOQuery1->value(QStringLiteral("PRIMAR")).toLongLong());
+  auto entry = accounts::ReadLedgerRow(*conn_, ADOQuery1->value(QStringLiteral("PRIMAR")).toLongLong());
+  if (!entry) {
+    say(accounts::kEntryGoneMessage);
+    reloadEntries(currentSearch(), true);
+  }
+  return entry;
 }
 
 void TForm71::reloadEntries(const accounts::LedgerSearch& search, bool lastCurrent) {
@@ -82,6 +88,7 @@ void TForm71::reloadKeeping(qint64 entryKey) {
 }
 
 void TForm71::reloadPayments() {
+  storeDescription(false);
   common::Guarded(this, [&] {
     const qint64 key = ADOQuery1->isOpen() && ADOQuery1->recNo() >= 0 ? ADOQuery1->value(QStringLiteral("PRIMAR")).toLongLong() : 0;
     Open(ADOQuery2, accounts::PaymentsStatement(key), QStringLiteral("HESSA1"), QStringLiteral("RID"));
@@ -101,6 +108,7 @@ void TForm71::openFromMainWindow() {
 }
 
 void TForm71::setMode(Mode m) {
+  storeDescription(true);
   mode_ = m;
   const bool browse = m == Mode::kBrowse;
   const bool hasRows = ADOQuery1->isOpen() && ADOQuery1->recNo() >= 0;
@@ -126,9 +134,9 @@ void TForm71::setMode(Mode m) {
   for (QLineEdit* e : {Edit1, Edit2, Edit25, Edit3, Edit4, Edit8, Edit9, Edit10}) e->setEnabled(searchable);
   showEntryColumns();
   ComboBox1->setEnabled(searchable);
-  for (QWidget* w : {static_cast<QWidget*>(MaskEdit2), static_cast<QWidget*>(MaskEdit1),
-                     static_cast<QWidget*>(Button8), static_cast<QWidget*>(Button22)})
+  for (QWidget* w : {static_cast<QWidget*>(MaskEdit2), static_cast<QWidget*>(MaskEdit1), static_cast<QWidget*>(Button8)})
     w->setEnabled(browse);
+  Button22->setEnabled(searchable);  // a new entry takes its supplier from the list too
   for (QComboBox* b : dateBoxes) b->setEnabled(browse);
   DBGrid1->setEnabled(browse);
   DBGrid2->setEnabled(browse);
@@ -186,9 +194,16 @@ void TForm71::resetDateRange() {
 }
 
 void TForm71::clearEntryFields() {
+  clearSearchTexts();
+  searching_ = true;
+  ComboBox1->setCurrentIndex(0);
+  searching_ = false;
+}
+
+// The typed search fields, without reading the list: the caller reads it once.
+void TForm71::clearSearchTexts() {
   searching_ = true;
   for (QLineEdit* e : {Edit1, Edit2, Edit25, Edit3, Edit4, Edit8, Edit9, Edit10}) e->clear();
-  ComboBox1->setCurrentIndex(0);
   searching_ = false;
 }
 
@@ -269,8 +284,12 @@ void TForm71::confirmDelete() {
       return;
     }
     if (!r.ok()) say(r.message);
+    const int row = ADOQuery1->recNo();
     setMode(Mode::kBrowse);
     search();
+    // The deleted entry's neighbour is current: the next one, or the one before the last.
+    const int n = ADOQuery1->isOpen() ? ADOQuery1->recordCount() : 0;
+    if (n > 0 && row >= 0) ADOQuery1->moveTo(std::min(row, n - 1));
   });
 }
 
@@ -311,6 +330,7 @@ void TForm71::registerPayment() {
     const qint64 key = editing_->key;
     if (!r.ok()) say(r.message);
     setMode(Mode::kBrowse);
+    clearSearchTexts();  // a payment ends with the typed search emptied; type and range stay
     reloadKeeping(key);
   });
 }
@@ -339,10 +359,15 @@ void TForm71::enterPaymentDeletion() {
   }
   common::Guarded(this, [&] {
     editing_ = currentEntry();
+    if (!editing_) return;
     paymentToDelete_ = ADOQuery2->value(QStringLiteral("RID")).toLongLong();
     // The list shows the chosen payment alone until it is deleted or the deletion left.
     Open(ADOQuery2, accounts::PaymentStatement(paymentToDelete_), QStringLiteral("HESSA1"), QStringLiteral("RID"));
-    ADOQuery2->first();
+    if (!ADOQuery2->first()) {  // deleted elsewhere since the list was read
+      say(accounts::kPaymentGoneMessage);
+      reloadPayments();
+      return;
+    }
     setMode(Mode::kPaymentDeletion);
   });
 }
@@ -366,6 +391,7 @@ void TForm71::backToBrowse() {
   const bool reload = mode_ != Mode::kBalance;
   if (mode_ == Mode::kBalance)
     for (QLineEdit* e : {Edit14, Edit15, Edit21, Edit16}) e->clear();
+  if (mode_ == Mode::kPayment) clearSearchTexts();
   setMode(Mode::kBrowse);
   if (reload && key) reloadKeeping(key);
   else if (reload) search();
@@ -434,29 +460,22 @@ void TForm71::buildSupplierPicker() {
   DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
   DBGrid3->setDataSource(ADOQuery3, {{"COD", QStringLiteral("کد")}, {"FROSHA", QStringLiteral("نام فروشنده")}});
   DBGrid3->installEventFilter(this);
-  // The navigator's buttons take no focus, so the list keeps it while they are used.
-  DBNavigator1 = new QFrame(Panel3);
-  DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-  auto* nav = new QHBoxLayout(DBNavigator1);
-  nav->setContentsMargins(0, 0, 0, 0);
-  nav->setSpacing(1);
-  const auto moves = AddMoveButtons(DBNavigator1, QStringLiteral("Nav"), ADOQuery3,
-                                    [this] { return supplierState_ == SupplierState::kBrowse; });
-  NavFirst = moves[0];
-  NavPrior = moves[1];
-  NavNext = moves[2];
-  NavLast = moves[3];
-  auto navButton = [&](const char* name, const QString& caption, const QString& tip, std::function<void()> action) {
-    QPushButton* b = NavigatorButton(DBNavigator1, QString::fromLatin1(name), caption, tip);
-    connect(b, &QPushButton::clicked, this, std::move(action));
-    return b;
-  };
-  NavInsert = navButton("NavInsert", QStringLiteral("+"), QStringLiteral("فروشنده جديد (Insert)"), [this] { insertSupplier(); });
-  NavDelete = navButton("NavDelete", QStringLiteral("-"), QStringLiteral("حذف فروشنده (Ctrl+Delete)"), [this] { removeSupplier(); });
-  NavEdit = navButton("NavEdit", QStringLiteral("^"), QStringLiteral("اصلاح فروشنده (F2)"), [this] { editSupplier(); });
-  NavPost = navButton("NavPost", QStringLiteral("\u2713"), QStringLiteral("ثبت"), [this] { postSupplier(); });
-  NavCancel = navButton("NavCancel", QStringLiteral("x"), QStringLiteral("انصراف (Esc)"), [this] { cancelSupplier(); });
-  NavRefresh = navButton("NavRefresh", QStringLiteral("\u21bb"), QStringLiteral("خواندن دوباره"), [this] { cancelSupplier(); });
+  // The supplier list's navigator: its moves only while no supplier is being typed.
+  std::vector<common::NavigatorButton> nav = common::MoveButtons(
+      this, QStringLiteral("Nav"), ADOQuery3, [this] { return supplierState_ == SupplierState::kBrowse; });
+  nav.insert(nav.end(),
+             {{QStringLiteral("NavInsert"), QStringLiteral("+"), QStringLiteral("فروشنده جديد (Insert)"), [this] { insertSupplier(); }},
+              {QStringLiteral("NavDelete"), QStringLiteral("-"), QStringLiteral("حذف فروشنده (Ctrl+Delete)"), [this] { removeSupplier(); }},
+              {QStringLiteral("NavEdit"), QStringLiteral("^"), QStringLiteral("اصلاح فروشنده (F2)"), [this] { editSupplier(); }},
+              {QStringLiteral("NavPost"), QStringLiteral("\u2713"), QStringLiteral("ثبت"), [this] { postSupplier(); }},
+              {QStringLiteral("NavCancel"), QStringLiteral("x"), QStringLiteral("انصراف (Esc)"), [this] { cancelSupplier(); }},
+              {QStringLiteral("NavRefresh"), QStringLiteral("\u21bb"), QStringLiteral("خواندن دوباره"), [this] { cancelSupplier(); }}});
+  DBNavigator1 = common::NavigatorBar(Panel3, "DBNavigator1", nav);
+  for (auto [field, name] : {std::pair{&NavFirst, "NavFirst"}, {&NavPrior, "NavPrior"}, {&NavNext, "NavNext"},
+                             {&NavLast, "NavLast"}, {&NavInsert, "NavInsert"}, {&NavDelete, "NavDelete"},
+                             {&NavEdit, "NavEdit"}, {&NavPost, "NavPost"}, {&NavCancel, "NavCancel"},
+                             {&NavRefresh, "NavRefresh"}})
+    *field = common::NavigatorBarButton(DBNavigator1, QLatin1String(name));
   NavClose = Button(Panel3, "NavClose", QStringLiteral("بستن"));
   auto* row = new QHBoxLayout;
   row->addWidget(new QLabel(QStringLiteral("نام:"), Panel3));
