@@ -32,6 +32,8 @@ namespace {
 const QString kUsable = QStringLiteral("دارد");
 const QColor kSearchColour(228, 241, 224);
 const QColor kHeaderColour(173, 197, 220);
+// The destination picker shows blue, not yellow, while it has the focus.
+const QColor kDestinationFocusColour(122, 167, 235);
 // The goods list's height: a few rows, or spread over the lower screen.
 constexpr int kCollapsedList = 92;
 constexpr int kExpandedList = 615;
@@ -354,6 +356,16 @@ void TForm15::buildLine(QWidget* parent) {
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
   ComboBox2 = new QComboBox(Panel3);
   ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+  // Filters run last installed first: this one, installed before the field's own, paints
+  // over the field's yellow.
+  new EventHook(ComboBox2, [this](QEvent* ev) {
+    if (ev->type() == QEvent::FocusIn) {
+      QPalette p = ComboBox2->palette();
+      p.setColor(QPalette::Base, kDestinationFocusColour);
+      ComboBox2->setPalette(p);
+    }
+    return false;
+  });
   for (QComboBox* c : {ComboBox1, ComboBox2}) {
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
@@ -453,6 +465,15 @@ void TForm15::buildButtons(QWidget* parent) {
   connect(Button8, &QPushButton::clicked, this, [this] { Button8Click(); });
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
   connect(Button9, &QPushButton::clicked, this, [this] { Button9Click(); });
+  // The search key left for the archive hands the focus to the archive's first field
+  // (after the opening has put it where it goes).
+  new EventHook(Button9, [this](QEvent* ev) {
+    if (ev->type() == QEvent::FocusOut && Panel8->isVisible())
+      QMetaObject::invokeMethod(this, [this] {
+        if (Panel8->isVisible()) Edit23->setFocus();
+      }, Qt::QueuedConnection);
+    return false;
+  });
   connect(Button14, &QPushButton::clicked, this, [this] { Button14Click(); });
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(Button22, &QPushButton::clicked, this, [this] { Button22Click(); });
@@ -860,14 +881,23 @@ void TForm15::openFromMainWindow() {
   Panel3->setEnabled(false);
   Panel4->setEnabled(false);
   Button21->hide();
+  Edit10->setFocusPolicy(Qt::StrongFocus);
   showMaximized();
   raise();
   activateWindow();
   Edit10->setFocus();
 }
 
+// While a sheet is entered, Tab no longer stops at the manual number nor at cancel; they
+// are stops again once the sheet is registered or cancelled.
+void TForm15::headerTabStops(bool on) {
+  for (QWidget* w : {static_cast<QWidget*>(Edit10), static_cast<QWidget*>(Button2)})
+    w->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
 void TForm15::Edit10Enter() {
   if (Edit10->text().isEmpty()) Edit10->setText(QStringLiteral("-"));
+  headerTabStops(false);
   Panel1->setEnabled(true);
   Panel3->setEnabled(true);
   Panel5->setEnabled(true);
@@ -998,6 +1028,7 @@ void TForm15::Button3Click() {
     Panel3->setEnabled(false);
     Panel4->setEnabled(false);
     reloadLines();
+    headerTabStops(true);
     Edit10->setFocus();
   });
   hideCover();
@@ -1008,6 +1039,7 @@ void TForm15::Button2Click() {
   common::Guarded(this, [&] { transfers::ClearTransferWork(*conn_, common::Session().userId); });
   clearEntry();
   Edit10->clear();
+  headerTabStops(true);
   hide();
   if (QWidget* main = common::MainWindow()) main->show();
 }
@@ -1226,6 +1258,7 @@ void TForm15::Button12Click() {
                                  Memo1->toPlainText()};
   const transfers::Stamp stamp{op(), Edit11->text(), Edit12->text()};
   showCover(10);
+  headerTabStops(true);
   common::Guarded(this, [&] {
     const transfers::SheetResult r = transfers::ReRegisterTransfer(*conn_, *editing_, h, stamp);
     if (!r.done()) {

@@ -196,6 +196,7 @@ class TForm15 : public QWidget {
   void placeList();
 
   // Handlers named as the buttons they serve.
+  void headerTabStops(bool on);
   void Edit10Enter();
   void ComboBox2KeyPress();
   void Button21Click();
