@@ -11,6 +11,7 @@
 #include "common/core/shamsi_date.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
+#include "common/screen_parts.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/tables.h"
@@ -22,6 +23,7 @@
 #include "printing/month_chart.h"
 #include "purchases/core/registration.h"
 #include "returns/tform14.h"
+#include "till/accounts/supplier_list.h"
 #include "till/accounts/core/ledger.h"
 
 TForm19* Form19 = nullptr;
@@ -181,42 +183,18 @@ void TForm19::buildHeader() {
   h->addWidget(Edit12);
   h->addWidget(Edit16);
 
-  ADOQuery21 = new db::Dataset(conn_, this);
-  ADOQuery21->setObjectName(QStringLiteral("ADOQuery21"));
-  ADOQuery21->setSql(QStringLiteral("SELECT \"COD\", \"FROSHA\" FROM \"FROSHA\" ORDER BY \"FROSHA\", \"RID\""));
-  DBGrid5 = new common::DBGrid(this);
-  DBGrid5->setObjectName(QStringLiteral("DBGrid5"));
-  DBGrid5->setDataSource(ADOQuery21, {{"COD", QStringLiteral("کد")}, {"FROSHA", QStringLiteral("نام فروشنده")}});
+  // The supplier list: the purchase screen's, with its navigator that adds, changes and
+  // removes suppliers.
+  suppliers_ = new accounts::SupplierList(conn_, this);
+  DBGrid5 = suppliers_->grid();
+  DBNavigator2 = suppliers_->navigator();
   DBGrid5->setMaximumHeight(fontMetrics().height() * 8);
-  DBGrid5->hide();
-  // The list's navigator: first, previous, next, last and read again.  Its buttons take
-  // no focus, so the list keeps it.
-  DBNavigator2 = new QFrame(this);
-  DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
-  {
-    auto* nav = new QHBoxLayout(DBNavigator2);
-    nav->setContentsMargins(0, 0, 0, 0);
-    nav->setSpacing(1);
-    const std::pair<const char*, int> moves[] = {{"|<", 0}, {"<", 1}, {">", 2}, {">|", 3}, {"\u21bb", 4}};
-    for (const auto& [caption, move] : moves) {
-      auto* b = new QPushButton(QString::fromUtf8(caption), DBNavigator2);
-      b->setFocusPolicy(Qt::NoFocus);
-      b->setFixedWidth(28);
-      connect(b, &QPushButton::clicked, this, [this, move = move] {
-        common::Guarded(this, [&] {
-          if (!ADOQuery21->isOpen()) return;
-          if (move == 0) ADOQuery21->first();
-          else if (move == 1) ADOQuery21->prior();
-          else if (move == 2) ADOQuery21->next();
-          else if (move == 3) ADOQuery21->last();
-          else ADOQuery21->refresh();
-        });
-      });
-      nav->addWidget(b);
-    }
-    nav->addStretch(1);
-  }
-  DBNavigator2->hide();
+  connect(suppliers_, &accounts::SupplierList::picked, this, [this](const QString& name, bool found) {
+    QLineEdit* field = Edit27->isVisible() ? Edit27 : Edit9;
+    if (found) field->setText(name);
+    field->setFocus();
+  });
+  connect(suppliers_, &accounts::SupplierList::escaped, this, [this] { Edit9->setFocus(); });
 
   // The reference look-up follows every keystroke; a partly typed date narrows it.
   connect(Edit10, &QLineEdit::textChanged, this, [this] { lookUpReference(false, true); });
@@ -229,12 +207,20 @@ void TForm19::buildHeader() {
     });
   });
   connect(Edit9, &QLineEdit::textEdited, this, [this] { lookUpReference(true, false); });
-  common::OnEnter(Edit10, [this] {
-    if (Edit10->text().trimmed().isEmpty()) return;
-    Edit9->setEnabled(true);
-    Button22->setEnabled(true);
-    MaskEdit4->setFocus();
-  }, [] { return true; });
+  common::OnEnter(Edit10, [this] { referenceEntered(); }, [] { return true; });
+  // The header's fields left by Tab or the mouse go on as Enter does.
+  common::parts::OnLeftByUser(Edit10, [this] {
+    if (headerOpen()) referenceEntered();
+  });
+  common::parts::OnLeftByUser(MaskEdit4, [this] {
+    if (!headerOpen()) return;
+    const QString d = MaskEdit4->text().trimmed();
+    if (d.isEmpty()) MaskEdit4->setFocus();
+    else if (common::IsValidShamsiDate(common::LatinDigits(d))) Edit57->setFocus();
+  });
+  common::parts::OnLeftByUser(Edit9, [this] {
+    if (headerOpen()) headerConfirmed();
+  });
   common::OnEsc(Edit10, [this] { Button2Click(); });
   common::OnEnter(MaskEdit4, [this] {
     const QString d = MaskEdit4->text().trimmed();
@@ -261,29 +247,7 @@ void TForm19::buildHeader() {
   }, [] { return true; });
   common::OnEnter(Edit9, [this] { headerConfirmed(); }, [] { return true; });
   common::OnEnter(Edit27, [this] { focusEntryStart(); }, [] { return true; });
-  connect(Button22, &QPushButton::clicked, this, [this] {
-    common::Guarded(this, [&] {
-      ADOQuery21->open();
-      DBGrid5->show();
-      DBNavigator2->show();
-      DBGrid5->setFocus();
-    });
-  });
-  common::OnEnter(DBGrid5, [this] {
-    if (ADOQuery21->isOpen() && !ADOQuery21->isEmpty()) {
-      const QModelIndex at = DBGrid5->currentIndex();
-      if (at.isValid()) ADOQuery21->moveTo(at.row());
-      (Edit27->isVisible() ? Edit27 : Edit9)->setText(ADOQuery21->text(QStringLiteral("FROSHA")));
-    }
-    DBGrid5->hide();
-    DBNavigator2->hide();
-    (Edit27->isVisible() ? Edit27 : Edit9)->setFocus();
-  }, [] { return true; });
-  common::OnEsc(DBGrid5, [this] {
-    DBGrid5->hide();
-    DBNavigator2->hide();
-    Edit9->setFocus();
-  });
+  connect(Button22, &QPushButton::clicked, this, [this] { suppliers_->open(); });
 }
 
 void TForm19::buildReference() {
@@ -739,7 +703,15 @@ void TForm19::wireKeys() {
     else if (Button3->isVisible()) Button3Click();
     else if (Button12->isVisible()) Button12Click();
   });
-  keys_->bind(Qt::Key_F2, {{Panel15, Button21}, {Panel8, Button18, true}, {nullptr, Button1}, {nullptr, Button23}});
+  // F2 on the supplier list changes the supplier there, as on the purchase screen.
+  keys_->bindAction(Qt::Key_F2, [this] {
+    if (suppliers_->hasFocus()) suppliers_->change();
+    else if (Panel15->isVisible()) common::ClickButton(Button21);
+    else if (Panel8->isVisible()) {
+      if (Button18->isEnabled()) common::ClickButton(Button18);
+    } else if (Button1->isVisible()) common::ClickButton(Button1);
+    else if (Button23->isVisible()) common::ClickButton(Button23);
+  });
   keys_->bindAction(Qt::Key_F3, [this] {
     if (Panel15->isVisible()) return;
     if (Panel8->isVisible()) Button11Click();
@@ -889,6 +861,21 @@ void TForm19::lookUpReference(bool supplierExact, bool writeBack) {
     ADOQuery20->bind(QStringLiteral(":n"), found->key);
     ADOQuery20->open();
   });
+}
+
+// A new return's header is being filled (its fields, not a twin, are shown) and no
+// other window has the focus.
+bool TForm19::headerOpen() const {
+  QWidget* f = QApplication::focusWidget();
+  return isVisible() && Edit10->isVisible() && Panel2->isEnabled() && !Panel8->isVisible() && f && isAncestorOf(f) &&
+         !suppliers_->hasFocus();
+}
+
+void TForm19::referenceEntered() {
+  if (Edit10->text().trimmed().isEmpty()) return;
+  Edit9->setEnabled(true);
+  Button22->setEnabled(true);
+  MaskEdit4->setFocus();
 }
 
 void TForm19::headerConfirmed() {
@@ -1211,8 +1198,7 @@ void TForm19::openFromMainWindow() {
   barcodeMode_ = false;
   Panel13->hide();
   Panel15->hide();
-  DBGrid5->hide();
-  DBNavigator2->hide();
+  suppliers_->close();
   clearEntry();
   for (QLineEdit* e : {Edit10, Edit9, MaskEdit4}) {
     const QSignalBlocker block(e);
