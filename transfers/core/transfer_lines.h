@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "goods/core/stock.h"
+#include "goods/core/stock_documents.h"
 
 namespace db {
 class Connection;
@@ -16,10 +17,7 @@ class Connection;
 // (the "1" columns).  Adding a line changes no stock; registration does.
 namespace transfers {
 
-struct Operator {
-  qint64 id = -1;    // "OPRUID"
-  QString name;      // "OPRATO", the display name
-};
+using Operator = goods::WorkOwner;  // "OPRUID" and "OPRATO", the display name
 
 // One line as the screen adds it.
 struct LineDraft {

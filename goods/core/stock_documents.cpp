@@ -1,0 +1,183 @@
+#include "goods/core/stock_documents.h"
+
+#include <algorithm>
+#include <map>
+
+#include "db/connection.h"
+#include "db/dialect.h"
+#include "db/line_numbers.h"
+#include "db/query.h"
+#include "db/tables.h"
+#include "db/transaction.h"
+#include "goods/core/bulk_rows.h"
+
+namespace goods {
+
+const QStringList& LineItemColumns() {
+  static const QStringList c = {"NAME1", "NAME3", "FORM", "DOZ", "FORM1", "DOZ1", "GROHKA"};
+  return c;
+}
+
+QStringList LineItemColumnsSql() {
+  return {"\"RADEF\" INTEGER",      "\"COD1\" BIGINT",        "\"NAME1\" VARCHAR(500)", "\"NAME3\" VARCHAR(500)",
+          "\"FORM\" VARCHAR(500)",  "\"DOZ\" VARCHAR(500)",   "\"FORM1\" VARCHAR(500)", "\"DOZ1\" VARCHAR(200)",
+          "\"GROHKA\" VARCHAR(200)"};
+}
+
+QStringList SnapshotColumnsSql(const QStringList& stockColumns) {
+  QStringList c;
+  for (const QString& s : stockColumns) {
+    c << QStringLiteral("\"%1\" VARCHAR(50)").arg(s);
+    c << QStringLiteral("\"1%1\" VARCHAR(50)").arg(s);
+  }
+  return c;
+}
+
+std::optional<QVariantMap> ReadLineItem(db::Connection& conn, qint64 cod1) {
+  QStringList quoted;
+  for (const QString& c : LineItemColumns()) quoted << db::Dialect::quote(c);
+  db::Query q(conn, QStringLiteral("SELECT %1 FROM \"D\" WHERE \"COD1\" = ?").arg(quoted.join(QStringLiteral(", "))));
+  q.add(cod1).exec();
+  if (!q.next()) return std::nullopt;
+  QVariantMap row;
+  for (int i = 0; i < LineItemColumns().size(); ++i) row.insert(LineItemColumns()[i], q.value(i));
+  return row;
+}
+
+bool WorkHoldsItem(db::Connection& conn, const QString& workTable, qint64 ownerId, qint64 cod1) {
+  return conn
+             .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE \"OPRUID\" = ? AND \"COD1\" = ?")
+                         .arg(db::Dialect::quote(workTable)),
+                     {ownerId, cod1})
+             .toInt() > 0;
+}
+
+void PutSnapshot(QVariantMap& row, const StockLevels& before, const StockLevels& after, const QStringList& columns) {
+  for (const QString& c : columns) {
+    row.insert(c, before.value(c).toString());
+    row.insert(QLatin1Char('1') + c, after.value(c).toString());
+  }
+}
+
+void AppendWorkLine(db::Connection& conn, const QString& workTable, const WorkOwner& owner, QVariantMap row) {
+  row.insert(QStringLiteral("RADEF"), int(db::NextLineNumber(conn, workTable, owner.id)));
+  row.insert(QStringLiteral("OPRATO"), owner.name);
+  row.insert(QStringLiteral("OPRUID"), owner.id);
+  db::InsertRow(conn, workTable, row);
+  db::RenumberOperatorRows(conn, workTable, owner.id);
+}
+
+bool DeleteWorkLine(db::Connection& conn, const QString& workTable, qint64 ownerId, qint64 rid) {
+  db::Transaction tx(conn);
+  db::Query del(conn, QStringLiteral("DELETE FROM %1 WHERE \"RID\" = ? AND \"OPRUID\" = ?").arg(db::Dialect::quote(workTable)));
+  del.add(rid).add(ownerId).exec();
+  if (del.rowsAffected() == 0) return false;
+  db::RenumberOperatorRows(conn, workTable, ownerId);
+  tx.commit();
+  return true;
+}
+
+void ClearWork(db::Connection& conn, const QStringList& tables, qint64 ownerId) {
+  db::Transaction tx(conn);
+  for (const QString& t : tables) db::ClearOperatorRows(conn, t, ownerId);
+  tx.commit();
+}
+
+int CopyStoredLinesToWork(db::Connection& conn, const QString& linesTable, qint64 key, const QStringList& columns,
+                          const WorkOwner& owner, const QStringList& workTables) {
+  QStringList quoted;
+  for (const QString& c : columns) quoted << db::Dialect::quote(c);
+  const QString list = quoted.join(QStringLiteral(", "));
+  // "NAMBER" is a number in the stored lines and text in the work tables.
+  QString select = list;
+  select.replace(QStringLiteral("\"NAMBER\""), QStringLiteral("CAST(\"NAMBER\" AS VARCHAR(50))"));
+  db::Transaction tx(conn);
+  int copied = 0;
+  for (const QString& table : workTables) {
+    const QString t = db::Dialect::quote(table);
+    db::ClearOperatorRows(conn, table, owner.id);
+    db::Query q(conn, QStringLiteral("INSERT INTO %1 (%2, \"OPRATO\", \"OPRUID\") SELECT %3, ?, ? FROM %4 "
+                                     "WHERE \"NUMFA\" = ? ORDER BY \"RADEF\"")
+                          .arg(t, list, select, db::Dialect::quote(linesTable)));
+    q.add(owner.name).add(owner.id).add(key).exec();
+    copied = q.rowsAffected();
+    // Counts as their shortest text ("3", not "3.0000").
+    db::Query read(conn, QStringLiteral("SELECT \"RID\", \"NAMBER\" FROM %1 WHERE \"OPRUID\" = ?").arg(t));
+    read.add(owner.id).exec();
+    std::vector<std::pair<qint64, QString>> counts;
+    while (read.next()) {
+      const common::Parsed<Quantity> n = Quantity::FromVariant(read.value(1));
+      if (n && n->toString() != read.value(1).toString()) counts.emplace_back(read.value(0).toLongLong(), n->toString());
+    }
+    for (const auto& [rid, text] : counts)
+      conn.exec(QStringLiteral("UPDATE %1 SET \"NAMBER\" = ? WHERE \"RID\" = ?").arg(t), {text, rid});
+  }
+  tx.commit();
+  return copied;
+}
+
+void ApplyInCodeOrder(db::Connection& conn, const std::vector<LineMoves>& plan) {
+  std::map<qint64, std::vector<const LineMoves*>> byGoods;
+  for (const LineMoves& m : plan) byGoods[m.cod1].push_back(&m);
+  if (byGoods.empty()) return;
+  QVariantList codes;
+  for (const auto& entry : byGoods) codes << entry.first;
+  // Bound in blocks: a statement takes a limited number of values.
+  constexpr int kBlock = 500;
+  for (int first = 0; first < codes.size(); first += kBlock) {
+    const QVariantList block = codes.mid(first, kBlock);
+    LockGoodsRows(conn, QStringLiteral("\"COD1\" IN (?%1)").arg(QStringLiteral(", ?").repeated(int(block.size()) - 1)),
+                  block);
+  }
+  for (const auto& [cod1, entries] : byGoods)
+    for (const LineMoves* m : entries) {
+      const StockSnapshot s = ApplyStockMoves(conn, cod1, m->moves);
+      if (m->snapshot) *m->snapshot = s;
+    }
+}
+
+LockedHeader LockHeader(db::Connection& conn, const QString& headerTable, qint64 key, qint64 edition,
+                        const QStringList& columns) {
+  QStringList quoted = {QStringLiteral("\"EDITNO\"")};
+  for (const QString& c : columns) quoted << db::Dialect::quote(c);
+  db::Query q(conn, QStringLiteral("SELECT %1 FROM %2 WHERE \"NUMFA\" = ?")
+                        .arg(quoted.join(QStringLiteral(", ")), db::Dialect::quote(headerTable)) +
+                        conn.dialect().lockRowsSuffix());
+  q.add(key).exec();
+  LockedHeader h;
+  if (!q.next()) return h;
+  if (q.value(0).toLongLong() != edition) {
+    h.state = LockedHeader::kChanged;
+    return h;
+  }
+  h.state = LockedHeader::kCurrent;
+  for (int i = 0; i < columns.size(); ++i) h.values << q.value(1 + i);
+  return h;
+}
+
+void InsertLineRows(db::Connection& conn, const QString& table, const QStringList& columns,
+                    const std::vector<QVariantList>& rows) {
+  QStringList quoted;
+  for (const QString& c : columns) quoted << db::Dialect::quote(c);
+  const QString head =
+      QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(db::Dialect::quote(table), quoted.join(QStringLiteral(", ")));
+  const QString row = QStringLiteral("(?") + QStringLiteral(", ?").repeated(int(columns.size()) - 1) + QLatin1Char(')');
+  // Up to 990 bound values keep a statement under the 999 older SQLite builds allow.
+  const std::size_t perStatement = std::max<std::size_t>(1, 990 / std::max<std::size_t>(1, columns.size()));
+  for (std::size_t first = 0; first < rows.size(); first += perStatement) {
+    const std::size_t last = std::min(rows.size(), first + perStatement);
+    QStringList marks;
+    QVariantList values;
+    for (std::size_t i = first; i < last; ++i) {
+      marks << row;
+      values << rows[i];
+    }
+    conn.exec(head + marks.join(QStringLiteral(", ")), values);
+  }
+}
+
+QVariant TextOrNull(const QString& text) {
+  return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
+}
+
+}  // namespace goods
