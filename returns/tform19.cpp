@@ -34,30 +34,11 @@ const QString kUsable = QStringLiteral("دارد");
 const QColor kSearchColour(228, 241, 224);
 const QColor kHeaderColour(173, 197, 220);
 
-QString Caption(const QString& text, int blanks) { return QString(blanks, QLatin1Char(' ')) + text; }
-
-QLineEdit* Field(QWidget* parent, const QString& name, QColor colour,
-                 common::FieldKind kind = common::FieldKind::Latin) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(name);
-  common::InstallField(e, kind, colour);
-  return e;
-}
-
-QPushButton* Button(QWidget* parent, const QString& name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(name);
-  return b;
-}
-
-QFrame* Frame(QWidget* parent, const QString& name) {
-  auto* f = new QFrame(parent);
-  f->setObjectName(name);
-  f->setFrameShape(QFrame::StyledPanel);
-  return f;
-}
-
-QLabel* Label(QWidget* parent, const QString& text) { return new QLabel(common::RightToLeftCaption(text), parent); }
+using common::parts::BlankedCaption;
+using common::parts::Button;
+using common::parts::Field;
+using common::parts::Frame;
+using common::parts::Label;
 
 // An amount field: digits only, at most `digits` of them.
 QLineEdit* AmountField(QWidget* parent, const QString& name, int digits) {
@@ -81,7 +62,7 @@ QString AmountText(common::Rials r) { return r == 0 ? QString() : QString::numbe
 
 TForm19::TForm19(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(conn) {
   setObjectName(QStringLiteral("Form19"));
-  setWindowTitle(Caption(QStringLiteral("*** فاکتوربرگشت از خريد ***"), 149));
+  setWindowTitle(BlankedCaption(QStringLiteral("*** فاکتوربرگشت از خريد ***"), 149));
   common::ApplyFormStyle(this);
 
   auto* root = new QVBoxLayout(this);
@@ -128,10 +109,7 @@ TForm19::TForm19(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   buildOverlays();
   wireKeys();
 
-  auto* clock = new QTimer(this);
-  connect(clock, &QTimer::timeout, this, [this] { Edit11->setText(QTime::currentTime().toString("hh:mm:ss")); });
-  clock->start(1000);
-  Edit11->setText(QTime::currentTime().toString("hh:mm:ss"));
+  common::parts::RunClock(this, Edit11);
   resize(1000, 560);
   common::ScaleFormToScreen(this);
   setMode(Mode::kEntry);
@@ -289,44 +267,25 @@ void TForm19::buildReference() {
 }
 
 void TForm19::buildSearch() {
-  Panel1 = Frame(this, QStringLiteral("Panel1"));
-  auto* h = new QHBoxLayout(Panel1);
-  Edit7 = Field(Panel1, "Edit7", kSearchColour);
-  Edit2 = Field(Panel1, "Edit2", kSearchColour);
-  Edit3 = Field(Panel1, "Edit3", kSearchColour);
-  Edit4 = Field(Panel1, "Edit4", kSearchColour);
-  Edit1 = Field(Panel1, "Edit1", kSearchColour);
-  Edit6 = Field(Panel1, "Edit6", kSearchColour, common::FieldKind::Persian);
-  Edit5 = Field(Panel1, "Edit5", kSearchColour);
-  CheckBox1 = new QCheckBox(Panel1);
-  CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-  CheckBox1->setChecked(true);
-  CheckBox2 = new QCheckBox(Panel1);
-  CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+  const common::parts::GoodsSearchRow row = common::parts::BuildGoodsSearchRow(this, kSearchColour);
+  Panel1 = row.panel;
+  std::tie(Edit7, Edit2, Edit3, Edit4, Edit1, Edit6, Edit5) =
+      std::tie(row.cod2, row.name1, row.form, row.doz, row.cod1, row.name3, row.name2);
+  CheckBox1 = row.startInName1;
+  CheckBox2 = row.startInName3;
   Button5 = Button(Panel1, "Button5", QStringLiteral("F12 بارکد"));
   Button29 = Button(Panel1, "Button29", QStringLiteral("صدورفاكتور برگشت از خريد با استفاده از فاكتور مرجع"));
   Button29->hide();
   LabelStock = new QLabel(Panel1);
-  h->addWidget(Edit7, 1);
-  h->addWidget(CheckBox1);
-  h->addWidget(Edit2, 3);
-  h->addWidget(Edit3, 1);
-  h->addWidget(Edit4, 1);
-  h->addWidget(Edit1, 1);
-  h->addWidget(CheckBox2);
-  h->addWidget(Edit6, 2);
-  h->addWidget(Edit5, 2);
-  h->addWidget(Button5);
-  h->addWidget(Button29);
-  h->addWidget(LabelStock);
+  row.layout->addWidget(Button5);
+  row.layout->addWidget(Button29);
+  row.layout->addWidget(LabelStock);
 
-  Panel13 = Frame(this, QStringLiteral("Panel13"));
-  auto* b = new QHBoxLayout(Panel13);
-  Edit55 = Field(Panel13, "Edit55", kSearchColour);
-  Button17 = Button(Panel13, "Button17", QStringLiteral("F12 بدون بارکد"));
-  b->addWidget(Edit55, 1);
-  b->addWidget(Button17);
-  Panel13->hide();
+  const common::parts::BarcodeRow barcode = common::parts::BuildBarcodeRow(
+      this, QStringLiteral("Panel13"), QStringLiteral("Edit55"), QStringLiteral("Button17"), kSearchColour);
+  Panel13 = barcode.panel;
+  Edit55 = barcode.code;
+  Button17 = barcode.back;
 
   ADOQuery1 = new db::Dataset(conn_, this);
   ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
@@ -367,14 +326,6 @@ void TForm19::buildSearch() {
   for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6})
     common::OnEsc(e, [this] { DBGrid1->setFocus(); });
 
-  connect(CheckBox1, &QCheckBox::clicked, this, [this] {
-    CheckBox2->setChecked(false);
-    Edit2->setFocus();
-  });
-  connect(CheckBox2, &QCheckBox::clicked, this, [this] {
-    CheckBox1->setChecked(false);
-    Edit6->setFocus();
-  });
   connect(Button5, &QPushButton::clicked, this, [this] {
     barcodeMode_ = true;
     Panel13->show();
@@ -520,11 +471,7 @@ void TForm19::buildButtons() {
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(Button23, &QPushButton::clicked, this, [this] { Button23Click(); });
   for (QPushButton* b : {Button24, Button4})
-    connect(b, &QPushButton::clicked, this, [this] {
-      Panel38->show();
-      Panel38->raise();
-      RadioButton5->setFocus();
-    });
+    connect(b, &QPushButton::clicked, this, [this] { common::parts::ShowLanguageChoice({Panel38, RadioButton5}); });
 }
 
 void TForm19::buildArchive() {
@@ -589,11 +536,9 @@ void TForm19::buildArchive() {
   connect(ADOQuery9, &db::Dataset::currentChanged, this, [this] { archiveButtonsEnabled(); });
   connect(ADOQuery9, &db::Dataset::rowsReset, this, [this] { archiveButtonsEnabled(); });
 
-  Panel40 = Frame(Panel8, QStringLiteral("Panel40"));
-  auto* edited = new QHBoxLayout(Panel40);
-  LabelEdited = new QLabel(Panel40);
-  edited->addWidget(LabelEdited);
-  Panel40->hide();
+  const common::parts::EditInfo edited = common::parts::BuildEditInfo(Panel8);
+  Panel40 = edited.panel;
+  LabelEdited = edited.label;
   v->addWidget(Panel40);
 
   auto* buttons = new QHBoxLayout;
@@ -612,15 +557,9 @@ void TForm19::buildArchive() {
   for (QLineEdit* e : {Edit24, MaskEdit8, MaskEdit9, Edit13, Edit14, Edit15, Edit23, MaskEdit37, MaskEdit38})
     connect(e, &QLineEdit::textChanged, this, [this] { requery(); });
   connect(ComboBox10, &QComboBox::currentTextChanged, this, [this] { requery(); });
-  const std::vector<QWidget*> chain = {Edit23, Edit15, Edit14, Edit13, MaskEdit9, MaskEdit8,
-                                       Edit24, MaskEdit37, MaskEdit38, ComboBox10};
-  for (std::size_t i = 0; i < chain.size(); ++i) {
-    QWidget* next = i + 1 < chain.size() ? chain[i + 1] : Edit15;
-    common::OnEnter(chain[i], [next] { next->setFocus(); }, [] { return true; });
-    common::OnEsc(chain[i], [this] {
-      if (Button10->isEnabled()) Button10->setFocus();
-    });
-  }
+  common::parts::ChainFilterFields(
+      {Edit23, Edit15, Edit14, Edit13, MaskEdit9, MaskEdit8, Edit24, MaskEdit37, MaskEdit38, ComboBox10}, Edit15,
+      Button10);
   connect(Button10, &QPushButton::clicked, this, [this] { Button10Click(); });
   connect(Button13, &QPushButton::clicked, this, [this] { Button13Click(); });
   connect(Button15, &QPushButton::clicked, this, [this] { Button15Click(); });
@@ -628,18 +567,11 @@ void TForm19::buildArchive() {
   connect(Button18, &QPushButton::clicked, this, [this] { Button18Click(); });
   connect(Button19, &QPushButton::clicked, this, [this] { Button19Click(); });
   connect(Button27, &QPushButton::clicked, this, [this] { Button27Click(); });
-  connect(Button25, &QPushButton::clicked, this, [this] {
-    Panel16->show();
-    Panel16->raise();
-    RadioButton1->setFocus();
-  });
+  connect(Button25, &QPushButton::clicked, this, [this] { common::parts::ShowLanguageChoice({Panel16, RadioButton1}); });
   connect(Button44, &QPushButton::clicked, this, [this] {
-    const auto s = currentReturn();
-    LabelEdited->setText(s ? QStringLiteral("نام اپراتور: %1    تاريخ ثبت ويرايش: %2    ساعت ثبت ويرايش: %3")
-                                 .arg(s->editedBy, s->editDate, s->editTime)
-                           : QString());
-    Panel40->show();
-    Panel40->setFocus();
+    const common::parts::EditInfo info{Panel40, LabelEdited};
+    if (const auto s = currentReturn()) info.show(s->editedBy, s->editDate, s->editTime);
+    else info.showNothing();
   });
   Panel8->hide();
 }
@@ -660,7 +592,7 @@ void TForm19::buildOverlays() {
   v->addLayout(h);
   connect(Button20, &QPushButton::clicked, this, [this] {
     Panel15->hide();
-    setWindowTitle(Caption(QStringLiteral("***  جستجوي فاکتور برگشت از خريد ***"), 133));
+    setWindowTitle(BlankedCaption(QStringLiteral("***  جستجوي فاکتور برگشت از خريد ***"), 133));
     Button10->setFocus();
   });
   connect(Button21, &QPushButton::clicked, this, [this] {
@@ -671,28 +603,15 @@ void TForm19::buildOverlays() {
   });
   Panel15->hide();
 
-  auto panel = [this](const QString& name, QRadioButton*& english, QRadioButton*& persian, QPushButton*& back,
-                      const QString& backName, QWidget* parent) {
-    QFrame* p = Frame(parent, name);
-    p->setAutoFillBackground(true);
-    auto* row = new QHBoxLayout(p);
-    english = new QRadioButton(QStringLiteral("انگليسي"), p);
-    persian = new QRadioButton(QStringLiteral("فارسي"), p);
-    english->setChecked(true);
-    back = Button(p, backName, QStringLiteral("F9 بازگشت"));
-    row->addWidget(english);
-    row->addWidget(persian);
-    row->addWidget(back);
-    connect(back, &QPushButton::clicked, p, &QWidget::hide);
-    p->hide();
-    return p;
-  };
-  Panel38 = panel("Panel38", RadioButton5, RadioButton6, Button41, "Button41", this);
-  RadioButton5->setObjectName(QStringLiteral("RadioButton5"));
-  RadioButton6->setObjectName(QStringLiteral("RadioButton6"));
-  Panel16 = panel("Panel16", RadioButton1, RadioButton2, Button26, "Button26", Panel8);
-  RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-  RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+  const common::parts::LanguageChoice invoice = common::parts::BuildLanguageChoice(
+      this, QStringLiteral("Panel38"), QStringLiteral("RadioButton5"), QStringLiteral("RadioButton6"),
+      QStringLiteral("Button41"));
+  std::tie(Panel38, RadioButton5, RadioButton6, Button41) =
+      std::tie(invoice.panel, invoice.english, invoice.persian, invoice.back);
+  const common::parts::LanguageChoice list = common::parts::BuildLanguageChoice(
+      Panel8, QStringLiteral("Panel16"), QStringLiteral("RadioButton1"), QStringLiteral("RadioButton2"),
+      QStringLiteral("Button26"));
+  std::tie(Panel16, RadioButton1, RadioButton2, Button26) = std::tie(list.panel, list.english, list.persian, list.back);
 }
 
 void TForm19::wireKeys() {
@@ -789,11 +708,11 @@ void TForm19::setMode(Mode mode) {
                      static_cast<QWidget*>(MaskEdit5), static_cast<QWidget*>(MaskEdit1)})
     w->setEnabled(!review);
   Memo1->setReadOnly(review);
-  const QString caption = edit     ? Caption(QStringLiteral("***  ويرايش فاکتوربرگشت ازخريد ***"), 136)
-                          : review ? Caption(QStringLiteral("***  بازبيني فاکتور برکشت از خريد  ***"), 133)
+  const QString caption = edit     ? BlankedCaption(QStringLiteral("***  ويرايش فاکتوربرگشت ازخريد ***"), 136)
+                          : review ? BlankedCaption(QStringLiteral("***  بازبيني فاکتور برکشت از خريد  ***"), 133)
                           : mode == Mode::kArchive
-                              ? Caption(QStringLiteral("***  جستجوي فاکتور برگشت از خريد ***"), 133)
-                              : Caption(QStringLiteral("*** فاکتوربرگشت از خريد ***"), 149);
+                              ? BlankedCaption(QStringLiteral("***  جستجوي فاکتور برگشت از خريد ***"), 133)
+                              : BlankedCaption(QStringLiteral("*** فاکتوربرگشت از خريد ***"), 149);
   setWindowTitle(caption);
   reloadLines();
 }
@@ -1242,11 +1161,7 @@ void TForm19::Button9Click() {
   };
   // A return being entered is not thrown away without a question.
   if (ADOQuery3->isOpen() && !ADOQuery3->isEmpty()) {
-    auto* w = new common::MessageWindow(QStringLiteral("رديف هاي فاکتور در حال ورود حذف شوند؟"),
-                                        QStringLiteral("بله"), QStringLiteral("خير"));
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->onFirst(open);
-    w->showFor(this);
+    common::parts::AskYesNo(this, QStringLiteral("رديف هاي فاکتور در حال ورود حذف شوند؟"), open);
     return;
   }
   open();
@@ -1435,32 +1350,29 @@ void TForm19::Button11Click() {
   if (!returns::MayChangeReturn(session.options[common::kEditOldDocumentsNeedsManager], session.jobCode,
                                 session.today, s->date))
     return;
-  auto* w = new common::MessageWindow(QStringLiteral("آيا براي حذف مطمئن هستيد؟"), QStringLiteral("بله"),
-                                      QStringLiteral("خير"));
-  w->setAttribute(Qt::WA_DeleteOnClose);
-  w->setObjectName(QStringLiteral("Form20"));
   const returns::ReturnRef ref{s->key, s->edition};
-  w->onFirst([this, ref] {
-    QString notice;
-    common::Guarded(this, [&] {
-      const returns::ReturnResult r = returns::DeleteReturn(
-          *conn_, ref, {op(), QTime::currentTime().toString("hh:mm:ss"), common::Session().today});
-      notice = r.done() ? r.notice : r.message;
-    });
-    requery();
-    ADOQuery9->last();
-    Edit15->setFocus();
-    if (!notice.isEmpty()) common::ShowMessage(this, notice);
-  });
-  w->onSecond([this] { Edit15->setFocus(); });
-  w->showFor(this);
+  common::parts::AskYesNo(
+      this, QStringLiteral("آيا براي حذف مطمئن هستيد؟"),
+      [this, ref] {
+        QString notice;
+        common::Guarded(this, [&] {
+          const returns::ReturnResult r = returns::DeleteReturn(
+              *conn_, ref, {op(), QTime::currentTime().toString("hh:mm:ss"), common::Session().today});
+          notice = r.done() ? r.notice : r.message;
+        });
+        requery();
+        ADOQuery9->last();
+        Edit15->setFocus();
+        if (!notice.isEmpty()) common::ShowMessage(this, notice);
+      },
+      [this] { Edit15->setFocus(); }, QStringLiteral("Form20"));
 }
 
 void TForm19::Button19Click() {
   common::Guarded(this, [&] {
     DBChart1->setChart(QStringLiteral("نمودارمبلغ ماهيانه از فاکتورهاي برگشت خريد "),
                        returns::MonthlyTotals(*conn_, Edit28->text()));
-    setWindowTitle(Caption(QStringLiteral("***  نمودارفاکتورهاي برگشت از خريد  ***"), 130));
+    setWindowTitle(BlankedCaption(QStringLiteral("***  نمودارفاکتورهاي برگشت از خريد  ***"), 130));
     Panel15->show();
     Panel15->raise();
     Button20->setFocus();

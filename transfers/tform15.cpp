@@ -15,6 +15,7 @@
 #include "common/core/shamsi_date.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
+#include "common/screen_parts.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/tables.h"
@@ -38,48 +39,18 @@ const QColor kDestinationFocusColour(122, 167, 235);
 constexpr int kCollapsedList = 92;
 constexpr int kExpandedList = 615;
 
-QString Caption(const QString& text, int blanks) { return QString(blanks, QLatin1Char(' ')) + text; }
-
-QLineEdit* Field(QWidget* parent, const QString& name, QColor colour,
-                 common::FieldKind kind = common::FieldKind::Latin) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(name);
-  common::InstallField(e, kind, colour);
-  return e;
-}
-
-QPushButton* Button(QWidget* parent, const QString& name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(name);
-  return b;
-}
-
-QFrame* Frame(QWidget* parent, const QString& name) {
-  auto* f = new QFrame(parent);
-  f->setObjectName(name);
-  f->setFrameShape(QFrame::StyledPanel);
-  return f;
-}
-
-QLabel* Label(QWidget* parent, const QString& text) { return new QLabel(common::RightToLeftCaption(text), parent); }
-
-// Runs a handler for the events of one widget; the handler says whether it took the event.
-class EventHook : public QObject {
- public:
-  EventHook(QWidget* w, std::function<bool(QEvent*)> handler) : QObject(w), handler_(std::move(handler)) {
-    w->installEventFilter(this);
-  }
-  bool eventFilter(QObject*, QEvent* e) override { return handler_(e); }
-
- private:
-  std::function<bool(QEvent*)> handler_;
-};
+using common::parts::BlankedCaption;
+using common::parts::Button;
+using common::parts::EventHook;
+using common::parts::Field;
+using common::parts::Frame;
+using common::parts::Label;
 
 }  // namespace
 
 TForm15::TForm15(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(conn) {
   setObjectName(QStringLiteral("Form15"));
-  setWindowTitle(Caption(QStringLiteral("***  انتقال کالا  ***"), 163));
+  setWindowTitle(BlankedCaption(QStringLiteral("***  انتقال کالا  ***"), 163));
   common::ApplyFormStyle(this);
 
   auto* root = new QVBoxLayout(this);
@@ -153,10 +124,7 @@ TForm15::TForm15(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   Panel17->hide();
   wireKeys();
 
-  auto* clock = new QTimer(this);
-  connect(clock, &QTimer::timeout, this, [this] { Edit11->setText(QTime::currentTime().toString("hh:mm:ss")); });
-  clock->start(1000);
-  Edit11->setText(QTime::currentTime().toString("hh:mm:ss"));
+  common::parts::RunClock(this, Edit11);
   resize(1000, 540);
   common::ScaleFormToScreen(this);
   setMode(Mode::kEntry);
@@ -204,49 +172,31 @@ void TForm15::buildHeader(QWidget* parent) {
 }
 
 void TForm15::buildSearch(QWidget* parent) {
-  Panel1 = Frame(parent, QStringLiteral("Panel1"));
-  auto* h = new QHBoxLayout(Panel1);
-  Edit7 = Field(Panel1, "Edit7", kSearchColour);
-  Edit2 = Field(Panel1, "Edit2", kSearchColour);
-  Edit3 = Field(Panel1, "Edit3", kSearchColour);
-  Edit4 = Field(Panel1, "Edit4", kSearchColour);
-  Edit1 = Field(Panel1, "Edit1", kSearchColour);
-  Edit6 = Field(Panel1, "Edit6", kSearchColour, common::FieldKind::Persian);
-  Edit5 = Field(Panel1, "Edit5", kSearchColour);
+  const common::parts::GoodsSearchRow row = common::parts::BuildGoodsSearchRow(parent, kSearchColour);
+  Panel1 = row.panel;
+  std::tie(Edit7, Edit2, Edit3, Edit4, Edit1, Edit6, Edit5) =
+      std::tie(row.cod2, row.name1, row.form, row.doz, row.cod1, row.name3, row.name2);
+  CheckBox1 = row.startInName1;
+  CheckBox2 = row.startInName3;
   Edit37 = Field(Panel1, "Edit37", kSearchColour);
   Edit38 = Field(Panel1, "Edit38", kSearchColour);
-  CheckBox1 = new QCheckBox(Panel1);
-  CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-  CheckBox1->setChecked(true);
-  CheckBox2 = new QCheckBox(Panel1);
-  CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
   Button24 = Button(Panel1, "Button24", QStringLiteral("F12 بارکد"));
   Button31 = Button(Panel1, "Button31", QStringLiteral("R"));
   Button21 = Button(Panel1, "Button21", QStringLiteral("ثبت رديف"));
   LabelStock = new QLabel(Panel1);
-  h->addWidget(Edit7, 1);
-  h->addWidget(CheckBox1);
-  h->addWidget(Edit2, 3);
-  h->addWidget(Edit3, 1);
-  h->addWidget(Edit4, 1);
-  h->addWidget(Edit1, 1);
-  h->addWidget(CheckBox2);
-  h->addWidget(Edit6, 2);
-  h->addWidget(Edit5, 2);
-  h->addWidget(Edit37, 1);
-  h->addWidget(Edit38, 1);
-  h->addWidget(Button24);
-  h->addWidget(Button31);
-  h->addWidget(Button21);
-  h->addWidget(LabelStock);
+  row.layout->addWidget(Edit37, 1);
+  row.layout->addWidget(Edit38, 1);
+  row.layout->addWidget(Button24);
+  row.layout->addWidget(Button31);
+  row.layout->addWidget(Button21);
+  row.layout->addWidget(LabelStock);
 
-  Panel18 = Frame(parent, QStringLiteral("Panel18"));
-  auto* b = new QHBoxLayout(Panel18);
-  Edit35 = Field(Panel18, "Edit35", kSearchColour);
-  Button23 = Button(Panel18, "Button23", QStringLiteral("F12 بدون بارکد"));
-  b->addWidget(Edit35, 1);
-  b->addWidget(Button23);
-  Panel18->hide();
+  const common::parts::BarcodeRow barcode =
+      common::parts::BuildBarcodeRow(parent, QStringLiteral("Panel18"), QStringLiteral("Edit35"),
+                                     QStringLiteral("Button23"), kSearchColour);
+  Panel18 = barcode.panel;
+  Edit35 = barcode.code;
+  Button23 = barcode.back;
 
   ADOQuery1 = new db::Dataset(conn_, this);
   ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
@@ -320,14 +270,6 @@ void TForm15::buildSearch(QWidget* parent) {
     if (to) to->setFocus();
   });
 
-  connect(CheckBox1, &QCheckBox::clicked, this, [this] {
-    CheckBox2->setChecked(false);
-    Edit2->setFocus();
-  });
-  connect(CheckBox2, &QCheckBox::clicked, this, [this] {
-    CheckBox1->setChecked(false);
-    Edit6->setFocus();
-  });
   connect(Button24, &QPushButton::clicked, this, [this] {
     barcodeMode_ = true;
     Panel18->show();
@@ -477,8 +419,8 @@ void TForm15::buildButtons(QWidget* parent) {
   connect(Button14, &QPushButton::clicked, this, [this] { Button14Click(); });
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(Button22, &QPushButton::clicked, this, [this] { Button22Click(); });
-  connect(Button18, &QPushButton::clicked, this, [this] { Panel38->show(); Panel38->raise(); RadioButton5->setFocus(); });
-  connect(Button19, &QPushButton::clicked, this, [this] { Panel38->show(); Panel38->raise(); RadioButton5->setFocus(); });
+  for (QPushButton* b : {Button18, Button19})
+    connect(b, &QPushButton::clicked, this, [this] { common::parts::ShowLanguageChoice({Panel38, RadioButton5}); });
 }
 
 void TForm15::buildArchive() {
@@ -550,20 +492,10 @@ void TForm15::buildArchive() {
   connect(ADOQuery9, &db::Dataset::currentChanged, this, [this] { archiveButtonsEnabled(); });
   connect(ADOQuery9, &db::Dataset::rowsReset, this, [this] { archiveButtonsEnabled(); });
 
-  Panel40 = Frame(Panel8, QStringLiteral("Panel40"));
-  auto* edited = new QHBoxLayout(Panel40);
-  LabelEdited = new QLabel(Panel40);
-  edited->addWidget(LabelEdited);
-  Panel40->setFocusPolicy(Qt::StrongFocus);
-  Panel40->hide();
+  const common::parts::EditInfo edited = common::parts::BuildEditInfo(Panel8);
+  Panel40 = edited.panel;
+  LabelEdited = edited.label;
   v->addWidget(Panel40);
-  // A click on it or the focus leaving it hides it.
-  new EventHook(Panel40, [this](QEvent* ev) {
-    if (ev->type() == QEvent::MouseButtonPress || ev->type() == QEvent::MouseButtonDblClick ||
-        ev->type() == QEvent::FocusOut)
-      Panel40->hide();
-    return false;
-  });
 
   auto* buttons = new QHBoxLayout;
   Button10 = Button(Panel8, "Button10", QStringLiteral("F9 بازگشت"));
@@ -584,14 +516,8 @@ void TForm15::buildArchive() {
   for (QLineEdit* e : {Edit23, Edit15, Edit13, MaskEdit9, MaskEdit8, MaskEdit37, MaskEdit38})
     connect(e, &QLineEdit::textChanged, this, filterChanged);
   connect(ComboBox10, &QComboBox::currentTextChanged, this, filterChanged);
-  const std::vector<QWidget*> chain = {Edit23, Edit15, Edit13, MaskEdit9, MaskEdit8, MaskEdit37, MaskEdit38, ComboBox10};
-  for (std::size_t i = 0; i < chain.size(); ++i) {
-    QWidget* next = i + 1 < chain.size() ? chain[i + 1] : Edit15;
-    common::OnEnter(chain[i], [next] { next->setFocus(); }, [] { return true; });
-    common::OnEsc(chain[i], [this] {
-      if (Button10->isEnabled()) Button10->setFocus();
-    });
-  }
+  common::parts::ChainFilterFields({Edit23, Edit15, Edit13, MaskEdit9, MaskEdit8, MaskEdit37, MaskEdit38, ComboBox10},
+                                   Edit15, Button10);
   // Esc on an archive button moves the focus to the next one of the ring when that one is enabled.
   const std::vector<QPushButton*> ring = {Button10, Button13, Button15, Button11, Button4};
   for (std::size_t i = 0; i < ring.size(); ++i) {
@@ -605,41 +531,24 @@ void TForm15::buildArchive() {
   connect(Button15, &QPushButton::clicked, this, [this] { Button15Click(); });
   connect(Button11, &QPushButton::clicked, this, [this] { Button11Click(); });
   connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
-  connect(Button5, &QPushButton::clicked, this, [this] { Panel13->show(); Panel13->raise(); RadioButton1->setFocus(); });
+  connect(Button5, &QPushButton::clicked, this, [this] { common::parts::ShowLanguageChoice({Panel13, RadioButton1}); });
   connect(Button44, &QPushButton::clicked, this, [this] {
-    const auto s = currentSheet();
-    LabelEdited->setText(s ? QStringLiteral("نام اپراتور: %1    تاريخ ثبت ويرايش: %2    ساعت ثبت ويرايش: %3")
-                                 .arg(s->editedBy, s->editDate, s->editTime)
-                           : QString());
-    Panel40->show();
-    Panel40->setFocus();
+    const common::parts::EditInfo info{Panel40, LabelEdited};
+    if (const auto s = currentSheet()) info.show(s->editedBy, s->editDate, s->editTime);
+    else info.showNothing();
   });
   Panel8->hide();
 }
 
 void TForm15::buildLanguagePanels() {
-  auto panel = [this](const QString& name, QRadioButton*& english, QRadioButton*& persian, QPushButton*& back,
-                      const QString& backName, QWidget* parent) {
-    QFrame* p = Frame(parent, name);
-    p->setAutoFillBackground(true);
-    auto* h = new QHBoxLayout(p);
-    english = new QRadioButton(QStringLiteral("انگليسي"), p);
-    persian = new QRadioButton(QStringLiteral("فارسي"), p);
-    english->setChecked(true);
-    back = Button(p, backName, QStringLiteral("F9 بازگشت"));
-    h->addWidget(english);
-    h->addWidget(persian);
-    h->addWidget(back);
-    connect(back, &QPushButton::clicked, p, &QWidget::hide);
-    p->hide();
-    return p;
-  };
-  Panel38 = panel("Panel38", RadioButton5, RadioButton6, Button41, "Button41", this);
-  RadioButton5->setObjectName(QStringLiteral("RadioButton5"));
-  RadioButton6->setObjectName(QStringLiteral("RadioButton6"));
-  Panel13 = panel("Panel13", RadioButton1, RadioButton2, Button17, "Button17", Panel8);
-  RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-  RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+  const common::parts::LanguageChoice sheet = common::parts::BuildLanguageChoice(
+      this, QStringLiteral("Panel38"), QStringLiteral("RadioButton5"), QStringLiteral("RadioButton6"),
+      QStringLiteral("Button41"));
+  std::tie(Panel38, RadioButton5, RadioButton6, Button41) = std::tie(sheet.panel, sheet.english, sheet.persian, sheet.back);
+  const common::parts::LanguageChoice list = common::parts::BuildLanguageChoice(
+      Panel8, QStringLiteral("Panel13"), QStringLiteral("RadioButton1"), QStringLiteral("RadioButton2"),
+      QStringLiteral("Button17"));
+  std::tie(Panel13, RadioButton1, RadioButton2, Button17) = std::tie(list.panel, list.english, list.persian, list.back);
 }
 
 void TForm15::wireKeys() {
@@ -718,10 +627,10 @@ void TForm15::setMode(Mode mode) {
   Button12->setVisible(edit);
   Panel12->hide();
   Panel2->setEnabled(entry || edit);
-  const QString caption = edit     ? Caption(QStringLiteral("***   ويرايش برگ انتقال کالا  ***"), 144)
-                          : review ? Caption(QStringLiteral("***  بازبيني برگ انتقال كالا  ***"), 144)
-                          : mode == Mode::kArchive ? Caption(QStringLiteral("***  جستجوي انتقال كالا  ***"), 149)
-                                                   : Caption(QStringLiteral("***  انتقال کالا  ***"), 163);
+  const QString caption = edit     ? BlankedCaption(QStringLiteral("***   ويرايش برگ انتقال کالا  ***"), 144)
+                          : review ? BlankedCaption(QStringLiteral("***  بازبيني برگ انتقال كالا  ***"), 144)
+                          : mode == Mode::kArchive ? BlankedCaption(QStringLiteral("***  جستجوي انتقال كالا  ***"), 149)
+                                                   : BlankedCaption(QStringLiteral("***  انتقال کالا  ***"), 163);
   setWindowTitle(caption);
   reloadLines();
 }
@@ -1067,11 +976,7 @@ void TForm15::Button9Click() {
   };
   // A sheet being entered is not thrown away without a question.
   if (ADOQuery3->isOpen() && !ADOQuery3->isEmpty()) {
-    auto* w = new common::MessageWindow(QStringLiteral("رديف هاي برگه در حال ورود حذف شوند؟"), QStringLiteral("بله"),
-                                        QStringLiteral("خير"));
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->onFirst(open);
-    w->showFor(this);
+    common::parts::AskYesNo(this, QStringLiteral("رديف هاي برگه در حال ورود حذف شوند؟"), open);
     return;
   }
   open();
@@ -1278,29 +1183,26 @@ void TForm15::Button11Click() {
   if (!transfers::MayDeleteSheet(session.options[common::kEditOldDocumentsNeedsManager], session.jobCode,
                                  session.today, s->date))
     return;
-  auto* w = new common::MessageWindow(QStringLiteral("آيا براي حذف مطمئن هستيد؟"), QStringLiteral("بله"),
-                                      QStringLiteral("خير"));
-  w->setAttribute(Qt::WA_DeleteOnClose);
-  w->setObjectName(QStringLiteral("Form24"));
   const transfers::SheetRef ref{s->number, s->edition};
-  w->onFirst([this, ref] {
-    showCover(10);
-    common::Guarded(this, [&] {
-      const transfers::SheetResult r = transfers::DeleteTransfer(
-          *conn_, ref, {op(), QTime::currentTime().toString("hh:mm:ss"), common::Session().today});
-      if (!r.done()) {
+  common::parts::AskYesNo(
+      this, QStringLiteral("آيا براي حذف مطمئن هستيد؟"),
+      [this, ref] {
+        showCover(10);
+        common::Guarded(this, [&] {
+          const transfers::SheetResult r = transfers::DeleteTransfer(
+              *conn_, ref, {op(), QTime::currentTime().toString("hh:mm:ss"), common::Session().today});
+          if (!r.done()) {
+            hideCover();
+            common::ShowMessage(this, r.message);
+          }
+        });
         hideCover();
-        common::ShowMessage(this, r.message);
-      }
-    });
-    hideCover();
-    archiveOrder_ = transfers::ArchiveOrder::kDateAndTime;
-    requery();
-    ADOQuery9->last();
-    Edit15->setFocus();
-  });
-  w->onSecond([this] { Edit15->setFocus(); });
-  w->showFor(this);
+        archiveOrder_ = transfers::ArchiveOrder::kDateAndTime;
+        requery();
+        ADOQuery9->last();
+        Edit15->setFocus();
+      },
+      [this] { Edit15->setFocus(); }, QStringLiteral("Form24"));
 }
 
 void TForm15::printSheet(const QString& code, const QVariantMap& header) {
