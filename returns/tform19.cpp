@@ -19,6 +19,7 @@
 #include "printing/amount_words.h"
 #include "printing/report_request.h"
 #include "printing/report_viewer.h"
+#include "printing/screen_print.h"
 #include "purchases/core/entry_rules.h"
 #include "printing/month_chart.h"
 #include "purchases/core/registration.h"
@@ -1380,20 +1381,10 @@ void TForm19::Button19Click() {
 }
 
 void TForm19::printInvoice(const QVariantMap& header) {
-  if (!viewer_) return;
-  common::Guarded(this, [&] {
-    db::StagePrintHeader(*conn_, QStringLiteral("BPRIN1"), common::Session().userId, header);
-    reloadLines();
-    Edit53->setText(QStringLiteral("A"));
-    printing::ReportRequest req;
-    req.code(QStringLiteral("Form19.Edit53"), QStringLiteral("A"));
-    req.option(QStringLiteral("Form19.RadioButton5"), RadioButton5->isChecked());
-    req.option(QStringLiteral("Form19.RadioButton6"), RadioButton6->isChecked());
-    req.data(QStringLiteral("Form19.ADOQuery3"), ADOQuery3);
-    req.owner(common::Session().userId);
-    req.connection(conn_);
-    if (viewer_->showReport(req)) Edit53->clear();
-  });
+  reloadLines();
+  printing::PrintFromScreen(this, viewer_, conn_, common::Session().userId,
+                            {QStringLiteral("BPRIN1"), header, Edit53, QStringLiteral("A"), RadioButton5, RadioButton6,
+                             ADOQuery3});
 }
 
 namespace {
@@ -1449,21 +1440,11 @@ void TForm19::Button23Click() {
 
 // The list prints as it is shown; the registered returns are not touched.
 void TForm19::Button18Click() {
-  if (!viewer_ || !ADOQuery9->isOpen()) return;
-  common::Guarded(this, [&] {
-    db::StagePrintHeader(*conn_, QStringLiteral("BPRIN2"), common::Session().userId,
-                         {{"NBE", common::Session().pharmacyName}, {"OPRATO", Edit8->text()},
-                          {"TARIKG", Edit12->text()}});
-    Edit53->setText(QStringLiteral("E"));
-    printing::ReportRequest req;
-    req.code(QStringLiteral("Form19.Edit53"), QStringLiteral("E"));
-    req.option(QStringLiteral("Form19.RadioButton1"), RadioButton1->isChecked());
-    req.option(QStringLiteral("Form19.RadioButton2"), RadioButton2->isChecked());
-    req.data(QStringLiteral("Form19.ADOQuery9"), ADOQuery9);
-    req.owner(common::Session().userId);
-    req.connection(conn_);
-    if (viewer_->showReport(req)) Edit53->clear();
-  });
+  if (!ADOQuery9->isOpen()) return;
+  printing::PrintFromScreen(this, viewer_, conn_, common::Session().userId,
+                            {QStringLiteral("BPRIN2"),
+                             {{"NBE", common::Session().pharmacyName}, {"OPRATO", Edit8->text()}, {"TARIKG", Edit12->text()}},
+                             Edit53, QStringLiteral("E"), RadioButton1, RadioButton2, ADOQuery9});
 }
 
 namespace returns {

@@ -21,6 +21,7 @@
 #include "db/tables.h"
 #include "goods/core/goods_search.h"
 #include "printing/report_viewer.h"
+#include "printing/screen_print.h"
 #include "purchases/core/purchase_search.h"
 #include "transfers/core/locations.h"
 #include "transfers/core/transfer_lines.h"
@@ -1206,20 +1207,9 @@ void TForm15::Button11Click() {
 }
 
 void TForm15::printSheet(const QString& code, const QVariantMap& header) {
-  if (!viewer_) return;
-  common::Guarded(this, [&] {
-    db::StagePrintHeader(*conn_, QStringLiteral("MPRIN1"), common::Session().userId, header);
-    reloadLines();
-    Edit34->setText(code);
-    printing::ReportRequest req;
-    req.code(QStringLiteral("Form15.Edit34"), code);
-    req.option(QStringLiteral("Form15.RadioButton5"), RadioButton5->isChecked());
-    req.option(QStringLiteral("Form15.RadioButton6"), RadioButton6->isChecked());
-    req.data(QStringLiteral("Form15.ADOQuery3"), ADOQuery3);
-    req.owner(common::Session().userId);
-    req.connection(conn_);
-    if (viewer_->showReport(req)) Edit34->clear();
-  });
+  reloadLines();
+  printing::PrintFromScreen(this, viewer_, conn_, common::Session().userId,
+                            {QStringLiteral("MPRIN1"), header, Edit34, code, RadioButton5, RadioButton6, ADOQuery3});
 }
 
 // The sheet being entered has no number yet: it prints none.
@@ -1251,21 +1241,11 @@ void TForm15::Button1Click() {
 
 // The list prints as it is shown; the registered sheets are not touched.
 void TForm15::Button4Click() {
-  if (!viewer_ || !ADOQuery9->isOpen()) return;
-  common::Guarded(this, [&] {
-    db::StagePrintHeader(*conn_, QStringLiteral("MPRIN2"), common::Session().userId,
-                         {{"NBE", common::Session().pharmacyName}, {"OPRATO", Edit8->text()},
-                          {"TARIKG", Edit12->text()}});
-    Edit34->setText(QStringLiteral("T"));
-    printing::ReportRequest req;
-    req.code(QStringLiteral("Form15.Edit34"), QStringLiteral("T"));
-    req.option(QStringLiteral("Form15.RadioButton1"), RadioButton1->isChecked());
-    req.option(QStringLiteral("Form15.RadioButton2"), RadioButton2->isChecked());
-    req.data(QStringLiteral("Form15.ADOQuery9"), ADOQuery9);
-    req.owner(common::Session().userId);
-    req.connection(conn_);
-    if (viewer_->showReport(req)) Edit34->clear();
-  });
+  if (!ADOQuery9->isOpen()) return;
+  printing::PrintFromScreen(this, viewer_, conn_, common::Session().userId,
+                            {QStringLiteral("MPRIN2"),
+                             {{"NBE", common::Session().pharmacyName}, {"OPRATO", Edit8->text()}, {"TARIKG", Edit12->text()}},
+                             Edit34, QStringLiteral("T"), RadioButton1, RadioButton2, ADOQuery9});
 }
 
 namespace transfers {
