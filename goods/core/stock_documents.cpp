@@ -33,6 +33,47 @@ QStringList SnapshotColumnsSql(const QStringList& stockColumns) {
   return c;
 }
 
+QStringList DocumentTablesSql(const DocumentTables& t) {
+  auto q = [](const QString& name) { return db::Dialect::quote(name); };
+  QStringList work = {"\"RID\" {ID}"};
+  work << t.lineColumns << "\"NAMBER\" VARCHAR(50)" << "\"OPRATO\" VARCHAR(200)" << "\"OPRUID\" BIGINT";
+  // The count is a number in the registered lines, as the goods reports read it.
+  QStringList lines = {"\"PRIMAR\" {ID}", "\"NUMFA\" BIGINT NOT NULL"};
+  lines << t.lineColumns << "\"NAMBER\" NUMERIC(19,4)" << t.storedLineColumns;
+  // "EDITNO" counts the re-registrations, so that a document changed on another
+  // workstation since it was loaded is told apart.
+  QStringList header = t.headerColumns;
+  header << QStringLiteral("\"VRAISH\" VARCHAR(50) NOT NULL DEFAULT 'عدم ويرايش'")
+         << "\"EDITNO\" BIGINT NOT NULL DEFAULT 0" << "\"OPRUID\" BIGINT";
+  QStringList log = {"\"RID\" {ID}", "\"SHOMAR\" BIGINT"};
+  log << t.logColumns;
+  QStringList documentPrint = {"\"RID\" {ID}", "\"OPRUID\" BIGINT"};
+  for (const QString& c : t.documentPrintColumns) documentPrint << QStringLiteral("%1 VARCHAR(500)").arg(q(c));
+  QStringList listPrint = {"\"RID\" {ID}", "\"OPRUID\" BIGINT"};
+  for (const char* c : {"NBE", "OPRATO", "TARIKG"}) listPrint << QStringLiteral("\"%1\" VARCHAR(500)").arg(QLatin1String(c));
+
+  const QString sep = QStringLiteral(", ");
+  return {QStringLiteral("CREATE TABLE %1 (%2)").arg(q(t.work), work.join(sep)),
+          QStringLiteral("CREATE INDEX %1 ON %2 (\"OPRUID\", \"RADEF\")").arg(q(t.work + "_OPRUID"), q(t.work)),
+          QStringLiteral("CREATE TABLE %1 (%2)").arg(q(t.editCopy), work.join(sep)),
+          QStringLiteral("CREATE INDEX %1 ON %2 (\"OPRUID\")").arg(q(t.editCopy + "_OPRUID"), q(t.editCopy)),
+          QStringLiteral("CREATE TABLE %1 (%2)").arg(q(t.header), header.join(sep)),
+          QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
+              .arg(q(t.header + "_" + t.headerUniqueColumn), q(t.header), q(t.headerUniqueColumn)),
+          QStringLiteral("CREATE INDEX %1 ON %2 (\"TARIKH\", \"SAAT\", \"NUMFA\")").arg(q(t.header + "_TARIKH"), q(t.header)),
+          QStringLiteral("CREATE INDEX %1 ON %2 (\"TARIK1\")").arg(q(t.header + "_TARIK1"), q(t.header)),
+          QStringLiteral("CREATE TABLE %1 (%2)").arg(q(t.lines), lines.join(sep)),
+          QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (\"NUMFA\", \"RADEF\")").arg(q(t.lines + "_NUMFA"), q(t.lines)),
+          QStringLiteral("CREATE INDEX %1 ON %2 (\"COD1\")").arg(q(t.lines + "_COD1"), q(t.lines)),
+          QStringLiteral("CREATE TABLE %1 (%2)").arg(q(t.log), log.join(sep)),
+          QStringLiteral("CREATE TABLE %1 (%2)").arg(q(t.documentPrint), documentPrint.join(sep)),
+          QStringLiteral("CREATE TABLE %1 (%2)").arg(q(t.listPrint), listPrint.join(sep))};
+}
+
+QString NeverEditedMarkSql(const QString& headerTable) {
+  return QStringLiteral("UPDATE %1 SET \"VRAISH\" = 'عدم ويرايش' WHERE \"VRAISH\" = ''").arg(db::Dialect::quote(headerTable));
+}
+
 std::optional<QVariantMap> ReadLineItem(db::Connection& conn, qint64 cod1) {
   QStringList quoted;
   for (const QString& c : LineItemColumns()) quoted << db::Dialect::quote(c);

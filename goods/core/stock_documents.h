@@ -35,6 +35,25 @@ QStringList LineItemColumnsSql();
 // The column definitions of a snapshot of the stock columns given: each plain and with "1".
 QStringList SnapshotColumnsSql(const QStringList& stockColumns);
 
+// The tables of a stock document and the column definitions of its own: the work table
+// and its edit copy (a line's columns, its count as text, the operator), the registered
+// headers (their columns, then the edit mark "VRAISH", the re-registration count "EDITNO"
+// and the registering operator), the registered lines (keyed by "NUMFA": a line's columns,
+// its count as a number, then the lines' further columns), the deletion log, and the
+// print staging of a document and of the archive list.
+struct DocumentTables {
+  QString work, editCopy, header, lines, log, documentPrint, listPrint;
+  QStringList lineColumns;
+  QStringList headerColumns;
+  QString headerUniqueColumn;  // the header's unique index
+  QStringList storedLineColumns;
+  QStringList logColumns;  // after its key and "SHOMAR"
+  QStringList documentPrintColumns;  // names, each VARCHAR(500)
+};
+QStringList DocumentTablesSql(const DocumentTables& t);
+// Headers brought over from older data without an edit mark read as never edited.
+QString NeverEditedMarkSql(const QString& headerTable);
+
 // The goods item's line columns; std::nullopt when the goods row is gone.
 std::optional<QVariantMap> ReadLineItem(db::Connection& conn, qint64 cod1);
 // Whether the owner's work rows hold the goods item already.
