@@ -100,6 +100,64 @@ void PutSnapshot(QVariantMap& row, const StockLevels& before, const StockLevels&
   }
 }
 
+namespace {
+
+std::vector<DocumentLine> ReadLines(db::Connection& conn, const QString& table, const QString& rowKey,
+                                    const QString& ownerColumn, const QVariant& owner, const QStringList& columns,
+                                    bool lock) {
+  QStringList quoted = {db::Dialect::quote(rowKey), "\"RADEF\"", "\"COD1\"", "\"NAMBER\""};
+  for (const QString& c : columns) quoted << db::Dialect::quote(c);
+  db::Query q(conn, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY \"RADEF\", %4%5")
+                        .arg(quoted.join(QStringLiteral(", ")), db::Dialect::quote(table),
+                             db::Dialect::quote(ownerColumn), quoted.first(),
+                             lock ? conn.dialect().lockRowsSuffix() : QString()));
+  q.add(owner).exec();
+  std::vector<DocumentLine> lines;
+  while (q.next()) {
+    DocumentLine l;
+    l.rid = q.value(0).toLongLong();
+    l.radef = q.value(1).toInt();
+    bool ok = false;
+    l.cod1 = q.value(2).toLongLong(&ok);
+    if (!ok) l.cod1 = 0;
+    l.storedCount = q.value(3);
+    if (const common::Parsed<Quantity> count = Quantity::FromVariant(l.storedCount)) l.count = *count;
+    for (int i = 0; i < columns.size(); ++i) l.values << q.value(4 + i);
+    lines.push_back(std::move(l));
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::vector<DocumentLine> ReadWorkLines(db::Connection& conn, const QString& workTable, qint64 ownerId,
+                                        const QStringList& columns, bool lock) {
+  return ReadLines(conn, workTable, QStringLiteral("RID"), QStringLiteral("OPRUID"), ownerId, columns, lock);
+}
+
+std::vector<DocumentLine> ReadStoredLines(db::Connection& conn, const QString& linesTable, qint64 key,
+                                          const QStringList& columns, bool lock) {
+  return ReadLines(conn, linesTable, QStringLiteral("PRIMAR"), QStringLiteral("NUMFA"), key, columns, lock);
+}
+
+std::vector<std::pair<WorkLineView, QVariantList>> ShownWorkLines(db::Connection& conn, const QString& workTable,
+                                                                  qint64 ownerId, const QStringList& columns) {
+  const QStringList shown = QStringList{"NAME1", "FORM", "DOZ"} + columns;
+  std::vector<std::pair<WorkLineView, QVariantList>> out;
+  for (DocumentLine& l : ReadWorkLines(conn, workTable, ownerId, shown, false)) {
+    WorkLineView v;
+    v.rid = l.rid;
+    v.radef = l.radef;
+    v.cod1 = l.cod1;
+    v.name1 = l.values.value(0).toString();
+    v.form = l.values.value(1).toString();
+    v.doz = l.values.value(2).toString();
+    v.count = l.storedCount.toString();
+    out.emplace_back(std::move(v), l.values.mid(3));
+  }
+  return out;
+}
+
 void AppendWorkLine(db::Connection& conn, const QString& workTable, const WorkOwner& owner, QVariantMap row) {
   row.insert(QStringLiteral("RADEF"), int(db::NextLineNumber(conn, workTable, owner.id)));
   row.insert(QStringLiteral("OPRATO"), owner.name);

@@ -61,6 +61,36 @@ bool WorkHoldsItem(db::Connection& conn, const QString& workTable, qint64 ownerI
 // Puts a snapshot into a line's values: the plain columns from before, the "1" ones from after.
 void PutSnapshot(QVariantMap& row, const StockLevels& before, const StockLevels& after, const QStringList& columns);
 
+// A line as read from a work table or a registered lines table: its row key, number,
+// goods code (0 when the column holds none), count as stored and as a number (none when
+// it is no number) and the further columns asked for, in their order.
+struct DocumentLine {
+  qint64 rid = 0;
+  int radef = 0;
+  qint64 cod1 = 0;
+  QVariant storedCount;
+  std::optional<Quantity> count;
+  QVariantList values;
+};
+// The owner's work lines (keyed by "RID") or a registered document's lines (keyed by
+// "PRIMAR"), in line order; locked for the caller's transaction when asked.
+std::vector<DocumentLine> ReadWorkLines(db::Connection& conn, const QString& workTable, qint64 ownerId,
+                                        const QStringList& columns, bool lock);
+std::vector<DocumentLine> ReadStoredLines(db::Connection& conn, const QString& linesTable, qint64 key,
+                                          const QStringList& columns, bool lock);
+
+// One of the owner's work lines as the lines grid shows it; each document adds its own
+// columns.
+struct WorkLineView {
+  qint64 rid = 0;
+  int radef = 0;
+  qint64 cod1 = 0;
+  QString name1, form, doz, count;
+};
+// The owner's work lines as shown, each with the further columns asked for.
+std::vector<std::pair<WorkLineView, QVariantList>> ShownWorkLines(db::Connection& conn, const QString& workTable,
+                                                                  qint64 ownerId, const QStringList& columns);
+
 // Adds a row to the owner's work lines: numbered the largest number plus one, then the
 // owner's lines numbered 1, 2, 3 ... in their order.  Inside the caller's transaction.
 void AppendWorkLine(db::Connection& conn, const QString& workTable, const WorkOwner& owner, QVariantMap row);

@@ -48,32 +48,22 @@ goods::UnitOfWorkHook& AfterStockMoved() {
 // Reads the operator's work lines ("BA") or a return's stored lines ("BA2-2"), locked.
 // Work lines are checked (problem set to the first fault); stored lines were checked when
 // they were written, and one that cannot be read stops the unit of work.
-std::vector<Line> ReadLines(db::Connection& conn, bool work, const QVariant& owner, QString* problem) {
-  QStringList cols = {work ? "RID" : "PRIMAR", "RADEF", "COD1", "NAMBER", "ANTGAL", "BUYUNI", "BUYTOT"};
-  cols += ItemColumns();
-  QStringList quoted;
-  for (const QString& c : cols) quoted << db::Dialect::quote(c);
-  db::Query q(conn, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY \"RADEF\", %4%5")
-                        .arg(quoted.join(QStringLiteral(", ")), work ? QStringLiteral("\"BA\"") : QStringLiteral("\"BA2-2\""),
-                             work ? QStringLiteral("\"OPRUID\"") : QStringLiteral("\"NUMFA\""), quoted.first(),
-                             conn.dialect().lockRowsSuffix()));
-  q.add(owner).exec();
+std::vector<Line> ReadLines(db::Connection& conn, bool work, qint64 owner, QString* problem) {
+  const QStringList columns = QStringList{"ANTGAL", "BUYUNI", "BUYTOT"} + ItemColumns();
   std::vector<Line> lines;
-  while (q.next()) {
+  for (goods::DocumentLine& read : work ? goods::ReadWorkLines(conn, QStringLiteral("BA"), owner, columns, true)
+                                        : goods::ReadStoredLines(conn, QStringLiteral("BA2-2"), owner, columns, true)) {
     Line l;
-    l.rid = q.value(0).toLongLong();
-    l.radef = q.value(1).toInt();
-    bool ok = false;
-    l.cod1 = q.value(2).toLongLong(&ok);
-    if (!ok) l.cod1 = 0;
-    const common::Parsed<goods::Quantity> count = goods::Quantity::FromVariant(q.value(3));
-    if (count) l.count = *count;
-    l.locationName = q.value(4).toString();
+    l.rid = read.rid;
+    l.radef = read.radef;
+    l.cod1 = read.cod1;
+    if (read.count) l.count = *read.count;
+    l.locationName = read.values.value(0).toString();
     l.location = ReturnLocation(l.locationName);
-    l.unitPrice = q.value(5).toLongLong();
-    l.amount = q.value(6).toLongLong();
-    for (int i = 0; i < ItemColumns().size(); ++i) l.item.insert(ItemColumns()[i], q.value(7 + i));
-    const bool good = l.cod1 > 0 && l.location && count && l.count > goods::Quantity();
+    l.unitPrice = read.values.value(1).toLongLong();
+    l.amount = read.values.value(2).toLongLong();
+    for (int i = 0; i < ItemColumns().size(); ++i) l.item.insert(ItemColumns()[i], read.values.value(3 + i));
+    const bool good = l.cod1 > 0 && l.location && read.count && l.count > goods::Quantity();
     if (!good) {
       if (!problem)
         throw db::DbError(QStringLiteral("Stored return line %1 cannot be taken back").arg(l.radef));

@@ -99,23 +99,12 @@ AddLineResult AddReturnLine(db::Connection& conn, const Operator& op, const Line
 }
 
 std::vector<WorkLine> OperatorLines(db::Connection& conn, qint64 ownerId) {
-  db::Query q(conn, QStringLiteral("SELECT \"RID\", \"RADEF\", \"COD1\", \"NAME1\", \"FORM\", \"DOZ\", \"NAMBER\", "
-                                   "\"ANTGAL\", \"BUYUNI\", \"BUYTOT\" FROM \"BA\" WHERE \"OPRUID\" = ? "
-                                   "ORDER BY \"RADEF\", \"RID\""));
-  q.add(ownerId).exec();
   std::vector<WorkLine> out;
-  while (q.next()) {
-    WorkLine l;
-    l.rid = q.value(0).toLongLong();
-    l.radef = q.value(1).toInt();
-    l.cod1 = q.value(2).toLongLong();
-    l.name1 = q.value(3).toString();
-    l.form = q.value(4).toString();
-    l.doz = q.value(5).toString();
-    l.count = q.value(6).toString();
-    l.location = q.value(7).toString();
-    l.unitPrice = q.value(8).toLongLong();
-    l.amount = q.value(9).toLongLong();
+  for (auto& [shown, own] : goods::ShownWorkLines(conn, kWork, ownerId, {"ANTGAL", "BUYUNI", "BUYTOT"})) {
+    WorkLine l{std::move(shown)};
+    l.location = own.value(0).toString();
+    l.unitPrice = own.value(1).toLongLong();
+    l.amount = own.value(2).toLongLong();
     out.push_back(std::move(l));
   }
   return out;

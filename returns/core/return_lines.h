@@ -79,11 +79,8 @@ LinePriceResult PriceLine(const QString& count, const QString& unitPrice, const 
 AddLineResult AddReturnLine(db::Connection& conn, const Operator& op, const LineDraft& draft);
 
 // One line of the work table, as the lines grid shows it.
-struct WorkLine {
-  qint64 rid = 0;
-  int radef = 0;
-  qint64 cod1 = 0;
-  QString name1, form, doz, count, location;
+struct WorkLine : goods::WorkLineView {
+  QString location;
   Rials unitPrice = 0, amount = 0;
 };
 std::vector<WorkLine> OperatorLines(db::Connection& conn, qint64 ownerId);

@@ -65,21 +65,11 @@ AddLineResult AddTransferLine(db::Connection& conn, const Operator& op, const Li
 }
 
 std::vector<WorkLine> OperatorLines(db::Connection& conn, qint64 ownerId) {
-  db::Query q(conn, QStringLiteral("SELECT \"RID\", \"RADEF\", \"COD1\", \"NAME1\", \"FORM\", \"DOZ\", \"NAMBER\", "
-                                   "\"ANTGAL\", \"1ANTGA\" FROM \"M\" WHERE \"OPRUID\" = ? ORDER BY \"RADEF\", \"RID\""));
-  q.add(ownerId).exec();
   std::vector<WorkLine> out;
-  while (q.next()) {
-    WorkLine l;
-    l.rid = q.value(0).toLongLong();
-    l.radef = q.value(1).toInt();
-    l.cod1 = q.value(2).toLongLong();
-    l.name1 = q.value(3).toString();
-    l.form = q.value(4).toString();
-    l.doz = q.value(5).toString();
-    l.count = q.value(6).toString();
-    l.source = q.value(7).toString();
-    l.destination = q.value(8).toString();
+  for (auto& [shown, own] : goods::ShownWorkLines(conn, kWork, ownerId, {"ANTGAL", "1ANTGA"})) {
+    WorkLine l{std::move(shown)};
+    l.source = own.value(0).toString();
+    l.destination = own.value(1).toString();
     out.push_back(std::move(l));
   }
   return out;

@@ -58,11 +58,8 @@ std::optional<goods::Quantity> ParseTransferCount(const QString& text);
 AddLineResult AddTransferLine(db::Connection& conn, const Operator& op, const LineDraft& draft);
 
 // One line of the work table, as the lines grid shows it.
-struct WorkLine {
-  qint64 rid = 0;
-  int radef = 0;
-  qint64 cod1 = 0;
-  QString name1, form, doz, count, source, destination;
+struct WorkLine : goods::WorkLineView {
+  QString source, destination;
 };
 std::vector<WorkLine> OperatorLines(db::Connection& conn, qint64 ownerId);
 

@@ -43,38 +43,23 @@ goods::UnitOfWorkHook& AfterStockMoved() {
   return hook;
 }
 
-QString SelectLineSql(const QString& table, const QString& key) {
-  QStringList cols = {"RADEF", "COD1", "NAMBER", "ANTGAL", "1ANTGA"};
-  cols += ItemColumns();
-  QStringList quoted;
-  for (const QString& c : cols) quoted << db::Dialect::quote(c);
-  const QString rid = table == QLatin1String("M") ? QStringLiteral("\"RID\"") : QStringLiteral("\"PRIMAR\"");
-  return QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? ORDER BY \"RADEF\", %1")
-      .arg(rid, quoted.join(QStringLiteral(", ")), db::Dialect::quote(table), db::Dialect::quote(key));
-}
-
-// Reads lines of the work table (the operator's) or of the registered lines (a sheet's).
-// Work lines must be complete; stored lines are taken as they were written.
-std::vector<Line> ReadLines(db::Connection& conn, const QString& table, const QString& key, const QVariant& value,
-                            bool lock, QString* problem) {
-  db::Query q(conn, SelectLineSql(table, key) + (lock ? conn.dialect().lockRowsSuffix() : QString()));
-  q.add(value).exec();
+// Reads the operator's work lines (locked) or a sheet's stored lines.  Work lines must be
+// complete (problem set to the first fault); stored lines are taken as they were written.
+std::vector<Line> ReadLines(db::Connection& conn, bool work, qint64 owner, QString* problem) {
+  const QStringList columns = QStringList{"ANTGAL", "1ANTGA"} + ItemColumns();
   std::vector<Line> lines;
-  while (q.next()) {
+  for (goods::DocumentLine& read : work ? goods::ReadWorkLines(conn, QStringLiteral("M"), owner, columns, true)
+                                        : goods::ReadStoredLines(conn, QStringLiteral("M22"), owner, columns, false)) {
     Line l;
-    l.rid = q.value(0).toLongLong();
-    l.radef = q.value(1).toInt();
-    bool ok = false;
-    l.cod1 = q.value(2).toLongLong(&ok);
-    if (!ok) l.cod1 = 0;
-    const QVariant count = q.value(3);
-    l.sourceName = q.value(4).toString();
-    l.destinationName = q.value(5).toString();
+    l.rid = read.rid;
+    l.radef = read.radef;
+    l.cod1 = read.cod1;
+    l.sourceName = read.values.value(0).toString();
+    l.destinationName = read.values.value(1).toString();
     l.source = LocationOf(l.sourceName);
     l.destination = LocationOf(l.destinationName);
-    for (int i = 0; i < ItemColumns().size(); ++i) l.item.insert(ItemColumns()[i], q.value(6 + i));
-    const common::Parsed<goods::Quantity> parsed = goods::Quantity::FromVariant(count);
-    if (parsed) l.count = *parsed;
+    for (int i = 0; i < ItemColumns().size(); ++i) l.item.insert(ItemColumns()[i], read.values.value(2 + i));
+    if (read.count) l.count = *read.count;
     if (problem && problem->isEmpty()) {
       if (l.cod1 <= 0)
         *problem = QStringLiteral("رديف %1 کالا ندارد.").arg(l.radef);
@@ -82,10 +67,11 @@ std::vector<Line> ReadLines(db::Connection& conn, const QString& table, const QS
         *problem = QStringLiteral("رديف %1: محل انتقال از فهرست انتخاب شود.").arg(l.radef);
       else if (*l.source == *l.destination)
         *problem = QStringLiteral("رديف %1: مبدا و مقصد انتقال يکي است.").arg(l.radef);
-      else if (!ParseTransferCount(count.toString()))
+      else if (!ParseTransferCount(read.storedCount.toString()))
         *problem = QStringLiteral("رديف %1: %2").arg(l.radef).arg(kBadCountMessage);
     }
-    if (!parsed && !problem) throw db::DbError(QStringLiteral("Stored transfer line %1: the count is no number").arg(l.radef));
+    if (!read.count && !problem)
+      throw db::DbError(QStringLiteral("Stored transfer line %1: the count is no number").arg(l.radef));
     lines.push_back(std::move(l));
   }
   return lines;
@@ -167,7 +153,7 @@ SheetResult Refusal(SheetStatus status, const QString& message) {
 // The operator's work lines, checked; a refusal when there are none or one is unusable.
 std::optional<SheetResult> ReadWorkLines(db::Connection& conn, const Operator& op, std::vector<Line>& lines) {
   QString problem;
-  lines = ReadLines(conn, QStringLiteral("M"), QStringLiteral("OPRUID"), op.id, true, &problem);
+  lines = ReadLines(conn, true, op.id, &problem);
   if (lines.empty()) return Refusal(SheetStatus::kNoLines, kNoLinesMessage);
   if (!problem.isEmpty()) return Refusal(SheetStatus::kBadLine, problem);
   std::set<qint64> seen;
@@ -249,7 +235,7 @@ SheetResult ReRegisterTransfer(db::Connection& conn, const SheetRef& sheet, cons
   std::vector<Line> lines;
   if (auto refused = ReadWorkLines(conn, editor.op, lines)) return *refused;
   const std::vector<Line> stored =
-      ReadLines(conn, QStringLiteral("M22"), QStringLiteral("NUMFA"), sheet.number, false, nullptr);
+      ReadLines(conn, false, sheet.number, nullptr);
 
   MoveStock(conn, stored, lines, true);
   conn.exec(QStringLiteral("DELETE FROM \"M22\" WHERE \"NUMFA\" = ?"), {sheet.number});
@@ -273,7 +259,7 @@ SheetResult DeleteTransfer(db::Connection& conn, const SheetRef& sheet, const St
   db::Transaction tx(conn);
   if (auto refused = CheckSheet(conn, sheet)) return *refused;
   const std::vector<Line> stored =
-      ReadLines(conn, QStringLiteral("M22"), QStringLiteral("NUMFA"), sheet.number, false, nullptr);
+      ReadLines(conn, false, sheet.number, nullptr);
   std::vector<Line> none;
   MoveStock(conn, stored, none, false);
   db::LogDeletion(conn, QStringLiteral("M2"), QStringLiteral("ZM2"), QStringLiteral("NUMFA"), sheet.number,
