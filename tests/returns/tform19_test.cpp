@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include "tests/support/screen_driver.h"
+
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "printing/report_viewer.h"
@@ -18,7 +20,7 @@ namespace {
 using returntest::kSupplier;
 using returntest::kToday;
 
-class ReturnScreenTest : public returntest::ReturnDb {
+class ReturnScreenTest : public returntest::ReturnDb, protected testsupport::ScreenDriver {
  protected:
   void SetUp() override {
     ReturnDb::SetUp();
@@ -36,6 +38,7 @@ class ReturnScreenTest : public returntest::ReturnDb {
                   {{"NUMFA", 5}, {"RADEF", 1}, {"COD1", a}, {"NAME1", "AMOXI"}, {"NAMBER", "5"}, {"BUYUNI", 1000},
                    {"BUYTOT", 5000}, {"ANTGAL", returntest::kStore1}});
     form = new TForm19(&conn());
+    screen_ = form;
     form->openFromMainWindow();
     QApplication::setActiveWindow(form);
     ASSERT_TRUE(form->isActiveWindow());
@@ -44,23 +47,6 @@ class ReturnScreenTest : public returntest::ReturnDb {
     delete form;
     common::Session() = {};
     ReturnDb::TearDown();
-  }
-  QWidget* focused() { return QApplication::focusWidget() ? QApplication::focusWidget() : form; }
-  void key(int k, QWidget* to = nullptr) {
-    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
-    QApplication::sendEvent(to ? to : focused(), &press);
-    QApplication::processEvents();
-  }
-  void type(const QString& text) {
-    for (QChar c : text) {
-      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-      QApplication::sendEvent(focused(), &press);
-    }
-    QApplication::processEvents();
-  }
-  bool focusIn(QWidget* w) {
-    QWidget* f = focused();
-    return f == w || w->isAncestorOf(f);
   }
   // The reference invoice's number, Enter through the header and its line, count 2 from
   // the first store.

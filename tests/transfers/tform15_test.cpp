@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 
+#include "tests/support/screen_driver.h"
+
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
@@ -18,7 +20,7 @@ namespace {
 
 using transfertest::kToday;
 
-class TransferScreenTest : public transfertest::TransferDb {
+class TransferScreenTest : public transfertest::TransferDb, protected testsupport::ScreenDriver {
  protected:
   void SetUp() override {
     TransferDb::SetUp();
@@ -31,6 +33,7 @@ class TransferScreenTest : public transfertest::TransferDb {
     a = goodsRow("AMOXI", {{"STO1", "10"}, {"SUPDRU", "5"}});
     b = goodsRow("BRUFEN", {{"STO1", "4"}});
     form = new TForm15(&conn());
+    screen_ = form;
     form->openFromMainWindow();
     QApplication::setActiveWindow(form);
     ASSERT_TRUE(form->isActiveWindow());
@@ -38,23 +41,6 @@ class TransferScreenTest : public transfertest::TransferDb {
   void TearDown() override {
     delete form;
     common::Session() = {};
-  }
-  QWidget* focused() { return QApplication::focusWidget() ? QApplication::focusWidget() : form; }
-  void key(int k, QWidget* to = nullptr) {
-    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
-    QApplication::sendEvent(to ? to : focused(), &press);
-    QApplication::processEvents();
-  }
-  void type(const QString& text) {
-    for (QChar c : text) {
-      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-      QApplication::sendEvent(focused(), &press);
-    }
-    QApplication::processEvents();
-  }
-  bool focusIn(QWidget* w) {
-    QWidget* f = focused();
-    return f == w || w->isAncestorOf(f);
   }
   // Past the trade-name field's pause.
   void settle() {
