@@ -1,6 +1,7 @@
 #include "common/screen_parts.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -179,6 +180,46 @@ void EditInfo::showNothing() const {
   label->clear();
   panel->show();
   panel->setFocus();
+}
+
+ArchiveRangeRow BuildArchiveRangeRow(QWidget* archive, const QStringList& marks, const QString& countName,
+                                     QColor fieldColour, QColor countColour) {
+  ArchiveRangeRow r;
+  r.layout = new QHBoxLayout;
+  r.from = Field(archive, QStringLiteral("MaskEdit37"), fieldColour);
+  r.to = Field(archive, QStringLiteral("MaskEdit38"), fieldColour);
+  for (QLineEdit* e : {r.from, r.to}) e->setInputMask(QStringLiteral("9999/99/99;_"));
+  r.editMark = new QComboBox(archive);
+  r.editMark->setObjectName(QStringLiteral("ComboBox10"));
+  r.editMark->setEditable(true);
+  r.editMark->setInsertPolicy(QComboBox::NoInsert);
+  r.editMark->addItems(marks);
+  r.editMark->setCurrentIndex(-1);
+  r.count = Field(archive, countName, countColour);
+  r.count->setReadOnly(true);
+  r.layout->addWidget(Label(archive, QStringLiteral(":ازتاريخ")));
+  r.layout->addWidget(r.from);
+  r.layout->addWidget(Label(archive, QStringLiteral(":تا تاريخ")));
+  r.layout->addWidget(r.to);
+  r.layout->addWidget(Label(archive, QStringLiteral(":ويرايش")));
+  r.layout->addWidget(r.editMark);
+  r.layout->addWidget(Label(archive, QStringLiteral(":تعدادفاکتور")));
+  r.layout->addWidget(r.count);
+  return r;
+}
+
+ArchiveKeys BuildArchiveKeys(QWidget* archive, const QString& reportName, const QString& languageName) {
+  ArchiveKeys k;
+  k.layout = new QHBoxLayout;
+  k.back = Button(archive, QStringLiteral("Button10"), QStringLiteral("F9 بازگشت"));
+  k.review = Button(archive, QStringLiteral("Button13"), QStringLiteral("F8 بازبيني فاکتور"));
+  k.edit = Button(archive, QStringLiteral("Button15"), QStringLiteral("F7 ويرايش فاکتور"));
+  k.remove = Button(archive, QStringLiteral("Button11"), QStringLiteral("F3 حذف فاکتور"));
+  k.report = Button(archive, reportName, QStringLiteral("F2 گزارش"));
+  k.language = Button(archive, languageName, QStringLiteral("F4"));
+  k.editInfo = Button(archive, QStringLiteral("Button44"), QStringLiteral("F6 نام وتاريخ"));
+  for (QPushButton* b : {k.back, k.review, k.edit, k.remove, k.report, k.language, k.editInfo}) k.layout->addWidget(b);
+  return k;
 }
 
 void ChainFilterFields(const std::vector<QWidget*>& chain, QWidget* wrapTo, QPushButton* escTo) {

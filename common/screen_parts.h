@@ -9,6 +9,7 @@
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
 class QEvent;
 class QFrame;
 class QHBoxLayout;
@@ -100,6 +101,28 @@ struct EditInfo {
   void showNothing() const;
 };
 EditInfo BuildEditInfo(QWidget* parent);
+
+// An archive's row of its date range ("MaskEdit37", "MaskEdit38", typed as "9999/99/99"),
+// its edit mark ("ComboBox10": one of the marks given, or typed) and the number of
+// documents listed (read-only, named countName), each after its label.  The screen adds
+// its own fields to the row.
+struct ArchiveRangeRow {
+  QHBoxLayout* layout = nullptr;
+  QLineEdit *from = nullptr, *to = nullptr;
+  QComboBox* editMark = nullptr;
+  QLineEdit* count = nullptr;
+};
+ArchiveRangeRow BuildArchiveRangeRow(QWidget* archive, const QStringList& marks, const QString& countName,
+                                     QColor fieldColour, QColor countColour);
+
+// An archive's keys: back "F9 بازگشت" ("Button10"), review "F8" ("Button13"), edit "F7"
+// ("Button15"), delete "F3" ("Button11"), the list's report "F2 گزارش" and its language
+// "F4" (named by the screen) and who edited last "F6 نام وتاريخ" ("Button44"), in a row.
+struct ArchiveKeys {
+  QHBoxLayout* layout = nullptr;
+  QPushButton *back, *review, *edit, *remove, *report, *language, *editInfo;
+};
+ArchiveKeys BuildArchiveKeys(QWidget* archive, const QString& reportName, const QString& languageName);
 
 // An archive's filter fields: Enter moves along the chain (from the last to wrapTo), Esc
 // in any of them to escTo while that key is enabled.

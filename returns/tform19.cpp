@@ -479,31 +479,16 @@ void TForm19::buildArchive() {
   Panel8 = Frame(this, QStringLiteral("Panel8"));
   Panel8->setAutoFillBackground(true);
   auto* v = new QVBoxLayout(Panel8);
-  auto* top = new QHBoxLayout;
-  MaskEdit37 = Field(Panel8, "MaskEdit37", common::kDocumentFieldColour);
-  MaskEdit38 = Field(Panel8, "MaskEdit38", common::kDocumentFieldColour);
-  for (QLineEdit* e : {MaskEdit37, MaskEdit38}) e->setInputMask(QStringLiteral("9999/99/99;_"));
-  ComboBox10 = new QComboBox(Panel8);
-  ComboBox10->setObjectName(QStringLiteral("ComboBox10"));
-  ComboBox10->setEditable(true);
-  ComboBox10->setInsertPolicy(QComboBox::NoInsert);
-  ComboBox10->addItems({returns::kEditedMark, returns::kNotEditedMark});
-  ComboBox10->setCurrentIndex(-1);
-  Edit51 = Field(Panel8, "Edit51", kHeaderColour);
-  Edit51->setReadOnly(true);
+  const common::parts::ArchiveRangeRow range = common::parts::BuildArchiveRangeRow(
+      Panel8, {returns::kEditedMark, returns::kNotEditedMark}, QStringLiteral("Edit51"), common::kDocumentFieldColour,
+      kHeaderColour);
+  auto* top = range.layout;
+  std::tie(MaskEdit37, MaskEdit38, ComboBox10, Edit51) = std::tie(range.from, range.to, range.editMark, range.count);
   Edit56 = Field(Panel8, "Edit56", kHeaderColour);
   Edit56->setReadOnly(true);
   Edit28 = Field(Panel8, "Edit28", kHeaderColour);
   Edit28->setMaxLength(4);
   Button27 = Button(Panel8, "Button27", QStringLiteral("F11 جمع مبلغ فاکتورها"));
-  top->addWidget(Label(Panel8, QStringLiteral(":ازتاريخ")));
-  top->addWidget(MaskEdit37);
-  top->addWidget(Label(Panel8, QStringLiteral(":تا تاريخ")));
-  top->addWidget(MaskEdit38);
-  top->addWidget(Label(Panel8, QStringLiteral(":ويرايش")));
-  top->addWidget(ComboBox10);
-  top->addWidget(Label(Panel8, QStringLiteral(":تعدادفاکتور")));
-  top->addWidget(Edit51);
   top->addWidget(Button27);
   top->addWidget(Edit56);
   top->addWidget(Label(Panel8, QStringLiteral("سال:")));
@@ -542,18 +527,13 @@ void TForm19::buildArchive() {
   LabelEdited = edited.label;
   v->addWidget(Panel40);
 
-  auto* buttons = new QHBoxLayout;
-  Button10 = Button(Panel8, "Button10", QStringLiteral("F9 بازگشت"));
-  Button13 = Button(Panel8, "Button13", QStringLiteral("F8 بازبيني فاکتور"));
-  Button15 = Button(Panel8, "Button15", QStringLiteral("F7 ويرايش فاکتور"));
-  Button11 = Button(Panel8, "Button11", QStringLiteral("F3 حذف فاکتور"));
-  Button18 = Button(Panel8, "Button18", QStringLiteral("F2 گزارش"));
-  Button25 = Button(Panel8, "Button25", QStringLiteral("F4"));
-  Button44 = Button(Panel8, "Button44", QStringLiteral("F6 نام وتاريخ"));
+  const common::parts::ArchiveKeys keys =
+      common::parts::BuildArchiveKeys(Panel8, QStringLiteral("Button18"), QStringLiteral("Button25"));
+  std::tie(Button10, Button13, Button15, Button11, Button18, Button25, Button44) =
+      std::tie(keys.back, keys.review, keys.edit, keys.remove, keys.report, keys.language, keys.editInfo);
   Button19 = Button(Panel8, "Button19", QStringLiteral("F10 :نمودارسال"));
-  for (QPushButton* b : {Button10, Button13, Button15, Button11, Button18, Button25, Button44, Button19})
-    buttons->addWidget(b);
-  v->addLayout(buttons);
+  keys.layout->addWidget(Button19);
+  v->addLayout(keys.layout);
 
   for (QLineEdit* e : {Edit24, MaskEdit8, MaskEdit9, Edit13, Edit14, Edit15, Edit23, MaskEdit37, MaskEdit38})
     connect(e, &QLineEdit::textChanged, this, [this] { requery(); });

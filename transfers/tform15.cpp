@@ -428,33 +428,18 @@ void TForm15::buildArchive() {
   Panel8 = Frame(this, QStringLiteral("Panel8"));
   Panel8->setAutoFillBackground(true);
   auto* v = new QVBoxLayout(Panel8);
-  auto* filters = new QHBoxLayout;
   Edit23 = Field(Panel8, "Edit23", common::kDocumentFieldColour);
   Edit15 = Field(Panel8, "Edit15", common::kDocumentFieldColour);
   Edit13 = Field(Panel8, "Edit13", common::kDocumentFieldColour, common::FieldKind::Persian);
   MaskEdit9 = Field(Panel8, "MaskEdit9", common::kDocumentFieldColour);
   MaskEdit8 = Field(Panel8, "MaskEdit8", common::kDocumentFieldColour);
-  MaskEdit37 = Field(Panel8, "MaskEdit37", common::kDocumentFieldColour);
-  MaskEdit38 = Field(Panel8, "MaskEdit38", common::kDocumentFieldColour);
-  for (QLineEdit* e : {MaskEdit37, MaskEdit38}) e->setInputMask(QStringLiteral("9999/99/99;_"));
-  ComboBox10 = new QComboBox(Panel8);
-  ComboBox10->setObjectName(QStringLiteral("ComboBox10"));
-  ComboBox10->setEditable(true);
-  ComboBox10->setInsertPolicy(QComboBox::NoInsert);
-  ComboBox10->addItems({transfers::kEditedMark, transfers::kNotEditedMark});
-  ComboBox10->setCurrentIndex(-1);
-  Edit32 = Field(Panel8, "Edit32", kHeaderColour);
-  Edit32->setReadOnly(true);
+  const common::parts::ArchiveRangeRow range = common::parts::BuildArchiveRangeRow(
+      Panel8, {transfers::kEditedMark, transfers::kNotEditedMark}, QStringLiteral("Edit32"), common::kDocumentFieldColour,
+      kHeaderColour);
+  auto* filters = range.layout;
+  std::tie(MaskEdit37, MaskEdit38, ComboBox10, Edit32) = std::tie(range.from, range.to, range.editMark, range.count);
   DBEdit75 = Field(Panel8, "DBEdit75", kHeaderColour);
   DBEdit75->setReadOnly(true);
-  filters->addWidget(Label(Panel8, QStringLiteral(":ازتاريخ")));
-  filters->addWidget(MaskEdit37);
-  filters->addWidget(Label(Panel8, QStringLiteral(":تا تاريخ")));
-  filters->addWidget(MaskEdit38);
-  filters->addWidget(Label(Panel8, QStringLiteral(":ويرايش")));
-  filters->addWidget(ComboBox10);
-  filters->addWidget(Label(Panel8, QStringLiteral(":تعدادفاکتور")));
-  filters->addWidget(Edit32);
   filters->addWidget(Label(Panel8, QStringLiteral(":کدکامپيوتر")));
   filters->addWidget(DBEdit75);
   v->addLayout(filters);
@@ -498,16 +483,11 @@ void TForm15::buildArchive() {
   LabelEdited = edited.label;
   v->addWidget(Panel40);
 
-  auto* buttons = new QHBoxLayout;
-  Button10 = Button(Panel8, "Button10", QStringLiteral("F9 بازگشت"));
-  Button13 = Button(Panel8, "Button13", QStringLiteral("F8 بازبيني فاکتور"));
-  Button15 = Button(Panel8, "Button15", QStringLiteral("F7 ويرايش فاکتور"));
-  Button11 = Button(Panel8, "Button11", QStringLiteral("F3 حذف فاکتور"));
-  Button4 = Button(Panel8, "Button4", QStringLiteral("F2 گزارش"));
-  Button5 = Button(Panel8, "Button5", QStringLiteral("F4"));
-  Button44 = Button(Panel8, "Button44", QStringLiteral("F6 نام وتاريخ"));
-  for (QPushButton* b : {Button10, Button13, Button15, Button11, Button4, Button5, Button44}) buttons->addWidget(b);
-  v->addLayout(buttons);
+  const common::parts::ArchiveKeys keys =
+      common::parts::BuildArchiveKeys(Panel8, QStringLiteral("Button4"), QStringLiteral("Button5"));
+  std::tie(Button10, Button13, Button15, Button11, Button4, Button5, Button44) =
+      std::tie(keys.back, keys.review, keys.edit, keys.remove, keys.report, keys.language, keys.editInfo);
+  v->addLayout(keys.layout);
 
   // A filter change lists the sheets anew, in date and time order.
   auto filterChanged = [this] {

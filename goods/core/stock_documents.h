@@ -21,6 +21,10 @@ class Connection;
 // move, the "1" columns after it).
 namespace goods {
 
+// The edit mark "VRAISH" of a registered document: re-registered, or never.
+inline const QString kEditedMark = QStringLiteral("ويرايش");
+inline const QString kNotEditedMark = QStringLiteral("عدم ويرايش");
+
 // The owner of work rows: the operator's user id ("OPRUID") and display name ("OPRATO").
 struct WorkOwner {
   qint64 id = -1;

@@ -20,7 +20,6 @@ namespace returns {
 namespace {
 
 const QString kCounter = QStringLiteral("BBBBB");
-const QString kEdited = QStringLiteral("ويرايش");
 
 // The goods item columns a line carries from the work table to the registered lines.
 const QStringList& ItemColumns() {
@@ -245,7 +244,7 @@ ReturnResult ReRegisterReturn(db::Connection& conn, const ReturnRef& ret, const 
   }
   sets << "\"VRAISH\" = ?" << "\"NUMEOV\" = ?" << "\"SAATV\" = ?" << "\"TARIKV\" = ?" << "\"OPRATO\" = NULL"
        << "\"EDITNO\" = \"EDITNO\" + 1";
-  binds << kEdited << editor.op.name << editor.time << editor.date << ret.key;
+  binds << goods::kEditedMark << editor.op.name << editor.time << editor.date << ret.key;
   conn.exec(QStringLiteral("UPDATE \"BA2\" SET %1 WHERE \"NUMFA\" = ?").arg(sets.join(QStringLiteral(", "))), binds);
   const accounts::EntryChange ledger = accounts::UpdateUnsettledEntry(
       conn, accounts::entry_kind::kPurchaseReturn, stored.number,

@@ -22,7 +22,6 @@ namespace {
 
 const QString kCounter = QStringLiteral("MMMMM");
 const QString kCounterColumn = QStringLiteral("RPIMAR");
-const QString kEdited = QStringLiteral("ويرايش");
 
 // The goods item columns a line carries from the work table to the registered lines.
 const QStringList& ItemColumns() { return goods::LineItemColumns(); }
@@ -244,7 +243,7 @@ SheetResult ReRegisterTransfer(db::Connection& conn, const SheetRef& sheet, cons
                            "\"TARIK1\" = ?, \"TOZIHT\" = ?, \"VRAISH\" = ?, \"NUMEOV\" = ?, \"SAATV\" = ?, "
                            "\"TARIKV\" = ?, \"OPRATO\" = NULL, \"EDITNO\" = \"EDITNO\" + 1 WHERE \"NUMFA\" = ?"),
             {TextOrNull(h.manualNumber), TextOrNull(h.registeredBy), TextOrNull(h.time), h.date,
-             common::ShamsiDigits(h.date), h.remarks.isNull() ? QStringLiteral("") : h.remarks, kEdited,
+             common::ShamsiDigits(h.date), h.remarks.isNull() ? QStringLiteral("") : h.remarks, goods::kEditedMark,
              editor.op.name, editor.time, editor.date, sheet.number});
   db::ClearOperatorRows(conn, QStringLiteral("M"), editor.op.id);
   db::ClearOperatorRows(conn, QStringLiteral("MM"), editor.op.id);
