@@ -1221,28 +1221,35 @@ void TForm19::Button10Click() {
   Edit10->setFocus();
 }
 
+// A registered return's own header in the twins over the new return's fields.
+void TForm19::showStored(const returns::ReturnRow& s) {
+  shown_ = s;
+  Edit26->setText(s.reference);
+  Edit27->setText(s.supplier);
+  Edit25->setText(s.registeredBy);
+  Edit22->setText(s.time);
+  Edit16->setText(s.date);
+  Edit18->setText(QString::number(s.number));
+  const QSignalBlocker block(MaskEdit4);
+  MaskEdit4->setText(s.referenceDate);
+}
+
+void TForm19::showStoredAmounts(const returns::ReturnRow& s) {
+  MaskEdit7->setText(AmountText(s.discount));
+  MaskEdit6->setText(AmountText(s.levy));
+  MaskEdit5->setText(AmountText(s.services));
+  Memo1->setPlainText(s.remarks);
+}
+
 void TForm19::Button13Click() {
   const auto s = currentReturn();
   if (!s) return;
   common::Guarded(this, [&] { returns::CopyReturnToWork(*conn_, op(), s->key, false); });
-  shown_ = s;
-  Edit26->setText(s->reference);
-  Edit27->setText(s->supplier);
-  Edit25->setText(s->registeredBy);
-  Edit22->setText(s->time);
-  Edit16->setText(s->date);
-  Edit18->setText(QString::number(s->number));
-  {
-    const QSignalBlocker block(MaskEdit4);
-    MaskEdit4->setText(s->referenceDate);
-  }
+  showStored(*s);
   setMode(Mode::kReview);
   DBEdit9->setText(QString::number(s->goodsTotal));
-  MaskEdit7->setText(AmountText(s->discount));
-  MaskEdit6->setText(AmountText(s->levy));
-  MaskEdit5->setText(AmountText(s->services));
+  showStoredAmounts(*s);
   Edit17->setText(QString::number(s->total));
-  Memo1->setPlainText(s->remarks);
   for (QFrame* p : {Panel1, Panel2, Panel3}) p->setEnabled(false);
   Panel4->setEnabled(true);
   Panel14->hide();
@@ -1277,22 +1284,9 @@ void TForm19::Button15Click() {
   common::Guarded(this, [&] {
     if (returns::CopyReturnToWork(*conn_, op(), s->key, true) == 0) return;
     editing_ = returns::ReturnRef{s->key, s->edition};
-    shown_ = s;
-    Edit26->setText(s->reference);
-    Edit27->setText(s->supplier);
-    Edit25->setText(s->registeredBy);
-    Edit22->setText(s->time);
-    Edit16->setText(s->date);
-    Edit18->setText(QString::number(s->number));
-    {
-      const QSignalBlocker block(MaskEdit4);
-      MaskEdit4->setText(s->referenceDate);
-    }
+    showStored(*s);
     setMode(Mode::kEdit);
-    MaskEdit7->setText(AmountText(s->discount));
-    MaskEdit6->setText(AmountText(s->levy));
-    MaskEdit5->setText(AmountText(s->services));
-    Memo1->setPlainText(s->remarks);
+    showStoredAmounts(*s);
     recomputeTotal();
     for (QFrame* p : {Panel1, Panel2, Panel3, Panel4, Panel14}) p->setEnabled(true);
     // The reference invoice's lines, when it is still found.

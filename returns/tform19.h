@@ -231,6 +231,8 @@ class TForm19 : public QWidget {
   void Button2Click();
   void Button9Click();
   void Button10Click();
+  void showStored(const returns::ReturnRow& s);
+  void showStoredAmounts(const returns::ReturnRow& s);
   void Button13Click();
   void Button14Click();
   void Button15Click();

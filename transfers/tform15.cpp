@@ -1065,6 +1065,16 @@ void TForm15::Button10Click() {
   Edit10->setFocus();
 }
 
+// A registered sheet's own header in the twins over the new sheet's fields.
+void TForm15::showStored(const transfers::SheetRow& s) {
+  Edit26->setText(s.manualNumber);
+  Edit25->setText(s.registeredBy);
+  Edit22->setText(s.time);
+  Edit16->setText(s.date);
+  Edit18->setText(QString::number(s.number));
+  Memo1->setPlainText(s.remarks);
+}
+
 void TForm15::Button13Click() {
   const auto s = currentSheetNow();
   if (!s) return;
@@ -1072,12 +1082,7 @@ void TForm15::Button13Click() {
   common::Guarded(this, [&] { transfers::CopySheetToWork(*conn_, op(), s->number, false); });
   ProgressBar1->setValue(60);
   reviewed_ = s;
-  Edit26->setText(s->manualNumber);
-  Edit25->setText(s->registeredBy);
-  Edit22->setText(s->time);
-  Edit16->setText(s->date);
-  Edit18->setText(QString::number(s->number));
-  Memo1->setPlainText(s->remarks);
+  showStored(*s);
   setMode(Mode::kReview);
   Panel1->setEnabled(false);
   Panel3->setEnabled(false);
@@ -1116,12 +1121,7 @@ void TForm15::Button15Click() {
   common::Guarded(this, [&] {
     if (transfers::CopySheetToWork(*conn_, op(), s->number, true) == 0) return;
     editing_ = transfers::SheetRef{s->number, s->edition};
-    Edit26->setText(s->manualNumber);
-    Edit25->setText(s->registeredBy);
-    Edit22->setText(s->time);
-    Edit16->setText(s->date);
-    Edit18->setText(QString::number(s->number));
-    Memo1->setPlainText(s->remarks);
+    showStored(*s);
     Edit10->setText(QStringLiteral("0"));
     setMode(Mode::kEdit);
     db::Query q(*conn_, QStringLiteral("SELECT \"ANTGAL\", \"1ANTGA\" FROM \"M\" WHERE \"OPRUID\" = ? "

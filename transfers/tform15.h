@@ -209,6 +209,7 @@ class TForm15 : public QWidget {
   void Button2Click();
   void Button9Click();
   void Button10Click();
+  void showStored(const transfers::SheetRow& s);
   void Button13Click();
   void Button14Click();
   void Button15Click();
