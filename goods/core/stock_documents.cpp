@@ -261,8 +261,10 @@ void InsertLineRows(db::Connection& conn, const QString& table, const QStringLis
   const QString head =
       QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(db::Dialect::quote(table), quoted.join(QStringLiteral(", ")));
   const QString row = QStringLiteral("(?") + QStringLiteral(", ?").repeated(int(columns.size()) - 1) + QLatin1Char(')');
-  // Up to 990 bound values keep a statement under the 999 older SQLite builds allow.
-  const std::size_t perStatement = std::max<std::size_t>(1, 990 / std::max<std::size_t>(1, columns.size()));
+  // On the server a statement is a round trip: up to 990 values go together.  SQLite runs in
+  // the process, where one prepared row statement used again is the quicker.
+  const std::size_t perStatement =
+      conn.dialect().isPostgres() ? std::max<std::size_t>(1, 990 / std::max<std::size_t>(1, columns.size())) : 1;
   for (std::size_t first = 0; first < rows.size(); first += perStatement) {
     const std::size_t last = std::min(rows.size(), first + perStatement);
     QStringList marks;

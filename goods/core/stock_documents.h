@@ -132,8 +132,8 @@ struct LockedHeader {
 LockedHeader LockHeader(db::Connection& conn, const QString& headerTable, qint64 key, qint64 edition,
                         const QStringList& columns = {});
 
-// Writes rows to a lines table, several to a statement: a statement is a round trip to the
-// server, and a document can hold many lines.  Each row holds one value per column.
+// Writes rows to a lines table; on the server several to a statement (a statement is a
+// round trip, and a document can hold many lines).  Each row holds one value per column.
 void InsertLineRows(db::Connection& conn, const QString& table, const QStringList& columns,
                     const std::vector<QVariantList>& rows);
 
