@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "common/message_window.h"
+#include "db/dataset.h"
 
 namespace common::parts {
 
@@ -230,6 +231,26 @@ void ChainFilterFields(const std::vector<QWidget*>& chain, QWidget* wrapTo, QPus
       if (escTo->isEnabled()) escTo->setFocus();
     });
   }
+}
+
+void ClearQuietly(const std::vector<QWidget*>& fields) {
+  for (QWidget* w : fields) {
+    const QSignalBlocker block(w);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+      e->clear();
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+      c->setCurrentIndex(-1);
+      c->setEditText(QString());
+    }
+  }
+}
+
+void OpenList(db::Dataset* list, const QString& sql, const QList<QPair<QString, QVariant>>& values) {
+  list->close();
+  list->clearBindings();
+  list->setSql(sql);
+  for (const auto& [name, value] : values) list->bind(name, value);
+  list->open();
 }
 
 }  // namespace common::parts

@@ -6,6 +6,9 @@
 
 #include "common/screen_conventions.h"
 
+#include <QList>
+#include <QPair>
+#include <QVariant>
 #include <vector>
 
 class QCheckBox;
@@ -18,6 +21,10 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QWidget;
+
+namespace db {
+class Dataset;
+}
 
 // The pieces the document screens (transfer, purchase return) are built of: named
 // controls as the screens' own names call them, and a hook on one widget's events.
@@ -127,5 +134,12 @@ ArchiveKeys BuildArchiveKeys(QWidget* archive, const QString& reportName, const 
 // An archive's filter fields: Enter moves along the chain (from the last to wrapTo), Esc
 // in any of them to escTo while that key is enabled.
 void ChainFilterFields(const std::vector<QWidget*>& chain, QWidget* wrapTo, QPushButton* escTo);
+
+// Empties filter fields (line edits and combo boxes) without running their filter: the
+// list is read once afterwards.
+void ClearQuietly(const std::vector<QWidget*>& fields);
+
+// Reads a list anew from a statement and the values bound to its named placeholders.
+void OpenList(db::Dataset* list, const QString& sql, const QList<QPair<QString, QVariant>>& values);
 
 }  // namespace common::parts

@@ -1125,15 +1125,8 @@ void TForm19::Button9Click() {
       const QSignalBlocker block(e);
       e->clear();
     }
-    for (QLineEdit* e : {Edit24, MaskEdit8, MaskEdit9, Edit13, Edit14, Edit15, Edit23, MaskEdit37, MaskEdit38}) {
-      const QSignalBlocker block(e);
-      e->clear();
-    }
-    {
-      const QSignalBlocker block(ComboBox10);
-      ComboBox10->setCurrentIndex(-1);
-      ComboBox10->setEditText(QString());
-    }
+    common::parts::ClearQuietly(
+        {Edit24, MaskEdit8, MaskEdit9, Edit13, Edit14, Edit15, Edit23, MaskEdit37, MaskEdit38, ComboBox10});
     setMode(Mode::kArchive);
     placeOverlays();
     requery();
@@ -1163,11 +1156,7 @@ void TForm19::requery() {
   f.editMark = ComboBox10->currentText();
   common::Guarded(this, [&] {
     const returns::ArchiveStatement st = returns::ArchiveQuery(f);
-    ADOQuery9->close();
-    ADOQuery9->clearBindings();
-    ADOQuery9->setSql(st.sql);
-    for (const auto& [name, value] : st.values) ADOQuery9->bind(name, value);
-    ADOQuery9->open();
+    common::parts::OpenList(ADOQuery9, st.sql, st.values);
     Edit51->setText(QString::number(ADOQuery9->recordCount()));
   });
   Edit56->clear();

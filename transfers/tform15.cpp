@@ -939,15 +939,7 @@ void TForm15::Button9Click() {
     common::Guarded(this, [&] { transfers::ClearTransferWork(*conn_, common::Session().userId); });
     clearEntry();
     Edit10->clear();
-    for (QLineEdit* e : {Edit23, Edit15, Edit13, MaskEdit9, MaskEdit8, MaskEdit37, MaskEdit38}) {
-      const QSignalBlocker block(e);
-      e->clear();
-    }
-    {
-      const QSignalBlocker block(ComboBox10);
-      ComboBox10->setCurrentIndex(-1);
-      ComboBox10->setEditText(QString());
-    }
+    common::parts::ClearQuietly({Edit23, Edit15, Edit13, MaskEdit9, MaskEdit8, MaskEdit37, MaskEdit38, ComboBox10});
     setMode(Mode::kArchive);
     placeOverlays();
     archiveOrder_ = transfers::ArchiveOrder::kDateAndTime;
@@ -976,11 +968,7 @@ void TForm15::requery() {
   f.editMark = ComboBox10->currentText();
   common::Guarded(this, [&] {
     const transfers::ArchiveStatement st = transfers::ArchiveQuery(f, archiveOrder_);
-    ADOQuery9->close();
-    ADOQuery9->clearBindings();
-    ADOQuery9->setSql(st.sql);
-    for (const auto& [name, value] : st.values) ADOQuery9->bind(name, value);
-    ADOQuery9->open();
+    common::parts::OpenList(ADOQuery9, st.sql, st.values);
     db::Query count(*conn_, st.countSql);
     for (const auto& [name, value] : st.values) count.bind(name, value);
     count.exec();
