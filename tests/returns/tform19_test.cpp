@@ -286,6 +286,18 @@ TEST_P(ReturnScreenTest, TheHeaderLeftByTabGoesOnAsEnterDoes) {
   EXPECT_TRUE(focusIn(form->DBGrid4));
 }
 
+// F6 on the archive shows who edited the return last; the line goes when it is left.
+TEST_P(ReturnScreenTest, TheEditInformationLineGoesWhenLeft) {
+  key(Qt::Key_F5);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  key(Qt::Key_F6);
+  ASSERT_TRUE(form->Panel40->isVisible());
+  EXPECT_TRUE(focusIn(form->Panel40));
+  form->Edit15->setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+  EXPECT_FALSE(form->Panel40->isVisible());
+}
+
 // The reference date must be a real date, whether the field is left by Enter or otherwise.
 TEST_P(ReturnScreenTest, ABadReferenceDateIsRefused) {
   type("77");
