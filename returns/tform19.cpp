@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QTableWidget>
+#include <QHeaderView>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTime>
@@ -73,7 +75,7 @@ TForm19::TForm19(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   buildLine();
   root->addWidget(Panel2);
   root->addWidget(DBGrid5);
-  root->addWidget(DBNavigator2);
+  root->addWidget(DBNavigator2, 0, Qt::AlignLeading);
   root->addWidget(Panel14);
   root->addWidget(Panel1);
   root->addWidget(Panel13);
@@ -168,6 +170,7 @@ void TForm19::buildHeader() {
   DBGrid5 = suppliers_->grid();
   DBNavigator2 = suppliers_->navigator();
   DBGrid5->setMaximumHeight(fontMetrics().height() * 8);
+  DBGrid5->horizontalHeader()->setStretchLastSection(true);  // the names take the list's width
   connect(suppliers_, &accounts::SupplierList::picked, this, [this](const QString& name, bool found) {
     QLineEdit* field = Edit27->isVisible() ? Edit27 : Edit9;
     if (found) field->setText(name);
