@@ -43,6 +43,14 @@ using common::parts::Field;
 using common::parts::Frame;
 using common::parts::Label;
 
+// The columns of a return's lines and of the reference invoice's lines.
+QVector<common::GridColumn> LineColumns() {
+  return {{"RADEF", QStringLiteral("رديف")},           {"NAME1", QStringLiteral("نام تجاري کالا")},
+          {"FORM", QStringLiteral("شکل کالا")},        {"DOZ", QStringLiteral("دوز کالا")},
+          {"NAMBER", QStringLiteral("تعداد")},         {"BUYUNI", QStringLiteral("بهاءخريدواحد")},
+          {"BUYTOT", QStringLiteral("بهاءخريدکل")},    {"ANTGAL", QStringLiteral("انتقال")}};
+}
+
 // An amount field: digits only, at most `digits` of them.
 QLineEdit* AmountField(QWidget* parent, const QString& name, int digits) {
   QLineEdit* e = Field(parent, name, common::kDocumentFieldColour);
@@ -89,14 +97,7 @@ TForm19::TForm19(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
                                    "ORDER BY \"RADEF\", \"RID\""));
   DBGrid2 = new common::DBGrid(this);
   DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-  DBGrid2->setDataSource(ADOQuery3, {{"RADEF", QStringLiteral("رديف")},
-                                     {"NAME1", QStringLiteral("نام تجاري کالا")},
-                                     {"FORM", QStringLiteral("شکل کالا")},
-                                     {"DOZ", QStringLiteral("دوز کالا")},
-                                     {"NAMBER", QStringLiteral("تعداد")},
-                                     {"BUYUNI", QStringLiteral("بهاءخريدواحد")},
-                                     {"BUYTOT", QStringLiteral("بهاءخريدکل")},
-                                     {"ANTGAL", QStringLiteral("انتقال")}});
+  DBGrid2->setDataSource(ADOQuery3, LineColumns());
   root->addWidget(DBGrid2, 1);
 
   buildAmounts();
@@ -241,14 +242,7 @@ void TForm19::buildReference() {
                                     "\"ANTGAL\", \"COD1\" FROM \"FA2-2\" WHERE \"NUMFA\" = :n ORDER BY \"RADEF\""));
   DBGrid4 = new common::DBGrid(Panel14);
   DBGrid4->setObjectName(QStringLiteral("DBGrid4"));
-  DBGrid4->setDataSource(ADOQuery20, {{"RADEF", QStringLiteral("رديف")},
-                                      {"NAME1", QStringLiteral("نام تجاري کالا")},
-                                      {"FORM", QStringLiteral("شکل کالا")},
-                                      {"DOZ", QStringLiteral("دوز کالا")},
-                                      {"NAMBER", QStringLiteral("تعداد")},
-                                      {"BUYUNI", QStringLiteral("بهاءخريدواحد")},
-                                      {"BUYTOT", QStringLiteral("بهاءخريدکل")},
-                                      {"ANTGAL", QStringLiteral("انتقال")}});
+  DBGrid4->setDataSource(ADOQuery20, LineColumns());
   DBGrid4->setMaximumHeight(fontMetrics().height() * 7);
   v->addWidget(DBGrid4);
   auto* h = new QHBoxLayout;
