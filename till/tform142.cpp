@@ -13,6 +13,7 @@
 #include "db/dataset.h"
 #include "platform/computer_name.h"
 #include "till/core/terminal_settings.h"
+#include "till/grid_columns.h"
 #include "till/navigator_bar.h"
 
 TForm142* Form142 = nullptr;
@@ -138,11 +139,12 @@ TForm142::TForm142(db::Connection* conn, QWidget* parent)
   ADOQuery3 = new db::Dataset(conn_, this);
   DBGrid1 = new common::DBGrid(Panel5);
   DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-  DBGrid1->setDataSource(ADOQuery2, {{"primar", "primar", 5},
-                                     {"NAMEPZ", QStringLiteral("نام شرکت"), 14},
-                                     {"NAMEPZB", QStringLiteral("نام کامپيوتر"), 12},
-                                     {"TARIFH", QStringLiteral("شماره شرکت"), 6},
-                                     {"GROHKAR", "*", 3}});
+  // Widths in characters: a computer's name takes up to 15, an IP address 15.
+  till::SetColumnsInCharacters(DBGrid1, ADOQuery2, {{"primar", "primar", 5},
+                                                    {"NAMEPZ", QStringLiteral("نام شرکت"), 16},
+                                                    {"NAMEPZB", QStringLiteral("نام کامپيوتر"), 15},
+                                                    {"TARIFH", QStringLiteral("شماره شرکت"), 3},
+                                                    {"GROHKAR", "*", 2}});
   admin->addWidget(DBGrid1, r++, 0, 1, 6);
   DBNavigator1 = buildNavigator(false);
   admin->addWidget(DBNavigator1, r++, 0, 1, 6, Qt::AlignLeft);
@@ -162,15 +164,15 @@ TForm142::TForm142(db::Connection* conn, QWidget* parent)
   admin->addLayout(terminalButtons, r++, 0, 1, 6);
   DBGrid2 = new common::DBGrid(Panel5);
   DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-  DBGrid2->setDataSource(ADOQuery3, {{"NAME", QStringLiteral("نام کامپيوتر"), 12},
-                                     {"b1", QStringLiteral("کد شرکت"), 5},
-                                     {"a1", QStringLiteral("نام شرکت"), 12},
-                                     {"a2", QStringLiteral("نام بانک"), 12},
-                                     {"a3", "IP", 13},
-                                     {"b2", QStringLiteral("کد بانک"), 5},
-                                     {"b3", QStringLiteral("فعال"), 4},
-                                     {"COD1", "Port No", 7},
-                                     {"NAME2", "Invoice Number ", 8}});
+  till::SetColumnsInCharacters(DBGrid2, ADOQuery3, {{"NAME", QStringLiteral("نام کامپيوتر"), 15},
+                                                    {"b1", QStringLiteral("کد شرکت"), 2},
+                                                    {"a1", QStringLiteral("نام شرکت"), 16},
+                                                    {"a2", QStringLiteral("نام بانک"), 12},
+                                                    {"a3", "IP", 15},
+                                                    {"b2", QStringLiteral("کد بانک"), 2},
+                                                    {"b3", QStringLiteral("فعال"), 2},
+                                                    {"COD1", "Port No", 6},
+                                                    {"NAME2", "Invoice Number ", 6}});
   admin->addWidget(DBGrid2, r++, 0, 1, 6);
   DBNavigator2 = buildNavigator(true);
   admin->addWidget(DBNavigator2, r++, 0, 1, 6, Qt::AlignLeft);

@@ -19,6 +19,7 @@
 #include "printing/printing_windows.h"
 #include "printing/report_service.h"
 #include "till/cash_book_panel.h"
+#include "till/grid_columns.h"
 #include "till/tfrmposinterface.h"
 #include "till/till_session.h"
 
@@ -52,11 +53,9 @@ QString Text(db::Dataset* ds, int row, const char* column) {
 
 }  // namespace
 
-// Maximised without title-bar buttons: window managers that keep the buttons of any
-// window with a title bar leave none on a window without frame; the caption stays the
-// window's name in the task list.
+// Maximised, with its caption and without title-bar buttons, as the program's other windows.
 TForm53::TForm53(db::Connection* conn, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), conn_(conn) {
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), conn_(conn) {
   setObjectName(QStringLiteral("Form53"));
   Form53 = this;
   common::ApplyFormStyle(this);
@@ -117,19 +116,20 @@ void TForm53::buildList() {
   DBGrid3 = new common::DBGrid(this);
   DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
   DBGrid3->setLayoutDirection(Qt::LeftToRight);
-  DBGrid3->setDataSource(ADOQuery1, {{"TARIKS", QStringLiteral("تاريخ ثبت"), 10},
-                                     {"SAATSA", QStringLiteral("ساعت ثبت"), 8},
-                                     {"SHOMAR", QStringLiteral("ش-فاکتور"), 10},
-                                     {"GHABEL", QStringLiteral("قابل پرداخت"), 9},
-                                     {"NUMEBB", QStringLiteral("نام خانوادگي"), 10},
-                                     {"NUMEBK", QStringLiteral("نام"), 8},
-                                     {"DRYFT", QStringLiteral("دريافت"), 6},
-                                     {"SANDOGOPRATOR", QStringLiteral("نام خانوادگي صندوقدار"), 14},
-                                     {"SANDOGSAATEND", QStringLiteral("نا صندوقدار"), 10},
-                                     {"SANDOGSAAT", QStringLiteral("ساعت ثبت صندوق"), 8},
-                                     {"SANDOGTAREKH", QStringLiteral("تاريخ ثبت صندوق"), 10},
-                                     {"SEFR2", QStringLiteral("دريافت ازمشتري"), 9},
-                                     {"SEFR3", QStringLiteral("پرداخت به مشتري"), 9}});
+  // Widths in characters.
+  till::SetColumnsInCharacters(DBGrid3, ADOQuery1, {{"TARIKS", QStringLiteral("تاريخ ثبت"), 10},
+                                                    {"SAATSA", QStringLiteral("ساعت ثبت"), 8},
+                                                    {"SHOMAR", QStringLiteral("ش-فاکتور"), 8},
+                                                    {"GHABEL", QStringLiteral("قابل پرداخت"), 11},
+                                                    {"NUMEBB", QStringLiteral("نام خانوادگي"), 12},
+                                                    {"NUMEBK", QStringLiteral("نام"), 9},
+                                                    {"DRYFT", QStringLiteral("دريافت"), 2},
+                                                    {"SANDOGOPRATOR", QStringLiteral("نام خانوادگي صندوقدار"), 12},
+                                                    {"SANDOGSAATEND", QStringLiteral("نا صندوقدار"), 9},
+                                                    {"SANDOGSAAT", QStringLiteral("ساعت ثبت صندوق"), 8},
+                                                    {"SANDOGTAREKH", QStringLiteral("تاريخ ثبت صندوق"), 10},
+                                                    {"SEFR2", QStringLiteral("دريافت ازمشتري"), 11},
+                                                    {"SEFR3", QStringLiteral("پرداخت به مشتري"), 11}});
   DBGrid3->setEditTriggers(QAbstractItemView::NoEditTriggers);
   auto* colours = new TillRowColours(DBGrid3);
   colours->colourOf = [this](int row) {
@@ -342,7 +342,7 @@ void TForm53::buildView() {
   v->addLayout(header);
   DBGrid2 = new common::DBGrid(Panel1);
   DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-  DBGrid2->setDataSource(ADOQuery4, {{"RADEF", QStringLiteral("رديف"), 4},
+  till::SetColumnsInCharacters(DBGrid2, ADOQuery4, {{"RADEF", QStringLiteral("رديف"), 4},
                                      {"NAME1", QStringLiteral("نام تجاري کالا"), 20},
                                      {"FORM", QStringLiteral("شکل کالا"), 8},
                                      {"DOZ", QStringLiteral("دوزکالا"), 8},

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QKeyEvent>
 
 #include "common/core/session.h"
@@ -531,6 +532,54 @@ TEST_P(TillScreenTest, TheSettingsListsNavigators) {
   pump();
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSCOMPANY\"").toInt(), 1);
   EXPECT_EQ(Form142->ADOQuery2->recordCount(), 1);
+}
+
+// Every column of the till's lists shows its caption and its values whole: the till's
+// list with a booked row, and the settings' lists of companies and terminals.
+TEST_P(TillScreenTest, TheListsShowTheirColumnsWhole) {
+  const qint64 k = prescription(1234567, 123456789, QStringLiteral("آزاد"), "-", kToday, "09:00:00");
+  conn().exec("UPDATE \"C2\" SET \"NUMEBB\" = ?, \"NUMEBK\" = ? WHERE \"NUMFA\" = ?",
+              {QStringLiteral("عبدالرحيمي"), QStringLiteral("محمدرضا"), k});
+  ASSERT_TRUE(RegisterTerminal(conn(), kWorkstation, 1, QStringLiteral("ملي"), "192.168.100.200", "2", "17000", "10").ok());
+  openTill();
+  type(Form53->Edit10, "-");
+  Form53->DBGrid3->setFocus();
+  key(Form53, Qt::Key_F1);  // the stamps and amounts of a receipt
+  type(Form53->Edit10, "$");
+  ASSERT_EQ(Form53->ADOQuery1->recordCount(), 1);
+  Form142->accessCode = [] { return QStringLiteral("4321"); };
+  Form142->openPreloaded();
+  Form142->Edit3->setText("4321");
+  pump();
+  for (common::DBGrid* grid : {Form53->DBGrid3, Form142->DBGrid1, Form142->DBGrid2}) {
+    QAbstractItemModel* m = grid->model();
+    ASSERT_GE(m->rowCount(), 1) << grid->objectName().toStdString();
+    const QFontMetrics header(grid->horizontalHeader()->font());
+    for (int c = 0; c < m->columnCount(); ++c) {
+      const QString caption = m->headerData(c, Qt::Horizontal).toString().trimmed();
+      EXPECT_GE(grid->columnWidth(c), header.horizontalAdvance(caption) + 8)
+          << grid->objectName().toStdString() << ": caption " << caption.toStdString();
+      for (int r = 0; r < m->rowCount(); ++r) {
+        const QString value = m->data(m->index(r, c)).toString();
+        EXPECT_GE(grid->columnWidth(c), grid->fontMetrics().horizontalAdvance(value) + 8)
+            << grid->objectName().toStdString() << ": " << value.toStdString();
+      }
+    }
+  }
+}
+
+// The till has its caption and no buttons on its title bar.
+TEST_P(TillScreenTest, TheTillKeepsItsCaptionWithoutTitleBarButtons) {
+  const Qt::WindowFlags f = Form53->windowFlags();
+  EXPECT_EQ(Form53->windowTitle(), QStringLiteral("*صندوق*"));
+  EXPECT_FALSE(f & Qt::FramelessWindowHint) << "the caption shows";
+  EXPECT_TRUE(f & Qt::WindowTitleHint);
+  EXPECT_TRUE(f & Qt::CustomizeWindowHint);
+  for (Qt::WindowType button : {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint,
+                                Qt::WindowSystemMenuHint})
+    EXPECT_FALSE(f & button);
+  openTill();
+  EXPECT_TRUE(Form53->isMaximized());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TillScreenTest, testsupport::AllBackends(), testsupport::BackendName);
