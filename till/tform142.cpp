@@ -229,6 +229,7 @@ void TForm142::openPreloaded() {
     banks[size_t(k)]->setAutoExclusive(true);
   }
   showActive();
+  if (QWidget* m = common::MainWindow()) move(m->geometry().center() - rect().center());
   show();
   raise();
   activateWindow();
@@ -326,19 +327,23 @@ void TForm142::registerCompany() {
 void TForm142::registerTerminal() {
   if (Edit4->text().trimmed().isEmpty() || Edit5->text().trimmed().isEmpty() || Edit6->text().trimmed().isEmpty())
     return;
-  // The terminal belongs to the company row chosen in the list, of this computer.
+  // The terminal belongs to the company row chosen in the list, and to that company's
+  // computer: from the list of every computer's companies, another computer's terminal is
+  // registered here.
   int company = 0;
-  if (ADOQuery2->isOpen() && ADOQuery2->recNo() >= 0 &&
-      ADOQuery2->text(QStringLiteral("NAMEPZB")) == platform::ComputerName())
+  QString workstation;
+  if (ADOQuery2->isOpen() && ADOQuery2->recNo() >= 0) {
     company = ADOQuery2->value(QStringLiteral("TARIFH")).toInt();
-  if (company == 0) {
-    common::ShowMessage(this, QStringLiteral("ابتدا شرکت اين پايانه را در فهرست شرکتهاي اين کامپيوتر انتخاب کنيد."));
+    workstation = ADOQuery2->text(QStringLiteral("NAMEPZB"));
+  }
+  if (company == 0 || workstation.isEmpty()) {
+    common::ShowMessage(this, QStringLiteral("ابتدا شرکت اين پايانه را در فهرست شرکتها انتخاب کنيد."));
     return;
   }
   till::SettingsResult r;
   if (!common::Guarded(this, [&] {
-        r = till::RegisterTerminal(*conn_, platform::ComputerName(), company, Edit4->text(), Edit5->text(),
-                                   Edit6->text(), Edit7->text(), Edit8->text());
+        r = till::RegisterTerminal(*conn_, workstation, company, Edit4->text(), Edit5->text(), Edit6->text(),
+                                   Edit7->text(), Edit8->text());
       }))
     return;
   if (!r.ok()) {

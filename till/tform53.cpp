@@ -53,9 +53,12 @@ QString Text(db::Dataset* ds, int row, const char* column) {
 
 }  // namespace
 
-// Maximised, with its caption and without title-bar buttons, as the program's other windows.
+// Maximised without title-bar buttons, so the cashier leaves the till only by F9, which
+// empties its search fields and brings the main window back.  Window managers that keep
+// minimise, maximise and close on any window with a title bar leave none on a window
+// without frame; the caption stays the window's name in the task list.
 TForm53::TForm53(db::Connection* conn, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), conn_(conn) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), conn_(conn) {
   setObjectName(QStringLiteral("Form53"));
   Form53 = this;
   common::ApplyFormStyle(this);
@@ -636,10 +639,9 @@ void TForm53::book(Action action, bool fromKey) {
   // Booked first; a print that fails is told on its own.
   if (action != Action::kWaiting && CheckBox3->isChecked()) print(header, row->key);
   refresh();
-  {
-    QSignalBlocker block(Edit10);
-    Edit10->clear();
-  }
+  // Emptying a status search shows the day's prescriptions of every status again, the one
+  // just booked among them.
+  if (!Edit10->text().isEmpty()) Edit10->clear();
   if (action == Action::kReceived) {
     QSignalBlocker block(Edit9);
     Edit9->clear();

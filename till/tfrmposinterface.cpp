@@ -197,7 +197,7 @@ void TfrmPosInterface::openFor(CardPaymentRequest request) {
   txtPaymentAmount->setText(request_.amount);
   // The amount of named prescriptions is theirs: the payment books them.
   txtPaymentAmount->setReadOnly(amountFixed());
-  show();
+  showMaximized();
   raise();
   activateWindow();
   if (start) Timer1->start();

@@ -568,18 +568,74 @@ TEST_P(TillScreenTest, TheListsShowTheirColumnsWhole) {
   }
 }
 
-// The till has its caption and no buttons on its title bar.
-TEST_P(TillScreenTest, TheTillKeepsItsCaptionWithoutTitleBarButtons) {
+// The till opens maximised, named by its caption, with no buttons on a title bar: the
+// cashier leaves it by F9 only.
+TEST_P(TillScreenTest, TheTillOpensMaximisedWithoutTitleBarButtons) {
   const Qt::WindowFlags f = Form53->windowFlags();
   EXPECT_EQ(Form53->windowTitle(), QStringLiteral("*صندوق*"));
-  EXPECT_FALSE(f & Qt::FramelessWindowHint) << "the caption shows";
-  EXPECT_TRUE(f & Qt::WindowTitleHint);
-  EXPECT_TRUE(f & Qt::CustomizeWindowHint);
   for (Qt::WindowType button : {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint,
                                 Qt::WindowSystemMenuHint})
     EXPECT_FALSE(f & button);
   openTill();
   EXPECT_TRUE(Form53->isMaximized());
+}
+
+// A booking made over a status search empties the status field, which lists the day's
+// prescriptions of every status again.
+TEST_P(TillScreenTest, ABookingOverAStatusSearchListsEveryStatusAgain) {
+  prescription(30201, 1000, QStringLiteral("آزاد"), "-", kToday, "09:00:00");
+  const qint64 b = prescription(30202, 2000, QStringLiteral("آزاد"), "$", kToday, "09:10:00");
+  prescription(30203, 3000, QStringLiteral("آزاد"), "N", kToday, "09:20:00");
+  openTill();
+  type(Form53->Edit10, "$");
+  ASSERT_EQ(Form53->ADOQuery1->recordCount(), 1);
+  key(Form53, Qt::Key_F2);
+  EXPECT_EQ(column(b, "DRYFT"), "-");
+  EXPECT_TRUE(Form53->Edit10->text().isEmpty());
+  EXPECT_EQ(Form53->ADOQuery1->recordCount(), 3) << "every status of the day";
+}
+
+// The card dialog opens maximised; the terminal settings open centred on the main window.
+TEST_P(TillScreenTest, TheCardDialogIsMaximisedAndTheSettingsCentred) {
+  QWidget main;
+  main.setGeometry(40, 60, 700, 500);
+  main.show();
+  common::SetMainWindow(&main);
+  Form142->openPreloaded();
+  pump();
+  EXPECT_LE((Form142->geometry().center() - main.geometry().center()).manhattanLength(), 4);
+  Form142->hide();
+  common::SetMainWindow(nullptr);
+  prescription(30301, 4000);
+  openTill();
+  sim_->queue({0, TerminalSimulator::successAnswer(4000), 60000, false});
+  key(Form53, Qt::Key_Escape);
+  waitForSend();
+  EXPECT_TRUE(frmPosInterface->isMaximized());
+  sim_->cancelExecution();
+  key(frmPosInterface, Qt::Key_F9);
+}
+
+// From the list of every computer's companies, a terminal is registered for the computer
+// of the company chosen in the list.
+TEST_P(TillScreenTest, ATerminalIsRegisteredForTheChosenCompanysComputer) {
+  ASSERT_TRUE(RegisterCompany(conn(), "PC-OTHER", QStringLiteral("سامان"), "2").ok());
+  Form142->accessCode = [] { return QStringLiteral("4321"); };
+  Form142->openPreloaded();
+  Form142->Edit3->setText("4321");
+  Form142->Button7->click();  // every computer's companies
+  db::Dataset* companies = Form142->ADOQuery2;
+  bool found = false;
+  for (bool ok = companies->first(); ok && !found; ok = found ? true : companies->next())
+    found = companies->text("NAMEPZB") == "PC-OTHER";
+  ASSERT_TRUE(found);
+  Form142->Edit4->setText(QStringLiteral("ملت"));
+  Form142->Edit5->setText("192.168.1.40");
+  Form142->Edit6->setText("1");
+  Form142->Button13->click();
+  EXPECT_EQ(message(), QString());
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSTERMINAL\" WHERE \"NAME\" = 'PC-OTHER' AND \"b1\" = 2 AND "
+                          "\"a1\" = ?", {QStringLiteral("سامان")}).toInt(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TillScreenTest, testsupport::AllBackends(), testsupport::BackendName);
