@@ -274,6 +274,8 @@ void TfrmPosInterface::btnDoPaymentClick() {
   });
   if (result != 0) {
     say(till::RefusalSentence(result));
+    // The special cashier's number field is ready again after a refused request too.
+    if (request_.origin == PaymentOrigin::kTill && till::SpecialCashier() && request_.afterAnswer) request_.afterAnswer();
     return;
   }
   pending_[PosInterface->RequestNo] = {record, amount.rials, opening_, sendingAutomatically_, request_};

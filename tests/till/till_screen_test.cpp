@@ -460,11 +460,13 @@ TEST_P(TillScreenTest, TheSpecialCashier) {
     int requests;
     bool dialogOpen;
     const char* status;
+    int refused = 0;  // the request refused at once with this code
   } cases[] = {
       {"invalid card twice", {"00,56,%1", "00,56,%1"}, 2, false, "-"},
       {"invalid card, then paid", {"00,56,%1", TerminalSimulator::successAnswer(8000)}, 2, false, "N"},
       {"failure", {"00,99,%1"}, 1, false, "-"},
       {"insufficient funds", {"00,51,%1"}, 1, true, "-"},
+      {"refused by the terminal", {}, 1, true, "-", 9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -473,6 +475,7 @@ TEST_P(TillScreenTest, TheSpecialCashier) {
     openTill();
     EXPECT_FALSE(frmPosInterface->isVisible()) << "opening the till starts no payment";
     for (const QString& a : c.answers) sim_->queue({0, a, 10, false});
+    if (c.refused) sim_->queue({c.refused, {}, 0, false});
     const int seen = sim_->requestsSeen();
     type(Form53->Edit9, QString::number(number));
     key(Form53, Qt::Key_Return);  // into the list
