@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "common/core/session.h"
@@ -182,8 +183,8 @@ TForm142::TForm142(db::Connection* conn, QWidget* parent)
   connect(Edit3, &QLineEdit::textChanged, this, [this] { accessChanged(); });
   connect(Button1, &QPushButton::clicked, this, [this] { hide(); });
   connect(Button9, &QPushButton::clicked, this, [this] {
-    Panel5->hide();
     Edit3->clear();
+    Panel5->hide();
   });
   connect(Button2, &QPushButton::clicked, this, [this] {
     if (openPayment) openPayment();
@@ -229,10 +230,25 @@ void TForm142::openPreloaded() {
     banks[size_t(k)]->setAutoExclusive(true);
   }
   showActive();
-  if (QWidget* m = common::MainWindow()) move(m->geometry().center() - rect().center());
+  adjustSize();
+  placeOnScreen();
   show();
   raise();
   activateWindow();
+}
+
+void TForm142::placeOnScreen() {
+  QRect frame = frameGeometry();
+  if (QWidget* m = common::MainWindow()) frame.moveCenter(m->geometry().center());
+  // Wholly on the screen, the administration panel's lists included.
+  if (const QScreen* s = screen()) {
+    const QRect room = s->availableGeometry();
+    frame.moveRight(qMin(frame.right(), room.right()));
+    frame.moveBottom(qMin(frame.bottom(), room.bottom()));
+    frame.moveLeft(qMax(frame.left(), room.left()));
+    frame.moveTop(qMax(frame.top(), room.top()));
+  }
+  move(frame.topLeft());
 }
 
 void TForm142::showActive() {
@@ -277,10 +293,16 @@ void TForm142::chooseBank(int bank) {
 
 void TForm142::accessChanged() {
   const QString code = accessCode ? accessCode() : QString();
+  const bool shown = Panel5->isVisible();
   Panel5->setVisible(common::Session().isManager() && !code.isEmpty() && Edit3->text() == code);
   if (Panel5->isVisible()) {
     showCompanies(companiesAll_ = false);
     showTerminals(terminalsAll_ = false);
+  }
+  // The window grows with the panel and shrinks without it, staying on the screen.
+  if (Panel5->isVisible() != shown && isVisible()) {
+    adjustSize();
+    placeOnScreen();
   }
 }
 

@@ -69,6 +69,8 @@ class TForm142 : public QWidget {
   void registerTerminal();
   void confirmDelete(bool terminals, bool all);
   void accessChanged();
+  // Centred on the main window, within the screen.
+  void placeOnScreen();
   db::Connection* conn_;
 };
 

@@ -29,6 +29,8 @@
 #include "dispensing/tform29.h"
 #include "goods/tform2.h"
 #include "printing/report_viewer.h"
+#include "till/tform142.h"
+#include "common/core/session.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -207,6 +209,25 @@ TEST_F(ScreenFitAt1366, TheGoodsScreenFitsWithEachPanelOpen) {
     Form2->resize(800, 600);  // the next panel starts from a window of its own size
   }
   EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
+}
+
+// The terminal settings with the administration panel open: the window grows with the
+// panel and stays wholly on the screen, its two lists and their navigators included.
+TEST_F(ScreenFitAt1366, TheTerminalSettingsFitWithTheAdministrationPanel) {
+  common::Session().jobCode = "1";
+  Form142->accessCode = [] { return QStringLiteral("4321"); };
+  Form142->openPreloaded();
+  QApplication::processEvents();
+  Form142->Edit3->setText("4321");
+  QApplication::processEvents();
+  ASSERT_TRUE(Form142->Panel5->isVisible());
+  const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(room.contains(Form142->frameGeometry()))
+      << Form142->frameGeometry().y() << "+" << Form142->frameGeometry().height();
+  for (QWidget* w : {static_cast<QWidget*>(Form142->DBGrid2), static_cast<QWidget*>(Form142->DBNavigator2)})
+    EXPECT_TRUE(room.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()))) << w->objectName().toStdString();
+  Form142->hide();
+  common::Session() = {};
 }
 
 // The main window's entries: each key box beside its caption, in the scaled area that
