@@ -1,6 +1,8 @@
 #include "till/grid_columns.h"
 
 #include <QFontMetrics>
+#include <QHeaderView>
+#include <QStyle>
 
 namespace till {
 
@@ -11,6 +13,14 @@ void SetColumnsInCharacters(common::DBGrid* grid, db::Dataset* dataset, QVector<
   for (common::GridColumn& c : columns)
     if (c.width > 0) c.width = c.width * character + margins;
   grid->setDataSource(dataset, std::move(columns));
+}
+
+int WidthOfAllColumns(const common::DBGrid* grid) {
+  int w = 2 * grid->frameWidth() + grid->verticalHeader()->sizeHint().width() +
+          grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+  for (int c = 0; c < grid->model()->columnCount(); ++c)
+    if (!grid->isColumnHidden(c)) w += grid->columnWidth(c);
+  return w;
 }
 
 }  // namespace till

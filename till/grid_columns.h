@@ -11,4 +11,8 @@ namespace till {
 
 void SetColumnsInCharacters(common::DBGrid* grid, db::Dataset* dataset, QVector<common::GridColumn> columns);
 
+// The width that shows every column of the grid side by side, with its row header, frame
+// and vertical scroll bar.
+int WidthOfAllColumns(const common::DBGrid* grid);
+
 }  // namespace till

@@ -301,6 +301,8 @@ void TForm142::accessChanged() {
   }
   // The window grows with the panel and shrinks without it, staying on the screen.
   if (Panel5->isVisible() != shown && isVisible()) {
+    // Both lists show all their columns.
+    for (common::DBGrid* g : {DBGrid1, DBGrid2}) g->setMinimumWidth(till::WidthOfAllColumns(g));
     adjustSize();
     placeOnScreen();
   }

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include "app/modules.h"
@@ -29,6 +30,7 @@
 #include "dispensing/tform29.h"
 #include "goods/tform2.h"
 #include "printing/report_viewer.h"
+#include "common/db_controls.h"
 #include "till/tform142.h"
 #include "common/core/session.h"
 #include "tests/support/test_db.h"
@@ -226,6 +228,9 @@ TEST_F(ScreenFitAt1366, TheTerminalSettingsFitWithTheAdministrationPanel) {
       << Form142->frameGeometry().y() << "+" << Form142->frameGeometry().height();
   for (QWidget* w : {static_cast<QWidget*>(Form142->DBGrid2), static_cast<QWidget*>(Form142->DBNavigator2)})
     EXPECT_TRUE(room.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()))) << w->objectName().toStdString();
+  for (common::DBGrid* g : {Form142->DBGrid1, Form142->DBGrid2}) {
+    EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0) << g->objectName().toStdString() << ": every column shows";
+  }
   Form142->hide();
   common::Session() = {};
 }
