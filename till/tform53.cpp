@@ -728,7 +728,8 @@ void TForm53::Button25Click() {
       return;
     }
     if (row) {
-      req.amount = QString::number(row->payable);
+      // A customer return's payable is owed to the customer: never charged to the card.
+      req.amount = QString::number(till::CollectedAmount(*row));
       req.rows = {*row};
     }
   }

@@ -350,6 +350,19 @@ TEST_P(TillScreenTest, AmountsTheTerminalCannotTakeAreNotSent) {
   EXPECT_EQ(sim_->requestsSeen(), 0);
   EXPECT_EQ(frmPosInterface->lsbResult->count(), 1);
   key(frmPosInterface, Qt::Key_F9);
+  // A customer return is owed to the customer: Esc on it charges nothing.
+  const qint64 ret = prescription(60003, 25000, QStringLiteral("مرجوعي70"), "-", kToday, "12:00:00");
+  Form53->Button10Click();
+  openTill();
+  select(60003);
+  key(Form53, Qt::Key_Escape);
+  waitForSend();
+  EXPECT_EQ(sim_->requestsSeen(), 0);
+  ASSERT_EQ(frmPosInterface->lsbResult->count(), 1);
+  EXPECT_TRUE(frmPosInterface->lsbResult->item(0)->text().contains(QStringLiteral("مرجوعي")));
+  EXPECT_EQ(column(ret, "DRYFT"), "-");
+  key(frmPosInterface, Qt::Key_F9);
+  conn().exec("DELETE FROM \"C2\" WHERE \"NUMFA\" = ?", {ret});
   // No active terminal: told, nothing sent.
   conn().exec("UPDATE \"POSTERMINAL\" SET \"b3\" = 0");
   prescription(60002, 1000, QStringLiteral("آزاد"), "-", kToday, "11:00:00");
