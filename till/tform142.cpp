@@ -432,6 +432,14 @@ void TForm142::editRow(bool terminals) {
   const qint64 key = ds->value(QStringLiteral("primar")).toLongLong();
   if (terminals) {
     editingTerminal_ = key;
+    till::Terminal t;
+    t.company = ds->value(QStringLiteral("b1")).toInt();
+    t.bankName = ds->text(QStringLiteral("a2"));
+    t.ipAddress = ds->text(QStringLiteral("a3"));
+    t.bank = ds->value(QStringLiteral("b2")).toInt();
+    t.port = ds->text(QStringLiteral("COD1"));
+    t.invoiceNumber = ds->text(QStringLiteral("NAME2"));
+    terminalAsRead_ = t;
     Edit4->setText(ds->text(QStringLiteral("a2")));
     Edit5->setText(ds->text(QStringLiteral("a3")));
     Edit6->setText(ds->text(QStringLiteral("b2")));
@@ -440,6 +448,10 @@ void TForm142::editRow(bool terminals) {
     Edit4->setFocus();
   } else {
     editingCompany_ = key;
+    till::TerminalCompany c;
+    c.name = ds->text(QStringLiteral("NAMEPZ"));
+    c.number = ds->value(QStringLiteral("TARIFH")).toInt();
+    companyAsRead_ = c;
     Edit1->setText(ds->text(QStringLiteral("NAMEPZ")));
     Edit2->setText(ds->text(QStringLiteral("TARIFH")));
     Edit1->setFocus();
@@ -456,11 +468,15 @@ void TForm142::postRow(bool terminals) {
   till::SettingsResult r;
   if (!common::Guarded(this, [&] {
         r = terminals ? till::ChangeTerminal(*conn_, *key, Edit4->text(), Edit5->text(), Edit6->text(), Edit7->text(),
-                                             Edit8->text())
-                      : till::ChangeCompany(*conn_, *key, Edit1->text(), Edit2->text());
+                                             Edit8->text(), terminalAsRead_)
+                      : till::ChangeCompany(*conn_, *key, Edit1->text(), Edit2->text(), companyAsRead_);
       }))
     return;
   if (!r.ok()) {
+    if (r.changedElsewhere) {
+      cancelRow(terminals);
+      showList(terminals);
+    }
     common::ShowMessage(this, r.message);
     return;
   }
@@ -473,11 +489,13 @@ void TForm142::postRow(bool terminals) {
 void TForm142::cancelRow(bool terminals) {
   if (terminals) {
     editingTerminal_.reset();
+    terminalAsRead_.reset();
     for (QLineEdit* e : {Edit4, Edit5, Edit6}) e->clear();
     Edit7->setText(QStringLiteral("17000"));
     Edit8->setText(QStringLiteral("10"));
   } else {
     editingCompany_.reset();
+    companyAsRead_.reset();
     for (QLineEdit* e : {Edit1, Edit2}) e->clear();
   }
 }

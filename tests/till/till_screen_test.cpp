@@ -529,6 +529,15 @@ TEST_P(TillScreenTest, TheSettingsListsNavigators) {
   Form142->Edit5->setText("192.168.1.30");
   nav("TerminalNavPost");
   EXPECT_EQ(terminalIp(), "192.168.1.30");
+  // Changed on another workstation after "edit": "post" stores nothing and says so.
+  nav("TerminalNavEdit");
+  conn().exec("UPDATE \"POSTERMINAL\" SET \"COD1\" = '17005' WHERE \"b2\" = 1");
+  Form142->Edit5->setText("192.168.1.31");
+  nav("TerminalNavPost");
+  EXPECT_TRUE(message().contains(QStringLiteral("تغيير")));
+  EXPECT_EQ(terminalIp(), "192.168.1.30");
+  EXPECT_EQ(conn().scalar("SELECT \"COD1\" FROM \"POSTERMINAL\" WHERE \"b2\" = 1").toString(), "17005");
+  EXPECT_TRUE(Form142->Edit5->text().isEmpty()) << "the row is read again before another change";
   EXPECT_EQ(ActiveTerminal(conn(), kWorkstation)->ipAddress, "192.168.1.30") << "still the active terminal";
   EXPECT_TRUE(Form142->EditAddress->text().startsWith("192.168.1.30"));
   // A new company from the navigator, then deleted by it.
