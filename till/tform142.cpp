@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "common/core/money.h"
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
@@ -294,7 +295,8 @@ void TForm142::chooseBank(int bank) {
 void TForm142::accessChanged() {
   const QString code = accessCode ? accessCode() : QString();
   const bool shown = Panel5->isVisible();
-  Panel5->setVisible(common::Session().isManager() && !code.isEmpty() && Edit3->text() == code);
+  // Typed on a Persian keyboard, the code's digits are Persian.
+  Panel5->setVisible(common::Session().isManager() && !code.isEmpty() && common::LatinDigits(Edit3->text()) == code);
   if (Panel5->isVisible()) {
     showCompanies(companiesAll_ = false);
     showTerminals(terminalsAll_ = false);

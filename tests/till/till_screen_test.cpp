@@ -420,6 +420,9 @@ TEST_P(TillScreenTest, TheChosenBankIsTheTerminalTheDialogUses) {
   EXPECT_TRUE(Form142->Panel5->isVisibleTo(Form142));
   Form142->Edit3->setText("43210");
   EXPECT_FALSE(Form142->Panel5->isVisibleTo(Form142));
+  Form142->Edit3->setText(QStringLiteral("۴۳۲۱"));
+  EXPECT_TRUE(Form142->Panel5->isVisibleTo(Form142)) << "the code typed on a Persian keyboard";
+  Form142->Edit3->clear();
   common::Session().jobCode = "2";
   Form142->Edit3->setText("4321");
   EXPECT_FALSE(Form142->Panel5->isVisibleTo(Form142));
