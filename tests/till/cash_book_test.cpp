@@ -149,6 +149,7 @@ class TillReportsDb : public CashBookDb {
   }
   void SetUp() override {
     CashBookDb::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;  // no database of this kind at hand
     const QString d20 = "1403/08/20", d21 = "1403/08/21";
     booked(101, 10000, "آزاد", "$", d20, "09:00:00", 7);
     booked(102, 2000, "مرجوعي100", "$", d20, "10:00:00", 7);
