@@ -11,6 +11,7 @@
 #include "common/screen_conventions.h"
 #include "db/connection.h"
 #include "db/dataset.h"
+#include "db/db_error.h"
 #include "printing/printing_windows.h"
 #include "printing/report_request.h"
 #include "till/core/cash_book.h"
@@ -186,47 +187,61 @@ void CashBookPanel::buildTitles() {
   DBGrid4->setDataSource(ADOQuery5, {{"GROH1", QStringLiteral("گروه يک"), 12},
                                      {"COD", QStringLiteral("کد"), 6},
                                      {"ONVAN", QStringLiteral("عنوان"), 20}});
-  DBGrid4->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  TitleGroup = Field(Panel11, "TitleGroup", common::FieldKind::Persian);
-  TitleCode = Field(Panel11, "TitleCode", common::FieldKind::Latin);
-  TitleName = Field(Panel11, "TitleName", common::FieldKind::Persian);
+  // Titles are added, changed and removed in the grid itself, through the cash book's
+  // rules; Enter or a double click on a row takes the title.
+  DBGrid4->setCellEditing(common::CellEditing::kDirect);
+  ADOQuery5->setWritable(true);
+  ADOQuery5->setPostHandler([this](const db::Dataset& ds) -> QVariant {
+    const bool added = ds.state() == db::Dataset::Insert;
+    auto typed = [&ds](const char* c) { return ds.text(QLatin1String(c)); };
+    auto read = [&ds](const char* c) { return db::Dataset::displayText(ds.readValue(QLatin1String(c))); };
+    const till::CashTitle t{added ? -1 : ds.value(QStringLiteral("PRIMAR")).toLongLong(), typed("GROH1"), typed("GROH2"),
+                            typed("GROH3"), typed("COD"), typed("ONVAN")};
+    const QString refusal = till::CheckCashTitle(t);
+    if (!refusal.isEmpty()) throw db::RowRefused(refusal);
+    const till::CashTitle seen{t.key, read("GROH1"), read("GROH2"), read("GROH3"), read("COD"), read("ONVAN")};
+    return till::SaveCashTitle(*conn_, t, added ? nullptr : &seen);
+  });
   DBNavigator3 = new QFrame(Panel11);
   DBNavigator3->setObjectName(QStringLiteral("DBNavigator3"));
   auto* nav = new QHBoxLayout(DBNavigator3);
   nav->setContentsMargins(0, 0, 0, 0);
   const std::pair<const char*, std::function<void()>> actions[] = {
-      {"عنوان جديد", [this] { saveTitle(true); }},
-      {"ثبت تغيير", [this] { saveTitle(false); }},
-      {"حذف عنوان", [this] { deleteTitle(); }},
+      {"|<", [this] { ADOQuery5->isOpen() && ADOQuery5->first(); }},
+      {"<", [this] { ADOQuery5->isOpen() && ADOQuery5->prior(); }},
+      {">", [this] { ADOQuery5->isOpen() && ADOQuery5->next(); }},
+      {">|", [this] { ADOQuery5->isOpen() && ADOQuery5->last(); }},
+      {"+", [this] {
+         common::Guarded(this, [&] { ADOQuery5->append(); });
+         DBGrid4->setFocus();
+       }},
+      {"-", [this] { deleteTitle(); }},
+      {"^", [this] {
+         common::Guarded(this, [&] { if (ADOQuery5->recNo() >= 0) ADOQuery5->edit(); });
+         DBGrid4->setFocus();
+       }},
+      {"\u2713", [this] { postTitle(); }},
+      {"x", [this] { ADOQuery5->cancel(); }},
+      {"\u21bb", [this] { loadTitles(currentKey(ADOQuery5)); }},
       {"انتخاب", [this] { takeTitle(); }},
       {"بستن", [this] {
+         ADOQuery5->cancel();
          Panel11->hide();
          Button19->setFocus();
        }}};
   for (const auto& [caption, action] : actions) {
     auto* b = new QPushButton(QString::fromUtf8(caption), DBNavigator3);
+    b->setFocusPolicy(Qt::NoFocus);
     connect(b, &QPushButton::clicked, this, action);
     nav->addWidget(b);
   }
   auto* v = new QVBoxLayout(Panel11);
   v->addWidget(DBGrid4, 1);
-  auto* edit = new QHBoxLayout;
-  const std::pair<const char*, QWidget*> cells[] = {{"گروه يک:", TitleGroup}, {"کد:", TitleCode}, {"عنوان:", TitleName}};
-  for (const auto& [caption, w] : cells) {
-    edit->addWidget(new QLabel(QString::fromUtf8(caption), Panel11));
-    edit->addWidget(w);
-  }
-  v->addLayout(edit);
   v->addWidget(DBNavigator3);
-  // The current title shows in the fields, to be changed or taken as a model.
-  connect(ADOQuery5, &db::Dataset::currentChanged, this, [this] {
-    const bool row = ADOQuery5->isOpen() && ADOQuery5->recNo() >= 0;
-    TitleGroup->setText(row ? ADOQuery5->text(QStringLiteral("GROH1")) : QString());
-    TitleCode->setText(row ? ADOQuery5->text(QStringLiteral("COD")) : QString());
-    TitleName->setText(row ? ADOQuery5->text(QStringLiteral("ONVAN")) : QString());
-  });
   connect(DBGrid4, &QAbstractItemView::doubleClicked, this, [this] { takeTitle(); });
-  common::OnEnter(DBGrid4, [this] { takeTitle(); }, [] { return true; });
+  // Enter closing a cell's editor reaches the grid too: it only ends that cell.
+  common::OnEnter(DBGrid4, [this] { takeTitle(); },
+                  [this] { return !DBGrid4->cellEditorOpen(); });
   Panel11->hide();
 }
 
@@ -307,14 +322,10 @@ void CashBookPanel::loadTitles(qint64 goTo) {
   });
 }
 
-void CashBookPanel::saveTitle(bool asNew) {
-  till::CashTitle t{asNew ? -1 : currentKey(ADOQuery5), TitleGroup->text(), QString(), QString(), TitleCode->text(),
-                    TitleName->text()};
-  if (!asNew && t.key < 0) return say(QStringLiteral("عنواني براي تغيير انتخاب نشده است."));
-  const QString refusal = till::CheckCashTitle(t);
-  if (!refusal.isEmpty()) return say(refusal);
-  qint64 key = -1;
-  if (common::Guarded(this, [&] { key = till::SaveCashTitle(*conn_, t); })) loadTitles(key);
+bool CashBookPanel::postTitle() {
+  if (!common::Guarded(this, [&] { ADOQuery5->post(); })) return false;
+  loadTitles(currentKey(ADOQuery5));  // the stored texts show
+  return true;
 }
 
 void CashBookPanel::deleteTitle() {
@@ -324,12 +335,17 @@ void CashBookPanel::deleteTitle() {
                                       QStringLiteral("خير"));
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->onFirst([this, key] {
-    if (common::Guarded(this, [&] { till::DeleteCashTitle(*conn_, key); })) loadTitles();
+    bool gone = false;
+    if (!common::Guarded(this, [&] { gone = till::DeleteCashTitle(*conn_, key); })) return;
+    loadTitles();
+    if (!gone) say(db::Dataset::kRowChangedElsewhere);
   });
   w->showFor(this);
 }
 
 void CashBookPanel::takeTitle() {
+  // A title being added or changed is stored first; a refused one stays to be corrected.
+  if ((ADOQuery5->state() == db::Dataset::Edit || ADOQuery5->state() == db::Dataset::Insert) && !postTitle()) return;
   if (currentKey(ADOQuery5) < 0) return;
   Edit25->setText(ADOQuery5->text(QStringLiteral("ONVAN")));
   Edit17->setText(ADOQuery5->text(QStringLiteral("GROH1")));
@@ -369,7 +385,10 @@ void CashBookPanel::deleteEntry() {
                                       QStringLiteral("خير"));
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->onFirst([this, key] {
-    if (common::Guarded(this, [&] { till::DeleteCashEntry(*conn_, key); })) common::Guarded(this, [&] { ADOQuery3->open(); });
+    bool gone = false;
+    if (!common::Guarded(this, [&] { gone = till::DeleteCashEntry(*conn_, key); })) return;
+    common::Guarded(this, [&] { ADOQuery3->open(); });
+    if (!gone) say(db::Dataset::kRowChangedElsewhere);
   });
   w->showFor(this);
 }

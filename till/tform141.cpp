@@ -12,6 +12,7 @@
 #include "common/screen_conventions.h"
 #include "db/connection.h"
 #include "db/dataset.h"
+#include "db/db_error.h"
 #include "platform/clock.h"
 #include "platform/computer_name.h"
 #include "printing/printing_windows.h"
@@ -145,28 +146,18 @@ void TForm141::build() {
                                      {"GROH3", QStringLiteral("رمز ورود"), 8},
                                      {"GROH2", QStringLiteral("کد ملي"), 10},
                                      {"GROH1", QStringLiteral("نام و نام خانوادگي"), 18}});
-  DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  StaffName = Field(Panel3, "StaffName", common::FieldKind::Persian);
-  StaffCode = Field(Panel3, "StaffCode", common::FieldKind::Latin);
-  StaffPassword = Field(Panel3, "StaffPassword", common::FieldKind::Latin);
-  StaffShift = Field(Panel3, "StaffShift", common::FieldKind::Latin);
-  StaffShift->setMaxLength(1);
+  // Staff rows are changed in the grid once the navigator put the row into edit or insert.
+  DBGrid1->setCellEditing(common::CellEditing::kWhileEditing);
   DBNavigator1 = Navigator(Panel3, "DBNavigator1",
-                           {{"ثبت نفر جديد", [this] { saveStaff(true); }},
-                            {"ثبت تغيير", [this] { saveStaff(false); }},
-                            {"حذف", [this] { deleteStaff(); }}});
+                           {{"+", [this] { common::Guarded(this, [&] { if (ADOQuery1->isOpen()) ADOQuery1->append(); }); DBGrid1->setFocus(); }},
+                            {"-", [this] { deleteStaff(); }},
+                            {"^", [this] { common::Guarded(this, [&] { if (ADOQuery1->recNo() >= 0) ADOQuery1->edit(); }); DBGrid1->setFocus(); }},
+                            {"\u2713", [this] { post(ADOQuery1); }},
+                            {"x", [this] { ADOQuery1->cancel(); }},
+                            {"\u21bb", [this] { loadStaff(); }}});
   Button2 = Button(Panel3, "Button2", QStringLiteral("Refresh"));
   auto* sv = new QVBoxLayout(Panel3);
   sv->addWidget(DBGrid1, 1);
-  auto* se = new QGridLayout;
-  const std::pair<const char*, QLineEdit*> staffCells[] = {{"نام و نام خانوادگي", StaffName}, {"کد ملي", StaffCode},
-                                                           {"رمز ورود", StaffPassword}, {"شيفت", StaffShift}};
-  int c = 0;
-  for (const auto& [caption, w] : staffCells) {
-    se->addWidget(new QLabel(QString::fromUtf8(caption), Panel3), 0, c);
-    se->addWidget(w, 1, c++);
-  }
-  sv->addLayout(se);
   sv->addWidget(new QLabel(QStringLiteral("شيفت روزانه=0      شيفت شبانه=1"), Panel3));
   auto* sb = new QHBoxLayout;
   sb->addWidget(DBNavigator1);
@@ -184,8 +175,27 @@ void TForm141::build() {
                                      {"GHRO2", QStringLiteral("نام و نام خانوادگي"), 16},
                                      {"B", QStringLiteral("شيفت"), 4},
                                      {"C", QStringLiteral("ورود/خروج"), 6}});
-  DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  DBNavigator2 = Navigator(Panel4, "DBNavigator2", {{"حذف", [this] { deleteEvent(); }}});
+  // Events are changed directly in the grid: date, time, entry or exit; whose event it is
+  // stays as the entry wrote it.
+  DBGrid2->setCellEditing(common::CellEditing::kDirect, {QStringLiteral("GHRO3"), QStringLiteral("GHRO2"), QStringLiteral("B")});
+  DBNavigator2 = Navigator(Panel4, "DBNavigator2",
+                           {{"+", [this] {
+                              const std::optional<StaffMember> p = selectedStaff();
+                              if (!p) return say(QStringLiteral("ابتدا فرد را در فهرست پرسنل انتخاب کنيد."));
+                              common::Guarded(this, [&] {
+                                if (!ADOQuery2->isOpen()) showEvents(p->nationalCode, Edit5->text());
+                                ADOQuery2->append();
+                                ADOQuery2->setValue(QStringLiteral("GHRO2"), p->name);
+                                ADOQuery2->setValue(QStringLiteral("GHRO3"), p->nationalCode);
+                                ADOQuery2->setValue(QStringLiteral("B"), p->shift);
+                              });
+                              DBGrid2->setFocus();
+                            }},
+                            {"-", [this] { deleteEvent(); }},
+                            {"^", [this] { common::Guarded(this, [&] { if (ADOQuery2->recNo() >= 0) ADOQuery2->edit(); }); DBGrid2->setFocus(); }},
+                            {"\u2713", [this] { post(ADOQuery2); }},
+                            {"x", [this] { ADOQuery2->cancel(); }},
+                            {"\u21bb", [this] { showAllEvents(); }}});
   Button4 = Button(Panel4, "Button4", QStringLiteral("Refresh"));
   Edit12 = Field(Panel4, "Edit12", common::FieldKind::Latin, true);
   Button3 = Button(Panel4, "Button3", QStringLiteral("محاسبه کارکرد"));
@@ -236,16 +246,10 @@ void TForm141::build() {
   connect(Button2, &QPushButton::clicked, this, [this] { loadStaff(); });
   connect(Button17, &QPushButton::clicked, this, [this] { Button17Click(); });
   common::OnEnter(Edit5, [this] { Button17Click(); });
-  connect(Button4, &QPushButton::clicked, this, [this] { Button17Click(); });
+  connect(Button4, &QPushButton::clicked, this, [this] { showAllEvents(); });
   connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
   connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
-  connect(ADOQuery1, &db::Dataset::currentChanged, this, [this] {
-    const std::optional<StaffMember> p = selectedStaff();
-    StaffName->setText(p ? p->name : QString());
-    StaffCode->setText(p ? p->nationalCode : QString());
-    StaffPassword->setText(p ? p->password : QString());
-    StaffShift->setText(p ? p->shift : QString());
-  });
+  wireEditing();
   keys_ = new common::FunctionKeys(this);
   keys_->bindAction(Qt::Key_F9, [this] { close(); });
   resize(1000, 600);
@@ -272,6 +276,11 @@ void TForm141::recognise() {
   std::optional<StaffMember> p;
   if (!common::Guarded(this, [&] { p = FindStaffByPassword(*conn_, Edit1->text()); })) return;
   if (!p) {
+    // Whoever was recognised before is no longer at the counter: nobody is clocked in or
+    // out with a password that was not recognised.
+    counterPerson_.reset();
+    for (QWidget* w : {static_cast<QWidget*>(DBEdit1), static_cast<QWidget*>(Button6), static_cast<QWidget*>(Button7)})
+      w->hide();
     Edit1->clear();
     return say(QStringLiteral("رمز ورود شناخته نشد."));
   }
@@ -342,39 +351,74 @@ void TForm141::loadStaff(qint64 goTo) {
 }
 
 std::optional<StaffMember> TForm141::selectedStaff() const {
-  if (!ADOQuery1->isOpen() || ADOQuery1->recNo() < 0) return std::nullopt;
+  if (!ADOQuery1->isOpen() || ADOQuery1->recNo() < 0 || ADOQuery1->state() == db::Dataset::Insert) return std::nullopt;
   return StaffMember{ADOQuery1->value(QStringLiteral("PRIMAR")).toLongLong(), ADOQuery1->text(QStringLiteral("GROH1")),
                      ADOQuery1->text(QStringLiteral("GROH2")), ADOQuery1->text(QStringLiteral("GROH3")),
                      ADOQuery1->text(QStringLiteral("COD"))};
 }
 
-void TForm141::saveStaff(bool asNew) {
-  const std::optional<StaffMember> current = selectedStaff();
-  if (!asNew && !current) return say(QStringLiteral("فردي براي تغيير انتخاب نشده است."));
-  const StaffMember p{asNew ? -1 : current->key, StaffName->text(), StaffCode->text(), StaffPassword->text(),
-                      StaffShift->text().trimmed()};
-  SaveResult r;
-  if (!common::Guarded(this, [&] { r = SaveStaff(*conn_, p); })) return;
-  if (!r.saved()) return say(r.message);
-  loadStaff(r.key);
+namespace {
+QString Read(const db::Dataset& ds, const char* column) {
+  return db::Dataset::displayText(ds.readValue(QLatin1String(column)));
+}
+}  // namespace
+
+// The grids' rows are written by the attendance rules, as the counter's and the manual
+// entries are: a refusal keeps the row pending with the typed values, to be corrected.
+void TForm141::wireEditing() {
+  ADOQuery1->setWritable(true);
+  ADOQuery1->setPostHandler([this](const db::Dataset& ds) -> QVariant {
+    const bool added = ds.state() == db::Dataset::Insert;
+    const StaffMember typed{added ? -1 : ds.value(QStringLiteral("PRIMAR")).toLongLong(), ds.text(QStringLiteral("GROH1")),
+                            ds.text(QStringLiteral("GROH2")), ds.text(QStringLiteral("GROH3")),
+                            ds.text(QStringLiteral("COD")).trimmed()};
+    const StaffMember seen{typed.key, Read(ds, "GROH1"), Read(ds, "GROH2"), Read(ds, "GROH3"), Read(ds, "COD")};
+    const SaveResult r = SaveStaff(*conn_, typed, added ? nullptr : &seen);
+    if (!r.saved()) throw db::RowRefused(r.message);
+    return r.key;
+  });
+  ADOQuery2->setWritable(true);
+  ADOQuery2->setPostHandler([this](const db::Dataset& ds) -> QVariant {
+    const bool added = ds.state() == db::Dataset::Insert;
+    const Event typed{added ? -1 : ds.value(QStringLiteral("PRIMAR")).toLongLong(), ds.text(QStringLiteral("TAREKH")),
+                      ds.text(QStringLiteral("GHRO1")), ds.text(QStringLiteral("GHRO2")), ds.text(QStringLiteral("GHRO3")),
+                      ds.text(QStringLiteral("B")), ds.text(QStringLiteral("C"))};
+    const Event seen{typed.key, Read(ds, "TAREKH"), Read(ds, "GHRO1"), {}, {}, {}, Read(ds, "C")};
+    const StaffMember person{-1, typed.name, typed.nationalCode, {}, typed.shift};
+    const SaveResult r = SaveEvent(*conn_, typed, person, added ? nullptr : &seen);
+    if (!r.saved()) throw db::RowRefused(r.message);
+    return r.key;
+  });
+}
+
+void TForm141::post(db::Dataset* ds) {
+  if (!common::Guarded(this, [&] { ds->post(); })) return;
+  // Read again: the stored values (Latin digits, the markers in words) show.
+  common::Guarded(this, [&] { ds->refresh(); });
 }
 
 void TForm141::deleteStaff() {
   const std::optional<StaffMember> p = selectedStaff();
   if (!p) return;
   Confirm(this, [this, key = p->key] {
-    if (common::Guarded(this, [&] { DeleteStaff(*conn_, key); })) loadStaff();
+    bool gone = false;
+    if (!common::Guarded(this, [&] { gone = DeleteStaff(*conn_, key); })) return;
+    loadStaff();
+    if (!gone) say(db::Dataset::kRowChangedElsewhere);
   });
 }
 
 void TForm141::deleteEvent() {
-  if (!ADOQuery2->isOpen() || ADOQuery2->recNo() < 0) return;
+  if (!ADOQuery2->isOpen() || ADOQuery2->recNo() < 0 || ADOQuery2->state() == db::Dataset::Insert) return;
   const qint64 key = ADOQuery2->value(QStringLiteral("PRIMAR")).toLongLong();
   Confirm(this, [this, key] {
-    common::Guarded(this, [&] {
-      conn_->exec(QStringLiteral("DELETE FROM \"HOZOR\" WHERE \"PRIMAR\" = ?"), {key});
-      ADOQuery2->open();
-    });
+    bool gone = false;
+    if (!common::Guarded(this, [&] {
+          gone = DeleteEvent(*conn_, key);
+          ADOQuery2->open();
+        }))
+      return;
+    if (!gone) say(db::Dataset::kRowChangedElsewhere);
   });
 }
 
@@ -392,9 +436,16 @@ void TForm141::manual(ClockKind kind) {
 }
 
 void TForm141::showEvents(const QString& nationalCode, const QString& period) {
-  const till::TillStatement s = PeriodEventsShown(nationalCode, period);
+  openEvents(PeriodEventsShown(nationalCode, period));
+}
+
+void TForm141::showAllEvents() { openEvents(AllEventsShown()); }
+
+void TForm141::openEvents(const till::TillStatement& s) {
   common::Guarded(this, [&] {
+    ADOQuery2->cancel();
     ADOQuery2->setSql(s.sql);
+    ADOQuery2->clearBindings();
     for (const auto& [name, value] : s.binds) ADOQuery2->bind(name, value);
     ADOQuery2->setKeyTable(QStringLiteral("HOZOR"), QStringLiteral("PRIMAR"));
     ADOQuery2->open();

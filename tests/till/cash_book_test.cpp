@@ -137,6 +137,22 @@ TEST_P(CashBookDb, TitlesAreTheirOwnListAndEntriesAreDeleted) {
   EXPECT_FALSE(DeleteCashEntry(conn(), entry));
 }
 
+TEST_P(CashBookDb, ATitleChangedOrRemovedElsewhereIsNotOverwritten) {
+  const CashTitle read{SaveCashTitle(conn(), {-1, QStringLiteral("هزينه"), "", "", "315", QStringLiteral("اجاره")}),
+                       QStringLiteral("هزينه"), "", "", "315", QStringLiteral("اجاره")};
+  conn().exec("UPDATE \"SANDOG1\" SET \"ONVAN\" = 'اجاره انبار'");
+  CashTitle mine = read;
+  mine.code = "316";
+  EXPECT_THROW(SaveCashTitle(conn(), mine, &read), db::DbError);
+  EXPECT_EQ(conn().scalar("SELECT \"COD\" FROM \"SANDOG1\"").toString(), "315");
+  EXPECT_TRUE(DeleteCashTitle(conn(), read.key));
+  EXPECT_THROW(SaveCashTitle(conn(), mine), db::DbError);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"SANDOG1\"").toInt(), 0);
+  // Longer than the columns: refused before the database.
+  EXPECT_FALSE(CheckCashTitle({-1, "", "", "", "1", QString(201, QChar(0x0628))}).isEmpty());
+  EXPECT_FALSE(CheckCashTitle({-1, QString(51, QChar(0x0628)), "", "", "1", "x"}).isEmpty());
+}
+
 // The till's reports over one table of booked prescriptions.
 class TillReportsDb : public CashBookDb {
  protected:
@@ -149,6 +165,7 @@ class TillReportsDb : public CashBookDb {
   }
   void SetUp() override {
     CashBookDb::SetUp();
+    if (IsSkipped()) return;
     const QString d20 = "1403/08/20", d21 = "1403/08/21";
     booked(101, 10000, "آزاد", "$", d20, "09:00:00", 7);
     booked(102, 2000, "مرجوعي100", "$", d20, "10:00:00", 7);

@@ -5,6 +5,8 @@
 
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
+#include "db/dataset.h"
+#include "db/db_error.h"
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/tables.h"
@@ -192,10 +194,14 @@ QString CheckCashTitle(const CashTitle& t) {
   bool ok = false;
   common::LatinDigits(t.code).trimmed().toLongLong(&ok);
   if (!ok) return QStringLiteral("کد عنوان بايد عدد صحيح باشد.");
+  if (t.title.trimmed().size() > 200) return QStringLiteral("عنوان بيش از 200 حرف است.");
+  for (const QString& g : {t.group1, t.group2, t.group3})
+    if (g.trimmed().size() > 50) return QStringLiteral("گروه بيش از 50 حرف است.");
+  if (common::LatinDigits(t.code).trimmed().size() > 50) return QStringLiteral("کد عنوان بيش از 50 رقم است.");
   return {};
 }
 
-qint64 SaveCashTitle(db::Connection& conn, const CashTitle& t) {
+qint64 SaveCashTitle(db::Connection& conn, const CashTitle& t, const CashTitle* seen) {
   const QString code = common::LatinDigits(t.code).trimmed();
   if (t.key < 0) {
     return db::InsertRow(conn, QStringLiteral("SANDOG1"),
@@ -207,10 +213,14 @@ qint64 SaveCashTitle(db::Connection& conn, const CashTitle& t) {
                          QStringLiteral("PRIMAR"))
         .toLongLong();
   }
-  db::Query q(conn, QStringLiteral("UPDATE \"SANDOG1\" SET \"GROH1\" = ?, \"GROH2\" = ?, \"GROH3\" = ?, \"COD\" = ?, "
-                                   "\"ONVAN\" = ? WHERE \"PRIMAR\" = ?"));
+  QString sql = QStringLiteral("UPDATE \"SANDOG1\" SET \"GROH1\" = ?, \"GROH2\" = ?, \"GROH3\" = ?, \"COD\" = ?, "
+                               "\"ONVAN\" = ? WHERE \"PRIMAR\" = ?");
+  if (seen) sql += QStringLiteral(" AND \"GROH1\" = ? AND \"GROH2\" = ? AND \"GROH3\" = ? AND \"COD\" = ? AND \"ONVAN\" = ?");
+  db::Query q(conn, sql);
   q.add(Text(t.group1)).add(Text(t.group2)).add(Text(t.group3)).add(code).add(Text(t.title)).add(t.key);
+  if (seen) q.add(seen->group1).add(seen->group2).add(seen->group3).add(seen->code).add(seen->title);
   q.exec();
+  if (q.rowsAffected() < 1) throw db::RowRefused(db::Dataset::kRowChangedElsewhere);
   return t.key;
 }
 
