@@ -362,11 +362,23 @@ static till::CashSearch SearchOf(const CashBookPanel* p) {
           p->Edit15->text(),    p->Edit14->text(),    p->Edit25->text()};
 }
 
-void CashBookPanel::Button20Click() { openList(till::CashSearchStatement(SearchOf(this))); }
+bool CashBookPanel::searchDatesOk() {
+  const QString refusal = till::CheckCashSearch(SearchOf(this));
+  if (refusal.isEmpty()) return true;
+  common::ShowMessage(this, refusal, QStringLiteral("اصلاح"), [this] { MaskEdit1->setFocus(); });
+  return false;
+}
 
-void CashBookPanel::listRange() { openList(till::CashRangeStatement(MaskEdit1->text(), MaskEdit2->text())); }
+void CashBookPanel::Button20Click() {
+  if (searchDatesOk()) openList(till::CashSearchStatement(SearchOf(this)));
+}
+
+void CashBookPanel::listRange() {
+  if (searchDatesOk()) openList(till::CashRangeStatement(MaskEdit1->text(), MaskEdit2->text()));
+}
 
 void CashBookPanel::Button8Click() {
+  if (!searchDatesOk()) return;
   till::CashTotals t;
   if (!common::Guarded(this, [&] { t = till::CashBookTotals(*conn_, SearchOf(this)); })) return;
   Edit24->setText(common::FormatRials(t.received));

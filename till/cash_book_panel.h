@@ -59,6 +59,7 @@ class CashBookPanel : public QFrame {
   void buildTitles();
   void buildList();
   void listRange();
+  bool searchDatesOk();  // a message for search dates that make no search
   void openList(const till::TillStatement& s, qint64 goTo = -1);
   void loadTitles(qint64 goTo = -1);
   bool postTitle();

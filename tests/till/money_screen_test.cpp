@@ -165,6 +165,11 @@ TEST_P(MoneyScreenTest, CashBookEntryTitleSearchTotalsAndPrint) {
 
   type(book->MaskEdit1, "14030801");
   EXPECT_EQ(book->MaskEdit2->text(), "1403/08/01");
+  // A range that ends before it starts is said so, not searched.
+  book->MaskEdit2->setText("1403/07/30");
+  book->MaskEdit2->setFocus();
+  key(Form53, Qt::Key_Return);
+  EXPECT_FALSE(message().isEmpty());
   book->MaskEdit2->setText("1403/08/30");
   book->Button20->click();
   key(Form53, Qt::Key_F8);

@@ -78,7 +78,7 @@ bool ParseAmount(const QString& typed, std::optional<common::Rials>* out) {
     return true;
   }
   const common::Parsed<common::Rials> v = common::ParseRials(t);
-  if (!v || *v < 0) return false;
+  if (!v || *v < 0 || *v > kMaxCashAmount) return false;
   *out = *v;
   return true;
 }
@@ -126,9 +126,9 @@ CashEntryCheck CheckCashEntry(const CashEntryTexts& t) {
   if (!common::IsValidShamsiDate(e.date))
     return refuse(CashField::kDate, QStringLiteral("تاريخ درست نيست؛ تاريخي واقعي به شکل 1403/05/12 وارد کنيد."));
   if (!ParseAmount(t.paid, &e.paid))
-    return refuse(CashField::kPaid, QStringLiteral("مبلغ پرداخت بايد عدد صحيح از صفر به بالا (ريال) باشد."));
+    return refuse(CashField::kPaid, QStringLiteral("مبلغ پرداخت بايد عدد صحيح از صفر تا 999,999,999,999,999 ريال باشد."));
   if (!ParseAmount(t.received, &e.received))
-    return refuse(CashField::kReceived, QStringLiteral("مبلغ دريافت بايد عدد صحيح از صفر به بالا (ريال) باشد."));
+    return refuse(CashField::kReceived, QStringLiteral("مبلغ دريافت بايد عدد صحيح از صفر تا 999,999,999,999,999 ريال باشد."));
   if (!e.paid && !e.received)
     return refuse(CashField::kPaid, QStringLiteral("دست کم يکي از مبلغ پرداخت و مبلغ دريافت را وارد کنيد."));
   e.group1 = t.group1.trimmed();
@@ -158,6 +158,15 @@ bool DeleteCashEntry(db::Connection& conn, qint64 key) {
   db::Query q(conn, QStringLiteral("DELETE FROM \"SANDOG\" WHERE \"PRIMAR\" = ?"));
   q.add(key).exec();
   return q.rowsAffected() == 1;
+}
+
+QString CheckCashSearch(const CashSearch& s) {
+  const QString from = DateText(s.from), to = DateText(s.to);
+  if (from.isEmpty() && to.isEmpty()) return {};
+  if (!common::IsValidShamsiDate(from) || !common::IsValidShamsiDate(to))
+    return QStringLiteral("از تاريخ و تا تاريخ را به شکل 1403/05/12 وارد کنيد.");
+  if (from > to) return QStringLiteral("از تاريخ بعد از تا تاريخ است.");
+  return {};
 }
 
 TillStatement CashSearchStatement(const CashSearch& search) {
