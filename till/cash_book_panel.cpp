@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -108,13 +109,16 @@ void CashBookPanel::buildList() {
   Edit27 = Field(this, "Edit27", common::FieldKind::Latin, true);
   DBGrid1 = new common::DBGrid(this);
   DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-  DBGrid1->setDataSource(ADOQuery3, {{"TAREKH", QStringLiteral("تاريخ"), 10},
-                                     {"GHRO1", QStringLiteral("گروه "), 12},
-                                     {"COD", QStringLiteral("کد"), 6},
-                                     {"MBLAGDARYAFT", QStringLiteral("دريافت"), 12},
-                                     {"MBLAGPARDAKHT", QStringLiteral("پرداخت"), 12},
-                                     {"ONVAN", QStringLiteral("عنوان"), 18},
-                                     {"TOZIHAT", QStringLiteral("توضيحات"), 24}});
+  // Widths in pixels at the design font: a date, a group, a code, amounts up to
+  // 999,999,999,999,999 and a title; the notes take the rest.
+  DBGrid1->setDataSource(ADOQuery3, {{"TAREKH", QStringLiteral("تاريخ"), 80},
+                                     {"GHRO1", QStringLiteral("گروه "), 110},
+                                     {"COD", QStringLiteral("کد"), 60},
+                                     {"MBLAGDARYAFT", QStringLiteral("دريافت"), 130},
+                                     {"MBLAGPARDAKHT", QStringLiteral("پرداخت"), 130},
+                                     {"ONVAN", QStringLiteral("عنوان"), 180},
+                                     {"TOZIHAT", QStringLiteral("توضيحات"), 240}});
+  DBGrid1->horizontalHeader()->setStretchLastSection(true);
   DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   common::InstallField(DBGrid1, common::FieldKind::Persian);
 
@@ -184,9 +188,10 @@ void CashBookPanel::buildTitles() {
   Panel11->setAutoFillBackground(true);
   DBGrid4 = new common::DBGrid(Panel11);
   DBGrid4->setObjectName(QStringLiteral("DBGrid4"));
-  DBGrid4->setDataSource(ADOQuery5, {{"GROH1", QStringLiteral("گروه يک"), 12},
-                                     {"COD", QStringLiteral("کد"), 6},
-                                     {"ONVAN", QStringLiteral("عنوان"), 20}});
+  DBGrid4->setDataSource(ADOQuery5, {{"GROH1", QStringLiteral("گروه يک"), 150},
+                                     {"COD", QStringLiteral("کد"), 80},
+                                     {"ONVAN", QStringLiteral("عنوان"), 240}});
+  DBGrid4->horizontalHeader()->setStretchLastSection(true);
   // Titles are added, changed and removed in the grid itself, through the cash book's
   // rules; Enter or a double click on a row takes the title.
   DBGrid4->setCellEditing(common::CellEditing::kDirect);

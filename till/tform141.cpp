@@ -3,7 +3,11 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QScreen>
+#include <QStyle>
+#include <QHeaderView>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -52,6 +56,7 @@ QWidget* Navigator(QWidget* parent, const char* name,
   for (const auto& [caption, action] : actions) {
     auto* b = new QPushButton(QString::fromUtf8(caption), nav);
     b->setFocusPolicy(Qt::NoFocus);
+    b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("MM")) + 12);
     QObject::connect(b, &QPushButton::clicked, nav, action);
     h->addWidget(b);
   }
@@ -142,10 +147,11 @@ void TForm141::build() {
   Panel3->setObjectName(QStringLiteral("Panel3"));
   DBGrid1 = new common::DBGrid(Panel3);
   DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-  DBGrid1->setDataSource(ADOQuery1, {{"COD", QStringLiteral("شيفت"), 4},
-                                     {"GROH3", QStringLiteral("رمز ورود"), 8},
-                                     {"GROH2", QStringLiteral("کد ملي"), 10},
-                                     {"GROH1", QStringLiteral("نام و نام خانوادگي"), 18}});
+  DBGrid1->setDataSource(ADOQuery1, {{"COD", QStringLiteral("شيفت"), 40},
+                                     {"GROH3", QStringLiteral("رمز ورود"), 80},
+                                     {"GROH2", QStringLiteral("کد ملي"), 100},
+                                     {"GROH1", QStringLiteral("نام و نام خانوادگي"), 180}});
+  DBGrid1->horizontalHeader()->setStretchLastSection(true);
   // Staff rows are changed in the grid once the navigator put the row into edit or insert.
   DBGrid1->setCellEditing(common::CellEditing::kWhileEditing);
   DBNavigator1 = Navigator(Panel3, "DBNavigator1",
@@ -169,12 +175,17 @@ void TForm141::build() {
   Panel4->setObjectName(QStringLiteral("Panel4"));
   DBGrid2 = new common::DBGrid(Panel4);
   DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-  DBGrid2->setDataSource(ADOQuery2, {{"TAREKH", QStringLiteral("تاريخ"), 10},
-                                     {"GHRO1", QStringLiteral("ساعت"), 8},
-                                     {"GHRO3", QStringLiteral("کد ملي"), 10},
-                                     {"GHRO2", QStringLiteral("نام و نام خانوادگي"), 16},
-                                     {"B", QStringLiteral("شيفت"), 4},
-                                     {"C", QStringLiteral("ورود/خروج"), 6}});
+  DBGrid2->setDataSource(ADOQuery2, {{"TAREKH", QStringLiteral("تاريخ"), 80},
+                                     {"GHRO1", QStringLiteral("ساعت"), 70},
+                                     {"GHRO3", QStringLiteral("کد ملي"), 100},
+                                     {"GHRO2", QStringLiteral("نام و نام خانوادگي"), 160},
+                                     {"B", QStringLiteral("شيفت"), 40},
+                                     {"C", QStringLiteral("ورود/خروج"), 70}});
+  DBGrid2->horizontalHeader()->setStretchLastSection(true);
+  // Both lists show their columns whole.
+  for (common::DBGrid* g : {DBGrid1, DBGrid2})
+    g->setMinimumWidth(g->horizontalHeader()->length() + g->verticalHeader()->sizeHint().width() + 2 * g->frameWidth() +
+                       g->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
   // Events are changed directly in the grid: date, time, entry or exit; whose event it is
   // stays as the entry wrote it.
   DBGrid2->setCellEditing(common::CellEditing::kDirect, {QStringLiteral("GHRO3"), QStringLiteral("GHRO2"), QStringLiteral("B")});
@@ -198,6 +209,7 @@ void TForm141::build() {
                             {"\u21bb", [this] { showAllEvents(); }}});
   Button4 = Button(Panel4, "Button4", QStringLiteral("Refresh"));
   Edit12 = Field(Panel4, "Edit12", common::FieldKind::Latin, true);
+  Edit12->setMinimumWidth(Edit12->fontMetrics().horizontalAdvance(QStringLiteral("9999:59:59")) + 12);
   Button3 = Button(Panel4, "Button3", QStringLiteral("محاسبه کارکرد"));
   Button5 = Button(Panel4, "Button5", QStringLiteral("چاپ"));
   auto* ev = new QVBoxLayout(Panel4);
@@ -257,9 +269,21 @@ void TForm141::build() {
 
 void TForm141::say(const QString& sentence) { common::ShowMessage(this, sentence); }
 
-void TForm141::openFromMainWindow() {
+// The window takes the size of what it shows, within the screen, centred on it.
+void TForm141::fitOnScreen() {
   adjustSize();
-  if (QWidget* m = common::MainWindow()) move(m->geometry().center() - rect().center());
+  const QSize room = common::ScreenRoom();
+  const QFontMetrics fm(font());
+  // Wide enough for its caption (and the program's name after it) in the title bar.
+  const int least = fm.horizontalAdvance(QStringLiteral("M")) * 40;
+  resize(qBound(qMin(least, room.width()), width(), room.width()), qMin(height(), room.height()));
+  const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                       : QRect(QPoint(0, 0), room);
+  move(screen.x() + (screen.width() - width()) / 2, screen.y() + qMax(0, (room.height() - height()) / 2));
+}
+
+void TForm141::openFromMainWindow() {
+  fitOnScreen();
   show();
   raise();
   activateWindow();
@@ -326,7 +350,7 @@ void TForm141::Button1Click() {
   Panel2->show();
   Panel3->show();
   Panel4->show();
-  adjustSize();
+  fitOnScreen();
   MaskEdit1->setFocus();
 }
 
@@ -335,7 +359,7 @@ void TForm141::Button13Click() {
                      static_cast<QWidget*>(Edit7), static_cast<QWidget*>(Edit8), static_cast<QWidget*>(Edit9),
                      static_cast<QWidget*>(Edit10)})
     w->hide();
-  adjustSize();
+  fitOnScreen();
 }
 
 void TForm141::loadStaff(qint64 goTo) {

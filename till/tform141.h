@@ -74,6 +74,7 @@ class TForm141 : public QWidget {
 
  private:
   void build();
+  void fitOnScreen();
   void loadStaff(qint64 goTo = -1);
   std::optional<till::attendance::StaffMember> selectedStaff() const;
   void showEvents(const QString& nationalCode, const QString& period);
