@@ -110,6 +110,7 @@ TForm141::~TForm141() {
 void TForm141::build() {
   Edit1 = Field(this, "Edit1", common::FieldKind::Latin);
   Edit1->setEchoMode(QLineEdit::Password);
+  Edit1->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));  // a "*" per character
   DBEdit1 = Field(this, "DBEdit1", common::FieldKind::Persian, true);
   Button6 = Button(this, "Button6", kEntryWord);
   Button7 = Button(this, "Button7", kExitWord);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
 
 #include "common/core/session.h"
 #include "common/message_window.h"
@@ -223,6 +224,25 @@ TEST_P(MoneyScreenTest, ReceiptsReportOfTheChosenCashier) {
   type(panel->MaskEdit3, "14030820");
   panel->users->last();
   EXPECT_EQ(panel->DBEdit22->text(), "احمدي");
+  // The time window, with its captions, shows only while its box is ticked; one that ends
+  // before it starts is said so.
+  auto timeCaption = [panel] {
+    for (QLabel* l : panel->findChildren<QLabel*>())
+      if (l->text() == QStringLiteral("از ساعت:")) return l;
+    return static_cast<QLabel*>(nullptr);
+  };
+  ASSERT_NE(timeCaption(), nullptr);
+  EXPECT_FALSE(timeCaption()->isVisible());
+  panel->CheckBox1->click();
+  EXPECT_TRUE(timeCaption()->isVisible());
+  EXPECT_TRUE(panel->MaskEdit5->isVisible());
+  type(panel->MaskEdit5, "220000");
+  type(panel->MaskEdit6, "020000");
+  panel->Button17->click();
+  EXPECT_FALSE(message().isEmpty());
+  EXPECT_TRUE(shownLayout_.isEmpty());
+  panel->CheckBox1->click();
+  EXPECT_FALSE(timeCaption()->isVisible());
   panel->Button17->click();
   EXPECT_EQ(shownLayout_, "S/E-EN2");
   EXPECT_EQ(panel->rows->recordCount(), 1);
