@@ -100,9 +100,9 @@ void CashBookPanel::buildList() {
   MaskEdit2 = Field(this, "MaskEdit2", common::FieldKind::Latin);
   for (QLineEdit* e : {MaskEdit1, MaskEdit2}) e->setInputMask(QStringLiteral("9999/99/99;_"));
   Button20 = Button(this, "Button20", QStringLiteral("جستجو"));
-  Button8 = Button(this, "Button8", QStringLiteral("F8 محاسبات"));
-  Button9 = Button(this, "Button9", QStringLiteral("F7 حذف نوشته ها"));
-  Button11 = Button(this, "Button11", QStringLiteral("F6 گزارش"));
+  Button8 = Button(this, "Button8", QStringLiteral("محاسبات"));
+  Button9 = Button(this, "Button9", QStringLiteral(" حذف نوشته ها"));
+  Button11 = Button(this, "Button11", QStringLiteral("  کزارش"));
   Button2 = Button(this, "Button2", QStringLiteral("F9 بازگشت"));
   Edit24 = Field(this, "Edit24", common::FieldKind::Latin, true);
   Edit26 = Field(this, "Edit26", common::FieldKind::Latin, true);

@@ -117,7 +117,7 @@ TEST(CashSearchCheckTest, DatesMakeASearchOrASentence) {
   const std::pair<CashSearch, bool> cases[] = {
       {{"1403/08/01", "1403/08/30", "", "", "", "", ""}, true},
       {{"۱۴۰۳/۰۸/۰۱", "۱۴۰۳/۰۸/۰۱", "", "", "", "", ""}, true},
-      {{"    /  /  ", "    /  /  ", "", "", "", "", ""}, true},  // both empty: the Part's searches
+      {{"    /  /  ", "    /  /  ", "", "", "", "", ""}, true},  // both empty: a search (of nothing, or every entry)
       {{"1403/08/30", "1403/08/01", "", "", "", "", ""}, false},  // reversed
       {{"1403/08/  ", "1403/08/30", "", "", "", "", ""}, false},  // half typed
       {{"1403/07/31", "1403/08/30", "", "", "", "", ""}, false},  // no such day

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 
+#include "common/core/money.h"
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "db/dataset.h"
@@ -274,6 +275,10 @@ TEST_P(MoneyScreenTest, AttendanceAtTheCounterAndTheSupervisorsWorkedTime) {
   ASSERT_TRUE(Form141->Panel3->isVisible());
   Form141->Button10->click();
   ASSERT_EQ(Form141->ADOQuery1->recordCount(), 1);
+  // The masks take the digits of a Persian keyboard.
+  type(Form141->MaskEdit1, "۱۴۰۳۰۸۲۰");
+  EXPECT_EQ(common::LatinDigits(Form141->MaskEdit1->text()), "1403/08/20");
+  Form141->MaskEdit1->clear();
   // A manual exit at an impossible time is refused; a real one is stored.
   type(Form141->MaskEdit1, "14030820");
   type(Form141->MaskEdit2, "251000");
