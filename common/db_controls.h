@@ -1,5 +1,6 @@
 #pragma once
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QComboBox>
 #include <functional>
 #include <QLineEdit>
@@ -83,6 +84,9 @@ class DatasetModel : public QAbstractTableModel {
   explicit DatasetModel(QObject* parent = nullptr);
   void setDataset(db::Dataset* dataset);
   void setColumns(QVector<GridColumn> columns);  // empty: every column of the dataset
+  // The font colour of a row, chosen from its values (invalid: the grid's own).
+  using RowColour = std::function<QColor(db::Dataset&, int row)>;
+  void setRowColour(RowColour colour) { rowColour_ = std::move(colour); }
   db::Dataset* dataset() const { return dataset_; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -96,6 +100,7 @@ class DatasetModel : public QAbstractTableModel {
   int fieldOf(int column) const;
   QPointer<db::Dataset> dataset_;
   QVector<GridColumn> columns_;
+  RowColour rowColour_;
   int rows_ = 0;
 };
 
@@ -106,6 +111,7 @@ class DBGrid : public QTableView {
   void setDataSource(db::Dataset* dataset, QVector<GridColumn> columns = {});
   db::Dataset* dataset() const { return model_->dataset(); }
   DatasetModel* datasetModel() const { return model_; }
+  void setRowColour(DatasetModel::RowColour colour) { model_->setRowColour(std::move(colour)); }
 
  protected:
   void changeEvent(QEvent* e) override;

@@ -12,6 +12,7 @@
 #include "common/screen_conventions.h"
 #include "db/connection.h"
 #include "dispensing/claims/core/coverage_lists.h"
+#include "dispensing/core/rule_values.h"
 #include "goods/core/goods_search.h"
 #include "common/core/money.h"
 
@@ -106,10 +107,10 @@ void CoverageListsPanel::build() {
   Edit230->hide();
   Edit262 = Field(Panel47, "Edit262");
   DBGrid14 = Grid(Panel47, "DBGrid14", ADOQuery1,
-                  {{"COD2", QStringLiteral("کداختياري"), 72}, {"NAME1", QStringLiteral("نام تجاري"), 216},
-                   {"FORM", QStringLiteral("شکل"), 90}, {"DOZ", QStringLiteral("دوز"), 72},
-                   {"NAME2", QStringLiteral("نام ژنريک"), 162}, {"SALE1", QStringLiteral("قيمت مصوبه"), 90},
-                   {"NAME3", QStringLiteral("نام فارسي"), 162}, {"COD1", QStringLiteral("کد کامپيوتر"), 72}});
+                  {{"COD2", QStringLiteral("کداختياري"), 60}, {"NAME1", QStringLiteral("نام تجاري"), 170},
+                   {"FORM", QStringLiteral("شکل"), 70}, {"DOZ", QStringLiteral("دوز"), 60},
+                   {"NAME2", QStringLiteral("نام ژنريک"), 130}, {"SALE1", QStringLiteral("قيمت مصوبه"), 70},
+                   {"NAME3", QStringLiteral("نام فارسي"), 130}, {"COD1", QStringLiteral("کد کامپيوتر"), 60}});
   Edit232 = Field(Panel47, "Edit232", true);
   Button65 = Button(Panel47, "Button65", QStringLiteral(" انتخاب بيمه"));
   DBGrid19 = Grid(Panel47, "DBGrid19", ADOQuery14, {{"NOF", QStringLiteral("نوع فروش"), 270}});
@@ -160,10 +161,16 @@ void CoverageListsPanel::build() {
   DBGrid21 = Grid(Panel48, "DBGrid21", ADOQuery14, {{"NOF", QStringLiteral("نوع فروش"), 270}});
   DBGrid21->hide();
   DBGrid20 = Grid(Panel48, "DBGrid20", ADOQuery48,
-                  {{"COD1", QStringLiteral("کد کامپيوتر"), 72}, {"NAME1", QStringLiteral("نام تجاري"), 216},
-                   {"FORM", QStringLiteral("شکل"), 90}, {"DOZ", QStringLiteral("دوز"), 72},
-                   {"KHAREJ", QStringLiteral("وضعيت"), 90}, {"SALE1", QStringLiteral("قيمت"), 90},
-                   {"TAKHAS", QStringLiteral("شرط"), 180}, {"PRODUC", QStringLiteral("سهم سازمان"), 54}});
+                  {{"COD1", QStringLiteral("کد کامپيوتر"), 60}, {"NAME1", QStringLiteral("نام تجاري"), 170},
+                   {"FORM", QStringLiteral("شکل"), 70}, {"DOZ", QStringLiteral("دوز"), 60},
+                   {"KHAREJ", QStringLiteral("وضعيت"), 70}, {"SALE1", QStringLiteral("قيمت"), 70},
+                   {"TAKHAS", QStringLiteral("شرط"), 170}, {"PRODUC", QStringLiteral("سهم سازمان"), 54}});
+  // Goods out of coverage in dark red.
+  DBGrid20->setRowColour([](db::Dataset& ds, int row) {
+    const int kind = ds.fieldIndex(QStringLiteral("KHAREJ"));
+    return kind >= 0 && db::Dataset::displayText(ds.valueAt(row, kind)) == dispensing::kNonInsured ? QColor(170, 0, 0)
+                                                                                                 : QColor();
+  });
   DBEdit72 = new common::DBEdit(Panel48);
   DBEdit72->setObjectName(QStringLiteral("DBEdit72"));
   DBEdit72->setDataSource(ADOQuery48, QStringLiteral("SALE1"));
@@ -230,7 +237,7 @@ void CoverageListsPanel::build() {
   QLineEdit* const order[] = {Edit225, Edit226, Edit227, Edit228, Edit229, Edit224, Edit231};
   for (int i = 0; i < 7; ++i) {
     QLineEdit* e = order[i];
-    const bool persian = e == Edit225 || e == Edit229;
+    const bool persian = e == Edit229;  // the Persian name; trade names are Latin
     common::InstallField(e, persian ? common::FieldKind::Persian : common::FieldKind::Latin,
                          common::kDocumentFieldColour);
     connect(e, &QLineEdit::textChanged, this, &CoverageListsPanel::searchGoods);
@@ -239,7 +246,7 @@ void CoverageListsPanel::build() {
     common::OnEsc(e, [this] { DBGrid14->setFocus(Qt::OtherFocusReason); });
   }
   common::InstallField(Edit262, common::FieldKind::Latin, common::kDocumentFieldColour);
-  connect(Edit262, &QLineEdit::textChanged, this, &CoverageListsPanel::searchGoods);
+  connect(Edit262, &QLineEdit::textChanged, this, &CoverageListsPanel::searchGenericCode);
   for (QWidget* w : {static_cast<QWidget*>(DBEdit72), static_cast<QWidget*>(DBEdit282)})
     common::InstallField(w, common::FieldKind::Latin, common::kDocumentFieldColour);
   for (QObject* o : {static_cast<QObject*>(DBEdit72), static_cast<QObject*>(DBEdit282),
@@ -305,24 +312,29 @@ void CoverageListsPanel::open() {
   Button62->setFocus();
 }
 
+// The search fields' last change chooses the goods: a change of the name and code fields
+// by all of them together, a change of the five-digit code by that code alone (emptied,
+// the goods that have none).
 void CoverageListsPanel::searchGoods() {
-  common::Guarded(this, [this] {
-    const QString cod5 = common::LatinDigits(Edit262->text()).trimmed();
-    goods::GoodsStatement s;
-    if (!cod5.isEmpty()) {
-      s = goods::FieldSearch(conn_->dialect(), goods::GoodsField::Cod5, cod5);
-    } else {
-      goods::GoodsFilter f;
-      f.name1 = Edit225->text();
-      f.form = Edit226->text();
-      f.doz = Edit227->text();
-      f.name2 = Edit228->text();
-      f.name3 = Edit229->text();
-      f.cod1 = common::LatinDigits(Edit224->text()).trimmed();
-      f.cod2 = Edit231->text();
-      f.usable = Edit230->text();
-      s = goods::CombinedSearch(conn_->dialect(), f);
-    }
+  goods::GoodsFilter f;
+  f.name1 = Edit225->text();
+  f.form = Edit226->text();
+  f.doz = Edit227->text();
+  f.name2 = Edit228->text();
+  f.name3 = Edit229->text();
+  f.cod1 = common::LatinDigits(Edit224->text()).trimmed();
+  f.cod2 = Edit231->text();
+  f.usable = Edit230->text();
+  showGoods(goods::CombinedSearch(conn_->dialect(), f));
+}
+
+void CoverageListsPanel::searchGenericCode() {
+  const QString cod5 = common::LatinDigits(Edit262->text()).trimmed();
+  showGoods(goods::FieldSearch(conn_->dialect(), goods::GoodsField::Cod5, cod5));
+}
+
+void CoverageListsPanel::showGoods(const goods::GoodsStatement& s) {
+  common::Guarded(this, [&] {
     ADOQuery1->close();
     ADOQuery1->clearBindings();
     s.applyTo(*ADOQuery1);
@@ -375,9 +387,18 @@ bool CoverageListsPanel::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     if (enter && watched == Edit384 && ADOQuery48->isOpen()) {
-      const QString code = Edit384->text().trimmed();
-      for (bool ok = ADOQuery48->first(); ok && !ADOQuery48->eof(); ok = ADOQuery48->next())
-        if (ADOQuery48->text(QStringLiteral("COD1")) == code) break;
+      // The code exactly as typed (a blank is part of it); the list stays where it was
+      // when no row has it.
+      const QString code = common::LatinDigits(Edit384->text());
+      common::Guarded(this, [&] {
+        const int field = ADOQuery48->fieldIndex(QStringLiteral("COD1"));
+        const int rows = ADOQuery48->recordCount();
+        for (int row = 0; field >= 0 && row < rows; ++row)
+          if (db::Dataset::displayText(ADOQuery48->valueAt(row, field)) == code) {
+            ADOQuery48->moveTo(row);
+            break;
+          }
+      });
       return true;
     }
   }
@@ -518,7 +539,7 @@ void CoverageListsPanel::Button68Click() {
     }
     confirm(ConfirmGroupDeletion(name, insurers), [this, code, insurers] {
       common::Guarded(this, [&] { DeleteCoverageGroup(*conn_, code, insurers); });
-      loadList(QString());
+      loadList(listKind_, listByCode_);
     });
     return;
   }
@@ -528,7 +549,7 @@ void CoverageListsPanel::Button68Click() {
   }
   confirm(ConfirmRowDeletion(name, Edit233->text()), [this, key] {
     common::Guarded(this, [&] { DeleteCoverageRow(*conn_, key); });
-    loadList(QString());
+    loadList(listKind_, listByCode_);
   });
 }
 
