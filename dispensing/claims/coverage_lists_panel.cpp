@@ -13,6 +13,7 @@
 #include "db/connection.h"
 #include "dispensing/claims/core/coverage_lists.h"
 #include "dispensing/core/rule_values.h"
+#include "goods/core/goods_schema.h"
 #include "goods/core/goods_search.h"
 #include "common/core/money.h"
 
@@ -41,20 +42,6 @@ common::DBGrid* Grid(QWidget* parent, const char* name, db::Dataset* ds, QVector
   g->setDataSource(ds, std::move(columns));
   g->setEditTriggers(QAbstractItemView::NoEditTriggers);
   return g;
-}
-
-const QStringList& Conditions() {
-  static const QStringList c = {
-      "به شرط توليد", "بيمارستاني", "غيربيمه اي", "تجويزتوسط متخصص", "بيمارستاني وباتجويزمتخصص",
-      "تجويزتوسط متخصص باتائيدبيمه", "تجويزتوسط متخصص پس ازتاييد", "تجويزتوسط متخصص چشم",
-      "تجويزتوسط متخصص درمواردغيرنازايي پس ازتاييد", "بيمارستان-ديکلينک-درمانگاه", "تجويزتوسط متخصص وباتشکيل پرونده",
-      "متخصص روانپزشکي", "بيماران خاص وباتشکيل پرونده", "بيمارستاني وبشرط توليد", "درموارددرماني وباتجويزمتخصص",
-      "متخصص مغزواعصاب", "انکولوژيست", "تجويزتوسط متخصص انکولوژي", "تجويزتوسط متخصص وبراي مبتلايان به هپاتيت ب",
-      "انکولوژيست وروماتولوژيست وفوق تخصص غدد", "بيمارستاني وباتجويز چشم پزشک",
-      "متخصص مغزواعصاب وروانپزشکي فقط براي درمان الزايمر", "تجويزتوسط متخصص با ذکرانديکايسو",
-      "تجويزتوسط متخصص قلب وعروق ياداخلي", "بيمارستاني-فوق تخصص نوزادان", "متخصص خون وانكولوژى", "متخصص وپس ازتاييد",
-      "بيمارستاني ومتخصص", "فوق تخصص غدد", "بيماران پيوندي ومتخصص", "-"};
-  return c;
 }
 
 }  // namespace
@@ -119,7 +106,7 @@ void CoverageListsPanel::build() {
   ComboBox16 = new QComboBox(Panel47);
   ComboBox16->setObjectName(QStringLiteral("ComboBox16"));
   ComboBox16->setEditable(true);
-  ComboBox16->addItems(Conditions());
+  ComboBox16->addItems(goods::InsuranceConditions());
   ComboBox16->setCurrentIndex(-1);
   Button57 = Button(Panel47, "Button57", QStringLiteral("F1 ثبت خارج ازتعهد"));
   Button74 = Button(Panel47, "Button74", QStringLiteral("ثبت  تعهدات"));
@@ -181,7 +168,7 @@ void CoverageListsPanel::build() {
   DBComboBox5 = new common::DBComboBox(Panel48);
   DBComboBox5->setObjectName(QStringLiteral("DBComboBox5"));
   DBComboBox5->setEditable(true);
-  DBComboBox5->addItems(Conditions());
+  DBComboBox5->addItems(goods::InsuranceConditions());
   DBComboBox5->setDataSource(ADOQuery48, QStringLiteral("TAKHAS"));
   DBEdit356 = new common::DBEdit(Panel48);
   DBEdit356->setObjectName(QStringLiteral("DBEdit356"));
