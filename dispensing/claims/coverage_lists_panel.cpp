@@ -219,6 +219,7 @@ void CoverageListsPanel::build() {
   body->addWidget(Panel64, 1);
   auto* v = new QVBoxLayout(this);
   v->addLayout(menu);
+  v->setAlignment(menu, Qt::AlignTop);  // at the top also while the menu is alone
   v->addLayout(body, 1);
 
   QLineEdit* const order[] = {Edit225, Edit226, Edit227, Edit228, Edit229, Edit224, Edit231};
@@ -269,10 +270,12 @@ void CoverageListsPanel::build() {
   });
   for (QPushButton* back : {Button60, Button66})
     connect(back, &QPushButton::clicked, this, [this] {
+      // The focus goes first: hiding the panel that holds it would pass it on to a
+      // control of the screen below, which then comes up over the menu.
+      Button63->setFocus();
       Panel47->hide();
       Panel48->hide();
       Panel64->hide();
-      Button63->setFocus();
     });
   connect(CheckBox25, &QCheckBox::toggled, Panel64, &QWidget::setVisible);
   connect(CheckBox31, &QCheckBox::toggled, Panel64, &QWidget::setVisible);

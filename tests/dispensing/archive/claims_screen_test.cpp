@@ -166,6 +166,13 @@ TEST_P(ClaimsScreen, AGoodsItemOutOfCoverageIsRegisteredOnceForAnInsurer) {
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"CKHARG\"").toInt(), 1);
   key(Qt::Key_F9);
   EXPECT_FALSE(p->Panel47->isVisible());
+  EXPECT_TRUE(p->isVisible()) << "back to the menu";
+  EXPECT_EQ(p->geometry(), form->rect());
+  EXPECT_EQ(QApplication::focusWidget(), p->Button63);
+  // The menu stays over the archive (the archive's list does not come up on top of it).
+  QWidget* shown = form->childAt(form->rect().center());
+  EXPECT_TRUE(shown == p || p->isAncestorOf(shown)) << (shown ? shown->objectName().toStdString() : "-");
+  EXPECT_LT(p->Button63->y(), p->height() / 4) << "the menu at the top";
   key(Qt::Key_F9);
   EXPECT_FALSE(p->isVisible());
 }
