@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/core/session.h"
@@ -344,6 +345,7 @@ void CoverageListsPanel::chooseInsurer(common::DBGrid* grid, QLineEdit* field) {
 }
 
 void CoverageListsPanel::insurerChosen(common::DBGrid* grid, QLineEdit* field) {
+  if (!grid->isVisible()) return;  // chosen already, or its panel closed
   field->setText(ADOQuery14->isOpen() && ADOQuery14->recNo() >= 0 ? ADOQuery14->text(QStringLiteral("NOF")) : QString());
   grid->hide();
   if (field == Edit232) Edit225->setFocus();
@@ -363,6 +365,16 @@ bool CoverageListsPanel::eventFilter(QObject* watched, QEvent* event) {
                           (watched == DBComboBox5 || watched == DBComboBox5->lineEdit());
       if (!within) rowFieldLeft();
     }
+    return false;
+  }
+  // Leaving the insurers' list chooses its current row, as Enter does; a message or a
+  // menu coming up is no leaving.
+  if (event->type() == QEvent::FocusOut && (watched == DBGrid19 || watched == DBGrid21)) {
+    const auto reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+      QTimer::singleShot(0, this, [this, grid = static_cast<common::DBGrid*>(watched)] {
+        insurerChosen(grid, grid == DBGrid19 ? Edit232 : Edit233);
+      });
     return false;
   }
   if (event->type() == QEvent::KeyPress) {

@@ -366,8 +366,14 @@ TEST_P(ClaimsScreen, TheReviewListFindsACodeAsTypedPaintsGoodsOutOfCoverageAndKe
   form->Panel8->Button50->click();
   CoverageListsPanel* p = form->Panel49;
   key(Qt::Key_F8);
+  // Leaving the insurers' list chooses its row as Enter does.
   p->Button67->click();
-  key(Qt::Key_Return);
+  ASSERT_TRUE(focusOn(p->DBGrid21));
+  p->Edit384->setFocus();
+  QApplication::processEvents();
+  EXPECT_FALSE(p->DBGrid21->isVisible());
+  ASSERT_EQ(p->Edit233->text(), kInsuredSale);
+  ASSERT_TRUE(p->ADOQuery48->isOpen());
   ASSERT_EQ(p->ADOQuery48->recordCount(), 3);
 
   // Goods out of coverage in dark red, commitments in the grid's own colour.
