@@ -1,5 +1,6 @@
 #include "common/db_controls.h"
 
+#include <QBrush>
 #include <QFontMetrics>
 
 #include <QHeaderView>
@@ -137,6 +138,14 @@ int DatasetModel::fieldOf(int column) const {
 }
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const {
+  if (role == Qt::ForegroundRole && rowColour_ && dataset_ && dataset_->isOpen() && index.isValid()) {
+    try {
+      const QColor c = rowColour_(*dataset_, index.row());
+      return c.isValid() ? QVariant(QBrush(c)) : QVariant();
+    } catch (const db::DbError&) {
+      return {};
+    }
+  }
   if (!dataset_ || !index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
   if (!columns_.isEmpty() && columns_.value(index.column()).field == kRowNumberField) return QString::number(index.row() + 1);
   try {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QComboBox>
 #include <functional>
 #include <QLineEdit>
@@ -95,6 +96,9 @@ class DatasetModel : public QAbstractTableModel {
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
   void setDataset(db::Dataset* dataset);
   void setColumns(QVector<GridColumn> columns);  // empty: every column of the dataset
+  // The font colour of a row, chosen from its values (invalid: the grid's own).
+  using RowColour = std::function<QColor(db::Dataset&, int row)>;
+  void setRowColour(RowColour colour) { rowColour_ = std::move(colour); }
   db::Dataset* dataset() const { return dataset_; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -108,6 +112,7 @@ class DatasetModel : public QAbstractTableModel {
   int fieldOf(int column) const;
   QPointer<db::Dataset> dataset_;
   QVector<GridColumn> columns_;
+  RowColour rowColour_;
   int rows_ = 0;
   CellEditing editing_ = CellEditing::kNone;
   QStringList readOnly_;
@@ -124,6 +129,7 @@ class DBGrid : public QTableView {
   void setCellEditing(CellEditing mode, QStringList readOnlyFields = {});
   // A cell's editor is open (the Enter that closes it reaches the grid as well).
   bool cellEditorOpen() const { return state() == QAbstractItemView::EditingState; }
+  void setRowColour(DatasetModel::RowColour colour) { model_->setRowColour(std::move(colour)); }
 
  protected:
   void changeEvent(QEvent* e) override;

@@ -6,7 +6,6 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
-#include <QStyledItemDelegate>
 #include <QTime>
 #include <QVBoxLayout>
 
@@ -80,28 +79,8 @@ QLineEdit* Field(QWidget* parent, const char* name, common::FieldKind kind, bool
   return e;
 }
 
-// Draws a grid's rows in a colour chosen from the row's values.
-class RowColourDelegate : public QStyledItemDelegate {
- public:
-  RowColourDelegate(common::DBGrid* grid, std::function<QColor(db::Dataset&, int)> colour)
-      : QStyledItemDelegate(grid), grid_(grid), colour_(std::move(colour)) {}
-
- protected:
-  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-    QStyledItemDelegate::initStyleOption(option, index);
-    db::Dataset* ds = grid_->dataset();
-    if (!ds || !ds->isOpen()) return;
-    const QColor c = colour_(*ds, index.row());
-    if (c.isValid()) option->palette.setColor(QPalette::Text, c);
-  }
-
- private:
-  common::DBGrid* grid_;
-  std::function<QColor(db::Dataset&, int)> colour_;
-};
-
 void ColourRows(common::DBGrid* grid, std::function<QColor(db::Dataset&, int)> colour) {
-  grid->setItemDelegate(new RowColourDelegate(grid, std::move(colour)));
+  grid->setRowColour(std::move(colour));
 }
 
 QString CellText(db::Dataset& ds, int row, const QString& column) {
