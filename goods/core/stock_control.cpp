@@ -164,6 +164,7 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
   auto step = [&](int v) {
     if (progress) progress(v);
   };
+  ReportReading reading(conn);
   // The goods that pass the three filters.
   QHash<qint64, Goods> goods;
   {
@@ -510,6 +511,7 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
       result.totals.sudPerMojudi = common::AddRials(result.totals.sudPerMojudi, r.sudPerMojudi);
     }
   }
+  reading.finish();
   step(100);
   return result;
 }
