@@ -83,15 +83,20 @@ const char* kReturnFlag = "CASE WHEN l.\"NUMFA\" IN (SELECT \"NUMFA\" FROM \"C2\
 // then key).  The others are read one by one.
 constexpr qint64 kKeySpan = 10000000000LL;
 QString SummedLine(const db::Connection& conn) {
-  const QString digitsDate = conn.dialect().isPostgres()
+  const bool postgres = conn.dialect().isPostgres();
+  const QString digitsDate = postgres
                                  ? QStringLiteral("l.\"TARIKH\" ~ '^[0-9]{4}/[0-9]{2}/[0-9]{2}$'")
                                  : QStringLiteral("l.\"TARIKH\" GLOB '[0-9][0-9][0-9][0-9]/[0-9][0-9]/[0-9][0-9]'");
+  // PostgreSQL's decimal counts: cutting the fraction off is cheaper than a round trip
+  // through a 64-bit integer, and equal to it for every count a line can hold.
+  const QString wholeCount = postgres ? QStringLiteral("l.\"NAMBER\" = TRUNC(l.\"NAMBER\")")
+                                      : QStringLiteral("l.\"NAMBER\" = CAST(l.\"NAMBER\" AS BIGINT)");
   return QStringLiteral(
              "(CASE WHEN (COALESCE(l.\"AKHTEL\", 0) = 0 OR (l.\"AKHTEL\" > 0 AND l.\"NAMBER\" < 0) OR "
-             "(l.\"AKHTEL\" < 0 AND l.\"NAMBER\" > 0)) AND l.\"NAMBER\" = CAST(l.\"NAMBER\" AS BIGINT) AND "
+             "(l.\"AKHTEL\" < 0 AND l.\"NAMBER\" > 0)) AND %3 AND "
              "l.\"PRIMAR\" > 0 AND l.\"PRIMAR\" < %1 AND %2 THEN 1 ELSE 0 END)")
       .arg(kKeySpan)
-      .arg(digitsDate);
+      .arg(digitsDate, wholeCount);
 }
 
 // SQLite reads the period sums from the lines' index of goods, date and figures (whole,
