@@ -262,10 +262,10 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
 
   // The summary alone: the whole-count sale lines summed by SQL per goods item, in one
   // pass over the lines of the period (on SQLite over the lines' index, in goods order,
-  // so without sorting).  The cost
-  // of a sale is its count times the running purchase price of its day: the purchases
-  // read above give that price as steps, from the day of a purchase (the last of that
-  // day) until the next purchase day, joined to the lines from a table of the run's own.
+  // so without sorting).  The cost of a sale is its count times the running purchase
+  // price of its day: the purchases read above give that price as steps, from the day of
+  // a purchase (the last of that day) until the next purchase day, joined to the lines
+  // from a table of the run's own.
   std::map<qint64, SummedSales> summed;
   if (hasSales && !params.withDetail) {
     std::vector<QVariantList> steps;
