@@ -233,6 +233,15 @@ void ChainFilterFields(const std::vector<QWidget*>& chain, QWidget* wrapTo, QPus
   }
 }
 
+void EscRing(const std::vector<QPushButton*>& ring) {
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    QPushButton* next = ring[(i + 1) % ring.size()];
+    OnEsc(ring[i], [next] {
+      if (next->isEnabled()) next->setFocus();
+    });
+  }
+}
+
 void ClearQuietly(const std::vector<QWidget*>& fields) {
   for (QWidget* w : fields) {
     const QSignalBlocker block(w);

@@ -134,6 +134,9 @@ ArchiveKeys BuildArchiveKeys(QWidget* archive, const QString& reportName, const 
 // An archive's filter fields: Enter moves along the chain (from the last to wrapTo), Esc
 // in any of them to escTo while that key is enabled.
 void ChainFilterFields(const std::vector<QWidget*>& chain, QWidget* wrapTo, QPushButton* escTo);
+// An archive's keys in a ring: Esc on one moves the focus to the next when that one is
+// enabled (otherwise the focus stays).
+void EscRing(const std::vector<QPushButton*>& ring);
 
 // Empties filter fields (line edits and combo boxes) without running their filter: the
 // list is read once afterwards.

@@ -538,6 +538,7 @@ void TForm19::buildArchive() {
   common::parts::ChainFilterFields(
       {Edit23, Edit15, Edit14, Edit13, MaskEdit9, MaskEdit8, Edit24, MaskEdit37, MaskEdit38, ComboBox10}, Edit15,
       Button10);
+  common::parts::EscRing({Button10, Button13, Button15, Button11, Button18, Button19});
   connect(Button10, &QPushButton::clicked, this, [this] { Button10Click(); });
   connect(Button13, &QPushButton::clicked, this, [this] { Button13Click(); });
   connect(Button15, &QPushButton::clicked, this, [this] { Button15Click(); });

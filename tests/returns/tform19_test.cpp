@@ -286,6 +286,33 @@ TEST_P(ReturnScreenTest, TheHeaderLeftByTabGoesOnAsEnterDoes) {
   EXPECT_TRUE(focusIn(form->DBGrid4));
 }
 
+// Esc on an archive key goes round the keys, skipping none that is enabled; a partly typed
+// end date takes in its whole month.
+TEST_P(ReturnScreenTest, TheArchiveKeysGoRoundByEscAndAnEndMonthIsWhole) {
+  enterTwoFromTheReferenceInvoice();
+  key(Qt::Key_F1);
+  ASSERT_EQ(rows("BA2"), 1);
+  key(Qt::Key_F5);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  ASSERT_EQ(form->Edit51->text(), "1");
+  form->MaskEdit38->setFocus();
+  form->MaskEdit38->home(false);
+  type(QString(kToday).left(7).remove('/'));  // year and month of the return
+  EXPECT_EQ(form->Edit51->text(), "1");
+
+  key(Qt::Key_Escape);
+  ASSERT_TRUE(focusIn(form->Button10));
+  for (QWidget* next : std::initializer_list<QWidget*>{form->Button13, form->Button15, form->Button11, form->Button18,
+                                                       form->Button19, form->Button10}) {
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(focusIn(next)) << next->objectName().toStdString();
+  }
+  // A key that is not enabled keeps the focus where it is.
+  form->Button13->setEnabled(false);
+  key(Qt::Key_Escape);
+  EXPECT_TRUE(focusIn(form->Button10));
+}
+
 // F6 on the archive shows who edited the return last; the line goes when it is left.
 TEST_P(ReturnScreenTest, TheEditInformationLineGoesWhenLeft) {
   key(Qt::Key_F5);
