@@ -9,6 +9,7 @@
 
 #include "common/core/session.h"
 #include "common/message_window.h"
+#include "platform/keyboard_layout.h"
 #include "printing/report_viewer.h"
 #include "printing/month_chart.h"
 #include "returns/tform19.h"
@@ -220,13 +221,16 @@ TEST_P(ReturnScreenTest, TheSupplierListsNavigatorMovesThePick) {
 }
 
 // The navigator adds, changes and removes suppliers in the list, as on the purchase screen;
-// the focus leaving the list for another field hides it.
+// the list types in Persian, and the focus leaving it for another field hides it and goes
+// back to English.
 TEST_P(ReturnScreenTest, SuppliersAreKeptInTheirListAndItHidesWhenLeft) {
   type("9");
   key(Qt::Key_Return);
+  platform::ActivateKeyboardLayout(QString::fromLatin1(platform::kEnglishLayout));
   form->Button22->click();
   QApplication::processEvents();
   ASSERT_TRUE(focusIn(form->DBGrid5));
+  EXPECT_EQ(platform::ActiveKeyboardLayout(), QLatin1String(platform::kPersianLayout)) << "names are typed in Persian";
   const int before = form->DBGrid5->rowCount();
 
   key(Qt::Key_Insert);
@@ -263,6 +267,7 @@ TEST_P(ReturnScreenTest, SuppliersAreKeptInTheirListAndItHidesWhenLeft) {
   EXPECT_FALSE(form->DBGrid5->isVisible());
   EXPECT_FALSE(form->DBNavigator2->isVisible());
   EXPECT_EQ(form->Edit9->text(), QString());
+  EXPECT_EQ(platform::ActiveKeyboardLayout(), QLatin1String(platform::kEnglishLayout));
 }
 
 // The header's fields left by Tab go on as Enter does: the reference to its date, an
