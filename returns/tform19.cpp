@@ -171,7 +171,6 @@ void TForm19::buildHeader() {
   DBGrid5 = suppliers_->grid();
   DBNavigator2 = suppliers_->navigator();
   DBGrid5->setMaximumHeight(fontMetrics().height() * 8);
-  DBGrid5->horizontalHeader()->setStretchLastSection(true);  // the names take the list's width
   connect(suppliers_, &accounts::SupplierList::picked, this, [this](const QString& name, bool found) {
     QLineEdit* field = Edit27->isVisible() ? Edit27 : Edit9;
     if (found) field->setText(name);

@@ -414,8 +414,8 @@ TEST_P(PurchaseScreenTest, SuppliersAreKeptInTheirList) {
   EXPECT_FALSE(form->DBNavigator2->isVisible());
 }
 
-// The supplier list types in Persian while it has the focus; leaving it hides it and goes
-// back to English.
+// The supplier list types in Persian while it has the focus and shows the names in its
+// whole width; leaving it hides it and goes back to English.
 TEST_P(PurchaseScreenTest, TheSupplierListTypesInPersian) {
   type("R-9");
   enter();
@@ -425,6 +425,8 @@ TEST_P(PurchaseScreenTest, TheSupplierListTypesInPersian) {
   form->Button22->click();
   ASSERT_EQ(focusName(), "DBGrid5");
   EXPECT_EQ(platform::ActiveKeyboardLayout(), QLatin1String(platform::kPersianLayout));
+  // The names take the list's width, so that a long one is read whole.
+  EXPECT_GE(form->DBGrid5->columnWidth(1), form->DBGrid5->viewport()->width() - form->DBGrid5->columnWidth(0) - 2);
   form->Edit10->setFocus(Qt::MouseFocusReason);
   QCoreApplication::processEvents();
   EXPECT_FALSE(form->DBGrid5->isVisible());

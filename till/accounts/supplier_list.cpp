@@ -23,6 +23,7 @@ SupplierList::SupplierList(db::Connection* conn, QWidget* screen) : QObject(scre
   grid_->setObjectName(QStringLiteral("DBGrid5"));
   grid_->setColumnCount(2);
   grid_->horizontalHeader()->hide();
+  grid_->horizontalHeader()->setStretchLastSection(true);  // the names take the list's width
   grid_->verticalHeader()->hide();
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
