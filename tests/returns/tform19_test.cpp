@@ -300,6 +300,7 @@ TEST_P(ReturnScreenTest, TheArchiveKeysGoRoundByEscAndAnEndMonthIsWhole) {
   key(Qt::Key_F5);
   ASSERT_TRUE(form->Panel8->isVisible());
   ASSERT_EQ(form->Edit51->text(), "1");
+  EXPECT_TRUE(focusIn(form->Edit15)) << focused()->objectName().toStdString();
   form->MaskEdit38->setFocus();
   form->MaskEdit38->home(false);
   type(QString(kToday).left(7).remove('/'));  // year and month of the return
@@ -322,6 +323,7 @@ TEST_P(ReturnScreenTest, TheArchiveKeysGoRoundByEscAndAnEndMonthIsWhole) {
 TEST_P(ReturnScreenTest, TheEditInformationLineGoesWhenLeft) {
   key(Qt::Key_F5);
   ASSERT_TRUE(form->Panel8->isVisible());
+  EXPECT_TRUE(focusIn(form->Edit15)) << focused()->objectName().toStdString();
   key(Qt::Key_F6);
   ASSERT_TRUE(form->Panel40->isVisible());
   EXPECT_TRUE(focusIn(form->Panel40));
