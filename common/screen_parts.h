@@ -32,6 +32,11 @@ namespace common::parts {
 
 // A window caption pushed to the right by leading blanks.
 QString BlankedCaption(const QString& text, int blanks);
+// What a count field keeps of a typed text: digits (a Persian or Arabic keyboard's as Latin
+// ones), the decimal point (the Persian "٫" as ".") and blanks; every other character is
+// dropped.
+QString KeptCountText(const QString& typed);
+
 // A line edit with its object name, its resting colour and the conventions of its kind.
 QLineEdit* Field(QWidget* parent, const QString& name, QColor colour, FieldKind kind = FieldKind::Latin);
 QPushButton* Button(QWidget* parent, const QString& name, const QString& caption);

@@ -365,13 +365,8 @@ void TForm15::buildLine(QWidget* parent) {
     return false;
   });
   connect(MaskEdit2, &QLineEdit::textEdited, this, [this](const QString& t) {
-    // Digits and the decimal point of a Persian keyboard are written as Latin ones, so
-    // that "۲٫۵" stays two and a half.
-    QString kept;
-    for (QChar c : common::LatinDigits(t)) {
-      if (c == QChar(0x066B)) c = QLatin1Char('.');
-      if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char(' ')) kept += c;
-    }
+    // "۲٫۵" typed on a Persian keyboard stays two and a half.
+    QString kept = common::parts::KeptCountText(t);
     // A count reaching eleven characters is no count: typed anew.
     if (kept.size() >= 11) kept.clear();
     if (kept != t) MaskEdit2->setText(kept);

@@ -169,6 +169,63 @@ TEST_P(ReturnScreenTest, ABadCountIsRefused) {
   EXPECT_EQ(rows("BA"), 0);
 }
 
+// What the count and amount fields keep of a typed text: a Persian keyboard's digits and
+// decimal point as Latin ones; a text reaching the field's length, or a count with two
+// decimal points, is emptied.  A discount worked out from a percentage is shown whole.
+TEST_P(ReturnScreenTest, TypedCountsAndAmounts) {
+  type("77");
+  for (int i = 0; i < 5; ++i) key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->MaskEdit2));
+  struct Case {
+    QLineEdit* field;
+    QString typed, kept;
+  };
+  auto check = [this](const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      c.field->clear();
+      c.field->setFocus();
+      type(c.typed);
+      EXPECT_EQ(c.field->text(), c.kept) << c.field->objectName().toStdString() << " " << c.typed.toStdString();
+    }
+  };
+  check({{form->MaskEdit2, QStringLiteral("۱٫۵"), "1.5"},
+         {form->MaskEdit2, QStringLiteral("٢"), "2"},
+         {form->MaskEdit2, "1234567", "1234567"},
+         {form->MaskEdit2, "12345678", ""},
+         {form->MaskEdit2, "1.2.", ""},
+         {form->MaskEdit3, QStringLiteral("۱۲۳۴۵۶۷۸"), "12345678"},
+         {form->MaskEdit3, "123456789", ""}});
+
+  // 100 at 99,999,999 rials from the first store.
+  form->MaskEdit2->clear();
+  form->MaskEdit2->setFocus();
+  type("100");
+  form->MaskEdit3->setFocus();
+  form->MaskEdit3->clear();
+  type("99999999");
+  key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->ComboBox1));
+  EXPECT_EQ(form->Edit19->text(), "9999999900");
+  type("1");
+  key(Qt::Key_Return);
+  ASSERT_EQ(rows("BA"), 1);
+  ASSERT_EQ(form->DBEdit9->text(), "9999999900");
+
+  check({{form->MaskEdit7, "123456789", "123456789"},
+         {form->MaskEdit7, "1234567890", ""},
+         {form->MaskEdit6, QStringLiteral("۵۰۰"), "500"},
+         {form->MaskEdit5, "1234567890", ""},
+         {form->MaskEdit1, "100", "100"},
+         {form->MaskEdit1, "1000", ""}});
+  form->MaskEdit6->clear();
+  form->MaskEdit1->setFocus();
+  type("50");
+  key(Qt::Key_Return);
+  EXPECT_EQ(form->MaskEdit7->text(), "4999999950");
+  key(Qt::Key_Return);
+  EXPECT_EQ(form->Edit17->text(), "4999999950");
+}
+
 // The same goods item a second time is refused with its own window; "ادامه" leaves the line
 // on the return as it was and empties what was typed.
 TEST_P(ReturnScreenTest, ARepeatedItemIsRefusedAndTheFirstLineKept) {
