@@ -232,6 +232,11 @@ void TForm19::buildHeader() {
   common::OnEnter(Edit9, [this] { headerConfirmed(); }, [] { return true; });
   common::OnEnter(Edit27, [this] { focusEntryStart(); }, [] { return true; });
   connect(Button22, &QPushButton::clicked, this, [this] { suppliers_->open(); });
+  // The supplier key left by Tab or the mouse, with its list not shown, goes on to the
+  // supplier's name.
+  common::parts::OnLeftByUser(Button22, [this] {
+    if (Edit9->isVisible() && Edit9->isEnabled() && !DBGrid5->isVisible() && !Panel8->isVisible()) Edit9->setFocus();
+  });
 }
 
 void TForm19::buildReference() {

@@ -328,7 +328,8 @@ TEST_P(ReturnScreenTest, SuppliersAreKeptInTheirListAndItHidesWhenLeft) {
 }
 
 // The header's fields left by Tab go on as Enter does: the reference to its date, an
-// empty date back into it, a date to the supplier code, the supplier to the lines.
+// empty date back into it, a date to the supplier code, the supplier key to the supplier,
+// the supplier to the lines.
 TEST_P(ReturnScreenTest, TheHeaderLeftByTabGoesOnAsEnterDoes) {
   type("77");
   key(Qt::Key_Tab);
@@ -341,8 +342,11 @@ TEST_P(ReturnScreenTest, TheHeaderLeftByTabGoesOnAsEnterDoes) {
   type("1403/04/02");
   key(Qt::Key_Tab);
   ASSERT_TRUE(focusIn(form->Edit57));
-  form->Edit9->setFocus();
+  // The supplier key left by Tab goes on to the supplier's name.
+  form->Button22->setFocus();
   QApplication::processEvents();
+  key(Qt::Key_Tab);
+  ASSERT_TRUE(focusIn(form->Edit9));
   key(Qt::Key_Tab);
   EXPECT_TRUE(form->Panel1->isEnabled());
   EXPECT_TRUE(focusIn(form->DBGrid4));
