@@ -13,12 +13,22 @@
 #include <QTime>
 #include <QTimer>
 
+#include "common/core/money.h"
 #include "common/message_window.h"
 #include "db/dataset.h"
 
 namespace common::parts {
 
 QString BlankedCaption(const QString& text, int blanks) { return QString(blanks, QLatin1Char(' ')) + text; }
+
+QString KeptCountText(const QString& typed) {
+  QString kept;
+  for (QChar c : common::LatinDigits(typed)) {
+    if (c == QChar(0x066B)) c = QLatin1Char('.');
+    if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char(' ')) kept += c;
+  }
+  return kept;
+}
 
 QLineEdit* Field(QWidget* parent, const QString& name, QColor colour, FieldKind kind) {
   auto* e = new QLineEdit(parent);
@@ -229,6 +239,15 @@ void ChainFilterFields(const std::vector<QWidget*>& chain, QWidget* wrapTo, QPus
     OnEnter(chain[i], [next] { next->setFocus(); }, [] { return true; });
     OnEsc(chain[i], [escTo] {
       if (escTo->isEnabled()) escTo->setFocus();
+    });
+  }
+}
+
+void EscRing(const std::vector<QPushButton*>& ring) {
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    QPushButton* next = ring[(i + 1) % ring.size()];
+    OnEsc(ring[i], [next] {
+      if (next->isEnabled()) next->setFocus();
     });
   }
 }

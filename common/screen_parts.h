@@ -32,6 +32,11 @@ namespace common::parts {
 
 // A window caption pushed to the right by leading blanks.
 QString BlankedCaption(const QString& text, int blanks);
+// What a count field keeps of a typed text: digits (a Persian or Arabic keyboard's as Latin
+// ones), the decimal point (the Persian "٫" as ".") and blanks; every other character is
+// dropped.
+QString KeptCountText(const QString& typed);
+
 // A line edit with its object name, its resting colour and the conventions of its kind.
 QLineEdit* Field(QWidget* parent, const QString& name, QColor colour, FieldKind kind = FieldKind::Latin);
 QPushButton* Button(QWidget* parent, const QString& name, const QString& caption);
@@ -134,6 +139,9 @@ ArchiveKeys BuildArchiveKeys(QWidget* archive, const QString& reportName, const 
 // An archive's filter fields: Enter moves along the chain (from the last to wrapTo), Esc
 // in any of them to escTo while that key is enabled.
 void ChainFilterFields(const std::vector<QWidget*>& chain, QWidget* wrapTo, QPushButton* escTo);
+// An archive's keys in a ring: Esc on one moves the focus to the next when that one is
+// enabled (otherwise the focus stays).
+void EscRing(const std::vector<QPushButton*>& ring);
 
 // Empties filter fields (line edits and combo boxes) without running their filter: the
 // list is read once afterwards.

@@ -27,11 +27,11 @@ void FilterConditions::dateFrom(const QString& column, const QString& typed) {
   if (!from.isEmpty()) conditions_ << QStringLiteral("%1 >= %2").arg(Dialect::quote(column), bound(from));
 }
 
-void FilterConditions::dateTo(const QString& column, const QString& typed, bool partCoversItsDays) {
+void FilterConditions::dateTo(const QString& column, const QString& typed) {
   QString to = TypedDigits(typed);
   if (to.isEmpty()) return;
   // Filled up with nines, "140305" reaches every day of that month.
-  if (partCoversItsDays && to.size() < 8) to += QString(8 - to.size(), QLatin1Char('9'));
+  if (to.size() < 8) to += QString(8 - to.size(), QLatin1Char('9'));
   conditions_ << QStringLiteral("%1 <= %2").arg(Dialect::quote(column), bound(to));
 }
 

@@ -16,10 +16,10 @@ class FilterConditions {
   // text.
   void prefix(const QString& expr, const QString& text);
   // A date column of eight digits yyyymmdd from or up to the date typed (its digits, the
-  // slashes left out); each end given bounds the range alone.  A date typed in part
-  // (yyyymm) ends, with partCoversItsDays, on the last day it can stand for.
+  // slashes left out); each end given bounds the range alone.  An end date typed in part
+  // (a year, or a year and month) reaches the last day it can stand for.
   void dateFrom(const QString& column, const QString& typed);
-  void dateTo(const QString& column, const QString& typed, bool partCoversItsDays);
+  void dateTo(const QString& column, const QString& typed);
 
   // " WHERE … AND …", or nothing when no condition is set.
   QString where() const;

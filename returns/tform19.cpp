@@ -51,14 +51,16 @@ QVector<common::GridColumn> LineColumns() {
           {"BUYTOT", QStringLiteral("بهاءخريدکل")},    {"ANTGAL", QStringLiteral("انتقال")}};
 }
 
-// An amount field: digits only, at most `digits` of them.
-QLineEdit* AmountField(QWidget* parent, const QString& name, int digits) {
+// An amount field: digits only (a Persian keyboard's as Latin ones).  A typed text reaching
+// `emptiedAt` characters is no amount and is emptied (0: no such length); a figure the
+// screen works out and writes is shown whole.
+QLineEdit* AmountField(QWidget* parent, const QString& name, int emptiedAt) {
   QLineEdit* e = Field(parent, name, common::kDocumentFieldColour);
-  e->setMaxLength(digits);
-  QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+  QObject::connect(e, &QLineEdit::textEdited, e, [e, emptiedAt](const QString& t) {
     QString kept;
     for (QChar c : common::LatinDigits(t))
-      if (c.isDigit()) kept += c;
+      if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) kept += c;
+    if (emptiedAt > 0 && kept.size() >= emptiedAt) kept.clear();
     if (kept != t) e->setText(kept);
   });
   return e;
@@ -171,7 +173,6 @@ void TForm19::buildHeader() {
   DBGrid5 = suppliers_->grid();
   DBNavigator2 = suppliers_->navigator();
   DBGrid5->setMaximumHeight(fontMetrics().height() * 8);
-  DBGrid5->horizontalHeader()->setStretchLastSection(true);  // the names take the list's width
   connect(suppliers_, &accounts::SupplierList::picked, this, [this](const QString& name, bool found) {
     QLineEdit* field = Edit27->isVisible() ? Edit27 : Edit9;
     if (found) field->setText(name);
@@ -231,6 +232,11 @@ void TForm19::buildHeader() {
   common::OnEnter(Edit9, [this] { headerConfirmed(); }, [] { return true; });
   common::OnEnter(Edit27, [this] { focusEntryStart(); }, [] { return true; });
   connect(Button22, &QPushButton::clicked, this, [this] { suppliers_->open(); });
+  // The supplier key left by Tab or the mouse, with its list not shown, goes on to the
+  // supplier's name.
+  common::parts::OnLeftByUser(Button22, [this] {
+    if (Edit9->isVisible() && Edit9->isEnabled() && !DBGrid5->isVisible() && !Panel8->isVisible()) Edit9->setFocus();
+  });
 }
 
 void TForm19::buildReference() {
@@ -341,9 +347,8 @@ void TForm19::buildLine() {
   Panel3 = Frame(this, QStringLiteral("Panel3"));
   auto* h = new QHBoxLayout(Panel3);
   MaskEdit2 = Field(Panel3, "MaskEdit2", kSearchColour);
-  MaskEdit2->setMaxLength(10);
-  MaskEdit3 = AmountField(Panel3, "MaskEdit3", 12);
-  Edit19 = AmountField(Panel3, "Edit19", 15);
+  MaskEdit3 = AmountField(Panel3, "MaskEdit3", 9);
+  Edit19 = AmountField(Panel3, "Edit19", 0);
   ComboBox1 = new QComboBox(Panel3);
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
   ComboBox1->setEditable(true);
@@ -366,9 +371,10 @@ void TForm19::buildLine() {
   h->addStretch(1);
 
   connect(MaskEdit2, &QLineEdit::textEdited, this, [this](const QString& t) {
-    QString kept;
-    for (QChar c : common::LatinDigits(t))
-      if (c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char(' ')) kept += c;
+    // "۱٫۵" typed on a Persian keyboard stays one and a half.  A count reaching eight
+    // characters, or with two decimal points in its first seven, is no count: typed anew.
+    QString kept = common::parts::KeptCountText(t);
+    if (kept.size() >= 8 || kept.left(7).count(QLatin1Char('.')) >= 2) kept.clear();
     if (kept != t) MaskEdit2->setText(kept);
   });
   auto next = [this] { (MaskEdit3->text().isEmpty() ? static_cast<QWidget*>(Edit19) : ComboBox1)->setFocus(); };
@@ -395,10 +401,10 @@ void TForm19::buildAmounts() {
   auto* h = new QHBoxLayout(Panel4);
   DBEdit9 = Field(Panel4, "DBEdit9", common::kDocumentFieldColour);
   DBEdit9->setReadOnly(true);
-  MaskEdit1 = AmountField(Panel4, "MaskEdit1", 3);
-  MaskEdit7 = AmountField(Panel4, "MaskEdit7", 9);
-  MaskEdit6 = AmountField(Panel4, "MaskEdit6", 9);
-  MaskEdit5 = AmountField(Panel4, "MaskEdit5", 9);
+  MaskEdit1 = AmountField(Panel4, "MaskEdit1", 4);
+  MaskEdit7 = AmountField(Panel4, "MaskEdit7", 10);
+  MaskEdit6 = AmountField(Panel4, "MaskEdit6", 10);
+  MaskEdit5 = AmountField(Panel4, "MaskEdit5", 10);
   Edit17 = Field(Panel4, "Edit17", common::kDocumentFieldColour);
   Edit17->setReadOnly(true);
   Memo1 = new QPlainTextEdit(Panel4);
@@ -538,6 +544,7 @@ void TForm19::buildArchive() {
   common::parts::ChainFilterFields(
       {Edit23, Edit15, Edit14, Edit13, MaskEdit9, MaskEdit8, Edit24, MaskEdit37, MaskEdit38, ComboBox10}, Edit15,
       Button10);
+  common::parts::EscRing({Button10, Button13, Button15, Button11, Button18, Button19});
   connect(Button10, &QPushButton::clicked, this, [this] { Button10Click(); });
   connect(Button13, &QPushButton::clicked, this, [this] { Button13Click(); });
   connect(Button15, &QPushButton::clicked, this, [this] { Button15Click(); });

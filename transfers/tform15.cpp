@@ -365,13 +365,8 @@ void TForm15::buildLine(QWidget* parent) {
     return false;
   });
   connect(MaskEdit2, &QLineEdit::textEdited, this, [this](const QString& t) {
-    // Digits and the decimal point of a Persian keyboard are written as Latin ones, so
-    // that "۲٫۵" stays two and a half.
-    QString kept;
-    for (QChar c : common::LatinDigits(t)) {
-      if (c == QChar(0x066B)) c = QLatin1Char('.');
-      if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char(' ')) kept += c;
-    }
+    // "۲٫۵" typed on a Persian keyboard stays two and a half.
+    QString kept = common::parts::KeptCountText(t);
     // A count reaching eleven characters is no count: typed anew.
     if (kept.size() >= 11) kept.clear();
     if (kept != t) MaskEdit2->setText(kept);
@@ -499,14 +494,7 @@ void TForm15::buildArchive() {
   connect(ComboBox10, &QComboBox::currentTextChanged, this, filterChanged);
   common::parts::ChainFilterFields({Edit23, Edit15, Edit13, MaskEdit9, MaskEdit8, MaskEdit37, MaskEdit38, ComboBox10},
                                    Edit15, Button10);
-  // Esc on an archive button moves the focus to the next one of the ring when that one is enabled.
-  const std::vector<QPushButton*> ring = {Button10, Button13, Button15, Button11, Button4};
-  for (std::size_t i = 0; i < ring.size(); ++i) {
-    QPushButton* next = ring[(i + 1) % ring.size()];
-    common::OnEsc(ring[i], [next] {
-      if (next->isEnabled()) next->setFocus();
-    });
-  }
+  common::parts::EscRing({Button10, Button13, Button15, Button11, Button4});
   connect(Button10, &QPushButton::clicked, this, [this] { Button10Click(); });
   connect(Button13, &QPushButton::clicked, this, [this] { Button13Click(); });
   connect(Button15, &QPushButton::clicked, this, [this] { Button15Click(); });

@@ -55,7 +55,7 @@ ArchiveStatement ArchiveQuery(const ArchiveFilter& f) {
   where.prefix(QStringLiteral("CAST(\"SHOMAR\" AS VARCHAR(30))"), LatinDigits(f.number));
   where.prefix(QStringLiteral("\"VRAISH\""), f.editMark);
   where.dateFrom(QStringLiteral("TARIK1"), f.fromDate);
-  where.dateTo(QStringLiteral("TARIK1"), f.toDate, false);
+  where.dateTo(QStringLiteral("TARIK1"), f.toDate);
   ArchiveStatement st;
   st.values = where.values();
   st.sql = QStringLiteral("SELECT ") + kColumns + where.where() + QStringLiteral(" ORDER BY \"TARIKH\", \"SAAT\", \"NUMFA\"");

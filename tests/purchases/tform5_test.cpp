@@ -17,6 +17,7 @@
 #include "common/core/session.h"
 #include "common/db_controls.h"
 #include "common/message_window.h"
+#include "platform/keyboard_layout.h"
 #include "db/dataset.h"
 #include "db/query.h"
 #include "printing/amount_words.h"
@@ -411,6 +412,25 @@ TEST_P(PurchaseScreenTest, SuppliersAreKeptInTheirList) {
   EXPECT_EQ(focusName(), "Edit9");
   EXPECT_FALSE(form->DBGrid5->isVisible());
   EXPECT_FALSE(form->DBNavigator2->isVisible());
+}
+
+// The supplier list types in Persian while it has the focus and shows the names in its
+// whole width; leaving it hides it and goes back to English.
+TEST_P(PurchaseScreenTest, TheSupplierListTypesInPersian) {
+  type("R-9");
+  enter();
+  enter();
+  ASSERT_EQ(focusName(), "Button22");
+  platform::ActivateKeyboardLayout(QString::fromLatin1(platform::kEnglishLayout));
+  form->Button22->click();
+  ASSERT_EQ(focusName(), "DBGrid5");
+  EXPECT_EQ(platform::ActiveKeyboardLayout(), QLatin1String(platform::kPersianLayout));
+  // The names take the list's width, so that a long one is read whole.
+  EXPECT_GE(form->DBGrid5->columnWidth(1), form->DBGrid5->viewport()->width() - form->DBGrid5->columnWidth(0) - 2);
+  form->Edit10->setFocus(Qt::MouseFocusReason);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(form->DBGrid5->isVisible());
+  EXPECT_EQ(platform::ActiveKeyboardLayout(), QLatin1String(platform::kEnglishLayout));
 }
 
 // A tool window whose caption is its only frame control; "-" minimises the program.

@@ -9,6 +9,7 @@
 
 #include "common/core/session.h"
 #include "common/message_window.h"
+#include "platform/keyboard_layout.h"
 #include "printing/report_viewer.h"
 #include "printing/month_chart.h"
 #include "returns/tform19.h"
@@ -168,6 +169,63 @@ TEST_P(ReturnScreenTest, ABadCountIsRefused) {
   EXPECT_EQ(rows("BA"), 0);
 }
 
+// What the count and amount fields keep of a typed text: a Persian keyboard's digits and
+// decimal point as Latin ones; a text reaching the field's length, or a count with two
+// decimal points, is emptied.  A discount worked out from a percentage is shown whole.
+TEST_P(ReturnScreenTest, TypedCountsAndAmounts) {
+  type("77");
+  for (int i = 0; i < 5; ++i) key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->MaskEdit2));
+  struct Case {
+    QLineEdit* field;
+    QString typed, kept;
+  };
+  auto check = [this](const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      c.field->clear();
+      c.field->setFocus();
+      type(c.typed);
+      EXPECT_EQ(c.field->text(), c.kept) << c.field->objectName().toStdString() << " " << c.typed.toStdString();
+    }
+  };
+  check({{form->MaskEdit2, QStringLiteral("۱٫۵"), "1.5"},
+         {form->MaskEdit2, QStringLiteral("٢"), "2"},
+         {form->MaskEdit2, "1234567", "1234567"},
+         {form->MaskEdit2, "12345678", ""},
+         {form->MaskEdit2, "1.2.", ""},
+         {form->MaskEdit3, QStringLiteral("۱۲۳۴۵۶۷۸"), "12345678"},
+         {form->MaskEdit3, "123456789", ""}});
+
+  // 100 at 99,999,999 rials from the first store.
+  form->MaskEdit2->clear();
+  form->MaskEdit2->setFocus();
+  type("100");
+  form->MaskEdit3->setFocus();
+  form->MaskEdit3->clear();
+  type("99999999");
+  key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->ComboBox1));
+  EXPECT_EQ(form->Edit19->text(), "9999999900");
+  type("1");
+  key(Qt::Key_Return);
+  ASSERT_EQ(rows("BA"), 1);
+  ASSERT_EQ(form->DBEdit9->text(), "9999999900");
+
+  check({{form->MaskEdit7, "123456789", "123456789"},
+         {form->MaskEdit7, "1234567890", ""},
+         {form->MaskEdit6, QStringLiteral("۵۰۰"), "500"},
+         {form->MaskEdit5, "1234567890", ""},
+         {form->MaskEdit1, "100", "100"},
+         {form->MaskEdit1, "1000", ""}});
+  form->MaskEdit6->clear();
+  form->MaskEdit1->setFocus();
+  type("50");
+  key(Qt::Key_Return);
+  EXPECT_EQ(form->MaskEdit7->text(), "4999999950");
+  key(Qt::Key_Return);
+  EXPECT_EQ(form->Edit17->text(), "4999999950");
+}
+
 // The same goods item a second time is refused with its own window; "ادامه" leaves the line
 // on the return as it was and empties what was typed.
 TEST_P(ReturnScreenTest, ARepeatedItemIsRefusedAndTheFirstLineKept) {
@@ -220,13 +278,16 @@ TEST_P(ReturnScreenTest, TheSupplierListsNavigatorMovesThePick) {
 }
 
 // The navigator adds, changes and removes suppliers in the list, as on the purchase screen;
-// the focus leaving the list for another field hides it.
+// the list types in Persian, and the focus leaving it for another field hides it and goes
+// back to English.
 TEST_P(ReturnScreenTest, SuppliersAreKeptInTheirListAndItHidesWhenLeft) {
   type("9");
   key(Qt::Key_Return);
+  platform::ActivateKeyboardLayout(QString::fromLatin1(platform::kEnglishLayout));
   form->Button22->click();
   QApplication::processEvents();
   ASSERT_TRUE(focusIn(form->DBGrid5));
+  EXPECT_EQ(platform::ActiveKeyboardLayout(), QLatin1String(platform::kPersianLayout)) << "names are typed in Persian";
   const int before = form->DBGrid5->rowCount();
 
   key(Qt::Key_Insert);
@@ -263,10 +324,12 @@ TEST_P(ReturnScreenTest, SuppliersAreKeptInTheirListAndItHidesWhenLeft) {
   EXPECT_FALSE(form->DBGrid5->isVisible());
   EXPECT_FALSE(form->DBNavigator2->isVisible());
   EXPECT_EQ(form->Edit9->text(), QString());
+  EXPECT_EQ(platform::ActiveKeyboardLayout(), QLatin1String(platform::kEnglishLayout));
 }
 
 // The header's fields left by Tab go on as Enter does: the reference to its date, an
-// empty date back into it, a date to the supplier code, the supplier to the lines.
+// empty date back into it, a date to the supplier code, the supplier key to the supplier,
+// the supplier to the lines.
 TEST_P(ReturnScreenTest, TheHeaderLeftByTabGoesOnAsEnterDoes) {
   type("77");
   key(Qt::Key_Tab);
@@ -279,17 +342,49 @@ TEST_P(ReturnScreenTest, TheHeaderLeftByTabGoesOnAsEnterDoes) {
   type("1403/04/02");
   key(Qt::Key_Tab);
   ASSERT_TRUE(focusIn(form->Edit57));
-  form->Edit9->setFocus();
+  // The supplier key left by Tab goes on to the supplier's name.
+  form->Button22->setFocus();
   QApplication::processEvents();
+  key(Qt::Key_Tab);
+  ASSERT_TRUE(focusIn(form->Edit9));
   key(Qt::Key_Tab);
   EXPECT_TRUE(form->Panel1->isEnabled());
   EXPECT_TRUE(focusIn(form->DBGrid4));
+}
+
+// Esc on an archive key goes round the keys, skipping none that is enabled; a partly typed
+// end date takes in its whole month.
+TEST_P(ReturnScreenTest, TheArchiveKeysGoRoundByEscAndAnEndMonthIsWhole) {
+  enterTwoFromTheReferenceInvoice();
+  key(Qt::Key_F1);
+  ASSERT_EQ(rows("BA2"), 1);
+  key(Qt::Key_F5);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  ASSERT_EQ(form->Edit51->text(), "1");
+  EXPECT_TRUE(focusIn(form->Edit15)) << focused()->objectName().toStdString();
+  form->MaskEdit38->setFocus();
+  form->MaskEdit38->home(false);
+  type(QString(kToday).left(7).remove('/'));  // year and month of the return
+  EXPECT_EQ(form->Edit51->text(), "1");
+
+  key(Qt::Key_Escape);
+  ASSERT_TRUE(focusIn(form->Button10));
+  for (QWidget* next : std::initializer_list<QWidget*>{form->Button13, form->Button15, form->Button11, form->Button18,
+                                                       form->Button19, form->Button10}) {
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(focusIn(next)) << next->objectName().toStdString();
+  }
+  // A key that is not enabled keeps the focus where it is.
+  form->Button13->setEnabled(false);
+  key(Qt::Key_Escape);
+  EXPECT_TRUE(focusIn(form->Button10));
 }
 
 // F6 on the archive shows who edited the return last; the line goes when it is left.
 TEST_P(ReturnScreenTest, TheEditInformationLineGoesWhenLeft) {
   key(Qt::Key_F5);
   ASSERT_TRUE(form->Panel8->isVisible());
+  EXPECT_TRUE(focusIn(form->Edit15)) << focused()->objectName().toStdString();
   key(Qt::Key_F6);
   ASSERT_TRUE(form->Panel40->isVisible());
   EXPECT_TRUE(focusIn(form->Panel40));

@@ -14,6 +14,7 @@
 
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
+#include "platform/keyboard_layout.h"
 
 namespace accounts {
 
@@ -22,6 +23,7 @@ SupplierList::SupplierList(db::Connection* conn, QWidget* screen) : QObject(scre
   grid_->setObjectName(QStringLiteral("DBGrid5"));
   grid_->setColumnCount(2);
   grid_->horizontalHeader()->hide();
+  grid_->horizontalHeader()->setStretchLastSection(true);  // the names take the list's width
   grid_->verticalHeader()->hide();
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -210,12 +212,16 @@ bool SupplierList::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
     }
+  } else if (event->type() == QEvent::FocusIn) {
+    // Suppliers' names are typed in Persian.
+    platform::ActivateKeyboardLayout(QString::fromLatin1(platform::kPersianLayout));
   } else if (event->type() == QEvent::FocusOut) {
     // Another window (a question, a message) leaves the list open, as does a cell of it or
     // a row being changed.
     const auto reason = static_cast<QFocusEvent*>(event)->reason();
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
-    if (!changing_ && screen_->isEnabled() && !hasFocus()) close();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || hasFocus()) return false;
+    platform::ActivateKeyboardLayout(QString::fromLatin1(platform::kEnglishLayout));
+    if (!changing_ && screen_->isEnabled()) close();
   }
   return false;
 }

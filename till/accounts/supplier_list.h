@@ -20,7 +20,8 @@ namespace accounts {
 // suppliers in place; from the keys, Insert adds, F2 changes, Ctrl+Delete removes after a
 // question and Esc drops an unsaved change.  Enter or a double click on a row that is not
 // being changed picks it; the focus leaving the list for another control of the screen
-// hides it, unless a row is being changed.
+// hides it, unless a row is being changed.  The list selects the Persian keyboard layout
+// while it has the focus and US English when the focus leaves it.
 class SupplierList : public QObject {
   Q_OBJECT
  public:

@@ -65,7 +65,7 @@ ArchiveStatement ArchiveQuery(const ArchiveFilter& f, ArchiveOrder order) {
   where.prefix(QStringLiteral("\"TARIKH\""), LatinDigits(f.date));
   where.prefix(QStringLiteral("\"VRAISH\""), f.editMark);
   where.dateFrom(QStringLiteral("TARIK1"), f.fromDate);
-  where.dateTo(QStringLiteral("TARIK1"), f.toDate, true);
+  where.dateTo(QStringLiteral("TARIK1"), f.toDate);
   ArchiveStatement st;
   st.values = where.values();
   st.sql = QStringLiteral("SELECT * FROM \"M2\"") + where.where();
