@@ -463,13 +463,14 @@ void TForm71::buildSupplierPicker() {
   // The supplier list's navigator: its moves only while no supplier is being typed.
   std::vector<common::NavigatorButton> nav = common::MoveButtons(
       this, QStringLiteral("Nav"), ADOQuery3, [this] { return supplierState_ == SupplierState::kBrowse; });
-  nav.insert(nav.end(),
-             {{QStringLiteral("NavInsert"), QStringLiteral("+"), QStringLiteral("فروشنده جديد (Insert)"), [this] { insertSupplier(); }},
-              {QStringLiteral("NavDelete"), QStringLiteral("-"), QStringLiteral("حذف فروشنده (Ctrl+Delete)"), [this] { removeSupplier(); }},
-              {QStringLiteral("NavEdit"), QStringLiteral("^"), QStringLiteral("اصلاح فروشنده (F2)"), [this] { editSupplier(); }},
-              {QStringLiteral("NavPost"), QStringLiteral("\u2713"), QStringLiteral("ثبت"), [this] { postSupplier(); }},
-              {QStringLiteral("NavCancel"), QStringLiteral("x"), QStringLiteral("انصراف (Esc)"), [this] { cancelSupplier(); }},
-              {QStringLiteral("NavRefresh"), QStringLiteral("\u21bb"), QStringLiteral("خواندن دوباره"), [this] { cancelSupplier(); }}});
+  const std::vector<common::NavigatorButton> edits = common::EditButtons(
+      QStringLiteral("Nav"), {.insert = {[this] { insertSupplier(); }, QStringLiteral("فروشنده جديد (Insert)")},
+                              .remove = {[this] { removeSupplier(); }, QStringLiteral("حذف فروشنده (Ctrl+Delete)")},
+                              .edit = {[this] { editSupplier(); }, QStringLiteral("اصلاح فروشنده (F2)")},
+                              .post = {[this] { postSupplier(); }, QStringLiteral("ثبت")},
+                              .cancel = {[this] { cancelSupplier(); }, QStringLiteral("انصراف (Esc)")},
+                              .refresh = {[this] { cancelSupplier(); }, QStringLiteral("خواندن دوباره")}});
+  nav.insert(nav.end(), edits.begin(), edits.end());
   DBNavigator1 = common::NavigatorBar(Panel3, "DBNavigator1", nav);
   for (auto [field, name] : {std::pair{&NavFirst, "NavFirst"}, {&NavPrior, "NavPrior"}, {&NavNext, "NavNext"},
                              {&NavLast, "NavLast"}, {&NavInsert, "NavInsert"}, {&NavDelete, "NavDelete"},
