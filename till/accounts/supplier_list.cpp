@@ -15,6 +15,19 @@
 
 namespace accounts {
 
+common::MessageWindow* AskToRemoveSupplier(QWidget* screen, db::Connection& conn, const Supplier& supplier,
+                                           std::function<void(SupplierEdit)> removed) {
+  auto* ask = new common::MessageWindow(QStringLiteral("فروشنده «%1» حذف شود؟").arg(supplier.name), QStringLiteral("بله"),
+                                        QStringLiteral("خير"));
+  ask->setAttribute(Qt::WA_DeleteOnClose);
+  ask->onFirst([screen, &conn, supplier, removed] {
+    SupplierEdit result = SupplierEdit::kDone;
+    if (common::Guarded(screen, [&] { result = RemoveSupplier(conn, supplier); })) removed(result);
+  });
+  ask->showFor(screen);
+  return ask;
+}
+
 SupplierList::SupplierList(db::Connection* conn, QWidget* screen) : QObject(screen), conn_(conn), screen_(screen) {
   grid_ = new QTableWidget(screen);
   grid_->setObjectName(QStringLiteral("DBGrid5"));
@@ -158,17 +171,11 @@ void SupplierList::remove() {
   if (changing_) return;
   const std::optional<Supplier> read = readRow(grid_->currentRow());
   if (!read) return;
-  auto* ask = new common::MessageWindow(QStringLiteral("فروشنده «%1» حذف شود؟").arg(read->name), QStringLiteral("بله"),
-                                        QStringLiteral("خير"));
-  ask->setAttribute(Qt::WA_DeleteOnClose);
-  ask->onFirst([this, read = *read] {
-    SupplierEdit result = SupplierEdit::kDone;
-    if (!common::Guarded(screen_, [&] { result = RemoveSupplier(*conn_, read); })) return;
+  AskToRemoveSupplier(screen_, *conn_, *read, [this](SupplierEdit result) {
     load(0);
     grid_->setFocus();
     if (result != SupplierEdit::kDone) common::ShowMessage(screen_, SupplierEditMessage(result));
   });
-  ask->showFor(screen_);
 }
 
 void SupplierList::pick() {

@@ -17,6 +17,7 @@
 #include "printing/report_request.h"
 #include "printing/report_viewer.h"
 #include "till/accounts/core/ledger.h"
+#include "till/accounts/supplier_list.h"
 #include "till/accounts/tform71.h"
 #include "till/accounts/tform71_parts.h"
 
@@ -625,18 +626,12 @@ void TForm71::removeSupplier() {
   if (supplierState_ != SupplierState::kBrowse || !ADOQuery3->isOpen() || ADOQuery3->recNo() < 0) return;
   const accounts::Supplier read{ADOQuery3->value(QStringLiteral("RID")).toLongLong(), ADOQuery3->text(QStringLiteral("COD")),
                                 ADOQuery3->text(QStringLiteral("FROSHA"))};
-  auto* ask = new common::MessageWindow(QStringLiteral("فروشنده «%1» حذف شود؟").arg(read.name), QStringLiteral("بله"),
-                                        QStringLiteral("خير"));
-  ask->setAttribute(Qt::WA_DeleteOnClose);
-  ask->onFirst([this, read] {
-    accounts::SupplierEdit r = accounts::SupplierEdit::kDone;
-    if (!common::Guarded(this, [&] { r = accounts::RemoveSupplier(*conn_, read); })) return;
+  const common::MessageWindow* ask = accounts::AskToRemoveSupplier(this, *conn_, read, [this](accounts::SupplierEdit r) {
     loadSuppliers(0);
     DBGrid3->setFocus(Qt::OtherFocusReason);
     if (r != accounts::SupplierEdit::kDone) say(accounts::SupplierEditMessage(r));
   });
   lastMessage_ = ask->Label1->text();
-  ask->showFor(this);
 }
 
 bool TForm71::eventFilter(QObject* watched, QEvent* event) {
