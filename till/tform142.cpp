@@ -403,16 +403,15 @@ void TForm142::confirmDelete(bool terminals, bool all) {
 
 QFrame* TForm142::buildNavigator(bool terminals) {
   const QString prefix = terminals ? QStringLiteral("TerminalNav") : QStringLiteral("CompanyNav");
-  auto name = [&prefix](const char* what) { return prefix + QLatin1String(what); };
   std::vector<common::NavigatorButton> buttons = common::MoveButtons(this, prefix, list(terminals));
-  buttons.insert(
-      buttons.end(),
-      {{name("Insert"), QStringLiteral("+"), QStringLiteral("رديف جديد"), [this, terminals] { insertRow(terminals); }},
-       {name("Delete"), QStringLiteral("-"), QStringLiteral("حذف رديف"), [this, terminals] { deleteRow(terminals); }},
-       {name("Edit"), QStringLiteral("^"), QStringLiteral("اصلاح رديف"), [this, terminals] { editRow(terminals); }},
-       {name("Post"), QStringLiteral("\u2713"), QStringLiteral("ثبت"), [this, terminals] { postRow(terminals); }},
-       {name("Cancel"), QStringLiteral("x"), QStringLiteral("انصراف"), [this, terminals] { cancelRow(terminals); }},
-       {name("Refresh"), QStringLiteral("\u21bb"), QStringLiteral("خواندن دوباره"), [this, terminals] { showList(terminals); }}});
+  const std::vector<common::NavigatorButton> edits =
+      common::EditButtons(prefix, {.insert = {[this, terminals] { insertRow(terminals); }},
+                                   .remove = {[this, terminals] { deleteRow(terminals); }},
+                                   .edit = {[this, terminals] { editRow(terminals); }},
+                                   .post = {[this, terminals] { postRow(terminals); }},
+                                   .cancel = {[this, terminals] { cancelRow(terminals); }},
+                                   .refresh = {[this, terminals] { showList(terminals); }}});
+  buttons.insert(buttons.end(), edits.begin(), edits.end());
   return common::NavigatorBar(Panel5, terminals ? "DBNavigator2" : "DBNavigator1", buttons);
 }
 

@@ -3,20 +3,31 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMetaMethod>
-#include <QPushButton>
 #include <QTableWidget>
 #include <algorithm>
-#include <functional>
 
 #include "common/message_window.h"
+#include "common/navigator_bar.h"
 #include "common/screen_conventions.h"
 #include "platform/keyboard_layout.h"
 
 namespace accounts {
+
+common::MessageWindow* AskToRemoveSupplier(QWidget* screen, db::Connection& conn, const Supplier& supplier,
+                                           std::function<void(SupplierEdit)> removed) {
+  auto* ask = new common::MessageWindow(QStringLiteral("فروشنده «%1» حذف شود؟").arg(supplier.name), QStringLiteral("بله"),
+                                        QStringLiteral("خير"));
+  ask->setAttribute(Qt::WA_DeleteOnClose);
+  ask->onFirst([screen, &conn, supplier, removed] {
+    SupplierEdit result = SupplierEdit::kDone;
+    if (common::Guarded(screen, [&] { result = RemoveSupplier(conn, supplier); })) removed(result);
+  });
+  ask->showFor(screen);
+  return ask;
+}
 
 SupplierList::SupplierList(db::Connection* conn, QWidget* screen) : QObject(screen), conn_(conn), screen_(screen) {
   grid_ = new QTableWidget(screen);
@@ -32,30 +43,25 @@ SupplierList::SupplierList(db::Connection* conn, QWidget* screen) : QObject(scre
   grid_->hide();
   connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { pick(); });
   // Its buttons take no focus, so the list stays open while they are used.
-  navigator_ = new QFrame(screen);
-  navigator_->setObjectName(QStringLiteral("DBNavigator2"));
-  auto* nav = new QHBoxLayout(navigator_);
-  nav->setContentsMargins(0, 0, 0, 0);
-  nav->setSpacing(1);
-  const std::pair<const char*, std::function<void()>> buttons[] = {
-      {"|<", [this] { grid_->setCurrentCell(0, 1); }},
-      {"<", [this] { grid_->setCurrentCell(std::max(0, grid_->currentRow() - 1), 1); }},
-      {">", [this] { grid_->setCurrentCell(std::min(grid_->rowCount() - 1, grid_->currentRow() + 1), 1); }},
-      {">|", [this] { grid_->setCurrentCell(grid_->rowCount() - 1, 1); }},
-      {"+", [this] { add(); }},
-      {"-", [this] { remove(); }},
-      {"^", [this] { change(); }},
-      {"\u2713", [this] { save(); }},
-      {"x", [this] { dropChange(); }},
-      {"\u21bb", [this] { dropChange(); }},
-  };
-  for (const auto& [caption, action] : buttons) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), navigator_);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setFixedWidth(28);
-    connect(b, &QPushButton::clicked, this, action);
-    nav->addWidget(b);
-  }
+  const QString prefix = QStringLiteral("Nav2");
+  std::vector<common::NavigatorButton> buttons = common::MoveButtons(prefix, [this](common::NavigatorMove step) {
+    const int row = grid_->currentRow();
+    switch (step) {
+      case common::NavigatorMove::kFirst: grid_->setCurrentCell(0, 1); break;
+      case common::NavigatorMove::kPrior: grid_->setCurrentCell(std::max(0, row - 1), 1); break;
+      case common::NavigatorMove::kNext: grid_->setCurrentCell(std::min(grid_->rowCount() - 1, row + 1), 1); break;
+      case common::NavigatorMove::kLast: grid_->setCurrentCell(grid_->rowCount() - 1, 1); break;
+    }
+  });
+  const std::vector<common::NavigatorButton> edits = common::EditButtons(
+      prefix, {.insert = {[this] { add(); }, QStringLiteral("فروشنده جديد (Insert)")},
+               .remove = {[this] { remove(); }, QStringLiteral("حذف فروشنده (Ctrl+Delete)")},
+               .edit = {[this] { change(); }, QStringLiteral("اصلاح فروشنده (F2)")},
+               .post = {[this] { save(); }},
+               .cancel = {[this] { dropChange(); }, QStringLiteral("انصراف (Esc)")},
+               .refresh = {[this] { dropChange(); }}});
+  buttons.insert(buttons.end(), edits.begin(), edits.end());
+  navigator_ = common::NavigatorBar(screen, "DBNavigator2", buttons);
   navigator_->hide();
 }
 
@@ -167,17 +173,11 @@ void SupplierList::remove() {
   if (changing_) return;
   const std::optional<Supplier> read = readRow(grid_->currentRow());
   if (!read) return;
-  auto* ask = new common::MessageWindow(QStringLiteral("فروشنده «%1» حذف شود؟").arg(read->name), QStringLiteral("بله"),
-                                        QStringLiteral("خير"));
-  ask->setAttribute(Qt::WA_DeleteOnClose);
-  ask->onFirst([this, read = *read] {
-    SupplierEdit result = SupplierEdit::kDone;
-    if (!common::Guarded(screen_, [&] { result = RemoveSupplier(*conn_, read); })) return;
+  AskToRemoveSupplier(screen_, *conn_, *read, [this](SupplierEdit result) {
     load(0);
     grid_->setFocus();
     if (result != SupplierEdit::kDone) common::ShowMessage(screen_, SupplierEditMessage(result));
   });
-  ask->showFor(screen_);
 }
 
 void SupplierList::pick() {

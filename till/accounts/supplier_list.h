@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <functional>
 #include <optional>
 
 #include "till/accounts/core/ledger.h"
@@ -12,7 +13,16 @@ namespace db {
 class Connection;
 }
 
+namespace common {
+class MessageWindow;
+}
+
 namespace accounts {
+
+// Asks over screen whether the supplier goes; "بله" removes it (a database error is shown
+// over screen) and gives the result to removed.  The question is returned as shown.
+common::MessageWindow* AskToRemoveSupplier(QWidget* screen, db::Connection& conn, const Supplier& supplier,
+                                           std::function<void(SupplierEdit)> removed);
 
 // The supplier list of the document screens (purchases and returns): a grid of codes and
 // names, `DBGrid5`, and its navigator, `DBNavigator2`, both children of the screen, which

@@ -17,6 +17,7 @@
 #include "printing/report_request.h"
 #include "printing/report_viewer.h"
 #include "till/accounts/core/ledger.h"
+#include "till/accounts/supplier_list.h"
 #include "till/accounts/tform71.h"
 #include "till/accounts/tform71_parts.h"
 
@@ -463,13 +464,14 @@ void TForm71::buildSupplierPicker() {
   // The supplier list's navigator: its moves only while no supplier is being typed.
   std::vector<common::NavigatorButton> nav = common::MoveButtons(
       this, QStringLiteral("Nav"), ADOQuery3, [this] { return supplierState_ == SupplierState::kBrowse; });
-  nav.insert(nav.end(),
-             {{QStringLiteral("NavInsert"), QStringLiteral("+"), QStringLiteral("فروشنده جديد (Insert)"), [this] { insertSupplier(); }},
-              {QStringLiteral("NavDelete"), QStringLiteral("-"), QStringLiteral("حذف فروشنده (Ctrl+Delete)"), [this] { removeSupplier(); }},
-              {QStringLiteral("NavEdit"), QStringLiteral("^"), QStringLiteral("اصلاح فروشنده (F2)"), [this] { editSupplier(); }},
-              {QStringLiteral("NavPost"), QStringLiteral("\u2713"), QStringLiteral("ثبت"), [this] { postSupplier(); }},
-              {QStringLiteral("NavCancel"), QStringLiteral("x"), QStringLiteral("انصراف (Esc)"), [this] { cancelSupplier(); }},
-              {QStringLiteral("NavRefresh"), QStringLiteral("\u21bb"), QStringLiteral("خواندن دوباره"), [this] { cancelSupplier(); }}});
+  const std::vector<common::NavigatorButton> edits = common::EditButtons(
+      QStringLiteral("Nav"), {.insert = {[this] { insertSupplier(); }, QStringLiteral("فروشنده جديد (Insert)")},
+                              .remove = {[this] { removeSupplier(); }, QStringLiteral("حذف فروشنده (Ctrl+Delete)")},
+                              .edit = {[this] { editSupplier(); }, QStringLiteral("اصلاح فروشنده (F2)")},
+                              .post = {[this] { postSupplier(); }, QStringLiteral("ثبت")},
+                              .cancel = {[this] { cancelSupplier(); }, QStringLiteral("انصراف (Esc)")},
+                              .refresh = {[this] { cancelSupplier(); }, QStringLiteral("خواندن دوباره")}});
+  nav.insert(nav.end(), edits.begin(), edits.end());
   DBNavigator1 = common::NavigatorBar(Panel3, "DBNavigator1", nav);
   for (auto [field, name] : {std::pair{&NavFirst, "NavFirst"}, {&NavPrior, "NavPrior"}, {&NavNext, "NavNext"},
                              {&NavLast, "NavLast"}, {&NavInsert, "NavInsert"}, {&NavDelete, "NavDelete"},
@@ -624,18 +626,12 @@ void TForm71::removeSupplier() {
   if (supplierState_ != SupplierState::kBrowse || !ADOQuery3->isOpen() || ADOQuery3->recNo() < 0) return;
   const accounts::Supplier read{ADOQuery3->value(QStringLiteral("RID")).toLongLong(), ADOQuery3->text(QStringLiteral("COD")),
                                 ADOQuery3->text(QStringLiteral("FROSHA"))};
-  auto* ask = new common::MessageWindow(QStringLiteral("فروشنده «%1» حذف شود؟").arg(read.name), QStringLiteral("بله"),
-                                        QStringLiteral("خير"));
-  ask->setAttribute(Qt::WA_DeleteOnClose);
-  ask->onFirst([this, read] {
-    accounts::SupplierEdit r = accounts::SupplierEdit::kDone;
-    if (!common::Guarded(this, [&] { r = accounts::RemoveSupplier(*conn_, read); })) return;
+  const common::MessageWindow* ask = accounts::AskToRemoveSupplier(this, *conn_, read, [this](accounts::SupplierEdit r) {
     loadSuppliers(0);
     DBGrid3->setFocus(Qt::OtherFocusReason);
     if (r != accounts::SupplierEdit::kDone) say(accounts::SupplierEditMessage(r));
   });
   lastMessage_ = ask->Label1->text();
-  ask->showFor(this);
 }
 
 bool TForm71::eventFilter(QObject* watched, QEvent* event) {
