@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "db/connection.h"
@@ -22,7 +23,9 @@ struct BenchDatabase {
   db::ConnectionSettings settings;
   std::unique_ptr<db::Connection> conn;
 
-  BenchDatabase(const QString& name, bool postgres, std::initializer_list<std::vector<db::Migration>> modules) {
+  // statementTimeoutSeconds, when given, replaces the connection's own limit (PostgreSQL).
+  BenchDatabase(const QString& name, bool postgres, std::initializer_list<std::vector<db::Migration>> modules,
+                std::optional<int> statementTimeoutSeconds = std::nullopt) {
     if (postgres) {
       settings = db::ConnectionSettings::postgres(qEnvironmentVariable("PHARMACY_BENCH_PG"));
       {
@@ -35,9 +38,16 @@ struct BenchDatabase {
     } else {
       settings = db::ConnectionSettings::sqlite(dir.filePath(QStringLiteral("bench.db")));
     }
-    conn = std::make_unique<db::Connection>(settings);
-    if (!conn->open()) qFatal("cannot open the benchmark database");
+    if (statementTimeoutSeconds) settings.statementTimeoutSeconds = *statementTimeoutSeconds;
+    conn = connect();
     for (const auto& m : modules) db::UpgradeSchema(*conn, m);
+  }
+
+  // One more connection to the same database, as another workstation has.
+  std::unique_ptr<db::Connection> connect() const {
+    auto c = std::make_unique<db::Connection>(settings);
+    if (!c->open()) qFatal("cannot open the benchmark database");
+    return c;
   }
 };
 
@@ -48,6 +58,13 @@ inline void InsertGoods(db::Connection& conn, int count) {
                   {{"NAME1", QStringLiteral("DRUG %1").arg(i)}, {"FORM", "TAB"}, {"DOZ", "5MG"},
                    {"GROHKA", QStringLiteral("دارو")}, {"USABLE", QStringLiteral("دارد")}, {"STO1", "1000000"},
                    {"SUPDRU", "1000"}, {"SUPSTO", "1000000"}, {"STODRU", "1001000"}, {"SUPPLY", "1001000"}});
+}
+
+// Day `day` (0, 1, …) of a calendar of twelve months of 30 days a year from 1402/01/01,
+// "yyyy/mm/dd".
+inline QString DateOf(int day) {
+  const int year = 1402 + day / 360, month = 1 + (day % 360) / 30, d = 1 + day % 30;
+  return QStringLiteral("%1/%2/%3").arg(year).arg(month, 2, 10, QLatin1Char('0')).arg(d, 2, 10, QLatin1Char('0'));
 }
 
 // The n-th of 600 days over two years, "yyyy/mm/dd".
