@@ -2,6 +2,7 @@
 // The database of a benchmark: a fresh one on the PostgreSQL server PHARMACY_BENCH_PG
 // names, or a SQLite file in a temporary folder, with the tables of the modules given and
 // a catalogue of usable goods.
+#include <QCoreApplication>
 #include <QString>
 #include <QTemporaryDir>
 #include <initializer_list>
@@ -15,6 +16,20 @@
 #include "db/tables.h"
 
 namespace bench {
+
+struct BenchDatabase;
+
+namespace detail {
+// The databases alive.  A program keeps its database in a static, destroyed after main
+// returns, when QtSql's own connection list is already gone: closing a connection then
+// crashed the program at its exit.  Their connections are closed with the application
+// instead (qAddPostRoutine).
+inline std::vector<BenchDatabase*>& Alive() {
+  static std::vector<BenchDatabase*> alive;
+  return alive;
+}
+void CloseAlive();
+}  // namespace detail
 
 inline bool PostgresGiven() { return !qEnvironmentVariable("PHARMACY_BENCH_PG").isEmpty(); }
 
@@ -41,7 +56,13 @@ struct BenchDatabase {
     if (statementTimeoutSeconds) settings.statementTimeoutSeconds = *statementTimeoutSeconds;
     conn = connect();
     for (const auto& m : modules) db::UpgradeSchema(*conn, m);
+    static const bool closedWithTheApplication = (qAddPostRoutine(detail::CloseAlive), true);
+    (void)closedWithTheApplication;
+    detail::Alive().push_back(this);
   }
+  ~BenchDatabase() { std::erase(detail::Alive(), this); }
+  BenchDatabase(const BenchDatabase&) = delete;
+  BenchDatabase& operator=(const BenchDatabase&) = delete;
 
   // One more connection to the same database, as another workstation has.
   std::unique_ptr<db::Connection> connect() const {
@@ -50,6 +71,10 @@ struct BenchDatabase {
     return c;
   }
 };
+
+inline void detail::CloseAlive() {
+  for (BenchDatabase* d : Alive()) d->conn.reset();
+}
 
 // Usable goods "DRUG 0" … with plenty in store 1 and some in the pharmacy (codes 1, 2 …).
 inline void InsertGoods(db::Connection& conn, int count) {
