@@ -4,6 +4,7 @@
 // when no server is named.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
 #include <vector>
@@ -43,6 +44,16 @@ void Timed(benchmark::State& state, F&& body) {
     ms.push_back(Since(t0));
   }
   Report(state, ms);
+}
+
+// A benchmark program's main: the benchmarks the command line names, run under a Qt
+// application (without widgets).
+inline int Main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }
 
 }  // namespace bench

@@ -4,12 +4,11 @@
 // PHARMACY_CLAIMS_ROWS changes the number of prescriptions.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <memory>
 
 #include "app/core/app_schema.h"
-#include "bench/bench_database.h"
+#include "bench/bench_runs.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/schema.h"
@@ -121,10 +120,4 @@ BENCHMARK(BM_InsuranceReportOfAMonth)->Unit(benchmark::kMillisecond)->Iterations
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::Main(argc, argv); }

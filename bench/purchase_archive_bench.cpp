@@ -4,7 +4,6 @@
 // and the reading in of 20 invoices of 50 lines from the exchange file.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -205,10 +204,4 @@ BENCHMARK(BM_Import20Invoices50Lines)->Iterations(10)->Unit(benchmark::kMillisec
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::Main(argc, argv); }

@@ -4,7 +4,6 @@
 // SQLite and, when PHARMACY_BENCH_PG names a server, on PostgreSQL.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -142,10 +141,4 @@ BENCHMARK(BM_Register50Lines)->Arg(0)->Arg(1)->ArgName("postgres")->Iterations(5
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::Main(argc, argv); }

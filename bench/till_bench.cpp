@@ -4,7 +4,6 @@
 // server, on PostgreSQL.  PHARMACY_TILL_ROWS changes the number of prescriptions.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <memory>
 
 #include "bench/bench_runs.h"
@@ -116,10 +115,4 @@ BENCHMARK(BM_Booking)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::Main(argc, argv); }

@@ -5,10 +5,9 @@
 // of prescriptions.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <memory>
 
-#include "bench/bench_database.h"
+#include "bench/bench_runs.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/schema.h"
@@ -96,9 +95,4 @@ BENCHMARK(BM_TillTotalsOfADay)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::Main(argc, argv); }

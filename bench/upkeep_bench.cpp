@@ -5,10 +5,9 @@
 // PostgreSQL when PHARMACY_BENCH_PG names a server (scripts/pg-bench-server.sh).
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <memory>
 
-#include "bench/bench_database.h"
+#include "bench/bench_runs.h"
 #include "db/connection.h"
 #include "db/schema.h"
 #include "dispensing/core/dispensing_schema.h"
@@ -159,10 +158,4 @@ BENCHMARK(StockTakingAfter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iter
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::Main(argc, argv); }
