@@ -2,10 +2,12 @@
 // The database of a benchmark: a fresh one on the PostgreSQL server PHARMACY_BENCH_PG
 // names, or a SQLite file in a temporary folder, with the tables of the modules given and
 // a catalogue of usable goods.
+#include <QCoreApplication>
 #include <QString>
 #include <QTemporaryDir>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "db/connection.h"
@@ -15,6 +17,20 @@
 
 namespace bench {
 
+struct BenchDatabase;
+
+namespace detail {
+// The databases alive.  A program keeps its database in a static, destroyed after main
+// returns, when QtSql's own connection list is already gone: closing a connection then
+// crashed the program at its exit.  Their connections are closed with the application
+// instead (qAddPostRoutine).
+inline std::vector<BenchDatabase*>& Alive() {
+  static std::vector<BenchDatabase*> alive;
+  return alive;
+}
+void CloseAlive();
+}  // namespace detail
+
 inline bool PostgresGiven() { return !qEnvironmentVariable("PHARMACY_BENCH_PG").isEmpty(); }
 
 struct BenchDatabase {
@@ -22,7 +38,9 @@ struct BenchDatabase {
   db::ConnectionSettings settings;
   std::unique_ptr<db::Connection> conn;
 
-  BenchDatabase(const QString& name, bool postgres, std::initializer_list<std::vector<db::Migration>> modules) {
+  // statementTimeoutSeconds, when given, replaces the connection's own limit (PostgreSQL).
+  BenchDatabase(const QString& name, bool postgres, std::initializer_list<std::vector<db::Migration>> modules,
+                std::optional<int> statementTimeoutSeconds = std::nullopt) {
     if (postgres) {
       settings = db::ConnectionSettings::postgres(qEnvironmentVariable("PHARMACY_BENCH_PG"));
       {
@@ -35,11 +53,28 @@ struct BenchDatabase {
     } else {
       settings = db::ConnectionSettings::sqlite(dir.filePath(QStringLiteral("bench.db")));
     }
-    conn = std::make_unique<db::Connection>(settings);
-    if (!conn->open()) qFatal("cannot open the benchmark database");
+    if (statementTimeoutSeconds) settings.statementTimeoutSeconds = *statementTimeoutSeconds;
+    conn = connect();
     for (const auto& m : modules) db::UpgradeSchema(*conn, m);
+    static const bool closedWithTheApplication = (qAddPostRoutine(detail::CloseAlive), true);
+    (void)closedWithTheApplication;
+    detail::Alive().push_back(this);
+  }
+  ~BenchDatabase() { std::erase(detail::Alive(), this); }
+  BenchDatabase(const BenchDatabase&) = delete;
+  BenchDatabase& operator=(const BenchDatabase&) = delete;
+
+  // One more connection to the same database, as another workstation has.
+  std::unique_ptr<db::Connection> connect() const {
+    auto c = std::make_unique<db::Connection>(settings);
+    if (!c->open()) qFatal("cannot open the benchmark database");
+    return c;
   }
 };
+
+inline void detail::CloseAlive() {
+  for (BenchDatabase* d : Alive()) d->conn.reset();
+}
 
 // Usable goods "DRUG 0" … with plenty in store 1 and some in the pharmacy (codes 1, 2 …).
 inline void InsertGoods(db::Connection& conn, int count) {
@@ -48,6 +83,13 @@ inline void InsertGoods(db::Connection& conn, int count) {
                   {{"NAME1", QStringLiteral("DRUG %1").arg(i)}, {"FORM", "TAB"}, {"DOZ", "5MG"},
                    {"GROHKA", QStringLiteral("دارو")}, {"USABLE", QStringLiteral("دارد")}, {"STO1", "1000000"},
                    {"SUPDRU", "1000"}, {"SUPSTO", "1000000"}, {"STODRU", "1001000"}, {"SUPPLY", "1001000"}});
+}
+
+// Day `day` (0, 1, …) of a calendar of twelve months of 30 days a year from 1402/01/01,
+// "yyyy/mm/dd".
+inline QString DateOf(int day) {
+  const int year = 1402 + day / 360, month = 1 + (day % 360) / 30, d = 1 + day % 30;
+  return QStringLiteral("%1/%2/%3").arg(year).arg(month, 2, 10, QLatin1Char('0')).arg(d, 2, 10, QLatin1Char('0'));
 }
 
 // The n-th of 600 days over two years, "yyyy/mm/dd".
