@@ -170,6 +170,8 @@ void CreateModuleWindows(db::Connection* conn) {
     // The success lands on the prescription the payment was sent for, never on another one
     // that has taken the screen meanwhile.
     r.onSuccess = [conn, paid = h.paid, byKey = !r.rows.empty()](const CardPaymentSuccess& s) {
+      // The card was charged for a registered prescription booked elsewhere meanwhile.
+      if (!s.message.isEmpty()) common::ShowMessage(Form29, s.message);
       if (!paid) return;
       const TForm29::CardPaidOutcome o = paid();
       using Where = TForm29::CardPaidOutcome::Where;

@@ -3,13 +3,12 @@
 // list shows it) and the balance of every entry.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <memory>
 
 #include "app/core/app_schema.h"
+#include "bench/bench_runs.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/schema.h"
@@ -22,15 +21,10 @@ namespace {
 constexpr int kEntries = 50000;
 constexpr int kPayments = 60000;
 
-struct Ledger {
-  QTemporaryDir dir;
-  std::unique_ptr<db::Connection> conn;
-
-  Ledger() {
-    conn = std::make_unique<db::Connection>(db::ConnectionSettings::sqlite(dir.filePath(QStringLiteral("bench.db"))));
-    if (!conn->open()) qFatal("cannot open the benchmark database");
-    for (const auto& m : {db::CoreMigrations(), app::AppMigrations(), accounts::AccountsMigrations()})
-      db::UpgradeSchema(*conn, m);
+struct Ledger : bench::BenchDatabase {
+  Ledger()
+      : bench::BenchDatabase(QStringLiteral("accounts_bench"), false,
+                             {db::CoreMigrations(), app::AppMigrations(), accounts::AccountsMigrations()}) {
     const QString parties[] = {QStringLiteral("پخش البرز"), QStringLiteral("پخش سپهر"), QStringLiteral("پخش مهتاب"),
                                QStringLiteral("پخش کيميا"), QStringLiteral("تجهيزات نوين")};
     std::vector<qint64> keys;
@@ -64,21 +58,6 @@ Ledger& Shared() {
   return *l;
 }
 
-template <typename F>
-void Timed(benchmark::State& state, F&& body) {
-  std::vector<double> ms;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    body();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-  }
-  std::sort(ms.begin(), ms.end());
-  if (!ms.empty()) {
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
-  }
-}
-
 // A keystroke in the party field, a reference number or an invoice number, with and
 // without a date range: the list opened on its first page and its entries counted, as
 // the window does.
@@ -96,7 +75,7 @@ void BM_SearchKeystroke(benchmark::State& state) {
                          {"پخش", "", "", "1402/01/01", ""}, {"", "", "", "", "1402/02/01"}};
   int i = 0;
   db::Dataset ds(l.conn.get());
-  Timed(state, [&] {
+  bench::Timed(state, [&] {
     const Typed& t = typed[i++ % std::size(typed)];
     accounts::LedgerSearch s;
     s.partyName = QString::fromUtf8(t.party);
@@ -119,16 +98,10 @@ BENCHMARK(BM_SearchKeystroke)->Iterations(200)->Unit(benchmark::kMillisecond);
 // The balance of every entry (F5 with empty fields).
 void BM_BalanceOfAll(benchmark::State& state) {
   Ledger& l = Shared();
-  Timed(state, [&] { benchmark::DoNotOptimize(accounts::LedgerBalance(*l.conn, {}).amount); });
+  bench::Timed(state, [&] { benchmark::DoNotOptimize(accounts::LedgerBalance(*l.conn, {}).amount); });
 }
 BENCHMARK(BM_BalanceOfAll)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::Main(argc, argv); }

@@ -3,7 +3,6 @@
 // prescriptions (140,000 headers, 700,000 lines, 50,000 goods) on SQLite.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <memory>
@@ -12,6 +11,7 @@
 #include "app/core/backup.h"
 #include "app/core/stock_zeroing.h"
 #include "app/modules.h"
+#include "bench/bench_runs.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/schema.h"
@@ -25,26 +25,9 @@ constexpr int kGoods = 50000;
 constexpr int kHeaders = 140000;
 constexpr int kLinesPerHeader = 5;
 
-struct Pharmacy {
-  QTemporaryDir dir;
-  std::unique_ptr<db::Connection> conn;
-  db::ConnectionSettings settings;
-  explicit Pharmacy(bool postgres, bool withYear) {
-    if (postgres) {
-      settings = db::ConnectionSettings::postgres(qEnvironmentVariable("PHARMACY_BENCH_PG"));
-      {
-        db::Connection c(settings);
-        if (!c.open()) qFatal("cannot reach the PostgreSQL server");
-        c.exec(QStringLiteral("DROP DATABASE IF EXISTS \"admin_bench\" WITH (FORCE)"));
-        c.exec(QStringLiteral("CREATE DATABASE \"admin_bench\" ENCODING 'UTF8' TEMPLATE template0"));
-      }
-      settings.database = QStringLiteral("admin_bench");
-    } else {
-      settings = db::ConnectionSettings::sqlite(dir.filePath(QStringLiteral("bench.db")));
-    }
-    conn = std::make_unique<db::Connection>(settings);
-    if (!conn->open()) qFatal("cannot open the benchmark database");
-    db::UpgradeSchema(*conn, app::AllMigrations());
+struct Pharmacy : bench::BenchDatabase {
+  explicit Pharmacy(bool postgres, bool withYear)
+      : bench::BenchDatabase(QStringLiteral("admin_bench"), postgres, {app::AllMigrations()}) {
     goods::InsertDemoGoods(*conn, goods::MakeDemoGoods(kGoods));
     if (withYear) fillYear();
     conn->exec(QStringLiteral("ANALYZE"));
@@ -125,10 +108,7 @@ void BM_ZeroStock_SQLite(benchmark::State& state) {
 BENCHMARK(BM_ZeroStock_SQLite)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ZeroStock_PostgreSQL(benchmark::State& state) {
-  if (qEnvironmentVariableIsEmpty("PHARMACY_BENCH_PG")) {
-    state.SkipWithError("PHARMACY_BENCH_PG is not set");
-    return;
-  }
+  if (bench::SkipWithoutPostgres(state, true)) return;
   static Pharmacy p(true, false);
   zero(state, p);
 }
@@ -148,10 +128,4 @@ BENCHMARK(BM_BackupOfAYear_SQLite)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::Main(argc, argv); }

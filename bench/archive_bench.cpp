@@ -4,24 +4,22 @@
 // of five lines.  PHARMACY_ARCHIVE_ROWS changes the number of headers.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <memory>
 
 #include "app/core/app_schema.h"
+#include "bench/bench_runs.h"
+#include "bench/prescription_fill.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/query.h"
 #include "db/schema.h"
-#include "db/tables.h"
 #include "db/transaction.h"
 #include "dispensing/archive/core/archive_filter.h"
 #include "dispensing/archive/core/archive_schema.h"
 #include "dispensing/archive/core/prescription_edit.h"
 #include "dispensing/core/dispensing_schema.h"
-#include "dispensing/header/core/fee_settings.h"
 #include "dispensing/header/core/header_schema.h"
 #include "dispensing/header/core/header_texts.h"
 #include "dispensing/header/core/registration.h"
@@ -32,15 +30,10 @@ namespace {
 using namespace dispensing::archive;
 using namespace dispensing::header;
 
-constexpr int kGoods = 200;
-constexpr int kLines = 5;
 constexpr int kPerDay = 1000;
 const QString kToday = QStringLiteral("1403/12/20");
 
-QString DateOf(int day) {  // day 0 .. : twelve months of 30 days a year from 1402
-  const int year = 1402 + day / 360, month = 1 + (day % 360) / 30, d = 1 + day % 30;
-  return QStringLiteral("%1/%2/%3").arg(year).arg(month, 2, 10, QLatin1Char('0')).arg(d, 2, 10, QLatin1Char('0'));
-}
+using bench::DateOf;
 
 const QStringList& Surnames() {
   static const QStringList s = {QStringLiteral("رضايي"), QStringLiteral("محمدي"), QStringLiteral("احمدي"),
@@ -50,28 +43,13 @@ const QStringList& Surnames() {
   return s;
 }
 
-struct Archive {
-  QTemporaryDir dir;
-  std::unique_ptr<db::Connection> conn;
-
-  Archive() {
-    conn = std::make_unique<db::Connection>(db::ConnectionSettings::sqlite(dir.filePath(QStringLiteral("a.db"))));
-    if (!conn->open()) qFatal("cannot open the benchmark database");
-    for (const auto& m : {db::CoreMigrations(), app::AppMigrations(), goods::GoodsMigrations(),
-                          dispensing::DispensingMigrations(), DispensingHeaderMigrations(), ArchiveMigrations()})
-      db::UpgradeSchema(*conn, m);
-    FeeSettings s;
-    const std::pair<FeeSetting, const char*> values[] = {
-        {FeeSetting::kMEGHDA, "100000"}, {FeeSetting::kDR1, "300000"}, {FeeSetting::kKAMTAR, "5000"},
-        {FeeSetting::kBESHTA, "10000"},  {FeeSetting::kHAGHT, "7000"}, {FeeSetting::kCAHGFN, "0"},
-        {FeeSetting::kB39, "0"}};
-    for (const auto& [k, v] : values) s.set(k, QString::fromLatin1(v));
-    StoreFeeSettings(*conn, s);
+struct Archive : bench::BenchDatabase {
+  Archive()
+      : bench::BenchDatabase(QStringLiteral("archive_bench"), false,
+                             {db::CoreMigrations(), app::AppMigrations(), goods::GoodsMigrations(),
+                              dispensing::DispensingMigrations(), DispensingHeaderMigrations(), ArchiveMigrations()}) {
+    bench::FillFeesAndDrugs(*conn);
     db::Transaction tx(*conn);
-    for (int i = 0; i < kGoods; ++i)
-      db::InsertRow(*conn, QStringLiteral("D"),
-                    {{"NAME1", QStringLiteral("DRUG %1").arg(i)}, {"GROHKA", QStringLiteral("دارو")},
-                     {"USABLE", QStringLiteral("دارد")}, {"SUPDRU", "1000000"}});
     // The headers, ending today, a block of rows per statement.
     const int rows = qEnvironmentVariableIsSet("PHARMACY_ARCHIVE_ROWS")
                          ? qEnvironmentVariableIntValue("PHARMACY_ARCHIVE_ROWS")
@@ -111,15 +89,6 @@ Archive& Shared() {
   return a;
 }
 
-void AddLines(db::Connection& conn, qint64 owner, int seed) {
-  for (int i = 0; i < kLines; ++i)
-    db::InsertRow(conn, QStringLiteral("C"),
-                  {{"OPRUID", owner}, {"OPRATO", QStringLiteral("رضا کريمي")}, {"RADEF", i + 1},
-                   {"COD1", 1 + (seed * 7 + i * 13) % kGoods}, {"NAME1", QStringLiteral("DRUG")}, {"NAMBER", "2"},
-                   {"SALE", 25000}, {"SALTOT", 50000}, {"SAHMSA", 35000}, {"SAHMBE", 15000}, {"AKHTEL", 0},
-                   {"SATOTM", "0"}, {"GROHKA", QStringLiteral("دارو")}, {"ARTICL", QStringLiteral("-")}});
-}
-
 RegistrationHeader Header() {
   RegistrationHeader h;
   h.operatorId = 7;
@@ -132,17 +101,6 @@ RegistrationHeader Header() {
   h.familyName = QStringLiteral("رضايي");
   h.pharmacyKind = kPharmacyRegular;
   return h;
-}
-
-void Report(benchmark::State& state, std::vector<double>& ms) {
-  std::sort(ms.begin(), ms.end());
-  if (ms.empty()) return;
-  state.counters["median_ms"] = ms[ms.size() / 2];
-  state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
-}
-
-double Since(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 // Opens the list as the archive does: the statement, the row count, the current row.
@@ -165,10 +123,10 @@ void BM_TodayList(benchmark::State& state) {
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     const int n = OpenList(d, DayConditions(kToday), true);
-    ms.push_back(Since(t0));
+    ms.push_back(bench::Since(t0));
     if (n == 0) state.SkipWithError("no prescriptions today");
   }
-  Report(state, ms);
+  bench::Report(state, ms);
 }
 BENCHMARK(BM_TodayList)->Iterations(50)->Unit(benchmark::kMillisecond);
 
@@ -189,10 +147,10 @@ void BM_RangeAndSurname(benchmark::State& state) {
     d.setSql(ArchiveListSql(c));
     for (const auto& [name, value] : c.values) d.bind(name, value);
     d.open();  // the first screen
-    ms.push_back(Since(t0));
+    ms.push_back(bench::Since(t0));
     if (d.fetchedCount() == 0) state.SkipWithError("nothing found");
   }
-  Report(state, ms);
+  bench::Report(state, ms);
 }
 BENCHMARK(BM_RangeAndSurname)->Iterations(50)->Unit(benchmark::kMillisecond);
 
@@ -206,10 +164,10 @@ void BM_MonthSum(benchmark::State& state) {
     const auto t0 = std::chrono::steady_clock::now();
     const ArchiveSums s =
         SumArchive(*a.conn, BuildArchiveConditions(a.conn->dialect(), f, ArchiveTrigger::kField));
-    ms.push_back(Since(t0));
+    ms.push_back(bench::Since(t0));
     if (s.count == 0) state.SkipWithError("nothing summed");
   }
-  Report(state, ms);
+  bench::Report(state, ms);
 }
 BENCHMARK(BM_MonthSum)->Iterations(20)->Unit(benchmark::kMillisecond);
 
@@ -217,7 +175,7 @@ void BM_ReRegisterFiveLines(benchmark::State& state) {
   Archive& a = Shared();
   std::vector<double> ms;
   int seed = 0;
-  AddLines(*a.conn, 7, seed);
+  bench::AddWorkLines(*a.conn, 7, seed);
   const qint64 number = RegisterPrescription(*a.conn, Header()).number;
   for (auto _ : state) {
     state.PauseTiming();
@@ -226,10 +184,10 @@ void BM_ReRegisterFiveLines(benchmark::State& state) {
     state.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();
     const EditResult r = ReRegisterPrescription(*a.conn, {number, p.editNo, Header()});
-    ms.push_back(Since(t0));
+    ms.push_back(bench::Since(t0));
     if (!r.done()) state.SkipWithError("not re-registered");
   }
-  Report(state, ms);
+  bench::Report(state, ms);
 }
 BENCHMARK(BM_ReRegisterFiveLines)->Iterations(200)->Unit(benchmark::kMillisecond);
 
@@ -239,25 +197,19 @@ void BM_DeleteFiveLines(benchmark::State& state) {
   int seed = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    AddLines(*a.conn, 7, ++seed);
+    bench::AddWorkLines(*a.conn, 7, ++seed);
     const qint64 number = RegisterPrescription(*a.conn, Header()).number;
     state.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();
     const EditResult r = DeletePrescription(
         *a.conn, {number, 0, QStringLiteral("مدير"), kToday, QStringLiteral("11:00:00")});
-    ms.push_back(Since(t0));
+    ms.push_back(bench::Since(t0));
     if (!r.done()) state.SkipWithError("not deleted");
   }
-  Report(state, ms);
+  bench::Report(state, ms);
 }
 BENCHMARK(BM_DeleteFiveLines)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::Main(argc, argv); }

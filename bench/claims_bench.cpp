@@ -4,12 +4,11 @@
 // PHARMACY_CLAIMS_ROWS changes the number of prescriptions.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <memory>
 
 #include "app/core/app_schema.h"
+#include "bench/bench_runs.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/schema.h"
@@ -32,18 +31,14 @@ constexpr int kMonths = 60;
 const QString kContract = QStringLiteral("تامين اجتماعي-بيماران عادي");
 const QString kOther = QStringLiteral("OTC");
 
-struct Claims {
-  QTemporaryDir dir;
-  std::unique_ptr<db::Connection> conn;
+struct Claims : bench::BenchDatabase {
   int perMonth = 0;
 
-  Claims() {
-    conn = std::make_unique<db::Connection>(db::ConnectionSettings::sqlite(dir.filePath(QStringLiteral("c.db"))));
-    if (!conn->open()) qFatal("cannot open the benchmark database");
-    for (const auto& m : {db::CoreMigrations(), app::AppMigrations(), goods::GoodsMigrations(),
-                          dispensing::DispensingMigrations(), dispensing::header::DispensingHeaderMigrations(),
-                          ClaimsMigrations()})
-      db::UpgradeSchema(*conn, m);
+  Claims()
+      : bench::BenchDatabase(
+            QStringLiteral("claims_bench"), false,
+            {db::CoreMigrations(), app::AppMigrations(), goods::GoodsMigrations(), dispensing::DispensingMigrations(),
+             dispensing::header::DispensingHeaderMigrations(), ClaimsMigrations()}) {
     const int rows = qEnvironmentVariableIsSet("PHARMACY_CLAIMS_ROWS") ? qEnvironmentVariableIntValue("PHARMACY_CLAIMS_ROWS")
                                                                        : 700000;
     perMonth = (rows + kMonths - 1) / kMonths;
@@ -125,10 +120,4 @@ BENCHMARK(BM_InsuranceReportOfAMonth)->Unit(benchmark::kMillisecond)->Iterations
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::Main(argc, argv); }

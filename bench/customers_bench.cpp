@@ -4,10 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <memory>
 
 #include "app/core/app_schema.h"
+#include "bench/bench_database.h"
 #include "db/connection.h"
 #include "db/schema.h"
 #include "db/tables.h"
@@ -24,15 +24,10 @@ constexpr int kPersons = 200'000;
 QString nationalCode(int i) { return QStringLiteral("%1").arg(1000000000LL + qint64(i) * 37, 10, 10, QLatin1Char('0')); }
 QString familyName(int i) { return QStringLiteral("خانواده%1").arg(i % 20000); }
 
-struct Club {
-  QTemporaryDir dir;
-  std::unique_ptr<db::Connection> conn;
-
-  Club() {
-    conn = std::make_unique<db::Connection>(db::ConnectionSettings::sqlite(dir.filePath(QStringLiteral("bench.db"))));
-    if (!conn->open()) qFatal("cannot open the benchmark database");
-    for (const auto& m : {db::CoreMigrations(), app::AppMigrations(), DispensingHeaderMigrations()})
-      db::UpgradeSchema(*conn, m);
+struct Club : bench::BenchDatabase {
+  Club()
+      : bench::BenchDatabase(QStringLiteral("customers_bench"), false,
+                             {db::CoreMigrations(), app::AppMigrations(), DispensingHeaderMigrations()}) {
     db::Transaction tx(*conn);
     for (int i = 0; i < kPersons; ++i) {
       Customer c;

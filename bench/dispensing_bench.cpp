@@ -7,10 +7,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <memory>
 
 #include "app/core/app_schema.h"
+#include "bench/bench_database.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/query.h"
@@ -30,32 +30,15 @@ namespace {
 constexpr int kGoods = 50000;
 constexpr int kScreenRows = 30;
 
-struct Catalogue {
-  QTemporaryDir dir;
-  std::unique_ptr<db::Connection> conn;
+struct Catalogue : bench::BenchDatabase {
   TForm29* form = nullptr;
   // Texts that end the chain at each stage.
   QStringList typed;
 
-  explicit Catalogue(bool postgres) {
-    if (postgres) {
-      db::ConnectionSettings admin = db::ConnectionSettings::postgres(qEnvironmentVariable("PHARMACY_BENCH_PG"));
-      {
-        db::Connection c(admin);
-        if (!c.open()) qFatal("cannot reach the PostgreSQL server");
-        c.exec(QStringLiteral("DROP DATABASE IF EXISTS \"dispensing_bench\" WITH (FORCE)"));
-        c.exec(QStringLiteral("CREATE DATABASE \"dispensing_bench\" ENCODING 'UTF8' TEMPLATE template0"));
-      }
-      admin.database = QStringLiteral("dispensing_bench");
-      conn = std::make_unique<db::Connection>(admin);
-    } else {
-      conn = std::make_unique<db::Connection>(db::ConnectionSettings::sqlite(dir.filePath(QStringLiteral("bench.db"))));
-    }
-    if (!conn->open()) qFatal("cannot open the benchmark database");
-    db::UpgradeSchema(*conn, db::CoreMigrations());
-    db::UpgradeSchema(*conn, app::AppMigrations());
-    db::UpgradeSchema(*conn, goods::GoodsMigrations());
-    db::UpgradeSchema(*conn, dispensing::DispensingMigrations());
+  explicit Catalogue(bool postgres)
+      : bench::BenchDatabase(QStringLiteral("dispensing_bench"), postgres,
+                             {db::CoreMigrations(), app::AppMigrations(), goods::GoodsMigrations(),
+                              dispensing::DispensingMigrations()}) {
     goods::InsertDemoGoods(*conn, goods::MakeDemoGoods(kGoods));
     dispensing::SeedDispensingDemo(*conn);
     conn->exec(QStringLiteral("ANALYZE"));
@@ -81,7 +64,7 @@ Catalogue& sqlite() {
 
 Catalogue* postgres() {
   static std::unique_ptr<Catalogue> c =
-      qEnvironmentVariableIsEmpty("PHARMACY_BENCH_PG") ? nullptr : std::make_unique<Catalogue>(true);
+      bench::PostgresGiven() ? std::make_unique<Catalogue>(true) : nullptr;
   return c.get();
 }
 

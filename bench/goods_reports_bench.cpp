@@ -4,6 +4,10 @@
 // of five.  SQLite by default; PostgreSQL when PHARMACY_BENCH_PG names a server.
 // GOODS_REPORTS_BENCH_SCALE (a percentage, default 100) shrinks the documents for a quick
 // look; the fixture is built set-based (INSERT ... SELECT) in one transaction.
+// To look at plans, or to measure again without filling again: GOODS_REPORTS_BENCH_DB
+// keeps the SQLite fixture in a file of one's choice, and GOODS_REPORTS_BENCH_REUSE=1 keeps
+// the PostgreSQL database; a fixture already filled there is reused (at the scale it was
+// filled at), its schema brought up to date.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -43,19 +47,30 @@ struct Pharmacy {
       {
         db::Connection c(admin);
         if (!c.open()) qFatal("cannot reach the PostgreSQL server");
-        c.exec(QStringLiteral("DROP DATABASE IF EXISTS \"reports_bench\" WITH (FORCE)"));
-        c.exec(QStringLiteral("CREATE DATABASE \"reports_bench\" ENCODING 'UTF8' TEMPLATE template0"));
+        const bool reuse = qEnvironmentVariableIntValue("GOODS_REPORTS_BENCH_REUSE") == 1 &&
+                           c.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = 'reports_bench'"))
+                                   .toInt() == 1;
+        if (!reuse) {
+          c.exec(QStringLiteral("DROP DATABASE IF EXISTS \"reports_bench\" WITH (FORCE)"));
+          c.exec(QStringLiteral("CREATE DATABASE \"reports_bench\" ENCODING 'UTF8' TEMPLATE template0"));
+        }
       }
       admin.database = QStringLiteral("reports_bench");
       admin.statementTimeoutSeconds = 0;
       conn = std::make_unique<db::Connection>(admin);
     } else {
-      conn = std::make_unique<db::Connection>(db::ConnectionSettings::sqlite(dir.filePath(QStringLiteral("r.db"))));
+      QString path = qEnvironmentVariable("GOODS_REPORTS_BENCH_DB");
+      if (path.isEmpty()) path = dir.filePath(QStringLiteral("r.db"));
+      conn = std::make_unique<db::Connection>(db::ConnectionSettings::sqlite(path));
     }
     if (!conn->open()) qFatal("cannot open the benchmark database");
     for (const auto& m : {db::CoreMigrations(), goods::GoodsMigrations(), goods::GoodsReportMigrations(),
                           dispensing::header::DispensingHeaderMigrations()})
       db::UpgradeSchema(*conn, m);
+    if (!conn->scalar(QStringLiteral("SELECT 1 FROM \"C22\" LIMIT 1")).isNull()) {
+      conn->exec(QStringLiteral("ANALYZE"));  // indexes the upgrade may have added
+      return;
+    }
     goods::InsertDemoGoods(*conn, goods::MakeDemoGoods(kGoods));
     build();
   }
@@ -156,6 +171,7 @@ void StockControl(benchmark::State& state) {
   goods::StockControlParams params;
   params.period = goods::CheckPeriod(state.range(1) == 5 ? "1398/01/01" : "1402/01/01", "1402/12/29");
   params.usable = goods::kUsableYes;
+  params.withDetail = qEnvironmentVariableIntValue("GOODS_REPORTS_BENCH_DETAIL") == 1;
   for (auto _ : state) benchmark::DoNotOptimize(goods::RunStockControl(*p->conn, params).rows.size());
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/core/app_schema.h"
+#include "bench/bench_runs.h"
 #include "db/connection.h"
 #include "db/schema.h"
 #include "db/tables.h"
@@ -36,14 +37,7 @@ constexpr int kPerDay = 2000;  // 5,000 lines of one insurer's ... a month of 60
 const QString kInsurer = QStringLiteral("تامين اجتماعي");
 const QString kOther = QStringLiteral("آزاد");
 
-QString DateOf(int day) {  // twelve months of 30 days a year from 1402
-  const int year = 1402 + day / 360, month = 1 + (day % 360) / 30, d = 1 + day % 30;
-  return QStringLiteral("%1/%2/%3").arg(year).arg(month, 2, 10, QLatin1Char('0')).arg(d, 2, 10, QLatin1Char('0'));
-}
-
-double Since(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
+using bench::DateOf;
 
 void Report(benchmark::State& state, std::vector<double>& ms) {
   std::sort(ms.begin(), ms.end());
@@ -52,20 +46,16 @@ void Report(benchmark::State& state, std::vector<double>& ms) {
   state.counters["max_ms"] = ms.back();
 }
 
-struct Data {
-  QTemporaryDir dir;
-  std::unique_ptr<db::Connection> conn;
+struct Data : bench::BenchDatabase {
   int rows = 700000;
   int days = 0;
   qint64 last = 0;
 
-  Data() {
-    conn = std::make_unique<db::Connection>(db::ConnectionSettings::sqlite(dir.filePath(QStringLiteral("c.db"))));
-    if (!conn->open()) qFatal("cannot open the benchmark database");
-    for (const auto& m : {db::CoreMigrations(), app::AppMigrations(), goods::GoodsMigrations(),
-                          dispensing::DispensingMigrations(), dispensing::header::DispensingHeaderMigrations(),
-                          ArchiveMigrations()})
-      db::UpgradeSchema(*conn, m);
+  Data()
+      : bench::BenchDatabase(
+            QStringLiteral("prescription_checks_bench"), false,
+            {db::CoreMigrations(), app::AppMigrations(), goods::GoodsMigrations(), dispensing::DispensingMigrations(),
+             dispensing::header::DispensingHeaderMigrations(), ArchiveMigrations()}) {
     if (qEnvironmentVariableIsSet("PHARMACY_CHECKS_ROWS")) rows = qEnvironmentVariableIntValue("PHARMACY_CHECKS_ROWS");
     db::Transaction tx(*conn);
     for (int i = 0; i < kGoods; ++i)
@@ -121,7 +111,7 @@ void BM_SequenceNumber(benchmark::State& state) {
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(PrescriptionSequence(*d.conn, kInsurer, visit, d.last - 12));
-    ms.push_back(Since(t0));
+    ms.push_back(bench::Since(t0));
   }
   Report(state, ms);
 }
@@ -147,7 +137,7 @@ void BM_PrintFiveLines(benchmark::State& state) {
         dispensing::BuildPrescriptionPrint(p->choice, options, p->header, p->lines.get(), d.conn.get());
     for (const printing::ReportDocument& doc : print.documents)
       printing::WriteReportPdf(doc, out.filePath(doc.layoutId.section(QLatin1Char('/'), 1) + QStringLiteral(".pdf")));
-    ms.push_back(Since(t0));
+    ms.push_back(bench::Since(t0));
     if (print.documents.size() != 2) state.SkipWithError("not two layouts");
   }
   Report(state, ms);
@@ -163,7 +153,7 @@ void BM_SalesCardYear(benchmark::State& state) {
     const auto t0 = std::chrono::steady_clock::now();
     const SalesCardSums s = SumSalesCard(*d.conn, range);
     benchmark::DoNotOptimize(WaitingPrescriptions(*d.conn, range));
-    ms.push_back(Since(t0));
+    ms.push_back(bench::Since(t0));
     state.counters["lines"] = s.lines;
   }
   Report(state, ms);
@@ -180,7 +170,7 @@ void BM_ControlChecksMonth(benchmark::State& state) {
     const auto t0 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(ZeroGenericCodeLines(*d.conn, s));
     benchmark::DoNotOptimize(ShareMismatches(*d.conn, s));
-    ms.push_back(Since(t0));
+    ms.push_back(bench::Since(t0));
   }
   Report(state, ms);
 }

@@ -4,12 +4,11 @@
 // and the reading in of 20 invoices of 50 lines from the exchange file.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <memory>
 
+#include "bench/bench_runs.h"
 #include "db/connection.h"
 #include "db/schema.h"
 #include "db/tables.h"
@@ -38,15 +37,11 @@ QString Date(int i) {
   return QStringLiteral("%1/%2/%3").arg(year).arg(month, 2, 10, QLatin1Char('0')).arg(day, 2, 10, QLatin1Char('0'));
 }
 
-struct Pharmacy {
-  QTemporaryDir dir;
-  std::unique_ptr<db::Connection> conn;
-  Pharmacy() {
-    conn = std::make_unique<db::Connection>(db::ConnectionSettings::sqlite(dir.filePath(QStringLiteral("bench.db"))));
-    if (!conn->open()) qFatal("cannot open the benchmark database");
-    for (const auto& m : {db::CoreMigrations(), goods::GoodsMigrations(), accounts::AccountsMigrations(),
-                          PurchaseMigrations()})
-      db::UpgradeSchema(*conn, m);
+struct Pharmacy : bench::BenchDatabase {
+  Pharmacy()
+      : bench::BenchDatabase(
+            QStringLiteral("purchase_archive_bench"), false,
+            {db::CoreMigrations(), goods::GoodsMigrations(), accounts::AccountsMigrations(), PurchaseMigrations()}) {
     goods::InsertDemoGoods(*conn, goods::MakeDemoGoods(kGoods));
     db::Transaction tx(*conn);
     for (int i = 1; i <= kInvoices; ++i) {
@@ -73,24 +68,6 @@ Pharmacy& Shared() {
   return *p;
 }
 
-void Report(benchmark::State& state, std::vector<double>& ms) {
-  std::sort(ms.begin(), ms.end());
-  if (ms.empty()) return;
-  state.counters["median_ms"] = ms[ms.size() / 2];
-  state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
-}
-
-template <typename F>
-void Timed(benchmark::State& state, F&& body) {
-  std::vector<double> ms;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    body();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-  }
-  Report(state, ms);
-}
-
 // The supplier field typed letter by letter, then the reference number.
 void BM_BrowserKeystroke(benchmark::State& state) {
   Pharmacy& p = Shared();
@@ -98,7 +75,7 @@ void BM_BrowserKeystroke(benchmark::State& state) {
                                 QStringLiteral("پخش "), QStringLiteral("پخش ر")};
   const QStringList reference = {"R", "R-1", "R-11", "R-119", "R-1190"};
   int i = 0;
-  Timed(state, [&] {
+  bench::Timed(state, [&] {
     InvoiceFilter f;
     f.supplier = supplier[i % 5];
     if (i % 10 >= 5) f.reference = reference[i % 5];
@@ -110,14 +87,14 @@ BENCHMARK(BM_BrowserKeystroke)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 void BM_YearChart(benchmark::State& state) {
   Pharmacy& p = Shared();
-  Timed(state, [&] { benchmark::DoNotOptimize(YearPurchases(*p.conn, QStringLiteral("1401"))); });
+  bench::Timed(state, [&] { benchmark::DoNotOptimize(YearPurchases(*p.conn, QStringLiteral("1401"))); });
 }
 BENCHMARK(BM_YearChart)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 void BM_ItemHistoryFiveYears(benchmark::State& state) {
   Pharmacy& p = Shared();
   int i = 0;
-  Timed(state, [&] {
+  bench::Timed(state, [&] {
     const History h = PurchaseHistory(*p.conn, {"1399/01/01", "1403/12/29", "", qint64(1 + (i++ * 37) % kGoods)});
     benchmark::DoNotOptimize(h.lines.size());
   });
@@ -167,9 +144,9 @@ void BM_ReRegister50Lines(benchmark::State& state) {
     state.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();
     if (!ReRegisterPurchase(*p.conn, e).done()) state.SkipWithError("refused");
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    ms.push_back(bench::Since(t0));
   }
-  Report(state, ms);
+  bench::Report(state, ms);
 }
 BENCHMARK(BM_ReRegister50Lines)->Iterations(30)->Unit(benchmark::kMillisecond);
 
@@ -185,9 +162,9 @@ void BM_Delete50Lines(benchmark::State& state) {
     const auto t0 = std::chrono::steady_clock::now();
     if (!DeletePurchase(*p.conn, {number, 0, owner.id, owner.name, "1403/09/01", "12:00:00"}).done())
       state.SkipWithError("refused");
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    ms.push_back(bench::Since(t0));
   }
-  Report(state, ms);
+  bench::Report(state, ms);
 }
 BENCHMARK(BM_Delete50Lines)->Iterations(30)->Unit(benchmark::kMillisecond);
 
@@ -218,7 +195,7 @@ class FileOf20 : public ExchangeReader {
 void BM_Import20Invoices50Lines(benchmark::State& state) {
   Pharmacy& p = Shared();
   int run = 0;
-  Timed(state, [&] {
+  bench::Timed(state, [&] {
     FileOf20 file(++run);
     if (ImportInvoices(*p.conn, file, "D-1", 23).count(ImportOutcome::kImported) != 20) state.SkipWithError("not all");
   });
@@ -227,10 +204,4 @@ BENCHMARK(BM_Import20Invoices50Lines)->Iterations(10)->Unit(benchmark::kMillisec
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::Main(argc, argv); }

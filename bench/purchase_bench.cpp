@@ -4,13 +4,11 @@
 // SQLite and, when PHARMACY_BENCH_PG names a server, on PostgreSQL.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <memory>
 
-#include "till/accounts/core/ledger.h"
+#include "bench/bench_runs.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/schema.h"
@@ -21,6 +19,7 @@
 #include "purchases/core/purchase_schema.h"
 #include "purchases/core/purchase_search.h"
 #include "purchases/core/registration.h"
+#include "till/accounts/core/ledger.h"
 
 namespace {
 
@@ -28,31 +27,11 @@ using namespace purchases;
 
 constexpr int kGoods = 50000;
 
-bool PostgresGiven() { return !qEnvironmentVariable("PHARMACY_BENCH_PG").isEmpty(); }
-
-struct Pharmacy {
-  QTemporaryDir dir;
-  db::ConnectionSettings settings;
-  std::unique_ptr<db::Connection> conn;
-
-  explicit Pharmacy(bool postgres) {
-    if (postgres) {
-      settings = db::ConnectionSettings::postgres(qEnvironmentVariable("PHARMACY_BENCH_PG"));
-      {
-        db::Connection c(settings);
-        if (!c.open()) qFatal("cannot reach the PostgreSQL server");
-        c.exec(QStringLiteral("DROP DATABASE IF EXISTS \"purchase_bench\" WITH (FORCE)"));
-        c.exec(QStringLiteral("CREATE DATABASE \"purchase_bench\" ENCODING 'UTF8' TEMPLATE template0"));
-      }
-      settings.database = QStringLiteral("purchase_bench");
-    } else {
-      settings = db::ConnectionSettings::sqlite(dir.filePath(QStringLiteral("bench.db")));
-    }
-    conn = std::make_unique<db::Connection>(settings);
-    if (!conn->open()) qFatal("cannot open the benchmark database");
-    for (const auto& m : {db::CoreMigrations(), goods::GoodsMigrations(), accounts::AccountsMigrations(),
-                          PurchaseMigrations()})
-      db::UpgradeSchema(*conn, m);
+struct Pharmacy : bench::BenchDatabase {
+  explicit Pharmacy(bool postgres)
+      : bench::BenchDatabase(
+            QStringLiteral("purchase_bench"), postgres,
+            {db::CoreMigrations(), goods::GoodsMigrations(), accounts::AccountsMigrations(), PurchaseMigrations()}) {
     goods::InsertDemoGoods(*conn, goods::MakeDemoGoods(kGoods));
     if (postgres) conn->exec(QStringLiteral("ANALYZE"));
   }
@@ -64,39 +43,16 @@ Pharmacy& Shared(bool postgres) {
   return *p[postgres];
 }
 
-template <typename F>
-void Timed(benchmark::State& state, F&& body) {
-  std::vector<double> ms;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    body();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-  }
-  std::sort(ms.begin(), ms.end());
-  if (!ms.empty()) {
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
-  }
-}
-
-bool Skip(benchmark::State& state, bool postgres) {
-  if (postgres && !PostgresGiven()) {
-    state.SkipWithError("PHARMACY_BENCH_PG not set");
-    return true;
-  }
-  return false;
-}
-
 // A keystroke of the trade-name field: the prefixes typed letter by letter in turn.
 void BM_SearchKeystroke(benchmark::State& state) {
   const bool pg = state.range(0) == 1;
-  if (Skip(state, pg)) return;
+  if (bench::SkipWithoutPostgres(state, pg)) return;
   Pharmacy& p = Shared(pg);
   const QStringList typed = {"A", "AM", "AMO", "B", "BE", "C", "CE", "D", "M", "ME"};
   int i = 0;
   db::Dataset ds(p.conn.get());
   ds.setKeyTable(QStringLiteral("D"), QStringLiteral("COD1"));  // as the screen reads it
-  Timed(state, [&] {
+  bench::Timed(state, [&] {
     PurchaseSearchFields f;
     f.name1 = typed[i++ % typed.size()];
     f.usable = goods::kUsableYes;  // the screen's in-use filter
@@ -108,11 +64,11 @@ BENCHMARK(BM_SearchKeystroke)->Arg(0)->Arg(1)->ArgName("postgres")->Iterations(3
 
 void BM_BarcodeLookup(benchmark::State& state) {
   const bool pg = state.range(0) == 1;
-  if (Skip(state, pg)) return;
+  if (bench::SkipWithoutPostgres(state, pg)) return;
   Pharmacy& p = Shared(pg);
   int i = 0;
   db::Dataset ds(p.conn.get());
-  Timed(state, [&] {
+  bench::Timed(state, [&] {
     if (!RunBarcodeSearch(ds, goods::DemoBarcode(100000 + (i++ * 7919) % kGoods))) state.SkipWithError("not found");
   });
 }
@@ -132,7 +88,7 @@ LineEntry Entry(qint64 cod1, int i) {
 // The 101st line of an invoice (removed again untimed, so every addition meets 100).
 void BM_AddLineTo100(benchmark::State& state) {
   const bool pg = state.range(0) == 1;
-  if (Skip(state, pg)) return;
+  if (bench::SkipWithoutPostgres(state, pg)) return;
   Pharmacy& p = Shared(pg);
   const LineOwner owner{11, QStringLiteral("رضا کريمي")};
   ClearLines(*p.conn, owner.id);
@@ -143,24 +99,20 @@ void BM_AddLineTo100(benchmark::State& state) {
     const auto t0 = std::chrono::steady_clock::now();
     ++i;
     const LineResult r = AddLine(*p.conn, owner, Entry(20000 + i % 1000, i));
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    ms.push_back(bench::Since(t0));
     state.PauseTiming();
     if (!r.added()) state.SkipWithError("not added");
     else DeleteLine(*p.conn, owner.id, r.rid);
     state.ResumeTiming();
   }
-  std::sort(ms.begin(), ms.end());
-  if (!ms.empty()) {
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
-  }
+  bench::Report(state, ms);
   ClearLines(*p.conn, owner.id);
 }
 BENCHMARK(BM_AddLineTo100)->Arg(0)->Arg(1)->ArgName("postgres")->Iterations(200)->Unit(benchmark::kMillisecond);
 
 void BM_Register50Lines(benchmark::State& state) {
   const bool pg = state.range(0) == 1;
-  if (Skip(state, pg)) return;
+  if (bench::SkipWithoutPostgres(state, pg)) return;
   Pharmacy& p = Shared(pg);
   const LineOwner owner{12, QStringLiteral("رضا کريمي")};
   PurchaseHeader h;
@@ -180,23 +132,13 @@ void BM_Register50Lines(benchmark::State& state) {
     state.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();
     const PurchaseResult r = RegisterPurchase(*p.conn, h, stamp);
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    ms.push_back(bench::Since(t0));
     if (!r.registered()) state.SkipWithError("not registered");
   }
-  std::sort(ms.begin(), ms.end());
-  if (!ms.empty()) {
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
-  }
+  bench::Report(state, ms);
 }
 BENCHMARK(BM_Register50Lines)->Arg(0)->Arg(1)->ArgName("postgres")->Iterations(50)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::Main(argc, argv); }

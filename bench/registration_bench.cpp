@@ -4,8 +4,6 @@
 // PostgreSQL, in prescriptions per second for all of them together.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -15,13 +13,13 @@
 #include <thread>
 
 #include "app/core/app_schema.h"
+#include "bench/bench_runs.h"
+#include "bench/prescription_fill.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/schema.h"
-#include "db/tables.h"
 #include "db/transaction.h"
 #include "dispensing/core/dispensing_schema.h"
-#include "dispensing/header/core/fee_settings.h"
 #include "dispensing/header/core/header_schema.h"
 #include "dispensing/header/core/header_texts.h"
 #include "dispensing/header/core/registration.h"
@@ -31,62 +29,15 @@ namespace {
 
 using namespace dispensing::header;
 
-constexpr int kGoods = 200;
-constexpr int kLines = 5;
 
-struct Pharmacy {
-  QTemporaryDir dir;
-  db::ConnectionSettings settings;
-  std::unique_ptr<db::Connection> conn;
-
-  explicit Pharmacy(bool postgres) {
-    if (postgres) {
-      settings = db::ConnectionSettings::postgres(qEnvironmentVariable("PHARMACY_BENCH_PG"));
-      {
-        db::Connection c(settings);
-        if (!c.open()) qFatal("cannot reach the PostgreSQL server");
-        c.exec(QStringLiteral("DROP DATABASE IF EXISTS \"registration_bench\" WITH (FORCE)"));
-        c.exec(QStringLiteral("CREATE DATABASE \"registration_bench\" ENCODING 'UTF8' TEMPLATE template0"));
-      }
-      settings.database = QStringLiteral("registration_bench");
-    } else {
-      settings = db::ConnectionSettings::sqlite(dir.filePath(QStringLiteral("bench.db")));
-    }
-    conn = connect();
-    for (const auto& m : {db::CoreMigrations(), app::AppMigrations(), goods::GoodsMigrations(),
-                          dispensing::DispensingMigrations(), DispensingHeaderMigrations()})
-      db::UpgradeSchema(*conn, m);
-    FeeSettings s;
-    const std::pair<FeeSetting, const char*> values[] = {
-        {FeeSetting::kMEGHDA, "100000"}, {FeeSetting::kDR1, "300000"}, {FeeSetting::kKAMTAR, "5000"},
-        {FeeSetting::kBESHTA, "10000"},  {FeeSetting::kHAGHT, "7000"}, {FeeSetting::kCAHGFN, "0"},
-        {FeeSetting::kB39, "0"}};
-    for (const auto& [k, v] : values) s.set(k, QString::fromLatin1(v));
-    StoreFeeSettings(*conn, s);
-    db::Transaction tx(*conn);
-    for (int i = 0; i < kGoods; ++i)
-      db::InsertRow(*conn, QStringLiteral("D"),
-                    {{"NAME1", QStringLiteral("DRUG %1").arg(i)}, {"GROHKA", QStringLiteral("دارو")},
-                     {"USABLE", QStringLiteral("دارد")}, {"SUPDRU", "1000000"}});
-    tx.commit();
-  }
-
-  std::unique_ptr<db::Connection> connect() const {
-    auto c = std::make_unique<db::Connection>(settings);
-    if (!c->open()) qFatal("cannot open the benchmark database");
-    return c;
+struct Pharmacy : bench::BenchDatabase {
+  explicit Pharmacy(bool postgres)
+      : bench::BenchDatabase(QStringLiteral("registration_bench"), postgres,
+                             {db::CoreMigrations(), app::AppMigrations(), goods::GoodsMigrations(),
+                              dispensing::DispensingMigrations(), DispensingHeaderMigrations()}) {
+    bench::FillFeesAndDrugs(*conn);
   }
 };
-
-// Five lines of a prescription, as the line entry leaves them in the work table.
-void AddLines(db::Connection& conn, qint64 owner, int seed) {
-  for (int i = 0; i < kLines; ++i)
-    db::InsertRow(conn, QStringLiteral("C"),
-                  {{"OPRUID", owner}, {"OPRATO", QStringLiteral("رضا کريمي")}, {"RADEF", i + 1},
-                   {"COD1", 1 + (seed * 7 + i * 13) % kGoods}, {"NAME1", QStringLiteral("DRUG")}, {"NAMBER", "2"},
-                   {"SALE", 25000}, {"SALTOT", 50000}, {"SAHMSA", 35000}, {"SAHMBE", 15000}, {"AKHTEL", 0},
-                   {"SATOTM", "0"}, {"GROHKA", QStringLiteral("دارو")}, {"ARTICL", QStringLiteral("-")}});
-}
 
 RegistrationHeader Header(qint64 owner) {
   RegistrationHeader h;
@@ -107,31 +58,22 @@ RegistrationHeader Header(qint64 owner) {
   return h;
 }
 
-bool PostgresGiven() { return !qEnvironmentVariable("PHARMACY_BENCH_PG").isEmpty(); }
-
 void BM_RegisterFiveLines(benchmark::State& state) {
   const bool postgres = state.range(0) == 1;
-  if (postgres && !PostgresGiven()) {
-    state.SkipWithError("PHARMACY_BENCH_PG not set");
-    return;
-  }
+  if (bench::SkipWithoutPostgres(state, postgres)) return;
   Pharmacy p(postgres);
   std::vector<double> ms;
   int seed = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    AddLines(*p.conn, 7, ++seed);
+    bench::AddWorkLines(*p.conn, 7, ++seed);
     state.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();
     const RegistrationResult r = RegisterPrescription(*p.conn, Header(7));
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    ms.push_back(bench::Since(t0));
     if (!r.registered()) state.SkipWithError("not registered");
   }
-  std::sort(ms.begin(), ms.end());
-  if (!ms.empty()) {
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
-  }
+  bench::Report(state, ms);
 }
 BENCHMARK(BM_RegisterFiveLines)->Arg(0)->Arg(1)->ArgName("postgres")->Iterations(500)->Unit(benchmark::kMillisecond);
 
@@ -139,10 +81,7 @@ BENCHMARK(BM_RegisterFiveLines)->Arg(0)->Arg(1)->ArgName("postgres")->Iterations
 // the same moment over the same 200 goods.  The lines are entered beforehand (one
 // operator per prescription), so only the registrations are timed.
 void BM_EightWorkstations(benchmark::State& state) {
-  if (!PostgresGiven()) {
-    state.SkipWithError("PHARMACY_BENCH_PG not set");
-    return;
-  }
+  if (bench::SkipWithoutPostgres(state, true)) return;
   constexpr int kWorkstations = 8;
   constexpr int kEach = 250;
   Pharmacy p(true);
@@ -151,7 +90,7 @@ void BM_EightWorkstations(benchmark::State& state) {
     {
       db::Transaction tx(*p.conn);
       for (int w = 0; w < kWorkstations; ++w)
-        for (int i = 0; i < kEach; ++i) AddLines(*p.conn, 1000 + w * kEach + i, w * kEach + i);
+        for (int i = 0; i < kEach; ++i) bench::AddWorkLines(*p.conn, 1000 + w * kEach + i, w * kEach + i);
       tx.commit();
     }
     std::latch start(kWorkstations + 1);
@@ -205,10 +144,4 @@ BENCHMARK(BM_EightWorkstations)->Iterations(1)->Unit(benchmark::kMillisecond)->U
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::Main(argc, argv); }

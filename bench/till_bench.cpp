@@ -4,10 +4,9 @@
 // server, on PostgreSQL.  PHARMACY_TILL_ROWS changes the number of prescriptions.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
 #include <memory>
 
+#include "bench/bench_runs.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/schema.h"
@@ -21,35 +20,15 @@ namespace {
 
 constexpr int kPerDay = 1000;
 
-QString DateOf(int day) {
-  const int year = 1402 + day / 360, month = 1 + (day % 360) / 30, d = 1 + day % 30;
-  return QStringLiteral("%1/%2/%3").arg(year).arg(month, 2, 10, QLatin1Char('0')).arg(d, 2, 10, QLatin1Char('0'));
-}
+using bench::DateOf;
 
-struct Till {
-  QTemporaryDir dir;
-  std::unique_ptr<db::Connection> conn;
+struct Till : bench::BenchDatabase {
   QString today;
 
-  explicit Till(bool postgres) {
-    db::ConnectionSettings settings;
-    if (postgres) {
-      settings = db::ConnectionSettings::postgres(qEnvironmentVariable("PHARMACY_BENCH_PG"));
-      {
-        db::Connection c(settings);
-        if (!c.open()) qFatal("cannot reach the PostgreSQL server");
-        c.exec(QStringLiteral("DROP DATABASE IF EXISTS \"till_bench\" WITH (FORCE)"));
-        c.exec(QStringLiteral("CREATE DATABASE \"till_bench\" ENCODING 'UTF8' TEMPLATE template0"));
-      }
-      settings.database = QStringLiteral("till_bench");
-    } else {
-      settings = db::ConnectionSettings::sqlite(dir.filePath(QStringLiteral("till.db")));
-    }
-    conn = std::make_unique<db::Connection>(settings);
-    if (!conn->open()) qFatal("cannot open the benchmark database");
-    for (const auto& m :
-         {db::CoreMigrations(), dispensing::header::DispensingHeaderMigrations(), till::TillMigrations()})
-      db::UpgradeSchema(*conn, m);
+  explicit Till(bool postgres)
+      : bench::BenchDatabase(
+            QStringLiteral("till_bench"), postgres,
+            {db::CoreMigrations(), dispensing::header::DispensingHeaderMigrations(), till::TillMigrations()}) {
     const int rows = qEnvironmentVariableIsSet("PHARMACY_TILL_ROWS") ? qEnvironmentVariableIntValue("PHARMACY_TILL_ROWS")
                                                                      : 700000;
     const int days = (rows + kPerDay - 1) / kPerDay;
@@ -70,8 +49,6 @@ struct Till {
   }
 };
 
-bool PostgresGiven() { return !qEnvironmentVariable("PHARMACY_BENCH_PG").isEmpty(); }
-
 Till& Instance(bool postgres) {
   static std::unique_ptr<Till> sqlite, pg;
   auto& t = postgres ? pg : sqlite;
@@ -81,10 +58,7 @@ Till& Instance(bool postgres) {
 
 void RunList(benchmark::State& state, till::TillQuery query, till::TillSearchTexts texts) {
   const bool postgres = state.range(0) == 1;
-  if (postgres && !PostgresGiven()) {
-    state.SkipWithError("PHARMACY_BENCH_PG not set");
-    return;
-  }
+  if (bench::SkipWithoutPostgres(state, postgres)) return;
   Till& t = Instance(postgres);
   texts.date = t.today;
   db::Dataset list(t.conn.get());
@@ -115,10 +89,7 @@ void BM_SearchNumber(benchmark::State& state) {
 // A cash receipt and the row set back to waiting: two bookings an iteration.
 void BM_Booking(benchmark::State& state) {
   const bool postgres = state.range(0) == 1;
-  if (postgres && !PostgresGiven()) {
-    state.SkipWithError("PHARMACY_BENCH_PG not set");
-    return;
-  }
+  if (bench::SkipWithoutPostgres(state, postgres)) return;
   Till& t = Instance(postgres);
   till::TillSearchTexts texts;
   texts.date = t.today;
@@ -144,10 +115,4 @@ BENCHMARK(BM_Booking)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::Main(argc, argv); }

@@ -5,10 +5,9 @@
 // of prescriptions.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
 #include <memory>
 
+#include "bench/bench_runs.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/schema.h"
@@ -22,22 +21,15 @@ namespace {
 
 constexpr int kPerDay = 1000;
 
-QString DateOf(int day) {
-  const int year = 1402 + day / 360, month = 1 + (day % 360) / 30, d = 1 + day % 30;
-  return QStringLiteral("%1/%2/%3").arg(year).arg(month, 2, 10, QLatin1Char('0')).arg(d, 2, 10, QLatin1Char('0'));
-}
+using bench::DateOf;
 
-struct Reports {
-  QTemporaryDir dir;
-  std::unique_ptr<db::Connection> conn;
+struct Reports : bench::BenchDatabase {
   int days = 0;
 
-  Reports() {
-    conn = std::make_unique<db::Connection>(db::ConnectionSettings::sqlite(dir.filePath(QStringLiteral("till.db"))));
-    if (!conn->open()) qFatal("cannot open the benchmark database");
-    for (const auto& m : {db::CoreMigrations(), dispensing::header::DispensingHeaderMigrations(), till::TillMigrations(),
-                          till::CashBookMigrations()})
-      db::UpgradeSchema(*conn, m);
+  Reports()
+      : bench::BenchDatabase(QStringLiteral("till_reports_bench"), false,
+                             {db::CoreMigrations(), dispensing::header::DispensingHeaderMigrations(),
+                              till::TillMigrations(), till::CashBookMigrations()}) {
     const int rows = qEnvironmentVariableIsSet("PHARMACY_TILL_ROWS") ? qEnvironmentVariableIntValue("PHARMACY_TILL_ROWS")
                                                                      : 700000;
     days = (rows + kPerDay - 1) / kPerDay;
@@ -103,9 +95,4 @@ BENCHMARK(BM_TillTotalsOfADay)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::Main(argc, argv); }

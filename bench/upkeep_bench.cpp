@@ -5,10 +5,9 @@
 // PostgreSQL when PHARMACY_BENCH_PG names a server (scripts/pg-bench-server.sh).
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
 #include <memory>
 
+#include "bench/bench_runs.h"
 #include "db/connection.h"
 #include "db/schema.h"
 #include "dispensing/core/dispensing_schema.h"
@@ -28,47 +27,29 @@ constexpr int kSaleLines = 700000;
 constexpr int kSheetRows = 20000;
 constexpr int kListEntries = 30000;
 
-struct Pharmacy {
-  QTemporaryDir dir;
-  std::unique_ptr<db::Connection> conn;
-  explicit Pharmacy(bool postgres) {
-    if (postgres) {
-      db::ConnectionSettings admin = db::ConnectionSettings::postgres(qEnvironmentVariable("PHARMACY_BENCH_PG"));
-      {
-        db::Connection c(admin);
-        if (!c.open()) qFatal("cannot reach the PostgreSQL server");
-        c.exec(QStringLiteral("DROP DATABASE IF EXISTS \"upkeep_bench\" WITH (FORCE)"));
-        c.exec(QStringLiteral("CREATE DATABASE \"upkeep_bench\" ENCODING 'UTF8' TEMPLATE template0"));
-      }
-      admin.database = QStringLiteral("upkeep_bench");
-      admin.statementTimeoutSeconds = 600;
-      conn = std::make_unique<db::Connection>(admin);
-    } else {
-      conn = std::make_unique<db::Connection>(db::ConnectionSettings::sqlite(dir.filePath(QStringLiteral("bench.db"))));
-    }
-    if (!conn->open()) qFatal("cannot open the benchmark database");
-    std::vector<db::Migration> all = db::CoreMigrations();
-    for (auto&& list : {goods::GoodsMigrations(), dispensing::DispensingMigrations(),
-                        dispensing::header::DispensingHeaderMigrations(), goods::GoodsUpkeepMigrations()})
-      all.insert(all.end(), list.begin(), list.end());
-    db::UpgradeSchema(*conn, all);
+struct Pharmacy : bench::BenchDatabase {
+  explicit Pharmacy(bool postgres)
+      : bench::BenchDatabase(QStringLiteral("upkeep_bench"), postgres,
+                             {db::CoreMigrations(), goods::GoodsMigrations(), dispensing::DispensingMigrations(),
+                              dispensing::header::DispensingHeaderMigrations(), goods::GoodsUpkeepMigrations()},
+                             600) {  // the fill and the stock-taking runs are long statements
     goods::InsertDemoGoods(*conn, goods::MakeDemoGoods(kGoods));
     // Generic codes for every item (the demo gives them to a part), and a year of sales
     // spread over the goods and the days.
     conn->exec(QStringLiteral("UPDATE \"D\" SET \"COD5\" = CAST(10000 + \"COD1\" % 20000 AS VARCHAR(10)), "
-                              "\"BARCOD10\" = ?"), {QStringLiteral("-")});
-    conn->exec(QStringLiteral(
-        "INSERT INTO \"C22\" (\"NUMFA\", \"RADEF\", \"COD1\", \"NAMBER\", \"TARIKH\") "
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-        "SELECT i, 1, 1 + (CAST(i AS BIGINT) * 7919) % %2, 1 + i % 3, "
-        "'1402/' || SUBSTR(CAST(101 + i % 12 AS VARCHAR(3)), 2, 2) || '/' || "
-        "SUBSTR(CAST(101 + i % 29 AS VARCHAR(3)), 2, 2) FROM n")
+                              "\"BARCOD10\" = ?"),
+               {QStringLiteral("-")});
+    conn->exec(QStringLiteral("INSERT INTO \"C22\" (\"NUMFA\", \"RADEF\", \"COD1\", \"NAMBER\", \"TARIKH\") "
+                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                              "SELECT i, 1, 1 + (CAST(i AS BIGINT) * 7919) % %2, 1 + i % 3, "
+                              "'1402/' || SUBSTR(CAST(101 + i % 12 AS VARCHAR(3)), 2, 2) || '/' || "
+                              "SUBSTR(CAST(101 + i % 29 AS VARCHAR(3)), 2, 2) FROM n")
                    .arg(kSaleLines)
                    .arg(kGoods));
-    conn->exec(QStringLiteral(
-        "INSERT INTO \"IRX\" (\"IRC\", \"RxCode\", \"GenericCode\") "
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-        "SELECT 'IRC' || CAST(i AS VARCHAR(10)), 'RX' || CAST(i AS VARCHAR(10)), CAST(10000 + i % 20000 AS VARCHAR(10)) FROM n")
+    conn->exec(QStringLiteral("INSERT INTO \"IRX\" (\"IRC\", \"RxCode\", \"GenericCode\") "
+                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                              "SELECT 'IRC' || CAST(i AS VARCHAR(10)), 'RX' || CAST(i AS VARCHAR(10)), CAST(10000 + i "
+                              "% 20000 AS VARCHAR(10)) FROM n")
                    .arg(kListEntries));
     conn->exec(QStringLiteral("ANALYZE"));
   }
@@ -77,7 +58,7 @@ struct Pharmacy {
 Pharmacy* pharmacy(bool postgres) {
   static std::unique_ptr<Pharmacy> lite, pg;
   if (postgres) {
-    if (qEnvironmentVariableIsEmpty("PHARMACY_BENCH_PG")) return nullptr;
+    if (!bench::PostgresGiven()) return nullptr;
     if (!pg) pg = std::make_unique<Pharmacy>(true);
     return pg.get();
   }
@@ -177,10 +158,4 @@ BENCHMARK(StockTakingAfter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iter
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::Main(argc, argv); }

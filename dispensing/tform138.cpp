@@ -17,6 +17,7 @@
 #include "common/core/shamsi_date.h"
 #include "common/input_mask.h"
 #include "common/message_window.h"
+#include "common/navigator_bar.h"
 #include "common/screen_conventions.h"
 #include "dispensing/tform29_controls.h"
 #include "dispensing/tform29_header_events.h"
@@ -118,24 +119,12 @@ TForm138::TForm138(db::Connection* conn, QWidget* parent) : QWidget(parent), con
   DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
   DBGrid1->hide();
   // The navigator's buttons take no focus, so the list keeps it while they are used.
-  DBNavigator1 = new QFrame(this);
-  DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-  auto* nav = new QHBoxLayout(DBNavigator1);
-  nav->setContentsMargins(0, 0, 0, 0);
-  nav->setSpacing(1);
-  const std::pair<const char*, std::function<void()>> navButtons[] = {
-      {"-", [this] { navigatorDelete(); }},       {"^", [this] { navigatorEdit(); }},
-      {"\u2713", [this] { navigatorPost(); }},    {"x", [this] { navigatorCancel(); }},
-      {"\u21bb", [this] { navigatorCancel(); }},
-  };
-  for (const auto& [caption, action] : navButtons) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), DBNavigator1);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setFixedWidth(28);
-    connect(b, &QPushButton::clicked, this, action);
-    nav->addWidget(b);
-  }
-  nav->addStretch();
+  DBNavigator1 = common::NavigatorBar(this, "DBNavigator1",
+                                      common::EditButtons(QStringLiteral("Nav"), {.remove = {[this] { navigatorDelete(); }},
+                                                                                  .edit = {[this] { navigatorEdit(); }},
+                                                                                  .post = {[this] { navigatorPost(); }},
+                                                                                  .cancel = {[this] { navigatorCancel(); }},
+                                                                                  .refresh = {[this] { navigatorCancel(); }}}));
   DBNavigator1->hide();
 
   Button2 = button(this, "Button2", QStringLiteral("Ctrl+D   ثبت"));
@@ -155,7 +144,7 @@ TForm138::TForm138(db::Connection* conn, QWidget* parent) : QWidget(parent), con
   root->addLayout(entry);
   root->addWidget(notes);
   root->addLayout(buttons);
-  root->addWidget(DBNavigator1);
+  root->addWidget(DBNavigator1, 0, Qt::AlignLeft);
   root->addWidget(DBGrid1, 1);
 
   for (QWidget* w : {static_cast<QWidget*>(Edit10), static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Edit18),

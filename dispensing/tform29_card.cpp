@@ -1,5 +1,6 @@
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
+#include "dispensing/header/core/registration.h"
 #include "dispensing/print_panel.h"
 #include "dispensing/tform29.h"
 #include <QEvent>
@@ -46,6 +47,11 @@ void TForm29::Button141Click() {
   const QString amount = MaskEdit13->text().trimmed();
   // Nothing on the screen to pay: nothing is sent.
   if (amount.isEmpty()) return;
+  // A customer return's payable is owed to the customer: never charged to the card.
+  if (dispensing::header::IsCustomerReturn(Edit47->text())) {
+    common::ShowMessage(this, QStringLiteral("نسخه مرجوعي است و مبلغ آن به مشتري پس داده مي شود؛ چيزي به پايانه فرستاده نشد."));
+    return;
+  }
   CardHandOff h;
   h.amount = amount;
   if (archiveMode() == ArchiveMode::kReview || archiveMode() == ArchiveMode::kEdit) {

@@ -13,6 +13,7 @@
 #include "common/core/session.h"
 #include "common/core/shamsi_date.h"
 #include "common/message_window.h"
+#include "common/navigator_bar.h"
 #include "common/screen_conventions.h"
 #include "db/connection.h"
 #include "db/query.h"
@@ -461,29 +462,7 @@ void TForm2::build() {
   Button8 = makeButton(this, "Button8", QStringLiteral("F11 سطرقبل"));
   Button9 = makeButton(this, "Button9", QStringLiteral("سطر آخر"));
   Button10 = makeButton(this, "Button10", QStringLiteral("F9 انصراف"));
-  DBNavigator1 = new QFrame(this);
-  DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-  {
-    auto* h = new QHBoxLayout(DBNavigator1);
-    h->setContentsMargins(0, 0, 0, 0);
-    const std::pair<const char*, int> nav[] = {{"|<", 0}, {"<", -1}, {">", 1}, {">|", 2}};
-    for (const auto& [caption, where] : nav) {
-      auto* b = new QPushButton(QLatin1String(caption), DBNavigator1);
-      b->setFocusPolicy(Qt::NoFocus);
-      b->setMaximumWidth(32);
-      const int w = where;
-      connect(b, &QPushButton::clicked, this, [this, w] {
-        common::Guarded(this, [&] {
-          if (!ADOQuery1->isOpen()) return;
-          if (w == 0) ADOQuery1->first();
-          else if (w == -1) ADOQuery1->prior();
-          else if (w == 1) ADOQuery1->next();
-          else ADOQuery1->last();
-        });
-      });
-      h->addWidget(b);
-    }
-  }
+  DBNavigator1 = common::NavigatorBar(this, "DBNavigator1", common::MoveButtons(this, QStringLiteral("Nav"), ADOQuery1));
   browseButtons_ = {Button1, Button2, Button3, Button11, Button16, Button22, Button12, Button4};
   editButtons_ = {Button5, Button6, Button7, Button8, Button9, Button10};
   // Two rows: the keys of the current state (browsing or editing), then the tools.

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "common/message_window.h"
+#include "common/navigator_bar.h"
 #include "common/screen_conventions.h"
 #include "db/connection.h"
 #include "goods/core/price_imports.h"
@@ -250,23 +251,25 @@ TForm124::TForm124(db::Connection* conn, QWidget* parent) : QWidget(parent), con
   DBGrid2->setDataSource(ADOQuery1, {{"NAME1", "نام دارو", 260}, {"SALTOT", "قيمت", 80}, {"FORM", "شرط بيمه", 120},
                                      {"NAME3", "کد پنج رقمي", 70}});
   v->addWidget(DBGrid2, 1);
-  DBNavigator1 = new QFrame(this);
-  DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-  {
-    auto* h = new QHBoxLayout(DBNavigator1);
-    h->setContentsMargins(0, 0, 0, 0);
-    DBEdit1 = field(DBNavigator1, "DBEdit1");
-    DBEdit1->setReadOnly(true);
-    NavEdit = button(DBNavigator1, "NavEdit", QStringLiteral("ويرايش قيمت"));
-    NavPost = button(DBNavigator1, "NavPost", QStringLiteral("ثبت"));
-    NavCancel = button(DBNavigator1, "NavCancel", QStringLiteral("انصراف"));
-    NavRefresh = button(DBNavigator1, "NavRefresh", QStringLiteral("بازخواني"));
-    h->addWidget(new QLabel(QStringLiteral("قيمت"), DBNavigator1));
-    h->addWidget(DBEdit1);
-    for (QPushButton* b : {NavEdit, NavPost, NavCancel, NavRefresh}) h->addWidget(b);
-    h->addStretch();
-  }
-  v->addWidget(DBNavigator1);
+  // The navigator's buttons have no keys of their own, so Tab reaches them.
+  DBEdit1 = field(this, "DBEdit1");
+  DBEdit1->setReadOnly(true);
+  DBNavigator1 = common::NavigatorBar(this, "DBNavigator1",
+                                      {{QStringLiteral("NavEdit"), QStringLiteral("ويرايش قيمت"), {}, [this] { editPrice(); }},
+                                       {QStringLiteral("NavPost"), QStringLiteral("ثبت"), {}, [this] { post(); }},
+                                       {QStringLiteral("NavCancel"), QStringLiteral("انصراف"), {}, [this] { endEdit(); }},
+                                       {QStringLiteral("NavRefresh"), QStringLiteral("بازخواني"), {}, [this] { refresh(); }}},
+                                      common::NavigatorFocus::kTabStops);
+  NavEdit = common::NavigatorBarButton(DBNavigator1, QStringLiteral("NavEdit"));
+  NavPost = common::NavigatorBarButton(DBNavigator1, QStringLiteral("NavPost"));
+  NavCancel = common::NavigatorBarButton(DBNavigator1, QStringLiteral("NavCancel"));
+  NavRefresh = common::NavigatorBarButton(DBNavigator1, QStringLiteral("NavRefresh"));
+  auto* priceRow = new QHBoxLayout;
+  priceRow->addWidget(new QLabel(QStringLiteral("قيمت"), this));
+  priceRow->addWidget(DBEdit1);
+  priceRow->addWidget(DBNavigator1);
+  priceRow->addStretch();
+  v->addLayout(priceRow);
   ProgressBar1 = new QProgressBar(this);
   ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
   ProgressBar1->hide();
@@ -306,29 +309,9 @@ TForm124::TForm124(db::Connection* conn, QWidget* parent) : QWidget(parent), con
   });
   connect(Button2, &QPushButton::clicked, this, &TForm124::Button2Click);
   connect(Button1, &QPushButton::clicked, this, &QWidget::close);
-  auto endEdit = [this] {
-    editingRow_ = -1;
-    DBEdit1->setReadOnly(true);
-    DBEdit1->setText(ADOQuery1->isOpen() && ADOQuery1->recNo() >= 0 ? ADOQuery1->text(QStringLiteral("SALTOT")) : QString());
-  };
-  connect(ADOQuery1, &db::Dataset::currentChanged, this, endEdit);
-  connect(ADOQuery1, &db::Dataset::rowsReset, this, endEdit);
-  connect(NavEdit, &QPushButton::clicked, this, [this] {
-    if (!ADOQuery1->isOpen() || ADOQuery1->recNo() < 0) return;
-    editingRow_ = ADOQuery1->value(QStringLiteral("primar")).toLongLong();
-    shownPrice_ = ADOQuery1->text(QStringLiteral("SALTOT"));
-    DBEdit1->setText(shownPrice_);
-    DBEdit1->setReadOnly(false);
-    DBEdit1->setFocus();
-  });
-  connect(NavPost, &QPushButton::clicked, this, &TForm124::post);
+  connect(ADOQuery1, &db::Dataset::currentChanged, this, &TForm124::endEdit);
+  connect(ADOQuery1, &db::Dataset::rowsReset, this, &TForm124::endEdit);
   common::OnEnter(DBEdit1, [this] { post(); }, [] { return true; });
-  connect(NavCancel, &QPushButton::clicked, this, endEdit);
-  connect(NavRefresh, &QPushButton::clicked, this, [this] {
-    common::Guarded(this, [&] {
-      if (ADOQuery1->isOpen()) ADOQuery1->refresh();
-    });
-  });
   resize(800, 560);
   common::ScaleFormToScreen(this);
 }
@@ -340,6 +323,27 @@ void TForm124::openList() {
   ADOQuery1->clearBindings();
   ADOQuery1->bind(QStringLiteral(":e"), QString(""));
   ADOQuery1->open();
+}
+
+void TForm124::endEdit() {
+  editingRow_ = -1;
+  DBEdit1->setReadOnly(true);
+  DBEdit1->setText(ADOQuery1->isOpen() && ADOQuery1->recNo() >= 0 ? ADOQuery1->text(QStringLiteral("SALTOT")) : QString());
+}
+
+void TForm124::editPrice() {
+  if (!ADOQuery1->isOpen() || ADOQuery1->recNo() < 0) return;
+  editingRow_ = ADOQuery1->value(QStringLiteral("primar")).toLongLong();
+  shownPrice_ = ADOQuery1->text(QStringLiteral("SALTOT"));
+  DBEdit1->setText(shownPrice_);
+  DBEdit1->setReadOnly(false);
+  DBEdit1->setFocus();
+}
+
+void TForm124::refresh() {
+  common::Guarded(this, [&] {
+    if (ADOQuery1->isOpen()) ADOQuery1->refresh();
+  });
 }
 
 void TForm124::post() {

@@ -87,6 +87,9 @@ class TForm124 : public QWidget {
   db::Connection* conn_;
   qint64 editingRow_ = -1;  // "primar" of the row whose price is being corrected
   QString shownPrice_;
+  void editPrice();
+  void endEdit();  // the row's stored price shown again, read-only
+  void refresh();
 };
 
 extern TForm91* Form91;

@@ -10,6 +10,10 @@
 #include "purchases/core/purchase_lines.h"
 #include "till/accounts/core/ledger.h"
 
+namespace accounts {
+class SupplierList;
+}
+
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -170,15 +174,6 @@ class TForm5 : public QWidget, public goods::GoodsScreenCaller {
   void headerEntered();
   void supplierEntered();
   void showSupplierList();
-  void pickSupplier();
-  void loadSuppliers(qint64 keepKey);
-  std::optional<accounts::Supplier> supplierRead(int row) const;
-  bool supplierCellOpen() const;
-  void supplierInsert();
-  void supplierEdit();
-  void supplierPost();
-  void supplierCancel();
-  void supplierDelete();
 
   // Goods.
   QWidget* firstSearchField() const;
@@ -267,7 +262,7 @@ class TForm5 : public QWidget, public goods::GoodsScreenCaller {
   std::optional<goods::GoodsRecord> current_;
   bool coefficientComputed_ = false;
   bool removing_ = false;
-  bool supplierEditing_ = false;  // the supplier list's current row is being added or changed
+  accounts::SupplierList* suppliers_ = nullptr;
   QString priceOnEntry_;  // the direct price field's text when it got the focus
   purchases::LinesSummary shown_;
   int emptyingFields_ = 0;  // fields emptied by the screen run no search

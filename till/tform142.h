@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "common/db_controls.h"
+#include "till/core/terminal_settings.h"
 
 namespace db {
 class Connection;
@@ -59,6 +60,8 @@ class TForm142 : public QWidget {
   void deleteRow(bool terminals);
   void showList(bool terminals) { terminals ? showTerminals(terminalsAll_) : showCompanies(companiesAll_); }
   std::optional<qint64> editingCompany_, editingTerminal_;  // the row being changed
+  std::optional<till::TerminalCompany> companyAsRead_;      // and its values as read
+  std::optional<till::Terminal> terminalAsRead_;
   bool companiesAll_ = false, terminalsAll_ = false;        // the lists show every workstation
   void chooseCompany(int company);
   void chooseBank(int bank);
@@ -69,6 +72,8 @@ class TForm142 : public QWidget {
   void registerTerminal();
   void confirmDelete(bool terminals, bool all);
   void accessChanged();
+  // Centred on the main window, within the screen.
+  void placeOnScreen();
   db::Connection* conn_;
 };
 

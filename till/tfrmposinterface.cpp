@@ -197,7 +197,7 @@ void TfrmPosInterface::openFor(CardPaymentRequest request) {
   txtPaymentAmount->setText(request_.amount);
   // The amount of named prescriptions is theirs: the payment books them.
   txtPaymentAmount->setReadOnly(amountFixed());
-  show();
+  showMaximized();
   raise();
   activateWindow();
   if (start) Timer1->start();
@@ -274,6 +274,8 @@ void TfrmPosInterface::btnDoPaymentClick() {
   });
   if (result != 0) {
     say(till::RefusalSentence(result));
+    // The special cashier's number field is ready again after a refused request too.
+    if (request_.origin == PaymentOrigin::kTill && till::SpecialCashier() && request_.afterAnswer) request_.afterAnswer();
     return;
   }
   pending_[PosInterface->RequestNo] = {record, amount.rials, opening_, sendingAutomatically_, request_};

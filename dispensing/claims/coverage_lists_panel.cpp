@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/core/session.h"
@@ -12,6 +13,8 @@
 #include "common/screen_conventions.h"
 #include "db/connection.h"
 #include "dispensing/claims/core/coverage_lists.h"
+#include "dispensing/core/rule_values.h"
+#include "goods/core/goods_schema.h"
 #include "goods/core/goods_search.h"
 #include "common/core/money.h"
 
@@ -40,20 +43,6 @@ common::DBGrid* Grid(QWidget* parent, const char* name, db::Dataset* ds, QVector
   g->setDataSource(ds, std::move(columns));
   g->setEditTriggers(QAbstractItemView::NoEditTriggers);
   return g;
-}
-
-const QStringList& Conditions() {
-  static const QStringList c = {
-      "به شرط توليد", "بيمارستاني", "غيربيمه اي", "تجويزتوسط متخصص", "بيمارستاني وباتجويزمتخصص",
-      "تجويزتوسط متخصص باتائيدبيمه", "تجويزتوسط متخصص پس ازتاييد", "تجويزتوسط متخصص چشم",
-      "تجويزتوسط متخصص درمواردغيرنازايي پس ازتاييد", "بيمارستان-ديکلينک-درمانگاه", "تجويزتوسط متخصص وباتشکيل پرونده",
-      "متخصص روانپزشکي", "بيماران خاص وباتشکيل پرونده", "بيمارستاني وبشرط توليد", "درموارددرماني وباتجويزمتخصص",
-      "متخصص مغزواعصاب", "انکولوژيست", "تجويزتوسط متخصص انکولوژي", "تجويزتوسط متخصص وبراي مبتلايان به هپاتيت ب",
-      "انکولوژيست وروماتولوژيست وفوق تخصص غدد", "بيمارستاني وباتجويز چشم پزشک",
-      "متخصص مغزواعصاب وروانپزشکي فقط براي درمان الزايمر", "تجويزتوسط متخصص با ذکرانديکايسو",
-      "تجويزتوسط متخصص قلب وعروق ياداخلي", "بيمارستاني-فوق تخصص نوزادان", "متخصص خون وانكولوژى", "متخصص وپس ازتاييد",
-      "بيمارستاني ومتخصص", "فوق تخصص غدد", "بيماران پيوندي ومتخصص", "-"};
-  return c;
 }
 
 }  // namespace
@@ -106,10 +95,10 @@ void CoverageListsPanel::build() {
   Edit230->hide();
   Edit262 = Field(Panel47, "Edit262");
   DBGrid14 = Grid(Panel47, "DBGrid14", ADOQuery1,
-                  {{"COD2", QStringLiteral("کداختياري"), 72}, {"NAME1", QStringLiteral("نام تجاري"), 216},
-                   {"FORM", QStringLiteral("شکل"), 90}, {"DOZ", QStringLiteral("دوز"), 72},
-                   {"NAME2", QStringLiteral("نام ژنريک"), 162}, {"SALE1", QStringLiteral("قيمت مصوبه"), 90},
-                   {"NAME3", QStringLiteral("نام فارسي"), 162}, {"COD1", QStringLiteral("کد کامپيوتر"), 72}});
+                  {{"COD2", QStringLiteral("کداختياري"), 60}, {"NAME1", QStringLiteral("نام تجاري"), 170},
+                   {"FORM", QStringLiteral("شکل"), 70}, {"DOZ", QStringLiteral("دوز"), 60},
+                   {"NAME2", QStringLiteral("نام ژنريک"), 130}, {"SALE1", QStringLiteral("قيمت مصوبه"), 70},
+                   {"NAME3", QStringLiteral("نام فارسي"), 130}, {"COD1", QStringLiteral("کد کامپيوتر"), 60}});
   Edit232 = Field(Panel47, "Edit232", true);
   Button65 = Button(Panel47, "Button65", QStringLiteral(" انتخاب بيمه"));
   DBGrid19 = Grid(Panel47, "DBGrid19", ADOQuery14, {{"NOF", QStringLiteral("نوع فروش"), 270}});
@@ -118,7 +107,7 @@ void CoverageListsPanel::build() {
   ComboBox16 = new QComboBox(Panel47);
   ComboBox16->setObjectName(QStringLiteral("ComboBox16"));
   ComboBox16->setEditable(true);
-  ComboBox16->addItems(Conditions());
+  ComboBox16->addItems(goods::InsuranceConditions());
   ComboBox16->setCurrentIndex(-1);
   Button57 = Button(Panel47, "Button57", QStringLiteral("F1 ثبت خارج ازتعهد"));
   Button74 = Button(Panel47, "Button74", QStringLiteral("ثبت  تعهدات"));
@@ -160,10 +149,16 @@ void CoverageListsPanel::build() {
   DBGrid21 = Grid(Panel48, "DBGrid21", ADOQuery14, {{"NOF", QStringLiteral("نوع فروش"), 270}});
   DBGrid21->hide();
   DBGrid20 = Grid(Panel48, "DBGrid20", ADOQuery48,
-                  {{"COD1", QStringLiteral("کد کامپيوتر"), 72}, {"NAME1", QStringLiteral("نام تجاري"), 216},
-                   {"FORM", QStringLiteral("شکل"), 90}, {"DOZ", QStringLiteral("دوز"), 72},
-                   {"KHAREJ", QStringLiteral("وضعيت"), 90}, {"SALE1", QStringLiteral("قيمت"), 90},
-                   {"TAKHAS", QStringLiteral("شرط"), 180}, {"PRODUC", QStringLiteral("سهم سازمان"), 54}});
+                  {{"COD1", QStringLiteral("کد کامپيوتر"), 60}, {"NAME1", QStringLiteral("نام تجاري"), 170},
+                   {"FORM", QStringLiteral("شکل"), 70}, {"DOZ", QStringLiteral("دوز"), 60},
+                   {"KHAREJ", QStringLiteral("وضعيت"), 70}, {"SALE1", QStringLiteral("قيمت"), 70},
+                   {"TAKHAS", QStringLiteral("شرط"), 170}, {"PRODUC", QStringLiteral("سهم سازمان"), 54}});
+  // Goods out of coverage in dark red.
+  DBGrid20->setRowColour([](db::Dataset& ds, int row) {
+    const int kind = ds.fieldIndex(QStringLiteral("KHAREJ"));
+    return kind >= 0 && db::Dataset::displayText(ds.valueAt(row, kind)) == dispensing::kNonInsured ? QColor(170, 0, 0)
+                                                                                                 : QColor();
+  });
   DBEdit72 = new common::DBEdit(Panel48);
   DBEdit72->setObjectName(QStringLiteral("DBEdit72"));
   DBEdit72->setDataSource(ADOQuery48, QStringLiteral("SALE1"));
@@ -174,7 +169,7 @@ void CoverageListsPanel::build() {
   DBComboBox5 = new common::DBComboBox(Panel48);
   DBComboBox5->setObjectName(QStringLiteral("DBComboBox5"));
   DBComboBox5->setEditable(true);
-  DBComboBox5->addItems(Conditions());
+  DBComboBox5->addItems(goods::InsuranceConditions());
   DBComboBox5->setDataSource(ADOQuery48, QStringLiteral("TAKHAS"));
   DBEdit356 = new common::DBEdit(Panel48);
   DBEdit356->setObjectName(QStringLiteral("DBEdit356"));
@@ -225,12 +220,13 @@ void CoverageListsPanel::build() {
   body->addWidget(Panel64, 1);
   auto* v = new QVBoxLayout(this);
   v->addLayout(menu);
+  v->setAlignment(menu, Qt::AlignTop);  // at the top also while the menu is alone
   v->addLayout(body, 1);
 
   QLineEdit* const order[] = {Edit225, Edit226, Edit227, Edit228, Edit229, Edit224, Edit231};
   for (int i = 0; i < 7; ++i) {
     QLineEdit* e = order[i];
-    const bool persian = e == Edit225 || e == Edit229;
+    const bool persian = e == Edit229;  // the Persian name; trade names are Latin
     common::InstallField(e, persian ? common::FieldKind::Persian : common::FieldKind::Latin,
                          common::kDocumentFieldColour);
     connect(e, &QLineEdit::textChanged, this, &CoverageListsPanel::searchGoods);
@@ -239,7 +235,7 @@ void CoverageListsPanel::build() {
     common::OnEsc(e, [this] { DBGrid14->setFocus(Qt::OtherFocusReason); });
   }
   common::InstallField(Edit262, common::FieldKind::Latin, common::kDocumentFieldColour);
-  connect(Edit262, &QLineEdit::textChanged, this, &CoverageListsPanel::searchGoods);
+  connect(Edit262, &QLineEdit::textChanged, this, &CoverageListsPanel::searchGenericCode);
   for (QWidget* w : {static_cast<QWidget*>(DBEdit72), static_cast<QWidget*>(DBEdit282)})
     common::InstallField(w, common::FieldKind::Latin, common::kDocumentFieldColour);
   for (QObject* o : {static_cast<QObject*>(DBEdit72), static_cast<QObject*>(DBEdit282),
@@ -275,10 +271,12 @@ void CoverageListsPanel::build() {
   });
   for (QPushButton* back : {Button60, Button66})
     connect(back, &QPushButton::clicked, this, [this] {
+      // The focus goes first: hiding the panel that holds it would pass it on to a
+      // control of the screen below, which then comes up over the menu.
+      Button63->setFocus();
       Panel47->hide();
       Panel48->hide();
       Panel64->hide();
-      Button63->setFocus();
     });
   connect(CheckBox25, &QCheckBox::toggled, Panel64, &QWidget::setVisible);
   connect(CheckBox31, &QCheckBox::toggled, Panel64, &QWidget::setVisible);
@@ -305,24 +303,29 @@ void CoverageListsPanel::open() {
   Button62->setFocus();
 }
 
+// The search fields' last change chooses the goods: a change of the name and code fields
+// by all of them together, a change of the five-digit code by that code alone (emptied,
+// the goods that have none).
 void CoverageListsPanel::searchGoods() {
-  common::Guarded(this, [this] {
-    const QString cod5 = common::LatinDigits(Edit262->text()).trimmed();
-    goods::GoodsStatement s;
-    if (!cod5.isEmpty()) {
-      s = goods::FieldSearch(conn_->dialect(), goods::GoodsField::Cod5, cod5);
-    } else {
-      goods::GoodsFilter f;
-      f.name1 = Edit225->text();
-      f.form = Edit226->text();
-      f.doz = Edit227->text();
-      f.name2 = Edit228->text();
-      f.name3 = Edit229->text();
-      f.cod1 = common::LatinDigits(Edit224->text()).trimmed();
-      f.cod2 = Edit231->text();
-      f.usable = Edit230->text();
-      s = goods::CombinedSearch(conn_->dialect(), f);
-    }
+  goods::GoodsFilter f;
+  f.name1 = Edit225->text();
+  f.form = Edit226->text();
+  f.doz = Edit227->text();
+  f.name2 = Edit228->text();
+  f.name3 = Edit229->text();
+  f.cod1 = common::LatinDigits(Edit224->text()).trimmed();
+  f.cod2 = Edit231->text();
+  f.usable = Edit230->text();
+  showGoods(goods::CombinedSearch(conn_->dialect(), f));
+}
+
+void CoverageListsPanel::searchGenericCode() {
+  const QString cod5 = common::LatinDigits(Edit262->text()).trimmed();
+  showGoods(goods::FieldSearch(conn_->dialect(), goods::GoodsField::Cod5, cod5));
+}
+
+void CoverageListsPanel::showGoods(const goods::GoodsStatement& s) {
+  common::Guarded(this, [&] {
     ADOQuery1->close();
     ADOQuery1->clearBindings();
     s.applyTo(*ADOQuery1);
@@ -342,6 +345,7 @@ void CoverageListsPanel::chooseInsurer(common::DBGrid* grid, QLineEdit* field) {
 }
 
 void CoverageListsPanel::insurerChosen(common::DBGrid* grid, QLineEdit* field) {
+  if (!grid->isVisible()) return;  // chosen already, or its panel closed
   field->setText(ADOQuery14->isOpen() && ADOQuery14->recNo() >= 0 ? ADOQuery14->text(QStringLiteral("NOF")) : QString());
   grid->hide();
   if (field == Edit232) Edit225->setFocus();
@@ -363,6 +367,16 @@ bool CoverageListsPanel::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
+  // Leaving the insurers' list chooses its current row, as Enter does; a message or a
+  // menu coming up is no leaving.
+  if (event->type() == QEvent::FocusOut && (watched == DBGrid19 || watched == DBGrid21)) {
+    const auto reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+      QTimer::singleShot(0, this, [this, grid = static_cast<common::DBGrid*>(watched)] {
+        insurerChosen(grid, grid == DBGrid19 ? Edit232 : Edit233);
+      });
+    return false;
+  }
   if (event->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(event);
     const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
@@ -375,9 +389,18 @@ bool CoverageListsPanel::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     if (enter && watched == Edit384 && ADOQuery48->isOpen()) {
-      const QString code = Edit384->text().trimmed();
-      for (bool ok = ADOQuery48->first(); ok && !ADOQuery48->eof(); ok = ADOQuery48->next())
-        if (ADOQuery48->text(QStringLiteral("COD1")) == code) break;
+      // The code exactly as typed (a blank is part of it); the list stays where it was
+      // when no row has it.
+      const QString code = common::LatinDigits(Edit384->text());
+      common::Guarded(this, [&] {
+        const int field = ADOQuery48->fieldIndex(QStringLiteral("COD1"));
+        const int rows = ADOQuery48->recordCount();
+        for (int row = 0; field >= 0 && row < rows; ++row)
+          if (db::Dataset::displayText(ADOQuery48->valueAt(row, field)) == code) {
+            ADOQuery48->moveTo(row);
+            break;
+          }
+      });
       return true;
     }
   }
@@ -518,7 +541,7 @@ void CoverageListsPanel::Button68Click() {
     }
     confirm(ConfirmGroupDeletion(name, insurers), [this, code, insurers] {
       common::Guarded(this, [&] { DeleteCoverageGroup(*conn_, code, insurers); });
-      loadList(QString());
+      loadList(listKind_, listByCode_);
     });
     return;
   }
@@ -528,7 +551,7 @@ void CoverageListsPanel::Button68Click() {
   }
   confirm(ConfirmRowDeletion(name, Edit233->text()), [this, key] {
     common::Guarded(this, [&] { DeleteCoverageRow(*conn_, key); });
-    loadList(QString());
+    loadList(listKind_, listByCode_);
   });
 }
 

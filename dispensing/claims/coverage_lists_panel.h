@@ -9,6 +9,7 @@
 #include "common/db_controls.h"
 #include "db/dataset.h"
 #include "dispensing/claims/core/coverage_lists.h"
+#include "goods/core/goods_search.h"
 
 namespace db {
 class Connection;
@@ -82,6 +83,8 @@ class CoverageListsPanel : public QFrame {
  private:
   void build();
   void searchGoods();
+  void searchGenericCode();
+  void showGoods(const goods::GoodsStatement& statement);
   void chooseInsurer(common::DBGrid* grid, QLineEdit* field);
   void insurerChosen(common::DBGrid* grid, QLineEdit* field);
   void loadList(const QString& kind, bool byCode = false);

@@ -25,6 +25,7 @@ SellerList ListSellers(db::Connection& conn, const QString& limitText, const Per
     return out;
   }
   const QString order = best ? QStringLiteral("DESC") : QStringLiteral("ASC");
+  ReportReading reading(conn);
   db::Query q(conn, QStringLiteral("SELECT \"COD1\", \"NAME1\", \"FORM\", \"DOZ\", SUM(\"NAMBER\") FROM \"C22\" "
                                    "WHERE \"TARIKH\" >= ? AND \"TARIKH\" <= ? AND \"GROHKA\" LIKE ? ESCAPE '\\' "
                                    "GROUP BY \"COD1\", \"NAME1\", \"FORM\", \"DOZ\" "
@@ -42,6 +43,7 @@ SellerList ListSellers(db::Connection& conn, const QString& limitText, const Per
     r.count = count ? *count : common::Quantity();
     out.rows.append(r);
   }
+  reading.finish();
   return out;
 }
 

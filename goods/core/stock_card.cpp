@@ -38,11 +38,15 @@ Quantity QuantityOf(const QVariant& v) {
 class BatchInsert {
  public:
   BatchInsert(db::Connection& conn, const QString& table, const QStringList& columns)
-      : conn_(conn), table_(table), columns_(columns) {}
+      : conn_(conn), table_(table), columns_(columns),
+        // Each statement is a round trip to a PostgreSQL server (three, with the driver's
+        // prepare and release), so it takes many rows; SQLite looks its bound values up
+        // by position at a cost that grows with their number, so fewer.
+        rowsPerStatement_(conn.dialect().isPostgres() ? 1000 : 100) {}
   ~BatchInsert() = default;
   void add(const QVariantList& row) {
     rows_.append(row);
-    if (rows_.size() >= kRowsPerStatement) flush();
+    if (rows_.size() >= rowsPerStatement_) flush();
   }
   void flush() {
     if (rows_.isEmpty()) return;
@@ -60,10 +64,10 @@ class BatchInsert {
   }
 
  private:
-  static constexpr int kRowsPerStatement = 100;
   db::Connection& conn_;
   QString table_;
   QStringList columns_;
+  int rowsPerStatement_;
   QList<QVariantList> rows_;
 };
 
@@ -103,6 +107,25 @@ bool HasTable(db::Connection& conn, const QString& table) {
   for (const QString& t : db::TableNames(conn))
     if (t.compare(table, Qt::CaseInsensitive) == 0) return true;
   return false;
+}
+
+namespace {
+
+// Within the transaction only: gone at its end.
+void GiveReportMemory(db::Connection& conn) {
+  if (conn.dialect().isPostgres()) conn.exec(QStringLiteral("SET LOCAL work_mem = '64MB'"));
+}
+
+}  // namespace
+
+ReportReading::ReportReading(db::Connection& conn) {
+  if (!conn.dialect().isPostgres()) return;
+  tx_.emplace(conn, db::Transaction::JoinOuter);
+  GiveReportMemory(conn);
+}
+
+void ReportReading::finish() {
+  if (tx_) tx_->commit();
 }
 
 int BuildStockCard(db::Connection& conn, qint64 cod1, const Period& period, const ReportStamp& stamp) {
@@ -190,6 +213,7 @@ TurnoverCounts BuildTurnover(db::Connection& conn, const Period& period, const R
   };
   TurnoverCounts counts;
   db::Transaction tx(conn);
+  GiveReportMemory(conn);
   step(10);
   for (const char* t : {kTurnoverHeaderStaging, kTurnoverBuyStaging, kTurnoverSaleStaging})
     db::ClearOperatorRows(conn, QString::fromLatin1(t), stamp.ownerId);
@@ -198,17 +222,31 @@ TurnoverCounts BuildTurnover(db::Connection& conn, const Period& period, const R
   // Per goods item: total count and total amount, the average taken here exactly.
   // SQLite reads the sale lines' sums from their index of goods, date and figures (in
   // goods order, no look-ups in the table) rather than from the date index.
+  // unitColumn, when given, is a text column the price is read from: PostgreSQL, whose
+  // sums are exact, first adds up the counts per goods item and price as stored and
+  // reads each distinct price once rather than on every line.
   auto aggregate = [&](const char* table, const QString& price, const char* staging, const char* priceColumn,
-                       const QString& index = QString()) {
+                       const QString& index = QString(), const QString& unitColumn = QString()) {
     int rows = 0;
     if (!HasTable(conn, QString::fromLatin1(table))) return rows;
     QVariantList values;
     const QString cond = PeriodCondition(Q("TARIKH"), period, values);
-    db::Query q(conn, QStringLiteral("SELECT \"COD1\", SUM(\"NAMBER\"), SUM(%1 * \"NAMBER\") FROM %2%3 WHERE %4 "
-                                     "GROUP BY \"COD1\" ORDER BY \"COD1\"")
-                          .arg(price, db::Dialect::quote(QString::fromLatin1(table)),
-                               conn.dialect().isPostgres() || index.isEmpty() ? QString() : QStringLiteral(" INDEXED BY ") + Q(qPrintable(index)),
-                               cond));
+    const QString from = db::Dialect::quote(QString::fromLatin1(table));
+    QString sql;
+    if (conn.dialect().isPostgres() && !unitColumn.isEmpty()) {
+      sql = QStringLiteral("SELECT \"COD1\", SUM(\"NAMBER\"), SUM(%1 * \"NAMBER\") FROM (SELECT \"COD1\", %2, "
+                           "SUM(\"NAMBER\") AS \"NAMBER\" FROM %3 WHERE %4 GROUP BY \"COD1\", %2) g "
+                           "GROUP BY \"COD1\" ORDER BY \"COD1\"")
+                .arg(price, unitColumn, from, cond);
+    } else {
+      sql = QStringLiteral("SELECT \"COD1\", SUM(\"NAMBER\"), SUM(%1 * \"NAMBER\") FROM %2%3 WHERE %4 "
+                           "GROUP BY \"COD1\" ORDER BY \"COD1\"")
+                .arg(price, from,
+                     conn.dialect().isPostgres() || index.isEmpty() ? QString()
+                                                                    : QStringLiteral(" INDEXED BY ") + Q(qPrintable(index)),
+                     cond);
+    }
+    db::Query q(conn, sql);
     for (const QVariant& v : values) q.add(v);
     q.exec();
     QList<QVariantList> found;
@@ -229,7 +267,7 @@ TurnoverCounts BuildTurnover(db::Connection& conn, const Period& period, const R
   counts.purchased = aggregate(kPurchaseLines, Q("BUYUNI"), kTurnoverBuyStaging, "BUYTOT");
   step(40);
   counts.sold = aggregate(kSaleLines, QStringLiteral("CAST(NULLIF(TRIM(\"SALE1\"), '') AS NUMERIC)"),
-                          kTurnoverSaleStaging, "SALTOT", QStringLiteral("C22_COD1_SUMS"));
+                          kTurnoverSaleStaging, "SALTOT", QStringLiteral("C22_COD1_SUMS"), Q("SALE1"));
   step(60);
 
   // Usable goods without sales in the period: count 0, no price.

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "common/core/money.h"
+#include "db/transaction.h"
 
 namespace db {
 class Connection;
@@ -39,6 +40,20 @@ inline constexpr const char* kPurchaseReturnLines = "BA2-2";
 inline constexpr const char* kSaleLines = "C22";
 inline constexpr const char* kHospitalLines = "AA22";
 bool HasTable(db::Connection& conn, const QString& table);
+
+// The reading of a report that sums or sorts a period's lines per goods item.  On
+// PostgreSQL it runs in a transaction of its own (or the caller's) whose sums and sorts
+// have the working memory to group 50,000 goods without spilling to disk, which the
+// server's default does not give; finish() ends it.  Nothing on SQLite, where a
+// transaction would take the write lock.
+class ReportReading {
+ public:
+  explicit ReportReading(db::Connection& conn);
+  void finish();
+
+ private:
+  std::optional<db::Transaction> tx_;
+};
 
 // The kinds of movement on the card ("NF").
 inline const QString kCardPurchase = QStringLiteral("خريد");

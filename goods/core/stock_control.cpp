@@ -68,8 +68,9 @@ int WrittenIndex(Location l) {
 
 // The dispensed lines of the period that move stock: sales and customer returns, lines
 // not priced by a similar drug.
-const char* kSaleLinesWhere =
-    "l.\"TARIKH\" >= ? AND l.\"TARIKH\" <= ? AND l.\"NAMBER\" <> 0 AND TRIM(l.\"MOSHAB\") = '-'";
+const char* kPeriodWhere = "l.\"TARIKH\" >= ? AND l.\"TARIKH\" <= ?";
+const char* kMovingLine = "l.\"NAMBER\" <> 0 AND TRIM(l.\"MOSHAB\") = '-'";
+QString SaleLinesWhere() { return QLatin1String(kPeriodWhere) + QStringLiteral(" AND ") + QLatin1String(kMovingLine); }
 
 // Whether a line belongs to a customer return (its prescription's sale type), bound to
 // the return prefix.
@@ -82,15 +83,20 @@ const char* kReturnFlag = "CASE WHEN l.\"NUMFA\" IN (SELECT \"NUMFA\" FROM \"C2\
 // then key).  The others are read one by one.
 constexpr qint64 kKeySpan = 10000000000LL;
 QString SummedLine(const db::Connection& conn) {
-  const QString digitsDate = conn.dialect().isPostgres()
+  const bool postgres = conn.dialect().isPostgres();
+  const QString digitsDate = postgres
                                  ? QStringLiteral("l.\"TARIKH\" ~ '^[0-9]{4}/[0-9]{2}/[0-9]{2}$'")
                                  : QStringLiteral("l.\"TARIKH\" GLOB '[0-9][0-9][0-9][0-9]/[0-9][0-9]/[0-9][0-9]'");
+  // PostgreSQL's decimal counts: cutting the fraction off is cheaper than a round trip
+  // through a 64-bit integer, and equal to it for every count a line can hold.
+  const QString wholeCount = postgres ? QStringLiteral("l.\"NAMBER\" = TRUNC(l.\"NAMBER\")")
+                                      : QStringLiteral("l.\"NAMBER\" = CAST(l.\"NAMBER\" AS BIGINT)");
   return QStringLiteral(
              "(CASE WHEN (COALESCE(l.\"AKHTEL\", 0) = 0 OR (l.\"AKHTEL\" > 0 AND l.\"NAMBER\" < 0) OR "
-             "(l.\"AKHTEL\" < 0 AND l.\"NAMBER\" > 0)) AND l.\"NAMBER\" = CAST(l.\"NAMBER\" AS BIGINT) AND "
+             "(l.\"AKHTEL\" < 0 AND l.\"NAMBER\" > 0)) AND %3 AND "
              "l.\"PRIMAR\" > 0 AND l.\"PRIMAR\" < %1 AND %2 THEN 1 ELSE 0 END)")
       .arg(kKeySpan)
-      .arg(digitsDate);
+      .arg(digitsDate, wholeCount);
 }
 
 // SQLite reads the period sums from the lines' index of goods, date and figures (whole,
@@ -163,6 +169,7 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
   auto step = [&](int v) {
     if (progress) progress(v);
   };
+  ReportReading reading(conn);
   // The goods that pass the three filters.
   QHash<qint64, Goods> goods;
   {
@@ -184,17 +191,21 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
   const QString& from = params.period.from;
   const QString& to = params.period.to;
 
-  // Sales and customer returns.  With every movement asked for, each line is read; for
-  // the summary alone the whole-count lines are summed by SQL per goods item below and
-  // only the others are read here.
+  // Sales and customer returns.  With every movement asked for, each line is read.  For
+  // the summary alone, SQL sums the whole-count lines per goods item in one pass over the
+  // lines of the period, which also counts per item the lines it cannot sum; only those
+  // items' other lines are then read one by one.
   const bool hasSales = HasTable(conn, QString::fromLatin1(kSaleLines));
   const QString returnPattern = db::Dialect::escapeLike(kReturnPrefix) + QLatin1Char('%');
-  if (hasSales) {
+  // Reads the lines (of the goods in itemsTable when given) line by line.
+  auto readSaleLines = [&](const QString& itemsTable) {
     QString sql = QStringLiteral("SELECT l.\"COD1\", l.\"TARIKH\", l.\"NAMBER\", l.\"SALE\", l.\"SALE1\", "
                                  "l.\"AKHTEL\", %1, l.\"PRIMAR\" FROM \"C22\" l%2 WHERE %3")
                       .arg(QLatin1String(kReturnFlag), params.withDetail ? QString() : SumsIndex(conn),
-                           QLatin1String(kSaleLinesWhere));
-    if (!params.withDetail) sql += QStringLiteral(" AND ") + SummedLine(conn) + QStringLiteral(" = 0");
+                           SaleLinesWhere());
+    if (!itemsTable.isEmpty())
+      sql += QStringLiteral(" AND l.\"COD1\" IN (SELECT \"COD1\" FROM %1) AND ").arg(itemsTable) + SummedLine(conn) +
+             QStringLiteral(" = 0");
     db::Query q(conn, sql);
     q.add(returnPattern).add(from).add(to).exec();
     while (q.next()) {
@@ -213,8 +224,9 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
       m.unitPrice = positiveDifference ? sale1 + AveragePrice(Quantity::Whole(difference), m.count) : sale;
       items[cod1].moves.push_back(m);
     }
-  }
-  step(40);
+  };
+  if (hasSales && params.withDetail) readSaleLines(QString());
+  step(30);
 
   // Purchases and purchase returns, each with the location its line names.
   auto readDocumentLines = [&](const char* table, MoveType type) {
@@ -246,13 +258,14 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
   };
   readDocumentLines(kPurchaseLines, MoveType::kPurchase);
   readDocumentLines(kPurchaseReturnLines, MoveType::kPurchaseReturn);
-  step(60);
+  step(50);
 
   // The summary alone: the whole-count sale lines summed by SQL per goods item, in one
-  // pass over the lines' index (in goods order, so without sorting on SQLite).  The cost
-  // of a sale is its count times the running purchase price of its day: the purchases
-  // read above give that price as steps, from the day of a purchase (the last of that
-  // day) until the next purchase day, joined to the lines from a table of the run's own.
+  // pass over the lines of the period (on SQLite over the lines' index, in goods order,
+  // so without sorting).  The cost of a sale is its count times the running purchase
+  // price of its day: the purchases read above give that price as steps, from the day of
+  // a purchase (the last of that day) until the next purchase day, joined to the lines
+  // from a table of the run's own.
   std::map<qint64, SummedSales> summed;
   if (hasSales && !params.withDetail) {
     std::vector<QVariantList> steps;
@@ -273,29 +286,43 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
                         QStringLiteral("\"TOD\" VARCHAR(10)"), QStringLiteral("\"PRICE\" BIGINT")});
     costs.insert(steps);
     conn.exec(QStringLiteral("CREATE INDEX \"STOCK_CONTROL_COSTS_COD1\" ON %1 (\"COD1\", \"FROMD\")").arg(costs.name()));
+    if (conn.dialect().isPostgres()) conn.exec(QStringLiteral("ANALYZE %1").arg(costs.name()));
+    // Per line, once: its kind (1 summed here, 0 read one by one, 2 moving no stock) and
+    // whether it is a customer return.  The lines' select is kept apart from the sums (a
+    // limit, which neither database folds into the outer query), or both would work
+    // the kind and the return flag out again for each sum.  The period alone filters
+    // the rows, so PostgreSQL estimates their number right and sums them by hashing.
+    const QString kind = QStringLiteral("CASE WHEN %1 THEN %2 ELSE 2 END")
+                             .arg(QLatin1String(kMovingLine), SummedLine(conn));
     db::Query q(conn, QStringLiteral(
-                          "SELECT a.\"COD1\", a.\"SOLD\", a.\"RETURNED\", a.\"AMT\", a.\"COST\", a.\"LASTKEY\", p.\"SALE\" "
-                          "FROM (SELECT x.\"COD1\", SUM(CASE WHEN x.\"RET\" = 0 THEN x.\"NAMBER\" END) AS \"SOLD\", "
-                          "SUM(CASE WHEN x.\"RET\" = 1 THEN x.\"NAMBER\" END) AS \"RETURNED\", "
-                          "CAST(SUM(CASE WHEN x.\"RET\" = 0 THEN x.\"NAMBER\" * x.\"SALE\" END) AS BIGINT) AS \"AMT\", "
-                          "CAST(SUM(CASE WHEN x.\"RET\" = 0 THEN x.\"NAMBER\" * x.\"PRICE\" END) AS BIGINT) AS \"COST\", "
-                          "MAX(CASE WHEN x.\"RET\" = 0 THEN x.\"ORD\" END) AS \"LASTKEY\" "
-                          "FROM (SELECT l.\"COD1\", %1 AS \"RET\", l.\"NAMBER\", l.\"SALE\", c.\"PRICE\", "
-                          "CAST(REPLACE(l.\"TARIKH\", '/', '') AS BIGINT) * %2 + l.\"PRIMAR\" AS \"ORD\" "
-                          "FROM \"C22\" l%3 LEFT JOIN %4 c ON c.\"COD1\" = l.\"COD1\" AND l.\"TARIKH\" >= c.\"FROMD\" AND "
-                          "l.\"TARIKH\" < c.\"TOD\" WHERE %5 AND %6 = 1%7) x GROUP BY x.\"COD1\") a "
-                          "LEFT JOIN \"C22\" p ON p.\"PRIMAR\" = a.\"LASTKEY\" % %2")
-                          .arg(QLatin1String(kReturnFlag))
+                          "SELECT a.\"COD1\", a.\"SOLD\", a.\"RETURNED\", a.\"AMT\", a.\"COST\", a.\"LASTKEY\", "
+                          "a.\"OTHERS\", p.\"SALE\" "
+                          "FROM (SELECT x.\"COD1\", "
+                          "SUM(CASE WHEN x.\"K\" = 1 AND x.\"RET\" = 0 THEN x.\"NAMBER\" END) AS \"SOLD\", "
+                          "SUM(CASE WHEN x.\"K\" = 1 AND x.\"RET\" = 1 THEN x.\"NAMBER\" END) AS \"RETURNED\", "
+                          "CAST(SUM(CASE WHEN x.\"K\" = 1 AND x.\"RET\" = 0 THEN x.\"NAMBER\" * x.\"SALE\" END) AS BIGINT) "
+                          "AS \"AMT\", "
+                          "CAST(SUM(CASE WHEN x.\"K\" = 1 AND x.\"RET\" = 0 THEN x.\"NAMBER\" * x.\"PRICE\" END) AS BIGINT) "
+                          "AS \"COST\", "
+                          "MAX(CASE WHEN x.\"K\" = 1 AND x.\"RET\" = 0 THEN "
+                          "CAST(REPLACE(x.\"TARIKH\", '/', '') AS BIGINT) * %1 + x.\"PRIMAR\" END) AS \"LASTKEY\", "
+                          "SUM(CASE WHEN x.\"K\" = 0 THEN 1 ELSE 0 END) AS \"OTHERS\" "
+                          "FROM (SELECT l.\"COD1\", l.\"TARIKH\", l.\"PRIMAR\", l.\"NAMBER\", l.\"SALE\", c.\"PRICE\", "
+                          "%2 AS \"K\", %3 AS \"RET\" "
+                          "FROM \"C22\" l%4 LEFT JOIN %5 c ON c.\"COD1\" = l.\"COD1\" AND l.\"TARIKH\" >= c.\"FROMD\" AND "
+                          "l.\"TARIKH\" < c.\"TOD\" WHERE %6%7) x "
+                          "GROUP BY x.\"COD1\" HAVING SUM(CASE WHEN x.\"K\" < 2 THEN 1 ELSE 0 END) > 0) a "
+                          "LEFT JOIN \"C22\" p ON p.\"PRIMAR\" = a.\"LASTKEY\" % %1")
                           .arg(kKeySpan)
-                          .arg(SumsIndex(conn), costs.name(), QLatin1String(kSaleLinesWhere), SummedLine(conn),
-                               // PostgreSQL would fold the lines' select into the sums and
-                               // look the return flag up once for each sum; kept apart, once
-                               // per line.
-                               conn.dialect().isPostgres() ? QStringLiteral(" OFFSET 0") : QString()));
+                          .arg(kind, QLatin1String(kReturnFlag), SumsIndex(conn), costs.name(),
+                               QLatin1String(kPeriodWhere),
+                               conn.dialect().isPostgres() ? QStringLiteral(" OFFSET 0") : QStringLiteral(" LIMIT -1")));
     q.add(returnPattern).add(from).add(to).exec();
+    std::vector<QVariantList> mixed;  // goods with lines SQL could not sum
     while (q.next()) {
       const qint64 cod1 = q.value(0).toLongLong();
       if (!goods.contains(cod1)) continue;
+      if (q.value(6).toLongLong() > 0) mixed.push_back({cod1});
       SummedSales& s = summed[cod1];
       items[cod1];  // listed even when SQL summed all its lines
       s.sold = QuantityOf(q.value(1));
@@ -310,7 +337,13 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
                        .arg(date / 100 % 100, 2, 10, QLatin1Char('0'))
                        .arg(date % 100, 2, 10, QLatin1Char('0'));
       s.last.key = order % kKeySpan;
-      s.lastPrice = q.value(6).toLongLong();
+      s.lastPrice = q.value(7).toLongLong();
+    }
+    if (!mixed.empty()) {
+      ScratchTable mixedGoods(conn, QStringLiteral("STOCK_CONTROL_MIXED"), {QStringLiteral("\"COD1\" BIGINT")});
+      mixedGoods.insert(mixed);
+      if (conn.dialect().isPostgres()) conn.exec(QStringLiteral("ANALYZE %1").arg(mixedGoods.name()));
+      readSaleLines(mixedGoods.name());
     }
   }
   step(70);
@@ -483,6 +516,7 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
       result.totals.sudPerMojudi = common::AddRials(result.totals.sudPerMojudi, r.sudPerMojudi);
     }
   }
+  reading.finish();
   step(100);
   return result;
 }

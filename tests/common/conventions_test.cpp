@@ -10,6 +10,7 @@
 
 #include "common/db_controls.h"
 #include "common/message_window.h"
+#include "common/navigator_bar.h"
 #include "common/screen_conventions.h"
 #include "db/connection.h"
 #include "db/dataset.h"
@@ -380,6 +381,62 @@ TEST(DataAwareControls, EditAndGridFollowTheDataset) {
   ds.post();
   EXPECT_EQ(conn->scalar("SELECT \"family\" FROM \"u\" WHERE \"id\" = 3").toString(), QStringLiteral("ت"));
   EXPECT_EQ(grid.model()->data(grid.model()->index(2, 0)).toString(), QStringLiteral("ت"));
+}
+
+// The navigator row: its move buttons step an open list only, and only while allowed; its
+// edit buttons come in their fixed order, those without an action left out; its buttons
+// leave the focus on the list unless the row asks to be reached by Tab.
+TEST(NavigatorBar, MovesAnOpenListAndKeepsItsButtonsOrderAndFocus) {
+  testsupport::TestDatabase tdb(db::Dialect::SQLite);
+  auto conn = tdb.connect();
+  db::UpgradeSchema(*conn, {{"t", 1, {"CREATE TABLE \"u\" (\"id\" {ID})"}, {}}});
+  for (int i = 0; i < 3; ++i) conn->exec("INSERT INTO \"u\" DEFAULT VALUES");
+  QWidget screen;
+  db::Dataset ds(conn.get());
+  ds.setSql("SELECT * FROM \"u\" ORDER BY \"id\"");
+  bool allowed = true;
+  QFrame* bar = common::NavigatorBar(&screen, "DBNavigator1", common::MoveButtons(&screen, "Nav", &ds, [&] { return allowed; }));
+  auto press = [&](const char* name) { common::NavigatorBarButton(bar, QLatin1String(name))->click(); };
+  press("NavLast");  // a closed list: nothing happens
+  ds.open();
+  const struct {
+    const char* button;
+    bool allowed;
+    int row;
+  } steps[] = {{"NavLast", true, 2}, {"NavPrior", true, 1}, {"NavFirst", false, 1}, {"NavFirst", true, 0},
+               {"NavPrior", true, 0}, {"NavNext", true, 1}};
+  for (const auto& step : steps) {
+    allowed = step.allowed;
+    press(step.button);
+    EXPECT_EQ(ds.recNo(), step.row) << step.button;
+  }
+
+  int edited = 0;
+  const std::vector<common::NavigatorButton> edits =
+      common::EditButtons("Nav", {.remove = {[] {}}, .edit = {[&] { ++edited; }, QStringLiteral("اصلاح (F2)")},
+                                  .refresh = {[] {}}});
+  QStringList names, captions, tips;
+  for (const common::NavigatorButton& b : edits) {
+    names << b.name;
+    captions << b.caption;
+    tips << b.tip;
+  }
+  EXPECT_EQ(names, QStringList({"NavDelete", "NavEdit", "NavRefresh"}));
+  EXPECT_EQ(captions, QStringList({"-", "^", QStringLiteral("\u21bb")}));
+  EXPECT_EQ(tips, QStringList({QStringLiteral("حذف رديف"), QStringLiteral("اصلاح (F2)"), QStringLiteral("خواندن دوباره")}));
+
+  auto* field = new QLineEdit(&screen);
+  QFrame* reached = common::NavigatorBar(&screen, "DBNavigator2", edits, common::NavigatorFocus::kTabStops);
+  for (QPushButton* b : bar->findChildren<QPushButton*>()) EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
+  screen.show();
+  screen.activateWindow();
+  QApplication::processEvents();
+  field->setFocus();
+  QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+  QApplication::sendEvent(field, &tab);
+  EXPECT_EQ(QApplication::focusWidget(), common::NavigatorBarButton(reached, "NavDelete"));
+  common::NavigatorBarButton(reached, "NavEdit")->click();
+  EXPECT_EQ(edited, 1);
 }
 
 }  // namespace

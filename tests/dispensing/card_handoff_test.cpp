@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "common/core/session.h"
+#include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "dispensing/dispensing_windows.h"
 #include "dispensing/print_panel.h"
@@ -40,6 +41,21 @@ TEST_P(CardHandOffTest, ShiftF1SendsThePayableOnTheScreen) {
   EXPECT_TRUE(sent[0].registeredNumber.isEmpty()) << "a prescription being dispensed is not registered";
   sent[0].paid();
   EXPECT_EQ(Form29->Edit377->text(), "N") << "its registration writes the card payment kind";
+}
+
+// A customer return's payable is owed to the customer: Shift+F1 sends nothing and says so.
+TEST_P(CardHandOffTest, ACustomerReturnIsNotChargedToTheCard) {
+  Form29->Edit47->setText(QStringLiteral("مرجوعي70"));
+  Form29->MaskEdit13->setText("45000");
+  Form29->ActionList1->press(int(Qt::ShiftModifier) | int(Qt::Key_F1));
+  EXPECT_TRUE(sent.empty());
+  QString told;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) {
+      told = m->Label1->text();
+      m->close();
+    }
+  EXPECT_TRUE(told.contains(QStringLiteral("مرجوعي")));
 }
 
 // The two card buttons stand on the print panel; "set pos" opens the terminal choice.

@@ -307,10 +307,16 @@ TEST_P(ScreenFit, TheClaimsPanelsShowTheirFieldsWhole) {
   fits(form->Panel36, "insurance-panel");
   form->Panel36->Button37->click();
   form->Panel49->open();
+  // A list shows every column without scrolling sideways.
+  auto wholeWidth = [](QAbstractScrollArea* grid) {
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << grid->objectName().toStdString();
+  };
   form->Panel49->Button62->click();
   fits(form->Panel49, "coverage-register");
+  wholeWidth(form->Panel49->DBGrid14);
   form->Panel49->Button59->click();
   fits(form->Panel49, "coverage-review");
+  wholeWidth(form->Panel49->DBGrid20);
   form->Panel49->hide();
   form->Button26->click();
   ASSERT_TRUE(form->Panel22->isVisible());

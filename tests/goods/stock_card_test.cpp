@@ -152,12 +152,20 @@ TEST_P(TurnoverTest, AveragesPerItemAndListsUnsoldUsableGoods) {
   sale(1, a, "1402/01/05", "10:00:00", "2", 3000, QStringLiteral("آزاد"), "-", 0, 5000, 700);
   sale(2, a, "1402/01/06", "10:00:00", "1", 3001, QStringLiteral("آزاد"), "-", 0, 4000, 300);
   sale(3, b, "1402/03/06", "10:00:00", "1", 3001, QStringLiteral("آزاد"), "-", 0, 9999, 9999);  // outside
+  // One price on several lines, a fraction, a price stored with a space, and none.
+  const qint64 c = addGoods("C");
+  sale(4, c, "1402/01/07", "10:00:00", "1.5", 1001);
+  sale(5, c, "1402/01/08", "10:00:00", "2", 1001);
+  sale(6, c, "1402/01/09", "10:00:00", "1", 1001);
+  sale(7, c, "1402/01/10", "10:00:00", "1", 5000);
+  conn().exec("UPDATE \"C22\" SET \"SALE1\" = ' 1001' WHERE \"NUMFA\" = 6");
+  conn().exec("UPDATE \"C22\" SET \"SALE1\" = '' WHERE \"NUMFA\" = 7");
 
   std::vector<int> steps;
   const auto counts = goods::BuildTurnover(conn(), P("1402/01/01", "1402/01/31"), Stamp(3),
                                            [&](int v) { steps.push_back(v); });
   EXPECT_EQ(counts.purchased, 3);
-  EXPECT_EQ(counts.sold, 1);
+  EXPECT_EQ(counts.sold, 2);
   EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
 
   auto bought = rows("DPRIN5", "BUYTOT", 3);
@@ -169,6 +177,8 @@ TEST_P(TurnoverTest, AveragesPerItemAndListsUnsoldUsableGoods) {
   auto sold = rows("DPRIN6", "SALTOT", 3);
   EXPECT_EQ(sold[a].count, "3");
   EXPECT_EQ(sold[a].price, 3000);   // (6000 + 3001) / 3 = 3000.33
+  EXPECT_EQ(sold[c].count, "5.5");
+  EXPECT_EQ(sold[c].price, 819);    // 4.5 × 1001 / 5.5 = 819 (the line without a price counts)
   ASSERT_TRUE(sold.count(idle));
   EXPECT_EQ(sold[idle].count, "0");
   EXPECT_FALSE(sold[idle].priced);

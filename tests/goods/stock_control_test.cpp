@@ -292,6 +292,9 @@ TEST_P(StockControlTest, SummedLinesGiveTheFiguresOfTheLineByLineReading) {
   sale(19, c, "1402/03/03", "10:00:00", "1", 0);
   conn().exec("UPDATE \"C22\" SET \"SALE\" = NULL WHERE \"NUMFA\" = 19");
   sale(20, c, "1402/03/04", "10:00:00", "0", 900);
+  // An item whose only line is priced by a similar drug: no movement, not listed.
+  const qint64 e = addGoods("E");
+  sale(21, e, "1402/05/01", "10:00:00", "2", 800, QStringLiteral("آزاد"), QStringLiteral("مشابه"));
 
   auto render = [](const goods::StockControlRow& r) {
     return QStringList{QString::number(r.code), r.forush.toString(), r.marjuee.toString(), r.kharid1.toString(),
@@ -310,6 +313,7 @@ TEST_P(StockControlTest, SummedLinesGiveTheFiguresOfTheLineByLineReading) {
     if (r.summary()) lineByLine << render(r);
   EXPECT_EQ(summed, lineByLine);
   EXPECT_EQ(plain.rows.size(), 4);
+  EXPECT_EQ(summary(plain, e), nullptr);
   EXPECT_EQ(plain.totals.fsud, detail.totals.fsud);
   EXPECT_EQ(plain.totals.buyWorth, detail.totals.buyWorth);
   EXPECT_EQ(plain.totals.factorWorth, detail.totals.factorWorth);

@@ -28,23 +28,16 @@ class PurchaseSearchTest : public purchasetest::PurchaseDb {
 };
 
 TEST_P(PurchaseSearchTest, Barcodes) {
-  Goods first;
-  first.name = "FIRST";
-  first.barcodes = {"6260000000017", "", ""};
-  Goods second;
-  second.name = "SECOND";
-  second.barcodes = {"", "", "6260000000017", "1234"};
-  Goods unused;
-  unused.name = "UNUSED";
-  unused.usable = QStringLiteral("ندارد");
-  unused.barcodes = {"6260000000024", "123456", "12345678901234567890", "5678"};
-  Goods longCode;
-  longCode.name = "LONG";
-  longCode.barcodes = {"1234567890123456"};
-  Goods third;
-  third.name = "THIRD";
-  third.barcodes = {"", "", "6260000000031"};
-  for (const Goods& g : {first, second, unused, longCode, third}) addGoods(g);
+  const Goods goods[] = {
+      {.name = "FIRST", .barcodes = {"6260000000017", "", ""}},
+      {.name = "SECOND", .barcodes = {"", "", "6260000000017", "1234"}},
+      {.name = "UNUSED",
+       .usable = QStringLiteral("ندارد"),
+       .barcodes = {"6260000000024", "123456", "12345678901234567890", "5678"}},
+      {.name = "LONG", .barcodes = {"1234567890123456"}},
+      {.name = "THIRD", .barcodes = {"", "", "6260000000031"}},
+  };
+  for (const Goods& g : goods) addGoods(g);
 
   const std::pair<const char*, const char*> cases[] = {
       {"6260000000017", "FIRST"},           // BARCOD1 of one, BARCOD3 of another: the first
@@ -67,22 +60,14 @@ TEST_P(PurchaseSearchTest, Barcodes) {
 }
 
 TEST_P(PurchaseSearchTest, NameSearchStages) {
-  Goods scan;
-  scan.name = "SCANNED";
-  scan.barcodes = {"6260000000017"};
-  Goods amox;
-  amox.name = "AMOXICILLIN 500";
-  amox.name2 = "AMOXICILLIN";
-  Goods gen;
-  gen.name = "ZZZ";
-  gen.name2 = "IBUPROFEN";
-  Goods code;
-  code.name = "CODED";
-  code.cod2 = "IBU-7";
-  Goods four;
-  four.name = "FOUR";
-  four.barcodes = {"AMOX"};
-  for (const Goods& g : {scan, amox, gen, code, four}) addGoods(g);
+  const Goods goods[] = {
+      {.name = "SCANNED", .barcodes = {"6260000000017"}},
+      {.name = "AMOXICILLIN 500", .name2 = "AMOXICILLIN"},
+      {.name = "ZZZ", .name2 = "IBUPROFEN"},
+      {.name = "CODED", .cod2 = "IBU-7"},
+      {.name = "FOUR", .barcodes = {"AMOX"}},
+  };
+  for (const Goods& g : goods) addGoods(g);
 
   struct Case {
     const char* text;
@@ -111,22 +96,14 @@ TEST_P(PurchaseSearchTest, NameSearchStages) {
 // Quotes, "%" and "_" typed into any field match themselves only; a code or price that is
 // no number finds nothing; exact code fields match whole.
 TEST_P(PurchaseSearchTest, TypedTextIsNeverPartOfTheStatement) {
-  Goods plain;
-  plain.name = "AB";
-  plain.cod2 = "AB";
-  Goods quote;
-  quote.name = "A'B";
-  quote.cod2 = "A'B";
-  Goods percent;
-  percent.name = "A%B";
-  percent.cod2 = "A%B";
-  Goods under;
-  under.name = "A_B";
-  under.cod2 = "A_B";
-  Goods unused;
-  unused.name = "A%B OLD";
-  unused.usable = QStringLiteral("ندارد");
-  for (const Goods& g : {plain, quote, percent, under, unused}) addGoods(g);
+  const Goods goods[] = {
+      {.name = "AB", .cod2 = "AB"},
+      {.name = "A'B", .cod2 = "A'B"},
+      {.name = "A%B", .cod2 = "A%B"},
+      {.name = "A_B", .cod2 = "A_B"},
+      {.name = "A%B OLD", .usable = QStringLiteral("ندارد")},
+  };
+  for (const Goods& g : goods) addGoods(g);
 
   for (const char* typed : {"A'", "A%", "A_"}) {
     const QString t = QString::fromLatin1(typed);

@@ -25,7 +25,7 @@
 #include "purchases/core/registration.h"
 #include "purchases/invoice_browser_panel.h"
 #include "purchases/tform5.h"
-#include "tests/purchases/purchase_fixture.h"
+#include "tests/purchases/purchase_screen_fixture.h"
 
 namespace {
 
@@ -34,28 +34,16 @@ using namespace purchases;
 const QString kAlborz = QStringLiteral("پخش البرز");
 const QString kRazi = QStringLiteral("پخش رازي");
 
-class StoredInvoicesScreenTest : public purchasetest::PurchaseDb {
+class StoredInvoicesScreenTest : public purchasetest::PurchaseScreen {
  protected:
   void SetUp() override {
-    PurchaseDb::SetUp();
+    PurchaseScreen::SetUp();
     if (IsSkipped()) return;
-    accounts::SeedAccountsDemo(conn());
-    common::Session().userId = 5;
-    common::Session().operatorName = purchasetest::kOperator;
     common::Session().jobCode = "4";
     a = stocked(QStringLiteral("AMOXI"));
     first = registerInvoice(kAlborz, "R-1", a, "10");
     second = registerInvoice(kRazi, "R-2", a, "3");
-    form = new TForm5(&conn());
-    form->openFromMainWindow();
-    QApplication::setActiveWindow(form);
-    ASSERT_TRUE(form->isActiveWindow());
-  }
-  void TearDown() override {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<common::MessageWindow*>(w)) delete w;
-    delete form;
-    common::Session() = {};
+    openScreen();
   }
   qint64 registerInvoice(const QString& supplier, const QString& reference, qint64 cod1, const char* count) {
     EXPECT_TRUE(AddLine(conn(), owner(5), entry(cod1, count, 100)).added());
@@ -68,31 +56,6 @@ class StoredInvoicesScreenTest : public purchasetest::PurchaseDb {
     h.time = "08:00:00";
     return RegisterPurchase(conn(), h).number;
   }
-  void type(const QString& text) {
-    QWidget* w = QApplication::focusWidget();
-    ASSERT_NE(w, nullptr);
-    for (QChar ch : text) {
-      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-      QApplication::sendEvent(w, &press);
-    }
-    QCoreApplication::processEvents();
-  }
-  void enter() {
-    QWidget* w = QApplication::focusWidget();
-    ASSERT_NE(w, nullptr);
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QCoreApplication::processEvents();
-  }
-  QString focusName() {
-    QWidget* w = QApplication::focusWidget();
-    return w ? w->objectName() : QStringLiteral("(none)");
-  }
-  common::MessageWindow* message() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) return m;
-    return nullptr;
-  }
   InvoiceBrowserPanel* browser() { return form->Panel8; }
   void pickRow(qint64 number) {
     for (int r = 0; r < browser()->DBGrid3->rowCount(); ++r)
@@ -100,7 +63,6 @@ class StoredInvoicesScreenTest : public purchasetest::PurchaseDb {
     ASSERT_EQ(browser()->DBEdit75->text(), QString::number(number));
   }
 
-  TForm5* form = nullptr;
   qint64 a = 0, first = 0, second = 0;
 };
 
@@ -158,11 +120,7 @@ TEST_P(StoredInvoicesScreenTest, BrowseReviewCorrectDeleteSumAndChart) {
   // F3: Enter answers no; "بله" deletes.
   ASSERT_TRUE(form->pressKey(Qt::Key_F3));
   ASSERT_NE(message(), nullptr);
-  {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(message(), &press);
-    QCoreApplication::processEvents();
-  }
+  key(Qt::Key_Return, message());
   EXPECT_EQ(message(), nullptr);
   EXPECT_EQ(rows("FA2"), 2);
   ASSERT_TRUE(form->pressKey(Qt::Key_F3));
@@ -286,9 +244,7 @@ TEST_P(StoredInvoicesScreenTest, ReviewPrintsTheStoredInvoice) {
   conn().exec("UPDATE \"FA2\" SET \"TARIKH\" = '1402/05/06', \"NUMEOP\" = ?, \"TOZIHT\" = ? WHERE \"NUMFA\" = ?",
               {QStringLiteral("مريم احمدي"), QStringLiteral("تحويل فوري"), first});
   printing::TForm70 viewer;
-  QStringList failures;
-  viewer.setMessageHandler([&failures](const QString& m) { failures << m; });
-  form->setReportViewer(&viewer);
+  printTo(viewer);
   int shows = 0;
   QObject::connect(&viewer, &printing::ReportViewer::answered, [&shows] { ++shows; });
 
@@ -301,7 +257,7 @@ TEST_P(StoredInvoicesScreenTest, ReviewPrintsTheStoredInvoice) {
   ASSERT_TRUE(form->Button18->isVisible());
   EXPECT_FALSE(form->Button24->isVisible());
   ASSERT_TRUE(form->pressKey(Qt::Key_F2));
-  ASSERT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+  ASSERT_TRUE(printFailures.isEmpty()) << printFailures.join('\n').toStdString();
   EXPECT_EQ(viewer.document().layoutId, "FA/A-EN1");
   EXPECT_EQ(viewer.document().rowCount, 1);
   db::Query q(conn(), "SELECT \"SHOMAR\", \"TARIKH\", \"SAAT\", \"NUMEOP\", \"OPRATO\", \"TARIKG\", \"NUMFAM\", "
@@ -358,19 +314,12 @@ TEST_P(StoredInvoicesScreenTest, ListReportPrintsTheListedInvoicesAndChangesNone
   };
   const QStringList before = stored();
   printing::TForm70 viewer;
-  QStringList failures;
-  viewer.setMessageHandler([&failures](const QString& m) { failures << m; });
-  form->setReportViewer(&viewer);
-  auto backToForm = [&] {
-    viewer.hide();
-    QApplication::setActiveWindow(form);
-    QCoreApplication::processEvents();
-  };
+  printTo(viewer);
 
   ASSERT_TRUE(form->pressKey(Qt::Key_F5));
   ASSERT_EQ(browser()->DBEdit75->text(), QString::number(third)) << "the list opens on its last invoice";
   ASSERT_TRUE(form->pressKey(Qt::Key_F2));
-  ASSERT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+  ASSERT_TRUE(printFailures.isEmpty()) << printFailures.join('\n').toStdString();
   EXPECT_EQ(viewer.document().layoutId, "FA/B-EN1");
   EXPECT_EQ(viewer.document().rowCount, 3);
   EXPECT_EQ(browser()->DBEdit75->text(), QString::number(first));
@@ -382,7 +331,7 @@ TEST_P(StoredInvoicesScreenTest, ListReportPrintsTheListedInvoicesAndChangesNone
   EXPECT_EQ(q.value(1).toString(), purchasetest::kOperator);
   EXPECT_EQ(q.value(2).toString(), form->Edit12->text());
   const qint64 staged = q.value(3).toLongLong();
-  backToForm();
+  backToForm(viewer);
 
   // The supplier narrows the list and its report; F4 shows the language without moving
   // the focus; F9 closes it and leaves the browser open.
@@ -400,7 +349,7 @@ TEST_P(StoredInvoicesScreenTest, ListReportPrintsTheListedInvoicesAndChangesNone
   EXPECT_EQ(viewer.document().rowCount, 2);
   EXPECT_FALSE(viewer.document().texts().join(' ').contains(kRazi));
   EXPECT_FALSE(form->RadioButton6->isChecked()) << "the invoice print keeps its own language";
-  backToForm();
+  backToForm(viewer);
 
   // "گزارش": the same list by supplier; nothing staged.
   browser()->Button39->click();
@@ -408,17 +357,17 @@ TEST_P(StoredInvoicesScreenTest, ListReportPrintsTheListedInvoicesAndChangesNone
   EXPECT_EQ(viewer.document().rowCount, 2);
   const qint64 kept = conn().scalar("SELECT \"RID\" FROM \"FPRIN2\"").toLongLong();
   EXPECT_NE(kept, staged) << "the F2 above staged again";
-  backToForm();
+  backToForm(viewer);
   browser()->Button39->click();
   EXPECT_EQ(conn().scalar("SELECT \"RID\" FROM \"FPRIN2\"").toLongLong(), kept);
-  backToForm();
+  backToForm(viewer);
 
   // An empty list still prints, on its own header.
   browser()->Edit23->setFocus();
   type("999999");
   ASSERT_EQ(browser()->Edit51->text(), "0");
   ASSERT_TRUE(form->pressKey(Qt::Key_F2));
-  ASSERT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+  ASSERT_TRUE(printFailures.isEmpty()) << printFailures.join('\n').toStdString();
   EXPECT_EQ(viewer.document().rowCount, 0);
   EXPECT_EQ(rows("FPRIN2"), 1);
   EXPECT_EQ(stored(), before);
@@ -428,9 +377,7 @@ TEST_P(StoredInvoicesScreenTest, ListReportPrintsTheListedInvoicesAndChangesNone
 TEST_P(StoredInvoicesScreenTest, EscGoesRoundTheBrowsersKeys) {
   ASSERT_TRUE(form->pressKey(Qt::Key_F5));
   auto esc = [this] {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(QApplication::focusWidget(), &press);
-    QCoreApplication::processEvents();
+    key(Qt::Key_Escape);
     return focusName();
   };
   browser()->Button10->setFocus();

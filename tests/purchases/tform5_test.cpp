@@ -17,64 +17,28 @@
 #include "common/core/session.h"
 #include "common/db_controls.h"
 #include "common/message_window.h"
+#include "platform/keyboard_layout.h"
 #include "db/dataset.h"
 #include "db/query.h"
 #include "printing/amount_words.h"
 #include "printing/report_viewer.h"
 #include "purchases/core/purchase_texts.h"
 #include "purchases/tform5.h"
-#include "tests/purchases/purchase_fixture.h"
+#include "tests/purchases/purchase_screen_fixture.h"
 #include "till/accounts/core/ledger.h"
 
 namespace {
 
 using namespace purchases;
 
-class PurchaseScreenTest : public purchasetest::PurchaseDb {
+class PurchaseScreenTest : public purchasetest::PurchaseScreen {
  protected:
   void SetUp() override {
-    PurchaseDb::SetUp();
+    PurchaseScreen::SetUp();
     if (IsSkipped()) return;
-    accounts::SeedAccountsDemo(conn());
-    common::Session().userId = 5;
-    common::Session().operatorName = purchasetest::kOperator;
-    Goods amoxi;
-    amoxi.name = "AMOXI";
-    amoxi.supdru = "4";
-    a = addGoods(amoxi);
-    Goods brufen;
-    brufen.name = "BRUFEN";
-    brufen.articl = purchasetest::kNonInsured;
-    brufen.barcodes = {"6260000000017"};
-    b = addGoods(brufen);
-    form = new TForm5(&conn());
-    form->openFromMainWindow();
-    QApplication::setActiveWindow(form);
-    ASSERT_TRUE(form->isActiveWindow());
-  }
-  void TearDown() override {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<common::MessageWindow*>(w)) delete w;
-    delete form;
-    common::Session() = {};
-  }
-  void key(int k, const QString& text = QString()) {
-    QWidget* w = QApplication::focusWidget();
-    ASSERT_NE(w, nullptr);
-    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &press);
-    QCoreApplication::processEvents();
-  }
-  void enter() { key(Qt::Key_Return); }
-  // Typing into the focused field, one keystroke at a time.
-  void type(const QString& text) {
-    QWidget* w = QApplication::focusWidget();
-    ASSERT_NE(w, nullptr);
-    for (QChar ch : text) {
-      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-      QApplication::sendEvent(w, &press);
-    }
-    QCoreApplication::processEvents();
+    a = addGoods({.name = "AMOXI", .supdru = "4"});
+    b = addGoods({.name = "BRUFEN", .articl = purchasetest::kNonInsured, .barcodes = {"6260000000017"}});
+    openScreen();
   }
   // Waits for the pause after typing in the trade-name field.
   void settle() {
@@ -82,15 +46,6 @@ class PurchaseScreenTest : public purchasetest::PurchaseDb {
     t.start();
     while (form->IdleTm->isActive() && t.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QCoreApplication::processEvents();
-  }
-  QString focusName() {
-    QWidget* w = QApplication::focusWidget();
-    return w ? w->objectName() : QStringLiteral("(none)");
-  }
-  common::MessageWindow* message() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) return m;
-    return nullptr;
   }
   // A whole line typed from the first search field.
   void typeLine(const QString& search, const char* count, const char* price, const char* sale) {
@@ -110,7 +65,6 @@ class PurchaseScreenTest : public purchasetest::PurchaseDb {
     enter();
   }
 
-  TForm5* form = nullptr;
   qint64 a = 0, b = 0;
 };
 
@@ -413,6 +367,25 @@ TEST_P(PurchaseScreenTest, SuppliersAreKeptInTheirList) {
   EXPECT_FALSE(form->DBNavigator2->isVisible());
 }
 
+// The supplier list types in Persian while it has the focus and shows the names in its
+// whole width; leaving it hides it and goes back to English.
+TEST_P(PurchaseScreenTest, TheSupplierListTypesInPersian) {
+  type("R-9");
+  enter();
+  enter();
+  ASSERT_EQ(focusName(), "Button22");
+  platform::ActivateKeyboardLayout(QString::fromLatin1(platform::kEnglishLayout));
+  form->Button22->click();
+  ASSERT_EQ(focusName(), "DBGrid5");
+  EXPECT_EQ(platform::ActiveKeyboardLayout(), QLatin1String(platform::kPersianLayout));
+  // The names take the list's width, so that a long one is read whole.
+  EXPECT_GE(form->DBGrid5->columnWidth(1), form->DBGrid5->viewport()->width() - form->DBGrid5->columnWidth(0) - 2);
+  form->Edit10->setFocus(Qt::MouseFocusReason);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(form->DBGrid5->isVisible());
+  EXPECT_EQ(platform::ActiveKeyboardLayout(), QLatin1String(platform::kEnglishLayout));
+}
+
 // A tool window whose caption is its only frame control; "-" minimises the program.
 TEST_P(PurchaseScreenTest, TheWindowHasNoTitleButtonsAndMinus) {
   EXPECT_EQ(form->windowType(), Qt::Tool);
@@ -432,14 +405,7 @@ TEST_P(PurchaseScreenTest, F2PrintsTheInvoiceBeingEnteredInTheChosenLanguage) {
   common::Session().pharmacyName = QStringLiteral("داروخانه نمونه");
   common::Session().username = "reza";
   printing::TForm70 viewer;
-  QStringList failures;
-  viewer.setMessageHandler([&failures](const QString& m) { failures << m; });
-  form->setReportViewer(&viewer);
-  auto backToForm = [&] {
-    viewer.hide();
-    QApplication::setActiveWindow(form);
-    QCoreApplication::processEvents();
-  };
+  printTo(viewer);
   type("R-55");
   enter();
   type("1");
@@ -453,7 +419,7 @@ TEST_P(PurchaseScreenTest, F2PrintsTheInvoiceBeingEnteredInTheChosenLanguage) {
   EXPECT_FALSE(form->Button18->isVisible());
 
   ASSERT_TRUE(form->pressKey(Qt::Key_F2));
-  ASSERT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+  ASSERT_TRUE(printFailures.isEmpty()) << printFailures.join('\n').toStdString();
   EXPECT_EQ(viewer.document().layoutId, "FA/A-EN1");
   EXPECT_EQ(viewer.document().rowCount, 1);
   EXPECT_TRUE(form->Edit54->text().isEmpty());
@@ -483,7 +449,7 @@ TEST_P(PurchaseScreenTest, F2PrintsTheInvoiceBeingEnteredInTheChosenLanguage) {
   const QString printed = QString::fromUtf8(text.readAllStandardOutput());
   for (const char* word : {"R-55", "AMOXI", "800", "Purchase invoice"})
     EXPECT_TRUE(printed.contains(QLatin1String(word))) << word << "\n" << printed.toStdString();
-  backToForm();
+  backToForm(viewer);
 
   // F4: the language, the focus on the one chosen; the arrow chooses Persian; F9 hides the
   // panel and gives the focus back.
@@ -501,7 +467,7 @@ TEST_P(PurchaseScreenTest, F2PrintsTheInvoiceBeingEnteredInTheChosenLanguage) {
   ASSERT_TRUE(form->pressKey(Qt::Key_F2));
   EXPECT_EQ(viewer.document().layoutId, "FA/A-F1");
   EXPECT_EQ(rows("FPRIN1"), 1) << "the operator's row is replaced";
-  backToForm();
+  backToForm(viewer);
 
   // Registered, the screen is a new invoice again: F2 prints it, empty.
   ASSERT_TRUE(form->pressKey(Qt::Key_F1));
@@ -515,9 +481,7 @@ TEST_P(PurchaseScreenTest, F2PrintsTheInvoiceBeingEnteredInTheChosenLanguage) {
 // them as numbers; a grand total of 10^12 rials or more prints without words.
 TEST_P(PurchaseScreenTest, F2PrintsPersianDigitsAndAHugeTotal) {
   printing::TForm70 viewer;
-  QStringList failures;
-  viewer.setMessageHandler([&failures](const QString& m) { failures << m; });
-  form->setReportViewer(&viewer);
+  printTo(viewer);
   type("R-56");
   enter();
   type("1");
@@ -530,7 +494,7 @@ TEST_P(PurchaseScreenTest, F2PrintsPersianDigitsAndAHugeTotal) {
   form->Memo1->setFocus();
   ASSERT_EQ(form->Edit17->text(), "700") << form->MaskEdit7->text().toStdString();
   ASSERT_TRUE(form->pressKey(Qt::Key_F2));
-  ASSERT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+  ASSERT_TRUE(printFailures.isEmpty()) << printFailures.join('\n').toStdString();
   db::Query q(conn(), "SELECT \"TAKHFI\", \"JAMTOT\", \"JAFARS\" FROM \"FPRIN1\"");
   q.exec();
   ASSERT_TRUE(q.next());
@@ -548,7 +512,7 @@ TEST_P(PurchaseScreenTest, F2PrintsPersianDigitsAndAHugeTotal) {
   const qint64 total = form->Edit17->text().toLongLong();
   ASSERT_GE(total, printing::kAmountInWordsLimit) << form->Edit17->text().toStdString();
   ASSERT_TRUE(form->pressKey(Qt::Key_F2));
-  ASSERT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+  ASSERT_TRUE(printFailures.isEmpty()) << printFailures.join('\n').toStdString();
   EXPECT_EQ(conn().scalar("SELECT \"JAMTOT\" FROM \"FPRIN1\"").toLongLong(), total);
   EXPECT_EQ(conn().scalar("SELECT \"JAFARS\" FROM \"FPRIN1\"").toString(), QString());
   EXPECT_EQ(viewer.document().rowCount, 2);

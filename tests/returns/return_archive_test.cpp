@@ -52,6 +52,8 @@ TEST_P(ReturnArchiveTest, Filters) {
       {"month of the date", f([](ArchiveFilter& x) { x.date = "1403/02"; }), {1001, 1002}},
       {"from date alone", f([](ArchiveFilter& x) { x.fromDate = "1403/02/07"; }), {1001, 1002}},
       {"to date alone", f([](ArchiveFilter& x) { x.toDate = "14030207"; }), {1000, 1001}},
+      {"up to a month: all of it", f([](ArchiveFilter& x) { x.toDate = "1403/02"; }), {1000, 1001, 1002}},
+      {"up to a month as the mask leaves it", f([](ArchiveFilter& x) { x.toDate = "1403/01/__"; }), {1000}},
       {"never edited", f([](ArchiveFilter& x) { x.editMark = kNotEditedMark; }), {1000, 1001}},
       {"edited", f([](ArchiveFilter& x) { x.editMark = kEditedMark; }), {1002}},
   };

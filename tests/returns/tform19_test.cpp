@@ -5,19 +5,23 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include "tests/support/screen_driver.h"
+
 #include "common/core/session.h"
 #include "common/message_window.h"
+#include "platform/keyboard_layout.h"
 #include "printing/report_viewer.h"
 #include "printing/month_chart.h"
 #include "returns/tform19.h"
 #include "tests/returns/return_fixture.h"
+#include "till/accounts/core/ledger.h"
 
 namespace {
 
 using returntest::kSupplier;
 using returntest::kToday;
 
-class ReturnScreenTest : public returntest::ReturnDb {
+class ReturnScreenTest : public returntest::ReturnDb, protected testsupport::ScreenDriver {
  protected:
   void SetUp() override {
     ReturnDb::SetUp();
@@ -35,6 +39,7 @@ class ReturnScreenTest : public returntest::ReturnDb {
                   {{"NUMFA", 5}, {"RADEF", 1}, {"COD1", a}, {"NAME1", "AMOXI"}, {"NAMBER", "5"}, {"BUYUNI", 1000},
                    {"BUYTOT", 5000}, {"ANTGAL", returntest::kStore1}});
     form = new TForm19(&conn());
+    screen_ = form;
     form->openFromMainWindow();
     QApplication::setActiveWindow(form);
     ASSERT_TRUE(form->isActiveWindow());
@@ -43,23 +48,6 @@ class ReturnScreenTest : public returntest::ReturnDb {
     delete form;
     common::Session() = {};
     ReturnDb::TearDown();
-  }
-  QWidget* focused() { return QApplication::focusWidget() ? QApplication::focusWidget() : form; }
-  void key(int k, QWidget* to = nullptr) {
-    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
-    QApplication::sendEvent(to ? to : focused(), &press);
-    QApplication::processEvents();
-  }
-  void type(const QString& text) {
-    for (QChar c : text) {
-      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-      QApplication::sendEvent(focused(), &press);
-    }
-    QApplication::processEvents();
-  }
-  bool focusIn(QWidget* w) {
-    QWidget* f = focused();
-    return f == w || w->isAncestorOf(f);
   }
   // The reference invoice's number, Enter through the header and its line, count 2 from
   // the first store.
@@ -181,6 +169,63 @@ TEST_P(ReturnScreenTest, ABadCountIsRefused) {
   EXPECT_EQ(rows("BA"), 0);
 }
 
+// What the count and amount fields keep of a typed text: a Persian keyboard's digits and
+// decimal point as Latin ones; a text reaching the field's length, or a count with two
+// decimal points, is emptied.  A discount worked out from a percentage is shown whole.
+TEST_P(ReturnScreenTest, TypedCountsAndAmounts) {
+  type("77");
+  for (int i = 0; i < 5; ++i) key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->MaskEdit2));
+  struct Case {
+    QLineEdit* field;
+    QString typed, kept;
+  };
+  auto check = [this](const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      c.field->clear();
+      c.field->setFocus();
+      type(c.typed);
+      EXPECT_EQ(c.field->text(), c.kept) << c.field->objectName().toStdString() << " " << c.typed.toStdString();
+    }
+  };
+  check({{form->MaskEdit2, QStringLiteral("۱٫۵"), "1.5"},
+         {form->MaskEdit2, QStringLiteral("٢"), "2"},
+         {form->MaskEdit2, "1234567", "1234567"},
+         {form->MaskEdit2, "12345678", ""},
+         {form->MaskEdit2, "1.2.", ""},
+         {form->MaskEdit3, QStringLiteral("۱۲۳۴۵۶۷۸"), "12345678"},
+         {form->MaskEdit3, "123456789", ""}});
+
+  // 100 at 99,999,999 rials from the first store.
+  form->MaskEdit2->clear();
+  form->MaskEdit2->setFocus();
+  type("100");
+  form->MaskEdit3->setFocus();
+  form->MaskEdit3->clear();
+  type("99999999");
+  key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->ComboBox1));
+  EXPECT_EQ(form->Edit19->text(), "9999999900");
+  type("1");
+  key(Qt::Key_Return);
+  ASSERT_EQ(rows("BA"), 1);
+  ASSERT_EQ(form->DBEdit9->text(), "9999999900");
+
+  check({{form->MaskEdit7, "123456789", "123456789"},
+         {form->MaskEdit7, "1234567890", ""},
+         {form->MaskEdit6, QStringLiteral("۵۰۰"), "500"},
+         {form->MaskEdit5, "1234567890", ""},
+         {form->MaskEdit1, "100", "100"},
+         {form->MaskEdit1, "1000", ""}});
+  form->MaskEdit6->clear();
+  form->MaskEdit1->setFocus();
+  type("50");
+  key(Qt::Key_Return);
+  EXPECT_EQ(form->MaskEdit7->text(), "4999999950");
+  key(Qt::Key_Return);
+  EXPECT_EQ(form->Edit17->text(), "4999999950");
+}
+
 // The same goods item a second time is refused with its own window; "ادامه" leaves the line
 // on the return as it was and empties what was typed.
 TEST_P(ReturnScreenTest, ARepeatedItemIsRefusedAndTheFirstLineKept) {
@@ -230,6 +275,122 @@ TEST_P(ReturnScreenTest, TheSupplierListsNavigatorMovesThePick) {
   EXPECT_FALSE(form->DBGrid5->isVisible());
   EXPECT_FALSE(form->DBNavigator2->isVisible());
   EXPECT_TRUE(focusIn(form->Edit9));
+}
+
+// The navigator adds, changes and removes suppliers in the list, as on the purchase screen;
+// the list types in Persian, and the focus leaving it for another field hides it and goes
+// back to English.
+TEST_P(ReturnScreenTest, SuppliersAreKeptInTheirListAndItHidesWhenLeft) {
+  type("9");
+  key(Qt::Key_Return);
+  platform::ActivateKeyboardLayout(QString::fromLatin1(platform::kEnglishLayout));
+  form->Button22->click();
+  QApplication::processEvents();
+  ASSERT_TRUE(focusIn(form->DBGrid5));
+  EXPECT_EQ(platform::ActiveKeyboardLayout(), QLatin1String(platform::kPersianLayout)) << "names are typed in Persian";
+  const int before = form->DBGrid5->rowCount();
+
+  key(Qt::Key_Insert);
+  type("91");
+  key(Qt::Key_Tab);
+  type(QStringLiteral("پخش نو"));
+  key(Qt::Key_Return);  // the cell takes the text
+  ASSERT_TRUE(focusIn(form->DBGrid5));
+  key(Qt::Key_Return);  // the row is saved
+  ASSERT_TRUE(accounts::SupplierByCode(conn(), "91"));
+  EXPECT_EQ(accounts::SupplierByCode(conn(), "91")->name, QStringLiteral("پخش نو"));
+  EXPECT_EQ(form->DBGrid5->rowCount(), before + 1);
+
+  key(Qt::Key_F2);  // F2 here changes the supplier; it prints nothing
+  type(QStringLiteral("پخش تازه"));
+  key(Qt::Key_Return);
+  key(Qt::Key_Return);
+  EXPECT_EQ(accounts::SupplierByCode(conn(), "91")->name, QStringLiteral("پخش تازه"));
+  EXPECT_EQ(shownMessage(), nullptr);
+
+  ASSERT_TRUE(focusIn(form->DBGrid5));
+  QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::ControlModifier);
+  QApplication::sendEvent(form->DBGrid5, &del);
+  common::MessageWindow* m = shownMessage();
+  ASSERT_NE(m, nullptr);
+  m->BitBtn1->click();  // "بله"
+  QApplication::processEvents();
+  EXPECT_FALSE(accounts::SupplierByCode(conn(), "91"));
+  EXPECT_EQ(form->DBGrid5->rowCount(), before);
+  ASSERT_TRUE(form->DBGrid5->isVisible()) << "the question leaves the list open";
+
+  form->Edit57->setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+  EXPECT_FALSE(form->DBGrid5->isVisible());
+  EXPECT_FALSE(form->DBNavigator2->isVisible());
+  EXPECT_EQ(form->Edit9->text(), QString());
+  EXPECT_EQ(platform::ActiveKeyboardLayout(), QLatin1String(platform::kEnglishLayout));
+}
+
+// The header's fields left by Tab go on as Enter does: the reference to its date, an
+// empty date back into it, a date to the supplier code, the supplier key to the supplier,
+// the supplier to the lines.
+TEST_P(ReturnScreenTest, TheHeaderLeftByTabGoesOnAsEnterDoes) {
+  type("77");
+  key(Qt::Key_Tab);
+  ASSERT_TRUE(focusIn(form->MaskEdit4));
+  EXPECT_TRUE(form->Edit9->isEnabled());
+  EXPECT_TRUE(form->Button22->isEnabled());
+  form->MaskEdit4->clear();
+  key(Qt::Key_Tab);
+  ASSERT_TRUE(focusIn(form->MaskEdit4));
+  type("1403/04/02");
+  key(Qt::Key_Tab);
+  ASSERT_TRUE(focusIn(form->Edit57));
+  // The supplier key left by Tab goes on to the supplier's name.
+  form->Button22->setFocus();
+  QApplication::processEvents();
+  key(Qt::Key_Tab);
+  ASSERT_TRUE(focusIn(form->Edit9));
+  key(Qt::Key_Tab);
+  EXPECT_TRUE(form->Panel1->isEnabled());
+  EXPECT_TRUE(focusIn(form->DBGrid4));
+}
+
+// Esc on an archive key goes round the keys, skipping none that is enabled; a partly typed
+// end date takes in its whole month.
+TEST_P(ReturnScreenTest, TheArchiveKeysGoRoundByEscAndAnEndMonthIsWhole) {
+  enterTwoFromTheReferenceInvoice();
+  key(Qt::Key_F1);
+  ASSERT_EQ(rows("BA2"), 1);
+  key(Qt::Key_F5);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  ASSERT_EQ(form->Edit51->text(), "1");
+  EXPECT_TRUE(focusIn(form->Edit15)) << focused()->objectName().toStdString();
+  form->MaskEdit38->setFocus();
+  form->MaskEdit38->home(false);
+  type(QString(kToday).left(7).remove('/'));  // year and month of the return
+  EXPECT_EQ(form->Edit51->text(), "1");
+
+  key(Qt::Key_Escape);
+  ASSERT_TRUE(focusIn(form->Button10));
+  for (QWidget* next : std::initializer_list<QWidget*>{form->Button13, form->Button15, form->Button11, form->Button18,
+                                                       form->Button19, form->Button10}) {
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(focusIn(next)) << next->objectName().toStdString();
+  }
+  // A key that is not enabled keeps the focus where it is.
+  form->Button13->setEnabled(false);
+  key(Qt::Key_Escape);
+  EXPECT_TRUE(focusIn(form->Button10));
+}
+
+// F6 on the archive shows who edited the return last; the line goes when it is left.
+TEST_P(ReturnScreenTest, TheEditInformationLineGoesWhenLeft) {
+  key(Qt::Key_F5);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  EXPECT_TRUE(focusIn(form->Edit15)) << focused()->objectName().toStdString();
+  key(Qt::Key_F6);
+  ASSERT_TRUE(form->Panel40->isVisible());
+  EXPECT_TRUE(focusIn(form->Panel40));
+  form->Edit15->setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+  EXPECT_FALSE(form->Panel40->isVisible());
 }
 
 // The reference date must be a real date, whether the field is left by Enter or otherwise.

@@ -373,6 +373,21 @@ TEST_P(TillCoreTest, ChangesOfOneRow) {
       {"bad address", [&] { return ChangeTerminal(conn(), bank1, "x", "192.168.1", "1", "17000", "10"); }, false},
       {"bank moved", [&] { return ChangeTerminal(conn(), bank1, QStringLiteral("تجارت"), "10.0.0.5", "4", "17001", "12"); }, true},
       {"removed elsewhere", [&] { return ChangeTerminal(conn(), 99999, "x", "10.0.0.5", "3", "17001", "12"); }, false},
+      {"terminal changed since read",
+       [&] {
+         Terminal asRead;
+         asRead.company = 3;
+         asRead.bankName = QStringLiteral("تجارت");
+         asRead.ipAddress = "10.0.0.5";
+         asRead.bank = 4;
+         asRead.port = "17000";  // another workstation stored 17001 meanwhile
+         asRead.invoiceNumber = "12";
+         return ChangeTerminal(conn(), bank1, "x", "10.0.0.9", "4", "17001", "12", asRead);
+       },
+       false},
+      {"company changed since read",
+       [&] { return ChangeCompany(conn(), first, "y", "3", TerminalCompany{first, ws, QStringLiteral("آسان"), 1, true}); },
+       false},
   };
   for (const Case& c : cases) {
     const SettingsResult r = c.change();

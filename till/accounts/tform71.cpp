@@ -6,7 +6,6 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
-#include <QStyledItemDelegate>
 #include <QTime>
 #include <QVBoxLayout>
 
@@ -80,28 +79,8 @@ QLineEdit* Field(QWidget* parent, const char* name, common::FieldKind kind, bool
   return e;
 }
 
-// Draws a grid's rows in a colour chosen from the row's values.
-class RowColourDelegate : public QStyledItemDelegate {
- public:
-  RowColourDelegate(common::DBGrid* grid, std::function<QColor(db::Dataset&, int)> colour)
-      : QStyledItemDelegate(grid), grid_(grid), colour_(std::move(colour)) {}
-
- protected:
-  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-    QStyledItemDelegate::initStyleOption(option, index);
-    db::Dataset* ds = grid_->dataset();
-    if (!ds || !ds->isOpen()) return;
-    const QColor c = colour_(*ds, index.row());
-    if (c.isValid()) option->palette.setColor(QPalette::Text, c);
-  }
-
- private:
-  common::DBGrid* grid_;
-  std::function<QColor(db::Dataset&, int)> colour_;
-};
-
 void ColourRows(common::DBGrid* grid, std::function<QColor(db::Dataset&, int)> colour) {
-  grid->setItemDelegate(new RowColourDelegate(grid, std::move(colour)));
+  grid->setRowColour(std::move(colour));
 }
 
 QString CellText(db::Dataset& ds, int row, const QString& column) {
@@ -115,41 +94,6 @@ void Open(db::Dataset* ds, const accounts::Statement& st, const QString& table, 
   for (const auto& [name, value] : st.binds) ds->bind(name, value);
   ds->setKeyTable(table, key);
   ds->open();
-}
-
-QPushButton* NavigatorButton(QFrame* navigator, const QString& name, const QString& caption, const QString& tip) {
-  auto* b = new QPushButton(caption, navigator);
-  b->setObjectName(name);
-  b->setToolTip(tip);
-  b->setFocusPolicy(Qt::NoFocus);
-  b->setFixedWidth(28);
-  navigator->layout()->addWidget(b);
-  return b;
-}
-
-std::array<QPushButton*, 4> AddMoveButtons(QFrame* navigator, const QString& prefix, db::Dataset* ds,
-                                           std::function<bool()> allowed) {
-  const struct {
-    const char* name;
-    const char* caption;
-    QString tip;
-    bool (db::Dataset::*step)();
-  } moves[4] = {{"First", "|<", QStringLiteral("اولين"), &db::Dataset::first},
-                {"Prior", "<", QStringLiteral("قبلي"), &db::Dataset::prior},
-                {"Next", ">", QStringLiteral("بعدي"), &db::Dataset::next},
-                {"Last", ">|", QStringLiteral("آخرين"), &db::Dataset::last}};
-  std::array<QPushButton*, 4> buttons{};
-  for (int i = 0; i < 4; ++i) {
-    QPushButton* b = NavigatorButton(navigator, prefix + QLatin1String(moves[i].name), QLatin1String(moves[i].caption),
-                                     moves[i].tip);
-    const auto step = moves[i].step;
-    QObject::connect(b, &QPushButton::clicked, navigator, [navigator, ds, step, allowed] {
-      if (!ds->isOpen() || (allowed && !allowed())) return;
-      common::Guarded(navigator->window(), [&] { (ds->*step)(); });
-    });
-    buttons[size_t(i)] = b;
-  }
-  return buttons;
 }
 
 }  // namespace accounts_window
@@ -196,6 +140,20 @@ void TForm71::resizeEvent(QResizeEvent* e) {
   Panel12->setGeometry(rect());
   Panel6->raise();
   Panel12->raise();
+}
+
+void TForm71::storeDescription(bool showStored) {
+  if (!describing_) return;
+  const qint64 key = *describing_;
+  describing_.reset();
+  if (!DBMemo1->isModified()) return;
+  DBMemo1->setModified(false);
+  const QString text = DBMemo1->text();
+  common::Guarded(this, [&] {
+    const BookResult r = accounts::ChangePaymentDescription(*conn_, key, text);
+    if (!r.ok()) say(r.message);
+    if (showStored && ADOQuery2->isOpen()) ADOQuery2->refresh();
+  });
 }
 
 void TForm71::say(const QString& message, QWidget* focus) {
@@ -342,6 +300,9 @@ void TForm71::buildLedger() {
         const QString d = Composed(trio);
         if (!d.isEmpty()) target->setText(d);
       });
+    // Esc goes back from the day to the month and from the month to the year.
+    common::OnEsc(trio[2], [trio] { trio[1]->setFocus(Qt::BacktabFocusReason); });
+    common::OnEsc(trio[1], [trio] { trio[0]->setFocus(Qt::BacktabFocusReason); });
   }
   // Enter: from-year → from-month → from-day → (the to-date proposed) to-day.
   common::OnEnter(dateBoxes[0], [this] { dateBoxes[1]->setFocus(); }, [] { return true; });
@@ -380,7 +341,10 @@ void TForm71::buildLedger() {
   enterMoves(DBEdit2, DBEdit26);
   enterMoves(DBEdit26, DBEdit3);
   enterMoves(DBEdit3, DBMemo1);
-  enterMoves(DBMemo1, DBEdit1);
+  common::OnEnter(DBMemo1, [this] {
+    storeDescription(true);
+    if (DBEdit1->isVisible()) DBEdit1->setFocus(Qt::TabFocusReason);
+  }, [] { return true; });
   enterMoves(DBEdit4, DBEdit1);
   enterMoves(DBEdit8, DBEdit9);
   enterMoves(DBEdit9, DBEdit10);
@@ -398,23 +362,19 @@ void TForm71::buildLedger() {
   common::OnEnter(dueBoxes[1], [this] { dueBoxes[2]->setFocus(); }, [] { return true; });
   common::OnEnter(dueBoxes[2], [this] { Memo1->setFocus(); }, [] { return true; });
   common::OnEnter(Memo1, [this] { Edit5->setFocus(); }, [] { return true; });
-  connect(DBMemo1, &QLineEdit::editingFinished, this, [this] {
-    if ((mode_ != Mode::kBrowse && mode_ != Mode::kEdit) || !ADOQuery2->isOpen() || ADOQuery2->isEmpty() ||
-        !DBMemo1->isModified())
-      return;
-    const qint64 key = ADOQuery2->value(QStringLiteral("RID")).toLongLong();
-    const QString text = DBMemo1->text();
-    DBMemo1->setModified(false);
-    common::Guarded(this, [&] {
-      const BookResult r = accounts::ChangePaymentDescription(*conn_, key, text);
-      if (!r.ok()) say(r.message);
-      ADOQuery2->refresh();
-    });
+  // The current payment's description is changed in place: it belongs to the payment that
+  // was current when typing began, and is stored when the field is left or before anything
+  // else reads the payments or changes the panel's mode.
+  connect(DBMemo1, &QLineEdit::textEdited, this, [this] {
+    if (!describing_ && ADOQuery2->isOpen() && ADOQuery2->recNo() >= 0)
+      describing_ = ADOQuery2->value(QStringLiteral("RID")).toLongLong();
   });
+  connect(DBMemo1, &QLineEdit::editingFinished, this, [this] { storeDescription(true); });
 
   connect(ADOQuery1, &db::Dataset::currentChanged, this, [this] { reloadPayments(); });
   connect(ADOQuery1, &db::Dataset::rowsReset, this, [this] { reloadPayments(); });
   connect(ADOQuery2, &db::Dataset::currentChanged, this, [this] {
+    storeDescription(false);
     DBMemo1->setText(ADOQuery2->isOpen() && !ADOQuery2->isEmpty() ? ADOQuery2->text(QStringLiteral("TOZCHK")) : QString());
     DBMemo1->setModified(false);
   });

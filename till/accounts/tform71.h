@@ -174,12 +174,19 @@ class TForm71 : public QWidget {
   void showAllLastCurrent();  // the list as the window opens it and F11 leaves it
   void reloadPayments();
   void clearEntryFields();
+  void clearSearchTexts();
+  // The description typed for the payment describing_ (its key), stored; showStored reads
+  // the payments again so that the list shows it.
+  void storeDescription(bool showStored);
+  std::optional<qint64> describing_;
   void say(const QString& message, QWidget* focus = nullptr);
   void reloadBank();
   void followCheque();
   QString chosenBank() const;
   accounts::LedgerSearch currentSearch() const;
-  std::optional<accounts::LedgerRow> currentEntry() const;
+  // The current entry as stored now; an entry removed elsewhere since the list was read is
+  // said so and the list read again.
+  std::optional<accounts::LedgerRow> currentEntry();
   QString composedDate(const std::array<QComboBox*, 3>& boxes) const;
 
   db::Connection* conn_;

@@ -10,12 +10,14 @@
 #include "common/core/shamsi_date.h"
 #include "common/db_controls.h"
 #include "common/message_window.h"
+#include "common/navigator_bar.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/dialect.h"
 #include "printing/report_request.h"
 #include "printing/report_viewer.h"
 #include "till/accounts/core/ledger.h"
+#include "till/accounts/supplier_list.h"
 #include "till/accounts/tform71.h"
 #include "till/accounts/tform71_parts.h"
 
@@ -38,9 +40,14 @@ accounts::LedgerSearch TForm71::currentSearch() const {
   return s;
 }
 
-std::optional<accounts::LedgerRow> TForm71::currentEntry() const {
+std::optional<accounts::LedgerRow> TForm71::currentEntry() {
   if (!ADOQuery1->isOpen() || ADOQuery1->recNo() < 0) return std::nullopt;
-  return accounts::ReadLedgerRow(*conn_, ADOQuery1->value(QStringLiteral("PRIMAR")).toLongLong());
+  auto entry = accounts::ReadLedgerRow(*conn_, ADOQuery1->value(QStringLiteral("PRIMAR")).toLongLong());
+  if (!entry) {
+    say(accounts::kEntryGoneMessage);
+    reloadEntries(currentSearch(), true);
+  }
+  return entry;
 }
 
 void TForm71::reloadEntries(const accounts::LedgerSearch& search, bool lastCurrent) {
@@ -82,6 +89,7 @@ void TForm71::reloadKeeping(qint64 entryKey) {
 }
 
 void TForm71::reloadPayments() {
+  storeDescription(false);
   common::Guarded(this, [&] {
     const qint64 key = ADOQuery1->isOpen() && ADOQuery1->recNo() >= 0 ? ADOQuery1->value(QStringLiteral("PRIMAR")).toLongLong() : 0;
     Open(ADOQuery2, accounts::PaymentsStatement(key), QStringLiteral("HESSA1"), QStringLiteral("RID"));
@@ -101,6 +109,7 @@ void TForm71::openFromMainWindow() {
 }
 
 void TForm71::setMode(Mode m) {
+  storeDescription(true);
   mode_ = m;
   const bool browse = m == Mode::kBrowse;
   const bool hasRows = ADOQuery1->isOpen() && ADOQuery1->recNo() >= 0;
@@ -126,9 +135,9 @@ void TForm71::setMode(Mode m) {
   for (QLineEdit* e : {Edit1, Edit2, Edit25, Edit3, Edit4, Edit8, Edit9, Edit10}) e->setEnabled(searchable);
   showEntryColumns();
   ComboBox1->setEnabled(searchable);
-  for (QWidget* w : {static_cast<QWidget*>(MaskEdit2), static_cast<QWidget*>(MaskEdit1),
-                     static_cast<QWidget*>(Button8), static_cast<QWidget*>(Button22)})
+  for (QWidget* w : {static_cast<QWidget*>(MaskEdit2), static_cast<QWidget*>(MaskEdit1), static_cast<QWidget*>(Button8)})
     w->setEnabled(browse);
+  Button22->setEnabled(searchable);  // a new entry takes its supplier from the list too
   for (QComboBox* b : dateBoxes) b->setEnabled(browse);
   DBGrid1->setEnabled(browse);
   DBGrid2->setEnabled(browse);
@@ -186,9 +195,16 @@ void TForm71::resetDateRange() {
 }
 
 void TForm71::clearEntryFields() {
+  clearSearchTexts();
+  searching_ = true;
+  ComboBox1->setCurrentIndex(0);
+  searching_ = false;
+}
+
+// The typed search fields, without reading the list: the caller reads it once.
+void TForm71::clearSearchTexts() {
   searching_ = true;
   for (QLineEdit* e : {Edit1, Edit2, Edit25, Edit3, Edit4, Edit8, Edit9, Edit10}) e->clear();
-  ComboBox1->setCurrentIndex(0);
   searching_ = false;
 }
 
@@ -269,8 +285,12 @@ void TForm71::confirmDelete() {
       return;
     }
     if (!r.ok()) say(r.message);
+    const int row = ADOQuery1->recNo();
     setMode(Mode::kBrowse);
     search();
+    // The deleted entry's neighbour is current: the next one, or the one before the last.
+    const int n = ADOQuery1->isOpen() ? ADOQuery1->recordCount() : 0;
+    if (n > 0 && row >= 0) ADOQuery1->moveTo(std::min(row, n - 1));
   });
 }
 
@@ -311,6 +331,7 @@ void TForm71::registerPayment() {
     const qint64 key = editing_->key;
     if (!r.ok()) say(r.message);
     setMode(Mode::kBrowse);
+    clearSearchTexts();  // a payment ends with the typed search emptied; type and range stay
     reloadKeeping(key);
   });
 }
@@ -339,10 +360,15 @@ void TForm71::enterPaymentDeletion() {
   }
   common::Guarded(this, [&] {
     editing_ = currentEntry();
+    if (!editing_) return;
     paymentToDelete_ = ADOQuery2->value(QStringLiteral("RID")).toLongLong();
     // The list shows the chosen payment alone until it is deleted or the deletion left.
     Open(ADOQuery2, accounts::PaymentStatement(paymentToDelete_), QStringLiteral("HESSA1"), QStringLiteral("RID"));
-    ADOQuery2->first();
+    if (!ADOQuery2->first()) {  // deleted elsewhere since the list was read
+      say(accounts::kPaymentGoneMessage);
+      reloadPayments();
+      return;
+    }
     setMode(Mode::kPaymentDeletion);
   });
 }
@@ -366,6 +392,7 @@ void TForm71::backToBrowse() {
   const bool reload = mode_ != Mode::kBalance;
   if (mode_ == Mode::kBalance)
     for (QLineEdit* e : {Edit14, Edit15, Edit21, Edit16}) e->clear();
+  if (mode_ == Mode::kPayment) clearSearchTexts();
   setMode(Mode::kBrowse);
   if (reload && key) reloadKeeping(key);
   else if (reload) search();
@@ -434,29 +461,23 @@ void TForm71::buildSupplierPicker() {
   DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
   DBGrid3->setDataSource(ADOQuery3, {{"COD", QStringLiteral("کد")}, {"FROSHA", QStringLiteral("نام فروشنده")}});
   DBGrid3->installEventFilter(this);
-  // The navigator's buttons take no focus, so the list keeps it while they are used.
-  DBNavigator1 = new QFrame(Panel3);
-  DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-  auto* nav = new QHBoxLayout(DBNavigator1);
-  nav->setContentsMargins(0, 0, 0, 0);
-  nav->setSpacing(1);
-  const auto moves = AddMoveButtons(DBNavigator1, QStringLiteral("Nav"), ADOQuery3,
-                                    [this] { return supplierState_ == SupplierState::kBrowse; });
-  NavFirst = moves[0];
-  NavPrior = moves[1];
-  NavNext = moves[2];
-  NavLast = moves[3];
-  auto navButton = [&](const char* name, const QString& caption, const QString& tip, std::function<void()> action) {
-    QPushButton* b = NavigatorButton(DBNavigator1, QString::fromLatin1(name), caption, tip);
-    connect(b, &QPushButton::clicked, this, std::move(action));
-    return b;
-  };
-  NavInsert = navButton("NavInsert", QStringLiteral("+"), QStringLiteral("فروشنده جديد (Insert)"), [this] { insertSupplier(); });
-  NavDelete = navButton("NavDelete", QStringLiteral("-"), QStringLiteral("حذف فروشنده (Ctrl+Delete)"), [this] { removeSupplier(); });
-  NavEdit = navButton("NavEdit", QStringLiteral("^"), QStringLiteral("اصلاح فروشنده (F2)"), [this] { editSupplier(); });
-  NavPost = navButton("NavPost", QStringLiteral("\u2713"), QStringLiteral("ثبت"), [this] { postSupplier(); });
-  NavCancel = navButton("NavCancel", QStringLiteral("x"), QStringLiteral("انصراف (Esc)"), [this] { cancelSupplier(); });
-  NavRefresh = navButton("NavRefresh", QStringLiteral("\u21bb"), QStringLiteral("خواندن دوباره"), [this] { cancelSupplier(); });
+  // The supplier list's navigator: its moves only while no supplier is being typed.
+  std::vector<common::NavigatorButton> nav = common::MoveButtons(
+      this, QStringLiteral("Nav"), ADOQuery3, [this] { return supplierState_ == SupplierState::kBrowse; });
+  const std::vector<common::NavigatorButton> edits = common::EditButtons(
+      QStringLiteral("Nav"), {.insert = {[this] { insertSupplier(); }, QStringLiteral("فروشنده جديد (Insert)")},
+                              .remove = {[this] { removeSupplier(); }, QStringLiteral("حذف فروشنده (Ctrl+Delete)")},
+                              .edit = {[this] { editSupplier(); }, QStringLiteral("اصلاح فروشنده (F2)")},
+                              .post = {[this] { postSupplier(); }, QStringLiteral("ثبت")},
+                              .cancel = {[this] { cancelSupplier(); }, QStringLiteral("انصراف (Esc)")},
+                              .refresh = {[this] { cancelSupplier(); }, QStringLiteral("خواندن دوباره")}});
+  nav.insert(nav.end(), edits.begin(), edits.end());
+  DBNavigator1 = common::NavigatorBar(Panel3, "DBNavigator1", nav);
+  for (auto [field, name] : {std::pair{&NavFirst, "NavFirst"}, {&NavPrior, "NavPrior"}, {&NavNext, "NavNext"},
+                             {&NavLast, "NavLast"}, {&NavInsert, "NavInsert"}, {&NavDelete, "NavDelete"},
+                             {&NavEdit, "NavEdit"}, {&NavPost, "NavPost"}, {&NavCancel, "NavCancel"},
+                             {&NavRefresh, "NavRefresh"}})
+    *field = common::NavigatorBarButton(DBNavigator1, QLatin1String(name));
   NavClose = Button(Panel3, "NavClose", QStringLiteral("بستن"));
   auto* row = new QHBoxLayout;
   row->addWidget(new QLabel(QStringLiteral("نام:"), Panel3));
@@ -605,18 +626,12 @@ void TForm71::removeSupplier() {
   if (supplierState_ != SupplierState::kBrowse || !ADOQuery3->isOpen() || ADOQuery3->recNo() < 0) return;
   const accounts::Supplier read{ADOQuery3->value(QStringLiteral("RID")).toLongLong(), ADOQuery3->text(QStringLiteral("COD")),
                                 ADOQuery3->text(QStringLiteral("FROSHA"))};
-  auto* ask = new common::MessageWindow(QStringLiteral("فروشنده «%1» حذف شود؟").arg(read.name), QStringLiteral("بله"),
-                                        QStringLiteral("خير"));
-  ask->setAttribute(Qt::WA_DeleteOnClose);
-  ask->onFirst([this, read] {
-    accounts::SupplierEdit r = accounts::SupplierEdit::kDone;
-    if (!common::Guarded(this, [&] { r = accounts::RemoveSupplier(*conn_, read); })) return;
+  const common::MessageWindow* ask = accounts::AskToRemoveSupplier(this, *conn_, read, [this](accounts::SupplierEdit r) {
     loadSuppliers(0);
     DBGrid3->setFocus(Qt::OtherFocusReason);
     if (r != accounts::SupplierEdit::kDone) say(accounts::SupplierEditMessage(r));
   });
   lastMessage_ = ask->Label1->text();
-  ask->showFor(this);
 }
 
 bool TForm71::eventFilter(QObject* watched, QEvent* event) {

@@ -1,7 +1,6 @@
 #pragma once
 // Helpers shared by the accounts window's files.
 #include <QComboBox>
-#include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
@@ -36,12 +35,5 @@ void ColourRows(common::DBGrid* grid, std::function<QColor(db::Dataset&, int)> c
 QString CellText(db::Dataset& ds, int row, const QString& column);
 // Opens a list dataset on a statement, paged by the table's key.
 void Open(db::Dataset* ds, const accounts::Statement& st, const QString& table, const QString& key);
-// A navigator's buttons that move a dataset to its first, prior, next and last row, named
-// prefix + "First" … "Last" and added to the navigator's row; they take no focus, so the
-// list keeps it.  A move runs only while allowed() holds (always without it).
-std::array<QPushButton*, 4> AddMoveButtons(QFrame* navigator, const QString& prefix, db::Dataset* ds,
-                                           std::function<bool()> allowed = {});
-// A navigator's button of the same look.
-QPushButton* NavigatorButton(QFrame* navigator, const QString& name, const QString& caption, const QString& tip);
 
 }  // namespace accounts_window

@@ -126,6 +126,8 @@ QString BankNumberTakenMessage(int bank) {
 
 const QString kRemovedElsewhere =
     QStringLiteral("اين رديف در اين فاصله در جاي ديگري پاک شده است؛ فهرست دوباره خوانده شد.");
+const QString kChangedElsewhere = QStringLiteral(
+    "اين رديف پس از خواندن در جاي ديگري تغيير کرده است؛ چيزي ثبت نشد و فهرست دوباره خوانده شد.");
 
 }  // namespace
 
@@ -145,16 +147,18 @@ SettingsResult RegisterCompany(db::Connection& conn, const QString& workstation,
   return {};
 }
 
-SettingsResult ChangeCompany(db::Connection& conn, qint64 key, const QString& name, const QString& numberText) {
+SettingsResult ChangeCompany(db::Connection& conn, qint64 key, const QString& name, const QString& numberText,
+                             const std::optional<TerminalCompany>& asRead) {
   const CompanyEntry e = CheckCompany(name, numberText);
   if (!e.refusal.isEmpty()) return {e.refusal};
   db::Transaction tx(conn);
-  db::Query c(conn, QStringLiteral("SELECT \"NAMEPZB\", \"TARIFH\" FROM \"POSCOMPANY\" WHERE \"primar\" = ?") +
+  db::Query c(conn, QStringLiteral("SELECT \"NAMEPZB\", \"TARIFH\", \"NAMEPZ\" FROM \"POSCOMPANY\" WHERE \"primar\" = ?") +
                         conn.dialect().lockRowsSuffix());
   c.add(key).exec();
-  if (!c.next()) return {kRemovedElsewhere};
+  if (!c.next()) return {kRemovedElsewhere, true};
   const QString workstation = c.value(0).toString();
   const int was = c.value(1).toInt();
+  if (asRead && (asRead->number != was || asRead->name != c.value(2).toString())) return {kChangedElsewhere, true};
   if (CompanyNumberTaken(conn, workstation, e.number, key)) return {CompanyNumberTakenMessage(e.number)};
   // The company's terminals follow its number and name.
   if (e.number != was &&
@@ -196,15 +200,21 @@ SettingsResult RegisterTerminal(db::Connection& conn, const QString& workstation
 }
 
 SettingsResult ChangeTerminal(db::Connection& conn, qint64 key, const QString& bankName, const QString& ipAddress,
-                              const QString& bankNumberText, const QString& portText, const QString& invoiceNumber) {
+                              const QString& bankNumberText, const QString& portText, const QString& invoiceNumber,
+                              const std::optional<Terminal>& asRead) {
   const TerminalEntry e = CheckTerminal(bankName, ipAddress, bankNumberText, portText, invoiceNumber);
   if (!e.refusal.isEmpty()) return {e.refusal};
   db::Transaction tx(conn);
-  db::Query t(conn, QStringLiteral("SELECT \"NAME\", \"b1\" FROM \"POSTERMINAL\" WHERE \"primar\" = ?") +
+  db::Query t(conn, QString::fromLatin1(kTerminalColumns) + QStringLiteral("WHERE \"primar\" = ?") +
                         conn.dialect().lockRowsSuffix());
   t.add(key).exec();
-  if (!t.next()) return {kRemovedElsewhere};
-  if (BankNumberTaken(conn, t.value(0).toString(), t.value(1).toInt(), e.bank, key)) return {BankNumberTakenMessage(e.bank)};
+  if (!t.next()) return {kRemovedElsewhere, true};
+  const Terminal now = ReadTerminal(t);
+  if (asRead && (asRead->company != now.company || asRead->bankName != now.bankName ||
+                 asRead->ipAddress != now.ipAddress || asRead->bank != now.bank || asRead->port != now.port ||
+                 asRead->invoiceNumber != now.invoiceNumber))
+    return {kChangedElsewhere, true};
+  if (BankNumberTaken(conn, now.workstation, now.company, e.bank, key)) return {BankNumberTakenMessage(e.bank)};
   conn.exec(QStringLiteral("UPDATE \"POSTERMINAL\" SET \"a2\" = ?, \"a3\" = ?, \"b2\" = ?, \"COD1\" = ?, "
                            "\"NAME2\" = ? WHERE \"primar\" = ?"),
             {e.bankName, e.ipAddress, e.bank, e.port, e.invoiceNumber, key});

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBrush>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -165,6 +166,13 @@ TEST_P(ClaimsScreen, AGoodsItemOutOfCoverageIsRegisteredOnceForAnInsurer) {
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"CKHARG\"").toInt(), 1);
   key(Qt::Key_F9);
   EXPECT_FALSE(p->Panel47->isVisible());
+  EXPECT_TRUE(p->isVisible()) << "back to the menu";
+  EXPECT_EQ(p->geometry(), form->rect());
+  EXPECT_EQ(QApplication::focusWidget(), p->Button63);
+  // The menu stays over the archive (the archive's list does not come up on top of it).
+  QWidget* shown = form->childAt(form->rect().center());
+  EXPECT_TRUE(shown == p || p->isAncestorOf(shown)) << (shown ? shown->objectName().toStdString() : "-");
+  EXPECT_LT(p->Button63->y(), p->height() / 4) << "the menu at the top";
   key(Qt::Key_F9);
   EXPECT_FALSE(p->isVisible());
 }
@@ -217,7 +225,7 @@ TEST_P(ClaimsScreen, TheMonthsListGoesToAWorkbookAndTheOtherWindowsSayWhenTheyAr
 
 TEST_P(ClaimsScreen, TheGoodsAreFoundByEveryFieldAndByTheFiveDigitCode) {
   conn().exec("UPDATE \"D\" SET \"FORM\" = ?, \"COD5\" = '12345' WHERE \"COD1\" = ?", {QStringLiteral("کپسول"), a});
-  conn().exec("UPDATE \"D\" SET \"FORM\" = ?, \"NAME2\" = 'IBUPROFEN' WHERE \"COD1\" = ?", {QStringLiteral("قرص"), b});
+  conn().exec("UPDATE \"D\" SET \"FORM\" = ?, \"NAME2\" = 'IBUPROFEN', \"COD5\" = '' WHERE \"COD1\" = ?", {QStringLiteral("قرص"), b});
   key(Qt::Key_F4);
   form->Panel8->Button50->click();
   CoverageListsPanel* p = form->Panel49;
@@ -241,12 +249,25 @@ TEST_P(ClaimsScreen, TheGoodsAreFoundByEveryFieldAndByTheFiveDigitCode) {
   EXPECT_EQ(p->ADOQuery1->recordCount(), 1);
   p->Edit228->clear();
   EXPECT_EQ(p->ADOQuery1->recordCount(), all);
-  // The five-digit code alone chooses the goods; emptied, the search is back.
-  p->Edit262->setText("12345");
+  // The five-digit code alone chooses the goods, typed in Persian digits too; emptied,
+  // the goods without one; a change of another search field searches by those again.
+  p->Edit262->setFocus();
+  type(QStringLiteral("۱۲۳۴۵"));
   EXPECT_EQ(p->ADOQuery1->recordCount(), 1);
   EXPECT_EQ(p->ADOQuery1->value("COD1").toLongLong(), a);
+  p->Edit225->setText("AMOX");
+  EXPECT_EQ(p->ADOQuery1->value("COD1").toLongLong(), a);
+  p->Edit225->clear();
+  EXPECT_EQ(p->ADOQuery1->recordCount(), all) << "the search fields, not the five-digit code";
   p->Edit262->clear();
-  EXPECT_EQ(p->ADOQuery1->recordCount(), all);
+  const int withoutCode =
+      conn().scalar("SELECT COUNT(*) FROM \"D\" WHERE \"COD5\" = ''").toInt();
+  ASSERT_GE(withoutCode, 1);
+  EXPECT_LT(withoutCode, all);
+  EXPECT_EQ(p->ADOQuery1->recordCount(), withoutCode);
+  // Trade names are typed in Latin letters; only the Persian name is right to left.
+  EXPECT_EQ(p->Edit225->layoutDirection(), Qt::LeftToRight);
+  EXPECT_EQ(p->Edit229->layoutDirection(), Qt::RightToLeft);
   // Esc goes to the goods list.
   p->Edit225->setFocus();
   key(Qt::Key_Escape);
@@ -329,6 +350,65 @@ TEST_P(ClaimsScreen, TheReviewListsRowsAreEditedInPlaceAloneOrForTheTickedInsure
   EXPECT_EQ(value(a, selfEmployed, "TAKHAS"), QStringLiteral("بيمارستاني"));
   EXPECT_EQ(value(a, kInsuredSale, "TAKHAS"), QStringLiteral("بيمارستاني"));
   EXPECT_EQ(value(b, kInsuredSale, "TAKHAS"), "-");
+}
+
+TEST_P(ClaimsScreen, TheReviewListFindsACodeAsTypedPaintsGoodsOutOfCoverageAndKeepsItsChoiceAfterADeletion) {
+  const qint64 other = 7001;
+  auto listRow = [&](qint64 code, const char* name, const QString& kind) {
+    db::InsertRow(conn(), "CKHARG", {{"COD1", code}, {"NAME1", QLatin1String(name)}, {"NUMEBE", kInsuredSale},
+                                     {"KHAREJ", kind}, {"TAKHAS", "-"}});
+  };
+  const QString out = QStringLiteral("غيربيمه اي");
+  listRow(a, "ZETA", "-");
+  listRow(b, "ALPHA", out);
+  listRow(other, "MID", out);
+  key(Qt::Key_F4);
+  form->Panel8->Button50->click();
+  CoverageListsPanel* p = form->Panel49;
+  key(Qt::Key_F8);
+  // Leaving the insurers' list chooses its row as Enter does.
+  p->Button67->click();
+  ASSERT_TRUE(focusOn(p->DBGrid21));
+  p->Edit384->setFocus();
+  QApplication::processEvents();
+  EXPECT_FALSE(p->DBGrid21->isVisible());
+  ASSERT_EQ(p->Edit233->text(), kInsuredSale);
+  ASSERT_TRUE(p->ADOQuery48->isOpen());
+  ASSERT_EQ(p->ADOQuery48->recordCount(), 3);
+
+  // Goods out of coverage in dark red, commitments in the grid's own colour.
+  const QAbstractItemModel* m = p->DBGrid20->model();
+  for (int row = 0; row < 3; ++row) {
+    const QVariant colour = m->index(row, 1).data(Qt::ForegroundRole);
+    if (m->index(row, 0).data().toLongLong() == a)
+      EXPECT_FALSE(colour.isValid()) << row;
+    else
+      EXPECT_EQ(colour.value<QBrush>().color(), QColor(170, 0, 0)) << row;
+  }
+
+  // Enter in the code field finds the code exactly as typed; a code no row has, or one
+  // with a blank, leaves the list where it was.
+  auto find = [&](const QString& code) {
+    p->Edit384->setFocus();
+    p->Edit384->setText(code);
+    key(Qt::Key_Return);
+    return p->ADOQuery48->value("COD1").toLongLong();
+  };
+  ASSERT_EQ(p->ADOQuery48->value("COD1").toLongLong(), b);
+  EXPECT_EQ(find(QString::number(a) + QLatin1Char(' ')), b);
+  EXPECT_EQ(find(QLatin1Char(' ') + QString::number(a)), b);
+  EXPECT_EQ(find(QStringLiteral("۷۰۰۱")), other) << "Persian digits";
+  EXPECT_EQ(find(QStringLiteral("99999")), other);
+  EXPECT_EQ(p->ADOQuery48->recNo(), 1);
+
+  // Only the goods out of coverage; a deletion keeps that choice.
+  p->Button75->click();
+  ASSERT_EQ(p->ADOQuery48->recordCount(), 2);
+  p->confirm = [](const QString&, std::function<void()> action) { action(); };
+  p->Button68Click();
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"CKHARG\"").toInt(), 2);
+  ASSERT_EQ(p->ADOQuery48->recordCount(), 1);
+  EXPECT_EQ(p->ADOQuery48->text("KHAREJ"), out);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ClaimsScreen, testsupport::AllBackends(), testsupport::BackendName);

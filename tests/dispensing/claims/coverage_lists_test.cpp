@@ -104,6 +104,10 @@ TEST_P(CoverageTest, ARowsValuesAreCheckedAndStoredUnlessChangedElsewhere) {
     CoverageField field;
   } bad[] = {{{"12a", "70", "-"}, CoverageField::kPrice},
              {{"-5", "70", "-"}, CoverageField::kPrice},
+             {{"12.5", "70", "-"}, CoverageField::kPrice},
+             {{QStringLiteral("۱۲٫۵"), "70", "-"}, CoverageField::kPrice},
+             {{"100", QStringLiteral("۱۰۱"), "-"}, CoverageField::kShare},
+             {{"100", "-1", "-"}, CoverageField::kShare},
              {{"100", "101", "-"}, CoverageField::kShare},
              {{"100", "7.5", "-"}, CoverageField::kShare},
              {{"100", "1000", "-"}, CoverageField::kShare}};

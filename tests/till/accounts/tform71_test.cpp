@@ -533,6 +533,249 @@ TEST_P(AccountsWindowTest, TheWindowFillsTheScreen) {
   EXPECT_EQ(form->Panel6->geometry(), form->rect());
 }
 
+// An entry removed on another workstation since the list was read: F7, F4 and F6 say so
+// and read the list again instead of doing nothing; a payment removed elsewhere is said
+// at F3, not after its F1.
+TEST_P(AccountsWindowTest, AnEntryOrPaymentRemovedElsewhereIsSaidAndTheListReadAgain) {
+  ASSERT_TRUE(AddTypedEntry(conn(), {entry_kind::kSale, "a", "R-1", "7", "1403/05/02", "900", "09:00:00"}).ok());
+  const BookResult b = AddTypedEntry(conn(), {entry_kind::kSale, "b", "R-2", "8", "1403/05/03", "900", "09:00:00"});
+  ASSERT_TRUE(b.ok());
+  for (int k : {Qt::Key_F7, Qt::Key_F4, Qt::Key_F6}) {
+    form->openFromMainWindow();
+    QApplication::setActiveWindow(form);
+    ASSERT_EQ(form->ADOQuery1->value("PRIMAR").toLongLong(), b.key);
+    conn().exec(QStringLiteral("DELETE FROM \"HESAAB\" WHERE \"PRIMAR\" = %1").arg(b.key));
+    key(k);
+    EXPECT_EQ(answerMessage(), kEntryGoneMessage) << k;
+    EXPECT_EQ(form->mode(), TForm71::Mode::kBrowse) << k;
+    EXPECT_EQ(form->Edit11->text(), "1") << k;
+    EXPECT_EQ(form->ADOQuery1->text("NUMEFR"), "a") << k;
+    conn().exec(QStringLiteral("INSERT INTO \"HESAAB\" (\"PRIMAR\", \"NOEFAC\", \"NUMEFR\", \"TARIKH\", \"SAAT\", \"SABT\") "
+                               "VALUES (%1, '%2', 'b', '1403/05/03', '09:00:00', '%3')")
+                    .arg(b.key)
+                    .arg(entry_kind::kSale, kUnsettled));
+  }
+
+  form->openFromMainWindow();
+  QApplication::setActiveWindow(form);
+  PaymentDraft cash;
+  cash.cash = 100;
+  ASSERT_TRUE(RecordPayment(conn(), b.key, cash).ok());
+  form->openFromMainWindow();
+  QApplication::setActiveWindow(form);
+  ASSERT_EQ(form->DBGrid2->model()->rowCount(), 1);
+  const qint64 payment = form->ADOQuery2->value("RID").toLongLong();
+  ASSERT_TRUE(DeletePayment(conn(), payment).ok());
+  key(Qt::Key_F3);
+  EXPECT_EQ(answerMessage(), kPaymentGoneMessage);
+  EXPECT_EQ(form->mode(), TForm71::Mode::kBrowse);
+  EXPECT_EQ(form->DBGrid2->model()->rowCount(), 0);
+}
+
+// A deleted entry's neighbour becomes current, not the list's first entry.
+TEST_P(AccountsWindowTest, AfterADeletionTheNextEntryIsCurrent) {
+  for (const char* party : {"a", "b", "c"})
+    ASSERT_TRUE(AddTypedEntry(conn(), {entry_kind::kSale, party, "", "", "1403/05/02", "900", "09:00:00"}).ok());
+  form->openFromMainWindow();
+  form->ADOQuery1->moveTo(1);
+  key(Qt::Key_F6);
+  ASSERT_EQ(form->mode(), TForm71::Mode::kDelete);
+  key(Qt::Key_F1);
+  EXPECT_EQ(field("SELECT COUNT(*) FROM \"HESAAB\" WHERE \"NUMEFR\" = 'b'").toInt(), 0) << form->lastMessage().toStdString();
+  EXPECT_EQ(form->ADOQuery1->text("NUMEFR"), "c");
+  // The last entry deleted: the one before it.
+  key(Qt::Key_F6);
+  key(Qt::Key_F1);
+  EXPECT_EQ(form->ADOQuery1->text("NUMEFR"), "a");
+}
+
+// Leaving a payment, registered or not, empties the search fields (the type and the date
+// range stay), so the list shows the entries of the range again with the paid one current.
+TEST_P(AccountsWindowTest, LeavingAPaymentEmptiesTheSearchFields) {
+  ASSERT_TRUE(AddTypedEntry(conn(), {entry_kind::kSale, "a", "R-1", "", "1403/05/02", "900", "09:00:00"}).ok());
+  ASSERT_TRUE(AddTypedEntry(conn(), {entry_kind::kSale, "b", "R-2", "", "1403/05/03", "700", "09:00:00"}).ok());
+  ASSERT_TRUE(AddTypedEntry(conn(), {entry_kind::kExpense, "c", "R-3", "", "1403/05/04", "500", "09:00:00"}).ok());
+  form->openFromMainWindow();
+  form->ComboBox1->setCurrentIndex(form->ComboBox1->findText(entry_kind::kSale));
+  for (bool registered : {false, true}) {
+    SCOPED_TRACE(registered);
+    form->Edit1->setFocus();
+    type("a");
+    form->Edit4->setFocus();
+    type("9");
+    ASSERT_EQ(form->Edit11->text(), "1");
+    key(Qt::Key_F4);
+    ASSERT_EQ(form->mode(), TForm71::Mode::kPayment);
+    type("100");
+    key(registered ? Qt::Key_F1 : Qt::Key_F9);
+    ASSERT_EQ(form->mode(), TForm71::Mode::kBrowse) << form->lastMessage().toStdString();
+    for (QLineEdit* e : {form->Edit1, form->Edit2, form->Edit25, form->Edit3, form->Edit4, form->Edit8, form->Edit9,
+                         form->Edit10})
+      EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
+    EXPECT_EQ(form->ComboBox1->currentText(), entry_kind::kSale);
+    EXPECT_EQ(form->Edit11->text(), "2");
+    EXPECT_EQ(form->ADOQuery1->text("NUMEFR"), "a");
+  }
+  EXPECT_EQ(field("SELECT \"BESTAN\" FROM \"HESAAB\" WHERE \"NUMEFR\" = 'a'").toLongLong(), 100);
+}
+
+// A description typed into the current payment's field is stored when the field is left,
+// whatever key leaves it: Enter, or a function key that changes the panel's mode.
+TEST_P(AccountsWindowTest, ATypedPaymentDescriptionIsStoredWhateverKeyLeavesIt) {
+  ASSERT_TRUE(AddTypedEntry(conn(), {entry_kind::kSale, "a", "R-1", "", "1403/05/02", "900", "09:00:00"}).ok());
+  form->openFromMainWindow();
+  key(Qt::Key_F4);
+  type("100");
+  key(Qt::Key_F1);
+  ASSERT_EQ(field("SELECT COUNT(*) FROM \"HESSA1\"").toInt(), 1) << form->lastMessage().toStdString();
+  auto description = [this] { return field("SELECT \"TOZCHK\" FROM \"HESSA1\"").toString(); };
+  const struct {
+    int key;  // pressed while the typed description is in its field
+    const char* text;
+  } cases[] = {{Qt::Key_Return, "enter"}, {Qt::Key_F4, "f4"}, {Qt::Key_F3, "f3"}, {Qt::Key_F6, "f6"},
+               {Qt::Key_F8, "f8"}, {Qt::Key_F5, "f5"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    form->DBMemo1->setFocus();
+    form->DBMemo1->selectAll();
+    type(QString::fromLatin1(c.text));
+    key(c.key);
+    EXPECT_EQ(description(), QString::fromLatin1(c.text));
+    if (form->mode() != TForm71::Mode::kBrowse) key(Qt::Key_F9);
+    ASSERT_EQ(form->mode(), TForm71::Mode::kBrowse);
+    EXPECT_EQ(form->DBMemo1->text(), QString::fromLatin1(c.text));
+  }
+  // In an edit, F1 stores the entry and the description typed last.
+  key(Qt::Key_F7);
+  ASSERT_EQ(form->mode(), TForm71::Mode::kEdit);
+  form->DBMemo1->setFocus();
+  form->DBMemo1->selectAll();
+  type("edit");
+  key(Qt::Key_F1);
+  EXPECT_EQ(form->mode(), TForm71::Mode::kBrowse) << form->lastMessage().toStdString();
+  EXPECT_EQ(description(), "edit");
+}
+
+// A cheque cashed or removed at another workstation since the cheque list was read: F1
+// says so and the list shows the cheque as it is now.
+TEST_P(AccountsWindowTest, AChequeCashedOrRemovedElsewhereIsShownAsItIsNow) {
+  const BookResult entry = AddTypedEntry(conn(), {entry_kind::kPurchase, "a", "R-1", "", "1403/05/02", "900", "09:00:00"});
+  ASSERT_TRUE(entry.ok());
+  for (qint64 amount : {300, 400}) {
+    PaymentDraft cheque;
+    cheque.cheque = amount;
+    cheque.dueDate = "1403/06/01";
+    ASSERT_TRUE(RecordPayment(conn(), entry.key, cheque).ok());
+  }
+  form->openFromMainWindow();
+  key(Qt::Key_F12);
+  ASSERT_TRUE(form->Panel6->isVisible());
+  ASSERT_EQ(form->DBGrid4->model()->rowCount(), 2);
+  const qint64 last = form->ADOQuery6->value("RID").toLongLong();
+  ASSERT_TRUE(WithdrawCheque(conn(), Banks()[1].value, last).ok());
+  key(Qt::Key_F1);
+  EXPECT_EQ(answerMessage(), kAlreadyCashedMessage);
+  QApplication::setActiveWindow(form);
+  EXPECT_EQ(form->ADOQuery6->text("PASS"), kChequeCashed) << "the list shows the cheque cashed";
+  EXPECT_EQ(BankRowCount(conn(), Banks()[0].value), 0);
+
+  form->ADOQuery6->first();
+  const qint64 first = form->ADOQuery6->value("RID").toLongLong();
+  ASSERT_TRUE(DeletePayment(conn(), first).ok());
+  key(Qt::Key_F1);
+  EXPECT_FALSE(answerMessage().isEmpty());
+  EXPECT_EQ(form->DBGrid4->model()->rowCount(), 1) << "the removed cheque is gone from the list";
+  EXPECT_EQ(BankRowCount(conn(), Banks()[0].value), 0);
+}
+
+// A new entry takes its supplier from F10's list: the button stays usable in that mode.
+TEST_P(AccountsWindowTest, ANewEntryTakesItsSupplierFromTheList) {
+  ASSERT_EQ(AddSupplier(conn(), "S1", QStringLiteral("پخش البرز")), SupplierEdit::kDone);
+  key(Qt::Key_F8);
+  ASSERT_EQ(form->mode(), TForm71::Mode::kNewEntry);
+  key(Qt::Key_Down);  // a purchase
+  EXPECT_TRUE(form->Button22->isEnabled());
+  key(Qt::Key_F10);
+  ASSERT_TRUE(form->Panel3->isVisible());
+  form->DBGrid3->setFocus();
+  key(Qt::Key_Return);
+  EXPECT_EQ(form->Edit1->text(), QStringLiteral("پخش البرز"));
+  EXPECT_EQ(form->mode(), TForm71::Mode::kNewEntry);
+  form->Edit3->setFocus();
+  type("1403/05/10");
+  form->Edit4->setFocus();
+  type("5000");
+  form->Edit2->setFocus();
+  type("F-1");
+  key(Qt::Key_F1);
+  ASSERT_EQ(form->mode(), TForm71::Mode::kBrowse) << form->lastMessage().toStdString();
+  EXPECT_EQ(field("SELECT \"NUMEFR\" FROM \"HESAAB\"").toString(), QStringLiteral("پخش البرز"));
+  key(Qt::Key_F4);
+  ASSERT_EQ(form->mode(), TForm71::Mode::kPayment);
+  EXPECT_FALSE(form->Button22->isEnabled()) << "not while a payment uses the fields";
+}
+
+// Esc steps back through the date lists: in the ledger's range from a day to its month and
+// from a month to its year; on the cheques from the from-day and from the to-month.
+TEST_P(AccountsWindowTest, EscStepsBackThroughTheDateLists) {
+  const struct {
+    const char* start;
+    std::vector<const char*> afterEachEsc;
+  } cases[] = {{"ComboBox4", {"ComboBox3", "ComboBox2"}},
+               {"ComboBox7", {"ComboBox6", "ComboBox5"}},
+               {"ComboBox11", {"ComboBox12"}},
+               {"ComboBox15", {"ComboBox16"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    if (QString::fromLatin1(c.start) == "ComboBox11") key(Qt::Key_F12);
+    auto* start = form->findChild<QComboBox*>(QString::fromLatin1(c.start));
+    ASSERT_NE(start, nullptr);
+    start->setFocus();
+    for (const char* next : c.afterEachEsc) {
+      key(Qt::Key_Escape);
+      EXPECT_EQ(focusName(), QString::fromLatin1(next));
+    }
+  }
+}
+
+// In free mode Enter goes round the bank's fields: amount, date lists, name, description
+// and back to the amount.
+TEST_P(AccountsWindowTest, EnterGoesRoundTheBankFields) {
+  key(Qt::Key_F12);
+  form->RadioButton5->click();
+  form->Edit31->setFocus();
+  std::vector<QString> seen;
+  for (int i = 0; i < 6; ++i) {
+    key(Qt::Key_Return);
+    seen.push_back(focusName());
+  }
+  EXPECT_EQ(seen, (std::vector<QString>{"ComboBox17", "ComboBox18", "ComboBox19", "Edit33", "Memo2", "Edit31"}));
+}
+
+// Amounts typed with Persian or Arabic digits are the same rials; an amount beyond any
+// amount is refused as such and the payment stays open.
+TEST_P(AccountsWindowTest, APaymentTakesPersianAndArabicDigits) {
+  ASSERT_TRUE(AddTypedEntry(conn(), {entry_kind::kPurchase, "a", "R-1", "", "1403/05/02", "1000", "09:00:00"}).ok());
+  form->openFromMainWindow();
+  key(Qt::Key_F4);
+  type(QStringLiteral("۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹"));
+  key(Qt::Key_F1);
+  EXPECT_TRUE(answerMessage().contains(QStringLiteral("بزرگ")));
+  EXPECT_EQ(form->mode(), TForm71::Mode::kPayment);
+  QApplication::setActiveWindow(form);
+  form->Edit5->setFocus();
+  form->Edit5->selectAll();
+  type(QStringLiteral("۱۲۳"));
+  key(Qt::Key_Return);
+  type(QStringLiteral("٤٥"));
+  key(Qt::Key_Return);
+  key(Qt::Key_F1);
+  EXPECT_EQ(form->mode(), TForm71::Mode::kBrowse) << form->lastMessage().toStdString();
+  EXPECT_EQ(field("SELECT \"NAGHDI\" || '/' || \"CHKI\" || '/' || \"TARCHK\" FROM \"HESSA1\"").toString(),
+            "123/45/1403/05/10");
+  EXPECT_EQ(field("SELECT \"BEDHKR\" FROM \"HESAAB\"").toLongLong(), 168);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, AccountsWindowTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

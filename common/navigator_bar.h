@@ -1,0 +1,57 @@
+#pragma once
+#include <QFrame>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QPushButton;
+
+namespace db {
+class Dataset;
+}
+
+// The row of small buttons under a list that moves in its rows and inserts, changes and
+// deletes one.  The buttons take no focus, so the list keeps it.
+namespace common {
+
+struct NavigatorButton {
+  QString name;  // object name, or empty
+  QString caption;
+  QString tip;       // tool tip, Persian
+  std::function<void()> action;
+};
+
+// Whether Tab reaches the buttons: a row whose actions have no key of their own lets the
+// keyboard reach them; otherwise the list keeps the focus while they are clicked.
+enum class NavigatorFocus { kListKeeps, kTabStops };
+
+QFrame* NavigatorBar(QWidget* parent, const char* objectName, const std::vector<NavigatorButton>& buttons,
+                     NavigatorFocus focus = NavigatorFocus::kListKeeps);
+
+// The four buttons that move a list to its first, prior, next and last row, named
+// prefix + "First", "Prior", "Next" and "Last", each calling move with its step.
+enum class NavigatorMove { kFirst, kPrior, kNext, kLast };
+std::vector<NavigatorButton> MoveButtons(const QString& prefix, std::function<void(NavigatorMove)> move);
+
+// The same over a dataset: a move runs only while the list is open and allowed() holds
+// (always without it); an error is shown over owner.
+std::vector<NavigatorButton> MoveButtons(QWidget* owner, const QString& prefix, db::Dataset* list,
+                                         std::function<bool()> allowed = {});
+
+// The buttons that insert "+", delete "-", edit "^", post "✓", cancel "x" and refresh "↻"
+// the current row, in that order, named prefix + "Insert", "Delete", "Edit", "Post",
+// "Cancel" and "Refresh".  A button without an action is left out; one without a tip gets
+// the row's plain one.
+struct NavigatorEdits {
+  struct Action {
+    std::function<void()> run;
+    QString tip;
+  };
+  Action insert, remove, edit, post, cancel, refresh;
+};
+std::vector<NavigatorButton> EditButtons(const QString& prefix, const NavigatorEdits& edits);
+
+// A button of a navigator by its object name (null when there is none).
+QPushButton* NavigatorBarButton(const QFrame* bar, const QString& name);
+
+}  // namespace common
