@@ -20,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTableView;
 class QWidget;
 
 namespace db {
@@ -135,6 +136,16 @@ struct ArchiveKeys {
   QPushButton *back, *review, *edit, *remove, *report, *language, *editInfo;
 };
 ArchiveKeys BuildArchiveKeys(QWidget* archive, const QString& reportName, const QString& languageName);
+
+// The row of an archive's filter fields above its list, each field over its own column
+// (the column's sort key, when it has one, at the field's leading side), following the
+// columns as they are resized or scrolled.  perColumn is in the list's column order; the
+// row is placed in the archive's layout by the caller.
+struct ColumnFilter {
+  QWidget* field = nullptr;
+  QWidget* sortKey = nullptr;
+};
+QWidget* FiltersOverColumns(QWidget* archive, QTableView* list, const std::vector<ColumnFilter>& perColumn);
 
 // An archive's filter fields: Enter moves along the chain (from the last to wrapTo), Esc
 // in any of them to escTo while that key is enabled.

@@ -1,5 +1,6 @@
 #include "purchases/tform5.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -709,10 +710,16 @@ void TForm5::supplierEntered() {
 }
 
 void TForm5::showSupplierList() {
-  DBGrid5->setGeometry(DBGrid1->geometry().isEmpty() ? QRect(10, 60, 400, 240)
-                                                     : QRect(DBGrid1->x(), Panel2->geometry().bottom(), 420, 260));
+  // The list and its navigator lie over the goods search and list, above the line row
+  // and its captions.
+  const int navigatorHeight = DBNavigator2->sizeHint().height();
+  QRect list = DBGrid1->geometry().isEmpty() ? QRect(10, 60, 400, 240)
+                                             : QRect(DBGrid1->x(), Panel2->geometry().bottom(), 420, 260);
+  if (!Panel3->geometry().isEmpty())
+    list.setBottom(std::max(list.top() + fontMetrics().height() * 4, std::min(list.bottom(), Panel3->y() - navigatorHeight - 2)));
+  DBGrid5->setGeometry(list);
   DBNavigator2->setGeometry(DBGrid5->x(), DBGrid5->geometry().bottom() + 1, DBNavigator2->sizeHint().width(),
-                            DBNavigator2->sizeHint().height());
+                            navigatorHeight);
   suppliers_->open();
 }
 

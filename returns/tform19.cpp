@@ -178,7 +178,8 @@ void TForm19::buildHeader() {
     if (found) field->setText(name);
     field->setFocus();
   });
-  connect(suppliers_, &accounts::SupplierList::escaped, this, [this] { Edit9->setFocus(); });
+  connect(suppliers_, &accounts::SupplierList::escaped, this,
+          [this] { (Edit27->isVisible() ? Edit27 : Edit9)->setFocus(); });
 
   // The reference look-up follows every keystroke; a partly typed date narrows it.
   connect(Edit10, &QLineEdit::textChanged, this, [this] { lookUpReference(false, true); });
@@ -216,9 +217,17 @@ void TForm19::buildHeader() {
     Edit57->setFocus();
   }, [] { return true; });
   // A date is checked when its field is left for another field of the screen (Enter
-  // checks it on its own), and again at registration.
+  // checks it on its own), and again at registration.  On an edited return the supplier
+  // key is open while the supplier is being typed; the supplier left with a name closes
+  // it, left empty goes to it.  A unit price below 1 rial is emptied when left.
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
     if (!now || !isAncestorOf(now) || !isVisible()) return;
+    if (mode_ == Mode::kEdit && now == Edit27) Button22->setEnabled(true);
+    if (mode_ == Mode::kEdit && old == Edit27 && Edit27->isVisible()) {
+      if (Edit27->text().trimmed().isEmpty()) Button22->setFocus();
+      else Button22->setEnabled(false);
+    }
+    if (old == MaskEdit3 && returns::UnitPriceIsEmptied(MaskEdit3->text())) MaskEdit3->clear();
     for (QLineEdit* field : {MaskEdit4, Edit16}) {
       if (old != field || !field->isVisible() || field->isReadOnly()) continue;
       const QString d = common::LatinDigits(field->text().trimmed());
@@ -226,11 +235,18 @@ void TForm19::buildHeader() {
         showProblem(field == MaskEdit4 ? returns::kBadReferenceDateMessage : returns::kBadDateMessage, field);
     }
   });
+  // Enter in the supplier code belongs to a new return's header: an edited return's
+  // supplier is its own field.
   common::OnEnter(Edit57, [this] {
     (Edit57->text().isEmpty() && Edit9->text().isEmpty() ? static_cast<QWidget*>(Button22) : Edit9)->setFocus();
-  }, [] { return true; });
+  }, [this] { return !Edit26->isVisible(); });
   common::OnEnter(Edit9, [this] { headerConfirmed(); }, [] { return true; });
-  common::OnEnter(Edit27, [this] { focusEntryStart(); }, [] { return true; });
+  // Enter in an edited return's supplier goes on to the scanned code in barcode mode, else
+  // to where lines are entered; other keys type the name.
+  common::OnEnter(Edit27, [this] {
+    if (barcodeMode_) Edit55->setFocus();
+    else focusEntryStart();
+  }, [] { return true; });
   connect(Button22, &QPushButton::clicked, this, [this] { suppliers_->open(); });
   // The supplier key left by Tab or the mouse, with its list not shown, goes on to the
   // supplier's name.
@@ -382,6 +398,7 @@ void TForm19::buildLine() {
     if (priceFromCountAndPrice() && !MaskEdit2->text().isEmpty()) next();
   }, [] { return true; });
   common::OnEnter(MaskEdit3, [this, next] {
+    if (returns::UnitPriceIsEmptied(MaskEdit3->text())) MaskEdit3->clear();
     if (priceFromCountAndPrice()) next();
   }, [] { return true; });
   common::OnEnter(Edit19, [this] {
@@ -505,9 +522,6 @@ void TForm19::buildArchive() {
   Edit14 = Field(Panel8, "Edit14", common::kDocumentFieldColour, common::FieldKind::Persian);
   Edit15 = Field(Panel8, "Edit15", common::kDocumentFieldColour);
   Edit23 = Field(Panel8, "Edit23", common::kDocumentFieldColour);
-  auto* columns = new QHBoxLayout;
-  for (QLineEdit* e : {Edit24, MaskEdit8, MaskEdit9, Edit13, Edit14, Edit15, Edit23}) columns->addWidget(e);
-  v->addLayout(columns);
 
   ADOQuery9 = new db::Dataset(conn_, this);
   ADOQuery9->setObjectName(QStringLiteral("ADOQuery9"));
@@ -521,6 +535,9 @@ void TForm19::buildArchive() {
                                      {"NUMEFR", QStringLiteral("نام فروشنده")},
                                      {"NUMFAM", QStringLiteral("شماره فاکتور مرجع")},
                                      {"SHOMAR", QStringLiteral("شماره فاكتور")}});
+  // One filter field over each of the list's columns.
+  v->addWidget(common::parts::FiltersOverColumns(
+      Panel8, DBGrid3, {{Edit24}, {MaskEdit8}, {MaskEdit9}, {Edit13}, {Edit14}, {Edit15}, {Edit23}}));
   v->addWidget(DBGrid3, 1);
   connect(ADOQuery9, &db::Dataset::currentChanged, this, [this] { archiveButtonsEnabled(); });
   connect(ADOQuery9, &db::Dataset::rowsReset, this, [this] { archiveButtonsEnabled(); });

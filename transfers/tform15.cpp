@@ -438,7 +438,6 @@ void TForm15::buildArchive() {
   filters->addWidget(Label(Panel8, QStringLiteral(":کدکامپيوتر")));
   filters->addWidget(DBEdit75);
   v->addLayout(filters);
-  auto* columns = new QHBoxLayout;
   Button29 = Button(Panel8, "Button29", QStringLiteral("S"));
   Button25 = Button(Panel8, "Button25", QStringLiteral("S"));
   Button26 = Button(Panel8, "Button26", QStringLiteral("S"));
@@ -452,11 +451,8 @@ void TForm15::buildArchive() {
   for (const auto& [field, sort, order] : sorted) {
     sort->setFocusPolicy(Qt::NoFocus);
     sort->setFixedWidth(sort->fontMetrics().horizontalAdvance(QStringLiteral("SS")) * 2);
-    columns->addWidget(sort);
-    columns->addWidget(field, 1);
     connect(sort, &QPushButton::clicked, this, [this, order] { sortArchive(order); });
   }
-  v->addLayout(columns);
 
   ADOQuery9 = new db::Dataset(conn_, this);
   ADOQuery9->setObjectName(QStringLiteral("ADOQuery9"));
@@ -469,6 +465,13 @@ void TForm15::buildArchive() {
                                      {"NUMEOP", QStringLiteral("نام اپراتور")},
                                      {"NUMFAM", QStringLiteral("شماره برگ انتقال كالادستي")},
                                      {"SHOMAR", QStringLiteral("شماره برگ انتقال كالاكامپيوتر")}});
+  // One filter field over each of the list's columns, its "S" beside it.
+  v->addWidget(common::parts::FiltersOverColumns(Panel8, DBGrid3,
+                                                 {{MaskEdit8, Button29},
+                                                  {MaskEdit9, Button25},
+                                                  {Edit13, Button26},
+                                                  {Edit15, Button27},
+                                                  {Edit23, Button28}}));
   v->addWidget(DBGrid3, 1);
   connect(ADOQuery9, &db::Dataset::currentChanged, this, [this] { archiveButtonsEnabled(); });
   connect(ADOQuery9, &db::Dataset::rowsReset, this, [this] { archiveButtonsEnabled(); });

@@ -28,9 +28,14 @@
 #include "db/connection.h"
 #include "db/schema.h"
 #include "dispensing/tform29.h"
+#include "purchases/tform5.h"
+#include "returns/tform19.h"
+#include "transfers/tform15.h"
+#include <QHeaderView>
 #include "goods/tform2.h"
 #include "printing/report_viewer.h"
 #include "common/db_controls.h"
+#include "common/screen_conventions.h"
 #include "till/tform142.h"
 #include "common/core/session.h"
 #include "tests/support/test_db.h"
@@ -254,6 +259,54 @@ TEST_F(ScreenFitAt1366, EachMainEntrySitsBesideItsKey) {
     EXPECT_LT(k.left() - c.right(), 40) << keyName << " sits beside " << captionName;
   }
   Form1->hide();
+}
+
+// The return and transfer archives show each filter field over its own column of the
+// list; the purchase screen's supplier list and its navigator leave the line row and its
+// captions free.
+TEST_F(ScreenFitAt1366, ArchiveFiltersStandOverTheirColumnsAndTheSupplierListOverNoCaption) {
+  auto overTheirColumns = [](QWidget* screen, QTableView* list, const std::vector<QWidget*>& fields) {
+    QHeaderView* header = list->horizontalHeader();
+    for (int c = 0; c < int(fields.size()); ++c) {
+      const int left = header->viewport()->mapTo(screen, QPoint(header->sectionViewportPosition(c), 0)).x();
+      const int right = left + header->sectionSize(c);
+      const QRect r(fields[c]->mapTo(screen, QPoint(0, 0)), fields[c]->size());
+      EXPECT_TRUE(fields[c]->isVisible()) << fields[c]->objectName().toStdString();
+      EXPECT_GE(r.left(), left - 1) << fields[c]->objectName().toStdString();
+      EXPECT_LE(r.right(), right + 1) << fields[c]->objectName().toStdString();
+      EXPECT_GT(r.width(), header->sectionSize(c) / 2) << fields[c]->objectName().toStdString();
+    }
+  };
+  Form19->openFromMainWindow();
+  QApplication::processEvents();
+  common::ClickButton(Form19->Button9);
+  QApplication::processEvents();
+  ASSERT_TRUE(Form19->Panel8->isVisible());
+  overTheirColumns(Form19, Form19->DBGrid3,
+                   {Form19->Edit24, Form19->MaskEdit8, Form19->MaskEdit9, Form19->Edit13, Form19->Edit14,
+                    Form19->Edit15, Form19->Edit23});
+  Form19->hide();
+
+  Form15->openFromMainWindow();
+  QApplication::processEvents();
+  common::ClickButton(Form15->Button9);
+  QApplication::processEvents();
+  ASSERT_TRUE(Form15->Panel8->isVisible());
+  overTheirColumns(Form15, Form15->DBGrid3,
+                   {Form15->MaskEdit8, Form15->MaskEdit9, Form15->Edit13, Form15->Edit15, Form15->Edit23});
+  Form15->hide();
+
+  Form5->openFromMainWindow();
+  QApplication::processEvents();
+  common::ClickButton(Form5->Button22);
+  QApplication::processEvents();
+  ASSERT_TRUE(Form5->DBNavigator2->isVisible());
+  const QRect line(Form5->Panel3->mapTo(Form5, QPoint(0, 0)), Form5->Panel3->size());
+  for (QWidget* w : {static_cast<QWidget*>(Form5->DBGrid5), static_cast<QWidget*>(Form5->DBNavigator2)}) {
+    const QRect r(w->mapTo(Form5, QPoint(0, 0)), w->size());
+    EXPECT_FALSE(r.intersects(line)) << w->objectName().toStdString() << " covers the line row";
+  }
+  Form5->hide();
 }
 
 }  // namespace

@@ -460,6 +460,84 @@ TEST_P(ReturnScreenTest, PrintsCarryTheReturnsOwnNumber) {
   form->setReportViewer(nullptr);
 }
 
+// On an edited return the supplier key opens while the supplier is typed: left with a name
+// it closes, left empty the focus goes to it.  Enter in the supplier goes to the scanned
+// code in barcode mode, else to where lines are entered; letters type the name.  Enter in
+// the supplier code does nothing there: that field belongs to a new return's header.
+TEST_P(ReturnScreenTest, AnEditedReturnsSupplierAndItsKey) {
+  enterTwoFromTheReferenceInvoice();
+  key(Qt::Key_F1);
+  ASSERT_EQ(rows("BA2"), 1);
+  key(Qt::Key_F5);
+  key(Qt::Key_F7);
+  ASSERT_TRUE(form->Edit27->isVisible());
+  ASSERT_TRUE(form->Edit26->isVisible());
+
+  form->Edit57->setFocus();
+  QApplication::processEvents();
+  key(Qt::Key_Return);
+  EXPECT_TRUE(focusIn(form->Edit57)) << focused()->objectName().toStdString();
+
+  form->Button22->setEnabled(false);
+  form->Edit27->setFocus();
+  QApplication::processEvents();
+  EXPECT_TRUE(form->Button22->isEnabled());
+  form->Edit27->end(false);
+  type("X");
+  EXPECT_TRUE(focusIn(form->Edit27)) << "a letter types the name";
+  EXPECT_EQ(form->Edit27->text(), kSupplier + "X");
+  key(Qt::Key_Return);
+  EXPECT_TRUE(focusIn(form->DBGrid4)) << focused()->objectName().toStdString();
+  EXPECT_FALSE(form->Button22->isEnabled());
+
+  form->Edit27->setFocus();
+  QApplication::processEvents();
+  form->Edit27->clear();
+  key(Qt::Key_Tab);
+  EXPECT_TRUE(focusIn(form->Button22)) << focused()->objectName().toStdString();
+  EXPECT_TRUE(form->Button22->isEnabled());
+
+  // Without the reference invoice, in barcode mode.
+  form->Button28->click();
+  QApplication::processEvents();
+  key(Qt::Key_F12);
+  ASSERT_TRUE(form->Panel13->isVisible());
+  form->Edit27->setFocus();
+  QApplication::processEvents();
+  type(kSupplier);
+  key(Qt::Key_Return);
+  EXPECT_TRUE(focusIn(form->Edit55)) << focused()->objectName().toStdString();
+  EXPECT_FALSE(form->Button22->isEnabled());
+}
+
+// A unit price below 1 rial is emptied when the field is left, by Enter (which then asks
+// for the line's amount) or otherwise.
+TEST_P(ReturnScreenTest, AUnitPriceBelowOneIsEmptiedWhenLeft) {
+  type("77");
+  for (int i = 0; i < 5; ++i) key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->MaskEdit2));
+  type("2");
+  struct Case {
+    QString typed;
+    bool byEnter;
+    QString kept;
+  };
+  for (const Case& c : {Case{"0", true, ""}, Case{"00", false, ""}, Case{"0", false, ""}, Case{"1", true, "1"}}) {
+    form->MaskEdit3->setFocus();
+    QApplication::processEvents();
+    form->MaskEdit3->clear();
+    form->Edit19->clear();
+    type(c.typed);
+    if (c.byEnter) key(Qt::Key_Return);
+    else key(Qt::Key_Tab);
+    EXPECT_EQ(form->MaskEdit3->text(), c.kept) << c.typed.toStdString() << " " << c.byEnter;
+    if (c.byEnter)
+      EXPECT_TRUE(focusIn(c.kept.isEmpty() ? static_cast<QWidget*>(form->Edit19) : form->ComboBox1))
+          << focused()->objectName().toStdString();
+  }
+  EXPECT_EQ(form->Edit19->text(), "2");
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ReturnScreenTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
