@@ -297,6 +297,18 @@ QWidget* FiltersOverColumns(QWidget* archive, QTableView* list, const std::vecto
   return new FilterRow(archive, list, perColumn);
 }
 
+std::vector<QPushButton*> SortKeys(QWidget* archive, const QStringList& names, std::function<void(int)> sort) {
+  std::vector<QPushButton*> keys;
+  for (int i = 0; i < names.size(); ++i) {
+    QPushButton* key = Button(archive, names[i], QStringLiteral("S"));
+    key->setFocusPolicy(Qt::NoFocus);
+    key->setFixedWidth(key->fontMetrics().horizontalAdvance(QStringLiteral("SS")) * 2);
+    QObject::connect(key, &QPushButton::clicked, archive, [sort, i] { sort(i); });
+    keys.push_back(key);
+  }
+  return keys;
+}
+
 ArchiveKeys BuildArchiveKeys(QWidget* archive, const QString& reportName, const QString& languageName) {
   ArchiveKeys k;
   k.layout = new QHBoxLayout;

@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "common/screen_conventions.h"
@@ -146,6 +147,10 @@ struct ColumnFilter {
   QWidget* sortKey = nullptr;
 };
 QWidget* FiltersOverColumns(QWidget* archive, QTableView* list, const std::vector<ColumnFilter>& perColumn);
+
+// The "S" keys of an archive's list, named as given, one for each column the list can be
+// sorted by: they take no focus, and a press runs sort with the key's place among names.
+std::vector<QPushButton*> SortKeys(QWidget* archive, const QStringList& names, std::function<void(int)> sort);
 
 // An archive's filter fields: Enter moves along the chain (from the last to wrapTo), Esc
 // in any of them to escTo while that key is enabled.

@@ -438,21 +438,13 @@ void TForm15::buildArchive() {
   filters->addWidget(Label(Panel8, QStringLiteral(":کدکامپيوتر")));
   filters->addWidget(DBEdit75);
   v->addLayout(filters);
-  Button29 = Button(Panel8, "Button29", QStringLiteral("S"));
-  Button25 = Button(Panel8, "Button25", QStringLiteral("S"));
-  Button26 = Button(Panel8, "Button26", QStringLiteral("S"));
-  Button27 = Button(Panel8, "Button27", QStringLiteral("S"));
-  Button28 = Button(Panel8, "Button28", QStringLiteral("S"));
   using transfers::ArchiveOrder;
-  const std::tuple<QLineEdit*, QPushButton*, ArchiveOrder> sorted[] = {
-      {MaskEdit8, Button29, ArchiveOrder::kDate},         {MaskEdit9, Button25, ArchiveOrder::kTime},
-      {Edit13, Button26, ArchiveOrder::kRegisteredBy},    {Edit15, Button27, ArchiveOrder::kManualNumber},
-      {Edit23, Button28, ArchiveOrder::kNumber}};
-  for (const auto& [field, sort, order] : sorted) {
-    sort->setFocusPolicy(Qt::NoFocus);
-    sort->setFixedWidth(sort->fontMetrics().horizontalAdvance(QStringLiteral("SS")) * 2);
-    connect(sort, &QPushButton::clicked, this, [this, order] { sortArchive(order); });
-  }
+  static constexpr ArchiveOrder kSorted[] = {ArchiveOrder::kDate, ArchiveOrder::kTime, ArchiveOrder::kRegisteredBy,
+                                             ArchiveOrder::kManualNumber, ArchiveOrder::kNumber};
+  const std::vector<QPushButton*> sortKeys = common::parts::SortKeys(
+      Panel8, {"Button29", "Button25", "Button26", "Button27", "Button28"}, [this](int i) { sortArchive(kSorted[i]); });
+  std::tie(Button29, Button25, Button26, Button27, Button28) =
+      std::tie(sortKeys[0], sortKeys[1], sortKeys[2], sortKeys[3], sortKeys[4]);
 
   ADOQuery9 = new db::Dataset(conn_, this);
   ADOQuery9->setObjectName(QStringLiteral("ADOQuery9"));
@@ -460,6 +452,8 @@ void TForm15::buildArchive() {
   ADOQuery9->setKeyTable(QStringLiteral("M2"), QStringLiteral("NUMFA"));
   DBGrid3 = new common::DBGrid(Panel8);
   DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
+  // The columns run left to right, from the date to the computer number.
+  DBGrid3->setLayoutDirection(Qt::LeftToRight);
   DBGrid3->setDataSource(ADOQuery9, {{"TARIKH", QStringLiteral("تاريخ")},
                                      {"SAAT", QStringLiteral("ساعت")},
                                      {"NUMEOP", QStringLiteral("نام اپراتور")},
