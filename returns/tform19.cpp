@@ -228,6 +228,10 @@ void TForm19::buildHeader() {
       else Button22->setEnabled(false);
     }
     if (old == MaskEdit3 && returns::UnitPriceIsEmptied(MaskEdit3->text())) MaskEdit3->clear();
+    // However the count or unit price is left, the line's amount follows them; the amount
+    // left gives the unit price.
+    if (old == MaskEdit2 || old == MaskEdit3) priceFromCountAndPrice();
+    else if (old == Edit19) priceFromAmount();
     for (QLineEdit* field : {MaskEdit4, Edit16}) {
       if (old != field || !field->isVisible() || field->isReadOnly()) continue;
       const QString d = common::LatinDigits(field->text().trimmed());
@@ -526,8 +530,17 @@ void TForm19::buildArchive() {
   ADOQuery9 = new db::Dataset(conn_, this);
   ADOQuery9->setObjectName(QStringLiteral("ADOQuery9"));
   ADOQuery9->setKeyTable(QStringLiteral("BA2"), QStringLiteral("NUMFA"));
+  const std::vector<QPushButton*> sortKeys = common::parts::SortKeys(
+      Panel8, {"Button30", "Button31", "Button32", "Button33", "Button34", "Button35", "Button36"}, [this](int i) {
+        sortColumn_ = returns::kSortColumns[i];
+        requery();
+      });
+  std::tie(Button30, Button31, Button32, Button33, Button34, Button35, Button36) =
+      std::tie(sortKeys[0], sortKeys[1], sortKeys[2], sortKeys[3], sortKeys[4], sortKeys[5], sortKeys[6]);
   DBGrid3 = new common::DBGrid(Panel8);
   DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
+  // The columns run left to right, from the total to the return's number.
+  DBGrid3->setLayoutDirection(Qt::LeftToRight);
   DBGrid3->setDataSource(ADOQuery9, {{"JAMTOT", QStringLiteral("جمع بهاء")},
                                      {"TARIKH", QStringLiteral("تاريخ")},
                                      {"SAAT", QStringLiteral("ساعت")},
@@ -535,9 +548,15 @@ void TForm19::buildArchive() {
                                      {"NUMEFR", QStringLiteral("نام فروشنده")},
                                      {"NUMFAM", QStringLiteral("شماره فاکتور مرجع")},
                                      {"SHOMAR", QStringLiteral("شماره فاكتور")}});
-  // One filter field over each of the list's columns.
-  v->addWidget(common::parts::FiltersOverColumns(
-      Panel8, DBGrid3, {{Edit24}, {MaskEdit8}, {MaskEdit9}, {Edit13}, {Edit14}, {Edit15}, {Edit23}}));
+  // One filter field over each of the list's columns, its "S" beside it.
+  v->addWidget(common::parts::FiltersOverColumns(Panel8, DBGrid3,
+                                                 {{Edit24, Button30},
+                                                  {MaskEdit8, Button31},
+                                                  {MaskEdit9, Button32},
+                                                  {Edit13, Button33},
+                                                  {Edit14, Button34},
+                                                  {Edit15, Button35},
+                                                  {Edit23, Button36}}));
   v->addWidget(DBGrid3, 1);
   connect(ADOQuery9, &db::Dataset::currentChanged, this, [this] { archiveButtonsEnabled(); });
   connect(ADOQuery9, &db::Dataset::rowsReset, this, [this] { archiveButtonsEnabled(); });
@@ -555,9 +574,14 @@ void TForm19::buildArchive() {
   keys.layout->addWidget(Button19);
   v->addLayout(keys.layout);
 
+  // A filter change lists the returns anew, in date and time order.
+  auto filterChanged = [this] {
+    sortColumn_.clear();
+    requery();
+  };
   for (QLineEdit* e : {Edit24, MaskEdit8, MaskEdit9, Edit13, Edit14, Edit15, Edit23, MaskEdit37, MaskEdit38})
-    connect(e, &QLineEdit::textChanged, this, [this] { requery(); });
-  connect(ComboBox10, &QComboBox::currentTextChanged, this, [this] { requery(); });
+    connect(e, &QLineEdit::textChanged, this, filterChanged);
+  connect(ComboBox10, &QComboBox::currentTextChanged, this, filterChanged);
   common::parts::ChainFilterFields(
       {Edit23, Edit15, Edit14, Edit13, MaskEdit9, MaskEdit8, Edit24, MaskEdit37, MaskEdit38, ComboBox10}, Edit15,
       Button10);
@@ -1150,8 +1174,7 @@ void TForm19::Button9Click() {
         {Edit24, MaskEdit8, MaskEdit9, Edit13, Edit14, Edit15, Edit23, MaskEdit37, MaskEdit38, ComboBox10});
     setMode(Mode::kArchive);
     placeOverlays();
-    requery();
-    ADOQuery9->last();
+    listAfresh();
     Edit15->setFocus();
   };
   // A return being entered is not thrown away without a question.
@@ -1176,12 +1199,19 @@ void TForm19::requery() {
   f.toDate = MaskEdit38->text();
   f.editMark = ComboBox10->currentText();
   common::Guarded(this, [&] {
-    const returns::ArchiveStatement st = returns::ArchiveQuery(f);
+    const returns::ArchiveStatement st = returns::ArchiveQuery(f, sortColumn_);
     common::parts::OpenList(ADOQuery9, st.sql, st.values);
     Edit51->setText(QString::number(ADOQuery9->recordCount()));
   });
   Edit56->clear();
   archiveButtonsEnabled();
+}
+
+// The whole list as the archive opens it: date and time order, the newest return current.
+void TForm19::listAfresh() {
+  sortColumn_.clear();
+  requery();
+  ADOQuery9->last();
 }
 
 std::optional<returns::ReturnRow> TForm19::currentReturn() {
@@ -1280,8 +1310,7 @@ void TForm19::Button14Click() {
   setMode(Mode::kArchive);
   Panel2->setEnabled(true);
   placeOverlays();
-  requery();
-  ADOQuery9->last();
+  listAfresh();
   Edit15->setFocus();
 }
 
@@ -1345,8 +1374,7 @@ void TForm19::Button11Click() {
               *conn_, ref, {op(), QTime::currentTime().toString("hh:mm:ss"), common::Session().today});
           notice = r.done() ? r.notice : r.message;
         });
-        requery();
-        ADOQuery9->last();
+        listAfresh();
         Edit15->setFocus();
         if (!notice.isEmpty()) common::ShowMessage(this, notice);
       },

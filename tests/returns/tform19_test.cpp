@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 
+#include "tests/support/list_columns.h"
 #include "tests/support/screen_driver.h"
 
 #include "common/core/session.h"
@@ -536,6 +538,130 @@ TEST_P(ReturnScreenTest, AUnitPriceBelowOneIsEmptiedWhenLeft) {
           << focused()->objectName().toStdString();
   }
   EXPECT_EQ(form->Edit19->text(), "2");
+}
+
+// However the count or the unit price is left, the line's amount follows them, as Enter
+// gives it; the amount left gives the unit price; a count that is no number is refused.
+TEST_P(ReturnScreenTest, TheLineAmountFollowsTheFieldsLeftByTabOrTheMouse) {
+  type("77");
+  for (int i = 0; i < 5; ++i) key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->MaskEdit2));
+  struct Case {
+    QLineEdit* typedInto;
+    QString typed;
+    bool byTab;  // else by the mouse
+    QString count, unitPrice, amount;
+  };
+  const Case cases[] = {
+      {form->MaskEdit2, "2", true, "2", "1000", "2000"},       // the reference line's price
+      {form->MaskEdit3, "3", false, "2", "3", "6"},            // the price left by the mouse
+      {form->MaskEdit2, "1.5", true, "1.5", "3", "4"},         // 4.5 to the even neighbour
+      {form->MaskEdit2, "2.5", false, "2.5", "3", "8"},        // 7.5 to the even neighbour
+      {form->Edit19, "10", true, "2.5", "4", "10"},            // the amount gives the price
+      {form->MaskEdit3, "", true, "2.5", "", "10"},            // no price: the amount stays
+  };
+  for (const Case& c : cases) {
+    c.typedInto->setFocus();
+    QApplication::processEvents();
+    c.typedInto->clear();
+    type(c.typed);
+    if (c.byTab) {
+      key(Qt::Key_Tab);
+    } else {
+      form->ComboBox1->setFocus(Qt::MouseFocusReason);
+      QApplication::processEvents();
+    }
+    EXPECT_FALSE(focusIn(c.typedInto)) << c.typed.toStdString();
+    EXPECT_EQ(form->MaskEdit2->text(), c.count) << c.typed.toStdString();
+    EXPECT_EQ(form->MaskEdit3->text(), c.unitPrice) << c.typed.toStdString();
+    EXPECT_EQ(form->Edit19->text(), c.amount) << c.typed.toStdString();
+  }
+  EXPECT_EQ(shownMessage(), nullptr);
+
+  // A count that is no number, left by Tab, is refused with a message and asked for again.
+  form->MaskEdit3->setText("1000");
+  form->MaskEdit2->setFocus();
+  QApplication::processEvents();
+  form->MaskEdit2->clear();
+  type("1 2");
+  key(Qt::Key_Tab);
+  common::MessageWindow* m = shownMessage();
+  ASSERT_NE(m, nullptr);
+  EXPECT_TRUE(m->Label1->text().contains(returns::kBadCountMessage));
+  m->BitBtn1->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(focusIn(form->MaskEdit2)) << focused()->objectName().toStdString();
+  EXPECT_EQ(rows("BA"), 0);
+}
+
+// The buttons "S" sort the listed returns by the column under each until the list is
+// queried again.
+TEST_P(ReturnScreenTest, TheArchiveSortedByAColumn) {
+  const struct {
+    qint64 number;
+    qint64 total;
+    const char *date, *time, *by, *supplier, *reference;
+  } returns_[] = {{1000, 700, "1403/05/02", "12:00:00", "سارا", "پخش الف", "30"},
+                  {1001, 90, "1403/05/03", "09:00:00", "بهرام", "پخش ج", "10"},
+                  {1002, 5000, "1403/05/01", "10:00:00", "کيان", "پخش ب", "20"}};
+  for (const auto& r : returns_)
+    db::InsertRow(conn(), "BA2",
+                  {{"NUMFA", r.number}, {"SHOMAR", r.number}, {"JAMTOT", r.total}, {"TARIKH", r.date},
+                   {"TARIK1", QString(r.date).remove('/')}, {"SAAT", r.time}, {"NUMEOP", QString::fromUtf8(r.by)},
+                   {"NUMEFR", QString::fromUtf8(r.supplier)}, {"NUMFAM", r.reference}});
+  key(Qt::Key_F5);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  auto order = [&] {
+    std::vector<qint64> got;
+    for (bool more = form->ADOQuery9->first(); more; more = form->ADOQuery9->next())
+      got.push_back(form->ADOQuery9->value("SHOMAR").toLongLong());
+    return got;
+  };
+  EXPECT_EQ(order(), (std::vector<qint64>{1002, 1000, 1001}));
+  const struct {
+    QPushButton* button;
+    std::vector<qint64> expected;
+  } cases[] = {{form->Button30, {1001, 1000, 1002}}, {form->Button31, {1002, 1000, 1001}},
+               {form->Button32, {1001, 1002, 1000}}, {form->Button33, {1001, 1000, 1002}},
+               {form->Button34, {1000, 1002, 1001}}, {form->Button35, {1001, 1002, 1000}},
+               {form->Button36, {1000, 1001, 1002}}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.button->text(), "S");
+    EXPECT_TRUE(c.button->isVisible()) << c.button->objectName().toStdString();
+    c.button->click();
+    EXPECT_EQ(order(), c.expected) << c.button->objectName().toStdString();
+    EXPECT_EQ(form->Edit51->text(), "3");
+  }
+  // A filter typed afterwards lists in date order again, the sort forgotten.
+  form->Button30->click();
+  form->MaskEdit8->setFocus();
+  type("1403/05");
+  EXPECT_EQ(order(), (std::vector<qint64>{1002, 1000, 1001}));
+  // The archive opened again lists in date order too.
+  form->Button36->click();
+  key(Qt::Key_F9);
+  ASSERT_FALSE(form->Panel8->isVisible());
+  key(Qt::Key_F5);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  EXPECT_EQ(order(), (std::vector<qint64>{1002, 1000, 1001}));
+}
+
+// The list's columns run left to right from the total to the return's number, each with
+// its filter field and "S" over it.
+TEST_P(ReturnScreenTest, TheArchiveColumnsRunLeftToRight) {
+  key(Qt::Key_F5);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  QApplication::processEvents();
+  testsupport::ExpectColumnsLeftToRight(
+      form->DBGrid3,
+      {"جمع بهاء", "تاريخ", "ساعت", "نام اپراتور", "نام فروشنده", "شماره فاکتور مرجع", "شماره فاكتور"},
+      {{form->Edit24, form->Button30},
+       {form->MaskEdit8, form->Button31},
+       {form->MaskEdit9, form->Button32},
+       {form->Edit13, form->Button33},
+       {form->Edit14, form->Button34},
+       {form->Edit15, form->Button35},
+       {form->Edit23, form->Button36}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReturnScreenTest, testsupport::AllBackends(), testsupport::BackendName);
