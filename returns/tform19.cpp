@@ -539,8 +539,9 @@ void TForm19::buildArchive() {
       std::tie(sortKeys[0], sortKeys[1], sortKeys[2], sortKeys[3], sortKeys[4], sortKeys[5], sortKeys[6]);
   DBGrid3 = new common::DBGrid(Panel8);
   DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
-  // The columns run left to right, from the total to the return's number.
+  // The columns run left to right, from the total to the return's number, across the list's width.
   DBGrid3->setLayoutDirection(Qt::LeftToRight);
+  DBGrid3->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   DBGrid3->setDataSource(ADOQuery9, {{"JAMTOT", QStringLiteral("جمع بهاء")},
                                      {"TARIKH", QStringLiteral("تاريخ")},
                                      {"SAAT", QStringLiteral("ساعت")},

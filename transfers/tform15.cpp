@@ -452,8 +452,9 @@ void TForm15::buildArchive() {
   ADOQuery9->setKeyTable(QStringLiteral("M2"), QStringLiteral("NUMFA"));
   DBGrid3 = new common::DBGrid(Panel8);
   DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
-  // The columns run left to right, from the date to the computer number.
+  // The columns run left to right, from the date to the computer number, across the list's width.
   DBGrid3->setLayoutDirection(Qt::LeftToRight);
+  DBGrid3->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   DBGrid3->setDataSource(ADOQuery9, {{"TARIKH", QStringLiteral("تاريخ")},
                                      {"SAAT", QStringLiteral("ساعت")},
                                      {"NUMEOP", QStringLiteral("نام اپراتور")},
