@@ -232,6 +232,16 @@ void TForm19::buildHeader() {
     // left gives the unit price.
     if (old == MaskEdit2 || old == MaskEdit3) priceFromCountAndPrice();
     else if (old == Edit19) priceFromAmount();
+    // The grand total follows the amounts however they are left; a percentage left gives
+    // the discount.
+    if (old == MaskEdit5 || old == MaskEdit6) recomputeTotal();
+    else if (old == MaskEdit7) discountEntered();
+    else if (old == MaskEdit1) discountFromPercent();
+    // The archive's sum is read where it is shown: left, it goes with its count.
+    if (old == Edit56) {
+      Edit56->clear();
+      Edit51->clear();
+    }
     for (QLineEdit* field : {MaskEdit4, Edit16}) {
       if (old != field || !field->isVisible() || field->isReadOnly()) continue;
       const QString d = common::LatinDigits(field->text().trimmed());
@@ -448,8 +458,7 @@ void TForm19::buildAmounts() {
   h->addWidget(Memo1, 2);
 
   common::OnEnter(MaskEdit1, [this] {
-    if (!MaskEdit1->text().isEmpty() && !DBEdit9->text().isEmpty())
-      MaskEdit7->setText(AmountText(returns::DiscountFromPercent(Amount(DBEdit9), Amount(MaskEdit1))));
+    discountFromPercent();
     MaskEdit7->setFocus();
   }, [] { return true; });
   common::OnEnter(MaskEdit7, [this] {
@@ -461,6 +470,11 @@ void TForm19::buildAmounts() {
       recomputeTotal();
       Memo1->setFocus();
     }, [] { return true; });
+  // Left by Tab or the mouse, the amounts go on as Enter does (their figures follow on
+  // every leaving, below).
+  common::parts::OnLeftByUser(MaskEdit1, [this] { MaskEdit7->setFocus(); });
+  for (QLineEdit* e : {MaskEdit7, MaskEdit6, MaskEdit5})
+    common::parts::OnLeftByUser(e, [this] { Memo1->setFocus(); });
   common::OnEnter(Memo1, [this] {
     if (Button12->isVisible()) Button12->setFocus();
     else if (Button3->isVisible()) Button3->setFocus();
@@ -983,6 +997,12 @@ bool TForm19::priceLine(QLineEdit* given) {
 void TForm19::recomputeTotal() {
   const auto total = returns::GrandTotal({Amount(DBEdit9), Amount(MaskEdit7), Amount(MaskEdit6), Amount(MaskEdit5)});
   Edit17->setText(total && !DBEdit9->text().isEmpty() ? QString::number(*total) : QString());
+}
+
+// A percentage of the goods total into the discount, when both are given.
+void TForm19::discountFromPercent() {
+  if (!MaskEdit1->text().isEmpty() && !DBEdit9->text().isEmpty())
+    MaskEdit7->setText(AmountText(returns::DiscountFromPercent(Amount(DBEdit9), Amount(MaskEdit1))));
 }
 
 // A discount above the goods total is emptied.

@@ -228,6 +228,7 @@ class TForm19 : public QWidget {
   bool priceLine(QLineEdit* given);
   void recomputeTotal();
   bool discountEntered();
+  void discountFromPercent();
   void addLine();
   std::optional<returns::ReturnHeader> screenHeader(bool edited);
   void showProblem(const QString& message, QWidget* back);

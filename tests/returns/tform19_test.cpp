@@ -594,6 +594,42 @@ TEST_P(ReturnScreenTest, TheLineAmountFollowsTheFieldsLeftByTabOrTheMouse) {
   EXPECT_EQ(rows("BA"), 0);
 }
 
+// The amounts left by Tab or the mouse go on as Enter does: the grand total follows them,
+// a discount above the goods total is emptied, a percentage gives the discount.
+TEST_P(ReturnScreenTest, TheAmountsLeftByTabOrTheMouseGoOnAsEnterDoes) {
+  enterTwoFromTheReferenceInvoice();
+  ASSERT_EQ(form->DBEdit9->text(), "2000");
+  struct Case {
+    QLineEdit* field;
+    QString typed;
+    bool byTab;  // else by the mouse, on the lines grid
+    QWidget* next;
+    QString discount, total;
+  };
+  const Case cases[] = {
+      {form->MaskEdit6, "500", true, form->Memo1, "", "2500"},
+      {form->MaskEdit7, "3000", true, form->Memo1, "", "2500"},  // above the goods total
+      {form->MaskEdit1, "50", true, form->MaskEdit7, "1000", "2500"},
+      {form->MaskEdit7, "1000", false, form->Memo1, "1000", "1500"},
+      {form->MaskEdit5, "100", false, form->Memo1, "1000", "1600"},
+  };
+  for (const Case& c : cases) {
+    c.field->setFocus();
+    QApplication::processEvents();
+    c.field->clear();
+    type(c.typed);
+    if (c.byTab) {
+      key(Qt::Key_Tab);
+    } else {
+      form->DBGrid2->setFocus(Qt::MouseFocusReason);
+      QApplication::processEvents();
+    }
+    EXPECT_TRUE(focusIn(c.next)) << c.field->objectName().toStdString() << " " << focused()->objectName().toStdString();
+    EXPECT_EQ(form->MaskEdit7->text(), c.discount) << c.field->objectName().toStdString();
+    EXPECT_EQ(form->Edit17->text(), c.total) << c.field->objectName().toStdString();
+  }
+}
+
 // The buttons "S" sort the listed returns by the column under each until the list is
 // queried again.
 TEST_P(ReturnScreenTest, TheArchiveSortedByAColumn) {
@@ -644,6 +680,16 @@ TEST_P(ReturnScreenTest, TheArchiveSortedByAColumn) {
   key(Qt::Key_F5);
   ASSERT_TRUE(form->Panel8->isVisible());
   EXPECT_EQ(order(), (std::vector<qint64>{1002, 1000, 1001}));
+
+  // F11 sums the listed totals; the sum and the count go when the sum is left.
+  key(Qt::Key_F11);
+  ASSERT_TRUE(focusIn(form->Edit56));
+  EXPECT_EQ(form->Edit56->text(), "5790");
+  EXPECT_EQ(form->Edit51->text(), "3");
+  key(Qt::Key_Tab);
+  EXPECT_FALSE(focusIn(form->Edit56));
+  EXPECT_EQ(form->Edit56->text(), "");
+  EXPECT_EQ(form->Edit51->text(), "");
 }
 
 // The list's columns run left to right from the total to the return's number, each with
