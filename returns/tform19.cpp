@@ -348,6 +348,13 @@ void TForm19::buildSearch() {
     common::OnEnter(e, [this] { MaskEdit2->setFocus(); }, [] { return true; });
   common::OnEnter(Edit2, [this] { (Edit2->text().isEmpty() ? static_cast<QWidget*>(Edit6) : MaskEdit2)->setFocus(); },
                   [] { return true; });
+  // Esc in the optional code goes to the last shown of the line and document keys.
+  common::OnEsc(Edit7, [this] {
+    QWidget* last = nullptr;
+    for (QPushButton* b : {Button6, Button2, Button3, Button12})
+      if (b->isVisible()) last = b;
+    if (last) last->setFocus();
+  });
   common::OnEnter(Edit7, [this] { (Edit7->text().isEmpty() ? static_cast<QWidget*>(Edit2) : MaskEdit2)->setFocus(); },
                   [] { return true; });
   for (QLineEdit* e : {Edit5, Edit6}) common::OnEnter(e, [this] { Edit3->setFocus(); }, [] { return true; });

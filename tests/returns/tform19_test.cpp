@@ -630,6 +630,18 @@ TEST_P(ReturnScreenTest, TheAmountsLeftByTabOrTheMouseGoOnAsEnterDoes) {
   }
 }
 
+// Esc in the optional code goes to the last shown of the line and document keys.
+TEST_P(ReturnScreenTest, EscInTheOptionalCodeGoesToTheLastShownKey) {
+  type("77");
+  for (int i = 0; i < 4; ++i) key(Qt::Key_Return);
+  form->Button28->click();  // without the reference invoice: the search fields
+  QApplication::processEvents();
+  form->Edit7->setFocus();
+  QApplication::processEvents();
+  key(Qt::Key_Escape);
+  EXPECT_TRUE(focusIn(form->Button2)) << focused()->objectName().toStdString();
+}
+
 // The buttons "S" sort the listed returns by the column under each until the list is
 // queried again.
 TEST_P(ReturnScreenTest, TheArchiveSortedByAColumn) {
