@@ -342,6 +342,15 @@ void EscRing(const std::vector<QPushButton*>& ring) {
   }
 }
 
+void EscToLastShown(QWidget* field, const std::vector<QPushButton*>& keys) {
+  OnEsc(field, [keys] {
+    QPushButton* to = nullptr;
+    for (QPushButton* b : keys)
+      if (b->isVisible()) to = b;
+    if (to) to->setFocus();
+  });
+}
+
 void ClearQuietly(const std::vector<QWidget*>& fields) {
   for (QWidget* w : fields) {
     const QSignalBlocker block(w);

@@ -158,6 +158,9 @@ void ChainFilterFields(const std::vector<QWidget*>& chain, QWidget* wrapTo, QPus
 // An archive's keys in a ring: Esc on one moves the focus to the next when that one is
 // enabled (otherwise the focus stays).
 void EscRing(const std::vector<QPushButton*>& ring);
+// Esc in a field tries the keys in their order, each that is shown taking the focus, so
+// the focus ends on the last of them shown.
+void EscToLastShown(QWidget* field, const std::vector<QPushButton*>& keys);
 
 // Empties filter fields (line edits and combo boxes) without running their filter: the
 // list is read once afterwards.

@@ -291,12 +291,15 @@ void TForm19::buildReference() {
   h->addWidget(Button28);
   v->addLayout(h);
   connect(ADOQuery20, &db::Dataset::currentChanged, this, [this] { referenceLineChanged(); });
-  common::OnEnter(DBGrid4, [this] {
+  // Enter or a double click on a line of the reference invoice goes on to its count.
+  auto linePicked = [this] {
     const QModelIndex at = DBGrid4->currentIndex();
     if (at.isValid() && ADOQuery20->isOpen()) ADOQuery20->moveTo(at.row());
     referenceLineChanged();
     MaskEdit2->setFocus();
-  }, [] { return true; });
+  };
+  common::OnEnter(DBGrid4, linePicked, [] { return true; });
+  connect(DBGrid4, &QAbstractItemView::doubleClicked, this, linePicked);
   connect(Button28, &QPushButton::clicked, this, [this] { useReference(false); });
 }
 
@@ -348,22 +351,18 @@ void TForm19::buildSearch() {
     common::OnEnter(e, [this] { MaskEdit2->setFocus(); }, [] { return true; });
   common::OnEnter(Edit2, [this] { (Edit2->text().isEmpty() ? static_cast<QWidget*>(Edit6) : MaskEdit2)->setFocus(); },
                   [] { return true; });
-  // Esc in the optional code goes to the last shown of the line and document keys.
-  common::OnEsc(Edit7, [this] {
-    QWidget* last = nullptr;
-    for (QPushButton* b : {Button6, Button2, Button3, Button12})
-      if (b->isVisible()) last = b;
-    if (last) last->setFocus();
-  });
   common::OnEnter(Edit7, [this] { (Edit7->text().isEmpty() ? static_cast<QWidget*>(Edit2) : MaskEdit2)->setFocus(); },
                   [] { return true; });
   for (QLineEdit* e : {Edit5, Edit6}) common::OnEnter(e, [this] { Edit3->setFocus(); }, [] { return true; });
   common::OnEnter(Edit3, [this] { Edit4->setFocus(); }, [] { return true; });
-  common::OnEnter(DBGrid1, [this] {
+  // Enter or a double click on a goods item goes on to its count.
+  auto goodsPicked = [this] {
     const QModelIndex at = DBGrid1->currentIndex();
     if (at.isValid() && ADOQuery1->isOpen()) ADOQuery1->moveTo(at.row());
     MaskEdit2->setFocus();
-  }, [] { return true; });
+  };
+  common::OnEnter(DBGrid1, goodsPicked, [] { return true; });
+  connect(DBGrid1, &QAbstractItemView::doubleClicked, this, goodsPicked);
   for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6})
     common::OnEsc(e, [this] { DBGrid1->setFocus(); });
 
@@ -432,6 +431,8 @@ void TForm19::buildLine() {
     ComboBox1->setEditText(returns::LocationFromTyped(t));
   });
   common::OnEnter(ComboBox1, [this] { addLine(); }, [] { return true; });
+  // The location left by Tab or the mouse goes back to where lines are entered.
+  common::parts::OnLeftByUser(ComboBox1, [this] { focusEntryStart(); });
 }
 
 void TForm19::buildAmounts() {
@@ -663,6 +664,9 @@ void TForm19::buildOverlays() {
 }
 
 void TForm19::wireKeys() {
+  // Esc in the optional code leaves the search row for the last shown of the line and
+  // document keys.
+  common::parts::EscToLastShown(Edit7, {Button6, Button2, Button3, Button12});
   keys_ = new common::FunctionKeys(this);
   keys_->bindAction(Qt::Key_F1, [this] {
     if (Panel8->isVisible() || Panel15->isVisible()) return;

@@ -263,13 +263,6 @@ void TForm15::buildSearch(QWidget* parent) {
     else if (now != Edit7) expandList(false);
   });
   connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { MaskEdit2->setFocus(); });
-  // Esc in the optional code leaves the search row for the buttons.
-  common::OnEsc(Edit7, [this] {
-    QPushButton* to = nullptr;
-    for (QPushButton* b : {Button6, Button2, Button3, Button12})
-      if (b->isVisible()) to = b;
-    if (to) to->setFocus();
-  });
 
   connect(Button24, &QPushButton::clicked, this, [this] {
     barcodeMode_ = true;
@@ -519,6 +512,9 @@ void TForm15::buildLanguagePanels() {
 }
 
 void TForm15::wireKeys() {
+  // Esc in the optional code leaves the search row for the last shown of the line and
+  // document keys.
+  common::parts::EscToLastShown(Edit7, {Button6, Button2, Button3, Button12});
   keys_ = new common::FunctionKeys(this);
   keys_->bindAction(Qt::Key_F1, [this] {
     if (Button7->isVisible()) Button7Click();

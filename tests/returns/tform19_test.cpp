@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 
 #include "tests/support/list_columns.h"
@@ -640,6 +641,44 @@ TEST_P(ReturnScreenTest, EscInTheOptionalCodeGoesToTheLastShownKey) {
   QApplication::processEvents();
   key(Qt::Key_Escape);
   EXPECT_TRUE(focusIn(form->Button2)) << focused()->objectName().toStdString();
+}
+
+// A double click on a line of the reference invoice or on a goods item found goes on to the
+// count, as Enter does; the location left by Tab goes back to where lines are entered.
+TEST_P(ReturnScreenTest, ADoubleClickPicksALineAndTheLocationLeftGoesBack) {
+  auto doubleClick = [](QAbstractItemView* list) {
+    const QPoint at = list->visualRect(list->model()->index(0, 0)).center();
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                           QEvent::MouseButtonRelease}) {
+      QMouseEvent e(t, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                    t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(list->viewport(), &e);
+    }
+    QApplication::processEvents();
+  };
+  type("77");
+  for (int i = 0; i < 4; ++i) key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->DBGrid4));
+  doubleClick(form->DBGrid4);
+  EXPECT_TRUE(focusIn(form->MaskEdit2)) << focused()->objectName().toStdString();
+  EXPECT_EQ(form->MaskEdit3->text(), "1000");
+  type("2");
+  key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->ComboBox1));
+  key(Qt::Key_Tab);
+  EXPECT_TRUE(focusIn(form->DBGrid4)) << focused()->objectName().toStdString();
+  EXPECT_EQ(rows("BA"), 0);
+
+  // Without the reference invoice: a goods item found by its code.
+  form->Button28->click();
+  QApplication::processEvents();
+  form->Edit1->setFocus();
+  type(QString::number(a));
+  ASSERT_GT(form->DBGrid1->model()->rowCount(), 0);
+  form->DBGrid1->setFocus();
+  doubleClick(form->DBGrid1);
+  EXPECT_TRUE(focusIn(form->MaskEdit2)) << focused()->objectName().toStdString();
+  EXPECT_EQ(form->ADOQuery1->value("COD1").toLongLong(), a);
 }
 
 // The buttons "S" sort the listed returns by the column under each until the list is
