@@ -29,6 +29,7 @@
 #include "goods/core/goods_item.h"
 #include "goods/core/stock.h"
 #include "platform/clock.h"
+#include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -50,10 +51,9 @@ class AdminScreenTest : public ::testing::Test {
     ASSERT_FALSE(LoginPending);
   }
   void TearDown() override {
-    // A message a failed test left open is answered; answered ones delete themselves.
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible() && m != Form58) m->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // A message a failed test left up goes unanswered: its answer would reach windows
+    // destroyed here.
+    testsupport::DropMessageWindows();
     app::DestroyAllWindows();
   }
 
