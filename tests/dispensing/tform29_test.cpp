@@ -19,6 +19,7 @@
 #include "dispensing/tform29.h"
 #include "goods/core/goods_item.h"
 #include "tests/dispensing/dispensing_fixture.h"
+#include "tests/support/message_windows.h"
 
 namespace {
 
@@ -50,7 +51,12 @@ class DispensingScreen : public dispensingtest::DispensingDb {
     form->Edit47->setText(dispensing::sale_type::kArmedForcesConscripts);
     form->Edit249->setText("103");
   }
-  void TearDown() override { DestroyDispensingWindows(); }
+  void TearDown() override {
+    // Destroying the screen with the focus in a header field runs that field's exit,
+    // which may raise a message (this fixture has no fee settings).
+    DestroyDispensingWindows();
+    testsupport::DropMessageWindows();
+  }
 
   void type(QLineEdit* e, const QString& text) {
     for (QChar c : text) e->setText(e->text() + c);

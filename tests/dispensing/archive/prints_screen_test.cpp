@@ -24,6 +24,7 @@
 #include "printing/printing_windows.h"
 #include "printing/report_renderer.h"
 #include "tests/dispensing/archive/archive_fixture.h"
+#include "tests/support/message_windows.h"
 
 namespace {
 
@@ -46,8 +47,6 @@ class PrintsScreen : public ArchiveDb {
     db::InsertRow(conn(), "CNOEFR", {{"NOF", kInsuredSale}, {"S", "70"}, {"S1", "30"}, {"PRDAHK", payer::kInsured},
                                      {"CODBET", "103"}, {"NUMEB", "NOS1"}, {"CODAKH", 5}});
     open();
-    // A message left by an earlier test is not this test's.
-    while (common::MessageWindow* m = message()) m->hide();
   }
   void TearDown() override {
     DestroyDispensingWindows();
@@ -153,7 +152,7 @@ TEST_P(PrintsScreen, ACorrectionFromTheControlComesBackToTheSamePrescription) {
   EXPECT_EQ(OpenPrescriptionControl(form, kInsuredSale, QStringLiteral("    /  /  "), QStringLiteral("1403/08/30"),
                                     dispensing::archive::ControlDateKind::kVisit),
             nullptr);
-  EXPECT_NE(message(), nullptr);
+  EXPECT_EQ(testsupport::AnswerMessages(), QStringList{QStringLiteral("لطفا محدوده تاريخ را به صورت کامل وارد کنيد")});
 }
 
 TEST_P(PrintsScreen, ReachingTheReportPairPicksPrintOrPreview) {
@@ -180,8 +179,10 @@ TEST_P(PrintsScreen, ARefusedReRegistrationStillClosesThePrintPanel) {
   // Another workstation registers it again meanwhile.
   conn().exec(QStringLiteral("UPDATE \"C2\" SET \"EDITNO\" = \"EDITNO\" + 1"));
   key(Qt::Key_F1);
-  EXPECT_NE(message(), nullptr) << "refused";
   EXPECT_FALSE(form->Panel38->isVisible());
+  EXPECT_EQ(testsupport::AnswerMessages(),
+            QStringList{QStringLiteral("اين نسخه پس از باز شدن در ايستگاه ديگري تغيير کرده است؛ آن را دوباره باز کنيد.")})
+      << "refused";
 }
 
 TEST_P(PrintsScreen, TheTextPrintKeepsItsBoxUnlessTheManagerAsksOtherwise) {
