@@ -299,6 +299,11 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   common::DBEdit *DBEdit329, *DBEdit330, *DBEdit331, *DBEdit376;  // NAME1, COD1, NAMBER, SALE1
   QLineEdit *Edit286, *Edit372;  // new count, new insured price
   QPushButton *Button105, *Button114, *Button107;
+  QFrame* Panel67;           // moving the last line
+  QLineEdit* Edit343;        // the last line's number (read-only)
+  QLineEdit* Edit344;        // the line number it moves to
+  QPushButton* Button128;    // "آخرين رديف به رديف مقابل منتقل گردد"
+  void Button128Click();
   // Template panel.
   QFrame* Panel59;
   common::DBGrid *DBGrid15, *DBGrid16;
@@ -462,6 +467,10 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   QFrame* Panel69;
   QPushButton* Button140;      // "بازگشت" of the item-count table
   QComboBox* DBComboBox3;      // pharmacy kind
+  QLineEdit* Edit304;          // the access code that unlocks "شبکه"
+  QPushButton* Button112;      // "شبکه": clears the work rows of users not logged in
+  void Edit304Change();
+  void Button112Click();
   std::vector<std::pair<QLineEdit*, int>> FeeFields;  // edit and its FeeSetting
 
   // The totals the strip shows; empty while none were computed.  Registration computes

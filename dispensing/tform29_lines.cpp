@@ -153,6 +153,21 @@ void TForm29::wireLineEntry() {
   Button105 = button(Panel61, "Button105", QStringLiteral("ثبت ويرايش تعداد"));
   Button114 = button(Panel61, "Button114", QStringLiteral("F1 ثبت جابجائي "));
   Button107 = button(Panel61, "Button107", QStringLiteral("F9 انصراف"));
+  // The row that moves the last line to another line number.
+  Panel67 = new QFrame(Panel61);
+  Panel67->setObjectName(QStringLiteral("Panel67"));
+  Edit343 = field(Panel67, "Edit343");
+  Edit343->setReadOnly(true);
+  Edit344 = field(Panel67, "Edit344");
+  Button128 = button(Panel67, "Button128", QStringLiteral("آخرين رديف به رديف مقابل منتقل گردد"));
+  {
+    auto* row = new QHBoxLayout(Panel67);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(Edit343);
+    row->addWidget(Button128);
+    row->addWidget(Edit344);
+    row->addStretch();
+  }
   {
     auto* g = new QGridLayout(Panel61);
     g->addWidget(DBGrid17, 0, 0, 1, 4);
@@ -168,6 +183,7 @@ void TForm29::wireLineEntry() {
     g->addWidget(Button105, 4, 0);
     g->addWidget(Button114, 4, 1);
     g->addWidget(Button107, 4, 2);
+    g->addWidget(Panel67, 5, 0, 1, 4);
     DBEdit330->hide();
   }
 
@@ -246,6 +262,8 @@ void TForm29::wireLineEntry() {
   connect(Button105, &QPushButton::clicked, this, &TForm29::Button105Click);
   connect(Button114, &QPushButton::clicked, this, &TForm29::Button114Click);
   connect(Button107, &QPushButton::clicked, this, &TForm29::Button107Click);
+  connect(Button128, &QPushButton::clicked, this, &TForm29::Button128Click);
+  common::OnEnter(Edit344, [this] { Button128Click(); });
   connect(Button99, &QPushButton::clicked, this, &TForm29::Button99Click);
   connect(ADOQuery68, &db::Dataset::currentChanged, this, &TForm29::DataSource69DataChange);
   connect(DBGrid15, &QAbstractItemView::doubleClicked, this, &TForm29::enterTemplate);

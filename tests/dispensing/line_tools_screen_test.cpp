@@ -373,6 +373,62 @@ TEST_P(LineTools, TheFeePanelOpensWithItsCodeStoresOnLeavingAndRefusesNonsense) 
   EXPECT_TRUE(form->Edit53->text().isEmpty());
 }
 
+TEST_P(LineTools, TheWorkRowsResetOpensForManagementWithTheAccessCodeOnly) {
+  db::InsertRow(conn(), "ADASTR", {{"DASTRE", "4321"}});
+  form->Button26->click();
+  form->Edit53->setFocus();
+  type(form->Edit53, "4321");
+  form->Button25->click();
+  ASSERT_TRUE(form->Panel24->isVisible());
+  for (const char* job : {"2", "1"}) {
+    common::Session().jobCode = QString::fromLatin1(job);
+    form->Edit304->clear();
+    form->Edit304->setFocus();
+    type(form->Edit304, "432");
+    EXPECT_FALSE(form->Button112->isEnabled());
+    type(form->Edit304, "1");
+    EXPECT_EQ(form->Button112->isEnabled(), QString::fromLatin1(job) == "1") << job;
+    type(form->Edit304, "5");
+    EXPECT_FALSE(form->Button112->isEnabled()) << "a further key locks it again";
+  }
+  // The fixed code of old opens nothing.
+  form->Edit304->setText("407352");
+  EXPECT_FALSE(form->Button112->isEnabled());
+  common::Session().jobCode.clear();
+}
+
+TEST_P(LineTools, TheLastLineMovesToTheTypedLineNumberOnly) {
+  enter("BRUFEN", "1");
+  enter("UNITDRUG", "1");
+  ASSERT_EQ(lines().size(), 2u);
+  form->ADOQuery24->first();
+  ASSERT_TRUE(form->pressKey(Qt::Key_F11));
+  ASSERT_FALSE(form->Panel61->isHidden());
+  EXPECT_EQ(form->Edit343->text(), "2");
+  for (const char* bad : {"0", "3", "-1"}) {
+    form->Edit344->setText(QString::fromLatin1(bad));
+    key(form->Edit344, Qt::Key_Return);
+    ASSERT_NE(message(), nullptr) << bad;
+    EXPECT_EQ(message()->Label1->text(), dispensing::kBadLineMoveTarget);
+    message()->BitBtn1->click();
+    EXPECT_EQ(lines()[0].cod1, brufen) << bad;
+  }
+  form->Edit344->setText("1");
+  key(form->Edit344, Qt::Key_Return);
+  EXPECT_EQ(message(), nullptr);
+  const std::vector<StoredLine> got = lines();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].cod1, unit);
+  EXPECT_EQ(got[0].lineNumber, 1);
+  EXPECT_EQ(got[1].cod1, brufen);
+  EXPECT_EQ(got[1].lineNumber, 2);
+  EXPECT_TRUE(form->Panel61->isHidden());
+  EXPECT_TRUE(form->Edit344->text().isEmpty());
+  EXPECT_EQ(form->ADOQuery24->text("COD1").toLongLong(), brufen) << "the grid re-read the lines, on the last";
+  form->ADOQuery24->first();
+  EXPECT_EQ(form->ADOQuery24->text("COD1").toLongLong(), unit);
+}
+
 TEST_P(LineTools, ANewContractIsTypedFieldByFieldWithEnterAndRegisteredFromTheLastCeiling) {
   form->Button26->click();
   ASSERT_TRUE(form->Panel22->isVisible());
