@@ -33,6 +33,10 @@ class PrintPanel : public QFrame {
   QPushButton* Button41;       // "F9 بازگشت"
   QPushButton* Button136;      // "چاپ  Ctrl+Q"
   QPushButton* Button162;      // "F2"
+  // The payment kind of the prescription to register: "پوز", "سيار", "نقدي", "واريزي".
+  QPushButton *Button152, *Button153, *Button154, *Button155;
+  // Called with the till letter of the payment kind chosen.
+  std::function<void(const QString&)> paymentKindChosen;
 
   dispensing::archive::PrintOptions options() const;
   // Ticks the boxes the workstation stored; a box never stored keeps its state.

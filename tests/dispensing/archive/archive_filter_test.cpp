@@ -117,6 +117,12 @@ TEST_P(ArchiveFilterTest, EachFieldNarrowsItsColumnWithTypedTextBound) {
       {"never edited", [](F& f) { f.edited = kNotEditedMark; }, T::kEditedBox, "7,12,31,1200"},
       {"till status with the operator",
        [](F& f) { f.operatorName = QStringLiteral("رضا"); f.tillStatus = "$"; }, T::kOperator, "12"},
+      {"till status field alone, a card payment", [](F& f) { f.tillStatus = "N"; }, T::kTillStatus, "31"},
+      {"till status field empty lists all", [](F&) {}, T::kTillStatus, "7,12,31,120,1200"},
+      {"a date with a time bound",
+       [](F& f) { f.fromDate = "14030815"; f.fromTime = "10:00:00"; }, T::kField, "31,1200"},
+      {"one date bound with the other range fields empty", [](F& f) { f.toDate = "14030815"; f.toTime = ""; },
+       T::kField, "7,12,120"},
       {"till status from another field",
        [](F& f) { f.operatorName = QStringLiteral("رضا"); f.tillStatus = "$"; }, T::kField, "7,12,31,1200"},
   };

@@ -92,6 +92,25 @@ TEST_P(PrintsScreen, TheBoxesComeBackAsThisWorkstationLeftThem) {
   EXPECT_EQ(rows("APRIN5"), 1);
 }
 
+TEST_P(PrintsScreen, APaymentKindChosenBeforeRegistrationIsItsTillLetter) {
+  form->Button40->click();
+  PrintPanel* panel = form->Panel38;
+  ASSERT_TRUE(panel->isVisible());
+  const std::pair<QPushButton*, const char*> kinds[] = {
+      {panel->Button152, "N"}, {panel->Button153, "s"}, {panel->Button155, "M"}, {panel->Button154, "$"}};
+  for (const auto& [button, letter] : kinds) {
+    button->click();
+    EXPECT_EQ(form->Edit377->text(), QLatin1String(letter)) << button->text().toStdString();
+  }
+  // "نقدي" last: the prescription is registered as received in cash, never waiting.
+  addLines(7, {{a, "1"}});
+  RegistrationHeader h = header(kInsuredSale);
+  h.paymentKind = form->Edit377->text();
+  const RegistrationResult r = RegisterPrescription(conn(), h);
+  ASSERT_EQ(r.status, RegistrationStatus::kRegistered);
+  EXPECT_EQ(field("SELECT \"DRYFT\" FROM \"C2\" WHERE \"NUMFA\" = ?", {r.number}).toString(), "$");
+}
+
 TEST_P(PrintsScreen, TheHeadersOptionAloneLeavesThePrintBoxesAsTheyStart) {
   dispensing::StoreWorkstationHeaderOption(conn(), form->Edit338->text(), true);
   reopen();
