@@ -378,7 +378,9 @@ void TForm29::wireKeys() {
   // The prints belong to a prescription on the screen, not to the archive's list.
   ActionList1->bindAction(Qt::Key_F2, [this] {
     if (!Panel8 || Panel8->isHidden()) Button162Click();
+    else archiveKey(Qt::Key_F2);
   });
+  ActionList1->bindAction(Qt::Key_F5, [this] { archiveKey(Qt::Key_F5); });
   ActionList1->bindAction(int(Qt::ControlModifier) | int(Qt::Key_P), [this] {
     if (Panel8 && !Panel8->isHidden()) return;
     if (Button1->isVisible()) Button1Click();

@@ -32,6 +32,7 @@
 class QKeyEvent;
 class ArchivePanel;
 class InsuranceReportPanel;
+class ArchiveReportsPanel;
 class CoverageListsPanel;
 class PrintPanel;
 namespace common {
@@ -627,6 +628,7 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   // ==== The claims over the archive (tform29_claims.cpp; the panels in
   // dispensing/claims/): the insurance report panel and the coverage lists. ====
   InsuranceReportPanel* Panel36 = nullptr;  // "سي دي بيمه"
+  ArchiveReportsPanel* Panel16 = nullptr;   // "F2 گزارش": the archive's reports
   CoverageListsPanel* Panel49 = nullptr;    // "خارج از تعهدوتعهدات"
   void buildClaims();
   bool claimsKey(int key);   // the claims panels' function keys; true when taken

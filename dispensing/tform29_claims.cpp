@@ -3,11 +3,13 @@
 // is shown the archive beneath takes no keys.
 #include "common/screen_conventions.h"
 #include "dispensing/archive/archive_panel.h"
+#include "dispensing/archive_reports_panel.h"
 #include "dispensing/claims/coverage_lists_panel.h"
 #include "dispensing/claims/insurance_report_panel.h"
 #include "dispensing/coverage_list_dialog.h"
 #include "dispensing/tform135.h"
 #include "dispensing/tform29.h"
+#include "printing/printing_windows.h"
 
 void TForm29::buildClaims() {
   Panel36 = new InsuranceReportPanel(conn_, this);
@@ -36,10 +38,21 @@ void TForm29::buildClaims() {
       };
   };
   connect(Panel36, &InsuranceReportPanel::closed, this, [this] { Panel8->Button10->setFocus(); });
+  // "F2 گزارش": the report panel over the archive.
+  Panel16 = new ArchiveReportsPanel(conn_, Panel8, this);
+  Panel16->viewer = Form69;
+  connect(Panel8->Button33, &QPushButton::clicked, this, [this] {
+    Panel16->viewer = Form69;
+    Panel16->adjustSize();
+    Panel16->move((width() - Panel16->width()) / 2, (height() - Panel16->height()) / 2);
+    Panel16->open();
+  });
+  connect(Panel16, &ArchiveReportsPanel::closed, this, [this] { Panel8->Button10->setFocus(); });
   connect(Panel49, &CoverageListsPanel::closed, this, [this] { Panel8->Button10->setFocus(); });
 }
 
 bool TForm29::claimsKey(int key) {
+  if (Panel16 && Panel16->pressKey(key)) return true;
   if (Panel36 && !Panel36->isHidden()) {
     if (key == Qt::Key_F9) common::ClickButton(Panel36->Button37);
     return true;

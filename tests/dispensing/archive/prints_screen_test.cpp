@@ -11,6 +11,9 @@
 #include "common/message_window.h"
 #include "dispensing/archive/archive_panel.h"
 #include "dispensing/archive/core/print_options_store.h"
+#include "dispensing/archive/core/archive_reports.h"
+#include "dispensing/archive_reports_panel.h"
+#include "printing/printing_windows.h"
 #include "dispensing/dispensing_windows.h"
 #include "dispensing/print_panel.h"
 #include "dispensing/tform135.h"
@@ -109,6 +112,54 @@ TEST_P(PrintsScreen, APaymentKindChosenBeforeRegistrationIsItsTillLetter) {
   const RegistrationResult r = RegisterPrescription(conn(), h);
   ASSERT_EQ(r.status, RegistrationStatus::kRegistered);
   EXPECT_EQ(field("SELECT \"DRYFT\" FROM \"C2\" WHERE \"NUMFA\" = ?", {r.number}).toString(), "$");
+}
+
+TEST_P(PrintsScreen, TheArchivesReportsGoToTheViewerWithTheirHeaders) {
+  printing::CreatePrintingWindows(&conn());
+  registerLines(kInsuredSale, {{a, "1"}, {b, "2"}});
+  key(Qt::Key_F4);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  key(Qt::Key_F2);
+  ArchiveReportsPanel* panel = form->Panel16;
+  ASSERT_TRUE(panel->isVisible());
+
+  // F1: the list of the listed prescriptions, with its title and without a sale type.
+  key(Qt::Key_F1);
+  EXPECT_EQ(panel->Edit193->text(), "A");
+  EXPECT_EQ(Form69->document().layoutId, "C/C-EN1");
+  // The summary reports of the same list.
+  const std::pair<QPushButton*, const char*> summaries[] = {
+      {panel->Button117, "C/K1-EN"}, {panel->Button118, "C/K2-EN"}, {panel->Button119, "C/K3-EN"}};
+  for (const auto& [button, layout] : summaries) {
+    button->click();
+    EXPECT_EQ(Form69->document().layoutId, QLatin1String(layout));
+    EXPECT_FALSE(Form69->document().pages.isEmpty());
+  }
+
+  // F3: the period is checked first; a reversed or partial period shows nothing.
+  for (const auto& [from, to] : {std::pair{"1403/08/30", "1403/08/01"}, std::pair{"1403/08", "1403/08/30"}}) {
+    panel->Edit193->clear();
+    panel->MaskEdit46->setText(from);
+    panel->MaskEdit47->setText(to);
+    key(Qt::Key_F3);
+    ASSERT_NE(message(), nullptr) << from;
+    message()->BitBtn1->click();
+    EXPECT_TRUE(panel->Edit193->text().isEmpty());
+  }
+  panel->MaskEdit46->setText("14030801");
+  panel->MaskEdit47->setText("1403/08/30");
+  key(Qt::Key_F3);
+  EXPECT_EQ(message(), nullptr);
+  EXPECT_EQ(Form69->document().layoutId, "C/D-EN1");
+  EXPECT_EQ(panel->ADOQuery8->recordCount(), 2);
+  // F5: the purchase order, its header from its one-row statement.
+  key(Qt::Key_F5);
+  EXPECT_EQ(Form69->document().layoutId, "C/J-EN1");
+
+  key(Qt::Key_F9);
+  EXPECT_FALSE(panel->isVisible());
+  EXPECT_TRUE(form->Panel8->isVisible());
+  printing::DestroyPrintingWindows();
 }
 
 TEST_P(PrintsScreen, TheHeadersOptionAloneLeavesThePrintBoxesAsTheyStart) {

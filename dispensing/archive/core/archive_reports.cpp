@@ -1,0 +1,88 @@
+#include "dispensing/archive/core/archive_reports.h"
+
+#include "common/core/money.h"
+#include "common/core/shamsi_date.h"
+#include "goods/core/goods_schema.h"
+#include "goods/core/stock_card.h"
+
+namespace dispensing::archive {
+
+QString PrescriptionListTitle(const QString& editedChoice) {
+  const QString c = editedChoice.trimmed();
+  if (c == QStringLiteral("ويرايش")) return QStringLiteral("نسخه هاي ويرايش شده");
+  if (c == QStringLiteral("عدم ويرايش")) return QStringLiteral("نسخه هاي ويرايش  نشده");
+  return QStringLiteral("همه نسخه ها");
+}
+
+QVariantMap PrescriptionListHeader(const ReportStamp& stamp, const QString& editedChoice, const QString& saleType) {
+  return {{QStringLiteral("NBE"), stamp.pharmacyName},
+          {QStringLiteral("OPRATO"), stamp.operatorName},
+          {QStringLiteral("NOESAN"), PrescriptionListTitle(editedChoice)},
+          {QStringLiteral("NOEFRO"), saleType.trimmed().isEmpty() ? QStringLiteral("-") : saleType.trimmed()},
+          {QStringLiteral("TARIKG"), stamp.date}};
+}
+
+namespace {
+// Eight digits get their slashes; anything else is checked as typed.
+QString Slashed(const QString& typed) {
+  const QString t = common::LatinDigits(typed.trimmed());
+  if (t.size() == 8 && std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }))
+    return t.left(4) + QLatin1Char('/') + t.mid(4, 2) + QLatin1Char('/') + t.mid(6, 2);
+  return t;
+}
+}  // namespace
+
+ReportPeriod CheckReportPeriod(const QString& fromText, const QString& toText) {
+  const goods::Period p = goods::CheckPeriod(Slashed(fromText), Slashed(toText));
+  ReportPeriod r{p.from, p.to, p.error};
+  if (r.ok() && r.from > r.to) r.error = kReversedPeriod;
+  return r;
+}
+
+QVariantMap PeriodHeader(const ReportStamp& stamp, const ReportPeriod& period) {
+  return {{QStringLiteral("TARKH1"), period.from}, {QStringLiteral("TARKH2"), period.to},
+          {QStringLiteral("TARIKG"), stamp.date},  {QStringLiteral("NBE"), stamp.pharmacyName},
+          {QStringLiteral("OPRATO"), stamp.operatorName}};
+}
+
+QString PeriodSalesSql() {
+  return QStringLiteral(
+      "SELECT * FROM \"C22\" WHERE \"TARIKH\" >= :from AND \"TARIKH\" <= :to ORDER BY \"TARIKH\", \"NUMFA\", \"RADEF\"");
+}
+
+QString OrderHeaderSql() {
+  return QStringLiteral(
+      "SELECT CAST(:tarikg AS VARCHAR(20)) AS \"TARIKG\", CAST(:nbe AS VARCHAR(200)) AS \"NBE\", "
+      "CAST(:oprato AS VARCHAR(200)) AS \"OPRATO\"");
+}
+
+QVariantMap OrderHeader(const ReportStamp& stamp) {
+  return {{QStringLiteral("TARIKG"), stamp.date},
+          {QStringLiteral("NBE"), stamp.pharmacyName},
+          {QStringLiteral("OPRATO"), stamp.operatorName}};
+}
+
+QString OrderWithConsumptionSql() {
+  // One statement: the goods below their minimum, each joined to its last purchase line
+  // and to its sales per day since then (or over the fallback period).
+  return QStringLiteral(
+      "SELECT d.\"COD1\" AS \"COD1\", COALESCE(p.\"NAMBER\", 0) AS \"NAMBER\", "
+      "COALESCE(NULLIF(p.\"TARIKH\", ''), '0000/00/00') AS \"TARIKH\", COALESCE(p.\"BUYUNI\", 0) AS \"BUYUNI\", "
+      "COALESCE(p.\"BUYTOT\", 0) AS \"BUYTOT\", COALESCE(NULLIF(p.\"NUMEFR\", ''), '-') AS \"NUMEFR\", "
+      "s.\"TARIKH\" AS \"SALEDAY\", COALESCE(SUM(s.\"NAMBER\"), 0) AS \"NAMBE1\" "
+      "FROM \"D\" d "
+      "LEFT JOIN \"FA2-2\" p ON p.\"PRIMAR\" = (SELECT l.\"PRIMAR\" FROM \"FA2-2\" l WHERE l.\"COD1\" = d.\"COD1\" "
+      "ORDER BY l.\"TARIKH\" DESC, l.\"PRIMAR\" DESC LIMIT 1) "
+      "LEFT JOIN \"C22\" s ON s.\"COD1\" = d.\"COD1\" AND s.\"TARIKH\" >= COALESCE(NULLIF(p.\"TARIKH\", ''), :since) "
+      "WHERE d.\"USABLE\" = :usable AND d.\"SUPPLY\" < d.\"MINTOT\" "
+      "GROUP BY d.\"COD1\", p.\"PRIMAR\", p.\"NAMBER\", p.\"TARIKH\", p.\"BUYUNI\", p.\"BUYTOT\", p.\"NUMEFR\", "
+      "s.\"TARIKH\" "
+      "ORDER BY d.\"COD1\", s.\"TARIKH\"");
+}
+
+QVariantMap OrderWithConsumptionValues(const QString& today) {
+  return {{QStringLiteral(":usable"), goods::kUsableYes},
+          {QStringLiteral(":since"), common::AddShamsiDays(today, -(kNeverPurchasedDays - 1))}};
+}
+
+}  // namespace dispensing::archive
