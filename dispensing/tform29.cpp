@@ -152,6 +152,13 @@ void TForm29::buildSearchRow() {
   CheckBox5->setChecked(true);
   CheckBox6 = new QCheckBox(Panel1);
   CheckBox6->setObjectName(QStringLiteral("CheckBox6"));
+  // At most one default search field: ticking one unticks the other.
+  connect(CheckBox5, &QCheckBox::toggled, this, [this](bool on) {
+    if (on) CheckBox6->setChecked(false);
+  });
+  connect(CheckBox6, &QCheckBox::toggled, this, [this](bool on) {
+    if (on) CheckBox5->setChecked(false);
+  });
   CheckBox10 = new QCheckBox(Panel1);
   CheckBox10->setObjectName(QStringLiteral("CheckBox10"));
   CheckBox10->setChecked(true);

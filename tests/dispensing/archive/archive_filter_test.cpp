@@ -138,6 +138,29 @@ TEST_P(ArchiveFilterTest, EachFieldNarrowsItsColumnWithTypedTextBound) {
       EXPECT_EQ(message, QString());
   }
 
+  // Sorted by a column, twice the same, ties by number; the filter stays.
+  for (int twice = 0; twice < 2; ++twice) {
+    ArchiveConditions sorted = BuildArchiveConditions(conn().dialect(), F{}, T::kField);
+    sorted.orderBy = "GHABEL";
+    db::Query q(conn(), ArchiveListSql(sorted));
+    q.exec();
+    QStringList got;
+    while (q.next()) got << q.value("SHOMAR").toString();
+    EXPECT_EQ(got.join(','), "120,31,1200,12,7");
+  }
+  {
+    F f;
+    f.operatorName = QStringLiteral("رضا");
+    ArchiveConditions sorted = BuildArchiveConditions(conn().dialect(), f, T::kField);
+    sorted.orderBy = "SAATSA";
+    db::Query q(conn(), ArchiveListSql(sorted));
+    for (const auto& [name, value] : sorted.values) q.bind(name, value);
+    q.exec();
+    QStringList got;
+    while (q.next()) got << q.value("SHOMAR").toString();
+    EXPECT_EQ(got.join(','), "12,7,31,1200");
+  }
+
   // The day lists.
   const ArchiveConditions today = DayConditions("1403/09/02");
   db::Query day(conn(), ArchiveListSql(today));
