@@ -10,7 +10,10 @@
 #include "common/screen_conventions.h"
 #include "dispensing/archive/archive_panel.h"
 #include "dispensing/archive/core/archive_reports.h"
+#include "printing/month_chart.h"
 #include "printing/report_viewer.h"
+
+#include <QPrinter>
 
 using namespace dispensing::archive;
 
@@ -243,4 +246,53 @@ void ArchiveReportsPanel::summaryReport(const QString& code) {
   printing::ReportRequest r = request(code);
   r.data(QStringLiteral("Form29.ADOQuery9"), archive_->ADOQuery9);
   present(r);
+}
+
+SalesChartPanel::SalesChartPanel(db::Connection* conn, ArchivePanel* archive, QWidget* parent)
+    : QFrame(parent), conn_(conn), archive_(archive) {
+  setObjectName(QStringLiteral("Panel15"));
+  setFrameShape(QFrame::Box);
+  setAutoFillBackground(true);
+  auto* v = new QVBoxLayout(this);
+  DBChart1 = Named(new printing::MonthChart(this), "DBChart1");
+  v->addWidget(DBChart1, 1);
+  Button21 = Named(new QPushButton(QStringLiteral("F2 چاپ نمودار"), this), "Button21");
+  Button20 = Named(new QPushButton(QStringLiteral("F9 بازگشت"), this), "Button20");
+  auto* keys = new QHBoxLayout;
+  keys->addWidget(Button21);
+  keys->addWidget(Button20);
+  keys->addStretch(1);
+  v->addLayout(keys);
+  connect(Button21, &QPushButton::clicked, this, &SalesChartPanel::Button21Click);
+  connect(Button20, &QPushButton::clicked, this, [this] {
+    hide();
+    emit closed();
+  });
+  hide();
+}
+
+void SalesChartPanel::Button19Click() {
+  std::optional<YearMonths> months;
+  if (!common::Guarded(this, [&] { months = YearSales(*conn_, archive_->Edit28->text()); })) return;
+  if (!months) {
+    common::ShowMessage(this, kBadChartYear);
+    return;
+  }
+  DBChart1->setChart(QStringLiteral("نمودارمبلغ ماهيانه از نسخه هاي سرپايي ") + archive_->Edit28->text().trimmed(),
+                     *months);
+  if (parentWidget()) setGeometry(parentWidget()->rect());
+  show();
+  raise();
+  Button20->setFocus();
+}
+
+void SalesChartPanel::Button21Click() {
+  QPrinter printer;
+  if (!DBChart1->print(printer)) common::ShowMessage(this, QStringLiteral("چاپگر آماده نيست."));
+}
+
+bool SalesChartPanel::pressKey(int key) {
+  if (isHidden()) return false;
+  if (key == Qt::Key_F9) common::ClickButton(Button20);
+  return true;  // the archive beneath takes no keys while the chart is shown
 }

@@ -14,6 +14,7 @@ namespace db {
 class Connection;
 }
 namespace printing {
+class MonthChart;
 class ReportViewer;
 }
 
@@ -79,6 +80,31 @@ class ArchiveReportsPanel : public QFrame {
   // The request with the code and the panel's choices; present() shows it.
   printing::ReportRequest request(const QString& code) const;
   void present(const printing::ReportRequest& request);
+  db::Connection* conn_;
+  ArchivePanel* archive_;
+};
+
+// The yearly chart ("Panel15") over the archive, from its "F10 :نمودارسال": the sum of
+// the prescriptions' totals month by month of the archive's year field, drawn from one
+// grouped statement and printed landscape.
+class SalesChartPanel : public QFrame {
+  Q_OBJECT
+ public:
+  SalesChartPanel(db::Connection* conn, ArchivePanel* archive, QWidget* parent = nullptr);
+
+  printing::MonthChart* DBChart1;
+  QPushButton* Button21;  // "F2 چاپ نمودار"
+  QPushButton* Button20;  // "F9 بازگشت"
+
+  void Button19Click();  // draws the year's chart and shows the panel
+  void Button21Click();  // prints it
+  // F9 while the chart is shown; true when taken.
+  bool pressKey(int key);
+
+ signals:
+  void closed();
+
+ private:
   db::Connection* conn_;
   ArchivePanel* archive_;
 };

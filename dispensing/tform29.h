@@ -33,6 +33,7 @@ class QKeyEvent;
 class ArchivePanel;
 class InsuranceReportPanel;
 class ArchiveReportsPanel;
+class SalesChartPanel;
 class CoverageListsPanel;
 class PrintPanel;
 namespace common {
@@ -629,6 +630,7 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   // dispensing/claims/): the insurance report panel and the coverage lists. ====
   InsuranceReportPanel* Panel36 = nullptr;  // "سي دي بيمه"
   ArchiveReportsPanel* Panel16 = nullptr;   // "F2 گزارش": the archive's reports
+  SalesChartPanel* Panel15 = nullptr;       // "F10 :نمودارسال": the yearly chart
   CoverageListsPanel* Panel49 = nullptr;    // "خارج از تعهدوتعهدات"
   void buildClaims();
   bool claimsKey(int key);   // the claims panels' function keys; true when taken

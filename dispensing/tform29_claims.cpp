@@ -48,10 +48,15 @@ void TForm29::buildClaims() {
     Panel16->open();
   });
   connect(Panel16, &ArchiveReportsPanel::closed, this, [this] { Panel8->Button10->setFocus(); });
+  // "F10 :نمودارسال": the yearly chart over the archive.
+  Panel15 = new SalesChartPanel(conn_, Panel8, this);
+  connect(Panel8->Button19, &QPushButton::clicked, Panel15, &SalesChartPanel::Button19Click);
+  connect(Panel15, &SalesChartPanel::closed, this, [this] { Panel8->Button10->setFocus(); });
   connect(Panel49, &CoverageListsPanel::closed, this, [this] { Panel8->Button10->setFocus(); });
 }
 
 bool TForm29::claimsKey(int key) {
+  if (Panel15 && Panel15->pressKey(key)) return true;
   if (Panel16 && Panel16->pressKey(key)) return true;
   if (Panel36 && !Panel36->isHidden()) {
     if (key == Qt::Key_F9) common::ClickButton(Panel36->Button37);

@@ -214,7 +214,7 @@ void TForm29::Edit304Change() {
 
 void TForm29::Button112Click() {
   if (!Button112->isEnabled()) return;
-  auto* ask = new common::MessageWindow(dispensing::kWorkResetQuestion, QStringLiteral("بله"), QStringLiteral("خير"), this);
+  auto* ask = new common::MessageWindow(dispensing::kWorkResetQuestion, QStringLiteral("بله"), QStringLiteral("خير"));
   ask->setAttribute(Qt::WA_DeleteOnClose);
   ask->onFirst([this] {
     dispensing::WorkResetResult result;

@@ -257,8 +257,6 @@ void ArchivePanel::build() {
   Button19 = Button(this, "Button19", QStringLiteral("F10 :نمودارسال"));
   Button33 = Button(this, "Button33", QStringLiteral("F2 گزارش"));
   Button50 = Button(this, "Button50", QStringLiteral("خارج از تعهدوتعهدات"));
-  // The chart is not part of the program yet.
-  Button19->setEnabled(false);
   DBEdit75->setFixedWidth(DBEdit75->fontMetrics().horizontalAdvance(QStringLiteral("9999999999")));
   Edit23->setMaximumWidth(Edit23->fontMetrics().horizontalAdvance(QStringLiteral("9999999")) + 12);
   for (QWidget* w : {static_cast<QWidget*>(DBEdit75), static_cast<QWidget*>(Button10),

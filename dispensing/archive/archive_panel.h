@@ -48,7 +48,7 @@ class ArchivePanel : public QFrame {
   QPushButton* Button15;   // "F7 ويرايش نسخه"
   QPushButton* Button11;   // "F3 حذف نسخه"
   QPushButton* Button18;   // "سي دي بيمه"
-  QPushButton* Button19;   // "F10 :نمودارسال" (not yet available)
+  QPushButton* Button19;   // "F10 :نمودارسال": the yearly chart
   QPushButton* Button33;   // "F2 گزارش": the report panel
   QPushButton* Button50;   // "خارج از تعهدوتعهدات"
   QPushButton* Button32;   // "F11 جمع قابل پرداخت"

@@ -1,6 +1,7 @@
 #include "dispensing/claims/insurance_report_panel.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,10 +15,12 @@
 #include "common/screen_conventions.h"
 #include "db/connection.h"
 #include "dispensing/claims/core/insurance_report.h"
+#include "dispensing/claims/core/monthly_list.h"
 #include "dispensing/claims/core/submission_file.h"
 #include "dispensing/claims/tform139.h"
 #include "dispensing/header/core/fee_settings.h"
 #include "printing/printing_windows.h"
+#include "printing/workbook.h"
 
 using namespace dispensing::claims;
 
@@ -66,6 +69,7 @@ InsuranceReportPanel::InsuranceReportPanel(db::Connection* conn, QWidget* parent
   chooseFile = [this](const QString& proposed) {
     return QFileDialog::getSaveFileName(this, QStringLiteral("ذخيره فايل گزارش بيمه"), proposed);
   };
+  chooseFolder = [this] { return QFileDialog::getExistingDirectory(this, QStringLiteral("انتخاب پوشه")); };
 }
 
 void InsuranceReportPanel::build() {
@@ -147,6 +151,7 @@ void InsuranceReportPanel::build() {
   Button47 = Button(this, "Button47", QStringLiteral("چاپ گزارش بيمه"));
   Button137 = Button(this, "Button137", QStringLiteral("چاپ فرم"));
   Button130 = Button(this, "Button130", QStringLiteral("کنترل نسخ"));
+  Button129 = Button(this, "Button129", QStringLiteral("ارسال نسخ به اکسل"));
   Button37 = Button(this, "Button37", QStringLiteral("بازگشت"));
 
   DBGrid7 = new common::DBGrid(this);
@@ -193,7 +198,7 @@ void InsuranceReportPanel::build() {
   marks->addStretch();
   g->addLayout(marks, r++, 0, 1, 4);
   auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {Button38, Button47, Button137, Button130, Button37}) buttons->addWidget(b);
+  for (QPushButton* b : {Button38, Button47, Button137, Button129, Button130, Button37}) buttons->addWidget(b);
   buttons->addStretch();
   auto* v = new QVBoxLayout(this);
   auto* h = new QHBoxLayout;
@@ -208,6 +213,7 @@ void InsuranceReportPanel::build() {
   connect(Button47, &QPushButton::clicked, this, &InsuranceReportPanel::Button47Click);
   connect(Button137, &QPushButton::clicked, this, &InsuranceReportPanel::Button137Click);
   connect(Button37, &QPushButton::clicked, this, &InsuranceReportPanel::Button37Click);
+  connect(Button129, &QPushButton::clicked, this, &InsuranceReportPanel::Button129Click);
   connect(Button130, &QPushButton::clicked, this, [this] {
     const auto choice = checkedChoice();
     if (!choice) return;
@@ -403,6 +409,38 @@ void InsuranceReportPanel::Button47Click() {
 void InsuranceReportPanel::Button137Click() {
   if (!form139_) form139_ = new TForm139(conn_, window());
   form139_->openFor(this);
+}
+
+void InsuranceReportPanel::Button129Click() {
+  const auto choice = checkedChoice();
+  if (!choice) return;
+  printing::Workbook book;
+  for (const QString& c : MonthlyListColumns())
+    book.columns.push_back({c, c == QLatin1String("A12") || c == QLatin1String("COD5") ? printing::WorkbookColumn::Integer
+                                                                                       : printing::WorkbookColumn::Text});
+  if (!common::Guarded(this, [&] { book.rows = MonthlyListRows(*conn_, *choice); })) return;
+  Edit177->setText(QString::number(book.rows.size()));
+  clearMarker();
+  const QString folder = chooseFolder ? chooseFolder() : QString();
+  if (folder.isEmpty()) return;
+  const QString path = printing::WorkbookPath(folder, kMonthlyListName);
+  const auto write = [this, book, path] {
+    QString error;
+    if (!printing::WriteWorkbook(book, path, &error))
+      common::ShowMessage(this, QStringLiteral("فايل نوشته نشد: %1").arg(error));
+    else
+      common::ShowMessage(this, QStringLiteral("ليست %1 نسخه در «%2» نوشته شد.").arg(book.rows.size()).arg(path));
+  };
+  if (!QFileInfo::exists(path)) {
+    write();
+    return;
+  }
+  auto* ask = new common::MessageWindow(QStringLiteral("فايل «%1» از قبل هست؛ جايگزين شود؟").arg(path),
+                                        QStringLiteral("بله"), QStringLiteral("خير"));
+  ask->setObjectName(QStringLiteral("ReplaceMonthlyList"));
+  ask->setAttribute(Qt::WA_DeleteOnClose);
+  ask->onFirst(write);
+  ask->showFor(this);
 }
 
 void InsuranceReportPanel::Button37Click() {

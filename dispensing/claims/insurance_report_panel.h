@@ -50,11 +50,14 @@ class InsuranceReportPanel : public QFrame {
   QPushButton* Button47;     // "چاپ گزارش بيمه"
   QPushButton* Button137;    // "چاپ فرم"
   QPushButton* Button130;    // "کنترل نسخ"
+  QPushButton* Button129;    // "ارسال نسخ به اکسل": the monthly list
   QPushButton* Button37;     // "بازگشت"
 
   // Where the submission file goes: asks the user (a save dialog) for a path, given the
   // proposed file name; empty when cancelled.  Tests replace it.
   std::function<QString(const QString& proposedName)> chooseFile;
+  // The folder the monthly list goes to; empty when cancelled.  Tests replace it.
+  std::function<QString()> chooseFolder;
   // The prescription control window, connected by the screen that owns it; while unset
   // the button says the window is not available yet.
   std::function<void(const dispensing::claims::ClaimChoice& choice)> openPrescriptionControl;
@@ -67,6 +70,7 @@ class InsuranceReportPanel : public QFrame {
   void Button38Click();  // the submission file
   void Button47Click();  // the insurance report
   void Button137Click(); // the cover sheets
+  void Button129Click(); // the monthly list
   void Button37Click();  // back
 
   TForm139* coverForms() const { return form139_; }

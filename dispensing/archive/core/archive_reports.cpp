@@ -2,6 +2,8 @@
 
 #include "common/core/money.h"
 #include "common/core/shamsi_date.h"
+#include "db/connection.h"
+#include "db/query.h"
 #include "goods/core/goods_schema.h"
 #include "goods/core/stock_card.h"
 
@@ -83,6 +85,23 @@ QString OrderWithConsumptionSql() {
 QVariantMap OrderWithConsumptionValues(const QString& today) {
   return {{QStringLiteral(":usable"), goods::kUsableYes},
           {QStringLiteral(":since"), common::AddShamsiDays(today, -(kNeverPurchasedDays - 1))}};
+}
+
+std::optional<YearMonths> YearSales(db::Connection& conn, const QString& year) {
+  const QString y = common::LatinDigits(year.trimmed());
+  if (y.size() != 4 || !std::all_of(y.begin(), y.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+    return std::nullopt;
+  // By the registration date "yyyy/mm/dd" (indexed): its month is characters 6 and 7.
+  db::Query q(conn, QStringLiteral("SELECT SUBSTR(\"TARIKS\", 6, 2), SUM(\"JAMTOT\") FROM \"C2\" "
+                                   "WHERE \"TARIKS\" >= ? AND \"TARIKS\" <= ? GROUP BY SUBSTR(\"TARIKS\", 6, 2)"));
+  q.add(y + QStringLiteral("/01/01")).add(y + QStringLiteral("/12/31")).exec();
+  YearMonths months;
+  while (q.next()) {
+    bool ok = false;
+    const int m = q.value(0).toString().toInt(&ok);
+    if (ok && m >= 1 && m <= 12) months[size_t(m - 1)] = q.value(1).toLongLong();
+  }
+  return months;
 }
 
 }  // namespace dispensing::archive

@@ -1,6 +1,10 @@
 #pragma once
 #include <QString>
 #include <QVariantMap>
+#include <array>
+#include <optional>
+
+#include "common/core/money.h"
 
 #include "dispensing/archive/core/archive_filter.h"
 
@@ -61,5 +65,12 @@ QString OrderHeaderSql();
 inline constexpr int kNeverPurchasedDays = 30;
 QString OrderWithConsumptionSql();
 QVariantMap OrderWithConsumptionValues(const QString& today);
+
+// The yearly chart: the sum of the prescriptions' totals "JAMTOT" month by month of a
+// year (four digits), in one grouped statement; index 0 is month 01 and a month without
+// prescriptions has none.  std::nullopt for a year that is not four digits.
+using YearMonths = std::array<std::optional<common::Rials>, 12>;
+std::optional<YearMonths> YearSales(db::Connection& conn, const QString& year);
+inline const QString kBadChartYear = QStringLiteral("سال نمودار را با چهار رقم وارد کنيد (مانند 1403).");
 
 }  // namespace dispensing::archive

@@ -135,6 +135,25 @@ TEST_P(OrderWithConsumption, PurchasedButNotSoldSinceAndNeverPurchased) {
       << rows().toStdString();
 }
 
+class YearChart : public ArchiveDb {};
+
+TEST_P(YearChart, OneSumPerMonthOfTheYearAndNoneForAnEmptyMonth) {
+  qint64 n = 0;
+  for (const auto& [date, total] : {std::pair{"1403/01/05", 1000}, std::pair{"1403/01/31", 500},
+                                    std::pair{"1403/12/30", 7}, std::pair{"1402/12/29", 99999},
+                                    std::pair{"1404/01/01", 88888}}) {
+    ++n;
+    db::InsertRow(conn(), "C2", {{"NUMFA", n}, {"SHOMAR", n}, {"TARIKS", date}, {"JAMTOT", total}});
+  }
+  const auto months = YearSales(conn(), QStringLiteral("۱۴۰۳"));
+  ASSERT_TRUE(months.has_value());
+  EXPECT_EQ((*months)[0], std::optional<common::Rials>(1500));
+  EXPECT_EQ((*months)[11], std::optional<common::Rials>(7));
+  for (int m = 1; m < 11; ++m) EXPECT_FALSE((*months)[size_t(m)].has_value()) << m;
+  for (const char* bad : {"140", "14033", "14a3", "", "-403"}) EXPECT_FALSE(YearSales(conn(), bad).has_value()) << bad;
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, YearChart, testsupport::AllBackends(), testsupport::BackendName);
 INSTANTIATE_TEST_SUITE_P(Backends, OrderWithConsumption, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

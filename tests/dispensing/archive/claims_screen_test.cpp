@@ -5,12 +5,15 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "dispensing/archive/archive_panel.h"
+#include "dispensing/archive_reports_panel.h"
+#include "printing/month_chart.h"
 #include "dispensing/claims/coverage_lists_panel.h"
 #include "dispensing/claims/insurance_report_panel.h"
 #include "dispensing/dispensing_windows.h"
@@ -133,6 +136,73 @@ TEST_P(ClaimsScreen, TheMonthsFileAndReportFromTheInsurancePanel) {
   key(Qt::Key_F9);
   EXPECT_FALSE(p->isVisible());
   EXPECT_TRUE(form->Panel8->isVisible());
+}
+
+TEST_P(ClaimsScreen, TheMonthlyListGoesIntoAChosenFolderAndAsksBeforeReplacing) {
+  key(Qt::Key_F4);
+  form->Panel8->Button18->click();
+  InsuranceReportPanel* p = form->Panel36;
+  ASSERT_TRUE(p->isVisible());
+  key(Qt::Key_Return);
+  for (const char* part : {"1403", "08", "01", "1403", "08", "30"}) {
+    type(QString::fromUtf8(part));
+    key(Qt::Key_Return);
+  }
+  QTemporaryDir dir;
+  int asked = 0;
+  p->chooseFolder = [&] {
+    ++asked;
+    return dir.path();
+  };
+  const QString path = dir.filePath(QStringLiteral("ليست ماهيانه.xlsx"));
+  p->Button129->click();
+  ASSERT_NE(message(), nullptr);
+  EXPECT_TRUE(message()->Label1->text().contains("2")) << message()->Label1->text().toStdString();
+  message()->BitBtn1->click();
+  EXPECT_EQ(p->Edit177->text(), "2");
+  ASSERT_TRUE(QFile::exists(path));
+
+  // The file is there: the question first; "خير" keeps it as it was.
+  QFile(path).resize(3);
+  p->Button129->click();
+  ASSERT_NE(message(), nullptr);
+  EXPECT_TRUE(message()->Label1->text().contains(QStringLiteral("جايگزين")));
+  message()->BitBtn2->click();
+  EXPECT_EQ(QFileInfo(path).size(), 3);
+  p->Button129->click();
+  ASSERT_NE(message(), nullptr);
+  EXPECT_TRUE(message()->Label1->text().contains(QStringLiteral("جايگزين"))) << message()->Label1->text().toStdString()
+      << p->isEnabled();
+  message()->BitBtn1->click();  // replace
+  EXPECT_GT(QFileInfo(path).size(), 3);
+  EXPECT_EQ(asked, 3);
+  // A cancelled folder writes nothing.
+  p->chooseFolder = [] { return QString(); };
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) m->BitBtn1->click();
+  p->Button129->click();
+  EXPECT_EQ(message(), nullptr);
+}
+
+TEST_P(ClaimsScreen, TheYearlyChartOfTheArchivesYear) {
+  key(Qt::Key_F4);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  form->Panel8->Edit28->setText("1403");
+  key(Qt::Key_F10);
+  ASSERT_TRUE(form->Panel15->isVisible());
+  const auto& months = form->Panel15->DBChart1->months();
+  EXPECT_TRUE(months[7].has_value()) << "the two prescriptions of Aban";
+  EXPECT_EQ(*months[7], field("SELECT SUM(\"JAMTOT\") FROM \"C2\"").toLongLong());
+  EXPECT_FALSE(months[0].has_value());
+  key(Qt::Key_F9);
+  EXPECT_FALSE(form->Panel15->isVisible());
+  EXPECT_TRUE(form->Panel8->isVisible());
+  // A year that is not four digits draws nothing and says so.
+  form->Panel8->Edit28->setText("403");
+  key(Qt::Key_F10);
+  EXPECT_FALSE(form->Panel15->isVisible());
+  ASSERT_NE(message(), nullptr);
+  message()->BitBtn1->click();
 }
 
 TEST_P(ClaimsScreen, AGoodsItemOutOfCoverageIsRegisteredOnceForAnInsurer) {
