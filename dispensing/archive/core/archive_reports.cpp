@@ -104,4 +104,26 @@ std::optional<YearMonths> YearSales(db::Connection& conn, const QString& year) {
   return months;
 }
 
+ProducerSales SumProducerSales(db::Connection& conn, const ReportPeriod& period, const QString& company) {
+  ProducerSales out;
+  // Counts carry at most two decimals: summed as whole hundredths, never in floating point.
+  db::Query q(conn, QStringLiteral(
+                        "SELECT l.\"COD1\", l.\"NAME1\", SUM(CAST(ROUND(l.\"NAMBER\" * 100) AS BIGINT)), "
+                        "SUM(l.\"SALTOT\") FROM \"D\" d JOIN \"C22\" l ON l.\"COD1\" = d.\"COD1\" "
+                        "WHERE TRIM(d.\"PRODUC\") = ? AND l.\"TARIKH\" >= ? AND l.\"TARIKH\" <= ? "
+                        "GROUP BY l.\"COD1\", l.\"NAME1\" ORDER BY l.\"COD1\", l.\"NAME1\""));
+  q.add(company.trimmed()).add(period.from).add(period.to).exec();
+  while (q.next()) {
+    ProducerSalesRow r;
+    r.code = q.value(0).toLongLong();
+    r.name = q.value(1).toString();
+    r.count = common::Quantity::FromUnits(q.value(2).toLongLong() * (common::Quantity::kUnitsPerOne / 100));
+    r.amount = q.value(3).toLongLong();
+    out.count += r.count;
+    out.amount += r.amount;
+    out.rows.push_back(std::move(r));
+  }
+  return out;
+}
+
 }  // namespace dispensing::archive

@@ -3,6 +3,7 @@
 #include <QVariantMap>
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "common/core/money.h"
 
@@ -72,5 +73,21 @@ QVariantMap OrderWithConsumptionValues(const QString& today);
 using YearMonths = std::array<std::optional<common::Rials>, 12>;
 std::optional<YearMonths> YearSales(db::Connection& conn, const QString& year);
 inline const QString kBadChartYear = QStringLiteral("سال نمودار را با چهار رقم وارد کنيد (مانند 1403).");
+
+// The sales of one producer's or distributor's goods ("D"."PRODUC", compared with both
+// sides trimmed) over a period: one row per goods code and name sold, with the count and
+// the amount summed exactly (hundredths of a count, whole rials), and the totals.
+struct ProducerSalesRow {
+  qint64 code = 0;
+  QString name;
+  common::Quantity count;
+  common::Rials amount = 0;
+};
+struct ProducerSales {
+  std::vector<ProducerSalesRow> rows;
+  common::Quantity count;
+  common::Rials amount = 0;
+};
+ProducerSales SumProducerSales(db::Connection& conn, const ReportPeriod& period, const QString& company);
 
 }  // namespace dispensing::archive

@@ -153,6 +153,36 @@ TEST_P(YearChart, OneSumPerMonthOfTheYearAndNoneForAnEmptyMonth) {
   for (const char* bad : {"140", "14033", "14a3", "", "-403"}) EXPECT_FALSE(YearSales(conn(), bad).has_value()) << bad;
 }
 
+TEST_P(OrderWithConsumption, AProducersSalesAreSummedExactlyPerCodeAndName) {
+  const qint64 x = db::InsertRow(conn(), "D", {{"NAME1", "X"}, {"PRODUC", " دارو پخش "}}, "COD1").toLongLong();
+  const qint64 y = db::InsertRow(conn(), "D", {{"NAME1", "Y"}, {"PRODUC", "دارو پخش"}}, "COD1").toLongLong();
+  const qint64 other = db::InsertRow(conn(), "D", {{"NAME1", "Z"}, {"PRODUC", "دارو پخش 2"}}, "COD1").toLongLong();
+  static qint64 number = 1000;
+  const auto line = [&](qint64 cod1, const char* name, const char* count, qint64 total, const char* date) {
+    db::InsertRow(conn(), "C22", {{"NUMFA", ++number}, {"RADEF", 1}, {"COD1", cod1}, {"NAME1", name},
+                                  {"NAMBER", count}, {"SALTOT", total}, {"TARIKH", date}});
+  };
+  for (int i = 0; i < 10; ++i) line(x, "X", "0.1", 1000, "1403/08/10");  // 1.0 exactly
+  line(x, "X", "0.2", 3, "1403/08/11");
+  line(x, "X-NEW", "1", 7, "1403/08/12");     // another name: its own row
+  line(y, "Y", "2.5", 250000, "1403/08/30");
+  line(y, "Y", "9", 9, "1403/09/01");         // after the period
+  line(other, "Z", "5", 5, "1403/08/15");      // another company
+  ReportPeriod p = CheckReportPeriod("1403/08/01", "1403/08/30");
+  ASSERT_TRUE(p.ok());
+  const ProducerSales s = SumProducerSales(conn(), p, "  دارو پخش");
+  ASSERT_EQ(s.rows.size(), 3u);
+  EXPECT_EQ(s.rows[0].name, "X");
+  EXPECT_EQ(s.rows[0].count.toString(), "1.2");
+  EXPECT_EQ(s.rows[0].amount, 10003);
+  EXPECT_EQ(s.rows[1].name, "X-NEW");
+  EXPECT_EQ(s.rows[2].code, y);
+  EXPECT_EQ(s.rows[2].count.toString(), "2.5");
+  EXPECT_EQ(s.count.toString(), "4.7");
+  EXPECT_EQ(s.amount, 260010);
+  EXPECT_TRUE(SumProducerSales(conn(), p, "دارو").rows.empty()) << "the name is compared whole";
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, YearChart, testsupport::AllBackends(), testsupport::BackendName);
 INSTANTIATE_TEST_SUITE_P(Backends, OrderWithConsumption, testsupport::AllBackends(), testsupport::BackendName);
 

@@ -16,6 +16,8 @@
 #include "printing/printing_windows.h"
 #include "dispensing/dispensing_windows.h"
 #include "dispensing/print_panel.h"
+#include "dispensing/tform132.h"
+#include "dispensing/tform134.h"
 #include "dispensing/tform135.h"
 #include "dispensing/tform29.h"
 #include "platform/clock.h"
@@ -160,6 +162,46 @@ TEST_P(PrintsScreen, TheArchivesReportsGoToTheViewerWithTheirHeaders) {
   EXPECT_FALSE(panel->isVisible());
   EXPECT_TRUE(form->Panel8->isVisible());
   printing::DestroyPrintingWindows();
+}
+
+TEST_P(PrintsScreen, TheGoodsSearchSumsOneCompanysSalesOfAPeriod) {
+  conn().exec("UPDATE \"D\" SET \"PRODUC\" = 'پخش البرز' WHERE \"COD1\" IN (?, ?)", {a, b});
+  conn().exec("INSERT INTO \"CPRODUD\" (\"NUME\") VALUES ('پخش البرز')");
+  registerLines(kInsuredSale, {{a, "1.5", 30000}, {b, "2", 20000}, {c, "1", 5000}});
+  registerLines(kInsuredSale, {{a, "0.5", 10000}});
+  key(Qt::Key_F4);
+  ASSERT_TRUE(form->Panel8->Button125->isEnabled());
+  form->Panel8->Button125->click();
+  TForm132* search = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* f = qobject_cast<TForm132*>(w); f && f->isVisible()) search = f;
+  ASSERT_NE(search, nullptr);
+  ASSERT_TRUE(search->Button3->isEnabled());
+  search->Button3->click();
+  TForm134* company = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* f = qobject_cast<TForm134*>(w); f && f->isVisible()) company = f;
+  ASSERT_NE(company, nullptr);
+  EXPECT_FALSE(search->isVisible());
+  company->MaskEdit1->setText("1403/08/01");
+  company->MaskEdit2->setText("1403/08/30");
+  company->Button3Click();
+  ASSERT_TRUE(company->DBGrid2->isVisible());
+  company->pickCompany();
+  EXPECT_EQ(company->Edit1->text(), "پخش البرز");
+  company->Button2->click();
+  EXPECT_EQ(company->DBGrid1->rowCount(), 2);
+  EXPECT_EQ(company->Label1->text(), "4") << "1.5 + 0.5 + 2, exactly";
+  EXPECT_EQ(company->Label2->text(), "60,000");
+  // A reversed period is refused with a message.
+  company->MaskEdit1->setText("1403/09/01");
+  company->Button2->click();
+  ASSERT_NE(message(), nullptr);
+  message()->BitBtn1->click();
+  company->Button1->click();
+  EXPECT_FALSE(company->isVisible());
+  EXPECT_TRUE(search->isVisible());
+  search->Button1->click();
 }
 
 TEST_P(PrintsScreen, TheHeadersOptionAloneLeavesThePrintBoxesAsTheyStart) {
