@@ -234,7 +234,8 @@ void TForm29::wireLineEntry() {
   auto* filter = new LineEntryFilter(this);
   for (QObject* o : {static_cast<QObject*>(MaskEdit3), static_cast<QObject*>(Button4), static_cast<QObject*>(Button31),
                      static_cast<QObject*>(Edit194), static_cast<QObject*>(Edit264), static_cast<QObject*>(Edit265),
-                     static_cast<QObject*>(Edit286), static_cast<QObject*>(DBGrid17), static_cast<QObject*>(DBGrid2),
+                     static_cast<QObject*>(Edit286), static_cast<QObject*>(Edit372), static_cast<QObject*>(DBGrid17),
+                     static_cast<QObject*>(DBGrid2),
                      static_cast<QObject*>(DBGrid15), static_cast<QObject*>(Edit307), static_cast<QObject*>(Edit310),
                      static_cast<QObject*>(ComboBox8), static_cast<QObject*>(Edit55), static_cast<QObject*>(Edit56)})
     o->installEventFilter(filter);
@@ -388,7 +389,7 @@ bool TForm29::lineEntryEvent(QObject* w, QEvent* e) {
     scanBarcode();
     return true;
   }
-  if (w == Edit286 && isEnter(k)) {
+  if ((w == Edit286 || w == Edit372) && isEnter(k)) {
     Button105Click();
     return true;
   }

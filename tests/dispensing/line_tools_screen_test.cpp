@@ -152,9 +152,11 @@ TEST_P(LineTools, TheCountEditTakesANewInsuredPriceForItsLineOnly) {
   ASSERT_TRUE(form->pressKey(Qt::Key_F11));
   ASSERT_FALSE(form->Panel61->isHidden());
   EXPECT_EQ(QApplication::focusWidget(), form->Edit286);
-  form->Edit372->setText("8000");
   type(form->Edit286, "2");
-  key(form->Edit286, Qt::Key_Return);
+  // Enter in the new price registers as well.
+  form->Edit372->setFocus();
+  type(form->Edit372, "8000");
+  key(form->Edit372, Qt::Key_Return);
   ASSERT_EQ(message(), nullptr) << message()->Label1->text().toStdString();
   const std::vector<StoredLine> got = lines();
   ASSERT_EQ(got.size(), 1u);
