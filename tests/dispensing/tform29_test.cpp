@@ -95,6 +95,16 @@ TEST_P(DispensingScreen, TypingRunsOneTradeNameSearchAfterThePause) {
   EXPECT_TRUE(form->goodsGridExpanded());
 }
 
+TEST_P(DispensingScreen, TheOperatorsPercentageKeepsItsDecimalPointForThePricing) {
+  pick("BRUFEN");
+  form->Edit322->setFocus();
+  form->Edit322->setText("72.5");
+  form->MaskEdit3->setFocus();
+  count("1");
+  EXPECT_EQ(form->Edit322->text(), "72.5") << "never rewritten as 72/5";
+  EXPECT_EQ(form->Edit29->text(), "72.5");
+}
+
 TEST_P(DispensingScreen, ScannedBarcodeWithEnterFindsTheItemAndGoesToTheCount) {
   form->Edit2->setFocus();
   form->Edit2->setText("6260000000017");
