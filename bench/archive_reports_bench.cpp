@@ -20,6 +20,9 @@
 #include "dispensing/core/dispensing_schema.h"
 #include "dispensing/header/core/header_schema.h"
 #include "goods/core/goods_schema.h"
+#include "printing/report_data.h"
+#include "printing/report_layout.h"
+#include "printing/report_renderer.h"
 #include "printing/report_request.h"
 #include "printing/report_service.h"
 #include "purchases/core/purchase_schema.h"
@@ -118,6 +121,42 @@ void BM_MonthSalesReport(benchmark::State& state) {
   state.counters["pages"] = pages;
 }
 BENCHMARK(BM_MonthSalesReport)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_MonthSalesRenderOnly(benchmark::State& state) {
+  Reports& r = Db();
+  const ReportStamp stamp{QStringLiteral("داروخانه"), QStringLiteral("رضا کريمي"), QStringLiteral("1403/08/20")};
+  const ReportPeriod period = CheckReportPeriod(QStringLiteral("1402/06/01"), QStringLiteral("1402/06/30"));
+  db::Dataset lines(r.conn.get());
+  lines.setSql(PeriodSalesSql());
+  lines.bind(QStringLiteral(":from"), period.from);
+  lines.bind(QStringLiteral(":to"), period.to);
+  lines.open();
+  printing::ReportRequest req;
+  req.header(QStringLiteral("CPRIN3"), PeriodHeader(stamp, period)).connection(r.conn.get());
+  const printing::ReportLayout& layout = *printing::Reports().find(QStringLiteral("C/D-EN2"));
+  const printing::ReportData data = printing::LoadReportData(layout, req, &lines, r.conn.get());
+  for (auto _ : state) benchmark::DoNotOptimize(printing::RenderReport(layout, data).pages.size());
+}
+BENCHMARK(BM_MonthSalesRenderOnly)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_MonthSalesLinesRead(benchmark::State& state) {
+  Reports& r = Db();
+  const ReportPeriod period = CheckReportPeriod(QStringLiteral("1402/06/01"), QStringLiteral("1402/06/30"));
+  for (auto _ : state) {
+    db::Dataset lines(r.conn.get());
+    lines.setSql(PeriodSalesSql());
+    lines.bind(QStringLiteral(":from"), period.from);
+    lines.bind(QStringLiteral(":to"), period.to);
+    lines.open();
+    const int n = lines.recordCount();
+    const int cols = int(lines.fieldNames().size());
+    qint64 sum = 0;
+    for (int i = 0; i < n; ++i)
+      for (int c = 0; c < cols; ++c) sum += lines.valueAt(i, c).isNull() ? 0 : 1;
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_MonthSalesLinesRead)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_OrderWithConsumption(benchmark::State& state) {
   Reports& r = Db();

@@ -48,8 +48,11 @@ QVariantMap PeriodHeader(const ReportStamp& stamp, const ReportPeriod& period) {
 }
 
 QString PeriodSalesSql() {
+  // The columns the sales layouts print and group by, not every column of the lines.
   return QStringLiteral(
-      "SELECT * FROM \"C22\" WHERE \"TARIKH\" >= :from AND \"TARIKH\" <= :to ORDER BY \"TARIKH\", \"NUMFA\", \"RADEF\"");
+      "SELECT \"TARIKH\", \"NUMFA\", \"RADEF\", \"COD1\", \"NAME1\", \"NAMBER\", \"SALE\", \"SALTOT\", "
+      "\"SAHMSA\", \"SAHMBE\", \"NOEFRO\" FROM \"C22\" WHERE \"TARIKH\" >= :from AND \"TARIKH\" <= :to "
+      "ORDER BY \"TARIKH\", \"NUMFA\", \"RADEF\"");
 }
 
 QString OrderHeaderSql() {

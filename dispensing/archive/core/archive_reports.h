@@ -47,7 +47,8 @@ inline const QString kReversedPeriod = QStringLiteral("ازتاريخ نبايد
 
 // The period's header ("CPRIN3").
 QVariantMap PeriodHeader(const ReportStamp& stamp, const ReportPeriod& period);
-// The sale lines "C22" of the period, in date and prescription order (":from", ":to").
+// The sale lines "C22" of the period, in date and prescription order (":from", ":to"),
+// with the columns the sales layouts read.
 QString PeriodSalesSql();
 
 // The goods request and purchase orders' header ("APRIN12"): its row, and the same as a
