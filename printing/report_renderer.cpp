@@ -153,6 +153,8 @@ class Builder {
     columns_ = layout.columns;
     if (columns_.isEmpty() && layout.rows != RowSource::None)
       for (const QString& c : data.columns) columns_.push_back({c, c, c, ValueKind::Text, 10, false});
+    // Each column's place in the data, found once rather than by name for every cell.
+    for (const LayoutColumn& c : columns_) dataColumn_.push_back(data_.columnIndex(c.column));
     cellPt_ = columns_.size() > 12 || roll_ ? 7.0 : 8.5;
   }
 
@@ -423,7 +425,7 @@ class Builder {
     QVector<QStringList> lines(n);
     int tallest = 1;
     for (int i = 0; i < n; ++i) {
-      values << FormatReportValue(data_.value(r, columns_[i].column), columns_[i].kind);
+      values << FormatReportValue(cell(r, i), columns_[i].kind);
       lines[i] = wrap(values[i], cellPt_, false, colW_[i] - 1.5 * kMm);
       tallest = qMax(tallest, int(lines[i].size()));
     }
@@ -490,7 +492,7 @@ class Builder {
     for (int i = 0; i < columns_.size(); ++i) {
       const LayoutColumn& c = columns_[i];
       if (!c.total) continue;
-      const QVariant v = data_.value(r, c.column);
+      const QVariant v = cell(r, i);
       const std::optional<qint64> n = c.kind == ValueKind::Count ? countOf(v) : moneyOf(v);
       if (n) {
         s.values[i] += *n;
@@ -593,6 +595,12 @@ class Builder {
   Fonts fonts_;
   ReportDocument doc_;
   QVector<LayoutColumn> columns_;
+  QVector<int> dataColumn_;  // per column: its index in the data, -1 when missing
+  QVariant cell(int r, int i) const {
+    const int c = dataColumn_.value(i, -1);
+    if (r < 0 || r >= data_.rows.size() || c < 0) return {};
+    return data_.rows[r].value(c);
+  }
   QVector<double> colX_, colW_;
   double left_ = 0, right_ = 0, top_ = 0, bottom_ = 0, y_ = 0;
   double bodyTop_ = 0;  // where rows start on a page after the first
