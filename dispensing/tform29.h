@@ -669,7 +669,12 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   QPushButton *Button165, *Button166, *Button168;  // sum of the parts; the two recomputations (hidden)
   QLineEdit *Edit396, *Edit398, *Edit397, *Edit395;  // fee, grand total of the override (hidden)
   QPushButton *Button164, *Button167;  // the prescription-level override, the fee copy (hidden)
-  QLabel* Label296;            // the tracking code on the search row
+  QLabel* Label296;            // the tracking code on the search row (the selected line's "DOZ1")
+  QLabel* Label290;            // the selected line's generic code ("D"."COD5")
+  QLabel* Label196;            // the selected line's "FORM1"
+  // The selected line's details, while a prescription of two lines or more is entered or
+  // edited.
+  void DataSource25DataChange();
   QString TrackingCode;        // the prescription's tracking code once typed ("": none)
   // Follow-up marks of the current goods item.
   QPushButton* Button77;       // "پيرو"

@@ -431,6 +431,24 @@ TEST_P(LineTools, TheLastLineMovesToTheTypedLineNumberOnly) {
   EXPECT_EQ(form->ADOQuery24->text("COD1").toLongLong(), unit);
 }
 
+TEST_P(LineTools, TheSelectedLinesDetailsFollowTheLinesGrid) {
+  enter("BRUFEN", "1");
+  form->ADOQuery24->first();
+  EXPECT_TRUE(form->Label290->text().isEmpty()) << "one line: no details";
+  enter("UNITDRUG", "1");
+  ASSERT_EQ(lines().size(), 2u);
+  conn().exec("UPDATE \"C\" SET \"FORM1\" = 'TAB', \"DOZ1\" = 'TRK-1' WHERE \"COD1\" = ?", {brufen});
+  form->reopenLines();
+  ASSERT_TRUE(form->Button3->isVisible());
+  form->ADOQuery24->last();
+  form->ADOQuery24->first();
+  EXPECT_EQ(form->Label290->text(), "00089");
+  EXPECT_EQ(form->Label196->text(), "TAB");
+  EXPECT_EQ(form->Label296->text(), "TRK-1");
+  form->ADOQuery24->last();
+  EXPECT_EQ(form->Label290->text(), "00091");
+}
+
 TEST_P(LineTools, ANewContractIsTypedFieldByFieldWithEnterAndRegisteredFromTheLastCeiling) {
   form->Button26->click();
   ASSERT_TRUE(form->Panel22->isVisible());
