@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "common/core/session.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "db/connection.h"
@@ -159,6 +160,7 @@ void SaleTypesPanel::build() {
   connect(Button24, &QPushButton::clicked, this, &SaleTypesPanel::Button24Click);
   connect(Button28, &QPushButton::clicked, this, &SaleTypesPanel::Button28Click);
   connect(Button51, &QPushButton::clicked, this, &SaleTypesPanel::Button51Click);
+  common::OnEsc(DBGrid5, [this] { toggleStar(); });
   connect(Button52, &QPushButton::clicked, this, &SaleTypesPanel::Button52Click);
 }
 
@@ -254,6 +256,23 @@ void SaleTypesPanel::Button24Click() {
                       QStringLiteral("ادامه"), [this] { Edit50->setFocus(); });
 }
 
+namespace {
+// The current row of the list as a draft: what a correction starts from, and what it
+// compares with to tell a change made elsewhere meanwhile.
+ContractDraft RowDraft(const db::Dataset& row) {
+  ContractDraft d;
+  d.name = row.text(QStringLiteral("NOF"));
+  d.organisationPercent = row.text(QStringLiteral("S"));
+  d.pharmacyCode = row.text(QStringLiteral("CODB"));
+  d.reportFamily = row.text(QStringLiteral("NUMEB"));
+  d.insurerCode = row.text(QStringLiteral("CODBET"));
+  d.feePayer = row.text(QStringLiteral("PRDAHK"));
+  const char* ceilingColumns[] = {"MRDP", "MRPMM", "MRPOMO", "MRPMTK"};
+  for (int i = 0; i < 4; ++i) d.ceilings[i] = row.text(QLatin1String(ceilingColumns[i]));
+  return d;
+}
+}  // namespace
+
 void SaleTypesPanel::Button51Click() {
   if (!ADOQuery14->isOpen() || ADOQuery14->recNo() < 0) return;
   const QVariant quick = ADOQuery14->value(QStringLiteral("CODAKH"));
@@ -263,25 +282,39 @@ void SaleTypesPanel::Button51Click() {
   }
   editing_ = ADOQuery14->value(QStringLiteral("COD")).toLongLong();
   editingName_ = ADOQuery14->text(QStringLiteral("NOF"));
+  editingLoaded_ = RowDraft(*ADOQuery14);
   Edit50->setText(editingName_);
-  MaskEdit4->setText(ADOQuery14->text(QStringLiteral("S")));
-  Edit239->setText(ADOQuery14->text(QStringLiteral("CODB")));
-  Edit52->setText(ADOQuery14->text(QStringLiteral("NUMEB")));
-  Edit184->setText(ADOQuery14->text(QStringLiteral("CODBET")));
-  ComboBox1->setCurrentIndex(ComboBox1->findText(ADOQuery14->text(QStringLiteral("PRDAHK"))));
-  const char* ceilingColumns[] = {"MRDP", "MRPMM", "MRPOMO", "MRPMTK"};
-  for (int i = 0; i < 4; ++i) Ceilings[i]->setText(ADOQuery14->text(QLatin1String(ceilingColumns[i])));
-  editingLoaded_ = ContractDraft{};
-  editingLoaded_.organisationPercent = MaskEdit4->text();
-  editingLoaded_.pharmacyCode = Edit239->text();
-  editingLoaded_.reportFamily = Edit52->text();
-  editingLoaded_.insurerCode = Edit184->text();
-  editingLoaded_.feePayer = ADOQuery14->text(QStringLiteral("PRDAHK"));
-  for (int i = 0; i < 4; ++i) editingLoaded_.ceilings[i] = Ceilings[i]->text();
+  MaskEdit4->setText(editingLoaded_.organisationPercent);
+  Edit239->setText(editingLoaded_.pharmacyCode);
+  Edit52->setText(editingLoaded_.reportFamily);
+  Edit184->setText(editingLoaded_.insurerCode);
+  ComboBox1->setCurrentIndex(ComboBox1->findText(editingLoaded_.feePayer));
+  for (int i = 0; i < 4; ++i) Ceilings[i]->setText(editingLoaded_.ceilings[i]);
+  editingLoaded_.name.clear();
   DBGrid5->setEnabled(false);
   for (QPushButton* b : {Button24, Button25, Button27, Button28, Button51}) b->setEnabled(false);
   Button52->setEnabled(true);
   Edit50->setFocus();
+}
+
+void SaleTypesPanel::toggleStar() {
+  // Management only, with the access code typed (the correction unlocked), and not
+  // while a correction is under way.
+  if (!common::Session().isManager() || !Button51->isEnabled() || editing_ >= 0) return;
+  if (!ADOQuery14->isOpen() || ADOQuery14->recNo() < 0) return;
+  const qint64 key = ADOQuery14->value(QStringLiteral("COD")).toLongLong();
+  const QString name = ADOQuery14->text(QStringLiteral("NOF"));
+  ContractDraft loaded = RowDraft(*ADOQuery14);
+  loaded.name.clear();
+  ContractDraft starred = RowDraft(*ADOQuery14);
+  starred.name = StarredTwin(name);
+  ContractOutcome o;
+  if (!common::Guarded(this, [&] { o = EditContract(*conn_, key, name, starred, &loaded); })) return;
+  if (!o.ok) {
+    common::ShowMessage(this, o.message);
+    return;
+  }
+  reload(starred.name);
 }
 
 void SaleTypesPanel::Button52Click() {

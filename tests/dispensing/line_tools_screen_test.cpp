@@ -499,6 +499,41 @@ TEST_P(LineTools, TheSaleTypeListShowsEveryNameShareAndCodeWhole) {
     }
 }
 
+TEST_P(LineTools, EscInTheSaleTypeListStarsTheNameThroughTheCorrectionForManagementOnly) {
+  db::InsertRow(conn(), "ADASTR", {{"DASTRE", "4321"}});
+  // A complete contract: the correction's checks pass.
+  conn().exec("UPDATE \"CNOEFR\" SET \"CODB\" = '5501', \"NUMEB\" = 'NOS1' WHERE \"CODAKH\" = 6");
+  const QString name = st::kSocialSecurityOrdinary;
+  const auto stored = [this] {
+    return conn().scalar("SELECT \"NOF\" FROM \"CNOEFR\" WHERE \"CODAKH\" = 6").toString();
+  };
+  form->Button26->click();
+  auto* grid = form->Panel22->findChild<common::DBGrid*>(QStringLiteral("DBGrid5"));
+  ASSERT_NE(grid, nullptr);
+  const auto esc = [&] {
+    grid->setFocus();
+    key(grid, Qt::Key_Escape);
+  };
+  // Without the access code, or without management, nothing changes.
+  common::Session().jobCode = "1";
+  esc();
+  EXPECT_EQ(stored(), name);
+  form->Edit53->setFocus();
+  type(form->Edit53, "4321");
+  common::Session().jobCode = "3";
+  esc();
+  EXPECT_EQ(stored(), name);
+  // Management with the code: the first Esc stars it, the next drops the star.
+  common::Session().jobCode = "1";
+  esc();
+  ASSERT_EQ(message(), nullptr) << message()->Label1->text().toStdString();
+  EXPECT_EQ(stored(), name + "*");
+  esc();
+  EXPECT_EQ(stored(), name);
+  EXPECT_FALSE(grid->editTriggers() & QAbstractItemView::AllEditTriggers) << "the list is never opened to free edits";
+  common::Session().jobCode.clear();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, LineTools, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
