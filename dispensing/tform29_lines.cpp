@@ -8,6 +8,7 @@
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <utility>
 
@@ -159,6 +160,8 @@ void TForm29::wireLineEntry() {
   Edit343 = field(Panel67, "Edit343");
   Edit343->setReadOnly(true);
   Edit344 = field(Panel67, "Edit344");
+  // A line number: digits only (Latin, Persian or Arabic-Indic).
+  Edit344->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9\u06F0-\u06F9\u0660-\u0669]{0,4}")), Edit344));
   Button128 = button(Panel67, "Button128", QStringLiteral("آخرين رديف به رديف مقابل منتقل گردد"));
   {
     auto* row = new QHBoxLayout(Panel67);

@@ -407,6 +407,10 @@ TEST_P(LineTools, TheLastLineMovesToTheTypedLineNumberOnly) {
   ASSERT_TRUE(form->pressKey(Qt::Key_F11));
   ASSERT_FALSE(form->Panel61->isHidden());
   EXPECT_EQ(form->Edit343->text(), "2");
+  // Only digits can be typed.
+  form->Edit344->setFocus();
+  type(form->Edit344, "x-.");
+  EXPECT_TRUE(form->Edit344->text().isEmpty());
   for (const char* bad : {"0", "3", "-1"}) {
     form->Edit344->setText(QString::fromLatin1(bad));
     key(form->Edit344, Qt::Key_Return);
@@ -415,7 +419,8 @@ TEST_P(LineTools, TheLastLineMovesToTheTypedLineNumberOnly) {
     message()->BitBtn1->click();
     EXPECT_EQ(lines()[0].cod1, brufen) << bad;
   }
-  form->Edit344->setText("1");
+  form->Edit344->clear();
+  type(form->Edit344, QStringLiteral("۱"));
   key(form->Edit344, Qt::Key_Return);
   EXPECT_EQ(message(), nullptr);
   const std::vector<StoredLine> got = lines();
