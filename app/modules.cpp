@@ -8,6 +8,7 @@
 #include "app/tform50.h"
 #include "app/tform52.h"
 #include "app/tform54.h"
+#include "common/core/money.h"
 #include "common/message_window.h"
 #include "db/connection.h"
 #include "dispensing/archive/core/archive_schema.h"
@@ -44,6 +45,8 @@
 #include "returns/tform19.h"
 #include "app/core/user_admin.h"
 #include "till/core/till_schema.h"
+#include "till/core/till_list.h"
+#include "till/core/payment_record.h"
 #include "till/core/attendance.h"
 #include "till/core/cash_book.h"
 #include "till/till_session.h"
@@ -79,6 +82,7 @@ void CreateModuleWindows(db::Connection* conn) {
   CreateGoodsWindows(conn);
   CreateDispensingWindows(conn);
   CreatePurchaseWindows(conn);
+  Form5->setReportViewer(Form70);
   Form5->OnBackToMain = [] {
     Form1->show();
     Form1->raise();
@@ -129,8 +133,27 @@ void CreateModuleWindows(db::Connection* conn) {
       }
       r.rows = p.rows;
     }
-    r.onSuccess = [paid = h.paid](const CardPaymentSuccess&) {
-      if (paid) paid();
+    // The success lands on the prescription the payment was sent for, never on another one
+    // that has taken the screen meanwhile.
+    r.onSuccess = [conn, paid = h.paid, byKey = !r.rows.empty()](const CardPaymentSuccess& s) {
+      // The card was charged for a registered prescription booked elsewhere meanwhile.
+      if (!s.message.isEmpty()) common::ShowMessage(Form29, s.message);
+      if (!paid) return;
+      const TForm29::CardPaidOutcome o = paid();
+      using Where = TForm29::CardPaidOutcome::Where;
+      if (o.where == Where::kRegisteredSince) {
+        till::SplitResult booked;
+        common::Guarded(Form29, [&] {
+          booked = till::BookCardPaymentOfKey(*conn, o.registeredKey, till::CurrentStamp());
+          till::RecordBooking(*conn, s.record, booked.booked, booked.notBooked);
+        });
+        if (!booked.message.isEmpty()) common::ShowMessage(Form29, booked.message);
+      } else if (o.where == Where::kGone && !byKey) {
+        common::ShowMessage(Form29, QStringLiteral("پرداخت کارتي %1 ريال موفق بود، اما نسخه اي که براي آن فرستاده شد "
+                                                   "ثبت نشده و ديگر روي صفحه نيست؛ پرداخت در فهرست پرداختهاي کارتي "
+                                                   "مانده است.")
+                                        .arg(common::FormatRials(s.amount)));
+      }
     };
     frmPosInterface->openFor(std::move(r));
   };

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <memory>
 
+#include "bench/bench_database.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/query.h"
@@ -31,45 +32,15 @@ constexpr int kInvoiceLines = 5;
 constexpr int kReturns = 5000;
 constexpr int kReturnLines = 20;
 
-bool PostgresGiven() { return !qEnvironmentVariable("PHARMACY_BENCH_PG").isEmpty(); }
+using bench::Date;
 
-QString Date(int n) {
-  const int day = n % 600;
-  return QStringLiteral("%1/%2/%3")
-      .arg(1402 + day / 300)
-      .arg(1 + (day % 300) / 25, 2, 10, QLatin1Char('0'))
-      .arg(1 + day % 25, 2, 10, QLatin1Char('0'));
-}
-
-struct Pharmacy {
-  QTemporaryDir dir;
-  db::ConnectionSettings settings;
-  std::unique_ptr<db::Connection> conn;
-
-  explicit Pharmacy(bool postgres) {
-    if (postgres) {
-      settings = db::ConnectionSettings::postgres(qEnvironmentVariable("PHARMACY_BENCH_PG"));
-      {
-        db::Connection c(settings);
-        if (!c.open()) qFatal("cannot reach the PostgreSQL server");
-        c.exec(QStringLiteral("DROP DATABASE IF EXISTS \"return_bench\" WITH (FORCE)"));
-        c.exec(QStringLiteral("CREATE DATABASE \"return_bench\" ENCODING 'UTF8' TEMPLATE template0"));
-      }
-      settings.database = QStringLiteral("return_bench");
-    } else {
-      settings = db::ConnectionSettings::sqlite(dir.filePath(QStringLiteral("bench.db")));
-    }
-    conn = std::make_unique<db::Connection>(settings);
-    if (!conn->open()) qFatal("cannot open the benchmark database");
-    for (const auto& m : {db::CoreMigrations(), goods::GoodsMigrations(), accounts::AccountsMigrations(),
-                          purchases::PurchaseMigrations(), returns::ReturnMigrations()})
-      db::UpgradeSchema(*conn, m);
+struct Pharmacy : bench::BenchDatabase {
+  explicit Pharmacy(bool postgres)
+      : BenchDatabase(QStringLiteral("return_bench"), postgres,
+                      {db::CoreMigrations(), goods::GoodsMigrations(), accounts::AccountsMigrations(),
+                                 purchases::PurchaseMigrations(), returns::ReturnMigrations()}) {
     db::Transaction tx(*conn);
-    for (int i = 0; i < kGoods; ++i)
-      db::InsertRow(*conn, QStringLiteral("D"),
-                    {{"NAME1", QStringLiteral("DRUG %1").arg(i)}, {"FORM", "TAB"}, {"DOZ", "5MG"},
-                     {"GROHKA", QStringLiteral("دارو")}, {"USABLE", QStringLiteral("دارد")}, {"STO1", "1000000"},
-                     {"SUPDRU", "1000"}, {"SUPSTO", "1000000"}, {"STODRU", "1001000"}, {"SUPPLY", "1001000"}});
+    bench::InsertGoods(*conn, kGoods);
     constexpr int kBlock = 100;
     for (int first = 1; first <= kInvoices; first += kBlock) {
       QStringList headers, lines;
@@ -121,7 +92,7 @@ void Summarise(benchmark::State& state, std::vector<double>& ms) {
 }
 
 bool Skip(benchmark::State& state) {
-  if (state.range(0) == 1 && !PostgresGiven()) {
+  if (state.range(0) == 1 && !bench::PostgresGiven()) {
     state.SkipWithError("PHARMACY_BENCH_PG not set");
     return true;
   }

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <memory>
 
+#include "bench/bench_database.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/query.h"
@@ -27,47 +28,19 @@ constexpr int kSheets = 20000;
 constexpr int kLinesPerSheet = 10;
 constexpr int kSheetLines = 30;
 
-bool PostgresGiven() { return !qEnvironmentVariable("PHARMACY_BENCH_PG").isEmpty(); }
-
-struct Pharmacy {
-  QTemporaryDir dir;
-  db::ConnectionSettings settings;
-  std::unique_ptr<db::Connection> conn;
-
-  explicit Pharmacy(bool postgres) {
-    if (postgres) {
-      settings = db::ConnectionSettings::postgres(qEnvironmentVariable("PHARMACY_BENCH_PG"));
-      {
-        db::Connection c(settings);
-        if (!c.open()) qFatal("cannot reach the PostgreSQL server");
-        c.exec(QStringLiteral("DROP DATABASE IF EXISTS \"transfer_bench\" WITH (FORCE)"));
-        c.exec(QStringLiteral("CREATE DATABASE \"transfer_bench\" ENCODING 'UTF8' TEMPLATE template0"));
-      }
-      settings.database = QStringLiteral("transfer_bench");
-    } else {
-      settings = db::ConnectionSettings::sqlite(dir.filePath(QStringLiteral("bench.db")));
-    }
-    conn = std::make_unique<db::Connection>(settings);
-    if (!conn->open()) qFatal("cannot open the benchmark database");
-    for (const auto& m : {db::CoreMigrations(), goods::GoodsMigrations(), transfers::TransferMigrations()})
-      db::UpgradeSchema(*conn, m);
+struct Pharmacy : bench::BenchDatabase {
+  explicit Pharmacy(bool postgres)
+      : BenchDatabase(QStringLiteral("transfer_bench"), postgres,
+                      {db::CoreMigrations(), goods::GoodsMigrations(), transfers::TransferMigrations()}) {
     db::Transaction tx(*conn);
-    for (int i = 0; i < kGoods; ++i)
-      db::InsertRow(*conn, QStringLiteral("D"),
-                    {{"NAME1", QStringLiteral("DRUG %1").arg(i)}, {"FORM", "TAB"}, {"DOZ", "5MG"},
-                     {"GROHKA", QStringLiteral("دارو")}, {"USABLE", QStringLiteral("دارد")}, {"STO1", "1000000"},
-                     {"SUPDRU", "1000"}, {"SUPSTO", "1000000"}, {"STODRU", "1001000"}, {"SUPPLY", "1001000"}});
+    bench::InsertGoods(*conn, kGoods);
     // The archive: sheets over two years, ten lines each.
     constexpr int kBlock = 100;
     for (int first = 1; first <= kSheets; first += kBlock) {
       QStringList headers, lines;
       QVariantList hv, lv;
       for (int n = first; n < first + kBlock; ++n) {
-        const int day = n % 600;
-        const QString date = QStringLiteral("%1/%2/%3")
-                                 .arg(1402 + day / 300)
-                                 .arg(1 + (day % 300) / 25, 2, 10, QLatin1Char('0'))
-                                 .arg(1 + day % 25, 2, 10, QLatin1Char('0'));
+        const QString date = bench::Date(n);
         headers << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?)");
         hv << n << n << QString::number(n % 997) << QStringLiteral("رضا کريمي") << QStringLiteral("10:%1:00").arg(n % 60, 2, 10, QLatin1Char('0'))
            << date << QString(date).remove(QLatin1Char('/')) << QStringLiteral("");
@@ -98,7 +71,7 @@ void Summarise(benchmark::State& state, std::vector<double>& ms) {
 // runs the list's statement and counts its rows; the grid shows the first page.
 void BM_ArchiveFilterKeystroke(benchmark::State& state) {
   const bool postgres = state.range(0) == 1;
-  if (postgres && !PostgresGiven()) {
+  if (postgres && !bench::PostgresGiven()) {
     state.SkipWithError("PHARMACY_BENCH_PG not set");
     return;
   }
@@ -131,7 +104,7 @@ BENCHMARK(BM_ArchiveFilterKeystroke)->Arg(0)->Arg(1)->ArgName("postgres")->Itera
 
 void BM_RegisterThirtyLines(benchmark::State& state) {
   const bool postgres = state.range(0) == 1;
-  if (postgres && !PostgresGiven()) {
+  if (postgres && !bench::PostgresGiven()) {
     state.SkipWithError("PHARMACY_BENCH_PG not set");
     return;
   }

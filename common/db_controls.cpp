@@ -1,9 +1,10 @@
 #include "common/db_controls.h"
 
+#include <QBrush>
 #include <QFontMetrics>
-#include <QHeaderView>
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include "common/message_window.h"
@@ -78,6 +79,20 @@ void DBComboBox::showValue(const QString& t) {
   showing_ = false;
 }
 
+namespace {
+// A failed post met while the view handles an event: reported once the event is over, a
+// refused row as a message, any other failure in the standard error box.
+void ReportLater(QObject* context, QWidget* parent, const db::DbError& e) {
+  const QString message = e.message();
+  const bool refused = dynamic_cast<const db::RowRefused*>(&e) != nullptr;
+  QTimer::singleShot(0, context, [parent, message, refused] {
+    QWidget* p = parent ? parent : MainWindow();
+    if (refused) ShowMessage(p, message);
+    else ShowErrorBox(p, message);
+  });
+}
+}  // namespace
+
 DatasetModel::DatasetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void DatasetModel::setDataset(db::Dataset* dataset) {
@@ -123,6 +138,14 @@ int DatasetModel::fieldOf(int column) const {
 }
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const {
+  if (role == Qt::ForegroundRole && rowColour_ && dataset_ && dataset_->isOpen() && index.isValid()) {
+    try {
+      const QColor c = rowColour_(*dataset_, index.row());
+      return c.isValid() ? QVariant(QBrush(c)) : QVariant();
+    } catch (const db::DbError&) {
+      return {};
+    }
+  }
   if (!dataset_ || !index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
   if (!columns_.isEmpty() && columns_.value(index.column()).field == kRowNumberField) return QString::number(index.row() + 1);
   try {
@@ -130,6 +153,37 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
   } catch (const db::DbError&) {
     return QString();  // the failure is reported where the rows are fetched
   }
+}
+
+void DatasetModel::setCellEditing(CellEditing mode, QStringList readOnlyFields) {
+  editing_ = mode;
+  readOnly_ = std::move(readOnlyFields);
+}
+
+Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags f = QAbstractTableModel::flags(index);
+  if (editing_ == CellEditing::kNone || !dataset_ || !index.isValid() || !dataset_->isWritable()) return f;
+  const QString field = columns_.isEmpty() ? dataset_->fieldNames().value(index.column()) : columns_.value(index.column()).field;
+  if (field == kRowNumberField || readOnly_.contains(field, Qt::CaseInsensitive)) return f;
+  const bool pending = (dataset_->state() == db::Dataset::Edit || dataset_->state() == db::Dataset::Insert) &&
+                       dataset_->recNo() == index.row();
+  if (editing_ == CellEditing::kDirect || pending) f |= Qt::ItemIsEditable;
+  return f;
+}
+
+bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
+  if (data(index, Qt::EditRole) == value && dataset_->state() == db::Dataset::Browse) return false;
+  try {
+    if (dataset_->recNo() != index.row()) dataset_->moveTo(index.row());
+    if (dataset_->state() == db::Dataset::Browse) dataset_->edit();
+    dataset_->setValue(columns_.isEmpty() ? dataset_->fieldNames().value(index.column()) : columns_.value(index.column()).field,
+                       value);
+  } catch (const db::DbError& e) {
+    ReportLater(this, nullptr, e);
+    return false;
+  }
+  return true;
 }
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation o, int role) const {
@@ -163,9 +217,34 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(new DatasetModel(th
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
     if (syncing_ || !model_->dataset() || !current.isValid()) return;
     syncing_ = true;
-    model_->dataset()->moveTo(current.row());
+    try {
+      // Leaving a row with a pending change posts it; a refusal keeps the row current.
+      model_->dataset()->moveTo(current.row());
+    } catch (const db::DbError& e) {
+      ReportLater(this, this, e);
+      QTimer::singleShot(0, this, [this] {
+        if (model_->dataset()) followDataset(model_->dataset()->recNo());
+      });
+    }
     syncing_ = false;
   });
+}
+
+void DBGrid::setCellEditing(CellEditing mode, QStringList readOnlyFields) {
+  model_->setCellEditing(mode, std::move(readOnlyFields));
+  setEditTriggers(mode == CellEditing::kNone ? QAbstractItemView::NoEditTriggers
+                                             : QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+}
+
+void DBGrid::keyPressEvent(QKeyEvent* e) {
+  db::Dataset* ds = model_->dataset();
+  if (e->key() == Qt::Key_Escape && ds && state() != QAbstractItemView::EditingState &&
+      (ds->state() == db::Dataset::Edit || ds->state() == db::Dataset::Insert)) {
+    ds->cancel();
+    e->accept();
+    return;
+  }
+  QTableView::keyPressEvent(e);
 }
 
 void DBGrid::setDataSource(db::Dataset* dataset, QVector<GridColumn> columns) {

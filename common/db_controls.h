@@ -1,5 +1,6 @@
 #pragma once
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QComboBox>
 #include <functional>
 #include <QLineEdit>
@@ -77,12 +78,27 @@ struct GridColumn {
   int width = -1;
 };
 
+// How a grid's cells are edited in place.  The typed value goes into the dataset's
+// pending row; the dataset's post (its navigator, moving to another row) writes it.
+enum class CellEditing {
+  kNone,          // never: the grid only shows the rows
+  kWhileEditing,  // once the current row was put into edit or insert (by a navigator)
+  kDirect,        // typing in a cell starts the edit of its row
+};
+
 class DatasetModel : public QAbstractTableModel {
   Q_OBJECT
  public:
   explicit DatasetModel(QObject* parent = nullptr);
+  // Cells of the columns not named in readOnlyFields become editable as mode says.
+  void setCellEditing(CellEditing mode, QStringList readOnlyFields = {});
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
   void setDataset(db::Dataset* dataset);
   void setColumns(QVector<GridColumn> columns);  // empty: every column of the dataset
+  // The font colour of a row, chosen from its values (invalid: the grid's own).
+  using RowColour = std::function<QColor(db::Dataset&, int row)>;
+  void setRowColour(RowColour colour) { rowColour_ = std::move(colour); }
   db::Dataset* dataset() const { return dataset_; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -96,7 +112,10 @@ class DatasetModel : public QAbstractTableModel {
   int fieldOf(int column) const;
   QPointer<db::Dataset> dataset_;
   QVector<GridColumn> columns_;
+  RowColour rowColour_;
   int rows_ = 0;
+  CellEditing editing_ = CellEditing::kNone;
+  QStringList readOnly_;
 };
 
 class DBGrid : public QTableView {
@@ -106,9 +125,15 @@ class DBGrid : public QTableView {
   void setDataSource(db::Dataset* dataset, QVector<GridColumn> columns = {});
   db::Dataset* dataset() const { return model_->dataset(); }
   DatasetModel* datasetModel() const { return model_; }
+  // In-place editing of the cells (none by default); Esc drops the pending row's change.
+  void setCellEditing(CellEditing mode, QStringList readOnlyFields = {});
+  // A cell's editor is open (the Enter that closes it reaches the grid as well).
+  bool cellEditorOpen() const { return state() == QAbstractItemView::EditingState; }
+  void setRowColour(DatasetModel::RowColour colour) { model_->setRowColour(std::move(colour)); }
 
  protected:
   void changeEvent(QEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void followDataset(int row);

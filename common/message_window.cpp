@@ -157,6 +157,8 @@ bool Guarded(QWidget* parent, const std::function<void()>& work) {
   try {
     work();
     return true;
+  } catch (const db::RowRefused& e) {
+    ShowMessage(parent, e.message());
   } catch (const db::DbError& e) {
     ShowErrorBox(parent, e.message());
   } catch (const std::exception& e) {

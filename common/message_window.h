@@ -69,8 +69,8 @@ MessageWindow* ShowMessage(QWidget* caller, const QString& sentence, const QStri
 // The standard error box for a failed database statement or connection.
 void ShowErrorBox(QWidget* parent, const QString& message);
 
-// Runs a handler's work, showing the standard error box when a database error escapes;
-// returns false when it did.
+// Runs a handler's work, showing the standard error box when a database error escapes
+// (a refused row's sentence as a message); returns false when it did.
 bool Guarded(QWidget* parent, const std::function<void()>& work);
 
 // The program's main window, on which message windows centre themselves.

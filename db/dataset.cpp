@@ -697,9 +697,24 @@ void Dataset::edit() {
   setState(Edit);
 }
 
+QVariant Dataset::readValue(const QString& column) const {
+  const int i = fieldIndex(column);
+  if (i < 0 || state_ != Edit) return {};
+  return before_.value(i);
+}
+
 void Dataset::post() {
   if (state_ != Edit && state_ != Insert) return;
   const int k = fieldIndex(key_);
+  if (postHandler_) {
+    const QVariant key = postHandler_(*this);
+    if (state_ == Insert && k >= 0) rows_[cur_][k] = key;
+    dirty_.clear();
+    before_.clear();
+    setState(Browse);
+    emit rowValuesChanged(cur_);
+    return;
+  }
   QStringList cols;
   QVariantList vals;
   for (int i = 0; i < fields_.size(); ++i) {

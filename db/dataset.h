@@ -1,5 +1,6 @@
 #pragma once
 #include <QHash>
+#include <functional>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -115,6 +116,14 @@ class Dataset : public QObject {
   // deleted or changed meanwhile elsewhere is refused with kRowChangedElsewhere.
   void post();
   void cancel();   // drops the pending change
+  // A row whose writing follows rules of its own: post() hands the pending row to the
+  // handler, which checks and writes it (through its module) and returns the row's key,
+  // or throws DbError with the refusal (the row stays pending).  The row keeps the values
+  // typed; the handler reads them with value() and the values as read with readValue().
+  using PostHandler = std::function<QVariant(const Dataset&)>;
+  void setPostHandler(PostHandler handler) { postHandler_ = std::move(handler); }
+  // A column of the current row as it was read, before the pending edit (null for a new row).
+  QVariant readValue(const QString& column) const;
   void remove();   // deletes the current row from the table
 
  signals:
@@ -152,6 +161,7 @@ class Dataset : public QObject {
   QVector<QPair<QString, QVariant>> bindings_;
   QString table_, key_;
   bool writable_ = false;
+  PostHandler postHandler_;
   int pageSize_ = 100;
 
   // How the statement is read, worked out once per statement and key.

@@ -18,4 +18,12 @@ class DbError : public std::runtime_error {
   QString statement_;
 };
 
+// A row its rules refuse, or one changed or removed elsewhere since it was read: the
+// message is a Persian sentence for the counter, shown as a message rather than as a
+// failure.
+class RowRefused : public DbError {
+ public:
+  using DbError::DbError;
+};
+
 }  // namespace db

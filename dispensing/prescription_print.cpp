@@ -46,10 +46,11 @@ std::optional<RegisteredPrescriptionPrint> LoadRegisteredPrint(db::Connection& c
   return p;
 }
 
-QString PrintOnPrinter(const QVector<printing::ReportDocument>& documents) {
+QString PrintOnPrinter(const QVector<printing::ReportDocument>& documents,
+                       const std::function<bool(const printing::ReportDocument&, QString*)>& print) {
   for (const printing::ReportDocument& doc : documents) {
     QString error;
-    if (!printing::PrintOnDefaultPrinter(doc, &error))
+    if (!(print ? print(doc, &error) : printing::PrintOnDefaultPrinter(doc, &error)))
       return error.isEmpty() ? QStringLiteral("چاپ نسخه انجام نشد") : error;
   }
   return {};

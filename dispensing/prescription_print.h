@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 #include "db/dataset.h"
@@ -44,8 +45,10 @@ std::optional<RegisteredPrescriptionPrint> LoadRegisteredPrint(db::Connection& c
                                                                archive::PrintButton button,
                                                                archive::PrintContext context);
 
-// Sends the documents to the default printer one after the other; empty when all went,
-// else the Persian reason (documents before the failing one stay printed).
-QString PrintOnPrinter(const QVector<printing::ReportDocument>& documents);
+// Sends the documents to the printer one after the other (through print, the default
+// printer when it is empty); empty when all went, else the Persian reason (documents
+// before the failing one stay printed).
+QString PrintOnPrinter(const QVector<printing::ReportDocument>& documents,
+                       const std::function<bool(const printing::ReportDocument&, QString*)>& print = {});
 
 }  // namespace dispensing

@@ -51,6 +51,8 @@ PrintPanel::PrintPanel(QWidget* parent) : QFrame(parent) {
   Button41 = Named(new QPushButton(QStringLiteral("F9 بازگشت"), this), "Button41");
   Button136 = Named(new QPushButton(QStringLiteral("چاپ  Ctrl+Q"), this), "Button136");
   Button162 = Named(new QPushButton(QStringLiteral("F2"), this), "Button162");
+  Button141 = Named(new QPushButton(QStringLiteral("Shift+F1 ارسال به پوز"), this), "Button141");
+  Button138 = Named(new QPushButton(QStringLiteral("set pos"), this), "Button138");
 
   Button152 = Named(new QPushButton(QStringLiteral("پوز"), this), "Button152");
   Button153 = Named(new QPushButton(QStringLiteral("سيار"), this), "Button153");
@@ -78,6 +80,9 @@ PrintPanel::PrintPanel(QWidget* parent) : QFrame(parent) {
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {Button136, Button162, Button41}) buttons->addWidget(b);
   v->addLayout(buttons);
+  auto* card = new QHBoxLayout;
+  for (QPushButton* b : {Button141, Button138}) card->addWidget(b);
+  v->addLayout(card);
 
   // The pairs lead each other: a preview is of the prescription report, a sale invoice
   // is printed.

@@ -11,7 +11,7 @@
 
 // The print panel of the dispensing screen ("Panel38"): print or preview, prescription
 // report or sale invoice, the layouts' language and which copies print, with the text
-// print (Ctrl+Q) and the patient's copy (F2).  The four copy boxes are this
+// print (Ctrl+Q), the patient's copy (F2) and the card payment (Shift+F1, "set pos").  The four copy boxes are this
 // workstation's: each change is stored at once (all four together) by the handler the
 // screen sets.
 class PrintPanel : public QFrame {
@@ -37,6 +37,8 @@ class PrintPanel : public QFrame {
   QPushButton *Button152, *Button153, *Button154, *Button155;
   // Called with the till letter of the payment kind chosen.
   std::function<void(const QString&)> paymentKindChosen;
+  QPushButton* Button141;      // "Shift+F1 ارسال به پوز": the payable to the card terminal
+  QPushButton* Button138;      // "set pos": this workstation's card terminal
 
   dispensing::archive::PrintOptions options() const;
   // Ticks the boxes the workstation stored; a box never stored keeps its state.

@@ -1,11 +1,14 @@
 #include "dispensing/tform132.h"
 
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "common/core/money.h"
+#include "common/input_mask.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "dispensing/goods_sales_card_export.h"
@@ -56,7 +59,7 @@ TForm132::TForm132(db::Connection* conn, QWidget* parent) : QWidget(parent, Qt::
   MaskEdit1 = Named(new QLineEdit(this), "MaskEdit1");
   MaskEdit2 = Named(new QLineEdit(this), "MaskEdit2");
   for (QLineEdit* e : {MaskEdit1, MaskEdit2}) {
-    e->setInputMask(QStringLiteral("9999/99/99"));
+    common::ApplyEditMask(e, QStringLiteral("9999/99/99;1; "));
     e->setLayoutDirection(Qt::LeftToRight);
   }
   Edit2 = Named(new QLineEdit(this), "Edit2");
@@ -113,8 +116,11 @@ TForm132::TForm132(db::Connection* conn, QWidget* parent) : QWidget(parent, Qt::
   g->addWidget(Edit4, 2, 0);
   g->addWidget(Edit5, 2, 1);
   g->addWidget(Edit6, 2, 2);
-  g->addWidget(DBGrid1, 3, 0, 1, 7);
-  g->addWidget(Panel1, 3, 7);
+  // The waiting list beside the lines when shown; the lines take the whole width otherwise.
+  auto* lists = new QHBoxLayout;
+  lists->addWidget(DBGrid1, 1);
+  lists->addWidget(Panel1);
+  g->addLayout(lists, 3, 0, 1, 8);
   g->setRowStretch(3, 1);
   g->addWidget(new QLabel(QStringLiteral("تعداد"), this), 4, 0);
   g->addWidget(DBEdit1, 4, 1);
@@ -125,7 +131,10 @@ TForm132::TForm132(db::Connection* conn, QWidget* parent) : QWidget(parent, Qt::
   g->addWidget(new QLabel(QStringLiteral("جمع فروش"), this), 4, 6);
   g->addWidget(DBEdit4, 4, 7);
   auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {Button2, Button4, Button5, Button3, Button1}) buttons->addWidget(b);
+  for (QPushButton* b : {Button2, Button4, Button5, Button3, Button1}) {
+    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 24);  // the caption whole
+    buttons->addWidget(b);
+  }
   g->addLayout(buttons, 5, 0, 1, 8);
 
   common::OnEnter(MaskEdit1, [this] { MaskEdit2->setFocus(); });
@@ -154,7 +163,10 @@ void TForm132::setCompanySales(std::function<void()> open) {
 
 void TForm132::openFor(QWidget* screen) {
   screen_ = screen;
-  if (screen_) screen_->setEnabled(false);
+  if (screen_) {
+    screen_->setEnabled(false);
+    move(screen_->window()->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+  }
   show();
   raise();
   activateWindow();
@@ -162,16 +174,19 @@ void TForm132::openFor(QWidget* screen) {
 }
 
 std::optional<SalesCardRange> TForm132::range() {
+  // A Persian keyboard types Persian digits.
   bool ok = false;
-  const qint64 code = Edit2->text().trimmed().toLongLong(&ok);
+  const qint64 code = common::LatinDigits(Edit2->text().trimmed()).toLongLong(&ok);
   if (!ok) {
     Label1->setText(Edit2->text().trimmed().isEmpty() ? QString() : QStringLiteral("کد کالا عدد است"));
     return std::nullopt;
   }
-  const QString error = SalesCardRangeError(MaskEdit1->text(), MaskEdit2->text());
+  const QString from = common::LatinDigits(common::MaskedText(MaskEdit1)).trimmed();
+  const QString to = common::LatinDigits(common::MaskedText(MaskEdit2)).trimmed();
+  const QString error = SalesCardRangeError(from, to);
   Label1->setText(error);
   if (!error.isEmpty()) return std::nullopt;
-  return SalesCardRange{MaskEdit1->text(), MaskEdit2->text(), code};
+  return SalesCardRange{from, to, code};
 }
 
 void TForm132::Edit2Change() {
@@ -234,9 +249,14 @@ void TForm132::Button5Click() {
   });
 }
 
-void TForm132::Button1Click() {
-  if (screen_) screen_->setEnabled(true);
-  hide();
+void TForm132::Button1Click() { close(); }
+
+void TForm132::closeEvent(QCloseEvent* e) {
+  if (screen_) {
+    screen_->setEnabled(true);
+    screen_->activateWindow();
+  }
+  QWidget::closeEvent(e);
 }
 
 TForm132* OpenGoodsSalesCard(db::Connection* conn, QWidget* screen) {

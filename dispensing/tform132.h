@@ -58,6 +58,10 @@ class TForm132 : public QWidget {
   // The folder the workbook goes to; a dialog unless a test sets it.
   std::function<QString()> chooseFolder;
 
+ protected:
+  // However the window closes, the screen under it works again.
+  void closeEvent(QCloseEvent* e) override;
+
  private:
   std::optional<dispensing::archive::SalesCardRange> range();
   db::Connection* conn_;

@@ -2,9 +2,11 @@
 
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QStyledItemDelegate>
 
+#include "common/core/money.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "db/connection.h"
@@ -65,7 +67,8 @@ TForm135::TForm135(db::Connection* conn, TForm29* screen) : QWidget(nullptr, Qt:
                                      {"NUMEBB", QStringLiteral("نام خانوادگي")},
                                      {"NUMEBK", QStringLiteral("نام")},
                                      {"NUMBEM", QStringLiteral("شماره دفترچه")},
-                                     {"NUMEPZ", QStringLiteral("نام پزشک")}});
+                                     {"NUMEPZ", QStringLiteral("نام پزشک")},
+                                     {common::kRowNumberField, QStringLiteral("رديف")}});
   DBGrid2 = Named(new common::DBGrid(this), "DBGrid2");
   DBGrid2->setDataSource(ADOQuery1, {{"RADEF", QStringLiteral("رديف")},
                                      {"COD1", QStringLiteral("کدکامپيوتر")},
@@ -77,7 +80,11 @@ TForm135::TForm135(db::Connection* conn, TForm29* screen) : QWidget(nullptr, Qt:
                                      {"SAHMSA", QStringLiteral("سهم سازمان")},
                                      {"SAHMBE", QStringLiteral("سهم بيمه شده")},
                                      {"DOZ1", QStringLiteral("رهگيري")}});
-  for (common::DBGrid* g : {DBGrid1, DBGrid2}) g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // The header's position is its own column "رديف", the line's row its "RADEF".
+  for (common::DBGrid* g : {DBGrid1, DBGrid2}) {
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->verticalHeader()->hide();
+  }
   DBGrid2->setItemDelegate(new NonInsuredRows(DBGrid2, ADOQuery1));
 
   Edit2 = Named(new QLineEdit(this), "Edit2");
@@ -91,7 +98,9 @@ TForm135::TForm135(db::Connection* conn, TForm29* screen) : QWidget(nullptr, Qt:
   DBEdit3 = ReadOnly(this, "DBEdit3");
   DBEdit1 = ReadOnly(this, "DBEdit1");
   auto button = [this](const char* name, const QString& caption, QWidget* parent = nullptr) {
-    return Named(new QPushButton(caption, parent ? parent : this), name);
+    auto* b = Named(new QPushButton(caption, parent ? parent : this), name);
+    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(caption) + 24);  // the caption whole
+    return b;
   };
   Button1 = button("Button1", QStringLiteral("بازگشت به مرحله قبل"));
   Button2 = button("Button2", QStringLiteral("بازکردن نسخه جهت ويرايش"));
@@ -189,7 +198,7 @@ void TForm135::openOn(const ControlSelection& selection, qint64 prescription) {
   });
   headerChanged();
   if (screen_) screen_->setEnabled(false);
-  show();
+  showMaximized();
   raise();
   activateWindow();
   DBGrid1->setFocus();
@@ -218,7 +227,9 @@ void TForm135::headerChanged() {
 }
 
 void TForm135::locate(QLineEdit* field) {
-  const QString text = field->text().trimmed();
+  // Numbers and dates may be typed on a Persian keyboard; names as they are.
+  const bool figures = field != Edit6 && field != Edit7;
+  const QString text = figures ? common::LatinDigits(field->text().trimmed()) : field->text().trimmed();
   if (text.isEmpty() || !ADOQuery2->isOpen() || ADOQuery2->isEmpty()) return;
   const QHash<QLineEdit*, QString> columns = {{Edit2, "SHOMAR"}, {Edit4, "JAMBEM"}, {Edit5, "TARIW1"},
                                               {Edit6, "NUMEBB"}, {Edit1, "NUMBEM"}, {Edit7, "NUMEPZ"}};
@@ -232,7 +243,7 @@ void TForm135::locate(QLineEdit* field) {
 
 void TForm135::step(bool up) {
   bool ok = false;
-  const int n = Edit3->text().trimmed().toInt(&ok);
+  const int n = common::LatinDigits(Edit3->text().trimmed()).toInt(&ok);
   if (!ok) {
     common::ShowMessage(this, QStringLiteral("ضريب حرکت بايد عدد باشد"));
     return;
@@ -266,7 +277,7 @@ void TForm135::Button1Click() { close(); }
 
 void TForm135::Button5Click() {
   close();
-  if (backToDispensing) backToDispensing();
+  if (closeClaims) closeClaims();
   // Out of the archive too, onto a new prescription.
   if (screen_ && screen_->Panel8 && screen_->Panel8->isVisible()) common::ClickButton(screen_->Panel8->Button10);
 }
@@ -276,9 +287,12 @@ void TForm135::Button2Click() {
   if (!number || !screen_) return;
   const ControlSelection selection = selection_;
   close();
+  if (closeClaims) closeClaims();
   QPointer<TForm135> self(this);
   const auto back = [self, selection](qint64 prescription) {
-    if (self) self->openOn(selection, prescription);
+    if (!self) return;
+    if (self->reopenClaims) self->reopenClaims();
+    self->openOn(selection, prescription);
   };
   // A prescription deleted meanwhile, or one the operator may not edit: the list again.
   if (!screen_->openForCorrection(*number, [back, n = *number] { back(n); })) back(*number);

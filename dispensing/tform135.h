@@ -60,8 +60,10 @@ class TForm135 : public QWidget {
   void locate(QLineEdit* field);
   void step(bool up);
 
-  // Run after "بازگشت به نسخه پيچي" (the claims panel closes itself).
-  std::function<void()> backToDispensing;
+  // The claims panel that opened the list: closed on the way back to dispensing and
+  // while a prescription is corrected, shown again under the list when it comes back.
+  std::function<void()> closeClaims;
+  std::function<void()> reopenClaims;
 
  protected:
   void closeEvent(QCloseEvent* e) override;

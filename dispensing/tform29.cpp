@@ -57,7 +57,6 @@ TForm29::TForm29(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   wirePrices();
   wireOptions();
   wireKeys();
-  buildCardHandOff();
   wireLineEntry();  // line entry: its controls, keys and handlers
   buildHeaderTotals();  // header, totals and registration
   buildHeaderKeys();
@@ -67,6 +66,7 @@ TForm29::TForm29(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   layOut();  // every area's controls exist now (tform29_layout.cpp)
   buildArchive();  // the archive lies over the whole screen (tform29_archive.cpp)
   buildPrints();  // the print buttons and panel (tform29_prints.cpp)
+  buildCardHandOff();  // on the print panel (tform29_card.cpp)
   common::ApplyFormStyle(this);
   common::ScaleFormToScreen(this);
   fitToContent();

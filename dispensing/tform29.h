@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -41,6 +42,9 @@ class FunctionKeys;
 }
 namespace dispensing::archive {
 class PrescriptionEditLock;
+}
+namespace printing {
+class ReportDocument;
 }
 namespace dispensing::header {
 struct RegistrationHeader;
@@ -501,7 +505,13 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void Button22Click();
   void pickSaleType();
   void Edit47Exit();
-  void applyGroupRules(bool fromQuickCode);
+  // A key in the sale-type field ("Edit47"): Esc and Enter with an empty name go to the
+  // quick code; other keys lay the header out by the name's category (an insured return
+  // as a free prescription, and at Enter as an insured sale).  True when it took the key.
+  bool Edit47KeyPress(int key, bool typed);
+  // Lays the header out by the sale type's category; layout, when given, is the category
+  // to use (0 counter sale, 1 free prescription, 2 insured) instead of the name's own.
+  void applyGroupRules(bool fromQuickCode, int layout = -1);
   void Button72Click();        // the row number
   void searchFocus();          // the goods search field the header hands over to
   bool barcodeStripShown() const;  // the line entry's barcode strip is on the screen
@@ -614,18 +624,29 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void Button135Click();     // "بعد"
   // ==== Card payment from this screen (tform29_card.cpp): Shift+F1 sends the payable of
   // the prescription on the screen to this workstation's card terminal. ====
+  // Where the success of a card payment landed: on the prescription it was sent for,
+  // still on the screen; on that prescription registered since (by its key); or nowhere,
+  // the prescription having been left unregistered.  Never on another prescription.
+  struct CardPaidOutcome {
+    enum class Where { kOnScreen, kRegisteredSince, kGone } where = Where::kOnScreen;
+    qint64 registeredKey = 0;  // "NUMFA", for kRegisteredSince
+  };
   struct CardHandOff {
     QString amount;            // the payable shown ("MaskEdit13")
     QString registeredDate;    // a registered prescription under review or edit: its date
     QString registeredNumber;  // and number; empty for one being dispensed
-    std::function<void()> paid;  // marks the prescription on the screen as paid by card
+    // The success of this payment, for the prescription it was sent for.
+    std::function<CardPaidOutcome()> paid;
   };
-  QPushButton* Button141 = nullptr;  // "Shift+F1 ارسال به پوز"
-  QPushButton* Button138 = nullptr;  // "set pos"
+  QPushButton* Button141 = nullptr;  // "Shift+F1 ارسال به پوز" on the print panel
+  QPushButton* Button138 = nullptr;  // "set pos" on the print panel
   std::function<void(const CardHandOff&)> sendToCardTerminal;
   std::function<void()> openTerminalChoice;
   void buildCardHandOff();
   void Button141Click();
+  // The prescription on the screen, counted up each time another one takes its place.
+  qint64 prescriptionOnScreen() const { return prescriptionOnScreen_; }
+  CardPaidOutcome cardPaymentSucceeded(qint64 sentFor);
   // ==== The claims over the archive (tform29_claims.cpp; the panels in
   // dispensing/claims/): the insurance report panel and the coverage lists. ====
   InsuranceReportPanel* Panel36 = nullptr;  // "سي دي بيمه"
@@ -650,6 +671,9 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   // The prints of a prescription just registered, from what was stored; a failure is
   // told on its own and leaves the registration as it is.
   void printRegistered(qint64 number);
+  // Sends one laid-out document to the printer (the default printer unless replaced);
+  // false with the Persian reason when it did not print.
+  std::function<bool(const printing::ReportDocument&, QString*)> printDocument;
   // Opens a registered prescription for correction at another window's request (the
   // prescription control): back runs once when the correction is registered or
   // abandoned.  False when it did not open (gone, refused, held elsewhere).
@@ -765,6 +789,7 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   ArchiveMode archiveMode_ = ArchiveMode::kDispensing;
   qint64 editNumber_ = -1;
   int editLoadedNo_ = 0;
+  int shownEditNo_ = 0;  // the re-registration count of the prescription reviewed or edited, as loaded
   QString editLoadedHeader_;
   std::unique_ptr<dispensing::archive::PrescriptionEditLock> editLock_;
   bool browsing_ = false;
@@ -781,11 +806,19 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
                    const QVariantMap& header, const QVariantMap& amounts, db::Dataset* lines,
                    bool keepPanelBoxes = false);
   std::unique_ptr<db::Dataset> printLines_;  // the lines the viewer shows
+  // The prescription on the screen, and the keys of those registered from it lately (a
+  // card payment sent before the registration may be answered after it).
+  qint64 prescriptionOnScreen_ = 1;
+  std::map<qint64, qint64> registeredFromScreen_;
+  void nextPrescriptionOnScreen();
 
   db::Connection* conn_;
   int searchCount_ = 0;
   bool painting_ = false;
   bool approvedQuestionOpen_ = false;
+  // A key of the sale-type field is laying the header out: the field's own exit, caused
+  // by that layout's focus move, does not lay it out again by the name's group.
+  bool saleTypeKeyRunning_ = false;
   QString optionSimilar_, optionStock_;  // the stored options as last read
   QString feeColumn(const QLineEdit* field) const;
 };

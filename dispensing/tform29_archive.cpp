@@ -276,7 +276,9 @@ void TForm29::loadRegistered(bool edit) {
     if (loaded) common::ShowMessage(this, kPrescriptionGoneMessage);
     return;
   }
+  shownEditNo_ = p.editNo;
   Panel8->hide();
+  nextPrescriptionOnScreen();
   for (const HeaderField& f : kHeaderFields)
     if (auto* e = findChild<QLineEdit*>(QLatin1String(f.field)))
       e->setText(p.header.value(QLatin1String(f.column)).toString());

@@ -10,6 +10,7 @@
 #include "dispensing/tform135.h"
 #include "dispensing/tform29.h"
 #include "printing/printing_windows.h"
+#include "dispensing/tform29_controls.h"
 
 void TForm29::buildClaims() {
   Panel36 = new InsuranceReportPanel(conn_, this);
@@ -32,11 +33,27 @@ void TForm29::buildClaims() {
     TForm135* control = OpenPrescriptionControl(this, c.contract, slashed(c.from), slashed(c.to),
                                                 c.byAdmission ? dispensing::archive::ControlDateKind::kRegistration
                                                               : dispensing::archive::ControlDateKind::kVisit);
-    if (control)
-      control->backToDispensing = [this] {
-        if (Panel36 && !Panel36->isHidden()) common::ClickButton(Panel36->Button37);
-      };
+    if (!control) return;
+    control->closeClaims = [this] {
+      if (Panel36 && !Panel36->isHidden()) common::ClickButton(Panel36->Button37);
+    };
+    control->reopenClaims = [this] { common::ClickButton(Panel8->Button18); };
   };
+  // "HIX" and "انتقال اطلاعات": the health-information exchange and the sales exchange
+  // windows, when the program has them; the screen waits while one is open (the window
+  // enables it again when it closes).
+  auto openPeer = [this](const char* name, const char* firstField) {
+    QWidget* peer = tform29controls::PeerWindow(name);
+    if (!peer) return false;
+    setEnabled(false);
+    peer->show();
+    peer->raise();
+    peer->activateWindow();
+    if (QWidget* f = peer->findChild<QWidget*>(QLatin1String(firstField))) f->setFocus();
+    return true;
+  };
+  Panel36->openHealthExchange = [openPeer] { return openPeer("Form136", "MaskEdit1"); };
+  Panel36->openSalesExchange = [openPeer] { return openPeer("Form93", "Button2"); };
   connect(Panel36, &InsuranceReportPanel::closed, this, [this] { Panel8->Button10->setFocus(); });
   // "F2 گزارش": the report panel over the archive.
   Panel16 = new ArchiveReportsPanel(conn_, Panel8, this);

@@ -1,4 +1,5 @@
 #pragma once
+#include <QApplication>
 // Small builders of the dispensing screen's controls, shared by its source files, and the
 // widths the controls take from what they show.
 #include <QCheckBox>
@@ -34,6 +35,14 @@ inline const QString kTimeSample = QStringLiteral("23:59:59");
 inline const QString kCountSample = QStringLiteral("9999.99");
 
 // An edit named as the rest of the program knows it.
+// A window of another part of the program, by its name (nullptr while that part is not
+// in the program).
+inline QWidget* PeerWindow(const char* name) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String(name)) return w;
+  return nullptr;
+}
+
 inline QLineEdit* field(QWidget* parent, const char* name, bool readOnly = false, bool hidden = false) {
   auto* e = new QLineEdit(parent);
   e->setObjectName(QLatin1String(name));

@@ -2,6 +2,7 @@
 // code, picker, the rules of its group), the patient and booklet, and the visit and
 // validity dates.  The rules themselves live in dispensing/header/core.
 #include <QGridLayout>
+#include <QScopedValueRollback>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -105,6 +106,7 @@ void TForm29::buildHeaderTotals() {
   events->onEnter(Edit214, [this] { Edit214Enter(); });
   events->onExit(Edit214, [this] { Edit214Exit(); });
   events->onExit(Edit47, [this] { Edit47Exit(); });
+  events->onKey(Edit47, [this](QKeyEvent* k) { return Edit47KeyPress(k->key(), !k->text().isEmpty()); });
   connect(Edit214, &QLineEdit::textChanged, this, [this] { Edit214Change(); });
   connect(Button22, &QPushButton::clicked, this, &TForm29::Button22Click);
   events->onKey(DBGrid6, [this](QKeyEvent* k) {
@@ -209,6 +211,7 @@ void TForm29::searchFocus() {
 }
 
 void TForm29::headerReset(bool fromPicker) {
+  nextPrescriptionOnScreen();
   ADOQuery16->close();
   ADOQuery1->close();
   ADOQuery14->close();
@@ -325,7 +328,22 @@ void TForm29::pickSaleType() {
 
 bool TForm29::Button12Visible() const { return Button12 && !Button12->isHidden(); }
 
-void TForm29::applyGroupRules(bool fromQuickCode) {
+bool TForm29::Edit47KeyPress(int key, bool typed) {
+  const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+  if (!enter && key != Qt::Key_Escape && !typed) return false;  // arrows, Tab, Shift: no key press
+  const SaleTypeKey k = enter ? SaleTypeKey::kEnter : key == Qt::Key_Escape ? SaleTypeKey::kEscape : SaleTypeKey::kOther;
+  const SaleTypeKeySteps steps = StepsOfSaleTypeKey(Edit47->text(), k, Button12Visible());
+  const QScopedValueRollback<bool> running(saleTypeKeyRunning_, true);
+  if (steps.toQuickCode) Edit214->setFocus();
+  if (steps.counterLayout) applyGroupRules(true, static_cast<int>(SaleTypeGroup::kNoPrescription));
+  if (steps.freeLayout) applyGroupRules(true, static_cast<int>(SaleTypeGroup::kPhysicianOnly));
+  if (steps.insuredLayout) applyGroupRules(true, static_cast<int>(SaleTypeGroup::kInsured));
+  DBGrid2->viewport()->update();
+  Button26->setEnabled(false);
+  return true;
+}
+
+void TForm29::applyGroupRules(bool fromQuickCode, int layout) {
   const QString name = Edit47->text();
   if (name.isEmpty()) {
     Edit214->setFocus();
@@ -346,7 +364,7 @@ void TForm29::applyGroupRules(bool fromQuickCode) {
                        static_cast<QWidget*>(Button49)})
       w->setEnabled(!covered);
   };
-  switch (GroupOfSaleType(name)) {
+  switch (layout >= 0 ? static_cast<SaleTypeGroup>(layout) : GroupOfSaleType(name)) {
     case SaleTypeGroup::kNoPrescription:
       for (QWidget* p : {Panel20, Panel1, Panel3}) p->setEnabled(true);
       coverBooklet(true);

@@ -23,14 +23,6 @@ using namespace dispensing::header;
 namespace {
 using namespace tform29controls;
 
-// A window of another part of the program, by its name (nullptr while that part is not
-// in the program).
-QWidget* PeerWindow(const char* name) {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == QLatin1String(name)) return w;
-  return nullptr;
-}
-
 // Key, focus and mouse events of the header's fields that the header's own handlers
 // leave alone.
 class HeaderKeyMoves : public QObject {
@@ -200,6 +192,7 @@ void TForm29::Edit47Exit() {
   // rules again with the options as they are now.  The prescription's booklet stays as
   // entered: the sale type is the same, only the way through the header changed.
   if (!isActiveWindow()) return;  // another window came up: nothing was left
+  if (saleTypeKeyRunning_) return;  // the field's key laid the header out already
   if (Edit47->text().isEmpty()) {
     if (!Button12Visible()) Edit214->setFocus();
     return;

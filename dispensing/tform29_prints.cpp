@@ -13,6 +13,8 @@
 #include "common/screen_conventions.h"
 #include "db/connection.h"
 #include "dispensing/archive/archive_panel.h"
+#include "dispensing/archive/core/archive_texts.h"
+#include "dispensing/archive/core/prescription_edit.h"
 #include "dispensing/archive/core/prescription_print_data.h"
 #include "dispensing/archive/core/print_options_store.h"
 #include "dispensing/header/core/header_texts.h"
@@ -138,6 +140,21 @@ void TForm29::printFromScreen(PrintButton button, bool patientCopyOnly) {
     if (editNumber_ > 0) number = editNumber_;
     else if (Panel8) number = Panel8->currentNumber();
   }
+  // A registered prescription deleted or registered again on another workstation since it
+  // was opened is not printed as this screen shows it.
+  if (number) {
+    QString stale;
+    if (!common::Guarded(this, [&] {
+          const LoadedPrescription stored = ReadPrescription(*conn_, *number);
+          if (!stored.found) stale = kPrescriptionGoneMessage;
+          else if (stored.editNo != shownEditNo_) stale = kPrescriptionChangedMessage;
+        }))
+      return;
+    if (!stale.isEmpty()) {
+      common::ShowMessage(this, stale);
+      return;
+    }
+  }
   const QString visit = MaskEdit22->text().trimmed();
   const QString validity = MaskEdit23->text().trimmed();
   const auto digits = [](QString d) { return d.remove(QLatin1Char('/')).trimmed(); };
@@ -207,16 +224,17 @@ void TForm29::finishPrint(const PrintChoice& choice, const PrintOptions& options
                           const QVariantMap& amounts, db::Dataset* lines, bool keepPanelBoxes) {
   const dispensing::PrescriptionPrint print =
       dispensing::BuildPrescriptionPrint(choice, options, {header, amounts}, lines, conn_);
-  const QString failure = dispensing::PrintOnPrinter(print.documents);
+  const QString failure = dispensing::PrintOnPrinter(print.documents, printDocument);
   if (!failure.isEmpty()) {
     common::ShowMessage(this, failure);
     return;  // the viewer is not shown after a failed print
   }
   // The manager may have the text print be a one-print option; Ctrl+Q's own text print
   // leaves the panel's boxes as they were.  Neither is stored for the workstation.
-  if (options.text && !keepPanelBoxes && common::Session().options[common::kUntickAfterPrint])
+  if (choice.text && !keepPanelBoxes && common::Session().options[common::kUntickAfterPrint])
     untickWithoutStoring(Panel38->CheckBox16);
-  if (!print.viewerLayout.isEmpty() && Form69) {
+  // A choice no layout answers (the sale invoice in Persian) is told by the viewer.
+  if (choice.viewer && Form69) {
     printing::ReportRequest request;
     request.option(QStringLiteral("Form29.RadioButton3"), !options.print)
         .option(QStringLiteral("Form29.RadioButton4"), options.print)

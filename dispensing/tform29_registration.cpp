@@ -117,6 +117,7 @@ void TForm29::Button3Click() {
 }
 
 void TForm29::afterRegistration(qint64 number, common::Rials payable) {
+  registeredFromScreen_[prescriptionOnScreen_] = number;
   Edit18->setText(QString::number(number));
   Edit263->setText(PreviousSaleText(QString::number(payable)));
   for (QWidget* p : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Panel3), static_cast<QWidget*>(Panel4),

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -19,7 +20,9 @@
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "db/connection.h"
+#include "db/dataset.h"
 #include "printing/month_chart.h"
+#include "printing/report_request.h"
 #include "purchases/core/exchange_import.h"
 #include "purchases/core/invoice_edit.h"
 #include "purchases/core/mdb_exchange_reader.h"
@@ -89,6 +92,9 @@ InvoiceBrowserPanel::InvoiceBrowserPanel(db::Connection* conn, QWidget* parent) 
   Button13 = Button(this, "Button13", QStringLiteral("F8 بازبيني فاکتور"));
   Button15 = Button(this, "Button15", QStringLiteral("F7 ويرايش فاکتور"));
   Button11 = Button(this, "Button11", QStringLiteral("F3 حذف فاکتور"));
+  Button4 = Button(this, "Button4", QStringLiteral("F2 گزارش"));
+  Button25 = Button(this, "Button25", QStringLiteral("F4"));
+  Button44 = Button(this, "Button44", QStringLiteral("F6 نام وتاريخ"));
   Button10 = Button(this, "Button10", QStringLiteral("F9 بازگشت"));
   Button45 = Button(this, "Button45", QStringLiteral("دريافت"));
   Button36 = Button(this, "Button36", QStringLiteral("جستجو کالا"));
@@ -96,8 +102,9 @@ InvoiceBrowserPanel::InvoiceBrowserPanel(db::Connection* conn, QWidget* parent) 
   Edit28 = Field(this, "Edit28", common::FieldKind::Latin, 4);
   Edit28->setMaxLength(4);
   Edit28->setFocusPolicy(Qt::ClickFocus);
-  for (QWidget* w : std::initializer_list<QWidget*>{Button13, Button15, Button11, Button10, Button45, Button36, Button19,
-                                                    Edit28})
+  Button39 = Button(this, "Button39", QStringLiteral("گزارش"));
+  for (QWidget* w : std::initializer_list<QWidget*>{Button13, Button15, Button11, Button4, Button25, Button44, Button10,
+                                                    Button45, Button36, Button19, Edit28, Button39})
     keys->addWidget(w);
   keys->addStretch(1);
   outer->addLayout(keys);
@@ -114,8 +121,16 @@ InvoiceBrowserPanel::InvoiceBrowserPanel(db::Connection* conn, QWidget* parent) 
     *button = Button(this, name.constData(), QStringLiteral("S"));
     (*button)->setFocusPolicy(Qt::NoFocus);
     connect(*button, &QPushButton::clicked, this, [this, o = order] { sortRows(o); });
-    sorts->addWidget(*button, 1);
+    if (button != &Button28) sorts->addWidget(*button, 1);
   }
+  // The description field shares the total's column with its "S", beside it.
+  Edit63 = Field(this, "Edit63", common::FieldKind::Persian, 4);
+  Edit63->setPlaceholderText(QStringLiteral("توضيحات"));
+  auto* totalColumn = new QHBoxLayout;
+  totalColumn->setSpacing(2);
+  totalColumn->addWidget(Button28, 2);
+  totalColumn->addWidget(Edit63, 1);
+  sorts->addLayout(totalColumn, 1);
   outer->addLayout(sorts);
 
   // The filter fields in the order of the list's columns.
@@ -155,7 +170,6 @@ InvoiceBrowserPanel::InvoiceBrowserPanel(db::Connection* conn, QWidget* parent) 
   Edit56 = Field(Panel19, "Edit56", common::FieldKind::Latin, 14);
   for (QLineEdit* e : {Edit51, Edit56}) e->setReadOnly(true);
   Button27 = Button(Panel19, "Button27", QStringLiteral("F11 جمع مبلغ فاکتورها"));
-  Edit63 = Field(Panel19, "Edit63", common::FieldKind::Persian, 12);
   strip->addWidget(new QLabel(QStringLiteral(":ازتاريخ"), Panel19));
   strip->addWidget(MaskEdit37);
   strip->addWidget(new QLabel(QStringLiteral(":تا تاريخ"), Panel19));
@@ -166,9 +180,40 @@ InvoiceBrowserPanel::InvoiceBrowserPanel(db::Connection* conn, QWidget* parent) 
   strip->addWidget(Edit51);
   strip->addWidget(Button27);
   strip->addWidget(Edit56);
-  strip->addWidget(new QLabel(QStringLiteral("توضيحات:"), Panel19));
-  strip->addWidget(Edit63, 1);
+  strip->addStretch(1);
   outer->addWidget(Panel19);
+
+  // The list report's language, over the bottom of the list.
+  Panel16 = new QFrame(this);
+  Panel16->setObjectName(QStringLiteral("Panel16"));
+  Panel16->setFrameShape(QFrame::Box);
+  Panel16->setAutoFillBackground(true);
+  auto* language = new QHBoxLayout(Panel16);
+  RadioButton1 = new QRadioButton(QStringLiteral("انگليسي"), Panel16);
+  RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+  RadioButton1->setChecked(true);
+  RadioButton2 = new QRadioButton(QStringLiteral("فارسي"), Panel16);
+  RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+  Button26 = Button(Panel16, "Button26", QStringLiteral("F9 بازگشت"));
+  language->addWidget(RadioButton1);
+  language->addWidget(RadioButton2);
+  language->addWidget(Button26);
+  language->addStretch(1);
+  Panel16->hide();
+  ADOQuery9 = new db::Dataset(conn_, this);
+
+  // The edit stamp, over the top of the list until clicked or left.
+  Panel40 = new QFrame(this);
+  Panel40->setObjectName(QStringLiteral("Panel40"));
+  Panel40->setFrameShape(QFrame::Box);
+  Panel40->setStyleSheet(QStringLiteral("QFrame#Panel40 { background: rgb(166, 202, 240); }"));
+  Panel40->setAutoFillBackground(true);
+  Panel40->setFocusPolicy(Qt::StrongFocus);
+  StampText = new QLabel(Panel40);
+  StampText->setObjectName(QStringLiteral("StampText"));
+  (new QHBoxLayout(Panel40))->addWidget(StampText);
+  Panel40->installEventFilter(this);
+  Panel40->hide();
 
   // Chart, over the list.
   Panel15 = new QFrame(this);
@@ -268,6 +313,25 @@ InvoiceBrowserPanel::InvoiceBrowserPanel(db::Connection* conn, QWidget* parent) 
     if (OnBack) OnBack();
   });
   connect(Button27, &QPushButton::clicked, this, [this] { sumListed(); });
+  connect(Button4, &QPushButton::clicked, this, [this] { listReport(); });
+  connect(Button39, &QPushButton::clicked, this, [this] { report(QStringLiteral("E1")); });
+  // Neither moves the focus: the operator goes on where the list report was asked for.
+  connect(Button25, &QPushButton::clicked, this, [this] {
+    placeOverlays();
+    Panel16->show();
+    Panel16->raise();
+  });
+  connect(Button26, &QPushButton::clicked, Panel16, &QWidget::hide);
+  connect(Button44, &QPushButton::clicked, this, [this] { showEditStamp(); });
+  // Esc on the keys goes round them, skipping those disabled.
+  const QList<QPushButton*> round = {Button10, Button13, Button15, Button11, Button4, Button19};
+  for (int i = 0; i < round.size(); ++i)
+    common::OnEsc(round[i], [this, round, i] {
+      for (int k = 1; k < round.size(); ++k) {
+        QPushButton* next = round[(i + k) % round.size()];
+        if (next->isEnabled()) return next->setFocus();
+      }
+    });
   connect(Button19, &QPushButton::clicked, this, [this] { showChart(); });
   connect(Button20, &QPushButton::clicked, this, [this] { closeChart(); });
   connect(Button21, &QPushButton::clicked, this, [this] { printChart(); });
@@ -375,7 +439,7 @@ QString InvoiceBrowserPanel::currentDate() const {
 void InvoiceBrowserPanel::currentChanged() {
   const std::optional<qint64> n = currentNumber();
   DBEdit75->setText(n ? QString::number(*n) : QString());
-  for (QPushButton* b : {Button13, Button11, Button15}) b->setEnabled(n.has_value());
+  for (QPushButton* b : {Button13, Button11, Button15, Button19}) b->setEnabled(n.has_value());
 }
 
 void InvoiceBrowserPanel::sumListed() {
@@ -493,18 +557,50 @@ void InvoiceBrowserPanel::importFile() {
   if (!refused.isEmpty()) common::ShowMessage(this, refused.join(QLatin1Char('\n')));
 }
 
+void InvoiceBrowserPanel::showEditStamp() {
+  EditStamp stamp;
+  if (const std::optional<qint64> n = currentNumber())
+    if (!common::Guarded(this, [&] { stamp = InvoiceEditStamp(*conn_, *n); })) return;
+  StampText->setText(QStringLiteral("نام اپراتور: %1    تاريخ ثبت ويرايش: %2    ساعت ثبت ويرايش: %3")
+                         .arg(stamp.editor, stamp.date, stamp.time));
+  placeOverlays();
+  Panel40->show();
+  Panel40->raise();
+  Panel40->setFocus();
+}
+
+// "F2 گزارش": the list is read again by the same filter, from its first invoice.
+void InvoiceBrowserPanel::listReport() {
+  runFilter();
+  if (DBGrid3->rowCount() > 0) DBGrid3->setCurrentCell(0, 0);
+  report(QStringLiteral("E"));
+}
+
+void InvoiceBrowserPanel::report(const QString& code) {
+  if (!common::Guarded(this, [&] { OpenInvoiceList(*ADOQuery9, filter()); })) return;
+  printing::ReportRequest request;
+  if (code == QLatin1String("E"))
+    request.option(QStringLiteral("Form5.RadioButton1"), RadioButton1->isChecked())
+        .option(QStringLiteral("Form5.RadioButton2"), RadioButton2->isChecked());
+  request.data(QStringLiteral("Form5.ADOQuery9"), ADOQuery9);
+  if (OnReport) OnReport(code, request);
+}
+
 bool InvoiceBrowserPanel::pressKey(int key) {
   auto click = [](QPushButton* b) {
     common::ClickButton(b);
     return true;
   };
   switch (key) {
-    case Qt::Key_F2: return Panel15->isVisible() ? click(Button21) : true;
+    case Qt::Key_F2: return click(Panel15->isVisible() ? Button21 : Button4);
     case Qt::Key_F3: return Panel15->isVisible() ? true : click(Button11);
     case Qt::Key_F7: return Panel15->isVisible() ? true : click(Button15);
     case Qt::Key_F8: return Panel15->isVisible() ? true : click(Button13);
+    case Qt::Key_F4: return click(Button25);
+    case Qt::Key_F6: return click(Button44);
     case Qt::Key_F9:
       if (Panel15->isVisible()) return click(Button20);
+      if (Panel16->isVisible()) return click(Button26);
       if (Panel14->isVisible()) return click(Button37);
       return click(Button10);
     case Qt::Key_F10: return click(Button19);
@@ -514,7 +610,10 @@ bool InvoiceBrowserPanel::pressKey(int key) {
 }
 
 bool InvoiceBrowserPanel::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Edit56 && event->type() == QEvent::FocusOut) {
+  if (watched == Panel40 && (event->type() == QEvent::MouseButtonPress ||
+                             event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::FocusOut)) {
+    Panel40->hide();
+  } else if (watched == Edit56 && event->type() == QEvent::FocusOut) {
     Edit56->clear();
     Edit51->clear();
   } else if (watched == DBGrid6 && event->type() == QEvent::FocusOut) {
@@ -529,11 +628,6 @@ bool InvoiceBrowserPanel::eventFilter(QObject* watched, QEvent* event) {
   return QFrame::eventFilter(watched, event);
 }
 
-void InvoiceBrowserPanel::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F2 && pressKey(Qt::Key_F2)) return;
-  QFrame::keyPressEvent(event);
-}
-
 void InvoiceBrowserPanel::resizeEvent(QResizeEvent* event) {
   QFrame::resizeEvent(event);
   placeOverlays();
@@ -542,6 +636,10 @@ void InvoiceBrowserPanel::resizeEvent(QResizeEvent* event) {
 void InvoiceBrowserPanel::placeOverlays() {
   const QRect over = DBGrid3->geometry();
   for (QWidget* w : std::initializer_list<QWidget*>{Panel15, Panel14, DBGrid6}) w->setGeometry(over);
+  const int h = Panel16->sizeHint().height();
+  Panel16->setGeometry(over.left(), over.bottom() - h, over.width(), h);
+  const QSize stamp = Panel40->sizeHint();
+  Panel40->setGeometry(over.right() - stamp.width(), over.top(), stamp.width(), stamp.height());
 }
 
 }  // namespace purchases

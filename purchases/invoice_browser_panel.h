@@ -11,14 +11,17 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QRadioButton;
 class QTableWidget;
 
 namespace db {
 class Connection;
-}
+class Dataset;
+}  // namespace db
 namespace printing {
 class MonthChart;
-}
+class ReportRequest;
+}  // namespace printing
 
 namespace purchases {
 
@@ -46,6 +49,9 @@ class InvoiceBrowserPanel : public QFrame {
 
   std::function<void(qint64)> OnReview, OnEdit, OnDelete;
   std::function<void()> OnBack;
+  // A report of the list: its code ("E" in the language of "Panel16", "E1") and the
+  // request with the listed invoices as its data; the screen stages and shows it.
+  std::function<void(const QString& code, printing::ReportRequest& request)> OnReport;
 
   // Filter row, over the list's columns.
   QLineEdit *Edit24, *MaskEdit8, *MaskEdit9, *Edit13, *Edit14, *Edit15, *Edit23;
@@ -59,6 +65,16 @@ class InvoiceBrowserPanel : public QFrame {
   QPushButton *Button27, *Button36, *Button19, *Button45;
   // Keys.
   QPushButton *Button13, *Button15, *Button11, *Button10;
+  // Reports of the list: "F2 گزارش", its language "F4" ("Panel16"), and "گزارش" by supplier.
+  QPushButton *Button4, *Button25, *Button39;
+  QFrame* Panel16;
+  QRadioButton *RadioButton1, *RadioButton2;  // "انگليسي", "فارسي"
+  QPushButton* Button26;                      // "F9 بازگشت"
+  // The current invoice's last re-registration: who, on which date and at what time.
+  QPushButton* Button44;  // "F6 نام وتاريخ"
+  QFrame* Panel40;
+  QLabel* StampText;
+  db::Dataset* ADOQuery9;                     // the listed invoices' headers, for the reports
   QPushButton *Button28, *Button29, *Button30, *Button31, *Button32, *Button33, *Button34;  // "S": sort by column
   // Chart.
   QFrame* Panel15;
@@ -76,7 +92,6 @@ class InvoiceBrowserPanel : public QFrame {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   InvoiceFilter filter() const;
@@ -92,6 +107,9 @@ class InvoiceBrowserPanel : public QFrame {
   void countHistory();
   void historyRowChanged();
   void importFile();
+  void showEditStamp();
+  void listReport();
+  void report(const QString& code);
   void placeOverlays();
 
   db::Connection* conn_;

@@ -18,7 +18,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "till/accounts/supplier_list.h"
 #include "till/accounts/core/ledger.h"
+#include "common/core/money.h"
 #include "common/core/session.h"
 #include "common/core/shamsi_date.h"
 #include "common/db_controls.h"
@@ -161,9 +163,15 @@ void TForm5::build() {
   Button14 = MakeButton(Panel5, "Button14", QStringLiteral("F9 بازگشت"));
   for (QPushButton* b : {Button3, Button12, Button7, Button6, Button8, Button2, Button9, Button14}) buttons->addWidget(b);
   for (QPushButton* b : {Button12, Button14}) b->hide();
+  Button24 = MakeButton(Panel5, "Button24", QStringLiteral("F2 چاپ فاکتور"));
+  Button1 = MakeButton(Panel5, "Button1", QStringLiteral("F2 چاپ فاکتور"));
+  Button23 = MakeButton(Panel5, "Button23", QStringLiteral("F4"));
+  Button18 = MakeButton(Panel5, "Button18", QStringLiteral("F4"));
+  for (QPushButton* b : {Button24, Button1, Button23, Button18}) buttons->addWidget(b);
   buttons->addStretch(1);
   outer->addWidget(Panel5);
   buildOverlays();
+  buildPrints();
   buildStored();
 }
 
@@ -478,43 +486,13 @@ void TForm5::buildTotals(QWidget* parent) {
 
 void TForm5::buildOverlays() {
   // Supplier list, over the goods list while open.
-  DBGrid5 = new QTableWidget(this);
-  DBGrid5->setObjectName(QStringLiteral("DBGrid5"));
-  DBGrid5->setColumnCount(2);
-  DBGrid5->horizontalHeader()->hide();
-  DBGrid5->verticalHeader()->hide();
-  DBGrid5->setSelectionBehavior(QAbstractItemView::SelectRows);
-  DBGrid5->setSelectionMode(QAbstractItemView::SingleSelection);
-  DBGrid5->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  DBGrid5->installEventFilter(this);
-  DBGrid5->hide();
-  // Its navigator: moves, and adds, changes and removes suppliers in place.  Its buttons
-  // take no focus, so the list stays open while they are used.
-  DBNavigator2 = new QFrame(this);
-  DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
-  auto* nav = new QHBoxLayout(DBNavigator2);
-  nav->setContentsMargins(0, 0, 0, 0);
-  nav->setSpacing(1);
-  const std::pair<const char*, std::function<void()>> navButtons[] = {
-      {"|<", [this] { DBGrid5->setCurrentCell(0, 1); }},
-      {"<", [this] { DBGrid5->setCurrentCell(std::max(0, DBGrid5->currentRow() - 1), 1); }},
-      {">", [this] { DBGrid5->setCurrentCell(std::min(DBGrid5->rowCount() - 1, DBGrid5->currentRow() + 1), 1); }},
-      {">|", [this] { DBGrid5->setCurrentCell(DBGrid5->rowCount() - 1, 1); }},
-      {"+", [this] { supplierInsert(); }},
-      {"-", [this] { supplierDelete(); }},
-      {"^", [this] { supplierEdit(); }},
-      {"\u2713", [this] { supplierPost(); }},
-      {"x", [this] { supplierCancel(); }},
-      {"\u21bb", [this] { supplierCancel(); }},
-  };
-  for (const auto& [caption, action] : navButtons) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), DBNavigator2);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setFixedWidth(28);
-    connect(b, &QPushButton::clicked, this, action);
-    nav->addWidget(b);
-  }
-  DBNavigator2->hide();
+  suppliers_ = new accounts::SupplierList(conn_, this);
+  DBGrid5 = suppliers_->grid();
+  DBNavigator2 = suppliers_->navigator();
+  connect(suppliers_, &accounts::SupplierList::picked, this, [this](const QString& name, bool found) {
+    if (found) supplierField()->setText(name);
+    supplierField()->setFocus();
+  });
 
   // Pack panel.
   Panel18 = new QFrame(this);
@@ -577,6 +555,7 @@ void TForm5::openFromMainWindow() {
     ComboBox1->setEditText(kPharmacyName);
     reloadLines();
   });
+  setPrintButtons(true, false);
   showMaximized();
   raise();
   activateWindow();
@@ -608,9 +587,26 @@ void TForm5::wireKeys() {
     if (storedKey(Qt::Key_F5)) return;
     if (!removing_ && Button9->isEnabled() && Button9->isVisible()) click(Button9);
   });
+  keys_->bindAction(Qt::Key_F2, [=, this] {
+    if (storedKey(Qt::Key_F2)) return;
+    // In the supplier list F2 changes the current supplier, as its navigator does.
+    if (suppliers_->hasFocus()) {
+      suppliers_->change();
+      return;
+    }
+    if (Button1->isVisible()) click(Button1);
+    else if (Button24->isVisible()) click(Button24);
+  });
+  keys_->bindAction(Qt::Key_F4, [=, this] {
+    if (storedKey(Qt::Key_F4)) return;
+    if (Button18->isVisible()) click(Button18);
+    else if (Button23->isVisible()) click(Button23);
+  });
   keys_->bindAction(Qt::Key_F9, [=, this] {
     if (storedKey(Qt::Key_F9)) return;
-    if (Panel61->isVisible()) return;  // the count panel has its own button
+    if (Panel38->isVisible()) return click(Button41);
+    // The count panel stays open: F9 goes on to the screen's own F9, which asks before
+    // dropping lines typed or corrected.
     if (Button8->isVisible()) click(Button8);
     else if (Button2->isVisible()) click(Button2);
     else if (Button14->isVisible()) click(Button14);
@@ -619,9 +615,7 @@ void TForm5::wireKeys() {
     if (storedKey(Qt::Key_F11)) return;
     click(Button40);
   });
-  // F2 is left to the lists (it opens a cell of the supplier list); the browser's chart
-  // takes it itself.
-  for (int key : {Qt::Key_F7, Qt::Key_F8, Qt::Key_F10})
+  for (int key : {Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F10})
     keys_->bindAction(key, [this, key] { storedKey(key); });
   keys_->bindAction(Qt::Key_F12, [this] {
     if (Panel1->isEnabled()) toggleBarcodeStrip();
@@ -689,7 +683,6 @@ void TForm5::wireHeader() {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w->isWindow() && w->isVisible()) w->showMinimized();
   });
-  connect(DBGrid5, &QTableWidget::cellDoubleClicked, this, [this] { pickSupplier(); });
   Edit9->setEnabled(false);
   Button22->setEnabled(false);
 }
@@ -716,131 +709,11 @@ void TForm5::supplierEntered() {
 }
 
 void TForm5::showSupplierList() {
-  loadSuppliers(0);
   DBGrid5->setGeometry(DBGrid1->geometry().isEmpty() ? QRect(10, 60, 400, 240)
                                                      : QRect(DBGrid1->x(), Panel2->geometry().bottom(), 420, 260));
-  DBGrid5->show();
-  DBGrid5->raise();
   DBNavigator2->setGeometry(DBGrid5->x(), DBGrid5->geometry().bottom() + 1, DBNavigator2->sizeHint().width(),
                             DBNavigator2->sizeHint().height());
-  DBNavigator2->show();
-  DBNavigator2->raise();
-  DBGrid5->setCurrentCell(0, 1);
-  DBGrid5->setFocus();
-}
-
-void TForm5::loadSuppliers(qint64 keepKey) {
-  supplierEditing_ = false;
-  DBGrid5->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  common::Guarded(this, [&] {
-    const std::vector<accounts::Supplier> list = accounts::Suppliers(*conn_);
-    DBGrid5->setRowCount(int(list.size()));
-    int at = 0;
-    for (int i = 0; i < int(list.size()); ++i) {
-      auto* code = new QTableWidgetItem(list[i].code);
-      code->setData(Qt::UserRole, list[i].key);
-      code->setData(Qt::UserRole + 1, list[i].code);
-      auto* name = new QTableWidgetItem(list[i].name);
-      name->setData(Qt::UserRole, list[i].name);
-      DBGrid5->setItem(i, 0, code);
-      DBGrid5->setItem(i, 1, name);
-      if (list[i].key == keepKey) at = i;
-    }
-    if (!list.empty()) DBGrid5->setCurrentCell(at, 1);
-  });
-}
-
-std::optional<accounts::Supplier> TForm5::supplierRead(int row) const {
-  QTableWidgetItem* code = DBGrid5->item(row, 0);
-  QTableWidgetItem* name = DBGrid5->item(row, 1);
-  if (!code || !name || !code->data(Qt::UserRole).isValid()) return std::nullopt;
-  return accounts::Supplier{code->data(Qt::UserRole).toLongLong(), code->data(Qt::UserRole + 1).toString(),
-                            name->data(Qt::UserRole).toString()};
-}
-
-bool TForm5::supplierCellOpen() const {
-  QWidget* f = QApplication::focusWidget();
-  return f && f != DBGrid5 && DBGrid5->isAncestorOf(f);
-}
-
-void TForm5::supplierInsert() {
-  if (supplierEditing_) return;
-  const int row = DBGrid5->rowCount();
-  DBGrid5->setRowCount(row + 1);
-  DBGrid5->setItem(row, 0, new QTableWidgetItem);
-  DBGrid5->setItem(row, 1, new QTableWidgetItem);
-  supplierEditing_ = true;
-  DBGrid5->setEditTriggers(QAbstractItemView::AllEditTriggers);
-  DBGrid5->setCurrentCell(row, 0);
-  DBGrid5->editItem(DBGrid5->item(row, 0));
-}
-
-void TForm5::supplierEdit() {
-  if (supplierEditing_ || !supplierRead(DBGrid5->currentRow())) return;
-  supplierEditing_ = true;
-  DBGrid5->setEditTriggers(QAbstractItemView::AllEditTriggers);
-  DBGrid5->editItem(DBGrid5->item(DBGrid5->currentRow(), DBGrid5->currentColumn() < 0 ? 1 : DBGrid5->currentColumn()));
-}
-
-void TForm5::supplierPost() {
-  if (!supplierEditing_) return;
-  const int row = DBGrid5->currentRow();
-  if (row < 0) return;
-  if (QWidget* editor = QApplication::focusWidget(); editor && editor != DBGrid5 && DBGrid5->isAncestorOf(editor))
-    DBGrid5->setFocus();  // the open cell keeps what was typed
-  const QString code = DBGrid5->item(row, 0) ? DBGrid5->item(row, 0)->text() : QString();
-  const QString name = DBGrid5->item(row, 1) ? DBGrid5->item(row, 1)->text() : QString();
-  const std::optional<accounts::Supplier> read = supplierRead(row);
-  accounts::SupplierEdit result = accounts::SupplierEdit::kDone;
-  qint64 key = read ? read->key : 0;
-  if (!common::Guarded(this, [&] {
-        result = read ? accounts::ChangeSupplier(*conn_, *read, code, name)
-                      : accounts::AddSupplier(*conn_, code, name, &key);
-      }))
-    return;
-  if (result == accounts::SupplierEdit::kEmptyName || result == accounts::SupplierEdit::kTooLong) {
-    common::ShowMessage(this, accounts::SupplierEditMessage(result), QStringLiteral("اصلاح"),
-                        [this, row] { DBGrid5->editItem(DBGrid5->item(row, 1)); });
-    return;
-  }
-  loadSuppliers(key);
-  DBGrid5->setFocus();
-  if (result != accounts::SupplierEdit::kDone) common::ShowMessage(this, accounts::SupplierEditMessage(result));
-}
-
-void TForm5::supplierCancel() {
-  const std::optional<accounts::Supplier> read = supplierRead(DBGrid5->currentRow());
-  loadSuppliers(read ? read->key : 0);
-  DBGrid5->setFocus();
-}
-
-void TForm5::supplierDelete() {
-  if (supplierEditing_) return;
-  const std::optional<accounts::Supplier> read = supplierRead(DBGrid5->currentRow());
-  if (!read) return;
-  auto* ask = new common::MessageWindow(QStringLiteral("فروشنده «%1» حذف شود؟").arg(read->name), QStringLiteral("بله"),
-                                        QStringLiteral("خير"));
-  ask->setAttribute(Qt::WA_DeleteOnClose);
-  ask->onFirst([this, read = *read] {
-    accounts::SupplierEdit result = accounts::SupplierEdit::kDone;
-    if (!common::Guarded(this, [&] { result = accounts::RemoveSupplier(*conn_, read); })) return;
-    loadSuppliers(0);
-    DBGrid5->setFocus();
-    if (result != accounts::SupplierEdit::kDone) common::ShowMessage(this, accounts::SupplierEditMessage(result));
-  });
-  ask->showFor(this);
-}
-
-void TForm5::pickSupplier() {
-  if (supplierEditing_) {
-    supplierPost();
-    return;
-  }
-  const int row = DBGrid5->currentRow();
-  if (row >= 0 && DBGrid5->item(row, 1)) supplierField()->setText(DBGrid5->item(row, 1)->text());
-  DBGrid5->hide();
-  DBNavigator2->hide();
-  supplierField()->setFocus();
+  suppliers_->open();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1271,6 +1144,7 @@ void TForm5::addLine(std::optional<qint64> replacing) {
 }
 
 void TForm5::afterLineAdded() {
+  linesCorrected_ = true;
   resetLineFields();
   clearComputedCoefficient();
   reloadLines();
@@ -1300,7 +1174,9 @@ void TForm5::leaveRemoval() {
   DBEdit10->setPalette(p);
   Button7->hide();
   Button8->hide();
-  for (QPushButton* b : {Button6, Button2, Button9}) b->show();
+  Button6->show();
+  // An invoice under correction is left by its own "F9 بازگشت", never by the new invoice's keys.
+  for (QPushButton* b : {Button2, Button9}) b->setVisible(storedMode_ == StoredMode::kNone);
   resetLineFields();
   for (QWidget* w : std::initializer_list<QWidget*>{Panel1, Panel2, Panel3}) w->setEnabled(true);
   reloadLines();
@@ -1314,6 +1190,7 @@ void TForm5::removeLine() {
   }
   const qint64 rid = ADOQuery3->value(QStringLiteral("RID")).toLongLong();
   common::Guarded(this, [&] { DeleteLine(*conn_, common::Session().userId, rid); });
+  linesCorrected_ = true;
   leaveRemoval();
   if (!hasLines()) {
     for (QLineEdit* e : {MaskEdit7, MaskEdit6, MaskEdit5, DBEdit9, Edit17}) e->clear();
@@ -1475,8 +1352,7 @@ void TForm5::clearInvoice(bool keepChoices) {
   Panel2->setEnabled(true);
   Panel61->hide();
   Panel18->hide();
-  DBGrid5->hide();
-  DBNavigator2->hide();
+  suppliers_->close();
   Button22->setEnabled(false);
   Edit9->setEnabled(false);
   for (QPushButton* b : {Button3, Button7, Button8}) b->hide();
@@ -1543,7 +1419,17 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(event);
     const bool enter = IsEnter(k), esc = k->key() == Qt::Key_Escape;
-    // Numeric fields keep only their characters.
+    // Numeric fields keep only their characters; a digit typed on the Persian keyboard
+    // is taken as the same digit.
+    const bool numeric = w == MaskEdit2 || w == MaskEdit12 || w == Edit65 || w == Edit67 || w == MaskEdit3 ||
+                         w == MaskEdit4 || w == Edit19 || w == MaskEdit5 || w == MaskEdit6 || w == MaskEdit7 ||
+                         w == MaskEdit13 || w == Edit64 || w == DBEdit49 || w == DBEdit23 || w == DBEdit24;
+    if (numeric && !k->text().isEmpty() && k->text().at(0).isDigit() && k->text().at(0).unicode() >= 128) {
+      const QString latin = common::LatinDigits(k->text());
+      QKeyEvent typed(QEvent::KeyPress, Qt::Key_0 + latin.at(0).digitValue(), k->modifiers(), latin);
+      QApplication::sendEvent(w, &typed);
+      return true;
+    }
     if (w == MaskEdit2 || w == MaskEdit12 || w == Edit65 || w == Edit67) {
       if (DropsKey(k, w != MaskEdit12)) return true;
     } else if (w == MaskEdit3 || w == MaskEdit4 || w == Edit19 || w == MaskEdit5 || w == MaskEdit6 || w == MaskEdit7 ||
@@ -1593,11 +1479,6 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
       }
       if (w == Edit9) {
         supplierEntered();
-        return true;
-      }
-      if (w == DBGrid5) {
-        // Enter in an open cell only closes the cell (it comes here after the cell).
-        if (!supplierCellOpen()) pickSupplier();
         return true;
       }
       if (w == Edit2) {
@@ -1700,14 +1581,6 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
       Edit64->setFocus();
       return true;
     }
-    // The supplier list's navigator from the keys: Insert adds, F2 changes, Ctrl+Delete
-    // removes, Esc drops an unsaved change.
-    if (w == DBGrid5 && !supplierCellOpen()) {
-      if (k->key() == Qt::Key_Insert) return supplierInsert(), true;
-      if (k->key() == Qt::Key_F2) return supplierEdit(), true;
-      if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)) return supplierDelete(), true;
-      if (esc && supplierEditing_) return supplierCancel(), true;
-    }
     if (esc && w == DBGrid1) {
       collapseGoodsList(true);
       return true;
@@ -1745,11 +1618,6 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
     else if (w == MaskEdit7 || w == MaskEdit6 || w == MaskEdit5) totalsLeft(static_cast<QLineEdit*>(w));
     else if (w == MaskEdit13) percentLeft();
     else if (w == DBGrid1 || w == Edit2) collapseGoodsList(true);
-    // The list stays while one of its cells is open or a message about it is up.
-    else if (w == DBGrid5 && !supplierEditing_ && isEnabled() && !DBGrid5->isAncestorOf(QApplication::focusWidget())) {
-      DBGrid5->hide();
-      DBNavigator2->hide();
-    }
     // Leaving the Gregorian day converts as Enter does; the conversion hides the three
     // combos first, so the focus moved by it does not convert twice.
     else if (w == ComboBox7 && ComboBox7->isVisible()) gregorianEntered();

@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -9,6 +10,10 @@
 #include "purchases/core/purchase_lines.h"
 #include "till/accounts/core/ledger.h"
 
+namespace accounts {
+class SupplierList;
+}
+
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -16,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QRadioButton;
 class QTableWidget;
 class QTimer;
 
@@ -27,8 +33,14 @@ namespace db {
 class Connection;
 class Dataset;
 }  // namespace db
+namespace printing {
+class ReportRequest;
+class ReportViewer;
+}  // namespace printing
 namespace purchases {
 class InvoiceBrowserPanel;
+struct PrintedInvoice;
+struct PrintStamp;
 }  // namespace purchases
 
 // The purchase invoice screen: a supplier's invoice is entered line by line (goods found
@@ -51,6 +63,8 @@ class TForm5 : public QWidget, public goods::GoodsScreenCaller {
   std::function<void()> OnOpenBrowser;
   // Shows the main window again (F9).
   std::function<void()> OnBackToMain;
+  // The viewer the prints show their reports in (Form70).
+  void setReportViewer(printing::ReportViewer* viewer) { viewer_ = viewer; }
 
   // goods::GoodsScreenCaller (Ctrl+Z).
   QString goodsReturnCode() const override { return goods::kReturnToPurchase; }
@@ -127,6 +141,15 @@ class TForm5 : public QWidget, public goods::GoodsScreenCaller {
   QPushButton* Button12;  // "F1 ثبت ويرايش فاکتور"
   QPushButton* Button14;  // "F9 بازگشت" of a review or an edit
 
+  // Printing the invoice on the screen: at one place, "F2 چاپ فاکتور" of the invoice being
+  // entered (Button24) or of the one under review (Button1), and beside it their "F4"
+  // (Button23, Button18), which shows the print's language on Panel38.
+  QPushButton *Button24, *Button1, *Button23, *Button18;
+  QFrame* Panel38;
+  QRadioButton *RadioButton5, *RadioButton6;  // "انگليسي", "فارسي"
+  QPushButton* Button41;                      // "F9 بازگشت"
+  QLineEdit* Edit54;  // the report code from a print to the viewer's show (hidden)
+
   // The saved-invoice browser, over the whole window while open.
   purchases::InvoiceBrowserPanel* Panel8 = nullptr;
 
@@ -151,15 +174,6 @@ class TForm5 : public QWidget, public goods::GoodsScreenCaller {
   void headerEntered();
   void supplierEntered();
   void showSupplierList();
-  void pickSupplier();
-  void loadSuppliers(qint64 keepKey);
-  std::optional<accounts::Supplier> supplierRead(int row) const;
-  bool supplierCellOpen() const;
-  void supplierInsert();
-  void supplierEdit();
-  void supplierPost();
-  void supplierCancel();
-  void supplierDelete();
 
   // Goods.
   QWidget* firstSearchField() const;
@@ -214,6 +228,17 @@ class TForm5 : public QWidget, public goods::GoodsScreenCaller {
   void setLinesMode(bool on);
   bool hasLines();
 
+  // Prints (tform5_print.cpp).
+  void buildPrints();
+  void placePrintPanel();
+  void printEntered();
+  void printReviewed();
+  purchases::PrintStamp printStamp() const;
+  void printInvoice(const purchases::PrintedInvoice& invoice);
+  void listReport(const QString& code, printing::ReportRequest& request);
+  void showReport(const QString& code, printing::ReportRequest& request);
+  void setPrintButtons(bool entry, bool review);
+
   // Stored invoices (tform5_stored.cpp).
   enum class StoredMode { kNone, kReview, kEdit };
   void buildStored();
@@ -222,6 +247,7 @@ class TForm5 : public QWidget, public goods::GoodsScreenCaller {
   void openStored(qint64 number, purchases::LoadMode mode);
   void showStoredHeader(const purchases::StoredInvoice& s);
   void backToBrowser();
+  bool correctionPending() const;
   void reRegisterInvoice();
   void askDeleteInvoice(qint64 number);
   void deleteInvoice(qint64 number, int editNo);
@@ -236,13 +262,16 @@ class TForm5 : public QWidget, public goods::GoodsScreenCaller {
   std::optional<goods::GoodsRecord> current_;
   bool coefficientComputed_ = false;
   bool removing_ = false;
-  bool supplierEditing_ = false;  // the supplier list's current row is being added or changed
+  accounts::SupplierList* suppliers_ = nullptr;
   QString priceOnEntry_;  // the direct price field's text when it got the focus
   purchases::LinesSummary shown_;
   int emptyingFields_ = 0;  // fields emptied by the screen run no search
   StoredMode storedMode_ = StoredMode::kNone;
   purchases::StoredInvoice stored_;  // the invoice under review or edit, as loaded
+  bool linesCorrected_ = false;      // its lines changed since it was loaded
   std::unique_ptr<purchases::PurchaseEditLock> editLock_;
+  printing::ReportViewer* viewer_ = nullptr;
+  QPointer<QWidget> focusBeforeLanguage_;  // where Panel38's "F9 بازگشت" puts the focus back
 };
 
 extern TForm5* Form5;

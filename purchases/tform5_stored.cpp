@@ -41,15 +41,24 @@ void TForm5::buildStored() {
   Panel8->OnEdit = [this](qint64 n) { openStored(n, LoadMode::kEdit); };
   Panel8->OnDelete = [this](qint64 n) { askDeleteInvoice(n); };
   Panel8->OnBack = [this] { leaveBrowser(); };
+  Panel8->OnReport = [this](const QString& code, printing::ReportRequest& request) { listReport(code, request); };
   editLock_ = std::make_unique<PurchaseEditLock>(*conn_);
   connect(Button12, &QPushButton::clicked, this, [this] { reRegisterInvoice(); });
-  connect(Button14, &QPushButton::clicked, this, [this] { backToBrowser(); });
+  // Leaving a correction not registered yet asks first.
+  connect(Button14, &QPushButton::clicked, this, [this] {
+    if (!correctionPending()) return backToBrowser();
+    auto* w = new common::MessageWindow(kDropCorrectionQuestion, QStringLiteral("بله"), QStringLiteral("خير"));
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->onFirst([this] { backToBrowser(); });
+    w->showFor(this);
+  });
   connect(Edit12, &QLineEdit::textChanged, this, [this](const QString& t) { Panel8->setYear(t); });
 }
 
 void TForm5::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (Panel8) Panel8->setGeometry(rect());
+  placePrintPanel();
 }
 
 bool TForm5::storedKey(int key) {
@@ -67,6 +76,7 @@ QString TForm5::storedRefusal(const QString& invoiceDate) const {
 
 void TForm5::openBrowser(bool emptyFilters) {
   setWindowTitle(kBrowserCaption);
+  setPrintButtons(false, false);
   Panel8->setYear(Edit12->text());
   Panel8->setGeometry(rect());
   Panel8->open(emptyFilters);
@@ -78,6 +88,7 @@ void TForm5::leaveBrowser() {
   common::Guarded(this, [&] { DiscardInvoiceWork(*conn_, common::Session().userId); });
   clearInvoice(false);
   reloadLines();
+  setPrintButtons(true, false);
   ComboBox1->setEditText(kPharmacyName);
   Edit10->setFocus();
 }
@@ -106,6 +117,7 @@ void TForm5::openStored(qint64 number, LoadMode mode) {
     return;
   }
   stored_ = s;
+  linesCorrected_ = false;
   storedMode_ = mode == LoadMode::kEdit ? StoredMode::kEdit : StoredMode::kReview;
   Panel8->hide();
   showStoredHeader(s);
@@ -124,6 +136,7 @@ void TForm5::openStored(qint64 number, LoadMode mode) {
   Button6->setVisible(editing);
   Button12->setVisible(editing);
   Button14->show();
+  setPrintButtons(false, !editing);
   ComboBox1->setEditText(kPharmacyName);
   if (editing) firstSearchField()->setFocus();
   else Button14->setFocus();
@@ -157,7 +170,19 @@ void TForm5::backToBrowser() {
   clearInvoice(false);
   reloadLines();
   for (QPushButton* b : {Button12, Button14}) b->hide();
+  setPrintButtons(false, false);
   openBrowser(true);
+}
+
+// An edit whose lines, header or amounts differ from the invoice as loaded, or whose
+// count panel holds a new count not registered yet.
+bool TForm5::correctionPending() const {
+  if (storedMode_ != StoredMode::kEdit) return false;
+  if (linesCorrected_ || (Panel61->isVisible() && !Edit286->text().trimmed().isEmpty())) return true;
+  return Edit26->text() != stored_.reference || Edit27->text() != stored_.supplier ||
+         Memo1->toPlainText() != stored_.notes || ParseAmount(MaskEdit7->text()).value_or(0) != stored_.discount ||
+         ParseAmount(MaskEdit6->text()).value_or(0) != stored_.levies ||
+         ParseAmount(MaskEdit5->text()).value_or(0) != stored_.services;
 }
 
 void TForm5::reRegisterInvoice() {

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QTableWidget>
+#include <QHeaderView>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTime>
@@ -11,6 +13,7 @@
 #include "common/core/shamsi_date.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
+#include "common/screen_parts.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/tables.h"
@@ -18,10 +21,12 @@
 #include "printing/amount_words.h"
 #include "printing/report_request.h"
 #include "printing/report_viewer.h"
+#include "printing/screen_print.h"
 #include "purchases/core/entry_rules.h"
 #include "printing/month_chart.h"
 #include "purchases/core/registration.h"
 #include "returns/tform14.h"
+#include "till/accounts/supplier_list.h"
 #include "till/accounts/core/ledger.h"
 
 TForm19* Form19 = nullptr;
@@ -32,30 +37,19 @@ const QString kUsable = QStringLiteral("دارد");
 const QColor kSearchColour(228, 241, 224);
 const QColor kHeaderColour(173, 197, 220);
 
-QString Caption(const QString& text, int blanks) { return QString(blanks, QLatin1Char(' ')) + text; }
+using common::parts::BlankedCaption;
+using common::parts::Button;
+using common::parts::Field;
+using common::parts::Frame;
+using common::parts::Label;
 
-QLineEdit* Field(QWidget* parent, const QString& name, QColor colour,
-                 common::FieldKind kind = common::FieldKind::Latin) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(name);
-  common::InstallField(e, kind, colour);
-  return e;
+// The columns of a return's lines and of the reference invoice's lines.
+QVector<common::GridColumn> LineColumns() {
+  return {{"RADEF", QStringLiteral("رديف")},           {"NAME1", QStringLiteral("نام تجاري کالا")},
+          {"FORM", QStringLiteral("شکل کالا")},        {"DOZ", QStringLiteral("دوز کالا")},
+          {"NAMBER", QStringLiteral("تعداد")},         {"BUYUNI", QStringLiteral("بهاءخريدواحد")},
+          {"BUYTOT", QStringLiteral("بهاءخريدکل")},    {"ANTGAL", QStringLiteral("انتقال")}};
 }
-
-QPushButton* Button(QWidget* parent, const QString& name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(name);
-  return b;
-}
-
-QFrame* Frame(QWidget* parent, const QString& name) {
-  auto* f = new QFrame(parent);
-  f->setObjectName(name);
-  f->setFrameShape(QFrame::StyledPanel);
-  return f;
-}
-
-QLabel* Label(QWidget* parent, const QString& text) { return new QLabel(common::RightToLeftCaption(text), parent); }
 
 // An amount field: digits only, at most `digits` of them.
 QLineEdit* AmountField(QWidget* parent, const QString& name, int digits) {
@@ -79,7 +73,7 @@ QString AmountText(common::Rials r) { return r == 0 ? QString() : QString::numbe
 
 TForm19::TForm19(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(conn) {
   setObjectName(QStringLiteral("Form19"));
-  setWindowTitle(Caption(QStringLiteral("*** فاکتوربرگشت از خريد ***"), 149));
+  setWindowTitle(BlankedCaption(QStringLiteral("*** فاکتوربرگشت از خريد ***"), 149));
   common::ApplyFormStyle(this);
 
   auto* root = new QVBoxLayout(this);
@@ -89,7 +83,7 @@ TForm19::TForm19(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   buildLine();
   root->addWidget(Panel2);
   root->addWidget(DBGrid5);
-  root->addWidget(DBNavigator2);
+  root->addWidget(DBNavigator2, 0, Qt::AlignLeading);
   root->addWidget(Panel14);
   root->addWidget(Panel1);
   root->addWidget(Panel13);
@@ -103,14 +97,7 @@ TForm19::TForm19(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
                                    "ORDER BY \"RADEF\", \"RID\""));
   DBGrid2 = new common::DBGrid(this);
   DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-  DBGrid2->setDataSource(ADOQuery3, {{"RADEF", QStringLiteral("رديف")},
-                                     {"NAME1", QStringLiteral("نام تجاري کالا")},
-                                     {"FORM", QStringLiteral("شکل کالا")},
-                                     {"DOZ", QStringLiteral("دوز کالا")},
-                                     {"NAMBER", QStringLiteral("تعداد")},
-                                     {"BUYUNI", QStringLiteral("بهاءخريدواحد")},
-                                     {"BUYTOT", QStringLiteral("بهاءخريدکل")},
-                                     {"ANTGAL", QStringLiteral("انتقال")}});
+  DBGrid2->setDataSource(ADOQuery3, LineColumns());
   root->addWidget(DBGrid2, 1);
 
   buildAmounts();
@@ -126,10 +113,7 @@ TForm19::TForm19(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   buildOverlays();
   wireKeys();
 
-  auto* clock = new QTimer(this);
-  connect(clock, &QTimer::timeout, this, [this] { Edit11->setText(QTime::currentTime().toString("hh:mm:ss")); });
-  clock->start(1000);
-  Edit11->setText(QTime::currentTime().toString("hh:mm:ss"));
+  common::parts::RunClock(this, Edit11);
   resize(1000, 560);
   common::ScaleFormToScreen(this);
   setMode(Mode::kEntry);
@@ -181,42 +165,19 @@ void TForm19::buildHeader() {
   h->addWidget(Edit12);
   h->addWidget(Edit16);
 
-  ADOQuery21 = new db::Dataset(conn_, this);
-  ADOQuery21->setObjectName(QStringLiteral("ADOQuery21"));
-  ADOQuery21->setSql(QStringLiteral("SELECT \"COD\", \"FROSHA\" FROM \"FROSHA\" ORDER BY \"FROSHA\", \"RID\""));
-  DBGrid5 = new common::DBGrid(this);
-  DBGrid5->setObjectName(QStringLiteral("DBGrid5"));
-  DBGrid5->setDataSource(ADOQuery21, {{"COD", QStringLiteral("کد")}, {"FROSHA", QStringLiteral("نام فروشنده")}});
+  // The supplier list: the purchase screen's, with its navigator that adds, changes and
+  // removes suppliers.
+  suppliers_ = new accounts::SupplierList(conn_, this);
+  DBGrid5 = suppliers_->grid();
+  DBNavigator2 = suppliers_->navigator();
   DBGrid5->setMaximumHeight(fontMetrics().height() * 8);
-  DBGrid5->hide();
-  // The list's navigator: first, previous, next, last and read again.  Its buttons take
-  // no focus, so the list keeps it.
-  DBNavigator2 = new QFrame(this);
-  DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
-  {
-    auto* nav = new QHBoxLayout(DBNavigator2);
-    nav->setContentsMargins(0, 0, 0, 0);
-    nav->setSpacing(1);
-    const std::pair<const char*, int> moves[] = {{"|<", 0}, {"<", 1}, {">", 2}, {">|", 3}, {"\u21bb", 4}};
-    for (const auto& [caption, move] : moves) {
-      auto* b = new QPushButton(QString::fromUtf8(caption), DBNavigator2);
-      b->setFocusPolicy(Qt::NoFocus);
-      b->setFixedWidth(28);
-      connect(b, &QPushButton::clicked, this, [this, move = move] {
-        common::Guarded(this, [&] {
-          if (!ADOQuery21->isOpen()) return;
-          if (move == 0) ADOQuery21->first();
-          else if (move == 1) ADOQuery21->prior();
-          else if (move == 2) ADOQuery21->next();
-          else if (move == 3) ADOQuery21->last();
-          else ADOQuery21->refresh();
-        });
-      });
-      nav->addWidget(b);
-    }
-    nav->addStretch(1);
-  }
-  DBNavigator2->hide();
+  DBGrid5->horizontalHeader()->setStretchLastSection(true);  // the names take the list's width
+  connect(suppliers_, &accounts::SupplierList::picked, this, [this](const QString& name, bool found) {
+    QLineEdit* field = Edit27->isVisible() ? Edit27 : Edit9;
+    if (found) field->setText(name);
+    field->setFocus();
+  });
+  connect(suppliers_, &accounts::SupplierList::escaped, this, [this] { Edit9->setFocus(); });
 
   // The reference look-up follows every keystroke; a partly typed date narrows it.
   connect(Edit10, &QLineEdit::textChanged, this, [this] { lookUpReference(false, true); });
@@ -229,12 +190,20 @@ void TForm19::buildHeader() {
     });
   });
   connect(Edit9, &QLineEdit::textEdited, this, [this] { lookUpReference(true, false); });
-  common::OnEnter(Edit10, [this] {
-    if (Edit10->text().trimmed().isEmpty()) return;
-    Edit9->setEnabled(true);
-    Button22->setEnabled(true);
-    MaskEdit4->setFocus();
-  }, [] { return true; });
+  common::OnEnter(Edit10, [this] { referenceEntered(); }, [] { return true; });
+  // The header's fields left by Tab or the mouse go on as Enter does.
+  common::parts::OnLeftByUser(Edit10, [this] {
+    if (headerOpen()) referenceEntered();
+  });
+  common::parts::OnLeftByUser(MaskEdit4, [this] {
+    if (!headerOpen()) return;
+    const QString d = MaskEdit4->text().trimmed();
+    if (d.isEmpty()) MaskEdit4->setFocus();
+    else if (common::IsValidShamsiDate(common::LatinDigits(d))) Edit57->setFocus();
+  });
+  common::parts::OnLeftByUser(Edit9, [this] {
+    if (headerOpen()) headerConfirmed();
+  });
   common::OnEsc(Edit10, [this] { Button2Click(); });
   common::OnEnter(MaskEdit4, [this] {
     const QString d = MaskEdit4->text().trimmed();
@@ -261,29 +230,7 @@ void TForm19::buildHeader() {
   }, [] { return true; });
   common::OnEnter(Edit9, [this] { headerConfirmed(); }, [] { return true; });
   common::OnEnter(Edit27, [this] { focusEntryStart(); }, [] { return true; });
-  connect(Button22, &QPushButton::clicked, this, [this] {
-    common::Guarded(this, [&] {
-      ADOQuery21->open();
-      DBGrid5->show();
-      DBNavigator2->show();
-      DBGrid5->setFocus();
-    });
-  });
-  common::OnEnter(DBGrid5, [this] {
-    if (ADOQuery21->isOpen() && !ADOQuery21->isEmpty()) {
-      const QModelIndex at = DBGrid5->currentIndex();
-      if (at.isValid()) ADOQuery21->moveTo(at.row());
-      (Edit27->isVisible() ? Edit27 : Edit9)->setText(ADOQuery21->text(QStringLiteral("FROSHA")));
-    }
-    DBGrid5->hide();
-    DBNavigator2->hide();
-    (Edit27->isVisible() ? Edit27 : Edit9)->setFocus();
-  }, [] { return true; });
-  common::OnEsc(DBGrid5, [this] {
-    DBGrid5->hide();
-    DBNavigator2->hide();
-    Edit9->setFocus();
-  });
+  connect(Button22, &QPushButton::clicked, this, [this] { suppliers_->open(); });
 }
 
 void TForm19::buildReference() {
@@ -295,14 +242,7 @@ void TForm19::buildReference() {
                                     "\"ANTGAL\", \"COD1\" FROM \"FA2-2\" WHERE \"NUMFA\" = :n ORDER BY \"RADEF\""));
   DBGrid4 = new common::DBGrid(Panel14);
   DBGrid4->setObjectName(QStringLiteral("DBGrid4"));
-  DBGrid4->setDataSource(ADOQuery20, {{"RADEF", QStringLiteral("رديف")},
-                                      {"NAME1", QStringLiteral("نام تجاري کالا")},
-                                      {"FORM", QStringLiteral("شکل کالا")},
-                                      {"DOZ", QStringLiteral("دوز کالا")},
-                                      {"NAMBER", QStringLiteral("تعداد")},
-                                      {"BUYUNI", QStringLiteral("بهاءخريدواحد")},
-                                      {"BUYTOT", QStringLiteral("بهاءخريدکل")},
-                                      {"ANTGAL", QStringLiteral("انتقال")}});
+  DBGrid4->setDataSource(ADOQuery20, LineColumns());
   DBGrid4->setMaximumHeight(fontMetrics().height() * 7);
   v->addWidget(DBGrid4);
   auto* h = new QHBoxLayout;
@@ -325,44 +265,25 @@ void TForm19::buildReference() {
 }
 
 void TForm19::buildSearch() {
-  Panel1 = Frame(this, QStringLiteral("Panel1"));
-  auto* h = new QHBoxLayout(Panel1);
-  Edit7 = Field(Panel1, "Edit7", kSearchColour);
-  Edit2 = Field(Panel1, "Edit2", kSearchColour);
-  Edit3 = Field(Panel1, "Edit3", kSearchColour);
-  Edit4 = Field(Panel1, "Edit4", kSearchColour);
-  Edit1 = Field(Panel1, "Edit1", kSearchColour);
-  Edit6 = Field(Panel1, "Edit6", kSearchColour, common::FieldKind::Persian);
-  Edit5 = Field(Panel1, "Edit5", kSearchColour);
-  CheckBox1 = new QCheckBox(Panel1);
-  CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-  CheckBox1->setChecked(true);
-  CheckBox2 = new QCheckBox(Panel1);
-  CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+  const common::parts::GoodsSearchRow row = common::parts::BuildGoodsSearchRow(this, kSearchColour);
+  Panel1 = row.panel;
+  std::tie(Edit7, Edit2, Edit3, Edit4, Edit1, Edit6, Edit5) =
+      std::tie(row.cod2, row.name1, row.form, row.doz, row.cod1, row.name3, row.name2);
+  CheckBox1 = row.startInName1;
+  CheckBox2 = row.startInName3;
   Button5 = Button(Panel1, "Button5", QStringLiteral("F12 بارکد"));
   Button29 = Button(Panel1, "Button29", QStringLiteral("صدورفاكتور برگشت از خريد با استفاده از فاكتور مرجع"));
   Button29->hide();
   LabelStock = new QLabel(Panel1);
-  h->addWidget(Edit7, 1);
-  h->addWidget(CheckBox1);
-  h->addWidget(Edit2, 3);
-  h->addWidget(Edit3, 1);
-  h->addWidget(Edit4, 1);
-  h->addWidget(Edit1, 1);
-  h->addWidget(CheckBox2);
-  h->addWidget(Edit6, 2);
-  h->addWidget(Edit5, 2);
-  h->addWidget(Button5);
-  h->addWidget(Button29);
-  h->addWidget(LabelStock);
+  row.layout->addWidget(Button5);
+  row.layout->addWidget(Button29);
+  row.layout->addWidget(LabelStock);
 
-  Panel13 = Frame(this, QStringLiteral("Panel13"));
-  auto* b = new QHBoxLayout(Panel13);
-  Edit55 = Field(Panel13, "Edit55", kSearchColour);
-  Button17 = Button(Panel13, "Button17", QStringLiteral("F12 بدون بارکد"));
-  b->addWidget(Edit55, 1);
-  b->addWidget(Button17);
-  Panel13->hide();
+  const common::parts::BarcodeRow barcode = common::parts::BuildBarcodeRow(
+      this, QStringLiteral("Panel13"), QStringLiteral("Edit55"), QStringLiteral("Button17"), kSearchColour);
+  Panel13 = barcode.panel;
+  Edit55 = barcode.code;
+  Button17 = barcode.back;
 
   ADOQuery1 = new db::Dataset(conn_, this);
   ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
@@ -403,14 +324,6 @@ void TForm19::buildSearch() {
   for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6})
     common::OnEsc(e, [this] { DBGrid1->setFocus(); });
 
-  connect(CheckBox1, &QCheckBox::clicked, this, [this] {
-    CheckBox2->setChecked(false);
-    Edit2->setFocus();
-  });
-  connect(CheckBox2, &QCheckBox::clicked, this, [this] {
-    CheckBox1->setChecked(false);
-    Edit6->setFocus();
-  });
   connect(Button5, &QPushButton::clicked, this, [this] {
     barcodeMode_ = true;
     Panel13->show();
@@ -556,42 +469,23 @@ void TForm19::buildButtons() {
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(Button23, &QPushButton::clicked, this, [this] { Button23Click(); });
   for (QPushButton* b : {Button24, Button4})
-    connect(b, &QPushButton::clicked, this, [this] {
-      Panel38->show();
-      Panel38->raise();
-      RadioButton5->setFocus();
-    });
+    connect(b, &QPushButton::clicked, this, [this] { common::parts::ShowLanguageChoice({Panel38, RadioButton5}); });
 }
 
 void TForm19::buildArchive() {
   Panel8 = Frame(this, QStringLiteral("Panel8"));
   Panel8->setAutoFillBackground(true);
   auto* v = new QVBoxLayout(Panel8);
-  auto* top = new QHBoxLayout;
-  MaskEdit37 = Field(Panel8, "MaskEdit37", common::kDocumentFieldColour);
-  MaskEdit38 = Field(Panel8, "MaskEdit38", common::kDocumentFieldColour);
-  for (QLineEdit* e : {MaskEdit37, MaskEdit38}) e->setInputMask(QStringLiteral("9999/99/99;_"));
-  ComboBox10 = new QComboBox(Panel8);
-  ComboBox10->setObjectName(QStringLiteral("ComboBox10"));
-  ComboBox10->setEditable(true);
-  ComboBox10->setInsertPolicy(QComboBox::NoInsert);
-  ComboBox10->addItems({returns::kEditedMark, returns::kNotEditedMark});
-  ComboBox10->setCurrentIndex(-1);
-  Edit51 = Field(Panel8, "Edit51", kHeaderColour);
-  Edit51->setReadOnly(true);
+  const common::parts::ArchiveRangeRow range = common::parts::BuildArchiveRangeRow(
+      Panel8, {returns::kEditedMark, returns::kNotEditedMark}, QStringLiteral("Edit51"), common::kDocumentFieldColour,
+      kHeaderColour);
+  auto* top = range.layout;
+  std::tie(MaskEdit37, MaskEdit38, ComboBox10, Edit51) = std::tie(range.from, range.to, range.editMark, range.count);
   Edit56 = Field(Panel8, "Edit56", kHeaderColour);
   Edit56->setReadOnly(true);
   Edit28 = Field(Panel8, "Edit28", kHeaderColour);
   Edit28->setMaxLength(4);
   Button27 = Button(Panel8, "Button27", QStringLiteral("F11 جمع مبلغ فاکتورها"));
-  top->addWidget(Label(Panel8, QStringLiteral(":ازتاريخ")));
-  top->addWidget(MaskEdit37);
-  top->addWidget(Label(Panel8, QStringLiteral(":تا تاريخ")));
-  top->addWidget(MaskEdit38);
-  top->addWidget(Label(Panel8, QStringLiteral(":ويرايش")));
-  top->addWidget(ComboBox10);
-  top->addWidget(Label(Panel8, QStringLiteral(":تعدادفاکتور")));
-  top->addWidget(Edit51);
   top->addWidget(Button27);
   top->addWidget(Edit56);
   top->addWidget(Label(Panel8, QStringLiteral("سال:")));
@@ -625,38 +519,25 @@ void TForm19::buildArchive() {
   connect(ADOQuery9, &db::Dataset::currentChanged, this, [this] { archiveButtonsEnabled(); });
   connect(ADOQuery9, &db::Dataset::rowsReset, this, [this] { archiveButtonsEnabled(); });
 
-  Panel40 = Frame(Panel8, QStringLiteral("Panel40"));
-  auto* edited = new QHBoxLayout(Panel40);
-  LabelEdited = new QLabel(Panel40);
-  edited->addWidget(LabelEdited);
-  Panel40->hide();
+  const common::parts::EditInfo edited = common::parts::BuildEditInfo(Panel8);
+  Panel40 = edited.panel;
+  LabelEdited = edited.label;
   v->addWidget(Panel40);
 
-  auto* buttons = new QHBoxLayout;
-  Button10 = Button(Panel8, "Button10", QStringLiteral("F9 بازگشت"));
-  Button13 = Button(Panel8, "Button13", QStringLiteral("F8 بازبيني فاکتور"));
-  Button15 = Button(Panel8, "Button15", QStringLiteral("F7 ويرايش فاکتور"));
-  Button11 = Button(Panel8, "Button11", QStringLiteral("F3 حذف فاکتور"));
-  Button18 = Button(Panel8, "Button18", QStringLiteral("F2 گزارش"));
-  Button25 = Button(Panel8, "Button25", QStringLiteral("F4"));
-  Button44 = Button(Panel8, "Button44", QStringLiteral("F6 نام وتاريخ"));
+  const common::parts::ArchiveKeys keys =
+      common::parts::BuildArchiveKeys(Panel8, QStringLiteral("Button18"), QStringLiteral("Button25"));
+  std::tie(Button10, Button13, Button15, Button11, Button18, Button25, Button44) =
+      std::tie(keys.back, keys.review, keys.edit, keys.remove, keys.report, keys.language, keys.editInfo);
   Button19 = Button(Panel8, "Button19", QStringLiteral("F10 :نمودارسال"));
-  for (QPushButton* b : {Button10, Button13, Button15, Button11, Button18, Button25, Button44, Button19})
-    buttons->addWidget(b);
-  v->addLayout(buttons);
+  keys.layout->addWidget(Button19);
+  v->addLayout(keys.layout);
 
   for (QLineEdit* e : {Edit24, MaskEdit8, MaskEdit9, Edit13, Edit14, Edit15, Edit23, MaskEdit37, MaskEdit38})
     connect(e, &QLineEdit::textChanged, this, [this] { requery(); });
   connect(ComboBox10, &QComboBox::currentTextChanged, this, [this] { requery(); });
-  const std::vector<QWidget*> chain = {Edit23, Edit15, Edit14, Edit13, MaskEdit9, MaskEdit8,
-                                       Edit24, MaskEdit37, MaskEdit38, ComboBox10};
-  for (std::size_t i = 0; i < chain.size(); ++i) {
-    QWidget* next = i + 1 < chain.size() ? chain[i + 1] : Edit15;
-    common::OnEnter(chain[i], [next] { next->setFocus(); }, [] { return true; });
-    common::OnEsc(chain[i], [this] {
-      if (Button10->isEnabled()) Button10->setFocus();
-    });
-  }
+  common::parts::ChainFilterFields(
+      {Edit23, Edit15, Edit14, Edit13, MaskEdit9, MaskEdit8, Edit24, MaskEdit37, MaskEdit38, ComboBox10}, Edit15,
+      Button10);
   connect(Button10, &QPushButton::clicked, this, [this] { Button10Click(); });
   connect(Button13, &QPushButton::clicked, this, [this] { Button13Click(); });
   connect(Button15, &QPushButton::clicked, this, [this] { Button15Click(); });
@@ -664,18 +545,11 @@ void TForm19::buildArchive() {
   connect(Button18, &QPushButton::clicked, this, [this] { Button18Click(); });
   connect(Button19, &QPushButton::clicked, this, [this] { Button19Click(); });
   connect(Button27, &QPushButton::clicked, this, [this] { Button27Click(); });
-  connect(Button25, &QPushButton::clicked, this, [this] {
-    Panel16->show();
-    Panel16->raise();
-    RadioButton1->setFocus();
-  });
+  connect(Button25, &QPushButton::clicked, this, [this] { common::parts::ShowLanguageChoice({Panel16, RadioButton1}); });
   connect(Button44, &QPushButton::clicked, this, [this] {
-    const auto s = currentReturn();
-    LabelEdited->setText(s ? QStringLiteral("نام اپراتور: %1    تاريخ ثبت ويرايش: %2    ساعت ثبت ويرايش: %3")
-                                 .arg(s->editedBy, s->editDate, s->editTime)
-                           : QString());
-    Panel40->show();
-    Panel40->setFocus();
+    const common::parts::EditInfo info{Panel40, LabelEdited};
+    if (const auto s = currentReturn()) info.show(s->editedBy, s->editDate, s->editTime);
+    else info.showNothing();
   });
   Panel8->hide();
 }
@@ -696,7 +570,7 @@ void TForm19::buildOverlays() {
   v->addLayout(h);
   connect(Button20, &QPushButton::clicked, this, [this] {
     Panel15->hide();
-    setWindowTitle(Caption(QStringLiteral("***  جستجوي فاکتور برگشت از خريد ***"), 133));
+    setWindowTitle(BlankedCaption(QStringLiteral("***  جستجوي فاکتور برگشت از خريد ***"), 133));
     Button10->setFocus();
   });
   connect(Button21, &QPushButton::clicked, this, [this] {
@@ -707,28 +581,15 @@ void TForm19::buildOverlays() {
   });
   Panel15->hide();
 
-  auto panel = [this](const QString& name, QRadioButton*& english, QRadioButton*& persian, QPushButton*& back,
-                      const QString& backName, QWidget* parent) {
-    QFrame* p = Frame(parent, name);
-    p->setAutoFillBackground(true);
-    auto* row = new QHBoxLayout(p);
-    english = new QRadioButton(QStringLiteral("انگليسي"), p);
-    persian = new QRadioButton(QStringLiteral("فارسي"), p);
-    english->setChecked(true);
-    back = Button(p, backName, QStringLiteral("F9 بازگشت"));
-    row->addWidget(english);
-    row->addWidget(persian);
-    row->addWidget(back);
-    connect(back, &QPushButton::clicked, p, &QWidget::hide);
-    p->hide();
-    return p;
-  };
-  Panel38 = panel("Panel38", RadioButton5, RadioButton6, Button41, "Button41", this);
-  RadioButton5->setObjectName(QStringLiteral("RadioButton5"));
-  RadioButton6->setObjectName(QStringLiteral("RadioButton6"));
-  Panel16 = panel("Panel16", RadioButton1, RadioButton2, Button26, "Button26", Panel8);
-  RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-  RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+  const common::parts::LanguageChoice invoice = common::parts::BuildLanguageChoice(
+      this, QStringLiteral("Panel38"), QStringLiteral("RadioButton5"), QStringLiteral("RadioButton6"),
+      QStringLiteral("Button41"));
+  std::tie(Panel38, RadioButton5, RadioButton6, Button41) =
+      std::tie(invoice.panel, invoice.english, invoice.persian, invoice.back);
+  const common::parts::LanguageChoice list = common::parts::BuildLanguageChoice(
+      Panel8, QStringLiteral("Panel16"), QStringLiteral("RadioButton1"), QStringLiteral("RadioButton2"),
+      QStringLiteral("Button26"));
+  std::tie(Panel16, RadioButton1, RadioButton2, Button26) = std::tie(list.panel, list.english, list.persian, list.back);
 }
 
 void TForm19::wireKeys() {
@@ -739,7 +600,15 @@ void TForm19::wireKeys() {
     else if (Button3->isVisible()) Button3Click();
     else if (Button12->isVisible()) Button12Click();
   });
-  keys_->bind(Qt::Key_F2, {{Panel15, Button21}, {Panel8, Button18, true}, {nullptr, Button1}, {nullptr, Button23}});
+  // F2 on the supplier list changes the supplier there, as on the purchase screen.
+  keys_->bindAction(Qt::Key_F2, [this] {
+    if (suppliers_->hasFocus()) suppliers_->change();
+    else if (Panel15->isVisible()) common::ClickButton(Button21);
+    else if (Panel8->isVisible()) {
+      if (Button18->isEnabled()) common::ClickButton(Button18);
+    } else if (Button1->isVisible()) common::ClickButton(Button1);
+    else if (Button23->isVisible()) common::ClickButton(Button23);
+  });
   keys_->bindAction(Qt::Key_F3, [this] {
     if (Panel15->isVisible()) return;
     if (Panel8->isVisible()) Button11Click();
@@ -817,11 +686,11 @@ void TForm19::setMode(Mode mode) {
                      static_cast<QWidget*>(MaskEdit5), static_cast<QWidget*>(MaskEdit1)})
     w->setEnabled(!review);
   Memo1->setReadOnly(review);
-  const QString caption = edit     ? Caption(QStringLiteral("***  ويرايش فاکتوربرگشت ازخريد ***"), 136)
-                          : review ? Caption(QStringLiteral("***  بازبيني فاکتور برکشت از خريد  ***"), 133)
+  const QString caption = edit     ? BlankedCaption(QStringLiteral("***  ويرايش فاکتوربرگشت ازخريد ***"), 136)
+                          : review ? BlankedCaption(QStringLiteral("***  بازبيني فاکتور برکشت از خريد  ***"), 133)
                           : mode == Mode::kArchive
-                              ? Caption(QStringLiteral("***  جستجوي فاکتور برگشت از خريد ***"), 133)
-                              : Caption(QStringLiteral("*** فاکتوربرگشت از خريد ***"), 149);
+                              ? BlankedCaption(QStringLiteral("***  جستجوي فاکتور برگشت از خريد ***"), 133)
+                              : BlankedCaption(QStringLiteral("*** فاکتوربرگشت از خريد ***"), 149);
   setWindowTitle(caption);
   reloadLines();
 }
@@ -889,6 +758,21 @@ void TForm19::lookUpReference(bool supplierExact, bool writeBack) {
     ADOQuery20->bind(QStringLiteral(":n"), found->key);
     ADOQuery20->open();
   });
+}
+
+// A new return's header is being filled (its fields, not a twin, are shown) and no
+// other window has the focus.
+bool TForm19::headerOpen() const {
+  QWidget* f = QApplication::focusWidget();
+  return isVisible() && Edit10->isVisible() && Panel2->isEnabled() && !Panel8->isVisible() && f && isAncestorOf(f) &&
+         !suppliers_->hasFocus();
+}
+
+void TForm19::referenceEntered() {
+  if (Edit10->text().trimmed().isEmpty()) return;
+  Edit9->setEnabled(true);
+  Button22->setEnabled(true);
+  MaskEdit4->setFocus();
 }
 
 void TForm19::headerConfirmed() {
@@ -1211,8 +1095,7 @@ void TForm19::openFromMainWindow() {
   barcodeMode_ = false;
   Panel13->hide();
   Panel15->hide();
-  DBGrid5->hide();
-  DBNavigator2->hide();
+  suppliers_->close();
   clearEntry();
   for (QLineEdit* e : {Edit10, Edit9, MaskEdit4}) {
     const QSignalBlocker block(e);
@@ -1239,15 +1122,8 @@ void TForm19::Button9Click() {
       const QSignalBlocker block(e);
       e->clear();
     }
-    for (QLineEdit* e : {Edit24, MaskEdit8, MaskEdit9, Edit13, Edit14, Edit15, Edit23, MaskEdit37, MaskEdit38}) {
-      const QSignalBlocker block(e);
-      e->clear();
-    }
-    {
-      const QSignalBlocker block(ComboBox10);
-      ComboBox10->setCurrentIndex(-1);
-      ComboBox10->setEditText(QString());
-    }
+    common::parts::ClearQuietly(
+        {Edit24, MaskEdit8, MaskEdit9, Edit13, Edit14, Edit15, Edit23, MaskEdit37, MaskEdit38, ComboBox10});
     setMode(Mode::kArchive);
     placeOverlays();
     requery();
@@ -1256,11 +1132,7 @@ void TForm19::Button9Click() {
   };
   // A return being entered is not thrown away without a question.
   if (ADOQuery3->isOpen() && !ADOQuery3->isEmpty()) {
-    auto* w = new common::MessageWindow(QStringLiteral("رديف هاي فاکتور در حال ورود حذف شوند؟"),
-                                        QStringLiteral("بله"), QStringLiteral("خير"));
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->onFirst(open);
-    w->showFor(this);
+    common::parts::AskYesNo(this, QStringLiteral("رديف هاي فاکتور در حال ورود حذف شوند؟"), open);
     return;
   }
   open();
@@ -1281,11 +1153,7 @@ void TForm19::requery() {
   f.editMark = ComboBox10->currentText();
   common::Guarded(this, [&] {
     const returns::ArchiveStatement st = returns::ArchiveQuery(f);
-    ADOQuery9->close();
-    ADOQuery9->clearBindings();
-    ADOQuery9->setSql(st.sql);
-    for (const auto& [name, value] : st.values) ADOQuery9->bind(name, value);
-    ADOQuery9->open();
+    common::parts::OpenList(ADOQuery9, st.sql, st.values);
     Edit51->setText(QString::number(ADOQuery9->recordCount()));
   });
   Edit56->clear();
@@ -1339,28 +1207,35 @@ void TForm19::Button10Click() {
   Edit10->setFocus();
 }
 
+// A registered return's own header in the twins over the new return's fields.
+void TForm19::showStored(const returns::ReturnRow& s) {
+  shown_ = s;
+  Edit26->setText(s.reference);
+  Edit27->setText(s.supplier);
+  Edit25->setText(s.registeredBy);
+  Edit22->setText(s.time);
+  Edit16->setText(s.date);
+  Edit18->setText(QString::number(s.number));
+  const QSignalBlocker block(MaskEdit4);
+  MaskEdit4->setText(s.referenceDate);
+}
+
+void TForm19::showStoredAmounts(const returns::ReturnRow& s) {
+  MaskEdit7->setText(AmountText(s.discount));
+  MaskEdit6->setText(AmountText(s.levy));
+  MaskEdit5->setText(AmountText(s.services));
+  Memo1->setPlainText(s.remarks);
+}
+
 void TForm19::Button13Click() {
   const auto s = currentReturn();
   if (!s) return;
   common::Guarded(this, [&] { returns::CopyReturnToWork(*conn_, op(), s->key, false); });
-  shown_ = s;
-  Edit26->setText(s->reference);
-  Edit27->setText(s->supplier);
-  Edit25->setText(s->registeredBy);
-  Edit22->setText(s->time);
-  Edit16->setText(s->date);
-  Edit18->setText(QString::number(s->number));
-  {
-    const QSignalBlocker block(MaskEdit4);
-    MaskEdit4->setText(s->referenceDate);
-  }
+  showStored(*s);
   setMode(Mode::kReview);
   DBEdit9->setText(QString::number(s->goodsTotal));
-  MaskEdit7->setText(AmountText(s->discount));
-  MaskEdit6->setText(AmountText(s->levy));
-  MaskEdit5->setText(AmountText(s->services));
+  showStoredAmounts(*s);
   Edit17->setText(QString::number(s->total));
-  Memo1->setPlainText(s->remarks);
   for (QFrame* p : {Panel1, Panel2, Panel3}) p->setEnabled(false);
   Panel4->setEnabled(true);
   Panel14->hide();
@@ -1395,22 +1270,9 @@ void TForm19::Button15Click() {
   common::Guarded(this, [&] {
     if (returns::CopyReturnToWork(*conn_, op(), s->key, true) == 0) return;
     editing_ = returns::ReturnRef{s->key, s->edition};
-    shown_ = s;
-    Edit26->setText(s->reference);
-    Edit27->setText(s->supplier);
-    Edit25->setText(s->registeredBy);
-    Edit22->setText(s->time);
-    Edit16->setText(s->date);
-    Edit18->setText(QString::number(s->number));
-    {
-      const QSignalBlocker block(MaskEdit4);
-      MaskEdit4->setText(s->referenceDate);
-    }
+    showStored(*s);
     setMode(Mode::kEdit);
-    MaskEdit7->setText(AmountText(s->discount));
-    MaskEdit6->setText(AmountText(s->levy));
-    MaskEdit5->setText(AmountText(s->services));
-    Memo1->setPlainText(s->remarks);
+    showStoredAmounts(*s);
     recomputeTotal();
     for (QFrame* p : {Panel1, Panel2, Panel3, Panel4, Panel14}) p->setEnabled(true);
     // The reference invoice's lines, when it is still found.
@@ -1449,32 +1311,29 @@ void TForm19::Button11Click() {
   if (!returns::MayChangeReturn(session.options[common::kEditOldDocumentsNeedsManager], session.jobCode,
                                 session.today, s->date))
     return;
-  auto* w = new common::MessageWindow(QStringLiteral("آيا براي حذف مطمئن هستيد؟"), QStringLiteral("بله"),
-                                      QStringLiteral("خير"));
-  w->setAttribute(Qt::WA_DeleteOnClose);
-  w->setObjectName(QStringLiteral("Form20"));
   const returns::ReturnRef ref{s->key, s->edition};
-  w->onFirst([this, ref] {
-    QString notice;
-    common::Guarded(this, [&] {
-      const returns::ReturnResult r = returns::DeleteReturn(
-          *conn_, ref, {op(), QTime::currentTime().toString("hh:mm:ss"), common::Session().today});
-      notice = r.done() ? r.notice : r.message;
-    });
-    requery();
-    ADOQuery9->last();
-    Edit15->setFocus();
-    if (!notice.isEmpty()) common::ShowMessage(this, notice);
-  });
-  w->onSecond([this] { Edit15->setFocus(); });
-  w->showFor(this);
+  common::parts::AskYesNo(
+      this, QStringLiteral("آيا براي حذف مطمئن هستيد؟"),
+      [this, ref] {
+        QString notice;
+        common::Guarded(this, [&] {
+          const returns::ReturnResult r = returns::DeleteReturn(
+              *conn_, ref, {op(), QTime::currentTime().toString("hh:mm:ss"), common::Session().today});
+          notice = r.done() ? r.notice : r.message;
+        });
+        requery();
+        ADOQuery9->last();
+        Edit15->setFocus();
+        if (!notice.isEmpty()) common::ShowMessage(this, notice);
+      },
+      [this] { Edit15->setFocus(); }, QStringLiteral("Form20"));
 }
 
 void TForm19::Button19Click() {
   common::Guarded(this, [&] {
     DBChart1->setChart(QStringLiteral("نمودارمبلغ ماهيانه از فاکتورهاي برگشت خريد "),
                        returns::MonthlyTotals(*conn_, Edit28->text()));
-    setWindowTitle(Caption(QStringLiteral("***  نمودارفاکتورهاي برگشت از خريد  ***"), 130));
+    setWindowTitle(BlankedCaption(QStringLiteral("***  نمودارفاکتورهاي برگشت از خريد  ***"), 130));
     Panel15->show();
     Panel15->raise();
     Button20->setFocus();
@@ -1482,20 +1341,10 @@ void TForm19::Button19Click() {
 }
 
 void TForm19::printInvoice(const QVariantMap& header) {
-  if (!viewer_) return;
-  common::Guarded(this, [&] {
-    db::StagePrintHeader(*conn_, QStringLiteral("BPRIN1"), common::Session().userId, header);
-    reloadLines();
-    Edit53->setText(QStringLiteral("A"));
-    printing::ReportRequest req;
-    req.code(QStringLiteral("Form19.Edit53"), QStringLiteral("A"));
-    req.option(QStringLiteral("Form19.RadioButton5"), RadioButton5->isChecked());
-    req.option(QStringLiteral("Form19.RadioButton6"), RadioButton6->isChecked());
-    req.data(QStringLiteral("Form19.ADOQuery3"), ADOQuery3);
-    req.owner(common::Session().userId);
-    req.connection(conn_);
-    if (viewer_->showReport(req)) Edit53->clear();
-  });
+  reloadLines();
+  printing::PrintFromScreen(this, viewer_, conn_, common::Session().userId,
+                            {QStringLiteral("BPRIN1"), header, Edit53, QStringLiteral("A"), RadioButton5, RadioButton6,
+                             ADOQuery3});
 }
 
 namespace {
@@ -1551,21 +1400,11 @@ void TForm19::Button23Click() {
 
 // The list prints as it is shown; the registered returns are not touched.
 void TForm19::Button18Click() {
-  if (!viewer_ || !ADOQuery9->isOpen()) return;
-  common::Guarded(this, [&] {
-    db::StagePrintHeader(*conn_, QStringLiteral("BPRIN2"), common::Session().userId,
-                         {{"NBE", common::Session().pharmacyName}, {"OPRATO", Edit8->text()},
-                          {"TARIKG", Edit12->text()}});
-    Edit53->setText(QStringLiteral("E"));
-    printing::ReportRequest req;
-    req.code(QStringLiteral("Form19.Edit53"), QStringLiteral("E"));
-    req.option(QStringLiteral("Form19.RadioButton1"), RadioButton1->isChecked());
-    req.option(QStringLiteral("Form19.RadioButton2"), RadioButton2->isChecked());
-    req.data(QStringLiteral("Form19.ADOQuery9"), ADOQuery9);
-    req.owner(common::Session().userId);
-    req.connection(conn_);
-    if (viewer_->showReport(req)) Edit53->clear();
-  });
+  if (!ADOQuery9->isOpen()) return;
+  printing::PrintFromScreen(this, viewer_, conn_, common::Session().userId,
+                            {QStringLiteral("BPRIN2"),
+                             {{"NBE", common::Session().pharmacyName}, {"OPRATO", Edit8->text()}, {"TARIKG", Edit12->text()}},
+                             Edit53, QStringLiteral("E"), RadioButton1, RadioButton2, ADOQuery9});
 }
 
 namespace returns {

@@ -16,6 +16,10 @@
 #include "returns/core/return_archive.h"
 #include "returns/core/return_document.h"
 
+class QTableWidget;
+namespace accounts {
+class SupplierList;
+}
 namespace printing {
 class MonthChart;
 }
@@ -62,9 +66,8 @@ class TForm19 : public QWidget {
   QLineEdit* Edit25;  // operator who registered it
   QLineEdit* Edit22;  // time
   QLineEdit* Edit16;  // date
-  db::Dataset* ADOQuery21;  // suppliers
-  common::DBGrid* DBGrid5;
-  QFrame* DBNavigator2;  // the supplier list's navigator
+  QTableWidget* DBGrid5;  // the supplier list
+  QFrame* DBNavigator2;   // its navigator
 
   // Reference purchase invoice.
   QFrame* Panel14;
@@ -201,6 +204,8 @@ class TForm19 : public QWidget {
   void clearEntry();
   void reloadLines();
   void lookUpReference(bool supplierExact, bool writeBack);
+  bool headerOpen() const;
+  void referenceEntered();
   void headerConfirmed();
   void useReference(bool on);
   void referenceLineChanged();
@@ -226,6 +231,8 @@ class TForm19 : public QWidget {
   void Button2Click();
   void Button9Click();
   void Button10Click();
+  void showStored(const returns::ReturnRow& s);
+  void showStoredAmounts(const returns::ReturnRow& s);
   void Button13Click();
   void Button14Click();
   void Button15Click();
@@ -243,6 +250,7 @@ class TForm19 : public QWidget {
   db::Connection* conn_;
   common::FunctionKeys* keys_ = nullptr;
   printing::ReportViewer* viewer_ = nullptr;
+  accounts::SupplierList* suppliers_ = nullptr;
   Mode mode_ = Mode::kEntry;
   bool deleting_ = false;       // line-deletion mode
   bool barcodeMode_ = false;

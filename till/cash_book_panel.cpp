@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -11,6 +12,7 @@
 #include "common/screen_conventions.h"
 #include "db/connection.h"
 #include "db/dataset.h"
+#include "db/db_error.h"
 #include "printing/printing_windows.h"
 #include "printing/report_request.h"
 #include "till/core/cash_book.h"
@@ -98,22 +100,25 @@ void CashBookPanel::buildList() {
   MaskEdit2 = Field(this, "MaskEdit2", common::FieldKind::Latin);
   for (QLineEdit* e : {MaskEdit1, MaskEdit2}) e->setInputMask(QStringLiteral("9999/99/99;_"));
   Button20 = Button(this, "Button20", QStringLiteral("جستجو"));
-  Button8 = Button(this, "Button8", QStringLiteral("F8 محاسبات"));
-  Button9 = Button(this, "Button9", QStringLiteral("F7 حذف نوشته ها"));
-  Button11 = Button(this, "Button11", QStringLiteral("F6 گزارش"));
+  Button8 = Button(this, "Button8", QStringLiteral("محاسبات"));
+  Button9 = Button(this, "Button9", QStringLiteral(" حذف نوشته ها"));
+  Button11 = Button(this, "Button11", QStringLiteral("  کزارش"));
   Button2 = Button(this, "Button2", QStringLiteral("F9 بازگشت"));
   Edit24 = Field(this, "Edit24", common::FieldKind::Latin, true);
   Edit26 = Field(this, "Edit26", common::FieldKind::Latin, true);
   Edit27 = Field(this, "Edit27", common::FieldKind::Latin, true);
   DBGrid1 = new common::DBGrid(this);
   DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-  DBGrid1->setDataSource(ADOQuery3, {{"TAREKH", QStringLiteral("تاريخ"), 10},
-                                     {"GHRO1", QStringLiteral("گروه "), 12},
-                                     {"COD", QStringLiteral("کد"), 6},
-                                     {"MBLAGDARYAFT", QStringLiteral("دريافت"), 12},
-                                     {"MBLAGPARDAKHT", QStringLiteral("پرداخت"), 12},
-                                     {"ONVAN", QStringLiteral("عنوان"), 18},
-                                     {"TOZIHAT", QStringLiteral("توضيحات"), 24}});
+  // Widths in pixels at the design font: a date, a group, a code, amounts up to
+  // 999,999,999,999,999 and a title; the notes take the rest.
+  DBGrid1->setDataSource(ADOQuery3, {{"TAREKH", QStringLiteral("تاريخ"), 80},
+                                     {"GHRO1", QStringLiteral("گروه "), 110},
+                                     {"COD", QStringLiteral("کد"), 60},
+                                     {"MBLAGDARYAFT", QStringLiteral("دريافت"), 130},
+                                     {"MBLAGPARDAKHT", QStringLiteral("پرداخت"), 130},
+                                     {"ONVAN", QStringLiteral("عنوان"), 180},
+                                     {"TOZIHAT", QStringLiteral("توضيحات"), 240}});
+  DBGrid1->horizontalHeader()->setStretchLastSection(true);
   DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   common::InstallField(DBGrid1, common::FieldKind::Persian);
 
@@ -183,50 +188,65 @@ void CashBookPanel::buildTitles() {
   Panel11->setAutoFillBackground(true);
   DBGrid4 = new common::DBGrid(Panel11);
   DBGrid4->setObjectName(QStringLiteral("DBGrid4"));
-  DBGrid4->setDataSource(ADOQuery5, {{"GROH1", QStringLiteral("گروه يک"), 12},
-                                     {"COD", QStringLiteral("کد"), 6},
-                                     {"ONVAN", QStringLiteral("عنوان"), 20}});
-  DBGrid4->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  TitleGroup = Field(Panel11, "TitleGroup", common::FieldKind::Persian);
-  TitleCode = Field(Panel11, "TitleCode", common::FieldKind::Latin);
-  TitleName = Field(Panel11, "TitleName", common::FieldKind::Persian);
+  DBGrid4->setDataSource(ADOQuery5, {{"GROH1", QStringLiteral("گروه يک"), 150},
+                                     {"COD", QStringLiteral("کد"), 80},
+                                     {"ONVAN", QStringLiteral("عنوان"), 240}});
+  DBGrid4->horizontalHeader()->setStretchLastSection(true);
+  // Titles are added, changed and removed in the grid itself, through the cash book's
+  // rules; Enter or a double click on a row takes the title.
+  DBGrid4->setCellEditing(common::CellEditing::kDirect);
+  ADOQuery5->setWritable(true);
+  ADOQuery5->setPostHandler([this](const db::Dataset& ds) -> QVariant {
+    const bool added = ds.state() == db::Dataset::Insert;
+    auto typed = [&ds](const char* c) { return ds.text(QLatin1String(c)); };
+    auto read = [&ds](const char* c) { return db::Dataset::displayText(ds.readValue(QLatin1String(c))); };
+    const till::CashTitle t{added ? -1 : ds.value(QStringLiteral("PRIMAR")).toLongLong(), typed("GROH1"), typed("GROH2"),
+                            typed("GROH3"), typed("COD"), typed("ONVAN")};
+    const QString refusal = till::CheckCashTitle(t);
+    if (!refusal.isEmpty()) throw db::RowRefused(refusal);
+    const till::CashTitle seen{t.key, read("GROH1"), read("GROH2"), read("GROH3"), read("COD"), read("ONVAN")};
+    return till::SaveCashTitle(*conn_, t, added ? nullptr : &seen);
+  });
   DBNavigator3 = new QFrame(Panel11);
   DBNavigator3->setObjectName(QStringLiteral("DBNavigator3"));
   auto* nav = new QHBoxLayout(DBNavigator3);
   nav->setContentsMargins(0, 0, 0, 0);
   const std::pair<const char*, std::function<void()>> actions[] = {
-      {"عنوان جديد", [this] { saveTitle(true); }},
-      {"ثبت تغيير", [this] { saveTitle(false); }},
-      {"حذف عنوان", [this] { deleteTitle(); }},
+      {"|<", [this] { ADOQuery5->isOpen() && ADOQuery5->first(); }},
+      {"<", [this] { ADOQuery5->isOpen() && ADOQuery5->prior(); }},
+      {">", [this] { ADOQuery5->isOpen() && ADOQuery5->next(); }},
+      {">|", [this] { ADOQuery5->isOpen() && ADOQuery5->last(); }},
+      {"+", [this] {
+         common::Guarded(this, [&] { ADOQuery5->append(); });
+         DBGrid4->setFocus();
+       }},
+      {"-", [this] { deleteTitle(); }},
+      {"^", [this] {
+         common::Guarded(this, [&] { if (ADOQuery5->recNo() >= 0) ADOQuery5->edit(); });
+         DBGrid4->setFocus();
+       }},
+      {"\u2713", [this] { postTitle(); }},
+      {"x", [this] { ADOQuery5->cancel(); }},
+      {"\u21bb", [this] { loadTitles(currentKey(ADOQuery5)); }},
       {"انتخاب", [this] { takeTitle(); }},
       {"بستن", [this] {
+         ADOQuery5->cancel();
          Panel11->hide();
          Button19->setFocus();
        }}};
   for (const auto& [caption, action] : actions) {
     auto* b = new QPushButton(QString::fromUtf8(caption), DBNavigator3);
+    b->setFocusPolicy(Qt::NoFocus);
     connect(b, &QPushButton::clicked, this, action);
     nav->addWidget(b);
   }
   auto* v = new QVBoxLayout(Panel11);
   v->addWidget(DBGrid4, 1);
-  auto* edit = new QHBoxLayout;
-  const std::pair<const char*, QWidget*> cells[] = {{"گروه يک:", TitleGroup}, {"کد:", TitleCode}, {"عنوان:", TitleName}};
-  for (const auto& [caption, w] : cells) {
-    edit->addWidget(new QLabel(QString::fromUtf8(caption), Panel11));
-    edit->addWidget(w);
-  }
-  v->addLayout(edit);
   v->addWidget(DBNavigator3);
-  // The current title shows in the fields, to be changed or taken as a model.
-  connect(ADOQuery5, &db::Dataset::currentChanged, this, [this] {
-    const bool row = ADOQuery5->isOpen() && ADOQuery5->recNo() >= 0;
-    TitleGroup->setText(row ? ADOQuery5->text(QStringLiteral("GROH1")) : QString());
-    TitleCode->setText(row ? ADOQuery5->text(QStringLiteral("COD")) : QString());
-    TitleName->setText(row ? ADOQuery5->text(QStringLiteral("ONVAN")) : QString());
-  });
   connect(DBGrid4, &QAbstractItemView::doubleClicked, this, [this] { takeTitle(); });
-  common::OnEnter(DBGrid4, [this] { takeTitle(); }, [] { return true; });
+  // Enter closing a cell's editor reaches the grid too: it only ends that cell.
+  common::OnEnter(DBGrid4, [this] { takeTitle(); },
+                  [this] { return !DBGrid4->cellEditorOpen(); });
   Panel11->hide();
 }
 
@@ -307,14 +327,10 @@ void CashBookPanel::loadTitles(qint64 goTo) {
   });
 }
 
-void CashBookPanel::saveTitle(bool asNew) {
-  till::CashTitle t{asNew ? -1 : currentKey(ADOQuery5), TitleGroup->text(), QString(), QString(), TitleCode->text(),
-                    TitleName->text()};
-  if (!asNew && t.key < 0) return say(QStringLiteral("عنواني براي تغيير انتخاب نشده است."));
-  const QString refusal = till::CheckCashTitle(t);
-  if (!refusal.isEmpty()) return say(refusal);
-  qint64 key = -1;
-  if (common::Guarded(this, [&] { key = till::SaveCashTitle(*conn_, t); })) loadTitles(key);
+bool CashBookPanel::postTitle() {
+  if (!common::Guarded(this, [&] { ADOQuery5->post(); })) return false;
+  loadTitles(currentKey(ADOQuery5));  // the stored texts show
+  return true;
 }
 
 void CashBookPanel::deleteTitle() {
@@ -324,12 +340,17 @@ void CashBookPanel::deleteTitle() {
                                       QStringLiteral("خير"));
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->onFirst([this, key] {
-    if (common::Guarded(this, [&] { till::DeleteCashTitle(*conn_, key); })) loadTitles();
+    bool gone = false;
+    if (!common::Guarded(this, [&] { gone = till::DeleteCashTitle(*conn_, key); })) return;
+    loadTitles();
+    if (!gone) say(db::Dataset::kRowChangedElsewhere);
   });
   w->showFor(this);
 }
 
 void CashBookPanel::takeTitle() {
+  // A title being added or changed is stored first; a refused one stays to be corrected.
+  if ((ADOQuery5->state() == db::Dataset::Edit || ADOQuery5->state() == db::Dataset::Insert) && !postTitle()) return;
   if (currentKey(ADOQuery5) < 0) return;
   Edit25->setText(ADOQuery5->text(QStringLiteral("ONVAN")));
   Edit17->setText(ADOQuery5->text(QStringLiteral("GROH1")));
@@ -346,11 +367,23 @@ static till::CashSearch SearchOf(const CashBookPanel* p) {
           p->Edit15->text(),    p->Edit14->text(),    p->Edit25->text()};
 }
 
-void CashBookPanel::Button20Click() { openList(till::CashSearchStatement(SearchOf(this))); }
+bool CashBookPanel::searchDatesOk() {
+  const QString refusal = till::CheckCashSearch(SearchOf(this));
+  if (refusal.isEmpty()) return true;
+  common::ShowMessage(this, refusal, QStringLiteral("اصلاح"), [this] { MaskEdit1->setFocus(); });
+  return false;
+}
 
-void CashBookPanel::listRange() { openList(till::CashRangeStatement(MaskEdit1->text(), MaskEdit2->text())); }
+void CashBookPanel::Button20Click() {
+  if (searchDatesOk()) openList(till::CashSearchStatement(SearchOf(this)));
+}
+
+void CashBookPanel::listRange() {
+  if (searchDatesOk()) openList(till::CashRangeStatement(MaskEdit1->text(), MaskEdit2->text()));
+}
 
 void CashBookPanel::Button8Click() {
+  if (!searchDatesOk()) return;
   till::CashTotals t;
   if (!common::Guarded(this, [&] { t = till::CashBookTotals(*conn_, SearchOf(this)); })) return;
   Edit24->setText(common::FormatRials(t.received));
@@ -369,7 +402,10 @@ void CashBookPanel::deleteEntry() {
                                       QStringLiteral("خير"));
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->onFirst([this, key] {
-    if (common::Guarded(this, [&] { till::DeleteCashEntry(*conn_, key); })) common::Guarded(this, [&] { ADOQuery3->open(); });
+    bool gone = false;
+    if (!common::Guarded(this, [&] { gone = till::DeleteCashEntry(*conn_, key); })) return;
+    common::Guarded(this, [&] { ADOQuery3->open(); });
+    if (!gone) say(db::Dataset::kRowChangedElsewhere);
   });
   w->showFor(this);
 }

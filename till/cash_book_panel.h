@@ -33,7 +33,6 @@ class CashBookPanel : public QFrame {
   common::DBGrid* DBGrid4;
   db::Dataset* ADOQuery5;
   QWidget* DBNavigator3;
-  QLineEdit *TitleGroup, *TitleCode, *TitleName;  // the title being added or changed
   // Search, totals, list.
   QLineEdit *MaskEdit1, *MaskEdit2;  // from, to
   QPushButton *Button20, *Button8, *Button9, *Button11, *Button2;  // search, totals, clear, print, back
@@ -60,9 +59,10 @@ class CashBookPanel : public QFrame {
   void buildTitles();
   void buildList();
   void listRange();
+  bool searchDatesOk();  // a message for search dates that make no search
   void openList(const till::TillStatement& s, qint64 goTo = -1);
   void loadTitles(qint64 goTo = -1);
-  void saveTitle(bool asNew);
+  bool postTitle();
   void deleteTitle();
   void deleteEntry();
   void say(const QString& sentence);

@@ -3,7 +3,11 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QScreen>
+#include <QStyle>
+#include <QHeaderView>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -12,10 +16,12 @@
 #include "common/screen_conventions.h"
 #include "db/connection.h"
 #include "db/dataset.h"
+#include "db/db_error.h"
 #include "platform/clock.h"
 #include "platform/computer_name.h"
 #include "printing/printing_windows.h"
 #include "printing/report_request.h"
+#include "common/navigator_bar.h"
 
 TForm141* Form141 = nullptr;
 
@@ -40,21 +46,6 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
   auto* b = new QPushButton(caption, parent);
   b->setObjectName(QLatin1String(name));
   return b;
-}
-
-QWidget* Navigator(QWidget* parent, const char* name,
-                   std::initializer_list<std::pair<const char*, std::function<void()>>> actions) {
-  auto* nav = new QFrame(parent);
-  nav->setObjectName(QLatin1String(name));
-  auto* h = new QHBoxLayout(nav);
-  h->setContentsMargins(0, 0, 0, 0);
-  for (const auto& [caption, action] : actions) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), nav);
-    b->setFocusPolicy(Qt::NoFocus);
-    QObject::connect(b, &QPushButton::clicked, nav, action);
-    h->addWidget(b);
-  }
-  return nav;
 }
 
 void Confirm(QWidget* caller, std::function<void()> action) {
@@ -104,6 +95,7 @@ TForm141::~TForm141() {
 void TForm141::build() {
   Edit1 = Field(this, "Edit1", common::FieldKind::Latin);
   Edit1->setEchoMode(QLineEdit::Password);
+  Edit1->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));  // a "*" per character
   DBEdit1 = Field(this, "DBEdit1", common::FieldKind::Persian, true);
   Button6 = Button(this, "Button6", kEntryWord);
   Button7 = Button(this, "Button7", kExitWord);
@@ -141,32 +133,23 @@ void TForm141::build() {
   Panel3->setObjectName(QStringLiteral("Panel3"));
   DBGrid1 = new common::DBGrid(Panel3);
   DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-  DBGrid1->setDataSource(ADOQuery1, {{"COD", QStringLiteral("شيفت"), 4},
-                                     {"GROH3", QStringLiteral("رمز ورود"), 8},
-                                     {"GROH2", QStringLiteral("کد ملي"), 10},
-                                     {"GROH1", QStringLiteral("نام و نام خانوادگي"), 18}});
-  DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  StaffName = Field(Panel3, "StaffName", common::FieldKind::Persian);
-  StaffCode = Field(Panel3, "StaffCode", common::FieldKind::Latin);
-  StaffPassword = Field(Panel3, "StaffPassword", common::FieldKind::Latin);
-  StaffShift = Field(Panel3, "StaffShift", common::FieldKind::Latin);
-  StaffShift->setMaxLength(1);
-  DBNavigator1 = Navigator(Panel3, "DBNavigator1",
-                           {{"ثبت نفر جديد", [this] { saveStaff(true); }},
-                            {"ثبت تغيير", [this] { saveStaff(false); }},
-                            {"حذف", [this] { deleteStaff(); }}});
+  DBGrid1->setDataSource(ADOQuery1, {{"COD", QStringLiteral("شيفت"), 40},
+                                     {"GROH3", QStringLiteral("رمز ورود"), 80},
+                                     {"GROH2", QStringLiteral("کد ملي"), 100},
+                                     {"GROH1", QStringLiteral("نام و نام خانوادگي"), 180}});
+  DBGrid1->horizontalHeader()->setStretchLastSection(true);
+  // Staff rows are changed in the grid once the navigator put the row into edit or insert.
+  DBGrid1->setCellEditing(common::CellEditing::kWhileEditing);
+  DBNavigator1 = common::NavigatorBar(Panel3, "DBNavigator1",
+                           {{{}, QStringLiteral("+"), {}, [this] { common::Guarded(this, [&] { if (ADOQuery1->isOpen()) ADOQuery1->append(); }); DBGrid1->setFocus(); }},
+                            {{}, QStringLiteral("-"), {}, [this] { deleteStaff(); }},
+                            {{}, QStringLiteral("^"), {}, [this] { common::Guarded(this, [&] { if (ADOQuery1->recNo() >= 0) ADOQuery1->edit(); }); DBGrid1->setFocus(); }},
+                            {{}, QStringLiteral("\u2713"), {}, [this] { post(ADOQuery1); }},
+                            {{}, QStringLiteral("x"), {}, [this] { ADOQuery1->cancel(); }},
+                            {{}, QStringLiteral("\u21bb"), {}, [this] { loadStaff(); }}});
   Button2 = Button(Panel3, "Button2", QStringLiteral("Refresh"));
   auto* sv = new QVBoxLayout(Panel3);
   sv->addWidget(DBGrid1, 1);
-  auto* se = new QGridLayout;
-  const std::pair<const char*, QLineEdit*> staffCells[] = {{"نام و نام خانوادگي", StaffName}, {"کد ملي", StaffCode},
-                                                           {"رمز ورود", StaffPassword}, {"شيفت", StaffShift}};
-  int c = 0;
-  for (const auto& [caption, w] : staffCells) {
-    se->addWidget(new QLabel(QString::fromUtf8(caption), Panel3), 0, c);
-    se->addWidget(w, 1, c++);
-  }
-  sv->addLayout(se);
   sv->addWidget(new QLabel(QStringLiteral("شيفت روزانه=0      شيفت شبانه=1"), Panel3));
   auto* sb = new QHBoxLayout;
   sb->addWidget(DBNavigator1);
@@ -178,16 +161,41 @@ void TForm141::build() {
   Panel4->setObjectName(QStringLiteral("Panel4"));
   DBGrid2 = new common::DBGrid(Panel4);
   DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-  DBGrid2->setDataSource(ADOQuery2, {{"TAREKH", QStringLiteral("تاريخ"), 10},
-                                     {"GHRO1", QStringLiteral("ساعت"), 8},
-                                     {"GHRO3", QStringLiteral("کد ملي"), 10},
-                                     {"GHRO2", QStringLiteral("نام و نام خانوادگي"), 16},
-                                     {"B", QStringLiteral("شيفت"), 4},
-                                     {"C", QStringLiteral("ورود/خروج"), 6}});
-  DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  DBNavigator2 = Navigator(Panel4, "DBNavigator2", {{"حذف", [this] { deleteEvent(); }}});
+  DBGrid2->setDataSource(ADOQuery2, {{"TAREKH", QStringLiteral("تاريخ"), 80},
+                                     {"GHRO1", QStringLiteral("ساعت"), 70},
+                                     {"GHRO3", QStringLiteral("کد ملي"), 100},
+                                     {"GHRO2", QStringLiteral("نام و نام خانوادگي"), 160},
+                                     {"B", QStringLiteral("شيفت"), 40},
+                                     {"C", QStringLiteral("ورود/خروج"), 70}});
+  DBGrid2->horizontalHeader()->setStretchLastSection(true);
+  // Both lists show their columns whole.
+  for (common::DBGrid* g : {DBGrid1, DBGrid2})
+    g->setMinimumWidth(g->horizontalHeader()->length() + g->verticalHeader()->sizeHint().width() + 2 * g->frameWidth() +
+                       g->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  // Events are changed directly in the grid: date, time, entry or exit; whose event it is
+  // stays as the entry wrote it.
+  DBGrid2->setCellEditing(common::CellEditing::kDirect, {QStringLiteral("GHRO3"), QStringLiteral("GHRO2"), QStringLiteral("B")});
+  DBNavigator2 = common::NavigatorBar(Panel4, "DBNavigator2",
+                           {{{}, QStringLiteral("+"), {}, [this] {
+                              const std::optional<StaffMember> p = selectedStaff();
+                              if (!p) return say(QStringLiteral("ابتدا فرد را در فهرست پرسنل انتخاب کنيد."));
+                              common::Guarded(this, [&] {
+                                if (!ADOQuery2->isOpen()) showEvents(p->nationalCode, Edit5->text());
+                                ADOQuery2->append();
+                                ADOQuery2->setValue(QStringLiteral("GHRO2"), p->name);
+                                ADOQuery2->setValue(QStringLiteral("GHRO3"), p->nationalCode);
+                                ADOQuery2->setValue(QStringLiteral("B"), p->shift);
+                              });
+                              DBGrid2->setFocus();
+                            }},
+                            {{}, QStringLiteral("-"), {}, [this] { deleteEvent(); }},
+                            {{}, QStringLiteral("^"), {}, [this] { common::Guarded(this, [&] { if (ADOQuery2->recNo() >= 0) ADOQuery2->edit(); }); DBGrid2->setFocus(); }},
+                            {{}, QStringLiteral("\u2713"), {}, [this] { post(ADOQuery2); }},
+                            {{}, QStringLiteral("x"), {}, [this] { ADOQuery2->cancel(); }},
+                            {{}, QStringLiteral("\u21bb"), {}, [this] { showAllEvents(); }}});
   Button4 = Button(Panel4, "Button4", QStringLiteral("Refresh"));
   Edit12 = Field(Panel4, "Edit12", common::FieldKind::Latin, true);
+  Edit12->setMinimumWidth(Edit12->fontMetrics().horizontalAdvance(QStringLiteral("9999:59:59")) + 12);
   Button3 = Button(Panel4, "Button3", QStringLiteral("محاسبه کارکرد"));
   Button5 = Button(Panel4, "Button5", QStringLiteral("چاپ"));
   auto* ev = new QVBoxLayout(Panel4);
@@ -236,16 +244,10 @@ void TForm141::build() {
   connect(Button2, &QPushButton::clicked, this, [this] { loadStaff(); });
   connect(Button17, &QPushButton::clicked, this, [this] { Button17Click(); });
   common::OnEnter(Edit5, [this] { Button17Click(); });
-  connect(Button4, &QPushButton::clicked, this, [this] { Button17Click(); });
+  connect(Button4, &QPushButton::clicked, this, [this] { showAllEvents(); });
   connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
   connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
-  connect(ADOQuery1, &db::Dataset::currentChanged, this, [this] {
-    const std::optional<StaffMember> p = selectedStaff();
-    StaffName->setText(p ? p->name : QString());
-    StaffCode->setText(p ? p->nationalCode : QString());
-    StaffPassword->setText(p ? p->password : QString());
-    StaffShift->setText(p ? p->shift : QString());
-  });
+  wireEditing();
   keys_ = new common::FunctionKeys(this);
   keys_->bindAction(Qt::Key_F9, [this] { close(); });
   resize(1000, 600);
@@ -253,9 +255,21 @@ void TForm141::build() {
 
 void TForm141::say(const QString& sentence) { common::ShowMessage(this, sentence); }
 
-void TForm141::openFromMainWindow() {
+// The window takes the size of what it shows, within the screen, centred on it.
+void TForm141::fitOnScreen() {
   adjustSize();
-  if (QWidget* m = common::MainWindow()) move(m->geometry().center() - rect().center());
+  const QSize room = common::ScreenRoom();
+  const QFontMetrics fm(font());
+  // Wide enough for its caption (and the program's name after it) in the title bar.
+  const int least = fm.horizontalAdvance(QStringLiteral("M")) * 40;
+  resize(qBound(qMin(least, room.width()), width(), room.width()), qMin(height(), room.height()));
+  const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                       : QRect(QPoint(0, 0), room);
+  move(screen.x() + (screen.width() - width()) / 2, screen.y() + qMax(0, (room.height() - height()) / 2));
+}
+
+void TForm141::openFromMainWindow() {
+  fitOnScreen();
   show();
   raise();
   activateWindow();
@@ -272,6 +286,11 @@ void TForm141::recognise() {
   std::optional<StaffMember> p;
   if (!common::Guarded(this, [&] { p = FindStaffByPassword(*conn_, Edit1->text()); })) return;
   if (!p) {
+    // Whoever was recognised before is no longer at the counter: nobody is clocked in or
+    // out with a password that was not recognised.
+    counterPerson_.reset();
+    for (QWidget* w : {static_cast<QWidget*>(DBEdit1), static_cast<QWidget*>(Button6), static_cast<QWidget*>(Button7)})
+      w->hide();
     Edit1->clear();
     return say(QStringLiteral("رمز ورود شناخته نشد."));
   }
@@ -317,7 +336,7 @@ void TForm141::Button1Click() {
   Panel2->show();
   Panel3->show();
   Panel4->show();
-  adjustSize();
+  fitOnScreen();
   MaskEdit1->setFocus();
 }
 
@@ -326,7 +345,7 @@ void TForm141::Button13Click() {
                      static_cast<QWidget*>(Edit7), static_cast<QWidget*>(Edit8), static_cast<QWidget*>(Edit9),
                      static_cast<QWidget*>(Edit10)})
     w->hide();
-  adjustSize();
+  fitOnScreen();
 }
 
 void TForm141::loadStaff(qint64 goTo) {
@@ -342,39 +361,74 @@ void TForm141::loadStaff(qint64 goTo) {
 }
 
 std::optional<StaffMember> TForm141::selectedStaff() const {
-  if (!ADOQuery1->isOpen() || ADOQuery1->recNo() < 0) return std::nullopt;
+  if (!ADOQuery1->isOpen() || ADOQuery1->recNo() < 0 || ADOQuery1->state() == db::Dataset::Insert) return std::nullopt;
   return StaffMember{ADOQuery1->value(QStringLiteral("PRIMAR")).toLongLong(), ADOQuery1->text(QStringLiteral("GROH1")),
                      ADOQuery1->text(QStringLiteral("GROH2")), ADOQuery1->text(QStringLiteral("GROH3")),
                      ADOQuery1->text(QStringLiteral("COD"))};
 }
 
-void TForm141::saveStaff(bool asNew) {
-  const std::optional<StaffMember> current = selectedStaff();
-  if (!asNew && !current) return say(QStringLiteral("فردي براي تغيير انتخاب نشده است."));
-  const StaffMember p{asNew ? -1 : current->key, StaffName->text(), StaffCode->text(), StaffPassword->text(),
-                      StaffShift->text().trimmed()};
-  SaveResult r;
-  if (!common::Guarded(this, [&] { r = SaveStaff(*conn_, p); })) return;
-  if (!r.saved()) return say(r.message);
-  loadStaff(r.key);
+namespace {
+QString Read(const db::Dataset& ds, const char* column) {
+  return db::Dataset::displayText(ds.readValue(QLatin1String(column)));
+}
+}  // namespace
+
+// The grids' rows are written by the attendance rules, as the counter's and the manual
+// entries are: a refusal keeps the row pending with the typed values, to be corrected.
+void TForm141::wireEditing() {
+  ADOQuery1->setWritable(true);
+  ADOQuery1->setPostHandler([this](const db::Dataset& ds) -> QVariant {
+    const bool added = ds.state() == db::Dataset::Insert;
+    const StaffMember typed{added ? -1 : ds.value(QStringLiteral("PRIMAR")).toLongLong(), ds.text(QStringLiteral("GROH1")),
+                            ds.text(QStringLiteral("GROH2")), ds.text(QStringLiteral("GROH3")),
+                            ds.text(QStringLiteral("COD")).trimmed()};
+    const StaffMember seen{typed.key, Read(ds, "GROH1"), Read(ds, "GROH2"), Read(ds, "GROH3"), Read(ds, "COD")};
+    const SaveResult r = SaveStaff(*conn_, typed, added ? nullptr : &seen);
+    if (!r.saved()) throw db::RowRefused(r.message);
+    return r.key;
+  });
+  ADOQuery2->setWritable(true);
+  ADOQuery2->setPostHandler([this](const db::Dataset& ds) -> QVariant {
+    const bool added = ds.state() == db::Dataset::Insert;
+    const Event typed{added ? -1 : ds.value(QStringLiteral("PRIMAR")).toLongLong(), ds.text(QStringLiteral("TAREKH")),
+                      ds.text(QStringLiteral("GHRO1")), ds.text(QStringLiteral("GHRO2")), ds.text(QStringLiteral("GHRO3")),
+                      ds.text(QStringLiteral("B")), ds.text(QStringLiteral("C"))};
+    const Event seen{typed.key, Read(ds, "TAREKH"), Read(ds, "GHRO1"), {}, {}, {}, Read(ds, "C")};
+    const StaffMember person{-1, typed.name, typed.nationalCode, {}, typed.shift};
+    const SaveResult r = SaveEvent(*conn_, typed, person, added ? nullptr : &seen);
+    if (!r.saved()) throw db::RowRefused(r.message);
+    return r.key;
+  });
+}
+
+void TForm141::post(db::Dataset* ds) {
+  if (!common::Guarded(this, [&] { ds->post(); })) return;
+  // Read again: the stored values (Latin digits, the markers in words) show.
+  common::Guarded(this, [&] { ds->refresh(); });
 }
 
 void TForm141::deleteStaff() {
   const std::optional<StaffMember> p = selectedStaff();
   if (!p) return;
   Confirm(this, [this, key = p->key] {
-    if (common::Guarded(this, [&] { DeleteStaff(*conn_, key); })) loadStaff();
+    bool gone = false;
+    if (!common::Guarded(this, [&] { gone = DeleteStaff(*conn_, key); })) return;
+    loadStaff();
+    if (!gone) say(db::Dataset::kRowChangedElsewhere);
   });
 }
 
 void TForm141::deleteEvent() {
-  if (!ADOQuery2->isOpen() || ADOQuery2->recNo() < 0) return;
+  if (!ADOQuery2->isOpen() || ADOQuery2->recNo() < 0 || ADOQuery2->state() == db::Dataset::Insert) return;
   const qint64 key = ADOQuery2->value(QStringLiteral("PRIMAR")).toLongLong();
   Confirm(this, [this, key] {
-    common::Guarded(this, [&] {
-      conn_->exec(QStringLiteral("DELETE FROM \"HOZOR\" WHERE \"PRIMAR\" = ?"), {key});
-      ADOQuery2->open();
-    });
+    bool gone = false;
+    if (!common::Guarded(this, [&] {
+          gone = DeleteEvent(*conn_, key);
+          ADOQuery2->open();
+        }))
+      return;
+    if (!gone) say(db::Dataset::kRowChangedElsewhere);
   });
 }
 
@@ -392,9 +446,16 @@ void TForm141::manual(ClockKind kind) {
 }
 
 void TForm141::showEvents(const QString& nationalCode, const QString& period) {
-  const till::TillStatement s = PeriodEventsShown(nationalCode, period);
+  openEvents(PeriodEventsShown(nationalCode, period));
+}
+
+void TForm141::showAllEvents() { openEvents(AllEventsShown()); }
+
+void TForm141::openEvents(const till::TillStatement& s) {
   common::Guarded(this, [&] {
+    ADOQuery2->cancel();
     ADOQuery2->setSql(s.sql);
+    ADOQuery2->clearBindings();
     for (const auto& [name, value] : s.binds) ADOQuery2->bind(name, value);
     ADOQuery2->setKeyTable(QStringLiteral("HOZOR"), QStringLiteral("PRIMAR"));
     ADOQuery2->open();

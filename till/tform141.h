@@ -44,7 +44,6 @@ class TForm141 : public QWidget {
   QWidget* Panel3;
   common::DBGrid* DBGrid1;
   db::Dataset* ADOQuery1;
-  QLineEdit *StaffName, *StaffCode, *StaffPassword, *StaffShift;
   QWidget* DBNavigator1;
   QPushButton* Button2;  // "Refresh"
   // Events area.
@@ -75,12 +74,16 @@ class TForm141 : public QWidget {
 
  private:
   void build();
+  void fitOnScreen();
   void loadStaff(qint64 goTo = -1);
   std::optional<till::attendance::StaffMember> selectedStaff() const;
   void showEvents(const QString& nationalCode, const QString& period);
-  void saveStaff(bool asNew);
+  void wireEditing();
+  void post(db::Dataset* ds);
   void deleteStaff();
   void deleteEvent();
+  void showAllEvents();
+  void openEvents(const till::TillStatement& s);
   void showLast(const std::optional<till::attendance::Event>& last);
   void say(const QString& sentence);
 

@@ -4,8 +4,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QVBoxLayout>
 
+#include "common/core/money.h"
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
@@ -13,6 +15,8 @@
 #include "db/dataset.h"
 #include "platform/computer_name.h"
 #include "till/core/terminal_settings.h"
+#include "common/navigator_bar.h"
+#include "till/grid_columns.h"
 
 TForm142* Form142 = nullptr;
 
@@ -137,12 +141,15 @@ TForm142::TForm142(db::Connection* conn, QWidget* parent)
   ADOQuery3 = new db::Dataset(conn_, this);
   DBGrid1 = new common::DBGrid(Panel5);
   DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-  DBGrid1->setDataSource(ADOQuery2, {{"primar", "primar", 5},
-                                     {"NAMEPZ", QStringLiteral("نام شرکت"), 14},
-                                     {"NAMEPZB", QStringLiteral("نام کامپيوتر"), 12},
-                                     {"TARIFH", QStringLiteral("شماره شرکت"), 6},
-                                     {"GROHKAR", "*", 3}});
+  // Widths in characters: a computer's name takes up to 15, an IP address 15.
+  till::SetColumnsInCharacters(DBGrid1, ADOQuery2, {{"primar", "primar", 5},
+                                                    {"NAMEPZ", QStringLiteral("نام شرکت"), 16},
+                                                    {"NAMEPZB", QStringLiteral("نام کامپيوتر"), 15},
+                                                    {"TARIFH", QStringLiteral("شماره شرکت"), 3},
+                                                    {"GROHKAR", "*", 2}});
   admin->addWidget(DBGrid1, r++, 0, 1, 6);
+  DBNavigator1 = buildNavigator(false);
+  admin->addWidget(DBNavigator1, r++, 0, 1, 6, Qt::AlignLeft);
   admin->addWidget(new QLabel(QStringLiteral("نام بانک"), Panel5), r, 0);
   admin->addWidget(Edit4, r, 1);
   admin->addWidget(new QLabel(QStringLiteral("IP"), Panel5), r, 2);
@@ -159,34 +166,36 @@ TForm142::TForm142(db::Connection* conn, QWidget* parent)
   admin->addLayout(terminalButtons, r++, 0, 1, 6);
   DBGrid2 = new common::DBGrid(Panel5);
   DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-  DBGrid2->setDataSource(ADOQuery3, {{"NAME", QStringLiteral("نام کامپيوتر"), 12},
-                                     {"b1", QStringLiteral("کد شرکت"), 5},
-                                     {"a1", QStringLiteral("نام شرکت"), 12},
-                                     {"a2", QStringLiteral("نام بانک"), 12},
-                                     {"a3", "IP", 13},
-                                     {"b2", QStringLiteral("کد بانک"), 5},
-                                     {"b3", QStringLiteral("فعال"), 4},
-                                     {"COD1", "Port No", 7},
-                                     {"NAME2", "Invoice Number ", 8}});
+  till::SetColumnsInCharacters(DBGrid2, ADOQuery3, {{"NAME", QStringLiteral("نام کامپيوتر"), 15},
+                                                    {"b1", QStringLiteral("کد شرکت"), 2},
+                                                    {"a1", QStringLiteral("نام شرکت"), 16},
+                                                    {"a2", QStringLiteral("نام بانک"), 12},
+                                                    {"a3", "IP", 15},
+                                                    {"b2", QStringLiteral("کد بانک"), 2},
+                                                    {"b3", QStringLiteral("فعال"), 2},
+                                                    {"COD1", "Port No", 6},
+                                                    {"NAME2", "Invoice Number ", 6}});
   admin->addWidget(DBGrid2, r++, 0, 1, 6);
+  DBNavigator2 = buildNavigator(true);
+  admin->addWidget(DBNavigator2, r++, 0, 1, 6, Qt::AlignLeft);
   page->addWidget(Panel5, 1);
   Panel5->hide();
 
   connect(Edit3, &QLineEdit::textChanged, this, [this] { accessChanged(); });
   connect(Button1, &QPushButton::clicked, this, [this] { hide(); });
   connect(Button9, &QPushButton::clicked, this, [this] {
-    Panel5->hide();
     Edit3->clear();
+    Panel5->hide();
   });
   connect(Button2, &QPushButton::clicked, this, [this] {
     if (openPayment) openPayment();
   });
   connect(Button5, &QPushButton::clicked, this, [this] { registerCompany(); });
   connect(Button13, &QPushButton::clicked, this, [this] { registerTerminal(); });
-  connect(Button6, &QPushButton::clicked, this, [this] { showCompanies(false); });
-  connect(Button7, &QPushButton::clicked, this, [this] { showCompanies(true); });
-  connect(Button12, &QPushButton::clicked, this, [this] { showTerminals(false); });
-  connect(Button11, &QPushButton::clicked, this, [this] { showTerminals(true); });
+  connect(Button6, &QPushButton::clicked, this, [this] { showCompanies(companiesAll_ = false); });
+  connect(Button7, &QPushButton::clicked, this, [this] { showCompanies(companiesAll_ = true); });
+  connect(Button12, &QPushButton::clicked, this, [this] { showTerminals(terminalsAll_ = false); });
+  connect(Button11, &QPushButton::clicked, this, [this] { showTerminals(terminalsAll_ = true); });
   connect(Button10, &QPushButton::clicked, this, [this] { confirmDelete(false, false); });
   connect(Button8, &QPushButton::clicked, this, [this] { confirmDelete(false, true); });
   connect(Button14, &QPushButton::clicked, this, [this] { confirmDelete(true, false); });
@@ -222,9 +231,25 @@ void TForm142::openPreloaded() {
     banks[size_t(k)]->setAutoExclusive(true);
   }
   showActive();
+  adjustSize();
+  placeOnScreen();
   show();
   raise();
   activateWindow();
+}
+
+void TForm142::placeOnScreen() {
+  QRect frame = frameGeometry();
+  if (QWidget* m = common::MainWindow()) frame.moveCenter(m->geometry().center());
+  // Wholly on the screen, the administration panel's lists included.
+  if (const QScreen* s = screen()) {
+    const QRect room = s->availableGeometry();
+    frame.moveRight(qMin(frame.right(), room.right()));
+    frame.moveBottom(qMin(frame.bottom(), room.bottom()));
+    frame.moveLeft(qMax(frame.left(), room.left()));
+    frame.moveTop(qMax(frame.top(), room.top()));
+  }
+  move(frame.topLeft());
 }
 
 void TForm142::showActive() {
@@ -269,10 +294,19 @@ void TForm142::chooseBank(int bank) {
 
 void TForm142::accessChanged() {
   const QString code = accessCode ? accessCode() : QString();
-  Panel5->setVisible(common::Session().isManager() && !code.isEmpty() && Edit3->text() == code);
+  const bool shown = Panel5->isVisible();
+  // Typed on a Persian keyboard, the code's digits are Persian.
+  Panel5->setVisible(common::Session().isManager() && !code.isEmpty() && common::LatinDigits(Edit3->text()) == code);
   if (Panel5->isVisible()) {
-    showCompanies(false);
-    showTerminals(false);
+    showCompanies(companiesAll_ = false);
+    showTerminals(terminalsAll_ = false);
+  }
+  // The window grows with the panel and shrinks without it, staying on the screen.
+  if (Panel5->isVisible() != shown && isVisible()) {
+    // Both lists show all their columns.
+    for (common::DBGrid* g : {DBGrid1, DBGrid2}) g->setMinimumWidth(till::WidthOfAllColumns(g));
+    adjustSize();
+    placeOnScreen();
   }
 }
 
@@ -312,32 +346,38 @@ void TForm142::registerCompany() {
     common::ShowMessage(this, r.message);
     return;
   }
-  showCompanies(false);
+  editingCompany_.reset();
+  showCompanies(companiesAll_ = false);
 }
 
 void TForm142::registerTerminal() {
   if (Edit4->text().trimmed().isEmpty() || Edit5->text().trimmed().isEmpty() || Edit6->text().trimmed().isEmpty())
     return;
-  // The terminal belongs to the company row chosen in the list, of this computer.
+  // The terminal belongs to the company row chosen in the list, and to that company's
+  // computer: from the list of every computer's companies, another computer's terminal is
+  // registered here.
   int company = 0;
-  if (ADOQuery2->isOpen() && ADOQuery2->recNo() >= 0 &&
-      ADOQuery2->text(QStringLiteral("NAMEPZB")) == platform::ComputerName())
+  QString workstation;
+  if (ADOQuery2->isOpen() && ADOQuery2->recNo() >= 0) {
     company = ADOQuery2->value(QStringLiteral("TARIFH")).toInt();
-  if (company == 0) {
-    common::ShowMessage(this, QStringLiteral("ابتدا شرکت اين پايانه را در فهرست شرکتهاي اين کامپيوتر انتخاب کنيد."));
+    workstation = ADOQuery2->text(QStringLiteral("NAMEPZB"));
+  }
+  if (company == 0 || workstation.isEmpty()) {
+    common::ShowMessage(this, QStringLiteral("ابتدا شرکت اين پايانه را در فهرست شرکتها انتخاب کنيد."));
     return;
   }
   till::SettingsResult r;
   if (!common::Guarded(this, [&] {
-        r = till::RegisterTerminal(*conn_, platform::ComputerName(), company, Edit4->text(), Edit5->text(),
-                                   Edit6->text(), Edit7->text(), Edit8->text());
+        r = till::RegisterTerminal(*conn_, workstation, company, Edit4->text(), Edit5->text(), Edit6->text(),
+                                   Edit7->text(), Edit8->text());
       }))
     return;
   if (!r.ok()) {
     common::ShowMessage(this, r.message);
     return;
   }
-  showTerminals(false);
+  editingTerminal_.reset();
+  showTerminals(terminalsAll_ = false);
 }
 
 void TForm142::confirmDelete(bool terminals, bool all) {
@@ -352,8 +392,121 @@ void TForm142::confirmDelete(bool terminals, bool all) {
       if (terminals) till::DeleteTerminals(*conn_, ws);
       else till::DeleteCompanies(*conn_, ws);
     });
-    if (terminals) showTerminals(all);
-    else showCompanies(all);
+    if (terminals) showTerminals(terminalsAll_ = all);
+    else showCompanies(companiesAll_ = all);
+    showActive();
+  });
+  m->showFor(this);
+}
+
+// ---- The administration lists' navigators.
+
+QFrame* TForm142::buildNavigator(bool terminals) {
+  const QString prefix = terminals ? QStringLiteral("TerminalNav") : QStringLiteral("CompanyNav");
+  auto name = [&prefix](const char* what) { return prefix + QLatin1String(what); };
+  std::vector<common::NavigatorButton> buttons = common::MoveButtons(this, prefix, list(terminals));
+  buttons.insert(
+      buttons.end(),
+      {{name("Insert"), QStringLiteral("+"), QStringLiteral("رديف جديد"), [this, terminals] { insertRow(terminals); }},
+       {name("Delete"), QStringLiteral("-"), QStringLiteral("حذف رديف"), [this, terminals] { deleteRow(terminals); }},
+       {name("Edit"), QStringLiteral("^"), QStringLiteral("اصلاح رديف"), [this, terminals] { editRow(terminals); }},
+       {name("Post"), QStringLiteral("\u2713"), QStringLiteral("ثبت"), [this, terminals] { postRow(terminals); }},
+       {name("Cancel"), QStringLiteral("x"), QStringLiteral("انصراف"), [this, terminals] { cancelRow(terminals); }},
+       {name("Refresh"), QStringLiteral("\u21bb"), QStringLiteral("خواندن دوباره"), [this, terminals] { showList(terminals); }}});
+  return common::NavigatorBar(Panel5, terminals ? "DBNavigator2" : "DBNavigator1", buttons);
+}
+
+void TForm142::insertRow(bool terminals) {
+  cancelRow(terminals);
+  (terminals ? Edit4 : Edit1)->setFocus();
+}
+
+void TForm142::editRow(bool terminals) {
+  db::Dataset* ds = list(terminals);
+  if (!ds->isOpen() || ds->recNo() < 0) return;
+  const qint64 key = ds->value(QStringLiteral("primar")).toLongLong();
+  if (terminals) {
+    editingTerminal_ = key;
+    till::Terminal t;
+    t.company = ds->value(QStringLiteral("b1")).toInt();
+    t.bankName = ds->text(QStringLiteral("a2"));
+    t.ipAddress = ds->text(QStringLiteral("a3"));
+    t.bank = ds->value(QStringLiteral("b2")).toInt();
+    t.port = ds->text(QStringLiteral("COD1"));
+    t.invoiceNumber = ds->text(QStringLiteral("NAME2"));
+    terminalAsRead_ = t;
+    Edit4->setText(ds->text(QStringLiteral("a2")));
+    Edit5->setText(ds->text(QStringLiteral("a3")));
+    Edit6->setText(ds->text(QStringLiteral("b2")));
+    Edit7->setText(ds->text(QStringLiteral("COD1")));
+    Edit8->setText(ds->text(QStringLiteral("NAME2")));
+    Edit4->setFocus();
+  } else {
+    editingCompany_ = key;
+    till::TerminalCompany c;
+    c.name = ds->text(QStringLiteral("NAMEPZ"));
+    c.number = ds->value(QStringLiteral("TARIFH")).toInt();
+    companyAsRead_ = c;
+    Edit1->setText(ds->text(QStringLiteral("NAMEPZ")));
+    Edit2->setText(ds->text(QStringLiteral("TARIFH")));
+    Edit1->setFocus();
+  }
+}
+
+void TForm142::postRow(bool terminals) {
+  const std::optional<qint64> key = terminals ? editingTerminal_ : editingCompany_;
+  if (!key) {
+    // A new row: as its registration button.
+    terminals ? registerTerminal() : registerCompany();
+    return;
+  }
+  till::SettingsResult r;
+  if (!common::Guarded(this, [&] {
+        r = terminals ? till::ChangeTerminal(*conn_, *key, Edit4->text(), Edit5->text(), Edit6->text(), Edit7->text(),
+                                             Edit8->text(), terminalAsRead_)
+                      : till::ChangeCompany(*conn_, *key, Edit1->text(), Edit2->text(), companyAsRead_);
+      }))
+    return;
+  if (!r.ok()) {
+    if (r.changedElsewhere) {
+      cancelRow(terminals);
+      showList(terminals);
+    }
+    common::ShowMessage(this, r.message);
+    return;
+  }
+  cancelRow(terminals);
+  showList(terminals);
+  if (!terminals) showList(true);  // the terminals follow their company
+  showActive();
+}
+
+void TForm142::cancelRow(bool terminals) {
+  if (terminals) {
+    editingTerminal_.reset();
+    terminalAsRead_.reset();
+    for (QLineEdit* e : {Edit4, Edit5, Edit6}) e->clear();
+    Edit7->setText(QStringLiteral("17000"));
+    Edit8->setText(QStringLiteral("10"));
+  } else {
+    editingCompany_.reset();
+    companyAsRead_.reset();
+    for (QLineEdit* e : {Edit1, Edit2}) e->clear();
+  }
+}
+
+void TForm142::deleteRow(bool terminals) {
+  db::Dataset* ds = list(terminals);
+  if (!ds->isOpen() || ds->recNo() < 0) return;
+  const qint64 key = ds->value(QStringLiteral("primar")).toLongLong();
+  const QString what = terminals ? QStringLiteral("پايانه «%1» (%2)").arg(ds->text(QStringLiteral("a2")), ds->text(QStringLiteral("NAME")))
+                                 : QStringLiteral("شرکت «%1» (%2)").arg(ds->text(QStringLiteral("NAMEPZ")), ds->text(QStringLiteral("NAMEPZB")));
+  auto* m = new common::MessageWindow(QStringLiteral("%1 پاک شود؟").arg(what), QStringLiteral("بله"), QStringLiteral("خير"));
+  m->setAttribute(Qt::WA_DeleteOnClose);
+  m->onFirst([this, terminals, key] {
+    common::Guarded(this, [&] { terminals ? till::DeleteTerminal(*conn_, key) : till::DeleteCompany(*conn_, key); });
+    cancelRow(terminals);
+    showList(terminals);
     showActive();
   });
   m->showFor(this);

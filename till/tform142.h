@@ -1,12 +1,15 @@
 #pragma once
+#include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "common/db_controls.h"
+#include "till/core/terminal_settings.h"
 
 namespace db {
 class Connection;
@@ -31,6 +34,10 @@ class TForm142 : public QWidget {
   QLineEdit *Edit1, *Edit2;                // company name, number
   QLineEdit *Edit4, *Edit5, *Edit6, *Edit7, *Edit8;  // bank name, IP, bank number, port, invoice number
   common::DBGrid *DBGrid1, *DBGrid2;       // companies, terminals
+  // Their navigators: first, prior, next, last, insert, delete, edit, post, cancel,
+  // refresh.  A row is changed in the fields above its list after "edit" and stored by
+  // "post"; "insert" empties the fields for a new row.
+  QFrame *DBNavigator1, *DBNavigator2;
   QPushButton *Button1, *Button2, *Button5, *Button6, *Button7, *Button8, *Button9, *Button10, *Button11, *Button12,
       *Button13, *Button14, *Button15;
   db::Dataset *ADOQuery2, *ADOQuery3;
@@ -43,6 +50,19 @@ class TForm142 : public QWidget {
   std::function<void()> openPayment;
 
  private:
+  // The administration lists: false the companies, true the terminals.
+  QFrame* buildNavigator(bool terminals);
+  db::Dataset* list(bool terminals) const { return terminals ? ADOQuery3 : ADOQuery2; }
+  void insertRow(bool terminals);
+  void editRow(bool terminals);
+  void postRow(bool terminals);
+  void cancelRow(bool terminals);
+  void deleteRow(bool terminals);
+  void showList(bool terminals) { terminals ? showTerminals(terminalsAll_) : showCompanies(companiesAll_); }
+  std::optional<qint64> editingCompany_, editingTerminal_;  // the row being changed
+  std::optional<till::TerminalCompany> companyAsRead_;      // and its values as read
+  std::optional<till::Terminal> terminalAsRead_;
+  bool companiesAll_ = false, terminalsAll_ = false;        // the lists show every workstation
   void chooseCompany(int company);
   void chooseBank(int bank);
   void showActive();
@@ -52,6 +72,8 @@ class TForm142 : public QWidget {
   void registerTerminal();
   void confirmDelete(bool terminals, bool all);
   void accessChanged();
+  // Centred on the main window, within the screen.
+  void placeOnScreen();
   db::Connection* conn_;
 };
 

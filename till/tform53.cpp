@@ -19,6 +19,7 @@
 #include "printing/printing_windows.h"
 #include "printing/report_service.h"
 #include "till/cash_book_panel.h"
+#include "till/grid_columns.h"
 #include "till/tfrmposinterface.h"
 #include "till/till_session.h"
 
@@ -52,8 +53,12 @@ QString Text(db::Dataset* ds, int row, const char* column) {
 
 }  // namespace
 
+// Maximised without title-bar buttons, so the cashier leaves the till only by F9, which
+// empties its search fields and brings the main window back.  Window managers that keep
+// minimise, maximise and close on any window with a title bar leave none on a window
+// without frame; the caption stays the window's name in the task list.
 TForm53::TForm53(db::Connection* conn, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), conn_(conn) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), conn_(conn) {
   setObjectName(QStringLiteral("Form53"));
   Form53 = this;
   common::ApplyFormStyle(this);
@@ -114,19 +119,20 @@ void TForm53::buildList() {
   DBGrid3 = new common::DBGrid(this);
   DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
   DBGrid3->setLayoutDirection(Qt::LeftToRight);
-  DBGrid3->setDataSource(ADOQuery1, {{"TARIKS", QStringLiteral("تاريخ ثبت"), 10},
-                                     {"SAATSA", QStringLiteral("ساعت ثبت"), 8},
-                                     {"SHOMAR", QStringLiteral("ش-فاکتور"), 10},
-                                     {"GHABEL", QStringLiteral("قابل پرداخت"), 9},
-                                     {"NUMEBB", QStringLiteral("نام خانوادگي"), 10},
-                                     {"NUMEBK", QStringLiteral("نام"), 8},
-                                     {"DRYFT", QStringLiteral("دريافت"), 6},
-                                     {"SANDOGOPRATOR", QStringLiteral("نام خانوادگي صندوقدار"), 14},
-                                     {"SANDOGSAATEND", QStringLiteral("نا صندوقدار"), 10},
-                                     {"SANDOGSAAT", QStringLiteral("ساعت ثبت صندوق"), 8},
-                                     {"SANDOGTAREKH", QStringLiteral("تاريخ ثبت صندوق"), 10},
-                                     {"SEFR2", QStringLiteral("دريافت ازمشتري"), 9},
-                                     {"SEFR3", QStringLiteral("پرداخت به مشتري"), 9}});
+  // Widths in characters.
+  till::SetColumnsInCharacters(DBGrid3, ADOQuery1, {{"TARIKS", QStringLiteral("تاريخ ثبت"), 10},
+                                                    {"SAATSA", QStringLiteral("ساعت ثبت"), 8},
+                                                    {"SHOMAR", QStringLiteral("ش-فاکتور"), 8},
+                                                    {"GHABEL", QStringLiteral("قابل پرداخت"), 11},
+                                                    {"NUMEBB", QStringLiteral("نام خانوادگي"), 12},
+                                                    {"NUMEBK", QStringLiteral("نام"), 9},
+                                                    {"DRYFT", QStringLiteral("دريافت"), 2},
+                                                    {"SANDOGOPRATOR", QStringLiteral("نام خانوادگي صندوقدار"), 12},
+                                                    {"SANDOGSAATEND", QStringLiteral("نا صندوقدار"), 9},
+                                                    {"SANDOGSAAT", QStringLiteral("ساعت ثبت صندوق"), 8},
+                                                    {"SANDOGTAREKH", QStringLiteral("تاريخ ثبت صندوق"), 10},
+                                                    {"SEFR2", QStringLiteral("دريافت ازمشتري"), 11},
+                                                    {"SEFR3", QStringLiteral("پرداخت به مشتري"), 11}});
   DBGrid3->setEditTriggers(QAbstractItemView::NoEditTriggers);
   auto* colours = new TillRowColours(DBGrid3);
   colours->colourOf = [this](int row) {
@@ -156,7 +162,7 @@ void TForm53::buildList() {
   connect(Edit19, &QLineEdit::textChanged, this, [this] { search(till::TillQuery::kAmountSearch); });
   connect(Edit9, &QLineEdit::textChanged, this, [this] { search(till::TillQuery::kNumberSearch); });
   connect(Edit9, &QLineEdit::editingFinished, this, [this] { number9Left(); });
-  common::OnEnter(Edit9, [this] { DBGrid3->setFocus(); }, [] { return true; });
+  common::OnEnter(Edit9, [this] { DBGrid3->setFocus(Qt::TabFocusReason); }, [] { return true; });
   common::OnEsc(Edit9, [this] { Button25Click(); });
   common::OnEsc(DBGrid3, [this] { Button25Click(); });
   common::OnEnter(DBGrid3, [this] {
@@ -165,6 +171,7 @@ void TForm53::buildList() {
     Edit32->setText(QString::number(collection_.sum()));
     if (CheckBox5->isChecked()) Edit9->setFocus();
   }, [] { return true; });
+  DBGrid3->installEventFilter(this);
   connect(DBGrid3, &QAbstractItemView::clicked, this, [this] {
     if (CheckBox6->isChecked()) addToCollection(till::CurrentTillRow(*ADOQuery1));
   });
@@ -338,7 +345,7 @@ void TForm53::buildView() {
   v->addLayout(header);
   DBGrid2 = new common::DBGrid(Panel1);
   DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-  DBGrid2->setDataSource(ADOQuery4, {{"RADEF", QStringLiteral("رديف"), 4},
+  till::SetColumnsInCharacters(DBGrid2, ADOQuery4, {{"RADEF", QStringLiteral("رديف"), 4},
                                      {"NAME1", QStringLiteral("نام تجاري کالا"), 20},
                                      {"FORM", QStringLiteral("شکل کالا"), 8},
                                      {"DOZ", QStringLiteral("دوزکالا"), 8},
@@ -408,6 +415,19 @@ void TForm53::resizeEvent(QResizeEvent* e) {
   placeMoneyPanels();
   const QSize s = Panel38->sizeHint();
   Panel38->setGeometry((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(), s.height());
+}
+
+bool TForm53::eventFilter(QObject* watched, QEvent* event) {
+  // The special cashier starts the card payment by moving into the list (Enter in the
+  // number field, Tab, a click), as Esc does; not when the till puts the focus there
+  // after an action or comes back to the front, nor while prescriptions are collected.
+  if (watched == DBGrid3 && event->type() == QEvent::FocusIn && till::SpecialCashier() && isVisible()) {
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    const bool moved = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason;
+    if (moved && !CheckBox6->isChecked() && !(frmPosInterface && frmPosInterface->isVisible()))
+      QMetaObject::invokeMethod(this, [this] { Button25Click(); }, Qt::QueuedConnection);
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TForm53::wireKeys() {
@@ -619,10 +639,9 @@ void TForm53::book(Action action, bool fromKey) {
   // Booked first; a print that fails is told on its own.
   if (action != Action::kWaiting && CheckBox3->isChecked()) print(header, row->key);
   refresh();
-  {
-    QSignalBlocker block(Edit10);
-    Edit10->clear();
-  }
+  // Emptying a status search shows the day's prescriptions of every status again, the one
+  // just booked among them.
+  if (!Edit10->text().isEmpty()) Edit10->clear();
   if (action == Action::kReceived) {
     QSignalBlocker block(Edit9);
     Edit9->clear();
@@ -709,7 +728,8 @@ void TForm53::Button25Click() {
       return;
     }
     if (row) {
-      req.amount = QString::number(row->payable);
+      // A customer return's payable is owed to the customer: never charged to the card.
+      req.amount = QString::number(till::CollectedAmount(*row));
       req.rows = {*row};
     }
   }
@@ -728,6 +748,13 @@ void TForm53::Button25Click() {
     }
     if (isVisible()) Edit9->setFocus();
     if (!s.message.isEmpty()) say(s.message);
+  };
+  req.afterAnswer = [this] {
+    {
+      QSignalBlocker block(Edit9);
+      Edit9->clear();
+    }
+    if (isVisible()) Edit9->setFocus();
   };
   CheckBox6->setChecked(false);
   if (openCardPayment) openCardPayment(std::move(req));

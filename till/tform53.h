@@ -107,6 +107,7 @@ class TForm53 : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   enum class Action { kReceived, kNonCash, kWaiting };

@@ -190,11 +190,14 @@ void TfrmPosInterface::openFor(CardPaymentRequest request) {
   if (start) {
     ++opening_;
     paid_ = false;
+    resent_ = false;
     lsbResult->clear();
   }
   request_ = std::move(request);
   txtPaymentAmount->setText(request_.amount);
-  show();
+  // The amount of named prescriptions is theirs: the payment books them.
+  txtPaymentAmount->setReadOnly(amountFixed());
+  showMaximized();
   raise();
   activateWindow();
   if (start) Timer1->start();
@@ -208,7 +211,14 @@ void TfrmPosInterface::Timer1Timer() {
     txtPaymentAmount->setFocus();
     return;
   }
+  sendingAutomatically_ = true;
   btnDoPaymentClick();
+  sendingAutomatically_ = false;
+}
+
+bool TfrmPosInterface::amountFixed() const {
+  return !request_.amount.trimmed().isEmpty() &&
+         (!request_.rows.empty() || request_.origin == PaymentOrigin::kDispensing);
 }
 
 void TfrmPosInterface::loadTerminal() {
@@ -264,9 +274,11 @@ void TfrmPosInterface::btnDoPaymentClick() {
   });
   if (result != 0) {
     say(till::RefusalSentence(result));
+    // The special cashier's number field is ready again after a refused request too.
+    if (request_.origin == PaymentOrigin::kTill && till::SpecialCashier() && request_.afterAnswer) request_.afterAnswer();
     return;
   }
-  pending_[PosInterface->RequestNo] = {record, amount.rials, opening_, request_};
+  pending_[PosInterface->RequestNo] = {record, amount.rials, opening_, sendingAutomatically_, request_};
   say(QStringLiteral("مبلغ %1 ريال به پايانه فرستاده شد؛ منتظر پاسخ بمانيد.").arg(common::FormatRials(amount.rials)));
   pbrElapsedTime->setValue(0);
   pnlExecution->show();
@@ -359,7 +371,10 @@ void TfrmPosInterface::onAnswer(int requestNo, const till::TPosEventArgs& answer
     pnlExecution->hide();
     say(answer.cashierLine());
   }
-  if (!answer.succeeded()) return;
+  if (!answer.succeeded()) {
+    if (current && p.request.origin == PaymentOrigin::kTill && till::SpecialCashier()) specialCashierAnswer(p, answer);
+    return;
+  }
 
   CardPaymentSuccess success;
   success.record = p.record;
@@ -379,6 +394,20 @@ void TfrmPosInterface::onAnswer(int requestNo, const till::TPosEventArgs& answer
     if (isVisible()) Button1Click();
   }
   if (p.request.onSuccess) p.request.onSuccess(success);
+  if (p.request.origin == PaymentOrigin::kTill && till::SpecialCashier() && p.request.afterAnswer)
+    p.request.afterAnswer();
+}
+
+void TfrmPosInterface::specialCashierAnswer(const Pending& p, const till::TPosEventArgs& answer) {
+  constexpr int kInvalidCard = 56;
+  const bool invalidCard = answer.ErrorCode() == kInvalidCard;
+  if (invalidCard && p.automatic && !resent_) {
+    resent_ = true;
+    btnDoPaymentClick();
+  } else if (invalidCard || answer.ErrorMsg() == till::kFailureMessage) {
+    Button1Click();
+  }
+  if (p.request.afterAnswer) p.request.afterAnswer();
 }
 
 void TfrmPosInterface::Button1Click() {

@@ -44,6 +44,8 @@ struct CardPaymentRequest {
   QString amount;  // as typed or copied, plain digits
   std::vector<till::TillRow> rows;
   std::function<void(const CardPaymentSuccess&)> onSuccess;
+  // After each answer to a payment of the till's special cashier.
+  std::function<void()> afterAnswer;
 };
 
 // The card-payment dialog: sends one amount to this workstation's active terminal and,
@@ -102,8 +104,14 @@ class TfrmPosInterface : public QWidget {
     qint64 record = 0;
     common::Rials amount = 0;
     int opening = 0;
+    bool automatic = false;  // the send of the opening's start
     CardPaymentRequest request;
   };
+  // The special cashier's handling of a failed answer: one more automatic send for an
+  // invalid card, else the dialog closes.
+  void specialCashierAnswer(const Pending& p, const till::TPosEventArgs& answer);
+  // Whether the amount is the one the caller named (a payment of named prescriptions).
+  bool amountFixed() const;
   void loadTerminal();
   void say(const QString& line);
   void onAnswer(int requestNo, const till::TPosEventArgs& answer);
@@ -118,6 +126,8 @@ class TfrmPosInterface : public QWidget {
   std::map<int, qint64> pendingBills_;  // record of each bill payment by request number
   int opening_ = 0;
   bool paid_ = false;  // a success in this opening
+  bool sendingAutomatically_ = false;
+  bool resent_ = false;  // the special cashier's second send in this opening
 };
 
 extern TfrmPosInterface* frmPosInterface;

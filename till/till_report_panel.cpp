@@ -138,8 +138,11 @@ TillReportPanel::TillReportPanel(db::Connection* conn, QWidget* parent) : QFrame
                                                     {"نام صندوقدار:", DBEdit22}, {"نام خانوادگي:", DBEdit25},
                                                     {"جمع مرجوعي:", DBEdit21}};
   int r = 0;
+  QList<QLabel*> timeLabels;
   for (const auto& [caption, w] : cells) {
-    g->addWidget(new QLabel(QString::fromUtf8(caption), this), r, 0);
+    auto* label = new QLabel(QString::fromUtf8(caption), this);
+    if (w == MaskEdit5 || w == MaskEdit6) timeLabels << label;
+    g->addWidget(label, r, 0);
     g->addWidget(w, r++, 1);
   }
   g->addWidget(DBNavigator2, r++, 1);
@@ -148,12 +151,11 @@ TillReportPanel::TillReportPanel(db::Connection* conn, QWidget* parent) : QFrame
   g->addWidget(Button17, r, 0);
   g->addWidget(Button23, r++, 1);
   g->addWidget(Button16, r, 0, 1, 2);
-  MaskEdit5->hide();
-  MaskEdit6->hide();
-
-  connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) {
-    MaskEdit5->setVisible(on);
-    MaskEdit6->setVisible(on);
+  // The time fields, with their captions, show only while "گزارش باساعت ثبت" is ticked.
+  const QList<QWidget*> timeRow{MaskEdit5, MaskEdit6, timeLabels.value(0), timeLabels.value(1)};
+  for (QWidget* w : timeRow) w->hide();
+  connect(CheckBox1, &QCheckBox::toggled, this, [timeRow](bool on) {
+    for (QWidget* w : timeRow) w->setVisible(on);
   });
   common::EnterMovesTo(MaskEdit4, MaskEdit3);
   common::OnEnter(MaskEdit3, [this] { Button17->setFocus(); }, [] { return true; });

@@ -25,4 +25,6 @@ TillStamp CurrentStamp() {
 
 void SetStampSource(std::function<TillStamp()> source) { Source() = std::move(source); }
 
+bool SpecialCashier() { return CurrentStamp().cashierFamily == QLatin1String("s"); }
+
 }  // namespace till

@@ -12,4 +12,9 @@ namespace till {
 TillStamp CurrentStamp();
 void SetStampSource(std::function<TillStamp()> source);
 
+// The till's special cashier, the user whose family name is "s": moving into the list
+// starts the card payment, a failed card answer closes the card dialog, and after each
+// answer the till's number field is emptied and takes the focus.
+bool SpecialCashier();
+
 }  // namespace till

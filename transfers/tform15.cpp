@@ -15,11 +15,13 @@
 #include "common/core/shamsi_date.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
+#include "common/screen_parts.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/tables.h"
 #include "goods/core/goods_search.h"
 #include "printing/report_viewer.h"
+#include "printing/screen_print.h"
 #include "purchases/core/purchase_search.h"
 #include "transfers/core/locations.h"
 #include "transfers/core/transfer_lines.h"
@@ -32,52 +34,24 @@ namespace {
 const QString kUsable = QStringLiteral("دارد");
 const QColor kSearchColour(228, 241, 224);
 const QColor kHeaderColour(173, 197, 220);
+// The destination picker shows blue, not yellow, while it has the focus.
+const QColor kDestinationFocusColour(122, 167, 235);
 // The goods list's height: a few rows, or spread over the lower screen.
 constexpr int kCollapsedList = 92;
 constexpr int kExpandedList = 615;
 
-QString Caption(const QString& text, int blanks) { return QString(blanks, QLatin1Char(' ')) + text; }
-
-QLineEdit* Field(QWidget* parent, const QString& name, QColor colour,
-                 common::FieldKind kind = common::FieldKind::Latin) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(name);
-  common::InstallField(e, kind, colour);
-  return e;
-}
-
-QPushButton* Button(QWidget* parent, const QString& name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(name);
-  return b;
-}
-
-QFrame* Frame(QWidget* parent, const QString& name) {
-  auto* f = new QFrame(parent);
-  f->setObjectName(name);
-  f->setFrameShape(QFrame::StyledPanel);
-  return f;
-}
-
-QLabel* Label(QWidget* parent, const QString& text) { return new QLabel(common::RightToLeftCaption(text), parent); }
-
-// Runs a handler for the events of one widget; the handler says whether it took the event.
-class EventHook : public QObject {
- public:
-  EventHook(QWidget* w, std::function<bool(QEvent*)> handler) : QObject(w), handler_(std::move(handler)) {
-    w->installEventFilter(this);
-  }
-  bool eventFilter(QObject*, QEvent* e) override { return handler_(e); }
-
- private:
-  std::function<bool(QEvent*)> handler_;
-};
+using common::parts::BlankedCaption;
+using common::parts::Button;
+using common::parts::EventHook;
+using common::parts::Field;
+using common::parts::Frame;
+using common::parts::Label;
 
 }  // namespace
 
 TForm15::TForm15(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(conn) {
   setObjectName(QStringLiteral("Form15"));
-  setWindowTitle(Caption(QStringLiteral("***  انتقال کالا  ***"), 163));
+  setWindowTitle(BlankedCaption(QStringLiteral("***  انتقال کالا  ***"), 163));
   common::ApplyFormStyle(this);
 
   auto* root = new QVBoxLayout(this);
@@ -151,10 +125,7 @@ TForm15::TForm15(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   Panel17->hide();
   wireKeys();
 
-  auto* clock = new QTimer(this);
-  connect(clock, &QTimer::timeout, this, [this] { Edit11->setText(QTime::currentTime().toString("hh:mm:ss")); });
-  clock->start(1000);
-  Edit11->setText(QTime::currentTime().toString("hh:mm:ss"));
+  common::parts::RunClock(this, Edit11);
   resize(1000, 540);
   common::ScaleFormToScreen(this);
   setMode(Mode::kEntry);
@@ -202,49 +173,31 @@ void TForm15::buildHeader(QWidget* parent) {
 }
 
 void TForm15::buildSearch(QWidget* parent) {
-  Panel1 = Frame(parent, QStringLiteral("Panel1"));
-  auto* h = new QHBoxLayout(Panel1);
-  Edit7 = Field(Panel1, "Edit7", kSearchColour);
-  Edit2 = Field(Panel1, "Edit2", kSearchColour);
-  Edit3 = Field(Panel1, "Edit3", kSearchColour);
-  Edit4 = Field(Panel1, "Edit4", kSearchColour);
-  Edit1 = Field(Panel1, "Edit1", kSearchColour);
-  Edit6 = Field(Panel1, "Edit6", kSearchColour, common::FieldKind::Persian);
-  Edit5 = Field(Panel1, "Edit5", kSearchColour);
+  const common::parts::GoodsSearchRow row = common::parts::BuildGoodsSearchRow(parent, kSearchColour);
+  Panel1 = row.panel;
+  std::tie(Edit7, Edit2, Edit3, Edit4, Edit1, Edit6, Edit5) =
+      std::tie(row.cod2, row.name1, row.form, row.doz, row.cod1, row.name3, row.name2);
+  CheckBox1 = row.startInName1;
+  CheckBox2 = row.startInName3;
   Edit37 = Field(Panel1, "Edit37", kSearchColour);
   Edit38 = Field(Panel1, "Edit38", kSearchColour);
-  CheckBox1 = new QCheckBox(Panel1);
-  CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-  CheckBox1->setChecked(true);
-  CheckBox2 = new QCheckBox(Panel1);
-  CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
   Button24 = Button(Panel1, "Button24", QStringLiteral("F12 بارکد"));
   Button31 = Button(Panel1, "Button31", QStringLiteral("R"));
   Button21 = Button(Panel1, "Button21", QStringLiteral("ثبت رديف"));
   LabelStock = new QLabel(Panel1);
-  h->addWidget(Edit7, 1);
-  h->addWidget(CheckBox1);
-  h->addWidget(Edit2, 3);
-  h->addWidget(Edit3, 1);
-  h->addWidget(Edit4, 1);
-  h->addWidget(Edit1, 1);
-  h->addWidget(CheckBox2);
-  h->addWidget(Edit6, 2);
-  h->addWidget(Edit5, 2);
-  h->addWidget(Edit37, 1);
-  h->addWidget(Edit38, 1);
-  h->addWidget(Button24);
-  h->addWidget(Button31);
-  h->addWidget(Button21);
-  h->addWidget(LabelStock);
+  row.layout->addWidget(Edit37, 1);
+  row.layout->addWidget(Edit38, 1);
+  row.layout->addWidget(Button24);
+  row.layout->addWidget(Button31);
+  row.layout->addWidget(Button21);
+  row.layout->addWidget(LabelStock);
 
-  Panel18 = Frame(parent, QStringLiteral("Panel18"));
-  auto* b = new QHBoxLayout(Panel18);
-  Edit35 = Field(Panel18, "Edit35", kSearchColour);
-  Button23 = Button(Panel18, "Button23", QStringLiteral("F12 بدون بارکد"));
-  b->addWidget(Edit35, 1);
-  b->addWidget(Button23);
-  Panel18->hide();
+  const common::parts::BarcodeRow barcode =
+      common::parts::BuildBarcodeRow(parent, QStringLiteral("Panel18"), QStringLiteral("Edit35"),
+                                     QStringLiteral("Button23"), kSearchColour);
+  Panel18 = barcode.panel;
+  Edit35 = barcode.code;
+  Button23 = barcode.back;
 
   ADOQuery1 = new db::Dataset(conn_, this);
   ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
@@ -318,14 +271,6 @@ void TForm15::buildSearch(QWidget* parent) {
     if (to) to->setFocus();
   });
 
-  connect(CheckBox1, &QCheckBox::clicked, this, [this] {
-    CheckBox2->setChecked(false);
-    Edit2->setFocus();
-  });
-  connect(CheckBox2, &QCheckBox::clicked, this, [this] {
-    CheckBox1->setChecked(false);
-    Edit6->setFocus();
-  });
   connect(Button24, &QPushButton::clicked, this, [this] {
     barcodeMode_ = true;
     Panel18->show();
@@ -354,6 +299,16 @@ void TForm15::buildLine(QWidget* parent) {
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
   ComboBox2 = new QComboBox(Panel3);
   ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+  // Filters run last installed first: this one, installed before the field's own, paints
+  // over the field's yellow.
+  new EventHook(ComboBox2, [this](QEvent* ev) {
+    if (ev->type() == QEvent::FocusIn) {
+      QPalette p = ComboBox2->palette();
+      p.setColor(QPalette::Base, kDestinationFocusColour);
+      ComboBox2->setPalette(p);
+    }
+    return false;
+  });
   for (QComboBox* c : {ComboBox1, ComboBox2}) {
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
@@ -453,44 +408,38 @@ void TForm15::buildButtons(QWidget* parent) {
   connect(Button8, &QPushButton::clicked, this, [this] { Button8Click(); });
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
   connect(Button9, &QPushButton::clicked, this, [this] { Button9Click(); });
+  // The search key left for the archive hands the focus to the archive's first field
+  // (after the opening has put it where it goes).
+  new EventHook(Button9, [this](QEvent* ev) {
+    if (ev->type() == QEvent::FocusOut && Panel8->isVisible())
+      QMetaObject::invokeMethod(this, [this] {
+        if (Panel8->isVisible()) Edit23->setFocus();
+      }, Qt::QueuedConnection);
+    return false;
+  });
   connect(Button14, &QPushButton::clicked, this, [this] { Button14Click(); });
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(Button22, &QPushButton::clicked, this, [this] { Button22Click(); });
-  connect(Button18, &QPushButton::clicked, this, [this] { Panel38->show(); Panel38->raise(); RadioButton5->setFocus(); });
-  connect(Button19, &QPushButton::clicked, this, [this] { Panel38->show(); Panel38->raise(); RadioButton5->setFocus(); });
+  for (QPushButton* b : {Button18, Button19})
+    connect(b, &QPushButton::clicked, this, [this] { common::parts::ShowLanguageChoice({Panel38, RadioButton5}); });
 }
 
 void TForm15::buildArchive() {
   Panel8 = Frame(this, QStringLiteral("Panel8"));
   Panel8->setAutoFillBackground(true);
   auto* v = new QVBoxLayout(Panel8);
-  auto* filters = new QHBoxLayout;
   Edit23 = Field(Panel8, "Edit23", common::kDocumentFieldColour);
   Edit15 = Field(Panel8, "Edit15", common::kDocumentFieldColour);
   Edit13 = Field(Panel8, "Edit13", common::kDocumentFieldColour, common::FieldKind::Persian);
   MaskEdit9 = Field(Panel8, "MaskEdit9", common::kDocumentFieldColour);
   MaskEdit8 = Field(Panel8, "MaskEdit8", common::kDocumentFieldColour);
-  MaskEdit37 = Field(Panel8, "MaskEdit37", common::kDocumentFieldColour);
-  MaskEdit38 = Field(Panel8, "MaskEdit38", common::kDocumentFieldColour);
-  for (QLineEdit* e : {MaskEdit37, MaskEdit38}) e->setInputMask(QStringLiteral("9999/99/99;_"));
-  ComboBox10 = new QComboBox(Panel8);
-  ComboBox10->setObjectName(QStringLiteral("ComboBox10"));
-  ComboBox10->setEditable(true);
-  ComboBox10->setInsertPolicy(QComboBox::NoInsert);
-  ComboBox10->addItems({transfers::kEditedMark, transfers::kNotEditedMark});
-  ComboBox10->setCurrentIndex(-1);
-  Edit32 = Field(Panel8, "Edit32", kHeaderColour);
-  Edit32->setReadOnly(true);
+  const common::parts::ArchiveRangeRow range = common::parts::BuildArchiveRangeRow(
+      Panel8, {transfers::kEditedMark, transfers::kNotEditedMark}, QStringLiteral("Edit32"), common::kDocumentFieldColour,
+      kHeaderColour);
+  auto* filters = range.layout;
+  std::tie(MaskEdit37, MaskEdit38, ComboBox10, Edit32) = std::tie(range.from, range.to, range.editMark, range.count);
   DBEdit75 = Field(Panel8, "DBEdit75", kHeaderColour);
   DBEdit75->setReadOnly(true);
-  filters->addWidget(Label(Panel8, QStringLiteral(":ازتاريخ")));
-  filters->addWidget(MaskEdit37);
-  filters->addWidget(Label(Panel8, QStringLiteral(":تا تاريخ")));
-  filters->addWidget(MaskEdit38);
-  filters->addWidget(Label(Panel8, QStringLiteral(":ويرايش")));
-  filters->addWidget(ComboBox10);
-  filters->addWidget(Label(Panel8, QStringLiteral(":تعدادفاکتور")));
-  filters->addWidget(Edit32);
   filters->addWidget(Label(Panel8, QStringLiteral(":کدکامپيوتر")));
   filters->addWidget(DBEdit75);
   v->addLayout(filters);
@@ -529,31 +478,16 @@ void TForm15::buildArchive() {
   connect(ADOQuery9, &db::Dataset::currentChanged, this, [this] { archiveButtonsEnabled(); });
   connect(ADOQuery9, &db::Dataset::rowsReset, this, [this] { archiveButtonsEnabled(); });
 
-  Panel40 = Frame(Panel8, QStringLiteral("Panel40"));
-  auto* edited = new QHBoxLayout(Panel40);
-  LabelEdited = new QLabel(Panel40);
-  edited->addWidget(LabelEdited);
-  Panel40->setFocusPolicy(Qt::StrongFocus);
-  Panel40->hide();
+  const common::parts::EditInfo edited = common::parts::BuildEditInfo(Panel8);
+  Panel40 = edited.panel;
+  LabelEdited = edited.label;
   v->addWidget(Panel40);
-  // A click on it or the focus leaving it hides it.
-  new EventHook(Panel40, [this](QEvent* ev) {
-    if (ev->type() == QEvent::MouseButtonPress || ev->type() == QEvent::MouseButtonDblClick ||
-        ev->type() == QEvent::FocusOut)
-      Panel40->hide();
-    return false;
-  });
 
-  auto* buttons = new QHBoxLayout;
-  Button10 = Button(Panel8, "Button10", QStringLiteral("F9 بازگشت"));
-  Button13 = Button(Panel8, "Button13", QStringLiteral("F8 بازبيني فاکتور"));
-  Button15 = Button(Panel8, "Button15", QStringLiteral("F7 ويرايش فاکتور"));
-  Button11 = Button(Panel8, "Button11", QStringLiteral("F3 حذف فاکتور"));
-  Button4 = Button(Panel8, "Button4", QStringLiteral("F2 گزارش"));
-  Button5 = Button(Panel8, "Button5", QStringLiteral("F4"));
-  Button44 = Button(Panel8, "Button44", QStringLiteral("F6 نام وتاريخ"));
-  for (QPushButton* b : {Button10, Button13, Button15, Button11, Button4, Button5, Button44}) buttons->addWidget(b);
-  v->addLayout(buttons);
+  const common::parts::ArchiveKeys keys =
+      common::parts::BuildArchiveKeys(Panel8, QStringLiteral("Button4"), QStringLiteral("Button5"));
+  std::tie(Button10, Button13, Button15, Button11, Button4, Button5, Button44) =
+      std::tie(keys.back, keys.review, keys.edit, keys.remove, keys.report, keys.language, keys.editInfo);
+  v->addLayout(keys.layout);
 
   // A filter change lists the sheets anew, in date and time order.
   auto filterChanged = [this] {
@@ -563,14 +497,8 @@ void TForm15::buildArchive() {
   for (QLineEdit* e : {Edit23, Edit15, Edit13, MaskEdit9, MaskEdit8, MaskEdit37, MaskEdit38})
     connect(e, &QLineEdit::textChanged, this, filterChanged);
   connect(ComboBox10, &QComboBox::currentTextChanged, this, filterChanged);
-  const std::vector<QWidget*> chain = {Edit23, Edit15, Edit13, MaskEdit9, MaskEdit8, MaskEdit37, MaskEdit38, ComboBox10};
-  for (std::size_t i = 0; i < chain.size(); ++i) {
-    QWidget* next = i + 1 < chain.size() ? chain[i + 1] : Edit15;
-    common::OnEnter(chain[i], [next] { next->setFocus(); }, [] { return true; });
-    common::OnEsc(chain[i], [this] {
-      if (Button10->isEnabled()) Button10->setFocus();
-    });
-  }
+  common::parts::ChainFilterFields({Edit23, Edit15, Edit13, MaskEdit9, MaskEdit8, MaskEdit37, MaskEdit38, ComboBox10},
+                                   Edit15, Button10);
   // Esc on an archive button moves the focus to the next one of the ring when that one is enabled.
   const std::vector<QPushButton*> ring = {Button10, Button13, Button15, Button11, Button4};
   for (std::size_t i = 0; i < ring.size(); ++i) {
@@ -584,41 +512,24 @@ void TForm15::buildArchive() {
   connect(Button15, &QPushButton::clicked, this, [this] { Button15Click(); });
   connect(Button11, &QPushButton::clicked, this, [this] { Button11Click(); });
   connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
-  connect(Button5, &QPushButton::clicked, this, [this] { Panel13->show(); Panel13->raise(); RadioButton1->setFocus(); });
+  connect(Button5, &QPushButton::clicked, this, [this] { common::parts::ShowLanguageChoice({Panel13, RadioButton1}); });
   connect(Button44, &QPushButton::clicked, this, [this] {
-    const auto s = currentSheet();
-    LabelEdited->setText(s ? QStringLiteral("نام اپراتور: %1    تاريخ ثبت ويرايش: %2    ساعت ثبت ويرايش: %3")
-                                 .arg(s->editedBy, s->editDate, s->editTime)
-                           : QString());
-    Panel40->show();
-    Panel40->setFocus();
+    const common::parts::EditInfo info{Panel40, LabelEdited};
+    if (const auto s = currentSheet()) info.show(s->editedBy, s->editDate, s->editTime);
+    else info.showNothing();
   });
   Panel8->hide();
 }
 
 void TForm15::buildLanguagePanels() {
-  auto panel = [this](const QString& name, QRadioButton*& english, QRadioButton*& persian, QPushButton*& back,
-                      const QString& backName, QWidget* parent) {
-    QFrame* p = Frame(parent, name);
-    p->setAutoFillBackground(true);
-    auto* h = new QHBoxLayout(p);
-    english = new QRadioButton(QStringLiteral("انگليسي"), p);
-    persian = new QRadioButton(QStringLiteral("فارسي"), p);
-    english->setChecked(true);
-    back = Button(p, backName, QStringLiteral("F9 بازگشت"));
-    h->addWidget(english);
-    h->addWidget(persian);
-    h->addWidget(back);
-    connect(back, &QPushButton::clicked, p, &QWidget::hide);
-    p->hide();
-    return p;
-  };
-  Panel38 = panel("Panel38", RadioButton5, RadioButton6, Button41, "Button41", this);
-  RadioButton5->setObjectName(QStringLiteral("RadioButton5"));
-  RadioButton6->setObjectName(QStringLiteral("RadioButton6"));
-  Panel13 = panel("Panel13", RadioButton1, RadioButton2, Button17, "Button17", Panel8);
-  RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-  RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+  const common::parts::LanguageChoice sheet = common::parts::BuildLanguageChoice(
+      this, QStringLiteral("Panel38"), QStringLiteral("RadioButton5"), QStringLiteral("RadioButton6"),
+      QStringLiteral("Button41"));
+  std::tie(Panel38, RadioButton5, RadioButton6, Button41) = std::tie(sheet.panel, sheet.english, sheet.persian, sheet.back);
+  const common::parts::LanguageChoice list = common::parts::BuildLanguageChoice(
+      Panel8, QStringLiteral("Panel13"), QStringLiteral("RadioButton1"), QStringLiteral("RadioButton2"),
+      QStringLiteral("Button17"));
+  std::tie(Panel13, RadioButton1, RadioButton2, Button17) = std::tie(list.panel, list.english, list.persian, list.back);
 }
 
 void TForm15::wireKeys() {
@@ -697,10 +608,10 @@ void TForm15::setMode(Mode mode) {
   Button12->setVisible(edit);
   Panel12->hide();
   Panel2->setEnabled(entry || edit);
-  const QString caption = edit     ? Caption(QStringLiteral("***   ويرايش برگ انتقال کالا  ***"), 144)
-                          : review ? Caption(QStringLiteral("***  بازبيني برگ انتقال كالا  ***"), 144)
-                          : mode == Mode::kArchive ? Caption(QStringLiteral("***  جستجوي انتقال كالا  ***"), 149)
-                                                   : Caption(QStringLiteral("***  انتقال کالا  ***"), 163);
+  const QString caption = edit     ? BlankedCaption(QStringLiteral("***   ويرايش برگ انتقال کالا  ***"), 144)
+                          : review ? BlankedCaption(QStringLiteral("***  بازبيني برگ انتقال كالا  ***"), 144)
+                          : mode == Mode::kArchive ? BlankedCaption(QStringLiteral("***  جستجوي انتقال كالا  ***"), 149)
+                                                   : BlankedCaption(QStringLiteral("***  انتقال کالا  ***"), 163);
   setWindowTitle(caption);
   reloadLines();
 }
@@ -860,14 +771,23 @@ void TForm15::openFromMainWindow() {
   Panel3->setEnabled(false);
   Panel4->setEnabled(false);
   Button21->hide();
+  Edit10->setFocusPolicy(Qt::StrongFocus);
   showMaximized();
   raise();
   activateWindow();
   Edit10->setFocus();
 }
 
+// While a sheet is entered, Tab no longer stops at the manual number nor at cancel; they
+// are stops again once the sheet is registered or cancelled.
+void TForm15::headerTabStops(bool on) {
+  for (QWidget* w : {static_cast<QWidget*>(Edit10), static_cast<QWidget*>(Button2)})
+    w->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
 void TForm15::Edit10Enter() {
   if (Edit10->text().isEmpty()) Edit10->setText(QStringLiteral("-"));
+  headerTabStops(false);
   Panel1->setEnabled(true);
   Panel3->setEnabled(true);
   Panel5->setEnabled(true);
@@ -998,6 +918,7 @@ void TForm15::Button3Click() {
     Panel3->setEnabled(false);
     Panel4->setEnabled(false);
     reloadLines();
+    headerTabStops(true);
     Edit10->setFocus();
   });
   hideCover();
@@ -1008,6 +929,7 @@ void TForm15::Button2Click() {
   common::Guarded(this, [&] { transfers::ClearTransferWork(*conn_, common::Session().userId); });
   clearEntry();
   Edit10->clear();
+  headerTabStops(true);
   hide();
   if (QWidget* main = common::MainWindow()) main->show();
 }
@@ -1017,15 +939,7 @@ void TForm15::Button9Click() {
     common::Guarded(this, [&] { transfers::ClearTransferWork(*conn_, common::Session().userId); });
     clearEntry();
     Edit10->clear();
-    for (QLineEdit* e : {Edit23, Edit15, Edit13, MaskEdit9, MaskEdit8, MaskEdit37, MaskEdit38}) {
-      const QSignalBlocker block(e);
-      e->clear();
-    }
-    {
-      const QSignalBlocker block(ComboBox10);
-      ComboBox10->setCurrentIndex(-1);
-      ComboBox10->setEditText(QString());
-    }
+    common::parts::ClearQuietly({Edit23, Edit15, Edit13, MaskEdit9, MaskEdit8, MaskEdit37, MaskEdit38, ComboBox10});
     setMode(Mode::kArchive);
     placeOverlays();
     archiveOrder_ = transfers::ArchiveOrder::kDateAndTime;
@@ -1035,11 +949,7 @@ void TForm15::Button9Click() {
   };
   // A sheet being entered is not thrown away without a question.
   if (ADOQuery3->isOpen() && !ADOQuery3->isEmpty()) {
-    auto* w = new common::MessageWindow(QStringLiteral("رديف هاي برگه در حال ورود حذف شوند؟"), QStringLiteral("بله"),
-                                        QStringLiteral("خير"));
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->onFirst(open);
-    w->showFor(this);
+    common::parts::AskYesNo(this, QStringLiteral("رديف هاي برگه در حال ورود حذف شوند؟"), open);
     return;
   }
   open();
@@ -1058,11 +968,7 @@ void TForm15::requery() {
   f.editMark = ComboBox10->currentText();
   common::Guarded(this, [&] {
     const transfers::ArchiveStatement st = transfers::ArchiveQuery(f, archiveOrder_);
-    ADOQuery9->close();
-    ADOQuery9->clearBindings();
-    ADOQuery9->setSql(st.sql);
-    for (const auto& [name, value] : st.values) ADOQuery9->bind(name, value);
-    ADOQuery9->open();
+    common::parts::OpenList(ADOQuery9, st.sql, st.values);
     db::Query count(*conn_, st.countSql);
     for (const auto& [name, value] : st.values) count.bind(name, value);
     count.exec();
@@ -1147,6 +1053,16 @@ void TForm15::Button10Click() {
   Edit10->setFocus();
 }
 
+// A registered sheet's own header in the twins over the new sheet's fields.
+void TForm15::showStored(const transfers::SheetRow& s) {
+  Edit26->setText(s.manualNumber);
+  Edit25->setText(s.registeredBy);
+  Edit22->setText(s.time);
+  Edit16->setText(s.date);
+  Edit18->setText(QString::number(s.number));
+  Memo1->setPlainText(s.remarks);
+}
+
 void TForm15::Button13Click() {
   const auto s = currentSheetNow();
   if (!s) return;
@@ -1154,12 +1070,7 @@ void TForm15::Button13Click() {
   common::Guarded(this, [&] { transfers::CopySheetToWork(*conn_, op(), s->number, false); });
   ProgressBar1->setValue(60);
   reviewed_ = s;
-  Edit26->setText(s->manualNumber);
-  Edit25->setText(s->registeredBy);
-  Edit22->setText(s->time);
-  Edit16->setText(s->date);
-  Edit18->setText(QString::number(s->number));
-  Memo1->setPlainText(s->remarks);
+  showStored(*s);
   setMode(Mode::kReview);
   Panel1->setEnabled(false);
   Panel3->setEnabled(false);
@@ -1198,12 +1109,7 @@ void TForm15::Button15Click() {
   common::Guarded(this, [&] {
     if (transfers::CopySheetToWork(*conn_, op(), s->number, true) == 0) return;
     editing_ = transfers::SheetRef{s->number, s->edition};
-    Edit26->setText(s->manualNumber);
-    Edit25->setText(s->registeredBy);
-    Edit22->setText(s->time);
-    Edit16->setText(s->date);
-    Edit18->setText(QString::number(s->number));
-    Memo1->setPlainText(s->remarks);
+    showStored(*s);
     Edit10->setText(QStringLiteral("0"));
     setMode(Mode::kEdit);
     db::Query q(*conn_, QStringLiteral("SELECT \"ANTGAL\", \"1ANTGA\" FROM \"M\" WHERE \"OPRUID\" = ? "
@@ -1226,6 +1132,7 @@ void TForm15::Button12Click() {
                                  Memo1->toPlainText()};
   const transfers::Stamp stamp{op(), Edit11->text(), Edit12->text()};
   showCover(10);
+  headerTabStops(true);
   common::Guarded(this, [&] {
     const transfers::SheetResult r = transfers::ReRegisterTransfer(*conn_, *editing_, h, stamp);
     if (!r.done()) {
@@ -1245,46 +1152,32 @@ void TForm15::Button11Click() {
   if (!transfers::MayDeleteSheet(session.options[common::kEditOldDocumentsNeedsManager], session.jobCode,
                                  session.today, s->date))
     return;
-  auto* w = new common::MessageWindow(QStringLiteral("آيا براي حذف مطمئن هستيد؟"), QStringLiteral("بله"),
-                                      QStringLiteral("خير"));
-  w->setAttribute(Qt::WA_DeleteOnClose);
-  w->setObjectName(QStringLiteral("Form24"));
   const transfers::SheetRef ref{s->number, s->edition};
-  w->onFirst([this, ref] {
-    showCover(10);
-    common::Guarded(this, [&] {
-      const transfers::SheetResult r = transfers::DeleteTransfer(
-          *conn_, ref, {op(), QTime::currentTime().toString("hh:mm:ss"), common::Session().today});
-      if (!r.done()) {
+  common::parts::AskYesNo(
+      this, QStringLiteral("آيا براي حذف مطمئن هستيد؟"),
+      [this, ref] {
+        showCover(10);
+        common::Guarded(this, [&] {
+          const transfers::SheetResult r = transfers::DeleteTransfer(
+              *conn_, ref, {op(), QTime::currentTime().toString("hh:mm:ss"), common::Session().today});
+          if (!r.done()) {
+            hideCover();
+            common::ShowMessage(this, r.message);
+          }
+        });
         hideCover();
-        common::ShowMessage(this, r.message);
-      }
-    });
-    hideCover();
-    archiveOrder_ = transfers::ArchiveOrder::kDateAndTime;
-    requery();
-    ADOQuery9->last();
-    Edit15->setFocus();
-  });
-  w->onSecond([this] { Edit15->setFocus(); });
-  w->showFor(this);
+        archiveOrder_ = transfers::ArchiveOrder::kDateAndTime;
+        requery();
+        ADOQuery9->last();
+        Edit15->setFocus();
+      },
+      [this] { Edit15->setFocus(); }, QStringLiteral("Form24"));
 }
 
 void TForm15::printSheet(const QString& code, const QVariantMap& header) {
-  if (!viewer_) return;
-  common::Guarded(this, [&] {
-    db::StagePrintHeader(*conn_, QStringLiteral("MPRIN1"), common::Session().userId, header);
-    reloadLines();
-    Edit34->setText(code);
-    printing::ReportRequest req;
-    req.code(QStringLiteral("Form15.Edit34"), code);
-    req.option(QStringLiteral("Form15.RadioButton5"), RadioButton5->isChecked());
-    req.option(QStringLiteral("Form15.RadioButton6"), RadioButton6->isChecked());
-    req.data(QStringLiteral("Form15.ADOQuery3"), ADOQuery3);
-    req.owner(common::Session().userId);
-    req.connection(conn_);
-    if (viewer_->showReport(req)) Edit34->clear();
-  });
+  reloadLines();
+  printing::PrintFromScreen(this, viewer_, conn_, common::Session().userId,
+                            {QStringLiteral("MPRIN1"), header, Edit34, code, RadioButton5, RadioButton6, ADOQuery3});
 }
 
 // The sheet being entered has no number yet: it prints none.
@@ -1316,21 +1209,11 @@ void TForm15::Button1Click() {
 
 // The list prints as it is shown; the registered sheets are not touched.
 void TForm15::Button4Click() {
-  if (!viewer_ || !ADOQuery9->isOpen()) return;
-  common::Guarded(this, [&] {
-    db::StagePrintHeader(*conn_, QStringLiteral("MPRIN2"), common::Session().userId,
-                         {{"NBE", common::Session().pharmacyName}, {"OPRATO", Edit8->text()},
-                          {"TARIKG", Edit12->text()}});
-    Edit34->setText(QStringLiteral("T"));
-    printing::ReportRequest req;
-    req.code(QStringLiteral("Form15.Edit34"), QStringLiteral("T"));
-    req.option(QStringLiteral("Form15.RadioButton1"), RadioButton1->isChecked());
-    req.option(QStringLiteral("Form15.RadioButton2"), RadioButton2->isChecked());
-    req.data(QStringLiteral("Form15.ADOQuery9"), ADOQuery9);
-    req.owner(common::Session().userId);
-    req.connection(conn_);
-    if (viewer_->showReport(req)) Edit34->clear();
-  });
+  if (!ADOQuery9->isOpen()) return;
+  printing::PrintFromScreen(this, viewer_, conn_, common::Session().userId,
+                            {QStringLiteral("MPRIN2"),
+                             {{"NBE", common::Session().pharmacyName}, {"OPRATO", Edit8->text()}, {"TARIKG", Edit12->text()}},
+                             Edit34, QStringLiteral("T"), RadioButton1, RadioButton2, ADOQuery9});
 }
 
 namespace transfers {

@@ -196,6 +196,7 @@ class TForm15 : public QWidget {
   void placeList();
 
   // Handlers named as the buttons they serve.
+  void headerTabStops(bool on);
   void Edit10Enter();
   void ComboBox2KeyPress();
   void Button21Click();
@@ -208,6 +209,7 @@ class TForm15 : public QWidget {
   void Button2Click();
   void Button9Click();
   void Button10Click();
+  void showStored(const transfers::SheetRow& s);
   void Button13Click();
   void Button14Click();
   void Button15Click();

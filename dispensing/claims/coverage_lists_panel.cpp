@@ -1,9 +1,11 @@
 #include "dispensing/claims/coverage_lists_panel.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/core/session.h"
@@ -11,6 +13,10 @@
 #include "common/screen_conventions.h"
 #include "db/connection.h"
 #include "dispensing/claims/core/coverage_lists.h"
+#include "dispensing/core/rule_values.h"
+#include "goods/core/goods_schema.h"
+#include "goods/core/goods_search.h"
+#include "common/core/money.h"
 
 using namespace dispensing::claims;
 
@@ -37,20 +43,6 @@ common::DBGrid* Grid(QWidget* parent, const char* name, db::Dataset* ds, QVector
   g->setDataSource(ds, std::move(columns));
   g->setEditTriggers(QAbstractItemView::NoEditTriggers);
   return g;
-}
-
-const QStringList& Conditions() {
-  static const QStringList c = {
-      "به شرط توليد", "بيمارستاني", "غيربيمه اي", "تجويزتوسط متخصص", "بيمارستاني وباتجويزمتخصص",
-      "تجويزتوسط متخصص باتائيدبيمه", "تجويزتوسط متخصص پس ازتاييد", "تجويزتوسط متخصص چشم",
-      "تجويزتوسط متخصص درمواردغيرنازايي پس ازتاييد", "بيمارستان-ديکلينک-درمانگاه", "تجويزتوسط متخصص وباتشکيل پرونده",
-      "متخصص روانپزشکي", "بيماران خاص وباتشکيل پرونده", "بيمارستاني وبشرط توليد", "درموارددرماني وباتجويزمتخصص",
-      "متخصص مغزواعصاب", "انکولوژيست", "تجويزتوسط متخصص انکولوژي", "تجويزتوسط متخصص وبراي مبتلايان به هپاتيت ب",
-      "انکولوژيست وروماتولوژيست وفوق تخصص غدد", "بيمارستاني وباتجويز چشم پزشک",
-      "متخصص مغزواعصاب وروانپزشکي فقط براي درمان الزايمر", "تجويزتوسط متخصص با ذکرانديکايسو",
-      "تجويزتوسط متخصص قلب وعروق ياداخلي", "بيمارستاني-فوق تخصص نوزادان", "متخصص خون وانكولوژى", "متخصص وپس ازتاييد",
-      "بيمارستاني ومتخصص", "فوق تخصص غدد", "بيماران پيوندي ومتخصص", "-"};
-  return c;
 }
 
 }  // namespace
@@ -93,12 +85,20 @@ void CoverageListsPanel::build() {
   Panel47 = new QFrame(this);
   Panel47->setObjectName(QStringLiteral("Panel47"));
   Edit225 = Field(Panel47, "Edit225");
+  Edit226 = Field(Panel47, "Edit226");
+  Edit227 = Field(Panel47, "Edit227");
+  Edit228 = Field(Panel47, "Edit228");
+  Edit229 = Field(Panel47, "Edit229");
   Edit224 = Field(Panel47, "Edit224");
+  Edit231 = Field(Panel47, "Edit231");
+  Edit230 = Field(Panel47, "Edit230", true);
+  Edit230->hide();
+  Edit262 = Field(Panel47, "Edit262");
   DBGrid14 = Grid(Panel47, "DBGrid14", ADOQuery1,
-                  {{"COD2", QStringLiteral("کداختياري"), 72}, {"NAME1", QStringLiteral("نام تجاري"), 216},
-                   {"FORM", QStringLiteral("شکل"), 90}, {"DOZ", QStringLiteral("دوز"), 72},
-                   {"NAME2", QStringLiteral("نام ژنريک"), 162}, {"SALE1", QStringLiteral("قيمت مصوبه"), 90},
-                   {"COD1", QStringLiteral("کد کامپيوتر"), 72}});
+                  {{"COD2", QStringLiteral("کداختياري"), 60}, {"NAME1", QStringLiteral("نام تجاري"), 170},
+                   {"FORM", QStringLiteral("شکل"), 70}, {"DOZ", QStringLiteral("دوز"), 60},
+                   {"NAME2", QStringLiteral("نام ژنريک"), 130}, {"SALE1", QStringLiteral("قيمت مصوبه"), 70},
+                   {"NAME3", QStringLiteral("نام فارسي"), 130}, {"COD1", QStringLiteral("کد کامپيوتر"), 60}});
   Edit232 = Field(Panel47, "Edit232", true);
   Button65 = Button(Panel47, "Button65", QStringLiteral(" انتخاب بيمه"));
   DBGrid19 = Grid(Panel47, "DBGrid19", ADOQuery14, {{"NOF", QStringLiteral("نوع فروش"), 270}});
@@ -107,7 +107,7 @@ void CoverageListsPanel::build() {
   ComboBox16 = new QComboBox(Panel47);
   ComboBox16->setObjectName(QStringLiteral("ComboBox16"));
   ComboBox16->setEditable(true);
-  ComboBox16->addItems(Conditions());
+  ComboBox16->addItems(goods::InsuranceConditions());
   ComboBox16->setCurrentIndex(-1);
   Button57 = Button(Panel47, "Button57", QStringLiteral("F1 ثبت خارج ازتعهد"));
   Button74 = Button(Panel47, "Button74", QStringLiteral("ثبت  تعهدات"));
@@ -115,10 +115,16 @@ void CoverageListsPanel::build() {
   CheckBox25->setObjectName(QStringLiteral("CheckBox25"));
   Button60 = Button(Panel47, "Button60", QStringLiteral("F9 بازگشت"));
   auto* r = new QGridLayout(Panel47);
-  r->addWidget(new QLabel(QStringLiteral("نام تجاري کالا"), Panel47), 0, 0);
-  r->addWidget(Edit225, 0, 1);
-  r->addWidget(new QLabel(QStringLiteral("کد کامپيوتر"), Panel47), 0, 2);
-  r->addWidget(Edit224, 0, 3);
+  auto* search = new QGridLayout;
+  const std::pair<const char*, QLineEdit*> searchFields[] = {
+      {"نام تجاري کالا", Edit225}, {"شکل کالا", Edit226},     {"دوزکالا", Edit227},   {"نام ژنريک کالا", Edit228},
+      {"نام فارسي کالا", Edit229}, {"کد کامپيوتر", Edit224}, {"کداختياري", Edit231}, {"كدپنج رقمي", Edit262}};
+  for (int i = 0; i < 8; ++i) {
+    search->addWidget(new QLabel(QString::fromUtf8(searchFields[i].first), Panel47), 0, i);
+    search->addWidget(searchFields[i].second, 1, i);
+  }
+  for (int i : {0, 3, 4}) search->setColumnStretch(i, 2);
+  r->addLayout(search, 0, 0, 1, 6);
   r->addWidget(DBGrid14, 1, 0, 1, 6);
   r->addWidget(Button65, 2, 0);
   r->addWidget(Edit232, 2, 1, 1, 2);
@@ -143,10 +149,33 @@ void CoverageListsPanel::build() {
   DBGrid21 = Grid(Panel48, "DBGrid21", ADOQuery14, {{"NOF", QStringLiteral("نوع فروش"), 270}});
   DBGrid21->hide();
   DBGrid20 = Grid(Panel48, "DBGrid20", ADOQuery48,
-                  {{"COD1", QStringLiteral("کد کامپيوتر"), 72}, {"NAME1", QStringLiteral("نام تجاري"), 216},
-                   {"FORM", QStringLiteral("شکل"), 90}, {"DOZ", QStringLiteral("دوز"), 72},
-                   {"KHAREJ", QStringLiteral("وضعيت"), 90}, {"SALE1", QStringLiteral("قيمت"), 90},
-                   {"TAKHAS", QStringLiteral("شرط"), 180}, {"PRODUC", QStringLiteral("سهم سازمان"), 54}});
+                  {{"COD1", QStringLiteral("کد کامپيوتر"), 60}, {"NAME1", QStringLiteral("نام تجاري"), 170},
+                   {"FORM", QStringLiteral("شکل"), 70}, {"DOZ", QStringLiteral("دوز"), 60},
+                   {"KHAREJ", QStringLiteral("وضعيت"), 70}, {"SALE1", QStringLiteral("قيمت"), 70},
+                   {"TAKHAS", QStringLiteral("شرط"), 170}, {"PRODUC", QStringLiteral("سهم سازمان"), 54}});
+  // Goods out of coverage in dark red.
+  DBGrid20->setRowColour([](db::Dataset& ds, int row) {
+    const int kind = ds.fieldIndex(QStringLiteral("KHAREJ"));
+    return kind >= 0 && db::Dataset::displayText(ds.valueAt(row, kind)) == dispensing::kNonInsured ? QColor(170, 0, 0)
+                                                                                                 : QColor();
+  });
+  DBEdit72 = new common::DBEdit(Panel48);
+  DBEdit72->setObjectName(QStringLiteral("DBEdit72"));
+  DBEdit72->setDataSource(ADOQuery48, QStringLiteral("SALE1"));
+  DBEdit282 = new common::DBEdit(Panel48);
+  DBEdit282->setObjectName(QStringLiteral("DBEdit282"));
+  DBEdit282->setDataSource(ADOQuery48, QStringLiteral("PRODUC"));
+  DBEdit282->setMaxLength(3);
+  DBComboBox5 = new common::DBComboBox(Panel48);
+  DBComboBox5->setObjectName(QStringLiteral("DBComboBox5"));
+  DBComboBox5->setEditable(true);
+  DBComboBox5->addItems(goods::InsuranceConditions());
+  DBComboBox5->setDataSource(ADOQuery48, QStringLiteral("TAKHAS"));
+  DBEdit356 = new common::DBEdit(Panel48);
+  DBEdit356->setObjectName(QStringLiteral("DBEdit356"));
+  DBEdit356->setDataSource(ADOQuery48, QStringLiteral("COD1"));
+  DBEdit356->setReadOnly(true);
+  DBEdit356->hide();
   Button75 = Button(Panel48, "Button75", QStringLiteral("انتخاب خارج ازتعهد"));
   Button76 = Button(Panel48, "Button76", QStringLiteral("انتخاب تعهدات"));
   Button68 = Button(Panel48, "Button68", QStringLiteral(" حذف"));
@@ -164,12 +193,20 @@ void CoverageListsPanel::build() {
   v48->addWidget(Button158, 0, 4);
   v48->addWidget(DBGrid21, 1, 0, 1, 6);
   v48->addWidget(DBGrid20, 2, 0, 1, 6);
+  auto* values = new QHBoxLayout;
+  values->addWidget(new QLabel(QStringLiteral("قيمت فروش مصوبه بيمه گر:"), Panel48));
+  values->addWidget(DBEdit72, 1);
+  values->addWidget(new QLabel(QStringLiteral("سهم سازمان:"), Panel48));
+  values->addWidget(DBEdit282);
+  values->addWidget(new QLabel(QStringLiteral("شرط تعهدات بيمه گر:"), Panel48));
+  values->addWidget(DBComboBox5, 3);
+  v48->addLayout(values, 4, 0, 1, 6);
   auto* b48 = new QHBoxLayout;
   for (QWidget* w : {static_cast<QWidget*>(Button75), static_cast<QWidget*>(Button76), static_cast<QWidget*>(Button68),
                      static_cast<QWidget*>(Button85), static_cast<QWidget*>(CheckBox31), static_cast<QWidget*>(Button66)})
     b48->addWidget(w);
   b48->addStretch();
-  v48->addLayout(b48, 3, 0, 1, 6);
+  v48->addLayout(b48, 5, 0, 1, 6);
   Panel48->hide();
 
   auto* menu = new QHBoxLayout;
@@ -183,13 +220,27 @@ void CoverageListsPanel::build() {
   body->addWidget(Panel64, 1);
   auto* v = new QVBoxLayout(this);
   v->addLayout(menu);
+  v->setAlignment(menu, Qt::AlignTop);  // at the top also while the menu is alone
   v->addLayout(body, 1);
 
-  for (QLineEdit* e : {Edit225, Edit224}) {
-    common::InstallField(e, e == Edit225 ? common::FieldKind::Persian : common::FieldKind::Latin,
+  QLineEdit* const order[] = {Edit225, Edit226, Edit227, Edit228, Edit229, Edit224, Edit231};
+  for (int i = 0; i < 7; ++i) {
+    QLineEdit* e = order[i];
+    const bool persian = e == Edit229;  // the Persian name; trade names are Latin
+    common::InstallField(e, persian ? common::FieldKind::Persian : common::FieldKind::Latin,
                          common::kDocumentFieldColour);
     connect(e, &QLineEdit::textChanged, this, &CoverageListsPanel::searchGoods);
+    QLineEdit* next = order[(i + 1) % 7];
+    common::OnEnter(e, [next] { next->setFocus(Qt::OtherFocusReason); }, [] { return true; });
+    common::OnEsc(e, [this] { DBGrid14->setFocus(Qt::OtherFocusReason); });
   }
+  common::InstallField(Edit262, common::FieldKind::Latin, common::kDocumentFieldColour);
+  connect(Edit262, &QLineEdit::textChanged, this, &CoverageListsPanel::searchGenericCode);
+  for (QWidget* w : {static_cast<QWidget*>(DBEdit72), static_cast<QWidget*>(DBEdit282)})
+    common::InstallField(w, common::FieldKind::Latin, common::kDocumentFieldColour);
+  for (QObject* o : {static_cast<QObject*>(DBEdit72), static_cast<QObject*>(DBEdit282),
+                     static_cast<QObject*>(DBComboBox5), static_cast<QObject*>(DBComboBox5->lineEdit())})
+    o->installEventFilter(this);
   for (QWidget* w : {static_cast<QWidget*>(DBGrid19), static_cast<QWidget*>(DBGrid21), static_cast<QWidget*>(Edit384)})
     w->installEventFilter(this);
   connect(DBGrid19, &QAbstractItemView::doubleClicked, this, [this] { insurerChosen(DBGrid19, Edit232); });
@@ -199,6 +250,7 @@ void CoverageListsPanel::build() {
     Panel48->hide();
     Panel47->show();
     Edit232->clear();
+    Edit230->setText(QStringLiteral("دارد"));
     ADOQuery14->close();
     searchGoods();
     Panel64->setVisible(CheckBox25->isChecked());
@@ -219,10 +271,12 @@ void CoverageListsPanel::build() {
   });
   for (QPushButton* back : {Button60, Button66})
     connect(back, &QPushButton::clicked, this, [this] {
+      // The focus goes first: hiding the panel that holds it would pass it on to a
+      // control of the screen below, which then comes up over the menu.
+      Button63->setFocus();
       Panel47->hide();
       Panel48->hide();
       Panel64->hide();
-      Button63->setFocus();
     });
   connect(CheckBox25, &QCheckBox::toggled, Panel64, &QWidget::setVisible);
   connect(CheckBox31, &QCheckBox::toggled, Panel64, &QWidget::setVisible);
@@ -232,7 +286,7 @@ void CoverageListsPanel::build() {
   connect(Button74, &QPushButton::clicked, this, &CoverageListsPanel::Button74Click);
   connect(Button75, &QPushButton::clicked, this, [this] { loadList(QStringLiteral("غيربيمه اي")); });
   connect(Button76, &QPushButton::clicked, this, [this] { loadList(QStringLiteral("-")); });
-  connect(Button85, &QPushButton::clicked, this, [this] { loadList(QString()); });
+  connect(Button85, &QPushButton::clicked, this, &CoverageListsPanel::Button85Click);
   connect(Button68, &QPushButton::clicked, this, &CoverageListsPanel::Button68Click);
   connect(Button158, &QPushButton::clicked, this, &CoverageListsPanel::Button158Click);
   connect(Edit384, &QLineEdit::textChanged, this, [this](const QString& t) {
@@ -249,22 +303,32 @@ void CoverageListsPanel::open() {
   Button62->setFocus();
 }
 
+// The search fields' last change chooses the goods: a change of the name and code fields
+// by all of them together, a change of the five-digit code by that code alone (emptied,
+// the goods that have none).
 void CoverageListsPanel::searchGoods() {
-  common::Guarded(this, [this] {
+  goods::GoodsFilter f;
+  f.name1 = Edit225->text();
+  f.form = Edit226->text();
+  f.doz = Edit227->text();
+  f.name2 = Edit228->text();
+  f.name3 = Edit229->text();
+  f.cod1 = common::LatinDigits(Edit224->text()).trimmed();
+  f.cod2 = Edit231->text();
+  f.usable = Edit230->text();
+  showGoods(goods::CombinedSearch(conn_->dialect(), f));
+}
+
+void CoverageListsPanel::searchGenericCode() {
+  const QString cod5 = common::LatinDigits(Edit262->text()).trimmed();
+  showGoods(goods::FieldSearch(conn_->dialect(), goods::GoodsField::Cod5, cod5));
+}
+
+void CoverageListsPanel::showGoods(const goods::GoodsStatement& s) {
+  common::Guarded(this, [&] {
     ADOQuery1->close();
     ADOQuery1->clearBindings();
-    QString sql = QStringLiteral("SELECT \"COD1\", \"COD2\", \"NAME1\", \"FORM\", \"DOZ\", \"NAME2\", \"NAME3\", \"SALE1\" "
-                                 "FROM \"D\" WHERE \"USABLE\" = :usable AND \"NAME1\" %1 :name ESCAPE '\\'")
-                      .arg(conn_->dialect().likeNoCase());
-    const QString code = Edit224->text().trimmed();
-    bool numeric = false;
-    const qint64 cod1 = code.toLongLong(&numeric);
-    if (!code.isEmpty()) sql += numeric ? QStringLiteral(" AND \"COD1\" = :cod1") : QStringLiteral(" AND 1 = 0");
-    sql += QStringLiteral(" ORDER BY \"NAME1\", \"COD1\"");
-    ADOQuery1->setSql(sql);
-    ADOQuery1->bind(QStringLiteral(":usable"), QStringLiteral("دارد"));
-    ADOQuery1->bind(QStringLiteral(":name"), db::Dialect::escapeLike(Edit225->text()) + QLatin1Char('%'));
-    if (!code.isEmpty() && numeric) ADOQuery1->bind(QStringLiteral(":cod1"), cod1);
+    s.applyTo(*ADOQuery1);
     ADOQuery1->open();
   });
 }
@@ -281,6 +345,7 @@ void CoverageListsPanel::chooseInsurer(common::DBGrid* grid, QLineEdit* field) {
 }
 
 void CoverageListsPanel::insurerChosen(common::DBGrid* grid, QLineEdit* field) {
+  if (!grid->isVisible()) return;  // chosen already, or its panel closed
   field->setText(ADOQuery14->isOpen() && ADOQuery14->recNo() >= 0 ? ADOQuery14->text(QStringLiteral("NOF")) : QString());
   grid->hide();
   if (field == Edit232) Edit225->setFocus();
@@ -288,6 +353,30 @@ void CoverageListsPanel::insurerChosen(common::DBGrid* grid, QLineEdit* field) {
 }
 
 bool CoverageListsPanel::eventFilter(QObject* watched, QEvent* event) {
+  if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && isRowField(watched) && !refusing_) {
+    const auto reason = static_cast<QFocusEvent*>(event)->reason();
+    if (event->type() == QEvent::FocusIn) {
+      if (editingKey_ < 0) rowFieldEntered();
+    } else if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+      // Another window coming up (a message) or a menu is no leaving of the field, nor
+      // is moving between the combo box and its own text field.
+      QWidget* to = QApplication::focusWidget();
+      const bool within = to && (to == DBComboBox5 || to == DBComboBox5->lineEdit()) &&
+                          (watched == DBComboBox5 || watched == DBComboBox5->lineEdit());
+      if (!within) rowFieldLeft();
+    }
+    return false;
+  }
+  // Leaving the insurers' list chooses its current row, as Enter does; a message or a
+  // menu coming up is no leaving.
+  if (event->type() == QEvent::FocusOut && (watched == DBGrid19 || watched == DBGrid21)) {
+    const auto reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+      QTimer::singleShot(0, this, [this, grid = static_cast<common::DBGrid*>(watched)] {
+        insurerChosen(grid, grid == DBGrid19 ? Edit232 : Edit233);
+      });
+    return false;
+  }
   if (event->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(event);
     const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
@@ -300,30 +389,87 @@ bool CoverageListsPanel::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     if (enter && watched == Edit384 && ADOQuery48->isOpen()) {
-      const QString code = Edit384->text().trimmed();
-      for (bool ok = ADOQuery48->first(); ok && !ADOQuery48->eof(); ok = ADOQuery48->next())
-        if (ADOQuery48->text(QStringLiteral("COD1")) == code) break;
+      // The code exactly as typed (a blank is part of it); the list stays where it was
+      // when no row has it.
+      const QString code = common::LatinDigits(Edit384->text());
+      common::Guarded(this, [&] {
+        const int field = ADOQuery48->fieldIndex(QStringLiteral("COD1"));
+        const int rows = ADOQuery48->recordCount();
+        for (int row = 0; field >= 0 && row < rows; ++row)
+          if (db::Dataset::displayText(ADOQuery48->valueAt(row, field)) == code) {
+            ADOQuery48->moveTo(row);
+            break;
+          }
+      });
       return true;
     }
   }
   return QFrame::eventFilter(watched, event);
 }
 
-void CoverageListsPanel::loadList(const QString& kind) {
+void CoverageListsPanel::loadList(const QString& kind, bool byCode) {
   const QString insurer = Edit233->text();
   if (insurer.isEmpty()) {
     common::ShowMessage(this, kChooseInsurerMessage);
     return;
   }
+  listKind_ = kind;
+  listByCode_ = byCode;
   common::Guarded(this, [&] {
     ADOQuery48->close();
     ADOQuery48->clearBindings();
-    ADOQuery48->setSql(QStringLiteral("SELECT * FROM \"CKHARG\" WHERE \"NUMEBE\" = :insurer%1 ORDER BY \"NAME1\", \"COD1\"")
-                           .arg(kind.isEmpty() ? QString() : QStringLiteral(" AND \"KHAREJ\" = :kind")));
+    ADOQuery48->setSql(QStringLiteral("SELECT * FROM \"CKHARG\" WHERE \"NUMEBE\" = :insurer%1 ORDER BY %2")
+                           .arg(kind.isEmpty() ? QString() : QStringLiteral(" AND \"KHAREJ\" = :kind"),
+                                byCode ? QStringLiteral("\"COD1\", \"PRIMAR\"") : QStringLiteral("\"NAME1\", \"COD1\", \"PRIMAR\"")));
     ADOQuery48->bind(QStringLiteral(":insurer"), insurer);
     if (!kind.isEmpty()) ADOQuery48->bind(QStringLiteral(":kind"), kind);
+    ADOQuery48->setKeyTable(QStringLiteral("CKHARG"), QStringLiteral("PRIMAR"));
     ADOQuery48->open();
   });
+}
+
+bool CoverageListsPanel::isRowField(QObject* o) const {
+  return o == DBEdit72 || o == DBEdit282 || o == DBComboBox5 || o == DBComboBox5->lineEdit();
+}
+
+void CoverageListsPanel::rowFieldEntered() {
+  if (!ADOQuery48->isOpen() || ADOQuery48->recNo() < 0) {
+    editingKey_ = -1;
+    return;
+  }
+  editingKey_ = ADOQuery48->value(QStringLiteral("PRIMAR")).toLongLong();
+  editingGoods_ = ADOQuery48->value(QStringLiteral("COD1")).toLongLong();
+  editingLoaded_ = {ADOQuery48->text(QStringLiteral("SALE1")), ADOQuery48->text(QStringLiteral("PRODUC")),
+                    ADOQuery48->text(QStringLiteral("TAKHAS"))};
+}
+
+void CoverageListsPanel::rowFieldLeft() {
+  if (editingKey_ < 0) return;
+  const CoverageValues typed{DBEdit72->text(), DBEdit282->text(), DBComboBox5->currentText()};
+  const qint64 key = editingKey_, goodsCode = editingGoods_;
+  editingKey_ = -1;
+  if (typed == editingLoaded_) return;
+  const bool group = Panel64->isVisible();
+  if (!group && Edit233->text().isEmpty()) return;  // no list, no row
+  CoverageEditOutcome out;
+  if (!common::Guarded(this, [&] {
+        out = group ? EditCoverageGroup(*conn_, goodsCode, ticked(), typed)
+                    : EditCoverageRow(*conn_, key, editingLoaded_, typed);
+      }))
+    return;
+  if (!out.ok() && out.field != CoverageField::kNone) {
+    // The typed text stays for the user to correct; the row stays in edit.
+    editingKey_ = key;
+    QWidget* field = out.field == CoverageField::kPrice ? static_cast<QWidget*>(DBEdit72) : DBEdit282;
+    refusing_ = true;
+    common::ShowMessage(this, out.message, QStringLiteral("اصلاح"), [this, field] {
+      refusing_ = false;
+      field->setFocus(Qt::OtherFocusReason);
+    });
+    return;
+  }
+  if (!out.ok()) common::ShowMessage(this, out.message);
+  common::Guarded(this, [this] { ADOQuery48->refresh(); });
 }
 
 QStringList CoverageListsPanel::ticked() const {
@@ -373,8 +519,11 @@ void CoverageListsPanel::registerGoods(bool commitment) {
   if (group && !out.alreadyListed.isEmpty())
     common::ShowMessage(this, QStringLiteral("اين کالا در فهرست اين بيمه ها از قبل بود: %1")
                                   .arg(out.alreadyListed.join(QStringLiteral("، "))));
-  Edit225->clear();
-  Edit224->clear();
+  for (QLineEdit* e : {Edit225, Edit226, Edit227, Edit228, Edit229, Edit224, Edit231, Edit262}) {
+    const QSignalBlocker quiet(e);
+    e->clear();
+  }
+  searchGoods();
   Edit225->setFocus();
 }
 
@@ -392,7 +541,7 @@ void CoverageListsPanel::Button68Click() {
     }
     confirm(ConfirmGroupDeletion(name, insurers), [this, code, insurers] {
       common::Guarded(this, [&] { DeleteCoverageGroup(*conn_, code, insurers); });
-      loadList(QString());
+      loadList(listKind_, listByCode_);
     });
     return;
   }
@@ -402,7 +551,7 @@ void CoverageListsPanel::Button68Click() {
   }
   confirm(ConfirmRowDeletion(name, Edit233->text()), [this, key] {
     common::Guarded(this, [&] { DeleteCoverageRow(*conn_, key); });
-    loadList(QString());
+    loadList(listKind_, listByCode_);
   });
 }
 

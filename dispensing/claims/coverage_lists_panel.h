@@ -8,6 +8,8 @@
 
 #include "common/db_controls.h"
 #include "db/dataset.h"
+#include "dispensing/claims/core/coverage_lists.h"
+#include "goods/core/goods_search.h"
 
 namespace db {
 class Connection;
@@ -27,7 +29,10 @@ class CoverageListsPanel : public QFrame {
   QPushButton *Button59, *Button62, *Button63;  // review, register, back
   // Registration.
   QFrame* Panel47;
-  QLineEdit *Edit225, *Edit224;  // trade name, computer code
+  // The goods search: trade name, form, dose, generic name, Persian name, computer code,
+  // optional code (Enter moves in this order), the hidden usability filter ("دارد") and
+  // the five-digit generic code, which alone chooses the goods while it holds text.
+  QLineEdit *Edit225, *Edit226, *Edit227, *Edit228, *Edit229, *Edit224, *Edit231, *Edit230, *Edit262;
   db::Dataset* ADOQuery1;        // the goods found
   common::DBGrid* DBGrid14;
   QLineEdit* Edit232;            // the insurer
@@ -45,6 +50,11 @@ class CoverageListsPanel : public QFrame {
   db::Dataset* ADOQuery48;       // the insurer's list
   common::DBGrid* DBGrid20;
   QPushButton *Button75, *Button76, *Button68, *Button85, *Button66;
+  // The current row's approved price, organisation share and condition: leaving one after
+  // a change stores the row (while the group panel is shown, the goods' row of every
+  // ticked insurer).  DBEdit356 holds the row's goods code.
+  common::DBEdit *DBEdit72, *DBEdit282, *DBEdit356;
+  common::DBComboBox* DBComboBox5;
   QLineEdit* Edit384;
   QPushButton* Button158;        // the whole list's deletion, management only
   QCheckBox* CheckBox31;
@@ -57,6 +67,7 @@ class CoverageListsPanel : public QFrame {
   void Button74Click() { registerGoods(true); }
   void Button68Click();
   void Button158Click();
+  void Button85Click() { loadList(listKind_, true); }
 
   // Tells that the goods is in the insurer's list already ("Form81"), set by the screen.
   std::function<void(QWidget* caller)> showDuplicate;
@@ -72,11 +83,22 @@ class CoverageListsPanel : public QFrame {
  private:
   void build();
   void searchGoods();
+  void searchGenericCode();
+  void showGoods(const goods::GoodsStatement& statement);
   void chooseInsurer(common::DBGrid* grid, QLineEdit* field);
   void insurerChosen(common::DBGrid* grid, QLineEdit* field);
-  void loadList(const QString& kind);
+  void loadList(const QString& kind, bool byCode = false);
+  void rowFieldEntered();
+  void rowFieldLeft();
+  bool isRowField(QObject* o) const;
   void registerGoods(bool commitment);
   QStringList insurersOf(QLineEdit* field) const;
   QStringList ticked() const;
   db::Connection* conn_;
+  QString listKind_;          // the kind the list shows ("" every row)
+  bool listByCode_ = false;   // ordered by goods code ("S") rather than by name
+  // The row whose values are being edited, as the list showed it when a field was entered.
+  qint64 editingKey_ = -1, editingGoods_ = 0;
+  dispensing::claims::CoverageValues editingLoaded_;
+  bool refusing_ = false;     // a refusal's message is up: focus changes store nothing
 };

@@ -69,7 +69,6 @@ InsuranceReportPanel::InsuranceReportPanel(db::Connection* conn, QWidget* parent
   chooseFile = [this](const QString& proposed) {
     return QFileDialog::getSaveFileName(this, QStringLiteral("ذخيره فايل گزارش بيمه"), proposed);
   };
-  chooseFolder = [this] { return QFileDialog::getExistingDirectory(this, QStringLiteral("انتخاب پوشه")); };
 }
 
 void InsuranceReportPanel::build() {
@@ -150,9 +149,22 @@ void InsuranceReportPanel::build() {
   Button38 = Button(this, "Button38", QStringLiteral("ثبت فايل گزارش بيمه"));
   Button47 = Button(this, "Button47", QStringLiteral("چاپ گزارش بيمه"));
   Button137 = Button(this, "Button137", QStringLiteral("چاپ فرم"));
-  Button130 = Button(this, "Button130", QStringLiteral("کنترل نسخ"));
+  Button127 = Button(this, "Button127", QStringLiteral("کنترل نسخ"));
   Button129 = Button(this, "Button129", QStringLiteral("ارسال نسخ به اکسل"));
+  Button130 = Button(this, "Button130", QStringLiteral("HIX"));
   Button37 = Button(this, "Button37", QStringLiteral("بازگشت"));
+  Panel58 = new QFrame(this);
+  Panel58->setObjectName(QStringLiteral("Panel58"));
+  Button86 = Button(Panel58, "Button86", QStringLiteral("انتقال اطلاعات"));
+  auto* row58 = new QHBoxLayout(Panel58);
+  row58->setContentsMargins(0, 0, 0, 0);
+  row58->addWidget(Button86);
+  row58->addStretch();
+  DBGrid24 = new QTableWidget(this);
+  DBGrid24->setObjectName(QStringLiteral("DBGrid24"));
+  DBGrid24->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  DBGrid24->setSelectionBehavior(QAbstractItemView::SelectRows);
+  chooseFolder = [this] { return QFileDialog::getExistingDirectory(this, QStringLiteral("انتخاب پوشه")); };
 
   DBGrid7 = new common::DBGrid(this);
   DBGrid7->setObjectName(QStringLiteral("DBGrid7"));
@@ -198,7 +210,8 @@ void InsuranceReportPanel::build() {
   marks->addStretch();
   g->addLayout(marks, r++, 0, 1, 4);
   auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {Button38, Button47, Button137, Button129, Button130, Button37}) buttons->addWidget(b);
+  for (QPushButton* b : {Button38, Button47, Button137, Button127, Button129, Button130, Button37})
+    buttons->addWidget(b);
   buttons->addStretch();
   auto* v = new QVBoxLayout(this);
   auto* h = new QHBoxLayout;
@@ -206,20 +219,31 @@ void InsuranceReportPanel::build() {
   h->addWidget(DBGrid7, 2);
   v->addLayout(h);
   v->addLayout(buttons);
-  v->addStretch();
+  v->addWidget(Panel58);
+  v->addWidget(DBGrid24, 1);  // shown with the first list
+  v->addStretch(0);
+  DBGrid24->hide();
 
   connect(Button36, &QPushButton::clicked, this, &InsuranceReportPanel::showContracts);
   connect(Button38, &QPushButton::clicked, this, &InsuranceReportPanel::Button38Click);
   connect(Button47, &QPushButton::clicked, this, &InsuranceReportPanel::Button47Click);
   connect(Button137, &QPushButton::clicked, this, &InsuranceReportPanel::Button137Click);
   connect(Button37, &QPushButton::clicked, this, &InsuranceReportPanel::Button37Click);
-  connect(Button129, &QPushButton::clicked, this, &InsuranceReportPanel::Button129Click);
-  connect(Button130, &QPushButton::clicked, this, [this] {
+  connect(Button127, &QPushButton::clicked, this, [this] {
     const auto choice = checkedChoice();
     if (!choice) return;
     // Connected by the screen that owns the prescription control window.
     if (openPrescriptionControl) openPrescriptionControl(*choice);
     else common::ShowMessage(this, QStringLiteral("کنترل نسخ هنوز در اين نسخه از برنامه در دسترس نيست."));
+  });
+  connect(Button129, &QPushButton::clicked, this, &InsuranceReportPanel::Button129Click);
+  connect(Button130, &QPushButton::clicked, this, [this] {
+    if (!openHealthExchange || !openHealthExchange())
+      common::ShowMessage(this, QStringLiteral("پنجره تبادل اطلاعات سلامت (HIX) در اين نسخه از برنامه نيست."));
+  });
+  connect(Button86, &QPushButton::clicked, this, [this] {
+    if (!openSalesExchange || !openSalesExchange())
+      common::ShowMessage(this, QStringLiteral("انتقال اطلاعات به پذيرش درمانگاه در اين نسخه از برنامه در دسترس نيست."));
   });
 }
 
@@ -406,41 +430,53 @@ void InsuranceReportPanel::Button47Click() {
   clearMarker();
 }
 
-void InsuranceReportPanel::Button137Click() {
-  if (!form139_) form139_ = new TForm139(conn_, window());
-  form139_->openFor(this);
-}
-
 void InsuranceReportPanel::Button129Click() {
   const auto choice = checkedChoice();
   if (!choice) return;
-  printing::Workbook book;
-  for (const QString& c : MonthlyListColumns())
-    book.columns.push_back({c, c == QLatin1String("A12") || c == QLatin1String("COD5") ? printing::WorkbookColumn::Integer
-                                                                                       : printing::WorkbookColumn::Text});
-  if (!common::Guarded(this, [&] { book.rows = MonthlyListRows(*conn_, *choice); })) return;
-  Edit177->setText(QString::number(book.rows.size()));
+  QVector<QVector<QVariant>> rows;
+  if (!common::Guarded(this, [&] { rows = MonthlyListRows(*conn_, *choice); })) return;
+  Edit177->setText(QString::number(rows.size()));
+  const QVector<MonthlyListColumn>& columns = MonthlyListColumns();
+  DBGrid24->clear();
+  DBGrid24->setColumnCount(columns.size());
+  DBGrid24->setRowCount(rows.size());
+  QStringList captions;
+  for (const MonthlyListColumn& c : columns) captions << c.caption;
+  DBGrid24->setHorizontalHeaderLabels(captions);
+  for (int r = 0; r < rows.size(); ++r)
+    for (int c = 0; c < columns.size() && c < rows[r].size(); ++c)
+      DBGrid24->setItem(r, c, new QTableWidgetItem(rows[r][c].toString()));
+  DBGrid24->resizeColumnsToContents();
+  DBGrid24->show();
   clearMarker();
   const QString folder = chooseFolder ? chooseFolder() : QString();
-  if (folder.isEmpty()) return;
-  const QString path = printing::WorkbookPath(folder, kMonthlyListName);
+  if (folder.isEmpty()) return;  // cancelled: the list stays on the panel, no file
+  printing::Workbook book;
+  for (const MonthlyListColumn& c : columns)
+    book.columns.push_back({c.caption, c.number ? printing::WorkbookColumn::Integer : printing::WorkbookColumn::Text});
+  book.rows = rows;
+  const QString path = printing::WorkbookPath(folder, kMonthlyListWorkbook);
   const auto write = [this, book, path] {
     QString error;
     if (!printing::WriteWorkbook(book, path, &error))
       common::ShowMessage(this, QStringLiteral("فايل نوشته نشد: %1").arg(error));
-    else
-      common::ShowMessage(this, QStringLiteral("ليست %1 نسخه در «%2» نوشته شد.").arg(book.rows.size()).arg(path));
   };
   if (!QFileInfo::exists(path)) {
     write();
     return;
   }
+  // Last month's list may still be waiting to be sent: replaced only when the user says so.
   auto* ask = new common::MessageWindow(QStringLiteral("فايل «%1» از قبل هست؛ جايگزين شود؟").arg(path),
                                         QStringLiteral("بله"), QStringLiteral("خير"));
   ask->setObjectName(QStringLiteral("ReplaceMonthlyList"));
   ask->setAttribute(Qt::WA_DeleteOnClose);
   ask->onFirst(write);
   ask->showFor(this);
+}
+
+void InsuranceReportPanel::Button137Click() {
+  if (!form139_) form139_ = new TForm139(conn_, window());
+  form139_->openFor(this);
 }
 
 void InsuranceReportPanel::Button37Click() {

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <functional>
 #include <optional>
 
@@ -49,18 +50,26 @@ class InsuranceReportPanel : public QFrame {
   QPushButton* Button38;     // "ثبت فايل گزارش بيمه"
   QPushButton* Button47;     // "چاپ گزارش بيمه"
   QPushButton* Button137;    // "چاپ فرم"
-  QPushButton* Button130;    // "کنترل نسخ"
-  QPushButton* Button129;    // "ارسال نسخ به اکسل": the monthly list
+  QPushButton* Button127;    // "کنترل نسخ"
+  QPushButton* Button129;    // "ارسال نسخ به اکسل": the month's list as a workbook
+  QPushButton* Button130;    // "HIX": the health-information exchange window
   QPushButton* Button37;     // "بازگشت"
+  QFrame* Panel58;           // the second button row
+  QPushButton* Button86;     // "انتقال اطلاعات": the sales exchange window
+  QTableWidget* DBGrid24;    // the month's list last sent to the workbook
 
   // Where the submission file goes: asks the user (a save dialog) for a path, given the
   // proposed file name; empty when cancelled.  Tests replace it.
   std::function<QString(const QString& proposedName)> chooseFile;
-  // The folder the monthly list goes to; empty when cancelled.  Tests replace it.
-  std::function<QString()> chooseFolder;
   // The prescription control window, connected by the screen that owns it; while unset
   // the button says the window is not available yet.
   std::function<void(const dispensing::claims::ClaimChoice& choice)> openPrescriptionControl;
+  // The windows of other parts of the program that two buttons open, connected by the
+  // screen: false when the program has no such window, which the button then says.
+  std::function<bool()> openHealthExchange;  // "HIX"
+  std::function<bool()> openSalesExchange;   // "انتقال اطلاعات"
+  // The folder the month's list goes to (empty when cancelled).  Tests replace it.
+  std::function<QString()> chooseFolder;
 
   // The panel's choice after checking the contract and the period (nothing when a field
   // is missing or wrong: the user was told and the field has the focus).
@@ -70,7 +79,7 @@ class InsuranceReportPanel : public QFrame {
   void Button38Click();  // the submission file
   void Button47Click();  // the insurance report
   void Button137Click(); // the cover sheets
-  void Button129Click(); // the monthly list
+  void Button129Click(); // the month's list
   void Button37Click();  // back
 
   TForm139* coverForms() const { return form139_; }

@@ -1,6 +1,7 @@
 #include "dispensing/claims/sale_types_panel.h"
 
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -72,6 +73,34 @@ void SaleTypesPanel::build() {
   lock();
   Button52->setEnabled(false);
 
+  auto twin = [this](const char* name, const char* column) {
+    auto* e = new common::DBEdit(this);
+    e->setObjectName(QLatin1String(name));
+    e->setDataSource(ADOQuery14, QLatin1String(column));
+    e->hide();
+    return e;
+  };
+  DBEdit262 = twin("DBEdit262", "NOF");
+  DBEdit264 = twin("DBEdit264", "S");
+  DBEdit264->setMaxLength(3);
+  DBEdit265 = twin("DBEdit265", "S1");
+  DBEdit265->setReadOnly(true);
+  DBEdit265->setFocusPolicy(Qt::NoFocus);
+  DBEdit267 = twin("DBEdit267", "CODB");
+  DBEdit260 = twin("DBEdit260", "NUMEB");
+  DBEdit261 = twin("DBEdit261", "CODBET");
+  DBComboBox4 = new common::DBComboBox(this);
+  DBComboBox4->setObjectName(QStringLiteral("DBComboBox4"));
+  DBComboBox4->addItems({QStringLiteral("سازمان"), QStringLiteral("بيمه شده"), QStringLiteral("مشترک")});
+  DBComboBox4->setDataSource(ADOQuery14, QStringLiteral("PRDAHK"));
+  DBComboBox4->hide();
+  const char* twinNames[] = {"DBEdit256", "DBEdit257", "DBEdit258", "DBEdit259"};
+  const char* ceilingColumns[] = {"MRDP", "MRPMM", "MRPOMO", "MRPMTK"};
+  for (int i = 0; i < 4; ++i) {
+    CeilingTwins[i] = twin(twinNames[i], ceilingColumns[i]);
+    CeilingTwins[i]->setMaxLength(7);
+  }
+
   DBGrid5 = new common::DBGrid(this);
   DBGrid5->setObjectName(QStringLiteral("DBGrid5"));
   DBGrid5->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -90,12 +119,19 @@ void SaleTypesPanel::build() {
 
   auto* g = new QGridLayout;
   int r = 0;
+  // Each twin lies in its entry field's cell; one of the two shows at a time.
+  const QHash<QWidget*, QWidget*> twinOf = {
+      {Edit50, DBEdit262},     {MaskEdit4, DBEdit264},        {Edit49, DBEdit265},           {Edit239, DBEdit267},
+      {Edit52, DBEdit260},     {Edit184, DBEdit261},          {ComboBox1, DBComboBox4},      {Ceilings[0], CeilingTwins[0]},
+      {Ceilings[1], CeilingTwins[1]}, {Ceilings[2], CeilingTwins[2]}, {Ceilings[3], CeilingTwins[3]}};
   auto row = [&](const QString& a, QWidget* wa, const QString& b, QWidget* wb) {
     g->addWidget(new QLabel(a, this), r, 0);
     g->addWidget(wa, r, 1);
+    if (QWidget* t = twinOf.value(wa)) g->addWidget(t, r, 1);
     if (wb) {
       g->addWidget(new QLabel(b, this), r, 2);
       g->addWidget(wb, r, 3);
+      if (QWidget* t = twinOf.value(wb)) g->addWidget(t, r, 3);
     }
     ++r;
   };
@@ -128,6 +164,20 @@ void SaleTypesPanel::build() {
     else
       common::EnterMovesTo(order[i], next);
   }
+  // The twins' order of entry, ending on "ثبت ويرايش".
+  QWidget* twinOrder[] = {DBEdit262, DBEdit264, DBEdit267, DBEdit260, DBEdit261, DBComboBox4,
+                          CeilingTwins[0], CeilingTwins[1], CeilingTwins[2], CeilingTwins[3]};
+  for (int i = 0; i < 10; ++i) {
+    QWidget* next = i + 1 < 10 ? twinOrder[i + 1] : static_cast<QWidget*>(Button52);
+    common::OnEnter(twinOrder[i], [next] { next->setFocus(Qt::OtherFocusReason); }, [] { return true; });
+  }
+  common::InstallField(DBEdit262, common::FieldKind::Persian, common::kDocumentFieldColour);
+  for (QWidget* w : {static_cast<QWidget*>(DBEdit264), static_cast<QWidget*>(DBEdit267), static_cast<QWidget*>(DBEdit260),
+                     static_cast<QWidget*>(DBEdit261), static_cast<QWidget*>(CeilingTwins[0]),
+                     static_cast<QWidget*>(CeilingTwins[1]), static_cast<QWidget*>(CeilingTwins[2]),
+                     static_cast<QWidget*>(CeilingTwins[3])})
+    common::InstallField(w, common::FieldKind::Latin, common::kDocumentFieldColour);
+  connect(DBEdit264, &QLineEdit::textChanged, this, [this](const QString& t) { DBEdit265->setText(InsuredPercentText(t)); });
   common::InstallField(Edit50, common::FieldKind::Persian, common::kDocumentFieldColour);
   for (QWidget* w : {static_cast<QWidget*>(MaskEdit4), static_cast<QWidget*>(Edit239), static_cast<QWidget*>(Edit52),
                      static_cast<QWidget*>(Edit184), static_cast<QWidget*>(Ceilings[0]),
@@ -187,6 +237,7 @@ void SaleTypesPanel::clearFields() {
 
 void SaleTypesPanel::open() {
   editing_ = -1;
+  showTwins(false);
   clearFields();
   lock();
   Button52->setEnabled(false);
@@ -201,6 +252,7 @@ void SaleTypesPanel::open() {
 
 void SaleTypesPanel::close() {
   editing_ = -1;
+  showTwins(false);
   Edit53->clear();
   clearFields();
   lock();
@@ -223,18 +275,47 @@ ContractDraft draftFrom(const SaleTypesPanel& p) {
   return d;
 }
 
+// The correction as typed into the twins.
+ContractDraft draftFromTwins(const SaleTypesPanel& p) {
+  ContractDraft d;
+  d.name = p.DBEdit262->text();
+  d.organisationPercent = p.DBEdit264->text();
+  d.pharmacyCode = p.DBEdit267->text();
+  d.reportFamily = p.DBEdit260->text();
+  d.insurerCode = p.DBEdit261->text();
+  d.feePayer = p.DBComboBox4->currentText();
+  for (int i = 0; i < 4; ++i) d.ceilings[i] = p.CeilingTwins[i]->text();
+  return d;
+}
+
 }  // namespace
+
+void SaleTypesPanel::showTwins(bool on) {
+  const std::pair<QWidget*, QWidget*> pairs[] = {
+      {Edit50, DBEdit262},   {MaskEdit4, DBEdit264}, {Edit49, DBEdit265},          {Edit239, DBEdit267},
+      {Edit52, DBEdit260},   {Edit184, DBEdit261},   {ComboBox1, DBComboBox4},     {Ceilings[0], CeilingTwins[0]},
+      {Ceilings[1], CeilingTwins[1]}, {Ceilings[2], CeilingTwins[2]}, {Ceilings[3], CeilingTwins[3]}};
+  for (const auto& [entry, twin] : pairs) {
+    entry->setVisible(!on);
+    twin->setVisible(on);
+  }
+}
 
 void SaleTypesPanel::showRefusal(const QString& message, int field, int ceiling) {
   QWidget* target = nullptr;
+  const bool twins = editing_ >= 0;  // a correction: its twins hold the values
   switch (static_cast<ContractField>(field)) {
-    case ContractField::kName: target = Edit50; break;
-    case ContractField::kOrganisationPercent: target = MaskEdit4; break;
-    case ContractField::kPharmacyCode: target = Edit239; break;
-    case ContractField::kReportFamily: target = Edit52; break;
-    case ContractField::kInsurerCode: target = Edit184; break;
-    case ContractField::kFeePayer: target = ComboBox1; break;
-    case ContractField::kCeiling: target = Ceilings[std::clamp(ceiling, 0, 3)]; break;
+    case ContractField::kName: target = twins ? static_cast<QWidget*>(DBEdit262) : Edit50; break;
+    case ContractField::kOrganisationPercent: target = twins ? static_cast<QWidget*>(DBEdit264) : MaskEdit4; break;
+    case ContractField::kPharmacyCode: target = twins ? static_cast<QWidget*>(DBEdit267) : Edit239; break;
+    case ContractField::kReportFamily: target = twins ? static_cast<QWidget*>(DBEdit260) : Edit52; break;
+    case ContractField::kInsurerCode: target = twins ? static_cast<QWidget*>(DBEdit261) : Edit184; break;
+    case ContractField::kFeePayer: target = twins ? static_cast<QWidget*>(DBComboBox4) : ComboBox1; break;
+    case ContractField::kCeiling: {
+      const int i = std::clamp(ceiling, 0, 3);
+      target = twins ? static_cast<QWidget*>(CeilingTwins[i]) : Ceilings[i];
+      break;
+    }
     case ContractField::kNone: break;
   }
   common::ShowMessage(this, message, QStringLiteral("اصلاح"), [target] {
@@ -282,19 +363,17 @@ void SaleTypesPanel::Button51Click() {
   }
   editing_ = ADOQuery14->value(QStringLiteral("COD")).toLongLong();
   editingName_ = ADOQuery14->text(QStringLiteral("NOF"));
+  // The row as shown now: a change made meanwhile on another workstation is refused.
   editingLoaded_ = RowDraft(*ADOQuery14);
-  Edit50->setText(editingName_);
-  MaskEdit4->setText(editingLoaded_.organisationPercent);
-  Edit239->setText(editingLoaded_.pharmacyCode);
-  Edit52->setText(editingLoaded_.reportFamily);
-  Edit184->setText(editingLoaded_.insurerCode);
-  ComboBox1->setCurrentIndex(ComboBox1->findText(editingLoaded_.feePayer));
-  for (int i = 0; i < 4; ++i) Ceilings[i]->setText(editingLoaded_.ceilings[i]);
   editingLoaded_.name.clear();
+  // The twins show the row; the name may be typed (the rules of a rename are checked
+  // when the correction is stored).
+  showTwins(true);
+  DBEdit262->setEnabled(true);
   DBGrid5->setEnabled(false);
   for (QPushButton* b : {Button24, Button25, Button27, Button28, Button51}) b->setEnabled(false);
   Button52->setEnabled(true);
-  Edit50->setFocus();
+  DBEdit262->setFocus();
 }
 
 void SaleTypesPanel::toggleStar() {
@@ -320,20 +399,24 @@ void SaleTypesPanel::toggleStar() {
 void SaleTypesPanel::Button52Click() {
   if (editing_ < 0) return;
   ContractOutcome o;
-  const ContractDraft d = draftFrom(*this);
+  const ContractDraft d = draftFromTwins(*this);
   if (!common::Guarded(this, [&] { o = EditContract(*conn_, editing_, editingName_, d, &editingLoaded_); })) return;
-  if (!o.ok) {
+  // A field to correct keeps the correction open; a row that cannot be corrected as it
+  // stands (changed or removed elsewhere) ends it, with the rows read again.
+  if (!o.ok && o.field != ContractField::kNone) {
     showRefusal(o.message, static_cast<int>(o.field), o.ceilingIndex);
     return;
   }
   editing_ = -1;
+  showTwins(false);
   DBGrid5->setEnabled(true);
   Button52->setEnabled(false);
   Button24->setEnabled(true);
   Button27->setEnabled(true);
   lock();
   clearFields();
-  reload(d.name);
+  reload(o.ok ? d.name : editingName_);
+  if (!o.ok) common::ShowMessage(this, o.message);
 }
 
 void SaleTypesPanel::Button28Click() {

@@ -31,6 +31,12 @@ class SaleTypesPanel : public QFrame {
   QComboBox* ComboBox1;
   std::array<QLineEdit*, 4> Ceilings;  // MaskEdit14 .. MaskEdit17
   QLineEdit* Edit53;  // the access code
+  // The correction's twins, over the entry fields while a row is corrected: the name,
+  // the shares, the pharmacy code, the report family, the insurer code, the fee payer
+  // and the four ceilings of the current row.
+  common::DBEdit *DBEdit262, *DBEdit264, *DBEdit265, *DBEdit267, *DBEdit260, *DBEdit261;
+  common::DBComboBox* DBComboBox4;
+  std::array<common::DBEdit*, 4> CeilingTwins;  // DBEdit256 .. DBEdit259
   QPushButton *Button24, *Button27, *Button28, *Button25, *Button51, *Button52;
 
   void Button24Click();  // register
@@ -50,6 +56,7 @@ class SaleTypesPanel : public QFrame {
   void clearFields();
   void lock();
   void showRefusal(const QString& message, int field, int ceiling);
+  void showTwins(bool on);
   db::Connection* conn_;
   qint64 editing_ = -1;   // "COD" of the row being corrected
   QString editingName_;   // its name as loaded

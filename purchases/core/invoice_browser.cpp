@@ -5,6 +5,7 @@
 #include "common/core/money.h"
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
+#include "db/dataset.h"
 #include "db/dialect.h"
 #include "db/query.h"
 
@@ -17,9 +18,16 @@ const QString kBadRangeMessage = QStringLiteral("ابتدا محدوده تار�
 
 struct Where {
   QStringList conditions;
-  QVariantList values;
+  QVariantList values;  // bound to ":f0", ":f1", ... in order
   QString sql() const {
     return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+  }
+  QString add(const QVariant& value) {
+    values << value;
+    return QStringLiteral(":f%1").arg(values.size() - 1);
+  }
+  void bindTo(db::Query& q) const {
+    for (int i = 0; i < values.size(); ++i) q.bind(QStringLiteral(":f%1").arg(i), values[i]);
   }
 };
 
@@ -27,8 +35,8 @@ Where FilterWhere(const InvoiceFilter& f) {
   Where w;
   auto prefix = [&w](const QString& column, const QString& text) {
     if (text.isEmpty()) return;
-    w.conditions << column + QStringLiteral(" LIKE ? ESCAPE '\\'");
-    w.values << db::Dialect::escapeLike(text) + QLatin1Char('%');
+    w.conditions << column + QStringLiteral(" LIKE ") + w.add(db::Dialect::escapeLike(text) + QLatin1Char('%')) +
+                        QStringLiteral(" ESCAPE '\\'");
   };
   prefix(QStringLiteral("CAST(\"JAMTOT\" AS VARCHAR(30))"), LatinDigits(f.total));
   prefix(QStringLiteral("\"TARIKH\""), LatinDigits(f.date));
@@ -37,40 +45,44 @@ Where FilterWhere(const InvoiceFilter& f) {
   prefix(QStringLiteral("\"NUMEFR\""), f.supplier);
   prefix(QStringLiteral("\"NUMFAM\""), f.reference);
   prefix(QStringLiteral("CAST(\"SHOMAR\" AS VARCHAR(30))"), LatinDigits(f.number));
-  if (!f.fromDate.trimmed().isEmpty()) {
-    w.conditions << QStringLiteral("\"TARIK1\" >= ?");
-    w.values << LatinDigits(f.fromDate.trimmed());
-  }
-  if (!f.toDate.trimmed().isEmpty()) {
-    w.conditions << QStringLiteral("\"TARIK1\" <= ?");
-    w.values << LatinDigits(f.toDate.trimmed());
-  }
-  if (!f.edited.isEmpty()) {
-    w.conditions << QStringLiteral("\"VRAISH\" = ?");
-    w.values << f.edited;
-  }
-  if (!f.description.isEmpty()) {
-    w.conditions << QStringLiteral("\"TOZIHT\" LIKE ? ESCAPE '\\'");
-    w.values << QLatin1Char('%') + db::Dialect::escapeLike(f.description) + QLatin1Char('%');
-  }
+  if (!f.fromDate.trimmed().isEmpty())
+    w.conditions << QStringLiteral("\"TARIK1\" >= ") + w.add(LatinDigits(f.fromDate.trimmed()));
+  if (!f.toDate.trimmed().isEmpty())
+    w.conditions << QStringLiteral("\"TARIK1\" <= ") + w.add(LatinDigits(f.toDate.trimmed()));
+  if (!f.edited.isEmpty()) w.conditions << QStringLiteral("\"VRAISH\" = ") + w.add(f.edited);
+  if (!f.description.isEmpty())
+    w.conditions << QStringLiteral("\"TOZIHT\" LIKE ") +
+                        w.add(QLatin1Char('%') + db::Dialect::escapeLike(f.description) + QLatin1Char('%')) +
+                        QStringLiteral(" ESCAPE '\\'");
   return w;
 }
+
+// The listed invoices' order, made total by the number.
+const QString kListOrder = QStringLiteral(" ORDER BY \"TARIKH\", \"SAAT\", \"NUMFA\"");
 
 }  // namespace
 
 std::vector<InvoiceRow> FindInvoices(db::Connection& conn, const InvoiceFilter& f) {
   const Where w = FilterWhere(f);
   db::Query q(conn, QStringLiteral("SELECT \"NUMFA\", \"JAMTOT\", \"TARIKH\", \"SAAT\", \"NUMEOP\", \"NUMEFR\", "
-                                   "\"NUMFAM\", \"VRAISH\" FROM \"FA2\"%1 ORDER BY \"TARIKH\", \"SAAT\", \"NUMFA\"")
-                        .arg(w.sql()));
+                                   "\"NUMFAM\", \"VRAISH\" FROM \"FA2\"%1%2")
+                        .arg(w.sql(), kListOrder));
   q.setForwardOnly(true);
-  for (const QVariant& v : w.values) q.add(v);
+  w.bindTo(q);
   q.exec();
   std::vector<InvoiceRow> rows;
   while (q.next())
     rows.push_back({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(), q.value(3).toString(),
                     q.value(4).toString(), q.value(5).toString(), q.value(6).toString(), q.value(7).toString()});
   return rows;
+}
+
+void OpenInvoiceList(db::Dataset& list, const InvoiceFilter& filter) {
+  const Where w = FilterWhere(filter);
+  list.close();
+  list.setSql(QStringLiteral("SELECT * FROM \"FA2\"%1%2").arg(w.sql(), kListOrder));
+  for (int i = 0; i < w.values.size(); ++i) list.bind(QStringLiteral(":f%1").arg(i), w.values[i]);
+  list.open();
 }
 
 void SortInvoices(std::vector<InvoiceRow>& rows, InvoiceOrder order) {
@@ -91,7 +103,7 @@ void SortInvoices(std::vector<InvoiceRow>& rows, InvoiceOrder order) {
 InvoiceSum SumInvoices(db::Connection& conn, const InvoiceFilter& f) {
   const Where w = FilterWhere(f);
   db::Query q(conn, QStringLiteral("SELECT COUNT(*), COALESCE(SUM(\"JAMTOT\"), 0) FROM \"FA2\"%1").arg(w.sql()));
-  for (const QVariant& v : w.values) q.add(v);
+  w.bindTo(q);
   q.exec();
   q.next();
   return {q.value(0).toInt(), q.value(1).toLongLong()};
@@ -160,6 +172,13 @@ History PurchaseHistory(db::Connection& conn, const HistorySearch& s) {
 
 QString InvoiceNotes(db::Connection& conn, qint64 number) {
   return conn.scalar(QStringLiteral("SELECT \"TOZIHT\" FROM \"FA2\" WHERE \"NUMFA\" = ?"), {number}).toString();
+}
+
+EditStamp InvoiceEditStamp(db::Connection& conn, qint64 number) {
+  db::Query q(conn, QStringLiteral("SELECT \"NUMEOV\", \"TARIKV\", \"SAATV\" FROM \"FA2\" WHERE \"NUMFA\" = ?"));
+  q.add(number).exec();
+  if (!q.next()) return {};
+  return {q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
 }
 
 }  // namespace purchases

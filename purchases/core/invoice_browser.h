@@ -8,7 +8,8 @@
 
 namespace db {
 class Connection;
-}
+class Dataset;
+}  // namespace db
 
 // The saved-invoice browser's searches: the registered invoices narrowed by example, their
 // sum, the year's purchases by month and one goods item's purchase history.  Typed text
@@ -39,6 +40,10 @@ struct InvoiceRow {
 
 // The invoices the filter lets through, by date and time.
 std::vector<InvoiceRow> FindInvoices(db::Connection& conn, const InvoiceFilter& filter);
+
+// The same invoices with every column of their headers, in the same order, for the list
+// report: the dataset is opened on them.
+void OpenInvoiceList(db::Dataset& list, const InvoiceFilter& filter);
 
 // A column the listed invoices can be put in ascending order by: numbers and totals as
 // numbers, the rest as text; rows that compare equal keep their order.
@@ -83,5 +88,12 @@ History PurchaseHistory(db::Connection& conn, const HistorySearch& search);
 
 // The notes of an invoice ("TOZIHT"), empty for one not stored.
 QString InvoiceNotes(db::Connection& conn, qint64 number);
+
+// Who registered an invoice again last, on which date and at what time ("NUMEOV",
+// "TARIKV", "SAATV"); empty for one never registered again or not stored.
+struct EditStamp {
+  QString editor, date, time;
+};
+EditStamp InvoiceEditStamp(db::Connection& conn, qint64 number);
 
 }  // namespace purchases

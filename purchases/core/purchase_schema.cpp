@@ -77,10 +77,27 @@ QStringList EditAndImportSql() {
           "CREATE INDEX \"ZFA2_TARIKV\" ON \"ZFA2\" (\"TARIKV\", \"SAATV\")"};
 }
 
+// The print staging rows, one per operator: the printed invoice's header ("FPRIN1") and
+// the header of the invoice list ("FPRIN2").  Every value is kept as the text printed.
+QStringList PrintStagingSql() {
+  QString invoice = QStringLiteral("\"RID\" {ID}, \"OPRUID\" BIGINT");
+  for (const char* c : {"SHOMAR", "NUMFAM", "NUMEFR", "NUMEOP", "OPRATO", "SAAT", "TARIKH", "JAMBAH", "TAKHFI",
+                        "AVAREZ", "KHDAMA", "JAMTOT", "NBE", "TARIKG", "username"})
+    invoice += QStringLiteral(", \"%1\" VARCHAR(200)").arg(QLatin1String(c));
+  invoice += QStringLiteral(", \"TOZIHT\" VARCHAR(2000), \"JAFARS\" VARCHAR(1000)");
+  return {QStringLiteral("CREATE TABLE \"FPRIN1\" (%1)").arg(invoice),
+          "CREATE INDEX \"FPRIN1_OPRUID\" ON \"FPRIN1\" (\"OPRUID\")",
+          "CREATE TABLE \"FPRIN2\" (\"RID\" {ID}, \"OPRUID\" BIGINT, \"NBE\" VARCHAR(200), \"OPRATO\" VARCHAR(200), "
+          "\"TARIKG\" VARCHAR(20))",
+          "CREATE INDEX \"FPRIN2_OPRUID\" ON \"FPRIN2\" (\"OPRUID\")"};
+}
+
 }  // namespace
 
 std::vector<db::Migration> PurchaseMigrations() {
-  return {{"purchases", 1, TablesSql(), {}}, {"purchases", 2, EditAndImportSql(), {}}};
+  return {{"purchases", 1, TablesSql(), {}},
+          {"purchases", 2, EditAndImportSql(), {}},
+          {"purchases", 3, PrintStagingSql(), {}}};
 }
 
 }  // namespace purchases

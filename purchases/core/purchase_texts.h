@@ -31,6 +31,8 @@ inline const QString kBadLineMessage = QStringLiteral("رديف %1 فاکتور 
 inline const QString kBadExpiryMessage = QStringLiteral("تاريخ انقضاء درست نيست.");
 inline const QString kNoDestinationMessage = QStringLiteral("محل تحويل را انتخاب کنيد: داروخانه، انبار1، انبار2 يا انبار3.");
 inline const QString kLineGoneMessage = QStringLiteral("اين رديف در ايستگاه ديگري حذف يا تغيير کرده است.");
+inline const QString kDropCorrectionQuestion =
+    QStringLiteral("تغييرات اين فاکتور ثبت نشده است؛ بدون ثبت بازگشت شود؟");
 inline const QString kDiscardLinesQuestion = QStringLiteral("رديفهاي وارد شده اين فاکتور پاک شود؟");
 inline const QString kBadBonusMessage = QStringLiteral("جايزه خريد بايد عددي بزرگتر از صفر باشد.");
 inline const QString kBadPackMessage = QStringLiteral("تعداد در بسته و تعداد بسته بايد عدد صحيح باشد.");

@@ -4,6 +4,7 @@
 
 #include "db/connection.h"
 #include "db/dialect.h"
+#include "db/filter_conditions.h"
 #include "db/query.h"
 
 namespace returns {
@@ -39,42 +40,25 @@ ReturnRow ReadRow(const db::Query& q) {
   return r;
 }
 
-QString Digits(const QString& text) {
-  QString d;
-  for (QChar c : text)
-    if (c.isDigit()) d += QChar(u'0' + c.digitValue());
-  return d;
-}
-
 }  // namespace
 
 ArchiveStatement ArchiveQuery(const ArchiveFilter& f) {
-  ArchiveStatement st;
-  QStringList where;
-  auto bound = [&](const QVariant& v) {
-    const QString name = QStringLiteral(":f%1").arg(st.values.size());
-    st.values.append({name, v});
-    return name;
-  };
-  auto prefix = [&](const QString& expr, const QString& text) {
-    if (text.isEmpty()) return;
-    where << QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(expr, bound(db::Dialect::escapeLike(text) + QLatin1Char('%')));
-  };
+  db::FilterConditions where;
   // Numbers, times and dates are stored in Latin digits; a Persian keyboard types its own.
-  prefix(QStringLiteral("CAST(\"JAMTOT\" AS VARCHAR(30))"), common::LatinDigits(f.total));
-  prefix(QStringLiteral("\"TARIKH\""), common::LatinDigits(f.date));
-  prefix(QStringLiteral("\"SAAT\""), common::LatinDigits(f.time));
-  prefix(QStringLiteral("\"NUMEOP\""), f.registeredBy);
-  prefix(QStringLiteral("\"NUMEFR\""), f.supplier);
-  prefix(QStringLiteral("\"NUMFAM\""), common::LatinDigits(f.reference));
-  prefix(QStringLiteral("CAST(\"SHOMAR\" AS VARCHAR(30))"), common::LatinDigits(f.number));
-  prefix(QStringLiteral("\"VRAISH\""), f.editMark);
-  if (const QString from = Digits(f.fromDate); !from.isEmpty())
-    where << QStringLiteral("\"TARIK1\" >= %1").arg(bound(from));
-  if (const QString to = Digits(f.toDate); !to.isEmpty()) where << QStringLiteral("\"TARIK1\" <= %1").arg(bound(to));
-  st.sql = QStringLiteral("SELECT ") + kColumns;
-  if (!where.isEmpty()) st.sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-  st.sql += QStringLiteral(" ORDER BY \"TARIKH\", \"SAAT\", \"NUMFA\"");
+  using common::LatinDigits;
+  where.prefix(QStringLiteral("CAST(\"JAMTOT\" AS VARCHAR(30))"), LatinDigits(f.total));
+  where.prefix(QStringLiteral("\"TARIKH\""), LatinDigits(f.date));
+  where.prefix(QStringLiteral("\"SAAT\""), LatinDigits(f.time));
+  where.prefix(QStringLiteral("\"NUMEOP\""), f.registeredBy);
+  where.prefix(QStringLiteral("\"NUMEFR\""), f.supplier);
+  where.prefix(QStringLiteral("\"NUMFAM\""), LatinDigits(f.reference));
+  where.prefix(QStringLiteral("CAST(\"SHOMAR\" AS VARCHAR(30))"), LatinDigits(f.number));
+  where.prefix(QStringLiteral("\"VRAISH\""), f.editMark);
+  where.dateFrom(QStringLiteral("TARIK1"), f.fromDate);
+  where.dateTo(QStringLiteral("TARIK1"), f.toDate, false);
+  ArchiveStatement st;
+  st.values = where.values();
+  st.sql = QStringLiteral("SELECT ") + kColumns + where.where() + QStringLiteral(" ORDER BY \"TARIKH\", \"SAAT\", \"NUMFA\"");
   return st;
 }
 

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "goods/core/stock_documents.h"
+
 #include "common/core/money.h"
 
 namespace db {
@@ -20,8 +22,8 @@ namespace returns {
 
 using common::Rials;
 
-inline const QString kEditedMark = QStringLiteral("ويرايش");
-inline const QString kNotEditedMark = QStringLiteral("عدم ويرايش");
+using goods::kEditedMark;
+using goods::kNotEditedMark;
 
 // The filter fields as typed.  Each non-empty text is a prefix of its column (typed
 // quotes, "%" and "_" are plain text); an empty field sets no condition.  The dates are

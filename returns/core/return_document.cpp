@@ -1,7 +1,5 @@
 #include "returns/core/return_document.h"
 
-#include <map>
-#include <set>
 
 #include "common/core/money.h"
 #include "common/core/shamsi_date.h"
@@ -11,8 +9,8 @@
 #include "db/query.h"
 #include "db/tables.h"
 #include "db/transaction.h"
-#include "goods/core/bulk_rows.h"
 #include "goods/core/goods_schema.h"
+#include "goods/core/stock_documents.h"
 #include "purchases/core/purchase_texts.h"
 #include "purchases/core/registration.h"
 #include "till/accounts/core/ledger.h"
@@ -22,11 +20,10 @@ namespace returns {
 namespace {
 
 const QString kCounter = QStringLiteral("BBBBB");
-const QString kEdited = QStringLiteral("ويرايش");
 
 // The goods item columns a line carries from the work table to the registered lines.
 const QStringList& ItemColumns() {
-  static const QStringList c = {"NAME1", "NAME3", "FORM", "DOZ", "FORM1", "DOZ1", "GROHKA", "DATAAN"};
+  static const QStringList c = goods::LineItemColumns() + QStringList{"DATAAN"};
   return c;
 }
 
@@ -42,44 +39,30 @@ struct Line {
   goods::StockLevels before, after;  // the snapshot written with the line
 };
 
-std::function<void(db::Connection&)>& AfterStockMovedHook() {
-  static std::function<void(db::Connection&)> hook;
+goods::UnitOfWorkHook& AfterStockMoved() {
+  static goods::UnitOfWorkHook hook;
   return hook;
-}
-
-void RunHook(db::Connection& conn) {
-  if (const auto& hook = AfterStockMovedHook()) hook(conn);
 }
 
 // Reads the operator's work lines ("BA") or a return's stored lines ("BA2-2"), locked.
 // Work lines are checked (problem set to the first fault); stored lines were checked when
 // they were written, and one that cannot be read stops the unit of work.
-std::vector<Line> ReadLines(db::Connection& conn, bool work, const QVariant& owner, QString* problem) {
-  QStringList cols = {work ? "RID" : "PRIMAR", "RADEF", "COD1", "NAMBER", "ANTGAL", "BUYUNI", "BUYTOT"};
-  cols += ItemColumns();
-  QStringList quoted;
-  for (const QString& c : cols) quoted << db::Dialect::quote(c);
-  db::Query q(conn, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY \"RADEF\", %4%5")
-                        .arg(quoted.join(QStringLiteral(", ")), work ? QStringLiteral("\"BA\"") : QStringLiteral("\"BA2-2\""),
-                             work ? QStringLiteral("\"OPRUID\"") : QStringLiteral("\"NUMFA\""), quoted.first(),
-                             conn.dialect().lockRowsSuffix()));
-  q.add(owner).exec();
+std::vector<Line> ReadLines(db::Connection& conn, bool work, qint64 owner, QString* problem) {
+  const QStringList columns = QStringList{"ANTGAL", "BUYUNI", "BUYTOT"} + ItemColumns();
   std::vector<Line> lines;
-  while (q.next()) {
+  for (goods::DocumentLine& read : work ? goods::ReadWorkLines(conn, QStringLiteral("BA"), owner, columns, true)
+                                        : goods::ReadStoredLines(conn, QStringLiteral("BA2-2"), owner, columns, true)) {
     Line l;
-    l.rid = q.value(0).toLongLong();
-    l.radef = q.value(1).toInt();
-    bool ok = false;
-    l.cod1 = q.value(2).toLongLong(&ok);
-    if (!ok) l.cod1 = 0;
-    const common::Parsed<goods::Quantity> count = goods::Quantity::FromVariant(q.value(3));
-    if (count) l.count = *count;
-    l.locationName = q.value(4).toString();
+    l.rid = read.rid;
+    l.radef = read.radef;
+    l.cod1 = read.cod1;
+    if (read.count) l.count = *read.count;
+    l.locationName = read.values.value(0).toString();
     l.location = ReturnLocation(l.locationName);
-    l.unitPrice = q.value(5).toLongLong();
-    l.amount = q.value(6).toLongLong();
-    for (int i = 0; i < ItemColumns().size(); ++i) l.item.insert(ItemColumns()[i], q.value(7 + i));
-    const bool good = l.cod1 > 0 && l.location && count && l.count > goods::Quantity();
+    l.unitPrice = read.values.value(1).toLongLong();
+    l.amount = read.values.value(2).toLongLong();
+    for (int i = 0; i < ItemColumns().size(); ++i) l.item.insert(ItemColumns()[i], read.values.value(3 + i));
+    const bool good = l.cod1 > 0 && l.location && read.count && l.count > goods::Quantity();
     if (!good) {
       if (!problem)
         throw db::DbError(QStringLiteral("Stored return line %1 cannot be taken back").arg(l.radef));
@@ -94,51 +77,39 @@ std::vector<Line> ReadLines(db::Connection& conn, bool work, const QVariant& own
 // lines are taken off (each with its snapshot), then the lines of `undo` put back (each
 // with its snapshot).
 void MoveStock(db::Connection& conn, std::vector<Line>& take, std::vector<Line>& undo) {
-  std::map<qint64, std::pair<std::vector<Line*>, std::vector<Line*>>> byGoods;
-  for (Line& l : take) byGoods[l.cod1].first.push_back(&l);
-  for (Line& l : undo) byGoods[l.cod1].second.push_back(&l);
-  if (byGoods.empty()) return;
-  QVariantList codes;
-  for (const auto& entry : byGoods) codes << entry.first;
-  goods::LockGoodsRows(conn,
-                       QStringLiteral("\"COD1\" IN (?%1)").arg(QStringLiteral(", ?").repeated(int(codes.size()) - 1)),
-                       codes);
-  for (auto& [cod1, lines] : byGoods) {
-    for (Line* l : lines.first) {
-      const goods::StockSnapshot s = goods::ApplyStockMove(conn, cod1, goods::StockMove::Take(*l->location, l->count));
-      l->before = s.before;
-      l->after = s.after;
+  std::vector<goods::StockSnapshot> snapshots(take.size() + undo.size());
+  std::vector<goods::LineMoves> plan;
+  std::size_t i = 0;
+  for (Line& l : take) plan.push_back({l.cod1, {goods::StockMove::Take(*l.location, l.count)}, &snapshots[i++]});
+  for (Line& l : undo) plan.push_back({l.cod1, {goods::StockMove::Add(*l.location, l.count)}, &snapshots[i++]});
+  goods::ApplyInCodeOrder(conn, plan);
+  i = 0;
+  for (std::vector<Line>* lines : {&take, &undo})
+    for (Line& l : *lines) {
+      l.before = snapshots[i].before;
+      l.after = snapshots[i++].after;
     }
-    for (Line* l : lines.second) {
-      const goods::StockSnapshot s = goods::ApplyStockMove(conn, cod1, goods::StockMove::Add(*l->location, l->count));
-      l->before = s.before;
-      l->after = s.after;
-    }
-  }
 }
 
 void InsertLines(db::Connection& conn, qint64 key, const ReturnHeader& h, const std::vector<Line>& lines) {
+  QStringList columns = {"NUMFA", "RADEF", "COD1", "NAMBER", "BUYUNI", "BUYTOT", "ANTGAL", "SAAT", "TARIKH", "NUMEFR"};
+  columns += ItemColumns();
+  for (const QString& c : goods::PurchaseSnapshotColumns()) columns << c << QLatin1Char('1') + c;
+  std::vector<QVariantList> rows;
+  rows.reserve(lines.size());
   for (const Line& l : lines) {
-    QVariantMap row = l.item;
-    row.insert(QStringLiteral("NUMFA"), key);
-    row.insert(QStringLiteral("RADEF"), l.radef);
-    row.insert(QStringLiteral("COD1"), l.cod1);
-    row.insert(QStringLiteral("NAMBER"), l.count.toString());
-    row.insert(QStringLiteral("BUYUNI"), l.unitPrice);
-    row.insert(QStringLiteral("BUYTOT"), l.amount);
-    row.insert(QStringLiteral("ANTGAL"), l.locationName);
-    row.insert(QStringLiteral("SAAT"), h.time);
-    row.insert(QStringLiteral("TARIKH"), h.date);
-    row.insert(QStringLiteral("NUMEFR"), h.supplier);
-    for (const QString& c : goods::PurchaseSnapshotColumns()) {
-      row.insert(c, l.before.value(c).toString());
-      row.insert(QLatin1Char('1') + c, l.after.value(c).toString());
-    }
-    db::InsertRow(conn, QStringLiteral("BA2-2"), row);
+    QVariantList values;
+    values << key << l.radef << l.cod1 << l.count.toString() << l.unitPrice << l.amount << l.locationName << h.time
+           << h.date << h.supplier;
+    for (const QString& c : ItemColumns()) values << l.item.value(c);
+    for (const QString& c : goods::PurchaseSnapshotColumns())
+      values << l.before.value(c).toString() << l.after.value(c).toString();
+    rows.push_back(std::move(values));
   }
+  goods::InsertLineRows(conn, QStringLiteral("BA2-2"), columns, rows);
 }
 
-QVariant TextOrNull(const QString& s) { return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s); }
+using goods::TextOrNull;
 
 ReturnResult Refusal(ReturnStatus status, const QString& message) {
   ReturnResult r;
@@ -189,12 +160,10 @@ struct StoredHeader {
 
 // Reads and locks a return's header; the refusal when it is gone or changed.
 std::optional<ReturnResult> CheckReturn(db::Connection& conn, const ReturnRef& ret, StoredHeader& stored) {
-  db::Query q(conn, QStringLiteral("SELECT \"EDITNO\", \"SHOMAR\" FROM \"BA2\" WHERE \"NUMFA\" = ?") +
-                        conn.dialect().lockRowsSuffix());
-  q.add(ret.key).exec();
-  if (!q.next()) return Refusal(ReturnStatus::kGone, kReturnGoneMessage);
-  if (q.value(0).toLongLong() != ret.edition) return Refusal(ReturnStatus::kChanged, kReturnChangedMessage);
-  stored.number = q.value(1).toLongLong();
+  const goods::LockedHeader h = goods::LockHeader(conn, QStringLiteral("BA2"), ret.key, ret.edition, {"SHOMAR"});
+  if (h.state == goods::LockedHeader::kGone) return Refusal(ReturnStatus::kGone, kReturnGoneMessage);
+  if (h.state == goods::LockedHeader::kChanged) return Refusal(ReturnStatus::kChanged, kReturnChangedMessage);
+  stored.number = h.values.value(0).toLongLong();
   return std::nullopt;
 }
 
@@ -217,7 +186,7 @@ QVariantMap HeaderValues(const ReturnHeader& h, const Amounts& a, Rials total) {
 }  // namespace
 
 void SetAfterStockMovedHookForTesting(std::function<void(db::Connection&)> hook) {
-  AfterStockMovedHook() = std::move(hook);
+  AfterStockMoved().set(std::move(hook));
 }
 
 ReturnResult RegisterReturn(db::Connection& conn, const Operator& op, const ReturnHeader& typed) {
@@ -239,7 +208,7 @@ ReturnResult RegisterReturn(db::Connection& conn, const Operator& op, const Retu
       conn, {accounts::entry_kind::kPurchaseReturn, header.value("NUMEFR").toString(), h.reference, -key, h.registeredBy,
              h.time, h.date, total});
   db::ClearOperatorRows(conn, QStringLiteral("BA"), op.id);
-  RunHook(conn);
+  AfterStockMoved().run(conn);
   ReturnResult r;
   r.key = key;
   r.total = total;
@@ -275,14 +244,14 @@ ReturnResult ReRegisterReturn(db::Connection& conn, const ReturnRef& ret, const 
   }
   sets << "\"VRAISH\" = ?" << "\"NUMEOV\" = ?" << "\"SAATV\" = ?" << "\"TARIKV\" = ?" << "\"OPRATO\" = NULL"
        << "\"EDITNO\" = \"EDITNO\" + 1";
-  binds << kEdited << editor.op.name << editor.time << editor.date << ret.key;
+  binds << goods::kEditedMark << editor.op.name << editor.time << editor.date << ret.key;
   conn.exec(QStringLiteral("UPDATE \"BA2\" SET %1 WHERE \"NUMFA\" = ?").arg(sets.join(QStringLiteral(", "))), binds);
   const accounts::EntryChange ledger = accounts::UpdateUnsettledEntry(
       conn, accounts::entry_kind::kPurchaseReturn, stored.number,
       {values.value("NUMEFR").toString(), h.reference, total});
   db::ClearOperatorRows(conn, QStringLiteral("BA"), editor.op.id);
   db::ClearOperatorRows(conn, QStringLiteral("BAA"), editor.op.id);
-  RunHook(conn);
+  AfterStockMoved().run(conn);
   tx.commit();
   ReturnResult r;
   r.key = ret.key;
@@ -305,7 +274,7 @@ ReturnResult DeleteReturn(db::Connection& conn, const ReturnRef& ret, const Stam
   conn.exec(QStringLiteral("DELETE FROM \"BA2\" WHERE \"NUMFA\" = ?"), {ret.key});
   const accounts::EntryChange ledger =
       accounts::RemoveUnsettledEntry(conn, accounts::entry_kind::kPurchaseReturn, stored.number);
-  RunHook(conn);
+  AfterStockMoved().run(conn);
   tx.commit();
   ReturnResult r;
   r.key = ret.key;
@@ -318,34 +287,8 @@ int CopyReturnToWork(db::Connection& conn, const Operator& op, qint64 key, bool 
   QStringList cols = {"RADEF", "COD1", "NAMBER", "ANTGAL", "BUYUNI", "BUYTOT"};
   cols += ItemColumns();
   for (const QString& c : goods::PurchaseSnapshotColumns()) cols << c << QLatin1Char('1') + c;
-  QStringList quoted;
-  for (const QString& c : cols) quoted << db::Dialect::quote(c);
-  const QString list = quoted.join(QStringLiteral(", "));
-  // "NAMBER" is a number in the stored lines and text in the work tables.
-  QString select = list;
-  select.replace(QStringLiteral("\"NAMBER\""), QStringLiteral("CAST(\"NAMBER\" AS VARCHAR(50))"));
-  db::Transaction tx(conn);
-  int copied = 0;
-  for (const QString& table : editCopy ? QStringList{"BA", "BAA"} : QStringList{"BA"}) {
-    db::ClearOperatorRows(conn, table, op.id);
-    db::Query q(conn, QStringLiteral("INSERT INTO %1 (%2, \"OPRATO\", \"OPRUID\") SELECT %3, ?, ? FROM \"BA2-2\" "
-                                     "WHERE \"NUMFA\" = ? ORDER BY \"RADEF\"")
-                          .arg(db::Dialect::quote(table), list, select));
-    q.add(op.name).add(op.id).add(key).exec();
-    copied = q.rowsAffected();
-    // Counts as their shortest text ("3", not "3.0000").
-    db::Query read(conn, QStringLiteral("SELECT \"RID\", \"NAMBER\" FROM %1 WHERE \"OPRUID\" = ?").arg(db::Dialect::quote(table)));
-    read.add(op.id).exec();
-    std::vector<std::pair<qint64, QString>> counts;
-    while (read.next()) {
-      const common::Parsed<goods::Quantity> n = goods::Quantity::FromVariant(read.value(1));
-      if (n && n->toString() != read.value(1).toString()) counts.emplace_back(read.value(0).toLongLong(), n->toString());
-    }
-    for (const auto& [rid, text] : counts)
-      conn.exec(QStringLiteral("UPDATE %1 SET \"NAMBER\" = ? WHERE \"RID\" = ?").arg(db::Dialect::quote(table)), {text, rid});
-  }
-  tx.commit();
-  return copied;
+  return goods::CopyStoredLinesToWork(conn, QStringLiteral("BA2-2"), key, cols, op,
+                                      editCopy ? QStringList{"BA", "BAA"} : QStringList{"BA"});
 }
 
 bool MayChangeReturn(bool managerOnlyOption, const QString& jobCode, const QString& today, const QString& returnDate) {

@@ -77,17 +77,9 @@ AddLineResult AddReturnLine(db::Connection& conn, const Operator& op, const Line
   const common::Quantity count = *purchases::ParseCount(d.count);
 
   db::Transaction tx(conn);
-  db::Query item(conn, QStringLiteral("SELECT \"NAME1\", \"NAME3\", \"FORM\", \"DOZ\", \"FORM1\", \"DOZ1\", \"GROHKA\" "
-                                      "FROM \"D\" WHERE \"COD1\" = ?"));
-  item.add(d.cod1).exec();
-  if (!item.next()) return Refused(AddLineStatus::kNoGoods, QStringLiteral("اين کالا در فهرست کالاها نيست."));
-  QVariantMap row;
-  const char* names[] = {"NAME1", "NAME3", "FORM", "DOZ", "FORM1", "DOZ1", "GROHKA"};
-  for (int i = 0; i < 7; ++i) row.insert(QLatin1String(names[i]), item.value(i));
-
-  if (priced.price.unitPrice != 0 &&
-      conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"BA\" WHERE \"OPRUID\" = ? AND \"COD1\" = ?"), {op.id, d.cod1})
-              .toInt() > 0)
+  std::optional<QVariantMap> row = goods::ReadLineItem(conn, d.cod1);
+  if (!row) return Refused(AddLineStatus::kNoGoods, QStringLiteral("اين کالا در فهرست کالاها نيست."));
+  if (priced.price.unitPrice != 0 && goods::WorkHoldsItem(conn, kWork, op.id, d.cod1))
     return Refused(AddLineStatus::kDuplicate, kDuplicateMessage);
 
   const goods::StockLevels before = goods::ReadStock(conn, d.cod1);
@@ -95,42 +87,24 @@ AddLineResult AddReturnLine(db::Connection& conn, const Operator& op, const Line
   after.at(*location) -= count;
   after.recomputeTotals();
 
-  row.insert(QStringLiteral("RADEF"), int(db::NextLineNumber(conn, kWork, op.id)));
-  row.insert(QStringLiteral("COD1"), d.cod1);
-  row.insert(QStringLiteral("NAMBER"), count.toString());
-  row.insert(QStringLiteral("BUYUNI"), priced.price.unitPrice);
-  row.insert(QStringLiteral("BUYTOT"), priced.price.amount);
-  row.insert(QStringLiteral("ANTGAL"), d.location);
-  for (const QString& c : goods::PurchaseSnapshotColumns()) {
-    row.insert(c, before.value(c).toString());
-    row.insert(QLatin1Char('1') + c, after.value(c).toString());
-  }
-  row.insert(QStringLiteral("OPRATO"), op.name);
-  row.insert(QStringLiteral("OPRUID"), op.id);
-  db::InsertRow(conn, kWork, row);
-  db::RenumberOperatorRows(conn, kWork, op.id);
+  row->insert(QStringLiteral("COD1"), d.cod1);
+  row->insert(QStringLiteral("NAMBER"), count.toString());
+  row->insert(QStringLiteral("BUYUNI"), priced.price.unitPrice);
+  row->insert(QStringLiteral("BUYTOT"), priced.price.amount);
+  row->insert(QStringLiteral("ANTGAL"), d.location);
+  goods::PutSnapshot(*row, before, after, goods::PurchaseSnapshotColumns());
+  goods::AppendWorkLine(conn, kWork, op, *row);
   tx.commit();
   return {};
 }
 
 std::vector<WorkLine> OperatorLines(db::Connection& conn, qint64 ownerId) {
-  db::Query q(conn, QStringLiteral("SELECT \"RID\", \"RADEF\", \"COD1\", \"NAME1\", \"FORM\", \"DOZ\", \"NAMBER\", "
-                                   "\"ANTGAL\", \"BUYUNI\", \"BUYTOT\" FROM \"BA\" WHERE \"OPRUID\" = ? "
-                                   "ORDER BY \"RADEF\", \"RID\""));
-  q.add(ownerId).exec();
   std::vector<WorkLine> out;
-  while (q.next()) {
-    WorkLine l;
-    l.rid = q.value(0).toLongLong();
-    l.radef = q.value(1).toInt();
-    l.cod1 = q.value(2).toLongLong();
-    l.name1 = q.value(3).toString();
-    l.form = q.value(4).toString();
-    l.doz = q.value(5).toString();
-    l.count = q.value(6).toString();
-    l.location = q.value(7).toString();
-    l.unitPrice = q.value(8).toLongLong();
-    l.amount = q.value(9).toLongLong();
+  for (auto& [shown, own] : goods::ShownWorkLines(conn, kWork, ownerId, {"ANTGAL", "BUYUNI", "BUYTOT"})) {
+    WorkLine l{std::move(shown)};
+    l.location = own.value(0).toString();
+    l.unitPrice = own.value(1).toLongLong();
+    l.amount = own.value(2).toLongLong();
     out.push_back(std::move(l));
   }
   return out;
@@ -145,21 +119,10 @@ Rials GoodsTotal(db::Connection& conn, qint64 ownerId) {
 }
 
 bool DeleteReturnLine(db::Connection& conn, qint64 ownerId, qint64 rid) {
-  db::Transaction tx(conn);
-  db::Query del(conn, QStringLiteral("DELETE FROM \"BA\" WHERE \"RID\" = ? AND \"OPRUID\" = ?"));
-  del.add(rid).add(ownerId).exec();
-  if (del.rowsAffected() == 0) return false;
-  db::RenumberOperatorRows(conn, kWork, ownerId);
-  tx.commit();
-  return true;
+  return goods::DeleteWorkLine(conn, kWork, ownerId, rid);
 }
 
-void ClearReturnWork(db::Connection& conn, qint64 ownerId) {
-  db::Transaction tx(conn);
-  db::ClearOperatorRows(conn, kWork, ownerId);
-  db::ClearOperatorRows(conn, QStringLiteral("BAA"), ownerId);
-  tx.commit();
-}
+void ClearReturnWork(db::Connection& conn, qint64 ownerId) { goods::ClearWork(conn, {kWork, QStringLiteral("BAA")}, ownerId); }
 
 std::optional<Rials> GrandTotal(const Amounts& a) {
   if (a.discount < 0 || a.discount > a.goods) return std::nullopt;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/core/money.h"
-#include "transfers/core/transfer_lines.h"
+#include "goods/core/stock_documents.h"
 
 namespace db {
 class Connection;
@@ -19,7 +19,7 @@ class Connection;
 namespace returns {
 
 using common::Rials;
-using transfers::Operator;  // the owner of work rows: user id and display name
+using Operator = goods::WorkOwner;  // the owner of work rows: user id and display name
 
 // The four locations a return takes goods from, typed as a digit: "0" the main pharmacy,
 // "1" to "3" the stores.  Returns the location's name, or an empty text for anything else.
@@ -79,11 +79,8 @@ LinePriceResult PriceLine(const QString& count, const QString& unitPrice, const 
 AddLineResult AddReturnLine(db::Connection& conn, const Operator& op, const LineDraft& draft);
 
 // One line of the work table, as the lines grid shows it.
-struct WorkLine {
-  qint64 rid = 0;
-  int radef = 0;
-  qint64 cod1 = 0;
-  QString name1, form, doz, count, location;
+struct WorkLine : goods::WorkLineView {
+  QString location;
   Rials unitPrice = 0, amount = 0;
 };
 std::vector<WorkLine> OperatorLines(db::Connection& conn, qint64 ownerId);

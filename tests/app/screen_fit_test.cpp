@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include "app/modules.h"
@@ -29,6 +30,9 @@
 #include "dispensing/tform29.h"
 #include "goods/tform2.h"
 #include "printing/report_viewer.h"
+#include "common/db_controls.h"
+#include "till/tform142.h"
+#include "common/core/session.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -207,6 +211,28 @@ TEST_F(ScreenFitAt1366, TheGoodsScreenFitsWithEachPanelOpen) {
     Form2->resize(800, 600);  // the next panel starts from a window of its own size
   }
   EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
+}
+
+// The terminal settings with the administration panel open: the window grows with the
+// panel and stays wholly on the screen, its two lists and their navigators included.
+TEST_F(ScreenFitAt1366, TheTerminalSettingsFitWithTheAdministrationPanel) {
+  common::Session().jobCode = "1";
+  Form142->accessCode = [] { return QStringLiteral("4321"); };
+  Form142->openPreloaded();
+  QApplication::processEvents();
+  Form142->Edit3->setText("4321");
+  QApplication::processEvents();
+  ASSERT_TRUE(Form142->Panel5->isVisible());
+  const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(room.contains(Form142->frameGeometry()))
+      << Form142->frameGeometry().y() << "+" << Form142->frameGeometry().height();
+  for (QWidget* w : {static_cast<QWidget*>(Form142->DBGrid2), static_cast<QWidget*>(Form142->DBNavigator2)})
+    EXPECT_TRUE(room.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()))) << w->objectName().toStdString();
+  for (common::DBGrid* g : {Form142->DBGrid1, Form142->DBGrid2}) {
+    EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0) << g->objectName().toStdString() << ": every column shows";
+  }
+  Form142->hide();
+  common::Session() = {};
 }
 
 // The main window's entries: each key box beside its caption, in the scaled area that

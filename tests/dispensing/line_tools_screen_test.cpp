@@ -15,6 +15,7 @@
 #include "dispensing/core/line_tools.h"
 #include "dispensing/core/rule_values.h"
 #include "dispensing/core/sale_types.h"
+#include "dispensing/claims/sale_types_panel.h"
 #include "dispensing/dispensing_windows.h"
 #include "dispensing/header/core/fee_settings.h"
 #include "dispensing/header/core/header_schema.h"
@@ -487,6 +488,77 @@ TEST_P(LineTools, ANewContractIsTypedFieldByFieldWithEnterAndRegisteredFromTheLa
   EXPECT_EQ(q.value(3).toString(), "1000000");
   EXPECT_EQ(q.value(4).toString(), "");
   EXPECT_EQ(q.value(5).toString(), "2000000");
+}
+
+TEST_P(LineTools, ACorrectionIsTypedIntoTheRowsOwnFieldsAndCheckedBeforeItIsStored) {
+  db::InsertRow(conn(), "ADASTR", {{"DASTRE", "4321"}});
+  const QString name = QStringLiteral("بيمه تکميلي دانا");
+  db::InsertRow(conn(), "CNOEFR", {{"NOF", name}, {"S", "60"}, {"S1", "40"}, {"PRDAHK", "سازمان"}, {"CODB", "5501"},
+                                   {"NUMEB", "NOS1"}, {"CODBET", "103"}, {"CODAKH", 9}, {"MRDP", "1000000"}});
+  form->Button26->click();
+  auto* p = static_cast<SaleTypesPanel*>(form->Panel22);
+  ASSERT_TRUE(p->isVisible());
+  for (bool ok = p->ADOQuery14->first(); ok && p->ADOQuery14->text("NOF") != name; ok = p->ADOQuery14->next()) {
+  }
+  ASSERT_EQ(p->ADOQuery14->text("NOF"), name);
+  p->Edit53->setFocus();
+  type(p->Edit53, "4321");
+  ASSERT_TRUE(p->Button51->isEnabled());
+  p->Button51->click();
+  // The twins stand over the entry fields and show the row.
+  EXPECT_TRUE(p->DBEdit262->isVisible());
+  EXPECT_FALSE(p->Edit50->isVisible());
+  EXPECT_FALSE(p->MaskEdit4->isVisible());
+  EXPECT_EQ(p->DBEdit262->text(), name);
+  EXPECT_EQ(p->DBEdit264->text(), "60");
+  EXPECT_EQ(p->DBEdit265->text(), "40");
+  EXPECT_EQ(p->DBComboBox4->currentText(), "سازمان");
+  EXPECT_EQ(p->CeilingTwins[0]->text(), "1000000");
+  EXPECT_EQ(QApplication::focusWidget(), p->DBEdit262);
+  EXPECT_FALSE(p->DBGrid5->isEnabled());
+  // Enter walks the twins: name, share.
+  key(p->DBEdit262, Qt::Key_Return);
+  ASSERT_EQ(QApplication::focusWidget(), p->DBEdit264);
+  // A share above 100 is refused with the field named; nothing is stored.
+  p->DBEdit264->selectAll();
+  type(p->DBEdit264, "150");
+  EXPECT_EQ(p->DBEdit265->text(), "");
+  p->Button52->click();
+  ASSERT_NE(message(), nullptr);
+  message()->BitBtn1->click();
+  EXPECT_EQ(QApplication::focusWidget(), p->DBEdit264);
+  EXPECT_EQ(conn().scalar("SELECT \"S\" FROM \"CNOEFR\" WHERE \"NOF\" = ?", {name}).toString(), "60");
+  p->DBEdit264->selectAll();
+  type(p->DBEdit264, QStringLiteral("۸۰"));
+  EXPECT_EQ(p->DBEdit265->text(), "20");
+  p->Button52->click();
+  EXPECT_EQ(message(), nullptr);
+  db::Query q(conn(), QStringLiteral("SELECT \"S\", \"S1\", \"MRDP\" FROM \"CNOEFR\" WHERE \"NOF\" = ?"));
+  q.add(name).exec();
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString(), "80");
+  EXPECT_EQ(q.value(1).toString(), "20");
+  EXPECT_EQ(q.value(2).toString(), "1000000");
+  // Back to browsing: the entry fields, empty, and the grid.
+  EXPECT_FALSE(p->DBEdit262->isVisible());
+  EXPECT_TRUE(p->Edit50->isVisible());
+  EXPECT_TRUE(p->Edit50->text().isEmpty());
+  EXPECT_TRUE(p->DBGrid5->isEnabled());
+  EXPECT_FALSE(p->Button52->isEnabled());
+
+  // Changed on another workstation meanwhile: refused, the correction ends, theirs stays.
+  ASSERT_EQ(p->ADOQuery14->text("NOF"), name);
+  p->Edit53->setFocus();
+  type(p->Edit53, "4321");
+  p->Button51->click();
+  ASSERT_TRUE(p->DBEdit262->isVisible());
+  conn().exec("UPDATE \"CNOEFR\" SET \"CODB\" = '7777' WHERE \"NOF\" = ?", {name});
+  p->Button52->click();
+  ASSERT_NE(message(), nullptr);
+  message()->BitBtn1->click();
+  EXPECT_FALSE(p->DBEdit262->isVisible());
+  EXPECT_TRUE(p->Button27->isEnabled());
+  EXPECT_EQ(conn().scalar("SELECT \"CODB\" FROM \"CNOEFR\" WHERE \"NOF\" = ?", {name}).toString(), "7777");
 }
 
 TEST_P(LineTools, TheSaleTypeListShowsEveryNameShareAndCodeWhole) {

@@ -22,6 +22,8 @@
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "dispensing/core/sale_types.h"
+#include "dispensing/claims/coverage_lists_panel.h"
+#include "dispensing/claims/insurance_report_panel.h"
 #include "dispensing/dispensing_windows.h"
 #include "dispensing/header/core/fee_settings.h"
 #include "dispensing/header/core/header_schema.h"
@@ -287,6 +289,38 @@ TEST_P(ScreenFit, TheScreenFitsTheCounterWithNoLinesAndWithMany) {
   EXPECT_TRUE(CutTexts(form->Panel24).isEmpty()) << CutTexts(form->Panel24).join(QLatin1Char(10)).toStdString();
   expectFits("fee-panel");
   form->Panel24->hide();
+}
+
+TEST_P(ScreenFit, TheClaimsPanelsShowTheirFieldsWhole) {
+  if (!AtCounterScreen()) return;
+  auto fits = [&](QWidget* panel, const char* state) {
+    SCOPED_TRACE(state);
+    panel->setGeometry(form->rect());
+    panel->show();
+    panel->raise();
+    QApplication::processEvents();
+    EXPECT_TRUE(CutTexts(panel).isEmpty()) << CutTexts(panel).join(QLatin1Char(10)).toStdString();
+    if (const QByteArray dir = qgetenv("PHARMACY_SCREEN_SHOTS"); !dir.isEmpty())
+      panel->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QLatin1String(state) + QStringLiteral(".png")));
+  };
+  form->Panel36->open();
+  fits(form->Panel36, "insurance-panel");
+  form->Panel36->Button37->click();
+  form->Panel49->open();
+  // A list shows every column without scrolling sideways.
+  auto wholeWidth = [](QAbstractScrollArea* grid) {
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << grid->objectName().toStdString();
+  };
+  form->Panel49->Button62->click();
+  fits(form->Panel49, "coverage-register");
+  wholeWidth(form->Panel49->DBGrid14);
+  form->Panel49->Button59->click();
+  fits(form->Panel49, "coverage-review");
+  wholeWidth(form->Panel49->DBGrid20);
+  form->Panel49->hide();
+  form->Button26->click();
+  ASSERT_TRUE(form->Panel22->isVisible());
+  fits(form->Panel22, "sale-types");
 }
 
 TEST_P(ScreenFit, CaptionsEndWithTheirColonAndFieldsTakeTheFocusColour) {

@@ -6,14 +6,19 @@
 #include <QHeaderView>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 
 #include "common/core/session.h"
 #include "common/core/shamsi_date.h"
 #include "common/message_window.h"
 #include "db/dataset.h"
+#include "db/query.h"
+#include "printing/report_viewer.h"
 #include "printing/month_chart.h"
 #include "purchases/core/invoice_edit.h"
 #include "purchases/core/purchase_texts.h"
@@ -251,6 +256,12 @@ TEST_P(StoredInvoicesScreenTest, SortButtonsOrderTheListedRows) {
     }
   }
 
+  // The description field stands in the row of the sort buttons, beside the total's.
+  const QRect s28(browser()->Button28->mapTo(browser(), QPoint(0, 0)), browser()->Button28->size());
+  const QRect e63(browser()->Edit63->mapTo(browser(), QPoint(0, 0)), browser()->Edit63->size());
+  EXPECT_TRUE(e63.center().y() > s28.top() && e63.center().y() < s28.bottom());
+  EXPECT_LE(e63.right(), s28.left());
+
   const QStringList byDate = {QString::number(first), QString::number(second)};
   ASSERT_EQ(listed(), byDate);
   pickRow(first);
@@ -267,6 +278,266 @@ TEST_P(StoredInvoicesScreenTest, SortButtonsOrderTheListedRows) {
   EXPECT_EQ(browser()->Edit15->text().toStdString(), "R");
   EXPECT_EQ(listed(), byDate);
   EXPECT_EQ(browser()->Edit51->text(), "2");
+}
+
+// F2 in review prints the stored invoice: its own date, time, operator, reference,
+// supplier, amounts, notes and number, with the printing operator and today's date.
+TEST_P(StoredInvoicesScreenTest, ReviewPrintsTheStoredInvoice) {
+  conn().exec("UPDATE \"FA2\" SET \"TARIKH\" = '1402/05/06', \"NUMEOP\" = ?, \"TOZIHT\" = ? WHERE \"NUMFA\" = ?",
+              {QStringLiteral("مريم احمدي"), QStringLiteral("تحويل فوري"), first});
+  printing::TForm70 viewer;
+  QStringList failures;
+  viewer.setMessageHandler([&failures](const QString& m) { failures << m; });
+  form->setReportViewer(&viewer);
+  int shows = 0;
+  QObject::connect(&viewer, &printing::ReportViewer::answered, [&shows] { ++shows; });
+
+  ASSERT_TRUE(form->pressKey(Qt::Key_F5));
+  EXPECT_FALSE(form->Button24->isVisible());
+  EXPECT_FALSE(form->Button23->isVisible());
+  pickRow(first);
+  ASSERT_TRUE(form->pressKey(Qt::Key_F8));
+  ASSERT_TRUE(form->Button1->isVisible());
+  ASSERT_TRUE(form->Button18->isVisible());
+  EXPECT_FALSE(form->Button24->isVisible());
+  ASSERT_TRUE(form->pressKey(Qt::Key_F2));
+  ASSERT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+  EXPECT_EQ(viewer.document().layoutId, "FA/A-EN1");
+  EXPECT_EQ(viewer.document().rowCount, 1);
+  db::Query q(conn(), "SELECT \"SHOMAR\", \"TARIKH\", \"SAAT\", \"NUMEOP\", \"OPRATO\", \"TARIKG\", \"NUMFAM\", "
+                      "\"NUMEFR\", \"JAMTOT\", \"TOZIHT\" FROM \"FPRIN1\" WHERE \"OPRUID\" = 5");
+  q.exec();
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString(), QString::number(first));
+  EXPECT_EQ(q.value(1).toString(), "1402/05/06");
+  EXPECT_EQ(q.value(2).toString(), "08:00:00");
+  EXPECT_EQ(q.value(3).toString(), QStringLiteral("مريم احمدي"));
+  EXPECT_EQ(q.value(4).toString(), purchasetest::kOperator);
+  EXPECT_EQ(q.value(5).toString(), form->Edit12->text());
+  EXPECT_EQ(q.value(6).toString(), "R-1");
+  EXPECT_EQ(q.value(7).toString(), kAlborz);
+  EXPECT_EQ(q.value(8).toString(), "1000");
+  EXPECT_EQ(q.value(9).toString(), QStringLiteral("تحويل فوري"));
+  EXPECT_TRUE(viewer.document().texts(0).contains(QString::number(first)));
+  viewer.hide();
+  QApplication::setActiveWindow(form);
+
+  // F4 in review shows the language; F9 closes it, then the review.
+  ASSERT_TRUE(form->pressKey(Qt::Key_F4));
+  EXPECT_TRUE(form->Panel38->isVisible());
+  ASSERT_TRUE(form->pressKey(Qt::Key_F9));
+  EXPECT_FALSE(form->Panel38->isVisible());
+  EXPECT_TRUE(form->Button14->isVisible());
+  ASSERT_TRUE(form->pressKey(Qt::Key_F9));
+  ASSERT_TRUE(browser()->isVisible());
+  EXPECT_FALSE(form->Button1->isVisible());
+  EXPECT_FALSE(form->Button18->isVisible());
+
+  // An invoice opened for correction prints nothing.
+  pickRow(first);
+  ASSERT_TRUE(form->pressKey(Qt::Key_F7));
+  ASSERT_TRUE(form->Button12->isVisible());
+  const int before = shows;
+  ASSERT_TRUE(form->pressKey(Qt::Key_F2));
+  EXPECT_EQ(shows, before);
+}
+
+// F2 in the browser prints the list as the filter lists it, from its first invoice, and
+// changes no stored invoice; F4 chooses its language apart from the invoice print's;
+// "گزارش" prints the list by supplier without staging.
+TEST_P(StoredInvoicesScreenTest, ListReportPrintsTheListedInvoicesAndChangesNone) {
+  common::Session().pharmacyName = QStringLiteral("داروخانه نمونه");
+  const qint64 third = registerInvoice(kAlborz, "R-3", a, "1");
+  auto stored = [this] {
+    QStringList all;
+    db::Query q(conn(), "SELECT * FROM \"FA2\" ORDER BY \"NUMFA\"");
+    q.exec();
+    while (q.next())
+      for (int c = 0; c < 30 && q.value(c).isValid(); ++c) all << q.value(c).toString();
+    return all;
+  };
+  const QStringList before = stored();
+  printing::TForm70 viewer;
+  QStringList failures;
+  viewer.setMessageHandler([&failures](const QString& m) { failures << m; });
+  form->setReportViewer(&viewer);
+  auto backToForm = [&] {
+    viewer.hide();
+    QApplication::setActiveWindow(form);
+    QCoreApplication::processEvents();
+  };
+
+  ASSERT_TRUE(form->pressKey(Qt::Key_F5));
+  ASSERT_EQ(browser()->DBEdit75->text(), QString::number(third)) << "the list opens on its last invoice";
+  ASSERT_TRUE(form->pressKey(Qt::Key_F2));
+  ASSERT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+  EXPECT_EQ(viewer.document().layoutId, "FA/B-EN1");
+  EXPECT_EQ(viewer.document().rowCount, 3);
+  EXPECT_EQ(browser()->DBEdit75->text(), QString::number(first));
+  EXPECT_EQ(stored(), before);
+  db::Query q(conn(), "SELECT \"NBE\", \"OPRATO\", \"TARIKG\", \"RID\" FROM \"FPRIN2\" WHERE \"OPRUID\" = 5");
+  q.exec();
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString(), QStringLiteral("داروخانه نمونه"));
+  EXPECT_EQ(q.value(1).toString(), purchasetest::kOperator);
+  EXPECT_EQ(q.value(2).toString(), form->Edit12->text());
+  const qint64 staged = q.value(3).toLongLong();
+  backToForm();
+
+  // The supplier narrows the list and its report; F4 shows the language without moving
+  // the focus; F9 closes it and leaves the browser open.
+  browser()->Edit14->setFocus();
+  type(QStringLiteral("پخش ا"));
+  ASSERT_TRUE(form->pressKey(Qt::Key_F4));
+  ASSERT_TRUE(browser()->Panel16->isVisible());
+  EXPECT_EQ(focusName(), "Edit14");
+  browser()->RadioButton2->click();
+  ASSERT_TRUE(form->pressKey(Qt::Key_F9));
+  EXPECT_FALSE(browser()->Panel16->isVisible());
+  ASSERT_TRUE(browser()->isVisible());
+  ASSERT_TRUE(form->pressKey(Qt::Key_F2));
+  EXPECT_EQ(viewer.document().layoutId, "FA/B-F1");
+  EXPECT_EQ(viewer.document().rowCount, 2);
+  EXPECT_FALSE(viewer.document().texts().join(' ').contains(kRazi));
+  EXPECT_FALSE(form->RadioButton6->isChecked()) << "the invoice print keeps its own language";
+  backToForm();
+
+  // "گزارش": the same list by supplier; nothing staged.
+  browser()->Button39->click();
+  EXPECT_EQ(viewer.document().layoutId, "FA/A1-EN1");
+  EXPECT_EQ(viewer.document().rowCount, 2);
+  const qint64 kept = conn().scalar("SELECT \"RID\" FROM \"FPRIN2\"").toLongLong();
+  EXPECT_NE(kept, staged) << "the F2 above staged again";
+  backToForm();
+  browser()->Button39->click();
+  EXPECT_EQ(conn().scalar("SELECT \"RID\" FROM \"FPRIN2\"").toLongLong(), kept);
+  backToForm();
+
+  // An empty list still prints, on its own header.
+  browser()->Edit23->setFocus();
+  type("999999");
+  ASSERT_EQ(browser()->Edit51->text(), "0");
+  ASSERT_TRUE(form->pressKey(Qt::Key_F2));
+  ASSERT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+  EXPECT_EQ(viewer.document().rowCount, 0);
+  EXPECT_EQ(rows("FPRIN2"), 1);
+  EXPECT_EQ(stored(), before);
+}
+
+// Esc on the browser's keys goes round them, past those disabled while nothing is listed.
+TEST_P(StoredInvoicesScreenTest, EscGoesRoundTheBrowsersKeys) {
+  ASSERT_TRUE(form->pressKey(Qt::Key_F5));
+  auto esc = [this] {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &press);
+    QCoreApplication::processEvents();
+    return focusName();
+  };
+  browser()->Button10->setFocus();
+  for (const char* next : {"Button13", "Button15", "Button11", "Button4", "Button19", "Button10"}) EXPECT_EQ(esc(), next);
+  browser()->Edit23->setFocus();
+  type("999999");
+  ASSERT_EQ(browser()->Edit51->text(), "0");
+  browser()->Button10->setFocus();
+  EXPECT_EQ(esc(), "Button4");
+}
+
+// F6 shows who registered the current invoice again, and when; leaving the stamp or a
+// click on it hides it.
+TEST_P(StoredInvoicesScreenTest, F6ShowsTheEditStamp) {
+  conn().exec("UPDATE \"FA2\" SET \"NUMEOV\" = ?, \"TARIKV\" = '1403/02/03', \"SAATV\" = '10:11:12' WHERE \"NUMFA\" = ?",
+              {QStringLiteral("مريم احمدي"), first});
+  ASSERT_TRUE(form->pressKey(Qt::Key_F5));
+  pickRow(first);
+  ASSERT_TRUE(form->pressKey(Qt::Key_F6));
+  ASSERT_TRUE(browser()->Panel40->isVisible());
+  EXPECT_EQ(focusName(), "Panel40");
+  const QString stamp = browser()->StampText->text();
+  for (const QString& part : {QStringLiteral("مريم احمدي"), QStringLiteral("1403/02/03"), QStringLiteral("10:11:12")})
+    EXPECT_TRUE(stamp.contains(part)) << stamp.toStdString();
+  browser()->Edit15->setFocus();
+  EXPECT_FALSE(browser()->Panel40->isVisible());
+
+  pickRow(second);
+  ASSERT_TRUE(form->pressKey(Qt::Key_F6));
+  EXPECT_FALSE(browser()->StampText->text().contains(QStringLiteral("مريم"))) << "never registered again";
+  QMouseEvent click(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(browser()->Panel40, &click);
+  EXPECT_FALSE(browser()->Panel40->isVisible());
+}
+
+// Nothing listed: review, edit, deletion and the chart's key are disabled, and enabled
+// again once an invoice is listed.
+TEST_P(StoredInvoicesScreenTest, EmptyListDisablesTheInvoiceKeysAndTheChart) {
+  ASSERT_TRUE(form->pressKey(Qt::Key_F5));
+  const QList<QPushButton*> keys = {browser()->Button13, browser()->Button15, browser()->Button11, browser()->Button19};
+  for (QPushButton* b : keys) EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+  browser()->Edit23->setFocus();
+  type("999999");
+  ASSERT_EQ(browser()->Edit51->text(), "0");
+  for (QPushButton* b : keys) EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+  browser()->Edit23->clear();
+  for (QPushButton* b : keys) EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+}
+
+// F9 with the count panel open goes on to the edit's "F9 بازگشت", which asks before a
+// correction is dropped: "خير" keeps the edit as it was, "بله" leaves it, nothing stored.
+// Without a correction F9 goes back at once; leaving a line removal keeps the edit's keys.
+TEST_P(StoredInvoicesScreenTest, F9AsksBeforeDroppingACorrection) {
+  auto answer = [this](bool yes) {
+    common::MessageWindow* m = message();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->Label1->text(), kDropCorrectionQuestion);
+    (yes ? m->BitBtn1 : m->BitBtn2)->click();
+    QCoreApplication::processEvents();
+  };
+  ASSERT_TRUE(form->pressKey(Qt::Key_F5));
+  pickRow(first);
+
+  // No correction: F3 and F9 leave the removal, F9 goes back without a question.
+  ASSERT_TRUE(form->pressKey(Qt::Key_F7));
+  ASSERT_TRUE(form->Button12->isVisible());
+  ASSERT_TRUE(form->pressKey(Qt::Key_F3));
+  ASSERT_TRUE(form->pressKey(Qt::Key_F9));
+  EXPECT_FALSE(form->Button2->isVisible());
+  EXPECT_FALSE(form->Button9->isVisible());
+  ASSERT_TRUE(form->pressKey(Qt::Key_F9));
+  EXPECT_EQ(message(), nullptr);
+  ASSERT_TRUE(browser()->isVisible());
+  EXPECT_TRUE(form->isVisible());
+
+  // A new count typed in the count panel, not registered: F9 asks.
+  pickRow(first);
+  ASSERT_TRUE(form->pressKey(Qt::Key_F7));
+  form->ADOQuery3->first();
+  ASSERT_TRUE(form->pressKey(Qt::Key_F11));
+  ASSERT_EQ(focusName(), "Edit286");
+  type("12");
+  ASSERT_TRUE(form->pressKey(Qt::Key_F9));
+  answer(false);
+  EXPECT_TRUE(form->Button12->isVisible());
+  EXPECT_TRUE(form->Panel61->isVisible());
+  EXPECT_EQ(form->Edit286->text(), "12");
+  // Registered in the panel, the corrected line is asked for too; "بله" drops it.
+  enter();
+  ASSERT_FALSE(form->Panel61->isVisible());
+  ASSERT_TRUE(form->pressKey(Qt::Key_F9));
+  answer(false);
+  EXPECT_EQ(conn().scalar("SELECT \"NAMBER\" FROM \"FA\"").toString(), "12");
+  ASSERT_TRUE(form->pressKey(Qt::Key_F9));
+  answer(true);
+  ASSERT_TRUE(browser()->isVisible());
+  EXPECT_EQ(rows("FA"), 0);
+  EXPECT_EQ(stock(a, "SUPDRU"), "23");
+  EXPECT_EQ(conn().scalar("SELECT \"VRAISH\" FROM \"FA2\" WHERE \"NUMFA\" = ?", {first}).toString(), kNotEdited);
+
+  // A changed supplier is a correction too.
+  pickRow(first);
+  ASSERT_TRUE(form->pressKey(Qt::Key_F7));
+  form->Edit27->setText(kRazi);
+  ASSERT_TRUE(form->pressKey(Qt::Key_F9));
+  answer(true);
+  ASSERT_TRUE(browser()->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StoredInvoicesScreenTest, testsupport::AllBackends(), testsupport::BackendName);

@@ -8,13 +8,19 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "common/core/session.h"
 #include "common/db_controls.h"
 #include "common/message_window.h"
 #include "db/dataset.h"
+#include "db/query.h"
+#include "printing/amount_words.h"
+#include "printing/report_viewer.h"
 #include "purchases/core/purchase_texts.h"
 #include "purchases/tform5.h"
 #include "tests/purchases/purchase_fixture.h"
@@ -418,6 +424,134 @@ TEST_P(PurchaseScreenTest, TheWindowHasNoTitleButtonsAndMinus) {
   form->Button42->click();
   QCoreApplication::processEvents();
   EXPECT_TRUE(form->windowState() & Qt::WindowMinimized);
+}
+
+// F2 prints the invoice being entered: its header staged for the operator without a
+// number, its lines, in English until "فارسي" is chosen on the panel of F4.
+TEST_P(PurchaseScreenTest, F2PrintsTheInvoiceBeingEnteredInTheChosenLanguage) {
+  common::Session().pharmacyName = QStringLiteral("داروخانه نمونه");
+  common::Session().username = "reza";
+  printing::TForm70 viewer;
+  QStringList failures;
+  viewer.setMessageHandler([&failures](const QString& m) { failures << m; });
+  form->setReportViewer(&viewer);
+  auto backToForm = [&] {
+    viewer.hide();
+    QApplication::setActiveWindow(form);
+    QCoreApplication::processEvents();
+  };
+  type("R-55");
+  enter();
+  type("1");
+  enter();
+  enter();
+  ASSERT_EQ(focusName(), "Edit2");
+  typeLine("AMO", "10", "80", "950");
+  ASSERT_TRUE(form->Button24->isVisible());
+  EXPECT_TRUE(form->Button23->isVisible());
+  EXPECT_FALSE(form->Button1->isVisible());
+  EXPECT_FALSE(form->Button18->isVisible());
+
+  ASSERT_TRUE(form->pressKey(Qt::Key_F2));
+  ASSERT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+  EXPECT_EQ(viewer.document().layoutId, "FA/A-EN1");
+  EXPECT_EQ(viewer.document().rowCount, 1);
+  EXPECT_TRUE(form->Edit54->text().isEmpty());
+  ASSERT_EQ(rows("FPRIN1"), 1);
+  db::Query q(conn(), "SELECT \"SHOMAR\", \"TARIKH\", \"TARIKG\", \"NUMFAM\", \"NUMEFR\", \"JAMTOT\", \"JAFARS\", "
+                      "\"OPRATO\", \"OPRUID\" FROM \"FPRIN1\"");
+  q.exec();
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString(), QString());
+  EXPECT_EQ(q.value(1).toString(), form->Edit12->text());
+  EXPECT_EQ(q.value(2).toString(), form->Edit12->text());
+  EXPECT_EQ(q.value(3).toString(), "R-55");
+  EXPECT_EQ(q.value(4).toString(), QStringLiteral("پخش البرز"));
+  EXPECT_EQ(q.value(5).toString(), "800");
+  EXPECT_EQ(q.value(6).toString(), printing::AmountInWords(800, true));
+  EXPECT_EQ(q.value(7).toString(), purchasetest::kOperator);
+  EXPECT_EQ(q.value(8).toLongLong(), 5);
+
+  // The printed page: reference, goods and amounts.
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("invoice.pdf");
+  QString error;
+  ASSERT_TRUE(viewer.exportPdf(pdf, &error)) << error.toStdString();
+  QProcess text;
+  text.start("pdftotext", {pdf, "-"});
+  ASSERT_TRUE(text.waitForFinished(60000));
+  const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+  for (const char* word : {"R-55", "AMOXI", "800", "Purchase invoice"})
+    EXPECT_TRUE(printed.contains(QLatin1String(word))) << word << "\n" << printed.toStdString();
+  backToForm();
+
+  // F4: the language, the focus on the one chosen; the arrow chooses Persian; F9 hides the
+  // panel and gives the focus back.
+  form->Edit2->setFocus();
+  ASSERT_EQ(focusName(), "Edit2");
+  ASSERT_TRUE(form->pressKey(Qt::Key_F4));
+  ASSERT_TRUE(form->Panel38->isVisible());
+  ASSERT_EQ(focusName(), "RadioButton5");
+  key(Qt::Key_Left);
+  EXPECT_TRUE(form->RadioButton6->isChecked());
+  ASSERT_TRUE(form->pressKey(Qt::Key_F9));
+  EXPECT_FALSE(form->Panel38->isVisible());
+  EXPECT_TRUE(form->isVisible()) << "F9 closed the panel, not the window";
+  EXPECT_EQ(focusName(), "Edit2");
+  ASSERT_TRUE(form->pressKey(Qt::Key_F2));
+  EXPECT_EQ(viewer.document().layoutId, "FA/A-F1");
+  EXPECT_EQ(rows("FPRIN1"), 1) << "the operator's row is replaced";
+  backToForm();
+
+  // Registered, the screen is a new invoice again: F2 prints it, empty.
+  ASSERT_TRUE(form->pressKey(Qt::Key_F1));
+  ASSERT_EQ(rows("FA2"), 1);
+  ASSERT_TRUE(form->pressKey(Qt::Key_F2));
+  EXPECT_EQ(viewer.document().rowCount, 0);
+  EXPECT_EQ(conn().scalar("SELECT \"JAFARS\" FROM \"FPRIN1\"").toString(), QString());
+}
+
+// Digits typed on the Persian keyboard count in the amount fields and the print stages
+// them as numbers; a grand total of 10^12 rials or more prints without words.
+TEST_P(PurchaseScreenTest, F2PrintsPersianDigitsAndAHugeTotal) {
+  printing::TForm70 viewer;
+  QStringList failures;
+  viewer.setMessageHandler([&failures](const QString& m) { failures << m; });
+  form->setReportViewer(&viewer);
+  type("R-56");
+  enter();
+  type("1");
+  enter();
+  enter();
+  ASSERT_EQ(focusName(), "Edit2");
+  typeLine("AMO", "10", "80", "");
+  form->MaskEdit7->setFocus();
+  type(QStringLiteral("۱٠٠"));  // a Persian one, two Arabic-Indic zeros
+  form->Memo1->setFocus();
+  ASSERT_EQ(form->Edit17->text(), "700") << form->MaskEdit7->text().toStdString();
+  ASSERT_TRUE(form->pressKey(Qt::Key_F2));
+  ASSERT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+  db::Query q(conn(), "SELECT \"TAKHFI\", \"JAMTOT\", \"JAFARS\" FROM \"FPRIN1\"");
+  q.exec();
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString().toStdString(), "100");
+  EXPECT_EQ(q.value(1).toString(), "700");
+  EXPECT_EQ(q.value(2).toString(), printing::AmountInWords(700, true));
+  viewer.hide();
+  QApplication::setActiveWindow(form);
+  QCoreApplication::processEvents();
+
+  form->MaskEdit7->setFocus();
+  form->MaskEdit7->clear();
+  form->Edit2->setFocus();
+  typeLine("BRU", "99999999", "99999999", "");
+  const qint64 total = form->Edit17->text().toLongLong();
+  ASSERT_GE(total, printing::kAmountInWordsLimit) << form->Edit17->text().toStdString();
+  ASSERT_TRUE(form->pressKey(Qt::Key_F2));
+  ASSERT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+  EXPECT_EQ(conn().scalar("SELECT \"JAMTOT\" FROM \"FPRIN1\"").toLongLong(), total);
+  EXPECT_EQ(conn().scalar("SELECT \"JAFARS\" FROM \"FPRIN1\"").toString(), QString());
+  EXPECT_EQ(viewer.document().rowCount, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PurchaseScreenTest, testsupport::AllBackends(), testsupport::BackendName);

@@ -16,6 +16,7 @@
 #include "returns/core/return_document.h"
 #include "returns/core/return_lines.h"
 #include "returns/core/return_schema.h"
+#include "tests/support/goods_rows.h"
 #include "tests/support/test_db.h"
 #include "till/accounts/core/ledger.h"
 
@@ -38,12 +39,7 @@ class ReturnDb : public testsupport::DatabaseTest {
   // A goods row with the given location figures (the others "0") and its totals; a
   // figure given for a total is written after them, as older data may hold it.
   qint64 goodsRow(const QString& name, const std::map<QString, QString>& stock) {
-    QVariantMap row = {{"NAME1", name}, {"FORM", "TAB"}, {"DOZ", "5MG"}, {"GROHKA", QStringLiteral("دارو")},
-                       {"USABLE", QStringLiteral("دارد")}};
-    for (const QString& col : goods::StockColumns()) row.insert(col, "0");
-    for (const auto& [col, v] : stock) row.insert(col, v);
-    const qint64 cod1 = db::InsertRow(conn(), "D", row, "COD1").toLongLong();
-    goods::RecomputeStockTotals(conn(), cod1);
+    const qint64 cod1 = testsupport::InsertGoodsRow(conn(), name, stock);
     for (const char* total : {"SUPSTO", "STODRU", "DRTOTA", "SUPPLY"})
       if (auto it = stock.find(QLatin1String(total)); it != stock.end())
         conn().exec(QStringLiteral("UPDATE \"D\" SET %1 = ? WHERE \"COD1\" = ?").arg(db::Dialect::quote(it->first)),

@@ -5,19 +5,22 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include "tests/support/screen_driver.h"
+
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "printing/report_viewer.h"
 #include "printing/month_chart.h"
 #include "returns/tform19.h"
 #include "tests/returns/return_fixture.h"
+#include "till/accounts/core/ledger.h"
 
 namespace {
 
 using returntest::kSupplier;
 using returntest::kToday;
 
-class ReturnScreenTest : public returntest::ReturnDb {
+class ReturnScreenTest : public returntest::ReturnDb, protected testsupport::ScreenDriver {
  protected:
   void SetUp() override {
     ReturnDb::SetUp();
@@ -35,6 +38,7 @@ class ReturnScreenTest : public returntest::ReturnDb {
                   {{"NUMFA", 5}, {"RADEF", 1}, {"COD1", a}, {"NAME1", "AMOXI"}, {"NAMBER", "5"}, {"BUYUNI", 1000},
                    {"BUYTOT", 5000}, {"ANTGAL", returntest::kStore1}});
     form = new TForm19(&conn());
+    screen_ = form;
     form->openFromMainWindow();
     QApplication::setActiveWindow(form);
     ASSERT_TRUE(form->isActiveWindow());
@@ -43,23 +47,6 @@ class ReturnScreenTest : public returntest::ReturnDb {
     delete form;
     common::Session() = {};
     ReturnDb::TearDown();
-  }
-  QWidget* focused() { return QApplication::focusWidget() ? QApplication::focusWidget() : form; }
-  void key(int k, QWidget* to = nullptr) {
-    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
-    QApplication::sendEvent(to ? to : focused(), &press);
-    QApplication::processEvents();
-  }
-  void type(const QString& text) {
-    for (QChar c : text) {
-      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-      QApplication::sendEvent(focused(), &press);
-    }
-    QApplication::processEvents();
-  }
-  bool focusIn(QWidget* w) {
-    QWidget* f = focused();
-    return f == w || w->isAncestorOf(f);
   }
   // The reference invoice's number, Enter through the header and its line, count 2 from
   // the first store.
@@ -230,6 +217,85 @@ TEST_P(ReturnScreenTest, TheSupplierListsNavigatorMovesThePick) {
   EXPECT_FALSE(form->DBGrid5->isVisible());
   EXPECT_FALSE(form->DBNavigator2->isVisible());
   EXPECT_TRUE(focusIn(form->Edit9));
+}
+
+// The navigator adds, changes and removes suppliers in the list, as on the purchase screen;
+// the focus leaving the list for another field hides it.
+TEST_P(ReturnScreenTest, SuppliersAreKeptInTheirListAndItHidesWhenLeft) {
+  type("9");
+  key(Qt::Key_Return);
+  form->Button22->click();
+  QApplication::processEvents();
+  ASSERT_TRUE(focusIn(form->DBGrid5));
+  const int before = form->DBGrid5->rowCount();
+
+  key(Qt::Key_Insert);
+  type("91");
+  key(Qt::Key_Tab);
+  type(QStringLiteral("پخش نو"));
+  key(Qt::Key_Return);  // the cell takes the text
+  ASSERT_TRUE(focusIn(form->DBGrid5));
+  key(Qt::Key_Return);  // the row is saved
+  ASSERT_TRUE(accounts::SupplierByCode(conn(), "91"));
+  EXPECT_EQ(accounts::SupplierByCode(conn(), "91")->name, QStringLiteral("پخش نو"));
+  EXPECT_EQ(form->DBGrid5->rowCount(), before + 1);
+
+  key(Qt::Key_F2);  // F2 here changes the supplier; it prints nothing
+  type(QStringLiteral("پخش تازه"));
+  key(Qt::Key_Return);
+  key(Qt::Key_Return);
+  EXPECT_EQ(accounts::SupplierByCode(conn(), "91")->name, QStringLiteral("پخش تازه"));
+  EXPECT_EQ(shownMessage(), nullptr);
+
+  ASSERT_TRUE(focusIn(form->DBGrid5));
+  QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::ControlModifier);
+  QApplication::sendEvent(form->DBGrid5, &del);
+  common::MessageWindow* m = shownMessage();
+  ASSERT_NE(m, nullptr);
+  m->BitBtn1->click();  // "بله"
+  QApplication::processEvents();
+  EXPECT_FALSE(accounts::SupplierByCode(conn(), "91"));
+  EXPECT_EQ(form->DBGrid5->rowCount(), before);
+  ASSERT_TRUE(form->DBGrid5->isVisible()) << "the question leaves the list open";
+
+  form->Edit57->setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+  EXPECT_FALSE(form->DBGrid5->isVisible());
+  EXPECT_FALSE(form->DBNavigator2->isVisible());
+  EXPECT_EQ(form->Edit9->text(), QString());
+}
+
+// The header's fields left by Tab go on as Enter does: the reference to its date, an
+// empty date back into it, a date to the supplier code, the supplier to the lines.
+TEST_P(ReturnScreenTest, TheHeaderLeftByTabGoesOnAsEnterDoes) {
+  type("77");
+  key(Qt::Key_Tab);
+  ASSERT_TRUE(focusIn(form->MaskEdit4));
+  EXPECT_TRUE(form->Edit9->isEnabled());
+  EXPECT_TRUE(form->Button22->isEnabled());
+  form->MaskEdit4->clear();
+  key(Qt::Key_Tab);
+  ASSERT_TRUE(focusIn(form->MaskEdit4));
+  type("1403/04/02");
+  key(Qt::Key_Tab);
+  ASSERT_TRUE(focusIn(form->Edit57));
+  form->Edit9->setFocus();
+  QApplication::processEvents();
+  key(Qt::Key_Tab);
+  EXPECT_TRUE(form->Panel1->isEnabled());
+  EXPECT_TRUE(focusIn(form->DBGrid4));
+}
+
+// F6 on the archive shows who edited the return last; the line goes when it is left.
+TEST_P(ReturnScreenTest, TheEditInformationLineGoesWhenLeft) {
+  key(Qt::Key_F5);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  key(Qt::Key_F6);
+  ASSERT_TRUE(form->Panel40->isVisible());
+  EXPECT_TRUE(focusIn(form->Panel40));
+  form->Edit15->setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+  EXPECT_FALSE(form->Panel40->isVisible());
 }
 
 // The reference date must be a real date, whether the field is left by Enter or otherwise.

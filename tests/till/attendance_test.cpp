@@ -2,6 +2,7 @@
 // the night-shift split, and the worked time of a period, on both databases.
 #include <gtest/gtest.h>
 
+#include "common/core/money.h"
 #include "db/query.h"
 #include "db/tables.h"
 #include "tests/support/test_db.h"
@@ -142,6 +143,83 @@ TEST_P(AttendanceDb, ImpossibleDatesAndTimesAreRefusedAndNothingIsStored) {
   const WorkedTime w = ComputeWorkedTime(conn(), p.nationalCode, "");
   EXPECT_FALSE(w.ok());
   EXPECT_EQ(w.oddDay, "1403/05/12");
+}
+
+TEST_P(AttendanceDb, PasswordsAreTheSameInPersianAndLatinDigits) {
+  const StaffMember p = person("0012345675", "۴۳۲۱", kDayShift);
+  EXPECT_EQ(conn().scalar("SELECT \"GROH3\" FROM \"HOZOR1\"").toString(), "4321");
+  ASSERT_TRUE(FindStaffByPassword(conn(), "4321"));
+  ASSERT_TRUE(FindStaffByPassword(conn(), "٤٣٢١"));  // Arabic digits
+  EXPECT_EQ(FindStaffByPassword(conn(), "۴۳۲۱")->key, p.key);
+  // The same password in other digits is the same password: refused for another person.
+  EXPECT_FALSE(SaveStaff(conn(), {-1, "رضا کريمي", "0099999999", "4321", kDayShift}).saved());
+}
+
+TEST_P(AttendanceDb, StaffAndEventsChangedOrRemovedElsewhereAreRefused) {
+  const StaffMember p = person("0012345676", "55", kDayShift);
+  StaffMember seen = p;
+  // Another workstation renames the person after this one read the row.
+  conn().exec("UPDATE \"HOZOR1\" SET \"GROH1\" = 'ديگري' WHERE \"PRIMAR\" = ?", {p.key});
+  StaffMember mine = p;
+  mine.shift = kNightShift;
+  SaveResult r = SaveStaff(conn(), mine, &seen);
+  EXPECT_FALSE(r.saved());
+  EXPECT_EQ(conn().scalar("SELECT \"COD\" FROM \"HOZOR1\"").toString(), kDayShift);
+  seen.name = "ديگري";
+  mine.name = "ديگري";
+  EXPECT_TRUE(SaveStaff(conn(), mine, &seen).saved());
+  // Removed elsewhere: nothing to rewrite, said so.
+  EXPECT_TRUE(DeleteStaff(conn(), p.key));
+  EXPECT_FALSE(SaveStaff(conn(), mine).saved());
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"HOZOR1\"").toInt(), 0);
+
+  clock(p, ClockKind::kEntry, "1403/05/12", "08:00:00");
+  const qint64 key = conn().scalar("SELECT \"PRIMAR\" FROM \"HOZOR\"").toLongLong();
+  const Event read{key, "1403/05/12", "08:00:00", {}, {}, {}, kEntryWord};
+  conn().exec("UPDATE \"HOZOR\" SET \"GHRO1\" = '08:05:00'");
+  Event typed = read;
+  typed.time = "07:55:00";
+  EXPECT_FALSE(SaveEvent(conn(), typed, p, &read).saved());
+  EXPECT_EQ(conn().scalar("SELECT \"GHRO1\" FROM \"HOZOR\"").toString(), "08:05:00");
+  EXPECT_TRUE(DeleteEvent(conn(), key));
+  EXPECT_FALSE(DeleteEvent(conn(), key));
+}
+
+TEST_P(AttendanceDb, EventsTypedInTheGridKeepTheRules) {
+  const StaffMember p = person("0012345677", "66", kDayShift);
+  struct Case {
+    const char* date;
+    const char* time;
+    const char* mark;
+    const char* stored;  // the marker stored, or nullptr when refused
+  } cases[] = {
+      {"1403/05/12", "08:00:00", "ورود", "???I"},
+      {"۱۴۰۳/۰۵/۱۲", "۱۴:۳۰:۱۵", "خروج", "I???"},
+      {"1403/05/12", "24:00:00", "I???", "I???"},  // the end of the day closes it
+      {"1403/05/12", "24:00:00", "ورود", nullptr},  // never an entry
+      {"1403/05/12", "25:10:00", "خروج", nullptr},
+      {"1403/05/12", "08:60:00", "ورود", nullptr},
+      {"1403/07/31", "08:00:00", "ورود", nullptr},
+      {"1403/05/12", "08:00:00", "", nullptr},
+      {"1403/05/12", "08:00:00", "x", nullptr},
+  };
+  for (const Case& c : cases) {
+    conn().exec("DELETE FROM \"HOZOR\"");
+    const SaveResult r = SaveEvent(conn(), {-1, c.date, c.time, {}, {}, {}, c.mark}, p, nullptr);
+    EXPECT_EQ(r.saved(), c.stored != nullptr) << c.date << " " << c.time << " " << c.mark;
+    if (!c.stored) {
+      EXPECT_FALSE(r.message.isEmpty());
+      EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"HOZOR\"").toInt(), 0) << c.time;
+      continue;
+    }
+    db::Query q(conn(), "SELECT \"TAREKH\", \"GHRO1\", \"GHRO3\", \"C\" FROM \"HOZOR\"");
+    q.exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "1403/05/12");
+    EXPECT_EQ(q.value(1).toString(), common::LatinDigits(QString::fromUtf8(c.time)));
+    EXPECT_EQ(q.value(2).toString(), p.nationalCode);
+    EXPECT_EQ(q.value(3).toString(), QLatin1String(c.stored));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, AttendanceDb, testsupport::AllBackends(), testsupport::BackendName);

@@ -56,6 +56,10 @@ TEST(CashEntryCheckTest, RefusesWhatIsNoEntry) {
       {"day 31 of month 7", {"1403/07/31", "", "1", "اجاره", "12", "", "", "", ""}, CashField::kDate},
       {"month 13", {"1403/13/01", "", "1", "اجاره", "12", "", "", "", ""}, CashField::kDate},
       {"empty date mask", {"    /  /  ", "", "1", "اجاره", "12", "", "", "", ""}, CashField::kDate},
+      // Two such amounts would no longer add up within 64 bits.
+      {"paid beyond the limit", {"1403/08/20", "1000000000000000", "", "اجاره", "12", "", "", "", ""}, CashField::kPaid},
+      {"received beyond 64 bits", {"1403/08/20", "", "99999999999999999999", "اجاره", "12", "", "", "", ""},
+       CashField::kReceived},
   };
   for (const Case& c : cases) {
     const CashEntryCheck r = CheckCashEntry(c.texts);
@@ -67,6 +71,8 @@ TEST(CashEntryCheckTest, RefusesWhatIsNoEntry) {
   ASSERT_TRUE(ok.entry);
   EXPECT_EQ(ok.entry->received, 500000);
   EXPECT_FALSE(ok.entry->paid.has_value());
+  EXPECT_EQ(CheckCashEntry({"1403/08/20", "999,999,999,999,999", "", "اجاره", "12", "", "", "", ""}).entry->paid,
+            kMaxCashAmount);
   // Zero is an amount; Persian digits are read.
   EXPECT_TRUE(CheckCashEntry({"۱۴۰۳/۰۸/۲۰", "0", "", "اجاره", "۱۲", "", "", "", ""}).entry);
 }
@@ -107,6 +113,20 @@ TEST_P(CashBookDb, SearchTotalsAndBalanceAbove32Bits) {
   EXPECT_EQ(keys(CashRangeStatement("    /  /  ", "    /  /  ")).size(), 4u);
 }
 
+TEST(CashSearchCheckTest, DatesMakeASearchOrASentence) {
+  const std::pair<CashSearch, bool> cases[] = {
+      {{"1403/08/01", "1403/08/30", "", "", "", "", ""}, true},
+      {{"۱۴۰۳/۰۸/۰۱", "۱۴۰۳/۰۸/۰۱", "", "", "", "", ""}, true},
+      {{"    /  /  ", "    /  /  ", "", "", "", "", ""}, true},  // both empty: a search (of nothing, or every entry)
+      {{"1403/08/30", "1403/08/01", "", "", "", "", ""}, false},  // reversed
+      {{"1403/08/  ", "1403/08/30", "", "", "", "", ""}, false},  // half typed
+      {{"1403/07/31", "1403/08/30", "", "", "", "", ""}, false},  // no such day
+      {{"1403/08/01", "    /  /  ", "", "", "", "", ""}, false},  // one date only
+  };
+  for (const auto& [search, ok] : cases)
+    EXPECT_EQ(CheckCashSearch(search).isEmpty(), ok) << search.from.toStdString() << " " << search.to.toStdString();
+}
+
 TEST_P(CashBookDb, TableRefusesRowsWithoutOrWithNegativeAmounts) {
   // Whatever control writes the row, the table keeps its rules.
   const QVariantMap base{{"TAREKH", kToday}, {"ONVAN", QStringLiteral("اجاره")}, {"COD", 1}};
@@ -137,6 +157,22 @@ TEST_P(CashBookDb, TitlesAreTheirOwnListAndEntriesAreDeleted) {
   EXPECT_FALSE(DeleteCashEntry(conn(), entry));
 }
 
+TEST_P(CashBookDb, ATitleChangedOrRemovedElsewhereIsNotOverwritten) {
+  const CashTitle read{SaveCashTitle(conn(), {-1, QStringLiteral("هزينه"), "", "", "315", QStringLiteral("اجاره")}),
+                       QStringLiteral("هزينه"), "", "", "315", QStringLiteral("اجاره")};
+  conn().exec("UPDATE \"SANDOG1\" SET \"ONVAN\" = 'اجاره انبار'");
+  CashTitle mine = read;
+  mine.code = "316";
+  EXPECT_THROW(SaveCashTitle(conn(), mine, &read), db::DbError);
+  EXPECT_EQ(conn().scalar("SELECT \"COD\" FROM \"SANDOG1\"").toString(), "315");
+  EXPECT_TRUE(DeleteCashTitle(conn(), read.key));
+  EXPECT_THROW(SaveCashTitle(conn(), mine), db::DbError);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"SANDOG1\"").toInt(), 0);
+  // Longer than the columns: refused before the database.
+  EXPECT_FALSE(CheckCashTitle({-1, "", "", "", "1", QString(201, QChar(0x0628))}).isEmpty());
+  EXPECT_FALSE(CheckCashTitle({-1, QString(51, QChar(0x0628)), "", "", "1", "x"}).isEmpty());
+}
+
 // The till's reports over one table of booked prescriptions.
 class TillReportsDb : public CashBookDb {
  protected:
@@ -149,6 +185,7 @@ class TillReportsDb : public CashBookDb {
   }
   void SetUp() override {
     CashBookDb::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;  // no database of this kind at hand
     const QString d20 = "1403/08/20", d21 = "1403/08/21";
     booked(101, 10000, "آزاد", "$", d20, "09:00:00", 7);
     booked(102, 2000, "مرجوعي100", "$", d20, "10:00:00", 7);
@@ -240,6 +277,9 @@ TEST(TillReportCheckTest, RefusesImpossibleDatesTimesAndNoCashier) {
   bad.withTime = true;
   bad.fromTime = "08:00:00";
   bad.toTime = "25:10:00";
+  EXPECT_FALSE(CheckTillReport(bad).isEmpty());
+  bad.fromTime = "22:00:00";  // a window that ends before it starts
+  bad.toTime = "02:00:00";
   EXPECT_FALSE(CheckTillReport(bad).isEmpty());
 }
 

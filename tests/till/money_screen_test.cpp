@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
 
+#include "common/core/money.h"
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "db/dataset.h"
@@ -79,6 +81,34 @@ class MoneyScreenTest : public tilltest::TillDb {
     }
     pump();
   }
+  // Types into a grid's cell as the keyboard does: the first key opens the cell's editor
+  // (when the cell may be changed) and replaces its text, Enter closes it with the text.
+  void typeInCell(common::DBGrid* grid, int row, int column, const QString& text) {
+    QApplication::setActiveWindow(grid->window());
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(row, column));
+    pump();
+    QKeyEvent first(QEvent::KeyPress, 0, Qt::NoModifier, text.left(1));
+    QApplication::sendEvent(grid, &first);
+    pump();
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible()) editor = e;
+    if (!editor) return;  // the cell takes no typing
+    for (QChar c : text.mid(1)) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(editor, &press);
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor, &enter);
+    pump();
+  }
+  QPushButton* navButton(QWidget* navigator, const QString& caption) {
+    for (QPushButton* b : navigator->findChildren<QPushButton*>())
+      if (b->text() == caption) return b;
+    ADD_FAILURE() << "no navigator button " << caption.toStdString();
+    return nullptr;
+  }
   QString message() {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) {
@@ -110,16 +140,17 @@ TEST_P(MoneyScreenTest, CashBookEntryTitleSearchTotalsAndPrint) {
   type(book->Edit23, "500000");
   key(Form53, Qt::Key_Return);
   EXPECT_TRUE(book->Button19->hasFocus());
-  // A new title in the picker, taken with Enter.
+  // A new title typed in the picker's grid (group, code, title), taken with Enter.
   book->Button19->click();
   ASSERT_TRUE(book->Panel11->isVisible());
-  type(book->TitleGroup, "درآمد");
-  type(book->TitleCode, "120");
-  type(book->TitleName, "فروش آزاد");
-  book->DBNavigator3->findChildren<QPushButton*>().first()->click();
-  ASSERT_EQ(book->ADOQuery5->recordCount(), 1);
+  navButton(book->DBNavigator3, "+")->click();
+  typeInCell(book->DBGrid4, 0, 0, "درآمد");
+  typeInCell(book->DBGrid4, 0, 1, "۱۲۰");
+  typeInCell(book->DBGrid4, 0, 2, "فروش آزاد");
   book->DBGrid4->setFocus();
-  key(Form53, Qt::Key_Return);
+  key(Form53, Qt::Key_Return);  // stores the title, then takes it
+  ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM \"SANDOG1\"").toInt(), 1);
+  EXPECT_EQ(conn().scalar("SELECT \"COD\" FROM \"SANDOG1\"").toString(), "120");
   EXPECT_FALSE(book->Panel11->isVisible());
   EXPECT_EQ(book->Edit25->text(), "فروش آزاد");
   EXPECT_EQ(book->Edit14->text(), "120");
@@ -136,6 +167,11 @@ TEST_P(MoneyScreenTest, CashBookEntryTitleSearchTotalsAndPrint) {
 
   type(book->MaskEdit1, "14030801");
   EXPECT_EQ(book->MaskEdit2->text(), "1403/08/01");
+  // A range that ends before it starts is said so, not searched.
+  book->MaskEdit2->setText("1403/07/30");
+  book->MaskEdit2->setFocus();
+  key(Form53, Qt::Key_Return);
+  EXPECT_FALSE(message().isEmpty());
   book->MaskEdit2->setText("1403/08/30");
   book->Button20->click();
   key(Form53, Qt::Key_F8);
@@ -189,6 +225,25 @@ TEST_P(MoneyScreenTest, ReceiptsReportOfTheChosenCashier) {
   type(panel->MaskEdit3, "14030820");
   panel->users->last();
   EXPECT_EQ(panel->DBEdit22->text(), "احمدي");
+  // The time window, with its captions, shows only while its box is ticked; one that ends
+  // before it starts is said so.
+  auto timeCaption = [panel] {
+    for (QLabel* l : panel->findChildren<QLabel*>())
+      if (l->text() == QStringLiteral("از ساعت:")) return l;
+    return static_cast<QLabel*>(nullptr);
+  };
+  ASSERT_NE(timeCaption(), nullptr);
+  EXPECT_FALSE(timeCaption()->isVisible());
+  panel->CheckBox1->click();
+  EXPECT_TRUE(timeCaption()->isVisible());
+  EXPECT_TRUE(panel->MaskEdit5->isVisible());
+  type(panel->MaskEdit5, "220000");
+  type(panel->MaskEdit6, "020000");
+  panel->Button17->click();
+  EXPECT_FALSE(message().isEmpty());
+  EXPECT_TRUE(shownLayout_.isEmpty());
+  panel->CheckBox1->click();
+  EXPECT_FALSE(timeCaption()->isVisible());
   panel->Button17->click();
   EXPECT_EQ(shownLayout_, "S/E-EN2");
   EXPECT_EQ(panel->rows->recordCount(), 1);
@@ -220,6 +275,10 @@ TEST_P(MoneyScreenTest, AttendanceAtTheCounterAndTheSupervisorsWorkedTime) {
   ASSERT_TRUE(Form141->Panel3->isVisible());
   Form141->Button10->click();
   ASSERT_EQ(Form141->ADOQuery1->recordCount(), 1);
+  // The masks take the digits of a Persian keyboard.
+  type(Form141->MaskEdit1, "۱۴۰۳۰۸۲۰");
+  EXPECT_EQ(common::LatinDigits(Form141->MaskEdit1->text()), "1403/08/20");
+  Form141->MaskEdit1->clear();
   // A manual exit at an impossible time is refused; a real one is stored.
   type(Form141->MaskEdit1, "14030820");
   type(Form141->MaskEdit2, "251000");
@@ -237,6 +296,108 @@ TEST_P(MoneyScreenTest, AttendanceAtTheCounterAndTheSupervisorsWorkedTime) {
   ASSERT_EQ(Form141->ADOQuery2->recordCount(), 2);
   Form141->ADOQuery2->first();
   EXPECT_EQ(Form141->ADOQuery2->text("C"), "ورود");
+}
+
+TEST_P(MoneyScreenTest, PickerTitlesAreChangedInTheGridAndAChangeMadeElsewhereIsRefused) {
+  const qint64 rent = SaveCashTitle(conn(), {-1, QStringLiteral("هزينه"), "", "", "315", QStringLiteral("اجاره")});
+  openTill();
+  Form53->Button1->click();
+  CashBookPanel* book = Form53->Panel6;
+  book->Button19->click();
+  ASSERT_EQ(book->ADOQuery5->recordCount(), 1);
+  // Typing in a cell changes the title; a code that is no number is refused and the row
+  // stays to be corrected.
+  typeInCell(book->DBGrid4, 0, 1, "x");
+  book->DBGrid4->setFocus();
+  key(Form53, Qt::Key_Return);
+  EXPECT_FALSE(message().isEmpty());
+  EXPECT_TRUE(book->Panel11->isVisible());
+  EXPECT_EQ(conn().scalar("SELECT \"COD\" FROM \"SANDOG1\"").toString(), "315");
+  typeInCell(book->DBGrid4, 0, 1, "317");
+  navButton(book->DBNavigator3, "\u2713")->click();
+  EXPECT_EQ(conn().scalar("SELECT \"COD\" FROM \"SANDOG1\"").toString(), "317");
+  // Another workstation renames the title meanwhile: this one's change is refused.
+  typeInCell(book->DBGrid4, 0, 2, "اجاره مغازه");
+  conn().exec("UPDATE \"SANDOG1\" SET \"ONVAN\" = 'اجاره انبار' WHERE \"PRIMAR\" = ?", {rent});
+  navButton(book->DBNavigator3, "\u2713")->click();
+  EXPECT_EQ(message(), db::Dataset::kRowChangedElsewhere);
+  EXPECT_EQ(conn().scalar("SELECT \"ONVAN\" FROM \"SANDOG1\"").toString(), "اجاره انبار");
+  key(Form53, Qt::Key_Escape);  // drops the change
+  navButton(book->DBNavigator3, "\u21bb")->click();
+  EXPECT_EQ(book->ADOQuery5->text("ONVAN"), "اجاره انبار");
+  // Removed elsewhere: the removal here says so.
+  conn().exec("DELETE FROM \"SANDOG1\"");
+  navButton(book->DBNavigator3, "-")->click();
+  message();  // "آيا براي حذف مطمئن هستيد؟" answered yes
+  EXPECT_EQ(message(), db::Dataset::kRowChangedElsewhere);
+}
+
+TEST_P(MoneyScreenTest, AnUnrecognisedPasswordLeavesNobodyToClockIn) {
+  ASSERT_TRUE(attendance::SaveStaff(conn(), {-1, "مريم احمدي", "0012345678", "4321", attendance::kDayShift}).saved());
+  manager("4");
+  Form141->openFromMainWindow();
+  type(Form141->Edit1, "۴۳۲۱");  // typed on the Persian keyboard
+  key(Form141, Qt::Key_Return);
+  ASSERT_TRUE(Form141->Button6->isVisible());
+  // The next person mistypes: the one before is not clocked in under that password.
+  type(Form141->Edit1, "9999");
+  key(Form141, Qt::Key_Return);
+  EXPECT_FALSE(message().isEmpty());
+  EXPECT_FALSE(Form141->Button6->isVisible());
+  EXPECT_FALSE(Form141->DBEdit1->isVisible());
+  Form141->counter(attendance::ClockKind::kEntry);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"HOZOR\"").toInt(), 0);
+}
+
+TEST_P(MoneyScreenTest, StaffAndEventsAreChangedInTheirGridsThroughTheRules) {
+  ASSERT_TRUE(attendance::SaveStaff(conn(), {-1, "مريم احمدي", "0012345678", "4321", attendance::kDayShift}).saved());
+  manager("1");
+  Form141->openFromMainWindow();
+  Form141->Button1->click();
+  Form141->Button10->click();
+  common::DBGrid* staff = Form141->DBGrid1;
+  // A staff row takes no typing until the navigator starts its edit.
+  typeInCell(staff, 0, 0, "1");
+  EXPECT_EQ(Form141->ADOQuery1->state(), db::Dataset::Browse);
+  // A new person typed in the grid: shift, password, national code, name.
+  navButton(Form141->DBNavigator1, "+")->click();
+  typeInCell(staff, 1, 0, "1");
+  typeInCell(staff, 1, 1, "4321");  // another person's password
+  typeInCell(staff, 1, 2, "0087654321");
+  typeInCell(staff, 1, 3, "رضا کريمي");
+  navButton(Form141->DBNavigator1, "\u2713")->click();
+  EXPECT_FALSE(message().isEmpty());
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"HOZOR1\"").toInt(), 1);
+  typeInCell(staff, 1, 1, "8765");
+  navButton(Form141->DBNavigator1, "\u2713")->click();
+  ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM \"HOZOR1\"").toInt(), 2);
+  EXPECT_TRUE(attendance::FindStaffByPassword(conn(), "8765"));
+
+  // Events: the supervisor corrects a time in the grid; an impossible one is refused.
+  const std::optional<attendance::StaffMember> maryam = attendance::FindStaffByPassword(conn(), "4321");
+  ASSERT_TRUE(maryam);
+  ASSERT_TRUE(attendance::Clock(conn(), *maryam, attendance::ClockKind::kEntry, "1403/08/20", "08:00:00").ok());
+  ASSERT_TRUE(attendance::Clock(conn(), *maryam, attendance::ClockKind::kExit, "1403/08/20", "14:00:00").ok());
+  Form141->ADOQuery1->first();
+  while (Form141->ADOQuery1->text("GROH3") != "4321") ASSERT_TRUE(Form141->ADOQuery1->next());
+  type(Form141->Edit5, "1403/08");
+  Form141->Button17->click();
+  ASSERT_EQ(Form141->ADOQuery2->recordCount(), 2);
+  common::DBGrid* events = Form141->DBGrid2;
+  typeInCell(events, 1, 1, "25:10:00");
+  navButton(Form141->DBNavigator2, "\u2713")->click();
+  EXPECT_FALSE(message().isEmpty());
+  EXPECT_EQ(conn().scalar("SELECT MAX(\"GHRO1\") FROM \"HOZOR\"").toString(), "14:00:00");
+  typeInCell(events, 1, 1, "14:30:15");
+  navButton(Form141->DBNavigator2, "\u2713")->click();
+  EXPECT_EQ(conn().scalar("SELECT MAX(\"GHRO1\") FROM \"HOZOR\"").toString(), "14:30:15");
+  Form141->Button3->click();
+  EXPECT_EQ(Form141->Edit12->text(), "6:30:15");
+  // The events' "Refresh" lists every person's events.
+  ASSERT_TRUE(attendance::Clock(conn(), *attendance::FindStaffByPassword(conn(), "8765"), attendance::ClockKind::kEntry,
+                                "1403/08/21", "20:00:00").ok());
+  Form141->Button4->click();
+  EXPECT_EQ(Form141->ADOQuery2->recordCount(), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, MoneyScreenTest, testsupport::AllBackends(), testsupport::BackendName);

@@ -3,6 +3,7 @@
 // record, on both databases.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <latch>
 #include <thread>
 
@@ -177,6 +178,26 @@ TEST_P(TillCoreTest, CardPaymentOfARegisteredPrescription) {
   }
 }
 
+// A card success that came after the prescription it paid was registered books that
+// prescription by its key while it waits; one booked meanwhile, or gone, is told.
+TEST_P(TillCoreTest, ALateCardSuccessBooksThePrescriptionByItsKey) {
+  const qint64 waiting = prescription(31001, 9000);
+  const qint64 cash = prescription(31002, 9000, QStringLiteral("آزاد"), "$");
+  struct Case {
+    qint64 key;
+    const char* status;  // afterwards
+    bool told;
+  } cases[] = {{waiting, "N", false}, {cash, "$", true}, {99999, "", true}};
+  for (const Case& c : cases) {
+    const SplitResult r = BookCardPaymentOfKey(conn(), c.key, kCashier);
+    EXPECT_EQ(column(c.key, "DRYFT"), c.status) << c.key;
+    EXPECT_EQ(r.booked.size(), c.status == QLatin1String("N") ? 1u : 0u) << c.key;
+    EXPECT_EQ(!r.message.isEmpty(), c.told) << c.key;
+  }
+  EXPECT_EQ(column(waiting, "SANDOGUID"), "7");
+  EXPECT_TRUE(BookCardPaymentOfKey(conn(), cash, kCashier).message.contains("31002"));
+}
+
 TEST_P(TillCoreTest, CashReceiptStampsTheRow) {
   const qint64 k = prescription(20001, 45000);
   ASSERT_TRUE(BookReceived(conn(), *rowOf(k), kCashier).booked());
@@ -337,6 +358,65 @@ TEST_P(TillCoreTest, TerminalSettingsAsTyped) {
   EXPECT_EQ(t->ipAddress, "192.168.1.20");
   EXPECT_EQ(t->port, "17000");
   EXPECT_EQ(t->invoiceNumber, "10");
+}
+
+// A row changed from the navigators keeps the checks of a registration and its
+// workstation and active mark; a company's terminals follow its number and name.
+TEST_P(TillCoreTest, ChangesOfOneRow) {
+  const QString ws = "PC-TILL1";
+  ASSERT_TRUE(RegisterCompany(conn(), ws, QStringLiteral("به پرداخت"), "1").ok());
+  ASSERT_TRUE(RegisterCompany(conn(), ws, QStringLiteral("سداد"), "2").ok());
+  ASSERT_TRUE(RegisterTerminal(conn(), ws, 1, QStringLiteral("ملت"), "192.168.1.11", "1", "17000", "10").ok());
+  ASSERT_TRUE(RegisterTerminal(conn(), ws, 1, QStringLiteral("ملي"), "192.168.1.12", "2", "17000", "10").ok());
+  ASSERT_TRUE(ChooseCompany(conn(), ws, 1));
+  ASSERT_TRUE(ChooseBank(conn(), ws, 2));
+  auto key = [&](const char* sql) { return conn().scalar(QString::fromUtf8(sql), {ws}).toLongLong(); };
+  const qint64 first = key("SELECT \"primar\" FROM \"POSCOMPANY\" WHERE \"NAMEPZB\" = ? AND \"TARIFH\" = 1");
+  const qint64 bank1 = key("SELECT \"primar\" FROM \"POSTERMINAL\" WHERE \"NAME\" = ? AND \"b2\" = 1");
+  struct Case {
+    const char* name;
+    std::function<SettingsResult()> change;
+    bool ok;
+  } cases[] = {
+      {"company number taken", [&] { return ChangeCompany(conn(), first, "x", "2"); }, false},
+      {"company number 4", [&] { return ChangeCompany(conn(), first, "x", "4"); }, false},
+      {"company renumbered", [&] { return ChangeCompany(conn(), first, QStringLiteral("آسان"), QStringLiteral("۳")); }, true},
+      {"bank number taken", [&] { return ChangeTerminal(conn(), bank1, "x", "192.168.1.11", "2", "17000", "10"); }, false},
+      {"bad address", [&] { return ChangeTerminal(conn(), bank1, "x", "192.168.1", "1", "17000", "10"); }, false},
+      {"bank moved", [&] { return ChangeTerminal(conn(), bank1, QStringLiteral("تجارت"), "10.0.0.5", "4", "17001", "12"); }, true},
+      {"removed elsewhere", [&] { return ChangeTerminal(conn(), 99999, "x", "10.0.0.5", "3", "17001", "12"); }, false},
+      {"terminal changed since read",
+       [&] {
+         Terminal asRead;
+         asRead.company = 3;
+         asRead.bankName = QStringLiteral("تجارت");
+         asRead.ipAddress = "10.0.0.5";
+         asRead.bank = 4;
+         asRead.port = "17000";  // another workstation stored 17001 meanwhile
+         asRead.invoiceNumber = "12";
+         return ChangeTerminal(conn(), bank1, "x", "10.0.0.9", "4", "17001", "12", asRead);
+       },
+       false},
+      {"company changed since read",
+       [&] { return ChangeCompany(conn(), first, "y", "3", TerminalCompany{first, ws, QStringLiteral("آسان"), 1, true}); },
+       false},
+  };
+  for (const Case& c : cases) {
+    const SettingsResult r = c.change();
+    EXPECT_EQ(r.ok(), c.ok) << c.name;
+    EXPECT_EQ(r.message.isEmpty(), c.ok) << c.name;
+  }
+  const std::optional<Terminal> active = ActiveTerminal(conn(), ws);
+  ASSERT_TRUE(active);
+  EXPECT_EQ(active->company, 3) << "the terminals followed their company";
+  EXPECT_EQ(active->companyName, QStringLiteral("آسان"));
+  EXPECT_EQ(active->bank, 2);
+  EXPECT_EQ(ActiveCompany(conn(), ws)->number, 3) << "the active mark stayed";
+  EXPECT_EQ(conn().scalar("SELECT \"a3\" FROM \"POSTERMINAL\" WHERE \"primar\" = ?", {bank1}).toString(), "10.0.0.5");
+  DeleteTerminal(conn(), bank1);
+  DeleteCompany(conn(), first);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSTERMINAL\"").toInt(), 1);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSCOMPANY\"").toInt(), 1);
 }
 
 TEST_P(TillCoreTest, PaymentRecordKeepsRequestAnswerAndBooking) {

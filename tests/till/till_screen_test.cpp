@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QKeyEvent>
 
 #include "common/core/session.h"
@@ -349,6 +350,19 @@ TEST_P(TillScreenTest, AmountsTheTerminalCannotTakeAreNotSent) {
   EXPECT_EQ(sim_->requestsSeen(), 0);
   EXPECT_EQ(frmPosInterface->lsbResult->count(), 1);
   key(frmPosInterface, Qt::Key_F9);
+  // A customer return is owed to the customer: Esc on it charges nothing.
+  const qint64 ret = prescription(60003, 25000, QStringLiteral("مرجوعي70"), "-", kToday, "12:00:00");
+  Form53->Button10Click();
+  openTill();
+  select(60003);
+  key(Form53, Qt::Key_Escape);
+  waitForSend();
+  EXPECT_EQ(sim_->requestsSeen(), 0);
+  ASSERT_EQ(frmPosInterface->lsbResult->count(), 1);
+  EXPECT_TRUE(frmPosInterface->lsbResult->item(0)->text().contains(QStringLiteral("مرجوعي")));
+  EXPECT_EQ(column(ret, "DRYFT"), "-");
+  key(frmPosInterface, Qt::Key_F9);
+  conn().exec("DELETE FROM \"C2\" WHERE \"NUMFA\" = ?", {ret});
   // No active terminal: told, nothing sent.
   conn().exec("UPDATE \"POSTERMINAL\" SET \"b3\" = 0");
   prescription(60002, 1000, QStringLiteral("آزاد"), "-", kToday, "11:00:00");
@@ -406,6 +420,9 @@ TEST_P(TillScreenTest, TheChosenBankIsTheTerminalTheDialogUses) {
   EXPECT_TRUE(Form142->Panel5->isVisibleTo(Form142));
   Form142->Edit3->setText("43210");
   EXPECT_FALSE(Form142->Panel5->isVisibleTo(Form142));
+  Form142->Edit3->setText(QStringLiteral("۴۳۲۱"));
+  EXPECT_TRUE(Form142->Panel5->isVisibleTo(Form142)) << "the code typed on a Persian keyboard";
+  Form142->Edit3->clear();
   common::Session().jobCode = "2";
   Form142->Edit3->setText("4321");
   EXPECT_FALSE(Form142->Panel5->isVisibleTo(Form142));
@@ -418,6 +435,235 @@ TEST_P(TillScreenTest, TheChosenBankIsTheTerminalTheDialogUses) {
   m->BitBtn2->click();
   pump();
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSTERMINAL\"").toInt(), 2);
+}
+
+// The amount of a payment for named prescriptions is theirs: it cannot be typed over.
+// A payment that names none (from the settings screen) takes a typed amount.
+TEST_P(TillScreenTest, TheAmountOfNamedPrescriptionsIsFixed) {
+  prescription(1401, 10000, QStringLiteral("آزاد"), "-", kToday, "09:00:00");
+  prescription(1402, 4000, QStringLiteral("آزاد"), "-", kToday, "09:10:00");
+  openTill();
+  key(Form53, Qt::Key_F5);
+  for (const char* n : {"1401", "1402"}) {
+    type(Form53->Edit9, n);
+    key(Form53, Qt::Key_Return);
+    Form53->Edit9->setFocus();
+  }
+  sim_->queue({0, TerminalSimulator::successAnswer(14000), 60000, false});
+  key(Form53, Qt::Key_Escape);
+  waitForSend();
+  ASSERT_EQ(frmPosInterface->txtPaymentAmount->text(), "14000");
+  EXPECT_TRUE(frmPosInterface->txtPaymentAmount->isReadOnly());
+  type(frmPosInterface->txtPaymentAmount, "9");
+  EXPECT_EQ(frmPosInterface->txtPaymentAmount->text(), "14000");
+  sim_->cancelExecution();
+  key(frmPosInterface, Qt::Key_F9);
+  Form142->openPayment();
+  waitForSend();
+  EXPECT_FALSE(frmPosInterface->txtPaymentAmount->isReadOnly());
+  type(frmPosInterface->txtPaymentAmount, "5000");
+  EXPECT_EQ(frmPosInterface->txtPaymentAmount->text(), "5000");
+}
+
+// The special cashier ("s"): moving into the list starts the card payment; an invalid
+// card is tried once more by itself; a failed answer closes the dialog; after each
+// answer the number field is emptied and has the focus.
+TEST_P(TillScreenTest, TheSpecialCashier) {
+  SetStampSource([] { return TillStamp{kToday, "10:30:00", QStringLiteral("صندوق"), QStringLiteral("s"), 7}; });
+  struct Case {
+    const char* name;
+    std::vector<QString> answers;
+    int requests;
+    bool dialogOpen;
+    const char* status;
+    int refused = 0;  // the request refused at once with this code
+  } cases[] = {
+      {"invalid card twice", {"00,56,%1", "00,56,%1"}, 2, false, "-"},
+      {"invalid card, then paid", {"00,56,%1", TerminalSimulator::successAnswer(8000)}, 2, false, "N"},
+      {"failure", {"00,99,%1"}, 1, false, "-"},
+      {"insufficient funds", {"00,51,%1"}, 1, true, "-"},
+      {"refused by the terminal", {}, 1, true, "-", 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qint64 number = 50400 + (&c - cases);
+    const qint64 k = prescription(number, 8000);
+    openTill();
+    EXPECT_FALSE(frmPosInterface->isVisible()) << "opening the till starts no payment";
+    for (const QString& a : c.answers) sim_->queue({0, a, 10, false});
+    if (c.refused) sim_->queue({c.refused, {}, 0, false});
+    const int seen = sim_->requestsSeen();
+    type(Form53->Edit9, QString::number(number));
+    key(Form53, Qt::Key_Return);  // into the list
+    waitForSend();
+    pump(100);
+    EXPECT_EQ(sim_->requestsSeen() - seen, c.requests);
+    EXPECT_EQ(frmPosInterface->isVisible(), c.dialogOpen);
+    EXPECT_EQ(column(k, "DRYFT"), c.status);
+    EXPECT_TRUE(Form53->Edit9->text().isEmpty());
+    EXPECT_TRUE(Form53->Edit9->hasFocus() || c.dialogOpen);
+    if (frmPosInterface->isVisible()) key(frmPosInterface, Qt::Key_F9);
+    Form53->Button10Click();
+  }
+}
+
+// The administration lists' navigators: a row put into editing, changed and stored with
+// the checks of a registration; a new row; a row deleted after the question.
+TEST_P(TillScreenTest, TheSettingsListsNavigators) {
+  Form142->accessCode = [] { return QStringLiteral("4321"); };
+  Form142->openPreloaded();
+  Form142->Edit3->setText("4321");
+  ASSERT_TRUE(Form142->Panel5->isVisibleTo(Form142));
+  auto nav = [](const char* name) {
+    auto* b = Form142->findChild<QPushButton*>(QLatin1String(name));
+    EXPECT_NE(b, nullptr) << name;
+    if (b) b->click();
+    QApplication::processEvents();
+  };
+  auto terminalIp = [&] { return conn().scalar("SELECT \"a3\" FROM \"POSTERMINAL\" WHERE \"b2\" = 1").toString(); };
+  ASSERT_EQ(Form142->ADOQuery3->recordCount(), 1);
+  nav("TerminalNavFirst");
+  nav("TerminalNavEdit");
+  EXPECT_EQ(Form142->Edit5->text(), "192.168.1.20");
+  Form142->Edit5->setText("192.168.1");
+  nav("TerminalNavPost");
+  EXPECT_TRUE(message().contains("IP"));
+  EXPECT_EQ(terminalIp(), "192.168.1.20") << "refused: nothing stored";
+  Form142->Edit5->setText("192.168.1.30");
+  nav("TerminalNavPost");
+  EXPECT_EQ(terminalIp(), "192.168.1.30");
+  // Changed on another workstation after "edit": "post" stores nothing and says so.
+  nav("TerminalNavEdit");
+  conn().exec("UPDATE \"POSTERMINAL\" SET \"COD1\" = '17005' WHERE \"b2\" = 1");
+  Form142->Edit5->setText("192.168.1.31");
+  nav("TerminalNavPost");
+  EXPECT_TRUE(message().contains(QStringLiteral("تغيير")));
+  EXPECT_EQ(terminalIp(), "192.168.1.30");
+  EXPECT_EQ(conn().scalar("SELECT \"COD1\" FROM \"POSTERMINAL\" WHERE \"b2\" = 1").toString(), "17005");
+  EXPECT_TRUE(Form142->Edit5->text().isEmpty()) << "the row is read again before another change";
+  EXPECT_EQ(ActiveTerminal(conn(), kWorkstation)->ipAddress, "192.168.1.30") << "still the active terminal";
+  EXPECT_TRUE(Form142->EditAddress->text().startsWith("192.168.1.30"));
+  // A new company from the navigator, then deleted by it.
+  nav("CompanyNavInsert");
+  Form142->Edit1->setText(QStringLiteral("سداد"));
+  Form142->Edit2->setText("2");
+  nav("CompanyNavPost");
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSCOMPANY\"").toInt(), 2);
+  nav("CompanyNavLast");
+  nav("CompanyNavDelete");
+  common::MessageWindow* m = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* mw = qobject_cast<common::MessageWindow*>(w); mw && mw->isVisible()) m = mw;
+  ASSERT_NE(m, nullptr);
+  EXPECT_TRUE(m->Label1->text().contains(QStringLiteral("سداد")));
+  m->BitBtn1->click();
+  pump();
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSCOMPANY\"").toInt(), 1);
+  EXPECT_EQ(Form142->ADOQuery2->recordCount(), 1);
+}
+
+// Every column of the till's lists shows its caption and its values whole: the till's
+// list with a booked row, and the settings' lists of companies and terminals.
+TEST_P(TillScreenTest, TheListsShowTheirColumnsWhole) {
+  const qint64 k = prescription(1234567, 123456789, QStringLiteral("آزاد"), "-", kToday, "09:00:00");
+  conn().exec("UPDATE \"C2\" SET \"NUMEBB\" = ?, \"NUMEBK\" = ? WHERE \"NUMFA\" = ?",
+              {QStringLiteral("عبدالرحيمي"), QStringLiteral("محمدرضا"), k});
+  ASSERT_TRUE(RegisterTerminal(conn(), kWorkstation, 1, QStringLiteral("ملي"), "192.168.100.200", "2", "17000", "10").ok());
+  openTill();
+  type(Form53->Edit10, "-");
+  Form53->DBGrid3->setFocus();
+  key(Form53, Qt::Key_F1);  // the stamps and amounts of a receipt
+  type(Form53->Edit10, "$");
+  ASSERT_EQ(Form53->ADOQuery1->recordCount(), 1);
+  Form142->accessCode = [] { return QStringLiteral("4321"); };
+  Form142->openPreloaded();
+  Form142->Edit3->setText("4321");
+  pump();
+  for (common::DBGrid* grid : {Form53->DBGrid3, Form142->DBGrid1, Form142->DBGrid2}) {
+    QAbstractItemModel* m = grid->model();
+    ASSERT_GE(m->rowCount(), 1) << grid->objectName().toStdString();
+    const QFontMetrics header(grid->horizontalHeader()->font());
+    for (int c = 0; c < m->columnCount(); ++c) {
+      const QString caption = m->headerData(c, Qt::Horizontal).toString().trimmed();
+      EXPECT_GE(grid->columnWidth(c), header.horizontalAdvance(caption) + 8)
+          << grid->objectName().toStdString() << ": caption " << caption.toStdString();
+      for (int r = 0; r < m->rowCount(); ++r) {
+        const QString value = m->data(m->index(r, c)).toString();
+        EXPECT_GE(grid->columnWidth(c), grid->fontMetrics().horizontalAdvance(value) + 8)
+            << grid->objectName().toStdString() << ": " << value.toStdString();
+      }
+    }
+  }
+}
+
+// The till opens maximised, named by its caption, with no buttons on a title bar: the
+// cashier leaves it by F9 only.
+TEST_P(TillScreenTest, TheTillOpensMaximisedWithoutTitleBarButtons) {
+  const Qt::WindowFlags f = Form53->windowFlags();
+  EXPECT_EQ(Form53->windowTitle(), QStringLiteral("*صندوق*"));
+  for (Qt::WindowType button : {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint,
+                                Qt::WindowSystemMenuHint})
+    EXPECT_FALSE(f & button);
+  openTill();
+  EXPECT_TRUE(Form53->isMaximized());
+}
+
+// A booking made over a status search empties the status field, which lists the day's
+// prescriptions of every status again.
+TEST_P(TillScreenTest, ABookingOverAStatusSearchListsEveryStatusAgain) {
+  prescription(30201, 1000, QStringLiteral("آزاد"), "-", kToday, "09:00:00");
+  const qint64 b = prescription(30202, 2000, QStringLiteral("آزاد"), "$", kToday, "09:10:00");
+  prescription(30203, 3000, QStringLiteral("آزاد"), "N", kToday, "09:20:00");
+  openTill();
+  type(Form53->Edit10, "$");
+  ASSERT_EQ(Form53->ADOQuery1->recordCount(), 1);
+  key(Form53, Qt::Key_F2);
+  EXPECT_EQ(column(b, "DRYFT"), "-");
+  EXPECT_TRUE(Form53->Edit10->text().isEmpty());
+  EXPECT_EQ(Form53->ADOQuery1->recordCount(), 3) << "every status of the day";
+}
+
+// The card dialog opens maximised; the terminal settings open centred on the main window.
+TEST_P(TillScreenTest, TheCardDialogIsMaximisedAndTheSettingsCentred) {
+  QWidget main;
+  main.setGeometry(40, 60, 700, 500);
+  main.show();
+  common::SetMainWindow(&main);
+  Form142->openPreloaded();
+  pump();
+  EXPECT_LE((Form142->geometry().center() - main.geometry().center()).manhattanLength(), 4);
+  Form142->hide();
+  common::SetMainWindow(nullptr);
+  prescription(30301, 4000);
+  openTill();
+  sim_->queue({0, TerminalSimulator::successAnswer(4000), 60000, false});
+  key(Form53, Qt::Key_Escape);
+  waitForSend();
+  EXPECT_TRUE(frmPosInterface->isMaximized());
+  sim_->cancelExecution();
+  key(frmPosInterface, Qt::Key_F9);
+}
+
+// From the list of every computer's companies, a terminal is registered for the computer
+// of the company chosen in the list.
+TEST_P(TillScreenTest, ATerminalIsRegisteredForTheChosenCompanysComputer) {
+  ASSERT_TRUE(RegisterCompany(conn(), "PC-OTHER", QStringLiteral("سامان"), "2").ok());
+  Form142->accessCode = [] { return QStringLiteral("4321"); };
+  Form142->openPreloaded();
+  Form142->Edit3->setText("4321");
+  Form142->Button7->click();  // every computer's companies
+  db::Dataset* companies = Form142->ADOQuery2;
+  bool found = false;
+  for (bool ok = companies->first(); ok && !found; ok = found ? true : companies->next())
+    found = companies->text("NAMEPZB") == "PC-OTHER";
+  ASSERT_TRUE(found);
+  Form142->Edit4->setText(QStringLiteral("ملت"));
+  Form142->Edit5->setText("192.168.1.40");
+  Form142->Edit6->setText("1");
+  Form142->Button13->click();
+  EXPECT_EQ(message(), QString());
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSTERMINAL\" WHERE \"NAME\" = 'PC-OTHER' AND \"b1\" = 2 AND "
+                          "\"a1\" = ?", {QStringLiteral("سامان")}).toInt(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TillScreenTest, testsupport::AllBackends(), testsupport::BackendName);

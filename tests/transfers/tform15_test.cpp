@@ -6,8 +6,11 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 
+#include "tests/support/screen_driver.h"
+
 #include "common/core/session.h"
 #include "common/message_window.h"
+#include "common/screen_conventions.h"
 #include "db/counters.h"
 #include "db/tables.h"
 #include "tests/transfers/transfer_fixture.h"
@@ -17,7 +20,7 @@ namespace {
 
 using transfertest::kToday;
 
-class TransferScreenTest : public transfertest::TransferDb {
+class TransferScreenTest : public transfertest::TransferDb, protected testsupport::ScreenDriver {
  protected:
   void SetUp() override {
     TransferDb::SetUp();
@@ -30,6 +33,7 @@ class TransferScreenTest : public transfertest::TransferDb {
     a = goodsRow("AMOXI", {{"STO1", "10"}, {"SUPDRU", "5"}});
     b = goodsRow("BRUFEN", {{"STO1", "4"}});
     form = new TForm15(&conn());
+    screen_ = form;
     form->openFromMainWindow();
     QApplication::setActiveWindow(form);
     ASSERT_TRUE(form->isActiveWindow());
@@ -37,23 +41,6 @@ class TransferScreenTest : public transfertest::TransferDb {
   void TearDown() override {
     delete form;
     common::Session() = {};
-  }
-  QWidget* focused() { return QApplication::focusWidget() ? QApplication::focusWidget() : form; }
-  void key(int k, QWidget* to = nullptr) {
-    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
-    QApplication::sendEvent(to ? to : focused(), &press);
-    QApplication::processEvents();
-  }
-  void type(const QString& text) {
-    for (QChar c : text) {
-      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-      QApplication::sendEvent(focused(), &press);
-    }
-    QApplication::processEvents();
-  }
-  bool focusIn(QWidget* w) {
-    QWidget* f = focused();
-    return f == w || w->isAncestorOf(f);
   }
   // Past the trade-name field's pause.
   void settle() {
@@ -517,6 +504,62 @@ TEST_P(TransferScreenTest, ArchiveKeys) {
   EXPECT_TRUE(focusIn(form->Button13));
   key(Qt::Key_Escape);
   EXPECT_TRUE(focusIn(form->Button15));
+}
+
+// While a sheet is entered, Tab passes over the manual number and cancel; registration
+// and cancel make them stops again.
+TEST_P(TransferScreenTest, TheManualNumberAndCancelLeaveTheTabOrderWhileASheetIsEntered) {
+  auto stops = [this] {
+    return form->Edit10->focusPolicy() == Qt::StrongFocus && form->Button2->focusPolicy() == Qt::StrongFocus;
+  };
+  ASSERT_TRUE(form->Edit10->focusPolicy() & Qt::TabFocus);
+  type("4");
+  key(Qt::Key_Return);
+  EXPECT_FALSE(form->Edit10->focusPolicy() & Qt::TabFocus);
+  EXPECT_FALSE(form->Button2->focusPolicy() & Qt::TabFocus);
+  line("AMO", "1", true);
+  key(Qt::Key_F1);
+  ASSERT_EQ(rows("M2"), 1);
+  EXPECT_TRUE(stops());
+  EXPECT_TRUE(focusIn(form->Edit10));
+
+  key(Qt::Key_Return);
+  ASSERT_FALSE(stops());
+  form->Button2->click();
+  EXPECT_TRUE(stops());
+}
+
+// The destination picker turns blue, not yellow, with the focus; the source turns yellow.
+TEST_P(TransferScreenTest, TheDestinationPickerHasItsOwnFocusColour) {
+  type("4");
+  key(Qt::Key_Return);
+  const QColor resting = form->ComboBox2->palette().color(QPalette::Base);
+  form->ComboBox2->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(form->ComboBox2->palette().color(QPalette::Base), QColor(122, 167, 235));
+  form->ComboBox1->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(form->ComboBox2->palette().color(QPalette::Base), resting);
+  EXPECT_EQ(form->ComboBox1->palette().color(QPalette::Base), common::kFocusColour);
+}
+
+// The search key, pressed where it stands, opens the archive on its first field.
+TEST_P(TransferScreenTest, TheSearchKeyLeavesForTheArchivesFirstField) {
+  form->Button9->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(focusIn(form->Button9));
+  key(Qt::Key_Space);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+  QApplication::sendEvent(form->Button9, &release);
+  QApplication::processEvents();
+  ASSERT_TRUE(form->Panel8->isVisible());
+  EXPECT_TRUE(focusIn(form->Edit23));
+  // F5 from a field opens it where the opening puts the focus.
+  key(Qt::Key_F9);
+  ASSERT_FALSE(form->Panel8->isVisible());
+  key(Qt::Key_F5);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  EXPECT_TRUE(focusIn(form->Edit15));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TransferScreenTest, testsupport::AllBackends(), testsupport::BackendName);

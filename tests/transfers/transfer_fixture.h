@@ -10,6 +10,7 @@
 #include "db/tables.h"
 #include "goods/core/goods_schema.h"
 #include "goods/core/stock.h"
+#include "tests/support/goods_rows.h"
 #include "tests/support/test_db.h"
 #include "transfers/core/transfer_lines.h"
 #include "transfers/core/transfer_schema.h"
@@ -29,14 +30,7 @@ class TransferDb : public testsupport::DatabaseTest {
 
   // A goods row with the given location figures (the others "0") and its totals.
   qint64 goodsRow(const QString& name, const std::map<QString, QString>& stock, db::Connection* on = nullptr) {
-    db::Connection& c = on ? *on : conn();
-    QVariantMap row = {{"NAME1", name}, {"FORM", "TAB"}, {"DOZ", "5MG"}, {"GROHKA", QStringLiteral("دارو")},
-                       {"USABLE", QStringLiteral("دارد")}};
-    for (const QString& col : goods::StockColumns()) row.insert(col, "0");
-    for (const auto& [col, v] : stock) row.insert(col, v);
-    const qint64 cod1 = db::InsertRow(c, "D", row, "COD1").toLongLong();
-    goods::RecomputeStockTotals(c, cod1);
-    return cod1;
+    return testsupport::InsertGoodsRow(on ? *on : conn(), name, stock);
   }
   QString stock(qint64 cod1, const QString& column) {
     return goods::ReadStock(conn(), cod1).value(column).toString();

@@ -6,7 +6,6 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
-#include <QStyledItemDelegate>
 #include <QTime>
 #include <QVBoxLayout>
 
@@ -80,28 +79,8 @@ QLineEdit* Field(QWidget* parent, const char* name, common::FieldKind kind, bool
   return e;
 }
 
-// Draws a grid's rows in a colour chosen from the row's values.
-class RowColourDelegate : public QStyledItemDelegate {
- public:
-  RowColourDelegate(common::DBGrid* grid, std::function<QColor(db::Dataset&, int)> colour)
-      : QStyledItemDelegate(grid), grid_(grid), colour_(std::move(colour)) {}
-
- protected:
-  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-    QStyledItemDelegate::initStyleOption(option, index);
-    db::Dataset* ds = grid_->dataset();
-    if (!ds || !ds->isOpen()) return;
-    const QColor c = colour_(*ds, index.row());
-    if (c.isValid()) option->palette.setColor(QPalette::Text, c);
-  }
-
- private:
-  common::DBGrid* grid_;
-  std::function<QColor(db::Dataset&, int)> colour_;
-};
-
 void ColourRows(common::DBGrid* grid, std::function<QColor(db::Dataset&, int)> colour) {
-  grid->setItemDelegate(new RowColourDelegate(grid, std::move(colour)));
+  grid->setRowColour(std::move(colour));
 }
 
 QString CellText(db::Dataset& ds, int row, const QString& column) {
@@ -163,6 +142,20 @@ void TForm71::resizeEvent(QResizeEvent* e) {
   Panel12->raise();
 }
 
+void TForm71::storeDescription(bool showStored) {
+  if (!describing_) return;
+  const qint64 key = *describing_;
+  describing_.reset();
+  if (!DBMemo1->isModified()) return;
+  DBMemo1->setModified(false);
+  const QString text = DBMemo1->text();
+  common::Guarded(this, [&] {
+    const BookResult r = accounts::ChangePaymentDescription(*conn_, key, text);
+    if (!r.ok()) say(r.message);
+    if (showStored && ADOQuery2->isOpen()) ADOQuery2->refresh();
+  });
+}
+
 void TForm71::say(const QString& message, QWidget* focus) {
   lastMessage_ = message;
   common::ShowMessage(this, message, QStringLiteral("ادامه"), [focus] {
@@ -187,6 +180,24 @@ void TForm71::buildLedger() {
   ComboBox1->addItem(QString());
   for (const QString& k : accounts::EntryKinds()) ComboBox1->addItem(k);
   common::InstallField(ComboBox1, FieldKind::Persian);
+  // The current entry's columns over their search fields (shown by the mode).
+  auto bound = [this](const char* name, const char* column, FieldKind kind) {
+    auto* e = new common::DBEdit(Panel1);
+    e->setObjectName(QLatin1String(name));
+    e->setDataSource(ADOQuery1, QLatin1String(column));
+    e->setReadOnly(true);
+    e->hide();
+    common::InstallField(e, kind);
+    return e;
+  };
+  DBEdit1 = bound("DBEdit1", "NUMEFR", FieldKind::Persian);
+  DBEdit2 = bound("DBEdit2", "NUMFAM", FieldKind::Latin);
+  DBEdit26 = bound("DBEdit26", "SHOMAR", FieldKind::Latin);
+  DBEdit3 = bound("DBEdit3", "TARIKH", FieldKind::Latin);
+  DBEdit4 = bound("DBEdit4", "JAMTOT", FieldKind::Latin);
+  DBEdit8 = bound("DBEdit8", "BEDHKR", FieldKind::Latin);
+  DBEdit9 = bound("DBEdit9", "BESTAN", FieldKind::Latin);
+  DBEdit10 = bound("DBEdit10", "SABT", FieldKind::Persian);
   MaskEdit2 = Field(Panel1, "MaskEdit2", FieldKind::Latin, false);
   MaskEdit1 = Field(Panel1, "MaskEdit1", FieldKind::Latin, false);
   const QStringList years = YearItems(1), months = NumberItems(12), days = NumberItems(31);
@@ -199,6 +210,7 @@ void TForm71::buildLedger() {
   auto* digits = new QRegularExpressionValidator(
       QRegularExpression(QStringLiteral("[0-9\u06F0-\u06F9\u0660-\u0669 ]*")), this);
   for (QLineEdit* e : {Edit4, Edit8, Edit9, Edit5, Edit6}) e->setValidator(digits);
+  Edit7 = Field(Panel1, "Edit7", FieldKind::Latin, true);
   const QStringList dueYears = YearItems(5);
   for (int i = 0; i < 3; ++i)
     dueBoxes[size_t(i)] = DateBox(Panel1, QStringLiteral("ComboBox%1").arg(i + 8), i == 0 ? dueYears : i == 1 ? months : days);
@@ -288,6 +300,9 @@ void TForm71::buildLedger() {
         const QString d = Composed(trio);
         if (!d.isEmpty()) target->setText(d);
       });
+    // Esc goes back from the day to the month and from the month to the year.
+    common::OnEsc(trio[2], [trio] { trio[1]->setFocus(Qt::BacktabFocusReason); });
+    common::OnEsc(trio[1], [trio] { trio[0]->setFocus(Qt::BacktabFocusReason); });
   }
   // Enter: from-year → from-month → from-day → (the to-date proposed) to-day.
   common::OnEnter(dateBoxes[0], [this] { dateBoxes[1]->setFocus(); }, [] { return true; });
@@ -314,30 +329,52 @@ void TForm71::buildLedger() {
     QLineEdit* next = chain[(i + 1) % 8];
     common::OnEnter(chain[i], [next] { next->setFocus(Qt::TabFocusReason); }, [] { return true; });
   }
-  // Payment entry: cash → non-cash → due date → description → cash.
+  // The bound fields: in an edit name → reference → number → date → the payment's
+  // description → name; in a payment total → name, debit → credit → status.  A field the
+  // mode does not show is passed over.
+  auto enterMoves = [](QWidget* field, QWidget* next) {
+    common::OnEnter(field, [next] {
+      if (next->isVisible()) next->setFocus(Qt::TabFocusReason);
+    }, [] { return true; });
+  };
+  enterMoves(DBEdit1, DBEdit2);
+  enterMoves(DBEdit2, DBEdit26);
+  enterMoves(DBEdit26, DBEdit3);
+  enterMoves(DBEdit3, DBMemo1);
+  common::OnEnter(DBMemo1, [this] {
+    storeDescription(true);
+    if (DBEdit1->isVisible()) DBEdit1->setFocus(Qt::TabFocusReason);
+  }, [] { return true; });
+  enterMoves(DBEdit4, DBEdit1);
+  enterMoves(DBEdit8, DBEdit9);
+  enterMoves(DBEdit9, DBEdit10);
+  // Payment entry: cash → non-cash → due date → description → cash.  The due date is
+  // proposed as today once the non-cash amount is passed; its lists then change it.
   common::OnEnter(Edit5, [this] { Edit6->setFocus(); }, [] { return true; });
   common::OnEnter(Edit6, [this] {
-    if (dueBoxes[0]->currentText().isEmpty()) SetBoxes(dueBoxes, common::Session().today);
+    presetDueDate();
     dueBoxes[1]->setFocus();
   });
+  Edit6->installEventFilter(this);
+  for (QComboBox* b : dueBoxes)
+    connect(b, &QComboBox::activated, this, [this] { Edit7->setText(Composed(dueBoxes)); });
   common::OnEnter(dueBoxes[0], [this] { dueBoxes[1]->setFocus(); }, [] { return true; });
   common::OnEnter(dueBoxes[1], [this] { dueBoxes[2]->setFocus(); }, [] { return true; });
   common::OnEnter(dueBoxes[2], [this] { Memo1->setFocus(); }, [] { return true; });
-  connect(DBMemo1, &QLineEdit::editingFinished, this, [this] {
-    if (mode_ != Mode::kBrowse || !ADOQuery2->isOpen() || ADOQuery2->isEmpty() || !DBMemo1->isModified()) return;
-    const qint64 key = ADOQuery2->value(QStringLiteral("RID")).toLongLong();
-    const QString text = DBMemo1->text();
-    DBMemo1->setModified(false);
-    common::Guarded(this, [&] {
-      const BookResult r = accounts::ChangePaymentDescription(*conn_, key, text);
-      if (!r.ok()) say(r.message);
-      ADOQuery2->refresh();
-    });
+  common::OnEnter(Memo1, [this] { Edit5->setFocus(); }, [] { return true; });
+  // The current payment's description is changed in place: it belongs to the payment that
+  // was current when typing began, and is stored when the field is left or before anything
+  // else reads the payments or changes the panel's mode.
+  connect(DBMemo1, &QLineEdit::textEdited, this, [this] {
+    if (!describing_ && ADOQuery2->isOpen() && ADOQuery2->recNo() >= 0)
+      describing_ = ADOQuery2->value(QStringLiteral("RID")).toLongLong();
   });
+  connect(DBMemo1, &QLineEdit::editingFinished, this, [this] { storeDescription(true); });
 
   connect(ADOQuery1, &db::Dataset::currentChanged, this, [this] { reloadPayments(); });
   connect(ADOQuery1, &db::Dataset::rowsReset, this, [this] { reloadPayments(); });
   connect(ADOQuery2, &db::Dataset::currentChanged, this, [this] {
+    storeDescription(false);
     DBMemo1->setText(ADOQuery2->isOpen() && !ADOQuery2->isEmpty() ? ADOQuery2->text(QStringLiteral("TOZCHK")) : QString());
     DBMemo1->setModified(false);
   });
@@ -349,21 +386,23 @@ void TForm71::buildLedger() {
     return l;
   };
   int col = 0;
-  auto pair = [&](QWidget* caption, QWidget* field, int row) {
+  // A bound field lies in the same cell as its search field; the mode shows one of them.
+  auto pair = [&](QWidget* caption, QWidget* field, int row, QWidget* twin = nullptr) {
     grid->addWidget(caption, row, col);
     grid->addWidget(field, row, col + 1);
+    if (twin) grid->addWidget(twin, row, col + 1);
     col += 2;
   };
-  pair(Button22, Edit1, 0);
-  pair(label(QStringLiteral("شماره فاکتور مرجع")), Edit2, 0);
-  pair(label(QStringLiteral("شماره فاکتور")), Edit25, 0);
-  pair(label(QStringLiteral("تاريخ فاکتور")), Edit3, 0);
+  pair(Button22, Edit1, 0, DBEdit1);
+  pair(label(QStringLiteral("شماره فاکتور مرجع")), Edit2, 0, DBEdit2);
+  pair(label(QStringLiteral("شماره فاکتور")), Edit25, 0, DBEdit26);
+  pair(label(QStringLiteral("تاريخ فاکتور")), Edit3, 0, DBEdit3);
   pair(label(QStringLiteral("نوع فاکتور")), ComboBox1, 0);
   col = 0;
-  pair(label(QStringLiteral("قيمت کل فاکتور")), Edit4, 1);
-  pair(label(QStringLiteral("بدهکار")), Edit8, 1);
-  pair(label(QStringLiteral("بستانکار")), Edit9, 1);
-  pair(label(QStringLiteral("موقيعت سند")), Edit10, 1);
+  pair(label(QStringLiteral("قيمت کل فاکتور")), Edit4, 1, DBEdit4);
+  pair(label(QStringLiteral("بدهکار")), Edit8, 1, DBEdit8);
+  pair(label(QStringLiteral("بستانکار")), Edit9, 1, DBEdit9);
+  pair(label(QStringLiteral("موقيعت سند")), Edit10, 1, DBEdit10);
   pair(label(QStringLiteral("تعدادفاکتور")), Edit11, 1);
 
   auto* range = new QHBoxLayout;
@@ -386,7 +425,12 @@ void TForm71::buildLedger() {
   pay->addWidget(paymentLabels_[1]);
   pay->addWidget(Edit6);
   pay->addWidget(paymentLabels_[2]);
-  for (QComboBox* b : dueBoxes) pay->addWidget(b);
+  // The due date's lists lie over its field while a payment is entered.
+  auto* due = new QGridLayout;
+  due->setContentsMargins(0, 0, 0, 0);
+  due->addWidget(Edit7, 0, 0, 1, 3);
+  for (int i = 0; i < 3; ++i) due->addWidget(dueBoxes[size_t(i)], 0, i);
+  pay->addLayout(due);
   pay->addWidget(label(QStringLiteral("توضيحات")));
   pay->addWidget(Memo1, 1);
   pay->addWidget(DBMemo1, 1);

@@ -17,6 +17,7 @@
 #include "till/accounts/core/ledger_book.h"
 
 namespace common {
+class DBEdit;
 class DBGrid;
 class FunctionKeys;
 class MessageWindow;
@@ -53,7 +54,12 @@ class TForm71 : public QWidget {
   QLineEdit *MaskEdit2, *MaskEdit1;          // from and to dates
   std::array<QComboBox*, 6> dateBoxes{};     // ComboBox2..4 (from), ComboBox5..7 (to)
   QLineEdit* Edit11;                         // number of listed entries
+  // The current entry's columns, each over its search field: shown writable while the
+  // entry is edited (DBEdit1, DBEdit2, DBEdit26, DBEdit3) and read-only while a payment
+  // is entered (DBEdit1..DBEdit4, DBEdit8..DBEdit10).
+  common::DBEdit *DBEdit1, *DBEdit2, *DBEdit26, *DBEdit3, *DBEdit4, *DBEdit8, *DBEdit9, *DBEdit10;
   QLineEdit *Edit5, *Edit6;                  // payment: cash and non-cash amounts
+  QLineEdit* Edit7;                          // payment: the due date "yyyy/mm/dd", under its lists
   std::array<QComboBox*, 3> dueBoxes{};      // ComboBox8..10: due date
   QPlainTextEdit* Memo1;                     // the new payment's description
   QLineEdit* DBMemo1;                        // the current payment's description
@@ -95,6 +101,8 @@ class TForm71 : public QWidget {
   QLineEdit* Edit72;                          // access code for the clearing
   common::DBGrid* DBGrid5;
   db::Dataset* ADOQuery7;                     // the chosen bank's rows
+  QFrame* DBNavigator2;                       // first, prior, next, last on the bank's rows
+  QPushButton *Nav2First, *Nav2Prior, *Nav2Next, *Nav2Last;
 
   // --- Cheque print (Panel12) ---
   QWidget* Panel12;
@@ -166,12 +174,19 @@ class TForm71 : public QWidget {
   void showAllLastCurrent();  // the list as the window opens it and F11 leaves it
   void reloadPayments();
   void clearEntryFields();
+  void clearSearchTexts();
+  // The description typed for the payment describing_ (its key), stored; showStored reads
+  // the payments again so that the list shows it.
+  void storeDescription(bool showStored);
+  std::optional<qint64> describing_;
   void say(const QString& message, QWidget* focus = nullptr);
   void reloadBank();
   void followCheque();
   QString chosenBank() const;
   accounts::LedgerSearch currentSearch() const;
-  std::optional<accounts::LedgerRow> currentEntry() const;
+  // The current entry as stored now; an entry removed elsewhere since the list was read is
+  // said so and the list read again.
+  std::optional<accounts::LedgerRow> currentEntry();
   QString composedDate(const std::array<QComboBox*, 3>& boxes) const;
 
   db::Connection* conn_;
@@ -187,8 +202,9 @@ class TForm71 : public QWidget {
   std::array<QLabel*, 3> paymentLabels_{};
   QVBoxLayout* pickerSlot_ = nullptr;
   void reloadKeeping(qint64 entryKey);
-  void restoreSearch(const accounts::LedgerSearch& s);
-  accounts::LedgerSearch savedSearch_;  // the search fields' texts while an edit uses them
+  void showEntryColumns();  // the bound fields of the mode, filled from the entry read
+  void leavePaymentField(QWidget* field);
+  void presetDueDate();
   bool searching_ = false;
   enum class SupplierState { kBrowse, kInsert, kEdit };
   SupplierState supplierState_ = SupplierState::kBrowse;

@@ -7,6 +7,7 @@
 #include "common/core/session.h"
 #include "common/db_controls.h"
 #include "common/message_window.h"
+#include "common/navigator_bar.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "printing/report_request.h"
@@ -54,6 +55,9 @@ void TForm71::buildCheques() {
     chequeBoxes[size_t(i)] = DateBox(Panel6, QStringLiteral("ComboBox%1").arg(names[i]),
                                      i % 3 == 0 ? years : i % 3 == 1 ? months : days);
   for (QComboBox* b : chequeBoxes) connect(b, &QComboBox::activated, this, [this] { filterCheques(); });
+  // Esc goes back from the from-day to the from-month and from the to-month to the to-year.
+  common::OnEsc(chequeBoxes[2], [this] { chequeBoxes[1]->setFocus(Qt::BacktabFocusReason); });
+  common::OnEsc(chequeBoxes[4], [this] { chequeBoxes[3]->setFocus(Qt::BacktabFocusReason); });
   common::OnEnter(chequeBoxes[0], [this] { chequeBoxes[1]->setFocus(); }, [] { return true; });
   common::OnEnter(chequeBoxes[1], [this] { chequeBoxes[2]->setFocus(); }, [] { return true; });
   common::OnEnter(chequeBoxes[2], [this] {
@@ -104,6 +108,7 @@ void TForm71::buildCheques() {
   common::OnEnter(bankDateBoxes[1], [this] { bankDateBoxes[2]->setFocus(); }, [] { return true; });
   common::OnEnter(bankDateBoxes[2], [this] { Edit33->setFocus(); }, [] { return true; });
   common::OnEnter(Edit33, [this] { Memo2->setFocus(); }, [] { return true; });
+  common::OnEnter(Memo2, [this] { Edit31->setFocus(); }, [] { return true; });
 
   Button26 = Button(Panel6, "Button26", QStringLiteral("F1 برداشت ازحساب"));
   Button27 = Button(Panel6, "Button27", QStringLiteral("F5 واريز به حساب"));
@@ -148,6 +153,12 @@ void TForm71::buildCheques() {
     if (CellText(ds, row, QStringLiteral("VAREZ")).toLongLong() > 0) return QColor(0, 112, 202);
     return QColor();
   });
+  // The account's navigator moves its current row; the balance field follows the row.
+  DBNavigator2 = common::NavigatorBar(Panel6, "DBNavigator2", common::MoveButtons(this, QStringLiteral("Nav2"), ADOQuery7));
+  Nav2First = common::NavigatorBarButton(DBNavigator2, QStringLiteral("Nav2First"));
+  Nav2Prior = common::NavigatorBarButton(DBNavigator2, QStringLiteral("Nav2Prior"));
+  Nav2Next = common::NavigatorBarButton(DBNavigator2, QStringLiteral("Nav2Next"));
+  Nav2Last = common::NavigatorBarButton(DBNavigator2, QStringLiteral("Nav2Last"));
   connect(ADOQuery6, &db::Dataset::currentChanged, this, [this] { followCheque(); });
   connect(ADOQuery7, &db::Dataset::currentChanged, this, [this] {
     if (ADOQuery7->isOpen() && ADOQuery7->recNo() >= 0)
@@ -186,6 +197,8 @@ void TForm71::buildCheques() {
   page->addLayout(fields);
   auto* actions = new QHBoxLayout;
   for (QPushButton* b : {Button26, Button27, Button28}) actions->addWidget(b);
+  actions->addSpacing(12);
+  actions->addWidget(DBNavigator2);
   actions->addStretch(1);
   actions->addWidget(Edit72);
   actions->addWidget(Button32);
@@ -334,12 +347,13 @@ void TForm71::withdraw() {
         return;
       }
       r = accounts::WithdrawCheque(*conn_, chosenBank(), ADOQuery6->value(QStringLiteral("RID")).toLongLong());
+      // Cashed or removed elsewhere too: the list shows the cheques as they are now.
+      if (r.status != BankResult::kBadInput) ADOQuery6->refresh();
       if (r.status == BankResult::kAlreadyCashed) {
         lastMessage_ = r.message;
         common::ShowMessage(this, r.message, QStringLiteral("بازکشت"));
         return;
       }
-      if (r.ok()) ADOQuery6->refresh();
     } else {
       const auto amount = common::ParseRials(Edit31->text().trimmed());
       if (!amount || *amount <= 0) {

@@ -1,11 +1,16 @@
 // The accounts window's ledger panel: search, entries, payments, balance, suppliers.
+#include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTimer>
 
 #include "common/core/money.h"
 #include "common/core/session.h"
+#include "common/core/shamsi_date.h"
 #include "common/db_controls.h"
 #include "common/message_window.h"
+#include "common/navigator_bar.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/dialect.h"
@@ -34,23 +39,14 @@ accounts::LedgerSearch TForm71::currentSearch() const {
   return s;
 }
 
-void TForm71::restoreSearch(const accounts::LedgerSearch& s) {
-  searching_ = true;
-  Edit1->setText(s.partyName);
-  Edit2->setText(s.reference);
-  Edit25->setText(s.documentNumber);
-  Edit3->setText(s.date);
-  Edit4->setText(s.total);
-  Edit8->setText(s.debit);
-  Edit9->setText(s.credit);
-  Edit10->setText(s.status);
-  ComboBox1->setCurrentIndex(qMax(0, ComboBox1->findText(s.kind)));
-  searching_ = false;
-}
-
-std::optional<accounts::LedgerRow> TForm71::currentEntry() const {
+std::optional<accounts::LedgerRow> TForm71::currentEntry() {
   if (!ADOQuery1->isOpen() || ADOQuery1->recNo() < 0) return std::nullopt;
-  return accounts::ReadLedgerRow(*conn_, ADOQuery1->value(QStringLiteral("PRIMAR")).toLongLong());
+  auto entry = accounts::ReadLedgerRow(*conn_, ADOQuery1->value(QStringLiteral("PRIMAR")).toLongLong());
+  if (!entry) {
+    say(accounts::kEntryGoneMessage);
+    reloadEntries(currentSearch(), true);
+  }
+  return entry;
 }
 
 void TForm71::reloadEntries(const accounts::LedgerSearch& search, bool lastCurrent) {
@@ -92,6 +88,7 @@ void TForm71::reloadKeeping(qint64 entryKey) {
 }
 
 void TForm71::reloadPayments() {
+  storeDescription(false);
   common::Guarded(this, [&] {
     const qint64 key = ADOQuery1->isOpen() && ADOQuery1->recNo() >= 0 ? ADOQuery1->value(QStringLiteral("PRIMAR")).toLongLong() : 0;
     Open(ADOQuery2, accounts::PaymentsStatement(key), QStringLiteral("HESSA1"), QStringLiteral("RID"));
@@ -104,13 +101,14 @@ void TForm71::openFromMainWindow() {
   Panel6->hide();
   Panel12->hide();
   showAllLastCurrent();
-  show();
+  showMaximized();  // like the other back-office screens: the lists get the whole screen
   raise();
   activateWindow();
   MaskEdit2->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm71::setMode(Mode m) {
+  storeDescription(true);
   mode_ = m;
   const bool browse = m == Mode::kBrowse;
   const bool hasRows = ADOQuery1->isOpen() && ADOQuery1->recNo() >= 0;
@@ -133,14 +131,12 @@ void TForm71::setMode(Mode m) {
   Button1->setEnabled(browse);
 
   const bool searchable = browse || m == Mode::kNewEntry;
-  const bool editing = m == Mode::kEdit;
-  for (QLineEdit* e : {Edit1, Edit2, Edit3}) e->setEnabled(searchable || editing);
-  Edit25->setEnabled(searchable || (editing && editing_ && editing_->typedOnWindow));
-  for (QLineEdit* e : {Edit4, Edit8, Edit9, Edit10}) e->setEnabled(searchable);
+  for (QLineEdit* e : {Edit1, Edit2, Edit25, Edit3, Edit4, Edit8, Edit9, Edit10}) e->setEnabled(searchable);
+  showEntryColumns();
   ComboBox1->setEnabled(searchable);
-  for (QWidget* w : {static_cast<QWidget*>(MaskEdit2), static_cast<QWidget*>(MaskEdit1),
-                     static_cast<QWidget*>(Button8), static_cast<QWidget*>(Button22)})
+  for (QWidget* w : {static_cast<QWidget*>(MaskEdit2), static_cast<QWidget*>(MaskEdit1), static_cast<QWidget*>(Button8)})
     w->setEnabled(browse);
+  Button22->setEnabled(searchable);  // a new entry takes its supplier from the list too
   for (QComboBox* b : dateBoxes) b->setEnabled(browse);
   DBGrid1->setEnabled(browse);
   DBGrid2->setEnabled(browse);
@@ -151,8 +147,41 @@ void TForm71::setMode(Mode m) {
   for (QLabel* l : paymentLabels_) l->setVisible(paying);
   Edit5->setReadOnly(!paying);
   Edit6->setReadOnly(!paying);
+  Edit7->setVisible(false);  // under its lists while a payment is entered, with them otherwise
   DBMemo1->setVisible(!paying);
-  DBMemo1->setEnabled(browse);
+  DBMemo1->setEnabled(browse || m == Mode::kEdit);
+}
+
+// Each bound field lies over its search field.  An edit shows the four texts it may
+// change, writable, except the number of an entry that a purchase or a return appended;
+// a payment shows the entry's texts and amounts read-only.
+void TForm71::showEntryColumns() {
+  const bool editing = mode_ == Mode::kEdit;
+  const bool paying = mode_ == Mode::kPayment;
+  const std::pair<common::DBEdit*, QLineEdit*> twins[] = {{DBEdit1, Edit1}, {DBEdit2, Edit2}, {DBEdit26, Edit25},
+                                                          {DBEdit3, Edit3}, {DBEdit4, Edit4}, {DBEdit8, Edit8},
+                                                          {DBEdit9, Edit9}, {DBEdit10, Edit10}};
+  for (const auto& [bound, search] : twins) {
+    const bool inEdit = bound == DBEdit1 || bound == DBEdit2 || bound == DBEdit26 || bound == DBEdit3;
+    const bool shown = (editing && inEdit) || (paying && bound != DBEdit26);
+    bound->setVisible(shown);
+    search->setVisible(!shown);
+    bound->setReadOnly(!editing);
+  }
+  if (editing && !(editing_ && editing_->typedOnWindow)) DBEdit26->setReadOnly(true);
+}
+
+// The bound fields show the entry as read when the edit or the payment began, so an edit
+// starts from the stored texts even when the list was read earlier.
+static void ShowEntry(const TForm71& w, const accounts::LedgerRow& e) {
+  w.DBEdit1->setText(e.partyName);
+  w.DBEdit2->setText(e.reference);
+  w.DBEdit26->setText(QString::number(e.documentNumber));
+  w.DBEdit3->setText(e.date);
+  w.DBEdit4->setText(QString::number(e.total));
+  w.DBEdit8->setText(QString::number(e.debit));
+  w.DBEdit9->setText(QString::number(e.credit));
+  w.DBEdit10->setText(e.status);
 }
 
 void TForm71::resetDateRange() {
@@ -165,9 +194,16 @@ void TForm71::resetDateRange() {
 }
 
 void TForm71::clearEntryFields() {
+  clearSearchTexts();
+  searching_ = true;
+  ComboBox1->setCurrentIndex(0);
+  searching_ = false;
+}
+
+// The typed search fields, without reading the list: the caller reads it once.
+void TForm71::clearSearchTexts() {
   searching_ = true;
   for (QLineEdit* e : {Edit1, Edit2, Edit25, Edit3, Edit4, Edit8, Edit9, Edit10}) e->clear();
-  ComboBox1->setCurrentIndex(0);
   searching_ = false;
 }
 
@@ -205,16 +241,9 @@ void TForm71::enterEdit() {
   common::Guarded(this, [&] {
     editing_ = currentEntry();
     if (!editing_) return;
-    savedSearch_ = currentSearch();
-    mode_ = Mode::kEdit;
-    searching_ = true;
-    Edit1->setText(editing_->partyName);
-    Edit2->setText(editing_->reference);
-    Edit25->setText(editing_->documentNumber ? QString::number(editing_->documentNumber) : QString());
-    Edit3->setText(editing_->date);
-    searching_ = false;
     setMode(Mode::kEdit);
-    Edit1->setFocus(Qt::OtherFocusReason);
+    ShowEntry(*this, *editing_);
+    DBEdit1->setFocus(Qt::OtherFocusReason);
   });
 }
 
@@ -222,14 +251,17 @@ void TForm71::registerEdit() {
   if (mode_ != Mode::kEdit || !editing_) return;
   common::Guarded(this, [&] {
     const BookResult r =
-        accounts::ChangeEntry(*conn_, *editing_, {Edit1->text(), Edit2->text(), Edit25->text(), Edit3->text()});
+        accounts::ChangeEntry(*conn_, *editing_, {DBEdit1->text(), DBEdit2->text(), DBEdit26->text(), DBEdit3->text()});
     if (r.status == BookResult::kBadInput) {
-      say(r.message, r.message.contains(QStringLiteral("تاريخ")) ? Edit3 : Edit1);
+      QWidget* focus = r.message.contains(QStringLiteral("تاريخ")) ? DBEdit3
+                       : r.message.contains(QStringLiteral("شماره فاکتور")) && !r.message.contains(QStringLiteral("مرجع"))
+                           ? DBEdit26
+                           : DBEdit1;
+      say(r.message, focus);
       return;
     }
     const qint64 key = editing_->key;
     if (!r.ok()) say(r.message);
-    restoreSearch(savedSearch_);
     setMode(Mode::kBrowse);
     reloadKeeping(key);
   });
@@ -252,8 +284,12 @@ void TForm71::confirmDelete() {
       return;
     }
     if (!r.ok()) say(r.message);
+    const int row = ADOQuery1->recNo();
     setMode(Mode::kBrowse);
     search();
+    // The deleted entry's neighbour is current: the next one, or the one before the last.
+    const int n = ADOQuery1->isOpen() ? ADOQuery1->recordCount() : 0;
+    if (n > 0 && row >= 0) ADOQuery1->moveTo(std::min(row, n - 1));
   });
 }
 
@@ -264,22 +300,26 @@ void TForm71::enterPayment() {
     if (!editing_) return;
     Edit5->clear();
     Edit6->clear();
+    Edit7->clear();
     Memo1->clear();
     for (QComboBox* b : dueBoxes) b->setCurrentIndex(0);
     setMode(Mode::kPayment);
+    ShowEntry(*this, *editing_);
     Edit5->setFocus(Qt::OtherFocusReason);
   });
 }
 
 void TForm71::registerPayment() {
   if (mode_ != Mode::kPayment || !editing_) return;
+  // The field being left does what leaving it does before the values are read.
+  leavePaymentField(QApplication::focusWidget());
   accounts::PaymentDraft draft;
   BookResult r = accounts::ParsePaymentAmounts(Edit5->text(), Edit6->text(), &draft);
   if (!r.ok()) {
     say(r.message, r.message.contains(QStringLiteral("غير")) ? Edit6 : Edit5);
     return;
   }
-  draft.dueDate = Composed(dueBoxes);
+  draft.dueDate = Edit7->text();
   draft.description = Memo1->toPlainText();
   common::Guarded(this, [&] {
     r = accounts::RecordPayment(*conn_, editing_->key, draft);
@@ -290,8 +330,25 @@ void TForm71::registerPayment() {
     const qint64 key = editing_->key;
     if (!r.ok()) say(r.message);
     setMode(Mode::kBrowse);
+    clearSearchTexts();  // a payment ends with the typed search emptied; type and range stay
     reloadKeeping(key);
   });
+}
+
+// The proposed due date: today, once the non-cash amount is passed, unless a whole date
+// is chosen already.
+void TForm71::presetDueDate() {
+  if (!Edit7->text().isEmpty()) return;
+  const QString today = common::Session().today.isEmpty() ? common::ShamsiToday() : common::Session().today;
+  SetBoxes(dueBoxes, today);
+  Edit7->setText(Composed(dueBoxes));
+}
+
+void TForm71::leavePaymentField(QWidget* field) {
+  if (mode_ != Mode::kPayment) return;
+  if (field == Edit6) presetDueDate();
+  for (QComboBox* b : dueBoxes)
+    if (field == b) Edit7->setText(Composed(dueBoxes));
 }
 
 void TForm71::enterPaymentDeletion() {
@@ -302,7 +359,15 @@ void TForm71::enterPaymentDeletion() {
   }
   common::Guarded(this, [&] {
     editing_ = currentEntry();
+    if (!editing_) return;
     paymentToDelete_ = ADOQuery2->value(QStringLiteral("RID")).toLongLong();
+    // The list shows the chosen payment alone until it is deleted or the deletion left.
+    Open(ADOQuery2, accounts::PaymentStatement(paymentToDelete_), QStringLiteral("HESSA1"), QStringLiteral("RID"));
+    if (!ADOQuery2->first()) {  // deleted elsewhere since the list was read
+      say(accounts::kPaymentGoneMessage);
+      reloadPayments();
+      return;
+    }
     setMode(Mode::kPaymentDeletion);
   });
 }
@@ -322,11 +387,11 @@ void TForm71::confirmPaymentDeletion() {
 }
 
 void TForm71::backToBrowse() {
-  if (mode_ == Mode::kEdit) restoreSearch(savedSearch_);
   const qint64 key = editing_ ? editing_->key : 0;
   const bool reload = mode_ != Mode::kBalance;
   if (mode_ == Mode::kBalance)
     for (QLineEdit* e : {Edit14, Edit15, Edit21, Edit16}) e->clear();
+  if (mode_ == Mode::kPayment) clearSearchTexts();
   setMode(Mode::kBrowse);
   if (reload && key) reloadKeeping(key);
   else if (reload) search();
@@ -395,38 +460,22 @@ void TForm71::buildSupplierPicker() {
   DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
   DBGrid3->setDataSource(ADOQuery3, {{"COD", QStringLiteral("کد")}, {"FROSHA", QStringLiteral("نام فروشنده")}});
   DBGrid3->installEventFilter(this);
-  // The navigator's buttons take no focus, so the list keeps it while they are used.
-  DBNavigator1 = new QFrame(Panel3);
-  DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-  auto* nav = new QHBoxLayout(DBNavigator1);
-  nav->setContentsMargins(0, 0, 0, 0);
-  nav->setSpacing(1);
-  auto navButton = [&](const char* name, const QString& caption, const QString& tip, std::function<void()> action) {
-    auto* b = new QPushButton(caption, DBNavigator1);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(tip);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setFixedWidth(28);
-    connect(b, &QPushButton::clicked, this, std::move(action));
-    nav->addWidget(b);
-    return b;
-  };
-  auto move = [this](bool (db::Dataset::*step)()) {
-    return [this, step] {
-      if (supplierState_ == SupplierState::kBrowse && ADOQuery3->isOpen())
-        common::Guarded(this, [&] { (ADOQuery3->*step)(); });
-    };
-  };
-  NavFirst = navButton("NavFirst", QStringLiteral("|<"), QStringLiteral("اولين"), move(&db::Dataset::first));
-  NavPrior = navButton("NavPrior", QStringLiteral("<"), QStringLiteral("قبلي"), move(&db::Dataset::prior));
-  NavNext = navButton("NavNext", QStringLiteral(">"), QStringLiteral("بعدي"), move(&db::Dataset::next));
-  NavLast = navButton("NavLast", QStringLiteral(">|"), QStringLiteral("آخرين"), move(&db::Dataset::last));
-  NavInsert = navButton("NavInsert", QStringLiteral("+"), QStringLiteral("فروشنده جديد (Insert)"), [this] { insertSupplier(); });
-  NavDelete = navButton("NavDelete", QStringLiteral("-"), QStringLiteral("حذف فروشنده (Ctrl+Delete)"), [this] { removeSupplier(); });
-  NavEdit = navButton("NavEdit", QStringLiteral("^"), QStringLiteral("اصلاح فروشنده (F2)"), [this] { editSupplier(); });
-  NavPost = navButton("NavPost", QStringLiteral("\u2713"), QStringLiteral("ثبت"), [this] { postSupplier(); });
-  NavCancel = navButton("NavCancel", QStringLiteral("x"), QStringLiteral("انصراف (Esc)"), [this] { cancelSupplier(); });
-  NavRefresh = navButton("NavRefresh", QStringLiteral("\u21bb"), QStringLiteral("خواندن دوباره"), [this] { cancelSupplier(); });
+  // The supplier list's navigator: its moves only while no supplier is being typed.
+  std::vector<common::NavigatorButton> nav = common::MoveButtons(
+      this, QStringLiteral("Nav"), ADOQuery3, [this] { return supplierState_ == SupplierState::kBrowse; });
+  nav.insert(nav.end(),
+             {{QStringLiteral("NavInsert"), QStringLiteral("+"), QStringLiteral("فروشنده جديد (Insert)"), [this] { insertSupplier(); }},
+              {QStringLiteral("NavDelete"), QStringLiteral("-"), QStringLiteral("حذف فروشنده (Ctrl+Delete)"), [this] { removeSupplier(); }},
+              {QStringLiteral("NavEdit"), QStringLiteral("^"), QStringLiteral("اصلاح فروشنده (F2)"), [this] { editSupplier(); }},
+              {QStringLiteral("NavPost"), QStringLiteral("\u2713"), QStringLiteral("ثبت"), [this] { postSupplier(); }},
+              {QStringLiteral("NavCancel"), QStringLiteral("x"), QStringLiteral("انصراف (Esc)"), [this] { cancelSupplier(); }},
+              {QStringLiteral("NavRefresh"), QStringLiteral("\u21bb"), QStringLiteral("خواندن دوباره"), [this] { cancelSupplier(); }}});
+  DBNavigator1 = common::NavigatorBar(Panel3, "DBNavigator1", nav);
+  for (auto [field, name] : {std::pair{&NavFirst, "NavFirst"}, {&NavPrior, "NavPrior"}, {&NavNext, "NavNext"},
+                             {&NavLast, "NavLast"}, {&NavInsert, "NavInsert"}, {&NavDelete, "NavDelete"},
+                             {&NavEdit, "NavEdit"}, {&NavPost, "NavPost"}, {&NavCancel, "NavCancel"},
+                             {&NavRefresh, "NavRefresh"}})
+    *field = common::NavigatorBarButton(DBNavigator1, QLatin1String(name));
   NavClose = Button(Panel3, "NavClose", QStringLiteral("بستن"));
   auto* row = new QHBoxLayout;
   row->addWidget(new QLabel(QStringLiteral("نام:"), Panel3));
@@ -596,6 +645,18 @@ bool TForm71::eventFilter(QObject* watched, QEvent* event) {
     auto* k = static_cast<QKeyEvent*>(event);
     if (k->key() == Qt::Key_Insert) return insertSupplier(), true;
     if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)) return removeSupplier(), true;
+  }
+  // Leaving the non-cash amount proposes today as the due date and goes on to its month,
+  // when it is left from the keys; a click elsewhere keeps the focus where it went.
+  if (watched == Edit6 && event->type() == QEvent::FocusOut && mode_ == Mode::kPayment) {
+    const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+    if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason) {
+      leavePaymentField(Edit6);
+      if (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason)
+        QTimer::singleShot(0, this, [this] {
+          if (mode_ == Mode::kPayment) dueBoxes[1]->setFocus(Qt::TabFocusReason);
+        });
+    }
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -6,6 +6,7 @@
 #include "common/core/money.h"
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
+#include "db/dataset.h"
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/tables.h"
@@ -91,6 +92,8 @@ bool IsClockTime(const QString& text) {
 
 QString CheckStaff(const StaffMember& p) {
   if (p.name.trimmed().isEmpty()) return QStringLiteral("نام و نام خانوادگي را وارد کنيد.");
+  if (p.name.trimmed().size() > 50) return QStringLiteral("نام و نام خانوادگي بيش از 50 حرف است.");
+  if (common::LatinDigits(p.password).trimmed().size() > 50) return QStringLiteral("رمز ورود بيش از 50 حرف است.");
   static const QRegularExpression tenDigits(QStringLiteral("^\\d{10}$"));
   if (!tenDigits.match(Clean(p.nationalCode)).hasMatch()) return QStringLiteral("کد ملي بايد ده رقم باشد.");
   if (p.password.trimmed().isEmpty()) return QStringLiteral("رمز ورود را وارد کنيد.");
@@ -99,14 +102,14 @@ QString CheckStaff(const StaffMember& p) {
   return {};
 }
 
-SaveResult SaveStaff(db::Connection& conn, const StaffMember& input) {
+SaveResult SaveStaff(db::Connection& conn, const StaffMember& input, const StaffMember* seen) {
   SaveResult r;
   r.message = CheckStaff(input);
   if (!r.message.isEmpty()) return r;
   StaffMember p = input;
   p.name = p.name.trimmed();
   p.nationalCode = Clean(p.nationalCode);
-  p.password = p.password.trimmed();
+  p.password = common::LatinDigits(p.password).trimmed();
   db::Transaction tx(conn);
   auto taken = [&](const char* column) {
     return conn
@@ -129,9 +132,17 @@ SaveResult SaveStaff(db::Connection& conn, const StaffMember& input) {
                           QStringLiteral("PRIMAR"))
                 .toLongLong();
   } else {
-    db::Query q(conn, QStringLiteral("UPDATE \"HOZOR1\" SET \"GROH1\" = ?, \"GROH2\" = ?, \"GROH3\" = ?, \"COD\" = ? "
-                                     "WHERE \"PRIMAR\" = ?"));
-    q.add(p.name).add(p.nationalCode).add(p.password).add(p.shift).add(p.key).exec();
+    QString sql = QStringLiteral("UPDATE \"HOZOR1\" SET \"GROH1\" = ?, \"GROH2\" = ?, \"GROH3\" = ?, \"COD\" = ? "
+                                 "WHERE \"PRIMAR\" = ?");
+    if (seen) sql += QStringLiteral(" AND \"GROH1\" = ? AND \"GROH2\" = ? AND \"GROH3\" = ? AND \"COD\" = ?");
+    db::Query q(conn, sql);
+    q.add(p.name).add(p.nationalCode).add(p.password).add(p.shift).add(p.key);
+    if (seen) q.add(seen->name).add(seen->nationalCode).add(seen->password).add(seen->shift);
+    q.exec();
+    if (q.rowsAffected() < 1) {
+      r.message = db::Dataset::kRowChangedElsewhere;
+      return r;
+    }
     r.key = p.key;
   }
   tx.commit();
@@ -145,9 +156,10 @@ bool DeleteStaff(db::Connection& conn, qint64 key) {
 }
 
 std::optional<StaffMember> FindStaffByPassword(db::Connection& conn, const QString& password) {
-  if (password.trimmed().isEmpty()) return std::nullopt;
+  const QString typed = common::LatinDigits(password).trimmed();
+  if (typed.isEmpty()) return std::nullopt;
   db::Query q(conn, QStringLiteral("SELECT %1 FROM \"HOZOR1\" WHERE \"GROH3\" = ?").arg(kStaffColumns));
-  q.add(password.trimmed()).exec();
+  q.add(typed).exec();
   if (!q.next()) return std::nullopt;
   return StaffOf(q);
 }
@@ -223,6 +235,57 @@ ClockResult Clock(db::Connection& conn, const StaffMember& person, ClockKind kin
   return r;
 }
 
+SaveResult SaveEvent(db::Connection& conn, const Event& typed, const StaffMember& person, const Event* seen) {
+  SaveResult r;
+  const QString date = Clean(typed.date), time = Clean(typed.time), word = typed.mark.trimmed();
+  if (!common::IsValidShamsiDate(date)) {
+    r.message = QStringLiteral("تاريخ درست نيست؛ تاريخي واقعي به شکل 1403/05/12 وارد کنيد.");
+    return r;
+  }
+  QString mark;
+  if (word == kEntryWord || word == kEntryMark) mark = kEntryMark;
+  else if (word == kExitWord || word == kExitMark) mark = kExitMark;
+  else {
+    r.message = QStringLiteral("ستون ورود/خروج را «ورود» يا «خروج» وارد کنيد.");
+    return r;
+  }
+  // The end of the day closes a day; it is never an entry.
+  if (!IsClockTime(time) && !(time == kEndOfDay && mark == kExitMark)) {
+    r.message = QStringLiteral("ساعت درست نيست؛ ساعتي از 00:00:00 تا 23:59:59 وارد کنيد.");
+    return r;
+  }
+  if (typed.key < 0) {
+    if (person.nationalCode.isEmpty()) {
+      r.message = QStringLiteral("ابتدا فرد را در فهرست پرسنل انتخاب کنيد.");
+      return r;
+    }
+    r.key = db::InsertRow(conn, QStringLiteral("HOZOR"),
+                          {{"TAREKH", date}, {"GHRO1", time}, {"GHRO2", person.name}, {"GHRO3", person.nationalCode},
+                           {"B", person.shift}, {"C", mark}},
+                          QStringLiteral("PRIMAR"))
+                .toLongLong();
+    return r;
+  }
+  QString sql = QStringLiteral("UPDATE \"HOZOR\" SET \"TAREKH\" = ?, \"GHRO1\" = ?, \"C\" = ? WHERE \"PRIMAR\" = ?");
+  if (seen) sql += QStringLiteral(" AND \"TAREKH\" = ? AND \"GHRO1\" = ? AND \"C\" = ?");
+  db::Query q(conn, sql);
+  q.add(date).add(time).add(mark).add(typed.key);
+  if (seen) {
+    const QString seenMark = seen->mark == kEntryWord ? kEntryMark : seen->mark == kExitWord ? kExitMark : seen->mark;
+    q.add(seen->date).add(seen->time).add(seenMark);
+  }
+  q.exec();
+  if (q.rowsAffected() < 1) r.message = db::Dataset::kRowChangedElsewhere;
+  r.key = typed.key;
+  return r;
+}
+
+bool DeleteEvent(db::Connection& conn, qint64 key) {
+  db::Query q(conn, QStringLiteral("DELETE FROM \"HOZOR\" WHERE \"PRIMAR\" = ?"));
+  q.add(key).exec();
+  return q.rowsAffected() == 1;
+}
+
 TillStatement PeriodEvents(const QString& nationalCode, const QString& period) {
   return {QStringLiteral("SELECT * FROM \"HOZOR\" WHERE \"GHRO3\" = :n AND \"TAREKH\" LIKE :p ESCAPE '\\' "
                          "ORDER BY \"TAREKH\", \"GHRO1\", \"PRIMAR\""),
@@ -230,8 +293,9 @@ TillStatement PeriodEvents(const QString& nationalCode, const QString& period) {
            {QStringLiteral(":p"), db::Dialect::escapeLike(Clean(period)) + QLatin1Char('%')}}};
 }
 
-TillStatement PeriodEventsShown(const QString& nationalCode, const QString& period) {
-  TillStatement s = PeriodEvents(nationalCode, period);
+namespace {
+// The markers in words, as the screen and the print show them.
+TillStatement Shown(TillStatement s) {
   s.sql.replace(QStringLiteral("SELECT * FROM"),
                 QStringLiteral("SELECT \"PRIMAR\", \"TAREKH\", \"GHRO1\", \"GHRO2\", \"GHRO3\", \"B\", "
                                "CASE WHEN \"C\" = :m1 THEN :w1 WHEN \"C\" = :m2 THEN :w2 ELSE \"C\" END AS \"C\" FROM"));
@@ -240,6 +304,15 @@ TillStatement PeriodEventsShown(const QString& nationalCode, const QString& peri
   s.binds.push_front({QStringLiteral(":w1"), kEntryWord});
   s.binds.push_front({QStringLiteral(":m1"), kEntryMark});
   return s;
+}
+}  // namespace
+
+TillStatement PeriodEventsShown(const QString& nationalCode, const QString& period) {
+  return Shown(PeriodEvents(nationalCode, period));
+}
+
+TillStatement AllEventsShown() {
+  return Shown({QStringLiteral("SELECT * FROM \"HOZOR\" ORDER BY \"TAREKH\", \"GHRO1\", \"PRIMAR\""), {}});
 }
 
 WorkedTime ComputeWorkedTime(db::Connection& conn, const QString& nationalCode, const QString& period) {

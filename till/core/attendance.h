@@ -52,9 +52,12 @@ struct SaveResult {
   QString message;  // Persian, for a refusal (a password or national code already taken)
   bool saved() const { return message.isEmpty(); }
 };
+
 // Inserts a new person or rewrites a stored one.  A password or national code that
-// another person holds is refused.
-SaveResult SaveStaff(db::Connection& conn, const StaffMember& person);
+// another person holds is refused, and so is a stored person removed or changed
+// elsewhere since the screen read it (seen, when given).  A password's Persian or
+// Arabic digits are kept as Latin ones, so that it is the same whichever keyboard.
+SaveResult SaveStaff(db::Connection& conn, const StaffMember& person, const StaffMember* seen = nullptr);
 bool DeleteStaff(db::Connection& conn, qint64 key);
 std::optional<StaffMember> FindStaffByPassword(db::Connection& conn, const QString& password);
 std::vector<StaffMember> AllStaff(db::Connection& conn);
@@ -89,11 +92,20 @@ struct ClockResult {
 ClockResult Clock(db::Connection& conn, const StaffMember& person, ClockKind kind, const QString& date,
                   const QString& time);
 
+// An event changed in place, or added for a person (key -1, the person's name, national
+// code and shift taken from person): a real date, a clock time (or "24:00:00", the end
+// of the day) and "ورود" or "خروج" (or their stored markers).  A stored event removed or
+// changed elsewhere since the screen read it (seen) is refused.  Returns the key.
+SaveResult SaveEvent(db::Connection& conn, const Event& typed, const StaffMember& person, const Event* seen);
+bool DeleteEvent(db::Connection& conn, qint64 key);
+
 // The person's events of a period (a leading part of a date: "1403", "1403/05",
 // "1403/05/12"; empty: every date) in order of date and time.
 TillStatement PeriodEvents(const QString& nationalCode, const QString& period);
 // The same events as the screen and the print show them: the marker in words.
 TillStatement PeriodEventsShown(const QString& nationalCode, const QString& period);
+// Every person's events of every date, shown so.
+TillStatement AllEventsShown();
 
 struct WorkedTime {
   qint64 seconds = 0;

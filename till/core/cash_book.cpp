@@ -5,6 +5,8 @@
 
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
+#include "db/dataset.h"
+#include "db/db_error.h"
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/tables.h"
@@ -76,7 +78,7 @@ bool ParseAmount(const QString& typed, std::optional<common::Rials>* out) {
     return true;
   }
   const common::Parsed<common::Rials> v = common::ParseRials(t);
-  if (!v || *v < 0) return false;
+  if (!v || *v < 0 || *v > kMaxCashAmount) return false;
   *out = *v;
   return true;
 }
@@ -124,9 +126,9 @@ CashEntryCheck CheckCashEntry(const CashEntryTexts& t) {
   if (!common::IsValidShamsiDate(e.date))
     return refuse(CashField::kDate, QStringLiteral("تاريخ درست نيست؛ تاريخي واقعي به شکل 1403/05/12 وارد کنيد."));
   if (!ParseAmount(t.paid, &e.paid))
-    return refuse(CashField::kPaid, QStringLiteral("مبلغ پرداخت بايد عدد صحيح از صفر به بالا (ريال) باشد."));
+    return refuse(CashField::kPaid, QStringLiteral("مبلغ پرداخت بايد عدد صحيح از صفر تا 999,999,999,999,999 ريال باشد."));
   if (!ParseAmount(t.received, &e.received))
-    return refuse(CashField::kReceived, QStringLiteral("مبلغ دريافت بايد عدد صحيح از صفر به بالا (ريال) باشد."));
+    return refuse(CashField::kReceived, QStringLiteral("مبلغ دريافت بايد عدد صحيح از صفر تا 999,999,999,999,999 ريال باشد."));
   if (!e.paid && !e.received)
     return refuse(CashField::kPaid, QStringLiteral("دست کم يکي از مبلغ پرداخت و مبلغ دريافت را وارد کنيد."));
   e.group1 = t.group1.trimmed();
@@ -156,6 +158,15 @@ bool DeleteCashEntry(db::Connection& conn, qint64 key) {
   db::Query q(conn, QStringLiteral("DELETE FROM \"SANDOG\" WHERE \"PRIMAR\" = ?"));
   q.add(key).exec();
   return q.rowsAffected() == 1;
+}
+
+QString CheckCashSearch(const CashSearch& s) {
+  const QString from = DateText(s.from), to = DateText(s.to);
+  if (from.isEmpty() && to.isEmpty()) return {};
+  if (!common::IsValidShamsiDate(from) || !common::IsValidShamsiDate(to))
+    return QStringLiteral("از تاريخ و تا تاريخ را به شکل 1403/05/12 وارد کنيد.");
+  if (from > to) return QStringLiteral("از تاريخ بعد از تا تاريخ است.");
+  return {};
 }
 
 TillStatement CashSearchStatement(const CashSearch& search) {
@@ -192,10 +203,14 @@ QString CheckCashTitle(const CashTitle& t) {
   bool ok = false;
   common::LatinDigits(t.code).trimmed().toLongLong(&ok);
   if (!ok) return QStringLiteral("کد عنوان بايد عدد صحيح باشد.");
+  if (t.title.trimmed().size() > 200) return QStringLiteral("عنوان بيش از 200 حرف است.");
+  for (const QString& g : {t.group1, t.group2, t.group3})
+    if (g.trimmed().size() > 50) return QStringLiteral("گروه بيش از 50 حرف است.");
+  if (common::LatinDigits(t.code).trimmed().size() > 50) return QStringLiteral("کد عنوان بيش از 50 رقم است.");
   return {};
 }
 
-qint64 SaveCashTitle(db::Connection& conn, const CashTitle& t) {
+qint64 SaveCashTitle(db::Connection& conn, const CashTitle& t, const CashTitle* seen) {
   const QString code = common::LatinDigits(t.code).trimmed();
   if (t.key < 0) {
     return db::InsertRow(conn, QStringLiteral("SANDOG1"),
@@ -207,10 +222,14 @@ qint64 SaveCashTitle(db::Connection& conn, const CashTitle& t) {
                          QStringLiteral("PRIMAR"))
         .toLongLong();
   }
-  db::Query q(conn, QStringLiteral("UPDATE \"SANDOG1\" SET \"GROH1\" = ?, \"GROH2\" = ?, \"GROH3\" = ?, \"COD\" = ?, "
-                                   "\"ONVAN\" = ? WHERE \"PRIMAR\" = ?"));
+  QString sql = QStringLiteral("UPDATE \"SANDOG1\" SET \"GROH1\" = ?, \"GROH2\" = ?, \"GROH3\" = ?, \"COD\" = ?, "
+                               "\"ONVAN\" = ? WHERE \"PRIMAR\" = ?");
+  if (seen) sql += QStringLiteral(" AND \"GROH1\" = ? AND \"GROH2\" = ? AND \"GROH3\" = ? AND \"COD\" = ? AND \"ONVAN\" = ?");
+  db::Query q(conn, sql);
   q.add(Text(t.group1)).add(Text(t.group2)).add(Text(t.group3)).add(code).add(Text(t.title)).add(t.key);
+  if (seen) q.add(seen->group1).add(seen->group2).add(seen->group3).add(seen->code).add(seen->title);
   q.exec();
+  if (q.rowsAffected() < 1) throw db::RowRefused(db::Dataset::kRowChangedElsewhere);
   return t.key;
 }
 

@@ -16,11 +16,14 @@ class Connection;
 // each with a date, a title from the list of titles ("SANDOG1"), up to three group
 // levels, a code and notes; its search, its totals with the balance, and its titles.
 // Every entry is checked here, whichever control adds it: a real Solar Hijri date, a
-// whole-number code, at least one amount, amounts in whole rials from 0 (64-bit).  The
+// whole-number code, at least one amount, amounts in whole rials from 0 up to
+// kMaxCashAmount (so that the totals of a book never leave 64 bits).  The
 // table's own checks refuse a row without an amount or with a negative one.
 namespace till {
 
 inline constexpr const char* kCashBookModule = "till_cash_book";
+// The largest amount of one entry: 999,999,999,999,999 rials.
+inline constexpr qint64 kMaxCashAmount = 999'999'999'999'999LL;
 
 // The cash book and its titles, and the index the till reports read the stamps by.
 // Needs the till's tables ("C2" with its stamps).
@@ -70,6 +73,9 @@ struct CashSearch {
   QString title;     // prefix
 };
 
+// Why the search dates make no search (one of them half typed or not a real date, one
+// given without the other, the range reversed), or empty.  Both empty is a search.
+QString CheckCashSearch(const CashSearch& search);
 // "جستجو": the entries between the two dates matching the groups, code and title.
 TillStatement CashSearchStatement(const CashSearch& search);
 // Enter in the to-date: the entries between the two dates, or every entry when both
@@ -93,8 +99,11 @@ struct CashTitle {
 };
 // Why a title cannot be stored, or empty.
 QString CheckCashTitle(const CashTitle& title);
-// Inserts a new title or rewrites a stored one; returns its key.  Throws db::DbError.
-qint64 SaveCashTitle(db::Connection& conn, const CashTitle& title);
+// Inserts a new title or rewrites a stored one; returns its key.  A stored title is
+// rewritten only while it still holds what the screen read (seen, when given): one
+// removed or changed elsewhere meanwhile is refused with db::Dataset::kRowChangedElsewhere.
+// Throws db::DbError.
+qint64 SaveCashTitle(db::Connection& conn, const CashTitle& title, const CashTitle* seen = nullptr);
 bool DeleteCashTitle(db::Connection& conn, qint64 key);
 std::vector<CashTitle> CashTitles(db::Connection& conn);
 

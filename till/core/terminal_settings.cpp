@@ -43,6 +43,92 @@ Terminal ReadTerminal(db::Query& q) {
 const char* const kTerminalColumns =
     "SELECT \"primar\", \"NAME\", \"b1\", \"a1\", \"a2\", \"a3\", \"b2\", \"b3\", \"COD1\", \"NAME2\" FROM \"POSTERMINAL\" ";
 
+
+// A company as typed: its name and number 1..3, or the refusal.
+struct CompanyEntry {
+  QString name;
+  int number = 0;
+  QString refusal;
+};
+
+CompanyEntry CheckCompany(const QString& name, const QString& numberText) {
+  if (name.trimmed().isEmpty()) return {{}, 0, QStringLiteral("نام شرکت را بنويسيد.")};
+  if (TooLong(name)) return {{}, 0, QStringLiteral("نام شرکت حداکثر %1 حرف است.").arg(kNameLength)};
+  const std::optional<int> number = WholeNumber(numberText, 1, 3);
+  if (!number) return {{}, 0, QStringLiteral("شماره شرکت بايد 1، 2 يا 3 باشد.")};
+  return {name.trimmed(), *number, {}};
+}
+
+// Whether another company of the workstation has this number.
+bool CompanyNumberTaken(db::Connection& conn, const QString& workstation, int number, qint64 except) {
+  return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"POSCOMPANY\" WHERE \"NAMEPZB\" = ? AND \"TARIFH\" = ? "
+                                    "AND \"primar\" <> ?"),
+                     {workstation, number, except})
+             .toInt() > 0;
+}
+
+QString CompanyNumberTakenMessage(int number) {
+  return QStringLiteral("شرکت شماره %1 براي اين کامپيوتر قبلا ثبت شده است.").arg(number);
+}
+
+// A terminal as typed, or the refusal.
+struct TerminalEntry {
+  QString bankName, ipAddress, port, invoiceNumber;
+  int bank = 0;
+  QString refusal;
+};
+
+TerminalEntry CheckTerminal(const QString& bankName, const QString& ipAddress, const QString& bankNumberText,
+                            const QString& portText, const QString& invoiceNumber) {
+  TerminalEntry e;
+  if (bankName.trimmed().isEmpty()) e.refusal = QStringLiteral("نام بانک را بنويسيد.");
+  else if (TooLong(bankName)) e.refusal = QStringLiteral("نام بانک حداکثر %1 حرف است.").arg(kNameLength);
+  else if (TooLong(invoiceNumber)) e.refusal = QStringLiteral("شماره فاکتور پايانه حداکثر %1 حرف است.").arg(kNameLength);
+  if (!e.refusal.isEmpty()) return e;
+  // Four dotted numbers, each at most 255.
+  static const QRegularExpression dotted(QStringLiteral("^\\d{1,3}(\\.\\d{1,3}){3}$"));
+  const QString ip = common::LatinDigits(ipAddress.trimmed());
+  QHostAddress address;
+  if (!dotted.match(ip).hasMatch() || !address.setAddress(ip) ||
+      address.protocol() != QAbstractSocket::IPv4Protocol) {
+    e.refusal = QStringLiteral("نشاني IP پايانه درست نيست (مانند 192.168.1.20).");
+    return e;
+  }
+  const std::optional<int> bank = WholeNumber(bankNumberText, 1, 4);
+  if (!bank) {
+    e.refusal = QStringLiteral("شماره بانک بايد از 1 تا 4 باشد.");
+    return e;
+  }
+  const std::optional<int> port = WholeNumber(portText, 1, 65535);
+  if (!port) {
+    e.refusal = QStringLiteral("شماره درگاه (Port) بايد عددي از 1 تا 65535 باشد.");
+    return e;
+  }
+  e.bankName = bankName.trimmed();
+  e.ipAddress = address.toString();
+  e.bank = *bank;
+  e.port = QString::number(*port);
+  e.invoiceNumber = common::LatinDigits(invoiceNumber.trimmed());
+  return e;
+}
+
+// Whether another terminal of the workstation's company has this bank number.
+bool BankNumberTaken(db::Connection& conn, const QString& workstation, int company, int bank, qint64 except) {
+  return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"POSTERMINAL\" WHERE \"NAME\" = ? AND \"b1\" = ? AND "
+                                    "\"b2\" = ? AND \"primar\" <> ?"),
+                     {workstation, company, bank, except})
+             .toInt() > 0;
+}
+
+QString BankNumberTakenMessage(int bank) {
+  return QStringLiteral("بانک شماره %1 اين شرکت براي اين کامپيوتر قبلا ثبت شده است.").arg(bank);
+}
+
+const QString kRemovedElsewhere =
+    QStringLiteral("اين رديف در اين فاصله در جاي ديگري پاک شده است؛ فهرست دوباره خوانده شد.");
+const QString kChangedElsewhere = QStringLiteral(
+    "اين رديف پس از خواندن در جاي ديگري تغيير کرده است؛ چيزي ثبت نشد و فهرست دوباره خوانده شد.");
+
 }  // namespace
 
 QString Terminal::describe() const {
@@ -51,17 +137,39 @@ QString Terminal::describe() const {
 
 SettingsResult RegisterCompany(db::Connection& conn, const QString& workstation, const QString& name,
                                const QString& numberText) {
-  if (name.trimmed().isEmpty()) return {QStringLiteral("نام شرکت را بنويسيد.")};
-  if (TooLong(name)) return {QStringLiteral("نام شرکت حداکثر %1 حرف است.").arg(kNameLength)};
-  const std::optional<int> number = WholeNumber(numberText, 1, 3);
-  if (!number) return {QStringLiteral("شماره شرکت بايد 1، 2 يا 3 باشد.")};
+  const CompanyEntry e = CheckCompany(name, numberText);
+  if (!e.refusal.isEmpty()) return {e.refusal};
   db::Transaction tx(conn);
-  if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"POSCOMPANY\" WHERE \"NAMEPZB\" = ? AND \"TARIFH\" = ?"),
-                  {workstation, *number})
-          .toInt() > 0)
-    return {QStringLiteral("شرکت شماره %1 براي اين کامپيوتر قبلا ثبت شده است.").arg(*number)};
+  if (CompanyNumberTaken(conn, workstation, e.number, -1)) return {CompanyNumberTakenMessage(e.number)};
   db::InsertRow(conn, QStringLiteral("POSCOMPANY"),
-                {{"NAMEPZB", workstation}, {"NAMEPZ", name.trimmed()}, {"TARIFH", *number}, {"GROHKAR", "0"}});
+                {{"NAMEPZB", workstation}, {"NAMEPZ", e.name}, {"TARIFH", e.number}, {"GROHKAR", "0"}});
+  tx.commit();
+  return {};
+}
+
+SettingsResult ChangeCompany(db::Connection& conn, qint64 key, const QString& name, const QString& numberText,
+                             const std::optional<TerminalCompany>& asRead) {
+  const CompanyEntry e = CheckCompany(name, numberText);
+  if (!e.refusal.isEmpty()) return {e.refusal};
+  db::Transaction tx(conn);
+  db::Query c(conn, QStringLiteral("SELECT \"NAMEPZB\", \"TARIFH\", \"NAMEPZ\" FROM \"POSCOMPANY\" WHERE \"primar\" = ?") +
+                        conn.dialect().lockRowsSuffix());
+  c.add(key).exec();
+  if (!c.next()) return {kRemovedElsewhere, true};
+  const QString workstation = c.value(0).toString();
+  const int was = c.value(1).toInt();
+  if (asRead && (asRead->number != was || asRead->name != c.value(2).toString())) return {kChangedElsewhere, true};
+  if (CompanyNumberTaken(conn, workstation, e.number, key)) return {CompanyNumberTakenMessage(e.number)};
+  // The company's terminals follow its number and name.
+  if (e.number != was &&
+      conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"POSTERMINAL\" WHERE \"NAME\" = ? AND \"b1\" = ?"),
+                  {workstation, e.number})
+              .toInt() > 0)
+    return {QStringLiteral("پايانه هايي با شماره شرکت %1 براي اين کامپيوتر مانده اند؛ ابتدا آنها را پاک کنيد.").arg(e.number)};
+  conn.exec(QStringLiteral("UPDATE \"POSCOMPANY\" SET \"NAMEPZ\" = ?, \"TARIFH\" = ? WHERE \"primar\" = ?"),
+            {e.name, e.number, key});
+  conn.exec(QStringLiteral("UPDATE \"POSTERMINAL\" SET \"b1\" = ?, \"a1\" = ? WHERE \"NAME\" = ? AND \"b1\" = ?"),
+            {e.number, e.name, workstation, was});
   tx.commit();
   return {};
 }
@@ -69,41 +177,57 @@ SettingsResult RegisterCompany(db::Connection& conn, const QString& workstation,
 SettingsResult RegisterTerminal(db::Connection& conn, const QString& workstation, int company,
                                 const QString& bankName, const QString& ipAddress, const QString& bankNumberText,
                                 const QString& portText, const QString& invoiceNumber) {
-  if (bankName.trimmed().isEmpty()) return {QStringLiteral("نام بانک را بنويسيد.")};
-  if (TooLong(bankName)) return {QStringLiteral("نام بانک حداکثر %1 حرف است.").arg(kNameLength)};
-  if (TooLong(invoiceNumber)) return {QStringLiteral("شماره فاکتور پايانه حداکثر %1 حرف است.").arg(kNameLength)};
-  // Four dotted numbers, each at most 255.
-  static const QRegularExpression dotted(QStringLiteral("^\\d{1,3}(\\.\\d{1,3}){3}$"));
-  const QString ip = common::LatinDigits(ipAddress.trimmed());
-  QHostAddress address;
-  if (!dotted.match(ip).hasMatch() || !address.setAddress(ip) ||
-      address.protocol() != QAbstractSocket::IPv4Protocol)
-    return {QStringLiteral("نشاني IP پايانه درست نيست (مانند 192.168.1.20).")};
-  const std::optional<int> bank = WholeNumber(bankNumberText, 1, 4);
-  if (!bank) return {QStringLiteral("شماره بانک بايد از 1 تا 4 باشد.")};
-  const std::optional<int> port = WholeNumber(portText, 1, 65535);
-  if (!port) return {QStringLiteral("شماره درگاه (Port) بايد عددي از 1 تا 65535 باشد.")};
+  const TerminalEntry e = CheckTerminal(bankName, ipAddress, bankNumberText, portText, invoiceNumber);
+  if (!e.refusal.isEmpty()) return {e.refusal};
   db::Transaction tx(conn);
   db::Query c(conn, QStringLiteral("SELECT \"NAMEPZ\" FROM \"POSCOMPANY\" WHERE \"NAMEPZB\" = ? AND \"TARIFH\" = ?"));
   c.add(workstation).add(company).exec();
   if (!c.next()) return {QStringLiteral("ابتدا شرکت اين پايانه را براي اين کامپيوتر ثبت و انتخاب کنيد.")};
   const QString companyName = c.value(0).toString();
-  if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"POSTERMINAL\" WHERE \"NAME\" = ? AND \"b1\" = ? AND \"b2\" = ?"),
-                  {workstation, company, *bank})
-          .toInt() > 0)
-    return {QStringLiteral("بانک شماره %1 اين شرکت براي اين کامپيوتر قبلا ثبت شده است.").arg(*bank)};
+  if (BankNumberTaken(conn, workstation, company, e.bank, -1)) return {BankNumberTakenMessage(e.bank)};
   db::InsertRow(conn, QStringLiteral("POSTERMINAL"),
                 {{"NAME", workstation},
                  {"b1", company},
                  {"a1", companyName},
-                 {"a2", bankName.trimmed()},
-                 {"a3", address.toString()},
-                 {"b2", *bank},
+                 {"a2", e.bankName},
+                 {"a3", e.ipAddress},
+                 {"b2", e.bank},
                  {"b3", 0},
-                 {"COD1", QString::number(*port)},
-                 {"NAME2", common::LatinDigits(invoiceNumber.trimmed())}});
+                 {"COD1", e.port},
+                 {"NAME2", e.invoiceNumber}});
   tx.commit();
   return {};
+}
+
+SettingsResult ChangeTerminal(db::Connection& conn, qint64 key, const QString& bankName, const QString& ipAddress,
+                              const QString& bankNumberText, const QString& portText, const QString& invoiceNumber,
+                              const std::optional<Terminal>& asRead) {
+  const TerminalEntry e = CheckTerminal(bankName, ipAddress, bankNumberText, portText, invoiceNumber);
+  if (!e.refusal.isEmpty()) return {e.refusal};
+  db::Transaction tx(conn);
+  db::Query t(conn, QString::fromLatin1(kTerminalColumns) + QStringLiteral("WHERE \"primar\" = ?") +
+                        conn.dialect().lockRowsSuffix());
+  t.add(key).exec();
+  if (!t.next()) return {kRemovedElsewhere, true};
+  const Terminal now = ReadTerminal(t);
+  if (asRead && (asRead->company != now.company || asRead->bankName != now.bankName ||
+                 asRead->ipAddress != now.ipAddress || asRead->bank != now.bank || asRead->port != now.port ||
+                 asRead->invoiceNumber != now.invoiceNumber))
+    return {kChangedElsewhere, true};
+  if (BankNumberTaken(conn, now.workstation, now.company, e.bank, key)) return {BankNumberTakenMessage(e.bank)};
+  conn.exec(QStringLiteral("UPDATE \"POSTERMINAL\" SET \"a2\" = ?, \"a3\" = ?, \"b2\" = ?, \"COD1\" = ?, "
+                           "\"NAME2\" = ? WHERE \"primar\" = ?"),
+            {e.bankName, e.ipAddress, e.bank, e.port, e.invoiceNumber, key});
+  tx.commit();
+  return {};
+}
+
+void DeleteCompany(db::Connection& conn, qint64 key) {
+  conn.exec(QStringLiteral("DELETE FROM \"POSCOMPANY\" WHERE \"primar\" = ?"), {key});
+}
+
+void DeleteTerminal(db::Connection& conn, qint64 key) {
+  conn.exec(QStringLiteral("DELETE FROM \"POSTERMINAL\" WHERE \"primar\" = ?"), {key});
 }
 
 bool ChooseCompany(db::Connection& conn, const QString& workstation, int company) {

@@ -39,6 +39,7 @@ struct Terminal {
 // A refusal in Persian, or empty when done.
 struct SettingsResult {
   QString message;
+  bool changedElsewhere = false;  // the row was changed or removed meanwhile: read it again
   bool ok() const { return message.isEmpty(); }
 };
 
@@ -48,6 +49,19 @@ SettingsResult RegisterCompany(db::Connection& conn, const QString& workstation,
 SettingsResult RegisterTerminal(db::Connection& conn, const QString& workstation, int company,
                                 const QString& bankName, const QString& ipAddress, const QString& bankNumberText,
                                 const QString& portText, const QString& invoiceNumber);
+
+// The changes of one row from the administration lists' navigators, with the checks of a
+// registration; the row keeps its workstation and its active mark.  A company's
+// terminals follow its new number and name.  A row removed meanwhile is refused, and so
+// is one changed elsewhere since it was read ("asRead": its name and number, or its
+// company, bank name, address, bank number, port and invoice number).
+SettingsResult ChangeCompany(db::Connection& conn, qint64 key, const QString& name, const QString& numberText,
+                             const std::optional<TerminalCompany>& asRead = std::nullopt);
+SettingsResult ChangeTerminal(db::Connection& conn, qint64 key, const QString& bankName, const QString& ipAddress,
+                              const QString& bankNumberText, const QString& portText, const QString& invoiceNumber,
+                              const std::optional<Terminal>& asRead = std::nullopt);
+void DeleteCompany(db::Connection& conn, qint64 key);
+void DeleteTerminal(db::Connection& conn, qint64 key);
 
 // Makes company 1..3 the workstation's active one (all others inactive), in one
 // transaction; false when the workstation has no such company (then none is active).

@@ -138,6 +138,29 @@ RegisteredCardPayment CardPaymentOfRegistered(db::Connection& conn, const QStrin
   return p;
 }
 
+SplitResult BookCardPaymentOfKey(db::Connection& conn, qint64 key, const TillStamp& stamp) {
+  Builder b;
+  b.equals(QStringLiteral("NUMFA"), key);
+  db::Dataset ds(&conn);
+  OpenTillList(ds, b.done(QStringLiteral("\"NUMFA\"")));
+  const std::optional<TillRow> row = ds.first() ? CurrentTillRow(ds) : std::nullopt;
+  if (row && row->status == kWaiting) return BookNonCashTogether(conn, {*row}, stamp);
+  SplitResult r;
+  if (row) {
+    r.notBooked = {row->number};
+    r.message = QStringLiteral(
+                    "مبلغ از کارت برداشت شد، اما نسخه %1 ديگر در انتظار دريافت نيست (دريافت: %2) و غيرنقدي ثبت نشد؛ "
+                    "آن را بررسي کنيد.")
+                    .arg(row->number)
+                    .arg(row->status);
+  } else {
+    r.message = QStringLiteral(
+        "مبلغ از کارت برداشت شد، اما نسخه اي که براي آن فرستاده شد ديگر در فهرست نسخه هاي ثبت شده نيست؛ "
+        "پرداخت در فهرست پرداختهاي کارتي مانده است.");
+  }
+  return r;
+}
+
 std::optional<TillRow> CurrentTillRow(const db::Dataset& list) {
   if (!list.isOpen() || list.recNo() < 0) return std::nullopt;
   TillRow r;

@@ -66,6 +66,12 @@ struct RegisteredCardPayment {
 };
 RegisteredCardPayment CardPaymentOfRegistered(db::Connection& conn, const QString& date, const QString& number);
 
+// A card payment started on the dispensing screen for a prescription that was
+// registered before the terminal's answer came: books it non-cash by its key ("NUMFA")
+// while it waits.  One booked meanwhile, or gone, is not booked and the message says so,
+// since the card has been charged.
+SplitResult BookCardPaymentOfKey(db::Connection& conn, qint64 key, const TillStamp& stamp);
+
 // The current row of a till list, or none on an empty or closed list.
 std::optional<TillRow> CurrentTillRow(const db::Dataset& list);
 

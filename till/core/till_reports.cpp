@@ -132,6 +132,7 @@ QString CheckTillReport(const TillReportQuery& q) {
   if (q.cashierId < 0) return QStringLiteral("صندوقدار را انتخاب کنيد.");
   if (q.withTime && (!IsClockTime(Clean(q.fromTime)) || !IsClockTime(Clean(q.toTime))))
     return QStringLiteral("از ساعت و تا ساعت را به شکل 08:30:00 وارد کنيد.");
+  if (q.withTime && Clean(q.fromTime) > Clean(q.toTime)) return QStringLiteral("از ساعت بعد از تا ساعت است.");
   return {};
 }
 

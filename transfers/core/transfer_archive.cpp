@@ -6,6 +6,7 @@
 #include "common/core/money.h"
 #include "db/connection.h"
 #include "db/dialect.h"
+#include "db/filter_conditions.h"
 #include "db/query.h"
 
 namespace transfers {
@@ -32,19 +33,6 @@ SheetRow ReadRow(const db::Query& q) {
   return r;
 }
 
-QString Digits(const QString& text) {
-  QString d;
-  for (QChar c : text)
-    if (c.isDigit()) d += QChar(u'0' + c.digitValue());
-  return d;
-}
-
-// The last day a date typed in part can stand for: its digits filled up with nines
-// ("140305" reaches every day of that month).
-QString UpperBound(const QString& digits) {
-  return digits.size() >= 8 ? digits : digits + QString(8 - digits.size(), QLatin1Char('9'));
-}
-
 QString OrderBy(ArchiveOrder order) {
   switch (order) {
     case ArchiveOrder::kDate: return QStringLiteral("\"TARIKH\", \"NUMFA\"");
@@ -61,39 +49,27 @@ QString OrderBy(ArchiveOrder order) {
 
 bool ArchiveFilter::isEmpty() const {
   return number.isEmpty() && manualNumber.isEmpty() && registeredBy.isEmpty() && time.isEmpty() && date.isEmpty() &&
-         Digits(fromDate).isEmpty() && Digits(toDate).isEmpty() && editMark.isEmpty();
+         db::TypedDigits(fromDate).isEmpty() && db::TypedDigits(toDate).isEmpty() && editMark.isEmpty();
 }
 
 ArchiveStatement ArchiveQuery(const ArchiveFilter& f) { return ArchiveQuery(f, ArchiveOrder::kDateAndTime); }
 
 ArchiveStatement ArchiveQuery(const ArchiveFilter& f, ArchiveOrder order) {
-  ArchiveStatement st;
-  QStringList where;
-  auto bound = [&](const QVariant& v) {
-    const QString name = QStringLiteral(":f%1").arg(st.values.size());
-    st.values.append({name, v});
-    return name;
-  };
-  auto prefix = [&](const QString& expr, const QString& text) {
-    if (text.isEmpty()) return;
-    where << QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(expr, bound(db::Dialect::escapeLike(text) + QLatin1Char('%')));
-  };
+  db::FilterConditions where;
   // Numbers, times and dates are stored in Latin digits; a Persian keyboard types its own.
   using common::LatinDigits;
-  prefix(QStringLiteral("CAST(\"SHOMAR\" AS VARCHAR(20))"), LatinDigits(f.number));
-  prefix(QStringLiteral("\"NUMFAM\""), LatinDigits(f.manualNumber));
-  prefix(QStringLiteral("\"NUMEOP\""), f.registeredBy);
-  prefix(QStringLiteral("\"SAAT\""), LatinDigits(f.time));
-  prefix(QStringLiteral("\"TARIKH\""), LatinDigits(f.date));
-  prefix(QStringLiteral("\"VRAISH\""), f.editMark);
-  if (const QString from = Digits(f.fromDate); !from.isEmpty())
-    where << QStringLiteral("\"TARIK1\" >= %1").arg(bound(from));
-  if (const QString to = Digits(f.toDate); !to.isEmpty())
-    where << QStringLiteral("\"TARIK1\" <= %1").arg(bound(UpperBound(to)));
-  st.sql = QStringLiteral("SELECT * FROM \"M2\"");
-  if (!where.isEmpty()) st.sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-  st.countSql = st.sql;
-  st.countSql.replace(0, 8, QStringLiteral("SELECT COUNT(*)"));
+  where.prefix(QStringLiteral("CAST(\"SHOMAR\" AS VARCHAR(20))"), LatinDigits(f.number));
+  where.prefix(QStringLiteral("\"NUMFAM\""), LatinDigits(f.manualNumber));
+  where.prefix(QStringLiteral("\"NUMEOP\""), f.registeredBy);
+  where.prefix(QStringLiteral("\"SAAT\""), LatinDigits(f.time));
+  where.prefix(QStringLiteral("\"TARIKH\""), LatinDigits(f.date));
+  where.prefix(QStringLiteral("\"VRAISH\""), f.editMark);
+  where.dateFrom(QStringLiteral("TARIK1"), f.fromDate);
+  where.dateTo(QStringLiteral("TARIK1"), f.toDate, true);
+  ArchiveStatement st;
+  st.values = where.values();
+  st.sql = QStringLiteral("SELECT * FROM \"M2\"") + where.where();
+  st.countSql = QStringLiteral("SELECT COUNT(*) FROM \"M2\"") + where.where();
   st.sql += QStringLiteral(" ORDER BY ") + OrderBy(order);
   return st;
 }

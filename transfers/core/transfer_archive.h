@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "goods/core/stock_documents.h"
+
 namespace db {
 class Connection;
 }
@@ -14,8 +16,8 @@ class Connection;
 // fields above its columns.
 namespace transfers {
 
-inline const QString kEditedMark = QStringLiteral("ويرايش");
-inline const QString kNotEditedMark = QStringLiteral("عدم ويرايش");
+using goods::kEditedMark;
+using goods::kNotEditedMark;
 
 // The filter fields as typed.  Each non-empty text is a prefix of its column (typed
 // quotes, "%" and "_" are plain text); an empty field sets no condition.  The dates are

@@ -13,20 +13,6 @@ namespace {
 
 const QString kWork = QStringLiteral("M");
 
-void Renumber(db::Connection& conn, const QString& table, qint64 ownerId) {
-  std::vector<std::pair<qint64, int>> rows;
-  db::Query q(conn, QStringLiteral("SELECT \"RID\", \"RADEF\" FROM %1 WHERE \"OPRUID\" = ? ORDER BY \"RADEF\", \"RID\"")
-                        .arg(db::Dialect::quote(table)));
-  q.add(ownerId).exec();
-  while (q.next()) rows.emplace_back(q.value(0).toLongLong(), q.value(1).toInt());
-  int n = 0;
-  for (const auto& [rid, radef] : rows) {
-    if (radef != ++n)
-      conn.exec(QStringLiteral("UPDATE %1 SET \"RADEF\" = ? WHERE \"RID\" = ?").arg(db::Dialect::quote(table)),
-                {n, rid});
-  }
-}
-
 AddLineResult Refused(AddLineStatus status, const QString& message = QString()) {
   AddLineResult r;
   r.status = status;
@@ -54,18 +40,9 @@ AddLineResult AddTransferLine(db::Connection& conn, const Operator& op, const Li
   if (!count) return Refused(AddLineStatus::kBadCount, kBadCountMessage);
 
   db::Transaction tx(conn);
-  db::Query item(conn, QStringLiteral("SELECT \"NAME1\", \"NAME3\", \"FORM\", \"DOZ\", \"FORM1\", \"DOZ1\", \"GROHKA\" "
-                                      "FROM \"D\" WHERE \"COD1\" = ?"));
-  item.add(d.cod1).exec();
-  if (!item.next()) return Refused(AddLineStatus::kNoGoods, QStringLiteral("اين کالا در فهرست کالاها نيست."));
-  QVariantMap row;
-  const char* names[] = {"NAME1", "NAME3", "FORM", "DOZ", "FORM1", "DOZ1", "GROHKA"};
-  for (int i = 0; i < 7; ++i) row.insert(QLatin1String(names[i]), item.value(i));
-
-  if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"M\" WHERE \"OPRUID\" = ? AND \"COD1\" = ?"),
-                  {op.id, d.cod1})
-          .toInt() > 0)
-    return Refused(AddLineStatus::kDuplicate, kDuplicateMessage);
+  std::optional<QVariantMap> row = goods::ReadLineItem(conn, d.cod1);
+  if (!row) return Refused(AddLineStatus::kNoGoods, QStringLiteral("اين کالا در فهرست کالاها نيست."));
+  if (goods::WorkHoldsItem(conn, kWork, op.id, d.cod1)) return Refused(AddLineStatus::kDuplicate, kDuplicateMessage);
 
   const goods::StockLevels before = goods::ReadStock(conn, d.cod1);
   if (*source == goods::Location::kStore1 && before.at(goods::Location::kStore1) < *count)
@@ -75,62 +52,35 @@ AddLineResult AddTransferLine(db::Connection& conn, const Operator& op, const Li
   after.at(*destination) += *count;
   after.recomputeTotals();
 
-  const int number = int(db::NextLineNumber(conn, kWork, op.id));
-  row.insert(QStringLiteral("RADEF"), number);
-  row.insert(QStringLiteral("COD1"), d.cod1);
-  row.insert(QStringLiteral("NAMBER"), count->toString());
-  row.insert(QStringLiteral("ANTGAL"), d.source);
-  row.insert(QStringLiteral("1ANTGA"), d.destination);
-  for (const QString& c : goods::StockColumns()) {
-    row.insert(c, before.value(c).toString());
-    row.insert(QLatin1Char('1') + c, after.value(c).toString());
-  }
-  row.insert(QStringLiteral("OPRATO"), op.name);
-  row.insert(QStringLiteral("OPRUID"), op.id);
-  db::InsertRow(conn, kWork, row);
-  Renumber(conn, kWork, op.id);
+  row->insert(QStringLiteral("COD1"), d.cod1);
+  row->insert(QStringLiteral("NAMBER"), count->toString());
+  row->insert(QStringLiteral("ANTGAL"), d.source);
+  row->insert(QStringLiteral("1ANTGA"), d.destination);
+  goods::PutSnapshot(*row, before, after, goods::StockColumns());
+  goods::AppendWorkLine(conn, kWork, op, *row);
   tx.commit();
   AddLineResult r;
-  r.lineNumber = int(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"M\" WHERE \"OPRUID\" = ?"), {op.id}).toInt());
+  r.lineNumber = db::CountOperatorRows(conn, kWork, op.id);
   return r;
 }
 
 std::vector<WorkLine> OperatorLines(db::Connection& conn, qint64 ownerId) {
-  db::Query q(conn, QStringLiteral("SELECT \"RID\", \"RADEF\", \"COD1\", \"NAME1\", \"FORM\", \"DOZ\", \"NAMBER\", "
-                                   "\"ANTGAL\", \"1ANTGA\" FROM \"M\" WHERE \"OPRUID\" = ? ORDER BY \"RADEF\", \"RID\""));
-  q.add(ownerId).exec();
   std::vector<WorkLine> out;
-  while (q.next()) {
-    WorkLine l;
-    l.rid = q.value(0).toLongLong();
-    l.radef = q.value(1).toInt();
-    l.cod1 = q.value(2).toLongLong();
-    l.name1 = q.value(3).toString();
-    l.form = q.value(4).toString();
-    l.doz = q.value(5).toString();
-    l.count = q.value(6).toString();
-    l.source = q.value(7).toString();
-    l.destination = q.value(8).toString();
+  for (auto& [shown, own] : goods::ShownWorkLines(conn, kWork, ownerId, {"ANTGAL", "1ANTGA"})) {
+    WorkLine l{std::move(shown)};
+    l.source = own.value(0).toString();
+    l.destination = own.value(1).toString();
     out.push_back(std::move(l));
   }
   return out;
 }
 
 bool DeleteTransferLine(db::Connection& conn, qint64 ownerId, qint64 rid) {
-  db::Transaction tx(conn);
-  db::Query del(conn, QStringLiteral("DELETE FROM \"M\" WHERE \"RID\" = ? AND \"OPRUID\" = ?"));
-  del.add(rid).add(ownerId).exec();
-  if (del.rowsAffected() == 0) return false;
-  Renumber(conn, kWork, ownerId);
-  tx.commit();
-  return true;
+  return goods::DeleteWorkLine(conn, kWork, ownerId, rid);
 }
 
 void ClearTransferWork(db::Connection& conn, qint64 ownerId) {
-  db::Transaction tx(conn);
-  db::ClearOperatorRows(conn, kWork, ownerId);
-  db::ClearOperatorRows(conn, QStringLiteral("MM"), ownerId);
-  tx.commit();
+  goods::ClearWork(conn, {kWork, QStringLiteral("MM")}, ownerId);
 }
 
 }  // namespace transfers

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "goods/core/stock.h"
+#include "goods/core/stock_documents.h"
 
 namespace db {
 class Connection;
@@ -16,10 +17,7 @@ class Connection;
 // (the "1" columns).  Adding a line changes no stock; registration does.
 namespace transfers {
 
-struct Operator {
-  qint64 id = -1;    // "OPRUID"
-  QString name;      // "OPRATO", the display name
-};
+using Operator = goods::WorkOwner;  // "OPRUID" and "OPRATO", the display name
 
 // One line as the screen adds it.
 struct LineDraft {
@@ -60,11 +58,8 @@ std::optional<goods::Quantity> ParseTransferCount(const QString& text);
 AddLineResult AddTransferLine(db::Connection& conn, const Operator& op, const LineDraft& draft);
 
 // One line of the work table, as the lines grid shows it.
-struct WorkLine {
-  qint64 rid = 0;
-  int radef = 0;
-  qint64 cod1 = 0;
-  QString name1, form, doz, count, source, destination;
+struct WorkLine : goods::WorkLineView {
+  QString source, destination;
 };
 std::vector<WorkLine> OperatorLines(db::Connection& conn, qint64 ownerId);
 

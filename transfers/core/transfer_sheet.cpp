@@ -13,6 +13,7 @@
 #include "db/tables.h"
 #include "db/transaction.h"
 #include "goods/core/goods_schema.h"
+#include "goods/core/stock_documents.h"
 #include "transfers/core/locations.h"
 
 namespace transfers {
@@ -21,13 +22,9 @@ namespace {
 
 const QString kCounter = QStringLiteral("MMMMM");
 const QString kCounterColumn = QStringLiteral("RPIMAR");
-const QString kEdited = QStringLiteral("ويرايش");
 
 // The goods item columns a line carries from the work table to the registered lines.
-const QStringList& ItemColumns() {
-  static const QStringList c = {"NAME1", "NAME3", "FORM", "DOZ", "FORM1", "DOZ1", "GROHKA"};
-  return c;
-}
+const QStringList& ItemColumns() { return goods::LineItemColumns(); }
 
 struct Line {
   qint64 rid = 0;
@@ -40,47 +37,28 @@ struct Line {
   goods::StockLevels plain, after;  // the snapshot written with the line
 };
 
-std::function<void(db::Connection&)>& AfterStockMovedHook() {
-  static std::function<void(db::Connection&)> hook;
+goods::UnitOfWorkHook& AfterStockMoved() {
+  static goods::UnitOfWorkHook hook;
   return hook;
 }
 
-void RunHook(db::Connection& conn) {
-  if (const auto& hook = AfterStockMovedHook()) hook(conn);
-}
-
-QString SelectLineSql(const QString& table, const QString& key) {
-  QStringList cols = {"RADEF", "COD1", "NAMBER", "ANTGAL", "1ANTGA"};
-  cols += ItemColumns();
-  QStringList quoted;
-  for (const QString& c : cols) quoted << db::Dialect::quote(c);
-  const QString rid = table == QLatin1String("M") ? QStringLiteral("\"RID\"") : QStringLiteral("\"PRIMAR\"");
-  return QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? ORDER BY \"RADEF\", %1")
-      .arg(rid, quoted.join(QStringLiteral(", ")), db::Dialect::quote(table), db::Dialect::quote(key));
-}
-
-// Reads lines of the work table (the operator's) or of the registered lines (a sheet's).
-// Work lines must be complete; stored lines are taken as they were written.
-std::vector<Line> ReadLines(db::Connection& conn, const QString& table, const QString& key, const QVariant& value,
-                            bool lock, QString* problem) {
-  db::Query q(conn, SelectLineSql(table, key) + (lock ? conn.dialect().lockRowsSuffix() : QString()));
-  q.add(value).exec();
+// Reads the operator's work lines (locked) or a sheet's stored lines.  Work lines must be
+// complete (problem set to the first fault); stored lines are taken as they were written.
+std::vector<Line> ReadLines(db::Connection& conn, bool work, qint64 owner, QString* problem) {
+  const QStringList columns = QStringList{"ANTGAL", "1ANTGA"} + ItemColumns();
   std::vector<Line> lines;
-  while (q.next()) {
+  for (goods::DocumentLine& read : work ? goods::ReadWorkLines(conn, QStringLiteral("M"), owner, columns, true)
+                                        : goods::ReadStoredLines(conn, QStringLiteral("M22"), owner, columns, false)) {
     Line l;
-    l.rid = q.value(0).toLongLong();
-    l.radef = q.value(1).toInt();
-    bool ok = false;
-    l.cod1 = q.value(2).toLongLong(&ok);
-    if (!ok) l.cod1 = 0;
-    const QVariant count = q.value(3);
-    l.sourceName = q.value(4).toString();
-    l.destinationName = q.value(5).toString();
+    l.rid = read.rid;
+    l.radef = read.radef;
+    l.cod1 = read.cod1;
+    l.sourceName = read.values.value(0).toString();
+    l.destinationName = read.values.value(1).toString();
     l.source = LocationOf(l.sourceName);
     l.destination = LocationOf(l.destinationName);
-    for (int i = 0; i < ItemColumns().size(); ++i) l.item.insert(ItemColumns()[i], q.value(6 + i));
-    const common::Parsed<goods::Quantity> parsed = goods::Quantity::FromVariant(count);
-    if (parsed) l.count = *parsed;
+    for (int i = 0; i < ItemColumns().size(); ++i) l.item.insert(ItemColumns()[i], read.values.value(2 + i));
+    if (read.count) l.count = *read.count;
     if (problem && problem->isEmpty()) {
       if (l.cod1 <= 0)
         *problem = QStringLiteral("رديف %1 کالا ندارد.").arg(l.radef);
@@ -88,28 +66,14 @@ std::vector<Line> ReadLines(db::Connection& conn, const QString& table, const QS
         *problem = QStringLiteral("رديف %1: محل انتقال از فهرست انتخاب شود.").arg(l.radef);
       else if (*l.source == *l.destination)
         *problem = QStringLiteral("رديف %1: مبدا و مقصد انتقال يکي است.").arg(l.radef);
-      else if (!ParseTransferCount(count.toString()))
+      else if (!ParseTransferCount(read.storedCount.toString()))
         *problem = QStringLiteral("رديف %1: %2").arg(l.radef).arg(kBadCountMessage);
     }
-    if (!parsed && !problem) throw db::DbError(QStringLiteral("Stored transfer line %1: the count is no number").arg(l.radef));
+    if (!read.count && !problem)
+      throw db::DbError(QStringLiteral("Stored transfer line %1: the count is no number").arg(l.radef));
     lines.push_back(std::move(l));
   }
   return lines;
-}
-
-// Locks the goods rows of the codes given, in code order, before any of them moves, so
-// that two workstations never wait on each other crosswise.
-void LockGoods(db::Connection& conn, const std::set<qint64>& codes) {
-  if (!conn.dialect().isPostgres() || codes.empty()) return;  // SQLite's write lock is whole
-  const std::vector<qint64> all(codes.begin(), codes.end());
-  constexpr std::size_t kBlock = 500;
-  for (std::size_t first = 0; first < all.size(); first += kBlock) {
-    const std::size_t last = std::min(all.size(), first + kBlock);
-    db::Query q(conn, QStringLiteral("SELECT \"COD1\" FROM \"D\" WHERE \"COD1\" IN (%1) ORDER BY \"COD1\" FOR UPDATE")
-                          .arg(QStringLiteral("?") + QStringLiteral(", ?").repeated(int(last - first - 1))));
-    for (std::size_t i = first; i < last; ++i) q.add(all[i]);
-    q.exec();
-  }
 }
 
 // The moves that take a stored line back: its count leaves the destination and returns to
@@ -123,83 +87,59 @@ void AddReversal(const Line& l, std::vector<goods::StockMove>& moves) {
 // (when given), then each line moved, source first for a new sheet and destination first
 // for a re-registered one; each moved line gets its snapshot.
 void MoveStock(db::Connection& conn, const std::vector<Line>& undo, std::vector<Line>& lines, bool destinationFirst) {
-  std::set<qint64> codes;
   std::map<qint64, std::vector<goods::StockMove>> reversals;
-  for (const Line& l : undo) {
-    if (l.cod1 <= 0) continue;
-    codes.insert(l.cod1);
-    AddReversal(l, reversals[l.cod1]);
+  for (const Line& l : undo)
+    if (l.cod1 > 0) AddReversal(l, reversals[l.cod1]);
+  std::vector<goods::LineMoves> plan;
+  for (auto& [cod1, moves] : reversals) plan.push_back({cod1, std::move(moves), nullptr});
+  std::vector<goods::StockSnapshot> snapshots(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const Line& l = lines[i];
+    const goods::StockMove take = goods::StockMove::Take(*l.source, l.count);
+    const goods::StockMove add = goods::StockMove::Add(*l.destination, l.count);
+    plan.push_back({l.cod1, destinationFirst ? std::vector{add, take} : std::vector{take, add}, &snapshots[i]});
   }
-  std::map<qint64, std::vector<Line*>> moved;
-  for (Line& l : lines) {
-    codes.insert(l.cod1);
-    moved[l.cod1].push_back(&l);
-  }
-  LockGoods(conn, codes);
-  for (qint64 cod1 : codes) {
-    if (auto it = reversals.find(cod1); it != reversals.end()) goods::ApplyStockMoves(conn, cod1, it->second);
-    for (Line* l : moved[cod1]) {
-      const goods::StockMove first = destinationFirst ? goods::StockMove::Add(*l->destination, l->count)
-                                                      : goods::StockMove::Take(*l->source, l->count);
-      const goods::StockMove second = destinationFirst ? goods::StockMove::Take(*l->source, l->count)
-                                                       : goods::StockMove::Add(*l->destination, l->count);
-      const goods::StockSnapshot s = goods::ApplyStockMoves(conn, cod1, {first, second});
-      l->plain = s.before;
-      l->plain.at(first.location) += first.amount;
-      l->plain.recomputeTotals();
-      l->after = s.after;
-    }
+  goods::ApplyInCodeOrder(conn, plan);
+  // The plain columns are the row after the first move, the "1" columns after both.
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    Line& l = lines[i];
+    const goods::StockMove first = destinationFirst ? goods::StockMove::Add(*l.destination, l.count)
+                                                    : goods::StockMove::Take(*l.source, l.count);
+    l.plain = snapshots[i].before;
+    l.plain.at(first.location) += first.amount;
+    l.plain.recomputeTotals();
+    l.after = snapshots[i].after;
   }
 }
 
-// Writes the lines under the sheet's number, several rows to a statement: a statement is
-// a round trip to the server, and a sheet can hold many lines.
+// Writes the lines under the sheet's number.
 void InsertLines(db::Connection& conn, qint64 number, const std::vector<Line>& lines) {
   QStringList columns = {"NUMFA", "RADEF", "COD1", "NAMBER", "ANTGAL", "1ANTGA"};
   columns += ItemColumns();
   for (const QString& c : goods::StockColumns()) columns << c << QLatin1Char('1') + c;
-  QStringList quoted;
-  for (const QString& c : columns) quoted << db::Dialect::quote(c);
-  const QString head = QStringLiteral("INSERT INTO \"M22\" (%1) VALUES ").arg(quoted.join(QStringLiteral(", ")));
-  const QString row = QStringLiteral("(?") + QStringLiteral(", ?").repeated(int(columns.size()) - 1) + QLatin1Char(')');
-  // Twenty rows keep a statement under the 999 bound values older SQLite builds allow.
-  constexpr std::size_t kRowsPerStatement = 20;
-  for (std::size_t first = 0; first < lines.size(); first += kRowsPerStatement) {
-    const std::size_t last = std::min(lines.size(), first + kRowsPerStatement);
-    QStringList rows;
+  std::vector<QVariantList> rows;
+  rows.reserve(lines.size());
+  for (const Line& l : lines) {
     QVariantList values;
-    for (std::size_t i = first; i < last; ++i) {
-      const Line& l = lines[i];
-      rows << row;
-      values << number << l.radef << l.cod1 << l.count.toString() << l.sourceName << l.destinationName;
-      for (const QString& c : ItemColumns()) values << l.item.value(c);
-      for (const QString& c : goods::StockColumns())
-        values << l.plain.value(c).toString() << l.after.value(c).toString();
-    }
-    conn.exec(head + rows.join(QStringLiteral(", ")), values);
+    values << number << l.radef << l.cod1 << l.count.toString() << l.sourceName << l.destinationName;
+    for (const QString& c : ItemColumns()) values << l.item.value(c);
+    for (const QString& c : goods::StockColumns()) values << l.plain.value(c).toString() << l.after.value(c).toString();
+    rows.push_back(std::move(values));
   }
+  goods::InsertLineRows(conn, QStringLiteral("M22"), columns, rows);
 }
 
-QVariant TextOrNull(const QString& s) { return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s); }
+using goods::TextOrNull;
 
 // Reads and locks a sheet's header; the refusal when it is gone or changed.
 std::optional<SheetResult> CheckSheet(db::Connection& conn, const SheetRef& sheet) {
-  const QVariant edition = conn.scalar(
-      QStringLiteral("SELECT \"EDITNO\" FROM \"M2\" WHERE \"NUMFA\" = ?") + conn.dialect().lockRowsSuffix(),
-      {sheet.number});
+  const goods::LockedHeader h = goods::LockHeader(conn, QStringLiteral("M2"), sheet.number, sheet.edition);
+  if (h.state == goods::LockedHeader::kCurrent) return std::nullopt;
   SheetResult r;
   r.number = sheet.number;
-  if (edition.isNull()) {
-    r.status = SheetStatus::kGone;
-    r.message = kSheetGoneMessage;
-    return r;
-  }
-  if (edition.toLongLong() != sheet.edition) {
-    r.status = SheetStatus::kChanged;
-    r.message = kSheetChangedMessage;
-    return r;
-  }
-  return std::nullopt;
+  r.status = h.state == goods::LockedHeader::kGone ? SheetStatus::kGone : SheetStatus::kChanged;
+  r.message = h.state == goods::LockedHeader::kGone ? kSheetGoneMessage : kSheetChangedMessage;
+  return r;
 }
 
 SheetResult Refusal(SheetStatus status, const QString& message) {
@@ -212,7 +152,7 @@ SheetResult Refusal(SheetStatus status, const QString& message) {
 // The operator's work lines, checked; a refusal when there are none or one is unusable.
 std::optional<SheetResult> ReadWorkLines(db::Connection& conn, const Operator& op, std::vector<Line>& lines) {
   QString problem;
-  lines = ReadLines(conn, QStringLiteral("M"), QStringLiteral("OPRUID"), op.id, true, &problem);
+  lines = ReadLines(conn, true, op.id, &problem);
   if (lines.empty()) return Refusal(SheetStatus::kNoLines, kNoLinesMessage);
   if (!problem.isEmpty()) return Refusal(SheetStatus::kBadLine, problem);
   std::set<qint64> seen;
@@ -246,7 +186,7 @@ std::optional<SheetResult> CheckLengths(const SheetHeader& h) {
 }  // namespace
 
 void SetAfterStockMovedHookForTesting(std::function<void(db::Connection&)> hook) {
-  AfterStockMovedHook() = std::move(hook);
+  AfterStockMoved().set(std::move(hook));
 }
 
 SheetResult RegisterTransfer(db::Connection& conn, const Operator& op, const SheetHeader& typed) {
@@ -274,7 +214,7 @@ SheetResult RegisterTransfer(db::Connection& conn, const Operator& op, const She
                  {"OPRUID", op.id}});
   InsertLines(conn, provisional, lines);
   db::ClearOperatorRows(conn, QStringLiteral("M"), op.id);
-  RunHook(conn);
+  AfterStockMoved().run(conn);
   SheetResult r;
   r.number = db::CommitWithNextNumber(
       tx, conn, kCounter,
@@ -294,7 +234,7 @@ SheetResult ReRegisterTransfer(db::Connection& conn, const SheetRef& sheet, cons
   std::vector<Line> lines;
   if (auto refused = ReadWorkLines(conn, editor.op, lines)) return *refused;
   const std::vector<Line> stored =
-      ReadLines(conn, QStringLiteral("M22"), QStringLiteral("NUMFA"), sheet.number, false, nullptr);
+      ReadLines(conn, false, sheet.number, nullptr);
 
   MoveStock(conn, stored, lines, true);
   conn.exec(QStringLiteral("DELETE FROM \"M22\" WHERE \"NUMFA\" = ?"), {sheet.number});
@@ -303,11 +243,11 @@ SheetResult ReRegisterTransfer(db::Connection& conn, const SheetRef& sheet, cons
                            "\"TARIK1\" = ?, \"TOZIHT\" = ?, \"VRAISH\" = ?, \"NUMEOV\" = ?, \"SAATV\" = ?, "
                            "\"TARIKV\" = ?, \"OPRATO\" = NULL, \"EDITNO\" = \"EDITNO\" + 1 WHERE \"NUMFA\" = ?"),
             {TextOrNull(h.manualNumber), TextOrNull(h.registeredBy), TextOrNull(h.time), h.date,
-             common::ShamsiDigits(h.date), h.remarks.isNull() ? QStringLiteral("") : h.remarks, kEdited,
+             common::ShamsiDigits(h.date), h.remarks.isNull() ? QStringLiteral("") : h.remarks, goods::kEditedMark,
              editor.op.name, editor.time, editor.date, sheet.number});
   db::ClearOperatorRows(conn, QStringLiteral("M"), editor.op.id);
   db::ClearOperatorRows(conn, QStringLiteral("MM"), editor.op.id);
-  RunHook(conn);
+  AfterStockMoved().run(conn);
   tx.commit();
   SheetResult r;
   r.number = sheet.number;
@@ -318,7 +258,7 @@ SheetResult DeleteTransfer(db::Connection& conn, const SheetRef& sheet, const St
   db::Transaction tx(conn);
   if (auto refused = CheckSheet(conn, sheet)) return *refused;
   const std::vector<Line> stored =
-      ReadLines(conn, QStringLiteral("M22"), QStringLiteral("NUMFA"), sheet.number, false, nullptr);
+      ReadLines(conn, false, sheet.number, nullptr);
   std::vector<Line> none;
   MoveStock(conn, stored, none, false);
   db::LogDeletion(conn, QStringLiteral("M2"), QStringLiteral("ZM2"), QStringLiteral("NUMFA"), sheet.number,
@@ -326,7 +266,7 @@ SheetResult DeleteTransfer(db::Connection& conn, const SheetRef& sheet, const St
                    QStringLiteral("TARIKV"), deleter.date});
   conn.exec(QStringLiteral("DELETE FROM \"M22\" WHERE \"NUMFA\" = ?"), {sheet.number});
   conn.exec(QStringLiteral("DELETE FROM \"M2\" WHERE \"NUMFA\" = ?"), {sheet.number});
-  RunHook(conn);
+  AfterStockMoved().run(conn);
   tx.commit();
   SheetResult r;
   r.number = sheet.number;
@@ -337,34 +277,8 @@ int CopySheetToWork(db::Connection& conn, const Operator& op, qint64 number, boo
   QStringList cols = {"RADEF", "COD1", "NAMBER", "ANTGAL", "1ANTGA"};
   cols += ItemColumns();
   for (const QString& c : goods::StockColumns()) cols << c << QLatin1Char('1') + c;
-  QStringList quoted;
-  for (const QString& c : cols) quoted << db::Dialect::quote(c);
-  const QString list = quoted.join(QStringLiteral(", "));
-  // "NAMBER" is numeric in "M22" and text in the work tables: written back as its shortest text.
-  QString select = list;
-  select.replace(QStringLiteral("\"NAMBER\""), QStringLiteral("CAST(\"NAMBER\" AS VARCHAR(50))"));
-  db::Transaction tx(conn);
-  int copied = 0;
-  for (const QString& table : editCopy ? QStringList{"M", "MM"} : QStringList{"M"}) {
-    db::ClearOperatorRows(conn, table, op.id);
-    db::Query q(conn, QStringLiteral("INSERT INTO %1 (%2, \"OPRATO\", \"OPRUID\") SELECT %3, ?, ? FROM \"M22\" "
-                                     "WHERE \"NUMFA\" = ? ORDER BY \"RADEF\"")
-                          .arg(db::Dialect::quote(table), list, select));
-    q.add(op.name).add(op.id).add(number).exec();
-    copied = q.rowsAffected();
-  }
-  // Counts as their shortest text ("3", not "3.0000").
-  db::Query fix(conn, QStringLiteral("SELECT \"RID\", \"NAMBER\" FROM \"M\" WHERE \"OPRUID\" = ?"));
-  fix.add(op.id).exec();
-  std::vector<std::pair<qint64, QString>> counts;
-  while (fix.next()) {
-    const common::Parsed<goods::Quantity> q = goods::Quantity::FromVariant(fix.value(1));
-    if (q && q->toString() != fix.value(1).toString()) counts.emplace_back(fix.value(0).toLongLong(), q->toString());
-  }
-  for (const auto& [rid, text] : counts)
-    conn.exec(QStringLiteral("UPDATE \"M\" SET \"NAMBER\" = ? WHERE \"RID\" = ?"), {text, rid});
-  tx.commit();
-  return copied;
+  return goods::CopyStoredLinesToWork(conn, QStringLiteral("M22"), number, cols, op,
+                                      editCopy ? QStringList{"M", "MM"} : QStringList{"M"});
 }
 
 bool MayEditSheet(const QString& today, const QString& sheetDate) { return !today.isEmpty() && today == sheetDate; }

@@ -3,6 +3,7 @@
 #include "common/core/money.h"
 #include "db/connection.h"
 #include "db/db_error.h"
+#include "db/query.h"
 #include "db/transaction.h"
 #include "dispensing/core/rule_values.h"
 
@@ -72,6 +73,92 @@ CoverageOutcome RegisterCoverage(db::Connection& conn, const CoverageGoods& good
       if (!listed(conn, goods.code, insurer)) throw;
       out.alreadyListed << insurer;
     }
+  }
+  tx.commit();
+  return out;
+}
+
+namespace {
+
+CoverageEditOutcome refuseEdit(const QString& message, CoverageField field = CoverageField::kNone) {
+  CoverageEditOutcome o;
+  o.message = message;
+  o.field = field;
+  return o;
+}
+
+// The values as stored: the price a whole number or NULL, the percent its digits or
+// NULL, the condition trimmed ("" lets the row's kind decide).
+struct StoredValues {
+  QVariant price{QMetaType(QMetaType::LongLong)};
+  QVariant share{QMetaType(QMetaType::QString)};
+  QString condition;
+};
+
+StoredValues stored(const CoverageValues& typed) {
+  StoredValues v;
+  const QString price = common::LatinDigits(typed.price).trimmed();
+  if (!price.isEmpty()) v.price = *common::ParseRials(price);
+  const QString share = common::LatinDigits(typed.share).trimmed();
+  if (!share.isEmpty()) v.share = QString::number(share.toInt());
+  v.condition = typed.condition.trimmed();
+  return v;
+}
+
+// An empty condition: "-" on a commitment, nothing on an out-of-coverage row.
+const QString kSetValues = QStringLiteral(
+    "UPDATE \"CKHARG\" SET \"SALE1\" = ?, \"PRODUC\" = ?, "
+    "\"TAKHAS\" = CASE WHEN ? <> '' THEN ? WHEN \"KHAREJ\" = '-' THEN '-' ELSE NULL END WHERE ");
+
+}  // namespace
+
+CoverageEditOutcome CheckCoverageValues(const CoverageValues& typed) {
+  const QString price = common::LatinDigits(typed.price).trimmed();
+  if (!price.isEmpty()) {
+    const auto p = common::ParseRials(price);
+    if (!p || *p < 0) return refuseEdit(QStringLiteral("قيمت فروش مصوبه بيمه گر بايد مبلغي به ريال باشد."),
+                                        CoverageField::kPrice);
+  }
+  const QString share = common::LatinDigits(typed.share).trimmed();
+  if (!share.isEmpty()) {
+    bool number = share.size() <= 3;
+    for (QChar c : share) number = number && c >= u'0' && c <= u'9';
+    if (!number || share.toInt() > 100)
+      return refuseEdit(QStringLiteral("سهم سازمان عددي از 0 تا 100 است."), CoverageField::kShare);
+  }
+  return {};
+}
+
+CoverageEditOutcome EditCoverageRow(db::Connection& conn, qint64 key, const CoverageValues& loaded,
+                                    const CoverageValues& typed) {
+  CoverageEditOutcome out = CheckCoverageValues(typed);
+  if (!out.ok()) return out;
+  const StoredValues v = stored(typed);
+  db::Transaction tx(conn);
+  db::Query row(conn, QStringLiteral("SELECT \"SALE1\", \"PRODUC\", \"TAKHAS\" FROM \"CKHARG\" WHERE \"PRIMAR\" = ?") +
+                          conn.dialect().lockRowsSuffix());
+  row.add(key).exec();
+  // NULL reads as the list shows it, "".
+  auto shown = [&row](int i) { return row.value(i).isNull() ? QString() : row.value(i).toString(); };
+  if (!row.next() || shown(0) != loaded.price || shown(1) != loaded.share || shown(2) != loaded.condition)
+    return refuseEdit(QStringLiteral("اين رديف در ايستگاه ديگري تغيير کرده يا حذف شده است؛ فهرست دوباره خوانده شد."));
+  conn.exec(kSetValues + QStringLiteral("\"PRIMAR\" = ?"), {v.price, v.share, v.condition, v.condition, key});
+  tx.commit();
+  out.updated = 1;
+  return out;
+}
+
+CoverageEditOutcome EditCoverageGroup(db::Connection& conn, qint64 goodsCode, const QStringList& insurers,
+                                      const CoverageValues& typed) {
+  if (insurers.isEmpty()) return refuseEdit(kChooseInsurerMessage);
+  CoverageEditOutcome out = CheckCoverageValues(typed);
+  if (!out.ok()) return out;
+  const StoredValues v = stored(typed);
+  db::Transaction tx(conn);
+  for (const QString& insurer : insurers) {
+    db::Query q(conn, kSetValues + QStringLiteral("\"COD1\" = ? AND \"NUMEBE\" = ?"));
+    q.add(v.price).add(v.share).add(v.condition).add(v.condition).add(goodsCode).add(insurer).exec();
+    out.updated += q.rowsAffected();
   }
   tx.commit();
   return out;

@@ -40,6 +40,34 @@ struct CoverageOutcome {
 CoverageOutcome RegisterCoverage(db::Connection& conn, const CoverageGoods& goods, const CoverageEntry& entry,
                                  const QStringList& insurers);
 
+// The three values of a row edited on the review list, as typed.
+struct CoverageValues {
+  QString price;      // "SALE1": the approved price in whole rials, or empty
+  QString share;      // "PRODUC": the organisation's percent, a whole number 0..100, or empty
+  QString condition;  // "TAKHAS": free text; empty keeps a commitment's "-"
+  bool operator==(const CoverageValues&) const = default;
+};
+
+enum class CoverageField { kNone, kPrice, kShare };
+
+struct CoverageEditOutcome {
+  QString message;                             // Persian, when refused (nothing stored)
+  CoverageField field = CoverageField::kNone;  // the field at fault
+  int updated = 0;                             // rows changed
+  bool ok() const { return message.isEmpty(); }
+};
+
+// Checks the typed values (Persian and Arabic digits read as Latin ones).
+CoverageEditOutcome CheckCoverageValues(const CoverageValues& typed);
+// Stores the values into row "PRIMAR" = key.  loaded is the row as the list showed it: a
+// row changed or deleted on another workstation since is refused, not overwritten.
+CoverageEditOutcome EditCoverageRow(db::Connection& conn, qint64 key, const CoverageValues& loaded,
+                                    const CoverageValues& typed);
+// Stores the values into the goods' row of each insurer that lists it (the others are
+// skipped), in one transaction.
+CoverageEditOutcome EditCoverageGroup(db::Connection& conn, qint64 goodsCode, const QStringList& insurers,
+                                      const CoverageValues& typed);
+
 // Deletes one row by its key; false when it is gone already.
 bool DeleteCoverageRow(db::Connection& conn, qint64 key);
 // Deletes the goods from each insurer's list, in one transaction; returns the rows gone.

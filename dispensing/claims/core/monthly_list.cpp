@@ -2,70 +2,74 @@
 
 #include <QHash>
 
-#include "common/core/money.h"
 #include "db/connection.h"
+#include "db/dataset.h"
 #include "db/query.h"
 
 namespace dispensing::claims {
 
-const QStringList& MonthlyListColumns() {
-  static const QStringList columns{"COD5", "A1", "A2", "A4", "A5", "B1", "A7", "B2", "A8", "B3", "A10", "A11", "A12",
-                                   "A14"};
+const QVector<MonthlyListColumn>& MonthlyListColumns() {
+  // Running number; patient; insured number (ten characters); sale type; the three
+  // dearest lines' name and count; physician; date; payable; registration date and time.
+  static const QVector<MonthlyListColumn> columns = {
+      {QStringLiteral("COD5"), true}, {QStringLiteral("A1")},  {QStringLiteral("A2")},  {QStringLiteral("A4")},
+      {QStringLiteral("A5")},         {QStringLiteral("B1")},  {QStringLiteral("A7")},  {QStringLiteral("B2")},
+      {QStringLiteral("A8")},         {QStringLiteral("B3")},  {QStringLiteral("A10")}, {QStringLiteral("A11")},
+      {QStringLiteral("A12"), true},  {QStringLiteral("A14")}};
   return columns;
 }
 
 namespace {
 
-void bindAll(db::Query& q, const QVariantMap& values) {
-  for (auto it = values.cbegin(); it != values.cend(); ++it) q.bind(it.key(), it.value());
-}
-
-QString countText(const QVariant& v) {
-  const auto q = common::Quantity::FromVariant(v);
-  return q.ok() ? q->toString() : v.toString();
-}
+QString text(const db::Query& q, int i) { return db::Dataset::displayText(q.value(i)); }
 
 }  // namespace
 
 QVector<QVector<QVariant>> MonthlyListRows(db::Connection& conn, const ClaimChoice& choice) {
-  const ClaimCondition c = SelectionCondition(choice, QStringLiteral("h."));
-  // The three dearest lines of every selected prescription, in one statement.
+  ClaimChoice byVisit = choice;
+  byVisit.byAdmission = false;
+  const ClaimCondition c = SelectionCondition(byVisit, QStringLiteral("h."));
+  auto bindAll = [&c](db::Query& q) {
+    for (auto it = c.values.begin(); it != c.values.end(); ++it) q.bind(it.key(), it.value());
+  };
+
+  // The three dearest lines of every selected prescription, read at once.
   QHash<qint64, QVector<QPair<QString, QString>>> dearest;
   {
     db::Query q(conn, QStringLiteral("SELECT l.\"NUMFA\", l.\"NAME1\", l.\"NAMBER\" FROM \"C22\" l "
-                                     "JOIN \"C2\" h ON h.\"NUMFA\" = l.\"NUMFA\" WHERE ") +
-                          c.where + QStringLiteral(" ORDER BY l.\"NUMFA\", l.\"SALTOT\" DESC, l.\"RADEF\""));
-    bindAll(q, c.values);
+                                     "JOIN \"C2\" h ON h.\"NUMFA\" = l.\"NUMFA\" WHERE %1 "
+                                     "ORDER BY l.\"NUMFA\", l.\"SALTOT\" DESC, l.\"RADEF\"")
+                          .arg(c.where));
+    bindAll(q);
     q.exec();
     while (q.next()) {
       auto& lines = dearest[q.value(0).toLongLong()];
-      if (lines.size() < 3) lines.push_back({q.value(1).toString(), countText(q.value(2))});
+      if (lines.size() < 3) lines.push_back({text(q, 1), text(q, 2)});
     }
   }
-  QVector<QVector<QVariant>> rows;
+
+  const QString order = choice.byAdmission
+                            ? QStringLiteral("h.\"TARIWW\", h.\"NUMEBK\", h.\"NUMEBB\", h.\"SHOMAR\"")
+                            : SelectionOrder(QStringLiteral("h."));
   db::Query q(conn, QStringLiteral("SELECT h.\"NUMFA\", h.\"NUMEBK\", h.\"NUMEBB\", h.\"NUMBEM\", h.\"NOEFRO\", "
-                                   "h.\"NUMEPZ\", h.\"TARIW1\", h.\"GHABEL\", h.\"TARIK1\", h.\"SAATSA\" FROM \"C2\" h "
-                                   "WHERE ") +
-                        c.where + QStringLiteral(" ORDER BY ") + SelectionOrder(QStringLiteral("h.")));
-  bindAll(q, c.values);
+                                   "h.\"NUMEPZ\", h.\"TARIW1\", h.\"GHABEL\", h.\"TARIK1\", h.\"SAATSA\" "
+                                   "FROM \"C2\" h WHERE %1 ORDER BY %2")
+                        .arg(c.where, order));
+  bindAll(q);
   q.exec();
+  QVector<QVector<QVariant>> rows;
   while (q.next()) {
-    const auto lines = dearest.value(q.value(0).toLongLong());
-    const auto line = [&lines](int i, bool count) -> QVariant {
-      if (i >= lines.size()) return QString();
-      return count ? lines[i].second : lines[i].first;
-    };
-    rows.push_back({QString::number(rows.size() + 1),
-                    q.value(1).toString() + QLatin1Char(' ') + q.value(2).toString(),
-                    q.value(3).toString().left(10),
-                    q.value(4).toString(),
-                    line(0, false), line(0, true),
-                    line(1, false), line(1, true),
-                    line(2, false), line(2, true),
-                    q.value(5).toString(),
-                    q.value(6).toString(),
-                    q.value(7).toLongLong(),
-                    q.value(8).toString() + q.value(9).toString()});
+    const QVector<QPair<QString, QString>> lines = dearest.value(q.value(0).toLongLong());
+    QVector<QVariant> row;
+    row << qint64(rows.size() + 1) << text(q, 1) + QLatin1Char(' ') + text(q, 2) << text(q, 3).left(10) << text(q, 4);
+    for (int i = 0; i < 3; ++i) {
+      row << (i < lines.size() ? lines[i].first : QString());
+      row << (i < lines.size() ? lines[i].second : QString());
+    }
+    row << text(q, 5) << text(q, 6);
+    row << (q.value(7).isNull() ? QVariant() : QVariant(q.value(7).toLongLong()));
+    row << text(q, 8) + text(q, 9);
+    rows.push_back(row);
   }
   return rows;
 }

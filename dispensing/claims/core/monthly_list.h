@@ -1,6 +1,5 @@
 #pragma once
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 #include <QVector>
 
@@ -10,23 +9,23 @@ namespace db {
 class Connection;
 }
 
-// The monthly list of a contract's prescriptions for a period, written to a workbook:
-// one row per prescription of the claim selection, with the patient, the three dearest
-// lines, the physician, the dates and the payable.  The rows are read for the caller
-// alone and go straight into the workbook; no table is written.
+// The month's list of a contract's prescriptions ("ارسال نسخ به اکسل"): one row per
+// prescription the claims' selection takes, with the patient, the three dearest lines,
+// the physician, the dates and the amount payable.  The rows go straight to the
+// workbook; no table is shared with other workstations on the way.
 namespace dispensing::claims {
 
-inline const QString kMonthlyListName = QStringLiteral("ليست ماهيانه");
+inline const QString kMonthlyListWorkbook = QStringLiteral("ليست ماهيانه");
 
-// The columns, by the names the list has always carried: "COD5" the row's number, "A1"
-// the patient (first name, a blank, family name), "A2" the insured number's first ten
-// characters, "A4" the sale type, "A5"/"B1", "A7"/"B2", "A8"/"B3" name and count of the
-// three dearest lines (by line total), "A10" the physician, "A11" the visit date, "A12"
-// the payable, "A14" the registration date's eight digits followed by the time.
-const QStringList& MonthlyListColumns();
+struct MonthlyListColumn {
+  QString caption;  // the column's name, as the insurers' lists head it
+  bool number = false;
+};
+const QVector<MonthlyListColumn>& MonthlyListColumns();
 
-// The rows in the claim's order (visit date and number, or with the admission choice the
-// registration date); a prescription with fewer than three lines leaves the rest empty.
+// The rows, in the claims' order (visit date, number); with the admission choice the
+// visit date, then the patient's first and family name, then the number.  The period is
+// always the visit date's: the admission choice only orders this list.
 QVector<QVector<QVariant>> MonthlyListRows(db::Connection& conn, const ClaimChoice& choice);
 
 }  // namespace dispensing::claims

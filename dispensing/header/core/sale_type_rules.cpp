@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "dispensing/header/core/header_lookups.h"
 #include "dispensing/header/core/header_texts.h"
 
 namespace dispensing::header {
@@ -60,6 +61,30 @@ bool IsNamesFirstPharmacy(const QString& pharmacyTitle) {
 bool IsNamesFirstSaleType(const QString& saleType) {
   return saleType == sale::kFreePrescription || saleType == QStringLiteral("مرجوعي30") ||
          saleType == QStringLiteral("مرجوعي70");
+}
+
+bool IsInsuredReturn(const QString& saleType) {
+  return saleType == QStringLiteral("مرجوعي30") || saleType == QStringLiteral("مرجوعي70") ||
+         saleType == QStringLiteral("مرجوعي80");
+}
+
+SaleTypeKeySteps StepsOfSaleTypeKey(const QString& saleType, SaleTypeKey key, bool editingRegistered) {
+  SaleTypeKeySteps steps;
+  const bool enter = key == SaleTypeKey::kEnter;
+  if (key == SaleTypeKey::kEscape && !saleType.isEmpty()) {
+    steps.toQuickCode = true;
+    return steps;
+  }
+  if (enter && saleType.isEmpty()) {
+    steps.toQuickCode = !editingRegistered;
+    return steps;
+  }
+  if (saleType.isEmpty()) return steps;
+  const SaleTypeGroup group = GroupOfSaleType(saleType);
+  if (enter && group == SaleTypeGroup::kNoPrescription) steps.counterLayout = true;
+  if (group == SaleTypeGroup::kPhysicianOnly || IsInsuredReturn(saleType)) steps.freeLayout = true;
+  if (enter && group == SaleTypeGroup::kInsured) steps.insuredLayout = true;
+  return steps;
 }
 
 }  // namespace dispensing::header

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBrush>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -24,6 +26,8 @@
 namespace {
 
 using namespace archivetest;
+
+const QString kArmedForcesName = QStringLiteral("نيروهاي مسلح");
 
 class ClaimsScreen : public ArchiveDb {
  public:
@@ -138,7 +142,7 @@ TEST_P(ClaimsScreen, TheMonthsFileAndReportFromTheInsurancePanel) {
   EXPECT_TRUE(form->Panel8->isVisible());
 }
 
-TEST_P(ClaimsScreen, TheMonthlyListGoesIntoAChosenFolderAndAsksBeforeReplacing) {
+TEST_P(ClaimsScreen, TheMonthlyListAsksBeforeReplacingAWorkbookAlreadyInTheFolder) {
   key(Qt::Key_F4);
   form->Panel8->Button18->click();
   InsuranceReportPanel* p = form->Panel36;
@@ -149,17 +153,10 @@ TEST_P(ClaimsScreen, TheMonthlyListGoesIntoAChosenFolderAndAsksBeforeReplacing) 
     key(Qt::Key_Return);
   }
   QTemporaryDir dir;
-  int asked = 0;
-  p->chooseFolder = [&] {
-    ++asked;
-    return dir.path();
-  };
+  p->chooseFolder = [&] { return dir.path(); };
   const QString path = dir.filePath(QStringLiteral("ليست ماهيانه.xlsx"));
   p->Button129->click();
-  ASSERT_NE(message(), nullptr);
-  EXPECT_TRUE(message()->Label1->text().contains("2")) << message()->Label1->text().toStdString();
-  message()->BitBtn1->click();
-  EXPECT_EQ(p->Edit177->text(), "2");
+  ASSERT_EQ(message(), nullptr) << message()->Label1->text().toStdString();
   ASSERT_TRUE(QFile::exists(path));
 
   // The file is there: the question first; "خير" keeps it as it was.
@@ -169,18 +166,11 @@ TEST_P(ClaimsScreen, TheMonthlyListGoesIntoAChosenFolderAndAsksBeforeReplacing) 
   EXPECT_TRUE(message()->Label1->text().contains(QStringLiteral("جايگزين")));
   message()->BitBtn2->click();
   EXPECT_EQ(QFileInfo(path).size(), 3);
+  // "بله" replaces it.
   p->Button129->click();
   ASSERT_NE(message(), nullptr);
-  EXPECT_TRUE(message()->Label1->text().contains(QStringLiteral("جايگزين"))) << message()->Label1->text().toStdString()
-      << p->isEnabled();
-  message()->BitBtn1->click();  // replace
+  message()->BitBtn1->click();
   EXPECT_GT(QFileInfo(path).size(), 3);
-  EXPECT_EQ(asked, 3);
-  // A cancelled folder writes nothing.
-  p->chooseFolder = [] { return QString(); };
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) m->BitBtn1->click();
-  p->Button129->click();
   EXPECT_EQ(message(), nullptr);
 }
 
@@ -232,8 +222,249 @@ TEST_P(ClaimsScreen, AGoodsItemOutOfCoverageIsRegisteredOnceForAnInsurer) {
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"CKHARG\"").toInt(), 1);
   key(Qt::Key_F9);
   EXPECT_FALSE(p->Panel47->isVisible());
+  EXPECT_TRUE(p->isVisible()) << "back to the menu";
+  EXPECT_EQ(p->geometry(), form->rect());
+  EXPECT_EQ(QApplication::focusWidget(), p->Button63);
+  // The menu stays over the archive (the archive's list does not come up on top of it).
+  QWidget* shown = form->childAt(form->rect().center());
+  EXPECT_TRUE(shown == p || p->isAncestorOf(shown)) << (shown ? shown->objectName().toStdString() : "-");
+  EXPECT_LT(p->Button63->y(), p->height() / 4) << "the menu at the top";
   key(Qt::Key_F9);
   EXPECT_FALSE(p->isVisible());
+}
+
+TEST_P(ClaimsScreen, TheMonthsListGoesToAWorkbookAndTheOtherWindowsSayWhenTheyAreMissing) {
+  key(Qt::Key_F4);
+  form->Panel8->Button18->click();
+  InsuranceReportPanel* p = form->Panel36;
+  key(Qt::Key_Return);
+  for (const char* part : {"1403", "08", "01", "1403", "08", "30"}) {
+    type(QString::fromLatin1(part));
+    key(Qt::Key_Return);
+  }
+  EXPECT_EQ(p->Button127->text(), QStringLiteral("کنترل نسخ"));
+  // Cancelled: the list is shown, no file.
+  QTemporaryDir dir;
+  int asked = 0;
+  p->chooseFolder = [&] {
+    ++asked;
+    return QString();
+  };
+  p->CheckBox23->setChecked(false);
+  p->Button129->click();
+  ASSERT_EQ(message(), nullptr) << message()->Label1->text().toStdString();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(p->Edit177->text(), "2");
+  EXPECT_EQ(p->DBGrid24->rowCount(), 2);
+  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+  // Chosen: the workbook "ليست ماهيانه" in that folder; the marker is cleared.
+  p->chooseFolder = [&] { return dir.path(); };
+  p->CheckBox22->setChecked(true);
+  ASSERT_EQ(p->Edit323->text(), "*");
+  p->Button129->click();
+  EXPECT_EQ(p->Edit177->text(), "0") << "no patient's name starts with the gold card's mark";
+  EXPECT_TRUE(p->Edit323->text().isEmpty());
+  EXPECT_FALSE(p->CheckBox22->isChecked());
+  p->Button129->click();
+  EXPECT_EQ(p->Edit177->text(), "2");
+  EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("ليست ماهيانه.xlsx"))));
+
+  // "HIX" and "انتقال اطلاعات" open windows this program does not have: said so.
+  for (QPushButton* b : {p->Button130, p->Button86}) {
+    ASSERT_TRUE(b->isVisible()) << b->objectName().toStdString();
+    b->click();
+    ASSERT_NE(message(), nullptr) << b->objectName().toStdString();
+    message()->BitBtn1->click();
+    EXPECT_TRUE(form->isEnabled());
+  }
+}
+
+TEST_P(ClaimsScreen, TheGoodsAreFoundByEveryFieldAndByTheFiveDigitCode) {
+  conn().exec("UPDATE \"D\" SET \"FORM\" = ?, \"COD5\" = '12345' WHERE \"COD1\" = ?", {QStringLiteral("کپسول"), a});
+  conn().exec("UPDATE \"D\" SET \"FORM\" = ?, \"NAME2\" = 'IBUPROFEN', \"COD5\" = '' WHERE \"COD1\" = ?", {QStringLiteral("قرص"), b});
+  key(Qt::Key_F4);
+  form->Panel8->Button50->click();
+  CoverageListsPanel* p = form->Panel49;
+  key(Qt::Key_F1);
+  p->Button65->click();
+  key(Qt::Key_Return);
+  ASSERT_EQ(QApplication::focusWidget(), p->Edit225);
+  const int all = p->ADOQuery1->recordCount();
+  ASSERT_GE(all, 2);
+  // Enter walks the search fields: trade name, form, dose, generic name, ...
+  key(Qt::Key_Return);
+  ASSERT_EQ(QApplication::focusWidget(), p->Edit226);
+  type(QStringLiteral("قر"));
+  EXPECT_EQ(p->ADOQuery1->recordCount(), 1);
+  EXPECT_EQ(p->ADOQuery1->value("COD1").toLongLong(), b);
+  p->Edit226->clear();
+  key(Qt::Key_Return);
+  key(Qt::Key_Return);
+  ASSERT_EQ(QApplication::focusWidget(), p->Edit228);
+  type("ibu");
+  EXPECT_EQ(p->ADOQuery1->recordCount(), 1);
+  p->Edit228->clear();
+  EXPECT_EQ(p->ADOQuery1->recordCount(), all);
+  // The five-digit code alone chooses the goods, typed in Persian digits too; emptied,
+  // the goods without one; a change of another search field searches by those again.
+  p->Edit262->setFocus();
+  type(QStringLiteral("۱۲۳۴۵"));
+  EXPECT_EQ(p->ADOQuery1->recordCount(), 1);
+  EXPECT_EQ(p->ADOQuery1->value("COD1").toLongLong(), a);
+  p->Edit225->setText("AMOX");
+  EXPECT_EQ(p->ADOQuery1->value("COD1").toLongLong(), a);
+  p->Edit225->clear();
+  EXPECT_EQ(p->ADOQuery1->recordCount(), all) << "the search fields, not the five-digit code";
+  p->Edit262->clear();
+  const int withoutCode =
+      conn().scalar("SELECT COUNT(*) FROM \"D\" WHERE \"COD5\" = ''").toInt();
+  ASSERT_GE(withoutCode, 1);
+  EXPECT_LT(withoutCode, all);
+  EXPECT_EQ(p->ADOQuery1->recordCount(), withoutCode);
+  // Trade names are typed in Latin letters; only the Persian name is right to left.
+  EXPECT_EQ(p->Edit225->layoutDirection(), Qt::LeftToRight);
+  EXPECT_EQ(p->Edit229->layoutDirection(), Qt::RightToLeft);
+  // Esc goes to the goods list.
+  p->Edit225->setFocus();
+  key(Qt::Key_Escape);
+  EXPECT_EQ(QApplication::focusWidget(), p->DBGrid14);
+}
+
+TEST_P(ClaimsScreen, TheReviewListsRowsAreEditedInPlaceAloneOrForTheTickedInsurers) {
+  const QString selfEmployed = QStringLiteral("خدمات درماني-خويش فرما");
+  auto listRow = [&](qint64 code, const QString& insurer, const char* name) {
+    db::InsertRow(conn(), "CKHARG", {{"COD1", code}, {"NAME1", QLatin1String(name)}, {"NUMEBE", insurer},
+                                     {"KHAREJ", "-"}, {"SALE1", 1000}, {"TAKHAS", "-"}});
+  };
+  listRow(a, kInsuredSale, "ZETA");
+  listRow(b, kInsuredSale, "ALPHA");
+  listRow(a, selfEmployed, "ZETA");
+  listRow(a, kArmedForcesName, "ZETA");
+  auto value = [&](qint64 code, const QString& insurer, const char* column) {
+    const QVariant v = conn().scalar(QStringLiteral("SELECT \"%1\" FROM \"CKHARG\" WHERE \"COD1\" = ? AND \"NUMEBE\" = ?")
+                                         .arg(QLatin1String(column)),
+                                     {code, insurer});
+    return v.isNull() ? QString() : v.toString();
+  };
+  key(Qt::Key_F4);
+  form->Panel8->Button50->click();
+  CoverageListsPanel* p = form->Panel49;
+  key(Qt::Key_F8);
+  ASSERT_TRUE(p->Panel48->isVisible());
+  p->Button67->click();
+  key(Qt::Key_Return);
+  ASSERT_EQ(p->Edit233->text(), kInsuredSale);
+  ASSERT_EQ(p->ADOQuery48->recordCount(), 2);
+  EXPECT_EQ(p->ADOQuery48->value("COD1").toLongLong(), b) << "by name first";
+  p->Button85->click();
+  EXPECT_EQ(p->ADOQuery48->value("COD1").toLongLong(), a) << "\"S\" sorts by goods code";
+  EXPECT_EQ(p->DBEdit72->text(), "1000");
+
+  // One row: the price typed on a Persian keyboard, stored when the field is left.
+  p->DBEdit72->setFocus();
+  p->DBEdit72->selectAll();
+  type(QStringLiteral("۹۸۰۰۰"));
+  p->DBEdit282->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(value(a, kInsuredSale, "SALE1"), "98000");
+  EXPECT_EQ(value(a, selfEmployed, "SALE1"), "1000");
+  EXPECT_EQ(p->ADOQuery48->value("COD1").toLongLong(), a) << "the list stays on the row";
+  // A share above 100: refused, the field named, nothing stored.
+  type("150");
+  p->DBComboBox5->setFocus();
+  QApplication::processEvents();
+  ASSERT_NE(message(), nullptr);
+  message()->BitBtn1->click();
+  QApplication::setActiveWindow(form);
+  EXPECT_EQ(form->focusWidget(), p->DBEdit282);
+  EXPECT_EQ(value(a, kInsuredSale, "PRODUC"), "");
+
+  // The group: the ticked insurers that list the goods; the armed forces are not ticked.
+  p->CheckBox31->click();
+  ASSERT_TRUE(p->Panel64->isVisible());
+  p->CheckBox26->setChecked(true);
+  p->CheckBox27->setChecked(true);
+  p->CheckBox28->setChecked(true);
+  p->CheckBox30->setChecked(false);
+  p->DBEdit282->selectAll();
+  type("65");
+  p->DBComboBox5->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(message(), nullptr) << message()->Label1->text().toStdString();
+  for (const QString& insurer : {kInsuredSale, selfEmployed}) {
+    EXPECT_EQ(value(a, insurer, "PRODUC"), "65") << insurer.toStdString();
+    EXPECT_EQ(value(a, insurer, "SALE1"), "98000") << insurer.toStdString();
+  }
+  EXPECT_EQ(value(a, kArmedForcesName, "PRODUC"), "");
+  EXPECT_EQ(value(b, kInsuredSale, "PRODUC"), "");
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"CKHARG\"").toInt(), 4) << "no row for an insurer without the goods";
+  // The condition, picked from its list, is stored when the list is left.
+  ASSERT_EQ(QApplication::focusWidget(), p->DBComboBox5);
+  p->DBComboBox5->setCurrentText(QStringLiteral("بيمارستاني"));
+  p->DBEdit72->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(value(a, selfEmployed, "TAKHAS"), QStringLiteral("بيمارستاني"));
+  EXPECT_EQ(value(a, kInsuredSale, "TAKHAS"), QStringLiteral("بيمارستاني"));
+  EXPECT_EQ(value(b, kInsuredSale, "TAKHAS"), "-");
+}
+
+TEST_P(ClaimsScreen, TheReviewListFindsACodeAsTypedPaintsGoodsOutOfCoverageAndKeepsItsChoiceAfterADeletion) {
+  const qint64 other = 7001;
+  auto listRow = [&](qint64 code, const char* name, const QString& kind) {
+    db::InsertRow(conn(), "CKHARG", {{"COD1", code}, {"NAME1", QLatin1String(name)}, {"NUMEBE", kInsuredSale},
+                                     {"KHAREJ", kind}, {"TAKHAS", "-"}});
+  };
+  const QString out = QStringLiteral("غيربيمه اي");
+  listRow(a, "ZETA", "-");
+  listRow(b, "ALPHA", out);
+  listRow(other, "MID", out);
+  key(Qt::Key_F4);
+  form->Panel8->Button50->click();
+  CoverageListsPanel* p = form->Panel49;
+  key(Qt::Key_F8);
+  // Leaving the insurers' list chooses its row as Enter does.
+  p->Button67->click();
+  ASSERT_TRUE(focusOn(p->DBGrid21));
+  p->Edit384->setFocus();
+  QApplication::processEvents();
+  EXPECT_FALSE(p->DBGrid21->isVisible());
+  ASSERT_EQ(p->Edit233->text(), kInsuredSale);
+  ASSERT_TRUE(p->ADOQuery48->isOpen());
+  ASSERT_EQ(p->ADOQuery48->recordCount(), 3);
+
+  // Goods out of coverage in dark red, commitments in the grid's own colour.
+  const QAbstractItemModel* m = p->DBGrid20->model();
+  for (int row = 0; row < 3; ++row) {
+    const QVariant colour = m->index(row, 1).data(Qt::ForegroundRole);
+    if (m->index(row, 0).data().toLongLong() == a)
+      EXPECT_FALSE(colour.isValid()) << row;
+    else
+      EXPECT_EQ(colour.value<QBrush>().color(), QColor(170, 0, 0)) << row;
+  }
+
+  // Enter in the code field finds the code exactly as typed; a code no row has, or one
+  // with a blank, leaves the list where it was.
+  auto find = [&](const QString& code) {
+    p->Edit384->setFocus();
+    p->Edit384->setText(code);
+    key(Qt::Key_Return);
+    return p->ADOQuery48->value("COD1").toLongLong();
+  };
+  ASSERT_EQ(p->ADOQuery48->value("COD1").toLongLong(), b);
+  EXPECT_EQ(find(QString::number(a) + QLatin1Char(' ')), b);
+  EXPECT_EQ(find(QLatin1Char(' ') + QString::number(a)), b);
+  EXPECT_EQ(find(QStringLiteral("۷۰۰۱")), other) << "Persian digits";
+  EXPECT_EQ(find(QStringLiteral("99999")), other);
+  EXPECT_EQ(p->ADOQuery48->recNo(), 1);
+
+  // Only the goods out of coverage; a deletion keeps that choice.
+  p->Button75->click();
+  ASSERT_EQ(p->ADOQuery48->recordCount(), 2);
+  p->confirm = [](const QString&, std::function<void()> action) { action(); };
+  p->Button68Click();
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"CKHARG\"").toInt(), 2);
+  ASSERT_EQ(p->ADOQuery48->recordCount(), 1);
+  EXPECT_EQ(p->ADOQuery48->text("KHAREJ"), out);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ClaimsScreen, testsupport::AllBackends(), testsupport::BackendName);

@@ -5,22 +5,27 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QPrinterInfo>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QSignalBlocker>
 
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "dispensing/archive/archive_panel.h"
+#include "dispensing/archive/core/archive_texts.h"
 #include "dispensing/archive/core/print_options_store.h"
 #include "dispensing/archive/core/archive_reports.h"
 #include "dispensing/archive_reports_panel.h"
-#include "printing/printing_windows.h"
 #include "dispensing/dispensing_windows.h"
 #include "dispensing/print_panel.h"
 #include "dispensing/tform132.h"
+#include "dispensing/claims/insurance_report_panel.h"
 #include "dispensing/tform134.h"
 #include "dispensing/tform135.h"
 #include "dispensing/tform29.h"
 #include "platform/clock.h"
+#include "printing/printing_windows.h"
+#include "printing/report_renderer.h"
 #include "tests/dispensing/archive/archive_fixture.h"
 
 namespace {
@@ -44,6 +49,8 @@ class PrintsScreen : public ArchiveDb {
     db::InsertRow(conn(), "CNOEFR", {{"NOF", kInsuredSale}, {"S", "70"}, {"S1", "30"}, {"PRDAHK", payer::kInsured},
                                      {"CODBET", "103"}, {"NUMEB", "NOS1"}, {"CODAKH", 5}});
     open();
+    // A message left by an earlier test is not this test's.
+    while (common::MessageWindow* m = message()) m->hide();
   }
   void TearDown() override {
     DestroyDispensingWindows();
@@ -55,6 +62,12 @@ class PrintsScreen : public ArchiveDb {
     form->resize(1200, 740);
     OpenDispensingScreen();
     QApplication::setActiveWindow(form);
+    // A stand-in printer: what would have gone to the printer, in order.
+    form->printDocument = [this](const printing::ReportDocument& doc, QString*) {
+      printed << doc.layoutId;
+      documents << doc;
+      return true;
+    };
   }
   void reopen() {
     DestroyDispensingWindows();
@@ -76,6 +89,8 @@ class PrintsScreen : public ArchiveDb {
   std::unique_ptr<platform::FixedClock> clock_;
   std::unique_ptr<platform::ScopedClock> scope_;
   TForm29* form = nullptr;
+  QStringList printed;
+  QVector<printing::ReportDocument> documents;
 };
 
 TEST_P(PrintsScreen, TheBoxesComeBackAsThisWorkstationLeftThem) {
@@ -280,25 +295,245 @@ TEST_P(PrintsScreen, ARefusedReRegistrationStillClosesThePrintPanel) {
 }
 
 TEST_P(PrintsScreen, TheTextPrintKeepsItsBoxUnlessTheManagerAsksOtherwise) {
-  if (QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "no printer on this machine";
   registerLines(kInsuredSale, {{a, "1"}});
   key(Qt::Key_F4);
   key(Qt::Key_F8);  // the first registered prescription, in review
   ASSERT_TRUE(form->Button23->isVisible());
   PrintPanel* panel = form->Panel38;
+  panel->CheckBox16->setChecked(true);  // stored for the workstation
   struct Case {
     bool managerUnticks;
-    bool ctrlQ;
+    int key;  // Ctrl+P, Ctrl+Q or F2
     bool ticked;  // CheckBox16 after the print
+    const char* printed;
   };
-  for (const Case& c : {Case{false, false, true}, Case{true, false, false}, Case{true, true, true}}) {
+  const Case cases[] = {{false, Qt::Key_P, true, "C/B-EN1"},
+                        {true, Qt::Key_P, false, "C/B-EN1"},
+                        {true, Qt::Key_Q, true, "C/B-EN1"},
+                        // The patient's copy alone prints no text: the box stays.
+                        {true, Qt::Key_F2, true, "C/TK22"}};
+  for (const Case& c : cases) {
     common::Session().options[common::kUntickAfterPrint] = c.managerUnticks;
-    panel->CheckBox16->setChecked(true);
+    {
+      const QSignalBlocker quiet(panel->CheckBox16);
+      panel->CheckBox16->setChecked(true);
+    }
     panel->CheckBox3->setChecked(false);
-    c.ctrlQ ? key(Qt::Key_Q, Qt::ControlModifier) : key(Qt::Key_P, Qt::ControlModifier);
-    EXPECT_EQ(panel->CheckBox16->isChecked(), c.ticked) << c.managerUnticks << c.ctrlQ;
+    printed.clear();
+    key(c.key, c.key == Qt::Key_F2 ? Qt::NoModifier : Qt::ControlModifier);
+    EXPECT_EQ(printed, QStringList{QString::fromLatin1(c.printed)}) << c.key;
+    EXPECT_EQ(panel->CheckBox16->isChecked(), c.ticked) << c.managerUnticks << " " << c.key;
   }
-  EXPECT_TRUE(dispensing::archive::ReadPrintOptions(conn(), form->Edit338->text()).text.value_or(false)) << "the stored box stays ticked";
+  EXPECT_TRUE(dispensing::archive::ReadPrintOptions(conn(), form->Edit338->text()).text.value_or(false))
+      << "the stored box stays ticked";
+}
+
+TEST_P(PrintsScreen, AReprintInReviewKeepsTheNumberAndTheSequence) {
+  std::vector<qint64> numbers;
+  for (int i = 0; i < 6; ++i) numbers.push_back(registerLines(kInsuredSale, {{a, "1"}, {b, "2"}}));
+  conn().exec(QStringLiteral("UPDATE \"C2\" SET \"TARIWW\" = '14030815', \"TARIW1\" = '1403/08/15'"));
+  form->Button40->click();
+  form->Panel38->CheckBox11->click();  // the patient's copy as well
+  key(Qt::Key_F9);
+  key(Qt::Key_F4);
+  ASSERT_GT(form->Panel8->listNumber(numbers[4]), 0);
+  key(Qt::Key_F8);
+  ASSERT_TRUE(form->Button23->isVisible());
+  for (int print = 0; print < 2; ++print) {
+    printed.clear();
+    documents.clear();
+    key(Qt::Key_P, Qt::ControlModifier);
+    ASSERT_EQ(printed, QStringList({"C/TJ1-F1", "C/TK22"})) << print;
+    for (const printing::ReportDocument& doc : documents) {
+      const QStringList values = doc.texts(-1, printing::ReportText::FieldValue);
+      EXPECT_TRUE(values.contains(QString::number(numbers[4]))) << "the registered number, never 0";
+      EXPECT_TRUE(values.contains(QStringLiteral("5"))) << "the fifth of its sale type and visit date";
+      EXPECT_FALSE(values.contains(QStringLiteral("6")));
+    }
+  }
+  // Registered again on another workstation meanwhile: told, not printed as shown.
+  conn().exec(QStringLiteral("UPDATE \"C2\" SET \"EDITNO\" = \"EDITNO\" + 1 WHERE \"SHOMAR\" = ?"), {numbers[4]});
+  while (common::MessageWindow* m = message()) m->hide();
+  printed.clear();
+  key(Qt::Key_P, Qt::ControlModifier);
+  EXPECT_TRUE(printed.isEmpty());
+  ASSERT_NE(message(), nullptr);
+  EXPECT_EQ(message()->Label1->text(), dispensing::archive::kPrescriptionChangedMessage);
+  message()->BitBtn1->click();
+  key(Qt::Key_F9);
+  key(Qt::Key_F8);  // opened again, it prints
+  ASSERT_TRUE(form->Button23->isVisible());
+
+  // No printer: the dispenser is told, the review stays.
+  form->printDocument = [](const printing::ReportDocument&, QString* error) {
+    *error = QStringLiteral("چاپگري براي چاپ گزارش تعريف نشده است.");
+    return false;
+  };
+  while (common::MessageWindow* m = message()) m->hide();  // none left over from before
+  key(Qt::Key_P, Qt::ControlModifier);
+  ASSERT_NE(message(), nullptr);
+  EXPECT_EQ(message()->Label1->text(), QStringLiteral("چاپگري براي چاپ گزارش تعريف نشده است."));
+  message()->BitBtn1->click();
+  EXPECT_TRUE(form->Button23->isVisible());
+}
+
+TEST_P(PrintsScreen, ACorrectionFromTheClaimsPanelsControlLeavesThePanelAndComesBackToIt) {
+  const qint64 first = registerLines(kInsuredSale, {{a, "1"}});
+  const qint64 second = registerLines(kInsuredSale, {{b, "1"}});
+  conn().exec(QStringLiteral("UPDATE \"C2\" SET \"TARIWW\" = '14030820', \"TARIK1\" = '14030820'"));
+  conn().exec(QStringLiteral("UPDATE \"CNOEFR\" SET \"CODB\" = '5501', \"CODBAR\" = 'AB12CD'"));
+  common::Session().pharmacyName = QStringLiteral("داروخانه نمونه");
+  key(Qt::Key_F4);
+  form->Panel8->Button18->click();  // "سي دي بيمه"
+  InsuranceReportPanel* claims = form->Panel36;
+  ASSERT_TRUE(claims->isVisible());
+  ASSERT_EQ(claims->Edit172->text(), kInsuredSale);
+  const std::pair<QComboBox*, const char*> period[] = {{claims->ComboBox12, "1403"}, {claims->ComboBox11, "08"},
+                                                       {claims->ComboBox9, "01"},    {claims->ComboBox15, "1403"},
+                                                       {claims->ComboBox14, "08"},   {claims->ComboBox13, "30"}};
+  for (const auto& [box, text] : period) box->setCurrentText(QString::fromLatin1(text));
+  claims->Button127->click();  // "کنترل نسخ"
+  TForm135* control = form->findChild<TForm135*>();
+  if (!control)
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* f = qobject_cast<TForm135*>(w)) control = f;
+  ASSERT_NE(control, nullptr);
+  ASSERT_TRUE(control->isVisible());
+  EXPECT_TRUE(control->isMaximized());
+  EXPECT_EQ(control->ADOQuery2->recordCount(), 2);
+  const int rowColumn = control->DBGrid1->model()->columnCount() - 1;
+  EXPECT_EQ(control->DBGrid1->model()->headerData(rowColumn, Qt::Horizontal).toString(), QStringLiteral("رديف"));
+  EXPECT_EQ(control->DBGrid1->model()->index(1, rowColumn).data().toString(), QStringLiteral("2"));
+  EXPECT_TRUE(control->DBGrid1->verticalHeader()->isHidden());
+
+  control->Edit2->setText(QString::number(second));
+  ASSERT_EQ(control->currentPrescription(), second);
+  control->Button2->click();  // "بازکردن نسخه جهت ويرايش"
+  ASSERT_TRUE(form->Button12->isVisible()) << "open for correction";
+  EXPECT_FALSE(claims->isVisible()) << "the claims panel does not cover the correction";
+  key(Qt::Key_F9);  // abandoned
+  ASSERT_TRUE(control->isVisible()) << "back in the control";
+  EXPECT_EQ(control->currentPrescription(), second);
+  EXPECT_TRUE(claims->isVisible()) << "with the claims panel under it";
+  control->Button1->click();  // "بازگشت به مرحله قبل"
+  EXPECT_TRUE(claims->isVisible());
+  EXPECT_TRUE(form->isEnabled());
+  (void)first;
+}
+
+TEST_P(PrintsScreen, APersianPreviewWhileDispensingShowsThePrescriptionInTheViewer) {
+  printing::CreatePrintingWindows(&conn());
+  addLines(7, {{a, "1"}, {b, "2"}});  // the lines on the screen
+  form->Button40->click();
+  PrintPanel* panel = form->Panel38;
+  panel->RadioButton3->click();  // "پيش نمايش نسخه"
+  panel->RadioButton2->click();  // "فارسي"
+  panel->CheckBox11->setChecked(true);
+  key(Qt::Key_F9);
+  key(Qt::Key_P, Qt::ControlModifier);
+  ASSERT_TRUE(Form69->isVisible());
+  EXPECT_EQ(Form69->document().layoutId, QStringLiteral("C/A-F1"));
+  EXPECT_EQ(Form69->document().rowCount, 2);
+  EXPECT_EQ(printed, QStringList{QStringLiteral("C/TK22")}) << "the patient's copy still prints";
+  EXPECT_FALSE(panel->CheckBox11->isChecked()) << "a one-print option";
+  EXPECT_EQ(dispensing::archive::ReadPrintOptions(conn(), form->Edit338->text()).patientCopy, true)
+      << "the stored box is not changed";
+  Form69->hide();
+
+  // A sale invoice in Persian has no layout: the dispenser is told, not left waiting.
+  form->Button40->click();
+  panel->RadioButton8->click();  // "فاکتورفروش", printed
+  ASSERT_TRUE(panel->RadioButton4->isChecked());
+  key(Qt::Key_F9);
+  printed.clear();
+  key(Qt::Key_P, Qt::ControlModifier);
+  EXPECT_TRUE(printed.isEmpty());
+  EXPECT_NE(message(), nullptr);
+  if (common::MessageWindow* m = message()) m->BitBtn1->click();
+  Form69->hide();
+  printing::DestroyPrintingWindows();
+}
+
+TEST_P(PrintsScreen, TheSalesCardTakesWhatAPersianKeyboardTypes) {
+  const qint64 sold = registerLines(kInsuredSale, {{a, "2"}, {b, "1"}});
+  const qint64 returned = registerLines(kReturn30, {{a, "1"}});
+  conn().exec(QStringLiteral("UPDATE \"C2\" SET \"DRYFT\" = '$' WHERE \"SHOMAR\" = ?"), {sold});
+  key(Qt::Key_F4);
+  form->Panel8->Button125->click();  // "جستجوي کالا"
+  TForm132* card = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* f = qobject_cast<TForm132*>(w); f && f->isVisible()) card = f;
+  ASSERT_NE(card, nullptr);
+  EXPECT_FALSE(form->isEnabled());
+  QApplication::setActiveWindow(card);
+  ASSERT_EQ(card->focusWidget(), card->MaskEdit1);
+  const auto typeInto = [](QWidget* w, const QString& text) {
+    for (QChar ch : text) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(w, &press);
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(w, &enter);
+  };
+  typeInto(card->MaskEdit1, QStringLiteral("۱۴۰۳۰۸۰۱"));
+  ASSERT_EQ(QApplication::focusWidget(), card->MaskEdit2);
+  typeInto(card->MaskEdit2, QStringLiteral("۱۴۰۳۰۸۳۰"));
+  ASSERT_EQ(QApplication::focusWidget(), card->Edit2);
+  for (QChar ch : QString::number(a).replace('0', QChar(0x06F0)).replace('1', QChar(0x06F1))) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(card->Edit2, &press);
+  }
+  EXPECT_EQ(card->Label1->text(), QString()) << card->Label1->text().toStdString();
+  ASSERT_TRUE(card->ADOQuery1->isOpen());
+  EXPECT_EQ(card->ADOQuery1->recordCount(), 2);
+  card->Button2->click();
+  EXPECT_EQ(card->DBEdit1->text(), "3");
+  EXPECT_EQ(card->DBEdit3->text(), "1");
+  EXPECT_EQ(card->Edit3->text(), "2");
+  card->Button5->click();  // the waiting list: only the return still waits
+  ASSERT_EQ(card->DBGrid3->rowCount(), 1);
+  EXPECT_EQ(card->DBGrid3->item(0, 0)->text(), QString::number(returned));
+
+  // A range typed in part is told, not searched.
+  card->MaskEdit2->clear();
+  card->Button2->click();
+  ASSERT_NE(message(), nullptr);
+  message()->BitBtn1->click();
+  card->Button1->click();  // "بازگشت"
+  EXPECT_TRUE(form->isEnabled());
+  // Closed by its window's own button, the screen works again too.
+  form->Panel8->Button125->click();
+  ASSERT_FALSE(form->isEnabled());
+  card->close();
+  EXPECT_TRUE(form->isEnabled());
+}
+
+TEST_P(PrintsScreen, TheControlsStepAndSearchTakePersianDigits) {
+  std::vector<qint64> numbers;
+  for (int i = 0; i < 12; ++i) numbers.push_back(registerLines(kInsuredSale, {{a, "1"}}));
+  TForm135* control = OpenPrescriptionControl(form, kInsuredSale, QStringLiteral("1403/08/01"),
+                                              QStringLiteral("1403/08/30"),
+                                              dispensing::archive::ControlDateKind::kRegistration);
+  ASSERT_NE(control, nullptr);
+  control->Edit3->setText(QStringLiteral("۱۰"));
+  control->Button3->click();  // "حرکت به پايين"
+  EXPECT_EQ(message(), nullptr);
+  EXPECT_EQ(control->currentPrescription(), numbers[10]);
+  control->Edit2->setText(QString::number(numbers[3]).replace('1', QChar(0x06F1)).replace('2', QChar(0x06F2))
+                              .replace('3', QChar(0x06F3)).replace('4', QChar(0x06F4)));
+  EXPECT_EQ(control->currentPrescription(), numbers[3]);
+
+  // Reopening goes through the archive's own edit, with its rights: refused and told.
+  common::Session().options[common::kEditOldDocumentsNeedsManager] = true;
+  common::Session().jobCode = QStringLiteral("3");
+  control->Button2->click();
+  ASSERT_NE(message(), nullptr);
+  EXPECT_EQ(message()->Label1->text(), dispensing::archive::kNoRightToEditMessage);
+  message()->BitBtn1->click();
+  EXPECT_FALSE(form->Button12->isVisible()) << "not opened for correction";
+  EXPECT_TRUE(control->isVisible()) << "the list again";
+  EXPECT_EQ(control->currentPrescription(), numbers[3]);
+  control->Button1->click();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PrintsScreen, testsupport::AllBackends(), testsupport::BackendName);

@@ -84,6 +84,69 @@ TEST_P(CoverageTest, DeletionsByRowGroupAndWholeList) {
   EXPECT_TRUE(ConfirmGroupDeletion(QStringLiteral("آموکسي"), {kArmed, kEmployees}).contains(kArmed));
 }
 
+TEST_P(CoverageTest, ARowsValuesAreCheckedAndStoredUnlessChangedElsewhere) {
+  RegisterCoverage(conn(), goods(7), {true, "125000", QStringLiteral("بيمارستاني")}, {kArmed});
+  RegisterCoverage(conn(), goods(8), {false, {}, {}}, {kArmed});
+  auto key = [&](qint64 code) {
+    return conn().scalar("SELECT \"PRIMAR\" FROM \"CKHARG\" WHERE \"COD1\" = ?", {code}).toLongLong();
+  };
+  auto values = [&](qint64 code) {
+    db::Query q(conn(), "SELECT \"SALE1\", \"PRODUC\", \"TAKHAS\" FROM \"CKHARG\" WHERE \"COD1\" = ?");
+    q.add(code).exec();
+    EXPECT_TRUE(q.next());
+    auto text = [&q](int i) { return q.value(i).isNull() ? QString() : q.value(i).toString(); };
+    return CoverageValues{text(0), text(1), q.value(2).isNull() ? "NULL" : text(2)};
+  };
+  const CoverageValues shown{"125000", "", QStringLiteral("بيمارستاني")};
+  // Refused before anything is read: the field at fault is named.
+  const struct {
+    CoverageValues typed;
+    CoverageField field;
+  } bad[] = {{{"12a", "70", "-"}, CoverageField::kPrice},
+             {{"-5", "70", "-"}, CoverageField::kPrice},
+             {{"12.5", "70", "-"}, CoverageField::kPrice},
+             {{QStringLiteral("۱۲٫۵"), "70", "-"}, CoverageField::kPrice},
+             {{"100", QStringLiteral("۱۰۱"), "-"}, CoverageField::kShare},
+             {{"100", "-1", "-"}, CoverageField::kShare},
+             {{"100", "101", "-"}, CoverageField::kShare},
+             {{"100", "7.5", "-"}, CoverageField::kShare},
+             {{"100", "1000", "-"}, CoverageField::kShare}};
+  for (const auto& c : bad) EXPECT_EQ(EditCoverageRow(conn(), key(7), shown, c.typed).field, c.field) << c.typed.share.toStdString();
+  EXPECT_EQ(values(7), shown);
+  // Persian digits; an empty condition keeps a commitment's "-", an out-of-coverage
+  // row's stays empty.
+  const CoverageEditOutcome o = EditCoverageRow(conn(), key(7), shown, {"۹۸۰۰۰", "۷۰", ""});
+  ASSERT_TRUE(o.ok()) << o.message.toStdString();
+  EXPECT_EQ(o.updated, 1);
+  EXPECT_EQ(values(7), (CoverageValues{"98000", "70", "-"}));
+  ASSERT_TRUE(EditCoverageRow(conn(), key(8), {"", "", ""}, {"", "90", ""}).ok());
+  EXPECT_EQ(values(8), (CoverageValues{"", "90", "NULL"}));
+  // The list showed the row before this change: refused, the change made elsewhere stays.
+  const CoverageEditOutcome stale = EditCoverageRow(conn(), key(7), shown, {"1", "1", "x"});
+  EXPECT_FALSE(stale.ok());
+  EXPECT_EQ(stale.field, CoverageField::kNone);
+  EXPECT_EQ(values(7), (CoverageValues{"98000", "70", "-"}));
+  conn().exec("DELETE FROM \"CKHARG\" WHERE \"COD1\" = 8");
+  EXPECT_FALSE(EditCoverageRow(conn(), key(7) + 1000, {"", "90", ""}, {"", "80", ""}).ok());
+}
+
+TEST_P(CoverageTest, AGroupEditChangesTheGoodsRowOfEveryTickedInsurerThatListsIt) {
+  RegisterCoverage(conn(), goods(7), {true, "125000", "-"}, {kArmed, kEmployees, GroupInsurers()[1]});
+  RegisterCoverage(conn(), goods(8), {true, "5000", "-"}, {kArmed});
+  const QStringList ticked = {kEmployees, GroupInsurers()[2], kArmed};  // the second lacks the goods
+  const CoverageEditOutcome o = EditCoverageGroup(conn(), 7, ticked, {"130000", "65", QStringLiteral("بيمارستاني")});
+  ASSERT_TRUE(o.ok());
+  EXPECT_EQ(o.updated, 2);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"CKHARG\" WHERE \"SALE1\" = 130000 AND \"PRODUC\" = '65'").toInt(), 2);
+  EXPECT_EQ(rows(7, GroupInsurers()[2]), 0) << "an insurer without the goods gets no row";
+  EXPECT_EQ(conn().scalar("SELECT \"SALE1\" FROM \"CKHARG\" WHERE \"NUMEBE\" = ?", {GroupInsurers()[1]}).toLongLong(), 125000)
+      << "an insurer not ticked keeps its row";
+  EXPECT_EQ(conn().scalar("SELECT \"SALE1\" FROM \"CKHARG\" WHERE \"COD1\" = 8").toLongLong(), 5000);
+  EXPECT_EQ(EditCoverageGroup(conn(), 7, {}, {"1", "1", "-"}).message, kChooseInsurerMessage);
+  EXPECT_EQ(EditCoverageGroup(conn(), 7, ticked, {"1", "150", "-"}).field, CoverageField::kShare);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"CKHARG\" WHERE \"PRODUC\" = '65'").toInt(), 2);
+}
+
 TEST_P(CoverageTest, TwoWorkstationsRegisteringTheSamePairAtOnceStoreOneRow) {
   constexpr int kGoods = 20;
   std::latch start(2);

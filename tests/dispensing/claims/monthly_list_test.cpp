@@ -1,66 +1,91 @@
-// The monthly list's rows: the claim selection, the three dearest lines, the insured
-// number cut to ten characters, the registration date joined to the time.
+// The month's list of a contract's prescriptions: the claims' selection, the three
+// dearest lines, the columns as the list carries them and its two orders.
 #include <gtest/gtest.h>
 
-#include "db/query.h"
+#include "db/tables.h"
 #include "dispensing/claims/core/monthly_list.h"
 #include "tests/dispensing/claims/claims_fixture.h"
 
-namespace {
-
-using namespace claimstest;
 using namespace dispensing::claims;
 
-class MonthlyListTest : public ClaimsDb {
- public:
-  void line(qint64 number, int radef, const char* name, const char* count, qint64 total) {
-    db::InsertRow(conn(), "C22", {{"NUMFA", number}, {"RADEF", radef}, {"NAME1", name}, {"NAMBER", count},
-                                  {"SALTOT", total}});
+namespace {
+
+const QString kSelfEmployed = QStringLiteral("خدمات درماني-خويش فرما");
+
+class MonthlyListTest : public claimstest::ClaimsDb {
+ protected:
+  void line(qint64 number, int radef, const char* name, const QVariant& count, qint64 total) {
+    db::InsertRow(conn(), QStringLiteral("C22"), {{"NUMFA", number}, {"RADEF", radef}, {"COD1", radef},
+                                                  {"NAME1", QLatin1String(name)}, {"NAMBER", count}, {"SALTOT", total}});
   }
-  QString row(const QVector<QVariant>& r) {
-    QStringList t;
-    for (const QVariant& v : r) t << v.toString();
-    return t.join('|');
+  void details(qint64 number, const char* family, const char* payable) {
+    conn().exec("UPDATE \"C2\" SET \"NUMEBB\" = ?, \"NUMEPZ\" = ?, \"TARIW1\" = ?, \"GHABEL\" = ?, \"SAATSA\" = ? "
+                "WHERE \"NUMFA\" = ?",
+                {QString::fromUtf8(family), QStringLiteral("دکتر احمدي"), QStringLiteral("1403/01/10"),
+                 QString::fromLatin1(payable), QStringLiteral("10:15:00"), number});
+  }
+  static ClaimChoice month() {
+    ClaimChoice c;
+    c.contract = kSelfEmployed;
+    c.from = "14030101";
+    c.to = "14030131";
+    return c;
   }
 };
 
-TEST_P(MonthlyListTest, OneRowPerPrescriptionWithItsDearestLines) {
-  const QString sale = QStringLiteral("تامين اجتماعي");
-  Rx one{1, sale, "14030805"};
-  one.insuredNo = "12345678";  // eight characters: whole
-  addRx(one);
-  Rx four{2, sale, "14030803"};
-  four.insuredNo = "123456789012";  // twelve: its first ten
-  four.firstName = "*مريم";
-  addRx(four);
-  addRx({3, QStringLiteral("OTC"), "14030804"});  // another sale type
-  addRx({4, sale, "14030901"});                 // after the period
-  conn().exec("UPDATE \"C2\" SET \"NUMEPZ\" = 'دکتر نوري', \"TARIW1\" = '1403/08/0' || SUBSTR(\"TARIWW\", 8, 1), "
-              "\"GHABEL\" = \"NUMFA\" * 1000, \"SAATSA\" = '10:05:0' || \"NUMFA\"");
-  line(1, 1, "ONLY", "1.5", 100);
-  line(2, 1, "CHEAP", "1", 10);
-  line(2, 2, "DEAR", "2", 900);
-  line(2, 3, "MIDDLE", "3", 500);
-  line(2, 4, "SECOND", "4", 600);
+TEST_P(MonthlyListTest, OneRowPerPrescriptionWithItsThreeDearestLines) {
+  addRx({11, kSelfEmployed, "14030110", QStringLiteral("مريم"), 0, 0, 0, 0, QStringLiteral("123456789012")});
+  addRx({12, kSelfEmployed + QLatin1Char('*'), "14030112", QStringLiteral("علي"), 0, 0, 0, 0, QStringLiteral("12345678")});
+  addRx({13, QStringLiteral("نسخه آزاد"), "14030112"});          // another sale type
+  addRx({14, kSelfEmployed, "14030201"});                        // after the period
+  addRx({15, kSelfEmployed, "14030131", QStringLiteral("*حسن")});  // the gold card's marker
+  details(11, "رضايي", "45000");
+  details(12, "کريمي", "7000");
+  line(11, 1, "CHEAP", "1", 1000);
+  line(11, 2, "DEAREST", "2", 90000);
+  line(11, 3, "SECOND", "0.5", 50000);
+  line(11, 4, "THIRD", "3", 20000);
+  line(12, 1, "ONLY", "1", 7000);
+  line(13, 1, "OTHER", "1", 99999);
 
-  ClaimChoice c;
-  c.contract = sale;
-  c.from = "14030801";
-  c.to = "14030830";
-  const auto rows = MonthlyListRows(conn(), c);
-  ASSERT_EQ(rows.size(), 2);
-  EXPECT_EQ(MonthlyListColumns().size(), rows[0].size());
-  // In visit-date order: the prescription of the 3rd first.
-  EXPECT_EQ(row(rows[0]), "1|*مريم رضايي|1234567890|" + sale + "|DEAR|2|SECOND|4|MIDDLE|3|دکتر نوري|1403/08/03|2000|"
-                          "1403080310:05:02");
-  EXPECT_EQ(row(rows[1]), "2|علي رضايي|12345678|" + sale + "|ONLY|1.5|||||دکتر نوري|1403/08/05|1000|1403080510:05:01");
+  const QVector<QVector<QVariant>> rows = MonthlyListRows(conn(), month());
+  ASSERT_EQ(rows.size(), 3) << "the contract and its starred twin in the period";
+  ASSERT_EQ(MonthlyListColumns().size(), rows[0].size());
+  const QVector<QVariant> first = rows[0];
+  const QVariantList expected = {qint64(1), QStringLiteral("مريم رضايي"), QStringLiteral("1234567890"), kSelfEmployed,
+                                 QStringLiteral("DEAREST"), QStringLiteral("2"), QStringLiteral("SECOND"),
+                                 QStringLiteral("0.5"), QStringLiteral("THIRD"), QStringLiteral("3"),
+                                 QStringLiteral("دکتر احمدي"), QStringLiteral("1403/01/10"), qint64(45000),
+                                 QStringLiteral("1403011010:15:00")};
+  for (int i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(first[i].toString(), expected[i].toString()) << MonthlyListColumns()[i].caption.toStdString();
+  // One line: the second and third stay empty; a short insured number stays whole.
+  EXPECT_EQ(rows[1][2].toString(), "12345678");
+  EXPECT_EQ(rows[1][4].toString(), "ONLY");
+  for (int i : {6, 7, 8, 9}) EXPECT_TRUE(rows[1][i].toString().isEmpty()) << i;
+  EXPECT_EQ(rows[2][0].toLongLong(), 3);
 
-  // The gold-card marker selects the marked patients alone.
-  c.marker = "*";
-  const auto marked = MonthlyListRows(conn(), c);
+  ClaimChoice gold = month();
+  gold.marker = QStringLiteral("*");
+  const QVector<QVector<QVariant>> marked = MonthlyListRows(conn(), gold);
   ASSERT_EQ(marked.size(), 1);
-  EXPECT_EQ(marked[0][1].toString(), "*مريم رضايي");
-  EXPECT_EQ(marked[0][0].toString(), "1");
+  EXPECT_TRUE(marked[0][1].toString().startsWith(QStringLiteral("*حسن")));
+}
+
+TEST_P(MonthlyListTest, TheAdmissionChoiceOnlyOrdersTheListByPatient) {
+  // Registered in the next month: the period is still the visit date's.
+  addRx({21, kSelfEmployed, "14030105", QStringLiteral("زهرا"), 0, 0, 0, 0, QStringLiteral("1"), QStringLiteral("1"), "14030203"});
+  addRx({22, kSelfEmployed, "14030105", QStringLiteral("احمد")});
+  addRx({23, kSelfEmployed, "14030102", QStringLiteral("يوسف")});
+  auto numbers = [&](bool byAdmission) {
+    ClaimChoice c = month();
+    c.byAdmission = byAdmission;
+    QStringList names;
+    for (const auto& r : MonthlyListRows(conn(), c)) names << r[1].toString().section(' ', 0, 0);
+    return names;
+  };
+  EXPECT_EQ(numbers(false), (QStringList{QStringLiteral("يوسف"), QStringLiteral("زهرا"), QStringLiteral("احمد")}));
+  EXPECT_EQ(numbers(true), (QStringList{QStringLiteral("يوسف"), QStringLiteral("احمد"), QStringLiteral("زهرا")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, MonthlyListTest, testsupport::AllBackends(), testsupport::BackendName);

@@ -42,4 +42,41 @@ TEST(SaleTypeRules, NamesFirstPharmaciesAndSaleTypes) {
   for (const char* name : {"مرجوعي80", "مرجوعي100", "OTC", ""}) EXPECT_FALSE(IsNamesFirstSaleType(QString::fromUtf8(name)));
 }
 
+TEST(SaleTypeRules, KeysInTheSaleTypeField) {
+  using K = SaleTypeKey;
+  const QString free = QStringLiteral("نسخه آزاد"), returned30 = QStringLiteral("مرجوعي30");
+  const QString insured = QStringLiteral("خدمات درماني -كاركنان دولت"), counter = QStringLiteral("OTC");
+  const struct {
+    QString name;
+    K key;
+    bool editing;
+    SaleTypeKeySteps steps;  // to the quick code, counter, free, insured layout
+  } cases[] = {
+      {insured, K::kEscape, false, {true, false, false, false}},
+      {QString(), K::kEscape, false, {}},
+      {QString(), K::kEnter, false, {true, false, false, false}},
+      {QString(), K::kEnter, true, {}},  // a registered prescription open for correction stays
+      {QString(), K::kOther, false, {}},
+      {counter, K::kEnter, false, {false, true, false, false}},
+      {QStringLiteral("مرجوعي100"), K::kEnter, false, {false, true, false, false}},
+      {counter, K::kOther, false, {}},
+      {free, K::kEnter, false, {false, false, true, false}},
+      {free, K::kOther, false, {false, false, true, false}},
+      {QStringLiteral("آرايشي _بهداشتي بانسخه"), K::kOther, true, {false, false, true, false}},
+      // An insured return: free at any key, insured on top at Enter.
+      {returned30, K::kEnter, false, {false, false, true, true}},
+      {returned30, K::kOther, false, {false, false, true, false}},
+      {QStringLiteral("مرجوعي70"), K::kEnter, false, {false, false, true, true}},
+      {QStringLiteral("مرجوعي80"), K::kOther, false, {false, false, true, false}},
+      {insured, K::kEnter, false, {false, false, false, true}},
+      {insured, K::kOther, false, {}},
+      {QStringLiteral("مرجوعي30*"), K::kEnter, false, {false, false, false, true}},  // names compared exactly
+  };
+  for (const auto& c : cases) {
+    const SaleTypeKeySteps s = StepsOfSaleTypeKey(c.name, c.key, c.editing);
+    EXPECT_EQ(s, c.steps) << c.name.toStdString() << " key " << static_cast<int>(c.key) << " -> " << s.toQuickCode
+                          << s.counterLayout << s.freeLayout << s.insuredLayout;
+  }
+}
+
 }  // namespace

@@ -97,6 +97,8 @@ TEST_P(BankTest, OperationsAndTheirReversals) {
   FreeOperation bad = free(kMelli, 5);
   bad.date = "1403/05/";
   EXPECT_EQ(FreeDeposit(conn(), bad).status, BankResult::kBadInput);
+  bad.date = "1404/12/30";  // every list chosen, but that year's last month has 29 days
+  EXPECT_TRUE(FreeWithdrawal(conn(), bad).message.contains(QStringLiteral("1404/12/30 در تقويم نيست")));
   EXPECT_EQ(FreeDeposit(conn(), free(kMelli, 0)).status, BankResult::kBadInput);
   EXPECT_EQ(BankRowCount(conn(), kMelli), 4);
 }

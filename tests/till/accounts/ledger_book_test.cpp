@@ -142,15 +142,19 @@ TEST_P(LedgerBookTest, PaymentsThatAreRefused) {
   struct Case {
     const char* what;
     QString cash, cheque, due;
+    QString says = {};  // a part of the message, when it matters
   };
   const Case cases[] = {
       {"nothing", "", "", ""},
       {"zero", "0", "0", "1403/06/01"},
-      {"cheque without due date", "", "500", ""},
-      {"due date half chosen", "", "500", "1403/06/"},
+      {"cheque without due date", "", "500", "", QStringLiteral("کامل انتخاب")},
+      {"due date half chosen", "", "500", "1403/06/", QStringLiteral("کامل انتخاب")},
       {"due date not a day", "", "500", "1403/12/31"},
+      {"due date not a day of that year", "", "500", "1404/12/30", QStringLiteral("1404/12/30 در تقويم نيست")},
       {"blank inside", "1 000", "", ""},
       {"negative", "-5", "", ""},
+      {"cash beyond any amount", "99999999999999999999", "", "", QStringLiteral("بزرگ")},
+      {"cheque beyond any amount", "", QStringLiteral("۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹"), "1403/06/01", QStringLiteral("بزرگ")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -160,6 +164,7 @@ TEST_P(LedgerBookTest, PaymentsThatAreRefused) {
     if (r.ok()) r = RecordPayment(conn(), entry, d);
     EXPECT_EQ(r.status, BookResult::kBadInput);
     EXPECT_FALSE(r.message.isEmpty());
+    EXPECT_TRUE(r.message.contains(c.says)) << r.message.toStdString();
   }
   EXPECT_EQ(count("HESSA1"), 0);
   EXPECT_EQ(row(entry).status, kUnsettled);

@@ -13,6 +13,7 @@
 #include "common/core/session.h"
 #include "common/db_controls.h"
 #include "common/message_window.h"
+#include "common/screen_conventions.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/query.h"
@@ -348,6 +349,431 @@ TEST_P(AccountsWindowTest, TheSupplierListAddsChangesAndRemovesSuppliers) {
   key(Qt::Key_Return);
   EXPECT_EQ(form->Edit1->text(), "elsewhere");
   EXPECT_FALSE(form->Panel3->isVisible());
+}
+
+// F7 edits the entry in the bound fields over the search fields, which keep the search;
+// the number of an entry a purchase appended stays read-only; F9 drops what was typed.
+TEST_P(AccountsWindowTest, AnEditTakesPlaceInTheBoundFieldsOverTheSearch) {
+  ASSERT_TRUE(AddTypedEntry(conn(), {entry_kind::kSale, "a", "R-1", "7", "1403/05/02", "900", "09:00:00"}).ok());
+  LedgerEntry purchase;
+  purchase.kind = entry_kind::kPurchase;
+  purchase.partyName = "b";
+  purchase.reference = "P-1";
+  purchase.documentNumber = 12;
+  purchase.date = "1403/05/03";
+  purchase.total = 500;
+  AppendLedgerEntry(conn(), purchase);
+  form->openFromMainWindow();
+  form->ComboBox1->setCurrentIndex(form->ComboBox1->findText(entry_kind::kSale));
+  ASSERT_EQ(form->Edit11->text(), "1");
+
+  key(Qt::Key_F7);
+  ASSERT_EQ(form->mode(), TForm71::Mode::kEdit);
+  EXPECT_EQ(focusName(), "DBEdit1");
+  for (auto [bound, search] : {std::pair<QLineEdit*, QLineEdit*>{form->DBEdit1, form->Edit1}, {form->DBEdit2, form->Edit2},
+                               {form->DBEdit26, form->Edit25}, {form->DBEdit3, form->Edit3}}) {
+    EXPECT_TRUE(bound->isVisible() && !bound->isReadOnly()) << bound->objectName().toStdString();
+    EXPECT_FALSE(search->isVisible()) << search->objectName().toStdString();
+  }
+  EXPECT_FALSE(form->DBEdit4->isVisible()) << "amounts are not edited";
+  EXPECT_EQ(form->DBEdit2->text(), "R-1");
+  form->DBEdit1->selectAll();
+  type("c");
+  key(Qt::Key_Return);
+  EXPECT_EQ(focusName(), "DBEdit2");
+  key(Qt::Key_Return);
+  EXPECT_EQ(focusName(), "DBEdit26");
+  form->DBEdit26->selectAll();
+  type("8");
+  key(Qt::Key_Return);
+  EXPECT_EQ(focusName(), "DBEdit3");
+  key(Qt::Key_Return);
+  EXPECT_EQ(focusName(), "DBMemo1");
+  key(Qt::Key_F1);
+  EXPECT_EQ(form->mode(), TForm71::Mode::kBrowse) << form->lastMessage().toStdString();
+  EXPECT_EQ(field("SELECT \"NUMEFR\" || '/' || \"SHOMAR\" FROM \"HESAAB\" WHERE \"DASTI\" = 1").toString(), "c/8");
+  EXPECT_EQ(form->ComboBox1->currentText(), entry_kind::kSale) << "the search stays";
+  EXPECT_TRUE(form->Edit1->isVisible() && form->Edit1->text().isEmpty());
+  EXPECT_FALSE(form->DBEdit1->isVisible());
+
+  // The purchase's entry: its number belongs to the invoice; F9 keeps the stored texts.
+  form->ComboBox1->setCurrentIndex(form->ComboBox1->findText(entry_kind::kPurchase));
+  key(Qt::Key_F7);
+  ASSERT_EQ(form->mode(), TForm71::Mode::kEdit);
+  EXPECT_EQ(form->DBEdit26->text(), "12");
+  EXPECT_TRUE(form->DBEdit26->isReadOnly());
+  form->DBEdit1->selectAll();
+  type("x");
+  key(Qt::Key_F9);
+  EXPECT_EQ(form->mode(), TForm71::Mode::kBrowse);
+  EXPECT_EQ(field("SELECT \"NUMEFR\" FROM \"HESAAB\" WHERE \"SHOMAR\" = 12").toString(), "b");
+  EXPECT_EQ(form->DBEdit1->text(), "b") << "the bound field follows the entry again";
+}
+
+// F4 shows the entry's texts and amounts read-only over the search fields; the due date
+// is proposed as today once the non-cash amount is left and follows its lists.
+TEST_P(AccountsWindowTest, APaymentShowsTheEntryAndTakesItsDueDateFromTheLists) {
+  ASSERT_TRUE(AddTypedEntry(conn(), {entry_kind::kPurchase, "a", "R-1", "", "1403/05/02", "1000", "09:00:00"}).ok());
+  form->openFromMainWindow();
+  key(Qt::Key_F4);
+  ASSERT_EQ(form->mode(), TForm71::Mode::kPayment);
+  const std::pair<QLineEdit*, const char*> shown[] = {{form->DBEdit1, "a"},    {form->DBEdit2, "R-1"},
+                                                      {form->DBEdit3, "1403/05/02"}, {form->DBEdit4, "1000"},
+                                                      {form->DBEdit8, "0"},    {form->DBEdit9, "1000"},
+                                                      {form->DBEdit10, "بلاتکليف"}};
+  for (const auto& [bound, text] : shown) {
+    EXPECT_TRUE(bound->isVisible() && bound->isReadOnly()) << bound->objectName().toStdString();
+    EXPECT_EQ(bound->text(), QString::fromUtf8(text)) << bound->objectName().toStdString();
+  }
+  EXPECT_FALSE(form->DBEdit26->isVisible());
+  form->DBEdit8->setFocus();
+  key(Qt::Key_Return);
+  EXPECT_EQ(focusName(), "DBEdit9");
+  key(Qt::Key_Return);
+  EXPECT_EQ(focusName(), "DBEdit10");
+  form->DBEdit4->setFocus();
+  key(Qt::Key_Return);
+  EXPECT_EQ(focusName(), "DBEdit1");
+
+  // Cash alone, registered from the cash field: no due date.
+  form->Edit5->setFocus();
+  type("100");
+  key(Qt::Key_F1);
+  ASSERT_EQ(field("SELECT COUNT(*) FROM \"HESSA1\"").toInt(), 1) << form->lastMessage().toStdString();
+  EXPECT_EQ(field("SELECT \"TARCHK\" FROM \"HESSA1\"").toString(), "0");
+  EXPECT_FALSE(form->DBEdit8->isVisible());
+
+  // Cash again, the non-cash field passed with Tab: today's date, the month's list next.
+  key(Qt::Key_F4);
+  type("200");
+  key(Qt::Key_Return);
+  ASSERT_EQ(focusName(), "Edit6");
+  key(Qt::Key_Tab);
+  EXPECT_EQ(form->Edit7->text(), "1403/05/10");
+  EXPECT_EQ(focusName(), "ComboBox9");
+  key(Qt::Key_F1);
+  EXPECT_EQ(field("SELECT \"TARCHK\" FROM \"HESSA1\" WHERE \"NAGHDI\" = 200").toString(), "1403/05/10");
+
+  // A cheque whose day is taken away again is refused; chosen again, it is recorded.
+  key(Qt::Key_F4);
+  key(Qt::Key_Return);
+  type("300");
+  key(Qt::Key_Return);
+  ASSERT_EQ(focusName(), "ComboBox9");
+  key(Qt::Key_Down);
+  EXPECT_EQ(form->Edit7->text(), "1403/06/10");
+  form->dueBoxes[2]->setFocus();
+  form->dueBoxes[2]->setCurrentIndex(0);
+  emit form->dueBoxes[2]->activated(0);
+  EXPECT_TRUE(form->Edit7->text().isEmpty());
+  key(Qt::Key_F1);
+  EXPECT_FALSE(answerMessage().isEmpty());
+  EXPECT_EQ(field("SELECT COUNT(*) FROM \"HESSA1\"").toInt(), 2);
+  EXPECT_EQ(form->mode(), TForm71::Mode::kPayment);
+  form->dueBoxes[2]->setFocus();
+  key(Qt::Key_Down);
+  key(Qt::Key_F1);
+  EXPECT_EQ(field("SELECT \"TARCHK\" FROM \"HESSA1\" WHERE \"CHKI\" = 300").toString(), "1403/06/01")
+      << form->lastMessage().toStdString();
+}
+
+// F3 lists the chosen payment alone until it is deleted or F9 goes back.
+TEST_P(AccountsWindowTest, APaymentChosenForDeletionIsListedAlone) {
+  ASSERT_TRUE(AddTypedEntry(conn(), {entry_kind::kSale, "a", "", "", "1403/05/02", "900", "09:00:00"}).ok());
+  form->openFromMainWindow();
+  for (const char* amount : {"100", "200", "300"}) {
+    key(Qt::Key_F4);
+    type(amount);
+    key(Qt::Key_F1);
+  }
+  ASSERT_EQ(field("SELECT COUNT(*) FROM \"HESSA1\"").toInt(), 3) << form->lastMessage().toStdString();
+  QAbstractItemModel* payments = form->DBGrid2->model();
+  ASSERT_EQ(payments->rowCount(), 3);
+  form->ADOQuery2->moveTo(1);
+  key(Qt::Key_F3);
+  ASSERT_EQ(form->mode(), TForm71::Mode::kPaymentDeletion);
+  ASSERT_EQ(payments->rowCount(), 1);
+  EXPECT_EQ(payments->index(0, 1).data().toString(), "200");
+  key(Qt::Key_F9);
+  EXPECT_EQ(payments->rowCount(), 3);
+  form->ADOQuery2->moveTo(1);
+  key(Qt::Key_F3);
+  key(Qt::Key_F1);
+  EXPECT_EQ(field("SELECT SUM(\"NAGHDI\") FROM \"HESSA1\"").toLongLong(), 400);
+  ASSERT_EQ(payments->rowCount(), 2);
+  EXPECT_EQ(payments->index(1, 1).data().toString(), "300");
+}
+
+// The bank's navigator moves through its rows; the balance field follows the current row.
+TEST_P(AccountsWindowTest, TheBankNavigatorMovesThroughTheAccount) {
+  const QString bank = Banks()[0].value;
+  for (qint64 amount : {100, 200, 400})
+    ASSERT_TRUE(FreeDeposit(conn(), {bank, amount, "1403/05/02", "n", ""}).ok());
+  key(Qt::Key_F12);
+  ASSERT_TRUE(form->Panel6->isVisible());
+  ASSERT_TRUE(form->DBNavigator2->isVisible());
+  EXPECT_EQ(form->Edit30->text(), "700");
+  form->Nav2First->click();
+  EXPECT_EQ(form->ADOQuery7->recNo(), 0);
+  EXPECT_EQ(form->Edit30->text(), "100");
+  form->Nav2Next->click();
+  EXPECT_EQ(form->Edit30->text(), "300");
+  form->Nav2Last->click();
+  form->Nav2Prior->click();
+  EXPECT_EQ(form->ADOQuery7->recNo(), 1);
+  form->Nav2Last->click();
+  EXPECT_EQ(form->Edit30->text(), "700");
+}
+
+// The window fills the screen, as the other back-office screens do, and opens its
+// overlays over all of it.
+TEST_P(AccountsWindowTest, TheWindowFillsTheScreen) {
+  EXPECT_TRUE(form->isMaximized());
+  key(Qt::Key_F12);
+  EXPECT_EQ(form->Panel6->geometry(), form->rect());
+}
+
+// An entry removed on another workstation since the list was read: F7, F4 and F6 say so
+// and read the list again instead of doing nothing; a payment removed elsewhere is said
+// at F3, not after its F1.
+TEST_P(AccountsWindowTest, AnEntryOrPaymentRemovedElsewhereIsSaidAndTheListReadAgain) {
+  ASSERT_TRUE(AddTypedEntry(conn(), {entry_kind::kSale, "a", "R-1", "7", "1403/05/02", "900", "09:00:00"}).ok());
+  const BookResult b = AddTypedEntry(conn(), {entry_kind::kSale, "b", "R-2", "8", "1403/05/03", "900", "09:00:00"});
+  ASSERT_TRUE(b.ok());
+  for (int k : {Qt::Key_F7, Qt::Key_F4, Qt::Key_F6}) {
+    form->openFromMainWindow();
+    QApplication::setActiveWindow(form);
+    ASSERT_EQ(form->ADOQuery1->value("PRIMAR").toLongLong(), b.key);
+    conn().exec(QStringLiteral("DELETE FROM \"HESAAB\" WHERE \"PRIMAR\" = %1").arg(b.key));
+    key(k);
+    EXPECT_EQ(answerMessage(), kEntryGoneMessage) << k;
+    EXPECT_EQ(form->mode(), TForm71::Mode::kBrowse) << k;
+    EXPECT_EQ(form->Edit11->text(), "1") << k;
+    EXPECT_EQ(form->ADOQuery1->text("NUMEFR"), "a") << k;
+    conn().exec(QStringLiteral("INSERT INTO \"HESAAB\" (\"PRIMAR\", \"NOEFAC\", \"NUMEFR\", \"TARIKH\", \"SAAT\", \"SABT\") "
+                               "VALUES (%1, '%2', 'b', '1403/05/03', '09:00:00', '%3')")
+                    .arg(b.key)
+                    .arg(entry_kind::kSale, kUnsettled));
+  }
+
+  form->openFromMainWindow();
+  QApplication::setActiveWindow(form);
+  PaymentDraft cash;
+  cash.cash = 100;
+  ASSERT_TRUE(RecordPayment(conn(), b.key, cash).ok());
+  form->openFromMainWindow();
+  QApplication::setActiveWindow(form);
+  ASSERT_EQ(form->DBGrid2->model()->rowCount(), 1);
+  const qint64 payment = form->ADOQuery2->value("RID").toLongLong();
+  ASSERT_TRUE(DeletePayment(conn(), payment).ok());
+  key(Qt::Key_F3);
+  EXPECT_EQ(answerMessage(), kPaymentGoneMessage);
+  EXPECT_EQ(form->mode(), TForm71::Mode::kBrowse);
+  EXPECT_EQ(form->DBGrid2->model()->rowCount(), 0);
+}
+
+// A deleted entry's neighbour becomes current, not the list's first entry.
+TEST_P(AccountsWindowTest, AfterADeletionTheNextEntryIsCurrent) {
+  for (const char* party : {"a", "b", "c"})
+    ASSERT_TRUE(AddTypedEntry(conn(), {entry_kind::kSale, party, "", "", "1403/05/02", "900", "09:00:00"}).ok());
+  form->openFromMainWindow();
+  form->ADOQuery1->moveTo(1);
+  key(Qt::Key_F6);
+  ASSERT_EQ(form->mode(), TForm71::Mode::kDelete);
+  key(Qt::Key_F1);
+  EXPECT_EQ(field("SELECT COUNT(*) FROM \"HESAAB\" WHERE \"NUMEFR\" = 'b'").toInt(), 0) << form->lastMessage().toStdString();
+  EXPECT_EQ(form->ADOQuery1->text("NUMEFR"), "c");
+  // The last entry deleted: the one before it.
+  key(Qt::Key_F6);
+  key(Qt::Key_F1);
+  EXPECT_EQ(form->ADOQuery1->text("NUMEFR"), "a");
+}
+
+// Leaving a payment, registered or not, empties the search fields (the type and the date
+// range stay), so the list shows the entries of the range again with the paid one current.
+TEST_P(AccountsWindowTest, LeavingAPaymentEmptiesTheSearchFields) {
+  ASSERT_TRUE(AddTypedEntry(conn(), {entry_kind::kSale, "a", "R-1", "", "1403/05/02", "900", "09:00:00"}).ok());
+  ASSERT_TRUE(AddTypedEntry(conn(), {entry_kind::kSale, "b", "R-2", "", "1403/05/03", "700", "09:00:00"}).ok());
+  ASSERT_TRUE(AddTypedEntry(conn(), {entry_kind::kExpense, "c", "R-3", "", "1403/05/04", "500", "09:00:00"}).ok());
+  form->openFromMainWindow();
+  form->ComboBox1->setCurrentIndex(form->ComboBox1->findText(entry_kind::kSale));
+  for (bool registered : {false, true}) {
+    SCOPED_TRACE(registered);
+    form->Edit1->setFocus();
+    type("a");
+    form->Edit4->setFocus();
+    type("9");
+    ASSERT_EQ(form->Edit11->text(), "1");
+    key(Qt::Key_F4);
+    ASSERT_EQ(form->mode(), TForm71::Mode::kPayment);
+    type("100");
+    key(registered ? Qt::Key_F1 : Qt::Key_F9);
+    ASSERT_EQ(form->mode(), TForm71::Mode::kBrowse) << form->lastMessage().toStdString();
+    for (QLineEdit* e : {form->Edit1, form->Edit2, form->Edit25, form->Edit3, form->Edit4, form->Edit8, form->Edit9,
+                         form->Edit10})
+      EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
+    EXPECT_EQ(form->ComboBox1->currentText(), entry_kind::kSale);
+    EXPECT_EQ(form->Edit11->text(), "2");
+    EXPECT_EQ(form->ADOQuery1->text("NUMEFR"), "a");
+  }
+  EXPECT_EQ(field("SELECT \"BESTAN\" FROM \"HESAAB\" WHERE \"NUMEFR\" = 'a'").toLongLong(), 100);
+}
+
+// A description typed into the current payment's field is stored when the field is left,
+// whatever key leaves it: Enter, or a function key that changes the panel's mode.
+TEST_P(AccountsWindowTest, ATypedPaymentDescriptionIsStoredWhateverKeyLeavesIt) {
+  ASSERT_TRUE(AddTypedEntry(conn(), {entry_kind::kSale, "a", "R-1", "", "1403/05/02", "900", "09:00:00"}).ok());
+  form->openFromMainWindow();
+  key(Qt::Key_F4);
+  type("100");
+  key(Qt::Key_F1);
+  ASSERT_EQ(field("SELECT COUNT(*) FROM \"HESSA1\"").toInt(), 1) << form->lastMessage().toStdString();
+  auto description = [this] { return field("SELECT \"TOZCHK\" FROM \"HESSA1\"").toString(); };
+  const struct {
+    int key;  // pressed while the typed description is in its field
+    const char* text;
+  } cases[] = {{Qt::Key_Return, "enter"}, {Qt::Key_F4, "f4"}, {Qt::Key_F3, "f3"}, {Qt::Key_F6, "f6"},
+               {Qt::Key_F8, "f8"}, {Qt::Key_F5, "f5"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    form->DBMemo1->setFocus();
+    form->DBMemo1->selectAll();
+    type(QString::fromLatin1(c.text));
+    key(c.key);
+    EXPECT_EQ(description(), QString::fromLatin1(c.text));
+    if (form->mode() != TForm71::Mode::kBrowse) key(Qt::Key_F9);
+    ASSERT_EQ(form->mode(), TForm71::Mode::kBrowse);
+    EXPECT_EQ(form->DBMemo1->text(), QString::fromLatin1(c.text));
+  }
+  // In an edit, F1 stores the entry and the description typed last.
+  key(Qt::Key_F7);
+  ASSERT_EQ(form->mode(), TForm71::Mode::kEdit);
+  form->DBMemo1->setFocus();
+  form->DBMemo1->selectAll();
+  type("edit");
+  key(Qt::Key_F1);
+  EXPECT_EQ(form->mode(), TForm71::Mode::kBrowse) << form->lastMessage().toStdString();
+  EXPECT_EQ(description(), "edit");
+}
+
+// A cheque cashed or removed at another workstation since the cheque list was read: F1
+// says so and the list shows the cheque as it is now.
+TEST_P(AccountsWindowTest, AChequeCashedOrRemovedElsewhereIsShownAsItIsNow) {
+  const BookResult entry = AddTypedEntry(conn(), {entry_kind::kPurchase, "a", "R-1", "", "1403/05/02", "900", "09:00:00"});
+  ASSERT_TRUE(entry.ok());
+  for (qint64 amount : {300, 400}) {
+    PaymentDraft cheque;
+    cheque.cheque = amount;
+    cheque.dueDate = "1403/06/01";
+    ASSERT_TRUE(RecordPayment(conn(), entry.key, cheque).ok());
+  }
+  form->openFromMainWindow();
+  key(Qt::Key_F12);
+  ASSERT_TRUE(form->Panel6->isVisible());
+  ASSERT_EQ(form->DBGrid4->model()->rowCount(), 2);
+  const qint64 last = form->ADOQuery6->value("RID").toLongLong();
+  ASSERT_TRUE(WithdrawCheque(conn(), Banks()[1].value, last).ok());
+  key(Qt::Key_F1);
+  EXPECT_EQ(answerMessage(), kAlreadyCashedMessage);
+  QApplication::setActiveWindow(form);
+  EXPECT_EQ(form->ADOQuery6->text("PASS"), kChequeCashed) << "the list shows the cheque cashed";
+  EXPECT_EQ(BankRowCount(conn(), Banks()[0].value), 0);
+
+  form->ADOQuery6->first();
+  const qint64 first = form->ADOQuery6->value("RID").toLongLong();
+  ASSERT_TRUE(DeletePayment(conn(), first).ok());
+  key(Qt::Key_F1);
+  EXPECT_FALSE(answerMessage().isEmpty());
+  EXPECT_EQ(form->DBGrid4->model()->rowCount(), 1) << "the removed cheque is gone from the list";
+  EXPECT_EQ(BankRowCount(conn(), Banks()[0].value), 0);
+}
+
+// A new entry takes its supplier from F10's list: the button stays usable in that mode.
+TEST_P(AccountsWindowTest, ANewEntryTakesItsSupplierFromTheList) {
+  ASSERT_EQ(AddSupplier(conn(), "S1", QStringLiteral("پخش البرز")), SupplierEdit::kDone);
+  key(Qt::Key_F8);
+  ASSERT_EQ(form->mode(), TForm71::Mode::kNewEntry);
+  key(Qt::Key_Down);  // a purchase
+  EXPECT_TRUE(form->Button22->isEnabled());
+  key(Qt::Key_F10);
+  ASSERT_TRUE(form->Panel3->isVisible());
+  form->DBGrid3->setFocus();
+  key(Qt::Key_Return);
+  EXPECT_EQ(form->Edit1->text(), QStringLiteral("پخش البرز"));
+  EXPECT_EQ(form->mode(), TForm71::Mode::kNewEntry);
+  form->Edit3->setFocus();
+  type("1403/05/10");
+  form->Edit4->setFocus();
+  type("5000");
+  form->Edit2->setFocus();
+  type("F-1");
+  key(Qt::Key_F1);
+  ASSERT_EQ(form->mode(), TForm71::Mode::kBrowse) << form->lastMessage().toStdString();
+  EXPECT_EQ(field("SELECT \"NUMEFR\" FROM \"HESAAB\"").toString(), QStringLiteral("پخش البرز"));
+  key(Qt::Key_F4);
+  ASSERT_EQ(form->mode(), TForm71::Mode::kPayment);
+  EXPECT_FALSE(form->Button22->isEnabled()) << "not while a payment uses the fields";
+}
+
+// Esc steps back through the date lists: in the ledger's range from a day to its month and
+// from a month to its year; on the cheques from the from-day and from the to-month.
+TEST_P(AccountsWindowTest, EscStepsBackThroughTheDateLists) {
+  const struct {
+    const char* start;
+    std::vector<const char*> afterEachEsc;
+  } cases[] = {{"ComboBox4", {"ComboBox3", "ComboBox2"}},
+               {"ComboBox7", {"ComboBox6", "ComboBox5"}},
+               {"ComboBox11", {"ComboBox12"}},
+               {"ComboBox15", {"ComboBox16"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    if (QString::fromLatin1(c.start) == "ComboBox11") key(Qt::Key_F12);
+    auto* start = form->findChild<QComboBox*>(QString::fromLatin1(c.start));
+    ASSERT_NE(start, nullptr);
+    start->setFocus();
+    for (const char* next : c.afterEachEsc) {
+      key(Qt::Key_Escape);
+      EXPECT_EQ(focusName(), QString::fromLatin1(next));
+    }
+  }
+}
+
+// In free mode Enter goes round the bank's fields: amount, date lists, name, description
+// and back to the amount.
+TEST_P(AccountsWindowTest, EnterGoesRoundTheBankFields) {
+  key(Qt::Key_F12);
+  form->RadioButton5->click();
+  form->Edit31->setFocus();
+  std::vector<QString> seen;
+  for (int i = 0; i < 6; ++i) {
+    key(Qt::Key_Return);
+    seen.push_back(focusName());
+  }
+  EXPECT_EQ(seen, (std::vector<QString>{"ComboBox17", "ComboBox18", "ComboBox19", "Edit33", "Memo2", "Edit31"}));
+}
+
+// Amounts typed with Persian or Arabic digits are the same rials; an amount beyond any
+// amount is refused as such and the payment stays open.
+TEST_P(AccountsWindowTest, APaymentTakesPersianAndArabicDigits) {
+  ASSERT_TRUE(AddTypedEntry(conn(), {entry_kind::kPurchase, "a", "R-1", "", "1403/05/02", "1000", "09:00:00"}).ok());
+  form->openFromMainWindow();
+  key(Qt::Key_F4);
+  type(QStringLiteral("۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹"));
+  key(Qt::Key_F1);
+  EXPECT_TRUE(answerMessage().contains(QStringLiteral("بزرگ")));
+  EXPECT_EQ(form->mode(), TForm71::Mode::kPayment);
+  QApplication::setActiveWindow(form);
+  form->Edit5->setFocus();
+  form->Edit5->selectAll();
+  type(QStringLiteral("۱۲۳"));
+  key(Qt::Key_Return);
+  type(QStringLiteral("٤٥"));
+  key(Qt::Key_Return);
+  key(Qt::Key_F1);
+  EXPECT_EQ(form->mode(), TForm71::Mode::kBrowse) << form->lastMessage().toStdString();
+  EXPECT_EQ(field("SELECT \"NAGHDI\" || '/' || \"CHKI\" || '/' || \"TARCHK\" FROM \"HESSA1\"").toString(),
+            "123/45/1403/05/10");
+  EXPECT_EQ(field("SELECT \"BEDHKR\" FROM \"HESAAB\"").toLongLong(), 168);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, AccountsWindowTest, testsupport::AllBackends(), testsupport::BackendName);

@@ -79,8 +79,10 @@ BankResult freeOperation(db::Connection& conn, const FreeOperation& op, bool dep
   const int bank = BankNumber(op.bank);
   if (bank == 0) return refused(BankResult::kBadInput, kUnknownBank);
   if (op.amount <= 0) return refused(BankResult::kBadInput, QStringLiteral("مبلغ را به ريال و بيشتر از صفر وارد کنيد."));
-  if (!common::IsValidShamsiDate(op.date.trimmed()))
-    return refused(BankResult::kBadInput, QStringLiteral("تاريخ را با سال، ماه و روز کامل انتخاب کنيد."));
+  const QString date = op.date.trimmed();
+  if (date.size() < 10) return refused(BankResult::kBadInput, QStringLiteral("تاريخ را با سال، ماه و روز کامل انتخاب کنيد."));
+  if (!common::IsValidShamsiDate(date))
+    return refused(BankResult::kBadInput, QStringLiteral("تاريخ %1 در تقويم نيست؛ روز آن را دوباره انتخاب کنيد.").arg(date));
   db::Transaction tx(conn);
   lockBank(conn, bank);
   NewRow r;

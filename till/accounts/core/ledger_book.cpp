@@ -22,8 +22,6 @@ std::function<void(db::Connection&)>& afterPaymentRowHook() {
 BookResult refused(BookResult::Status status, const QString& message) { return {status, message, 0}; }
 BookResult badInput(const QString& message) { return refused(BookResult::kBadInput, message); }
 
-const QString kEntryGone = QStringLiteral("اين فاکتور در جاي ديگري تغيير کرده يا حذف شده است؛ فهرست را دوباره بخوانيد.");
-const QString kPaymentGone = QStringLiteral("اين پرداخت در جاي ديگري حذف شده است؛ فهرست را دوباره بخوانيد.");
 const QString kTooLarge = QStringLiteral("مبلغ بيش از اندازه بزرگ است.");
 
 bool fitsSum(common::Rials a, common::Rials b) {
@@ -183,14 +181,14 @@ BookResult ChangeEntry(db::Connection& conn, const LedgerRow& read, const EntryE
   q.add(edit.partyName.trimmed()).add(edit.reference.trimmed()).add(number).add(date);
   q.add(read.key).add(read.partyName).add(read.reference).add(read.documentNumber).add(read.date).add(read.edits);
   q.exec();
-  if (q.rowsAffected() != 1) return refused(BookResult::kChangedElsewhere, kEntryGone);
+  if (q.rowsAffected() != 1) return refused(BookResult::kChangedElsewhere, kEntryGoneMessage);
   return {};
 }
 
 BookResult RemoveEntry(db::Connection& conn, const LedgerRow& read) {
   db::Transaction tx(conn);
   const auto now = readRow(conn, read.key, true);
-  if (!now || now->edits != read.edits) return refused(BookResult::kChangedElsewhere, kEntryGone);
+  if (!now || now->edits != read.edits) return refused(BookResult::kChangedElsewhere, kEntryGoneMessage);
   if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"HESSA1\" WHERE \"PRIMA1\" = ?"), {read.key}).toLongLong() > 0)
     return refused(BookResult::kHasPayments, kEntryHasPaymentsMessage);
   conn.exec(QStringLiteral("DELETE FROM \"HESAAB\" WHERE \"PRIMAR\" = ?"), {read.key});
@@ -199,9 +197,15 @@ BookResult RemoveEntry(db::Connection& conn, const LedgerRow& read) {
 }
 
 BookResult ParsePaymentAmounts(const QString& cash, const QString& cheque, PaymentDraft* draft) {
-  if (!parseAmount(cash, &draft->cash)) return badInput(QStringLiteral("مبلغ نقدي را به ريال و بدون اعشار وارد کنيد."));
+  // A number too large for any amount is told as such, not as a malformed one.
+  auto refusedAmount = [](const QString& text, const QString& message) {
+    const auto parsed = common::ParseRials(text.trimmed());
+    return badInput(parsed.error() == common::ParseError::kOutOfRange ? kTooLarge : message);
+  };
+  if (!parseAmount(cash, &draft->cash))
+    return refusedAmount(cash, QStringLiteral("مبلغ نقدي را به ريال و بدون اعشار وارد کنيد."));
   if (!parseAmount(cheque, &draft->cheque))
-    return badInput(QStringLiteral("مبلغ غير نقدي را به ريال و بدون اعشار وارد کنيد."));
+    return refusedAmount(cheque, QStringLiteral("مبلغ غير نقدي را به ريال و بدون اعشار وارد کنيد."));
   return {};
 }
 
@@ -212,13 +216,14 @@ BookResult RecordPayment(db::Connection& conn, qint64 entryKey, const PaymentDra
     return badInput(QStringLiteral("مبلغ نقدي يا غير نقدي را وارد کنيد."));
   if (!fitsSum(p.cash, p.cheque)) return badInput(kTooLarge);
   const QString due = p.dueDate.trimmed();
+  if (p.cheque > 0 && due.size() < 10) return badInput(QStringLiteral("موعد چک را با سال، ماه و روز کامل انتخاب کنيد."));
   if (p.cheque > 0 && !common::IsValidShamsiDate(due))
-    return badInput(QStringLiteral("موعد چک را با سال، ماه و روز کامل انتخاب کنيد."));
+    return badInput(QStringLiteral("موعد چک %1 در تقويم نيست؛ روز آن را دوباره انتخاب کنيد.").arg(due));
   const common::Rials sum = p.cash + p.cheque;
 
   db::Transaction tx(conn);
   const auto entry = readRow(conn, entryKey, true);
-  if (!entry) return refused(BookResult::kChangedElsewhere, kEntryGone);
+  if (!entry) return refused(BookResult::kChangedElsewhere, kEntryGoneMessage);
   if (!IsEntryKind(entry->kind)) return badInput(QStringLiteral("نوع اين فاکتور شناخته نيست؛ پرداخت ثبت نشد."));
   const bool debit = PaymentIsDebit(entry->kind);
   if (!fitsSum(debit ? entry->debit : entry->credit, sum)) return badInput(kTooLarge);
@@ -253,14 +258,14 @@ BookResult DeletePayment(db::Connection& conn, qint64 paymentKey) {
   db::Transaction tx(conn);
   const QVariant entryKey =
       conn.scalar(QStringLiteral("SELECT \"PRIMA1\" FROM \"HESSA1\" WHERE \"RID\" = ?"), {paymentKey});
-  if (!entryKey.isValid() || entryKey.isNull()) return refused(BookResult::kChangedElsewhere, kPaymentGone);
+  if (!entryKey.isValid() || entryKey.isNull()) return refused(BookResult::kChangedElsewhere, kPaymentGoneMessage);
   // The entry first, then its payment: the order every change of a payment takes.
   const auto entry = readRow(conn, entryKey.toLongLong(), true);
   db::Query q(conn, QStringLiteral("SELECT COALESCE(\"NAGHDI\", 0), COALESCE(\"CHKI\", 0), \"PASS\" FROM \"HESSA1\" "
                                    "WHERE \"RID\" = ?") +
                         conn.dialect().lockRowsSuffix());
   q.add(paymentKey).exec();
-  if (!q.next()) return refused(BookResult::kChangedElsewhere, kPaymentGone);
+  if (!q.next()) return refused(BookResult::kChangedElsewhere, kPaymentGoneMessage);
   if (q.value(2).toString() == QStringLiteral("پاس شد"))
     return refused(BookResult::kChequeCashed, QStringLiteral("چک اين پرداخت از بانک پاس شده است و حذف نمي شود."));
   const common::Rials sum = q.value(0).toLongLong() + q.value(1).toLongLong();
@@ -280,7 +285,7 @@ BookResult DeletePayment(db::Connection& conn, qint64 paymentKey) {
 BookResult ChangePaymentDescription(db::Connection& conn, qint64 paymentKey, const QString& description) {
   db::Query q(conn, QStringLiteral("UPDATE \"HESSA1\" SET \"TOZCHK\" = ? WHERE \"RID\" = ?"));
   q.add(description.isNull() ? QStringLiteral("") : description).add(paymentKey).exec();
-  if (q.rowsAffected() != 1) return refused(BookResult::kChangedElsewhere, kPaymentGone);
+  if (q.rowsAffected() != 1) return refused(BookResult::kChangedElsewhere, kPaymentGoneMessage);
   return {};
 }
 
@@ -326,6 +331,10 @@ Balance LedgerBalance(db::Connection& conn, const LedgerSearch& search) {
 Statement PaymentsStatement(qint64 entryKey) {
   return {QStringLiteral("SELECT * FROM \"HESSA1\" WHERE \"PRIMA1\" = :entry ORDER BY \"RID\""),
           {{QStringLiteral(":entry"), entryKey}}};
+}
+
+Statement PaymentStatement(qint64 paymentKey) {
+  return {QStringLiteral("SELECT * FROM \"HESSA1\" WHERE \"RID\" = :payment"), {{QStringLiteral(":payment"), paymentKey}}};
 }
 
 std::vector<db::Migration> LedgerBookMigrations() {

@@ -140,8 +140,13 @@ Balance LedgerBalance(db::Connection& conn, const LedgerSearch& search);
 
 // The payments of an entry, in the order recorded.
 Statement PaymentsStatement(qint64 entryKey);
+// One payment by its key ("RID").
+Statement PaymentStatement(qint64 paymentKey);
 
 // Window texts.
+inline const QString kEntryGoneMessage =
+    QStringLiteral("اين فاکتور در جاي ديگري تغيير کرده يا حذف شده است؛ فهرست را دوباره بخوانيد.");
+inline const QString kPaymentGoneMessage = QStringLiteral("اين پرداخت در جاي ديگري حذف شده است؛ فهرست را دوباره بخوانيد.");
 inline const QString kEntryHasPaymentsMessage =
     QStringLiteral("ابتدامبالغ ثبت شده را خذف کنيد .سپس مي توانيد اين فاکتور را حذف کنيد.");
 

@@ -23,9 +23,11 @@
 #include "dispensing/header/core/header_schema.h"
 #include "dispensing/header/core/header_texts.h"
 #include "dispensing/header/core/physicians.h"
+#include "dispensing/print_panel.h"
 #include "dispensing/tform29.h"
 #include "goods/core/goods_schema.h"
 #include "goods/core/stock.h"
+#include "printing/report_renderer.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -182,6 +184,45 @@ TEST_P(HeaderScreen, TheFeeIsWaivedByItsBoxOrADoubleClickOnIt) {
   form->CheckBox13->click();
   EXPECT_EQ(form->MaskEdit7->text(), "5000");
   EXPECT_EQ(form->MaskEdit13->text(), "18000");
+}
+
+TEST_P(HeaderScreen, AnInsuredReturnIsFreeAtAnyKeyOfItsNameAndInsuredAtEnter) {
+  saleType(QStringLiteral("مرجوعي30"), "بيمه شده", 6);
+  const struct {
+    int key;
+    const char* text;
+    bool insured;
+  } cases[] = {{Qt::Key_A, "a", false}, {Qt::Key_Return, "\r", true}, {Qt::Key_Space, " ", false}};
+  for (const auto& c : cases) {
+    chooseSaleType("6");
+    ASSERT_EQ(form->Edit47->text(), QStringLiteral("مرجوعي30"));
+    form->MaskEdit18->setText("0012345679");
+    form->MaskEdit19->setText("3");
+    form->Edit47->setFocus();
+    QApplication::processEvents();
+    form->Button26->setEnabled(true);
+    QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier, QString::fromLatin1(c.text));
+    QApplication::sendEvent(form->Edit47, &press);
+    QApplication::processEvents();
+    SCOPED_TRACE(c.text);
+    EXPECT_FALSE(form->Button26->isEnabled());
+    EXPECT_EQ(form->Panel33->isVisible(), !c.insured) << "the booklet's cover";
+    EXPECT_TRUE(form->Panel19->isEnabled());
+    if (c.insured) {
+      EXPECT_EQ(form->MaskEdit18->text(), "");
+      EXPECT_EQ(form->MaskEdit19->text(), "");
+      EXPECT_EQ(QApplication::focusWidget(), form->MaskEdit18);
+    } else {
+      EXPECT_EQ(form->MaskEdit18->text(), "0");
+      EXPECT_EQ(form->MaskEdit19->text(), "0");
+      EXPECT_TRUE(form->Panel1->isEnabled());
+    }
+  }
+  // Esc goes back to the quick code and lays nothing out.
+  form->Edit47->setFocus();
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(form->Edit47, &esc);
+  EXPECT_EQ(QApplication::focusWidget(), form->Edit214);
 }
 
 TEST_P(HeaderScreen, NegativePayableIsShownAsItIsAndRefused) {
@@ -485,6 +526,53 @@ TEST_P(HeaderScreen, AWrongNationalCodeIsAnsweredWithEnterAndTheEntryGoesOn) {
   EXPECT_EQ(form->MaskEdit18->text(), QStringLiteral("0010316761"));
 }
 
+TEST_P(HeaderScreen, RegistrationPrintsAfterItsCommitAndAFailedPrintUndoesNothing) {
+  conn().exec(QStringLiteral("UPDATE \"CNOEFR\" SET \"CODBET\" = '103', \"NUMEB\" = 'NOS1' WHERE \"NOF\" = ?"),
+              {kInsuredSale});
+  QStringList printed;
+  QStringList numbers;
+  form->printDocument = [&](const printing::ReportDocument& doc, QString*) {
+    printed << doc.layoutId;
+    numbers << doc.texts(-1, printing::ReportText::FieldValue);
+    return true;
+  };
+  // The insurer's form (ticked at the first start), the patient's copy, and printing with
+  // the registration.
+  form->Button40->click();
+  form->Panel38->CheckBox11->click();
+  form->Panel38->CheckBox12->click();
+  EXPECT_TRUE(form->pressKey(Qt::Key_F9));
+  EXPECT_FALSE(form->Panel38->isVisible());
+  const auto dispense = [&] {
+    chooseSaleType("3");
+    form->Edit9->setText(QStringLiteral("علي"));
+    form->Edit54->setText(QStringLiteral("رضايي"));
+    form->MaskEdit18->setText(QStringLiteral("0012345679"));
+    form->MaskEdit19->setText(QStringLiteral("3"));
+    addLine(60000, 42000, 18000);
+  };
+  dispense();
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(' ').toStdString();
+  ASSERT_EQ(rows("C2"), 1);
+  EXPECT_EQ(printed, QStringList({"C/TJ1-F1", "C/TK22"}));
+  const QString first = conn().scalar("SELECT \"SHOMAR\" FROM \"C2\"").toString();
+  EXPECT_TRUE(numbers.contains(first)) << "the registered number";
+
+  // The printer fails: told on its own; the prescription stays registered.
+  form->printDocument = [](const printing::ReportDocument&, QString* error) {
+    *error = QStringLiteral("چاپگر در دسترس نيست");
+    return false;
+  };
+  dispense();
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  EXPECT_EQ(messages(), QStringList{QStringLiteral("چاپگر در دسترس نيست")});
+  EXPECT_EQ(rows("C2"), 2);
+  EXPECT_EQ(rows("C22"), 2);
+  EXPECT_EQ(db::CountOperatorRows(conn(), "C", 7), 0);
+  closeMessages();
+}
+
 TEST_P(HeaderScreen, APastedTextLongerThanTheHeaderHoldsIsCutAndThePrescriptionRegistered) {
   chooseSaleType("3");
   const auto paste = [](QWidget* w, const QString& text) {
@@ -619,6 +707,55 @@ TEST_P(HeaderScreen, EnterOnAnEmptySerialGoesToThePageNumber) {
   QApplication::sendEvent(form->MaskEdit18, &enter);
   EXPECT_TRUE(form->MaskEdit19->hasFocus());
   EXPECT_TRUE(form->MaskEdit19->text().isEmpty());
+}
+
+// A card payment's success lands on the prescription it was sent for, however late:
+// one registered meanwhile is named by its key for the till, one left unregistered
+// nowhere, and the prescription on the screen when the answer comes is never marked.
+TEST_P(HeaderScreen, ACardSuccessLandsOnThePrescriptionItWasSentFor) {
+  using Where = TForm29::CardPaidOutcome::Where;
+  std::vector<TForm29::CardHandOff> sent;
+  form->sendToCardTerminal = [&](const TForm29::CardHandOff& h) { sent.push_back(h); };
+  auto dispenseAndPay = [&] {
+    chooseSaleType("3");
+    form->Edit9->setText(QStringLiteral("علي"));
+    form->Edit54->setText(QStringLiteral("رضايي"));
+    form->MaskEdit18->setText(QStringLiteral("0012345679"));
+    form->MaskEdit19->setText(QStringLiteral("3"));
+    addLine(60000, 42000, 18000);
+    EXPECT_TRUE(form->pressKey(int(Qt::ShiftModifier) | int(Qt::Key_F1)));
+  };
+  auto status = [&](qint64 key) {
+    return conn().scalar("SELECT \"DRYFT\" FROM \"C2\" WHERE \"NUMFA\" = ?", {key}).toString();
+  };
+  // The first is paid and registered before the terminal answers.
+  dispenseAndPay();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].amount, "23000");
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  closeMessages();
+  const qint64 first = conn().scalar("SELECT MAX(\"NUMFA\") FROM \"C2\"").toLongLong();
+  EXPECT_EQ(status(first), "-");
+  // The next one is on the screen, paid too, when the first's success arrives.
+  dispenseAndPay();
+  ASSERT_EQ(sent.size(), 2u);
+  const TForm29::CardPaidOutcome late = sent[0].paid();
+  EXPECT_EQ(late.where, Where::kRegisteredSince);
+  EXPECT_EQ(late.registeredKey, first);
+  EXPECT_TRUE(form->Edit377->text().isEmpty()) << "the prescription on the screen was not paid by that card";
+  // Its own success marks it, and its registration writes the card payment kind.
+  EXPECT_EQ(sent[1].paid().where, Where::kOnScreen);
+  EXPECT_EQ(form->Edit377->text(), "N");
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  closeMessages();
+  EXPECT_EQ(status(conn().scalar("SELECT MAX(\"NUMFA\") FROM \"C2\"").toLongLong()), "N");
+  // A third is left for a new one (Ins) before its answer: the success lands nowhere.
+  dispenseAndPay();
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_TRUE(form->pressKey(Qt::Key_Insert));
+  EXPECT_EQ(sent[2].paid().where, Where::kGone);
+  EXPECT_TRUE(form->Edit377->text().isEmpty());
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C2\" WHERE \"DRYFT\" = 'N'").toInt(), 1);
 }
 
 }  // namespace

@@ -1,0 +1,256 @@
+#include "common/screen_parts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTime>
+#include <QTimer>
+
+#include "common/message_window.h"
+#include "db/dataset.h"
+
+namespace common::parts {
+
+QString BlankedCaption(const QString& text, int blanks) { return QString(blanks, QLatin1Char(' ')) + text; }
+
+QLineEdit* Field(QWidget* parent, const QString& name, QColor colour, FieldKind kind) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(name);
+  InstallField(e, kind, colour);
+  return e;
+}
+
+QPushButton* Button(QWidget* parent, const QString& name, const QString& caption) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(name);
+  return b;
+}
+
+QFrame* Frame(QWidget* parent, const QString& name) {
+  auto* f = new QFrame(parent);
+  f->setObjectName(name);
+  f->setFrameShape(QFrame::StyledPanel);
+  return f;
+}
+
+QLabel* Label(QWidget* parent, const QString& text) { return new QLabel(RightToLeftCaption(text), parent); }
+
+EventHook::EventHook(QWidget* w, std::function<bool(QEvent*)> handler) : QObject(w), handler_(std::move(handler)) {
+  w->installEventFilter(this);
+}
+
+void OnLeftByUser(QWidget* field, std::function<void()> action) {
+  new EventHook(field, [field, action = std::move(action)](QEvent* e) {
+    if (e->type() != QEvent::FocusOut) return false;
+    const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+    if (r != Qt::TabFocusReason && r != Qt::BacktabFocusReason && r != Qt::MouseFocusReason) return false;
+    QPointer<QWidget> alive(field);
+    QMetaObject::invokeMethod(field, [alive, action] {
+      if (alive) action();
+    }, Qt::QueuedConnection);
+    return false;
+  });
+}
+
+void AskYesNo(QWidget* screen, const QString& question, std::function<void()> onYes, std::function<void()> onNo,
+              const QString& objectName) {
+  auto* w = new MessageWindow(question, QStringLiteral("بله"), QStringLiteral("خير"));
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  if (!objectName.isEmpty()) w->setObjectName(objectName);
+  w->onFirst(std::move(onYes));
+  if (onNo) w->onSecond(std::move(onNo));
+  w->showFor(screen);
+}
+
+void RunClock(QWidget* screen, QLineEdit* timeField) {
+  auto* clock = new QTimer(screen);
+  auto tick = [timeField] { timeField->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))); };
+  QObject::connect(clock, &QTimer::timeout, timeField, tick);
+  clock->start(1000);
+  tick();
+}
+
+GoodsSearchRow BuildGoodsSearchRow(QWidget* parent, QColor colour) {
+  GoodsSearchRow r;
+  r.panel = Frame(parent, QStringLiteral("Panel1"));
+  r.layout = new QHBoxLayout(r.panel);
+  r.cod2 = Field(r.panel, QStringLiteral("Edit7"), colour);
+  r.name1 = Field(r.panel, QStringLiteral("Edit2"), colour);
+  r.form = Field(r.panel, QStringLiteral("Edit3"), colour);
+  r.doz = Field(r.panel, QStringLiteral("Edit4"), colour);
+  r.cod1 = Field(r.panel, QStringLiteral("Edit1"), colour);
+  r.name3 = Field(r.panel, QStringLiteral("Edit6"), colour, FieldKind::Persian);
+  r.name2 = Field(r.panel, QStringLiteral("Edit5"), colour);
+  r.startInName1 = new QCheckBox(r.panel);
+  r.startInName1->setObjectName(QStringLiteral("CheckBox1"));
+  r.startInName1->setChecked(true);
+  r.startInName3 = new QCheckBox(r.panel);
+  r.startInName3->setObjectName(QStringLiteral("CheckBox2"));
+  r.layout->addWidget(r.cod2, 1);
+  r.layout->addWidget(r.startInName1);
+  r.layout->addWidget(r.name1, 3);
+  r.layout->addWidget(r.form, 1);
+  r.layout->addWidget(r.doz, 1);
+  r.layout->addWidget(r.cod1, 1);
+  r.layout->addWidget(r.startInName3);
+  r.layout->addWidget(r.name3, 2);
+  r.layout->addWidget(r.name2, 2);
+  QObject::connect(r.startInName1, &QCheckBox::clicked, r.panel, [r] {
+    r.startInName3->setChecked(false);
+    r.name1->setFocus();
+  });
+  QObject::connect(r.startInName3, &QCheckBox::clicked, r.panel, [r] {
+    r.startInName1->setChecked(false);
+    r.name3->setFocus();
+  });
+  return r;
+}
+
+BarcodeRow BuildBarcodeRow(QWidget* parent, const QString& panelName, const QString& codeName, const QString& backName,
+                           QColor colour) {
+  BarcodeRow r;
+  r.panel = Frame(parent, panelName);
+  auto* h = new QHBoxLayout(r.panel);
+  r.code = Field(r.panel, codeName, colour);
+  r.back = Button(r.panel, backName, QStringLiteral("F12 بدون بارکد"));
+  h->addWidget(r.code, 1);
+  h->addWidget(r.back);
+  r.panel->hide();
+  return r;
+}
+
+LanguageChoice BuildLanguageChoice(QWidget* parent, const QString& panelName, const QString& englishName,
+                                   const QString& persianName, const QString& backName) {
+  LanguageChoice c;
+  c.panel = Frame(parent, panelName);
+  c.panel->setAutoFillBackground(true);
+  auto* h = new QHBoxLayout(c.panel);
+  c.english = new QRadioButton(QStringLiteral("انگليسي"), c.panel);
+  c.english->setObjectName(englishName);
+  c.persian = new QRadioButton(QStringLiteral("فارسي"), c.panel);
+  c.persian->setObjectName(persianName);
+  c.english->setChecked(true);
+  c.back = Button(c.panel, backName, QStringLiteral("F9 بازگشت"));
+  h->addWidget(c.english);
+  h->addWidget(c.persian);
+  h->addWidget(c.back);
+  QObject::connect(c.back, &QPushButton::clicked, c.panel, &QWidget::hide);
+  c.panel->hide();
+  return c;
+}
+
+void ShowLanguageChoice(const LanguageChoice& choice) {
+  choice.panel->show();
+  choice.panel->raise();
+  choice.english->setFocus();
+}
+
+EditInfo BuildEditInfo(QWidget* parent) {
+  EditInfo e;
+  e.panel = Frame(parent, QStringLiteral("Panel40"));
+  auto* h = new QHBoxLayout(e.panel);
+  e.label = new QLabel(e.panel);
+  h->addWidget(e.label);
+  e.panel->setFocusPolicy(Qt::StrongFocus);
+  e.panel->hide();
+  QFrame* panel = e.panel;
+  new EventHook(panel, [panel](QEvent* ev) {
+    if (ev->type() == QEvent::MouseButtonPress || ev->type() == QEvent::MouseButtonDblClick ||
+        ev->type() == QEvent::FocusOut)
+      panel->hide();
+    return false;
+  });
+  return e;
+}
+
+void EditInfo::show(const QString& editedBy, const QString& editDate, const QString& editTime) const {
+  label->setText(QStringLiteral("نام اپراتور: %1    تاريخ ثبت ويرايش: %2    ساعت ثبت ويرايش: %3")
+                     .arg(editedBy, editDate, editTime));
+  panel->show();
+  panel->setFocus();
+}
+
+void EditInfo::showNothing() const {
+  label->clear();
+  panel->show();
+  panel->setFocus();
+}
+
+ArchiveRangeRow BuildArchiveRangeRow(QWidget* archive, const QStringList& marks, const QString& countName,
+                                     QColor fieldColour, QColor countColour) {
+  ArchiveRangeRow r;
+  r.layout = new QHBoxLayout;
+  r.from = Field(archive, QStringLiteral("MaskEdit37"), fieldColour);
+  r.to = Field(archive, QStringLiteral("MaskEdit38"), fieldColour);
+  for (QLineEdit* e : {r.from, r.to}) e->setInputMask(QStringLiteral("9999/99/99;_"));
+  r.editMark = new QComboBox(archive);
+  r.editMark->setObjectName(QStringLiteral("ComboBox10"));
+  r.editMark->setEditable(true);
+  r.editMark->setInsertPolicy(QComboBox::NoInsert);
+  r.editMark->addItems(marks);
+  r.editMark->setCurrentIndex(-1);
+  r.count = Field(archive, countName, countColour);
+  r.count->setReadOnly(true);
+  r.layout->addWidget(Label(archive, QStringLiteral(":ازتاريخ")));
+  r.layout->addWidget(r.from);
+  r.layout->addWidget(Label(archive, QStringLiteral(":تا تاريخ")));
+  r.layout->addWidget(r.to);
+  r.layout->addWidget(Label(archive, QStringLiteral(":ويرايش")));
+  r.layout->addWidget(r.editMark);
+  r.layout->addWidget(Label(archive, QStringLiteral(":تعدادفاکتور")));
+  r.layout->addWidget(r.count);
+  return r;
+}
+
+ArchiveKeys BuildArchiveKeys(QWidget* archive, const QString& reportName, const QString& languageName) {
+  ArchiveKeys k;
+  k.layout = new QHBoxLayout;
+  k.back = Button(archive, QStringLiteral("Button10"), QStringLiteral("F9 بازگشت"));
+  k.review = Button(archive, QStringLiteral("Button13"), QStringLiteral("F8 بازبيني فاکتور"));
+  k.edit = Button(archive, QStringLiteral("Button15"), QStringLiteral("F7 ويرايش فاکتور"));
+  k.remove = Button(archive, QStringLiteral("Button11"), QStringLiteral("F3 حذف فاکتور"));
+  k.report = Button(archive, reportName, QStringLiteral("F2 گزارش"));
+  k.language = Button(archive, languageName, QStringLiteral("F4"));
+  k.editInfo = Button(archive, QStringLiteral("Button44"), QStringLiteral("F6 نام وتاريخ"));
+  for (QPushButton* b : {k.back, k.review, k.edit, k.remove, k.report, k.language, k.editInfo}) k.layout->addWidget(b);
+  return k;
+}
+
+void ChainFilterFields(const std::vector<QWidget*>& chain, QWidget* wrapTo, QPushButton* escTo) {
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    QWidget* next = i + 1 < chain.size() ? chain[i + 1] : wrapTo;
+    OnEnter(chain[i], [next] { next->setFocus(); }, [] { return true; });
+    OnEsc(chain[i], [escTo] {
+      if (escTo->isEnabled()) escTo->setFocus();
+    });
+  }
+}
+
+void ClearQuietly(const std::vector<QWidget*>& fields) {
+  for (QWidget* w : fields) {
+    const QSignalBlocker block(w);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+      e->clear();
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+      c->setCurrentIndex(-1);
+      c->setEditText(QString());
+    }
+  }
+}
+
+void OpenList(db::Dataset* list, const QString& sql, const QList<QPair<QString, QVariant>>& values) {
+  list->close();
+  list->clearBindings();
+  list->setSql(sql);
+  for (const auto& [name, value] : values) list->bind(name, value);
+  list->open();
+}
+
+}  // namespace common::parts

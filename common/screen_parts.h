@@ -1,0 +1,145 @@
+#pragma once
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "common/screen_conventions.h"
+
+#include <QList>
+#include <QPair>
+#include <QVariant>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QEvent;
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+namespace db {
+class Dataset;
+}
+
+// The pieces the document screens (transfer, purchase return) are built of: named
+// controls as the screens' own names call them, and a hook on one widget's events.
+namespace common::parts {
+
+// A window caption pushed to the right by leading blanks.
+QString BlankedCaption(const QString& text, int blanks);
+// A line edit with its object name, its resting colour and the conventions of its kind.
+QLineEdit* Field(QWidget* parent, const QString& name, QColor colour, FieldKind kind = FieldKind::Latin);
+QPushButton* Button(QWidget* parent, const QString& name, const QString& caption);
+// A panel with its object name and a frame.
+QFrame* Frame(QWidget* parent, const QString& name);
+// A right-to-left label (the colon convention of RightToLeftCaption).
+QLabel* Label(QWidget* parent, const QString& text);
+
+// Runs a handler for the events of one widget; the handler says whether it took the event.
+// It lives as long as the widget.
+class EventHook : public QObject {
+ public:
+  EventHook(QWidget* w, std::function<bool(QEvent*)> handler);
+  bool eventFilter(QObject*, QEvent* e) override { return handler_(e); }
+
+ private:
+  std::function<bool(QEvent*)> handler_;
+};
+
+// The focus leaving a field by Tab, Shift+Tab or the mouse (not by the program, nor by
+// another window coming up) runs action once the focus has moved.
+void OnLeftByUser(QWidget* field, std::function<void()> action);
+
+// Asks a question with "بله" and "خير" over the screen; onYes or onNo runs after the
+// answer.  The window deletes itself.
+void AskYesNo(QWidget* screen, const QString& question, std::function<void()> onYes, std::function<void()> onNo = {},
+              const QString& objectName = QString());
+
+// The screen's one-second clock in its time field ("hh:mm:ss").
+void RunClock(QWidget* screen, QLineEdit* timeField);
+
+// The goods search row of the document screens, in the order the fields lie over the goods
+// list's columns: the optional code, the start box of the trade name, the trade name, form,
+// dose, computer code, the start box of the Persian name, the Persian and the generic
+// name.  Ticking one start box unticks the other and goes to its field.  The screen adds
+// its own keys to the row's layout.
+struct GoodsSearchRow {
+  QFrame* panel = nullptr;  // "Panel1"
+  QHBoxLayout* layout = nullptr;
+  QLineEdit *cod2, *name1, *form, *doz, *cod1, *name3, *name2;  // Edit7, Edit2, Edit3, Edit4, Edit1, Edit6, Edit5
+  QCheckBox *startInName1, *startInName3;                         // CheckBox1 (ticked), CheckBox2
+};
+GoodsSearchRow BuildGoodsSearchRow(QWidget* parent, QColor colour);
+
+// The row of a scanned code that covers the search row in barcode mode: the code's field
+// and the key back to the search, hidden at first.
+struct BarcodeRow {
+  QFrame* panel = nullptr;
+  QLineEdit* code = nullptr;
+  QPushButton* back = nullptr;  // "F12 بدون بارکد"
+};
+BarcodeRow BuildBarcodeRow(QWidget* parent, const QString& panelName, const QString& codeName, const QString& backName,
+                           QColor colour);
+
+// A print-language choice, English (ticked) or Persian, with its back key "F9 بازگشت",
+// which hides it; hidden at first.
+struct LanguageChoice {
+  QFrame* panel = nullptr;
+  QRadioButton* english = nullptr;
+  QRadioButton* persian = nullptr;
+  QPushButton* back = nullptr;
+};
+LanguageChoice BuildLanguageChoice(QWidget* parent, const QString& panelName, const QString& englishName,
+                                   const QString& persianName, const QString& backName);
+// Shows the choice over the screen with the focus on English.
+void ShowLanguageChoice(const LanguageChoice& choice);
+
+// An archive's line of who re-registered the current document last, and when ("Panel40"):
+// shown with the focus by its key, hidden by a click on it or the focus leaving it.
+struct EditInfo {
+  QFrame* panel = nullptr;
+  QLabel* label = nullptr;
+  void show(const QString& editedBy, const QString& editDate, const QString& editTime) const;
+  void showNothing() const;
+};
+EditInfo BuildEditInfo(QWidget* parent);
+
+// An archive's row of its date range ("MaskEdit37", "MaskEdit38", typed as "9999/99/99"),
+// its edit mark ("ComboBox10": one of the marks given, or typed) and the number of
+// documents listed (read-only, named countName), each after its label.  The screen adds
+// its own fields to the row.
+struct ArchiveRangeRow {
+  QHBoxLayout* layout = nullptr;
+  QLineEdit *from = nullptr, *to = nullptr;
+  QComboBox* editMark = nullptr;
+  QLineEdit* count = nullptr;
+};
+ArchiveRangeRow BuildArchiveRangeRow(QWidget* archive, const QStringList& marks, const QString& countName,
+                                     QColor fieldColour, QColor countColour);
+
+// An archive's keys: back "F9 بازگشت" ("Button10"), review "F8" ("Button13"), edit "F7"
+// ("Button15"), delete "F3" ("Button11"), the list's report "F2 گزارش" and its language
+// "F4" (named by the screen) and who edited last "F6 نام وتاريخ" ("Button44"), in a row.
+struct ArchiveKeys {
+  QHBoxLayout* layout = nullptr;
+  QPushButton *back, *review, *edit, *remove, *report, *language, *editInfo;
+};
+ArchiveKeys BuildArchiveKeys(QWidget* archive, const QString& reportName, const QString& languageName);
+
+// An archive's filter fields: Enter moves along the chain (from the last to wrapTo), Esc
+// in any of them to escTo while that key is enabled.
+void ChainFilterFields(const std::vector<QWidget*>& chain, QWidget* wrapTo, QPushButton* escTo);
+
+// Empties filter fields (line edits and combo boxes) without running their filter: the
+// list is read once afterwards.
+void ClearQuietly(const std::vector<QWidget*>& fields);
+
+// Reads a list anew from a statement and the values bound to its named placeholders.
+void OpenList(db::Dataset* list, const QString& sql, const QList<QPair<QString, QVariant>>& values);
+
+}  // namespace common::parts

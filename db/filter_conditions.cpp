@@ -1,0 +1,42 @@
+#include "db/filter_conditions.h"
+
+#include "db/dialect.h"
+
+namespace db {
+
+QString TypedDigits(const QString& text) {
+  QString d;
+  for (QChar c : text)
+    if (c.isDigit()) d += QChar(u'0' + c.digitValue());
+  return d;
+}
+
+QString FilterConditions::bound(const QVariant& value) {
+  const QString name = QStringLiteral(":f%1").arg(values_.size());
+  values_.append({name, value});
+  return name;
+}
+
+void FilterConditions::prefix(const QString& expr, const QString& text) {
+  if (text.isEmpty()) return;
+  conditions_ << QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(expr, bound(Dialect::escapeLike(text) + QLatin1Char('%')));
+}
+
+void FilterConditions::dateFrom(const QString& column, const QString& typed) {
+  const QString from = TypedDigits(typed);
+  if (!from.isEmpty()) conditions_ << QStringLiteral("%1 >= %2").arg(Dialect::quote(column), bound(from));
+}
+
+void FilterConditions::dateTo(const QString& column, const QString& typed, bool partCoversItsDays) {
+  QString to = TypedDigits(typed);
+  if (to.isEmpty()) return;
+  // Filled up with nines, "140305" reaches every day of that month.
+  if (partCoversItsDays && to.size() < 8) to += QString(8 - to.size(), QLatin1Char('9'));
+  conditions_ << QStringLiteral("%1 <= %2").arg(Dialect::quote(column), bound(to));
+}
+
+QString FilterConditions::where() const {
+  return conditions_.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions_.join(QStringLiteral(" AND "));
+}
+
+}  // namespace db

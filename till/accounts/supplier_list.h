@@ -1,0 +1,67 @@
+#pragma once
+#include <QObject>
+#include <optional>
+
+#include "till/accounts/core/ledger.h"
+
+class QFrame;
+class QTableWidget;
+class QWidget;
+
+namespace db {
+class Connection;
+}
+
+namespace accounts {
+
+// The supplier list of the document screens (purchases and returns): a grid of codes and
+// names, `DBGrid5`, and its navigator, `DBNavigator2`, both children of the screen, which
+// places them.  The navigator moves through the list and adds, changes and removes
+// suppliers in place; from the keys, Insert adds, F2 changes, Ctrl+Delete removes after a
+// question and Esc drops an unsaved change.  Enter or a double click on a row that is not
+// being changed picks it; the focus leaving the list for another control of the screen
+// hides it, unless a row is being changed.
+class SupplierList : public QObject {
+  Q_OBJECT
+ public:
+  SupplierList(db::Connection* conn, QWidget* screen);
+
+  QTableWidget* grid() const { return grid_; }
+  QFrame* navigator() const { return navigator_; }
+
+  // Reads the suppliers, shows the list and its navigator and gives the list the focus.
+  void open();
+  void close();
+  bool changing() const { return changing_; }
+  bool hasFocus() const;
+
+  void add();
+  void change();
+  void save();
+  void dropChange();
+  void remove();
+
+ signals:
+  // Enter or a double click on the list, which is closed: the current supplier's name
+  // when there is a current row (found).
+  void picked(const QString& name, bool found);
+  // Esc on the list with no change open.
+  void escaped();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void load(qint64 keepKey);
+  std::optional<Supplier> readRow(int row) const;
+  bool cellOpen() const;
+  void pick();
+
+  db::Connection* conn_;
+  QWidget* screen_;
+  QTableWidget* grid_;
+  QFrame* navigator_;
+  bool changing_ = false;  // the current row is being added or changed
+};
+
+}  // namespace accounts
