@@ -67,8 +67,16 @@ void TForm29::buildClaims() {
   connect(Panel16, &ArchiveReportsPanel::closed, this, [this] { Panel8->Button10->setFocus(); });
   // "F10 :نمودارسال": the yearly chart over the archive.
   Panel15 = new SalesChartPanel(conn_, Panel8, this);
-  connect(Panel8->Button19, &QPushButton::clicked, Panel15, &SalesChartPanel::Button19Click);
-  connect(Panel15, &SalesChartPanel::closed, this, [this] { Panel8->Button10->setFocus(); });
+  // The window's caption names the chart while it is shown, and the archive again after.
+  connect(Panel8->Button19, &QPushButton::clicked, this, [this] {
+    Panel15->Button19Click();
+    if (!Panel15->isHidden())
+      setWindowTitle(QString(142, QLatin1Char(' ')) + QStringLiteral("***  نمودارنسخه هاي سرپايي  ***"));
+  });
+  connect(Panel15, &SalesChartPanel::closed, this, [this] {
+    setArchiveCaption(archiveMode_);
+    Panel8->Button10->setFocus();
+  });
   connect(Panel49, &CoverageListsPanel::closed, this, [this] { Panel8->Button10->setFocus(); });
 }
 

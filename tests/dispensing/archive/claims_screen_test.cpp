@@ -178,8 +178,10 @@ TEST_P(ClaimsScreen, TheYearlyChartOfTheArchivesYear) {
   key(Qt::Key_F4);
   ASSERT_TRUE(form->Panel8->isVisible());
   form->Panel8->Edit28->setText("1403");
+  const QString archiveCaption = form->windowTitle();
   key(Qt::Key_F10);
   ASSERT_TRUE(form->Panel15->isVisible());
+  EXPECT_TRUE(form->windowTitle().endsWith(QStringLiteral("***  نمودارنسخه هاي سرپايي  ***")));
   const auto& months = form->Panel15->DBChart1->months();
   EXPECT_TRUE(months[7].has_value()) << "the two prescriptions of Aban";
   EXPECT_EQ(*months[7], field("SELECT SUM(\"JAMTOT\") FROM \"C2\"").toLongLong());
@@ -187,12 +189,19 @@ TEST_P(ClaimsScreen, TheYearlyChartOfTheArchivesYear) {
   key(Qt::Key_F9);
   EXPECT_FALSE(form->Panel15->isVisible());
   EXPECT_TRUE(form->Panel8->isVisible());
+  EXPECT_EQ(form->windowTitle(), archiveCaption);
   // A year that is not four digits draws nothing and says so.
   form->Panel8->Edit28->setText("403");
   key(Qt::Key_F10);
   EXPECT_FALSE(form->Panel15->isVisible());
   ASSERT_NE(message(), nullptr);
   message()->BitBtn1->click();
+  // Persian digits are a year like any other.
+  form->Panel8->Edit28->setText(QStringLiteral("۱۴۰۳"));
+  key(Qt::Key_F10);
+  ASSERT_TRUE(form->Panel15->isVisible());
+  EXPECT_EQ(*form->Panel15->DBChart1->months()[7], field("SELECT SUM(\"JAMTOT\") FROM \"C2\"").toLongLong());
+  key(Qt::Key_F9);
 }
 
 TEST_P(ClaimsScreen, AGoodsItemOutOfCoverageIsRegisteredOnceForAnInsurer) {
