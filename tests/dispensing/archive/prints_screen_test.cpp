@@ -179,6 +179,39 @@ TEST_P(PrintsScreen, TheArchivesReportsGoToTheViewerWithTheirHeaders) {
   printing::DestroyPrintingWindows();
 }
 
+TEST_P(PrintsScreen, TheReportPanelOverAnEmptyListAndAPeriodTypedInPersianDigits) {
+  printing::CreatePrintingWindows(&conn());
+  registerLines(kInsuredSale, {{a, "1"}, {b, "2"}});
+  key(Qt::Key_F4);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  // A "%" typed as a sale type is a character like any other: no sale type matches.
+  ArchivePanel* archive = form->Panel8;
+  archive->Edit15->setFocus();
+  archive->Edit15->setText(QStringLiteral("%"));
+  key(Qt::Key_Return);
+  ASSERT_EQ(archive->ADOQuery9->recordCount(), 0);
+  ASSERT_TRUE(archive->DBEdit75->text().isEmpty());
+  form->setFocus();
+  key(Qt::Key_F2);
+  ArchiveReportsPanel* panel = form->Panel16;
+  ASSERT_TRUE(panel->isVisible());
+  // Nothing listed: neither the list nor its summaries go to the viewer.
+  key(Qt::Key_F1);
+  for (QPushButton* b : {panel->Button117, panel->Button118, panel->Button119}) b->click();
+  EXPECT_TRUE(panel->Edit193->text().isEmpty());
+  EXPECT_EQ(message(), nullptr);
+  // The period's dates as a Persian keyboard types them, with and without slashes.
+  panel->MaskEdit46->setText(QStringLiteral("۱۴۰۳/۰۸/۰۱"));
+  panel->MaskEdit47->setText(QStringLiteral("۱۴۰۳۰۸۳۰"));
+  key(Qt::Key_F3);
+  ASSERT_EQ(message(), nullptr) << message()->Label1->text().toStdString();
+  EXPECT_EQ(panel->Edit193->text(), "B");
+  EXPECT_EQ(panel->ADOQuery8->recordCount(), 2);
+  key(Qt::Key_F9);
+  EXPECT_FALSE(panel->isVisible());
+  printing::DestroyPrintingWindows();
+}
+
 TEST_P(PrintsScreen, TheGoodsSearchSumsOneCompanysSalesOfAPeriod) {
   conn().exec("UPDATE \"D\" SET \"PRODUC\" = 'پخش البرز' WHERE \"COD1\" IN (?, ?)", {a, b});
   conn().exec("INSERT INTO \"CPRODUD\" (\"NUME\") VALUES ('پخش البرز')");
