@@ -11,10 +11,13 @@
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "db/query.h"
+#include "db/session_lock.h"
 #include "dispensing/core/line_store.h"
 #include "dispensing/core/line_tools.h"
 #include "dispensing/core/rule_values.h"
 #include "dispensing/core/sale_types.h"
+#include "dispensing/core/work_reset.h"
+#include "dispensing/archive/core/archive_schema.h"
 #include "dispensing/claims/sale_types_panel.h"
 #include "dispensing/dispensing_windows.h"
 #include "dispensing/header/core/fee_settings.h"
@@ -22,7 +25,10 @@
 #include "dispensing/header/core/header_texts.h"
 #include "dispensing/line_dialogs.h"
 #include "dispensing/tform29.h"
+#include "purchases/core/purchase_schema.h"
+#include "returns/core/return_schema.h"
 #include "tests/dispensing/dispensing_fixture.h"
+#include "transfers/core/transfer_schema.h"
 
 namespace {
 
@@ -396,6 +402,50 @@ TEST_P(LineTools, TheWorkRowsResetOpensForManagementWithTheAccessCodeOnly) {
   }
   // The fixed code of old opens nothing.
   form->Edit304->setText("407352");
+  EXPECT_FALSE(form->Button112->isEnabled());
+  common::Session().jobCode.clear();
+}
+
+TEST_P(LineTools, TheWorkRowsResetAsksFirstAndKeepsTheRowsOfAUserLoggedInElsewhere) {
+  for (const auto& m : {dispensing::archive::ArchiveMigrations(), purchases::PurchaseMigrations(),
+                        returns::ReturnMigrations(), transfers::TransferMigrations()})
+    db::UpgradeSchema(conn(), m);
+  // A purchase left by user 31 (gone) and one being typed by user 32 on another workstation.
+  db::InsertRow(conn(), "FA", {{"OPRUID", 31}, {"OPRATO", "علي رضايي"}});
+  db::InsertRow(conn(), "FA", {{"OPRUID", 32}, {"OPRATO", "مينا احمدي"}});
+  auto elsewhere = testdb_->connect();
+  db::UserSessionLock login(*elsewhere);
+  ASSERT_TRUE(login.tryAcquire(32));
+  auto rowsOf = [&](qint64 owner) { return db::CountOperatorRows(conn(), QStringLiteral("FA"), owner); };
+
+  db::InsertRow(conn(), "ADASTR", {{"DASTRE", "4321"}});
+  common::Session().jobCode = QStringLiteral("1");
+  form->Button26->click();
+  form->Edit53->setFocus();
+  type(form->Edit53, "4321");
+  form->Button25->click();
+  ASSERT_TRUE(form->Panel24->isVisible());
+  // "خير": nothing goes, and the button locks again.
+  form->Edit304->setFocus();
+  type(form->Edit304, "4321");
+  ASSERT_TRUE(form->Button112->isEnabled());
+  form->Button112->click();
+  ASSERT_NE(message(), nullptr);
+  message()->BitBtn2->click();
+  EXPECT_EQ(rowsOf(31), 1);
+  EXPECT_TRUE(form->Edit304->text().isEmpty());
+  EXPECT_FALSE(form->Button112->isEnabled());
+  // "بله": the gone user's rows go, the logged-in user's stay, and the message names both.
+  type(form->Edit304, "4321");
+  form->Button112->click();
+  ASSERT_NE(message(), nullptr);
+  message()->BitBtn1->click();
+  ASSERT_NE(message(), nullptr);
+  EXPECT_TRUE(message()->Label1->text().contains(QStringLiteral("علي رضايي")));
+  EXPECT_TRUE(message()->Label1->text().contains(QStringLiteral("مينا احمدي")));
+  message()->BitBtn1->click();
+  EXPECT_EQ(rowsOf(31), 0);
+  EXPECT_EQ(rowsOf(32), 1);
   EXPECT_FALSE(form->Button112->isEnabled());
   common::Session().jobCode.clear();
 }
