@@ -3,6 +3,8 @@
 // a prescription corrected from the prescription control and found there again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QComboBox>
@@ -210,6 +212,37 @@ TEST_P(PrintsScreen, TheReportPanelOverAnEmptyListAndAPeriodTypedInPersianDigits
   key(Qt::Key_F9);
   EXPECT_FALSE(panel->isVisible());
   printing::DestroyPrintingWindows();
+}
+
+TEST_P(PrintsScreen, EachSortButtonOrdersTheListedPrescriptionsAndKeepsTheFilter) {
+  registerLines(kInsuredSale, {{b, "3"}});
+  registerLines(kInsuredSale, {{a, "1"}});
+  registerLines(kInsuredSale, {{b, "1"}});
+  key(Qt::Key_F4);
+  ArchivePanel* archive = form->Panel8;
+  ASSERT_TRUE(archive->isVisible());
+  archive->Edit15->setFocus();
+  archive->Edit15->setText(kInsuredSale);
+  key(Qt::Key_Return);
+  ASSERT_EQ(archive->ADOQuery9->recordCount(), 3);
+  auto column = [&](const char* name) {
+    QList<qint64> values;
+    for (bool ok = archive->ADOQuery9->first(); ok; ok = archive->ADOQuery9->next())
+      values << archive->ADOQuery9->value(QLatin1String(name)).toLongLong();
+    return values;
+  };
+  // Twice the same button: ascending both times; the sale-type filter still holds.
+  for (int twice = 0; twice < 2; ++twice) {
+    archive->Button54->click();
+    const QList<qint64> payable = column("GHABEL");
+    ASSERT_EQ(payable.size(), 3);
+    EXPECT_TRUE(std::is_sorted(payable.begin(), payable.end())) << twice;
+  }
+  archive->Button64->click();
+  const QList<qint64> numbers = column("SHOMAR");
+  ASSERT_EQ(numbers.size(), 3);
+  EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
+  EXPECT_EQ(archive->Edit23->text(), "3");
 }
 
 TEST_P(PrintsScreen, TheGoodsSearchSumsOneCompanysSalesOfAPeriod) {
