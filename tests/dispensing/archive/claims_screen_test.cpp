@@ -277,6 +277,11 @@ TEST_P(ClaimsScreen, TheMonthsListGoesToAWorkbookAndTheOtherWindowsSayWhenTheyAr
   p->Button129->click();
   EXPECT_EQ(p->Edit177->text(), "2");
   EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("ليست ماهيانه.xlsx"))));
+  // The empty list's workbook is there already: replaced after the question.
+  ASSERT_NE(message(), nullptr);
+  EXPECT_EQ(message()->objectName(), "ReplaceMonthlyList");
+  message()->BitBtn1->click();
+  EXPECT_EQ(message(), nullptr);
 
   // "HIX" and "انتقال اطلاعات" open windows this program does not have: said so.
   for (QPushButton* b : {p->Button130, p->Button86}) {
