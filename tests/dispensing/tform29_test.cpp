@@ -101,6 +101,16 @@ TEST_P(DispensingScreen, TypingRunsOneTradeNameSearchAfterThePause) {
   EXPECT_TRUE(form->goodsGridExpanded());
 }
 
+TEST_P(DispensingScreen, TheOperatorsPercentageKeepsItsDecimalPointForThePricing) {
+  pick("BRUFEN");
+  form->Edit322->setFocus();
+  form->Edit322->setText("72.5");
+  form->MaskEdit3->setFocus();
+  count("1");
+  EXPECT_EQ(form->Edit322->text(), "72.5") << "never rewritten as 72/5";
+  EXPECT_EQ(form->Edit29->text(), "72.5");
+}
+
 TEST_P(DispensingScreen, ScannedBarcodeWithEnterFindsTheItemAndGoesToTheCount) {
   form->Edit2->setFocus();
   form->Edit2->setText("6260000000017");
@@ -201,6 +211,33 @@ TEST_P(DispensingScreen, ApprovedPriceDialogStoresAndLogsOldBeforeNew) {
   Form84->BitBtn1->click();
   EXPECT_EQ(goods(brufen, "SALE1"), "12500");
   EXPECT_EQ(logRows(), 1);
+}
+
+TEST_P(DispensingScreen, WithPricesReservedACashierTypesOnlyAFreeFormItemsPrice) {
+  const qint64 free1 = addGoods("FREE1", "", {{"SALE1", 0}});
+  common::Session().options[common::kPriceChangeNeedsManager] = true;
+  const struct {
+    const char* job;
+    const char* item;
+    bool typable;
+  } cases[] = {{"3", "BRUFEN", false}, {"3", "FREE1", true}, {"25", "BRUFEN", true}, {"1", "BRUFEN", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.job) + " " + c.item);
+    common::Session().jobCode = QLatin1String(c.job);
+    pick(QLatin1String(c.item));
+    form->Button70Click();
+    ASSERT_FALSE(form->Edit238->isHidden());
+    EXPECT_EQ(form->Edit238->isReadOnly(), !c.typable);
+    form->Edit238->setText("777");
+    form->showApprovedPriceQuestion();
+    Form84->BitBtn1->click();
+    EXPECT_TRUE(form->Edit238->isHidden());
+    const qint64 code = QLatin1String(c.item) == QLatin1String("FREE1") ? free1 : brufen;
+    EXPECT_EQ(goods(code, "SALE1") == "777", c.typable);
+    conn().exec("UPDATE \"D\" SET \"SALE1\" = 10000 WHERE \"COD1\" = ?", {brufen});
+  }
+  common::Session().options[common::kPriceChangeNeedsManager] = false;
+  common::Session().jobCode.clear();
 }
 
 TEST_P(DispensingScreen, SalePriceForGoodAndForThisLine) {
