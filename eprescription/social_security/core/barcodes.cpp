@@ -1,5 +1,6 @@
 #include "eprescription/social_security/core/barcodes.h"
 
+#include "common/core/money.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/tables.h"
@@ -11,7 +12,9 @@ InquiryResult InquireBarcode(db::Connection& conn, Client& client, const QString
                              const Owner& owner, const BarcodeLine& line, const QString& headId,
                              const QString& typed, const QString& count) {
   InquiryResult r;
-  const std::optional<QString> code = PackCode(typed);
+  // A code or count typed on a Persian keyboard is taken with its digits as the service reads them.
+  const std::optional<QString> code = PackCode(common::LatinDigits(typed));
+  const QString packs = common::LatinDigits(count).trimmed();
   if (!code) {
     r.ignored = true;
     return r;
@@ -19,7 +22,7 @@ InquiryResult InquireBarcode(db::Connection& conn, Client& client, const QString
   r.code = *code;
   TInquiryBarcodeIN in;
   in.DrugCode = line.cod5.trimmed();
-  in.BarcodeCount = count.trimmed();
+  in.BarcodeCount = packs;
   in.Identifier = code->trimmed();
   in.HeadEprscId = headId.trimmed();
   r.status = client.InquiryBarcode(in, token, sw, r.answer);
@@ -30,7 +33,7 @@ InquiryResult InquireBarcode(db::Connection& conn, Client& client, const QString
                          {"DrugCode", line.cod5.trimmed()},
                          {"Identifier", code->trimmed()},
                          {"s2", *code},
-                         {"BarcodeCount", count.trimmed()},
+                         {"BarcodeCount", packs},
                          {"b1", line.key < 0 ? QString() : QString::number(line.key)},
                          {"s7", r.identifier},
                          {"OPRATO", owner.name},
