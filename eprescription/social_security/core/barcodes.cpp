@@ -74,6 +74,21 @@ ReactivationResult ReactivateBarcode(db::Connection& conn, Client& client, const
   return r;
 }
 
+const QStringList& RecordedBarcodeColumns() {
+  static const QStringList columns = {QStringLiteral("HeadEprscId"), QStringLiteral("DrugCode"),
+                                      QStringLiteral("Identifier"),  QStringLiteral("BarcodeCount"),
+                                      QStringLiteral("b1"),          QStringLiteral("s7")};
+  return columns;
+}
+
+bool SetRecordedBarcodeField(db::Connection& conn, const Owner& owner, qint64 row, const QString& column,
+                             const QString& text) {
+  if (!RecordedBarcodeColumns().contains(column)) return false;
+  conn.exec(QStringLiteral("UPDATE \"taminbarcod\" SET \"%1\" = ? WHERE \"primar\" = ? AND \"OPRUID\" = ?").arg(column),
+            {text, row, owner.userId});
+  return true;
+}
+
 void DeleteRecordedBarcode(db::Connection& conn, const Owner& owner, qint64 row) {
   conn.exec(QStringLiteral("DELETE FROM \"taminbarcod\" WHERE \"primar\" = ? AND \"OPRUID\" = ?"), {row, owner.userId});
 }
