@@ -131,6 +131,10 @@ void TForm148::Button20Click() {
     return;
   if (r.ignored) return;
   Edit6->setText(r.code);
+  if (!r.refusal.isEmpty()) {
+    common::ShowMessage(this, r.refusal, QStringLiteral("ادامه"), [this] { Edit7->setFocus(); });
+    return;
+  }
   log({r.answer}, r.status);
   if (!r.status.ok()) {
     refusal(r.status);

@@ -49,6 +49,15 @@ TEST_P(SocialSecurityBarcodes, ShortCodesAreIgnoredAndRefusalsRecordNothing) {
     EXPECT_TRUE(inquire(kScan.left(n)).ignored) << n;
   }
   EXPECT_EQ(sim.calls(ss::Operation::kInquiry), 0);
+  // A code but no whole number of packs: told, nothing asked.
+  for (const char* count : {"", " ", "0", "-1", "1.5", "abc"}) {
+    const ss::InquiryResult bad = ss::InquireBarcode(conn(), sim, token(), {}, alice, {42, QStringLiteral("10038")},
+                                                     kHead, kScan, QLatin1String(count));
+    EXPECT_FALSE(bad.refusal.isEmpty()) << count;
+    EXPECT_EQ(bad.code, kScan.mid(18, 20)) << count;
+  }
+  EXPECT_EQ(sim.calls(ss::Operation::kInquiry), 0);
+  EXPECT_EQ(rows("taminbarcod", alice), 0);
   sim.refuseNext(ss::Operation::kInquiry, QStringLiteral("کد اصالت جعلي است"));
   const ss::InquiryResult r = inquire(kScan.mid(18, 20));
   EXPECT_FALSE(r.status.ok());

@@ -209,6 +209,11 @@ TEST_P(SocialSecurityScreen, ARecordedCodeIsCorrectedInTheListAndReactivatedAsCo
   key(Qt::Key_F8);
   type(QStringLiteral("ABCDEFGHIJ0123456789"), form->Edit6);
   key(Qt::Key_Return, form->Edit6);
+  key(Qt::Key_Return, form->Edit7);  // no count yet: told, nothing asked
+  ASSERT_NE(shownMessage(), nullptr);
+  answer(true);
+  EXPECT_EQ(form->DBGrid3->model()->rowCount(), 0);
+  EXPECT_EQ(sim.calls(ss::Operation::kInquiry), 0);
   type("1", form->Edit7);
   key(Qt::Key_Return, form->Edit7);
   answer(true);

@@ -20,6 +20,11 @@ InquiryResult InquireBarcode(db::Connection& conn, Client& client, const QString
     return r;
   }
   r.code = *code;
+  bool whole = false;
+  if (packs.toLongLong(&whole) <= 0 || !whole) {
+    r.refusal = QStringLiteral("تعداد بسته ها را به صورت عدد صحيح بزرگتر از صفر وارد کنيد.");
+    return r;
+  }
   TInquiryBarcodeIN in;
   in.DrugCode = line.cod5.trimmed();
   in.BarcodeCount = packs;

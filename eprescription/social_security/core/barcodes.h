@@ -23,6 +23,7 @@ struct InquiryResult {
   CallStatus status;
   QString identifier;    // the service's identifier of the recorded code ("s7")
   qint64 row = -1;       // the recorded row
+  QString refusal;       // a count that is no whole number of packs: told, nothing asked
 };
 InquiryResult InquireBarcode(db::Connection& conn, Client& client, const QString& token, const CallSwitches& sw,
                              const Owner& owner, const BarcodeLine& line, const QString& headId,
