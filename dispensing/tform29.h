@@ -605,6 +605,9 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   std::function<void(const SocialSecurityOpening&)> openSocialSecurity;
   // The token's age in units, or -1 without a fresh token.
   std::function<int()> socialSecurityTokenAge;
+  // After a prescription is registered: the social-security screen forgets the patient's
+  // national code ("Form148.Edit2").
+  std::function<void()> socialSecurityRegistered;
   void Button147Click();
   void Timer4Timer();
   // After every token fetch: the age restarts, or stops without a fresh token.

@@ -573,6 +573,24 @@ TEST_P(HeaderScreen, RegistrationPrintsAfterItsCommitAndAFailedPrintUndoesNothin
   closeMessages();
 }
 
+TEST_P(HeaderScreen, OnlyARegistrationMakesTheSocialSecurityScreenForgetTheNationalCode) {
+  int told = 0;
+  form->socialSecurityRegistered = [&] { ++told; };
+  chooseSaleType("3");
+  form->Edit9->setText(QStringLiteral("علي"));
+  form->Edit54->setText(QStringLiteral("رضايي"));
+  form->MaskEdit18->setText(QStringLiteral("0012345679"));
+  form->MaskEdit19->setText(QStringLiteral("3"));
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));  // no lines: refused
+  closeMessages();
+  EXPECT_EQ(rows("C2"), 0);
+  EXPECT_EQ(told, 0);
+  addLine(60000, 42000, 18000);
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  ASSERT_EQ(rows("C2"), 1);
+  EXPECT_EQ(told, 1);
+}
+
 TEST_P(HeaderScreen, APastedTextLongerThanTheHeaderHoldsIsCutAndThePrescriptionRegistered) {
   chooseSaleType("3");
   const auto paste = [](QWidget* w, const QString& text) {
