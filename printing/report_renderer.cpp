@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -61,12 +62,36 @@ QString hundredthsText(qint64 h) { return common::Quantity::FromUnits(h * (commo
 struct Fonts {
   QString family;
   QFont make(double pt, bool bold) const {
+    const qint64 key = key_(pt, bold);
+    if (const auto it = made_.constFind(key); it != made_.cend()) return *it;
     QFont f(family);
     f.setPixelSize(qMax(1, qRound(pt * kPt)));
     f.setBold(bold);
     f.setHintingPreference(QFont::PreferNoHinting);
+    made_.insert(key, f);
     return f;
   }
+  // The width of a one-line text: a report repeats its dates, names and figures row after
+  // row, so each is measured once per font.
+  double advance(const QString& s, double pt, bool bold) const {
+    QHash<QString, double>& widths = widths_[key_(pt, bold)];
+    if (const auto it = widths.constFind(s); it != widths.cend()) return *it;
+    const double w = QFontMetricsF(make(pt, bold)).horizontalAdvance(s);
+    widths.insert(s, w);
+    return w;
+  }
+  double height(double pt) const {
+    if (const auto it = heights_.constFind(key_(pt, false)); it != heights_.cend()) return *it;
+    const double h = QFontMetricsF(make(pt, false)).height();
+    heights_.insert(key_(pt, false), h);
+    return h;
+  }
+
+ private:
+  static qint64 key_(double pt, bool bold) { return qRound64(pt * 1000) * 2 + (bold ? 1 : 0); }
+  mutable QHash<qint64, QFont> made_;
+  mutable QHash<qint64, QHash<QString, double>> widths_;
+  mutable QHash<qint64, double> heights_;
 };
 
 // The lines a text takes in a width: broken between words, or inside a word longer than
@@ -128,6 +153,8 @@ class Builder {
     columns_ = layout.columns;
     if (columns_.isEmpty() && layout.rows != RowSource::None)
       for (const QString& c : data.columns) columns_.push_back({c, c, c, ValueKind::Text, 10, false});
+    // Each column's place in the data, found once rather than by name for every cell.
+    for (const LayoutColumn& c : columns_) dataColumn_.push_back(data_.columnIndex(c.column));
     cellPt_ = columns_.size() > 12 || roll_ ? 7.0 : 8.5;
   }
 
@@ -173,14 +200,13 @@ class Builder {
     page().texts.push_back(t);
   }
 
-  double lineHeight(double pt) const { return QFontMetricsF(fonts_.make(pt, false)).height() * 1.35; }
+  double lineHeight(double pt) const { return fonts_.height(pt) * 1.35; }
   // The distance between the lines of a wrapped text, and the room a box keeps around them.
-  double lineStep(double pt) const { return QFontMetricsF(fonts_.make(pt, false)).height(); }
+  double lineStep(double pt) const { return fonts_.height(pt); }
   double linePad(double pt) const { return lineHeight(pt) - lineStep(pt); }
-  double textWidth(const QString& s, double pt, bool bold) const {
-    return QFontMetricsF(fonts_.make(pt, bold)).horizontalAdvance(s);
-  }
+  double textWidth(const QString& s, double pt, bool bold) const { return fonts_.advance(s, pt, bold); }
   QStringList wrap(const QString& s, double pt, bool bold, double w) const {
+    if (!s.contains(u'\n') && fonts_.advance(s, pt, bold) <= w) return {s};  // most values
     return wrapText(s, fonts_.make(pt, bold), w, rtl_ ? Qt::RightToLeft : Qt::LeftToRight);
   }
   // A text box whose value takes the given lines.
@@ -399,7 +425,7 @@ class Builder {
     QVector<QStringList> lines(n);
     int tallest = 1;
     for (int i = 0; i < n; ++i) {
-      values << FormatReportValue(data_.value(r, columns_[i].column), columns_[i].kind);
+      values << FormatReportValue(cell(r, i), columns_[i].kind);
       lines[i] = wrap(values[i], cellPt_, false, colW_[i] - 1.5 * kMm);
       tallest = qMax(tallest, int(lines[i].size()));
     }
@@ -466,7 +492,7 @@ class Builder {
     for (int i = 0; i < columns_.size(); ++i) {
       const LayoutColumn& c = columns_[i];
       if (!c.total) continue;
-      const QVariant v = data_.value(r, c.column);
+      const QVariant v = cell(r, i);
       const std::optional<qint64> n = c.kind == ValueKind::Count ? countOf(v) : moneyOf(v);
       if (n) {
         s.values[i] += *n;
@@ -569,6 +595,12 @@ class Builder {
   Fonts fonts_;
   ReportDocument doc_;
   QVector<LayoutColumn> columns_;
+  QVector<int> dataColumn_;  // per column: its index in the data, -1 when missing
+  QVariant cell(int r, int i) const {
+    const int c = dataColumn_.value(i, -1);
+    if (r < 0 || r >= data_.rows.size() || c < 0) return {};
+    return data_.rows[r].value(c);
+  }
   QVector<double> colX_, colW_;
   double left_ = 0, right_ = 0, top_ = 0, bottom_ = 0, y_ = 0;
   double bodyTop_ = 0;  // where rows start on a page after the first

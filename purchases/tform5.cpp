@@ -1230,8 +1230,7 @@ void TForm5::countEdit() {
   if (Edit286->text().trimmed().isEmpty() || ADOQuery3->recNo() < 0) return;
   const std::optional<Quantity> count = ParseCount(Edit286->text());
   if (!count) {
-    common::ShowMessage(this, QString::fromUtf8(common::kUnexpectedFailure), QStringLiteral("ادامه"),
-                        [this] { Edit286->setFocus(); });
+    common::ShowMessage(this, kBadNewCountMessage, QStringLiteral("ادامه"), [this] { Edit286->setFocus(); });
     return;
   }
   const qint64 rid = ADOQuery3->value(QStringLiteral("RID")).toLongLong();

@@ -165,6 +165,7 @@ class TForm148 : public QWidget {
   common::FunctionKeys* keys_ = nullptr;
   bool loadingLine_ = false;
   qint64 shownLine_ = -1;  // the line the fields under the grid show
+  bool fillingBarcodes_ = false;  // the code list is being filled, not corrected
 };
 
 // The token wait window: fetches a token through the screen's token key a moment after

@@ -19,6 +19,7 @@
 #include "dispensing/tform29.h"
 #include "goods/core/goods_item.h"
 #include "tests/dispensing/dispensing_fixture.h"
+#include "tests/support/message_windows.h"
 
 namespace {
 
@@ -50,7 +51,12 @@ class DispensingScreen : public dispensingtest::DispensingDb {
     form->Edit47->setText(dispensing::sale_type::kArmedForcesConscripts);
     form->Edit249->setText("103");
   }
-  void TearDown() override { DestroyDispensingWindows(); }
+  void TearDown() override {
+    // Destroying the screen with the focus in a header field runs that field's exit,
+    // which may raise a message (this fixture has no fee settings).
+    DestroyDispensingWindows();
+    testsupport::DropMessageWindows();
+  }
 
   void type(QLineEdit* e, const QString& text) {
     for (QChar c : text) e->setText(e->text() + c);
@@ -93,6 +99,16 @@ TEST_P(DispensingScreen, TypingRunsOneTradeNameSearchAfterThePause) {
   EXPECT_EQ(form->Edit66->text(), kInsured);
   EXPECT_EQ(form->Edit70->text(), "10000");
   EXPECT_TRUE(form->goodsGridExpanded());
+}
+
+TEST_P(DispensingScreen, TheOperatorsPercentageKeepsItsDecimalPointForThePricing) {
+  pick("BRUFEN");
+  form->Edit322->setFocus();
+  form->Edit322->setText("72.5");
+  form->MaskEdit3->setFocus();
+  count("1");
+  EXPECT_EQ(form->Edit322->text(), "72.5") << "never rewritten as 72/5";
+  EXPECT_EQ(form->Edit29->text(), "72.5");
 }
 
 TEST_P(DispensingScreen, ScannedBarcodeWithEnterFindsTheItemAndGoesToTheCount) {
@@ -195,6 +211,33 @@ TEST_P(DispensingScreen, ApprovedPriceDialogStoresAndLogsOldBeforeNew) {
   Form84->BitBtn1->click();
   EXPECT_EQ(goods(brufen, "SALE1"), "12500");
   EXPECT_EQ(logRows(), 1);
+}
+
+TEST_P(DispensingScreen, WithPricesReservedACashierTypesOnlyAFreeFormItemsPrice) {
+  const qint64 free1 = addGoods("FREE1", "", {{"SALE1", 0}});
+  common::Session().options[common::kPriceChangeNeedsManager] = true;
+  const struct {
+    const char* job;
+    const char* item;
+    bool typable;
+  } cases[] = {{"3", "BRUFEN", false}, {"3", "FREE1", true}, {"25", "BRUFEN", true}, {"1", "BRUFEN", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.job) + " " + c.item);
+    common::Session().jobCode = QLatin1String(c.job);
+    pick(QLatin1String(c.item));
+    form->Button70Click();
+    ASSERT_FALSE(form->Edit238->isHidden());
+    EXPECT_EQ(form->Edit238->isReadOnly(), !c.typable);
+    form->Edit238->setText("777");
+    form->showApprovedPriceQuestion();
+    Form84->BitBtn1->click();
+    EXPECT_TRUE(form->Edit238->isHidden());
+    const qint64 code = QLatin1String(c.item) == QLatin1String("FREE1") ? free1 : brufen;
+    EXPECT_EQ(goods(code, "SALE1") == "777", c.typable);
+    conn().exec("UPDATE \"D\" SET \"SALE1\" = 10000 WHERE \"COD1\" = ?", {brufen});
+  }
+  common::Session().options[common::kPriceChangeNeedsManager] = false;
+  common::Session().jobCode.clear();
 }
 
 TEST_P(DispensingScreen, SalePriceForGoodAndForThisLine) {
