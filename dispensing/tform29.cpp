@@ -5,6 +5,7 @@
 #include "dispensing/print_panel.h"
 #include "dispensing/tform29_controls.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -76,6 +77,10 @@ TForm29::TForm29(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
 
 TForm29::~TForm29() {
   if (Form29 == this) Form29 = nullptr;
+  // Qt takes the fields down after this, and the focus leaves the one that holds it: its
+  // exit (adding a pending count, checking the fees) must not run on a screen half gone.
+  delete fieldHandlers_;
+  disconnect(qApp, &QApplication::focusChanged, this, nullptr);
 }
 
 void TForm29::build() {

@@ -758,6 +758,9 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void placeOverlays();
   // The panels that lie over the main panel.
   const std::vector<QWidget*>& overlayPanels() const { return overlays_; }
+  // The parent of the objects that watch the fields' focus, key and mouse events and call
+  // into the screen: the destructor takes them down before the fields.
+  QObject* fieldHandlers() const { return fieldHandlers_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -781,6 +784,7 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   bool placing_ = false;
   QPointer<QWidget> badCountMessage_;
   std::vector<QWidget*> overlays_;
+  QObject* fieldHandlers_ = new QObject(this);
   // One reset for a new prescription: the back key, the F1 entry's preparation, the
   // registration.
  public:

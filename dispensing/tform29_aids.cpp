@@ -74,7 +74,7 @@ bool DigitKeyAccepted(const QKeyEvent* k, bool point) {
 }  // namespace
 
 void TForm29::buildAids() {
-  auto* events = new HeaderEvents(this);
+  auto* events = new HeaderEvents(fieldHandlers());
   events->setObjectName(QStringLiteral("aidEvents"));
 
   // ---- The tracking code and share panel.
@@ -158,7 +158,7 @@ void TForm29::buildAids() {
     Edit245KeyPress();
     return true;
   });
-  Edit245->installEventFilter(new DoubleClicks(this, [this] { Edit245KeyPress(); }));
+  Edit245->installEventFilter(new DoubleClicks(fieldHandlers(), [this] { Edit245KeyPress(); }));
   events->onKey(Edit385, [this](QKeyEvent* k) {
     if (!IsEnterKey(k)) return false;
     storeTrackingCode(true);

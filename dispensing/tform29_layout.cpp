@@ -23,7 +23,7 @@ namespace {
 // screen resizes, and lets the search row's tools and goods grid follow its enabled state.
 class OverlayEvents : public QObject {
  public:
-  explicit OverlayEvents(TForm29* form) : QObject(form), form_(form) {}
+  explicit OverlayEvents(TForm29* form) : QObject(form->fieldHandlers()), form_(form) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
     switch (event->type()) {
       case QEvent::Show:

@@ -37,7 +37,7 @@ const QColor kBarcodeIdle(228, 241, 224);
 // screen's own filter, so it sees them first.
 class LineEntryFilter : public QObject {
  public:
-  explicit LineEntryFilter(TForm29* form) : QObject(form), form_(form) {}
+  explicit LineEntryFilter(TForm29* form) : QObject(form->fieldHandlers()), form_(form) {}
   bool eventFilter(QObject* watched, QEvent* event) override { return form_->lineEntryEvent(watched, event); }
 
  private:

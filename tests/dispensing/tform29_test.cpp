@@ -42,6 +42,15 @@ class DispensingScreen : public dispensingtest::DispensingDb {
                                           {"MINDUR", 1}, {"STODRU", 5}, {"MINTOT", 1}, {"BARCOD2", "6260000000017"}});
     dexa = addGoods("DEXA", "00091", {{"SALE1", 9000}, {"SALE", "9500"}, {"ARTICL", kNonInsured}});
     addGoods("BETA", "00092", {{"SALE1", 3000}, {"SALE", "3000"}});
+    openScreen();
+  }
+  void TearDown() override {
+    DestroyDispensingWindows();
+    testsupport::DropMessageWindows();
+  }
+
+  // The screen as F4 opens it, active, on a sale type with its insurer.
+  void openScreen() {
     CreateDispensingWindows(&conn());
     form = Form29;
     form->resize(1000, 700);
@@ -50,12 +59,6 @@ class DispensingScreen : public dispensingtest::DispensingDb {
     for (QWidget* p : {form->Panel1, form->Panel3, form->Panel19}) p->setEnabled(true);
     form->Edit47->setText(dispensing::sale_type::kArmedForcesConscripts);
     form->Edit249->setText("103");
-  }
-  void TearDown() override {
-    // Destroying the screen with the focus in a header field runs that field's exit,
-    // which may raise a message (this fixture has no fee settings).
-    DestroyDispensingWindows();
-    testsupport::DropMessageWindows();
   }
 
   void type(QLineEdit* e, const QString& text) {
@@ -391,6 +394,26 @@ TEST_P(DispensingScreen, TokenAgeFollowsTheSocialSecurityToken) {
   form->showSocialSecurityTokenAge();
   EXPECT_FALSE(form->Timer4->isActive());
   EXPECT_EQ(form->Label293->text(), "0");
+}
+
+// The program ending while the screen is up: the screen goes down with the focus in one
+// of its fields, whose exit must not run on the half-destroyed screen (leaving the quick
+// code adds the pending count and checks the fees: this fixture has none, so a message).
+TEST_P(DispensingScreen, DestroyedWithTheFocusInAFieldRunsNoExit) {
+  for (const char* name : {"Edit214", "Edit2"}) {
+    SCOPED_TRACE(name);
+    if (!Form29) openScreen();
+    pick("BRUFEN");
+    auto* field = form->findChild<QWidget*>(QLatin1String(name));
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    form->MaskEdit3->setText("2");  // a count not yet added
+    ASSERT_EQ(testsupport::AnswerMessages(), QStringList());
+    DestroyDispensingWindows();
+    form = nullptr;
+    EXPECT_EQ(testsupport::AnswerMessages(), QStringList());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DispensingScreen, testsupport::AllBackends(), testsupport::BackendName);
