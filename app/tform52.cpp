@@ -120,9 +120,6 @@ TForm52::~TForm52() {
 }
 
 void TForm52::openFromMainWindow() {
-  // The list is read on every opening: the contacts stored since, here or at another
-  // workstation, show without Refresh.
-  runFilter();
   show();
   raise();
   activateWindow();

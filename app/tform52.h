@@ -33,8 +33,7 @@ class TForm52 : public QWidget {
   QPushButton* Button1;  // "Refresh"
   QPushButton* Button2;  // "F9 بازگشت"
 
-  // The F11 entry: shows the window listing the contacts its filters let through, with the
-  // focus in the company filter.
+  // The F11 entry: shows the window with the focus in the company filter.
   void openFromMainWindow();
   void runFilter();
   void refreshAll();

@@ -398,27 +398,6 @@ TEST_F(AdminScreenTest, F11AddsAContactAndFindsItByTheCompany) {
   EXPECT_EQ(Form52->filters[2]->text(), "");
 }
 
-// F11 lists the stored contacts at once, also those stored elsewhere since the last opening.
-TEST_F(AdminScreenTest, F11ListsTheStoredContactsOnEveryOpening) {
-  app::Contact c;
-  c.fields[2] = QStringLiteral("پخش البرز");
-  app::SaveContact(*conn_, c);
-  mainKey(Qt::Key_F11);
-  ASSERT_TRUE(Form52->isVisible());
-  ASSERT_EQ(Form52->DBGrid1->rowCount(), 1);
-  EXPECT_EQ(Form52->DBGrid1->item(0, 2)->text(), QStringLiteral("پخش البرز"));
-  activate(Form52);
-  key(Qt::Key_F9);
-  ASSERT_FALSE(Form52->isVisible());
-
-  app::Contact other;  // stored at another workstation
-  other.fields[0] = QStringLiteral("مينا");
-  app::SaveContact(*conn_, other);
-  mainKey(Qt::Key_F11);
-  EXPECT_EQ(Form52->DBGrid1->rowCount(), 2);
-  EXPECT_EQ(focusName(), "Edit3");
-}
-
 // A contact being typed is stored, not dropped, when a filter is typed or F9 pressed.
 TEST_F(AdminScreenTest, AContactBeingTypedIsKeptWhenTheListIsReadAgain) {
   mainKey(Qt::Key_F11);
