@@ -11,6 +11,7 @@
 #include "common/screen_conventions.h"
 #include "db/connection.h"
 #include "dispensing/claims/core/contracts.h"
+#include "goods/core/stock_correction.h"
 
 using namespace dispensing::claims;
 
@@ -188,11 +189,8 @@ void SaleTypesPanel::build() {
 
   // The access code, read afresh at every change (another workstation may have changed it).
   connect(Edit53, &QLineEdit::textChanged, this, [this](const QString& typed) {
-    QString code;
-    common::Guarded(this, [&] {
-      code = conn_->scalar(QStringLiteral("SELECT \"DASTRE\" FROM \"ADASTR\" ORDER BY \"RID\" LIMIT 1")).toString();
-    });
-    const bool unlocked = AccessCodeUnlocks(code, typed);
+    bool unlocked = false;
+    common::Guarded(this, [&] { unlocked = goods::AccessCodeMatches(*conn_, typed); });
     if (editing_ < 0)
       for (QPushButton* b : {Button28, Button25, Button51}) b->setEnabled(unlocked);
   });

@@ -406,6 +406,48 @@ TEST_P(LineTools, TheWorkRowsResetOpensForManagementWithTheAccessCodeOnly) {
   common::Session().jobCode.clear();
 }
 
+// A code typed on a Persian or an Arabic keyboard is the same code: it unlocks the
+// sale types' protected buttons and the work-rows reset; a wrong digit locks again.
+TEST_P(LineTools, TheAccessCodeTypedInPersianOrArabicDigitsUnlocksTheSaleTypesAndTheReset) {
+  db::InsertRow(conn(), "ADASTR", {{"DASTRE", "4321"}});
+  common::Session().jobCode = QStringLiteral("1");
+  form->Button26->click();
+  auto* p = static_cast<SaleTypesPanel*>(form->Panel22);
+  ASSERT_TRUE(p->isVisible());
+  form->Edit53->setFocus();
+  type(form->Edit53, QStringLiteral("۴۳۲"));
+  EXPECT_FALSE(form->Button25->isEnabled());
+  type(form->Edit53, QStringLiteral("۱"));
+  EXPECT_TRUE(form->Button25->isEnabled());
+  EXPECT_TRUE(p->Button28->isEnabled());
+  EXPECT_TRUE(p->Button51->isEnabled());
+  type(form->Edit53, QStringLiteral("۵"));
+  EXPECT_FALSE(form->Button25->isEnabled()) << "a further digit locks again";
+  key(form->Edit53, Qt::Key_Backspace);
+  ASSERT_TRUE(form->Button25->isEnabled());
+  // Enter empties the field and goes on to the unlocked deletion.
+  key(form->Edit53, Qt::Key_Return);
+  EXPECT_TRUE(form->Edit53->text().isEmpty());
+  EXPECT_EQ(QApplication::focusWidget(), p->Button28);
+  EXPECT_TRUE(form->Button25->isEnabled());
+  form->Button25->click();
+  ASSERT_TRUE(form->Panel24->isVisible());
+
+  const struct {
+    const char* typed;
+    bool opens;
+  } cases[] = {{"٤٣٢١", true}, {"۴3٢1", true}, {"۴۳۲۵", false}, {"٤٣٢", false}};
+  for (const auto& c : cases) {
+    form->Edit304->clear();
+    form->Edit304->setFocus();
+    type(form->Edit304, QString::fromUtf8(c.typed));
+    EXPECT_EQ(form->Button112->isEnabled(), c.opens) << c.typed;
+  }
+  form->Edit304->clear();
+  EXPECT_FALSE(form->Button112->isEnabled());
+  common::Session().jobCode.clear();
+}
+
 TEST_P(LineTools, TheWorkRowsResetAsksFirstAndKeepsTheRowsOfAUserLoggedInElsewhere) {
   for (const auto& m : {dispensing::archive::ArchiveMigrations(), purchases::PurchaseMigrations(),
                         returns::ReturnMigrations(), transfers::TransferMigrations()})
