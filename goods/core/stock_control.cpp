@@ -231,11 +231,17 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
   // Purchases and purchase returns, each with the location its line names.
   auto readDocumentLines = [&](const char* table, MoveType type) {
     if (!HasTable(conn, QString::fromLatin1(table))) return;
-    const bool hasPlace = db::TableColumns(conn, QString::fromLatin1(table)).contains(QStringLiteral("ANTGAL"), Qt::CaseInsensitive);
+    const QStringList columns = db::TableColumns(conn, QString::fromLatin1(table));
+    const bool hasPlace = columns.contains(QStringLiteral("ANTGAL"), Qt::CaseInsensitive);
+    // The lines of a day in the order the purchase screens show them: by time, document
+    // number and line, then as written; the last of a day gives its purchase price.
+    QStringList order{QStringLiteral("\"TARIKH\"")};
+    for (const char* c : {"SAAT", "NUMFA", "RADEF", "PRIMAR", "RID"})
+      if (columns.contains(QLatin1String(c), Qt::CaseInsensitive)) order << db::Dialect::quote(QLatin1String(c));
     db::Query q(conn, QStringLiteral("SELECT \"COD1\", \"TARIKH\", \"NAMBER\", \"BUYUNI\", %1 FROM %2 "
-                                     "WHERE \"TARIKH\" >= ? AND \"TARIKH\" <= ?")
+                                     "WHERE \"TARIKH\" >= ? AND \"TARIKH\" <= ? ORDER BY %3")
                           .arg(hasPlace ? QStringLiteral("\"ANTGAL\"") : QStringLiteral("''"),
-                               db::Dialect::quote(QString::fromLatin1(table))));
+                               db::Dialect::quote(QString::fromLatin1(table)), order.join(QStringLiteral(", "))));
     q.add(from).add(to).exec();
     while (q.next()) {
       const qint64 cod1 = q.value(0).toLongLong();
