@@ -203,8 +203,10 @@ QString ArrayLiteral(const QStringList& values) {
 }
 
 // PostgreSQL: the steps passed as arrays and the return prescriptions joined by hashing,
-// so that the server's parallel workers share the pass over the lines; the latest sale
-// is looked up per item on its latest day.
+// so that the server's parallel workers share the pass over the lines.  The latest sale
+// comes from the same pass: the greatest of the lines' [date, key padded to 20 digits,
+// price], which orders by date, then key, as the reading does (cheaper than a look-up
+// per item, which runs in one process after the pass).
 std::map<qint64, SummedSales> SumSalesOnPostgres(db::Connection& conn, const std::vector<PriceStep>& steps,
                                                  const QString& returnPattern, const QString& from,
                                                  const QString& to) {
@@ -219,24 +221,21 @@ std::map<qint64, SummedSales> SumSalesOnPostgres(db::Connection& conn, const std
   const QString sale = QStringLiteral("%1 AND r.\"NUMFA\" IS NULL").arg(summable);
   db::Query q(conn,
               QStringLiteral(
-                  "SELECT a.\"COD1\", a.\"SOLD\", a.\"RETURNED\", a.\"AMT\", a.\"COST\", a.\"OTHERS\", p.\"TARIKH\", "
-                  "p.\"PRIMAR\", p.\"SALE\" FROM "
+                  "SELECT a.\"COD1\", a.\"SOLD\", a.\"RETURNED\", a.\"AMT\", a.\"COST\", a.\"OTHERS\", a.\"LAST\"[1], "
+                  "CAST(a.\"LAST\"[2] AS BIGINT), CAST(a.\"LAST\"[3] AS BIGINT) FROM "
                   "(SELECT l.\"COD1\", SUM(CASE WHEN %1 THEN l.\"NAMBER\" END) AS \"SOLD\", "
                   "SUM(CASE WHEN %2 AND r.\"NUMFA\" IS NOT NULL THEN l.\"NAMBER\" END) AS \"RETURNED\", "
                   "CAST(SUM(CASE WHEN %1 THEN l.\"NAMBER\" * l.\"SALE\" END) AS BIGINT) AS \"AMT\", "
                   "CAST(SUM(CASE WHEN %1 THEN l.\"NAMBER\" * c.\"PRICE\" END) AS BIGINT) AS \"COST\", "
                   "SUM(CASE WHEN %2 THEN 0 ELSE 1 END) AS \"OTHERS\", "
-                  "MAX(CASE WHEN r.\"NUMFA\" IS NULL THEN l.\"TARIKH\" END) AS \"LASTDAY\" "
+                  "MAX(CASE WHEN r.\"NUMFA\" IS NULL THEN ARRAY[l.\"TARIKH\", LPAD(CAST(l.\"PRIMAR\" AS VARCHAR), 20, '0'), "
+                  "CAST(l.\"SALE\" AS VARCHAR)] END) AS \"LAST\" "
                   "FROM \"C22\" l LEFT JOIN (SELECT \"NUMFA\" FROM \"C2\" WHERE \"NOEFRO\" LIKE ?) r "
                   "ON r.\"NUMFA\" = l.\"NUMFA\" "
                   "LEFT JOIN unnest(CAST(? AS BIGINT[]), CAST(? AS VARCHAR[]), CAST(? AS VARCHAR[]), "
                   "CAST(? AS BIGINT[])) AS c(\"COD1\", \"FROMD\", \"TOD\", \"PRICE\") ON c.\"COD1\" = l.\"COD1\" AND "
                   "l.\"TARIKH\" >= c.\"FROMD\" AND l.\"TARIKH\" < c.\"TOD\" "
-                  "WHERE %3 AND %4 GROUP BY l.\"COD1\") a "
-                  "LEFT JOIN LATERAL (SELECT l.\"TARIKH\", l.\"PRIMAR\", l.\"SALE\" FROM \"C22\" l "
-                  "WHERE l.\"COD1\" = a.\"COD1\" AND l.\"TARIKH\" = a.\"LASTDAY\" AND %4 AND NOT EXISTS "
-                  "(SELECT 1 FROM \"C2\" h WHERE h.\"NUMFA\" = l.\"NUMFA\" AND h.\"NOEFRO\" LIKE ?) "
-                  "ORDER BY l.\"PRIMAR\" DESC LIMIT 1) p ON TRUE")
+                  "WHERE %3 AND %4 GROUP BY l.\"COD1\") a")
                   .arg(sale, summable, QLatin1String(kPeriodWhere), QLatin1String(kMovingLine)));
   q.add(returnPattern)
       .add(QLatin1Char('{') + codes.join(QLatin1Char(',')) + QLatin1Char('}'))
@@ -245,7 +244,6 @@ std::map<qint64, SummedSales> SumSalesOnPostgres(db::Connection& conn, const std
       .add(QLatin1Char('{') + prices.join(QLatin1Char(',')) + QLatin1Char('}'))
       .add(from)
       .add(to)
-      .add(returnPattern)
       .exec();
   std::map<qint64, SummedSales> summed;
   while (q.next()) {

@@ -304,6 +304,10 @@ TEST_P(StockControlTest, SummedLinesGiveTheFiguresOfTheLineByLineReading) {
   purchase(f, "1402/06/02", "10:00:00", "1", 650, kPharmacy, 0, 1);
   sale(22, f, "1402/06/01", "12:00:00", "1", 1000);
   sale(23, f, "1402/06/03", "10:00:00", "2", 1000);
+  // Two sales of one day whose keys differ in length: the greater key is the last.
+  sale(24, f, "1402/06/03", "11:00:00", "1", 1100);
+  conn().exec("UPDATE \"C22\" SET \"PRIMAR\" = 100 WHERE \"NUMFA\" = 23");
+  conn().exec("UPDATE \"C22\" SET \"PRIMAR\" = 99 WHERE \"NUMFA\" = 24");
 
   auto render = [](const goods::StockControlRow& r) {
     return QStringList{QString::number(r.code), r.forush.toString(), r.marjuee.toString(), r.kharid1.toString(),
@@ -342,7 +346,8 @@ TEST_P(StockControlTest, SummedLinesGiveTheFiguresOfTheLineByLineReading) {
   EXPECT_EQ(sb->lastFfi, 3001);
   EXPECT_EQ(summary(plain, c)->lastFfi, 0);  // the last line has no price
   EXPECT_EQ(summary(plain, d)->forush, Q("0.25"));
-  EXPECT_EQ(summary(plain, f)->fsud, (1000 - 900) + 2 * (1000 - 700));
+  EXPECT_EQ(summary(plain, f)->fsud, (1000 - 900) + 2 * (1000 - 700) + (1100 - 700));
+  EXPECT_EQ(summary(plain, f)->lastFfi, 1000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StockControlTest, testsupport::AllBackends(), testsupport::BackendName);
