@@ -77,9 +77,14 @@ struct Fonts {
   }
   // The width of a one-line text: a report repeats its dates, names and figures row after
   // row, so each is measured once per font.
-  double advance(const QString& s, double pt, bool bold) const {
+  // remember false: a text unlikely to come again (a code, a name in a long list) is
+  // measured without being looked up or kept.  *found tells whether it was known.
+  double advance(const QString& s, double pt, bool bold, bool remember = true, bool* found = nullptr) const {
     Measured& m = measured_(pt, bold);
-    if (const auto it = m.widths.find(s); it != m.widths.end()) return it->second;
+    if (!remember) return m.metrics.horizontalAdvance(s);
+    const auto it = m.widths.find(s);
+    if (found) *found = it != m.widths.end();
+    if (it != m.widths.end()) return it->second;
     const double w = m.metrics.horizontalAdvance(s);
     m.widths.emplace(s, w);
     return w;
@@ -232,8 +237,8 @@ class Builder {
   double lineStep(double pt) const { return fonts_.height(pt); }
   double linePad(double pt) const { return lineHeight(pt) - lineStep(pt); }
   double textWidth(const QString& s, double pt, bool bold) const { return fonts_.advance(s, pt, bold); }
-  QStringList wrap(const QString& s, double pt, bool bold, double w) const {
-    if (!s.contains(u'\n') && fonts_.advance(s, pt, bold) <= w) return {s};  // most values
+  QStringList wrap(const QString& s, double pt, bool bold, double w, bool remember = true, bool* found = nullptr) const {
+    if (!s.contains(u'\n') && fonts_.advance(s, pt, bold, remember, found) <= w) return {s};  // most values
     return wrapText(s, fonts_.make(pt, bold), w, rtl_ ? Qt::RightToLeft : Qt::LeftToRight);
   }
   // A text box whose value takes the given lines.
@@ -463,13 +468,20 @@ class Builder {
     QVector<QStringList> lines(n);
     int tallest = 1;
     for (int i = 0; i < n; ++i) {
-      const QVariant v = cell(r, i);
+      const QVariant& v = cell(r, i);
       LastCell& last = lastCells_[i];
       if (!last.set || v.typeId() != last.value.typeId() || v.isNull() != last.value.isNull() || v != last.value) {
         last.value = v;
         last.set = true;
         last.text = FormatReportValue(v, columns_[i].kind);
-        last.lines = wrap(last.text, cellPt_, false, colW_[i] - 1.5 * kMm);
+        // A column whose values seldom come again (codes, names) stops keeping their widths.
+        const bool remember = last.measured < 512 || last.known * 8 >= last.measured;
+        bool found = false;
+        last.lines = wrap(last.text, cellPt_, false, colW_[i] - 1.5 * kMm, remember, &found);
+        if (remember) {
+          ++last.measured;
+          if (found) ++last.known;
+        }
       }
       values << last.text;
       lines[i] = last.lines;
@@ -538,7 +550,7 @@ class Builder {
     for (int i = 0; i < columns_.size(); ++i) {
       const LayoutColumn& c = columns_[i];
       if (!c.total) continue;
-      const QVariant v = cell(r, i);
+      const QVariant& v = cell(r, i);
       const std::optional<qint64> n = c.kind == ValueKind::Count ? countOf(v) : moneyOf(v);
       if (n) {
         s.values[i] += *n;
@@ -642,10 +654,11 @@ class Builder {
   ReportDocument doc_;
   QVector<LayoutColumn> columns_;
   QVector<int> dataColumn_;  // per column: its index in the data, -1 when missing
-  QVariant cell(int r, int i) const {
+  const QVariant& cell(int r, int i) const {
+    static const QVariant kNull;
     const int c = dataColumn_.value(i, -1);
-    if (r < 0 || r >= data_.rows.size() || c < 0) return {};
-    return data_.rows[r].value(c);
+    if (r < 0 || r >= data_.rows.size() || c < 0 || c >= data_.rows[r].size()) return kNull;
+    return data_.rows[r][c];
   }
   QVector<double> colX_, colW_;
   double left_ = 0, right_ = 0, top_ = 0, bottom_ = 0, y_ = 0;
@@ -659,6 +672,7 @@ class Builder {
     bool set = false;
     QString text;
     QStringList lines;
+    int measured = 0, known = 0;  // widths asked for and found already known
   };
   QVector<LastCell> lastCells_;
   bool roll_ = false;
