@@ -41,7 +41,12 @@ class SocialSecurityScreen : public SocialSecurityDb {
   void open(const QString& saleType = dispensing::sale_type::kSocialSecurityOrdinary) {
     form->openFor({alice, saleType, "14030510", QStringLiteral("م-4567"), "123456789012345678"});
     QApplication::setActiveWindow(form);
-    ASSERT_TRUE(waitFor([&] { return !form->Timer1->isActive() && !form->Timer2->isActive() && !form->Form147->isVisible(); }));
+    // The wait window closes and hands the activation back to the screen through the window
+    // system, a moment later: the screen's keys act only once it is the active window again.
+    ASSERT_TRUE(waitFor([&] {
+      return !form->Timer1->isActive() && !form->Timer2->isActive() && !form->Form147->isVisible() &&
+             form->isActiveWindow();
+    }));
   }
   QWidget* focused() { return QApplication::focusWidget() ? QApplication::focusWidget() : form; }
   void key(int k, QWidget* to = nullptr) {
