@@ -19,11 +19,7 @@ using namespace dispensing::archive;
 
 namespace {
 
-template <typename T>
-T* Named(T* w, const char* name) {
-  w->setObjectName(QLatin1String(name));
-  return w;
-}
+using common::Named;
 
 QGroupBox* Pair(QWidget* parent, QRadioButton* a, QRadioButton* b) {
   auto* box = new QGroupBox(parent);

@@ -1,5 +1,7 @@
 #include "dispensing/print_panel.h"
 
+#include "common/screen_conventions.h"
+
 #include "dispensing/header/core/registration.h"
 
 #include <QApplication>
@@ -9,11 +11,7 @@
 
 namespace {
 
-template <typename T>
-T* Named(T* w, const char* name) {
-  w->setObjectName(QLatin1String(name));
-  return w;
-}
+using common::Named;
 
 QGroupBox* Pair(QWidget* parent, const char* name, QRadioButton* first, QRadioButton* second) {
   auto* box = Named(new QGroupBox(parent), name);

@@ -19,11 +19,7 @@ using namespace dispensing::archive;
 
 namespace {
 
-template <typename T>
-T* Named(T* w, const char* name) {
-  w->setObjectName(QLatin1String(name));
-  return w;
-}
+using common::Named;
 
 QLineEdit* ReadOnly(QWidget* parent, const char* name, const QString& text = {}) {
   auto* e = Named(new QLineEdit(text, parent), name);

@@ -12,11 +12,7 @@ using namespace dispensing::archive;
 
 namespace {
 
-template <typename T>
-T* Named(T* w, const char* name) {
-  w->setObjectName(QLatin1String(name));
-  return w;
-}
+using common::Named;
 
 QString Grouped(common::Rials r) { return QLocale(QLocale::English).toString(r); }
 
