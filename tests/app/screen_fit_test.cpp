@@ -338,6 +338,19 @@ TEST_F(ScreenFitAt1366, ArchiveFiltersStandOverTheirColumnsAndTheSupplierListOve
 
   Form5->openFromMainWindow();
   QApplication::processEvents();
+  // The captions of the goods row keep a gap from the fields beside them, so that no
+  // field covers a caption's first letter.
+  const QList<QLabel*> captions = Form5->Panel3->findChildren<QLabel*>(QStringLiteral("GoodsRowCaption"));
+  EXPECT_EQ(captions.size(), 7);
+  for (QLabel* c : captions) {
+    const QRect r(c->mapTo(Form5, QPoint(0, 0)), c->size());
+    for (QLineEdit* e : Form5->Panel3->findChildren<QLineEdit*>()) {
+      if (!e->isVisible() || e->parentWidget() != Form5->Panel3) continue;
+      const QRect f(e->mapTo(Form5, QPoint(0, 0)), e->size());
+      if (f.bottom() < r.top() || f.top() > r.bottom()) continue;
+      EXPECT_FALSE(f.adjusted(-3, 0, 3, 0).intersects(r)) << c->text().toStdString() << " touches " << e->objectName().toStdString();
+    }
+  }
   common::ClickButton(Form5->Button22);
   QApplication::processEvents();
   ASSERT_TRUE(Form5->DBNavigator2->isVisible());
