@@ -120,7 +120,7 @@ TForm52::~TForm52() {
 }
 
 void TForm52::openFromMainWindow() {
-  show();
+  showMaximized();  // like the other back-office screens: the contacts list gets the whole screen
   raise();
   activateWindow();
   filters[2]->setFocus(Qt::OtherFocusReason);

@@ -436,8 +436,11 @@ void TForm5::buildEntryRow(QWidget* parent) {
       {DBEdit13, QStringLiteral("گروه")},
   };
   auto* goodsLine = new QHBoxLayout();
+  goodsLine->setSpacing(4);  // a nested box takes no spacing from a grid whose two spacings differ
   for (const auto& [e, caption] : goodsRow) {
-    goodsLine->addWidget(new QLabel(caption, Panel3));
+    auto* label = new QLabel(caption, Panel3);
+    label->setObjectName(QStringLiteral("GoodsRowCaption"));
+    goodsLine->addWidget(label);
     goodsLine->addWidget(e, e == DBEdit2 || e == DBEdit12 ? 3 : 1);
   }
   grid->addLayout(goodsLine, 3, 0, 1, col + 1);

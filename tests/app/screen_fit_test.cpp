@@ -24,7 +24,11 @@
 
 #include "app/modules.h"
 #include "app/start.h"
+#include "app/session_globals.h"
 #include "app/tform1.h"
+#include "app/tform52.h"
+#include "app/tform54.h"
+#include "app/tform8.h"
 #include "db/connection.h"
 #include "db/schema.h"
 #include "dispensing/tform29.h"
@@ -104,6 +108,10 @@ class ScreenFitAt1366 : public ::testing::Test {
     QStringList out;
     const QString name = w->objectName();
     const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    // Its title bar on the screen: a window put at the screen's corner by its client area
+    // has its frame above and left of the screen, where it cannot be moved.
+    if (w->testAttribute(Qt::WA_Moved) && w->pos() == QPoint(0, 0))
+      out << QStringLiteral("%1: placed at the corner by its client area, its title bar off the screen").arg(name);
     if (w == Form1 || qobject_cast<printing::ReportViewer*>(w)) w->showMaximized();
     else w->show();
     QApplication::processEvents();
@@ -261,6 +269,38 @@ TEST_F(ScreenFitAt1366, EachMainEntrySitsBesideItsKey) {
   Form1->hide();
 }
 
+// The login window and the back-office screens of the main window open maximised, like
+// their siblings; the login's credentials stay in the middle, the users list's key column
+// takes one pixel.
+TEST_F(ScreenFitAt1366, TheLoginAdministrationAndPhoneBookOpenMaximised) {
+  const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+  LoginPending = true;
+  Form1->show();
+  QApplication::processEvents();
+  QApplication::processEvents();
+  ASSERT_TRUE(Form8->isVisible());
+  EXPECT_TRUE(Form8->isMaximized());
+  const QPoint middle = Form8->Panel1->geometry().center();
+  EXPECT_LE(qAbs(middle.x() - Form8->width() / 2), 2);
+  EXPECT_LE(qAbs(middle.y() - Form8->height() / 2), 2);
+  Form8->hide();
+  Form1->hide();
+  LoginPending = false;
+
+  Form54->openFromMainWindow();
+  QApplication::processEvents();
+  EXPECT_TRUE(Form54->isMaximized());
+  EXPECT_LE(Form54->DBGrid1->columnWidth(TForm54::kColId), 1);
+  EXPECT_TRUE(room.contains(Form54->frameGeometry().topLeft()));
+  Form54->hide();
+
+  Form52->openFromMainWindow();
+  QApplication::processEvents();
+  EXPECT_TRUE(Form52->isMaximized());
+  EXPECT_TRUE(room.contains(Form52->frameGeometry().topLeft()));
+  Form52->hide();
+}
+
 // The return and transfer archives show each filter field over its own column of the
 // list; the purchase screen's supplier list and its navigator leave the line row and its
 // captions free.
@@ -298,6 +338,19 @@ TEST_F(ScreenFitAt1366, ArchiveFiltersStandOverTheirColumnsAndTheSupplierListOve
 
   Form5->openFromMainWindow();
   QApplication::processEvents();
+  // The captions of the goods row keep a gap from the fields beside them, so that no
+  // field covers a caption's first letter.
+  const QList<QLabel*> captions = Form5->Panel3->findChildren<QLabel*>(QStringLiteral("GoodsRowCaption"));
+  EXPECT_EQ(captions.size(), 7);
+  for (QLabel* c : captions) {
+    const QRect r(c->mapTo(Form5, QPoint(0, 0)), c->size());
+    for (QLineEdit* e : Form5->Panel3->findChildren<QLineEdit*>()) {
+      if (!e->isVisible() || e->parentWidget() != Form5->Panel3) continue;
+      const QRect f(e->mapTo(Form5, QPoint(0, 0)), e->size());
+      if (f.bottom() < r.top() || f.top() > r.bottom()) continue;
+      EXPECT_FALSE(f.adjusted(-3, 0, 3, 0).intersects(r)) << c->text().toStdString() << " touches " << e->objectName().toStdString();
+    }
+  }
   common::ClickButton(Form5->Button22);
   QApplication::processEvents();
   ASSERT_TRUE(Form5->DBNavigator2->isVisible());
