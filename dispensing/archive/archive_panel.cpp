@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <algorithm>
 #include <QEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 
 #include "common/core/session.h"
@@ -329,11 +330,32 @@ bool ArchivePanel::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   if (watched == DBGrid3->viewport() && event->type() == QEvent::Resize) {
-    // The columns share the list's width as the filter fields above them do.
+    // The columns share the list's width as the filter fields above them do; a column
+    // whose share is narrower than its caption keeps the caption whole, and the others
+    // share what is left.
     static constexpr int kWidths[] = {137, 142, 102, 108, 138, 124, 166, 20};
-    const int total = 137 + 142 + 102 + 108 + 138 + 124 + 166 + 20;
+    constexpr int kColumns = 8;
     const int room = DBGrid3->viewport()->width();
-    for (int i = 0; i < 8; ++i) DBGrid3->setColumnWidth(i, std::max(20, room * kWidths[i] / total));
+    const QFontMetrics header(DBGrid3->horizontalHeader()->font());
+    const QAbstractItemModel* m = DBGrid3->model();
+    int need[kColumns];
+    int total = 0;
+    for (int i = 0; i < kColumns; ++i) {
+      need[i] = std::max(20, header.horizontalAdvance(m->headerData(i, Qt::Horizontal).toString()) + 16);
+      total += kWidths[i];
+    }
+    bool pinned[kColumns];
+    int pinnedWidth = 0;
+    int flexible = 0;
+    for (int i = 0; i < kColumns; ++i) {
+      pinned[i] = room * kWidths[i] / total < need[i];
+      if (pinned[i]) pinnedWidth += need[i];
+      else flexible += kWidths[i];
+    }
+    for (int i = 0; i < kColumns; ++i) {
+      const int share = pinned[i] || flexible == 0 ? need[i] : (room - pinnedWidth) * kWidths[i] / flexible;
+      DBGrid3->setColumnWidth(i, std::max(need[i], share));
+    }
     return false;
   }
   if (watched == Panel40) {

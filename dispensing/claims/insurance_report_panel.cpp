@@ -213,15 +213,19 @@ void InsuranceReportPanel::build() {
   for (QPushButton* b : {Button38, Button47, Button137, Button127, Button129, Button130, Button37})
     buttons->addWidget(b);
   buttons->addStretch();
+  // The fields sit at the top beside the contract list, which takes the window's height
+  // down to the button rows.
   auto* v = new QVBoxLayout(this);
+  auto* fields = new QVBoxLayout;
+  fields->addLayout(g);
+  fields->addStretch(1);
   auto* h = new QHBoxLayout;
-  h->addLayout(g, 3);
+  h->addLayout(fields, 3);
   h->addWidget(DBGrid7, 2);
-  v->addLayout(h);
+  v->addLayout(h, 1);
   v->addLayout(buttons);
   v->addWidget(Panel58);
   v->addWidget(DBGrid24, 1);  // shown with the first list
-  v->addStretch(0);
   DBGrid24->hide();
 
   connect(Button36, &QPushButton::clicked, this, &InsuranceReportPanel::showContracts);

@@ -22,6 +22,7 @@
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "dispensing/core/sale_types.h"
+#include "dispensing/archive/archive_panel.h"
 #include "dispensing/claims/coverage_lists_panel.h"
 #include "dispensing/claims/insurance_report_panel.h"
 #include "dispensing/dispensing_windows.h"
@@ -305,6 +306,11 @@ TEST_P(ScreenFit, TheClaimsPanelsShowTheirFieldsWhole) {
   };
   form->Panel36->open();
   fits(form->Panel36, "insurance-panel");
+  // The contract list runs from the top down to the buttons.
+  ASSERT_TRUE(form->Panel36->DBGrid7->isVisible());
+  EXPECT_GT(form->Panel36->DBGrid7->height(), form->Panel36->height() / 2);
+  EXPECT_GT(form->Panel36->DBGrid7->geometry().bottom() + form->Panel36->Button37->height() * 3,
+            form->Panel36->Button37->geometry().top());
   form->Panel36->Button37->click();
   form->Panel49->open();
   // A list shows every column without scrolling sideways.
@@ -321,6 +327,23 @@ TEST_P(ScreenFit, TheClaimsPanelsShowTheirFieldsWhole) {
   form->Button26->click();
   ASSERT_TRUE(form->Panel22->isVisible());
   fits(form->Panel22, "sale-types");
+}
+
+// F4's list shows every column, the narrow till-status one too, whole and without
+// scrolling sideways.
+TEST_P(ScreenFit, TheArchiveListShowsEveryColumnWhole) {
+  if (!AtCounterScreen()) return;
+  db::InsertRow(conn(), "C2", {{"NUMFA", 1}, {"SHOMAR", 1}, {"JAMTOT", 12500000}, {"GHABEL", 3750000},
+                               {"TARIKS", form->Edit12->text()}, {"SAATSA", "10:15:30"},
+                               {"NUMEOP", "رضا کريمي"}, {"NOEFRO", st::kSocialSecurityOrdinary}, {"DRYFT", "$"}});
+  form->Button9->click();
+  ASSERT_TRUE(form->Panel8->isVisible());
+  QApplication::processEvents();
+  QTableView* grid = form->Panel8->DBGrid3;
+  EXPECT_TRUE(CutColumns(grid).isEmpty()) << CutColumns(grid).join(QLatin1Char(10)).toStdString();
+  EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+  if (const QByteArray dir = qgetenv("PHARMACY_SCREEN_SHOTS"); !dir.isEmpty())
+    form->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("archive.png")));
 }
 
 TEST_P(ScreenFit, CaptionsEndWithTheirColonAndFieldsTakeTheFocusColour) {
