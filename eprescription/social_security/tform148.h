@@ -2,12 +2,16 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "eprescription/social_security/core/client.h"
+#include "eprescription/social_security/core/registration.h"
 #include "eprescription/social_security/core/work_lines.h"
 
 class QCheckBox;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -114,6 +118,16 @@ class TForm148 : public QWidget {
   QPushButton *Btn_GetHeadPrescs, *Btn_GetDetailsOfPresc, *Button33, *Button34, *Btn_GetDrugList, *Button49,
       *Button18, *Button19;
 
+  // Registration with the insurer.
+  QLineEdit* Edit4;    // the patient's one-time code
+  QLineEdit* Edit18;   // registration date of the last registration
+  QLineEdit* E_TemporarySubmittingCode;  // of the last answer: what F4 sends
+  QPushButton *Button9, *Button23, *Button51, *Button17;  // F1, F4, send the one-time code; developer F4
+  // The result window.
+  QFrame* Panel10;
+  QPlainTextEdit* RichEdit1;
+  QPushButton *Button38, *Button43;  // "OK", the hand-back
+
   QTimer* Timer1;  // preparation after the screen is painted
   QTimer* Timer2;  // the token check after the preparation
   TForm147* Form147;
@@ -128,6 +142,10 @@ class TForm148 : public QWidget {
   void Button20Click();  // pack code inquiry
   void Button22Click();  // reactivation of the listed code
   void DeleteBarcodeClick();
+  void Button9Click();   // F1 registration
+  void Button23Click();  // F4 registration in spite of warnings
+  void Button51Click();  // send the one-time code
+  void Button38Click();  // close the result window
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
@@ -156,6 +174,10 @@ class TForm148 : public QWidget {
   void reopenBarcodes();
   void refusal(const CallStatus& s);
   void placeOverlays();
+  void buildRegistration(QHBoxLayout* tools);
+  void registered(const TPostPrescOut& out, const QString& trackingCode);
+  void saveRegistration();
+  void showResultWindow();
 
   db::Connection* conn_;
   Client* client_;
@@ -165,6 +187,10 @@ class TForm148 : public QWidget {
   common::FunctionKeys* keys_ = nullptr;
   bool loadingLine_ = false;
   qint64 shownLine_ = -1;  // the line the fields under the grid show
+  std::vector<qint64> sentBarcodes_;  // the pack-code rows sent with the last registration
+  // A registration the insurer accepted whose saved copy the database refused: F1 saves
+  // it again without sending anything.
+  std::optional<SavedRegistration> pendingSave_;
 };
 
 // The token wait window: fetches a token through the screen's token key a moment after
