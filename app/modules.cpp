@@ -102,6 +102,8 @@ void CreateSocialSecurityWindows(db::Connection* conn) {
     Form29->raise();
     Form29->activateWindow();
   };
+  screen->onHandBack = [](const dispensing::HandedBackPrescription& h) { Form29->receiveHandBack(h); };
+  Form29->onHandedBackRegistered = [screen] { screen->Edit2->clear(); };
 }
 
 void DestroySocialSecurityWindows() {

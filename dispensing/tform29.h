@@ -21,6 +21,7 @@
 #include "dispensing/core/coverage_rules.h"
 #include "dispensing/core/dispensing_search.h"
 #include "dispensing/core/followup_marks.h"
+#include "dispensing/core/handed_back_prescription.h"
 #include "dispensing/core/line_amounts.h"
 #include "dispensing/core/line_chain.h"
 #include "dispensing/core/line_checks.h"
@@ -602,6 +603,29 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   // Entering the serial number: the social-security key for its sale types, the health
   // insurer's for the others.
   void electronicServiceKeysBySaleType();
+  // The prescription an insurer's screen handed back (tform29_hand_back.cpp): its items
+  // from the owner's "PADRES" rows and its identity, taken over by the header.
+  QFrame* Panel73 = nullptr;
+  db::Dataset* ADOQuery100 = nullptr;  // the owner's "PADRES" rows
+  common::DBGrid* DBGrid27 = nullptr;
+  QLabel *Label286 = nullptr, *Label287 = nullptr, *Label288 = nullptr, *Label289 = nullptr, *Label294 = nullptr,
+         *Label298 = nullptr;  // national code, date, council number, request id, organisation share, physician
+  QPushButton* Button143 = nullptr;  // "پنهان"
+  QPushButton* Button156 = nullptr;  // "آشکار"
+  QLineEdit* Edit380 = nullptr;      // "1" from a hand-back until the serial number takes it over
+  QLineEdit* Edit381 = nullptr;      // the origin letter of the handed-back lines
+  void buildHandBackPanel();
+  void receiveHandBack(const dispensing::HandedBackPrescription& h);
+  // After a key in the quick code: the panel's national code, council number and names.
+  void takeOverHandedBack();
+  // Entering the serial number with the continuation flag goes on with Enter.
+  void continueHandBackInSerial();
+  // An Enter key's handling, queued after the current handlers, in the field that then has
+  // the focus (the quick code or the serial number).
+  void queueEnter();
+  // After a registration: the panel hides and the insurer's screen forgets the patient.
+  void handedBackPrescriptionRegistered();
+  std::function<void()> onHandedBackRegistered;
   // ==== end of header keys ====
   // The registration's header from the header fields (F1 of a new and of an edited prescription).
   dispensing::header::RegistrationHeader registrationHeader() const;
@@ -760,6 +784,7 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   bool placing_ = false;
   QPointer<QWidget> badCountMessage_;
   std::vector<QWidget*> overlays_;
+  QString handedBackFirstName_, handedBackLastName_;
   // One reset for a new prescription: the back key, the F1 entry's preparation, the
   // registration.
  public:

@@ -103,7 +103,11 @@ void TForm29::buildHeaderTotals() {
   buildPhysicianStrip();
   buildTotalsStrip();
   buildFeeSettings();
-  events->onKey(Edit214, [this](QKeyEvent* k) { return Edit214KeyPress(k->key()) || !AcceptedKey(k); });
+  events->onKey(Edit214, [this](QKeyEvent* k) {
+    const bool eaten = Edit214KeyPress(k->key()) || !AcceptedKey(k);
+    takeOverHandedBack();
+    return eaten;
+  });
   events->onEnter(Edit214, [this] { Edit214Enter(); });
   events->onExit(Edit214, [this] { Edit214Exit(); });
   events->onExit(Edit47, [this] { Edit47Exit(); });
@@ -445,6 +449,7 @@ void TForm29::MaskEdit18Change() {
 void TForm29::MaskEdit18Enter() {
   CheckBox19->setChecked(false);
   electronicServiceKeysBySaleType();
+  continueHandBackInSerial();
 }
 
 void TForm29::MaskEdit18KeyPress() {

@@ -5,7 +5,9 @@
 #include <optional>
 #include <vector>
 
+#include "dispensing/core/handed_back_prescription.h"
 #include "eprescription/social_security/core/client.h"
+#include "eprescription/social_security/core/hand_back.h"
 #include "eprescription/social_security/core/registration.h"
 #include "eprescription/social_security/core/work_lines.h"
 
@@ -59,6 +61,8 @@ class TForm148 : public QWidget {
   std::function<void()> onTokenFetched;
   // The way back (F9).
   std::function<void()> onBack;
+  // After the way back: what the dispensing screen takes over.
+  std::function<void(const dispensing::HandedBackPrescription&)> onHandBack;
 
   // Top strip.
   QFrame* Panel3;
@@ -127,6 +131,7 @@ class TForm148 : public QWidget {
   QFrame* Panel10;
   QPlainTextEdit* RichEdit1;
   QPushButton *Button38, *Button43;  // "OK", the hand-back
+  QPushButton* Button39;             // the hand-back from the top strip
 
   QTimer* Timer1;  // preparation after the screen is painted
   QTimer* Timer2;  // the token check after the preparation
@@ -146,6 +151,9 @@ class TForm148 : public QWidget {
   void Button23Click();  // F4 registration in spite of warnings
   void Button51Click();  // send the one-time code
   void Button38Click();  // close the result window
+  void Button39Click();  // hand back from the top strip
+  void Button43Click();  // hand back from the result window
+  void Button26Click();  // the way back
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
@@ -178,6 +186,8 @@ class TForm148 : public QWidget {
   void registered(const TPostPrescOut& out, const QString& trackingCode);
   void saveRegistration();
   void showResultWindow();
+  void handBack(HandBackFrom from);
+  void wayBack(dispensing::HandedBackPrescription h);
 
   db::Connection* conn_;
   Client* client_;

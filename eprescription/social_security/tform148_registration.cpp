@@ -83,6 +83,10 @@ void TForm148::buildRegistration(QHBoxLayout* tools) {
   buttons->addWidget(Button38);
   v->addLayout(buttons);
   connect(Button38, &QPushButton::clicked, this, &TForm148::Button38Click);
+  connect(Button43, &QPushButton::clicked, this, &TForm148::Button43Click);
+  Button39 = Button(Panel3, "Button39", QStringLiteral("انتقال به ژولان"));
+  if (auto* top = qobject_cast<QBoxLayout*>(Panel3->layout())) top->insertWidget(top->count() - 2, Button39);
+  connect(Button39, &QPushButton::clicked, this, &TForm148::Button39Click);
 
   keys_->bindAction(Qt::Key_F1, [this] { common::ClickButton(Button9); });
   keys_->bindAction(Qt::Key_F4, [this] { common::ClickButton(Button23); });
