@@ -131,6 +131,8 @@ void TForm29::queueEnter() {
   QMetaObject::invokeMethod(
       this,
       [this] {
+        // A message in the way takes the Enter: its answer goes on from there.
+        if (!isEnabled()) return;
         QWidget* at = focusWidget();
         if (at == Edit214) {
           Edit214KeyPress(Qt::Key_Return);

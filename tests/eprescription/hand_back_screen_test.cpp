@@ -1,0 +1,145 @@
+// The hand-back from the social-security screen to the dispensing screen, end to end: the
+// sale type, the serial number, the page, the names and the focus, without a key pressed.
+#include <QApplication>
+
+#include "app/core/app_schema.h"
+#include "common/core/session.h"
+#include "common/message_window.h"
+#include "dispensing/dispensing_windows.h"
+#include "dispensing/header/core/header_schema.h"
+#include "dispensing/tform29.h"
+#include "eprescription/social_security/tform148.h"
+#include "tests/eprescription/social_security_fixture.h"
+
+namespace sstest {
+namespace {
+
+class HandBackScreens : public SocialSecurityDb {
+ protected:
+  std::vector<db::Migration> migrations() const override {
+    return testsupport::Modules({db::CoreMigrations(), app::AppMigrations(), goods::GoodsMigrations(),
+                                 dispensing::DispensingMigrations(), dispensing::header::DispensingHeaderMigrations(),
+                                 ss::EprescriptionMigrations()});
+  }
+  void SetUp() override {
+    SocialSecurityDb::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    common::Session().userId = alice.userId;
+    common::Session().operatorName = alice.name;
+    const std::pair<QString, int> saleTypes[] = {{dispensing::sale_type::kOtc, 1},
+                                                 {dispensing::sale_type::kFreePrescription, 2},
+                                                 {dispensing::sale_type::kSocialSecurityOrdinary, 5}};
+    for (const auto& [name, code] : saleTypes)
+      db::InsertRow(conn(), "CNOEFR", {{"NOF", name}, {"S", "70"}, {"S1", "30"}, {"PRDAHK", "بيمه شده"},
+                                       {"CODBET", "103"}, {"CODAKH", code}});
+    CreateDispensingWindows(&conn());
+    form = Form29;
+    form->resize(1200, 800);
+    OpenDispensingScreen();
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(ss::ProgramToken().fetch(sim, ss::ReadCredentials(conn()), {}).isEmpty());
+    screen = new ss::TForm148(&conn(), &sim);
+    screen->onHandBack = [](const dispensing::HandedBackPrescription& h) {
+      QApplication::setActiveWindow(Form29);  // as the window manager does when the screen closes
+      Form29->receiveHandBack(h);
+    };
+    screen->openFor({alice, form->Edit47->text(), "14030510", QStringLiteral("م-4567"), QString()});
+    settle();
+  }
+  void TearDown() override {
+    delete screen;
+    DestroyDispensingWindows();
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<common::MessageWindow*>(w)) delete w;
+    ss::ProgramToken().forget();
+    SocialSecurityDb::TearDown();
+  }
+  // Runs the timers and the queued Enter handling until nothing is left to do.
+  void settle() {
+    for (int round = 0; round < 20 || screen->Timer1->isActive() || screen->Timer2->isActive(); ++round)
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  void fetchFirstPatient() {
+    screen->Edit2->setText(ss::DemoPatients()[0].nationalCode);
+    screen->Edit24->setText(ss::DemoPatients()[0].trackingCode);
+    screen->Button50->click();
+    ASSERT_EQ(screen->Edit20->text(), "1");
+  }
+  std::string focusName() const {
+    QWidget* f = form->focusWidget();
+    return f ? f->objectName().toStdString() : "(none)";
+  }
+  // Answers the messages shown; their texts.
+  QStringList answerMessages() {
+    QStringList texts;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) {
+        texts << m->Label1->text();
+        m->BitBtn1->click();
+      }
+    settle();
+    return texts;
+  }
+
+  TForm29* form = nullptr;
+  ss::TForm148* screen = nullptr;
+};
+
+TEST_P(HandBackScreens, FromTheTopStripAfterAFetchTheHeaderGoesOnToThePhysician) {
+  fetchFirstPatient();
+  screen->Button39->click();
+  settle();
+  // The demonstration patient's national code fails its check digit: the warning once,
+  // and the answer goes on to the physician.
+  EXPECT_EQ(answerMessages(), QStringList{QStringLiteral("کد ملي اشتباه است")});
+  EXPECT_TRUE(answerMessages().isEmpty());
+  EXPECT_FALSE(screen->isVisible());
+  EXPECT_EQ(form->Edit47->text(), dispensing::sale_type::kSocialSecurityOrdinary);
+  EXPECT_EQ(form->Edit214->text(), "5");
+  EXPECT_EQ(form->MaskEdit18->text(), ss::DemoPatients()[0].nationalCode);
+  EXPECT_EQ(form->MaskEdit19->text(), "1");
+  EXPECT_EQ(form->MaskEdit20->text(), QStringLiteral("م-12345"));
+  EXPECT_EQ(form->Edit9->text(), ss::DemoPatients()[0].firstName);
+  EXPECT_EQ(form->Edit54->text(), ss::DemoPatients()[0].lastName);
+  EXPECT_EQ(focusName(), "MaskEdit20");
+  EXPECT_EQ(form->Edit380->text(), "0");
+  EXPECT_EQ(form->Edit381->text(), "T");
+  ASSERT_TRUE(form->Panel73->isVisible());
+  EXPECT_EQ(form->ADOQuery100->recordCount(), 4);
+  EXPECT_EQ(form->Label286->text(), ss::DemoPatients()[0].nationalCode);
+  EXPECT_EQ(form->Label298->text(), QStringLiteral("سارا کريمي"));
+}
+
+TEST_P(HandBackScreens, APaperPrescriptionLeavesTheSaleTypeAlone) {
+  const QString saleType = form->Edit47->text();
+  form->Edit214->setText(QString());
+  screen->Button39->click();
+  settle();
+  EXPECT_TRUE(answerMessages().isEmpty());
+  EXPECT_EQ(form->Edit47->text(), saleType);
+  EXPECT_EQ(form->Edit214->text(), "");
+  EXPECT_EQ(form->Edit381->text(), "T");
+  EXPECT_FALSE(form->Panel73->isVisible());  // no lines
+}
+
+TEST_P(HandBackScreens, FromTheResultWindowTheHeaderWaitsInTheSerialNumber) {
+  fetchFirstPatient();
+  screen->Edit4->setText("1234");
+  screen->Button9->click();
+  ASSERT_TRUE(screen->Panel10->isVisible());
+  const QString id = screen->E_RequestId->text();
+  screen->Button43->click();
+  settle();
+  EXPECT_TRUE(answerMessages().isEmpty());
+  EXPECT_EQ(form->Edit47->text(), dispensing::sale_type::kSocialSecurityOrdinary);
+  EXPECT_EQ(form->MaskEdit18->text(), ss::DemoPatients()[0].nationalCode);
+  EXPECT_EQ(focusName(), "MaskEdit18");
+  EXPECT_EQ(form->Label289->text(), id);
+  EXPECT_EQ(form->Label287->text(), "14030510");
+  EXPECT_EQ(field("SELECT COUNT(*) FROM \"PADRES\" WHERE \"ADRES6\" = ?", {alice.name}).toInt(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, HandBackScreens, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
+}  // namespace sstest
