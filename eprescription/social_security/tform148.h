@@ -28,6 +28,9 @@ namespace db {
 class Connection;
 class Dataset;
 }
+namespace printing {
+class ReportDocument;
+}
 
 namespace eprescription::social_security {
 
@@ -61,6 +64,8 @@ class TForm148 : public QWidget {
   std::function<void()> onTokenFetched;
   // The way back (F9).
   std::function<void()> onBack;
+  // Where a printed form goes; the default printer when unset.
+  std::function<bool(const printing::ReportDocument&, QString* error)> printDocument;
   // After the way back: what the dispensing screen takes over.
   std::function<void(const dispensing::HandedBackPrescription&)> onHandBack;
 
@@ -132,6 +137,14 @@ class TForm148 : public QWidget {
   QPlainTextEdit* RichEdit1;
   QPushButton *Button38, *Button43;  // "OK", the hand-back
   QPushButton* Button39;             // the hand-back from the top strip
+  // Saved registrations and prints.
+  QPushButton *Button37, *Button44, *Button45, *Button46, *Button48;  // saved list, A5, roll, A4, text
+  QFrame* Panel11;
+  QLineEdit *Edit11, *Edit12, *Edit13, *Edit14, *Edit15;  // national code, request id, head id, date, council
+  QLineEdit *Edit19, *DBEdit13;  // found, tracking code of the current row
+  QPlainTextEdit* DBRichEdit1;   // registration log of the current row
+  common::DBGrid *DBGrid8, *DBGrid9;
+  QPushButton *Button41, *Button40;  // remove the current saved prescription; back
 
   QTimer* Timer1;  // preparation after the screen is painted
   QTimer* Timer2;  // the token check after the preparation
@@ -154,6 +167,9 @@ class TForm148 : public QWidget {
   void Button39Click();  // hand back from the top strip
   void Button43Click();  // hand back from the result window
   void Button26Click();  // the way back
+  void searchSaved(int which);  // Enter in one of Edit11 … Edit15
+  void printPrescription(const QString& layoutId);
+  void Button48Click();  // text summary
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
@@ -188,6 +204,8 @@ class TForm148 : public QWidget {
   void showResultWindow();
   void handBack(HandBackFrom from);
   void wayBack(dispensing::HandedBackPrescription h);
+  void buildSavedList();
+  void showSavedRow();
 
   db::Connection* conn_;
   Client* client_;
@@ -201,6 +219,8 @@ class TForm148 : public QWidget {
   // A registration the insurer accepted whose saved copy the database refused: F1 saves
   // it again without sending anything.
   std::optional<SavedRegistration> pendingSave_;
+  db::Dataset* saved_ = nullptr;       // the saved list
+  db::Dataset* savedCodes_ = nullptr;  // its current row's codes
 };
 
 // The token wait window: fetches a token through the screen's token key a moment after

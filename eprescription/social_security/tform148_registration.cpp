@@ -88,6 +88,7 @@ void TForm148::buildRegistration(QHBoxLayout* tools) {
   if (auto* top = qobject_cast<QBoxLayout*>(Panel3->layout())) top->insertWidget(top->count() - 2, Button39);
   connect(Button39, &QPushButton::clicked, this, &TForm148::Button39Click);
 
+  buildSavedList();
   keys_->bindAction(Qt::Key_F1, [this] { common::ClickButton(Button9); });
   keys_->bindAction(Qt::Key_F4, [this] { common::ClickButton(Button23); });
 }

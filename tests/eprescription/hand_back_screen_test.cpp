@@ -1,6 +1,8 @@
 // The hand-back from the social-security screen to the dispensing screen, end to end: the
 // sale type, the serial number, the page, the names and the focus, without a key pressed.
 #include <QApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "app/core/app_schema.h"
 #include "common/core/session.h"
@@ -9,6 +11,8 @@
 #include "dispensing/header/core/header_schema.h"
 #include "dispensing/tform29.h"
 #include "eprescription/social_security/tform148.h"
+#include "printing/report_renderer.h"
+#include "returns/core/return_schema.h"
 #include "tests/eprescription/social_security_fixture.h"
 
 namespace sstest {
@@ -19,7 +23,7 @@ class HandBackScreens : public SocialSecurityDb {
   std::vector<db::Migration> migrations() const override {
     return testsupport::Modules({db::CoreMigrations(), app::AppMigrations(), goods::GoodsMigrations(),
                                  dispensing::DispensingMigrations(), dispensing::header::DispensingHeaderMigrations(),
-                                 ss::EprescriptionMigrations()});
+                                 returns::ReturnMigrations(), ss::EprescriptionMigrations()});
   }
   void SetUp() override {
     SocialSecurityDb::SetUp();
@@ -137,6 +141,35 @@ TEST_P(HandBackScreens, FromTheResultWindowTheHeaderWaitsInTheSerialNumber) {
   EXPECT_EQ(form->Label289->text(), id);
   EXPECT_EQ(form->Label287->text(), "14030510");
   EXPECT_EQ(field("SELECT COUNT(*) FROM \"PADRES\" WHERE \"ADRES6\" = ?", {alice.name}).toInt(), 4);
+}
+
+TEST_P(HandBackScreens, TheThreeFormsHoldThePatientAndTheLinesButTheVisit) {
+  fetchFirstPatient();
+  db::InsertRow(conn(), "taminc2", {{"COD5", ss::kVisitLineCode}, {"NAME1", "VISIT"}, {"OPRUID", alice.userId}});
+  std::vector<printing::ReportDocument> printed;
+  screen->printDocument = [&](const printing::ReportDocument& doc, QString*) {
+    printed.push_back(doc);
+    return true;
+  };
+  for (QPushButton* b : {screen->Button44, screen->Button45, screen->Button46}) b->click();
+  EXPECT_TRUE(answerMessages().isEmpty());
+  ASSERT_EQ(printed.size(), 3u);
+  EXPECT_EQ(rows("BPRIN1", alice), 1);
+  QTemporaryDir dir;
+  for (const printing::ReportDocument& doc : printed) {
+    SCOPED_TRACE(doc.layoutId.toStdString());
+    const QString all = doc.texts().join('\n');
+    EXPECT_TRUE(all.contains(ss::DemoPatients()[0].firstName));
+    EXPECT_TRUE(all.contains(ss::DemoPatients()[0].lastName));
+    EXPECT_TRUE(all.contains("Amoxicillin"));
+    EXPECT_FALSE(all.contains(ss::kVisitLineCode));
+    EXPECT_FALSE(all.contains("VISIT"));
+    EXPECT_EQ(doc.rowCount, 4);
+    const QString path = dir.filePath(doc.layoutId.section('/', 1) + ".pdf");
+    QString error;
+    ASSERT_TRUE(printing::WriteReportPdf(doc, path, &error)) << error.toStdString();
+    EXPECT_GT(QFileInfo(path).size(), 1000);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, HandBackScreens, testsupport::AllBackends(), testsupport::BackendName);

@@ -4,6 +4,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include "common/db_controls.h"
 #include "common/message_window.h"
 #include "eprescription/social_security/core/registration.h"
 #include "eprescription/social_security/tform148.h"
@@ -422,6 +423,29 @@ TEST_P(SocialSecurityRegistrationScreen, AFailedSaveKeepsTheRequestIdAndF1SavesW
   EXPECT_EQ(saved(), 1);
   EXPECT_EQ(field("SELECT \"E_RequestId\" FROM \"taminc2save\"").toString(), id);
   EXPECT_TRUE(form->Panel10->isVisible());
+}
+
+TEST_P(SocialSecurityRegistrationScreen, TheSavedListFindsTheRegistrationByNationalCode) {
+  fetched();
+  otp();
+  key(Qt::Key_F1);
+  const QString id = form->E_RequestId->text();
+  form->Button38->click();
+  form->Button37->click();
+  ASSERT_TRUE(form->Panel11->isVisible());
+  EXPECT_EQ(focused(), form->Edit11);
+  type(ss::DemoPatients()[0].nationalCode, form->Edit11);
+  key(Qt::Key_Return, form->Edit11);
+  EXPECT_EQ(form->Edit19->text(), "1");
+  EXPECT_EQ(form->DBGrid8->model()->rowCount(), 1);
+  EXPECT_TRUE(form->DBRichEdit1->toPlainText().startsWith("RequestId:" + id));
+  EXPECT_EQ(form->DBEdit13->text(), ss::DemoPatients()[0].trackingCode);
+  form->Edit15->setFocus();
+  type("99", form->Edit15);
+  key(Qt::Key_Return, form->Edit15);
+  EXPECT_EQ(form->Edit19->text(), "0");
+  form->Button40->click();
+  EXPECT_FALSE(form->Panel11->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SocialSecurityRegistrationScreen, testsupport::AllBackends(),

@@ -94,6 +94,9 @@ QStringList SavedSql() {
 
   QStringList out = {Table("taminc2save", saved), Table("taminbarcodsave1", codes),
                      QStringLiteral("CREATE INDEX \"taminbarcodsave1_head\" ON \"taminbarcodsave1\" (\"HeadEprscId\")")};
+  // The log of electronic-prescription summaries, of every insurer's screen.
+  out << QStringLiteral("CREATE TABLE \"eprescription_summary\" (\"RID\" {ID}, \"INSURER\" VARCHAR(100), "
+                        "\"WRITTEN\" VARCHAR(30), \"SUMMARY\" TEXT, \"OPRATO\" VARCHAR(100), \"OPRUID\" BIGINT)");
   for (const char* c : {"codmli", "E_RequestId", "EHeadEprscId", "tarekh", "dEocId"})
     out << QStringLiteral("CREATE INDEX \"taminc2save_%1\" ON \"taminc2save\" (\"%1\")").arg(QLatin1String(c));
   return out;
