@@ -104,6 +104,9 @@ void CreateSocialSecurityWindows(db::Connection* conn) {
   };
   screen->onHandBack = [](const dispensing::HandedBackPrescription& h) { Form29->receiveHandBack(h); };
   Form29->onHandedBackRegistered = [screen] { screen->Edit2->clear(); };
+  screen->onEligibility = [](const dispensing::EligibilityAnswer& a) { Form29->receiveEligibility(a); };
+  Form29->startSocialSecurityEligibility = [screen](const QString& code) { screen->Form146->startFor(code); };
+  Form29->fetchSocialSecurityToken = [screen] { screen->Button1Click(); };
 }
 
 void DestroySocialSecurityWindows() {

@@ -32,6 +32,7 @@
 #include "goods/core/goods_handback.h"
 
 class QKeyEvent;
+class QPlainTextEdit;
 class ArchivePanel;
 class InsuranceReportPanel;
 class CoverageListsPanel;
@@ -626,6 +627,18 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   // After a registration: the panel hides and the insurer's screen forgets the patient.
   void handedBackPrescriptionRegistered();
   std::function<void()> onHandedBackRegistered;
+  // The social-security eligibility result ("Panel74").
+  QFrame* Panel74 = nullptr;
+  QPlainTextEdit* RichEdit1 = nullptr;  // the result text
+  QPushButton* Button148 = nullptr;     // "OK"
+  QPushButton* Button151 = nullptr;     // "توکن"
+  void receiveEligibility(const dispensing::EligibilityAnswer& a);
+  void Button148Click();
+  // Esc in the serial number under a social-security sale type: the eligibility inquiry
+  // for its first ten characters.
+  bool MaskEdit18Escape();
+  std::function<void(const QString& nationalCode)> startSocialSecurityEligibility;
+  std::function<void()> fetchSocialSecurityToken;
   // ==== end of header keys ====
   // The registration's header from the header fields (F1 of a new and of an edited prescription).
   dispensing::header::RegistrationHeader registrationHeader() const;

@@ -5,6 +5,7 @@
 // in the field that has the focus once the current handlers have ended.
 #include <QGridLayout>
 #include <QMetaObject>
+#include <QPlainTextEdit>
 
 #include "common/core/session.h"
 #include "common/message_window.h"
@@ -67,6 +68,24 @@ void TForm29::buildHandBackPanel() {
   connect(Button156, &QPushButton::clicked, this, [this] {
     Panel73->show();
     placeOverlays();
+  });
+
+  // The eligibility result.
+  Panel74 = panel(this, "Panel74", true);
+  RichEdit1 = new QPlainTextEdit(Panel74);
+  RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+  RichEdit1->setReadOnly(true);
+  Button148 = button(Panel74, "Button148", QStringLiteral("OK"));
+  Button151 = button(Panel74, "Button151", QStringLiteral("توکن"));
+  {
+    auto* v = new QGridLayout(Panel74);
+    v->addWidget(RichEdit1, 0, 0, 1, 3);
+    v->addWidget(Button148, 1, 0);
+    v->addWidget(Button151, 1, 2);
+  }
+  connect(Button148, &QPushButton::clicked, this, &TForm29::Button148Click);
+  connect(Button151, &QPushButton::clicked, this, [this] {
+    if (fetchSocialSecurityToken) fetchSocialSecurityToken();
   });
 
   Edit380 = field(this, "Edit380", true, true);
@@ -147,4 +166,35 @@ void TForm29::queueEnter() {
 void TForm29::handedBackPrescriptionRegistered() {
   if (Panel73) Panel73->hide();
   if (onHandedBackRegistered) onHandedBackRegistered();
+}
+
+bool TForm29::MaskEdit18Escape() {
+  if (!dispensing::IsSocialSecuritySaleType(Edit47->text()) || !startSocialSecurityEligibility) return false;
+  startSocialSecurityEligibility(MaskEdit18->text().left(10).trimmed());
+  return true;
+}
+
+void TForm29::receiveEligibility(const dispensing::EligibilityAnswer& a) {
+  RichEdit1->setPlainText(a.text);
+  // A refused inquiry keeps the names and the birth date the dispenser has.
+  if (a.birthDate) MaskEdit10->setText(*a.birthDate);
+  if (a.driven && a.names) {
+    Edit9->setText(a.names->first);
+    Edit54->setText(a.names->second);
+  }
+  if (!a.driven) return;
+  Panel71->hide();
+  Panel74->show();
+  placeOverlays();
+  Button148->setFocus();
+}
+
+void TForm29::Button148Click() {
+  RichEdit1->clear();
+  Panel74->hide();
+  // An empty length counts as any other length but 10.
+  if (Label256->text() == QLatin1String("10"))
+    MaskEdit19->setFocus();
+  else
+    MaskEdit18->setFocus();
 }

@@ -130,6 +130,7 @@ void TForm29::buildHeaderTotals() {
   connect(MaskEdit18, &QLineEdit::textChanged, this, [this] { MaskEdit18Change(); });
   events->onEnter(MaskEdit18, [this] { MaskEdit18Enter(); });
   events->onKey(MaskEdit18, [this](QKeyEvent* k) {
+    if (k->key() == Qt::Key_Escape) return MaskEdit18Escape();
     if (!IsEnterKey(k)) return false;
     MaskEdit18KeyPress();
     return true;
@@ -263,6 +264,7 @@ void TForm29::Edit214Enter() {
   // (resetPrescription).  The focus comes back here after many a message.
   setGridExpanded(false);
   Panel71->hide();
+  if (Panel74) Panel74->hide();
 }
 
 void TForm29::Edit214Change() {

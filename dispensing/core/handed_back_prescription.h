@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <optional>
+#include <utility>
 
 namespace dispensing {
 
@@ -21,6 +22,15 @@ struct HandedBackPrescription {
   QString firstName, lastName;        // the patient, taken over with the sale type
   QString quickCode;                  // picked as if typed with Enter, when not empty
   bool continueToPhysician = false;   // and on through the serial number to the physician
+};
+
+// What the social-security screen's eligibility inquiry tells the dispensing screen.
+struct EligibilityAnswer {
+  QString text;                      // the result text ("RichEdit1")
+  std::optional<QString> birthDate;  // "yyyy/mm/dd", from a successful inquiry
+  // The patient's names, when the dispensing screen drove the inquiry and it succeeded.
+  std::optional<std::pair<QString, QString>> names;
+  bool driven = false;               // started by Esc in the serial number
 };
 
 }  // namespace dispensing

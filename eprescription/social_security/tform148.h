@@ -34,6 +34,7 @@ class ReportDocument;
 
 namespace eprescription::social_security {
 
+class TForm146;
 class TForm147;
 namespace parts {
 class LinesModel;
@@ -66,6 +67,8 @@ class TForm148 : public QWidget {
   std::function<void()> onBack;
   // Where a printed form goes; the default printer when unset.
   std::function<bool(const printing::ReportDocument&, QString* error)> printDocument;
+  // Every eligibility answer, for the dispensing screen.
+  std::function<void(const dispensing::EligibilityAnswer&)> onEligibility;
   // After the way back: what the dispensing screen takes over.
   std::function<void(const dispensing::HandedBackPrescription&)> onHandBack;
 
@@ -145,6 +148,12 @@ class TForm148 : public QWidget {
   QPlainTextEdit* DBRichEdit1;   // registration log of the current row
   common::DBGrid *DBGrid8, *DBGrid9;
   QPushButton *Button41, *Button40;  // remove the current saved prescription; back
+  // Removal and eligibility.
+  QPushButton* Button36;  // remove the registration just made
+  QPushButton* Button28;  // F10 eligibility
+  QLineEdit* Edit9;       // "1" while the dispensing screen drives the inquiry
+  QLabel* Label41;        // the patient's age
+  TForm146* Form146;
 
   QTimer* Timer1;  // preparation after the screen is painted
   QTimer* Timer2;  // the token check after the preparation
@@ -170,6 +179,9 @@ class TForm148 : public QWidget {
   void searchSaved(int which);  // Enter in one of Edit11 … Edit15
   void printPrescription(const QString& layoutId);
   void Button48Click();  // text summary
+  void Button36Click();  // removal of the registration just made, after the question
+  void Button41Click();  // removal of the saved prescription, after the question
+  void Button28Click();  // eligibility
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
@@ -206,6 +218,8 @@ class TForm148 : public QWidget {
   void wayBack(dispensing::HandedBackPrescription h);
   void buildSavedList();
   void showSavedRow();
+  void buildRemovalAndEligibility();
+  void removeRegistration(const QString& requestId, std::optional<qint64> savedRow);
 
   db::Connection* conn_;
   Client* client_;
@@ -235,6 +249,24 @@ class TForm147 : public QWidget {
 
  private:
   TForm148* screen_;
+};
+
+// The eligibility driver: started by Esc in the dispensing screen's serial number, it
+// asks for the patient's eligibility a moment after it is painted (a token first when
+// there is none), then closes.
+class TForm146 : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TForm146(TForm148* screen, db::Connection* conn);
+  void startFor(const QString& nationalCode);
+  QLabel* Label1;
+  QTimer* Timer1;
+
+ private:
+  void Timer1Timer();
+  TForm148* screen_;
+  db::Connection* conn_;
+  QString nationalCode_;
 };
 
 }  // namespace eprescription::social_security

@@ -97,6 +97,7 @@ void TForm148::buildSavedList() {
     Edit11->setFocus();
   });
   connect(Button40, &QPushButton::clicked, Panel11, &QWidget::hide);
+  buildRemovalAndEligibility();
 }
 
 void TForm148::showSavedRow() {

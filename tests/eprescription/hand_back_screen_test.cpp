@@ -1,6 +1,7 @@
 // The hand-back from the social-security screen to the dispensing screen, end to end: the
 // sale type, the serial number, the page, the names and the focus, without a key pressed.
 #include <QApplication>
+#include <QKeyEvent>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -10,6 +11,7 @@
 #include "dispensing/dispensing_windows.h"
 #include "dispensing/header/core/header_schema.h"
 #include "dispensing/tform29.h"
+#include "eprescription/social_security/core/removal_eligibility.h"
 #include "eprescription/social_security/tform148.h"
 #include "printing/report_renderer.h"
 #include "returns/core/return_schema.h"
@@ -47,6 +49,8 @@ class HandBackScreens : public SocialSecurityDb {
       QApplication::setActiveWindow(Form29);  // as the window manager does when the screen closes
       Form29->receiveHandBack(h);
     };
+    screen->onEligibility = [](const dispensing::EligibilityAnswer& a) { Form29->receiveEligibility(a); };
+    form->startSocialSecurityEligibility = [this](const QString& code) { screen->Form146->startFor(code); };
     screen->openFor({alice, form->Edit47->text(), "14030510", QStringLiteral("م-4567"), QString()});
     settle();
   }
@@ -60,7 +64,9 @@ class HandBackScreens : public SocialSecurityDb {
   }
   // Runs the timers and the queued Enter handling until nothing is left to do.
   void settle() {
-    for (int round = 0; round < 20 || screen->Timer1->isActive() || screen->Timer2->isActive(); ++round)
+    for (int round = 0; round < 20 || screen->Timer1->isActive() || screen->Timer2->isActive() ||
+                        screen->Form146->Timer1->isActive();
+         ++round)
       QApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   void fetchFirstPatient() {
@@ -170,6 +176,71 @@ TEST_P(HandBackScreens, TheThreeFormsHoldThePatientAndTheLinesButTheVisit) {
     ASSERT_TRUE(printing::WriteReportPdf(doc, path, &error)) << error.toStdString();
     EXPECT_GT(QFileInfo(path).size(), 1000);
   }
+}
+
+TEST_P(HandBackScreens, EscInTheSerialNumberChecksEligibilityAndARefusalKeepsTheNames) {
+  form->Edit214->setFocus();
+  form->Edit214->setText("5");
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+  QApplication::sendEvent(form->Edit214, &enter);
+  settle();
+  answerMessages();
+  ASSERT_EQ(form->Edit47->text(), dispensing::sale_type::kSocialSecurityOrdinary);
+  const auto esc = [&] {
+    form->MaskEdit18->setFocus();
+    QKeyEvent e(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(form->MaskEdit18, &e);
+    settle();
+  };
+  form->MaskEdit18->setText(ss::DemoPatients()[1].nationalCode + "77");
+  esc();
+  EXPECT_EQ(screen->Edit2->text(), ss::DemoPatients()[1].nationalCode);
+  EXPECT_EQ(form->Edit9->text(), ss::DemoPatients()[1].firstName);
+  EXPECT_EQ(form->Edit54->text(), ss::DemoPatients()[1].lastName);
+  EXPECT_EQ(form->MaskEdit10->text(), "1360/01/01");
+  EXPECT_TRUE(form->RichEdit1->toPlainText().endsWith(QStringLiteral("استحقاق درمان  :  دارد")));
+  EXPECT_TRUE(form->Panel74->isVisible());
+  EXPECT_EQ(focusName(), "Button148");
+  EXPECT_EQ(screen->Edit9->text(), "");
+  form->Button148->click();
+  EXPECT_FALSE(form->Panel74->isVisible());
+
+  // Refused: the names and the birth date stay; the answer is in the result text.
+  sim.refuseNext(ss::Operation::kPatientInfo, QStringLiteral("سرويس در دسترس نيست"));
+  esc();
+  EXPECT_EQ(form->Edit9->text(), ss::DemoPatients()[1].firstName);
+  EXPECT_EQ(form->MaskEdit10->text(), "1360/01/01");
+  EXPECT_TRUE(form->RichEdit1->toPlainText().contains(QStringLiteral("Error:سرويس در دسترس نيست")));
+  EXPECT_TRUE(form->Panel74->isVisible());
+}
+
+TEST_P(HandBackScreens, RemovalAsksFirst) {
+  fetchFirstPatient();
+  screen->Edit4->setText("1234");
+  screen->Button9->click();
+  const QString id = screen->E_RequestId->text();
+  ASSERT_EQ(field("SELECT COUNT(*) FROM \"taminc2save\"").toInt(), 1);
+  screen->Button38->click();
+  const auto question = [&](bool yes) {
+    screen->Button36->click();
+    common::MessageWindow* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) shown = m;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Label1->text(), ss::kRemovalQuestion);
+    (yes ? shown->BitBtn1 : shown->BitBtn2)->click();
+    settle();
+  };
+  question(false);
+  EXPECT_EQ(sim.calls(ss::Operation::kRemove), 0);
+  EXPECT_EQ(field("SELECT COUNT(*) FROM \"taminc2save\"").toInt(), 1);
+  question(true);
+  EXPECT_EQ(sim.calls(ss::Operation::kRemove), 1);
+  EXPECT_EQ(field("SELECT COUNT(*) FROM \"taminc2save\"").toInt(), 0);
+  EXPECT_TRUE(screen->Panel10->isVisible());
+  EXPECT_TRUE(screen->RichEdit1->toPlainText().startsWith(QStringLiteral("نسخه حذف شد\nStatus:1")));
+  EXPECT_EQ(screen->Edit19->text(), "1");
+  EXPECT_FALSE(id.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, HandBackScreens, testsupport::AllBackends(), testsupport::BackendName);
