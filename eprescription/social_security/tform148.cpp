@@ -146,7 +146,7 @@ void TForm148::build() {
   buildOverlays();
   buildBarcodePanel();
   wireKeys();
-  buildRegistration(static_cast<QHBoxLayout*>(Panel6->layout()));
+  buildRegistration();
 }
 
 void TForm148::buildHeader() {

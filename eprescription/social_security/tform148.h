@@ -210,7 +210,7 @@ class TForm148 : public QWidget {
   void reopenBarcodes();
   void refusal(const CallStatus& s);
   void placeOverlays();
-  void buildRegistration(QHBoxLayout* tools);
+  void buildRegistration();
   void registered(const TPostPrescOut& out, const QString& trackingCode);
   void saveRegistration();
   void showResultWindow();
@@ -233,6 +233,8 @@ class TForm148 : public QWidget {
   // A registration the insurer accepted whose saved copy the database refused: F1 saves
   // it again without sending anything.
   std::optional<SavedRegistration> pendingSave_;
+  QFrame* registrationStrip_ = nullptr;  // registration, eligibility and hand-back keys
+  QFrame* savedStrip_ = nullptr;         // the saved list, the prints and the removal
   db::Dataset* saved_ = nullptr;       // the saved list
   db::Dataset* savedCodes_ = nullptr;  // its current row's codes
 };

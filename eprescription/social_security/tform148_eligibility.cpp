@@ -22,13 +22,15 @@ namespace eprescription::social_security {
 using namespace parts;
 
 void TForm148::buildRemovalAndEligibility() {
-  Button36 = Button(Panel3, "Button36", QStringLiteral("حذف نسخه"));
-  Button28 = Button(Panel6, "Button28", QStringLiteral("F10 استحقاق درمان"));
-  if (auto* top = qobject_cast<QBoxLayout*>(Panel3->layout())) top->insertWidget(top->count() - 2, Button36);
-  if (auto* tools = qobject_cast<QBoxLayout*>(Panel6->layout())) tools->insertWidget(tools->count() - 1, Button28);
-  Label41 = Label(Panel6, "Label41");
+  Button36 = Button(savedStrip_, "Button36", QStringLiteral("حذف نسخه"));
+  static_cast<QHBoxLayout*>(savedStrip_->layout())->addWidget(Button36);
+  // Eligibility beside the registration keys, the age after it.
+  auto* reg = static_cast<QHBoxLayout*>(registrationStrip_->layout());
+  Button28 = Button(registrationStrip_, "Button28", QStringLiteral("F10 استحقاق درمان"));
+  Label41 = Label(registrationStrip_, "Label41");
   Label41->hide();
-  if (auto* tools = qobject_cast<QBoxLayout*>(Panel6->layout())) tools->addWidget(Label41);
+  reg->insertWidget(5, Button28);
+  reg->insertWidget(6, Label41);
   Edit9 = Field(Panel5, "Edit9", true);
   Edit9->hide();
   connect(Button36, &QPushButton::clicked, this, &TForm148::Button36Click);

@@ -29,28 +29,46 @@ QString NotNumbersMessage(const QStringList& codes) {
 
 }  // namespace
 
-void TForm148::buildRegistration(QHBoxLayout* tools) {
-  Edit4 = Field(Panel6, "Edit4");
+void TForm148::buildRegistration() {
+  // Two strips under the tools: registration and hand-back, then the saved list and the
+  // prints.
+  registrationStrip_ = Panel(this, "RegistrationStrip");
+  savedStrip_ = Panel(this, "SavedStrip");
+  for (QFrame* f : {registrationStrip_, savedStrip_}) {
+    auto* h = new QHBoxLayout(f);
+    h->setContentsMargins(3, 1, 3, 1);
+  }
+  auto* rows = new QWidget(this);
+  auto* v0 = new QVBoxLayout(rows);
+  v0->setContentsMargins(0, 0, 0, 0);
+  v0->setSpacing(2);
+  delete layout()->replaceWidget(Panel6, rows);
+  v0->addWidget(Panel6);
+  v0->addWidget(registrationStrip_);
+  v0->addWidget(savedStrip_);
+
+  auto* reg = static_cast<QHBoxLayout*>(registrationStrip_->layout());
+  Edit4 = Field(registrationStrip_, "Edit4");
   common::InstallField(Edit4, common::FieldKind::Latin);
   Edit4->setMinimumWidth(Edit4->fontMetrics().horizontalAdvance(QStringLiteral("99999999")));
-  Button51 = Button(Panel6, "Button51", QStringLiteral("ارسال همراه  OTP"));
-  Button9 = Button(Panel6, "Button9", QStringLiteral("F1    ثبت  الکترونيک"));
-  Button23 = Button(Panel6, "Button23", QStringLiteral("F4 ثبت الکترونيک بدون هشدار"));
-  int at = tools->count() - 1;  // before the stretch
-  tools->insertWidget(at++, Button51);
-  tools->insertWidget(at++, new QLabel(QStringLiteral("OTP کد "), Panel6));
-  tools->insertWidget(at++, Edit4);
-  tools->insertWidget(at++, Button9);
-  tools->insertWidget(at++, Button23);
+  Button51 = Button(registrationStrip_, "Button51", QStringLiteral("ارسال همراه  OTP"));
+  Button9 = Button(registrationStrip_, "Button9", QStringLiteral("F1    ثبت  الکترونيک"));
+  Button23 = Button(registrationStrip_, "Button23", QStringLiteral("F4 ثبت الکترونيک بدون هشدار"));
+  reg->addWidget(Button51);
+  reg->addWidget(new QLabel(QStringLiteral("OTP کد "), registrationStrip_));
+  reg->addWidget(Edit4);
+  reg->addWidget(Button9);
+  reg->addWidget(Button23);
   connect(Button9, &QPushButton::clicked, this, &TForm148::Button9Click);
   connect(Button23, &QPushButton::clicked, this, &TForm148::Button23Click);
   connect(Button51, &QPushButton::clicked, this, &TForm148::Button51Click);
   common::OnEnter(Edit4, [this] { Button9->setFocus(); }, [] { return true; });
 
-  Edit18 = Field(Panel3, "Edit18", true);
-  Edit18->setToolTip(QStringLiteral("تاريخ ثبت"));
+  Edit18 = Field(registrationStrip_, "Edit18", true);
   Edit18->setMinimumWidth(Edit18->fontMetrics().horizontalAdvance(QStringLiteral("99999999")));
-  if (auto* top = qobject_cast<QBoxLayout*>(Panel3->layout())) top->insertWidget(top->count() - 2, Edit18);
+  reg->addStretch();
+  reg->addWidget(new QLabel(QStringLiteral("تاريخ ثبت"), registrationStrip_));
+  reg->addWidget(Edit18);
 
   auto* dev = static_cast<QGridLayout*>(Panel2->layout());
   E_TemporarySubmittingCode = Field(Panel2, "E_TemporarySubmittingCode");
@@ -84,8 +102,8 @@ void TForm148::buildRegistration(QHBoxLayout* tools) {
   v->addLayout(buttons);
   connect(Button38, &QPushButton::clicked, this, &TForm148::Button38Click);
   connect(Button43, &QPushButton::clicked, this, &TForm148::Button43Click);
-  Button39 = Button(Panel3, "Button39", QStringLiteral("انتقال به ژولان"));
-  if (auto* top = qobject_cast<QBoxLayout*>(Panel3->layout())) top->insertWidget(top->count() - 2, Button39);
+  Button39 = Button(registrationStrip_, "Button39", QStringLiteral("انتقال به ژولان"));
+  reg->addWidget(Button39);
   connect(Button39, &QPushButton::clicked, this, &TForm148::Button39Click);
 
   buildSavedList();

@@ -20,13 +20,14 @@ namespace eprescription::social_security {
 using namespace parts;
 
 void TForm148::buildSavedList() {
-  Button37 = Button(Panel3, "Button37", QStringLiteral("ليست نسخ"));
-  Button44 = Button(Panel3, "Button44", QStringLiteral("A5 چاپ تجويز"));
-  Button45 = Button(Panel3, "Button45", QStringLiteral("چاپ تجويز فيش"));
-  Button46 = Button(Panel3, "Button46", QStringLiteral("A4 چاپ ارائه"));
-  Button48 = Button(Panel3, "Button48", QStringLiteral("text"));
-  if (auto* top = qobject_cast<QBoxLayout*>(Panel3->layout()))
-    for (QPushButton* b : {Button37, Button44, Button45, Button46, Button48}) top->insertWidget(top->count() - 2, b);
+  Button37 = Button(savedStrip_, "Button37", QStringLiteral("ليست نسخ"));
+  Button44 = Button(savedStrip_, "Button44", QStringLiteral("A5 چاپ تجويز"));
+  Button45 = Button(savedStrip_, "Button45", QStringLiteral("چاپ تجويز فيش"));
+  Button46 = Button(savedStrip_, "Button46", QStringLiteral("A4 چاپ ارائه"));
+  Button48 = Button(savedStrip_, "Button48", QStringLiteral("text"));
+  auto* strip = static_cast<QHBoxLayout*>(savedStrip_->layout());
+  for (QPushButton* b : {Button37, Button44, Button45, Button46, Button48}) strip->addWidget(b);
+  strip->addStretch();
   connect(Button44, &QPushButton::clicked, this, [this] { printPrescription(QStringLiteral("C/printtajvizA5")); });
   connect(Button45, &QPushButton::clicked, this, [this] { printPrescription(QStringLiteral("C/printtajvizfish")); });
   connect(Button46, &QPushButton::clicked, this, [this] { printPrescription(QStringLiteral("C/printtahvila4")); });
