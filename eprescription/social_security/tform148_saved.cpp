@@ -112,7 +112,8 @@ void TForm148::searchSaved(int which) {
   const auto by = SavedSearch(which);
   common::Guarded(this, [&] {
     saved_->setSql(SavedSearchSql(by));
-    saved_->bind(QStringLiteral(":v"), SavedSearchValue(by, fields[which]->text()));
+    const QVariantMap values = SavedSearchValues(by, fields[which]->text());
+    for (auto it = values.begin(); it != values.end(); ++it) saved_->bind(it.key(), it.value());
     saved_->open();
     saved_->first();
     const int found = saved_->recordCount();

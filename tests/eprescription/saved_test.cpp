@@ -32,7 +32,9 @@ class SocialSecuritySavedList : public SocialSecurityDb {
   }
   QStringList found(ss::SavedSearch by, const QString& typed) {
     db::Query q(conn(), QString(ss::SavedSearchSql(by)));
-    q.bind(":v", ss::SavedSearchValue(by, typed)).exec();
+    const QVariantMap values = ss::SavedSearchValues(by, typed);
+    for (auto it = values.begin(); it != values.end(); ++it) q.bind(it.key(), it.value());
+    q.exec();
     QStringList out;
     while (q.next()) out << q.value(1).toString();
     return out;
@@ -55,6 +57,8 @@ TEST_P(SocialSecuritySavedList, EachSearchFindsItsRows) {
       {ss::SavedSearch::kDatePrefix, "1403", {"R-1", "R-2", "R-3"}},
       {ss::SavedSearch::kDatePrefix, "140306", {"R-2"}},
       {ss::SavedSearch::kDatePrefix, "1403_", {"R-3"}},  // "_" is a character, not a wildcard
+      {ss::SavedSearch::kDatePrefix, "14030", {"R-1", "R-2"}},
+      {ss::SavedSearch::kDatePrefix, "", {"R-1", "R-2", "R-3"}},
       {ss::SavedSearch::kCouncilNumber, "12345", {"R-1", "R-3"}},
       {ss::SavedSearch::kCouncilNumber, "000004567*", {"R-2"}},
   };

@@ -23,21 +23,33 @@ QString CouncilNumberForSearch(const QString& typed) {
 QString SavedSearchSql(SavedSearch by) {
   static const char* const columns[] = {"codmli", "E_RequestId", "EHeadEprscId", "tarekh", "dEocId"};
   const QString column = QLatin1String(columns[int(by)]);
-  const QString match = by == SavedSearch::kDatePrefix ? QStringLiteral("LIKE :v ESCAPE '\\'") : QStringLiteral("= :v");
+  const QString match = by == SavedSearch::kDatePrefix
+                            ? QStringLiteral(">= :v AND \"tarekh\" < :below AND \"tarekh\" LIKE :prefix ESCAPE '\\'")
+                            : QStringLiteral("= :v");
   return QStringLiteral("SELECT \"codmli\", \"E_RequestId\", \"EHeadEprscId\", \"tarekh\", \"dEocId\", \"SALTOT\", "
                         "\"SATOTM\", \"NAME3\", \"MOSHAB\", \"DOZ1\", \"PRIMAR\" FROM \"taminc2save\" WHERE \"%1\" %2 "
                         "ORDER BY \"PRIMAR\"")
       .arg(column, match);
 }
 
-QVariant SavedSearchValue(SavedSearch by, const QString& typed) {
+QVariantMap SavedSearchValues(SavedSearch by, const QString& typed) {
   switch (by) {
-    case SavedSearch::kDatePrefix:
-      return db::Dialect::escapeLike(typed) + QLatin1Char('%');
+    case SavedSearch::kDatePrefix: {
+      // Every text beginning with the prefix lies below the prefix with its last character
+      // one higher.
+      QString below = typed;
+      if (below.isEmpty() || below.back().unicode() == 0xFFFF)
+        below += QChar(0xFFFF);
+      else
+        below.back() = QChar(below.back().unicode() + 1);
+      return {{QStringLiteral(":v"), typed},
+              {QStringLiteral(":below"), below},
+              {QStringLiteral(":prefix"), db::Dialect::escapeLike(typed) + QLatin1Char('%')}};
+    }
     case SavedSearch::kCouncilNumber:
-      return CouncilNumberForSearch(typed);
+      return {{QStringLiteral(":v"), CouncilNumberForSearch(typed)}};
     default:
-      return typed;
+      return {{QStringLiteral(":v"), typed}};
   }
 }
 

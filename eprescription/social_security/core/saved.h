@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 
 #include "eprescription/social_security/core/work_lines.h"
 
@@ -14,9 +15,10 @@ enum class SavedSearch { kNationalCode, kRequestId, kHeadId, kDatePrefix, kCounc
 // The council number searched for: one to nine characters behind leading zeros, ten as
 // they stand, more cut to the first ten.
 QString CouncilNumberForSearch(const QString& typed);
-// The statement of a search, its value bound to ":v".
+// The statement of a search and the values it binds.  A date prefix is also a range of
+// the dates, so that the index finds it.
 QString SavedSearchSql(SavedSearch by);
-QVariant SavedSearchValue(SavedSearch by, const QString& typed);
+QVariantMap SavedSearchValues(SavedSearch by, const QString& typed);
 // The saved codes of a head, its id bound to ":head".
 QString SavedCodesSql();
 
