@@ -91,6 +91,22 @@ class HandBackScreens : public SocialSecurityDb {
     return texts;
   }
 
+  void chooseSocialSecuritySale() {
+    form->Edit214->setFocus();
+    form->Edit214->setText("5");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(form->Edit214, &enter);
+    settle();
+    answerMessages();
+    ASSERT_EQ(form->Edit47->text(), dispensing::sale_type::kSocialSecurityOrdinary);
+  }
+  void esc() {
+    form->MaskEdit18->setFocus();
+    QKeyEvent e(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(form->MaskEdit18, &e);
+    settle();
+  }
+
   TForm29* form = nullptr;
   ss::TForm148* screen = nullptr;
 };
@@ -179,19 +195,7 @@ TEST_P(HandBackScreens, TheThreeFormsHoldThePatientAndTheLinesButTheVisit) {
 }
 
 TEST_P(HandBackScreens, EscInTheSerialNumberChecksEligibilityAndARefusalKeepsTheNames) {
-  form->Edit214->setFocus();
-  form->Edit214->setText("5");
-  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
-  QApplication::sendEvent(form->Edit214, &enter);
-  settle();
-  answerMessages();
-  ASSERT_EQ(form->Edit47->text(), dispensing::sale_type::kSocialSecurityOrdinary);
-  const auto esc = [&] {
-    form->MaskEdit18->setFocus();
-    QKeyEvent e(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(form->MaskEdit18, &e);
-    settle();
-  };
+  chooseSocialSecuritySale();
   form->MaskEdit18->setText(ss::DemoPatients()[1].nationalCode + "77");
   esc();
   EXPECT_EQ(screen->Edit2->text(), ss::DemoPatients()[1].nationalCode);
@@ -241,6 +245,22 @@ TEST_P(HandBackScreens, RemovalAsksFirst) {
   EXPECT_TRUE(screen->RichEdit1->toPlainText().startsWith(QStringLiteral("نسخه حذف شد\nStatus:1")));
   EXPECT_EQ(screen->Edit19->text(), "1");
   EXPECT_FALSE(id.isEmpty());
+}
+
+TEST_P(HandBackScreens, TheEligibilityDriverStartsTheTokenAgeOnlyWhenATokenCame) {
+  form->socialSecurityTokenAge = [] { return ss::ProgramToken().fresh() ? ss::ProgramToken().ageUnits() : -1; };
+  screen->onTokenFetched = [this] { form->showSocialSecurityTokenAge(); };
+  chooseSocialSecuritySale();
+  form->MaskEdit18->setText(ss::DemoPatients()[1].nationalCode);
+  ss::ProgramToken().forget();
+  sim.refuseNext(ss::Operation::kToken, QStringLiteral("سرور پاسخ نداد"));
+  esc();
+  EXPECT_EQ(answerMessages(), QStringList{QStringLiteral("ارور: سرور پاسخ نداد")});
+  EXPECT_FALSE(form->Timer4->isActive());
+  EXPECT_EQ(form->Edit9->text(), "");  // refused without a token: nothing taken over
+  esc();
+  EXPECT_TRUE(form->Timer4->isActive());
+  EXPECT_EQ(form->Edit9->text(), ss::DemoPatients()[1].firstName);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, HandBackScreens, testsupport::AllBackends(), testsupport::BackendName);
