@@ -15,6 +15,7 @@
 #include "dispensing/claims/core/claims_schema.h"
 #include "dispensing/core/dispensing_demo.h"
 #include "dispensing/core/dispensing_schema.h"
+#include "dispensing/archive_reports_panel.h"
 #include "dispensing/dispensing_windows.h"
 #include "dispensing/tform29.h"
 #include "eprescription/social_security/core/eprescription_schema.h"
@@ -96,6 +97,7 @@ void CreateSocialSecurityWindows(db::Connection* conn) {
   Form29->openSocialSecurity = [screen](const TForm29::SocialSecurityOpening& o) {
     screen->openFor({o.owner, o.saleType, o.visitDate, o.councilNumber, o.serial});
   };
+  Form29->socialSecurityRegistered = [screen] { screen->Edit2->clear(); };
   screen->onTokenFetched = [] { Form29->showSocialSecurityTokenAge(); };
   screen->onBack = [] {
     Form29->show();
@@ -199,6 +201,7 @@ void CreateModuleWindows(db::Connection* conn) {
   Form29->openTerminalChoice = [] { Form142->openPreloaded(); };
   CreateSocialSecurityWindows(conn);
   UseStockListViewer(Form70, [] { return Form1 && Form1->Panel3->isVisible(); });
+  if (Form29->Panel16) Form29->Panel16->servicePanelShown = [] { return Form1 && Form1->Panel3->isVisible(); };
   auto* accountsWindow = new TForm71(conn, Form70);
   accountsWindow->clock = [] { return Form1->Edit4->text(); };
   accountsWindow->OnBackToMain = [] {

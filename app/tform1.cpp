@@ -549,7 +549,7 @@ void TForm1::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   FormShow();
   refreshUser();
-  if (LoginPending && Form8) QTimer::singleShot(0, Form8, [] { if (LoginPending) Form8->show(); });
+  if (LoginPending && Form8) QTimer::singleShot(0, Form8, [] { if (LoginPending) Form8->showMaximized(); });
 }
 
 void TForm1::StaticText12Click() {

@@ -8,6 +8,7 @@
 
 #include "app/tform1.h"
 #include "common/message_window.h"
+#include "common/navigator_bar.h"
 #include "common/screen_conventions.h"
 #include "db/connection.h"
 
@@ -59,27 +60,37 @@ TForm52::TForm52(db::Connection* connection, QWidget* parent)
     b->setFocusPolicy(Qt::NoFocus);
     return b;
   };
-  NavFirst = button("NavFirst", QStringLiteral("اول"));
-  NavPrior = button("NavPrior", QStringLiteral("قبلي"));
-  NavNext = button("NavNext", QStringLiteral("بعدي"));
-  NavLast = button("NavLast", QStringLiteral("آخر"));
-  NavInsert = button("NavInsert", QStringLiteral("+"));
-  NavDelete = button("NavDelete", QStringLiteral("-"));
-  NavEdit = button("NavEdit", QStringLiteral("ويرايش"));
-  NavPost = button("NavPost", QStringLiteral("ثبت"));
-  Button1 = button("Button1", QStringLiteral("Refresh"));
-  Button2 = button("Button2", QStringLiteral("F9 بازگشت"));
-  auto move = [this](int row) {
+  auto move = [this](common::NavigatorMove step) {
+    int row = DBGrid1->currentRow();
+    switch (step) {
+      case common::NavigatorMove::kFirst: row = 0; break;
+      case common::NavigatorMove::kPrior: --row; break;
+      case common::NavigatorMove::kNext: ++row; break;
+      case common::NavigatorMove::kLast: row = DBGrid1->rowCount() - 1; break;
+    }
     if (row >= 0 && row < DBGrid1->rowCount()) DBGrid1->setCurrentCell(row, qMax(0, DBGrid1->currentColumn()));
   };
-  connect(NavFirst, &QPushButton::clicked, this, [move] { move(0); });
-  connect(NavPrior, &QPushButton::clicked, this, [this, move] { move(DBGrid1->currentRow() - 1); });
-  connect(NavNext, &QPushButton::clicked, this, [this, move] { move(DBGrid1->currentRow() + 1); });
-  connect(NavLast, &QPushButton::clicked, this, [this, move] { move(DBGrid1->rowCount() - 1); });
-  connect(NavInsert, &QPushButton::clicked, this, [this] { insertContact(); });
-  connect(NavDelete, &QPushButton::clicked, this, [this] { deleteContact(); });
-  connect(NavEdit, &QPushButton::clicked, this, [this] { editContact(); });
-  connect(NavPost, &QPushButton::clicked, this, [this] { postContact(); });
+  std::vector<common::NavigatorButton> nav = common::MoveButtons(QStringLiteral("Nav"), move);
+  const std::vector<common::NavigatorButton> edits =
+      common::EditButtons(QStringLiteral("Nav"), {.insert = {[this] { insertContact(); }, {}},
+                                                  .remove = {[this] { deleteContact(); }, {}},
+                                                  .edit = {[this] { editContact(); }, {}},
+                                                  .post = {[this] { postContact(); }, {}}});
+  nav.insert(nav.end(), edits.begin(), edits.end());
+  // The phone book's buttons carry words, which need no tip; insert and delete keep their signs.
+  const std::pair<const char*, const char*> words[] = {{"NavFirst", "اول"}, {"NavPrior", "قبلي"}, {"NavNext", "بعدي"},
+                                                       {"NavLast", "آخر"}, {"NavEdit", "ويرايش"}, {"NavPost", "ثبت"}};
+  for (common::NavigatorButton& b : nav)
+    for (const auto& [name, word] : words)
+      if (b.name == QLatin1String(name)) {
+        b.caption = QString::fromUtf8(word);
+        b.tip.clear();
+      }
+  DBNavigator1 = common::NavigatorBar(this, "DBNavigator1", nav);
+  QPushButton** fields[] = {&NavFirst, &NavPrior, &NavNext, &NavLast, &NavInsert, &NavDelete, &NavEdit, &NavPost};
+  for (size_t i = 0; i < nav.size(); ++i) *fields[i] = common::NavigatorBarButton(DBNavigator1, nav[i].name);
+  Button1 = button("Button1", QStringLiteral("Refresh"));
+  Button2 = button("Button2", QStringLiteral("F9 بازگشت"));
   connect(Button1, &QPushButton::clicked, this, [this] { refreshAll(); });
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 
@@ -92,12 +103,12 @@ TForm52::TForm52(db::Connection* connection, QWidget* parent)
   auto* page = new QVBoxLayout(this);
   page->addLayout(filterRow);
   page->addWidget(DBGrid1, 1);
-  auto* nav = new QHBoxLayout;
-  for (QPushButton* b : {NavFirst, NavPrior, NavNext, NavLast, NavInsert, NavDelete, NavEdit, NavPost}) nav->addWidget(b);
-  nav->addStretch(1);
-  nav->addWidget(Button1);
-  nav->addWidget(Button2);
-  page->addLayout(nav);
+  auto* actions = new QHBoxLayout;
+  actions->addWidget(DBNavigator1);
+  actions->addStretch(1);
+  actions->addWidget(Button1);
+  actions->addWidget(Button2);
+  page->addLayout(actions);
 
   keys_ = new common::FunctionKeys(this);
   keys_->bind(Qt::Key_F9, {{nullptr, Button2, false}});
@@ -109,7 +120,7 @@ TForm52::~TForm52() {
 }
 
 void TForm52::openFromMainWindow() {
-  show();
+  showMaximized();  // like the other back-office screens: the contacts list gets the whole screen
   raise();
   activateWindow();
   filters[2]->setFocus(Qt::OtherFocusReason);

@@ -1,4 +1,5 @@
 #pragma once
+#include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -27,6 +28,7 @@ class TForm52 : public QWidget {
   std::array<QLineEdit*, app::kContactFieldCount> filters{};  // Edit1 .. Edit8
   QTableWidget* DBGrid1;
   // Navigator: first, previous, next, last, insert, delete, edit, post.
+  QFrame* DBNavigator1;
   QPushButton *NavFirst, *NavPrior, *NavNext, *NavLast, *NavInsert, *NavDelete, *NavEdit, *NavPost;
   QPushButton* Button1;  // "Refresh"
   QPushButton* Button2;  // "F9 بازگشت"

@@ -161,7 +161,7 @@ void TForm54::openFromMainWindow() {
     common::Session().options[n] = on[size_t(n)];
   }
   fillUsers(users);
-  show();
+  showMaximized();  // like the other back-office screens: the users list gets the whole screen
   raise();
   activateWindow();
 }

@@ -11,6 +11,7 @@
 #include "app/tform1.h"
 #include "app/tform28.h"
 #include "app/tform54.h"
+#include "common/core/money.h"
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
@@ -94,7 +95,7 @@ void TForm54::buildControlPanel() {
   common::InstallField(Edit8, common::FieldKind::Latin);
   Button16 = makeButton(Panel1, "Button16", QStringLiteral("غيرفعال کردن کالاها باموجودي صفر"));
   Button16->setEnabled(false);
-  connect(Edit8, &QLineEdit::textChanged, this, [this](const QString& t) { Button16->setEnabled(t == kServiceCode); });
+  connect(Edit8, &QLineEdit::textChanged, this, [this](const QString& t) { Button16->setEnabled(common::CodeMatches(kServiceCode, t)); });
   connect(Button16, &QPushButton::clicked, this, [this] { deactivateGoodsWithoutStock(); });
   service->addWidget(Edit8);
   service->addWidget(Button16);
@@ -134,7 +135,7 @@ void TForm54::showReport(const QString& code) {
 }
 
 void TForm54::deactivateGoodsWithoutStock() {
-  if (Edit8->text() != kServiceCode) return;
+  if (!common::CodeMatches(kServiceCode, Edit8->text())) return;
   common::Guarded(this, [this] { app::DeactivateGoodsWithoutStock(*conn_); });
 }
 

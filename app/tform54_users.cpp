@@ -84,6 +84,7 @@ void TForm54::buildUsers() {
   DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DBGrid1->verticalHeader()->hide();
   DBGrid1->horizontalHeader()->setStretchLastSection(false);
+  DBGrid1->horizontalHeader()->setMinimumSectionSize(1);  // the key column is one pixel wide
   DBGrid1->setColumnWidth(kColId, 1);
   DBGrid1->setItemDelegateForColumn(kColPassword, new PasswordDelegate(DBGrid1));
   for (int c = 0; c < kColId; ++c) DBGrid1->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);

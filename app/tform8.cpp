@@ -63,6 +63,11 @@ TForm8::~TForm8() {
   if (Form8 == this) Form8 = nullptr;
 }
 
+void TForm8::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  Panel1->move((width() - Panel1->width()) / 2, (height() - Panel1->height()) / 2);
+}
+
 void TForm8::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   if (Form1) Form1->hide();

@@ -35,6 +35,8 @@ class TForm8 : public QWidget {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  // The credentials panel stays in the middle of the maximised window.
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
   db::Connection* conn_;

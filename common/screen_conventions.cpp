@@ -261,7 +261,12 @@ void ScaleFormToScreen(QWidget* form, int screenWidth, int screenHeight) {
   for (QWidget* c : children)
     if (c->testAttribute(Qt::WA_SetFont)) scaleFont(c, m, n);
   scaleFont(form, m, n);
-  form->setGeometry(scaled(form->geometry(), m, n));
+  // A window nobody placed keeps no position of its own: the window manager places it
+  // with its title bar on the screen (a set position is the client area's, frame above it).
+  if (form->isWindow() && !form->testAttribute(Qt::WA_Moved))
+    form->resize(scaled(form->geometry(), m, n).size());
+  else
+    form->setGeometry(scaled(form->geometry(), m, n));
 }
 
 void InstallField(QWidget* field, FieldKind kind, QColor designColour) {

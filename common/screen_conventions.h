@@ -18,6 +18,13 @@ class QWidget;
 // to buttons, the program's font and direction.
 namespace common {
 
+// A control given its object name, the name the screen's code and its tests know it by.
+template <typename T>
+T* Named(T* w, const char* name) {
+  w->setObjectName(QLatin1String(name));
+  return w;
+}
+
 // Colours of the screens.
 inline const QColor kFocusColour(244, 239, 138);
 inline const QColor kDocumentFieldColour(231, 238, 245);

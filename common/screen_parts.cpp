@@ -1,15 +1,20 @@
 #include "common/screen_parts.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTime>
 #include <QTimer>
 
@@ -219,6 +224,91 @@ ArchiveRangeRow BuildArchiveRangeRow(QWidget* archive, const QStringList& marks,
   return r;
 }
 
+namespace {
+
+// Places its filter fields over the list's columns whenever the row or the columns move.
+class FilterRow : public QWidget {
+ public:
+  FilterRow(QWidget* parent, QTableView* list, std::vector<ColumnFilter> perColumn)
+      : QWidget(parent), list_(list), columns_(std::move(perColumn)) {
+    setObjectName(QStringLiteral("FilterRow"));
+    int height = 0;
+    for (const ColumnFilter& c : columns_)
+      for (QWidget* w : {c.field, c.sortKey})
+        if (w) {
+          w->setParent(this);
+          height = std::max(height, w->sizeHint().height());
+        }
+    setFixedHeight(height);
+    QHeaderView* header = list_->horizontalHeader();
+    connect(header, &QHeaderView::sectionResized, this, &FilterRow::place);
+    connect(header, &QHeaderView::sectionMoved, this, &FilterRow::place);
+    connect(header, &QHeaderView::geometriesChanged, this, &FilterRow::place);
+    connect(list_->horizontalScrollBar(), &QScrollBar::valueChanged, this, &FilterRow::place);
+    new EventHook(list_, [this](QEvent* e) {
+      if (e->type() == QEvent::Resize || e->type() == QEvent::Show || e->type() == QEvent::Move) place();
+      return false;
+    });
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    place();
+  }
+  void showEvent(QShowEvent* e) override {
+    QWidget::showEvent(e);
+    place();
+  }
+
+ private:
+  void place() {
+    QHeaderView* header = list_->horizontalHeader();
+    QWidget* view = header->viewport();
+    for (int c = 0; c < int(columns_.size()); ++c) {
+      const ColumnFilter& f = columns_[c];
+      const int at = c < header->count() && !header->isSectionHidden(c) ? header->sectionViewportPosition(c) : -1;
+      const int width = at < 0 ? 0 : header->sectionSize(c);
+      for (QWidget* w : {f.field, f.sortKey})
+        if (w) w->setVisible(width > 0);
+      if (width <= 0) continue;
+      // The section's left edge in the row's coordinates (the header lies in the list,
+      // a sibling of the row or one of its ancestors' children).
+      const int left = mapFromGlobal(view->mapToGlobal(QPoint(at, 0))).x();
+      int fieldLeft = left, fieldWidth = width;
+      if (f.sortKey) {
+        const int keyWidth = std::min({f.sortKey->sizeHint().width(), f.sortKey->maximumWidth(), width / 3});
+        const bool leadingRight = layoutDirection() == Qt::RightToLeft;
+        f.sortKey->setGeometry(leadingRight ? left + width - keyWidth : left, 0, keyWidth, height());
+        fieldWidth = width - keyWidth;
+        if (!leadingRight) fieldLeft = left + keyWidth;
+      }
+      f.field->setGeometry(fieldLeft, 0, fieldWidth, height());
+    }
+  }
+
+  QTableView* list_;
+  std::vector<ColumnFilter> columns_;
+};
+
+}  // namespace
+
+QWidget* FiltersOverColumns(QWidget* archive, QTableView* list, const std::vector<ColumnFilter>& perColumn) {
+  return new FilterRow(archive, list, perColumn);
+}
+
+std::vector<QPushButton*> SortKeys(QWidget* archive, const QStringList& names, std::function<void(int)> sort) {
+  std::vector<QPushButton*> keys;
+  for (int i = 0; i < names.size(); ++i) {
+    QPushButton* key = Button(archive, names[i], QStringLiteral("S"));
+    key->setFocusPolicy(Qt::NoFocus);
+    key->setFixedWidth(key->fontMetrics().horizontalAdvance(QStringLiteral("SS")) * 2);
+    QObject::connect(key, &QPushButton::clicked, archive, [sort, i] { sort(i); });
+    keys.push_back(key);
+  }
+  return keys;
+}
+
 ArchiveKeys BuildArchiveKeys(QWidget* archive, const QString& reportName, const QString& languageName) {
   ArchiveKeys k;
   k.layout = new QHBoxLayout;
@@ -250,6 +340,15 @@ void EscRing(const std::vector<QPushButton*>& ring) {
       if (next->isEnabled()) next->setFocus();
     });
   }
+}
+
+void EscToLastShown(QWidget* field, const std::vector<QPushButton*>& keys) {
+  OnEsc(field, [keys] {
+    QPushButton* to = nullptr;
+    for (QPushButton* b : keys)
+      if (b->isVisible()) to = b;
+    if (to) to->setFocus();
+  });
 }
 
 void ClearQuietly(const std::vector<QWidget*>& fields) {

@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "common/screen_conventions.h"
@@ -20,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTableView;
 class QWidget;
 
 namespace db {
@@ -136,12 +138,29 @@ struct ArchiveKeys {
 };
 ArchiveKeys BuildArchiveKeys(QWidget* archive, const QString& reportName, const QString& languageName);
 
+// The row of an archive's filter fields above its list, each field over its own column
+// (the column's sort key, when it has one, at the field's leading side), following the
+// columns as they are resized or scrolled.  perColumn is in the list's column order; the
+// row is placed in the archive's layout by the caller.
+struct ColumnFilter {
+  QWidget* field = nullptr;
+  QWidget* sortKey = nullptr;
+};
+QWidget* FiltersOverColumns(QWidget* archive, QTableView* list, const std::vector<ColumnFilter>& perColumn);
+
+// The "S" keys of an archive's list, named as given, one for each column the list can be
+// sorted by: they take no focus, and a press runs sort with the key's place among names.
+std::vector<QPushButton*> SortKeys(QWidget* archive, const QStringList& names, std::function<void(int)> sort);
+
 // An archive's filter fields: Enter moves along the chain (from the last to wrapTo), Esc
 // in any of them to escTo while that key is enabled.
 void ChainFilterFields(const std::vector<QWidget*>& chain, QWidget* wrapTo, QPushButton* escTo);
 // An archive's keys in a ring: Esc on one moves the focus to the next when that one is
 // enabled (otherwise the focus stays).
 void EscRing(const std::vector<QPushButton*>& ring);
+// Esc in a field tries the keys in their order, each that is shown taking the focus, so
+// the focus ends on the last of them shown.
+void EscToLastShown(QWidget* field, const std::vector<QPushButton*>& keys);
 
 // Empties filter fields (line edits and combo boxes) without running their filter: the
 // list is read once afterwards.

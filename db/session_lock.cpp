@@ -1,5 +1,7 @@
 #include "db/session_lock.h"
 
+#include <QFile>
+
 #include "db/connection.h"
 #include "platform/file_lock.h"
 
@@ -43,6 +45,26 @@ bool UserSessionLock::reacquire() {
       conn_.scalar(QStringLiteral("SELECT pg_try_advisory_lock(?, ?)"), {kLoginLockClass, int(userId_)}).toBool();
   if (!ok) userId_ = -1;
   return ok;
+}
+
+bool UserLoggedIn(Connection& conn, qint64 userId) {
+  if (conn.dialect().isPostgres()) {
+    // A two-key advisory lock shows its keys in classid and objid, with objsubid 2.
+    return conn
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND granted "
+                                      "AND objsubid = 2 AND classid::bigint = ? AND objid::bigint = ? "
+                                      "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"),
+                       {kLoginLockClass, qint64(quint32(int(userId)))})
+               .toLongLong() > 0;
+  }
+  // The lock file is held by an open file of the session, in this process or another:
+  // a second open file of it cannot take the lock while the session lives.
+  const QString path = conn.settings().sqlitePath + QStringLiteral(".user-%1.lock").arg(userId);
+  if (!QFile::exists(path)) return false;
+  platform::FileLock probe;
+  if (!probe.tryLock(path)) return true;
+  probe.unlock();
+  return false;
 }
 
 void UserSessionLock::release() {

@@ -33,4 +33,9 @@ class UserSessionLock {
   std::unique_ptr<Impl> impl_;
 };
 
+// Whether the user holds the logged-in mark on some connection (this one included):
+// the advisory lock on PostgreSQL, the lock file on SQLite.  Probing never takes the
+// mark away from anyone.
+bool UserLoggedIn(Connection& conn, qint64 userId);
+
 }  // namespace db

@@ -1,5 +1,9 @@
 #include "dispensing/print_panel.h"
 
+#include "common/screen_conventions.h"
+
+#include "dispensing/header/core/registration.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
@@ -7,11 +11,7 @@
 
 namespace {
 
-template <typename T>
-T* Named(T* w, const char* name) {
-  w->setObjectName(QLatin1String(name));
-  return w;
-}
+using common::Named;
 
 QGroupBox* Pair(QWidget* parent, const char* name, QRadioButton* first, QRadioButton* second) {
   auto* box = Named(new QGroupBox(parent), name);
@@ -52,12 +52,29 @@ PrintPanel::PrintPanel(QWidget* parent) : QFrame(parent) {
   Button141 = Named(new QPushButton(QStringLiteral("Shift+F1 ارسال به پوز"), this), "Button141");
   Button138 = Named(new QPushButton(QStringLiteral("set pos"), this), "Button138");
 
+  Button152 = Named(new QPushButton(QStringLiteral("پوز"), this), "Button152");
+  Button153 = Named(new QPushButton(QStringLiteral("سيار"), this), "Button153");
+  Button154 = Named(new QPushButton(QStringLiteral("نقدي"), this), "Button154");
+  Button155 = Named(new QPushButton(QStringLiteral("واريزي"), this), "Button155");
+  using dispensing::header::PaymentKind;
+  const std::pair<QPushButton*, PaymentKind> kinds[] = {{Button152, PaymentKind::kCard},
+                                                        {Button153, PaymentKind::kMobile},
+                                                        {Button154, PaymentKind::kCash},
+                                                        {Button155, PaymentKind::kDeposit}};
+  for (const auto& [button, kind] : kinds)
+    connect(button, &QPushButton::clicked, this, [this, k = kind] {
+      if (paymentKindChosen) paymentKindChosen(dispensing::header::PaymentKindLetter(k));
+    });
+
   auto* v = new QVBoxLayout(this);
   for (QWidget* w : {static_cast<QWidget*>(GroupBox3), static_cast<QWidget*>(GroupBox4),
                      static_cast<QWidget*>(GroupBox1), static_cast<QWidget*>(CheckBox3),
                      static_cast<QWidget*>(CheckBox11), static_cast<QWidget*>(CheckBox16),
                      static_cast<QWidget*>(CheckBox12)})
     v->addWidget(w);
+  auto* kindRow = new QHBoxLayout;
+  for (QPushButton* b : {Button152, Button153, Button154, Button155}) kindRow->addWidget(b);
+  v->addLayout(kindRow);
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {Button136, Button162, Button41}) buttons->addWidget(b);
   v->addLayout(buttons);

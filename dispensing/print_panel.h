@@ -33,6 +33,10 @@ class PrintPanel : public QFrame {
   QPushButton* Button41;       // "F9 بازگشت"
   QPushButton* Button136;      // "چاپ  Ctrl+Q"
   QPushButton* Button162;      // "F2"
+  // The payment kind of the prescription to register: "پوز", "سيار", "نقدي", "واريزي".
+  QPushButton *Button152, *Button153, *Button154, *Button155;
+  // Called with the till letter of the payment kind chosen.
+  std::function<void(const QString&)> paymentKindChosen;
   QPushButton* Button141;      // "Shift+F1 ارسال به پوز": the payable to the card terminal
   QPushButton* Button138;      // "set pos": this workstation's card terminal
 

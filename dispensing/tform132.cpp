@@ -13,16 +13,13 @@
 #include "common/screen_conventions.h"
 #include "dispensing/goods_sales_card_export.h"
 #include "dispensing/header/core/registration.h"
+#include "dispensing/tform134.h"
 
 using namespace dispensing::archive;
 
 namespace {
 
-template <typename T>
-T* Named(T* w, const char* name) {
-  w->setObjectName(QLatin1String(name));
-  return w;
-}
+using common::Named;
 
 QLineEdit* ReadOnly(QWidget* parent, const char* name, const QString& text = {}) {
   auto* e = Named(new QLineEdit(text, parent), name);
@@ -267,6 +264,16 @@ TForm132* OpenGoodsSalesCard(db::Connection* conn, QWidget* screen) {
     form = new TForm132(conn);
     owner = screen;
     if (screen) QObject::connect(screen, &QObject::destroyed, form, [f = form.data()] { delete f; });
+  }
+  // "جستجو براساس شرکت ...": the company's sales in a window of its own, going back to
+  // this one; gone with it.
+  static QPointer<TForm134> company;
+  if (!company) {
+    company = new TForm134(conn);
+    QObject::connect(form, &QObject::destroyed, company, [c = company.data()] { delete c; });
+    form->setCompanySales([f = form.data()] {
+      if (company) company->openFrom(f);
+    });
   }
   form->openFor(screen);
   return form;

@@ -18,11 +18,7 @@ using namespace dispensing::archive;
 
 namespace {
 
-template <typename T>
-T* Named(T* w, const char* name) {
-  w->setObjectName(QLatin1String(name));
-  return w;
-}
+using common::Named;
 
 QLineEdit* ReadOnly(QWidget* parent, const char* name) {
   auto* e = Named(new QLineEdit(parent), name);

@@ -57,6 +57,7 @@ TForm138::TForm138(db::Connection* conn, QWidget* parent) : QWidget(parent), con
   setLayoutDirection(Qt::RightToLeft);
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   auto* events = new HeaderEvents(this);
+  fieldHandlers_ = events;
 
   auto* entry = new QGridLayout;
   int row = 0;
@@ -254,6 +255,12 @@ TForm138::TForm138(db::Connection* conn, QWidget* parent) : QWidget(parent), con
   keys_->bindAction(int(Qt::ControlModifier) | int(Qt::Key_A), [this] { Button1Click(); });
   common::ApplyFormStyle(this);
   common::ScaleFormToScreen(this);
+}
+
+TForm138::~TForm138() {
+  // Qt takes the fields down after this, and the focus leaves the one that holds it: its
+  // exit (the national code's warning) must not run on a window half gone.
+  delete fieldHandlers_;
 }
 
 bool TForm138::Button4Click() {

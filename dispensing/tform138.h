@@ -27,6 +27,7 @@ class TForm138 : public QWidget {
 
  public:
   explicit TForm138(db::Connection* conn, QWidget* parent = nullptr);
+  ~TForm138() override;
 
   // ---- Entry fields (column of "AAA").
   QLineEdit* Edit2;       // "شماره اشتراک" FORM1
@@ -98,6 +99,7 @@ class TForm138 : public QWidget {
   db::Connection* conn_;
   std::vector<dispensing::header::Customer> found_;
   common::FunctionKeys* keys_;
+  QObject* fieldHandlers_ = nullptr;  // the fields' enter, exit and key handlers
 };
 
 extern TForm138* Form138;

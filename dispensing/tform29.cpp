@@ -5,6 +5,7 @@
 #include "dispensing/print_panel.h"
 #include "dispensing/tform29_controls.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -76,6 +77,10 @@ TForm29::TForm29(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
 
 TForm29::~TForm29() {
   if (Form29 == this) Form29 = nullptr;
+  // Qt takes the fields down after this, and the focus leaves the one that holds it: its
+  // exit (adding a pending count, checking the fees) must not run on a screen half gone.
+  delete fieldHandlers_;
+  disconnect(qApp, &QApplication::focusChanged, this, nullptr);
 }
 
 void TForm29::build() {
@@ -152,6 +157,13 @@ void TForm29::buildSearchRow() {
   CheckBox5->setChecked(true);
   CheckBox6 = new QCheckBox(Panel1);
   CheckBox6->setObjectName(QStringLiteral("CheckBox6"));
+  // At most one default search field: ticking one unticks the other.
+  connect(CheckBox5, &QCheckBox::toggled, this, [this](bool on) {
+    if (on) CheckBox6->setChecked(false);
+  });
+  connect(CheckBox6, &QCheckBox::toggled, this, [this](bool on) {
+    if (on) CheckBox5->setChecked(false);
+  });
   CheckBox10 = new QCheckBox(Panel1);
   CheckBox10->setObjectName(QStringLiteral("CheckBox10"));
   CheckBox10->setChecked(true);
@@ -378,7 +390,9 @@ void TForm29::wireKeys() {
   // The prints belong to a prescription on the screen, not to the archive's list.
   ActionList1->bindAction(Qt::Key_F2, [this] {
     if (!Panel8 || Panel8->isHidden()) Button162Click();
+    else archiveKey(Qt::Key_F2);
   });
+  ActionList1->bindAction(Qt::Key_F5, [this] { archiveKey(Qt::Key_F5); });
   ActionList1->bindAction(int(Qt::ControlModifier) | int(Qt::Key_P), [this] {
     if (Panel8 && !Panel8->isHidden()) return;
     if (Button1->isVisible()) Button1Click();

@@ -35,6 +35,8 @@ class QKeyEvent;
 class QPlainTextEdit;
 class ArchivePanel;
 class InsuranceReportPanel;
+class ArchiveReportsPanel;
+class SalesChartPanel;
 class CoverageListsPanel;
 class PrintPanel;
 namespace common {
@@ -305,6 +307,11 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   common::DBEdit *DBEdit329, *DBEdit330, *DBEdit331, *DBEdit376;  // NAME1, COD1, NAMBER, SALE1
   QLineEdit *Edit286, *Edit372;  // new count, new insured price
   QPushButton *Button105, *Button114, *Button107;
+  QFrame* Panel67;           // moving the last line
+  QLineEdit* Edit343;        // the last line's number (read-only)
+  QLineEdit* Edit344;        // the line number it moves to
+  QPushButton* Button128;    // "آخرين رديف به رديف مقابل منتقل گردد"
+  void Button128Click();
   // Template panel.
   QFrame* Panel59;
   common::DBGrid *DBGrid15, *DBGrid16;
@@ -468,6 +475,10 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   QFrame* Panel69;
   QPushButton* Button140;      // "بازگشت" of the item-count table
   QComboBox* DBComboBox3;      // pharmacy kind
+  QLineEdit* Edit304;          // the access code that unlocks "شبکه"
+  QPushButton* Button112;      // "شبکه": clears the work rows of users not logged in
+  void Edit304Change();
+  void Button112Click();
   std::vector<std::pair<QLineEdit*, int>> FeeFields;  // edit and its FeeSetting
 
   // The totals the strip shows; empty while none were computed.  Registration computes
@@ -596,6 +607,9 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   std::function<void(const SocialSecurityOpening&)> openSocialSecurity;
   // The token's age in units, or -1 without a fresh token.
   std::function<int()> socialSecurityTokenAge;
+  // After a prescription is registered: the social-security screen forgets the patient's
+  // national code ("Form148.Edit2").
+  std::function<void()> socialSecurityRegistered;
   void Button147Click();
   void Timer4Timer();
   // After every token fetch: the age restarts, or stops without a fresh token.
@@ -696,6 +710,8 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   // ==== The claims over the archive (tform29_claims.cpp; the panels in
   // dispensing/claims/): the insurance report panel and the coverage lists. ====
   InsuranceReportPanel* Panel36 = nullptr;  // "سي دي بيمه"
+  ArchiveReportsPanel* Panel16 = nullptr;   // "F2 گزارش": the archive's reports
+  SalesChartPanel* Panel15 = nullptr;       // "F10 :نمودارسال": the yearly chart
   CoverageListsPanel* Panel49 = nullptr;    // "خارج از تعهدوتعهدات"
   void buildClaims();
   bool claimsKey(int key);   // the claims panels' function keys; true when taken
@@ -737,7 +753,12 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   QPushButton *Button165, *Button166, *Button168;  // sum of the parts; the two recomputations (hidden)
   QLineEdit *Edit396, *Edit398, *Edit397, *Edit395;  // fee, grand total of the override (hidden)
   QPushButton *Button164, *Button167;  // the prescription-level override, the fee copy (hidden)
-  QLabel* Label296;            // the tracking code on the search row
+  QLabel* Label296;            // the tracking code on the search row (the selected line's "DOZ1")
+  QLabel* Label290;            // the selected line's generic code ("D"."COD5")
+  QLabel* Label196;            // the selected line's "FORM1"
+  // The selected line's details, while a prescription of two lines or more is entered or
+  // edited.
+  void DataSource25DataChange();
   QString TrackingCode;        // the prescription's tracking code once typed ("": none)
   // Follow-up marks of the current goods item.
   QPushButton* Button77;       // "پيرو"
@@ -774,6 +795,9 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void placeOverlays();
   // The panels that lie over the main panel.
   const std::vector<QWidget*>& overlayPanels() const { return overlays_; }
+  // The parent of the objects that watch the fields' focus, key and mouse events and call
+  // into the screen: the destructor takes them down before the fields.
+  QObject* fieldHandlers() const { return fieldHandlers_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -798,6 +822,7 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   QPointer<QWidget> badCountMessage_;
   std::vector<QWidget*> overlays_;
   QString handedBackFirstName_, handedBackLastName_;
+  QObject* fieldHandlers_ = new QObject(this);
   // One reset for a new prescription: the back key, the F1 entry's preparation, the
   // registration.
  public:

@@ -29,6 +29,7 @@
 #include "dispensing/header/core/customers.h"
 #include "dispensing/header/core/header_texts.h"
 #include "dispensing/tform138.h"
+#include "db/connection.h"
 #include "dispensing/tform29.h"
 #include "dispensing/tform29_controls.h"
 #include "dispensing/tform29_header_events.h"
@@ -73,7 +74,7 @@ bool DigitKeyAccepted(const QKeyEvent* k, bool point) {
 }  // namespace
 
 void TForm29::buildAids() {
-  auto* events = new HeaderEvents(this);
+  auto* events = new HeaderEvents(fieldHandlers());
   events->setObjectName(QStringLiteral("aidEvents"));
 
   // ---- The tracking code and share panel.
@@ -146,13 +147,18 @@ void TForm29::buildAids() {
   }
   Label296 = new QLabel(dispensing::kNoTrackingCode, Panel1);
   Label296->setObjectName(QStringLiteral("Label296"));
+  Label290 = new QLabel(Panel1);
+  Label290->setObjectName(QStringLiteral("Label290"));
+  Label196 = new QLabel(Panel1);
+  Label196->setObjectName(QStringLiteral("Label196"));
+  connect(ADOQuery24, &db::Dataset::currentChanged, this, &TForm29::DataSource25DataChange);
 
   events->onKey(Edit245, [this](QKeyEvent* k) {
     if (!IsEnterKey(k)) return false;
     Edit245KeyPress();
     return true;
   });
-  Edit245->installEventFilter(new DoubleClicks(this, [this] { Edit245KeyPress(); }));
+  Edit245->installEventFilter(new DoubleClicks(fieldHandlers(), [this] { Edit245KeyPress(); }));
   events->onKey(Edit385, [this](QKeyEvent* k) {
     if (!IsEnterKey(k)) return false;
     storeTrackingCode(true);
@@ -260,6 +266,8 @@ void TForm29::placeAids() {
 void TForm29::resetAids() {
   TrackingCode.clear();
   Label296->setText(dispensing::kNoTrackingCode);
+  Label290->clear();
+  Label196->clear();
   Label284->clear();
   Label284->hide();
   MaskEdit10->clear();
@@ -267,6 +275,23 @@ void TForm29::resetAids() {
   Edit385->clear();
   Panel75->hide();
   if (!Panel51->isHidden()) Button83Click();
+}
+
+// ---- Line details.
+
+void TForm29::DataSource25DataChange() {
+  if (!ADOQuery24->isOpen() || ADOQuery24->recNo() < 0 || ADOQuery24->recordCount() < 2) return;
+  if (!Button3->isVisible() && !Button12->isVisible()) return;
+  // The selected line's own form and code; its goods item's generic code.
+  QString generic;
+  common::Guarded(this, [&] {
+    generic = conn_->scalar(QStringLiteral("SELECT \"COD5\" FROM \"D\" WHERE \"COD1\" = ?"),
+                            {ADOQuery24->value(QStringLiteral("COD1"))})
+                  .toString();
+  });
+  Label290->setText(generic);
+  Label196->setText(ADOQuery24->text(QStringLiteral("FORM1")));
+  Label296->setText(ADOQuery24->text(QStringLiteral("DOZ1")));
 }
 
 // ---- Tracking code.

@@ -151,6 +151,9 @@ bool TForm29::archiveKey(int key) {
         if (Panel8->Button32->isEnabled()) common::ClickButton(Panel8->Button32);
         return true;
       case Qt::Key_F6: common::ClickButton(Panel8->Button44); return true;
+      case Qt::Key_F2:
+        if (Panel8->Button33->isEnabled()) common::ClickButton(Panel8->Button33);
+        return true;
       default: return key == Qt::Key_F1;
     }
   }

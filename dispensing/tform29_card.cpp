@@ -39,7 +39,7 @@ void TForm29::buildCardHandOff() {
   // Pressed by its key also while the print panel is hidden.
   ActionList1->bindAction(int(Qt::ShiftModifier) | int(Qt::Key_F1), [this] { common::ClickButton(Button141); });
   // Entering the running amount leads into the free price, from the goods' sale price.
-  Edit266->installEventFilter(new FocusInHook(Edit266, [this] { DBEdit266Enter(); }));
+  Edit266->installEventFilter(new FocusInHook(fieldHandlers(), [this] { DBEdit266Enter(); }));
 }
 
 void TForm29::Button141Click() {

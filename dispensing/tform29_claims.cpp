@@ -3,11 +3,13 @@
 // is shown the archive beneath takes no keys.
 #include "common/screen_conventions.h"
 #include "dispensing/archive/archive_panel.h"
+#include "dispensing/archive_reports_panel.h"
 #include "dispensing/claims/coverage_lists_panel.h"
 #include "dispensing/claims/insurance_report_panel.h"
 #include "dispensing/coverage_list_dialog.h"
 #include "dispensing/tform135.h"
 #include "dispensing/tform29.h"
+#include "printing/printing_windows.h"
 #include "dispensing/tform29_controls.h"
 
 void TForm29::buildClaims() {
@@ -53,10 +55,34 @@ void TForm29::buildClaims() {
   Panel36->openHealthExchange = [openPeer] { return openPeer("Form136", "MaskEdit1"); };
   Panel36->openSalesExchange = [openPeer] { return openPeer("Form93", "Button2"); };
   connect(Panel36, &InsuranceReportPanel::closed, this, [this] { Panel8->Button10->setFocus(); });
+  // "F2 گزارش": the report panel over the archive.
+  Panel16 = new ArchiveReportsPanel(conn_, Panel8, this);
+  Panel16->viewer = Form69;
+  connect(Panel8->Button33, &QPushButton::clicked, this, [this] {
+    Panel16->viewer = Form69;
+    Panel16->adjustSize();
+    Panel16->move((width() - Panel16->width()) / 2, (height() - Panel16->height()) / 2);
+    Panel16->open();
+  });
+  connect(Panel16, &ArchiveReportsPanel::closed, this, [this] { Panel8->Button10->setFocus(); });
+  // "F10 :نمودارسال": the yearly chart over the archive.
+  Panel15 = new SalesChartPanel(conn_, Panel8, this);
+  // The window's caption names the chart while it is shown, and the archive again after.
+  connect(Panel8->Button19, &QPushButton::clicked, this, [this] {
+    Panel15->Button19Click();
+    if (!Panel15->isHidden())
+      setWindowTitle(QString(142, QLatin1Char(' ')) + QStringLiteral("***  نمودارنسخه هاي سرپايي  ***"));
+  });
+  connect(Panel15, &SalesChartPanel::closed, this, [this] {
+    setArchiveCaption(archiveMode_);
+    Panel8->Button10->setFocus();
+  });
   connect(Panel49, &CoverageListsPanel::closed, this, [this] { Panel8->Button10->setFocus(); });
 }
 
 bool TForm29::claimsKey(int key) {
+  if (Panel15 && Panel15->pressKey(key)) return true;
+  if (Panel16 && Panel16->pressKey(key)) return true;
   if (Panel36 && !Panel36->isHidden()) {
     if (key == Qt::Key_F9) common::ClickButton(Panel36->Button37);
     return true;

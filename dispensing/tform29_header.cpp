@@ -57,7 +57,7 @@ bool AcceptedKey(const QKeyEvent* k) {
 HeaderEvents* headerEvents(TForm29* form) { return form->findChild<HeaderEvents*>(QStringLiteral("headerEvents")); }
 
 void TForm29::buildHeaderTotals() {
-  auto* events = new HeaderEvents(this);
+  auto* events = new HeaderEvents(fieldHandlers());
   events->setObjectName(QStringLiteral("headerEvents"));
 
   // Sale type strip.

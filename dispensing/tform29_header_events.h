@@ -15,6 +15,7 @@ class HeaderEvents : public QObject {
   void onEnter(QObject* w, std::function<void()> f) { watch(w).enter = std::move(f); }
   void onExit(QObject* w, std::function<void()> f) { watch(w).exit = std::move(f); }
   void onKey(QObject* w, Key f) { watch(w).key = std::move(f); }
+  void onDoubleClick(QObject* w, std::function<void()> f) { watch(w).doubleClick = std::move(f); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -30,6 +31,9 @@ class HeaderEvents : public QObject {
       case QEvent::KeyPress:
         if (it->key) return it->key(static_cast<QKeyEvent*>(event));
         break;
+      case QEvent::MouseButtonDblClick:
+        if (it->doubleClick) it->doubleClick();
+        break;
       default:
         break;
     }
@@ -38,7 +42,7 @@ class HeaderEvents : public QObject {
 
  private:
   struct Handlers {
-    std::function<void()> enter, exit;
+    std::function<void()> enter, exit, doubleClick;
     Key key;
   };
   Handlers& watch(QObject* w) {

@@ -10,6 +10,8 @@
 #include "common/screen_conventions.h"
 #include "db/connection.h"
 #include "dispensing/claims/sale_types_panel.h"
+#include "dispensing/core/work_reset.h"
+#include "goods/core/stock_correction.h"
 #include "dispensing/header/core/fee_settings.h"
 #include "dispensing/header/core/header_texts.h"
 #include "dispensing/tform29.h"
@@ -84,9 +86,19 @@ void TForm29::buildFeeSettings() {
   Button139->setObjectName(QStringLiteral("Button139"));
   Button29 = new QPushButton(QStringLiteral("بازگشت"), Panel24);
   Button29->setObjectName(QStringLiteral("Button29"));
+  // Clearing stale work rows: management, with the access code typed again.
+  Edit304 = new QLineEdit(Panel24);
+  Edit304->setObjectName(QStringLiteral("Edit304"));
+  Edit304->setEchoMode(QLineEdit::Password);
+  Edit304->setMaximumWidth(110);
+  Button112 = new QPushButton(QStringLiteral("شبکه"), Panel24);
+  Button112->setObjectName(QStringLiteral("Button112"));
+  Button112->setEnabled(false);
   if (g) {
     g->addWidget(new QLabel(QStringLiteral("گروه داروخانه:"), Panel24), 12, 0);
     g->addWidget(DBComboBox3, 12, 1);
+    g->addWidget(Edit304, 12, 2);
+    g->addWidget(Button112, 12, 3);
     g->addWidget(Button139, 13, 0, 1, 2);
     g->addWidget(Button29, 13, 2, 1, 2);
   }
@@ -160,6 +172,8 @@ void TForm29::wireFeeSettings() {
   });
   connect(Button29, &QPushButton::clicked, this, &TForm29::Button29Click);
   connect(Button139, &QPushButton::clicked, this, &TForm29::Button139Click);
+  connect(Edit304, &QLineEdit::textChanged, this, &TForm29::Edit304Change);
+  connect(Button112, &QPushButton::clicked, this, &TForm29::Button112Click);
   connect(Button140, &QPushButton::clicked, Panel69, &QWidget::hide);
 }
 
@@ -189,6 +203,30 @@ void TForm29::feeFieldExit(QLineEdit* field) {
   }
   // The field shows what is stored now (also what other workstations stored).
   common::Guarded(this, [&] { field->setText(LoadFeeSettings(*conn_).value(setting)); });
+}
+
+void TForm29::Edit304Change() {
+  bool unlocked = false;
+  if (common::Session().isManager() && !Edit304->text().isEmpty())
+    common::Guarded(this, [&] { unlocked = goods::AccessCodeMatches(*conn_, Edit304->text()); });
+  Button112->setEnabled(unlocked);
+}
+
+void TForm29::Button112Click() {
+  if (!Button112->isEnabled()) return;
+  auto* ask = new common::MessageWindow(dispensing::kWorkResetQuestion, QStringLiteral("بله"), QStringLiteral("خير"));
+  ask->setAttribute(Qt::WA_DeleteOnClose);
+  ask->onFirst([this] {
+    dispensing::WorkResetResult result;
+    const bool done = common::Guarded(this, [&] { result = dispensing::ResetStaleWorkRows(*conn_); });
+    Edit304->clear();
+    if (!done) return;
+    // This workstation's own rows are kept (its user is logged in); the grids re-read.
+    common::Guarded(this, [this] { reopenLines(); });
+    common::ShowMessage(this, dispensing::WorkResetMessage(result));
+  });
+  ask->onSecond([this] { Edit304->clear(); });
+  ask->showFor(this);
 }
 
 void TForm29::Button139Click() {

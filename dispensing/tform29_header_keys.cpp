@@ -27,7 +27,7 @@ using namespace tform29controls;
 // leave alone.
 class HeaderKeyMoves : public QObject {
  public:
-  explicit HeaderKeyMoves(TForm29* form) : QObject(form), f_(form) {}
+  explicit HeaderKeyMoves(TForm29* form) : QObject(form->fieldHandlers()), f_(form) {}
 
   void watch(QObject* w) { w->installEventFilter(this); }
   // A field whose typed Persian or Arabic-Indic digits become ASCII digits.

@@ -23,7 +23,7 @@ namespace {
 // screen resizes, and lets the search row's tools and goods grid follow its enabled state.
 class OverlayEvents : public QObject {
  public:
-  explicit OverlayEvents(TForm29* form) : QObject(form), form_(form) {}
+  explicit OverlayEvents(TForm29* form) : QObject(form->fieldHandlers()), form_(form) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
     switch (event->type()) {
       case QEvent::Show:
@@ -308,6 +308,8 @@ void TForm29::laySearchRow() {
   for (QPushButton* b : {Button70, Button71, Button35, Button84, Button124, Button123})
     g->addWidget(b, 1, col++);
   g->addWidget(Button77, 1, col++);
+  g->addWidget(Label290, 0, col - 3);
+  g->addWidget(Label196, 0, col - 2);
   g->addWidget(Label296, 0, col - 1);
 
   // The goods grid's place in the row: one row high; expanded, the grid lies over the

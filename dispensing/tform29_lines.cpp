@@ -8,6 +8,7 @@
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <utility>
 
@@ -36,7 +37,7 @@ const QColor kBarcodeIdle(228, 241, 224);
 // screen's own filter, so it sees them first.
 class LineEntryFilter : public QObject {
  public:
-  explicit LineEntryFilter(TForm29* form) : QObject(form), form_(form) {}
+  explicit LineEntryFilter(TForm29* form) : QObject(form->fieldHandlers()), form_(form) {}
   bool eventFilter(QObject* watched, QEvent* event) override { return form_->lineEntryEvent(watched, event); }
 
  private:
@@ -153,6 +154,23 @@ void TForm29::wireLineEntry() {
   Button105 = button(Panel61, "Button105", QStringLiteral("ثبت ويرايش تعداد"));
   Button114 = button(Panel61, "Button114", QStringLiteral("F1 ثبت جابجائي "));
   Button107 = button(Panel61, "Button107", QStringLiteral("F9 انصراف"));
+  // The row that moves the last line to another line number.
+  Panel67 = new QFrame(Panel61);
+  Panel67->setObjectName(QStringLiteral("Panel67"));
+  Edit343 = field(Panel67, "Edit343");
+  Edit343->setReadOnly(true);
+  Edit344 = field(Panel67, "Edit344");
+  // A line number: digits only (Latin, Persian or Arabic-Indic).
+  Edit344->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9\u06F0-\u06F9\u0660-\u0669]{0,4}")), Edit344));
+  Button128 = button(Panel67, "Button128", QStringLiteral("آخرين رديف به رديف مقابل منتقل گردد"));
+  {
+    auto* row = new QHBoxLayout(Panel67);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(Edit343);
+    row->addWidget(Button128);
+    row->addWidget(Edit344);
+    row->addStretch();
+  }
   {
     auto* g = new QGridLayout(Panel61);
     g->addWidget(DBGrid17, 0, 0, 1, 4);
@@ -168,6 +186,7 @@ void TForm29::wireLineEntry() {
     g->addWidget(Button105, 4, 0);
     g->addWidget(Button114, 4, 1);
     g->addWidget(Button107, 4, 2);
+    g->addWidget(Panel67, 5, 0, 1, 4);
     DBEdit330->hide();
   }
 
@@ -218,7 +237,8 @@ void TForm29::wireLineEntry() {
   auto* filter = new LineEntryFilter(this);
   for (QObject* o : {static_cast<QObject*>(MaskEdit3), static_cast<QObject*>(Button4), static_cast<QObject*>(Button31),
                      static_cast<QObject*>(Edit194), static_cast<QObject*>(Edit264), static_cast<QObject*>(Edit265),
-                     static_cast<QObject*>(Edit286), static_cast<QObject*>(DBGrid17), static_cast<QObject*>(DBGrid2),
+                     static_cast<QObject*>(Edit286), static_cast<QObject*>(Edit372), static_cast<QObject*>(DBGrid17),
+                     static_cast<QObject*>(DBGrid2),
                      static_cast<QObject*>(DBGrid15), static_cast<QObject*>(Edit307), static_cast<QObject*>(Edit310),
                      static_cast<QObject*>(ComboBox8), static_cast<QObject*>(Edit55), static_cast<QObject*>(Edit56)})
     o->installEventFilter(filter);
@@ -246,6 +266,8 @@ void TForm29::wireLineEntry() {
   connect(Button105, &QPushButton::clicked, this, &TForm29::Button105Click);
   connect(Button114, &QPushButton::clicked, this, &TForm29::Button114Click);
   connect(Button107, &QPushButton::clicked, this, &TForm29::Button107Click);
+  connect(Button128, &QPushButton::clicked, this, &TForm29::Button128Click);
+  common::OnEnter(Edit344, [this] { Button128Click(); });
   connect(Button99, &QPushButton::clicked, this, &TForm29::Button99Click);
   connect(ADOQuery68, &db::Dataset::currentChanged, this, &TForm29::DataSource69DataChange);
   connect(DBGrid15, &QAbstractItemView::doubleClicked, this, &TForm29::enterTemplate);
@@ -370,7 +392,7 @@ bool TForm29::lineEntryEvent(QObject* w, QEvent* e) {
     scanBarcode();
     return true;
   }
-  if (w == Edit286 && isEnter(k)) {
+  if ((w == Edit286 || w == Edit372) && isEnter(k)) {
     Button105Click();
     return true;
   }

@@ -179,8 +179,31 @@ void TForm29::Button106Click() {
   DBGrid17->setEnabled(true);
   if (!hasRow(ADOQuery3)) return;
   Panel61->show();
+  Edit344->clear();
+  common::Guarded(this, [this] {
+    const int last = dispensing::LastLineNumber(*conn_, common::Session().userId);
+    Edit343->setText(last > 0 ? QString::number(last) : QString());
+  });
   Edit286->clear();
   Edit286->setFocus();
+}
+
+void TForm29::Button128Click() {
+  if (Edit344->text().trimmed().isEmpty()) return;
+  dispensing::LineMoveResult moved;
+  if (!common::Guarded(this, [&] { moved = dispensing::MoveLastLine(*conn_, common::Session().userId, Edit344->text()); }))
+    return;
+  if (moved.status == dispensing::LineMoveStatus::kBadTarget) {
+    common::ShowMessage(this, dispensing::kBadLineMoveTarget, QStringLiteral("اصلاح"), [this] {
+      Edit344->setFocus();
+      Edit344->selectAll();
+    });
+    return;
+  }
+  Edit344->clear();
+  reopenLines();
+  if (hasRow(ADOQuery24)) ADOQuery24->last();
+  Button107Click();
 }
 
 void TForm29::Button105Click() {

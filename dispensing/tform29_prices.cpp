@@ -4,6 +4,7 @@
 // goes through the price-log service; a typed text that is no price writes nothing.
 #include "common/core/session.h"
 #include "common/message_window.h"
+#include "dispensing/core/dispensing_options.h"
 #include "dispensing/core/line_tools.h"
 #include "dispensing/core/price_changes.h"
 #include "goods/core/price_log.h"
@@ -91,6 +92,9 @@ void TForm29::DBEdit64Exit() {
 
 void TForm29::Button70Click() {
   if (DBEdit269->text().isEmpty()) return;
+  const common::SessionState& session = common::Session();
+  Edit238->setReadOnly(!dispensing::ApprovedPriceTypable(session.options[common::kPriceChangeNeedsManager],
+                                                         session.jobCode, DBEdit2->text().trimmed()));
   Edit238->show();
   Edit238->setFocus();
 }
@@ -105,7 +109,8 @@ void TForm29::showApprovedPriceQuestion() {
 
 void TForm29::approvedPriceAnswered(bool yes) {
   approvedQuestionOpen_ = false;
-  if (yes) {
+  // A price the user may not type is not stored.
+  if (yes && !Edit238->isReadOnly()) {
     if (Edit238->text().isEmpty()) Edit238->setText(QStringLiteral("0"));
     const bool stored = common::Guarded(this, [this] {
       dispensing::StoreApprovedPrice(*conn_, currentCode(DBEdit269), Edit238->text());

@@ -74,6 +74,7 @@ void TForm29::buildPrints() {
   connect(Button40, &QPushButton::clicked, this, [this] { Panel38->showOver(this); });
   connect(Button39, &QPushButton::clicked, this, [this] { Panel38->showOver(this); });
   connect(Panel38->Button136, &QPushButton::clicked, this, &TForm29::Button136Click);
+  Panel38->paymentKindChosen = [this](const QString& letter) { Edit377->setText(letter); };
   connect(Panel38->Button162, &QPushButton::clicked, this, &TForm29::Button162Click);
   Panel38->optionsChanged = [this] {
     const PrintOptions o = Panel38->options();

@@ -99,12 +99,15 @@ void TForm29::wireTotals() {
     else return false;
     return true;
   });
-  connect(CheckBox13, &QCheckBox::clicked, this, [this](bool ticked) {
-    if (!ticked) return;
-    // The fee waived: it becomes the discount.
+  // The fee waived, by the box or a double click on the fee: it becomes the discount.
+  const auto waiveFee = [this] {
     MaskEdit7->setText(MaskEdit12->text());
     MaskEdit7Exit();
+  };
+  connect(CheckBox13, &QCheckBox::clicked, this, [waiveFee](bool ticked) {
+    if (ticked) waiveFee();
   });
+  events->onDoubleClick(MaskEdit12, waiveFee);
   connect(Button6, &QPushButton::clicked, this, &TForm29::Button6Click);
   connect(Button7, &QPushButton::clicked, this, &TForm29::Button7Click);
   connect(Button8, &QPushButton::clicked, this, &TForm29::Button8Click);

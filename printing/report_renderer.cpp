@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -10,7 +11,11 @@
 #include <QTextLayout>
 #include <QTextOption>
 #include <cmath>
+#include <memory>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "common/core/money.h"
 #include "common/screen_conventions.h"
@@ -61,12 +66,64 @@ QString hundredthsText(qint64 h) { return common::Quantity::FromUnits(h * (commo
 struct Fonts {
   QString family;
   QFont make(double pt, bool bold) const {
+    const qint64 key = key_(pt, bold);
+    if (const auto it = made_.constFind(key); it != made_.cend()) return *it;
     QFont f(family);
     f.setPixelSize(qMax(1, qRound(pt * kPt)));
     f.setBold(bold);
     f.setHintingPreference(QFont::PreferNoHinting);
+    made_.insert(key, f);
     return f;
   }
+  // The width of a one-line text: a report repeats its dates, names and figures row after
+  // row, so each is measured once per font.
+  // remember false: a text unlikely to come again (a code, a name in a long list) is
+  // measured without being looked up or kept.  *found tells whether it was known.
+  double advance(const QString& s, double pt, bool bold, bool remember = true, bool* found = nullptr) const {
+    Measured& m = measured_(pt, bold);
+    if (!remember) return m.metrics.horizontalAdvance(s);
+    const auto it = m.widths.find(s);
+    if (found) *found = it != m.widths.end();
+    if (it != m.widths.end()) return it->second;
+    const double w = m.metrics.horizontalAdvance(s);
+    m.widths.emplace(s, w);
+    return w;
+  }
+  double height(double pt) const {
+    if (const auto it = heights_.constFind(key_(pt, false)); it != heights_.cend()) return *it;
+    const double h = QFontMetricsF(make(pt, false)).height();
+    heights_.insert(key_(pt, false), h);
+    return h;
+  }
+
+ private:
+  static qint64 key_(double pt, bool bold) { return qRound64(pt * 1000) * 2 + (bold ? 1 : 0); }
+  // Short texts hash faster this way than with the seeded hash QHash uses.
+  struct TextHash {
+    std::size_t operator()(const QString& s) const noexcept {
+      return std::hash<std::u16string_view>{}(std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()), s.size()));
+    }
+  };
+  struct Measured {
+    explicit Measured(const QFont& f) : metrics(f) {}
+    QFontMetricsF metrics;
+    std::unordered_map<QString, double, TextHash> widths;
+  };
+  // The widths measured in one font; a table's cells keep asking for the same one.
+  Measured& measured_(double pt, bool bold) const {
+    const qint64 key = key_(pt, bold);
+    if (last_ && lastKey_ == key) return *last_;
+    auto it = measured_map_.find(key);
+    if (it == measured_map_.end()) it = measured_map_.emplace(key, std::make_unique<Measured>(make(pt, bold))).first;
+    lastKey_ = key;
+    last_ = it->second.get();
+    return *last_;
+  }
+  mutable QHash<qint64, QFont> made_;
+  mutable std::unordered_map<qint64, std::unique_ptr<Measured>> measured_map_;
+  mutable Measured* last_ = nullptr;
+  mutable qint64 lastKey_ = 0;
+  mutable QHash<qint64, double> heights_;
 };
 
 // The lines a text takes in a width: broken between words, or inside a word longer than
@@ -128,6 +185,8 @@ class Builder {
     columns_ = layout.columns;
     if (columns_.isEmpty() && layout.rows != RowSource::None)
       for (const QString& c : data.columns) columns_.push_back({c, c, c, ValueKind::Text, 10, false});
+    // Each column's place in the data, found once rather than by name for every cell.
+    for (const LayoutColumn& c : columns_) dataColumn_.push_back(data_.columnIndex(c.column));
     cellPt_ = columns_.size() > 12 || roll_ ? 7.0 : 8.5;
   }
 
@@ -170,17 +229,16 @@ class Builder {
     t.align = align;
     t.row = row;
     t.column = column;
-    page().texts.push_back(t);
+    page().texts.push_back(std::move(t));
   }
 
-  double lineHeight(double pt) const { return QFontMetricsF(fonts_.make(pt, false)).height() * 1.35; }
+  double lineHeight(double pt) const { return fonts_.height(pt) * 1.35; }
   // The distance between the lines of a wrapped text, and the room a box keeps around them.
-  double lineStep(double pt) const { return QFontMetricsF(fonts_.make(pt, false)).height(); }
+  double lineStep(double pt) const { return fonts_.height(pt); }
   double linePad(double pt) const { return lineHeight(pt) - lineStep(pt); }
-  double textWidth(const QString& s, double pt, bool bold) const {
-    return QFontMetricsF(fonts_.make(pt, bold)).horizontalAdvance(s);
-  }
-  QStringList wrap(const QString& s, double pt, bool bold, double w) const {
+  double textWidth(const QString& s, double pt, bool bold) const { return fonts_.advance(s, pt, bold); }
+  QStringList wrap(const QString& s, double pt, bool bold, double w, bool remember = true, bool* found = nullptr) const {
+    if (!s.contains(u'\n') && fonts_.advance(s, pt, bold, remember, found) <= w) return {s};  // most values
     return wrapText(s, fonts_.make(pt, bold), w, rtl_ ? Qt::RightToLeft : Qt::LeftToRight);
   }
   // A text box whose value takes the given lines.
@@ -195,6 +253,11 @@ class Builder {
 
   void newPage(bool withColumnHeader) {
     doc_.pages.push_back({});
+    if (doc_.pages.size() > 1) {  // pages of a table take about as many texts as the one before
+      const ReportPage& before = doc_.pages[doc_.pages.size() - 2];
+      page().texts.reserve(before.texts.size() + 1);
+      page().lines.reserve(before.lines.size());
+    }
     y_ = top_;
     if (withColumnHeader) columnHeader();
   }
@@ -240,7 +303,7 @@ class Builder {
       t.lines = lines;
       t.lineStep = step;
     }
-    page().texts.push_back(t);
+    page().texts.push_back(std::move(t));
   }
 
   void placedBarcode(const PlacedField& f, const QRectF& box, const QString& code) {
@@ -255,7 +318,7 @@ class Builder {
       t.role = ReportText::Note;
       t.pointSize = 7;
       t.align = Qt::AlignCenter;
-      page().texts.push_back(t);
+      page().texts.push_back(std::move(t));
       return;
     }
     ReportBarcode b;
@@ -277,7 +340,7 @@ class Builder {
       t.role = ReportText::Note;
       t.pointSize = 8;
       t.align = Qt::AlignCenter;
-      page().texts.push_back(t);
+      page().texts.push_back(std::move(t));
       return;
     }
     // Fitted into the field, keeping the image's proportions; a field without a height
@@ -356,13 +419,17 @@ class Builder {
 
   void columnHeader() {
     const double pt = cellPt_;
-    const QFontMetricsF fm(fonts_.make(pt, true));
-    double h = fm.height() * 1.5;
-    for (int i = 0; i < columns_.size(); ++i) {
-      const QString cap = rtl_ ? columns_[i].captionFa : columns_[i].captionEn;
-      const QRectF b = fm.boundingRect(QRectF(0, 0, colW_[i] - 1 * kMm, 1e6), Qt::TextWordWrap, cap);
-      h = qMax(h, qMin(b.height(), fm.height() * 3) + fm.height() * 0.5);
+    if (columnHeaderHeight_ <= 0) {  // the same on every page: measured once
+      const QFontMetricsF fm(fonts_.make(pt, true));
+      double h = fm.height() * 1.5;
+      for (int i = 0; i < columns_.size(); ++i) {
+        const QString cap = rtl_ ? columns_[i].captionFa : columns_[i].captionEn;
+        const QRectF b = fm.boundingRect(QRectF(0, 0, colW_[i] - 1 * kMm, 1e6), Qt::TextWordWrap, cap);
+        h = qMax(h, qMin(b.height(), fm.height() * 3) + fm.height() * 0.5);
+      }
+      columnHeaderHeight_ = h;
     }
+    const double h = columnHeaderHeight_;
     const QRectF band(left_, y_, width(), h);
     page().shades.push_back(band);
     page().lines.push_back(QLineF(band.topLeft(), band.topRight()));
@@ -378,7 +445,7 @@ class Builder {
       t.bold = true;
       t.align = Qt::AlignCenter;
       t.column = i;
-      page().texts.push_back(t);
+      page().texts.push_back(std::move(t));
     }
     y_ += h;
   }
@@ -395,12 +462,29 @@ class Builder {
   // fit; only a row taller than a page is split, between lines.
   void dataRow(int r) {
     const int n = columns_.size();
+    if (lastCells_.size() != n) lastCells_ = QVector<LastCell>(n);
     QStringList values;
+    values.reserve(n);
     QVector<QStringList> lines(n);
     int tallest = 1;
     for (int i = 0; i < n; ++i) {
-      values << FormatReportValue(data_.value(r, columns_[i].column), columns_[i].kind);
-      lines[i] = wrap(values[i], cellPt_, false, colW_[i] - 1.5 * kMm);
+      const QVariant& v = cell(r, i);
+      LastCell& last = lastCells_[i];
+      if (!last.set || v.typeId() != last.value.typeId() || v.isNull() != last.value.isNull() || v != last.value) {
+        last.value = v;
+        last.set = true;
+        last.text = FormatReportValue(v, columns_[i].kind);
+        // A column whose values seldom come again (codes, names) stops keeping their widths.
+        const bool remember = last.measured < 512 || last.known * 8 >= last.measured;
+        bool found = false;
+        last.lines = wrap(last.text, cellPt_, false, colW_[i] - 1.5 * kMm, remember, &found);
+        if (remember) {
+          ++last.measured;
+          if (found) ++last.known;
+        }
+      }
+      values << last.text;
+      lines[i] = last.lines;
       tallest = qMax(tallest, int(lines[i].size()));
     }
     const double step = lineStep(cellPt_), pad = linePad(cellPt_);
@@ -466,7 +550,7 @@ class Builder {
     for (int i = 0; i < columns_.size(); ++i) {
       const LayoutColumn& c = columns_[i];
       if (!c.total) continue;
-      const QVariant v = data_.value(r, c.column);
+      const QVariant& v = cell(r, i);
       const std::optional<qint64> n = c.kind == ValueKind::Count ? countOf(v) : moneyOf(v);
       if (n) {
         s.values[i] += *n;
@@ -543,7 +627,7 @@ class Builder {
       }
       dataRow(r);
       add(grand, r);
-      add(group, r);
+      if (grouped) add(group, r);
     }
     if (grouped) totalsRow(group, ReportText::Subtotal);
     totalsRow(grand, ReportText::Total);
@@ -569,9 +653,28 @@ class Builder {
   Fonts fonts_;
   ReportDocument doc_;
   QVector<LayoutColumn> columns_;
+  QVector<int> dataColumn_;  // per column: its index in the data, -1 when missing
+  const QVariant& cell(int r, int i) const {
+    static const QVariant kNull;
+    const int c = dataColumn_.value(i, -1);
+    if (r < 0 || r >= data_.rows.size() || c < 0 || c >= data_.rows[r].size()) return kNull;
+    return data_.rows[r][c];
+  }
   QVector<double> colX_, colW_;
   double left_ = 0, right_ = 0, top_ = 0, bottom_ = 0, y_ = 0;
   double bodyTop_ = 0;  // where rows start on a page after the first
+  double columnHeaderHeight_ = 0;  // 0: not measured yet
+  // Per column: the last value laid out, its text and its lines.  A report repeats a
+  // prescription's date and number, a price, a count row after row: those are formatted
+  // and measured once per run of equal values.
+  struct LastCell {
+    QVariant value;
+    bool set = false;
+    QString text;
+    QStringList lines;
+    int measured = 0, known = 0;  // widths asked for and found already known
+  };
+  QVector<LastCell> lastCells_;
   bool roll_ = false;
   double cellPt_ = 8.5;
   QString fallbackTitle_;

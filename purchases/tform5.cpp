@@ -1,5 +1,6 @@
 #include "purchases/tform5.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -435,8 +436,11 @@ void TForm5::buildEntryRow(QWidget* parent) {
       {DBEdit13, QStringLiteral("گروه")},
   };
   auto* goodsLine = new QHBoxLayout();
+  goodsLine->setSpacing(4);  // a nested box takes no spacing from a grid whose two spacings differ
   for (const auto& [e, caption] : goodsRow) {
-    goodsLine->addWidget(new QLabel(caption, Panel3));
+    auto* label = new QLabel(caption, Panel3);
+    label->setObjectName(QStringLiteral("GoodsRowCaption"));
+    goodsLine->addWidget(label);
     goodsLine->addWidget(e, e == DBEdit2 || e == DBEdit12 ? 3 : 1);
   }
   grid->addLayout(goodsLine, 3, 0, 1, col + 1);
@@ -709,10 +713,16 @@ void TForm5::supplierEntered() {
 }
 
 void TForm5::showSupplierList() {
-  DBGrid5->setGeometry(DBGrid1->geometry().isEmpty() ? QRect(10, 60, 400, 240)
-                                                     : QRect(DBGrid1->x(), Panel2->geometry().bottom(), 420, 260));
+  // The list and its navigator lie over the goods search and list, above the line row
+  // and its captions.
+  const int navigatorHeight = DBNavigator2->sizeHint().height();
+  QRect list = DBGrid1->geometry().isEmpty() ? QRect(10, 60, 400, 240)
+                                             : QRect(DBGrid1->x(), Panel2->geometry().bottom(), 420, 260);
+  if (!Panel3->geometry().isEmpty())
+    list.setBottom(std::max(list.top() + fontMetrics().height() * 4, std::min(list.bottom(), Panel3->y() - navigatorHeight - 2)));
+  DBGrid5->setGeometry(list);
   DBNavigator2->setGeometry(DBGrid5->x(), DBGrid5->geometry().bottom() + 1, DBNavigator2->sizeHint().width(),
-                            DBNavigator2->sizeHint().height());
+                            navigatorHeight);
   suppliers_->open();
 }
 
@@ -1223,8 +1233,7 @@ void TForm5::countEdit() {
   if (Edit286->text().trimmed().isEmpty() || ADOQuery3->recNo() < 0) return;
   const std::optional<Quantity> count = ParseCount(Edit286->text());
   if (!count) {
-    common::ShowMessage(this, QString::fromUtf8(common::kUnexpectedFailure), QStringLiteral("ادامه"),
-                        [this] { Edit286->setFocus(); });
+    common::ShowMessage(this, kBadNewCountMessage, QStringLiteral("ادامه"), [this] { Edit286->setFocus(); });
     return;
   }
   const qint64 rid = ADOQuery3->value(QStringLiteral("RID")).toLongLong();

@@ -178,7 +178,8 @@ void TForm19::buildHeader() {
     if (found) field->setText(name);
     field->setFocus();
   });
-  connect(suppliers_, &accounts::SupplierList::escaped, this, [this] { Edit9->setFocus(); });
+  connect(suppliers_, &accounts::SupplierList::escaped, this,
+          [this] { (Edit27->isVisible() ? Edit27 : Edit9)->setFocus(); });
 
   // The reference look-up follows every keystroke; a partly typed date narrows it.
   connect(Edit10, &QLineEdit::textChanged, this, [this] { lookUpReference(false, true); });
@@ -216,9 +217,31 @@ void TForm19::buildHeader() {
     Edit57->setFocus();
   }, [] { return true; });
   // A date is checked when its field is left for another field of the screen (Enter
-  // checks it on its own), and again at registration.
+  // checks it on its own), and again at registration.  On an edited return the supplier
+  // key is open while the supplier is being typed; the supplier left with a name closes
+  // it, left empty goes to it.  A unit price below 1 rial is emptied when left.
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
     if (!now || !isAncestorOf(now) || !isVisible()) return;
+    if (mode_ == Mode::kEdit && now == Edit27) Button22->setEnabled(true);
+    if (mode_ == Mode::kEdit && old == Edit27 && Edit27->isVisible()) {
+      if (Edit27->text().trimmed().isEmpty()) Button22->setFocus();
+      else Button22->setEnabled(false);
+    }
+    if (old == MaskEdit3 && returns::UnitPriceIsEmptied(MaskEdit3->text())) MaskEdit3->clear();
+    // However the count or unit price is left, the line's amount follows them; the amount
+    // left gives the unit price.
+    if (old == MaskEdit2 || old == MaskEdit3) priceFromCountAndPrice();
+    else if (old == Edit19) priceFromAmount();
+    // The grand total follows the amounts however they are left; a percentage left gives
+    // the discount.
+    if (old == MaskEdit5 || old == MaskEdit6) recomputeTotal();
+    else if (old == MaskEdit7) discountEntered();
+    else if (old == MaskEdit1) discountFromPercent();
+    // The archive's sum is read where it is shown: left, it goes with its count.
+    if (old == Edit56) {
+      Edit56->clear();
+      Edit51->clear();
+    }
     for (QLineEdit* field : {MaskEdit4, Edit16}) {
       if (old != field || !field->isVisible() || field->isReadOnly()) continue;
       const QString d = common::LatinDigits(field->text().trimmed());
@@ -226,11 +249,18 @@ void TForm19::buildHeader() {
         showProblem(field == MaskEdit4 ? returns::kBadReferenceDateMessage : returns::kBadDateMessage, field);
     }
   });
+  // Enter in the supplier code belongs to a new return's header: an edited return's
+  // supplier is its own field.
   common::OnEnter(Edit57, [this] {
     (Edit57->text().isEmpty() && Edit9->text().isEmpty() ? static_cast<QWidget*>(Button22) : Edit9)->setFocus();
-  }, [] { return true; });
+  }, [this] { return !Edit26->isVisible(); });
   common::OnEnter(Edit9, [this] { headerConfirmed(); }, [] { return true; });
-  common::OnEnter(Edit27, [this] { focusEntryStart(); }, [] { return true; });
+  // Enter in an edited return's supplier goes on to the scanned code in barcode mode, else
+  // to where lines are entered; other keys type the name.
+  common::OnEnter(Edit27, [this] {
+    if (barcodeMode_) Edit55->setFocus();
+    else focusEntryStart();
+  }, [] { return true; });
   connect(Button22, &QPushButton::clicked, this, [this] { suppliers_->open(); });
   // The supplier key left by Tab or the mouse, with its list not shown, goes on to the
   // supplier's name.
@@ -261,12 +291,15 @@ void TForm19::buildReference() {
   h->addWidget(Button28);
   v->addLayout(h);
   connect(ADOQuery20, &db::Dataset::currentChanged, this, [this] { referenceLineChanged(); });
-  common::OnEnter(DBGrid4, [this] {
+  // Enter or a double click on a line of the reference invoice goes on to its count.
+  auto linePicked = [this] {
     const QModelIndex at = DBGrid4->currentIndex();
     if (at.isValid() && ADOQuery20->isOpen()) ADOQuery20->moveTo(at.row());
     referenceLineChanged();
     MaskEdit2->setFocus();
-  }, [] { return true; });
+  };
+  common::OnEnter(DBGrid4, linePicked, [] { return true; });
+  connect(DBGrid4, &QAbstractItemView::doubleClicked, this, linePicked);
   connect(Button28, &QPushButton::clicked, this, [this] { useReference(false); });
 }
 
@@ -322,11 +355,14 @@ void TForm19::buildSearch() {
                   [] { return true; });
   for (QLineEdit* e : {Edit5, Edit6}) common::OnEnter(e, [this] { Edit3->setFocus(); }, [] { return true; });
   common::OnEnter(Edit3, [this] { Edit4->setFocus(); }, [] { return true; });
-  common::OnEnter(DBGrid1, [this] {
+  // Enter or a double click on a goods item goes on to its count.
+  auto goodsPicked = [this] {
     const QModelIndex at = DBGrid1->currentIndex();
     if (at.isValid() && ADOQuery1->isOpen()) ADOQuery1->moveTo(at.row());
     MaskEdit2->setFocus();
-  }, [] { return true; });
+  };
+  common::OnEnter(DBGrid1, goodsPicked, [] { return true; });
+  connect(DBGrid1, &QAbstractItemView::doubleClicked, this, goodsPicked);
   for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6})
     common::OnEsc(e, [this] { DBGrid1->setFocus(); });
 
@@ -382,6 +418,7 @@ void TForm19::buildLine() {
     if (priceFromCountAndPrice() && !MaskEdit2->text().isEmpty()) next();
   }, [] { return true; });
   common::OnEnter(MaskEdit3, [this, next] {
+    if (returns::UnitPriceIsEmptied(MaskEdit3->text())) MaskEdit3->clear();
     if (priceFromCountAndPrice()) next();
   }, [] { return true; });
   common::OnEnter(Edit19, [this] {
@@ -394,6 +431,8 @@ void TForm19::buildLine() {
     ComboBox1->setEditText(returns::LocationFromTyped(t));
   });
   common::OnEnter(ComboBox1, [this] { addLine(); }, [] { return true; });
+  // The location left by Tab or the mouse goes back to where lines are entered.
+  common::parts::OnLeftByUser(ComboBox1, [this] { focusEntryStart(); });
 }
 
 void TForm19::buildAmounts() {
@@ -427,8 +466,7 @@ void TForm19::buildAmounts() {
   h->addWidget(Memo1, 2);
 
   common::OnEnter(MaskEdit1, [this] {
-    if (!MaskEdit1->text().isEmpty() && !DBEdit9->text().isEmpty())
-      MaskEdit7->setText(AmountText(returns::DiscountFromPercent(Amount(DBEdit9), Amount(MaskEdit1))));
+    discountFromPercent();
     MaskEdit7->setFocus();
   }, [] { return true; });
   common::OnEnter(MaskEdit7, [this] {
@@ -440,6 +478,11 @@ void TForm19::buildAmounts() {
       recomputeTotal();
       Memo1->setFocus();
     }, [] { return true; });
+  // Left by Tab or the mouse, the amounts go on as Enter does (their figures follow on
+  // every leaving, below).
+  common::parts::OnLeftByUser(MaskEdit1, [this] { MaskEdit7->setFocus(); });
+  for (QLineEdit* e : {MaskEdit7, MaskEdit6, MaskEdit5})
+    common::parts::OnLeftByUser(e, [this] { Memo1->setFocus(); });
   common::OnEnter(Memo1, [this] {
     if (Button12->isVisible()) Button12->setFocus();
     else if (Button3->isVisible()) Button3->setFocus();
@@ -505,15 +548,22 @@ void TForm19::buildArchive() {
   Edit14 = Field(Panel8, "Edit14", common::kDocumentFieldColour, common::FieldKind::Persian);
   Edit15 = Field(Panel8, "Edit15", common::kDocumentFieldColour);
   Edit23 = Field(Panel8, "Edit23", common::kDocumentFieldColour);
-  auto* columns = new QHBoxLayout;
-  for (QLineEdit* e : {Edit24, MaskEdit8, MaskEdit9, Edit13, Edit14, Edit15, Edit23}) columns->addWidget(e);
-  v->addLayout(columns);
 
   ADOQuery9 = new db::Dataset(conn_, this);
   ADOQuery9->setObjectName(QStringLiteral("ADOQuery9"));
   ADOQuery9->setKeyTable(QStringLiteral("BA2"), QStringLiteral("NUMFA"));
+  const std::vector<QPushButton*> sortKeys = common::parts::SortKeys(
+      Panel8, {"Button30", "Button31", "Button32", "Button33", "Button34", "Button35", "Button36"}, [this](int i) {
+        sortColumn_ = returns::kSortColumns[i];
+        requery();
+      });
+  std::tie(Button30, Button31, Button32, Button33, Button34, Button35, Button36) =
+      std::tie(sortKeys[0], sortKeys[1], sortKeys[2], sortKeys[3], sortKeys[4], sortKeys[5], sortKeys[6]);
   DBGrid3 = new common::DBGrid(Panel8);
   DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
+  // The columns run left to right, from the total to the return's number, across the list's width.
+  DBGrid3->setLayoutDirection(Qt::LeftToRight);
+  DBGrid3->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   DBGrid3->setDataSource(ADOQuery9, {{"JAMTOT", QStringLiteral("جمع بهاء")},
                                      {"TARIKH", QStringLiteral("تاريخ")},
                                      {"SAAT", QStringLiteral("ساعت")},
@@ -521,6 +571,15 @@ void TForm19::buildArchive() {
                                      {"NUMEFR", QStringLiteral("نام فروشنده")},
                                      {"NUMFAM", QStringLiteral("شماره فاکتور مرجع")},
                                      {"SHOMAR", QStringLiteral("شماره فاكتور")}});
+  // One filter field over each of the list's columns, its "S" beside it.
+  v->addWidget(common::parts::FiltersOverColumns(Panel8, DBGrid3,
+                                                 {{Edit24, Button30},
+                                                  {MaskEdit8, Button31},
+                                                  {MaskEdit9, Button32},
+                                                  {Edit13, Button33},
+                                                  {Edit14, Button34},
+                                                  {Edit15, Button35},
+                                                  {Edit23, Button36}}));
   v->addWidget(DBGrid3, 1);
   connect(ADOQuery9, &db::Dataset::currentChanged, this, [this] { archiveButtonsEnabled(); });
   connect(ADOQuery9, &db::Dataset::rowsReset, this, [this] { archiveButtonsEnabled(); });
@@ -538,9 +597,14 @@ void TForm19::buildArchive() {
   keys.layout->addWidget(Button19);
   v->addLayout(keys.layout);
 
+  // A filter change lists the returns anew, in date and time order.
+  auto filterChanged = [this] {
+    sortColumn_.clear();
+    requery();
+  };
   for (QLineEdit* e : {Edit24, MaskEdit8, MaskEdit9, Edit13, Edit14, Edit15, Edit23, MaskEdit37, MaskEdit38})
-    connect(e, &QLineEdit::textChanged, this, [this] { requery(); });
-  connect(ComboBox10, &QComboBox::currentTextChanged, this, [this] { requery(); });
+    connect(e, &QLineEdit::textChanged, this, filterChanged);
+  connect(ComboBox10, &QComboBox::currentTextChanged, this, filterChanged);
   common::parts::ChainFilterFields(
       {Edit23, Edit15, Edit14, Edit13, MaskEdit9, MaskEdit8, Edit24, MaskEdit37, MaskEdit38, ComboBox10}, Edit15,
       Button10);
@@ -600,6 +664,9 @@ void TForm19::buildOverlays() {
 }
 
 void TForm19::wireKeys() {
+  // Esc in the optional code leaves the search row for the last shown of the line and
+  // document keys.
+  common::parts::EscToLastShown(Edit7, {Button6, Button2, Button3, Button12});
   keys_ = new common::FunctionKeys(this);
   keys_->bindAction(Qt::Key_F1, [this] {
     if (Panel8->isVisible() || Panel15->isVisible()) return;
@@ -943,6 +1010,12 @@ void TForm19::recomputeTotal() {
   Edit17->setText(total && !DBEdit9->text().isEmpty() ? QString::number(*total) : QString());
 }
 
+// A percentage of the goods total into the discount, when both are given.
+void TForm19::discountFromPercent() {
+  if (!MaskEdit1->text().isEmpty() && !DBEdit9->text().isEmpty())
+    MaskEdit7->setText(AmountText(returns::DiscountFromPercent(Amount(DBEdit9), Amount(MaskEdit1))));
+}
+
 // A discount above the goods total is emptied.
 bool TForm19::discountEntered() {
   if (Amount(MaskEdit7) > Amount(DBEdit9)) {
@@ -1133,8 +1206,7 @@ void TForm19::Button9Click() {
         {Edit24, MaskEdit8, MaskEdit9, Edit13, Edit14, Edit15, Edit23, MaskEdit37, MaskEdit38, ComboBox10});
     setMode(Mode::kArchive);
     placeOverlays();
-    requery();
-    ADOQuery9->last();
+    listAfresh();
     Edit15->setFocus();
   };
   // A return being entered is not thrown away without a question.
@@ -1159,12 +1231,19 @@ void TForm19::requery() {
   f.toDate = MaskEdit38->text();
   f.editMark = ComboBox10->currentText();
   common::Guarded(this, [&] {
-    const returns::ArchiveStatement st = returns::ArchiveQuery(f);
+    const returns::ArchiveStatement st = returns::ArchiveQuery(f, sortColumn_);
     common::parts::OpenList(ADOQuery9, st.sql, st.values);
     Edit51->setText(QString::number(ADOQuery9->recordCount()));
   });
   Edit56->clear();
   archiveButtonsEnabled();
+}
+
+// The whole list as the archive opens it: date and time order, the newest return current.
+void TForm19::listAfresh() {
+  sortColumn_.clear();
+  requery();
+  ADOQuery9->last();
 }
 
 std::optional<returns::ReturnRow> TForm19::currentReturn() {
@@ -1263,8 +1342,7 @@ void TForm19::Button14Click() {
   setMode(Mode::kArchive);
   Panel2->setEnabled(true);
   placeOverlays();
-  requery();
-  ADOQuery9->last();
+  listAfresh();
   Edit15->setFocus();
 }
 
@@ -1328,8 +1406,7 @@ void TForm19::Button11Click() {
               *conn_, ref, {op(), QTime::currentTime().toString("hh:mm:ss"), common::Session().today});
           notice = r.done() ? r.notice : r.message;
         });
-        requery();
-        ADOQuery9->last();
+        listAfresh();
         Edit15->setFocus();
         if (!notice.isEmpty()) common::ShowMessage(this, notice);
       },

@@ -149,6 +149,15 @@ class TForm19 : public QWidget {
   QLineEdit* Edit51;      // returns listed
   QLineEdit* Edit56;      // sum of their totals
   QLineEdit* Edit28;      // the chart's year
+  // "S": the list sorted by the column below each (total, date, time, operator, supplier,
+  // reference, number) until it is next queried.
+  QPushButton* Button30;
+  QPushButton* Button31;
+  QPushButton* Button32;
+  QPushButton* Button33;
+  QPushButton* Button34;
+  QPushButton* Button35;
+  QPushButton* Button36;
   db::Dataset* ADOQuery9;
   common::DBGrid* DBGrid3;
   QPushButton* Button10;  // "F9 بازگشت"
@@ -219,6 +228,7 @@ class TForm19 : public QWidget {
   bool priceLine(QLineEdit* given);
   void recomputeTotal();
   bool discountEntered();
+  void discountFromPercent();
   void addLine();
   std::optional<returns::ReturnHeader> screenHeader(bool edited);
   void showProblem(const QString& message, QWidget* back);
@@ -243,6 +253,7 @@ class TForm19 : public QWidget {
   void Button23Click();
   void Button18Click();
   void requery();
+  void listAfresh();
   void archiveButtonsEnabled();
   std::optional<returns::ReturnRow> currentReturn();
   void printInvoice(const QVariantMap& header);
@@ -252,6 +263,7 @@ class TForm19 : public QWidget {
   printing::ReportViewer* viewer_ = nullptr;
   accounts::SupplierList* suppliers_ = nullptr;
   Mode mode_ = Mode::kEntry;
+  QString sortColumn_;  // the archive list's "S" column; empty: date and time
   bool deleting_ = false;       // line-deletion mode
   bool barcodeMode_ = false;
   bool referenceMode_ = true;   // lines come from the reference invoice

@@ -9,6 +9,7 @@
 
 #include "common/core/session.h"
 #include "common/message_window.h"
+#include "common/navigator_bar.h"
 #include "common/screen_conventions.h"
 #include "db/connection.h"
 #include "db/dataset.h"
@@ -122,29 +123,20 @@ void CashBookPanel::buildList() {
   DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   common::InstallField(DBGrid1, common::FieldKind::Persian);
 
-  DBNavigator1 = new QFrame(this);
-  DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-  auto* nav = new QHBoxLayout(DBNavigator1);
-  nav->setContentsMargins(0, 0, 0, 0);
-  const std::pair<const char*, std::function<void()>> moves[] = {
-      {"|<", [this] { ADOQuery3->isOpen() && ADOQuery3->first(); }},
-      {"<", [this] { ADOQuery3->isOpen() && ADOQuery3->prior(); }},
-      {">", [this] { ADOQuery3->isOpen() && ADOQuery3->next(); }},
-      {">|", [this] { ADOQuery3->isOpen() && ADOQuery3->last(); }},
-      // A new entry is typed in the entry row and stored by its checks.
-      {"+", [this] {
-         Button9Click();
-         MaskEdit7->setFocus();
-       }},
-      {"-", [this] { deleteEntry(); }},
-      {"✓", [this] { Button21Click(); }},
-      {"✗", [this] { Button9Click(); }}};
-  for (const auto& [caption, action] : moves) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), DBNavigator1);
-    b->setFocusPolicy(Qt::NoFocus);
-    connect(b, &QPushButton::clicked, this, action);
-    nav->addWidget(b);
-  }
+  std::vector<common::NavigatorButton> nav = common::MoveButtons(this, QStringLiteral("Nav"), ADOQuery3);
+  // A new entry is typed in the entry row and stored by its checks.
+  const std::vector<common::NavigatorButton> edits = common::EditButtons(
+      QStringLiteral("Nav"), {.insert = {[this] {
+                                           Button9Click();
+                                           MaskEdit7->setFocus();
+                                         },
+                                         {}},
+                              .remove = {[this] { deleteEntry(); }, {}},
+                              .post = {[this] { Button21Click(); }, {}},
+                              .cancel = {[this] { Button9Click(); }, {}}});
+  nav.insert(nav.end(), edits.begin(), edits.end());
+  nav.back().caption = QStringLiteral("\u2717");  // the entry row's cancel, a cross
+  DBNavigator1 = common::NavigatorBar(this, "DBNavigator1", nav);
 
   auto* v = new QVBoxLayout(this);
   v->addWidget(Panel10);
@@ -207,39 +199,30 @@ void CashBookPanel::buildTitles() {
     const till::CashTitle seen{t.key, read("GROH1"), read("GROH2"), read("GROH3"), read("COD"), read("ONVAN")};
     return till::SaveCashTitle(*conn_, t, added ? nullptr : &seen);
   });
-  DBNavigator3 = new QFrame(Panel11);
-  DBNavigator3->setObjectName(QStringLiteral("DBNavigator3"));
-  auto* nav = new QHBoxLayout(DBNavigator3);
-  nav->setContentsMargins(0, 0, 0, 0);
-  const std::pair<const char*, std::function<void()>> actions[] = {
-      {"|<", [this] { ADOQuery5->isOpen() && ADOQuery5->first(); }},
-      {"<", [this] { ADOQuery5->isOpen() && ADOQuery5->prior(); }},
-      {">", [this] { ADOQuery5->isOpen() && ADOQuery5->next(); }},
-      {">|", [this] { ADOQuery5->isOpen() && ADOQuery5->last(); }},
-      {"+", [this] {
-         common::Guarded(this, [&] { ADOQuery5->append(); });
-         DBGrid4->setFocus();
-       }},
-      {"-", [this] { deleteTitle(); }},
-      {"^", [this] {
-         common::Guarded(this, [&] { if (ADOQuery5->recNo() >= 0) ADOQuery5->edit(); });
-         DBGrid4->setFocus();
-       }},
-      {"\u2713", [this] { postTitle(); }},
-      {"x", [this] { ADOQuery5->cancel(); }},
-      {"\u21bb", [this] { loadTitles(currentKey(ADOQuery5)); }},
-      {"انتخاب", [this] { takeTitle(); }},
-      {"بستن", [this] {
-         ADOQuery5->cancel();
-         Panel11->hide();
-         Button19->setFocus();
-       }}};
-  for (const auto& [caption, action] : actions) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), DBNavigator3);
-    b->setFocusPolicy(Qt::NoFocus);
-    connect(b, &QPushButton::clicked, this, action);
-    nav->addWidget(b);
-  }
+  std::vector<common::NavigatorButton> titles = common::MoveButtons(this, QStringLiteral("TitleNav"), ADOQuery5);
+  const std::vector<common::NavigatorButton> edits = common::EditButtons(
+      QStringLiteral("TitleNav"), {.insert = {[this] {
+                                                common::Guarded(this, [&] { ADOQuery5->append(); });
+                                                DBGrid4->setFocus();
+                                              },
+                                              {}},
+                                   .remove = {[this] { deleteTitle(); }, {}},
+                                   .edit = {[this] {
+                                              common::Guarded(this, [&] { if (ADOQuery5->recNo() >= 0) ADOQuery5->edit(); });
+                                              DBGrid4->setFocus();
+                                            },
+                                            {}},
+                                   .post = {[this] { postTitle(); }, {}},
+                                   .cancel = {[this] { ADOQuery5->cancel(); }, {}},
+                                   .refresh = {[this] { loadTitles(currentKey(ADOQuery5)); }, {}}});
+  titles.insert(titles.end(), edits.begin(), edits.end());
+  titles.push_back({QStringLiteral("TitleNavTake"), QStringLiteral("انتخاب"), {}, [this] { takeTitle(); }});
+  titles.push_back({QStringLiteral("TitleNavClose"), QStringLiteral("بستن"), {}, [this] {
+                      ADOQuery5->cancel();
+                      Panel11->hide();
+                      Button19->setFocus();
+                    }});
+  DBNavigator3 = common::NavigatorBar(Panel11, "DBNavigator3", titles);
   auto* v = new QVBoxLayout(Panel11);
   v->addWidget(DBGrid4, 1);
   v->addWidget(DBNavigator3);

@@ -295,8 +295,7 @@ void TForm142::chooseBank(int bank) {
 void TForm142::accessChanged() {
   const QString code = accessCode ? accessCode() : QString();
   const bool shown = Panel5->isVisible();
-  // Typed on a Persian keyboard, the code's digits are Persian.
-  Panel5->setVisible(common::Session().isManager() && !code.isEmpty() && common::LatinDigits(Edit3->text()) == code);
+  Panel5->setVisible(common::Session().isManager() && common::CodeMatches(code, Edit3->text()));
   if (Panel5->isVisible()) {
     showCompanies(companiesAll_ = false);
     showTerminals(terminalsAll_ = false);

@@ -6,6 +6,7 @@
 
 #include "common/core/session.h"
 #include "common/message_window.h"
+#include "common/navigator_bar.h"
 #include "common/screen_conventions.h"
 #include "db/dataset.h"
 #include "printing/printing_windows.h"
@@ -109,21 +110,7 @@ TillReportPanel::TillReportPanel(db::Connection* conn, QWidget* parent) : QFrame
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);
   }
-  DBNavigator2 = new QFrame(this);
-  DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
-  auto* nav = new QHBoxLayout(DBNavigator2);
-  nav->setContentsMargins(0, 0, 0, 0);
-  const std::pair<const char*, std::function<void()>> moves[] = {
-      {"|<", [this] { users->isOpen() && users->first(); }},
-      {"<", [this] { users->isOpen() && users->prior(); }},
-      {">", [this] { users->isOpen() && users->next(); }},
-      {">|", [this] { users->isOpen() && users->last(); }}};
-  for (const auto& [caption, action] : moves) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), DBNavigator2);
-    b->setFocusPolicy(Qt::NoFocus);
-    connect(b, &QPushButton::clicked, this, action);
-    nav->addWidget(b);
-  }
+  DBNavigator2 = common::NavigatorBar(this, "DBNavigator2", common::MoveButtons(this, QStringLiteral("Nav"), users));
   DBEdit21 = Field(this, "DBEdit21", true);
   Button17 = new QPushButton(QStringLiteral("گزارش دريافت"), this);
   Button17->setObjectName(QStringLiteral("Button17"));

@@ -263,13 +263,6 @@ void TForm15::buildSearch(QWidget* parent) {
     else if (now != Edit7) expandList(false);
   });
   connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { MaskEdit2->setFocus(); });
-  // Esc in the optional code leaves the search row for the buttons.
-  common::OnEsc(Edit7, [this] {
-    QPushButton* to = nullptr;
-    for (QPushButton* b : {Button6, Button2, Button3, Button12})
-      if (b->isVisible()) to = b;
-    if (to) to->setFocus();
-  });
 
   connect(Button24, &QPushButton::clicked, this, [this] {
     barcodeMode_ = true;
@@ -438,25 +431,13 @@ void TForm15::buildArchive() {
   filters->addWidget(Label(Panel8, QStringLiteral(":کدکامپيوتر")));
   filters->addWidget(DBEdit75);
   v->addLayout(filters);
-  auto* columns = new QHBoxLayout;
-  Button29 = Button(Panel8, "Button29", QStringLiteral("S"));
-  Button25 = Button(Panel8, "Button25", QStringLiteral("S"));
-  Button26 = Button(Panel8, "Button26", QStringLiteral("S"));
-  Button27 = Button(Panel8, "Button27", QStringLiteral("S"));
-  Button28 = Button(Panel8, "Button28", QStringLiteral("S"));
   using transfers::ArchiveOrder;
-  const std::tuple<QLineEdit*, QPushButton*, ArchiveOrder> sorted[] = {
-      {MaskEdit8, Button29, ArchiveOrder::kDate},         {MaskEdit9, Button25, ArchiveOrder::kTime},
-      {Edit13, Button26, ArchiveOrder::kRegisteredBy},    {Edit15, Button27, ArchiveOrder::kManualNumber},
-      {Edit23, Button28, ArchiveOrder::kNumber}};
-  for (const auto& [field, sort, order] : sorted) {
-    sort->setFocusPolicy(Qt::NoFocus);
-    sort->setFixedWidth(sort->fontMetrics().horizontalAdvance(QStringLiteral("SS")) * 2);
-    columns->addWidget(sort);
-    columns->addWidget(field, 1);
-    connect(sort, &QPushButton::clicked, this, [this, order] { sortArchive(order); });
-  }
-  v->addLayout(columns);
+  static constexpr ArchiveOrder kSorted[] = {ArchiveOrder::kDate, ArchiveOrder::kTime, ArchiveOrder::kRegisteredBy,
+                                             ArchiveOrder::kManualNumber, ArchiveOrder::kNumber};
+  const std::vector<QPushButton*> sortKeys = common::parts::SortKeys(
+      Panel8, {"Button29", "Button25", "Button26", "Button27", "Button28"}, [this](int i) { sortArchive(kSorted[i]); });
+  std::tie(Button29, Button25, Button26, Button27, Button28) =
+      std::tie(sortKeys[0], sortKeys[1], sortKeys[2], sortKeys[3], sortKeys[4]);
 
   ADOQuery9 = new db::Dataset(conn_, this);
   ADOQuery9->setObjectName(QStringLiteral("ADOQuery9"));
@@ -464,11 +445,21 @@ void TForm15::buildArchive() {
   ADOQuery9->setKeyTable(QStringLiteral("M2"), QStringLiteral("NUMFA"));
   DBGrid3 = new common::DBGrid(Panel8);
   DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
+  // The columns run left to right, from the date to the computer number, across the list's width.
+  DBGrid3->setLayoutDirection(Qt::LeftToRight);
+  DBGrid3->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   DBGrid3->setDataSource(ADOQuery9, {{"TARIKH", QStringLiteral("تاريخ")},
                                      {"SAAT", QStringLiteral("ساعت")},
                                      {"NUMEOP", QStringLiteral("نام اپراتور")},
                                      {"NUMFAM", QStringLiteral("شماره برگ انتقال كالادستي")},
                                      {"SHOMAR", QStringLiteral("شماره برگ انتقال كالاكامپيوتر")}});
+  // One filter field over each of the list's columns, its "S" beside it.
+  v->addWidget(common::parts::FiltersOverColumns(Panel8, DBGrid3,
+                                                 {{MaskEdit8, Button29},
+                                                  {MaskEdit9, Button25},
+                                                  {Edit13, Button26},
+                                                  {Edit15, Button27},
+                                                  {Edit23, Button28}}));
   v->addWidget(DBGrid3, 1);
   connect(ADOQuery9, &db::Dataset::currentChanged, this, [this] { archiveButtonsEnabled(); });
   connect(ADOQuery9, &db::Dataset::rowsReset, this, [this] { archiveButtonsEnabled(); });
@@ -521,6 +512,9 @@ void TForm15::buildLanguagePanels() {
 }
 
 void TForm15::wireKeys() {
+  // Esc in the optional code leaves the search row for the last shown of the line and
+  // document keys.
+  common::parts::EscToLastShown(Edit7, {Button6, Button2, Button3, Button12});
   keys_ = new common::FunctionKeys(this);
   keys_->bindAction(Qt::Key_F1, [this] {
     if (Button7->isVisible()) Button7Click();

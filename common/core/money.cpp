@@ -384,4 +384,8 @@ QString LatinDigits(QStringView text) {
   return out;
 }
 
+bool CodeMatches(QStringView expected, QStringView typed) {
+  return !expected.isEmpty() && !typed.isEmpty() && LatinDigits(expected) == LatinDigits(typed);
+}
+
 }  // namespace common

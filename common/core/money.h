@@ -188,4 +188,10 @@ QString FormatRials(Rials amount);
 // everything else as it stands.  For codes and dates typed on a Persian keyboard.
 QString LatinDigits(QStringView text);
 
+// Whether a typed code is the expected one (an access or service code): equal once the
+// digits of both are made Latin, so that "۱۲۳۴" typed on a Persian keyboard is "1234".
+// Letters stay as they are, case included.  An empty expected code opens nothing, and an
+// empty text is never a code.
+bool CodeMatches(QStringView expected, QStringView typed);
+
 }  // namespace common

@@ -42,11 +42,20 @@ QFrame* Strip(QWidget* parent, const char* name) {
 }
 
 // A caption and its field, one above the other.
-void Labelled(QFrame* strip, const QString& caption, QWidget* field, int stretch = 1) {
+void Labelled(QFrame* strip, const QString& caption, QWidget* field, int stretch = 1, QPushButton* sort = nullptr) {
   auto* v = new QVBoxLayout;
   v->setSpacing(1);
   auto* l = new QLabel(caption, strip);
-  v->addWidget(l);
+  if (sort) {
+    // The column's sort button "S" beside its caption.
+    auto* h = new QHBoxLayout;
+    h->setSpacing(2);
+    h->addWidget(sort);
+    h->addWidget(l, 1);
+    v->addLayout(h);
+  } else {
+    v->addWidget(l);
+  }
   v->addWidget(field);
   if (stretch > 10) {
     // Widths in proportion (the columns' widths), whatever the texts' own widths.
@@ -168,14 +177,29 @@ void ArchivePanel::build() {
   CheckBox35->installEventFilter(this);
   // Each over its column of the list, which starts at the right with the total; the
   // stretches follow the columns' widths.
-  Labelled(Panel32, QStringLiteral("جمع مبلغ کل"), MaskEdit40, 137);
-  Labelled(Panel32, QStringLiteral("قابل پرداخت"), MaskEdit9, 142);
+  // Each column's "S" sorts the list by it.
+  const auto sortButton = [this](const char* name, const char* column) {
+    QPushButton* b = Button(Panel32, name, QStringLiteral("S"));
+    b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("SS")) + 8);
+    b->setFocusPolicy(Qt::NoFocus);
+    connect(b, &QPushButton::clicked, this, [this, column] { sortBy(QLatin1String(column)); });
+    return b;
+  };
+  Button53 = sortButton("Button53", "JAMTOT");
+  Button54 = sortButton("Button54", "GHABEL");
+  Button55 = sortButton("Button55", "TARIKS");
+  Button56 = sortButton("Button56", "SAATSA");
+  Button61 = sortButton("Button61", "NUMEOP");
+  Button64 = sortButton("Button64", "SHOMAR");
+  Button69 = sortButton("Button69", "NOEFRO");
+  Labelled(Panel32, QStringLiteral("جمع مبلغ کل"), MaskEdit40, 137, Button53);
+  Labelled(Panel32, QStringLiteral("قابل پرداخت"), MaskEdit9, 142, Button54);
   static_cast<QHBoxLayout*>(Panel32->layout())->addWidget(CheckBox35);
-  Labelled(Panel32, QStringLiteral("تاريخ"), MaskEdit41, 102);
-  Labelled(Panel32, QStringLiteral("ساعت"), Edit13, 108);
-  Labelled(Panel32, QStringLiteral("نام اپراتور"), Edit14, 138);
-  Labelled(Panel32, QStringLiteral("شماره نسخه"), MaskEdit8, 124);
-  Labelled(Panel32, QStringLiteral("نوع فروش"), Edit15, 166);
+  Labelled(Panel32, QStringLiteral("تاريخ"), MaskEdit41, 102, Button55);
+  Labelled(Panel32, QStringLiteral("ساعت"), Edit13, 108, Button56);
+  Labelled(Panel32, QStringLiteral("نام اپراتور"), Edit14, 138, Button61);
+  Labelled(Panel32, QStringLiteral("شماره نسخه"), MaskEdit8, 124, Button64);
+  Labelled(Panel32, QStringLiteral("نوع فروش"), Edit15, 166, Button69);
   Labelled(Panel32, QStringLiteral(" "), Edit374, 20);
   root->addWidget(Panel32);
 
@@ -233,8 +257,6 @@ void ArchivePanel::build() {
   Button19 = Button(this, "Button19", QStringLiteral("F10 :نمودارسال"));
   Button33 = Button(this, "Button33", QStringLiteral("F2 گزارش"));
   Button50 = Button(this, "Button50", QStringLiteral("خارج از تعهدوتعهدات"));
-  // The chart and the reports are not part of the program yet.
-  for (QPushButton* b : {Button19, Button33}) b->setEnabled(false);
   DBEdit75->setFixedWidth(DBEdit75->fontMetrics().horizontalAdvance(QStringLiteral("9999999999")));
   Edit23->setMaximumWidth(Edit23->fontMetrics().horizontalAdvance(QStringLiteral("9999999")) + 12);
   for (QWidget* w : {static_cast<QWidget*>(DBEdit75), static_cast<QWidget*>(Button10),
@@ -394,6 +416,13 @@ void ArchivePanel::runFilter(ArchiveTrigger trigger) {
   const ArchiveConditions c = BuildArchiveConditions(conn_->dialect(), f, trigger);
   list(c, false);
   if (!c.message.isEmpty()) common::ShowMessage(this, c.message);
+}
+
+void ArchivePanel::sortBy(const QString& column) {
+  if (!ADOQuery9->isOpen()) return;
+  ArchiveConditions c = shown_;
+  c.orderBy = column;
+  list(c, false);
 }
 
 int ArchivePanel::list(const ArchiveConditions& c, bool toLast) {

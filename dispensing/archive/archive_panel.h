@@ -48,12 +48,15 @@ class ArchivePanel : public QFrame {
   QPushButton* Button15;   // "F7 ويرايش نسخه"
   QPushButton* Button11;   // "F3 حذف نسخه"
   QPushButton* Button18;   // "سي دي بيمه"
-  QPushButton* Button19;   // "F10 :نمودارسال" (not yet available)
-  QPushButton* Button33;   // "F2 گزارش" (not yet available)
+  QPushButton* Button19;   // "F10 :نمودارسال": the yearly chart
+  QPushButton* Button33;   // "F2 گزارش": the report panel
   QPushButton* Button50;   // "خارج از تعهدوتعهدات"
   QPushButton* Button32;   // "F11 جمع قابل پرداخت"
   QPushButton* Button44;   // "F6 تاريخ ويرايش"
   QPushButton* Button125;  // "جستجوي کالا": the sales card (enabled by the screen)
+  // "S" over the columns: the list sorted by total, payable, date, time, operator,
+  // number, sale type.
+  QPushButton *Button53, *Button54, *Button55, *Button56, *Button61, *Button64, *Button69;
 
   // Lists.  Each returns the number of rows listed; an empty list closes the dataset.
   int listDay(const QString& date);                   // every operator's, oldest first, on the latest
@@ -63,6 +66,8 @@ class ArchivePanel : public QFrame {
   void runFilter(dispensing::archive::ArchiveTrigger trigger);
   dispensing::archive::ArchiveFilter filter() const;
   void clearFilter();
+  // The same list again, in ascending order of one of its columns.
+  void sortBy(const QString& column);
   // Enables the buttons by the session's job code and option.
   void applyRights();
 

@@ -290,7 +290,7 @@ void CoverageListsPanel::build() {
   connect(Button68, &QPushButton::clicked, this, &CoverageListsPanel::Button68Click);
   connect(Button158, &QPushButton::clicked, this, &CoverageListsPanel::Button158Click);
   connect(Edit384, &QLineEdit::textChanged, this, [this](const QString& t) {
-    Button158->setVisible(t == QLatin1String("7429") && common::Session().isManager());
+    Button158->setVisible(common::CodeMatches(u"7429", t) && common::Session().isManager());
   });
 }
 

@@ -1,6 +1,7 @@
 #include "dispensing/claims/insurance_report_panel.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -454,9 +455,23 @@ void InsuranceReportPanel::Button129Click() {
   for (const MonthlyListColumn& c : columns)
     book.columns.push_back({c.caption, c.number ? printing::WorkbookColumn::Integer : printing::WorkbookColumn::Text});
   book.rows = rows;
-  QString error;
-  if (!printing::WriteWorkbook(book, printing::WorkbookPath(folder, kMonthlyListWorkbook), &error))
-    common::ShowMessage(this, error);
+  const QString path = printing::WorkbookPath(folder, kMonthlyListWorkbook);
+  const auto write = [this, book, path] {
+    QString error;
+    if (!printing::WriteWorkbook(book, path, &error))
+      common::ShowMessage(this, QStringLiteral("فايل نوشته نشد: %1").arg(error));
+  };
+  if (!QFileInfo::exists(path)) {
+    write();
+    return;
+  }
+  // Last month's list may still be waiting to be sent: replaced only when the user says so.
+  auto* ask = new common::MessageWindow(QStringLiteral("فايل «%1» از قبل هست؛ جايگزين شود؟").arg(path),
+                                        QStringLiteral("بله"), QStringLiteral("خير"));
+  ask->setObjectName(QStringLiteral("ReplaceMonthlyList"));
+  ask->setAttribute(Qt::WA_DeleteOnClose);
+  ask->onFirst(write);
+  ask->showFor(this);
 }
 
 void InsuranceReportPanel::Button137Click() {

@@ -6,10 +6,12 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "common/core/session.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "db/connection.h"
 #include "dispensing/claims/core/contracts.h"
+#include "goods/core/stock_correction.h"
 
 using namespace dispensing::claims;
 
@@ -187,11 +189,8 @@ void SaleTypesPanel::build() {
 
   // The access code, read afresh at every change (another workstation may have changed it).
   connect(Edit53, &QLineEdit::textChanged, this, [this](const QString& typed) {
-    QString code;
-    common::Guarded(this, [&] {
-      code = conn_->scalar(QStringLiteral("SELECT \"DASTRE\" FROM \"ADASTR\" ORDER BY \"RID\" LIMIT 1")).toString();
-    });
-    const bool unlocked = AccessCodeUnlocks(code, typed);
+    bool unlocked = false;
+    common::Guarded(this, [&] { unlocked = goods::AccessCodeMatches(*conn_, typed); });
     if (editing_ < 0)
       for (QPushButton* b : {Button28, Button25, Button51}) b->setEnabled(unlocked);
   });
@@ -209,6 +208,7 @@ void SaleTypesPanel::build() {
   connect(Button24, &QPushButton::clicked, this, &SaleTypesPanel::Button24Click);
   connect(Button28, &QPushButton::clicked, this, &SaleTypesPanel::Button28Click);
   connect(Button51, &QPushButton::clicked, this, &SaleTypesPanel::Button51Click);
+  common::OnEsc(DBGrid5, [this] { toggleStar(); });
   connect(Button52, &QPushButton::clicked, this, &SaleTypesPanel::Button52Click);
 }
 
@@ -335,6 +335,23 @@ void SaleTypesPanel::Button24Click() {
                       QStringLiteral("ادامه"), [this] { Edit50->setFocus(); });
 }
 
+namespace {
+// The current row of the list as a draft: what a correction starts from, and what it
+// compares with to tell a change made elsewhere meanwhile.
+ContractDraft RowDraft(const db::Dataset& row) {
+  ContractDraft d;
+  d.name = row.text(QStringLiteral("NOF"));
+  d.organisationPercent = row.text(QStringLiteral("S"));
+  d.pharmacyCode = row.text(QStringLiteral("CODB"));
+  d.reportFamily = row.text(QStringLiteral("NUMEB"));
+  d.insurerCode = row.text(QStringLiteral("CODBET"));
+  d.feePayer = row.text(QStringLiteral("PRDAHK"));
+  const char* ceilingColumns[] = {"MRDP", "MRPMM", "MRPOMO", "MRPMTK"};
+  for (int i = 0; i < 4; ++i) d.ceilings[i] = row.text(QLatin1String(ceilingColumns[i]));
+  return d;
+}
+}  // namespace
+
 void SaleTypesPanel::Button51Click() {
   if (!ADOQuery14->isOpen() || ADOQuery14->recNo() < 0) return;
   const QVariant quick = ADOQuery14->value(QStringLiteral("CODAKH"));
@@ -345,14 +362,8 @@ void SaleTypesPanel::Button51Click() {
   editing_ = ADOQuery14->value(QStringLiteral("COD")).toLongLong();
   editingName_ = ADOQuery14->text(QStringLiteral("NOF"));
   // The row as shown now: a change made meanwhile on another workstation is refused.
-  editingLoaded_ = ContractDraft{};
-  editingLoaded_.organisationPercent = ADOQuery14->text(QStringLiteral("S"));
-  editingLoaded_.pharmacyCode = ADOQuery14->text(QStringLiteral("CODB"));
-  editingLoaded_.reportFamily = ADOQuery14->text(QStringLiteral("NUMEB"));
-  editingLoaded_.insurerCode = ADOQuery14->text(QStringLiteral("CODBET"));
-  editingLoaded_.feePayer = ADOQuery14->text(QStringLiteral("PRDAHK"));
-  const char* ceilingColumns[] = {"MRDP", "MRPMM", "MRPOMO", "MRPMTK"};
-  for (int i = 0; i < 4; ++i) editingLoaded_.ceilings[i] = ADOQuery14->text(QLatin1String(ceilingColumns[i]));
+  editingLoaded_ = RowDraft(*ADOQuery14);
+  editingLoaded_.name.clear();
   // The twins show the row; the name may be typed (the rules of a rename are checked
   // when the correction is stored).
   showTwins(true);
@@ -361,6 +372,26 @@ void SaleTypesPanel::Button51Click() {
   for (QPushButton* b : {Button24, Button25, Button27, Button28, Button51}) b->setEnabled(false);
   Button52->setEnabled(true);
   DBEdit262->setFocus();
+}
+
+void SaleTypesPanel::toggleStar() {
+  // Management only, with the access code typed (the correction unlocked), and not
+  // while a correction is under way.
+  if (!common::Session().isManager() || !Button51->isEnabled() || editing_ >= 0) return;
+  if (!ADOQuery14->isOpen() || ADOQuery14->recNo() < 0) return;
+  const qint64 key = ADOQuery14->value(QStringLiteral("COD")).toLongLong();
+  const QString name = ADOQuery14->text(QStringLiteral("NOF"));
+  ContractDraft loaded = RowDraft(*ADOQuery14);
+  loaded.name.clear();
+  ContractDraft starred = RowDraft(*ADOQuery14);
+  starred.name = StarredTwin(name);
+  ContractOutcome o;
+  if (!common::Guarded(this, [&] { o = EditContract(*conn_, key, name, starred, &loaded); })) return;
+  if (!o.ok) {
+    common::ShowMessage(this, o.message);
+    return;
+  }
+  reload(starred.name);
 }
 
 void SaleTypesPanel::Button52Click() {

@@ -42,6 +42,9 @@ class SaleTypesPanel : public QFrame {
   void Button24Click();  // register
   void Button28Click();  // delete, after a question
   void Button51Click();  // correct the current row
+  // Esc in the list: the current sale type takes its star ("X" → "X*") or drops it,
+  // through the correction and its checks; management with the access code only.
+  void toggleStar();
   void Button52Click();  // store the correction
 
  signals:

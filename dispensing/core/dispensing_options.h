@@ -27,6 +27,16 @@ inline bool PriceChangeAllowed(bool needsManager, const QString& jobCode) {
   return !needsManager || jobCode == QLatin1String("1") || jobCode == QLatin1String("25");
 }
 
+// The free-form goods, whose price is typed at the counter: trade name "FREE", "FREE1"
+// or "FREE2".  Their approved price may be typed by anyone; another goods item's only by
+// a user who may change prices.
+inline bool IsFreeFormGoods(const QString& name1) {
+  return name1 == QLatin1String("FREE") || name1 == QLatin1String("FREE1") || name1 == QLatin1String("FREE2");
+}
+inline bool ApprovedPriceTypable(bool needsManager, const QString& jobCode, const QString& name1) {
+  return PriceChangeAllowed(needsManager, jobCode) || IsFreeFormGoods(name1);
+}
+
 // The workstation option beside the insured number: the row of this computer is
 // created when missing.
 void StoreWorkstationHeaderOption(db::Connection& conn, const QString& computerName, bool ticked);

@@ -1,6 +1,13 @@
 #include "dispensing/core/line_tools.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "common/core/money.h"
+#include "db/connection.h"
 #include "db/dataset.h"
+#include "db/query.h"
+#include "db/transaction.h"
 #include "db/dialect.h"
 #include "dispensing/core/rule_values.h"
 #include "dispensing/core/sale_types.h"
@@ -68,6 +75,46 @@ std::optional<QString> ParseTypedApprovedPrice(const QString& typed) {
   const common::Parsed<common::Rials> price = common::ParseRials(typed.trimmed());
   if (!price || *price < 0) return std::nullopt;
   return QString::number(*price);
+}
+
+}  // namespace dispensing
+
+namespace dispensing {
+
+int LastLineNumber(db::Connection& conn, qint64 ownerId) {
+  return conn.scalar(QStringLiteral("SELECT MAX(\"RADEF\") FROM \"C\" WHERE \"OPRUID\" = ?"), {ownerId}).toInt();
+}
+
+LineMoveResult MoveLastLine(db::Connection& conn, qint64 ownerId, const QString& target) {
+  LineMoveResult r;
+  db::Transaction tx(conn);
+  std::vector<qint64> rids;
+  {
+    db::Query q(conn, QStringLiteral("SELECT \"RID\", \"RADEF\" FROM \"C\" WHERE \"OPRUID\" = ? "
+                                     "ORDER BY \"RADEF\", \"RID\"") + conn.dialect().lockRowsSuffix());
+    q.add(ownerId).exec();
+    while (q.next()) {
+      rids.push_back(q.value(0).toLongLong());
+      r.lastLine = q.value(1).toInt();
+    }
+  }
+  if (rids.empty()) return r;
+  bool ok = false;
+  const QString digits = common::LatinDigits(target.trimmed());
+  const int k = digits.toInt(&ok);
+  // A sign is no line number either.
+  if (!ok || k < 1 || k > r.lastLine || !digits.at(0).isDigit()) {
+    r.status = LineMoveStatus::kBadTarget;
+    return r;
+  }
+  const qint64 last = rids.back();
+  rids.pop_back();
+  rids.insert(rids.begin() + std::min<std::size_t>(std::size_t(k - 1), rids.size()), last);
+  int n = 0;
+  for (qint64 rid : rids) conn.exec(QStringLiteral("UPDATE \"C\" SET \"RADEF\" = ? WHERE \"RID\" = ?"), {++n, rid});
+  tx.commit();
+  r.status = LineMoveStatus::kMoved;
+  return r;
 }
 
 }  // namespace dispensing

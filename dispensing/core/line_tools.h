@@ -6,6 +6,7 @@
 #include "goods/core/goods_search.h"
 
 namespace db {
+class Connection;
 class Dataset;
 class Dialect;
 }  // namespace db
@@ -51,5 +52,18 @@ inline const QString kBadTypedApprovedPrice = QStringLiteral("قيمت بيمه 
 // "غيربيمه اي"), which is dark red.
 enum class LineColour { Plain, NonInsured, Similar };
 LineColour LinesGridColour(const QString& saleType, const QString& articl, const QString& moshab);
+
+// Moving the operator's last line of "C" to line target (1 to the last line's number):
+// the lines from target onward move down by one and all are numbered 1, 2, 3 ... again,
+// in one transaction.  Anything but a whole number in that range changes nothing.
+enum class LineMoveStatus { kMoved, kNoLines, kBadTarget };
+struct LineMoveResult {
+  LineMoveStatus status = LineMoveStatus::kNoLines;
+  int lastLine = 0;  // the last line's number before the move (0: no lines)
+};
+LineMoveResult MoveLastLine(db::Connection& conn, qint64 ownerId, const QString& target);
+// The last line's number of the operator's lines of "C" (0: none).
+int LastLineNumber(db::Connection& conn, qint64 ownerId);
+inline const QString kBadLineMoveTarget = QStringLiteral("شماره رديف مقابل بايد عددي از 1 تا شماره آخرين رديف باشد.");
 
 }  // namespace dispensing

@@ -237,6 +237,7 @@ class TForm148 : public QWidget {
   QFrame* savedStrip_ = nullptr;         // the saved list, the prints and the removal
   db::Dataset* saved_ = nullptr;       // the saved list
   db::Dataset* savedCodes_ = nullptr;  // its current row's codes
+  bool fillingBarcodes_ = false;  // the code list is being filled, not corrected
 };
 
 // The token wait window: fetches a token through the screen's token key a moment after

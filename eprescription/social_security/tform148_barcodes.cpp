@@ -36,7 +36,9 @@ void TForm148::buildBarcodePanel() {
   Button21 = Button(Panel8, "Button21", QStringLiteral("F9 بازگشت"));
   DBGrid3 = new QTableView(Panel8);
   DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
-  DBGrid3->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // A cell is corrected in place (typing or F2) and stored when it is left; the double
+  // click stays the choice of the code to reactivate.
+  DBGrid3->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
   DBGrid3->setSelectionBehavior(QAbstractItemView::SelectRows);
   DBGrid3->setSelectionMode(QAbstractItemView::SingleSelection);
   DBGrid3->verticalHeader()->hide();
@@ -79,6 +81,22 @@ void TForm148::buildBarcodePanel() {
   connect(Button20, &QPushButton::clicked, this, &TForm148::Button20Click);
   connect(Button22, &QPushButton::clicked, this, &TForm148::Button22Click);
   connect(DBNavigator2, &QPushButton::clicked, this, &TForm148::DeleteBarcodeClick);
+  connect(static_cast<QStandardItemModel*>(DBGrid3->model()), &QStandardItemModel::itemChanged, this,
+          [this](QStandardItem* item) {
+            if (fillingBarcodes_) return;
+            auto* m = static_cast<QStandardItemModel*>(DBGrid3->model());
+            QStandardItem* first = m->item(item->row(), 0);
+            const qint64 row = first->data(kKeyRole).toLongLong();
+            const QString column = RecordedBarcodeColumns().value(item->column());
+            const QString text = item->text();
+            if (!common::Guarded(this, [&] { SetRecordedBarcodeField(*conn_, context_.owner, row, column, text); }))
+              return;
+            if (column == QLatin1String("s7")) {
+              fillingBarcodes_ = true;
+              first->setData(text, kIdentifierRole);
+              fillingBarcodes_ = false;
+            }
+          });
   connect(DBGrid3, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
     if (i.isValid())
       E_PrescriptionId->setText(DBGrid3->model()->index(i.row(), 0).data(kIdentifierRole).toString().trimmed());
@@ -89,9 +107,9 @@ void TForm148::reopenBarcodes() {
   std::vector<RecordedBarcode> rows;
   if (!common::Guarded(this, [&] { rows = RecordedBarcodes(*conn_, context_.owner, E_HeadEprscId->text()); })) return;
   auto* m = static_cast<QStandardItemModel*>(DBGrid3->model());
+  fillingBarcodes_ = true;
   m->clear();
-  m->setHorizontalHeaderLabels({QStringLiteral("HeadEprscId"), QStringLiteral("DrugCode"), QStringLiteral("Identifier"),
-                                QStringLiteral("BarcodeCount"), QStringLiteral("b1"), QStringLiteral("s7")});
+  m->setHorizontalHeaderLabels(RecordedBarcodeColumns());
   for (const RecordedBarcode& r : rows) {
     QList<QStandardItem*> items;
     for (const QString& v : {r.headId, r.drugCode, r.identifier, r.count, r.line, r.s7}) items << new QStandardItem(v);
@@ -99,6 +117,7 @@ void TForm148::reopenBarcodes() {
     items[0]->setData(r.s7, kIdentifierRole);
     m->appendRow(items);
   }
+  fillingBarcodes_ = false;
   if (m->rowCount() > 0) DBGrid3->setCurrentIndex(m->index(m->rowCount() - 1, 0));
 }
 
@@ -112,6 +131,10 @@ void TForm148::Button20Click() {
     return;
   if (r.ignored) return;
   Edit6->setText(r.code);
+  if (!r.refusal.isEmpty()) {
+    common::ShowMessage(this, r.refusal, QStringLiteral("ادامه"), [this] { Edit7->setFocus(); });
+    return;
+  }
   log({r.answer}, r.status);
   if (!r.status.ok()) {
     refusal(r.status);

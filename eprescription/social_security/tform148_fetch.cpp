@@ -8,6 +8,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
+#include "common/core/money.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "db/dataset.h"
@@ -86,7 +87,7 @@ void TForm148::buildOverlays() {
   c->addWidget(Button2, row + 1, 1);
   connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& t) {
     for (QLineEdit* e : {E_username, E_Password, E_SoftwareClientID, E_SoftwareClientSecret})
-      e->setReadOnly(t != kCredentialsAccessCode);
+      e->setReadOnly(!common::CodeMatches(kCredentialsAccessCode, t));
   });
   connect(Button3, &QPushButton::clicked, this, [this] {
     placeOverlays();

@@ -77,26 +77,18 @@ QString SaleLinesWhere() { return QLatin1String(kPeriodWhere) + QStringLiteral("
 const char* kReturnFlag = "CASE WHEN l.\"NUMFA\" IN (SELECT \"NUMFA\" FROM \"C2\" WHERE \"NOEFRO\" LIKE ?) THEN 1 ELSE 0 END";
 
 // The sale lines whose figures SQL sums exactly as the line-by-line reading computes
-// them: a whole count (each amount is then count times price, no rounding), the
-// unit price the line's own "SALE" (no price difference added to the approved price),
-// a date of digits and a key small enough to be packed with it ("last" values by date,
-// then key).  The others are read one by one.
-constexpr qint64 kKeySpan = 10000000000LL;
+// them: a whole count (each amount is then count times price, no rounding) and the unit
+// price the line's own "SALE" (no price difference added to the approved price).  The
+// others are read one by one.
 QString SummedLine(const db::Connection& conn) {
-  const bool postgres = conn.dialect().isPostgres();
-  const QString digitsDate = postgres
-                                 ? QStringLiteral("l.\"TARIKH\" ~ '^[0-9]{4}/[0-9]{2}/[0-9]{2}$'")
-                                 : QStringLiteral("l.\"TARIKH\" GLOB '[0-9][0-9][0-9][0-9]/[0-9][0-9]/[0-9][0-9]'");
   // PostgreSQL's decimal counts: cutting the fraction off is cheaper than a round trip
   // through a 64-bit integer, and equal to it for every count a line can hold.
-  const QString wholeCount = postgres ? QStringLiteral("l.\"NAMBER\" = TRUNC(l.\"NAMBER\")")
-                                      : QStringLiteral("l.\"NAMBER\" = CAST(l.\"NAMBER\" AS BIGINT)");
+  const QString wholeCount = conn.dialect().isPostgres() ? QStringLiteral("l.\"NAMBER\" = TRUNC(l.\"NAMBER\")")
+                                                         : QStringLiteral("l.\"NAMBER\" = CAST(l.\"NAMBER\" AS BIGINT)");
   return QStringLiteral(
-             "(CASE WHEN (COALESCE(l.\"AKHTEL\", 0) = 0 OR (l.\"AKHTEL\" > 0 AND l.\"NAMBER\" < 0) OR "
-             "(l.\"AKHTEL\" < 0 AND l.\"NAMBER\" > 0)) AND %3 AND "
-             "l.\"PRIMAR\" > 0 AND l.\"PRIMAR\" < %1 AND %2 THEN 1 ELSE 0 END)")
-      .arg(kKeySpan)
-      .arg(digitsDate, wholeCount);
+             "((COALESCE(l.\"AKHTEL\", 0) = 0 OR (l.\"AKHTEL\" > 0 AND l.\"NAMBER\" < 0) OR "
+             "(l.\"AKHTEL\" < 0 AND l.\"NAMBER\" > 0)) AND %1)")
+      .arg(wholeCount);
 }
 
 // SQLite reads the period sums from the lines' index of goods, date and figures (whole,
@@ -117,9 +109,155 @@ struct SummedSales {
   Quantity sold, returned;
   Rials saleAmount = 0;  // count times unit price, over the sales
   Rials costAmount = 0;  // count times the running purchase price of the sale's day
-  SaleOrder last;        // the latest sale among them
-  Rials lastPrice = 0;
+  SaleOrder last;        // the latest sale of the period (key -1 when none)
+  Rials lastPrice = 0;   // its unit price
+  qint64 others = 0;     // the item's lines SQL could not sum, read one by one
 };
+
+// A goods item's purchase price from the day of a purchase (the last of that day) until
+// the next purchase day.
+struct PriceStep {
+  qint64 cod1;
+  QString from, until;
+  Rials price;
+};
+
+// The latest moving line of a customer-return-free prescription of the goods item "a"
+// in the period, by date and key: one descent of the lines' index per item.  A line SQL
+// does not sum is also read one by one, and the reading's own latest sale then equals it.
+const char* kLastSaleKey =
+    "(SELECT l.\"PRIMAR\" FROM \"C22\" l%1 WHERE l.\"COD1\" = a.\"COD1\" AND %2 AND %3 AND l.\"NUMFA\" NOT IN "
+    "(SELECT \"NUMFA\" FROM \"C2\" WHERE \"NOEFRO\" LIKE ?) ORDER BY l.\"TARIKH\" DESC, l.\"PRIMAR\" DESC LIMIT 1)";
+
+// SQLite: the steps in a table of the run's own, each line's price one look-up in it.
+// Customer returns are few: their lines, found from the return prescriptions, are summed
+// apart and taken off the sums of all lines, instead of a check on every line.
+std::map<qint64, SummedSales> SumSalesOnSqlite(db::Connection& conn, const std::vector<PriceStep>& steps,
+                                               const QString& returnPattern, const QString& from, const QString& to) {
+  std::vector<QVariantList> rows;
+  rows.reserve(steps.size());
+  for (const PriceStep& s : steps) rows.push_back({s.cod1, s.from, s.price});
+  ScratchTable costs(conn, QStringLiteral("STOCK_CONTROL_COSTS"),
+                     {QStringLiteral("\"COD1\" BIGINT"), QStringLiteral("\"FROMD\" VARCHAR(10)"),
+                      QStringLiteral("\"PRICE\" BIGINT")});
+  costs.insert(rows);
+  conn.exec(QStringLiteral("CREATE INDEX \"STOCK_CONTROL_COSTS_COD1\" ON %1 (\"COD1\", \"FROMD\")").arg(costs.name()));
+  const QString price = QStringLiteral("(SELECT c.\"PRICE\" FROM %1 c WHERE c.\"COD1\" = l.\"COD1\" AND "
+                                       "c.\"FROMD\" <= l.\"TARIKH\" ORDER BY c.\"FROMD\" DESC LIMIT 1)")
+                            .arg(costs.name());
+  const QString summable = SummedLine(conn);
+  std::map<qint64, SummedSales> summed;
+  {
+    db::Query q(conn, QStringLiteral(
+                          "SELECT a.\"COD1\", a.\"SOLD\", a.\"AMT\", a.\"COST\", a.\"OTHERS\", p.\"TARIKH\", "
+                          "p.\"PRIMAR\", p.\"SALE\" FROM "
+                          "(SELECT l.\"COD1\", SUM(CASE WHEN %1 THEN l.\"NAMBER\" END) AS \"SOLD\", "
+                          "CAST(SUM(CASE WHEN %1 THEN l.\"NAMBER\" * l.\"SALE\" END) AS BIGINT) AS \"AMT\", "
+                          "CAST(SUM(CASE WHEN %1 THEN l.\"NAMBER\" * %2 END) AS BIGINT) AS \"COST\", "
+                          "SUM(CASE WHEN %1 THEN 0 ELSE 1 END) AS \"OTHERS\" "
+                          "FROM \"C22\" l%3 WHERE %4 AND %5 GROUP BY l.\"COD1\") a "
+                          "LEFT JOIN \"C22\" p ON p.\"PRIMAR\" = %6")
+                          .arg(summable, price, SumsIndex(conn), QLatin1String(kPeriodWhere), QLatin1String(kMovingLine),
+                               QString::fromLatin1(kLastSaleKey)
+                                   .arg(SumsIndex(conn), QLatin1String(kPeriodWhere), QLatin1String(kMovingLine))));
+    q.add(from).add(to).add(from).add(to).add(returnPattern).exec();
+    while (q.next()) {
+      SummedSales& s = summed[q.value(0).toLongLong()];
+      s.sold = QuantityOf(q.value(1));
+      s.saleAmount = q.value(2).toLongLong();
+      s.costAmount = q.value(3).toLongLong();
+      s.others = q.value(4).toLongLong();
+      if (!q.value(6).isNull()) s.last = SaleOrder{q.value(5).toString(), q.value(6).toLongLong()};
+      s.lastPrice = q.value(7).toLongLong();
+    }
+  }
+  // The return prescriptions first (their index of sale types holds the type), then their
+  // lines by number.
+  db::Query q(conn, QStringLiteral("SELECT l.\"COD1\", SUM(l.\"NAMBER\"), CAST(SUM(l.\"NAMBER\" * l.\"SALE\") AS BIGINT), "
+                                   "CAST(SUM(l.\"NAMBER\" * %1) AS BIGINT) FROM \"C2\" h CROSS JOIN \"C22\" l "
+                                   "WHERE h.\"NOEFRO\" LIKE ? AND l.\"NUMFA\" = h.\"NUMFA\" AND %2 AND %3 AND %4 "
+                                   "GROUP BY l.\"COD1\"")
+                        .arg(price, QLatin1String(kPeriodWhere), QLatin1String(kMovingLine), summable));
+  q.add(returnPattern).add(from).add(to).exec();
+  while (q.next()) {
+    auto it = summed.find(q.value(0).toLongLong());
+    if (it == summed.end()) continue;
+    SummedSales& s = it->second;
+    s.returned = QuantityOf(q.value(1));
+    s.sold -= s.returned;
+    s.saleAmount -= q.value(2).toLongLong();
+    s.costAmount -= q.value(3).toLongLong();
+  }
+  return summed;
+}
+
+// An array literal of PostgreSQL's: {"a","b"}.
+QString ArrayLiteral(const QStringList& values) {
+  QStringList quoted;
+  quoted.reserve(values.size());
+  for (QString v : values) {
+    v.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    quoted << QLatin1Char('"') + v + QLatin1Char('"');
+  }
+  return QLatin1Char('{') + quoted.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+// PostgreSQL: the steps passed as arrays and the return prescriptions joined by hashing,
+// so that the server's parallel workers share the pass over the lines.  The latest sale
+// comes from the same pass: the greatest of the lines' [date, key padded to 20 digits,
+// price], which orders by date, then key, as the reading does (cheaper than a look-up
+// per item, which runs in one process after the pass).
+std::map<qint64, SummedSales> SumSalesOnPostgres(db::Connection& conn, const std::vector<PriceStep>& steps,
+                                                 const QString& returnPattern, const QString& from,
+                                                 const QString& to) {
+  QStringList codes, froms, untils, prices;
+  for (const PriceStep& s : steps) {
+    codes << QString::number(s.cod1);
+    froms << s.from;
+    untils << s.until;
+    prices << QString::number(s.price);
+  }
+  const QString summable = SummedLine(conn);
+  const QString sale = QStringLiteral("%1 AND r.\"NUMFA\" IS NULL").arg(summable);
+  db::Query q(conn,
+              QStringLiteral(
+                  "SELECT a.\"COD1\", a.\"SOLD\", a.\"RETURNED\", a.\"AMT\", a.\"COST\", a.\"OTHERS\", a.\"LAST\"[1], "
+                  "CAST(a.\"LAST\"[2] AS BIGINT), CAST(a.\"LAST\"[3] AS BIGINT) FROM "
+                  "(SELECT l.\"COD1\", SUM(CASE WHEN %1 THEN l.\"NAMBER\" END) AS \"SOLD\", "
+                  "SUM(CASE WHEN %2 AND r.\"NUMFA\" IS NOT NULL THEN l.\"NAMBER\" END) AS \"RETURNED\", "
+                  "CAST(SUM(CASE WHEN %1 THEN l.\"NAMBER\" * l.\"SALE\" END) AS BIGINT) AS \"AMT\", "
+                  "CAST(SUM(CASE WHEN %1 THEN l.\"NAMBER\" * c.\"PRICE\" END) AS BIGINT) AS \"COST\", "
+                  "SUM(CASE WHEN %2 THEN 0 ELSE 1 END) AS \"OTHERS\", "
+                  "MAX(CASE WHEN r.\"NUMFA\" IS NULL THEN ARRAY[l.\"TARIKH\", LPAD(CAST(l.\"PRIMAR\" AS VARCHAR), 20, '0'), "
+                  "CAST(l.\"SALE\" AS VARCHAR)] END) AS \"LAST\" "
+                  "FROM \"C22\" l LEFT JOIN (SELECT \"NUMFA\" FROM \"C2\" WHERE \"NOEFRO\" LIKE ?) r "
+                  "ON r.\"NUMFA\" = l.\"NUMFA\" "
+                  "LEFT JOIN unnest(CAST(? AS BIGINT[]), CAST(? AS VARCHAR[]), CAST(? AS VARCHAR[]), "
+                  "CAST(? AS BIGINT[])) AS c(\"COD1\", \"FROMD\", \"TOD\", \"PRICE\") ON c.\"COD1\" = l.\"COD1\" AND "
+                  "l.\"TARIKH\" >= c.\"FROMD\" AND l.\"TARIKH\" < c.\"TOD\" "
+                  "WHERE %3 AND %4 GROUP BY l.\"COD1\") a")
+                  .arg(sale, summable, QLatin1String(kPeriodWhere), QLatin1String(kMovingLine)));
+  q.add(returnPattern)
+      .add(QLatin1Char('{') + codes.join(QLatin1Char(',')) + QLatin1Char('}'))
+      .add(ArrayLiteral(froms))
+      .add(ArrayLiteral(untils))
+      .add(QLatin1Char('{') + prices.join(QLatin1Char(',')) + QLatin1Char('}'))
+      .add(from)
+      .add(to)
+      .exec();
+  std::map<qint64, SummedSales> summed;
+  while (q.next()) {
+    SummedSales& s = summed[q.value(0).toLongLong()];
+    s.sold = QuantityOf(q.value(1));
+    s.returned = QuantityOf(q.value(2));
+    s.saleAmount = q.value(3).toLongLong();
+    s.costAmount = q.value(4).toLongLong();
+    s.others = q.value(5).toLongLong();
+    if (!q.value(7).isNull()) s.last = SaleOrder{q.value(6).toString(), q.value(7).toLongLong()};
+    s.lastPrice = q.value(8).toLongLong();
+  }
+  return summed;
+}
 
 }  // namespace
 
@@ -204,8 +342,8 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
                       .arg(QLatin1String(kReturnFlag), params.withDetail ? QString() : SumsIndex(conn),
                            SaleLinesWhere());
     if (!itemsTable.isEmpty())
-      sql += QStringLiteral(" AND l.\"COD1\" IN (SELECT \"COD1\" FROM %1) AND ").arg(itemsTable) + SummedLine(conn) +
-             QStringLiteral(" = 0");
+      sql += QStringLiteral(" AND l.\"COD1\" IN (SELECT \"COD1\" FROM %1) AND ").arg(itemsTable) + QStringLiteral("NOT ") +
+             SummedLine(conn);
     db::Query q(conn, sql);
     q.add(returnPattern).add(from).add(to).exec();
     while (q.next()) {
@@ -231,11 +369,17 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
   // Purchases and purchase returns, each with the location its line names.
   auto readDocumentLines = [&](const char* table, MoveType type) {
     if (!HasTable(conn, QString::fromLatin1(table))) return;
-    const bool hasPlace = db::TableColumns(conn, QString::fromLatin1(table)).contains(QStringLiteral("ANTGAL"), Qt::CaseInsensitive);
+    const QStringList columns = db::TableColumns(conn, QString::fromLatin1(table));
+    const bool hasPlace = columns.contains(QStringLiteral("ANTGAL"), Qt::CaseInsensitive);
+    // The lines of a day in the order the purchase screens show them: by time, document
+    // number and line, then as written; the last of a day gives its purchase price.
+    QStringList order{QStringLiteral("\"TARIKH\"")};
+    for (const char* c : {"SAAT", "NUMFA", "RADEF", "PRIMAR", "RID"})
+      if (columns.contains(QLatin1String(c), Qt::CaseInsensitive)) order << db::Dialect::quote(QLatin1String(c));
     db::Query q(conn, QStringLiteral("SELECT \"COD1\", \"TARIKH\", \"NAMBER\", \"BUYUNI\", %1 FROM %2 "
-                                     "WHERE \"TARIKH\" >= ? AND \"TARIKH\" <= ?")
+                                     "WHERE \"TARIKH\" >= ? AND \"TARIKH\" <= ? ORDER BY %3")
                           .arg(hasPlace ? QStringLiteral("\"ANTGAL\"") : QStringLiteral("''"),
-                               db::Dialect::quote(QString::fromLatin1(table))));
+                               db::Dialect::quote(QString::fromLatin1(table)), order.join(QStringLiteral(", "))));
     q.add(from).add(to).exec();
     while (q.next()) {
       const qint64 cod1 = q.value(0).toLongLong();
@@ -261,14 +405,13 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
   step(50);
 
   // The summary alone: the whole-count sale lines summed by SQL per goods item, in one
-  // pass over the lines of the period (on SQLite over the lines' index, in goods order,
-  // so without sorting).  The cost of a sale is its count times the running purchase
-  // price of its day: the purchases read above give that price as steps, from the day of
-  // a purchase (the last of that day) until the next purchase day, joined to the lines
-  // from a table of the run's own.
+  // pass over the lines of the period, which also counts per item the lines it cannot
+  // sum.  The cost of a sale is its count times the running purchase price of its day:
+  // the purchases read above give that price as steps, from the day of a purchase (the
+  // last of that day) until the next purchase day.
   std::map<qint64, SummedSales> summed;
   if (hasSales && !params.withDetail) {
-    std::vector<QVariantList> steps;
+    std::vector<PriceStep> steps;
     for (auto& [cod1, item] : items) {
       std::vector<const Move*> bought;
       for (const Move& m : item.moves)
@@ -278,71 +421,23 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
       for (size_t i = 0; i < bought.size(); ++i) {
         if (i + 1 < bought.size() && bought[i + 1]->day == bought[i]->day) continue;  // not the day's last
         const QString until = i + 1 < bought.size() ? bought[i + 1]->day : QStringLiteral("9999/99/99");
-        if (bought[i]->unitPrice != 0) steps.push_back({cod1, bought[i]->day, until, bought[i]->unitPrice});
+        steps.push_back({cod1, bought[i]->day, until, bought[i]->unitPrice});
       }
     }
-    ScratchTable costs(conn, QStringLiteral("STOCK_CONTROL_COSTS"),
-                       {QStringLiteral("\"COD1\" BIGINT"), QStringLiteral("\"FROMD\" VARCHAR(10)"),
-                        QStringLiteral("\"TOD\" VARCHAR(10)"), QStringLiteral("\"PRICE\" BIGINT")});
-    costs.insert(steps);
-    conn.exec(QStringLiteral("CREATE INDEX \"STOCK_CONTROL_COSTS_COD1\" ON %1 (\"COD1\", \"FROMD\")").arg(costs.name()));
-    if (conn.dialect().isPostgres()) conn.exec(QStringLiteral("ANALYZE %1").arg(costs.name()));
-    // Per line, once: its kind (1 summed here, 0 read one by one, 2 moving no stock) and
-    // whether it is a customer return.  The lines' select is kept apart from the sums (a
-    // limit, which neither database folds into the outer query), or both would work
-    // the kind and the return flag out again for each sum.  The period alone filters
-    // the rows, so PostgreSQL estimates their number right and sums them by hashing.
-    const QString kind = QStringLiteral("CASE WHEN %1 THEN %2 ELSE 2 END")
-                             .arg(QLatin1String(kMovingLine), SummedLine(conn));
-    db::Query q(conn, QStringLiteral(
-                          "SELECT a.\"COD1\", a.\"SOLD\", a.\"RETURNED\", a.\"AMT\", a.\"COST\", a.\"LASTKEY\", "
-                          "a.\"OTHERS\", p.\"SALE\" "
-                          "FROM (SELECT x.\"COD1\", "
-                          "SUM(CASE WHEN x.\"K\" = 1 AND x.\"RET\" = 0 THEN x.\"NAMBER\" END) AS \"SOLD\", "
-                          "SUM(CASE WHEN x.\"K\" = 1 AND x.\"RET\" = 1 THEN x.\"NAMBER\" END) AS \"RETURNED\", "
-                          "CAST(SUM(CASE WHEN x.\"K\" = 1 AND x.\"RET\" = 0 THEN x.\"NAMBER\" * x.\"SALE\" END) AS BIGINT) "
-                          "AS \"AMT\", "
-                          "CAST(SUM(CASE WHEN x.\"K\" = 1 AND x.\"RET\" = 0 THEN x.\"NAMBER\" * x.\"PRICE\" END) AS BIGINT) "
-                          "AS \"COST\", "
-                          "MAX(CASE WHEN x.\"K\" = 1 AND x.\"RET\" = 0 THEN "
-                          "CAST(REPLACE(x.\"TARIKH\", '/', '') AS BIGINT) * %1 + x.\"PRIMAR\" END) AS \"LASTKEY\", "
-                          "SUM(CASE WHEN x.\"K\" = 0 THEN 1 ELSE 0 END) AS \"OTHERS\" "
-                          "FROM (SELECT l.\"COD1\", l.\"TARIKH\", l.\"PRIMAR\", l.\"NAMBER\", l.\"SALE\", c.\"PRICE\", "
-                          "%2 AS \"K\", %3 AS \"RET\" "
-                          "FROM \"C22\" l%4 LEFT JOIN %5 c ON c.\"COD1\" = l.\"COD1\" AND l.\"TARIKH\" >= c.\"FROMD\" AND "
-                          "l.\"TARIKH\" < c.\"TOD\" WHERE %6%7) x "
-                          "GROUP BY x.\"COD1\" HAVING SUM(CASE WHEN x.\"K\" < 2 THEN 1 ELSE 0 END) > 0) a "
-                          "LEFT JOIN \"C22\" p ON p.\"PRIMAR\" = a.\"LASTKEY\" % %1")
-                          .arg(kKeySpan)
-                          .arg(kind, QLatin1String(kReturnFlag), SumsIndex(conn), costs.name(),
-                               QLatin1String(kPeriodWhere),
-                               conn.dialect().isPostgres() ? QStringLiteral(" OFFSET 0") : QStringLiteral(" LIMIT -1")));
-    q.add(returnPattern).add(from).add(to).exec();
+    const bool postgres = conn.dialect().isPostgres();
+    std::map<qint64, SummedSales> all = postgres ? SumSalesOnPostgres(conn, steps, returnPattern, from, to)
+                                                 : SumSalesOnSqlite(conn, steps, returnPattern, from, to);
     std::vector<QVariantList> mixed;  // goods with lines SQL could not sum
-    while (q.next()) {
-      const qint64 cod1 = q.value(0).toLongLong();
+    for (auto& [cod1, s] : all) {
       if (!goods.contains(cod1)) continue;
-      if (q.value(6).toLongLong() > 0) mixed.push_back({cod1});
-      SummedSales& s = summed[cod1];
+      if (s.others > 0) mixed.push_back({cod1});
       items[cod1];  // listed even when SQL summed all its lines
-      s.sold = QuantityOf(q.value(1));
-      s.returned = QuantityOf(q.value(2));
-      s.saleAmount = q.value(3).toLongLong();
-      s.costAmount = q.value(4).toLongLong();
-      if (q.value(5).isNull()) continue;  // returns only
-      const qint64 order = q.value(5).toLongLong();
-      const qint64 date = order / kKeySpan;
-      s.last.day = QStringLiteral("%1/%2/%3")
-                       .arg(date / 10000, 4, 10, QLatin1Char('0'))
-                       .arg(date / 100 % 100, 2, 10, QLatin1Char('0'))
-                       .arg(date % 100, 2, 10, QLatin1Char('0'));
-      s.last.key = order % kKeySpan;
-      s.lastPrice = q.value(7).toLongLong();
+      summed.emplace(cod1, std::move(s));
     }
     if (!mixed.empty()) {
       ScratchTable mixedGoods(conn, QStringLiteral("STOCK_CONTROL_MIXED"), {QStringLiteral("\"COD1\" BIGINT")});
       mixedGoods.insert(mixed);
-      if (conn.dialect().isPostgres()) conn.exec(QStringLiteral("ANALYZE %1").arg(mixedGoods.name()));
+      if (postgres) conn.exec(QStringLiteral("ANALYZE %1").arg(mixedGoods.name()));
       readSaleLines(mixedGoods.name());
     }
   }

@@ -1,5 +1,6 @@
 #include "goods/core/stock_correction.h"
 
+#include "common/core/money.h"
 #include "db/connection.h"
 #include "db/transaction.h"
 #include "goods/core/goods_schema.h"
@@ -14,7 +15,7 @@ const QStringList& CorrectableColumns() {
 bool AccessCodeMatches(db::Connection& conn, const QString& typed) {
   if (typed.isEmpty()) return false;
   const QVariant code = conn.scalar(QStringLiteral("SELECT \"DASTRE\" FROM \"ADASTR\" ORDER BY \"RID\" LIMIT 1"));
-  return !code.isNull() && code.toString() == typed;
+  return common::CodeMatches(code.toString(), typed);
 }
 
 CorrectionResult CorrectStock(db::Connection& conn, qint64 cod1, const QString& column, const QString& shown,

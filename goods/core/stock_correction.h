@@ -20,8 +20,8 @@ namespace goods {
 // totals are computed, never typed.
 const QStringList& CorrectableColumns();
 
-// Whether the typed text is the access code (the first "ADASTR" row's "DASTRE",
-// exactly); false while it is empty or there is no code.
+// Whether the typed text is the access code (the first "ADASTR" row's "DASTRE"; Persian
+// and Arabic digits are the same digits); false while it is empty or there is no code.
 bool AccessCodeMatches(db::Connection& conn, const QString& typed);
 
 struct CorrectionResult {

@@ -74,6 +74,11 @@ QString NeverEditedMarkSql(const QString& headerTable) {
   return QStringLiteral("UPDATE %1 SET \"VRAISH\" = 'عدم ويرايش' WHERE \"VRAISH\" = ''").arg(db::Dialect::quote(headerTable));
 }
 
+QString ArchiveOrderBy(const QString& column) {
+  if (column.isEmpty()) return QStringLiteral("\"TARIKH\", \"SAAT\", \"NUMFA\"");
+  return QStringLiteral("\"%1\", \"NUMFA\"").arg(column);
+}
+
 std::optional<QVariantMap> ReadLineItem(db::Connection& conn, qint64 cod1) {
   QStringList quoted;
   for (const QString& c : LineItemColumns()) quoted << db::Dialect::quote(c);

@@ -57,6 +57,10 @@ struct DocumentTables {
 QStringList DocumentTablesSql(const DocumentTables& t);
 // Headers brought over from older data without an edit mark read as never edited.
 QString NeverEditedMarkSql(const QString& headerTable);
+// The ORDER BY list of an archive of registered headers: by the one column given (an
+// "S" key over it), ascending, ties in the order of their keys "NUMFA"; with no column,
+// by date and time as the list opens.
+QString ArchiveOrderBy(const QString& column = QString());
 
 // The goods item's line columns; std::nullopt when the goods row is gone.
 std::optional<QVariantMap> ReadLineItem(db::Connection& conn, qint64 cod1);

@@ -35,6 +35,7 @@ inline const QString kDropCorrectionQuestion =
     QStringLiteral("تغييرات اين فاکتور ثبت نشده است؛ بدون ثبت بازگشت شود؟");
 inline const QString kDiscardLinesQuestion = QStringLiteral("رديفهاي وارد شده اين فاکتور پاک شود؟");
 inline const QString kBadBonusMessage = QStringLiteral("جايزه خريد بايد عددي بزرگتر از صفر باشد.");
+inline const QString kBadNewCountMessage = QStringLiteral("تعداد جديد بايد عدد باشد.");
 inline const QString kBadPackMessage = QStringLiteral("تعداد در بسته و تعداد بسته بايد عدد صحيح باشد.");
 
 }  // namespace purchases

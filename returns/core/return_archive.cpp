@@ -42,7 +42,7 @@ ReturnRow ReadRow(const db::Query& q) {
 
 }  // namespace
 
-ArchiveStatement ArchiveQuery(const ArchiveFilter& f) {
+ArchiveStatement ArchiveQuery(const ArchiveFilter& f, const QString& sortColumn) {
   db::FilterConditions where;
   // Numbers, times and dates are stored in Latin digits; a Persian keyboard types its own.
   using common::LatinDigits;
@@ -58,7 +58,8 @@ ArchiveStatement ArchiveQuery(const ArchiveFilter& f) {
   where.dateTo(QStringLiteral("TARIK1"), f.toDate);
   ArchiveStatement st;
   st.values = where.values();
-  st.sql = QStringLiteral("SELECT ") + kColumns + where.where() + QStringLiteral(" ORDER BY \"TARIKH\", \"SAAT\", \"NUMFA\"");
+  st.sql = QStringLiteral("SELECT ") + kColumns + where.where() + QStringLiteral(" ORDER BY ") +
+           goods::ArchiveOrderBy(kSortColumns.contains(sortColumn) ? sortColumn : QString());
   return st;
 }
 

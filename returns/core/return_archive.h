@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QPair>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 #include <array>
@@ -50,12 +51,16 @@ struct ReturnRow {
 };
 
 // The statement of the list: the columns ReturnRow holds for the returns the filter lets
-// through, in date and time order; the typed texts are bound to the named placeholders.
+// through, in date and time order, or sorted by one of kSortColumns (the buttons "S" over
+// the list's columns), ascending; the typed texts are bound to the named placeholders.
 struct ArchiveStatement {
   QString sql;
   QList<QPair<QString, QVariant>> values;
 };
-ArchiveStatement ArchiveQuery(const ArchiveFilter& filter);
+inline const QStringList kSortColumns = {QStringLiteral("JAMTOT"), QStringLiteral("TARIKH"), QStringLiteral("SAAT"),
+                                         QStringLiteral("NUMEOP"), QStringLiteral("NUMEFR"), QStringLiteral("NUMFAM"),
+                                         QStringLiteral("SHOMAR")};
+ArchiveStatement ArchiveQuery(const ArchiveFilter& filter, const QString& sortColumn = QString());
 
 // The returns the filter lets through, in date and time order.
 std::vector<ReturnRow> ListReturns(db::Connection& conn, const ArchiveFilter& filter);

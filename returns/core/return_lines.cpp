@@ -65,6 +65,11 @@ LinePriceResult PriceLine(const QString& countText, const QString& priceText, co
   return r;
 }
 
+bool UnitPriceIsEmptied(const QString& unitPrice) {
+  const std::optional<Rials> price = purchases::ParseAmount(unitPrice);
+  return price && *price < 1;
+}
+
 AddLineResult AddReturnLine(db::Connection& conn, const Operator& op, const LineDraft& d) {
   if (d.cod1 <= 0 || d.count.trimmed().isEmpty() || d.location.isEmpty() || d.supplier.trimmed().isEmpty() ||
       d.reference.trimmed().isEmpty() || (d.unitPrice.trimmed().isEmpty() && d.amount.trimmed().isEmpty()))

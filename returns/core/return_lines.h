@@ -73,6 +73,10 @@ struct LinePriceResult {
 };
 LinePriceResult PriceLine(const QString& count, const QString& unitPrice, const QString& amount);
 
+// A unit price typed as a whole number below 1 rial ("0", "00") is no price: the field
+// is emptied when it is left, so that the line's amount is asked for instead.
+bool UnitPriceIsEmptied(const QString& unitPrice);
+
 // Adds a line for the operator: refuses an item already on the return (unless its price
 // is 0), numbers the line the largest number plus one and numbers the operator's lines
 // 1, 2, 3 ... in their order.

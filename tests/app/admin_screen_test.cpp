@@ -29,6 +29,7 @@
 #include "goods/core/goods_item.h"
 #include "goods/core/stock.h"
 #include "platform/clock.h"
+#include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -50,10 +51,9 @@ class AdminScreenTest : public ::testing::Test {
     ASSERT_FALSE(LoginPending);
   }
   void TearDown() override {
-    // A message a failed test left open is answered; answered ones delete themselves.
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible() && m != Form58) m->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // A message a failed test left up goes unanswered: its answer would reach windows
+    // destroyed here.
+    testsupport::DropMessageWindows();
     app::DestroyAllWindows();
   }
 
@@ -413,6 +413,43 @@ TEST_F(AdminScreenTest, AContactBeingTypedIsKeptWhenTheListIsReadAgain) {
   Form52->Button1->click();  // "Refresh"
   EXPECT_EQ(app::FindContacts(*conn_, {}).size(), 2);
   EXPECT_EQ(Form52->DBGrid1->rowCount(), 2);
+}
+
+// The phone book's navigator keeps its words and leaves the focus in the list; its moves
+// stop at either end, and moving off a contact being changed stores it.
+TEST_F(AdminScreenTest, ThePhoneBooksNavigatorMovesThroughTheContacts) {
+  for (const char* company : {"الف", "ب", "پ"}) {
+    app::Contact c;
+    c.fields[2] = QString::fromUtf8(company);
+    app::SaveContact(*conn_, c);
+  }
+  mainKey(Qt::Key_F11);
+  activate(Form52);
+  Form52->Button1->click();  // "Refresh"
+  ASSERT_EQ(Form52->DBGrid1->rowCount(), 3);
+  const std::pair<QPushButton*, const char*> words[] = {
+      {Form52->NavFirst, "اول"}, {Form52->NavPrior, "قبلي"}, {Form52->NavNext, "بعدي"}, {Form52->NavLast, "آخر"},
+      {Form52->NavInsert, "+"},  {Form52->NavDelete, "-"},   {Form52->NavEdit, "ويرايش"}, {Form52->NavPost, "ثبت"}};
+  for (const auto& [button, word] : words) {
+    ASSERT_NE(button, nullptr) << word;
+    EXPECT_EQ(button->text(), QString::fromUtf8(word));
+    EXPECT_EQ(button->focusPolicy(), Qt::NoFocus) << word;
+  }
+  const struct {
+    QPushButton* button;
+    int row;
+  } moves[] = {{Form52->NavLast, 2}, {Form52->NavNext, 2}, {Form52->NavPrior, 1},
+               {Form52->NavFirst, 0}, {Form52->NavPrior, 0}, {Form52->NavNext, 1}};
+  for (const auto& m : moves) {
+    m.button->click();
+    EXPECT_EQ(Form52->DBGrid1->currentRow(), m.row) << m.button->objectName().toStdString();
+  }
+  Form52->NavEdit->click();
+  Form52->DBGrid1->item(1, 0)->setText(QStringLiteral("علي"));
+  Form52->NavLast->click();
+  const QVector<app::Contact> stored = app::FindContacts(*conn_, {});
+  EXPECT_TRUE(std::any_of(stored.begin(), stored.end(),
+                          [](const app::Contact& c) { return c.fields[0] == QStringLiteral("علي"); }));
 }
 
 TEST_F(AdminScreenTest, F8TakesABackupOffTheInterfaceThread) {

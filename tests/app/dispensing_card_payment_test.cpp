@@ -13,6 +13,7 @@
 #include "db/schema.h"
 #include "db/tables.h"
 #include "dispensing/tform29.h"
+#include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
 #include "till/core/terminal_settings.h"
 #include "till/till_windows.h"
@@ -41,8 +42,7 @@ class DispensingCardPaymentTest : public ::testing::Test {
     ASSERT_TRUE(till::ChooseBank(*conn_, kWorkstation, 1));
   }
   void TearDown() override {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<common::MessageWindow*>(w)) w->close();
+    testsupport::DropMessageWindows();
     app::DestroyAllWindows();
     common::Session() = {};
   }

@@ -24,13 +24,22 @@
 
 #include "app/modules.h"
 #include "app/start.h"
+#include "app/session_globals.h"
 #include "app/tform1.h"
+#include "app/tform52.h"
+#include "app/tform54.h"
+#include "app/tform8.h"
 #include "db/connection.h"
 #include "db/schema.h"
 #include "dispensing/tform29.h"
+#include "purchases/tform5.h"
+#include "returns/tform19.h"
+#include "transfers/tform15.h"
+#include <QHeaderView>
 #include "goods/tform2.h"
 #include "printing/report_viewer.h"
 #include "common/db_controls.h"
+#include "common/screen_conventions.h"
 #include "till/tform142.h"
 #include "common/core/session.h"
 #include "tests/support/test_db.h"
@@ -99,6 +108,10 @@ class ScreenFitAt1366 : public ::testing::Test {
     QStringList out;
     const QString name = w->objectName();
     const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    // Its title bar on the screen: a window put at the screen's corner by its client area
+    // has its frame above and left of the screen, where it cannot be moved.
+    if (w->testAttribute(Qt::WA_Moved) && w->pos() == QPoint(0, 0))
+      out << QStringLiteral("%1: placed at the corner by its client area, its title bar off the screen").arg(name);
     if (w == Form1 || qobject_cast<printing::ReportViewer*>(w)) w->showMaximized();
     else w->show();
     QApplication::processEvents();
@@ -254,6 +267,99 @@ TEST_F(ScreenFitAt1366, EachMainEntrySitsBesideItsKey) {
     EXPECT_LT(k.left() - c.right(), 40) << keyName << " sits beside " << captionName;
   }
   Form1->hide();
+}
+
+// The login window and the back-office screens of the main window open maximised, like
+// their siblings; the login's credentials stay in the middle, the users list's key column
+// takes one pixel.
+TEST_F(ScreenFitAt1366, TheLoginAdministrationAndPhoneBookOpenMaximised) {
+  const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+  LoginPending = true;
+  Form1->show();
+  QApplication::processEvents();
+  QApplication::processEvents();
+  ASSERT_TRUE(Form8->isVisible());
+  EXPECT_TRUE(Form8->isMaximized());
+  const QPoint middle = Form8->Panel1->geometry().center();
+  EXPECT_LE(qAbs(middle.x() - Form8->width() / 2), 2);
+  EXPECT_LE(qAbs(middle.y() - Form8->height() / 2), 2);
+  Form8->hide();
+  Form1->hide();
+  LoginPending = false;
+
+  Form54->openFromMainWindow();
+  QApplication::processEvents();
+  EXPECT_TRUE(Form54->isMaximized());
+  EXPECT_LE(Form54->DBGrid1->columnWidth(TForm54::kColId), 1);
+  EXPECT_TRUE(room.contains(Form54->frameGeometry().topLeft()));
+  Form54->hide();
+
+  Form52->openFromMainWindow();
+  QApplication::processEvents();
+  EXPECT_TRUE(Form52->isMaximized());
+  EXPECT_TRUE(room.contains(Form52->frameGeometry().topLeft()));
+  Form52->hide();
+}
+
+// The return and transfer archives show each filter field over its own column of the
+// list; the purchase screen's supplier list and its navigator leave the line row and its
+// captions free.
+TEST_F(ScreenFitAt1366, ArchiveFiltersStandOverTheirColumnsAndTheSupplierListOverNoCaption) {
+  auto overTheirColumns = [](QWidget* screen, QTableView* list, const std::vector<QWidget*>& fields) {
+    QHeaderView* header = list->horizontalHeader();
+    for (int c = 0; c < int(fields.size()); ++c) {
+      const int left = header->viewport()->mapTo(screen, QPoint(header->sectionViewportPosition(c), 0)).x();
+      const int right = left + header->sectionSize(c);
+      const QRect r(fields[c]->mapTo(screen, QPoint(0, 0)), fields[c]->size());
+      EXPECT_TRUE(fields[c]->isVisible()) << fields[c]->objectName().toStdString();
+      EXPECT_GE(r.left(), left - 1) << fields[c]->objectName().toStdString();
+      EXPECT_LE(r.right(), right + 1) << fields[c]->objectName().toStdString();
+      EXPECT_GT(r.width(), header->sectionSize(c) / 2) << fields[c]->objectName().toStdString();
+    }
+  };
+  Form19->openFromMainWindow();
+  QApplication::processEvents();
+  common::ClickButton(Form19->Button9);
+  QApplication::processEvents();
+  ASSERT_TRUE(Form19->Panel8->isVisible());
+  overTheirColumns(Form19, Form19->DBGrid3,
+                   {Form19->Edit24, Form19->MaskEdit8, Form19->MaskEdit9, Form19->Edit13, Form19->Edit14,
+                    Form19->Edit15, Form19->Edit23});
+  Form19->hide();
+
+  Form15->openFromMainWindow();
+  QApplication::processEvents();
+  common::ClickButton(Form15->Button9);
+  QApplication::processEvents();
+  ASSERT_TRUE(Form15->Panel8->isVisible());
+  overTheirColumns(Form15, Form15->DBGrid3,
+                   {Form15->MaskEdit8, Form15->MaskEdit9, Form15->Edit13, Form15->Edit15, Form15->Edit23});
+  Form15->hide();
+
+  Form5->openFromMainWindow();
+  QApplication::processEvents();
+  // The captions of the goods row keep a gap from the fields beside them, so that no
+  // field covers a caption's first letter.
+  const QList<QLabel*> captions = Form5->Panel3->findChildren<QLabel*>(QStringLiteral("GoodsRowCaption"));
+  EXPECT_EQ(captions.size(), 7);
+  for (QLabel* c : captions) {
+    const QRect r(c->mapTo(Form5, QPoint(0, 0)), c->size());
+    for (QLineEdit* e : Form5->Panel3->findChildren<QLineEdit*>()) {
+      if (!e->isVisible() || e->parentWidget() != Form5->Panel3) continue;
+      const QRect f(e->mapTo(Form5, QPoint(0, 0)), e->size());
+      if (f.bottom() < r.top() || f.top() > r.bottom()) continue;
+      EXPECT_FALSE(f.adjusted(-3, 0, 3, 0).intersects(r)) << c->text().toStdString() << " touches " << e->objectName().toStdString();
+    }
+  }
+  common::ClickButton(Form5->Button22);
+  QApplication::processEvents();
+  ASSERT_TRUE(Form5->DBNavigator2->isVisible());
+  const QRect line(Form5->Panel3->mapTo(Form5, QPoint(0, 0)), Form5->Panel3->size());
+  for (QWidget* w : {static_cast<QWidget*>(Form5->DBGrid5), static_cast<QWidget*>(Form5->DBNavigator2)}) {
+    const QRect r(w->mapTo(Form5, QPoint(0, 0)), w->size());
+    EXPECT_FALSE(r.intersects(line)) << w->objectName().toStdString() << " covers the line row";
+  }
+  Form5->hide();
 }
 
 }  // namespace

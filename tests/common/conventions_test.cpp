@@ -42,6 +42,20 @@ TEST(ScaleFormToScreen, ScalesPositionsSizesAndFontsByTheIntegerRatio) {
   }
 }
 
+// A window nobody placed is only resized, so that the window manager places it with its
+// title bar on the screen; a placed one keeps its scaled place.
+TEST(ScaleFormToScreen, AWindowNobodyPlacedGetsNoPosition) {
+  QWidget unplaced;
+  unplaced.resize(800, 600);
+  common::ScaleFormToScreen(&unplaced, 1366, 736);
+  EXPECT_FALSE(unplaced.testAttribute(Qt::WA_Moved));
+  EXPECT_EQ(unplaced.size(), QSize(981, 735));
+  QWidget placed;
+  placed.setGeometry(100, 80, 800, 600);
+  common::ScaleFormToScreen(&placed, 1366, 736);
+  EXPECT_EQ(placed.geometry(), QRect(122, 98, 981, 735));
+}
+
 // On a wide screen the height decides: a window designed for 800 × 600 must fit.
 TEST(ScaleFormToScreen, TheSmallerOfTheWidthAndHeightRatiosDecides) {
   struct Case {

@@ -11,10 +11,13 @@
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "db/query.h"
+#include "db/session_lock.h"
 #include "dispensing/core/line_store.h"
 #include "dispensing/core/line_tools.h"
 #include "dispensing/core/rule_values.h"
 #include "dispensing/core/sale_types.h"
+#include "dispensing/core/work_reset.h"
+#include "dispensing/archive/core/archive_schema.h"
 #include "dispensing/claims/sale_types_panel.h"
 #include "dispensing/dispensing_windows.h"
 #include "dispensing/header/core/fee_settings.h"
@@ -22,7 +25,10 @@
 #include "dispensing/header/core/header_texts.h"
 #include "dispensing/line_dialogs.h"
 #include "dispensing/tform29.h"
+#include "purchases/core/purchase_schema.h"
+#include "returns/core/return_schema.h"
 #include "tests/dispensing/dispensing_fixture.h"
+#include "transfers/core/transfer_schema.h"
 
 namespace {
 
@@ -153,9 +159,11 @@ TEST_P(LineTools, TheCountEditTakesANewInsuredPriceForItsLineOnly) {
   ASSERT_TRUE(form->pressKey(Qt::Key_F11));
   ASSERT_FALSE(form->Panel61->isHidden());
   EXPECT_EQ(QApplication::focusWidget(), form->Edit286);
-  form->Edit372->setText("8000");
   type(form->Edit286, "2");
-  key(form->Edit286, Qt::Key_Return);
+  // Enter in the new price registers as well.
+  form->Edit372->setFocus();
+  type(form->Edit372, "8000");
+  key(form->Edit372, Qt::Key_Return);
   ASSERT_EQ(message(), nullptr) << message()->Label1->text().toStdString();
   const std::vector<StoredLine> got = lines();
   ASSERT_EQ(got.size(), 1u);
@@ -374,6 +382,171 @@ TEST_P(LineTools, TheFeePanelOpensWithItsCodeStoresOnLeavingAndRefusesNonsense) 
   EXPECT_TRUE(form->Edit53->text().isEmpty());
 }
 
+TEST_P(LineTools, TheWorkRowsResetOpensForManagementWithTheAccessCodeOnly) {
+  db::InsertRow(conn(), "ADASTR", {{"DASTRE", "4321"}});
+  form->Button26->click();
+  form->Edit53->setFocus();
+  type(form->Edit53, "4321");
+  form->Button25->click();
+  ASSERT_TRUE(form->Panel24->isVisible());
+  for (const char* job : {"2", "1"}) {
+    common::Session().jobCode = QString::fromLatin1(job);
+    form->Edit304->clear();
+    form->Edit304->setFocus();
+    type(form->Edit304, "432");
+    EXPECT_FALSE(form->Button112->isEnabled());
+    type(form->Edit304, "1");
+    EXPECT_EQ(form->Button112->isEnabled(), QString::fromLatin1(job) == "1") << job;
+    type(form->Edit304, "5");
+    EXPECT_FALSE(form->Button112->isEnabled()) << "a further key locks it again";
+  }
+  // The fixed code of old opens nothing.
+  form->Edit304->setText("407352");
+  EXPECT_FALSE(form->Button112->isEnabled());
+  common::Session().jobCode.clear();
+}
+
+// A code typed on a Persian or an Arabic keyboard is the same code: it unlocks the
+// sale types' protected buttons and the work-rows reset; a wrong digit locks again.
+TEST_P(LineTools, TheAccessCodeTypedInPersianOrArabicDigitsUnlocksTheSaleTypesAndTheReset) {
+  db::InsertRow(conn(), "ADASTR", {{"DASTRE", "4321"}});
+  common::Session().jobCode = QStringLiteral("1");
+  form->Button26->click();
+  auto* p = static_cast<SaleTypesPanel*>(form->Panel22);
+  ASSERT_TRUE(p->isVisible());
+  form->Edit53->setFocus();
+  type(form->Edit53, QStringLiteral("۴۳۲"));
+  EXPECT_FALSE(form->Button25->isEnabled());
+  type(form->Edit53, QStringLiteral("۱"));
+  EXPECT_TRUE(form->Button25->isEnabled());
+  EXPECT_TRUE(p->Button28->isEnabled());
+  EXPECT_TRUE(p->Button51->isEnabled());
+  type(form->Edit53, QStringLiteral("۵"));
+  EXPECT_FALSE(form->Button25->isEnabled()) << "a further digit locks again";
+  key(form->Edit53, Qt::Key_Backspace);
+  ASSERT_TRUE(form->Button25->isEnabled());
+  // Enter empties the field and goes on to the unlocked deletion.
+  key(form->Edit53, Qt::Key_Return);
+  EXPECT_TRUE(form->Edit53->text().isEmpty());
+  EXPECT_EQ(QApplication::focusWidget(), p->Button28);
+  EXPECT_TRUE(form->Button25->isEnabled());
+  form->Button25->click();
+  ASSERT_TRUE(form->Panel24->isVisible());
+
+  const struct {
+    const char* typed;
+    bool opens;
+  } cases[] = {{"٤٣٢١", true}, {"۴3٢1", true}, {"۴۳۲۵", false}, {"٤٣٢", false}};
+  for (const auto& c : cases) {
+    form->Edit304->clear();
+    form->Edit304->setFocus();
+    type(form->Edit304, QString::fromUtf8(c.typed));
+    EXPECT_EQ(form->Button112->isEnabled(), c.opens) << c.typed;
+  }
+  form->Edit304->clear();
+  EXPECT_FALSE(form->Button112->isEnabled());
+  common::Session().jobCode.clear();
+}
+
+TEST_P(LineTools, TheWorkRowsResetAsksFirstAndKeepsTheRowsOfAUserLoggedInElsewhere) {
+  for (const auto& m : {dispensing::archive::ArchiveMigrations(), purchases::PurchaseMigrations(),
+                        returns::ReturnMigrations(), transfers::TransferMigrations()})
+    db::UpgradeSchema(conn(), m);
+  // A purchase left by user 31 (gone) and one being typed by user 32 on another workstation.
+  db::InsertRow(conn(), "FA", {{"OPRUID", 31}, {"OPRATO", "علي رضايي"}});
+  db::InsertRow(conn(), "FA", {{"OPRUID", 32}, {"OPRATO", "مينا احمدي"}});
+  auto elsewhere = testdb_->connect();
+  db::UserSessionLock login(*elsewhere);
+  ASSERT_TRUE(login.tryAcquire(32));
+  auto rowsOf = [&](qint64 owner) { return db::CountOperatorRows(conn(), QStringLiteral("FA"), owner); };
+
+  db::InsertRow(conn(), "ADASTR", {{"DASTRE", "4321"}});
+  common::Session().jobCode = QStringLiteral("1");
+  form->Button26->click();
+  form->Edit53->setFocus();
+  type(form->Edit53, "4321");
+  form->Button25->click();
+  ASSERT_TRUE(form->Panel24->isVisible());
+  // "خير": nothing goes, and the button locks again.
+  form->Edit304->setFocus();
+  type(form->Edit304, "4321");
+  ASSERT_TRUE(form->Button112->isEnabled());
+  form->Button112->click();
+  ASSERT_NE(message(), nullptr);
+  message()->BitBtn2->click();
+  EXPECT_EQ(rowsOf(31), 1);
+  EXPECT_TRUE(form->Edit304->text().isEmpty());
+  EXPECT_FALSE(form->Button112->isEnabled());
+  // "بله": the gone user's rows go, the logged-in user's stay, and the message names both.
+  type(form->Edit304, "4321");
+  form->Button112->click();
+  ASSERT_NE(message(), nullptr);
+  message()->BitBtn1->click();
+  ASSERT_NE(message(), nullptr);
+  EXPECT_TRUE(message()->Label1->text().contains(QStringLiteral("علي رضايي")));
+  EXPECT_TRUE(message()->Label1->text().contains(QStringLiteral("مينا احمدي")));
+  message()->BitBtn1->click();
+  EXPECT_EQ(rowsOf(31), 0);
+  EXPECT_EQ(rowsOf(32), 1);
+  EXPECT_FALSE(form->Button112->isEnabled());
+  common::Session().jobCode.clear();
+}
+
+TEST_P(LineTools, TheLastLineMovesToTheTypedLineNumberOnly) {
+  enter("BRUFEN", "1");
+  enter("UNITDRUG", "1");
+  ASSERT_EQ(lines().size(), 2u);
+  form->ADOQuery24->first();
+  ASSERT_TRUE(form->pressKey(Qt::Key_F11));
+  ASSERT_FALSE(form->Panel61->isHidden());
+  EXPECT_EQ(form->Edit343->text(), "2");
+  // Only digits can be typed.
+  form->Edit344->setFocus();
+  type(form->Edit344, "x-.");
+  EXPECT_TRUE(form->Edit344->text().isEmpty());
+  for (const char* bad : {"0", "3", "-1"}) {
+    form->Edit344->setText(QString::fromLatin1(bad));
+    key(form->Edit344, Qt::Key_Return);
+    ASSERT_NE(message(), nullptr) << bad;
+    EXPECT_EQ(message()->Label1->text(), dispensing::kBadLineMoveTarget);
+    message()->BitBtn1->click();
+    EXPECT_EQ(lines()[0].cod1, brufen) << bad;
+  }
+  form->Edit344->clear();
+  type(form->Edit344, QStringLiteral("۱"));
+  key(form->Edit344, Qt::Key_Return);
+  EXPECT_EQ(message(), nullptr);
+  const std::vector<StoredLine> got = lines();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].cod1, unit);
+  EXPECT_EQ(got[0].lineNumber, 1);
+  EXPECT_EQ(got[1].cod1, brufen);
+  EXPECT_EQ(got[1].lineNumber, 2);
+  EXPECT_TRUE(form->Panel61->isHidden());
+  EXPECT_TRUE(form->Edit344->text().isEmpty());
+  EXPECT_EQ(form->ADOQuery24->text("COD1").toLongLong(), brufen) << "the grid re-read the lines, on the last";
+  form->ADOQuery24->first();
+  EXPECT_EQ(form->ADOQuery24->text("COD1").toLongLong(), unit);
+}
+
+TEST_P(LineTools, TheSelectedLinesDetailsFollowTheLinesGrid) {
+  enter("BRUFEN", "1");
+  form->ADOQuery24->first();
+  EXPECT_TRUE(form->Label290->text().isEmpty()) << "one line: no details";
+  enter("UNITDRUG", "1");
+  ASSERT_EQ(lines().size(), 2u);
+  conn().exec("UPDATE \"C\" SET \"FORM1\" = 'TAB', \"DOZ1\" = 'TRK-1' WHERE \"COD1\" = ?", {brufen});
+  form->reopenLines();
+  ASSERT_TRUE(form->Button3->isVisible());
+  form->ADOQuery24->last();
+  form->ADOQuery24->first();
+  EXPECT_EQ(form->Label290->text(), "00089");
+  EXPECT_EQ(form->Label196->text(), "TAB");
+  EXPECT_EQ(form->Label296->text(), "TRK-1");
+  form->ADOQuery24->last();
+  EXPECT_EQ(form->Label290->text(), "00091");
+}
+
 TEST_P(LineTools, ANewContractIsTypedFieldByFieldWithEnterAndRegisteredFromTheLastCeiling) {
   form->Button26->click();
   ASSERT_TRUE(form->Panel22->isVisible());
@@ -493,6 +666,41 @@ TEST_P(LineTools, TheSaleTypeListShowsEveryNameShareAndCodeWhole) {
       EXPECT_GE(grid->columnWidth(c), grid->fontMetrics().horizontalAdvance(text) + 8)
           << model->headerData(c, Qt::Horizontal).toString().toStdString() << ": " << text.toStdString();
     }
+}
+
+TEST_P(LineTools, EscInTheSaleTypeListStarsTheNameThroughTheCorrectionForManagementOnly) {
+  db::InsertRow(conn(), "ADASTR", {{"DASTRE", "4321"}});
+  // A complete contract: the correction's checks pass.
+  conn().exec("UPDATE \"CNOEFR\" SET \"CODB\" = '5501', \"NUMEB\" = 'NOS1' WHERE \"CODAKH\" = 6");
+  const QString name = st::kSocialSecurityOrdinary;
+  const auto stored = [this] {
+    return conn().scalar("SELECT \"NOF\" FROM \"CNOEFR\" WHERE \"CODAKH\" = 6").toString();
+  };
+  form->Button26->click();
+  auto* grid = form->Panel22->findChild<common::DBGrid*>(QStringLiteral("DBGrid5"));
+  ASSERT_NE(grid, nullptr);
+  const auto esc = [&] {
+    grid->setFocus();
+    key(grid, Qt::Key_Escape);
+  };
+  // Without the access code, or without management, nothing changes.
+  common::Session().jobCode = "1";
+  esc();
+  EXPECT_EQ(stored(), name);
+  form->Edit53->setFocus();
+  type(form->Edit53, "4321");
+  common::Session().jobCode = "3";
+  esc();
+  EXPECT_EQ(stored(), name);
+  // Management with the code: the first Esc stars it, the next drops the star.
+  common::Session().jobCode = "1";
+  esc();
+  ASSERT_EQ(message(), nullptr) << message()->Label1->text().toStdString();
+  EXPECT_EQ(stored(), name + "*");
+  esc();
+  EXPECT_EQ(stored(), name);
+  EXPECT_FALSE(grid->editTriggers() & QAbstractItemView::AllEditTriggers) << "the list is never opened to free edits";
+  common::Session().jobCode.clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LineTools, testsupport::AllBackends(), testsupport::BackendName);

@@ -19,6 +19,7 @@
 #include "dispensing/tform29.h"
 #include "goods/core/goods_item.h"
 #include "tests/dispensing/dispensing_fixture.h"
+#include "tests/support/message_windows.h"
 
 namespace {
 
@@ -41,6 +42,15 @@ class DispensingScreen : public dispensingtest::DispensingDb {
                                           {"MINDUR", 1}, {"STODRU", 5}, {"MINTOT", 1}, {"BARCOD2", "6260000000017"}});
     dexa = addGoods("DEXA", "00091", {{"SALE1", 9000}, {"SALE", "9500"}, {"ARTICL", kNonInsured}});
     addGoods("BETA", "00092", {{"SALE1", 3000}, {"SALE", "3000"}});
+    openScreen();
+  }
+  void TearDown() override {
+    DestroyDispensingWindows();
+    testsupport::DropMessageWindows();
+  }
+
+  // The screen as F4 opens it, active, on a sale type with its insurer.
+  void openScreen() {
     CreateDispensingWindows(&conn());
     form = Form29;
     form->resize(1000, 700);
@@ -50,7 +60,6 @@ class DispensingScreen : public dispensingtest::DispensingDb {
     form->Edit47->setText(dispensing::sale_type::kArmedForcesConscripts);
     form->Edit249->setText("103");
   }
-  void TearDown() override { DestroyDispensingWindows(); }
 
   void type(QLineEdit* e, const QString& text) {
     for (QChar c : text) e->setText(e->text() + c);
@@ -93,6 +102,16 @@ TEST_P(DispensingScreen, TypingRunsOneTradeNameSearchAfterThePause) {
   EXPECT_EQ(form->Edit66->text(), kInsured);
   EXPECT_EQ(form->Edit70->text(), "10000");
   EXPECT_TRUE(form->goodsGridExpanded());
+}
+
+TEST_P(DispensingScreen, TheOperatorsPercentageKeepsItsDecimalPointForThePricing) {
+  pick("BRUFEN");
+  form->Edit322->setFocus();
+  form->Edit322->setText("72.5");
+  form->MaskEdit3->setFocus();
+  count("1");
+  EXPECT_EQ(form->Edit322->text(), "72.5") << "never rewritten as 72/5";
+  EXPECT_EQ(form->Edit29->text(), "72.5");
 }
 
 TEST_P(DispensingScreen, ScannedBarcodeWithEnterFindsTheItemAndGoesToTheCount) {
@@ -195,6 +214,33 @@ TEST_P(DispensingScreen, ApprovedPriceDialogStoresAndLogsOldBeforeNew) {
   Form84->BitBtn1->click();
   EXPECT_EQ(goods(brufen, "SALE1"), "12500");
   EXPECT_EQ(logRows(), 1);
+}
+
+TEST_P(DispensingScreen, WithPricesReservedACashierTypesOnlyAFreeFormItemsPrice) {
+  const qint64 free1 = addGoods("FREE1", "", {{"SALE1", 0}});
+  common::Session().options[common::kPriceChangeNeedsManager] = true;
+  const struct {
+    const char* job;
+    const char* item;
+    bool typable;
+  } cases[] = {{"3", "BRUFEN", false}, {"3", "FREE1", true}, {"25", "BRUFEN", true}, {"1", "BRUFEN", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.job) + " " + c.item);
+    common::Session().jobCode = QLatin1String(c.job);
+    pick(QLatin1String(c.item));
+    form->Button70Click();
+    ASSERT_FALSE(form->Edit238->isHidden());
+    EXPECT_EQ(form->Edit238->isReadOnly(), !c.typable);
+    form->Edit238->setText("777");
+    form->showApprovedPriceQuestion();
+    Form84->BitBtn1->click();
+    EXPECT_TRUE(form->Edit238->isHidden());
+    const qint64 code = QLatin1String(c.item) == QLatin1String("FREE1") ? free1 : brufen;
+    EXPECT_EQ(goods(code, "SALE1") == "777", c.typable);
+    conn().exec("UPDATE \"D\" SET \"SALE1\" = 10000 WHERE \"COD1\" = ?", {brufen});
+  }
+  common::Session().options[common::kPriceChangeNeedsManager] = false;
+  common::Session().jobCode.clear();
 }
 
 TEST_P(DispensingScreen, SalePriceForGoodAndForThisLine) {
@@ -348,6 +394,26 @@ TEST_P(DispensingScreen, TokenAgeFollowsTheSocialSecurityToken) {
   form->showSocialSecurityTokenAge();
   EXPECT_FALSE(form->Timer4->isActive());
   EXPECT_EQ(form->Label293->text(), "0");
+}
+
+// The program ending while the screen is up: the screen goes down with the focus in one
+// of its fields, whose exit must not run on the half-destroyed screen (leaving the quick
+// code adds the pending count and checks the fees: this fixture has none, so a message).
+TEST_P(DispensingScreen, DestroyedWithTheFocusInAFieldRunsNoExit) {
+  for (const char* name : {"Edit214", "Edit2"}) {
+    SCOPED_TRACE(name);
+    if (!Form29) openScreen();
+    pick("BRUFEN");
+    auto* field = form->findChild<QWidget*>(QLatin1String(name));
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    form->MaskEdit3->setText("2");  // a count not yet added
+    ASSERT_EQ(testsupport::AnswerMessages(), QStringList());
+    DestroyDispensingWindows();
+    form = nullptr;
+    EXPECT_EQ(testsupport::AnswerMessages(), QStringList());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DispensingScreen, testsupport::AllBackends(), testsupport::BackendName);

@@ -29,11 +29,35 @@ TEST_P(SocialSecurityBarcodes, AScannedCodeIsInquiredAndRecorded) {
   EXPECT_TRUE(ss::RecordedBarcodes(conn(), bob, kHead).empty());
 }
 
+TEST_P(SocialSecurityBarcodes, DigitsTypedOnAPersianKeyboardAreSentAsDigits) {
+  // Twenty characters typed by hand, the count too.
+  const ss::InquiryResult r =
+      ss::InquireBarcode(conn(), sim, token(), {}, alice, {42, QStringLiteral("10038")}, kHead,
+                         QStringLiteral("ABCDEFGHIJ۰۱۲۳۴۵۶۷۸۹"), QStringLiteral("٢"));
+  ASSERT_TRUE(r.status.ok()) << r.status.error.toStdString();
+  EXPECT_EQ(r.code, QStringLiteral("ABCDEFGHIJ0123456789"));
+  EXPECT_EQ(sim.lastInquiry.Identifier, QStringLiteral("ABCDEFGHIJ0123456789"));
+  EXPECT_EQ(sim.lastInquiry.BarcodeCount, "2");
+  const std::vector<ss::RecordedBarcode> rec = ss::RecordedBarcodes(conn(), alice, kHead);
+  ASSERT_EQ(rec.size(), 1u);
+  EXPECT_EQ(rec[0].identifier, r.code);
+  EXPECT_EQ(rec[0].count, "2");
+}
+
 TEST_P(SocialSecurityBarcodes, ShortCodesAreIgnoredAndRefusalsRecordNothing) {
   for (int n : {0, 19, 21, 34}) {
     EXPECT_TRUE(inquire(kScan.left(n)).ignored) << n;
   }
   EXPECT_EQ(sim.calls(ss::Operation::kInquiry), 0);
+  // A code but no whole number of packs: told, nothing asked.
+  for (const char* count : {"", " ", "0", "-1", "1.5", "abc"}) {
+    const ss::InquiryResult bad = ss::InquireBarcode(conn(), sim, token(), {}, alice, {42, QStringLiteral("10038")},
+                                                     kHead, kScan, QLatin1String(count));
+    EXPECT_FALSE(bad.refusal.isEmpty()) << count;
+    EXPECT_EQ(bad.code, kScan.mid(18, 20)) << count;
+  }
+  EXPECT_EQ(sim.calls(ss::Operation::kInquiry), 0);
+  EXPECT_EQ(rows("taminbarcod", alice), 0);
   sim.refuseNext(ss::Operation::kInquiry, QStringLiteral("کد اصالت جعلي است"));
   const ss::InquiryResult r = inquire(kScan.mid(18, 20));
   EXPECT_FALSE(r.status.ok());

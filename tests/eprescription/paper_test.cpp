@@ -87,10 +87,39 @@ TEST_P(SocialSecurityPaper, SupplementaryGoodsNeedACountAndAGoodsRow) {
     EXPECT_FALSE(r.message.isEmpty()) << bad;
   }
   EXPECT_FALSE(ss::AddSupplementaryGoods(conn(), alice, "99999", "1").added);
+  // "0" is the catalogue's "no generic code", not the code of the first such item.
+  goods("Gauze", "0", 8000);
+  EXPECT_FALSE(ss::AddSupplementaryGoods(conn(), alice, "0", "1").added);
   EXPECT_EQ(rows("taminc2", alice), 0);
   ASSERT_TRUE(ss::AddSupplementaryGoods(conn(), alice, "01311", "2").added);
-  EXPECT_EQ(lines(alice), QStringList{"01311:2"});
+  // Code and count typed on a Persian keyboard, and with Arabic-Indic digits.
+  ASSERT_TRUE(ss::AddSupplementaryGoods(conn(), alice, QStringLiteral("۰۱۳۱۱"), QStringLiteral("۳")).added);
+  ASSERT_TRUE(ss::AddSupplementaryGoods(conn(), alice, QStringLiteral("٠١٣١١"), QStringLiteral("٤")).added);
+  EXPECT_EQ(lines(alice), (QStringList{"01311:2", "01311:3", "01311:4"}));
   EXPECT_EQ(field("SELECT \"MaxDrugPrice\" FROM \"taminc2\" WHERE \"OPRUID\" = ?", {alice.userId}).toLongLong(), 15000);
+}
+
+TEST_P(SocialSecurityPaper, PersianDigitsOfTheHeaderAndTheUseCodesGoOutAsDigits) {
+  const qint64 l = line("10001", "2");
+  ASSERT_TRUE(ss::SetUseField(conn(), alice, l, ss::UseField::kAmountCode, QStringLiteral("۱۷۱")).isEmpty());
+  ASSERT_TRUE(ss::SetUseField(conn(), alice, l, ss::UseField::kTimeCode, QStringLiteral("٧٩")).isEmpty());
+  ASSERT_TRUE(ss::SetUseField(conn(), alice, l, ss::UseField::kRepeat, QStringLiteral("۲")).isEmpty());
+  ASSERT_TRUE(ss::SetUseField(conn(), alice, l, ss::UseField::kText, QStringLiteral("روزي ۲ بار")).isEmpty());
+  const ss::PaperResult r =
+      ss::SendPaperPrescription(conn(), sim, token(), {}, alice,
+                                {QStringLiteral("۰۰۱۲۳۴۵۶۷۸"), "0000004567", QStringLiteral("۰۹۱۲۰۰۰۰۰۰۰"),
+                                 QStringLiteral("۱۲۳۴۵۶۷۸۹۰۱۲۳۴۵۶۷۸"), QStringLiteral("۱۴۰۳۰۵۱۰")});
+  ASSERT_TRUE(r.completed) << r.status.error.toStdString();
+  const ss::TPostNonElectronicPrescIN& in = sim.lastPaperRequest;
+  EXPECT_EQ(in.NationalCode, "0012345678");
+  EXPECT_EQ(in.Mobile, "09120000000");
+  EXPECT_EQ(in.BookletSerial, "123456789012345678");
+  EXPECT_EQ(in.PrescriptionDate, "14030510");
+  ASSERT_EQ(in.Items.Count, 1);
+  EXPECT_EQ(in.Items[0].TimesAday, "171");
+  EXPECT_EQ(in.Items[0].DrugInstId, "79");
+  EXPECT_EQ(in.Items[0].Repeat, "2");
+  EXPECT_EQ(in.Items[0].Dose, QStringLiteral("روزي ۲ بار"));  // free text as typed
 }
 
 TEST_P(SocialSecurityPaper, PickListsAreSeeded) {

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTimer>
 
@@ -42,7 +43,12 @@ class SocialSecurityScreen : public SocialSecurityDb {
   void open(const QString& saleType = dispensing::sale_type::kSocialSecurityOrdinary) {
     form->openFor({alice, saleType, "14030510", QStringLiteral("م-4567"), "123456789012345678"});
     QApplication::setActiveWindow(form);
-    ASSERT_TRUE(waitFor([&] { return !form->Timer1->isActive() && !form->Timer2->isActive() && !form->Form147->isVisible(); }));
+    // The wait window closes and hands the activation back to the screen through the window
+    // system, a moment later: the screen's keys act only once it is the active window again.
+    ASSERT_TRUE(waitFor([&] {
+      return !form->Timer1->isActive() && !form->Timer2->isActive() && !form->Form147->isVisible() &&
+             form->isActiveWindow();
+    }));
   }
   QWidget* focused() { return QApplication::focusWidget() ? QApplication::focusWidget() : form; }
   void key(int k, QWidget* to = nullptr) {
@@ -202,6 +208,46 @@ TEST_P(SocialSecurityScreen, PackCodesAreInquiredListedAndReleasedBeforeRemoval)
   EXPECT_TRUE(sim.heldBarcodes().isEmpty());
   key(Qt::Key_F9);
   EXPECT_FALSE(form->Panel8->isVisible());
+}
+
+TEST_P(SocialSecurityScreen, ARecordedCodeIsCorrectedInTheListAndReactivatedAsCorrected) {
+  open();
+  fetchFirstPatient();
+  key(Qt::Key_F8);
+  type(QStringLiteral("ABCDEFGHIJ0123456789"), form->Edit6);
+  key(Qt::Key_Return, form->Edit6);
+  key(Qt::Key_Return, form->Edit7);  // no count yet: told, nothing asked
+  ASSERT_NE(shownMessage(), nullptr);
+  answer(true);
+  EXPECT_EQ(form->DBGrid3->model()->rowCount(), 0);
+  EXPECT_EQ(sim.calls(ss::Operation::kInquiry), 0);
+  type("1", form->Edit7);
+  key(Qt::Key_Return, form->Edit7);
+  answer(true);
+  ASSERT_EQ(form->DBGrid3->model()->rowCount(), 1);
+  ASSERT_EQ(sim.heldBarcodes().size(), 1);
+  const QString held = sim.heldBarcodes().firstKey();
+  // F2 on a cell, the new text, Enter: stored at once, the list keeps its place.
+  auto correct = [&](int column, const QString& text) {
+    form->DBGrid3->setCurrentIndex(form->DBGrid3->model()->index(0, column));
+    key(Qt::Key_F2, form->DBGrid3);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    type(text, editor);
+    key(Qt::Key_Return, editor);
+  };
+  correct(3, "3");
+  EXPECT_EQ(field("SELECT \"BarcodeCount\" FROM \"taminbarcod\" WHERE \"OPRUID\" = ?", {alice.userId}).toString(), "3");
+  correct(5, held + "-X");
+  EXPECT_EQ(field("SELECT \"s7\" FROM \"taminbarcod\" WHERE \"OPRUID\" = ?", {alice.userId}).toString(), held + "-X");
+  EXPECT_EQ(form->DBGrid3->model()->rowCount(), 1);
+  // Reactivation takes the corrected identifier: the service knows no such code.
+  form->Button22->click();
+  EXPECT_EQ(form->E_PrescriptionId->text(), held + "-X");
+  answer(true);
+  EXPECT_EQ(form->DBGrid3->model()->rowCount(), 1);
+  EXPECT_EQ(rows("taminbarcod", bob), 0);
 }
 
 TEST_P(SocialSecurityScreen, GoodsPanelRefusesABadCountWithAMessage) {

@@ -36,13 +36,23 @@ TEST_P(SocialSecurityLines, OpeningCopiesTheInsuredSaleLinesOnly) {
 // A line whose goods carry no generic code is priced as a line without goods, never with
 // the price of whichever other goods item has an empty code too.
 TEST_P(SocialSecurityLines, ALineWithoutGenericCodeTakesNoOtherGoodsPrice) {
+  // The catalogue writes "no generic code" as an empty text or as "0"; a sale line whose
+  // goods row is gone is copied with "0".
   goods("Cream", "", 90000, ss::kNonInsured);
+  goods("Syrup", "0", 55000, ss::kNonInsured);
   const qint64 bandage = goods("Bandage", "", 12000);
+  const qint64 gauze = goods("Gauze", "0", 8000);
   saleLine(bandage, "Bandage", "1", "12000", "-", alice);
-  ASSERT_EQ(ss::OpenWorkLines(conn(), alice), 1);
+  saleLine(gauze, "Gauze", "1", "8000", "-", alice);
+  saleLine(999999, "Gone", "1", "5000", "-", alice);
+  ASSERT_EQ(ss::OpenWorkLines(conn(), alice), 3);
   ss::ApplyShares(conn(), alice);
-  EXPECT_EQ(field("SELECT \"PhaDrugPrice\" FROM \"taminc2\" WHERE \"OPRUID\" = ?", {alice.userId}).toLongLong(), 0);
-  EXPECT_EQ(field("SELECT \"ASD\" FROM \"taminc2\" WHERE \"OPRUID\" = ?", {alice.userId}).toString(), "0");
+  db::Query q(conn(), "SELECT \"NAME1\", \"PhaDrugPrice\", \"ASD\" FROM \"taminc2\" WHERE \"OPRUID\" = ? "
+                      "ORDER BY \"PRIMAR\"");
+  q.add(alice.userId).exec();
+  QStringList got;
+  while (q.next()) got << q.value(0).toString() + ':' + q.value(1).toString() + ':' + q.value(2).toString();
+  EXPECT_EQ(got, (QStringList{"Bandage:0:0", "Gauze:0:0", "Gone:0:0"}));
 }
 
 TEST_P(SocialSecurityLines, FetchByTrackingCodeFillsHeadAndPricedLines) {
@@ -143,6 +153,22 @@ TEST_P(SocialSecurityLines, TotalsLeaveOutLinesWithoutCount) {
 
 // Two users with the same display name on two workstations: each fetch and opening
 // touches only its own user's rows.
+TEST_P(SocialSecurityLines, CodesAndCountsTypedWithPersianDigitsAreTakenAsDigits) {
+  goods("Acetaminophen", "10001", 131000);
+  QString national = ss::DemoPatients().front().nationalCode, tracking = ss::DemoPatients().front().trackingCode;
+  for (QString* t : {&national, &tracking})
+    for (QChar& c : *t)
+      if (c.isDigit()) c = QChar(0x06F0 + c.digitValue());  // as typed on a Persian keyboard
+  const ss::FetchResult r = fetch(alice, national, tracking);
+  ASSERT_TRUE(r.status.ok()) << r.status.error.toStdString();
+  ASSERT_TRUE(r.replaced);
+  const qint64 line = field("SELECT MIN(\"PRIMAR\") FROM \"taminc2\" WHERE \"OPRUID\" = ?", {alice.userId}).toLongLong();
+  EXPECT_TRUE(ss::SetRequestedCount(conn(), alice, line, QStringLiteral("١")).isEmpty());  // Arabic-Indic
+  EXPECT_EQ(lines(alice).front(), "10001:1");
+  EXPECT_FALSE(ss::SetRequestedCount(conn(), alice, line, QStringLiteral("يک")).isEmpty());
+  EXPECT_EQ(lines(alice).front(), "10001:1");
+}
+
 TEST_P(SocialSecurityLines, TwoOperatorsAtOnceKeepTheirOwnRows) {
   goods("Acetaminophen", "10001", 130000);
   const ss::DemoPatient& first = ss::DemoPatients()[0];

@@ -14,6 +14,7 @@
 #include "goods/label_sheets.h"
 #include "goods/tform95.h"
 #include "goods/tform96.h"
+#include "tests/support/message_windows.h"
 
 namespace {
 
@@ -164,6 +165,7 @@ TEST(LabelWindow, ARefusedCodeAfterAGoodOnePrintsNothing) {
   EXPECT_TRUE(form.Button3->isEnabled());
   form.Edit1->setText("99");
   form.Button1->click();  // refused
+  EXPECT_EQ(testsupport::AnswerMessages(), QStringList{QStringLiteral("کد باركد بايد عددي چهاررقمي از 1000 تا 9999 باشد")});
   EXPECT_TRUE(form.Edit1->text().isEmpty());
   EXPECT_FALSE(form.Button3->isEnabled());
   form.print(goods::LabelSheet::k3x10);

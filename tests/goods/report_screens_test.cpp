@@ -23,22 +23,13 @@
 #include "goods/tform4.h"
 #include "printing/report_request.h"
 #include "tests/goods/reports_fixture.h"
+#include "tests/support/message_windows.h"
 
 using common::Quantity;
 
 namespace {
 
-// Answers the message windows on screen (each disables its caller until answered);
-// returns their sentences.
-QStringList AnswerMessages() {
-  QStringList sentences;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) {
-      sentences << m->Label1->text();
-      m->BitBtn1->click();
-    }
-  return sentences;
-}
+using testsupport::AnswerMessages;
 
 void Key(QWidget* w, int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
   QKeyEvent press(QEvent::KeyPress, k, m);
@@ -85,7 +76,7 @@ TEST_P(CalculationsScreenTest, StockControlAsksBeforeWritingAndShowsItsTotals) {
   form->Button11->click();
   EXPECT_FALSE(form->stockControlRunning());
   EXPECT_EQ(form->DBGrid3->rowCount(), 0);
-  EXPECT_TRUE(AnswerMessages().contains(QStringLiteral("ازتاريخ کامل ودرست وارد نشده است (مانند 1402/01/15)")));
+  EXPECT_EQ(AnswerMessages(), QStringList{QStringLiteral("ازتاريخ کامل ودرست وارد نشده است (مانند 1402/01/15)")});
 
   form->MaskEdit7->setText("1402/01/01");
   ASSERT_TRUE(runControl());
@@ -121,7 +112,7 @@ TEST_P(CalculationsScreenTest, SellersAndFeesFromTheirPanels) {
   form->Edit1->setText("1; DROP TABLE \"C22\"");
   form->Button7->click();
   EXPECT_EQ(form->DBGrid1->rowCount(), 0);
-  EXPECT_TRUE(AnswerMessages().contains(QStringLiteral("تعدادکالا بايد عددي صحيح ومثبت باشد")));
+  EXPECT_EQ(AnswerMessages(), QStringList{QStringLiteral("تعدادکالا بايد عددي صحيح ومثبت باشد")});
   form->Edit1->setText("1");
   form->Button7->click();
   ASSERT_EQ(form->DBGrid1->rowCount(), 1);
@@ -203,10 +194,11 @@ TEST_P(GoodsReportKeysTest, F7ThenShiftF1PrintsTheCardAndShiftF2TheTurnover) {
   EXPECT_EQ(conn().scalar("SELECT \"BUYTOT\" FROM \"DPRIN5\" WHERE \"OPRUID\" = 41").toLongLong(), 1000);
   EXPECT_FALSE(panel->ProgressBar1->isVisible());
 
-  // An impossible date reaches no query.
+  // An impossible date reaches no query; the message says which.
   panel->MaskEdit11->setText("1402/13/40");
   panel->pressKey(int(Qt::ShiftModifier) | int(Qt::Key_F2));
   EXPECT_EQ(requests.size(), 2);
+  EXPECT_EQ(AnswerMessages(), QStringList{QStringLiteral("ازتاريخ کامل ودرست وارد نشده است (مانند 1402/01/15)")});
 }
 
 TEST_P(GoodsReportKeysTest, TheCardFollowsTheGridAndTheTurnoverLeavesTheGoodsInUse) {

@@ -295,6 +295,19 @@ TEST_P(StockControlTest, SummedLinesGiveTheFiguresOfTheLineByLineReading) {
   // An item whose only line is priced by a similar drug: no movement, not listed.
   const qint64 e = addGoods("E");
   sale(21, e, "1402/05/01", "10:00:00", "2", 800, QStringLiteral("آزاد"), QStringLiteral("مشابه"));
+  // f: two purchases of a day written in the opposite order of their hours, and two of
+  // one hour by line number: the day's price is the last one's, however they are stored.
+  const qint64 f = addGoods("F");
+  purchase(f, "1402/06/01", "11:00:00", "5", 900, kPharmacy, 0, 1);
+  purchase(f, "1402/06/01", "09:00:00", "5", 800, kPharmacy, 0, 2);
+  purchase(f, "1402/06/02", "10:00:00", "1", 700, kPharmacy, 0, 2);
+  purchase(f, "1402/06/02", "10:00:00", "1", 650, kPharmacy, 0, 1);
+  sale(22, f, "1402/06/01", "12:00:00", "1", 1000);
+  sale(23, f, "1402/06/03", "10:00:00", "2", 1000);
+  // Two sales of one day whose keys differ in length: the greater key is the last.
+  sale(24, f, "1402/06/03", "11:00:00", "1", 1100);
+  conn().exec("UPDATE \"C22\" SET \"PRIMAR\" = 100 WHERE \"NUMFA\" = 23");
+  conn().exec("UPDATE \"C22\" SET \"PRIMAR\" = 99 WHERE \"NUMFA\" = 24");
 
   auto render = [](const goods::StockControlRow& r) {
     return QStringList{QString::number(r.code), r.forush.toString(), r.marjuee.toString(), r.kharid1.toString(),
@@ -312,7 +325,7 @@ TEST_P(StockControlTest, SummedLinesGiveTheFiguresOfTheLineByLineReading) {
   for (const auto& r : detail.rows)
     if (r.summary()) lineByLine << render(r);
   EXPECT_EQ(summed, lineByLine);
-  EXPECT_EQ(plain.rows.size(), 4);
+  EXPECT_EQ(plain.rows.size(), 5);
   EXPECT_EQ(summary(plain, e), nullptr);
   EXPECT_EQ(plain.totals.fsud, detail.totals.fsud);
   EXPECT_EQ(plain.totals.buyWorth, detail.totals.buyWorth);
@@ -333,6 +346,8 @@ TEST_P(StockControlTest, SummedLinesGiveTheFiguresOfTheLineByLineReading) {
   EXPECT_EQ(sb->lastFfi, 3001);
   EXPECT_EQ(summary(plain, c)->lastFfi, 0);  // the last line has no price
   EXPECT_EQ(summary(plain, d)->forush, Q("0.25"));
+  EXPECT_EQ(summary(plain, f)->fsud, (1000 - 900) + 2 * (1000 - 700) + (1100 - 700));
+  EXPECT_EQ(summary(plain, f)->lastFfi, 1000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StockControlTest, testsupport::AllBackends(), testsupport::BackendName);

@@ -16,6 +16,7 @@
 #include "goods/tform2_upkeep.h"
 #include "goods/tform4.h"
 #include "tests/goods/upkeep_fixture.h"
+#include "tests/support/message_windows.h"
 
 namespace goodstest {
 namespace {
@@ -37,9 +38,7 @@ class UpkeepScreenTest : public UpkeepDb {
     QApplication::setActiveWindow(form);
   }
   void TearDown() override {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) m->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testsupport::DropMessageWindows();
     delete form;
     delete Form4;
     delete Form7;

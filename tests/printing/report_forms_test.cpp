@@ -395,6 +395,41 @@ TEST(ReportCells, RowsMoveWholeToTheNextPageAndOnlyARowTallerThanAPageSplits) {
   EXPECT_EQ(tall.join(u' '), wordsFrom(1000, 900)) << "the split row keeps every word, in order";
 }
 
+TEST(ReportCells, ALongReportKeepsItsPageBreaksToTheLastPage) {
+  const int kPages = 72, kFirstRowOfLatePage = 2901, kLastRowOfLatePage = 2941;
+  // 3,000 rows: names repeated in runs (as a prescription's lines repeat its date and
+  // number), every 97th one long enough to wrap onto several lines.
+  QStringList names;
+  for (int i = 0; i < 3000; ++i)
+    names << (i % 97 == 0 ? wordsFrom(i % 1000, 12) : QStringLiteral("DRUG %1").arg(i / 3));
+  const ReportDocument doc = printing::RenderReport(tableOf(printing::Paper::A4, 5), rowsOf(names));
+  EXPECT_EQ(doc.rowCount, 3000);
+  ASSERT_EQ(doc.pages.size(), kPages);
+  const int late = kPages - 3;
+  const QVector<int> rows = doc.rowsOnPage(late);
+  ASSERT_FALSE(rows.isEmpty());
+  EXPECT_EQ(rows.first(), kFirstRowOfLatePage);
+  EXPECT_EQ(rows.last(), kLastRowOfLatePage);
+  for (int i = 1; i < rows.size(); ++i) EXPECT_EQ(rows[i], rows[i - 1] + 1);
+
+  QTemporaryDir dir;
+  const QString pdf = writePdf(doc, dir, QStringLiteral("long.pdf"));
+  EXPECT_EQ(pdfPageSizes(pdf).size(), kPages);
+  const QString page = QString::number(late + 1);
+  const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), page, QStringLiteral("-l"), page,
+                                                         QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of %2").arg(late + 1).arg(kPages))) << text.toStdString();
+  // The page starts with the column captions and holds its rows in order, wrapped ones whole.
+  qsizetype at = text.indexOf(QStringLiteral("Name"));
+  EXPECT_GE(at, 0);
+  for (int r : rows) {
+    const QString first = names[r].startsWith(QLatin1String("word")) ? names[r].section(u' ', 0, 0) : names[r];
+    const qsizetype next = text.indexOf(first, at);
+    ASSERT_GE(next, at) << "row " << r << " (" << first.toStdString() << ") out of place";
+    at = next + first.size();
+  }
+}
+
 // ---- Barcodes and images -------------------------------------------------------------
 
 TEST(ReportBarcodes, Code128AndCode39DecodeToTheirCodes) {

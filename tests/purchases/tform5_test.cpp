@@ -117,6 +117,16 @@ TEST_P(PurchaseScreenTest, AnInvoiceFromTheFirstFieldToTheRegistration) {
   form->ADOQuery3->first();
   ASSERT_TRUE(form->pressKey(Qt::Key_F11));
   ASSERT_EQ(focusName(), "Edit286");
+  // A new count that is no number is told in words; the line keeps its count.
+  type("1/2x");
+  enter();
+  ASSERT_NE(message(), nullptr);
+  EXPECT_EQ(message()->Label1->text(), kBadNewCountMessage);
+  message()->BitBtn1->click();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(form->Panel61->isVisible());
+  EXPECT_EQ(form->DBEdit9->text(), "806");
+  form->Edit286->clear();
   type("12");
   enter();
   EXPECT_FALSE(form->Panel61->isVisible());

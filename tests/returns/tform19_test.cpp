@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
 
+#include "tests/support/list_columns.h"
 #include "tests/support/screen_driver.h"
 
 #include "common/core/session.h"
@@ -458,6 +461,304 @@ TEST_P(ReturnScreenTest, PrintsCarryTheReturnsOwnNumber) {
   EXPECT_FALSE(staged("JAFARS").isEmpty());
   EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
   form->setReportViewer(nullptr);
+}
+
+// On an edited return the supplier key opens while the supplier is typed: left with a name
+// it closes, left empty the focus goes to it.  Enter in the supplier goes to the scanned
+// code in barcode mode, else to where lines are entered; letters type the name.  Enter in
+// the supplier code does nothing there: that field belongs to a new return's header.
+TEST_P(ReturnScreenTest, AnEditedReturnsSupplierAndItsKey) {
+  enterTwoFromTheReferenceInvoice();
+  key(Qt::Key_F1);
+  ASSERT_EQ(rows("BA2"), 1);
+  key(Qt::Key_F5);
+  key(Qt::Key_F7);
+  ASSERT_TRUE(form->Edit27->isVisible());
+  ASSERT_TRUE(form->Edit26->isVisible());
+
+  form->Edit57->setFocus();
+  QApplication::processEvents();
+  key(Qt::Key_Return);
+  EXPECT_TRUE(focusIn(form->Edit57)) << focused()->objectName().toStdString();
+
+  form->Button22->setEnabled(false);
+  form->Edit27->setFocus();
+  QApplication::processEvents();
+  EXPECT_TRUE(form->Button22->isEnabled());
+  form->Edit27->end(false);
+  type("X");
+  EXPECT_TRUE(focusIn(form->Edit27)) << "a letter types the name";
+  EXPECT_EQ(form->Edit27->text(), kSupplier + "X");
+  key(Qt::Key_Return);
+  EXPECT_TRUE(focusIn(form->DBGrid4)) << focused()->objectName().toStdString();
+  EXPECT_FALSE(form->Button22->isEnabled());
+
+  form->Edit27->setFocus();
+  QApplication::processEvents();
+  form->Edit27->clear();
+  key(Qt::Key_Tab);
+  EXPECT_TRUE(focusIn(form->Button22)) << focused()->objectName().toStdString();
+  EXPECT_TRUE(form->Button22->isEnabled());
+
+  // Without the reference invoice, in barcode mode.
+  form->Button28->click();
+  QApplication::processEvents();
+  key(Qt::Key_F12);
+  ASSERT_TRUE(form->Panel13->isVisible());
+  form->Edit27->setFocus();
+  QApplication::processEvents();
+  type(kSupplier);
+  key(Qt::Key_Return);
+  EXPECT_TRUE(focusIn(form->Edit55)) << focused()->objectName().toStdString();
+  EXPECT_FALSE(form->Button22->isEnabled());
+}
+
+// A unit price below 1 rial is emptied when the field is left, by Enter (which then asks
+// for the line's amount) or otherwise.
+TEST_P(ReturnScreenTest, AUnitPriceBelowOneIsEmptiedWhenLeft) {
+  type("77");
+  for (int i = 0; i < 5; ++i) key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->MaskEdit2));
+  type("2");
+  struct Case {
+    QString typed;
+    bool byEnter;
+    QString kept;
+  };
+  for (const Case& c : {Case{"0", true, ""}, Case{"00", false, ""}, Case{"0", false, ""}, Case{"1", true, "1"}}) {
+    form->MaskEdit3->setFocus();
+    QApplication::processEvents();
+    form->MaskEdit3->clear();
+    form->Edit19->clear();
+    type(c.typed);
+    if (c.byEnter) key(Qt::Key_Return);
+    else key(Qt::Key_Tab);
+    EXPECT_EQ(form->MaskEdit3->text(), c.kept) << c.typed.toStdString() << " " << c.byEnter;
+    if (c.byEnter)
+      EXPECT_TRUE(focusIn(c.kept.isEmpty() ? static_cast<QWidget*>(form->Edit19) : form->ComboBox1))
+          << focused()->objectName().toStdString();
+  }
+  EXPECT_EQ(form->Edit19->text(), "2");
+}
+
+// However the count or the unit price is left, the line's amount follows them, as Enter
+// gives it; the amount left gives the unit price; a count that is no number is refused.
+TEST_P(ReturnScreenTest, TheLineAmountFollowsTheFieldsLeftByTabOrTheMouse) {
+  type("77");
+  for (int i = 0; i < 5; ++i) key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->MaskEdit2));
+  struct Case {
+    QLineEdit* typedInto;
+    QString typed;
+    bool byTab;  // else by the mouse
+    QString count, unitPrice, amount;
+  };
+  const Case cases[] = {
+      {form->MaskEdit2, "2", true, "2", "1000", "2000"},       // the reference line's price
+      {form->MaskEdit3, "3", false, "2", "3", "6"},            // the price left by the mouse
+      {form->MaskEdit2, "1.5", true, "1.5", "3", "4"},         // 4.5 to the even neighbour
+      {form->MaskEdit2, "2.5", false, "2.5", "3", "8"},        // 7.5 to the even neighbour
+      {form->Edit19, "10", true, "2.5", "4", "10"},            // the amount gives the price
+      {form->MaskEdit3, "", true, "2.5", "", "10"},            // no price: the amount stays
+  };
+  for (const Case& c : cases) {
+    c.typedInto->setFocus();
+    QApplication::processEvents();
+    c.typedInto->clear();
+    type(c.typed);
+    if (c.byTab) {
+      key(Qt::Key_Tab);
+    } else {
+      form->ComboBox1->setFocus(Qt::MouseFocusReason);
+      QApplication::processEvents();
+    }
+    EXPECT_FALSE(focusIn(c.typedInto)) << c.typed.toStdString();
+    EXPECT_EQ(form->MaskEdit2->text(), c.count) << c.typed.toStdString();
+    EXPECT_EQ(form->MaskEdit3->text(), c.unitPrice) << c.typed.toStdString();
+    EXPECT_EQ(form->Edit19->text(), c.amount) << c.typed.toStdString();
+  }
+  EXPECT_EQ(shownMessage(), nullptr);
+
+  // A count that is no number, left by Tab, is refused with a message and asked for again.
+  form->MaskEdit3->setText("1000");
+  form->MaskEdit2->setFocus();
+  QApplication::processEvents();
+  form->MaskEdit2->clear();
+  type("1 2");
+  key(Qt::Key_Tab);
+  common::MessageWindow* m = shownMessage();
+  ASSERT_NE(m, nullptr);
+  EXPECT_TRUE(m->Label1->text().contains(returns::kBadCountMessage));
+  m->BitBtn1->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(focusIn(form->MaskEdit2)) << focused()->objectName().toStdString();
+  EXPECT_EQ(rows("BA"), 0);
+}
+
+// The amounts left by Tab or the mouse go on as Enter does: the grand total follows them,
+// a discount above the goods total is emptied, a percentage gives the discount.
+TEST_P(ReturnScreenTest, TheAmountsLeftByTabOrTheMouseGoOnAsEnterDoes) {
+  enterTwoFromTheReferenceInvoice();
+  ASSERT_EQ(form->DBEdit9->text(), "2000");
+  struct Case {
+    QLineEdit* field;
+    QString typed;
+    bool byTab;  // else by the mouse, on the lines grid
+    QWidget* next;
+    QString discount, total;
+  };
+  const Case cases[] = {
+      {form->MaskEdit6, "500", true, form->Memo1, "", "2500"},
+      {form->MaskEdit7, "3000", true, form->Memo1, "", "2500"},  // above the goods total
+      {form->MaskEdit1, "50", true, form->MaskEdit7, "1000", "2500"},
+      {form->MaskEdit7, "1000", false, form->Memo1, "1000", "1500"},
+      {form->MaskEdit5, "100", false, form->Memo1, "1000", "1600"},
+  };
+  for (const Case& c : cases) {
+    c.field->setFocus();
+    QApplication::processEvents();
+    c.field->clear();
+    type(c.typed);
+    if (c.byTab) {
+      key(Qt::Key_Tab);
+    } else {
+      form->DBGrid2->setFocus(Qt::MouseFocusReason);
+      QApplication::processEvents();
+    }
+    EXPECT_TRUE(focusIn(c.next)) << c.field->objectName().toStdString() << " " << focused()->objectName().toStdString();
+    EXPECT_EQ(form->MaskEdit7->text(), c.discount) << c.field->objectName().toStdString();
+    EXPECT_EQ(form->Edit17->text(), c.total) << c.field->objectName().toStdString();
+  }
+}
+
+// Esc in the optional code goes to the last shown of the line and document keys.
+TEST_P(ReturnScreenTest, EscInTheOptionalCodeGoesToTheLastShownKey) {
+  type("77");
+  for (int i = 0; i < 4; ++i) key(Qt::Key_Return);
+  form->Button28->click();  // without the reference invoice: the search fields
+  QApplication::processEvents();
+  form->Edit7->setFocus();
+  QApplication::processEvents();
+  key(Qt::Key_Escape);
+  EXPECT_TRUE(focusIn(form->Button2)) << focused()->objectName().toStdString();
+}
+
+// A double click on a line of the reference invoice or on a goods item found goes on to the
+// count, as Enter does; the location left by Tab goes back to where lines are entered.
+TEST_P(ReturnScreenTest, ADoubleClickPicksALineAndTheLocationLeftGoesBack) {
+  auto doubleClick = [](QAbstractItemView* list) {
+    const QPoint at = list->visualRect(list->model()->index(0, 0)).center();
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                           QEvent::MouseButtonRelease}) {
+      QMouseEvent e(t, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                    t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(list->viewport(), &e);
+    }
+    QApplication::processEvents();
+  };
+  type("77");
+  for (int i = 0; i < 4; ++i) key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->DBGrid4));
+  doubleClick(form->DBGrid4);
+  EXPECT_TRUE(focusIn(form->MaskEdit2)) << focused()->objectName().toStdString();
+  EXPECT_EQ(form->MaskEdit3->text(), "1000");
+  type("2");
+  key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->ComboBox1));
+  key(Qt::Key_Tab);
+  EXPECT_TRUE(focusIn(form->DBGrid4)) << focused()->objectName().toStdString();
+  EXPECT_EQ(rows("BA"), 0);
+
+  // Without the reference invoice: a goods item found by its code.
+  form->Button28->click();
+  QApplication::processEvents();
+  form->Edit1->setFocus();
+  type(QString::number(a));
+  ASSERT_GT(form->DBGrid1->model()->rowCount(), 0);
+  form->DBGrid1->setFocus();
+  doubleClick(form->DBGrid1);
+  EXPECT_TRUE(focusIn(form->MaskEdit2)) << focused()->objectName().toStdString();
+  EXPECT_EQ(form->ADOQuery1->value("COD1").toLongLong(), a);
+}
+
+// The buttons "S" sort the listed returns by the column under each until the list is
+// queried again.
+TEST_P(ReturnScreenTest, TheArchiveSortedByAColumn) {
+  const struct {
+    qint64 number;
+    qint64 total;
+    const char *date, *time, *by, *supplier, *reference;
+  } returns_[] = {{1000, 700, "1403/05/02", "12:00:00", "سارا", "پخش الف", "30"},
+                  {1001, 90, "1403/05/03", "09:00:00", "بهرام", "پخش ج", "10"},
+                  {1002, 5000, "1403/05/01", "10:00:00", "کيان", "پخش ب", "20"}};
+  for (const auto& r : returns_)
+    db::InsertRow(conn(), "BA2",
+                  {{"NUMFA", r.number}, {"SHOMAR", r.number}, {"JAMTOT", r.total}, {"TARIKH", r.date},
+                   {"TARIK1", QString(r.date).remove('/')}, {"SAAT", r.time}, {"NUMEOP", QString::fromUtf8(r.by)},
+                   {"NUMEFR", QString::fromUtf8(r.supplier)}, {"NUMFAM", r.reference}});
+  key(Qt::Key_F5);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  auto order = [&] {
+    std::vector<qint64> got;
+    for (bool more = form->ADOQuery9->first(); more; more = form->ADOQuery9->next())
+      got.push_back(form->ADOQuery9->value("SHOMAR").toLongLong());
+    return got;
+  };
+  EXPECT_EQ(order(), (std::vector<qint64>{1002, 1000, 1001}));
+  const struct {
+    QPushButton* button;
+    std::vector<qint64> expected;
+  } cases[] = {{form->Button30, {1001, 1000, 1002}}, {form->Button31, {1002, 1000, 1001}},
+               {form->Button32, {1001, 1002, 1000}}, {form->Button33, {1001, 1000, 1002}},
+               {form->Button34, {1000, 1002, 1001}}, {form->Button35, {1001, 1002, 1000}},
+               {form->Button36, {1000, 1001, 1002}}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.button->text(), "S");
+    EXPECT_TRUE(c.button->isVisible()) << c.button->objectName().toStdString();
+    c.button->click();
+    EXPECT_EQ(order(), c.expected) << c.button->objectName().toStdString();
+    EXPECT_EQ(form->Edit51->text(), "3");
+  }
+  // A filter typed afterwards lists in date order again, the sort forgotten.
+  form->Button30->click();
+  form->MaskEdit8->setFocus();
+  type("1403/05");
+  EXPECT_EQ(order(), (std::vector<qint64>{1002, 1000, 1001}));
+  // The archive opened again lists in date order too.
+  form->Button36->click();
+  key(Qt::Key_F9);
+  ASSERT_FALSE(form->Panel8->isVisible());
+  key(Qt::Key_F5);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  EXPECT_EQ(order(), (std::vector<qint64>{1002, 1000, 1001}));
+
+  // F11 sums the listed totals; the sum and the count go when the sum is left.
+  key(Qt::Key_F11);
+  ASSERT_TRUE(focusIn(form->Edit56));
+  EXPECT_EQ(form->Edit56->text(), "5790");
+  EXPECT_EQ(form->Edit51->text(), "3");
+  key(Qt::Key_Tab);
+  EXPECT_FALSE(focusIn(form->Edit56));
+  EXPECT_EQ(form->Edit56->text(), "");
+  EXPECT_EQ(form->Edit51->text(), "");
+}
+
+// The list's columns run left to right from the total to the return's number, each with
+// its filter field and "S" over it.
+TEST_P(ReturnScreenTest, TheArchiveColumnsRunLeftToRight) {
+  key(Qt::Key_F5);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  QApplication::processEvents();
+  testsupport::ExpectColumnsLeftToRight(
+      form->DBGrid3,
+      {"جمع بهاء", "تاريخ", "ساعت", "نام اپراتور", "نام فروشنده", "شماره فاکتور مرجع", "شماره فاكتور"},
+      {{form->Edit24, form->Button30},
+       {form->MaskEdit8, form->Button31},
+       {form->MaskEdit9, form->Button32},
+       {form->Edit13, form->Button33},
+       {form->Edit14, form->Button34},
+       {form->Edit15, form->Button35},
+       {form->Edit23, form->Button36}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReturnScreenTest, testsupport::AllBackends(), testsupport::BackendName);

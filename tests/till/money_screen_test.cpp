@@ -160,6 +160,9 @@ TEST_P(MoneyScreenTest, CashBookEntryTitleSearchTotalsAndPrint) {
   EXPECT_EQ(book->ADOQuery3->recordCount(), 1);
   EXPECT_TRUE(book->Edit25->text().isEmpty());
 
+  QStringList captions;
+  for (QPushButton* b : book->DBNavigator1->findChildren<QPushButton*>()) captions << b->text();
+  EXPECT_EQ(captions, (QStringList{"|<", "<", ">", ">|", "+", "-", "\u2713", "\u2717"}));
   // The navigator's "✓" goes through the same checks: no title, no amount, nothing stored.
   book->DBNavigator1->findChildren<QPushButton*>().at(6)->click();
   EXPECT_FALSE(message().isEmpty());
@@ -223,7 +226,13 @@ TEST_P(MoneyScreenTest, ReceiptsReportOfTheChosenCashier) {
   type(panel->MaskEdit4, "14030820");
   key(Form53, Qt::Key_Return);
   type(panel->MaskEdit3, "14030820");
-  panel->users->last();
+  // The cashier is chosen with the navigator under the names.
+  auto nav = [panel](const char* name) { panel->DBNavigator2->findChild<QPushButton*>(QLatin1String(name))->click(); };
+  nav("NavLast");
+  EXPECT_EQ(panel->DBEdit22->text(), "احمدي");
+  nav("NavPrior");
+  EXPECT_EQ(panel->DBEdit22->text(), "رضايي");
+  nav("NavNext");
   EXPECT_EQ(panel->DBEdit22->text(), "احمدي");
   // The time window, with its captions, shows only while its box is ticked; one that ends
   // before it starts is said so.

@@ -9,6 +9,7 @@
 
 #include "db/dataset.h"
 #include "db/query.h"
+#include "dispensing/header/core/registration.h"
 #include "tests/till/till_fixture.h"
 #include "till/core/collection.h"
 #include "till/core/payment_record.h"
@@ -23,6 +24,17 @@ using namespace till;
 using tilltest::kToday;
 
 const TillStamp kCashier{kToday, "10:30:00", QStringLiteral("احمدي"), QStringLiteral("مريم"), 7};
+
+TEST(PaymentKindTest, TheDispensingScreensLettersMeanWhatTheTillReads) {
+  using dispensing::header::PaymentKind;
+  using dispensing::header::PaymentKindLetter;
+  EXPECT_EQ(PaymentKindLetter(PaymentKind::kCash), kReceived) << "cash is received in cash";
+  EXPECT_EQ(PaymentKindLetter(PaymentKind::kCard), kNonCash) << "the card terminal is non-cash";
+  EXPECT_EQ(PaymentKindLetter(PaymentKind::kMobile), "s");
+  EXPECT_EQ(PaymentKindLetter(PaymentKind::kDeposit), "M");
+  for (PaymentKind k : {PaymentKind::kCard, PaymentKind::kMobile, PaymentKind::kCash, PaymentKind::kDeposit})
+    EXPECT_NE(PaymentKindLetter(k), kWaiting) << "a chosen kind never waits at the till";
+}
 
 TEST(CollectionTest, SumsOncePerPrescriptionWithReturnsNegative) {
   auto row = [](qint64 key, common::Rials payable, const QString& sale) {

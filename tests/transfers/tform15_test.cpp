@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 
+#include "tests/support/list_columns.h"
 #include "tests/support/screen_driver.h"
 
 #include "common/core/session.h"
@@ -560,6 +561,22 @@ TEST_P(TransferScreenTest, TheSearchKeyLeavesForTheArchivesFirstField) {
   key(Qt::Key_F5);
   ASSERT_TRUE(form->Panel8->isVisible());
   EXPECT_TRUE(focusIn(form->Edit15));
+}
+
+// The list's columns run left to right from the date to the computer number, each with its
+// filter field and "S" over it.
+TEST_P(TransferScreenTest, TheArchiveColumnsRunLeftToRight) {
+  key(Qt::Key_F5);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  QApplication::processEvents();
+  testsupport::ExpectColumnsLeftToRight(
+      form->DBGrid3,
+      {"تاريخ", "ساعت", "نام اپراتور", "شماره برگ انتقال كالادستي", "شماره برگ انتقال كالاكامپيوتر"},
+      {{form->MaskEdit8, form->Button29},
+       {form->MaskEdit9, form->Button25},
+       {form->Edit13, form->Button26},
+       {form->Edit15, form->Button27},
+       {form->Edit23, form->Button28}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TransferScreenTest, testsupport::AllBackends(), testsupport::BackendName);

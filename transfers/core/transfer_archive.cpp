@@ -35,14 +35,14 @@ SheetRow ReadRow(const db::Query& q) {
 
 QString OrderBy(ArchiveOrder order) {
   switch (order) {
-    case ArchiveOrder::kDate: return QStringLiteral("\"TARIKH\", \"NUMFA\"");
-    case ArchiveOrder::kTime: return QStringLiteral("\"SAAT\", \"NUMFA\"");
-    case ArchiveOrder::kRegisteredBy: return QStringLiteral("\"NUMEOP\", \"NUMFA\"");
-    case ArchiveOrder::kManualNumber: return QStringLiteral("\"NUMFAM\", \"NUMFA\"");
-    case ArchiveOrder::kNumber: return QStringLiteral("\"SHOMAR\", \"NUMFA\"");
+    case ArchiveOrder::kDate: return goods::ArchiveOrderBy(QStringLiteral("TARIKH"));
+    case ArchiveOrder::kTime: return goods::ArchiveOrderBy(QStringLiteral("SAAT"));
+    case ArchiveOrder::kRegisteredBy: return goods::ArchiveOrderBy(QStringLiteral("NUMEOP"));
+    case ArchiveOrder::kManualNumber: return goods::ArchiveOrderBy(QStringLiteral("NUMFAM"));
+    case ArchiveOrder::kNumber: return goods::ArchiveOrderBy(QStringLiteral("SHOMAR"));
     case ArchiveOrder::kDateAndTime: break;
   }
-  return QStringLiteral("\"TARIKH\", \"SAAT\", \"NUMFA\"");
+  return goods::ArchiveOrderBy();
 }
 
 }  // namespace

@@ -222,6 +222,9 @@ ArchiveConditions NumberConditions(qint64 number) {
 }
 
 QString ArchiveListSql(const ArchiveConditions& c) {
+  if (!c.orderBy.isEmpty())
+    return QStringLiteral("SELECT * FROM \"C2\" WHERE ") + c.where + QStringLiteral(" ORDER BY ") +
+           db::Dialect::quote(c.orderBy) + QStringLiteral(", \"NUMFA\"");
   return QStringLiteral("SELECT * FROM \"C2\" WHERE ") + c.where +
          (c.ordered ? QStringLiteral(" ORDER BY \"TARIKS\", \"SAATSA\", \"NUMFA\"") : QString());
 }

@@ -69,6 +69,7 @@ struct ArchiveConditions {
   QList<QPair<QString, QVariant>> values;
   QString message;  // Persian, when a typed text can find nothing
   bool ordered = false;  // the day lists come in time order; a filter run as found
+  QString orderBy;       // a column the list is sorted by instead, ascending
 };
 
 ArchiveConditions BuildArchiveConditions(const db::Dialect& dialect, const ArchiveFilter& filter,
@@ -80,7 +81,8 @@ ArchiveConditions OperatorDayConditions(const QString& date, qint64 ownerId);
 // One prescription by its number.
 ArchiveConditions NumberConditions(qint64 number);
 
-// "SELECT * FROM C2 WHERE ...", the day lists ordered by date and time.
+// "SELECT * FROM C2 WHERE ...", the day lists ordered by date and time, a sorted list by
+// its column (then by number, so that equal values keep one order).
 QString ArchiveListSql(const ArchiveConditions& c);
 
 // The payable sum of the listed prescriptions (F11): customer returns negative.

@@ -94,10 +94,6 @@ QString InsuredPercentText(const QString& organisationPercent) {
   return s <= 100 ? QString::number(100 - s) : QString();
 }
 
-bool AccessCodeUnlocks(const QString& storedCode, const QString& typed) {
-  return !storedCode.isEmpty() && typed == storedCode;
-}
-
 namespace {
 
 // Shares and ceilings typed on a Persian or Arabic keyboard are the same numbers.

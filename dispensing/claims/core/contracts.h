@@ -50,10 +50,6 @@ bool IsBaseSaleType(const QString& name);
 // empty for anything but a whole number 0..100.
 QString InsuredPercentText(const QString& organisationPercent);
 
-// Whether the typed access code unlocks deletion, fees and editing: an empty stored
-// code unlocks nothing.
-bool AccessCodeUnlocks(const QString& storedCode, const QString& typed);
-
 // Checks the draft (every required field, the shares, the payer, the ceilings).
 ContractOutcome CheckContract(const ContractDraft& draft);
 

@@ -117,6 +117,20 @@ bool RealOrEmpty(const QString& date) { return date.isEmpty() || common::IsValid
 
 }  // namespace
 
+QString PaymentKindLetter(PaymentKind kind) {
+  switch (kind) {
+    case PaymentKind::kCard:
+      return QStringLiteral("N");
+    case PaymentKind::kMobile:
+      return QStringLiteral("s");
+    case PaymentKind::kCash:
+      return QStringLiteral("$");
+    case PaymentKind::kDeposit:
+      return QStringLiteral("M");
+  }
+  return QStringLiteral("-");
+}
+
 void SetWorkRowsReadHookForTesting(std::function<void(db::Connection&)> hook) { WorkRowsReadHook() = std::move(hook); }
 
 std::vector<TotalsLine> OperatorTotalsLines(db::Connection& conn, qint64 owner, int* maxLine) {

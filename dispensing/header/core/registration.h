@@ -65,6 +65,12 @@ struct RegistrationHeader {
   std::optional<common::Rials> shownPayable;
 };
 
+// The payment kinds of the print panel, registered as the prescription's till status so
+// that it never waits at the till: the till reads "$" as received in cash and "N" as
+// received otherwise (card); "s" is the mobile terminal and "M" a bank deposit.
+enum class PaymentKind { kCard, kMobile, kCash, kDeposit };
+QString PaymentKindLetter(PaymentKind kind);
+
 enum class RegistrationStatus {
   kRegistered,
   kNoLines,            // the operator has no line to register

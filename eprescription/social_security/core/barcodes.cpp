@@ -1,5 +1,6 @@
 #include "eprescription/social_security/core/barcodes.h"
 
+#include "common/core/money.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/tables.h"
@@ -11,15 +12,22 @@ InquiryResult InquireBarcode(db::Connection& conn, Client& client, const QString
                              const Owner& owner, const BarcodeLine& line, const QString& headId,
                              const QString& typed, const QString& count) {
   InquiryResult r;
-  const std::optional<QString> code = PackCode(typed);
+  // A code or count typed on a Persian keyboard is taken with its digits as the service reads them.
+  const std::optional<QString> code = PackCode(common::LatinDigits(typed));
+  const QString packs = common::LatinDigits(count).trimmed();
   if (!code) {
     r.ignored = true;
     return r;
   }
   r.code = *code;
+  bool whole = false;
+  if (packs.toLongLong(&whole) <= 0 || !whole) {
+    r.refusal = QStringLiteral("تعداد بسته ها را به صورت عدد صحيح بزرگتر از صفر وارد کنيد.");
+    return r;
+  }
   TInquiryBarcodeIN in;
   in.DrugCode = line.cod5.trimmed();
-  in.BarcodeCount = count.trimmed();
+  in.BarcodeCount = packs;
   in.Identifier = code->trimmed();
   in.HeadEprscId = headId.trimmed();
   r.status = client.InquiryBarcode(in, token, sw, r.answer);
@@ -30,7 +38,7 @@ InquiryResult InquireBarcode(db::Connection& conn, Client& client, const QString
                          {"DrugCode", line.cod5.trimmed()},
                          {"Identifier", code->trimmed()},
                          {"s2", *code},
-                         {"BarcodeCount", count.trimmed()},
+                         {"BarcodeCount", packs},
                          {"b1", line.key < 0 ? QString() : QString::number(line.key)},
                          {"s7", r.identifier},
                          {"OPRATO", owner.name},
@@ -69,6 +77,21 @@ ReactivationResult ReactivateBarcode(db::Connection& conn, Client& client, const
   DeleteRecordedBarcode(conn, owner, row);
   r.deleted = true;
   return r;
+}
+
+const QStringList& RecordedBarcodeColumns() {
+  static const QStringList columns = {QStringLiteral("HeadEprscId"), QStringLiteral("DrugCode"),
+                                      QStringLiteral("Identifier"),  QStringLiteral("BarcodeCount"),
+                                      QStringLiteral("b1"),          QStringLiteral("s7")};
+  return columns;
+}
+
+bool SetRecordedBarcodeField(db::Connection& conn, const Owner& owner, qint64 row, const QString& column,
+                             const QString& text) {
+  if (!RecordedBarcodeColumns().contains(column)) return false;
+  conn.exec(QStringLiteral("UPDATE \"taminbarcod\" SET \"%1\" = ? WHERE \"primar\" = ? AND \"OPRUID\" = ?").arg(column),
+            {text, row, owner.userId});
+  return true;
 }
 
 void DeleteRecordedBarcode(db::Connection& conn, const Owner& owner, qint64 row) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "eprescription/social_security/core/work_lines.h"
@@ -22,6 +23,7 @@ struct InquiryResult {
   CallStatus status;
   QString identifier;    // the service's identifier of the recorded code ("s7")
   qint64 row = -1;       // the recorded row
+  QString refusal;       // a count that is no whole number of packs: told, nothing asked
 };
 InquiryResult InquireBarcode(db::Connection& conn, Client& client, const QString& token, const CallSwitches& sw,
                              const Owner& owner, const BarcodeLine& line, const QString& headId,
@@ -48,5 +50,10 @@ ReactivationResult ReactivateBarcode(db::Connection& conn, Client& client, const
 // Deletes the owner's recorded code without telling the service (the dispenser agreed
 // that the insurer keeps holding it).
 void DeleteRecordedBarcode(db::Connection& conn, const Owner& owner, qint64 row);
+// The list's columns, in its order; each may be corrected in place.
+const QStringList& RecordedBarcodeColumns();
+// Stores a corrected cell of the owner's recorded code; false for a column not in the list.
+bool SetRecordedBarcodeField(db::Connection& conn, const Owner& owner, qint64 row, const QString& column,
+                             const QString& text);
 
 }  // namespace eprescription::social_security

@@ -13,17 +13,19 @@ namespace eprescription::social_security {
 
 QString SetUseField(db::Connection& conn, const Owner& owner, qint64 line, UseField field, const QString& text) {
   QString column;
-  QVariant value = text;
+  // The codes and the repeat count may be typed on a Persian keyboard; the free text stays.
+  const QString typed = field == UseField::kText ? text : common::LatinDigits(text);
+  QVariant value = typed;
   switch (field) {
     case UseField::kAmountCode: column = QStringLiteral("DOZ1"); break;
     case UseField::kTimeCode: column = QStringLiteral("FORM1"); break;
     case UseField::kText: column = QStringLiteral("NAME3"); break;
     case UseField::kRepeat:
       column = QStringLiteral("FGH");
-      if (text.trimmed().isEmpty()) {
+      if (typed.trimmed().isEmpty()) {
         value = QVariant();
       } else {
-        const common::Parsed<common::Quantity> q = common::Quantity::Parse(text.trimmed());
+        const common::Parsed<common::Quantity> q = common::Quantity::Parse(typed.trimmed());
         if (!q) return QStringLiteral("تعداد تکرار بايد عددي بزرگتر از صفر باشد.");
         value = q->toString();
       }
@@ -47,13 +49,15 @@ std::vector<CodeText> ReadPickList(db::Connection& conn, PickList list) {
 
 AddGoodsResult AddSupplementaryGoods(db::Connection& conn, const Owner& owner, const QString& cod5,
                                      const QString& count) {
-  const common::Parsed<common::Quantity> n = common::Quantity::Parse(count.trimmed());
+  const common::Parsed<common::Quantity> n = common::Quantity::Parse(common::LatinDigits(count.trimmed()));
   if (!n) return {false, QStringLiteral("تعداد را به صورت عددي بزرگتر از صفر وارد کنيد.")};
+  const QString code = common::LatinDigits(cod5.trimmed());
   db::Query q(conn, QStringLiteral("SELECT \"COD1\", \"COD5\", \"NAME1\", \"SALE1\" FROM \"D\" WHERE \"COD5\" = ? "
                                    "ORDER BY \"COD1\""));
-  q.add(cod5.trimmed()).exec();
-  if (cod5.trimmed().isEmpty() || !q.next())
-    return {false, QStringLiteral("کالايي با کد پنج رقمي %1 در فهرست کالاها نيست.").arg(cod5.trimmed())};
+  q.add(code).exec();
+  // "0" is the catalogue's "no generic code", not the code of one item.
+  if (code.isEmpty() || code == QLatin1String("0") || !q.next())
+    return {false, QStringLiteral("کالايي با کد پنج رقمي %1 در فهرست کالاها نيست.").arg(code)};
   const QVariantMap row = {{"COD5", q.value(1).toString()},
                            {"COD1", q.value(0).toString()},
                            {"NAME1", q.value(2).toString()},
@@ -73,11 +77,12 @@ PaperResult SendPaperPrescription(db::Connection& conn, Client& client, const QS
                                   const Owner& owner, const PaperHeader& header) {
   PaperResult r;
   TPostNonElectronicPrescIN in;
-  in.NationalCode = header.nationalCode;
+  // Digits typed on a Persian keyboard go out as the service reads them.
+  in.NationalCode = common::LatinDigits(header.nationalCode);
   in.CouncilNumber = header.councilNumber;
-  in.Mobile = header.mobile;
-  in.BookletSerial = BookletSerialToSend(header.bookletSerial);
-  in.PrescriptionDate = header.prescriptionDate;
+  in.Mobile = common::LatinDigits(header.mobile);
+  in.BookletSerial = BookletSerialToSend(common::LatinDigits(header.bookletSerial));
+  in.PrescriptionDate = common::LatinDigits(header.prescriptionDate);
   std::vector<PaperLine> lines;
   {
     db::Query q(conn, QStringLiteral("SELECT \"COD5\", \"RequestedCount\", \"DOZ1\", \"NAME3\", \"FGH\", \"FORM1\" "

@@ -2,6 +2,7 @@
 
 #include <QVariantMap>
 
+#include "common/core/money.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/tables.h"
@@ -103,11 +104,12 @@ int OpenWorkLines(db::Connection& conn, const Owner& owner) {
 
 void ApplyShares(db::Connection& conn, const Owner& owner) {
   db::Transaction tx(conn, db::Transaction::JoinOuter);
-  // The first goods row of each generic code, and its social-security coverage row.
+  // The first goods row of each generic code, and its social-security coverage row.  An
+  // empty code or "0" is the catalogue's "no generic code": such a line matches no goods.
   db::Query q(conn, QStringLiteral("SELECT t.\"PRIMAR\", d.\"COD1\", d.\"SALE1\", d.\"ARTICL\", k.\"PRODUC\", "
                                    "k.\"PRIMAR\" FROM \"taminc2\" t "
                                    "LEFT JOIN \"D\" d ON d.\"COD1\" = (SELECT MIN(d2.\"COD1\") FROM \"D\" d2 "
-                                   "WHERE d2.\"COD5\" = t.\"COD5\" AND t.\"COD5\" <> '') "
+                                   "WHERE d2.\"COD5\" = t.\"COD5\" AND t.\"COD5\" <> '' AND t.\"COD5\" <> '0') "
                                    "LEFT JOIN \"CKHARG\" k ON k.\"COD1\" = d.\"COD1\" AND k.\"NUMEBE\" = ? "
                                    "WHERE t.\"OPRUID\" = ? ORDER BY t.\"PRIMAR\""));
   q.setForwardOnly(false);
@@ -145,7 +147,7 @@ Totals LineTotals(db::Connection& conn, const Owner& owner) {
 }
 
 QString SetRequestedCount(db::Connection& conn, const Owner& owner, qint64 line, const QString& count) {
-  const std::optional<QString> n = ServiceDecimal(count);
+  const std::optional<QString> n = ServiceDecimal(common::LatinDigits(count));
   if (!n || n->startsWith(QLatin1Char('-'))) return QStringLiteral("تعداد تحويل بايد عدد صفر يا بيشتر باشد.");
   conn.exec(QStringLiteral("UPDATE \"taminc2\" SET \"RequestedCount\" = ? WHERE \"PRIMAR\" = ? AND \"OPRUID\" = ?"),
             {*n, line, owner.userId});
@@ -174,7 +176,9 @@ FetchResult FetchByTrackingCode(db::Connection& conn, Client& client, const QStr
                                 const Owner& owner, const QString& nationalCode, const QString& trackingCode) {
   FetchResult r;
   TGetHeadPrescsOut heads;
-  r.status = client.GetHeadPrescsAddTrackingCode(nationalCode, trackingCode, token, sw, heads);
+  // Digits typed on a Persian keyboard go out as the service reads them; nothing else changes.
+  r.status = client.GetHeadPrescsAddTrackingCode(common::LatinDigits(nationalCode), common::LatinDigits(trackingCode),
+                                                 token, sw, heads);
   if (!r.status.ok()) return r;
   if (heads.Heads.readable() > 0) {
     r.head = heads.Heads[0];

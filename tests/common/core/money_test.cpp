@@ -376,5 +376,22 @@ TEST(Money, LatinDigits) {
   for (const auto& [in, out] : cases) EXPECT_EQ(LatinDigits(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
 }
 
+TEST(Money, ACodeTypedInAnyDigitsIsTheSameCode) {
+  const struct {
+    const char* expected;
+    const char* typed;
+    bool matches;
+  } cases[] = {
+      {"1234", "1234", true},   {"1234", "۱۲۳۴", true},    {"1234", "١٢٣٤", true},   {"1234", "1۲٣4", true},
+      {"۱۲۳۴", "1234", true},   {"۱۲۳۴", "١٢٣٤", true},    {"4812k", "۴۸۱۲k", true}, {"4812k", "۴۸۱۲K", false},
+      {"1234", "1235", false},  {"1234", "۱۲۳۵", false},   {"1234", "123", false},   {"1234", "۱۲۳۴۵", false},
+      {"1234", " 1234", false}, {"1234", "", false},       {"", "", false},          {"", "1", false},
+      {"Ab12", "Ab۱۲", true},   {"Ab12", "ab12", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CodeMatches(QString::fromUtf8(c.expected), QString::fromUtf8(c.typed)), c.matches)
+        << c.expected << " / " << c.typed;
+}
+
 }  // namespace
 }  // namespace common

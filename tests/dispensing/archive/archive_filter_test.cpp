@@ -117,6 +117,12 @@ TEST_P(ArchiveFilterTest, EachFieldNarrowsItsColumnWithTypedTextBound) {
       {"never edited", [](F& f) { f.edited = kNotEditedMark; }, T::kEditedBox, "7,12,31,1200"},
       {"till status with the operator",
        [](F& f) { f.operatorName = QStringLiteral("رضا"); f.tillStatus = "$"; }, T::kOperator, "12"},
+      {"till status field alone, a card payment", [](F& f) { f.tillStatus = "N"; }, T::kTillStatus, "31"},
+      {"till status field empty lists all", [](F&) {}, T::kTillStatus, "7,12,31,120,1200"},
+      {"a date with a time bound",
+       [](F& f) { f.fromDate = "14030815"; f.fromTime = "10:00:00"; }, T::kField, "31,1200"},
+      {"one date bound with the other range fields empty", [](F& f) { f.toDate = "14030815"; f.toTime = ""; },
+       T::kField, "7,12,120"},
       {"till status from another field",
        [](F& f) { f.operatorName = QStringLiteral("رضا"); f.tillStatus = "$"; }, T::kField, "7,12,31,1200"},
   };
@@ -130,6 +136,29 @@ TEST_P(ArchiveFilterTest, EachFieldNarrowsItsColumnWithTypedTextBound) {
       EXPECT_TRUE(message.startsWith(QStringLiteral("در اين ستون فقط عدد"))) << message.toStdString();
     else
       EXPECT_EQ(message, QString());
+  }
+
+  // Sorted by a column, twice the same, ties by number; the filter stays.
+  for (int twice = 0; twice < 2; ++twice) {
+    ArchiveConditions sorted = BuildArchiveConditions(conn().dialect(), F{}, T::kField);
+    sorted.orderBy = "GHABEL";
+    db::Query q(conn(), ArchiveListSql(sorted));
+    q.exec();
+    QStringList got;
+    while (q.next()) got << q.value("SHOMAR").toString();
+    EXPECT_EQ(got.join(','), "120,31,1200,12,7");
+  }
+  {
+    F f;
+    f.operatorName = QStringLiteral("رضا");
+    ArchiveConditions sorted = BuildArchiveConditions(conn().dialect(), f, T::kField);
+    sorted.orderBy = "SAATSA";
+    db::Query q(conn(), ArchiveListSql(sorted));
+    for (const auto& [name, value] : sorted.values) q.bind(name, value);
+    q.exec();
+    QStringList got;
+    while (q.next()) got << q.value("SHOMAR").toString();
+    EXPECT_EQ(got.join(','), "12,7,31,1200");
   }
 
   // The day lists.

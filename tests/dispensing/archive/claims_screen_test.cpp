@@ -7,12 +7,15 @@
 #include <QBrush>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "dispensing/archive/archive_panel.h"
+#include "dispensing/archive_reports_panel.h"
+#include "printing/month_chart.h"
 #include "dispensing/claims/coverage_lists_panel.h"
 #include "dispensing/claims/insurance_report_panel.h"
 #include "dispensing/dispensing_windows.h"
@@ -139,6 +142,68 @@ TEST_P(ClaimsScreen, TheMonthsFileAndReportFromTheInsurancePanel) {
   EXPECT_TRUE(form->Panel8->isVisible());
 }
 
+TEST_P(ClaimsScreen, TheMonthlyListAsksBeforeReplacingAWorkbookAlreadyInTheFolder) {
+  key(Qt::Key_F4);
+  form->Panel8->Button18->click();
+  InsuranceReportPanel* p = form->Panel36;
+  ASSERT_TRUE(p->isVisible());
+  key(Qt::Key_Return);
+  for (const char* part : {"1403", "08", "01", "1403", "08", "30"}) {
+    type(QString::fromUtf8(part));
+    key(Qt::Key_Return);
+  }
+  QTemporaryDir dir;
+  p->chooseFolder = [&] { return dir.path(); };
+  const QString path = dir.filePath(QStringLiteral("ليست ماهيانه.xlsx"));
+  p->Button129->click();
+  ASSERT_EQ(message(), nullptr) << message()->Label1->text().toStdString();
+  ASSERT_TRUE(QFile::exists(path));
+
+  // The file is there: the question first; "خير" keeps it as it was.
+  QFile(path).resize(3);
+  p->Button129->click();
+  ASSERT_NE(message(), nullptr);
+  EXPECT_TRUE(message()->Label1->text().contains(QStringLiteral("جايگزين")));
+  message()->BitBtn2->click();
+  EXPECT_EQ(QFileInfo(path).size(), 3);
+  // "بله" replaces it.
+  p->Button129->click();
+  ASSERT_NE(message(), nullptr);
+  message()->BitBtn1->click();
+  EXPECT_GT(QFileInfo(path).size(), 3);
+  EXPECT_EQ(message(), nullptr);
+}
+
+TEST_P(ClaimsScreen, TheYearlyChartOfTheArchivesYear) {
+  key(Qt::Key_F4);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  form->Panel8->Edit28->setText("1403");
+  const QString archiveCaption = form->windowTitle();
+  key(Qt::Key_F10);
+  ASSERT_TRUE(form->Panel15->isVisible());
+  EXPECT_TRUE(form->windowTitle().endsWith(QStringLiteral("***  نمودارنسخه هاي سرپايي  ***")));
+  const auto& months = form->Panel15->DBChart1->months();
+  EXPECT_TRUE(months[7].has_value()) << "the two prescriptions of Aban";
+  EXPECT_EQ(*months[7], field("SELECT SUM(\"JAMTOT\") FROM \"C2\"").toLongLong());
+  EXPECT_FALSE(months[0].has_value());
+  key(Qt::Key_F9);
+  EXPECT_FALSE(form->Panel15->isVisible());
+  EXPECT_TRUE(form->Panel8->isVisible());
+  EXPECT_EQ(form->windowTitle(), archiveCaption);
+  // A year that is not four digits draws nothing and says so.
+  form->Panel8->Edit28->setText("403");
+  key(Qt::Key_F10);
+  EXPECT_FALSE(form->Panel15->isVisible());
+  ASSERT_NE(message(), nullptr);
+  message()->BitBtn1->click();
+  // Persian digits are a year like any other.
+  form->Panel8->Edit28->setText(QStringLiteral("۱۴۰۳"));
+  key(Qt::Key_F10);
+  ASSERT_TRUE(form->Panel15->isVisible());
+  EXPECT_EQ(*form->Panel15->DBChart1->months()[7], field("SELECT SUM(\"JAMTOT\") FROM \"C2\"").toLongLong());
+  key(Qt::Key_F9);
+}
+
 TEST_P(ClaimsScreen, AGoodsItemOutOfCoverageIsRegisteredOnceForAnInsurer) {
   key(Qt::Key_F4);
   form->Panel8->Button50->click();
@@ -212,6 +277,11 @@ TEST_P(ClaimsScreen, TheMonthsListGoesToAWorkbookAndTheOtherWindowsSayWhenTheyAr
   p->Button129->click();
   EXPECT_EQ(p->Edit177->text(), "2");
   EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("ليست ماهيانه.xlsx"))));
+  // The empty list's workbook is there already: replaced after the question.
+  ASSERT_NE(message(), nullptr);
+  EXPECT_EQ(message()->objectName(), "ReplaceMonthlyList");
+  message()->BitBtn1->click();
+  EXPECT_EQ(message(), nullptr);
 
   // "HIX" and "انتقال اطلاعات" open windows this program does not have: said so.
   for (QPushButton* b : {p->Button130, p->Button86}) {

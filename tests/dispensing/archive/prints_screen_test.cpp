@@ -3,6 +3,8 @@
 // a prescription corrected from the prescription control and found there again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QComboBox>
@@ -14,16 +16,20 @@
 #include "dispensing/archive/archive_panel.h"
 #include "dispensing/archive/core/archive_texts.h"
 #include "dispensing/archive/core/print_options_store.h"
-#include "dispensing/claims/insurance_report_panel.h"
+#include "dispensing/archive/core/archive_reports.h"
+#include "dispensing/archive_reports_panel.h"
 #include "dispensing/dispensing_windows.h"
 #include "dispensing/print_panel.h"
 #include "dispensing/tform132.h"
+#include "dispensing/claims/insurance_report_panel.h"
+#include "dispensing/tform134.h"
 #include "dispensing/tform135.h"
 #include "dispensing/tform29.h"
 #include "platform/clock.h"
 #include "printing/printing_windows.h"
 #include "printing/report_renderer.h"
 #include "tests/dispensing/archive/archive_fixture.h"
+#include "tests/support/message_windows.h"
 
 namespace {
 
@@ -46,8 +52,6 @@ class PrintsScreen : public ArchiveDb {
     db::InsertRow(conn(), "CNOEFR", {{"NOF", kInsuredSale}, {"S", "70"}, {"S1", "30"}, {"PRDAHK", payer::kInsured},
                                      {"CODBET", "103"}, {"NUMEB", "NOS1"}, {"CODAKH", 5}});
     open();
-    // A message left by an earlier test is not this test's.
-    while (common::MessageWindow* m = message()) m->hide();
   }
   void TearDown() override {
     DestroyDispensingWindows();
@@ -109,6 +113,177 @@ TEST_P(PrintsScreen, TheBoxesComeBackAsThisWorkstationLeftThem) {
   EXPECT_EQ(rows("APRIN5"), 1);
 }
 
+TEST_P(PrintsScreen, APaymentKindChosenBeforeRegistrationIsItsTillLetter) {
+  form->Button40->click();
+  PrintPanel* panel = form->Panel38;
+  ASSERT_TRUE(panel->isVisible());
+  const std::pair<QPushButton*, const char*> kinds[] = {
+      {panel->Button152, "N"}, {panel->Button153, "s"}, {panel->Button155, "M"}, {panel->Button154, "$"}};
+  for (const auto& [button, letter] : kinds) {
+    button->click();
+    EXPECT_EQ(form->Edit377->text(), QLatin1String(letter)) << button->text().toStdString();
+  }
+  // "نقدي" last: the prescription is registered as received in cash, never waiting.
+  addLines(7, {{a, "1"}});
+  RegistrationHeader h = header(kInsuredSale);
+  h.paymentKind = form->Edit377->text();
+  const RegistrationResult r = RegisterPrescription(conn(), h);
+  ASSERT_EQ(r.status, RegistrationStatus::kRegistered);
+  EXPECT_EQ(field("SELECT \"DRYFT\" FROM \"C2\" WHERE \"NUMFA\" = ?", {r.number}).toString(), "$");
+}
+
+TEST_P(PrintsScreen, TheArchivesReportsGoToTheViewerWithTheirHeaders) {
+  printing::CreatePrintingWindows(&conn());
+  registerLines(kInsuredSale, {{a, "1"}, {b, "2"}});
+  key(Qt::Key_F4);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  key(Qt::Key_F2);
+  ArchiveReportsPanel* panel = form->Panel16;
+  ASSERT_TRUE(panel->isVisible());
+
+  // F1: the list of the listed prescriptions, with its title and without a sale type.
+  key(Qt::Key_F1);
+  EXPECT_EQ(panel->Edit193->text(), "A");
+  EXPECT_EQ(Form69->document().layoutId, "C/C-EN1");
+  // The summary reports of the same list.
+  const std::pair<QPushButton*, const char*> summaries[] = {
+      {panel->Button117, "C/K1-EN"}, {panel->Button118, "C/K2-EN"}, {panel->Button119, "C/K3-EN"}};
+  for (const auto& [button, layout] : summaries) {
+    button->click();
+    EXPECT_EQ(Form69->document().layoutId, QLatin1String(layout));
+    EXPECT_FALSE(Form69->document().pages.isEmpty());
+  }
+
+  // F3: the period is checked first; a reversed or partial period shows nothing.
+  for (const auto& [from, to] : {std::pair{"1403/08/30", "1403/08/01"}, std::pair{"1403/08", "1403/08/30"}}) {
+    panel->Edit193->clear();
+    panel->MaskEdit46->setText(from);
+    panel->MaskEdit47->setText(to);
+    key(Qt::Key_F3);
+    ASSERT_NE(message(), nullptr) << from;
+    message()->BitBtn1->click();
+    EXPECT_TRUE(panel->Edit193->text().isEmpty());
+  }
+  panel->MaskEdit46->setText("14030801");
+  panel->MaskEdit47->setText("1403/08/30");
+  key(Qt::Key_F3);
+  EXPECT_EQ(message(), nullptr);
+  EXPECT_EQ(Form69->document().layoutId, "C/D-EN1");
+  EXPECT_EQ(panel->ADOQuery8->recordCount(), 2);
+  // F5: the purchase order, its header from its one-row statement.
+  key(Qt::Key_F5);
+  EXPECT_EQ(Form69->document().layoutId, "C/J-EN1");
+
+  key(Qt::Key_F9);
+  EXPECT_FALSE(panel->isVisible());
+  EXPECT_TRUE(form->Panel8->isVisible());
+  printing::DestroyPrintingWindows();
+}
+
+TEST_P(PrintsScreen, TheReportPanelOverAnEmptyListAndAPeriodTypedInPersianDigits) {
+  printing::CreatePrintingWindows(&conn());
+  registerLines(kInsuredSale, {{a, "1"}, {b, "2"}});
+  key(Qt::Key_F4);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  // A "%" typed as a sale type is a character like any other: no sale type matches.
+  ArchivePanel* archive = form->Panel8;
+  archive->Edit15->setFocus();
+  archive->Edit15->setText(QStringLiteral("%"));
+  key(Qt::Key_Return);
+  ASSERT_EQ(archive->ADOQuery9->recordCount(), 0);
+  ASSERT_TRUE(archive->DBEdit75->text().isEmpty());
+  form->setFocus();
+  key(Qt::Key_F2);
+  ArchiveReportsPanel* panel = form->Panel16;
+  ASSERT_TRUE(panel->isVisible());
+  // Nothing listed: neither the list nor its summaries go to the viewer.
+  key(Qt::Key_F1);
+  for (QPushButton* b : {panel->Button117, panel->Button118, panel->Button119}) b->click();
+  EXPECT_TRUE(panel->Edit193->text().isEmpty());
+  EXPECT_EQ(message(), nullptr);
+  // The period's dates as a Persian keyboard types them, with and without slashes.
+  panel->MaskEdit46->setText(QStringLiteral("۱۴۰۳/۰۸/۰۱"));
+  panel->MaskEdit47->setText(QStringLiteral("۱۴۰۳۰۸۳۰"));
+  key(Qt::Key_F3);
+  ASSERT_EQ(message(), nullptr) << message()->Label1->text().toStdString();
+  EXPECT_EQ(panel->Edit193->text(), "B");
+  EXPECT_EQ(panel->ADOQuery8->recordCount(), 2);
+  key(Qt::Key_F9);
+  EXPECT_FALSE(panel->isVisible());
+  printing::DestroyPrintingWindows();
+}
+
+TEST_P(PrintsScreen, EachSortButtonOrdersTheListedPrescriptionsAndKeepsTheFilter) {
+  registerLines(kInsuredSale, {{b, "3"}});
+  registerLines(kInsuredSale, {{a, "1"}});
+  registerLines(kInsuredSale, {{b, "1"}});
+  key(Qt::Key_F4);
+  ArchivePanel* archive = form->Panel8;
+  ASSERT_TRUE(archive->isVisible());
+  archive->Edit15->setFocus();
+  archive->Edit15->setText(kInsuredSale);
+  key(Qt::Key_Return);
+  ASSERT_EQ(archive->ADOQuery9->recordCount(), 3);
+  auto column = [&](const char* name) {
+    QList<qint64> values;
+    for (bool ok = archive->ADOQuery9->first(); ok; ok = archive->ADOQuery9->next())
+      values << archive->ADOQuery9->value(QLatin1String(name)).toLongLong();
+    return values;
+  };
+  // Twice the same button: ascending both times; the sale-type filter still holds.
+  for (int twice = 0; twice < 2; ++twice) {
+    archive->Button54->click();
+    const QList<qint64> payable = column("GHABEL");
+    ASSERT_EQ(payable.size(), 3);
+    EXPECT_TRUE(std::is_sorted(payable.begin(), payable.end())) << twice;
+  }
+  archive->Button64->click();
+  const QList<qint64> numbers = column("SHOMAR");
+  ASSERT_EQ(numbers.size(), 3);
+  EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
+  EXPECT_EQ(archive->Edit23->text(), "3");
+}
+
+TEST_P(PrintsScreen, TheGoodsSearchSumsOneCompanysSalesOfAPeriod) {
+  conn().exec("UPDATE \"D\" SET \"PRODUC\" = 'پخش البرز' WHERE \"COD1\" IN (?, ?)", {a, b});
+  conn().exec("INSERT INTO \"CPRODUD\" (\"NUME\") VALUES ('پخش البرز')");
+  registerLines(kInsuredSale, {{a, "1.5", 30000}, {b, "2", 20000}, {c, "1", 5000}});
+  registerLines(kInsuredSale, {{a, "0.5", 10000}});
+  key(Qt::Key_F4);
+  ASSERT_TRUE(form->Panel8->Button125->isEnabled());
+  form->Panel8->Button125->click();
+  TForm132* search = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* f = qobject_cast<TForm132*>(w); f && f->isVisible()) search = f;
+  ASSERT_NE(search, nullptr);
+  ASSERT_TRUE(search->Button3->isEnabled());
+  search->Button3->click();
+  TForm134* company = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* f = qobject_cast<TForm134*>(w); f && f->isVisible()) company = f;
+  ASSERT_NE(company, nullptr);
+  EXPECT_FALSE(search->isVisible());
+  company->MaskEdit1->setText("1403/08/01");
+  company->MaskEdit2->setText("1403/08/30");
+  company->Button3Click();
+  ASSERT_TRUE(company->DBGrid2->isVisible());
+  company->pickCompany();
+  EXPECT_EQ(company->Edit1->text(), "پخش البرز");
+  company->Button2->click();
+  EXPECT_EQ(company->DBGrid1->rowCount(), 2);
+  EXPECT_EQ(company->Label1->text(), "4") << "1.5 + 0.5 + 2, exactly";
+  EXPECT_EQ(company->Label2->text(), "60,000");
+  // A reversed period is refused with a message.
+  company->MaskEdit1->setText("1403/09/01");
+  company->Button2->click();
+  ASSERT_NE(message(), nullptr);
+  message()->BitBtn1->click();
+  company->Button1->click();
+  EXPECT_FALSE(company->isVisible());
+  EXPECT_TRUE(search->isVisible());
+  search->Button1->click();
+}
+
 TEST_P(PrintsScreen, TheHeadersOptionAloneLeavesThePrintBoxesAsTheyStart) {
   dispensing::StoreWorkstationHeaderOption(conn(), form->Edit338->text(), true);
   reopen();
@@ -153,7 +328,7 @@ TEST_P(PrintsScreen, ACorrectionFromTheControlComesBackToTheSamePrescription) {
   EXPECT_EQ(OpenPrescriptionControl(form, kInsuredSale, QStringLiteral("    /  /  "), QStringLiteral("1403/08/30"),
                                     dispensing::archive::ControlDateKind::kVisit),
             nullptr);
-  EXPECT_NE(message(), nullptr);
+  EXPECT_EQ(testsupport::AnswerMessages(), QStringList{QStringLiteral("لطفا محدوده تاريخ را به صورت کامل وارد کنيد")});
 }
 
 TEST_P(PrintsScreen, ReachingTheReportPairPicksPrintOrPreview) {
@@ -180,8 +355,10 @@ TEST_P(PrintsScreen, ARefusedReRegistrationStillClosesThePrintPanel) {
   // Another workstation registers it again meanwhile.
   conn().exec(QStringLiteral("UPDATE \"C2\" SET \"EDITNO\" = \"EDITNO\" + 1"));
   key(Qt::Key_F1);
-  EXPECT_NE(message(), nullptr) << "refused";
   EXPECT_FALSE(form->Panel38->isVisible());
+  EXPECT_EQ(testsupport::AnswerMessages(),
+            QStringList{QStringLiteral("اين نسخه پس از باز شدن در ايستگاه ديگري تغيير کرده است؛ آن را دوباره باز کنيد.")})
+      << "refused";
 }
 
 TEST_P(PrintsScreen, TheTextPrintKeepsItsBoxUnlessTheManagerAsksOtherwise) {

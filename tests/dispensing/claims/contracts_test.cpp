@@ -267,17 +267,6 @@ TEST_P(DuplicateSaleTypesUpgradeTest, TwinNamesAndQuickCodesAreSeparatedAndNothi
 INSTANTIATE_TEST_SUITE_P(Backends, DuplicateSaleTypesUpgradeTest, testsupport::AllBackends(),
                          testsupport::BackendName);
 
-TEST(AccessCode, AnEmptyStoredCodeUnlocksNothing) {
-  struct Case {
-    const char* stored;
-    const char* typed;
-    bool unlocks;
-  } cases[] = {{"", "", false}, {"", "1", false}, {"4321", "4321", true}, {"4321", "432", false}, {"4321", "", false}};
-  for (const Case& c : cases)
-    EXPECT_EQ(AccessCodeUnlocks(QString::fromUtf8(c.stored), QString::fromUtf8(c.typed)), c.unlocks)
-        << c.stored << " / " << c.typed;
-}
-
 TEST(Shares, TheInsuredShareIsTheRestOfAHundred) {
   EXPECT_EQ(InsuredPercentText("100"), "0");
   EXPECT_EQ(InsuredPercentText("0"), "100");

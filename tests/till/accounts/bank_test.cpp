@@ -167,7 +167,9 @@ TEST_P(BankTest, ClearingABankNeedsTheAccessCodeAndTheConfirmedCount) {
   EXPECT_EQ(ClearBank(conn(), kMelli, "864", 2).status, BankResult::kWrongCode);
   EXPECT_EQ(ClearBank(conn(), kMelli, "4321", 1).status, BankResult::kNotFound) << "a count confirmed before a change";
   EXPECT_EQ(BankRowCount(conn(), kMelli), 2);
-  ASSERT_TRUE(ClearBank(conn(), kMelli, "4321", 2).ok());
+  EXPECT_EQ(ClearBank(conn(), kMelli, QStringLiteral("۴۳۲۵"), 2).status, BankResult::kWrongCode);
+  // Typed on a Persian keyboard, the code is the same code.
+  ASSERT_TRUE(ClearBank(conn(), kMelli, QStringLiteral("۴۳۲۱"), 2).ok());
   EXPECT_EQ(BankRowCount(conn(), kMelli), 0);
   EXPECT_EQ(BankBalance(conn(), kMellat), 30);
 }

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "app/core/user_admin.h"
+#include "common/core/money.h"
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
 #include "db/dialect.h"
@@ -236,7 +237,7 @@ BankResult ClearBank(db::Connection& conn, const QString& bank, const QString& a
   const int number = BankNumber(bank);
   if (number == 0) return refused(BankResult::kBadInput, kUnknownBank);
   const QString code = app::ReadAccessCode(conn);
-  if (code.isEmpty() || accessCode != code) return refused(BankResult::kWrongCode, QStringLiteral("کد مديريت درست نيست."));
+  if (!common::CodeMatches(code, accessCode)) return refused(BankResult::kWrongCode, QStringLiteral("کد مديريت درست نيست."));
   db::Transaction tx(conn);
   lockBank(conn, number);
   if (BankRowCount(conn, bank) != expectedRows)

@@ -2,6 +2,8 @@
 // a sale type, a patient, lines, the fee and the payable on the strip, F1.
 #include <gtest/gtest.h>
 
+#include <QMouseEvent>
+
 #include <QApplication>
 #include <QKeyEvent>
 
@@ -164,6 +166,24 @@ TEST_P(HeaderScreen, TheRoadOfOneInsuredPrescription) {
   QApplication::processEvents();
   EXPECT_EQ(form->Edit47->text(), kInsuredSale);
   EXPECT_TRUE(form->Panel18->isEnabled()) << "the booklet is open for the next prescription";
+}
+
+TEST_P(HeaderScreen, TheFeeIsWaivedByItsBoxOrADoubleClickOnIt) {
+  chooseSaleType("3");
+  addLine(60000, 42000, 18000);
+  ASSERT_EQ(form->MaskEdit12->text(), "5000");
+  ASSERT_EQ(form->MaskEdit13->text(), "23000");
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier);
+  QApplication::sendEvent(form->MaskEdit12, &dbl);
+  EXPECT_EQ(form->MaskEdit7->text(), "5000");
+  EXPECT_EQ(form->MaskEdit13->text(), "18000");
+  form->MaskEdit7->setText("0");
+  form->MaskEdit7Exit();
+  EXPECT_EQ(form->MaskEdit13->text(), "23000");
+  form->CheckBox13->click();
+  EXPECT_EQ(form->MaskEdit7->text(), "5000");
+  EXPECT_EQ(form->MaskEdit13->text(), "18000");
 }
 
 TEST_P(HeaderScreen, AnInsuredReturnIsFreeAtAnyKeyOfItsNameAndInsuredAtEnter) {
@@ -551,6 +571,24 @@ TEST_P(HeaderScreen, RegistrationPrintsAfterItsCommitAndAFailedPrintUndoesNothin
   EXPECT_EQ(rows("C22"), 2);
   EXPECT_EQ(db::CountOperatorRows(conn(), "C", 7), 0);
   closeMessages();
+}
+
+TEST_P(HeaderScreen, OnlyARegistrationMakesTheSocialSecurityScreenForgetTheNationalCode) {
+  int told = 0;
+  form->socialSecurityRegistered = [&] { ++told; };
+  chooseSaleType("3");
+  form->Edit9->setText(QStringLiteral("علي"));
+  form->Edit54->setText(QStringLiteral("رضايي"));
+  form->MaskEdit18->setText(QStringLiteral("0012345679"));
+  form->MaskEdit19->setText(QStringLiteral("3"));
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));  // no lines: refused
+  closeMessages();
+  EXPECT_EQ(rows("C2"), 0);
+  EXPECT_EQ(told, 0);
+  addLine(60000, 42000, 18000);
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  ASSERT_EQ(rows("C2"), 1);
+  EXPECT_EQ(told, 1);
 }
 
 TEST_P(HeaderScreen, APastedTextLongerThanTheHeaderHoldsIsCutAndThePrescriptionRegistered) {

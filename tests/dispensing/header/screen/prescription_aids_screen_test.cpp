@@ -451,6 +451,22 @@ TEST_P(AidsScreen, TheClubShowsTheAgeAsTheBirthDateIsTypedAndAsksForAWholeNation
   Form138->Button1Click();
 }
 
+// The program ending with the club up and the focus in an incomplete national code: the
+// window goes down without its warning.
+TEST_P(AidsScreen, TheClubGoesDownWithAnIncompleteNationalCodeInFocusWithoutAWarning) {
+  header();
+  form->Button133->click();
+  ASSERT_TRUE(Form138->isVisible());
+  QApplication::setActiveWindow(Form138);
+  Form138->Edit6->setFocus();
+  Form138->Edit6->clear();
+  type(Form138->Edit6, QStringLiteral("12345"));
+  ASSERT_TRUE(Form138->Edit6->hasFocus());
+  ASSERT_EQ(messages(), QStringList());
+  DestroyDispensingWindows();
+  EXPECT_EQ(messages(), QStringList());
+}
+
 TEST_P(AidsScreen, TheClubsListChangesAndDeletesAPersonInPlace) {
   for (const char* given : {"علي", "مريم"}) {
     Customer c;
