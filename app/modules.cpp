@@ -97,7 +97,6 @@ void CreateSocialSecurityWindows(db::Connection* conn) {
   Form29->openSocialSecurity = [screen](const TForm29::SocialSecurityOpening& o) {
     screen->openFor({o.owner, o.saleType, o.visitDate, o.councilNumber, o.serial});
   };
-  Form29->socialSecurityRegistered = [screen] { screen->Edit2->clear(); };
   screen->onTokenFetched = [] { Form29->showSocialSecurityTokenAge(); };
   screen->onBack = [] {
     Form29->show();

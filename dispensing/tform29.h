@@ -607,9 +607,6 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   std::function<void(const SocialSecurityOpening&)> openSocialSecurity;
   // The token's age in units, or -1 without a fresh token.
   std::function<int()> socialSecurityTokenAge;
-  // After a prescription is registered: the social-security screen forgets the patient's
-  // national code ("Form148.Edit2").
-  std::function<void()> socialSecurityRegistered;
   void Button147Click();
   void Timer4Timer();
   // After every token fetch: the age restarts, or stops without a fresh token.
@@ -638,7 +635,8 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   // An Enter key's handling, queued after the current handlers, in the field that then has
   // the focus (the quick code or the serial number).
   void queueEnter();
-  // After a registration: the panel hides and the insurer's screen forgets the patient.
+  // After a registration (never a refused one): the panel hides and the social-security
+  // screen forgets the patient's national code ("Form148.Edit2").
   void handedBackPrescriptionRegistered();
   std::function<void()> onHandedBackRegistered;
   // The social-security eligibility result ("Panel74").

@@ -84,7 +84,6 @@ void TForm29::Button3Click() {
       if (Panel38->isVisible()) common::ClickButton(Panel38->Button41);
       afterRegistration(r.number, r.payable);
       handedBackPrescriptionRegistered();
-      if (socialSecurityRegistered) socialSecurityRegistered();
       // Printed after the commit: a print that fails is told on its own.
       if (Panel38->CheckBox12->isChecked()) printRegistered(r.number);
       return;
