@@ -89,6 +89,7 @@ TEST_P(SocialSecurityRegistration, ALineNeedingTheOneTimeCodeStopsTheRequest) {
   EXPECT_TRUE(r.refusal.isEmpty());
   EXPECT_EQ(r.in.HeadEprscId, kHead);
   EXPECT_EQ(r.in.OtpCode, "1234");
+  EXPECT_EQ(ss::BuildPostRequest(conn(), alice, kHead, QStringLiteral("۱۲۳۴")).in.OtpCode, "1234");
   // Ascorbic acid is not covered and goes with count 0: not sent.
   ASSERT_EQ(r.in.Items.Count, 3);
   EXPECT_EQ(r.in.Items[1].DrugCode, "10038");

@@ -1,5 +1,6 @@
 #include "eprescription/social_security/core/registration.h"
 
+#include "common/core/money.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/tables.h"
@@ -105,7 +106,8 @@ PostRequest BuildPostRequest(db::Connection& conn, const Owner& owner, const QSt
     r.in.Barcodes.append(c.identifier.trimmed());
     r.barcodeRows.push_back(c.key);
   }
-  r.in.OtpCode = otpCode;
+  // The code the patient reads out may be typed with the Persian digits of the keyboard.
+  r.in.OtpCode = common::LatinDigits(otpCode);
   return r;
 }
 
