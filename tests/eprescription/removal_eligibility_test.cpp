@@ -18,7 +18,10 @@ class Answering : public ss::Simulator {
  public:
   QString deserve = "false";
   bool refuse = false;
-  ss::CallStatus PatientInfo(const QString&, const QString&, const ss::CallSwitches&, ss::TPatientInfoOut& out) override {
+  QString asked;  // the national code of the last inquiry
+  ss::CallStatus PatientInfo(const QString& nationalCode, const QString&, const ss::CallSwitches&,
+                             ss::TPatientInfoOut& out) override {
+    asked = nationalCode;
     if (refuse) {
       out.Problems.append({"E12", "validation", "patient", "کد ملي نامعتبر", "trace-1"});
       return {0, QStringLiteral("بيمه شده يافت نشد"), QStringLiteral("w")};
@@ -38,6 +41,8 @@ TEST(SocialSecurityEligibility, EntitledNotEntitledAndRefused) {
   EXPECT_EQ(r.firstName, QStringLiteral("مريم"));
   sim.deserve = "true";
   EXPECT_EQ(ss::CheckEligibility(sim, {}, {}, "0012345679").text.last(), QStringLiteral("استحقاق درمان  :  دارد"));
+  EXPECT_TRUE(ss::CheckEligibility(sim, {}, {}, QStringLiteral("۰۰۱۲۳۴۵۶۷۹")).status.ok());
+  EXPECT_EQ(sim.asked, "0012345679");
   sim.refuse = true;
   r = ss::CheckEligibility(sim, {}, {}, "0012345679");
   EXPECT_FALSE(r.status.ok());

@@ -1,5 +1,6 @@
 #include "eprescription/social_security/core/removal_eligibility.h"
 
+#include "common/core/money.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/transaction.h"
@@ -39,7 +40,8 @@ EligibilityResult CheckEligibility(Client& client, const QString& token, const C
                                    const QString& nationalCode) {
   EligibilityResult r;
   TPatientInfoOut out;
-  r.status = client.PatientInfo(nationalCode, token, sw, out);
+  // A national code typed with the keyboard's Persian digits is asked in Latin digits.
+  r.status = client.PatientInfo(common::LatinDigits(nationalCode), token, sw, out);
   if (r.status.ok()) {
     const TPatientIdentity& p = out.Patient;
     r.text << QStringLiteral("نام                :  ") + p.firstName << QString()
