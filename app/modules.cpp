@@ -97,13 +97,17 @@ void CreateSocialSecurityWindows(db::Connection* conn) {
   Form29->openSocialSecurity = [screen](const TForm29::SocialSecurityOpening& o) {
     screen->openFor({o.owner, o.saleType, o.visitDate, o.councilNumber, o.serial});
   };
-  Form29->socialSecurityRegistered = [screen] { screen->Edit2->clear(); };
   screen->onTokenFetched = [] { Form29->showSocialSecurityTokenAge(); };
   screen->onBack = [] {
     Form29->show();
     Form29->raise();
     Form29->activateWindow();
   };
+  screen->onHandBack = [](const dispensing::HandedBackPrescription& h) { Form29->receiveHandBack(h); };
+  Form29->onHandedBackRegistered = [screen] { screen->Edit2->clear(); };
+  screen->onEligibility = [](const dispensing::EligibilityAnswer& a) { Form29->receiveEligibility(a); };
+  Form29->startSocialSecurityEligibility = [screen](const QString& code) { screen->Form146->startFor(code); };
+  Form29->fetchSocialSecurityToken = [screen] { screen->Button1Click(); };
 }
 
 void DestroySocialSecurityWindows() {

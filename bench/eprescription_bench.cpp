@@ -2,6 +2,8 @@
 // lines (the operator's earlier rows removed, the insured lines copied with their goods),
 // and pricing a fetched prescription of ten lines by the shares rule with its totals.
 // The simulator's own time is left out: the fetched lines are written before timing.
+// Then the saved list's five searches (national code, request id, head id, date prefix,
+// council number) over 300,000 saved registrations.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -15,6 +17,7 @@
 #include "dispensing/core/dispensing_schema.h"
 #include "dispensing/core/sale_types.h"
 #include "eprescription/social_security/core/eprescription_schema.h"
+#include "eprescription/social_security/core/saved.h"
 #include "eprescription/social_security/core/work_lines.h"
 #include "goods/core/goods_demo.h"
 #include "goods/core/goods_schema.h"
@@ -76,6 +79,39 @@ void BM_PriceFetchedTenLines(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PriceFetchedTenLines)->Unit(benchmark::kMillisecond);
+
+// The saved list over 300,000 saved registrations: each of its five searches.
+constexpr int kSaved = 300000;
+
+void FillSaved(db::Connection& conn) {
+  // One statement: the rows are numbered by a recursive count.
+  conn.exec(QStringLiteral(
+                "INSERT INTO \"taminc2save\" (\"codmli\", \"E_RequestId\", \"EHeadEprscId\", \"tarekh\", "
+                "\"dEocId\", \"SALTOT\", \"SATOTM\", \"DOZ1\") "
+                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
+                "SELECT printf('%010d', i % 60000), 'R-' || i, 'H-' || i, "
+                "printf('1403%02d%02d', 1 + i % 12, 1 + i % 30), printf('%010d', i % 3000), 125000, 45.25, "
+                "'RequestId:R-' || i FROM n"),
+            {kSaved});
+}
+
+void BM_SavedListSearch(benchmark::State& state) {
+  static const bool filled = (FillSaved(*pharmacy->conn), true);
+  (void)filled;
+  const auto by = ss::SavedSearch(state.range(0));
+  const QString typed[] = {"0000012345", "R-123456", "H-234567", "14030715", "1234"};
+  const QString sql = ss::SavedSearchSql(by);
+  const QVariantMap values = ss::SavedSearchValues(by, typed[state.range(0)]);
+  for (auto _ : state) {
+    db::Query q(*pharmacy->conn, sql);
+    for (auto it = values.begin(); it != values.end(); ++it) q.bind(it.key(), it.value());
+    q.exec();
+    int n = 0;
+    while (q.next()) ++n;
+    benchmark::DoNotOptimize(n);
+  }
+}
+BENCHMARK(BM_SavedListSearch)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -21,6 +21,7 @@
 #include "dispensing/core/coverage_rules.h"
 #include "dispensing/core/dispensing_search.h"
 #include "dispensing/core/followup_marks.h"
+#include "dispensing/core/handed_back_prescription.h"
 #include "dispensing/core/line_amounts.h"
 #include "dispensing/core/line_chain.h"
 #include "dispensing/core/line_checks.h"
@@ -31,6 +32,7 @@
 #include "goods/core/goods_handback.h"
 
 class QKeyEvent;
+class QPlainTextEdit;
 class ArchivePanel;
 class InsuranceReportPanel;
 class ArchiveReportsPanel;
@@ -605,9 +607,6 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   std::function<void(const SocialSecurityOpening&)> openSocialSecurity;
   // The token's age in units, or -1 without a fresh token.
   std::function<int()> socialSecurityTokenAge;
-  // After a prescription is registered: the social-security screen forgets the patient's
-  // national code ("Form148.Edit2").
-  std::function<void()> socialSecurityRegistered;
   void Button147Click();
   void Timer4Timer();
   // After every token fetch: the age restarts, or stops without a fresh token.
@@ -616,6 +615,42 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   // Entering the serial number: the social-security key for its sale types, the health
   // insurer's for the others.
   void electronicServiceKeysBySaleType();
+  // The prescription an insurer's screen handed back (tform29_hand_back.cpp): its items
+  // from the owner's "PADRES" rows and its identity, taken over by the header.
+  QFrame* Panel73 = nullptr;
+  db::Dataset* ADOQuery100 = nullptr;  // the owner's "PADRES" rows
+  common::DBGrid* DBGrid27 = nullptr;
+  QLabel *Label286 = nullptr, *Label287 = nullptr, *Label288 = nullptr, *Label289 = nullptr, *Label294 = nullptr,
+         *Label298 = nullptr;  // national code, date, council number, request id, organisation share, physician
+  QPushButton* Button143 = nullptr;  // "پنهان"
+  QPushButton* Button156 = nullptr;  // "آشکار"
+  QLineEdit* Edit380 = nullptr;      // "1" from a hand-back until the serial number takes it over
+  QLineEdit* Edit381 = nullptr;      // the origin letter of the handed-back lines
+  void buildHandBackPanel();
+  void receiveHandBack(const dispensing::HandedBackPrescription& h);
+  // After a key in the quick code: the panel's national code, council number and names.
+  void takeOverHandedBack();
+  // Entering the serial number with the continuation flag goes on with Enter.
+  void continueHandBackInSerial();
+  // An Enter key's handling, queued after the current handlers, in the field that then has
+  // the focus (the quick code or the serial number).
+  void queueEnter();
+  // After a registration (never a refused one): the panel hides and the social-security
+  // screen forgets the patient's national code ("Form148.Edit2").
+  void handedBackPrescriptionRegistered();
+  std::function<void()> onHandedBackRegistered;
+  // The social-security eligibility result ("Panel74").
+  QFrame* Panel74 = nullptr;
+  QPlainTextEdit* RichEdit1 = nullptr;  // the result text
+  QPushButton* Button148 = nullptr;     // "OK"
+  QPushButton* Button151 = nullptr;     // "توکن"
+  void receiveEligibility(const dispensing::EligibilityAnswer& a);
+  void Button148Click();
+  // Esc in the serial number under a social-security sale type: the eligibility inquiry
+  // for its first ten characters.
+  bool MaskEdit18Escape();
+  std::function<void(const QString& nationalCode)> startSocialSecurityEligibility;
+  std::function<void()> fetchSocialSecurityToken;
   // ==== end of header keys ====
   // The registration's header from the header fields (F1 of a new and of an edited prescription).
   dispensing::header::RegistrationHeader registrationHeader() const;
@@ -784,6 +819,7 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   bool placing_ = false;
   QPointer<QWidget> badCountMessage_;
   std::vector<QWidget*> overlays_;
+  QString handedBackFirstName_, handedBackLastName_;
   QObject* fieldHandlers_ = new QObject(this);
   // One reset for a new prescription: the back key, the F1 entry's preparation, the
   // registration.

@@ -103,7 +103,11 @@ void TForm29::buildHeaderTotals() {
   buildPhysicianStrip();
   buildTotalsStrip();
   buildFeeSettings();
-  events->onKey(Edit214, [this](QKeyEvent* k) { return Edit214KeyPress(k->key()) || !AcceptedKey(k); });
+  events->onKey(Edit214, [this](QKeyEvent* k) {
+    const bool eaten = Edit214KeyPress(k->key()) || !AcceptedKey(k);
+    takeOverHandedBack();
+    return eaten;
+  });
   events->onEnter(Edit214, [this] { Edit214Enter(); });
   events->onExit(Edit214, [this] { Edit214Exit(); });
   events->onExit(Edit47, [this] { Edit47Exit(); });
@@ -126,6 +130,7 @@ void TForm29::buildHeaderTotals() {
   connect(MaskEdit18, &QLineEdit::textChanged, this, [this] { MaskEdit18Change(); });
   events->onEnter(MaskEdit18, [this] { MaskEdit18Enter(); });
   events->onKey(MaskEdit18, [this](QKeyEvent* k) {
+    if (k->key() == Qt::Key_Escape) return MaskEdit18Escape();
     if (!IsEnterKey(k)) return false;
     MaskEdit18KeyPress();
     return true;
@@ -259,6 +264,7 @@ void TForm29::Edit214Enter() {
   // (resetPrescription).  The focus comes back here after many a message.
   setGridExpanded(false);
   Panel71->hide();
+  if (Panel74) Panel74->hide();
 }
 
 void TForm29::Edit214Change() {
@@ -445,6 +451,7 @@ void TForm29::MaskEdit18Change() {
 void TForm29::MaskEdit18Enter() {
   CheckBox19->setChecked(false);
   electronicServiceKeysBySaleType();
+  continueHandBackInSerial();
 }
 
 void TForm29::MaskEdit18KeyPress() {

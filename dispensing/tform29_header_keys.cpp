@@ -153,6 +153,7 @@ void TForm29::buildHeaderKeys() {
   Button116 = button(Panel5, "Button116", QStringLiteral("XML"));
   Button126 = button(Panel5, "Button126", QStringLiteral("خدمات الکترونيک"));
   buildSocialSecurityLink();
+  buildHandBackPanel();
 }
 
 void TForm29::wireHeaderKeyMoves() {

@@ -83,7 +83,7 @@ void TForm29::Button3Click() {
     case RegistrationStatus::kRegistered:
       if (Panel38->isVisible()) common::ClickButton(Panel38->Button41);
       afterRegistration(r.number, r.payable);
-      if (socialSecurityRegistered) socialSecurityRegistered();
+      handedBackPrescriptionRegistered();
       // Printed after the commit: a print that fails is told on its own.
       if (Panel38->CheckBox12->isChecked()) printRegistered(r.number);
       return;

@@ -64,6 +64,7 @@ const ReportRegistry& Reports() {
     layouts::AddSalesLayouts(r);
     layouts::AddAccountLayouts(r);
     layouts::AddClinicLayouts(r);
+    layouts::AddEprescriptionLayouts(r);
     layouts::AddLogLayouts(r);
     return r;
   }();

@@ -146,6 +146,7 @@ void TForm148::build() {
   buildOverlays();
   buildBarcodePanel();
   wireKeys();
+  buildRegistration();
 }
 
 void TForm148::buildHeader() {
@@ -325,10 +326,7 @@ void TForm148::buildTools() {
   connect(Button50, &QPushButton::clicked, this, &TForm148::Button50Click);
   connect(Button6, &QPushButton::clicked, this, &TForm148::Button6Click);
   connect(Button24, &QPushButton::clicked, this, &TForm148::Button24Click);
-  connect(Button26, &QPushButton::clicked, this, [this] {
-    hide();
-    if (onBack) onBack();
-  });
+  connect(Button26, &QPushButton::clicked, this, &TForm148::Button26Click);
 }
 
 void TForm148::wireKeys() {

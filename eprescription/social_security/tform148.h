@@ -2,12 +2,18 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
+#include "dispensing/core/handed_back_prescription.h"
 #include "eprescription/social_security/core/client.h"
+#include "eprescription/social_security/core/hand_back.h"
+#include "eprescription/social_security/core/registration.h"
 #include "eprescription/social_security/core/work_lines.h"
 
 class QCheckBox;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -22,9 +28,13 @@ namespace db {
 class Connection;
 class Dataset;
 }
+namespace printing {
+class ReportDocument;
+}
 
 namespace eprescription::social_security {
 
+class TForm146;
 class TForm147;
 namespace parts {
 class LinesModel;
@@ -55,6 +65,12 @@ class TForm148 : public QWidget {
   std::function<void()> onTokenFetched;
   // The way back (F9).
   std::function<void()> onBack;
+  // Where a printed form goes; the default printer when unset.
+  std::function<bool(const printing::ReportDocument&, QString* error)> printDocument;
+  // Every eligibility answer, for the dispensing screen.
+  std::function<void(const dispensing::EligibilityAnswer&)> onEligibility;
+  // After the way back: what the dispensing screen takes over.
+  std::function<void(const dispensing::HandedBackPrescription&)> onHandBack;
 
   // Top strip.
   QFrame* Panel3;
@@ -114,6 +130,31 @@ class TForm148 : public QWidget {
   QPushButton *Btn_GetHeadPrescs, *Btn_GetDetailsOfPresc, *Button33, *Button34, *Btn_GetDrugList, *Button49,
       *Button18, *Button19;
 
+  // Registration with the insurer.
+  QLineEdit* Edit4;    // the patient's one-time code
+  QLineEdit* Edit18;   // registration date of the last registration
+  QLineEdit* E_TemporarySubmittingCode;  // of the last answer: what F4 sends
+  QPushButton *Button9, *Button23, *Button51, *Button17;  // F1, F4, send the one-time code; developer F4
+  // The result window.
+  QFrame* Panel10;
+  QPlainTextEdit* RichEdit1;
+  QPushButton *Button38, *Button43;  // "OK", the hand-back
+  QPushButton* Button39;             // the hand-back from the top strip
+  // Saved registrations and prints.
+  QPushButton *Button37, *Button44, *Button45, *Button46, *Button48;  // saved list, A5, roll, A4, text
+  QFrame* Panel11;
+  QLineEdit *Edit11, *Edit12, *Edit13, *Edit14, *Edit15;  // national code, request id, head id, date, council
+  QLineEdit *Edit19, *DBEdit13;  // found, tracking code of the current row
+  QPlainTextEdit* DBRichEdit1;   // registration log of the current row
+  common::DBGrid *DBGrid8, *DBGrid9;
+  QPushButton *Button41, *Button40;  // remove the current saved prescription; back
+  // Removal and eligibility.
+  QPushButton* Button36;  // remove the registration just made
+  QPushButton* Button28;  // F10 eligibility
+  QLineEdit* Edit9;       // "1" while the dispensing screen drives the inquiry
+  QLabel* Label41;        // the patient's age
+  TForm146* Form146;
+
   QTimer* Timer1;  // preparation after the screen is painted
   QTimer* Timer2;  // the token check after the preparation
   TForm147* Form147;
@@ -128,6 +169,19 @@ class TForm148 : public QWidget {
   void Button20Click();  // pack code inquiry
   void Button22Click();  // reactivation of the listed code
   void DeleteBarcodeClick();
+  void Button9Click();   // F1 registration
+  void Button23Click();  // F4 registration in spite of warnings
+  void Button51Click();  // send the one-time code
+  void Button38Click();  // close the result window
+  void Button39Click();  // hand back from the top strip
+  void Button43Click();  // hand back from the result window
+  void Button26Click();  // the way back
+  void searchSaved(int which);  // Enter in one of Edit11 … Edit15
+  void printPrescription(const QString& layoutId);
+  void Button48Click();  // text summary
+  void Button36Click();  // removal of the registration just made, after the question
+  void Button41Click();  // removal of the saved prescription, after the question
+  void Button28Click();  // eligibility
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
@@ -156,6 +210,16 @@ class TForm148 : public QWidget {
   void reopenBarcodes();
   void refusal(const CallStatus& s);
   void placeOverlays();
+  void buildRegistration();
+  void registered(const TPostPrescOut& out, const QString& trackingCode);
+  void saveRegistration();
+  void showResultWindow();
+  void handBack(HandBackFrom from);
+  void wayBack(dispensing::HandedBackPrescription h);
+  void buildSavedList();
+  void showSavedRow();
+  void buildRemovalAndEligibility();
+  void removeRegistration(const QString& requestId, std::optional<qint64> savedRow);
 
   db::Connection* conn_;
   Client* client_;
@@ -165,6 +229,14 @@ class TForm148 : public QWidget {
   common::FunctionKeys* keys_ = nullptr;
   bool loadingLine_ = false;
   qint64 shownLine_ = -1;  // the line the fields under the grid show
+  std::vector<qint64> sentBarcodes_;  // the pack-code rows sent with the last registration
+  // A registration the insurer accepted whose saved copy the database refused: F1 saves
+  // it again without sending anything.
+  std::optional<SavedRegistration> pendingSave_;
+  QFrame* registrationStrip_ = nullptr;  // registration, eligibility and hand-back keys
+  QFrame* savedStrip_ = nullptr;         // the saved list, the prints and the removal
+  db::Dataset* saved_ = nullptr;       // the saved list
+  db::Dataset* savedCodes_ = nullptr;  // its current row's codes
   bool fillingBarcodes_ = false;  // the code list is being filled, not corrected
 };
 
@@ -180,6 +252,24 @@ class TForm147 : public QWidget {
 
  private:
   TForm148* screen_;
+};
+
+// The eligibility driver: started by Esc in the dispensing screen's serial number, it
+// asks for the patient's eligibility a moment after it is painted (a token first when
+// there is none), then closes.
+class TForm146 : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TForm146(TForm148* screen, db::Connection* conn);
+  void startFor(const QString& nationalCode);
+  QLabel* Label1;
+  QTimer* Timer1;
+
+ private:
+  void Timer1Timer();
+  TForm148* screen_;
+  db::Connection* conn_;
+  QString nationalCode_;
 };
 
 }  // namespace eprescription::social_security

@@ -5,7 +5,9 @@
 #include <QTableView>
 #include <QTimer>
 
+#include "common/db_controls.h"
 #include "common/message_window.h"
+#include "eprescription/social_security/core/registration.h"
 #include "eprescription/social_security/tform148.h"
 #include "tests/eprescription/social_security_fixture.h"
 
@@ -373,6 +375,127 @@ TEST_P(SocialSecurityScreen, PaperPrescriptionWithUseCodesTypedAndPicked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SocialSecurityScreen, testsupport::AllBackends(), testsupport::BackendName);
+
+// ---- Registration with the insurer.
+
+class SocialSecurityRegistrationScreen : public SocialSecurityScreen {
+ protected:
+  void TearDown() override {
+    ss::SetAfterRegistrationSavedHookForTesting({});
+    SocialSecurityScreen::TearDown();
+  }
+  void fetched() {
+    open();
+    fetchFirstPatient();
+    ASSERT_EQ(form->Edit20->text(), "1");
+  }
+  void otp() {
+    form->Edit4->setFocus();
+    type("1234", form->Edit4);
+  }
+  int saved() { return field("SELECT COUNT(*) FROM \"taminc2save\"").toInt(); }
+};
+
+TEST_P(SocialSecurityRegistrationScreen, TheOneTimeCodeFirstThenF1RegistersAndSaves) {
+  fetched();
+  key(Qt::Key_F1);
+  ASSERT_NE(shownMessage(), nullptr);
+  EXPECT_EQ(shownMessage()->Label1->text(), ss::kOtpNeeded);
+  answer(true);
+  EXPECT_EQ(sim.calls(ss::Operation::kPost), 0);
+
+  otp();
+  key(Qt::Key_F1);
+  EXPECT_EQ(sim.calls(ss::Operation::kPost), 1);
+  EXPECT_EQ(sim.lastPost.OtpCode, "1234");
+  ASSERT_TRUE(form->Panel10->isVisible());
+  const QString id = form->E_RequestId->text();
+  EXPECT_TRUE(id.startsWith("SIM-R-"));
+  EXPECT_EQ(form->RichEdit1->toPlainText(), QStringLiteral("نسخه باموفقيت ثبت گرديد\nثبت:") + id);
+  EXPECT_EQ(focused(), form->Button43);
+  EXPECT_EQ(form->Edit4->text(), "");
+  EXPECT_EQ(form->Edit18->text(), "14030510");
+  ASSERT_EQ(saved(), 1);
+  EXPECT_EQ(field("SELECT \"E_RequestId\" FROM \"taminc2save\"").toString(), id);
+  EXPECT_EQ(field("SELECT \"NAME3\" FROM \"taminc2save\"").toString(), ss::DemoPatients()[0].trackingCode);
+  const QString log = field("SELECT \"DOZ1\" FROM \"taminc2save\"").toString();
+  EXPECT_TRUE(log.startsWith("RequestId:" + id + "\n")) << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("0هر 8 ساعت يک عدد\n*****************************")));
+  // The shares of the answer are on the lines.
+  EXPECT_EQ(field("SELECT \"ASD\" FROM \"taminc2\" WHERE \"OPRUID\" = ? AND \"COD5\" = '10001'", {alice.userId})
+                .toString(),
+            "30");
+  form->Button38->click();
+  EXPECT_FALSE(form->Panel10->isVisible());
+}
+
+TEST_P(SocialSecurityRegistrationScreen, WarningsThenF4RegistersWithTheRefusedAttemptsLog) {
+  fetched();
+  sim.warnNextPost(QStringLiteral("داروي تکراري"));
+  otp();
+  key(Qt::Key_F1);
+  ASSERT_NE(shownMessage(), nullptr);
+  EXPECT_TRUE(shownMessage()->Label1->text().contains(QStringLiteral("هشدار: داروي تکراري")));
+  answer(true);
+  EXPECT_FALSE(form->Panel10->isVisible());
+  EXPECT_EQ(saved(), 0);
+  EXPECT_FALSE(form->E_TemporarySubmittingCode->text().isEmpty());
+  key(Qt::Key_F4);
+  EXPECT_EQ(sim.calls(ss::Operation::kPostWithWarnings), 1);
+  ASSERT_EQ(saved(), 1);
+  EXPECT_EQ(field("SELECT \"NAME3\" FROM \"taminc2save\"").toString(), "");
+  const QString log = field("SELECT \"DOZ1\" FROM \"taminc2save\"").toString();
+  EXPECT_TRUE(log.startsWith("RequestId:\nRequestPrice:")) << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("\n***************************")));
+  EXPECT_TRUE(form->RE_Log->toPlainText().startsWith("0 : DrugCode:10001"));
+  EXPECT_TRUE(form->Panel10->isVisible());
+}
+
+TEST_P(SocialSecurityRegistrationScreen, AFailedSaveKeepsTheRequestIdAndF1SavesWithoutSendingAgain) {
+  fetched();
+  ss::SetAfterRegistrationSavedHookForTesting([](db::Connection&) { throw db::DbError("disk full"); });
+  otp();
+  key(Qt::Key_F1);
+  const QString id = form->E_RequestId->text();
+  ASSERT_FALSE(id.isEmpty());
+  ASSERT_NE(shownMessage(), nullptr);
+  EXPECT_TRUE(shownMessage()->Label1->text().contains(id));
+  answer(true);
+  EXPECT_EQ(saved(), 0);
+  EXPECT_FALSE(form->Panel10->isVisible());
+  ss::SetAfterRegistrationSavedHookForTesting({});
+  key(Qt::Key_F1);
+  EXPECT_EQ(sim.calls(ss::Operation::kPost), 1);
+  EXPECT_EQ(saved(), 1);
+  EXPECT_EQ(field("SELECT \"E_RequestId\" FROM \"taminc2save\"").toString(), id);
+  EXPECT_TRUE(form->Panel10->isVisible());
+}
+
+TEST_P(SocialSecurityRegistrationScreen, TheSavedListFindsTheRegistrationByNationalCode) {
+  fetched();
+  otp();
+  key(Qt::Key_F1);
+  const QString id = form->E_RequestId->text();
+  form->Button38->click();
+  form->Button37->click();
+  ASSERT_TRUE(form->Panel11->isVisible());
+  EXPECT_EQ(focused(), form->Edit11);
+  type(ss::DemoPatients()[0].nationalCode, form->Edit11);
+  key(Qt::Key_Return, form->Edit11);
+  EXPECT_EQ(form->Edit19->text(), "1");
+  EXPECT_EQ(form->DBGrid8->model()->rowCount(), 1);
+  EXPECT_TRUE(form->DBRichEdit1->toPlainText().startsWith("RequestId:" + id));
+  EXPECT_EQ(form->DBEdit13->text(), ss::DemoPatients()[0].trackingCode);
+  form->Edit15->setFocus();
+  type("99", form->Edit15);
+  key(Qt::Key_Return, form->Edit15);
+  EXPECT_EQ(form->Edit19->text(), "0");
+  form->Button40->click();
+  EXPECT_FALSE(form->Panel11->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SocialSecurityRegistrationScreen, testsupport::AllBackends(),
+                         testsupport::BackendName);
 
 }  // namespace
 }  // namespace sstest

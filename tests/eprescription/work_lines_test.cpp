@@ -122,6 +122,37 @@ TEST_P(SocialSecurityLines, ARefusedFetchKeepsTheEarlierPrescription) {
   EXPECT_EQ(rows("taminbarcod", alice), 1);
 }
 
+// The service as the simulator, but its first line's use instruction longer than a line keeps.
+class LongInstructionService : public ss::Simulator {
+ public:
+  QString instruction;
+  ss::CallStatus GetDetailsOfPresc(const QString& headId, const QString& token, const ss::CallSwitches& sw,
+                                   ss::TGetDetailsOfPrescOut& out) override {
+    const ss::CallStatus s = ss::Simulator::GetDetailsOfPresc(headId, token, sw, out);
+    if (out.Items.readable() > 0) out.Items.Items[0].DrugInstruction = instruction;
+    return s;
+  }
+};
+
+TEST_P(SocialSecurityLines, AnInstructionLongerThanALineKeepsIsCutAndTheFetchGoesThrough) {
+  LongInstructionService service;
+  ss::AccessToken token;
+  ASSERT_TRUE(token.fetch(service, ss::ReadCredentials(conn()), {}).isEmpty());
+  const ss::DemoPatient& p = ss::DemoPatients().front();
+  for (const int length : {ss::kInstructionWidth, ss::kInstructionWidth + 200}) {
+    SCOPED_TRACE(length);
+    service.instruction = QString(length - 3, QChar(0x0628)) + QStringLiteral("'--");
+    const ss::FetchResult r =
+        ss::FetchByTrackingCode(conn(), service, token.token(), {}, alice, p.nationalCode, p.trackingCode);
+    ASSERT_TRUE(r.status.ok()) << r.status.error.toStdString();
+    ASSERT_TRUE(r.replaced) << "on either database";
+    EXPECT_EQ(field("SELECT \"DrugInstruction\" FROM \"taminc2\" WHERE \"OPRUID\" = ? ORDER BY \"PRIMAR\"",
+                    {alice.userId})
+                  .toString(),
+              service.instruction.left(ss::kInstructionWidth));
+  }
+}
+
 TEST_P(SocialSecurityLines, ASecondFetchReplacesLinesAndCodes) {
   const ss::DemoPatient& first = ss::DemoPatients()[0];
   const ss::DemoPatient& second = ss::DemoPatients()[1];

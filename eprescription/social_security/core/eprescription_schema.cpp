@@ -67,9 +67,58 @@ QStringList TablesSql() {
               "CREATE TABLE \"taminzaman\" (\"primar\" {ID}, \"other\" VARCHAR(100), \"zaman\" VARCHAR(100))")};
 }
 
+// The saved registrations and their pack codes, searched by each of the saved list's
+// filters.
+QStringList SavedSql() {
+  QStringList saved = {"\"PRIMAR\" {ID}",           "\"codmli\" VARCHAR(50)",   "\"E_RequestId\" VARCHAR(200)",
+                       "\"EHeadEprscId\" VARCHAR(200)", "\"tarekh\" VARCHAR(50)", "\"dEocId\" VARCHAR(50)",
+                       "\"SALTOT\" NUMERIC(19,4)",   "\"SATOTM\" NUMERIC(19,4)", "\"NAME3\" VARCHAR(2000)",
+                       "\"MOSHAB\" VARCHAR(50)",     "\"DOZ1\" TEXT"};
+  // Columns named as in the work table, left empty.
+  for (const char* c : {"RADEF", "SAHMSA", "SAHMBE", "HospitalDrug", "AKHTEL", "PhaDrugPrice"})
+    saved << QStringLiteral("\"%1\" BIGINT").arg(QLatin1String(c));
+  for (const char* c : {"COD1", "COD5", "FORM1", "HeadId", "NOEFRO"})
+    saved << QStringLiteral("\"%1\" VARCHAR(50)").arg(QLatin1String(c));
+  saved << "\"ANTGAL\" VARCHAR(100)" << "\"OPRATO\" VARCHAR(100)" << "\"DrugInstruction\" VARCHAR(1000)";
+  for (const char* c : {"InsuranceStatus", "IsInDoctorSpecialty", "RequiresBarcodeInquiry", "ASD", "FGH",
+                        "NeededToHaveFile", "1SUPPLY", "MaxAge", "DRTOTA", "TTY", "MaxCount", "TotalNumber",
+                        "AvailableCount"})
+    saved << QStringLiteral("\"%1\" NUMERIC(19,4)").arg(QLatin1String(c));
+
+  QStringList codes = {"\"primar\" {ID}",          "\"DrugCode\" VARCHAR(50)",    "\"BarcodeCount\" NUMERIC(19,4)",
+                       "\"Identifier\" VARCHAR(200)", "\"s7\" VARCHAR(200)",         "\"HeadEprscId\" VARCHAR(200)",
+                       "\"b1\" BIGINT",               "\"OPRATO\" VARCHAR(100)"};
+  for (int i = 1; i <= 5; ++i) codes << QStringLiteral("\"a%1\" NUMERIC(19,4)").arg(i);
+  for (int i = 2; i <= 5; ++i) codes << QStringLiteral("\"b%1\" BIGINT").arg(i);
+  for (int i = 1; i <= 6; ++i) codes << QStringLiteral("\"s%1\" VARCHAR(200)").arg(i);
+
+  QStringList out = {Table("taminc2save", saved), Table("taminbarcodsave1", codes),
+                     QStringLiteral("CREATE INDEX \"taminbarcodsave1_head\" ON \"taminbarcodsave1\" (\"HeadEprscId\")")};
+  // The log of electronic-prescription summaries, of every insurer's screen.
+  out << QStringLiteral("CREATE TABLE \"eprescription_summary\" (\"RID\" {ID}, \"INSURER\" VARCHAR(100), "
+                        "\"WRITTEN\" VARCHAR(30), \"SUMMARY\" TEXT, \"OPRATO\" VARCHAR(100), \"OPRUID\" BIGINT)");
+  for (const char* c : {"codmli", "E_RequestId", "EHeadEprscId", "tarekh", "dEocId"})
+    out << QStringLiteral("CREATE INDEX \"taminc2save_%1\" ON \"taminc2save\" (\"%1\")").arg(QLatin1String(c));
+  return out;
+}
+
+// A use instruction of the service is text of up to 1000 characters: the hand-back's
+// copy and the sale lines that receive it take it whole (SQLite keeps any length).
+void WidenInstructionColumns(db::Connection& conn) {
+  if (!conn.dialect().isPostgres()) return;
+  const QStringList tables = db::TableNames(conn);
+  const std::pair<const char*, const char*> columns[] = {{"PADRES", "ADRES8"}, {"C", "FORM1"}, {"C22", "FORM1"}};
+  for (const auto& [table, column] : columns)
+    if (tables.contains(QLatin1String(table)))
+      conn.exec(QStringLiteral("ALTER TABLE \"%1\" ALTER COLUMN \"%2\" TYPE VARCHAR(1000)")
+                    .arg(QLatin1String(table), QLatin1String(column)));
+}
+
 }  // namespace
 
-std::vector<db::Migration> EprescriptionMigrations() { return {{kModule, 1, TablesSql(), {}}}; }
+std::vector<db::Migration> EprescriptionMigrations() {
+  return {{kModule, 1, TablesSql(), {}}, {kModule, 2, SavedSql(), WidenInstructionColumns}};
+}
 
 void SeedEprescriptionDemo(db::Connection& conn) {
   db::Transaction tx(conn);

@@ -134,7 +134,7 @@ PaperResult SendPaperPrescription(db::Connection& conn, Client& client, const QS
               {a.HeadId, d.DrugForm, ServiceNumberOrNull(a.AvailableCount), ServiceNumberOrNull(d.MaxDrugPrice), ServiceNumberOrNull(d.InsuranceStatus),
                ServiceNumberOrNull(d.IsInDoctorSpecialty), ServiceNumberOrNull(d.RequiresBarcodeInquiry), ServiceNumberOrNull(d.NeededToHaveFile),
                ServiceWhole(d.HospitalDrug), ServiceNumberOrNull(d.MaxAge), ServiceNumberOrNull(d.MaxCount), ServiceNumberOrNull(a.TotalNumber),
-               ServiceNumberOrNull(a.AvailableCount), a.DrugInstruction, line, owner.userId});
+               ServiceNumberOrNull(a.AvailableCount), a.DrugInstruction.left(kInstructionWidth), line, owner.userId});
   }
   if (out.Items.readable() > 0)
     conn.exec(QStringLiteral("UPDATE \"taminc2\" SET \"HeadId\" = ?, \"RequestedCount\" = 1, "

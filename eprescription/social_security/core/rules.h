@@ -15,6 +15,10 @@ inline const QString kNonInsured = QStringLiteral("غيربيمه اي");
 inline const QString kVisitLineCode = QStringLiteral("970095");
 // Share rate of covered goods without a rate of their own.
 inline constexpr int kDefaultShareRate = 70;
+// The use instruction of a line is kept up to this many characters ("DrugInstruction" of
+// the work lines and the columns that take it over): a longer text from the service is
+// cut so that the fetch does not fail on PostgreSQL.
+inline constexpr int kInstructionWidth = 1000;
 
 // The council number the service takes, from the dispensing screen's text: at most ten
 // characters; "م-4567" (a medical council number) becomes "000004567*", "4567" becomes

@@ -89,6 +89,20 @@ QStringList LogDrugList(const TGetDrugListOut& out) {
   return lines;
 }
 
+QStringList LogPostItem(const TPostPrescItem& item, int n) {
+  QStringList lines;
+  Entry e{lines, n};
+  const std::pair<const char*, const QString*> fields[] = {
+      {"DrugCode:", &item.DrugCode},         {"UnitPhaItemPrice:", &item.UnitPhaItemPrice},
+      {"UnitItemPrice:", &item.UnitItemPrice}, {"RequestedCount:", &item.RequestedCount},
+      {"Franshiz:", &item.Franshiz},         {"ItemIsnotePatient:", &item.ItemIsnotePatient},
+      {"ItemsubsidyPrice:", &item.ItemsubsidyPrice}, {"Withoutfranshiz:", &item.Withoutfranshiz},
+      {"SumIsnotePatient:", &item.SumIsnotePatient}};
+  for (const auto& [label, value] : fields) e.add(QLatin1String(label), *value);
+  lines << kRule;
+  return lines;
+}
+
 QStringList LogStatus(const CallStatus& s) {
   return {QStringLiteral("Status:%1").arg(s.status), QStringLiteral("Warning:") + s.warning,
           QStringLiteral("Error:") + s.error};

@@ -14,6 +14,8 @@ QStringList LogDetails(const TGetDetailsOfPrescOut& out);
 template <class CodeList>
 QStringList LogCodes(const CodeList& out);
 QStringList LogDrugList(const TGetDrugListOut& out);
+// One answer line of a registration: nine lines and the rule.
+QStringList LogPostItem(const TPostPrescItem& item, int n);
 // The three closing lines.
 QStringList LogStatus(const CallStatus& s);
 

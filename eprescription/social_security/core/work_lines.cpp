@@ -52,7 +52,7 @@ void InsertLine(db::Connection& conn, const Owner& owner, const TPrescDetail& d)
                  {"MaxCount", ServiceNumberOrNull(i.MaxCount)},
                  {"TotalNumber", ServiceNumberOrNull(d.TotalNumber)},
                  {"AvailableCount", ServiceNumberOrNull(d.AvailableCount)},
-                 {"DrugInstruction", d.DrugInstruction},
+                 {"DrugInstruction", d.DrugInstruction.left(kInstructionWidth)},
                  {"RequestedCount", covered ? ServiceNumberOrNull(d.AvailableCount) : QVariant(QStringLiteral("0"))},
                  {"NOEFRO", i.OtpNeeded},
                  {"AKHTEL", ServiceWhole(i.GovsubsidyPrice)},

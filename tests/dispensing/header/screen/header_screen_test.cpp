@@ -575,7 +575,8 @@ TEST_P(HeaderScreen, RegistrationPrintsAfterItsCommitAndAFailedPrintUndoesNothin
 
 TEST_P(HeaderScreen, OnlyARegistrationMakesTheSocialSecurityScreenForgetTheNationalCode) {
   int told = 0;
-  form->socialSecurityRegistered = [&] { ++told; };
+  form->onHandedBackRegistered = [&] { ++told; };
+  form->Panel73->show();  // a handed-back prescription's items
   chooseSaleType("3");
   form->Edit9->setText(QStringLiteral("علي"));
   form->Edit54->setText(QStringLiteral("رضايي"));
@@ -585,10 +586,12 @@ TEST_P(HeaderScreen, OnlyARegistrationMakesTheSocialSecurityScreenForgetTheNatio
   closeMessages();
   EXPECT_EQ(rows("C2"), 0);
   EXPECT_EQ(told, 0);
+  EXPECT_FALSE(form->Panel73->isHidden()) << "a refused registration keeps the handed-back items";
   addLine(60000, 42000, 18000);
   EXPECT_TRUE(form->pressKey(Qt::Key_F1));
   ASSERT_EQ(rows("C2"), 1);
-  EXPECT_EQ(told, 1);
+  EXPECT_EQ(told, 1) << "told once, on one path";
+  EXPECT_TRUE(form->Panel73->isHidden());
 }
 
 TEST_P(HeaderScreen, APastedTextLongerThanTheHeaderHoldsIsCutAndThePrescriptionRegistered) {

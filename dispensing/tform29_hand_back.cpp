@@ -1,0 +1,200 @@
+// The dispensing screen's side of an insurer's hand-back: the prescription panel with its
+// items and identity, the header's take-over of the national code, council number and
+// names with the sale type, and the continuation through the serial number.  The screen
+// that hands back does not press keys: the Enter handling it asks for is queued and runs
+// in the field that has the focus once the current handlers have ended.
+#include <QGridLayout>
+#include <QMetaObject>
+#include <QPlainTextEdit>
+
+#include "common/core/session.h"
+#include "common/message_window.h"
+#include "common/screen_conventions.h"
+#include "dispensing/core/sale_types.h"
+#include "dispensing/tform29.h"
+#include "dispensing/tform29_controls.h"
+
+using namespace tform29controls;
+
+void TForm29::buildHandBackPanel() {
+  Panel73 = panel(this, "Panel73", true);
+  ADOQuery100 = new db::Dataset(conn_, Panel73);
+  ADOQuery100->setObjectName(QStringLiteral("ADOQuery100"));
+  DBGrid27 = new common::DBGrid(Panel73);
+  DBGrid27->setObjectName(QStringLiteral("DBGrid27"));
+  DBGrid27->setLayoutDirection(Qt::LeftToRight);
+  DBGrid27->setDataSource(ADOQuery100, {{"ADRES3", QStringLiteral("5رقمي")},
+                                        {"ADRES1", QStringLiteral(" کامپيوتر")},
+                                        {"ADRES2", QStringLiteral("نام")},
+                                        {"ADRES4", QStringLiteral("تحويل")},
+                                        {"ADRES9", QStringLiteral("تجويز")},
+                                        {"ADRES5", QStringLiteral("بهاء")},
+                                        {"ADRES8", QStringLiteral("دستور")},
+                                        {"ADRES6", QStringLiteral("اپراتور")}});
+  // Items not covered or not to be delivered in red.
+  DBGrid27->setRowColour([](db::Dataset& d, int row) {
+    const QString state = d.valueAt(row, int(d.fieldNames().indexOf(QStringLiteral("ADRES7")))).toString();
+    return state == QLatin1String("1") || state == QLatin1String("2") ? QColor(255, 0, 0) : QColor(Qt::black);
+  });
+  DBGrid27->setStyleSheet(QStringLiteral("QTableView { background: rgb(230, 255, 255); }"));
+  auto label = [this](const char* name) {
+    auto* l = new QLabel(Panel73);
+    l->setObjectName(QLatin1String(name));
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return l;
+  };
+  Label286 = label("Label286");
+  Label287 = label("Label287");
+  Label288 = label("Label288");
+  Label289 = label("Label289");
+  Label294 = label("Label294");
+  Label298 = label("Label298");
+  Button143 = button(Panel73, "Button143", QStringLiteral("پنهان"));
+  auto* g = new QGridLayout(Panel73);
+  g->setContentsMargins(2, 2, 2, 2);
+  const std::pair<const char*, QLabel*> captions[] = {
+      {"کدملي", Label286}, {"نظام پزشکي", Label288}, {"رهگيري", Label289},
+      {"توالي", Label287}, {"س.سازمان", Label294},  {"نام پزشک", Label298}};
+  int col = 0;
+  for (const auto& [caption, l] : captions) {
+    g->addWidget(new QLabel(QString::fromUtf8(caption), Panel73), 0, col++);
+    g->addWidget(l, 0, col++);
+  }
+  g->addWidget(Button143, 0, col);
+  g->addWidget(DBGrid27, 1, 0, 1, col + 1);
+  connect(Button143, &QPushButton::clicked, this, [this] { Panel73->hide(); });
+  Button156 = button(Panel4, "Button156", QStringLiteral("آشکار"));
+  Button156->hide();  // shown with a handed-back prescription
+  connect(Button156, &QPushButton::clicked, this, [this] {
+    Panel73->show();
+    placeOverlays();
+  });
+
+  // The eligibility result.
+  Panel74 = panel(this, "Panel74", true);
+  RichEdit1 = new QPlainTextEdit(Panel74);
+  RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+  RichEdit1->setReadOnly(true);
+  Button148 = button(Panel74, "Button148", QStringLiteral("OK"));
+  Button151 = button(Panel74, "Button151", QStringLiteral("توکن"));
+  {
+    auto* v = new QGridLayout(Panel74);
+    v->addWidget(RichEdit1, 0, 0, 1, 3);
+    v->addWidget(Button148, 1, 0);
+    v->addWidget(Button151, 1, 2);
+  }
+  connect(Button148, &QPushButton::clicked, this, &TForm29::Button148Click);
+  connect(Button151, &QPushButton::clicked, this, [this] {
+    if (fetchSocialSecurityToken) fetchSocialSecurityToken();
+  });
+
+  Edit380 = field(this, "Edit380", true, true);
+  Edit381 = field(this, "Edit381", true, true);
+}
+
+void TForm29::receiveHandBack(const dispensing::HandedBackPrescription& h) {
+  if (h.identity) {
+    Label286->setText(h.identity->nationalCode);
+    Label288->setText(h.identity->councilNumber);
+    Label289->setText(h.identity->requestId);
+    Label298->setText(h.identity->physician);
+    Label294->setText(h.identity->orgShare);
+    if (h.identity->date) Label287->setText(*h.identity->date);
+  }
+  handedBackFirstName_ = h.firstName;
+  handedBackLastName_ = h.lastName;
+  bool any = false;
+  common::Guarded(this, [&] {
+    ADOQuery100->setSql(QStringLiteral("SELECT * FROM \"PADRES\" WHERE \"OPRUID\" = :u ORDER BY \"ADRES\""));
+    ADOQuery100->bind(QStringLiteral(":u"), common::Session().userId);
+    ADOQuery100->open();
+    any = !ADOQuery100->isEmpty();
+  });
+  Panel73->setVisible(any);
+  Button156->setVisible(any);
+  Edit381->setText(h.originLetter);
+  reopenLines();
+  if (ADOQuery3->isOpen()) common::Guarded(this, [this] { ADOQuery3->refresh(); });
+  show();
+  raise();
+  activateWindow();
+  placeOverlays();
+  if (h.quickCode.isEmpty()) return;
+  Edit214->setFocus();
+  Edit214->setText(h.quickCode);
+  queueEnter();
+  if (!h.continueToPhysician) return;
+  Edit214->setFocus();
+  Edit214->setText(h.quickCode);
+  Edit380->setText(QStringLiteral("1"));
+  queueEnter();
+}
+
+void TForm29::takeOverHandedBack() {
+  if (!Panel73 || Panel73->isHidden()) return;
+  MaskEdit20->setText(Label288->text());
+  MaskEdit18->setText(Label286->text());
+  if (dispensing::IsSocialSecuritySaleType(Edit47->text())) {
+    Edit9->setText(handedBackFirstName_);
+    Edit54->setText(handedBackLastName_);
+  }
+}
+
+void TForm29::continueHandBackInSerial() {
+  if (!Panel73 || Panel73->isHidden() || Edit380->text() != QLatin1String("1")) return;
+  Edit380->setText(QStringLiteral("0"));
+  queueEnter();
+}
+
+void TForm29::queueEnter() {
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        // A message in the way takes the Enter: its answer goes on from there.
+        if (!isEnabled()) return;
+        QWidget* at = focusWidget();
+        if (at == Edit214) {
+          Edit214KeyPress(Qt::Key_Return);
+          takeOverHandedBack();
+        } else if (at == MaskEdit18) {
+          MaskEdit18KeyPress();
+        }
+      },
+      Qt::QueuedConnection);
+}
+
+void TForm29::handedBackPrescriptionRegistered() {
+  if (Panel73) Panel73->hide();
+  if (onHandedBackRegistered) onHandedBackRegistered();
+}
+
+bool TForm29::MaskEdit18Escape() {
+  if (!dispensing::IsSocialSecuritySaleType(Edit47->text()) || !startSocialSecurityEligibility) return false;
+  startSocialSecurityEligibility(MaskEdit18->text().left(10).trimmed());
+  return true;
+}
+
+void TForm29::receiveEligibility(const dispensing::EligibilityAnswer& a) {
+  RichEdit1->setPlainText(a.text);
+  // A refused inquiry keeps the names and the birth date the dispenser has.
+  if (a.birthDate) MaskEdit10->setText(*a.birthDate);
+  if (a.driven && a.names) {
+    Edit9->setText(a.names->first);
+    Edit54->setText(a.names->second);
+  }
+  if (!a.driven) return;
+  Panel71->hide();
+  Panel74->show();
+  placeOverlays();
+  Button148->setFocus();
+}
+
+void TForm29::Button148Click() {
+  RichEdit1->clear();
+  Panel74->hide();
+  // An empty length counts as any other length but 10.
+  if (Label256->text() == QLatin1String("10"))
+    MaskEdit19->setFocus();
+  else
+    MaskEdit18->setFocus();
+}

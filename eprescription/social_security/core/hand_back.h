@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+
+#include "eprescription/social_security/core/work_lines.h"
+
+// Handing the prescription on the social-security screen to the dispensing screen: the
+// owner's "PADRES" rows (one per line of the owner's "taminc2" rows) and, on the owner's
+// sale lines ("C"), the request id and the use instructions.
+namespace eprescription::social_security {
+
+// The council number back from the service's ten-character form: "0000004567" → "4567",
+// "000004567*" → "م-4567"; ten zeros and texts of another length keep their zeros.
+QString CouncilNumberFromService(const QString& serviceText);
+
+// From the result window the count of a line the organisation pays nothing for is 0 and
+// the subsidy goes along.
+enum class HandBackFrom { kTopStrip, kResultWindow };
+// Rewrites the owner's "PADRES" rows and notes the request id and instructions on the
+// owner's sale lines, in one transaction.  Returns the number of rows handed back.
+int WriteHandBack(db::Connection& conn, const Owner& owner, HandBackFrom from, const QString& requestId);
+
+}  // namespace eprescription::social_security

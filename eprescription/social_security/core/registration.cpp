@@ -1,0 +1,211 @@
+#include "eprescription/social_security/core/registration.h"
+
+#include "common/core/money.h"
+#include "db/connection.h"
+#include "db/query.h"
+#include "db/tables.h"
+#include "db/transaction.h"
+#include "eprescription/social_security/core/barcodes.h"
+#include "eprescription/social_security/core/rules.h"
+
+namespace eprescription::social_security {
+
+namespace {
+
+std::function<void(db::Connection&)>& SavedHook() {
+  static std::function<void(db::Connection&)> hook;
+  return hook;
+}
+
+// A stored number as the service writes it ("2", "98000.5"); other texts as they stand.
+QString ServiceText(const QVariant& v) {
+  const QString t = v.toString();
+  return ServiceDecimal(t).value_or(t);
+}
+
+}  // namespace
+
+std::optional<qint64> ServiceWholeEven(const QString& text) {
+  const std::optional<QString> d = ServiceDecimal(text);
+  if (!d) return std::nullopt;
+  const bool negative = d->startsWith(QLatin1Char('-'));
+  const QString abs = negative ? d->mid(1) : *d;
+  const qsizetype dot = abs.indexOf(QLatin1Char('.'));
+  bool ok = false;
+  qint64 whole = (dot < 0 ? abs : abs.left(dot)).toLongLong(&ok);
+  if (!ok) return std::nullopt;
+  if (dot >= 0) {
+    const QString fraction = abs.mid(dot + 1);  // no trailing zeros
+    const QChar first = fraction.at(0);
+    const bool up = first > QLatin1Char('5') || (first == QLatin1Char('5') && (fraction.size() > 1 || whole % 2 == 1));
+    if (up) {
+      if (whole == std::numeric_limits<qint64>::max()) return std::nullopt;
+      ++whole;
+    }
+  }
+  return negative ? -whole : whole;
+}
+
+QString WithSlashDecimal(const QString& text) { return text.trimmed().replace(QLatin1Char('.'), QLatin1Char('/')); }
+
+std::optional<LineShares> SharesFromAnswer(const TPostPrescItem& answer, const QString& requestedCount,
+                                           const QString& maxDrugPrice) {
+  // An empty amount counts as 0, as an empty field does on the screen.
+  auto whole = [](const QString& t) -> std::optional<qint64> {
+    if (t.trimmed().isEmpty()) return 0;
+    return ServiceWholeEven(t);
+  };
+  const auto sahmsa = whole(answer.ItemIsnotePatient), tty = whole(answer.ItemsubsidyPrice),
+             drtota = whole(answer.SumIsnotePatient), count = whole(requestedCount), price = whole(maxDrugPrice);
+  if (!sahmsa || !tty || !drtota || !count || !price) return std::nullopt;
+  LineShares s;
+  s.asd = WithSlashDecimal(answer.Franshiz);
+  s.sahmsa = *sahmsa;
+  s.tty = *tty;
+  s.antgal = answer.Withoutfranshiz.trimmed();
+  s.drtota = *drtota;
+  if (__builtin_mul_overflow(*count, *price, &s.saltot) || __builtin_sub_overflow(s.saltot, s.drtota, &s.sahmbe))
+    return std::nullopt;
+  return s;
+}
+
+PostRequest BuildPostRequest(db::Connection& conn, const Owner& owner, const QString& headId, const QString& otpCode) {
+  PostRequest r;
+  r.in.HeadEprscId = headId.trimmed();
+  db::Query q(conn, QStringLiteral("SELECT \"COD5\", \"NAME1\", \"FORM\", \"RequestedCount\", \"MaxDrugPrice\", "
+                                   "\"PhaDrugPrice\", \"InsuranceStatus\", \"IsInDoctorSpecialty\", "
+                                   "\"RequiresBarcodeInquiry\", \"NeededToHaveFile\", \"HospitalDrug\", \"MaxAge\", "
+                                   "\"MaxCount\", \"NOEFRO\" FROM \"taminc2\" WHERE \"OPRUID\" = ? AND "
+                                   "COALESCE(\"RequestedCount\", 0) <> 0 ORDER BY \"PRIMAR\""));
+  q.add(owner.userId).exec();
+  std::vector<TDrugInfo> items;
+  while (q.next()) {
+    TDrugInfo d;
+    d.DrugCode = q.value(0).toString();
+    d.DrugName = q.value(1).toString();
+    d.DrugForm = q.value(2).toString();
+    QString* numbers[] = {&d.RequestedCount, &d.MaxDrugPrice, &d.PhaDrugPrice, &d.InsuranceStatus,
+                          &d.IsInDoctorSpecialty, &d.RequiresBarcodeInquiry, &d.NeededToHaveFile, &d.HospitalDrug,
+                          &d.MaxAge, &d.MaxCount};
+    for (int i = 0; i < 10; ++i) *numbers[i] = ServiceText(q.value(3 + i));
+    if (q.value(13).toString().trimmed() == QLatin1String("1") && otpCode.isEmpty()) {
+      r.refusal = kOtpNeeded;
+      return r;
+    }
+    items.push_back(d);
+  }
+  if (items.empty()) {
+    r.empty = true;
+    return r;
+  }
+  const std::vector<RecordedBarcode> codes = RecordedBarcodes(conn, owner, headId.trimmed());
+  r.refusal = RequestLimitMessage(int(items.size()), int(codes.size()));
+  if (!r.refusal.isEmpty()) return r;
+  for (TDrugInfo& d : items) r.in.Items.append(std::move(d));
+  for (const RecordedBarcode& c : codes) {
+    r.in.Barcodes.append(c.identifier.trimmed());
+    r.barcodeRows.push_back(c.key);
+  }
+  // The code the patient reads out may be typed with the Persian digits of the keyboard.
+  r.in.OtpCode = common::LatinDigits(otpCode);
+  return r;
+}
+
+QStringList AnswerHeadLog(const TPostPrescOut& out) {
+  return {QStringLiteral("RequestId:") + out.RequestId,
+          QStringLiteral("RequestPrice:") + out.RequestPrice,
+          QStringLiteral("Regdate:") + out.Regdate,
+          QStringLiteral("PhaRequestPrice:") + out.PhaRequestPrice,
+          QStringLiteral("IsNotePatient:") + out.IsNotePatient,
+          QStringLiteral("CustServiceType:") + out.CustServiceType,
+          QStringLiteral("CustServiceName:") + out.CustServiceName};
+}
+
+WriteBack WriteBackAnswer(db::Connection& conn, const Owner& owner, const TPostPrescOut& out) {
+  db::Transaction tx(conn);
+  struct Line {
+    qint64 key;
+    QString cod5, count, price, instruction;
+    bool taken = false;
+  };
+  std::vector<Line> lines;
+  {
+    db::Query q(conn, QStringLiteral("SELECT \"PRIMAR\", \"COD5\", \"RequestedCount\", \"MaxDrugPrice\", "
+                                     "\"DrugInstruction\" FROM \"taminc2\" WHERE \"OPRUID\" = ? AND "
+                                     "COALESCE(\"RequestedCount\", 0) <> 0 ORDER BY \"PRIMAR\""));
+    q.add(owner.userId).exec();
+    while (q.next())
+      lines.push_back({q.value(0).toLongLong(), q.value(1).toString(), ServiceText(q.value(2)),
+                       ServiceText(q.value(3)), q.value(4).toString()});
+  }
+  WriteBack wb;
+  for (int i = 0; i < out.Items.readable(); ++i) {
+    const TPostPrescItem& a = out.Items[i];
+    AnswerLine result;
+    auto it = std::find_if(lines.begin(), lines.end(),
+                           [&](const Line& l) { return !l.taken && l.cod5 == a.DrugCode; });
+    if (it != lines.end()) {
+      const std::optional<LineShares> s = SharesFromAnswer(a, it->count, it->price);
+      if (!s) {
+        wb.refusedCodes << a.DrugCode;
+      } else {
+        it->taken = true;
+        conn.exec(QStringLiteral("UPDATE \"taminc2\" SET \"ASD\" = ?, \"SAHMSA\" = ?, \"TTY\" = ?, \"ANTGAL\" = ?, "
+                                 "\"DRTOTA\" = ?, \"SAHMBE\" = ?, \"SALTOT\" = ? WHERE \"PRIMAR\" = ? AND "
+                                 "\"OPRUID\" = ?"),
+                  {s->asd, s->sahmsa, s->tty, s->antgal, s->drtota, s->sahmbe, s->saltot, it->key, owner.userId});
+        result.updated = true;
+        result.instruction = it->instruction;
+      }
+    }
+    wb.lines.push_back(result);
+  }
+  tx.commit();
+  return wb;
+}
+
+bool SaveRegistration(db::Connection& conn, const Owner& owner, const SavedRegistration& saved,
+                      const std::vector<qint64>& barcodeRows) {
+  db::Transaction tx(conn);
+  if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"taminc2save\" WHERE \"E_RequestId\" = ?"), {saved.requestId})
+          .toInt() > 0)
+    return false;
+  db::InsertRow(conn, QStringLiteral("taminc2save"),
+                {{"EHeadEprscId", saved.headId},
+                 {"dEocId", saved.councilNumber},
+                 {"E_RequestId", saved.requestId},
+                 {"codmli", saved.nationalCode},
+                 {"NAME3", saved.trackingCode},
+                 {"tarekh", saved.regDate},
+                 {"SALTOT", ServiceNumberOrNull(saved.phaRequestPrice)},
+                 {"SATOTM", ServiceNumberOrNull(saved.patientAmount)},
+                 {"MOSHAB", saved.temporaryCode},
+                 {"DOZ1", saved.log}},
+                QStringLiteral("PRIMAR"));
+  for (qint64 row : barcodeRows) {
+    db::Query q(conn, QStringLiteral("SELECT \"HeadEprscId\", \"DrugCode\", \"Identifier\", \"BarcodeCount\", "
+                                     "\"b1\", \"s7\", \"OPRATO\" FROM \"taminbarcod\" WHERE \"primar\" = ? AND "
+                                     "\"OPRUID\" = ?"));
+    q.add(row).add(owner.userId).exec();
+    if (!q.next()) continue;
+    bool isLine = false;
+    const qint64 line = q.value(4).toString().toLongLong(&isLine);
+    db::InsertRow(conn, QStringLiteral("taminbarcodsave1"),
+                  {{"HeadEprscId", q.value(0)},
+                   {"DrugCode", q.value(1)},
+                   {"Identifier", q.value(2)},
+                   {"BarcodeCount", ServiceNumberOrNull(q.value(3).toString())},
+                   {"b1", isLine ? QVariant(line) : QVariant()},
+                   {"s7", q.value(5)},
+                   {"OPRATO", q.value(6)}},
+                  QStringLiteral("primar"));
+  }
+  if (SavedHook()) SavedHook()(conn);
+  db::ClearOperatorRows(conn, QStringLiteral("taminbarcod"), owner.userId);
+  tx.commit();
+  return true;
+}
+
+void SetAfterRegistrationSavedHookForTesting(std::function<void(db::Connection&)> hook) { SavedHook() = std::move(hook); }
+
+}  // namespace eprescription::social_security

@@ -1,0 +1,86 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "eprescription/social_security/core/work_lines.h"
+
+// Registering the dispensed prescription with the insurer's service: the request built
+// from the owner's lines and recorded pack codes, the answer's prices and shares written
+// back onto the lines, and the saved copy of a registration ("taminc2save" with its pack
+// codes in "taminbarcodsave1").
+namespace eprescription::social_security {
+
+// A number the service wrote, rounded to a whole number with halves going to the even
+// neighbour ("2464.5" → 2464, "2465.5" → 2466); nothing when the text holds no number
+// or the number does not fit 64 bits.
+std::optional<qint64> ServiceWholeEven(const QString& text);
+// A service text stored with the workstation's decimal mark: trimmed, "." → "/".
+QString WithSlashDecimal(const QString& text);
+
+// The columns of one line written from an answer line.
+struct LineShares {
+  QString asd;         // "Franshiz" as text, "30.0" → "30/0"
+  qint64 sahmsa = 0;   // "ItemIsnotePatient"
+  qint64 tty = 0;      // "ItemsubsidyPrice"
+  QString antgal;      // "Withoutfranshiz", trimmed
+  qint64 drtota = 0;   // "SumIsnotePatient"
+  qint64 saltot = 0;   // the line's count × unit price, each whole
+  qint64 sahmbe = 0;   // saltot − drtota
+};
+// Nothing when one of the answer's amounts is no number (the line is then left as it was).
+std::optional<LineShares> SharesFromAnswer(const TPostPrescItem& answer, const QString& requestedCount,
+                                           const QString& maxDrugPrice);
+
+// The request of a registration.  A refusal (a line needing the patient's one-time code
+// without one, or too many lines) leaves the request unsent.
+struct PostRequest {
+  TPostPrescIN in;
+  bool empty = false;           // no line with a count: nothing to do, nothing said
+  QString refusal;              // the message when the request may not go
+  std::vector<qint64> barcodeRows;  // the owner's pack-code rows sent, in order
+};
+inline const QString kOtpNeeded =
+    QStringLiteral("دارد امکان ثبت نسخه نمي باشد otp اين نسخه نياز به ارسال کد  ");
+PostRequest BuildPostRequest(db::Connection& conn, const Owner& owner, const QString& headId, const QString& otpCode);
+
+// The answer's head as the log shows it: seven lines, label and value.
+QStringList AnswerHeadLog(const TPostPrescOut& out);
+// The answer's lines written back onto the owner's lines with a count.  Each answer line
+// takes the first of the owner's lines of its code not yet taken by an earlier answer
+// line, so two lines of one code each get their own shares; an answer line matching none
+// changes nothing.  One transaction.
+struct AnswerLine {
+  bool updated = false;
+  QString instruction;  // of the line it updated
+};
+struct WriteBack {
+  std::vector<AnswerLine> lines;  // one per answer line, in order
+  QStringList refusedCodes;       // answer lines whose amounts were no numbers
+};
+WriteBack WriteBackAnswer(db::Connection& conn, const Owner& owner, const TPostPrescOut& out);
+
+// The saved copy of one registration.
+struct SavedRegistration {
+  QString headId;         // "EHeadEprscId" of the header
+  QString councilNumber;  // "dEocId"
+  QString requestId;      // "E_RequestId"
+  QString nationalCode;   // "codmli"
+  QString trackingCode;   // "NAME3" (empty after a registration in spite of warnings)
+  QString regDate;        // "tarekh"
+  QString phaRequestPrice;  // "SALTOT"
+  QString patientAmount;    // "SATOTM", the whole amount
+  QString temporaryCode;    // "MOSHAB"
+  QString log;              // "DOZ1"
+};
+// Saves the registration, copies exactly the pack codes that were sent and removes the
+// owner's pack codes, in one transaction.  A request id already saved is not saved
+// twice, so a save that failed may be repeated.  Returns true when a row was written.
+bool SaveRegistration(db::Connection& conn, const Owner& owner, const SavedRegistration& saved,
+                      const std::vector<qint64>& barcodeRows);
+// Tests: runs inside the save's transaction after the saved row was written.
+void SetAfterRegistrationSavedHookForTesting(std::function<void(db::Connection&)> hook);
+
+}  // namespace eprescription::social_security

@@ -1,0 +1,70 @@
+#include "eprescription/social_security/core/removal_eligibility.h"
+
+#include "common/core/money.h"
+#include "db/connection.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include "eprescription/social_security/core/service_log.h"
+
+namespace eprescription::social_security {
+
+RemovalResult RemoveRegistration(db::Connection& conn, Client& client, const QString& token, const CallSwitches& sw,
+                                 const QString& requestId, std::optional<qint64> savedRow) {
+  RemovalResult r;
+  QString answer;
+  r.status = client.RemovePresc(requestId, token, sw, answer);
+  r.log = QStringList{answer} + LogStatus(r.status);
+  db::Transaction tx(conn);
+  r.found = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"taminc2save\" WHERE \"E_RequestId\" = ?"), {requestId})
+                .toInt();
+  if (r.status.ok()) {
+    QVariant row = savedRow ? QVariant(*savedRow)
+                            : conn.scalar(QStringLiteral("SELECT MIN(\"PRIMAR\") FROM \"taminc2save\" WHERE "
+                                                         "\"E_RequestId\" = ?"),
+                                          {requestId});
+    if (!row.isNull()) {
+      conn.exec(QStringLiteral("DELETE FROM \"taminc2save\" WHERE \"PRIMAR\" = ?"), {row});
+      r.deleted = true;
+    }
+  }
+  tx.commit();
+  return r;
+}
+
+std::optional<QString> BirthDateFromService(const QString& text) {
+  if (text.size() < 8) return std::nullopt;
+  return text.left(4) + QLatin1Char('/') + text.mid(4, 2) + QLatin1Char('/') + text.mid(6, 2);
+}
+
+EligibilityResult CheckEligibility(Client& client, const QString& token, const CallSwitches& sw,
+                                   const QString& nationalCode) {
+  EligibilityResult r;
+  TPatientInfoOut out;
+  // A national code typed with the keyboard's Persian digits is asked in Latin digits.
+  r.status = client.PatientInfo(common::LatinDigits(nationalCode), token, sw, out);
+  if (r.status.ok()) {
+    const TPatientIdentity& p = out.Patient;
+    r.text << QStringLiteral("نام                :  ") + p.firstName << QString()
+           << QStringLiteral("نام خانوادگي :  ") + p.lastName << QString()
+           << QStringLiteral("تاريخ تولد       :  ") + p.birthDate << QString()
+           << QStringLiteral("کد رهگيري     :   ") + p.trackingCode << QString()
+           << (p.hasHealthDeserve == QLatin1String("true") ? QStringLiteral("استحقاق درمان  :  دارد")
+                                                           : QStringLiteral("استحقاق درمان :  ندارد"));
+    r.firstName = p.firstName;
+    r.lastName = p.lastName;
+    r.birthDate = BirthDateFromService(p.birthDate);
+    return r;
+  }
+  for (int i = 0; i < out.Problems.readable(); ++i) {
+    const TPatientProblem& pr = out.Problems[i];
+    const QString n = QString::number(i) + QStringLiteral(" : ");
+    r.text << n + QStringLiteral("Code:") + pr.Code << n + QStringLiteral("problemType:") + pr.problemType
+           << n + QStringLiteral("section:") + pr.section << n + pr.description
+           << n + QStringLiteral("technicalInfo:") + pr.technicalInfo
+           << QStringLiteral("---------------------------------");
+  }
+  r.text << LogStatus(r.status);
+  return r;
+}
+
+}  // namespace eprescription::social_security

@@ -1,0 +1,39 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "eprescription/social_security/core/work_lines.h"
+
+// Withdrawing a registration at the insurer, with its saved copy, and the patient's
+// treatment eligibility.
+namespace eprescription::social_security {
+
+inline const QString kRemovalQuestion = QStringLiteral("آيا براي حذف مطمئن هستيد؟");
+inline const QString kRemoved = QStringLiteral("نسخه با موفقيت حذف شد");
+
+struct RemovalResult {
+  CallStatus status;
+  QStringList log;   // the answer and the status lines, for the result window
+  int found = 0;     // saved rows of the request id
+  bool deleted = false;
+};
+// Asks the service to withdraw the registration.  When it agrees, the saved row goes: the
+// one chosen in the saved list, else the first saved row of the request id.  The saved
+// pack codes stay.
+RemovalResult RemoveRegistration(db::Connection& conn, Client& client, const QString& token, const CallSwitches& sw,
+                                 const QString& requestId, std::optional<qint64> savedRow = std::nullopt);
+
+struct EligibilityResult {
+  CallStatus status;
+  QStringList text;                  // what the result window and the dispensing screen show
+  QString firstName, lastName;
+  std::optional<QString> birthDate;  // "yyyy/mm/dd"; nothing when the answer's is shorter
+};
+// The birth date of the answer ("yyyymmdd") as the dispensing screen writes it; nothing
+// for a text shorter than eight characters.
+std::optional<QString> BirthDateFromService(const QString& text);
+EligibilityResult CheckEligibility(Client& client, const QString& token, const CallSwitches& sw,
+                                   const QString& nationalCode);
+
+}  // namespace eprescription::social_security

@@ -1,0 +1,55 @@
+// The social-security screen's hand-back to the dispensing screen: from the top strip,
+// from the result window, and the plain way back that both end with.
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include "common/message_window.h"
+#include "eprescription/social_security/tform148.h"
+#include "eprescription/social_security/tform148_parts.h"
+
+namespace eprescription::social_security {
+
+namespace {
+// The social-security sale type's quick code.
+const QString kSocialSecurityQuickCode = QStringLiteral("5");
+}  // namespace
+
+void TForm148::Button39Click() { handBack(HandBackFrom::kTopStrip); }
+
+void TForm148::Button43Click() { handBack(HandBackFrom::kResultWindow); }
+
+void TForm148::Button26Click() { wayBack({}); }
+
+void TForm148::handBack(HandBackFrom from) {
+  if (from == HandBackFrom::kResultWindow) RichEdit1->clear();
+  if (!common::Guarded(this, [&] { WriteHandBack(*conn_, context_.owner, from, E_RequestId->text()); })) return;
+  dispensing::HandedBackPrescription h;
+  dispensing::HandedBackPrescription::Identity id;
+  id.nationalCode = Edit2->text();
+  id.councilNumber = CouncilNumberFromService(dEocId->text());
+  id.requestId = E_RequestId->text();
+  id.physician = EdoctorFullName->text();
+  id.orgShare = DBEdit12->text();
+  if (from == HandBackFrom::kResultWindow)
+    id.date = Edit18->text();
+  else if (Button24->isHidden() && !EprescDate->text().isEmpty())
+    id.date = EprescDate->text().left(8);
+  h.identity = id;
+  Panel10->hide();
+  h.continueToPhysician = from == HandBackFrom::kTopStrip && Edit20->text() == QLatin1String("1");
+  wayBack(h);
+}
+
+void TForm148::wayBack(dispensing::HandedBackPrescription h) {
+  Timer2->stop();
+  h.originLetter = QStringLiteral("T");
+  h.firstName = EpatientFirstName->text();
+  h.lastName = EpatientLastName->text();
+  if (Edit20->text() == QLatin1String("1")) h.quickCode = kSocialSecurityQuickCode;
+  hide();
+  if (onBack) onBack();
+  if (onHandBack) onHandBack(h);
+}
+
+}  // namespace eprescription::social_security

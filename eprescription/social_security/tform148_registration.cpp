@@ -1,0 +1,248 @@
+// The social-security screen's registration with the insurer: F1, F4 in spite of the
+// warnings, the patient's one-time code, and the result window.
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include "common/message_window.h"
+#include "common/screen_conventions.h"
+#include "db/connection.h"
+#include "eprescription/social_security/core/service_log.h"
+#include "eprescription/social_security/core/token.h"
+#include "eprescription/social_security/tform148.h"
+#include "eprescription/social_security/tform148_parts.h"
+
+namespace eprescription::social_security {
+
+using namespace parts;
+
+namespace {
+
+const QString kStars29 = QStringLiteral("*****************************");
+const QString kStars27 = QStringLiteral("***************************");
+
+QString NotNumbersMessage(const QStringList& codes) {
+  return QStringLiteral("مبلغهاي پاسخ سرويس براي اين داروها عدد نيستند و رديفشان تغيير نکرد: ") +
+         codes.join(QStringLiteral("، "));
+}
+
+}  // namespace
+
+void TForm148::buildRegistration() {
+  // Two strips under the tools: registration and hand-back, then the saved list and the
+  // prints.
+  registrationStrip_ = Panel(this, "RegistrationStrip");
+  savedStrip_ = Panel(this, "SavedStrip");
+  for (QFrame* f : {registrationStrip_, savedStrip_}) {
+    auto* h = new QHBoxLayout(f);
+    h->setContentsMargins(3, 1, 3, 1);
+  }
+  auto* rows = new QWidget(this);
+  auto* v0 = new QVBoxLayout(rows);
+  v0->setContentsMargins(0, 0, 0, 0);
+  v0->setSpacing(2);
+  delete layout()->replaceWidget(Panel6, rows);
+  v0->addWidget(Panel6);
+  v0->addWidget(registrationStrip_);
+  v0->addWidget(savedStrip_);
+
+  auto* reg = static_cast<QHBoxLayout*>(registrationStrip_->layout());
+  Edit4 = Field(registrationStrip_, "Edit4");
+  common::InstallField(Edit4, common::FieldKind::Latin);
+  Edit4->setMinimumWidth(Edit4->fontMetrics().horizontalAdvance(QStringLiteral("99999999")));
+  Button51 = Button(registrationStrip_, "Button51", QStringLiteral("ارسال همراه  OTP"));
+  Button9 = Button(registrationStrip_, "Button9", QStringLiteral("F1    ثبت  الکترونيک"));
+  Button23 = Button(registrationStrip_, "Button23", QStringLiteral("F4 ثبت الکترونيک بدون هشدار"));
+  reg->addWidget(Button51);
+  reg->addWidget(new QLabel(QStringLiteral("OTP کد "), registrationStrip_));
+  reg->addWidget(Edit4);
+  reg->addWidget(Button9);
+  reg->addWidget(Button23);
+  connect(Button9, &QPushButton::clicked, this, &TForm148::Button9Click);
+  connect(Button23, &QPushButton::clicked, this, &TForm148::Button23Click);
+  connect(Button51, &QPushButton::clicked, this, &TForm148::Button51Click);
+  common::OnEnter(Edit4, [this] { Button9->setFocus(); }, [] { return true; });
+
+  Edit18 = Field(registrationStrip_, "Edit18", true);
+  Edit18->setMinimumWidth(Edit18->fontMetrics().horizontalAdvance(QStringLiteral("99999999")));
+  reg->addStretch();
+  reg->addWidget(new QLabel(QStringLiteral("تاريخ ثبت"), registrationStrip_));
+  reg->addWidget(Edit18);
+
+  auto* dev = static_cast<QGridLayout*>(Panel2->layout());
+  E_TemporarySubmittingCode = Field(Panel2, "E_TemporarySubmittingCode");
+  Button17 = Button(Panel2, "Button17", QStringLiteral("PostPrescWithWarnings"));
+  dev->addWidget(Button17, 1, 8);
+  dev->addWidget(new QLabel(QStringLiteral("E_TemporarySubmittingCode"), Panel2), 2, 0, 1, 2);
+  dev->addWidget(E_TemporarySubmittingCode, 2, 2, 1, 3);
+  connect(Button17, &QPushButton::clicked, this, [this] {
+    TPostPrescOut out;
+    const CallStatus s =
+        client_->PostPrescWithWarnings(E_TemporarySubmittingCode->text(), ProgramToken().token(), switches(), out);
+    QStringList lines = AnswerHeadLog(out);
+    for (int i = 0; i < out.Items.readable(); ++i) lines << LogPostItem(out.Items[i], i);
+    log(lines, s);
+  });
+
+  // The result window over the lines.
+  Panel10 = Panel(this, "Panel10", true);
+  auto* v = new QVBoxLayout(Panel10);
+  RichEdit1 = new QPlainTextEdit(Panel10);
+  RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+  RichEdit1->setReadOnly(true);
+  RichEdit1->setLayoutDirection(Qt::LeftToRight);
+  v->addWidget(RichEdit1, 1);
+  auto* buttons = new QHBoxLayout;
+  Button38 = Button(Panel10, "Button38", QStringLiteral("OK"));
+  Button43 = Button(Panel10, "Button43", QStringLiteral("انتقال به ژولان"));
+  buttons->addWidget(Button43);
+  buttons->addStretch();
+  buttons->addWidget(Button38);
+  v->addLayout(buttons);
+  connect(Button38, &QPushButton::clicked, this, &TForm148::Button38Click);
+  connect(Button43, &QPushButton::clicked, this, &TForm148::Button43Click);
+  Button39 = Button(registrationStrip_, "Button39", QStringLiteral("انتقال به ژولان"));
+  reg->addWidget(Button39);
+  connect(Button39, &QPushButton::clicked, this, &TForm148::Button39Click);
+
+  buildSavedList();
+  keys_->bindAction(Qt::Key_F1, [this] { common::ClickButton(Button9); });
+  keys_->bindAction(Qt::Key_F4, [this] { common::ClickButton(Button23); });
+}
+
+void TForm148::showResultWindow() {
+  const QSize s(int(width() * 0.5), int(height() * 0.6));
+  Panel10->resize(s);
+  Panel10->move((width() - s.width()) / 2, (height() - s.height()) / 3);
+  Panel10->show();
+  Panel10->raise();
+}
+
+void TForm148::Button38Click() {
+  RichEdit1->clear();
+  Panel10->hide();
+}
+
+void TForm148::Button9Click() {
+  // The insurer has this registration already; only its saved copy is missing.
+  if (pendingSave_ && pendingSave_->requestId == E_RequestId->text()) {
+    saveRegistration();
+    return;
+  }
+  E_TemporarySubmittingCode->clear();
+  PostRequest request;
+  if (!common::Guarded(this, [&] {
+        request = BuildPostRequest(*conn_, context_.owner, E_HeadEprscId->text(), Edit4->text());
+      }))
+    return;
+  if (request.empty) return;
+  if (!request.refusal.isEmpty()) {
+    common::ShowMessage(this, request.refusal);
+    return;
+  }
+  sentBarcodes_ = request.barcodeRows;
+  RichEdit1->clear();
+  TPostPrescOut out;
+  const CallStatus s = client_->PostPresc(request.in, ProgramToken().token(), switches(), out);
+  E_RequestId->setText(out.RequestId);
+  WriteBack wb;
+  common::Guarded(this, [&] { wb = WriteBackAnswer(*conn_, context_.owner, out); });
+  QStringList log = AnswerHeadLog(out);
+  for (int i = 0; i < out.Items.readable(); ++i) {
+    log << LogPostItem(out.Items[i], i);
+    if (size_t(i) < wb.lines.size() && wb.lines[size_t(i)].updated)
+      log << QString::number(i) + wb.lines[size_t(i)].instruction << kStars29;
+  }
+  RichEdit1->setPlainText(log.join(QLatin1Char('\n')));
+  E_TemporarySubmittingCode->setText(out.TemporarySubmittingCode);
+  reopenLines();
+  if (!wb.refusedCodes.isEmpty()) common::ShowMessage(this, NotNumbersMessage(wb.refusedCodes));
+  if (!s.ok())
+    refusal(s);
+  else
+    registered(out, Edit24->text());
+  Edit3->clear();
+  Edit4->clear();
+}
+
+void TForm148::Button23Click() {
+  TPostPrescOut out;
+  const CallStatus s =
+      client_->PostPrescWithWarnings(E_TemporarySubmittingCode->text(), ProgramToken().token(), switches(), out);
+  WriteBack wb;
+  common::Guarded(this, [&] { wb = WriteBackAnswer(*conn_, context_.owner, out); });
+  QStringList devLog;
+  for (int i = 0; i < out.Items.readable(); ++i) {
+    devLog << LogPostItem(out.Items[i], i);
+    if (size_t(i) < wb.lines.size() && wb.lines[size_t(i)].updated) {
+      RichEdit1->appendPlainText(QString::number(i) + wb.lines[size_t(i)].instruction);
+      RichEdit1->appendPlainText(kStars27);
+    }
+  }
+  RE_Log->setPlainText(devLog.join(QLatin1Char('\n')));
+  reopenLines();
+  E_TemporarySubmittingCode->setText(out.TemporarySubmittingCode);
+  E_RequestId->setText(out.RequestId);
+  if (!wb.refusedCodes.isEmpty()) common::ShowMessage(this, NotNumbersMessage(wb.refusedCodes));
+  if (!s.ok())
+    refusal(s);
+  else
+    registered(out, QString());
+  Edit3->clear();
+  Edit4->clear();
+}
+
+void TForm148::registered(const TPostPrescOut& out, const QString& trackingCode) {
+  Button15Click();
+  SavedRegistration saved;
+  saved.headId = EHeadEprscId->text();
+  saved.councilNumber = dEocId->text();
+  saved.requestId = E_RequestId->text();
+  saved.nationalCode = Edit2->text();
+  saved.trackingCode = trackingCode;
+  saved.regDate = out.Regdate;
+  saved.phaRequestPrice = out.PhaRequestPrice;
+  saved.patientAmount = out.IsNotePatient;
+  saved.temporaryCode = out.TemporarySubmittingCode;
+  saved.log = RichEdit1->toPlainText();
+  Edit18->setText(out.Regdate);
+  DBEdit2->setText(out.PhaRequestPrice);
+  pendingSave_ = saved;
+  saveRegistration();
+}
+
+// The saved copy, the codes sent and the removal of the operator's codes go together; a
+// refusal keeps the request id on the screen and in the message, and F1 tries again.
+void TForm148::saveRegistration() {
+  const SavedRegistration saved = *pendingSave_;
+  try {
+    SaveRegistration(*conn_, context_.owner, saved, sentBarcodes_);
+  } catch (const db::DbError& e) {
+    common::ShowMessage(this, QStringLiteral("نسخه نزد بيمه با شماره %1 ثبت شد ولي نسخه ذخيره نشد: %2\n"
+                                             "براي ذخيره دوباره F1 را بزنيد؛ نسخه دوباره به بيمه فرستاده نمي شود.")
+                                  .arg(saved.requestId, e.message()));
+    return;
+  }
+  pendingSave_.reset();
+  RichEdit1->setPlainText(QStringLiteral("نسخه باموفقيت ثبت گرديد\nثبت:") + saved.requestId);
+  showResultWindow();
+  reopenBarcodes();
+  Button43->setFocus();
+  reopenLines();
+}
+
+void TForm148::Button51Click() {
+  E_PatientMobile->setText(Edit3->text());
+  E_HeadId->setText(E_HeadEprscId->text());
+  QString answer;
+  const CallStatus s =
+      client_->PostDrugOtp(E_PatientMobile->text(), E_HeadId->text(), ProgramToken().token(), switches(), answer);
+  RE_Log->setPlainText(answer);
+  if (!s.ok())
+    refusal(s);
+  else
+    common::ShowMessage(this, QStringLiteral("شماره همراه باموفقيت ارسال گرديد"));
+}
+
+}  // namespace eprescription::social_security

@@ -1,0 +1,269 @@
+// The hand-back from the social-security screen to the dispensing screen, end to end: the
+// sale type, the serial number, the page, the names and the focus, without a key pressed.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "app/core/app_schema.h"
+#include "common/core/session.h"
+#include "common/message_window.h"
+#include "dispensing/dispensing_windows.h"
+#include "dispensing/header/core/header_schema.h"
+#include "dispensing/tform29.h"
+#include "eprescription/social_security/core/removal_eligibility.h"
+#include "eprescription/social_security/tform148.h"
+#include "printing/report_renderer.h"
+#include "returns/core/return_schema.h"
+#include "tests/eprescription/social_security_fixture.h"
+
+namespace sstest {
+namespace {
+
+class HandBackScreens : public SocialSecurityDb {
+ protected:
+  std::vector<db::Migration> migrations() const override {
+    return testsupport::Modules({db::CoreMigrations(), app::AppMigrations(), goods::GoodsMigrations(),
+                                 dispensing::DispensingMigrations(), dispensing::header::DispensingHeaderMigrations(),
+                                 returns::ReturnMigrations(), ss::EprescriptionMigrations()});
+  }
+  void SetUp() override {
+    SocialSecurityDb::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    common::Session().userId = alice.userId;
+    common::Session().operatorName = alice.name;
+    const std::pair<QString, int> saleTypes[] = {{dispensing::sale_type::kOtc, 1},
+                                                 {dispensing::sale_type::kFreePrescription, 2},
+                                                 {dispensing::sale_type::kSocialSecurityOrdinary, 5}};
+    for (const auto& [name, code] : saleTypes)
+      db::InsertRow(conn(), "CNOEFR", {{"NOF", name}, {"S", "70"}, {"S1", "30"}, {"PRDAHK", "بيمه شده"},
+                                       {"CODBET", "103"}, {"CODAKH", code}});
+    CreateDispensingWindows(&conn());
+    form = Form29;
+    form->resize(1200, 800);
+    OpenDispensingScreen();
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(ss::ProgramToken().fetch(sim, ss::ReadCredentials(conn()), {}).isEmpty());
+    screen = new ss::TForm148(&conn(), &sim);
+    screen->onHandBack = [](const dispensing::HandedBackPrescription& h) {
+      QApplication::setActiveWindow(Form29);  // as the window manager does when the screen closes
+      Form29->receiveHandBack(h);
+    };
+    screen->onEligibility = [](const dispensing::EligibilityAnswer& a) { Form29->receiveEligibility(a); };
+    form->startSocialSecurityEligibility = [this](const QString& code) { screen->Form146->startFor(code); };
+    screen->openFor({alice, form->Edit47->text(), "14030510", QStringLiteral("م-4567"), QString()});
+    settle();
+  }
+  void TearDown() override {
+    delete screen;
+    DestroyDispensingWindows();
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<common::MessageWindow*>(w)) delete w;
+    ss::ProgramToken().forget();
+    SocialSecurityDb::TearDown();
+  }
+  // Runs the timers and the queued Enter handling until nothing is left to do.
+  void settle() {
+    for (int round = 0; round < 20 || screen->Timer1->isActive() || screen->Timer2->isActive() ||
+                        screen->Form146->Timer1->isActive();
+         ++round)
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  void fetchFirstPatient() {
+    screen->Edit2->setText(ss::DemoPatients()[0].nationalCode);
+    screen->Edit24->setText(ss::DemoPatients()[0].trackingCode);
+    screen->Button50->click();
+    ASSERT_EQ(screen->Edit20->text(), "1");
+  }
+  std::string focusName() const {
+    QWidget* f = form->focusWidget();
+    return f ? f->objectName().toStdString() : "(none)";
+  }
+  // Answers the messages shown; their texts.
+  QStringList answerMessages() {
+    QStringList texts;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) {
+        texts << m->Label1->text();
+        m->BitBtn1->click();
+      }
+    settle();
+    return texts;
+  }
+
+  void chooseSocialSecuritySale() {
+    form->Edit214->setFocus();
+    form->Edit214->setText("5");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(form->Edit214, &enter);
+    settle();
+    answerMessages();
+    ASSERT_EQ(form->Edit47->text(), dispensing::sale_type::kSocialSecurityOrdinary);
+  }
+  void esc() {
+    form->MaskEdit18->setFocus();
+    QKeyEvent e(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(form->MaskEdit18, &e);
+    settle();
+  }
+
+  TForm29* form = nullptr;
+  ss::TForm148* screen = nullptr;
+};
+
+TEST_P(HandBackScreens, FromTheTopStripAfterAFetchTheHeaderGoesOnToThePhysician) {
+  fetchFirstPatient();
+  screen->Button39->click();
+  settle();
+  // The demonstration patient's national code fails its check digit: the warning once,
+  // and the answer goes on to the physician.
+  EXPECT_EQ(answerMessages(), QStringList{QStringLiteral("کد ملي اشتباه است")});
+  EXPECT_TRUE(answerMessages().isEmpty());
+  EXPECT_FALSE(screen->isVisible());
+  EXPECT_EQ(form->Edit47->text(), dispensing::sale_type::kSocialSecurityOrdinary);
+  EXPECT_EQ(form->Edit214->text(), "5");
+  EXPECT_EQ(form->MaskEdit18->text(), ss::DemoPatients()[0].nationalCode);
+  EXPECT_EQ(form->MaskEdit19->text(), "1");
+  EXPECT_EQ(form->MaskEdit20->text(), QStringLiteral("م-12345"));
+  EXPECT_EQ(form->Edit9->text(), ss::DemoPatients()[0].firstName);
+  EXPECT_EQ(form->Edit54->text(), ss::DemoPatients()[0].lastName);
+  EXPECT_EQ(focusName(), "MaskEdit20");
+  EXPECT_EQ(form->Edit380->text(), "0");
+  EXPECT_EQ(form->Edit381->text(), "T");
+  ASSERT_TRUE(form->Panel73->isVisible());
+  EXPECT_EQ(form->ADOQuery100->recordCount(), 4);
+  EXPECT_EQ(form->Label286->text(), ss::DemoPatients()[0].nationalCode);
+  EXPECT_EQ(form->Label298->text(), QStringLiteral("سارا کريمي"));
+}
+
+TEST_P(HandBackScreens, APaperPrescriptionLeavesTheSaleTypeAlone) {
+  const QString saleType = form->Edit47->text();
+  form->Edit214->setText(QString());
+  screen->Button39->click();
+  settle();
+  EXPECT_TRUE(answerMessages().isEmpty());
+  EXPECT_EQ(form->Edit47->text(), saleType);
+  EXPECT_EQ(form->Edit214->text(), "");
+  EXPECT_EQ(form->Edit381->text(), "T");
+  EXPECT_FALSE(form->Panel73->isVisible());  // no lines
+}
+
+TEST_P(HandBackScreens, FromTheResultWindowTheHeaderWaitsInTheSerialNumber) {
+  fetchFirstPatient();
+  screen->Edit4->setText("1234");
+  screen->Button9->click();
+  ASSERT_TRUE(screen->Panel10->isVisible());
+  const QString id = screen->E_RequestId->text();
+  screen->Button43->click();
+  settle();
+  EXPECT_TRUE(answerMessages().isEmpty());
+  EXPECT_EQ(form->Edit47->text(), dispensing::sale_type::kSocialSecurityOrdinary);
+  EXPECT_EQ(form->MaskEdit18->text(), ss::DemoPatients()[0].nationalCode);
+  EXPECT_EQ(focusName(), "MaskEdit18");
+  EXPECT_EQ(form->Label289->text(), id);
+  EXPECT_EQ(form->Label287->text(), "14030510");
+  EXPECT_EQ(field("SELECT COUNT(*) FROM \"PADRES\" WHERE \"ADRES6\" = ?", {alice.name}).toInt(), 4);
+}
+
+TEST_P(HandBackScreens, TheThreeFormsHoldThePatientAndTheLinesButTheVisit) {
+  fetchFirstPatient();
+  db::InsertRow(conn(), "taminc2", {{"COD5", ss::kVisitLineCode}, {"NAME1", "VISIT"}, {"OPRUID", alice.userId}});
+  std::vector<printing::ReportDocument> printed;
+  screen->printDocument = [&](const printing::ReportDocument& doc, QString*) {
+    printed.push_back(doc);
+    return true;
+  };
+  for (QPushButton* b : {screen->Button44, screen->Button45, screen->Button46}) b->click();
+  EXPECT_TRUE(answerMessages().isEmpty());
+  ASSERT_EQ(printed.size(), 3u);
+  EXPECT_EQ(rows("BPRIN1", alice), 1);
+  QTemporaryDir dir;
+  for (const printing::ReportDocument& doc : printed) {
+    SCOPED_TRACE(doc.layoutId.toStdString());
+    const QString all = doc.texts().join('\n');
+    EXPECT_TRUE(all.contains(ss::DemoPatients()[0].firstName));
+    EXPECT_TRUE(all.contains(ss::DemoPatients()[0].lastName));
+    EXPECT_TRUE(all.contains("Amoxicillin"));
+    EXPECT_FALSE(all.contains(ss::kVisitLineCode));
+    EXPECT_FALSE(all.contains("VISIT"));
+    EXPECT_EQ(doc.rowCount, 4);
+    const QString path = dir.filePath(doc.layoutId.section('/', 1) + ".pdf");
+    QString error;
+    ASSERT_TRUE(printing::WriteReportPdf(doc, path, &error)) << error.toStdString();
+    EXPECT_GT(QFileInfo(path).size(), 1000);
+  }
+}
+
+TEST_P(HandBackScreens, EscInTheSerialNumberChecksEligibilityAndARefusalKeepsTheNames) {
+  chooseSocialSecuritySale();
+  form->MaskEdit18->setText(ss::DemoPatients()[1].nationalCode + "77");
+  esc();
+  EXPECT_EQ(screen->Edit2->text(), ss::DemoPatients()[1].nationalCode);
+  EXPECT_EQ(form->Edit9->text(), ss::DemoPatients()[1].firstName);
+  EXPECT_EQ(form->Edit54->text(), ss::DemoPatients()[1].lastName);
+  EXPECT_EQ(form->MaskEdit10->text(), "1360/01/01");
+  EXPECT_TRUE(form->RichEdit1->toPlainText().endsWith(QStringLiteral("استحقاق درمان  :  دارد")));
+  EXPECT_TRUE(form->Panel74->isVisible());
+  EXPECT_EQ(focusName(), "Button148");
+  EXPECT_EQ(screen->Edit9->text(), "");
+  form->Button148->click();
+  EXPECT_FALSE(form->Panel74->isVisible());
+
+  // Refused: the names and the birth date stay; the answer is in the result text.
+  sim.refuseNext(ss::Operation::kPatientInfo, QStringLiteral("سرويس در دسترس نيست"));
+  esc();
+  EXPECT_EQ(form->Edit9->text(), ss::DemoPatients()[1].firstName);
+  EXPECT_EQ(form->MaskEdit10->text(), "1360/01/01");
+  EXPECT_TRUE(form->RichEdit1->toPlainText().contains(QStringLiteral("Error:سرويس در دسترس نيست")));
+  EXPECT_TRUE(form->Panel74->isVisible());
+}
+
+TEST_P(HandBackScreens, RemovalAsksFirst) {
+  fetchFirstPatient();
+  screen->Edit4->setText("1234");
+  screen->Button9->click();
+  const QString id = screen->E_RequestId->text();
+  ASSERT_EQ(field("SELECT COUNT(*) FROM \"taminc2save\"").toInt(), 1);
+  screen->Button38->click();
+  const auto question = [&](bool yes) {
+    screen->Button36->click();
+    common::MessageWindow* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) shown = m;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Label1->text(), ss::kRemovalQuestion);
+    (yes ? shown->BitBtn1 : shown->BitBtn2)->click();
+    settle();
+  };
+  question(false);
+  EXPECT_EQ(sim.calls(ss::Operation::kRemove), 0);
+  EXPECT_EQ(field("SELECT COUNT(*) FROM \"taminc2save\"").toInt(), 1);
+  question(true);
+  EXPECT_EQ(sim.calls(ss::Operation::kRemove), 1);
+  EXPECT_EQ(field("SELECT COUNT(*) FROM \"taminc2save\"").toInt(), 0);
+  EXPECT_TRUE(screen->Panel10->isVisible());
+  EXPECT_TRUE(screen->RichEdit1->toPlainText().startsWith(QStringLiteral("نسخه حذف شد\nStatus:1")));
+  EXPECT_EQ(screen->Edit19->text(), "1");
+  EXPECT_FALSE(id.isEmpty());
+}
+
+TEST_P(HandBackScreens, TheEligibilityDriverStartsTheTokenAgeOnlyWhenATokenCame) {
+  form->socialSecurityTokenAge = [] { return ss::ProgramToken().fresh() ? ss::ProgramToken().ageUnits() : -1; };
+  screen->onTokenFetched = [this] { form->showSocialSecurityTokenAge(); };
+  chooseSocialSecuritySale();
+  form->MaskEdit18->setText(ss::DemoPatients()[1].nationalCode);
+  ss::ProgramToken().forget();
+  sim.refuseNext(ss::Operation::kToken, QStringLiteral("سرور پاسخ نداد"));
+  esc();
+  EXPECT_EQ(answerMessages(), QStringList{QStringLiteral("ارور: سرور پاسخ نداد")});
+  EXPECT_FALSE(form->Timer4->isActive());
+  EXPECT_EQ(form->Edit9->text(), "");  // refused without a token: nothing taken over
+  esc();
+  EXPECT_TRUE(form->Timer4->isActive());
+  EXPECT_EQ(form->Edit9->text(), ss::DemoPatients()[1].firstName);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, HandBackScreens, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
+}  // namespace sstest

@@ -1,0 +1,175 @@
+// Registration with the insurer: the request, the answer written back onto the lines and
+// the saved copy.
+#include "eprescription/social_security/core/barcodes.h"
+#include "eprescription/social_security/core/registration.h"
+#include "tests/eprescription/social_security_fixture.h"
+
+namespace sstest {
+namespace {
+
+TEST(SocialSecurityWriteBack, AnswerAmountsAsStored) {
+  struct Case {
+    const char *franshiz, *isNote, *subsidy, *sum, *count, *price;
+    const char* asd;
+    qint64 sahmsa, tty, drtota, saltot, sahmbe;
+  } cases[] = {
+      {"30.0", "10.5", "2464.5", "700.5", "2", "500", "30/0", 10, 2464, 700, 1000, 300},
+      {" 30 ", "11.5", "2465.5", "701.5", "2.5", "99.5", "30", 12, 2466, 702, 200, -502},
+      {"", "", "", "", "1", "3000000000", "", 0, 0, 0, 3000000000, 3000000000},
+      {"0", "-1.5", "2464.51", "5000000000.5", "3", "3000000000", "0", -2, 2465, 5000000000, 9000000000,
+       4000000000},
+  };
+  for (const Case& c : cases) {
+    ss::TPostPrescItem a;
+    a.Franshiz = c.franshiz;
+    a.ItemIsnotePatient = c.isNote;
+    a.ItemsubsidyPrice = c.subsidy;
+    a.SumIsnotePatient = c.sum;
+    a.Withoutfranshiz = " 1200.5 ";
+    const std::optional<ss::LineShares> s = ss::SharesFromAnswer(a, c.count, c.price);
+    ASSERT_TRUE(s) << c.subsidy;
+    EXPECT_EQ(s->asd, QLatin1String(c.asd));
+    EXPECT_EQ(s->sahmsa, c.sahmsa) << c.isNote;
+    EXPECT_EQ(s->tty, c.tty) << c.subsidy;
+    EXPECT_EQ(s->drtota, c.drtota) << c.sum;
+    EXPECT_EQ(s->saltot, c.saltot) << c.count << " x " << c.price;
+    EXPECT_EQ(s->sahmbe, c.sahmbe);
+    EXPECT_EQ(s->antgal, "1200.5");
+  }
+  ss::TPostPrescItem bad;
+  bad.SumIsnotePatient = "12,5";
+  EXPECT_FALSE(ss::SharesFromAnswer(bad, "1", "1"));
+  EXPECT_FALSE(ss::ServiceWholeEven("99999999999999999999"));
+}
+
+class SocialSecurityRegistration : public SocialSecurityDb {
+ protected:
+  void SetUp() override {
+    SocialSecurityDb::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    for (const ss::Owner& o : {alice, bob}) {
+      const ss::FetchResult f = fetch(o, ss::DemoPatients()[0].nationalCode, ss::DemoPatients()[0].trackingCode);
+      ASSERT_TRUE(f.replaced);
+    }
+  }
+  void TearDown() override {
+    ss::SetAfterRegistrationSavedHookForTesting({});
+    SocialSecurityDb::TearDown();
+  }
+  QString column(const char* col, const QString& cod5, int nth = 0) {
+    db::Query q(conn(), QStringLiteral("SELECT \"%1\" FROM \"taminc2\" WHERE \"OPRUID\" = ? AND \"COD5\" = ? "
+                                       "ORDER BY \"PRIMAR\"").arg(QLatin1String(col)));
+    q.add(alice.userId).add(cod5).exec();
+    for (int i = 0; i <= nth; ++i)
+      if (!q.next()) return QStringLiteral("<none>");
+    return q.value(0).toString();
+  }
+  void barcode(const ss::Owner& o, const QString& code) {
+    ASSERT_TRUE(ss::InquireBarcode(conn(), sim, token(), {}, o, {1, "10038"}, kHead, code, "1").status.ok());
+  }
+  int count(const QString& sql, const QVariantList& v = {}) { return field(sql, v).toInt(); }
+  ss::SavedRegistration saved(const QString& requestId) {
+    ss::SavedRegistration s;
+    s.headId = kHead;
+    s.requestId = requestId;
+    s.nationalCode = ss::DemoPatients()[0].nationalCode;
+    s.patientAmount = "45.25";
+    s.phaRequestPrice = "1000";
+    s.log = "RequestId:" + requestId;
+    return s;
+  }
+  const QString kHead = QStringLiteral("SIM-1001");
+};
+
+TEST_P(SocialSecurityRegistration, ALineNeedingTheOneTimeCodeStopsTheRequest) {
+  // The demonstration's fourth drug needs the patient's code.
+  ss::PostRequest r = ss::BuildPostRequest(conn(), alice, " SIM-1001 ", QString());
+  EXPECT_EQ(r.refusal, ss::kOtpNeeded);
+  r = ss::BuildPostRequest(conn(), alice, " SIM-1001 ", "1234");
+  EXPECT_TRUE(r.refusal.isEmpty());
+  EXPECT_EQ(r.in.HeadEprscId, kHead);
+  EXPECT_EQ(r.in.OtpCode, "1234");
+  EXPECT_EQ(ss::BuildPostRequest(conn(), alice, kHead, QStringLiteral("۱۲۳۴")).in.OtpCode, "1234");
+  // Ascorbic acid is not covered and goes with count 0: not sent.
+  ASSERT_EQ(r.in.Items.Count, 3);
+  EXPECT_EQ(r.in.Items[1].DrugCode, "10038");
+  EXPECT_EQ(r.in.Items[1].MaxDrugPrice, "98000.5");
+  EXPECT_EQ(r.in.Items[0].RequestedCount, "2");
+  // With the line needing the code at count 0 the code is not asked for.
+  conn().exec("UPDATE \"taminc2\" SET \"RequestedCount\" = 0 WHERE \"COD5\" = '10112'");
+  EXPECT_TRUE(ss::BuildPostRequest(conn(), alice, kHead, QString()).refusal.isEmpty());
+  conn().exec("UPDATE \"taminc2\" SET \"RequestedCount\" = 0");
+  EXPECT_TRUE(ss::BuildPostRequest(conn(), alice, kHead, QString()).empty);
+}
+
+TEST_P(SocialSecurityRegistration, EachAnswerLineUpdatesItsOwnLine) {
+  // A second line of the first drug, and an answer line for a drug not on the list.
+  conn().exec("UPDATE \"taminc2\" SET \"COD5\" = '10001' WHERE \"COD5\" = '10038' AND \"OPRUID\" = ?", {alice.userId});
+  ss::TPostPrescOut out;
+  auto line = [&](const char* code, const char* sum) {
+    ss::TPostPrescItem i;
+    i.DrugCode = code;
+    i.SumIsnotePatient = sum;
+    i.Franshiz = "30.0";
+    out.Items.append(i);
+  };
+  line("10001", "100");
+  line("10001", "200.5");
+  line("99999", "300");
+  const ss::WriteBack wb = ss::WriteBackAnswer(conn(), alice, out);
+  ASSERT_EQ(wb.lines.size(), 3u);
+  EXPECT_TRUE(wb.lines[0].updated);
+  EXPECT_TRUE(wb.lines[1].updated);
+  EXPECT_FALSE(wb.lines[2].updated);
+  EXPECT_EQ(wb.lines[0].instruction, QStringLiteral("هر 8 ساعت يک عدد"));
+  EXPECT_EQ(column("DRTOTA", "10001", 0).toDouble(), 100);
+  EXPECT_EQ(column("DRTOTA", "10001", 1).toDouble(), 200);
+  EXPECT_EQ(column("ASD", "10001", 1), "30/0");
+  // 1 × 98000.5 rounds to 98000 (half to even).
+  EXPECT_EQ(column("SALTOT", "10001", 1).toDouble(), 98000);
+  EXPECT_EQ(column("SAHMBE", "10001", 1).toLongLong(), 98000 - 200);
+  // Nobody else's lines move.
+  EXPECT_EQ(count("SELECT COUNT(*) FROM \"taminc2\" WHERE \"OPRUID\" = ? AND \"DRTOTA\" IS NOT NULL", {bob.userId}), 0);
+}
+
+TEST_P(SocialSecurityRegistration, TheSaveKeepsExactlyTheCodesSent) {
+  barcode(alice, QStringLiteral("AAAAAAAAAA0000000001"));
+  barcode(bob, QStringLiteral("BBBBBBBBBB0000000002"));
+  const ss::PostRequest r = ss::BuildPostRequest(conn(), alice, kHead, "1234");
+  ASSERT_EQ(r.in.Barcodes.Count, 1);
+  EXPECT_EQ(r.in.Barcodes[0], "AAAAAAAAAA0000000001");
+  ASSERT_TRUE(ss::SaveRegistration(conn(), alice, saved("R-1"), r.barcodeRows));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM \"taminc2save\""), 1);
+  EXPECT_EQ(field("SELECT \"SATOTM\" FROM \"taminc2save\"").toDouble(), 45.25);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM \"taminbarcodsave1\""), 1);
+  EXPECT_EQ(field("SELECT \"Identifier\" FROM \"taminbarcodsave1\"").toString(), "AAAAAAAAAA0000000001");
+  EXPECT_EQ(field("SELECT \"b1\" FROM \"taminbarcodsave1\"").toLongLong(), 1);
+  EXPECT_EQ(rows("taminbarcod", alice), 0);
+  EXPECT_EQ(rows("taminbarcod", bob), 1);
+}
+
+TEST_P(SocialSecurityRegistration, AFailedSaveChangesNothingAndMayBeRepeated) {
+  barcode(alice, QStringLiteral("AAAAAAAAAA0000000001"));
+  const ss::PostRequest r = ss::BuildPostRequest(conn(), alice, kHead, "1234");
+  ss::SetAfterRegistrationSavedHookForTesting([](db::Connection&) { throw db::DbError("injected"); });
+  EXPECT_THROW(ss::SaveRegistration(conn(), alice, saved("R-1"), r.barcodeRows), db::DbError);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM \"taminc2save\""), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM \"taminbarcodsave1\""), 0);
+  EXPECT_EQ(rows("taminbarcod", alice), 1);
+  ss::SetAfterRegistrationSavedHookForTesting({});
+  EXPECT_TRUE(ss::SaveRegistration(conn(), alice, saved("R-1"), r.barcodeRows));
+  EXPECT_FALSE(ss::SaveRegistration(conn(), alice, saved("R-1"), r.barcodeRows));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM \"taminc2save\""), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM \"taminbarcodsave1\""), 1);
+}
+
+TEST_P(SocialSecurityRegistration, ALongInstructionIsKept) {
+  const QString longText(1000, QChar(0x0628));
+  db::InsertRow(conn(), "PADRES", {{"ADRES8", longText}, {"ADRES6", alice.name}, {"OPRUID", alice.userId}});
+  EXPECT_EQ(field("SELECT \"ADRES8\" FROM \"PADRES\"").toString(), longText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SocialSecurityRegistration, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
+}  // namespace sstest

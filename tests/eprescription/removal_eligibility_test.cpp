@@ -1,0 +1,99 @@
+// Withdrawing a registration with its saved copy, and the patient's eligibility.
+#include "eprescription/social_security/core/registration.h"
+#include "eprescription/social_security/core/removal_eligibility.h"
+#include "tests/eprescription/social_security_fixture.h"
+
+namespace sstest {
+namespace {
+
+TEST(SocialSecurityEligibility, BirthDateRewrittenOnlyFromEightCharacters) {
+  EXPECT_EQ(ss::BirthDateFromService("13600101"), QStringLiteral("1360/01/01"));
+  EXPECT_EQ(ss::BirthDateFromService("1360010199"), QStringLiteral("1360/01/01"));
+  EXPECT_EQ(ss::BirthDateFromService("1360011"), std::nullopt);
+  EXPECT_EQ(ss::BirthDateFromService(""), std::nullopt);
+}
+
+// The service's answer for a patient without entitlement, or with problems listed.
+class Answering : public ss::Simulator {
+ public:
+  QString deserve = "false";
+  bool refuse = false;
+  QString asked;  // the national code of the last inquiry
+  ss::CallStatus PatientInfo(const QString& nationalCode, const QString&, const ss::CallSwitches&,
+                             ss::TPatientInfoOut& out) override {
+    asked = nationalCode;
+    if (refuse) {
+      out.Problems.append({"E12", "validation", "patient", "کد ملي نامعتبر", "trace-1"});
+      return {0, QStringLiteral("بيمه شده يافت نشد"), QStringLiteral("w")};
+    }
+    out.Patient = {QStringLiteral("مريم"), QStringLiteral("احمدي"), "13600101", "TR1001", deserve};
+    return {1, {}, {}};
+  }
+};
+
+TEST(SocialSecurityEligibility, EntitledNotEntitledAndRefused) {
+  Answering sim;
+  ss::EligibilityResult r = ss::CheckEligibility(sim, {}, {}, "0012345679");
+  ASSERT_TRUE(r.status.ok());
+  EXPECT_EQ(r.text.last(), QStringLiteral("استحقاق درمان :  ندارد"));
+  EXPECT_EQ(r.text[4], QStringLiteral("تاريخ تولد       :  13600101"));
+  EXPECT_EQ(r.birthDate, QStringLiteral("1360/01/01"));
+  EXPECT_EQ(r.firstName, QStringLiteral("مريم"));
+  sim.deserve = "true";
+  EXPECT_EQ(ss::CheckEligibility(sim, {}, {}, "0012345679").text.last(), QStringLiteral("استحقاق درمان  :  دارد"));
+  EXPECT_TRUE(ss::CheckEligibility(sim, {}, {}, QStringLiteral("۰۰۱۲۳۴۵۶۷۹")).status.ok());
+  EXPECT_EQ(sim.asked, "0012345679");
+  sim.refuse = true;
+  r = ss::CheckEligibility(sim, {}, {}, "0012345679");
+  EXPECT_FALSE(r.status.ok());
+  EXPECT_EQ(r.text, (QStringList{"0 : Code:E12", "0 : problemType:validation", "0 : section:patient",
+                                 QStringLiteral("0 : کد ملي نامعتبر"), "0 : technicalInfo:trace-1",
+                                 "---------------------------------", "Status:0", "Warning:w",
+                                 QStringLiteral("Error:بيمه شده يافت نشد")}));
+  EXPECT_FALSE(r.birthDate);
+  EXPECT_TRUE(r.firstName.isEmpty());
+}
+
+class SocialSecurityRemoval : public SocialSecurityDb {
+ protected:
+  QString registerOne() {
+    ss::TPostPrescIN in;
+    in.HeadEprscId = "SIM-1001";
+    ss::TPostPrescOut out;
+    EXPECT_TRUE(sim.PostPresc(in, token(), {}, out).ok());
+    ss::SavedRegistration s;
+    s.requestId = out.RequestId;
+    s.headId = in.HeadEprscId;
+    EXPECT_TRUE(ss::SaveRegistration(conn(), alice, s, {}));
+    return out.RequestId;
+  }
+  int saved() { return field("SELECT COUNT(*) FROM \"taminc2save\"").toInt(); }
+};
+
+TEST_P(SocialSecurityRemoval, AnAcceptedRemovalTakesTheSavedCopyARefusedOneKeepsIt) {
+  const QString first = registerOne(), second = registerOne();
+  sim.refuseNext(ss::Operation::kRemove, QStringLiteral("نسخه تحويل شده است"));
+  ss::RemovalResult r = ss::RemoveRegistration(conn(), sim, token(), {}, first);
+  EXPECT_FALSE(r.deleted);
+  EXPECT_EQ(r.found, 1);
+  EXPECT_EQ(r.log.last(), QStringLiteral("Error:نسخه تحويل شده است"));
+  EXPECT_EQ(saved(), 2);
+  r = ss::RemoveRegistration(conn(), sim, token(), {}, first);
+  EXPECT_TRUE(r.deleted);
+  EXPECT_EQ(r.log.first(), QStringLiteral("نسخه حذف شد"));
+  EXPECT_EQ(saved(), 1);
+  EXPECT_EQ(field("SELECT \"E_RequestId\" FROM \"taminc2save\"").toString(), second);
+  // Nothing saved for the request id: the service's answer, 0 found.
+  r = ss::RemoveRegistration(conn(), sim, token(), {}, "UNKNOWN");
+  EXPECT_EQ(r.found, 0);
+  EXPECT_FALSE(r.deleted);
+  // The saved list's row.
+  const qint64 row = field("SELECT \"PRIMAR\" FROM \"taminc2save\"").toLongLong();
+  EXPECT_TRUE(ss::RemoveRegistration(conn(), sim, token(), {}, second, row).deleted);
+  EXPECT_EQ(saved(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SocialSecurityRemoval, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
+}  // namespace sstest
