@@ -115,9 +115,8 @@ TEST_P(HandBackScreens, FromTheTopStripAfterAFetchTheHeaderGoesOnToThePhysician)
   fetchFirstPatient();
   screen->Button39->click();
   settle();
-  // The demonstration patient's national code fails its check digit: the warning once,
-  // and the answer goes on to the physician.
-  EXPECT_EQ(answerMessages(), QStringList{QStringLiteral("کد ملي اشتباه است")});
+  // The demonstration patient's national code passes its check digit: no warning, and the
+  // answer goes on to the physician.
   EXPECT_TRUE(answerMessages().isEmpty());
   EXPECT_FALSE(screen->isVisible());
   EXPECT_EQ(form->Edit47->text(), dispensing::sale_type::kSocialSecurityOrdinary);

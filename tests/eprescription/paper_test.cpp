@@ -8,7 +8,7 @@ class SocialSecurityPaper : public SocialSecurityDb {
  protected:
   ss::PaperResult send(const QString& serial = QString()) {
     return ss::SendPaperPrescription(conn(), sim, token(), {}, alice,
-                                     {"0012345678", "0000004567", "09120000000", serial, "14030510"});
+                                     {"0012345679", "0000004567", "09120000000", serial, "14030510"});
   }
   qint64 line(const char* cod5, const char* count, qint64 price = 50000) {
     return db::InsertRow(conn(), "taminc2",

@@ -338,7 +338,7 @@ TEST_P(SocialSecurityScreen, PaperPrescriptionWithUseCodesTypedAndPicked) {
   saleLine(a, "Acetaminophen", "1", "130000", "-", alice);
   saleLine(a, "Acetaminophen", "3", "130000", "-", alice);
   open();
-  form->Edit2->setText("0012345678");
+  form->Edit2->setText("0012345679");
   // First line: the two codes typed, Enter from one to the other and on to the next line.
   form->DBEdit10->setFocus();
   type("171", form->DBEdit10);

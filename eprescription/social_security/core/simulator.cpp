@@ -48,9 +48,9 @@ QString Money(qint64 v) { return QString::number(v); }
 
 const std::vector<DemoPatient>& DemoPatients() {
   static const std::vector<DemoPatient> patients = {
-      {QStringLiteral("0012345678"), QStringLiteral("TR1001"), QStringLiteral("SIM-1001"), QStringLiteral("مريم"),
+      {QStringLiteral("0012345679"), QStringLiteral("TR1001"), QStringLiteral("SIM-1001"), QStringLiteral("مريم"),
        QStringLiteral("احمدي")},
-      {QStringLiteral("0098765432"), QStringLiteral("TR2002"), QStringLiteral("SIM-2002"), QStringLiteral("علي"),
+      {QStringLiteral("0098765434"), QStringLiteral("TR2002"), QStringLiteral("SIM-2002"), QStringLiteral("علي"),
        QStringLiteral("رضايي")},
   };
   return patients;
