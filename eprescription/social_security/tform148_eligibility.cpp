@@ -67,6 +67,10 @@ void TForm148::removeRegistration(const QString& requestId, std::optional<qint64
         r = RemoveRegistration(*conn_, *client_, ProgramToken().token(), switches(), requestId, savedRow);
       }))
     return;
+  if (!r.refusal.isEmpty()) {
+    common::ShowMessage(this, r.refusal);
+    return;
+  }
   RichEdit1->setPlainText(r.log.join(QLatin1Char('\n')));
   if (savedRow) {
     if (r.status.ok()) common::ShowMessage(this, kRemoved);

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "common/core/money.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "db/connection.h"
@@ -233,7 +234,7 @@ void TForm148::saveRegistration() {
 }
 
 void TForm148::Button51Click() {
-  E_PatientMobile->setText(Edit3->text());
+  E_PatientMobile->setText(common::LatinDigits(Edit3->text()));
   E_HeadId->setText(E_HeadEprscId->text());
   QString answer;
   const CallStatus s =

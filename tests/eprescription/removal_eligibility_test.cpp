@@ -93,6 +93,26 @@ TEST_P(SocialSecurityRemoval, AnAcceptedRemovalTakesTheSavedCopyARefusedOneKeeps
   EXPECT_EQ(saved(), 0);
 }
 
+TEST_P(SocialSecurityRemoval, AChosenRowOfAnotherRequestIdIsRefusedBeforeTheServiceIsAsked) {
+  const QString first = registerOne(), second = registerOne();
+  const qint64 secondRow =
+      field("SELECT \"PRIMAR\" FROM \"taminc2save\" WHERE \"E_RequestId\" = ?", {second}).toLongLong();
+  // The chosen row holds another request id, or is gone.
+  for (const qint64 row : {secondRow, secondRow + 1000}) {
+    SCOPED_TRACE(row);
+    const ss::RemovalResult r = ss::RemoveRegistration(conn(), sim, token(), {}, first, row);
+    EXPECT_EQ(r.refusal, ss::kRemovalRowChanged);
+    EXPECT_FALSE(r.deleted);
+    EXPECT_EQ(sim.calls(ss::Operation::kRemove), 0);
+    EXPECT_EQ(saved(), 2);
+  }
+  // Its own row goes.
+  const ss::RemovalResult r = ss::RemoveRegistration(conn(), sim, token(), {}, second, secondRow);
+  EXPECT_TRUE(r.refusal.isEmpty());
+  EXPECT_TRUE(r.deleted);
+  EXPECT_EQ(field("SELECT \"E_RequestId\" FROM \"taminc2save\"").toString(), first);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SocialSecurityRemoval, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

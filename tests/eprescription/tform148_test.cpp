@@ -429,6 +429,20 @@ TEST_P(SocialSecurityRegistrationScreen, TheOneTimeCodeFirstThenF1RegistersAndSa
   EXPECT_FALSE(form->Panel10->isVisible());
 }
 
+TEST_P(SocialSecurityRegistrationScreen, TheMobileNumberGoesToTheServiceInLatinDigits) {
+  fetched();
+  // Persian, Arabic and Latin digits as typed at the counter.
+  for (const QString& typed : {QStringLiteral("۰۹۱۲۳۴۵۶۷۸۹"), QStringLiteral("٠٩١٢٣٤٥٦٧٨٩"), QStringLiteral("09123456789")}) {
+    SCOPED_TRACE(typed.toStdString());
+    form->Edit3->setText(typed);
+    form->Button51->click();
+    EXPECT_EQ(sim.lastOtpMobile, "09123456789");
+    ASSERT_NE(shownMessage(), nullptr);
+    EXPECT_EQ(shownMessage()->Label1->text(), QStringLiteral("شماره همراه باموفقيت ارسال گرديد"));
+    answer(true);
+  }
+}
+
 TEST_P(SocialSecurityRegistrationScreen, WarningsThenF4RegistersWithTheRefusedAttemptsLog) {
   fetched();
   sim.warnNextPost(QStringLiteral("داروي تکراري"));

@@ -153,6 +153,61 @@ TEST_P(SocialSecurityLines, AnInstructionLongerThanALineKeepsIsCutAndTheFetchGoe
   }
 }
 
+// The service as the simulator, but its texts longer than their columns: the first line's drug
+// name and form, the head's doctor and comments.
+class LongTextService : public ss::Simulator {
+ public:
+  QString text;
+  ss::CallStatus GetHeadPrescsAddTrackingCode(const QString& nationalCode, const QString& trackingCode,
+                                              const QString& token, const ss::CallSwitches& sw,
+                                              ss::TGetHeadPrescsOut& out) override {
+    const ss::CallStatus s = ss::Simulator::GetHeadPrescsAddTrackingCode(nationalCode, trackingCode, token, sw, out);
+    for (int i = 0; i < out.Heads.readable(); ++i) {
+      out.Heads.Items[i].doctorFullName = text;
+      out.Heads.Items[i].comments = text + text + text + text + text;
+    }
+    return s;
+  }
+  ss::CallStatus GetDetailsOfPresc(const QString& headId, const QString& token, const ss::CallSwitches& sw,
+                                   ss::TGetDetailsOfPrescOut& out) override {
+    const ss::CallStatus s = ss::Simulator::GetDetailsOfPresc(headId, token, sw, out);
+    if (out.Items.readable() > 0) {
+      out.Items.Items[0].DrugInfo.DrugName = text;
+      out.Items.Items[0].DrugInfo.DrugForm = text;
+    }
+    return s;
+  }
+};
+
+TEST_P(SocialSecurityLines, TextsLongerThanTheirColumnsAreCutAndTheFetchGoesThrough) {
+  LongTextService service;
+  ss::AccessToken token;
+  ASSERT_TRUE(token.fetch(service, ss::ReadCredentials(conn()), {}).isEmpty());
+  const ss::DemoPatient& p = ss::DemoPatients().front();
+  for (const int length : {ss::kDrugTextWidth, ss::kDrugTextWidth + 1, ss::kDrugTextWidth + 300}) {
+    SCOPED_TRACE(length);
+    service.text = QString(length - 3, QChar(0x0633)) + QStringLiteral("'--");
+    const ss::FetchResult r =
+        ss::FetchByTrackingCode(conn(), service, token.token(), {}, alice, p.nationalCode, p.trackingCode);
+    ASSERT_TRUE(r.status.ok()) << r.status.error.toStdString();
+    ASSERT_TRUE(r.replaced) << "on either database";
+    const QString cut = service.text.left(ss::kDrugTextWidth);
+    EXPECT_EQ(field("SELECT \"NAME1\" FROM \"taminc2\" WHERE \"OPRUID\" = ? ORDER BY \"PRIMAR\"", {alice.userId})
+                  .toString(),
+              cut);
+    EXPECT_EQ(field("SELECT \"FORM\" FROM \"taminc2\" WHERE \"OPRUID\" = ? ORDER BY \"PRIMAR\"", {alice.userId})
+                  .toString(),
+              cut);
+    EXPECT_EQ(field("SELECT \"doctorFullName\" FROM \"tamintajviz\" WHERE \"OPRUID\" = ?", {alice.userId})
+                  .toString(),
+              service.text.left(ss::kHeadTextWidth));
+    EXPECT_EQ(field("SELECT \"comments\" FROM \"tamintajviz\" WHERE \"OPRUID\" = ?", {alice.userId})
+                  .toString()
+                  .size(),
+              ss::kCommentsWidth);
+  }
+}
+
 TEST_P(SocialSecurityLines, ASecondFetchReplacesLinesAndCodes) {
   const ss::DemoPatient& first = ss::DemoPatients()[0];
   const ss::DemoPatient& second = ss::DemoPatients()[1];

@@ -11,6 +11,15 @@ namespace eprescription::social_security {
 RemovalResult RemoveRegistration(db::Connection& conn, Client& client, const QString& token, const CallSwitches& sw,
                                  const QString& requestId, std::optional<qint64> savedRow) {
   RemovalResult r;
+  // The row chosen in the saved list goes only with its own registration: one changed or
+  // removed elsewhere since the list was read is not sent for removal.
+  if (savedRow &&
+      conn.scalar(QStringLiteral("SELECT \"E_RequestId\" FROM \"taminc2save\" WHERE \"PRIMAR\" = ?"), {*savedRow})
+              .toString()
+              .trimmed() != requestId.trimmed()) {
+    r.refusal = kRemovalRowChanged;
+    return r;
+  }
   QString answer;
   r.status = client.RemovePresc(requestId, token, sw, answer);
   r.log = QStringList{answer} + LogStatus(r.status);

@@ -11,16 +11,20 @@ namespace eprescription::social_security {
 
 inline const QString kRemovalQuestion = QStringLiteral("آيا براي حذف مطمئن هستيد؟");
 inline const QString kRemoved = QStringLiteral("نسخه با موفقيت حذف شد");
+inline const QString kRemovalRowChanged =
+    QStringLiteral("رديف انتخاب شده ديگر نسخه با اين شماره ثبت نيست؛ نسخه حذف نشد. فهرست را دوباره باز کنيد.");
 
 struct RemovalResult {
   CallStatus status;
   QStringList log;   // the answer and the status lines, for the result window
   int found = 0;     // saved rows of the request id
   bool deleted = false;
+  QString refusal;   // the message when nothing was sent: the chosen saved row is not the request id's
 };
 // Asks the service to withdraw the registration.  When it agrees, the saved row goes: the
 // one chosen in the saved list, else the first saved row of the request id.  The saved
-// pack codes stay.
+// pack codes stay.  A chosen row that does not hold the request id is refused before the
+// service is asked.
 RemovalResult RemoveRegistration(db::Connection& conn, Client& client, const QString& token, const CallSwitches& sw,
                                  const QString& requestId, std::optional<qint64> savedRow = std::nullopt);
 

@@ -19,6 +19,13 @@ inline constexpr int kDefaultShareRate = 70;
 // the work lines and the columns that take it over): a longer text from the service is
 // cut so that the fetch does not fail on PostgreSQL.
 inline constexpr int kInstructionWidth = 1000;
+// The other texts of the service's answer are kept, likewise, up to their columns' widths:
+// codes and identifiers of a line and its one-time-code flag, a line's drug name and form,
+// the prescription head's texts and its comments.
+inline constexpr int kLineCodeWidth = 50;
+inline constexpr int kDrugTextWidth = 500;
+inline constexpr int kHeadTextWidth = 100;
+inline constexpr int kCommentsWidth = 2000;
 
 // The council number the service takes, from the dispensing screen's text: at most ten
 // characters; "م-4567" (a medical council number) becomes "000004567*", "4567" becomes

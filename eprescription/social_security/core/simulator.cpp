@@ -375,6 +375,7 @@ CallStatus Simulator::PostDrugOtp(const QString& mobile, const QString& headId, 
                                   const CallSwitches& sw, QString& answer) {
   CallStatus st;
   if (sw.showInput) qCInfo(lcSocialSecuritySimulator) << "PostDrugOtp input:" << mobile << headId;
+  lastOtpMobile = mobile;
   if (refused(Operation::kOtp, token, st)) return st;
   answer = QStringLiteral("کد يکبار مصرف فرستاده شد");
   return st;

@@ -47,6 +47,7 @@ class Simulator : public Client {
   TPostNonElectronicPrescIN lastPaperRequest;
   TInquiryBarcodeIN lastInquiry;
   TPostPrescIN lastPost;
+  QString lastOtpMobile;
 
   QString TokenFetch(const TTokenIN& in, const CallSwitches& sw, TTokenOut& out) override;
   CallStatus GetHeadPrescs(const QString& nationalCode, const QString& token, const CallSwitches& sw,

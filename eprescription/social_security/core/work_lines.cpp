@@ -21,26 +21,27 @@ const QString kHandBack = QStringLiteral("PADRES");
 
 
 void InsertHead(db::Connection& conn, const Owner& owner, const TPrescHead& h) {
+  auto text = [](const QString& s) { return s.left(kHeadTextWidth); };
   db::InsertRow(conn, kHeads,
                 {{"oprator", owner.name},           {"OPRUID", owner.userId},
-                 {"HeadEprscId", h.HeadEprscId},    {"prescDate", h.prescDate},
-                 {"doctorFirstName", h.doctorFirstName}, {"doctorLastName", h.doctorLastName},
-                 {"doctorFullName", h.doctorFullName}, {"docId", h.docId},
-                 {"docSpec", h.docSpec},            {"patientFirstName", h.patientFirstName},
-                 {"patientLastName", h.patientLastName}, {"custName", h.custName},
-                 {"IsSpecialPatient", h.IsSpecialPatient}, {"RegStatus", h.RegStatus},
-                 {"comments", h.comments}});
+                 {"HeadEprscId", text(h.HeadEprscId)}, {"prescDate", text(h.prescDate)},
+                 {"doctorFirstName", text(h.doctorFirstName)}, {"doctorLastName", text(h.doctorLastName)},
+                 {"doctorFullName", text(h.doctorFullName)}, {"docId", text(h.docId)},
+                 {"docSpec", text(h.docSpec)},      {"patientFirstName", text(h.patientFirstName)},
+                 {"patientLastName", text(h.patientLastName)}, {"custName", text(h.custName)},
+                 {"IsSpecialPatient", text(h.IsSpecialPatient)}, {"RegStatus", text(h.RegStatus)},
+                 {"comments", h.comments.left(kCommentsWidth)}});
 }
 
 void InsertLine(db::Connection& conn, const Owner& owner, const TPrescDetail& d) {
   const TDrugInfo& i = d.DrugInfo;
   const bool covered = i.InsuranceStatus.trimmed() != QLatin1String("0");
   db::InsertRow(conn, kLines,
-                {{"HeadId", d.HeadId},
-                 {"COD5", i.DrugCode},
+                {{"HeadId", d.HeadId.left(kLineCodeWidth)},
+                 {"COD5", i.DrugCode.left(kLineCodeWidth)},
                  {"COD1", QStringLiteral("0")},
-                 {"NAME1", i.DrugName},
-                 {"FORM", i.DrugForm},
+                 {"NAME1", i.DrugName.left(kDrugTextWidth)},
+                 {"FORM", i.DrugForm.left(kDrugTextWidth)},
                  {"MaxDrugPrice", ServiceNumberOrNull(i.MaxDrugPrice)},
                  {"PhaDrugPrice", ServiceWhole(i.PhaDrugPrice)},
                  {"InsuranceStatus", ServiceNumberOrNull(i.InsuranceStatus)},
@@ -54,7 +55,7 @@ void InsertLine(db::Connection& conn, const Owner& owner, const TPrescDetail& d)
                  {"AvailableCount", ServiceNumberOrNull(d.AvailableCount)},
                  {"DrugInstruction", d.DrugInstruction.left(kInstructionWidth)},
                  {"RequestedCount", covered ? ServiceNumberOrNull(d.AvailableCount) : QVariant(QStringLiteral("0"))},
-                 {"NOEFRO", i.OtpNeeded},
+                 {"NOEFRO", i.OtpNeeded.left(kLineCodeWidth)},
                  {"AKHTEL", ServiceWhole(i.GovsubsidyPrice)},
                  {"OPRATO", owner.name},
                  {"OPRUID", owner.userId}});
