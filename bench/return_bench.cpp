@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "bench/bench_database.h"
+#include "bench/bench_runs.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/query.h"
@@ -84,25 +85,10 @@ struct Pharmacy : bench::BenchDatabase {
   }
 };
 
-void Summarise(benchmark::State& state, std::vector<double>& ms) {
-  std::sort(ms.begin(), ms.end());
-  if (ms.empty()) return;
-  state.counters["median_ms"] = ms[ms.size() / 2];
-  state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
-}
-
-bool Skip(benchmark::State& state) {
-  if (state.range(0) == 1 && !bench::PostgresGiven()) {
-    state.SkipWithError("PHARMACY_BENCH_PG not set");
-    return true;
-  }
-  return false;
-}
-
 // The reference number typed a character at a time ("1", "10", ... "106543"): each
 // keystroke finds the first matching invoice and reads its lines.
 void BM_ReferenceKeystroke(benchmark::State& state) {
-  if (Skip(state)) return;
+  if (bench::SkipWithoutPostgres(state, state.range(0) == 1)) return;
   Pharmacy p(state.range(0) == 1);
   const QString typed = QStringLiteral("106543");
   std::vector<double> ms;
@@ -112,15 +98,15 @@ void BM_ReferenceKeystroke(benchmark::State& state) {
     const auto t0 = std::chrono::steady_clock::now();
     const auto found = returns::FindReferenceInvoice(*p.conn, prefix, QString(), QString());
     if (found) benchmark::DoNotOptimize(returns::ReferenceLines(*p.conn, found->key).size());
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    ms.push_back(bench::Since(t0));
   }
-  Summarise(state, ms);
+  bench::Report(state, ms);
 }
 BENCHMARK(BM_ReferenceKeystroke)->Arg(0)->Arg(1)->ArgName("postgres")->Iterations(60)->Unit(benchmark::kMillisecond);
 
 // The supplier filter typed a character at a time: the list's first page and its count.
 void BM_ArchiveFilterKeystroke(benchmark::State& state) {
-  if (Skip(state)) return;
+  if (bench::SkipWithoutPostgres(state, state.range(0) == 1)) return;
   Pharmacy p(state.range(0) == 1);
   const QString typed = QStringLiteral("پخش 17");
   db::Dataset list(p.conn.get());
@@ -138,27 +124,27 @@ void BM_ArchiveFilterKeystroke(benchmark::State& state) {
     for (const auto& [name, value] : st.values) list.bind(name, value);
     list.open();
     benchmark::DoNotOptimize(list.recordCount());
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    ms.push_back(bench::Since(t0));
   }
-  Summarise(state, ms);
+  bench::Report(state, ms);
 }
 BENCHMARK(BM_ArchiveFilterKeystroke)->Arg(0)->Arg(1)->ArgName("postgres")->Iterations(60)->Unit(benchmark::kMillisecond);
 
 void BM_YearlyChart(benchmark::State& state) {
-  if (Skip(state)) return;
+  if (bench::SkipWithoutPostgres(state, state.range(0) == 1)) return;
   Pharmacy p(state.range(0) == 1);
   std::vector<double> ms;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(returns::MonthlyTotals(*p.conn, QStringLiteral("1402")));
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    ms.push_back(bench::Since(t0));
   }
-  Summarise(state, ms);
+  bench::Report(state, ms);
 }
 BENCHMARK(BM_YearlyChart)->Arg(0)->Arg(1)->ArgName("postgres")->Iterations(50)->Unit(benchmark::kMillisecond);
 
 void BM_RegisterTwentyLines(benchmark::State& state) {
-  if (Skip(state)) return;
+  if (bench::SkipWithoutPostgres(state, state.range(0) == 1)) return;
   Pharmacy p(state.range(0) == 1);
   const returns::Operator op{7, QStringLiteral("رضا کريمي")};
   returns::ReturnHeader h;
@@ -180,19 +166,13 @@ void BM_RegisterTwentyLines(benchmark::State& state) {
     state.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();
     const returns::ReturnResult r = returns::RegisterReturn(*p.conn, op, h);
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    ms.push_back(bench::Since(t0));
     if (!r.done()) state.SkipWithError(r.message.toStdString().c_str());
   }
-  Summarise(state, ms);
+  bench::Report(state, ms);
 }
 BENCHMARK(BM_RegisterTwentyLines)->Arg(0)->Arg(1)->ArgName("postgres")->Iterations(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::Main(argc, argv); }

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "bench/bench_database.h"
+#include "bench/bench_runs.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/query.h"
@@ -60,21 +61,11 @@ struct Pharmacy : bench::BenchDatabase {
   }
 };
 
-void Summarise(benchmark::State& state, std::vector<double>& ms) {
-  std::sort(ms.begin(), ms.end());
-  if (ms.empty()) return;
-  state.counters["median_ms"] = ms[ms.size() / 2];
-  state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
-}
-
 // The date filter typed a character at a time ("1", "14", ... "1403/05"): each keystroke
 // runs the list's statement and counts its rows; the grid shows the first page.
 void BM_ArchiveFilterKeystroke(benchmark::State& state) {
   const bool postgres = state.range(0) == 1;
-  if (postgres && !bench::PostgresGiven()) {
-    state.SkipWithError("PHARMACY_BENCH_PG not set");
-    return;
-  }
+  if (bench::SkipWithoutPostgres(state, postgres)) return;
   Pharmacy p(postgres);
   const QString typed = QStringLiteral("1403/05");
   db::Dataset list(p.conn.get());
@@ -96,18 +87,15 @@ void BM_ArchiveFilterKeystroke(benchmark::State& state) {
     count.exec();
     benchmark::DoNotOptimize(count.next() ? count.value(0).toInt() : 0);
     benchmark::DoNotOptimize(list.isEmpty());
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    ms.push_back(bench::Since(t0));
   }
-  Summarise(state, ms);
+  bench::Report(state, ms);
 }
 BENCHMARK(BM_ArchiveFilterKeystroke)->Arg(0)->Arg(1)->ArgName("postgres")->Iterations(70)->Unit(benchmark::kMillisecond);
 
 void BM_RegisterThirtyLines(benchmark::State& state) {
   const bool postgres = state.range(0) == 1;
-  if (postgres && !bench::PostgresGiven()) {
-    state.SkipWithError("PHARMACY_BENCH_PG not set");
-    return;
-  }
+  if (bench::SkipWithoutPostgres(state, postgres)) return;
   Pharmacy p(postgres);
   const transfers::Operator op{7, QStringLiteral("رضا کريمي")};
   const transfers::SheetHeader h{QStringLiteral("12"), op.name, QStringLiteral("10:15:00"),
@@ -125,19 +113,13 @@ void BM_RegisterThirtyLines(benchmark::State& state) {
     state.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();
     const transfers::SheetResult r = transfers::RegisterTransfer(*p.conn, op, h);
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    ms.push_back(bench::Since(t0));
     if (!r.done()) state.SkipWithError(r.message.toStdString().c_str());
   }
-  Summarise(state, ms);
+  bench::Report(state, ms);
 }
 BENCHMARK(BM_RegisterThirtyLines)->Arg(0)->Arg(1)->ArgName("postgres")->Iterations(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::Main(argc, argv); }

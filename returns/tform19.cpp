@@ -1217,8 +1217,8 @@ void TForm19::Button9Click() {
   open();
 }
 
-void TForm19::requery() {
-  if (mode_ != Mode::kArchive) return;
+// The archive's filter as its fields hold it.
+returns::ArchiveFilter TForm19::archiveFilter() const {
   returns::ArchiveFilter f;
   f.total = Edit24->text();
   f.date = MaskEdit8->text();
@@ -1230,8 +1230,13 @@ void TForm19::requery() {
   f.fromDate = MaskEdit37->text();
   f.toDate = MaskEdit38->text();
   f.editMark = ComboBox10->currentText();
+  return f;
+}
+
+void TForm19::requery() {
+  if (mode_ != Mode::kArchive) return;
   common::Guarded(this, [&] {
-    const returns::ArchiveStatement st = returns::ArchiveQuery(f, sortColumn_);
+    const returns::ArchiveStatement st = returns::ArchiveQuery(archiveFilter(), sortColumn_);
     common::parts::OpenList(ADOQuery9, st.sql, st.values);
     Edit51->setText(QString::number(ADOQuery9->recordCount()));
   });
@@ -1262,18 +1267,7 @@ void TForm19::archiveButtonsEnabled() {
 // The sum of the listed totals, exact.
 void TForm19::Button27Click() {
   common::Guarded(this, [&] {
-    returns::ArchiveFilter f;
-    f.total = Edit24->text();
-    f.date = MaskEdit8->text();
-    f.time = MaskEdit9->text();
-    f.registeredBy = Edit13->text();
-    f.supplier = Edit14->text();
-    f.reference = Edit15->text();
-    f.number = Edit23->text();
-    f.fromDate = MaskEdit37->text();
-    f.toDate = MaskEdit38->text();
-    f.editMark = ComboBox10->currentText();
-    const auto rows = returns::ListReturns(*conn_, f);
+    const auto rows = returns::ListReturns(*conn_, archiveFilter());
     Edit56->setText(QString::number(returns::SumOfTotals(rows)));
     Edit51->setText(QString::number(rows.size()));
   });

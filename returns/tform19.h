@@ -252,6 +252,7 @@ class TForm19 : public QWidget {
   void Button1Click();
   void Button23Click();
   void Button18Click();
+  returns::ArchiveFilter archiveFilter() const;
   void requery();
   void listAfresh();
   void archiveButtonsEnabled();

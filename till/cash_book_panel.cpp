@@ -11,6 +11,7 @@
 #include "common/message_window.h"
 #include "common/navigator_bar.h"
 #include "common/screen_conventions.h"
+#include "till/till_controls.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/db_error.h"
@@ -20,24 +21,8 @@
 
 namespace {
 
-QLineEdit* Field(QWidget* parent, const char* name, common::FieldKind kind, bool readOnly = false) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(QLatin1String(name));
-  if (readOnly) {
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-  } else {
-    common::InstallField(e, kind);
-  }
-  if (kind == common::FieldKind::Latin) e->setLayoutDirection(Qt::LeftToRight);
-  return e;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QLatin1String(name));
-  return b;
-}
+using till::Button;
+using till::Field;
 
 void Clear(std::initializer_list<QLineEdit*> fields) {
   for (QLineEdit* e : fields) e->clear();

@@ -14,6 +14,7 @@
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
+#include "till/till_controls.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/db_error.h"
@@ -29,24 +30,8 @@ namespace {
 
 using namespace till::attendance;
 
-QLineEdit* Field(QWidget* parent, const char* name, common::FieldKind kind, bool readOnly = false) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(QLatin1String(name));
-  if (readOnly) {
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-  } else {
-    common::InstallField(e, kind);
-  }
-  if (kind == common::FieldKind::Latin) e->setLayoutDirection(Qt::LeftToRight);
-  return e;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QLatin1String(name));
-  return b;
-}
+using till::Button;
+using till::Field;
 
 void Confirm(QWidget* caller, std::function<void()> action) {
   auto* w = new common::MessageWindow(QStringLiteral("آيا براي حذف مطمئن هستيد؟"), QStringLiteral("بله"),
