@@ -544,7 +544,7 @@ TEST_P(AccountsWindowTest, AnEntryOrPaymentRemovedElsewhereIsSaidAndTheListReadA
     form->openFromMainWindow();
     QApplication::setActiveWindow(form);
     ASSERT_EQ(form->ADOQuery1->value("PRIMAR").toLongLong(), b.key);
-    conn().exec(QStringLiteral("DELETE FROM \"HESAAB\" WHERE \"PRIMAR\" = %1").arg(b.key));
+    conn().exec(QStringLiteral("DELETE FROM \"HESAAB\" WHERE \"PRIMAR\" = ?"), {b.key});
     key(k);
     EXPECT_EQ(answerMessage(), kEntryGoneMessage) << k;
     EXPECT_EQ(form->mode(), TForm71::Mode::kBrowse) << k;
