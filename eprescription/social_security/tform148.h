@@ -148,6 +148,7 @@ class TForm148 : public QWidget {
   QPlainTextEdit* DBRichEdit1;   // registration log of the current row
   common::DBGrid *DBGrid8, *DBGrid9;
   QPushButton *Button41, *Button40;  // remove the current saved prescription; back
+  QPushButton* Button42;             // reactivation of the current saved code
   // Removal and eligibility.
   QPushButton* Button36;  // remove the registration just made
   QPushButton* Button28;  // F10 eligibility
@@ -181,6 +182,7 @@ class TForm148 : public QWidget {
   void Button48Click();  // text summary
   void Button36Click();  // removal of the registration just made, after the question
   void Button41Click();  // removal of the saved prescription, after the question
+  void Button42Click();  // reactivation of the saved list's current code
   void Button28Click();  // eligibility
 
  protected:

@@ -154,7 +154,7 @@ void TForm148::Button22Click() {
   E_PrescriptionId->setFocus();
   if (!cur.isValid()) {
     E_PrescriptionId->clear();
-    common::ShowMessage(this, QStringLiteral("کدي در فهرست نيست که فعال شود."));
+    common::ShowMessage(this, kNoCodeToReactivate);
     return;
   }
   E_PrescriptionId->setText(m->index(cur.row(), 0).data(kIdentifierRole).toString().trimmed());
@@ -164,12 +164,17 @@ void TForm148::Button22Click() {
         r = ReactivateBarcode(*conn_, *client_, ProgramToken().token(), switches(), context_.owner, row);
       }))
     return;
+  if (!r.refusal.isEmpty()) {
+    reopenBarcodes();
+    common::ShowMessage(this, r.refusal);
+    return;
+  }
   if (!r.status.ok()) {
     refusal(r.status);
     return;
   }
   reopenBarcodes();
-  common::ShowMessage(this, QStringLiteral("بارکد با موفقيت فعال گرديد"));
+  common::ShowMessage(this, kCodeReactivated);
 }
 
 // Removing a recorded code releases it at the service first, so that the insurer does not
@@ -190,6 +195,11 @@ void TForm148::DeleteBarcodeClick() {
       return;
     if (r.deleted) {
       reopenBarcodes();
+      return;
+    }
+    if (!r.refusal.isEmpty()) {  // the row went elsewhere meanwhile
+      reopenBarcodes();
+      common::ShowMessage(this, r.refusal);
       return;
     }
     auto* again = new common::MessageWindow(RefusalMessage(r.status) + QStringLiteral(

@@ -8,7 +8,9 @@
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "db/dataset.h"
+#include "eprescription/social_security/core/barcodes.h"
 #include "eprescription/social_security/core/saved.h"
+#include "eprescription/social_security/core/token.h"
 #include "eprescription/social_security/tform148.h"
 #include "eprescription/social_security/tform148_parts.h"
 #include "printing/report_data.h"
@@ -73,13 +75,17 @@ void TForm148::buildSavedList() {
   g->addWidget(DBRichEdit1, 3, 0, 1, 3);
   DBGrid9 = new common::DBGrid(Panel11);
   DBGrid9->setObjectName(QStringLiteral("DBGrid9"));
+  // A pack code (twenty characters) shows whole: the width at the design font.
+  constexpr int codeWidth = 130;
   DBGrid9->setDataSource(savedCodes_, {{"DrugCode", QStringLiteral("کد 5 رقمي")},
                                        {"BarcodeCount", QStringLiteral("تعداد ")},
-                                       {"Identifier", QStringLiteral("بارکد")},
+                                       {"Identifier", QStringLiteral("بارکد"), codeWidth},
                                        {"s7", QStringLiteral("رهگيري ")}});
   auto* codes = new QVBoxLayout;
   codes->addWidget(new QLabel(QStringLiteral("ليست بارکدهاي نسخه"), Panel11));
   codes->addWidget(DBGrid9);
+  Button42 = Button(Panel11, "Button42", QStringLiteral("فعال سازي بارکد"));
+  codes->addWidget(Button42, 0, Qt::AlignLeft);
   g->addLayout(codes, 3, 3, 1, col - 2);
   DBEdit13 = Field(Panel11, "DBEdit13", true);
   Button41 = Button(Panel11, "Button41", QStringLiteral("حذف نسخه"));
@@ -98,6 +104,7 @@ void TForm148::buildSavedList() {
     Edit11->setFocus();
   });
   connect(Button40, &QPushButton::clicked, Panel11, &QWidget::hide);
+  connect(Button42, &QPushButton::clicked, this, &TForm148::Button42Click);
   buildRemovalAndEligibility();
 }
 
@@ -124,6 +131,27 @@ void TForm148::searchSaved(int which) {
     savedCodes_->open();
   });
   showSavedRow();
+}
+
+// Releases the saved list's current code at the insurer; the saved row goes only when the
+// insurer agreed.  The developer log shows the answer.
+void TForm148::Button42Click() {
+  RE_Log->clear();
+  const bool any = savedCodes_->isOpen() && savedCodes_->recNo() >= 0;
+  const std::optional<qint64> row =
+      any ? std::optional<qint64>(savedCodes_->value(QStringLiteral("primar")).toLongLong()) : std::nullopt;
+  ReactivationResult r;
+  if (!common::Guarded(this, [&] {
+        r = ReactivateSavedBarcode(*conn_, *client_, ProgramToken().token(), switches(), row);
+      }))
+    return;
+  if (r.asked) log({r.answer}, r.status);
+  if (r.asked && !r.status.ok()) {
+    refusal(r.status);
+    return;
+  }
+  if (any) common::Guarded(this, [this] { savedCodes_->refresh(); });
+  common::ShowMessage(this, r.refusal.isEmpty() ? kCodeReactivated : r.refusal);
 }
 
 void TForm148::printPrescription(const QString& layoutId) {

@@ -1,4 +1,5 @@
 #include "eprescription/social_security/core/barcodes.h"
+#include "eprescription/social_security/core/registration.h"
 #include "tests/eprescription/social_security_fixture.h"
 
 namespace sstest {
@@ -72,8 +73,12 @@ TEST_P(SocialSecurityBarcodes, ReactivationReleasesTheCodeBeforeTheRowGoes) {
   const ss::ReactivationResult refused = ss::ReactivateBarcode(conn(), sim, token(), {}, alice, r.row);
   EXPECT_FALSE(refused.deleted);
   EXPECT_EQ(rows("taminbarcod", alice), 1);
-  // Another user cannot release this user's code.
-  EXPECT_FALSE(ss::ReactivateBarcode(conn(), sim, token(), {}, bob, r.row).deleted);
+  // Another user cannot release this user's code: nothing is even sent.
+  const int asked = sim.calls(ss::Operation::kReactivation);
+  const ss::ReactivationResult foreign = ss::ReactivateBarcode(conn(), sim, token(), {}, bob, r.row);
+  EXPECT_FALSE(foreign.deleted);
+  EXPECT_FALSE(foreign.asked);
+  EXPECT_EQ(sim.calls(ss::Operation::kReactivation), asked);
   EXPECT_TRUE(sim.heldBarcodes().contains(r.identifier));
 
   const ss::ReactivationResult ok = ss::ReactivateBarcode(conn(), sim, token(), {}, alice, r.row);
@@ -82,6 +87,81 @@ TEST_P(SocialSecurityBarcodes, ReactivationReleasesTheCodeBeforeTheRowGoes) {
   EXPECT_FALSE(sim.heldBarcodes().contains(r.identifier));
   // Released, the code may be inquired again.
   EXPECT_TRUE(inquire(kScan).status.ok());
+}
+
+// A saved code is released by its own row: the service's consent deletes that row alone.
+TEST_P(SocialSecurityBarcodes, ASavedCodeIsReleasedAndOnlyItsRowGoes) {
+  const ss::InquiryResult a = inquire(kScan), b = inquire(kScan.mid(18, 19) + "X");
+  ASSERT_TRUE(a.status.ok() && b.status.ok());
+  ss::SavedRegistration saved;
+  saved.requestId = "R-1";
+  saved.headId = kHead;
+  ASSERT_TRUE(ss::SaveRegistration(conn(), alice, saved, {a.row, b.row}));
+  auto savedRow = [&](const QString& s7) {
+    return field("SELECT \"primar\" FROM \"taminbarcodsave1\" WHERE \"s7\" = ?", {s7}).toLongLong();
+  };
+  auto savedCodes = [&] { return field("SELECT COUNT(*) FROM \"taminbarcodsave1\"").toInt(); };
+  const qint64 rowA = savedRow(a.identifier);
+
+  // No code chosen: nothing is sent.
+  ss::ReactivationResult r = ss::ReactivateSavedBarcode(conn(), sim, token(), {}, std::nullopt);
+  EXPECT_EQ(r.refusal, ss::kNoCodeToReactivate);
+  EXPECT_EQ(sim.calls(ss::Operation::kReactivation), 0);
+
+  sim.refuseNext(ss::Operation::kReactivation, QStringLiteral("سرويس در دسترس نيست"), QStringLiteral("دوباره"));
+  r = ss::ReactivateSavedBarcode(conn(), sim, token(), {}, rowA);
+  EXPECT_TRUE(r.asked);
+  EXPECT_FALSE(r.status.ok());
+  EXPECT_EQ(r.status.warning, QStringLiteral("دوباره"));
+  EXPECT_FALSE(r.deleted);
+  EXPECT_EQ(savedCodes(), 2);
+
+  r = ss::ReactivateSavedBarcode(conn(), sim, token(), {}, rowA);
+  EXPECT_TRUE(r.status.ok());
+  EXPECT_TRUE(r.deleted);
+  EXPECT_TRUE(r.refusal.isEmpty());
+  EXPECT_EQ(savedCodes(), 1);
+  EXPECT_NE(savedRow(b.identifier), 0);
+  EXPECT_FALSE(sim.heldBarcodes().contains(a.identifier));
+  EXPECT_TRUE(sim.heldBarcodes().contains(b.identifier));
+
+  // The row already gone (released on another workstation): said, nothing sent.
+  const int asked = sim.calls(ss::Operation::kReactivation);
+  r = ss::ReactivateSavedBarcode(conn(), sim, token(), {}, rowA);
+  EXPECT_FALSE(r.asked);
+  EXPECT_EQ(r.refusal, ss::kCodeRowGone);
+  EXPECT_EQ(sim.calls(ss::Operation::kReactivation), asked);
+  EXPECT_EQ(savedCodes(), 1);
+}
+
+// Another workstation releases the same saved code while the service is answering.
+class ReleasedElsewhereMeanwhile : public ss::Simulator {
+ public:
+  std::function<void()> meanwhile;
+  ss::CallStatus ReactivationBarcode(const QString& id, const QString& token, const ss::CallSwitches& sw,
+                                     QString& answer) override {
+    if (meanwhile) meanwhile();
+    return ss::Simulator::ReactivationBarcode(id, token, sw, answer);
+  }
+};
+
+TEST_P(SocialSecurityBarcodes, ASavedCodeGoneWhileTheServiceAnsweredIsNotReportedAsReactivated) {
+  ReleasedElsewhereMeanwhile service;
+  ss::AccessToken t;
+  ASSERT_TRUE(t.fetch(service, ss::ReadCredentials(conn()), {}).isEmpty());
+  const ss::InquiryResult a =
+      ss::InquireBarcode(conn(), service, t.token(), {}, alice, {42, QStringLiteral("10038")}, kHead, kScan, "1");
+  ASSERT_TRUE(a.status.ok());
+  ss::SavedRegistration saved;
+  saved.requestId = "R-1";
+  saved.headId = kHead;
+  ASSERT_TRUE(ss::SaveRegistration(conn(), alice, saved, {a.row}));
+  const qint64 row = field("SELECT \"primar\" FROM \"taminbarcodsave1\"").toLongLong();
+  service.meanwhile = [&] { conn().exec("DELETE FROM \"taminbarcodsave1\" WHERE \"primar\" = ?", {row}); };
+  const ss::ReactivationResult r = ss::ReactivateSavedBarcode(conn(), service, t.token(), {}, row);
+  EXPECT_TRUE(r.status.ok());
+  EXPECT_FALSE(r.deleted);
+  EXPECT_EQ(r.refusal, ss::kCodeRowGoneAfterRelease);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SocialSecurityBarcodes, testsupport::AllBackends(), testsupport::BackendName);

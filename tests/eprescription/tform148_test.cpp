@@ -7,6 +7,7 @@
 
 #include "common/db_controls.h"
 #include "common/message_window.h"
+#include "eprescription/social_security/core/barcodes.h"
 #include "eprescription/social_security/core/registration.h"
 #include "eprescription/social_security/tform148.h"
 #include "tests/eprescription/social_security_fixture.h"
@@ -506,6 +507,72 @@ TEST_P(SocialSecurityRegistrationScreen, TheSavedListFindsTheRegistrationByNatio
   EXPECT_EQ(form->Edit19->text(), "0");
   form->Button40->click();
   EXPECT_FALSE(form->Panel11->isVisible());
+}
+
+TEST_P(SocialSecurityRegistrationScreen, ASavedCodeIsReleasedFromTheSavedList) {
+  fetched();
+  // Two pack codes for the line needing them, registered with the prescription.
+  form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(1, 0));
+  QApplication::processEvents();
+  key(Qt::Key_F8);
+  for (const QString& code : {QStringLiteral("ABCDEFGHIJ0123456789"), QStringLiteral("ABCDEFGHIJ0123456780")}) {
+    type(code, form->Edit6);
+    key(Qt::Key_Return, form->Edit6);
+    type("1", form->Edit7);
+    key(Qt::Key_Return, form->Edit7);
+    answer(true);
+  }
+  key(Qt::Key_F9);
+  otp();
+  key(Qt::Key_F1);
+  ASSERT_EQ(saved(), 1);
+  ASSERT_EQ(field("SELECT COUNT(*) FROM \"taminbarcodsave1\"").toInt(), 2);
+  form->Button38->click();
+  form->Button37->click();
+  type(ss::DemoPatients()[0].nationalCode, form->Edit11);
+  key(Qt::Key_Return, form->Edit11);
+  ASSERT_EQ(form->DBGrid9->model()->rowCount(), 2);
+  form->DBGrid9->setCurrentIndex(form->DBGrid9->model()->index(1, 0));
+  QApplication::processEvents();
+  const QString second = form->DBGrid9->dataset()->text("s7");
+  const qint64 secondRow = form->DBGrid9->dataset()->value("primar").toLongLong();
+
+  // Refused: the service's texts, the row stays.
+  sim.refuseNext(ss::Operation::kReactivation, QStringLiteral("کد مصرف شده است"), QStringLiteral("بعدا"));
+  form->Button42->click();
+  ASSERT_NE(shownMessage(), nullptr);
+  EXPECT_EQ(shownMessage()->Label1->text(), QStringLiteral("ارور: کد مصرف شده است\n\nهشدار: بعدا"));
+  answer(true);
+  EXPECT_EQ(form->DBGrid9->model()->rowCount(), 2);
+  EXPECT_TRUE(form->RE_Log->toPlainText().endsWith(QStringLiteral("Status:0\nWarning:بعدا\nError:کد مصرف شده است")));
+
+  // Accepted: exactly that row goes and the list is read again.
+  form->Button42->click();
+  ASSERT_NE(shownMessage(), nullptr);
+  EXPECT_EQ(shownMessage()->Label1->text(), ss::kCodeReactivated);
+  answer(true);
+  EXPECT_EQ(form->RE_Log->toPlainText(), QStringLiteral("بارکد آزاد شد\nStatus:1\nWarning:\nError:"));
+  EXPECT_FALSE(sim.heldBarcodes().contains(second));
+  EXPECT_EQ(sim.heldBarcodes().size(), 1);
+  EXPECT_EQ(field("SELECT COUNT(*) FROM \"taminbarcodsave1\" WHERE \"primar\" = ?", {secondRow}).toInt(), 0);
+  EXPECT_EQ(field("SELECT COUNT(*) FROM \"taminbarcodsave1\"").toInt(), 1);
+  EXPECT_EQ(form->DBGrid9->model()->rowCount(), 1);
+
+  // Released on another workstation meanwhile: said so, nothing sent.
+  conn().exec("DELETE FROM \"taminbarcodsave1\"");
+  const int asked = sim.calls(ss::Operation::kReactivation);
+  form->Button42->click();
+  ASSERT_NE(shownMessage(), nullptr);
+  EXPECT_EQ(shownMessage()->Label1->text(), ss::kCodeRowGone);
+  answer(true);
+  EXPECT_EQ(form->DBGrid9->model()->rowCount(), 0);
+  // An empty list: nothing to send.
+  form->Button42->click();
+  ASSERT_NE(shownMessage(), nullptr);
+  EXPECT_EQ(shownMessage()->Label1->text(), ss::kNoCodeToReactivate);
+  answer(true);
+  EXPECT_EQ(sim.calls(ss::Operation::kReactivation), asked);
+  EXPECT_EQ(form->RE_Log->toPlainText(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SocialSecurityRegistrationScreen, testsupport::AllBackends(),

@@ -64,19 +64,57 @@ int CountRecordedBarcodes(db::Connection& conn, const Owner& owner) {
   return db::CountOperatorRows(conn, QStringLiteral("taminbarcod"), owner.userId);
 }
 
-ReactivationResult ReactivateBarcode(db::Connection& conn, Client& client, const QString& token,
-                                     const CallSwitches& sw, const Owner& owner, qint64 row) {
+namespace {
+
+// Where a releasable code lives: its table and the condition that picks one row by its
+// key (and, for the work rows, the owner).  Fixed here, never taken from a caller.
+struct CodeRows {
+  const char* table;
+  const char* row;
+};
+constexpr CodeRows kRecordedCodes{"taminbarcod", "\"primar\" = ? AND \"OPRUID\" = ?"};
+constexpr CodeRows kSavedCodes{"taminbarcodsave1", "\"primar\" = ?"};
+
+// Reads the row's "s7", asks the service to release it and, when the service agrees,
+// deletes exactly that row.  The service call holds no transaction open.
+ReactivationResult Release(db::Connection& conn, Client& client, const QString& token, const CallSwitches& sw,
+                           const CodeRows& at, const QVariantList& key) {
   ReactivationResult r;
-  const QString s7 = conn.scalar(QStringLiteral("SELECT \"s7\" FROM \"taminbarcod\" WHERE \"primar\" = ? AND "
-                                                "\"OPRUID\" = ?"),
-                                 {row, owner.userId})
-                         .toString()
-                         .trimmed();
+  db::Query q(conn, QStringLiteral("SELECT \"s7\" FROM \"%1\" WHERE %2")
+                        .arg(QLatin1String(at.table), QLatin1String(at.row)));
+  for (const QVariant& v : key) q.add(v);
+  q.exec();
+  if (!q.next()) {
+    r.refusal = kCodeRowGone;
+    return r;
+  }
+  const QString s7 = q.value(0).toString().trimmed();
+  r.asked = true;
   r.status = client.ReactivationBarcode(s7, token, sw, r.answer);
   if (!r.status.ok()) return r;
-  DeleteRecordedBarcode(conn, owner, row);
-  r.deleted = true;
+  db::Query del(conn, QStringLiteral("DELETE FROM \"%1\" WHERE %2").arg(QLatin1String(at.table), QLatin1String(at.row)));
+  for (const QVariant& v : key) del.add(v);
+  del.exec();
+  r.deleted = del.rowsAffected() > 0;
+  if (!r.deleted) r.refusal = kCodeRowGoneAfterRelease;
   return r;
+}
+
+}  // namespace
+
+ReactivationResult ReactivateBarcode(db::Connection& conn, Client& client, const QString& token,
+                                     const CallSwitches& sw, const Owner& owner, qint64 row) {
+  return Release(conn, client, token, sw, kRecordedCodes, {row, owner.userId});
+}
+
+ReactivationResult ReactivateSavedBarcode(db::Connection& conn, Client& client, const QString& token,
+                                          const CallSwitches& sw, std::optional<qint64> row) {
+  if (!row) {
+    ReactivationResult r;
+    r.refusal = kNoCodeToReactivate;
+    return r;
+  }
+  return Release(conn, client, token, sw, kSavedCodes, {*row});
 }
 
 const QStringList& RecordedBarcodeColumns() {

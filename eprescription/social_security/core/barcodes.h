@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "eprescription/social_security/core/work_lines.h"
@@ -39,14 +40,30 @@ std::vector<RecordedBarcode> RecordedBarcodes(db::Connection& conn, const Owner&
 int CountRecordedBarcodes(db::Connection& conn, const Owner& owner);
 
 struct ReactivationResult {
+  bool asked = false;  // the service was asked (its answer and status are filled)
   CallStatus status;
   QString answer;
   bool deleted = false;
+  // Said instead of the service's texts: the code's row was not there to release (nothing
+  // asked), or had already gone when the service had released it.
+  QString refusal;
 };
+inline const QString kCodeReactivated = QStringLiteral("بارکد با موفقيت فعال گرديد");
+inline const QString kNoCodeToReactivate = QStringLiteral("کدي در فهرست نيست که فعال شود.");
+inline const QString kCodeRowGone =
+    QStringLiteral("اين کد ديگر در فهرست نيست (در ايستگاه ديگري فعال يا حذف شده است)؛ چيزي به بيمه فرستاده نشد.");
+inline const QString kCodeRowGoneAfterRelease =
+    QStringLiteral("بيمه کد را آزاد کرد، ولي رديف آن پيش از اين در ايستگاه ديگري از فهرست حذف شده بود.");
 // Releases the owner's recorded code at the service (by its "s7") and, when the service
-// agrees, deletes the row.  A refusal deletes nothing.
+// agrees, deletes the row.  A refusal deletes nothing; a row that is not the owner's or is
+// gone sends nothing.
 ReactivationResult ReactivateBarcode(db::Connection& conn, Client& client, const QString& token,
                                      const CallSwitches& sw, const Owner& owner, qint64 row);
+// The same for a saved code of a registered prescription ("taminbarcodsave1", any
+// operator's: the saved list is the pharmacy's), chosen in the saved list by its key.
+// Without a chosen row nothing is sent.
+ReactivationResult ReactivateSavedBarcode(db::Connection& conn, Client& client, const QString& token,
+                                          const CallSwitches& sw, std::optional<qint64> row);
 // Deletes the owner's recorded code without telling the service (the dispenser agreed
 // that the insurer keeps holding it).
 void DeleteRecordedBarcode(db::Connection& conn, const Owner& owner, qint64 row);
