@@ -129,6 +129,9 @@ class TForm148 : public QWidget {
   // Test keys: each calls one operation and writes the answer into RE_Log.
   QPushButton *Btn_GetHeadPrescs, *Btn_GetDetailsOfPresc, *Button33, *Button34, *Btn_GetDrugList, *Button49,
       *Button18, *Button19;
+  // Removal of "E_RequestId", the patient of "Edit2" (its log also goes to the dispensing
+  // screen) and the referral of "E_HeadEprscId" back to the physician.
+  QPushButton *Btn_RemovePresc, *Button35, *Btn_PostReferedPresc;
 
   // Registration with the insurer.
   QLineEdit* Edit4;    // the patient's one-time code

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QPlainTextEdit>
 
+#include "common/core/money.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "db/dataset.h"
@@ -16,6 +17,11 @@
 namespace eprescription::social_security {
 
 using namespace parts;
+
+namespace {
+// What the developer key sends with a referral.
+const QString kReferralTestComment = QStringLiteral("test referral from the pharmacy's developer panel");
+}  // namespace
 
 void TForm148::buildDeveloperPanel() {
   Panel2 = Panel(this, "Panel2");
@@ -53,11 +59,18 @@ void TForm148::buildDeveloperPanel() {
   Button49 = Button(Panel2, "Button49", QStringLiteral("PostDrugOtp"));
   Button18 = Button(Panel2, "Button18", QStringLiteral("InquiryBarcode"));
   Button19 = Button(Panel2, "Button19", QStringLiteral("ReactivationBarcode"));
+  Btn_RemovePresc = Button(Panel2, "Btn_RemovePresc", QStringLiteral("RemovePresc"));
+  Button35 = Button(Panel2, "Button35", QStringLiteral("Btn_PatientInfo"));
+  Btn_PostReferedPresc = Button(Panel2, "Btn_PostReferedPresc", QStringLiteral("!!!!PostReferedPresc"));
   col = 0;
   for (QPushButton* b : {Btn_GetHeadPrescs, Btn_GetDetailsOfPresc, Button33, Button34, Btn_GetDrugList, Button49,
                          Button18, Button19})
     g->addWidget(b, 1, col++);
-  g->addWidget(RE_Log, 0, 9, 2, 1);
+  // The third row: the registration's temporary code (columns 0 to 4, with its key in the
+  // second row's column 8) and these three keys.
+  col = 5;
+  for (QPushButton* b : {Btn_RemovePresc, Button35, Btn_PostReferedPresc}) g->addWidget(b, 2, col++);
+  g->addWidget(RE_Log, 0, 9, 3, 1);
   g->setColumnStretch(9, 1);
 
   const QString& token = ProgramToken().token();
@@ -87,9 +100,11 @@ void TForm148::buildDeveloperPanel() {
     const CallStatus s = client_->GetDrugList(token, switches(), out);
     log(LogDrugList(out), s);
   });
+  // The mobile number goes in Latin digits, as the one-time code key sends it.
   connect(Button49, &QPushButton::clicked, this, [this, &token] {
     QString answer;
-    const CallStatus s = client_->PostDrugOtp(E_PatientMobile->text(), E_HeadId->text(), token, switches(), answer);
+    const CallStatus s =
+        client_->PostDrugOtp(common::LatinDigits(E_PatientMobile->text()), E_HeadId->text(), token, switches(), answer);
     log({answer}, s);
   });
   // The two pack-code keys send the fields as they stand (no extraction) and touch no row.
@@ -107,6 +122,30 @@ void TForm148::buildDeveloperPanel() {
   connect(Button19, &QPushButton::clicked, this, [this, &token] {
     QString answer;
     const CallStatus s = client_->ReactivationBarcode(E_PrescriptionId->text(), token, switches(), answer);
+    log({answer}, s);
+    if (!s.ok()) refusal(s);
+  });
+
+  // Removal and referral are asked with the fields as they stand; no saved row changes.
+  connect(Btn_RemovePresc, &QPushButton::clicked, this, [this, &token] {
+    QString answer;
+    const CallStatus s = client_->RemovePresc(E_RequestId->text(), token, switches(), answer);
+    log({answer}, s);
+  });
+  connect(Button35, &QPushButton::clicked, this, [this, &token] {
+    TPatientInfoOut out;
+    const CallStatus s = client_->PatientInfo(Edit2->text(), token, switches(), out);
+    log(LogPatientInfo(out, s), s);
+    // The dispensing screen shows the same text in its message field, nothing else.
+    if (onEligibility) {
+      dispensing::EligibilityAnswer a;
+      a.text = RE_Log->toPlainText();
+      onEligibility(a);
+    }
+  });
+  connect(Btn_PostReferedPresc, &QPushButton::clicked, this, [this, &token] {
+    QString answer;
+    const CallStatus s = client_->PostReferedPresc(E_HeadEprscId->text(), kReferralTestComment, token, switches(), answer);
     log({answer}, s);
     if (!s.ok()) refusal(s);
   });

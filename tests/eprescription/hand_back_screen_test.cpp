@@ -217,6 +217,21 @@ TEST_P(HandBackScreens, EscInTheSerialNumberChecksEligibilityAndARefusalKeepsThe
   EXPECT_TRUE(form->Panel74->isVisible());
 }
 
+TEST_P(HandBackScreens, TheDeveloperPatientKeyShowsItsLogOnTheDispensingScreenAndTakesNothingOver) {
+  form->Edit9->setText(QStringLiteral("نرگس"));
+  const QString birthDate = form->MaskEdit10->text();
+  screen->Edit2->setText(ss::DemoPatients()[1].nationalCode);
+  screen->Button35->click();
+  settle();
+  EXPECT_TRUE(answerMessages().isEmpty());
+  EXPECT_TRUE(screen->RE_Log->toPlainText().contains("firstName:" + ss::DemoPatients()[1].firstName));
+  EXPECT_EQ(form->RichEdit1->toPlainText(), screen->RE_Log->toPlainText());
+  EXPECT_EQ(form->Edit9->text(), QStringLiteral("نرگس"));
+  EXPECT_EQ(form->MaskEdit10->text(), birthDate);
+  EXPECT_FALSE(form->Panel74->isVisible());
+  EXPECT_FALSE(screen->Panel10->isVisible());
+}
+
 TEST_P(HandBackScreens, RemovalAsksFirst) {
   fetchFirstPatient();
   screen->Edit4->setText("1234");

@@ -575,6 +575,70 @@ TEST_P(SocialSecurityRegistrationScreen, ASavedCodeIsReleasedFromTheSavedList) {
   EXPECT_EQ(form->RE_Log->toPlainText(), "");
 }
 
+TEST_P(SocialSecurityRegistrationScreen, DeveloperKeysRemoveAskThePatientAndReferWithTheirFields) {
+  fetched();
+  otp();
+  key(Qt::Key_F1);
+  ASSERT_EQ(saved(), 1);
+  form->Button38->click();
+  QStringList handedOn;
+  form->onEligibility = [&](const dispensing::EligibilityAnswer& a) {
+    handedOn << a.text;
+    EXPECT_FALSE(a.driven);
+    EXPECT_FALSE(a.names);
+    EXPECT_FALSE(a.birthDate);
+  };
+
+  // Removal: the request id on the screen; the saved copy stays.
+  form->Btn_RemovePresc->click();
+  EXPECT_EQ(form->RE_Log->toPlainText(), QStringLiteral("نسخه حذف شد\nStatus:1\nWarning:\nError:"));
+  EXPECT_EQ(saved(), 1);
+  form->Btn_RemovePresc->click();  // gone at the service: its answer, in the log only
+  EXPECT_TRUE(form->RE_Log->toPlainText().endsWith(QStringLiteral("Error:نسخه اي با اين شماره ثبت نشده است.")));
+  EXPECT_EQ(shownMessage(), nullptr);
+
+  // The patient of the national code field, logged and handed on.
+  const ss::DemoPatient& p = ss::DemoPatients()[0];
+  form->Button35->click();
+  EXPECT_EQ(form->RE_Log->toPlainText().split('\n'),
+            (QStringList{QStringLiteral("statusDesc:داراي استحقاق درمان"), "firstName:" + p.firstName,
+                         "lastName:" + p.lastName, "birthDate:13600101", "trackingCode:" + p.trackingCode,
+                         "hasHealthDeserve:true", "Status:1", "Warning:", "Error:"}));
+  EXPECT_EQ(handedOn, QStringList{form->RE_Log->toPlainText()});
+  form->Edit2->setText("1111111111");
+  form->Button35->click();
+  EXPECT_EQ(form->RE_Log->toPlainText().split('\n'),
+            (QStringList{"Status:0", "Warning:", QStringLiteral("Error:بيمه شده اي با اين کد ملي يافت نشد.")}));
+  EXPECT_EQ(handedOn.last(), form->RE_Log->toPlainText());
+
+  // Referral: the head id with the test comment; a refusal shows its texts.
+  form->E_HeadEprscId->setText("SIM-1001");
+  form->Btn_PostReferedPresc->click();
+  EXPECT_EQ(sim.lastReferralHead, "SIM-1001");
+  EXPECT_FALSE(sim.lastReferralComment.isEmpty());
+  EXPECT_EQ(form->RE_Log->toPlainText(), QStringLiteral("ارجاع ثبت شد\nStatus:1\nWarning:\nError:"));
+  EXPECT_EQ(shownMessage(), nullptr);
+  sim.refuseNext(ss::Operation::kRefer, QStringLiteral("ارجاع مجاز نيست"), QStringLiteral("w"));
+  form->Btn_PostReferedPresc->click();
+  ASSERT_NE(shownMessage(), nullptr);
+  EXPECT_EQ(shownMessage()->Label1->text(), QStringLiteral("ارور: ارجاع مجاز نيست\n\nهشدار: w"));
+  answer(true);
+  EXPECT_EQ(saved(), 1);
+  EXPECT_FALSE(form->Panel10->isVisible());
+}
+
+TEST_P(SocialSecurityRegistrationScreen, TheDeveloperOneTimeCodeKeySendsTheMobileInLatinDigits) {
+  fetched();
+  form->E_HeadId->setText("SIM-1001");
+  for (const QString& typed : {QStringLiteral("۰۹۱۲۳۴۵۶۷۸۹"), QStringLiteral("٠٩١٢٣٤٥٦٧٨٩"), QStringLiteral("09123456789")}) {
+    SCOPED_TRACE(typed.toStdString());
+    form->E_PatientMobile->setText(typed);
+    form->Button49->click();
+    EXPECT_EQ(sim.lastOtpMobile, "09123456789");
+    EXPECT_TRUE(form->RE_Log->toPlainText().endsWith("Status:1\nWarning:\nError:"));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SocialSecurityRegistrationScreen, testsupport::AllBackends(),
                          testsupport::BackendName);
 

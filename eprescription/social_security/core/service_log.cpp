@@ -103,6 +103,30 @@ QStringList LogPostItem(const TPostPrescItem& item, int n) {
   return lines;
 }
 
+QStringList LogPatientInfo(const TPatientInfoOut& out, const CallStatus& s) {
+  QStringList lines;
+  if (s.ok()) {
+    const TPatientIdentity& p = out.Patient;
+    const std::pair<const char*, const QString*> fields[] = {
+        {"statusDesc:", &out.statusDesc}, {"firstName:", &p.firstName},       {"lastName:", &p.lastName},
+        {"birthDate:", &p.birthDate},     {"trackingCode:", &p.trackingCode}, {"hasHealthDeserve:", &p.hasHealthDeserve}};
+    for (const auto& [label, value] : fields) lines << QLatin1String(label) + *value;
+    return lines;
+  }
+  for (int i = 0; i < out.Problems.readable(); ++i) {
+    const TPatientProblem& pr = out.Problems[i];
+    Entry e{lines, i};
+    const std::pair<const char*, const QString*> fields[] = {{"Code:", &pr.Code},
+                                                             {"problemType:", &pr.problemType},
+                                                             {"section:", &pr.section},
+                                                             {"description:", &pr.description},
+                                                             {"technicalInfo:", &pr.technicalInfo}};
+    for (const auto& [label, value] : fields) e.add(QLatin1String(label), *value);
+    lines << kRule;
+  }
+  return lines;
+}
+
 QStringList LogStatus(const CallStatus& s) {
   return {QStringLiteral("Status:%1").arg(s.status), QStringLiteral("Warning:") + s.warning,
           QStringLiteral("Error:") + s.error};

@@ -16,6 +16,9 @@ QStringList LogCodes(const CodeList& out);
 QStringList LogDrugList(const TGetDrugListOut& out);
 // One answer line of a registration: nine lines and the rule.
 QStringList LogPostItem(const TPostPrescItem& item, int n);
+// A patient inquiry's answer: the patient's fields when it was accepted, else each problem
+// as an entry.
+QStringList LogPatientInfo(const TPatientInfoOut& out, const CallStatus& s);
 // The three closing lines.
 QStringList LogStatus(const CallStatus& s);
 

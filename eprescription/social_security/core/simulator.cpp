@@ -236,10 +236,12 @@ CallStatus Simulator::PostPrescWithWarnings(const QString& temporaryCode, const 
   return register_(waiting_.take(temporaryCode), out);
 }
 
-CallStatus Simulator::PostReferedPresc(const QString& headId, const QString&, const QString& token,
+CallStatus Simulator::PostReferedPresc(const QString& headId, const QString& comment, const QString& token,
                                        const CallSwitches& sw, QString& answer) {
   CallStatus st;
   if (sw.showInput) qCInfo(lcSocialSecuritySimulator) << "PostReferedPresc input:" << headId;
+  lastReferralHead = headId;
+  lastReferralComment = comment;
   if (refused(Operation::kRefer, token, st)) return st;
   answer = QStringLiteral("ارجاع ثبت شد");
   return st;

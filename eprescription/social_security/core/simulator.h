@@ -48,6 +48,7 @@ class Simulator : public Client {
   TInquiryBarcodeIN lastInquiry;
   TPostPrescIN lastPost;
   QString lastOtpMobile;
+  QString lastReferralHead, lastReferralComment;
 
   QString TokenFetch(const TTokenIN& in, const CallSwitches& sw, TTokenOut& out) override;
   CallStatus GetHeadPrescs(const QString& nationalCode, const QString& token, const CallSwitches& sw,
