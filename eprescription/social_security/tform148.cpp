@@ -46,11 +46,13 @@ QVector<common::GridColumn> LineColumns() {
   return out;
 }
 
-QString LinesSql() {
+// The owner bound to ":owner"; without the visit line, its code bound to ":visit".
+QString LinesSql(bool withoutVisitLine) {
   QStringList cols;
   for (const common::GridColumn& c : LineColumns()) cols << QStringLiteral("\"%1\"").arg(c.field);
-  return QStringLiteral("SELECT \"PRIMAR\", %1 FROM \"taminc2\" WHERE \"OPRUID\" = :owner ORDER BY \"PRIMAR\"")
-      .arg(cols.join(QStringLiteral(", ")));
+  return QStringLiteral("SELECT \"PRIMAR\", %1 FROM \"taminc2\" WHERE \"OPRUID\" = :owner%2 ORDER BY \"PRIMAR\"")
+      .arg(cols.join(QStringLiteral(", ")),
+           withoutVisitLine ? QStringLiteral(" AND COALESCE(\"COD5\", '') <> :visit") : QString());
 }
 
 QLabel* Caption(QWidget* parent, const QString& text) { return new QLabel(text, parent); }
@@ -421,10 +423,12 @@ void TForm148::Timer2Timer() {
   if (!ProgramToken().fresh()) Form147->start();
 }
 
-void TForm148::reopenLines() {
-  common::Guarded(this, [this] {
-    lines_->setSql(LinesSql());
+void TForm148::reopenLines(LinesShown shown) {
+  common::Guarded(this, [&] {
+    const bool withoutVisitLine = shown == LinesShown::kWithoutVisitLine;
+    lines_->setSql(LinesSql(withoutVisitLine));
     lines_->bind(QStringLiteral(":owner"), context_.owner.userId);
+    if (withoutVisitLine) lines_->bind(QStringLiteral(":visit"), kVisitLineCode);
     lines_->open();
     lines_->first();
   });

@@ -203,7 +203,10 @@ class TForm148 : public QWidget {
   void wireKeys();
   void prepare();  // Timer1
   void Timer2Timer();
-  void reopenLines();
+  // Which of the operator's lines the grid shows: all of them, or (after the text summary,
+  // until the lines are selected again) all but the visit line.
+  enum class LinesShown { kAll, kWithoutVisitLine };
+  void reopenLines(LinesShown shown = LinesShown::kAll);
   void showCurrentLine();
   void clearHeader();
   void showHead(const TPrescHead& h);

@@ -180,7 +180,10 @@ void TForm148::printPrescription(const QString& layoutId) {
   if (ran && !error.isEmpty()) common::ShowMessage(this, error);
 }
 
+// The grid shows the lines the summary lists (all but the visit line), from the first, and
+// keeps showing them so until the lines are selected again.
 void TForm148::Button48Click() {
+  reopenLines(LinesShown::kWithoutVisitLine);
   SummaryHead h{EpatientFirstName->text(), EpatientLastName->text(), Edit2->text(), EprescDate->text(),
                 EHeadEprscId->text(), EdoctorFullName->text(), dEocId->text(), EdocSpec->text(), EcustName->text(),
                 mcomments->toPlainText()};

@@ -271,6 +271,46 @@ TEST_P(SocialSecurityScreen, GoodsPanelRefusesABadCountWithAMessage) {
   EXPECT_FALSE(form->Panel16->isVisible());
 }
 
+TEST_P(SocialSecurityScreen, TheTextSummaryHidesTheVisitLineUntilTheLinesAreSelectedAgain) {
+  const qint64 visit = goods("Visit", ss::kVisitLineCode, 120000);
+  const qint64 a = goods("Acetaminophen", "10001", 130000);
+  const qint64 b = goods("Amoxicillin", "10038", 99000);
+  goods("Water for injection", "01311", 15000);
+  saleLine(a, "Acetaminophen", "2", "130000", "-", alice);
+  saleLine(visit, "Visit", "1", "120000", "-", alice);
+  saleLine(b, "Amoxicillin", "1", "99000", "-", alice);
+  open();
+  auto codes = [&] {
+    QStringList out;
+    for (int r = 0; r < gridRows(); ++r) out << form->DBGrid1->model()->index(r, 0).data().toString();
+    return out;
+  };
+  ASSERT_EQ(codes(), (QStringList{"10001", ss::kVisitLineCode, "10038"}));
+  form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(2, 0));
+  QApplication::processEvents();
+  form->Button48->click();
+  EXPECT_EQ(shownMessage(), nullptr);
+  EXPECT_EQ(codes(), (QStringList{"10001", "10038"}));
+  EXPECT_EQ(form->DBGrid1->currentIndex().row(), 0);
+  EXPECT_EQ(form->DBEdit4->text(), "Acetaminophen");  // the fields under the grid follow it
+  const QString summary = field("SELECT \"SUMMARY\" FROM \"eprescription_summary\" WHERE \"OPRUID\" = ?",
+                                {alice.userId})
+                              .toString();
+  EXPECT_TRUE(summary.contains(QStringLiteral("تعداد اقلام در نسخه: 2 "))) << summary.toStdString();
+  EXPECT_FALSE(summary.contains("Visit"));
+  // Read again in place (the totals, a line deleted) the grid keeps the selection.
+  form->Button15->click();
+  form->DBNavigator1->click();
+  answer(true);
+  EXPECT_EQ(codes(), (QStringList{"10038"}));
+  // Selected again (a supplementary good added): the visit line is back.
+  key(Qt::Key_F7);
+  form->Button63->click();
+  form->Edit55->setText("1");
+  key(Qt::Key_Return, form->Edit55);
+  EXPECT_EQ(codes(), (QStringList{ss::kVisitLineCode, "10038", "01311"}));
+}
+
 TEST_P(SocialSecurityScreen, DeveloperKeysWriteTheAnswerIntoTheLogOnly) {
   open();
   form->Edit2->setText(ss::DemoPatients()[1].nationalCode);
