@@ -145,7 +145,8 @@ void TForm148::buildDeveloperPanel() {
   });
   connect(Btn_PostReferedPresc, &QPushButton::clicked, this, [this, &token] {
     QString answer;
-    const CallStatus s = client_->PostReferedPresc(E_HeadEprscId->text(), kReferralTestComment, token, switches(), answer);
+    const CallStatus s =
+        client_->PostReferedPresc(E_HeadEprscId->text(), kReferralTestComment, token, switches(), answer);
     log({answer}, s);
     if (!s.ok()) refusal(s);
   });

@@ -108,8 +108,9 @@ QStringList LogPatientInfo(const TPatientInfoOut& out, const CallStatus& s) {
   if (s.ok()) {
     const TPatientIdentity& p = out.Patient;
     const std::pair<const char*, const QString*> fields[] = {
-        {"statusDesc:", &out.statusDesc}, {"firstName:", &p.firstName},       {"lastName:", &p.lastName},
-        {"birthDate:", &p.birthDate},     {"trackingCode:", &p.trackingCode}, {"hasHealthDeserve:", &p.hasHealthDeserve}};
+        {"statusDesc:", &out.statusDesc},     {"firstName:", &p.firstName},
+        {"lastName:", &p.lastName},           {"birthDate:", &p.birthDate},
+        {"trackingCode:", &p.trackingCode},   {"hasHealthDeserve:", &p.hasHealthDeserve}};
     for (const auto& [label, value] : fields) lines << QLatin1String(label) + *value;
     return lines;
   }
