@@ -1,6 +1,7 @@
 // Withdrawing a registration with its saved copy, and the patient's eligibility.
 #include "eprescription/social_security/core/registration.h"
 #include "eprescription/social_security/core/removal_eligibility.h"
+#include "eprescription/social_security/core/service_log.h"
 #include "tests/eprescription/social_security_fixture.h"
 
 namespace sstest {
@@ -52,6 +53,23 @@ TEST(SocialSecurityEligibility, EntitledNotEntitledAndRefused) {
                                  QStringLiteral("Error:بيمه شده يافت نشد")}));
   EXPECT_FALSE(r.birthDate);
   EXPECT_TRUE(r.firstName.isEmpty());
+}
+
+// The developer panel's log of the same inquiry: every line a label and its value.
+TEST(SocialSecurityEligibility, TheDeveloperLogListsThePatientOrTheProblems) {
+  Answering sim;
+  ss::TPatientInfoOut out;
+  ss::CallStatus s = sim.PatientInfo("0012345679", {}, {}, out);
+  EXPECT_EQ(ss::LogPatientInfo(out, s),
+            (QStringList{"statusDesc:", QStringLiteral("firstName:مريم"), QStringLiteral("lastName:احمدي"),
+                         "birthDate:13600101", "trackingCode:TR1001", "hasHealthDeserve:false"}));
+  sim.refuse = true;
+  out = {};
+  s = sim.PatientInfo("0012345679", {}, {}, out);
+  EXPECT_EQ(ss::LogPatientInfo(out, s),
+            (QStringList{"0 : Code:E12", "0 : problemType:validation", "0 : section:patient",
+                         QStringLiteral("0 : description:کد ملي نامعتبر"), "0 : technicalInfo:trace-1",
+                         "---------------------------------"}));
 }
 
 class SocialSecurityRemoval : public SocialSecurityDb {
