@@ -64,7 +64,7 @@ class SocialSecurityRemoval : public SocialSecurityDb {
     ss::SavedRegistration s;
     s.requestId = out.RequestId;
     s.headId = in.HeadEprscId;
-    EXPECT_TRUE(ss::SaveRegistration(conn(), alice, s, {}));
+    EXPECT_TRUE(ss::SaveRegistration(conn(), alice, {}, s, {}));
     return out.RequestId;
   }
   int saved() { return field("SELECT COUNT(*) FROM \"taminc2save\"").toInt(); }
