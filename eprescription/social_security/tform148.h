@@ -1,4 +1,5 @@
 #pragma once
+#include <QSet>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -240,6 +241,9 @@ class TForm148 : public QWidget {
     std::vector<qint64> barcodeRows;
   };
   std::optional<PendingRegistration> pending_;
+  // Request ids the insurer removed whose saved copy the database refused to delete: the
+  // next removal of one deletes only its saved copy.
+  QSet<QString> removedAtInsurer_;
   QFrame* registrationStrip_ = nullptr;  // registration, eligibility and hand-back keys
   QFrame* savedStrip_ = nullptr;         // the saved list, the prints and the removal
   db::Dataset* saved_ = nullptr;       // the saved list

@@ -8,6 +8,7 @@
 #include "common/db_controls.h"
 #include "common/message_window.h"
 #include "eprescription/social_security/core/registration.h"
+#include "eprescription/social_security/core/removal_eligibility.h"
 #include "eprescription/social_security/tform148.h"
 #include "tests/eprescription/social_security_fixture.h"
 
@@ -382,6 +383,7 @@ class SocialSecurityRegistrationScreen : public SocialSecurityScreen {
  protected:
   void TearDown() override {
     ss::SetAfterRegistrationSavedHookForTesting({});
+    ss::SetBeforeSavedCopyDeletedHookForTesting({});
     SocialSecurityScreen::TearDown();
   }
   void fetched() {
@@ -539,6 +541,57 @@ TEST_P(SocialSecurityRegistrationScreen, TheSavedListFindsTheRegistrationByNatio
   EXPECT_EQ(form->Edit19->text(), "0");
   form->Button40->click();
   EXPECT_FALSE(form->Panel11->isVisible());
+}
+
+TEST_P(SocialSecurityRegistrationScreen, ARemovalWhoseSavedCopyTheDatabaseKeptDeletesItOnTheNextPressOnly) {
+  fetched();
+  const auto savedOf = [&](const QString& id) {
+    return field("SELECT COUNT(*) FROM \"taminc2save\" WHERE \"E_RequestId\" = ?", {id}).toInt();
+  };
+  // The next press from the top strip, and from the saved list.
+  for (QPushButton* again : {form->Button36, form->Button41}) {
+    SCOPED_TRACE(again->objectName().toStdString());
+    otp();
+    key(Qt::Key_F1);
+    const QString id = form->E_RequestId->text();
+    ASSERT_EQ(savedOf(id), 1);
+    form->Button38->click();
+    const int removals = sim.calls(ss::Operation::kRemove);
+    ss::SetBeforeSavedCopyDeletedHookForTesting([](db::Connection&) { throw db::DbError("disk full"); });
+    form->Button36->click();
+    ASSERT_NE(shownMessage(), nullptr);
+    EXPECT_EQ(shownMessage()->Label1->text(), ss::kRemovalQuestion);
+    answer(true);
+    EXPECT_EQ(sim.calls(ss::Operation::kRemove), removals + 1);
+    ASSERT_NE(shownMessage(), nullptr);
+    EXPECT_EQ(shownMessage()->Label1->text(), ss::kSavedCopyNotDeleted.arg(id, QStringLiteral("disk full")));
+    answer(true);
+    EXPECT_EQ(savedOf(id), 1);
+    ss::SetBeforeSavedCopyDeletedHookForTesting({});
+
+    if (again == form->Button41) {
+      form->Button38->click();
+      form->Button37->click();
+      type(ss::DemoPatients()[0].nationalCode, form->Edit11);
+      key(Qt::Key_Return, form->Edit11);
+      ASSERT_EQ(form->Edit19->text(), "1");
+    }
+    again->click();
+    ASSERT_NE(shownMessage(), nullptr);
+    EXPECT_EQ(shownMessage()->Label1->text(), ss::kRemovalQuestion);
+    answer(true);
+    EXPECT_EQ(sim.calls(ss::Operation::kRemove), removals + 1);  // the insurer is not asked again
+    EXPECT_EQ(savedOf(id), 0);
+    EXPECT_EQ(form->RichEdit1->toPlainText(), ss::kSavedCopyDeleted.arg(id));
+    if (again == form->Button41) {
+      ASSERT_NE(shownMessage(), nullptr);
+      EXPECT_EQ(shownMessage()->Label1->text(), ss::kRemoved);
+      answer(true);
+      EXPECT_EQ(form->DBGrid8->model()->rowCount(), 0);
+    }
+    EXPECT_EQ(shownMessage(), nullptr);
+    form->Button38->click();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SocialSecurityRegistrationScreen, testsupport::AllBackends(),
