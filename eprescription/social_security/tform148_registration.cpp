@@ -223,13 +223,14 @@ void TForm148::registered(const TPostPrescOut& out, const QString& trackingCode)
 
 // The answer's shares on the lines, the saved copy, the codes sent and the removal of the
 // operator's codes go together; a refusal writes none of them, keeps the request id on
-// the screen and in the message, and F1 writes them all again without sending anything.
+// the screen and in the message, and F1 (or F4) writes them all again without sending
+// anything.
 void TForm148::saveRegistration() {
   const PendingRegistration p = *pending_;
   try {
     SaveRegistration(*conn_, context_.owner, p.answer, p.saved, p.barcodeRows);
   } catch (const db::DbError& e) {
-    common::ShowMessage(this, QStringLiteral("نسخه نزد بيمه با شماره %1 ثبت شد ولي نسخه ذخيره نشد: %2\n"
+    common::ShowMessage(this, QStringLiteral("نسخه نزد بيمه با شماره %1 ثبت شد ولي سهم ها روي رديف ها نوشته نشد و نسخه ذخيره نشد: %2\n"
                                              "براي ذخيره دوباره F1 را بزنيد؛ نسخه دوباره به بيمه فرستاده نمي شود.")
                                   .arg(p.saved.requestId, e.message()));
     return;
