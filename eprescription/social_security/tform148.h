@@ -1,4 +1,5 @@
 #pragma once
+#include <QSet>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -219,8 +220,10 @@ class TForm148 : public QWidget {
   void refusal(const CallStatus& s);
   void placeOverlays();
   void buildRegistration();
+  WriteBack answerOntoLines(const TPostPrescOut& out, bool accepted);
   void registered(const TPostPrescOut& out, const QString& trackingCode);
   void saveRegistration();
+  bool repeatPendingSave();  // F1, F4: true when a registration waited for its lines and saved copy
   void showResultWindow();
   void handBack(HandBackFrom from);
   void wayBack(dispensing::HandedBackPrescription h);
@@ -238,9 +241,17 @@ class TForm148 : public QWidget {
   bool loadingLine_ = false;
   qint64 shownLine_ = -1;  // the line the fields under the grid show
   std::vector<qint64> sentBarcodes_;  // the pack-code rows sent with the last registration
-  // A registration the insurer accepted whose saved copy the database refused: F1 saves
-  // it again without sending anything.
-  std::optional<SavedRegistration> pendingSave_;
+  // A registration the insurer accepted whose shares and saved copy the database refused:
+  // F1 (or F4) writes them again without sending anything.
+  struct PendingRegistration {
+    TPostPrescOut answer;
+    SavedRegistration saved;
+    std::vector<qint64> barcodeRows;
+  };
+  std::optional<PendingRegistration> pending_;
+  // Request ids the insurer removed whose saved copy the database refused to delete: the
+  // next removal of one deletes only its saved copy.
+  QSet<QString> removedAtInsurer_;
   QFrame* registrationStrip_ = nullptr;  // registration, eligibility and hand-back keys
   QFrame* savedStrip_ = nullptr;         // the saved list, the prints and the removal
   db::Dataset* saved_ = nullptr;       // the saved list

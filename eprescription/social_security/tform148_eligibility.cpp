@@ -62,18 +62,34 @@ void TForm148::Button41Click() {
 void TForm148::removeRegistration(const QString& requestId, std::optional<qint64> savedRow) {
   showResultWindow();
   RichEdit1->clear();
+  // The insurer has removed this one already: only its saved copy is left to delete.
+  const QString key = requestId.trimmed();
+  const bool savedCopyOnly = removedAtInsurer_.contains(key);
   RemovalResult r;
   if (!common::Guarded(this, [&] {
-        r = RemoveRegistration(*conn_, *client_, ProgramToken().token(), switches(), requestId, savedRow);
+        r = savedCopyOnly
+                ? DeleteSavedCopy(*conn_, requestId, savedRow)
+                : RemoveRegistration(*conn_, *client_, ProgramToken().token(), switches(), requestId, savedRow);
       }))
     return;
   if (!r.refusal.isEmpty()) {
     common::ShowMessage(this, r.refusal);
     return;
   }
-  RichEdit1->setPlainText(r.log.join(QLatin1Char('\n')));
+  if (savedCopyOnly) {
+    if (r.deleted) RichEdit1->setPlainText(kSavedCopyDeleted.arg(key));
+  } else {
+    RichEdit1->setPlainText(r.log.join(QLatin1Char('\n')));
+  }
+  const bool removedAtInsurer = savedCopyOnly || r.status.ok();
+  if (!r.savedCopyError.isEmpty()) {
+    removedAtInsurer_.insert(key);
+    common::ShowMessage(this, kSavedCopyNotDeleted.arg(key, r.savedCopyError));
+  } else {
+    removedAtInsurer_.remove(key);
+    if (savedRow && removedAtInsurer) common::ShowMessage(this, kRemoved);
+  }
   if (savedRow) {
-    if (r.status.ok()) common::ShowMessage(this, kRemoved);
     common::Guarded(this, [this] {
       if (saved_->isOpen()) saved_->refresh();
     });

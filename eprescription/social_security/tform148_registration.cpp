@@ -125,12 +125,23 @@ void TForm148::Button38Click() {
   Panel10->hide();
 }
 
+bool TForm148::repeatPendingSave() {
+  if (!pending_ || pending_->saved.requestId != E_RequestId->text()) return false;
+  saveRegistration();
+  return true;
+}
+
+WriteBack TForm148::answerOntoLines(const TPostPrescOut& out, bool accepted) {
+  WriteBack wb;
+  common::Guarded(this, [&] {
+    wb = accepted ? PlanWriteBack(*conn_, context_.owner, out) : WriteBackAnswer(*conn_, context_.owner, out);
+  });
+  return wb;
+}
+
 void TForm148::Button9Click() {
-  // The insurer has this registration already; only its saved copy is missing.
-  if (pendingSave_ && pendingSave_->requestId == E_RequestId->text()) {
-    saveRegistration();
-    return;
-  }
+  // The insurer has this registration already; only its lines and saved copy are missing.
+  if (repeatPendingSave()) return;
   E_TemporarySubmittingCode->clear();
   PostRequest request;
   if (!common::Guarded(this, [&] {
@@ -147,8 +158,7 @@ void TForm148::Button9Click() {
   TPostPrescOut out;
   const CallStatus s = client_->PostPresc(request.in, ProgramToken().token(), switches(), out);
   E_RequestId->setText(out.RequestId);
-  WriteBack wb;
-  common::Guarded(this, [&] { wb = WriteBackAnswer(*conn_, context_.owner, out); });
+  const WriteBack wb = answerOntoLines(out, s.ok());
   QStringList log = AnswerHeadLog(out);
   for (int i = 0; i < out.Items.readable(); ++i) {
     log << LogPostItem(out.Items[i], i);
@@ -168,11 +178,12 @@ void TForm148::Button9Click() {
 }
 
 void TForm148::Button23Click() {
+  // As F1: a registration the insurer accepted is not sent again.
+  if (repeatPendingSave()) return;
   TPostPrescOut out;
   const CallStatus s =
       client_->PostPrescWithWarnings(E_TemporarySubmittingCode->text(), ProgramToken().token(), switches(), out);
-  WriteBack wb;
-  common::Guarded(this, [&] { wb = WriteBackAnswer(*conn_, context_.owner, out); });
+  const WriteBack wb = answerOntoLines(out, s.ok());
   QStringList devLog;
   for (int i = 0; i < out.Items.readable(); ++i) {
     devLog << LogPostItem(out.Items[i], i);
@@ -195,7 +206,6 @@ void TForm148::Button23Click() {
 }
 
 void TForm148::registered(const TPostPrescOut& out, const QString& trackingCode) {
-  Button15Click();
   SavedRegistration saved;
   saved.headId = EHeadEprscId->text();
   saved.councilNumber = dEocId->text();
@@ -207,26 +217,29 @@ void TForm148::registered(const TPostPrescOut& out, const QString& trackingCode)
   saved.patientAmount = out.IsNotePatient;
   saved.temporaryCode = out.TemporarySubmittingCode;
   saved.log = RichEdit1->toPlainText();
-  Edit18->setText(out.Regdate);
-  DBEdit2->setText(out.PhaRequestPrice);
-  pendingSave_ = saved;
+  pending_ = PendingRegistration{out, saved, sentBarcodes_};
   saveRegistration();
 }
 
-// The saved copy, the codes sent and the removal of the operator's codes go together; a
-// refusal keeps the request id on the screen and in the message, and F1 tries again.
+// The answer's shares on the lines, the saved copy, the codes sent and the removal of the
+// operator's codes go together; a refusal writes none of them, keeps the request id on
+// the screen and in the message, and F1 (or F4) writes them all again without sending
+// anything.
 void TForm148::saveRegistration() {
-  const SavedRegistration saved = *pendingSave_;
+  const PendingRegistration p = *pending_;
   try {
-    SaveRegistration(*conn_, context_.owner, saved, sentBarcodes_);
+    SaveRegistration(*conn_, context_.owner, p.answer, p.saved, p.barcodeRows);
   } catch (const db::DbError& e) {
-    common::ShowMessage(this, QStringLiteral("نسخه نزد بيمه با شماره %1 ثبت شد ولي نسخه ذخيره نشد: %2\n"
+    common::ShowMessage(this, QStringLiteral("نسخه نزد بيمه با شماره %1 ثبت شد ولي سهم ها روي رديف ها نوشته نشد و نسخه ذخيره نشد: %2\n"
                                              "براي ذخيره دوباره F1 را بزنيد؛ نسخه دوباره به بيمه فرستاده نمي شود.")
-                                  .arg(saved.requestId, e.message()));
+                                  .arg(p.saved.requestId, e.message()));
     return;
   }
-  pendingSave_.reset();
-  RichEdit1->setPlainText(QStringLiteral("نسخه باموفقيت ثبت گرديد\nثبت:") + saved.requestId);
+  pending_.reset();
+  Button15Click();
+  Edit18->setText(p.saved.regDate);
+  DBEdit2->setText(p.saved.phaRequestPrice);
+  RichEdit1->setPlainText(QStringLiteral("نسخه باموفقيت ثبت گرديد\nثبت:") + p.saved.requestId);
   showResultWindow();
   reopenBarcodes();
   Button43->setFocus();

@@ -96,7 +96,7 @@ TEST_P(SocialSecurityBarcodes, ASavedCodeIsReleasedAndOnlyItsRowGoes) {
   ss::SavedRegistration saved;
   saved.requestId = "R-1";
   saved.headId = kHead;
-  ASSERT_TRUE(ss::SaveRegistration(conn(), alice, saved, {a.row, b.row}));
+  ASSERT_TRUE(ss::SaveRegistration(conn(), alice, {}, saved, {a.row, b.row}));
   auto savedRow = [&](const QString& s7) {
     return field("SELECT \"primar\" FROM \"taminbarcodsave1\" WHERE \"s7\" = ?", {s7}).toLongLong();
   };
@@ -155,7 +155,7 @@ TEST_P(SocialSecurityBarcodes, ASavedCodeGoneWhileTheServiceAnsweredIsNotReporte
   ss::SavedRegistration saved;
   saved.requestId = "R-1";
   saved.headId = kHead;
-  ASSERT_TRUE(ss::SaveRegistration(conn(), alice, saved, {a.row}));
+  ASSERT_TRUE(ss::SaveRegistration(conn(), alice, {}, saved, {a.row}));
   const qint64 row = field("SELECT \"primar\" FROM \"taminbarcodsave1\"").toLongLong();
   service.meanwhile = [&] { conn().exec("DELETE FROM \"taminbarcodsave1\" WHERE \"primar\" = ?", {row}); };
   const ss::ReactivationResult r = ss::ReactivateSavedBarcode(conn(), service, t.token(), {}, row);

@@ -60,6 +60,41 @@ TEST_P(SocialSecurityPaper, RoundTripWithVisitLineAndTwoLinesOfOneCode) {
   EXPECT_EQ(sim.lastPaperRequest.BookletSerial, QString(18, QLatin1Char('1')));
 }
 
+// The service as the simulator, but with a head id and drug forms longer than their columns.
+class LongTextService : public ss::Simulator {
+ public:
+  QString headId, form;
+  ss::CallStatus PostNonElectronicPresc(const ss::TPostNonElectronicPrescIN& in, const QString& token,
+                                        const ss::CallSwitches& sw, ss::TPostNonElectronicPrescOut& out) override {
+    const ss::CallStatus s = ss::Simulator::PostNonElectronicPresc(in, token, sw, out);
+    for (int i = 0; i < out.Items.readable(); ++i) {
+      out.Items.Items[i].HeadId = headId;
+      out.Items.Items[i].DrugInfo.DrugForm = form;
+    }
+    return s;
+  }
+};
+
+TEST_P(SocialSecurityPaper, AnAnswersTextsLongerThanTheirColumnsAreCutAndTheLinesCompleted) {
+  LongTextService service;
+  ss::AccessToken longToken;
+  ASSERT_TRUE(longToken.fetch(service, ss::ReadCredentials(conn()), {}).isEmpty());
+  const qint64 drug = line("10001", "2");
+  const qint64 visit = line("970095", "1", 120000);
+  for (const int extra : {0, 1, 300}) {
+    SCOPED_TRACE(extra);
+    service.headId = QStringLiteral("P-") + QString(ss::kLineCodeWidth - 2 + extra, QLatin1Char('7'));
+    service.form = QString(ss::kDrugTextWidth - 3 + extra, QChar(0x0642)) + QStringLiteral("'--");
+    const ss::PaperResult r = ss::SendPaperPrescription(conn(), service, longToken.token(), {}, alice,
+                                                        {"0012345679", "0000004567", "09120000000", {}, "14030510"});
+    ASSERT_TRUE(r.completed) << "on either database";
+    EXPECT_EQ(r.headId, service.headId);  // the screen shows it whole
+    for (const qint64 k : {drug, visit}) EXPECT_EQ(col("HeadId", k).toString(), service.headId.left(ss::kLineCodeWidth));
+    EXPECT_EQ(col("FORM", drug).toString(), service.form.left(ss::kDrugTextWidth));
+    EXPECT_EQ(col("TotalNumber", drug).toDouble(), 2);
+  }
+}
+
 TEST_P(SocialSecurityPaper, NothingToSendOrARefusalChangesNoLine) {
   const qint64 zero = line("10001", "0");
   EXPECT_TRUE(send().nothingToSend);

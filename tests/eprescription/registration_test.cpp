@@ -68,6 +68,19 @@ class SocialSecurityRegistration : public SocialSecurityDb {
     ASSERT_TRUE(ss::InquireBarcode(conn(), sim, token(), {}, o, {1, "10038"}, kHead, code, "1").status.ok());
   }
   int count(const QString& sql, const QVariantList& v = {}) { return field(sql, v).toInt(); }
+  // The owner's lines' columns written from an answer, one text per line in key order.
+  std::string shares(const ss::Owner& o) {
+    db::Query q(conn(), QStringLiteral("SELECT \"COD5\", \"ASD\", \"SAHMSA\", \"TTY\", \"ANTGAL\", \"DRTOTA\", "
+                                       "\"SAHMBE\", \"SALTOT\" FROM \"taminc2\" WHERE \"OPRUID\" = ? ORDER BY \"PRIMAR\""));
+    q.add(o.userId).exec();
+    QStringList out;
+    while (q.next()) {
+      QStringList l;
+      for (int i = 0; i < 8; ++i) l << (q.value(i).isNull() ? QStringLiteral("-") : q.value(i).toString());
+      out << l.join(QLatin1Char('|'));
+    }
+    return out.join(QLatin1Char('\n')).toStdString();
+  }
   ss::SavedRegistration saved(const QString& requestId) {
     ss::SavedRegistration s;
     s.headId = kHead;
@@ -138,7 +151,7 @@ TEST_P(SocialSecurityRegistration, TheSaveKeepsExactlyTheCodesSent) {
   const ss::PostRequest r = ss::BuildPostRequest(conn(), alice, kHead, "1234");
   ASSERT_EQ(r.in.Barcodes.Count, 1);
   EXPECT_EQ(r.in.Barcodes[0], "AAAAAAAAAA0000000001");
-  ASSERT_TRUE(ss::SaveRegistration(conn(), alice, saved("R-1"), r.barcodeRows));
+  ASSERT_TRUE(ss::SaveRegistration(conn(), alice, {}, saved("R-1"), r.barcodeRows));
   EXPECT_EQ(count("SELECT COUNT(*) FROM \"taminc2save\""), 1);
   EXPECT_EQ(field("SELECT \"SATOTM\" FROM \"taminc2save\"").toDouble(), 45.25);
   EXPECT_EQ(count("SELECT COUNT(*) FROM \"taminbarcodsave1\""), 1);
@@ -151,14 +164,26 @@ TEST_P(SocialSecurityRegistration, TheSaveKeepsExactlyTheCodesSent) {
 TEST_P(SocialSecurityRegistration, AFailedSaveChangesNothingAndMayBeRepeated) {
   barcode(alice, QStringLiteral("AAAAAAAAAA0000000001"));
   const ss::PostRequest r = ss::BuildPostRequest(conn(), alice, kHead, "1234");
+  ss::TPostPrescOut out;
+  ASSERT_TRUE(sim.PostPresc(r.in, token(), {}, out).ok());
+  const std::string before = shares(alice);
   ss::SetAfterRegistrationSavedHookForTesting([](db::Connection&) { throw db::DbError("injected"); });
-  EXPECT_THROW(ss::SaveRegistration(conn(), alice, saved("R-1"), r.barcodeRows), db::DbError);
+  EXPECT_THROW(ss::SaveRegistration(conn(), alice, out, saved(out.RequestId), r.barcodeRows), db::DbError);
+  EXPECT_EQ(shares(alice), before);
   EXPECT_EQ(count("SELECT COUNT(*) FROM \"taminc2save\""), 0);
   EXPECT_EQ(count("SELECT COUNT(*) FROM \"taminbarcodsave1\""), 0);
   EXPECT_EQ(rows("taminbarcod", alice), 1);
   ss::SetAfterRegistrationSavedHookForTesting({});
-  EXPECT_TRUE(ss::SaveRegistration(conn(), alice, saved("R-1"), r.barcodeRows));
-  EXPECT_FALSE(ss::SaveRegistration(conn(), alice, saved("R-1"), r.barcodeRows));
+  EXPECT_TRUE(ss::SaveRegistration(conn(), alice, out, saved(out.RequestId), r.barcodeRows));
+  const std::string after = shares(alice);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM \"taminc2\" WHERE \"OPRUID\" = ? AND \"DRTOTA\" IS NOT NULL", {alice.userId}),
+            r.in.Items.Count);
+  // The same shares as the answer written straight onto the same lines of another operator.
+  ss::WriteBackAnswer(conn(), bob, out);
+  EXPECT_EQ(shares(bob), after);
+  // Once saved, a repeat writes nothing.
+  EXPECT_FALSE(ss::SaveRegistration(conn(), alice, out, saved(out.RequestId), r.barcodeRows));
+  EXPECT_EQ(shares(alice), after);
   EXPECT_EQ(count("SELECT COUNT(*) FROM \"taminc2save\""), 1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM \"taminbarcodsave1\""), 1);
 }

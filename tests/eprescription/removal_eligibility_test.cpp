@@ -82,10 +82,14 @@ class SocialSecurityRemoval : public SocialSecurityDb {
     ss::SavedRegistration s;
     s.requestId = out.RequestId;
     s.headId = in.HeadEprscId;
-    EXPECT_TRUE(ss::SaveRegistration(conn(), alice, s, {}));
+    EXPECT_TRUE(ss::SaveRegistration(conn(), alice, {}, s, {}));
     return out.RequestId;
   }
   int saved() { return field("SELECT COUNT(*) FROM \"taminc2save\"").toInt(); }
+  void TearDown() override {
+    ss::SetBeforeSavedCopyDeletedHookForTesting({});
+    SocialSecurityDb::TearDown();
+  }
 };
 
 TEST_P(SocialSecurityRemoval, AnAcceptedRemovalTakesTheSavedCopyARefusedOneKeepsIt) {
@@ -129,6 +133,36 @@ TEST_P(SocialSecurityRemoval, AChosenRowOfAnotherRequestIdIsRefusedBeforeTheServ
   EXPECT_TRUE(r.refusal.isEmpty());
   EXPECT_TRUE(r.deleted);
   EXPECT_EQ(field("SELECT \"E_RequestId\" FROM \"taminc2save\"").toString(), first);
+}
+
+TEST_P(SocialSecurityRemoval, ASavedCopyTheDatabaseKeptAfterTheServiceRemovedItIsDeletedWithoutAskingAgain) {
+  // The removal of the registration just made, and of the saved list's row.
+  for (const bool chosen : {false, true}) {
+    SCOPED_TRACE(chosen ? "saved list" : "just made");
+    const QString id = registerOne();
+    const std::optional<qint64> row =
+        chosen ? std::optional<qint64>(
+                     field("SELECT \"PRIMAR\" FROM \"taminc2save\" WHERE \"E_RequestId\" = ?", {id}).toLongLong())
+               : std::nullopt;
+    const int removals = sim.calls(ss::Operation::kRemove);
+    ss::SetBeforeSavedCopyDeletedHookForTesting([](db::Connection&) { throw db::DbError("disk full"); });
+    ss::RemovalResult r = ss::RemoveRegistration(conn(), sim, token(), {}, id, row);
+    EXPECT_TRUE(r.status.ok());
+    EXPECT_EQ(r.savedCopyError, "disk full");
+    EXPECT_FALSE(r.deleted);
+    EXPECT_EQ(field("SELECT COUNT(*) FROM \"taminc2save\" WHERE \"E_RequestId\" = ?", {id}).toInt(), 1);
+    // Refused again: reported the same way, the copy still there.
+    r = ss::DeleteSavedCopy(conn(), id, row);
+    EXPECT_EQ(r.savedCopyError, "disk full");
+    EXPECT_FALSE(r.deleted);
+    ss::SetBeforeSavedCopyDeletedHookForTesting({});
+    r = ss::DeleteSavedCopy(conn(), id, row);
+    EXPECT_TRUE(r.deleted);
+    EXPECT_TRUE(r.savedCopyError.isEmpty());
+    EXPECT_EQ(field("SELECT COUNT(*) FROM \"taminc2save\" WHERE \"E_RequestId\" = ?", {id}).toInt(), 0);
+    EXPECT_EQ(sim.calls(ss::Operation::kRemove), removals + 1);
+  }
+  EXPECT_EQ(saved(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SocialSecurityRemoval, testsupport::AllBackends(), testsupport::BackendName);

@@ -9,6 +9,7 @@
 #include "common/message_window.h"
 #include "eprescription/social_security/core/barcodes.h"
 #include "eprescription/social_security/core/registration.h"
+#include "eprescription/social_security/core/removal_eligibility.h"
 #include "eprescription/social_security/tform148.h"
 #include "tests/eprescription/social_security_fixture.h"
 
@@ -423,6 +424,7 @@ class SocialSecurityRegistrationScreen : public SocialSecurityScreen {
  protected:
   void TearDown() override {
     ss::SetAfterRegistrationSavedHookForTesting({});
+    ss::SetBeforeSavedCopyDeletedHookForTesting({});
     SocialSecurityScreen::TearDown();
   }
   void fetched() {
@@ -435,6 +437,19 @@ class SocialSecurityRegistrationScreen : public SocialSecurityScreen {
     type("1234", form->Edit4);
   }
   int saved() { return field("SELECT COUNT(*) FROM \"taminc2save\"").toInt(); }
+  // The operator's lines' columns an answer writes, one text per line in key order.
+  std::string shares() {
+    db::Query q(conn(), QStringLiteral("SELECT \"ASD\", \"SAHMSA\", \"TTY\", \"ANTGAL\", \"DRTOTA\", \"SAHMBE\", "
+                                       "\"SALTOT\" FROM \"taminc2\" WHERE \"OPRUID\" = ? ORDER BY \"PRIMAR\""));
+    q.add(alice.userId).exec();
+    QStringList out;
+    while (q.next()) {
+      QStringList l;
+      for (int i = 0; i < 7; ++i) l << (q.value(i).isNull() ? QStringLiteral("-") : q.value(i).toString());
+      out << l.join(QLatin1Char('|'));
+    }
+    return out.join(QLatin1Char('\n')).toStdString();
+  }
 };
 
 TEST_P(SocialSecurityRegistrationScreen, TheOneTimeCodeFirstThenF1RegistersAndSaves) {
@@ -508,22 +523,42 @@ TEST_P(SocialSecurityRegistrationScreen, WarningsThenF4RegistersWithTheRefusedAt
 
 TEST_P(SocialSecurityRegistrationScreen, AFailedSaveKeepsTheRequestIdAndF1SavesWithoutSendingAgain) {
   fetched();
-  ss::SetAfterRegistrationSavedHookForTesting([](db::Connection&) { throw db::DbError("disk full"); });
-  otp();
-  key(Qt::Key_F1);
-  const QString id = form->E_RequestId->text();
-  ASSERT_FALSE(id.isEmpty());
-  ASSERT_NE(shownMessage(), nullptr);
-  EXPECT_TRUE(shownMessage()->Label1->text().contains(id));
-  answer(true);
-  EXPECT_EQ(saved(), 0);
-  EXPECT_FALSE(form->Panel10->isVisible());
-  ss::SetAfterRegistrationSavedHookForTesting({});
-  key(Qt::Key_F1);
-  EXPECT_EQ(sim.calls(ss::Operation::kPost), 1);
-  EXPECT_EQ(saved(), 1);
-  EXPECT_EQ(field("SELECT \"E_RequestId\" FROM \"taminc2save\"").toString(), id);
-  EXPECT_TRUE(form->Panel10->isVisible());
+  // The repeat by F1, and by F4, which must not send the registration again either.
+  for (const int repeat : {int(Qt::Key_F1), int(Qt::Key_F4)}) {
+    SCOPED_TRACE(repeat == Qt::Key_F1 ? "F1" : "F4");
+    const int posts = sim.calls(ss::Operation::kPost), before = saved();
+    const std::string linesBefore = shares();
+    ss::SetAfterRegistrationSavedHookForTesting([](db::Connection&) { throw db::DbError("disk full"); });
+    otp();
+    key(Qt::Key_F1);
+    const QString id = form->E_RequestId->text();
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_NE(shownMessage(), nullptr);
+    EXPECT_TRUE(shownMessage()->Label1->text().contains(id));
+    answer(true);
+    // Neither the saved copy nor the answer's shares on the lines.
+    EXPECT_EQ(saved(), before);
+    EXPECT_EQ(shares(), linesBefore);
+    EXPECT_FALSE(form->Panel10->isVisible());
+    ss::SetAfterRegistrationSavedHookForTesting({});
+    key(repeat);
+    EXPECT_EQ(sim.calls(ss::Operation::kPost), posts + 1);
+    EXPECT_EQ(sim.calls(ss::Operation::kPostWithWarnings), 0);
+    EXPECT_EQ(saved(), before + 1);
+    EXPECT_EQ(field("SELECT COUNT(*) FROM \"taminc2save\" WHERE \"E_RequestId\" = ?", {id}).toInt(), 1);
+    EXPECT_EQ(field("SELECT COUNT(*) FROM \"taminc2\" WHERE \"OPRUID\" = ? AND \"DRTOTA\" IS NOT NULL",
+                    {alice.userId})
+                  .toInt(),
+              sim.lastPost.Items.Count);
+    EXPECT_EQ(field("SELECT \"ASD\" FROM \"taminc2\" WHERE \"OPRUID\" = ? AND \"COD5\" = '10001'", {alice.userId})
+                  .toString(),
+              "30");
+    EXPECT_EQ(form->E_RequestId->text(), id);
+    EXPECT_TRUE(form->Panel10->isVisible());
+    form->Button38->click();
+    form->Edit2->clear();
+    fetchFirstPatient();  // the lines anew, without the shares, for the next round
+  }
 }
 
 TEST_P(SocialSecurityRegistrationScreen, TheSavedListFindsTheRegistrationByNationalCode) {
@@ -676,6 +711,57 @@ TEST_P(SocialSecurityRegistrationScreen, TheDeveloperOneTimeCodeKeySendsTheMobil
     form->Button49->click();
     EXPECT_EQ(sim.lastOtpMobile, "09123456789");
     EXPECT_TRUE(form->RE_Log->toPlainText().endsWith("Status:1\nWarning:\nError:"));
+  }
+}
+
+TEST_P(SocialSecurityRegistrationScreen, ARemovalWhoseSavedCopyTheDatabaseKeptDeletesItOnTheNextPressOnly) {
+  fetched();
+  const auto savedOf = [&](const QString& id) {
+    return field("SELECT COUNT(*) FROM \"taminc2save\" WHERE \"E_RequestId\" = ?", {id}).toInt();
+  };
+  // The next press from the top strip, and from the saved list.
+  for (QPushButton* again : {form->Button36, form->Button41}) {
+    SCOPED_TRACE(again->objectName().toStdString());
+    otp();
+    key(Qt::Key_F1);
+    const QString id = form->E_RequestId->text();
+    ASSERT_EQ(savedOf(id), 1);
+    form->Button38->click();
+    const int removals = sim.calls(ss::Operation::kRemove);
+    ss::SetBeforeSavedCopyDeletedHookForTesting([](db::Connection&) { throw db::DbError("disk full"); });
+    form->Button36->click();
+    ASSERT_NE(shownMessage(), nullptr);
+    EXPECT_EQ(shownMessage()->Label1->text(), ss::kRemovalQuestion);
+    answer(true);
+    EXPECT_EQ(sim.calls(ss::Operation::kRemove), removals + 1);
+    ASSERT_NE(shownMessage(), nullptr);
+    EXPECT_EQ(shownMessage()->Label1->text(), ss::kSavedCopyNotDeleted.arg(id, QStringLiteral("disk full")));
+    answer(true);
+    EXPECT_EQ(savedOf(id), 1);
+    ss::SetBeforeSavedCopyDeletedHookForTesting({});
+
+    if (again == form->Button41) {
+      form->Button38->click();
+      form->Button37->click();
+      type(ss::DemoPatients()[0].nationalCode, form->Edit11);
+      key(Qt::Key_Return, form->Edit11);
+      ASSERT_EQ(form->Edit19->text(), "1");
+    }
+    again->click();
+    ASSERT_NE(shownMessage(), nullptr);
+    EXPECT_EQ(shownMessage()->Label1->text(), ss::kRemovalQuestion);
+    answer(true);
+    EXPECT_EQ(sim.calls(ss::Operation::kRemove), removals + 1);  // the insurer is not asked again
+    EXPECT_EQ(savedOf(id), 0);
+    EXPECT_EQ(form->RichEdit1->toPlainText(), ss::kSavedCopyDeleted.arg(id));
+    if (again == form->Button41) {
+      ASSERT_NE(shownMessage(), nullptr);
+      EXPECT_EQ(shownMessage()->Label1->text(), ss::kRemoved);
+      answer(true);
+      EXPECT_EQ(form->DBGrid8->model()->rowCount(), 0);
+    }
+    EXPECT_EQ(shownMessage(), nullptr);
+    form->Button38->click();
   }
 }
 

@@ -109,6 +109,8 @@ PaperResult SendPaperPrescription(db::Connection& conn, Client& client, const QS
   r.status = client.PostNonElectronicPresc(in, token, sw, out);
   if (!r.status.ok()) return r;
 
+  // The answer's texts are kept up to their columns' widths, as the fetch keeps them; the
+  // screen shows the head id whole.
   db::Transaction tx(conn);
   QSet<qint64> done;
   for (int i = 0; i < out.Items.readable(); ++i) {
@@ -131,7 +133,7 @@ PaperResult SendPaperPrescription(db::Connection& conn, Client& client, const QS
                              "\"RequiresBarcodeInquiry\" = ?, \"NeededToHaveFile\" = ?, \"HospitalDrug\" = ?, "
                              "\"MaxAge\" = ?, \"MaxCount\" = ?, \"TotalNumber\" = ?, \"AvailableCount\" = ?, "
                              "\"DrugInstruction\" = ? WHERE \"PRIMAR\" = ? AND \"OPRUID\" = ?"),
-              {a.HeadId, d.DrugForm, ServiceNumberOrNull(a.AvailableCount), ServiceNumberOrNull(d.MaxDrugPrice), ServiceNumberOrNull(d.InsuranceStatus),
+              {a.HeadId.left(kLineCodeWidth), d.DrugForm.left(kDrugTextWidth), ServiceNumberOrNull(a.AvailableCount), ServiceNumberOrNull(d.MaxDrugPrice), ServiceNumberOrNull(d.InsuranceStatus),
                ServiceNumberOrNull(d.IsInDoctorSpecialty), ServiceNumberOrNull(d.RequiresBarcodeInquiry), ServiceNumberOrNull(d.NeededToHaveFile),
                ServiceWhole(d.HospitalDrug), ServiceNumberOrNull(d.MaxAge), ServiceNumberOrNull(d.MaxCount), ServiceNumberOrNull(a.TotalNumber),
                ServiceNumberOrNull(a.AvailableCount), a.DrugInstruction.left(kInstructionWidth), line, owner.userId});
@@ -142,7 +144,7 @@ PaperResult SendPaperPrescription(db::Connection& conn, Client& client, const QS
                              "\"RequiresBarcodeInquiry\" = 0, \"NeededToHaveFile\" = 0, \"HospitalDrug\" = 0, "
                              "\"MaxAge\" = 0, \"MaxCount\" = 1, \"TotalNumber\" = 1, \"AvailableCount\" = 1 "
                              "WHERE \"OPRUID\" = ? AND \"COD5\" = ?"),
-              {r.headId, owner.userId, kVisitLineCode});
+              {r.headId.left(kLineCodeWidth), owner.userId, kVisitLineCode});
   tx.commit();
   r.completed = true;
   return r;

@@ -121,8 +121,7 @@ QStringList AnswerHeadLog(const TPostPrescOut& out) {
           QStringLiteral("CustServiceName:") + out.CustServiceName};
 }
 
-WriteBack WriteBackAnswer(db::Connection& conn, const Owner& owner, const TPostPrescOut& out) {
-  db::Transaction tx(conn);
+WriteBack PlanWriteBack(db::Connection& conn, const Owner& owner, const TPostPrescOut& out) {
   struct Line {
     qint64 key;
     QString cod5, count, price, instruction;
@@ -150,26 +149,49 @@ WriteBack WriteBackAnswer(db::Connection& conn, const Owner& owner, const TPostP
         wb.refusedCodes << a.DrugCode;
       } else {
         it->taken = true;
-        conn.exec(QStringLiteral("UPDATE \"taminc2\" SET \"ASD\" = ?, \"SAHMSA\" = ?, \"TTY\" = ?, \"ANTGAL\" = ?, "
-                                 "\"DRTOTA\" = ?, \"SAHMBE\" = ?, \"SALTOT\" = ? WHERE \"PRIMAR\" = ? AND "
-                                 "\"OPRUID\" = ?"),
-                  {s->asd, s->sahmsa, s->tty, s->antgal, s->drtota, s->sahmbe, s->saltot, it->key, owner.userId});
         result.updated = true;
         result.instruction = it->instruction;
+        result.line = it->key;
+        result.shares = *s;
       }
     }
     wb.lines.push_back(result);
   }
+  return wb;
+}
+
+namespace {
+
+void ApplyWriteBack(db::Connection& conn, const Owner& owner, const WriteBack& wb) {
+  for (const AnswerLine& l : wb.lines) {
+    if (!l.updated) continue;
+    const LineShares& s = l.shares;
+    conn.exec(QStringLiteral("UPDATE \"taminc2\" SET \"ASD\" = ?, \"SAHMSA\" = ?, \"TTY\" = ?, \"ANTGAL\" = ?, "
+                             "\"DRTOTA\" = ?, \"SAHMBE\" = ?, \"SALTOT\" = ? WHERE \"PRIMAR\" = ? AND "
+                             "\"OPRUID\" = ?"),
+              {s.asd, s.sahmsa, s.tty, s.antgal, s.drtota, s.sahmbe, s.saltot, l.line, owner.userId});
+  }
+}
+
+}  // namespace
+
+WriteBack WriteBackAnswer(db::Connection& conn, const Owner& owner, const TPostPrescOut& out) {
+  db::Transaction tx(conn);
+  const WriteBack wb = PlanWriteBack(conn, owner, out);
+  ApplyWriteBack(conn, owner, wb);
   tx.commit();
   return wb;
 }
 
-bool SaveRegistration(db::Connection& conn, const Owner& owner, const SavedRegistration& saved,
-                      const std::vector<qint64>& barcodeRows) {
+bool SaveRegistration(db::Connection& conn, const Owner& owner, const TPostPrescOut& answer,
+                      const SavedRegistration& saved, const std::vector<qint64>& barcodeRows) {
   db::Transaction tx(conn);
   if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"taminc2save\" WHERE \"E_RequestId\" = ?"), {saved.requestId})
           .toInt() > 0)
     return false;
+  // The lines are matched again inside the transaction: a repeated save writes the same
+  // answer onto the lines as they stand.
+  ApplyWriteBack(conn, owner, PlanWriteBack(conn, owner, answer));
   db::InsertRow(conn, QStringLiteral("taminc2save"),
                 {{"EHeadEprscId", saved.headId},
                  {"dEocId", saved.councilNumber},

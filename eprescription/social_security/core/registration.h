@@ -48,18 +48,25 @@ PostRequest BuildPostRequest(db::Connection& conn, const Owner& owner, const QSt
 
 // The answer's head as the log shows it: seven lines, label and value.
 QStringList AnswerHeadLog(const TPostPrescOut& out);
-// The answer's lines written back onto the owner's lines with a count.  Each answer line
-// takes the first of the owner's lines of its code not yet taken by an earlier answer
-// line, so two lines of one code each get their own shares; an answer line matching none
-// changes nothing.  One transaction.
+// The answer's lines matched to the owner's lines with a count.  Each answer line takes
+// the first of the owner's lines of its code not yet taken by an earlier answer line, so
+// two lines of one code each get their own shares; an answer line matching none changes
+// nothing.
 struct AnswerLine {
   bool updated = false;
-  QString instruction;  // of the line it updated
+  QString instruction;  // of the line it updates
+  qint64 line = -1;     // "PRIMAR" of that line
+  LineShares shares;
 };
 struct WriteBack {
   std::vector<AnswerLine> lines;  // one per answer line, in order
   QStringList refusedCodes;       // answer lines whose amounts were no numbers
 };
+// What the answer would write, nothing written: the log of an accepted registration is
+// shown before its shares are stored together with its saved copy (SaveRegistration).
+WriteBack PlanWriteBack(db::Connection& conn, const Owner& owner, const TPostPrescOut& out);
+// The answer written onto the lines at once, in its own transaction: for an answer that
+// did not register the prescription.
 WriteBack WriteBackAnswer(db::Connection& conn, const Owner& owner, const TPostPrescOut& out);
 
 // The saved copy of one registration.
@@ -75,12 +82,15 @@ struct SavedRegistration {
   QString temporaryCode;    // "MOSHAB"
   QString log;              // "DOZ1"
 };
-// Saves the registration, copies exactly the pack codes that were sent and removes the
-// owner's pack codes, in one transaction.  A request id already saved is not saved
-// twice, so a save that failed may be repeated.  Returns true when a row was written.
-bool SaveRegistration(db::Connection& conn, const Owner& owner, const SavedRegistration& saved,
-                      const std::vector<qint64>& barcodeRows);
-// Tests: runs inside the save's transaction after the saved row was written.
+// Completes a registration the insurer accepted, in one transaction: the answer's
+// prices and shares onto the owner's lines, the saved copy, exactly the pack codes that
+// were sent, and the removal of the owner's pack codes.  When the database refuses,
+// nothing of it is written and the whole may be repeated with the same answer; a request
+// id already saved is neither written back nor saved again.  Returns true when a row was
+// written.
+bool SaveRegistration(db::Connection& conn, const Owner& owner, const TPostPrescOut& answer,
+                      const SavedRegistration& saved, const std::vector<qint64>& barcodeRows);
+// Tests: runs inside the save's transaction after the shares and the saved row were written.
 void SetAfterRegistrationSavedHookForTesting(std::function<void(db::Connection&)> hook);
 
 }  // namespace eprescription::social_security

@@ -8,36 +8,81 @@
 
 namespace eprescription::social_security {
 
+namespace {
+
+std::function<void(db::Connection&)>& DeletionHook() {
+  static std::function<void(db::Connection&)> hook;
+  return hook;
+}
+
+// The row chosen in the saved list goes only with its own registration: one changed or
+// removed elsewhere since the list was read is not touched.
+bool ChosenRowHolds(db::Connection& conn, std::optional<qint64> savedRow, const QString& requestId) {
+  return !savedRow ||
+         conn.scalar(QStringLiteral("SELECT \"E_RequestId\" FROM \"taminc2save\" WHERE \"PRIMAR\" = ?"), {*savedRow})
+                 .toString()
+                 .trimmed() == requestId.trimmed();
+}
+
+int SavedRows(db::Connection& conn, const QString& requestId) {
+  return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"taminc2save\" WHERE \"E_RequestId\" = ?"), {requestId})
+      .toInt();
+}
+
+// Deletes the chosen saved row, else the first of the request id; a database refusal is
+// kept in the result.
+void DeleteSaved(db::Connection& conn, const QString& requestId, std::optional<qint64> savedRow, RemovalResult& r) {
+  try {
+    db::Transaction tx(conn);
+    r.found = SavedRows(conn, requestId);
+    QVariant row = savedRow ? QVariant(*savedRow)
+                            : conn.scalar(QStringLiteral("SELECT MIN(\"PRIMAR\") FROM \"taminc2save\" WHERE "
+                                                         "\"E_RequestId\" = ?"),
+                                          {requestId});
+    if (DeletionHook()) DeletionHook()(conn);
+    if (!row.isNull()) conn.exec(QStringLiteral("DELETE FROM \"taminc2save\" WHERE \"PRIMAR\" = ?"), {row});
+    tx.commit();
+    r.deleted = !row.isNull();
+  } catch (const db::DbError& e) {
+    r.deleted = false;
+    r.savedCopyError = e.message();
+  }
+}
+
+}  // namespace
+
 RemovalResult RemoveRegistration(db::Connection& conn, Client& client, const QString& token, const CallSwitches& sw,
                                  const QString& requestId, std::optional<qint64> savedRow) {
   RemovalResult r;
-  // The row chosen in the saved list goes only with its own registration: one changed or
-  // removed elsewhere since the list was read is not sent for removal.
-  if (savedRow &&
-      conn.scalar(QStringLiteral("SELECT \"E_RequestId\" FROM \"taminc2save\" WHERE \"PRIMAR\" = ?"), {*savedRow})
-              .toString()
-              .trimmed() != requestId.trimmed()) {
+  if (!ChosenRowHolds(conn, savedRow, requestId)) {
     r.refusal = kRemovalRowChanged;
     return r;
   }
   QString answer;
   r.status = client.RemovePresc(requestId, token, sw, answer);
   r.log = QStringList{answer} + LogStatus(r.status);
-  db::Transaction tx(conn);
-  r.found = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"taminc2save\" WHERE \"E_RequestId\" = ?"), {requestId})
-                .toInt();
-  if (r.status.ok()) {
-    QVariant row = savedRow ? QVariant(*savedRow)
-                            : conn.scalar(QStringLiteral("SELECT MIN(\"PRIMAR\") FROM \"taminc2save\" WHERE "
-                                                         "\"E_RequestId\" = ?"),
-                                          {requestId});
-    if (!row.isNull()) {
-      conn.exec(QStringLiteral("DELETE FROM \"taminc2save\" WHERE \"PRIMAR\" = ?"), {row});
-      r.deleted = true;
-    }
+  if (!r.status.ok()) {
+    r.found = SavedRows(conn, requestId);
+    return r;
   }
-  tx.commit();
+  // The service has removed it: a database refusal from here on is reported, not thrown,
+  // so that the screen can delete the saved copy later without asking the service again.
+  DeleteSaved(conn, requestId, savedRow, r);
   return r;
+}
+
+RemovalResult DeleteSavedCopy(db::Connection& conn, const QString& requestId, std::optional<qint64> savedRow) {
+  RemovalResult r;
+  if (!ChosenRowHolds(conn, savedRow, requestId)) {
+    r.refusal = kRemovalRowChanged;
+    return r;
+  }
+  DeleteSaved(conn, requestId, savedRow, r);
+  return r;
+}
+
+void SetBeforeSavedCopyDeletedHookForTesting(std::function<void(db::Connection&)> hook) {
+  DeletionHook() = std::move(hook);
 }
 
 std::optional<QString> BirthDateFromService(const QString& text) {

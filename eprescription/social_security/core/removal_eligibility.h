@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include "eprescription/social_security/core/work_lines.h"
@@ -20,13 +21,28 @@ struct RemovalResult {
   int found = 0;     // saved rows of the request id
   bool deleted = false;
   QString refusal;   // the message when nothing was sent: the chosen saved row is not the request id's
+  // The service removed the registration but the database refused to delete the saved
+  // copy: its message.  DeleteSavedCopy deletes it later without asking the service.
+  QString savedCopyError;
 };
 // Asks the service to withdraw the registration.  When it agrees, the saved row goes: the
 // one chosen in the saved list, else the first saved row of the request id.  The saved
 // pack codes stay.  A chosen row that does not hold the request id is refused before the
-// service is asked.
+// service is asked.  Once the service has agreed, a database refusal is not thrown but
+// returned in savedCopyError.
 RemovalResult RemoveRegistration(db::Connection& conn, Client& client, const QString& token, const CallSwitches& sw,
                                  const QString& requestId, std::optional<qint64> savedRow = std::nullopt);
+// The saved copy alone, of a registration the service has already removed: the chosen
+// row, else the first saved row of the request id.  The same refusal for a chosen row of
+// another request id; a database refusal in savedCopyError.
+RemovalResult DeleteSavedCopy(db::Connection& conn, const QString& requestId,
+                              std::optional<qint64> savedRow = std::nullopt);
+inline const QString kSavedCopyNotDeleted = QStringLiteral(
+    "نسخه با شماره %1 نزد بيمه حذف شد ولي نسخه ذخيره شده پاک نشد: %2\n"
+    "براي پاک کردن نسخه ذخيره شده دوباره «حذف نسخه» را بزنيد؛ از بيمه دوباره چيزي خواسته نمي شود.");
+inline const QString kSavedCopyDeleted = QStringLiteral("نسخه ذخيره شده با شماره %1 پاک شد.");
+// Tests: runs inside the deletion's transaction, before the saved row is deleted.
+void SetBeforeSavedCopyDeletedHookForTesting(std::function<void(db::Connection&)> hook);
 
 struct EligibilityResult {
   CallStatus status;
