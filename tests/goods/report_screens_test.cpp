@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QEventLoop>
 #include <QTimer>
 #include <QTableWidget>
@@ -101,6 +104,52 @@ TEST_P(CalculationsScreenTest, StockControlAsksBeforeWritingAndShowsItsTotals) {
   // The search field finds a code in the result.
   form->Edit6->setText(QString::number(a).left(1));
   EXPECT_EQ(form->DBGrid3->currentRow(), 0);
+}
+
+// The result comes in the report's order, by code as text; a click on a column's title
+// sorts by that column, numbers as numbers, ascending and then descending.
+TEST_P(CalculationsScreenTest, TheResultComesByCodeAndSortsByTheClickedColumnAsNumbers) {
+  std::vector<qint64> codes;
+  for (int i = 0; i < 11; ++i) codes.push_back(addGoods(QStringLiteral("G%1").arg(i)));
+  // Stocks 5, 15, …, 105, but item 3 sells more than it bought: -5.
+  for (int i = 0; i < 11; ++i) purchase(codes[size_t(i)], "1402/01/02", "09:00:00", QString::number(i * 10 + 5), 100);
+  sale(1, codes[3], "1402/01/03", "10:00:00", "40", 150);
+  form->Button4->click();
+  Key(form->MaskEdit7, Qt::Key_Home);
+  for (QChar c : QStringLiteral("1402/01/01")) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(form->MaskEdit7, &press);
+  }
+  ASSERT_TRUE(runControl());
+  auto column = [&](int c) {
+    std::vector<std::string> out;
+    for (int r = 0; r < form->DBGrid3->rowCount(); ++r) out.push_back(form->DBGrid3->item(r, c)->text().toStdString());
+    return out;
+  };
+  std::vector<std::string> byText;
+  for (qint64 c : codes) byText.push_back(std::to_string(c));
+  std::sort(byText.begin(), byText.end());
+  EXPECT_EQ(column(0), byText);
+
+  QHeaderView* header = form->DBGrid3->horizontalHeader();
+  const int total = 14;  // "موجودي کل"
+  ASSERT_EQ(form->DBGrid3->horizontalHeaderItem(total)->text(), QStringLiteral("موجودي کل"));
+  auto clickTitle = [&](int c) {
+    const QPoint at(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() / 2);
+    ASSERT_EQ(header->logicalIndexAt(at), c);
+    QMouseEvent press(QEvent::MouseButtonPress, at, header->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, header->viewport()->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(header->viewport(), &press);
+    QApplication::sendEvent(header->viewport(), &release);
+  };
+  form->DBGrid3->scrollTo(form->DBGrid3->model()->index(0, total));
+  clickTitle(total);
+  using Texts = std::vector<std::string>;
+  EXPECT_EQ(column(total), (Texts{"-5", "5", "15", "25", "45", "55", "65", "75", "85", "95", "105"}));
+  clickTitle(total);
+  EXPECT_EQ(column(total), (Texts{"105", "95", "85", "75", "65", "55", "45", "25", "15", "5", "-5"}));
 }
 
 TEST_P(CalculationsScreenTest, SellersAndFeesFromTheirPanels) {
