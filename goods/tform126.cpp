@@ -516,7 +516,8 @@ void TForm126::showStockControl(const goods::StockControlResult& result, const Q
   emit stockControlFinished();
 }
 
-void TForm126::findCode(const QString& text) {
+void TForm126::findCode(const QString& typed) {
+  const QString text = common::LatinDigits(typed);
   if (text.isEmpty() || DBGrid3->rowCount() == 0) return;
   for (int r = 0; r < DBGrid3->rowCount(); ++r) {
     if (DBGrid3->item(r, 0) && DBGrid3->item(r, 0)->text().startsWith(text)) {

@@ -150,6 +150,29 @@ TEST_P(CalculationsScreenTest, TheResultComesByCodeAndSortsByTheClickedColumnAsN
   EXPECT_EQ(column(total), (Texts{"-5", "5", "15", "25", "45", "55", "65", "75", "85", "95", "105"}));
   clickTitle(total);
   EXPECT_EQ(column(total), (Texts{"105", "95", "85", "75", "65", "55", "45", "25", "15", "5", "-5"}));
+
+}
+
+// A goods item's code typed on a Persian keyboard (Persian digits) finds that item, in
+// the report's code field and in the search field over the result.
+TEST_P(CalculationsScreenTest, ACodeTypedInPersianDigitsFindsItsItem) {
+  const qint64 a = addGoods("A"), b = addGoods("B");
+  purchase(a, "1402/01/02", "09:00:00", "3", 100);
+  purchase(b, "1402/01/02", "09:00:00", "4", 100);
+  QString persian;
+  for (QChar c : QString::number(b)) persian += QChar(0x06F0 + c.digitValue());
+  form->Button4->click();
+  form->MaskEdit7->setText("1402/01/01");
+  form->Edit4->setText(persian);
+  ASSERT_TRUE(runControl());
+  ASSERT_EQ(form->DBGrid3->rowCount(), 1);
+  EXPECT_EQ(form->DBGrid3->item(0, 0)->text(), QString::number(b));
+  form->Edit4->clear();
+  ASSERT_TRUE(runControl());
+  ASSERT_EQ(form->DBGrid3->rowCount(), 2);
+  form->DBGrid3->setCurrentCell(0, 0);
+  form->Edit6->setText(persian);
+  EXPECT_EQ(form->DBGrid3->item(form->DBGrid3->currentRow(), 0)->text(), QString::number(b));
 }
 
 TEST_P(CalculationsScreenTest, SellersAndFeesFromTheirPanels) {
