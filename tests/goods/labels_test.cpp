@@ -144,8 +144,13 @@ TEST(LabelWindow, ARefusedCodeAfterAGoodOnePrintsNothing) {
   form.show();
   EXPECT_TRUE(form.RadioButton2->isChecked());  // opens on the 4×4 sheet with the price
   EXPECT_TRUE(form.Edit4->isVisible());
+  // Only the chosen sheet's label boxes show: none of the 3×10 sheet's beside the 4×4 grid.
+  EXPECT_TRUE(form.labels4x4[16]->isVisible());
+  for (int n = 1; n <= 30; ++n) EXPECT_FALSE(form.labels3x10[size_t(n)]->isVisible()) << n;
   form.RadioButton1->setChecked(true);
   EXPECT_FALSE(form.Edit4->isVisible());
+  EXPECT_TRUE(form.labels3x10[30]->isVisible());
+  EXPECT_FALSE(form.labels4x4[1]->isVisible());
   EXPECT_FALSE(form.Button3->isEnabled());
 
   Type(form.Edit1, "1234");
