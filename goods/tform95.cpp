@@ -30,6 +30,7 @@ namespace {
 constexpr int kLabelWidth = 121;
 constexpr int kBarHeight = 28;
 constexpr int kTextHeight = 11;
+constexpr int kSheetMargin = 30;  // white beyond the last column and row
 
 // The bars' width follows the chosen size as the barcode font's glyphs did: 80 pixels at
 // 20 points, within the column's pitch.
@@ -94,7 +95,6 @@ TForm95::TForm95(TForm2* goodsScreen, QWidget* parent) : QWidget(parent), goods_
   QPalette pal = Panel2->palette();
   pal.setColor(QPalette::Window, Qt::white);
   Panel2->setPalette(pal);
-  Panel2->setFixedSize(8 + 86 * 8 + 60, 794 + 60);
   QFont barFont = Panel2->font();
   barFont.setPointSize(20);
   Panel2->setFont(barFont);
@@ -122,7 +122,6 @@ TForm95::TForm95(TForm2* goodsScreen, QWidget* parent) : QWidget(parent), goods_
   }
   // The code lines lie over the lower part of the bars.
   for (int i = 2; i <= 240; i += 2) fields[size_t(i)]->raise();
-  Panel1->setWidget(Panel2);
   outer->addWidget(Panel1, 1);
 
   Panel3 = new QFrame(this);
@@ -201,6 +200,7 @@ TForm95::TForm95(TForm2* goodsScreen, QWidget* parent) : QWidget(parent), goods_
     sheetOffset_ += QPoint(dx, dy);
     for (int i = 1; i <= 240; ++i) fields[size_t(i)]->move(fields[size_t(i)]->pos() + QPoint(dx, dy));
     step(counter, by);
+    fitSheet();
   };
   connect(buttons[6], &QPushButton::clicked, this, [=] { shiftSheet(1, 0, 5, 1); });
   connect(buttons[7], &QPushButton::clicked, this, [=] { shiftSheet(-1, 0, 6, -1); });
@@ -223,7 +223,18 @@ TForm95::TForm95(TForm2* goodsScreen, QWidget* parent) : QWidget(parent), goods_
   });
   connect(buttons[34], &QPushButton::clicked, this, [this] { Panel4->hide(); });
   common::OnEnter(Edit249, [this] { common::ClickButton(buttons[11]); }, [] { return true; });
+  // The window scales with the screen, the sheet does not: it is drawn at the size it
+  // prints (a pixel a 96th of an inch), so that its steps are the printer's, the sheet
+  // keeps to the page, and the scroll area reaches every label.
   common::ScaleFormToScreen(this);
+  Panel1->setWidget(Panel2);
+  fitSheet();
+}
+
+void TForm95::fitSheet() {
+  QRect used(0, 0, 1, 1);
+  for (int i = 1; i <= 240; ++i) used |= fields[size_t(i)]->geometry();
+  Panel2->setFixedSize(used.right() + 1 + kSheetMargin, used.bottom() + 1 + kSheetMargin);
 }
 
 void TForm95::step(int counter, int by) {
@@ -236,6 +247,7 @@ void TForm95::moveColumns(int direction) {
     for (int r = 1; r <= kRows; ++r)
       for (int f : {barcodeField(c, r), textField(c, r)}) fields[size_t(f)]->move(fields[size_t(f)]->pos() + QPoint(direction * (c - 1), 0));
   step(direction > 0 ? 1 : 2, direction);
+  fitSheet();
 }
 
 void TForm95::moveRows(int direction) {
@@ -243,6 +255,7 @@ void TForm95::moveRows(int direction) {
     for (int r = 2; r <= kRows; ++r)
       for (int f : {barcodeField(c, r), textField(c, r)}) fields[size_t(f)]->move(fields[size_t(f)]->pos() + QPoint(0, direction * (r - 1)));
   step(direction > 0 ? 4 : 3, direction);
+  fitSheet();
 }
 
 void TForm95::keepColumns(int k) {

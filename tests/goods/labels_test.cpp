@@ -195,6 +195,18 @@ TEST(LabelSheetWindow, ShiftsHidesAndFillsTheSheet) {
             (x3 - x2) - 2);
   EXPECT_EQ(form.counters[2]->text(), "-2");
   EXPECT_EQ(form.counters[1]->text(), "0");
+  // Columns and rows moved far apart stay on the sheet, where its scroll area reaches them.
+  for (int i = 0; i < 40; ++i) {
+    form.buttons[2]->click();
+    form.buttons[4]->click();
+  }
+  EXPECT_EQ(form.counters[1]->text(), "40");
+  for (int i = 1; i <= 240; ++i)
+    EXPECT_TRUE(form.Panel2->rect().contains(form.fields[size_t(i)]->geometry())) << "Edit" << i;
+  for (int i = 0; i < 40; ++i) {
+    form.buttons[3]->click();
+    form.buttons[5]->click();
+  }
 
   form.buttons[18 + 3]->click();  // keep three rows
   form.buttons[11 + 5]->click();  // keep five columns
