@@ -160,7 +160,7 @@ TForm95::TForm95(TForm2* goodsScreen, QWidget* parent) : QWidget(parent), goods_
   g->addWidget(ComboBox1, row++, 1);
   Edit249 = new QLineEdit(Panel3);
   Edit249->setObjectName(QStringLiteral("Edit249"));
-  Edit249->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9. ]*")), Edit249));
+  Edit249->setValidator(new QRegularExpressionValidator(QRegularExpression(goods::kLabelFieldPattern), Edit249));
   common::InstallField(Edit249);
   Edit250 = new QLineEdit(Panel3);
   Edit250->setObjectName(QStringLiteral("Edit250"));

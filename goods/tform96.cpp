@@ -91,7 +91,7 @@ TForm96::TForm96(TForm2* goodsScreen, QWidget* parent) : QWidget(parent), goods_
   Edit4->setObjectName(QStringLiteral("Edit4"));
   // Digits, the point and the blank only.
   for (QLineEdit* e : {Edit1, Edit4}) {
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9. ]*")), e));
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(goods::kLabelFieldPattern), e));
     common::InstallField(e);
   }
   Label1 = new QLabel(QStringLiteral("قيمت فروش:"), this);

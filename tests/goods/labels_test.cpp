@@ -164,9 +164,12 @@ TEST(LabelWindow, ARefusedCodeAfterAGoodOnePrintsNothing) {
   EXPECT_EQ(printed[0], "1234:26");
   EXPECT_FALSE(form.Button3->isEnabled());  // the next print needs a registration
 
+  // Typed on a Persian keyboard: its digits are the code's; letters are not taken.
   form.Edit1->clear();
-  Type(form.Edit1, "4321");
+  Type(form.Edit1, QStringLiteral("۴۳a۲۱"));
+  EXPECT_EQ(form.Edit1->text(), QStringLiteral("۴۳۲۱"));
   form.Button1->click();
+  EXPECT_EQ(form.Edit3->text(), "4321");
   EXPECT_TRUE(form.Button3->isEnabled());
   form.Edit1->setText("99");
   form.Button1->click();  // refused
@@ -183,8 +186,8 @@ TEST(LabelWindow, ARefusedCodeAfterAGoodOnePrintsNothing) {
 
 TEST(LabelSheetWindow, ShiftsHidesAndFillsTheSheet) {
   TForm95 form(nullptr);
-  form.Edit249->setText("5678");
-  form.Button11Click();
+  Type(form.Edit249, QStringLiteral("٥٦x٧٨"));  // Arabic-Indic digits, as some keyboards type them
+  Enter(form.Edit249);
   EXPECT_EQ(form.fields[1]->text(), "*5678*");
   EXPECT_EQ(form.fields[240]->text(), "5678");
   const int x2 = form.fields[size_t(TForm95::barcodeField(2, 1))]->x();
