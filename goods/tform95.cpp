@@ -3,7 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,14 +14,13 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
-#include <QStandardPaths>
-#include <memory>
 
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "goods/core/labels.h"
 #include "goods/tform2.h"
 #include "printing/barcode.h"
+#include "printing/report_service.h"
 
 TForm95* Form95 = nullptr;
 
@@ -58,27 +57,33 @@ class BarcodeLine : public QLineEdit {
 }  // namespace
 
 std::function<void(TForm95*)> TForm95::output = [](TForm95* form) {
-  QPrinter printer(QPrinter::HighResolution);
-  QString pdf;
-  std::unique_ptr<QPdfWriter> writer;
-  QPagedPaintDevice* device = &printer;
-  if (!printer.isValid()) {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) folder = QDir::tempPath();
-    pdf = QDir(folder).filePath(QStringLiteral("barcode-sheet.pdf"));
-    writer = std::make_unique<QPdfWriter>(pdf);
-    writer->setResolution(300);
-    device = writer.get();
+  // The default printer; without one (its page cannot be begun) the sheet is kept as a
+  // PDF file.
+  auto paintOn = [form](QPagedPaintDevice& device, QPainter& painter) {
+    device.setPageSize(QPageSize(QPageSize::A4));
+    device.setPageMargins(QMarginsF(0, 0, 0, 0));
+    if (!painter.begin(&device)) return false;
+    form->paintSheet(painter, device.logicalDpiX() / 96.0);
+    return painter.end();
+  };
+  {
+    QPrinter printer(QPrinter::HighResolution);
+    QPainter painter;
+    if (paintOn(printer, painter)) return;
   }
-  device->setPageSize(QPageSize(QPageSize::A4));
-  device->setPageMargins(QMarginsF(0, 0, 0, 0));
-  QPainter painter(device);
-  const double scale = device->logicalDpiX() / 96.0;
-  form->paintSheet(painter, scale);
-  painter.end();
-  if (!pdf.isEmpty())
+  const QString pdf = printing::KeptPrintPath(QStringLiteral("barcode-sheet.pdf"));
+  bool written = false;
+  {
+    QPdfWriter writer(pdf);
+    writer.setResolution(300);
+    QPainter painter;
+    written = paintOn(writer, painter);
+  }
+  if (written && QFileInfo(pdf).size() > 0)
     common::ShowMessage(form, QStringLiteral("چاپگري تعريف نشده است. صفحه در فايل %1 نوشته شد.")
                                   .arg(common::PathForDisplay(pdf)));
+  else
+    common::ShowErrorBox(form, QStringLiteral("چاپگري تعريف نشده است و فايل %1 ساخته نشد.").arg(pdf));
 };
 
 TForm95::TForm95(TForm2* goodsScreen, QWidget* parent) : QWidget(parent), goods_(goodsScreen) {

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDir>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,7 +9,6 @@
 #include <QRadioButton>
 #include <QButtonGroup>
 #include <QRegularExpressionValidator>
-#include <QStandardPaths>
 
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
@@ -27,9 +25,7 @@ std::function<void(QWidget*, const printing::ReportDocument&, const QString&)> T
       QString error;
       if (printing::PrintOnDefaultPrinter(doc, &error)) return;
       // No printer: the sheet is kept as a PDF file.
-      QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-      if (folder.isEmpty()) folder = QDir::tempPath();
-      const QString path = QDir(folder).filePath(QStringLiteral("barcode-%1.pdf").arg(code));
+      const QString path = printing::KeptPrintPath(QStringLiteral("barcode-%1.pdf").arg(code));
       QString pdfError;
       if (printing::WriteReportPdf(doc, path, &pdfError))
         common::ShowMessage(parent, error + QStringLiteral(" برچسبها در فايل %1 نوشته شد.").arg(common::PathForDisplay(path)));

@@ -2,11 +2,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPrinterInfo>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QRadioButton>
 #include <zbar.h>
 
@@ -137,6 +142,8 @@ void Enter(QWidget* w) {
 
 TEST(LabelWindow, ARefusedCodeAfterAGoodOnePrintsNothing) {
   std::vector<QString> printed;
+  const auto printer = TForm96::output;
+  const auto restore = qScopeGuard([&] { TForm96::output = printer; });
   TForm96::output = [&](QWidget*, const printing::ReportDocument& doc, const QString& c) {
     printed.push_back(c + ":" + QString::number(DecodePage(doc, 10, 3).count(c)));
   };
@@ -239,6 +246,44 @@ TEST(LabelSheetWindow, ShiftsHidesAndFillsTheSheet) {
     found += Decode(image.copy(g.x() * 4 - 8, 0, 84 * 4, 300)) == QStringList{"5678"};
   }
   EXPECT_EQ(found, 8);
+}
+
+// Without a printer each sheet is kept as a PDF file in the documents folder, made when
+// it is missing, and the message says where; nothing is reported printed that was not.
+TEST(LabelPrinting, WithoutAPrinterTheSheetsAreKeptAsFiles) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is set up here: it would print";
+  QTemporaryDir home;
+  const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+  const auto restore = qScopeGuard([&] {
+    qputenv("HOME", oldHome);
+    if (oldConfig.isNull()) qunsetenv("XDG_CONFIG_HOME");
+    else qputenv("XDG_CONFIG_HOME", oldConfig);
+  });
+  qputenv("HOME", QFile::encodeName(home.path()));
+  qunsetenv("XDG_CONFIG_HOME");
+  const QString documents = QDir(home.path()).filePath("Documents");
+  ASSERT_FALSE(QFileInfo::exists(documents));
+
+  TForm96 labels(nullptr);
+  labels.show();
+  labels.RadioButton1->setChecked(true);
+  Type(labels.Edit1, "1234");
+  Enter(labels.Edit1);
+  labels.Button3->click();
+  const QString sheet = QDir(documents).filePath("barcode-1234.pdf");
+  EXPECT_GT(QFileInfo(sheet).size(), 0);
+  QStringList said = testsupport::AnswerMessages();
+  ASSERT_EQ(said.size(), 1);
+  EXPECT_TRUE(said[0].contains("barcode-1234.pdf")) << said[0].toStdString();
+
+  TForm95 page(nullptr);
+  Type(page.Edit249, "1234");
+  Enter(page.Edit249);
+  page.buttons[1]->click();
+  EXPECT_GT(QFileInfo(QDir(documents).filePath("barcode-sheet.pdf")).size(), 0);
+  said = testsupport::AnswerMessages();
+  ASSERT_EQ(said.size(), 1);
+  EXPECT_TRUE(said[0].contains("barcode-sheet.pdf")) << said[0].toStdString();
 }
 
 }  // namespace
