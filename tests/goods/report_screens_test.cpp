@@ -25,6 +25,7 @@
 #include "goods/tform2.h"
 #include "goods/tform4.h"
 #include "printing/report_request.h"
+#include "printing/report_service.h"
 #include "tests/goods/reports_fixture.h"
 #include "tests/support/message_windows.h"
 
@@ -220,6 +221,7 @@ class GoodsReportKeysTest : public goodstest::ReportsDb {
     panel = AttachGoodsReports(form);
     StockCardPanel::setViewer([this](StockCardPanel*, const printing::ReportRequest& r) {
       requests << (r.hasCode("Form2.Edit16") ? r.codeOf("Form2.Edit16") : r.codeOf("Form2.Edit19"));
+      lastRequest = r;
     });
     form->show();
     form->activateWindow();
@@ -237,6 +239,7 @@ class GoodsReportKeysTest : public goodstest::ReportsDb {
   TForm2* form = nullptr;
   StockCardPanel* panel = nullptr;
   QStringList requests;
+  printing::ReportRequest lastRequest;
 };
 
 TEST_P(GoodsReportKeysTest, F7ThenShiftF1PrintsTheCardAndShiftF2TheTurnover) {
@@ -265,6 +268,15 @@ TEST_P(GoodsReportKeysTest, F7ThenShiftF1PrintsTheCardAndShiftF2TheTurnover) {
   EXPECT_EQ(requests, (QStringList{"K", "S"}));
   EXPECT_EQ(conn().scalar("SELECT \"BUYTOT\" FROM \"DPRIN5\" WHERE \"OPRUID\" = 41").toLongLong(), 1000);
   EXPECT_FALSE(panel->ProgressBar1->isVisible());
+  // The printed turnover: each purchased item by name, its purchases and its sales.
+  const printing::ReportDocument turnover =
+      printing::BuildReport("D/E-F1", lastRequest, panel->ADOQuery12, &conn());
+  const QStringList cells = turnover.texts(0, printing::ReportText::Cell);
+  EXPECT_TRUE(cells.contains("AMOXI")) << cells.join(' ').toStdString();
+  EXPECT_TRUE(cells.contains("10"));     // bought
+  EXPECT_TRUE(cells.contains("1,000"));  // at 1,000 on average
+  EXPECT_TRUE(cells.contains("2"));      // sold
+  EXPECT_TRUE(cells.contains("1,500"));  // at 1,500 on average
 
   // An impossible date reaches no query; the message says which.
   panel->MaskEdit11->setText("1402/13/40");
