@@ -353,10 +353,17 @@ TEST_P(PriceUpdateScreenTest, LinksRunTheUpdaterAndTheListShowsTheLastChanges) {
   form.Button4->click();
   ASSERT_TRUE(form.Panel1->isVisible());
   ASSERT_EQ(form.DBGrid1->rowCount(), 1);
+  // The window grows for the list: every column whole, rows to read, within the screen.
+  QApplication::processEvents();
+  EXPECT_EQ(form.DBGrid1->horizontalScrollBar()->maximum(), 0) << "every column shows";
+  EXPECT_GE(form.DBGrid1->viewport()->height(), 5 * form.DBGrid1->verticalHeader()->defaultSectionSize());
+  EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(form.frameGeometry()));
   EXPECT_EQ(form.DBGrid1->item(0, 1)->text(), QStringLiteral("آموکسي سيلين"));
   EXPECT_EQ(form.DBGrid1->horizontalHeaderItem(5)->text(), QStringLiteral("آزاد"));
+  const int listHeight = form.height();
   form.Button5->click();
   EXPECT_FALSE(form.Panel1->isVisible());
+  EXPECT_LT(form.height(), listHeight);  // back to its own size
   Key(&form, Qt::Key_Escape);
   EXPECT_FALSE(form.isVisible());
   EXPECT_TRUE(mainWindow.isEnabled());
