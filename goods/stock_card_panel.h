@@ -45,7 +45,7 @@ class StockCardPanel : public QFrame {
   QLineEdit* Edit16;         // report code of the card ("K" until the viewer takes it)
   QLineEdit* Edit19;         // report code of the turnover ("S")
   db::Dataset* ADOQuery4;    // the operator's card lines
-  db::Dataset* ADOQuery12;   // the operator's turnover purchases
+  db::Dataset* ADOQuery12;   // the operator's turnover purchases, with their names and sales
 
   // The panel's keys (Shift+F1, Shift+F2, F9 over the goods screen's own), as if pressed.
   bool pressKey(int key);

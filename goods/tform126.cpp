@@ -92,37 +92,69 @@ struct ControlColumn {
   const char* caption;
   std::function<QString(const goods::StockControlRow&)> text;
   printing::WorkbookColumn::Kind kind;
+  // A number column's value as a whole number (a count in its smallest units), by which
+  // its cells sort; text columns sort by their text.
+  std::function<qint64(const goods::StockControlRow&)> number = {};
 };
 
 QString Q(common::Quantity q) { return q.toString(); }
 QString R(common::Rials r) { return QString::number(r); }
 
+// Where a cell keeps the number it sorts by.
+constexpr int kSortNumber = Qt::UserRole + 1;
+
+// A cell of the stock-control grid: cells of a number column compare as numbers ("9"
+// before "10", "-5" before "2"), the others as text.
+class ControlCell : public QTableWidgetItem {
+ public:
+  using QTableWidgetItem::QTableWidgetItem;
+  bool operator<(const QTableWidgetItem& other) const override {
+    const QVariant a = data(kSortNumber), b = other.data(kSortNumber);
+    if (a.isValid() && b.isValid()) return a.toLongLong() < b.toLongLong();
+    return QTableWidgetItem::operator<(other);
+  }
+};
+
 const std::vector<ControlColumn>& ControlColumns() {
   using K = printing::WorkbookColumn;
   static const std::vector<ControlColumn> cols = {
-      {"کد کامپيوتر", [](const auto& r) { return QString::number(r.code); }, K::Integer},
+      {"کد کامپيوتر", [](const auto& r) { return QString::number(r.code); }, K::Integer,
+       [](const auto& r) { return r.code; }},
       {"نام کالا", [](const auto& r) { return r.name1; }, K::Text},
       {"شکل", [](const auto& r) { return r.form; }, K::Text},
       {"دوز", [](const auto& r) { return r.doz; }, K::Text},
       {"نوع", [](const auto& r) { return goods::MoveTypeText(r.type); }, K::Text},
       {"تاريخ", [](const auto& r) { return r.fday; }, K::Text},
-      {"سود فروش", [](const auto& r) { return R(r.fsud); }, K::Integer},
-      {"تعدادخريدداروخانه", [](const auto& r) { return Q(r.kharid1); }, K::Decimal},
-      {"تعدادخريدانبار", [](const auto& r) { return Q(r.kharid2); }, K::Decimal},
-      {"برگشت از خريد", [](const auto& r) { return Q(r.bkharid); }, K::Decimal},
-      {"تعدادفروش", [](const auto& r) { return Q(r.forush); }, K::Decimal},
-      {"مرجوعي", [](const auto& r) { return Q(r.marjuee); }, K::Decimal},
-      {"موجودي داروخانه", [](const auto& r) { return Q(r.mojudi1); }, K::Decimal},
-      {"موجودي انبار", [](const auto& r) { return Q(r.mojudi2); }, K::Decimal},
-      {"موجودي کل", [](const auto& r) { return Q(r.mojudi); }, K::Decimal},
-      {"مبلغ واحد", [](const auto& r) { return R(r.fi); }, K::Integer},
-      {"بهاءفروش کل", [](const auto& r) { return R(r.ffi); }, K::Integer},
-      {"بهاءخريدکل", [](const auto& r) { return R(r.kfi); }, K::Integer},
-      {"بهاءبرگشت از فروش کل", [](const auto& r) { return R(r.mfi); }, K::Integer},
-      {"بهاء برگشت از خريد کل", [](const auto& r) { return R(r.bfi); }, K::Integer},
-      {"ارزش موجودي بر اساس آخرين خريد", [](const auto& r) { return R(r.buyWorth); }, K::Integer},
-      {"ارزش موجودي بر اساس آخرين فروش", [](const auto& r) { return R(r.factorWorth); }, K::Integer},
-      {"سود بر اساس موجودي", [](const auto& r) { return R(r.sudPerMojudi); }, K::Integer},
+      {"سود فروش", [](const auto& r) { return R(r.fsud); }, K::Integer, [](const auto& r) { return r.fsud; }},
+      {"تعدادخريدداروخانه", [](const auto& r) { return Q(r.kharid1); }, K::Decimal,
+       [](const auto& r) { return r.kharid1.units(); }},
+      {"تعدادخريدانبار", [](const auto& r) { return Q(r.kharid2); }, K::Decimal,
+       [](const auto& r) { return r.kharid2.units(); }},
+      {"برگشت از خريد", [](const auto& r) { return Q(r.bkharid); }, K::Decimal,
+       [](const auto& r) { return r.bkharid.units(); }},
+      {"تعدادفروش", [](const auto& r) { return Q(r.forush); }, K::Decimal,
+       [](const auto& r) { return r.forush.units(); }},
+      {"مرجوعي", [](const auto& r) { return Q(r.marjuee); }, K::Decimal,
+       [](const auto& r) { return r.marjuee.units(); }},
+      {"موجودي داروخانه", [](const auto& r) { return Q(r.mojudi1); }, K::Decimal,
+       [](const auto& r) { return r.mojudi1.units(); }},
+      {"موجودري انبار", [](const auto& r) { return Q(r.mojudi2); }, K::Decimal,
+       [](const auto& r) { return r.mojudi2.units(); }},
+      {"موجودي کل", [](const auto& r) { return Q(r.mojudi); }, K::Decimal,
+       [](const auto& r) { return r.mojudi.units(); }},
+      {"مبلغ واحد", [](const auto& r) { return R(r.fi); }, K::Integer, [](const auto& r) { return r.fi; }},
+      {"بهاءفروش کل", [](const auto& r) { return R(r.ffi); }, K::Integer, [](const auto& r) { return r.ffi; }},
+      {"بهاءخريدکل", [](const auto& r) { return R(r.kfi); }, K::Integer, [](const auto& r) { return r.kfi; }},
+      {"بهاءبرگشت از فروش کل", [](const auto& r) { return R(r.mfi); }, K::Integer,
+       [](const auto& r) { return r.mfi; }},
+      {"بهاء برگشت از خريد کل", [](const auto& r) { return R(r.bfi); }, K::Integer,
+       [](const auto& r) { return r.bfi; }},
+      {"ارزش موجودي بر اساس آخرين خريد", [](const auto& r) { return R(r.buyWorth); }, K::Integer,
+       [](const auto& r) { return r.buyWorth; }},
+      {"ارزش موجودي بر اساس آخرين فروش", [](const auto& r) { return R(r.factorWorth); }, K::Integer,
+       [](const auto& r) { return r.factorWorth; }},
+      {"سود بر اساس موجودي", [](const auto& r) { return R(r.sudPerMojudi); }, K::Integer,
+       [](const auto& r) { return r.sudPerMojudi; }},
       {"گروه", [](const auto& r) { return r.grohka; }, K::Text},
   };
   return cols;
@@ -269,7 +301,16 @@ TForm126::TForm126(db::Connection* conn, QWidget* parent) : QWidget(parent), con
     QStringList captions;
     for (const auto& c : ControlColumns()) captions << QString::fromUtf8(c.caption);
     DBGrid3 = Grid(Panel5, "DBGrid3", captions);
-    DBGrid3->setSortingEnabled(true);
+    // A click on a column's title sorts the rows by it, ascending and descending in turn;
+    // the rows come in the report's order, by code.
+    DBGrid3->horizontalHeader()->setSectionsClickable(true);
+    connect(DBGrid3->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+      sortDescending_ = !sortDescending_;
+      DBGrid3->sortItems(column, sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+      DBGrid3->horizontalHeader()->setSortIndicatorShown(true);
+      DBGrid3->horizontalHeader()->setSortIndicator(column, sortDescending_ ? Qt::DescendingOrder
+                                                                             : Qt::AscendingOrder);
+    });
     v->addWidget(DBGrid3, 1);
     auto* totals = new QHBoxLayout;
     Label19 = new QLabel(QStringLiteral("جمع مبلغ کالا براساس آخرين قيمت خريد: "), Panel5);
@@ -454,18 +495,19 @@ void TForm126::showStockControl(const goods::StockControlResult& result, const Q
   }
   last_ = result;
   const auto& cols = ControlColumns();
-  DBGrid3->setSortingEnabled(false);
+  DBGrid3->horizontalHeader()->setSortIndicatorShown(false);
+  DBGrid3->setRowCount(0);
   DBGrid3->setRowCount(int(result.rows.size()));
   for (int r = 0; r < result.rows.size(); ++r) {
     const auto& row = result.rows[r];
     for (size_t c = 0; c < cols.size(); ++c) {
-      auto* item = new QTableWidgetItem(cols[c].text(row));
+      auto* item = new ControlCell(cols[c].text(row));
+      if (cols[c].number) item->setData(kSortNumber, cols[c].number(row));
       item->setBackground(RowColour(row.type));
       item->setForeground(row.summary() ? QColor(Qt::white) : QColor(Qt::black));
       DBGrid3->setItem(r, int(c), item);
     }
   }
-  DBGrid3->setSortingEnabled(true);
   Label19->setText(QStringLiteral("جمع مبلغ کالا براساس آخرين قيمت خريد: ") + QString::number(result.totals.buyWorth));
   Label20->setText(QStringLiteral("جمع مبلغ کالابراساس آخرين قيمت فروش: ") + QString::number(result.totals.factorWorth));
   Label21->setText(QStringLiteral("سود فروش: ") + QString::number(result.totals.fsud));
@@ -474,7 +516,8 @@ void TForm126::showStockControl(const goods::StockControlResult& result, const Q
   emit stockControlFinished();
 }
 
-void TForm126::findCode(const QString& text) {
+void TForm126::findCode(const QString& typed) {
+  const QString text = common::LatinDigits(typed);
   if (text.isEmpty() || DBGrid3->rowCount() == 0) return;
   for (int r = 0; r < DBGrid3->rowCount(); ++r) {
     if (DBGrid3->item(r, 0) && DBGrid3->item(r, 0)->text().startsWith(text)) {

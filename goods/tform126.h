@@ -98,6 +98,7 @@ class TForm126 : public QWidget {
   goods::StockControlResult last_;
   goods::StockControlParams lastParams_;
   bool running_ = false;
+  bool sortDescending_ = true;  // one toggle for every column: the first click sorts ascending
 };
 
 extern TForm126* Form126;

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -125,6 +127,10 @@ TForm130::TForm130(db::Connection* conn, QWidget* parent) : QWidget(parent), con
   connect(Button5, &QPushButton::clicked, this, [this] {
     Panel1->hide();
     DBGrid1->setRowCount(0);
+    DBGrid1->setMinimumSize(0, 0);
+    const QPoint centre = geometry().center();
+    adjustSize();
+    move(pos() + centre - geometry().center());
   });
   connect(Button3, &QPushButton::clicked, this, [this] { close(); });
 }
@@ -145,7 +151,35 @@ void TForm130::showChanges() {
       for (int c = 0; c < 6; ++c) DBGrid1->setItem(r, c, new QTableWidgetItem(q.value(c).toString()));
     }
     Panel1->show();
+    fitList();
   });
+}
+
+void TForm130::fitList() {
+  // The window grows for the list: every column whole and a screenful of rows, within
+  // the screen, still centred where it was.
+  DBGrid1->resizeColumnsToContents();
+  int columns = 2 * DBGrid1->frameWidth() + DBGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  for (int c = 0; c < DBGrid1->columnCount(); ++c) columns += DBGrid1->columnWidth(c);
+  const int rows = DBGrid1->horizontalHeader()->height() + kListRows * DBGrid1->verticalHeader()->defaultSectionSize() +
+                   2 * DBGrid1->frameWidth();
+  const QPoint centre = geometry().center();
+  DBGrid1->setMinimumSize(columns, rows);
+  adjustSize();
+  if (const QScreen* s = screen()) {
+    const QRect room = s->availableGeometry();
+    const int wider = frameGeometry().width() - room.width(), higher = frameGeometry().height() - room.height();
+    if (wider > 0 || higher > 0) {
+      DBGrid1->setMinimumSize(columns - qMax(0, wider), qMax(kListMinimumRows * DBGrid1->verticalHeader()->defaultSectionSize(),
+                                                             rows - qMax(0, higher)));
+      adjustSize();
+    }
+    QRect g = geometry();
+    g.moveCenter(centre);
+    g.moveLeft(qBound(room.left(), g.left(), qMax(room.left(), room.right() - g.width())));
+    g.moveTop(qBound(room.top(), g.top(), qMax(room.top(), room.bottom() - g.height())));
+    move(g.topLeft());
+  }
 }
 
 void TForm130::keyPressEvent(QKeyEvent* event) {

@@ -60,6 +60,9 @@ class TForm130 : public QWidget {
  private:
   void update(int link);
   void showChanges();
+  void fitList();
+  static constexpr int kListRows = 12;  // rows of the price changes shown without scrolling
+  static constexpr int kListMinimumRows = 5;  // on a low screen
   db::Connection* conn_;
 };
 

@@ -3,7 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,14 +14,13 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
-#include <QStandardPaths>
-#include <memory>
 
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "goods/core/labels.h"
 #include "goods/tform2.h"
 #include "printing/barcode.h"
+#include "printing/report_service.h"
 
 TForm95* Form95 = nullptr;
 
@@ -30,6 +29,7 @@ namespace {
 constexpr int kLabelWidth = 121;
 constexpr int kBarHeight = 28;
 constexpr int kTextHeight = 11;
+constexpr int kSheetMargin = 30;  // white beyond the last column and row
 
 // The bars' width follows the chosen size as the barcode font's glyphs did: 80 pixels at
 // 20 points, within the column's pitch.
@@ -57,27 +57,33 @@ class BarcodeLine : public QLineEdit {
 }  // namespace
 
 std::function<void(TForm95*)> TForm95::output = [](TForm95* form) {
-  QPrinter printer(QPrinter::HighResolution);
-  QString pdf;
-  std::unique_ptr<QPdfWriter> writer;
-  QPagedPaintDevice* device = &printer;
-  if (!printer.isValid()) {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) folder = QDir::tempPath();
-    pdf = QDir(folder).filePath(QStringLiteral("barcode-sheet.pdf"));
-    writer = std::make_unique<QPdfWriter>(pdf);
-    writer->setResolution(300);
-    device = writer.get();
+  // The default printer; without one (its page cannot be begun) the sheet is kept as a
+  // PDF file.
+  auto paintOn = [form](QPagedPaintDevice& device, QPainter& painter) {
+    device.setPageSize(QPageSize(QPageSize::A4));
+    device.setPageMargins(QMarginsF(0, 0, 0, 0));
+    if (!painter.begin(&device)) return false;
+    form->paintSheet(painter, device.logicalDpiX() / 96.0);
+    return painter.end();
+  };
+  {
+    QPrinter printer(QPrinter::HighResolution);
+    QPainter painter;
+    if (paintOn(printer, painter)) return;
   }
-  device->setPageSize(QPageSize(QPageSize::A4));
-  device->setPageMargins(QMarginsF(0, 0, 0, 0));
-  QPainter painter(device);
-  const double scale = device->logicalDpiX() / 96.0;
-  form->paintSheet(painter, scale);
-  painter.end();
-  if (!pdf.isEmpty())
+  const QString pdf = printing::KeptPrintPath(QStringLiteral("barcode-sheet.pdf"));
+  bool written = false;
+  {
+    QPdfWriter writer(pdf);
+    writer.setResolution(300);
+    QPainter painter;
+    written = paintOn(writer, painter);
+  }
+  if (written && QFileInfo(pdf).size() > 0)
     common::ShowMessage(form, QStringLiteral("چاپگري تعريف نشده است. صفحه در فايل %1 نوشته شد.")
                                   .arg(common::PathForDisplay(pdf)));
+  else
+    common::ShowErrorBox(form, QStringLiteral("چاپگري تعريف نشده است و فايل %1 ساخته نشد.").arg(pdf));
 };
 
 TForm95::TForm95(TForm2* goodsScreen, QWidget* parent) : QWidget(parent), goods_(goodsScreen) {
@@ -94,7 +100,6 @@ TForm95::TForm95(TForm2* goodsScreen, QWidget* parent) : QWidget(parent), goods_
   QPalette pal = Panel2->palette();
   pal.setColor(QPalette::Window, Qt::white);
   Panel2->setPalette(pal);
-  Panel2->setFixedSize(8 + 86 * 8 + 60, 794 + 60);
   QFont barFont = Panel2->font();
   barFont.setPointSize(20);
   Panel2->setFont(barFont);
@@ -122,7 +127,6 @@ TForm95::TForm95(TForm2* goodsScreen, QWidget* parent) : QWidget(parent), goods_
   }
   // The code lines lie over the lower part of the bars.
   for (int i = 2; i <= 240; i += 2) fields[size_t(i)]->raise();
-  Panel1->setWidget(Panel2);
   outer->addWidget(Panel1, 1);
 
   Panel3 = new QFrame(this);
@@ -161,7 +165,7 @@ TForm95::TForm95(TForm2* goodsScreen, QWidget* parent) : QWidget(parent), goods_
   g->addWidget(ComboBox1, row++, 1);
   Edit249 = new QLineEdit(Panel3);
   Edit249->setObjectName(QStringLiteral("Edit249"));
-  Edit249->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9. ]*")), Edit249));
+  Edit249->setValidator(new QRegularExpressionValidator(QRegularExpression(goods::kLabelFieldPattern), Edit249));
   common::InstallField(Edit249);
   Edit250 = new QLineEdit(Panel3);
   Edit250->setObjectName(QStringLiteral("Edit250"));
@@ -201,6 +205,7 @@ TForm95::TForm95(TForm2* goodsScreen, QWidget* parent) : QWidget(parent), goods_
     sheetOffset_ += QPoint(dx, dy);
     for (int i = 1; i <= 240; ++i) fields[size_t(i)]->move(fields[size_t(i)]->pos() + QPoint(dx, dy));
     step(counter, by);
+    fitSheet();
   };
   connect(buttons[6], &QPushButton::clicked, this, [=] { shiftSheet(1, 0, 5, 1); });
   connect(buttons[7], &QPushButton::clicked, this, [=] { shiftSheet(-1, 0, 6, -1); });
@@ -223,7 +228,18 @@ TForm95::TForm95(TForm2* goodsScreen, QWidget* parent) : QWidget(parent), goods_
   });
   connect(buttons[34], &QPushButton::clicked, this, [this] { Panel4->hide(); });
   common::OnEnter(Edit249, [this] { common::ClickButton(buttons[11]); }, [] { return true; });
+  // The window scales with the screen, the sheet does not: it is drawn at the size it
+  // prints (a pixel a 96th of an inch), so that its steps are the printer's, the sheet
+  // keeps to the page, and the scroll area reaches every label.
   common::ScaleFormToScreen(this);
+  Panel1->setWidget(Panel2);
+  fitSheet();
+}
+
+void TForm95::fitSheet() {
+  QRect used(0, 0, 1, 1);
+  for (int i = 1; i <= 240; ++i) used |= fields[size_t(i)]->geometry();
+  Panel2->setFixedSize(used.right() + 1 + kSheetMargin, used.bottom() + 1 + kSheetMargin);
 }
 
 void TForm95::step(int counter, int by) {
@@ -236,6 +252,7 @@ void TForm95::moveColumns(int direction) {
     for (int r = 1; r <= kRows; ++r)
       for (int f : {barcodeField(c, r), textField(c, r)}) fields[size_t(f)]->move(fields[size_t(f)]->pos() + QPoint(direction * (c - 1), 0));
   step(direction > 0 ? 1 : 2, direction);
+  fitSheet();
 }
 
 void TForm95::moveRows(int direction) {
@@ -243,6 +260,7 @@ void TForm95::moveRows(int direction) {
     for (int r = 2; r <= kRows; ++r)
       for (int f : {barcodeField(c, r), textField(c, r)}) fields[size_t(f)]->move(fields[size_t(f)]->pos() + QPoint(0, direction * (r - 1)));
   step(direction > 0 ? 4 : 3, direction);
+  fitSheet();
 }
 
 void TForm95::keepColumns(int k) {

@@ -58,6 +58,8 @@ class TForm95 : public QWidget {
   void keepColumns(int k);
   void keepRows(int k);
   void step(int counter, int by);
+  // Grows or shrinks the sheet to hold every label where it now stands.
+  void fitSheet();
   TForm2* goods_;
   QPoint sheetOffset_;  // the whole sheet's shift, in pixels
 };

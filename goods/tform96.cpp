@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDir>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,7 +9,6 @@
 #include <QRadioButton>
 #include <QButtonGroup>
 #include <QRegularExpressionValidator>
-#include <QStandardPaths>
 
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
@@ -27,9 +25,7 @@ std::function<void(QWidget*, const printing::ReportDocument&, const QString&)> T
       QString error;
       if (printing::PrintOnDefaultPrinter(doc, &error)) return;
       // No printer: the sheet is kept as a PDF file.
-      QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-      if (folder.isEmpty()) folder = QDir::tempPath();
-      const QString path = QDir(folder).filePath(QStringLiteral("barcode-%1.pdf").arg(code));
+      const QString path = printing::KeptPrintPath(QStringLiteral("barcode-%1.pdf").arg(code));
       QString pdfError;
       if (printing::WriteReportPdf(doc, path, &pdfError))
         common::ShowMessage(parent, error + QStringLiteral(" برچسبها در فايل %1 نوشته شد.").arg(common::PathForDisplay(path)));
@@ -91,7 +87,7 @@ TForm96::TForm96(TForm2* goodsScreen, QWidget* parent) : QWidget(parent), goods_
   Edit4->setObjectName(QStringLiteral("Edit4"));
   // Digits, the point and the blank only.
   for (QLineEdit* e : {Edit1, Edit4}) {
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9. ]*")), e));
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(goods::kLabelFieldPattern), e));
     common::InstallField(e);
   }
   Label1 = new QLabel(QStringLiteral("قيمت فروش:"), this);
@@ -129,21 +125,21 @@ TForm96::TForm96(TForm2* goodsScreen, QWidget* parent) : QWidget(parent), goods_
   choices->addStretch(1);
   outer->addLayout(choices);
 
-  // The two grids share one place: the 4×4 panel lies over the 3×10 grid.
+  // The two grids share one place: the chosen sheet's grid shows there, the other not.
   auto* grids = new QWidget(this);
   auto* stack = new QGridLayout(grids);
-  auto* panel3x10 = new QFrame(grids);
-  panel3x10->setObjectName(QStringLiteral("Panel2"));
+  Panel2 = new QFrame(grids);
+  Panel2->setObjectName(QStringLiteral("Panel2"));
   std::vector<int> numbers3x10;
   for (int n = 1; n <= 30; ++n) numbers3x10.push_back(n <= 16 ? n : n + 1);  // CheckBox17 is the database choice
-  BuildGrid(panel3x10, 10, 3, numbers3x10, 32, 42, labels3x10, rowDelete3x10, columnDelete3x10);
+  BuildGrid(Panel2, 10, 3, numbers3x10, 32, 42, labels3x10, rowDelete3x10, columnDelete3x10);
   Panel3 = new QFrame(grids);
   Panel3->setObjectName(QStringLiteral("Panel3"));
   Panel3->setAutoFillBackground(true);
   std::vector<int> numbers4x4;
   for (int n = 1; n <= 16; ++n) numbers4x4.push_back(44 + n);
   BuildGrid(Panel3, 4, 4, numbers4x4, 61, 65, labels4x4, rowDelete4x4, columnDelete4x4);
-  stack->addWidget(panel3x10, 0, 0);
+  stack->addWidget(Panel2, 0, 0);
   stack->addWidget(Panel3, 0, 0, Qt::AlignTop);
   outer->addWidget(grids, 1);
 
@@ -199,6 +195,7 @@ TForm96::TForm96(TForm2* goodsScreen, QWidget* parent) : QWidget(parent), goods_
 
 void TForm96::layoutChosen() {
   const bool four = RadioButton2->isChecked();
+  Panel2->setVisible(!four);
   Panel3->setVisible(four);
   Edit4->setVisible(four);
   Label1->setVisible(four);

@@ -37,7 +37,8 @@ class TForm96 : public QWidget {
   QPushButton* Button4;  // "چاپ   4*4 "
   QPushButton* Button5;  // the 120-label sheet
   QPushButton* Button2;  // "بازگشت"
-  QFrame* Panel3;        // the 4×4 grid
+  QFrame* Panel2;        // the 3×10 grid
+  QFrame* Panel3;        // the 4×4 grid, in the same place
   // Label boxes by label number (index 0 unused), and the delete boxes by row and column.
   std::array<QCheckBox*, 31> labels3x10{};
   std::array<QCheckBox*, 11> rowDelete3x10{};

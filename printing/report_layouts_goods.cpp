@@ -169,15 +169,23 @@ void AddGoodsLayouts(ReportRegistry& r) {
     r.add(l);
   }
 
-  // Goods turnover: purchases per goods item in the period (DPRIN5), totals in DPRIN4.
+  // Goods turnover: the goods purchased in the period (DPRIN5) with their names and,
+  // beside each, its sales of the period (DPRIN6: SNUMBER, SALTOT); totals in DPRIN4.
   for (const char* id : {"D/E-EN1", "D/E-F1"}) {
     ReportLayout l = Layout(id, "گردش کالا", "Goods turnover");
     l.headerTables = {"DPRIN4"};
     l.fields = {F("TARIK1", "از تاريخ", "From", ValueKind::Date), F("TARIK2", "تا تاريخ", "To", ValueKind::Date),
                 F("TARIKH", "تاريخ", "Date", ValueKind::Date), FRials("HAGHFA", "جمع حق فني", "Technical fees"),
                 FRials("DASTMO", "جمع دستمزد", "Wages")};
-    l.columns = {Num("COD1", "کد کالا", "Code", 8), Qty("NUMBER", "تعداد خريد", "Quantity bought", 10),
-                 Rials("BUYTOT", "ميانگين بهاء خريد", "Average unit cost", 12, false)};
+    l.columns = {Num("COD1", "کد کالا", "Code", 7),
+                 Text("NAME1", "نام تجاري کالا", "Trade name", 18),
+                 Text("FORM", "شکل کالا", "Form", 7),
+                 Text("DOZ", "دوز کالا", "Dose", 7),
+                 Qty("NUMBER", "تعداد خريد", "Quantity bought", 8),
+                 Rials("BUYTOT", "ميانگين بهاء خريد", "Average unit cost", 10, false),
+                 Qty("SNUMBER", "تعداد فروش", "Quantity sold", 8),
+                 Rials("SALTOT", "ميانگين قيمت فروش", "Average unit price", 10, false)};
+    l.landscape = true;
     r.add(l);
   }
 }

@@ -1,6 +1,8 @@
 #include "printing/report_service.h"
 
+#include <QDir>
 #include <QPrinter>
+#include <QStandardPaths>
 
 #include "common/core/session.h"
 #include "db/dataset.h"
@@ -38,6 +40,12 @@ bool PrintOnDefaultPrinter(const ReportDocument& doc, QString* error) {
     return false;
   }
   return PrintReport(doc, printer, error);
+}
+
+QString KeptPrintPath(const QString& fileName) {
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  const QString folder = !documents.isEmpty() && QDir().mkpath(documents) ? documents : QDir::tempPath();
+  return QDir(folder).filePath(fileName);
 }
 
 }  // namespace printing

@@ -26,4 +26,8 @@ ReportDocument BuildReport(const QString& layoutId, const ReportRequest& request
 // reason when there is no printer or it refuses.
 bool PrintOnDefaultPrinter(const ReportDocument& doc, QString* error = nullptr);
 
+// Where a print that found no printer keeps its pages instead: a file of that name in
+// the user's documents folder, made when it is missing, else in the temporary folder.
+QString KeptPrintPath(const QString& fileName);
+
 }  // namespace printing

@@ -25,6 +25,10 @@ struct LabelCode {
   QString barcodeText() const { return QLatin1Char('*') + code + QLatin1Char('*'); }  // for a Code 39 font
 };
 
+// What the code and price fields of the label windows take as typed: digits (Latin,
+// Persian or Arabic-Indic, as a Persian keyboard gives them), the point and the blank.
+inline const QString kLabelFieldPattern = QStringLiteral("[0-9\u06F0-\u06F9\u0660-\u0669. ]*");
+
 inline constexpr int kLowestLabelCode = 1000;
 inline constexpr int kHighestLabelCode = 9999;
 

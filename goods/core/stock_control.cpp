@@ -38,6 +38,10 @@ Rials RialsOf(const QVariant& v) {
   return AveragePrice(QuantityOf(v), Quantity::Whole(1));
 }
 
+// The one goods item's code the report is asked for, as the goods rows hold it: typed on
+// a Persian keyboard its digits may be Persian or Arabic-Indic ones.
+QString GoodsCodeFilter(const StockControlParams& params) { return common::LatinDigits(params.good.trimmed()); }
+
 // One movement as read from a line archive, before the running values.
 struct Move {
   MoveType type;
@@ -313,7 +317,7 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
   {
     db::Query q(conn, QStringLiteral("SELECT \"COD1\", \"NAME1\", \"FORM\", \"DOZ\", \"GROHKA\", \"USABLE\" FROM \"D\""));
     q.exec();
-    const QString good = params.good.trimmed(), usable = params.usable.trimmed(), group = params.group.trimmed();
+    const QString good = GoodsCodeFilter(params), usable = params.usable.trimmed(), group = params.group.trimmed();
     while (q.next()) {
       const qint64 cod1 = q.value(0).toLongLong();
       if (!good.isEmpty() && QString::number(cod1) != good) continue;
@@ -638,7 +642,7 @@ StockControlResult CorrectStock(db::Connection& conn, const StockControlParams& 
   if (conn.dialect().isPostgres()) {
     QString sql = QStringLiteral("SELECT \"COD1\" FROM \"D\" WHERE 1 = 1");
     QVariantList values;
-    if (const QString good = params.good.trimmed(); !good.isEmpty()) {
+    if (const QString good = GoodsCodeFilter(params); !good.isEmpty()) {
       bool ok = false;
       const qint64 cod1 = good.toLongLong(&ok);
       sql += QStringLiteral(" AND \"COD1\" = ?");

@@ -4,7 +4,15 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QEventLoop>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include "app/core/app_schema.h"
 #include "app/core/options.h"
@@ -19,9 +27,13 @@
 #include "common/screen_conventions.h"
 #include "db/connection.h"
 #include "db/schema.h"
+#include "db/tables.h"
 #include "dispensing/tform29.h"
+#include "goods/tform126.h"
+#include "goods/tform130.h"
 #include "platform/clock.h"
 #include "returns/tform19.h"
+#include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -261,6 +273,129 @@ TEST_F(MainWindowTest, F4ReturnsGoodsOfADemonstrationInvoice) {
                 .toLongLong(),
             23000);
 }
+
+// The main window on either database, its windows created over the demonstration data.
+class MainWindowEntriesTest : public testsupport::DatabaseTest {
+ protected:
+  std::vector<db::Migration> migrations() const override { return app::AllMigrations(); }
+  void SetUp() override {
+    clock_.set(QDateTime(QDate(2024, 3, 19), QTime(10, 0, 0)));
+    testsupport::DatabaseTest::SetUp();
+    if (HasFailure() || IsSkipped()) return;
+    app::SeedDemo(conn());
+    app::CreateAllWindows(&conn());
+    created_ = true;
+  }
+  void TearDown() override {
+    testsupport::DropMessageWindows();
+    if (created_) app::DestroyAllWindows();
+  }
+  platform::FixedClock clock_;
+  platform::ScopedClock useClock_{&clock_};
+  bool created_ = false;
+};
+
+// F2 opens the calculations over the day's registered prescriptions: the month's
+// technical fees, the best sellers listed and written to a workbook, the stock control
+// with its four totals; the link "بروزرساني قيمتها" opens the price update over the
+// main window, which it disables until the update window goes.
+TEST_P(MainWindowEntriesTest, F2CalculatesAndThePriceLinkOpensThePriceUpdate) {
+  Form1->show();
+  QApplication::processEvents();
+  Form8->Edit1->setText("1");
+  Form8->Edit2->setText("1234");
+  Form8->Button1Click();
+  ASSERT_FALSE(LoginPending);
+  const QString today = Form1->Edit2->text();
+  const qint64 a = conn().scalar("SELECT MIN(\"COD1\") FROM \"D\"").toLongLong();
+  const qint64 b = conn().scalar("SELECT MAX(\"COD1\") FROM \"D\"").toLongLong();
+  qint64 numfa = 0;
+  for (const auto& [cod1, count, fee] : {std::tuple{a, "3", 12000}, std::tuple{b, "1", 8000}, std::tuple{a, "2", 5000}}) {
+    ++numfa;
+    db::InsertRow(conn(), "C2", {{"NUMFA", numfa}, {"SHOMAR", numfa}, {"TARIKS", today}, {"NOEFRO", "آزاد"},
+                                 {"HAGHFA", fee}});
+    db::InsertRow(conn(), "C22", {{"NUMFA", numfa}, {"RADEF", 1}, {"COD1", cod1}, {"NAME1", "N"}, {"TARIKH", today},
+                                  {"SAAT", "10:00:00"}, {"NAMBER", count}, {"SALE", 1000}, {"SALE1", "1000"},
+                                  {"SALTOT", 1000}, {"AKHTEL", 0}, {"MOSHAB", "-"}, {"NOEFRO", "آزاد"},
+                                  {"GROHKA", "دارو"}});
+  }
+  auto type = [](QWidget* field, const QString& text) {
+    field->setFocus();
+    for (QChar c : text) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(field, &press);
+    }
+  };
+  auto key = [](QWidget* to, int k) {
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+    QApplication::sendEvent(to, &press);
+    QApplication::processEvents();
+  };
+  const QString monthStart = today.left(8) + "01";
+
+  QApplication::setActiveWindow(Form1);
+  key(Form1, Qt::Key_F2);
+  ASSERT_TRUE(Form126->isVisible());
+  EXPECT_TRUE(Form1->isEnabled());
+  EXPECT_EQ(Form126->MaskEdit2->text(), today);
+  EXPECT_EQ(Form126->MaskEdit8->text(), today);
+
+  Form126->Button1->click();
+  type(Form126->MaskEdit1, monthStart);
+  key(Form126->MaskEdit1, Qt::Key_Return);
+  key(Form126->MaskEdit2, Qt::Key_Return);
+  EXPECT_EQ(Form126->DBEdit1->text(), "25000");
+
+  Form126->Button2->click();
+  Form126->Edit1->selectAll();
+  type(Form126->Edit1, "10");
+  key(Form126->Edit1, Qt::Key_Return);
+  type(Form126->MaskEdit3, monthStart);
+  Form126->Button7->click();
+  ASSERT_EQ(Form126->DBGrid1->rowCount(), 2);
+  EXPECT_EQ(Form126->DBGrid1->item(0, 0)->text(), QString::number(a));
+  EXPECT_EQ(Form126->DBGrid1->item(0, 4)->text(), "5");
+  QTemporaryDir dir;
+  TForm126::chooseFolder = [&](QWidget*) { return dir.path(); };
+  Form126->Button17->click();
+  TForm126::chooseFolder = {};
+  EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("فروش.xlsx"))));
+  EXPECT_EQ(testsupport::AnswerMessages().size(), 1);  // where the file went
+
+  Form126->Button4->click();
+  type(Form126->MaskEdit7, monthStart);
+  QEventLoop loop;
+  QObject::connect(Form126, &TForm126::stockControlFinished, &loop, &QEventLoop::quit);
+  QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+  Form126->Button11->click();
+  if (Form126->stockControlRunning()) loop.exec();
+  ASSERT_FALSE(Form126->stockControlRunning());
+  EXPECT_EQ(Form126->DBGrid3->rowCount(), 2);
+  EXPECT_EQ(Form126->Label21->text(), QStringLiteral("سود فروش: 6000"));  // nothing bought in the period
+  for (QLabel* total : {Form126->Label19, Form126->Label20, Form126->Label25})
+    EXPECT_TRUE(total->text().back().isDigit()) << total->text().toStdString();
+  EXPECT_TRUE(testsupport::AnswerMessages().isEmpty());
+  Form126->Button5->click();
+  EXPECT_FALSE(Form126->isVisible());
+
+  // The link: the price update over the disabled main window; Esc closes it.
+  ASSERT_TRUE(Form1->Label22->isEnabled());
+  const QPoint at = Form1->Label22->rect().center();
+  QMouseEvent press(QEvent::MouseButtonPress, at, Form1->Label22->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, Form1->Label22->mapToGlobal(at), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(Form1->Label22, &press);
+  QApplication::sendEvent(Form1->Label22, &release);
+  ASSERT_TRUE(Form130->isVisible());
+  EXPECT_FALSE(Form1->isEnabled());
+  EXPECT_TRUE(Form130->isEnabled());
+  key(Form130, Qt::Key_Escape);
+  EXPECT_FALSE(Form130->isVisible());
+  EXPECT_TRUE(Form1->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, MainWindowEntriesTest, testsupport::AllBackends(), testsupport::BackendName);
 
 TEST_F(MainWindowTest, ALostConnectionIsOpenedAgainWithTheLoginMark) {
   Form1->show();

@@ -37,6 +37,7 @@
 #include "transfers/tform15.h"
 #include <QHeaderView>
 #include "goods/tform2.h"
+#include "goods/tform95.h"
 #include "printing/report_viewer.h"
 #include "common/db_controls.h"
 #include "common/screen_conventions.h"
@@ -224,6 +225,30 @@ TEST_F(ScreenFitAt1366, TheGoodsScreenFitsWithEachPanelOpen) {
     Form2->resize(800, 600);  // the next panel starts from a window of its own size
   }
   EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
+}
+
+// The 120-label sheet on the counter screen: the window scales, the sheet keeps the size
+// it prints at (a pixel a 96th of an inch: its columns 86 pixels apart, within an A4 page),
+// and its scroll area reaches every label.
+TEST_F(ScreenFitAt1366, TheLabelSheetKeepsItsPrintedSizeAndShowsEveryLabel) {
+  Form95->showMaximized();
+  QApplication::processEvents();
+  const QRect sheet = Form95->Panel2->rect();
+  QRect used;
+  for (int i = 1; i <= 240; ++i) {
+    const QRect g = Form95->fields[size_t(i)]->geometry();
+    EXPECT_TRUE(sheet.contains(g)) << "Edit" << i << " at " << g.x() << "," << g.y() << " outside the sheet "
+                                   << sheet.width() << "x" << sheet.height();
+    used |= g;
+  }
+  EXPECT_EQ(Form95->fields[size_t(TForm95::barcodeField(2, 1))]->x() -
+                Form95->fields[size_t(TForm95::barcodeField(1, 1))]->x(),
+            86);
+  EXPECT_EQ(Form95->fields[size_t(TForm95::barcodeField(1, 15))]->y(), 794);
+  EXPECT_LE(used.right(), int(210 / 25.4 * 96));
+  EXPECT_LE(used.bottom(), int(297 / 25.4 * 96));
+  EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(Form95->frameGeometry()));
+  Form95->hide();
 }
 
 // The terminal settings with the administration panel open: the window grows with the

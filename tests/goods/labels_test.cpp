@@ -2,11 +2,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPrinterInfo>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QRadioButton>
 #include <zbar.h>
 
@@ -137,6 +142,8 @@ void Enter(QWidget* w) {
 
 TEST(LabelWindow, ARefusedCodeAfterAGoodOnePrintsNothing) {
   std::vector<QString> printed;
+  const auto printer = TForm96::output;
+  const auto restore = qScopeGuard([&] { TForm96::output = printer; });
   TForm96::output = [&](QWidget*, const printing::ReportDocument& doc, const QString& c) {
     printed.push_back(c + ":" + QString::number(DecodePage(doc, 10, 3).count(c)));
   };
@@ -144,8 +151,13 @@ TEST(LabelWindow, ARefusedCodeAfterAGoodOnePrintsNothing) {
   form.show();
   EXPECT_TRUE(form.RadioButton2->isChecked());  // opens on the 4×4 sheet with the price
   EXPECT_TRUE(form.Edit4->isVisible());
+  // Only the chosen sheet's label boxes show: none of the 3×10 sheet's beside the 4×4 grid.
+  EXPECT_TRUE(form.labels4x4[16]->isVisible());
+  for (int n = 1; n <= 30; ++n) EXPECT_FALSE(form.labels3x10[size_t(n)]->isVisible()) << n;
   form.RadioButton1->setChecked(true);
   EXPECT_FALSE(form.Edit4->isVisible());
+  EXPECT_TRUE(form.labels3x10[30]->isVisible());
+  EXPECT_FALSE(form.labels4x4[1]->isVisible());
   EXPECT_FALSE(form.Button3->isEnabled());
 
   Type(form.Edit1, "1234");
@@ -159,9 +171,12 @@ TEST(LabelWindow, ARefusedCodeAfterAGoodOnePrintsNothing) {
   EXPECT_EQ(printed[0], "1234:26");
   EXPECT_FALSE(form.Button3->isEnabled());  // the next print needs a registration
 
+  // Typed on a Persian keyboard: its digits are the code's; letters are not taken.
   form.Edit1->clear();
-  Type(form.Edit1, "4321");
+  Type(form.Edit1, QStringLiteral("۴۳a۲۱"));
+  EXPECT_EQ(form.Edit1->text(), QStringLiteral("۴۳۲۱"));
   form.Button1->click();
+  EXPECT_EQ(form.Edit3->text(), "4321");
   EXPECT_TRUE(form.Button3->isEnabled());
   form.Edit1->setText("99");
   form.Button1->click();  // refused
@@ -178,8 +193,8 @@ TEST(LabelWindow, ARefusedCodeAfterAGoodOnePrintsNothing) {
 
 TEST(LabelSheetWindow, ShiftsHidesAndFillsTheSheet) {
   TForm95 form(nullptr);
-  form.Edit249->setText("5678");
-  form.Button11Click();
+  Type(form.Edit249, QStringLiteral("٥٦x٧٨"));  // Arabic-Indic digits, as some keyboards type them
+  Enter(form.Edit249);
   EXPECT_EQ(form.fields[1]->text(), "*5678*");
   EXPECT_EQ(form.fields[240]->text(), "5678");
   const int x2 = form.fields[size_t(TForm95::barcodeField(2, 1))]->x();
@@ -190,6 +205,18 @@ TEST(LabelSheetWindow, ShiftsHidesAndFillsTheSheet) {
             (x3 - x2) - 2);
   EXPECT_EQ(form.counters[2]->text(), "-2");
   EXPECT_EQ(form.counters[1]->text(), "0");
+  // Columns and rows moved far apart stay on the sheet, where its scroll area reaches them.
+  for (int i = 0; i < 40; ++i) {
+    form.buttons[2]->click();
+    form.buttons[4]->click();
+  }
+  EXPECT_EQ(form.counters[1]->text(), "40");
+  for (int i = 1; i <= 240; ++i)
+    EXPECT_TRUE(form.Panel2->rect().contains(form.fields[size_t(i)]->geometry())) << "Edit" << i;
+  for (int i = 0; i < 40; ++i) {
+    form.buttons[3]->click();
+    form.buttons[5]->click();
+  }
 
   form.buttons[18 + 3]->click();  // keep three rows
   form.buttons[11 + 5]->click();  // keep five columns
@@ -219,6 +246,44 @@ TEST(LabelSheetWindow, ShiftsHidesAndFillsTheSheet) {
     found += Decode(image.copy(g.x() * 4 - 8, 0, 84 * 4, 300)) == QStringList{"5678"};
   }
   EXPECT_EQ(found, 8);
+}
+
+// Without a printer each sheet is kept as a PDF file in the documents folder, made when
+// it is missing, and the message says where; nothing is reported printed that was not.
+TEST(LabelPrinting, WithoutAPrinterTheSheetsAreKeptAsFiles) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is set up here: it would print";
+  QTemporaryDir home;
+  const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+  const auto restore = qScopeGuard([&] {
+    qputenv("HOME", oldHome);
+    if (oldConfig.isNull()) qunsetenv("XDG_CONFIG_HOME");
+    else qputenv("XDG_CONFIG_HOME", oldConfig);
+  });
+  qputenv("HOME", QFile::encodeName(home.path()));
+  qunsetenv("XDG_CONFIG_HOME");
+  const QString documents = QDir(home.path()).filePath("Documents");
+  ASSERT_FALSE(QFileInfo::exists(documents));
+
+  TForm96 labels(nullptr);
+  labels.show();
+  labels.RadioButton1->setChecked(true);
+  Type(labels.Edit1, "1234");
+  Enter(labels.Edit1);
+  labels.Button3->click();
+  const QString sheet = QDir(documents).filePath("barcode-1234.pdf");
+  EXPECT_GT(QFileInfo(sheet).size(), 0);
+  QStringList said = testsupport::AnswerMessages();
+  ASSERT_EQ(said.size(), 1);
+  EXPECT_TRUE(said[0].contains("barcode-1234.pdf")) << said[0].toStdString();
+
+  TForm95 page(nullptr);
+  Type(page.Edit249, "1234");
+  Enter(page.Edit249);
+  page.buttons[1]->click();
+  EXPECT_GT(QFileInfo(QDir(documents).filePath("barcode-sheet.pdf")).size(), 0);
+  said = testsupport::AnswerMessages();
+  ASSERT_EQ(said.size(), 1);
+  EXPECT_TRUE(said[0].contains("barcode-sheet.pdf")) << said[0].toStdString();
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QEventLoop>
 #include <QTimer>
 #include <QTableWidget>
@@ -22,6 +25,7 @@
 #include "goods/tform2.h"
 #include "goods/tform4.h"
 #include "printing/report_request.h"
+#include "printing/report_service.h"
 #include "tests/goods/reports_fixture.h"
 #include "tests/support/message_windows.h"
 
@@ -103,6 +107,75 @@ TEST_P(CalculationsScreenTest, StockControlAsksBeforeWritingAndShowsItsTotals) {
   EXPECT_EQ(form->DBGrid3->currentRow(), 0);
 }
 
+// The result comes in the report's order, by code as text; a click on a column's title
+// sorts by that column, numbers as numbers, ascending and then descending.
+TEST_P(CalculationsScreenTest, TheResultComesByCodeAndSortsByTheClickedColumnAsNumbers) {
+  std::vector<qint64> codes;
+  for (int i = 0; i < 11; ++i) codes.push_back(addGoods(QStringLiteral("G%1").arg(i)));
+  // Stocks 5, 15, …, 105, but item 3 sells more than it bought: -5.
+  for (int i = 0; i < 11; ++i) purchase(codes[size_t(i)], "1402/01/02", "09:00:00", QString::number(i * 10 + 5), 100);
+  sale(1, codes[3], "1402/01/03", "10:00:00", "40", 150);
+  form->Button4->click();
+  Key(form->MaskEdit7, Qt::Key_Home);
+  for (QChar c : QStringLiteral("1402/01/01")) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(form->MaskEdit7, &press);
+  }
+  ASSERT_TRUE(runControl());
+  auto column = [&](int c) {
+    std::vector<std::string> out;
+    for (int r = 0; r < form->DBGrid3->rowCount(); ++r) out.push_back(form->DBGrid3->item(r, c)->text().toStdString());
+    return out;
+  };
+  std::vector<std::string> byText;
+  for (qint64 c : codes) byText.push_back(std::to_string(c));
+  std::sort(byText.begin(), byText.end());
+  EXPECT_EQ(column(0), byText);
+
+  QHeaderView* header = form->DBGrid3->horizontalHeader();
+  const int total = 14;  // "موجودي کل"
+  ASSERT_EQ(form->DBGrid3->horizontalHeaderItem(total)->text(), QStringLiteral("موجودي کل"));
+  auto clickTitle = [&](int c) {
+    const QPoint at(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() / 2);
+    ASSERT_EQ(header->logicalIndexAt(at), c);
+    QMouseEvent press(QEvent::MouseButtonPress, at, header->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, header->viewport()->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(header->viewport(), &press);
+    QApplication::sendEvent(header->viewport(), &release);
+  };
+  form->DBGrid3->scrollTo(form->DBGrid3->model()->index(0, total));
+  clickTitle(total);
+  using Texts = std::vector<std::string>;
+  EXPECT_EQ(column(total), (Texts{"-5", "5", "15", "25", "45", "55", "65", "75", "85", "95", "105"}));
+  clickTitle(total);
+  EXPECT_EQ(column(total), (Texts{"105", "95", "85", "75", "65", "55", "45", "25", "15", "5", "-5"}));
+
+}
+
+// A goods item's code typed on a Persian keyboard (Persian digits) finds that item, in
+// the report's code field and in the search field over the result.
+TEST_P(CalculationsScreenTest, ACodeTypedInPersianDigitsFindsItsItem) {
+  const qint64 a = addGoods("A"), b = addGoods("B");
+  purchase(a, "1402/01/02", "09:00:00", "3", 100);
+  purchase(b, "1402/01/02", "09:00:00", "4", 100);
+  QString persian;
+  for (QChar c : QString::number(b)) persian += QChar(0x06F0 + c.digitValue());
+  form->Button4->click();
+  form->MaskEdit7->setText("1402/01/01");
+  form->Edit4->setText(persian);
+  ASSERT_TRUE(runControl());
+  ASSERT_EQ(form->DBGrid3->rowCount(), 1);
+  EXPECT_EQ(form->DBGrid3->item(0, 0)->text(), QString::number(b));
+  form->Edit4->clear();
+  ASSERT_TRUE(runControl());
+  ASSERT_EQ(form->DBGrid3->rowCount(), 2);
+  form->DBGrid3->setCurrentCell(0, 0);
+  form->Edit6->setText(persian);
+  EXPECT_EQ(form->DBGrid3->item(form->DBGrid3->currentRow(), 0)->text(), QString::number(b));
+}
+
 TEST_P(CalculationsScreenTest, SellersAndFeesFromTheirPanels) {
   const qint64 a = addGoods("A"), b = addGoods("B");
   sale(1, a, "1402/01/10", "10:00:00", "3", 100, QStringLiteral("آزاد"), "-", 0, 7000);
@@ -148,6 +221,7 @@ class GoodsReportKeysTest : public goodstest::ReportsDb {
     panel = AttachGoodsReports(form);
     StockCardPanel::setViewer([this](StockCardPanel*, const printing::ReportRequest& r) {
       requests << (r.hasCode("Form2.Edit16") ? r.codeOf("Form2.Edit16") : r.codeOf("Form2.Edit19"));
+      lastRequest = r;
     });
     form->show();
     form->activateWindow();
@@ -165,6 +239,7 @@ class GoodsReportKeysTest : public goodstest::ReportsDb {
   TForm2* form = nullptr;
   StockCardPanel* panel = nullptr;
   QStringList requests;
+  printing::ReportRequest lastRequest;
 };
 
 TEST_P(GoodsReportKeysTest, F7ThenShiftF1PrintsTheCardAndShiftF2TheTurnover) {
@@ -193,6 +268,15 @@ TEST_P(GoodsReportKeysTest, F7ThenShiftF1PrintsTheCardAndShiftF2TheTurnover) {
   EXPECT_EQ(requests, (QStringList{"K", "S"}));
   EXPECT_EQ(conn().scalar("SELECT \"BUYTOT\" FROM \"DPRIN5\" WHERE \"OPRUID\" = 41").toLongLong(), 1000);
   EXPECT_FALSE(panel->ProgressBar1->isVisible());
+  // The printed turnover: each purchased item by name, its purchases and its sales.
+  const printing::ReportDocument turnover =
+      printing::BuildReport("D/E-F1", lastRequest, panel->ADOQuery12, &conn());
+  const QStringList cells = turnover.texts(0, printing::ReportText::Cell);
+  EXPECT_TRUE(cells.contains("AMOXI")) << cells.join(' ').toStdString();
+  EXPECT_TRUE(cells.contains("10"));     // bought
+  EXPECT_TRUE(cells.contains("1,000"));  // at 1,000 on average
+  EXPECT_TRUE(cells.contains("2"));      // sold
+  EXPECT_TRUE(cells.contains("1,500"));  // at 1,500 on average
 
   // An impossible date reaches no query; the message says which.
   panel->MaskEdit11->setText("1402/13/40");
@@ -269,10 +353,17 @@ TEST_P(PriceUpdateScreenTest, LinksRunTheUpdaterAndTheListShowsTheLastChanges) {
   form.Button4->click();
   ASSERT_TRUE(form.Panel1->isVisible());
   ASSERT_EQ(form.DBGrid1->rowCount(), 1);
+  // The window grows for the list: every column whole, rows to read, within the screen.
+  QApplication::processEvents();
+  EXPECT_EQ(form.DBGrid1->horizontalScrollBar()->maximum(), 0) << "every column shows";
+  EXPECT_GE(form.DBGrid1->viewport()->height(), 5 * form.DBGrid1->verticalHeader()->defaultSectionSize());
+  EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(form.frameGeometry()));
   EXPECT_EQ(form.DBGrid1->item(0, 1)->text(), QStringLiteral("آموکسي سيلين"));
   EXPECT_EQ(form.DBGrid1->horizontalHeaderItem(5)->text(), QStringLiteral("آزاد"));
+  const int listHeight = form.height();
   form.Button5->click();
   EXPECT_FALSE(form.Panel1->isVisible());
+  EXPECT_LT(form.height(), listHeight);  // back to its own size
   Key(&form, Qt::Key_Escape);
   EXPECT_FALSE(form.isVisible());
   EXPECT_TRUE(mainWindow.isEnabled());

@@ -159,6 +159,14 @@ TEST_P(StockControlTest, StockRangeAndFilters) {
   p.good = QString::number(empty);
   p.fromVal = -10;
   EXPECT_EQ(goods::RunStockControl(conn(), p).rows.size(), 1);
+  // The code typed with a Persian keyboard's digits: that item alone, read and written.
+  p.good.clear();
+  for (QChar c : QString::number(empty)) p.good += QChar(0x06F0 + c.digitValue());
+  const auto corrected = goods::CorrectStock(conn(), p);
+  ASSERT_EQ(corrected.rows.size(), 1);
+  EXPECT_EQ(corrected.rows[0].code, empty);
+  EXPECT_EQ(goods::ReadStock(conn(), empty).at(Location::kPharmacy), Q("0"));
+  EXPECT_EQ(goods::ReadStock(conn(), kept).at(Location::kPharmacy), Q("3"));  // as the write-back above left it
 }
 
 TEST_P(StockControlTest, AFailedWriteBackChangesNothing) {
