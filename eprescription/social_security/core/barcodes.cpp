@@ -34,7 +34,7 @@ InquiryResult InquireBarcode(db::Connection& conn, Client& client, const QString
   if (!r.status.ok()) return r;
   r.identifier = r.answer.section(QLatin1Char('\n'), 0, 0).trimmed();
   r.row = db::InsertRow(conn, QStringLiteral("taminbarcod"),
-                        {{"HeadEprscId", headId.trimmed()},
+                        {{"HeadEprscId", headId.trimmed().left(kHeadIdWidth)},
                          {"DrugCode", line.cod5.trimmed()},
                          {"Identifier", code->trimmed()},
                          {"s2", *code},
@@ -52,7 +52,7 @@ std::vector<RecordedBarcode> RecordedBarcodes(db::Connection& conn, const Owner&
   db::Query q(conn, QStringLiteral("SELECT \"primar\", \"HeadEprscId\", \"DrugCode\", \"Identifier\", \"BarcodeCount\", "
                                    "\"b1\", \"s7\" FROM \"taminbarcod\" WHERE \"OPRUID\" = ? AND \"HeadEprscId\" = ? "
                                    "ORDER BY \"primar\""));
-  q.add(owner.userId).add(headId.trimmed()).exec();
+  q.add(owner.userId).add(headId.trimmed().left(kHeadIdWidth)).exec();
   std::vector<RecordedBarcode> out;
   while (q.next())
     out.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
