@@ -19,9 +19,16 @@ void TForm148::Button39Click() { handBack(HandBackFrom::kTopStrip); }
 
 void TForm148::Button43Click() { handBack(HandBackFrom::kResultWindow); }
 
-void TForm148::Button26Click() { wayBack({}); }
+void TForm148::Button26Click() {
+  if (pending_)
+    askToLeaveWithSavePending();
+  else
+    wayBack({});
+}
 
 void TForm148::handBack(HandBackFrom from) {
+  // Lines without the insurer's shares are not handed on.
+  if (refusedWhileSavePending()) return;
   if (from == HandBackFrom::kResultWindow) RichEdit1->clear();
   if (!common::Guarded(this, [&] { WriteHandBack(*conn_, context_.owner, from, E_RequestId->text()); })) return;
   dispensing::HandedBackPrescription h;
