@@ -54,6 +54,7 @@ void TForm148::wayBack(dispensing::HandedBackPrescription h) {
   h.firstName = EpatientFirstName->text();
   h.lastName = EpatientLastName->text();
   if (Edit20->text() == QLatin1String("1")) h.quickCode = kSocialSecurityQuickCode;
+  Label41->hide();  // the age of the patient last asked about
   hide();
   if (onBack) onBack();
   if (onHandBack) onHandBack(h);

@@ -149,12 +149,22 @@ TEST_P(HandBackScreens, APaperPrescriptionLeavesTheSaleTypeAlone) {
 
 TEST_P(HandBackScreens, FromTheResultWindowTheHeaderWaitsInTheSerialNumber) {
   fetchFirstPatient();
+  screen->Button28->click();  // F10: the patient's age shows until the way back
+  EXPECT_TRUE(screen->Label41->isVisibleTo(screen));
+  screen->Button38->click();
   screen->Edit4->setText("1234");
   screen->Button9->click();
   ASSERT_TRUE(screen->Panel10->isVisible());
   const QString id = screen->E_RequestId->text();
+  conn().exec("UPDATE \"taminc2\" SET \"TTY\" = 1500 WHERE \"COD5\" = '10038'");
   screen->Button43->click();
   settle();
+  EXPECT_FALSE(screen->Label41->isVisibleTo(screen));
+  // The current item's name, and beside "سهم ارز" the subsidy the result window sent.
+  EXPECT_EQ(form->DBText7->text(), "Acetaminophen");
+  ASSERT_TRUE(form->ADOQuery100->next());
+  EXPECT_EQ(form->DBText7->text(), "Amoxicillin");
+  EXPECT_EQ(form->DBText8->text(), "1500");
   EXPECT_TRUE(answerMessages().isEmpty());
   EXPECT_EQ(form->Edit47->text(), dispensing::sale_type::kSocialSecurityOrdinary);
   EXPECT_EQ(form->MaskEdit18->text(), ss::DemoPatients()[0].nationalCode);
