@@ -261,6 +261,9 @@ class TForm148 : public QWidget {
   // Request ids the insurer removed whose saved copy the database refused to delete: the
   // next removal of one deletes only its saved copy.
   QSet<QString> removedAtInsurer_;
+  // Saved codes ("s7") the insurer released whose row the database refused to delete: the
+  // next release of one deletes only its row.
+  QSet<QString> releasedSavedCodes_;
   QFrame* registrationStrip_ = nullptr;  // registration, eligibility and hand-back keys
   QFrame* savedStrip_ = nullptr;         // the saved list, the prints and the removal
   db::Dataset* saved_ = nullptr;       // the saved list

@@ -75,10 +75,22 @@ struct CodeRows {
 constexpr CodeRows kRecordedCodes{"taminbarcod", "\"primar\" = ? AND \"OPRUID\" = ?"};
 constexpr CodeRows kSavedCodes{"taminbarcodsave1", "\"primar\" = ?"};
 
+std::function<void(db::Connection&)>& SavedCodeHook() {
+  static std::function<void(db::Connection&)> hook;
+  return hook;
+}
+
+// How a release treats a code: asked of the service, or (released before) only its row;
+// and whether a database refusal after the service's consent is kept rather than thrown.
+struct ReleaseMode {
+  const QSet<QString>* releasedBefore = nullptr;
+  bool keepRowError = false;
+};
+
 // Reads the row's "s7", asks the service to release it and, when the service agrees,
 // deletes exactly that row.  The service call holds no transaction open.
 ReactivationResult Release(db::Connection& conn, Client& client, const QString& token, const CallSwitches& sw,
-                           const CodeRows& at, const QVariantList& key) {
+                           const CodeRows& at, const QVariantList& key, const ReleaseMode& mode = {}) {
   ReactivationResult r;
   db::Query q(conn, QStringLiteral("SELECT \"s7\" FROM \"%1\" WHERE %2")
                         .arg(QLatin1String(at.table), QLatin1String(at.row)));
@@ -89,13 +101,26 @@ ReactivationResult Release(db::Connection& conn, Client& client, const QString& 
     return r;
   }
   const QString s7 = q.value(0).toString().trimmed();
-  r.asked = true;
-  r.status = client.ReactivationBarcode(s7, token, sw, r.answer);
-  if (!r.status.ok()) return r;
-  db::Query del(conn, QStringLiteral("DELETE FROM \"%1\" WHERE %2").arg(QLatin1String(at.table), QLatin1String(at.row)));
-  for (const QVariant& v : key) del.add(v);
-  del.exec();
-  r.deleted = del.rowsAffected() > 0;
+  r.identifier = s7;
+  if (mode.releasedBefore && mode.releasedBefore->contains(s7)) {
+    r.status = {1, QString(), QString()};
+  } else {
+    r.asked = true;
+    r.status = client.ReactivationBarcode(s7, token, sw, r.answer);
+    if (!r.status.ok()) return r;
+  }
+  try {
+    if (mode.keepRowError && SavedCodeHook()) SavedCodeHook()(conn);
+    db::Query del(conn,
+                  QStringLiteral("DELETE FROM \"%1\" WHERE %2").arg(QLatin1String(at.table), QLatin1String(at.row)));
+    for (const QVariant& v : key) del.add(v);
+    del.exec();
+    r.deleted = del.rowsAffected() > 0;
+  } catch (const db::DbError& e) {
+    if (!mode.keepRowError) throw;
+    r.rowError = e.message();
+    return r;
+  }
   if (!r.deleted) r.refusal = kCodeRowGoneAfterRelease;
   return r;
 }
@@ -108,13 +133,18 @@ ReactivationResult ReactivateBarcode(db::Connection& conn, Client& client, const
 }
 
 ReactivationResult ReactivateSavedBarcode(db::Connection& conn, Client& client, const QString& token,
-                                          const CallSwitches& sw, std::optional<qint64> row) {
+                                          const CallSwitches& sw, std::optional<qint64> row,
+                                          const QSet<QString>& releasedAtInsurer) {
   if (!row) {
     ReactivationResult r;
     r.refusal = kNoCodeToReactivate;
     return r;
   }
-  return Release(conn, client, token, sw, kSavedCodes, {*row});
+  return Release(conn, client, token, sw, kSavedCodes, {*row}, {&releasedAtInsurer, true});
+}
+
+void SetBeforeSavedCodeDeletedHookForTesting(std::function<void(db::Connection&)> hook) {
+  SavedCodeHook() = std::move(hook);
 }
 
 const QStringList& RecordedBarcodeColumns() {
