@@ -242,7 +242,7 @@ void TForm148::registered(const TPostPrescOut& out, const QString& trackingCode)
   saved.headId = EHeadEprscId->text();
   saved.councilNumber = dEocId->text();
   saved.requestId = E_RequestId->text();
-  saved.nationalCode = Edit2->text();
+  saved.nationalCode = common::LatinDigits(Edit2->text());  // as the insurer was asked
   saved.trackingCode = trackingCode;
   saved.regDate = out.Regdate;
   saved.phaRequestPrice = out.PhaRequestPrice;

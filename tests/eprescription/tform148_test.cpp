@@ -647,6 +647,9 @@ TEST_P(SocialSecurityRegistrationScreen, ARegistrationWaitingForItsSaveKeepsTheL
 
 TEST_P(SocialSecurityRegistrationScreen, TheSavedListFindsTheRegistrationByNationalCode) {
   fetched();
+  // The national code as the dispenser may type it, with the keyboard's Persian digits: the
+  // saved copy keeps it as the insurer was asked, in Latin digits.
+  form->Edit2->setText(QStringLiteral("۰۰۱۲۳۴۵۶۷۹"));
   otp();
   key(Qt::Key_F1);
   const QString id = form->E_RequestId->text();
@@ -660,6 +663,10 @@ TEST_P(SocialSecurityRegistrationScreen, TheSavedListFindsTheRegistrationByNatio
   EXPECT_EQ(form->DBGrid8->model()->rowCount(), 1);
   EXPECT_TRUE(form->DBRichEdit1->toPlainText().startsWith("RequestId:" + id));
   EXPECT_EQ(form->DBEdit13->text(), ss::DemoPatients()[0].trackingCode);
+  form->Edit11->clear();
+  type(QStringLiteral("۰۰۱۲۳۴۵۶۷۹"), form->Edit11);
+  key(Qt::Key_Return, form->Edit11);
+  EXPECT_EQ(form->Edit19->text(), "1");
   form->Edit15->setFocus();
   type("99", form->Edit15);
   key(Qt::Key_Return, form->Edit15);
