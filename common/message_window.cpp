@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
@@ -84,6 +85,11 @@ void MessageWindow::showFor(QWidget* caller) {
   else if (caller_ && caller_->window()->focusWidget() && caller_->isAncestorOf(caller_->window()->focusWidget()))
     focus_ = caller_->window()->focusWidget();
   if (caller_) caller_->setEnabled(false);
+  // A long sentence gets the lines it needs at the window's width.
+  if (layout() && layout()->hasHeightForWidth()) {
+    const int needed = layout()->totalHeightForWidth(width());
+    if (needed > height()) resize(width(), needed);
+  }
   QWidget* centre = g_mainWindow ? g_mainWindow.data() : caller_.data();
   if (centre) move(centre->geometry().center() - rect().center());
   // The first button (as the window names it) is the default and has the focus.

@@ -622,6 +622,7 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   common::DBGrid* DBGrid27 = nullptr;
   QLabel *Label286 = nullptr, *Label287 = nullptr, *Label288 = nullptr, *Label289 = nullptr, *Label294 = nullptr,
          *Label298 = nullptr;  // national code, date, council number, request id, organisation share, physician
+  QLabel *DBText7 = nullptr, *DBText8 = nullptr;  // the current item's name and its value beside "سهم ارز"
   QPushButton* Button143 = nullptr;  // "پنهان"
   QPushButton* Button156 = nullptr;  // "آشکار"
   QLineEdit* Edit380 = nullptr;      // "1" from a hand-back until the serial number takes it over

@@ -49,9 +49,12 @@ void TForm29::buildHandBackPanel() {
   Label289 = label("Label289");
   Label294 = label("Label294");
   Label298 = label("Label298");
+  DBText7 = label("DBText7");
+  DBText8 = label("DBText8");
   Button143 = button(Panel73, "Button143", QStringLiteral("پنهان"));
   auto* g = new QGridLayout(Panel73);
-  g->setContentsMargins(2, 2, 2, 2);
+  // Room at the sides for the first caption's strokes.
+  g->setContentsMargins(6, 2, 6, 2);
   const std::pair<const char*, QLabel*> captions[] = {
       {"کدملي", Label286}, {"نظام پزشکي", Label288}, {"رهگيري", Label289},
       {"توالي", Label287}, {"س.سازمان", Label294},  {"نام پزشک", Label298}};
@@ -61,7 +64,18 @@ void TForm29::buildHandBackPanel() {
     g->addWidget(l, 0, col++);
   }
   g->addWidget(Button143, 0, col);
-  g->addWidget(DBGrid27, 1, 0, 1, col + 1);
+  // The current item: its name, and the value the insurer gives beside "سهم ارز".
+  g->addWidget(DBText7, 1, 0, 1, 6);
+  g->addWidget(new QLabel(QStringLiteral("سهم ارز"), Panel73), 1, 6);
+  g->addWidget(DBText8, 1, 7, 1, 2);
+  g->addWidget(DBGrid27, 2, 0, 1, col + 1);
+  const auto showCurrentItem = [this] {
+    const bool any = ADOQuery100->isOpen() && ADOQuery100->recNo() >= 0;
+    DBText7->setText(any ? ADOQuery100->text(QStringLiteral("ADRES2")) : QString());
+    DBText8->setText(any ? ADOQuery100->text(QStringLiteral("ADRES10")) : QString());
+  };
+  connect(ADOQuery100, &db::Dataset::currentChanged, this, showCurrentItem);
+  connect(ADOQuery100, &db::Dataset::rowsReset, this, showCurrentItem);
   connect(Button143, &QPushButton::clicked, this, [this] { Panel73->hide(); });
   Button156 = button(Panel4, "Button156", QStringLiteral("آشکار"));
   Button156->hide();  // shown with a handed-back prescription

@@ -368,6 +368,14 @@ void TForm148::refusal(const CallStatus& s) { common::ShowMessage(this, RefusalM
 // ---- Opening.
 
 void TForm148::openFor(const DispensingContext& context) {
+  // A registration waiting for its save keeps the screen as it stands.
+  if (pending_) {
+    show();
+    raise();
+    activateWindow();
+    refusedWhileSavePending();
+    return;
+  }
   context_ = context;
   Button24->setVisible(context.saleType != QLatin1String("OTC"));
   show();

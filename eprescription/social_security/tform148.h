@@ -191,6 +191,8 @@ class TForm148 : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  // Closed by the window manager with a registration waiting for its save: asked first.
+  void closeEvent(QCloseEvent* e) override;
 
  private:
   void build();
@@ -224,13 +226,20 @@ class TForm148 : public QWidget {
   void registered(const TPostPrescOut& out, const QString& trackingCode);
   void saveRegistration();
   bool repeatPendingSave();  // F1, F4: true when a registration waited for its lines and saved copy
+  // While a registration waits for its save: says so and returns true.
+  bool refusedWhileSavePending();
+  // Leaving with a registration waiting for its save: only after the question.
+  void askToLeaveWithSavePending();
   void showResultWindow();
   void handBack(HandBackFrom from);
   void wayBack(dispensing::HandedBackPrescription h);
   void buildSavedList();
   void showSavedRow();
   void buildRemovalAndEligibility();
-  void removeRegistration(const QString& requestId, std::optional<qint64> savedRow);
+  // The answer goes to the result window, or for the developer key to its log only.
+  enum class RemovalReport { kResultWindow, kDeveloperLog };
+  void removeRegistration(const QString& requestId, std::optional<qint64> savedRow,
+                          RemovalReport report = RemovalReport::kResultWindow);
 
   db::Connection* conn_;
   Client* client_;
@@ -252,6 +261,9 @@ class TForm148 : public QWidget {
   // Request ids the insurer removed whose saved copy the database refused to delete: the
   // next removal of one deletes only its saved copy.
   QSet<QString> removedAtInsurer_;
+  // Saved codes ("s7") the insurer released whose row the database refused to delete: the
+  // next release of one deletes only its row.
+  QSet<QString> releasedSavedCodes_;
   QFrame* registrationStrip_ = nullptr;  // registration, eligibility and hand-back keys
   QFrame* savedStrip_ = nullptr;         // the saved list, the prints and the removal
   db::Dataset* saved_ = nullptr;       // the saved list

@@ -9,6 +9,7 @@
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "db/dataset.h"
+#include "eprescription/social_security/core/removal_eligibility.h"
 #include "eprescription/social_security/core/service_log.h"
 #include "eprescription/social_security/core/token.h"
 #include "eprescription/social_security/tform148.h"
@@ -126,15 +127,19 @@ void TForm148::buildDeveloperPanel() {
     if (!s.ok()) refusal(s);
   });
 
-  // Removal and referral are asked with the fields as they stand; no saved row changes.
-  connect(Btn_RemovePresc, &QPushButton::clicked, this, [this, &token] {
-    QString answer;
-    const CallStatus s = client_->RemovePresc(E_RequestId->text(), token, switches(), answer);
-    log({answer}, s);
+  // The removal of the request id on the screen is the removal of the top strip: asked
+  // first, and the saved copy goes with the registration; the answer only in the log.
+  connect(Btn_RemovePresc, &QPushButton::clicked, this, [this] {
+    auto* w = new common::MessageWindow(kRemovalQuestion, QStringLiteral("بله"), QStringLiteral("خير"));
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->onFirst([this] { removeRegistration(E_RequestId->text(), std::nullopt, RemovalReport::kDeveloperLog); });
+    w->showFor(this);
   });
+  // The patient and the referral are asked with the fields as they stand; the national
+  // code in Latin digits, as the eligibility key asks it.
   connect(Button35, &QPushButton::clicked, this, [this, &token] {
     TPatientInfoOut out;
-    const CallStatus s = client_->PatientInfo(Edit2->text(), token, switches(), out);
+    const CallStatus s = client_->PatientInfo(common::LatinDigits(Edit2->text()), token, switches(), out);
     log(LogPatientInfo(out, s), s);
     // The dispensing screen shows the same text in its message field, nothing else.
     if (onEligibility) {

@@ -59,9 +59,11 @@ void TForm148::Button41Click() {
   w->showFor(this);
 }
 
-void TForm148::removeRegistration(const QString& requestId, std::optional<qint64> savedRow) {
-  showResultWindow();
-  RichEdit1->clear();
+void TForm148::removeRegistration(const QString& requestId, std::optional<qint64> savedRow, RemovalReport report) {
+  const bool developer = report == RemovalReport::kDeveloperLog;
+  QPlainTextEdit* shown = developer ? RE_Log : RichEdit1;
+  if (!developer) showResultWindow();
+  shown->clear();
   // The insurer has removed this one already: only its saved copy is left to delete.
   const QString key = requestId.trimmed();
   const bool savedCopyOnly = removedAtInsurer_.contains(key);
@@ -77,11 +79,13 @@ void TForm148::removeRegistration(const QString& requestId, std::optional<qint64
     return;
   }
   if (savedCopyOnly) {
-    if (r.deleted) RichEdit1->setPlainText(kSavedCopyDeleted.arg(key));
+    if (r.deleted) shown->setPlainText(kSavedCopyDeleted.arg(key));
   } else {
-    RichEdit1->setPlainText(r.log.join(QLatin1Char('\n')));
+    shown->setPlainText(r.log.join(QLatin1Char('\n')));
   }
   const bool removedAtInsurer = savedCopyOnly || r.status.ok();
+  // A registration withdrawn at the insurer has nothing left to save.
+  if (removedAtInsurer && pending_ && pending_->saved.requestId.trimmed() == key) pending_.reset();
   if (!r.savedCopyError.isEmpty()) {
     removedAtInsurer_.insert(key);
     common::ShowMessage(this, kSavedCopyNotDeleted.arg(key, r.savedCopyError));
@@ -89,6 +93,7 @@ void TForm148::removeRegistration(const QString& requestId, std::optional<qint64
     removedAtInsurer_.remove(key);
     if (savedRow && removedAtInsurer) common::ShowMessage(this, kRemoved);
   }
+  if (developer) return;
   if (savedRow) {
     common::Guarded(this, [this] {
       if (saved_->isOpen()) saved_->refresh();

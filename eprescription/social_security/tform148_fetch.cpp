@@ -233,6 +233,7 @@ void TForm148::showHead(const TPrescHead& h) {
 }
 
 void TForm148::Button50Click() {
+  if (refusedWhileSavePending()) return;
   FetchResult r;
   if (!common::Guarded(this, [&] {
         r = FetchByTrackingCode(*conn_, *client_, ProgramToken().token(), switches(), context_.owner, Edit2->text(),
@@ -255,6 +256,7 @@ void TForm148::Button50Click() {
 }
 
 void TForm148::Button6Click() {
+  if (refusedWhileSavePending()) return;
   FetchResult r;
   if (!common::Guarded(this, [&] {
         r = FetchLines(*conn_, *client_, ProgramToken().token(), switches(), context_.owner, E_HeadEprscId->text());
@@ -273,6 +275,7 @@ void TForm148::Button6Click() {
 // ---- Paper prescription.
 
 void TForm148::Button24Click() {
+  if (refusedWhileSavePending()) return;
   storeUseFields();  // what is typed in the current line's fields goes with it
   PaperResult r;
   const PaperHeader h{Edit2->text(), dEocId->text(), Edit3->text(), Edit21->text(), EprescDate->text()};

@@ -19,9 +19,16 @@ void TForm148::Button39Click() { handBack(HandBackFrom::kTopStrip); }
 
 void TForm148::Button43Click() { handBack(HandBackFrom::kResultWindow); }
 
-void TForm148::Button26Click() { wayBack({}); }
+void TForm148::Button26Click() {
+  if (pending_)
+    askToLeaveWithSavePending();
+  else
+    wayBack({});
+}
 
 void TForm148::handBack(HandBackFrom from) {
+  // Lines without the insurer's shares are not handed on.
+  if (refusedWhileSavePending()) return;
   if (from == HandBackFrom::kResultWindow) RichEdit1->clear();
   if (!common::Guarded(this, [&] { WriteHandBack(*conn_, context_.owner, from, E_RequestId->text()); })) return;
   dispensing::HandedBackPrescription h;
@@ -47,6 +54,7 @@ void TForm148::wayBack(dispensing::HandedBackPrescription h) {
   h.firstName = EpatientFirstName->text();
   h.lastName = EpatientLastName->text();
   if (Edit20->text() == QLatin1String("1")) h.quickCode = kSocialSecurityQuickCode;
+  Label41->hide();  // the age of the patient last asked about
   hide();
   if (onBack) onBack();
   if (onHandBack) onHandBack(h);

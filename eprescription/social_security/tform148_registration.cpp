@@ -1,5 +1,6 @@
 // The social-security screen's registration with the insurer: F1, F4 in spite of the
 // warnings, the patient's one-time code, and the result window.
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -126,9 +127,40 @@ void TForm148::Button38Click() {
 }
 
 bool TForm148::repeatPendingSave() {
-  if (!pending_ || pending_->saved.requestId != E_RequestId->text()) return false;
+  if (!pending_) return false;
+  E_RequestId->setText(pending_->saved.requestId);
   saveRegistration();
   return true;
+}
+
+bool TForm148::refusedWhileSavePending() {
+  if (!pending_) return false;
+  common::ShowMessage(this, kSavePending.arg(pending_->saved.requestId));
+  return true;
+}
+
+void TForm148::askToLeaveWithSavePending() {
+  auto* w = new common::MessageWindow(kLeaveWithSavePending.arg(pending_->saved.requestId), QStringLiteral("بله"),
+                                      QStringLiteral("خير"));
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  w->onFirst([this] {
+    pending_.reset();
+    wayBack({});
+  });
+  w->showFor(this);
+  // Enter keeps the screen.
+  w->BitBtn1->setDefault(false);
+  w->BitBtn2->setDefault(true);
+  w->BitBtn2->setFocus();
+}
+
+void TForm148::closeEvent(QCloseEvent* e) {
+  if (!pending_ || !isVisible()) {
+    QWidget::closeEvent(e);
+    return;
+  }
+  e->ignore();
+  askToLeaveWithSavePending();
 }
 
 WriteBack TForm148::answerOntoLines(const TPostPrescOut& out, bool accepted) {
@@ -210,7 +242,7 @@ void TForm148::registered(const TPostPrescOut& out, const QString& trackingCode)
   saved.headId = EHeadEprscId->text();
   saved.councilNumber = dEocId->text();
   saved.requestId = E_RequestId->text();
-  saved.nationalCode = Edit2->text();
+  saved.nationalCode = common::LatinDigits(Edit2->text());  // as the insurer was asked
   saved.trackingCode = trackingCode;
   saved.regDate = out.Regdate;
   saved.phaRequestPrice = out.PhaRequestPrice;

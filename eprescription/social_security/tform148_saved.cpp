@@ -134,7 +134,8 @@ void TForm148::searchSaved(int which) {
 }
 
 // Releases the saved list's current code at the insurer; the saved row goes only when the
-// insurer agreed.  The developer log shows the answer.
+// insurer agreed.  The developer log shows the answer.  A row the database kept after the
+// insurer released its code is deleted by the next press without asking again.
 void TForm148::Button42Click() {
   RE_Log->clear();
   const bool any = savedCodes_->isOpen() && savedCodes_->recNo() >= 0;
@@ -142,7 +143,7 @@ void TForm148::Button42Click() {
       any ? std::optional<qint64>(savedCodes_->value(QStringLiteral("primar")).toLongLong()) : std::nullopt;
   ReactivationResult r;
   if (!common::Guarded(this, [&] {
-        r = ReactivateSavedBarcode(*conn_, *client_, ProgramToken().token(), switches(), row);
+        r = ReactivateSavedBarcode(*conn_, *client_, ProgramToken().token(), switches(), row, releasedSavedCodes_);
       }))
     return;
   if (r.asked) log({r.answer}, r.status);
@@ -150,6 +151,12 @@ void TForm148::Button42Click() {
     refusal(r.status);
     return;
   }
+  if (!r.rowError.isEmpty()) {
+    releasedSavedCodes_.insert(r.identifier);
+    common::ShowMessage(this, kCodeReleasedRowKept.arg(r.identifier, r.rowError));
+    return;
+  }
+  releasedSavedCodes_.remove(r.identifier);
   if (any) common::Guarded(this, [this] { savedCodes_->refresh(); });
   common::ShowMessage(this, r.refusal.isEmpty() ? kCodeReactivated : r.refusal);
 }

@@ -175,6 +175,27 @@ TEST(MessageWindow, EveryButtonEnablesTheCallerAgain) {
   EXPECT_EQ(confirmed, 1) << "only the confirming button acts";
 }
 
+// A long sentence shows whole: the window grows to the lines it needs; a short one keeps
+// the window's size.
+TEST(MessageWindow, ALongSentenceShowsWhole) {
+  QWidget caller;
+  caller.show();
+  const QString shortOne = QStringLiteral("تعداد درست نيست.");
+  const QString longOne = QStringLiteral(
+      "نسخه با شماره SIM-R-3 نزد بيمه ثبت شده ولي سهم ها و نسخه ذخيره شده آن هنوز نوشته نشده است.\n"
+      "ابتدا با F1 آن را ذخيره کنيد (نسخه دوباره به بيمه فرستاده نمي شود) يا با «حذف نسخه» آن را نزد بيمه حذف کنيد.");
+  int shortHeight = 0;
+  for (const QString& sentence : {shortOne, longOne}) {
+    common::MessageWindow w(sentence, QStringLiteral("ادامه"));
+    w.showFor(&caller);
+    QApplication::processEvents();
+    EXPECT_GE(w.Label1->height(), w.Label1->heightForWidth(w.Label1->width())) << sentence.toStdString();
+    if (sentence == shortOne) shortHeight = w.height();
+    else EXPECT_GT(w.height(), shortHeight);
+    w.BitBtn1->click();
+  }
+}
+
 // The message answered with Enter: the focus is back in the field that had it.
 TEST(MessageWindow, EnterAnswersAndTheFocusGoesBackToTheField) {
   QWidget caller;

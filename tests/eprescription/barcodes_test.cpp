@@ -164,6 +164,34 @@ TEST_P(SocialSecurityBarcodes, ASavedCodeGoneWhileTheServiceAnsweredIsNotReporte
   EXPECT_EQ(r.refusal, ss::kCodeRowGoneAfterRelease);
 }
 
+// Once the service has released a saved code, a database that refuses to delete its row
+// is told, not thrown, and the next release deletes the row without asking again.
+TEST_P(SocialSecurityBarcodes, ASavedCodeReleasedWhoseRowTheDatabaseKeptGoesOnTheNextPressOnly) {
+  const ss::InquiryResult a = inquire(kScan);
+  ASSERT_TRUE(a.status.ok());
+  ss::SavedRegistration saved;
+  saved.requestId = "R-1";
+  saved.headId = kHead;
+  ASSERT_TRUE(ss::SaveRegistration(conn(), alice, {}, saved, {a.row}));
+  const qint64 row = field("SELECT \"primar\" FROM \"taminbarcodsave1\"").toLongLong();
+  ss::SetBeforeSavedCodeDeletedHookForTesting([](db::Connection&) { throw db::DbError("disk full"); });
+  ss::ReactivationResult r = ss::ReactivateSavedBarcode(conn(), sim, token(), {}, row);
+  ss::SetBeforeSavedCodeDeletedHookForTesting({});
+  EXPECT_TRUE(r.asked);
+  EXPECT_TRUE(r.status.ok());
+  EXPECT_EQ(r.rowError, "disk full");
+  EXPECT_EQ(r.identifier, a.identifier);
+  EXPECT_FALSE(sim.heldBarcodes().contains(a.identifier));
+  EXPECT_EQ(field("SELECT COUNT(*) FROM \"taminbarcodsave1\"").toInt(), 1);
+  const int asked = sim.calls(ss::Operation::kReactivation);
+  r = ss::ReactivateSavedBarcode(conn(), sim, token(), {}, row, {a.identifier});
+  EXPECT_FALSE(r.asked);
+  EXPECT_EQ(sim.calls(ss::Operation::kReactivation), asked);
+  EXPECT_TRUE(r.deleted);
+  EXPECT_TRUE(r.rowError.isEmpty());
+  EXPECT_EQ(field("SELECT COUNT(*) FROM \"taminbarcodsave1\"").toInt(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SocialSecurityBarcodes, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "dispensing/dispensing_windows.h"
+#include "dispensing/header/core/fee_settings.h"
 #include "dispensing/header/core/header_schema.h"
 #include "dispensing/tform29.h"
 #include "eprescription/social_security/core/removal_eligibility.h"
@@ -149,12 +150,22 @@ TEST_P(HandBackScreens, APaperPrescriptionLeavesTheSaleTypeAlone) {
 
 TEST_P(HandBackScreens, FromTheResultWindowTheHeaderWaitsInTheSerialNumber) {
   fetchFirstPatient();
+  screen->Button28->click();  // F10: the patient's age shows until the way back
+  EXPECT_TRUE(screen->Label41->isVisibleTo(screen));
+  screen->Button38->click();
   screen->Edit4->setText("1234");
   screen->Button9->click();
   ASSERT_TRUE(screen->Panel10->isVisible());
   const QString id = screen->E_RequestId->text();
+  conn().exec("UPDATE \"taminc2\" SET \"TTY\" = 1500 WHERE \"COD5\" = '10038'");
   screen->Button43->click();
   settle();
+  EXPECT_FALSE(screen->Label41->isVisibleTo(screen));
+  // The current item's name, and beside "سهم ارز" the subsidy the result window sent.
+  EXPECT_EQ(form->DBText7->text(), "Acetaminophen");
+  ASSERT_TRUE(form->ADOQuery100->next());
+  EXPECT_EQ(form->DBText7->text(), "Amoxicillin");
+  EXPECT_EQ(form->DBText8->text(), "1500");
   EXPECT_TRUE(answerMessages().isEmpty());
   EXPECT_EQ(form->Edit47->text(), dispensing::sale_type::kSocialSecurityOrdinary);
   EXPECT_EQ(form->MaskEdit18->text(), ss::DemoPatients()[0].nationalCode);
@@ -162,6 +173,41 @@ TEST_P(HandBackScreens, FromTheResultWindowTheHeaderWaitsInTheSerialNumber) {
   EXPECT_EQ(form->Label289->text(), id);
   EXPECT_EQ(form->Label287->text(), "14030510");
   EXPECT_EQ(field("SELECT COUNT(*) FROM \"PADRES\" WHERE \"ADRES6\" = ?", {alice.name}).toInt(), 4);
+}
+
+// The road to the end: the sale registered on the dispensing screen carries the request id
+// on its lines.
+TEST_P(HandBackScreens, TheSaleRegisteredAfterTheHandBackCarriesTheRequestIdOnItsLines) {
+  using namespace dispensing::header;
+  FeeSettings fees;
+  const std::pair<FeeSetting, const char*> values[] = {
+      {FeeSetting::kMEGHDA, "100000"}, {FeeSetting::kDR1, "100000"}, {FeeSetting::kKAMTAR, "5000"},
+      {FeeSetting::kBESHTA, "10000"},  {FeeSetting::kHAGHT, "7000"}, {FeeSetting::kCAHGFN, "0"},
+      {FeeSetting::kCAFOTC, "0.1"},    {FeeSetting::kOTC, "50000"},  {FeeSetting::kB39, "0"},
+      {FeeSetting::kB3, "30000"},      {FeeSetting::kB6, "40000"},   {FeeSetting::kB9, "50000"}};
+  for (const auto& [k, v] : values) fees.set(k, QString::fromLatin1(v));
+  ASSERT_EQ(StoreFeeSettings(conn(), fees), QString());
+  saleLine(goods("Acetaminophen", "10001", 130000), "Acetaminophen", "2", "130000", "-", alice);
+  fetchFirstPatient();
+  screen->Edit4->setText("1234");
+  screen->Button9->click();
+  const QString id = screen->E_RequestId->text();
+  ASSERT_TRUE(screen->Panel10->isVisible());
+  screen->Button43->click();
+  settle();
+  ASSERT_EQ(focusName(), "MaskEdit18");
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+  QApplication::sendEvent(form->MaskEdit18, &enter);  // the page, then the physician
+  settle();
+  EXPECT_EQ(form->MaskEdit19->text(), "1");
+  form->recomputeTotals();
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  settle();
+  EXPECT_TRUE(answerMessages().isEmpty());
+  ASSERT_EQ(field("SELECT COUNT(*) FROM \"C2\"").toInt(), 1);
+  EXPECT_EQ(field("SELECT \"DOZ1\" FROM \"C22\"").toString(), id);
+  EXPECT_EQ(field("SELECT \"NUMEBB\" FROM \"C2\"").toString(), ss::DemoPatients()[0].lastName);
+  EXPECT_TRUE(form->Panel73->isHidden());
 }
 
 TEST_P(HandBackScreens, TheThreeFormsHoldThePatientAndTheLinesButTheVisit) {

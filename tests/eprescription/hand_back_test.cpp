@@ -67,6 +67,22 @@ TEST_P(SocialSecurityHandBackRows, RequestIdAndInstructionsOnTheSaleLines) {
   EXPECT_EQ(field("SELECT \"ADRES8\" FROM \"PADRES\" ORDER BY \"ADRES\"").toString(), longInstruction);
 }
 
+TEST_P(SocialSecurityHandBackRows, ALineNameOrGenericCodeWiderThanTheItemsColumnsIsCut) {
+  ASSERT_TRUE(fetch(alice, ss::DemoPatients()[0].nationalCode, ss::DemoPatients()[0].trackingCode).replaced);
+  saleLine(goods("Acetaminophen", "10001", 130000), "Acetaminophen", "2", "130000", "-", alice);
+  const QString name = QString(300, QChar(0x0628));
+  conn().exec("UPDATE \"taminc2\" SET \"NAME1\" = ?, \"COD5\" = '100010000000' WHERE \"COD5\" = '10001'", {name});
+  EXPECT_EQ(ss::WriteHandBack(conn(), alice, ss::HandBackFrom::kTopStrip, QString(250, QLatin1Char('R'))), 4);
+  db::Query q(conn(), "SELECT \"ADRES2\", \"ADRES3\" FROM \"PADRES\" WHERE \"OPRUID\" = ? ORDER BY \"ADRES\"");
+  q.add(alice.userId).exec();
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString(), name.left(200));
+  EXPECT_EQ(q.value(1).toString(), "1000100000");
+  // A request id as long is noted on the sale lines as wide as the saved copy keeps it.
+  EXPECT_EQ(field("SELECT \"DOZ1\" FROM \"C\" WHERE \"OPRUID\" = ?", {alice.userId}).toString(),
+            QString(200, QLatin1Char('R')));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SocialSecurityHandBackRows, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the saved copy.
 #include "eprescription/social_security/core/barcodes.h"
 #include "eprescription/social_security/core/registration.h"
+#include "eprescription/social_security/core/removal_eligibility.h"
 #include "tests/eprescription/social_security_fixture.h"
 
 namespace sstest {
@@ -186,6 +187,31 @@ TEST_P(SocialSecurityRegistration, AFailedSaveChangesNothingAndMayBeRepeated) {
   EXPECT_EQ(shares(alice), after);
   EXPECT_EQ(count("SELECT COUNT(*) FROM \"taminc2save\""), 1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM \"taminbarcodsave1\""), 1);
+}
+
+TEST_P(SocialSecurityRegistration, AHeadIdLongerThanItsColumnsNeitherFailsACodeNorTheSavedCopy) {
+  // Wider than the recorded codes' column (100) and the saved copy's (200).
+  const QString head = QStringLiteral("H-") + QString(248, QLatin1Char('7'));
+  ASSERT_TRUE(ss::InquireBarcode(conn(), sim, token(), {}, alice, {1, "10038"}, head,
+                                 QStringLiteral("AAAAAAAAAA0000000001"), "1")
+                  .status.ok());
+  EXPECT_EQ(sim.lastInquiry.HeadEprscId, head);
+  const ss::PostRequest r = ss::BuildPostRequest(conn(), alice, head, "1234");
+  EXPECT_EQ(r.in.HeadEprscId, head);  // the service gets it whole
+  ASSERT_EQ(r.in.Barcodes.Count, 1);
+  ss::SavedRegistration s = saved(QStringLiteral("R-") + QString(240, QLatin1Char('9')));
+  s.headId = head;
+  s.councilNumber = QString(60, QLatin1Char('1'));
+  ASSERT_TRUE(ss::SaveRegistration(conn(), alice, {}, s, r.barcodeRows));
+  const QString stored = field("SELECT \"EHeadEprscId\" FROM \"taminc2save\"").toString();
+  EXPECT_EQ(stored, head.left(200));
+  // The saved codes still belong to their prescription in the saved list.
+  EXPECT_EQ(count("SELECT COUNT(*) FROM \"taminbarcodsave1\" WHERE \"HeadEprscId\" = ?", {stored}), 1);
+  // The saved copy of a request id as long is found and removed by it.
+  const ss::RemovalResult removed = ss::DeleteSavedCopy(conn(), s.requestId);
+  EXPECT_TRUE(removed.savedCopyError.isEmpty()) << removed.savedCopyError.toStdString();
+  EXPECT_TRUE(removed.deleted);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM \"taminc2save\""), 0);
 }
 
 TEST_P(SocialSecurityRegistration, ALongInstructionIsKept) {

@@ -61,8 +61,12 @@ TEST_P(SocialSecuritySavedList, EachSearchFindsItsRows) {
       {ss::SavedSearch::kDatePrefix, "", {"R-1", "R-2", "R-3"}},
       {ss::SavedSearch::kCouncilNumber, "12345", {"R-1", "R-3"}},
       {ss::SavedSearch::kCouncilNumber, "000004567*", {"R-2"}},
+      // Typed with the keyboard's Persian digits.
+      {ss::SavedSearch::kNationalCode, "۰۰۱۲۳۴۵۶۷۹", {"R-1", "R-2"}},
+      {ss::SavedSearch::kDatePrefix, "۱۴۰۳۰۶", {"R-2"}},
+      {ss::SavedSearch::kCouncilNumber, "۱۲۳۴۵", {"R-1", "R-3"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(found(c.by, QLatin1String(c.typed)), c.requests) << c.typed;
+  for (const auto& c : cases) EXPECT_EQ(found(c.by, QString::fromUtf8(c.typed)), c.requests) << c.typed;
 }
 
 TEST_P(SocialSecuritySavedList, PrintingTwiceLeavesOneStagingRowAndSummariesAreAlwaysKept) {

@@ -561,8 +561,95 @@ TEST_P(SocialSecurityRegistrationScreen, AFailedSaveKeepsTheRequestIdAndF1SavesW
   }
 }
 
+// Once the insurer has said yes and the database refused the save, nothing drops the
+// registration without a word: the lines stay, the screen stays until the dispenser says
+// so, and a removal at the insurer ends the wait.
+TEST_P(SocialSecurityRegistrationScreen, ARegistrationWaitingForItsSaveKeepsTheLinesAndTheScreen) {
+  fetched();
+  const auto pendingRegistration = [&] {
+    ss::SetAfterRegistrationSavedHookForTesting([](db::Connection&) { throw db::DbError("disk full"); });
+    otp();
+    key(Qt::Key_F1);
+    answer(true);
+    ss::SetAfterRegistrationSavedHookForTesting({});
+    return form->E_RequestId->text();
+  };
+  const QString id = pendingRegistration();
+  ASSERT_FALSE(id.isEmpty());
+  const std::string linesBefore = shares();
+  const int fetches = sim.calls(ss::Operation::kHeadsByTracking);
+  const QString waiting = ss::kSavePending.arg(id);
+
+  // Fetching again (Enter in the tracking code, the lines key), a paper prescription (F5),
+  // both hand-backs and the dispensing screen's key: refused with the request id.
+  const std::vector<std::pair<const char*, std::function<void()>>> refused = {
+      {"fetch", [&] { key(Qt::Key_Return, form->Edit24); }},
+      {"lines", [&] { form->Button6->click(); }},
+      {"paper", [&] { key(Qt::Key_F5); }},
+      {"hand-back", [&] { form->Button39->click(); }},
+      {"reopened", [&] { form->openFor({alice, dispensing::sale_type::kSocialSecurityOrdinary, "14030510", "", ""}); }},
+  };
+  for (const auto& [what, act] : refused) {
+    SCOPED_TRACE(what);
+    act();
+    ASSERT_NE(shownMessage(), nullptr);
+    EXPECT_EQ(shownMessage()->Label1->text(), waiting);
+    answer(true);
+    QElapsedTimer t;  // the opening's preparation would have run by now
+    t.start();
+    while (t.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(shares(), linesBefore);
+    EXPECT_TRUE(form->isVisible());
+  }
+  EXPECT_EQ(sim.calls(ss::Operation::kHeadsByTracking), fetches);
+  EXPECT_EQ(sim.calls(ss::Operation::kPaper), 0);
+  EXPECT_EQ(rows("PADRES", alice), 0);
+
+  // F9 asks; Enter keeps the screen; once saved, F9 leaves without a word.
+  key(Qt::Key_F9);
+  ASSERT_NE(shownMessage(), nullptr);
+  EXPECT_EQ(shownMessage()->Label1->text(), ss::kLeaveWithSavePending.arg(id));
+  key(Qt::Key_Return, shownMessage());
+  EXPECT_TRUE(form->isVisible());
+  form->E_RequestId->setText("typed over");
+  key(Qt::Key_F1);
+  EXPECT_EQ(saved(), 1);
+  EXPECT_EQ(form->E_RequestId->text(), id);
+  EXPECT_EQ(sim.calls(ss::Operation::kPost), 1);
+  form->Button38->click();
+  key(Qt::Key_F9);
+  EXPECT_EQ(shownMessage(), nullptr);
+  EXPECT_FALSE(form->isVisible());
+
+  // Withdrawn at the insurer while waiting: nothing is left to save and F1 sends anew.
+  open();
+  fetchFirstPatient();
+  const QString second = pendingRegistration();
+  form->Button36->click();
+  answer(true);
+  form->Button38->click();
+  otp();
+  key(Qt::Key_F1);
+  EXPECT_EQ(sim.calls(ss::Operation::kPost), 3);
+  EXPECT_NE(form->E_RequestId->text(), second);
+  EXPECT_EQ(saved(), 2);
+  form->Button38->click();
+
+  // Left after the question: the screen closes and the next opening starts anew.
+  pendingRegistration();
+  key(Qt::Key_F9);
+  answer(true);
+  EXPECT_FALSE(form->isVisible());
+  open();
+  EXPECT_EQ(shownMessage(), nullptr);
+  EXPECT_EQ(form->Edit20->text(), "0");
+}
+
 TEST_P(SocialSecurityRegistrationScreen, TheSavedListFindsTheRegistrationByNationalCode) {
   fetched();
+  // The national code as the dispenser may type it, with the keyboard's Persian digits: the
+  // saved copy keeps it as the insurer was asked, in Latin digits.
+  form->Edit2->setText(QStringLiteral("۰۰۱۲۳۴۵۶۷۹"));
   otp();
   key(Qt::Key_F1);
   const QString id = form->E_RequestId->text();
@@ -576,6 +663,10 @@ TEST_P(SocialSecurityRegistrationScreen, TheSavedListFindsTheRegistrationByNatio
   EXPECT_EQ(form->DBGrid8->model()->rowCount(), 1);
   EXPECT_TRUE(form->DBRichEdit1->toPlainText().startsWith("RequestId:" + id));
   EXPECT_EQ(form->DBEdit13->text(), ss::DemoPatients()[0].trackingCode);
+  form->Edit11->clear();
+  type(QStringLiteral("۰۰۱۲۳۴۵۶۷۹"), form->Edit11);
+  key(Qt::Key_Return, form->Edit11);
+  EXPECT_EQ(form->Edit19->text(), "1");
   form->Edit15->setFocus();
   type("99", form->Edit15);
   key(Qt::Key_Return, form->Edit15);
@@ -664,11 +755,23 @@ TEST_P(SocialSecurityRegistrationScreen, DeveloperKeysRemoveAskThePatientAndRefe
     EXPECT_FALSE(a.birthDate);
   };
 
-  // Removal: the request id on the screen; the saved copy stays.
-  form->Btn_RemovePresc->click();
-  EXPECT_EQ(form->RE_Log->toPlainText(), QStringLiteral("نسخه حذف شد\nStatus:1\nWarning:\nError:"));
+  // Removal of the request id on the screen: asked first, as from the other two keys;
+  // the saved copy goes with the registration; the answer in the log only.
+  const auto remove = [&](bool yes) {
+    form->Btn_RemovePresc->click();
+    ASSERT_NE(shownMessage(), nullptr);
+    EXPECT_EQ(shownMessage()->Label1->text(), ss::kRemovalQuestion);
+    answer(yes);
+  };
+  remove(false);
+  EXPECT_EQ(sim.calls(ss::Operation::kRemove), 0);
   EXPECT_EQ(saved(), 1);
-  form->Btn_RemovePresc->click();  // gone at the service: its answer, in the log only
+  remove(true);
+  EXPECT_EQ(sim.calls(ss::Operation::kRemove), 1);
+  EXPECT_EQ(form->RE_Log->toPlainText(), QStringLiteral("نسخه حذف شد\nStatus:1\nWarning:\nError:"));
+  EXPECT_EQ(saved(), 0);
+  EXPECT_FALSE(form->Panel10->isVisible());
+  remove(true);  // gone at the service: its answer, in the log only
   EXPECT_TRUE(form->RE_Log->toPlainText().endsWith(QStringLiteral("Error:نسخه اي با اين شماره ثبت نشده است.")));
   EXPECT_EQ(shownMessage(), nullptr);
 
@@ -680,6 +783,11 @@ TEST_P(SocialSecurityRegistrationScreen, DeveloperKeysRemoveAskThePatientAndRefe
                          "lastName:" + p.lastName, "birthDate:13600101", "trackingCode:" + p.trackingCode,
                          "hasHealthDeserve:true", "Status:1", "Warning:", "Error:"}));
   EXPECT_EQ(handedOn, QStringList{form->RE_Log->toPlainText()});
+  // Typed with the keyboard's Persian digits: asked in Latin digits, the same patient.
+  const QString asLogged = form->RE_Log->toPlainText();
+  form->Edit2->setText(QStringLiteral("۰۰۱۲۳۴۵۶۷۹"));
+  form->Button35->click();
+  EXPECT_EQ(form->RE_Log->toPlainText(), asLogged);
   form->Edit2->setText("1111111111");
   form->Button35->click();
   EXPECT_EQ(form->RE_Log->toPlainText().split('\n'),
@@ -698,7 +806,7 @@ TEST_P(SocialSecurityRegistrationScreen, DeveloperKeysRemoveAskThePatientAndRefe
   ASSERT_NE(shownMessage(), nullptr);
   EXPECT_EQ(shownMessage()->Label1->text(), QStringLiteral("ارور: ارجاع مجاز نيست\n\nهشدار: w"));
   answer(true);
-  EXPECT_EQ(saved(), 1);
+  EXPECT_EQ(saved(), 0);
   EXPECT_FALSE(form->Panel10->isVisible());
 }
 

@@ -34,7 +34,7 @@ InquiryResult InquireBarcode(db::Connection& conn, Client& client, const QString
   if (!r.status.ok()) return r;
   r.identifier = r.answer.section(QLatin1Char('\n'), 0, 0).trimmed();
   r.row = db::InsertRow(conn, QStringLiteral("taminbarcod"),
-                        {{"HeadEprscId", headId.trimmed()},
+                        {{"HeadEprscId", headId.trimmed().left(kHeadIdWidth)},
                          {"DrugCode", line.cod5.trimmed()},
                          {"Identifier", code->trimmed()},
                          {"s2", *code},
@@ -52,7 +52,7 @@ std::vector<RecordedBarcode> RecordedBarcodes(db::Connection& conn, const Owner&
   db::Query q(conn, QStringLiteral("SELECT \"primar\", \"HeadEprscId\", \"DrugCode\", \"Identifier\", \"BarcodeCount\", "
                                    "\"b1\", \"s7\" FROM \"taminbarcod\" WHERE \"OPRUID\" = ? AND \"HeadEprscId\" = ? "
                                    "ORDER BY \"primar\""));
-  q.add(owner.userId).add(headId.trimmed()).exec();
+  q.add(owner.userId).add(headId.trimmed().left(kHeadIdWidth)).exec();
   std::vector<RecordedBarcode> out;
   while (q.next())
     out.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
@@ -75,10 +75,22 @@ struct CodeRows {
 constexpr CodeRows kRecordedCodes{"taminbarcod", "\"primar\" = ? AND \"OPRUID\" = ?"};
 constexpr CodeRows kSavedCodes{"taminbarcodsave1", "\"primar\" = ?"};
 
+std::function<void(db::Connection&)>& SavedCodeHook() {
+  static std::function<void(db::Connection&)> hook;
+  return hook;
+}
+
+// How a release treats a code: asked of the service, or (released before) only its row;
+// and whether a database refusal after the service's consent is kept rather than thrown.
+struct ReleaseMode {
+  const QSet<QString>* releasedBefore = nullptr;
+  bool keepRowError = false;
+};
+
 // Reads the row's "s7", asks the service to release it and, when the service agrees,
 // deletes exactly that row.  The service call holds no transaction open.
 ReactivationResult Release(db::Connection& conn, Client& client, const QString& token, const CallSwitches& sw,
-                           const CodeRows& at, const QVariantList& key) {
+                           const CodeRows& at, const QVariantList& key, const ReleaseMode& mode = {}) {
   ReactivationResult r;
   db::Query q(conn, QStringLiteral("SELECT \"s7\" FROM \"%1\" WHERE %2")
                         .arg(QLatin1String(at.table), QLatin1String(at.row)));
@@ -89,13 +101,26 @@ ReactivationResult Release(db::Connection& conn, Client& client, const QString& 
     return r;
   }
   const QString s7 = q.value(0).toString().trimmed();
-  r.asked = true;
-  r.status = client.ReactivationBarcode(s7, token, sw, r.answer);
-  if (!r.status.ok()) return r;
-  db::Query del(conn, QStringLiteral("DELETE FROM \"%1\" WHERE %2").arg(QLatin1String(at.table), QLatin1String(at.row)));
-  for (const QVariant& v : key) del.add(v);
-  del.exec();
-  r.deleted = del.rowsAffected() > 0;
+  r.identifier = s7;
+  if (mode.releasedBefore && mode.releasedBefore->contains(s7)) {
+    r.status = {1, QString(), QString()};
+  } else {
+    r.asked = true;
+    r.status = client.ReactivationBarcode(s7, token, sw, r.answer);
+    if (!r.status.ok()) return r;
+  }
+  try {
+    if (mode.keepRowError && SavedCodeHook()) SavedCodeHook()(conn);
+    db::Query del(conn,
+                  QStringLiteral("DELETE FROM \"%1\" WHERE %2").arg(QLatin1String(at.table), QLatin1String(at.row)));
+    for (const QVariant& v : key) del.add(v);
+    del.exec();
+    r.deleted = del.rowsAffected() > 0;
+  } catch (const db::DbError& e) {
+    if (!mode.keepRowError) throw;
+    r.rowError = e.message();
+    return r;
+  }
   if (!r.deleted) r.refusal = kCodeRowGoneAfterRelease;
   return r;
 }
@@ -108,13 +133,18 @@ ReactivationResult ReactivateBarcode(db::Connection& conn, Client& client, const
 }
 
 ReactivationResult ReactivateSavedBarcode(db::Connection& conn, Client& client, const QString& token,
-                                          const CallSwitches& sw, std::optional<qint64> row) {
+                                          const CallSwitches& sw, std::optional<qint64> row,
+                                          const QSet<QString>& releasedAtInsurer) {
   if (!row) {
     ReactivationResult r;
     r.refusal = kNoCodeToReactivate;
     return r;
   }
-  return Release(conn, client, token, sw, kSavedCodes, {*row});
+  return Release(conn, client, token, sw, kSavedCodes, {*row}, {&releasedAtInsurer, true});
+}
+
+void SetBeforeSavedCodeDeletedHookForTesting(std::function<void(db::Connection&)> hook) {
+  SavedCodeHook() = std::move(hook);
 }
 
 const QStringList& RecordedBarcodeColumns() {

@@ -1,6 +1,8 @@
 #pragma once
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -47,6 +49,10 @@ struct ReactivationResult {
   // Said instead of the service's texts: the code's row was not there to release (nothing
   // asked), or had already gone when the service had released it.
   QString refusal;
+  QString identifier;  // the code's "s7" as sent (or as it would have been)
+  // A saved code the service released whose row the database refused to delete: the
+  // database's message.  ReactivateSavedBarcode deletes it later without asking again.
+  QString rowError;
 };
 inline const QString kCodeReactivated = QStringLiteral("بارکد با موفقيت فعال گرديد");
 inline const QString kNoCodeToReactivate = QStringLiteral("کدي در فهرست نيست که فعال شود.");
@@ -61,9 +67,17 @@ ReactivationResult ReactivateBarcode(db::Connection& conn, Client& client, const
                                      const CallSwitches& sw, const Owner& owner, qint64 row);
 // The same for a saved code of a registered prescription ("taminbarcodsave1", any
 // operator's: the saved list is the pharmacy's), chosen in the saved list by its key.
-// Without a chosen row nothing is sent.
+// Without a chosen row nothing is sent.  Once the service has released the code a
+// database refusal is not thrown but returned in rowError; a code whose "s7" is among
+// releasedAtInsurer (released so before) only has its row deleted.
 ReactivationResult ReactivateSavedBarcode(db::Connection& conn, Client& client, const QString& token,
-                                          const CallSwitches& sw, std::optional<qint64> row);
+                                          const CallSwitches& sw, std::optional<qint64> row,
+                                          const QSet<QString>& releasedAtInsurer = {});
+inline const QString kCodeReleasedRowKept = QStringLiteral(
+    "کد %1 نزد بيمه آزاد شد ولي رديف آن از فهرست پاک نشد: %2\n"
+    "براي پاک کردن رديف دوباره «فعال سازي بارکد» را بزنيد؛ از بيمه دوباره چيزي خواسته نمي شود.");
+// Tests: runs before a released saved code's row is deleted.
+void SetBeforeSavedCodeDeletedHookForTesting(std::function<void(db::Connection&)> hook);
 // Deletes the owner's recorded code without telling the service (the dispenser agreed
 // that the insurer keeps holding it).
 void DeleteRecordedBarcode(db::Connection& conn, const Owner& owner, qint64 row);

@@ -114,10 +114,19 @@ void WidenInstructionColumns(db::Connection& conn) {
                     .arg(QLatin1String(table), QLatin1String(column)));
 }
 
+// The recorded pack codes keep the head id as wide as the saved codes do (SQLite keeps
+// any length).
+void WidenPackCodeHeadId(db::Connection& conn) {
+  if (!conn.dialect().isPostgres()) return;
+  conn.exec(QStringLiteral("ALTER TABLE \"taminbarcod\" ALTER COLUMN \"HeadEprscId\" TYPE VARCHAR(200)"));
+}
+
 }  // namespace
 
 std::vector<db::Migration> EprescriptionMigrations() {
-  return {{kModule, 1, TablesSql(), {}}, {kModule, 2, SavedSql(), WidenInstructionColumns}};
+  return {{kModule, 1, TablesSql(), {}},
+          {kModule, 2, SavedSql(), WidenInstructionColumns},
+          {kModule, 3, {}, WidenPackCodeHeadId}};
 }
 
 void SeedEprescriptionDemo(db::Connection& conn) {

@@ -19,6 +19,14 @@ QString CouncilNumberFromService(const QString& serviceText) {
   return s;
 }
 
+namespace {
+// The handed-back items' columns narrower than the lines' texts they take ("PADRES" is
+// shared with the health insurer's screen): a longer drug name or generic code is cut so
+// that the hand-back goes through on PostgreSQL.
+constexpr int kItemNameWidth = 200;
+constexpr int kItemGenericCodeWidth = 10;
+}  // namespace
+
 int WriteHandBack(db::Connection& conn, const Owner& owner, HandBackFrom from, const QString& requestId) {
   db::Transaction tx(conn);
   db::ClearOperatorRows(conn, QStringLiteral("PADRES"), owner.userId);
@@ -37,8 +45,8 @@ int WriteHandBack(db::Connection& conn, const Owner& owner, HandBackFrom from, c
     const bool nothingForOrganisation = ServiceDecimal(q.value(8).toString()) == QStringLiteral("0");
     const bool covered = ServiceDecimal(q.value(5).toString()) == QStringLiteral("1");
     QVariantMap row = {{"ADRES1", q.value(0).toString()},
-                       {"ADRES2", q.value(1).toString()},
-                       {"ADRES3", q.value(2).toString()},
+                       {"ADRES2", q.value(1).toString().left(kItemNameWidth)},
+                       {"ADRES3", q.value(2).toString().left(kItemGenericCodeWidth)},
                        {"ADRES4", from == HandBackFrom::kResultWindow && nothingForOrganisation ? 0 : count},
                        {"ADRES5", whole(q.value(4))},
                        {"ADRES6", owner.name},
@@ -51,7 +59,8 @@ int WriteHandBack(db::Connection& conn, const Owner& owner, HandBackFrom from, c
     db::InsertRow(conn, QStringLiteral("PADRES"), row);
     lines.push_back({q.value(0).toString(), q.value(6).toString()});
   }
-  conn.exec(QStringLiteral("UPDATE \"C\" SET \"DOZ1\" = ? WHERE \"OPRUID\" = ?"), {requestId, owner.userId});
+  conn.exec(QStringLiteral("UPDATE \"C\" SET \"DOZ1\" = ? WHERE \"OPRUID\" = ?"),
+            {requestId.left(kRequestIdWidth), owner.userId});
   // Each line's instruction onto the first sale line of its goods.
   for (const Line& l : lines) {
     bool isCode = false;

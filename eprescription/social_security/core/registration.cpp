@@ -186,22 +186,25 @@ WriteBack WriteBackAnswer(db::Connection& conn, const Owner& owner, const TPostP
 bool SaveRegistration(db::Connection& conn, const Owner& owner, const TPostPrescOut& answer,
                       const SavedRegistration& saved, const std::vector<qint64>& barcodeRows) {
   db::Transaction tx(conn);
-  if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"taminc2save\" WHERE \"E_RequestId\" = ?"), {saved.requestId})
+  // Each text as wide as its column: once the service has registered the prescription a
+  // long answer must not make the saved copy fail.
+  const QString requestId = saved.requestId.left(kRequestIdWidth);
+  if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"taminc2save\" WHERE \"E_RequestId\" = ?"), {requestId})
           .toInt() > 0)
     return false;
   // The lines are matched again inside the transaction: a repeated save writes the same
   // answer onto the lines as they stand.
   ApplyWriteBack(conn, owner, PlanWriteBack(conn, owner, answer));
   db::InsertRow(conn, QStringLiteral("taminc2save"),
-                {{"EHeadEprscId", saved.headId},
-                 {"dEocId", saved.councilNumber},
-                 {"E_RequestId", saved.requestId},
-                 {"codmli", saved.nationalCode},
-                 {"NAME3", saved.trackingCode},
-                 {"tarekh", saved.regDate},
+                {{"EHeadEprscId", saved.headId.left(kHeadIdWidth)},
+                 {"dEocId", saved.councilNumber.left(kSavedCodeWidth)},
+                 {"E_RequestId", requestId},
+                 {"codmli", saved.nationalCode.left(kSavedCodeWidth)},
+                 {"NAME3", saved.trackingCode.left(kTrackingCodeWidth)},
+                 {"tarekh", saved.regDate.left(kSavedCodeWidth)},
                  {"SALTOT", ServiceNumberOrNull(saved.phaRequestPrice)},
                  {"SATOTM", ServiceNumberOrNull(saved.patientAmount)},
-                 {"MOSHAB", saved.temporaryCode},
+                 {"MOSHAB", saved.temporaryCode.left(kSavedCodeWidth)},
                  {"DOZ1", saved.log}},
                 QStringLiteral("PRIMAR"));
   for (qint64 row : barcodeRows) {

@@ -90,6 +90,15 @@ struct SavedRegistration {
 // written.
 bool SaveRegistration(db::Connection& conn, const Owner& owner, const TPostPrescOut& answer,
                       const SavedRegistration& saved, const std::vector<qint64>& barcodeRows);
+// A registration the insurer accepted whose shares and saved copy the database refused
+// (%1 its request id): until it is saved, or withdrawn at the insurer, nothing replaces
+// the lines and the screen is left only after the question.
+inline const QString kSavePending = QStringLiteral(
+    "نسخه با شماره %1 نزد بيمه ثبت شده ولي سهم ها و نسخه ذخيره شده آن هنوز نوشته نشده است.\n"
+    "ابتدا با F1 آن را ذخيره کنيد (نسخه دوباره به بيمه فرستاده نمي شود) يا با «حذف نسخه» آن را نزد بيمه حذف کنيد.");
+inline const QString kLeaveWithSavePending = QStringLiteral(
+    "نسخه با شماره %1 نزد بيمه ثبت شده ولي سهم ها و نسخه ذخيره شده آن نوشته نشده است.\n"
+    "اگر صفحه بسته شود، اين ها ديگر نوشته نمي شوند. صفحه بسته شود؟");
 // Tests: runs inside the save's transaction after the shares and the saved row were written.
 void SetAfterRegistrationSavedHookForTesting(std::function<void(db::Connection&)> hook);
 

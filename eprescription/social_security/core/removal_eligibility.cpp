@@ -4,6 +4,7 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "eprescription/social_security/core/rules.h"
 #include "eprescription/social_security/core/service_log.h"
 
 namespace eprescription::social_security {
@@ -24,8 +25,11 @@ bool ChosenRowHolds(db::Connection& conn, std::optional<qint64> savedRow, const 
                  .trimmed() == requestId.trimmed();
 }
 
+// The saved copy keeps the request id as wide as its column (SaveRegistration).
 int SavedRows(db::Connection& conn, const QString& requestId) {
-  return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"taminc2save\" WHERE \"E_RequestId\" = ?"), {requestId})
+  return conn
+      .scalar(QStringLiteral("SELECT COUNT(*) FROM \"taminc2save\" WHERE \"E_RequestId\" = ?"),
+              {requestId.left(kRequestIdWidth)})
       .toInt();
 }
 
@@ -38,7 +42,7 @@ void DeleteSaved(db::Connection& conn, const QString& requestId, std::optional<q
     QVariant row = savedRow ? QVariant(*savedRow)
                             : conn.scalar(QStringLiteral("SELECT MIN(\"PRIMAR\") FROM \"taminc2save\" WHERE "
                                                          "\"E_RequestId\" = ?"),
-                                          {requestId});
+                                          {requestId.left(kRequestIdWidth)});
     if (DeletionHook()) DeletionHook()(conn);
     if (!row.isNull()) conn.exec(QStringLiteral("DELETE FROM \"taminc2save\" WHERE \"PRIMAR\" = ?"), {row});
     tx.commit();

@@ -26,6 +26,17 @@ inline constexpr int kLineCodeWidth = 50;
 inline constexpr int kDrugTextWidth = 500;
 inline constexpr int kHeadTextWidth = 100;
 inline constexpr int kCommentsWidth = 2000;
+// The prescription's head id as the recorded pack codes, the saved copy and its saved
+// codes keep it: the service receives it whole, the tables up to this many characters,
+// so that a longer one fails neither a pack code the service has accepted nor the saved
+// copy of a registration, and the saved codes still find their prescription.
+inline constexpr int kHeadIdWidth = 200;
+// The saved copy's other texts, as wide as their columns: the request id (also noted on
+// the sale lines), the national code, date, council number and temporary code, and the
+// tracking code.
+inline constexpr int kRequestIdWidth = 200;
+inline constexpr int kSavedCodeWidth = 50;
+inline constexpr int kTrackingCodeWidth = 2000;
 
 // The council number the service takes, from the dispensing screen's text: at most ten
 // characters; "م-4567" (a medical council number) becomes "000004567*", "4567" becomes

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "common/core/money.h"
 #include "db/connection.h"
 #include "db/dialect.h"
 #include "db/query.h"
@@ -32,7 +33,8 @@ QString SavedSearchSql(SavedSearch by) {
       .arg(column, match);
 }
 
-QVariantMap SavedSearchValues(SavedSearch by, const QString& typed) {
+QVariantMap SavedSearchValues(SavedSearch by, const QString& typedText) {
+  const QString typed = common::LatinDigits(typedText);
   switch (by) {
     case SavedSearch::kDatePrefix: {
       // Every text beginning with the prefix lies below the prefix with its last character

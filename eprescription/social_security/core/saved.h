@@ -16,7 +16,8 @@ enum class SavedSearch { kNationalCode, kRequestId, kHeadId, kDatePrefix, kCounc
 // they stand, more cut to the first ten.
 QString CouncilNumberForSearch(const QString& typed);
 // The statement of a search and the values it binds.  A date prefix is also a range of
-// the dates, so that the index finds it.
+// the dates, so that the index finds it.  Digits typed on a Persian keyboard are searched
+// as the saved copies hold them, in Latin digits.
 QString SavedSearchSql(SavedSearch by);
 QVariantMap SavedSearchValues(SavedSearch by, const QString& typed);
 // The saved codes of a head, its id bound to ":head".
