@@ -10,6 +10,13 @@ class SocialSecurityBarcodes : public SocialSecurityDb {
   ss::InquiryResult inquire(const QString& typed, const ss::Owner& o = {7, QStringLiteral("مينا کريمي")}) {
     return ss::InquireBarcode(conn(), sim, token(), {}, o, {42, QStringLiteral(" 10038 ")}, kHead, typed, " 2 ");
   }
+  // Registers request "R-1" of kHead with the given pack-code rows saved with it.
+  bool saveWithCodes(const std::vector<qint64>& rows) {
+    ss::SavedRegistration saved;
+    saved.requestId = "R-1";
+    saved.headId = kHead;
+    return ss::SaveRegistration(conn(), alice, {}, saved, rows);
+  }
   const QString kHead = QStringLiteral("SIM-1001");
   const QString kScan = QStringLiteral("010626000000000021") + QStringLiteral("ABCDEFGHIJ0123456789") + QStringLiteral("XY");
 };
@@ -93,10 +100,7 @@ TEST_P(SocialSecurityBarcodes, ReactivationReleasesTheCodeBeforeTheRowGoes) {
 TEST_P(SocialSecurityBarcodes, ASavedCodeIsReleasedAndOnlyItsRowGoes) {
   const ss::InquiryResult a = inquire(kScan), b = inquire(kScan.mid(18, 19) + "X");
   ASSERT_TRUE(a.status.ok() && b.status.ok());
-  ss::SavedRegistration saved;
-  saved.requestId = "R-1";
-  saved.headId = kHead;
-  ASSERT_TRUE(ss::SaveRegistration(conn(), alice, {}, saved, {a.row, b.row}));
+  ASSERT_TRUE(saveWithCodes({a.row, b.row}));
   auto savedRow = [&](const QString& s7) {
     return field("SELECT \"primar\" FROM \"taminbarcodsave1\" WHERE \"s7\" = ?", {s7}).toLongLong();
   };
@@ -152,10 +156,7 @@ TEST_P(SocialSecurityBarcodes, ASavedCodeGoneWhileTheServiceAnsweredIsNotReporte
   const ss::InquiryResult a =
       ss::InquireBarcode(conn(), service, t.token(), {}, alice, {42, QStringLiteral("10038")}, kHead, kScan, "1");
   ASSERT_TRUE(a.status.ok());
-  ss::SavedRegistration saved;
-  saved.requestId = "R-1";
-  saved.headId = kHead;
-  ASSERT_TRUE(ss::SaveRegistration(conn(), alice, {}, saved, {a.row}));
+  ASSERT_TRUE(saveWithCodes({a.row}));
   const qint64 row = field("SELECT \"primar\" FROM \"taminbarcodsave1\"").toLongLong();
   service.meanwhile = [&] { conn().exec("DELETE FROM \"taminbarcodsave1\" WHERE \"primar\" = ?", {row}); };
   const ss::ReactivationResult r = ss::ReactivateSavedBarcode(conn(), service, t.token(), {}, row);
@@ -169,10 +170,7 @@ TEST_P(SocialSecurityBarcodes, ASavedCodeGoneWhileTheServiceAnsweredIsNotReporte
 TEST_P(SocialSecurityBarcodes, ASavedCodeReleasedWhoseRowTheDatabaseKeptGoesOnTheNextPressOnly) {
   const ss::InquiryResult a = inquire(kScan);
   ASSERT_TRUE(a.status.ok());
-  ss::SavedRegistration saved;
-  saved.requestId = "R-1";
-  saved.headId = kHead;
-  ASSERT_TRUE(ss::SaveRegistration(conn(), alice, {}, saved, {a.row}));
+  ASSERT_TRUE(saveWithCodes({a.row}));
   const qint64 row = field("SELECT \"primar\" FROM \"taminbarcodsave1\"").toLongLong();
   ss::SetBeforeSavedCodeDeletedHookForTesting([](db::Connection&) { throw db::DbError("disk full"); });
   ss::ReactivationResult r = ss::ReactivateSavedBarcode(conn(), sim, token(), {}, row);
