@@ -79,7 +79,7 @@ void TForm148::removeRegistration(const QString& requestId, std::optional<qint64
     return;
   }
   if (savedCopyOnly) {
-    if (r.deleted) shown->setPlainText(kSavedCopyDeleted.arg(key));
+    if (r.savedCopyError.isEmpty()) shown->setPlainText(kSavedCopyDeleted.arg(key));  // gone, here or elsewhere
   } else {
     shown->setPlainText(r.log.join(QLatin1Char('\n')));
   }

@@ -135,6 +135,21 @@ TEST_P(SocialSecurityRemoval, AChosenRowOfAnotherRequestIdIsRefusedBeforeTheServ
   EXPECT_EQ(field("SELECT \"E_RequestId\" FROM \"taminc2save\"").toString(), first);
 }
 
+// The saved list's row removed on another workstation while the service answered: the
+// removal holds, but this workstation deleted nothing and does not say it did.
+TEST_P(SocialSecurityRemoval, AChosenRowRemovedElsewhereMeanwhileIsNotReportedAsDeleted) {
+  const QString id = registerOne();
+  const qint64 row = field("SELECT \"PRIMAR\" FROM \"taminc2save\"").toLongLong();
+  ss::SetBeforeSavedCopyDeletedHookForTesting([row](db::Connection& c) {
+    c.exec("DELETE FROM \"taminc2save\" WHERE \"PRIMAR\" = ?", {row});
+  });
+  const ss::RemovalResult r = ss::RemoveRegistration(conn(), sim, token(), {}, id, row);
+  EXPECT_TRUE(r.status.ok());
+  EXPECT_FALSE(r.deleted);
+  EXPECT_TRUE(r.savedCopyError.isEmpty());
+  EXPECT_EQ(saved(), 0);
+}
+
 TEST_P(SocialSecurityRemoval, ASavedCopyTheDatabaseKeptAfterTheServiceRemovedItIsDeletedWithoutAskingAgain) {
   // The removal of the registration just made, and of the saved list's row.
   for (const bool chosen : {false, true}) {

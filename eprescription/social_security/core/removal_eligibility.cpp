@@ -44,9 +44,15 @@ void DeleteSaved(db::Connection& conn, const QString& requestId, std::optional<q
                                                          "\"E_RequestId\" = ?"),
                                           {requestId.left(kRequestIdWidth)});
     if (DeletionHook()) DeletionHook()(conn);
-    if (!row.isNull()) conn.exec(QStringLiteral("DELETE FROM \"taminc2save\" WHERE \"PRIMAR\" = ?"), {row});
+    bool deleted = false;
+    if (!row.isNull()) {
+      // A row removed on another workstation meanwhile is not reported as deleted here.
+      db::Query del(conn, QStringLiteral("DELETE FROM \"taminc2save\" WHERE \"PRIMAR\" = ?"));
+      del.add(row).exec();
+      deleted = del.rowsAffected() > 0;
+    }
     tx.commit();
-    r.deleted = !row.isNull();
+    r.deleted = deleted;
   } catch (const db::DbError& e) {
     r.deleted = false;
     r.savedCopyError = e.message();
