@@ -52,6 +52,7 @@
 #include "till/core/till_list.h"
 #include "till/core/payment_record.h"
 #include "till/core/attendance.h"
+#include "eprescription/core/service_journal.h"
 #include "till/core/cash_book.h"
 #include "till/till_session.h"
 #include "till/till_windows.h"
@@ -68,7 +69,8 @@ std::vector<db::Migration> AllMigrations() {
                             goods::GoodsUpkeepMigrations(),
                             accounts::AccountsMigrations(), purchases::PurchaseMigrations(),
                             transfers::TransferMigrations(), returns::ReturnMigrations(),
-                            eprescription::social_security::EprescriptionMigrations()}) all.insert(all.end(), list.begin(), list.end());
+                            eprescription::social_security::EprescriptionMigrations(),
+                            eprescription::journal::JournalMigrations()}) all.insert(all.end(), list.begin(), list.end());
   return all;
 }
 

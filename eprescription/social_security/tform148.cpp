@@ -1,5 +1,7 @@
 #include "eprescription/social_security/tform148.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -13,7 +15,10 @@
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "db/dataset.h"
+#include "db/db_error.h"
 #include "eprescription/social_security/core/paper.h"
+#include "eprescription/social_security/core/removal_eligibility.h"
+#include "eprescription/social_security/core/journaled.h"
 #include "eprescription/social_security/core/rules.h"
 #include "eprescription/social_security/core/token.h"
 #include "eprescription/social_security/tform148_parts.h"
@@ -222,6 +227,8 @@ void TForm148::buildLines() {
   linesModel_->setColumns(linesModel_->columns);
   linesModel_->storeCount = [this](qint64 line, const QString& count) {
     QString refusal;
+    // The insurer has the lines as they stand while their registration waits for its save.
+    if (refusedWhileSavePending()) return kSavePending;
     if (!common::Guarded(this, [&] { refusal = SetRequestedCount(*conn_, context_.owner, line, count); })) return QString("x");
     if (!refusal.isEmpty()) {
       common::ShowMessage(this, refusal);
@@ -292,7 +299,7 @@ void TForm148::buildLines() {
   }, [] { return true; });
   connect(DBNavigator1, &QPushButton::clicked, this, [this] {
     const qint64 line = currentLine();
-    if (line < 0) return;
+    if (line < 0 || refusedWhileSavePending()) return;
     auto* w = new common::MessageWindow(QStringLiteral("رديف جاري حذف شود؟"), QStringLiteral("بله"),
                                         QStringLiteral("خير"));
     w->setAttribute(Qt::WA_DeleteOnClose);
@@ -368,8 +375,9 @@ void TForm148::refusal(const CallStatus& s) { common::ShowMessage(this, RefusalM
 // ---- Opening.
 
 void TForm148::openFor(const DispensingContext& context) {
-  // A registration waiting for its save keeps the screen as it stands.
-  if (pending_) {
+  // A registration this object keeps (its answer not in the journal) keeps the screen as
+  // it stands.
+  if (unrecorded_) {
     show();
     raise();
     activateWindow();
@@ -383,7 +391,127 @@ void TForm148::openFor(const DispensingContext& context) {
   activateWindow();
   Edit24->clear();
   Timer1->stop();
-  Timer1->start();
+  // What the insurer accepted but this database does not yet hold is offered first; a
+  // registration still waiting for its save keeps the lines as they stand, else the
+  // screen is prepared anew.
+  std::vector<journal::Entry> open;
+  try {
+    open = journal::Unfinished(*conn_, kJournalService, context_.owner.userId);
+  } catch (const db::DbError&) {
+    // The preparation meets the database's refusal and says so.
+  }
+  const auto prepareUnlessWaiting = [this] {
+    if (waitingRegistration()) {
+      reopenLines();
+      Button15Click();
+      return;
+    }
+    Timer1->start();
+  };
+  if (open.empty()) {
+    Timer1->start();
+    return;
+  }
+  offerUnfinished(std::move(open), prepareUnlessWaiting);
+}
+
+namespace {
+
+QString Described(const journal::Entry& e) {
+  const QString id = e.identifier.isEmpty() ? e.requestKey : e.identifier;
+  if (e.operation == journal_op::kRegistration) return QStringLiteral("ثبت نسخه (شماره %1)").arg(id);
+  if (e.operation == journal_op::kPaper) return QStringLiteral("ثبت نسخه کاغذي (شناسه %1)").arg(id);
+  if (e.operation == journal_op::kInquiry) return QStringLiteral("استعلام کد اصالت (شناسه %1)").arg(id);
+  if (e.operation == journal_op::kRelease || e.operation == journal_op::kReleaseSaved)
+    return QStringLiteral("آزاد کردن کد اصالت (شناسه %1)").arg(id);
+  return QStringLiteral("حذف نسخه (شماره %1)").arg(id);
+}
+
+}  // namespace
+
+void TForm148::offerUnfinished(std::vector<journal::Entry> entries, std::function<void()> done) {
+  if (entries.empty()) {
+    done();
+    return;
+  }
+  const journal::Entry e = entries.front();
+  entries.erase(entries.begin());
+  const auto next = [this, entries, done] { offerUnfinished(entries, done); };
+  if (e.state == journal::State::kSent) {
+    // Sent, no answer written: whether the insurer took it is not known here.
+    auto* w = new common::MessageWindow(kOutcomeUnknown.arg(Described(e), e.sentAt, e.workstation),
+                                        QStringLiteral("بله"), QStringLiteral("خير"));
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->onFirst([this, e, next] {
+      common::Guarded(this, [&] { journal::Drop(*conn_, e.id); });
+      next();
+    });
+    w->onSecond(next);
+    w->showFor(this);
+    w->BitBtn1->setDefault(false);
+    w->BitBtn2->setDefault(true);
+    w->BitBtn2->setFocus();
+    return;
+  }
+  auto* w = new common::MessageWindow(kAcceptedNotApplied.arg(Described(e)), QStringLiteral("بله"),
+                                      QStringLiteral("خير"));
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  w->onFirst([this, e, next] {
+    finishEntry(e);
+    next();
+  });
+  if (e.operation == journal_op::kInquiry) {
+    // A code not recorded may instead be released at the insurer.
+    w->onSecond([this, e, next] {
+      auto* r = new common::MessageWindow(kReleaseInstead.arg(e.identifier), QStringLiteral("بله"),
+                                          QStringLiteral("خير"));
+      r->setAttribute(Qt::WA_DeleteOnClose);
+      r->onFirst([this, e, next] {
+        releaseInquiry(e);
+        next();
+      });
+      r->onSecond(next);
+      r->showFor(this);
+      r->BitBtn1->setDefault(false);
+      r->BitBtn2->setDefault(true);
+      r->BitBtn2->setFocus();
+    });
+  } else {
+    w->onSecond(next);
+  }
+  w->showFor(this);
+}
+
+void TForm148::finishEntry(const journal::Entry& e) {
+  if (e.operation == journal_op::kRegistration) {
+    const AcceptedRegistration p = RegistrationFromJournal(e);
+    E_RequestId->setText(p.saved.requestId);
+    saveRegistration(p);
+    return;
+  }
+  common::Guarded(this, [&] {
+    if (e.operation == journal_op::kPaper) {
+      ApplyPaperAnswer(*conn_, context_.owner, e);
+    } else if (e.operation == journal_op::kInquiry) {
+      ApplyInquiry(*conn_, context_.owner, e);
+    } else if (e.operation == journal_op::kRelease || e.operation == journal_op::kReleaseSaved) {
+      ApplyRelease(*conn_, e, e.operation == journal_op::kReleaseSaved);
+    } else if (e.operation == journal_op::kRemoval) {
+      const RemovalResult r = ApplyRemoval(*conn_, e);
+      if (!r.savedCopyError.isEmpty()) throw db::DbError(r.savedCopyError);
+    }
+  });
+}
+
+void TForm148::releaseInquiry(const journal::Entry& e) {
+  QString answer;
+  const CallStatus s = client_->ReactivationBarcode(e.identifier, ProgramToken().token(), switches(), answer);
+  log({answer}, s);
+  if (!s.ok()) {
+    refusal(s);
+    return;
+  }
+  common::Guarded(this, [&] { journal::MarkReleased(*conn_, e.id); });
 }
 
 void TForm148::clearHeader() {
@@ -472,6 +600,16 @@ void TForm148::storeUseFields() {
                                                     {DBEdit11, UseField::kRepeat}};
   QStringList refusals;
   bool stored = false;
+  // While a registration waits for its save the lines stay as the insurer has them: what
+  // was typed is refused and the fields show the line again.
+  const bool typed = std::any_of(std::begin(fields), std::end(fields),
+                                 [](const auto& f) { return f.first->isModified(); });
+  if (typed && waitingRegistration()) {
+    for (const auto& [field, which] : fields) field->setModified(false);
+    showCurrentLine();
+    refusedWhileSavePending();
+    return;
+  }
   common::Guarded(this, [&] {
     for (const auto& [field, which] : fields) {
       if (!field->isModified()) continue;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "dispensing/core/handed_back_prescription.h"
+#include "eprescription/core/service_journal.h"
+#include "eprescription/social_security/core/barcodes.h"
 #include "eprescription/social_security/core/client.h"
 #include "eprescription/social_security/core/hand_back.h"
 #include "eprescription/social_security/core/registration.h"
@@ -223,8 +225,17 @@ class TForm148 : public QWidget {
   void placeOverlays();
   void buildRegistration();
   WriteBack answerOntoLines(const TPostPrescOut& out, bool accepted);
-  void registered(const TPostPrescOut& out, const QString& trackingCode);
-  void saveRegistration();
+  void registered(const TPostPrescOut& out, const QString& trackingCode, qint64 journalId);
+  void saveRegistration(const AcceptedRegistration& p);
+  // The operator's registration the insurer accepted that waits for its save (the journal's,
+  // or the one the journal could not take).
+  std::optional<AcceptedRegistration> waitingRegistration();
+  // On opening: the operator's journal rows still open are offered one after another
+  // (finished, released, or left for later), then `done` runs.
+  void offerUnfinished(std::vector<journal::Entry> entries, std::function<void()> done);
+  void finishEntry(const journal::Entry& e);
+  void releaseInquiry(const journal::Entry& e);
+  bool releaseNotFinished(const ReactivationResult& r);
   bool repeatPendingSave();  // F1, F4: true when a registration waited for its lines and saved copy
   // While a registration waits for its save: says so and returns true.
   bool refusedWhileSavePending();
@@ -250,20 +261,9 @@ class TForm148 : public QWidget {
   bool loadingLine_ = false;
   qint64 shownLine_ = -1;  // the line the fields under the grid show
   std::vector<qint64> sentBarcodes_;  // the pack-code rows sent with the last registration
-  // A registration the insurer accepted whose shares and saved copy the database refused:
-  // F1 (or F4) writes them again without sending anything.
-  struct PendingRegistration {
-    TPostPrescOut answer;
-    SavedRegistration saved;
-    std::vector<qint64> barcodeRows;
-  };
-  std::optional<PendingRegistration> pending_;
-  // Request ids the insurer removed whose saved copy the database refused to delete: the
-  // next removal of one deletes only its saved copy.
-  QSet<QString> removedAtInsurer_;
-  // Saved codes ("s7") the insurer released whose row the database refused to delete: the
-  // next release of one deletes only its row.
-  QSet<QString> releasedSavedCodes_;
+  // A registration the insurer accepted whose answer the journal could not take (the
+  // connection was gone): kept here, with its request id shown, until F1 writes it.
+  std::optional<AcceptedRegistration> unrecorded_;
   QFrame* registrationStrip_ = nullptr;  // registration, eligibility and hand-back keys
   QFrame* savedStrip_ = nullptr;         // the saved list, the prints and the removal
   db::Dataset* saved_ = nullptr;       // the saved list

@@ -10,6 +10,7 @@
 #include "common/screen_conventions.h"
 #include "db/dataset.h"
 #include "eprescription/social_security/core/barcodes.h"
+#include "eprescription/social_security/core/journaled.h"
 #include "eprescription/social_security/core/token.h"
 #include "eprescription/social_security/tform148.h"
 #include "eprescription/social_security/tform148_parts.h"
@@ -72,7 +73,11 @@ void TForm148::buildBarcodePanel() {
     reopenBarcodes();
     focus->setFocus();
   };
-  connect(Button12, &QPushButton::clicked, this, [this, open] { open(Edit6); });
+  // No code is recorded while a registration waits for its save: that save would take the
+  // operator's codes with it.
+  connect(Button12, &QPushButton::clicked, this, [this, open] {
+    if (!refusedWhileSavePending()) open(Edit6);
+  });
   connect(Button13, &QPushButton::clicked, this, [this, open] { open(Edit5); });
   connect(Button21, &QPushButton::clicked, Panel8, &QWidget::hide);
   connect(Edit6, &QLineEdit::textChanged, this, [this](const QString& t) { Label38->setText(QString::number(t.size())); });
@@ -122,6 +127,8 @@ void TForm148::reopenBarcodes() {
 }
 
 void TForm148::Button20Click() {
+  // The typed code stays in its field for after the save.
+  if (refusedWhileSavePending()) return;
   InquiryResult r;
   const BarcodeLine line{currentLine(), lines_->isOpen() ? lines_->text(QStringLiteral("COD5")) : QString()};
   if (!common::Guarded(this, [&] {
@@ -141,6 +148,14 @@ void TForm148::Button20Click() {
     return;
   }
   E_PrescriptionId->setText(r.identifier);
+  if (!r.unrecorded.isEmpty()) {
+    common::ShowMessage(this, kAnswerNotRecorded.arg(r.identifier, r.unrecorded));
+    return;
+  }
+  if (!r.applyError.isEmpty()) {
+    common::ShowMessage(this, kInquiryNotRecorded.arg(r.code, r.identifier, r.applyError));
+    return;
+  }
   reopenBarcodes();
   Edit7->clear();
   Edit6->clear();
@@ -164,7 +179,7 @@ void TForm148::Button22Click() {
         r = ReactivateBarcode(*conn_, *client_, ProgramToken().token(), switches(), context_.owner, row);
       }))
     return;
-  if (!r.refusal.isEmpty()) {
+  if (!r.refusal.isEmpty() && !r.status.ok()) {
     reopenBarcodes();
     common::ShowMessage(this, r.refusal);
     return;
@@ -173,8 +188,23 @@ void TForm148::Button22Click() {
     refusal(r.status);
     return;
   }
+  if (releaseNotFinished(r)) return;
   reopenBarcodes();
-  common::ShowMessage(this, kCodeReactivated);
+  common::ShowMessage(this, r.refusal.isEmpty() ? kCodeReactivated : r.refusal);
+}
+
+// A release the service granted whose row stayed: said, with what the next press does.
+bool TForm148::releaseNotFinished(const ReactivationResult& r) {
+  if (!r.unrecorded.isEmpty()) {
+    common::ShowMessage(this, kAnswerNotRecorded.arg(r.identifier, r.unrecorded));
+    return true;
+  }
+  if (!r.rowError.isEmpty()) {
+    reopenBarcodes();
+    common::ShowMessage(this, kRecordedCodeReleasedRowKept.arg(r.identifier, r.rowError));
+    return true;
+  }
+  return false;
 }
 
 // Removing a recorded code releases it at the service first, so that the insurer does not
@@ -197,6 +227,7 @@ void TForm148::DeleteBarcodeClick() {
       reopenBarcodes();
       return;
     }
+    if (r.status.ok() && releaseNotFinished(r)) return;
     if (!r.refusal.isEmpty()) {  // the row went elsewhere meanwhile
       reopenBarcodes();
       common::ShowMessage(this, r.refusal);

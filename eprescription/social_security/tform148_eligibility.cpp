@@ -13,6 +13,7 @@
 #include "db/dataset.h"
 #include "dispensing/header/core/customers.h"
 #include "eprescription/social_security/core/removal_eligibility.h"
+#include "eprescription/social_security/core/journaled.h"
 #include "eprescription/social_security/core/token.h"
 #include "eprescription/social_security/tform148.h"
 #include "eprescription/social_security/tform148_parts.h"
@@ -64,16 +65,16 @@ void TForm148::removeRegistration(const QString& requestId, std::optional<qint64
   QPlainTextEdit* shown = developer ? RE_Log : RichEdit1;
   if (!developer) showResultWindow();
   shown->clear();
-  // The insurer has removed this one already: only its saved copy is left to delete.
+  // One the insurer has removed already has only its saved copy deleted (the journal
+  // keeps the removal).
   const QString key = requestId.trimmed();
-  const bool savedCopyOnly = removedAtInsurer_.contains(key);
   RemovalResult r;
   if (!common::Guarded(this, [&] {
-        r = savedCopyOnly
-                ? DeleteSavedCopy(*conn_, requestId, savedRow)
-                : RemoveRegistration(*conn_, *client_, ProgramToken().token(), switches(), requestId, savedRow);
+        r = RemoveRegistration(*conn_, *client_, ProgramToken().token(), switches(), requestId, savedRow,
+                               context_.owner);
       }))
     return;
+  const bool savedCopyOnly = r.savedCopyOnly;
   if (!r.refusal.isEmpty()) {
     common::ShowMessage(this, r.refusal);
     return;
@@ -83,16 +84,15 @@ void TForm148::removeRegistration(const QString& requestId, std::optional<qint64
   } else {
     shown->setPlainText(r.log.join(QLatin1Char('\n')));
   }
-  const bool removedAtInsurer = savedCopyOnly || r.status.ok();
+  const bool removedAtInsurer = r.status.ok();
   // A registration withdrawn at the insurer has nothing left to save.
-  if (removedAtInsurer && pending_ && pending_->saved.requestId.trimmed() == key) pending_.reset();
-  if (!r.savedCopyError.isEmpty()) {
-    removedAtInsurer_.insert(key);
+  if (removedAtInsurer && unrecorded_ && unrecorded_->saved.requestId.trimmed() == key) unrecorded_.reset();
+  if (!r.unrecorded.isEmpty())
+    common::ShowMessage(this, kAnswerNotRecorded.arg(key, r.unrecorded));
+  else if (!r.savedCopyError.isEmpty())
     common::ShowMessage(this, kSavedCopyNotDeleted.arg(key, r.savedCopyError));
-  } else {
-    removedAtInsurer_.remove(key);
-    if (savedRow && removedAtInsurer) common::ShowMessage(this, kRemoved);
-  }
+  else if (savedRow && removedAtInsurer)
+    common::ShowMessage(this, kRemoved);
   if (developer) return;
   if (savedRow) {
     common::Guarded(this, [this] {

@@ -13,6 +13,7 @@
 #include "common/screen_conventions.h"
 #include "db/dataset.h"
 #include "eprescription/social_security/core/paper.h"
+#include "eprescription/social_security/core/journaled.h"
 #include "eprescription/social_security/core/token.h"
 #include "eprescription/social_security/tform148.h"
 #include "eprescription/social_security/tform148_parts.h"
@@ -189,6 +190,7 @@ void TForm148::pickChosen(QTableView* grid) {
   if (!cur.isValid() || line < 0) return;
   const QString code = grid->model()->index(cur.row(), 0).data().toString();
   const UseField field = grid == DBGrid6 ? UseField::kTimeCode : UseField::kAmountCode;
+  if (refusedWhileSavePending()) return;
   if (!common::Guarded(this, [&] {
         SetUseField(*conn_, context_.owner, line, field, code);
         lines_->refresh();
@@ -201,6 +203,7 @@ void TForm148::pickChosen(QTableView* grid) {
 }
 
 void TForm148::Button62Click() {
+  if (refusedWhileSavePending()) return;
   AddGoodsResult r;
   if (!common::Guarded(this, [&] { r = AddSupplementaryGoods(*conn_, context_.owner, Edit53->text(), Edit55->text()); }))
     return;
@@ -286,7 +289,11 @@ void TForm148::Button24Click() {
   if (r.nothingToSend) return;
   if (!r.refusal.isEmpty())
     common::ShowMessage(this, r.refusal);
-  else if (!r.completed)
+  else if (!r.unrecorded.isEmpty())
+    common::ShowMessage(this, kAnswerNotRecorded.arg(r.headId, r.unrecorded));
+  else if (!r.applyError.isEmpty())
+    common::ShowMessage(this, kPaperNotWritten.arg(r.headId, r.applyError));
+  else if (!r.status.ok())
     refusal(r.status);
   else if (!r.headId.isEmpty()) {
     E_HeadEprscId->setText(r.headId);

@@ -20,10 +20,7 @@ void TForm148::Button39Click() { handBack(HandBackFrom::kTopStrip); }
 void TForm148::Button43Click() { handBack(HandBackFrom::kResultWindow); }
 
 void TForm148::Button26Click() {
-  if (pending_)
-    askToLeaveWithSavePending();
-  else
-    wayBack({});
+  askToLeaveWithSavePending();  // leaves at once when no registration waits for its save
 }
 
 void TForm148::handBack(HandBackFrom from) {

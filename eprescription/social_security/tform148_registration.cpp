@@ -10,6 +10,7 @@
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "db/connection.h"
+#include "eprescription/social_security/core/journaled.h"
 #include "eprescription/social_security/core/service_log.h"
 #include "eprescription/social_security/core/token.h"
 #include "eprescription/social_security/tform148.h"
@@ -126,27 +127,41 @@ void TForm148::Button38Click() {
   Panel10->hide();
 }
 
+std::optional<AcceptedRegistration> TForm148::waitingRegistration() {
+  if (unrecorded_) return unrecorded_;
+  try {
+    return WaitingRegistration(*conn_, context_.owner);
+  } catch (const db::DbError&) {
+    return std::nullopt;  // the action that asked meets the database's refusal itself
+  }
+}
+
 bool TForm148::repeatPendingSave() {
-  if (!pending_) return false;
-  E_RequestId->setText(pending_->saved.requestId);
-  saveRegistration();
+  const std::optional<AcceptedRegistration> p = waitingRegistration();
+  if (!p) return false;
+  E_RequestId->setText(p->saved.requestId);
+  saveRegistration(*p);
   return true;
 }
 
 bool TForm148::refusedWhileSavePending() {
-  if (!pending_) return false;
-  common::ShowMessage(this, kSavePending.arg(pending_->saved.requestId));
+  const std::optional<AcceptedRegistration> p = waitingRegistration();
+  if (!p) return false;
+  common::ShowMessage(this, kSavePending.arg(p->saved.requestId));
   return true;
 }
 
 void TForm148::askToLeaveWithSavePending() {
-  auto* w = new common::MessageWindow(kLeaveWithSavePending.arg(pending_->saved.requestId), QStringLiteral("بله"),
+  const std::optional<AcceptedRegistration> p = waitingRegistration();
+  if (!p) {
+    wayBack({});
+    return;
+  }
+  auto* w = new common::MessageWindow(kLeaveWithSavePending.arg(p->saved.requestId), QStringLiteral("بله"),
                                       QStringLiteral("خير"));
   w->setAttribute(Qt::WA_DeleteOnClose);
-  w->onFirst([this] {
-    pending_.reset();
-    wayBack({});
-  });
+  // The journal keeps the registration: the next opening offers its save.
+  w->onFirst([this] { wayBack({}); });
   w->showFor(this);
   // Enter keeps the screen.
   w->BitBtn1->setDefault(false);
@@ -155,7 +170,7 @@ void TForm148::askToLeaveWithSavePending() {
 }
 
 void TForm148::closeEvent(QCloseEvent* e) {
-  if (!pending_ || !isVisible()) {
+  if (!isVisible() || !waitingRegistration()) {
     QWidget::closeEvent(e);
     return;
   }
@@ -186,9 +201,17 @@ void TForm148::Button9Click() {
     return;
   }
   sentBarcodes_ = request.barcodeRows;
+  // The journal's row before the call: without it nothing is sent.
+  qint64 entry = -1;
+  if (!common::Guarded(this, [&] {
+        entry = journal::Begin(*conn_, kJournalService, journal_op::kRegistration, E_HeadEprscId->text().trimmed(),
+                               context_.owner.userId);
+      }))
+    return;
   RichEdit1->clear();
   TPostPrescOut out;
   const CallStatus s = client_->PostPresc(request.in, ProgramToken().token(), switches(), out);
+  if (!s.ok()) RefuseEntry(*conn_, entry);
   E_RequestId->setText(out.RequestId);
   const WriteBack wb = answerOntoLines(out, s.ok());
   QStringList log = AnswerHeadLog(out);
@@ -204,7 +227,7 @@ void TForm148::Button9Click() {
   if (!s.ok())
     refusal(s);
   else
-    registered(out, Edit24->text());
+    registered(out, Edit24->text(), entry);
   Edit3->clear();
   Edit4->clear();
 }
@@ -212,9 +235,16 @@ void TForm148::Button9Click() {
 void TForm148::Button23Click() {
   // As F1: a registration the insurer accepted is not sent again.
   if (repeatPendingSave()) return;
+  qint64 entry = -1;
+  if (!common::Guarded(this, [&] {
+        entry = journal::Begin(*conn_, kJournalService, journal_op::kRegistration,
+                               E_TemporarySubmittingCode->text().trimmed(), context_.owner.userId);
+      }))
+    return;
   TPostPrescOut out;
   const CallStatus s =
       client_->PostPrescWithWarnings(E_TemporarySubmittingCode->text(), ProgramToken().token(), switches(), out);
+  if (!s.ok()) RefuseEntry(*conn_, entry);
   const WriteBack wb = answerOntoLines(out, s.ok());
   QStringList devLog;
   for (int i = 0; i < out.Items.readable(); ++i) {
@@ -232,12 +262,12 @@ void TForm148::Button23Click() {
   if (!s.ok())
     refusal(s);
   else
-    registered(out, QString());
+    registered(out, QString(), entry);
   Edit3->clear();
   Edit4->clear();
 }
 
-void TForm148::registered(const TPostPrescOut& out, const QString& trackingCode) {
+void TForm148::registered(const TPostPrescOut& out, const QString& trackingCode, qint64 journalId) {
   SavedRegistration saved;
   saved.headId = EHeadEprscId->text();
   saved.councilNumber = dEocId->text();
@@ -249,25 +279,36 @@ void TForm148::registered(const TPostPrescOut& out, const QString& trackingCode)
   saved.patientAmount = out.IsNotePatient;
   saved.temporaryCode = out.TemporarySubmittingCode;
   saved.log = RichEdit1->toPlainText();
-  pending_ = PendingRegistration{out, saved, sentBarcodes_};
-  saveRegistration();
+  const AcceptedRegistration p{out, saved, sentBarcodes_, journalId};
+  // The answer into the journal the moment it is here; when even that fails the screen
+  // keeps it and shows its request id.
+  try {
+    journal::Accept(*conn_, journalId, saved.requestId, RegistrationJournalText(p));
+  } catch (const db::DbError& e) {
+    unrecorded_ = p;
+    common::ShowMessage(this, kAnswerNotRecorded.arg(saved.requestId, e.message()));
+    return;
+  }
+  saveRegistration(p);
 }
 
 // The answer's shares on the lines, the saved copy, the codes sent and the removal of the
 // operator's codes go together; a refusal writes none of them, keeps the request id on
 // the screen and in the message, and F1 (or F4) writes them all again without sending
 // anything.
-void TForm148::saveRegistration() {
-  const PendingRegistration p = *pending_;
+void TForm148::saveRegistration(const AcceptedRegistration& p) {
   try {
-    SaveRegistration(*conn_, context_.owner, p.answer, p.saved, p.barcodeRows);
+    if (unrecorded_) {
+      journal::Accept(*conn_, p.journalId, p.saved.requestId, RegistrationJournalText(p));
+      unrecorded_.reset();
+    }
+    SaveRegistration(*conn_, context_.owner, p.answer, p.saved, p.barcodeRows, p.journalId);
   } catch (const db::DbError& e) {
     common::ShowMessage(this, QStringLiteral("نسخه نزد بيمه با شماره %1 ثبت شد ولي سهم ها روي رديف ها نوشته نشد و نسخه ذخيره نشد: %2\n"
                                              "براي ذخيره دوباره F1 را بزنيد؛ نسخه دوباره به بيمه فرستاده نمي شود.")
                                   .arg(p.saved.requestId, e.message()));
     return;
   }
-  pending_.reset();
   Button15Click();
   Edit18->setText(p.saved.regDate);
   DBEdit2->setText(p.saved.phaRequestPrice);

@@ -9,6 +9,7 @@
 #include "common/screen_conventions.h"
 #include "db/dataset.h"
 #include "eprescription/social_security/core/barcodes.h"
+#include "eprescription/social_security/core/journaled.h"
 #include "eprescription/social_security/core/saved.h"
 #include "eprescription/social_security/core/token.h"
 #include "eprescription/social_security/tform148.h"
@@ -143,7 +144,7 @@ void TForm148::Button42Click() {
       any ? std::optional<qint64>(savedCodes_->value(QStringLiteral("primar")).toLongLong()) : std::nullopt;
   ReactivationResult r;
   if (!common::Guarded(this, [&] {
-        r = ReactivateSavedBarcode(*conn_, *client_, ProgramToken().token(), switches(), row, releasedSavedCodes_);
+        r = ReactivateSavedBarcode(*conn_, *client_, ProgramToken().token(), switches(), row, context_.owner);
       }))
     return;
   if (r.asked) log({r.answer}, r.status);
@@ -151,12 +152,14 @@ void TForm148::Button42Click() {
     refusal(r.status);
     return;
   }
+  if (!r.unrecorded.isEmpty()) {
+    common::ShowMessage(this, kAnswerNotRecorded.arg(r.identifier, r.unrecorded));
+    return;
+  }
   if (!r.rowError.isEmpty()) {
-    releasedSavedCodes_.insert(r.identifier);
     common::ShowMessage(this, kCodeReleasedRowKept.arg(r.identifier, r.rowError));
     return;
   }
-  releasedSavedCodes_.remove(r.identifier);
   if (any) common::Guarded(this, [this] { savedCodes_->refresh(); });
   common::ShowMessage(this, r.refusal.isEmpty() ? kCodeReactivated : r.refusal);
 }

@@ -4,6 +4,8 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/tables.h"
+#include "db/transaction.h"
+#include "eprescription/social_security/core/journaled.h"
 #include "eprescription/social_security/core/rules.h"
 
 namespace eprescription::social_security {
@@ -25,27 +27,80 @@ InquiryResult InquireBarcode(db::Connection& conn, Client& client, const QString
     r.refusal = QStringLiteral("تعداد بسته ها را به صورت عدد صحيح بزرگتر از صفر وارد کنيد.");
     return r;
   }
+  // One code of one head is one request: an earlier inquiry the insurer accepted but
+  // whose row the database refused is recorded from the journal, not asked again.
+  const QString key = headId.trimmed() + QLatin1Char('|') + code->trimmed();
+  if (const std::optional<journal::Entry> waiting =
+          journal::Waiting(conn, kJournalService, journal_op::kInquiry, owner.userId, key)) {
+    r.status = {1, QString(), QString()};
+    r.fromJournal = true;
+    r.identifier = waiting->identifier;
+    r.answer = JournalObject(waiting->answer).value(QStringLiteral("answer")).toString();
+    try {
+      r.row = ApplyInquiry(conn, owner, *waiting);
+    } catch (const db::DbError& e) {
+      r.applyError = e.message();
+    }
+    return r;
+  }
   TInquiryBarcodeIN in;
   in.DrugCode = line.cod5.trimmed();
   in.BarcodeCount = packs;
   in.Identifier = code->trimmed();
   in.HeadEprscId = headId.trimmed();
+  const qint64 entry = journal::Begin(conn, kJournalService, journal_op::kInquiry, key, owner.userId);
   r.status = client.InquiryBarcode(in, token, sw, r.answer);
-  if (!r.status.ok()) return r;
+  if (!r.status.ok()) {
+    try {
+      journal::Refuse(conn, entry);
+    } catch (const db::DbError&) {
+      // A "sent" row left behind is offered as of unknown outcome: the refusal is told anyway.
+    }
+    return r;
+  }
   r.identifier = r.answer.section(QLatin1Char('\n'), 0, 0).trimmed();
-  r.row = db::InsertRow(conn, QStringLiteral("taminbarcod"),
-                        {{"HeadEprscId", headId.trimmed().left(kHeadIdWidth)},
-                         {"DrugCode", line.cod5.trimmed()},
-                         {"Identifier", code->trimmed()},
-                         {"s2", *code},
-                         {"BarcodeCount", packs},
-                         {"b1", line.key < 0 ? QString() : QString::number(line.key)},
-                         {"s7", r.identifier},
-                         {"OPRATO", owner.name},
-                         {"OPRUID", owner.userId}},
-                        QStringLiteral("primar"))
-              .toLongLong();
+  journal::Entry accepted;
+  accepted.id = entry;
+  accepted.identifier = r.identifier;
+  accepted.answer = JournalText({{"head", headId.trimmed()},
+                                 {"drug", line.cod5.trimmed()},
+                                 {"code", *code},
+                                 {"packs", packs},
+                                 {"line", line.key < 0 ? QString() : QString::number(line.key)},
+                                 {"answer", r.answer}});
+  try {
+    journal::Accept(conn, entry, accepted.identifier, accepted.answer);
+  } catch (const db::DbError& e) {
+    r.unrecorded = e.message();
+    return r;
+  }
+  try {
+    r.row = ApplyInquiry(conn, owner, accepted);
+  } catch (const db::DbError& e) {
+    r.applyError = e.message();
+  }
   return r;
+}
+
+qint64 ApplyInquiry(db::Connection& conn, const Owner& owner, const journal::Entry& entry) {
+  const QJsonObject a = JournalObject(entry.answer);
+  const QString code = a.value(QStringLiteral("code")).toString();
+  db::Transaction tx(conn);
+  if (!journal::MarkApplied(conn, entry.id)) return -1;
+  const qint64 row = db::InsertRow(conn, QStringLiteral("taminbarcod"),
+                                   {{"HeadEprscId", a.value(QStringLiteral("head")).toString().left(kHeadIdWidth)},
+                                    {"DrugCode", a.value(QStringLiteral("drug")).toString()},
+                                    {"Identifier", code.trimmed()},
+                                    {"s2", code},
+                                    {"BarcodeCount", a.value(QStringLiteral("packs")).toString()},
+                                    {"b1", a.value(QStringLiteral("line")).toString()},
+                                    {"s7", entry.identifier},
+                                    {"OPRATO", owner.name},
+                                    {"OPRUID", owner.userId}},
+                                   QStringLiteral("primar"))
+                         .toLongLong();
+  tx.commit();
+  return row;
 }
 
 std::vector<RecordedBarcode> RecordedBarcodes(db::Connection& conn, const Owner& owner, const QString& headId) {
@@ -80,17 +135,13 @@ std::function<void(db::Connection&)>& SavedCodeHook() {
   return hook;
 }
 
-// How a release treats a code: asked of the service, or (released before) only its row;
-// and whether a database refusal after the service's consent is kept rather than thrown.
-struct ReleaseMode {
-  const QSet<QString>* releasedBefore = nullptr;
-  bool keepRowError = false;
-};
-
 // Reads the row's "s7", asks the service to release it and, when the service agrees,
-// deletes exactly that row.  The service call holds no transaction open.
+// deletes exactly that row.  The service call holds no transaction open.  The journal
+// keeps the release between the two: a row the database kept after the service released
+// its code goes with the next release, or at the next opening, without asking again.
 ReactivationResult Release(db::Connection& conn, Client& client, const QString& token, const CallSwitches& sw,
-                           const CodeRows& at, const QVariantList& key, const ReleaseMode& mode = {}) {
+                           const CodeRows& at, const QVariantList& key, const QString& operation,
+                           const Owner& owner) {
   ReactivationResult r;
   db::Query q(conn, QStringLiteral("SELECT \"s7\" FROM \"%1\" WHERE %2")
                         .arg(QLatin1String(at.table), QLatin1String(at.row)));
@@ -102,22 +153,34 @@ ReactivationResult Release(db::Connection& conn, Client& client, const QString& 
   }
   const QString s7 = q.value(0).toString().trimmed();
   r.identifier = s7;
-  if (mode.releasedBefore && mode.releasedBefore->contains(s7)) {
+  journal::Entry entry;
+  if (const std::optional<journal::Entry> waiting =
+          journal::Waiting(conn, kJournalService, operation, owner.userId, s7)) {
+    entry = *waiting;
     r.status = {1, QString(), QString()};
   } else {
+    entry.id = journal::Begin(conn, kJournalService, operation, s7, owner.userId);
     r.asked = true;
     r.status = client.ReactivationBarcode(s7, token, sw, r.answer);
-    if (!r.status.ok()) return r;
+    if (!r.status.ok()) {
+      try {
+        journal::Refuse(conn, entry.id);
+      } catch (const db::DbError&) {
+      }
+      return r;
+    }
+    entry.identifier = s7;
+    entry.answer = JournalText({{"row", key.value(0).toLongLong()}});
+    try {
+      journal::Accept(conn, entry.id, entry.identifier, entry.answer);
+    } catch (const db::DbError& e) {
+      r.unrecorded = e.message();
+      return r;
+    }
   }
   try {
-    if (mode.keepRowError && SavedCodeHook()) SavedCodeHook()(conn);
-    db::Query del(conn,
-                  QStringLiteral("DELETE FROM \"%1\" WHERE %2").arg(QLatin1String(at.table), QLatin1String(at.row)));
-    for (const QVariant& v : key) del.add(v);
-    del.exec();
-    r.deleted = del.rowsAffected() > 0;
+    r.deleted = ApplyRelease(conn, entry, &at == &kSavedCodes, &key);
   } catch (const db::DbError& e) {
-    if (!mode.keepRowError) throw;
     r.rowError = e.message();
     return r;
   }
@@ -127,20 +190,39 @@ ReactivationResult Release(db::Connection& conn, Client& client, const QString& 
 
 }  // namespace
 
+bool ApplyRelease(db::Connection& conn, const journal::Entry& entry, bool savedCode, const QVariantList* key) {
+  const CodeRows& at = savedCode ? kSavedCodes : kRecordedCodes;
+  QVariantList values;
+  if (key) {
+    values = *key;
+  } else {
+    values << JournalObject(entry.answer).value(QStringLiteral("row")).toVariant().toLongLong();
+    if (!savedCode) values << entry.owner;
+  }
+  db::Transaction tx(conn);
+  if (!journal::MarkApplied(conn, entry.id)) return false;
+  if (savedCode && SavedCodeHook()) SavedCodeHook()(conn);
+  db::Query del(conn, QStringLiteral("DELETE FROM \"%1\" WHERE %2").arg(QLatin1String(at.table), QLatin1String(at.row)));
+  for (const QVariant& v : values) del.add(v);
+  del.exec();
+  const bool deleted = del.rowsAffected() > 0;
+  tx.commit();
+  return deleted;
+}
+
 ReactivationResult ReactivateBarcode(db::Connection& conn, Client& client, const QString& token,
                                      const CallSwitches& sw, const Owner& owner, qint64 row) {
-  return Release(conn, client, token, sw, kRecordedCodes, {row, owner.userId});
+  return Release(conn, client, token, sw, kRecordedCodes, {row, owner.userId}, journal_op::kRelease, owner);
 }
 
 ReactivationResult ReactivateSavedBarcode(db::Connection& conn, Client& client, const QString& token,
-                                          const CallSwitches& sw, std::optional<qint64> row,
-                                          const QSet<QString>& releasedAtInsurer) {
+                                          const CallSwitches& sw, std::optional<qint64> row, const Owner& owner) {
   if (!row) {
     ReactivationResult r;
     r.refusal = kNoCodeToReactivate;
     return r;
   }
-  return Release(conn, client, token, sw, kSavedCodes, {*row}, {&releasedAtInsurer, true});
+  return Release(conn, client, token, sw, kSavedCodes, {*row}, journal_op::kReleaseSaved, owner);
 }
 
 void SetBeforeSavedCodeDeletedHookForTesting(std::function<void(db::Connection&)> hook) {

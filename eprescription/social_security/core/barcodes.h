@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "eprescription/core/service_journal.h"
 #include "eprescription/social_security/core/work_lines.h"
 
 // The packs' authenticity codes of the prescription being handled ("taminbarcod", the
@@ -27,10 +28,23 @@ struct InquiryResult {
   QString identifier;    // the service's identifier of the recorded code ("s7")
   qint64 row = -1;       // the recorded row
   QString refusal;       // a count that is no whole number of packs: told, nothing asked
+  bool fromJournal = false;  // accepted earlier: recorded from the journal, nothing asked
+  // The service accepted the code but the journal could not take the answer (the
+  // database's message): nothing is recorded; the identifier is to be written down.
+  QString unrecorded;
+  // The service accepted and the journal holds the answer, but the database refused the
+  // row (its message): the next inquiry of the code, or the next opening, records it.
+  QString applyError;
 };
 InquiryResult InquireBarcode(db::Connection& conn, Client& client, const QString& token, const CallSwitches& sw,
                              const Owner& owner, const BarcodeLine& line, const QString& headId,
                              const QString& typed, const QString& count);
+
+// Records an inquiry the journal holds as accepted; -1 when it was recorded before.
+qint64 ApplyInquiry(db::Connection& conn, const Owner& owner, const journal::Entry& entry);
+inline const QString kInquiryNotRecorded = QStringLiteral(
+    "کد %1 نزد بيمه استعلام شد (شناسه %2) ولي در فهرست نوشته نشد: %3\n"
+    "براي نوشتن آن دوباره همان کد را وارد کنيد؛ از بيمه دوباره پرسيده نمي شود.");
 
 struct RecordedBarcode {
   qint64 key = -1;
@@ -50,9 +64,11 @@ struct ReactivationResult {
   // asked), or had already gone when the service had released it.
   QString refusal;
   QString identifier;  // the code's "s7" as sent (or as it would have been)
-  // A saved code the service released whose row the database refused to delete: the
-  // database's message.  ReactivateSavedBarcode deletes it later without asking again.
+  // A code the service released whose row the database refused to delete: the
+  // database's message.  The next release deletes it without asking again.
   QString rowError;
+  // The service released the code but the journal could not take the answer.
+  QString unrecorded;
 };
 inline const QString kCodeReactivated = QStringLiteral("بارکد با موفقيت فعال گرديد");
 inline const QString kNoCodeToReactivate = QStringLiteral("کدي در فهرست نيست که فعال شود.");
@@ -66,16 +82,24 @@ inline const QString kCodeRowGoneAfterRelease =
 ReactivationResult ReactivateBarcode(db::Connection& conn, Client& client, const QString& token,
                                      const CallSwitches& sw, const Owner& owner, qint64 row);
 // The same for a saved code of a registered prescription ("taminbarcodsave1", any
-// operator's: the saved list is the pharmacy's), chosen in the saved list by its key.
-// Without a chosen row nothing is sent.  Once the service has released the code a
-// database refusal is not thrown but returned in rowError; a code whose "s7" is among
-// releasedAtInsurer (released so before) only has its row deleted.
+// operator's: the saved list is the pharmacy's), chosen in the saved list by its key; the
+// journal row is the owner's.  Without a chosen row nothing is sent.
+//
+// Both: once the service has released the code a database refusal is not thrown but
+// returned in rowError, and the next release of the code deletes the row without asking
+// the service again (the journal holds the release).
 ReactivationResult ReactivateSavedBarcode(db::Connection& conn, Client& client, const QString& token,
-                                          const CallSwitches& sw, std::optional<qint64> row,
-                                          const QSet<QString>& releasedAtInsurer = {});
+                                          const CallSwitches& sw, std::optional<qint64> row, const Owner& owner = {});
+// Deletes the row of a release the journal holds as accepted (the row named in the
+// answer, or the given key); false when the row was gone or the release applied before.
+bool ApplyRelease(db::Connection& conn, const journal::Entry& entry, bool savedCode,
+                  const QVariantList* key = nullptr);
 inline const QString kCodeReleasedRowKept = QStringLiteral(
     "کد %1 نزد بيمه آزاد شد ولي رديف آن از فهرست پاک نشد: %2\n"
     "براي پاک کردن رديف دوباره «فعال سازي بارکد» را بزنيد؛ از بيمه دوباره چيزي خواسته نمي شود.");
+inline const QString kRecordedCodeReleasedRowKept = QStringLiteral(
+    "کد %1 نزد بيمه آزاد شد ولي رديف آن از فهرست پاک نشد: %2\n"
+    "براي پاک کردن رديف دوباره آن را حذف يا فعال کنيد؛ از بيمه دوباره چيزي خواسته نمي شود.");
 // Tests: runs before a released saved code's row is deleted.
 void SetBeforeSavedCodeDeletedHookForTesting(std::function<void(db::Connection&)> hook);
 // Deletes the owner's recorded code without telling the service (the dispenser agreed

@@ -1,5 +1,6 @@
 #include "eprescription/social_security/core/paper.h"
 
+#include <QJsonArray>
 #include <QSet>
 
 #include "common/core/money.h"
@@ -7,6 +8,7 @@
 #include "db/query.h"
 #include "db/tables.h"
 #include "db/transaction.h"
+#include "eprescription/social_security/core/journaled.h"
 #include "eprescription/social_security/core/rules.h"
 
 namespace eprescription::social_security {
@@ -75,6 +77,7 @@ AddGoodsResult AddSupplementaryGoods(db::Connection& conn, const Owner& owner, c
 
 PaperResult SendPaperPrescription(db::Connection& conn, Client& client, const QString& token, const CallSwitches& sw,
                                   const Owner& owner, const PaperHeader& header) {
+  if (std::optional<PaperResult> waiting = FinishWaitingPaper(conn, owner)) return *waiting;
   PaperResult r;
   TPostNonElectronicPrescIN in;
   // Digits typed on a Persian keyboard go out as the service reads them.
@@ -105,17 +108,116 @@ PaperResult SendPaperPrescription(db::Connection& conn, Client& client, const QS
   if (!r.refusal.isEmpty()) return r;
   for (const PaperLine& l : lines) in.Items.append(PaperItem(l));
 
+  // One paper prescription is one request: one the insurer registered whose answer the
+  // database refused is written from the journal by the next F5, never sent again.
+  const QString key = in.NationalCode + QLatin1Char('|') + in.PrescriptionDate + QLatin1Char('|') + in.BookletSerial;
+  const qint64 entry = journal::Begin(conn, kJournalService, journal_op::kPaper, key, owner.userId);
   TPostNonElectronicPrescOut out;
   r.status = client.PostNonElectronicPresc(in, token, sw, out);
-  if (!r.status.ok()) return r;
+  if (!r.status.ok()) {
+    try {
+      journal::Refuse(conn, entry);
+    } catch (const db::DbError&) {
+      // Left "sent": offered at the next opening as of unknown outcome.
+    }
+    return r;
+  }
+  journal::Entry accepted;
+  accepted.id = entry;
+  accepted.answer = PaperJournalText(out);
+  for (int i = 0; i < out.Items.readable(); ++i) accepted.identifier = out.Items[i].HeadId;
+  r.headId = accepted.identifier;
+  try {
+    journal::Accept(conn, entry, accepted.identifier, accepted.answer);
+  } catch (const db::DbError& e) {
+    r.unrecorded = e.message();
+    return r;
+  }
+  try {
+    r.completed = ApplyPaperAnswer(conn, owner, accepted);
+  } catch (const db::DbError& e) {
+    r.applyError = e.message();
+  }
+  return r;
+}
 
+namespace {
+
+const std::initializer_list<std::pair<const char*, QString TDrugInfoShort::*>> kDrugFields = {
+    {"DrugCode", &TDrugInfoShort::DrugCode},
+    {"DrugName", &TDrugInfoShort::DrugName},
+    {"DrugForm", &TDrugInfoShort::DrugForm},
+    {"RequestedCount", &TDrugInfoShort::RequestedCount},
+    {"MaxDrugPrice", &TDrugInfoShort::MaxDrugPrice},
+    {"PhaDrugPrice", &TDrugInfoShort::PhaDrugPrice},
+    {"InsuranceStatus", &TDrugInfoShort::InsuranceStatus},
+    {"IsInDoctorSpecialty", &TDrugInfoShort::IsInDoctorSpecialty},
+    {"RequiresBarcodeInquiry", &TDrugInfoShort::RequiresBarcodeInquiry},
+    {"NeededToHaveFile", &TDrugInfoShort::NeededToHaveFile},
+    {"HospitalDrug", &TDrugInfoShort::HospitalDrug},
+    {"MaxAge", &TDrugInfoShort::MaxAge},
+    {"MaxCount", &TDrugInfoShort::MaxCount}};
+const std::initializer_list<std::pair<const char*, QString TNonElectronicAnswer::*>> kAnswerFields = {
+    {"HeadId", &TNonElectronicAnswer::HeadId},
+    {"TotalNumber", &TNonElectronicAnswer::TotalNumber},
+    {"AvailableCount", &TNonElectronicAnswer::AvailableCount},
+    {"DrugInstruction", &TNonElectronicAnswer::DrugInstruction}};
+
+}  // namespace
+
+QString PaperJournalText(const TPostNonElectronicPrescOut& out) {
+  QJsonArray items;
+  for (int i = 0; i < out.Items.readable(); ++i) {
+    const TNonElectronicAnswer& a = out.Items[i];
+    QJsonObject o;
+    for (const auto& [name, member] : kAnswerFields) o.insert(QLatin1String(name), a.*member);
+    QJsonObject d;
+    for (const auto& [name, member] : kDrugFields) d.insert(QLatin1String(name), a.DrugInfo.*member);
+    o.insert(QStringLiteral("DrugInfo"), d);
+    items.append(o);
+  }
+  return JournalText({{"items", items}});
+}
+
+TPostNonElectronicPrescOut PaperFromJournal(const QString& text) {
+  TPostNonElectronicPrescOut out;
+  for (const QJsonValue& v : JournalObject(text).value(QStringLiteral("items")).toArray()) {
+    const QJsonObject o = v.toObject();
+    TNonElectronicAnswer a;
+    for (const auto& [name, member] : kAnswerFields) a.*member = o.value(QLatin1String(name)).toString();
+    const QJsonObject d = o.value(QStringLiteral("DrugInfo")).toObject();
+    for (const auto& [name, member] : kDrugFields) a.DrugInfo.*member = d.value(QLatin1String(name)).toString();
+    out.Items.append(a);
+  }
+  return out;
+}
+
+std::optional<PaperResult> FinishWaitingPaper(db::Connection& conn, const Owner& owner) {
+  const std::optional<journal::Entry> waiting = journal::Waiting(conn, kJournalService, journal_op::kPaper, owner.userId);
+  if (!waiting) return std::nullopt;
+  PaperResult r;
+  r.status = {1, QString(), QString()};
+  r.fromJournal = true;
+  r.headId = waiting->identifier;
+  try {
+    r.completed = ApplyPaperAnswer(conn, owner, *waiting);
+  } catch (const db::DbError& e) {
+    r.applyError = e.message();
+  }
+  return r;
+}
+
+bool ApplyPaperAnswer(db::Connection& conn, const Owner& owner, const journal::Entry& entry) {
+  const TPostNonElectronicPrescOut out = PaperFromJournal(entry.answer);
+  QString headId;
   // The answer's texts are kept up to their columns' widths, as the fetch keeps them; the
   // screen shows the head id whole.
   db::Transaction tx(conn);
+  if (!journal::MarkApplied(conn, entry.id)) return false;
   QSet<qint64> done;
   for (int i = 0; i < out.Items.readable(); ++i) {
     const TNonElectronicAnswer& a = out.Items[i];
-    r.headId = a.HeadId;
+    headId = a.HeadId;
     db::Query q(conn, QStringLiteral("SELECT \"PRIMAR\" FROM \"taminc2\" WHERE \"OPRUID\" = ? AND \"COD5\" = ? AND "
                                      "COALESCE(\"RequestedCount\", 0) <> 0 AND \"COD5\" <> ? ORDER BY \"PRIMAR\""));
     q.add(owner.userId).add(a.DrugInfo.DrugCode).add(kVisitLineCode).exec();
@@ -133,9 +235,11 @@ PaperResult SendPaperPrescription(db::Connection& conn, Client& client, const QS
                              "\"RequiresBarcodeInquiry\" = ?, \"NeededToHaveFile\" = ?, \"HospitalDrug\" = ?, "
                              "\"MaxAge\" = ?, \"MaxCount\" = ?, \"TotalNumber\" = ?, \"AvailableCount\" = ?, "
                              "\"DrugInstruction\" = ? WHERE \"PRIMAR\" = ? AND \"OPRUID\" = ?"),
-              {a.HeadId.left(kLineCodeWidth), d.DrugForm.left(kDrugTextWidth), ServiceNumberOrNull(a.AvailableCount), ServiceNumberOrNull(d.MaxDrugPrice), ServiceNumberOrNull(d.InsuranceStatus),
-               ServiceNumberOrNull(d.IsInDoctorSpecialty), ServiceNumberOrNull(d.RequiresBarcodeInquiry), ServiceNumberOrNull(d.NeededToHaveFile),
-               ServiceWhole(d.HospitalDrug), ServiceNumberOrNull(d.MaxAge), ServiceNumberOrNull(d.MaxCount), ServiceNumberOrNull(a.TotalNumber),
+              {a.HeadId.left(kLineCodeWidth), d.DrugForm.left(kDrugTextWidth), ServiceNumberOrNull(a.AvailableCount),
+               ServiceNumberOrNull(d.MaxDrugPrice), ServiceNumberOrNull(d.InsuranceStatus),
+               ServiceNumberOrNull(d.IsInDoctorSpecialty), ServiceNumberOrNull(d.RequiresBarcodeInquiry),
+               ServiceNumberOrNull(d.NeededToHaveFile), ServiceWhole(d.HospitalDrug), ServiceNumberOrNull(d.MaxAge),
+               ServiceNumberOrNull(d.MaxCount), ServiceNumberOrNull(a.TotalNumber),
                ServiceNumberOrNull(a.AvailableCount), a.DrugInstruction.left(kInstructionWidth), line, owner.userId});
   }
   if (out.Items.readable() > 0)
@@ -144,10 +248,9 @@ PaperResult SendPaperPrescription(db::Connection& conn, Client& client, const QS
                              "\"RequiresBarcodeInquiry\" = 0, \"NeededToHaveFile\" = 0, \"HospitalDrug\" = 0, "
                              "\"MaxAge\" = 0, \"MaxCount\" = 1, \"TotalNumber\" = 1, \"AvailableCount\" = 1 "
                              "WHERE \"OPRUID\" = ? AND \"COD5\" = ?"),
-              {r.headId.left(kLineCodeWidth), owner.userId, kVisitLineCode});
+              {headId.left(kLineCodeWidth), owner.userId, kVisitLineCode});
   tx.commit();
-  r.completed = true;
-  return r;
+  return true;
 }
 
 }  // namespace eprescription::social_security

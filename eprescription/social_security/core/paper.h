@@ -1,7 +1,9 @@
 #pragma once
 #include <QString>
+#include <optional>
 #include <vector>
 
+#include "eprescription/core/service_journal.h"
 #include "eprescription/social_security/core/work_lines.h"
 
 // Paper prescriptions of the social-security insurer: the lines' use codes and texts,
@@ -45,11 +47,29 @@ struct PaperResult {
   CallStatus status;
   bool completed = false;      // the answer was written into the lines
   QString headId;              // the last answer line's head id
+  bool fromJournal = false;    // registered before: written from the journal, nothing sent
+  // The insurer registered it but the journal could not take the answer: nothing written.
+  QString unrecorded;
+  // The insurer registered it and the journal holds the answer, but the database refused
+  // the lines (its message): the next F5, or the next opening, writes them.
+  QString applyError;
 };
 // Sends the owner's lines with a count (the visit line aside) and writes the answer: each
 // answer line completes the first line of its generic code not yet completed by this
 // answer; the visit line takes the head id.  A refusal changes no line.
+// A paper prescription the insurer registered whose answer the database refused is
+// written from the journal instead, and nothing is sent.
 PaperResult SendPaperPrescription(db::Connection& conn, Client& client, const QString& token, const CallSwitches& sw,
                                   const Owner& owner, const PaperHeader& header);
+// The owner's paper registration the journal holds as accepted, written; nothing when
+// there is none.
+std::optional<PaperResult> FinishWaitingPaper(db::Connection& conn, const Owner& owner);
+// Writes the answer the journal holds onto the owner's lines; false when it was written
+// before.
+bool ApplyPaperAnswer(db::Connection& conn, const Owner& owner, const journal::Entry& entry);
+QString PaperJournalText(const TPostNonElectronicPrescOut& out);
+inline const QString kPaperNotWritten = QStringLiteral(
+    "نسخه کاغذي نزد بيمه ثبت شد (شناسه %1) ولي در رديف ها نوشته نشد: %2\n"
+    "براي نوشتن آن دوباره F5 را بزنيد؛ نسخه دوباره به بيمه فرستاده نمي شود.");
 
 }  // namespace eprescription::social_security

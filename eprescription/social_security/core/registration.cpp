@@ -5,7 +5,10 @@
 #include "db/query.h"
 #include "db/tables.h"
 #include "db/transaction.h"
+#include <QJsonArray>
+
 #include "eprescription/social_security/core/barcodes.h"
+#include "eprescription/social_security/core/journaled.h"
 #include "eprescription/social_security/core/rules.h"
 
 namespace eprescription::social_security {
@@ -184,8 +187,9 @@ WriteBack WriteBackAnswer(db::Connection& conn, const Owner& owner, const TPostP
 }
 
 bool SaveRegistration(db::Connection& conn, const Owner& owner, const TPostPrescOut& answer,
-                      const SavedRegistration& saved, const std::vector<qint64>& barcodeRows) {
+                      const SavedRegistration& saved, const std::vector<qint64>& barcodeRows, qint64 journalId) {
   db::Transaction tx(conn);
+  if (journalId >= 0 && !journal::MarkApplied(conn, journalId)) return false;
   // Each text as wide as its column: once the service has registered the prescription a
   // long answer must not make the saved copy fail.
   const QString requestId = saved.requestId.left(kRequestIdWidth);
@@ -229,6 +233,87 @@ bool SaveRegistration(db::Connection& conn, const Owner& owner, const TPostPresc
   db::ClearOperatorRows(conn, QStringLiteral("taminbarcod"), owner.userId);
   tx.commit();
   return true;
+}
+
+namespace {
+
+template <class T>
+QJsonObject Fields(const T& v, std::initializer_list<std::pair<const char*, QString T::*>> fields) {
+  QJsonObject o;
+  for (const auto& [name, member] : fields) o.insert(QLatin1String(name), v.*member);
+  return o;
+}
+template <class T>
+void ReadFields(const QJsonObject& o, T& v, std::initializer_list<std::pair<const char*, QString T::*>> fields) {
+  for (const auto& [name, member] : fields) v.*member = o.value(QLatin1String(name)).toString();
+}
+
+const std::initializer_list<std::pair<const char*, QString TPostPrescOut::*>> kOutFields = {
+    {"RequestId", &TPostPrescOut::RequestId},
+    {"RequestPrice", &TPostPrescOut::RequestPrice},
+    {"Regdate", &TPostPrescOut::Regdate},
+    {"PhaRequestPrice", &TPostPrescOut::PhaRequestPrice},
+    {"IsNotePatient", &TPostPrescOut::IsNotePatient},
+    {"CustServiceType", &TPostPrescOut::CustServiceType},
+    {"CustServiceName", &TPostPrescOut::CustServiceName},
+    {"TemporarySubmittingCode", &TPostPrescOut::TemporarySubmittingCode}};
+const std::initializer_list<std::pair<const char*, QString TPostPrescItem::*>> kItemFields = {
+    {"DrugCode", &TPostPrescItem::DrugCode},
+    {"UnitPhaItemPrice", &TPostPrescItem::UnitPhaItemPrice},
+    {"UnitItemPrice", &TPostPrescItem::UnitItemPrice},
+    {"RequestedCount", &TPostPrescItem::RequestedCount},
+    {"Franshiz", &TPostPrescItem::Franshiz},
+    {"ItemIsnotePatient", &TPostPrescItem::ItemIsnotePatient},
+    {"ItemsubsidyPrice", &TPostPrescItem::ItemsubsidyPrice},
+    {"Withoutfranshiz", &TPostPrescItem::Withoutfranshiz},
+    {"SumIsnotePatient", &TPostPrescItem::SumIsnotePatient}};
+const std::initializer_list<std::pair<const char*, QString SavedRegistration::*>> kSavedFields = {
+    {"headId", &SavedRegistration::headId},
+    {"councilNumber", &SavedRegistration::councilNumber},
+    {"requestId", &SavedRegistration::requestId},
+    {"nationalCode", &SavedRegistration::nationalCode},
+    {"trackingCode", &SavedRegistration::trackingCode},
+    {"regDate", &SavedRegistration::regDate},
+    {"phaRequestPrice", &SavedRegistration::phaRequestPrice},
+    {"patientAmount", &SavedRegistration::patientAmount},
+    {"temporaryCode", &SavedRegistration::temporaryCode},
+    {"log", &SavedRegistration::log}};
+
+}  // namespace
+
+QString RegistrationJournalText(const AcceptedRegistration& r) {
+  QJsonObject o;
+  o.insert(QStringLiteral("answer"), Fields(r.answer, kOutFields));
+  QJsonArray items;
+  for (int i = 0; i < r.answer.Items.readable(); ++i) items.append(Fields(r.answer.Items[i], kItemFields));
+  o.insert(QStringLiteral("items"), items);
+  o.insert(QStringLiteral("saved"), Fields(r.saved, kSavedFields));
+  QJsonArray rows;
+  for (qint64 row : r.barcodeRows) rows.append(row);
+  o.insert(QStringLiteral("codes"), rows);
+  return JournalText(o);
+}
+
+AcceptedRegistration RegistrationFromJournal(const journal::Entry& entry) {
+  const QJsonObject o = JournalObject(entry.answer);
+  AcceptedRegistration r;
+  r.journalId = entry.id;
+  ReadFields(o.value(QStringLiteral("answer")).toObject(), r.answer, kOutFields);
+  for (const QJsonValue& v : o.value(QStringLiteral("items")).toArray()) {
+    TPostPrescItem item;
+    ReadFields(v.toObject(), item, kItemFields);
+    r.answer.Items.append(item);
+  }
+  ReadFields(o.value(QStringLiteral("saved")).toObject(), r.saved, kSavedFields);
+  for (const QJsonValue& v : o.value(QStringLiteral("codes")).toArray()) r.barcodeRows.push_back(qint64(v.toDouble()));
+  return r;
+}
+
+std::optional<AcceptedRegistration> WaitingRegistration(db::Connection& conn, const Owner& owner) {
+  const std::optional<journal::Entry> e =
+      journal::Waiting(conn, kJournalService, journal_op::kRegistration, owner.userId);
+  if (!e) return std::nullopt;
+  return RegistrationFromJournal(*e);
 }
 
 void SetAfterRegistrationSavedHookForTesting(std::function<void(db::Connection&)> hook) { SavedHook() = std::move(hook); }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "eprescription/core/service_journal.h"
 #include "eprescription/social_security/core/work_lines.h"
 
 // Registering the dispensed prescription with the insurer's service: the request built
@@ -88,8 +89,22 @@ struct SavedRegistration {
 // nothing of it is written and the whole may be repeated with the same answer; a request
 // id already saved is neither written back nor saved again.  Returns true when a row was
 // written.
+// With a journal row (journalId), the row is marked applied in the same transaction, and a
+// row applied before writes nothing.
 bool SaveRegistration(db::Connection& conn, const Owner& owner, const TPostPrescOut& answer,
-                      const SavedRegistration& saved, const std::vector<qint64>& barcodeRows);
+                      const SavedRegistration& saved, const std::vector<qint64>& barcodeRows, qint64 journalId = -1);
+
+// A registration the insurer accepted, as the journal keeps it until it is saved.
+struct AcceptedRegistration {
+  TPostPrescOut answer;
+  SavedRegistration saved;
+  std::vector<qint64> barcodeRows;
+  qint64 journalId = -1;
+};
+QString RegistrationJournalText(const AcceptedRegistration& r);
+AcceptedRegistration RegistrationFromJournal(const journal::Entry& entry);
+// The owner's registration the insurer accepted whose save has not been done.
+std::optional<AcceptedRegistration> WaitingRegistration(db::Connection& conn, const Owner& owner);
 // A registration the insurer accepted whose shares and saved copy the database refused
 // (%1 its request id): until it is saved, or withdrawn at the insurer, nothing replaces
 // the lines and the screen is left only after the question.
@@ -98,7 +113,7 @@ inline const QString kSavePending = QStringLiteral(
     "ابتدا با F1 آن را ذخيره کنيد (نسخه دوباره به بيمه فرستاده نمي شود) يا با «حذف نسخه» آن را نزد بيمه حذف کنيد.");
 inline const QString kLeaveWithSavePending = QStringLiteral(
     "نسخه با شماره %1 نزد بيمه ثبت شده ولي سهم ها و نسخه ذخيره شده آن نوشته نشده است.\n"
-    "اگر صفحه بسته شود، اين ها ديگر نوشته نمي شوند. صفحه بسته شود؟");
+    "صفحه بسته شود؟ (با باز کردن دوباره صفحه، ذخيره آن پيشنهاد مي شود.)");
 // Tests: runs inside the save's transaction after the shares and the saved row were written.
 void SetAfterRegistrationSavedHookForTesting(std::function<void(db::Connection&)> hook);
 

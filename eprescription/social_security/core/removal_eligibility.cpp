@@ -4,6 +4,7 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "eprescription/social_security/core/journaled.h"
 #include "eprescription/social_security/core/rules.h"
 #include "eprescription/social_security/core/service_log.h"
 
@@ -33,12 +34,15 @@ int SavedRows(db::Connection& conn, const QString& requestId) {
       .toInt();
 }
 
-// Deletes the chosen saved row, else the first of the request id; a database refusal is
-// kept in the result.
-void DeleteSaved(db::Connection& conn, const QString& requestId, std::optional<qint64> savedRow, RemovalResult& r) {
+// Deletes the chosen saved row, else the first of the request id, and marks the journal's
+// removal (when there is one) applied in the same transaction; a database refusal is kept
+// in the result.
+void DeleteSaved(db::Connection& conn, const QString& requestId, std::optional<qint64> savedRow, RemovalResult& r,
+                 qint64 entry = -1) {
   try {
     db::Transaction tx(conn);
     r.found = SavedRows(conn, requestId);
+    if (entry >= 0 && !journal::MarkApplied(conn, entry)) return;
     QVariant row = savedRow ? QVariant(*savedRow)
                             : conn.scalar(QStringLiteral("SELECT MIN(\"PRIMAR\") FROM \"taminc2save\" WHERE "
                                                          "\"E_RequestId\" = ?"),
@@ -62,22 +66,46 @@ void DeleteSaved(db::Connection& conn, const QString& requestId, std::optional<q
 }  // namespace
 
 RemovalResult RemoveRegistration(db::Connection& conn, Client& client, const QString& token, const CallSwitches& sw,
-                                 const QString& requestId, std::optional<qint64> savedRow) {
+                                 const QString& requestId, std::optional<qint64> savedRow, const Owner& owner) {
   RemovalResult r;
   if (!ChosenRowHolds(conn, savedRow, requestId)) {
     r.refusal = kRemovalRowChanged;
     return r;
   }
+  const QString key = requestId.trimmed();
+  // Withdrawn at the insurer before, its saved copy refused then: only the copy is left.
+  if (const std::optional<journal::Entry> waiting =
+          journal::Waiting(conn, kJournalService, journal_op::kRemoval, owner.userId, key)) {
+    r.status = {1, QString(), QString()};
+    r.savedCopyOnly = true;
+    DeleteSaved(conn, requestId, savedRow, r, waiting->id);
+    return r;
+  }
+  const qint64 entry = journal::Begin(conn, kJournalService, journal_op::kRemoval, key, owner.userId);
   QString answer;
   r.status = client.RemovePresc(requestId, token, sw, answer);
   r.log = QStringList{answer} + LogStatus(r.status);
   if (!r.status.ok()) {
+    try {
+      journal::Refuse(conn, entry);
+    } catch (const db::DbError&) {
+      // Left "sent": offered at the next opening as of unknown outcome.
+    }
     r.found = SavedRows(conn, requestId);
     return r;
   }
   // The service has removed it: a database refusal from here on is reported, not thrown,
-  // so that the screen can delete the saved copy later without asking the service again.
-  DeleteSaved(conn, requestId, savedRow, r);
+  // so that the saved copy is deleted later without asking the service again.
+  try {
+    journal::Accept(conn, entry, key,
+                    JournalText({{"request", requestId}, {"row", savedRow ? QJsonValue(*savedRow) : QJsonValue()}}));
+    // A registration withdrawn at the insurer has nothing left to save.
+    journal::ReleaseByIdentifier(conn, kJournalService, journal_op::kRegistration, key);
+  } catch (const db::DbError& e) {
+    r.unrecorded = e.message();
+    return r;
+  }
+  DeleteSaved(conn, requestId, savedRow, r, entry);
   return r;
 }
 
@@ -88,6 +116,17 @@ RemovalResult DeleteSavedCopy(db::Connection& conn, const QString& requestId, st
     return r;
   }
   DeleteSaved(conn, requestId, savedRow, r);
+  return r;
+}
+
+RemovalResult ApplyRemoval(db::Connection& conn, const journal::Entry& entry) {
+  RemovalResult r;
+  const QJsonObject a = JournalObject(entry.answer);
+  const QJsonValue row = a.value(QStringLiteral("row"));
+  r.status = {1, QString(), QString()};
+  r.savedCopyOnly = true;
+  DeleteSaved(conn, a.value(QStringLiteral("request")).toString(),
+              row.isDouble() ? std::optional<qint64>(qint64(row.toDouble())) : std::nullopt, r, entry.id);
   return r;
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "eprescription/core/service_journal.h"
 #include "eprescription/social_security/core/work_lines.h"
 
 // Withdrawing a registration at the insurer, with its saved copy, and the patient's
@@ -24,14 +25,21 @@ struct RemovalResult {
   // The service removed the registration but the database refused to delete the saved
   // copy: its message.  DeleteSavedCopy deletes it later without asking the service.
   QString savedCopyError;
+  bool savedCopyOnly = false;  // removed at the insurer before: only the saved copy was deleted now
+  // The service removed it but the journal could not take the answer: nothing deleted.
+  QString unrecorded;
 };
 // Asks the service to withdraw the registration.  When it agrees, the saved row goes: the
 // one chosen in the saved list, else the first saved row of the request id.  The saved
 // pack codes stay.  A chosen row that does not hold the request id is refused before the
 // service is asked.  Once the service has agreed, a database refusal is not thrown but
-// returned in savedCopyError.
+// returned in savedCopyError, and the journal keeps the removal: the next removal of the
+// request id (by this owner) deletes only the saved copy, without asking the service.
 RemovalResult RemoveRegistration(db::Connection& conn, Client& client, const QString& token, const CallSwitches& sw,
-                                 const QString& requestId, std::optional<qint64> savedRow = std::nullopt);
+                                 const QString& requestId, std::optional<qint64> savedRow = std::nullopt,
+                                 const Owner& owner = {});
+// Deletes the saved copy of a removal the journal holds as accepted.
+RemovalResult ApplyRemoval(db::Connection& conn, const journal::Entry& entry);
 // The saved copy alone, of a registration the service has already removed: the chosen
 // row, else the first saved row of the request id.  The same refusal for a chosen row of
 // another request id; a database refusal in savedCopyError.

@@ -1,0 +1,148 @@
+#include "eprescription/core/service_journal.h"
+
+#include <QDateTime>
+
+#include "db/connection.h"
+#include "db/query.h"
+#include "db/tables.h"
+#include "db/transaction.h"
+#include "platform/computer_name.h"
+
+namespace eprescription::journal {
+
+namespace {
+
+const char* const kStates[] = {"sent", "accepted", "applied", "refused", "released", "dropped"};
+
+QString StateText(State s) { return QLatin1String(kStates[int(s)]); }
+
+State StateOf(const QString& text) {
+  for (int i = 0; i < 6; ++i)
+    if (text == QLatin1String(kStates[i])) return State(i);
+  return State::kSent;
+}
+
+const QString kColumns = QStringLiteral(
+    "\"ID\", \"SERVICE\", \"OPERATION\", \"REQUEST_KEY\", \"WORKSTATION\", \"OPRUID\", \"STATE\", \"IDENTIFIER\", "
+    "\"ANSWER\", \"SENT_AT\"");
+
+Entry Read(const db::Query& q) {
+  Entry e;
+  e.id = q.value(0).toLongLong();
+  e.service = q.value(1).toString();
+  e.operation = q.value(2).toString();
+  e.requestKey = q.value(3).toString();
+  e.workstation = q.value(4).toString();
+  e.owner = q.value(5).toLongLong();
+  e.state = StateOf(q.value(6).toString());
+  e.identifier = q.value(7).toString();
+  e.answer = q.value(8).toString();
+  e.sentAt = q.value(9).toString();
+  return e;
+}
+
+QString Now() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+// Moves one row from one state to another; false when it was not in the first.
+bool Move(db::Connection& conn, qint64 id, State from, State to) {
+  db::Query q(conn, QStringLiteral("UPDATE \"SERVICE_JOURNAL\" SET \"STATE\" = ?, \"DONE_AT\" = ? WHERE \"ID\" = ? "
+                                   "AND \"STATE\" = ?"));
+  q.add(StateText(to)).add(Now()).add(id).add(StateText(from)).exec();
+  return q.rowsAffected() > 0;
+}
+
+}  // namespace
+
+std::vector<db::Migration> JournalMigrations() {
+  return {{kModule,
+           1,
+           {QStringLiteral("CREATE TABLE \"SERVICE_JOURNAL\" (\"ID\" {ID}, \"SERVICE\" VARCHAR(50), \"OPERATION\" "
+                           "VARCHAR(50), \"REQUEST_KEY\" VARCHAR(500), \"WORKSTATION\" VARCHAR(50), \"OPRUID\" BIGINT, "
+                           "\"STATE\" VARCHAR(20), \"IDENTIFIER\" VARCHAR(500), \"ANSWER\" TEXT, \"SENT_AT\" "
+                           "VARCHAR(30), \"DONE_AT\" VARCHAR(30))"),
+            QStringLiteral("CREATE INDEX \"SERVICE_JOURNAL_OPEN\" ON \"SERVICE_JOURNAL\" (\"SERVICE\", \"OPRUID\", "
+                           "\"STATE\")")},
+           {}}};
+}
+
+qint64 Begin(db::Connection& conn, const QString& service, const QString& operation, const QString& requestKey,
+             qint64 owner) {
+  return db::InsertRow(conn, QStringLiteral("SERVICE_JOURNAL"),
+                       {{"SERVICE", service},
+                        {"OPERATION", operation},
+                        {"REQUEST_KEY", requestKey.left(500)},
+                        {"WORKSTATION", platform::ComputerName()},
+                        {"OPRUID", owner},
+                        {"STATE", StateText(State::kSent)},
+                        {"SENT_AT", Now()}},
+                       QStringLiteral("ID"))
+      .toLongLong();
+}
+
+void Accept(db::Connection& conn, qint64 id, const QString& identifier, const QString& answer) {
+  db::Transaction tx(conn);
+  conn.exec(QStringLiteral("UPDATE \"SERVICE_JOURNAL\" SET \"STATE\" = ?, \"IDENTIFIER\" = ?, \"ANSWER\" = ?, "
+                           "\"DONE_AT\" = ? WHERE \"ID\" = ? AND \"STATE\" = ?"),
+            {StateText(State::kAccepted), identifier.left(500), answer, Now(), id, StateText(State::kSent)});
+  tx.commit();
+}
+
+void Refuse(db::Connection& conn, qint64 id) { Move(conn, id, State::kSent, State::kRefused); }
+
+std::function<void(db::Connection&, qint64)>& ApplyHook() {
+  static std::function<void(db::Connection&, qint64)> hook;
+  return hook;
+}
+
+bool MarkApplied(db::Connection& conn, qint64 id) {
+  if (!Move(conn, id, State::kAccepted, State::kApplied)) return false;
+  if (ApplyHook()) ApplyHook()(conn, id);
+  return true;
+}
+
+void SetApplyHookForTesting(std::function<void(db::Connection&, qint64 id)> hook) { ApplyHook() = std::move(hook); }
+
+void ReleaseByIdentifier(db::Connection& conn, const QString& service, const QString& operation,
+                         const QString& identifier) {
+  conn.exec(QStringLiteral("UPDATE \"SERVICE_JOURNAL\" SET \"STATE\" = ?, \"DONE_AT\" = ? WHERE \"SERVICE\" = ? AND "
+                           "\"OPERATION\" = ? AND \"IDENTIFIER\" = ? AND \"STATE\" = ?"),
+            {StateText(State::kReleased), Now(), service, operation, identifier.left(500), StateText(State::kAccepted)});
+}
+
+void MarkReleased(db::Connection& conn, qint64 id) { Move(conn, id, State::kAccepted, State::kReleased); }
+
+void Drop(db::Connection& conn, qint64 id) { Move(conn, id, State::kSent, State::kDropped); }
+
+std::vector<Entry> Unfinished(db::Connection& conn, const QString& service, qint64 owner) {
+  db::Query q(conn, QStringLiteral("SELECT %1 FROM \"SERVICE_JOURNAL\" WHERE \"SERVICE\" = ? AND \"OPRUID\" = ? AND "
+                                   "\"STATE\" IN (?, ?) ORDER BY \"ID\"")
+                        .arg(kColumns));
+  q.add(service).add(owner).add(StateText(State::kSent)).add(StateText(State::kAccepted)).exec();
+  std::vector<Entry> out;
+  while (q.next()) out.push_back(Read(q));
+  return out;
+}
+
+std::optional<Entry> Waiting(db::Connection& conn, const QString& service, const QString& operation, qint64 owner,
+                             const QString& requestKey) {
+  QString sql = QStringLiteral("SELECT %1 FROM \"SERVICE_JOURNAL\" WHERE \"SERVICE\" = ? AND \"OPERATION\" = ? AND "
+                               "\"OPRUID\" = ? AND \"STATE\" = ?")
+                    .arg(kColumns);
+  if (!requestKey.isEmpty()) sql += QStringLiteral(" AND \"REQUEST_KEY\" = ?");
+  sql += QStringLiteral(" ORDER BY \"ID\" DESC");
+  db::Query q(conn, sql);
+  q.add(service).add(operation).add(owner).add(StateText(State::kAccepted));
+  if (!requestKey.isEmpty()) q.add(requestKey.left(500));
+  q.exec();
+  if (!q.next()) return std::nullopt;
+  return Read(q);
+}
+
+std::optional<Entry> Find(db::Connection& conn, qint64 id) {
+  db::Query q(conn, QStringLiteral("SELECT %1 FROM \"SERVICE_JOURNAL\" WHERE \"ID\" = ?").arg(kColumns));
+  q.add(id).exec();
+  if (!q.next()) return std::nullopt;
+  return Read(q);
+}
+
+}  // namespace eprescription::journal

@@ -1,0 +1,77 @@
+#pragma once
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "db/schema.h"
+
+namespace db {
+class Connection;
+}
+
+// The journal of calls to outside services that change something at the other side (a
+// registration, a recorded or released pack code, a withdrawal).  Before the call a row
+// says what is being sent, by whom and from where; the answer is written into it, in a
+// short transaction of its own, the moment it arrives; the write the answer calls for
+// then marks the row applied inside its own transaction.  A row left accepted but not
+// applied is finished later from what it holds, without calling the service again; a row
+// left "sent" has an outcome nobody knows.
+namespace eprescription::journal {
+
+inline constexpr const char* kModule = "service_journal";
+std::vector<db::Migration> JournalMigrations();
+
+enum class State {
+  kSent,       // the call went out; no answer written
+  kAccepted,   // the other side accepted; its write is not yet done here
+  kApplied,    // the write is done
+  kRefused,    // the other side refused: nothing to do
+  kReleased,   // accepted, then given back at the other side: nothing to apply
+  kDropped,    // closed by the operator without a known outcome
+};
+
+struct Entry {
+  qint64 id = -1;
+  QString service, operation, requestKey, workstation;
+  qint64 owner = 0;  // "OPRUID"
+  State state = State::kSent;
+  QString identifier;  // the other side's identifier of what it accepted
+  QString answer;      // what the write needs, as the caller stored it
+  QString sentAt;      // yyyy-MM-dd HH:mm:ss, local time
+};
+
+// Before the call: a "sent" row of this workstation.  Throws DbError when the database
+// refuses; then the call must not go out.
+qint64 Begin(db::Connection& conn, const QString& service, const QString& operation, const QString& requestKey,
+             qint64 owner);
+// The other side's answer, in a short transaction of its own.  Throws DbError.
+void Accept(db::Connection& conn, qint64 id, const QString& identifier, const QString& answer);
+// The other side refused: nothing to apply.
+void Refuse(db::Connection& conn, qint64 id);
+// Inside the transaction of the write the answer calls for: true when this write takes
+// the row from accepted to applied; false when the row is not accepted (applied by an
+// earlier attempt, released, or not there), and the caller writes nothing.
+bool MarkApplied(db::Connection& conn, qint64 id);
+// Tests: runs inside MarkApplied's transaction once the row is marked (a throw there is
+// a database refusing the write the answer calls for).
+void SetApplyHookForTesting(std::function<void(db::Connection&, qint64 id)> hook);
+// An accepted row whose thing was given back at the other side instead of written here.
+void MarkReleased(db::Connection& conn, qint64 id);
+// A "sent" row whose outcome the operator settled by hand.
+void Drop(db::Connection& conn, qint64 id);
+
+// The owner's rows of the service still open (sent or accepted), oldest first.
+std::vector<Entry> Unfinished(db::Connection& conn, const QString& service, qint64 owner);
+// The owner's newest accepted, not applied row of one operation, for one request key or
+// (key empty) any.
+std::optional<Entry> Waiting(db::Connection& conn, const QString& service, const QString& operation, qint64 owner,
+                             const QString& requestKey = {});
+// The accepted rows of one operation whose identifier is given, released: a withdrawal
+// at the other side leaves nothing of them to apply.
+void ReleaseByIdentifier(db::Connection& conn, const QString& service, const QString& operation,
+                         const QString& identifier);
+// Any row by its id.
+std::optional<Entry> Find(db::Connection& conn, qint64 id);
+
+}  // namespace eprescription::journal
