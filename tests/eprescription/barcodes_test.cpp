@@ -182,7 +182,7 @@ TEST_P(SocialSecurityBarcodes, ASavedCodeReleasedWhoseRowTheDatabaseKeptGoesOnTh
   EXPECT_FALSE(sim.heldBarcodes().contains(a.identifier));
   EXPECT_EQ(field("SELECT COUNT(*) FROM \"taminbarcodsave1\"").toInt(), 1);
   const int asked = sim.calls(ss::Operation::kReactivation);
-  r = ss::ReactivateSavedBarcode(conn(), sim, token(), {}, row, {a.identifier});
+  r = ss::ReactivateSavedBarcode(conn(), sim, token(), {}, row);  // the journal holds the release
   EXPECT_FALSE(r.asked);
   EXPECT_EQ(sim.calls(ss::Operation::kReactivation), asked);
   EXPECT_TRUE(r.deleted);

@@ -26,7 +26,7 @@ class HandBackScreens : public SocialSecurityDb {
   std::vector<db::Migration> migrations() const override {
     return testsupport::Modules({db::CoreMigrations(), app::AppMigrations(), goods::GoodsMigrations(),
                                  dispensing::DispensingMigrations(), dispensing::header::DispensingHeaderMigrations(),
-                                 returns::ReturnMigrations(), ss::EprescriptionMigrations()});
+                                 returns::ReturnMigrations(), ss::EprescriptionMigrations(), eprescription::journal::JournalMigrations()});
   }
   void SetUp() override {
     SocialSecurityDb::SetUp();

@@ -19,7 +19,7 @@ class SocialSecuritySavedList : public SocialSecurityDb {
   // The print staging table is the purchase returns'.
   std::vector<db::Migration> migrations() const override {
     return testsupport::Modules({db::CoreMigrations(), goods::GoodsMigrations(), dispensing::DispensingMigrations(),
-                                 returns::ReturnMigrations(), ss::EprescriptionMigrations()});
+                                 returns::ReturnMigrations(), ss::EprescriptionMigrations(), eprescription::journal::JournalMigrations()});
   }
   void save(const char* request, const char* national, const char* date, const char* council) {
     ss::SavedRegistration s;

@@ -8,6 +8,7 @@
 #include "db/tables.h"
 #include "dispensing/core/dispensing_schema.h"
 #include "dispensing/core/sale_types.h"
+#include "eprescription/core/service_journal.h"
 #include "eprescription/social_security/core/eprescription_schema.h"
 #include "eprescription/social_security/core/rules.h"
 #include "eprescription/social_security/core/simulator.h"
@@ -24,7 +25,7 @@ class SocialSecurityDb : public testsupport::DatabaseTest {
  protected:
   std::vector<db::Migration> migrations() const override {
     return testsupport::Modules({db::CoreMigrations(), goods::GoodsMigrations(), dispensing::DispensingMigrations(),
-                                 ss::EprescriptionMigrations()});
+                                 ss::EprescriptionMigrations(), eprescription::journal::JournalMigrations()});
   }
   void SetUp() override {
     DatabaseTest::SetUp();

@@ -7,7 +7,9 @@
 
 #include "common/db_controls.h"
 #include "common/message_window.h"
+#include "eprescription/core/service_journal.h"
 #include "eprescription/social_security/core/barcodes.h"
+#include "eprescription/social_security/core/journaled.h"
 #include "eprescription/social_security/core/registration.h"
 #include "eprescription/social_security/core/removal_eligibility.h"
 #include "eprescription/social_security/tform148.h"
@@ -587,7 +589,6 @@ TEST_P(SocialSecurityRegistrationScreen, ARegistrationWaitingForItsSaveKeepsTheL
       {"lines", [&] { form->Button6->click(); }},
       {"paper", [&] { key(Qt::Key_F5); }},
       {"hand-back", [&] { form->Button39->click(); }},
-      {"reopened", [&] { form->openFor({alice, dispensing::sale_type::kSocialSecurityOrdinary, "14030510", "", ""}); }},
   };
   for (const auto& [what, act] : refused) {
     SCOPED_TRACE(what);
@@ -601,6 +602,19 @@ TEST_P(SocialSecurityRegistrationScreen, ARegistrationWaitingForItsSaveKeepsTheL
     EXPECT_EQ(shares(), linesBefore);
     EXPECT_TRUE(form->isVisible());
   }
+  // Opened again: the save is offered; "خير" keeps the lines as they stand.
+  form->openFor({alice, dispensing::sale_type::kSocialSecurityOrdinary, "14030510", "", ""});
+  QApplication::processEvents();
+  ASSERT_NE(shownMessage(), nullptr);
+  EXPECT_TRUE(shownMessage()->Label1->text().contains(id));
+  answer(false);
+  {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  EXPECT_EQ(shares(), linesBefore);
+  EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(sim.calls(ss::Operation::kHeadsByTracking), fetches);
   EXPECT_EQ(sim.calls(ss::Operation::kPaper), 0);
   EXPECT_EQ(rows("PADRES", alice), 0);
@@ -635,12 +649,21 @@ TEST_P(SocialSecurityRegistrationScreen, ARegistrationWaitingForItsSaveKeepsTheL
   EXPECT_EQ(saved(), 2);
   form->Button38->click();
 
-  // Left after the question: the screen closes and the next opening starts anew.
-  pendingRegistration();
+  // Left after the question: the screen closes and the next opening offers the save,
+  // which writes it without sending anything.
+  const QString third = pendingRegistration();
   key(Qt::Key_F9);
   answer(true);
   EXPECT_FALSE(form->isVisible());
-  open();
+  form->openFor({alice, dispensing::sale_type::kSocialSecurityOrdinary, "14030510", "", ""});
+  QApplication::processEvents();
+  ASSERT_NE(shownMessage(), nullptr);
+  EXPECT_TRUE(shownMessage()->Label1->text().contains(third));
+  answer(true);
+  EXPECT_EQ(saved(), 3);
+  EXPECT_EQ(sim.calls(ss::Operation::kPost), 4);
+  form->Button38->click();
+  ASSERT_TRUE(waitFor([&] { return !form->Timer1->isActive() && !form->Form147->isVisible(); }));
   EXPECT_EQ(shownMessage(), nullptr);
   EXPECT_EQ(form->Edit20->text(), "0");
 }
@@ -875,6 +898,254 @@ TEST_P(SocialSecurityRegistrationScreen, ARemovalWhoseSavedCopyTheDatabaseKeptDe
 
 INSTANTIATE_TEST_SUITE_P(Backends, SocialSecurityRegistrationScreen, testsupport::AllBackends(),
                          testsupport::BackendName);
+
+// ---- The journal of calls the insurer accepted.
+
+class SocialSecurityJournal : public SocialSecurityRegistrationScreen {
+ protected:
+  void TearDown() override {
+    eprescription::journal::SetApplyHookForTesting({});
+    SocialSecurityRegistrationScreen::TearDown();
+  }
+  // Answers every message window up with its first button.
+  void drain() {
+    for (int i = 0; i < 6 && shownMessage(); ++i) answer(true);
+  }
+  void refuseWrites(bool on) {
+    eprescription::journal::SetApplyHookForTesting(
+        on ? std::function<void(db::Connection&, qint64)>([](db::Connection&, qint64) { throw db::DbError("disk full"); })
+           : std::function<void(db::Connection&, qint64)>());
+  }
+  int openRows() {
+    return field("SELECT COUNT(*) FROM \"SERVICE_JOURNAL\" WHERE \"STATE\" IN ('sent', 'accepted')").toInt();
+  }
+  void inquire(const QString& code) {
+    form->Edit6->setText(code);
+    form->Edit7->setText("1");
+    form->Button20->click();
+    QApplication::processEvents();
+  }
+  void packCodePanel() {
+    form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(1, 0));
+    QApplication::processEvents();
+    key(Qt::Key_F8);
+    ASSERT_TRUE(form->Panel8->isVisible());
+  }
+  // A pack code of 20 characters, another for each round (the simulator holds the ones it
+  // recorded).
+  QString code() const { return QStringLiteral("ABCDEFGHIJ01234567%1").arg(round, 2, 10, QLatin1Char('0')); }
+  int round = 0;
+};
+
+struct GuardedCall {
+  const char* name;
+  ss::Operation op;
+  std::function<void(SocialSecurityJournal&)> before;   // to where the call is made
+  std::function<void(SocialSecurityJournal&)> attempt;  // the dispenser's action that calls
+  std::function<int(SocialSecurityJournal&)> effect;    // 0 before the write, 1 once written
+};
+
+// Friend access for the table: the fixture's helpers are protected.
+class GuardedCalls : public SocialSecurityJournal {
+ public:
+  static std::vector<GuardedCall> Table() {
+    using F = SocialSecurityJournal;
+    return {
+        {"registration", ss::Operation::kPost, [](F& f) { static_cast<GuardedCalls&>(f).fetchedOnly(); },
+         [](F& f) { static_cast<GuardedCalls&>(f).registerNow(); },
+         [](F& f) { return static_cast<GuardedCalls&>(f).saved(); }},
+        {"paper", ss::Operation::kPaper, [](F& f) { static_cast<GuardedCalls&>(f).paperLines(); },
+         [](F& f) { static_cast<GuardedCalls&>(f).keyF5(); },
+         [](F& f) {
+           return static_cast<GuardedCalls&>(f)
+               .field("SELECT COUNT(DISTINCT \"HeadId\") FROM \"taminc2\" WHERE \"HeadId\" LIKE 'SIM-P-%'")
+               .toInt();
+         }},
+        {"inquiry", ss::Operation::kInquiry,
+         [](F& f) {
+           static_cast<GuardedCalls&>(f).fetchedOnly();
+           static_cast<GuardedCalls&>(f).packCodePanel();
+         },
+         [](F& f) { static_cast<GuardedCalls&>(f).inquire(static_cast<GuardedCalls&>(f).code()); },
+         [](F& f) { return static_cast<GuardedCalls&>(f).field("SELECT COUNT(*) FROM \"taminbarcod\"").toInt(); }},
+        {"release", ss::Operation::kReactivation,
+         [](F& f) {
+           auto& g = static_cast<GuardedCalls&>(f);
+           g.fetchedOnly();
+           g.packCodePanel();
+           g.inquire(g.code());
+           g.drain();
+         },
+         [](F& f) { static_cast<GuardedCalls&>(f).form->Button22->click(); },
+         [](F& f) {
+           return 1 - static_cast<GuardedCalls&>(f).field("SELECT COUNT(*) FROM \"taminbarcod\"").toInt();
+         }},
+        {"removal", ss::Operation::kRemove,
+         [](F& f) {
+           auto& g = static_cast<GuardedCalls&>(f);
+           g.fetchedOnly();
+           g.registerNow();
+           g.form->Button38->click();
+         },
+         [](F& f) {
+           auto& g = static_cast<GuardedCalls&>(f);
+           g.form->Button36->click();
+           g.answer(true);  // the question
+         },
+         [](F& f) { return 1 - static_cast<GuardedCalls&>(f).saved(); }},
+    };
+  }
+  void fetchedOnly() { fetched(); }
+  void registerNow() {
+    otp();
+    key(Qt::Key_F1);
+  }
+  void keyF5() { key(Qt::Key_F5); }
+  void paperLines() {
+    const qint64 a = goods("Acetaminophen", "10001", 130000);
+    saleLine(a, "Acetaminophen", "2", "130000", "-", alice);
+    open();
+    form->Edit2->setText(ss::DemoPatients()[0].nationalCode);
+  }
+  using SocialSecurityJournal::answer;
+  using SocialSecurityJournal::code;
+  using SocialSecurityJournal::drain;
+  using SocialSecurityJournal::field;
+  using SocialSecurityJournal::form;
+  using SocialSecurityJournal::inquire;
+  using SocialSecurityJournal::packCodePanel;
+  using SocialSecurityJournal::saved;
+};
+
+// The database refuses the write after the insurer accepted: the answer stays in the
+// journal; (a) the next attempt writes it once without asking the insurer again; (b) a
+// new screen on the same database offers it on opening and writes it once.
+TEST_P(GuardedCalls, AnAcceptedCallIsWrittenOnceByTheNextAttemptOrTheNextOpening) {
+  for (const GuardedCall& c : Table()) {
+    for (const bool reopen : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (reopen ? " reopened" : " next attempt"));
+      ++round;
+      conn().exec("DELETE FROM \"SERVICE_JOURNAL\"");
+      for (const char* t : {"taminc2", "taminbarcod", "taminc2save", "taminbarcodsave1", "C", "D"})
+        conn().exec(QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(t)));
+      delete form;
+      form = new ss::TForm148(&conn(), &sim);
+      c.before(*this);
+      drain();
+      if (HasFatalFailure()) return;
+      const int calls = sim.calls(c.op);
+      ASSERT_EQ(c.effect(*this), 0);
+
+      refuseWrites(true);
+      c.attempt(*this);
+      drain();
+      refuseWrites(false);
+      ASSERT_EQ(sim.calls(c.op), calls + 1);
+      EXPECT_EQ(c.effect(*this), 0);  // nothing half-written
+      EXPECT_EQ(field("SELECT COUNT(*) FROM \"SERVICE_JOURNAL\" WHERE \"STATE\" = 'accepted'").toInt(), 1);
+
+      if (!reopen) {
+        c.attempt(*this);
+      } else {
+        delete form;
+        form = new ss::TForm148(&conn(), &sim);
+        form->openFor({alice, dispensing::sale_type::kSocialSecurityOrdinary, "14030510", QStringLiteral("م-4567"),
+                       "123456789012345678"});
+        QApplication::processEvents();
+        ASSERT_NE(shownMessage(), nullptr);
+        EXPECT_TRUE(shownMessage()->Label1->text().startsWith(ss::kAcceptedNotApplied.section('\n', 0, 0).left(30)))
+            << shownMessage()->Label1->text().toStdString();
+        answer(true);
+      }
+      EXPECT_EQ(c.effect(*this), 1);
+      EXPECT_EQ(sim.calls(c.op), calls + 1);  // the insurer was not asked again
+      EXPECT_EQ(openRows(), 0);
+      drain();
+      form->hide();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, GuardedCalls, testsupport::AllBackends(), testsupport::BackendName);
+
+// While a registration waits for its save nothing changes the lines the insurer holds:
+// F8 and the inquiry, the line deletion and the use fields are refused with the message;
+// the typed pack code stays and is recorded once the save is done.
+TEST_P(SocialSecurityJournal, LineChangesAreRefusedWhileASaveWaits) {
+  fetched();
+  refuseWrites(true);
+  otp();
+  key(Qt::Key_F1);
+  drain();
+  refuseWrites(false);
+  const QString id = form->E_RequestId->text();
+  const QString waiting = ss::kSavePending.arg(id);
+  const std::string linesBefore = shares();
+  const int lines = rows("taminc2", alice);
+
+  key(Qt::Key_F8);
+  ASSERT_NE(shownMessage(), nullptr);
+  EXPECT_EQ(shownMessage()->Label1->text(), waiting);
+  answer(true);
+  EXPECT_FALSE(form->Panel8->isVisible());
+
+  inquire(code());  // Enter in the count with the panel still up
+  ASSERT_NE(shownMessage(), nullptr);
+  EXPECT_EQ(shownMessage()->Label1->text(), waiting);
+  answer(true);
+  EXPECT_EQ(form->Edit6->text(), code());
+  EXPECT_EQ(sim.calls(ss::Operation::kInquiry), 0);
+
+  form->DBNavigator1->click();
+  ASSERT_NE(shownMessage(), nullptr);
+  EXPECT_EQ(shownMessage()->Label1->text(), waiting);
+  answer(true);
+  EXPECT_EQ(rows("taminc2", alice), lines);
+
+  form->DBEdit10->setFocus();
+  type("171", form->DBEdit10);
+  key(Qt::Key_Return, form->DBEdit10);
+  ASSERT_NE(shownMessage(), nullptr);
+  EXPECT_EQ(shownMessage()->Label1->text(), waiting);
+  answer(true);
+  EXPECT_EQ(field("SELECT COUNT(*) FROM \"taminc2\" WHERE \"DOZ1\" = '171'").toInt(), 0);
+  EXPECT_EQ(shares(), linesBefore);
+
+  // Saved: the code typed before is recorded now.
+  key(Qt::Key_F1);
+  EXPECT_EQ(saved(), 1);
+  EXPECT_EQ(sim.calls(ss::Operation::kPost), 1);
+  form->Button38->click();
+  inquire(form->Edit6->text());
+  drain();
+  EXPECT_EQ(sim.calls(ss::Operation::kInquiry), 1);
+  EXPECT_EQ(rows("taminbarcod", alice), 1);
+}
+
+// A call sent whose answer never reached the journal is offered as of unknown outcome;
+// the question defaults to keeping it, and "بله" sets it aside.
+TEST_P(SocialSecurityJournal, ASentRowWithoutAnswerIsOfferedAsOfUnknownOutcome) {
+  namespace journal = eprescription::journal;
+  const qint64 id = journal::Begin(conn(), ss::kJournalService, ss::journal_op::kInquiry, "H|CODE", alice.userId);
+  journal::Begin(conn(), ss::kJournalService, ss::journal_op::kInquiry, "H|OTHER", bob.userId);  // not alice's
+  for (const bool drop : {false, true}) {
+    form->openFor({alice, dispensing::sale_type::kSocialSecurityOrdinary, "14030510", "", ""});
+    QApplication::processEvents();
+    ASSERT_NE(shownMessage(), nullptr);
+    EXPECT_TRUE(shownMessage()->Label1->text().contains(QStringLiteral("نتيجه اين درخواست معلوم نيست")));
+    if (drop) {
+      answer(true);
+    } else {
+      key(Qt::Key_Return, shownMessage());  // Enter keeps it
+    }
+    EXPECT_EQ(shownMessage(), nullptr);
+    EXPECT_EQ(journal::Find(conn(), id)->state, drop ? journal::State::kDropped : journal::State::kSent);
+    form->hide();
+  }
+  EXPECT_EQ(journal::Unfinished(conn(), ss::kJournalService, bob.userId).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SocialSecurityJournal, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
 }  // namespace sstest
