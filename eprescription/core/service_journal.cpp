@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "db/connection.h"
+#include "db/dialect.h"
 #include "db/query.h"
 #include "db/tables.h"
 #include "db/transaction.h"
@@ -67,7 +68,13 @@ std::vector<db::Migration> JournalMigrations() {
 
 qint64 Begin(db::Connection& conn, const QString& service, const QString& operation, const QString& requestKey,
              qint64 owner) {
-  return db::InsertRow(conn, QStringLiteral("SERVICE_JOURNAL"),
+  // The "sent" row only marks a call whose outcome may become unknown: on PostgreSQL it
+  // does not wait for the server's disk (it survives a lost connection or a crash of
+  // this program, not a crash of the server within its last fraction of a second).  The
+  // answer, which is what must never be lost, waits for the disk in Accept.
+  db::Transaction tx(conn);
+  if (conn.dialect().isPostgres()) conn.exec(QStringLiteral("SET LOCAL synchronous_commit TO OFF"));
+  const qint64 id = db::InsertRow(conn, QStringLiteral("SERVICE_JOURNAL"),
                        {{"SERVICE", service},
                         {"OPERATION", operation},
                         {"REQUEST_KEY", requestKey.left(500)},
@@ -77,6 +84,8 @@ qint64 Begin(db::Connection& conn, const QString& service, const QString& operat
                         {"SENT_AT", Now()}},
                        QStringLiteral("ID"))
       .toLongLong();
+  tx.commit();
+  return id;
 }
 
 void Accept(db::Connection& conn, qint64 id, const QString& identifier, const QString& answer) {
