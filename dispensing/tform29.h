@@ -609,7 +609,8 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   std::function<int()> socialSecurityTokenAge;
   void Button147Click();
   void Timer4Timer();
-  // After every token fetch: the age restarts, or stops without a fresh token.
+  // After every token fetch: the age restarts, or stops without a fresh token, and the
+  // eligibility result ("Panel74") hides; the eligibility driver shows it again with its answer.
   void showSocialSecurityTokenAge();
   void buildSocialSecurityLink();
   // Entering the serial number: the social-security key for its sale types, the health

@@ -45,6 +45,7 @@ void TForm29::Timer4Timer() {
 }
 
 void TForm29::showSocialSecurityTokenAge() {
+  if (Panel74) Panel74->hide();
   Timer4Timer();
   if (socialSecurityTokenAge && socialSecurityTokenAge() >= 0) Timer4->start();
 }

@@ -154,6 +154,9 @@ void TForm148::build() {
   buildBarcodePanel();
   wireKeys();
   buildRegistration();
+  // Enter on these focused keys presses them: F1, reached by Enter from the one-time code,
+  // and the result window's hand-back, which has the focus after a registration.
+  for (QPushButton* b : {Button9, Button43}) common::OnEnter(b, [b] { b->click(); }, [] { return true; });
 }
 
 void TForm148::buildHeader() {

@@ -323,6 +323,42 @@ TEST_P(HandBackScreens, TheEligibilityDriverStartsTheTokenAgeOnlyWhenATokenCame)
   EXPECT_EQ(form->Edit9->text(), ss::DemoPatients()[1].firstName);
 }
 
+// A token fetched by the eligibility result's own token key hides the result; the
+// eligibility driver, which fetches one when none is fresh, shows it again with its answer.
+TEST_P(HandBackScreens, AFetchedTokenHidesTheEligibilityResultUntilTheDriverAnswers) {
+  form->socialSecurityTokenAge = [] { return ss::ProgramToken().fresh() ? ss::ProgramToken().ageUnits() : -1; };
+  screen->onTokenFetched = [this] { form->showSocialSecurityTokenAge(); };
+  form->fetchSocialSecurityToken = [this] { screen->Button1Click(); };
+  chooseSocialSecuritySale();
+  form->MaskEdit18->setText(ss::DemoPatients()[1].nationalCode);
+  esc();
+  ASSERT_TRUE(form->Panel74->isVisible());
+  const int tokens = sim.calls(ss::Operation::kToken);
+  form->Button151->click();
+  EXPECT_EQ(sim.calls(ss::Operation::kToken), tokens + 1);
+  EXPECT_FALSE(form->Panel74->isVisible());
+  EXPECT_TRUE(form->Timer4->isActive());
+
+  int hidden = 0;
+  struct HideCounter : QObject {
+    int* n;
+    explicit HideCounter(int* count) : n(count) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Hide) ++*n;
+      return false;
+    }
+  } counter(&hidden);
+  form->Panel74->show();
+  form->Panel74->installEventFilter(&counter);
+  ss::ProgramToken().forget();
+  esc();
+  form->Panel74->removeEventFilter(&counter);
+  EXPECT_EQ(sim.calls(ss::Operation::kToken), tokens + 2);
+  EXPECT_EQ(hidden, 1);  // while the token was fetched
+  EXPECT_TRUE(form->Panel74->isVisible());
+  EXPECT_EQ(focusName(), "Button148");
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, HandBackScreens, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

@@ -2,6 +2,8 @@
 // (registration held back by warnings, removal, patient information) will rely on.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include "eprescription/social_security/core/simulator.h"
 
 namespace {
@@ -64,6 +66,59 @@ TEST_F(SimulatorTest, PatientInformationAndAForeignToken) {
   ss::TGetDrugAmountOut amounts;
   ASSERT_TRUE(sim.GetDrugAmount(token, quiet, amounts).ok());
   EXPECT_EQ(amounts.Items[0].Code, "170");
+}
+
+// The demonstration inputs that bring the service's failures, each as the service gives it.
+TEST_F(SimulatorTest, DemonstrationInputsFailAsTheServiceFails) {
+  const ss::DemoPatient& first = ss::DemoPatients()[0];
+  const ss::DemoPatient& unentitled = ss::PatientWithoutEntitlement();
+  // A known patient without entitlement: refused with the problems, no prescription, no head id.
+  ss::TPatientInfoOut info;
+  const ss::CallStatus refused = sim.PatientInfo(unentitled.nationalCode, token, quiet, info);
+  EXPECT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error, ss::kNoEntitlement);
+  ASSERT_EQ(info.Problems.readable(), 2);
+  EXPECT_EQ(info.Problems[0].Code, "1021");
+  EXPECT_EQ(info.Patient.hasHealthDeserve, "false");
+  ss::TGetHeadPrescsOut heads;
+  EXPECT_EQ(
+      sim.GetHeadPrescsAddTrackingCode(unentitled.nationalCode, unentitled.trackingCode, token, quiet, heads).error,
+      ss::kNoEntitlement);
+  EXPECT_EQ(heads.Heads.readable(), 0);
+  ss::TPostNonElectronicPrescIN paper;
+  paper.NationalCode = unentitled.nationalCode;
+  paper.Items.append({"10001", "1", "170", "", "1", "77"});
+  ss::TPostNonElectronicPrescOut paperOut;
+  EXPECT_EQ(sim.PostNonElectronicPresc(paper, token, quiet, paperOut).error, ss::kNoEntitlement);
+  EXPECT_EQ(paperOut.Items.readable(), 0);
+
+  // A slow answer: the client gives up at its time-out.
+  sim.setClientTimeout(std::chrono::milliseconds(40));
+  QElapsedTimer t;
+  t.start();
+  ss::TGetHeadPrescsOut slow;
+  EXPECT_EQ(sim.GetHeadPrescsAddTrackingCode(first.nationalCode, ss::kSlowTrackingCode, token, quiet, slow).error,
+            ss::kTimedOut);
+  EXPECT_GE(t.elapsed(), 40);
+  EXPECT_EQ(slow.Heads.readable(), 0);
+
+  // The expiring token: the prescription and its lines come, then every call is refused
+  // until a new token is fetched.
+  ss::TGetHeadPrescsOut expiring;
+  ASSERT_TRUE(
+      sim.GetHeadPrescsAddTrackingCode(first.nationalCode, ss::kExpiringTrackingCode, token, quiet, expiring).ok());
+  ASSERT_EQ(expiring.Heads.readable(), 1);
+  EXPECT_EQ(expiring.Heads[0].HeadEprscId, first.headId);
+  ss::TGetDetailsOfPrescOut lines;
+  ASSERT_TRUE(sim.GetDetailsOfPresc(first.headId, token, quiet, lines).ok());
+  ss::TPostPrescOut out;
+  EXPECT_EQ(sim.PostPresc(request(), token, quiet, out).error, ss::kTokenExpired);
+  EXPECT_TRUE(out.RequestId.isEmpty());
+  ss::TTokenOut fresh;
+  ASSERT_TRUE(sim.TokenFetch({ss::kDemoUsername, ss::kDemoPassword, ss::kDemoClientId, ss::kDemoClientSecret}, quiet,
+                             fresh)
+                  .isEmpty());
+  EXPECT_TRUE(sim.PostPresc(request(), fresh.Token, quiet, out).ok());
 }
 
 }  // namespace

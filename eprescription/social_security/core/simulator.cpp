@@ -1,6 +1,7 @@
 #include "eprescription/social_security/core/simulator.h"
 
 #include <QLoggingCategory>
+#include <QThread>
 
 #include "eprescription/social_security/core/rules.h"
 
@@ -56,7 +57,19 @@ const std::vector<DemoPatient>& DemoPatients() {
   return patients;
 }
 
-Simulator::Simulator() = default;
+const DemoPatient& PatientWithoutEntitlement() {
+  static const DemoPatient patient{QStringLiteral("0055443321"), QStringLiteral("TR3003"), QString(),
+                                   QStringLiteral("رضا"), QStringLiteral("نوري")};
+  return patient;
+}
+
+namespace {
+bool WithoutEntitlement(const QString& nationalCode) {
+  return nationalCode == PatientWithoutEntitlement().nationalCode;
+}
+}  // namespace
+
+Simulator::Simulator(std::chrono::milliseconds clientTimeout) : clientTimeout_(clientTimeout) {}
 
 void Simulator::refuseNext(Operation op, const QString& error, const QString& warning) {
   refusals_.insert(int(op), {error, warning});
@@ -73,6 +86,10 @@ bool Simulator::refused(Operation op, const QString& token, CallStatus& st) {
   }
   if (issuedToken_.isEmpty() || token != issuedToken_) {
     st = {0, kBadToken, QString()};
+    return true;
+  }
+  if (tokenExpired_) {
+    st = {0, kTokenExpired, QString()};
     return true;
   }
   st = {1, QString(), QString()};
@@ -94,6 +111,7 @@ QString Simulator::TokenFetch(const TTokenIN& in, const CallSwitches& sw, TToken
     return QStringLiteral("نام کاربري، رمز يا شناسه نرم افزار پذيرفته نشد.");
   }
   issuedToken_ = QStringLiteral("SIMULATED-%1").arg(++serial_);
+  tokenExpired_ = false;
   out.Token = issuedToken_;
   if (sw.showOutput) qCInfo(lcSocialSecuritySimulator) << "TokenFetch output: token issued";
   return {};
@@ -104,6 +122,7 @@ CallStatus Simulator::GetHeadPrescs(const QString& nationalCode, const QString& 
   CallStatus st;
   if (sw.showInput) qCInfo(lcSocialSecuritySimulator) << "GetHeadPrescs input:" << nationalCode;
   if (refused(Operation::kHeads, token, st)) return st;
+  if (WithoutEntitlement(nationalCode)) return {0, kNoEntitlement, QString()};
   for (const DemoPatient& p : DemoPatients()) {
     if (p.nationalCode != nationalCode) continue;
     TPrescHead h;
@@ -133,14 +152,22 @@ CallStatus Simulator::GetHeadPrescsAddTrackingCode(const QString& nationalCode, 
   CallStatus st;
   if (sw.showInput) qCInfo(lcSocialSecuritySimulator) << "GetHeadPrescsAddTrackingCode input:" << nationalCode << trackingCode;
   if (refused(Operation::kHeadsByTracking, token, st)) return st;
+  if (trackingCode == kSlowTrackingCode) {
+    // The answer would come later than the client waits: it gives up at its time-out.
+    QThread::msleep(static_cast<unsigned long>(clientTimeout_.count()));
+    return {0, kTimedOut, QString()};
+  }
+  if (WithoutEntitlement(nationalCode)) return {0, kNoEntitlement, QString()};
+  const bool expiring = trackingCode == kExpiringTrackingCode && nationalCode == DemoPatients()[0].nationalCode;
   TGetHeadPrescsOut all;
   GetHeadPrescs(nationalCode, token, CallSwitches{false, false, sw.testMode}, all);
   --calls_[int(Operation::kHeads)];
   for (const DemoPatient& p : DemoPatients())
-    if (p.nationalCode == nationalCode && p.trackingCode == trackingCode)
+    if (p.nationalCode == nationalCode && (p.trackingCode == trackingCode || expiring))
       for (int i = 0; i < all.Heads.readable(); ++i)
         if (all.Heads[i].HeadEprscId == p.headId) out.Heads.append(all.Heads[i]);
   if (out.Heads.Count == 0) return {0, QStringLiteral("نسخه اي با اين کد ملي و کد رهگيري يافت نشد."), QString()};
+  if (expiring) expireAfterLinesOf_ = out.Heads[0].HeadEprscId;
   if (sw.showOutput) qCInfo(lcSocialSecuritySimulator) << "GetHeadPrescsAddTrackingCode output:" << out.Heads[0].HeadEprscId;
   return st;
 }
@@ -175,6 +202,10 @@ CallStatus Simulator::GetDetailsOfPresc(const QString& headId, const QString& to
     d.AvailableCount = QLatin1String(l.count);
     d.DrugInstruction = QString::fromUtf8(l.instruction);
     out.Items.append(d);
+  }
+  if (!expireAfterLinesOf_.isEmpty() && expireAfterLinesOf_ == headId) {
+    expireAfterLinesOf_.clear();
+    tokenExpired_ = true;
   }
   if (sw.showOutput) qCInfo(lcSocialSecuritySimulator) << "GetDetailsOfPresc output:" << out.Items.Count << "lines";
   return st;
@@ -281,6 +312,7 @@ CallStatus Simulator::PostNonElectronicPresc(const TPostNonElectronicPrescIN& in
   lastPaperRequest = in;
   if (refused(Operation::kPaper, token, st)) return st;
   if (in.NationalCode.trimmed().isEmpty()) return {0, QStringLiteral("کد ملي بيمار خالي است."), QString()};
+  if (WithoutEntitlement(in.NationalCode.trimmed())) return {0, kNoEntitlement, QString()};
   const QString head = QStringLiteral("SIM-P-%1").arg(++serial_);
   for (int i = 0; i < in.Items.readable(); ++i) {
     const TNonElectronicItem& item = in.Items[i];
@@ -370,6 +402,19 @@ CallStatus Simulator::PatientInfo(const QString& nationalCode, const QString& to
       out.Patient = {p.firstName, p.lastName, QStringLiteral("13600101"), p.trackingCode, QStringLiteral("true")};
       return st;
     }
+  if (WithoutEntitlement(nationalCode)) {
+    const DemoPatient& p = PatientWithoutEntitlement();
+    out.status = QStringLiteral("0");
+    out.statusDesc = QStringLiteral("فاقد استحقاق درمان");
+    out.Patient = {p.firstName, p.lastName, QStringLiteral("13551120"), p.trackingCode, QStringLiteral("false")};
+    out.Problems.append({QStringLiteral("1021"), QStringLiteral("Error"), QStringLiteral("Eligibility"),
+                         QStringLiteral("اعتبار بيمه بيمه شده به پايان رسيده است."),
+                         QStringLiteral("hasHealthDeserve=false")});
+    out.Problems.append({QStringLiteral("1034"), QStringLiteral("Warning"), QStringLiteral("Insurance"),
+                         QStringLiteral("آخرين حق بيمه پرداخت شده بيش از سه ماه پيش است."),
+                         QStringLiteral("lastPayment=14021230")});
+    return {0, kNoEntitlement, QString()};
+  }
   return {0, QStringLiteral("بيمه شده اي با اين کد ملي يافت نشد."), QString()};
 }
 

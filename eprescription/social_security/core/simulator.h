@@ -4,14 +4,16 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <vector>
 
 #include "eprescription/social_security/core/client.h"
 
 // A stand-in for the insurer's service: it accepts the demonstration credentials, knows
 // a few demonstration patients whose drugs carry the demonstration catalogue's generic
-// codes, and answers every operation as the service does.  Nothing leaves the machine.
-// Tests script refusals with refuseNext().  With "show input" or "show output" on, what
+// codes, and answers every operation as the service does, its failures included (the
+// demonstration inputs below).  Nothing leaves the machine.  Tests script refusals with
+// refuseNext().  With "show input" or "show output" on, what
 // it received or returned goes to the program's diagnostic log.
 namespace eprescription::social_security {
 
@@ -27,6 +29,28 @@ struct DemoPatient {
 };
 const std::vector<DemoPatient>& DemoPatients();
 
+// Demonstration inputs that bring the service's failures:
+// - a patient the service knows who has no entitlement to treatment: the eligibility
+//   inquiry is refused with the problems the service found, and the fetch of the
+//   patient's prescription and a paper prescription for the patient are refused, with no
+//   head id;
+const DemoPatient& PatientWithoutEntitlement();
+// - with any national code, a tracking code the service answers only after the client has
+//   given up waiting: the fetch is refused as timed out;
+inline const QString kSlowTrackingCode = QStringLiteral("TR9001");
+// - with the first demonstration patient's national code, a tracking code that fetches
+//   the patient's prescription, after which the token expires: the next call is refused
+//   until a token is fetched again.
+inline const QString kExpiringTrackingCode = QStringLiteral("TR9002");
+
+// How long the client waits for an answer before it gives up.
+inline constexpr std::chrono::milliseconds kClientTimeout{20000};
+// The texts of these failures.
+inline const QString kNoEntitlement = QStringLiteral("بيمه شده استحقاق درمان ندارد.");
+inline const QString kTimedOut =
+    QStringLiteral("پاسخ سرويس تامين اجتماعي در زمان انتظار نرسيد؛ اتصال را بررسي و دوباره تلاش کنيد.");
+inline const QString kTokenExpired = QStringLiteral("توکن منقضي شده است؛ توکن تازه بگيريد.");
+
 enum class Operation {
   kToken, kHeads, kHeadsByTracking, kDetails, kPost, kPostWithWarnings, kRefer, kInquiry, kReactivation,
   kPaper, kInstructions, kAmounts, kDrugList, kRemove, kPatientInfo, kOtp
@@ -34,8 +58,12 @@ enum class Operation {
 
 class Simulator : public Client {
  public:
-  Simulator();
+  // clientTimeout: how long a call waits for a slow answer (tests make it short).
+  explicit Simulator(std::chrono::milliseconds clientTimeout = kClientTimeout);
   bool simulated() const override { return true; }
+  void setClientTimeout(std::chrono::milliseconds t) { clientTimeout_ = t; }
+  // The token issued last expires: calls with it are refused until a new one is fetched.
+  void expireToken() { tokenExpired_ = true; }
 
   // The next call of op is refused with these texts (the token fetch: its error text).
   void refuseNext(Operation op, const QString& error, const QString& warning = QString());
@@ -91,6 +119,9 @@ class Simulator : public Client {
   QHash<int, int> calls_;
   QHash<int, Refusal> refusals_;
   QString issuedToken_;
+  bool tokenExpired_ = false;
+  QString expireAfterLinesOf_;  // head id whose lines, once answered, expire the token
+  std::chrono::milliseconds clientTimeout_;
   int serial_ = 0;
   QMap<QString, QString> held_;          // identifier of an inquired code → the code
   QSet<QString> registered_;             // request ids
