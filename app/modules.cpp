@@ -19,9 +19,10 @@
 #include "dispensing/dispensing_windows.h"
 #include "dispensing/tform29.h"
 #include "eprescription/social_security/core/eprescription_schema.h"
-#include "eprescription/social_security/core/simulator.h"
+#include "eprescription/social_security/core/site_client.h"
 #include "eprescription/social_security/core/token.h"
 #include "eprescription/social_security/tform148.h"
+#include "common/core/outside_services.h"
 #include "common/core/session.h"
 #include "dispensing/header/core/header_schema.h"
 #include "goods/core/goods_demo.h"
@@ -83,17 +84,20 @@ void SeedDemo(db::Connection& conn) {
   accounts::SeedAccountsDemo(conn);
   purchases::SeedPurchaseDemo(conn);
   eprescription::social_security::SeedEprescriptionDemo(conn);
+  // The demonstration pharmacy runs the outside services' simulators; a real pharmacy
+  // never gets this row and its calls go to the makers' libraries.
+  common::ChooseSimulators(conn, true);
 }
 
 namespace {
 
-// The social-security screen talks to the simulator: the insurer's own client library
-// runs on another platform only.
-std::unique_ptr<eprescription::social_security::Simulator> socialSecurityService;
+// The social-security screen's client: the simulator where the site chose it, else the
+// insurer's own library (missing here, so that every call is refused naming it).
+std::unique_ptr<eprescription::social_security::Client> socialSecurityService;
 
 void CreateSocialSecurityWindows(db::Connection* conn) {
   namespace ss = eprescription::social_security;
-  socialSecurityService = std::make_unique<ss::Simulator>();
+  socialSecurityService = ss::SiteClient(conn);
   auto* screen = new ss::TForm148(conn, socialSecurityService.get());
   Form29->socialSecurityTokenAge = [] { return ss::ProgramToken().fresh() ? ss::ProgramToken().ageUnits() : -1; };
   Form29->openSocialSecurity = [screen](const TForm29::SocialSecurityOpening& o) {
@@ -167,7 +171,11 @@ void CreateModuleWindows(db::Connection* conn) {
     r.amount = h.amount;
     if (!h.registeredNumber.isEmpty()) {
       till::RegisteredCardPayment p;
-      if (!common::Guarded(Form29, [&] { p = till::CardPaymentOfRegistered(*conn, h.registeredDate, h.registeredNumber); }))
+      // Read again for the version the screen loaded: one taken or changed elsewhere since
+      // is not charged.
+      if (!common::Guarded(Form29, [&] {
+            p = till::CardPaymentOfRegistered(*conn, h.registeredDate, h.registeredNumber, h.registeredEditCount);
+          }))
         return;
       if (!p.refusal.isEmpty()) {
         common::ShowMessage(Form29, p.refusal);

@@ -695,6 +695,7 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
     QString amount;            // the payable shown ("MaskEdit13")
     QString registeredDate;    // a registered prescription under review or edit: its date
     QString registeredNumber;  // and number; empty for one being dispensed
+    int registeredEditCount = 0;  // its re-registration count ("EDITNO") as the screen loaded it
     // The success of this payment, for the prescription it was sent for.
     std::function<CardPaidOutcome()> paid;
   };

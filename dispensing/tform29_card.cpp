@@ -28,7 +28,9 @@ class FocusInHook : public QObject {
 // prescription, while still on the screen, gets the card payment kind ("N", the till's
 // non-cash), which its registration writes.  One registered since is booked at the till
 // by its key, one under review or edit by the dialog; a success never lands on another
-// prescription that has taken the screen meanwhile.
+// prescription that has taken the screen meanwhile.  A registered one is read again
+// before the terminal is asked (with the version the screen loaded): one taken or
+// changed elsewhere meanwhile is refused and the card is not charged.
 void TForm29::buildCardHandOff() {
   Button141 = Panel38->Button141;
   Button138 = Panel38->Button138;
@@ -57,6 +59,9 @@ void TForm29::Button141Click() {
   if (archiveMode() == ArchiveMode::kReview || archiveMode() == ArchiveMode::kEdit) {
     h.registeredDate = Edit16->text();
     h.registeredNumber = Edit18->text();
+    // The payable on the screen is that of the version loaded: one registered again
+    // elsewhere since is not charged.
+    h.registeredEditCount = shownEditNo_;
   }
   h.paid = [this, sentFor = prescriptionOnScreen_] { return cardPaymentSucceeded(sentFor); };
   sendToCardTerminal(h);

@@ -733,6 +733,18 @@ void TForm53::Button25Click() {
       req.rows = {*row};
     }
   }
+  // Read again before the terminal is asked: a prescription taken or changed at another
+  // till since this list was read is not charged, and the list is read anew.
+  if (!req.rows.empty()) {
+    till::ChargeCheck check;
+    if (!conn_ || !common::Guarded(this, [&] { check = till::RereadBeforeCharge(*conn_, req.rows); })) return;
+    if (!check.ok()) {
+      const std::optional<till::TillRow> current = till::CurrentTillRow(*ADOQuery1);
+      refresh(current ? std::optional<qint64>(current->key) : std::nullopt);
+      say(check.refusal);
+      return;
+    }
+  }
   // The payment books exactly these prescriptions when its answer comes.
   req.onSuccess = [this, collecting](const CardPaymentSuccess& s) {
     if (collecting) {

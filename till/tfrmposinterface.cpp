@@ -91,7 +91,9 @@ TfrmPosInterface::TfrmPosInterface(db::Connection* conn, std::shared_ptr<till::C
   lblSimulator = new QLabel(QStringLiteral("پايانه شبيه ساز است: پرداخت واقعي انجام نمي شود."), this);
   lblSimulator->setObjectName(QStringLiteral("lblSimulator"));
   lblSimulator->setStyleSheet(QStringLiteral("color: rgb(170,0,0); font-weight: bold"));
-  lblSimulator->setVisible(library_->isSimulator());
+  // The simulator, or a missing library, is said above everything else.
+  if (!library_->unavailable().isEmpty()) lblSimulator->setText(library_->unavailable());
+  lblSimulator->setVisible(library_->isSimulator() || !library_->unavailable().isEmpty());
 
   auto button = [this](const char* name, const QString& caption) {
     auto* b = new QPushButton(caption, this);
@@ -246,6 +248,10 @@ void TfrmPosInterface::btnDoPaymentClick() {
       say(QStringLiteral("درخواست قبلي هنوز پاسخ نگرفته است؛ منتظر پاسخ پايانه بمانيد. چيزي دوباره فرستاده نشد."));
       return;
     }
+  if (const QString missing = library_->unavailable(); !missing.isEmpty()) {
+    say(missing);
+    return;
+  }
   if (!terminal_) loadTerminal();
   if (!terminal_) {
     say(QStringLiteral("براي اين کامپيوتر پايانه فعالي انتخاب نشده است؛ با دکمه set شرکت و بانک را انتخاب کنيد."));
@@ -255,6 +261,16 @@ void TfrmPosInterface::btnDoPaymentClick() {
   if (!amount.ok()) {
     say(amount.refusal);
     return;
+  }
+  // The prescriptions this payment books are read again just before the terminal is
+  // asked: one taken or changed elsewhere since its list was read is not charged.
+  if (!request_.rows.empty()) {
+    till::ChargeCheck check;
+    if (!common::Guarded(this, [&] { check = till::RereadBeforeCharge(*conn_, request_.rows); })) return;
+    if (!check.ok()) {
+      say(check.refusal);
+      return;
+    }
   }
   PosInterface->IPAddress = terminal_->ipAddress;
   PosInterface->PortNo = terminal_->port.toInt();
@@ -289,6 +305,10 @@ void TfrmPosInterface::btnDoPaymentClick() {
 void TfrmPosInterface::btnDoBillPaymentClick() {
   if (PosInterface->IsExecuted()) {
     say(QStringLiteral("درخواست قبلي هنوز پاسخ نگرفته است؛ منتظر پاسخ پايانه بمانيد. چيزي دوباره فرستاده نشد."));
+    return;
+  }
+  if (const QString missing = library_->unavailable(); !missing.isEmpty()) {
+    say(missing);
     return;
   }
   const QString paymentIds = common::LatinDigits(txtPaymentIDs->text().trimmed());

@@ -1,11 +1,17 @@
 #include "till/till_windows.h"
 
+#include "common/core/outside_services.h"
+
 namespace till {
 
-std::shared_ptr<CardTerminalLibrary> PlatformTerminalLibrary() { return std::make_shared<TerminalSimulator>(); }
+std::shared_ptr<CardTerminalLibrary> PlatformTerminalLibrary(db::Connection* conn) {
+  if (conn && common::UsesSimulator(*conn, common::OutsideService::kCardTerminal))
+    return std::make_shared<TerminalSimulator>();
+  return std::make_shared<MissingTerminalLibrary>();
+}
 
 void CreateTillWindows(db::Connection* conn, std::shared_ptr<CardTerminalLibrary> library) {
-  if (!library) library = PlatformTerminalLibrary();
+  if (!library) library = PlatformTerminalLibrary(conn);
   new TfrmPosInterface(conn, library);
   new TForm142(conn);
   new TForm53(conn);

@@ -1,5 +1,8 @@
 // A card payment started on the dispensing screen for a registered prescription, as the
-// program wires it: a success that can no longer be booked is told to the dispenser.
+// program wires it: a success that can no longer be booked is told to the dispenser; one
+// taken or changed elsewhere before the terminal is asked is not charged.  Without the
+// site's choice of the simulators the outside services' calls are refused naming their
+// libraries.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,12 +10,15 @@
 
 #include "app/modules.h"
 #include "app/start.h"
+#include "common/core/outside_services.h"
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "db/connection.h"
 #include "db/schema.h"
 #include "db/tables.h"
 #include "dispensing/tform29.h"
+#include "eprescription/social_security/core/token.h"
+#include "eprescription/social_security/tform148.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
 #include "till/core/terminal_settings.h"
@@ -23,14 +29,18 @@ namespace {
 const QString kWorkstation = QStringLiteral("PC-DISP1");
 const QString kDate = QStringLiteral("1403/08/20");
 
-class DispensingCardPaymentTest : public ::testing::Test {
+class DispensingCardPaymentTest : public ::testing::TestWithParam<db::Dialect::Kind> {
  protected:
   void SetUp() override {
+    PHARMACY_REQUIRE_DB(tdb_);
     qputenv("PHARMACY_WORKSTATION", kWorkstation.toUtf8());
     conn_ = tdb_.connect();
     db::UpgradeSchema(*conn_, app::AllMigrations());
     app::SeedDemo(*conn_);
+    if (!simulators())
+      conn_->exec(QStringLiteral("DELETE FROM \"SETTING\" WHERE \"SKEY\" = ?"), {common::kSimulatorsSettingKey});
     app::CreateAllWindows(conn_.get());
+    windows_ = true;
     // The same windows, answered by a terminal the test drives.
     till::DestroyTillWindows();
     sim_ = std::make_shared<till::TerminalSimulator>();
@@ -43,8 +53,30 @@ class DispensingCardPaymentTest : public ::testing::Test {
   }
   void TearDown() override {
     testsupport::DropMessageWindows();
-    app::DestroyAllWindows();
+    if (windows_) app::DestroyAllWindows();
     common::Session() = {};
+  }
+  // Whether the site runs the simulators (the demonstration pharmacy does).
+  virtual bool simulators() const { return true; }
+  qint64 registered(qint64 key, qint64 number, qint64 payable) {
+    db::InsertRow(*conn_, QStringLiteral("C2"),
+                  {{"NUMFA", key}, {"SHOMAR", number}, {"GHABEL", payable}, {"NOEFRO", QStringLiteral("آزاد")},
+                   {"DRYFT", "-"}, {"TARIKS", kDate}, {"SAATSA", "10:00:00"}});
+    return key;
+  }
+  TForm29::CardHandOff handOff(qint64 number, qint64 payable, int loadedEditCount = 0) {
+    TForm29::CardHandOff h;
+    h.amount = QString::number(payable);
+    h.registeredDate = kDate;
+    h.registeredNumber = QString::number(number);
+    h.registeredEditCount = loadedEditCount;
+    h.paid = [] { return TForm29::CardPaidOutcome{}; };
+    return h;
+  }
+  QStringList dialogLines() {
+    QStringList lines;
+    for (int i = 0; i < frmPosInterface->lsbResult->count(); ++i) lines << frmPosInterface->lsbResult->item(i)->text();
+    return lines;
   }
   void pump(int ms) {
     QElapsedTimer t;
@@ -58,23 +90,16 @@ class DispensingCardPaymentTest : public ::testing::Test {
     return {};
   }
 
-  testsupport::TestDatabase tdb_{db::Dialect::SQLite};
+  testsupport::TestDatabase tdb_{GetParam()};
   std::unique_ptr<db::Connection> conn_;
   std::shared_ptr<till::TerminalSimulator> sim_;
+  bool windows_ = false;
 };
 
-TEST_F(DispensingCardPaymentTest, ASuccessThatCannotBeBookedIsTold) {
-  const qint64 key = 5001;
-  db::InsertRow(*conn_, QStringLiteral("C2"),
-                {{"NUMFA", key}, {"SHOMAR", 31001}, {"GHABEL", 9000}, {"NOEFRO", QStringLiteral("آزاد")},
-                 {"DRYFT", "-"}, {"TARIKS", kDate}, {"SAATSA", "10:00:00"}});
+TEST_P(DispensingCardPaymentTest, ASuccessThatCannotBeBookedIsTold) {
+  const qint64 key = registered(5001, 31001, 9000);
   sim_->queue({0, till::TerminalSimulator::successAnswer(9000), 60000, false});
-  TForm29::CardHandOff h;
-  h.amount = "9000";
-  h.registeredDate = kDate;
-  h.registeredNumber = "31001";
-  h.paid = [] { return TForm29::CardPaidOutcome{}; };
-  Form29->sendToCardTerminal(h);
+  Form29->sendToCardTerminal(handOff(31001, 9000));
   pump(400);  // the dialog's start-up send
   ASSERT_EQ(sim_->requestsSeen(), 1);
   // The till takes it in cash before the terminal answers.
@@ -84,5 +109,65 @@ TEST_F(DispensingCardPaymentTest, ASuccessThatCannotBeBookedIsTold) {
   EXPECT_EQ(conn_->scalar("SELECT \"DRYFT\" FROM \"C2\" WHERE \"NUMFA\" = ?", {key}).toString(), "$");
   EXPECT_TRUE(message().contains("31001")) << "the card was charged: the dispenser is told";
 }
+
+// Shift+F1 on a registered prescription under review or edit: one taken in cash at the
+// till, or registered again elsewhere, since the screen loaded it is refused before the
+// terminal is asked, and so is one taken between Shift+F1 and the dialog's send.
+TEST_P(DispensingCardPaymentTest, APrescriptionTakenElsewhereIsNotCharged) {
+  const std::unique_ptr<db::Connection> till = tdb_.connect();
+  const qint64 cash = registered(5101, 31101, 9000);
+  const qint64 edited = registered(5102, 31102, 9000);
+  const qint64 late = registered(5103, 31103, 9000);
+  till->exec("UPDATE \"C2\" SET \"DRYFT\" = '$' WHERE \"NUMFA\" = ?", {cash});
+  till->exec("UPDATE \"C2\" SET \"EDITNO\" = 1, \"GHABEL\" = 12000 WHERE \"NUMFA\" = ?", {edited});
+  for (qint64 number : {31101, 31102}) {
+    SCOPED_TRACE(number);
+    Form29->sendToCardTerminal(handOff(number, 9000));
+    EXPECT_TRUE(message().contains(QString::number(number)));
+    testsupport::DropMessageWindows();
+    pump(300);
+    EXPECT_FALSE(frmPosInterface->isVisible());
+  }
+  Form29->sendToCardTerminal(handOff(31103, 9000));
+  ASSERT_TRUE(frmPosInterface->isVisible());
+  till->exec("UPDATE \"C2\" SET \"DRYFT\" = '$' WHERE \"NUMFA\" = ?", {late});
+  pump(400);
+  EXPECT_TRUE(dialogLines().join('\n').contains("31103")) << dialogLines().join('\n').toStdString();
+  EXPECT_EQ(sim_->requestsSeen(), 0) << "the terminal was never asked";
+  EXPECT_EQ(conn_->scalar("SELECT COUNT(*) FROM \"POSPAYMENT\"").toInt(), 0);
+  EXPECT_EQ(conn_->scalar("SELECT \"DRYFT\" FROM \"C2\" WHERE \"NUMFA\" = ?", {edited}).toString(), "-");
+}
+
+// A site that did not choose the simulators: the card payment is refused naming the
+// terminal's library, and the social-security call naming the insurer's; nothing is
+// booked or recorded.
+class WithoutSimulatorsTest : public DispensingCardPaymentTest {
+ protected:
+  bool simulators() const override { return false; }
+};
+
+TEST_P(WithoutSimulatorsTest, OutsideServicesAreRefusedNamingTheirLibraries) {
+  // The program's own terminal library, not the test's.
+  till::DestroyTillWindows();
+  till::CreateTillWindows(conn_.get());
+  const qint64 key = registered(5201, 31201, 9000);
+  Form29->sendToCardTerminal(handOff(31201, 9000));
+  pump(400);
+  ASSERT_TRUE(frmPosInterface->isVisible());
+  EXPECT_TRUE(dialogLines().join('\n').contains("PcPos.dll")) << dialogLines().join('\n').toStdString();
+  EXPECT_EQ(conn_->scalar("SELECT COUNT(*) FROM \"POSPAYMENT\"").toInt(), 0);
+  EXPECT_EQ(conn_->scalar("SELECT \"DRYFT\" FROM \"C2\" WHERE \"NUMFA\" = ?", {key}).toString(), "-");
+
+  namespace ss = eprescription::social_security;
+  ASSERT_NE(Form148, nullptr);
+  const QString tokensBefore = conn_->scalar("SELECT COUNT(*) FROM \"tamintoken\"").toString();
+  Form148->Button1Click();
+  EXPECT_TRUE(message().contains("Tamin.dll"));
+  EXPECT_FALSE(ss::ProgramToken().fresh());
+  EXPECT_EQ(conn_->scalar("SELECT COUNT(*) FROM \"tamintoken\"").toString(), tokensBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DispensingCardPaymentTest, testsupport::AllBackends(), testsupport::BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, WithoutSimulatorsTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

@@ -242,6 +242,53 @@ TEST_P(TillCoreTest, AStaleListBooksNothing) {
   EXPECT_EQ(column(k2, "DRYFT"), "-");
 }
 
+// Before a card is charged the prescriptions are read again under the booking's rule:
+// one taken in cash, set non-cash, registered again or deleted since the list was read
+// refuses the payment, naming the first; nothing is written.
+TEST_P(TillCoreTest, TheRereadBeforeAChargeRefusesAChangedPrescription) {
+  struct Case {
+    const char* name;
+    const char* change;  // done to the second prescription after the list was read; empty: none
+    bool refused;
+  } cases[] = {
+      {"unchanged", "", false},
+      {"taken in cash", "UPDATE \"C2\" SET \"DRYFT\" = '$' WHERE \"NUMFA\" = ?", true},
+      {"set non-cash", "UPDATE \"C2\" SET \"DRYFT\" = 'N' WHERE \"NUMFA\" = ?", true},
+      {"registered again", "UPDATE \"C2\" SET \"EDITNO\" = \"EDITNO\" + 1 WHERE \"NUMFA\" = ?", true},
+      {"deleted", "DELETE FROM \"C2\" WHERE \"NUMFA\" = ?", true},
+  };
+  qint64 number = 21000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qint64 a = prescription(++number, 10000);
+    const qint64 b = prescription(++number, 5000);
+    const std::vector<TillRow> read = {*rowOf(a), *rowOf(b)};
+    if (*c.change) conn().exec(QString::fromLatin1(c.change), {b});
+    const QString statusOfB = column(b, "DRYFT");
+    const ChargeCheck check = RereadBeforeCharge(conn(), read);
+    EXPECT_EQ(!check.ok(), c.refused);
+    if (c.refused) {
+      EXPECT_EQ(check.changed, std::vector<qint64>{number});
+      EXPECT_TRUE(check.refusal.contains(QString::number(number)));
+    }
+    EXPECT_EQ(column(a, "DRYFT"), "-");
+    EXPECT_EQ(column(b, "DRYFT"), statusOfB);
+  }
+  EXPECT_TRUE(RereadBeforeCharge(conn(), {}).ok()) << "a payment of no prescription has nothing to re-read";
+}
+
+// The dispensing screen's card payment of a registered prescription is read for the
+// version the screen loaded: registered again since, it is refused.
+TEST_P(TillCoreTest, CardPaymentOfTheVersionTheScreenLoaded) {
+  const qint64 k = prescription(30011, 9000);
+  EXPECT_EQ(CardPaymentOfRegistered(conn(), kToday, "30011", 0).rows.size(), 1u);
+  conn().exec("UPDATE \"C2\" SET \"EDITNO\" = 1, \"GHABEL\" = 12000 WHERE \"NUMFA\" = ?", {k});
+  const RegisteredCardPayment stale = CardPaymentOfRegistered(conn(), kToday, "30011", 0);
+  EXPECT_TRUE(stale.rows.empty());
+  EXPECT_TRUE(stale.refusal.contains("30011"));
+  EXPECT_EQ(CardPaymentOfRegistered(conn(), kToday, "30011", 1).rows.size(), 1u);
+}
+
 // Two tills book the same prescription at once: one booking, the other told.
 TEST_P(TillCoreTest, TwoTillsAtOnceBookOnce) {
   const qint64 k = prescription(20004, 30000);

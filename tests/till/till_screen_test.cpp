@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 
+#include "common/core/outside_services.h"
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "db/query.h"
@@ -315,6 +316,98 @@ TEST_P(TillScreenTest, APrescriptionBookedAlreadyIsNotChargedAgain) {
   pump(50);
   EXPECT_EQ(sim_->requestsSeen(), 1);
   EXPECT_EQ(column(k, "DRYFT"), "N");
+}
+
+// A prescription taken at another till after this till's list was read is not charged:
+// Esc reads it again first, and so does the dialog in the moment before it sends.
+TEST_P(TillScreenTest, APrescriptionTakenElsewhereIsNotCharged) {
+  const std::unique_ptr<db::Connection> otherTill = testdb_->connect();
+  const qint64 cash = prescription(50301, 30000);
+  const qint64 edited = prescription(50302, 20000);
+  openTill();
+  select(50301);
+  otherTill->exec("UPDATE \"C2\" SET \"DRYFT\" = '$' WHERE \"NUMFA\" = ?", {cash});
+  Form53->DBGrid3->setFocus();
+  key(Form53, Qt::Key_Escape);
+  waitForSend();
+  EXPECT_TRUE(message().contains("50301"));
+  EXPECT_FALSE(frmPosInterface->isVisible());
+  EXPECT_EQ(Form53->ADOQuery1->recordCount(), 1) << "the list was read anew";
+
+  // Registered again elsewhere after Esc, before the dialog's send.
+  select(50302);
+  Form53->DBGrid3->setFocus();
+  key(Form53, Qt::Key_Escape);
+  ASSERT_TRUE(frmPosInterface->Timer1->isActive());
+  otherTill->exec("UPDATE \"C2\" SET \"EDITNO\" = 1, \"GHABEL\" = 25000 WHERE \"NUMFA\" = ?", {edited});
+  waitForSend();
+  QStringList lines;
+  for (int i = 0; i < frmPosInterface->lsbResult->count(); ++i) lines << frmPosInterface->lsbResult->item(i)->text();
+  EXPECT_TRUE(lines.join('\n').contains("50302")) << lines.join('\n').toStdString();
+
+  EXPECT_EQ(sim_->requestsSeen(), 0) << "the terminal was never asked";
+  EXPECT_EQ(payments(), 0);
+  EXPECT_EQ(column(cash, "DRYFT"), "$");
+  EXPECT_EQ(column(edited, "DRYFT"), "-");
+}
+
+// The simulator's demonstration amounts bring the terminal's failures to the screen:
+// 1111 rials is refused at once, 7777 is accepted and never answered; nothing is booked.
+TEST_P(TillScreenTest, TheSimulatorsDemonstrationAmountsFail) {
+  struct Case {
+    qint64 number;
+    qint64 payable;
+    QString line;  // what the cashier reads
+    bool waiting;
+  } cases[] = {
+      {50401, TerminalSimulator::kRefusedAmount, QStringLiteral("کد 9"), false},
+      {50402, TerminalSimulator::kSilentAmount, QStringLiteral("پايانه پاسخي نداد"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    const qint64 k = prescription(c.number, c.payable);
+    openTill();
+    select(c.number);
+    Form53->DBGrid3->setFocus();
+    key(Form53, Qt::Key_Escape);
+    waitForSend();
+    EXPECT_EQ(frmPosInterface->waitingForAnswer(), c.waiting);
+    // The silent request ends at the terminal's time-out; the dialog's clock tells it.
+    sim_->cancelExecution();
+    pump(1100);
+    QStringList lines;
+    for (int i = 0; i < frmPosInterface->lsbResult->count(); ++i) lines << frmPosInterface->lsbResult->item(i)->text();
+    EXPECT_TRUE(lines.join('\n').contains(c.line)) << lines.join('\n').toStdString();
+    EXPECT_EQ(column(k, "DRYFT"), "-");
+    key(frmPosInterface, Qt::Key_F9);
+    Form53->Button10Click();
+  }
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSPAYMENT\" WHERE \"BOOKED\" <> ''").toInt(), 0);
+}
+
+// Without the site's choice of the simulators the terminal is the maker's library, which
+// is not installed here: the payment is refused naming it; nothing is sent or booked.
+TEST_P(TillScreenTest, WithoutTheSimulatorSettingACardPaymentIsRefused) {
+  DestroyTillWindows();
+  CreateTillWindows(&conn());
+  const qint64 k = prescription(50501, 30000);
+  openTill();
+  select(50501);
+  Form53->DBGrid3->setFocus();
+  key(Form53, Qt::Key_Escape);
+  waitForSend();
+  key(frmPosInterface, Qt::Key_F1);
+  QStringList lines;
+  for (int i = 0; i < frmPosInterface->lsbResult->count(); ++i) lines << frmPosInterface->lsbResult->item(i)->text();
+  EXPECT_EQ(lines.filter("PcPos.dll").size(), 2) << lines.join('\n').toStdString();
+  EXPECT_TRUE(frmPosInterface->lblSimulator->text().contains("PcPos.dll"));
+  EXPECT_FALSE(frmPosInterface->waitingForAnswer());
+  EXPECT_EQ(column(k, "DRYFT"), "-");
+  EXPECT_EQ(payments(), 0);
+
+  EXPECT_FALSE(PlatformTerminalLibrary(&conn())->isSimulator());
+  common::ChooseSimulators(conn(), true);
+  EXPECT_TRUE(PlatformTerminalLibrary(&conn())->isSimulator()) << "the site chose the simulators";
 }
 
 // A bill payment from the dialog: sent only with both lists of identifiers, answered into

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "common/core/outside_services.h"
 #include "platform/clock.h"
 
 namespace till {
@@ -55,6 +56,10 @@ void TPosInterface::deliver(AnswerKind kind, int requestNo, const QByteArray& an
   handler(this, requestNo, args);
 }
 
+QString MissingTerminalLibrary::unavailable() const {
+  return common::MissingLibraryMessage(common::OutsideService::kCardTerminal);
+}
+
 TerminalSimulator::TerminalSimulator(QObject* parent)
     : QObject(parent), answerTimer_(new QTimer(this)), timeoutTimer_(new QTimer(this)) {
   answerTimer_->setSingleShot(true);
@@ -69,6 +74,14 @@ QString TerminalSimulator::successAnswer(qint64 amount, const QString& rrn) {
   return QStringLiteral("00,0,%1,%2,000123,20240403090507,MRC-1,TRM-1,603799******1234,1").arg(amount).arg(rrn);
 }
 
+TerminalSimulator::Plan TerminalSimulator::defaultPlan(qint64 amount) {
+  Plan plan;
+  if (amount == kRefusedAmount) plan.refuse = 9;
+  else if (amount == kSilentAmount) plan.never = true;
+  else plan.answer = successAnswer(amount);
+  return plan;
+}
+
 int TerminalSimulator::start(qint64 amount, int timeoutMs, Callback answer) {
   ++requests_;
   if (executing_) return 1;
@@ -77,7 +90,7 @@ int TerminalSimulator::start(qint64 amount, int timeoutMs, Callback answer) {
     plan = plans_.front();
     plans_.pop_front();
   } else {
-    plan.answer = successAnswer(amount);
+    plan = defaultPlan(amount);
   }
   if (plan.refuse != 0) return plan.refuse;
   executing_ = true;

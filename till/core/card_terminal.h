@@ -33,6 +33,29 @@ class CardTerminalLibrary {
   virtual void cancelExecution() = 0;
   // The stand-in for a terminal (the dialog says so to the cashier).
   virtual bool isSimulator() const { return false; }
+  // Why no request can be sent at all (the library is missing), in Persian; empty when
+  // requests can be sent.
+  virtual QString unavailable() const { return {}; }
+};
+
+// The maker's library where it is not installed: every request is refused before
+// anything is sent, and unavailable() names the missing file.
+class MissingTerminalLibrary : public CardTerminalLibrary {
+ public:
+  int payment(int, qint32, const QString&, const QString&, const QString&, const QString&, int, int,
+              Callback) override {
+    return kNotInstalled;
+  }
+  int billPayment(int, const QString&, const QString&, const QString&, const QString&, int, int, Callback) override {
+    return kNotInstalled;
+  }
+  bool isExecuted() const override { return false; }
+  int percentElapsedTime() const override { return 0; }
+  void cancelExecution() override {}
+  QString unavailable() const override;
+
+ private:
+  static constexpr int kNotInstalled = 8;  // "ERR_CLIENTSOCKET_INIT"
 };
 
 // A missing IP address or port: the request is not sent.
@@ -76,7 +99,8 @@ class TPosInterface : public QObject {
 // A terminal in software, for workstations without the maker's library and for tests.
 // Each accepted request is answered after a delay (on the thread that created the
 // simulator), refused with a code, or never answered; a request while one executes is
-// refused with 1.  Without a plan it answers success after 1.5 seconds.
+// refused with 1.  Without a plan it answers success after 1.5 seconds, except for the
+// demonstration amounts below, which bring the terminal's failures to the screen.
 class TerminalSimulator : public QObject, public CardTerminalLibrary {
   Q_OBJECT
  public:
@@ -88,6 +112,14 @@ class TerminalSimulator : public QObject, public CardTerminalLibrary {
   };
   explicit TerminalSimulator(QObject* parent = nullptr);
   ~TerminalSimulator() override;
+
+  // Without a plan: this amount is refused at once with code 9 ("ERR_CLIENTSOCKET_CONNECT",
+  // the terminal unreachable) ...
+  static constexpr qint64 kRefusedAmount = 1111;
+  // ... and this one is accepted and never answered (the request times out).
+  static constexpr qint64 kSilentAmount = 7777;
+  // The plan the simulator follows for an amount when none was queued.
+  static Plan defaultPlan(qint64 amount);
 
   void queue(const Plan& plan) { plans_.push_back(plan); }
   static QString successAnswer(qint64 amount, const QString& rrn = QStringLiteral("123456789012"));

@@ -42,6 +42,25 @@ QString ChangedElsewhereMessage(qint64 number) {
       .arg(number);
 }
 
+QString ChangedBeforeChargeMessage(qint64 number) {
+  return QStringLiteral("نسخه %1 پس از خواندن فهرست در جاي ديگري تغيير کرده يا ثبت شده است؛ کارت کشيده نشد و چيزي به "
+                        "پايانه فرستاده نشد.")
+      .arg(number);
+}
+
+ChargeCheck RereadBeforeCharge(db::Connection& conn, const std::vector<TillRow>& rows) {
+  ChargeCheck check;
+  for (const TillRow& r : rows) {
+    db::Query q(conn, QStringLiteral("SELECT \"DRYFT\", \"EDITNO\" FROM \"C2\" WHERE \"NUMFA\" = ?"));
+    q.add(r.key);
+    q.exec();
+    const bool stands = q.next() && q.value(0).toString() == r.status && q.value(1).toInt() == r.editCount;
+    if (!stands) check.changed.push_back(r.number);
+  }
+  if (!check.changed.empty()) check.refusal = ChangedBeforeChargeMessage(check.changed.front());
+  return check;
+}
+
 BookingResult BookReceived(db::Connection& conn, const TillRow& row, const TillStamp& stamp) {
   return Book(conn, row, kReceived, stamp, true);
 }

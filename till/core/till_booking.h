@@ -58,6 +58,18 @@ BookingResult BookNonCash(db::Connection& conn, const TillRow& row, const TillSt
 // Back to waiting: "-".
 BookingResult SetWaiting(db::Connection& conn, const TillRow& row, const TillStamp& stamp);
 
+// The re-read just before a card is charged, under the same rule: each prescription the
+// payment is to book must still have the till status and edit count it was read with.
+// One changed, booked or deleted meanwhile refuses the whole payment (the card is not
+// charged); a payment of no prescriptions has nothing to re-read.
+struct ChargeCheck {
+  std::vector<qint64> changed;  // numbers ("SHOMAR"), in the order given
+  QString refusal;              // Persian, naming the first of them; empty when all stand
+  bool ok() const { return refusal.isEmpty(); }
+};
+ChargeCheck RereadBeforeCharge(db::Connection& conn, const std::vector<TillRow>& rows);
+QString ChangedBeforeChargeMessage(qint64 number);
+
 // Several prescriptions paid together by one card payment: all in one transaction, each
 // conditionally; those refused (changed or booked elsewhere meanwhile) are listed, the
 // others are booked, because the card has been charged.

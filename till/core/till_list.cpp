@@ -138,6 +138,16 @@ RegisteredCardPayment CardPaymentOfRegistered(db::Connection& conn, const QStrin
   return p;
 }
 
+RegisteredCardPayment CardPaymentOfRegistered(db::Connection& conn, const QString& date, const QString& number,
+                                              int loadedEditCount) {
+  RegisteredCardPayment p = CardPaymentOfRegistered(conn, date, number);
+  if (p.rows.size() == 1 && p.rows.front().editCount != loadedEditCount) {
+    p.refusal = ChangedBeforeChargeMessage(p.rows.front().number);
+    p.rows.clear();
+  }
+  return p;
+}
+
 SplitResult BookCardPaymentOfKey(db::Connection& conn, qint64 key, const TillStamp& stamp) {
   Builder b;
   b.equals(QStringLiteral("NUMFA"), key);

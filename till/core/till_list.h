@@ -65,6 +65,10 @@ struct RegisteredCardPayment {
   QString refusal;
 };
 RegisteredCardPayment CardPaymentOfRegistered(db::Connection& conn, const QString& date, const QString& number);
+// The same for the version of the prescription a screen loaded (its "EDITNO"): one
+// registered again since, or no longer waiting, is refused (the till's refusal).
+RegisteredCardPayment CardPaymentOfRegistered(db::Connection& conn, const QString& date, const QString& number,
+                                              int loadedEditCount);
 
 // A card payment started on the dispensing screen for a prescription that was
 // registered before the terminal's answer came: books it non-cash by its key ("NUMFA")
