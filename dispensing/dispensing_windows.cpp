@@ -39,6 +39,9 @@ void OpenDispensingScreen() {
   if (!f) return;
   f->Edit21->setText(QStringLiteral("دارد"));
   f->loadOptions();
+  // Closed with its title-bar button in review, in an edit or over the archive: it
+  // opens again on a new prescription.
+  f->backToDispensing();
   f->resetPrescription();
   f->show();
   f->raise();

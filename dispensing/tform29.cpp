@@ -2,6 +2,9 @@
 // the search row's F6 and the function keys.
 #include "dispensing/tform29.h"
 #include "dispensing/archive/archive_panel.h"
+#include "dispensing/archive_reports_panel.h"
+#include "dispensing/claims/coverage_lists_panel.h"
+#include "dispensing/claims/insurance_report_panel.h"
 #include "dispensing/print_panel.h"
 #include "dispensing/tform29_controls.h"
 
@@ -361,26 +364,33 @@ void TForm29::wireKeys() {
   // The screen's one key table.  A key presses the button of the overlay panel showing,
   // else the main panel's (the dispatchers name the panels in their order).
   ActionList1 = new common::FunctionKeys(this);
-  ActionList1->bindAction(Qt::Key_F1, [this] {
+  // Every key asks the mode first: in review nothing that changes the prescription acts.
+  const auto bindKey = [this](int key, std::function<void()> action) {
+    ActionList1->bindAction(key, [this, key, action = std::move(action)] {
+      if (keyActs(key)) action();
+    });
+  };
+  bindKey(Qt::Key_F1, [this] {
     if (!archiveKey(Qt::Key_F1)) dispatchF1();
   });
-  ActionList1->bindAction(Qt::Key_F3, [this] {
+  bindKey(Qt::Key_F3, [this] {
     if (!archiveKey(Qt::Key_F3)) dispatchF3();
   });
-  ActionList1->bindAction(Qt::Key_F4, [this] { archiveKey(Qt::Key_F4); });
-  ActionList1->bindAction(Qt::Key_F10, [this] { archiveKey(Qt::Key_F10); });
-  ActionList1->bindAction(Qt::Key_F6, [this] {
+  bindKey(Qt::Key_F4, [this] { archiveKey(Qt::Key_F4); });
+  bindKey(Qt::Key_F10, [this] { archiveKey(Qt::Key_F10); });
+  bindKey(Qt::Key_F6, [this] {
     if (archiveKey(Qt::Key_F6)) return;
     // Nothing while the chart, the reports, the fees or the archive panel is shown.
-    for (const char* name : {"Panel15", "Panel16", "Panel24", "Panel36"})
-      if (shownNamed(name)) return;
+    for (const QWidget* p : {static_cast<QWidget*>(Panel15), static_cast<QWidget*>(Panel16),
+                             static_cast<QWidget*>(Panel24), static_cast<QWidget*>(Panel36)})
+      if (p && !p->isHidden()) return;
     Edit2->setFocus();
     Button35Click();
   });
-  ActionList1->bindAction(Qt::Key_F7, [this] {
+  bindKey(Qt::Key_F7, [this] {
     if (!archiveKey(Qt::Key_F7)) Action8Execute();
   });
-  ActionList1->bindAction(Qt::Key_F9, [this] {
+  bindKey(Qt::Key_F9, [this] {
     if (Panel38 && Panel38->isVisible()) {
       common::ClickButton(Panel38->Button41);
       return;
@@ -388,31 +398,42 @@ void TForm29::wireKeys() {
     if (!archiveKey(Qt::Key_F9)) dispatchF9();
   });
   // The prints belong to a prescription on the screen, not to the archive's list.
-  ActionList1->bindAction(Qt::Key_F2, [this] {
+  bindKey(Qt::Key_F2, [this] {
     if (!Panel8 || Panel8->isHidden()) Button162Click();
     else archiveKey(Qt::Key_F2);
   });
-  ActionList1->bindAction(Qt::Key_F5, [this] { archiveKey(Qt::Key_F5); });
-  ActionList1->bindAction(int(Qt::ControlModifier) | int(Qt::Key_P), [this] {
+  bindKey(Qt::Key_F5, [this] { archiveKey(Qt::Key_F5); });
+  bindKey(int(Qt::ControlModifier) | int(Qt::Key_P), [this] {
     if (Panel8 && !Panel8->isHidden()) return;
     if (Button1->isVisible()) Button1Click();
     if (Button23->isVisible()) Button23Click();
   });
-  ActionList1->bindAction(int(Qt::ControlModifier) | int(Qt::Key_Q), [this] { Button136Click(); });
-  ActionList1->bindAction(Qt::Key_F8, [this] {
+  bindKey(int(Qt::ControlModifier) | int(Qt::Key_Q), [this] { Button136Click(); });
+  bindKey(Qt::Key_F8, [this] {
     // The review panels' own F8 first; over the barcode strip, the sale mode switches.
-    if (clickOnShownPanel("Panel49", "Button59") || clickOnShownPanel("Panel8", "Button13")) return;
+    if (Panel49 && Panel49->isVisible()) {
+      common::ClickButton(Panel49->Button59);
+      return;
+    }
+    if (Panel8 && Panel8->isVisible()) {
+      common::ClickButton(Panel8->Button13);
+      return;
+    }
     if (!Panel13->isHidden()) selectBarcodeMode(!unitSaleMode());
   });
-  ActionList1->bindAction(Qt::Key_F11, [this] {
-    if (!archiveKey(Qt::Key_F11)) common::ClickButton(Button106);
+  bindKey(Qt::Key_F11, [this] {
+    if (archiveKey(Qt::Key_F11)) return;
+    // The count edit changes a line: never over a prescription under review (the key
+    // clicks the button by code, disabled or not).
+    if (reviewing()) return;
+    common::ClickButton(Button106);
   });
-  ActionList1->bindAction(Qt::Key_F12, [this] { Action12Execute(); });
-  ActionList1->bindAction(Qt::Key_Insert, [this] {
+  bindKey(Qt::Key_F12, [this] { Action12Execute(); });
+  bindKey(Qt::Key_Insert, [this] {
     if (!archiveKey(Qt::Key_Insert)) Action13Execute();
   });
-  ActionList1->bindAction(int(Qt::ControlModifier) | int(Qt::Key_S), [this] { common::ClickButton(Button73); });
-  ActionList1->bindAction(int(Qt::ControlModifier) | int(Qt::Key_Z), [this] { Action14Execute(); });
+  bindKey(int(Qt::ControlModifier) | int(Qt::Key_S), [this] { common::ClickButton(Button73); });
+  bindKey(int(Qt::ControlModifier) | int(Qt::Key_Z), [this] { Action14Execute(); });
   connect(Button2, &QPushButton::clicked, this, &TForm29::Button2Click);
   connect(Button35, &QPushButton::clicked, this, &TForm29::Button35Click);
   connect(Button124, &QPushButton::clicked, this, &TForm29::Button124Click);
@@ -423,6 +444,17 @@ void TForm29::wireKeys() {
 }
 
 bool TForm29::pressKey(int key) { return ActionList1->press(key); }
+
+bool TForm29::keyActs(int key) const {
+  if (archiveMode_ != ArchiveMode::kReview) return true;
+  // Review: back to the archive, the archive, the prints, the card terminal and the
+  // claims panels' keys; nothing that adds, changes, removes or registers.
+  const int ctrl = int(Qt::ControlModifier);
+  for (int k : {int(Qt::Key_F9), int(Qt::Key_F4), int(Qt::Key_F2), int(Qt::Key_F5), int(Qt::Key_F10),
+                ctrl | int(Qt::Key_P), ctrl | int(Qt::Key_Q), int(Qt::ShiftModifier) | int(Qt::Key_F1)})
+    if (key == k) return true;
+  return false;
+}
 
 void TForm29::Action14Execute() {
   const common::SessionState& s = common::Session();
@@ -575,22 +607,17 @@ void TForm29::Button2Click() {
   // correction mode, the booklet, the physician, the totals) reaches the next one.
   resetPrescription();
   dropLine();
-  const char* const emptied[] = {"Edit9",     "Edit17",    "Edit20",    "Edit43",    "Edit44",    "Edit45",
-                                 "Edit47",    "Edit54",    "Edit68",    "Edit171",   "Edit217",   "Edit218",
-                                 "Edit241",   "Edit325",   "DBEdit9",   "DBEdit10",  "DBEdit20",  "DBEdit30",
-                                 "MaskEdit1", "MaskEdit2", "MaskEdit6", "MaskEdit7", "MaskEdit12", "MaskEdit13",
-                                 "MaskEdit18", "MaskEdit19", "MaskEdit20", "MaskEdit21", "MaskEdit25", "MaskEdit26",
-                                 "MaskEdit27", "MaskEdit28"};
-  for (const char* name : emptied)
-    if (auto* e = findChild<QLineEdit*>(QLatin1String(name))) e->clear();
+  for (QLineEdit* e : {Edit9, Edit17, Edit20, Edit43, Edit44, Edit45, Edit47, Edit54, Edit68, Edit217, Edit218,
+                       Edit241, Edit325, DBEdit10, MaskEdit1, MaskEdit2, MaskEdit6, MaskEdit7, MaskEdit12, MaskEdit13,
+                       MaskEdit18, MaskEdit19, MaskEdit20, MaskEdit21})
+    e->clear();
   CheckBox19->setChecked(false);
-  for (const char* name : {"DBEdit42", "DBEdit43", "DBEdit45", "Edit210", "DBEdit47", "Edit22", "Edit16", "Edit25",
-                           "Button12", "Button14", "Panel33"})
-    if (auto* w = findChild<QWidget*>(QLatin1String(name))) w->hide();
-  if (auto* b = findChild<QWidget*>(QStringLiteral("Button9"))) {
-    b->show();
-    b->setEnabled(true);
-  }
+  for (QWidget* w : {static_cast<QWidget*>(DBEdit45), static_cast<QWidget*>(Edit210), static_cast<QWidget*>(Edit22),
+                     static_cast<QWidget*>(Edit16), static_cast<QWidget*>(Edit25), static_cast<QWidget*>(Button12),
+                     static_cast<QWidget*>(Button14), static_cast<QWidget*>(Panel33)})
+    w->hide();
+  Button9->show();
+  Button9->setEnabled(true);
   Button26->setEnabled(true);
   Button30->setEnabled(false);
   Panel2->setFocusPolicy(Qt::TabFocus);

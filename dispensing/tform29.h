@@ -17,6 +17,7 @@
 
 #include "common/db_controls.h"
 #include "db/dataset.h"
+#include "dispensing/archive/core/prescription_edit.h"
 #include "dispensing/archive/core/print_choice.h"
 #include "dispensing/core/coverage_rules.h"
 #include "dispensing/core/dispensing_search.h"
@@ -395,7 +396,6 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void finishLineChain();
   void checkRialCeiling();
   bool deletionModeOn() const;
-  bool shownNamed(const char* name) const;  // a control of another part, shown
   // ==== end of line entry ====
 
   // ==== Header, totals and registration (tform29_header.cpp, tform29_header_physician.cpp,
@@ -497,7 +497,6 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void wireTotals();
   void wireFeeSettings();
   void wireHeaderKeys();
-  bool Button12Visible() const;  // a registered prescription is being edited
   // Sale type.
   void headerReset(bool fromPicker);
   void Edit214Enter();
@@ -518,7 +517,6 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void searchFocus();          // the goods search field the header hands over to
   bool barcodeStripShown() const;  // the line entry's barcode strip is on the screen
   void focusBarcodeField();
-  bool clickOnShownPanel(const char* panel, const char* button);
   // Booklet, patient, dates.
   void MaskEdit18Change();
   void MaskEdit18Enter();
@@ -548,7 +546,8 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void confirmPhysician(const QString& councilNumber, bool fromQuickCode);
   // Totals.
   dispensing::header::TotalsInput totalsInput(bool* ok);
-  void showTotals();
+  // registered: the amounts are a registered prescription's, shown as kept.
+  void showTotals(bool registered = false);
   void MaskEdit7Exit();
   void Edit383KeyPress(bool enter);
   void MaskEdit13Change();
@@ -670,8 +669,21 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   QLineEdit* Edit25 = nullptr;
   QLineEdit* Edit22 = nullptr;
   QLineEdit* Edit16 = nullptr;
+  QLabel* Label8 = nullptr;            // the number's caption: the previous one's or its own
+  // The screen's one mode: dispensing a new prescription, the archive's list over the
+  // screen, the review of a registered prescription (read-only) or its correction.  It
+  // decides which keys act, which buttons show and where the amounts come from.
   enum class ArchiveMode { kDispensing, kArchive, kReview, kEdit };
   ArchiveMode archiveMode() const { return archiveMode_; }
+  bool editingRegistered() const { return archiveMode_ == ArchiveMode::kEdit; }
+  bool reviewing() const { return archiveMode_ == ArchiveMode::kReview; }
+  // Whether a key of the screen's table acts in the mode: in review only going back,
+  // the archive, the prints, the card terminal and the claims panels' own keys.
+  bool keyActs(int key) const;
+  // The screen opened again (the main window's F1) after it was closed in review, in an
+  // edit or over the archive: back in the dispensing mode, the hold released and the
+  // registered prescription's work rows gone.
+  void backToDispensing();
   void buildArchive();
   bool archiveKey(int key);  // the archive's and the edit's function keys; true when taken
   void Button9Click();       // F4: the day's prescriptions
@@ -859,6 +871,11 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   QString editLoadedHeader_;
   std::unique_ptr<dispensing::archive::PrescriptionEditLock> editLock_;
   bool browsing_ = false;
+  // The amounts the prescription under review or correction was registered with; the
+  // strip shows them until a line or an amount of a correction changes.
+  std::optional<dispensing::archive::RegisteredAmounts> registeredAmounts_;
+  bool showingRegisteredAmounts_ = false;
+  bool keepsRegisteredAmounts();
   void openArchive();
   void loadRegistered(bool edit);
   void leaveEdit();
@@ -868,6 +885,8 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void askThen(bool ask, const QString& question, std::function<void()> then);
   void setArchiveCaption(ArchiveMode mode);
   void printFromScreen(dispensing::archive::PrintButton button, bool patientCopyOnly);
+  // A registered prescription's print from its stored header and lines.
+  void printStored(qint64 number, dispensing::archive::PrintButton button, bool patientCopyOnly);
   void finishPrint(const dispensing::archive::PrintChoice& choice, const dispensing::archive::PrintOptions& options,
                    const QVariantMap& header, const QVariantMap& amounts, db::Dataset* lines,
                    bool keepPanelBoxes = false);

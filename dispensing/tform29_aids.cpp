@@ -238,6 +238,7 @@ void TForm29::buildAids() {
   events->onEnter(MaskEdit10, [this] { baseColour(MaskEdit10, kBirthIdle); });
   connect(Button133, &QPushButton::clicked, this, &TForm29::Button133Click);
   ActionList1->bindAction(int(Qt::ControlModifier) | int(Qt::Key_A), [this] {
+    if (!keyActs(int(Qt::ControlModifier) | int(Qt::Key_A))) return;
     if (Button133->isVisible() && Button133->isEnabled()) Button133Click();
   });
 

@@ -39,18 +39,18 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 
 // The header fields a review or an edit fills, with their "C2" columns.
 struct HeaderField {
-  const char* field;
+  QLineEdit* field;
   const char* column;
 };
-constexpr HeaderField kHeaderFields[] = {
-    {"Edit47", "NOEFRO"},     {"Edit18", "SHOMAR"},     {"Edit9", "NUMEBK"},      {"Edit54", "NUMEBB"},
-    {"MaskEdit18", "NUMBEM"}, {"MaskEdit19", "NUMSAF"}, {"MaskEdit21", "AKHTEP"}, {"MaskEdit20", "NUNZAM"},
-    {"Edit43", "NUMEPZ"},     {"Edit44", "NUMEPB"},     {"Edit45", "TAKHAS"},     {"MaskEdit7", "TAKHFI"},
-    {"MaskEdit6", "AKHTEL"},  {"MaskEdit12", "HAGHFA"}, {"MaskEdit13", "GHABEL"}, {"MaskEdit2", "SAHMBE"},
-    {"MaskEdit1", "SAHMSA"},  {"MaskEdit24", "JAMBEM"}, {"Edit17", "JAMTOT"},     {"Edit69", "MAAZAD"},
-    {"Edit68", "JAMBAH"},     {"Edit312", "SEFR1"},     {"Edit377", "DRYFT"},     {"MaskEdit22", "TARIW1"},
-    {"MaskEdit23", "TARIA1"},
-};
+std::vector<HeaderField> HeaderFields(const TForm29& f) {
+  return {{f.Edit47, "NOEFRO"},     {f.Edit18, "SHOMAR"},     {f.Edit9, "NUMEBK"},      {f.Edit54, "NUMEBB"},
+          {f.MaskEdit18, "NUMBEM"}, {f.MaskEdit19, "NUMSAF"}, {f.MaskEdit21, "AKHTEP"}, {f.MaskEdit20, "NUNZAM"},
+          {f.Edit43, "NUMEPZ"},     {f.Edit44, "NUMEPB"},     {f.Edit45, "TAKHAS"},     {f.MaskEdit7, "TAKHFI"},
+          {f.MaskEdit6, "AKHTEL"},  {f.MaskEdit12, "HAGHFA"}, {f.MaskEdit13, "GHABEL"}, {f.MaskEdit2, "SAHMBE"},
+          {f.MaskEdit1, "SAHMSA"},  {f.MaskEdit24, "JAMBEM"}, {f.Edit17, "JAMTOT"},     {f.Edit69, "MAAZAD"},
+          {f.Edit68, "JAMBAH"},     {f.Edit312, "SEFR1"},     {f.Edit377, "DRYFT"},     {f.MaskEdit22, "TARIW1"},
+          {f.MaskEdit23, "TARIA1"}};
+}
 
 }  // namespace
 
@@ -158,9 +158,9 @@ bool TForm29::archiveKey(int key) {
     }
   }
   // Review and edit: F1 registers the edit, F9 goes back, unless a panel of the line
-  // entry has the key.
-  if (Panel61->isVisible() || Panel59->isVisible()) return false;
-  if (key == Qt::Key_F1 && Button12->isVisible()) {
+  // entry or the deletion of a line has the key.
+  if (Panel61->isVisible() || Panel59->isVisible() || lineDeletionMode()) return false;
+  if (key == Qt::Key_F1 && archiveMode_ == ArchiveMode::kEdit) {
     common::ClickButton(Button12);
     return true;
   }
@@ -174,8 +174,7 @@ bool TForm29::archiveKey(int key) {
 // The header as loaded, to tell a correction of it.
 QString TForm29::headerFingerprint() const {
   QStringList parts;
-  for (const HeaderField& f : kHeaderFields)
-    if (auto* e = findChild<QLineEdit*>(QLatin1String(f.field))) parts << e->text();
+  for (const HeaderField& f : HeaderFields(*this)) parts << f.field->text();
   return parts.join(QChar(0x1F));
 }
 
@@ -233,6 +232,18 @@ void TForm29::openArchive() {
   Panel8->DBGrid3->setFocus();
 }
 
+void TForm29::backToDispensing() {
+  if (archiveMode_ == ArchiveMode::kDispensing || !Panel8) return;
+  leaveEdit();
+  Panel33->hide();
+  Panel42->hide();
+  common::Guarded(this, [this] { DiscardEdit(*conn_, common::Session().userId); });
+  correctionBack_ = {};  // the correction the prescription control asked for is abandoned
+  Button6->hide();
+  Button2->show();
+  Button10Click();
+}
+
 void TForm29::Button10Click() {
   Panel8->hide();
   Panel8->clearFilter();
@@ -277,11 +288,12 @@ void TForm29::loadRegistered(bool edit) {
     return;
   }
   shownEditNo_ = p.editNo;
+  registeredAmounts_ = AmountsOf(p.header);
   Panel8->hide();
   nextPrescriptionOnScreen();
-  for (const HeaderField& f : kHeaderFields)
-    if (auto* e = findChild<QLineEdit*>(QLatin1String(f.field)))
-      e->setText(p.header.value(QLatin1String(f.column)).toString());
+  // The mode first: the totals below show the registered amounts by it.
+  setArchiveCaption(edit ? ArchiveMode::kEdit : ArchiveMode::kReview);
+  for (const HeaderField& f : HeaderFields(*this)) f.field->setText(p.header.value(QLatin1String(f.column)).toString());
   // The sale type's settings, which the totals read.
   common::Guarded(this, [&] {
     for (const dispensing::header::SaleTypeRow& row : dispensing::header::ListSaleTypes(*conn_))
@@ -326,7 +338,6 @@ void TForm29::loadRegistered(bool edit) {
     Edit214->setEnabled(false);
     Button6->show();
     Button6->setEnabled(true);
-    setArchiveCaption(ArchiveMode::kEdit);
     // The header rows the sale type uses are opened, the others covered; a sale with a
     // physician but without booklet carries the insured number and page "0".
     applyGroupRules(false);
@@ -343,8 +354,9 @@ void TForm29::loadRegistered(bool edit) {
       w->setEnabled(false);
     Panel4->setEnabled(true);
     MaskEdit7->setReadOnly(true);
+    Edit383->setReadOnly(true);
+    CheckBox13->setEnabled(false);
     Button106->setEnabled(false);
-    setArchiveCaption(ArchiveMode::kReview);
     // The header rows the sale type does not use are covered.
     const dispensing::header::SaleTypeGroup group = dispensing::header::GroupOfSaleType(Edit47->text());
     Panel33->setVisible(group != dispensing::header::SaleTypeGroup::kInsured);
@@ -368,8 +380,7 @@ void TForm29::showOwnStamps(bool shown) {
   Edit11->setVisible(!shown);
   Edit12->setVisible(!shown);
   // The number field holds the prescription's own number, else the previous one's.
-  if (auto* l = findChild<QLabel*>(QStringLiteral("Label8")))
-    l->setText(shown ? QStringLiteral("شماره نسخه:") : QStringLiteral("شماره نسخه قبل:"));
+  if (Label8) Label8->setText(shown ? QStringLiteral("شماره نسخه:") : QStringLiteral("شماره نسخه قبل:"));
 }
 
 // The edit's hold goes and its work rows with it.
@@ -377,7 +388,10 @@ void TForm29::leaveEdit() {
   showOwnStamps(false);
   if (editLock_) common::Guarded(this, [this] { editLock_->release(); });
   editNumber_ = -1;
+  registeredAmounts_.reset();
   MaskEdit7->setReadOnly(false);
+  Edit383->setReadOnly(false);
+  CheckBox13->setEnabled(true);
   Button106->setEnabled(true);
 }
 

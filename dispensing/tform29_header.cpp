@@ -200,13 +200,10 @@ void TForm29::buildHeaderTotals() {
 
 // ---- Sale type.
 
-bool TForm29::barcodeStripShown() const {
-  auto* strip = findChild<QWidget*>(QStringLiteral("Panel13"));
-  return strip && strip->isVisible();
-}
+bool TForm29::barcodeStripShown() const { return Panel13 && Panel13->isVisible(); }
 
 void TForm29::focusBarcodeField() {
-  if (auto* code = findChild<QWidget*>(QStringLiteral("Edit194"))) code->setFocus();
+  if (Edit194) Edit194->setFocus();
 }
 
 void TForm29::searchFocus() {
@@ -310,7 +307,7 @@ void TForm29::Edit214Exit() {
 }
 
 void TForm29::Button22Click() {
-  const bool editMode = Button12Visible();
+  const bool editMode = editingRegistered();
   if (!CheckBox19->isChecked() && !editMode) headerReset(true);
   common::Guarded(this, [this] {
     ADOQuery14->setSql(QStringLiteral("SELECT \"COD\", \"CODAKH\", \"NOF\", \"PRDAHK\", \"CODBET\", \"NUMEB\", \"S1\" "
@@ -343,13 +340,12 @@ void TForm29::pickSaleType() {
   applyGroupRules(false);
 }
 
-bool TForm29::Button12Visible() const { return Button12 && !Button12->isHidden(); }
 
 bool TForm29::Edit47KeyPress(int key, bool typed) {
   const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
   if (!enter && key != Qt::Key_Escape && !typed) return false;  // arrows, Tab, Shift: no key press
   const SaleTypeKey k = enter ? SaleTypeKey::kEnter : key == Qt::Key_Escape ? SaleTypeKey::kEscape : SaleTypeKey::kOther;
-  const SaleTypeKeySteps steps = StepsOfSaleTypeKey(Edit47->text(), k, Button12Visible());
+  const SaleTypeKeySteps steps = StepsOfSaleTypeKey(Edit47->text(), k, editingRegistered());
   const QScopedValueRollback<bool> running(saleTypeKeyRunning_, true);
   if (steps.toQuickCode) Edit214->setFocus();
   if (steps.counterLayout) applyGroupRules(true, static_cast<int>(SaleTypeGroup::kNoPrescription));
@@ -366,7 +362,7 @@ void TForm29::applyGroupRules(bool fromQuickCode, int layout) {
     Edit214->setFocus();
     return;
   }
-  const bool editMode = Button12Visible();
+  const bool editMode = editingRegistered();
   auto coverBooklet = [this](bool covered) {
     Panel33->setVisible(covered);
     for (QWidget* w : {static_cast<QWidget*>(MaskEdit18), static_cast<QWidget*>(MaskEdit19),
@@ -469,7 +465,7 @@ void TForm29::MaskEdit18KeyPress() {
       Edit54->setText(names->familyName);
     }
     // The electronic prescription's panel gives the page 1 and goes on to the physician.
-    const bool electronic = shownNamed("Panel73");
+    const bool electronic = Panel73 && !Panel73->isHidden();
     const auto firstPageThenPhysician = [this] {
       MaskEdit19->setText(QStringLiteral("1"));
       MaskEdit20->setFocus();
@@ -541,7 +537,7 @@ void TForm29::Edit54KeyPress() {
   if (name.startsWith(QStringLiteral("مرجوعي"))) Edit2->setFocus();
   if (name == sale::kFreePrescription && IsNamesFirstPharmacy(common::Session().pharmacyName)) MaskEdit20->setFocus();
   if (name == sale::kSocialSecurityOrdinary && CheckBox17->isChecked())
-    if (auto* birthDate = findChild<QWidget*>(QStringLiteral("MaskEdit10"))) birthDate->setFocus();
+    if (MaskEdit10) MaskEdit10->setFocus();
 }
 
 // ---- Dates.

@@ -178,7 +178,9 @@ void TForm29::wireHeaderKeyMoves() {
     });
   connect(Button116, &QPushButton::clicked, this, &TForm29::Button116Click);
   connect(Button126, &QPushButton::clicked, this, &TForm29::Button126Click);
-  ActionList1->bindAction(int(Qt::ControlModifier) | int(Qt::Key_W), [this] { common::ClickButton(Button126); });
+  ActionList1->bindAction(int(Qt::ControlModifier) | int(Qt::Key_W), [this] {
+    if (keyActs(int(Qt::ControlModifier) | int(Qt::Key_W))) common::ClickButton(Button126);
+  });
   // A new prescription and the back key take the last prescription's pictures away.
   connect(Button22, &QPushButton::clicked, this, [this] {
     clearPrescriptionImages();
@@ -196,7 +198,7 @@ void TForm29::Edit47Exit() {
   if (!isActiveWindow()) return;  // another window came up: nothing was left
   if (saleTypeKeyRunning_) return;  // the field's key laid the header out already
   if (Edit47->text().isEmpty()) {
-    if (!Button12Visible()) Edit214->setFocus();
+    if (!editingRegistered()) Edit214->setFocus();
     return;
   }
   const QString serial = MaskEdit18->text();

@@ -200,7 +200,7 @@ void TForm29::confirmPhysician(const QString& councilNumber, bool fromQuickCode)
   else if (CheckBox5->isChecked()) Edit2->setFocus();
   else Edit6->setFocus();
   Edit244->setText(councilNumber);
-  if (Button12Visible()) return;
+  if (editingRegistered()) return;
   bool earlier = false;
   common::Guarded(this, [&] {
     earlier = HasEarlierPrescription(*conn_, Edit47->text(), Edit241->text() + councilNumber, MaskEdit18->text(),

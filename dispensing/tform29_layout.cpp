@@ -144,9 +144,9 @@ void TForm29::layHeader() {
     h->addWidget(Button147);
     h->addWidget(Label293);
     h->addSpacing(12);
-    QLabel* number = caption(Panel2, QStringLiteral("شماره نسخه قبل:"));
-    number->setObjectName(QStringLiteral("Label8"));  // review and edit show their own number
-    h->addWidget(number);
+    Label8 = caption(Panel2, QStringLiteral("شماره نسخه قبل:"));
+    Label8->setObjectName(QStringLiteral("Label8"));  // review and edit show their own number
+    h->addWidget(Label8);
     h->addWidget(Edit18);
     h->addSpacing(12);
     h->addWidget(caption(Panel2, QStringLiteral("تاريخ:")));

@@ -422,14 +422,8 @@ void TForm29::dropLine() { line_.reset(); }
 
 // ---- Small helpers.
 
-bool TForm29::shownNamed(const char* name) const {
-  const QWidget* w = findChild<QWidget*>(QLatin1String(name));
-  return w && !w->isHidden();
-}
-
 bool TForm29::deletionModeOn() const {
-  const QWidget* w = findChild<QWidget*>(QStringLiteral("DBEdit10"));
-  return w && w->palette().color(QPalette::Base) == kDeletionColour;
+  return DBEdit10 && DBEdit10->palette().color(QPalette::Base) == kDeletionColour;
 }
 
 dispensing::LineOwner TForm29::lineOwner() const {
@@ -487,10 +481,9 @@ dispensing::LineDraft TForm29::lineDraft() const {
   d.similarKey = Edit339->text().toInt() >= 1;
   d.trackingCode = TrackingCode;
   // The electronic prescription's panel and its current item, when the screen shows one.
-  if (shownNamed("Panel73")) {
+  if (Panel73 && !Panel73->isHidden()) {
     dispensing::PrescribedLine p;
-    if (auto* items = findChild<db::Dataset*>(QStringLiteral("ADOQuery100")); items && items->isOpen() &&
-                                                                               items->recNo() >= 0) {
+    if (db::Dataset* items = ADOQuery100; items && items->isOpen() && items->recNo() >= 0) {
       p.itemOpen = true;
       p.adres3 = items->text(QStringLiteral("ADRES3"));
       p.adres4 = items->text(QStringLiteral("ADRES4"));
@@ -498,7 +491,7 @@ dispensing::LineDraft TForm29::lineDraft() const {
       p.adres7 = items->text(QStringLiteral("ADRES7"));
       p.adres8 = items->text(QStringLiteral("ADRES8"));
     }
-    if (auto* tracking = findChild<QLabel*>(QStringLiteral("Label289"))) p.trackingId = tracking->text();
+    if (Label289) p.trackingId = Label289->text();
     d.prescribed = p;
   }
   return d;
@@ -520,8 +513,8 @@ dispensing::LineCheckInput TForm29::checkInput() const {
   in.overrideMark = line_ ? line_->overrideMark() : QString();
   in.requestedCount = Edit218->text();
   in.count = MaskEdit3->text();
-  in.editingRegistered = shownNamed("Button12");
-  in.withoutPrescription = shownNamed("Panel33") && shownNamed("Panel42");
+  in.editingRegistered = editingRegistered();
+  in.withoutPrescription = !Panel33->isHidden() && !Panel42->isHidden();
   return in;
 }
 
@@ -744,13 +737,10 @@ void TForm29::Button4Click() {
   Panel61->hide();
   ADOQuery3->close();
   recomputeTotals();
-  if (auto* b12 = findChild<QPushButton*>(QStringLiteral("Button12")); b12 && !b12->isHidden()) {
-    b12->setEnabled(true);
-    Button3->hide();
-  } else {
-    Button3->show();
-  }
-  if (!Button3->isHidden()) Button3->setEnabled(true);
+  // The registration's button by the mode: the edit's own in a correction.
+  if (editingRegistered()) Button12->setEnabled(true);
+  Button3->setVisible(archiveMode_ == ArchiveMode::kDispensing);
+  Button3->setEnabled(archiveMode_ == ArchiveMode::kDispensing);
   Button6->show();
   Button6->setEnabled(true);
   Button4->setEnabled(false);
@@ -862,7 +852,7 @@ void TForm29::finishLineChain() {
   // 5. The physician's rial ceiling, once for the whole chain of lines (the line, the
   // rest of its split, its companions), on the last line written.
   ADOQuery1->close();
-  if (!shownNamed("Panel73") && !dispensing::IsFreeSaleType(Edit47->text()) && Edit376->text() != QLatin1String("1"))
+  if ((!Panel73 || Panel73->isHidden()) && !dispensing::IsFreeSaleType(Edit47->text()) && Edit376->text() != QLatin1String("1"))
     checkRialCeiling();
   Edit376->setText(QStringLiteral("0"));
   Edit243->setText(QStringLiteral("0"));
@@ -899,8 +889,8 @@ void TForm29::resetLineFields() {
   Edit30->setText(QStringLiteral("0"));
   ComboBox8->setCurrentIndex(0);
   resetCountColour();
-  if (auto* correction = findChild<QCheckBox*>(QStringLiteral("CheckBox19"))) correction->setChecked(false);
-  if (auto* totals = findChild<QWidget*>(QStringLiteral("Panel4"))) totals->setEnabled(true);
+  CheckBox19->setChecked(false);
+  Panel4->setEnabled(true);
   Edit72->setText(DBEdit101->text());
   Edit74->setText(DBEdit102->text());
 }
@@ -922,7 +912,7 @@ void TForm29::MaskEdit3Change() {
   common::Guarded(this, [&] {
     hit = dispensing::CheckCountCeiling({Edit47->text(), t, Edit314->text(),
                                          row ? ADOQuery1->text(QStringLiteral("STO3")) : QString(), Edit218->text(),
-                                         shownNamed("Panel73") || !Panel61->isHidden()});
+                                         (Panel73 && !Panel73->isHidden()) || !Panel61->isHidden()});
   });
   if (!hit) return;
   Form112->Edit1->setText(hit->count);
@@ -977,8 +967,7 @@ void TForm29::checkRialCeiling() {
     if (!ceiling || total <= *ceiling) return;
     lineState.ceilingRid = lineState.lastRid;
     Form36->Edit6->setText(dispensing::AmountText(*ceiling));
-    const QLineEdit* speciality = findChild<QLineEdit*>(QStringLiteral("Edit45"));
-    Form36->MaskEdit1->setText(speciality ? speciality->text() : QString());
+    Form36->MaskEdit1->setText(Edit45->text());
     Form36->MaskEdit2->setText(ceilings.dentist);
     Form36->MaskEdit3->setText(ceilings.midwife);
     Form36->MaskEdit4->setText(ceilings.general);

@@ -11,6 +11,7 @@
 #include "dispensing/core/line_tools.h"
 #include "dispensing/core/rule_values.h"
 #include "dispensing/line_dialogs.h"
+#include "dispensing/archive/archive_panel.h"
 #include "dispensing/tform29.h"
 
 namespace {
@@ -111,10 +112,9 @@ void TForm29::priceSearch(QLineEdit* field) {
 // ---- The similar-drug key and re-adding a line as non-insured.
 
 void TForm29::Action8Execute() {
-  if (shownNamed("Panel8")) {
+  if (Panel8 && !Panel8->isHidden()) {
     // The archive's own F7 (its edit button), never the similar-drug key.
-    auto* b15 = findChild<QPushButton*>(QStringLiteral("Button15"));
-    if (b15 && b15->isEnabled()) b15->click();
+    if (Panel8->Button15->isEnabled()) Panel8->Button15->click();
     return;
   }
   Button97Click();
@@ -166,7 +166,7 @@ void TForm29::Button145Click() {
 // ---- Count edit and goods swap.
 
 void TForm29::Button106Click() {
-  if (!hasRow(ADOQuery24)) return;
+  if (reviewing() || !hasRow(ADOQuery24)) return;
   const qint64 rid = ADOQuery24->value(QStringLiteral("RID")).toLongLong();
   DBGrid17->setEnabled(false);
   common::Guarded(this, [&] {
@@ -207,7 +207,7 @@ void TForm29::Button128Click() {
 }
 
 void TForm29::Button105Click() {
-  if (shownNamed("Panel73")) Button35Click();
+  if (Panel73 && !Panel73->isHidden()) Button35Click();
   if (Edit286->text().isEmpty() || !hasRow(ADOQuery3)) return;
   if (!dispensing::ParseLineCount(Edit286->text())) {
     reportBadCount(Edit286);

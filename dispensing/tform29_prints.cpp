@@ -154,6 +154,12 @@ void TForm29::printFromScreen(PrintButton button, bool patientCopyOnly) {
       common::ShowMessage(this, stale);
       return;
     }
+    // Under review, or corrected in nothing: printed from what was stored, as at its
+    // registration, never from today's settings.
+    if (keepsRegisteredAmounts()) {
+      printStored(*number, button, patientCopyOnly);
+      return;
+    }
   }
   const QString visit = MaskEdit22->text().trimmed();
   const QString validity = MaskEdit23->text().trimmed();
@@ -210,6 +216,31 @@ void TForm29::printRegistered(qint64 number) {
     if (!p) return;
     printLines_ = std::move(p->lines);
     finishPrint(p->choice, Panel38->options(), p->header.main, p->header.amounts, printLines_.get());
+  });
+}
+
+void TForm29::printStored(qint64 number, PrintButton button, bool patientCopyOnly) {
+  const common::SessionState& s = common::Session();
+  PrintContext context;
+  context.today = Edit12->text();
+  context.time = Edit11->text();
+  context.operatorName = Edit8->text().isEmpty() ? s.operatorName : Edit8->text();
+  context.pharmacyName = s.pharmacyName;
+  context.username = s.username;
+  common::Guarded(this, [&] {
+    PrintOptions options = Panel38->options();
+    std::optional<dispensing::RegisteredPrescriptionPrint> p =
+        dispensing::LoadRegisteredPrint(*conn_, number, options, button, context);
+    if (!p) {
+      common::ShowMessage(this, kPrescriptionGoneMessage);
+      return;
+    }
+    PrintChoice choice = p->choice;
+    if (patientCopyOnly) choice = PrintChoice{.layouts = QStringList{kPatientCopyLayout}};
+    else if (button == PrintButton::kTextOnly) options.text = true;
+    printLines_ = std::move(p->lines);
+    finishPrint(choice, options, p->header.main, p->header.amounts, printLines_.get(),
+                button == PrintButton::kTextOnly);
   });
 }
 

@@ -69,7 +69,9 @@ RegistrationHeader TForm29::registrationHeader() const {
 }
 
 void TForm29::Button3Click() {
-  if (!Button3->isVisible() || !Button3->isEnabled()) return;
+  // A new prescription only: a registered one is never registered again as new,
+  // whatever brought the button back.
+  if (archiveMode_ != ArchiveMode::kDispensing || !Button3->isVisible() || !Button3->isEnabled()) return;
   const RegistrationHeader h = registrationHeader();
   RegistrationResult r;
   Panel30->show();
@@ -144,14 +146,6 @@ void TForm29::afterRegistration(qint64 number, common::Rials payable) {
 
 void TForm29::wireHeaderKeys() {
   connect(Button3, &QPushButton::clicked, this, &TForm29::Button3Click);
-}
-
-bool TForm29::clickOnShownPanel(const char* panel, const char* button) {
-  auto* p = findChild<QWidget*>(QLatin1String(panel));
-  auto* b = findChild<QAbstractButton*>(QLatin1String(button));
-  if (!p || !b || !p->isVisible()) return false;
-  common::ClickButton(b);
-  return true;
 }
 
 void TForm29::dispatchF1() {

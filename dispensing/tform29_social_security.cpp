@@ -20,7 +20,9 @@ void TForm29::buildSocialSecurityLink() {
   Timer4->setInterval(590);
   connect(Timer4, &QTimer::timeout, this, &TForm29::Timer4Timer);
   connect(Button147, &QPushButton::clicked, this, &TForm29::Button147Click);
-  ActionList1->bindAction(int(Qt::ControlModifier) | int(Qt::Key_D), [this] { common::ClickButton(Button147); });
+  ActionList1->bindAction(int(Qt::ControlModifier) | int(Qt::Key_D), [this] {
+    if (keyActs(int(Qt::ControlModifier) | int(Qt::Key_D))) common::ClickButton(Button147);
+  });
 }
 
 void TForm29::Button147Click() {

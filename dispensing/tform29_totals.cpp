@@ -84,7 +84,7 @@ void TForm29::wireTotals() {
   HeaderEvents* events = headerEvents(this);
   events->onKey(MaskEdit7, [this](QKeyEvent* k) {
     if (IsEnterKey(k)) {
-      if (Button3->isVisible()) Button3->setFocus();
+      if (archiveMode() == ArchiveMode::kDispensing && Button3->isVisible()) Button3->setFocus();
       else MaskEdit7Exit();
       return true;
     }
@@ -94,6 +94,7 @@ void TForm29::wireTotals() {
   events->onExit(MaskEdit7, [this] { MaskEdit7Exit(); });
   common::InstallField(MaskEdit7, common::FieldKind::Latin, common::kDocumentFieldColour);
   events->onKey(Edit383, [this](QKeyEvent* k) {
+    if (reviewing()) return IsEnterKey(k) || k->key() == Qt::Key_Escape;
     if (IsEnterKey(k)) Edit383KeyPress(true);
     else if (k->key() == Qt::Key_Escape) Edit383KeyPress(false);
     else return false;
@@ -101,6 +102,7 @@ void TForm29::wireTotals() {
   });
   // The fee waived, by the box or a double click on the fee: it becomes the discount.
   const auto waiveFee = [this] {
+    if (reviewing()) return;  // a registered prescription under review keeps its amounts
     MaskEdit7->setText(MaskEdit12->text());
     MaskEdit7Exit();
   };
@@ -140,6 +142,15 @@ void TForm29::recomputeTotals() {
   const TotalsInput in = totalsInput(&ok);
   if (!ok) return;
   const TotalsResult r = ComputeTotals(in);
+  if (keepsRegisteredAmounts()) {
+    // A registered prescription under review, or a correction that changed no line and
+    // no amount: the amounts it was registered with, whatever the settings now give.
+    Totals base = r.ok() ? r.totals() : Totals{};
+    base.lineCount = int(in.lines.size());
+    ShownTotals = dispensing::archive::WithRegisteredAmounts(base, *registeredAmounts_);
+    showTotals(true);
+    return;
+  }
   if (!r.ok()) {
     // Nothing is half updated: the strip keeps what it showed, and F1 registers only what
     // the registration itself computes from the lines.
@@ -152,9 +163,21 @@ void TForm29::recomputeTotals() {
   showTotals();
 }
 
-void TForm29::showTotals() {
+bool TForm29::keepsRegisteredAmounts() {
+  if (!registeredAmounts_) return false;
+  if (archiveMode_ == ArchiveMode::kReview) return true;
+  if (archiveMode_ != ArchiveMode::kEdit) return false;
+  bool keeps = false;
+  common::Guarded(this, [&] {
+    keeps = dispensing::archive::KeepsRegisteredAmounts(*conn_, registrationHeader(), *registeredAmounts_);
+  });
+  return keeps;
+}
+
+void TForm29::showTotals(bool registered) {
   const Totals& t = *ShownTotals;
-  const Payable p = MakePayable(t.payable, common::Session().options[common::kRoundPayableTo500]);
+  // A registered payable is shown as it was kept: its rounding was that of its day.
+  const Payable p = MakePayable(t.payable, !registered && common::Session().options[common::kRoundPayableTo500]);
   ShownPayable = p.amount;
   Edit68->setText(QString::number(t.priceSum));
   MaskEdit6->setText(AmountFieldText(t.priceDifference));
@@ -171,14 +194,14 @@ void TForm29::showTotals() {
   Edit325->setText(p.display);
 
   const bool lines = t.lineCount > 0;
-  if (Button12Visible()) {
-    Button3->hide();
-  } else {
-    Button3->setVisible(lines);
-    Button3->setEnabled(lines);
-  }
-  Button6->setVisible(lines);
-  Button6->setEnabled(lines);
+  // Registration belongs to the dispensing mode alone; a line is deleted while
+  // dispensing or correcting, never in review.
+  const bool registers = archiveMode_ == ArchiveMode::kDispensing && lines;
+  Button3->setVisible(registers);
+  Button3->setEnabled(registers);
+  const bool deletes = lines && archiveMode_ != ArchiveMode::kReview;
+  Button6->setVisible(deletes);
+  Button6->setEnabled(deletes);
   Button4->setEnabled(false);
   CheckBox19->setChecked(false);
   Panel4->setEnabled(true);
@@ -190,12 +213,14 @@ void TForm29::showTotals() {
 }
 
 void TForm29::MaskEdit7Exit() {
+  if (reviewing()) return;  // read-only: the registered amounts stay
   if (MaskEdit7->text().isEmpty()) MaskEdit7->setText(QStringLiteral("0"));
   recomputeTotals();
   if (MaskEdit7->text() == QLatin1String("0")) MaskEdit7->clear();
 }
 
 void TForm29::Edit383KeyPress(bool enter) {
+  if (reviewing()) return;
   common::Rials base = 0;
   if (enter) {
     if (ADOQuery24->isOpen() && ADOQuery24->recNo() >= 0)
@@ -217,7 +242,7 @@ void TForm29::Edit383KeyPress(bool enter) {
   const common::Rials now = common::ParseRials(MaskEdit7->text()).valueOr(0);
   MaskEdit7->setText(QString::number(enter ? common::AddRials(now, *part) : *part));
   MaskEdit7Exit();
-  if (Button3->isVisible()) Button3->setFocus();
+  if (archiveMode_ == ArchiveMode::kDispensing && Button3->isVisible()) Button3->setFocus();
 }
 
 void TForm29::MaskEdit13Change() { Edit325->setText(ShownPayable ? common::FormatRials(*ShownPayable) : QString()); }
@@ -227,6 +252,7 @@ void TForm29::MaskEdit13Change() { Edit325->setText(ShownPayable ? common::Forma
 bool TForm29::lineDeletionMode() const { return Button7->isVisible(); }
 
 void TForm29::Button6Click() {
+  if (reviewing()) return;
   lineNumberColour(DBEdit10, true);
   lineNumberColour(DBEdit103, true);
   ADOQuery1->close();
@@ -242,7 +268,7 @@ void TForm29::Button6Click() {
 }
 
 void TForm29::Button7Click() {
-  if (!lineDeletionMode()) return;
+  if (!lineDeletionMode() || reviewing()) return;
   Panel68->hide();
   if (!ADOQuery24->isOpen() || ADOQuery24->recNo() < 0) return;  // no line selected: stay in the mode
   const qint64 rid = ADOQuery24->value(QStringLiteral("RID")).toLongLong();
@@ -263,7 +289,7 @@ void TForm29::Button8Click() {
   Panel12->hide();
   Button2->show();
   Button2->setEnabled(true);
-  Button6->setVisible(Button3->isVisible());
+  Button6->setVisible(Button3->isVisible() || editingRegistered());
   Button7->hide();
   Button8->hide();
   for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, MaskEdit3, Edit19, Edit26}) e->clear();

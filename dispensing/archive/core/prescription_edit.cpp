@@ -43,16 +43,24 @@ QString LineColumnList() {
 }
 
 // The stored header as the transaction sees it, locked.
+// The header's kept amounts, in the order the stored header reads them.
+constexpr const char* kAmountColumns[] = {"JAMBAH", "SAHMBE", "SAHMSA", "GHABEL", "AKHTEL",
+                                          "HAGHFA", "TAKHFI", "JAMTOT", "MAAZAD", "JAMBEM"};
+
 struct StoredHeader {
   bool found = false;
   QString saleType, date, time, dateDigits;
   int editNo = 0;
   QVariant stockMoved;  // 1, 0 or null (stored before it was kept)
+  RegisteredAmounts amounts;
 };
 
 StoredHeader ReadStoredHeader(db::Connection& conn, qint64 number) {
-  db::Query q(conn, QStringLiteral("SELECT \"NOEFRO\", \"EDITNO\", \"STKMOV\", \"TARIKS\", \"SAATSA\", \"TARIK1\" "
-                                   "FROM \"C2\" WHERE \"NUMFA\" = ?") +
+  QStringList amounts;
+  for (const char* c : kAmountColumns) amounts << db::Dialect::quote(QLatin1String(c));
+  db::Query q(conn, QStringLiteral("SELECT \"NOEFRO\", \"EDITNO\", \"STKMOV\", \"TARIKS\", \"SAATSA\", \"TARIK1\", %1 "
+                                   "FROM \"C2\" WHERE \"NUMFA\" = ?")
+                            .arg(amounts.join(QStringLiteral(", "))) +
                         conn.dialect().lockRowsSuffix());
   q.add(number).exec();
   StoredHeader h;
@@ -64,6 +72,10 @@ StoredHeader ReadStoredHeader(db::Connection& conn, qint64 number) {
   h.date = q.value(3).toString();
   h.time = q.value(4).toString();
   h.dateDigits = q.value(5).toString();
+  QVariantMap row{{QStringLiteral("NOEFRO"), h.saleType}};
+  int i = 6;
+  for (const char* c : kAmountColumns) row.insert(QLatin1String(c), q.value(i++));
+  h.amounts = AmountsOf(row);
   return h;
 }
 
@@ -180,6 +192,46 @@ void UpdateHeader(db::Connection& conn, qint64 number, const RegistrationHeader&
 
 }  // namespace
 
+RegisteredAmounts AmountsOf(const QVariantMap& header) {
+  const auto amount = [&](const char* column) {
+    return common::ParseRials(header.value(QLatin1String(column)).toString().trimmed()).valueOr(0);
+  };
+  RegisteredAmounts a;
+  a.saleType = header.value(QStringLiteral("NOEFRO")).toString();
+  a.totals.priceSum = amount("JAMBAH");
+  a.totals.insuredShare = amount("SAHMBE");
+  a.totals.organisationShare = amount("SAHMSA");
+  a.totals.priceDifference = amount("AKHTEL");
+  a.totals.fee = amount("HAGHFA");
+  a.totals.discount = amount("TAKHFI");
+  a.totals.grandTotal = amount("JAMTOT");
+  a.totals.similarTotal = amount("MAAZAD");
+  a.totals.sharesTotal = amount("JAMBEM");
+  a.payable = amount("GHABEL");
+  a.totals.payable = a.payable;
+  return a;
+}
+
+dispensing::header::Totals WithRegisteredAmounts(dispensing::header::Totals t, const RegisteredAmounts& stored) {
+  const dispensing::header::Totals& s = stored.totals;
+  t.priceSum = s.priceSum;
+  t.insuredShare = s.insuredShare;
+  t.organisationShare = s.organisationShare;
+  t.priceDifference = s.priceDifference;
+  t.fee = s.fee;
+  t.discount = s.discount;
+  t.grandTotal = s.grandTotal;
+  t.similarTotal = s.similarTotal;
+  t.sharesTotal = s.sharesTotal;
+  t.payable = stored.payable;
+  return t;
+}
+
+bool KeepsRegisteredAmounts(db::Connection& conn, const RegistrationHeader& h, const RegisteredAmounts& stored) {
+  return h.saleType == stored.saleType && h.discount == stored.totals.discount && !h.otcCeilingWaived &&
+         !EditChanged(conn, h.operatorId);
+}
+
 void SetAfterFirstStockMoveHookForTesting(std::function<void(db::Connection&)> hook) {
   AfterStockHook() = std::move(hook);
 }
@@ -277,7 +329,19 @@ EditResult ReRegisterPrescription(db::Connection& conn, const ReRegistration& ed
   if (!Current(stored, edit.loadedEditNo, r)) return r;
 
   std::vector<WorkLine> all = dispensing::header::ReadWorkLines(conn, h.operatorId, true);
-  if (!dispensing::header::CheckRegistrationTotals(conn, h, all, r.totals)) {
+  const bool keep = !all.empty() && KeepsRegisteredAmounts(conn, h, stored.amounts);
+  if (keep) {
+    // Nothing that makes the amounts changed: they stay as registered, and the payable
+    // shown is the registered one.
+    r.totals.totals = WithRegisteredAmounts(dispensing::header::Totals{}, stored.amounts);
+    r.totals.payable = stored.amounts.payable;
+    if (h.shownPayable && *h.shownPayable != r.totals.payable) {
+      r.status = EditStatus::kRefused;
+      r.totals.status = dispensing::header::RegistrationStatus::kPayableChanged;
+      r.totals.message = r.message = dispensing::header::kPayableChangedMessage;
+      return r;
+    }
+  } else if (!dispensing::header::CheckRegistrationTotals(conn, h, all, r.totals)) {
     r.status = EditStatus::kRefused;
     r.message = r.totals.message;
     return r;

@@ -28,6 +28,26 @@ struct LoadedPrescription {
   int lineCount = 0;
 };
 
+// The amounts a prescription was registered with, as its header row keeps them: what a
+// review shows and what a correction that changes no line and no amount keeps, whatever
+// the fee settings give today.
+struct RegisteredAmounts {
+  QString saleType;                    // "NOEFRO"
+  dispensing::header::Totals totals;   // the kept columns; the others 0
+  common::Rials payable = 0;           // "GHABEL", rounded as it was on its day
+};
+RegisteredAmounts AmountsOf(const QVariantMap& header);
+
+// The totals with the registered amounts in place of the computed ones (the computed
+// line count and the figures no column keeps stay).
+dispensing::header::Totals WithRegisteredAmounts(dispensing::header::Totals computed, const RegisteredAmounts& stored);
+
+// Whether a correction keeps the registered amounts: its lines are those loaded (the
+// operator's work rows as the edit copy holds them), its sale type and its discount
+// are those registered and the over-the-counter fee's ceiling is not waived.
+bool KeepsRegisteredAmounts(db::Connection& conn, const dispensing::header::RegistrationHeader& h,
+                            const RegisteredAmounts& stored);
+
 // Reads the header of a prescription (no work rows change).
 LoadedPrescription ReadPrescription(db::Connection& conn, qint64 number);
 
@@ -63,7 +83,9 @@ struct EditResult {
   bool done() const { return status == EditStatus::kDone; }
 };
 
-// The corrected prescription.  header holds the fields as the edit shows them (its date,
+// The corrected prescription: the amounts it was registered with are kept when
+// KeepsRegisteredAmounts holds, else they are computed again from its lines (and the
+// payable shown is compared with the amounts that are stored).  header holds the fields as the edit shows them (its date,
 // time and operator are those of the edit: "TARIKV", "SAATSV", "NUMEOV"); the first
 // registration's number, date, time, operator, till status and stamps stay.
 struct ReRegistration {

@@ -395,6 +395,58 @@ TEST_P(PrescriptionEditTest, EditingAndDeletingWhileAnotherWorkstationSells) {
   EXPECT_EQ(rows("C2"), 1 + kSales);
 }
 
+// A correction that changes no line and no amount keeps the amounts it was registered
+// with, though the fee settings have changed since, and the payable shown is compared
+// with those; a changed count or discount computes them again from today's settings.
+TEST_P(PrescriptionEditTest, AnUnchangedCorrectionKeepsTheRegisteredAmounts) {
+  const qint64 n = registerLines(kInsuredSale, {{a, "2"}, {b, "1"}});
+  const auto kept = [&](const char* column) {
+    return field(QStringLiteral("SELECT \"%1\" FROM \"C2\" WHERE \"NUMFA\" = ?").arg(QLatin1String(column)), {n})
+        .toLongLong();
+  };
+  const qint64 fee = kept("HAGHFA"), payable = kept("GHABEL"), total = kept("JAMTOT");
+  FeeSettings s = LoadFeeSettings(conn());
+  for (FeeSetting k : {FeeSetting::kKAMTAR, FeeSetting::kBESHTA, FeeSetting::kHAGHT, FeeSetting::k1KAMTA,
+                       FeeSetting::k1BESHT, FeeSetting::kKAMTARKHAS, FeeSetting::kBESHTAKHAS})
+    s.set(k, QString::number(s.value(k).toLongLong() + 1000));
+  ASSERT_EQ(StoreFeeSettings(conn(), s), QString());
+
+  LoadedPrescription p = edit(n);
+  const RegisteredAmounts registered = AmountsOf(p.header);
+  EXPECT_EQ(registered.payable, payable);
+  EXPECT_EQ(registered.totals.fee, fee);
+  ReRegistration e = corrected(p, kInsuredSale);
+  EXPECT_TRUE(KeepsRegisteredAmounts(conn(), e.header, registered));
+  e.header.shownPayable = payable + 1000;  // today's payable, not the one kept
+  EditResult r = ReRegisterPrescription(conn(), e);
+  EXPECT_EQ(r.totals.status, RegistrationStatus::kPayableChanged);
+  EXPECT_EQ(kept("EDITNO"), 0) << "refused: nothing written";
+  e.header.shownPayable = payable;
+  r = ReRegisterPrescription(conn(), e);
+  ASSERT_TRUE(r.done()) << r.message.toStdString();
+  EXPECT_EQ(kept("HAGHFA"), fee);
+  EXPECT_EQ(kept("GHABEL"), payable);
+  EXPECT_EQ(kept("JAMTOT"), total);
+  EXPECT_EQ(stock(a), "8") << "an unchanged correction moves nothing";
+
+  // A discount typed, another sale type, the ceiling waived, a count changed: computed again.
+  p = edit(n);
+  e = corrected(p, kInsuredSale);
+  ReRegistration discounted = e;
+  discounted.header.discount = 500;
+  ReRegistration otherType = corrected(p, QStringLiteral("OTC"));
+  ReRegistration waived = e;
+  waived.header.otcCeilingWaived = true;
+  for (const ReRegistration* c : {&discounted, &otherType, &waived})
+    EXPECT_FALSE(KeepsRegisteredAmounts(conn(), c->header, AmountsOf(p.header)));
+  setCount(1, "3");
+  EXPECT_FALSE(KeepsRegisteredAmounts(conn(), e.header, AmountsOf(p.header)));
+  r = ReRegisterPrescription(conn(), e);
+  ASSERT_TRUE(r.done()) << r.message.toStdString();
+  EXPECT_NE(kept("HAGHFA"), fee) << "today's settings";
+  EXPECT_EQ(kept("HAGHFA"), r.totals.totals.fee);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PrescriptionEditTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
