@@ -30,10 +30,11 @@ class HeaderKeyMoves : public QObject {
   explicit HeaderKeyMoves(TForm29* form) : QObject(form->fieldHandlers()), f_(form) {}
 
   void watch(QObject* w) { w->installEventFilter(this); }
-  // A field whose typed Persian or Arabic-Indic digits become ASCII digits.
-  void watchNumber(QObject* w) {
+  // A field that stores digits: its Persian or Arabic-Indic digits, typed or pasted,
+  // become Latin ones (the common field rule).
+  void watchNumber(QWidget* w) {
     watch(w);
-    numberFields_.insert(w);
+    common::TakeLatinDigits(w);
   }
 
  protected:
@@ -68,18 +69,6 @@ class HeaderKeyMoves : public QObject {
 
  private:
   bool keyPress(QObject* watched, QKeyEvent* k) {
-    // A Persian keyboard types its own digits (and an Arabic one the Arabic-Indic ones):
-    // the header's codes, numbers and dates are stored and looked up in ASCII digits, so
-    // the key is typed again as the ASCII digit.
-    if (numberFields_.contains(watched) && k->text().size() == 1) {
-      const char16_t u = k->text().front().unicode();
-      const int digit = u >= 0x06F0 && u <= 0x06F9 ? u - 0x06F0 : u >= 0x0660 && u <= 0x0669 ? u - 0x0660 : -1;
-      if (digit >= 0) {
-        QKeyEvent ascii(QEvent::KeyPress, Qt::Key_0 + digit, k->modifiers(), QString(QChar(u'0' + digit)));
-        QApplication::sendEvent(watched, &ascii);
-        return true;
-      }
-    }
     if (watched == f_->MaskEdit19 && (k->key() == Qt::Key_Right || k->key() == Qt::Key_Escape)) {
       f_->MaskEdit18->setFocus();
       return true;
@@ -106,7 +95,6 @@ class HeaderKeyMoves : public QObject {
   }
 
   TForm29* f_;
-  QSet<QObject*> numberFields_;
 };
 
 }  // namespace
@@ -158,12 +146,12 @@ void TForm29::buildHeaderKeys() {
 
 void TForm29::wireHeaderKeyMoves() {
   auto* moves = new HeaderKeyMoves(this);
-  for (QObject* w : {static_cast<QObject*>(Edit214), static_cast<QObject*>(MaskEdit18),
-                     static_cast<QObject*>(MaskEdit19), static_cast<QObject*>(Edit48),
-                     static_cast<QObject*>(MaskEdit20), static_cast<QObject*>(MaskEdit21),
-                     static_cast<QObject*>(ComboBox2), static_cast<QObject*>(ComboBox3),
-                     static_cast<QObject*>(ComboBox4), static_cast<QObject*>(ComboBox5),
-                     static_cast<QObject*>(ComboBox6), static_cast<QObject*>(ComboBox7)})
+  for (QWidget* w : {static_cast<QWidget*>(Edit214), static_cast<QWidget*>(MaskEdit18),
+                     static_cast<QWidget*>(MaskEdit19), static_cast<QWidget*>(Edit48),
+                     static_cast<QWidget*>(MaskEdit20), static_cast<QWidget*>(MaskEdit21),
+                     static_cast<QWidget*>(ComboBox2), static_cast<QWidget*>(ComboBox3),
+                     static_cast<QWidget*>(ComboBox4), static_cast<QWidget*>(ComboBox5),
+                     static_cast<QWidget*>(ComboBox6), static_cast<QWidget*>(ComboBox7)})
     moves->watchNumber(w);
   for (QObject* w : {static_cast<QObject*>(Edit47), static_cast<QObject*>(DBGrid10),
                      static_cast<QObject*>(DBGrid10->viewport()), static_cast<QObject*>(Edit216), static_cast<QObject*>(this)})
