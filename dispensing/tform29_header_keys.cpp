@@ -34,6 +34,7 @@ class HeaderKeyMoves : public QObject {
   // become Latin ones (the common field rule).
   void watchNumber(QWidget* w) {
     watch(w);
+    numberFields_.insert(w);
     common::TakeLatinDigits(w);
   }
 
@@ -69,6 +70,18 @@ class HeaderKeyMoves : public QObject {
 
  private:
   bool keyPress(QObject* watched, QKeyEvent* k) {
+    // A Persian keyboard types its own digits (and an Arabic one the Arabic-Indic ones):
+    // the field's text takes them Latin (the common rule); the key handlers of the
+    // quick codes read the key itself, so the key is typed again as the ASCII digit.
+    if (numberFields_.contains(watched) && k->text().size() == 1) {
+      const char16_t u = k->text().front().unicode();
+      const int digit = u >= 0x06F0 && u <= 0x06F9 ? u - 0x06F0 : u >= 0x0660 && u <= 0x0669 ? u - 0x0660 : -1;
+      if (digit >= 0) {
+        QKeyEvent ascii(QEvent::KeyPress, Qt::Key_0 + digit, k->modifiers(), QString(QChar(u'0' + digit)));
+        QApplication::sendEvent(watched, &ascii);
+        return true;
+      }
+    }
     if (watched == f_->MaskEdit19 && (k->key() == Qt::Key_Right || k->key() == Qt::Key_Escape)) {
       f_->MaskEdit18->setFocus();
       return true;
@@ -95,6 +108,7 @@ class HeaderKeyMoves : public QObject {
   }
 
   TForm29* f_;
+  QSet<QObject*> numberFields_;
 };
 
 }  // namespace
