@@ -1,6 +1,7 @@
 #include "common/screen_conventions.h"
 
 #include <QAbstractButton>
+#include <algorithm>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -15,10 +16,13 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QValidator>
 #include <QScreen>
 #include <QTextEdit>
 #include <QWidget>
 
+#include "common/core/money.h"
 #include "platform/keyboard_layout.h"
 
 namespace common {
@@ -269,8 +273,43 @@ void ScaleFormToScreen(QWidget* form, int screenWidth, int screenHeight) {
     form->setGeometry(scaled(form->geometry(), m, n));
 }
 
+namespace {
+
+// Rewrites the digits in place (the text keeps its length, so the cursor stays), then
+// lets the field's earlier validator, if any, judge the text.
+class LatinDigitsValidator : public QValidator {
+ public:
+  LatinDigitsValidator(QObject* parent, const QValidator* inner) : QValidator(parent), inner_(inner) {}
+  State validate(QString& input, int& pos) const override {
+    if (std::any_of(input.cbegin(), input.cend(), [](QChar c) { return c.isDigit() && c.unicode() > u'9'; }))
+      input = LatinDigits(input);
+    return inner_ ? inner_->validate(input, pos) : Acceptable;
+  }
+  void fixup(QString& input) const override {
+    if (inner_) inner_->fixup(input);
+  }
+
+ private:
+  QPointer<const QValidator> inner_;
+};
+
+}  // namespace
+
+void TakeLatinDigits(QWidget* field) {
+  auto install = [field](const QValidator* current, auto set) {
+    if (dynamic_cast<const LatinDigitsValidator*>(current)) return;
+    set(new LatinDigitsValidator(field, current));
+  };
+  if (auto* e = qobject_cast<QLineEdit*>(field)) {
+    install(e->validator(), [e](QValidator* v) { e->setValidator(v); });
+  } else if (auto* c = qobject_cast<QComboBox*>(field); c && c->isEditable()) {
+    install(c->validator(), [c](QValidator* v) { c->setValidator(v); });
+  }
+}
+
 void InstallField(QWidget* field, FieldKind kind, QColor designColour) {
   InstallAppConventions();
+  if (kind == FieldKind::Latin) TakeLatinDigits(field);
   if (kind == FieldKind::Persian) field->setLayoutDirection(Qt::RightToLeft);
   if (kind == FieldKind::Latin) field->setLayoutDirection(Qt::LeftToRight);
   field->installEventFilter(new FieldFilter(field, kind, designColour));

@@ -75,6 +75,13 @@ enum class FieldKind {
 // colour it shows without the focus is designColour (the field's own when invalid).
 void InstallField(QWidget* field, FieldKind kind = FieldKind::Latin, QColor designColour = QColor());
 
+// A field that stores digits takes them in Latin, whatever the keyboard typed or the
+// clipboard held: Persian and Arabic-Indic digits become Latin ones as they enter the
+// field (typed, pasted or set by the program), before any of its signals.  A validator the
+// field already has still decides on the text so changed.  Line edits and editable combo
+// boxes; InstallField does it for every Latin field.
+void TakeLatinDigits(QWidget* field);
+
 // Enter in a field: when condition holds (by default: the field is not empty) run action.
 void OnEnter(QWidget* field, std::function<void()> action, std::function<bool()> condition = {});
 // Enter moves the focus to next when the field is not empty.

@@ -1,6 +1,7 @@
 #include "db/filter_conditions.h"
 
 #include "db/dialect.h"
+#include "db/text_fold.h"
 
 namespace db {
 
@@ -20,6 +21,11 @@ QString FilterConditions::bound(const QVariant& value) {
 void FilterConditions::prefix(const QString& expr, const QString& text) {
   if (text.isEmpty()) return;
   conditions_ << QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(expr, bound(Dialect::escapeLike(text) + QLatin1Char('%')));
+}
+
+void FilterConditions::namePrefix(const QString& expr, const QString& text) {
+  if (text.isEmpty()) return;
+  prefix(FoldedLettersExpression(expr), FoldedLetters(text));
 }
 
 void FilterConditions::dateFrom(const QString& column, const QString& typed) {

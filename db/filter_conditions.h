@@ -15,6 +15,9 @@ class FilterConditions {
   // The column (or expression) begins with the text: typed quotes, "%" and "_" are plain
   // text.
   void prefix(const QString& expr, const QString& text);
+  // The same for a name: either form of yeh and kaf, and a non-joiner or a blank, typed
+  // or stored, are the same letter (db/text_fold.h).
+  void namePrefix(const QString& expr, const QString& text);
   // A date column of eight digits yyyymmdd from or up to the date typed (its digits, the
   // slashes left out); each end given bounds the range alone.  An end date typed in part
   // (a year, or a year and month) reaches the last day it can stand for.

@@ -30,10 +30,12 @@ class HeaderKeyMoves : public QObject {
   explicit HeaderKeyMoves(TForm29* form) : QObject(form->fieldHandlers()), f_(form) {}
 
   void watch(QObject* w) { w->installEventFilter(this); }
-  // A field whose typed Persian or Arabic-Indic digits become ASCII digits.
-  void watchNumber(QObject* w) {
+  // A field that stores digits: its Persian or Arabic-Indic digits, typed or pasted,
+  // become Latin ones (the common field rule).
+  void watchNumber(QWidget* w) {
     watch(w);
     numberFields_.insert(w);
+    common::TakeLatinDigits(w);
   }
 
  protected:
@@ -69,8 +71,8 @@ class HeaderKeyMoves : public QObject {
  private:
   bool keyPress(QObject* watched, QKeyEvent* k) {
     // A Persian keyboard types its own digits (and an Arabic one the Arabic-Indic ones):
-    // the header's codes, numbers and dates are stored and looked up in ASCII digits, so
-    // the key is typed again as the ASCII digit.
+    // the field's text takes them Latin (the common rule); the key handlers of the
+    // quick codes read the key itself, so the key is typed again as the ASCII digit.
     if (numberFields_.contains(watched) && k->text().size() == 1) {
       const char16_t u = k->text().front().unicode();
       const int digit = u >= 0x06F0 && u <= 0x06F9 ? u - 0x06F0 : u >= 0x0660 && u <= 0x0669 ? u - 0x0660 : -1;
@@ -158,12 +160,12 @@ void TForm29::buildHeaderKeys() {
 
 void TForm29::wireHeaderKeyMoves() {
   auto* moves = new HeaderKeyMoves(this);
-  for (QObject* w : {static_cast<QObject*>(Edit214), static_cast<QObject*>(MaskEdit18),
-                     static_cast<QObject*>(MaskEdit19), static_cast<QObject*>(Edit48),
-                     static_cast<QObject*>(MaskEdit20), static_cast<QObject*>(MaskEdit21),
-                     static_cast<QObject*>(ComboBox2), static_cast<QObject*>(ComboBox3),
-                     static_cast<QObject*>(ComboBox4), static_cast<QObject*>(ComboBox5),
-                     static_cast<QObject*>(ComboBox6), static_cast<QObject*>(ComboBox7)})
+  for (QWidget* w : {static_cast<QWidget*>(Edit214), static_cast<QWidget*>(MaskEdit18),
+                     static_cast<QWidget*>(MaskEdit19), static_cast<QWidget*>(Edit48),
+                     static_cast<QWidget*>(MaskEdit20), static_cast<QWidget*>(MaskEdit21),
+                     static_cast<QWidget*>(ComboBox2), static_cast<QWidget*>(ComboBox3),
+                     static_cast<QWidget*>(ComboBox4), static_cast<QWidget*>(ComboBox5),
+                     static_cast<QWidget*>(ComboBox6), static_cast<QWidget*>(ComboBox7)})
     moves->watchNumber(w);
   for (QObject* w : {static_cast<QObject*>(Edit47), static_cast<QObject*>(DBGrid10),
                      static_cast<QObject*>(DBGrid10->viewport()), static_cast<QObject*>(Edit216), static_cast<QObject*>(this)})

@@ -5,7 +5,9 @@
 
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
+#include "db/connection.h"
 #include "db/dialect.h"
+#include "db/text_fold.h"
 #include "dispensing/header/core/header_lookups.h"
 #include "dispensing/header/core/header_texts.h"
 #include "dispensing/header/core/physicians.h"
@@ -302,9 +304,11 @@ void TForm29::Edit216Change() {
   if (!Panel19->isEnabled()) return;
   const QString text = Edit216->text();
   common::Guarded(this, [&] {
+    const db::FoldedCondition c =
+        db::FoldedPrefix(conn_->dialect(), QStringLiteral("\"NAMEPE\""), text, QStringLiteral(":p"));
     ADOQuery16->setSql(QStringLiteral("SELECT \"RID\", \"CODNEZ\", \"NAMEPE\", \"CODAKH\" FROM \"CNEZAM\" "
-                                      "WHERE \"NAMEPE\" LIKE :p ESCAPE '\\' ORDER BY \"NAMEPE\", \"RID\""));
-    ADOQuery16->bind(QStringLiteral(":p"), db::Dialect::escapeLike(text) + QLatin1Char('%'));
+                                      "WHERE %1 ORDER BY \"NAMEPE\", \"RID\"").arg(c.sql));
+    for (int i = 0; i < c.values.size(); ++i) ADOQuery16->bind(c.names[i], c.values[i]);
     ADOQuery16->open();
   });
   if (!ADOQuery16->isOpen() || ADOQuery16->isEmpty()) return;

@@ -12,6 +12,7 @@
 #include "common/navigator_bar.h"
 #include "common/screen_conventions.h"
 #include "db/connection.h"
+#include "db/text_fold.h"
 #include "goods/core/price_imports.h"
 
 TForm91* Form91 = nullptr;
@@ -289,11 +290,12 @@ TForm124::TForm124(db::Connection* conn, QWidget* parent) : QWidget(parent), con
   connect(Edit3, &QLineEdit::textChanged, this, [this, listRows](const QString& t) {
     common::Guarded(this, [&] {
       ADOQuery1->close();
-      ADOQuery1->setSql(listRows + QStringLiteral("AND \"NAME1\" %1 :p ESCAPE '\\' ORDER BY \"NAME1\"")
-                                       .arg(conn_->dialect().likeNoCase()));
+      const db::FoldedCondition named =
+          db::FoldedPrefix(conn_->dialect(), QStringLiteral("\"NAME1\""), t, QStringLiteral(":p"));
+      ADOQuery1->setSql(listRows + QStringLiteral("AND %1 ORDER BY \"NAME1\"").arg(named.sql));
       ADOQuery1->clearBindings();
       ADOQuery1->bind(QStringLiteral(":e"), QString(""));
-      ADOQuery1->bind(QStringLiteral(":p"), db::Dialect::escapeLike(t) + '%');
+      for (int i = 0; i < named.values.size(); ++i) ADOQuery1->bind(named.names[i], named.values[i]);
       ADOQuery1->open();
     });
   });

@@ -3,6 +3,7 @@
 #include "db/connection.h"
 #include "db/db_error.h"
 #include "db/dialect.h"
+#include "db/text_fold.h"
 #include "db/query.h"
 #include "db/tables.h"
 
@@ -22,8 +23,9 @@ QVector<Contact> FindContacts(db::Connection& conn, const std::array<QString, kC
     const QString col = db::Dialect::quote(QLatin1String(ContactColumns()[i]));
     cols << col;
     if (filters[i].isEmpty()) continue;
-    conditions << QStringLiteral("%1 %2 ? ESCAPE '\\'").arg(col, conn.dialect().likeNoCase());
-    values << db::Dialect::escapeLike(filters[i]) + QLatin1Char('%');
+    const db::FoldedCondition c = db::FoldedPrefix(conn.dialect(), col, filters[i]);
+    conditions << c.sql;
+    values << c.values;
   }
   QString sql = QStringLiteral("SELECT %1 FROM \"T\"").arg(cols.join(','));
   if (!conditions.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));

@@ -7,6 +7,7 @@
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/tables.h"
+#include "db/text_fold.h"
 #include "db/transaction.h"
 #include "goods/core/goods_schema.h"
 #include "goods/core/goods_search.h"
@@ -79,17 +80,22 @@ NewItemCheck CheckNewItem(const NewGoodsItem& item) {
 
 std::optional<qint64> FindDuplicateGoods(db::Connection& conn, const QString& name1, const QString& form,
                                          const QString& doz, const QString& produc) {
-  db::Query q(conn, QStringLiteral("SELECT \"COD1\" FROM \"D\" WHERE lower(trim(\"NAME1\")) = ? AND trim(\"FORM\") = ? "
-                                   "AND lower(trim(\"DOZ\")) = ? AND lower(trim(\"PRODUC\")) = ? "
-                                   "ORDER BY \"COD1\" LIMIT 1"));
-  // An empty field is compared as empty text (the columns hold '' then), never bound as
-  // null, which would match nothing.
-  auto text = [](const QString& t) { return QVariant(t.isNull() ? QStringLiteral("") : t); };
-  q.add(text(name1.trimmed().toLower()))
-      .add(text(form.trimmed()))
-      .add(text(doz.trimmed().toLower()))
-      .add(text(produc.trimmed().toLower()))
-      .exec();
+  // The names are compared folded (either yeh or kaf, a non-joiner as a blank, letter
+  // case ignored): the same item typed on another keyboard is the same item.
+  QStringList where;
+  QVariantList values;
+  const std::pair<const char*, const QString*> fields[] = {
+      {"NAME1", &name1}, {"FORM", &form}, {"DOZ", &doz}, {"PRODUC", &produc}};
+  for (const auto& [col, text] : fields) {
+    const db::FoldedCondition c = db::FoldedEquals(
+        conn.dialect(), QStringLiteral("trim(%1)").arg(db::Dialect::quote(QLatin1String(col))), text->trimmed());
+    where << c.sql;
+    values << c.values;
+  }
+  db::Query q(conn, QStringLiteral("SELECT \"COD1\" FROM \"D\" WHERE %1 ORDER BY \"COD1\" LIMIT 1")
+                        .arg(where.join(QStringLiteral(" AND "))));
+  for (const QVariant& v : values) q.add(v);
+  q.exec();
   if (!q.next()) return std::nullopt;
   return q.value(0).toLongLong();
 }

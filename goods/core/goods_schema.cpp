@@ -1,6 +1,7 @@
 #include "goods/core/goods_schema.h"
 
 #include "db/connection.h"
+#include "db/text_fold.h"
 
 namespace goods {
 
@@ -185,7 +186,9 @@ QString goodsTableSql() {
 }
 
 // Indexes of the searches: name prefixes (case-insensitive: NOCASE on SQLite, lower()
-// with pattern operators on PostgreSQL), exact codes and the seven barcode slots.
+// with pattern operators on PostgreSQL), exact codes and the seven barcode slots.  The
+// name indexes of this first schema held the names unfolded; foldNameIndexes replaces
+// them.
 void createGoodsIndexes(db::Connection& conn) {
   const bool pg = conn.dialect().isPostgres();
   for (const char* col : {"NAME1", "NAME2", "NAME3", "COD2"}) {
@@ -203,23 +206,44 @@ void createGoodsIndexes(db::Connection& conn) {
 // A typed name prefix fills its first screen from the index alone: the searches order by
 // name (the dispensing screen by group, then name, among the goods in use) and end in the
 // code, so these indexes hold every column the search reads before the rows of the first
-// screen are fetched.
-void createNameOrderIndexes(db::Connection& conn) {
-  const bool pg = conn.dialect().isPostgres();
+// screen are fetched.  The names are those the searches compare: folded
+// (db/text_fold.h), so that a name typed with either yeh or kaf is found through the
+// index; the second schema held them unfolded.
+enum class Names { kUnfolded, kFolded };
+
+const char* const kNameColumns[] = {"NAME1", "NAME2", "NAME3", "COD2"};
+
+void createNameOrderIndexes(db::Connection& conn, Names names) {
+  const db::Dialect& d = conn.dialect();
+  const bool pg = d.isPostgres();
   auto name = [pg](const char* col) {
     return pg ? QStringLiteral("lower(\"%1\")").arg(QLatin1String(col))
               : QStringLiteral("\"%1\" COLLATE NOCASE").arg(QLatin1String(col));
   };
-  auto prefix = [pg, &name](const char* col) {
-    return pg ? name(col) + QStringLiteral(" text_pattern_ops") : name(col);
-  };
-  for (const char* col : {"NAME1", "NAME2", "NAME3", "COD2"}) {
+  auto compared = [&](const char* col) { return names == Names::kFolded ? db::FoldedColumn(d, QLatin1String(col)) : name(col); };
+  auto prefix = [&](const char* col) { return pg ? compared(col) + QStringLiteral(" text_pattern_ops") : compared(col); };
+  for (const char* col : kNameColumns) {
     const QString c = QLatin1String(col);
     conn.exec(QStringLiteral("CREATE INDEX \"D_%1_BY_NAME\" ON \"D\" (%2, %3, \"COD1\")")
                   .arg(c, prefix(col), name("NAME1")));
     conn.exec(QStringLiteral("CREATE INDEX \"D_%1_BY_GROUP\" ON \"D\" (%2, \"GROHKA\", %3, \"COD1\", %4)")
-                  .arg(c, prefix(col), name("NAME1"), name("USABLE")));
+                  .arg(c, prefix(col), name("NAME1"), compared("USABLE")));
   }
+}
+
+// The name indexes of the earlier schema held the names unfolded: the searches, which
+// now compare folded names, could not use them.  They are built again over the folded
+// names from the rows as stored (the stored names themselves are not changed).
+void foldNameIndexes(db::Connection& conn) {
+  const db::Dialect& d = conn.dialect();
+  for (const char* col : kNameColumns)
+    for (const char* kind : {"PREFIX", "BY_NAME", "BY_GROUP"})
+      conn.exec(QStringLiteral("DROP INDEX IF EXISTS \"D_%1_%2\"").arg(QLatin1String(col), QLatin1String(kind)));
+  for (const char* col : kNameColumns)
+    conn.exec(QStringLiteral("CREATE INDEX \"D_%1_PREFIX\" ON \"D\" (%2%3)")
+                  .arg(QLatin1String(col), db::FoldedColumn(d, QLatin1String(col)),
+                       d.isPostgres() ? QStringLiteral(" text_pattern_ops") : QString()));
+  createNameOrderIndexes(conn, Names::kFolded);
 }
 
 // PostgreSQL writes a changed row as a new version.  When the new version fits in the
@@ -252,8 +276,9 @@ std::vector<db::Migration> GoodsMigrations() {
         "CREATE TABLE \"DPRIN1\" (\"RID\" {ID}, \"NBE\" VARCHAR(200), \"TAREHG\" VARCHAR(10), "
         "\"GROHKA\" VARCHAR(50), \"OPRUID\" BIGINT)"},
        createGoodsIndexes},
-      {"goods", 2, {}, createNameOrderIndexes},
+      {"goods", 2, {}, [](db::Connection& conn) { createNameOrderIndexes(conn, Names::kUnfolded); }},
       {"goods", 3, {}, leaveRoomInGoodsPages},
+      {"goods", 4, {}, foldNameIndexes},
   };
 }
 

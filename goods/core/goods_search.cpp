@@ -4,6 +4,7 @@
 #include "db/dataset.h"
 #include "db/dialect.h"
 #include "db/query.h"
+#include "db/text_fold.h"
 #include "goods/core/goods_schema.h"
 
 namespace goods {
@@ -14,40 +15,6 @@ void GoodsStatement::applyTo(db::Dataset& ds) const {
 }
 
 namespace {
-
-// The text as the prefix index orders it: on SQLite NOCASE folds the Latin capitals
-// only; on PostgreSQL the index holds lower(column), and the typed text is lower-cased
-// here as before.
-QString foldedForIndex(const db::Dialect& dialect, const QString& text) {
-  if (dialect.isPostgres()) return text.toLower();
-  QString out = text;
-  for (QChar& c : out)
-    if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + 32);
-  return out;
-}
-
-// The least text above every text that starts with prefix, in code-point order (the
-// order of UTF-8 bytes, which both the NOCASE and the pattern indexes compare), or a
-// null string when there is none.  Under NOCASE the capitals A-Z never occur in the
-// folded order, so the successor of "@" is "[".
-QString prefixSuccessor(const db::Dialect& dialect, const QString& folded) {
-  QList<uint> points = folded.toUcs4();
-  while (!points.isEmpty()) {
-    uint last = points.takeLast();
-    if (last >= 0x10FFFF) continue;  // no greater code point: carry to the one before
-    ++last;
-    if (last == 0xD800) last = 0xE000;  // past the surrogates, which never stand alone
-    if (!dialect.isPostgres() && last >= u'A' && last <= u'Z') last = u'[';
-    points.append(last);
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), points.size());
-  }
-  return QString();
-}
-
-QString indexedExpression(const db::Dialect& dialect, const QString& column) {
-  return dialect.isPostgres() ? QStringLiteral("lower(%1)").arg(db::Dialect::quote(column))
-                              : QStringLiteral("%1 COLLATE NOCASE").arg(db::Dialect::quote(column));
-}
 
 QString nameOrder(const db::Dialect& dialect) {
   return dialect.isPostgres() ? QStringLiteral(" ORDER BY lower(\"NAME1\"), \"COD1\"")
@@ -73,34 +40,16 @@ GoodsStatement nothing() {
 
 QString PrefixCondition(const db::Dialect& dialect, const QString& column, const QString& placeholder,
                         const QString& text, GoodsStatement& statement) {
-  // A range rather than LIKE: PostgreSQL plans a LIKE on a bound value without knowing
-  // its prefix, and SQLite narrows a LIKE to its index only under conditions a text
-  // does not always meet; a range on the indexed expression is an index range on both.
-  QString folded = foldedForIndex(dialect, text);
-  if (folded.isNull()) folded = QStringLiteral("");  // bound as '', never as NULL
-  const QString expr = indexedExpression(dialect, column);
-  const QString ge = dialect.isPostgres() ? QStringLiteral("~>=~") : QStringLiteral(">=");
-  const QString lt = dialect.isPostgres() ? QStringLiteral("~<~") : QStringLiteral("<");
-  const QString lo = placeholder + QStringLiteral("lo"), hi = placeholder + QStringLiteral("hi");
-  QString condition = QStringLiteral("%1 %2 %3").arg(expr, ge, lo);
-  statement.values.append({lo, folded});
-  const QString successor = prefixSuccessor(dialect, folded);
-  if (!successor.isNull()) {
-    condition = QStringLiteral("(%1 AND %2 %3 %4)").arg(condition, expr, lt, hi);
-    statement.values.append({hi, successor});
-  }
-  return condition;
+  const db::FoldedCondition c = db::FoldedPrefix(dialect, db::Dialect::quote(column), text, placeholder);
+  for (int i = 0; i < c.values.size(); ++i) statement.values.append({c.names[i], c.values[i]});
+  return c.sql;
 }
 
 QString ContainsCondition(const db::Dialect& dialect, const QString& column, const QString& placeholder,
                           const QString& text, GoodsStatement& statement) {
-  // SQLite's LIKE ignores the case of Latin letters; PostgreSQL's compares lower-cased.
-  const QString expr = dialect.isPostgres() ? QStringLiteral("lower(%1)").arg(db::Dialect::quote(column))
-                                            : db::Dialect::quote(column);
-  statement.values.append({placeholder, QLatin1Char('%') +
-                                            db::Dialect::escapeLike(dialect.isPostgres() ? text.toLower() : text) +
-                                            QLatin1Char('%')});
-  return QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(expr, placeholder);
+  const db::FoldedCondition c = db::FoldedContains(dialect, db::Dialect::quote(column), text, placeholder);
+  for (int i = 0; i < c.values.size(); ++i) statement.values.append({c.names[i], c.values[i]});
+  return c.sql;
 }
 
 GoodsStatement CombinedSearch(const db::Dialect& dialect, const GoodsFilter& f) {

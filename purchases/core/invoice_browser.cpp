@@ -8,6 +8,7 @@
 #include "db/dataset.h"
 #include "db/dialect.h"
 #include "db/query.h"
+#include "db/text_fold.h"
 
 namespace purchases {
 namespace {
@@ -31,18 +32,24 @@ struct Where {
   }
 };
 
-Where FilterWhere(const InvoiceFilter& f) {
+Where FilterWhere(const db::Dialect& dialect, const InvoiceFilter& f) {
   Where w;
   auto prefix = [&w](const QString& column, const QString& text) {
     if (text.isEmpty()) return;
     w.conditions << column + QStringLiteral(" LIKE ") + w.add(db::Dialect::escapeLike(text) + QLatin1Char('%')) +
                         QStringLiteral(" ESCAPE '\\'");
   };
+  // Names are compared folded (db/text_fold.h): typed on either keyboard they find the
+  // name as stored.
+  const db::Binder bind = [&w](const QVariant& v) { return w.add(v); };
+  auto name = [&](const QString& column, const QString& text) {
+    if (!text.isEmpty()) w.conditions << db::FoldedPrefix(dialect, column, text, bind);
+  };
   prefix(QStringLiteral("CAST(\"JAMTOT\" AS VARCHAR(30))"), LatinDigits(f.total));
   prefix(QStringLiteral("\"TARIKH\""), LatinDigits(f.date));
   prefix(QStringLiteral("\"SAAT\""), LatinDigits(f.time));
-  prefix(QStringLiteral("\"NUMEOP\""), f.operatorName);
-  prefix(QStringLiteral("\"NUMEFR\""), f.supplier);
+  name(QStringLiteral("\"NUMEOP\""), f.operatorName);
+  name(QStringLiteral("\"NUMEFR\""), f.supplier);
   prefix(QStringLiteral("\"NUMFAM\""), f.reference);
   prefix(QStringLiteral("CAST(\"SHOMAR\" AS VARCHAR(30))"), LatinDigits(f.number));
   if (!f.fromDate.trimmed().isEmpty())
@@ -51,9 +58,7 @@ Where FilterWhere(const InvoiceFilter& f) {
     w.conditions << QStringLiteral("\"TARIK1\" <= ") + w.add(LatinDigits(f.toDate.trimmed()));
   if (!f.edited.isEmpty()) w.conditions << QStringLiteral("\"VRAISH\" = ") + w.add(f.edited);
   if (!f.description.isEmpty())
-    w.conditions << QStringLiteral("\"TOZIHT\" LIKE ") +
-                        w.add(QLatin1Char('%') + db::Dialect::escapeLike(f.description) + QLatin1Char('%')) +
-                        QStringLiteral(" ESCAPE '\\'");
+    w.conditions << db::FoldedContains(dialect, QStringLiteral("\"TOZIHT\""), f.description, bind);
   return w;
 }
 
@@ -63,7 +68,7 @@ const QString kListOrder = QStringLiteral(" ORDER BY \"TARIKH\", \"SAAT\", \"NUM
 }  // namespace
 
 std::vector<InvoiceRow> FindInvoices(db::Connection& conn, const InvoiceFilter& f) {
-  const Where w = FilterWhere(f);
+  const Where w = FilterWhere(conn.dialect(), f);
   db::Query q(conn, QStringLiteral("SELECT \"NUMFA\", \"JAMTOT\", \"TARIKH\", \"SAAT\", \"NUMEOP\", \"NUMEFR\", "
                                    "\"NUMFAM\", \"VRAISH\" FROM \"FA2\"%1%2")
                         .arg(w.sql(), kListOrder));
@@ -78,7 +83,7 @@ std::vector<InvoiceRow> FindInvoices(db::Connection& conn, const InvoiceFilter& 
 }
 
 void OpenInvoiceList(db::Dataset& list, const InvoiceFilter& filter) {
-  const Where w = FilterWhere(filter);
+  const Where w = FilterWhere(list.connection()->dialect(), filter);
   list.close();
   list.setSql(QStringLiteral("SELECT * FROM \"FA2\"%1%2").arg(w.sql(), kListOrder));
   for (int i = 0; i < w.values.size(); ++i) list.bind(QStringLiteral(":f%1").arg(i), w.values[i]);
@@ -101,7 +106,7 @@ void SortInvoices(std::vector<InvoiceRow>& rows, InvoiceOrder order) {
 }
 
 InvoiceSum SumInvoices(db::Connection& conn, const InvoiceFilter& f) {
-  const Where w = FilterWhere(f);
+  const Where w = FilterWhere(conn.dialect(), f);
   db::Query q(conn, QStringLiteral("SELECT COUNT(*), COALESCE(SUM(\"JAMTOT\"), 0) FROM \"FA2\"%1").arg(w.sql()));
   w.bindTo(q);
   q.exec();
@@ -139,10 +144,9 @@ History PurchaseHistory(db::Connection& conn, const HistorySearch& s) {
     where += QStringLiteral(" AND \"COD1\" = ?");
     values << *s.code;
   } else if (!s.namePrefix.isEmpty()) {
-    const bool pg = conn.dialect().isPostgres();
-    where += (pg ? QStringLiteral(" AND LOWER(\"NAME1\") ") : QStringLiteral(" AND \"NAME1\" ")) +
-             conn.dialect().likeNoCase() + QStringLiteral(" ? ESCAPE '\\'");
-    values << db::Dialect::escapeLike(pg ? s.namePrefix.toLower() : s.namePrefix) + QLatin1Char('%');
+    const db::FoldedCondition c = db::FoldedPrefix(conn.dialect(), QStringLiteral("\"NAME1\""), s.namePrefix);
+    where += QStringLiteral(" AND ") + c.sql;
+    values << c.values;
   }
   db::Query q(conn, QStringLiteral("SELECT \"NUMFA\", \"NAME1\", \"FORM\", \"DOZ\", \"NAMBER\", \"BUYUNI\", \"BUYTOT\", "
                                    "\"SALEUNI\", \"TARIKH\", \"NUMEFR\", \"SAAT\" FROM \"FA2-2\" WHERE %1 "

@@ -6,6 +6,7 @@
 #include "db/dialect.h"
 #include "db/filter_conditions.h"
 #include "db/query.h"
+#include "db/text_fold.h"
 
 namespace returns {
 
@@ -49,8 +50,8 @@ ArchiveStatement ArchiveQuery(const ArchiveFilter& f, const QString& sortColumn)
   where.prefix(QStringLiteral("CAST(\"JAMTOT\" AS VARCHAR(30))"), LatinDigits(f.total));
   where.prefix(QStringLiteral("\"TARIKH\""), LatinDigits(f.date));
   where.prefix(QStringLiteral("\"SAAT\""), LatinDigits(f.time));
-  where.prefix(QStringLiteral("\"NUMEOP\""), f.registeredBy);
-  where.prefix(QStringLiteral("\"NUMEFR\""), f.supplier);
+  where.namePrefix(QStringLiteral("\"NUMEOP\""), f.registeredBy);
+  where.namePrefix(QStringLiteral("\"NUMEFR\""), f.supplier);
   where.prefix(QStringLiteral("\"NUMFAM\""), LatinDigits(f.reference));
   where.prefix(QStringLiteral("CAST(\"SHOMAR\" AS VARCHAR(30))"), LatinDigits(f.number));
   where.prefix(QStringLiteral("\"VRAISH\""), f.editMark);
@@ -88,14 +89,18 @@ Rials SumOfTotals(const std::vector<ReturnRow>& rows) {
 
 std::optional<ReferenceInvoice> FindReferenceInvoice(db::Connection& conn, const QString& number, const QString& date,
                                                      const QString& supplier, bool supplierExact) {
+  // The supplier's name compared folded (db/text_fold.h), typed or as picked.
+  const db::FoldedCondition named =
+      supplierExact ? db::FoldedEquals(conn.dialect(), QStringLiteral("\"NUMEFR\""), supplier)
+                    : db::FoldedPrefix(conn.dialect(), QStringLiteral("\"NUMEFR\""), supplier);
   db::Query q(conn, QStringLiteral("SELECT \"NUMFA\", \"NUMFAM\", \"TARIKH\", \"NUMEFR\", \"JAMTOT\" FROM \"FA2\" "
                                    "WHERE \"NUMFAM\" LIKE ? ESCAPE '\\' AND \"TARIKH\" LIKE ? ESCAPE '\\' AND %1 "
                                    "ORDER BY \"NUMFA\" LIMIT 1")
-                        .arg(supplierExact ? QStringLiteral("\"NUMEFR\" = ?") : QStringLiteral("\"NUMEFR\" LIKE ? ESCAPE '\\'")));
+                        .arg(named.sql));
   q.add(db::Dialect::escapeLike(common::LatinDigits(number)) + QLatin1Char('%'))
-      .add(db::Dialect::escapeLike(common::LatinDigits(date)) + QLatin1Char('%'))
-      .add(supplierExact ? supplier : db::Dialect::escapeLike(supplier) + QLatin1Char('%'))
-      .exec();
+      .add(db::Dialect::escapeLike(common::LatinDigits(date)) + QLatin1Char('%'));
+  for (const QVariant& v : named.values) q.add(v);
+  q.exec();
   if (!q.next()) return std::nullopt;
   return ReferenceInvoice{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
                           q.value(4).toLongLong()};

@@ -430,6 +430,9 @@ TEST_P(AdminTest, PhoneBookFiltersBindTypedTextAndKeepEmptyColumns) {
       {"a quote is literal", 1, "O'Neil", {quote}},
       {"a prefix, not a substring", 1, "Neil", {}},
       {"mobile prefix", 6, "09", {noFax}},
+      {"the Persian yeh finds the Arabic yeh stored", 1, "رضا\u06CC\u06CC", {noFax}},
+      {"a non-joiner finds the blank stored", 2, "پخش\u200Cالب", {noFax}},
+      {"the Persian yeh after a percent sign", 2, "50% تخف\u06CC", {percent}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

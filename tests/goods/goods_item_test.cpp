@@ -110,6 +110,13 @@ TEST_P(GoodsItemTest, DuplicateIsTheSameNameFormStrengthAndProducer) {
       {Item(QStringLiteral("CEFIXIME"), QStringLiteral("TAB"), QStringLiteral("400MG"), QStringLiteral("داروپخش ")), true},
       {Item(QStringLiteral("ZINC"), QString(), QString()), true},
       {Item(QStringLiteral("ZINC"), QString(), QString(), QStringLiteral("DANA")), false},
+      // Persian names: the same item typed with the other yeh or kaf, or with a
+      // non-joiner for a blank, is the same item.
+      {Item(QStringLiteral("ويتامين"), QStringLiteral("قرص"), QStringLiteral("کودک")), false},
+      {Item(QStringLiteral("و\u06CCتام\u06CCن"), QStringLiteral("قرص"), QStringLiteral("\u0643ودک")), true},
+      {Item(QStringLiteral("ويتامين"), QStringLiteral("قرص"), QStringLiteral("کودک"), QStringLiteral("مي\u200Cنو")), false},
+      {Item(QStringLiteral("ويتامين"), QStringLiteral("قرص"), QStringLiteral("کودک"), QStringLiteral("م\u06CC نو")), true},
+      {Item(QStringLiteral("ويتامين"), QStringLiteral("قرص"), QStringLiteral("کودک"), QStringLiteral("مينا")), false},
   };
   int n = 0;
   for (const Case& c : cases) {

@@ -171,10 +171,11 @@ TEST(LabelWindow, ARefusedCodeAfterAGoodOnePrintsNothing) {
   EXPECT_EQ(printed[0], "1234:26");
   EXPECT_FALSE(form.Button3->isEnabled());  // the next print needs a registration
 
-  // Typed on a Persian keyboard: its digits are the code's; letters are not taken.
+  // Typed on a Persian keyboard: its digits are the code's, taken as Latin digits (the
+  // common rule of a Latin field); letters are not taken.
   form.Edit1->clear();
   Type(form.Edit1, QStringLiteral("۴۳a۲۱"));
-  EXPECT_EQ(form.Edit1->text(), QStringLiteral("۴۳۲۱"));
+  EXPECT_EQ(form.Edit1->text(), QStringLiteral("4321"));
   form.Button1->click();
   EXPECT_EQ(form.Edit3->text(), "4321");
   EXPECT_TRUE(form.Button3->isEnabled());

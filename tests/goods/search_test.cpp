@@ -238,7 +238,101 @@ TEST_P(SearchTest, PrefixesFindWhatALikeFinds) {
   EXPECT_GT(found, 40);  // the table finds rows, not only empty lists
 }
 
+// A Persian keyboard types its own yeh (U+06CC), an Arabic one the Arabic kaf (U+0643)
+// too; the stored names carry the Arabic yeh beside the Persian kaf, and some were typed
+// with a non-joiner (U+200C) where others have a blank.  Each form of a letter finds the
+// name stored with the other, in every name search of the goods: the prefixes of the
+// combined search, the contains condition and the producer companies.
+TEST_P(SearchTest, NamesTypedWithEitherYehOrKafOrANonJoinerFindTheStoredName) {
+  const qint64 vitamin = addGoods(QStringLiteral("VITAMIN C"));
+  const qint64 capsule = addGoods(QStringLiteral("CYCLOSPORIN"));
+  const qint64 migraine = addGoods(QStringLiteral("ERGOTAMINE"));
+  const qint64 typedPersian = addGoods(QStringLiteral("CETIRIZINE"));
+  set(vitamin, "NAME3", QStringLiteral("ويتامين ث"));                // Arabic yeh
+  set(capsule, "NAME3", QStringLiteral("سيکلوسپورين کپسول"));      // Arabic yeh, Persian kaf
+  set(migraine, "NAME3", QStringLiteral("ضد مي\u200Cگرن"));          // a non-joiner
+  set(typedPersian, "NAME3", QStringLiteral("ستیریزین"));             // stored from a Persian keyboard
+  for (qint64 cod1 : {vitamin, capsule, migraine, typedPersian}) set(cod1, "PRODUC", QStringLiteral("داروسازي کاسپين"));
+  conn().exec(QStringLiteral("INSERT INTO \"CPRODUD\" (\"NUME\") VALUES (?)"), {QStringLiteral("داروسازي کاسپين")});
+  const struct {
+    const char* what;
+    QString typed;
+    QString found;  // NAME1 of the goods found by the NAME3 prefix, in name order
+  } cases[] = {
+      {"the Arabic yeh as stored", QStringLiteral("ويتا"), QStringLiteral("VITAMIN C")},
+      {"the Persian yeh", QStringLiteral("و\u06CCتا"), QStringLiteral("VITAMIN C")},
+      {"alef maksura for yeh", QStringLiteral("و\u0649تا"), QStringLiteral("VITAMIN C")},
+      {"Persian yeh and Arabic kaf", QStringLiteral("س\u06CC\u0643لوسپور\u06CCن \u0643"), QStringLiteral("CYCLOSPORIN")},
+      {"Arabic yeh and Persian kaf as stored", QStringLiteral("سيکلو"), QStringLiteral("CYCLOSPORIN")},
+      {"a blank for the non-joiner", QStringLiteral("ضد م\u06CC گ"), QStringLiteral("ERGOTAMINE")},
+      {"the non-joiner as stored", QStringLiteral("ضد مي\u200Cگ"), QStringLiteral("ERGOTAMINE")},
+      {"the Arabic yeh finds a name stored with the Persian", QStringLiteral("ستيريز"), QStringLiteral("CETIRIZINE")},
+      {"another letter is still another letter", QStringLiteral("وا"), QString()},
+      {"the start of the name, not inside it", QStringLiteral("کپسول"), QString()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    goods::GoodsFilter f;
+    f.name3 = c.typed;
+    EXPECT_EQ(names(goods::CombinedSearch(dialect(), f)).join(','), c.found);
+  }
+  // Contains: the Arabic kaf typed, the Persian stored, inside the name.
+  goods::GoodsQueryBuilder inside(dialect());
+  inside.contains("NAME3", QStringLiteral("\u0643پسول"));
+  EXPECT_EQ(names(inside.finish(false)), QStringList({"CYCLOSPORIN"}));
+  // The producer, typed with the other yeh and kaf, in the goods and in the companies.
+  goods::GoodsFilter byProducer;
+  byProducer.produc = QStringLiteral("داروساز\u06CC \u0643اسپ");
+  EXPECT_EQ(names(goods::CombinedSearch(dialect(), byProducer)).join(','),
+            QStringLiteral("CETIRIZINE,CYCLOSPORIN,ERGOTAMINE,VITAMIN C"));
+  db::Dataset companies(&conn());
+  goods::ProducerSearch(dialect(), QStringLiteral("داروساز\u06CC \u0643")).applyTo(companies);
+  companies.open();
+  EXPECT_EQ(companies.recordCount(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SearchTest, testsupport::AllBackends(), testsupport::BackendName);
+
+// A database of the earlier schema, whose name indexes held the names unfolded: the
+// upgrade builds them again over the folded names of the rows already stored, and the
+// searches go through them.
+class FoldedIndexUpgrade : public testsupport::DatabaseTest {
+ protected:
+  std::vector<db::Migration> migrations() const override {
+    std::vector<db::Migration> earlier;
+    for (db::Migration& m : goods::GoodsMigrations())
+      if (m.version <= 3) earlier.push_back(std::move(m));
+    return testsupport::Modules({db::CoreMigrations(), earlier});
+  }
+};
+
+TEST_P(FoldedIndexUpgrade, StoredNamesAreFoundThroughTheRebuiltIndexes) {
+  conn().exec(QStringLiteral("INSERT INTO \"D\" (\"COD1\", \"NAME1\", \"NAME3\") VALUES (1, ?, ?)"),
+              {QStringLiteral("CYCLOSPORIN"), QStringLiteral("سيکلوسپورين")});
+  db::UpgradeSchema(conn(), goods::GoodsMigrations());
+  goods::GoodsFilter f;
+  f.name3 = QStringLiteral("س\u06CC\u0643لو");
+  const goods::GoodsStatement s = goods::CombinedSearch(conn().dialect(), f);
+  db::Dataset ds(&conn());
+  s.applyTo(ds);
+  ds.open();
+  ASSERT_EQ(ds.recordCount(), 1);
+  EXPECT_EQ(ds.text("NAME1"), QStringLiteral("CYCLOSPORIN"));
+  if (conn().dialect().isPostgres()) {
+    const QString def =
+        conn().scalar(QStringLiteral("SELECT indexdef FROM pg_indexes WHERE indexname = 'D_NAME3_PREFIX'")).toString();
+    EXPECT_TRUE(def.contains(QStringLiteral("translate(lower("))) << def.toStdString();
+  } else {
+    db::Query q(conn(), QStringLiteral("EXPLAIN QUERY PLAN ") + s.sql);
+    for (const auto& v : s.values) q.bind(v.first, v.second);
+    q.exec();
+    QString plan;
+    while (q.next()) plan += q.value(3).toString() + '\n';
+    EXPECT_TRUE(plan.contains(QStringLiteral("D_NAME3_"))) << plan.toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, FoldedIndexUpgrade, testsupport::AllBackends(), testsupport::BackendName);
 
 // The searches use their indexes (a scan of the whole table would not keep the goods
 // screen's typing quick).
@@ -259,6 +353,8 @@ TEST(SearchPlan, SQLiteUsesTheIndexes) {
   EXPECT_NE(plan(goods::CombinedSearch(conn->dialect(), f)).find("D_NAME1_PREFIX"), std::string::npos);
   f = {};
   f.name3 = QStringLiteral("آمو");
+  EXPECT_NE(plan(goods::CombinedSearch(conn->dialect(), f)).find("D_NAME3_PREFIX"), std::string::npos);
+  f.name3 = QStringLiteral("آمو\u06CC");  // folded like the index
   EXPECT_NE(plan(goods::CombinedSearch(conn->dialect(), f)).find("D_NAME3_PREFIX"), std::string::npos);
   EXPECT_NE(plan(goods::BarcodeSlotSearch(5, QStringLiteral("6260000000017"))).find("D_BARCOD5"), std::string::npos);
   EXPECT_NE(plan(goods::FieldSearch(conn->dialect(), goods::GoodsField::Cod5, QStringLiteral("12345"))).find("D_COD5"),

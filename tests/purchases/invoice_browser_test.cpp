@@ -55,6 +55,10 @@ TEST_P(InvoiceBrowserTest, FilterAsOneTable) {
   const Case cases[] = {
       {"nothing typed lists all", {}, "1,2,3,4,15"},
       {"supplier prefix", f([&](InvoiceFilter& x) { x.supplier = QStringLiteral("پخش ا"); }), "1,3"},
+      {"supplier with the Persian yeh", f([&](InvoiceFilter& x) { x.supplier = QStringLiteral("پخش راز\u06CC"); }), "2,15"},
+      {"supplier with a non-joiner", f([&](InvoiceFilter& x) { x.supplier = QStringLiteral("پخش\u200Cا"); }), "1,3"},
+      {"operator with the Persian yeh", f([](InvoiceFilter& x) { x.operatorName = QStringLiteral("مر\u06CC"); }), "3"},
+      {"description with the Persian yeh", f([](InvoiceFilter& x) { x.description = QStringLiteral("فور\u06CC"); }), "1,3"},
       {"underscore is a letter", f([](InvoiceFilter& x) { x.supplier = QStringLiteral("پخش_"); }), "4"},
       {"percent is a letter", f([](InvoiceFilter& x) { x.reference = "50%"; }), "3"},
       {"apostrophe is a letter", f([](InvoiceFilter& x) { x.reference = "B'"; }), "2"},

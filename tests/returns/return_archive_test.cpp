@@ -42,6 +42,8 @@ TEST_P(ReturnArchiveTest, Filters) {
   const Case cases[] = {
       {"nothing typed lists every return, the empty reference too", {}, {1000, 1001, 1002}},
       {"supplier prefix", f([](ArchiveFilter& x) { x.supplier = QStringLiteral("پخش م"); }), {1001}},
+      {"supplier with a non-joiner for the blank",
+       f([](ArchiveFilter& x) { x.supplier = QStringLiteral("پخش\u200Cمهتاب"); }), {1001}},
       {"wildcards are plain text", f([](ArchiveFilter& x) { x.supplier = QStringLiteral("100%_"); }), {1002}},
       {"a percent sign matches only itself", f([](ArchiveFilter& x) { x.supplier = QStringLiteral("%"); }), {}},
       {"a quote", f([](ArchiveFilter& x) { x.reference = QStringLiteral("F'"); }), {1002}},
@@ -93,6 +95,9 @@ TEST_P(ReturnArchiveTest, ReferenceInvoiceAndReview) {
   for (const QString& typed : {QStringLiteral("۷۷"), QStringLiteral("٧٧٨٨")})
     EXPECT_TRUE(FindReferenceInvoice(conn(), typed, QStringLiteral("۱۴۰۳"), "")) << typed.toStdString();
   EXPECT_FALSE(FindReferenceInvoice(conn(), "7788", "", QStringLiteral("پخش"), true));
+  // The supplier's name typed with a non-joiner, or picked exactly, finds the invoice.
+  EXPECT_TRUE(FindReferenceInvoice(conn(), "7788", "", QStringLiteral("پخش\u200Cالب")));
+  EXPECT_TRUE(FindReferenceInvoice(conn(), "7788", "", QStringLiteral("پخش\u200Cالبرز"), true));
   const auto lines = ReferenceLines(conn(), found->key);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].count, "5");

@@ -14,6 +14,7 @@
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/dialect.h"
+#include "db/text_fold.h"
 #include "printing/report_request.h"
 #include "printing/report_viewer.h"
 #include "till/accounts/core/ledger.h"
@@ -519,9 +520,12 @@ void TForm71::buildSupplierPicker() {
 void TForm71::loadSuppliers(qint64 keepKey) {
   common::Guarded(this, [&] {
     const QString filter = supplierState_ == SupplierState::kBrowse ? Edit26->text().trimmed() : QString();
+    // A supplier's name typed on either keyboard finds it (db/text_fold.h).
+    const db::FoldedCondition named =
+        db::FoldedContains(conn_->dialect(), QStringLiteral("\"FROSHA\""), filter, QStringLiteral(":p"));
     Open(ADOQuery3,
-         {QStringLiteral("SELECT * FROM \"FROSHA\" WHERE \"FROSHA\" LIKE :p ESCAPE '\\' ORDER BY \"COD\", \"RID\""),
-          {{QStringLiteral(":p"), QStringLiteral("%") + db::Dialect::escapeLike(filter) + QStringLiteral("%")}}},
+         {QStringLiteral("SELECT * FROM \"FROSHA\" WHERE %1 ORDER BY \"COD\", \"RID\"").arg(named.sql),
+          {{named.names[0], named.values[0]}}},
          QStringLiteral("FROSHA"), QStringLiteral("RID"));
     if (!keepKey) return;
     const int col = ADOQuery3->fieldIndex(QStringLiteral("RID"));

@@ -60,7 +60,7 @@ ArchiveStatement ArchiveQuery(const ArchiveFilter& f, ArchiveOrder order) {
   using common::LatinDigits;
   where.prefix(QStringLiteral("CAST(\"SHOMAR\" AS VARCHAR(20))"), LatinDigits(f.number));
   where.prefix(QStringLiteral("\"NUMFAM\""), LatinDigits(f.manualNumber));
-  where.prefix(QStringLiteral("\"NUMEOP\""), f.registeredBy);
+  where.namePrefix(QStringLiteral("\"NUMEOP\""), f.registeredBy);
   where.prefix(QStringLiteral("\"SAAT\""), LatinDigits(f.time));
   where.prefix(QStringLiteral("\"TARIKH\""), LatinDigits(f.date));
   where.prefix(QStringLiteral("\"VRAISH\""), f.editMark);

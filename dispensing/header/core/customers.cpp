@@ -9,6 +9,7 @@
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
 #include "db/query.h"
+#include "db/text_fold.h"
 #include "db/tables.h"
 #include "db/transaction.h"
 
@@ -156,12 +157,21 @@ std::vector<Customer> FindCustomers(db::Connection& conn, CustomerSearch by, con
   switch (by) {
     case CustomerSearch::kSubscription: where = QStringLiteral("WHERE \"FORM1\" = ?"); break;
     case CustomerSearch::kNationalCode: where = QStringLiteral("WHERE \"NB\" = ?"); break;
-    case CustomerSearch::kFamilyName: where = QStringLiteral("WHERE \"KHAREJ\" = ? AND \"SB\" LIKE ? ESCAPE '\\'"); break;
+    case CustomerSearch::kFamilyName: break;
     case CustomerSearch::kMobile: where = QStringLiteral("WHERE \"TARKEB\" = ?"); break;
   }
+  QVariantList values;
+  if (by == CustomerSearch::kFamilyName) {
+    // The names compared folded: typed on either keyboard, they find the stored name.
+    const db::FoldedCondition family = db::FoldedEquals(conn.dialect(), QStringLiteral("\"KHAREJ\""), text.trimmed());
+    const db::FoldedCondition given = db::FoldedPrefix(conn.dialect(), QStringLiteral("\"SB\""), givenNameStart.trimmed());
+    where = QStringLiteral("WHERE %1 AND %2").arg(family.sql, given.sql);
+    values << family.values << given.values;
+  } else {
+    values << common::LatinDigits(text.trimmed());
+  }
   db::Query q(conn, selectColumns() + where + QStringLiteral(" ORDER BY \"RID\""));
-  q.add(by == CustomerSearch::kFamilyName ? text.trimmed() : common::LatinDigits(text.trimmed()));
-  if (by == CustomerSearch::kFamilyName) q.add(db::Dialect::escapeLike(givenNameStart.trimmed()) + QLatin1Char('%'));
+  for (const QVariant& v : values) q.add(v);
   q.exec();
   return readAll(q);
 }
@@ -274,6 +284,17 @@ std::vector<db::Migration> CustomerMigrations() {
              conn.exec(conn.dialect().isPostgres()
                            ? QStringLiteral("CREATE INDEX \"AAA_FORM1_PREFIX\" ON \"AAA\" (\"FORM1\" varchar_pattern_ops)")
                            : QStringLiteral("CREATE INDEX \"AAA_FORM1_PREFIX\" ON \"AAA\" (\"FORM1\" COLLATE NOCASE)"));
+           }},
+          // The family and given names are searched folded (db/text_fold.h): the index
+          // holds them so, built from the names as stored.
+          {QStringLiteral("customers"),
+           2,
+           {},
+           [](db::Connection& conn) {
+             const db::Dialect& d = conn.dialect();
+             const QString ops = d.isPostgres() ? QStringLiteral(" text_pattern_ops") : QString();
+             conn.exec(QStringLiteral("CREATE INDEX \"AAA_NAMES_FOLDED\" ON \"AAA\" (%1%3, %2%3)")
+                           .arg(db::FoldedColumn(d, QStringLiteral("KHAREJ")), db::FoldedColumn(d, QStringLiteral("SB")), ops));
            }}};
 }
 

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "db/connection.h"
+#include "db/text_fold.h"
 #include "db/settings.h"
 #include "db/tables.h"
 #include "dispensing/header/core/customers.h"
@@ -102,6 +103,15 @@ std::vector<db::Migration> DispensingHeaderMigrations() {
         "\"MOSHAB\", \"NUMFA\", \"SALE1\")",
         "DROP INDEX \"C22_COD1_TARIKH\""},
        {}},
+      // Physicians are searched by their folded name (db/text_fold.h).
+      {kModule, 6,
+       {},
+       [](db::Connection& conn) {
+         const db::Dialect& d = conn.dialect();
+         conn.exec(QStringLiteral("CREATE INDEX \"CNEZAM_NAMEPE_FOLDED\" ON \"CNEZAM\" (%1%2)")
+                       .arg(db::FoldedColumn(d, QStringLiteral("NAMEPE")),
+                            d.isPostgres() ? QStringLiteral(" text_pattern_ops") : QString()));
+       }},
   };
   // The customer club's register.
   for (db::Migration& m : CustomerMigrations()) all.push_back(std::move(m));

@@ -5,6 +5,7 @@
 #include "db/db_error.h"
 #include "db/dialect.h"
 #include "db/query.h"
+#include "db/text_fold.h"
 #include "db/tables.h"
 #include "db/transaction.h"
 #include "dispensing/header/core/header_texts.h"
@@ -97,8 +98,10 @@ std::optional<Physician> FindPhysicianByQuickCode(db::Connection& conn, const QS
 }
 
 std::vector<Physician> FindPhysiciansByName(db::Connection& conn, const QString& prefix, int limit) {
-  db::Query q(conn, kSelect + QStringLiteral("WHERE p.\"NAMEPE\" LIKE ? ESCAPE '\\' ORDER BY p.\"NAMEPE\", p.\"RID\" LIMIT ?"));
-  q.add(db::Dialect::escapeLike(prefix.trimmed()) + u'%').add(limit).exec();
+  const db::FoldedCondition c = db::FoldedPrefix(conn.dialect(), QStringLiteral("p.\"NAMEPE\""), prefix.trimmed());
+  db::Query q(conn, kSelect + QStringLiteral("WHERE %1 ORDER BY p.\"NAMEPE\", p.\"RID\" LIMIT ?").arg(c.sql));
+  for (const QVariant& v : c.values) q.add(v);
+  q.add(limit).exec();
   std::vector<Physician> out;
   while (q.next()) out.push_back(Read(q));
   return out;

@@ -145,6 +145,27 @@ TEST_P(Customers, SearchesAreBoundAndExact) {
   EXPECT_EQ(FindCustomersBySubscriptionStart(conn(), "0012'").size(), 0u);
 }
 
+// The family and given names typed with the other yeh or kaf (a Persian or an Arabic
+// keyboard), or with a non-joiner for a blank, find the patient as stored.
+TEST_P(Customers, NamesTypedWithEitherYehOrKafFindTheStoredPatient) {
+  Customer a = patient("0012345679");
+  a.familyName = QStringLiteral("کريمي نيا");
+  ASSERT_TRUE(RegisterCustomer(conn(), a, today).added);
+  const struct {
+    QString family, given;
+    size_t found;
+  } cases[] = {
+      {QStringLiteral("کريمي نيا"), QStringLiteral("علي"), 1},
+      {QStringLiteral("کر\u06CCم\u06CC ن\u06CCا"), QStringLiteral("عل\u06CC"), 1},
+      {QStringLiteral("\u0643ريمي\u200Cنيا"), QStringLiteral("عل"), 1},
+      {QStringLiteral("کريمي"), QStringLiteral("علي"), 0},  // the whole family name
+      {QStringLiteral("کريمي نيا"), QStringLiteral("علا"), 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FindCustomers(conn(), CustomerSearch::kFamilyName, c.family, c.given).size(), c.found)
+        << c.family.toStdString() << " / " << c.given.toStdString();
+}
+
 TEST_P(Customers, CodesTypedInPersianDigitsAreStoredAndFoundAsTheSameFigures) {
   // Typed on a Persian keyboard; the other screens look the patient up by "0"-"9".
   Customer c = patient(QStringLiteral("۰۰۱۲۳۴۵۶۷۹"));

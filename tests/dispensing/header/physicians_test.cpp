@@ -64,6 +64,30 @@ TEST_P(PhysiciansTest, AddedPhysicianIsFoundByNumberCodeAndName) {
   EXPECT_FALSE(FindPhysicianByCouncilNumber(conn(), ""));
 }
 
+// The name as a Persian keyboard types it (its own yeh), as an Arabic one does (the
+// Arabic kaf too), or with a non-joiner where the stored name has a blank, finds the
+// physician stored with the Arabic yeh and the Persian kaf.
+TEST_P(PhysiciansTest, NamesTypedWithEitherYehOrKafFindTheStoredName) {
+  ASSERT_TRUE(add("12345", "", QStringLiteral("دکتر علي کريمي")).saved());
+  ASSERT_TRUE(add("23456", "", QStringLiteral("دکتر مهدي\u200Cپور")).saved());
+  const struct {
+    QString typed;
+    const char* found;
+  } cases[] = {
+      {QStringLiteral("دکتر علي"), "12345"},
+      {QStringLiteral("دکتر عل\u06CC"), "12345"},
+      {QStringLiteral("د\u0643تر علي \u0643ر\u06CCم\u06CC"), "12345"},
+      {QStringLiteral("دکتر\u200Cعلي"), "12345"},
+      {QStringLiteral("دکتر مهد\u06CC پ"), "23456"},
+      {QStringLiteral("دکتر علا"), ""},
+  };
+  for (const auto& c : cases) {
+    QStringList found;
+    for (const Physician& p : FindPhysiciansByName(conn(), c.typed)) found << p.councilNumber;
+    EXPECT_EQ(found.join(','), QLatin1String(c.found)) << c.typed.toStdString();
+  }
+}
+
 TEST_P(PhysiciansTest, NoQuickCodeFindsNobody) {
   ASSERT_TRUE(add("11111", "", QStringLiteral("الف")).saved());
   ASSERT_TRUE(add("22222", "-", QStringLiteral("ب")).saved());

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 
 #include "app/core/app_schema.h"
@@ -612,6 +613,29 @@ TEST_P(HeaderScreen, APastedTextLongerThanTheHeaderHoldsIsCutAndThePrescriptionR
   ASSERT_EQ(rows("C2"), 1) << "registered on either database";
   EXPECT_EQ(conn().scalar("SELECT \"NUMEBK\" FROM \"C2\"").toString(), QString(200, QChar(0x0639)));
   EXPECT_EQ(conn().scalar("SELECT \"NUMBEM\" FROM \"C2\"").toString(), QString(200, QLatin1Char('1')));
+}
+
+// A national number pasted in Persian or Arabic-Indic digits is stored in Latin digits,
+// which the look-ups, the prescription control and the claim file read; so is the
+// booklet's page pasted into its masked field.
+TEST_P(HeaderScreen, DigitsPastedInPersianAreStoredLatin) {
+  chooseSaleType("3");
+  form->Edit9->setText(QStringLiteral("علي"));
+  form->Edit54->setText(QStringLiteral("رضايي"));
+  form->MaskEdit18->setFocus();
+  QApplication::clipboard()->setText(QStringLiteral("۰۰۱۲۳٤٥۶۷۹"));
+  form->MaskEdit18->paste();
+  EXPECT_EQ(form->MaskEdit18->text(), QStringLiteral("0012345679"));
+  form->MaskEdit19->setFocus();
+  form->MaskEdit19->selectAll();
+  QApplication::clipboard()->setText(QStringLiteral("۳"));
+  form->MaskEdit19->paste();
+  EXPECT_EQ(form->MaskEdit19->text().trimmed(), QStringLiteral("3"));
+  addLine(60000, 42000, 18000);
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(' ').toStdString();
+  ASSERT_EQ(rows("C2"), 1);
+  EXPECT_EQ(conn().scalar("SELECT \"NUMBEM\" FROM \"C2\"").toString(), QStringLiteral("0012345679"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, HeaderScreen, testsupport::AllBackends(), testsupport::BackendName);
