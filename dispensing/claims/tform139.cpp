@@ -12,6 +12,7 @@
 #include "db/connection.h"
 #include "dispensing/claims/core/claim_selection.h"
 #include "dispensing/claims/insurance_report_panel.h"
+#include "dispensing/core/sale_types.h"
 #include "printing/printing_windows.h"
 
 using namespace dispensing::claims;
@@ -71,7 +72,7 @@ void TForm139::build() {
   Edit2 = Field(this, "Edit2");
   Edit2->setReadOnly(true);
   Edit3 = Field(this, "Edit3");
-  Edit6 = Field(this, "Edit6", QStringLiteral("تامين اجتماعي-بيماران عادي"));
+  Edit6 = Field(this, "Edit6", dispensing::sale_type::kSocialSecurityOrdinary);
   Edit6->setReadOnly(true);
   Edit7 = Field(this, "Edit7");
   Edit7->hide();
