@@ -171,10 +171,11 @@ void InsuranceReportPanel::build() {
   DBGrid7->setDataSource(ADOQuery25, {{QStringLiteral("NOF"), QString(), 360}});
   DBGrid7->horizontalHeader()->hide();
   DBGrid7->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Tab leaves the list (it picks the contract) instead of moving its row.
+  DBGrid7->setTabKeyNavigation(false);
   DBGrid7->installEventFilter(this);
   DBGrid7->hide();
-  connect(ADOQuery25, &db::Dataset::currentChanged, this, [this](int) { copyContract(); });
-  connect(DBGrid7, &QAbstractItemView::doubleClicked, this, [this] { hideContracts(true); });
+  connect(DBGrid7, &QAbstractItemView::doubleClicked, this, [this] { pickContract(); });
 
   auto* g = new QGridLayout;
   int r = 0;
@@ -280,9 +281,14 @@ void InsuranceReportPanel::showContracts() {
   copyContract();
 }
 
-void InsuranceReportPanel::hideContracts(bool toStartYear) {
+void InsuranceReportPanel::pickContract() {
+  if (!DBGrid7->isVisible()) return;
+  // The row the user left the list on is the choice, read once: the fields keep it
+  // whatever the list does afterwards.  The focus moves on before the list hides, so the
+  // hiding moves no focus through the list's rows.
+  copyContract();
+  ComboBox12->setFocus();
   DBGrid7->hide();
-  if (toStartYear) ComboBox12->setFocus();
 }
 
 void InsuranceReportPanel::copyContract() {
@@ -299,7 +305,7 @@ bool InsuranceReportPanel::eventFilter(QObject* watched, QEvent* event) {
     auto* k = static_cast<QKeyEvent*>(event);
     const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
     if (watched == DBGrid7 && enter) {
-      hideContracts(true);
+      pickContract();
       return true;
     }
     for (int i = 0; i < 6; ++i) {
@@ -312,6 +318,11 @@ bool InsuranceReportPanel::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   } else if (event->type() == QEvent::FocusOut) {
+    // Leaving the list (Tab, a click elsewhere) picks its row and hides it; another
+    // window coming up over the screen does not.
+    const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+    if (watched == DBGrid7 && why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
+      QMetaObject::invokeMethod(this, [this] { pickContract(); }, Qt::QueuedConnection);
     for (int i = 0; i < 6; ++i)
       if (watched == periodField(i) || watched == periodField(i)->lineEdit())
         periodField(i)->setCurrentText(TwoDigits(periodField(i)->currentText()));
