@@ -4,11 +4,13 @@
 #include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
+#include "common/screen_parts.h"
 #include "db/connection.h"
 #include "dispensing/claims/core/contracts.h"
 #include "goods/core/stock_correction.h"
@@ -205,6 +207,13 @@ void SaleTypesPanel::build() {
       next->setFocus();
     }
   });
+  // Leaving the code field empties it (the buttons it unlocked stay so); leaving "حذف"
+  // without pressing it locks it again.
+  common::parts::OnLeftByUser(Edit53, [this] {
+    const QSignalBlocker quiet(Edit53);
+    Edit53->clear();
+  });
+  common::parts::OnLeftByUser(Button28, [this] { Button28->setEnabled(false); });
   connect(Button24, &QPushButton::clicked, this, &SaleTypesPanel::Button24Click);
   connect(Button28, &QPushButton::clicked, this, &SaleTypesPanel::Button28Click);
   connect(Button51, &QPushButton::clicked, this, &SaleTypesPanel::Button51Click);
