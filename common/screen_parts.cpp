@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -369,6 +370,56 @@ void OpenList(db::Dataset* list, const QString& sql, const QList<QPair<QString, 
   list->setSql(sql);
   for (const auto& [name, value] : values) list->bind(name, value);
   list->open();
+}
+
+QLineEdit* TextField(QWidget* parent, const QString& name, const QString& text) {
+  auto* e = new QLineEdit(text, parent);
+  e->setObjectName(name);
+  return e;
+}
+
+QLineEdit* ReadOnly(QWidget* parent, const QString& name, const QString& text, bool focusable) {
+  QLineEdit* e = TextField(parent, name, text);
+  e->setReadOnly(true);
+  if (!focusable) e->setFocusPolicy(Qt::NoFocus);
+  return e;
+}
+
+QLineEdit* ReadOnly(QLineEdit* field) {
+  field->setReadOnly(true);
+  return field;
+}
+
+QPushButton* UnfocusedButton(QWidget* parent, const QString& name, const QString& caption) {
+  QPushButton* b = Button(parent, name, caption);
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
+}
+
+QPushButton* EnterButton(QWidget* parent, const QString& name, const QString& caption) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(name);
+  OnEnter(b, [b] { b->click(); }, [] { return true; });
+  return b;
+}
+
+QComboBox* Picker(QWidget* parent, const QString& name, const QStringList& items) {
+  auto* c = new QComboBox(parent);
+  c->setObjectName(name);
+  c->setEditable(true);
+  c->addItems(items);
+  c->setCurrentIndex(-1);
+  c->setMinimumWidth(c->fontMetrics().horizontalAdvance(QStringLiteral("99999")) + 30);
+  return c;
+}
+
+QGroupBox* Pair(QWidget* parent, QRadioButton* first, QRadioButton* second, const QString& name) {
+  auto* box = new QGroupBox(parent);
+  if (!name.isEmpty()) box->setObjectName(name);
+  auto* h = new QHBoxLayout(box);
+  h->addWidget(first);
+  h->addWidget(second);
+  return box;
 }
 
 }  // namespace common::parts

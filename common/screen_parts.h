@@ -16,6 +16,7 @@ class QCheckBox;
 class QComboBox;
 class QEvent;
 class QFrame;
+class QGroupBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -168,5 +169,21 @@ void ClearQuietly(const std::vector<QWidget*>& fields);
 
 // Reads a list anew from a statement and the values bound to its named placeholders.
 void OpenList(db::Dataset* list, const QString& sql, const QList<QPair<QString, QVariant>>& values);
+
+// The small controls the panels and dialogs are built of, each with its object name.
+// A plain line edit with its starting text.
+QLineEdit* TextField(QWidget* parent, const QString& name, const QString& text = QString());
+// A read-only line edit; one that only shows a value (focusable false) takes no focus.
+QLineEdit* ReadOnly(QWidget* parent, const QString& name, const QString& text = QString(), bool focusable = true);
+// A field made read-only (it keeps its kind's conventions).
+QLineEdit* ReadOnly(QLineEdit* field);
+// A button that Enter presses while it has the focus.
+QPushButton* EnterButton(QWidget* parent, const QString& name, const QString& caption);
+// A button pressed by the mouse or by its function key only: it takes no focus.
+QPushButton* UnfocusedButton(QWidget* parent, const QString& name, const QString& caption);
+// An editable choice among items (none chosen at first), wide enough for a year.
+QComboBox* Picker(QWidget* parent, const QString& name, const QStringList& items);
+// Two radio buttons side by side in a box (named when a name is given).
+QGroupBox* Pair(QWidget* parent, QRadioButton* first, QRadioButton* second, const QString& name = QString());
 
 }  // namespace common::parts

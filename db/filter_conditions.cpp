@@ -41,6 +41,18 @@ void FilterConditions::dateTo(const QString& column, const QString& typed) {
   conditions_ << QStringLiteral("%1 <= %2").arg(Dialect::quote(column), bound(to));
 }
 
+void FilterConditions::contains(const QString& expr, const QString& text) {
+  if (text.isEmpty()) return;
+  conditions_ << QStringLiteral("%1 LIKE %2 ESCAPE '\\'")
+                     .arg(expr, bound(QLatin1Char('%') + Dialect::escapeLike(text) + QLatin1Char('%')));
+}
+
+void FilterConditions::compare(const QString& expr, const QString& op, const QVariant& value) {
+  conditions_ << QStringLiteral("%1 %2 %3").arg(expr, op, bound(value));
+}
+
+void FilterConditions::nothing() { conditions_ << QStringLiteral("1 = 0"); }
+
 QString FilterConditions::where() const {
   return conditions_.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions_.join(QStringLiteral(" AND "));
 }

@@ -24,6 +24,15 @@ class FilterConditions {
   void dateFrom(const QString& column, const QString& typed);
   void dateTo(const QString& column, const QString& typed);
 
+  // The column (or expression) holds the text anywhere; typed characters are plain text as
+  // in prefix.
+  void contains(const QString& expr, const QString& text);
+  // The column (or expression) compared with a value by op ("=", "<>", ">=", "<="); set
+  // whatever the value, an empty one too.
+  void compare(const QString& expr, const QString& op, const QVariant& value);
+  // No row at all (a typed value that no row can hold).
+  void nothing();
+
   // " WHERE … AND …", or nothing when no condition is set.
   QString where() const;
   const QList<QPair<QString, QVariant>>& values() const { return values_; }

@@ -12,6 +12,7 @@
 #include "dispensing/archive/core/archive_reports.h"
 #include "printing/month_chart.h"
 #include "printing/report_viewer.h"
+#include "common/screen_parts.h"
 
 #include <QPrinter>
 
@@ -20,15 +21,7 @@ using namespace dispensing::archive;
 namespace {
 
 using common::Named;
-
-QGroupBox* Pair(QWidget* parent, QRadioButton* a, QRadioButton* b) {
-  auto* box = new QGroupBox(parent);
-  auto* h = new QHBoxLayout(box);
-  h->addWidget(a);
-  h->addWidget(b);
-  a->setChecked(true);
-  return box;
-}
+using common::parts::Pair;
 
 ReportStamp Stamp() {
   const common::SessionState& s = common::Session();
@@ -60,6 +53,7 @@ void ArchiveReportsPanel::build() {
   auto* lh = new QHBoxLayout(list);
   lh->addWidget(Button42);
   lh->addWidget(Pair(list, RadioButton5, RadioButton6));
+  RadioButton5->setChecked(true);
   v->addWidget(list);
 
   // The sales of a period.
@@ -85,6 +79,7 @@ void ArchiveReportsPanel::build() {
   sg->addWidget(Button46, 1, 0, 1, 2);
   sg->addWidget(Button45, 1, 2, 1, 2);
   sg->addWidget(Pair(sales, RadioButton9, RadioButton10), 2, 0, 1, 2);
+  RadioButton9->setChecked(true);
   sg->addWidget(CheckBox20, 2, 2);
   v->addWidget(sales);
 
@@ -101,6 +96,7 @@ void ArchiveReportsPanel::build() {
   gg->addWidget(Button89, 0, 0);
   gg->addWidget(Button90, 0, 1);
   gg->addWidget(Pair(goods, RadioButton13, RadioButton14), 1, 0, 1, 2);
+  RadioButton13->setChecked(true);
   v->addWidget(goods);
 
   // Summary reports of the listed prescriptions.

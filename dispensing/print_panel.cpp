@@ -3,6 +3,7 @@
 #include "common/screen_conventions.h"
 
 #include "dispensing/header/core/registration.h"
+#include "common/screen_parts.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -12,14 +13,7 @@
 namespace {
 
 using common::Named;
-
-QGroupBox* Pair(QWidget* parent, const char* name, QRadioButton* first, QRadioButton* second) {
-  auto* box = Named(new QGroupBox(parent), name);
-  auto* h = new QHBoxLayout(box);
-  h->addWidget(first);
-  h->addWidget(second);
-  return box;
-}
+using common::parts::Pair;
 
 }  // namespace
 
@@ -35,9 +29,9 @@ PrintPanel::PrintPanel(QWidget* parent) : QFrame(parent) {
   RadioButton8 = Named(new QRadioButton(QStringLiteral("فاکتورفروش")), "RadioButton8");
   RadioButton1 = Named(new QRadioButton(QStringLiteral("انگليسي")), "RadioButton1");
   RadioButton2 = Named(new QRadioButton(QStringLiteral("فارسي")), "RadioButton2");
-  GroupBox3 = Pair(this, "GroupBox3", RadioButton4, RadioButton3);
-  GroupBox4 = Pair(this, "GroupBox4", RadioButton7, RadioButton8);
-  GroupBox1 = Pair(this, "GroupBox1", RadioButton1, RadioButton2);
+  GroupBox3 = Pair(this, RadioButton4, RadioButton3, QStringLiteral("GroupBox3"));
+  GroupBox4 = Pair(this, RadioButton7, RadioButton8, QStringLiteral("GroupBox4"));
+  GroupBox1 = Pair(this, RadioButton1, RadioButton2, QStringLiteral("GroupBox1"));
   RadioButton4->setChecked(true);
   RadioButton7->setChecked(true);
   RadioButton1->setChecked(true);

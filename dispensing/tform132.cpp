@@ -14,18 +14,14 @@
 #include "dispensing/goods_sales_card_export.h"
 #include "dispensing/header/core/registration.h"
 #include "dispensing/tform134.h"
+#include "common/screen_parts.h"
 
 using namespace dispensing::archive;
 
 namespace {
 
 using common::Named;
-
-QLineEdit* ReadOnly(QWidget* parent, const char* name, const QString& text = {}) {
-  auto* e = Named(new QLineEdit(text, parent), name);
-  e->setReadOnly(true);
-  return e;
-}
+using common::parts::ReadOnly;
 
 // Customer returns in dark red.
 class ReturnRows : public QStyledItemDelegate {
@@ -59,13 +55,13 @@ TForm132::TForm132(db::Connection* conn, QWidget* parent) : QWidget(parent, Qt::
     e->setLayoutDirection(Qt::LeftToRight);
   }
   Edit2 = Named(new QLineEdit(this), "Edit2");
-  Edit4 = ReadOnly(this, "Edit4", QStringLiteral("مرجوعي30"));
-  Edit5 = ReadOnly(this, "Edit5", QStringLiteral("مرجوعي20"));
-  Edit6 = ReadOnly(this, "Edit6", QStringLiteral("مرجوعي100"));
-  DBEdit1 = ReadOnly(this, "DBEdit1");
-  DBEdit3 = ReadOnly(this, "DBEdit3");
-  Edit3 = ReadOnly(this, "Edit3");
-  DBEdit4 = ReadOnly(this, "DBEdit4");
+  Edit4 = ReadOnly(this, QStringLiteral("Edit4"), QStringLiteral("مرجوعي30"));
+  Edit5 = ReadOnly(this, QStringLiteral("Edit5"), QStringLiteral("مرجوعي20"));
+  Edit6 = ReadOnly(this, QStringLiteral("Edit6"), QStringLiteral("مرجوعي100"));
+  DBEdit1 = ReadOnly(this, QStringLiteral("DBEdit1"));
+  DBEdit3 = ReadOnly(this, QStringLiteral("DBEdit3"));
+  Edit3 = ReadOnly(this, QStringLiteral("Edit3"));
+  DBEdit4 = ReadOnly(this, QStringLiteral("DBEdit4"));
   Label1 = Named(new QLabel(this), "Label1");
   Label1->setStyleSheet(QStringLiteral("color: rgb(170,0,0)"));
   ADOQuery1 = new db::Dataset(conn_, this);

@@ -13,18 +13,14 @@
 #include "dispensing/archive/archive_panel.h"
 #include "dispensing/core/rule_values.h"
 #include "dispensing/tform29.h"
+#include "common/screen_parts.h"
 
 using namespace dispensing::archive;
 
 namespace {
 
 using common::Named;
-
-QLineEdit* ReadOnly(QWidget* parent, const char* name) {
-  auto* e = Named(new QLineEdit(parent), name);
-  e->setReadOnly(true);
-  return e;
-}
+using common::parts::ReadOnly;
 
 // Non-insured lines in dark red.
 class NonInsuredRows : public QStyledItemDelegate {
@@ -90,9 +86,9 @@ TForm135::TForm135(db::Connection* conn, TForm29* screen) : QWidget(nullptr, Qt:
   Edit1 = Named(new QLineEdit(this), "Edit1");
   Edit7 = Named(new QLineEdit(this), "Edit7");
   Edit3 = Named(new QLineEdit(QStringLiteral("10"), this), "Edit3");
-  DBEdit2 = ReadOnly(this, "DBEdit2");
-  DBEdit3 = ReadOnly(this, "DBEdit3");
-  DBEdit1 = ReadOnly(this, "DBEdit1");
+  DBEdit2 = ReadOnly(this, QStringLiteral("DBEdit2"));
+  DBEdit3 = ReadOnly(this, QStringLiteral("DBEdit3"));
+  DBEdit1 = ReadOnly(this, QStringLiteral("DBEdit1"));
   auto button = [this](const char* name, const QString& caption, QWidget* parent = nullptr) {
     auto* b = Named(new QPushButton(caption, parent ? parent : this), name);
     b->setMinimumWidth(b->fontMetrics().horizontalAdvance(caption) + 24);  // the caption whole

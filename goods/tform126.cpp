@@ -19,6 +19,7 @@
 #include "common/input_mask.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
+#include "common/screen_parts.h"
 #include "db/connection.h"
 #include "db/db_error.h"
 #include "goods/core/goods_schema.h"
@@ -36,6 +37,8 @@ std::function<bool(QWidget*)> TForm126::confirmWriteBack = [](QWidget* parent) {
                                QStringLiteral("موجودي کالاهاي اين گزارش درجدول کالا بازنويسي شود؟")) ==
          QMessageBox::Yes;
 };
+
+using common::parts::Button;
 
 namespace {
 
@@ -55,12 +58,6 @@ QLineEdit* Field(QWidget* parent, const char* name, const QString& text = QStrin
   e->setObjectName(QLatin1String(name));
   common::InstallField(e, kind);
   return e;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QLatin1String(name));
-  return b;
 }
 
 QFrame* PanelFrame(QWidget* parent, const char* name) {
@@ -182,10 +179,10 @@ TForm126::TForm126(db::Connection* conn, QWidget* parent) : QWidget(parent), con
 
   Panel1 = PanelFrame(this, "Panel1");
   auto* bar = new QHBoxLayout(Panel1);
-  Button1 = Button(Panel1, "Button1", QStringLiteral("محاسبه حق فني"));
-  Button2 = Button(Panel1, "Button2", QStringLiteral("کالاهاي پرمصرف و کم مصرف"));
-  Button4 = Button(Panel1, "Button4", QStringLiteral("کنترل موجودي"));
-  Button5 = Button(Panel1, "Button5", QStringLiteral("بازگشت"));
+  Button1 = Button(Panel1, QStringLiteral("Button1"), QStringLiteral("محاسبه حق فني"));
+  Button2 = Button(Panel1, QStringLiteral("Button2"), QStringLiteral("کالاهاي پرمصرف و کم مصرف"));
+  Button4 = Button(Panel1, QStringLiteral("Button4"), QStringLiteral("کنترل موجودي"));
+  Button5 = Button(Panel1, QStringLiteral("Button5"), QStringLiteral("بازگشت"));
   for (QPushButton* b : {Button1, Button2, Button4, Button5}) bar->addWidget(b);
   bar->addStretch(1);
   outer->addWidget(Panel1);
@@ -196,7 +193,7 @@ TForm126::TForm126(db::Connection* conn, QWidget* parent) : QWidget(parent), con
     auto* f = new QHBoxLayout(Panel2);
     MaskEdit1 = DateField(Panel2, "MaskEdit1");
     MaskEdit2 = DateField(Panel2, "MaskEdit2");
-    Button6 = Button(Panel2, "Button6", QStringLiteral("انجام محاسبه حق فني"));
+    Button6 = Button(Panel2, QStringLiteral("Button6"), QStringLiteral("انجام محاسبه حق فني"));
     DBEdit1 = Field(Panel2, "DBEdit1");
     DBEdit1->setReadOnly(true);
     f->addWidget(new QLabel(QStringLiteral(":ازتاريخ"), Panel2));
@@ -223,9 +220,9 @@ TForm126::TForm126(db::Connection* conn, QWidget* parent) : QWidget(parent), con
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->addItem(QString());
     ComboBox1->addItems(goods::GoodsGroups());
-    Button7 = Button(Panel4, "Button7", QStringLiteral("کالاهاي پرفروش"));
-    Button8 = Button(Panel4, "Button8", QStringLiteral("کالا هاي کم فروش"));
-    Button17 = Button(Panel4, "Button17", QStringLiteral("Excel"));
+    Button7 = Button(Panel4, QStringLiteral("Button7"), QStringLiteral("کالاهاي پرفروش"));
+    Button8 = Button(Panel4, QStringLiteral("Button8"), QStringLiteral("کالا هاي کم فروش"));
+    Button17 = Button(Panel4, QStringLiteral("Button17"), QStringLiteral("Excel"));
     h->addWidget(new QLabel(QStringLiteral("تعدادکالا"), Panel4));
     h->addWidget(Edit1);
     h->addWidget(new QLabel(QStringLiteral("ازتاريخ"), Panel4));
@@ -268,9 +265,9 @@ TForm126::TForm126(db::Connection* conn, QWidget* parent) : QWidget(parent), con
     CheckBox2 = new QCheckBox(QStringLiteral("اصلاح موجودي"), Panel5);
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     CheckBox2->setChecked(false);  // rewriting the stock is asked for, never the default
-    Button11 = Button(Panel5, "Button11", QStringLiteral("محاسبه کنترل موجودي"));
-    Button16 = Button(Panel5, "Button16", QStringLiteral("Excel"));
-    Button18 = Button(Panel5, "Button18", QStringLiteral("قيمت آرايشي ازآخرين فاکتور"));
+    Button11 = Button(Panel5, QStringLiteral("Button11"), QStringLiteral("محاسبه کنترل موجودي"));
+    Button16 = Button(Panel5, QStringLiteral("Button16"), QStringLiteral("Excel"));
+    Button18 = Button(Panel5, QStringLiteral("Button18"), QStringLiteral("قيمت آرايشي ازآخرين فاکتور"));
     Edit6 = Field(Panel5, "Edit6");
     ProgressBar1 = new QProgressBar(Panel5);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));

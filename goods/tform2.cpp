@@ -326,23 +326,31 @@ void TForm2::build() {
   Panel2->setFrameShape(QFrame::StyledPanel);
   {
     auto* g = new QGridLayout(Panel2);
+    common::DBEdit* unnamed = nullptr;
     struct F {
       const char* name;
       const char* column;
       const char* caption;
+      common::DBEdit** member;
     } fields[] = {
-        {"DBEdit19", "DR1", "داروخانه1"}, {"DBEdit20", "DR2", "داروخانه2"}, {"DBEdit21", "DR3", "داروخانه3"},
-        {"DBEdit22", "DR4", "داروخانه4"}, {"DBEdit8", "DR5", "داروخانه5"},  {"DBEdit10", "DR6", "داروخانه6"},
-        {"DBEdit23", "DR7", "داروخانه7"}, {"DBEdit39", "STO1", "انبار1"},   {"DBEdit40", "STO2", "انبار2"},
-        {"DBEdit41", "STO3", "انبار3"},   {"DBEdit48", "SUPDRU", "موجودي داروخانه"},
-        {"DBEdit46", "DRTOTA", "موجودي داروخانه هاي فرعي"}, {"DBEdit47", "SUPSTO", "موجودي انبارها"},
-        {"DBEdit49", "STODRU", "موجودي داروخانه وانبارها"}, {"DBEdit50", "SUPPLY", "موجودي کل"},
-        {"DBEdit94", "SEFARESH", "تعدادسفارش"}, {"DBEdit26", "NAME1", "نام ژنريک کالا"},
-        {"DBEdit27", "COD1", "کدکامپيوتر"},
+        {"DBEdit19", "DR1", "داروخانه1", &DBEdit19}, {"DBEdit20", "DR2", "داروخانه2", &DBEdit20},
+        {"DBEdit21", "DR3", "داروخانه3", &DBEdit21}, {"DBEdit22", "DR4", "داروخانه4", &DBEdit22},
+        {"DBEdit8", "DR5", "داروخانه5", &DBEdit8},   {"DBEdit10", "DR6", "داروخانه6", &DBEdit10},
+        {"DBEdit23", "DR7", "داروخانه7", &DBEdit23}, {"DBEdit39", "STO1", "انبار1", &DBEdit39},
+        {"DBEdit40", "STO2", "انبار2", &DBEdit40},   {"DBEdit41", "STO3", "انبار3", &DBEdit41},
+        {"DBEdit48", "SUPDRU", "موجودي داروخانه", &DBEdit48},
+        {"DBEdit46", "DRTOTA", "موجودي داروخانه هاي فرعي", &DBEdit46},
+        {"DBEdit47", "SUPSTO", "موجودي انبارها", &DBEdit47},
+        {"DBEdit49", "STODRU", "موجودي داروخانه وانبارها", &DBEdit49},
+        {"DBEdit50", "SUPPLY", "موجودي کل", &DBEdit50},
+        {"DBEdit94", "SEFARESH", "تعدادسفارش", &DBEdit94},
+        {"DBEdit26", "NAME1", "نام ژنريک کالا", &unnamed},
+        {"DBEdit27", "COD1", "کدکامپيوتر", &unnamed},
     };
     int k = 0;
     for (const F& f : fields) {
       auto* e = new common::DBEdit(Panel2);
+      *f.member = e;
       e->setObjectName(QLatin1String(f.name));
       e->setDataSource(ADOQuery1, QLatin1String(f.column));
       e->setReadOnly(true);

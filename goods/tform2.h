@@ -148,6 +148,11 @@ class TForm2 : public QWidget {
 
   // Details panel: the stock of every location of the current row (read-only here).
   QFrame* Panel2;
+  // The details panel's fields: the stock of each location, the totals, the order count.
+  common::DBEdit *DBEdit19, *DBEdit20, *DBEdit21, *DBEdit22, *DBEdit8, *DBEdit10, *DBEdit23;  // DR1 .. DR7
+  common::DBEdit *DBEdit39, *DBEdit40, *DBEdit41, *DBEdit48;  // STO1 .. STO3, SUPDRU
+  common::DBEdit *DBEdit46, *DBEdit47, *DBEdit49, *DBEdit50;  // DRTOTA, SUPSTO, STODRU, SUPPLY
+  common::DBEdit* DBEdit94;                                    // SEFARESH
   QPushButton* Button13;  // "F9 بازگشت"
   QPushButton* Button14;  // "F10 سطربعد"
   QPushButton* Button15;  // "F11 سطرقبل"

@@ -94,13 +94,12 @@ void GoodsUpkeepArea::countInto(QLineEdit* f) {
 
 void GoodsUpkeepArea::buildStockPanel() {
   auto* grid = qobject_cast<QGridLayout*>(form_->Panel2->layout());
-  const char* locations[] = {"DBEdit39", "DBEdit40", "DBEdit41", "DBEdit48", "DBEdit19", "DBEdit20",
-                             "DBEdit21", "DBEdit22", "DBEdit8",  "DBEdit10", "DBEdit23"};  // in Location order
-  for (size_t i = 0; i < locationFields.size(); ++i) {
-    locationFields[i] = form_->Panel2->findChild<common::DBEdit*>(QLatin1String(locations[i]));
-    locationFields[i]->installEventFilter(this);
-  }
-  DBEdit94 = form_->Panel2->findChild<common::DBEdit*>(QStringLiteral("DBEdit94"));
+  // In Location order.
+  locationFields = {form_->DBEdit39, form_->DBEdit40, form_->DBEdit41, form_->DBEdit48,
+                    form_->DBEdit19, form_->DBEdit20, form_->DBEdit21, form_->DBEdit22,
+                    form_->DBEdit8,  form_->DBEdit10, form_->DBEdit23};
+  for (common::DBEdit* f : locationFields) f->installEventFilter(this);
+  DBEdit94 = form_->DBEdit94;
   DBEdit94->installEventFilter(this);
   // A typed figure never goes into the row buffer: it is applied as a correction of the
   // row it was typed on when the field is left or before another row is shown.

@@ -27,8 +27,11 @@
 #include "purchases/core/invoice_edit.h"
 #include "purchases/core/mdb_exchange_reader.h"
 #include "purchases/core/purchase_texts.h"
+#include "common/screen_parts.h"
 
 namespace purchases {
+using common::parts::Button;
+
 namespace {
 
 const QString kChartTitle = QStringLiteral("نمودارمبلغ ماهيانه از فاکتورهاي خريد");
@@ -38,17 +41,9 @@ const QString kHistoryHelp = QStringLiteral(
 const QString kNoInvoiceMessage = QStringLiteral("فاکتوري در فهرست انتخاب نشده است.");
 const QColor kFilterColour(231, 238, 245);
 
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QLatin1String(name));
-  b->setAutoDefault(false);
-  return b;
-}
-
-QLineEdit* Field(QWidget* parent, const char* name, common::FieldKind kind, int chars) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(QLatin1String(name));
-  common::InstallField(e, kind, kFilterColour);
+// A filter field wide enough for chars digits.
+QLineEdit* FilterField(QWidget* parent, const char* name, common::FieldKind kind, int chars) {
+  QLineEdit* e = common::parts::Field(parent, QLatin1String(name), kFilterColour, kind);
   e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('9')) * chars + 12);
   return e;
 }
@@ -89,20 +84,20 @@ InvoiceBrowserPanel::InvoiceBrowserPanel(db::Connection* conn, QWidget* parent) 
   outer->setSpacing(3);
 
   auto* keys = new QHBoxLayout;
-  Button13 = Button(this, "Button13", QStringLiteral("F8 بازبيني فاکتور"));
-  Button15 = Button(this, "Button15", QStringLiteral("F7 ويرايش فاکتور"));
-  Button11 = Button(this, "Button11", QStringLiteral("F3 حذف فاکتور"));
-  Button4 = Button(this, "Button4", QStringLiteral("F2 گزارش"));
-  Button25 = Button(this, "Button25", QStringLiteral("F4"));
-  Button44 = Button(this, "Button44", QStringLiteral("F6 نام وتاريخ"));
-  Button10 = Button(this, "Button10", QStringLiteral("F9 بازگشت"));
-  Button45 = Button(this, "Button45", QStringLiteral("دريافت"));
-  Button36 = Button(this, "Button36", QStringLiteral("جستجو کالا"));
-  Button19 = Button(this, "Button19", QStringLiteral("F10 :نمودارسال"));
-  Edit28 = Field(this, "Edit28", common::FieldKind::Latin, 4);
+  Button13 = Button(this, QStringLiteral("Button13"), QStringLiteral("F8 بازبيني فاکتور"));
+  Button15 = Button(this, QStringLiteral("Button15"), QStringLiteral("F7 ويرايش فاکتور"));
+  Button11 = Button(this, QStringLiteral("Button11"), QStringLiteral("F3 حذف فاکتور"));
+  Button4 = Button(this, QStringLiteral("Button4"), QStringLiteral("F2 گزارش"));
+  Button25 = Button(this, QStringLiteral("Button25"), QStringLiteral("F4"));
+  Button44 = Button(this, QStringLiteral("Button44"), QStringLiteral("F6 نام وتاريخ"));
+  Button10 = Button(this, QStringLiteral("Button10"), QStringLiteral("F9 بازگشت"));
+  Button45 = Button(this, QStringLiteral("Button45"), QStringLiteral("دريافت"));
+  Button36 = Button(this, QStringLiteral("Button36"), QStringLiteral("جستجو کالا"));
+  Button19 = Button(this, QStringLiteral("Button19"), QStringLiteral("F10 :نمودارسال"));
+  Edit28 = FilterField(this, "Edit28", common::FieldKind::Latin, 4);
   Edit28->setMaxLength(4);
   Edit28->setFocusPolicy(Qt::ClickFocus);
-  Button39 = Button(this, "Button39", QStringLiteral("گزارش"));
+  Button39 = Button(this, QStringLiteral("Button39"), QStringLiteral("گزارش"));
   for (QWidget* w : std::initializer_list<QWidget*>{Button13, Button15, Button11, Button4, Button25, Button44, Button10,
                                                     Button45, Button36, Button19, Edit28, Button39})
     keys->addWidget(w);
@@ -118,13 +113,13 @@ InvoiceBrowserPanel::InvoiceBrowserPanel(db::Connection* conn, QWidget* parent) 
   int sortNo = 34;
   for (const auto& [button, order] : sortButtons) {
     const QByteArray name = "Button" + QByteArray::number(sortNo--);
-    *button = Button(this, name.constData(), QStringLiteral("S"));
+    *button = Button(this, QString::fromLatin1(name), QStringLiteral("S"));
     (*button)->setFocusPolicy(Qt::NoFocus);
     connect(*button, &QPushButton::clicked, this, [this, o = order] { sortRows(o); });
     if (button != &Button28) sorts->addWidget(*button, 1);
   }
   // The description field shares the total's column with its "S", beside it.
-  Edit63 = Field(this, "Edit63", common::FieldKind::Persian, 4);
+  Edit63 = FilterField(this, "Edit63", common::FieldKind::Persian, 4);
   Edit63->setPlaceholderText(QStringLiteral("توضيحات"));
   auto* totalColumn = new QHBoxLayout;
   totalColumn->setSpacing(2);
@@ -135,13 +130,13 @@ InvoiceBrowserPanel::InvoiceBrowserPanel(db::Connection* conn, QWidget* parent) 
 
   // The filter fields in the order of the list's columns.
   auto* filters = new QHBoxLayout;
-  Edit23 = Field(this, "Edit23", common::FieldKind::Latin, 6);
-  Edit15 = Field(this, "Edit15", common::FieldKind::Latin, 8);
-  Edit14 = Field(this, "Edit14", common::FieldKind::Persian, 12);
-  Edit13 = Field(this, "Edit13", common::FieldKind::Persian, 10);
-  MaskEdit9 = Field(this, "MaskEdit9", common::FieldKind::Latin, 8);
-  MaskEdit8 = Field(this, "MaskEdit8", common::FieldKind::Latin, 10);
-  Edit24 = Field(this, "Edit24", common::FieldKind::Latin, 10);
+  Edit23 = FilterField(this, "Edit23", common::FieldKind::Latin, 6);
+  Edit15 = FilterField(this, "Edit15", common::FieldKind::Latin, 8);
+  Edit14 = FilterField(this, "Edit14", common::FieldKind::Persian, 12);
+  Edit13 = FilterField(this, "Edit13", common::FieldKind::Persian, 10);
+  MaskEdit9 = FilterField(this, "MaskEdit9", common::FieldKind::Latin, 8);
+  MaskEdit8 = FilterField(this, "MaskEdit8", common::FieldKind::Latin, 10);
+  Edit24 = FilterField(this, "Edit24", common::FieldKind::Latin, 10);
   for (QLineEdit* e : {Edit23, Edit15, Edit14, Edit13, MaskEdit9, MaskEdit8, Edit24}) filters->addWidget(e, 1);
   outer->addLayout(filters);
 
@@ -160,16 +155,16 @@ InvoiceBrowserPanel::InvoiceBrowserPanel(db::Connection* conn, QWidget* parent) 
   Panel19->setObjectName(QStringLiteral("Panel19"));
   auto* strip = new QHBoxLayout(Panel19);
   strip->setContentsMargins(0, 0, 0, 0);
-  MaskEdit37 = Field(Panel19, "MaskEdit37", common::FieldKind::Latin, 10);
-  MaskEdit38 = Field(Panel19, "MaskEdit38", common::FieldKind::Latin, 10);
+  MaskEdit37 = FilterField(Panel19, "MaskEdit37", common::FieldKind::Latin, 10);
+  MaskEdit38 = FilterField(Panel19, "MaskEdit38", common::FieldKind::Latin, 10);
   for (QLineEdit* e : {MaskEdit37, MaskEdit38}) e->setInputMask(QStringLiteral("9999/99/99; "));
   ComboBox10 = new QComboBox(Panel19);
   ComboBox10->setObjectName(QStringLiteral("ComboBox10"));
   ComboBox10->addItems({QString(), kEdited, kNotEdited});
-  Edit51 = Field(Panel19, "Edit51", common::FieldKind::Latin, 6);
-  Edit56 = Field(Panel19, "Edit56", common::FieldKind::Latin, 14);
+  Edit51 = FilterField(Panel19, "Edit51", common::FieldKind::Latin, 6);
+  Edit56 = FilterField(Panel19, "Edit56", common::FieldKind::Latin, 14);
   for (QLineEdit* e : {Edit51, Edit56}) e->setReadOnly(true);
-  Button27 = Button(Panel19, "Button27", QStringLiteral("F11 جمع مبلغ فاکتورها"));
+  Button27 = Button(Panel19, QStringLiteral("Button27"), QStringLiteral("F11 جمع مبلغ فاکتورها"));
   strip->addWidget(new QLabel(QStringLiteral(":ازتاريخ"), Panel19));
   strip->addWidget(MaskEdit37);
   strip->addWidget(new QLabel(QStringLiteral(":تا تاريخ"), Panel19));
@@ -194,7 +189,7 @@ InvoiceBrowserPanel::InvoiceBrowserPanel(db::Connection* conn, QWidget* parent) 
   RadioButton1->setChecked(true);
   RadioButton2 = new QRadioButton(QStringLiteral("فارسي"), Panel16);
   RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-  Button26 = Button(Panel16, "Button26", QStringLiteral("F9 بازگشت"));
+  Button26 = Button(Panel16, QStringLiteral("Button26"), QStringLiteral("F9 بازگشت"));
   language->addWidget(RadioButton1);
   language->addWidget(RadioButton2);
   language->addWidget(Button26);
@@ -225,8 +220,8 @@ InvoiceBrowserPanel::InvoiceBrowserPanel(db::Connection* conn, QWidget* parent) 
   DBChart1->setObjectName(QStringLiteral("DBChart1"));
   chart->addWidget(DBChart1, 1);
   auto* chartKeys = new QHBoxLayout;
-  Button21 = Button(Panel15, "Button21", QStringLiteral("F2 چاپ نمودار"));
-  Button20 = Button(Panel15, "Button20", QStringLiteral("F9 بازگشت"));
+  Button21 = Button(Panel15, QStringLiteral("Button21"), QStringLiteral("F2 چاپ نمودار"));
+  Button20 = Button(Panel15, QStringLiteral("Button20"), QStringLiteral("F9 بازگشت"));
   chartKeys->addWidget(Button21);
   chartKeys->addWidget(Button20);
   chartKeys->addStretch(1);
@@ -242,11 +237,11 @@ InvoiceBrowserPanel::InvoiceBrowserPanel(db::Connection* conn, QWidget* parent) 
   auto* help = new QLabel(kHistoryHelp, Panel14);
   help->setObjectName(QStringLiteral("HistoryHelp"));
   hist->addWidget(help, 0, 0, 1, 8);
-  MaskEdit14 = Field(Panel14, "MaskEdit14", common::FieldKind::Latin, 10);
-  MaskEdit11 = Field(Panel14, "MaskEdit11", common::FieldKind::Latin, 10);
+  MaskEdit14 = FilterField(Panel14, "MaskEdit14", common::FieldKind::Latin, 10);
+  MaskEdit11 = FilterField(Panel14, "MaskEdit11", common::FieldKind::Latin, 10);
   for (QLineEdit* e : {MaskEdit14, MaskEdit11}) e->setInputMask(QStringLiteral("9999/99/99; "));
-  Edit60 = Field(Panel14, "Edit60", common::FieldKind::Latin, 12);
-  Edit61 = Field(Panel14, "Edit61", common::FieldKind::Latin, 8);
+  Edit60 = FilterField(Panel14, "Edit60", common::FieldKind::Latin, 12);
+  Edit61 = FilterField(Panel14, "Edit61", common::FieldKind::Latin, 8);
   hist->addWidget(new QLabel(QStringLiteral("از تاريخ"), Panel14), 1, 0);
   hist->addWidget(MaskEdit14, 1, 1);
   hist->addWidget(new QLabel(QStringLiteral("تا تاريخ"), Panel14), 1, 2);
@@ -264,12 +259,12 @@ InvoiceBrowserPanel::InvoiceBrowserPanel(db::Connection* conn, QWidget* parent) 
   DBMemo2->setObjectName(QStringLiteral("DBMemo2"));
   DBMemo2->setReadOnly(true);
   DBMemo2->setMaximumHeight(DBMemo2->fontMetrics().height() * 3);
-  DBEdit20 = Field(Panel14, "DBEdit20", common::FieldKind::Latin, 6);
-  DBEdit37 = Field(Panel14, "DBEdit37", common::FieldKind::Persian, 10);
-  DBEdit35 = Field(Panel14, "DBEdit35", common::FieldKind::Latin, 8);
+  DBEdit20 = FilterField(Panel14, "DBEdit20", common::FieldKind::Latin, 6);
+  DBEdit37 = FilterField(Panel14, "DBEdit37", common::FieldKind::Persian, 10);
+  DBEdit35 = FilterField(Panel14, "DBEdit35", common::FieldKind::Latin, 8);
   for (QLineEdit* e : {DBEdit20, DBEdit37, DBEdit35}) e->setReadOnly(true);
-  Button43 = Button(Panel14, "Button43", QStringLiteral("محاسبه جمع تعداد"));
-  Button37 = Button(Panel14, "Button37", QStringLiteral("بازگشت"));
+  Button43 = Button(Panel14, QStringLiteral("Button43"), QStringLiteral("محاسبه جمع تعداد"));
+  Button37 = Button(Panel14, QStringLiteral("Button37"), QStringLiteral("بازگشت"));
   hist->addWidget(new QLabel(QStringLiteral("توضيحات:"), Panel14), 3, 0);
   hist->addWidget(DBMemo2, 3, 1, 1, 3);
   hist->addWidget(DBEdit20, 3, 4);

@@ -64,6 +64,7 @@ TForm142::TForm142(db::Connection* conn, QWidget* parent)
   choice->addWidget(companyBox);
   auto* bankBox = new QGroupBox(QStringLiteral("بانک"), this);
   bankBox->setObjectName(QStringLiteral("BankPanel"));
+  BankPanel = bankBox;
   bankBox->setAutoFillBackground(true);
   auto* bl = new QGridLayout(bankBox);
   const char* bankCaptions[] = {"", "انتخاب بانک اول", "انتخاب بانک دوم", "انتخاب بانک سوم", "انتخاب بانک چهارم"};
@@ -262,7 +263,7 @@ void TForm142::showActive() {
   EditCompany->setText(terminal ? terminal->companyName : QString());
   EditBank->setText(terminal ? terminal->bankName : QString());
   EditAddress->setText(terminal ? terminal->ipAddress + QLatin1Char(':') + terminal->port : QString());
-  auto* panel = findChild<QWidget*>(QStringLiteral("BankPanel"));
+  QWidget* panel = BankPanel;
   QPalette p = panel->palette();
   p.setColor(QPalette::Window, company ? kCompanyColours[company->number] : palette().color(QPalette::Window));
   panel->setPalette(p);

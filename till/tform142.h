@@ -28,6 +28,7 @@ class TForm142 : public QWidget {
   QLineEdit* Edit9;                        // the workstation worked on (this computer)
   std::array<QRadioButton*, 4> companies;  // [1..3]: RadioButton13..15
   std::array<QRadioButton*, 5> banks;      // [1..4]: RadioButton1..4
+  QWidget* BankPanel;                      // the banks' box, in the active company's colour
   QLineEdit *EditCompany, *EditBank, *EditAddress;  // the active terminal's a1, a2, a3
   QLineEdit* Edit3;                        // access code
   QWidget* Panel5;                         // administration

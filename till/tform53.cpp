@@ -22,6 +22,7 @@
 #include "till/grid_columns.h"
 #include "till/tfrmposinterface.h"
 #include "till/till_session.h"
+#include "dispensing/core/sale_types.h"
 
 TForm53* Form53 = nullptr;
 
@@ -140,7 +141,7 @@ void TForm53::buildList() {
     if (Text(ADOQuery1, row, "DRYFT") == till::kReceived) c = QColor(157, 189, 147);
     if (Text(ADOQuery1, row, "VRAISH") == kEditedMark) c = QColor(255, 9, 132);
     const QString sale = Text(ADOQuery1, row, "NOEFRO");
-    if (sale == QStringLiteral("مرجوعي30") || sale == QStringLiteral("مرجوعي70") || sale == QStringLiteral("مرجوعي100"))
+    if (sale == dispensing::sale_type::kReturn30 || sale == dispensing::sale_type::kReturn70 || sale == dispensing::sale_type::kReturn100)
       c = QColor(4, 89, 230);
     return c;
   };
@@ -361,8 +362,8 @@ void TForm53::buildView() {
   auto* lineColours = new TillRowColours(DBGrid2);
   lineColours->colourOf = [this](int row) {
     const QString sale = ADOQuery1->isOpen() ? ADOQuery1->text(QStringLiteral("NOEFRO")) : QString();
-    if (sale == QStringLiteral("OTC") || sale == QStringLiteral("نسخه آزاد") ||
-        sale == QStringLiteral("آرايشي-بهداشتي بدون نسخه"))
+    if (sale == dispensing::sale_type::kOtc || sale == dispensing::sale_type::kFreePrescription ||
+        sale == dispensing::sale_type::kCosmeticNoPrescription)
       return QColor();
     return Text(ADOQuery4, row, "ARTICL") == kNotCovered ? QColor(170, 0, 0) : QColor();
   };
@@ -794,8 +795,8 @@ void TForm53::showView() {
     ADOQuery4->open();
   });
   const QString sale = row ? row->saleType : QString();
-  const bool noPrescription = sale == QStringLiteral("OTC") || sale == QStringLiteral("آرايشي-بهداشتي بدون نسخه");
-  const bool freeWithPrescription = sale == QStringLiteral("نسخه آزاد") || sale == QStringLiteral("آرايشي _بهداشتي بانسخه");
+  const bool noPrescription = dispensing::IsSaleWithoutPrescription(sale);
+  const bool freeWithPrescription = dispensing::IsFreeSaleWithPrescription(sale);
   PanelInsurance->setVisible(!(noPrescription || freeWithPrescription));
   PanelPhysician->setVisible(!noPrescription);
 }

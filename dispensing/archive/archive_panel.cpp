@@ -14,24 +14,14 @@
 #include "dispensing/archive/core/archive_texts.h"
 #include "dispensing/archive/core/prescription_edit.h"
 #include "platform/clock.h"
+#include "common/screen_parts.h"
 
 using namespace dispensing::archive;
 
+using common::parts::Field;
+using common::parts::UnfocusedButton;
+
 namespace {
-
-QLineEdit* Field(QWidget* parent, const char* name, common::FieldKind kind = common::FieldKind::Latin) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(QLatin1String(name));
-  common::InstallField(e, kind, common::kDocumentFieldColour);
-  return e;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QLatin1String(name));
-  b->setFocusPolicy(Qt::NoFocus);
-  return b;
-}
 
 QFrame* Strip(QWidget* parent, const char* name) {
   auto* f = new QFrame(parent);
@@ -87,18 +77,18 @@ void ArchivePanel::build() {
 
   // Patient, physician and organisation share.
   Panel21 = Strip(this, "Panel21");
-  MaskEdit29 = Field(Panel21, "MaskEdit29");
+  MaskEdit29 = Field(Panel21, QStringLiteral("MaskEdit29"), common::kDocumentFieldColour);
   CheckBox37 = new QCheckBox(Panel21);
   CheckBox37->setObjectName(QStringLiteral("CheckBox37"));
   CheckBox37->setToolTip(QStringLiteral("جستجو در هر جاي شماره"));
-  MaskEdit30 = Field(Panel21, "MaskEdit30", common::FieldKind::Persian);
-  MaskEdit31 = Field(Panel21, "MaskEdit31", common::FieldKind::Persian);
-  MaskEdit32 = Field(Panel21, "MaskEdit32", common::FieldKind::Persian);
-  MaskEdit35 = Field(Panel21, "MaskEdit35", common::FieldKind::Persian);
-  MaskEdit36 = Field(Panel21, "MaskEdit36", common::FieldKind::Persian);
+  MaskEdit30 = Field(Panel21, QStringLiteral("MaskEdit30"), common::kDocumentFieldColour, common::FieldKind::Persian);
+  MaskEdit31 = Field(Panel21, QStringLiteral("MaskEdit31"), common::kDocumentFieldColour, common::FieldKind::Persian);
+  MaskEdit32 = Field(Panel21, QStringLiteral("MaskEdit32"), common::kDocumentFieldColour, common::FieldKind::Persian);
+  MaskEdit35 = Field(Panel21, QStringLiteral("MaskEdit35"), common::kDocumentFieldColour, common::FieldKind::Persian);
+  MaskEdit36 = Field(Panel21, QStringLiteral("MaskEdit36"), common::kDocumentFieldColour, common::FieldKind::Persian);
   MaskEdit36->hide();
-  MaskEdit39 = Field(Panel21, "MaskEdit39", common::FieldKind::Persian);
-  Edit267 = Field(Panel21, "Edit267");
+  MaskEdit39 = Field(Panel21, QStringLiteral("MaskEdit39"), common::kDocumentFieldColour, common::FieldKind::Persian);
+  Edit267 = Field(Panel21, QStringLiteral("Edit267"), common::kDocumentFieldColour);
   static_cast<QHBoxLayout*>(Panel21->layout())->addWidget(CheckBox37);
   Labelled(Panel21, QStringLiteral("شماره بيمه شده"), MaskEdit29);
   Labelled(Panel21, QStringLiteral("نام بيمار "), MaskEdit30);
@@ -112,10 +102,10 @@ void ArchivePanel::build() {
   // Ranges, the edited box, the count and the sum.
   Panel31 = Strip(this, "Panel31");
   auto* h31 = static_cast<QHBoxLayout*>(Panel31->layout());
-  MaskEdit37 = Field(Panel31, "MaskEdit37");
-  MaskEdit38 = Field(Panel31, "MaskEdit38");
-  MaskEdit45 = Field(Panel31, "MaskEdit45");
-  MaskEdit42 = Field(Panel31, "MaskEdit42");
+  MaskEdit37 = Field(Panel31, QStringLiteral("MaskEdit37"), common::kDocumentFieldColour);
+  MaskEdit38 = Field(Panel31, QStringLiteral("MaskEdit38"), common::kDocumentFieldColour);
+  MaskEdit45 = Field(Panel31, QStringLiteral("MaskEdit45"), common::kDocumentFieldColour);
+  MaskEdit42 = Field(Panel31, QStringLiteral("MaskEdit42"), common::kDocumentFieldColour);
   for (QLineEdit* e : {MaskEdit37, MaskEdit38}) e->setPlaceholderText(QStringLiteral("yyyymmdd"));
   for (QLineEdit* e : {MaskEdit45, MaskEdit42}) e->setPlaceholderText(QStringLiteral("hh:mm:ss"));
   ComboBox10 = new QComboBox(Panel31);
@@ -137,10 +127,10 @@ void ArchivePanel::build() {
   Label263->setObjectName(QStringLiteral("Label263"));
   Label264 = new QLabel(Panel31);
   Label264->setObjectName(QStringLiteral("Label264"));
-  Button32 = Button(Panel31, "Button32", QStringLiteral("F11 جمع قابل پرداخت"));
+  Button32 = UnfocusedButton(Panel31, QStringLiteral("Button32"), QStringLiteral("F11 جمع قابل پرداخت"));
   Button32->setEnabled(false);
-  Button44 = Button(Panel31, "Button44", QStringLiteral("F6 تاريخ ويرايش"));
-  Button125 = Button(Panel31, "Button125", QStringLiteral("جستجوي کالا"));
+  Button44 = UnfocusedButton(Panel31, QStringLiteral("Button44"), QStringLiteral("F6 تاريخ ويرايش"));
+  Button125 = UnfocusedButton(Panel31, QStringLiteral("Button125"), QStringLiteral("جستجوي کالا"));
   Button125->setEnabled(false);
   h31->addWidget(new QLabel(QStringLiteral(":ازتاريخ"), Panel31));
   h31->addWidget(MaskEdit37);
@@ -163,14 +153,14 @@ void ArchivePanel::build() {
 
   // One field per column of the list.
   Panel32 = Strip(this, "Panel32");
-  MaskEdit40 = Field(Panel32, "MaskEdit40");
-  MaskEdit9 = Field(Panel32, "MaskEdit9");
-  MaskEdit41 = Field(Panel32, "MaskEdit41");
-  Edit13 = Field(Panel32, "Edit13");
-  Edit14 = Field(Panel32, "Edit14", common::FieldKind::Persian);
-  MaskEdit8 = Field(Panel32, "MaskEdit8");
-  Edit15 = Field(Panel32, "Edit15", common::FieldKind::Persian);
-  Edit374 = Field(Panel32, "Edit374");
+  MaskEdit40 = Field(Panel32, QStringLiteral("MaskEdit40"), common::kDocumentFieldColour);
+  MaskEdit9 = Field(Panel32, QStringLiteral("MaskEdit9"), common::kDocumentFieldColour);
+  MaskEdit41 = Field(Panel32, QStringLiteral("MaskEdit41"), common::kDocumentFieldColour);
+  Edit13 = Field(Panel32, QStringLiteral("Edit13"), common::kDocumentFieldColour);
+  Edit14 = Field(Panel32, QStringLiteral("Edit14"), common::kDocumentFieldColour, common::FieldKind::Persian);
+  MaskEdit8 = Field(Panel32, QStringLiteral("MaskEdit8"), common::kDocumentFieldColour);
+  Edit15 = Field(Panel32, QStringLiteral("Edit15"), common::kDocumentFieldColour, common::FieldKind::Persian);
+  Edit374 = Field(Panel32, QStringLiteral("Edit374"), common::kDocumentFieldColour);
   Edit374->setMaxLength(1);
   CheckBox35 = new QCheckBox(Panel32);
   CheckBox35->setObjectName(QStringLiteral("CheckBox35"));
@@ -180,7 +170,7 @@ void ArchivePanel::build() {
   // stretches follow the columns' widths.
   // Each column's "S" sorts the list by it.
   const auto sortButton = [this](const char* name, const char* column) {
-    QPushButton* b = Button(Panel32, name, QStringLiteral("S"));
+    QPushButton* b = UnfocusedButton(Panel32, QLatin1String(name), QStringLiteral("S"));
     b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("SS")) + 8);
     b->setFocusPolicy(Qt::NoFocus);
     connect(b, &QPushButton::clicked, this, [this, column] { sortBy(QLatin1String(column)); });
@@ -250,14 +240,14 @@ void ArchivePanel::build() {
   DBEdit75->setFocusPolicy(Qt::NoFocus);
 
   auto* buttons = new QHBoxLayout;
-  Button10 = Button(this, "Button10", QStringLiteral("F9 بازگشت"));
-  Button13 = Button(this, "Button13", QStringLiteral("F8 بازبيني نسخه"));
-  Button15 = Button(this, "Button15", QStringLiteral("F7 ويرايش نسخه"));
-  Button11 = Button(this, "Button11", QStringLiteral("F3 حذف نسخه"));
-  Button18 = Button(this, "Button18", QStringLiteral("سي دي بيمه"));
-  Button19 = Button(this, "Button19", QStringLiteral("F10 :نمودارسال"));
-  Button33 = Button(this, "Button33", QStringLiteral("F2 گزارش"));
-  Button50 = Button(this, "Button50", QStringLiteral("خارج از تعهدوتعهدات"));
+  Button10 = UnfocusedButton(this, QStringLiteral("Button10"), QStringLiteral("F9 بازگشت"));
+  Button13 = UnfocusedButton(this, QStringLiteral("Button13"), QStringLiteral("F8 بازبيني نسخه"));
+  Button15 = UnfocusedButton(this, QStringLiteral("Button15"), QStringLiteral("F7 ويرايش نسخه"));
+  Button11 = UnfocusedButton(this, QStringLiteral("Button11"), QStringLiteral("F3 حذف نسخه"));
+  Button18 = UnfocusedButton(this, QStringLiteral("Button18"), QStringLiteral("سي دي بيمه"));
+  Button19 = UnfocusedButton(this, QStringLiteral("Button19"), QStringLiteral("F10 :نمودارسال"));
+  Button33 = UnfocusedButton(this, QStringLiteral("Button33"), QStringLiteral("F2 گزارش"));
+  Button50 = UnfocusedButton(this, QStringLiteral("Button50"), QStringLiteral("خارج از تعهدوتعهدات"));
   DBEdit75->setFixedWidth(DBEdit75->fontMetrics().horizontalAdvance(QStringLiteral("9999999999")));
   Edit23->setMaximumWidth(Edit23->fontMetrics().horizontalAdvance(QStringLiteral("9999999")) + 12);
   for (QWidget* w : {static_cast<QWidget*>(DBEdit75), static_cast<QWidget*>(Button10),

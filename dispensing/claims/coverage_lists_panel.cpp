@@ -17,25 +17,15 @@
 #include "goods/core/goods_schema.h"
 #include "goods/core/goods_search.h"
 #include "common/core/money.h"
+#include "common/screen_parts.h"
 
 using namespace dispensing::claims;
 
+using common::parts::EnterButton;
+using common::parts::ReadOnly;
+using common::parts::TextField;
+
 namespace {
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QLatin1String(name));
-  // Enter on a button reached by the keys presses it, as everywhere on the counter.
-  common::OnEnter(b, [b] { b->click(); }, [] { return true; });
-  return b;
-}
-
-QLineEdit* Field(QWidget* parent, const char* name, bool readOnly = false) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(QLatin1String(name));
-  e->setReadOnly(readOnly);
-  return e;
-}
 
 common::DBGrid* Grid(QWidget* parent, const char* name, db::Dataset* ds, QVector<common::GridColumn> columns) {
   auto* g = new common::DBGrid(parent);
@@ -64,9 +54,9 @@ void CoverageListsPanel::build() {
   ADOQuery1 = new db::Dataset(conn_, this);
   ADOQuery48 = new db::Dataset(conn_, this);
   ADOQuery14 = new db::Dataset(conn_, this);
-  Button59 = Button(this, "Button59", QStringLiteral("F8  بازبيني خارج از تعهدهاوتعهدات"));
-  Button62 = Button(this, "Button62", QStringLiteral("F1  ثبت خارج ازتعهدات وتعهدات  "));
-  Button63 = Button(this, "Button63", QStringLiteral("F9 بازگشت"));
+  Button59 = EnterButton(this, QStringLiteral("Button59"), QStringLiteral("F8  بازبيني خارج از تعهدهاوتعهدات"));
+  Button62 = EnterButton(this, QStringLiteral("Button62"), QStringLiteral("F1  ثبت خارج ازتعهدات وتعهدات  "));
+  Button63 = EnterButton(this, QStringLiteral("Button63"), QStringLiteral("F9 بازگشت"));
 
   // The group panel.
   Panel64 = new QFrame(this);
@@ -84,36 +74,36 @@ void CoverageListsPanel::build() {
   // Registration.
   Panel47 = new QFrame(this);
   Panel47->setObjectName(QStringLiteral("Panel47"));
-  Edit225 = Field(Panel47, "Edit225");
-  Edit226 = Field(Panel47, "Edit226");
-  Edit227 = Field(Panel47, "Edit227");
-  Edit228 = Field(Panel47, "Edit228");
-  Edit229 = Field(Panel47, "Edit229");
-  Edit224 = Field(Panel47, "Edit224");
-  Edit231 = Field(Panel47, "Edit231");
-  Edit230 = Field(Panel47, "Edit230", true);
+  Edit225 = TextField(Panel47, QStringLiteral("Edit225"));
+  Edit226 = TextField(Panel47, QStringLiteral("Edit226"));
+  Edit227 = TextField(Panel47, QStringLiteral("Edit227"));
+  Edit228 = TextField(Panel47, QStringLiteral("Edit228"));
+  Edit229 = TextField(Panel47, QStringLiteral("Edit229"));
+  Edit224 = TextField(Panel47, QStringLiteral("Edit224"));
+  Edit231 = TextField(Panel47, QStringLiteral("Edit231"));
+  Edit230 = ReadOnly(Panel47, QStringLiteral("Edit230"));
   Edit230->hide();
-  Edit262 = Field(Panel47, "Edit262");
+  Edit262 = TextField(Panel47, QStringLiteral("Edit262"));
   DBGrid14 = Grid(Panel47, "DBGrid14", ADOQuery1,
                   {{"COD2", QStringLiteral("کداختياري"), 60}, {"NAME1", QStringLiteral("نام تجاري"), 170},
                    {"FORM", QStringLiteral("شکل"), 70}, {"DOZ", QStringLiteral("دوز"), 60},
                    {"NAME2", QStringLiteral("نام ژنريک"), 130}, {"SALE1", QStringLiteral("قيمت مصوبه"), 70},
                    {"NAME3", QStringLiteral("نام فارسي"), 130}, {"COD1", QStringLiteral("کد کامپيوتر"), 60}});
-  Edit232 = Field(Panel47, "Edit232", true);
-  Button65 = Button(Panel47, "Button65", QStringLiteral(" انتخاب بيمه"));
+  Edit232 = ReadOnly(Panel47, QStringLiteral("Edit232"));
+  Button65 = EnterButton(Panel47, QStringLiteral("Button65"), QStringLiteral(" انتخاب بيمه"));
   DBGrid19 = Grid(Panel47, "DBGrid19", ADOQuery14, {{"NOF", QStringLiteral("نوع فروش"), 270}});
   DBGrid19->hide();
-  Edit259 = Field(Panel47, "Edit259");
+  Edit259 = TextField(Panel47, QStringLiteral("Edit259"));
   ComboBox16 = new QComboBox(Panel47);
   ComboBox16->setObjectName(QStringLiteral("ComboBox16"));
   ComboBox16->setEditable(true);
   ComboBox16->addItems(goods::InsuranceConditions());
   ComboBox16->setCurrentIndex(-1);
-  Button57 = Button(Panel47, "Button57", QStringLiteral("F1 ثبت خارج ازتعهد"));
-  Button74 = Button(Panel47, "Button74", QStringLiteral("ثبت  تعهدات"));
+  Button57 = EnterButton(Panel47, QStringLiteral("Button57"), QStringLiteral("F1 ثبت خارج ازتعهد"));
+  Button74 = EnterButton(Panel47, QStringLiteral("Button74"), QStringLiteral("ثبت  تعهدات"));
   CheckBox25 = new QCheckBox(QStringLiteral("ثبت گروهي"), Panel47);
   CheckBox25->setObjectName(QStringLiteral("CheckBox25"));
-  Button60 = Button(Panel47, "Button60", QStringLiteral("F9 بازگشت"));
+  Button60 = EnterButton(Panel47, QStringLiteral("Button60"), QStringLiteral("F9 بازگشت"));
   auto* r = new QGridLayout(Panel47);
   auto* search = new QGridLayout;
   const std::pair<const char*, QLineEdit*> searchFields[] = {
@@ -144,8 +134,8 @@ void CoverageListsPanel::build() {
   // Review.
   Panel48 = new QFrame(this);
   Panel48->setObjectName(QStringLiteral("Panel48"));
-  Edit233 = Field(Panel48, "Edit233", true);
-  Button67 = Button(Panel48, "Button67", QStringLiteral(" انتخاب بيمه طرف قرارداد"));
+  Edit233 = ReadOnly(Panel48, QStringLiteral("Edit233"));
+  Button67 = EnterButton(Panel48, QStringLiteral("Button67"), QStringLiteral(" انتخاب بيمه طرف قرارداد"));
   DBGrid21 = Grid(Panel48, "DBGrid21", ADOQuery14, {{"NOF", QStringLiteral("نوع فروش"), 270}});
   DBGrid21->hide();
   DBGrid20 = Grid(Panel48, "DBGrid20", ADOQuery48,
@@ -176,16 +166,16 @@ void CoverageListsPanel::build() {
   DBEdit356->setDataSource(ADOQuery48, QStringLiteral("COD1"));
   DBEdit356->setReadOnly(true);
   DBEdit356->hide();
-  Button75 = Button(Panel48, "Button75", QStringLiteral("انتخاب خارج ازتعهد"));
-  Button76 = Button(Panel48, "Button76", QStringLiteral("انتخاب تعهدات"));
-  Button68 = Button(Panel48, "Button68", QStringLiteral(" حذف"));
-  Button85 = Button(Panel48, "Button85", QStringLiteral("S"));
-  Edit384 = Field(Panel48, "Edit384");
-  Button158 = Button(Panel48, "Button158", QStringLiteral("حذف"));
+  Button75 = EnterButton(Panel48, QStringLiteral("Button75"), QStringLiteral("انتخاب خارج ازتعهد"));
+  Button76 = EnterButton(Panel48, QStringLiteral("Button76"), QStringLiteral("انتخاب تعهدات"));
+  Button68 = EnterButton(Panel48, QStringLiteral("Button68"), QStringLiteral(" حذف"));
+  Button85 = EnterButton(Panel48, QStringLiteral("Button85"), QStringLiteral("S"));
+  Edit384 = TextField(Panel48, QStringLiteral("Edit384"));
+  Button158 = EnterButton(Panel48, QStringLiteral("Button158"), QStringLiteral("حذف"));
   Button158->hide();
   CheckBox31 = new QCheckBox(QStringLiteral("ثبت گروهي"), Panel48);
   CheckBox31->setObjectName(QStringLiteral("CheckBox31"));
-  Button66 = Button(Panel48, "Button66", QStringLiteral("F9 بازگشت"));
+  Button66 = EnterButton(Panel48, QStringLiteral("Button66"), QStringLiteral("F9 بازگشت"));
   auto* v48 = new QGridLayout(Panel48);
   v48->addWidget(Button67, 0, 0);
   v48->addWidget(Edit233, 0, 1, 1, 2);

@@ -21,41 +21,21 @@
 #include "dispensing/header/core/fee_settings.h"
 #include "printing/printing_windows.h"
 #include "printing/workbook.h"
+#include "common/screen_parts.h"
 
 using namespace dispensing::claims;
 
+using common::parts::EnterButton;
+using common::parts::Picker;
+using common::parts::ReadOnly;
+using common::parts::TextField;
+
 namespace {
-
-QLineEdit* Field(QWidget* parent, const char* name, bool readOnly) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(QLatin1String(name));
-  e->setReadOnly(readOnly);
-  if (readOnly) e->setFocusPolicy(Qt::NoFocus);
-  return e;
-}
-
-QComboBox* Picker(QWidget* parent, const char* name, const QStringList& items) {
-  auto* c = new QComboBox(parent);
-  c->setObjectName(QLatin1String(name));
-  c->setEditable(true);
-  c->addItems(items);
-  c->setCurrentIndex(-1);
-  c->setMinimumWidth(c->fontMetrics().horizontalAdvance(QStringLiteral("99999")) + 30);
-  return c;
-}
 
 QStringList Numbers(int first, int last) {
   QStringList l;
   for (int i = first; i <= last; ++i) l << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
   return l;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QLatin1String(name));
-  // Enter on a button reached by the keys presses it, as everywhere on the counter.
-  common::OnEnter(b, [b] { b->click(); }, [] { return true; });
-  return b;
 }
 
 }  // namespace
@@ -74,36 +54,36 @@ InsuranceReportPanel::InsuranceReportPanel(db::Connection* conn, QWidget* parent
 void InsuranceReportPanel::build() {
   ADOQuery25 = new db::Dataset(conn_, this);
   ADOQuery26 = new db::Dataset(conn_, this);
-  Edit172 = Field(this, "Edit172", true);
-  Edit173 = Field(this, "Edit173", true);
-  Edit174 = Field(this, "Edit174", true);
-  Edit175 = Field(this, "Edit175", true);
+  Edit172 = ReadOnly(this, QStringLiteral("Edit172"), QString(), false);
+  Edit173 = ReadOnly(this, QStringLiteral("Edit173"), QString(), false);
+  Edit174 = ReadOnly(this, QStringLiteral("Edit174"), QString(), false);
+  Edit175 = ReadOnly(this, QStringLiteral("Edit175"), QString(), false);
   Edit175->hide();
-  Edit176 = Field(this, "Edit176", true);
-  Edit198 = Field(this, "Edit198", true);
+  Edit176 = ReadOnly(this, QStringLiteral("Edit176"), QString(), false);
+  Edit198 = ReadOnly(this, QStringLiteral("Edit198"), QString(), false);
   Edit198->hide();
-  Edit323 = Field(this, "Edit323", true);
+  Edit323 = ReadOnly(this, QStringLiteral("Edit323"), QString(), false);
   Edit323->hide();
-  Edit197 = Field(this, "Edit197", true);
+  Edit197 = ReadOnly(this, QStringLiteral("Edit197"), QString(), false);
   Edit197->hide();
-  Edit177 = Field(this, "Edit177", true);
+  Edit177 = ReadOnly(this, QStringLiteral("Edit177"), QString(), false);
   Edit177->hide();
-  Edit342 = Field(this, "Edit342", true);
-  Edit354 = Field(this, "Edit354", true);
+  Edit342 = ReadOnly(this, QStringLiteral("Edit342"), QString(), false);
+  Edit354 = ReadOnly(this, QStringLiteral("Edit354"), QString(), false);
   Edit354->setText(kArmedForces);
-  Edit355 = Field(this, "Edit355", true);
+  Edit355 = ReadOnly(this, QStringLiteral("Edit355"), QString(), false);
   Edit355->setText(kArmedForcesVeterans);
-  Edit375 = Field(this, "Edit375", false);
+  Edit375 = TextField(this, QStringLiteral("Edit375"));
 
   const QString today = common::Session().today.isEmpty() ? common::ShamsiToday() : common::Session().today;
   const QStringList years = ClaimYears(1385, today);
-  ComboBox12 = Picker(this, "ComboBox12", years);
-  ComboBox11 = Picker(this, "ComboBox11", Numbers(1, 12));
-  ComboBox9 = Picker(this, "ComboBox9", Numbers(1, 31));
+  ComboBox12 = Picker(this, QStringLiteral("ComboBox12"), years);
+  ComboBox11 = Picker(this, QStringLiteral("ComboBox11"), Numbers(1, 12));
+  ComboBox9 = Picker(this, QStringLiteral("ComboBox9"), Numbers(1, 31));
   ComboBox9->setCurrentText(QStringLiteral("01"));
-  ComboBox15 = Picker(this, "ComboBox15", years);
-  ComboBox14 = Picker(this, "ComboBox14", Numbers(1, 12));
-  ComboBox13 = Picker(this, "ComboBox13", Numbers(1, 31));
+  ComboBox15 = Picker(this, QStringLiteral("ComboBox15"), years);
+  ComboBox14 = Picker(this, QStringLiteral("ComboBox14"), Numbers(1, 12));
+  ComboBox13 = Picker(this, QStringLiteral("ComboBox13"), Numbers(1, 31));
   ComboBox13->setCurrentText(QStringLiteral("29"));
   for (int i = 0; i < 6; ++i) {
     periodField(i)->installEventFilter(this);
@@ -145,17 +125,17 @@ void InsuranceReportPanel::build() {
     });
   }
 
-  Button36 = Button(this, "Button36", QStringLiteral("نام بيمه طرف قرارداد"));
-  Button38 = Button(this, "Button38", QStringLiteral("ثبت فايل گزارش بيمه"));
-  Button47 = Button(this, "Button47", QStringLiteral("چاپ گزارش بيمه"));
-  Button137 = Button(this, "Button137", QStringLiteral("چاپ فرم"));
-  Button127 = Button(this, "Button127", QStringLiteral("کنترل نسخ"));
-  Button129 = Button(this, "Button129", QStringLiteral("ارسال نسخ به اکسل"));
-  Button130 = Button(this, "Button130", QStringLiteral("HIX"));
-  Button37 = Button(this, "Button37", QStringLiteral("بازگشت"));
+  Button36 = EnterButton(this, QStringLiteral("Button36"), QStringLiteral("نام بيمه طرف قرارداد"));
+  Button38 = EnterButton(this, QStringLiteral("Button38"), QStringLiteral("ثبت فايل گزارش بيمه"));
+  Button47 = EnterButton(this, QStringLiteral("Button47"), QStringLiteral("چاپ گزارش بيمه"));
+  Button137 = EnterButton(this, QStringLiteral("Button137"), QStringLiteral("چاپ فرم"));
+  Button127 = EnterButton(this, QStringLiteral("Button127"), QStringLiteral("کنترل نسخ"));
+  Button129 = EnterButton(this, QStringLiteral("Button129"), QStringLiteral("ارسال نسخ به اکسل"));
+  Button130 = EnterButton(this, QStringLiteral("Button130"), QStringLiteral("HIX"));
+  Button37 = EnterButton(this, QStringLiteral("Button37"), QStringLiteral("بازگشت"));
   Panel58 = new QFrame(this);
   Panel58->setObjectName(QStringLiteral("Panel58"));
-  Button86 = Button(Panel58, "Button86", QStringLiteral("انتقال اطلاعات"));
+  Button86 = EnterButton(Panel58, QStringLiteral("Button86"), QStringLiteral("انتقال اطلاعات"));
   auto* row58 = new QHBoxLayout(Panel58);
   row58->setContentsMargins(0, 0, 0, 0);
   row58->addWidget(Button86);
@@ -171,10 +151,11 @@ void InsuranceReportPanel::build() {
   DBGrid7->setDataSource(ADOQuery25, {{QStringLiteral("NOF"), QString(), 360}});
   DBGrid7->horizontalHeader()->hide();
   DBGrid7->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Tab leaves the list (it picks the contract) instead of moving its row.
+  DBGrid7->setTabKeyNavigation(false);
   DBGrid7->installEventFilter(this);
   DBGrid7->hide();
-  connect(ADOQuery25, &db::Dataset::currentChanged, this, [this](int) { copyContract(); });
-  connect(DBGrid7, &QAbstractItemView::doubleClicked, this, [this] { hideContracts(true); });
+  connect(DBGrid7, &QAbstractItemView::doubleClicked, this, [this] { pickContract(); });
 
   auto* g = new QGridLayout;
   int r = 0;
@@ -280,9 +261,14 @@ void InsuranceReportPanel::showContracts() {
   copyContract();
 }
 
-void InsuranceReportPanel::hideContracts(bool toStartYear) {
+void InsuranceReportPanel::pickContract() {
+  if (!DBGrid7->isVisible()) return;
+  // The row the user left the list on is the choice, read once: the fields keep it
+  // whatever the list does afterwards.  The focus moves on before the list hides, so the
+  // hiding moves no focus through the list's rows.
+  copyContract();
+  ComboBox12->setFocus();
   DBGrid7->hide();
-  if (toStartYear) ComboBox12->setFocus();
 }
 
 void InsuranceReportPanel::copyContract() {
@@ -299,7 +285,7 @@ bool InsuranceReportPanel::eventFilter(QObject* watched, QEvent* event) {
     auto* k = static_cast<QKeyEvent*>(event);
     const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
     if (watched == DBGrid7 && enter) {
-      hideContracts(true);
+      pickContract();
       return true;
     }
     for (int i = 0; i < 6; ++i) {
@@ -312,6 +298,11 @@ bool InsuranceReportPanel::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   } else if (event->type() == QEvent::FocusOut) {
+    // Leaving the list (Tab, a click elsewhere) picks its row and hides it; another
+    // window coming up over the screen does not.
+    const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+    if (watched == DBGrid7 && why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
+      QMetaObject::invokeMethod(this, [this] { pickContract(); }, Qt::QueuedConnection);
     for (int i = 0; i < 6; ++i)
       if (watched == periodField(i) || watched == periodField(i)->lineEdit())
         periodField(i)->setCurrentText(TwoDigits(periodField(i)->currentText()));

@@ -93,7 +93,8 @@ class InsuranceReportPanel : public QFrame {
  private:
   void build();
   void showContracts();
-  void hideContracts(bool toStartYear);
+  // The contract chosen in the list: copied into the panel's fields, the list hidden.
+  void pickContract();
   void copyContract();
   void clearMarker();
   QComboBox* periodField(int i) const;

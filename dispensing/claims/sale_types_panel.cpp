@@ -4,36 +4,22 @@
 #include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
+#include "common/screen_parts.h"
 #include "db/connection.h"
 #include "dispensing/claims/core/contracts.h"
 #include "goods/core/stock_correction.h"
 
 using namespace dispensing::claims;
 
-namespace {
-
-QLineEdit* Field(QWidget* parent, const char* name, bool readOnly = false) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(QLatin1String(name));
-  e->setReadOnly(readOnly);
-  if (readOnly) e->setFocusPolicy(Qt::NoFocus);
-  return e;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QLatin1String(name));
-  // Enter on a button reached by the keys presses it, as everywhere on the counter.
-  common::OnEnter(b, [b] { b->click(); }, [] { return true; });
-  return b;
-}
-
-}  // namespace
+using common::parts::EnterButton;
+using common::parts::ReadOnly;
+using common::parts::TextField;
 
 SaleTypesPanel::SaleTypesPanel(db::Connection* conn, QWidget* parent) : QFrame(parent), conn_(conn) {
   setObjectName(QStringLiteral("Panel22"));
@@ -45,32 +31,32 @@ SaleTypesPanel::SaleTypesPanel(db::Connection* conn, QWidget* parent) : QFrame(p
 
 void SaleTypesPanel::build() {
   ADOQuery14 = new db::Dataset(conn_, this);
-  Edit50 = Field(this, "Edit50");
-  MaskEdit4 = Field(this, "MaskEdit4");
+  Edit50 = TextField(this, QStringLiteral("Edit50"));
+  MaskEdit4 = TextField(this, QStringLiteral("MaskEdit4"));
   MaskEdit4->setMaxLength(3);
-  Edit49 = Field(this, "Edit49", true);
-  Edit51 = Field(this, "Edit51", true);
+  Edit49 = ReadOnly(this, QStringLiteral("Edit49"), QString(), false);
+  Edit51 = ReadOnly(this, QStringLiteral("Edit51"), QString(), false);
   Edit51->setText(QStringLiteral("100"));
-  Edit239 = Field(this, "Edit239");
-  Edit52 = Field(this, "Edit52");
-  Edit184 = Field(this, "Edit184");
+  Edit239 = TextField(this, QStringLiteral("Edit239"));
+  Edit52 = TextField(this, QStringLiteral("Edit52"));
+  Edit184 = TextField(this, QStringLiteral("Edit184"));
   ComboBox1 = new QComboBox(this);
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
   ComboBox1->addItems({QStringLiteral("سازمان"), QStringLiteral("بيمه شده"), QStringLiteral("مشترک")});
   ComboBox1->setCurrentIndex(-1);
   const char* ceilingNames[] = {"MaskEdit14", "MaskEdit15", "MaskEdit16", "MaskEdit17"};
   for (int i = 0; i < 4; ++i) {
-    Ceilings[i] = Field(this, ceilingNames[i]);
+    Ceilings[i] = TextField(this, QLatin1String(ceilingNames[i]));
     Ceilings[i]->setMaxLength(7);
   }
-  Edit53 = Field(this, "Edit53");
+  Edit53 = TextField(this, QStringLiteral("Edit53"));
   Edit53->setEchoMode(QLineEdit::Password);
-  Button24 = Button(this, "Button24", QStringLiteral("ثبت"));
-  Button27 = Button(this, "Button27", QStringLiteral("بازگشت"));
-  Button28 = Button(this, "Button28", QStringLiteral("حذف"));
-  Button25 = Button(this, "Button25", QStringLiteral("حق فني"));
-  Button51 = Button(this, "Button51", QStringLiteral("ويرايش"));
-  Button52 = Button(this, "Button52", QStringLiteral("ثبت ويرايش"));
+  Button24 = EnterButton(this, QStringLiteral("Button24"), QStringLiteral("ثبت"));
+  Button27 = EnterButton(this, QStringLiteral("Button27"), QStringLiteral("بازگشت"));
+  Button28 = EnterButton(this, QStringLiteral("Button28"), QStringLiteral("حذف"));
+  Button25 = EnterButton(this, QStringLiteral("Button25"), QStringLiteral("حق فني"));
+  Button51 = EnterButton(this, QStringLiteral("Button51"), QStringLiteral("ويرايش"));
+  Button52 = EnterButton(this, QStringLiteral("Button52"), QStringLiteral("ثبت ويرايش"));
   lock();
   Button52->setEnabled(false);
 
@@ -205,6 +191,13 @@ void SaleTypesPanel::build() {
       next->setFocus();
     }
   });
+  // Leaving the code field empties it (the buttons it unlocked stay so); leaving "حذف"
+  // without pressing it locks it again.
+  common::parts::OnLeftByUser(Edit53, [this] {
+    const QSignalBlocker quiet(Edit53);
+    Edit53->clear();
+  });
+  common::parts::OnLeftByUser(Button28, [this] { Button28->setEnabled(false); });
   connect(Button24, &QPushButton::clicked, this, &SaleTypesPanel::Button24Click);
   connect(Button28, &QPushButton::clicked, this, &SaleTypesPanel::Button28Click);
   connect(Button51, &QPushButton::clicked, this, &SaleTypesPanel::Button51Click);

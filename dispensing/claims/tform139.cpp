@@ -13,24 +13,15 @@
 #include "dispensing/claims/core/claim_selection.h"
 #include "dispensing/claims/insurance_report_panel.h"
 #include "printing/printing_windows.h"
+#include "dispensing/core/sale_types.h"
+#include "common/screen_parts.h"
 
 using namespace dispensing::claims;
 
+using common::parts::EnterButton;
+using common::parts::TextField;
+
 namespace {
-
-QLineEdit* Field(QWidget* parent, const QString& name, const QString& text = QString()) {
-  auto* e = new QLineEdit(text, parent);
-  e->setObjectName(name);
-  return e;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QLatin1String(name));
-  // Enter on a button reached by the keys presses it, as everywhere on the counter.
-  common::OnEnter(b, [b] { b->click(); }, [] { return true; });
-  return b;
-}
 
 QFrame* Panel(QWidget* parent, const char* name) {
   auto* f = new QFrame(parent);
@@ -66,14 +57,14 @@ void TForm139::build() {
   ComboBox3 = new QComboBox(this);
   ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
   ComboBox3->addItems(SheetProvinces());
-  Edit1 = Field(this, "Edit1");
+  Edit1 = TextField(this, QStringLiteral("Edit1"));
   Edit1->setReadOnly(true);
-  Edit2 = Field(this, "Edit2");
+  Edit2 = TextField(this, QStringLiteral("Edit2"));
   Edit2->setReadOnly(true);
-  Edit3 = Field(this, "Edit3");
-  Edit6 = Field(this, "Edit6", QStringLiteral("تامين اجتماعي-بيماران عادي"));
+  Edit3 = TextField(this, QStringLiteral("Edit3"));
+  Edit6 = TextField(this, QStringLiteral("Edit6"), dispensing::sale_type::kSocialSecurityOrdinary);
   Edit6->setReadOnly(true);
-  Edit7 = Field(this, "Edit7");
+  Edit7 = TextField(this, QStringLiteral("Edit7"));
   Edit7->hide();
 
   // The pharmacy's data: the main fields, then one panel per sheet with its account.
@@ -91,7 +82,7 @@ void TForm139::build() {
       {"A28", QStringLiteral("آدرس داروخانه")}};
   int c = 0;
   for (const auto& [col, caption] : main) {
-    QLineEdit* e = Field(this, QStringLiteral("DBEdit_") + QLatin1String(col));
+    QLineEdit* e = TextField(this, QStringLiteral("DBEdit_") + QLatin1String(col));
     DataFields[QLatin1String(col)] = e;
     top->addWidget(new QLabel(caption, this), r, c);
     top->addWidget(e, r, c + 1);
@@ -101,7 +92,7 @@ void TForm139::build() {
       ++r;
     }
   }
-  DataFields["A14"] = Field(this, "DBEdit_A14");
+  DataFields["A14"] = TextField(this, QStringLiteral("DBEdit_A14"));
   DataFields["A14"]->hide();
   ++r;
   top->addWidget(new QLabel(QStringLiteral("تعداد نسخ"), this), r, 0);
@@ -130,7 +121,7 @@ void TForm139::build() {
   for (const Account& a : accounts) {
     auto* g = new QGridLayout(a.panel);
     for (int i = 0; i < 3; ++i) {
-      QLineEdit* e = Field(a.panel, QStringLiteral("DBEdit_") + QLatin1String(a.cols[i]));
+      QLineEdit* e = TextField(a.panel, QStringLiteral("DBEdit_") + QLatin1String(a.cols[i]));
       DataFields[QLatin1String(a.cols[i])] = e;
       g->addWidget(new QLabel(a.captions[i], a.panel), 0, i * 2);
       g->addWidget(e, 0, i * 2 + 1);
@@ -142,36 +133,36 @@ void TForm139::build() {
   const QString titles[] = {QStringLiteral("عنوان"), QStringLiteral("نام فايل"), QStringLiteral("تعداد نسخ"),
                             QStringLiteral("مبلغ کل"), QStringLiteral("سهم سازمان")};
   for (int i = 0; i < 5; ++i) ss->addWidget(new QLabel(titles[i], Panel1), 2, i);
-  Edit9 = Field(Panel1, "Edit9", QStringLiteral("نسخ تاييدي"));
-  Edit10 = Field(Panel1, "Edit10");
-  Edit11 = Field(Panel1, "Edit11");
-  Edit12 = Field(Panel1, "Edit12");
-  Edit13 = Field(Panel1, "Edit13");
-  Edit14 = Field(Panel1, "Edit14", QStringLiteral("نسخ تاييدي خاص"));
-  Edit15 = Field(Panel1, "Edit15");
-  Edit16 = Field(Panel1, "Edit16");
-  Edit17 = Field(Panel1, "Edit17");
-  Edit18 = Field(Panel1, "Edit18");
+  Edit9 = TextField(Panel1, QStringLiteral("Edit9"), QStringLiteral("نسخ تاييدي"));
+  Edit10 = TextField(Panel1, QStringLiteral("Edit10"));
+  Edit11 = TextField(Panel1, QStringLiteral("Edit11"));
+  Edit12 = TextField(Panel1, QStringLiteral("Edit12"));
+  Edit13 = TextField(Panel1, QStringLiteral("Edit13"));
+  Edit14 = TextField(Panel1, QStringLiteral("Edit14"), QStringLiteral("نسخ تاييدي خاص"));
+  Edit15 = TextField(Panel1, QStringLiteral("Edit15"));
+  Edit16 = TextField(Panel1, QStringLiteral("Edit16"));
+  Edit17 = TextField(Panel1, QStringLiteral("Edit17"));
+  Edit18 = TextField(Panel1, QStringLiteral("Edit18"));
   QLineEdit* extra[2][5] = {{Edit9, Edit10, Edit11, Edit12, Edit13}, {Edit14, Edit15, Edit16, Edit17, Edit18}};
   for (int row = 0; row < 2; ++row)
     for (int i = 0; i < 5; ++i) ss->addWidget(extra[row][i], 3 + row, i);
-  Button4 = Button(Panel1, "Button4", QStringLiteral("چاپ فرم  تامين اجتماعي"));
+  Button4 = EnterButton(Panel1, QStringLiteral("Button4"), QStringLiteral("چاپ فرم  تامين اجتماعي"));
   ss->addWidget(Button4, 5, 0, 1, 2);
-  Button6 = Button(Panel2, "Button6", QStringLiteral("چاپ فرم خدمات درماني"));
+  Button6 = EnterButton(Panel2, QStringLiteral("Button6"), QStringLiteral("چاپ فرم خدمات درماني"));
   qobject_cast<QGridLayout*>(Panel2->layout())->addWidget(Button6, 1, 0, 1, 2);
-  Button7 = Button(Panel3, "Button7", QStringLiteral("چاپ فرم نيروي مسلح"));
+  Button7 = EnterButton(Panel3, QStringLiteral("Button7"), QStringLiteral("چاپ فرم نيروي مسلح"));
   qobject_cast<QGridLayout*>(Panel3->layout())->addWidget(Button7, 1, 0, 1, 2);
-  Edit8 = Field(Panel4, "Edit8");
+  Edit8 = TextField(Panel4, QStringLiteral("Edit8"));
   auto* others = qobject_cast<QGridLayout*>(Panel4->layout());
   others->addWidget(new QLabel(QStringLiteral("نام بيمه طرف قرارداد"), Panel4), 1, 0);
   others->addWidget(Edit8, 1, 1, 1, 3);
-  Button8 = Button(Panel4, "Button8", QStringLiteral("چاپ فرم ساير بيمه ها"));
+  Button8 = EnterButton(Panel4, QStringLiteral("Button8"), QStringLiteral("چاپ فرم ساير بيمه ها"));
   others->addWidget(Button8, 2, 0, 1, 2);
 
-  Button3 = Button(this, "Button3", QStringLiteral("تامين اجتماعي"));
-  Button2 = Button(this, "Button2", QStringLiteral("خدمات درماني"));
-  Button1 = Button(this, "Button1", QStringLiteral("نيروهاي مسلح"));
-  Button5 = Button(this, "Button5", QStringLiteral("ساير بيمه ها"));
+  Button3 = EnterButton(this, QStringLiteral("Button3"), QStringLiteral("تامين اجتماعي"));
+  Button2 = EnterButton(this, QStringLiteral("Button2"), QStringLiteral("خدمات درماني"));
+  Button1 = EnterButton(this, QStringLiteral("Button1"), QStringLiteral("نيروهاي مسلح"));
+  Button5 = EnterButton(this, QStringLiteral("Button5"), QStringLiteral("ساير بيمه ها"));
   auto* choose = new QHBoxLayout;
   for (QPushButton* b : {Button3, Button2, Button1, Button5}) choose->addWidget(b);
   choose->addStretch();

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "common/core/money.h"
+#include "dispensing/core/sale_types.h"
 
 // The checks a line goes through before it is added: the count as typed, the approved
 // price, the coverage question for goods with an insurance condition, the goods that
@@ -20,8 +21,8 @@ inline const QString kSpecialist = QStringLiteral("متخصص");
 inline const QString kSubSpecialist = QStringLiteral("فوق تخصص");
 inline const QString kMidwife = QStringLiteral("مامايي");
 inline const QString kDentist = QStringLiteral("دندانپزشك");
-inline const QString kReturn100 = QStringLiteral("مرجوعي100");
-inline const QString kReturn30 = QStringLiteral("مرجوعي30");
+using sale_type::kReturn100;
+using sale_type::kReturn30;
 // The count the checks refuse, in the screen's message window.
 inline const QString kBadCount = QStringLiteral("تعداد بايد عددي بزرگتر از صفر با حداکثر دو رقم اعشار باشد.");
 }  // namespace line_text

@@ -17,23 +17,16 @@ const QStringList& SocialSecuritySaleTypes() {
 }
 
 const QStringList& HealthInsurerSaleTypes() {
-  static const QStringList names = {sale_type::kHealthEmployees,
-                                    QStringLiteral("خدمات درماني-خويش فرما"),
-                                    QStringLiteral("خدمات درماني-سايراقشار"),
-                                    QStringLiteral("خدمات درماني-بيمه روستايي"),
-                                    QStringLiteral("خدمات درماني-كاركنان دولت-بيمارن خاص"),
-                                    QStringLiteral("خدمات درماني-خويش فرما-بيماران خاص"),
-                                    QStringLiteral("خدمات درماني-سايراقشار-بيماران خاص"),
-                                    QStringLiteral("خدمات درماني-روستايي-بيماران خاص"),
-                                    QStringLiteral("خدمات درماني-ايرانيان"),
-                                    QStringLiteral("خدمات درماني-بيمه سلامت همگاني خاص"),
-                                    QStringLiteral("خدمات درماني-بيمه سلامت همگاني"),
-                                    QStringLiteral("خدمات درماني-اتباع خارجي")};
+  using namespace sale_type;
+  static const QStringList names = {kHealthEmployees,       kHealthSelfEmployed,        kHealthOthers,
+                                    kHealthRural,           kHealthEmployeesSpecial,    kHealthSelfEmployedSpecial,
+                                    kHealthOthersSpecial,   kHealthRuralSpecial,        kHealthIranians,
+                                    kHealthUniversalSpecial, kHealthUniversal,          kHealthForeigners};
   return names;
 }
 
 const QStringList& ReliefSaleTypes() {
-  static const QStringList names = {QStringLiteral("كميته امداد عادي"), QStringLiteral("كميته امداد خاص")};
+  static const QStringList names = {sale_type::kReliefOrdinary, sale_type::kReliefSpecial};
   return names;
 }
 
@@ -43,12 +36,26 @@ const QStringList& ArmedForcesSaleTypes() {
   return names;
 }
 
+const QStringList& ReturnSaleTypes() {
+  static const QStringList names = {sale_type::kReturn30, sale_type::kReturn70, sale_type::kReturn80,
+                                    sale_type::kReturn100};
+  return names;
+}
+
 // Exact, case-sensitive comparisons: the names are keys, not words.
 bool IsFreeSaleType(const QString& name) { return FreeSaleTypes().contains(name); }
 bool IsSocialSecuritySaleType(const QString& name) { return SocialSecuritySaleTypes().contains(name); }
 bool IsHealthInsurerSaleType(const QString& name) { return HealthInsurerSaleTypes().contains(name); }
 bool IsReliefSaleType(const QString& name) { return ReliefSaleTypes().contains(name); }
 bool IsArmedForcesSaleType(const QString& name) { return ArmedForcesSaleTypes().contains(name); }
+bool IsReturnSaleType(const QString& name) { return ReturnSaleTypes().contains(name); }
+
+bool IsSaleWithoutPrescription(const QString& name) {
+  return name == sale_type::kOtc || name == sale_type::kCosmeticNoPrescription;
+}
+bool IsFreeSaleWithPrescription(const QString& name) {
+  return name == sale_type::kFreePrescription || name == sale_type::kCosmeticWithPrescription;
+}
 
 bool EndsWithDot(const QString& name) { return name.endsWith(QLatin1Char('.')); }
 bool EndsWithStar(const QString& name) { return name.endsWith(QLatin1Char('*')); }

@@ -8,6 +8,7 @@
 namespace dispensing {
 
 namespace sale_type {
+// Sold without an insurer: the header's free categories.
 inline const QString kOtc = QStringLiteral("OTC");
 inline const QString kCosmeticNoPrescription = QStringLiteral("آرايشي-بهداشتي بدون نسخه");
 inline const QString kFreePrescription = QStringLiteral("نسخه آزاد");
@@ -22,26 +23,55 @@ inline const QString kSocialSecurityCancer = QStringLiteral("تامين اجتم
 inline const QString kSocialSecurityApproved = QStringLiteral("تاييدي تامين اجتماعي");
 
 inline const QString kHealthEmployees = QStringLiteral("خدمات درماني -كاركنان دولت");
+inline const QString kHealthSelfEmployed = QStringLiteral("خدمات درماني-خويش فرما");
+inline const QString kHealthOthers = QStringLiteral("خدمات درماني-سايراقشار");
+inline const QString kHealthRural = QStringLiteral("خدمات درماني-بيمه روستايي");
+inline const QString kHealthEmployeesSpecial = QStringLiteral("خدمات درماني-كاركنان دولت-بيمارن خاص");
+inline const QString kHealthSelfEmployedSpecial = QStringLiteral("خدمات درماني-خويش فرما-بيماران خاص");
+inline const QString kHealthOthersSpecial = QStringLiteral("خدمات درماني-سايراقشار-بيماران خاص");
+inline const QString kHealthRuralSpecial = QStringLiteral("خدمات درماني-روستايي-بيماران خاص");
+inline const QString kHealthIranians = QStringLiteral("خدمات درماني-ايرانيان");
+inline const QString kHealthUniversalSpecial = QStringLiteral("خدمات درماني-بيمه سلامت همگاني خاص");
+inline const QString kHealthUniversal = QStringLiteral("خدمات درماني-بيمه سلامت همگاني");
+inline const QString kHealthForeigners = QStringLiteral("خدمات درماني-اتباع خارجي");
+
+inline const QString kReliefOrdinary = QStringLiteral("كميته امداد عادي");
+inline const QString kReliefSpecial = QStringLiteral("كميته امداد خاص");
 
 inline const QString kArmedForces = QStringLiteral("نيروهاي مسلح");
 inline const QString kArmedForcesVeterans = QStringLiteral("نيروهاي مسلح جانباز");
 inline const QString kArmedForcesConscripts = QStringLiteral("نيروهاي مسلح-وظيفه");
 
+// A customer's return: "مرجوعي" with the share of the price given back.
 inline const QString kReturnPrefix = QStringLiteral("مرجوعي");
+inline const QString kReturn30 = QStringLiteral("مرجوعي30");
+inline const QString kReturn70 = QStringLiteral("مرجوعي70");
+inline const QString kReturn80 = QStringLiteral("مرجوعي80");
+inline const QString kReturn100 = QStringLiteral("مرجوعي100");
+
+// Held in trust: never collected at the till.
+inline const QString kTrust = QStringLiteral("اماني");
+inline const QString kVovCompany = QStringLiteral("شرکت vov");
 }  // namespace sale_type
 
-// The five groups of names.
+// The groups of names.
 const QStringList& FreeSaleTypes();             // 4
 const QStringList& SocialSecuritySaleTypes();   // 7
 const QStringList& HealthInsurerSaleTypes();    // 12
 const QStringList& ReliefSaleTypes();           // 2
 const QStringList& ArmedForcesSaleTypes();      // 3
+const QStringList& ReturnSaleTypes();           // 4: 30, 70, 80 and 100
 
 bool IsFreeSaleType(const QString& name);
 bool IsSocialSecuritySaleType(const QString& name);
 bool IsHealthInsurerSaleType(const QString& name);
 bool IsReliefSaleType(const QString& name);
 bool IsArmedForcesSaleType(const QString& name);
+bool IsReturnSaleType(const QString& name);
+// A free sale with no prescription at all ("OTC", cosmetics without a prescription) and
+// one on a prescription ("نسخه آزاد", cosmetics with a prescription).
+bool IsSaleWithoutPrescription(const QString& name);
+bool IsFreeSaleWithPrescription(const QString& name);
 
 // A name that ends with "." counts with the health insurer where a rule says so; a name
 // that ends with "*" is the starred form of a contract.  An empty name ends with neither.

@@ -582,6 +582,42 @@ TEST_P(LineTools, ANewContractIsTypedFieldByFieldWithEnterAndRegisteredFromTheLa
   EXPECT_EQ(q.value(5).toString(), "2000000");
 }
 
+// The deletion code is not left typed: leaving its field by Tab or the mouse empties it
+// (what it unlocked stays so), and leaving "حذف" without pressing it locks it again.
+TEST_P(LineTools, LeavingTheDeletionCodeEmptiesItAndLeavingDeleteLocksIt) {
+  db::InsertRow(conn(), "ADASTR", {{"DASTRE", "4321"}});
+  form->Button26->click();
+  auto* p = static_cast<SaleTypesPanel*>(form->Panel22);
+  ASSERT_TRUE(p->isVisible());
+  enum Way { kTab, kEnter, kMouse };
+  const auto leave = [&](QWidget* w, Way way) {
+    // A click in another field moves the focus with the mouse's reason.
+    if (way == kMouse) {
+      p->Edit50->setFocus(Qt::MouseFocusReason);
+      QApplication::processEvents();
+    }
+    else key(w, way == kTab ? Qt::Key_Tab : Qt::Key_Return);
+  };
+  for (const Way way : {kTab, kEnter, kMouse}) {
+    SCOPED_TRACE(int(way));
+    p->Edit53->setFocus();
+    type(p->Edit53, "4321");
+    ASSERT_TRUE(p->Button28->isEnabled());
+    leave(p->Edit53, way);
+    EXPECT_NE(QApplication::focusWidget(), p->Edit53);
+    EXPECT_TRUE(p->Edit53->text().isEmpty()) << "the code is not left typed";
+    for (QPushButton* b : {p->Button28, p->Button25, p->Button51})
+      EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    // "حذف" left without pressing it: locked again; the other two stay.
+    p->Button28->setFocus();
+    leave(p->Button28, way == kEnter ? kTab : way);
+    EXPECT_NE(QApplication::focusWidget(), p->Button28);
+    EXPECT_FALSE(p->Button28->isEnabled());
+    EXPECT_TRUE(p->Button25->isEnabled());
+    EXPECT_TRUE(p->Button51->isEnabled());
+  }
+}
+
 TEST_P(LineTools, ACorrectionIsTypedIntoTheRowsOwnFieldsAndCheckedBeforeItIsStored) {
   db::InsertRow(conn(), "ADASTR", {{"DASTRE", "4321"}});
   const QString name = QStringLiteral("بيمه تکميلي دانا");

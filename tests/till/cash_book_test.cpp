@@ -113,6 +113,40 @@ TEST_P(CashBookDb, SearchTotalsAndBalanceAbove32Bits) {
   EXPECT_EQ(keys(CashRangeStatement("    /  /  ", "    /  /  ")).size(), 4u);
 }
 
+// The search fields' wildcard characters are plain text: "%", "_" and the escape "\"
+// typed into a title, a group or the code find only what holds them.
+TEST_P(CashBookDb, WildcardCharactersTypedIntoTheSearchAreSearchedForAsTheyStand) {
+  const qint64 percent = add({"1403/08/01", "1000", "", "50% تخفيف", "120", "تخفيف%", "", "", ""});
+  const qint64 fifty = add({"1403/08/02", "1000", "", "500 تخفيف", "121", "تخفيفها", "", "", ""});
+  const qint64 underscore = add({"1403/08/03", "1000", "", "a_b", "122", "x_y", "", "", ""});
+  const qint64 letter = add({"1403/08/04", "1000", "", "axb", "123", "xzy", "", "", ""});
+  const qint64 backslash = add({"1403/08/05", "1000", "", "c\\d", "124", "g\\h", "", "", ""});
+  const qint64 plain = add({"1403/08/06", "1000", "", "cd", "125", "gh", "", "", ""});
+  struct Case {
+    QString title, group, code;
+    std::vector<qint64> found;
+  } cases[] = {
+      {"50%", "", "", {percent}},
+      {"%", "", "", {}},
+      {"", QStringLiteral("تخفيف%"), "", {percent}},
+      {"a_", "", "", {underscore}},
+      {"_", "", "", {}},
+      {"", "x_", "", {underscore}},
+      {"c\\", "", "", {backslash}},
+      {"c\\d", "", "", {backslash}},
+      {"", "g\\", "", {backslash}},
+      {"", "", "%", {}},
+      {"", "", "_", {}},
+      {"", "", "12", {percent, fifty, underscore, letter, backslash, plain}},
+      {"cd", "", "", {plain}},
+  };
+  for (const Case& c : cases) {
+    CashSearch search{"1403/08/01", "1403/08/30", c.group, "", "", c.code, c.title};
+    EXPECT_EQ(keys(CashSearchStatement(search)), c.found)
+        << c.title.toStdString() << " | " << c.group.toStdString() << " | " << c.code.toStdString();
+  }
+}
+
 TEST(CashSearchCheckTest, DatesMakeASearchOrASentence) {
   const std::pair<CashSearch, bool> cases[] = {
       {{"1403/08/01", "1403/08/30", "", "", "", "", ""}, true},

@@ -64,21 +64,6 @@ QString Composed(const std::array<QComboBox*, 3>& boxes) {
   return boxes[0]->currentText() + QLatin1Char('/') + boxes[1]->currentText() + QLatin1Char('/') + boxes[2]->currentText();
 }
 
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QLatin1String(name));
-  b->setFocusPolicy(Qt::NoFocus);
-  return b;
-}
-
-QLineEdit* Field(QWidget* parent, const char* name, common::FieldKind kind, bool readOnly) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(QLatin1String(name));
-  e->setReadOnly(readOnly);
-  common::InstallField(e, kind);
-  return e;
-}
-
 void ColourRows(common::DBGrid* grid, std::function<QColor(db::Dataset&, int)> colour) {
   grid->setRowColour(std::move(colour));
 }
@@ -167,14 +152,14 @@ void TForm71::buildLedger() {
   Panel1 = new QWidget(this);
   Panel1->setObjectName(QStringLiteral("Panel1"));
   using common::FieldKind;
-  Edit1 = Field(Panel1, "Edit1", FieldKind::Persian, false);
-  Edit2 = Field(Panel1, "Edit2", FieldKind::Latin, false);
-  Edit25 = Field(Panel1, "Edit25", FieldKind::Latin, false);
-  Edit3 = Field(Panel1, "Edit3", FieldKind::Latin, false);
-  Edit4 = Field(Panel1, "Edit4", FieldKind::Latin, false);
-  Edit8 = Field(Panel1, "Edit8", FieldKind::Latin, false);
-  Edit9 = Field(Panel1, "Edit9", FieldKind::Latin, false);
-  Edit10 = Field(Panel1, "Edit10", FieldKind::Persian, false);
+  Edit1 = Field(Panel1, QStringLiteral("Edit1"), QColor(), FieldKind::Persian);
+  Edit2 = Field(Panel1, QStringLiteral("Edit2"), QColor(), FieldKind::Latin);
+  Edit25 = Field(Panel1, QStringLiteral("Edit25"), QColor(), FieldKind::Latin);
+  Edit3 = Field(Panel1, QStringLiteral("Edit3"), QColor(), FieldKind::Latin);
+  Edit4 = Field(Panel1, QStringLiteral("Edit4"), QColor(), FieldKind::Latin);
+  Edit8 = Field(Panel1, QStringLiteral("Edit8"), QColor(), FieldKind::Latin);
+  Edit9 = Field(Panel1, QStringLiteral("Edit9"), QColor(), FieldKind::Latin);
+  Edit10 = Field(Panel1, QStringLiteral("Edit10"), QColor(), FieldKind::Persian);
   ComboBox1 = new QComboBox(Panel1);
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
   ComboBox1->addItem(QString());
@@ -198,19 +183,19 @@ void TForm71::buildLedger() {
   DBEdit8 = bound("DBEdit8", "BEDHKR", FieldKind::Latin);
   DBEdit9 = bound("DBEdit9", "BESTAN", FieldKind::Latin);
   DBEdit10 = bound("DBEdit10", "SABT", FieldKind::Persian);
-  MaskEdit2 = Field(Panel1, "MaskEdit2", FieldKind::Latin, false);
-  MaskEdit1 = Field(Panel1, "MaskEdit1", FieldKind::Latin, false);
+  MaskEdit2 = Field(Panel1, QStringLiteral("MaskEdit2"), QColor(), FieldKind::Latin);
+  MaskEdit1 = Field(Panel1, QStringLiteral("MaskEdit1"), QColor(), FieldKind::Latin);
   const QStringList years = YearItems(1), months = NumberItems(12), days = NumberItems(31);
   for (int i = 0; i < 6; ++i)
     dateBoxes[size_t(i)] = DateBox(Panel1, QStringLiteral("ComboBox%1").arg(i + 2), i % 3 == 0 ? years : i % 3 == 1 ? months : days);
-  Edit11 = Field(Panel1, "Edit11", FieldKind::Plain, true);
-  Edit5 = Field(Panel1, "Edit5", FieldKind::Latin, true);
-  Edit6 = Field(Panel1, "Edit6", FieldKind::Latin, true);
+  Edit11 = ReadOnly(Field(Panel1, QStringLiteral("Edit11"), QColor(), FieldKind::Plain));
+  Edit5 = ReadOnly(Field(Panel1, QStringLiteral("Edit5"), QColor(), FieldKind::Latin));
+  Edit6 = ReadOnly(Field(Panel1, QStringLiteral("Edit6"), QColor(), FieldKind::Latin));
   // The amount fields take digits and blanks; any other key is dropped.
   auto* digits = new QRegularExpressionValidator(
       QRegularExpression(QStringLiteral("[0-9\u06F0-\u06F9\u0660-\u0669 ]*")), this);
   for (QLineEdit* e : {Edit4, Edit8, Edit9, Edit5, Edit6}) e->setValidator(digits);
-  Edit7 = Field(Panel1, "Edit7", FieldKind::Latin, true);
+  Edit7 = ReadOnly(Field(Panel1, QStringLiteral("Edit7"), QColor(), FieldKind::Latin));
   const QStringList dueYears = YearItems(5);
   for (int i = 0; i < 3; ++i)
     dueBoxes[size_t(i)] = DateBox(Panel1, QStringLiteral("ComboBox%1").arg(i + 8), i == 0 ? dueYears : i == 1 ? months : days);
@@ -218,7 +203,7 @@ void TForm71::buildLedger() {
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setMaximumHeight(48);
   common::InstallField(Memo1, FieldKind::Persian);
-  DBMemo1 = Field(Panel1, "DBMemo1", FieldKind::Persian, false);
+  DBMemo1 = Field(Panel1, QStringLiteral("DBMemo1"), QColor(), FieldKind::Persian);
 
   DBGrid1 = new common::DBGrid(Panel1);
   DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -247,26 +232,26 @@ void TForm71::buildLedger() {
                                      {"TOZCHK", QStringLiteral("توضيحات")}});
   DBGrid2->setMaximumHeight(150);
 
-  Button14 = Button(Panel1, "Button14", QStringLiteral("F8 ثبت فاکتور "));
-  Button16 = Button(Panel1, "Button16", QStringLiteral("F1 ثبت"));
-  Button15 = Button(Panel1, "Button15", QStringLiteral("F9 بازگشت"));
-  Button3 = Button(Panel1, "Button3", QStringLiteral("F7 ويرايش فاکتور "));
-  Button4 = Button(Panel1, "Button4", QStringLiteral("F1 ثبت ويرايش"));
-  Button13 = Button(Panel1, "Button13", QStringLiteral("F9 بازگشت"));
-  Button17 = Button(Panel1, "Button17", QStringLiteral("F6 حذف فاکتور "));
-  Button18 = Button(Panel1, "Button18", QStringLiteral("F1 ثبت حذف"));
-  Button19 = Button(Panel1, "Button19", QStringLiteral("F9 بازگشت"));
-  Button2 = Button(Panel1, "Button2", QStringLiteral("F4 ثبت مبلغ نقدي/غيرنقدي"));
-  Button5 = Button(Panel1, "Button5", QStringLiteral("F1 ثبت"));
-  Button6 = Button(Panel1, "Button6", QStringLiteral("F9 بازگشت"));
-  Button10 = Button(Panel1, "Button10", QStringLiteral("F3 حذف مبلغ نقدي/غيرنقدي"));
-  Button12 = Button(Panel1, "Button12", QStringLiteral("F1 ثبت حذف"));
-  Button11 = Button(Panel1, "Button11", QStringLiteral("F9 بازگشت"));
-  Button20 = Button(Panel1, "Button20", QStringLiteral("F5 انجام محاسبات"));
-  Button8 = Button(Panel1, "Button8", QStringLiteral("F11 حذف"));
-  Button22 = Button(Panel1, "Button22", QStringLiteral("F10 فروشنده"));
-  Button1 = Button(Panel1, "Button1", QStringLiteral("F9 بازگشت"));
-  Button9 = Button(Panel1, "Button9", QStringLiteral("F12 چک و بانک"));
+  Button14 = UnfocusedButton(Panel1, QStringLiteral("Button14"), QStringLiteral("F8 ثبت فاکتور "));
+  Button16 = UnfocusedButton(Panel1, QStringLiteral("Button16"), QStringLiteral("F1 ثبت"));
+  Button15 = UnfocusedButton(Panel1, QStringLiteral("Button15"), QStringLiteral("F9 بازگشت"));
+  Button3 = UnfocusedButton(Panel1, QStringLiteral("Button3"), QStringLiteral("F7 ويرايش فاکتور "));
+  Button4 = UnfocusedButton(Panel1, QStringLiteral("Button4"), QStringLiteral("F1 ثبت ويرايش"));
+  Button13 = UnfocusedButton(Panel1, QStringLiteral("Button13"), QStringLiteral("F9 بازگشت"));
+  Button17 = UnfocusedButton(Panel1, QStringLiteral("Button17"), QStringLiteral("F6 حذف فاکتور "));
+  Button18 = UnfocusedButton(Panel1, QStringLiteral("Button18"), QStringLiteral("F1 ثبت حذف"));
+  Button19 = UnfocusedButton(Panel1, QStringLiteral("Button19"), QStringLiteral("F9 بازگشت"));
+  Button2 = UnfocusedButton(Panel1, QStringLiteral("Button2"), QStringLiteral("F4 ثبت مبلغ نقدي/غيرنقدي"));
+  Button5 = UnfocusedButton(Panel1, QStringLiteral("Button5"), QStringLiteral("F1 ثبت"));
+  Button6 = UnfocusedButton(Panel1, QStringLiteral("Button6"), QStringLiteral("F9 بازگشت"));
+  Button10 = UnfocusedButton(Panel1, QStringLiteral("Button10"), QStringLiteral("F3 حذف مبلغ نقدي/غيرنقدي"));
+  Button12 = UnfocusedButton(Panel1, QStringLiteral("Button12"), QStringLiteral("F1 ثبت حذف"));
+  Button11 = UnfocusedButton(Panel1, QStringLiteral("Button11"), QStringLiteral("F9 بازگشت"));
+  Button20 = UnfocusedButton(Panel1, QStringLiteral("Button20"), QStringLiteral("F5 انجام محاسبات"));
+  Button8 = UnfocusedButton(Panel1, QStringLiteral("Button8"), QStringLiteral("F11 حذف"));
+  Button22 = UnfocusedButton(Panel1, QStringLiteral("Button22"), QStringLiteral("F10 فروشنده"));
+  Button1 = UnfocusedButton(Panel1, QStringLiteral("Button1"), QStringLiteral("F9 بازگشت"));
+  Button9 = UnfocusedButton(Panel1, QStringLiteral("Button9"), QStringLiteral("F12 چک و بانک"));
 
   connect(Button14, &QPushButton::clicked, this, [this] { enterNewEntry(); });
   connect(Button16, &QPushButton::clicked, this, [this] { registerNewEntry(); });
@@ -459,12 +444,12 @@ void TForm71::buildLedger() {
 void TForm71::buildBalance() {
   Panel2 = new QWidget(Panel1);
   Panel2->setObjectName(QStringLiteral("Panel2"));
-  Edit14 = Field(Panel2, "Edit14", common::FieldKind::Plain, true);
-  Edit15 = Field(Panel2, "Edit15", common::FieldKind::Plain, true);
-  Edit21 = Field(Panel2, "Edit21", common::FieldKind::Plain, true);
-  Edit16 = Field(Panel2, "Edit16", common::FieldKind::Plain, true);
-  Button21 = Button(Panel2, "Button21", QStringLiteral("F2 گزارش"));
-  Button7 = Button(Panel2, "Button7", QStringLiteral("F9 بازگشت"));
+  Edit14 = ReadOnly(Field(Panel2, QStringLiteral("Edit14"), QColor(), common::FieldKind::Plain));
+  Edit15 = ReadOnly(Field(Panel2, QStringLiteral("Edit15"), QColor(), common::FieldKind::Plain));
+  Edit21 = ReadOnly(Field(Panel2, QStringLiteral("Edit21"), QColor(), common::FieldKind::Plain));
+  Edit16 = ReadOnly(Field(Panel2, QStringLiteral("Edit16"), QColor(), common::FieldKind::Plain));
+  Button21 = UnfocusedButton(Panel2, QStringLiteral("Button21"), QStringLiteral("F2 گزارش"));
+  Button7 = UnfocusedButton(Panel2, QStringLiteral("Button7"), QStringLiteral("F9 بازگشت"));
   auto* row = new QHBoxLayout(Panel2);
   row->setContentsMargins(0, 0, 0, 0);
   const std::pair<const char*, QLineEdit*> fields[] = {{"بدهکار", Edit14}, {"بستانکار", Edit15}, {"مانده", Edit21}, {"تشخيص", Edit16}};

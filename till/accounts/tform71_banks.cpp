@@ -71,7 +71,7 @@ void TForm71::buildCheques() {
     filterCheques();
     chequeBoxes[5]->setFocus();
   }, [] { return true; });
-  Edit29 = Field(Panel6, "Edit29", FieldKind::Plain, true);
+  Edit29 = ReadOnly(Field(Panel6, QStringLiteral("Edit29"), QColor(), FieldKind::Plain));
 
   auto* bankGroup = new QButtonGroup(Panel6);
   for (int i = 0; i < 10; ++i) {
@@ -93,9 +93,9 @@ void TForm71::buildCheques() {
   connect(RadioButton4, &QRadioButton::clicked, this, [this] { setLinkedMode(true); });
   connect(RadioButton5, &QRadioButton::clicked, this, [this] { setLinkedMode(false); });
 
-  Edit30 = Field(Panel6, "Edit30", FieldKind::Plain, true);
-  Edit31 = Field(Panel6, "Edit31", FieldKind::Latin, true);
-  Edit33 = Field(Panel6, "Edit33", FieldKind::Persian, true);
+  Edit30 = ReadOnly(Field(Panel6, QStringLiteral("Edit30"), QColor(), FieldKind::Plain));
+  Edit31 = ReadOnly(Field(Panel6, QStringLiteral("Edit31"), QColor(), FieldKind::Latin));
+  Edit33 = ReadOnly(Field(Panel6, QStringLiteral("Edit33"), QColor(), FieldKind::Persian));
   for (int i = 0; i < 3; ++i)
     bankDateBoxes[size_t(i)] = DateBox(Panel6, QStringLiteral("ComboBox%1").arg(17 + i), i == 0 ? years : i == 1 ? months : days);
   Memo2 = new QPlainTextEdit(Panel6);
@@ -110,20 +110,20 @@ void TForm71::buildCheques() {
   common::OnEnter(Edit33, [this] { Memo2->setFocus(); }, [] { return true; });
   common::OnEnter(Memo2, [this] { Edit31->setFocus(); }, [] { return true; });
 
-  Button26 = Button(Panel6, "Button26", QStringLiteral("F1 برداشت ازحساب"));
-  Button27 = Button(Panel6, "Button27", QStringLiteral("F5 واريز به حساب"));
+  Button26 = UnfocusedButton(Panel6, QStringLiteral("Button26"), QStringLiteral("F1 برداشت ازحساب"));
+  Button27 = UnfocusedButton(Panel6, QStringLiteral("Button27"), QStringLiteral("F5 واريز به حساب"));
   Button27->setEnabled(false);
-  Button28 = Button(Panel6, "Button28", QStringLiteral("عمليات معکوس"));
-  Edit72 = Field(Panel6, "Edit72", FieldKind::Latin, false);
+  Button28 = UnfocusedButton(Panel6, QStringLiteral("Button28"), QStringLiteral("عمليات معکوس"));
+  Edit72 = Field(Panel6, QStringLiteral("Edit72"), QColor(), FieldKind::Latin);
   Edit72->setEchoMode(QLineEdit::Password);
   Edit72->setPlaceholderText(QStringLiteral("کد مديريت"));
-  Button32 = Button(Panel6, "Button32", QStringLiteral("صفرکردن بانک"));
+  Button32 = UnfocusedButton(Panel6, QStringLiteral("Button32"), QStringLiteral("صفرکردن بانک"));
   Button32->setEnabled(false);
   connect(Edit72, &QLineEdit::textChanged, this, [this](const QString& t) { Button32->setEnabled(!t.isEmpty()); });
-  Button23 = Button(Panel6, "Button23", QStringLiteral("F9 بازگشت"));
-  Button24 = Button(Panel6, "Button24", QStringLiteral("F4 چاپ چک"));
-  Button25 = Button(Panel6, "Button25", QStringLiteral("F2 گزارش چکها"));
-  Button29 = Button(Panel6, "Button29", QStringLiteral("F3 گزارش بانکها"));
+  Button23 = UnfocusedButton(Panel6, QStringLiteral("Button23"), QStringLiteral("F9 بازگشت"));
+  Button24 = UnfocusedButton(Panel6, QStringLiteral("Button24"), QStringLiteral("F4 چاپ چک"));
+  Button25 = UnfocusedButton(Panel6, QStringLiteral("Button25"), QStringLiteral("F2 گزارش چکها"));
+  Button29 = UnfocusedButton(Panel6, QStringLiteral("Button29"), QStringLiteral("F3 گزارش بانکها"));
   connect(Button26, &QPushButton::clicked, this, [this] { withdraw(); });
   connect(Button27, &QPushButton::clicked, this, [this] { deposit(); });
   connect(Button28, &QPushButton::clicked, this, [this] { reverseRow(); });
@@ -217,12 +217,12 @@ void TForm71::buildPrintPanel() {
     printDateBoxes[size_t(i)] = DateBox(Panel12, QStringLiteral("ComboBox%1").arg(20 + i), i == 0 ? years : i == 1 ? months : days);
     connect(printDateBoxes[size_t(i)], &QComboBox::activated, this, [this] { updateChequeWords(); });
   }
-  Edit61 = Field(Panel12, "Edit61", FieldKind::Plain, true);
-  Edit54 = Field(Panel12, "Edit54", FieldKind::Latin, false);
-  Edit69 = Field(Panel12, "Edit69", FieldKind::Latin, false);
+  Edit61 = ReadOnly(Field(Panel12, QStringLiteral("Edit61"), QColor(), FieldKind::Plain));
+  Edit54 = Field(Panel12, QStringLiteral("Edit54"), QColor(), FieldKind::Latin);
+  Edit69 = Field(Panel12, QStringLiteral("Edit69"), QColor(), FieldKind::Latin);
   Edit69->setText(QStringLiteral("#"));
-  Edit56 = Field(Panel12, "Edit56", FieldKind::Plain, true);
-  Edit62 = Field(Panel12, "Edit62", FieldKind::Persian, false);
+  Edit56 = ReadOnly(Field(Panel12, QStringLiteral("Edit56"), QColor(), FieldKind::Plain));
+  Edit62 = Field(Panel12, QStringLiteral("Edit62"), QColor(), FieldKind::Persian);
   for (QLineEdit* e : {Edit54, Edit69, Edit62}) connect(e, &QLineEdit::textChanged, this, [this] { updateChequeWords(); });
   common::OnEnter(printDateBoxes[0], [this] { printDateBoxes[1]->setFocus(); }, [] { return true; });
   common::OnEnter(printDateBoxes[1], [this] { printDateBoxes[2]->setFocus(); }, [] { return true; });
@@ -237,8 +237,8 @@ void TForm71::buildPrintPanel() {
     layoutButtons[size_t(i)] = r;
   }
   layoutButtons[0]->setChecked(true);
-  Button30 = Button(Panel12, "Button30", QStringLiteral("F1 چاپ"));
-  Button31 = Button(Panel12, "Button31", QStringLiteral("F9 بازگشت"));
+  Button30 = UnfocusedButton(Panel12, QStringLiteral("Button30"), QStringLiteral("F1 چاپ"));
+  Button31 = UnfocusedButton(Panel12, QStringLiteral("Button31"), QStringLiteral("F9 بازگشت"));
   connect(Button30, &QPushButton::clicked, this, [this] { printCheque(); });
   connect(Button31, &QPushButton::clicked, this, [this] { Panel12->hide(); });
 

@@ -454,9 +454,9 @@ void TForm71::backToMain() {
 void TForm71::buildSupplierPicker() {
   Panel3 = new QWidget(Panel1);
   Panel3->setObjectName(QStringLiteral("Panel3"));
-  Edit26 = Field(Panel3, "Edit26", common::FieldKind::Persian, false);
+  Edit26 = Field(Panel3, QStringLiteral("Edit26"), QColor(), common::FieldKind::Persian);
   Edit26->setPlaceholderText(QStringLiteral("نام فروشنده"));
-  SupplierCode = Field(Panel3, "SupplierCode", common::FieldKind::Latin, false);
+  SupplierCode = Field(Panel3, QStringLiteral("SupplierCode"), QColor(), common::FieldKind::Latin);
   SupplierCode->setPlaceholderText(QStringLiteral("کد"));
   DBGrid3 = new common::DBGrid(Panel3);
   DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
@@ -479,7 +479,7 @@ void TForm71::buildSupplierPicker() {
                              {&NavEdit, "NavEdit"}, {&NavPost, "NavPost"}, {&NavCancel, "NavCancel"},
                              {&NavRefresh, "NavRefresh"}})
     *field = common::NavigatorBarButton(DBNavigator1, QLatin1String(name));
-  NavClose = Button(Panel3, "NavClose", QStringLiteral("بستن"));
+  NavClose = UnfocusedButton(Panel3, QStringLiteral("NavClose"), QStringLiteral("بستن"));
   auto* row = new QHBoxLayout;
   row->addWidget(new QLabel(QStringLiteral("نام:"), Panel3));
   row->addWidget(Edit26, 2);

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "common/screen_conventions.h"
+#include "common/screen_parts.h"
 #include "till/accounts/core/ledger_book.h"
 
 namespace common {
@@ -29,8 +30,9 @@ QComboBox* DateBox(QWidget* parent, const QString& name, const QStringList& item
 void SetBoxes(const std::array<QComboBox*, 3>& boxes, const QString& date);
 // "yyyy/mm/dd" from three lists, "" while one of them is empty.
 QString Composed(const std::array<QComboBox*, 3>& boxes);
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption);
-QLineEdit* Field(QWidget* parent, const char* name, common::FieldKind kind, bool readOnly);
+using common::parts::Field;
+using common::parts::ReadOnly;
+using common::parts::UnfocusedButton;
 void ColourRows(common::DBGrid* grid, std::function<QColor(db::Dataset&, int)> colour);
 QString CellText(db::Dataset& ds, int row, const QString& column);
 // Opens a list dataset on a statement, paged by the table's key.

@@ -8,6 +8,7 @@
 #include "db/dataset.h"
 #include "db/db_error.h"
 #include "db/dialect.h"
+#include "db/filter_conditions.h"
 #include "db/query.h"
 #include "db/tables.h"
 
@@ -32,41 +33,25 @@ QString DateText(const QString& typed) {
   return d;
 }
 
-class Where {
- public:
-  QString name() { return QStringLiteral(":c%1").arg(binds_.size(), 2, 10, QLatin1Char('0')); }
-  void add(const QString& condition, const QVariant& value) {
-    const QString n = name();
-    conditions_ << QString(condition).replace(QStringLiteral("%v"), n);
-    binds_.push_back({n, value});
-  }
-  void prefix(const QString& column, const QString& text) {
-    add(QStringLiteral("\"%1\" LIKE %v ESCAPE '\\'").arg(column), db::Dialect::escapeLike(text) + QLatin1Char('%'));
-  }
-  TillStatement select(const QString& what, const QString& order = {}) const {
-    QString sql = QStringLiteral("SELECT %1 FROM \"SANDOG\"").arg(what);
-    if (!conditions_.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions_.join(QStringLiteral(" AND "));
-    if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order;
-    return {sql, binds_};
-  }
+QString Column(const char* name) { return db::Dialect::quote(QLatin1String(name)); }
 
- private:
-  QStringList conditions_;
-  QVector<QPair<QString, QVariant>> binds_;
-};
+TillStatement Select(const db::FilterConditions& w, const QString& what, const QString& order = {}) {
+  QString sql = QStringLiteral("SELECT %1 FROM \"SANDOG\"").arg(what) + w.where();
+  if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order;
+  return {sql, w.values()};
+}
 
 const QString kEntryOrder = QStringLiteral("\"TAREKH\", \"PRIMAR\"");
 
-Where SearchWhere(const CashSearch& s) {
-  Where w;
-  w.add(QStringLiteral("\"TAREKH\" >= %v"), DateText(s.from));
-  w.add(QStringLiteral("\"TAREKH\" <= %v"), DateText(s.to));
-  w.prefix(QStringLiteral("GHRO3"), s.group3);
-  w.prefix(QStringLiteral("GHRO2"), s.group2);
-  w.prefix(QStringLiteral("GHRO1"), s.group1);
-  w.add(QStringLiteral("CAST(\"COD\" AS VARCHAR(20)) LIKE %v ESCAPE '\\'"),
-        QLatin1Char('%') + db::Dialect::escapeLike(common::LatinDigits(s.code).trimmed()) + QLatin1Char('%'));
-  w.prefix(QStringLiteral("ONVAN"), s.title);
+db::FilterConditions SearchWhere(const CashSearch& s) {
+  db::FilterConditions w;
+  w.compare(Column("TAREKH"), QStringLiteral(">="), DateText(s.from));
+  w.compare(Column("TAREKH"), QStringLiteral("<="), DateText(s.to));
+  w.prefix(Column("GHRO3"), s.group3);
+  w.prefix(Column("GHRO2"), s.group2);
+  w.prefix(Column("GHRO1"), s.group1);
+  w.contains(QStringLiteral("CAST(%1 AS VARCHAR(20))").arg(Column("COD")), common::LatinDigits(s.code).trimmed());
+  w.prefix(Column("ONVAN"), s.title);
   return w;
 }
 
@@ -170,22 +155,22 @@ QString CheckCashSearch(const CashSearch& s) {
 }
 
 TillStatement CashSearchStatement(const CashSearch& search) {
-  return SearchWhere(search).select(QStringLiteral("*"), kEntryOrder);
+  return Select(SearchWhere(search), QStringLiteral("*"), kEntryOrder);
 }
 
 TillStatement CashRangeStatement(const QString& from, const QString& to) {
-  Where w;
+  db::FilterConditions w;
   const QString f = DateText(from), t = DateText(to);
   if (!f.isEmpty() || !t.isEmpty()) {
-    w.add(QStringLiteral("\"TAREKH\" >= %v"), f);
-    w.add(QStringLiteral("\"TAREKH\" <= %v"), t);
+    w.compare(Column("TAREKH"), QStringLiteral(">="), f);
+    w.compare(Column("TAREKH"), QStringLiteral("<="), t);
   }
-  return w.select(QStringLiteral("*"), kEntryOrder);
+  return Select(w, QStringLiteral("*"), kEntryOrder);
 }
 
 CashTotals CashBookTotals(db::Connection& conn, const CashSearch& search) {
-  const TillStatement s = SearchWhere(search).select(
-      QStringLiteral("CAST(COALESCE(SUM(\"MBLAGDARYAFT\"), 0) AS BIGINT), CAST(COALESCE(SUM(\"MBLAGPARDAKHT\"), 0) AS BIGINT)"));
+  const TillStatement s = Select(
+      SearchWhere(search), QStringLiteral("CAST(COALESCE(SUM(\"MBLAGDARYAFT\"), 0) AS BIGINT), CAST(COALESCE(SUM(\"MBLAGPARDAKHT\"), 0) AS BIGINT)"));
   db::Query q(conn, s.sql);
   for (const auto& [name, value] : s.binds) q.bind(name, value);
   q.exec();

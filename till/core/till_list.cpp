@@ -7,61 +7,38 @@
 #include "till/core/collection.h"
 #include "db/dataset.h"
 #include "db/dialect.h"
+#include "db/filter_conditions.h"
 
 namespace till {
 
 namespace {
 
-class Builder {
- public:
-  void prefix(const QString& column, const QString& text, bool numeric = false) {
-    if (text.isEmpty()) return;
-    const QString name = QStringLiteral(":p%1").arg(binds_.size(), 2, 10, QLatin1Char('0'));
-    const QString col = numeric ? QStringLiteral("CAST(\"%1\" AS VARCHAR(20))").arg(column)
-                                : QStringLiteral("\"%1\"").arg(column);
-    where_ << QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(col, name);
-    binds_.push_back({name, db::Dialect::escapeLike(text) + QLatin1Char('%')});
-  }
-  void equals(const QString& column, const QVariant& value) {
-    const QString name = QStringLiteral(":p%1").arg(binds_.size(), 2, 10, QLatin1Char('0'));
-    where_ << QStringLiteral("\"%1\" = %2").arg(column, name);
-    binds_.push_back({name, value});
-  }
-  void notEquals(const QString& column, const QVariant& value) {
-    const QString name = QStringLiteral(":p%1").arg(binds_.size(), 2, 10, QLatin1Char('0'));
-    where_ << QStringLiteral("\"%1\" <> %2").arg(column, name);
-    binds_.push_back({name, value});
-  }
-  void nothing() { where_ << QStringLiteral("1 = 0"); }
-  // A whole date is compared exactly (the index serves it); a beginning as a prefix.
-  void date(const QString& typed) {
-    QString d = typed;
-    d.remove(QLatin1Char(' ')).remove(QLatin1Char('_'));
-    static const QRegularExpression whole(QStringLiteral("^\\d{4}/\\d{2}/\\d{2}$"));
-    if (whole.match(d).hasMatch()) equals(QStringLiteral("TARIKS"), d);
-    else prefix(QStringLiteral("TARIKS"), d);
-  }
-  TillStatement done(const QString& order) const {
-    QString sql = QStringLiteral("SELECT * FROM \"C2\"");
-    if (!where_.isEmpty()) sql += QStringLiteral(" WHERE ") + where_.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY ") + order;
-    return {sql, binds_};
-  }
+QString Column(const char* name) { return db::Dialect::quote(QLatin1String(name)); }
+// A number column read as its digits, for a search by its beginning.
+QString Digits(const char* name) { return QStringLiteral("CAST(%1 AS VARCHAR(20))").arg(Column(name)); }
 
- private:
-  QStringList where_;
-  QVector<QPair<QString, QVariant>> binds_;
-};
+// A whole date is compared exactly (the index serves it); a beginning as a prefix.
+void DateCondition(db::FilterConditions& w, const QString& typed) {
+  QString d = typed;
+  d.remove(QLatin1Char(' ')).remove(QLatin1Char('_'));
+  static const QRegularExpression whole(QStringLiteral("^\\d{4}/\\d{2}/\\d{2}$"));
+  if (whole.match(d).hasMatch()) w.compare(Column("TARIKS"), QStringLiteral("="), d);
+  else w.prefix(Column("TARIKS"), d);
+}
+
+TillStatement Done(const db::FilterConditions& w, const QString& order) {
+  return {QStringLiteral("SELECT * FROM \"C2\"") + w.where() + QStringLiteral(" ORDER BY ") + order, w.values()};
+}
 
 const QString kByTime = QStringLiteral("\"TARIKS\", \"SAATSA\", \"NUMFA\"");
 
-void Fields(Builder& b, const TillSearchTexts& t, bool withSaleType) {
-  if (withSaleType) b.prefix(QStringLiteral("NOEFRO"), t.saleType);
-  b.prefix(QStringLiteral("NUMEOP"), t.operatorName);
-  b.prefix(QStringLiteral("SAATSA"), t.time);
-  b.prefix(QStringLiteral("NUMEBB"), t.familyName);
-  b.prefix(QStringLiteral("NUMEBK"), t.givenName);
-  b.prefix(QStringLiteral("SHOMAR"), t.number, true);
+void Fields(db::FilterConditions& b, const TillSearchTexts& t, bool withSaleType) {
+  if (withSaleType) b.prefix(Column("NOEFRO"), t.saleType);
+  b.prefix(Column("NUMEOP"), t.operatorName);
+  b.prefix(Column("SAATSA"), t.time);
+  b.prefix(Column("NUMEBB"), t.familyName);
+  b.prefix(Column("NUMEBK"), t.givenName);
+  b.prefix(Digits("SHOMAR"), t.number);
 }
 
 }  // namespace
@@ -70,41 +47,41 @@ std::optional<TillStatement> TillListStatement(TillQuery query, const TillSearch
   // Dates, times and numbers are stored in Latin digits; a Persian keyboard types others.
   TillSearchTexts t = typed;
   for (QString* figures : {&t.date, &t.time, &t.number, &t.amount}) *figures = common::LatinDigits(*figures);
-  Builder b;
-  b.date(t.date);
+  db::FilterConditions b;
+  DateCondition(b, t.date);
   switch (query) {
     case TillQuery::kOpening:
-      b.equals(QStringLiteral("DRYFT"), kWaiting);
-      b.notEquals(QStringLiteral("NOEFRO"), kTrustSale);
-      return b.done(kByTime);
+      b.compare(Column("DRYFT"), QStringLiteral("="), kWaiting);
+      b.compare(Column("NOEFRO"), QStringLiteral("<>"), kTrustSale);
+      return Done(b, kByTime);
     case TillQuery::kAmountSearch: {
       const QString amount = t.amount.trimmed();
       if (!amount.isEmpty()) {
         const common::Parsed<common::Rials> v = common::ParseRials(amount);
-        if (v) b.equals(QStringLiteral("GHABEL"), *v);
+        if (v) b.compare(Column("GHABEL"), QStringLiteral("="), *v);
         else b.nothing();
       }
       [[fallthrough]];
     }
     case TillQuery::kSearch:
       Fields(b, t, true);
-      b.prefix(QStringLiteral("DRYFT"), t.status);
-      b.notEquals(QStringLiteral("NOEFRO"), kTrustSale);
-      return b.done(kByTime);
+      b.prefix(Column("DRYFT"), t.status);
+      b.compare(Column("NOEFRO"), QStringLiteral("<>"), kTrustSale);
+      return Done(b, kByTime);
     case TillQuery::kNumberSearch: {
       const QString n = t.number.trimmed();
       if (n.size() <= 4) return std::nullopt;
       bool ok = false;
       const qint64 number = n.toLongLong(&ok);
-      if (ok) b.equals(QStringLiteral("SHOMAR"), number);
+      if (ok) b.compare(Column("SHOMAR"), QStringLiteral("="), number);
       else b.nothing();
-      return b.done(QStringLiteral("\"NUMFA\""));
+      return Done(b, QStringLiteral("\"NUMFA\""));
     }
     case TillQuery::kRefresh:
       Fields(b, t, false);
-      b.equals(QStringLiteral("DRYFT"), kWaiting);
-      b.notEquals(QStringLiteral("NOEFRO"), kTrustSale);
-      return b.done(kByTime);
+      b.compare(Column("DRYFT"), QStringLiteral("="), kWaiting);
+      b.compare(Column("NOEFRO"), QStringLiteral("<>"), kTrustSale);
+      return Done(b, kByTime);
   }
   return std::nullopt;
 }
@@ -120,11 +97,11 @@ std::optional<TillRow> FindTillRowByNumber(db::Connection& conn, const QString& 
   bool ok = false;
   const qint64 n = common::LatinDigits(number.trimmed()).toLongLong(&ok);
   if (!ok) return std::nullopt;
-  Builder b;
-  b.date(common::LatinDigits(date));
-  b.equals(QStringLiteral("SHOMAR"), n);
+  db::FilterConditions b;
+  DateCondition(b, common::LatinDigits(date));
+  b.compare(Column("SHOMAR"), QStringLiteral("="), n);
   db::Dataset ds(&conn);
-  OpenTillList(ds, b.done(QStringLiteral("\"NUMFA\"")));
+  OpenTillList(ds, Done(b, QStringLiteral("\"NUMFA\"")));
   if (!ds.first()) return std::nullopt;
   return CurrentTillRow(ds);
 }
@@ -149,10 +126,10 @@ RegisteredCardPayment CardPaymentOfRegistered(db::Connection& conn, const QStrin
 }
 
 SplitResult BookCardPaymentOfKey(db::Connection& conn, qint64 key, const TillStamp& stamp) {
-  Builder b;
-  b.equals(QStringLiteral("NUMFA"), key);
+  db::FilterConditions b;
+  b.compare(Column("NUMFA"), QStringLiteral("="), key);
   db::Dataset ds(&conn);
-  OpenTillList(ds, b.done(QStringLiteral("\"NUMFA\"")));
+  OpenTillList(ds, Done(b, QStringLiteral("\"NUMFA\"")));
   const std::optional<TillRow> row = ds.first() ? CurrentTillRow(ds) : std::nullopt;
   if (row && row->status == kWaiting) return BookNonCashTogether(conn, {*row}, stamp);
   SplitResult r;

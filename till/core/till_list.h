@@ -5,6 +5,7 @@
 #include <QVector>
 #include <optional>
 
+#include "dispensing/core/sale_types.h"
 #include "till/core/till_booking.h"
 
 namespace db {
@@ -17,7 +18,7 @@ class Dataset;
 // prescription of a number, whatever its status and sale type.
 namespace till {
 
-inline const QString kTrustSale = QStringLiteral("اماني");
+inline const QString& kTrustSale = dispensing::sale_type::kTrust;
 
 // The texts of the search fields as typed.
 struct TillSearchTexts {

@@ -6,36 +6,20 @@
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
 #include "db/dialect.h"
+#include "db/filter_conditions.h"
 #include "db/query.h"
 
 namespace till {
 
 namespace {
 
-class Where {
- public:
-  void add(const QString& condition, const QVariant& value) {
-    const QString n = QStringLiteral(":r%1").arg(binds_.size(), 2, 10, QLatin1Char('0'));
-    conditions_ << QString(condition).replace(QStringLiteral("%v"), n);
-    binds_.push_back({n, value});
-  }
-  void prefix(const QString& column, const QString& text, bool numeric = false) {
-    if (text.isEmpty()) return;
-    const QString col = numeric ? QStringLiteral("CAST(\"%1\" AS VARCHAR(20))").arg(column)
-                                : QStringLiteral("\"%1\"").arg(column);
-    add(col + QStringLiteral(" LIKE %v ESCAPE '\\'"), db::Dialect::escapeLike(text) + QLatin1Char('%'));
-  }
-  TillStatement select(const QString& what, const QString& order = {}) const {
-    QString sql = QStringLiteral("SELECT %1 FROM \"C2\"").arg(what);
-    if (!conditions_.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions_.join(QStringLiteral(" AND "));
-    if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order;
-    return {sql, binds_};
-  }
+QString Column(const char* name) { return db::Dialect::quote(QLatin1String(name)); }
 
- private:
-  QStringList conditions_;
-  QVector<QPair<QString, QVariant>> binds_;
-};
+TillStatement Select(const db::FilterConditions& w, const QString& what, const QString& order = {}) {
+  QString sql = QStringLiteral("SELECT %1 FROM \"C2\"").arg(what) + w.where();
+  if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order;
+  return {sql, w.values()};
+}
 
 QString Clean(const QString& typed) {
   QString t = common::LatinDigits(typed).trimmed();
@@ -66,16 +50,16 @@ CountAndSum Count(db::Connection& conn, const TillStatement& s) {
 
 const QString kCountAndSum = QStringLiteral("COUNT(*), CAST(COALESCE(SUM(\"GHABEL\"), 0) AS BIGINT)");
 
-Where ReportWhere(const TillReportQuery& q) {
-  Where w;
-  w.add(QStringLiteral("\"DRYFT\" = %v"), TillReportStatus(q.kind));
-  w.add(QStringLiteral("\"SANDOGTAREKH\" >= %v"), Clean(q.from));
-  w.add(QStringLiteral("\"SANDOGTAREKH\" <= %v"), Clean(q.to));
+db::FilterConditions ReportWhere(const TillReportQuery& q) {
+  db::FilterConditions w;
+  w.compare(Column("DRYFT"), QStringLiteral("="), TillReportStatus(q.kind));
+  w.compare(Column("SANDOGTAREKH"), QStringLiteral(">="), Clean(q.from));
+  w.compare(Column("SANDOGTAREKH"), QStringLiteral("<="), Clean(q.to));
   if (!q.datesOnly) {
-    w.add(QStringLiteral("\"SANDOGUID\" = %v"), q.cashierId);
+    w.compare(Column("SANDOGUID"), QStringLiteral("="), q.cashierId);
     if (q.withTime) {
-      w.add(QStringLiteral("\"SANDOGSAAT\" >= %v"), Clean(q.fromTime));
-      w.add(QStringLiteral("\"SANDOGSAAT\" <= %v"), Clean(q.toTime));
+      w.compare(Column("SANDOGSAAT"), QStringLiteral(">="), Clean(q.fromTime));
+      w.compare(Column("SANDOGSAAT"), QStringLiteral("<="), Clean(q.toTime));
     }
   }
   return w;
@@ -87,19 +71,19 @@ TillTotals ComputeTillTotals(db::Connection& conn, const TillSearchTexts& typed)
   TillSearchTexts t = typed;
   for (QString* figures : {&t.date, &t.time, &t.number}) *figures = Clean(*figures);
   auto where = [&t](const QString& status) {
-    Where w;
+    db::FilterConditions w;
     // A whole date is compared exactly (the index serves it); a beginning as a prefix.
     static const QRegularExpression whole(QStringLiteral("^\\d{4}/\\d{2}/\\d{2}$"));
-    if (whole.match(t.date).hasMatch()) w.add(QStringLiteral("\"TARIKS\" = %v"), t.date);
-    else w.prefix(QStringLiteral("TARIKS"), t.date);
-    w.prefix(QStringLiteral("NOEFRO"), t.saleType);
-    w.prefix(QStringLiteral("NUMEOP"), t.operatorName);
-    w.prefix(QStringLiteral("SAATSA"), t.time);
-    w.prefix(QStringLiteral("NUMEBB"), t.familyName);
-    w.prefix(QStringLiteral("NUMEBK"), t.givenName);
-    w.prefix(QStringLiteral("SHOMAR"), t.number, true);
-    w.add(QStringLiteral("\"DRYFT\" = %v"), status);
-    return w.select(kCountAndSum);
+    if (whole.match(t.date).hasMatch()) w.compare(Column("TARIKS"), QStringLiteral("="), t.date);
+    else w.prefix(Column("TARIKS"), t.date);
+    w.prefix(Column("NOEFRO"), t.saleType);
+    w.prefix(Column("NUMEOP"), t.operatorName);
+    w.prefix(Column("SAATSA"), t.time);
+    w.prefix(Column("NUMEBB"), t.familyName);
+    w.prefix(Column("NUMEBK"), t.givenName);
+    w.prefix(QStringLiteral("CAST(%1 AS VARCHAR(20))").arg(Column("SHOMAR")), t.number);
+    w.compare(Column("DRYFT"), QStringLiteral("="), status);
+    return Select(w, kCountAndSum);
   };
   const QString status = t.status.trimmed();
   TillTotals r;
@@ -137,14 +121,14 @@ QString CheckTillReport(const TillReportQuery& q) {
 }
 
 TillStatement TillReportStatement(const TillReportQuery& query) {
-  return ReportWhere(query).select(QStringLiteral("*"),
-                                   QStringLiteral("\"SANDOGTAREKH\", \"SANDOGSAAT\", \"NUMFA\""));
+  return Select(ReportWhere(query), QStringLiteral("*"),
+                QStringLiteral("\"SANDOGTAREKH\", \"SANDOGSAAT\", \"NUMFA\""));
 }
 
 common::Rials TillReportReturnsSum(db::Connection& conn, const TillReportQuery& query) {
-  Where w = ReportWhere(query);
-  w.prefix(QStringLiteral("NOEFRO"), kCustomerReturnPrefix);
-  return Count(conn, w.select(kCountAndSum)).sum;
+  db::FilterConditions w = ReportWhere(query);
+  w.prefix(Column("NOEFRO"), kCustomerReturnPrefix);
+  return Count(conn, Select(w, kCountAndSum)).sum;
 }
 
 QVariantMap TillReportHeader(const TillReportQuery& q, const QString& today, const QString& pharmacyName,

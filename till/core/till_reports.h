@@ -30,7 +30,7 @@ TillTotals ComputeTillTotals(db::Connection& conn, const TillSearchTexts& texts)
 
 enum class TillReportKind { kReceipts, kNonCash };
 
-inline const QString kCustomerReturnPrefix = QStringLiteral("مرجوعي");
+inline const QString& kCustomerReturnPrefix = dispensing::sale_type::kReturnPrefix;
 
 // The report panel as the cashier left it.
 struct TillReportQuery {

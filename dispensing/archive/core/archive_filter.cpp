@@ -8,11 +8,12 @@
 #include "db/query.h"
 #include "common/core/money.h"
 #include "dispensing/archive/core/archive_texts.h"
+#include "dispensing/core/sale_types.h"
 
 namespace dispensing::archive {
 namespace {
 
-const QString kReturnPrefix = QStringLiteral("مرجوعي");
+using sale_type::kReturnPrefix;
 
 // Digits typed on a Persian keyboard (Persian or Arabic-Indic) read as the ASCII digits
 // in which the numbers, dates and times are stored.

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "dispensing/header/core/registration.h"
+#include "dispensing/core/sale_types.h"
 
 namespace dispensing::archive {
 
@@ -20,8 +21,7 @@ enum class Copy { kNo, kIfTicked, kAlways };
 }  // namespace
 
 bool IsOverTheCounterSale(const QString& saleType) {
-  static const QStringList names = {QStringLiteral("OTC"), QStringLiteral("آرايشي-بهداشتي بدون نسخه"),
-                                    QStringLiteral("نسخه آزاد"), QStringLiteral("آرايشي _بهداشتي بانسخه")};
+  const QStringList& names = FreeSaleTypes();
   return names.contains(saleType.trimmed());
 }
 

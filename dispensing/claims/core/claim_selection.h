@@ -4,6 +4,8 @@
 #include <QVariantMap>
 #include <optional>
 
+#include "dispensing/core/sale_types.h"
+
 namespace db {
 class Connection;
 }
@@ -17,8 +19,8 @@ class Connection;
 // the patient's first name "NUMEBK" in every case.  Values are bound, never pasted.
 namespace dispensing::claims {
 
-inline const QString kArmedForces = QStringLiteral("نيروهاي مسلح");
-inline const QString kArmedForcesVeterans = QStringLiteral("نيروهاي مسلح جانباز");
+using dispensing::sale_type::kArmedForces;
+using dispensing::sale_type::kArmedForcesVeterans;
 
 struct ClaimChoice {
   QString contract;          // "CNOEFR"."NOF" of the chosen contract

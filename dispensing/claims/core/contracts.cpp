@@ -8,6 +8,7 @@
 #include "db/query.h"
 #include "db/transaction.h"
 #include "dispensing/header/core/header_texts.h"
+#include "dispensing/core/sale_types.h"
 
 namespace dispensing::claims {
 
@@ -16,19 +17,19 @@ namespace {
 const QSet<QString>& baseNames() {
   static const QSet<QString> names = {
       // The rows the system comes with.
-      QStringLiteral("تامين اجتماعي-بيماران عادي"), QStringLiteral("تامين اجتماعي-مامايي"),
-      QStringLiteral("تامين اجتماعي-بيماران خاص"), QStringLiteral("تامين اجتمايي-بيمارن خاص پيوندكليه"),
-      QStringLiteral("تامين اجتماعي-بيماران خاص مبتلا به سرطان"), QStringLiteral("خدمات درماني -كاركنان دولت"),
-      QStringLiteral("خدمات درماني-خويش فرما"), QStringLiteral("خدمات درماني-سايراقشار"),
-      QStringLiteral("خدمات درماني-بيمه روستايي"), QStringLiteral("خدمات درماني-كاركنان دولت-بيمارن خاص"),
-      QStringLiteral("خدمات درماني-خويش فرما-بيماران خاص"), QStringLiteral("خدمات درماني-سايراقشار-بيماران خاص"),
-      QStringLiteral("خدمات درماني-روستايي-بيماران خاص"), QStringLiteral("نيروهاي مسلح"),
-      QStringLiteral("نيروهاي مسلح-وظيفه"), QStringLiteral("كميته امداد عادي"), QStringLiteral("كميته امداد خاص"),
-      QStringLiteral("مرجوعي30"), QStringLiteral("مرجوعي100"), QStringLiteral("اماني"),
-      QStringLiteral("نيروهاي مسلح جانباز"), QStringLiteral("تاييدي تامين اجتماعي"), QStringLiteral("شرکت vov"),
+      sale_type::kSocialSecurityOrdinary, sale_type::kSocialSecurityMidwife,
+      sale_type::kSocialSecuritySpecial, sale_type::kSocialSecurityKidney,
+      sale_type::kSocialSecurityCancer, sale_type::kHealthEmployees,
+      sale_type::kHealthSelfEmployed, sale_type::kHealthOthers,
+      sale_type::kHealthRural, sale_type::kHealthEmployeesSpecial,
+      sale_type::kHealthSelfEmployedSpecial, sale_type::kHealthOthersSpecial,
+      sale_type::kHealthRuralSpecial, sale_type::kArmedForces,
+      sale_type::kArmedForcesConscripts, sale_type::kReliefOrdinary, sale_type::kReliefSpecial,
+      sale_type::kReturn30, sale_type::kReturn100, sale_type::kTrust,
+      sale_type::kArmedForcesVeterans, sale_type::kSocialSecurityApproved, sale_type::kVovCompany,
       // The header's categories.
-      QStringLiteral("OTC"), QStringLiteral("آرايشي-بهداشتي بدون نسخه"), QStringLiteral("نسخه آزاد"),
-      QStringLiteral("آرايشي _بهداشتي بانسخه"), QStringLiteral("مرجوعي70"), QStringLiteral("مرجوعي80")};
+      sale_type::kOtc, sale_type::kCosmeticNoPrescription, sale_type::kFreePrescription,
+      sale_type::kCosmeticWithPrescription, sale_type::kReturn70, sale_type::kReturn80};
   return names;
 }
 

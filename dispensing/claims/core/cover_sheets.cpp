@@ -5,6 +5,7 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "dispensing/core/sale_types.h"
 
 namespace dispensing::claims {
 
@@ -16,13 +17,13 @@ struct Scheme {
 
 const std::vector<Scheme>& healthSchemes() {
   static const std::vector<Scheme> s = {
-      {QStringLiteral("خدمات درماني -كاركنان دولت"), QStringLiteral("کارکنان دولت")},
-      {QStringLiteral("خدمات درماني-خويش فرما"), QStringLiteral("ايرانيان")},
-      {QStringLiteral("خدمات درماني-سايراقشار"), QStringLiteral("ساير اقشار")},
-      {QStringLiteral("خدمات درماني-بيمه روستايي"), QStringLiteral("روستايي")},
-      {QStringLiteral("خدمات درماني-كاركنان دولت-بيمارن خاص"), QStringLiteral("بيماران خاص")},
-      {QStringLiteral("خدمات درماني-روستايي-بيماران خاص"), QStringLiteral("بيمه همگاني سلامت")},
-      {QStringLiteral("خدمات درماني-خويش فرما-بيماران خاص"), QStringLiteral("اتباع خارجي خاص")},
+      {sale_type::kHealthEmployees, QStringLiteral("کارکنان دولت")},
+      {sale_type::kHealthSelfEmployed, QStringLiteral("ايرانيان")},
+      {sale_type::kHealthOthers, QStringLiteral("ساير اقشار")},
+      {sale_type::kHealthRural, QStringLiteral("روستايي")},
+      {sale_type::kHealthEmployeesSpecial, QStringLiteral("بيماران خاص")},
+      {sale_type::kHealthRuralSpecial, QStringLiteral("بيمه همگاني سلامت")},
+      {sale_type::kHealthSelfEmployedSpecial, QStringLiteral("اتباع خارجي خاص")},
   };
   return s;
 }
@@ -74,7 +75,7 @@ SheetSums SumSaleType(db::Connection& conn, const ClaimChoice& choice) {
 std::vector<SheetRow> SocialSecuritySheet(db::Connection& conn, const ClaimChoice& panel, const SheetHeading& h,
                                           const std::array<TypedSheetRow, 2>& extras) {
   std::vector<SheetRow> rows;
-  const SheetSums s = SumSaleType(conn, fixedSaleType(panel, QStringLiteral("تامين اجتماعي-بيماران عادي")));
+  const SheetSums s = SumSaleType(conn, fixedSaleType(panel, sale_type::kSocialSecurityOrdinary));
   rows.push_back(summedRow(s, h, QStringLiteral("NOS1"), QStringLiteral("نسخ عادي و ماما")));
   for (const TypedSheetRow& e : extras) {
     if (e.count.trimmed().isEmpty()) continue;

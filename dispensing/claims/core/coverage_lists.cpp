@@ -6,6 +6,7 @@
 #include "db/query.h"
 #include "db/transaction.h"
 #include "dispensing/core/rule_values.h"
+#include "dispensing/core/sale_types.h"
 
 namespace dispensing::claims {
 
@@ -22,9 +23,9 @@ bool listed(db::Connection& conn, qint64 code, const QString& insurer) {
 }  // namespace
 
 const QStringList& GroupInsurers() {
-  static const QStringList names = {QStringLiteral("خدمات درماني -كاركنان دولت"), QStringLiteral("خدمات درماني-خويش فرما"),
-                                    QStringLiteral("خدمات درماني-سايراقشار"), QStringLiteral("خدمات درماني-بيمه روستايي"),
-                                    QStringLiteral("نيروهاي مسلح")};
+  static const QStringList names = {sale_type::kHealthEmployees, sale_type::kHealthSelfEmployed,
+                                    sale_type::kHealthOthers, sale_type::kHealthRural,
+                                    sale_type::kArmedForces};
   return names;
 }
 

@@ -13,6 +13,7 @@
 #include "db/query.h"
 #include "dispensing/core/rule_values.h"
 #include "dispensing/header/core/header_texts.h"
+#include "dispensing/core/sale_types.h"
 
 namespace dispensing::claims {
 
@@ -97,13 +98,13 @@ QChar firstUnencodable(const QString& text) {
 }  // namespace
 
 QString CouncilNumberFor(const QString& contract, const QString& number) {
-  static const QStringList socialSecurity = {QStringLiteral("تامين اجتماعي-مامايي"),
-                                             QStringLiteral("تامين اجتماعي-بيماران عادي")};
+  static const QStringList socialSecurity = {sale_type::kSocialSecurityMidwife,
+                                             sale_type::kSocialSecurityOrdinary};
   static const QStringList healthServices = {
-      QStringLiteral("خدمات درماني -كاركنان دولت"),         QStringLiteral("خدمات درماني-خويش فرما"),
-      QStringLiteral("خدمات درماني-سايراقشار"),             QStringLiteral("خدمات درماني-كاركنان دولت-بيمارن خاص"),
-      QStringLiteral("خدمات درماني-خويش فرما-بيماران خاص"), QStringLiteral("خدمات درماني-سايراقشار-بيماران خاص"),
-      QStringLiteral("خدمات درماني-روستايي-بيماران خاص"),   QStringLiteral("خدمات درماني-بيمه روستايي")};
+      sale_type::kHealthEmployees,         sale_type::kHealthSelfEmployed,
+      sale_type::kHealthOthers,             sale_type::kHealthEmployeesSpecial,
+      sale_type::kHealthSelfEmployedSpecial, sale_type::kHealthOthersSpecial,
+      sale_type::kHealthRuralSpecial,   sale_type::kHealthRural};
   const QString n = number.left(10);
   if (n.size() < 3 || n.size() > 9 || n[0] != QChar(0x0645)) return n;
   if (socialSecurity.contains(contract)) return n.mid(2) + QLatin1Char('*');

@@ -12,6 +12,7 @@
 #include "db/text_fold.h"
 #include "db/tables.h"
 #include "db/transaction.h"
+#include "dispensing/core/sale_types.h"
 
 namespace dispensing::header {
 
@@ -239,27 +240,9 @@ CustomerEditResult RemoveCustomer(db::Connection& conn, const Customer& read) {
 }
 
 bool SerialStartsWithNationalCode(const QString& saleType) {
-  static const QStringList names = {
-      QStringLiteral("تامين اجتماعي-بيماران عادي"),
-      QStringLiteral("تامين اجتماعي-مامايي"),
-      QStringLiteral("تامين اجتماعي-بيماران خاص"),
-      QStringLiteral("تامين اجتمايي-بيمارن خاص پيوندكليه"),
-      QStringLiteral("MS تامين اجتماعي-بيماران خاص مبتلا به"),
-      QStringLiteral("تامين اجتماعي-بيماران خاص مبتلا به سرطان"),
-      QStringLiteral("تاييدي تامين اجتماعي"),
-      QStringLiteral("خدمات درماني -كاركنان دولت"),
-      QStringLiteral("خدمات درماني-خويش فرما"),
-      QStringLiteral("خدمات درماني-سايراقشار"),
-      QStringLiteral("خدمات درماني-بيمه روستايي"),
-      QStringLiteral("خدمات درماني-كاركنان دولت-بيمارن خاص"),
-      QStringLiteral("خدمات درماني-خويش فرما-بيماران خاص"),
-      QStringLiteral("خدمات درماني-سايراقشار-بيماران خاص"),
-      QStringLiteral("خدمات درماني-روستايي-بيماران خاص"),
-      QStringLiteral("خدمات درماني-ايرانيان"),
-      QStringLiteral("خدمات درماني-بيمه سلامت همگاني خاص"),
-      QStringLiteral("خدمات درماني-بيمه سلامت همگاني"),
-  };
-  return names.contains(saleType);
+  // Every social-security name and every health-insurer name but the foreign nationals'.
+  return IsSocialSecuritySaleType(saleType) ||
+         (IsHealthInsurerSaleType(saleType) && saleType != sale_type::kHealthForeigners);
 }
 
 std::vector<db::Migration> CustomerMigrations() {

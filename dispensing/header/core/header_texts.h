@@ -1,22 +1,24 @@
 #pragma once
 #include <QString>
 
+#include "dispensing/core/sale_types.h"
+
 // Texts the header and totals compare or show, letter for letter (blanks included).
 namespace dispensing::header {
 
-// Sale-type names ("CNOEFR"."NOF") the header and the totals treat apart.
+// Sale-type names ("CNOEFR"."NOF") the header and the totals treat apart: the names of
+// dispensing/core/sale_types.h.
 namespace sale {
-inline const QString kOtc = QStringLiteral("OTC");
-inline const QString kCosmeticNoPrescription = QStringLiteral("آرايشي-بهداشتي بدون نسخه");
-inline const QString kFreePrescription = QStringLiteral("نسخه آزاد");
-inline const QString kCosmeticWithPrescription = QStringLiteral("آرايشي _بهداشتي بانسخه");
-inline const QString kFullReturn = QStringLiteral("مرجوعي100");
-
-inline const QString kSocialSecurityOrdinary = QStringLiteral("تامين اجتماعي-بيماران عادي");
-inline const QString kSocialSecurityMidwife = QStringLiteral("تامين اجتماعي-مامايي");
-inline const QString kArmedForces = QStringLiteral("نيروهاي مسلح");
-inline const QString kArmedForcesVeterans = QStringLiteral("نيروهاي مسلح جانباز");
-inline const QString kArmedForcesConscripts = QStringLiteral("نيروهاي مسلح-وظيفه");
+using dispensing::sale_type::kArmedForces;
+using dispensing::sale_type::kArmedForcesConscripts;
+using dispensing::sale_type::kArmedForcesVeterans;
+using dispensing::sale_type::kCosmeticNoPrescription;
+using dispensing::sale_type::kCosmeticWithPrescription;
+using dispensing::sale_type::kFreePrescription;
+using dispensing::sale_type::kOtc;
+using dispensing::sale_type::kSocialSecurityMidwife;
+using dispensing::sale_type::kSocialSecurityOrdinary;
+inline const QString& kFullReturn = dispensing::sale_type::kReturn100;
 }  // namespace sale
 
 // Who pays the technical fee of a sale type ("CNOEFR"."PRDAHK").

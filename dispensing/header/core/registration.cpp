@@ -17,6 +17,7 @@
 #include "dispensing/header/core/payable.h"
 #include "dispensing/header/core/sale_lines.h"
 #include "goods/core/stock.h"
+#include "dispensing/core/sale_types.h"
 
 namespace dispensing::header {
 namespace {
@@ -159,12 +160,9 @@ bool DeleteOperatorLine(db::Connection& conn, qint64 owner, qint64 rid) {
   return true;
 }
 
-bool IsFreeSale(const QString& saleType) {
-  return saleType == sale::kOtc || saleType == sale::kCosmeticNoPrescription || saleType == sale::kFreePrescription ||
-         saleType == sale::kCosmeticWithPrescription;
-}
+bool IsFreeSale(const QString& saleType) { return IsFreeSaleType(saleType); }
 
-bool IsCustomerReturn(const QString& saleType) { return saleType.left(6) == QStringLiteral("مرجوعي"); }
+bool IsCustomerReturn(const QString& saleType) { return saleType.startsWith(sale_type::kReturnPrefix); }
 
 QString PreviousSaleText(const QString& payable) {
   const int n = payable.size();

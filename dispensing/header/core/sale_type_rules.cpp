@@ -4,37 +4,26 @@
 
 #include "dispensing/header/core/header_lookups.h"
 #include "dispensing/header/core/header_texts.h"
+#include "dispensing/core/sale_types.h"
 
 namespace dispensing::header {
 
 namespace {
 
-const QStringList& SocialSecurityNames() {
-  static const QStringList names{
-      QStringLiteral("تامين اجتماعي-بيماران عادي"),
-      QStringLiteral("تامين اجتماعي-مامايي"),
-      QStringLiteral("تامين اجتماعي-بيماران خاص"),
-      QStringLiteral("تامين اجتمايي-بيمارن خاص پيوندكليه"),
-      QStringLiteral("MS تامين اجتماعي-بيماران خاص مبتلا به"),
-      QStringLiteral("تامين اجتماعي-بيماران خاص مبتلا به سرطان"),
-  };
-  return names;
-}
-
 const QStringList& HealthInsurerNames() {
   static const QStringList names{
-      QStringLiteral("خدمات درماني -كاركنان دولت"),
-      QStringLiteral("خدمات درماني-خويش فرما"),
-      QStringLiteral("خدمات درماني-سايراقشار"),
-      QStringLiteral("خدمات درماني-كاركنان دولت-بيمارن خاص"),
-      QStringLiteral("خدمات درماني-خويش فرما-بيماران خاص"),
-      QStringLiteral("خدمات درماني-سايراقشار-بيماران خاص"),
-      QStringLiteral("خدمات درماني-بيمه سلامت همگاني خاص"),
-      QStringLiteral("خدمات درماني-روستايي-بيماران خاص"),
-      QStringLiteral("خدمات درماني-ايرانيان"),
-      QStringLiteral("خدمات درماني-بيمه سلامت همگاني"),
-      QStringLiteral("كميته امداد عادي"),
-      QStringLiteral("خدمات درماني-بيمه روستايي"),
+      sale_type::kHealthEmployees,
+      sale_type::kHealthSelfEmployed,
+      sale_type::kHealthOthers,
+      sale_type::kHealthEmployeesSpecial,
+      sale_type::kHealthSelfEmployedSpecial,
+      sale_type::kHealthOthersSpecial,
+      sale_type::kHealthUniversalSpecial,
+      sale_type::kHealthRuralSpecial,
+      sale_type::kHealthIranians,
+      sale_type::kHealthUniversal,
+      sale_type::kReliefOrdinary,
+      sale_type::kHealthRural,
   };
   return names;
 }
@@ -42,7 +31,7 @@ const QStringList& HealthInsurerNames() {
 }  // namespace
 
 QString ConfirmationVariant(const QString& saleType) {
-  if (SocialSecurityNames().contains(saleType)) return QStringLiteral("تاييدي تامين اجتماعي");
+  if (IsSocialSecurityFamily(saleType)) return sale_type::kSocialSecurityApproved;
   if (HealthInsurerNames().contains(saleType)) return QStringLiteral("خدمات نسخ الکترونيک");
   if (saleType == sale::kArmedForces || saleType == sale::kArmedForcesVeterans) return QStringLiteral("تاييد مسلح");
   return saleType;
@@ -59,13 +48,13 @@ bool IsNamesFirstPharmacy(const QString& pharmacyTitle) {
 }
 
 bool IsNamesFirstSaleType(const QString& saleType) {
-  return saleType == sale::kFreePrescription || saleType == QStringLiteral("مرجوعي30") ||
-         saleType == QStringLiteral("مرجوعي70");
+  return saleType == sale::kFreePrescription || saleType == sale_type::kReturn30 ||
+         saleType == sale_type::kReturn70;
 }
 
 bool IsInsuredReturn(const QString& saleType) {
-  return saleType == QStringLiteral("مرجوعي30") || saleType == QStringLiteral("مرجوعي70") ||
-         saleType == QStringLiteral("مرجوعي80");
+  return saleType == sale_type::kReturn30 || saleType == sale_type::kReturn70 ||
+         saleType == sale_type::kReturn80;
 }
 
 SaleTypeKeySteps StepsOfSaleTypeKey(const QString& saleType, SaleTypeKey key, bool editingRegistered) {

@@ -142,6 +142,79 @@ TEST_P(ClaimsScreen, TheMonthsFileAndReportFromTheInsurancePanel) {
   EXPECT_TRUE(form->Panel8->isVisible());
 }
 
+// The contract is the row the user picked, by Enter, a double click or Tab: hiding the
+// list moves no row into the panel, and the file and the report's pages are that insurer's.
+TEST_P(ClaimsScreen, TheContractPickedInTheListIsTheOneTheFileAndTheReportBelongTo) {
+  const QString second = QStringLiteral("بيمه تکميلي دانا");
+  const QString third = QStringLiteral("بيمه تکميلي آسيا");
+  db::InsertRow(conn(), "CNOEFR", {{"NOF", second}, {"S", "70"}, {"S1", "30"}, {"PRDAHK", payer::kInsured},
+                                   {"CODB", "6602"}, {"NUMEB", "NOS3"}, {"CODBET", "105"}, {"CODBAR", "AB12CD"},
+                                   {"CODAKH", 6}});
+  db::InsertRow(conn(), "CNOEFR", {{"NOF", third}, {"S", "70"}, {"S1", "30"}, {"PRDAHK", payer::kInsured},
+                                   {"CODB", "7703"}, {"NUMEB", "NOS4"}, {"CODBET", "106"}, {"CODBAR", "AB12CD"},
+                                   {"CODAKH", 7}});
+  registerLines(second, {{a, "1"}});
+  registerLines(third, {{b, "1"}});
+  conn().exec("UPDATE \"C2\" SET \"TARIWW\" = '14030820', \"TARIK1\" = '14030820'");
+  key(Qt::Key_F4);
+  form->Panel8->Button18->click();
+  InsuranceReportPanel* p = form->Panel36;
+  ASSERT_TRUE(p->isVisible());
+  QTemporaryDir dir;
+  QString proposed;
+  p->chooseFile = [&](const QString& name) {
+    proposed = name;
+    return dir.filePath(name);
+  };
+  const auto doubleClick = [](QAbstractItemView* list, int row) {
+    QWidget* v = list->viewport();
+    const QPointF at = list->visualRect(list->model()->index(row, 0)).center();
+    for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                 QEvent::MouseButtonRelease}) {
+      QMouseEvent e(t, at, v->mapToGlobal(at), Qt::LeftButton,
+                    t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(v, &e);
+    }
+    QApplication::processEvents();
+  };
+  enum Way { kEnter, kDoubleClick, kTab };
+  for (const Way way : {kEnter, kDoubleClick, kTab}) {
+    SCOPED_TRACE(int(way));
+    conn().exec("UPDATE \"C2\" SET \"SHSAFE\" = ''");
+    p->Button36->click();
+    ASSERT_TRUE(focusOn(p->DBGrid7));
+    key(Qt::Key_Down);
+    ASSERT_EQ(p->ADOQuery25->text("NOF"), second);
+    if (way == kEnter) key(Qt::Key_Return);
+    else if (way == kTab) key(Qt::Key_Tab);
+    else doubleClick(p->DBGrid7, 1);
+    QApplication::processEvents();
+    EXPECT_FALSE(p->DBGrid7->isVisible());
+    EXPECT_TRUE(focusOn(p->ComboBox12));
+    EXPECT_EQ(p->Edit172->text(), second);
+    EXPECT_EQ(p->Edit173->text(), "6602");
+    EXPECT_EQ(p->Edit174->text(), "NOS3");
+
+    p->ComboBox12->setCurrentText("1403");
+    p->ComboBox11->setCurrentText("08");
+    p->ComboBox9->setCurrentText("01");
+    p->ComboBox15->setCurrentText("1403");
+    p->ComboBox14->setCurrentText("08");
+    p->ComboBox13->setCurrentText("30");
+    proposed.clear();
+    p->Button38->click();
+    ASSERT_EQ(message(), nullptr) << message()->Label1->text().toStdString();
+    EXPECT_EQ(proposed, "NOS3.TXT");
+    QFile f(dir.filePath("NOS3.TXT"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("<DC>6602</DC>"));
+    p->Button47->click();
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C2\" WHERE \"SHSAFE\" = '1'").toInt(), 1);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C2\" WHERE \"SHSAFE\" = '1' AND \"NOEFRO\" = ?", {second}).toInt(),
+              1);
+  }
+}
+
 TEST_P(ClaimsScreen, TheMonthlyListAsksBeforeReplacingAWorkbookAlreadyInTheFolder) {
   key(Qt::Key_F4);
   form->Panel8->Button18->click();

@@ -218,6 +218,23 @@ TEST_P(LedgerBookTest, TypedEntriesNeedATotalAndARealDate) {
   EXPECT_EQ(count("HESAAB"), stored);
 }
 
+// "%", "_" and the escape "\" typed into the reference are searched for as they stand.
+TEST_P(LedgerBookTest, WildcardCharactersTypedIntoTheSearchAreSearchedForAsTheyStand) {
+  const qint64 percent = purchase(1000, 1, "R%1"), digits = purchase(1000, 2, "R51");
+  const qint64 underscore = purchase(1000, 3, "R_2"), letter = purchase(1000, 4, "RX2");
+  const qint64 backslash = purchase(1000, 5, "R\\3"), plain = purchase(1000, 6, "R3");
+  const struct {
+    QString typed;
+    std::vector<qint64> found;
+  } cases[] = {{"R%", {percent}},        {"%", {}},   {"R_", {underscore}}, {"_", {}},
+               {"R\\", {backslash}},     {"\\", {}},  {"R3", {plain}},      {"R", {percent, digits, underscore, letter, backslash, plain}}};
+  for (const auto& c : cases) {
+    LedgerSearch s;
+    s.reference = c.typed;
+    EXPECT_EQ(found(s), c.found) << c.typed.toStdString();
+  }
+}
+
 TEST_P(LedgerBookTest, ADocumentsEntryKeepsItsNumberAndIsFoundByItExactly) {
   const qint64 twelve = purchase(1000, 12), hundredTwenty = purchase(5000, 120);
   LedgerRow read = row(twelve);

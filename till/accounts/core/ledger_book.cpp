@@ -6,6 +6,7 @@
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
 #include "db/dialect.h"
+#include "db/filter_conditions.h"
 #include "db/query.h"
 #include "db/tables.h"
 #include "db/transaction.h"
@@ -74,23 +75,15 @@ std::optional<LedgerRow> readRow(db::Connection& conn, qint64 key, bool lock) {
 }
 
 // The conditions of a search, with their named values.
-struct Where {
-  QStringList conditions;
-  QList<QPair<QString, QVariant>> binds;
-};
-
-Where searchConditions(const LedgerSearch& s) {
-  Where w;
+db::FilterConditions searchConditions(const LedgerSearch& s) {
+  db::FilterConditions w;
   // Digits typed on a Persian keyboard find the Latin digits the numbers and dates are
   // stored with.
   auto begins = [&](const char* column, const QString& typed, bool number) {
     if (typed.trimmed().isEmpty()) return;
     const QString text = number || qstrcmp(column, "TARIKH") == 0 ? common::LatinDigits(typed) : typed;
-    const QString name = QStringLiteral(":p%1").arg(w.binds.size());
-    const QString col = QStringLiteral("\"%1\"").arg(QLatin1String(column));
-    w.conditions << (number ? QStringLiteral("CAST(%1 AS VARCHAR(40))").arg(col) : col) +
-                        QStringLiteral(" LIKE %1 ESCAPE '\\'").arg(name);
-    w.binds.append({name, db::Dialect::escapeLike(text) + QLatin1Char('%')});
+    const QString col = db::Dialect::quote(QLatin1String(column));
+    w.prefix(number ? QStringLiteral("CAST(%1 AS VARCHAR(40))").arg(col) : col, text);
   };
   begins("NUMEFR", s.partyName, false);
   begins("NUMFAM", s.reference, false);
@@ -101,19 +94,11 @@ Where searchConditions(const LedgerSearch& s) {
   begins("BESTAN", s.credit, true);
   begins("SABT", s.status, false);
   begins("NOEFAC", s.kind, false);
-  if (!s.from.trimmed().isEmpty()) {
-    w.conditions << QStringLiteral("\"TARIKH\" >= :from");
-    w.binds.append({QStringLiteral(":from"), common::LatinDigits(s.from.trimmed())});
-  }
-  if (!s.to.trimmed().isEmpty()) {
-    w.conditions << QStringLiteral("\"TARIKH\" <= :to");
-    w.binds.append({QStringLiteral(":to"), common::LatinDigits(s.to.trimmed())});
-  }
+  if (!s.from.trimmed().isEmpty())
+    w.compare(QStringLiteral("\"TARIKH\""), QStringLiteral(">="), common::LatinDigits(s.from.trimmed()));
+  if (!s.to.trimmed().isEmpty())
+    w.compare(QStringLiteral("\"TARIKH\""), QStringLiteral("<="), common::LatinDigits(s.to.trimmed()));
   return w;
-}
-
-QString whereClause(const Where& w) {
-  return w.conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + w.conditions.join(QStringLiteral(" AND "));
 }
 
 }  // namespace
@@ -290,18 +275,18 @@ BookResult ChangePaymentDescription(db::Connection& conn, qint64 paymentKey, con
 }
 
 Statement LedgerSearchStatement(const LedgerSearch& search, const QString& columns) {
-  const Where w = searchConditions(search);
-  return {QStringLiteral("SELECT %1 FROM \"HESAAB\"").arg(columns) + whereClause(w) +
+  const db::FilterConditions w = searchConditions(search);
+  return {QStringLiteral("SELECT %1 FROM \"HESAAB\"").arg(columns) + w.where() +
               QStringLiteral(" ORDER BY \"TARIKH\", \"SAAT\", \"PRIMAR\""),
-          w.binds};
+          w.values()};
 }
 
 Statement AllEntriesStatement() { return LedgerSearchStatement(LedgerSearch{}); }
 
 qint64 CountEntries(db::Connection& conn, const LedgerSearch& search) {
-  const Where w = searchConditions(search);
-  db::Query q(conn, QStringLiteral("SELECT COUNT(*) FROM \"HESAAB\"") + whereClause(w));
-  for (const auto& [name, value] : w.binds) q.bind(name, value);
+  const db::FilterConditions w = searchConditions(search);
+  db::Query q(conn, QStringLiteral("SELECT COUNT(*) FROM \"HESAAB\"") + w.where());
+  for (const auto& [name, value] : w.values()) q.bind(name, value);
   q.exec();
   return q.next() ? q.value(0).toLongLong() : 0;
 }
@@ -318,11 +303,11 @@ Balance BalanceOf(common::Rials debit, common::Rials credit, qint64 count) {
 }
 
 Balance LedgerBalance(db::Connection& conn, const LedgerSearch& search) {
-  const Where w = searchConditions(search);
+  const db::FilterConditions w = searchConditions(search);
   db::Query q(conn, QStringLiteral("SELECT COUNT(*), COALESCE(SUM(COALESCE(\"BEDHKR\", 0)), 0), "
                                    "COALESCE(SUM(COALESCE(\"BESTAN\", 0)), 0) FROM \"HESAAB\"") +
-                        whereClause(w));
-  for (const auto& [name, value] : w.binds) q.bind(name, value);
+                        w.where());
+  for (const auto& [name, value] : w.values()) q.bind(name, value);
   q.exec();
   q.next();
   return BalanceOf(q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(0).toLongLong());
