@@ -187,6 +187,8 @@ TEST_P(ReturnScreenTest, DeletingAReturnChangedElsewhereSinceListedIsRefused) {
   common::MessageWindow* told = shownMessage();
   ASSERT_NE(told, nullptr);
   EXPECT_EQ(told->Label1->text(), returns::kReturnChangedMessage);
+  told->BitBtn1->click();
+  QApplication::processEvents();
 }
 
 // F1 pressed in the discount or "%" field, before the grand total followed it: registered
