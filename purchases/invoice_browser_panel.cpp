@@ -426,6 +426,12 @@ std::optional<qint64> InvoiceBrowserPanel::currentNumber() const {
   return rows_[size_t(row)].number;
 }
 
+std::optional<int> InvoiceBrowserPanel::currentEditNo() const {
+  const int row = DBGrid3->currentRow();
+  if (row < 0 || row >= int(rows_.size())) return std::nullopt;
+  return rows_[size_t(row)].editNo;
+}
+
 QString InvoiceBrowserPanel::currentDate() const {
   const int row = DBGrid3->currentRow();
   return row < 0 || row >= int(rows_.size()) ? QString() : rows_[size_t(row)].date;

@@ -41,6 +41,8 @@ class InvoiceBrowserPanel : public QFrame {
   void refresh();
   // The current invoice's number and date; std::nullopt when the list is empty.
   std::optional<qint64> currentNumber() const;
+  // The current invoice's edition as listed ("EDITNO").
+  std::optional<int> currentEditNo() const;
   QString currentDate() const;
   void setYear(const QString& year);
 

@@ -245,7 +245,9 @@ void TForm5::askDeleteInvoice(qint64 number) {
   w->setObjectName(QStringLiteral("Form11"));
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->onFirst([this] { Panel8->Edit15->setFocus(); });
-  w->onSecond([this, number, editNo = s.editNo] { deleteInvoice(number, editNo); });
+  // The edition the list shows: an invoice registered again elsewhere since is refused,
+  // not deleted unseen.
+  w->onSecond([this, number, editNo = Panel8->currentEditNo().value_or(s.editNo)] { deleteInvoice(number, editNo); });
   w->showFor(this);
 }
 

@@ -1130,7 +1130,9 @@ std::optional<returns::ReturnHeader> TForm19::screenHeader(bool edited) {
   h.levy = Amount(MaskEdit6);
   h.services = Amount(MaskEdit5);
   h.remarks = Memo1->toPlainText();
-  if (!Edit17->text().isEmpty()) h.shownTotal = Amount(Edit17);
+  // The core works the grand total out: the discount and "%" fields may not have been left yet.
+  if (MaskEdit1->hasFocus() && !MaskEdit1->text().trimmed().isEmpty()) h.discountPercent = Amount(MaskEdit1);
+  if (!DBEdit9->text().isEmpty()) h.shownGoods = Amount(DBEdit9);
   return h;
 }
 
@@ -1390,7 +1392,8 @@ void TForm19::Button11Click() {
   if (!returns::MayChangeReturn(session.options[common::kEditOldDocumentsNeedsManager], session.jobCode,
                                 session.today, s->date))
     return;
-  const returns::ReturnRef ref{s->key, s->edition};
+  // The edition the list shows: a return changed elsewhere since is refused, not deleted unseen.
+  const returns::ReturnRef ref{s->key, ADOQuery9->value("EDITNO").toLongLong()};
   common::parts::AskYesNo(
       this, QStringLiteral("آيا براي حذف مطمئن هستيد؟"),
       [this, ref] {

@@ -795,7 +795,8 @@ void TForm15::addLine(bool) {
     return;
   }
   const transfers::LineDraft draft{currentGoods(), MaskEdit2->text(), ComboBox1->currentText(),
-                                   ComboBox2->currentText()};
+                                   ComboBox2->currentText(),
+                                   mode_ == Mode::kEdit && editing_ ? editing_->number : 0};
   common::Guarded(this, [&] {
     const transfers::AddLineResult r = transfers::AddTransferLine(*conn_, op(), draft);
     if (r.status == transfers::AddLineStatus::kIncomplete) {

@@ -5,8 +5,12 @@
 #include "db/connection.h"
 #include "dispensing/core/dispensing_options.h"
 #include "dispensing/core/line_templates.h"
+#include "goods/core/goods_deletion.h"
 
 namespace dispensing {
+
+// A goods item named by a sale work row stays (goods deletion checks these lines).
+[[maybe_unused]] const bool kLineTablesRegistered = goods::RegisterGoodsLineTables({QStringLiteral("C")});
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "goods/core/goods_deletion.h"
 
+#include <QMutex>
+
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/schema.h"
@@ -9,10 +11,32 @@
 
 namespace goods {
 
-const QStringList& GoodsLineTables() {
-  // "C" the sale work rows, "C22" the registered sale lines.
-  static const QStringList tables = {QStringLiteral("C"), QStringLiteral("C22")};
-  return tables;
+namespace {
+
+struct LineTableRegistry {
+  QMutex mutex;
+  QStringList tables;
+};
+
+LineTableRegistry& Registry() {
+  static LineTableRegistry r;
+  return r;
+}
+
+}  // namespace
+
+QStringList GoodsLineTables() {
+  LineTableRegistry& r = Registry();
+  const QMutexLocker lock(&r.mutex);
+  return r.tables;
+}
+
+bool RegisterGoodsLineTables(const QStringList& tables) {
+  LineTableRegistry& r = Registry();
+  const QMutexLocker lock(&r.mutex);
+  for (const QString& t : tables)
+    if (!r.tables.contains(t)) r.tables << t;
+  return true;
 }
 
 namespace {

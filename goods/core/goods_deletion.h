@@ -13,9 +13,14 @@ class Connection;
 namespace goods {
 
 // The tables whose lines name goods items by "COD1": work tables and registered
-// documents.  Each document kind adds its tables here; tables not (yet) in the database
-// are skipped.
-const QStringList& GoodsLineTables();
+// documents, in the order they were registered.  Each module that keeps such lines
+// registers its tables where it declares them (its schema), with RegisterGoodsLineTables;
+// tables not (yet) in the database are skipped.
+QStringList GoodsLineTables();
+// Adds tables to those the deletion checks (each once).  Returns true, so that a module
+// registers from a static initializer:
+//   const bool kLinesRegistered = goods::RegisterGoodsLineTables({"FA", "FA2-2"});
+bool RegisterGoodsLineTables(const QStringList& tables);
 
 enum class DeleteGoodsStatus {
   kDeleted,

@@ -182,7 +182,7 @@ bool DeleteWorkLine(db::Connection& conn, const QString& workTable, qint64 owner
 }
 
 void ClearWork(db::Connection& conn, const QStringList& tables, qint64 ownerId) {
-  db::Transaction tx(conn);
+  db::Transaction tx(conn, db::Transaction::JoinOuter);
   for (const QString& t : tables) db::ClearOperatorRows(conn, t, ownerId);
   tx.commit();
 }

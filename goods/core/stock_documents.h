@@ -13,8 +13,10 @@ namespace db {
 class Connection;
 }
 
-// What the stock documents entered line by line (purchase returns, transfer sheets) share:
-// their work rows, their stored lines and the way they move stock.  Each document has a
+// What the stock documents entered line by line (purchase invoices, purchase returns,
+// transfer sheets) share: their work rows, their stored lines and the way they move stock.
+// The purchase invoices keep their own line and header columns (older than these tables)
+// but lock, read and clear through the same routines.  Each document has a
 // work table of the lines being entered, partitioned by the operator ("OPRUID"), an edit
 // copy of it, and a lines table of its registered documents keyed by "NUMFA"; every line
 // carries its goods item's columns and a stock snapshot (the plain columns before its
@@ -105,7 +107,8 @@ void AppendWorkLine(db::Connection& conn, const QString& workTable, const WorkOw
 // Deletes one of the owner's work lines and numbers the rest 1, 2, 3 ...; false when the
 // row is not the owner's.
 bool DeleteWorkLine(db::Connection& conn, const QString& workTable, qint64 ownerId, qint64 rid);
-// Empties the owner's rows of the tables given (the work table and its edit copy).
+// Empties the owner's rows of the tables given (the work table and its edit copy); part of
+// the caller's transaction when one is open.
 void ClearWork(db::Connection& conn, const QStringList& tables, qint64 ownerId);
 
 // Copies a registered document's stored lines (the columns given, "NAMBER" among them)

@@ -70,7 +70,7 @@ const QString kListOrder = QStringLiteral(" ORDER BY \"TARIKH\", \"SAAT\", \"NUM
 std::vector<InvoiceRow> FindInvoices(db::Connection& conn, const InvoiceFilter& f) {
   const Where w = FilterWhere(conn.dialect(), f);
   db::Query q(conn, QStringLiteral("SELECT \"NUMFA\", \"JAMTOT\", \"TARIKH\", \"SAAT\", \"NUMEOP\", \"NUMEFR\", "
-                                   "\"NUMFAM\", \"VRAISH\" FROM \"FA2\"%1%2")
+                                   "\"NUMFAM\", \"VRAISH\", \"EDITNO\" FROM \"FA2\"%1%2")
                         .arg(w.sql(), kListOrder));
   q.setForwardOnly(true);
   w.bindTo(q);
@@ -78,7 +78,8 @@ std::vector<InvoiceRow> FindInvoices(db::Connection& conn, const InvoiceFilter& 
   std::vector<InvoiceRow> rows;
   while (q.next())
     rows.push_back({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(), q.value(3).toString(),
-                    q.value(4).toString(), q.value(5).toString(), q.value(6).toString(), q.value(7).toString()});
+                    q.value(4).toString(), q.value(5).toString(), q.value(6).toString(), q.value(7).toString(),
+                    q.value(8).toInt()});
   return rows;
 }
 

@@ -36,6 +36,7 @@ struct InvoiceRow {
   qint64 number = 0;
   common::Rials total = 0;
   QString date, time, operatorName, supplier, reference, edited;
+  int editNo = 0;  // "EDITNO": the edition listed
 };
 
 // The invoices the filter lets through, by date and time.

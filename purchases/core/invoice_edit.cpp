@@ -11,7 +11,7 @@
 #include "db/tables.h"
 #include "db/transaction.h"
 #include "goods/core/stock.h"
-#include "platform/file_lock.h"
+#include "goods/core/stock_documents.h"
 #include "purchases/core/line_moves.h"
 #include "purchases/core/purchase_texts.h"
 #include "purchases/core/registration.h"
@@ -54,74 +54,83 @@ std::function<void(int)>& TakeBackHook() {
   return hook;
 }
 
-const QString kHeaderColumns = QStringLiteral(
-    "\"NUMFA\", \"EDITNO\", \"NUMFAM\", \"NUMEFR\", \"NUMEOP\", \"SAAT\", \"TARIKH\", \"TOZIHT\", \"VRAISH\", "
-    "\"JAMBAH\", \"TAKHFI\", \"AVAREZ\", \"KHDAMA\", \"JAMTOT\"");
+const QStringList& HeaderColumns() {
+  static const QStringList c = {"NUMFA", "EDITNO", "NUMFAM", "NUMEFR", "NUMEOP", "SAAT", "TARIKH",
+                                "TOZIHT", "VRAISH", "JAMBAH", "TAKHFI", "AVAREZ", "KHDAMA", "JAMTOT"};
+  return c;
+}
 
-StoredInvoice HeaderFrom(db::Query& q) {
+StoredInvoice HeaderFrom(const QVariantList& v) {
   StoredInvoice s;
   s.found = true;
-  s.number = q.value(0).toLongLong();
-  s.editNo = q.value(1).toInt();
-  s.reference = q.value(2).toString();
-  s.supplier = q.value(3).toString();
-  s.operatorName = q.value(4).toString();
-  s.time = q.value(5).toString();
-  s.date = q.value(6).toString();
-  s.notes = q.value(7).toString();
-  s.edited = q.value(8).toString();
-  s.goodsSum = q.value(9).toLongLong();
-  s.discount = q.value(10).toLongLong();
-  s.levies = q.value(11).toLongLong();
-  s.services = q.value(12).toLongLong();
-  s.grandTotal = q.value(13).toLongLong();
+  s.number = v.value(0).toLongLong();
+  s.editNo = v.value(1).toInt();
+  s.reference = v.value(2).toString();
+  s.supplier = v.value(3).toString();
+  s.operatorName = v.value(4).toString();
+  s.time = v.value(5).toString();
+  s.date = v.value(6).toString();
+  s.notes = v.value(7).toString();
+  s.edited = v.value(8).toString();
+  s.goodsSum = v.value(9).toLongLong();
+  s.discount = v.value(10).toLongLong();
+  s.levies = v.value(11).toLongLong();
+  s.services = v.value(12).toLongLong();
+  s.grandTotal = v.value(13).toLongLong();
   return s;
 }
 
 // The stored header under lock; a refusal when it is gone or was registered again.
 std::optional<EditResult> LockHeader(db::Connection& conn, qint64 number, int loadedEditNo, StoredInvoice* out) {
-  db::Query q(conn, QStringLiteral("SELECT %1 FROM \"FA2\" WHERE \"NUMFA\" = ?").arg(kHeaderColumns) +
-                        conn.dialect().lockRowsSuffix());
-  q.add(number).exec();
+  const goods::LockedHeader h = goods::LockHeader(conn, QStringLiteral("FA2"), number, loadedEditNo, HeaderColumns());
   EditResult r;
-  if (!q.next()) {
-    r.status = EditStatus::kGone;
-    r.message = kGoneMessage;
-    return r;
+  switch (h.state) {
+    case goods::LockedHeader::kGone:
+      r.status = EditStatus::kGone;
+      r.message = kGoneMessage;
+      return r;
+    case goods::LockedHeader::kChanged:
+      r.status = EditStatus::kChanged;
+      r.message = kChangedMessage;
+      return r;
+    case goods::LockedHeader::kCurrent:
+      break;
   }
-  *out = HeaderFrom(q);
-  if (out->editNo != loadedEditNo) {
-    r.status = EditStatus::kChanged;
-    r.message = kChangedMessage;
-    return r;
-  }
+  *out = HeaderFrom(h.values);
   return std::nullopt;
 }
 
-// What the stored lines brought into stock, per goods row: their counts at their
-// destinations, read under lock.  A line read in from the exchange file ("STOCKED" 0)
-// or with a destination that moves nothing brought nothing.
-std::map<qint64, std::vector<goods::StockMove>> StoredMoves(db::Connection& conn, qint64 number) {
-  db::Query q(conn, QStringLiteral("SELECT \"COD1\", \"NAMBER\", \"ANTGAL\", \"STOCKED\" FROM \"FA2-2\" "
-                                   "WHERE \"NUMFA\" = ? ORDER BY \"RADEF\", \"PRIMAR\"") +
-                        conn.dialect().lockRowsSuffix());
-  q.add(number).exec();
+// What an invoice's stored lines brought into stock, read under lock: per goods row their
+// counts at their destinations.  An invoice read in from the exchange file ("STOCKED" 0)
+// brought nothing, and its corrections bring nothing either; a line with a destination
+// that moves nothing brought nothing.
+struct StoredStock {
+  bool stocked = true;
   std::map<qint64, std::vector<goods::StockMove>> moves;
-  while (q.next()) {
-    if (q.value(3).toInt() == 0) continue;
-    const QString place = q.value(2).toString().trimmed();
+};
+
+StoredStock ReadStoredStock(db::Connection& conn, qint64 number) {
+  StoredStock s;
+  const std::vector<goods::DocumentLine> lines =
+      goods::ReadStoredLines(conn, QStringLiteral("FA2-2"), number, {QStringLiteral("ANTGAL"), QStringLiteral("STOCKED")}, true);
+  s.stocked = lines.empty() || std::any_of(lines.begin(), lines.end(), [](const goods::DocumentLine& l) {
+                return l.values.value(1).toInt() != 0;
+              });
+  if (!s.stocked) return s;
+  for (const goods::DocumentLine& l : lines) {
+    if (l.values.value(1).toInt() == 0) continue;
+    const QString place = l.values.value(0).toString().trimmed();
     const std::optional<Destination> d = DestinationFromText(place);
     if (!d || DestinationName(*d) != place) continue;
-    const auto count = Quantity::FromVariant(q.value(1));
-    if (!count) throw db::DbError(QStringLiteral("Stored purchase line of %1 has no count").arg(number));
-    moves[q.value(0).toLongLong()].push_back(goods::StockMove::Take(DestinationLocation(*d), *count));
+    if (!l.count) throw db::DbError(QStringLiteral("Stored purchase line of %1 has no count").arg(number));
+    s.moves[l.cod1].push_back(goods::StockMove::Take(DestinationLocation(*d), *l.count));
   }
-  return moves;
+  return s;
 }
 
+// The operator's work rows and edit copy.
 void ClearWork(db::Connection& conn, qint64 ownerId) {
-  conn.exec(QStringLiteral("DELETE FROM \"FA\" WHERE \"OPRUID\" = ?"), {ownerId});
-  conn.exec(QStringLiteral("DELETE FROM \"FAA\" WHERE \"OPRUID\" = ?"), {ownerId});
+  goods::ClearWork(conn, {QStringLiteral("FA"), QStringLiteral("FAA")}, ownerId);
 }
 
 }  // namespace
@@ -129,10 +138,12 @@ void ClearWork(db::Connection& conn, qint64 ownerId) {
 void SetTakeBackHookForTesting(std::function<void(int)> hook) { TakeBackHook() = std::move(hook); }
 
 StoredInvoice ReadInvoice(db::Connection& conn, qint64 number) {
-  db::Query q(conn, QStringLiteral("SELECT %1 FROM \"FA2\" WHERE \"NUMFA\" = ?").arg(kHeaderColumns));
+  db::Query q(conn, QStringLiteral("SELECT %1 FROM \"FA2\" WHERE \"NUMFA\" = ?").arg(Quoted(HeaderColumns())));
   q.add(number).exec();
   if (!q.next()) return {};
-  StoredInvoice s = HeaderFrom(q);
+  QVariantList values;
+  for (int i = 0; i < HeaderColumns().size(); ++i) values << q.value(i);
+  StoredInvoice s = HeaderFrom(values);
   s.lineCount = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"FA2-2\" WHERE \"NUMFA\" = ?"), {number}).toInt();
   return s;
 }
@@ -197,30 +208,34 @@ EditResult ReRegisterPurchase(db::Connection& conn, const InvoiceCorrection& e, 
   r.grandTotal = GrandTotal(r.goodsSum, e.discount, e.levies, e.services);
 
   // Goods rows in code order, each once: the stored lines' counts taken back, then the
-  // edited lines' brought in, so two workstations never wait for each other crosswise.
-  const std::map<qint64, std::vector<goods::StockMove>> back = StoredMoves(conn, e.number);
-  std::set<qint64> items;
-  for (const auto& [cod1, m] : back) items.insert(cod1);
-  for (const StoredLine& l : lines) items.insert(l.cod1);
-  int done = 0;
-  for (qint64 cod1 : items) {
-    if (auto it = back.find(cod1); it != back.end()) {
-      goods::ApplyStockMoves(conn, cod1, it->second);
-      if (const auto& hook = TakeBackHook()) hook(++done);
+  // edited lines' brought in, so two workstations never wait for each other crosswise.  An
+  // invoice that brought nothing in (read in from the exchange file) brings nothing in
+  // now either, and leaves the goods rows' prices and expiry as they are.
+  const StoredStock storedStock = ReadStoredStock(conn, e.number);
+  if (storedStock.stocked) {
+    std::set<qint64> items;
+    for (const auto& [cod1, m] : storedStock.moves) items.insert(cod1);
+    for (const StoredLine& l : lines) items.insert(l.cod1);
+    int done = 0;
+    for (qint64 cod1 : items) {
+      if (auto it = storedStock.moves.find(cod1); it != storedStock.moves.end()) {
+        goods::ApplyStockMoves(conn, cod1, it->second);
+        if (const auto& hook = TakeBackHook()) hook(++done);
+      }
+      std::vector<StoredLine> ofItem;
+      for (const StoredLine& l : lines)
+        if (l.cod1 == cod1) ofItem.push_back(l);
+      if (!ofItem.empty()) detail::MoveStock(conn, ofItem, stamp);
     }
-    std::vector<StoredLine> ofItem;
-    for (const StoredLine& l : lines)
-      if (l.cod1 == cod1) ofItem.push_back(l);
-    if (!ofItem.empty()) detail::MoveStock(conn, ofItem, stamp);
   }
 
   conn.exec(QStringLiteral("DELETE FROM \"FA2-2\" WHERE \"NUMFA\" = ?"), {e.number});
   const QString cols = Quoted(LineColumnNames().mid(0, 12) + LineColumnNames().mid(13));  // all but DATAAN
-  QVariantList values = {e.number, stored.time, stored.date, e.supplier + QStringLiteral(""), QStringLiteral(""),
-                         kNoExpiry, e.operatorId};
+  QVariantList values = {e.number, stored.time, stored.date, e.supplier + QStringLiteral(""),
+                         storedStock.stocked ? 1 : 0, QStringLiteral(""), kNoExpiry, e.operatorId};
   for (const StoredLine& l : lines) values << l.rid;
-  conn.exec(QStringLiteral("INSERT INTO \"FA2-2\" (\"NUMFA\", \"SAAT\", \"TARIKH\", \"NUMEFR\", \"DATAAN\", %1) "
-                           "SELECT ?, ?, ?, ?, COALESCE(NULLIF(\"DATAAN\", ?), ?), %1 FROM \"FA\" "
+  conn.exec(QStringLiteral("INSERT INTO \"FA2-2\" (\"NUMFA\", \"SAAT\", \"TARIKH\", \"NUMEFR\", \"STOCKED\", \"DATAAN\", %1) "
+                           "SELECT ?, ?, ?, ?, ?, COALESCE(NULLIF(\"DATAAN\", ?), ?), %1 FROM \"FA\" "
                            "WHERE \"OPRUID\" = ? AND \"RID\" IN (%2)")
                 .arg(cols, detail::KeyList(lines)),
             values);
@@ -248,7 +263,7 @@ EditResult DeletePurchase(db::Connection& conn, const InvoiceDeletion& d) {
                   {QStringLiteral("OPRATO"), d.operatorName, QStringLiteral("SAATV"), d.time, QStringLiteral("TARIKV"),
                    d.date});
   int done = 0;
-  for (const auto& [cod1, moves] : StoredMoves(conn, d.number)) {
+  for (const auto& [cod1, moves] : ReadStoredStock(conn, d.number).moves) {
     goods::ApplyStockMoves(conn, cod1, moves);
     if (const auto& hook = TakeBackHook()) hook(++done);
   }
@@ -264,47 +279,7 @@ EditResult DeletePurchase(db::Connection& conn, const InvoiceDeletion& d) {
   return r;
 }
 
-// The edit hold.
-namespace {
-constexpr int kEditLockClass = 0x46413245;  // "FA2E"
-}  // namespace
-
-struct PurchaseEditLock::Impl {
-  platform::FileLock file;
-};
-
-PurchaseEditLock::PurchaseEditLock(db::Connection& conn) : conn_(conn), impl_(std::make_unique<Impl>()) {}
-
-PurchaseEditLock::~PurchaseEditLock() {
-  try {
-    release();
-  } catch (...) {
-  }
-}
-
-QString PurchaseEditLock::tryAcquire(qint64 number) {
-  if (number_ == number) return QString();
-  release();
-  bool ok = false;
-  if (conn_.dialect().isPostgres())
-    ok = conn_.scalar(QStringLiteral("SELECT pg_try_advisory_lock(?, ?)"), {kEditLockClass, int(number)}).toBool();
-  else
-    ok = impl_->file.tryLockByte(conn_.settings().sqlitePath + QStringLiteral(".purchases.lock"), number);
-  if (!ok) return kInEditMessage;
-  number_ = number;
-  return QString();
-}
-
-void PurchaseEditLock::release() {
-  if (number_ < 0) return;
-  const qint64 number = number_;
-  number_ = -1;
-  if (conn_.dialect().isPostgres()) {
-    if (conn_.isOpen() && !conn_.isLost())
-      conn_.exec(QStringLiteral("SELECT pg_advisory_unlock(?, ?)"), {kEditLockClass, int(number)});
-  } else {
-    impl_->file.unlock();
-  }
-}
+PurchaseEditLock::PurchaseEditLock(db::Connection& conn)
+    : goods::DocumentEditHold(conn, {0x46413245 /* "FA2E" */, QStringLiteral(".purchases.lock"), kInEditMessage}) {}
 
 }  // namespace purchases

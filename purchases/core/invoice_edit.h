@@ -1,10 +1,10 @@
 #pragma once
 #include <QString>
 #include <functional>
-#include <memory>
 #include <optional>
 
 #include "common/core/money.h"
+#include "goods/core/document_edit_hold.h"
 #include "goods/core/price_log.h"
 #include "purchases/core/purchase_lines.h"
 #include "till/accounts/core/ledger.h"
@@ -18,8 +18,11 @@ class Connection;
 // Re-registration and deletion are one transaction each: the header is read under lock
 // and refused when it was deleted or registered again elsewhere since it was loaded; the
 // stored lines are read under lock and exactly what they brought into stock is taken
-// back (a line read in from the exchange file brought nothing); the ledger entry follows
-// through the accounts' ledger; any error rolls everything back.
+// back (a line read in from the exchange file brought nothing, and an invoice read in so
+// is corrected without bringing anything in: its lines stay marked so); the ledger entry
+// follows through the accounts' ledger; any error rolls everything back.  The header lock,
+// the stored lines, the work rows and the edit hold are the stock documents' own
+// (goods/core/stock_documents.h, goods/core/document_edit_hold.h).
 namespace purchases {
 
 // "FA2"."VRAISH" of an invoice registered again.
@@ -95,25 +98,10 @@ EditResult DeletePurchase(db::Connection& conn, const InvoiceDeletion& deletion)
 // of rows done so far.
 void SetTakeBackHookForTesting(std::function<void(int done)> hook);
 
-// Keeps a registered invoice to one editor at a time.  The hold dies with the connection
-// that took it (on PostgreSQL a session advisory lock on the number, on SQLite a byte of
-// a lock file beside the database file), so a crashed workstation never keeps it closed.
-class PurchaseEditLock {
+// Keeps a registered invoice to one editor at a time (see goods::DocumentEditHold).
+class PurchaseEditLock : public goods::DocumentEditHold {
  public:
   explicit PurchaseEditLock(db::Connection& conn);
-  ~PurchaseEditLock();
-  PurchaseEditLock(const PurchaseEditLock&) = delete;
-  PurchaseEditLock& operator=(const PurchaseEditLock&) = delete;
-  // Empty when taken (or already held here), else the Persian refusal.
-  QString tryAcquire(qint64 number);
-  void release();
-  qint64 heldNumber() const { return number_; }
-
- private:
-  struct Impl;
-  db::Connection& conn_;
-  qint64 number_ = -1;
-  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace purchases

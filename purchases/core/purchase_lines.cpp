@@ -8,6 +8,7 @@
 #include "db/transaction.h"
 #include "goods/core/goods_item.h"
 #include "goods/core/stock.h"
+#include "goods/core/stock_documents.h"
 #include "purchases/core/purchase_texts.h"
 
 namespace purchases {
@@ -120,13 +121,7 @@ LineResult ReplaceLine(db::Connection& conn, const LineOwner& owner, qint64 rid,
 }
 
 bool DeleteLine(db::Connection& conn, qint64 ownerId, qint64 rid) {
-  db::Transaction tx(conn);
-  db::Query del(conn, QStringLiteral("DELETE FROM \"FA\" WHERE \"RID\" = ? AND \"OPRUID\" = ?"));
-  del.add(rid).add(ownerId).exec();
-  if (del.rowsAffected() == 0) return false;
-  db::RenumberOperatorRows(conn, kWork, ownerId);
-  tx.commit();
-  return true;
+  return goods::DeleteWorkLine(conn, kWork, ownerId, rid);
 }
 
 int ClearLines(db::Connection& conn, qint64 ownerId) { return db::ClearOperatorRows(conn, kWork, ownerId); }

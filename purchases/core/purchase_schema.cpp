@@ -3,8 +3,14 @@
 #include <QStringList>
 
 #include "purchases/core/purchase_texts.h"
+#include "goods/core/goods_deletion.h"
 
 namespace purchases {
+
+// A goods item named by a purchase line, being entered, corrected or registered, stays
+// (goods deletion checks these lines).
+[[maybe_unused]] const bool kLineTablesRegistered =
+    goods::RegisterGoodsLineTables({QStringLiteral("FA"), QStringLiteral("FAA"), QStringLiteral("FA2-2")});
 namespace {
 
 // Columns a purchase line keeps in the work table and in the stored lines alike.

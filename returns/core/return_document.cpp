@@ -138,7 +138,8 @@ std::optional<ReturnResult> CheckHeader(const ReturnHeader& h) {
 }
 
 // The operator's work lines, checked, and the grand total they give with the header's
-// amounts; a refusal when there are none, one is unusable or the total is not the one shown.
+// amounts (a pending percentage turned into the discount first); a refusal when there are
+// none, one is unusable, their goods total is not the one shown or the discount is too large.
 std::optional<ReturnResult> ReadWorkLines(db::Connection& conn, const Operator& op, const ReturnHeader& h,
                                           std::vector<Line>& lines, Amounts& amounts, Rials& total) {
   QString problem;
@@ -147,9 +148,10 @@ std::optional<ReturnResult> ReadWorkLines(db::Connection& conn, const Operator& 
   if (!problem.isEmpty()) return Refusal(ReturnStatus::kBadLine, problem);
   amounts = {0, h.discount, h.levy, h.services};
   for (const Line& l : lines) amounts.goods = common::AddRials(amounts.goods, l.amount);
+  if (h.shownGoods && *h.shownGoods != amounts.goods) return Refusal(ReturnStatus::kTotalChanged, kTotalChangedMessage);
+  if (h.discountPercent) amounts.discount = DiscountFromPercent(amounts.goods, *h.discountPercent);
   const std::optional<Rials> grand = GrandTotal(amounts);
   if (!grand) return Refusal(ReturnStatus::kDiscountTooLarge, kDiscountTooLargeMessage);
-  if (h.shownTotal && *h.shownTotal != *grand) return Refusal(ReturnStatus::kTotalChanged, kTotalChangedMessage);
   total = *grand;
   return std::nullopt;
 }

@@ -31,9 +31,13 @@ struct ReturnHeader {
   Rials levy = 0;         // "AVAREZ"
   Rials services = 0;     // "KHDAMA"
   QString remarks;        // "TOZIHT"
-  // The grand total the screen shows; when given, a different total worked out from the
-  // stored lines (changed elsewhere meanwhile) is refused.
-  std::optional<Rials> shownTotal;
+  // A percentage of the goods total typed for the discount and not yet turned into it (the
+  // "%" field still being typed in): the discount is worked out from it here.
+  std::optional<qint64> discountPercent;
+  // The goods total the screen shows; when given, a different total worked out from the
+  // stored lines (changed elsewhere meanwhile) is refused.  The grand total is always
+  // worked out here from the lines and the amounts, never read from the screen.
+  std::optional<Rials> shownGoods;
 };
 
 enum class ReturnStatus {

@@ -4,8 +4,14 @@
 #include <QStringList>
 
 #include "goods/core/stock_documents.h"
+#include "goods/core/goods_deletion.h"
 
 namespace returns {
+
+// A goods item named by a return line, being entered, corrected or registered, stays
+// (goods deletion checks these lines).
+[[maybe_unused]] const bool kLineTablesRegistered =
+    goods::RegisterGoodsLineTables({QStringLiteral("BA"), QStringLiteral("BAA"), QStringLiteral("BA2-2")});
 
 namespace {
 

@@ -4,6 +4,7 @@
 // the hospital sheets' work table "AA" (which also holds the health-services price list)
 // and the access code "ADASTR".
 #include "db/query.h"
+#include "goods/core/goods_deletion.h"
 #include "goods/core/upkeep_schema.h"
 #include "tests/goods/goods_fixture.h"
 
@@ -22,6 +23,8 @@ class UpkeepDb : public GoodsDb {
           "\"OPRATO\" VARCHAR(100), \"OPRUID\" BIGINT)",
           "CREATE TABLE \"ADASTR\" (\"RID\" {ID}, \"DASTRE\" VARCHAR(60))"},
          {}}};
+    // As the sale module registers its lines with the goods deletion.
+    goods::RegisterGoodsLineTables({QStringLiteral("C"), QStringLiteral("C22")});
     return testsupport::Modules({db::CoreMigrations(), goods::GoodsMigrations(), others, goods::GoodsUpkeepMigrations()});
   }
 

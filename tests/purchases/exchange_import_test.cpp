@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "db/counters.h"
+#include "goods/core/goods_deletion.h"
 #include "purchases/core/exchange_import.h"
 #include "purchases/core/invoice_edit.h"
 #include "purchases/core/mdb_exchange_reader.h"
@@ -125,6 +126,87 @@ TEST_P(ExchangeImportTest, FailureAfterFirstLineStoresNothingOfThatInvoice) {
   EXPECT_EQ(db::LastDocumentNumber(conn(), "FFFFF"), 0);
   SetImportLineHookForTesting({});
   EXPECT_EQ(ImportInvoices(conn(), file, kHere, 7).count(ImportOutcome::kImported), 1);
+}
+
+// An imported invoice brought nothing into stock: corrected (the supplier typed, a count
+// changed), it still brings nothing in and leaves the goods rows' prices and expiry; its
+// lines stay marked, so that its deletion takes nothing back either.
+TEST_P(ExchangeImportTest, CorrectingAnImportedInvoiceMovesNoStock) {
+  const qint64 a = stocked(QStringLiteral("AMOXI")), b = stocked(QStringLiteral("BRUFEN"));
+  auto figures = [&] {
+    QStringList out;
+    for (qint64 g : {a, b})
+      for (const char* c : {"STO1", "SUPDRU", "SUPPLY", "BUY", "DATAAN"}) out << goodsText(g, c);
+    return out.join(QLatin1Char(','));
+  };
+  const QString before = figures();
+  StandInReader file;
+  file.invoices = {Invoice("1", kHere, {Line("1", a, "2", "14050631"), Line("2", b, "3")})};
+  const ImportResult imported = ImportInvoices(conn(), file, kHere, 7);
+  ASSERT_EQ(imported.count(ImportOutcome::kImported), 1);
+  const qint64 number = imported.invoices[0].number;
+
+  struct Case {
+    const char* name;
+    bool changeCount;
+  } cases[] = {{"unchanged", false}, {"count changed", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const StoredInvoice s = LoadInvoice(conn(), number, owner(), LoadMode::kEdit);
+    ASSERT_TRUE(s.found);
+    if (c.changeCount) {
+      ClearLines(conn(), 7);
+      ASSERT_TRUE(AddLine(conn(), owner(), entry(a, "5", 1000)).added());
+    }
+    InvoiceCorrection e;
+    e.number = number;
+    e.loadedEditNo = s.editNo;
+    e.operatorId = 7;
+    e.editorName = purchasetest::kOperator;
+    e.editDate = QStringLiteral("1403/07/02");
+    e.editTime = QStringLiteral("10:00:00");
+    e.reference = s.reference;
+    e.supplier = QStringLiteral("پخش البرز");
+    const EditResult r = ReRegisterPurchase(conn(), e);
+    ASSERT_TRUE(r.done()) << r.message.toStdString();
+    EXPECT_EQ(figures(), before);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM \"FA2-2\" WHERE \"NUMFA\" = ? AND \"STOCKED\" <> 0", {number}).toInt(), 0);
+    EXPECT_EQ(rows("HESAAB"), 0);
+    EXPECT_EQ(rows("FA"), 0);
+  }
+  ASSERT_TRUE(DeletePurchase(conn(), {number, 2, 7, "x", "1403/07/03", "10:00:00"}).done());
+  EXPECT_EQ(figures(), before);
+}
+
+// A goods item named by a purchase line stays, however little stock it has: an imported
+// invoice's line brought none, a line being entered none yet.
+TEST_P(ExchangeImportTest, GoodsOnPurchaseLinesAreNotDeleted) {
+  Goods g;
+  g.name = QStringLiteral("IMPORTED");
+  const qint64 imported = addGoods(g);
+  g.name = QStringLiteral("IN WORK");
+  const qint64 inWork = addGoods(g);
+  g.name = QStringLiteral("FRESH");
+  const qint64 fresh = addGoods(g);
+  StandInReader file;
+  file.invoices = {Invoice("1", kHere, {Line("1", imported, "2")})};
+  ASSERT_EQ(ImportInvoices(conn(), file, kHere, 7).count(ImportOutcome::kImported), 1);
+  ASSERT_TRUE(AddLine(conn(), owner(), entry(inWork, "1", 100)).added());
+
+  struct Case {
+    qint64 cod1;
+    goods::DeleteGoodsStatus status;
+    const char* table;
+  } cases[] = {{imported, goods::DeleteGoodsStatus::kOnDocuments, "FA2-2"},
+               {inWork, goods::DeleteGoodsStatus::kOnDocuments, "FA"},
+               {fresh, goods::DeleteGoodsStatus::kDeleted, ""}};
+  for (const Case& c : cases) {
+    const goods::DeleteGoodsResult r = goods::DeleteGoodsItem(conn(), c.cod1);
+    EXPECT_EQ(r.status, c.status) << c.cod1 << " " << r.message.toStdString();
+    EXPECT_EQ(r.table, QString::fromLatin1(c.table));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM \"D\" WHERE \"COD1\" = ?", {c.cod1}).toInt(),
+              c.status == goods::DeleteGoodsStatus::kDeleted ? 0 : 1);
+  }
 }
 
 TEST_P(ExchangeImportTest, FileThatCannotBeReadStoresNothing) {

@@ -149,6 +149,46 @@ TEST_P(StoredInvoicesScreenTest, BrowseReviewCorrectDeleteSumAndChart) {
   EXPECT_EQ(focusName(), "Edit10");
 }
 
+// F3 deletes the invoice as the list shows it: one registered again on another
+// workstation since the list was shown is refused with a message, not deleted unseen.
+TEST_P(StoredInvoicesScreenTest, DeletingAnInvoiceChangedElsewhereSinceListedIsRefused) {
+  ASSERT_TRUE(form->pressKey(Qt::Key_F5));
+  ASSERT_TRUE(browser()->isVisible());
+  pickRow(first);
+  // Another workstation corrects it: 4 in place of 10.
+  auto other = testdb_->connect();
+  const StoredInvoice s = LoadInvoice(*other, first, owner(9), LoadMode::kEdit);
+  ASSERT_TRUE(s.found);
+  ClearLines(*other, 9);
+  ASSERT_TRUE(AddLine(*other, owner(9), entry(a, "4", 100)).added());
+  InvoiceCorrection e;
+  e.number = first;
+  e.loadedEditNo = s.editNo;
+  e.operatorId = 9;
+  e.editorName = purchasetest::kOperator;
+  e.editDate = common::NormalizeShamsiDate(common::ShamsiToday());
+  e.editTime = "09:00:00";
+  e.reference = s.reference;
+  e.supplier = s.supplier;
+  ASSERT_TRUE(ReRegisterPurchase(*other, e).done());
+  const QString supdru = stock(a, "SUPDRU");
+
+  ASSERT_TRUE(form->pressKey(Qt::Key_F3));
+  ASSERT_NE(message(), nullptr);
+  QPushButton* yes = nullptr;
+  for (QPushButton* b : message()->findChildren<QPushButton*>())
+    if (b->text().contains(QStringLiteral("بله"))) yes = b;
+  ASSERT_NE(yes, nullptr);
+  yes->click();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(rows("FA2"), 2);
+  EXPECT_EQ(rows("ZFA2"), 0);
+  EXPECT_EQ(stock(a, "SUPDRU"), supdru);
+  ASSERT_NE(message(), nullptr);
+  EXPECT_EQ(message()->Label1->text(),
+            QStringLiteral("اين فاکتور پس از باز شدن در ايستگاه ديگري دوباره ثبت شده است؛ آن را دوباره باز کنيد."));
+}
+
 // With older documents kept to the management, F7 and F3 on an invoice of an earlier day
 // say why they refuse; the invoice stays as it was.
 TEST_P(StoredInvoicesScreenTest, OlderInvoiceRefusedWithAMessage) {

@@ -275,7 +275,7 @@ TEST_P(ReturnDocumentTest, Refusals) {
   h.discount = 401;
   EXPECT_EQ(RegisterReturn(conn(), op(), h).status, ReturnStatus::kDiscountTooLarge);
   h = header();
-  h.shownTotal = 300;
+  h.shownGoods = 300;
   EXPECT_EQ(RegisterReturn(conn(), op(), h).status, ReturnStatus::kTotalChanged);
   // Longer than the return and the supplier's ledger keep them.
   const std::function<void(ReturnHeader&)> tooLong[] = {

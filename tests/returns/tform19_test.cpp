@@ -156,6 +156,66 @@ TEST_P(ReturnScreenTest, EnterRegisterFindEditChartAndDelete) {
   EXPECT_EQ(stock(a, "STO1"), "10");
 }
 
+// F3 deletes the return as the list shows it: one registered again on another workstation
+// since the list was shown is refused with a message, not deleted unseen.
+TEST_P(ReturnScreenTest, DeletingAReturnChangedElsewhereSinceListedIsRefused) {
+  ASSERT_TRUE(add(a, "2").added());
+  const returns::ReturnResult r = registerReturn();
+  ASSERT_TRUE(r.done());
+  key(Qt::Key_F5);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  // Another workstation corrects it: a line of 3 in place of 2.
+  auto other = testdb_->connect();
+  ASSERT_EQ(returns::CopyReturnToWork(*other, op(8), r.key, true), 1);
+  returns::ClearReturnWork(*other, 8);
+  ASSERT_TRUE(add(a, "3", returntest::kStore1, QStringLiteral("100"), 8, other.get()).added());
+  ASSERT_TRUE(returns::ReRegisterReturn(*other, ref(r.key), header(), stamp(8)).done());
+  ASSERT_EQ(stock(a, "STO1"), "7");
+
+  key(Qt::Key_F3);
+  common::MessageWindow* confirm = shownMessage();
+  ASSERT_NE(confirm, nullptr);
+  QPushButton* yes = nullptr;
+  for (QPushButton* b : confirm->findChildren<QPushButton*>())
+    if (b->text().contains(QStringLiteral("بله"))) yes = b;
+  ASSERT_NE(yes, nullptr);
+  yes->click();
+  QApplication::processEvents();
+  EXPECT_EQ(rows("BA2"), 1);
+  EXPECT_EQ(rows("ZBA2"), 0);
+  EXPECT_EQ(stock(a, "STO1"), "7");
+  common::MessageWindow* told = shownMessage();
+  ASSERT_NE(told, nullptr);
+  EXPECT_EQ(told->Label1->text(), returns::kReturnChangedMessage);
+  told->BitBtn1->click();
+  QApplication::processEvents();
+}
+
+// F1 pressed in the discount or "%" field, before the grand total followed it: registered
+// with the discount typed, not refused as changed elsewhere.
+TEST_P(ReturnScreenTest, F1FromTheDiscountOrPercentFieldRegistersWhatWasTyped) {
+  struct Case {
+    const char* name;
+    bool percent;
+    const char* typed;
+    qint64 discount, total;
+  } cases[] = {{"discount", false, "500", 500, 1500}, {"percent", true, "10", 200, 1800}};
+  qint64 registered = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    form->Edit10->setFocus();
+    enterTwoFromTheReferenceInvoice();
+    ASSERT_EQ(form->DBEdit9->text(), "2000");
+    (c.percent ? form->MaskEdit1 : form->MaskEdit7)->setFocus();
+    type(c.typed);
+    key(Qt::Key_F1);
+    ASSERT_EQ(rows("BA2"), ++registered);
+    EXPECT_EQ(shownMessage(), nullptr);
+    EXPECT_EQ(field("SELECT \"TAKHFI\" FROM \"BA2\" ORDER BY \"NUMFA\" DESC").toLongLong(), c.discount);
+    EXPECT_EQ(field("SELECT \"JAMTOT\" FROM \"BA2\" ORDER BY \"NUMFA\" DESC").toLongLong(), c.total);
+  }
+}
+
 // A space in the count is refused with a message and adds nothing.
 TEST_P(ReturnScreenTest, ABadCountIsRefused) {
   type("77");

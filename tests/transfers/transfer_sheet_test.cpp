@@ -136,6 +136,46 @@ TEST_P(TransferSheetTest, EditingACountAndDeletingTheSheet) {
   EXPECT_EQ(log.value(7).toString(), QStringLiteral("اصلاح"));
 }
 
+// A sheet being corrected is checked against store 1 as its re-registration will find it:
+// what the stored sheet took from store 1 given back, what it brought there taken off.
+TEST_P(TransferSheetTest, ACorrectedSheetsStore1LinesCountWhatTheSheetTook) {
+  const qint64 a = goodsRow("A", {{"STO1", "5"}});
+  const qint64 b = goodsRow("B", {{"SUPDRU", "5"}});
+  ASSERT_TRUE(add(a, "4").added());
+  ASSERT_TRUE(add(b, "3", kPharmacy, kStore1).added());
+  const SheetResult r = registerSheet();
+  ASSERT_TRUE(r.done());
+  ASSERT_EQ(stock(a, "STO1"), "1");
+  ASSERT_EQ(stock(b, "STO1"), "3");
+  ASSERT_EQ(CopySheetToWork(conn(), op(), r.number, true), 2);
+  for (const WorkLine& l : OperatorLines(conn(), 7)) ASSERT_TRUE(DeleteTransferLine(conn(), 7, l.rid));
+
+  struct Case {
+    const char* name;
+    qint64 cod1;
+    const char* count;
+    qint64 sheet;
+    AddLineStatus status;
+  } cases[] = {
+      {"what store 1 holds once the sheet is undone", a, "5", r.number, AddLineStatus::kAdded},
+      {"more than that", a, "6", r.number, AddLineStatus::kStore1Short},
+      {"a new sheet counts store 1 as it is", a, "5", 0, AddLineStatus::kStore1Short},
+      {"what the sheet brought to store 1 goes with it", b, "1", r.number, AddLineStatus::kStore1Short},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AddLineResult added =
+        AddTransferLine(conn(), op(), {c.cod1, QLatin1String(c.count), kStore1, kPharmacy, c.sheet});
+    EXPECT_EQ(added.status, c.status);
+    for (const WorkLine& l : OperatorLines(conn(), 7)) ASSERT_TRUE(DeleteTransferLine(conn(), 7, l.rid));
+  }
+  ASSERT_TRUE(AddTransferLine(conn(), op(), {a, QStringLiteral("5"), kStore1, kPharmacy, r.number}).added());
+  const SheetResult e = ReRegisterTransfer(conn(), {r.number, 0}, header(), stamp());
+  ASSERT_TRUE(e.done()) << e.message.toStdString();
+  EXPECT_EQ(stock(a, "STO1"), "0");
+  EXPECT_EQ(stock(b, "STO1"), "0");
+}
+
 TEST_P(TransferSheetTest, LineEntryChecks) {
   const qint64 a = goodsRow("A", {{"STO1", "5"}});
   const qint64 b = goodsRow("B", {{"STO1", "2"}, {"SUPDRU", "50"}});

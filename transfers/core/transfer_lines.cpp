@@ -20,6 +20,23 @@ AddLineResult Refused(AddLineStatus status, const QString& message = QString()) 
   return r;
 }
 
+// What a registered sheet's stored lines of one goods item took from store 1, less what
+// they brought there: store 1 holds that much more once the sheet is re-registered.
+goods::Quantity Store1HeldBySheet(db::Connection& conn, qint64 sheet, qint64 cod1) {
+  goods::Quantity held;
+  if (sheet <= 0) return held;
+  db::Query q(conn, QStringLiteral("SELECT \"NAMBER\", \"ANTGAL\", \"1ANTGA\" FROM \"M22\" "
+                                   "WHERE \"NUMFA\" = ? AND \"COD1\" = ?"));
+  q.add(sheet).add(cod1).exec();
+  while (q.next()) {
+    const common::Parsed<goods::Quantity> n = goods::Quantity::FromVariant(q.value(0));
+    if (!n) continue;
+    if (LocationOf(q.value(1).toString()) == goods::Location::kStore1) held += *n;
+    if (LocationOf(q.value(2).toString()) == goods::Location::kStore1) held -= *n;
+  }
+  return held;
+}
+
 }  // namespace
 
 std::optional<goods::Quantity> ParseTransferCount(const QString& text) {
@@ -45,7 +62,8 @@ AddLineResult AddTransferLine(db::Connection& conn, const Operator& op, const Li
   if (goods::WorkHoldsItem(conn, kWork, op.id, d.cod1)) return Refused(AddLineStatus::kDuplicate, kDuplicateMessage);
 
   const goods::StockLevels before = goods::ReadStock(conn, d.cod1);
-  if (*source == goods::Location::kStore1 && before.at(goods::Location::kStore1) < *count)
+  if (*source == goods::Location::kStore1 &&
+      before.at(goods::Location::kStore1) + Store1HeldBySheet(conn, d.correctedSheet, d.cod1) < *count)
     return Refused(AddLineStatus::kStore1Short, kStore1ShortMessage);
   goods::StockLevels after = before;
   after.at(*source) -= *count;

@@ -25,6 +25,7 @@ struct LineDraft {
   QString count;         // as typed
   QString source;        // the source picker
   QString destination;   // the destination picker
+  qint64 correctedSheet = 0;  // the registered sheet being corrected ("NUMFA"); 0 for a new one
 };
 
 enum class AddLineStatus {
@@ -53,7 +54,9 @@ inline const QString kBadCountMessage = QStringLiteral("تعداد را به ص�
 std::optional<goods::Quantity> ParseTransferCount(const QString& text);
 
 // Adds a line for the operator: checks the draft (every line from "انبار1" against what
-// that store holds), refuses an item already on the sheet, numbers the line the largest
+// that store holds; for a sheet being corrected, with what its stored lines took from
+// store 1 given back and what they brought there taken off, as its re-registration
+// will), refuses an item already on the sheet, numbers the line the largest
 // number plus one and numbers the operator's lines 1, 2, 3 ... in their order.
 AddLineResult AddTransferLine(db::Connection& conn, const Operator& op, const LineDraft& draft);
 

@@ -5,8 +5,14 @@
 
 #include "goods/core/goods_schema.h"
 #include "goods/core/stock_documents.h"
+#include "goods/core/goods_deletion.h"
 
 namespace transfers {
+
+// A goods item named by a transfer line, being entered, corrected or registered, stays
+// (goods deletion checks these lines).
+[[maybe_unused]] const bool kLineTablesRegistered =
+    goods::RegisterGoodsLineTables({QStringLiteral("M"), QStringLiteral("MM"), QStringLiteral("M22")});
 
 namespace {
 

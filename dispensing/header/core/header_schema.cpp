@@ -10,8 +10,13 @@
 #include "dispensing/header/core/customers.h"
 #include "dispensing/header/core/fee_settings.h"
 #include "dispensing/header/core/physicians.h"
+#include "goods/core/goods_deletion.h"
 
 namespace dispensing::header {
+
+// A goods item named by a registered prescription's line stays (goods deletion checks
+// these lines).
+[[maybe_unused]] const bool kLineTablesRegistered = goods::RegisterGoodsLineTables({QStringLiteral("C22")});
 
 namespace {
 

@@ -1,0 +1,48 @@
+#include "goods/core/document_edit_hold.h"
+
+#include "db/connection.h"
+#include "db/dialect.h"
+#include "platform/file_lock.h"
+
+namespace goods {
+
+struct DocumentEditHold::Impl {
+  platform::FileLock file;
+};
+
+DocumentEditHold::DocumentEditHold(db::Connection& conn, EditHoldKind kind)
+    : conn_(conn), kind_(std::move(kind)), impl_(std::make_unique<Impl>()) {}
+
+DocumentEditHold::~DocumentEditHold() {
+  try {
+    release();
+  } catch (...) {
+  }
+}
+
+QString DocumentEditHold::tryAcquire(qint64 number) {
+  if (number_ == number) return QString();
+  release();
+  bool ok = false;
+  if (conn_.dialect().isPostgres())
+    ok = conn_.scalar(QStringLiteral("SELECT pg_try_advisory_lock(?, ?)"), {kind_.lockClass, int(number)}).toBool();
+  else
+    ok = impl_->file.tryLockByte(conn_.settings().sqlitePath + kind_.fileSuffix, number);
+  if (!ok) return kind_.heldMessage;
+  number_ = number;
+  return QString();
+}
+
+void DocumentEditHold::release() {
+  if (number_ < 0) return;
+  const qint64 number = number_;
+  number_ = -1;
+  if (conn_.dialect().isPostgres()) {
+    if (conn_.isOpen() && !conn_.isLost())
+      conn_.exec(QStringLiteral("SELECT pg_advisory_unlock(?, ?)"), {kind_.lockClass, int(number)});
+  } else {
+    impl_->file.unlock();
+  }
+}
+
+}  // namespace goods
