@@ -1211,7 +1211,7 @@ void TForm19::Button9Click() {
   };
   // A return being entered is not thrown away without a question.
   if (ADOQuery3->isOpen() && !ADOQuery3->isEmpty()) {
-    common::parts::AskYesNo(this, QStringLiteral("رديف هاي فاکتور در حال ورود حذف شوند؟"), open);
+    common::parts::AskYesNo(this, QStringLiteral("رديف هاي فاکتور در حال ورود حذف شوند؟"), common::DefaultAnswer::No, open);
     return;
   }
   open();
@@ -1392,7 +1392,7 @@ void TForm19::Button11Click() {
     return;
   const returns::ReturnRef ref{s->key, s->edition};
   common::parts::AskYesNo(
-      this, QStringLiteral("آيا براي حذف مطمئن هستيد؟"),
+      this, QStringLiteral("آيا براي حذف مطمئن هستيد؟"), common::DefaultAnswer::No,
       [this, ref] {
         QString notice;
         common::Guarded(this, [&] {

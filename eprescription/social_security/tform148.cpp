@@ -293,8 +293,7 @@ void TForm148::buildLines() {
   connect(DBNavigator1, &QPushButton::clicked, this, [this] {
     const qint64 line = currentLine();
     if (line < 0) return;
-    auto* w = new common::MessageWindow(QStringLiteral("رديف جاري حذف شود؟"), QStringLiteral("بله"),
-                                        QStringLiteral("خير"));
+    auto* w = common::Question(QStringLiteral("رديف جاري حذف شود؟"), common::DefaultAnswer::No);
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->onFirst([this, line] {
       common::Guarded(this, [&] {

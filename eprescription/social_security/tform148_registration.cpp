@@ -140,18 +140,14 @@ bool TForm148::refusedWhileSavePending() {
 }
 
 void TForm148::askToLeaveWithSavePending() {
-  auto* w = new common::MessageWindow(kLeaveWithSavePending.arg(pending_->saved.requestId), QStringLiteral("بله"),
-                                      QStringLiteral("خير"));
+  // Enter and Esc keep the screen.
+  auto* w = common::Question(kLeaveWithSavePending.arg(pending_->saved.requestId), common::DefaultAnswer::No);
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->onFirst([this] {
     pending_.reset();
     wayBack({});
   });
   w->showFor(this);
-  // Enter keeps the screen.
-  w->BitBtn1->setDefault(false);
-  w->BitBtn2->setDefault(true);
-  w->BitBtn2->setFocus();
 }
 
 void TForm148::closeEvent(QCloseEvent* e) {
