@@ -100,13 +100,21 @@ void HandleLostConnection(db::Connection& conn) {
   if (!Form1 || !Form8 || handlingLoss) return;
   handlingLoss = true;
   // One window for the loss, whatever ran into it (a key, the clock, a paint): the
-  // failed work was not stored; retry opens the connection again.
-  ReconnectOutcome outcome = ReconnectOutcome::Left;
-  if (AskRetryOrExit(QString::fromUtf8(kConnectionLost))) {
-    outcome = ReconnectSession(conn, Form8->loginService(), [&](const QString& error) {
-      qWarning("%s", qPrintable(error));
-      return AskRetryOrExit(QString::fromUtf8(kServerUnreachable));
-    });
+  // connection is opened again at once; while that fails the window asks to retry or
+  // leave, and when it succeeds it says the last work was not stored.
+  bool asked = false;
+  const ReconnectOutcome outcome = ReconnectSession(conn, Form8->loginService(), [&](const QString& error) {
+    qWarning("%s", qPrintable(error));
+    const char* sentence = asked ? kServerUnreachable : kConnectionLost;
+    asked = true;
+    return AskRetryOrExit(QString::fromUtf8(sentence));
+  });
+  if (outcome == ReconnectOutcome::Resumed && !asked) {
+    auto* told = new common::MessageWindow(QString::fromUtf8(kConnectionLost), QStringLiteral("ادامه"));
+    told->setAttribute(Qt::WA_DeleteOnClose);
+    told->setObjectName(QStringLiteral("ConnectionLost"));
+    told->setWindowModality(Qt::ApplicationModal);
+    told->showFor(nullptr);
   }
   handlingLoss = false;
   switch (outcome) {
