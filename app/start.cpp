@@ -7,7 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QMessageBox>
+#include <QEventLoop>
 #include <QPushButton>
 #include <QTimer>
 
@@ -31,14 +31,37 @@
 
 namespace app {
 
+namespace {
+const char* const kConnectionLost = "ارتباط با بانک اطلاعاتي قطع شد و آخرين کار ثبت نشد.";
+const char* const kServerUnreachable = "ارتباط با بانک اطلاعاتي برقرار نشد.";
+bool handlingLoss = false;
+
+// The window of a lost or unreachable connection: "تلاش دوباره" (true) or "خروج".
+bool AskRetryOrExit(const QString& sentence) {
+  const ConnectionLostPrompt& injected = LostConnectionPrompt();
+  if (injected) return injected(sentence);
+  common::MessageWindow w(sentence, QStringLiteral("تلاش دوباره"), QStringLiteral("خروج"));
+  w.setObjectName(QStringLiteral("ConnectionLost"));
+  // Every other window waits until it is answered; Esc does not end the program.
+  w.setWindowModality(Qt::ApplicationModal);
+  w.setEscapeButton(w.BitBtn1);
+  bool retry = false;
+  QEventLoop answered;
+  w.onFirst([&] {
+    retry = true;
+    answered.quit();
+  });
+  w.onSecond([&] { answered.quit(); });
+  w.showFor(nullptr);
+  answered.exec();
+  return retry;
+}
+}  // namespace
+
 bool AskRetryOrExit(const db::ConnectionSettings& settings, const QString& error) {
-  QMessageBox box(QMessageBox::Critical, QStringLiteral("بانک اطلاعاتي"),
-                  QStringLiteral("ارتباط با بانک اطلاعاتي برقرار نشد.\n%1\n\n%2").arg(settings.describe(), error));
-  box.setLayoutDirection(Qt::RightToLeft);
-  QPushButton* retry = box.addButton(QStringLiteral("تلاش دوباره"), QMessageBox::AcceptRole);
-  box.addButton(QStringLiteral("خروج"), QMessageBox::RejectRole);
-  box.exec();
-  return box.clickedButton() == retry;
+  // The driver's words are for the log; the window says it in Persian.
+  qWarning("%s", qPrintable(error));
+  return AskRetryOrExit(QStringLiteral("%1\n%2").arg(QString::fromUtf8(kServerUnreachable), settings.describe()));
 }
 
 void PrepareRuntimeEnvironment() {
@@ -74,12 +97,26 @@ ConnectionLostPrompt& LostConnectionPrompt() {
 }
 
 void HandleLostConnection(db::Connection& conn) {
-  if (!Form1 || !Form8) return;
-  const db::ConnectionSettings settings = conn.settings();
-  const ConnectionLostPrompt& injected = LostConnectionPrompt();
+  if (!Form1 || !Form8 || handlingLoss) return;
+  handlingLoss = true;
+  // One window for the loss, whatever ran into it (a key, the clock, a paint): the
+  // connection is opened again at once; while that fails the window asks to retry or
+  // leave, and when it succeeds it says the last work was not stored.
+  bool asked = false;
   const ReconnectOutcome outcome = ReconnectSession(conn, Form8->loginService(), [&](const QString& error) {
-    return injected ? injected(error) : AskRetryOrExit(settings, error);
+    qWarning("%s", qPrintable(error));
+    const char* sentence = asked ? kServerUnreachable : kConnectionLost;
+    asked = true;
+    return AskRetryOrExit(QString::fromUtf8(sentence));
   });
+  if (outcome == ReconnectOutcome::Resumed && !asked) {
+    auto* told = new common::MessageWindow(QString::fromUtf8(kConnectionLost), QStringLiteral("ادامه"));
+    told->setAttribute(Qt::WA_DeleteOnClose);
+    told->setObjectName(QStringLiteral("ConnectionLost"));
+    told->setWindowModality(Qt::ApplicationModal);
+    told->showFor(nullptr);
+  }
+  handlingLoss = false;
   switch (outcome) {
     case ReconnectOutcome::Resumed:
       return;

@@ -26,7 +26,11 @@ bool AskRetryOrExit(const db::ConnectionSettings& settings, const QString& error
 // meanwhile, or the user chose to leave, the program ends (with a message for the
 // former).  Runs from the event loop once the failed action has unwound.
 void HandleLostConnection(db::Connection& conn);
-// Tests answer the retry question instead of the user (empty: the real question).
+// One window asks (Persian only; the driver's words go to the log), and every other
+// window waits for its answer; while the connection is lost no handler raises a box of
+// its own (db::MainConnectionLost).
+// Tests answer the retry window instead of the user, given its sentence (empty: the
+// real window).
 using ConnectionLostPrompt = std::function<bool(const QString& error)>;
 ConnectionLostPrompt& LostConnectionPrompt();
 

@@ -220,8 +220,7 @@ void TForm52::deleteContact() {
     return;
   }
   const qint64 id = rows_[row].id;
-  auto* confirm = new common::MessageWindow(QStringLiteral("آيا براي حذف مطمئن هستيد؟"), QStringLiteral("بله"),
-                                            QStringLiteral("خير"));
+  auto* confirm = common::Question(QStringLiteral("آيا براي حذف مطمئن هستيد؟"), common::DefaultAnswer::No);
   confirm->setAttribute(Qt::WA_DeleteOnClose);
   confirm->onFirst([this, id] {
     if (!common::Guarded(this, [&] { app::DeleteContact(*conn_, id); })) return;

@@ -276,8 +276,7 @@ void TForm54::deleteUser() {
   const int row = DBGrid1->currentRow();
   if (row < 0 || !DBGrid1->item(row, kColId)) return;
   const qint64 id = DBGrid1->item(row, kColId)->text().toLongLong();
-  auto* confirm = new common::MessageWindow(QStringLiteral("آيا براي حذف مطمئن هستيد؟"), QStringLiteral("بله"),
-                                            QStringLiteral("خير"));
+  auto* confirm = common::Question(QStringLiteral("آيا براي حذف مطمئن هستيد؟"), common::DefaultAnswer::No);
   confirm->setObjectName(QStringLiteral("Form56"));
   confirm->setAttribute(Qt::WA_DeleteOnClose);
   confirm->onFirst([this, id] {

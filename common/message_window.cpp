@@ -12,14 +12,20 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "common/screen_conventions.h"
+#include "db/connection.h"
 #include "db/db_error.h"
+#include "db/main_connection.h"
 
 namespace common {
 namespace {
 QPointer<QWidget> g_mainWindow;
+int g_errorBoxes = 0;
 }
+
+int ErrorBoxesShown() { return g_errorBoxes; }
 
 void SetMainWindow(QWidget* w) { g_mainWindow = w; }
 QWidget* MainWindow() { return g_mainWindow; }
@@ -58,6 +64,9 @@ void MessageWindow::build(const QString& sentence, const QString& a, const QStri
     connect(BitBtn2, &QPushButton::clicked, this, [this] { finish(second_); });
   }
   v->addLayout(h);
+  // A sentence never makes the window wider than the screen: an unbroken run is cut at
+  // the window's edge instead.
+  Label1->setMinimumWidth(120);
   connect(BitBtn1, &QPushButton::clicked, this, [this] { finish(first_); });
   // Enter presses the button with the focus, as in a dialog.
   BitBtn1->setAutoDefault(true);
@@ -68,7 +77,11 @@ void MessageWindow::build(const QString& sentence, const QString& a, const QStri
 void MessageWindow::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
     auto* b = qobject_cast<QPushButton*>(focusWidget());
-    (b && (b == BitBtn1 || b == BitBtn2) ? b : BitBtn1)->click();
+    (b && (b == BitBtn1 || b == BitBtn2) ? b : defaultButton())->click();
+    return;
+  }
+  if (e->key() == Qt::Key_Escape && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    (escape_ ? escape_ : BitBtn2 ? BitBtn2 : BitBtn1)->click();
     return;
   }
   QWidget::keyPressEvent(e);
@@ -85,6 +98,21 @@ void MessageWindow::showFor(QWidget* caller) {
   else if (caller_ && caller_->window()->focusWidget() && caller_->isAncestorOf(caller_->window()->focusWidget()))
     focus_ = caller_->window()->focusWidget();
   if (caller_) caller_->setEnabled(false);
+  // The window belongs to its caller's window: it stays above it, and a modal dialog
+  // (the caller's window, or one open over it) does not shut it out.  Not a child: a
+  // disabled caller would disable it too.
+  QWidget* owner = QApplication::activeModalWidget();
+  if (!owner && caller_) owner = caller_->window();
+  if (owner && owner != this && !parentWidget()) {
+    winId();
+    if (QWindow* handle = windowHandle()) handle->setTransientParent(owner->window()->windowHandle());
+  }
+  // Never wider than the screen.
+  const int room = ScreenRoom().width();
+  if (room > 0) {
+    setMaximumWidth(room);
+    if (width() > room) resize(room, height());
+  }
   // A long sentence gets the lines it needs at the window's width.
   if (layout() && layout()->hasHeightForWidth()) {
     const int needed = layout()->totalHeightForWidth(width());
@@ -92,13 +120,14 @@ void MessageWindow::showFor(QWidget* caller) {
   }
   QWidget* centre = g_mainWindow ? g_mainWindow.data() : caller_.data();
   if (centre) move(centre->geometry().center() - rect().center());
-  // The first button (as the window names it) is the default and has the focus.
-  if (BitBtn2) BitBtn2->setDefault(false);
-  BitBtn1->setDefault(true);
+  // The default button has the focus; Enter presses the button that has it.
+  QPushButton* first = defaultButton();
+  BitBtn1->setDefault(first == BitBtn1);
+  if (BitBtn2) BitBtn2->setDefault(first == BitBtn2);
   show();
   raise();
   activateWindow();
-  BitBtn1->setFocus();
+  first->setFocus();
 }
 
 namespace {
@@ -148,7 +177,30 @@ MessageWindow* ShowMessage(QWidget* caller, const QString& sentence, const QStri
   return w;
 }
 
+MessageWindow* AskYesNo(QWidget* caller, const QString& question, DefaultAnswer defaultAnswer,
+                        std::function<void()> onYes, std::function<void()> onNo, const QString& objectName) {
+  MessageWindow* w = Question(question, defaultAnswer);
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  if (!objectName.isEmpty()) w->setObjectName(objectName);
+  w->onFirst(std::move(onYes));
+  if (onNo) w->onSecond(std::move(onNo));
+  w->showFor(caller);
+  return w;
+}
+
+MessageWindow* Question(const QString& question, DefaultAnswer defaultAnswer, QWidget* parent) {
+  auto* w = new MessageWindow(question, QStringLiteral("بله"), QStringLiteral("خير"), parent);
+  w->setDefaultButton(defaultAnswer == DefaultAnswer::Yes ? w->BitBtn1 : w->BitBtn2);
+  return w;
+}
+
 void ShowErrorBox(QWidget* parent, const QString& message) {
+  // While the shared connection is lost its one window speaks for every failure.
+  if (db::MainConnectionLost()) {
+    qWarning("%s", qPrintable(message));
+    return;
+  }
+  ++g_errorBoxes;
   if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
     qWarning("%s", qPrintable(message));
     return;
@@ -165,6 +217,12 @@ bool Guarded(QWidget* parent, const std::function<void()>& work) {
     return true;
   } catch (const db::RowRefused& e) {
     ShowMessage(parent, e.message());
+  } catch (const db::ConnectionLost& e) {
+    // Its first line is Persian; the driver's words after it go to the log.  The lost
+    // connection's one window (or, for a connection of the screen's own, one Persian
+    // box) tells the user.
+    qWarning("%s", qPrintable(e.message()));
+    ShowErrorBox(parent, e.message().section(QLatin1Char('\n'), 0, 0));
   } catch (const db::DbError& e) {
     ShowErrorBox(parent, e.message());
   } catch (const std::exception& e) {

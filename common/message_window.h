@@ -16,9 +16,15 @@ class DbError;
 // while the window is up and shown without waiting; every button enables the caller
 // again, closes the window, gives the focus back to the control that had it (a field with
 // its text selected, to be typed over), then runs its action (which may move the focus
-// on).  Enter presses the button that has the focus (the first button when the window
-// opens).
+// on).  Enter presses the button that has the focus (the default one when the window
+// opens); Esc answers as the last button (the only one, or "no").  The window belongs to
+// its caller's window: it stays above it, and it can be answered while that window is a
+// modal dialog.  It is never wider than the screen.
 namespace common {
+
+// The answer Enter and Esc give to a question when the window opens.  A question that
+// deletes or discards defaults to "no".
+enum class DefaultAnswer { Yes, No };
 
 class MessageWindow : public QWidget {
   Q_OBJECT
@@ -41,6 +47,12 @@ class MessageWindow : public QWidget {
 
   QWidget* caller() const { return caller_; }
 
+  // The button that has the focus when the window opens (the first one unless told).
+  void setDefaultButton(QPushButton* b) { default_ = b; }
+  QPushButton* defaultButton() const { return default_ ? default_ : BitBtn1; }
+  // The button Esc presses (the last one unless told).
+  void setEscapeButton(QPushButton* b) { escape_ = b; }
+
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   // Closed by the window manager (its close button, Alt+F4): answered as by the last
@@ -53,8 +65,22 @@ class MessageWindow : public QWidget {
   QPointer<QWidget> caller_;
   QPointer<QWidget> focus_;  // the caller's control that had the focus
   std::function<void()> first_, second_;
+  QPushButton* default_ = nullptr;
+  QPushButton* escape_ = nullptr;
   bool answered_ = false;
 };
+
+// The program's question: "بله" and "خير" over the caller; onYes or onNo runs after the
+// answer.  Enter on the window as it opens, and Esc at any time, give defaultAnswer (Esc
+// always "خير").  The window deletes itself when closed.
+MessageWindow* AskYesNo(QWidget* caller, const QString& question, DefaultAnswer defaultAnswer,
+                        std::function<void()> onYes, std::function<void()> onNo = {},
+                        const QString& objectName = QString());
+
+// The same question made but not shown, for a caller that names it or adds to its
+// answers before showFor (the caller sets WA_DeleteOnClose where it wants it).
+MessageWindow* Question(const QString& question, DefaultAnswer defaultAnswer, QWidget* parent = nullptr);
+
 
 // The standard error box's button, and its sentence for a failure whose message is not
 // Persian (such a message, e.g. "'a' is not a valid number", goes to the log only).
@@ -66,8 +92,11 @@ inline const char* const kUnexpectedFailure = "مقدار وارد شده درس
 MessageWindow* ShowMessage(QWidget* caller, const QString& sentence, const QString& button = QStringLiteral("ادامه"),
                            std::function<void()> after = {});
 
-// The standard error box for a failed database statement or connection.
+// The standard error box for a failed database statement or connection.  While the
+// shared connection is lost the message goes to the log only.
 void ShowErrorBox(QWidget* parent, const QString& message);
+// How many standard error boxes this run has shown (tests).
+int ErrorBoxesShown();
 
 // Runs a handler's work, showing the standard error box when a database error escapes
 // (a refused row's sentence as a message); returns false when it did.

@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QValidator>
+#include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
 #include <QWidget>
@@ -110,6 +111,9 @@ class AppConventions : public QObject {
   using QObject::QObject;
   bool eventFilter(QObject* o, QEvent* e) override {
     switch (e->type()) {
+      case QEvent::KeyPress:
+        if (pressFocusedButton(o, static_cast<QKeyEvent*>(e))) return true;
+        break;
       case QEvent::FocusIn: selectOnEntry(o, static_cast<QFocusEvent*>(e)->reason()); break;
       case QEvent::Show:
         if (!e->spontaneous()) windowShown(o);
@@ -129,6 +133,19 @@ class AppConventions : public QObject {
   }
 
  private:
+  // Enter on a button that has the focus presses it, in every window.  The key reaches the
+  // button first: a button that takes Enter itself (a dialog's, or one a screen gave an
+  // Enter action) keeps it; one that lets it pass is pressed here, when the key comes to
+  // the button's parent.
+  static bool pressFocusedButton(QObject* o, const QKeyEvent* k) {
+    if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return false;
+    if (k->modifiers() & ~Qt::KeypadModifier) return false;
+    auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    if (!button || o == button || !o->isWidgetType() || !static_cast<QWidget*>(o)->isAncestorOf(button)) return false;
+    if (!button->isEnabled() || !button->isVisible()) return false;
+    button->click();
+    return true;
+  }
   static bool isScreen(QObject* o) {
     auto* w = qobject_cast<QWidget*>(o);
     if (!w || !w->isWindow() || qobject_cast<QMenu*>(w)) return false;

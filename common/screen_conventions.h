@@ -55,6 +55,8 @@ QSize ScreenRoom();
 //   opening on it) selects its content, so that typing replaces it; a mouse click does not;
 // - a window that closes gives the focus back to the control that had it when the window
 //   opened, and activates that control's window;
+// - Enter on a button that has the focus presses it (a button that takes Enter itself,
+//   or was given an Enter action, keeps its own);
 // - a right-to-left label whose caption starts with a colon (":نام بيمار") shows the colon
 //   after the words ("نام بيمار:").
 void InstallAppConventions();

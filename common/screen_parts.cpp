@@ -75,16 +75,6 @@ void OnLeftByUser(QWidget* field, std::function<void()> action) {
   });
 }
 
-void AskYesNo(QWidget* screen, const QString& question, std::function<void()> onYes, std::function<void()> onNo,
-              const QString& objectName) {
-  auto* w = new MessageWindow(question, QStringLiteral("بله"), QStringLiteral("خير"));
-  w->setAttribute(Qt::WA_DeleteOnClose);
-  if (!objectName.isEmpty()) w->setObjectName(objectName);
-  w->onFirst(std::move(onYes));
-  if (onNo) w->onSecond(std::move(onNo));
-  w->showFor(screen);
-}
-
 void RunClock(QWidget* screen, QLineEdit* timeField) {
   auto* clock = new QTimer(screen);
   auto tick = [timeField] { timeField->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))); };

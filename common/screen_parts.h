@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "common/message_window.h"
 #include "common/screen_conventions.h"
 
 #include <QList>
@@ -63,10 +64,8 @@ class EventHook : public QObject {
 // another window coming up) runs action once the focus has moved.
 void OnLeftByUser(QWidget* field, std::function<void()> action);
 
-// Asks a question with "بله" and "خير" over the screen; onYes or onNo runs after the
-// answer.  The window deletes itself.
-void AskYesNo(QWidget* screen, const QString& question, std::function<void()> onYes, std::function<void()> onNo = {},
-              const QString& objectName = QString());
+// The program's one question (common/message_window.h), its default answer an argument.
+using common::AskYesNo;
 
 // The screen's one-second clock in its time field ("hh:mm:ss").
 void RunClock(QWidget* screen, QLineEdit* timeField);

@@ -7,4 +7,7 @@ class Connection;
 // datasets use.  Set once at start; tests set their own.
 Connection* MainConnection();
 void SetMainConnection(Connection* conn);
+// The shared connection is lost and not yet opened again: the one window that asks to
+// retry or leave speaks for every failure meanwhile, and no handler raises its own.
+bool MainConnectionLost();
 }  // namespace db

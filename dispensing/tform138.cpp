@@ -448,9 +448,8 @@ void TForm138::navigatorDelete() {
   const int row = DBGrid1->currentRow();
   if (editing_ || row < 0 || row >= int(found_.size()) || !DBGrid1->isVisible()) return;
   const Customer read = found_[size_t(row)];
-  auto* ask = new common::MessageWindow(
-      QStringLiteral("«%1 %2» از باشگاه مشتريان حذف شود؟").arg(read.givenName, read.familyName),
-      QStringLiteral("بله"), QStringLiteral("خير"));
+  auto* ask = common::Question(
+      QStringLiteral("«%1 %2» از باشگاه مشتريان حذف شود؟").arg(read.givenName, read.familyName), common::DefaultAnswer::No);
   ask->setAttribute(Qt::WA_DeleteOnClose);
   ask->onFirst([this, read] {
     CustomerEditResult r;

@@ -17,6 +17,7 @@
 
 #include "common/core/session.h"
 #include "common/core/shamsi_date.h"
+#include "common/core/typed_text.h"
 #include "common/input_mask.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
@@ -425,7 +426,7 @@ void TForm29::Button167Click() {
   if (Edit396->text().trimmed().isEmpty()) Edit396->setText(QStringLiteral("0"));
   const common::Parsed<common::Rials> fee = common::ParseRials(Edit396->text().trimmed());
   if (!fee || *fee < 0) {
-    common::ShowMessage(this, dispensing::header::kBadOverrideAmountMessage.arg(Edit396->text().trimmed()));
+    common::ShowMessage(this, dispensing::header::kBadOverrideAmountMessage.arg(common::QuotedInput(Edit396->text().trimmed())));
     return;
   }
   MaskEdit12->setText(dispensing::header::AmountFieldText(*fee));

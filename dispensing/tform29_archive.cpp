@@ -195,10 +195,8 @@ void TForm29::askThen(bool ask, const QString& question, std::function<void()> t
     then();
     return;
   }
-  auto* w = new common::MessageWindow(question, QStringLiteral("بله"), QStringLiteral("خير"));
-  w->setAttribute(Qt::WA_DeleteOnClose);
-  w->onFirst(std::move(then));
-  w->showFor(this);
+  // A discard: Enter and Esc keep the work.
+  common::AskYesNo(this, question, common::DefaultAnswer::No, std::move(then));
 }
 
 void TForm29::Button9Click() {

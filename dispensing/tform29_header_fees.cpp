@@ -214,7 +214,8 @@ void TForm29::Edit304Change() {
 
 void TForm29::Button112Click() {
   if (!Button112->isEnabled()) return;
-  auto* ask = new common::MessageWindow(dispensing::kWorkResetQuestion, QStringLiteral("بله"), QStringLiteral("خير"));
+  // Deletes other users' rows: Enter and Esc answer "خير".
+  auto* ask = common::Question(dispensing::kWorkResetQuestion, common::DefaultAnswer::No);
   ask->setAttribute(Qt::WA_DeleteOnClose);
   ask->onFirst([this] {
     dispensing::WorkResetResult result;

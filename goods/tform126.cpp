@@ -8,7 +8,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -32,10 +31,11 @@ std::function<QString(QWidget*)> TForm126::chooseFolder = [](QWidget* parent) {
   return QFileDialog::getExistingDirectory(parent, QStringLiteral("انتخاب پوشه"));
 };
 
-std::function<bool(QWidget*)> TForm126::confirmWriteBack = [](QWidget* parent) {
-  return QMessageBox::question(parent, QStringLiteral("اصلاح موجودي"),
-                               QStringLiteral("موجودي کالاهاي اين گزارش درجدول کالا بازنويسي شود؟")) ==
-         QMessageBox::Yes;
+std::function<void(QWidget*, std::function<void()>)> TForm126::confirmWriteBack = [](QWidget* parent,
+                                                                                     std::function<void()> go) {
+  // The stock of every item is written over: Enter and Esc answer "خير".
+  common::AskYesNo(parent, QStringLiteral("موجودي کالاهاي اين گزارش درجدول کالا بازنويسي شود؟"),
+                   common::DefaultAnswer::No, std::move(go));
 };
 
 using common::parts::Button;
@@ -445,7 +445,16 @@ void TForm126::runStockControl() {
   p.toVal = goods::StockBound(Edit3->text());
   p.withDetail = CheckBox1->isChecked();
   const bool writeBack = CheckBox2->isChecked();
-  if (writeBack && !confirmWriteBack(this)) return;
+  if (writeBack) {
+    confirmWriteBack(this, [self = QPointer<TForm126>(this), p] {
+      if (self && !self->running_) self->startStockControl(p, true);
+    });
+    return;
+  }
+  startStockControl(p, false);
+}
+
+void TForm126::startStockControl(const goods::StockControlParams& p, bool writeBack) {
   Edit6->clear();
   running_ = true;
   Button11->setEnabled(false);

@@ -75,8 +75,9 @@ class TForm126 : public QWidget {
 
   // Picks the folder of an export (a dialog; tests replace it).  Empty: cancelled.
   static std::function<QString(QWidget*)> chooseFolder;
-  // Asks before the stock is written back (a dialog; tests replace it).
-  static std::function<bool(QWidget*)> confirmWriteBack;
+  // Asks before the stock is written back (the program's question; tests replace it):
+  // go runs on "بله".
+  static std::function<void(QWidget*, std::function<void()> go)> confirmWriteBack;
 
   bool stockControlRunning() const { return running_; }
 
@@ -89,6 +90,7 @@ class TForm126 : public QWidget {
   void listSellers(bool best);
   void exportSellers();
   void runStockControl();
+  void startStockControl(const goods::StockControlParams& p, bool writeBack);
   void showStockControl(const goods::StockControlResult& result, const QString& error);
   void exportStockControl();
   void copyCosmeticPrices();

@@ -52,7 +52,7 @@ QFrame* panel(QWidget* parent, const char* name) {
 
 // Asks before a run that writes many rows; the run goes on "بله".
 void askFirst(QWidget* caller, const QString& sentence, std::function<void()> run) {
-  auto* w = new common::MessageWindow(sentence, QStringLiteral("بله"), QStringLiteral("خير"));
+  auto* w = common::Question(sentence, common::DefaultAnswer::Yes);
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->onFirst(std::move(run));
   w->showFor(caller);
@@ -620,19 +620,10 @@ void GoodsUpkeepArea::buildStockTaking() {
 // Deletion
 
 void GoodsUpkeepArea::askDeletion() {
-  auto* w = new common::MessageWindow(QStringLiteral("آيا براي حذف مطمئن هستيد؟"), QStringLiteral("خير"),
-                                      QStringLiteral("بله"));
-  w->setObjectName(QStringLiteral("Form3"));
-  w->setAttribute(Qt::WA_DeleteOnClose);
-  // Only a press of "بله" deletes: the window closed any other way answers "خير".
-  auto confirmed = std::make_shared<bool>(false);
-  connect(w->BitBtn2, &QPushButton::pressed, w, [confirmed] { *confirmed = true; });
-  w->onFirst([this] { form_->Edit3->setFocus(); });
-  w->onSecond([this, confirmed] {
-    if (*confirmed) deleteCurrentItem();
-    else form_->Edit3->setFocus();
-  });
-  w->showFor(form_);
+  // Enter, Esc and the window closed any other way answer "خير".
+  common::AskYesNo(
+      form_, QStringLiteral("آيا براي حذف مطمئن هستيد؟"), common::DefaultAnswer::No, [this] { deleteCurrentItem(); },
+      [this] { form_->Edit3->setFocus(); }, QStringLiteral("Form3"));
 }
 
 void GoodsUpkeepArea::deleteCurrentItem() {

@@ -213,8 +213,7 @@ void TForm91::Button1Click() {
 }
 
 void TForm91::Button2Click() {
-  auto* w = new common::MessageWindow(QStringLiteral("قيمت فروش همه کالاهاي داراي کد پنج رقمي «%1» ريال شود؟").arg(Edit3->text()),
-                                      QStringLiteral("بله"), QStringLiteral("خير"));
+  auto* w = common::Question(QStringLiteral("قيمت فروش همه کالاهاي داراي کد پنج رقمي «%1» ريال شود؟").arg(Edit3->text()), common::DefaultAnswer::Yes);
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->onFirst([this] {
     goods::ImportResult r;

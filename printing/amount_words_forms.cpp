@@ -1,4 +1,5 @@
 #include "printing/amount_words_forms.h"
+#include "common/core/typed_text.h"
 
 #include <QVBoxLayout>
 
@@ -35,11 +36,11 @@ bool AmountWordsForm::Button1Click() {
   const QString text = MaskEdit1->text();
   const std::optional<qint64> amount = ParseAmountText(text);
   if (!amount) {
-    lastError_ = QStringLiteral("مبلغ «%1» عدد نيست.").arg(text);
+    lastError_ = QStringLiteral("مبلغ «%1» عدد نيست.").arg(common::QuotedInput(text));
     return false;
   }
   if (*amount >= kAmountInWordsLimit) {
-    lastError_ = QStringLiteral("مبلغ «%1» براي نوشتن به حروف بزرگ است.").arg(text);
+    lastError_ = QStringLiteral("مبلغ «%1» براي نوشتن به حروف بزرگ است.").arg(common::QuotedInput(text));
     return false;
   }
   Edit10->setText(AmountInWords(*amount, withRial_));

@@ -1,4 +1,5 @@
 #include "printing/report_viewer.h"
+#include "common/core/typed_text.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -132,7 +133,7 @@ ReportViewer::ReportViewer(const RequestTable& table, QWidget* parent)
   connect(ComboZoom, &QComboBox::activated, this, [this](int i) { setZoom(ComboZoom->itemData(i).toDouble()); });
   connect(ButtonSearch, &QPushButton::clicked, this, [this] {
     if (!findNext(EditSearch->text()) && !EditSearch->text().isEmpty())
-      LabelStatus->setText(QStringLiteral("«%1» در گزارش پيدا نشد.").arg(EditSearch->text()));
+      LabelStatus->setText(QStringLiteral("«%1» در گزارش پيدا نشد.").arg(common::QuotedInput(EditSearch->text())));
   });
   connect(EditSearch, &QLineEdit::returnPressed, ButtonSearch, &QPushButton::click);
   connect(ButtonBack, &QPushButton::clicked, this, &QWidget::close);

@@ -1382,10 +1382,7 @@ void TForm5::discardThen(const std::function<void()>& then) {
     discard();
     return;
   }
-  auto* w = new common::MessageWindow(kDiscardLinesQuestion, QStringLiteral("بله"), QStringLiteral("خير"));
-  w->setAttribute(Qt::WA_DeleteOnClose);
-  w->onFirst(discard);
-  w->showFor(this);
+  common::AskYesNo(this, kDiscardLinesQuestion, common::DefaultAnswer::No, discard);
 }
 
 void TForm5::cancelInvoice() {

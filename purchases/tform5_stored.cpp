@@ -47,10 +47,7 @@ void TForm5::buildStored() {
   // Leaving a correction not registered yet asks first.
   connect(Button14, &QPushButton::clicked, this, [this] {
     if (!correctionPending()) return backToBrowser();
-    auto* w = new common::MessageWindow(kDropCorrectionQuestion, QStringLiteral("بله"), QStringLiteral("خير"));
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->onFirst([this] { backToBrowser(); });
-    w->showFor(this);
+    common::AskYesNo(this, kDropCorrectionQuestion, common::DefaultAnswer::No, [this] { backToBrowser(); });
   });
   connect(Edit12, &QLineEdit::textChanged, this, [this](const QString& t) { Panel8->setYear(t); });
 }
@@ -240,15 +237,12 @@ void TForm5::askDeleteInvoice(qint64 number) {
     common::ShowMessage(this, held);
     return;
   }
-  // "خير" first: Enter and Esc answer no.
-  auto* w = new common::MessageWindow(kDeleteQuestion, QStringLiteral("خير"), QStringLiteral("بله"));
-  w->setObjectName(QStringLiteral("Form11"));
-  w->setAttribute(Qt::WA_DeleteOnClose);
-  w->onFirst([this] { Panel8->Edit15->setFocus(); });
-  // The edition the list shows: an invoice registered again elsewhere since is refused,
-  // not deleted unseen.
-  w->onSecond([this, number, editNo = Panel8->currentEditNo().value_or(s.editNo)] { deleteInvoice(number, editNo); });
-  w->showFor(this);
+  // Enter and Esc answer "خير". The edition the list shows: an invoice registered again
+  // elsewhere since is refused, not deleted unseen.
+  common::AskYesNo(
+      this, kDeleteQuestion, common::DefaultAnswer::No,
+      [this, number, editNo = Panel8->currentEditNo().value_or(s.editNo)] { deleteInvoice(number, editNo); },
+      [this] { Panel8->Edit15->setFocus(); }, QStringLiteral("Form11"));
 }
 
 void TForm5::deleteInvoice(qint64 number, int editNo) {

@@ -1213,7 +1213,7 @@ void TForm19::Button9Click() {
   };
   // A return being entered is not thrown away without a question.
   if (ADOQuery3->isOpen() && !ADOQuery3->isEmpty()) {
-    common::parts::AskYesNo(this, QStringLiteral("رديف هاي فاکتور در حال ورود حذف شوند؟"), open);
+    common::parts::AskYesNo(this, QStringLiteral("رديف هاي فاکتور در حال ورود حذف شوند؟"), common::DefaultAnswer::No, open);
     return;
   }
   open();
@@ -1395,7 +1395,7 @@ void TForm19::Button11Click() {
   // The edition the list shows: a return changed elsewhere since is refused, not deleted unseen.
   const returns::ReturnRef ref{s->key, ADOQuery9->value("EDITNO").toLongLong()};
   common::parts::AskYesNo(
-      this, QStringLiteral("آيا براي حذف مطمئن هستيد؟"),
+      this, QStringLiteral("آيا براي حذف مطمئن هستيد؟"), common::DefaultAnswer::No,
       [this, ref] {
         QString notice;
         common::Guarded(this, [&] {

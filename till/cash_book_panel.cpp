@@ -304,8 +304,7 @@ bool CashBookPanel::postTitle() {
 void CashBookPanel::deleteTitle() {
   const qint64 key = currentKey(ADOQuery5);
   if (key < 0) return;
-  auto* w = new common::MessageWindow(QStringLiteral("آيا براي حذف مطمئن هستيد؟"), QStringLiteral("بله"),
-                                      QStringLiteral("خير"));
+  auto* w = common::Question(QStringLiteral("آيا براي حذف مطمئن هستيد؟"), common::DefaultAnswer::No);
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->onFirst([this, key] {
     bool gone = false;
@@ -366,8 +365,7 @@ void CashBookPanel::Button9Click() {
 void CashBookPanel::deleteEntry() {
   const qint64 key = currentKey(ADOQuery3);
   if (key < 0) return;
-  auto* w = new common::MessageWindow(QStringLiteral("آيا براي حذف مطمئن هستيد؟"), QStringLiteral("بله"),
-                                      QStringLiteral("خير"));
+  auto* w = common::Question(QStringLiteral("آيا براي حذف مطمئن هستيد؟"), common::DefaultAnswer::No);
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->onFirst([this, key] {
     bool gone = false;

@@ -34,8 +34,7 @@ using till::Button;
 using till::Field;
 
 void Confirm(QWidget* caller, std::function<void()> action) {
-  auto* w = new common::MessageWindow(QStringLiteral("آيا براي حذف مطمئن هستيد؟"), QStringLiteral("بله"),
-                                      QStringLiteral("خير"));
+  auto* w = common::Question(QStringLiteral("آيا براي حذف مطمئن هستيد؟"), common::DefaultAnswer::No);
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->onFirst(std::move(action));
   w->showFor(caller);

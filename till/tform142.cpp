@@ -383,8 +383,7 @@ void TForm142::registerTerminal() {
 void TForm142::confirmDelete(bool terminals, bool all) {
   const QString what = terminals ? QStringLiteral("پايانه هاي") : QStringLiteral("شرکتهاي");
   const QString whose = all ? QStringLiteral("همه کامپيوترها") : QStringLiteral("اين کامپيوتر");
-  auto* m = new common::MessageWindow(QStringLiteral("%1 %2 پاک شوند؟").arg(what, whose), QStringLiteral("بله"),
-                                      QStringLiteral("خير"));
+  auto* m = common::Question(QStringLiteral("%1 %2 پاک شوند؟").arg(what, whose), common::DefaultAnswer::No);
   m->setAttribute(Qt::WA_DeleteOnClose);
   m->onFirst([this, terminals, all] {
     const QString ws = all ? till::kAllWorkstations : platform::ComputerName();
@@ -500,7 +499,7 @@ void TForm142::deleteRow(bool terminals) {
   const qint64 key = ds->value(QStringLiteral("primar")).toLongLong();
   const QString what = terminals ? QStringLiteral("پايانه «%1» (%2)").arg(ds->text(QStringLiteral("a2")), ds->text(QStringLiteral("NAME")))
                                  : QStringLiteral("شرکت «%1» (%2)").arg(ds->text(QStringLiteral("NAMEPZ")), ds->text(QStringLiteral("NAMEPZB")));
-  auto* m = new common::MessageWindow(QStringLiteral("%1 پاک شود؟").arg(what), QStringLiteral("بله"), QStringLiteral("خير"));
+  auto* m = common::Question(QStringLiteral("%1 پاک شود؟").arg(what), common::DefaultAnswer::No);
   m->setAttribute(Qt::WA_DeleteOnClose);
   m->onFirst([this, terminals, key] {
     common::Guarded(this, [&] { terminals ? till::DeleteTerminal(*conn_, key) : till::DeleteCompany(*conn_, key); });

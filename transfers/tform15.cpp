@@ -932,7 +932,7 @@ void TForm15::Button9Click() {
   };
   // A sheet being entered is not thrown away without a question.
   if (ADOQuery3->isOpen() && !ADOQuery3->isEmpty()) {
-    common::parts::AskYesNo(this, QStringLiteral("رديف هاي برگه در حال ورود حذف شوند؟"), open);
+    common::parts::AskYesNo(this, QStringLiteral("رديف هاي برگه در حال ورود حذف شوند؟"), common::DefaultAnswer::No, open);
     return;
   }
   open();
@@ -1137,7 +1137,7 @@ void TForm15::Button11Click() {
     return;
   const transfers::SheetRef ref{s->number, s->edition};
   common::parts::AskYesNo(
-      this, QStringLiteral("آيا براي حذف مطمئن هستيد؟"),
+      this, QStringLiteral("آيا براي حذف مطمئن هستيد؟"), common::DefaultAnswer::No,
       [this, ref] {
         showCover(10);
         common::Guarded(this, [&] {

@@ -549,7 +549,7 @@ void ArchivePanel::Button11Click() {
       return;
     }
   }
-  auto* w = new common::MessageWindow(kConfirmDeletion, QStringLiteral("بله"), QStringLiteral("خير"));
+  auto* w = common::Question(kConfirmDeletion, common::DefaultAnswer::No);
   w->setObjectName(QStringLiteral("Form37"));
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->onFirst([this] { deleteCurrent(); });

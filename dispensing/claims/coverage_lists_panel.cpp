@@ -43,7 +43,7 @@ CoverageListsPanel::CoverageListsPanel(db::Connection* conn, QWidget* parent) : 
   setLayoutDirection(Qt::RightToLeft);
   setAutoFillBackground(true);
   confirm = [this](const QString& question, std::function<void()> action) {
-    auto* w = new common::MessageWindow(question, QStringLiteral("بله"), QStringLiteral("خير"), this);
+    auto* w = common::Question(question, common::DefaultAnswer::No, this);
     w->onFirst(std::move(action));
     w->showFor(this);
   };

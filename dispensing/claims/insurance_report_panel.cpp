@@ -461,8 +461,7 @@ void InsuranceReportPanel::Button129Click() {
     return;
   }
   // Last month's list may still be waiting to be sent: replaced only when the user says so.
-  auto* ask = new common::MessageWindow(QStringLiteral("فايل «%1» از قبل هست؛ جايگزين شود؟").arg(path),
-                                        QStringLiteral("بله"), QStringLiteral("خير"));
+  auto* ask = common::Question(QStringLiteral("فايل «%1» از قبل هست؛ جايگزين شود؟").arg(path), common::DefaultAnswer::No);
   ask->setObjectName(QStringLiteral("ReplaceMonthlyList"));
   ask->setAttribute(Qt::WA_DeleteOnClose);
   ask->onFirst(write);

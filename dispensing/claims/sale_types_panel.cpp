@@ -414,8 +414,7 @@ void SaleTypesPanel::Button28Click() {
   if (!ADOQuery14->isOpen() || ADOQuery14->recNo() < 0) return;
   const qint64 key = ADOQuery14->value(QStringLiteral("COD")).toLongLong();
   const QString name = ADOQuery14->text(QStringLiteral("NOF"));
-  auto* question = new common::MessageWindow(QStringLiteral("آيا براي حذف مطمئن هستيد؟"), QStringLiteral("بله"),
-                                             QStringLiteral("خير"), this);
+  auto* question = common::Question(QStringLiteral("آيا براي حذف مطمئن هستيد؟"), common::DefaultAnswer::No, this);
   question->setObjectName(QStringLiteral("Form30"));
   question->onFirst([this, key] {
     ContractOutcome o;

@@ -303,8 +303,7 @@ void TForm148::buildLines() {
   connect(DBNavigator1, &QPushButton::clicked, this, [this] {
     const qint64 line = currentLine();
     if (line < 0 || refusedWhileSavePending()) return;
-    auto* w = new common::MessageWindow(QStringLiteral("رديف جاري حذف شود؟"), QStringLiteral("بله"),
-                                        QStringLiteral("خير"));
+    auto* w = common::Question(QStringLiteral("رديف جاري حذف شود؟"), common::DefaultAnswer::No);
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->onFirst([this, line] {
       common::Guarded(this, [&] {
@@ -442,8 +441,7 @@ void TForm148::offerUnfinished(std::vector<journal::Entry> entries, std::functio
   const auto next = [this, entries, done] { offerUnfinished(entries, done); };
   if (e.state == journal::State::kSent) {
     // Sent, no answer written: whether the insurer took it is not known here.
-    auto* w = new common::MessageWindow(kOutcomeUnknown.arg(Described(e), e.sentAt, e.workstation),
-                                        QStringLiteral("بله"), QStringLiteral("خير"));
+    auto* w = common::Question(kOutcomeUnknown.arg(Described(e), e.sentAt, e.workstation), common::DefaultAnswer::No);
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->onFirst([this, e, next] {
       common::Guarded(this, [&] { journal::Drop(*conn_, e.id); });
@@ -451,13 +449,9 @@ void TForm148::offerUnfinished(std::vector<journal::Entry> entries, std::functio
     });
     w->onSecond(next);
     w->showFor(this);
-    w->BitBtn1->setDefault(false);
-    w->BitBtn2->setDefault(true);
-    w->BitBtn2->setFocus();
     return;
   }
-  auto* w = new common::MessageWindow(kAcceptedNotApplied.arg(Described(e)), QStringLiteral("بله"),
-                                      QStringLiteral("خير"));
+  auto* w = common::Question(kAcceptedNotApplied.arg(Described(e)), common::DefaultAnswer::Yes);
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->onFirst([this, e, next] {
     finishEntry(e);
@@ -466,8 +460,7 @@ void TForm148::offerUnfinished(std::vector<journal::Entry> entries, std::functio
   if (e.operation == journal_op::kInquiry) {
     // A code not recorded may instead be released at the insurer.
     w->onSecond([this, e, next] {
-      auto* r = new common::MessageWindow(kReleaseInstead.arg(e.identifier), QStringLiteral("بله"),
-                                          QStringLiteral("خير"));
+      auto* r = common::Question(kReleaseInstead.arg(e.identifier), common::DefaultAnswer::No);
       r->setAttribute(Qt::WA_DeleteOnClose);
       r->onFirst([this, e, next] {
         releaseInquiry(e);
@@ -475,9 +468,6 @@ void TForm148::offerUnfinished(std::vector<journal::Entry> entries, std::functio
       });
       r->onSecond(next);
       r->showFor(this);
-      r->BitBtn1->setDefault(false);
-      r->BitBtn2->setDefault(true);
-      r->BitBtn2->setFocus();
     });
   } else {
     w->onSecond(next);

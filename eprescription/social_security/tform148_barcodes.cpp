@@ -214,8 +214,7 @@ void TForm148::DeleteBarcodeClick() {
   const QModelIndex cur = DBGrid3->currentIndex();
   if (!cur.isValid()) return;
   const qint64 row = DBGrid3->model()->index(cur.row(), 0).data(kKeyRole).toLongLong();
-  auto* ask = new common::MessageWindow(QStringLiteral("کد اصالت انتخاب شده نزد بيمه آزاد و از فهرست حذف شود؟"),
-                                        QStringLiteral("بله"), QStringLiteral("خير"));
+  auto* ask = common::Question(QStringLiteral("کد اصالت انتخاب شده نزد بيمه آزاد و از فهرست حذف شود؟"), common::DefaultAnswer::No);
   ask->setAttribute(Qt::WA_DeleteOnClose);
   ask->onFirst([this, row] {
     ReactivationResult r;
@@ -233,10 +232,9 @@ void TForm148::DeleteBarcodeClick() {
       common::ShowMessage(this, r.refusal);
       return;
     }
-    auto* again = new common::MessageWindow(RefusalMessage(r.status) + QStringLiteral(
+    auto* again = common::Question(RefusalMessage(r.status) + QStringLiteral(
                                                 "\n\nبيمه هنوز اين کد را استعلام شده نگه مي دارد. با اين حال از "
-                                                "فهرست حذف شود؟"),
-                                            QStringLiteral("بله"), QStringLiteral("خير"));
+                                                "فهرست حذف شود؟"), common::DefaultAnswer::No);
     again->setAttribute(Qt::WA_DeleteOnClose);
     again->onFirst([this, row] {
       common::Guarded(this, [&] { DeleteRecordedBarcode(*conn_, context_.owner, row); });

@@ -130,7 +130,7 @@ void TForm148::buildDeveloperPanel() {
   // The removal of the request id on the screen is the removal of the top strip: asked
   // first, and the saved copy goes with the registration; the answer only in the log.
   connect(Btn_RemovePresc, &QPushButton::clicked, this, [this] {
-    auto* w = new common::MessageWindow(kRemovalQuestion, QStringLiteral("بله"), QStringLiteral("خير"));
+    auto* w = common::Question(kRemovalQuestion, common::DefaultAnswer::No);
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->onFirst([this] { removeRegistration(E_RequestId->text(), std::nullopt, RemovalReport::kDeveloperLog); });
     w->showFor(this);

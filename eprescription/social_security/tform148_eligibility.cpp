@@ -43,7 +43,7 @@ void TForm148::buildRemovalAndEligibility() {
 
 // Withdrawing a registration cannot be undone: the dispenser confirms first.
 void TForm148::Button36Click() {
-  auto* w = new common::MessageWindow(kRemovalQuestion, QStringLiteral("بله"), QStringLiteral("خير"));
+  auto* w = common::Question(kRemovalQuestion, common::DefaultAnswer::No);
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->onFirst([this] { removeRegistration(E_RequestId->text(), std::nullopt); });
   w->showFor(this);
@@ -54,7 +54,7 @@ void TForm148::Button41Click() {
   const QString requestId = any ? saved_->text(QStringLiteral("E_RequestId")).trimmed() : QString();
   const std::optional<qint64> row =
       any ? std::optional<qint64>(saved_->value(QStringLiteral("PRIMAR")).toLongLong()) : std::nullopt;
-  auto* w = new common::MessageWindow(kRemovalQuestion, QStringLiteral("بله"), QStringLiteral("خير"));
+  auto* w = common::Question(kRemovalQuestion, common::DefaultAnswer::No);
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->onFirst([this, requestId, row] { removeRegistration(requestId, row); });
   w->showFor(this);

@@ -157,16 +157,12 @@ void TForm148::askToLeaveWithSavePending() {
     wayBack({});
     return;
   }
-  auto* w = new common::MessageWindow(kLeaveWithSavePending.arg(p->saved.requestId), QStringLiteral("بله"),
-                                      QStringLiteral("خير"));
+  // Enter and Esc keep the screen.
+  auto* w = common::Question(kLeaveWithSavePending.arg(p->saved.requestId), common::DefaultAnswer::No);
   w->setAttribute(Qt::WA_DeleteOnClose);
   // The journal keeps the registration: the next opening offers its save.
   w->onFirst([this] { wayBack({}); });
   w->showFor(this);
-  // Enter keeps the screen.
-  w->BitBtn1->setDefault(false);
-  w->BitBtn2->setDefault(true);
-  w->BitBtn2->setFocus();
 }
 
 void TForm148::closeEvent(QCloseEvent* e) {

@@ -1,4 +1,5 @@
 #include "goods/core/price_imports.h"
+#include "common/core/typed_text.h"
 
 #include <QHash>
 #include <QSet>
@@ -108,7 +109,7 @@ ImportResult CopyApprovedPrices(db::Connection& conn, const Sheet& sheet) {
 ImportResult SetSalePriceForAll(db::Connection& conn, const QString& text) {
   const std::optional<qint64> price = ParsePrice(text);
   if (text.trimmed().isEmpty() || !price)
-    return {false, QStringLiteral("«%1» قيمتي به ريال درست نيست؛ رقم بدون مميز وارد کنيد.").arg(text), 0};
+    return {false, QStringLiteral("«%1» قيمتي به ريال درست نيست؛ رقم بدون مميز وارد کنيد.").arg(common::QuotedInput(text)), 0};
   db::Transaction tx(conn);
   const QString condition = QStringLiteral("\"COD5\" <> ?");
   LockGoodsRows(conn, condition, {QString("")});
@@ -219,7 +220,7 @@ ImportResult LoadHealthServicesList(db::Connection& conn, const Sheet& sheet) {
 ImportResult CorrectListPrice(db::Connection& conn, qint64 primar, const QString& shown, const QString& typed) {
   const std::optional<qint64> price = ParsePrice(typed);
   if (typed.trimmed().isEmpty() || !price)
-    return {false, QStringLiteral("«%1» قيمتي به ريال درست نيست؛ رقم بدون مميز وارد کنيد.").arg(typed), 0};
+    return {false, QStringLiteral("«%1» قيمتي به ريال درست نيست؛ رقم بدون مميز وارد کنيد.").arg(common::QuotedInput(typed)), 0};
   const std::optional<qint64> before = ParsePrice(shown);
   db::Transaction tx(conn);
   db::Query q(conn, QStringLiteral("UPDATE \"AA\" SET \"SALTOT\" = ? WHERE \"primar\" = ? AND ") + kListRow +

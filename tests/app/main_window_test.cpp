@@ -24,6 +24,7 @@
 #include "app/tform58.h"
 #include "app/tform8.h"
 #include "common/core/session.h"
+#include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "db/connection.h"
 #include "db/schema.h"
@@ -411,6 +412,14 @@ TEST_F(MainWindowTest, ALostConnectionIsOpenedAgainWithTheLoginMark) {
   EXPECT_TRUE(Form8->loginService().loggedIn());
   EXPECT_TRUE(Form1->isVisible()) << "the session goes on";
   EXPECT_EQ(conn_->scalar("SELECT COUNT(*) FROM \"u\" WHERE \"username\" = '1'").toInt(), 1);
+  // One window says the last work was not stored; answering it leaves none open.
+  std::vector<common::MessageWindow*> told;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) told.push_back(m);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told.front()->objectName(), QStringLiteral("ConnectionLost"));
+  told.front()->BitBtn1->click();
+  QApplication::processEvents();
 }
 
 TEST_F(MainWindowTest, TheTillLoadsItsTwoOptions) {

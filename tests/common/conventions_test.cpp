@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QWindow>
 #include <QLabel>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "common/core/typed_text.h"
 #include "common/db_controls.h"
 #include "common/message_window.h"
 #include "common/navigator_bar.h"
@@ -264,6 +267,128 @@ TEST(MessageWindow, ClosedByTheWindowManagerItLeavesTheCallerWorking) {
     EXPECT_EQ(yes, 0);
     EXPECT_EQ(no, round);
   }
+}
+
+// The program's question: Enter as it opens gives the default answer the caller chose, Esc
+// always "خير" (a question that deletes or discards defaults to "خير").
+TEST(Question, EnterGivesTheChosenDefaultAndEscSaysNo) {
+  struct Case {
+    common::DefaultAnswer answer;
+    int key;
+    bool yes;
+  };
+  const Case cases[] = {{common::DefaultAnswer::No, Qt::Key_Return, false},
+                        {common::DefaultAnswer::No, Qt::Key_Enter, false},
+                        {common::DefaultAnswer::No, Qt::Key_Escape, false},
+                        {common::DefaultAnswer::Yes, Qt::Key_Return, true},
+                        {common::DefaultAnswer::Yes, Qt::Key_Escape, false}};
+  QWidget caller;
+  caller.show();
+  for (const Case& c : cases) {
+    int yes = 0, no = 0;
+    common::MessageWindow* w = common::AskYesNo(&caller, QStringLiteral("حذف شود؟"), c.answer, [&] { ++yes; },
+                                                [&] { ++no; });
+    QApplication::processEvents();
+    EXPECT_EQ(w->BitBtn1->text(), QStringLiteral("بله"));
+    EXPECT_EQ(w->BitBtn2->text(), QStringLiteral("خير"));
+    EXPECT_FALSE(caller.isEnabled());
+    QKeyEvent k(QEvent::KeyPress, c.key, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : w->defaultButton(), &k);
+    QApplication::processEvents();
+    EXPECT_EQ(yes, c.yes ? 1 : 0) << int(c.answer) << " key " << c.key;
+    EXPECT_EQ(no, c.yes ? 0 : 1) << int(c.answer) << " key " << c.key;
+    EXPECT_TRUE(caller.isEnabled());
+  }
+}
+
+// A message over a modal dialog belongs to it (a window blocked by the dialog could not be
+// answered), and one over a screen stays above that screen; no title-bar buttons.
+TEST(MessageWindow, BelongsToTheWindowItIsShownFor) {
+  QWidget screen;
+  screen.show();
+  QDialog dialog(&screen);
+  dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.show();
+  QApplication::processEvents();
+  common::MessageWindow* over = common::ShowMessage(&dialog, QStringLiteral("بروزرساني انجام نشد."));
+  QApplication::processEvents();
+  ASSERT_NE(over->windowHandle(), nullptr);
+  EXPECT_EQ(over->windowHandle()->transientParent(), dialog.windowHandle());
+  EXPECT_TRUE(over->isEnabled()) << "the disabled caller does not disable it";
+  EXPECT_FALSE(over->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint));
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(over->BitBtn1, &enter);
+  QApplication::processEvents();
+  EXPECT_TRUE(dialog.isEnabled());
+  dialog.close();
+
+  common::MessageWindow* above = common::ShowMessage(&screen, QStringLiteral("تعداد درست نيست."));
+  QApplication::processEvents();
+  EXPECT_EQ(above->windowHandle()->transientParent(), screen.windowHandle());
+  above->BitBtn1->click();
+}
+
+// A message quoting a 2,000-character text is never wider than the screen, and what is
+// quoted of typed text is one short line.
+TEST(MessageWindow, NeverWiderThanTheScreen) {
+  QWidget caller;
+  caller.show();
+  const QString typed(2000, QLatin1Char('9'));
+  for (const QString& sentence : {QStringLiteral("\"%1\" عدد نيست.").arg(typed),
+                                  QStringLiteral("\"%1\" عدد نيست.").arg(common::QuotedInput(typed))}) {
+    common::MessageWindow* w = common::ShowMessage(&caller, sentence);
+    QApplication::processEvents();
+    EXPECT_LE(w->frameGeometry().width(), common::ScreenRoom().width());
+    EXPECT_LE(w->Label1->width(), common::ScreenRoom().width());
+    w->BitBtn1->click();
+  }
+  struct Case {
+    QString typed, quoted;
+  };
+  const Case cases[] = {{QStringLiteral("12a"), QStringLiteral("12a")},
+                        {QStringLiteral("  12a "), QStringLiteral("12a")},
+                        {QString(41, QLatin1Char('x')), QString(40, QLatin1Char('x')) + QChar(0x2026)},
+                        {QStringLiteral("12\n34"), QStringLiteral("12") + QChar(0x2026)},
+                        {QString(), QString()}};
+  for (const Case& c : cases) EXPECT_EQ(common::QuotedInput(c.typed), c.quoted) << c.typed.toStdString();
+}
+
+// Enter on a button that has the focus presses it in every window, dialog or not; a field's
+// own Enter action and a button's own Enter action are kept.
+TEST(Buttons, EnterPressesTheFocusedButton) {
+  common::InstallAppConventions();
+  QWidget screen;
+  auto* panel = new QFrame(&screen);
+  auto* plain = new QPushButton(QStringLiteral("ثبت رديف"), panel);
+  plain->setAutoDefault(false);
+  auto* own = new QPushButton(QStringLiteral("F1"), &screen);
+  auto* field = new QLineEdit(QStringLiteral("1"), &screen);
+  int pressed = 0, ownPressed = 0, ownEnter = 0, fieldEnter = 0;
+  QObject::connect(plain, &QPushButton::clicked, [&] { ++pressed; });
+  QObject::connect(own, &QPushButton::clicked, [&] { ++ownPressed; });
+  common::OnEnter(own, [&] { ++ownEnter; }, [] { return true; });
+  common::OnEnter(field, [&] { ++fieldEnter; });
+  screen.show();
+  screen.activateWindow();
+  QApplication::processEvents();
+  auto enter = [](QWidget* w, int key = Qt::Key_Return) {
+    w->setFocus();
+    QKeyEvent k(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &k);
+  };
+  enter(plain);
+  enter(plain, Qt::Key_Enter);
+  EXPECT_EQ(pressed, 2);
+  enter(own);
+  EXPECT_EQ(ownEnter, 1);
+  EXPECT_EQ(ownPressed, 0) << "the button's own Enter action decides";
+  enter(field);
+  EXPECT_EQ(fieldEnter, 1);
+  EXPECT_EQ(pressed, 2);
+  plain->setFocus();
+  QKeyEvent ctrl(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier);
+  QApplication::sendEvent(plain, &ctrl);
+  EXPECT_EQ(pressed, 2) << "Ctrl+Enter is not Enter";
 }
 
 // Enter on a two-button window presses the button with the focus; a window that opens and

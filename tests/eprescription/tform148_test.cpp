@@ -487,6 +487,23 @@ TEST_P(SocialSecurityRegistrationScreen, TheOneTimeCodeFirstThenF1RegistersAndSa
   EXPECT_FALSE(form->Panel10->isVisible());
 }
 
+// Enter on the focused F1 key after the one-time code registers; Enter on the focused
+// "انتقال به ژولان" after the success hands the prescription back.
+TEST_P(SocialSecurityRegistrationScreen, EnterOnTheFocusedKeysRegistersAndHandsBack) {
+  fetched();
+  otp();
+  form->Button9->setFocus();
+  ASSERT_EQ(focused(), form->Button9);
+  key(Qt::Key_Return);
+  EXPECT_EQ(sim.calls(ss::Operation::kPost), 1);
+  ASSERT_TRUE(form->Panel10->isVisible());
+  ASSERT_EQ(focused(), form->Button43);
+  EXPECT_FALSE(form->RichEdit1->toPlainText().isEmpty());
+  key(Qt::Key_Return);
+  EXPECT_TRUE(form->RichEdit1->toPlainText().isEmpty()) << "handed back from the result window";
+  EXPECT_EQ(sim.calls(ss::Operation::kPost), 1);
+}
+
 TEST_P(SocialSecurityRegistrationScreen, TheMobileNumberGoesToTheServiceInLatinDigits) {
   fetched();
   // Persian, Arabic and Latin digits as typed at the counter.

@@ -92,7 +92,9 @@ TEST_P(CalculationsScreenTest, StockControlAsksBeforeWritingAndShowsItsTotals) {
   // Ticked, then declined: nothing runs.  Ticked and confirmed: written.
   form->CheckBox2->setChecked(true);
   int asked = 0;
-  TForm126::confirmWriteBack = [&](QWidget*) { return ++asked > 1; };
+  TForm126::confirmWriteBack = [&](QWidget*, std::function<void()> go) {
+    if (++asked > 1) go();
+  };
   form->Button11->click();
   EXPECT_FALSE(form->stockControlRunning());
   ASSERT_TRUE(runControl());

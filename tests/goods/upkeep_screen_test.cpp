@@ -89,7 +89,8 @@ TEST_P(UpkeepScreenTest, F3AsksFirstAndRefusesAnItemThatWasSold) {
   gridKey(Qt::Key_F3);
   common::MessageWindow* ask = message();
   ASSERT_NE(ask, nullptr);
-  EXPECT_EQ(ask->BitBtn1->text(), QStringLiteral("خير"));
+  EXPECT_EQ(ask->BitBtn2->text(), QStringLiteral("خير"));
+  EXPECT_EQ(ask->defaultButton(), ask->BitBtn2);
   key(ask, Qt::Key_Return);  // Enter answers "خير"
   EXPECT_EQ(rows(), 2);
   gridKey(Qt::Key_F3);
@@ -99,14 +100,14 @@ TEST_P(UpkeepScreenTest, F3AsksFirstAndRefusesAnItemThatWasSold) {
 
   gridKey(Qt::Key_F3);
   ASSERT_NE(message(), nullptr);
-  message()->BitBtn2->click();
+  message()->BitBtn1->click();  // "بله"
   EXPECT_EQ(rows(), 1);
   EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"D\" WHERE \"COD1\" = ?"), {fresh}), 0);
 
   form->ADOQuery1->last();  // the sold item
   gridKey(Qt::Key_F3);
   ASSERT_NE(message(), nullptr);
-  message()->BitBtn2->click();
+  message()->BitBtn1->click();  // "بله"
   EXPECT_EQ(rows(), 1);
   ASSERT_NE(message(), nullptr);
   EXPECT_TRUE(message()->Label1->text().contains(QStringLiteral("ندارد")));

@@ -125,7 +125,7 @@ TEST_P(StoredInvoicesScreenTest, BrowseReviewCorrectDeleteSumAndChart) {
   EXPECT_EQ(rows("FA2"), 2);
   ASSERT_TRUE(form->pressKey(Qt::Key_F3));
   ASSERT_NE(message(), nullptr);
-  message()->BitBtn2->click();
+  message()->BitBtn1->click();  // "بله"
   QCoreApplication::processEvents();
   EXPECT_EQ(rows("FA2"), 1);
   EXPECT_EQ(rows("ZFA2"), 1);

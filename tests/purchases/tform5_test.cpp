@@ -183,6 +183,20 @@ TEST_P(PurchaseScreenTest, LeavingWithLinesAsksFirst) {
   EXPECT_EQ(rows("FA"), 1);
   EXPECT_FALSE(back);
   EXPECT_TRUE(form->isVisible());
+  // Enter and Esc answer "خير" too, on F9 and on F5.
+  for (int k : {Qt::Key_F9, Qt::Key_F5})
+    for (int answer : {Qt::Key_Return, Qt::Key_Escape}) {
+      ASSERT_TRUE(form->pressKey(k));
+      m = message();
+      ASSERT_NE(m, nullptr);
+      QKeyEvent press(QEvent::KeyPress, answer, Qt::NoModifier);
+      QApplication::sendEvent(m->focusWidget() ? m->focusWidget() : m, &press);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(message(), nullptr);
+      EXPECT_EQ(rows("FA"), 1) << k << " " << answer;
+      EXPECT_FALSE(back);
+      EXPECT_TRUE(form->isVisible());
+    }
 
   ASSERT_TRUE(form->pressKey(Qt::Key_F9));
   ASSERT_NE(message(), nullptr);

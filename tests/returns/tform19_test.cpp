@@ -144,6 +144,16 @@ TEST_P(ReturnScreenTest, EnterRegisterFindEditChartAndDelete) {
   key(Qt::Key_F9);
   EXPECT_FALSE(form->Panel15->isVisible());
 
+  // F3's question defaults to "خير": Enter and Esc keep the return.
+  for (int answer : {Qt::Key_Return, Qt::Key_Escape}) {
+    key(Qt::Key_F3);
+    common::MessageWindow* ask = shownMessage();
+    ASSERT_NE(ask, nullptr);
+    key(answer, ask->focusWidget() ? ask->focusWidget() : ask);
+    EXPECT_EQ(shownMessage(), nullptr);
+    EXPECT_EQ(rows("BA2"), 1) << answer;
+    EXPECT_TRUE(form->isEnabled());
+  }
   key(Qt::Key_F3);
   common::MessageWindow* confirm = shownMessage();
   ASSERT_NE(confirm, nullptr);

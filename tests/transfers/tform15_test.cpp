@@ -146,10 +146,24 @@ TEST_P(TransferScreenTest, EnterRegisterFindReviewAndDelete) {
   EXPECT_EQ(stock(a, "SUPDRU"), "10");
   EXPECT_EQ(stock(b, "STO1"), "3");
 
+  // F3's question defaults to "خير": Enter and Esc keep the sheet.
+  auto shown = [] {
+    common::MessageWindow* m = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QLatin1String("Form24") && w->isVisible()) m = qobject_cast<common::MessageWindow*>(w);
+    return m;
+  };
+  for (int answer : {Qt::Key_Return, Qt::Key_Escape}) {
+    key(Qt::Key_F3);
+    common::MessageWindow* ask = shown();
+    ASSERT_NE(ask, nullptr);
+    key(answer, ask->focusWidget() ? ask->focusWidget() : ask);
+    EXPECT_EQ(shown(), nullptr);
+    EXPECT_EQ(rows("M2"), 1) << answer;
+    EXPECT_TRUE(form->isEnabled());
+  }
   key(Qt::Key_F3);
-  common::MessageWindow* confirm = nullptr;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == QLatin1String("Form24") && w->isVisible()) confirm = qobject_cast<common::MessageWindow*>(w);
+  common::MessageWindow* confirm = shown();
   ASSERT_NE(confirm, nullptr);
   confirm->BitBtn1->click();  // "بله"
   QApplication::processEvents();
@@ -178,6 +192,16 @@ TEST_P(TransferScreenTest, OpeningTheArchiveAsksBeforeDroppingLines) {
   QApplication::processEvents();
   EXPECT_FALSE(form->Panel8->isVisible());
   EXPECT_EQ(OperatorLinesCount(), 1);
+  // Enter and Esc answer "خير" as well.
+  for (int answer : {Qt::Key_Return, Qt::Key_Escape}) {
+    key(Qt::Key_F5, form->Edit2);
+    ask = question();
+    ASSERT_NE(ask, nullptr);
+    key(answer, ask->focusWidget() ? ask->focusWidget() : ask);
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_FALSE(form->Panel8->isVisible());
+    EXPECT_EQ(OperatorLinesCount(), 1) << answer;
+  }
 
   key(Qt::Key_F5, form->Edit2);
   ask = question();
@@ -334,8 +358,7 @@ TEST_P(TransferScreenTest, LeavingTheCountAndTheManualNumber) {
   key(Qt::Key_Tab);
   ASSERT_TRUE(focusIn(form->Button21));
   EXPECT_TRUE(form->Button21->isEnabled());
-  form->Button21->click();
-  QApplication::processEvents();
+  key(Qt::Key_Return);  // Enter on the focused "ثبت رديف" presses it
   EXPECT_EQ(OperatorLinesCount(), 2);
 
   form->Edit10->setFocus();

@@ -18,8 +18,7 @@ namespace accounts {
 
 common::MessageWindow* AskToRemoveSupplier(QWidget* screen, db::Connection& conn, const Supplier& supplier,
                                            std::function<void(SupplierEdit)> removed) {
-  auto* ask = new common::MessageWindow(QStringLiteral("فروشنده «%1» حذف شود؟").arg(supplier.name), QStringLiteral("بله"),
-                                        QStringLiteral("خير"));
+  auto* ask = common::Question(QStringLiteral("فروشنده «%1» حذف شود؟").arg(supplier.name), common::DefaultAnswer::No);
   ask->setAttribute(Qt::WA_DeleteOnClose);
   ask->onFirst([screen, &conn, supplier, removed] {
     SupplierEdit result = SupplierEdit::kDone;

@@ -412,8 +412,8 @@ void TForm71::clearBank() {
     const qint64 rows = accounts::BankRowCount(*conn_, bank);
     const QString code = Edit72->text();
     Edit72->clear();
-    auto* ask = new common::MessageWindow(
-        QStringLiteral("همه %1 رديف حساب «%2» پاک شود؟").arg(rows).arg(bank), QStringLiteral("بله"), QStringLiteral("خير"));
+    auto* ask = common::Question(
+        QStringLiteral("همه %1 رديف حساب «%2» پاک شود؟").arg(rows).arg(bank), common::DefaultAnswer::No);
     ask->setAttribute(Qt::WA_DeleteOnClose);
     ask->onFirst([this, bank, code, rows] {
       common::Guarded(this, [&] {

@@ -1,4 +1,5 @@
 #include "dispensing/archive/core/archive_filter.h"
+#include "common/core/typed_text.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -77,13 +78,13 @@ class Builder {
     const QString text = LatinDigits(typed.trimmed());
     if (text.isEmpty()) return;
     if (!IsNumberText(text)) {
-      if (message_.isEmpty()) message_ = kNotANumberMessage.arg(text);
+      if (message_.isEmpty()) message_ = kNotANumberMessage.arg(common::QuotedInput(text));
       return;
     }
     bool ok = false;
     const qint64 value = text.toLongLong(&ok);
     if (!ok) {
-      if (message_.isEmpty()) message_ = kNotANumberMessage.arg(text);
+      if (message_.isEmpty()) message_ = kNotANumberMessage.arg(common::QuotedInput(text));
       return;
     }
     if (whole)

@@ -1,4 +1,5 @@
 #include "dispensing/header/core/totals.h"
+#include "common/core/typed_text.h"
 
 #include <stdexcept>
 
@@ -231,8 +232,8 @@ std::variant<Totals, QString> OverrideTotals(const Totals& computed, const QStri
   };
   const std::optional<Rials> f = read(fee, 0);
   const std::optional<Rials> g = read(grandTotal, computed.grandTotal);
-  if (!f) return kBadOverrideAmountMessage.arg(fee.trimmed());
-  if (!g) return kBadOverrideAmountMessage.arg(grandTotal.trimmed());
+  if (!f) return kBadOverrideAmountMessage.arg(common::QuotedInput(fee));
+  if (!g) return kBadOverrideAmountMessage.arg(common::QuotedInput(grandTotal));
   Totals t = computed;
   t.fee = *f;
   t.grandTotal = *g;

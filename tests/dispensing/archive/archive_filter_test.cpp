@@ -137,6 +137,15 @@ TEST_P(ArchiveFilterTest, EachFieldNarrowsItsColumnWithTypedTextBound) {
     else
       EXPECT_EQ(message, QString());
   }
+  // A 2,000-character text in the payable field: the message quotes one short line of it.
+  {
+    F f;
+    f.payable = QString(2000, QLatin1Char('x'));
+    QString message;
+    run(f, T::kPayable, &message);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("در اين ستون فقط عدد"))) << message.toStdString();
+    EXPECT_LT(message.size(), 120);
+  }
 
   // Sorted by a column, twice the same, ties by number; the filter stays.
   for (int twice = 0; twice < 2; ++twice) {

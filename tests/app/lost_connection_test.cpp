@@ -1,0 +1,170 @@
+// The shared connection ends under an open dispensing screen (a server restart, a dropped
+// network): one Persian window asks to retry or leave, nothing else raises a box of its own
+// meanwhile, and the screen works again afterwards.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include "app/modules.h"
+#include "app/start.h"
+#include "common/core/session.h"
+#include "common/message_window.h"
+#include "db/connection.h"
+#include "db/main_connection.h"
+#include "db/tables.h"
+#include "dispensing/core/rule_values.h"
+#include "dispensing/dispensing_windows.h"
+#include "dispensing/header/core/header_texts.h"
+#include "dispensing/header/core/fee_settings.h"
+#include "dispensing/tform29.h"
+#include "tests/support/message_windows.h"
+#include "tests/support/test_db.h"
+
+namespace {
+
+using namespace dispensing::header;
+
+const QString kSaleType = QStringLiteral("بيمه آزمون قطع ارتباط");
+
+class LostConnectionTest : public testsupport::DatabaseTest {
+ protected:
+  std::vector<db::Migration> migrations() const override { return app::AllMigrations(); }
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    if (IsSkipped() || HasFailure()) return;
+    app::SeedDemo(conn());
+    app::CreateAllWindows(conn_.get());
+    common::Session().userId = 7;
+    common::Session().operatorName = QStringLiteral("رضا کريمي");
+    common::Session().options = {};
+    common::Session().pharmacyKind = kPharmacyRegular;
+    common::Session().nightFlag = false;
+    FeeSettings s;
+    const std::pair<FeeSetting, const char*> values[] = {
+        {FeeSetting::kMEGHDA, "100000"}, {FeeSetting::kDR1, "100000"}, {FeeSetting::kKAMTAR, "5000"},
+        {FeeSetting::kBESHTA, "10000"},  {FeeSetting::kHAGHT, "7000"}, {FeeSetting::kCAHGFN, "0"},
+        {FeeSetting::kCAFOTC, "0.1"},    {FeeSetting::kOTC, "50000"},  {FeeSetting::kB39, "0"},
+        {FeeSetting::kB3, "30000"},      {FeeSetting::kB6, "40000"},   {FeeSetting::kB9, "50000"}};
+    for (const auto& [k, v] : values) s.set(k, QString::fromLatin1(v));
+    ASSERT_EQ(StoreFeeSettings(conn(), s), QString());
+    db::InsertRow(conn(), "CNOEFR",
+                  {{"NOF", kSaleType}, {"S", "70"}, {"S1", "30"}, {"PRDAHK", QStringLiteral("بيمه شده")}, {"CODAKH", 87}});
+    drug = db::InsertRow(conn(), "D",
+                         {{"NAME1", "AMOXI-LOST"}, {"GROHKA", "دارو"}, {"USABLE", "دارد"}, {"SUPDRU", "10"}},
+                         QStringLiteral("COD1"))
+               .toLongLong();
+    form = Form29;
+    form->resize(1200, 800);
+    OpenDispensingScreen();
+    QApplication::setActiveWindow(form);
+    pump(50);
+  }
+  void TearDown() override {
+    testsupport::DropMessageWindows();
+    app::DestroyAllWindows();
+    common::Session() = {};
+  }
+  static void pump(int ms) {
+    QElapsedTimer t;
+    t.start();
+    do QApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (t.elapsed() < ms);
+  }
+  // Ends the program's connection from another one, as a server restart does.
+  void loseConnection() {
+    if (conn().dialect().isPostgres()) {
+      auto killer = testdb_->connect();
+      const qint64 pid = conn().scalar("SELECT pg_backend_pid()").toLongLong();
+      ASSERT_TRUE(killer->scalar("SELECT pg_terminate_backend(?)", {pid}).toBool());
+      for (int i = 0; i < 500 && killer->scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?", {pid}).toInt() > 0;
+           ++i)
+        usleep(10000);
+    } else {
+      conn().database().close();
+    }
+  }
+  int rows(const char* table) { return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)).toInt(); }
+
+  TForm29* form = nullptr;
+  qint64 drug = 0;
+};
+
+TEST_P(LostConnectionTest, OneWindowTheClockRaisesNoneAndTheScreenRegistersOnceAfterwards) {
+  const int boxesBefore = common::ErrorBoxesShown();
+  form->DBGrid9->setVisible(true);
+  loseConnection();
+
+  // The one window, answered "تلاش دوباره" once the clock has ticked under it three times.
+  const char* const ticks[] = {"10:00:01", "10:00:05", "10:00:09"};
+  int ticked = 0, windowsSeen = 0, mostShown = 0;
+  bool modal = false;
+  QString sentence;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    common::MessageWindow* lost = nullptr;
+    int shown = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) {
+        ++shown;
+        if (m->objectName() == QLatin1String("ConnectionLost")) lost = m;
+      }
+    mostShown = std::max(mostShown, shown);
+    if (!lost) return;
+    if (ticked < 3) {
+      form->Edit11->setText(QLatin1String(ticks[ticked++]));
+      return;
+    }
+    ++windowsSeen;
+    sentence = lost->Label1->text();
+    modal = QApplication::activeModalWidget() == lost;
+    lost->BitBtn1->click();
+  });
+  answer.start(20);
+  // The clock finds the connection gone.
+  form->Edit11->setText(QStringLiteral("09:59:59"));
+  form->Edit11->setText(QStringLiteral("10:00:01"));
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 15000 && (windowsSeen == 0 || db::MainConnectionLost())) pump(20);
+  answer.stop();
+  pump(100);
+
+  EXPECT_EQ(windowsSeen, 1);
+  EXPECT_EQ(ticked, 3) << "the clock ran while the window was up";
+  EXPECT_EQ(mostShown, 1) << "no other message window came up";
+  EXPECT_EQ(common::ErrorBoxesShown(), boxesBefore) << "no error box of a handler's own";
+  EXPECT_EQ(sentence, QStringLiteral("ارتباط با بانک اطلاعاتي قطع شد و آخرين کار ثبت نشد."));
+  EXPECT_TRUE(modal) << "the screens behind take no keys until it is answered";
+  ASSERT_FALSE(conn().isLost());
+
+  // The screen registers again, exactly once.
+  const int before = rows("C2");
+  form->Edit214->setFocus();
+  form->Edit214Enter();
+  form->Edit214->setText(QStringLiteral("87"));
+  form->Edit214KeyPress(Qt::Key_Return);
+  ASSERT_EQ(form->Edit47->text(), kSaleType);
+  form->Edit9->setText(QStringLiteral("علي"));
+  form->Edit54->setText(QStringLiteral("رضايي"));
+  form->MaskEdit18->setText(QStringLiteral("0012345679"));
+  form->MaskEdit19->setText(QStringLiteral("3"));
+  db::InsertRow(conn(), "C",
+                {{"OPRUID", 7}, {"OPRATO", "رضا کريمي"}, {"RADEF", 1}, {"COD1", drug}, {"NAME1", "AMOXI-LOST"},
+                 {"NAMBER", "1"}, {"SALTOT", 60000}, {"SAHMSA", 42000}, {"SAHMBE", 18000}, {"AKHTEL", 0},
+                 {"SATOTM", "0"}, {"GROHKA", "دارو"}, {"ARTICL", dispensing::kInsured}});
+  form->recomputeTotals();
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  pump(50);
+  EXPECT_EQ(rows("C2"), before + 1);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C22\" WHERE \"COD1\" = ?", {drug}).toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, LostConnectionTest, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
