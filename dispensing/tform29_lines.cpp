@@ -87,8 +87,10 @@ void setIfChanged(QLineEdit* e, const QString& t) {
 
 // The six sale types for which "بيمه" does nothing.
 bool insureRefused(const QString& saleType) {
-  static const QStringList t = {QStringLiteral("خدمات درماني-كاركنان دولت-بيمارن خاص"), QStringLiteral("خدمات درماني-خويش فرما-بيماران خاص"), QStringLiteral("خدمات درماني-سايراقشار-بيماران خاص"),
-                                QStringLiteral("خدمات درماني-روستايي-بيماران خاص"), QStringLiteral("كميته امداد عادي"), QStringLiteral("كميته امداد خاص")};
+  namespace st = dispensing::sale_type;
+  static const QStringList t = {st::kHealthEmployeesSpecial, st::kHealthSelfEmployedSpecial,
+                                st::kHealthOthersSpecial,    st::kHealthRuralSpecial,
+                                st::kReliefOrdinary,         st::kReliefSpecial};
   return t.contains(saleType);
 }
 
