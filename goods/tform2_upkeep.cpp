@@ -50,9 +50,10 @@ QFrame* panel(QWidget* parent, const char* name) {
   return p;
 }
 
-// Asks before a run that writes many rows; the run goes on "بله".
-void askFirst(QWidget* caller, const QString& sentence, std::function<void()> run) {
-  auto* w = common::Question(sentence, common::DefaultAnswer::Yes);
+// Asks before a run that writes many rows; the run goes on "بله".  A run that erases
+// answers "خير" to Enter and Esc.
+void askFirst(QWidget* caller, const QString& sentence, common::DefaultAnswer answer, std::function<void()> run) {
+  auto* w = common::Question(sentence, answer);
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->onFirst(std::move(run));
   w->showFor(caller);
@@ -338,7 +339,7 @@ void GoodsUpkeepArea::buildDosagePanel() {
     connect(b, &QPushButton::clicked, this, [this, u] { unitClicked(u); });
   }
   connect(Button46, &QPushButton::clicked, this, [this] {
-    askFirst(form_, QStringLiteral("دستور مصرف وکد کنترل همه کالاها پاک شود؟"), [this] {
+    askFirst(form_, QStringLiteral("دستور مصرف وکد کنترل همه کالاها پاک شود؟"), common::DefaultAnswer::No, [this] {
       common::Guarded(form_, [&] {
         goods::ResetDosageTexts(*conn_);
         form_->runSearch(goods::AllGoods());
@@ -538,7 +539,7 @@ void GoodsUpkeepArea::buildNationalPanels() {
 }
 
 void GoodsUpkeepArea::Button55Click() {
-  askFirst(form_, QStringLiteral("کدهاي فهرست ملي به کالاهاي بدون کد داده شود؟"), [this] {
+  askFirst(form_, QStringLiteral("کدهاي فهرست ملي به کالاهاي بدون کد داده شود؟"), common::DefaultAnswer::Yes, [this] {
     common::Guarded(form_, [&] {
       Edit36->setText(QString::number(goods::MatchNationalList(*conn_)));
       form_->runSearch(goods::NationalCoded(true));
@@ -547,7 +548,7 @@ void GoodsUpkeepArea::Button55Click() {
 }
 
 void GoodsUpkeepArea::Button54Click() {
-  askFirst(form_, QStringLiteral("کدهاي فهرست ملي همه کالاها پاک شود؟"), [this] {
+  askFirst(form_, QStringLiteral("کدهاي فهرست ملي همه کالاها پاک شود؟"), common::DefaultAnswer::No, [this] {
     common::Guarded(form_, [&] {
       goods::ResetNationalCodes(*conn_, Edit35->text());
       form_->runSearch(goods::AllGoods());
@@ -600,7 +601,7 @@ void GoodsUpkeepArea::buildStockTaking() {
 
   connect(Button38, &QPushButton::clicked, this, [this] {
     Label94->hide();
-    askFirst(form_, QStringLiteral("موجودي انبارگرداني پيشين پاک شود؟"),
+    askFirst(form_, QStringLiteral("موجودي انبارگرداني پيشين پاک شود؟"), common::DefaultAnswer::No,
              [this] { common::Guarded(form_, [&] { goods::EmptyStockTaking(*conn_); }); });
   });
   connect(Button36, &QPushButton::clicked, this, [this] {

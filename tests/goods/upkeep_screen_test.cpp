@@ -431,6 +431,30 @@ TEST_P(UpkeepScreenTest, TheStockTakingButtonsWarnOnASecondBeforeAndPrintTheSnap
   TForm2::setReportViewer({});
 }
 
+// The runs that erase a column of every item or the stock-taking snapshot ask first, and
+// Enter and Esc as the question opens answer "خير": nothing is erased.
+TEST_P(UpkeepScreenTest, EnterAndEscOnAnErasingRunKeepEverything) {
+  const qint64 a = item(QStringLiteral("AAA 418"), {{"STAGE", QStringLiteral("هر 8 ساعت 1 عدد")},
+                                                    {"BARCOD10", QStringLiteral("RX-1")}});
+  form->Button16->click();  // the reports panel
+  area->Button36->click();  // the snapshot before counting
+  ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"D1\"")), 1);
+  QPushButton* const erasers[] = {area->Button46, area->Button54, area->Button38};
+  for (QPushButton* b : erasers)
+    for (int k : {int(Qt::Key_Return), int(Qt::Key_Escape)}) {
+      QApplication::setActiveWindow(form);
+      b->click();
+      common::MessageWindow* ask = message();
+      ASSERT_NE(ask, nullptr) << b->objectName().toStdString();
+      EXPECT_EQ(ask->defaultButton(), ask->BitBtn2) << b->objectName().toStdString();
+      key(QApplication::focusWidget() ? QApplication::focusWidget() : ask, k);
+      EXPECT_EQ(message(), nullptr) << b->objectName().toStdString();
+      EXPECT_EQ(text(a, "STAGE"), QStringLiteral("هر 8 ساعت 1 عدد")) << b->objectName().toStdString();
+      EXPECT_EQ(text(a, "BARCOD10"), QStringLiteral("RX-1")) << b->objectName().toStdString();
+      EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"D1\"")), 1) << b->objectName().toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, UpkeepScreenTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
