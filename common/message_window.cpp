@@ -218,11 +218,9 @@ bool Guarded(QWidget* parent, const std::function<void()>& work) {
   } catch (const db::RowRefused& e) {
     ShowMessage(parent, e.message());
   } catch (const db::ConnectionLost& e) {
-    // Its first line is Persian; the driver's words after it go to the log.  The lost
-    // connection's one window (or, for a connection of the screen's own, one Persian
-    // box) tells the user.
-    qWarning("%s", qPrintable(e.message()));
-    ShowErrorBox(parent, e.message().section(QLatin1Char('\n'), 0, 0));
+    // The driver's words went to the log when the loss was found.  The lost connection's
+    // one window (or, for a connection of the screen's own, one Persian box) tells the user.
+    ShowErrorBox(parent, e.message());
   } catch (const db::DbError& e) {
     ShowErrorBox(parent, e.message());
   } catch (const std::exception& e) {

@@ -98,8 +98,10 @@ QString ConnectionSettings::describe() const {
 LockTimeout::LockTimeout(const QString& message, const QString& driverText, const QString& statement)
     : DbError(message, statement), driverText_(driverText) {}
 
-ConnectionLost::ConnectionLost(const QString& driverText, const QString& statement)
-    : DbError(QStringLiteral("ارتباط با بانک اطلاعاتي قطع شد و آخرين کار ثبت نشد.\n%1").arg(driverText), statement) {}
+// The message is the Persian sentence alone, which screens quote; the driver's words went
+// to the log when the loss was found (fail).
+ConnectionLost::ConnectionLost(const QString&, const QString& statement)
+    : DbError(QStringLiteral("ارتباط با بانک اطلاعاتي قطع شد و آخرين کار ثبت نشد."), statement) {}
 
 Connection::Connection(ConnectionSettings settings)
     : settings_(std::move(settings)),
@@ -229,7 +231,10 @@ void Connection::fail(const QSqlError& error, const QString& sql) {
                                      "کار انجام نشد؛ دوباره تلاش کنيد.")
                           .arg(settings_.statementTimeoutSeconds),
                       text, sql);
-  if (!lost_ && looksLost(error)) markLost();
+  if (!lost_ && looksLost(error)) {
+    qWarning("%s", qPrintable(text));
+    markLost();
+  }
   if (lost_) throw ConnectionLost(text, sql);
   throw DbError(text, sql);
 }

@@ -325,7 +325,13 @@ TEST_P(SharedTablesTest, ALostConnectionIsReportedOnceAndOpensAgain) {
   } else {
     ws->database().close();  // the handle goes away under the program
   }
-  EXPECT_THROW(ws->exec("UPDATE \"STOCKT\" SET \"QTY\" = 10 WHERE \"RID\" = 1"), db::ConnectionLost);
+  try {
+    ws->exec("UPDATE \"STOCKT\" SET \"QTY\" = 10 WHERE \"RID\" = 1");
+    ADD_FAILURE() << "the statement ran on a lost connection";
+  } catch (const db::ConnectionLost& e) {
+    // Screens quote the message: Persian only; the driver's words are for the log.
+    EXPECT_EQ(e.message(), QStringLiteral("ارتباط با بانک اطلاعاتي قطع شد و آخرين کار ثبت نشد."));
+  }
   EXPECT_TRUE(ws->isLost());
   EXPECT_THROW(ws->scalar("SELECT 1"), db::ConnectionLost) << "nothing runs until it is opened again";
   EXPECT_EQ(reported, 1);

@@ -287,6 +287,11 @@ TEST_P(TillCoreTest, CardPaymentOfTheVersionTheScreenLoaded) {
   EXPECT_TRUE(stale.rows.empty());
   EXPECT_TRUE(stale.refusal.contains("30011"));
   EXPECT_EQ(CardPaymentOfRegistered(conn(), kToday, "30011", 1).rows.size(), 1u);
+  // Deleted elsewhere since the screen loaded it: nothing to book on, so not charged.
+  conn().exec("DELETE FROM \"C2\" WHERE \"NUMFA\" = ?", {k});
+  const RegisteredCardPayment gone = CardPaymentOfRegistered(conn(), kToday, "30011", 1);
+  EXPECT_TRUE(gone.rows.empty());
+  EXPECT_TRUE(gone.refusal.contains("30011"));
 }
 
 // Two tills book the same prescription at once: one booking, the other told.

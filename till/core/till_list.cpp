@@ -118,6 +118,12 @@ RegisteredCardPayment CardPaymentOfRegistered(db::Connection& conn, const QStrin
 RegisteredCardPayment CardPaymentOfRegistered(db::Connection& conn, const QString& date, const QString& number,
                                               int loadedEditCount) {
   RegisteredCardPayment p = CardPaymentOfRegistered(conn, date, number);
+  // The screen loaded it, so one no longer found was deleted elsewhere: nothing to book the
+  // payment on, and the card is not charged.
+  if (p.rows.empty() && p.refusal.isEmpty()) {
+    p.refusal = ChangedBeforeChargeMessage(common::LatinDigits(number.trimmed()).toLongLong());
+    return p;
+  }
   if (p.rows.size() == 1 && p.rows.front().editCount != loadedEditCount) {
     p.refusal = ChangedBeforeChargeMessage(p.rows.front().number);
     p.rows.clear();

@@ -67,7 +67,7 @@ struct RegisteredCardPayment {
 };
 RegisteredCardPayment CardPaymentOfRegistered(db::Connection& conn, const QString& date, const QString& number);
 // The same for the version of the prescription a screen loaded (its "EDITNO"): one
-// registered again since, or no longer waiting, is refused (the till's refusal).
+// registered again since, no longer waiting, or deleted is refused (the till's refusal).
 RegisteredCardPayment CardPaymentOfRegistered(db::Connection& conn, const QString& date, const QString& number,
                                               int loadedEditCount);
 
