@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "db/connection.h"
+#include "db/db_error.h"
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/tables.h"
@@ -68,12 +69,10 @@ std::vector<db::Migration> JournalMigrations() {
 
 qint64 Begin(db::Connection& conn, const QString& service, const QString& operation, const QString& requestKey,
              qint64 owner) {
-  // The "sent" row only marks a call whose outcome may become unknown: on PostgreSQL it
-  // does not wait for the server's disk (it survives a lost connection or a crash of
-  // this program, not a crash of the server within its last fraction of a second).  The
-  // answer, which is what must never be lost, waits for the disk in Accept.
+  // The "sent" row waits for the server's disk like every other commit: it is the only
+  // trace of a call whose answer may never be written, and the failure that loses the
+  // answer (the server going down) is the one that would lose a row not yet on its disk.
   db::Transaction tx(conn);
-  if (conn.dialect().isPostgres()) conn.exec(QStringLiteral("SET LOCAL synchronous_commit TO OFF"));
   const qint64 id = db::InsertRow(conn, QStringLiteral("SERVICE_JOURNAL"),
                        {{"SERVICE", service},
                         {"OPERATION", operation},
@@ -90,9 +89,18 @@ qint64 Begin(db::Connection& conn, const QString& service, const QString& operat
 
 void Accept(db::Connection& conn, qint64 id, const QString& identifier, const QString& answer) {
   db::Transaction tx(conn);
-  conn.exec(QStringLiteral("UPDATE \"SERVICE_JOURNAL\" SET \"STATE\" = ?, \"IDENTIFIER\" = ?, \"ANSWER\" = ?, "
-                           "\"DONE_AT\" = ? WHERE \"ID\" = ? AND \"STATE\" = ?"),
-            {StateText(State::kAccepted), identifier.left(500), answer, Now(), id, StateText(State::kSent)});
+  db::Query q(conn, QStringLiteral("UPDATE \"SERVICE_JOURNAL\" SET \"STATE\" = ?, \"IDENTIFIER\" = ?, \"ANSWER\" = ?, "
+                                   "\"DONE_AT\" = ? WHERE \"ID\" = ? AND \"STATE\" = ?"));
+  q.add(StateText(State::kAccepted)).add(identifier.left(500)).add(answer).add(Now()).add(id).add(StateText(State::kSent));
+  q.exec();
+  if (q.rowsAffected() == 0) {
+    // Not "sent" any more: the same answer written by an attempt whose commit was not
+    // heard stands; a row set aside or closed meanwhile (by this operator at another
+    // workstation) cannot take it, and the caller keeps the answer on the screen.
+    const std::optional<Entry> e = Find(conn, id);
+    if (!e || (e->state != State::kAccepted && e->state != State::kApplied) || e->identifier != identifier.left(500))
+      throw db::DbError(QStringLiteral("اين درخواست ديگر در فهرست کارهاي باز نيست و پاسخ بيمه در آن نوشته نشد."));
+  }
   tx.commit();
 }
 

@@ -45,7 +45,9 @@ struct Entry {
 // refuses; then the call must not go out.
 qint64 Begin(db::Connection& conn, const QString& service, const QString& operation, const QString& requestKey,
              qint64 owner);
-// The other side's answer, in a short transaction of its own.  Throws DbError.
+// The other side's answer, in a short transaction of its own.  Throws DbError, also when
+// the row no longer waits for an answer (set aside meanwhile) unless it already holds this
+// one: the caller then keeps the answer and shows its identifier.
 void Accept(db::Connection& conn, qint64 id, const QString& identifier, const QString& answer);
 // The other side refused: nothing to apply.
 void Refuse(db::Connection& conn, qint64 id);

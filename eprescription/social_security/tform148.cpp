@@ -377,13 +377,14 @@ void TForm148::refusal(const CallStatus& s) { common::ShowMessage(this, RefusalM
 // ---- Opening.
 
 void TForm148::openFor(const DispensingContext& context) {
-  // A registration this object keeps (its answer not in the journal) keeps the screen as
-  // it stands.
-  if (unrecorded_) {
+  // A registration or a paper prescription this object keeps (its answer not in the
+  // journal) keeps the screen as it stands.
+  if (unrecorded_ || unrecordedPaper_) {
     show();
     raise();
     activateWindow();
-    refusedWhileSavePending();
+    if (!refusedWhileSavePending())
+      common::ShowMessage(this, kPaperNotWritten.arg(unrecordedPaper_->identifier, QStringLiteral("-")));
     return;
   }
   context_ = context;

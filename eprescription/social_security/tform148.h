@@ -264,6 +264,9 @@ class TForm148 : public QWidget {
   // A registration the insurer accepted whose answer the journal could not take (the
   // connection was gone): kept here, with its request id shown, until F1 writes it.
   std::optional<AcceptedRegistration> unrecorded_;
+  // A paper registration the insurer accepted whose answer the journal could not take: the
+  // next F5 writes it instead of sending again.
+  std::optional<journal::Entry> unrecordedPaper_;
   QFrame* registrationStrip_ = nullptr;  // registration, eligibility and hand-back keys
   QFrame* savedStrip_ = nullptr;         // the saved list, the prints and the removal
   db::Dataset* saved_ = nullptr;       // the saved list

@@ -283,9 +283,12 @@ void TForm148::Button24Click() {
   PaperResult r;
   const PaperHeader h{Edit2->text(), dEocId->text(), Edit3->text(), Edit21->text(), EprescDate->text()};
   if (!common::Guarded(this, [&] {
-        r = SendPaperPrescription(*conn_, *client_, ProgramToken().token(), switches(), context_.owner, h);
+        r = unrecordedPaper_ ? RecordPaperAnswer(*conn_, context_.owner, *unrecordedPaper_)
+                             : SendPaperPrescription(*conn_, *client_, ProgramToken().token(), switches(),
+                                                     context_.owner, h);
       }))
     return;
+  unrecordedPaper_ = r.kept;
   if (r.nothingToSend) return;
   if (!r.refusal.isEmpty())
     common::ShowMessage(this, r.refusal);

@@ -95,6 +95,50 @@ TEST_P(SocialSecurityPaper, AnAnswersTextsLongerThanTheirColumnsAreCutAndTheLine
   }
 }
 
+// The simulator, after whose answer the journal cannot be written (the connection gone).
+class JournalLostService : public ss::Simulator {
+ public:
+  db::Connection* conn = nullptr;
+  int papers = 0;
+  ss::CallStatus PostNonElectronicPresc(const ss::TPostNonElectronicPrescIN& in, const QString& token,
+                                        const ss::CallSwitches& sw, ss::TPostNonElectronicPrescOut& out) override {
+    ++papers;
+    conn->exec("ALTER TABLE \"SERVICE_JOURNAL\" RENAME TO \"SERVICE_JOURNAL_AWAY\"");
+    return ss::Simulator::PostNonElectronicPresc(in, token, sw, out);
+  }
+};
+
+// Registered at the insurer, its answer taken by no journal: the screen's kept answer is
+// written by the next F5 without a second registration; without it (the program started
+// again) the same prescription is not sent again while its outcome is unknown.
+TEST_P(SocialSecurityPaper, APaperRegistrationWhoseAnswerWasNotRecordedIsNeverSentTwice) {
+  JournalLostService service;
+  service.conn = &conn();
+  ss::AccessToken t;
+  ASSERT_TRUE(t.fetch(service, ss::ReadCredentials(conn()), {}).isEmpty());
+  const qint64 drug = line("10001", "2");
+  const ss::PaperHeader header{"0012345679", "0000004567", "09120000000", {}, "14030510"};
+  const ss::PaperResult lost = ss::SendPaperPrescription(conn(), service, t.token(), {}, alice, header);
+  conn().exec("ALTER TABLE \"SERVICE_JOURNAL_AWAY\" RENAME TO \"SERVICE_JOURNAL\"");
+  ASSERT_FALSE(lost.unrecorded.isEmpty());
+  ASSERT_TRUE(lost.kept.has_value());
+  EXPECT_FALSE(lost.headId.isEmpty());
+  EXPECT_TRUE(col("HeadId", drug).toString().isEmpty());
+
+  for (int i = 0; i < 2; ++i) {  // started again: refused before any call, twice
+    const ss::PaperResult again = ss::SendPaperPrescription(conn(), service, t.token(), {}, alice, header);
+    EXPECT_TRUE(again.refusal.contains(QStringLiteral("نتيجه آن معلوم نيست"))) << again.refusal.toStdString();
+    EXPECT_EQ(service.papers, 1);
+  }
+
+  const ss::PaperResult kept = ss::RecordPaperAnswer(conn(), alice, *lost.kept);
+  EXPECT_TRUE(kept.completed);
+  EXPECT_FALSE(kept.kept.has_value());
+  EXPECT_EQ(col("HeadId", drug).toString(), lost.headId);
+  EXPECT_EQ(service.papers, 1);
+  EXPECT_FALSE(ss::RecordPaperAnswer(conn(), alice, *lost.kept).completed);  // written once
+}
+
 TEST_P(SocialSecurityPaper, NothingToSendOrARefusalChangesNoLine) {
   const qint64 zero = line("10001", "0");
   EXPECT_TRUE(send().nothingToSend);

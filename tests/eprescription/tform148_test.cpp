@@ -1162,6 +1162,27 @@ TEST_P(SocialSecurityJournal, ASentRowWithoutAnswerIsOfferedAsOfUnknownOutcome) 
   EXPECT_EQ(journal::Unfinished(conn(), ss::kJournalService, bob.userId).size(), 1u);
 }
 
+// The answer goes only into a row still waiting for it.  A row set aside meanwhile (the
+// operator's opening at another workstation) refuses it, so that the caller keeps the
+// answer on the screen instead of losing it; the same answer written again after a commit
+// nobody heard stands.
+TEST_P(SocialSecurityJournal, AnAnswerIsNeverWrittenIntoARowSetAside) {
+  namespace journal = eprescription::journal;
+  const qint64 dropped = journal::Begin(conn(), ss::kJournalService, ss::journal_op::kInquiry, "H|A", alice.userId);
+  journal::Drop(conn(), dropped);
+  EXPECT_THROW(journal::Accept(conn(), dropped, "ID-1", "{}"), db::DbError);
+  EXPECT_EQ(journal::Find(conn(), dropped)->state, journal::State::kDropped);
+
+  const qint64 heard = journal::Begin(conn(), ss::kJournalService, ss::journal_op::kInquiry, "H|B", alice.userId);
+  journal::Accept(conn(), heard, "ID-2", "{}");
+  EXPECT_NO_THROW(journal::Accept(conn(), heard, "ID-2", "{}"));
+  EXPECT_THROW(journal::Accept(conn(), heard, "ID-3", "{}"), db::DbError);
+  EXPECT_EQ(journal::Find(conn(), heard)->identifier, "ID-2");
+  EXPECT_TRUE(journal::MarkApplied(conn(), heard));
+  EXPECT_NO_THROW(journal::Accept(conn(), heard, "ID-2", "{}"));
+  EXPECT_FALSE(journal::MarkApplied(conn(), heard));  // nothing written twice
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SocialSecurityJournal, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

@@ -111,6 +111,11 @@ PaperResult SendPaperPrescription(db::Connection& conn, Client& client, const QS
   // One paper prescription is one request: one the insurer registered whose answer the
   // database refused is written from the journal by the next F5, never sent again.
   const QString key = in.NationalCode + QLatin1Char('|') + in.PrescriptionDate + QLatin1Char('|') + in.BookletSerial;
+  for (const journal::Entry& e : journal::Unfinished(conn, kJournalService, owner.userId))
+    if (e.operation == journal_op::kPaper && e.state == journal::State::kSent && e.requestKey == key.left(500)) {
+      r.refusal = kPaperOutcomeUnknown.arg(e.sentAt);
+      return r;
+    }
   const qint64 entry = journal::Begin(conn, kJournalService, journal_op::kPaper, key, owner.userId);
   TPostNonElectronicPrescOut out;
   r.status = client.PostNonElectronicPresc(in, token, sw, out);
@@ -126,11 +131,20 @@ PaperResult SendPaperPrescription(db::Connection& conn, Client& client, const QS
   accepted.id = entry;
   accepted.answer = PaperJournalText(out);
   for (int i = 0; i < out.Items.readable(); ++i) accepted.identifier = out.Items[i].HeadId;
+  PaperResult recorded = RecordPaperAnswer(conn, owner, accepted);
+  recorded.status = r.status;
+  return recorded;
+}
+
+PaperResult RecordPaperAnswer(db::Connection& conn, const Owner& owner, const journal::Entry& accepted) {
+  PaperResult r;
+  r.status = {1, QString(), QString()};
   r.headId = accepted.identifier;
   try {
-    journal::Accept(conn, entry, accepted.identifier, accepted.answer);
+    journal::Accept(conn, accepted.id, accepted.identifier, accepted.answer);
   } catch (const db::DbError& e) {
     r.unrecorded = e.message();
+    r.kept = accepted;
     return r;
   }
   try {

@@ -49,7 +49,10 @@ struct PaperResult {
   QString headId;              // the last answer line's head id
   bool fromJournal = false;    // registered before: written from the journal, nothing sent
   // The insurer registered it but the journal could not take the answer: nothing written.
+  // The answer (its journal row, identifier and text) for the screen to keep: the next F5
+  // writes it with RecordPaperAnswer instead of sending again.
   QString unrecorded;
+  std::optional<journal::Entry> kept;
   // The insurer registered it and the journal holds the answer, but the database refused
   // the lines (its message): the next F5, or the next opening, writes them.
   QString applyError;
@@ -61,6 +64,14 @@ struct PaperResult {
 // written from the journal instead, and nothing is sent.
 PaperResult SendPaperPrescription(db::Connection& conn, Client& client, const QString& token, const CallSwitches& sw,
                                   const Owner& owner, const PaperHeader& header);
+// An answer the journal could not take (PaperResult::kept), written into the journal and
+// onto the lines; nothing is sent.  Unrecorded again when the journal still refuses it.
+PaperResult RecordPaperAnswer(db::Connection& conn, const Owner& owner, const journal::Entry& accepted);
+// A paper prescription sent with the same header whose answer never reached the journal
+// is not sent again: its outcome is asked of the insurer and the row set aside first.
+inline const QString kPaperOutcomeUnknown = QStringLiteral(
+    "اين نسخه کاغذي در %1 به بيمه فرستاده شده و نتيجه آن معلوم نيست؛ ممکن است نزد بيمه ثبت شده باشد.\n"
+    "پيش از فرستادن دوباره آن را از بيمه بپرسيد و پس از باز کردن دوباره اين صفحه از فهرست کارهاي باز کنار بگذاريد.");
 // The owner's paper registration the journal holds as accepted, written; nothing when
 // there is none.
 std::optional<PaperResult> FinishWaitingPaper(db::Connection& conn, const Owner& owner);
