@@ -85,7 +85,8 @@ db::FilterConditions searchConditions(const LedgerSearch& s) {
     const QString col = db::Dialect::quote(QLatin1String(column));
     w.prefix(number ? QStringLiteral("CAST(%1 AS VARCHAR(40))").arg(col) : col, text);
   };
-  begins("NUMEFR", s.partyName, false);
+  // The party's name typed on either keyboard finds it (db/text_fold.h).
+  if (!s.partyName.trimmed().isEmpty()) w.namePrefix(QStringLiteral("\"NUMEFR\""), s.partyName);
   begins("NUMFAM", s.reference, false);
   begins("SHOMAR", s.documentNumber, true);
   begins("TARIKH", s.date, false);
