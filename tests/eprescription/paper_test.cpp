@@ -1,3 +1,5 @@
+#include "db/db_error.h"
+#include "eprescription/core/service_journal.h"
 #include "eprescription/social_security/core/paper.h"
 #include "tests/eprescription/social_security_fixture.h"
 
@@ -137,6 +139,33 @@ TEST_P(SocialSecurityPaper, APaperRegistrationWhoseAnswerWasNotRecordedIsNeverSe
   EXPECT_EQ(col("HeadId", drug).toString(), lost.headId);
   EXPECT_EQ(service.papers, 1);
   EXPECT_FALSE(ss::RecordPaperAnswer(conn(), alice, *lost.kept).completed);  // written once
+}
+
+TEST_P(SocialSecurityPaper, AnEarlierAnswerWaitingForItsWriteGoesOnlyOntoItsOwnPrescription) {
+  const qint64 first = line("10001", "2");
+  eprescription::journal::SetApplyHookForTesting([](db::Connection&, qint64) { throw db::DbError(QStringLiteral("refused")); });
+  const ss::PaperResult refused = send();
+  eprescription::journal::SetApplyHookForTesting({});
+  ASSERT_FALSE(refused.applyError.isEmpty());
+  EXPECT_TRUE(col("HeadId", first).toString().isEmpty());
+
+  // The operator goes on with another paper prescription (of another day).
+  conn().exec(QStringLiteral("DELETE FROM \"taminc2\""));
+  const qint64 second = line("10001", "1");
+  const ss::PaperResult other = ss::SendPaperPrescription(
+      conn(), sim, token(), {}, alice, {"0012345679", "0000004567", "09120000000", {}, "14030511"});
+  EXPECT_FALSE(other.fromJournal);
+  EXPECT_EQ(sim.calls(ss::Operation::kPaper), 2) << "the other prescription is sent";
+  EXPECT_TRUE(other.completed);
+  EXPECT_NE(col("HeadId", second).toString(), refused.headId);
+
+  // The earlier answer still waits for its own prescription.
+  conn().exec(QStringLiteral("DELETE FROM \"taminc2\""));
+  const qint64 again = line("10001", "2");
+  const ss::PaperResult own = send();
+  EXPECT_TRUE(own.fromJournal);
+  EXPECT_EQ(sim.calls(ss::Operation::kPaper), 2);
+  EXPECT_EQ(col("HeadId", again).toString(), refused.headId);
 }
 
 TEST_P(SocialSecurityPaper, NothingToSendOrARefusalChangesNoLine) {

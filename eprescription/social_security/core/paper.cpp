@@ -77,7 +77,6 @@ AddGoodsResult AddSupplementaryGoods(db::Connection& conn, const Owner& owner, c
 
 PaperResult SendPaperPrescription(db::Connection& conn, Client& client, const QString& token, const CallSwitches& sw,
                                   const Owner& owner, const PaperHeader& header) {
-  if (std::optional<PaperResult> waiting = FinishWaitingPaper(conn, owner)) return *waiting;
   PaperResult r;
   TPostNonElectronicPrescIN in;
   // Digits typed on a Persian keyboard go out as the service reads them.
@@ -111,6 +110,9 @@ PaperResult SendPaperPrescription(db::Connection& conn, Client& client, const QS
   // One paper prescription is one request: one the insurer registered whose answer the
   // database refused is written from the journal by the next F5, never sent again.
   const QString key = in.NationalCode + QLatin1Char('|') + in.PrescriptionDate + QLatin1Char('|') + in.BookletSerial;
+  // Only this prescription's own answer is written from the journal: an earlier one's,
+  // waiting for its write, never goes onto another prescription's lines in its place.
+  if (std::optional<PaperResult> waiting = FinishWaitingPaper(conn, owner, key.left(500))) return *waiting;
   for (const journal::Entry& e : journal::Unfinished(conn, kJournalService, owner.userId))
     if (e.operation == journal_op::kPaper && e.state == journal::State::kSent && e.requestKey == key.left(500)) {
       r.refusal = kPaperOutcomeUnknown.arg(e.sentAt);
@@ -206,8 +208,9 @@ TPostNonElectronicPrescOut PaperFromJournal(const QString& text) {
   return out;
 }
 
-std::optional<PaperResult> FinishWaitingPaper(db::Connection& conn, const Owner& owner) {
-  const std::optional<journal::Entry> waiting = journal::Waiting(conn, kJournalService, journal_op::kPaper, owner.userId);
+std::optional<PaperResult> FinishWaitingPaper(db::Connection& conn, const Owner& owner, const QString& requestKey) {
+  const std::optional<journal::Entry> waiting =
+      journal::Waiting(conn, kJournalService, journal_op::kPaper, owner.userId, requestKey);
   if (!waiting) return std::nullopt;
   PaperResult r;
   r.status = {1, QString(), QString()};

@@ -72,9 +72,10 @@ PaperResult RecordPaperAnswer(db::Connection& conn, const Owner& owner, const jo
 inline const QString kPaperOutcomeUnknown = QStringLiteral(
     "اين نسخه کاغذي در %1 به بيمه فرستاده شده و نتيجه آن معلوم نيست؛ ممکن است نزد بيمه ثبت شده باشد.\n"
     "پيش از فرستادن دوباره آن را از بيمه بپرسيد و پس از باز کردن دوباره اين صفحه از فهرست کارهاي باز کنار بگذاريد.");
-// The owner's paper registration the journal holds as accepted, written; nothing when
-// there is none.
-std::optional<PaperResult> FinishWaitingPaper(db::Connection& conn, const Owner& owner);
+// The owner's paper registration the journal holds as accepted (of this request key, or
+// any when the key is empty), written; nothing when there is none.
+std::optional<PaperResult> FinishWaitingPaper(db::Connection& conn, const Owner& owner,
+                                              const QString& requestKey = {});
 // Writes the answer the journal holds onto the owner's lines; false when it was written
 // before.
 bool ApplyPaperAnswer(db::Connection& conn, const Owner& owner, const journal::Entry& entry);
