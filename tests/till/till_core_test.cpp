@@ -121,6 +121,11 @@ TEST_P(TillCoreTest, ListsAndSearches) {
   t.date = "1403/08";
   t.familyName = QStringLiteral("احم");
   EXPECT_EQ(listed(TillQuery::kSearch, t).size(), 5u);
+  // The name as a Persian keyboard types it (Persian yeh) finds the stored Arabic yeh.
+  t.familyName = QStringLiteral("احمد\u06CC");
+  EXPECT_EQ(listed(TillQuery::kSearch, t).size(), 5u);
+  t.familyName = QStringLiteral("احمدو");
+  EXPECT_EQ(listed(TillQuery::kSearch, t).size(), 0u);
 }
 
 // Figures typed on a Persian keyboard (Persian or Arabic-Indic digits) find what their

@@ -33,11 +33,11 @@ TillStatement Done(const db::FilterConditions& w, const QString& order) {
 const QString kByTime = QStringLiteral("\"TARIKS\", \"SAATSA\", \"NUMFA\"");
 
 void Fields(db::FilterConditions& b, const TillSearchTexts& t, bool withSaleType) {
-  if (withSaleType) b.prefix(Column("NOEFRO"), t.saleType);
-  b.prefix(Column("NUMEOP"), t.operatorName);
+  if (withSaleType) b.namePrefix(Column("NOEFRO"), t.saleType);
+  b.namePrefix(Column("NUMEOP"), t.operatorName);
   b.prefix(Column("SAATSA"), t.time);
-  b.prefix(Column("NUMEBB"), t.familyName);
-  b.prefix(Column("NUMEBK"), t.givenName);
+  b.namePrefix(Column("NUMEBB"), t.familyName);
+  b.namePrefix(Column("NUMEBK"), t.givenName);
   b.prefix(Digits("SHOMAR"), t.number);
 }
 

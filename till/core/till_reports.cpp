@@ -76,11 +76,11 @@ TillTotals ComputeTillTotals(db::Connection& conn, const TillSearchTexts& typed)
     static const QRegularExpression whole(QStringLiteral("^\\d{4}/\\d{2}/\\d{2}$"));
     if (whole.match(t.date).hasMatch()) w.compare(Column("TARIKS"), QStringLiteral("="), t.date);
     else w.prefix(Column("TARIKS"), t.date);
-    w.prefix(Column("NOEFRO"), t.saleType);
-    w.prefix(Column("NUMEOP"), t.operatorName);
+    w.namePrefix(Column("NOEFRO"), t.saleType);
+    w.namePrefix(Column("NUMEOP"), t.operatorName);
     w.prefix(Column("SAATSA"), t.time);
-    w.prefix(Column("NUMEBB"), t.familyName);
-    w.prefix(Column("NUMEBK"), t.givenName);
+    w.namePrefix(Column("NUMEBB"), t.familyName);
+    w.namePrefix(Column("NUMEBK"), t.givenName);
     w.prefix(QStringLiteral("CAST(%1 AS VARCHAR(20))").arg(Column("SHOMAR")), t.number);
     w.compare(Column("DRYFT"), QStringLiteral("="), status);
     return Select(w, kCountAndSum);
