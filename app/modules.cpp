@@ -172,9 +172,11 @@ void CreateModuleWindows(db::Connection* conn) {
     if (!h.registeredNumber.isEmpty()) {
       till::RegisteredCardPayment p;
       // Read again for the version the screen loaded: one taken or changed elsewhere since
-      // is not charged.
+      // is not charged, nor an amount other than the registered payable (a correction under
+      // edit not registered yet).
       if (!common::Guarded(Form29, [&] {
-            p = till::CardPaymentOfRegistered(*conn, h.registeredDate, h.registeredNumber, h.registeredEditCount);
+            p = till::CardPaymentOfRegistered(*conn, h.registeredDate, h.registeredNumber, h.registeredEditCount,
+                                              h.amount);
           }))
         return;
       if (!p.refusal.isEmpty()) {

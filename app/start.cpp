@@ -99,23 +99,16 @@ ConnectionLostPrompt& LostConnectionPrompt() {
 void HandleLostConnection(db::Connection& conn) {
   if (!Form1 || !Form8 || handlingLoss) return;
   handlingLoss = true;
-  // One window for the loss, whatever ran into it (a key, the clock, a paint): the
-  // connection is opened again at once; while that fails the window asks to retry or
-  // leave, and when it succeeds it says the last work was not stored.
-  bool asked = false;
-  const ReconnectOutcome outcome = ReconnectSession(conn, Form8->loginService(), [&](const QString& error) {
-    qWarning("%s", qPrintable(error));
-    const char* sentence = asked ? kServerUnreachable : kConnectionLost;
-    asked = true;
-    return AskRetryOrExit(QString::fromUtf8(sentence));
-  });
-  if (outcome == ReconnectOutcome::Resumed && !asked) {
-    auto* told = new common::MessageWindow(QString::fromUtf8(kConnectionLost), QStringLiteral("ادامه"));
-    told->setAttribute(Qt::WA_DeleteOnClose);
-    told->setObjectName(QStringLiteral("ConnectionLost"));
-    told->setWindowModality(Qt::ApplicationModal);
-    told->showFor(nullptr);
-  }
+  // One window for the loss, whatever ran into it (a key, the clock, a paint): it says the
+  // last work was not stored and asks to retry or leave.  A retry opens the connection
+  // again and takes the login mark again; while that fails the same kind of window asks
+  // again.
+  ReconnectOutcome outcome = ReconnectOutcome::Left;
+  if (AskRetryOrExit(QString::fromUtf8(kConnectionLost)))
+    outcome = ReconnectSession(conn, Form8->loginService(), [](const QString& error) {
+      qWarning("%s", qPrintable(error));
+      return AskRetryOrExit(QString::fromUtf8(kServerUnreachable));
+    });
   handlingLoss = false;
   switch (outcome) {
     case ReconnectOutcome::Resumed:

@@ -20,9 +20,10 @@ std::unique_ptr<db::Connection> ConnectWithRetry(const db::ConnectionSettings& s
 // The start's question after a failed connection: "تلاش دوباره" (true) or "خروج".
 bool AskRetryOrExit(const db::ConnectionSettings& settings, const QString& error);
 
-// When a statement finds the shared connection gone (server restart, network): the
-// connection is opened again, asking retry or exit while it fails, and the logged-in
-// user's mark is taken again.  When another workstation logged the same user in
+// When a statement finds the shared connection gone (server restart, network): one window
+// tells that the last work was not stored and asks retry or exit; a retry opens the
+// connection again (asking again while that fails) and takes the logged-in user's mark
+// again.  When another workstation logged the same user in
 // meanwhile, or the user chose to leave, the program ends (with a message for the
 // former).  Runs from the event loop once the failed action has unwound.
 void HandleLostConnection(db::Connection& conn);

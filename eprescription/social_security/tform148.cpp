@@ -1,6 +1,7 @@
 #include "eprescription/social_security/tform148.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -388,6 +389,7 @@ void TForm148::openFor(const DispensingContext& context) {
     return;
   }
   context_ = context;
+  paperToFinish_.clear();
   Button24->setVisible(context.saleType != QLatin1String("OTC"));
   show();
   raise();
@@ -452,10 +454,20 @@ void TForm148::offerUnfinished(std::vector<journal::Entry> entries, std::functio
     w->showFor(this);
     return;
   }
+  const bool paper = e.operation == journal_op::kPaper;
+  if (paper && (e.requestKey != openingPaperKey() || waitingRegistration())) {
+    // The lines on this screen are another prescription's: the answer stays waiting for F5
+    // on its own prescription.
+    common::ShowMessage(this, PaperAnswerElsewhere(e), QStringLiteral("ادامه"), next);
+    return;
+  }
   auto* w = common::Question(kAcceptedNotApplied.arg(Described(e)), common::DefaultAnswer::Yes);
   w->setAttribute(Qt::WA_DeleteOnClose);
-  w->onFirst([this, e, next] {
-    finishEntry(e);
+  w->onFirst([this, e, paper, next] {
+    if (paper)
+      paperToFinish_ = e.requestKey;  // onto this prescription's lines, once they are prepared
+    else
+      finishEntry(e);
     next();
   });
   if (e.operation == journal_op::kInquiry) {
@@ -484,9 +496,7 @@ void TForm148::finishEntry(const journal::Entry& e) {
     return;
   }
   common::Guarded(this, [&] {
-    if (e.operation == journal_op::kPaper) {
-      ApplyPaperAnswer(*conn_, context_.owner, e);
-    } else if (e.operation == journal_op::kInquiry) {
+    if (e.operation == journal_op::kInquiry) {
       ApplyInquiry(*conn_, context_.owner, e);
     } else if (e.operation == journal_op::kRelease || e.operation == journal_op::kReleaseSaved) {
       ApplyRelease(*conn_, e, e.operation == journal_op::kReleaseSaved);
@@ -495,6 +505,11 @@ void TForm148::finishEntry(const journal::Entry& e) {
       if (!r.savedCopyError.isEmpty()) throw db::DbError(r.savedCopyError);
     }
   });
+}
+
+QString TForm148::openingPaperKey() const {
+  const QString date = context_.saleType == QLatin1String("OTC") ? QString() : context_.visitDate;
+  return PaperRequestKey({Edit2->text(), QString(), QString(), context_.serial, date});
 }
 
 void TForm148::releaseInquiry(const journal::Entry& e) {
@@ -542,6 +557,21 @@ void TForm148::prepare() {
   else
     Button30->setFocus();
   Edit21->setText(context_.serial);
+  if (!paperToFinish_.isEmpty()) {
+    const QString key = std::exchange(paperToFinish_, QString());
+    std::optional<PaperResult> r;
+    if (key == openingPaperKey() && common::Guarded(this, [&] { r = FinishWaitingPaper(*conn_, context_.owner, key); }) &&
+        r) {
+      if (!r->applyError.isEmpty()) {
+        common::ShowMessage(this, kPaperNotWritten.arg(r->headId, r->applyError));
+      } else {
+        E_HeadEprscId->setText(r->headId);
+        EHeadEprscId->setText(r->headId);
+      }
+      reopenLines();
+      Button15Click();
+    }
+  }
   for (QWidget* w : {static_cast<QWidget*>(Panel8), static_cast<QWidget*>(Panel16), static_cast<QWidget*>(Panel1),
                      static_cast<QWidget*>(DBGrid5), static_cast<QWidget*>(DBGrid6), static_cast<QWidget*>(DBGrid7)})
     w->hide();

@@ -234,6 +234,9 @@ class TForm148 : public QWidget {
   // (finished, released, or left for later), then `done` runs.
   void offerUnfinished(std::vector<journal::Entry> entries, std::function<void()> done);
   void finishEntry(const journal::Entry& e);
+  // The request key of the paper prescription this opening shows (the national code
+  // typed, the sale's date and booklet serial).
+  QString openingPaperKey() const;
   void releaseInquiry(const journal::Entry& e);
   bool releaseNotFinished(const ReactivationResult& r);
   bool repeatPendingSave();  // F1, F4: true when a registration waited for its lines and saved copy
@@ -267,6 +270,9 @@ class TForm148 : public QWidget {
   // A paper registration the insurer accepted whose answer the journal could not take: the
   // next F5 writes it instead of sending again.
   std::optional<journal::Entry> unrecordedPaper_;
+  // A paper answer of this opening's prescription the operator chose to finish: written
+  // once the lines are prepared (before, they are the last opening's).
+  QString paperToFinish_;
   QFrame* registrationStrip_ = nullptr;  // registration, eligibility and hand-back keys
   QFrame* savedStrip_ = nullptr;         // the saved list, the prints and the removal
   db::Dataset* saved_ = nullptr;       // the saved list

@@ -138,6 +138,38 @@ TEST_P(DispensingCardPaymentTest, APrescriptionTakenElsewhereIsNotCharged) {
   EXPECT_EQ(conn_->scalar("SELECT \"DRYFT\" FROM \"C2\" WHERE \"NUMFA\" = ?", {edited}).toString(), "-");
 }
 
+// Shift+F1 under F7 edit sends the payable on the screen: a card payment is for what is
+// registered, so a correction not registered yet (another payable) is refused before the
+// terminal is asked and nothing is booked; the registered payable itself is charged.
+TEST_P(DispensingCardPaymentTest, AnEditedPayableNotRegisteredIsNotCharged) {
+  const qint64 key = registered(5301, 31301, 9000);
+  struct Case {
+    const char* amount;
+    bool sent;
+  } cases[] = {{"12000", false}, {"8999", false}, {"۹۰۰۰", true}};
+  sim_->queue({0, till::TerminalSimulator::successAnswer(9000), 60000, false});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.amount);
+    TForm29::CardHandOff h = handOff(31301, 9000);
+    h.amount = QString::fromUtf8(c.amount);
+    Form29->sendToCardTerminal(h);
+    if (!c.sent) {
+      EXPECT_TRUE(message().contains(QStringLiteral("ابتدا اصلاح را ثبت کنيد"))) << message().toStdString();
+      EXPECT_FALSE(frmPosInterface->isVisible());
+      testsupport::DropMessageWindows();
+      continue;
+    }
+    EXPECT_EQ(message(), QString());
+    ASSERT_TRUE(frmPosInterface->isVisible());
+  }
+  pump(400);
+  ASSERT_EQ(sim_->requestsSeen(), 1) << "only the registered payable reached the terminal";
+  EXPECT_EQ(conn_->scalar("SELECT \"DRYFT\" FROM \"C2\" WHERE \"NUMFA\" = ?", {key}).toString(), "-");
+  sim_->answerNow();
+  pump(400);
+  EXPECT_EQ(conn_->scalar("SELECT \"DRYFT\" FROM \"C2\" WHERE \"NUMFA\" = ?", {key}).toString(), "N");
+}
+
 // A site that did not choose the simulators: the card payment is refused naming the
 // terminal's library, and the social-security call naming the insurer's; nothing is
 // booked or recorded.

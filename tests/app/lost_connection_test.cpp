@@ -1,6 +1,7 @@
 // The shared connection ends under an open dispensing screen (a server restart, a dropped
-// network): one Persian window asks to retry or leave, nothing else raises a box of its own
-// meanwhile, and the screen works again afterwards.
+// network): one Persian window tells it and asks to retry or leave, also when the server is
+// back at once; nothing else raises a box of its own meanwhile, and the screen works again
+// afterwards.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -104,7 +105,7 @@ TEST_P(LostConnectionTest, OneWindowTheClockRaisesNoneAndTheScreenRegistersOnceA
   const char* const ticks[] = {"10:00:01", "10:00:05", "10:00:09"};
   int ticked = 0, windowsSeen = 0, mostShown = 0;
   bool modal = false;
-  QString sentence;
+  QString sentence, retryCaption, exitCaption;
   QTimer answer;
   QObject::connect(&answer, &QTimer::timeout, [&] {
     common::MessageWindow* lost = nullptr;
@@ -122,6 +123,8 @@ TEST_P(LostConnectionTest, OneWindowTheClockRaisesNoneAndTheScreenRegistersOnceA
     }
     ++windowsSeen;
     sentence = lost->Label1->text();
+    retryCaption = lost->BitBtn1->text();
+    exitCaption = lost->BitBtn2 ? lost->BitBtn2->text() : QString();
     modal = QApplication::activeModalWidget() == lost;
     lost->BitBtn1->click();
   });
@@ -140,6 +143,8 @@ TEST_P(LostConnectionTest, OneWindowTheClockRaisesNoneAndTheScreenRegistersOnceA
   EXPECT_EQ(mostShown, 1) << "no other message window came up";
   EXPECT_EQ(common::ErrorBoxesShown(), boxesBefore) << "no error box of a handler's own";
   EXPECT_EQ(sentence, QStringLiteral("ارتباط با بانک اطلاعاتي قطع شد و آخرين کار ثبت نشد."));
+  EXPECT_EQ(retryCaption, QStringLiteral("تلاش دوباره"));
+  EXPECT_EQ(exitCaption, QStringLiteral("خروج"));
   EXPECT_TRUE(modal) << "the screens behind take no keys until it is answered";
   ASSERT_FALSE(conn().isLost());
 
@@ -163,6 +168,32 @@ TEST_P(LostConnectionTest, OneWindowTheClockRaisesNoneAndTheScreenRegistersOnceA
   pump(50);
   EXPECT_EQ(rows("C2"), before + 1);
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C22\" WHERE \"COD1\" = ?", {drug}).toInt(), 1);
+}
+
+// "خروج" in the window of the loss leaves the program without opening the connection again.
+TEST_P(LostConnectionTest, ExitLeavesWithoutOpeningTheConnectionAgain) {
+  loseConnection();
+  int windows = 0;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w);
+          m && m->isVisible() && m->objectName() == QLatin1String("ConnectionLost") && m->BitBtn2) {
+        ++windows;
+        m->BitBtn2->click();
+        return;
+      }
+  });
+  answer.start(20);
+  form->Edit11->setText(QStringLiteral("09:59:59"));
+  form->Edit11->setText(QStringLiteral("10:00:01"));
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 5000 && windows == 0) pump(20);
+  pump(200);
+  answer.stop();
+  EXPECT_EQ(windows, 1);
+  EXPECT_FALSE(conn().database().isOpen()) << "the connection was opened again after the user chose to leave";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LostConnectionTest, testsupport::AllBackends(), testsupport::BackendName);

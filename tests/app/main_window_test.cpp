@@ -406,20 +406,34 @@ TEST_F(MainWindowTest, ALostConnectionIsOpenedAgainWithTheLoginMark) {
   conn_->database().close();  // the database goes away under the program
   EXPECT_FALSE(common::Guarded(Form1, [&] { conn_->scalar("SELECT COUNT(*) FROM \"u\""); }));
   EXPECT_TRUE(conn_->isLost());
-  QApplication::processEvents();  // the failed action has unwound: the program reconnects
+  // One window says the last work was not stored and asks; "تلاش دوباره" reconnects.
+  int shown = 0, lost = 0;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    std::vector<common::MessageWindow*> visible;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) visible.push_back(m);
+    shown = std::max(shown, int(visible.size()));
+    for (common::MessageWindow* m : visible)
+      if (m->objectName() == QLatin1String("ConnectionLost") && m->BitBtn2 &&
+          m->BitBtn1->text() == QStringLiteral("تلاش دوباره")) {
+        ++lost;
+        m->BitBtn1->click();
+      }
+  });
+  answer.start(10);
+  QApplication::processEvents();  // the failed action has unwound: the program asks
+  answer.stop();
+  EXPECT_EQ(lost, 1);
+  EXPECT_EQ(shown, 1) << "no other window at the same time";
   EXPECT_FALSE(conn_->isLost());
   EXPECT_TRUE(conn_->isOpen());
   EXPECT_TRUE(Form8->loginService().loggedIn());
   EXPECT_TRUE(Form1->isVisible()) << "the session goes on";
   EXPECT_EQ(conn_->scalar("SELECT COUNT(*) FROM \"u\" WHERE \"username\" = '1'").toInt(), 1);
-  // One window says the last work was not stored; answering it leaves none open.
-  std::vector<common::MessageWindow*> told;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) told.push_back(m);
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told.front()->objectName(), QStringLiteral("ConnectionLost"));
-  told.front()->BitBtn1->click();
   QApplication::processEvents();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<common::MessageWindow*>(w)) EXPECT_FALSE(m->isVisible()) << "none left open";
 }
 
 TEST_F(MainWindowTest, TheTillLoadsItsTwoOptions) {

@@ -960,6 +960,8 @@ struct GuardedCall {
   std::function<void(SocialSecurityJournal&)> before;   // to where the call is made
   std::function<void(SocialSecurityJournal&)> attempt;  // the dispenser's action that calls
   std::function<int(SocialSecurityJournal&)> effect;    // 0 before the write, 1 once written
+  // After a restart, what finishes it from the opening's offer (empty: "بله" to the question).
+  std::function<void(SocialSecurityJournal&)> finishReopened = {};
 };
 
 // Friend access for the table: the fixture's helpers are protected.
@@ -977,7 +979,10 @@ class GuardedCalls : public SocialSecurityJournal {
            return static_cast<GuardedCalls&>(f)
                .field("SELECT COUNT(DISTINCT \"HeadId\") FROM \"taminc2\" WHERE \"HeadId\" LIKE 'SIM-P-%'")
                .toInt();
-         }},
+         },
+         // The new screen has no national code yet, so its lines are not known to be that
+         // prescription's: it says whose answer waits, and F5 on that prescription writes it.
+         [](F& f) { static_cast<GuardedCalls&>(f).paperAfterRestart(); }},
         {"inquiry", ss::Operation::kInquiry,
          [](F& f) {
            static_cast<GuardedCalls&>(f).fetchedOnly();
@@ -1018,6 +1023,20 @@ class GuardedCalls : public SocialSecurityJournal {
     key(Qt::Key_F1);
   }
   void keyF5() { key(Qt::Key_F5); }
+  void paperAfterRestart() {
+    const QString head = field("SELECT \"IDENTIFIER\" FROM \"SERVICE_JOURNAL\" WHERE \"STATE\" = 'accepted'").toString();
+    ASSERT_FALSE(head.isEmpty());
+    ASSERT_NE(shownMessage(), nullptr);
+    const QString told = shownMessage()->Label1->text();
+    EXPECT_TRUE(told.contains(head) && told.contains(ss::DemoPatients()[0].nationalCode)) << told.toStdString();
+    answer(true);
+    ASSERT_TRUE(waitFor([&] { return !form->Timer1->isActive() && !form->Timer2->isActive(); }));
+    for (int i = 0; i < 3 && form->Form147->isVisible(); ++i) waitFor([&] { return !form->Form147->isVisible(); });
+    EXPECT_EQ(field("SELECT COUNT(*) FROM \"taminc2\" WHERE \"HeadId\" IS NOT NULL AND \"HeadId\" <> ''").toInt(), 0);
+    form->Edit2->setText(ss::DemoPatients()[0].nationalCode);
+    QApplication::setActiveWindow(form);
+    keyF5();
+  }
   void paperLines() {
     const qint64 a = goods("Acetaminophen", "10001", 130000);
     saleLine(a, "Acetaminophen", "2", "130000", "-", alice);
@@ -1025,6 +1044,8 @@ class GuardedCalls : public SocialSecurityJournal {
     form->Edit2->setText(ss::DemoPatients()[0].nationalCode);
   }
   using SocialSecurityJournal::answer;
+  using SocialSecurityJournal::shownMessage;
+  using SocialSecurityJournal::waitFor;
   using SocialSecurityJournal::code;
   using SocialSecurityJournal::drain;
   using SocialSecurityJournal::field;
@@ -1070,9 +1091,13 @@ TEST_P(GuardedCalls, AnAcceptedCallIsWrittenOnceByTheNextAttemptOrTheNextOpening
                        "123456789012345678"});
         QApplication::processEvents();
         ASSERT_NE(shownMessage(), nullptr);
-        EXPECT_TRUE(shownMessage()->Label1->text().startsWith(ss::kAcceptedNotApplied.section('\n', 0, 0).left(30)))
-            << shownMessage()->Label1->text().toStdString();
-        answer(true);
+        if (c.finishReopened) {
+          c.finishReopened(*this);
+        } else {
+          EXPECT_TRUE(shownMessage()->Label1->text().startsWith(ss::kAcceptedNotApplied.section('\n', 0, 0).left(30)))
+              << shownMessage()->Label1->text().toStdString();
+          answer(true);
+        }
       }
       EXPECT_EQ(c.effect(*this), 1);
       EXPECT_EQ(sim.calls(c.op), calls + 1);  // the insurer was not asked again
@@ -1137,6 +1162,59 @@ TEST_P(SocialSecurityJournal, LineChangesAreRefusedWhileASaveWaits) {
   drain();
   EXPECT_EQ(sim.calls(ss::Operation::kInquiry), 1);
   EXPECT_EQ(rows("taminbarcod", alice), 1);
+}
+
+// A paper answer waiting in the journal is written only onto the prescription it was sent
+// for.  Offered at an opening that shows another prescription (another patient with the
+// same goods), it is not written and the operator is told its head id and prescription;
+// offered at an opening of its own prescription, it is written onto the lines prepared for
+// it.  The insurer is asked once.
+TEST_P(SocialSecurityJournal, AWaitingPaperAnswerGoesOnlyOntoItsOwnPrescription) {
+  const qint64 a = goods("Acetaminophen", "10001", 130000);
+  saleLine(a, "Acetaminophen", "2", "130000", "-", alice);
+  open();
+  const QString own = ss::DemoPatients()[0].nationalCode, other = ss::DemoPatients()[1].nationalCode;
+  form->Edit2->setText(own);
+  refuseWrites(true);
+  key(Qt::Key_F5);
+  drain();
+  refuseWrites(false);
+  ASSERT_EQ(sim.calls(ss::Operation::kPaper), 1);
+  const QString head = field("SELECT \"IDENTIFIER\" FROM \"SERVICE_JOURNAL\" WHERE \"STATE\" = 'accepted'").toString();
+  ASSERT_FALSE(head.isEmpty());
+  const auto written = [&] {
+    return field("SELECT COUNT(*) FROM \"taminc2\" WHERE \"OPRUID\" = ? AND \"HeadId\" = ?", {alice.userId, head})
+        .toInt();
+  };
+
+  const auto reopen = [&](const QString& nationalCode) {
+    form->hide();
+    form->Edit2->setText(nationalCode);
+    form->openFor({alice, dispensing::sale_type::kSocialSecurityOrdinary, "14030510", QStringLiteral("م-4567"),
+                   "123456789012345678"});
+    QApplication::processEvents();
+  };
+  reopen(other);
+  ASSERT_NE(shownMessage(), nullptr);
+  const QString told = shownMessage()->Label1->text();
+  answer(true);
+  EXPECT_EQ(written(), 0) << "another patient's lines took the answer";
+  ASSERT_TRUE(waitFor([&] { return !form->Timer1->isActive(); }));
+  EXPECT_EQ(written(), 0);
+  EXPECT_EQ(openRows(), 1);
+  EXPECT_TRUE(told.contains(head) && told.contains(own) && told.contains("14030510") &&
+              told.contains("123456789012345678"))
+      << told.toStdString();
+
+  reopen(own);
+  ASSERT_NE(shownMessage(), nullptr);
+  EXPECT_TRUE(shownMessage()->Label1->text().startsWith(ss::kAcceptedNotApplied.section('\n', 0, 0).left(30)));
+  answer(true);
+  ASSERT_TRUE(waitFor([&] { return !form->Timer1->isActive(); }));
+  EXPECT_GT(written(), 0);
+  EXPECT_EQ(form->E_HeadEprscId->text(), head);
+  EXPECT_EQ(openRows(), 0);
+  EXPECT_EQ(sim.calls(ss::Operation::kPaper), 1) << "the insurer was asked again";
 }
 
 // A call sent whose answer never reached the journal is offered as of unknown outcome;

@@ -115,8 +115,16 @@ RegisteredCardPayment CardPaymentOfRegistered(db::Connection& conn, const QStrin
   return p;
 }
 
+QString CorrectionNotRegisteredMessage(qint64 number, const QString& amount, common::Rials registered) {
+  return QStringLiteral("مبلغ روي صفحه (%1 ريال) با مبلغ قابل پرداخت ثبت شده نسخه %2 (%3 ريال) يکي نيست: اصلاح نسخه هنوز "
+                        "ثبت نشده است. ابتدا اصلاح را ثبت کنيد؛ کارت کشيده نشد و چيزي به پايانه فرستاده نشد.")
+      .arg(amount.left(20))
+      .arg(number)
+      .arg(common::FormatRials(registered));
+}
+
 RegisteredCardPayment CardPaymentOfRegistered(db::Connection& conn, const QString& date, const QString& number,
-                                              int loadedEditCount) {
+                                              int loadedEditCount, const QString& amount) {
   RegisteredCardPayment p = CardPaymentOfRegistered(conn, date, number);
   // The screen loaded it, so one no longer found was deleted elsewhere: nothing to book the
   // payment on, and the card is not charged.
@@ -127,6 +135,15 @@ RegisteredCardPayment CardPaymentOfRegistered(db::Connection& conn, const QStrin
   if (p.rows.size() == 1 && p.rows.front().editCount != loadedEditCount) {
     p.refusal = ChangedBeforeChargeMessage(p.rows.front().number);
     p.rows.clear();
+    return p;
+  }
+  if (p.rows.size() == 1 && !amount.isNull()) {
+    bool ok = false;
+    const qint64 charged = common::LatinDigits(amount.trimmed()).toLongLong(&ok);
+    if (!ok || charged != p.rows.front().payable) {
+      p.refusal = CorrectionNotRegisteredMessage(p.rows.front().number, amount.trimmed(), p.rows.front().payable);
+      p.rows.clear();
+    }
   }
   return p;
 }

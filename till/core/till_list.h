@@ -68,8 +68,11 @@ struct RegisteredCardPayment {
 RegisteredCardPayment CardPaymentOfRegistered(db::Connection& conn, const QString& date, const QString& number);
 // The same for the version of the prescription a screen loaded (its "EDITNO"): one
 // registered again since, no longer waiting, or deleted is refused (the till's refusal).
+// A card payment is for what is registered: an amount to charge (when given) other than
+// the stored payable, as a correction on the screen not registered yet gives, is refused.
 RegisteredCardPayment CardPaymentOfRegistered(db::Connection& conn, const QString& date, const QString& number,
-                                              int loadedEditCount);
+                                              int loadedEditCount, const QString& amount = {});
+QString CorrectionNotRegisteredMessage(qint64 number, const QString& amount, common::Rials registered);
 
 // A card payment started on the dispensing screen for a prescription that was
 // registered before the terminal's answer came: books it non-cash by its key ("NUMFA")

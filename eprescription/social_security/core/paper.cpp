@@ -75,6 +75,26 @@ AddGoodsResult AddSupplementaryGoods(db::Connection& conn, const Owner& owner, c
   return {true, {}};
 }
 
+QString PaperRequestKey(const PaperHeader& header) {
+  const QString key = common::LatinDigits(header.nationalCode) + QLatin1Char('|') +
+                      common::LatinDigits(header.prescriptionDate) + QLatin1Char('|') +
+                      BookletSerialToSend(common::LatinDigits(header.bookletSerial));
+  return key.left(500);
+}
+
+QString PaperAnswerElsewhere(const journal::Entry& entry) {
+  const QStringList parts = entry.requestKey.split(QLatin1Char('|'));
+  const auto part = [&](int i) {
+    const QString p = i < parts.size() ? parts[i].trimmed() : QString();
+    return p.isEmpty() ? QStringLiteral("-") : p;
+  };
+  return QStringLiteral(
+             "پاسخ ثبت نسخه کاغذي با شناسه %1 هنوز در رديف ها نوشته نشده است؛ اين پاسخ از نسخه ديگري است "
+             "(کد ملي %2، تاريخ %3، سريال دفترچه %4) و روي رديف هاي اين صفحه نوشته نمي شود.\n"
+             "آن نسخه را روي اين صفحه بياوريد و F5 را بزنيد تا نوشته شود؛ نسخه دوباره به بيمه فرستاده نمي شود.")
+      .arg(entry.identifier.isEmpty() ? QStringLiteral("-") : entry.identifier, part(0), part(1), part(2));
+}
+
 PaperResult SendPaperPrescription(db::Connection& conn, Client& client, const QString& token, const CallSwitches& sw,
                                   const Owner& owner, const PaperHeader& header) {
   PaperResult r;
@@ -109,12 +129,12 @@ PaperResult SendPaperPrescription(db::Connection& conn, Client& client, const QS
 
   // One paper prescription is one request: one the insurer registered whose answer the
   // database refused is written from the journal by the next F5, never sent again.
-  const QString key = in.NationalCode + QLatin1Char('|') + in.PrescriptionDate + QLatin1Char('|') + in.BookletSerial;
+  const QString key = PaperRequestKey(header);
   // Only this prescription's own answer is written from the journal: an earlier one's,
   // waiting for its write, never goes onto another prescription's lines in its place.
-  if (std::optional<PaperResult> waiting = FinishWaitingPaper(conn, owner, key.left(500))) return *waiting;
+  if (std::optional<PaperResult> waiting = FinishWaitingPaper(conn, owner, key)) return *waiting;
   for (const journal::Entry& e : journal::Unfinished(conn, kJournalService, owner.userId))
-    if (e.operation == journal_op::kPaper && e.state == journal::State::kSent && e.requestKey == key.left(500)) {
+    if (e.operation == journal_op::kPaper && e.state == journal::State::kSent && e.requestKey == key) {
       r.refusal = kPaperOutcomeUnknown.arg(e.sentAt);
       return r;
     }

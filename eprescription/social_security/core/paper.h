@@ -57,6 +57,14 @@ struct PaperResult {
   // the lines (its message): the next F5, or the next opening, writes them.
   QString applyError;
 };
+// The request key of a paper prescription: national code, date and booklet serial as
+// they are sent.  An answer the journal holds goes only onto the prescription of its key.
+QString PaperRequestKey(const PaperHeader& header);
+// An answer offered at the screen's opening while the screen shows another prescription:
+// nothing is written, and the operator is told its head id and the prescription it
+// belongs to, where F5 writes it.
+QString PaperAnswerElsewhere(const journal::Entry& entry);
+
 // Sends the owner's lines with a count (the visit line aside) and writes the answer: each
 // answer line completes the first line of its generic code not yet completed by this
 // answer; the visit line takes the head id.  A refusal changes no line.
