@@ -404,6 +404,8 @@ TEST_P(TillCoreTest, TheDemonstrationTerminalIsChosenForTheWorkstationOnly) {
   SeedDemoTerminal(conn(), own);
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSTERMINAL\" WHERE \"NAME\" = ?", {own}).toInt(), 0);
   EXPECT_FALSE(ActiveCompany(conn(), own));
+  SeedDemoTerminal(conn(), "");
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSCOMPANY\" WHERE \"NAMEPZB\" = ''").toInt(), 0);
 }
 
 // Settings typed on a Persian keyboard are taken as their Latin figures; names longer than

@@ -283,6 +283,8 @@ void DeleteTerminals(db::Connection& conn, const QString& workstationOrAll) {
 }
 
 void SeedDemoTerminal(db::Connection& conn, const QString& workstation) {
+  // A nameless workstation would read as "every workstation" to the deletions.
+  if (workstation.trimmed().isEmpty()) return;
   db::Transaction tx(conn);
   if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"POSCOMPANY\" WHERE \"NAMEPZB\" = ?"), {workstation}).toInt() > 0)
     return;
