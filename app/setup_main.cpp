@@ -9,6 +9,8 @@
 #include "db/db_error.h"
 #include "db/schema.h"
 #include "db/transaction.h"
+#include "platform/computer_name.h"
+#include "till/core/terminal_settings.h"
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
@@ -26,6 +28,8 @@ int main(int argc, char** argv) {
     if (fresh) {
       db::Transaction tx(conn);
       app::SeedDemo(conn);
+      // The card payment at this workstation's till reaches the terminal simulator.
+      till::SeedDemoTerminal(conn, platform::ComputerName());
       tx.commit();
       out << "Created the demonstration pharmacy in " << settings.describe() << "\n"
           << "  manager:   user code " << app::kDemoManagerCode << ", password " << app::kDemoManagerPassword << "\n"

@@ -387,6 +387,27 @@ TEST_P(TillCoreTest, TerminalChoiceLeavesOneActive) {
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSCOMPANY\"").toInt(), 1);
 }
 
+TEST_P(TillCoreTest, TheDemonstrationTerminalIsChosenForTheWorkstationOnly) {
+  const QString ws = "PC-DEMO";
+  SeedDemoTerminal(conn(), ws);
+  const std::optional<Terminal> t = ActiveTerminal(conn(), ws);
+  ASSERT_TRUE(t) << "the till's card payment finds a terminal on the demonstration pharmacy";
+  EXPECT_EQ(t->company, 1);
+  EXPECT_EQ(t->bank, 1);
+  EXPECT_EQ(ActiveCompany(conn(), ws)->number, 1);
+  EXPECT_FALSE(ActiveTerminal(conn(), "PC-OTHER"));
+  // Seeding again adds nothing; a workstation with its own company keeps it as it is.
+  SeedDemoTerminal(conn(), ws);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSTERMINAL\" WHERE \"NAME\" = ?", {ws}).toInt(), 1);
+  const QString own = "PC-OWN";
+  ASSERT_TRUE(RegisterCompany(conn(), own, QStringLiteral("سداد"), "1").ok());
+  SeedDemoTerminal(conn(), own);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSTERMINAL\" WHERE \"NAME\" = ?", {own}).toInt(), 0);
+  EXPECT_FALSE(ActiveCompany(conn(), own));
+  SeedDemoTerminal(conn(), "");
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSCOMPANY\" WHERE \"NAMEPZB\" = ''").toInt(), 0);
+}
+
 // Settings typed on a Persian keyboard are taken as their Latin figures; names longer than
 // the settings hold are refused on both databases alike.
 TEST_P(TillCoreTest, TerminalSettingsAsTyped) {

@@ -5,6 +5,7 @@
 
 #include "common/core/money.h"
 #include "db/connection.h"
+#include "db/db_error.h"
 #include "db/query.h"
 #include "db/tables.h"
 #include "db/transaction.h"
@@ -279,6 +280,23 @@ void DeleteCompanies(db::Connection& conn, const QString& workstationOrAll) {
 void DeleteTerminals(db::Connection& conn, const QString& workstationOrAll) {
   if (workstationOrAll.isEmpty()) conn.exec(QStringLiteral("DELETE FROM \"POSTERMINAL\""));
   else conn.exec(QStringLiteral("DELETE FROM \"POSTERMINAL\" WHERE \"NAME\" = ?"), {workstationOrAll});
+}
+
+void SeedDemoTerminal(db::Connection& conn, const QString& workstation) {
+  // A nameless workstation would read as "every workstation" to the deletions.
+  if (workstation.trimmed().isEmpty()) return;
+  db::Transaction tx(conn);
+  if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"POSCOMPANY\" WHERE \"NAMEPZB\" = ?"), {workstation}).toInt() > 0)
+    return;
+  const auto done = [](const SettingsResult& r) {
+    if (!r.ok()) throw db::DbError(r.message);
+  };
+  done(RegisterCompany(conn, workstation, QStringLiteral("پايانه نمونه"), QStringLiteral("1")));
+  done(RegisterTerminal(conn, workstation, 1, QStringLiteral("بانک نمونه"), QStringLiteral("127.0.0.1"),
+                        QStringLiteral("1"), QStringLiteral("17000"), QString()));
+  ChooseCompany(conn, workstation, 1);
+  ChooseBank(conn, workstation, 1);
+  tx.commit();
 }
 
 }  // namespace till

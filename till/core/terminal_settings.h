@@ -74,6 +74,11 @@ bool ChooseBank(db::Connection& conn, const QString& workstation, int bank);
 std::optional<TerminalCompany> ActiveCompany(db::Connection& conn, const QString& workstation);
 std::optional<Terminal> ActiveTerminal(db::Connection& conn, const QString& workstation);
 
+// The demonstration pharmacy's card terminal: one company and one bank for this
+// workstation, both chosen, so that the till's card payment reaches the terminal
+// simulator.  A workstation that has companies of its own keeps them unchanged.
+void SeedDemoTerminal(db::Connection& conn, const QString& workstation);
+
 // Deletions: this workstation's rows, or every workstation's.
 void DeleteCompanies(db::Connection& conn, const QString& workstationOrAll);
 void DeleteTerminals(db::Connection& conn, const QString& workstationOrAll);
