@@ -23,7 +23,7 @@
 #include "dispensing/tform29.h"
 #include "platform/clock.h"
 #include "printing/report_renderer.h"
-#include "tests/dispensing/archive/archive_fixture.h"
+#include "tests/dispensing/archive/screen_fixture.h"
 #include "tests/support/message_windows.h"
 
 namespace {
@@ -60,46 +60,14 @@ const KeyCase kKeys[] = {
     {"Shift+F1", Qt::Key_F1, Qt::ShiftModifier, true},
 };
 
-class ScreenModes : public ArchiveDb {
+class ScreenModes : public DispensingScreenDb {
  public:
   void SetUp() override {
-    ArchiveDb::SetUp();
+    DispensingScreenDb::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    clock_ = std::make_unique<platform::FixedClock>(QDateTime(QDate(2024, 11, 10), QTime(11, 0)));  // 1403/08/20
-    scope_ = std::make_unique<platform::ScopedClock>(clock_.get());
-    common::SessionState& s = common::Session();
-    s.userId = 7;
-    s.operatorName = QStringLiteral("رضا کريمي");
-    s.jobCode = QStringLiteral("1");
-    s.today = QStringLiteral("1403/08/20");
-    s.options = {};
-    s.pharmacyKind = kPharmacyRegular;
-    db::InsertRow(conn(), "CNOEFR", {{"NOF", kInsuredSale}, {"S", "70"}, {"S1", "30"}, {"PRDAHK", payer::kInsured},
-                                     {"CODBET", "103"}, {"NUMEB", "NOS1"}, {"CODAKH", 5}});
     registered = registerLines(kInsuredSale, {{a, "2"}, {b, "1"}});
     stored = amounts();
-    CreateDispensingWindows(&conn());
-    form = Form29;
-    form->resize(1200, 740);
-    OpenDispensingScreen();
-    QApplication::setActiveWindow(form);
-    form->printDocument = [this](const printing::ReportDocument& doc, QString*) {
-      documents << doc;
-      return true;
-    };
-  }
-  void TearDown() override {
-    testsupport::DropMessageWindows();
-    DestroyDispensingWindows();
-    scope_.reset();
-  }
-
-  void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier, QWidget* to = nullptr) {
-    QApplication::setActiveWindow(form);
-    QWidget* w = to ? to : QApplication::focusWidget();
-    if (!w || w->window() != form) w = form;
-    QKeyEvent press(QEvent::KeyPress, k, m);
-    QApplication::sendEvent(w, &press);
+    openScreen(true);
   }
 
   // The registered prescription's kept amounts, by column.
@@ -188,12 +156,8 @@ class ScreenModes : public ArchiveDb {
     }
   }
 
-  std::unique_ptr<platform::FixedClock> clock_;
-  std::unique_ptr<platform::ScopedClock> scope_;
-  TForm29* form = nullptr;
   qint64 registered = 0;
   std::map<QString, QString> stored;
-  QVector<printing::ReportDocument> documents;
 };
 
 // Review: no key and no field brings the registration back, F1 registers nothing, and
