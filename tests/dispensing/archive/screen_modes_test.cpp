@@ -18,6 +18,7 @@
 #include "dispensing/archive/archive_panel.h"
 #include "dispensing/archive/core/archive_texts.h"
 #include "dispensing/archive/core/edit_lock.h"
+#include "dispensing/archive/core/prescription_edit.h"
 #include "dispensing/dispensing_windows.h"
 #include "dispensing/print_panel.h"
 #include "dispensing/tform29.h"
@@ -338,6 +339,36 @@ TEST_P(ScreenModes, OpenedAgainAfterClosingInReviewOrCorrectionItDispenses) {
   // The hold of the correction went: another workstation may open it.
   dispensing::archive::PrescriptionEditLock other(conn());
   EXPECT_TRUE(other.tryAcquire(registered, QStringLiteral("مريم")).isEmpty());
+}
+
+// Closed with its title-bar button during a correction, the screen lets the prescription
+// go at once, not when it is opened again: another workstation corrects or deletes it
+// meanwhile.
+TEST_P(ScreenModes, ClosingDuringACorrectionReleasesItsHold) {
+  key(Qt::Key_F4);
+  key(Qt::Key_F7);
+  ASSERT_EQ(form->archiveMode(), Mode::kEdit);
+  const std::unique_ptr<db::Connection> other = testdb_->connect();
+  {
+    dispensing::archive::PrescriptionEditLock probe(*other);
+    ASSERT_FALSE(probe.tryAcquire(registered, QStringLiteral("مريم")).isEmpty()) << "held during the correction";
+  }
+  form->close();
+  EXPECT_EQ(form->archiveMode(), Mode::kDispensing);
+  EXPECT_EQ(db::CountOperatorRows(conn(), "C", 7) + db::CountOperatorRows(conn(), "CC", 7), 0);
+
+  dispensing::archive::PrescriptionEditLock hold(*other);
+  EXPECT_TRUE(hold.tryAcquire(registered, QStringLiteral("مريم")).isEmpty());
+  const int editNo = field(QStringLiteral("SELECT \"EDITNO\" FROM \"C2\" WHERE \"NUMFA\" = ?"), {registered}).toInt();
+  const dispensing::archive::EditResult r = dispensing::archive::DeletePrescription(
+      *other, {registered, editNo, QStringLiteral("مريم"), QStringLiteral("1403/08/20"), QStringLiteral("11:30:00")});
+  EXPECT_TRUE(r.done()) << r.message.toStdString();
+  EXPECT_EQ(rows("C2"), 0);
+  hold.release();
+
+  OpenDispensingScreen();
+  EXPECT_EQ(form->archiveMode(), Mode::kDispensing);
+  EXPECT_TRUE(form->Button2->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ScreenModes, testsupport::AllBackends(), testsupport::BackendName);
