@@ -202,7 +202,7 @@ ArchiveConditions BuildArchiveConditions(const db::Dialect& dialect, const Archi
     b.prefix("NUMBEM", f.insuredNumber);
   b.prefix(f.byVisitDate && t == ArchiveTrigger::kDate ? "TARIW1" : "TARIKS", LatinDigits(f.date));
   b.number("SAHMSA", f.organisationShare, t == ArchiveTrigger::kOrganisationShare);
-  b.prefix("VRAISH", f.edited);
+  b.namePrefix("VRAISH", f.edited);
   if (t == ArchiveTrigger::kOperator || t == ArchiveTrigger::kTillStatus) b.prefix("DRYFT", f.tillStatus);
   if (ranges) {
     b.atLeast("SAATSA", LatinDigits(f.fromTime.trimmed()));

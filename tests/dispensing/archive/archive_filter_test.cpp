@@ -114,6 +114,8 @@ TEST_P(ArchiveFilterTest, EachFieldNarrowsItsColumnWithTypedTextBound) {
        },
        T::kField, "7,12"},
       {"edited", [](F& f) { f.edited = kEditedMark; }, T::kEditedBox, "120"},
+      {"edited, typed on a Persian keyboard",
+       [](F& f) { f.edited = QString(kEditedMark).replace(QChar(0x064A), QChar(0x06CC)); }, T::kEditedBox, "120"},
       {"never edited", [](F& f) { f.edited = kNotEditedMark; }, T::kEditedBox, "7,12,31,1200"},
       {"till status with the operator",
        [](F& f) { f.operatorName = QStringLiteral("رضا"); f.tillStatus = "$"; }, T::kOperator, "12"},
