@@ -1,5 +1,6 @@
-// The archive of registered prescriptions over 700,000 headers on SQLite: F4 on today's
-// list (opened on its last row), a date range with a surname prefix (first screen), the
+// The archive of registered prescriptions over 700,000 headers on SQLite (argument 0) and
+// on the PostgreSQL server PHARMACY_BENCH_PG names (argument 1): F4 on today's list
+// (opened on its last row), a date range with a surname prefix (first screen), the
 // payable sum over a month, and the re-registration and the deletion of a prescription
 // of five lines.  PHARMACY_ARCHIVE_ROWS changes the number of headers.
 #include <benchmark/benchmark.h>
@@ -44,8 +45,8 @@ const QStringList& Surnames() {
 }
 
 struct Archive : bench::BenchDatabase {
-  Archive()
-      : bench::BenchDatabase(QStringLiteral("archive_bench"), false,
+  explicit Archive(bool postgres)
+      : bench::BenchDatabase(QStringLiteral("archive_bench"), postgres,
                              {db::CoreMigrations(), app::AppMigrations(), goods::GoodsMigrations(),
                               dispensing::DispensingMigrations(), DispensingHeaderMigrations(), ArchiveMigrations()}) {
     bench::FillFeesAndDrugs(*conn);
@@ -84,9 +85,13 @@ struct Archive : bench::BenchDatabase {
   }
 };
 
-Archive& Shared() {
-  static Archive a;
-  return a;
+// The database of the backend a run names, filled at its first run.
+Archive& Shared(benchmark::State& state) {
+  static std::unique_ptr<Archive> sqlite, postgres;
+  std::unique_ptr<Archive>& a = state.range(0) ? postgres : sqlite;
+  if (!a) a = std::make_unique<Archive>(state.range(0) != 0);
+  state.SetLabel(state.range(0) ? "PostgreSQL" : "SQLite");
+  return *a;
 }
 
 RegistrationHeader Header() {
@@ -116,7 +121,8 @@ int OpenList(db::Dataset& d, const ArchiveConditions& c, bool toLast) {
 }
 
 void BM_TodayList(benchmark::State& state) {
-  Archive& a = Shared();
+  if (bench::SkipWithoutPostgres(state, state.range(0) != 0)) return;
+  Archive& a = Shared(state);
   db::Dataset d(a.conn.get());
   d.setKeyTable(QStringLiteral("C2"), QStringLiteral("NUMFA"));
   std::vector<double> ms;
@@ -128,10 +134,11 @@ void BM_TodayList(benchmark::State& state) {
   }
   bench::Report(state, ms);
 }
-BENCHMARK(BM_TodayList)->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TodayList)->Arg(0)->Arg(1)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 void BM_RangeAndSurname(benchmark::State& state) {
-  Archive& a = Shared();
+  if (bench::SkipWithoutPostgres(state, state.range(0) != 0)) return;
+  Archive& a = Shared(state);
   db::Dataset d(a.conn.get());
   d.setKeyTable(QStringLiteral("C2"), QStringLiteral("NUMFA"));
   ArchiveFilter f;
@@ -152,10 +159,11 @@ void BM_RangeAndSurname(benchmark::State& state) {
   }
   bench::Report(state, ms);
 }
-BENCHMARK(BM_RangeAndSurname)->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RangeAndSurname)->Arg(0)->Arg(1)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 void BM_MonthSum(benchmark::State& state) {
-  Archive& a = Shared();
+  if (bench::SkipWithoutPostgres(state, state.range(0) != 0)) return;
+  Archive& a = Shared(state);
   ArchiveFilter f;
   f.fromDate = QStringLiteral("14031101");
   f.toDate = QStringLiteral("14031130");
@@ -169,10 +177,11 @@ void BM_MonthSum(benchmark::State& state) {
   }
   bench::Report(state, ms);
 }
-BENCHMARK(BM_MonthSum)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonthSum)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void BM_ReRegisterFiveLines(benchmark::State& state) {
-  Archive& a = Shared();
+  if (bench::SkipWithoutPostgres(state, state.range(0) != 0)) return;
+  Archive& a = Shared(state);
   std::vector<double> ms;
   int seed = 0;
   bench::AddWorkLines(*a.conn, 7, seed);
@@ -189,10 +198,11 @@ void BM_ReRegisterFiveLines(benchmark::State& state) {
   }
   bench::Report(state, ms);
 }
-BENCHMARK(BM_ReRegisterFiveLines)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReRegisterFiveLines)->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 void BM_DeleteFiveLines(benchmark::State& state) {
-  Archive& a = Shared();
+  if (bench::SkipWithoutPostgres(state, state.range(0) != 0)) return;
+  Archive& a = Shared(state);
   std::vector<double> ms;
   int seed = 0;
   for (auto _ : state) {
@@ -208,7 +218,7 @@ void BM_DeleteFiveLines(benchmark::State& state) {
   }
   bench::Report(state, ms);
 }
-BENCHMARK(BM_DeleteFiveLines)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteFiveLines)->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

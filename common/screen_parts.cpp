@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include "common/core/money.h"
+#include "common/input_mask.h"
 #include "common/message_window.h"
 #include "db/dataset.h"
 
@@ -36,11 +37,23 @@ QString KeptCountText(const QString& typed) {
   return kept;
 }
 
-QLineEdit* Field(QWidget* parent, const QString& name, QColor colour, FieldKind kind) {
-  auto* e = new QLineEdit(parent);
+QLineEdit* Field(QWidget* parent, const QString& name, QColor colour, FieldKind kind, const QString& text) {
+  auto* e = new QLineEdit(text, parent);
   e->setObjectName(name);
   InstallField(e, kind, colour);
   return e;
+}
+
+QLineEdit* MaskedField(QWidget* parent, const QString& name, const QString& mask, QColor colour) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(name);
+  ApplyEditMask(e, mask);
+  InstallField(e, FieldKind::Latin, colour);
+  return e;
+}
+
+QLineEdit* DateField(QWidget* parent, const QString& name, QColor colour) {
+  return MaskedField(parent, name, QStringLiteral("9999/99/99;1; "), colour);
 }
 
 QPushButton* Button(QWidget* parent, const QString& name, const QString& caption) {
@@ -368,10 +381,12 @@ QLineEdit* TextField(QWidget* parent, const QString& name, const QString& text) 
   return e;
 }
 
-QLineEdit* ReadOnly(QWidget* parent, const QString& name, const QString& text, bool focusable) {
+QLineEdit* ReadOnly(QWidget* parent, const QString& name, const QString& text, bool focusable, FieldKind kind) {
   QLineEdit* e = TextField(parent, name, text);
   e->setReadOnly(true);
   if (!focusable) e->setFocusPolicy(Qt::NoFocus);
+  if (kind == FieldKind::Latin) e->setLayoutDirection(Qt::LeftToRight);
+  if (kind == FieldKind::Persian) e->setLayoutDirection(Qt::RightToLeft);
   return e;
 }
 

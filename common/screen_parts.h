@@ -41,8 +41,15 @@ QString BlankedCaption(const QString& text, int blanks);
 // dropped.
 QString KeptCountText(const QString& typed);
 
-// A line edit with its object name, its resting colour and the conventions of its kind.
-QLineEdit* Field(QWidget* parent, const QString& name, QColor colour, FieldKind kind = FieldKind::Latin);
+// A line edit with its object name, its resting colour (none: the style's), the conventions
+// of its kind and its starting text.
+QLineEdit* Field(QWidget* parent, const QString& name, QColor colour, FieldKind kind = FieldKind::Latin,
+                 const QString& text = QString());
+// A Latin field typed through an edit mask in the notation of common/input_mask.h
+// ("0000/00/00;1;_": every digit required, "_" on an empty place).
+QLineEdit* MaskedField(QWidget* parent, const QString& name, const QString& mask, QColor colour = QColor());
+// A date typed as "9999/99/99" (digits optional, a blank on an empty place, the slashes kept).
+QLineEdit* DateField(QWidget* parent, const QString& name, QColor colour = QColor());
 QPushButton* Button(QWidget* parent, const QString& name, const QString& caption);
 // A panel with its object name and a frame.
 QFrame* Frame(QWidget* parent, const QString& name);
@@ -172,8 +179,10 @@ void OpenList(db::Dataset* list, const QString& sql, const QList<QPair<QString, 
 // The small controls the panels and dialogs are built of, each with its object name.
 // A plain line edit with its starting text.
 QLineEdit* TextField(QWidget* parent, const QString& name, const QString& text = QString());
-// A read-only line edit; one that only shows a value (focusable false) takes no focus.
-QLineEdit* ReadOnly(QWidget* parent, const QString& name, const QString& text = QString(), bool focusable = true);
+// A read-only line edit; one that only shows a value (focusable false) takes no focus.  A
+// Latin one runs left to right, a Persian one right to left (the layout's otherwise).
+QLineEdit* ReadOnly(QWidget* parent, const QString& name, const QString& text = QString(), bool focusable = true,
+                    FieldKind kind = FieldKind::Plain);
 // A field made read-only (it keeps its kind's conventions).
 QLineEdit* ReadOnly(QLineEdit* field);
 // A button that Enter presses while it has the focus.

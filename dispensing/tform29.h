@@ -680,9 +680,9 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   // Whether a key of the screen's table acts in the mode: in review only going back,
   // the archive, the prints, the card terminal and the claims panels' own keys.
   bool keyActs(int key) const;
-  // The screen opened again (the main window's F1) after it was closed in review, in an
-  // edit or over the archive: back in the dispensing mode, the hold released and the
-  // registered prescription's work rows gone.
+  // The screen closed, or opened again (the main window's F1), in review, in an edit or
+  // over the archive: back in the dispensing mode, the hold released and the registered
+  // prescription's work rows gone.
   void backToDispensing();
   void buildArchive();
   bool archiveKey(int key);  // the archive's and the edit's function keys; true when taken
@@ -817,6 +817,10 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void paintEvent(QPaintEvent* e) override;
   void showEvent(QShowEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  // Closed with its title-bar button: a correction's hold goes at once (another
+  // workstation may correct or delete the prescription while the screen is away) and the
+  // screen waits in the dispensing mode (backToDispensing).
+  void closeEvent(QCloseEvent* e) override;
 
  private:
   void layOut();

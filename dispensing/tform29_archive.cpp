@@ -4,6 +4,7 @@
 // edit mode.  Work that would be lost (half-entered lines, an edit's changes) is
 // discarded only after a question.
 #include <QBoxLayout>
+#include <QCloseEvent>
 #include <QLabel>
 
 #include "common/core/session.h"
@@ -240,6 +241,11 @@ void TForm29::backToDispensing() {
   Button6->hide();
   Button2->show();
   Button10Click();
+}
+
+void TForm29::closeEvent(QCloseEvent* e) {
+  backToDispensing();
+  QWidget::closeEvent(e);
 }
 
 void TForm29::Button10Click() {

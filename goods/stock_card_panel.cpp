@@ -14,6 +14,7 @@
 #include "common/input_mask.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
+#include "common/screen_parts.h"
 #include "db/dataset.h"
 #include "goods/core/stock_card.h"
 #include "goods/tform2.h"
@@ -26,14 +27,6 @@ namespace {
 std::function<void(StockCardPanel*, const printing::ReportRequest&)>& Viewer() {
   static std::function<void(StockCardPanel*, const printing::ReportRequest&)> v;
   return v;
-}
-
-QLineEdit* DateField(QWidget* parent, const char* name) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(QLatin1String(name));
-  common::ApplyEditMask(e, QStringLiteral("9999/99/99;1; "));
-  common::InstallField(e);
-  return e;
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption) {
@@ -70,8 +63,8 @@ StockCardPanel::StockCardPanel(TForm2* form) : QFrame(form), form_(form) {
     DBEdit26 = new QLineEdit(Panel6);
     DBEdit26->setObjectName(QStringLiteral("DBEdit26"));
     DBEdit26->setReadOnly(true);
-    MaskEdit9 = DateField(Panel6, "MaskEdit9");
-    MaskEdit10 = DateField(Panel6, "MaskEdit10");
+    MaskEdit9 = common::parts::DateField(Panel6, QStringLiteral("MaskEdit9"));
+    MaskEdit10 = common::parts::DateField(Panel6, QStringLiteral("MaskEdit10"));
     RadioButton7 = Radio(Panel6, "RadioButton7", QStringLiteral("انگليسي"), true);
     RadioButton8 = Radio(Panel6, "RadioButton8", QStringLiteral("فارسي"), false);
     Button24 = MakeButton(Panel6, "Button24", QStringLiteral("Shift+F1    کارتکس"));
@@ -92,8 +85,8 @@ StockCardPanel::StockCardPanel(TForm2* form) : QFrame(form), form_(form) {
   Panel7->setFrameShape(QFrame::StyledPanel);
   {
     auto* g = new QGridLayout(Panel7);
-    MaskEdit11 = DateField(Panel7, "MaskEdit11");
-    MaskEdit12 = DateField(Panel7, "MaskEdit12");
+    MaskEdit11 = common::parts::DateField(Panel7, QStringLiteral("MaskEdit11"));
+    MaskEdit12 = common::parts::DateField(Panel7, QStringLiteral("MaskEdit12"));
     RadioButton9 = Radio(Panel7, "RadioButton9", QStringLiteral("انگليسي"), true);
     RadioButton10 = Radio(Panel7, "RadioButton10", QStringLiteral("فارسي"), false);
     Button25 = MakeButton(Panel7, "Button25", QStringLiteral("Shift+F2    گردش کالا"));

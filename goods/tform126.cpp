@@ -38,27 +38,12 @@ std::function<void(QWidget*, std::function<void()>)> TForm126::confirmWriteBack 
                    common::DefaultAnswer::No, std::move(go));
 };
 
+using common::FieldKind;
 using common::parts::Button;
+using common::parts::DateField;
+using common::parts::Field;
 
 namespace {
-
-const char* const kDateMask = "9999/99/99;1; ";
-
-QLineEdit* DateField(QWidget* parent, const char* name) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(QLatin1String(name));
-  common::ApplyEditMask(e, QString::fromLatin1(kDateMask));
-  common::InstallField(e);
-  return e;
-}
-
-QLineEdit* Field(QWidget* parent, const char* name, const QString& text = QString(),
-                 common::FieldKind kind = common::FieldKind::Latin) {
-  auto* e = new QLineEdit(text, parent);
-  e->setObjectName(QLatin1String(name));
-  common::InstallField(e, kind);
-  return e;
-}
 
 QFrame* PanelFrame(QWidget* parent, const char* name) {
   auto* f = new QFrame(parent);
@@ -191,10 +176,10 @@ TForm126::TForm126(db::Connection* conn, QWidget* parent) : QWidget(parent), con
   Panel2 = PanelFrame(this, "Panel2");
   {
     auto* f = new QHBoxLayout(Panel2);
-    MaskEdit1 = DateField(Panel2, "MaskEdit1");
-    MaskEdit2 = DateField(Panel2, "MaskEdit2");
+    MaskEdit1 = DateField(Panel2, QStringLiteral("MaskEdit1"));
+    MaskEdit2 = DateField(Panel2, QStringLiteral("MaskEdit2"));
     Button6 = Button(Panel2, QStringLiteral("Button6"), QStringLiteral("انجام محاسبه حق فني"));
-    DBEdit1 = Field(Panel2, "DBEdit1");
+    DBEdit1 = Field(Panel2, QStringLiteral("DBEdit1"), QColor());
     DBEdit1->setReadOnly(true);
     f->addWidget(new QLabel(QStringLiteral(":ازتاريخ"), Panel2));
     f->addWidget(MaskEdit1);
@@ -213,9 +198,9 @@ TForm126::TForm126(db::Connection* conn, QWidget* parent) : QWidget(parent), con
   {
     auto* v = new QVBoxLayout(Panel4);
     auto* h = new QHBoxLayout;
-    Edit1 = Field(Panel4, "Edit1", QStringLiteral("100"));
-    MaskEdit3 = DateField(Panel4, "MaskEdit3");
-    MaskEdit4 = DateField(Panel4, "MaskEdit4");
+    Edit1 = Field(Panel4, QStringLiteral("Edit1"), QColor(), FieldKind::Latin, QStringLiteral("100"));
+    MaskEdit3 = DateField(Panel4, QStringLiteral("MaskEdit3"));
+    MaskEdit4 = DateField(Panel4, QStringLiteral("MaskEdit4"));
     ComboBox1 = new QComboBox(Panel4);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->addItem(QString());
@@ -248,9 +233,9 @@ TForm126::TForm126(db::Connection* conn, QWidget* parent) : QWidget(parent), con
     auto* v = new QVBoxLayout(Panel5);
     auto* h1 = new QHBoxLayout;
     auto* h2 = new QHBoxLayout;
-    MaskEdit7 = DateField(Panel5, "MaskEdit7");
-    MaskEdit8 = DateField(Panel5, "MaskEdit8");
-    Edit4 = Field(Panel5, "Edit4");
+    MaskEdit7 = DateField(Panel5, QStringLiteral("MaskEdit7"));
+    MaskEdit8 = DateField(Panel5, QStringLiteral("MaskEdit8"));
+    Edit4 = Field(Panel5, QStringLiteral("Edit4"), QColor());
     ComboBox3 = new QComboBox(Panel5);
     ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
     ComboBox3->addItem(QString());
@@ -258,8 +243,8 @@ TForm126::TForm126(db::Connection* conn, QWidget* parent) : QWidget(parent), con
     ComboBox4 = new QComboBox(Panel5);
     ComboBox4->setObjectName(QStringLiteral("ComboBox4"));
     ComboBox4->addItems({goods::kUsableYes, goods::kUsableNo});
-    Edit2 = Field(Panel5, "Edit2", QStringLiteral("-1000000"));
-    Edit3 = Field(Panel5, "Edit3", QStringLiteral("1000000"));
+    Edit2 = Field(Panel5, QStringLiteral("Edit2"), QColor(), FieldKind::Latin, QStringLiteral("-1000000"));
+    Edit3 = Field(Panel5, QStringLiteral("Edit3"), QColor(), FieldKind::Latin, QStringLiteral("1000000"));
     CheckBox1 = new QCheckBox(QStringLiteral("با جزييات"), Panel5);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox2 = new QCheckBox(QStringLiteral("اصلاح موجودي"), Panel5);
@@ -268,7 +253,7 @@ TForm126::TForm126(db::Connection* conn, QWidget* parent) : QWidget(parent), con
     Button11 = Button(Panel5, QStringLiteral("Button11"), QStringLiteral("محاسبه کنترل موجودي"));
     Button16 = Button(Panel5, QStringLiteral("Button16"), QStringLiteral("Excel"));
     Button18 = Button(Panel5, QStringLiteral("Button18"), QStringLiteral("قيمت آرايشي ازآخرين فاکتور"));
-    Edit6 = Field(Panel5, "Edit6");
+    Edit6 = Field(Panel5, QStringLiteral("Edit6"), QColor());
     ProgressBar1 = new QProgressBar(Panel5);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 100);

@@ -8,6 +8,7 @@
 #include "common/message_window.h"
 #include "common/navigator_bar.h"
 #include "common/screen_conventions.h"
+#include "common/screen_parts.h"
 #include "db/dataset.h"
 #include "printing/printing_windows.h"
 #include "printing/report_request.h"
@@ -15,19 +16,12 @@
 
 namespace {
 
-QLineEdit* Field(QWidget* parent, const char* name, bool readOnly, const QString& mask = {}) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(QLatin1String(name));
-  e->setLayoutDirection(Qt::LeftToRight);
-  if (!mask.isEmpty()) e->setInputMask(mask);
-  if (readOnly) {
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-  } else {
-    common::InstallField(e, common::FieldKind::Latin);
-  }
-  return e;
-}
+using common::FieldKind;
+using common::parts::MaskedField;
+using common::parts::ReadOnly;
+
+// A figure shown, out of the Tab order.
+constexpr bool kUnfocused = false;
 
 }  // namespace
 
@@ -35,10 +29,10 @@ TillTotalsStrip::TillTotalsStrip(db::Connection* conn, QWidget* parent) : QFrame
   setObjectName(QStringLiteral("TotalsStrip"));
   Button5 = new QPushButton(QStringLiteral(" محاسبه"), this);
   Button5->setObjectName(QStringLiteral("Button5"));
-  Edit1 = Field(this, "Edit1", true);
-  DBEdit1 = Field(this, "DBEdit1", true);
-  Edit6 = Field(this, "Edit6", true);
-  DBEdit12 = Field(this, "DBEdit12", true);
+  Edit1 = ReadOnly(this, QStringLiteral("Edit1"), {}, kUnfocused, FieldKind::Latin);
+  DBEdit1 = ReadOnly(this, QStringLiteral("DBEdit1"), {}, kUnfocused, FieldKind::Latin);
+  Edit6 = ReadOnly(this, QStringLiteral("Edit6"), {}, kUnfocused, FieldKind::Latin);
+  DBEdit12 = ReadOnly(this, QStringLiteral("DBEdit12"), {}, kUnfocused, FieldKind::Latin);
   auto* h = new QHBoxLayout(this);
   h->setContentsMargins(0, 0, 0, 0);
   h->addWidget(Button5);
@@ -91,11 +85,12 @@ TillReportPanel::TillReportPanel(db::Connection* conn, QWidget* parent) : QFrame
   setFrameShape(QFrame::Box);
   users = new db::Dataset(conn_, this);
   rows = new db::Dataset(conn_, this);
-  const QString dateMask = QStringLiteral("9999/99/99;_"), timeMask = QStringLiteral("99:99:99;_");
-  MaskEdit4 = Field(this, "MaskEdit4", false, dateMask);
-  MaskEdit3 = Field(this, "MaskEdit3", false, dateMask);
-  MaskEdit5 = Field(this, "MaskEdit5", false, timeMask);
-  MaskEdit6 = Field(this, "MaskEdit6", false, timeMask);
+  // Every digit required, "_" on an empty place.
+  const QString dateMask = QStringLiteral("0000/00/00;1;_"), timeMask = QStringLiteral("00:00:00;1;_");
+  MaskEdit4 = MaskedField(this, QStringLiteral("MaskEdit4"), dateMask);
+  MaskEdit3 = MaskedField(this, QStringLiteral("MaskEdit3"), dateMask);
+  MaskEdit5 = MaskedField(this, QStringLiteral("MaskEdit5"), timeMask);
+  MaskEdit6 = MaskedField(this, QStringLiteral("MaskEdit6"), timeMask);
   CheckBox1 = new QCheckBox(QStringLiteral("گزارش باساعت ثبت"), this);
   CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
   CheckBox2 = new QCheckBox(QStringLiteral("گزارش دربازه فقط تاريخ"), this);
@@ -111,7 +106,7 @@ TillReportPanel::TillReportPanel(db::Connection* conn, QWidget* parent) : QFrame
     e->setFocusPolicy(Qt::NoFocus);
   }
   DBNavigator2 = common::NavigatorBar(this, "DBNavigator2", common::MoveButtons(this, QStringLiteral("Nav"), users));
-  DBEdit21 = Field(this, "DBEdit21", true);
+  DBEdit21 = ReadOnly(this, QStringLiteral("DBEdit21"), {}, kUnfocused, FieldKind::Latin);
   Button17 = new QPushButton(QStringLiteral("گزارش دريافت"), this);
   Button17->setObjectName(QStringLiteral("Button17"));
   Button23 = new QPushButton(QStringLiteral("گزارش غيرنقدي"), this);

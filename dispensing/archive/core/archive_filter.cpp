@@ -7,6 +7,7 @@
 #include "db/connection.h"
 #include "db/dialect.h"
 #include "db/query.h"
+#include "db/text_fold.h"
 #include "common/core/money.h"
 #include "dispensing/archive/core/archive_texts.h"
 #include "dispensing/core/sale_types.h"
@@ -58,6 +59,17 @@ class Builder {
     } else {
       add(QStringLiteral("%1 %2 ? AND %1 %3 ?").arg(col, ge, lt), {text, next});
     }
+  }
+  // A name column begins with the text, both read folded (either yeh and kaf, a non-joiner
+  // as a blank, the letter case): a range over the folded column's index.
+  void namePrefix(const char* column, const QString& text) {
+    if (text.isEmpty()) return;
+    QString part = db::FoldedPrefix(d_, db::Dialect::quote(QLatin1String(column)), text, [this](const QVariant& v) {
+      const QString name = QStringLiteral(":f%1").arg(values_.size() + 1);
+      values_.append({name, v});
+      return name;
+    });
+    parts_ << part;
   }
   void contains(const char* column, const QString& text) {
     if (text.isEmpty()) return;
@@ -172,25 +184,25 @@ ArchiveConditions BuildArchiveConditions(const db::Dialect& dialect, const Archi
   b.number("JAMTOT", f.total, t == ArchiveTrigger::kTotal);
   b.number("GHABEL", f.payable, t == ArchiveTrigger::kPayable);
   b.prefix("SAATSA", LatinDigits(f.time));
-  b.prefix("NUMEOP", f.operatorName);
-  b.prefix("NOEFRO", f.saleType);
+  b.namePrefix("NUMEOP", f.operatorName);
+  b.namePrefix("NOEFRO", f.saleType);
   b.number("SHOMAR", f.number, false);
-  b.prefix("TAKHAS", f.specialty);
-  b.prefix("NUMEPB", f.physicianGroup);
-  b.prefix("NUMEPZ", f.physicianName);
+  b.namePrefix("TAKHAS", f.specialty);
+  b.namePrefix("NUMEPB", f.physicianGroup);
+  b.namePrefix("NUMEPZ", f.physicianName);
   if (t == ArchiveTrigger::kCouncil)
     b.equals("NUNZAM", f.council);
   else
     b.prefix("NUNZAM", f.council);
-  b.prefix("NUMEBB", f.surname);
-  b.prefix("NUMEBK", f.firstName);
+  b.namePrefix("NUMEBB", f.surname);
+  b.namePrefix("NUMEBK", f.firstName);
   if (f.insuredAnywhere && t == ArchiveTrigger::kInsuredNumber)
     b.contains("NUMBEM", f.insuredNumber);
   else
     b.prefix("NUMBEM", f.insuredNumber);
   b.prefix(f.byVisitDate && t == ArchiveTrigger::kDate ? "TARIW1" : "TARIKS", LatinDigits(f.date));
   b.number("SAHMSA", f.organisationShare, t == ArchiveTrigger::kOrganisationShare);
-  b.prefix("VRAISH", f.edited);
+  b.namePrefix("VRAISH", f.edited);
   if (t == ArchiveTrigger::kOperator || t == ArchiveTrigger::kTillStatus) b.prefix("DRYFT", f.tillStatus);
   if (ranges) {
     b.atLeast("SAATSA", LatinDigits(f.fromTime.trimmed()));

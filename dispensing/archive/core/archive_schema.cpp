@@ -3,6 +3,8 @@
 #include <QStringList>
 
 #include "db/connection.h"
+#include "db/dialect.h"
+#include "db/text_fold.h"
 
 namespace dispensing::archive {
 namespace {
@@ -60,6 +62,19 @@ void createFilterIndexes(db::Connection& conn) {
   conn.exec(QStringLiteral("CREATE INDEX \"C2_SHOMAR\" ON \"C2\" (\"SHOMAR\")"));
 }
 
+// The names the filter compares (db/text_fold.h: either yeh and kaf, a non-joiner as a
+// blank, the letter case): their prefix indexes are built again over the folded names,
+// read from the rows as stored (the stored names themselves are not changed).
+void foldFilterIndexes(db::Connection& conn) {
+  const db::Dialect& d = conn.dialect();
+  for (const char* col : {"NUMEBB", "NUMEBK", "NUMEPZ", "NOEFRO", "NUMEOP"}) {
+    const QString c = QLatin1String(col);
+    conn.exec(QStringLiteral("DROP INDEX IF EXISTS \"C2_%1_PREFIX\"").arg(c));
+    conn.exec(QStringLiteral("CREATE INDEX \"C2_%1_PREFIX\" ON \"C2\" (%2%3, \"TARIK1\")")
+                  .arg(c, db::FoldedColumn(d, c), d.isPostgres() ? QStringLiteral(" text_pattern_ops") : QString()));
+  }
+}
+
 }  // namespace
 
 std::vector<db::Migration> ArchiveMigrations() {
@@ -71,6 +86,7 @@ std::vector<db::Migration> ArchiveMigrations() {
         // dies with the holder's connection, the row only names the holder.
         "CREATE TABLE \"CEDIT\" (\"NUMFA\" BIGINT PRIMARY KEY, \"HOLDER\" VARCHAR(300) NOT NULL DEFAULT '')"},
        createFilterIndexes},
+      {kModule, 2, {}, foldFilterIndexes},
   };
 }
 

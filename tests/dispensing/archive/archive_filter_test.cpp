@@ -114,6 +114,8 @@ TEST_P(ArchiveFilterTest, EachFieldNarrowsItsColumnWithTypedTextBound) {
        },
        T::kField, "7,12"},
       {"edited", [](F& f) { f.edited = kEditedMark; }, T::kEditedBox, "120"},
+      {"edited, typed on a Persian keyboard",
+       [](F& f) { f.edited = QString(kEditedMark).replace(QChar(0x064A), QChar(0x06CC)); }, T::kEditedBox, "120"},
       {"never edited", [](F& f) { f.edited = kNotEditedMark; }, T::kEditedBox, "7,12,31,1200"},
       {"till status with the operator",
        [](F& f) { f.operatorName = QStringLiteral("رضا"); f.tillStatus = "$"; }, T::kOperator, "12"},
@@ -177,6 +179,81 @@ TEST_P(ArchiveFilterTest, EachFieldNarrowsItsColumnWithTypedTextBound) {
   day.exec();
   ASSERT_TRUE(day.next());
   EXPECT_EQ(day.value("SHOMAR").toLongLong(), 31) << "oldest first";
+}
+
+// A name typed on a Persian keyboard (Persian yeh, Persian kaf), on an Arabic one (Arabic
+// yeh and kaf, alef maksura), with a non-joiner or a blank, or in other letter case, finds
+// the stored name whichever forms it was stored with; through the folded name indexes.
+TEST_P(ArchiveFilterTest, TypedNamesFindTheStoredOnesWhicheverKeyboardTypedThem) {
+  const QChar persianYeh(0x06CC), arabicKaf(0x0643), alefMaksura(0x0649), zwnj(0x200C);
+  struct Stored {
+    qint64 number;
+    QString surname, firstName, physician, op, sale, specialty, group;
+  };
+  const Stored rows[] = {
+      // As the demonstration data and the program's own texts write them.
+      {1, QStringLiteral("کريمي"), QStringLiteral("علي"), QStringLiteral("دکتر مهدي نوري"), QStringLiteral("رضا کريمي"),
+       kInsuredSale, QStringLiteral("پزشک عمومي"), QStringLiteral("عمومي")},
+      // Typed on other keyboards before.
+      {2, QStringLiteral("كريم") + persianYeh, QStringLiteral("مهد") + persianYeh, QStringLiteral("سارا"),
+       QStringLiteral("مريم احمد") + persianYeh, "OTC", QStringLiteral("داخل") + persianYeh, QStringLiteral("متخصص")},
+      {3, QStringLiteral("مير حسيني"), QStringLiteral("مهدي"), {}, {}, {}, {}, {}},
+      {4, QStringLiteral("مير") + zwnj + QStringLiteral("حسني"), {}, {}, {}, {}, {}, {}},
+  };
+  const auto text = [](const QString& s) { return s.isNull() ? QStringLiteral("") : s; };  // never NULL
+  for (const Stored& r : rows)
+    db::InsertRow(conn(), "C2",
+                  {{"NUMFA", r.number}, {"SHOMAR", r.number}, {"TARIKS", "1403/08/01"}, {"SAATSA", "10:00:00"},
+                   {"TARIK1", "14030801"}, {"NUMEBB", text(r.surname)}, {"NUMEBK", text(r.firstName)},
+                   {"NUMEPZ", text(r.physician)}, {"NUMEOP", text(r.op)}, {"NOEFRO", text(r.sale)},
+                   {"TAKHAS", text(r.specialty)}, {"NUMEPB", text(r.group)}});
+
+  using F = ArchiveFilter;
+  struct Case {
+    const char* name;
+    std::function<void(F&)> fill;
+    const char* expected;
+  };
+  const QString yeh(persianYeh);
+  const Case cases[] = {
+      {"surname, Persian keyboard", [&](F& f) { f.surname = QStringLiteral("کر") + yeh; }, "1,2"},
+      {"surname, Arabic keyboard", [&](F& f) { f.surname = QString(arabicKaf) + QStringLiteral("ريمي"); }, "1,2"},
+      {"surname, alef maksura", [&](F& f) { f.surname = QStringLiteral("کر") + alefMaksura; }, "1,2"},
+      {"surname, a non-joiner for a blank", [&](F& f) { f.surname = QStringLiteral("مير") + zwnj + "ح"; }, "3,4"},
+      {"surname, a blank for a non-joiner", [&](F& f) { f.surname = QStringLiteral("مير حسن"); }, "4"},
+      {"first name", [&](F& f) { f.firstName = QStringLiteral("مهد") + yeh; }, "2,3"},
+      {"physician", [&](F& f) { f.physicianName = QStringLiteral("دکتر مهد") + yeh; }, "1"},
+      {"operator", [&](F& f) { f.operatorName = QStringLiteral("رضا کر") + yeh; }, "1"},
+      {"operator stored with a Persian yeh", [&](F& f) { f.operatorName = QStringLiteral("مريم احمدي"); }, "2"},
+      {"sale type", [&](F& f) { f.saleType = QStringLiteral("خدمات درمان") + yeh + QStringLiteral(" -کارکنان"); }, "1"},
+      {"sale type, letter case", [&](F& f) { f.saleType = "otc"; }, "2"},
+      {"specialty", [&](F& f) { f.specialty = QStringLiteral("پزشک عموم") + yeh; }, "1"},
+      {"physician group", [&](F& f) { f.physicianGroup = QStringLiteral("عموم") + yeh; }, "1"},
+      {"a name not stored", [&](F& f) { f.surname = QStringLiteral("کريمز"); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    F f;
+    c.fill(f);
+    EXPECT_EQ(run(f, ArchiveTrigger::kField), QString::fromLatin1(c.expected));
+  }
+
+  // The name is read from the folded name index.
+  F f;
+  f.surname = QStringLiteral("کر") + yeh;
+  if (conn().dialect().isPostgres()) {
+    const QString def =
+        conn().scalar(QStringLiteral("SELECT indexdef FROM pg_indexes WHERE indexname = 'C2_NUMEBB_PREFIX'")).toString();
+    EXPECT_TRUE(def.contains(QStringLiteral("translate(lower("))) << def.toStdString();
+  } else {
+    const ArchiveConditions c = BuildArchiveConditions(conn().dialect(), f, ArchiveTrigger::kField);
+    db::Query q(conn(), QStringLiteral("EXPLAIN QUERY PLAN ") + ArchiveListSql(c));
+    for (const auto& [name, value] : c.values) q.bind(name, value);
+    q.exec();
+    QString plan;
+    while (q.next()) plan += q.value(3).toString() + '\n';
+    EXPECT_TRUE(plan.contains(QStringLiteral("C2_NUMEBB_PREFIX"))) << plan.toStdString();
+  }
 }
 
 TEST_P(ArchiveFilterTest, AnEmptyFieldsEnterDoesNothing) {

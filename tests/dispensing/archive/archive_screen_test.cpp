@@ -15,69 +15,25 @@
 #include "dispensing/dispensing_windows.h"
 #include "dispensing/tform29.h"
 #include "platform/clock.h"
-#include "tests/dispensing/archive/archive_fixture.h"
+#include "tests/dispensing/archive/screen_fixture.h"
 
 namespace {
 
 using namespace archivetest;
 
-class ArchiveScreen : public ArchiveDb {
+class ArchiveScreen : public DispensingScreenDb {
  public:
   void SetUp() override {
-    ArchiveDb::SetUp();
+    DispensingScreenDb::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    clock_ = std::make_unique<platform::FixedClock>(QDateTime(QDate(2024, 11, 10), QTime(11, 0)));  // 1403/08/20
-    scope_ = std::make_unique<platform::ScopedClock>(clock_.get());
-    common::SessionState& s = common::Session();
-    s.userId = 7;
-    s.operatorName = QStringLiteral("رضا کريمي");
-    s.jobCode = QStringLiteral("1");
-    s.today = QStringLiteral("1403/08/20");
-    s.options = {};
-    s.pharmacyKind = kPharmacyRegular;
-    db::InsertRow(conn(), "CNOEFR", {{"NOF", kInsuredSale}, {"S", "70"}, {"S1", "30"}, {"PRDAHK", payer::kInsured},
-                                     {"CODBET", "103"}, {"CODAKH", 5}});
     first = registerLines(kInsuredSale, {{a, "1"}});
     second = registerLines(kInsuredSale, {{a, "2"}, {b, "1"}});
     third = registerLines(kInsuredSale, {{c, "1"}});
     conn().exec("UPDATE \"C2\" SET \"NUMEBB\" = ? WHERE \"NUMFA\" = ?", {QStringLiteral("محمدي"), second});
-    CreateDispensingWindows(&conn());
-    form = Form29;
-    form->resize(1200, 740);
-    OpenDispensingScreen();
-    QApplication::setActiveWindow(form);
+    openScreen();
     ASSERT_EQ(form->Edit12->text(), "1403/08/20");
   }
-  void TearDown() override {
-    DestroyDispensingWindows();
-    scope_.reset();
-  }
 
-  // A key as the dispenser presses it, where the focus is.
-  void key(int k, QWidget* to = nullptr) {
-    QApplication::setActiveWindow(form);
-    QWidget* w = to ? to : QApplication::focusWidget();
-    if (!w || w->window() != form) w = form;
-    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-  }
-  void type(QLineEdit* e, const QString& text) {
-    e->setFocus();
-    for (QChar ch : text) {
-      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-      QApplication::sendEvent(e, &press);
-    }
-  }
-  common::MessageWindow* question() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) return m;
-    return nullptr;
-  }
-  ArchivePanel* archive() { return form->Panel8; }
-
-  std::unique_ptr<platform::FixedClock> clock_;
-  std::unique_ptr<platform::ScopedClock> scope_;
-  TForm29* form = nullptr;
   qint64 first = 0, second = 0, third = 0;
 };
 
@@ -138,7 +94,7 @@ TEST_P(ArchiveScreen, TheDayReviewedEditedSummedAndDeleted) {
 
   // F3 and "بله": gone, logged, its stock back.
   key(Qt::Key_F3);
-  common::MessageWindow* w = question();
+  common::MessageWindow* w = message();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->Label1->text(), dispensing::archive::kConfirmDeletion);
   w->BitBtn1->click();
@@ -168,15 +124,15 @@ TEST_P(ArchiveScreen, ReviewCoversTheRowsTheSaleTypeDoesNotUse) {
 TEST_P(ArchiveScreen, HalfEnteredLinesAreDiscardedOnlyAfterAQuestion) {
   addLines(7, {{a, "1"}});
   key(Qt::Key_F4);
-  common::MessageWindow* w = question();
+  common::MessageWindow* w = message();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->Label1->text(), dispensing::archive::kDiscardLinesQuestion);
   w->BitBtn2->click();  // "خير"
   EXPECT_FALSE(archive()->isVisible());
   EXPECT_EQ(db::CountOperatorRows(conn(), "C", 7), 1);
   key(Qt::Key_F4);
-  ASSERT_NE(question(), nullptr);
-  question()->BitBtn1->click();
+  ASSERT_NE(message(), nullptr);
+  message()->BitBtn1->click();
   EXPECT_TRUE(archive()->isVisible());
   EXPECT_EQ(db::CountOperatorRows(conn(), "C", 7), 0);
 }
@@ -188,13 +144,13 @@ TEST_P(ArchiveScreen, PreviousAndNextStepThroughTheDayInEditMode) {
   // A changed count is not dropped without a question.
   conn().exec("UPDATE \"C\" SET \"NAMBER\" = '4' WHERE \"OPRUID\" = 7");
   form->Button134->click();
-  ASSERT_NE(question(), nullptr);
-  EXPECT_EQ(question()->Label1->text(), dispensing::archive::kDiscardEditQuestion);
-  question()->BitBtn2->click();  // "خير": the edit stays
+  ASSERT_NE(message(), nullptr);
+  EXPECT_EQ(message()->Label1->text(), dispensing::archive::kDiscardEditQuestion);
+  message()->BitBtn2->click();  // "خير": the edit stays
   EXPECT_EQ(field("SELECT \"NAMBER\" FROM \"C\" WHERE \"OPRUID\" = 7").toDouble(), 4);
   form->Button134->click();
-  ASSERT_NE(question(), nullptr);
-  question()->BitBtn1->click();
+  ASSERT_NE(message(), nullptr);
+  message()->BitBtn1->click();
   EXPECT_EQ(db::CountOperatorRows(conn(), "CC", 7), 2) << "the one before it";
   form->Button135->click();  // "بعد"
   EXPECT_EQ(db::CountOperatorRows(conn(), "CC", 7), 1);
@@ -214,9 +170,9 @@ TEST_P(ArchiveScreen, RightsAreToldAndPreviousWithNothingOfTheOperatorChangesNot
   // "قبل" presses F7 by code: refused with the reason.
   key(Qt::Key_F9);
   form->Button134->click();
-  ASSERT_NE(question(), nullptr);
-  EXPECT_EQ(question()->Label1->text(), dispensing::archive::kNoRightToEditMessage);
-  question()->BitBtn1->click();
+  ASSERT_NE(message(), nullptr);
+  EXPECT_EQ(message()->Label1->text(), dispensing::archive::kNoRightToEditMessage);
+  message()->BitBtn1->click();
   EXPECT_FALSE(form->Button12->isVisible());
 
   // Another operator: nothing of his today, nothing opens, nothing is asked, and the
@@ -226,7 +182,7 @@ TEST_P(ArchiveScreen, RightsAreToldAndPreviousWithNothingOfTheOperatorChangesNot
   form->Edit9->setText(QStringLiteral("مينا"));
   addLines(99, {{a, "1"}});
   form->Button134->click();
-  EXPECT_EQ(question(), nullptr);
+  EXPECT_EQ(message(), nullptr);
   EXPECT_EQ(form->Edit9->text(), QStringLiteral("مينا"));
   EXPECT_EQ(db::CountOperatorRows(conn(), "C", 99), 1);
   EXPECT_FALSE(archive()->isVisible());
@@ -315,7 +271,7 @@ TEST_P(ArchiveScreen, InsLeavesAReviewAndAnEditAsTheyAre) {
   EXPECT_EQ(form->Edit9->text(), QStringLiteral("علي"));
   form->recomputeTotals();
   key(Qt::Key_F1);
-  ASSERT_EQ(question(), nullptr) << question()->Label1->text().toStdString();
+  ASSERT_EQ(message(), nullptr) << message()->Label1->text().toStdString();
   EXPECT_EQ(stock(c), "1");  // 3 − 2
 }
 

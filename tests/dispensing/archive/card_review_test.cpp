@@ -12,50 +12,22 @@
 #include "dispensing/dispensing_windows.h"
 #include "dispensing/tform29.h"
 #include "platform/clock.h"
-#include "tests/dispensing/archive/archive_fixture.h"
+#include "tests/dispensing/archive/screen_fixture.h"
 
 namespace {
 
 using namespace archivetest;
 
-class CardReviewTest : public ArchiveDb {
+class CardReviewTest : public DispensingScreenDb {
  public:
   void SetUp() override {
-    ArchiveDb::SetUp();
+    DispensingScreenDb::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    clock_ = std::make_unique<platform::FixedClock>(QDateTime(QDate(2024, 11, 10), QTime(11, 0)));  // 1403/08/20
-    scope_ = std::make_unique<platform::ScopedClock>(clock_.get());
-    common::SessionState& s = common::Session();
-    s.userId = 7;
-    s.operatorName = QStringLiteral("رضا کريمي");
-    s.jobCode = QStringLiteral("1");
-    s.today = QStringLiteral("1403/08/20");
-    s.options = {};
-    s.pharmacyKind = kPharmacyRegular;
-    db::InsertRow(conn(), "CNOEFR", {{"NOF", kInsuredSale}, {"S", "70"}, {"S1", "30"}, {"PRDAHK", payer::kInsured},
-                                     {"CODBET", "103"}, {"CODAKH", 5}});
     number = registerLines(kInsuredSale, {{a, "1"}});
-    CreateDispensingWindows(&conn());
-    Form29->resize(1200, 740);
-    OpenDispensingScreen();
-    QApplication::setActiveWindow(Form29);
+    openScreen();
     Form29->sendToCardTerminal = [this](const TForm29::CardHandOff& h) { sent.push_back(h); };
   }
-  void TearDown() override {
-    DestroyDispensingWindows();
-    scope_.reset();
-    common::Session() = {};
-  }
-  void key(int k) {
-    QApplication::setActiveWindow(Form29);
-    QWidget* w = QApplication::focusWidget();
-    if (!w || w->window() != Form29) w = Form29;
-    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-  }
 
-  std::unique_ptr<platform::FixedClock> clock_;
-  std::unique_ptr<platform::ScopedClock> scope_;
   qint64 number = 0;
   std::vector<TForm29::CardHandOff> sent;
 };

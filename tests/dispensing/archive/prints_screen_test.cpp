@@ -28,70 +28,24 @@
 #include "platform/clock.h"
 #include "printing/printing_windows.h"
 #include "printing/report_renderer.h"
-#include "tests/dispensing/archive/archive_fixture.h"
+#include "tests/dispensing/archive/screen_fixture.h"
 #include "tests/support/message_windows.h"
 
 namespace {
 
 using namespace archivetest;
 
-class PrintsScreen : public ArchiveDb {
+class PrintsScreen : public DispensingScreenDb {
  public:
   void SetUp() override {
-    ArchiveDb::SetUp();
+    DispensingScreenDb::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    clock_ = std::make_unique<platform::FixedClock>(QDateTime(QDate(2024, 11, 10), QTime(11, 0)));  // 1403/08/20
-    scope_ = std::make_unique<platform::ScopedClock>(clock_.get());
-    common::SessionState& s = common::Session();
-    s.userId = 7;
-    s.operatorName = QStringLiteral("رضا کريمي");
-    s.jobCode = QStringLiteral("1");
-    s.today = QStringLiteral("1403/08/20");
-    s.options = {};
-    s.pharmacyKind = kPharmacyRegular;
-    db::InsertRow(conn(), "CNOEFR", {{"NOF", kInsuredSale}, {"S", "70"}, {"S1", "30"}, {"PRDAHK", payer::kInsured},
-                                     {"CODBET", "103"}, {"NUMEB", "NOS1"}, {"CODAKH", 5}});
-    open();
-  }
-  void TearDown() override {
-    DestroyDispensingWindows();
-    scope_.reset();
-  }
-  void open() {
-    CreateDispensingWindows(&conn());
-    form = Form29;
-    form->resize(1200, 740);
-    OpenDispensingScreen();
-    QApplication::setActiveWindow(form);
-    // A stand-in printer: what would have gone to the printer, in order.
-    form->printDocument = [this](const printing::ReportDocument& doc, QString*) {
-      printed << doc.layoutId;
-      documents << doc;
-      return true;
-    };
+    openScreen(true);
   }
   void reopen() {
     DestroyDispensingWindows();
-    open();
+    openScreen(true);
   }
-  void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-    QApplication::setActiveWindow(form);
-    QWidget* w = QApplication::focusWidget();
-    if (!w || w->window() != form) w = form;
-    QKeyEvent press(QEvent::KeyPress, k, m);
-    QApplication::sendEvent(w, &press);
-  }
-  common::MessageWindow* message() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) return m;
-    return nullptr;
-  }
-
-  std::unique_ptr<platform::FixedClock> clock_;
-  std::unique_ptr<platform::ScopedClock> scope_;
-  TForm29* form = nullptr;
-  QStringList printed;
-  QVector<printing::ReportDocument> documents;
 };
 
 TEST_P(PrintsScreen, TheBoxesComeBackAsThisWorkstationLeftThem) {

@@ -18,12 +18,13 @@
 #include "dispensing/archive/archive_panel.h"
 #include "dispensing/archive/core/archive_texts.h"
 #include "dispensing/archive/core/edit_lock.h"
+#include "dispensing/archive/core/prescription_edit.h"
 #include "dispensing/dispensing_windows.h"
 #include "dispensing/print_panel.h"
 #include "dispensing/tform29.h"
 #include "platform/clock.h"
 #include "printing/report_renderer.h"
-#include "tests/dispensing/archive/archive_fixture.h"
+#include "tests/dispensing/archive/screen_fixture.h"
 #include "tests/support/message_windows.h"
 
 namespace {
@@ -60,46 +61,14 @@ const KeyCase kKeys[] = {
     {"Shift+F1", Qt::Key_F1, Qt::ShiftModifier, true},
 };
 
-class ScreenModes : public ArchiveDb {
+class ScreenModes : public DispensingScreenDb {
  public:
   void SetUp() override {
-    ArchiveDb::SetUp();
+    DispensingScreenDb::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    clock_ = std::make_unique<platform::FixedClock>(QDateTime(QDate(2024, 11, 10), QTime(11, 0)));  // 1403/08/20
-    scope_ = std::make_unique<platform::ScopedClock>(clock_.get());
-    common::SessionState& s = common::Session();
-    s.userId = 7;
-    s.operatorName = QStringLiteral("رضا کريمي");
-    s.jobCode = QStringLiteral("1");
-    s.today = QStringLiteral("1403/08/20");
-    s.options = {};
-    s.pharmacyKind = kPharmacyRegular;
-    db::InsertRow(conn(), "CNOEFR", {{"NOF", kInsuredSale}, {"S", "70"}, {"S1", "30"}, {"PRDAHK", payer::kInsured},
-                                     {"CODBET", "103"}, {"NUMEB", "NOS1"}, {"CODAKH", 5}});
     registered = registerLines(kInsuredSale, {{a, "2"}, {b, "1"}});
     stored = amounts();
-    CreateDispensingWindows(&conn());
-    form = Form29;
-    form->resize(1200, 740);
-    OpenDispensingScreen();
-    QApplication::setActiveWindow(form);
-    form->printDocument = [this](const printing::ReportDocument& doc, QString*) {
-      documents << doc;
-      return true;
-    };
-  }
-  void TearDown() override {
-    testsupport::DropMessageWindows();
-    DestroyDispensingWindows();
-    scope_.reset();
-  }
-
-  void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier, QWidget* to = nullptr) {
-    QApplication::setActiveWindow(form);
-    QWidget* w = to ? to : QApplication::focusWidget();
-    if (!w || w->window() != form) w = form;
-    QKeyEvent press(QEvent::KeyPress, k, m);
-    QApplication::sendEvent(w, &press);
+    openScreen(true);
   }
 
   // The registered prescription's kept amounts, by column.
@@ -188,12 +157,8 @@ class ScreenModes : public ArchiveDb {
     }
   }
 
-  std::unique_ptr<platform::FixedClock> clock_;
-  std::unique_ptr<platform::ScopedClock> scope_;
-  TForm29* form = nullptr;
   qint64 registered = 0;
   std::map<QString, QString> stored;
-  QVector<printing::ReportDocument> documents;
 };
 
 // Review: no key and no field brings the registration back, F1 registers nothing, and
@@ -374,6 +339,36 @@ TEST_P(ScreenModes, OpenedAgainAfterClosingInReviewOrCorrectionItDispenses) {
   // The hold of the correction went: another workstation may open it.
   dispensing::archive::PrescriptionEditLock other(conn());
   EXPECT_TRUE(other.tryAcquire(registered, QStringLiteral("مريم")).isEmpty());
+}
+
+// Closed with its title-bar button during a correction, the screen lets the prescription
+// go at once, not when it is opened again: another workstation corrects or deletes it
+// meanwhile.
+TEST_P(ScreenModes, ClosingDuringACorrectionReleasesItsHold) {
+  key(Qt::Key_F4);
+  key(Qt::Key_F7);
+  ASSERT_EQ(form->archiveMode(), Mode::kEdit);
+  const std::unique_ptr<db::Connection> other = testdb_->connect();
+  {
+    dispensing::archive::PrescriptionEditLock probe(*other);
+    ASSERT_FALSE(probe.tryAcquire(registered, QStringLiteral("مريم")).isEmpty()) << "held during the correction";
+  }
+  form->close();
+  EXPECT_EQ(form->archiveMode(), Mode::kDispensing);
+  EXPECT_EQ(db::CountOperatorRows(conn(), "C", 7) + db::CountOperatorRows(conn(), "CC", 7), 0);
+
+  dispensing::archive::PrescriptionEditLock hold(*other);
+  EXPECT_TRUE(hold.tryAcquire(registered, QStringLiteral("مريم")).isEmpty());
+  const int editNo = field(QStringLiteral("SELECT \"EDITNO\" FROM \"C2\" WHERE \"NUMFA\" = ?"), {registered}).toInt();
+  const dispensing::archive::EditResult r = dispensing::archive::DeletePrescription(
+      *other, {registered, editNo, QStringLiteral("مريم"), QStringLiteral("1403/08/20"), QStringLiteral("11:30:00")});
+  EXPECT_TRUE(r.done()) << r.message.toStdString();
+  EXPECT_EQ(rows("C2"), 0);
+  hold.release();
+
+  OpenDispensingScreen();
+  EXPECT_EQ(form->archiveMode(), Mode::kDispensing);
+  EXPECT_TRUE(form->Button2->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ScreenModes, testsupport::AllBackends(), testsupport::BackendName);
