@@ -107,6 +107,9 @@ void MessageWindow::showFor(QWidget* caller) {
     winId();
     if (QWindow* handle = windowHandle()) handle->setTransientParent(owner->window()->windowHandle());
   }
+  if (owner_) owner_->removeEventFilter(this);
+  owner_ = owner && owner != this ? owner->window() : nullptr;
+  if (owner_) owner_->installEventFilter(this);
   // Never wider than the screen.
   const int room = ScreenRoom().width();
   if (room > 0) {
@@ -144,8 +147,21 @@ void giveBack(QWidget* back) {
 
 }  // namespace
 
+bool MessageWindow::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == owner_ && e->type() == QEvent::WindowActivate && !answered_ && isVisible()) {
+    // Once the activation is over: the window manager may still be handing the focus on.
+    QTimer::singleShot(0, this, [this] {
+      if (answered_ || !isVisible()) return;
+      raise();
+      activateWindow();
+    });
+  }
+  return QWidget::eventFilter(watched, e);
+}
+
 void MessageWindow::finish(const std::function<void()>& action) {
   answered_ = true;
+  if (owner_) owner_->removeEventFilter(this);
   // The caller is enabled first, whatever the action does, so it never stays locked.
   if (caller_) caller_->setEnabled(true);
   const QPointer<QWidget> back = focus_;
@@ -159,6 +175,7 @@ void MessageWindow::closeEvent(QCloseEvent* e) {
   QWidget::closeEvent(e);
   if (answered_ || !e->isAccepted()) return;
   answered_ = true;
+  if (owner_) owner_->removeEventFilter(this);
   const QPointer<QWidget> caller = caller_, back = focus_;
   const std::function<void()> act = BitBtn2 ? second_ : first_;
   // Once the window has gone.

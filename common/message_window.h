@@ -58,12 +58,16 @@ class MessageWindow : public QWidget {
   // Closed by the window manager (its close button, Alt+F4): answered as by the last
   // button (the only one, or "no"), so that the caller is never left disabled.
   void closeEvent(QCloseEvent* e) override;
+  // The caller's window activated (a click on it) while the window waits for its answer:
+  // the window takes the keyboard back, so that Enter and Esc still answer it.
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   void build(const QString& sentence, const QString& a, const QString& b);
   void finish(const std::function<void()>& action);
   QPointer<QWidget> caller_;
   QPointer<QWidget> focus_;  // the caller's control that had the focus
+  QPointer<QWidget> owner_;  // the window it stays above
   std::function<void()> first_, second_;
   QPushButton* default_ = nullptr;
   QPushButton* escape_ = nullptr;

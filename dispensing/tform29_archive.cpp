@@ -232,7 +232,11 @@ void TForm29::openArchive() {
 }
 
 void TForm29::backToDispensing() {
-  if (archiveMode_ == ArchiveMode::kDispensing || !Panel8) return;
+  if (!Panel8) return;
+  if (archiveMode_ == ArchiveMode::kDispensing) {
+    setArchiveCaption(ArchiveMode::kDispensing);  // the first opening names its mode too
+    return;
+  }
   leaveEdit();
   Panel33->hide();
   Panel42->hide();

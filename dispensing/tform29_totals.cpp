@@ -257,10 +257,12 @@ void TForm29::Button6Click() {
   lineNumberColour(DBEdit103, true);
   ADOQuery1->close();
   setGridExpanded(false);
-  Button7->show();
-  Button8->show();
+  // The buttons leaving the action strip go first: showing a button lays the strip out at
+  // once, and a strip holding both sets would widen the window past the screen for good.
   Button6->hide();
   Button2->hide();
+  Button7->show();
+  Button8->show();
   for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, MaskEdit3, Edit19, Edit26}) e->clear();
   Panel12->show();
   for (QWidget* p : {Panel1, Panel2, Panel3, Panel4}) p->setEnabled(false);
@@ -287,11 +289,11 @@ void TForm29::Button8Click() {
   lineNumberColour(DBEdit10, false);
   lineNumberColour(DBEdit103, false);
   Panel12->hide();
+  Button7->hide();  // first, as in the deletion's start
+  Button8->hide();
   Button2->show();
   Button2->setEnabled(true);
   Button6->setVisible(Button3->isVisible() || editingRegistered());
-  Button7->hide();
-  Button8->hide();
   for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, MaskEdit3, Edit19, Edit26}) e->clear();
   const QString name = Edit47->text();
   const bool noPrescription = name == sale::kOtc || name == sale::kCosmeticNoPrescription;

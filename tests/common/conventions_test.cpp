@@ -328,6 +328,37 @@ TEST(MessageWindow, BelongsToTheWindowItIsShownFor) {
   above->BitBtn1->click();
 }
 
+// A click on the disabled screen under a question activates that screen; the question
+// takes the keyboard back, so that Esc (and Enter) still answer it with "خير".
+TEST(MessageWindow, KeepsTheKeyboardWhenItsScreenIsClicked) {
+  QWidget screen;
+  auto* field = new QLineEdit(&screen);
+  screen.show();
+  screen.activateWindow();
+  field->setFocus();
+  QApplication::processEvents();
+  int yes = 0, no = 0;
+  common::MessageWindow* w = common::AskYesNo(&screen, QStringLiteral("آيا براي حذف مطمئن هستيد؟"),
+                                              common::DefaultAnswer::No, [&] { ++yes; }, [&] { ++no; });
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), w);
+  screen.activateWindow();  // the click
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), w);
+  QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+  ASSERT_NE(to, nullptr);
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(to, &esc);
+  QApplication::processEvents();
+  EXPECT_EQ(no, 1);
+  EXPECT_EQ(yes, 0);
+  EXPECT_TRUE(screen.isEnabled());
+  // Answered, it no longer pulls the keyboard off its screen.
+  screen.activateWindow();
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), &screen);
+}
+
 // A message quoting a 2,000-character text is never wider than the screen, and what is
 // quoted of typed text is one short line.
 TEST(MessageWindow, NeverWiderThanTheScreen) {

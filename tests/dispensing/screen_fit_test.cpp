@@ -267,6 +267,17 @@ TEST_P(ScreenFit, TheScreenFitsTheCounterWithNoLinesAndWithMany) {
   EXPECT_EQ(form->DBGrid2->height(), linesGrid.height());
   EXPECT_TRUE(form->DBGrid2->verticalScrollBar()->isVisible());
 
+  // A line's deletion puts its own buttons on the action strip: the strip still fits.
+  form->DBEdit2->clear();
+  form->Button6Click();
+  ASSERT_TRUE(form->Button7->isVisible());
+  QApplication::processEvents();
+  expectFits("line-deletion");
+  EXPECT_EQ(form->frameGeometry(), frame);
+  form->Button8Click();
+  QApplication::processEvents();
+  EXPECT_EQ(form->frameGeometry(), frame);
+
   // The goods grid expands over the areas below instead of pushing them.
   form->setGridExpanded(true);
   EXPECT_GT(form->DBGrid1->height(), 5 * form->DBGrid1->verticalHeader()->defaultSectionSize());

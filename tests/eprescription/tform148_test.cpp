@@ -48,10 +48,12 @@ class SocialSecurityScreen : public SocialSecurityDb {
     form->openFor({alice, saleType, "14030510", QStringLiteral("م-4567"), "123456789012345678"});
     QApplication::setActiveWindow(form);
     // The wait window closes and hands the activation back to the screen through the window
-    // system, a moment later: the screen's keys act only once it is the active window again.
+    // system, a moment later: the screen's keys act only once it is the active window again
+    // (or the message shown over it, which keeps the keyboard until it is answered).
     ASSERT_TRUE(waitFor([&] {
+      const common::MessageWindow* m = shownMessage();
       return !form->Timer1->isActive() && !form->Timer2->isActive() && !form->Form147->isVisible() &&
-             form->isActiveWindow();
+             (form->isActiveWindow() || (m && m->isActiveWindow()));
     }));
   }
   QWidget* focused() { return QApplication::focusWidget() ? QApplication::focusWidget() : form; }

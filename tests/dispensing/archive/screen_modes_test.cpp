@@ -307,7 +307,10 @@ TEST_P(ScreenModes, DispensingRegistersByF1Alone) {
 
 // Closed with its title-bar button in review or in a correction, the screen opens again
 // on a new prescription: the dispensing mode, no hold, no lines of the registered one.
+// Its caption names the mode from the first opening on.
 TEST_P(ScreenModes, OpenedAgainAfterClosingInReviewOrCorrectionItDispenses) {
+  const QString dispensingCaption = QStringLiteral("***   نسخه پيچي سرپايي   ***");
+  EXPECT_TRUE(form->windowTitle().endsWith(dispensingCaption)) << form->windowTitle().toStdString();
   for (int open : {int(Qt::Key_F8), int(Qt::Key_F7)}) {
     SCOPED_TRACE(open == Qt::Key_F8 ? "review" : "correction");
     key(Qt::Key_F4);
@@ -317,6 +320,7 @@ TEST_P(ScreenModes, OpenedAgainAfterClosingInReviewOrCorrectionItDispenses) {
     OpenDispensingScreen();
     QApplication::setActiveWindow(form);
     EXPECT_EQ(form->archiveMode(), Mode::kDispensing);
+    EXPECT_TRUE(form->windowTitle().endsWith(dispensingCaption)) << form->windowTitle().toStdString();
     EXPECT_FALSE(form->Button14->isVisible());
     EXPECT_FALSE(form->Button12->isVisible());
     EXPECT_TRUE(form->Button2->isVisible());
