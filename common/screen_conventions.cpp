@@ -52,12 +52,20 @@ QRect scaled(const QRect& r, int m, int n) {
   return QRect(r.x() * m / n, r.y() * m / n, r.width() * m / n, r.height() * m / n);
 }
 
+// The value of a disabled field: grey, yet readable on every field colour.
+const QColor kDisabledFieldText(96, 96, 96);
+
 // Focus colour and keyboard layout of one field.
 class FieldFilter : public QObject {
  public:
   FieldFilter(QWidget* field, FieldKind kind, QColor design) : QObject(field), kind_(kind), design_(design) {
     if (!design_.isValid()) design_ = field->palette().color(QPalette::Base);
     setBase(field, design_);
+    // Disabled, the field keeps its colour; its value stays readable on it (the platform's
+    // disabled text, a light grey, all but vanishes on the screens' field colours).
+    QPalette p = field->palette();
+    p.setColor(QPalette::Disabled, QPalette::Text, kDisabledFieldText);
+    field->setPalette(p);
   }
   bool eventFilter(QObject* o, QEvent* e) override {
     auto* w = static_cast<QWidget*>(o);

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QWindow>
+#include <algorithm>
+#include <cmath>
 #include <QLabel>
 #include <QFrame>
 #include <QKeyEvent>
@@ -106,6 +108,35 @@ TEST(Fields, FocusColourAndKeyboardLayoutFollowTheField) {
   EXPECT_EQ(platform::ActiveKeyboardLayout(), "00000409");
   EXPECT_EQ(code->layoutDirection(), Qt::LeftToRight);
   EXPECT_EQ(persian->layoutDirection(), Qt::RightToLeft);
+}
+
+namespace {
+double Luminance(const QColor& c) {
+  auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+double Contrast(const QColor& a, const QColor& b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+}  // namespace
+
+// A field shown disabled (a reviewed document's header, an archive behind a question) keeps
+// its value readable on each of the screens' field colours.
+TEST(Fields, ADisabledFieldsValueStaysReadable) {
+  const QColor colours[] = {QColor(173, 197, 220), common::kDocumentFieldColour, QColor(228, 241, 224),
+                            common::kFocusColour, QColor(Qt::white)};
+  for (const QColor& design : colours) {
+    SCOPED_TRACE(design.name().toStdString());
+    QWidget form;
+    auto* field = new QLineEdit(QStringLiteral("1405/09/22"), &form);
+    common::InstallField(field, common::FieldKind::Latin, design);
+    form.setEnabled(false);
+    const QPalette p = field->palette();
+    EXPECT_EQ(p.color(QPalette::Disabled, QPalette::Base), design);
+    EXPECT_GE(Contrast(p.color(QPalette::Disabled, QPalette::Text), design), 3.0)
+        << p.color(QPalette::Disabled, QPalette::Text).name().toStdString();
+  }
 }
 
 TEST(Fields, EnterMovesOnlyFromAFilledFieldAndEscGoesBack) {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "goods/core/goods_deletion.h"
 #include "purchases/core/entry_rules.h"
 #include "tests/returns/return_fixture.h"
 
@@ -415,6 +416,29 @@ TEST_P(ReturnDocumentTest, Rights) {
   EXPECT_TRUE(MayChangeReturn(true, "1", kToday, yesterday));
   EXPECT_TRUE(MayChangeReturn(true, "25", kToday, yesterday));
   EXPECT_TRUE(MayChangeReturn(false, "2", kToday, yesterday));
+}
+
+// An item named by a return's lines, being entered or registered, is not deleted from the
+// goods even when no stock is left of it.
+TEST_P(ReturnDocumentTest, AnItemOnAReturnStaysInTheGoods) {
+  const qint64 entered = goodsRow(QStringLiteral("ENTERED"), {{"STO1", "2"}});
+  const qint64 returned = goodsRow(QStringLiteral("RETURNED"), {{"STO1", "2"}});
+  ASSERT_TRUE(add(returned, "2").added());
+  ASSERT_TRUE(registerReturn().done());
+  ASSERT_TRUE(add(entered, "1").added());
+  conn().exec(QStringLiteral("UPDATE \"D\" SET \"STO1\" = '0', \"SUPSTO\" = '0', \"STODRU\" = '0', \"SUPPLY\" = '0'"));
+  const struct {
+    qint64 cod1;
+    const char* table;
+  } cases[] = {{entered, "BA"}, {returned, "BA2-2"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    const goods::DeleteGoodsResult r = goods::DeleteGoodsItem(conn(), c.cod1);
+    EXPECT_EQ(r.status, goods::DeleteGoodsStatus::kOnDocuments);
+    EXPECT_EQ(r.table, QLatin1String(c.table));
+    EXPECT_FALSE(r.message.isEmpty());
+    EXPECT_EQ(field("SELECT COUNT(*) FROM \"D\" WHERE \"COD1\" = ?", {c.cod1}).toInt(), 1);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReturnDocumentTest, testsupport::AllBackends(), testsupport::BackendName);

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "db/counters.h"
+#include "goods/core/goods_deletion.h"
 #include "tests/transfers/transfer_fixture.h"
 #include "transfers/core/transfer_archive.h"
 
@@ -465,6 +466,30 @@ TEST_P(TransferSheetTest, Rights) {
   for (const Case& c : cases) {
     EXPECT_EQ(MayDeleteSheet(c.option, c.job, kToday, c.sheetDate), c.mayDelete) << c.job;
     EXPECT_EQ(MayEditSheet(kToday, c.sheetDate), c.mayEdit) << c.job;
+  }
+}
+
+// An item named by a sheet's lines, being entered or registered, is not deleted from the
+// goods even when no stock is left of it.
+TEST_P(TransferSheetTest, AnItemOnASheetStaysInTheGoods) {
+  const qint64 entered = goodsRow(QStringLiteral("ENTERED"), {{"STO1", "2"}});
+  const qint64 moved = goodsRow(QStringLiteral("MOVED"), {{"STO1", "2"}});
+  ASSERT_TRUE(add(moved, "2").added());
+  ASSERT_TRUE(registerSheet().done());
+  ASSERT_TRUE(add(entered, "1").added());
+  conn().exec(QStringLiteral("UPDATE \"D\" SET \"STO1\" = '0', \"SUPDRU\" = '0', \"SUPSTO\" = '0', "
+                             "\"STODRU\" = '0', \"SUPPLY\" = '0'"));
+  const struct {
+    qint64 cod1;
+    const char* table;
+  } cases[] = {{entered, "M"}, {moved, "M22"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    const goods::DeleteGoodsResult r = goods::DeleteGoodsItem(conn(), c.cod1);
+    EXPECT_EQ(r.status, goods::DeleteGoodsStatus::kOnDocuments);
+    EXPECT_EQ(r.table, QLatin1String(c.table));
+    EXPECT_FALSE(r.message.isEmpty());
+    EXPECT_EQ(field("SELECT COUNT(*) FROM \"D\" WHERE \"COD1\" = ?", {c.cod1}).toInt(), 1);
   }
 }
 
