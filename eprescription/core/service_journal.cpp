@@ -155,6 +155,17 @@ std::optional<Entry> Waiting(db::Connection& conn, const QString& service, const
   return Read(q);
 }
 
+std::vector<Entry> Applied(db::Connection& conn, const QString& service, const QString& operation, qint64 owner,
+                           const QString& requestKey) {
+  db::Query q(conn, QStringLiteral("SELECT %1 FROM \"SERVICE_JOURNAL\" WHERE \"SERVICE\" = ? AND \"OPRUID\" = ? AND "
+                                   "\"STATE\" = ? AND \"OPERATION\" = ? AND \"REQUEST_KEY\" = ? ORDER BY \"ID\" DESC")
+                        .arg(kColumns));
+  q.add(service).add(owner).add(StateText(State::kApplied)).add(operation).add(requestKey.left(500)).exec();
+  std::vector<Entry> out;
+  while (q.next()) out.push_back(Read(q));
+  return out;
+}
+
 std::optional<Entry> Find(db::Connection& conn, qint64 id) {
   db::Query q(conn, QStringLiteral("SELECT %1 FROM \"SERVICE_JOURNAL\" WHERE \"ID\" = ?").arg(kColumns));
   q.add(id).exec();

@@ -73,6 +73,9 @@ std::optional<Entry> Waiting(db::Connection& conn, const QString& service, const
 // at the other side leaves nothing of them to apply.
 void ReleaseByIdentifier(db::Connection& conn, const QString& service, const QString& operation,
                          const QString& identifier);
+// The owner's applied rows of one operation for one request key, newest first.
+std::vector<Entry> Applied(db::Connection& conn, const QString& service, const QString& operation, qint64 owner,
+                           const QString& requestKey);
 // Any row by its id.
 std::optional<Entry> Find(db::Connection& conn, qint64 id);
 

@@ -290,15 +290,19 @@ void TForm148::Button24Click() {
     return;
   unrecordedPaper_ = r.kept;
   if (r.nothingToSend) return;
-  if (!r.refusal.isEmpty())
+  if (!r.refusal.isEmpty()) {
     common::ShowMessage(this, r.refusal);
-  else if (!r.unrecorded.isEmpty())
+  } else if (r.alreadyRegistered) {
+    E_HeadEprscId->setText(r.headId);
+    EHeadEprscId->setText(r.headId);
+    common::ShowMessage(this, kPaperAlreadyRegistered.arg(r.headId));
+  } else if (!r.unrecorded.isEmpty()) {
     common::ShowMessage(this, kAnswerNotRecorded.arg(r.headId, r.unrecorded));
-  else if (!r.applyError.isEmpty())
+  } else if (!r.applyError.isEmpty()) {
     common::ShowMessage(this, kPaperNotWritten.arg(r.headId, r.applyError));
-  else if (!r.status.ok())
+  } else if (!r.status.ok()) {
     refusal(r.status);
-  else if (!r.headId.isEmpty()) {
+  } else if (!r.headId.isEmpty()) {
     E_HeadEprscId->setText(r.headId);
     EHeadEprscId->setText(r.headId);
   }

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "db/db_error.h"
 #include "eprescription/core/service_journal.h"
 #include "eprescription/social_security/core/paper.h"
@@ -83,12 +85,15 @@ TEST_P(SocialSecurityPaper, AnAnswersTextsLongerThanTheirColumnsAreCutAndTheLine
   ASSERT_TRUE(longToken.fetch(service, ss::ReadCredentials(conn()), {}).isEmpty());
   const qint64 drug = line("10001", "2");
   const qint64 visit = line("970095", "1", 120000);
+  int day = 10;
   for (const int extra : {0, 1, 300}) {
     SCOPED_TRACE(extra);
     service.headId = QStringLiteral("P-") + QString(ss::kLineCodeWidth - 2 + extra, QLatin1Char('7'));
     service.form = QString(ss::kDrugTextWidth - 3 + extra, QChar(0x0642)) + QStringLiteral("'--");
-    const ss::PaperResult r = ss::SendPaperPrescription(conn(), service, longToken.token(), {}, alice,
-                                                        {"0012345679", "0000004567", "09120000000", {}, "14030510"});
+    // Each round a prescription of its own day: the same one is registered only once.
+    const ss::PaperResult r =
+        ss::SendPaperPrescription(conn(), service, longToken.token(), {}, alice,
+                                  {"0012345679", "0000004567", "09120000000", {}, QStringLiteral("140305%1").arg(day++)});
     ASSERT_TRUE(r.completed) << "on either database";
     EXPECT_EQ(r.headId, service.headId);  // the screen shows it whole
     for (const qint64 k : {drug, visit}) EXPECT_EQ(col("HeadId", k).toString(), service.headId.left(ss::kLineCodeWidth));
@@ -166,6 +171,84 @@ TEST_P(SocialSecurityPaper, AnEarlierAnswerWaitingForItsWriteGoesOnlyOntoItsOwnP
   EXPECT_TRUE(own.fromJournal);
   EXPECT_EQ(sim.calls(ss::Operation::kPaper), 2);
   EXPECT_EQ(col("HeadId", again).toString(), refused.headId);
+}
+
+// F5 once more on a paper prescription registered and written onto its lines would
+// register it a second time: the lines' head id names it, and nothing is sent.  Another
+// prescription (another header, lines entered anew or added, lines of another head) goes.
+TEST_P(SocialSecurityPaper, APrescriptionRegisteredAndWrittenIsNotSentAgain) {
+  const ss::PaperHeader header{"0012345679", "0000004567", "09120000000", {}, "14030510"};
+  struct Case {
+    const char* name;
+    std::function<ss::PaperHeader()> change;  // after the first send; the header of the second
+    bool sentAgain;
+  };
+  const std::vector<Case> cases = {
+      {"F5 again", [&] { return header; }, false},
+      {"the same header in Persian digits",
+       [&] {
+         ss::PaperHeader h = header;
+         h.nationalCode = QStringLiteral("۰۰۱۲۳۴۵۶۷۹");
+         h.prescriptionDate = QStringLiteral("۱۴۰۳۰۵۱۰");
+         return h;
+       },
+       false},
+      {"another national code",
+       [&] {
+         ss::PaperHeader h = header;
+         h.nationalCode = "0012345670";
+         return h;
+       },
+       true},
+      {"another booklet serial",
+       [&] {
+         ss::PaperHeader h = header;
+         h.bookletSerial = QString(18, QLatin1Char('3'));
+         return h;
+       },
+       true},
+      {"lines entered anew",
+       [&] {
+         conn().exec(QStringLiteral("DELETE FROM \"taminc2\""));
+         line("10001", "2");
+         return header;
+       },
+       true},
+      {"a line added after the registration",
+       [&] {
+         line("10038", "1");
+         return header;
+       },
+       true},
+      {"lines carrying another head id",
+       [&] {
+         conn().exec(QStringLiteral("UPDATE \"taminc2\" SET \"HeadId\" = 'E-1001'"));
+         return header;
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    conn().exec(QStringLiteral("DELETE FROM \"taminc2\""));
+    conn().exec(QStringLiteral("DELETE FROM \"SERVICE_JOURNAL\""));
+    const qint64 drug = line("10001", "2");
+    const qint64 visit = line("970095", "1", 120000);
+    const int before = sim.calls(ss::Operation::kPaper);
+    const ss::PaperResult first = ss::SendPaperPrescription(conn(), sim, token(), {}, alice, header);
+    ASSERT_TRUE(first.completed);
+    ASSERT_FALSE(first.alreadyRegistered);
+    const ss::PaperHeader second = c.change();
+    const ss::PaperResult again = ss::SendPaperPrescription(conn(), sim, token(), {}, alice, second);
+    EXPECT_EQ(sim.calls(ss::Operation::kPaper) - before, c.sentAgain ? 2 : 1);
+    EXPECT_EQ(again.alreadyRegistered, !c.sentAgain);
+    EXPECT_EQ(again.completed, c.sentAgain);
+    if (!c.sentAgain) {
+      EXPECT_EQ(again.headId, first.headId);
+      for (const qint64 k : {drug, visit}) EXPECT_EQ(col("HeadId", k).toString(), first.headId) << k;
+    } else {
+      EXPECT_NE(again.headId, first.headId);
+    }
+  }
 }
 
 TEST_P(SocialSecurityPaper, NothingToSendOrARefusalChangesNoLine) {

@@ -10,6 +10,7 @@
 #include "eprescription/core/service_journal.h"
 #include "eprescription/social_security/core/barcodes.h"
 #include "eprescription/social_security/core/journaled.h"
+#include "eprescription/social_security/core/paper.h"
 #include "eprescription/social_security/core/registration.h"
 #include "eprescription/social_security/core/removal_eligibility.h"
 #include "eprescription/social_security/tform148.h"
@@ -376,6 +377,35 @@ TEST_P(SocialSecurityScreen, TheDeliveredCountIsEditedInTheGrid) {
   answer(true);
   EXPECT_EQ(gridRows(), 3);
   EXPECT_EQ(rows("taminc2", alice), 3);
+}
+
+// After a paper prescription is registered the screen says nothing, and F5 once more
+// must not register it a second time: it says it is registered, with its head id.  With
+// another national code the lines are another prescription and go.
+TEST_P(SocialSecurityScreen, F5OnARegisteredPaperPrescriptionTellsItsHeadIdAndSendsNothing) {
+  const qint64 a = goods("Acetaminophen", "10001", 130000);
+  saleLine(a, "Acetaminophen", "2", "130000", "-", alice);
+  open();
+  form->Edit2->setText(ss::DemoPatients()[0].nationalCode);
+  key(Qt::Key_F5);
+  ASSERT_EQ(sim.calls(ss::Operation::kPaper), 1);
+  ASSERT_EQ(shownMessage(), nullptr);
+  const QString head = form->E_HeadEprscId->text();
+  ASSERT_FALSE(head.isEmpty());
+
+  key(Qt::Key_F5);
+  EXPECT_EQ(sim.calls(ss::Operation::kPaper), 1) << "registered a second time";
+  ASSERT_NE(shownMessage(), nullptr);
+  EXPECT_EQ(shownMessage()->Label1->text(), ss::kPaperAlreadyRegistered.arg(head));
+  answer(true);
+  EXPECT_EQ(form->E_HeadEprscId->text(), head);
+
+  form->Edit2->setText(ss::DemoPatients()[1].nationalCode);
+  key(Qt::Key_F5);
+  EXPECT_EQ(sim.calls(ss::Operation::kPaper), 2);
+  EXPECT_EQ(shownMessage(), nullptr);
+  EXPECT_NE(form->E_HeadEprscId->text(), head);
+  EXPECT_FALSE(form->E_HeadEprscId->text().isEmpty());
 }
 
 TEST_P(SocialSecurityScreen, PaperPrescriptionWithUseCodesTypedAndPicked) {

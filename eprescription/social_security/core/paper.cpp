@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QSet>
+#include <algorithm>
 
 #include "common/core/money.h"
 #include "db/connection.h"
@@ -95,6 +96,31 @@ QString PaperAnswerElsewhere(const journal::Entry& entry) {
       .arg(entry.identifier.isEmpty() ? QStringLiteral("-") : entry.identifier, part(0), part(1), part(2));
 }
 
+TPostNonElectronicPrescOut PaperFromJournal(const QString& text);
+
+namespace {
+
+// The head id of the owner's registration of this request key written onto the lines,
+// when every line to send carries one of that registration's head ids (as the lines keep
+// them, cut to their column).
+std::optional<QString> RegisteredHead(db::Connection& conn, const Owner& owner, const QString& key,
+                                      const std::vector<QString>& heads) {
+  for (const QString& h : heads)
+    if (h.trimmed().isEmpty()) return std::nullopt;
+  for (const journal::Entry& e : journal::Applied(conn, kJournalService, journal_op::kPaper, owner.userId, key)) {
+    QSet<QString> written;
+    if (!e.identifier.isEmpty()) written.insert(e.identifier.left(kLineCodeWidth));
+    const TPostNonElectronicPrescOut out = PaperFromJournal(e.answer);
+    for (int i = 0; i < out.Items.readable(); ++i)
+      if (!out.Items[i].HeadId.isEmpty()) written.insert(out.Items[i].HeadId.left(kLineCodeWidth));
+    if (std::all_of(heads.begin(), heads.end(), [&](const QString& h) { return written.contains(h); }))
+      return e.identifier;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 PaperResult SendPaperPrescription(db::Connection& conn, Client& client, const QString& token, const CallSwitches& sw,
                                   const Owner& owner, const PaperHeader& header) {
   PaperResult r;
@@ -106,8 +132,10 @@ PaperResult SendPaperPrescription(db::Connection& conn, Client& client, const QS
   in.BookletSerial = BookletSerialToSend(common::LatinDigits(header.bookletSerial));
   in.PrescriptionDate = common::LatinDigits(header.prescriptionDate);
   std::vector<PaperLine> lines;
+  std::vector<QString> heads;  // each line's head id
   {
-    db::Query q(conn, QStringLiteral("SELECT \"COD5\", \"RequestedCount\", \"DOZ1\", \"NAME3\", \"FGH\", \"FORM1\" "
+    db::Query q(conn, QStringLiteral("SELECT \"COD5\", \"RequestedCount\", \"DOZ1\", \"NAME3\", \"FGH\", \"FORM1\", "
+                                     "\"HeadId\" "
                                      "FROM \"taminc2\" WHERE \"OPRUID\" = ? AND COALESCE(\"RequestedCount\", 0) <> 0 "
                                      "AND COALESCE(\"COD5\", '') <> ? ORDER BY \"PRIMAR\""));
     q.add(owner.userId).add(kVisitLineCode).exec();
@@ -117,6 +145,7 @@ PaperResult SendPaperPrescription(db::Connection& conn, Client& client, const QS
       };
       lines.push_back({q.value(0).toString(), number(1), q.value(2).toString(), q.value(3).toString(), number(4),
                        q.value(5).toString()});
+      heads.push_back(q.value(6).toString());
     }
   }
   if (lines.empty()) {
@@ -133,6 +162,13 @@ PaperResult SendPaperPrescription(db::Connection& conn, Client& client, const QS
   // Only this prescription's own answer is written from the journal: an earlier one's,
   // waiting for its write, never goes onto another prescription's lines in its place.
   if (std::optional<PaperResult> waiting = FinishWaitingPaper(conn, owner, key)) return *waiting;
+  // Lines completed by this prescription's registration are that registration: sending
+  // them again would register a second paper prescription at the insurer.
+  if (const std::optional<QString> head = RegisteredHead(conn, owner, key, heads)) {
+    r.alreadyRegistered = true;
+    r.headId = *head;
+    return r;
+  }
   for (const journal::Entry& e : journal::Unfinished(conn, kJournalService, owner.userId))
     if (e.operation == journal_op::kPaper && e.state == journal::State::kSent && e.requestKey == key) {
       r.refusal = kPaperOutcomeUnknown.arg(e.sentAt);

@@ -48,6 +48,9 @@ struct PaperResult {
   bool completed = false;      // the answer was written into the lines
   QString headId;              // the last answer line's head id
   bool fromJournal = false;    // registered before: written from the journal, nothing sent
+  // The lines already carry the head id of this prescription's registration, written
+  // here: nothing is sent and headId names it.
+  bool alreadyRegistered = false;
   // The insurer registered it but the journal could not take the answer: nothing written.
   // The answer (its journal row, identifier and text) for the screen to keep: the next F5
   // writes it with RecordPaperAnswer instead of sending again.
@@ -69,9 +72,13 @@ QString PaperAnswerElsewhere(const journal::Entry& entry);
 // answer line completes the first line of its generic code not yet completed by this
 // answer; the visit line takes the head id.  A refusal changes no line.
 // A paper prescription the insurer registered whose answer the database refused is
-// written from the journal instead, and nothing is sent.
+// written from the journal instead, and nothing is sent.  Lines that all carry the head
+// id of this prescription's registration written here are not sent again.
 PaperResult SendPaperPrescription(db::Connection& conn, Client& client, const QString& token, const CallSwitches& sw,
                                   const Owner& owner, const PaperHeader& header);
+inline const QString kPaperAlreadyRegistered = QStringLiteral(
+    "اين نسخه کاغذي پيش از اين نزد بيمه ثبت شده و در رديف ها نوشته شده است (شناسه %1)؛ "
+    "دوباره به بيمه فرستاده نمي شود.");
 // An answer the journal could not take (PaperResult::kept), written into the journal and
 // onto the lines; nothing is sent.  Unrecorded again when the journal still refuses it.
 PaperResult RecordPaperAnswer(db::Connection& conn, const Owner& owner, const journal::Entry& accepted);
