@@ -694,6 +694,7 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void Button14Click();      // F9 of review and edit: back to the archive
   void Button134Click();     // "قبل"
   void Button135Click();     // "بعد"
+  bool stepRefused();        // the steps without the edit right: told, nothing opened
   // ==== Card payment from this screen (tform29_card.cpp): Shift+F1 sends the payable of
   // the prescription on the screen to this workstation's card terminal. ====
   // Where the success of a card payment landed: on the prescription it was sent for,

@@ -1,8 +1,8 @@
 // The registered prescriptions on the dispensing screen: F4 opens the archive panel on
 // the day's prescriptions, F8 reviews one, F7 opens one for correction (one editor at a
 // time) and F1 registers it again, F9 goes back; "قبل"/"بعد" step through the day in
-// edit mode.  Work that would be lost (half-entered lines, an edit's changes) is
-// discarded only after a question.
+// edit mode, for an operator who may edit and never out of a review.  Work that would be
+// lost (half-entered lines, an edit's changes) is discarded only after a question.
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QLabel>
@@ -14,6 +14,7 @@
 #include "db/connection.h"
 #include "db/tables.h"
 #include "dispensing/archive/archive_panel.h"
+#include "dispensing/archive/core/archive_rights.h"
 #include "dispensing/archive/core/archive_texts.h"
 #include "dispensing/archive/core/edit_lock.h"
 #include "dispensing/archive/core/prescription_edit.h"
@@ -51,6 +52,12 @@ std::vector<HeaderField> HeaderFields(const TForm29& f) {
           {f.MaskEdit1, "SAHMSA"},  {f.MaskEdit24, "JAMBEM"}, {f.Edit17, "JAMTOT"},     {f.Edit69, "MAAZAD"},
           {f.Edit68, "JAMBAH"},     {f.Edit312, "SEFR1"},     {f.Edit377, "DRYFT"},     {f.MaskEdit22, "TARIW1"},
           {f.MaskEdit23, "TARIA1"}};
+}
+
+// Why the operator may not open registered prescriptions for correction; empty when he may.
+QString EditRefusalOfSession() {
+  const common::SessionState& s = common::Session();
+  return EditRefusal(s.options[common::kEditOldDocumentsNeedsManager], s.jobCode);
 }
 
 }  // namespace
@@ -474,7 +481,18 @@ void TForm29::Button12Click() {
   correctionFinished();
 }
 
+// The steps open prescriptions for correction: an operator without the edit right is
+// told so, and nothing on the screen changes.
+bool TForm29::stepRefused() {
+  const QString refusal = EditRefusalOfSession();
+  if (refusal.isEmpty()) return false;
+  common::ShowMessage(this, refusal);
+  return true;
+}
+
+// A review is left only by F9 or F4: the steps have no part in it.
 void TForm29::Button134Click() {
+  if (reviewing()) return;
   if (!browsing_) {
     // The operator registered nothing today: nothing to open, nothing changes, nothing
     // asked.
@@ -483,6 +501,7 @@ void TForm29::Button134Click() {
         this, [&] { own = int(CountPrescriptionsOf(*conn_, Edit12->text(), common::Session().userId)); });
     if (!read) return;
     if (own == 0) return;
+    if (stepRefused()) return;
     askThen(unsavedWork(), archiveMode_ == ArchiveMode::kEdit ? kDiscardEditQuestion : kDiscardLinesQuestion, [this] {
       openArchive();
       if (!Panel8->currentNumber()) return;
@@ -492,7 +511,7 @@ void TForm29::Button134Click() {
     });
     return;
   }
-  if (Panel8->onFirstRow()) return;
+  if (Panel8->onFirstRow() || stepRefused()) return;
   askThen(unsavedWork(), kDiscardEditQuestion, [this] {
     Button14Click();
     Panel8->ADOQuery9->prior();
@@ -502,7 +521,7 @@ void TForm29::Button134Click() {
 }
 
 void TForm29::Button135Click() {
-  if (!browsing_) return;
+  if (reviewing() || !browsing_ || stepRefused()) return;
   askThen(unsavedWork(), kDiscardEditQuestion, [this] {
     const bool last = Panel8->onLastRow();
     Button14Click();

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QSqlRecord>
 
 #include "common/core/session.h"
 #include "common/message_window.h"
@@ -186,6 +187,89 @@ TEST_P(ArchiveScreen, RightsAreToldAndPreviousWithNothingOfTheOperatorChangesNot
   EXPECT_EQ(form->Edit9->text(), QStringLiteral("مينا"));
   EXPECT_EQ(db::CountOperatorRows(conn(), "C", 99), 1);
   EXPECT_FALSE(archive()->isVisible());
+}
+
+// What the steps could change: the lines on the screen, the edit's rows, the registered
+// prescriptions and their lines, row by row.
+QStringList Tables(db::Connection& conn) {
+  QStringList out;
+  for (const char* table : {"C", "CC", "C2", "C22"}) {
+    db::Query q(conn, QStringLiteral("SELECT * FROM \"%1\"").arg(QLatin1String(table)));
+    q.exec();
+    QStringList rows;
+    while (q.next()) {
+      QStringList cells;
+      for (int i = 0; i < q.raw().record().count(); ++i) cells << q.value(i).toString();
+      rows << cells.join(QLatin1Char('|'));
+    }
+    rows.sort();
+    out << QLatin1String(table) + QLatin1Char(':') + rows.join(QLatin1Char('\n'));
+  }
+  return out;
+}
+
+// The steps open prescriptions for correction: never out of a review (left only by F9
+// or F4), never for an operator without the edit right.
+TEST_P(ArchiveScreen, StepsOpenNothingInReviewOrWithoutTheEditRight) {
+  struct Case {
+    const char* name;
+    bool review;       // a prescription under review when the step is pressed
+    bool rightless;    // the operator may not edit registered prescriptions
+    bool next;         // "بعد" rather than "قبل"
+    QString message;   // what the operator is told
+  };
+  const Case cases[] = {
+      {"review, previous", true, false, false, {}},
+      {"review, next", true, false, true, {}},
+      {"no edit right, previous", false, true, false, dispensing::archive::kNoRightToEditMessage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    common::Session().options[common::kEditOldDocumentsNeedsManager] = false;
+    common::Session().jobCode = QStringLiteral("1");
+    if (c.review) {
+      // Stepping in edit mode first, so that "بعد" would have somewhere to go; then the
+      // middle prescription under review.
+      form->Button134->click();
+      ASSERT_TRUE(form->editingRegistered());
+      key(Qt::Key_F9);
+      ASSERT_TRUE(archive()->isVisible());
+      archive()->ADOQuery9->prior();
+      ASSERT_EQ(archive()->currentNumber(), second);
+      key(Qt::Key_F8);
+      ASSERT_TRUE(form->reviewing());
+    }
+    if (c.rightless) {
+      common::Session().options[common::kEditOldDocumentsNeedsManager] = true;
+      common::Session().jobCode = QStringLiteral("5");
+    }
+    const TForm29::ArchiveMode mode = form->archiveMode();
+    const QStringList before = Tables(conn());
+    (c.next ? form->Button135 : form->Button134)->click();
+    if (c.message.isEmpty()) {
+      EXPECT_EQ(message(), nullptr);
+    } else {
+      ASSERT_NE(message(), nullptr);
+      EXPECT_EQ(message()->Label1->text(), c.message);
+      message()->BitBtn1->click();
+    }
+    EXPECT_EQ(form->archiveMode(), mode);
+    EXPECT_FALSE(form->editingRegistered());
+    EXPECT_FALSE(form->Button12->isVisible());
+    EXPECT_EQ(Tables(conn()), before);
+    EXPECT_EQ(db::CountOperatorRows(conn(), "CC", 7), 0);
+    // Back to the dispensing screen for the next case.
+    for (int i = 0; i < 2 && form->archiveMode() != TForm29::ArchiveMode::kDispensing; ++i) key(Qt::Key_F9);
+    ASSERT_EQ(form->archiveMode(), TForm29::ArchiveMode::kDispensing);
+  }
+
+  // With the right, "قبل" still opens the day's last prescription for correction.
+  common::Session().options[common::kEditOldDocumentsNeedsManager] = true;
+  common::Session().jobCode = QStringLiteral("2");
+  form->Button134->click();
+  ASSERT_TRUE(form->editingRegistered());
+  EXPECT_EQ(archive()->currentNumber(), third);
+  EXPECT_EQ(db::CountOperatorRows(conn(), "CC", 7), 1);
 }
 
 // Review and edit show the prescription's own operator, date and time in place of the
