@@ -361,4 +361,33 @@ TEST(SearchPlan, SQLiteUsesTheIndexes) {
             std::string::npos);
 }
 
+// A list reads its rows' keys in its order before it shows them (db/dataset.h): that read
+// is answered from an index alone for the Persian name, for a name with the in-use filter
+// in group order, and the whole catalogue in name order needs no sort.
+TEST(SearchPlan, SQLiteReadsTheKeysFromAnIndexAlone) {
+  testsupport::TestDatabase tdb(db::Dialect::SQLite);
+  auto conn = tdb.connect();
+  db::UpgradeSchema(*conn, goods::GoodsMigrations());
+  auto keysPlan = [&](const goods::GoodsStatement& s) {
+    db::Query q(*conn, QStringLiteral("EXPLAIN QUERY PLAN SELECT \"COD1\" FROM (") + s.sql + QStringLiteral(")"));
+    for (const auto& v : s.values) q.bind(v.first, v.second);
+    q.exec();
+    QString out;
+    while (q.next()) out += q.value(3).toString() + '\n';
+    return out.toStdString();
+  };
+  goods::GoodsFilter f;
+  f.name3 = QStringLiteral("آمو\u06CC");
+  EXPECT_NE(keysPlan(goods::CombinedSearch(conn->dialect(), f)).find("COVERING INDEX D_NAME3_"), std::string::npos);
+
+  goods::GoodsQueryBuilder inUse(conn->dialect());
+  inUse.prefix("NAME1", QStringLiteral("AMO"));
+  inUse.prefix("USABLE", goods::kUsableYes);
+  EXPECT_NE(keysPlan(inUse.finish(true)).find("COVERING INDEX D_NAME1_BY_GROUP"), std::string::npos);
+
+  const std::string all = keysPlan(goods::CombinedSearch(conn->dialect(), {}));
+  EXPECT_EQ(all.find("TEMP B-TREE"), std::string::npos) << all;
+  EXPECT_NE(all.find("COVERING INDEX"), std::string::npos) << all;
+}
+
 }  // namespace
