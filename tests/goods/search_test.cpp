@@ -291,6 +291,39 @@ TEST_P(SearchTest, NamesTypedWithEitherYehOrKafOrANonJoinerFindTheStoredName) {
   EXPECT_EQ(companies.recordCount(), 1);
 }
 
+// The in-use filter beside a typed name: the program's own words typed whole or in part,
+// and forms of the other yeh or a non-joiner typed or stored, find what the folded
+// comparison finds.
+TEST_P(SearchTest, InUseFilterFindsTheFoldedValue) {
+  const struct {
+    const char* name;
+    QString usable;
+  } rows[] = {{"ITEM A", goods::kUsableYes},           {"ITEM B", goods::kUsableNo},
+              {"ITEM C", QStringLiteral("دار\u06CC")}, {"ITEM D", QStringLiteral("دار\u064A بله")},
+              {"ITEM E", QStringLiteral("دار\u064A\u200Cبله")}, {"ITEM F", QStringLiteral("DARAD")}};
+  for (const auto& r : rows) set(addGoods(QString::fromUtf8(r.name)), "USABLE", r.usable);
+  const struct {
+    QString typed;
+    QString found;
+  } cases[] = {
+      {goods::kUsableYes, QStringLiteral("ITEM A")},
+      {QStringLiteral("دا"), QStringLiteral("ITEM A,ITEM C,ITEM D,ITEM E")},
+      {QStringLiteral("دار\u064A"), QStringLiteral("ITEM C,ITEM D,ITEM E")},
+      {QStringLiteral("دار\u06CC"), QStringLiteral("ITEM C,ITEM D,ITEM E")},
+      {QStringLiteral("دار\u064A\u200C"), QStringLiteral("ITEM D,ITEM E")},
+      {QStringLiteral("ن"), QStringLiteral("ITEM B")},
+      {QStringLiteral("da"), QStringLiteral("ITEM F")},
+      {QStringLiteral("ر"), QString()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    goods::GoodsQueryBuilder b(dialect());
+    b.prefix("NAME1", QStringLiteral("item"));
+    b.prefix("USABLE", c.typed);
+    EXPECT_EQ(names(b.finish(true)).join(','), c.found);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SearchTest, testsupport::AllBackends(), testsupport::BackendName);
 
 // A database of the earlier schema, whose name indexes held the names unfolded: the
@@ -350,7 +383,10 @@ TEST(SearchPlan, SQLiteUsesTheIndexes) {
   };
   goods::GoodsFilter f;
   f.name1 = QStringLiteral("AMO");
-  EXPECT_NE(plan(goods::CombinedSearch(conn->dialect(), f)).find("D_NAME1_PREFIX"), std::string::npos);
+  // The range of a folded-name index also gives the name order: no sort of the matches.
+  const std::string byName = plan(goods::CombinedSearch(conn->dialect(), f));
+  EXPECT_NE(byName.find("INDEX D_NAME1_"), std::string::npos) << byName;
+  EXPECT_EQ(byName.find("TEMP B-TREE"), std::string::npos) << byName;
   f = {};
   f.name3 = QStringLiteral("آمو");
   EXPECT_NE(plan(goods::CombinedSearch(conn->dialect(), f)).find("D_NAME3_PREFIX"), std::string::npos);

@@ -64,6 +64,34 @@ TEST_P(ReturnArchiveTest, Filters) {
   EXPECT_EQ(SumOfTotals({}), 0);
 }
 
+// A supplier typed in either form of yeh and kaf, or with a non-joiner for a blank, finds
+// the return whichever form the stored name carries, and only by the name's start.
+TEST_P(ReturnArchiveTest, SupplierInEitherLetterForm) {
+  stored(2000, "1403/03/01", 1, QStringLiteral("پخش \u0643\u06CCم\u06CCا"));  // Arabic kaf, Persian yeh
+  stored(2001, "1403/03/02", 1, QStringLiteral("پخش\u200Cکيان"));              // a non-joiner
+  stored(2002, "1403/03/03", 1, QStringLiteral("پخش کيمياگر"));                // the stored forms
+  stored(2003, "1403/03/04", 1, QStringLiteral("داروپخش کيميا"));
+  const struct {
+    QString typed;
+    QList<qint64> expected;
+  } cases[] = {
+      {QStringLiteral("پخش کيميا"), {2000, 2002}},
+      {QStringLiteral("پخش \u0643\u06CCم\u06CCا"), {2000, 2002}},
+      {QStringLiteral("پخش \u0643\u0649"), {2000, 2001, 2002}},
+      {QStringLiteral("پخش کيمياگ"), {2002}},
+      {QStringLiteral("پخش "), {2000, 2001, 2002}},
+      {QStringLiteral("پخش\u200C"), {2000, 2001, 2002}},
+      {QStringLiteral("پخش\u200Cکيا"), {2001}},
+      {QStringLiteral("دارو"), {2003}},
+      {QStringLiteral("کيميا"), {}},
+  };
+  for (const auto& c : cases) {
+    ArchiveFilter f;
+    f.supplier = c.typed;
+    EXPECT_EQ(numbers(f), c.expected) << c.typed.toStdString();
+  }
+}
+
 TEST_P(ReturnArchiveTest, MonthTotals) {
   stored(1000, "1403/02/05", 3'000'000'000, "A");
   stored(1001, "1403/02/28", 2'000'000'000, "B");
