@@ -92,6 +92,30 @@ TEST_P(ReturnArchiveTest, SupplierInEitherLetterForm) {
   }
 }
 
+// On PostgreSQL both readings of the supplier's name, as stored and folded, are index
+// ranges: a typed name that narrows the list reads its own rows alone.
+TEST_P(ReturnArchiveTest, SupplierFilterIsAnIndexRangeOnPostgres) {
+  if (!conn().dialect().isPostgres()) GTEST_SKIP() << "SQLite reads the archive whole";
+  for (int i = 0; i < 30; ++i) stored(3000 + i, "1403/04/01", 1, QStringLiteral("پخش %1").arg(i));
+  conn().exec(QStringLiteral("ANALYZE \"BA2\""));
+  ArchiveFilter f;
+  f.supplier = QStringLiteral("پخش 17");
+  const ArchiveStatement st = ArchiveQuery(f);
+  QString sql = st.sql;
+  for (const auto& [name, value] : st.values) sql.replace(name, QLatin1Char('\'') + value.toString() + QLatin1Char('\''));
+  conn().exec(QStringLiteral("SET enable_seqscan = off"));
+  conn().exec(QStringLiteral("SET enable_indexscan = off"));
+  db::Query q(conn(), QStringLiteral("EXPLAIN ") + sql);
+  q.exec();
+  QString plan;
+  while (q.next()) plan += q.value(0).toString() + QLatin1Char('\n');
+  conn().exec(QStringLiteral("RESET enable_seqscan"));
+  conn().exec(QStringLiteral("RESET enable_indexscan"));
+  EXPECT_TRUE(plan.contains(QLatin1String("BA2_NUMEFR_PREFIX")) && plan.contains(QLatin1String("BA2_NUMEFR_FOLDED")))
+      << plan.toStdString();
+  EXPECT_EQ(numbers(f), QList<qint64>({3017}));
+}
+
 TEST_P(ReturnArchiveTest, MonthTotals) {
   stored(1000, "1403/02/05", 3'000'000'000, "A");
   stored(1001, "1403/02/28", 2'000'000'000, "B");
