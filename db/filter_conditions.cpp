@@ -25,7 +25,13 @@ void FilterConditions::prefix(const QString& expr, const QString& text) {
 
 void FilterConditions::namePrefix(const QString& expr, const QString& text) {
   if (text.isEmpty()) return;
-  prefix(FoldedLettersExpression(expr), FoldedLetters(text));
+  // The folded text folds to itself, so a name that begins with it as stored begins with
+  // it folded too.  Most stored names are written in the forms the fold gives: the plain
+  // comparison, tried first, settles them, and only the names it rejects are folded.
+  const QString pattern = Dialect::escapeLike(FoldedLetters(text)) + QLatin1Char('%');
+  const QString stored = bound(pattern);
+  conditions_ << QStringLiteral("(%1 LIKE %2 ESCAPE '\\' OR %3 LIKE %4 ESCAPE '\\')")
+                     .arg(expr, stored, FoldedLettersExpression(expr), bound(pattern));
 }
 
 void FilterConditions::dateFrom(const QString& column, const QString& typed) {

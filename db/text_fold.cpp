@@ -147,6 +147,29 @@ FoldedCondition FoldedEquals(const Dialect& dialect, const QString& expr, const 
   return condition(placeholder, false, [&](const Binder& b) { return FoldedEquals(dialect, expr, text, b); });
 }
 
+bool FoldLeavesAsTyped(const Dialect& dialect, const QString& text) {
+  for (QChar c : FoldedText(dialect, text)) {
+    if (c.unicode() == kArabicYeh || c.unicode() == kPersianKaf || c == u' ') return false;
+    if (dialect.isPostgres() ? (c.toUpper() != c || c.toLower() != c || c.isTitleCase()) : (c >= u'a' && c <= u'z'))
+      return false;
+  }
+  return true;
+}
+
+FoldedCondition StoredPrefix(const Dialect& dialect, const QString& expr, const QString& text,
+                             const QString& placeholder) {
+  return condition(placeholder, true, [&](const Binder& bind) {
+    const QString folded = nonNull(FoldedText(dialect, text));
+    const QString e = dialect.isPostgres() ? QStringLiteral("lower(%1)").arg(expr) : expr + QStringLiteral(" COLLATE NOCASE");
+    const QString ge = dialect.isPostgres() ? QStringLiteral("~>=~") : QStringLiteral(">=");
+    const QString lt = dialect.isPostgres() ? QStringLiteral("~<~") : QStringLiteral("<");
+    const QString from = QStringLiteral("%1 %2 %3").arg(e, ge, bind(folded));
+    const QString successor = FoldedPrefixSuccessor(dialect, folded);
+    if (successor.isNull()) return from;
+    return QStringLiteral("(%1 AND %2 %3 %4)").arg(from, e, lt, bind(successor));
+  });
+}
+
 FoldedCondition FoldedContains(const Dialect& dialect, const QString& expr, const QString& text,
                                const QString& placeholder) {
   return condition(placeholder, false, [&](const Binder& b) { return FoldedContains(dialect, expr, text, b); });

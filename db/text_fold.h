@@ -50,6 +50,17 @@ FoldedCondition FoldedEquals(const Dialect& dialect, const QString& expr, const 
 FoldedCondition FoldedContains(const Dialect& dialect, const QString& expr, const QString& text,
                                const QString& placeholder = QString());
 
+// True when the folded text holds no character the fold makes of another one (the Arabic
+// yeh, the Persian kaf, a blank, a letter of the case the fold gives): a value then
+// begins with the text folded exactly when it begins with it as stored, letter case
+// aside.
+bool FoldLeavesAsTyped(const Dialect& dialect, const QString& text);
+// The expression as stored starts with the text, compared in the letter case of the fold
+// (NOCASE on SQLite, lower() on PostgreSQL).  The same rows as FoldedPrefix when
+// FoldLeavesAsTyped holds for the text, without folding the stored values.
+FoldedCondition StoredPrefix(const Dialect& dialect, const QString& expr, const QString& text,
+                             const QString& placeholder = QString());
+
 // The same conditions for a caller that names its own placeholders: bind receives each
 // value in turn and returns the placeholder to write for it.
 using Binder = std::function<QString(const QVariant&)>;

@@ -246,6 +246,31 @@ void foldNameIndexes(db::Connection& conn) {
   createNameOrderIndexes(conn, Names::kFolded);
 }
 
+// SQLite reads a search from an index alone only when the index holds, as plain columns,
+// every column the statement names; a folded expression of a column does not count as
+// the column.  With the folded indexes above, a search by the Persian name or with the
+// in-use filter looked up every matching row in the table, and the unfiltered list in
+// name order (no index now ordered by the name itself) was sorted whole.  The folded
+// indexes therefore also hold the name and the in-use column themselves, and one index
+// keeps the names in their shown order.  PostgreSQL is left as it is.
+void coverFoldedNameIndexes(db::Connection& conn) {
+  const db::Dialect& d = conn.dialect();
+  if (d.isPostgres()) return;
+  for (const char* col : kNameColumns) {
+    const QString c = QLatin1String(col);
+    const QString folded = db::FoldedColumn(d, c);
+    const QString plain = c == QLatin1String("NAME1") ? QString() : QStringLiteral(", \"%1\"").arg(c);
+    conn.exec(QStringLiteral("DROP INDEX IF EXISTS \"D_%1_BY_NAME\"").arg(c));
+    conn.exec(QStringLiteral("DROP INDEX IF EXISTS \"D_%1_BY_GROUP\"").arg(c));
+    conn.exec(QStringLiteral("CREATE INDEX \"D_%1_BY_NAME\" ON \"D\" (%2, \"NAME1\" COLLATE NOCASE, \"COD1\"%3)")
+                  .arg(c, folded, plain));
+    conn.exec(QStringLiteral("CREATE INDEX \"D_%1_BY_GROUP\" ON \"D\" (%2, \"GROHKA\", \"NAME1\" COLLATE NOCASE, "
+                             "\"COD1\", %3%4, \"USABLE\")")
+                  .arg(c, folded, db::FoldedColumn(d, QStringLiteral("USABLE")), plain));
+  }
+  conn.exec(QStringLiteral("CREATE INDEX \"D_NAME1_ORDER\" ON \"D\" (\"NAME1\" COLLATE NOCASE)"));
+}
+
 // PostgreSQL writes a changed row as a new version.  When the new version fits in the
 // same page and no indexed column changed, none of the table's twenty-odd indexes is
 // touched; with full pages every stock change writes an entry into each of them, which
@@ -279,6 +304,7 @@ std::vector<db::Migration> GoodsMigrations() {
       {"goods", 2, {}, [](db::Connection& conn) { createNameOrderIndexes(conn, Names::kUnfolded); }},
       {"goods", 3, {}, leaveRoomInGoodsPages},
       {"goods", 4, {}, foldNameIndexes},
+      {"goods", 5, {}, coverFoldedNameIndexes},
   };
 }
 

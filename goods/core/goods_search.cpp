@@ -21,6 +21,18 @@ QString nameOrder(const db::Dialect& dialect) {
                               : QStringLiteral(" ORDER BY \"NAME1\" COLLATE NOCASE, \"COD1\"");
 }
 
+// The name order of a list narrowed by a trade-name prefix.  On SQLite the prefix is a
+// range of the folded-name index that also holds the name and the code (goods migration
+// 5), so ordering by the folded name first lets that index give the order instead of a
+// sort of every match.  The stored names fold to themselves but for a non-joiner (read as
+// a blank) and the letter case, which the name's own order already ignores, so the rows
+// come in the same order as by the name alone.
+QString namePrefixOrder(const db::Dialect& dialect) {
+  if (dialect.isPostgres()) return nameOrder(dialect);
+  return QStringLiteral(" ORDER BY %1, \"NAME1\" COLLATE NOCASE, \"COD1\"")
+      .arg(db::FoldedColumn(dialect, QStringLiteral("NAME1")));
+}
+
 std::optional<qint64> wholeNumber(const QString& text) {
   const QString t = text.trimmed();
   if (t.isEmpty() || t.size() > 18) return std::nullopt;
@@ -40,6 +52,15 @@ GoodsStatement nothing() {
 
 QString PrefixCondition(const db::Dialect& dialect, const QString& column, const QString& placeholder,
                         const QString& text, GoodsStatement& statement) {
+  // The in-use column holds the program's own words.  When the typed text holds no
+  // character the fold makes of another one, a value begins with it folded exactly when it
+  // begins with it as stored, so SQLite compares the column itself (held in the name
+  // indexes) rather than folding it again for every row the name range reads.
+  if (!dialect.isPostgres() && column == QLatin1String("USABLE") && db::FoldLeavesAsTyped(dialect, text)) {
+    const db::FoldedCondition c = db::StoredPrefix(dialect, db::Dialect::quote(column), text, placeholder);
+    for (int i = 0; i < c.values.size(); ++i) statement.values.append({c.names[i], c.values[i]});
+    return c.sql;
+  }
   const db::FoldedCondition c = db::FoldedPrefix(dialect, db::Dialect::quote(column), text, placeholder);
   for (int i = 0; i < c.values.size(); ++i) statement.values.append({c.names[i], c.values[i]});
   return c.sql;
@@ -80,7 +101,7 @@ GoodsStatement CombinedSearch(const db::Dialect& dialect, const GoodsFilter& f) 
   prefix("COD5", f.cod5);
   s.sql = QStringLiteral("SELECT * FROM \"D\"");
   if (!where.isEmpty()) s.sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-  s.sql += nameOrder(dialect);
+  s.sql += f.name1.isEmpty() ? nameOrder(dialect) : namePrefixOrder(dialect);
   return s;
 }
 

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "db/connection.h"
+#include "db/text_fold.h"
 #include "goods/core/stock_documents.h"
 #include "goods/core/goods_deletion.h"
 
@@ -56,8 +58,21 @@ QStringList TablesSql() {
   return sql;
 }
 
+// The archive's supplier filter reads a name that begins with the typed text as stored or
+// folded (db::FilterConditions::namePrefix).  On PostgreSQL both readings get a prefix
+// index in byte order (pattern operators), so a typed name that narrows the list reads
+// only its own rows, and the server knows how many rows each reading finds.
+void supplierFilterIndexes(db::Connection& conn) {
+  if (!conn.dialect().isPostgres()) return;
+  conn.exec(QStringLiteral("CREATE INDEX \"BA2_NUMEFR_PREFIX\" ON \"BA2\" (\"NUMEFR\" text_pattern_ops)"));
+  conn.exec(QStringLiteral("CREATE INDEX \"BA2_NUMEFR_FOLDED\" ON \"BA2\" ((%1) text_pattern_ops)")
+                .arg(db::FoldedLettersExpression(QStringLiteral("\"NUMEFR\""))));
+}
+
 }  // namespace
 
-std::vector<db::Migration> ReturnMigrations() { return {{kModule, 1, TablesSql(), {}}}; }
+std::vector<db::Migration> ReturnMigrations() {
+  return {{kModule, 1, TablesSql(), {}}, {kModule, 2, {}, supplierFilterIndexes}};
+}
 
 }  // namespace returns

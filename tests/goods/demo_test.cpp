@@ -51,6 +51,26 @@ TEST_P(DemoTest, SeedsASearchableCatalogueOnce) {
   ds.open();
   EXPECT_FALSE(ds.isEmpty());
   EXPECT_EQ(goods::FindBarcodeSlot(conn(), goods::DemoBarcode(100000)), 1);
+
+  // A typed name lists the catalogue's goods in the order of their names, as the whole
+  // catalogue is ordered, whatever index gives the order.
+  const QString byName = conn().dialect().isPostgres() ? QStringLiteral("lower(\"NAME1\")")
+                                                       : QStringLiteral("\"NAME1\" COLLATE NOCASE");
+  for (const char* typed : {"m", "Mo", "a"}) {
+    f.name1 = QLatin1String(typed);
+    ds.close();
+    ds.clearBindings();
+    goods::CombinedSearch(conn().dialect(), f).applyTo(ds);
+    ds.open();
+    QList<qint64> got, expected;
+    for (bool ok = ds.first(); ok; ok = ds.next()) got << ds.value(QStringLiteral("COD1")).toLongLong();
+    db::Query ordered(conn(), QStringLiteral("SELECT \"COD1\" FROM \"D\" WHERE lower(\"NAME1\") LIKE ? ORDER BY %1, \"COD1\"")
+                                  .arg(byName));
+    ordered.add(QString::fromLatin1(typed).toLower() + QLatin1Char('%')).exec();
+    while (ordered.next()) expected << ordered.value(0).toLongLong();
+    EXPECT_GT(expected.size(), 10) << typed;
+    EXPECT_EQ(got, expected) << typed;
+  }
 }
 
 TEST(DemoGoods, SameCatalogueEveryTime) {

@@ -291,6 +291,39 @@ TEST_P(SearchTest, NamesTypedWithEitherYehOrKafOrANonJoinerFindTheStoredName) {
   EXPECT_EQ(companies.recordCount(), 1);
 }
 
+// The in-use filter beside a typed name: the program's own words typed whole or in part,
+// and forms of the other yeh or a non-joiner typed or stored, find what the folded
+// comparison finds.
+TEST_P(SearchTest, InUseFilterFindsTheFoldedValue) {
+  const struct {
+    const char* name;
+    QString usable;
+  } rows[] = {{"ITEM A", goods::kUsableYes},           {"ITEM B", goods::kUsableNo},
+              {"ITEM C", QStringLiteral("دار\u06CC")}, {"ITEM D", QStringLiteral("دار\u064A بله")},
+              {"ITEM E", QStringLiteral("دار\u064A\u200Cبله")}, {"ITEM F", QStringLiteral("DARAD")}};
+  for (const auto& r : rows) set(addGoods(QString::fromUtf8(r.name)), "USABLE", r.usable);
+  const struct {
+    QString typed;
+    QString found;
+  } cases[] = {
+      {goods::kUsableYes, QStringLiteral("ITEM A")},
+      {QStringLiteral("دا"), QStringLiteral("ITEM A,ITEM C,ITEM D,ITEM E")},
+      {QStringLiteral("دار\u064A"), QStringLiteral("ITEM C,ITEM D,ITEM E")},
+      {QStringLiteral("دار\u06CC"), QStringLiteral("ITEM C,ITEM D,ITEM E")},
+      {QStringLiteral("دار\u064A\u200C"), QStringLiteral("ITEM D,ITEM E")},
+      {QStringLiteral("ن"), QStringLiteral("ITEM B")},
+      {QStringLiteral("da"), QStringLiteral("ITEM F")},
+      {QStringLiteral("ر"), QString()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    goods::GoodsQueryBuilder b(dialect());
+    b.prefix("NAME1", QStringLiteral("item"));
+    b.prefix("USABLE", c.typed);
+    EXPECT_EQ(names(b.finish(true)).join(','), c.found);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SearchTest, testsupport::AllBackends(), testsupport::BackendName);
 
 // A database of the earlier schema, whose name indexes held the names unfolded: the
@@ -350,7 +383,10 @@ TEST(SearchPlan, SQLiteUsesTheIndexes) {
   };
   goods::GoodsFilter f;
   f.name1 = QStringLiteral("AMO");
-  EXPECT_NE(plan(goods::CombinedSearch(conn->dialect(), f)).find("D_NAME1_PREFIX"), std::string::npos);
+  // The range of a folded-name index also gives the name order: no sort of the matches.
+  const std::string byName = plan(goods::CombinedSearch(conn->dialect(), f));
+  EXPECT_NE(byName.find("INDEX D_NAME1_"), std::string::npos) << byName;
+  EXPECT_EQ(byName.find("TEMP B-TREE"), std::string::npos) << byName;
   f = {};
   f.name3 = QStringLiteral("آمو");
   EXPECT_NE(plan(goods::CombinedSearch(conn->dialect(), f)).find("D_NAME3_PREFIX"), std::string::npos);
@@ -359,6 +395,35 @@ TEST(SearchPlan, SQLiteUsesTheIndexes) {
   EXPECT_NE(plan(goods::BarcodeSlotSearch(5, QStringLiteral("6260000000017"))).find("D_BARCOD5"), std::string::npos);
   EXPECT_NE(plan(goods::FieldSearch(conn->dialect(), goods::GoodsField::Cod5, QStringLiteral("12345"))).find("D_COD5"),
             std::string::npos);
+}
+
+// A list reads its rows' keys in its order before it shows them (db/dataset.h): that read
+// is answered from an index alone for the Persian name, for a name with the in-use filter
+// in group order, and the whole catalogue in name order needs no sort.
+TEST(SearchPlan, SQLiteReadsTheKeysFromAnIndexAlone) {
+  testsupport::TestDatabase tdb(db::Dialect::SQLite);
+  auto conn = tdb.connect();
+  db::UpgradeSchema(*conn, goods::GoodsMigrations());
+  auto keysPlan = [&](const goods::GoodsStatement& s) {
+    db::Query q(*conn, QStringLiteral("EXPLAIN QUERY PLAN SELECT \"COD1\" FROM (") + s.sql + QStringLiteral(")"));
+    for (const auto& v : s.values) q.bind(v.first, v.second);
+    q.exec();
+    QString out;
+    while (q.next()) out += q.value(3).toString() + '\n';
+    return out.toStdString();
+  };
+  goods::GoodsFilter f;
+  f.name3 = QStringLiteral("آمو\u06CC");
+  EXPECT_NE(keysPlan(goods::CombinedSearch(conn->dialect(), f)).find("COVERING INDEX D_NAME3_"), std::string::npos);
+
+  goods::GoodsQueryBuilder inUse(conn->dialect());
+  inUse.prefix("NAME1", QStringLiteral("AMO"));
+  inUse.prefix("USABLE", goods::kUsableYes);
+  EXPECT_NE(keysPlan(inUse.finish(true)).find("COVERING INDEX D_NAME1_BY_GROUP"), std::string::npos);
+
+  const std::string all = keysPlan(goods::CombinedSearch(conn->dialect(), {}));
+  EXPECT_EQ(all.find("TEMP B-TREE"), std::string::npos) << all;
+  EXPECT_NE(all.find("COVERING INDEX"), std::string::npos) << all;
 }
 
 }  // namespace

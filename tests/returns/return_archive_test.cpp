@@ -64,6 +64,58 @@ TEST_P(ReturnArchiveTest, Filters) {
   EXPECT_EQ(SumOfTotals({}), 0);
 }
 
+// A supplier typed in either form of yeh and kaf, or with a non-joiner for a blank, finds
+// the return whichever form the stored name carries, and only by the name's start.
+TEST_P(ReturnArchiveTest, SupplierInEitherLetterForm) {
+  stored(2000, "1403/03/01", 1, QStringLiteral("پخش \u0643\u06CCم\u06CCا"));  // Arabic kaf, Persian yeh
+  stored(2001, "1403/03/02", 1, QStringLiteral("پخش\u200Cکيان"));              // a non-joiner
+  stored(2002, "1403/03/03", 1, QStringLiteral("پخش کيمياگر"));                // the stored forms
+  stored(2003, "1403/03/04", 1, QStringLiteral("داروپخش کيميا"));
+  const struct {
+    QString typed;
+    QList<qint64> expected;
+  } cases[] = {
+      {QStringLiteral("پخش کيميا"), {2000, 2002}},
+      {QStringLiteral("پخش \u0643\u06CCم\u06CCا"), {2000, 2002}},
+      {QStringLiteral("پخش \u0643\u0649"), {2000, 2001, 2002}},
+      {QStringLiteral("پخش کيمياگ"), {2002}},
+      {QStringLiteral("پخش "), {2000, 2001, 2002}},
+      {QStringLiteral("پخش\u200C"), {2000, 2001, 2002}},
+      {QStringLiteral("پخش\u200Cکيا"), {2001}},
+      {QStringLiteral("دارو"), {2003}},
+      {QStringLiteral("کيميا"), {}},
+  };
+  for (const auto& c : cases) {
+    ArchiveFilter f;
+    f.supplier = c.typed;
+    EXPECT_EQ(numbers(f), c.expected) << c.typed.toStdString();
+  }
+}
+
+// On PostgreSQL both readings of the supplier's name, as stored and folded, are index
+// ranges: a typed name that narrows the list reads its own rows alone.
+TEST_P(ReturnArchiveTest, SupplierFilterIsAnIndexRangeOnPostgres) {
+  if (!conn().dialect().isPostgres()) GTEST_SKIP() << "SQLite reads the archive whole";
+  for (int i = 0; i < 30; ++i) stored(3000 + i, "1403/04/01", 1, QStringLiteral("پخش %1").arg(i));
+  conn().exec(QStringLiteral("ANALYZE \"BA2\""));
+  ArchiveFilter f;
+  f.supplier = QStringLiteral("پخش 17");
+  const ArchiveStatement st = ArchiveQuery(f);
+  QString sql = st.sql;
+  for (const auto& [name, value] : st.values) sql.replace(name, QLatin1Char('\'') + value.toString() + QLatin1Char('\''));
+  conn().exec(QStringLiteral("SET enable_seqscan = off"));
+  conn().exec(QStringLiteral("SET enable_indexscan = off"));
+  db::Query q(conn(), QStringLiteral("EXPLAIN ") + sql);
+  q.exec();
+  QString plan;
+  while (q.next()) plan += q.value(0).toString() + QLatin1Char('\n');
+  conn().exec(QStringLiteral("RESET enable_seqscan"));
+  conn().exec(QStringLiteral("RESET enable_indexscan"));
+  EXPECT_TRUE(plan.contains(QLatin1String("BA2_NUMEFR_PREFIX")) && plan.contains(QLatin1String("BA2_NUMEFR_FOLDED")))
+      << plan.toStdString();
+  EXPECT_EQ(numbers(f), QList<qint64>({3017}));
+}
+
 TEST_P(ReturnArchiveTest, MonthTotals) {
   stored(1000, "1403/02/05", 3'000'000'000, "A");
   stored(1001, "1403/02/28", 2'000'000'000, "B");
