@@ -4,10 +4,12 @@
 // handlers here only carry the fields' texts to them and back.
 #include <QKeyEvent>
 
+#include "common/core/session.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "dispensing/core/line_checks.h"
 #include "dispensing/core/rule_values.h"
+#include "dispensing/core/service_shares.h"
 #include "dispensing/tform29.h"
 
 namespace {
@@ -25,6 +27,22 @@ void colour(QWidget* w, const QColor& background, const QColor& font = QColor())
 
 void setIfChanged(QLineEdit* e, const QString& t) {
   if (e->text() != t) e->setText(t);
+}
+
+// The item of the fetched electronic prescription the operator has selected, while the
+// prescription's panel shows one.
+std::optional<dispensing::PrescribedItem> selectedItem(const TForm29& form) {
+  if (!form.Panel73 || form.Panel73->isHidden()) return std::nullopt;
+  const db::Dataset* items = form.ADOQuery100;
+  if (!items || !items->isOpen() || items->recNo() < 0) return std::nullopt;
+  dispensing::PrescribedItem item;
+  item.origin = form.Edit381->text();
+  item.adres3 = items->text(QStringLiteral("ADRES3"));
+  item.adres4 = items->text(QStringLiteral("ADRES4"));
+  item.adres5 = items->text(QStringLiteral("ADRES5"));
+  item.adres7 = items->text(QStringLiteral("ADRES7"));
+  item.adres10 = items->text(QStringLiteral("ADRES10"));
+  return item;
 }
 
 }  // namespace
@@ -148,7 +166,11 @@ bool TForm29::MaskEdit3Exit() {
   f.similarAmount = Edit10->text();
 
   bool counted = false;
-  const bool ok = common::Guarded(this, [&] { counted = dispensing::ComputeLineAmounts(Edit47->text(), goods, f); });
+  const std::optional<dispensing::PrescribedItem> item = selectedItem(*this);
+  const bool ok = common::Guarded(this, [&] {
+    dispensing::DbServiceShareLookup services(*conn_, common::Session().userId);
+    counted = dispensing::ComputeLineAmounts(Edit47->text(), goods, f, item, item ? &services : nullptr);
+  });
   // A line whose pricing failed is not added (its shares would be empty).
   chain.setPriced(ok);
   if (!chain.hasTypedPrice()) setIfChanged(DBEdit51, goods.sale1);

@@ -319,5 +319,72 @@ TEST(LineAmountsState, PrescribedItemsUseTheServicesShares) {
   EXPECT_EQ(h.orgShare, "6600");
 }
 
+// A social-security item handed back from the insurer's screen: the service priced 2 units
+// at its 125,000 (approved total 250,000, organisation 175,000, insured 75,000).  The
+// service's figures stand whatever the goods row's approved price; the patient pays the
+// goods' sale price above the insurer's unit price.  A row the service gave nothing for
+// the organisation, or has not priced yet, or an item not to be delivered, leaves the
+// line to the family formula with the item's per-unit amount.
+struct ItemCase {
+  const char* name;
+  QString sale1, sale;            // the goods row's approved and sale prices
+  std::optional<ServiceShares> row = ServiceShares{"175000", "75000", "250000"};
+  QString adres4 = QStringLiteral("2");
+  QString adres10;
+  // Expected.
+  QString lineTotal, difference, approvedTotal, org, insured, unitAfter, perUnit;
+};
+
+class OneCodeServices : public ServiceShareLookup {
+ public:
+  OneCodeServices(QString cod5, std::optional<ServiceShares> row) : cod5_(std::move(cod5)), row_(std::move(row)) {}
+  std::optional<ServiceShares> healthInsurer(const QString&) override { return std::nullopt; }
+  std::optional<ServiceShares> socialSecurity(const QString& cod5) override {
+    return cod5 == cod5_ ? row_ : std::nullopt;
+  }
+
+ private:
+  QString cod5_;
+  std::optional<ServiceShares> row_;
+};
+
+TEST(LineAmountsState, SocialSecurityItemsTakeTheServicesSharesAgainstTheGoodsPrices) {
+  const ItemCase cases[] = {
+      {"goods priced above the insurer: the excess is the patient's", "130000", "130000", ServiceShares{"175000", "75000", "250000"},
+       "2", "", "250000", "10000", "250000", "175000", "75000", "130000", "0"},
+      {"goods priced below the insurer", "120000", "120000", ServiceShares{"175000", "75000", "250000"}, "2", "",
+       "250000", "0", "250000", "175000", "75000", "120000", "0"},
+      {"goods priced as the insurer", "125000", "125000", ServiceShares{"175000", "75000", "250000"}, "2", "",
+       "250000", "0", "250000", "175000", "75000", "125000", "0"},
+      // B = 2 x (130000 - 1000) = 258000, a = ceil(70% of it) = 180600.
+      {"nothing for the organisation: the formula with the item's per-unit amount", "130000", "130000",
+       ServiceShares{"0", "75000", "250000"}, "2", "1000", "260000", "0", "260000", "182600", "77400", "130000",
+       "1000"},
+      {"a row the service has not priced", "130000", "130000", ServiceShares{"", "", ""}, "2", "", "260000", "0",
+       "260000", "182000", "78000", "130000", "0"},
+      {"no row of the item's code", "130000", "130000", std::nullopt, "2", "", "260000", "0", "260000", "182000",
+       "78000", "130000", "0"},
+      {"an item handed back with no count", "130000", "130000", ServiceShares{"175000", "75000", "250000"}, "0", "",
+       "260000", "0", "260000", "182000", "78000", "130000", "0"},
+  };
+  for (const ItemCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    OneCodeServices services("10001", c.row);
+    const PrescribedItem item{"T", "10001", c.adres4, "125000", "0", c.adres10};
+    LineGoods goods{c.sale1, c.sale, kInsured, "10001"};
+    LineAmountFields f;
+    f.count = "2", f.mark = kInsured, f.orgPercent = "70", f.unitPrice = c.sale;
+    ASSERT_TRUE(ComputeLineAmounts(sale_type::kSocialSecurityOrdinary, goods, f, item, &services));
+    EXPECT_EQ(f.lineTotal, c.lineTotal);
+    EXPECT_EQ(f.priceDifference, c.difference);
+    EXPECT_EQ(f.approvedTotal, c.approvedTotal);
+    EXPECT_EQ(f.orgShare, c.org);
+    EXPECT_EQ(f.insuredShare, c.insured);
+    EXPECT_EQ(f.unitPrice, c.unitAfter);
+    EXPECT_EQ(f.display.socialPerUnit, c.perUnit);
+    EXPECT_TRUE(f.addEnabled);
+  }
+}
+
 }  // namespace
 }  // namespace dispensing

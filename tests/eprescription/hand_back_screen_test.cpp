@@ -108,6 +108,32 @@ class HandBackScreens : public SocialSecurityDb {
     settle();
   }
 
+  void storeFees() {
+    using namespace dispensing::header;
+    FeeSettings fees;
+    const std::pair<FeeSetting, const char*> values[] = {
+        {FeeSetting::kMEGHDA, "100000"}, {FeeSetting::kDR1, "100000"}, {FeeSetting::kKAMTAR, "5000"},
+        {FeeSetting::kBESHTA, "10000"},  {FeeSetting::kHAGHT, "7000"}, {FeeSetting::kCAHGFN, "0"},
+        {FeeSetting::kCAFOTC, "0.1"},    {FeeSetting::kOTC, "50000"},  {FeeSetting::kB39, "0"},
+        {FeeSetting::kB3, "30000"},      {FeeSetting::kB6, "40000"},   {FeeSetting::kB9, "50000"}};
+    for (const auto& [k, v] : values) fees.set(k, QString::fromLatin1(v));
+    ASSERT_EQ(StoreFeeSettings(conn(), fees), QString());
+  }
+  // The first patient's prescription registered with the service and handed back from the
+  // result window; the header waits in the serial number.
+  void registerAndHandBack() {
+    fetchFirstPatient();
+    screen->Edit4->setText("1234");
+    screen->Button9->click();
+    ASSERT_TRUE(screen->Panel10->isVisible());
+    screen->Button43->click();
+    settle();
+    ASSERT_EQ(focusName(), "MaskEdit18");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(form->MaskEdit18, &enter);  // the page, then the physician
+    settle();
+  }
+
   TForm29* form = nullptr;
   ss::TForm148* screen = nullptr;
 };
@@ -178,15 +204,7 @@ TEST_P(HandBackScreens, FromTheResultWindowTheHeaderWaitsInTheSerialNumber) {
 // The road to the end: the sale registered on the dispensing screen carries the request id
 // on its lines.
 TEST_P(HandBackScreens, TheSaleRegisteredAfterTheHandBackCarriesTheRequestIdOnItsLines) {
-  using namespace dispensing::header;
-  FeeSettings fees;
-  const std::pair<FeeSetting, const char*> values[] = {
-      {FeeSetting::kMEGHDA, "100000"}, {FeeSetting::kDR1, "100000"}, {FeeSetting::kKAMTAR, "5000"},
-      {FeeSetting::kBESHTA, "10000"},  {FeeSetting::kHAGHT, "7000"}, {FeeSetting::kCAHGFN, "0"},
-      {FeeSetting::kCAFOTC, "0.1"},    {FeeSetting::kOTC, "50000"},  {FeeSetting::kB39, "0"},
-      {FeeSetting::kB3, "30000"},      {FeeSetting::kB6, "40000"},   {FeeSetting::kB9, "50000"}};
-  for (const auto& [k, v] : values) fees.set(k, QString::fromLatin1(v));
-  ASSERT_EQ(StoreFeeSettings(conn(), fees), QString());
+  storeFees();
   saleLine(goods("Acetaminophen", "10001", 130000), "Acetaminophen", "2", "130000", "-", alice);
   fetchFirstPatient();
   screen->Edit4->setText("1234");
@@ -208,6 +226,52 @@ TEST_P(HandBackScreens, TheSaleRegisteredAfterTheHandBackCarriesTheRequestIdOnIt
   EXPECT_EQ(field("SELECT \"DOZ1\" FROM \"C22\"").toString(), id);
   EXPECT_EQ(field("SELECT \"NUMEBB\" FROM \"C2\"").toString(), ss::DemoPatients()[0].lastName);
   EXPECT_TRUE(form->Panel73->isHidden());
+}
+
+// The handed-back item dispensed on the screen: the goods row's approved price (130,000)
+// is not the insurer's (125,000), yet the line and the registered sale carry the shares
+// and the total the service computed, and the insurer's unit price.
+TEST_P(HandBackScreens, AHandedBackItemIsDispensedAndRegisteredWithTheServicesShares) {
+  storeFees();
+  const qint64 cod1 = goods("Acetaminophen", "10001", 130000);
+  conn().exec("UPDATE \"D\" SET \"SALE\" = 130000, \"SUPDRU\" = 10 WHERE \"COD1\" = ?", {cod1});
+  registerAndHandBack();
+  ASSERT_EQ(form->DBText7->text(), "Acetaminophen");
+  const QString service = "SELECT \"DRTOTA\", \"SAHMBE\", \"SALTOT\" FROM \"taminc2\" WHERE \"COD5\" = '10001' "
+                          "ORDER BY \"PRIMAR\"";
+  db::Query q(conn(), service);
+  q.exec();
+  ASSERT_TRUE(q.next());
+  const qint64 organisation = q.value(0).toLongLong(), insured = q.value(1).toLongLong(),
+               total = q.value(2).toLongLong();
+  ASSERT_EQ(total, 250000);  // 2 x 125,000
+  ASSERT_EQ(organisation + insured, total);
+
+  form->Edit2->setText("Acetaminophen");
+  form->IdleTmTimer();
+  ASSERT_EQ(form->DBEdit2->text(), "Acetaminophen");
+  form->MaskEdit3->setFocus();
+  if (!form->MaskEdit3->hasFocus()) form->MaskEdit3Enter();
+  form->MaskEdit3->setText("2");
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+  QApplication::sendEvent(form->MaskEdit3, &enter);
+  settle();
+  EXPECT_TRUE(answerMessages().isEmpty());
+  ASSERT_EQ(rows("C", alice), 1);
+  form->recomputeTotals();
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  settle();
+  EXPECT_TRUE(answerMessages().isEmpty());
+  ASSERT_EQ(field("SELECT COUNT(*) FROM \"C22\"").toInt(), 1);
+  const auto stored = [&](const char* column) {
+    return field(QStringLiteral("SELECT \"%1\" FROM \"C22\"").arg(QLatin1String(column))).toLongLong();
+  };
+  EXPECT_EQ(stored("SAHMSA"), organisation);
+  EXPECT_EQ(stored("SAHMBE"), insured);
+  EXPECT_EQ(stored("SALTOT"), total);
+  EXPECT_EQ(stored("SALE1T"), total);
+  EXPECT_EQ(stored("SALE"), 125000);
+  EXPECT_EQ(stored("AKHTEL"), 10000);  // the goods' 2 x 130,000 above the insurer's total
 }
 
 TEST_P(HandBackScreens, TheThreeFormsHoldThePatientAndTheLinesButTheVisit) {

@@ -1,4 +1,5 @@
 // The rows a hand-back writes for the dispensing screen.
+#include "dispensing/core/service_shares.h"
 #include "eprescription/social_security/core/hand_back.h"
 #include "tests/eprescription/social_security_fixture.h"
 
@@ -81,6 +82,29 @@ TEST_P(SocialSecurityHandBackRows, ALineNameOrGenericCodeWiderThanTheItemsColumn
   // A request id as long is noted on the sale lines as wide as the saved copy keeps it.
   EXPECT_EQ(field("SELECT \"DOZ1\" FROM \"C\" WHERE \"OPRUID\" = ?", {alice.userId}).toString(),
             QString(200, QLatin1Char('R')));
+}
+
+// The shares the dispensing screen reads for a handed-back item: the operator's own row of
+// the item's code, as whole rials; a row not priced yet gives empty shares.
+TEST_P(SocialSecurityHandBackRows, TheServicesSharesOfAnItemAreTheOperatorsOwnRow) {
+  for (const ss::Owner& o : {alice, bob})
+    ASSERT_TRUE(fetch(o, ss::DemoPatients()[0].nationalCode, ss::DemoPatients()[0].trackingCode).replaced);
+  conn().exec("UPDATE \"taminc2\" SET \"DRTOTA\" = 175000, \"SAHMBE\" = 75000, \"SALTOT\" = 250000 "
+              "WHERE \"COD5\" = '10001' AND \"OPRUID\" = ?",
+              {alice.userId});
+  conn().exec("UPDATE \"taminc2\" SET \"DRTOTA\" = 1, \"SAHMBE\" = 2, \"SALTOT\" = 3 WHERE \"OPRUID\" = ?",
+              {bob.userId});
+  dispensing::DbServiceShareLookup lookup(conn(), alice.userId);
+  const std::optional<dispensing::ServiceShares> s = lookup.socialSecurity("10001");
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->organisation, "175000");
+  EXPECT_EQ(s->insured, "75000");
+  EXPECT_EQ(s->approved, "250000");
+  const std::optional<dispensing::ServiceShares> unpriced = lookup.socialSecurity("10038");
+  ASSERT_TRUE(unpriced);
+  EXPECT_EQ(unpriced->organisation, "");
+  EXPECT_FALSE(lookup.socialSecurity("99999"));
+  EXPECT_FALSE(lookup.healthInsurer("10001"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SocialSecurityHandBackRows, testsupport::AllBackends(), testsupport::BackendName);
