@@ -106,10 +106,7 @@ void TForm29::buildArchive() {
     // A prescription open for correction elsewhere is not deleted under its editor.
     if (editLock_->heldNumber() == number) return QString();
     QString refusal;
-    common::Guarded(this, [&] {
-      PrescriptionEditLock probe(*conn_);
-      refusal = probe.tryAcquire(number, common::Session().operatorName);
-    });
+    common::Guarded(this, [&] { refusal = PrescriptionEditLock::HeldElsewhere(*conn_, number); });
     return refusal;
   };
 }
