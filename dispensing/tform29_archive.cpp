@@ -332,6 +332,7 @@ void TForm29::loadRegistered(bool edit) {
   Edit22->setText(p.header.value(QStringLiteral("SAATSA")).toString());
   Edit16->setText(p.header.value(QStringLiteral("TARIKS")).toString());
   showOwnStamps(true);
+  Button72Click();  // its own row of the day
   reopenLines();
   recomputeTotals();
   Button9->hide();
