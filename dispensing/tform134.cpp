@@ -3,6 +3,8 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScreen>
+#include <QWindow>
 
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
@@ -82,7 +84,11 @@ TForm134::TForm134(db::Connection* conn, QWidget* parent) : QWidget(parent, Qt::
 
 void TForm134::openFrom(QWidget* search) {
   search_ = search;
-  if (search_) search_->hide();
+  // On top of the search window, which stays shown, in the middle of the desktop.
+  create();
+  if (search_ && search_->windowHandle()) windowHandle()->setTransientParent(search_->windowHandle());
+  if (QScreen* desktop = search_ ? search_->screen() : screen())
+    move(desktop->availableGeometry().center() - QPoint(width() / 2, height() / 2));
   show();
   raise();
   activateWindow();

@@ -409,6 +409,7 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   QPushButton* Button26;       // "#": the sale-type panel
   QCheckBox* CheckBox19;       // "اصلاح": correction mode, the lines stay
   QLineEdit* Edit245;          // the prescription's row number
+  QPushButton* Button72;       // "رديف ": counts the row number again
   QCheckBox* CheckBox1;        // "انتخاب نام بيمار": the first name follows the sale type
   // Booklet and dates.
   QFrame* Panel33;             // the booklet is covered (no booklet for this sale type)

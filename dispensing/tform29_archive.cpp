@@ -106,10 +106,7 @@ void TForm29::buildArchive() {
     // A prescription open for correction elsewhere is not deleted under its editor.
     if (editLock_->heldNumber() == number) return QString();
     QString refusal;
-    common::Guarded(this, [&] {
-      PrescriptionEditLock probe(*conn_);
-      refusal = probe.tryAcquire(number, common::Session().operatorName);
-    });
+    common::Guarded(this, [&] { refusal = PrescriptionEditLock::HeldElsewhere(*conn_, number); });
     return refusal;
   };
 }
@@ -335,6 +332,7 @@ void TForm29::loadRegistered(bool edit) {
   Edit22->setText(p.header.value(QStringLiteral("SAATSA")).toString());
   Edit16->setText(p.header.value(QStringLiteral("TARIKS")).toString());
   showOwnStamps(true);
+  Button72Click();  // its own row of the day
   reopenLines();
   recomputeTotals();
   Button9->hide();

@@ -10,6 +10,8 @@
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "db/tables.h"
+#include "dispensing/archive/archive_panel.h"
+#include "dispensing/archive/core/prescription_print_data.h"
 #include "dispensing/core/dispensing_schema.h"
 #include "dispensing/header/core/booklet.h"
 #include "dispensing/header/core/header_lookups.h"
@@ -100,6 +102,8 @@ void TForm29::buildHeaderTotals() {
   // Patient strip.
   CheckBox1 = check(Panel20, "CheckBox1", QStringLiteral("انتخاب نام بيمار"));
   Edit245 = field(Panel20, "Edit245", true);
+  Button72 = button(Panel20, "Button72", QStringLiteral("رديف "));
+  connect(Button72, &QPushButton::clicked, this, &TForm29::Button72Click);
   buildPhysicianStrip();
   buildTotalsStrip();
   buildFeeSettings();
@@ -418,8 +422,19 @@ void TForm29::applyGroupRules(bool fromQuickCode, int layout) {
 }
 
 void TForm29::Button72Click() {
+  // A registered prescription under review or edit keeps its own row, as printed;
+  // one being dispensed takes the next of its day.
+  std::optional<qint64> registered;
+  if (archiveMode_ == ArchiveMode::kReview || archiveMode_ == ArchiveMode::kEdit) {
+    if (editNumber_ > 0) registered = editNumber_;
+    else if (Panel8) registered = Panel8->currentNumber();
+  }
   int n = 1;
-  common::Guarded(this, [&] { n = PrescriptionRowNumber(*conn_, MaskEdit33->text(), Edit47->text()); });
+  common::Guarded(this, [&] {
+    n = registered ? dispensing::archive::PrescriptionSequence(
+                         *conn_, Edit47->text(), MaskEdit22->text().remove(QLatin1Char('/')).trimmed(), registered)
+                   : PrescriptionRowNumber(*conn_, MaskEdit33->text(), Edit47->text());
+  });
   Edit245->setText(QString::number(n));
 }
 

@@ -12,6 +12,7 @@
 
 #include "common/screen_conventions.h"
 #include "dispensing/archive/archive_panel.h"
+#include "dispensing/print_panel.h"
 #include "dispensing/tform29.h"
 #include "dispensing/tform29_controls.h"
 
@@ -168,6 +169,7 @@ void TForm29::layHeader() {
     h->addWidget(MaskEdit10);
     h->addWidget(Label284);
     h->addWidget(Button133);
+    h->addWidget(Button72);
     h->addWidget(Edit245);
     g->addLayout(h, 1, 0, 1, 4);
     g->setColumnStretch(1, 2);
@@ -551,6 +553,8 @@ void TForm29::placeOverlays() {
   // The search row's tools on the buttons row follow the search row.
   for (QPushButton* b : {Button5, Button113, Button99, Button97}) b->setEnabled(Panel1->isEnabled());
   placeAids();
+  // The print panel stays above the goods list and the panels placed here.
+  if (Panel38 && Panel38->isVisible()) Panel38->raise();
   // The archive covers everything while it is shown.
   if (Panel8 && !Panel8->isHidden()) Panel8->raise();
   placing_ = false;

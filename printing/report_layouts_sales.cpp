@@ -238,6 +238,8 @@ void AddSalesLayouts(ReportRegistry& r) {
   };
   for (const Claim& c : claims) {
     ReportLayout l = Layout(c.id, c.titleFa, c.titleEn);
+    // The five claim reports of the panel have no Persian twin: they print in Persian.
+    if (!QByteArray(c.id).endsWith("NAFT")) l.language = Language::Persian;
     l.headerTables = {"CPRIN4"};
     l.fields = {F("NOF", "بيمه طرف قرارداد", "Insurer"), F("TARKH1", "از تاريخ", "From", ValueKind::Date),
                 F("TARKH2", "تا تاريخ", "To", ValueKind::Date), F("TARIKG", "تاريخ چاپ", "Printed", ValueKind::Date)};

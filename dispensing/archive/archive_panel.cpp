@@ -106,8 +106,10 @@ void ArchivePanel::build() {
   MaskEdit38 = Field(Panel31, QStringLiteral("MaskEdit38"), common::kDocumentFieldColour);
   MaskEdit45 = Field(Panel31, QStringLiteral("MaskEdit45"), common::kDocumentFieldColour);
   MaskEdit42 = Field(Panel31, QStringLiteral("MaskEdit42"), common::kDocumentFieldColour);
-  for (QLineEdit* e : {MaskEdit37, MaskEdit38}) e->setPlaceholderText(QStringLiteral("yyyymmdd"));
-  for (QLineEdit* e : {MaskEdit45, MaskEdit42}) e->setPlaceholderText(QStringLiteral("hh:mm:ss"));
+  // Samples of what each range field takes: the date's eight digits, the time with colons.
+  for (QLineEdit* e : {MaskEdit37, MaskEdit38}) e->setPlaceholderText(QStringLiteral("14030101"));
+  MaskEdit45->setPlaceholderText(QStringLiteral("00:00:00"));
+  MaskEdit42->setPlaceholderText(QStringLiteral("23:59:59"));
   ComboBox10 = new QComboBox(Panel31);
   ComboBox10->setObjectName(QStringLiteral("ComboBox10"));
   ComboBox10->setEditable(true);
@@ -116,10 +118,10 @@ void ArchivePanel::build() {
   Edit23 = new QLineEdit(Panel31);
   Edit23->setObjectName(QStringLiteral("Edit23"));
   Edit23->setReadOnly(true);
-  Edit28 = new QLineEdit(Panel31);
-  Edit28->setObjectName(QStringLiteral("Edit28"));
+  // The chart's year beside its button: the year of the screen's date unless typed over.
+  Edit28 = Field(this, QStringLiteral("Edit28"), common::kDocumentFieldColour);
   Edit28->setMaxLength(4);
-  Edit28->hide();
+  Edit28->setFocusPolicy(Qt::ClickFocus);  // Tab passes it by
   Edit189 = new QLineEdit(Panel31);
   Edit189->setObjectName(QStringLiteral("Edit189"));
   Edit189->setReadOnly(true);
@@ -218,6 +220,7 @@ void ArchivePanel::build() {
   Labelled(Panel40, QStringLiteral("ساعت ثبت ويرايش"), DBEdit230);
   Panel40->hide();
   Panel40->installEventFilter(this);
+  Edit189->installEventFilter(this);
 
   DBGrid3 = new common::DBGrid(this);
   DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
@@ -250,9 +253,11 @@ void ArchivePanel::build() {
   Button50 = UnfocusedButton(this, QStringLiteral("Button50"), QStringLiteral("خارج از تعهدوتعهدات"));
   DBEdit75->setFixedWidth(DBEdit75->fontMetrics().horizontalAdvance(QStringLiteral("9999999999")));
   Edit23->setMaximumWidth(Edit23->fontMetrics().horizontalAdvance(QStringLiteral("9999999")) + 12);
+  Edit28->setFixedWidth(Edit28->fontMetrics().horizontalAdvance(QStringLiteral("99999")) + 12);
   for (QWidget* w : {static_cast<QWidget*>(DBEdit75), static_cast<QWidget*>(Button10),
                      static_cast<QWidget*>(Button13), static_cast<QWidget*>(Button15), static_cast<QWidget*>(Button11),
-                     static_cast<QWidget*>(Button18), static_cast<QWidget*>(Button19), static_cast<QWidget*>(Button33),
+                     static_cast<QWidget*>(Button18), static_cast<QWidget*>(Button19), static_cast<QWidget*>(Edit28),
+                     static_cast<QWidget*>(Button33),
                      static_cast<QWidget*>(Button50)})
     buttons->addWidget(w);
   buttons->addStretch();
@@ -348,6 +353,12 @@ bool ArchivePanel::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
+  if (watched == Edit189 && event->type() == QEvent::FocusOut) {
+    // Leaving the sum empties it and the count beside it.
+    Edit189->clear();
+    Edit23->clear();
+    return false;
+  }
   if (watched == Panel40) {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick ||
         event->type() == QEvent::FocusOut)
@@ -437,7 +448,15 @@ void ArchivePanel::sortBy(const QString& column) {
   list(c, false);
 }
 
+void ArchivePanel::clearSum() {
+  Edit189->clear();
+  Label263->clear();
+  Label264->clear();
+}
+
 int ArchivePanel::list(const ArchiveConditions& c, bool toLast) {
+  // A sum describes the list it was taken of, never the next one.
+  clearSum();
   int count = 0;
   common::Guarded(this, [&] {
     ADOQuery9->close();
@@ -572,6 +591,7 @@ void ArchivePanel::deleteCurrent() {
   // The list is read again when asked for.
   ADOQuery9->close();
   Edit23->clear();
+  clearSum();
   applyRights();
   Edit15->setFocus();
 }

@@ -97,6 +97,7 @@ class ArchivePanel : public QFrame {
  private:
   int list(const dispensing::archive::ArchiveConditions& c, bool toLast);
   void showRow();
+  void clearSum();  // the payable sum and its two labels
   void build();
   void deleteCurrent();
   db::Connection* conn_;

@@ -509,4 +509,57 @@ TEST(ReportImages, AScannedPageFillsItsFieldKeepingItsProportions) {
   EXPECT_TRUE(list.contains(QRegularExpression(QStringLiteral("\\b200\\s+400\\b")))) << list.toStdString();
 }
 
+// ---- The insurer claim reports ---------------------------------------------------------
+
+// The five claim reports of the insurance panel print in Persian: headings, captions,
+// the count and the page numbers; the oil company's pair keeps its English twin.
+TEST(ClaimReports, TheFiveClaimReportsPrintInPersian) {
+  struct Case {
+    const char* id;
+    const char* title;  // as printed
+    bool persian;
+  };
+  const Case cases[] = {
+      {"C/Z-EN1", "گزارش بيمه (حق فني با بيمه شده)", true},
+      {"C/Z-EN2", "گزارش بيمه (حق فني با سازمان)", true},
+      {"C/Z-EN3", "گزارش بيمه (حق فني مشترک)", true},
+      {"C/Z-EN4", "گزارش بيمه (کارت طلايي، جانبازان، متفرقه)", true},
+      {"C/Z-EN5", "گزارش بيمه (حق فني جانباز)", true},
+      {"C/Z-EN1NAFT", "Oil company insurance report", false},
+  };
+  ReportData data;
+  data.headers.insert(printing::HeaderKey("CPRIN4"), {{"NOF", QStringLiteral("تامين اجتماعي")},
+                                                      {"TARKH1", "1403/08/01"},
+                                                      {"TARKH2", "1403/08/30"},
+                                                      {"TARIKG", "1403/09/02"}});
+  data.columns = {"SHSAFE", "SHOMAR", "TARIKS", "NUMEBK", "NUMEBB", "NUMBEM", "NUMEPZ", "JAMBAH", "SAHMSA",
+                  "SAHMBE",  "HAGHFA"};
+  data.rows.push_back({1, 101, "1403/08/02", QStringLiteral("رضا"), QStringLiteral("کريمي"), "12345678",
+                       QStringLiteral("احمدي"), qint64(200000), qint64(140000), qint64(60000), qint64(5000)});
+  static const QRegularExpression english(QStringLiteral("Insurance|Insurer|From|To\\b|Page|Total|Rows|Patient"));
+  QTemporaryDir dir;
+  for (const Case& c : cases) {
+    const ReportLayout* layout = printing::Reports().find(QString::fromUtf8(c.id));
+    ASSERT_TRUE(layout) << c.id;
+    const ReportDocument doc = printing::RenderReport(*layout, data);
+    const QString pdf = writePdf(doc, dir, QString::fromUtf8(c.id).replace(u'/', u'_') + QStringLiteral(".pdf"));
+    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (c.persian) {
+      EXPECT_FALSE(english.match(text).hasMatch()) << c.id << ":\n" << text.toStdString();
+      // Letters only, the kaf and yeh in one form each: the PDF's text carries direction
+      // marks and the joined glyph forms.
+      const auto letters = [](const QString& t) {
+        QString out;
+        for (QChar ch : plainLetters(t))
+          if (ch.isLetter()) out += ch == QChar(0x0643) ? QChar(0x06A9) : ch;
+        return out;
+      };
+      const QString printed = letters(text), title = letters(QString::fromUtf8(c.title));
+      EXPECT_TRUE(printed.contains(title)) << c.id << ":\n" << text.toStdString();
+    } else {
+      EXPECT_TRUE(text.contains(QString::fromUtf8(c.title))) << c.id << ":\n" << text.toStdString();
+    }
+  }
+}
+
 }  // namespace

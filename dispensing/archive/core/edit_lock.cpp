@@ -27,24 +27,33 @@ PrescriptionEditLock::~PrescriptionEditLock() {
 QString PrescriptionEditLock::tryAcquire(qint64 number, const QString& holder) {
   if (number_ == number) return QString();
   release();
-  bool ok = false;
-  if (conn_.dialect().isPostgres()) {
-    ok = conn_.scalar(QStringLiteral("SELECT pg_try_advisory_lock(?, ?)"), {kEditLockClass, int(number)}).toBool();
-  } else {
-    // One file beside the database for every prescription, a byte of it each.
-    ok = impl_->file.tryLockByte(conn_.settings().sqlitePath + QStringLiteral(".prescriptions.lock"), number);
-  }
-  if (!ok) {
-    const QString who =
-        conn_.scalar(QStringLiteral("SELECT \"HOLDER\" FROM \"CEDIT\" WHERE \"NUMFA\" = ?"), {number}).toString();
-    return kPrescriptionInEditMessage.arg(who);
-  }
+  if (!lock(number)) return refusal(number);
   number_ = number;
   db::Transaction tx(conn_);
   conn_.exec(QStringLiteral("DELETE FROM \"CEDIT\" WHERE \"NUMFA\" = ?"), {number});
   conn_.exec(QStringLiteral("INSERT INTO \"CEDIT\" (\"NUMFA\", \"HOLDER\") VALUES (?, ?)"),
              {number, holder + QStringLiteral("")});
   tx.commit();
+  return QString();
+}
+
+bool PrescriptionEditLock::lock(qint64 number) {
+  if (conn_.dialect().isPostgres())
+    return conn_.scalar(QStringLiteral("SELECT pg_try_advisory_lock(?, ?)"), {kEditLockClass, int(number)}).toBool();
+  // One file beside the database for every prescription, a byte of it each.
+  return impl_->file.tryLockByte(conn_.settings().sqlitePath + QStringLiteral(".prescriptions.lock"), number);
+}
+
+QString PrescriptionEditLock::refusal(qint64 number) const {
+  const QString who =
+      conn_.scalar(QStringLiteral("SELECT \"HOLDER\" FROM \"CEDIT\" WHERE \"NUMFA\" = ?"), {number}).toString();
+  return kPrescriptionInEditMessage.arg(who);
+}
+
+QString PrescriptionEditLock::HeldElsewhere(db::Connection& conn, qint64 number) {
+  PrescriptionEditLock probe(conn);
+  if (!probe.lock(number)) return probe.refusal(number);
+  probe.number_ = number;  // the destructor lets it go again
   return QString();
 }
 

@@ -26,7 +26,14 @@ class PrescriptionEditLock {
   void release();
   qint64 heldNumber() const { return number_; }
 
+  // Whether another connection holds the prescription: the Persian refusal naming the
+  // holder, else empty.  Only looks: it takes nothing and writes no "CEDIT" row.
+  static QString HeldElsewhere(db::Connection& conn, qint64 number);
+
  private:
+  bool lock(qint64 number);
+  QString refusal(qint64 number) const;
+
   struct Impl;
   db::Connection& conn_;
   qint64 number_ = -1;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSqlRecord>
 
 #include "common/core/session.h"
@@ -104,6 +105,88 @@ TEST_P(ArchiveScreen, TheDayReviewedEditedSummedAndDeleted) {
   EXPECT_EQ(stock(a), "9");
   EXPECT_EQ(stock(b), "7.5");
   EXPECT_EQ(stock(c), "2");
+}
+
+// The payable sum describes the list it was taken of: reading the list again (F4, a
+// filter, a deletion) empties it and its two labels, and leaving the sum empties it
+// and the count beside it.
+TEST_P(ArchiveScreen, TheSumGoesWhenTheListIsReadAgainOrLeft) {
+  const auto summed = [&] {
+    key(Qt::Key_F11);
+    return !archive()->Edit189->text().isEmpty() && archive()->Label263->text().endsWith(QStringLiteral("کل"));
+  };
+  const auto gone = [&](const char* after) {
+    EXPECT_EQ(archive()->Edit189->text(), QString()) << after;
+    for (QLabel* l : {archive()->Label263, archive()->Label264})
+      EXPECT_FALSE(l->text().endsWith(QStringLiteral("کل")) || l->text().endsWith(QStringLiteral("غيربيمه اي")))
+          << after << ": " << l->text().toStdString();
+  };
+  key(Qt::Key_F4);
+  ASSERT_TRUE(summed());
+  key(Qt::Key_F4);
+  gone("F4");
+  ASSERT_TRUE(summed());
+  type(archive()->MaskEdit31, QStringLiteral("محم"));
+  key(Qt::Key_Return);
+  ASSERT_EQ(archive()->Edit23->text(), "1");
+  gone("a filter");
+
+  ASSERT_TRUE(summed());
+  archive()->Edit189->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), archive()->Edit189);
+  archive()->DBGrid3->setFocus();
+  EXPECT_EQ(archive()->Edit189->text(), QString());
+  EXPECT_EQ(archive()->Edit23->text(), QString());
+
+  ASSERT_TRUE(summed());
+  key(Qt::Key_F3);
+  ASSERT_NE(message(), nullptr);
+  message()->BitBtn1->click();
+  ASSERT_EQ(rows("C2"), 2);
+  gone("a deletion");
+}
+
+// The row number of a registered prescription under review or edit is its own rank
+// among its visit day's prescriptions of its sale type, as its print gives it; "رديف "
+// counts it again, and on the dispensing screen gives the next of the day.
+TEST_P(ArchiveScreen, ReviewAndEditShowThePrescriptionsOwnRow) {
+  conn().exec("UPDATE \"C2\" SET \"TARIWW\" = '14030815', \"TARIW1\" = '1403/08/15'");
+  key(Qt::Key_F4);
+  type(archive()->MaskEdit31, QStringLiteral("محم"));
+  key(Qt::Key_Return);
+  ASSERT_EQ(archive()->currentNumber(), second);
+  key(Qt::Key_F8);  // review
+  ASSERT_FALSE(archive()->isVisible());
+  EXPECT_EQ(form->Edit245->text(), "2") << "the second of three that day";
+  key(Qt::Key_F9);
+  ASSERT_TRUE(archive()->isVisible());
+  key(Qt::Key_F7);  // edit
+  ASSERT_TRUE(form->Button12->isVisible());
+  EXPECT_EQ(form->Edit245->text(), "2");
+  form->Edit245->clear();
+  ASSERT_EQ(form->Button72->text(), QStringLiteral("رديف "));
+  ASSERT_TRUE(form->Button72->isEnabled());
+  form->Button72->click();
+  EXPECT_EQ(form->Edit245->text(), "2");
+  key(Qt::Key_F9);
+  if (message()) message()->BitBtn1->click();
+  ASSERT_TRUE(archive()->isVisible());
+  key(Qt::Key_F9);
+  ASSERT_FALSE(archive()->isVisible());
+  // Dispensing: the next row of the visit day.
+  form->Edit47->setText(kInsuredSale);
+  form->MaskEdit33->setText("14030815");
+  form->Button72Click();
+  EXPECT_EQ(form->Edit245->text(), "4") << "the next of the day";
+}
+
+// The archive speaks Persian: no field hints in English letters.
+TEST_P(ArchiveScreen, NoFieldHintInEnglishLetters) {
+  key(Qt::Key_F4);
+  static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+  for (QLineEdit* e : archive()->findChildren<QLineEdit*>())
+    EXPECT_FALSE(latin.match(e->placeholderText()).hasMatch())
+        << e->objectName().toStdString() << ": " << e->placeholderText().toStdString();
 }
 
 // Reviewing a sale without booklet and physician covers both rows; F9 uncovers them.

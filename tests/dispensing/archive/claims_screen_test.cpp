@@ -277,6 +277,29 @@ TEST_P(ClaimsScreen, TheYearlyChartOfTheArchivesYear) {
   key(Qt::Key_F9);
 }
 
+// The chart's year stands beside its button, this year at first; last year typed over it
+// is charted.
+TEST_P(ClaimsScreen, LastYearTypedBesideTheChartButtonIsCharted) {
+  db::InsertRow(conn(), "C2",
+                {{"NUMFA", 900}, {"SHOMAR", 900}, {"NOEFRO", kInsuredSale}, {"TARIKS", "1402/05/10"}, {"JAMTOT", 12345}});
+  key(Qt::Key_F4);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  QLineEdit* year = form->Panel8->Edit28;
+  EXPECT_TRUE(year->isVisible());
+  EXPECT_EQ(year->text(), "1403");
+  year->clear();
+  year->setFocus();
+  type(QStringLiteral("1402"));
+  ASSERT_EQ(year->text(), "1402");
+  key(Qt::Key_F10);
+  ASSERT_TRUE(form->Panel15->isVisible());
+  const auto& months = form->Panel15->DBChart1->months();
+  ASSERT_TRUE(months[4].has_value());
+  EXPECT_EQ(*months[4], 12345);
+  EXPECT_FALSE(months[7].has_value()) << "this year's prescriptions are not last year's";
+  key(Qt::Key_F9);
+}
+
 TEST_P(ClaimsScreen, AGoodsItemOutOfCoverageIsRegisteredOnceForAnInsurer) {
   key(Qt::Key_F4);
   form->Panel8->Button50->click();

@@ -348,6 +348,22 @@ TEST_P(PrescriptionEditTest, ASecondEditorIsToldWhoHoldsThePrescription) {
   }
 }
 
+// The deletion's look at a prescription held elsewhere names the holder and leaves no
+// trace: no "CEDIT" row, no hold kept.
+TEST_P(PrescriptionEditTest, TheHeldElsewhereProbeTakesNothingAndWritesNothing) {
+  auto other = testdb_->connect();
+  const auto rows = [&] { return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM \"CEDIT\"")).toInt(); };
+  EXPECT_EQ(PrescriptionEditLock::HeldElsewhere(conn(), 7), QString());
+  EXPECT_EQ(rows(), 0) << "the probe wrote a CEDIT row";
+  PrescriptionEditLock editor(*other);
+  EXPECT_EQ(editor.tryAcquire(7, QStringLiteral("مريم احمدي - PC2")), QString()) << "the probe kept its hold";
+  EXPECT_EQ(PrescriptionEditLock::HeldElsewhere(conn(), 7),
+            kPrescriptionInEditMessage.arg(QStringLiteral("مريم احمدي - PC2")));
+  EXPECT_EQ(rows(), 1);
+  EXPECT_EQ(conn().scalar(QStringLiteral("SELECT \"HOLDER\" FROM \"CEDIT\" WHERE \"NUMFA\" = 7")).toString(),
+            QStringLiteral("مريم احمدي - PC2"));
+}
+
 // Re-registering and deleting while another workstation sells the same goods: no stock
 // move is lost.
 TEST_P(PrescriptionEditTest, EditingAndDeletingWhileAnotherWorkstationSells) {

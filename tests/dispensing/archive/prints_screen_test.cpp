@@ -9,7 +9,10 @@
 #include <QKeyEvent>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QRadioButton>
+#include <QScreen>
 #include <QSignalBlocker>
+#include <QWindow>
 
 #include "common/core/session.h"
 #include "common/message_window.h"
@@ -65,6 +68,23 @@ TEST_P(PrintsScreen, TheBoxesComeBackAsThisWorkstationLeftThem) {
   EXPECT_TRUE(form->Panel38->CheckBox12->isChecked());
   EXPECT_FALSE(form->Panel38->CheckBox16->isChecked());
   EXPECT_EQ(rows("APRIN5"), 1);
+}
+
+// A search that ends while the print panel is open lays the goods list out below it:
+// the panel's report pair stays in sight and under the mouse.
+TEST_P(PrintsScreen, TheGoodsListOfASearchStaysUnderThePrintPanel) {
+  form->Edit2->setText(QStringLiteral("AMOXI"));
+  form->Button40->click();
+  ASSERT_TRUE(form->Panel38->isVisible());
+  form->IdleTmTimer();
+  ASSERT_FALSE(form->DBEdit2->text().isEmpty()) << "the search found the goods";
+  for (QRadioButton* w : {form->Panel38->RadioButton7, form->Panel38->RadioButton8}) {
+    const QPoint centre = w->mapTo(form, w->rect().center());
+    QWidget* top = form->childAt(centre);
+    ASSERT_NE(top, nullptr);
+    EXPECT_TRUE(top == form->Panel38 || form->Panel38->isAncestorOf(top))
+        << w->text().toStdString() << " is covered by " << top->objectName().toStdString();
+  }
 }
 
 TEST_P(PrintsScreen, APaymentKindChosenBeforeRegistrationIsItsTillLetter) {
@@ -216,7 +236,10 @@ TEST_P(PrintsScreen, TheGoodsSearchSumsOneCompanysSalesOfAPeriod) {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* f = qobject_cast<TForm134*>(w); f && f->isVisible()) company = f;
   ASSERT_NE(company, nullptr);
-  EXPECT_FALSE(search->isVisible());
+  EXPECT_TRUE(search->isVisible()) << "the goods search stays shown under it";
+  EXPECT_LE((company->frameGeometry().center() - search->screen()->availableGeometry().center()).manhattanLength(), 2)
+      << "in the middle of the desktop, not at its corner";
+  EXPECT_EQ(company->windowHandle()->transientParent(), search->windowHandle());
   company->MaskEdit1->setText("1403/08/01");
   company->MaskEdit2->setText("1403/08/30");
   company->Button3Click();
