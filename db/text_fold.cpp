@@ -95,18 +95,26 @@ QString FoldedPrefixSuccessor(const Dialect& dialect, const QString& folded) {
   return QString();
 }
 
-QString FoldedPrefix(const Dialect& dialect, const QString& expr, const QString& text, const Binder& bind) {
-  // A range rather than LIKE: PostgreSQL plans a LIKE on a bound value without knowing
-  // its prefix, and SQLite narrows a LIKE only on a plain column; a range on the folded
-  // expression is an index range on both.
-  const QString folded = nonNull(FoldedText(dialect, text));
-  const QString e = FoldedExpression(dialect, expr);
+namespace {
+
+// The rows whose expression starts with the folded text, as a range: from the text up to
+// the first text that no longer starts with it.
+QString PrefixRange(const Dialect& dialect, const QString& e, const QString& folded, const Binder& bind) {
   const QString ge = dialect.isPostgres() ? QStringLiteral("~>=~") : QStringLiteral(">=");
   const QString lt = dialect.isPostgres() ? QStringLiteral("~<~") : QStringLiteral("<");
   const QString from = QStringLiteral("%1 %2 %3").arg(e, ge, bind(folded));
   const QString successor = FoldedPrefixSuccessor(dialect, folded);
   if (successor.isNull()) return from;
   return QStringLiteral("(%1 AND %2 %3 %4)").arg(from, e, lt, bind(successor));
+}
+
+}  // namespace
+
+QString FoldedPrefix(const Dialect& dialect, const QString& expr, const QString& text, const Binder& bind) {
+  // A range rather than LIKE: PostgreSQL plans a LIKE on a bound value without knowing
+  // its prefix, and SQLite narrows a LIKE only on a plain column; a range on the folded
+  // expression is an index range on both.
+  return PrefixRange(dialect, FoldedExpression(dialect, expr), nonNull(FoldedText(dialect, text)), bind);
 }
 
 QString FoldedEquals(const Dialect& dialect, const QString& expr, const QString& text, const Binder& bind) {
@@ -159,14 +167,8 @@ bool FoldLeavesAsTyped(const Dialect& dialect, const QString& text) {
 FoldedCondition StoredPrefix(const Dialect& dialect, const QString& expr, const QString& text,
                              const QString& placeholder) {
   return condition(placeholder, true, [&](const Binder& bind) {
-    const QString folded = nonNull(FoldedText(dialect, text));
     const QString e = dialect.isPostgres() ? QStringLiteral("lower(%1)").arg(expr) : expr + QStringLiteral(" COLLATE NOCASE");
-    const QString ge = dialect.isPostgres() ? QStringLiteral("~>=~") : QStringLiteral(">=");
-    const QString lt = dialect.isPostgres() ? QStringLiteral("~<~") : QStringLiteral("<");
-    const QString from = QStringLiteral("%1 %2 %3").arg(e, ge, bind(folded));
-    const QString successor = FoldedPrefixSuccessor(dialect, folded);
-    if (successor.isNull()) return from;
-    return QStringLiteral("(%1 AND %2 %3 %4)").arg(from, e, lt, bind(successor));
+    return PrefixRange(dialect, e, nonNull(FoldedText(dialect, text)), bind);
   });
 }
 
