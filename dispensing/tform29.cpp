@@ -267,7 +267,7 @@ void TForm29::buildHiddenFields() {
   };
   const W work[] = {{&Edit66, "Edit66"},   {&Edit70, "Edit70"},   {&Edit72, "Edit72"},   {&Edit74, "Edit74"},
                     {&Edit217, "Edit217"}, {&Edit260, "Edit260"}, {&Edit261, "Edit261"}, {&Edit336, "Edit336"},
-                    {&Edit309, "Edit309"}, {&Edit335, "Edit335"}, {&Edit250, "Edit250"}, {&Edit266, "Edit266"},
+                    {&Edit309, "Edit309"}, {&Edit335, "Edit335"}, {&Edit250, "Edit250"},
                     {&Edit29, "Edit29"},   {&Edit30, "Edit30"},   {&Edit27, "Edit27"},   {&Edit46, "Edit46"},
                     {&Edit57, "Edit57"},   {&Edit10, "Edit10"},   {&Edit366, "Edit366"}, {&Edit339, "Edit339"},
                     {&Edit314, "Edit314"}};
@@ -568,6 +568,7 @@ void TForm29::Button35Click() {
   for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit307, Edit310, Edit19, Edit26, MaskEdit3})
     e->clear();
   ComboBox8->setCurrentIndex(0);
+  clearLineMarks();
   if (isEnabled()) {
     if (CheckBox5->isChecked()) Edit2->setFocus();
     else if (CheckBox6->isChecked()) Edit6->setFocus();

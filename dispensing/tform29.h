@@ -163,7 +163,7 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   QLineEdit *Edit66, *Edit70, *Edit72, *Edit74, *Edit217;  // mark, unit price, K1, K2, K3
   QLineEdit *Edit260, *Edit261, *Edit336;                  // approved unit price, condition, no list price
   QLineEdit *Edit309, *Edit335;        // override, scratch
-  QLineEdit *Edit250, *Edit266;        // the payable rounded to tens, the running amount
+  QLineEdit *Edit250, *Edit266;        // the payable's length in characters; "فروش قبل+حال:"
   QLineEdit *Edit29, *Edit30;                              // organisation and insured percentages
   QLineEdit *Edit27, *Edit46, *Edit57, *Edit10, *Edit366;  // approved total, shares, similar amount, non-insured
   QLineEdit *Edit339, *Edit314;                            // similar-drug line, MASRAF copy
@@ -255,6 +255,7 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void MaskEdit3Enter();
   bool MaskEdit3Exit();
   void resetCountColour();       // the count field's colour between lines
+  void clearLineMarks();         // colours, order hints and Panel68 of a line never added
   // The one message of a count that is no count; "ادامه" returns to the field (the
   // count field when none is named).
   void reportBadCount(QWidget* back = nullptr);

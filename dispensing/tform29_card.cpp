@@ -3,25 +3,6 @@
 #include "dispensing/header/core/registration.h"
 #include "dispensing/print_panel.h"
 #include "dispensing/tform29.h"
-#include <QEvent>
-
-namespace {
-
-class FocusInHook : public QObject {
- public:
-  FocusInHook(QObject* parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
-
- protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::FocusIn) action_();
-    return false;
-  }
-
- private:
-  std::function<void()> action_;
-};
-
-}  // namespace
 
 // The card payment of the prescription on the screen: the payable goes to the
 // card-payment dialog, which names the prescription it was sent for; on success that
@@ -40,8 +21,6 @@ void TForm29::buildCardHandOff() {
   });
   // Pressed by its key also while the print panel is hidden.
   ActionList1->bindAction(int(Qt::ShiftModifier) | int(Qt::Key_F1), [this] { common::ClickButton(Button141); });
-  // Entering the running amount leads into the free price, from the goods' sale price.
-  Edit266->installEventFilter(new FocusInHook(fieldHandlers(), [this] { DBEdit266Enter(); }));
 }
 
 void TForm29::Button141Click() {

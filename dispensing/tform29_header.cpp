@@ -248,6 +248,7 @@ void TForm29::headerReset(bool fromPicker) {
   ShownTotals.reset();
   ShownPayable.reset();
   resetAids();
+  clearLineMarks();
   common::Guarded(this, [this] {
     db::ClearOperatorRows(*conn_, QString::fromLatin1(dispensing::kSaleWorkTable), common::Session().userId);
   });

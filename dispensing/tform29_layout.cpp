@@ -380,6 +380,7 @@ void TForm29::layTotals() {
       {"جمع کل:", Edit17, plain},
       {"قابل پرداخت:", Edit325, kPriceSample},
       {"فروش قبل:", Edit263, kPriceSample},
+      {"فروش قبل+حال:", Edit266, kPriceSample},
   };
   int col = 0;
   for (const auto& c : cells) {

@@ -859,8 +859,9 @@ void TForm29::finishLineChain() {
   Edit376->setText(QStringLiteral("0"));
   Edit243->setText(QStringLiteral("0"));
 
-  // 6. The payable rounded to tens; 7. the running amount with the previous sale.
-  Edit250->setText(dispensing::PayableRoundedToTens(MaskEdit13->text()));
+  // 6. The payable is rounded to tens by the totals themselves, so the registration
+  // takes the same amount; 7. the running amount with the previous sale.
+  Edit250->setText(QString::number(MaskEdit13->text().size()));
   if (!Edit263->text().isEmpty()) Edit266->setText(dispensing::RunningAmount(Edit263->text(), MaskEdit13->text()));
 
   // 8. The lines grid on its last row.

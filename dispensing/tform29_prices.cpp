@@ -19,8 +19,11 @@ qint64 currentCode(const QLineEdit* cod1) { return cod1->text().trimmed().toLong
 const QColor kTypedPriceEditing(240, 240, 0);
 const QColor kTypedPriceIdle(0, 147, 147);
 const QColor kTypedPriceIdleText(223, 249, 234);
+constexpr char kIdlePalette[] = "idlePalette";
 
 void fieldColours(QLineEdit* e, const QColor& base, const QColor& text) {
+  // The field's own colours are kept for the next prescription (clearLineMarks).
+  if (!e->property(kIdlePalette).isValid()) e->setProperty(kIdlePalette, QVariant::fromValue(e->palette()));
   QPalette p = e->palette();
   p.setColor(QPalette::Base, base);
   p.setColor(QPalette::Text, text);
@@ -38,6 +41,18 @@ void TForm29::wirePrices() {
   connect(DBEdit64, &QLineEdit::textChanged, this, &TForm29::DBEdit64Change);
   connect(Button70, &QPushButton::clicked, this, &TForm29::Button70Click);
   connect(Button71, &QPushButton::clicked, this, &TForm29::Button71Click);
+}
+
+void TForm29::clearLineMarks() {
+  // What a line being entered showed of its goods item: nothing of it stays for the next
+  // prescription when the line was never added.
+  resetCountColour();
+  if (const QVariant p = DBEdit64->property(kIdlePalette); p.isValid()) DBEdit64->setPalette(p.value<QPalette>());
+  Edit55->hide();
+  Edit56->hide();
+  Panel68->hide();
+  for (QLineEdit* e : {Edit348, Edit379, Edit351}) e->clear();
+  for (QLabel* l : {Label299, Label303}) l->clear();
 }
 
 void TForm29::DBEdit64Change() {

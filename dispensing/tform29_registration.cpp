@@ -123,6 +123,7 @@ void TForm29::afterRegistration(qint64 number, common::Rials payable) {
   registeredFromScreen_[prescriptionOnScreen_] = number;
   Edit18->setText(QString::number(number));
   Edit263->setText(PreviousSaleText(QString::number(payable)));
+  Edit266->clear();  // the running amount starts again with the next prescription's first line
   for (QWidget* p : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Panel3), static_cast<QWidget*>(Panel4),
                      static_cast<QWidget*>(Panel18), static_cast<QWidget*>(Panel19), static_cast<QWidget*>(Panel20)})
     p->setEnabled(false);

@@ -157,6 +157,9 @@ bool TForm29::handleKey(QObject* w, QKeyEvent* k) {
       if (enter) {
         const QString t = Edit2->text();
         BarcodeEnterPending = t.size() >= 13;
+        // A long name typed by hand whose search has already run and found an item: the
+        // search waits for nothing more, so Enter goes on to the count.
+        if (BarcodeEnterPending && !IdleTm->isActive() && !DBEdit2->text().isEmpty()) BarcodeEnterPending = false;
         if (t.isEmpty() && Panel30->isHidden()) Edit6->setFocus();
         if (!t.isEmpty() && Panel30->isHidden() && !BarcodeEnterPending) MaskEdit3->setFocus();
         return true;

@@ -55,6 +55,8 @@ void TForm29::buildTotalsStrip() {
   MaskEdit13 = field(Panel4, "MaskEdit13", true, true);
   Edit325 = field(Panel4, "Edit325", true);
   Edit263 = field(Panel4, "Edit263", true);
+  Edit266 = field(Panel4, "Edit266", true);
+  Edit266->setFocusPolicy(Qt::NoFocus);
   Edit69 = field(Panel4, "Edit69", true, true);
   Edit222 = field(Panel4, "Edit222", true, true);
   Edit67 = field(Panel4, "Edit67", true, true);
@@ -177,7 +179,8 @@ bool TForm29::keepsRegisteredAmounts() {
 void TForm29::showTotals(bool registered) {
   const Totals& t = *ShownTotals;
   // A registered payable is shown as it was kept: its rounding was that of its day.
-  const Payable p = MakePayable(t.payable, !registered && common::Session().options[common::kRoundPayableTo500]);
+  const Payable p =
+      MakePayable(t.payable, !registered && common::Session().options[common::kRoundPayableTo500], !registered);
   ShownPayable = p.amount;
   Edit68->setText(QString::number(t.priceSum));
   MaskEdit6->setText(AmountFieldText(t.priceDifference));

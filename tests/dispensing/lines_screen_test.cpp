@@ -3,6 +3,8 @@
 // answers (also after a count edit), companions, barcode scans and templates.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <tuple>
@@ -155,6 +157,87 @@ TEST_P(LineEntryScreen, EnterAddsTheLineAndASecondOneOfTheSameGoodsIsRefused) {
   EXPECT_TRUE(form->MaskEdit3->text().isEmpty());
   EXPECT_FALSE(form->ADOQuery1->isOpen());
   EXPECT_EQ(form->ADOQuery24->recNo(), 0);
+}
+
+TEST_P(LineEntryScreen, ThePayableGoesToTensAndTheRunningAmountIsShownAndOpensNothing) {
+  addGoods("ODDPRICE", "00092", {{"SALE1", 10063}, {"SALE", "10063"}, {"SUPDRU", 50}});
+  form->Edit263->setText(QStringLiteral("1,250,000"));
+  enter("ODDPRICE", "1");
+  ASSERT_EQ(lines().size(), 1u);
+  EXPECT_EQ(form->MaskEdit13->text(), "1010");
+  EXPECT_EQ(form->Edit325->text(), "1,010");
+  EXPECT_EQ(form->Edit266->text(), "1,251,010");
+  EXPECT_TRUE(form->Edit266->isVisibleTo(form->Panel4));
+  // Entering the running amount with a goods item current leaves the sale price closed.
+  pick("BRUFEN");
+  QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+  QApplication::sendEvent(form->Edit266, &in);
+  EXPECT_TRUE(form->Edit258->isHidden());
+  // Registered: the payable becomes the previous sale and the running amount starts again.
+  form->afterRegistration(1, 1010);
+  EXPECT_EQ(form->Edit263->text(), "1,010");
+  EXPECT_TRUE(form->Edit266->text().isEmpty());
+}
+
+TEST_P(LineEntryScreen, ALineNeverAddedLeavesNoMarksForTheNextPrescription) {
+  // The goods item priced with its count, the coverage panel filled, the order hint up:
+  // then the line is abandoned by F6, or the prescription is registered.
+  const auto abandon = [&] {
+    pick("BRUFEN");
+    form->MaskEdit3->setFocus();
+    if (!form->MaskEdit3->hasFocus()) form->MaskEdit3Enter();
+    form->MaskEdit3->setText("2");
+    form->MaskEdit3Exit();
+    form->DBEdit64Enter();
+    form->DBEdit64Exit();
+    form->Edit55->show();
+    form->Button131Click();
+    form->Edit348->setText("5000");
+    form->Label303->setText("70");
+  };
+  const QColor idle = form->MaskEdit3->palette().color(QPalette::Active, QPalette::Base);
+  const QColor priceIdle = form->DBEdit64->palette().color(QPalette::Active, QPalette::Base);
+  const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+      {"F6", [&] { ASSERT_TRUE(form->pressKey(Qt::Key_F6)); }},
+      {"registration", [&] { form->afterRegistration(1, 0); }},
+  };
+  for (const auto& [way, leave] : ways) {
+    SCOPED_TRACE(way);
+    for (QWidget* p : {form->Panel1, form->Panel3, form->Panel19}) p->setEnabled(true);
+    saleType(st::kArmedForcesConscripts);
+    abandon();
+    ASSERT_NE(form->MaskEdit3->palette().color(QPalette::Active, QPalette::Base), idle);
+    ASSERT_NE(form->DBEdit64->palette().color(QPalette::Active, QPalette::Base), priceIdle);
+    ASSERT_TRUE(form->Panel68->isVisibleTo(form));
+    leave();
+    EXPECT_EQ(form->MaskEdit3->palette().color(QPalette::Active, QPalette::Base), idle);
+    EXPECT_EQ(form->DBEdit64->palette().color(QPalette::Active, QPalette::Base), priceIdle);
+    EXPECT_TRUE(form->Edit55->isHidden());
+    EXPECT_TRUE(form->Panel68->isHidden());
+    EXPECT_TRUE(form->Edit348->text().isEmpty());
+    EXPECT_TRUE(form->Label303->text().isEmpty());
+  }
+}
+
+TEST_P(LineEntryScreen, EnterAfterALongTypedNameWhoseSearchRanGoesToTheCount) {
+  addGoods("ACETAMINOPHEN", "00093", {{"SALE1", 1000}, {"SALE", "1000"}, {"SUPDRU", 50}});
+  // The search has run and shows the item: Enter goes to the count, every time.
+  form->Edit2->setFocus();
+  form->Edit2->setText("ACETAMINOPHEN");
+  form->IdleTmTimer();
+  ASSERT_EQ(form->DBEdit2->text(), "ACETAMINOPHEN");
+  key(form->Edit2, Qt::Key_Return);
+  EXPECT_TRUE(form->MaskEdit3->hasFocus());
+  EXPECT_FALSE(form->BarcodeEnterPending);
+  // A scan whose search has not run yet: Enter waits, and the search moves on to the count.
+  form->Edit2->setFocus();
+  form->Edit2->clear();
+  form->Edit2->setText("ACETAMINOPHEN");
+  ASSERT_TRUE(form->IdleTm->isActive());
+  key(form->Edit2, Qt::Key_Return);
+  EXPECT_TRUE(form->Edit2->hasFocus());
+  form->IdleTmTimer();
+  EXPECT_TRUE(form->MaskEdit3->hasFocus());
 }
 
 TEST_P(LineEntryScreen, CoverageQuestionAnswersAndManualAdding) {

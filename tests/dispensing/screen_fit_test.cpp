@@ -29,6 +29,7 @@
 #include "dispensing/header/core/fee_settings.h"
 #include "dispensing/header/core/header_schema.h"
 #include "dispensing/header/core/physicians.h"
+#include "dispensing/print_panel.h"
 #include "dispensing/tform29.h"
 #include "tests/dispensing/dispensing_fixture.h"
 
@@ -292,6 +293,38 @@ TEST_P(ScreenFit, TheScreenFitsTheCounterWithNoLinesAndWithMany) {
   EXPECT_TRUE(CutColumns(form->DBGrid9).isEmpty()) << CutColumns(form->DBGrid9).join(QLatin1Char(10)).toStdString();
   expectFits("today-list");
   form->Button84->click();
+  QApplication::processEvents();
+  EXPECT_EQ(form->frameGeometry(), frame);
+
+  // The coverage display beside the lines, with the widest figures it shows.
+  form->Button131Click();
+  ASSERT_TRUE(form->Panel68->isVisible());
+  form->Edit348->setText(QStringLiteral("99999999"));  // a price
+  for (QLineEdit* e : {form->Edit379, form->Edit351}) e->setText(QStringLiteral("100"));  // percentages
+  QApplication::processEvents();
+  expectFits("coverage-panel");
+  form->Button132->click();
+  QApplication::processEvents();
+  EXPECT_EQ(form->frameGeometry(), frame);
+
+  // The totals strip with the previous and the running amount at their widest.
+  form->Edit263->setText(QStringLiteral("99,999,999"));
+  form->Edit266->setText(QStringLiteral("99,999,999"));
+  QApplication::processEvents();
+  expectFits("running-amount");
+  EXPECT_EQ(form->frameGeometry(), frame);
+
+  // The print panel lies over the screen, whole, and goes with F9.
+  form->Button40->click();
+  QApplication::processEvents();
+  ASSERT_TRUE(form->Panel38->isVisible());
+  EXPECT_TRUE(form->rect().contains(form->Panel38->geometry()));
+  EXPECT_TRUE(CutTexts(form->Panel38).isEmpty()) << CutTexts(form->Panel38).join(QLatin1Char(10)).toStdString();
+  EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(form->frameGeometry()));
+  ASSERT_TRUE(form->pressKey(Qt::Key_F9));
+  QApplication::processEvents();
+  EXPECT_FALSE(form->Panel38->isVisible());
+  EXPECT_EQ(form->frameGeometry(), frame);
 
   // The technical-fee panel lies over the main panel.
   form->Panel24->show();
@@ -301,6 +334,8 @@ TEST_P(ScreenFit, TheScreenFitsTheCounterWithNoLinesAndWithMany) {
   EXPECT_TRUE(CutTexts(form->Panel24).isEmpty()) << CutTexts(form->Panel24).join(QLatin1Char(10)).toStdString();
   expectFits("fee-panel");
   form->Panel24->hide();
+  QApplication::processEvents();
+  EXPECT_EQ(form->frameGeometry(), frame);
 }
 
 TEST_P(ScreenFit, TheClaimsPanelsShowTheirFieldsWhole) {

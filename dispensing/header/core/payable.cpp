@@ -11,14 +11,22 @@ common::Rials RoundPayableTo500(common::Rials amount) {
   return common::RoundTo500(amount);
 }
 
-Payable MakePayable(common::Rials computed, bool roundTo500) {
+common::Rials RoundPayableToTens(common::Rials amount) {
+  if (amount < 0 || amount > 99'999'999) return amount;
+  const common::Rials last = amount % 10;
+  return last > 5 ? amount - last + 10 : amount - last;
+}
+
+Payable MakePayable(common::Rials computed, bool roundTo500, bool roundToTens) {
   Payable p;
   if (computed < 0) {
     p.amount = computed;
     p.registrable = false;
     p.refusal = kNegativePayableMessage;
   } else {
-    p.amount = roundTo500 ? RoundPayableTo500(computed) : computed;
+    // The 500 rounding of the option comes first; the tens leave its result as it is.
+    const common::Rials option = roundTo500 ? RoundPayableTo500(computed) : computed;
+    p.amount = roundToTens ? RoundPayableToTens(option) : option;
   }
   p.display = common::FormatRials(p.amount);
   return p;

@@ -15,6 +15,11 @@ namespace dispensing::header {
 // and so does a negative amount, which is never registered.
 common::Rials RoundPayableTo500(common::Rials amount);
 
+// The rounding of an amount payable to tens after each line: by its last digit, 6 to 9 go
+// up to the next ten and 0 to 5 down (1235 → 1230, 1236 → 1240, 99,999,996 →
+// 100,000,000).  Amounts of more than eight digits and negative amounts stay as they are.
+common::Rials RoundPayableToTens(common::Rials amount);
+
 struct Payable {
   common::Rials amount = 0;  // rounded when the option is on (never when negative)
   QString display;           // amount with "," between groups of three digits
@@ -22,9 +27,10 @@ struct Payable {
   QString refusal;           // the message window's text when not registrable
 };
 
-// The payable the totals computed, as the strip shows it and the registration takes it.
-// A negative amount, however small, is shown as it is and refused with
-// kNegativePayableMessage.
-Payable MakePayable(common::Rials computed, bool roundTo500);
+// The payable the totals computed, as the strip shows it and the registration takes it:
+// rounded to 500 when the option is on, and to tens (unless told not to, for a payable
+// registered before).  A negative amount, however small, is shown as it is and
+// refused with kNegativePayableMessage.
+Payable MakePayable(common::Rials computed, bool roundTo500, bool roundToTens = true);
 
 }  // namespace dispensing::header

@@ -90,4 +90,25 @@ TEST(MakePayable, RoundingOptionAndDisplay) {
   }
 }
 
+TEST(MakePayable, RoundedToTensByTheLastDigitUpToEightDigits) {
+  const struct {
+    Rials in;
+    bool option, tens;
+    Rials amount;
+  } cases[] = {
+      {5, false, true, 0},          {6, false, true, 10},               {125, false, true, 120},
+      {126, false, true, 130},      {1235, false, true, 1230},          {1236, false, true, 1240},
+      {99999996, false, true, 100000000}, {123456789, false, true, 123456789},  // nine digits: kept
+      {1236, false, false, 1236},   // a payable registered before keeps its own figure
+      {1246, true, true, 1000},     // the option's 500 first: 1246 is not taken up to 1250
+      {7760, true, true, 8000},
+  };
+  for (const auto& c : cases) {
+    const Payable p = MakePayable(c.in, c.option, c.tens);
+    EXPECT_EQ(p.amount, c.amount) << c.in << " option " << c.option << " tens " << c.tens;
+    EXPECT_EQ(p.display, common::FormatRials(c.amount)) << c.in;
+  }
+  EXPECT_EQ(MakePayable(-1236, false).amount, -1236);
+}
+
 }  // namespace
