@@ -450,6 +450,9 @@ void TForm71::buildBalance() {
   Edit16 = ReadOnly(Field(Panel2, QStringLiteral("Edit16"), QColor(), common::FieldKind::Plain));
   Button21 = UnfocusedButton(Panel2, QStringLiteral("Button21"), QStringLiteral("F2 گزارش"));
   Button7 = UnfocusedButton(Panel2, QStringLiteral("Button7"), QStringLiteral("F9 بازگشت"));
+  // The totals show whole up to the hundreds of billions.
+  const int totalWidth = Edit14->fontMetrics().horizontalAdvance(QStringLiteral("999,999,999,999")) + 24;
+  for (QLineEdit* e : {Edit14, Edit15, Edit21}) e->setMinimumWidth(totalWidth);
   auto* row = new QHBoxLayout(Panel2);
   row->setContentsMargins(0, 0, 0, 0);
   const std::pair<const char*, QLineEdit*> fields[] = {{"بدهکار", Edit14}, {"بستانکار", Edit15}, {"مانده", Edit21}, {"تشخيص", Edit16}};
@@ -459,7 +462,10 @@ void TForm71::buildBalance() {
   }
   row->addWidget(Button21);
   row->addWidget(Button7);
-  commandRow_->insertWidget(commandRow_->count() - 1, Panel2);
+  row->addStretch(1);
+  // A row of its own over the command buttons.
+  auto* page = static_cast<QVBoxLayout*>(Panel1->layout());
+  page->insertWidget(page->indexOf(commandRow_), Panel2);
   Panel2->hide();
   connect(Button21, &QPushButton::clicked, this, [this] { printBalance(); });
   connect(Button7, &QPushButton::clicked, this, [this] { backToBrowse(); });

@@ -153,6 +153,13 @@ TEST_P(AccountsWindowTest, PurchasePaymentChequeAndBank) {
   ASSERT_TRUE(form->Panel2->isVisible());
   EXPECT_EQ(form->Edit16->text(), "-");
   EXPECT_EQ(form->Edit14->text(), "12,000,000");
+  // Each total is shown whole, up to the hundreds of billions.
+  for (QLineEdit* e : {form->Edit14, form->Edit15, form->Edit21}) {
+    EXPECT_GE(e->width() - 8, e->fontMetrics().horizontalAdvance(QStringLiteral("999,999,999,999")))
+        << e->objectName().toStdString();
+    EXPECT_TRUE(QRect(QPoint(), form->size()).contains(QRect(e->mapTo(form, QPoint()), e->size())))
+        << e->objectName().toStdString();
+  }
   key(Qt::Key_F2);
   EXPECT_EQ(viewer->document().layoutId, "H/A-EN1") << viewerMessage.toStdString();
   EXPECT_EQ(viewer->document().rowCount, 1);
