@@ -214,6 +214,29 @@ TEST_P(TillScreenTest, CollectionBooksByKeyAndPaysOnce) {
   EXPECT_EQ(conn().scalar("SELECT \"BOOKED\" FROM \"POSPAYMENT\"").toString(), "1201 1202 1203");
 }
 
+// Each number typed into the collection, taken or refused, leaves the focus in the number
+// field, so the next number typed is not lost.
+TEST_P(TillScreenTest, TheCollectionKeepsTheFocusInTheNumberField) {
+  prescription(1401, 10000);
+  openTill();
+  key(Form53, Qt::Key_F5);
+  ASSERT_TRUE(Form53->Panel12->isVisible());
+  const struct {
+    const char* number;
+    bool refused;
+  } cases[] = {{"1401", false}, {"1401", true}, {"9999", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    type(Form53->Edit9, c.number);
+    key(Form53, Qt::Key_Return);
+    EXPECT_EQ(!message().isEmpty(), c.refused);
+    pump(20);
+    EXPECT_EQ(QApplication::focusWidget(), Form53->Edit9);
+    EXPECT_EQ(Form53->Edit9->text(), "");
+  }
+  EXPECT_EQ(Form53->Edit32->text(), "10000");
+}
+
 TEST_P(TillScreenTest, F3BooksTheCollectionWithoutACard) {
   const qint64 a = prescription(1301, 10000);
   const qint64 b = prescription(1302, 4000);
