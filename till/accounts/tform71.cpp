@@ -6,9 +6,11 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
+#include <QStyledItemDelegate>
 #include <QTime>
 #include <QVBoxLayout>
 
+#include "common/core/money.h"
 #include "common/core/session.h"
 #include "common/core/shamsi_date.h"
 #include "common/db_controls.h"
@@ -66,6 +68,22 @@ QString Composed(const std::array<QComboBox*, 3>& boxes) {
 
 void ColourRows(common::DBGrid* grid, std::function<QColor(db::Dataset&, int)> colour) {
   grid->setRowColour(std::move(colour));
+}
+
+// Amounts in the lists show with thousands separators; any other text as it stands.
+class RialsCells : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QString displayText(const QVariant& value, const QLocale& locale) const override {
+    bool whole = false;
+    const qlonglong amount = value.toString().trimmed().toLongLong(&whole);
+    return whole ? common::FormatRials(amount) : QStyledItemDelegate::displayText(value, locale);
+  }
+};
+
+void ShowAsRials(common::DBGrid* grid, std::initializer_list<int> columns) {
+  auto* cells = new RialsCells(grid);
+  for (int c : columns) grid->setItemDelegateForColumn(c, cells);
 }
 
 QString CellText(db::Dataset& ds, int row, const QString& column) {
@@ -231,6 +249,8 @@ void TForm71::buildLedger() {
                                      {"BANK", QStringLiteral("بانک")},
                                      {"TOZCHK", QStringLiteral("توضيحات")}});
   DBGrid2->setMaximumHeight(150);
+  ShowAsRials(DBGrid1, {6, 7, 8});  // مبلغ فاکتور, بدهکار, بستانکار
+  ShowAsRials(DBGrid2, {1, 2});     // نقدي, مبلع چک
 
   Button14 = UnfocusedButton(Panel1, QStringLiteral("Button14"), QStringLiteral("F8 ثبت فاکتور "));
   Button16 = UnfocusedButton(Panel1, QStringLiteral("Button16"), QStringLiteral("F1 ثبت"));

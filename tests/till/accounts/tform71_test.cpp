@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 
 #include "app/core/app_schema.h"
 #include "common/core/session.h"
@@ -141,6 +142,15 @@ TEST_P(AccountsWindowTest, PurchasePaymentChequeAndBank) {
   EXPECT_EQ(field("SELECT \"TARCHK\" FROM \"HESSA1\"").toString(), "1403/06/10");
   EXPECT_EQ(field("SELECT \"BEDHKR\" FROM \"HESAAB\"").toLongLong(), 12'000'000);
   EXPECT_EQ(field("SELECT \"SABT\" FROM \"HESAAB\"").toString(), kSettled);
+  // The lists show the amounts with separators, as typed on paper.
+  const auto shown = [](common::DBGrid* grid, int row, int column) {
+    const QModelIndex i = grid->model()->index(row, column);
+    return qobject_cast<QStyledItemDelegate*>(grid->itemDelegateForIndex(i))->displayText(i.data(), QLocale());
+  };
+  EXPECT_EQ(shown(form->DBGrid1, 0, 7), "12,000,000");
+  EXPECT_EQ(shown(form->DBGrid2, 0, 1), "2,000,000");
+  EXPECT_EQ(shown(form->DBGrid2, 0, 2), "10,000,000");
+  EXPECT_EQ(shown(form->DBGrid2, 0, 3), "1403/06/10") << "a date is not an amount";
 
   // This month as the range, F5 for the balance and F2 for its report.
   form->MaskEdit2->setFocus();
