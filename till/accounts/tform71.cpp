@@ -21,6 +21,7 @@
 #include "printing/report_request.h"
 #include "printing/report_viewer.h"
 #include "till/accounts/core/ledger.h"
+#include "till/accounts/core/ledger_book.h"
 #include "till/accounts/tform71_parts.h"
 
 TForm71* Form71 = nullptr;
@@ -161,9 +162,11 @@ void TForm71::storeDescription(bool showStored) {
 
 void TForm71::say(const QString& message, QWidget* focus) {
   lastMessage_ = message;
-  common::ShowMessage(this, message, QStringLiteral("ادامه"), [focus] {
+  common::MessageWindow* w = common::ShowMessage(this, message, QStringLiteral("ادامه"), [focus] {
     if (focus) focus->setFocus(Qt::OtherFocusReason);
   });
+  // The refusal of a deletion while payments are booked has a window of its own.
+  if (message == accounts::kEntryHasPaymentsMessage) w->setObjectName(QStringLiteral("Form72"));
 }
 
 void TForm71::buildLedger() {

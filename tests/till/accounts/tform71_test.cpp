@@ -72,6 +72,7 @@ class AccountsWindowTest : public testsupport::DatabaseTest {
     }
     QCoreApplication::processEvents();
   }
+  QString messageWindowName;  // of the last message answered
   QString focusName() {
     QWidget* w = QApplication::focusWidget();
     return w ? w->objectName() : QString();
@@ -82,6 +83,7 @@ class AccountsWindowTest : public testsupport::DatabaseTest {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) {
         sentence = m->Label1->text();
+        messageWindowName = m->objectName();
         m->BitBtn1->click();
       }
     QCoreApplication::processEvents();
@@ -187,6 +189,7 @@ TEST_P(AccountsWindowTest, PurchasePaymentChequeAndBank) {
   EXPECT_EQ(BankBalance(conn(), QStringLiteral("بانک ملت")), -10'000'000);
   key(Qt::Key_F1);
   EXPECT_EQ(answerMessage(), kAlreadyCashedMessage);
+  EXPECT_EQ(messageWindowName, "Form80");
   EXPECT_EQ(BankRowCount(conn(), QStringLiteral("بانک ملت")), 1);
 
   // Reversed: the money back, the cheque undetermined; a second reversal is refused.
@@ -251,6 +254,7 @@ TEST_P(AccountsWindowTest, AnEntryWithAPaymentIsNotDeleted) {
   key(Qt::Key_F6);
   key(Qt::Key_F1);
   EXPECT_EQ(answerMessage(), kEntryHasPaymentsMessage);
+  EXPECT_EQ(messageWindowName, "Form72");
   EXPECT_EQ(form->mode(), TForm71::Mode::kDelete);
   key(Qt::Key_F9);
   key(Qt::Key_F3);
@@ -692,6 +696,7 @@ TEST_P(AccountsWindowTest, AChequeCashedOrRemovedElsewhereIsShownAsItIsNow) {
   ASSERT_TRUE(WithdrawCheque(conn(), Banks()[1].value, last).ok());
   key(Qt::Key_F1);
   EXPECT_EQ(answerMessage(), kAlreadyCashedMessage);
+  EXPECT_EQ(messageWindowName, "Form80");
   QApplication::setActiveWindow(form);
   EXPECT_EQ(form->ADOQuery6->text("PASS"), kChequeCashed) << "the list shows the cheque cashed";
   EXPECT_EQ(BankRowCount(conn(), Banks()[0].value), 0);
