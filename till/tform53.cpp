@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -673,10 +674,13 @@ void TForm53::showCollection() {
   Edit32->setText(QString::number(collection_.sum()));
 }
 
-void TForm53::addToCollection(const std::optional<till::TillRow>& row) {
+void TForm53::addToCollection(const std::optional<till::TillRow>& row, std::function<void()> then) {
   const till::Collection::AddResult r = collection_.add(row);
   showCollection();
-  if (r != till::Collection::AddResult::kAdded) say(till::Collection::refusalMessage(r));
+  if (r != till::Collection::AddResult::kAdded)
+    common::ShowMessage(this, till::Collection::refusalMessage(r), QStringLiteral("ادامه"), std::move(then));
+  else if (then)
+    then();
 }
 
 void TForm53::number9Left() {
@@ -688,8 +692,10 @@ void TForm53::number9Left() {
     QSignalBlocker block(Edit9);
     Edit9->clear();
   }
-  addToCollection(row);
-  Edit9->setFocus();
+  // Taken or refused, the next number is typed into the same field.
+  addToCollection(row, [field = QPointer<QLineEdit>(Edit9)] {
+    if (field) field->setFocus();
+  });
 }
 
 void TForm53::Button26Click() {

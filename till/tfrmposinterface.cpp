@@ -128,8 +128,9 @@ TfrmPosInterface::TfrmPosInterface(db::Connection* conn, std::shared_ptr<till::C
   form->addRow(QStringLiteral("مبلغ (ريال):"), txtPaymentAmount);
   form->addRow(QStringLiteral("شرکت:"), Edit1);
   form->addRow(QStringLiteral("بانک:"), Edit2);
-  form->addRow(QStringLiteral("IP:"), txtIPAddress);
-  form->addRow(QStringLiteral("Port:"), txtPortNo);
+  // A left-to-right mark keeps the colon after the Latin word in the right-to-left dialog.
+  form->addRow(QStringLiteral("IP:\u200E"), txtIPAddress);
+  form->addRow(QStringLiteral("Port:\u200E"), txtPortNo);
   form->addRow(QStringLiteral("شماره فاکتور:"), txtInvoiceNumber);
   form->addRow(QStringLiteral("کامپيوتر:"), Edit3);
   auto* buttons = new QHBoxLayout;

@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QTextLayout>
 
 #include "common/core/outside_services.h"
 #include "common/core/session.h"
@@ -212,6 +214,29 @@ TEST_P(TillScreenTest, CollectionBooksByKeyAndPaysOnce) {
   EXPECT_FALSE(Form53->Panel12->isVisible());
   EXPECT_FALSE(frmPosInterface->isVisible());
   EXPECT_EQ(conn().scalar("SELECT \"BOOKED\" FROM \"POSPAYMENT\"").toString(), "1201 1202 1203");
+}
+
+// Each number typed into the collection, taken or refused, leaves the focus in the number
+// field, so the next number typed is not lost.
+TEST_P(TillScreenTest, TheCollectionKeepsTheFocusInTheNumberField) {
+  prescription(1401, 10000);
+  openTill();
+  key(Form53, Qt::Key_F5);
+  ASSERT_TRUE(Form53->Panel12->isVisible());
+  const struct {
+    const char* number;
+    bool refused;
+  } cases[] = {{"1401", false}, {"1401", true}, {"9999", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    type(Form53->Edit9, c.number);
+    key(Form53, Qt::Key_Return);
+    EXPECT_EQ(!message().isEmpty(), c.refused);
+    pump(20);
+    EXPECT_EQ(QApplication::focusWidget(), Form53->Edit9);
+    EXPECT_EQ(Form53->Edit9->text(), "");
+  }
+  EXPECT_EQ(Form53->Edit32->text(), "10000");
 }
 
 TEST_P(TillScreenTest, F3BooksTheCollectionWithoutACard) {
@@ -504,6 +529,23 @@ TEST_P(TillScreenTest, TheChosenBankIsTheTerminalTheDialogUses) {
   waitForSend();
   EXPECT_EQ(frmPosInterface->txtIPAddress->text(), "192.168.1.22");
   EXPECT_EQ(frmPosInterface->txtPortNo->text(), "17001");
+  // The Latin captions read left to right, their colon after the word, in the Persian dialog.
+  for (QWidget* field : {static_cast<QWidget*>(frmPosInterface->txtIPAddress), static_cast<QWidget*>(frmPosInterface->txtPortNo)}) {
+    QLabel* caption = nullptr;
+    for (QLabel* l : frmPosInterface->findChildren<QLabel*>())
+      if (l->buddy() == field) caption = l;
+    ASSERT_NE(caption, nullptr);
+    QTextLayout text(caption->text(), caption->font());
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    text.setTextOption(option);
+    text.beginLayout();
+    QTextLine line = text.createLine();
+    text.endLayout();
+    const int colon = int(caption->text().indexOf(u':'));
+    EXPECT_GT(line.cursorToX(colon, QTextLine::Leading), line.cursorToX(colon - 1, QTextLine::Leading))
+        << caption->text().toStdString();
+  }
   EXPECT_EQ(conn().scalar("SELECT \"TERMINAL\" FROM \"POSPAYMENT\"").toString(),
             QStringLiteral("ملي (به پرداخت) 192.168.1.22:17001"));
 

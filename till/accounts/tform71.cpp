@@ -6,9 +6,11 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
+#include <QStyledItemDelegate>
 #include <QTime>
 #include <QVBoxLayout>
 
+#include "common/core/money.h"
 #include "common/core/session.h"
 #include "common/core/shamsi_date.h"
 #include "common/db_controls.h"
@@ -19,6 +21,7 @@
 #include "printing/report_request.h"
 #include "printing/report_viewer.h"
 #include "till/accounts/core/ledger.h"
+#include "till/accounts/core/ledger_book.h"
 #include "till/accounts/tform71_parts.h"
 
 TForm71* Form71 = nullptr;
@@ -66,6 +69,22 @@ QString Composed(const std::array<QComboBox*, 3>& boxes) {
 
 void ColourRows(common::DBGrid* grid, std::function<QColor(db::Dataset&, int)> colour) {
   grid->setRowColour(std::move(colour));
+}
+
+// Amounts in the lists show with thousands separators; any other text as it stands.
+class RialsCells : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QString displayText(const QVariant& value, const QLocale& locale) const override {
+    bool whole = false;
+    const qlonglong amount = value.toString().trimmed().toLongLong(&whole);
+    return whole ? common::FormatRials(amount) : QStyledItemDelegate::displayText(value, locale);
+  }
+};
+
+void ShowAsRials(common::DBGrid* grid, std::initializer_list<int> columns) {
+  auto* cells = new RialsCells(grid);
+  for (int c : columns) grid->setItemDelegateForColumn(c, cells);
 }
 
 QString CellText(db::Dataset& ds, int row, const QString& column) {
@@ -143,9 +162,11 @@ void TForm71::storeDescription(bool showStored) {
 
 void TForm71::say(const QString& message, QWidget* focus) {
   lastMessage_ = message;
-  common::ShowMessage(this, message, QStringLiteral("ادامه"), [focus] {
+  common::MessageWindow* w = common::ShowMessage(this, message, QStringLiteral("ادامه"), [focus] {
     if (focus) focus->setFocus(Qt::OtherFocusReason);
   });
+  // The refusal of a deletion while payments are booked has a window of its own.
+  if (message == accounts::kEntryHasPaymentsMessage) w->setObjectName(QStringLiteral("Form72"));
 }
 
 void TForm71::buildLedger() {
@@ -231,6 +252,8 @@ void TForm71::buildLedger() {
                                      {"BANK", QStringLiteral("بانک")},
                                      {"TOZCHK", QStringLiteral("توضيحات")}});
   DBGrid2->setMaximumHeight(150);
+  ShowAsRials(DBGrid1, {6, 7, 8});  // مبلغ فاکتور, بدهکار, بستانکار
+  ShowAsRials(DBGrid2, {1, 2});     // نقدي, مبلع چک
 
   Button14 = UnfocusedButton(Panel1, QStringLiteral("Button14"), QStringLiteral("F8 ثبت فاکتور "));
   Button16 = UnfocusedButton(Panel1, QStringLiteral("Button16"), QStringLiteral("F1 ثبت"));
@@ -450,6 +473,9 @@ void TForm71::buildBalance() {
   Edit16 = ReadOnly(Field(Panel2, QStringLiteral("Edit16"), QColor(), common::FieldKind::Plain));
   Button21 = UnfocusedButton(Panel2, QStringLiteral("Button21"), QStringLiteral("F2 گزارش"));
   Button7 = UnfocusedButton(Panel2, QStringLiteral("Button7"), QStringLiteral("F9 بازگشت"));
+  // The totals show whole up to the hundreds of billions.
+  const int totalWidth = Edit14->fontMetrics().horizontalAdvance(QStringLiteral("999,999,999,999")) + 24;
+  for (QLineEdit* e : {Edit14, Edit15, Edit21}) e->setMinimumWidth(totalWidth);
   auto* row = new QHBoxLayout(Panel2);
   row->setContentsMargins(0, 0, 0, 0);
   const std::pair<const char*, QLineEdit*> fields[] = {{"بدهکار", Edit14}, {"بستانکار", Edit15}, {"مانده", Edit21}, {"تشخيص", Edit16}};
@@ -459,7 +485,10 @@ void TForm71::buildBalance() {
   }
   row->addWidget(Button21);
   row->addWidget(Button7);
-  commandRow_->insertWidget(commandRow_->count() - 1, Panel2);
+  row->addStretch(1);
+  // A row of its own over the command buttons.
+  auto* page = static_cast<QVBoxLayout*>(Panel1->layout());
+  page->insertWidget(page->indexOf(commandRow_), Panel2);
   Panel2->hide();
   connect(Button21, &QPushButton::clicked, this, [this] { printBalance(); });
   connect(Button7, &QPushButton::clicked, this, [this] { backToBrowse(); });

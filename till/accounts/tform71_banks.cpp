@@ -351,7 +351,7 @@ void TForm71::withdraw() {
       if (r.status != BankResult::kBadInput) ADOQuery6->refresh();
       if (r.status == BankResult::kAlreadyCashed) {
         lastMessage_ = r.message;
-        common::ShowMessage(this, r.message, QStringLiteral("بازکشت"));
+        common::ShowMessage(this, r.message, QStringLiteral("بازکشت"))->setObjectName(QStringLiteral("Form80"));
         return;
       }
     } else {

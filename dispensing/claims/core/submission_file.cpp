@@ -155,7 +155,7 @@ SubmissionOutcome BuildSubmissionFile(db::Connection& conn, const SubmissionCont
                                      "l.\"SAHMSA\", l.\"SAHMBE\" FROM \"C22\" l "
                                      "JOIN \"C2\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
                                      "LEFT JOIN \"D\" d ON d.\"COD1\" = l.\"COD1\" "
-                                     "WHERE %1 AND COALESCE(l.\"ARTICL\", '') <> :nonInsured "
+                                     "WHERE %1 AND l.\"ARTICL\" <> :nonInsured "
                                      "ORDER BY l.\"NUMFA\", l.\"RADEF\"")
                           .arg(c.where));
     for (auto it = c.values.begin(); it != c.values.end(); ++it) q.bind(it.key(), it.value());

@@ -92,6 +92,24 @@ TEST_P(SubmissionTest, ASharedPayersMonthByteForByte) {
   EXPECT_EQ(out.prescriptions, 2);
 }
 
+// A line whose insurance mark was never written is not claimed: only a line marked as
+// other than not insured goes into the file.
+TEST_P(SubmissionTest, ALineWithoutItsInsuranceMarkStaysOut) {
+  const qint64 g = addGoods(QStringLiteral("آموکسي سيلين"), QStringLiteral("12345"));
+  addRx({1, kMidwife, "14030105", QStringLiteral("مريم"), 100000, 30000, 70000, 9995});
+  addLine(1, 1, g, QStringLiteral("-"), "2", 2, 60000, 42000, 18000);
+  db::InsertRow(conn(), QStringLiteral("C22"),
+                {{"NUMFA", 1}, {"RADEF", 2}, {"COD1", g}, {"ARTICL", QVariant()}, {"TAGHAZ", "1"}, {"NAMBER", 1},
+                 {"SALTOT", 40000}, {"SAHMSA", 28000}, {"SAHMBE", 12000}});
+  SubmissionOptions o;
+  o.lowerFee = "10000";
+  const SubmissionOutcome out = BuildSubmissionFile(conn(), contract(kMidwife, QStringLiteral("مشترک")), month(kMidwife), o);
+  ASSERT_TRUE(out.ok()) << out.message.toStdString();
+  const QString file = QString::fromLatin1(out.bytes);
+  EXPECT_TRUE(file.contains("<MP>60000</MP>"));
+  EXPECT_FALSE(file.contains("<MP>40000</MP>")) << file.toStdString();
+}
+
 // The organisation pays the fee; with the veterans' option only prescriptions whose
 // insured share is 0 carry it.  A council number of ten letters stays as it is, in
 // Windows-1256.

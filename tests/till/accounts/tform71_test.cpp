@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 
 #include "app/core/app_schema.h"
 #include "common/core/session.h"
@@ -71,6 +72,7 @@ class AccountsWindowTest : public testsupport::DatabaseTest {
     }
     QCoreApplication::processEvents();
   }
+  QString messageWindowName;  // of the last message answered
   QString focusName() {
     QWidget* w = QApplication::focusWidget();
     return w ? w->objectName() : QString();
@@ -81,6 +83,7 @@ class AccountsWindowTest : public testsupport::DatabaseTest {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) {
         sentence = m->Label1->text();
+        messageWindowName = m->objectName();
         m->BitBtn1->click();
       }
     QCoreApplication::processEvents();
@@ -141,6 +144,15 @@ TEST_P(AccountsWindowTest, PurchasePaymentChequeAndBank) {
   EXPECT_EQ(field("SELECT \"TARCHK\" FROM \"HESSA1\"").toString(), "1403/06/10");
   EXPECT_EQ(field("SELECT \"BEDHKR\" FROM \"HESAAB\"").toLongLong(), 12'000'000);
   EXPECT_EQ(field("SELECT \"SABT\" FROM \"HESAAB\"").toString(), kSettled);
+  // The lists show the amounts with separators, as typed on paper.
+  const auto shown = [](common::DBGrid* grid, int row, int column) {
+    const QModelIndex i = grid->model()->index(row, column);
+    return qobject_cast<QStyledItemDelegate*>(grid->itemDelegateForIndex(i))->displayText(i.data(), QLocale());
+  };
+  EXPECT_EQ(shown(form->DBGrid1, 0, 7), "12,000,000");
+  EXPECT_EQ(shown(form->DBGrid2, 0, 1), "2,000,000");
+  EXPECT_EQ(shown(form->DBGrid2, 0, 2), "10,000,000");
+  EXPECT_EQ(shown(form->DBGrid2, 0, 3), "1403/06/10") << "a date is not an amount";
 
   // This month as the range, F5 for the balance and F2 for its report.
   form->MaskEdit2->setFocus();
@@ -153,6 +165,13 @@ TEST_P(AccountsWindowTest, PurchasePaymentChequeAndBank) {
   ASSERT_TRUE(form->Panel2->isVisible());
   EXPECT_EQ(form->Edit16->text(), "-");
   EXPECT_EQ(form->Edit14->text(), "12,000,000");
+  // Each total is shown whole, up to the hundreds of billions.
+  for (QLineEdit* e : {form->Edit14, form->Edit15, form->Edit21}) {
+    EXPECT_GE(e->width() - 8, e->fontMetrics().horizontalAdvance(QStringLiteral("999,999,999,999")))
+        << e->objectName().toStdString();
+    EXPECT_TRUE(QRect(QPoint(), form->size()).contains(QRect(e->mapTo(form, QPoint()), e->size())))
+        << e->objectName().toStdString();
+  }
   key(Qt::Key_F2);
   EXPECT_EQ(viewer->document().layoutId, "H/A-EN1") << viewerMessage.toStdString();
   EXPECT_EQ(viewer->document().rowCount, 1);
@@ -170,6 +189,7 @@ TEST_P(AccountsWindowTest, PurchasePaymentChequeAndBank) {
   EXPECT_EQ(BankBalance(conn(), QStringLiteral("بانک ملت")), -10'000'000);
   key(Qt::Key_F1);
   EXPECT_EQ(answerMessage(), kAlreadyCashedMessage);
+  EXPECT_EQ(messageWindowName, "Form80");
   EXPECT_EQ(BankRowCount(conn(), QStringLiteral("بانک ملت")), 1);
 
   // Reversed: the money back, the cheque undetermined; a second reversal is refused.
@@ -234,6 +254,7 @@ TEST_P(AccountsWindowTest, AnEntryWithAPaymentIsNotDeleted) {
   key(Qt::Key_F6);
   key(Qt::Key_F1);
   EXPECT_EQ(answerMessage(), kEntryHasPaymentsMessage);
+  EXPECT_EQ(messageWindowName, "Form72");
   EXPECT_EQ(form->mode(), TForm71::Mode::kDelete);
   key(Qt::Key_F9);
   key(Qt::Key_F3);
@@ -675,6 +696,7 @@ TEST_P(AccountsWindowTest, AChequeCashedOrRemovedElsewhereIsShownAsItIsNow) {
   ASSERT_TRUE(WithdrawCheque(conn(), Banks()[1].value, last).ok());
   key(Qt::Key_F1);
   EXPECT_EQ(answerMessage(), kAlreadyCashedMessage);
+  EXPECT_EQ(messageWindowName, "Form80");
   QApplication::setActiveWindow(form);
   EXPECT_EQ(form->ADOQuery6->text("PASS"), kChequeCashed) << "the list shows the cheque cashed";
   EXPECT_EQ(BankRowCount(conn(), Banks()[0].value), 0);
