@@ -34,6 +34,15 @@ TForm19* Form19 = nullptr;
 namespace {
 
 const QString kUsable = QStringLiteral("دارد");
+
+// A refused field gets the focus back with its text selected, so what is typed next
+// replaces it.
+void FocusToRetype(QWidget* field) {
+  field->setFocus();
+  QLineEdit* e = qobject_cast<QLineEdit*>(field);
+  if (auto* c = qobject_cast<QComboBox*>(field)) e = c->lineEdit();
+  if (e && !e->isReadOnly()) e->selectAll();
+}
 const QColor kSearchColour(228, 241, 224);
 const QColor kHeaderColour(173, 197, 220);
 
@@ -808,7 +817,7 @@ void TForm19::reloadLines() {
 
 void TForm19::showProblem(const QString& message, QWidget* back) {
   common::ShowMessage(this, message, QStringLiteral("ادامه"), [back] {
-    if (back) back->setFocus();
+    if (back) FocusToRetype(back);
   });
 }
 
@@ -1060,7 +1069,7 @@ void TForm19::addLine() {
                                                                                : MaskEdit3;
       common::ShowMessage(this, r.message, QStringLiteral("ادامه"), [this, entryFault, back] {
         if (entryFault) {
-          back->setFocus();
+          FocusToRetype(back);
           return;
         }
         for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit55, MaskEdit2, MaskEdit3, Edit19})

@@ -820,7 +820,9 @@ void TForm15::addLine(bool) {
                               r.status == transfers::AddLineStatus::kBadCount;
       common::ShowMessage(this, r.message, QStringLiteral("ادامه"), [this, countFault] {
         if (countFault) {
+          // Given back selected: the corrected count is typed over the refused one.
           MaskEdit2->setFocus();
+          MaskEdit2->selectAll();
         } else {
           for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit35, MaskEdit2}) e->clear();
           ADOQuery1->close();

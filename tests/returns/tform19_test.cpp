@@ -237,9 +237,18 @@ TEST_P(ReturnScreenTest, ABadCountIsRefused) {
   common::MessageWindow* m = shownMessage();
   ASSERT_NE(m, nullptr);
   EXPECT_TRUE(m->Label1->text().contains(returns::kBadCountMessage));
-  m->BitBtn1->click();
-  QApplication::processEvents();
+  key(Qt::Key_Return, m);
   EXPECT_EQ(rows("BA"), 0);
+  // The count is given back selected: the digit typed next replaces it.
+  ASSERT_TRUE(focusIn(form->MaskEdit2));
+  type("2");
+  EXPECT_EQ(form->MaskEdit2->text(), "2");
+  key(Qt::Key_Return);
+  type("1");
+  key(Qt::Key_Return);
+  const auto lines = returns::OperatorLines(conn(), 7);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].count, "2");
 }
 
 // What the count and amount fields keep of a typed text: a Persian keyboard's digits and
@@ -659,9 +668,11 @@ TEST_P(ReturnScreenTest, TheLineAmountFollowsTheFieldsLeftByTabOrTheMouse) {
   common::MessageWindow* m = shownMessage();
   ASSERT_NE(m, nullptr);
   EXPECT_TRUE(m->Label1->text().contains(returns::kBadCountMessage));
-  m->BitBtn1->click();
-  QApplication::processEvents();
-  EXPECT_TRUE(focusIn(form->MaskEdit2)) << focused()->objectName().toStdString();
+  key(Qt::Key_Return, m);
+  ASSERT_TRUE(focusIn(form->MaskEdit2)) << focused()->objectName().toStdString();
+  // Given back selected: the count typed next replaces it.
+  type("2");
+  EXPECT_EQ(form->MaskEdit2->text(), "2");
   EXPECT_EQ(rows("BA"), 0);
 }
 

@@ -277,6 +277,57 @@ TEST_P(TransferScreenTest, ARepeatedItemIsRefusedByItsWindow) {
   EXPECT_EQ(OperatorLinesCount(), 2);
 }
 
+// A refused count (more than store 1 holds on the first line, none at all on a further
+// one) is given back selected: the digit typed next replaces it, and the line goes in.
+TEST_P(TransferScreenTest, ARefusedCountIsTypedOver) {
+  type("7");
+  key(Qt::Key_Return);
+  struct Case {
+    const char* name;
+    const char* refused;
+    bool first;
+  };
+  for (const Case& c : {Case{"AMO", "12", true}, Case{"BRU", "0", false}}) {
+    SCOPED_TRACE(c.refused);
+    const int before = OperatorLinesCount();
+    type(QString::fromLatin1(c.name));
+    settle();
+    key(Qt::Key_Return);
+    ASSERT_TRUE(focusIn(form->MaskEdit2));
+    type(QString::fromLatin1(c.refused));
+    key(Qt::Key_Return);
+    auto add = [&] {
+      if (c.first) {
+        ASSERT_TRUE(focusIn(form->ComboBox1));
+        form->ComboBox1->setCurrentIndex(1);  // "انبار1"
+        key(Qt::Key_Return);
+      } else {
+        ASSERT_TRUE(focusIn(form->Button21));
+        form->Button21->click();
+        QApplication::processEvents();
+      }
+    };
+    add();
+    common::MessageWindow* refusal = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) refusal = m;
+    ASSERT_NE(refusal, nullptr);
+    key(Qt::Key_Return, refusal);
+    EXPECT_TRUE(form->isEnabled());
+    ASSERT_TRUE(focusIn(form->MaskEdit2));
+    type("3");
+    EXPECT_EQ(form->MaskEdit2->text(), "3");
+    EXPECT_EQ(OperatorLinesCount(), before);
+    key(Qt::Key_Return);
+    add();
+    EXPECT_EQ(OperatorLinesCount(), before + 1);
+  }
+  const std::vector<transfers::WorkLine> lines = transfers::OperatorLines(conn(), 7);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].count, "3");
+  EXPECT_EQ(lines[1].count, "3");
+}
+
 // While a line of a sheet being edited is chosen for deletion, the keys that would leave
 // the sheet are covered, and F9 gives up the deletion, not the edit.
 TEST_P(TransferScreenTest, LineDeletionInAnEditedSheet) {
