@@ -6,8 +6,10 @@
 
 #include "db/connection.h"
 #include "db/db_error.h"
+#include "db/query.h"
 #include "db/transaction.h"
 #include "goods/core/goods_schema.h"
+#include "goods/core/stock.h"
 
 namespace goods {
 namespace {
@@ -209,6 +211,33 @@ std::vector<Entry> listEntries() {
 
 qint64 roundTo(qint64 v, qint64 step) { return (v + step / 2) / step * step; }
 
+// How many of an item come in the box the wholesaler delivers: tablets, capsules,
+// suppositories and ampoules by the box of ten, everything else by the piece.
+int DemoPack(const QString& form) {
+  static const QStringList byTen = {"TAB", "CAP", "VAG TAB", "SUPP", "AMP", "VIAL", "SEROM"};
+  return byTen.contains(form) ? 10 : 1;
+}
+
+// The stores of the demonstration pharmacy: whole boxes in each of the three, most in
+// store 1, brought in through the stock module so the totals follow the locations.
+void StockDemoStores(db::Connection& conn) {
+  std::vector<std::pair<qint64, QString>> rows;
+  {
+    db::Query q(conn, QStringLiteral("SELECT \"COD1\", \"FORM\" FROM \"D\" ORDER BY \"COD1\""));
+    q.exec();
+    while (q.next()) rows.emplace_back(q.value(0).toLongLong(), q.value(1).toString());
+  }
+  Lcg rnd(7);
+  for (const auto& [cod1, form] : rows) {
+    const int pack = DemoPack(form);
+    const int boxes[3] = {12 + rnd.below(13), 5 + rnd.below(6), 2 + rnd.below(7)};
+    std::vector<StockMove> moves;
+    for (int store = 0; store < 3; ++store)
+      moves.push_back(StockMove::Add(StoreLocation(store + 1), Quantity::Whole(qint64(boxes[store]) * pack)));
+    ApplyStockMoves(conn, cod1, moves);
+  }
+}
+
 }  // namespace
 
 QString DemoBarcode(qint64 serial) {
@@ -331,6 +360,7 @@ void SeedGoodsDemo(db::Connection& conn) {
     for (const QString& n : names) conn.exec(QStringLiteral("INSERT INTO \"CPRODUD\" (\"NUME\") VALUES (?)"), {n});
   }
   InsertDemoGoods(conn, MakeDemoGoods(kDemoGoodsCount));
+  StockDemoStores(conn);
   tx.commit();
 }
 

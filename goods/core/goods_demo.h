@@ -11,7 +11,8 @@ class Connection;
 // A demonstration catalogue, made from small word lists: drugs, cosmetic and hygiene
 // goods and medical equipment with Latin and Persian names, forms, strengths, codes,
 // barcodes, prices and some stock in the main pharmacy, so a new installation can be
-// searched and dispensed from at once.
+// searched and dispensed from at once.  The demonstration pharmacy also keeps whole
+// boxes of every item in its three stores, for transfers and returns.
 namespace goods {
 
 struct DemoGoods {
@@ -30,7 +31,8 @@ std::vector<DemoGoods> MakeDemoGoods(int count, quint32 seed = 1);
 int InsertDemoGoods(db::Connection& conn, const std::vector<DemoGoods>& goods);
 
 // The demonstration set: about three hundred goods in the three groups and the
-// producer list, written only into an empty goods table.
+// producer list, written only into an empty goods table, with whole boxes in each
+// store (tablets, capsules, suppositories and ampoules ten to the box).
 inline constexpr int kDemoGoodsCount = 300;
 void SeedGoodsDemo(db::Connection& conn);
 

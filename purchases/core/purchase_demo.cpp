@@ -8,6 +8,7 @@
 #include "db/query.h"
 #include "db/tables.h"
 #include "db/transaction.h"
+#include "goods/core/stock.h"
 
 namespace purchases {
 
@@ -37,12 +38,18 @@ void SeedPurchaseDemo(db::Connection& conn) {
       const Item& g = goods[size_t(2 * i + l)];
       const qint64 unit = 12000 + 3000 * (2 * i + l), count = 10 * (l + 1);
       total += unit * count;
-      db::InsertRow(conn, QStringLiteral("FA2-2"),
-                    {{"NUMFA", numfa}, {"RADEF", l + 1}, {"COD1", g.cod1}, {"NAME1", g.name}, {"FORM", g.form}, {"DOZ", g.doz},
-                     {"NAMBER", count},
-                     {"BUYUNI", unit}, {"BUYTOT", unit * count}, {"ANTGAL", QStringLiteral("انبار1")},
-                     {"SAAT", "09:30:00"}, {"TARIKH", QString::fromUtf8(invoices[i].date)},
-                     {"NUMEFR", QString::fromUtf8(invoices[i].supplier)}});
+      // The goods came into store 1, as a registered invoice brings them, and the line
+      // keeps the stock before and after, so deleting or correcting it takes back what it
+      // brought.
+      const goods::StockSnapshot moved = goods::ApplyStockMove(
+          conn, g.cod1, goods::StockMove::Add(goods::Location::kStore1, goods::Quantity::Whole(count)));
+      QVariantMap line = moved.lineValues(goods::PurchaseSnapshotColumns());
+      line.insert(QVariantMap{{"NUMFA", numfa}, {"RADEF", l + 1}, {"COD1", g.cod1}, {"NAME1", g.name},
+                              {"FORM", g.form}, {"DOZ", g.doz}, {"NAMBER", count}, {"BUYUNI", unit},
+                              {"BUYTOT", unit * count}, {"ANTGAL", QStringLiteral("انبار1")}, {"SAAT", "09:30:00"},
+                              {"TARIKH", QString::fromUtf8(invoices[i].date)},
+                              {"NUMEFR", QString::fromUtf8(invoices[i].supplier)}});
+      db::InsertRow(conn, QStringLiteral("FA2-2"), line);
     }
     db::InsertRow(conn, QStringLiteral("FA2"),
                   {{"NUMFA", numfa}, {"SHOMAR", numfa}, {"NUMFAM", QString::fromUtf8(invoices[i].number)},
