@@ -17,8 +17,10 @@ inline void CentreOver(QWidget* window, const QWidget* caller) {
   if (!screen) screen = QGuiApplication::primaryScreen();
   if (!screen) return;
   const QRect room = screen->availableGeometry();
-  // move() places the frame; before the first show the frame is the window itself.
-  const QSize size = window->frameGeometry().size();
+  // move() places the frame.  Before the first show the window has none yet: it will
+  // get one like its caller's.
+  QSize size = window->frameGeometry().size();
+  if (size == window->size() && over) size += over->frameGeometry().size() - over->geometry().size();
   QRect place(QPoint(0, 0), size);
   place.moveCenter(over ? over->frameGeometry().center() : room.center());
   place.moveLeft(qBound(room.left(), place.left(), qMax(room.left(), room.right() + 1 - size.width())));

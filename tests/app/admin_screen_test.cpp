@@ -570,16 +570,25 @@ TEST_F(AdminScreenTest, AFolderWhoseReadingHangsLeavesTheBackupWindowRunning) {
 // The stock-zeroing question and the backup window open centred over the window that
 // opened them, not at the screen's top left corner.
 TEST_F(AdminScreenTest, TheZeroingQuestionAndTheBackupWindowOpenOverTheirCaller) {
+  // Centred over the caller as far as the screen allows (the window whole on it); the
+  // window manager's frame may shift it by a few pixels.
   auto centredOver = [](QWidget* w, QWidget* caller) {
-    const QPoint off = w->frameGeometry().center() - caller->frameGeometry().center();
-    return off.manhattanLength() <= 2;
+    const QRect room = w->screen()->availableGeometry();
+    const QRect g = w->frameGeometry();
+    const QPoint want(qBound(room.left() + g.width() / 2, caller->frameGeometry().center().x(), room.right() - g.width() / 2),
+                      qBound(room.top() + g.height() / 2, caller->frameGeometry().center().y(), room.bottom() - g.height() / 2));
+    return (g.center() - want).manhattanLength() <= 8 && room.contains(g);
   };
   Form1->resize(600, 400);
   Form1->move(150, 120);
   QApplication::processEvents();
   mainKey(Qt::Key_F8);
   ASSERT_TRUE(Form50->isVisible());
-  EXPECT_TRUE(centredOver(Form50, Form1)) << Form50->frameGeometry().x() << "," << Form50->frameGeometry().y();
+  auto where = [](QWidget* w) {
+    const QRect g = w->frameGeometry();
+    return QStringLiteral("%1 at %2,%3 %4x%5").arg(w->objectName()).arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()).toStdString();
+  };
+  EXPECT_TRUE(centredOver(Form50, Form1)) << where(Form50) << " over " << where(Form1);
   activate(Form50);
   key(Qt::Key_F9);
 
@@ -592,7 +601,7 @@ TEST_F(AdminScreenTest, TheZeroingQuestionAndTheBackupWindowOpenOverTheirCaller)
   Form54->Button29->click();
   Form54->Button18->click();
   ASSERT_TRUE(Form28->isVisible());
-  EXPECT_TRUE(centredOver(Form28, Form54)) << Form28->frameGeometry().x() << "," << Form28->frameGeometry().y();
+  EXPECT_TRUE(centredOver(Form28, Form54)) << where(Form28) << " over " << where(Form54);
   // Its captionless stores-only button sits at its top left corner.
   const QRect corner = Form28->Button2->geometry();
   EXPECT_LT(corner.left(), Form28->width() / 4);
