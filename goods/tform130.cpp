@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -65,7 +66,11 @@ TUpdater::TUpdater(const goods::UpdateSettings& settings, QWidget* parent) : QDi
   QFont title = font();
   title.setBold(true);
   const QFontMetrics fm(title);
-  setMinimumWidth(fm.horizontalAdvance(windowTitle()) + 6 * fm.height());
+  // The title bar shows the program's name after the title.
+  QString shown = windowTitle();
+  if (!QGuiApplication::applicationDisplayName().isEmpty())
+    shown += QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
+  setMinimumWidth(fm.horizontalAdvance(shown) + 8 * fm.height());
   updater_ = new goods::PriceUpdater(settings, this);
   connect(updater_, &goods::PriceUpdater::progress, this,
           [gauge](qint64 received, qint64 total) { gauge->setProgress(received, total); });
