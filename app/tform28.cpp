@@ -7,6 +7,7 @@
 
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
+#include "common/window_place.h"
 
 TForm28* Form28 = nullptr;
 
@@ -39,7 +40,8 @@ TForm28::TForm28(QWidget* parent)
   Edit2->hide();
 
   auto* grid = new QGridLayout(this);
-  grid->addWidget(Button2, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+  // At the top left corner, also in this right-to-left window.
+  grid->addWidget(Button2, 0, 0, 1, 3, Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignTop);
   grid->addWidget(Label1, 1, 0, 1, 3);
   grid->addWidget(ProgressBar1, 2, 0, 1, 3);
   auto* row = new QHBoxLayout;
@@ -62,6 +64,7 @@ TForm28::~TForm28() {
 void TForm28::showFor(QWidget* caller) {
   caller_ = caller;
   if (caller_) caller_->setEnabled(false);
+  common::CentreOver(this, caller_);
   show();
   raise();
   activateWindow();

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,6 +16,7 @@
 #include "common/core/shamsi_date.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
+#include "common/window_place.h"
 #include "db/connection.h"
 #include "platform/clock.h"
 
@@ -57,12 +59,12 @@ TForm50::TForm50(db::Connection* connection, QWidget* parent)
   for (int c = 1; c < folders_->columnCount(); ++c) DirectoryListBox1->hideColumn(c);
   DirectoryListBox1->header()->hide();
   DirectoryListBox1->setLayoutDirection(Qt::LeftToRight);
-  files_ = new QFileSystemModel(this);
-  files_->setFilter(QDir::Files | QDir::Hidden);
+  files_ = new QStringListModel(this);
   FileListBox1 = new QListView(this);
   FileListBox1->setObjectName(QStringLiteral("FileListBox1"));
   FileListBox1->setModel(files_);
   FileListBox1->setLayoutDirection(Qt::LeftToRight);
+  FileListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
   Button1 = new QPushButton(QStringLiteral("F1 تهيه نسخه پشتيبان"), this);
   Button1->setObjectName(QStringLiteral("Button1"));
@@ -95,8 +97,13 @@ TForm50::TForm50(db::Connection* connection, QWidget* parent)
   connect(Edit4, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
   connect(DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& index) {
-            if (index.isValid()) Edit1->setText(QDir::toNativeSeparators(folders_->filePath(index)));
+            if (!index.isValid()) return;
+            const QString folder = folders_->filePath(index);
+            Edit1->setText(QDir::toNativeSeparators(folder));
+            listFolder(folder);
           });
+  // A typed folder is read when confirmed, not at each character.
+  common::OnEnter(Edit1, [this] { listFolder(QDir::fromNativeSeparators(Edit1->text().trimmed())); });
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
   keys_ = new common::FunctionKeys(this);
@@ -106,7 +113,10 @@ TForm50::TForm50(db::Connection* connection, QWidget* parent)
   common::ScaleFormToScreen(this);
 }
 
+std::function<std::optional<QStringList>(const QString&)> TForm50::readFolder = app::ListFolderFiles;
+
 TForm50::~TForm50() {
+  if (stop_) stop_->store(true);
   if (Form50 == this) Form50 = nullptr;
 }
 
@@ -115,6 +125,7 @@ void TForm50::openFromMainWindow() {
   if (start.isEmpty()) start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (start.isEmpty()) start = QDir::homePath();
   setFolder(start);
+  if (!isVisible()) common::CentreOver(this, Form1);
   show();
   raise();
   activateWindow();
@@ -123,10 +134,27 @@ void TForm50::openFromMainWindow() {
 void TForm50::setFolder(const QString& folder) {
   Edit1->setText(QDir::toNativeSeparators(folder));
   const QModelIndex index = folders_->index(folder);
-  if (index.isValid()) {
+  if (index.isValid() && index != DirectoryListBox1->currentIndex()) {
     DirectoryListBox1->setCurrentIndex(index);
     DirectoryListBox1->scrollTo(index);
+  } else {
+    listFolder(folder);
   }
+}
+
+void TForm50::listFolder(const QString& folder) {
+  // The list empties at once: it never shows one folder's files under another's name.
+  listed_ = folder;
+  files_->setStringList({});
+  const quint64 request = ++listing_;
+  QPointer<TForm50> self(this);
+  const auto read = readFolder;
+  std::thread([self, read, folder, request] {
+    const std::optional<QStringList> files = read(folder);
+    QMetaObject::invokeMethod(qApp, [self, files, request] {
+      if (self && request == self->listing_) self->files_->setStringList(files.value_or(QStringList()));
+    }, Qt::QueuedConnection);
+  }).detach();
 }
 
 void TForm50::showEvent(QShowEvent* e) {
@@ -144,8 +172,6 @@ void TForm50::Timer1Timer() { Edit4->setText(platform::Now().time().toString(QSt
 
 void TForm50::Edit1Change() {
   Edit5->setText(QDir::toNativeSeparators(app::BackupPath(Edit1->text(), app::BackupFileName(Edit3->text(), Edit4->text()))));
-  const QString folder = QDir::fromNativeSeparators(Edit1->text());
-  if (QDir(folder).exists()) FileListBox1->setRootIndex(files_->setRootPath(folder));
 }
 
 void TForm50::Button1Click() {
@@ -155,37 +181,47 @@ void TForm50::Button1Click() {
   const QString target = QDir::fromNativeSeparators(Edit5->text());
   busy_ = true;
   Button1->setEnabled(false);
-  Button2->setEnabled(false);
   setCursor(Qt::BusyCursor);
   const db::ConnectionSettings settings = conn_->settings();
+  app::BackupControl control;
+  control.stop = stop_ = std::make_shared<std::atomic<bool>>(false);
+  const quint64 run = ++run_;
   QPointer<TForm50> self(this);
   // The copy runs on a connection of its own; the screens go on meanwhile.
-  std::thread([self, settings, target] {
-    const app::BackupResult result = app::TakeBackup(settings, target);
-    QMetaObject::invokeMethod(qApp, [self, result] {
-      if (self) self->finished(result);
+  std::thread([self, settings, target, control, run] {
+    const app::BackupResult result = app::TakeBackup(settings, target, control);
+    QMetaObject::invokeMethod(qApp, [self, result, run] {
+      if (self && run == self->run_) self->finished(result);
     }, Qt::QueuedConnection);
   }).detach();
 }
 
 void TForm50::finished(const app::BackupResult& result) {
   busy_ = false;
+  stop_.reset();
   Button1->setEnabled(true);
-  Button2->setEnabled(true);
   unsetCursor();
   if (!result.ok) {
     common::ShowErrorBox(this, result.message);
     emit backupFinished(false, result.message);
     return;
   }
-  Edit1Change();  // the file list shows the new backup
+  listFolder(QFileInfo(result.path).absolutePath());  // the file list shows the new backup
   auto* w = common::ShowMessage(this, QStringLiteral("نسخه پشتيباني گرفته شد."));
   w->setObjectName(QStringLiteral("Form51"));
   emit backupFinished(true, result.path);
 }
 
 void TForm50::Button2Click() {
-  if (busy_) return;
+  if (busy_) {
+    // Leaving stops the backup: its copy is removed and its answer dropped.
+    stop_->store(true);
+    stop_.reset();
+    ++run_;
+    busy_ = false;
+    Button1->setEnabled(true);
+    unsetCursor();
+  }
   Timer1->stop();
   hide();
   if (Form1) {

@@ -3,9 +3,14 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QTimer>
 #include <QTreeView>
 #include <QWidget>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
 
 #include "app/core/backup.h"
 
@@ -18,7 +23,9 @@ class Connection;
 
 // The backup window: a full copy of the shared database into a file of a folder of this
 // workstation, named by the Solar Hijri date and the time.  The copy runs off the
-// interface thread; the window waits for it with its buttons disabled.
+// interface thread; F1 waits for it, F9 leaves the window and stops it.  The file list
+// shows the folder chosen in the folder list (or typed and confirmed with Enter), read
+// off the interface thread: a folder that is slow or hangs never stops the window.
 class TForm50 : public QWidget {
   Q_OBJECT
  public:
@@ -44,6 +51,11 @@ class TForm50 : public QWidget {
   void Button1Click();
   void Button2Click();
   bool busy() const { return busy_; }
+  // The folder the file list shows (or is reading).
+  const QString& listedFolder() const { return listed_; }
+
+  // Reads a folder's files for the file list, on a worker thread.  Tests replace it.
+  static std::function<std::optional<QStringList>(const QString&)> readFolder;
 
  signals:
   // The backup ended: ok, or the Persian reason.
@@ -54,12 +66,17 @@ class TForm50 : public QWidget {
 
  private:
   void setFolder(const QString& folder);
+  void listFolder(const QString& folder);
   void finished(const app::BackupResult& result);
   db::Connection* conn_;
   QFileSystemModel* folders_;
-  QFileSystemModel* files_;
+  QStringListModel* files_;
   common::FunctionKeys* keys_ = nullptr;
   bool busy_ = false;
+  QString listed_;
+  quint64 listing_ = 0;  // the latest reading of a folder; older answers are dropped
+  quint64 run_ = 0;      // the latest backup; a stopped one's answer is dropped
+  std::shared_ptr<std::atomic<bool>> stop_;
 };
 
 extern TForm50* Form50;

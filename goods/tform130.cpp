@@ -2,9 +2,11 @@
 
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -60,18 +62,39 @@ TUpdater::TUpdater(const goods::UpdateSettings& settings, QWidget* parent) : QDi
   Gauge1 = gauge;
   Gauge1->setObjectName(QStringLiteral("Gauge1"));
   v->addWidget(Gauge1, 0, Qt::AlignCenter);
+  // The title whole in the title bar, beside the window manager's buttons.
+  QFont title = font();
+  title.setBold(true);
+  const QFontMetrics fm(title);
+  // The title bar shows the program's name after the title.
+  QString shown = windowTitle();
+  if (!QGuiApplication::applicationDisplayName().isEmpty())
+    shown += QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
+  setMinimumWidth(fm.horizontalAdvance(shown) + 8 * fm.height());
   updater_ = new goods::PriceUpdater(settings, this);
   connect(updater_, &goods::PriceUpdater::progress, this,
           [gauge](qint64 received, qint64 total) { gauge->setProgress(received, total); });
   QTimer::singleShot(1000, this, [this] {
     result_ = updater_->run();
-    if (result_.outcome != goods::UpdateResult::kStarted && !result_.message.isEmpty()) {
-      auto* box = common::ShowMessage(this, result_.message);
-      connect(box, &QObject::destroyed, this, &QDialog::accept);
-    } else {
+    ended_ = true;
+    if (result_.outcome != goods::UpdateResult::kStarted && !result_.message.isEmpty())
+      common::ShowMessage(this, result_.message, QStringLiteral("ادامه"), [self = QPointer<TUpdater>(this)] {
+        if (self) self->accept();
+      });
+    else
       accept();
-    }
   });
+}
+
+void TUpdater::reject() {
+  // Before and during the run a stop is asked for; only the run's end (with its message
+  // answered) closes the window.
+  if (!ended_) updater_->requestStop();
+}
+
+void TUpdater::closeEvent(QCloseEvent* e) {
+  e->ignore();
+  if (!ended_) updater_->requestStop();
 }
 
 std::function<bool(QWidget*, const goods::UpdateSettings&)> TForm130::runUpdater = RunUpdater;

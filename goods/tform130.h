@@ -14,6 +14,10 @@ class Connection;
 }
 
 // The download window of the price update: a red pie shows each transfer's progress.
+// Every outcome but a started package ends with its message, answered in a message
+// window over this one; the window closes with the answer.  Esc (or the window's close
+// button) never hides a running update: it asks the update to stop, which it does at
+// the next point where nothing is half-written, and the message says so.
 class TUpdater : public QDialog {
   Q_OBJECT
  public:
@@ -23,9 +27,15 @@ class TUpdater : public QDialog {
   goods::PriceUpdater* updater() { return updater_; }
   QWidget* Gauge1;
 
+  void reject() override;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
  private:
   goods::PriceUpdater* updater_;
   goods::UpdateResult result_;
+  bool ended_ = false;  // the run is over (its message may still be up)
 };
 
 // The price update window: two links to the update server and the list of the last

@@ -6,7 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QDeadlineTimer>
 #include <QProcessEnvironment>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QUuid>
 
 #include "db/db_error.h"
@@ -19,6 +23,10 @@ QString failed(const QString& why) {
   return QStringLiteral("نسخه پشتيبان گرفته نشد.\n%1").arg(why);
 }
 
+const QString kStopped = QStringLiteral("پشتيبان گيري متوقف شد.");
+
+QString timedOut(int seconds) { return QStringLiteral("پشتيبان گيري در %1 ثانيه تمام نشد و متوقف شد.").arg(seconds); }
+
 QString copySqlite(const db::ConnectionSettings& settings, const QString& temp) {
   try {
     db::Connection source(settings);
@@ -27,27 +35,64 @@ QString copySqlite(const db::ConnectionSettings& settings, const QString& temp) 
     // VACUUM INTO reads one snapshot; writers on other connections go on meanwhile.
     db::Query(source, QStringLiteral("VACUUM INTO ?")).add(temp).exec();
     source.close();
-    db::Connection copy(db::ConnectionSettings::sqlite(temp));
-    if (!copy.open(&error)) return error;
-    const QString check = copy.scalar(QStringLiteral("PRAGMA quick_check")).toString();
-    copy.close();
-    if (check != QLatin1String("ok")) return QStringLiteral("فايل نسخه پشتيبان سالم نيست: %1").arg(check);
   } catch (const db::DbError& e) {
     return e.message();
   }
+  // The check opens the copy on a plain connection of its own: the program's connection
+  // would turn the file to WAL, leaving a backup that needs -wal and -shm files beside
+  // it.  The copy is set to the rollback journal (whatever VACUUM INTO gave it), so it is
+  // one whole file.
+  QString check;
+  {
+    const QString name = QStringLiteral("backup-check-%1").arg(QUuid::createUuid().toString(QUuid::Id128));
+    {
+      QSqlDatabase copy = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+      copy.setDatabaseName(temp);
+      if (!copy.open()) {
+        check = copy.lastError().text();
+      } else {
+        QSqlQuery q(copy);
+        if (!q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) || !q.next() ||
+            q.value(0).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+          check = q.lastError().text().isEmpty() ? QStringLiteral("journal_mode") : q.lastError().text();
+        else if (q.exec(QStringLiteral("PRAGMA quick_check")) && q.next())
+          check = q.value(0).toString();
+        else
+          check = q.lastError().text();
+        q.finish();
+        copy.close();
+      }
+    }
+    QSqlDatabase::removeDatabase(name);
+  }
+  if (check != QLatin1String("ok")) return QStringLiteral("فايل نسخه پشتيبان سالم نيست: %1").arg(check);
   return QString();
 }
 
-QString runTool(const QString& program, const QStringList& args, const QProcessEnvironment& env, QByteArray* out = nullptr) {
+// Runs a tool to its end, the deadline or a stop, whichever comes first.  A tool cut
+// short is asked to end (pg_dump then cancels its statement on the server), then killed.
+QString runTool(const QString& program, const QStringList& args, const QProcessEnvironment& env,
+                const QDeadlineTimer& deadline, const BackupControl& control, QByteArray* out = nullptr) {
   QProcess p;
   p.setProcessEnvironment(env);
   p.start(program, args);
   if (!p.waitForStarted(30000)) return QStringLiteral("برنامه %1 اجرا نشد.").arg(program);
   p.closeWriteChannel();
   QByteArray stdoutText;
-  while (!p.waitForFinished(1000)) {
+  QString cut;
+  while (!p.waitForFinished(100)) {
     stdoutText += p.readAllStandardOutput();
     if (p.state() == QProcess::NotRunning) break;
+    if (control.stop && control.stop->load()) cut = kStopped;
+    else if (deadline.hasExpired()) cut = timedOut(control.timeoutSeconds);
+    if (!cut.isEmpty()) {
+      p.terminate();
+      if (!p.waitForFinished(5000)) {
+        p.kill();
+        p.waitForFinished(5000);
+      }
+      return cut;
+    }
   }
   stdoutText += p.readAllStandardOutput();
   if (out) *out = stdoutText;
@@ -56,7 +101,8 @@ QString runTool(const QString& program, const QStringList& args, const QProcessE
   return QString();
 }
 
-QString copyPostgres(const db::ConnectionSettings& settings, const QString& temp) {
+QString copyPostgres(const db::ConnectionSettings& settings, const QString& temp, const BackupControl& control) {
+  const QDeadlineTimer deadline(qint64(control.timeoutSeconds) * 1000);
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("PGPASSWORD"), settings.password);
   env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QString::number(settings.connectTimeoutSeconds));
@@ -64,15 +110,26 @@ QString copyPostgres(const db::ConnectionSettings& settings, const QString& temp
                       QString::number(settings.port), QStringLiteral("-f"), temp};
   if (!settings.user.isEmpty()) args << QStringLiteral("-U") << settings.user;
   args << QStringLiteral("--no-password") << QStringLiteral("-d") << settings.database;
-  if (QString e = runTool(QStringLiteral("pg_dump"), args, env); !e.isEmpty()) return e;
+  if (QString e = runTool(QStringLiteral("pg_dump"), args, env, deadline, control); !e.isEmpty()) return e;
   QByteArray list;
-  if (QString e = runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), temp}, env, &list); !e.isEmpty())
+  if (QString e = runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), temp}, env, deadline, control, &list);
+      !e.isEmpty())
     return e;
   if (!list.contains("TABLE DATA")) return QStringLiteral("فايل نسخه پشتيبان داده اي ندارد.");
   return QString();
 }
 
 }  // namespace
+
+QString BackupTimedOut(int seconds) {
+  return failed(timedOut(seconds));
+}
+
+std::optional<QStringList> ListFolderFiles(const QString& folder) {
+  const QFileInfo info(folder);
+  if (folder.trimmed().isEmpty() || !info.isDir() || !info.isReadable()) return std::nullopt;
+  return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+}
 
 QString BackupFileName(const QString& shamsiDate, const QString& time) {
   return QStringLiteral("Backup-%1 %2 %3-%4 %5 %6")
@@ -87,7 +144,7 @@ QString BackupPath(const QString& folder, const QString& fileName) {
   return f + fileName;
 }
 
-BackupResult TakeBackup(const db::ConnectionSettings& settings, const QString& targetPath) {
+BackupResult TakeBackup(const db::ConnectionSettings& settings, const QString& targetPath, const BackupControl& control) {
   BackupResult r;
   // A folder left empty or typed without its full path would put the copy wherever the
   // program happens to run.
@@ -104,9 +161,11 @@ BackupResult TakeBackup(const db::ConnectionSettings& settings, const QString& t
   // A hidden name in the same folder, so the rename at the end does not copy.
   const QString temp =
       folder.filePath(QStringLiteral(".%1.%2.part").arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
-  const QString error = settings.kind == db::Dialect::PostgreSQL ? copyPostgres(settings, temp) : copySqlite(settings, temp);
+  QString error = settings.kind == db::Dialect::PostgreSQL ? copyPostgres(settings, temp, control) : copySqlite(settings, temp);
+  if (control.stop && control.stop->load()) error = kStopped;
   if (!error.isEmpty()) {
     QFile::remove(temp);
+    r.stopped = error == kStopped;
     r.message = failed(error);
     return r;
   }

@@ -1,5 +1,9 @@
 #pragma once
 #include <QString>
+#include <QStringList>
+#include <atomic>
+#include <memory>
+#include <optional>
 
 #include "db/connection.h"
 
@@ -17,13 +21,33 @@ QString BackupPath(const QString& folder, const QString& fileName);
 
 struct BackupResult {
   bool ok = false;
+  bool stopped = false;  // ended by BackupControl::stop
   QString path;     // the backup's file (when ok)
   QString message;  // Persian: why no backup was taken
+};
+
+// How long a backup may take, and a way to stop it from another thread.
+struct BackupControl {
+  // pg_dump and the check of its file end after this long (a table another session
+  // holds locked makes pg_dump wait for ever).
+  int timeoutSeconds = 600;
+  // Set (by the window being left): the copy is stopped and removed.  SQLite's copy is
+  // one statement; its file is removed when it ends.
+  std::shared_ptr<std::atomic<bool>> stop;
 };
 
 // Takes the backup on a connection of its own (safe to run off the interface thread).
 // The PostgreSQL password goes to pg_dump through its environment, never on its command
 // line.
-BackupResult TakeBackup(const db::ConnectionSettings& settings, const QString& targetPath);
+BackupResult TakeBackup(const db::ConnectionSettings& settings, const QString& targetPath,
+                        const BackupControl& control = {});
+
+// The message of a backup that ran past its time-out.
+QString BackupTimedOut(int seconds);
+
+// The names of the files in a folder, sorted; nothing when it is not a readable folder.
+// Reads only the folder (no file is opened), but a folder may still be slow or hang (a
+// network share): call it off the interface thread.
+std::optional<QStringList> ListFolderFiles(const QString& folder);
 
 }  // namespace app

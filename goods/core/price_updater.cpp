@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
+#include <thread>
 #include <archive.h>
 #include <archive_entry.h>
 
@@ -173,6 +174,37 @@ PriceUpdater::PriceUpdater(UpdateSettings settings, QObject* parent) : QObject(p
   };
 }
 
+namespace {
+
+// The user's sentence for a failed transfer; the network's own words follow on a line of
+// their own, for whoever looks after the installation.
+QString TransferFailure(const QNetworkReply& reply, const QUrl& url, int timeoutMs) {
+  QString sentence;
+  switch (reply.error()) {
+    case QNetworkReply::OperationCanceledError:  // the read time-out (a stop is told apart before)
+    case QNetworkReply::TimeoutError:
+      sentence = QStringLiteral("سرور بروزرساني در %1 ثانيه پاسخي نداد.").arg(qMax(1, timeoutMs / 1000));
+      break;
+    case QNetworkReply::ContentNotFoundError:
+      sentence = QStringLiteral("فايل %1 روي سرور بروزرساني پيدا نشد.").arg(url.fileName());
+      break;
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+      sentence = QStringLiteral("ارتباط با سرور بروزرساني برقرار نشد؛ اتصال به اينترنت را بررسي کنيد.");
+      break;
+    default:
+      sentence = QStringLiteral("سرور بروزرساني فايل %1 را نداد.").arg(url.fileName());
+      break;
+  }
+  return sentence + QLatin1Char('\n') + reply.errorString();
+}
+
+}  // namespace
+
 bool PriceUpdater::fetch(const QUrl& url, const QString& file, QByteArray* text, QString* error) {
   QNetworkAccessManager net;
   QNetworkRequest req(url);
@@ -185,6 +217,7 @@ bool PriceUpdater::fetch(const QUrl& url, const QString& file, QByteArray* text,
     return false;
   }
   QNetworkReply* reply = net.get(req);
+  transfer_ = reply;
   bool writeFailed = false;
   emit progress(0, 0);
   connect(reply, &QNetworkReply::readyRead, this, [&] {
@@ -196,13 +229,42 @@ bool PriceUpdater::fetch(const QUrl& url, const QString& file, QByteArray* text,
           [this](qint64 received, qint64 total) { emit progress(received, qMax<qint64>(total, 0)); });
   QEventLoop loop;
   connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-  loop.exec();
-  const QByteArray rest = reply->readAll();
+  // A stop asked for before the request went out (or while the loop was starting)
+  // cuts it off here.
+  if (stopRequested_) reply->abort();
+  if (!reply->isFinished()) loop.exec();
+  transfer_ = nullptr;
+  const QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray();
   if (file.isEmpty()) text->append(rest);
   else if (out.write(rest) != rest.size()) writeFailed = true;
-  const bool ok = reply->error() == QNetworkReply::NoError && !writeFailed;
-  if (!ok && error) *error = writeFailed ? QStringLiteral("فايل %1 نوشته نشد.").arg(file) : reply->errorString();
+  const bool ok = reply->error() == QNetworkReply::NoError && !writeFailed && !stopRequested_;
+  if (!ok && error) {
+    if (stopRequested_) *error = kUpdateStopped;
+    else if (writeFailed) *error = QStringLiteral("فايل %1 نوشته نشد.").arg(file);
+    else *error = TransferFailure(*reply, url, settings_.readTimeoutMs);
+  }
   reply->deleteLater();
+  return ok;
+}
+
+void PriceUpdater::requestStop() {
+  stopRequested_ = true;
+  if (transfer_ && !transfer_->isFinished()) transfer_->abort();
+}
+
+bool PriceUpdater::unpack(const QString& archive, QString* error) {
+  // Off the interface thread: the window keeps painting and hears Esc, which is kept
+  // until the archive is unpacked whole.
+  bool ok = false;
+  QString why;
+  QEventLoop loop;
+  std::thread worker([&] {
+    ok = ExtractArchive(archive, settings_.folder, &why);
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  loop.exec();
+  worker.join();
+  if (!ok && error) *error = why;
   return ok;
 }
 
@@ -222,10 +284,13 @@ bool PriceUpdater::clearFolder(const QString& unpackedName, QString* error) {
 UpdateResult PriceUpdater::run() {
   UpdateResult r;
   auto fail = [&](const QString& message) {
-    r.outcome = UpdateResult::kFailed;
-    r.message = message;
+    r.outcome = stopRequested_ ? UpdateResult::kStopped : UpdateResult::kFailed;
+    r.message = stopRequested_ ? kUpdateStopped : message;
     return r;
   };
+  // The points where a stop is taken: nothing of this run is half-written there.
+  auto stopped = [&] { return stopRequested_; };
+  if (stopped()) return fail(kUpdateStopped);
   if (const QString refused = CheckUpdateFolder(settings_.folder); !refused.isEmpty()) return fail(refused);
   if (!settings_.versionUrl.isValid() || settings_.versionUrl.scheme().isEmpty())
     return fail(QStringLiteral("نشاني سرور بروزرساني تعيين نشده است."));
@@ -251,6 +316,7 @@ UpdateResult PriceUpdater::run() {
     r.message = kNoUpdateNeeded;
     return r;
   }
+  if (stopped()) return fail(kUpdateStopped);
 
   // The state file marks the folder as the updater's before anything is written there,
   // so what a failed first run leaves behind is cleared by the next run, not refused.
@@ -262,7 +328,10 @@ UpdateResult PriceUpdater::run() {
   if (!clearFolder(unpacked, &error)) return fail(error);
   const QString archivePath = QDir(settings_.folder).filePath(archiveName);
   if (!fetch(settings_.baseUrl.resolved(QUrl(archiveName)), archivePath, nullptr, &error)) return fail(error);
-  if (!ExtractArchive(archivePath, settings_.folder, &error)) return fail(error);
+  if (stopped()) return fail(kUpdateStopped);
+  if (!unpack(archivePath, &error)) return fail(error);
+  // What was unpacked stays until the next run clears the folder.
+  if (stopped()) return fail(kUpdateStopped);
 
   const QString programDir = QDir(settings_.folder).filePath(unpacked);
   const QString programPath = QDir(programDir).filePath(program);
@@ -270,10 +339,14 @@ UpdateResult PriceUpdater::run() {
   if (!startProgram || !startProgram(programPath, programDir))
     return fail(QStringLiteral("برنامه %1 اجرا نشد.").arg(program));
 
+  // The program runs: from here the run records it, whatever is pressed.
   state.setValue(QStringLiteral("LOG/LastUpdate"), stamp);
   state.sync();
-  if (state.status() != QSettings::NoError) return fail(QStringLiteral("فايل log.ini نوشته نشد."));
   r.outcome = UpdateResult::kStarted;
+  if (state.status() != QSettings::NoError) {
+    r.outcome = UpdateResult::kFailed;
+    r.message = QStringLiteral("فايل log.ini نوشته نشد.");
+  }
   return r;
 }
 

@@ -4,6 +4,8 @@
 #include <QUrl>
 #include <functional>
 
+class QNetworkReply;
+
 // The price update: fetches the update package named by the server's version file, when
 // it is newer than the one last started, unpacks it into the update folder and starts
 // the program it holds with the single argument "1".  The update folder belongs to the
@@ -25,7 +27,7 @@ struct UpdateSettings {
 UpdateSettings SiteUpdateSettings(int link);
 
 struct UpdateResult {
-  enum Outcome { kStarted, kNotNeeded, kFailed };
+  enum Outcome { kStarted, kNotNeeded, kFailed, kStopped };
   Outcome outcome = kFailed;
   QString message;  // Persian, or the network's own text
   bool ok() const { return outcome == kStarted; }
@@ -33,6 +35,7 @@ struct UpdateResult {
 
 inline const QString kNoUpdateNeeded = QStringLiteral("به روزرساني جديد نياز نمي باشد");
 inline const QString kNotUnpacked = QStringLiteral("برنامه ازحالت فشرده خارج نشد");
+inline const QString kUpdateStopped = QStringLiteral("بروزرساني متوقف شد.");
 
 // Why a folder may not serve as the update folder; "" when it may (it is created when
 // missing).
@@ -48,8 +51,16 @@ class PriceUpdater : public QObject {
  public:
   explicit PriceUpdater(UpdateSettings settings, QObject* parent = nullptr);
 
-  // Runs the whole update, waiting in a local event loop (the window keeps painting).
+  // Runs the whole update, waiting in a local event loop (the window keeps painting);
+  // the archive is unpacked on a worker thread.
   UpdateResult run();
+
+  // Asks a running update to stop (the user pressed Esc).  A transfer in progress is cut
+  // off at once; an archive being unpacked is unpacked whole first, so no file is left
+  // half-written.  The run then ends with kStopped: the program is not started and the
+  // stamp is left as it was.  Once the program has started the run goes on to its end.
+  void requestStop();
+  bool stopRequested() const { return stopRequested_; }
 
   // Starts the unpacked program in its folder with "1"; false when it did not start.
   // Tests replace it.
@@ -63,8 +74,11 @@ class PriceUpdater : public QObject {
   // GET url into a file (or into *text when file is empty); false with *error.
   bool fetch(const QUrl& url, const QString& file, QByteArray* text, QString* error);
   bool clearFolder(const QString& unpackedName, QString* error);
+  bool unpack(const QString& archive, QString* error);
 
   UpdateSettings settings_;
+  bool stopRequested_ = false;
+  QNetworkReply* transfer_ = nullptr;  // the transfer in progress
 };
 
 }  // namespace goods

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <atomic>
 #include <thread>
 
@@ -476,6 +478,15 @@ TEST_P(AdminTest, BackupRestoresWithTheRowsAndFailsCleanly) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({name})) << "no temporary file left";
 
   if (GetParam() == db::Dialect::SQLite) {
+    // A plain file, as the backup's check left it: not in WAL mode (its header's write
+    // and read versions 1), so it is whole without -wal and -shm files beside it.
+    QFile raw(path);
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    const QByteArray header = raw.read(20);
+    raw.close();
+    ASSERT_EQ(header.size(), 20);
+    EXPECT_EQ(int(header[18]), 1) << "write version";
+    EXPECT_EQ(int(header[19]), 1) << "read version";
     db::Connection copy(db::ConnectionSettings::sqlite(path));
     ASSERT_TRUE(copy.open());
     EXPECT_EQ(copy.scalar("SELECT \"DASTRE\" FROM \"ADASTR\"").toString(), "backup-check");
@@ -536,6 +547,45 @@ TEST_P(AdminTest, BackupRestoresWithTheRowsAndFailsCleanly) {
     EXPECT_FALSE(QFile::exists(unsure));
     QFile::remove(QDir::rootPath() + name);
   }
+}
+
+// pg_dump waits for every table's lock; a session holding one for good would keep the
+// backup running for ever.  It ends at its time-out with the reason, and nothing is left.
+TEST_P(AdminTest, ABackupHeldByALockEndsAtItsTimeOut) {
+  if (GetParam() != db::Dialect::PostgreSQL) GTEST_SKIP() << "the SQLite copy is one statement without pg_dump";
+  auto holder = testdb_->connect();
+  holder->exec(QStringLiteral("BEGIN"));
+  holder->exec(QStringLiteral("LOCK TABLE \"u\" IN ACCESS EXCLUSIVE MODE"));
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = app::BackupPath(dir.path(), app::BackupFileName("1402/05/17", "14:32:09"));
+  app::BackupControl control;
+  control.timeoutSeconds = 2;
+  const app::BackupResult r = app::TakeBackup(testdb_->settings(), path, control);
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(r.stopped);
+  EXPECT_EQ(r.message, app::BackupTimedOut(2));
+  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "no copy, no temporary file";
+  // pg_dump was asked to end, and cancelled its statement on the server: while the lock
+  // is still held, its session stops waiting for it (the cancel travels on its own).
+  int waiting = -1;
+  for (QDeadlineTimer t(15000); !t.hasExpired() && waiting != 0; QThread::msleep(20))
+    waiting = conn().scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted")).toInt();
+  holder->exec(QStringLiteral("ROLLBACK"));
+  EXPECT_EQ(waiting, 0);
+}
+
+// Leaving the window stops a running backup: the copy ends and is removed.
+TEST_P(AdminTest, AStoppedBackupLeavesNothing) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = app::BackupPath(dir.path(), app::BackupFileName("1402/05/17", "14:32:09"));
+  app::BackupControl control;
+  control.stop = std::make_shared<std::atomic<bool>>(true);
+  const app::BackupResult r = app::TakeBackup(testdb_->settings(), path, control);
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.stopped);
+  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, AdminTest, testsupport::AllBackends(), testsupport::BackendName);

@@ -1,7 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <memory>
+
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
@@ -79,6 +89,17 @@ class AdminScreenTest : public ::testing::Test {
     activate(Form1);
     ASSERT_TRUE(Form1->ActionList1->press(k));
     QApplication::processEvents();
+  }
+  // Runs the event loop until done() holds; false when it did not within ten seconds.
+  static bool waitFor(const std::function<bool()>& done) {
+    const QDeadlineTimer deadline(10000);
+    while (!done()) {
+      if (deadline.hasExpired()) return false;
+      QEventLoop pause;
+      QTimer::singleShot(10, &pause, &QEventLoop::quit);
+      pause.exec();
+    }
+    return true;
   }
   common::MessageWindow* message() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -479,6 +500,114 @@ TEST_F(AdminScreenTest, F8TakesABackupOffTheInterfaceThread) {
   EXPECT_EQ(m->Label1->text(), QStringLiteral("نسخه پشتيباني گرفته شد."));
   m->BitBtn1->click();
   EXPECT_TRUE(Form50->isEnabled());
+}
+
+// The file list reads its folder off the interface thread: while a folder's reading
+// hangs, the window and its clock go on, and the list fills once the reading ends.
+TEST_F(AdminScreenTest, AFolderWhoseReadingHangsLeavesTheBackupWindowRunning) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QFile old(dir.filePath("Backup-1402 01 01-09 00 00"));
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.close();
+  // The reading waits at a FIFO: opening its reading end returns once the test opens the
+  // writing end, and the reading ends when the test closes it.
+  const QByteArray gate = QFile::encodeName(dir.filePath("gate"));
+  ASSERT_EQ(::mkfifo(gate.constData(), 0600), 0);
+  auto atGate = std::make_shared<std::atomic<int>>(0);
+  const auto realRead = TForm50::readFolder;
+  TForm50::readFolder = [gate, atGate, realRead](const QString& folder) {
+    atGate->fetch_add(1);
+    const int fd = ::open(gate.constData(), O_RDONLY);
+    char c;
+    while (fd >= 0 && ::read(fd, &c, 1) > 0) {
+    }
+    if (fd >= 0) ::close(fd);
+    return realRead(folder);
+  };
+  struct Restore {
+    std::function<std::optional<QStringList>(const QString&)> read;
+    ~Restore() { TForm50::readFolder = read; }
+  } restore{realRead};
+
+  qputenv("PHARMACY_BACKUP_FOLDER", dir.path().toLocal8Bit());
+  mainKey(Qt::Key_F8);
+  qunsetenv("PHARMACY_BACKUP_FOLDER");
+  ASSERT_TRUE(Form50->isVisible());
+  activate(Form50);
+  ASSERT_TRUE(waitFor([&] { return atGate->load() > 0; })) << "the folder is being read";
+  // The window lives while the reading waits: the clock goes on.
+  clock_.set(QDateTime(QDate(2024, 3, 19), QTime(10, 0, 7)));
+  ASSERT_TRUE(waitFor([&] { return Form50->Edit4->text() == "10:00:07"; })) << "the clock stopped";
+  EXPECT_EQ(Form50->FileListBox1->model()->rowCount(), 0) << "nothing shown before the reading ends";
+  // The writer's open blocks until it meets the reader, which is at the gate (or about to be).
+  const int writer = ::open(gate.constData(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  ::close(writer);
+  ASSERT_TRUE(waitFor([&] { return Form50->FileListBox1->model()->rowCount() > 0; }));
+  QStringList shown;
+  for (int r = 0; r < Form50->FileListBox1->model()->rowCount(); ++r)
+    shown << Form50->FileListBox1->model()->index(r, 0).data().toString();
+  EXPECT_EQ(shown, QStringList{"Backup-1402 01 01-09 00 00"}) << "files only: no FIFO";
+  EXPECT_EQ(atGate->load(), 1) << "the folder was read once";
+
+  // "/proc" typed and confirmed with Enter is read like any folder.
+  TForm50::readFolder = realRead;
+  Form50->Edit1->setFocus();
+  Form50->Edit1->clear();
+  typeEnter("/proc");
+  EXPECT_EQ(Form50->listedFolder(), "/proc");
+  ASSERT_TRUE(waitFor([&] {
+    const auto* m = Form50->FileListBox1->model();
+    return !m->match(m->index(0, 0), Qt::DisplayRole, "cpuinfo", 1, Qt::MatchExactly).isEmpty();
+  }));
+  clock_.set(QDateTime(QDate(2024, 3, 19), QTime(10, 0, 9)));
+  EXPECT_TRUE(waitFor([&] { return Form50->Edit4->text() == "10:00:09"; }));
+  key(Qt::Key_F9);
+  EXPECT_FALSE(Form50->isVisible());
+}
+
+// The stock-zeroing question and the backup window open centred over the window that
+// opened them, not at the screen's top left corner.
+TEST_F(AdminScreenTest, TheZeroingQuestionAndTheBackupWindowOpenOverTheirCaller) {
+  // Centred over the caller as far as the screen allows (the window whole on it); the
+  // window manager's frame may shift it by a few pixels.
+  auto centredOver = [](QWidget* w, QWidget* caller) {
+    const QRect room = w->screen()->availableGeometry();
+    const QRect g = w->frameGeometry();
+    const QPoint want(qBound(room.left() + g.width() / 2, caller->frameGeometry().center().x(), room.right() - g.width() / 2),
+                      qBound(room.top() + g.height() / 2, caller->frameGeometry().center().y(), room.bottom() - g.height() / 2));
+    return (g.center() - want).manhattanLength() <= 8 && room.contains(g);
+  };
+  Form1->resize(600, 400);
+  Form1->move(150, 120);
+  QApplication::processEvents();
+  mainKey(Qt::Key_F8);
+  ASSERT_TRUE(Form50->isVisible());
+  auto where = [](QWidget* w) {
+    const QRect g = w->frameGeometry();
+    return QStringLiteral("%1 at %2,%3 %4x%5").arg(w->objectName()).arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()).toStdString();
+  };
+  EXPECT_TRUE(centredOver(Form50, Form1)) << where(Form50) << " over " << where(Form1);
+  activate(Form50);
+  key(Qt::Key_F9);
+
+  mainKey(Qt::Key_F7);
+  ASSERT_TRUE(Form54->isVisible());
+  Form54->resize(500, 400);
+  Form54->move(200, 150);
+  QApplication::processEvents();
+  activate(Form54);
+  Form54->Button29->click();
+  Form54->Button18->click();
+  ASSERT_TRUE(Form28->isVisible());
+  EXPECT_TRUE(centredOver(Form28, Form54)) << where(Form28) << " over " << where(Form54);
+  // Its captionless stores-only button sits at its top left corner.
+  const QRect corner = Form28->Button2->geometry();
+  EXPECT_LT(corner.left(), Form28->width() / 4);
+  EXPECT_LT(corner.top(), Form28->height() / 4);
+  Form28->BitBtn2->click();
+  EXPECT_TRUE(Form54->isEnabled());
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
 #include <QFile>
 #include <QSettings>
 #include <QTcpServer>
@@ -9,12 +14,15 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include "common/message_window.h"
 #include "goods/core/price_updater.h"
+#include "goods/tform130.h"
 
 namespace {
 
 // A small HTTP server on loopback: GET of a known path answers its bytes, an unknown one
-// 404; the path "/silent" is never answered.
+// 404; the path "/silent" is never answered; a path in `stalled` gets its headers and
+// half of its bytes, then nothing more.
 class LoopbackServer : public QObject {
  public:
   LoopbackServer() {
@@ -28,6 +36,12 @@ class LoopbackServer : public QObject {
           requests.append(QString::fromLatin1(path));
           if (path == "/silent") return;
           QByteArray reply;
+          if (stalled.contains(path)) {
+            const QByteArray& body = files[path];
+            s->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" +
+                     body.left(body.size() / 2));
+            return;
+          }
           if (files.contains(path)) {
             const QByteArray& body = files[path];
             reply = "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) +
@@ -45,6 +59,7 @@ class LoopbackServer : public QObject {
     return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path));
   }
   QHash<QByteArray, QByteArray> files;
+  QSet<QByteArray> stalled;
   QStringList requests;
 
  private:
@@ -243,6 +258,145 @@ TEST(UpdateFolder, RefusesFoldersTheUpdaterDoesNotOwn) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(goods::CheckUpdateFolder(c.folder).isEmpty(), c.accepted) << c.folder.toStdString();
+}
+
+// The updater window run as the price update window runs it (modal, exec).  A driver
+// answers each message window over it with Enter, as the user would, and may press Esc
+// on the window once `during` says the moment has come.
+class UpdaterWindowTest : public PriceUpdaterTest {
+ protected:
+  struct Run {
+    QStringList messages;             // the sentences answered
+    bool shownUntilAnswered = true;   // the updater stayed up until its message was answered
+    goods::UpdateResult result;
+    int code = 0;                     // exec's return; -1: the window never closed
+  };
+  goods::UpdateSettings settings(const QString& versionPath, int timeoutMs = 5000) {
+    goods::UpdateSettings s;
+    s.baseUrl = server.url();
+    s.versionUrl = server.url(versionPath);
+    s.folder = folder;
+    s.readTimeoutMs = timeoutMs;
+    return s;
+  }
+  Run runWindow(const goods::UpdateSettings& s, const std::function<bool()>& escNow = {}) {
+    Run run;
+    TUpdater w(s);
+    w.updater()->startProgram = [this](const QString& program, const QString&) {
+      started << program;
+      return true;
+    };
+    bool escaped = !escNow;
+    QTimer driver;
+    driver.setInterval(5);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      if (!escaped && escNow()) {
+        escaped = true;
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&w, &esc);
+        run.shownUntilAnswered = run.shownUntilAnswered && w.isVisible();
+      }
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* m = qobject_cast<common::MessageWindow*>(top);
+        if (!m || !m->isVisible() || m->caller() != &w) continue;
+        run.shownUntilAnswered = run.shownUntilAnswered && w.isVisible();
+        run.messages << m->Label1->text();
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(m->focusWidget() ? m->focusWidget() : m, &enter);
+        break;
+      }
+    });
+    // A window that never closes fails the test instead of hanging it.
+    QTimer::singleShot(30000, &w, [&w] { w.done(-1); });
+    driver.start();
+    run.code = w.exec();
+    driver.stop();
+    run.result = w.result();
+    EXPECT_FALSE(w.isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return run;
+  }
+};
+
+TEST_F(UpdaterWindowTest, EveryOutcomeButAStartIsAnsweredWithEnterAndClosesTheWindow) {
+  // A port nothing listens on: the connection is refused.
+  quint16 closedPort;
+  {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    closedPort = probe.serverPort();
+  }
+  struct Case {
+    const char* name;
+    const char* stored;      // LastUpdate before the run
+    QString versionPath;
+    QByteArray version;      // served as /lastversion.txt
+    QByteArray archive;      // empty: the good package
+    int timeoutMs;
+    QString message;         // how the answered sentence begins
+    goods::UpdateResult::Outcome outcome;
+  } cases[] = {
+      {"no update needed", "1402-06-01", "/lastversion.txt", "1402-06-01\nrun.sh\npkg.zip\n", {}, 5000,
+       goods::kNoUpdateNeeded, goods::UpdateResult::kNotNeeded},
+      {"connection refused", "1402-01-01", QString(), "1402-06-01\nrun.sh\npkg.zip\n", {}, 5000,
+       QStringLiteral("ارتباط با سرور بروزرساني برقرار نشد"), goods::UpdateResult::kFailed},
+      {"404", "1402-01-01", "/lastversion.txt", "1402-06-01\nrun.sh\nnone.zip\n", {}, 5000,
+       QStringLiteral("فايل none.zip روي سرور بروزرساني پيدا نشد."), goods::UpdateResult::kFailed},
+      {"time-out", "1402-01-01", "/silent", {}, {}, 1000, QStringLiteral("سرور بروزرساني در 1 ثانيه پاسخي نداد."),
+       goods::UpdateResult::kFailed},
+      {"refused archive", "1402-01-01", "/lastversion.txt", "1402-06-01\nrun.sh\npkg.zip\n",
+       MakeArchive({{"pkg/run.sh", "x"}, {"../x", "escaped"}}), 5000, QStringLiteral("فايل فشرده مسير نامجاز دارد"),
+       goods::UpdateResult::kFailed},
+  };
+  const QByteArray goodPackage = server.files["/pkg.zip"];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    started.clear();
+    setStamp(QString::fromLatin1(c.stored));
+    serve(c.version);
+    server.files["/pkg.zip"] = c.archive.isEmpty() ? goodPackage : c.archive;
+    goods::UpdateSettings s = settings(c.versionPath, c.timeoutMs);
+    if (c.versionPath.isEmpty())
+      s.versionUrl = QUrl(QStringLiteral("http://127.0.0.1:%1/lastversion.txt").arg(closedPort));
+    const Run run = runWindow(s);
+    EXPECT_EQ(run.code, QDialog::Accepted) << "closed by the answer";
+    ASSERT_EQ(run.messages.size(), 1);
+    EXPECT_TRUE(run.messages[0].startsWith(c.message)) << run.messages[0].toStdString();
+    EXPECT_TRUE(run.shownUntilAnswered);
+    EXPECT_EQ(run.result.outcome, c.outcome);
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_EQ(stamp(), QString::fromLatin1(c.stored));
+    EXPECT_FALSE(QFile::exists(root.filePath("x")));
+  }
+}
+
+// Esc never hides a running update: the transfer is cut off, the window says the update
+// stopped, and closes when that is answered; nothing started, the stamp unchanged.
+TEST_F(UpdaterWindowTest, EscStopsTheUpdateAndSaysSo) {
+  server.stalled.insert("/pkg.zip");
+  struct Case {
+    const char* name;
+    QString versionPath;
+    QString awaited;  // Esc once the server has this request
+  } cases[] = {
+      {"while the version file is awaited", "/silent", "/silent"},
+      {"while the archive downloads", "/lastversion.txt", "/pkg.zip"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.requests.clear();
+    started.clear();
+    setStamp("1402-01-01");
+    serve("1402-06-01\nrun.sh\npkg.zip\n");
+    // The read time-out is longer than the test's patience: only the stop ends the run.
+    const Run run = runWindow(settings(c.versionPath, 120'000), [&] { return server.requests.contains(c.awaited); });
+    EXPECT_EQ(run.code, QDialog::Accepted);
+    EXPECT_EQ(run.messages, QStringList{goods::kUpdateStopped});
+    EXPECT_TRUE(run.shownUntilAnswered) << "Esc must not hide the window";
+    EXPECT_EQ(run.result.outcome, goods::UpdateResult::kStopped);
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_EQ(stamp(), "1402-01-01");
+  }
 }
 
 }  // namespace
