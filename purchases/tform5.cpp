@@ -1170,21 +1170,26 @@ void TForm5::addLine(std::optional<qint64> replacing) {
   e.bonus = bonus;  // a second line of the same goods at price 0, written with this one
   const LineOwner owner{common::Session().userId, Edit8->text()};
   LineResult r;
-  try {
-    r = replacing ? ReplaceLine(*conn_, owner, *replacing, e) : AddLine(*conn_, owner, e);
-  } catch (const db::ConnectionLost& ex) {
-    common::ShowErrorBox(this, ex.message());
-    return;
-  } catch (const db::RowRefused& ex) {
-    common::ShowMessage(this, ex.message(), QStringLiteral("ادامه"), [this] { ComboBox1->setFocus(); });
-    return;
-  } catch (const db::DbError& ex) {
+  bool failed = false;
+  const bool ok = common::Guarded(this, [&] {
+    try {
+      r = replacing ? ReplaceLine(*conn_, owner, *replacing, e) : AddLine(*conn_, owner, e);
+    } catch (const db::ConnectionLost&) {
+      throw;
+    } catch (const db::RowRefused&) {
+      throw;
+    } catch (const db::DbError& ex) {
+      qWarning("purchase line not added: %s", qPrintable(ex.message()));
+      failed = true;
+    }
+  });
+  if (failed) {
     // Nothing of the line (nor of its bonus) was written: the entry row stays for a retry.
-    qWarning("purchase line not added: %s", qPrintable(ex.message()));
     common::ShowMessage(this, bonus ? kLineAndBonusNotSavedMessage : kLineNotSavedMessage, QStringLiteral("ادامه"),
                         [this] { ComboBox1->setFocus(); });
     return;
   }
+  if (!ok) return;
   if (!r.added()) {
     common::ShowMessage(this, r.message, QStringLiteral("ادامه"), [this] {
       resetLineFields();
