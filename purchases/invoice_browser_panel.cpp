@@ -3,6 +3,7 @@
 #include "common/core/money.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -290,7 +291,13 @@ InvoiceBrowserPanel::InvoiceBrowserPanel(db::Connection* conn, QWidget* parent) 
   common::OnEnter(MaskEdit37, [this] { MaskEdit38->setFocus(); }, [] { return true; });
   common::OnEnter(MaskEdit38, [this] { ComboBox10->setFocus(); }, [] { return true; });
   common::OnEnter(ComboBox10, [this] { Edit15->setFocus(); }, [] { return true; });
-  for (QWidget* w : std::initializer_list<QWidget*>{MaskEdit37, MaskEdit38, ComboBox10})
+  // Enter goes round the filter row from the invoice number; Esc in it, as in the range
+  // fields, goes to "F9 بازگشت".
+  const QList<QLineEdit*> row = {Edit23, Edit15, Edit14, Edit13, MaskEdit9, MaskEdit8, Edit24};
+  for (int i = 0; i < row.size(); ++i)
+    common::OnEnter(row[i], [next = row[(i + 1) % row.size()]] { next->setFocus(); }, [] { return true; });
+  for (QWidget* w : std::initializer_list<QWidget*>{Edit23, Edit15, Edit14, Edit13, MaskEdit9, MaskEdit8, Edit24,
+                                                    MaskEdit37, MaskEdit38, ComboBox10})
     common::OnEsc(w, [this] {
       if (Button10->isEnabled()) Button10->setFocus();
     });
@@ -527,9 +534,11 @@ void InvoiceBrowserPanel::countHistory() {
 
 void InvoiceBrowserPanel::importFile() {
   ImportResult r;
-  MdbExchangeReader reader(DefaultExchangeFile());
+  std::unique_ptr<ExchangeReader> reader;
+  if (ExchangeFile) reader = ExchangeFile();
+  else reader = std::make_unique<MdbExchangeReader>(DefaultExchangeFile());
   if (!common::Guarded(this, [&] {
-        r = ImportInvoices(*conn_, reader, PharmacyIdentity(*conn_), common::Session().userId);
+        r = ImportInvoices(*conn_, *reader, PharmacyIdentity(*conn_), common::Session().userId);
       }))
     return;
   if (!r.read) {
@@ -618,7 +627,12 @@ bool InvoiceBrowserPanel::eventFilter(QObject* watched, QEvent* event) {
     Edit56->clear();
     Edit51->clear();
   } else if (watched == DBGrid6 && event->type() == QEvent::FocusOut) {
-    DBGrid6->hide();
+    // The operator leaving the list closes it.  A message over the browser takes the focus
+    // only while it is answered (the grid is disabled with its caller meanwhile, or its
+    // window loses the activation): the list stays, and the focus comes back to it.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (DBGrid6->isEnabled() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+      DBGrid6->hide();
   } else if (watched == DBGrid3 && event->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(event);
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {

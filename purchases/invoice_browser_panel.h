@@ -1,9 +1,11 @@
 #pragma once
 #include <QFrame>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "purchases/core/exchange_import.h"
 #include "purchases/core/invoice_browser.h"
 
 class QComboBox;
@@ -48,6 +50,10 @@ class InvoiceBrowserPanel : public QFrame {
 
   // The function keys while the panel is shown; false when the key is not the panel's.
   bool pressKey(int key);
+
+  // The exchange file "دريافت" reads: "factor.accdb" in the working folder unless set
+  // (tests hand a stand-in reader).
+  std::function<std::unique_ptr<ExchangeReader>()> ExchangeFile;
 
   std::function<void(qint64)> OnReview, OnEdit, OnDelete;
   std::function<void()> OnBack;

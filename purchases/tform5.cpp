@@ -29,6 +29,7 @@
 #include "common/screen_conventions.h"
 #include "db/connection.h"
 #include "db/dataset.h"
+#include "db/db_error.h"
 #include "goods/core/price_log.h"
 #include "goods/tform2.h"
 #include "purchases/core/purchase_search.h"
@@ -759,6 +760,7 @@ void TForm5::wireSearch() {
   connect(ADOQuery1, &db::Dataset::closed, this, [this] { goodsRowChanged(); });
   connect(ADOQuery1, &db::Dataset::rowsReset, this, [this] { goodsRowChanged(); });
   connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { MaskEdit2->setFocus(); });
+  connect(ADOQuery3, &db::Dataset::currentChanged, this, [this] { reviewedLineChanged(); });
 
   connect(CheckBox3, &QCheckBox::clicked, this, [this] {
     CheckBox4->setChecked(false);
@@ -845,6 +847,23 @@ void TForm5::goodsRowChanged() {
   Button6->setEnabled(!current_);
 }
 
+// In a review the goods panel follows the line picked in the lines grid: its prices and
+// stock are those of the selected line's goods (an edit keeps the goods being entered).
+void TForm5::reviewedLineChanged() {
+  if (storedMode_ != StoredMode::kReview) return;
+  if (ADOQuery3->recNo() < 0) {
+    ADOQuery1->close();
+    return;
+  }
+  const qint64 cod1 = ADOQuery3->value(QStringLiteral("COD1")).toLongLong();
+  if (current_ && current_->cod1() == cod1) return;
+  common::Guarded(this, [&] {
+    ADOQuery1->close();
+    LineGoodsStatement(conn_->dialect(), cod1).applyTo(*ADOQuery1);
+    ADOQuery1->open();
+  });
+}
+
 void TForm5::collapseGoodsList(bool collapse) {
   // Expanded, the goods list takes the room of the lines grid down to its minimum, so
   // the window never grows.
@@ -866,6 +885,11 @@ void TForm5::clearSearchFields() {
 void TForm5::wireEntryRow() {
   connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) { destinationEdited(t); });
   connect(ComboBox1, &QComboBox::activated, this, [this](int i) { ComboBox1->setEditText(ComboBox1->itemText(i)); });
+  // A coefficient the operator types is theirs: never recomputed over.
+  connect(MaskEdit12, &QLineEdit::textEdited, this, [this] {
+    coefficientComputed_ = false;
+    SetColour(MaskEdit12, kTypedColour);
+  });
   // The Solar Hijri expiry takes its value only from the Gregorian entry.
   for (QComboBox* c : {ComboBox2, ComboBox3, ComboBox4})
     connect(c, &QComboBox::activated, this, [c] {
@@ -879,9 +903,12 @@ void TForm5::wireEntryRow() {
 }
 
 void TForm5::destinationEdited(const QString& text) {
-  // A digit typed over a chosen name chooses again.
+  // A digit typed over a chosen name chooses again, wherever in the name the cursor
+  // stood (a click inside the name puts it there): the character just typed decides.
   std::optional<Destination> d = DestinationFromText(text);
-  if (!d && !text.isEmpty() && text.back().isDigit()) d = DestinationFromText(text.right(1));
+  const int typedAt = ComboBox1->lineEdit()->cursorPosition() - 1;
+  if (!d && typedAt >= 0 && typedAt < text.size() && text.at(typedAt).isDigit())
+    d = DestinationFromText(text.mid(typedAt, 1));
   ComboBox1->lineEdit()->setText(d ? DestinationName(*d) : QString());
   // A key other than Enter in the destination closes the goods look-up.
   if (!Edit65->text().isEmpty()) {
@@ -896,6 +923,17 @@ void TForm5::clearComputedCoefficient() {
     SetColour(MaskEdit12, kTypedColour);
     coefficientComputed_ = false;
   }
+}
+
+// Leaving the sale coefficient: an empty one is shown as typed (dark red), and the user's
+// own move out of it goes on to the count, where the line starts.
+void TForm5::coefficientLeft(Qt::FocusReason reason) {
+  if (MaskEdit12->text().isEmpty()) {
+    SetColour(MaskEdit12, kTypedColour);
+    coefficientComputed_ = false;
+  }
+  const bool byUser = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason;
+  if (byUser && Panel3->isEnabled() && MaskEdit2->isVisible()) MaskEdit2->setFocus();
 }
 
 void TForm5::recomputeSalePrice() {
@@ -950,6 +988,11 @@ void TForm5::unitPriceLeft() {
 }
 
 void TForm5::unitPriceEnter() {
+  // No unit price: the line total is typed instead, and the price follows from it.
+  if (MaskEdit3->text().trimmed().isEmpty()) {
+    Edit19->setFocus();
+    return;
+  }
   MaskEdit4->setFocus();
   const std::optional<qint64> price = ParseAmount(MaskEdit3->text());
   const std::optional<qint64> buy = current_ ? ParseAmount(current_->text("BUY")) : std::nullopt;
@@ -1124,11 +1167,28 @@ void TForm5::addLine(std::optional<qint64> replacing) {
   e.salePrice = ParseAmount(MaskEdit4->text());
   e.expiry = expiry.value_or(QString());
   e.destination = *destination;
+  e.bonus = bonus;  // a second line of the same goods at price 0, written with this one
   const LineOwner owner{common::Session().userId, Edit8->text()};
   LineResult r;
+  bool failed = false;
   const bool ok = common::Guarded(this, [&] {
-    r = replacing ? ReplaceLine(*conn_, owner, *replacing, e) : AddLine(*conn_, owner, e);
+    try {
+      r = replacing ? ReplaceLine(*conn_, owner, *replacing, e) : AddLine(*conn_, owner, e);
+    } catch (const db::ConnectionLost&) {
+      throw;
+    } catch (const db::RowRefused&) {
+      throw;
+    } catch (const db::DbError& ex) {
+      qWarning("purchase line not added: %s", qPrintable(ex.message()));
+      failed = true;
+    }
   });
+  if (failed) {
+    // Nothing of the line (nor of its bonus) was written: the entry row stays for a retry.
+    common::ShowMessage(this, bonus ? kLineAndBonusNotSavedMessage : kLineNotSavedMessage, QStringLiteral("ادامه"),
+                        [this] { ComboBox1->setFocus(); });
+    return;
+  }
   if (!ok) return;
   if (!r.added()) {
     common::ShowMessage(this, r.message, QStringLiteral("ادامه"), [this] {
@@ -1137,16 +1197,6 @@ void TForm5::addLine(std::optional<qint64> replacing) {
       firstSearchField()->setFocus();
     });
     return;
-  }
-  // A bonus count becomes a second line of the same goods at price 0.
-  if (bonus) {
-    LineEntry b = e;
-    b.count = *bonus;
-    b.unitPrice = 0;
-    b.lineTotal = 0;
-    b.expiry.clear();
-    b.salePrice.reset();
-    common::Guarded(this, [&] { AddLine(*conn_, owner, b); });
   }
   Edit65->clear();
   Panel61->hide();
@@ -1575,7 +1625,9 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       if (w == Memo1) {
+        // On to the registering button: a new invoice's, or an edit's.
         if (Button3->isVisible()) Button3->setFocus();
+        else if (Button12->isVisible()) Button12->setFocus();
         return true;
       }
     }
@@ -1628,6 +1680,7 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
     // combos first, so the focus moved by it does not convert twice.
     else if (w == ComboBox7 && ComboBox7->isVisible()) gregorianEntered();
     else if (w == Edit65 && Panel3->isEnabled() && MaskEdit2->isVisible()) MaskEdit2->setFocus();
+    else if (w == MaskEdit12) coefficientLeft(reason);
     else if (w == DBEdit49 && current_) {
       if (const std::optional<qint64> perPack = ParseAmount(DBEdit49->text()))
         common::Guarded(this, [&] { SavePackSize(*conn_, current_->cod1(), *perPack); });

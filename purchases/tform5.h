@@ -181,6 +181,7 @@ class TForm5 : public QWidget, public goods::GoodsScreenCaller {
   void runNameSearch();
   void runPriceSearch(bool approved);
   void goodsRowChanged();
+  void reviewedLineChanged();
   void collapseGoodsList(bool collapse);
   void clearSearchFields();
   void toggleBarcodeStrip();
@@ -199,6 +200,7 @@ class TForm5 : public QWidget, public goods::GoodsScreenCaller {
   void packEntered();
   void directPriceLeft(QLineEdit* field, bool approved);
   void clearComputedCoefficient();
+  void coefficientLeft(Qt::FocusReason reason);
   void recomputeSalePrice();
 
   // Lines.

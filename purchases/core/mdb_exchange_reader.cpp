@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QStringList>
+#include <QStringView>
 #include <memory>
 #include <vector>
 
@@ -36,16 +37,19 @@ bool ReadTable(MdbHandle* mdb, const char* name, std::vector<Row>* rows) {
   std::vector<std::vector<char>> values(n, std::vector<char>(MDB_BIND_SIZE + 1));
   std::vector<int> lengths(n, 0);
   QStringList names;
+  std::vector<ExchangeColumnKind> kinds;
   for (unsigned i = 0; i < n; ++i) {
     auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
     names << QString::fromUtf8(col->name).toUpper();
+    kinds.push_back(col->col_type == MDB_MONEY || col->col_type == MDB_NUMERIC ? ExchangeColumnKind::kFixedPoint
+                                                                               : ExchangeColumnKind::kOther);
     mdb_bind_column(table.get(), int(i + 1), values[i].data(), &lengths[i]);
   }
   while (mdb_fetch_row(table.get())) {
     Row row;
     for (unsigned i = 0; i < n; ++i) {
       const int len = std::clamp(lengths[i], 0, int(MDB_BIND_SIZE));
-      row.insert(names[int(i)], QString::fromUtf8(values[i].data(), len));
+      row.insert(names[int(i)], ExchangeCellText(kinds[i], QString::fromUtf8(values[i].data(), len)));
     }
     rows->push_back(std::move(row));
   }
@@ -53,6 +57,24 @@ bool ReadTable(MdbHandle* mdb, const char* name, std::vector<Row>* rows) {
 }
 
 }  // namespace
+
+QString ExchangeCellText(ExchangeColumnKind kind, const QString& text) {
+  if (kind != ExchangeColumnKind::kFixedPoint) return text;
+  const QString t = text.trimmed();
+  const qsizetype point = t.indexOf(QLatin1Char('.'));
+  if (point <= 0) return text;
+  const QString whole = t.left(point), fraction = t.mid(point + 1);
+  const qsizetype digitsFrom = whole.startsWith(QLatin1Char('-')) ? 1 : 0;
+  auto allOf = [](QStringView s, QChar only) {
+    for (QChar c : s)
+      if (only.isNull() ? !(c >= QLatin1Char('0') && c <= QLatin1Char('9')) : c != only) return false;
+    return true;
+  };
+  if (whole.size() <= digitsFrom || !allOf(QStringView(whole).mid(digitsFrom), QChar()) || fraction.isEmpty() ||
+      !allOf(fraction, QLatin1Char('0')))
+    return text;
+  return whole;
+}
 
 QString DefaultExchangeFile() { return QDir::current().filePath(QStringLiteral("factor.accdb")); }
 

@@ -16,6 +16,11 @@ namespace {
 
 const QString kWork = QStringLiteral("FA");
 
+std::function<void(db::Connection&)>& BonusHook() {
+  static std::function<void(db::Connection&)> hook;
+  return hook;
+}
+
 // Numbers the operator's lines 1..n in their order, writing only the rows whose number
 // changes.
 bool HasPricedDuplicate(db::Connection& conn, qint64 ownerId, qint64 cod1, qint64 exceptRid) {
@@ -61,6 +66,24 @@ LineResult Insert(db::Connection& conn, const LineOwner& owner, const LineEntry&
   return r;
 }
 
+// The bought line, then its bonus line numbered bonusRadef (the bought line's number is
+// kept by the caller's renumbering; a bonus line of the same number follows it by its key).
+LineResult InsertWithBonus(db::Connection& conn, const LineOwner& owner, const LineEntry& e, int radef,
+                           int bonusRadef, qint64 exceptRid) {
+  LineResult r = Insert(conn, owner, e, radef, exceptRid);
+  if (!r.added() || !e.bonus) return r;
+  if (const auto& hook = BonusHook()) hook(conn);
+  LineEntry b = e;
+  b.count = *e.bonus;
+  b.unitPrice = 0;
+  b.lineTotal = 0;
+  b.expiry.clear();
+  b.salePrice.reset();
+  b.bonus.reset();
+  const LineResult bonus = Insert(conn, owner, b, bonusRadef, exceptRid);
+  return bonus.added() ? r : bonus;
+}
+
 WorkLine ReadWorkLine(const db::Query& q) {
   WorkLine l;
   l.rid = q.value(0).toLongLong();
@@ -84,6 +107,8 @@ const QString kLineSelect = QStringLiteral(
 
 }  // namespace
 
+void SetBeforeBonusLineHookForTesting(std::function<void(db::Connection&)> hook) { BonusHook() = std::move(hook); }
+
 bool IsNonInsured(const QString& articl) {
   return articl == QStringLiteral("غيربيمه اي") || articl == QStringLiteral("غير بيمه اي") ||
          articl == QStringLiteral("غيربيمه  اي");
@@ -92,7 +117,7 @@ bool IsNonInsured(const QString& articl) {
 LineResult AddLine(db::Connection& conn, const LineOwner& owner, const LineEntry& entry) {
   db::Transaction tx(conn);
   const int radef = db::CountOperatorRows(conn, kWork, owner.id) + 1;
-  LineResult r = Insert(conn, owner, entry, radef, 0);
+  LineResult r = InsertWithBonus(conn, owner, entry, radef, radef + 1, 0);
   if (!r.added()) return r;
   db::RenumberOperatorRows(conn, kWork, owner.id);
   tx.commit();
@@ -112,7 +137,7 @@ LineResult ReplaceLine(db::Connection& conn, const LineOwner& owner, qint64 rid,
   }
   const int radef = old.value(0).toInt();
   old.raw().finish();
-  LineResult r = Insert(conn, owner, entry, radef, rid);
+  LineResult r = InsertWithBonus(conn, owner, entry, radef, radef, rid);
   if (!r.added()) return r;  // the transaction rolls back: the old line stays
   conn.exec(QStringLiteral("DELETE FROM \"FA\" WHERE \"RID\" = ?"), {rid});
   db::RenumberOperatorRows(conn, kWork, owner.id);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -29,6 +30,10 @@ struct LineEntry {
   std::optional<Rials> salePrice; // "SALEUNI" as typed; an insured item takes its "SALE1"
   QString expiry;                 // "yyyymmdd" or empty
   Destination destination = Destination::kPharmacy;
+  // Free goods received with the line ("جايزه خريد"): a second line of the same goods and
+  // destination at price 0, without expiry, right after it.  The two are written together
+  // or neither is.
+  std::optional<Quantity> bonus;
 };
 
 // "ARTICL" of goods not covered by insurance (three spellings are in use).
@@ -48,12 +53,17 @@ struct LineResult {
   bool added() const { return status == LineStatus::kAdded; }
 };
 
-// Adds a line at the end.  A line with a unit price other than 0 for goods already on the
-// operator's invoice is refused (a bonus line, price 0, never is).
+// Adds a line at the end, with its bonus line after it when entry.bonus is set, in one
+// transaction.  A line with a unit price other than 0 for goods already on the operator's
+// invoice is refused (a bonus line, price 0, never is).  The result is the bought line's.
 LineResult AddLine(db::Connection& conn, const LineOwner& owner, const LineEntry& entry);
 // Replaces the line rid (a count edit, or another line in its place) in one transaction:
-// the new line takes its number; when the new line is refused the old one stays as it was.
+// the new line takes its number, its bonus line the next; when the new line is refused
+// the old one stays as it was.
 LineResult ReplaceLine(db::Connection& conn, const LineOwner& owner, qint64 rid, const LineEntry& entry);
+// For tests: runs inside the transaction after the bought line is written and before its
+// bonus line is.
+void SetBeforeBonusLineHookForTesting(std::function<void(db::Connection&)> hook);
 // Removes one of the operator's lines and numbers the rest 1..n; false when the row is
 // not the operator's.
 bool DeleteLine(db::Connection& conn, qint64 ownerId, qint64 rid);

@@ -60,6 +60,12 @@ goods::GoodsStatement PriceStatement(const db::Dialect& dialect, PriceField fiel
   return b.finish(true);
 }
 
+goods::GoodsStatement LineGoodsStatement(const db::Dialect& dialect, qint64 cod1) {
+  Builder b(dialect);
+  b.equals("COD1", cod1);
+  return b.finish(false);
+}
+
 bool RunBarcodeSearch(db::Dataset& ds, const QString& code, const QString& usable) {
   const QString c = goods::CutBarcode(code);
   if (!goods::IsSearchableBarcode(c)) return false;

@@ -39,6 +39,9 @@ enum class PriceField { kApproved, kSecond };
 goods::GoodsStatement PriceStatement(const db::Dialect& dialect, PriceField field, const QString& text,
                                      const QString& usable = kInUse);
 
+// The goods of one line of a reviewed invoice, by its computer code, in use or not.
+goods::GoodsStatement LineGoodsStatement(const db::Dialect& dialect, qint64 cod1);
+
 // The barcode field: a code of 16 characters or more is cut to 16; codes of 12 or more
 // characters and of exactly 4 are looked up in "BARCOD1" to "BARCOD7" in turn, among the
 // goods in use; the first slot holding it wins.  Returns whether a row was found (the

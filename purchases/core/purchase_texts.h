@@ -35,6 +35,9 @@ inline const QString kDropCorrectionQuestion =
     QStringLiteral("تغييرات اين فاکتور ثبت نشده است؛ بدون ثبت بازگشت شود؟");
 inline const QString kDiscardLinesQuestion = QStringLiteral("رديفهاي وارد شده اين فاکتور پاک شود؟");
 inline const QString kBadBonusMessage = QStringLiteral("جايزه خريد بايد عددي بزرگتر از صفر باشد.");
+inline const QString kLineNotSavedMessage = QStringLiteral("رديف ثبت نشد (خطاي پايگاه داده)؛ دوباره تلاش کنيد.");
+inline const QString kLineAndBonusNotSavedMessage =
+    QStringLiteral("رديف و جايزه خريد آن ثبت نشد (خطاي پايگاه داده)؛ هيچکدام ذخيره نشد. دوباره تلاش کنيد.");
 inline const QString kBadNewCountMessage = QStringLiteral("تعداد جديد بايد عدد باشد.");
 inline const QString kBadPackMessage = QStringLiteral("تعداد در بسته و تعداد بسته بايد عدد صحيح باشد.");
 

@@ -258,6 +258,55 @@ TEST_P(ExchangeImportTest, TwoWorkstationsImportingOneFileStoreEachInvoiceOnce) 
   EXPECT_EQ(value("SELECT COUNT(DISTINCT \"NUMFAM\") FROM \"FA2\"").toInt(), 15);
 }
 
+// Access Currency columns come out of libmdb with four decimals: whole amounts are read as
+// whole rials, an amount with a fraction is kept as it is (and refused by the import);
+// text columns are never touched.
+TEST(ExchangeCellText, FixedPointAmountsAreReadAsWholeRials) {
+  struct Case {
+    ExchangeColumnKind kind;
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {ExchangeColumnKind::kFixedPoint, "25000.0000", "25000"},
+      {ExchangeColumnKind::kFixedPoint, "0.0000", "0"},
+      {ExchangeColumnKind::kFixedPoint, "25000.00", "25000"},
+      {ExchangeColumnKind::kFixedPoint, "25000", "25000"},
+      {ExchangeColumnKind::kFixedPoint, "-25000.0000", "-25000"},
+      {ExchangeColumnKind::kFixedPoint, "25000.5000", "25000.5000"},
+      {ExchangeColumnKind::kFixedPoint, "25000.0001", "25000.0001"},
+      {ExchangeColumnKind::kFixedPoint, "25000.", "25000."},
+      {ExchangeColumnKind::kFixedPoint, ".0000", ".0000"},
+      {ExchangeColumnKind::kFixedPoint, "", ""},
+      {ExchangeColumnKind::kOther, "25000.0000", "25000.0000"},
+      {ExchangeColumnKind::kOther, "1403/07/01", "1403/07/01"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ExchangeCellText(c.kind, QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
+}
+
+// Amounts as a Currency column hands them over: whole ones import, a fraction refuses
+// its invoice with a message naming it, and the other invoices still come in.
+TEST_P(ExchangeImportTest, CurrencyAmountsOfWholeRialsImport) {
+  const qint64 a = stocked(QStringLiteral("AMOXI"));
+  auto currency = [](const char* text) { return ExchangeCellText(ExchangeColumnKind::kFixedPoint, QLatin1String(text)); };
+  ExchangeLine whole = Line("1", a, "2");
+  whole.unitPrice = currency("12500.0000");
+  whole.lineTotal = currency("25000.0000");
+  ExchangeLine fraction = whole;
+  fraction.unitPrice = currency("12500.5000");
+  StandInReader file;
+  file.invoices = {Invoice("1", kHere, {whole}, currency("25000.0000")), Invoice("2", kHere, {fraction}, currency("25001.0000"))};
+  const ImportResult r = ImportInvoices(conn(), file, kHere, 7);
+  ASSERT_TRUE(r.read);
+  ASSERT_EQ(r.invoices.size(), 2u);
+  EXPECT_EQ(r.invoices[0].outcome, ImportOutcome::kImported) << r.invoices[0].message.toStdString();
+  EXPECT_EQ(r.invoices[1].outcome, ImportOutcome::kRefused);
+  EXPECT_TRUE(r.invoices[1].message.contains(QStringLiteral("شماره 2"))) << r.invoices[1].message.toStdString();
+  EXPECT_EQ(value("SELECT \"JAMTOT\" FROM \"FA2\"").toLongLong(), 25000);
+  EXPECT_EQ(value("SELECT \"BUYUNI\" FROM \"FA2-2\"").toLongLong(), 12500);
+  EXPECT_EQ(rows("FA2-2"), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ExchangeImportTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

@@ -2,6 +2,7 @@
 // count edit and replacement.
 #include <gtest/gtest.h>
 
+#include "db/db_error.h"
 #include "purchases/core/purchase_lines.h"
 #include "purchases/core/purchase_texts.h"
 #include "tests/purchases/purchase_fixture.h"
@@ -110,6 +111,56 @@ TEST_P(PurchaseLinesTest, CountEditAndReplacementInOneStep) {
   EXPECT_EQ(rows("FA"), 2);
   // A line that is gone meanwhile.
   EXPECT_EQ(ReplaceLine(conn(), owner(), before[0].rid, entry(a, "1", 25)).status, LineStatus::kLineGone);
+}
+
+// A bonus goes in with its line, right after it, in one step: a failure between the two
+// leaves neither, whether the line is added or put in another line's place.
+TEST_P(PurchaseLinesTest, BonusLineGoesInWithItsLineOrNeither) {
+  const qint64 a = stocked("AMOXI"), b = stocked("BRUFEN"), c = stocked("CETIRIZIN");
+  struct Hook {
+    ~Hook() { SetBeforeBonusLineHookForTesting({}); }
+  } hook;
+  auto lines = [&] {
+    QStringList out;
+    for (const WorkLine& l : OperatorLines(conn(), 7))
+      out << QStringLiteral("%1:%2:%3:%4:%5").arg(l.radef).arg(l.cod1).arg(l.count.toString()).arg(l.unitPrice).arg(l.destination);
+    return out;
+  };
+  auto withBonus = [&](qint64 cod1, const char* count, qint64 price, const char* bonus) {
+    LineEntry e = entry(cod1, count, price, Destination::kStore2);
+    e.expiry = QStringLiteral("14050101");
+    e.bonus = *ParseCount(QLatin1String(bonus));
+    return e;
+  };
+  const QString store2 = DestinationName(Destination::kStore2);
+
+  const LineResult added = AddLine(conn(), owner(), withBonus(a, "10", 100, "2"));
+  ASSERT_TRUE(added.added());
+  EXPECT_EQ(added.radef, 1);
+  ASSERT_TRUE(AddLine(conn(), owner(), entry(b, "1", 100)).added());
+  EXPECT_EQ(lines(), QStringList({QStringLiteral("1:%1:10:100:%2").arg(a).arg(store2),
+                                  QStringLiteral("2:%1:2:0:%2").arg(a).arg(store2),
+                                  QStringLiteral("3:%1:1:100:%2").arg(b).arg(DestinationName(Destination::kPharmacy))}));
+  const std::vector<WorkLine> stored = OperatorLines(conn(), 7);
+  EXPECT_EQ(stored[1].lineTotal, 0);
+  EXPECT_TRUE(stored[1].expiry.isEmpty()) << stored[1].expiry.toStdString();
+  const QStringList before = lines();
+
+  // The bonus cannot be written: neither is, added or replacing.
+  SetBeforeBonusLineHookForTesting([](db::Connection&) { throw db::DbError(QStringLiteral("injected")); });
+  EXPECT_THROW(AddLine(conn(), owner(), withBonus(c, "4", 50, "1")), db::DbError);
+  EXPECT_THROW(ReplaceLine(conn(), owner(), stored[2].rid, withBonus(c, "4", 50, "1")), db::DbError);
+  EXPECT_EQ(lines(), before);
+  EXPECT_EQ(rows("FA"), 3);
+
+  // The first line replaced by c with a bonus: c takes its number, the bonus the next,
+  // the lines after them move down by one.
+  SetBeforeBonusLineHookForTesting({});
+  ASSERT_TRUE(ReplaceLine(conn(), owner(), stored[0].rid, withBonus(c, "4", 50, "1")).added());
+  EXPECT_EQ(lines(), QStringList({QStringLiteral("1:%1:4:50:%2").arg(c).arg(store2),
+                                  QStringLiteral("2:%1:1:0:%2").arg(c).arg(store2),
+                                  QStringLiteral("3:%1:2:0:%2").arg(a).arg(store2),
+                                  QStringLiteral("4:%1:1:100:%2").arg(b).arg(DestinationName(Destination::kPharmacy))}));
 }
 
 // An insured item's line carries its approved price whatever was typed; a non-insured

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 
+#include "app/core/app_schema.h"
 #include "common/core/session.h"
 #include "common/core/shamsi_date.h"
 #include "common/message_window.h"
@@ -20,6 +21,7 @@
 #include "db/query.h"
 #include "printing/report_viewer.h"
 #include "printing/month_chart.h"
+#include "purchases/core/exchange_import.h"
 #include "purchases/core/invoice_edit.h"
 #include "purchases/core/purchase_texts.h"
 #include "purchases/core/registration.h"
@@ -527,6 +529,136 @@ TEST_P(StoredInvoicesScreenTest, F9AsksBeforeDroppingACorrection) {
   ASSERT_TRUE(browser()->isVisible());
 }
 
+// In a review the goods panel shows the goods of the line picked in the lines grid; in an
+// edit it keeps the goods being entered.  Enter in the notes of an edit goes on to its
+// registering button.
+TEST_P(StoredInvoicesScreenTest, ReviewedLineShowsItsGoodsAndEditNotesGoOn) {
+  const qint64 b = addGoods({.name = "BRUFEN", .supdru = "7", .buy = 450});
+  ASSERT_TRUE(AddLine(conn(), owner(5), entry(a, "2", 100)).added());
+  ASSERT_TRUE(AddLine(conn(), owner(5), entry(b, "1", 500)).added());
+  PurchaseHeader h;
+  h.operatorId = 5;
+  h.operatorName = purchasetest::kOperator;
+  h.reference = "R-3";
+  h.supplier = kAlborz;
+  h.date = common::NormalizeShamsiDate(common::ShamsiToday());
+  h.time = "09:00:00";
+  const qint64 third = RegisterPurchase(conn(), h).number;
+  // Goods no longer in use are shown too: the line is history.
+  conn().exec("UPDATE \"D\" SET \"USABLE\" = ? WHERE \"COD1\" = ?", {QStringLiteral("ندارد"), b});
+
+  ASSERT_TRUE(form->pressKey(Qt::Key_F5));
+  pickRow(third);
+  ASSERT_TRUE(form->pressKey(Qt::Key_F8));
+  ASSERT_TRUE(form->Button14->isVisible());
+  struct Case {
+    int row;
+    qint64 cod1;
+    const char *name, *supdru, *buy;
+  } cases[] = {{0, a, "AMOXI", "25", "100"}, {1, b, "BRUFEN", "8", "500"}, {0, a, "AMOXI", "25", "100"}};
+  for (const Case& c : cases) {
+    form->ADOQuery3->moveTo(c.row);
+    EXPECT_EQ(form->DBEdit1->text(), QString::number(c.cod1)) << c.row;
+    EXPECT_EQ(form->DBEdit2->text(), QLatin1String(c.name));
+    EXPECT_EQ(form->DBEdit6->text(), QLatin1String(c.supdru)) << c.name;
+    EXPECT_EQ(form->DBEdit5->text(), QLatin1String(c.buy)) << c.name;
+  }
+
+  ASSERT_TRUE(form->pressKey(Qt::Key_F9));
+  ASSERT_TRUE(browser()->isVisible());
+  pickRow(third);
+  ASSERT_TRUE(form->pressKey(Qt::Key_F7));
+  ASSERT_TRUE(form->Button12->isVisible());
+  EXPECT_TRUE(form->DBEdit2->text().isEmpty());
+  form->ADOQuery3->moveTo(1);
+  EXPECT_TRUE(form->DBEdit2->text().isEmpty()) << "an edit's goods are those being entered";
+  form->Memo1->setFocus();
+  type(QStringLiteral("تحويل"));
+  enter();
+  EXPECT_EQ(focusName(), "Button12");
+  EXPECT_EQ(form->Memo1->toPlainText(), QStringLiteral("تحويل"));
+}
+
+// Enter goes round the filter row from the invoice number; Esc in any of its fields goes
+// to "F9 بازگشت".
+TEST_P(StoredInvoicesScreenTest, FilterRowEnterChainAndEsc) {
+  ASSERT_TRUE(form->pressKey(Qt::Key_F5));
+  browser()->Edit23->setFocus();
+  for (const char* next : {"Edit15", "Edit14", "Edit13", "MaskEdit9", "MaskEdit8", "Edit24", "Edit23"}) {
+    enter();
+    EXPECT_EQ(focusName(), next);
+  }
+  for (QLineEdit* e : {browser()->Edit23, browser()->Edit14, browser()->MaskEdit8, browser()->Edit24}) {
+    e->setFocus();
+    key(Qt::Key_Escape);
+    EXPECT_EQ(focusName(), "Button10") << e->objectName().toStdString();
+  }
+}
+
+// "دريافت" with one invoice of the file refused: the refusal is told, and once it is
+// answered the list of the file's invoices is still there, saying which came in.  The
+// operator's own move out of the list closes it.
+class ExchangeImportScreenTest : public StoredInvoicesScreenTest {
+ protected:
+  std::vector<db::Migration> migrations() const override {
+    return testsupport::Modules({db::CoreMigrations(), app::AppMigrations(), goods::GoodsMigrations(),
+                                 accounts::AccountsMigrations(), PurchaseMigrations()});
+  }
+  struct File : ExchangeReader {
+    std::vector<ExchangeInvoice> invoices;
+    bool read(std::vector<ExchangeInvoice>* out, QString*) override {
+      *out = invoices;
+      return true;
+    }
+  };
+  static ExchangeInvoice Invoice(const char* number, const QString& buyer, qint64 cod1, const char* total) {
+    ExchangeInvoice i;
+    i.number = QLatin1String(number);
+    i.operatorName = QStringLiteral("فروشنده");
+    i.time = QStringLiteral("09:10:11");
+    i.date = QStringLiteral("1403/07/01");
+    i.buyerCode = buyer;
+    i.buyerName = QStringLiteral("داروخانه شفا");
+    i.total = QLatin1String(total);
+    i.lines = {{"1", QString::number(cod1), "AMOXI", "TAB", "500", "2", "1000", "2000", "0", "1403/07/01", "09:10:11"}};
+    return i;
+  }
+};
+
+TEST_P(ExchangeImportScreenTest, RefusedInvoiceLeavesTheImportedOnesListed) {
+  conn().exec("INSERT INTO \"N\" (\"NAME\") VALUES (?)", {QStringLiteral("D-1001")});
+  const int before = rows("FA2");
+  browser()->ExchangeFile = [this] {
+    auto f = std::make_unique<File>();
+    f->invoices = {Invoice("71", "D-1001", a, "2000"), Invoice("72", "D-1001", a, "2000.5"),
+                   Invoice("73", "D-2002", a, "2000"), Invoice("74", "D-1001", a, "2000")};
+    return f;
+  };
+  ASSERT_TRUE(form->pressKey(Qt::Key_F5));
+  browser()->Button45->click();
+  QCoreApplication::processEvents();
+  common::MessageWindow* m = message();
+  ASSERT_NE(m, nullptr);
+  EXPECT_TRUE(m->Label1->text().contains(QStringLiteral("شماره 72"))) << m->Label1->text().toStdString();
+  EXPECT_EQ(rows("FA2"), before + 2);
+  key(Qt::Key_Return, m);
+  ASSERT_EQ(message(), nullptr);
+
+  QTableWidget* list = browser()->DBGrid6;
+  ASSERT_TRUE(list->isVisible()) << "the list outlives the message";
+  EXPECT_EQ(focusName(), "DBGrid6");
+  ASSERT_EQ(list->rowCount(), 4);
+  QStringList states;
+  for (int r = 0; r < 4; ++r) states << list->item(r, 4)->text();
+  EXPECT_EQ(states, QStringList({QStringLiteral("ثبت شد"), QStringLiteral("ثبت نشد"), QStringLiteral("داروخانه ديگر"),
+                                 QStringLiteral("ثبت شد")}));
+  EXPECT_FALSE(list->item(0, 3)->text().isEmpty()) << "the number it got here";
+
+  browser()->Edit15->setFocus(Qt::MouseFocusReason);
+  EXPECT_FALSE(list->isVisible());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, StoredInvoicesScreenTest, testsupport::AllBackends(), testsupport::BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, ExchangeImportScreenTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

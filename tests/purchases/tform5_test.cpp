@@ -19,6 +19,7 @@
 #include "common/message_window.h"
 #include "platform/keyboard_layout.h"
 #include "db/dataset.h"
+#include "db/db_error.h"
 #include "db/query.h"
 #include "printing/amount_words.h"
 #include "printing/report_viewer.h"
@@ -267,6 +268,95 @@ TEST_P(PurchaseScreenTest, ABonusThatIsNoCountAddsNothing) {
   form->ComboBox1->setFocus();
   enter();
   EXPECT_EQ(rows("FA"), 2) << "the line and its bonus";
+}
+
+// A line whose bonus cannot be written is not added either: the refusal is told in
+// Persian, the entry row stays as typed, and Enter again adds the two together.
+TEST_P(PurchaseScreenTest, ALineWhoseBonusFailsIsNotAddedEither) {
+  struct Hook {
+    ~Hook() { SetBeforeBonusLineHookForTesting({}); }
+  } hook;
+  type("R-3");
+  enter();
+  type("2");
+  enter();
+  enter();
+  form->Edit65->setFocus();
+  type("4");
+  form->Edit2->setFocus();
+  ASSERT_EQ(focusName(), "MaskEdit2");
+  form->Edit2->setFocus();
+  SetBeforeBonusLineHookForTesting([](db::Connection&) { throw db::DbError(QStringLiteral("disk I/O error")); });
+  typeLine("BRU", "2", "3", "");
+  common::MessageWindow* m = message();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Label1->text(), kLineAndBonusNotSavedMessage);
+  EXPECT_EQ(rows("FA"), 0);
+  EXPECT_EQ(form->MaskEdit2->text(), "2");
+  EXPECT_EQ(form->Edit65->text(), "4");
+  key(Qt::Key_Return, m);
+  EXPECT_EQ(focusName(), "ComboBox1");
+
+  SetBeforeBonusLineHookForTesting({});
+  enter();
+  ASSERT_EQ(rows("FA"), 2);
+  EXPECT_EQ(conn().scalar("SELECT \"NAMBER\" FROM \"FA\" WHERE \"RADEF\" = 2").toDouble(), 4.0);
+  EXPECT_EQ(conn().scalar("SELECT \"BUYUNI\" FROM \"FA\" WHERE \"RADEF\" = 2").toLongLong(), 0);
+  EXPECT_TRUE(form->Edit65->text().isEmpty());
+}
+
+// The entry row's moves: Enter on an empty unit price goes to the line total, where the
+// total is typed and the price follows from it; leaving the sale coefficient goes to the
+// count; a digit typed into the destination after a click inside its name chooses.
+TEST_P(PurchaseScreenTest, EntryRowMovesFromPriceCoefficientAndDestination) {
+  type("R-4");
+  enter();
+  type("2");
+  enter();
+  enter();
+  ASSERT_EQ(focusName(), "Edit2");
+  type("AMO");
+  settle();
+  enter();
+  ASSERT_EQ(focusName(), "MaskEdit2");
+  type("3");
+  enter();
+  ASSERT_EQ(focusName(), "MaskEdit3");
+  enter();
+  ASSERT_EQ(focusName(), "Edit19");
+  type("1000");
+  enter();
+  EXPECT_EQ(focusName(), "MaskEdit4");
+  EXPECT_EQ(form->MaskEdit3->text(), "333");
+
+  // Leaving the coefficient, by Tab or by the mouse, goes to the count.
+  for (Qt::FocusReason reason : {Qt::TabFocusReason, Qt::MouseFocusReason}) {
+    form->MaskEdit12->setFocus();
+    type("5");
+    if (reason == Qt::TabFocusReason) key(Qt::Key_Tab);
+    else form->Edit3->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(focusName(), "MaskEdit2") << reason;
+    form->MaskEdit12->clear();
+  }
+
+  // The destination: a click inside the name puts the cursor there; the digit typed chooses.
+  struct Case {
+    QString before;
+    int cursor;
+    const char* typed;
+    QString after;
+  } cases[] = {{kPharmacyName, 3, "2", kStore2Name},
+               {kStore2Name, 2, "3", kStore3Name},
+               {kStore1Name, 5, "0", kPharmacyName},
+               {kPharmacyName, 4, "7", QString()},
+               {kPharmacyName, 8, "1", kStore1Name}};
+  for (const Case& c : cases) {
+    form->ComboBox1->setFocus();
+    form->ComboBox1->setEditText(c.before);
+    form->ComboBox1->lineEdit()->setCursorPosition(c.cursor);
+    type(QLatin1String(c.typed));
+    EXPECT_EQ(form->ComboBox1->currentText(), c.after) << c.before.toStdString() << " " << c.typed;
+  }
 }
 
 // The small aids of the entry: the two search boxes exclude each other when reached by
