@@ -15,7 +15,6 @@ void CreateDispensingWindows(db::Connection* conn, QWidget* parent) {
   if (!Form84) Form84 = new TForm84(parent);
   if (!Form140) Form140 = new TForm140(parent);
   if (!Form87) Form87 = new TForm87(parent);
-  if (!Form78) Form78 = new TForm78(parent);
   if (!Form138) Form138 = new TForm138(conn, parent);
 }
 
@@ -28,8 +27,6 @@ void DestroyDispensingWindows() {
   Form140 = nullptr;
   delete Form87;
   Form87 = nullptr;
-  delete Form78;
-  Form78 = nullptr;
   delete Form29;
   Form29 = nullptr;
 }

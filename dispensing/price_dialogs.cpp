@@ -10,7 +10,6 @@
 TForm84* Form84 = nullptr;
 TForm140* Form140 = nullptr;
 TForm87* Form87 = nullptr;
-TForm78* Form78 = nullptr;
 
 namespace {
 
@@ -84,18 +83,5 @@ TForm87::TForm87(QWidget* parent)
   });
   connect(BitBtn2, &QPushButton::clicked, this, [] {
     if (Form29) Form29->codeAnswered(false);
-  });
-}
-
-TForm78::TForm78(QWidget* parent)
-    : QWidget(parent),
-      Label1(new QLabel(QStringLiteral("کد اختياري تکراري مي باشد"), this)),
-      Label2(new QLabel(QStringLiteral("امکان ثبت مجدد نمي باشد."), this)),
-      BitBtn1(new QPushButton(QStringLiteral("ادامه"), this)) {
-  frame(this, Label1, Label2, BitBtn1, nullptr);
-  connect(BitBtn1, &QPushButton::clicked, this, [this] {
-    // The physician panel's quick-code field takes the focus again when it is shown.
-    if (Form29) Form29->setEnabled(true);
-    hide();
   });
 }

@@ -41,17 +41,6 @@ class TForm87 : public QWidget {
   QPushButton* BitBtn2;  // "خير"
 };
 
-// "کد اختياري تکراري مي باشد": a physician quick code that is taken.
-class TForm78 : public QWidget {
-  Q_OBJECT
- public:
-  explicit TForm78(QWidget* parent = nullptr);
-  QLabel* Label1;
-  QLabel* Label2;
-  QPushButton* BitBtn1;  // "ادامه"
-};
-
 extern TForm84* Form84;
 extern TForm140* Form140;
 extern TForm87* Form87;
-extern TForm78* Form78;

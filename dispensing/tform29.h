@@ -550,6 +550,9 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   dispensing::header::TotalsInput totalsInput(bool* ok);
   // registered: the amounts are a registered prescription's, shown as kept.
   void showTotals(bool registered = false);
+  // "فروش قبل+حال:" (Edit266): the previous sale and this prescription's payable, after
+  // every change of the payable; empty without either.
+  void showRunningAmount();
   void MaskEdit7Exit();
   void Edit383KeyPress(bool enter);
   void MaskEdit13Change();
@@ -561,6 +564,9 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   // Registration.
   void Button3Click();
   void afterRegistration(qint64 number, common::Rials payable);
+  // The refusal of a negative payable (Form106), by the registration, the registration
+  // of a correction and the prints: "بازگشت" gives the screen back.
+  void refuseNegativePayable();
   // Function keys.
   void dispatchF1();
   void dispatchF3();

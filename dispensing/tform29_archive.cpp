@@ -452,9 +452,8 @@ void TForm29::Button12Click() {
   }
   if (!r.done()) {
     if (r.totals.status == dispensing::header::RegistrationStatus::kPayableChanged) recomputeTotals();
-    common::ShowMessage(this, r.message, r.totals.status == dispensing::header::RegistrationStatus::kNegativePayable
-                                             ? QStringLiteral("بازگشت")
-                                             : QStringLiteral("ادامه"));
+    if (r.totals.status == dispensing::header::RegistrationStatus::kNegativePayable) refuseNegativePayable();
+    else common::ShowMessage(this, r.message);
     return;
   }
   const qint64 number = editNumber_;

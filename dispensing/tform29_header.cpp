@@ -240,7 +240,7 @@ void TForm29::headerReset(bool fromPicker) {
   for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit9, Edit17, Edit19, Edit20, Edit26, Edit43,
                        Edit44, Edit45, Edit47, Edit54, Edit68, Edit69, Edit307, Edit377, MaskEdit1, MaskEdit2,
                        MaskEdit6, MaskEdit7, MaskEdit12, MaskEdit13, MaskEdit18, MaskEdit19, MaskEdit20, MaskEdit21,
-                       MaskEdit24, Edit325, Edit63, Edit249, Edit251, DBEdit328, Edit245, Edit241})
+                       MaskEdit24, Edit325, Edit266, Edit63, Edit249, Edit251, DBEdit328, Edit245, Edit241})
     e->clear();
   if (fromPicker) Edit310->clear();
   else
@@ -617,5 +617,6 @@ void TForm29::datePartExit(QComboBox* part) {
     MaskEdit23->setText(slashed(MaskEdit34->text()));
   }
   if (part == ComboBox7 && d.status == PrescriptionDates::kComplete && d.validityBeforeVisit)
-    common::ShowMessage(this, kValidityBeforeVisitMessage, QStringLiteral("ادامه"), [this] { ComboBox4->setFocus(); });
+    common::ShowMessage(this, kValidityBeforeVisitMessage, QStringLiteral("ادامه"), [this] { ComboBox4->setFocus(); })
+        ->setObjectName(QStringLiteral("Form108"));
 }

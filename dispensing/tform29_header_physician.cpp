@@ -208,7 +208,7 @@ void TForm29::confirmPhysician(const QString& councilNumber, bool fromQuickCode)
     earlier = HasEarlierPrescription(*conn_, Edit47->text(), Edit241->text() + councilNumber, MaskEdit18->text(),
                                      MaskEdit22->text());
   });
-  if (earlier) common::ShowMessage(this, kEarlierPrescriptionMessage);
+  if (earlier) common::ShowMessage(this, kEarlierPrescriptionMessage)->setObjectName(QStringLiteral("Form107"));
   else if (!fromQuickCode && MaskEdit18->text().isEmpty() && Panel18->isEnabled())
     common::ShowMessage(this, kNoSerialNumberMessage);
 }
@@ -408,10 +408,12 @@ void TForm29::Edit209KeyPress() {
       return;
     case PhysicianSaveStatus::kDuplicateCouncilNumber:
     case PhysicianSaveStatus::kDuplicateQuickCode: {
-      QLineEdit* back = r.status == PhysicianSaveStatus::kDuplicateQuickCode ? Edit201 : Edit202;
+      // A council number taken is told by Form77, a quick code taken by Form78.
+      const bool quickCode = r.status == PhysicianSaveStatus::kDuplicateQuickCode;
+      QLineEdit* back = quickCode ? Edit201 : Edit202;
       common::ShowMessage(this, r.message.join(QLatin1Char('\n')), QStringLiteral("ادامه"), [back] {
         if (back->isVisible()) back->setFocus();
-      });
+      })->setObjectName(quickCode ? QStringLiteral("Form78") : QStringLiteral("Form77"));
       return;
     }
     case PhysicianSaveStatus::kChangedElsewhere: {

@@ -862,7 +862,7 @@ void TForm29::finishLineChain() {
   // 6. The payable is rounded to tens by the totals themselves, so the registration
   // takes the same amount; 7. the running amount with the previous sale.
   Edit250->setText(QString::number(MaskEdit13->text().size()));
-  if (!Edit263->text().isEmpty()) Edit266->setText(dispensing::RunningAmount(Edit263->text(), MaskEdit13->text()));
+  showRunningAmount();
 
   // 8. The lines grid on its last row.
   reopenLines();

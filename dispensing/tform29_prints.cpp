@@ -128,7 +128,7 @@ void TForm29::printFromScreen(PrintButton button, bool patientCopyOnly) {
   if (!payableText.isEmpty()) {
     const common::Parsed<common::Rials> payable = common::ParseRials(payableText);
     if (payable && *payable < 0) {
-      common::ShowMessage(this, dispensing::header::kNegativePayableMessage, QStringLiteral("بازگشت"));
+      refuseNegativePayable();
       return;
     }
   }

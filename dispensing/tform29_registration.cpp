@@ -91,7 +91,7 @@ void TForm29::Button3Click() {
       return;
     case RegistrationStatus::kNegativePayable:
       CheckBox13->setChecked(false);
-      common::ShowMessage(this, r.message, QStringLiteral("بازگشت"));
+      refuseNegativePayable();
       return;
     case RegistrationStatus::kAllNonInsured: {
       reopenLines();
@@ -117,6 +117,10 @@ void TForm29::Button3Click() {
       common::ShowMessage(this, r.message);
       return;
   }
+}
+
+void TForm29::refuseNegativePayable() {
+  common::ShowMessage(this, kNegativePayableMessage, QStringLiteral("بازگشت"))->setObjectName(QStringLiteral("Form106"));
 }
 
 void TForm29::afterRegistration(qint64 number, common::Rials payable) {

@@ -203,7 +203,9 @@ void TForm29::showTotals(bool registered) {
   Button3->setVisible(registers);
   Button3->setEnabled(registers);
   const bool deletes = lines && archiveMode_ != ArchiveMode::kReview;
-  Button6->setVisible(deletes);
+  // While a line is being deleted its own buttons hold the strip; the end of the mode
+  // brings Button6 back.  Both sets at once would widen the window past the screen.
+  Button6->setVisible(deletes && !lineDeletionMode());
   Button6->setEnabled(deletes);
   Button4->setEnabled(false);
   CheckBox19->setChecked(false);
@@ -213,6 +215,14 @@ void TForm29::showTotals(bool registered) {
     for (QLineEdit* e : {MaskEdit13, MaskEdit12, MaskEdit6, MaskEdit7, Edit325}) e->clear();
     ShownPayable.reset();
   }
+  showRunningAmount();
+}
+
+void TForm29::showRunningAmount() {
+  // A registered prescription under review is no part of the sale at the counter.
+  const bool shown =
+      !Edit263->text().isEmpty() && !MaskEdit13->text().isEmpty() && archiveMode_ != ArchiveMode::kReview;
+  Edit266->setText(shown ? dispensing::RunningAmount(Edit263->text(), MaskEdit13->text()) : QString());
 }
 
 void TForm29::MaskEdit7Exit() {

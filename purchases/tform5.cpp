@@ -35,6 +35,7 @@
 #include "purchases/core/purchase_search.h"
 #include "purchases/core/purchase_texts.h"
 #include "purchases/core/registration.h"
+#include "purchases/tform79.h"
 
 TForm5* Form5 = nullptr;
 
@@ -996,11 +997,7 @@ void TForm5::unitPriceEnter() {
   MaskEdit4->setFocus();
   const std::optional<qint64> price = ParseAmount(MaskEdit3->text());
   const std::optional<qint64> buy = current_ ? ParseAmount(current_->text("BUY")) : std::nullopt;
-  if (price && buy && *buy > 0 && *price > *buy)
-    common::ShowMessage(this, kPriceRoseMessage + QStringLiteral("\nآخرين خريد: %1    خريد حال: %2    افزايش قيمت: %3")
-                                                      .arg(*buy)
-                                                      .arg(*price)
-                                                      .arg(*price - *buy));
+  if (price && buy && *buy > 0 && *price > *buy) (new TForm79(*buy, *price))->showFor(this);
 }
 
 void TForm5::lineTotalLeft() {
@@ -1191,11 +1188,13 @@ void TForm5::addLine(std::optional<qint64> replacing) {
   }
   if (!ok) return;
   if (!r.added()) {
-    common::ShowMessage(this, r.message, QStringLiteral("ادامه"), [this] {
+    common::MessageWindow* refusal = common::ShowMessage(this, r.message, QStringLiteral("ادامه"), [this] {
       resetLineFields();
       reloadLines();
       firstSearchField()->setFocus();
     });
+    // The goods already on the invoice have a window of their own.
+    if (r.status == LineStatus::kDuplicate) refusal->setObjectName(QStringLiteral("Form9"));
     return;
   }
   Edit65->clear();

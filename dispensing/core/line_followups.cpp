@@ -49,11 +49,16 @@ QString RunningAmount(const QString& previousSale, const QString& payable) {
     digits.remove(QLatin1Char(','));
     if (plainDigits(digits)) previous = digits.toLongLong();
   }
-  const qint64 sum = (plainDigits(payable) ? payable.toLongLong() : 0) + previous;
-  QString text = QString::number(sum);
+  // A customer return's payable is negative: it takes from the previous sale.
+  const bool returned = payable.startsWith(QLatin1Char('-'));
+  const QString payableDigits = returned ? payable.mid(1) : payable;
+  qint64 current = plainDigits(payableDigits) ? payableDigits.toLongLong() : 0;
+  if (returned) current = -current;
+  const qint64 sum = current + previous;
+  QString text = QString::number(sum < 0 ? -sum : sum);
   if (text.size() >= 4 && text.size() <= 8)
     for (qsizetype i = text.size() - 3; i > 0; i -= 3) text.insert(i, QLatin1Char(','));
-  return text;
+  return sum < 0 ? QLatin1Char('-') + text : text;
 }
 
 }  // namespace dispensing

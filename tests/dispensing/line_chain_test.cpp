@@ -155,6 +155,9 @@ TEST(AfterALine, TheRunningAmountAddsThePreviousSale) {
       {"1,0x0", "5", "5"},
       {"99,999,999", "1", "100000000"},  // 9 digits: plain
       {"100,000,000", "1", "1"},          // 11 characters count as 0
+      {"5,000", "-480", "4,520"},         // a customer return takes from the previous sale
+      {"", "-1500", "-1,500"},
+      {"500", "-480", "-480"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(dispensing::RunningAmount(QLatin1String(c.previous), QLatin1String(c.payable)), QLatin1String(c.running))

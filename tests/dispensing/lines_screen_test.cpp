@@ -179,6 +179,65 @@ TEST_P(LineEntryScreen, ThePayableGoesToTensAndTheRunningAmountIsShownAndOpensNo
   EXPECT_TRUE(form->Edit266->text().isEmpty());
 }
 
+// The running amount follows the payable whatever changes it (a line added, a line
+// deleted in the deletion mode, the discount) and goes with the prescription when the
+// screen is reset, whether by the back key or by a registration.
+TEST_P(LineEntryScreen, TheRunningAmountFollowsThePayableAndGoesWithThePrescription) {
+  form->Edit263->setText(QStringLiteral("1,250,000"));
+  const auto running = [&] { return 1250000 + form->MaskEdit13->text().toLongLong(); };
+  const auto expectFollows = [&](const char* after) {
+    ASSERT_FALSE(form->MaskEdit13->text().isEmpty()) << after;
+    EXPECT_EQ(form->Edit266->text(), common::FormatRials(running())) << after;
+  };
+  enter("UNITDRUG", "1");
+  ASSERT_EQ(lines().size(), 1u);
+  expectFollows("the first line");
+  const qint64 one = running();
+  enter("BRUFEN", "2");
+  ASSERT_EQ(lines().size(), 2u);
+  expectFollows("the second line");
+  EXPECT_GT(running(), one);
+
+  // The second line deleted through the deletion mode's keys.
+  ASSERT_TRUE(form->pressKey(Qt::Key_F3));
+  ASSERT_TRUE(form->lineDeletionMode());
+  form->ADOQuery24->last();
+  ASSERT_TRUE(form->pressKey(Qt::Key_F1));
+  ASSERT_EQ(lines().size(), 1u);
+  EXPECT_FALSE(form->lineDeletionMode());
+  expectFollows("a line deleted");
+  EXPECT_EQ(running(), one);
+
+  // A discount lowers the payable, and the running amount with it.
+  form->MaskEdit7->setText(QStringLiteral("1000"));
+  form->MaskEdit7Exit();
+  expectFollows("the discount");
+  EXPECT_EQ(running(), one - 1000);
+
+  // Every line deleted: no payable, no running amount.
+  ASSERT_TRUE(form->pressKey(Qt::Key_F3));
+  form->ADOQuery24->last();
+  ASSERT_TRUE(form->pressKey(Qt::Key_F1));
+  ASSERT_TRUE(lines().empty());
+  EXPECT_TRUE(form->Edit266->text().isEmpty());
+
+  // The reset of the screen empties it, the back key's as the registration's.
+  const std::vector<std::pair<const char*, std::function<void()>>> resets = {
+      {"the back key", [&] { form->Button2Click(); }},
+      {"a registration", [&] { form->afterRegistration(1, 1010); }},
+  };
+  for (const auto& [what, reset] : resets) {
+    OpenDispensingScreen();
+    for (QWidget* p : {form->Panel1, form->Panel3, form->Panel19}) p->setEnabled(true);
+    saleType(st::kArmedForcesConscripts);
+    form->Edit263->setText(QStringLiteral("1,250,000"));
+    enter("UNITDRUG", "1");
+    ASSERT_FALSE(form->Edit266->text().isEmpty()) << what;
+    reset();
+    EXPECT_TRUE(form->Edit266->text().isEmpty()) << what;
+  }
+}
+
 TEST_P(LineEntryScreen, ALineNeverAddedLeavesNoMarksForTheNextPrescription) {
   // The goods item priced with its count, the coverage panel filled, the order hint up:
   // then the line is abandoned by F6, or the prescription is registered.

@@ -278,6 +278,16 @@ TEST_P(ScreenFit, TheScreenFitsTheCounterWithNoLinesAndWithMany) {
   form->Button8Click();
   QApplication::processEvents();
   EXPECT_EQ(form->frameGeometry(), frame);
+  // A line deleted in the mode (F3, a line, F1): the mode ends and the window keeps its size.
+  ASSERT_TRUE(form->pressKey(Qt::Key_F3));
+  ASSERT_TRUE(form->lineDeletionMode());
+  form->ADOQuery24->first();
+  ASSERT_TRUE(form->pressKey(Qt::Key_F1));
+  QApplication::processEvents();
+  ASSERT_EQ(form->ADOQuery24->recordCount(), 39);
+  EXPECT_FALSE(form->lineDeletionMode());
+  expectFits("line-deleted");
+  EXPECT_EQ(form->frameGeometry(), frame);
 
   // The goods grid expands over the areas below instead of pushing them.
   form->setGridExpanded(true);

@@ -2,6 +2,8 @@
 // registered invoice.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -25,6 +27,7 @@
 #include "printing/report_viewer.h"
 #include "purchases/core/purchase_texts.h"
 #include "purchases/tform5.h"
+#include "purchases/tform79.h"
 #include "tests/purchases/purchase_screen_fixture.h"
 #include "till/accounts/core/ledger.h"
 
@@ -356,6 +359,69 @@ TEST_P(PurchaseScreenTest, EntryRowMovesFromPriceCoefficientAndDestination) {
     form->ComboBox1->lineEdit()->setCursorPosition(c.cursor);
     type(QLatin1String(c.typed));
     EXPECT_EQ(form->ComboBox1->currentText(), c.after) << c.before.toStdString() << " " << c.typed;
+  }
+}
+
+// The notices of a line come in their own windows: a purchase price above the goods
+// item's last one (Form79, with its three figures; the typed price stays), and goods
+// already on the invoice at a price (Form9, the line refused).
+TEST_P(PurchaseScreenTest, TheLineNoticesComeInTheirOwnWindows) {
+  conn().exec(QStringLiteral("UPDATE \"D\" SET \"BUY\" = ? WHERE \"COD1\" = ?"), {70, a});
+  type("R-8");
+  enter();
+  type("2");
+  enter();
+  enter();
+  ASSERT_EQ(focusName(), "Edit2");
+  typeLine("BRU", "1", "3", "1200");
+  ASSERT_EQ(rows("FA"), 1);
+  struct Case {
+    const char* what;
+    std::function<void()> drive;
+    const char* window;
+    QString sentence;
+    std::function<void()> answered;
+  };
+  const Case cases[] = {
+      {"goods already on the invoice", [&] { typeLine("BRU", "2", "4", "1300"); }, "Form9", kDuplicateLineMessage,
+       [&] {
+         EXPECT_EQ(rows("FA"), 1) << "the line is refused";
+         EXPECT_TRUE(form->MaskEdit3->text().isEmpty());
+       }},
+      {"a price above the last purchase",
+       [&] {
+         type("AMO");
+         settle();
+         enter();
+         type("10");
+         enter();
+         type("80");
+         enter();
+       },
+       "Form79", kPriceRoseMessage,
+       [&] {
+         EXPECT_EQ(form->MaskEdit3->text(), "80") << "the typed price stays";
+         EXPECT_EQ(focusName(), "MaskEdit4");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    form->Edit2->setFocus();
+    c.drive();
+    common::MessageWindow* m = message();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->objectName(), QLatin1String(c.window));
+    EXPECT_EQ(m->Label1->text(), c.sentence);
+    EXPECT_FALSE(form->isEnabled());
+    if (auto* rose = qobject_cast<TForm79*>(m)) {
+      EXPECT_EQ((QStringList{rose->Edit1->text(), rose->Edit2->text(), rose->Edit3->text()}),
+                (QStringList{"70", "80", "10"}));
+      for (QLineEdit* e : {rose->Edit1, rose->Edit2, rose->Edit3}) EXPECT_TRUE(e->isReadOnly());
+    }
+    m->BitBtn1->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->isEnabled());
+    c.answered();
   }
 }
 

@@ -15,6 +15,7 @@
 #include "dispensing/archive/archive_panel.h"
 #include "dispensing/archive/core/archive_texts.h"
 #include "dispensing/dispensing_windows.h"
+#include "dispensing/header/core/header_texts.h"
 #include "dispensing/tform29.h"
 #include "platform/clock.h"
 #include "tests/dispensing/archive/screen_fixture.h"
@@ -105,6 +106,31 @@ TEST_P(ArchiveScreen, TheDayReviewedEditedSummedAndDeleted) {
   EXPECT_EQ(stock(a), "9");
   EXPECT_EQ(stock(b), "7.5");
   EXPECT_EQ(stock(c), "2");
+}
+
+// A correction that leaves a negative payable is refused at F1 by the registration's own
+// window; the correction stays open and the stored prescription unchanged.
+TEST_P(ArchiveScreen, ACorrectionWithANegativePayableIsRefusedByItsWindow) {
+  const QVariant stored = field("SELECT \"GHABEL\" FROM \"C2\" WHERE \"NUMFA\" = ?", {third});
+  key(Qt::Key_F4);
+  ASSERT_EQ(archive()->currentNumber(), third);
+  key(Qt::Key_F7);
+  ASSERT_TRUE(form->Button12->isVisible());
+  const qint64 payable = form->MaskEdit13->text().toLongLong();
+  form->MaskEdit7->setText(QString::number(payable + 100));
+  form->MaskEdit7Exit();
+  ASSERT_EQ(form->MaskEdit13->text(), "-100");
+  key(Qt::Key_F1);
+  common::MessageWindow* w = message();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->objectName(), "Form106");
+  EXPECT_EQ(w->Label1->text(), dispensing::header::kNegativePayableMessage);
+  EXPECT_EQ(w->BitBtn1->text(), QStringLiteral("بازگشت"));
+  EXPECT_FALSE(form->isEnabled());
+  w->BitBtn1->click();
+  EXPECT_TRUE(form->isEnabled());
+  EXPECT_TRUE(form->Button12->isVisible()) << "the correction stays open";
+  EXPECT_EQ(field("SELECT \"GHABEL\" FROM \"C2\" WHERE \"NUMFA\" = ?", {third}), stored);
 }
 
 // The payable sum describes the list it was taken of: reading the list again (F4, a

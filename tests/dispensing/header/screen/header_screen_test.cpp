@@ -2,6 +2,8 @@
 // a sale type, a patient, lines, the fee and the payable on the strip, F1.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QMouseEvent>
 
 #include <QApplication>
@@ -337,6 +339,99 @@ TEST_P(HeaderScreen, DatePartsAcceptRealDatesOnly) {
   form->ComboBox7->setEditText("19");
   form->datePartExit(form->ComboBox7);
   EXPECT_EQ(messages(), QStringList{kValidityBeforeVisitMessage});
+}
+
+// Each refusal and warning of the header and the registration comes in its own window,
+// reached as the dispenser reaches it, with its own sentence; the screen waits for it.
+TEST_P(HeaderScreen, EachMessageComesInItsOwnWindow) {
+  db::InsertRow(conn(), "CNEZAT", {{"Spec_Code", "8"}, {"Desc", QStringLiteral("طب سنتي")}});
+  ASSERT_TRUE(AddPhysician(conn(), {"12345", "01", QStringLiteral("دکتر يک"), "8"}).saved());
+  ASSERT_TRUE(AddPhysician(conn(), {"55555", "02", QStringLiteral("دکتر دو"), "8"}).saved());
+  const auto pressEnter = [](QWidget* w) {
+    w->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(w, &enter);
+  };
+  const auto negativePayable = [&] {
+    chooseSaleType("3");
+    addLine(20000, 6000, 14000);
+    form->MaskEdit7->setText("19100");
+    form->MaskEdit7Exit();
+    ASSERT_EQ(form->MaskEdit13->text(), "-100");
+  };
+  // The physician "55555" opened for correction, its number and quick code as given.
+  const auto correctPhysician = [&](const char* number, const char* code) {
+    chooseSaleType("3");
+    form->MaskEdit20->setText("55555");
+    form->Button30->click();
+    ASSERT_TRUE(form->Edit202->isVisible());
+    form->Edit202->setText(QLatin1String(number));
+    form->Edit201->setText(QLatin1String(code));
+    pressEnter(form->Edit209);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> drive;
+    const char* window;
+    QString sentence;
+  };
+  const Case cases[] = {
+      {"F1 with a negative payable",
+       [&] {
+         negativePayable();
+         form->pressKey(Qt::Key_F1);
+       },
+       "Form106", kNegativePayableMessage},
+      {"F2 with a negative payable",
+       [&] {
+         negativePayable();
+         form->pressKey(Qt::Key_F2);
+       },
+       "Form106", kNegativePayableMessage},
+      {"a prescription of the patient, visit and physician already registered",
+       [&] {
+         chooseSaleType("3");
+         form->MaskEdit18->setText(QStringLiteral("0012345679"));
+         form->MaskEdit19->setText(QStringLiteral("3"));
+         db::InsertRow(conn(), "C2",
+                       {{"NUMFA", 900}, {"SHOMAR", 1}, {"NUNZAM", form->Edit241->text() + "12345"},
+                        {"NUMBEM", "0012345679"}, {"TARIW1", form->MaskEdit22->text()}});
+         form->MaskEdit20->setText(QStringLiteral("12345"));
+         pressEnter(form->MaskEdit20);
+       },
+       "Form107", kEarlierPrescriptionMessage},
+      {"a validity date before the visit",
+       [&] {
+         form->Edit12->setText("1403/08/21");
+         form->Edit12->setText("1403/08/20");
+         form->ComboBox7->setEditText("19");
+         form->datePartExit(form->ComboBox7);
+       },
+       "Form108", kValidityBeforeVisitMessage},
+      {"another physician's council number", [&] { correctPhysician("12345", "02"); }, "Form77",
+       kDuplicateCouncilNumberMessage + '\n' + kNoSecondEntryMessage},
+      {"another physician's quick code", [&] { correctPhysician("55555", "01"); }, "Form78",
+       kDuplicateQuickCodeMessage + '\n' + kNoSecondEntryMessage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenDispensingScreen();
+    QApplication::setActiveWindow(form);
+    c.drive();
+    QApplication::processEvents();
+    QList<common::MessageWindow*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) shown << m;
+    ASSERT_EQ(shown.size(), 1) << messages().join(' ').toStdString();
+    EXPECT_EQ(shown[0]->objectName(), QLatin1String(c.window));
+    EXPECT_EQ(shown[0]->Label1->text(), c.sentence);
+    EXPECT_FALSE(form->isEnabled()) << "the screen waits for the answer";
+    shown[0]->BitBtn1->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(form->isEnabled());
+  }
+  EXPECT_EQ(rows("C2"), 1) << "only the earlier prescription put there";
+  EXPECT_EQ(FindPhysicianByCouncilNumber(conn(), "55555")->quickCode, "02") << "no physician changed";
 }
 
 TEST_P(HeaderScreen, ANewPhysicianIsStoredThroughTheRegister) {
