@@ -270,6 +270,8 @@ void DBGrid::fitColumns() {
   const qreal grow = designFontHeight_ > 0 ? QFontMetricsF(font()).height() / designFontHeight_ : 1.0;
   const QFontMetrics header(horizontalHeader()->font());
   for (int i = 0; i < columns_.size(); ++i) {
+    // A column that takes the width left keeps doing so.
+    if (horizontalHeader()->sectionResizeMode(i) == QHeaderView::Stretch) continue;
     int w = columns_[i].width > 0 ? qRound(columns_[i].width * grow) : columnWidth(i);
     // A column designed a few pixels wide (a key kept out of sight) stays so.
     if (columns_[i].width < 0 || columns_[i].width >= 8) w = qMax(w, header.horizontalAdvance(columns_[i].caption) + 16);

@@ -1,5 +1,6 @@
 #include "common/input_mask.h"
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QVariant>
 
@@ -12,6 +13,34 @@ const char* const kMaskProperty = "pharmacyEditMask";
 bool qtSpecial(QChar c) {
   return QStringLiteral("AaNnXx90Dd#HhBb><!\\[]{};").contains(c);
 }
+
+// A click into a masked field that holds nothing puts the cursor at the field's first
+// place: typed characters fill the mask from its start instead of falling off its end.
+class EmptyFieldClick : public QObject {
+ public:
+  explicit EmptyFieldClick(QLineEdit* field) : QObject(field), field_(field) { field->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == field_ && event->type() == QEvent::MouseButtonRelease && !field_->inputMask().isEmpty() &&
+        isEmpty())
+      field_->setCursorPosition(0);
+    return false;
+  }
+
+ private:
+  bool isEmpty() const {
+    const QVariant mask = field_->property(kMaskProperty);
+    if (!mask.isValid()) return false;
+    const EditMask m = TranslateEditMask(mask.toString());
+    const QString shown = field_->displayText();
+    for (int i = 0; i < m.positions.size(); ++i)
+      if (m.positions.at(i) == QLatin1Char('i') && i < shown.size() && shown.at(i) != m.blank) return false;
+    return true;
+  }
+
+  QLineEdit* field_;
+};
 
 }  // namespace
 
@@ -99,7 +128,9 @@ EditMask TranslateEditMask(const QString& mask) {
 void ApplyEditMask(QLineEdit* field, const QString& mask) {
   const EditMask m = TranslateEditMask(mask);
   field->setInputMask(m.qtMask);
+  const bool first = !field->property(kMaskProperty).isValid();
   field->setProperty(kMaskProperty, mask);
+  if (first) new EmptyFieldClick(field);
 }
 
 QString MaskedText(const QLineEdit* field) {

@@ -18,6 +18,7 @@
 #include "db/dataset.h"
 #include "goods/core/stock_card.h"
 #include "goods/tform2.h"
+#include "goods/tform2_upkeep.h"
 #include "goods/tform96.h"
 #include "printing/report_request.h"
 #include "printing/report_viewer.h"
@@ -144,6 +145,8 @@ StockCardPanel::StockCardPanel(TForm2* form) : QFrame(form), form_(form) {
   connect(form->ADOQuery1, &db::Dataset::currentChanged, this, &StockCardPanel::followCurrentItem);
   connect(form->ADOQuery1, &db::Dataset::rowValuesChanged, this, &StockCardPanel::followCurrentItem);
   form->installEventFilter(this);
+  for (QWidget* w : keptClear())
+    if (w) w->installEventFilter(this);
   hide();
 }
 
@@ -156,15 +159,48 @@ void StockCardPanel::setViewer(std::function<void(StockCardPanel*, const printin
   Viewer() = std::move(viewer);
 }
 
+QList<QWidget*> StockCardPanel::keptClear() const {
+  QList<QWidget*> out{form_->Panel1};
+  if (form_->Upkeep) out << form_->Upkeep->Panel8;
+  return out;
+}
+
 void StockCardPanel::place() {
   adjustSize();
   const QSize s = sizeHint();
-  move(qMax(0, (form_->width() - s.width()) / 2), qMax(0, (form_->height() - s.height()) / 3));
+  // Over the goods grid, under the upper panel, centred across.  The order panel's dates
+  // are typed while the card stays open: beside its fields where the room allows, else
+  // under them, as low as the window goes.
+  int x = (form_->width() - s.width()) / 2;
+  int top = 0;
+  QWidget* order = form_->Upkeep ? form_->Upkeep->Panel8 : nullptr;
+  if (!form_->Panel1->isHidden()) top = form_->Panel1->geometry().bottom() + 1;
+  if (order && !order->isHidden() && order->parentWidget() == form_) {
+    QRect used;
+    for (QWidget* c : order->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (!c->isHidden()) used |= QRect(c->mapTo(form_, QPoint(0, 0)), c->size());
+    const int leftRoom = used.left() - 8, rightRoom = form_->width() - used.right() - 8;
+    if (leftRoom >= s.width()) {
+      x = (used.left() - s.width()) / 2;
+      top = order->geometry().top();
+    } else if (rightRoom >= s.width()) {
+      x = used.right() + 1 + (rightRoom + 8 - s.width()) / 2;
+      top = order->geometry().top();
+    } else {
+      top = order->geometry().bottom() + 1;
+    }
+  }
+  const int y = qMax(0, qMin(top + 4, form_->height() - s.height()));
+  move(qMax(0, x), y);
   resize(s);
 }
 
 bool StockCardPanel::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == form_ && event->type() == QEvent::Resize && isVisible()) place();
+  if (!isVisible()) return QFrame::eventFilter(watched, event);
+  const QEvent::Type t = event->type();
+  if (watched == form_ && t == QEvent::Resize) place();
+  else if (watched != form_ && (t == QEvent::Resize || t == QEvent::Move || t == QEvent::Show || t == QEvent::Hide))
+    place();
   return QFrame::eventFilter(watched, event);
 }
 

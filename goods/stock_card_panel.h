@@ -1,5 +1,6 @@
 #pragma once
 #include <QFrame>
+#include <QList>
 #include <functional>
 
 class QLineEdit;
@@ -64,6 +65,8 @@ class StockCardPanel : public QFrame {
 
  private:
   void place();
+  // The panels of the goods screen the card keeps clear of.
+  QList<QWidget*> keptClear() const;
   void followCurrentItem();
   TForm2* form_;
 };

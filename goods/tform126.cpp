@@ -221,6 +221,7 @@ TForm126::TForm126(db::Connection* conn, QWidget* parent) : QWidget(parent), con
     v->addLayout(h);
     DBGrid1 = Grid(Panel4, "DBGrid1", {QStringLiteral("کدکامپيوتر"), QStringLiteral("نام کالا"), QStringLiteral("شکل"),
                                        QStringLiteral("دوز"), QStringLiteral("تعداد")});
+    DBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);  // the names take the width
     v->addWidget(DBGrid1, 1);
     common::EnterMovesTo(Edit1, MaskEdit3);
     common::EnterMovesTo(MaskEdit3, MaskEdit4);

@@ -68,6 +68,9 @@ TForm2::TForm2(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(c
   wireEditFields();
   wireKeys();
   Upkeep = new GoodsUpkeepArea(this, conn_);
+  // The details panel's rows keep their height (the access code is its last row): the
+  // room left stays under them.
+  if (auto* g = qobject_cast<QGridLayout*>(Panel2->layout())) g->setRowStretch(g->rowCount(), 1);
   setEditing(false);
   resize(800, 560);
   common::ScaleFormToScreen(this);
@@ -320,13 +323,69 @@ void TForm2::build() {
   DBGrid1->installEventFilter(this);
   outer->addWidget(DBGrid1, 1);
 
-  // Details panel (stock of every location; read-only).
+  // Details panel: the current row's details and the stock of every location, read-only
+  // (the stock figures unlock with the access code, goods/tform2_upkeep.cpp).  It takes
+  // the place of the upper panel and the grid while it is open.
   Panel2 = new QFrame(this);
   Panel2->setObjectName(QStringLiteral("Panel2"));
   Panel2->setFrameShape(QFrame::StyledPanel);
   {
     auto* g = new QGridLayout(Panel2);
-    common::DBEdit* unnamed = nullptr;
+    g->setContentsMargins(4, 4, 4, 4);
+    g->setHorizontalSpacing(6);
+    g->setVerticalSpacing(3);
+    // Four caption-and-field pairs to a row; a field for a long text takes two places.
+    constexpr int kPairsPerRow = 4;
+    int row = 0, slot = 0;
+    auto place = [&](const QString& caption, QWidget* field, int span) {
+      if (slot + span > kPairsPerRow) {
+        ++row;
+        slot = 0;
+      }
+      g->addWidget(new QLabel(caption, Panel2), row, slot * 2);
+      g->addWidget(field, row, slot * 2 + 1, 1, span * 2 - 1);
+      slot += span;
+    };
+    auto nextRow = [&] {
+      if (slot > 0) ++row;
+      slot = 0;
+    };
+    // The goods item, under the captions of its columns.
+    struct Detail {
+      const char* column;
+      const char* caption;
+      common::FieldKind kind;
+      int span;
+    };
+    using common::FieldKind;
+    const Detail details[] = {
+        {"COD1", "کدکامپيوتر", FieldKind::Latin, 1},          {"COD2", "کداختياري", FieldKind::Latin, 1},
+        {"DOZ", "دوزکالا", FieldKind::Latin, 1},              {"FORM", "شکل کالا", FieldKind::Latin, 1},
+        {"NAME1", "نام تجاري کالا", FieldKind::Latin, 2},     {"NAME2", "نام ژنريک کالا", FieldKind::Latin, 2},
+        {"NAME3", "نام فارسي کالا", FieldKind::Persian, 2},   {"ARTICL", "شرط تعهد بيمه", FieldKind::Persian, 2},
+        {"PRODUC", "شرکت توليد کننده", FieldKind::Persian, 2}, {"USABLE", "موردمصرف", FieldKind::Persian, 1},
+        {"DIVIS", "قسمت", FieldKind::Persian, 1},             {"CABIN", "قفسه", FieldKind::Persian, 1},
+        {"STAGE", "طبقه", FieldKind::Persian, 2},             {"MINDUR", "حداقل موجودي داروخانه", FieldKind::Latin, 1},
+        {"MINTOT", "حداقل موجودي کل", FieldKind::Latin, 1},   {"COD5", "کد پنچ رقمي", FieldKind::Latin, 1},
+        {"COD6", "کدشش رقمي", FieldKind::Latin, 1},           {"BUY", "قيمت خريدواحد", FieldKind::Latin, 1},
+        {"SALE", "قيمت فروش واحد", FieldKind::Latin, 1},      {"SALE1", "قيمت فروش واحد مصوبه", FieldKind::Latin, 1},
+        {"DATAAN", "تاريخ انقضاء", FieldKind::Latin, 1},
+    };
+    for (const Detail& d : details) {
+      auto* e = new common::DBEdit(Panel2);
+      e->setObjectName(QStringLiteral("Panel2_") + QLatin1String(d.column));
+      e->setDataSource(ADOQuery1, QLatin1String(d.column));
+      e->setReadOnly(true);
+      e->setFocusPolicy(Qt::ClickFocus);  // Tab goes through the stock figures only
+      common::InstallField(e, d.kind, kGoodsFieldColour);
+      place(QString::fromUtf8(d.caption), e, d.span);
+    }
+    nextRow();
+    auto* rule = new QFrame(Panel2);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    g->addWidget(rule, row++, 0, 1, kPairsPerRow * 2);
+    // The stock of each location, the totals and the order count.
     struct F {
       const char* name;
       const char* column;
@@ -344,20 +403,17 @@ void TForm2::build() {
         {"DBEdit49", "STODRU", "موجودي داروخانه وانبارها", &DBEdit49},
         {"DBEdit50", "SUPPLY", "موجودي کل", &DBEdit50},
         {"DBEdit94", "SEFARESH", "تعدادسفارش", &DBEdit94},
-        {"DBEdit26", "NAME1", "نام ژنريک کالا", &unnamed},
-        {"DBEdit27", "COD1", "کدکامپيوتر", &unnamed},
     };
-    int k = 0;
     for (const F& f : fields) {
       auto* e = new common::DBEdit(Panel2);
       *f.member = e;
       e->setObjectName(QLatin1String(f.name));
       e->setDataSource(ADOQuery1, QLatin1String(f.column));
       e->setReadOnly(true);
-      g->addWidget(new QLabel(QString::fromUtf8(f.caption), Panel2), k / 3, (k % 3) * 2);
-      g->addWidget(e, k / 3, (k % 3) * 2 + 1);
-      ++k;
+      place(QString::fromUtf8(f.caption), e, 1);
     }
+    nextRow();
+    for (int c = 1; c < kPairsPerRow * 2; c += 2) g->setColumnStretch(c, 1);
     auto* h = new QHBoxLayout;
     Button13 = makeButton(Panel2, "Button13", QStringLiteral("F9 بازگشت"));
     Button14 = makeButton(Panel2, "Button14", QStringLiteral("F10 سطربعد"));
@@ -365,7 +421,8 @@ void TForm2::build() {
     h->addWidget(Button14);
     h->addWidget(Button15);
     h->addWidget(Button13);
-    g->addLayout(h, (k + 2) / 3, 0, 1, 6);
+    h->addStretch(1);
+    g->addLayout(h, row, 0, 1, kPairsPerRow * 2);
   }
   outer->addWidget(Panel2, 1);
   Panel2->hide();
@@ -477,9 +534,13 @@ void TForm2::build() {
   for (QWidget* b : browseButtons_) buttons->addWidget(b);
   for (QWidget* b : editButtons_) buttons->addWidget(b);
   auto* tools = new QHBoxLayout;
-  for (QPushButton* b : {Button27, Button28, Button29, Button30, Button31, Button34, Button41}) tools->addWidget(b);
+  for (QPushButton* b : {Button27, Button28, Button29, Button30, Button31, Button34, Button41}) {
+    tools->addWidget(b);
+    toolButtons_ << b;
+  }
   tools->addStretch(1);
   tools->addWidget(DBNavigator1);
+  toolButtons_ << DBNavigator1;
   for (QWidget* b : browseButtons_ + editButtons_) b->installEventFilter(this);
   outer->addLayout(buttons);
   outer->addLayout(tools);
@@ -561,13 +622,11 @@ void TForm2::wireEditFields() {
   connect(Button8, &QPushButton::clicked, this, [this] { moveWhileEditing(-1); });
   connect(Button9, &QPushButton::clicked, this, [this] { moveWhileEditing(2); });
   connect(Button11, &QPushButton::clicked, this, [this] {
-    DBGrid1->hide();
-    Panel2->show();
+    showDetails(true);
     Button13->setFocus();
   });
   connect(Button13, &QPushButton::clicked, this, [this] {
-    Panel2->hide();
-    DBGrid1->show();
+    showDetails(false);
     DBGrid1->setFocus();
   });
   connect(Button14, &QPushButton::clicked, this, [this] { common::Guarded(this, [&] { if (ADOQuery1->isOpen()) ADOQuery1->next(); }); });
@@ -832,6 +891,22 @@ void TForm2::setEditing(bool on) {
   DBGrid1->setEnabled(!on);
 }
 
+void TForm2::showDetails(bool on) {
+  if (on == !Panel2->isHidden()) return;
+  if (on) sizeBeforeDetails_ = size();
+  // The details panel shows the row alone: the upper panel, the grid and the buttons of
+  // browsing give it their place.  What leaves goes first, so the window never holds both.
+  if (!on) Panel2->hide();
+  Panel1->setVisible(!on);
+  DBGrid1->setVisible(!on);
+  for (QWidget* w : browseButtons_ + toolButtons_) w->setVisible(!on);
+  if (on) Panel2->show();
+  if (!on) {
+    if (sizeBeforeDetails_.isValid() && !isMaximized() && size() != sizeBeforeDetails_) resize(sizeBeforeDetails_);
+    sizeBeforeDetails_ = QSize();
+  }
+}
+
 void TForm2::clearUpperPanel() {
   for (QLineEdit* e : {Edit6, Edit7, Edit3, Edit1, Edit4, Edit5, Edit9, Edit11, Edit12, Edit13, MaskEdit1, MaskEdit2,
                        MaskEdit3, MaskEdit4, MaskEdit5, MaskEdit6, MaskEdit7, MaskEdit8, Edit2, Edit20})
@@ -851,6 +926,7 @@ void TForm2::backToBrowsing(bool hideBarcodePanel) {
 
 void TForm2::openFromMainWindow() {
   if (editing_) Button10Click();
+  showDetails(false);  // the screen opens on its upper panel and grid
   caller_ = nullptr;
   callerItem_ = -1;
   Edit41->setText(goods::kReturnToMain);
@@ -864,6 +940,7 @@ void TForm2::openFromMainWindow() {
 }
 
 void TForm2::openForItem(goods::GoodsScreenCaller* caller, qint64 cod1, const QString& usable) {
+  showDetails(false);
   showMaximized();
   activateWindow();
   raise();

@@ -230,6 +230,8 @@ class TForm2 : public QWidget {
   void wireKeys();
   void wireEditFields();
   void setEditing(bool on);
+  // Opens or closes the details panel Panel2 in place of the upper panel and the grid.
+  void showDetails(bool on);
   void backToBrowsing(bool hideBarcodePanel);
   void clearUpperPanel();
   void searchCombined(bool withCod5);
@@ -250,7 +252,8 @@ class TForm2 : public QWidget {
   goods::GoodsStatement lastStatement_;
   goods::GoodsScreenCaller* caller_ = nullptr;
   qint64 callerItem_ = -1;
-  QList<QWidget*> searchWidgets_, editWidgets_, browseButtons_, editButtons_;
+  QList<QWidget*> searchWidgets_, editWidgets_, browseButtons_, editButtons_, toolButtons_;
+  QSize sizeBeforeDetails_;  // the window's size when the details panel opened
 };
 
 extern TForm2* Form2;

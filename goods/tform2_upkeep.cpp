@@ -222,6 +222,9 @@ void GoodsUpkeepArea::buildOrderPanel() {
   }
   g->addWidget(Button32, r, 0);
   g->addWidget(Button33, r, 1);
+  // The fields keep their own width; the rest of the strip stays free (the stock card
+  // sits there when it is open).
+  g->setColumnStretch(2, 1);
   qobject_cast<QVBoxLayout*>(form_->layout())->insertWidget(1, Panel8);
   common::EnterMovesTo(MaskEdit13, MaskEdit14);
   common::EnterMovesTo(MaskEdit14, Edit25);

@@ -315,6 +315,8 @@ TForm124::TForm124(db::Connection* conn, QWidget* parent) : QWidget(parent), con
   common::OnEnter(DBEdit1, [this] { post(); }, [] { return true; });
   resize(800, 560);
   common::ScaleFormToScreen(this);
+  // The names take the list's width.
+  DBGrid2->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
 }
 
 void TForm124::openList() {

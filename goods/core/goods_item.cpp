@@ -119,7 +119,9 @@ QVariantMap NewGoodsValues(const NewGoodsItem& item) {
   put("USABLE", item.usable.trimmed());
   put("DIVIS", item.divis);
   put("CABIN", item.cabin);
-  put("STAGE", item.stage);
+  // "-": no dosage instruction yet, so the new item is listed among the goods that still
+  // need one.
+  v.insert(QStringLiteral("STAGE"), item.stage.trimmed().isEmpty() ? QStringLiteral("-") : item.stage);
   v.insert(QStringLiteral("MINDUR"), quantityText(item.mindur, QStringLiteral("1")).value_or(QStringLiteral("1")));
   v.insert(QStringLiteral("MINTOT"), quantityText(item.mintot, QStringLiteral("1")).value_or(QStringLiteral("1")));
   put("COD5", noBlanks(item.cod5));

@@ -375,15 +375,20 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
     if (!HasTable(conn, QString::fromLatin1(table))) return;
     const QStringList columns = db::TableColumns(conn, QString::fromLatin1(table));
     const bool hasPlace = columns.contains(QStringLiteral("ANTGAL"), Qt::CaseInsensitive);
+    // A line of an invoice read in from the exchange file ("STOCKED" 0) moved no stock.
+    const QString stockedOnly = columns.contains(QStringLiteral("STOCKED"), Qt::CaseInsensitive)
+                                    ? QStringLiteral(" AND \"STOCKED\" <> 0")
+                                    : QString();
     // The lines of a day in the order the purchase screens show them: by time, document
     // number and line, then as written; the last of a day gives its purchase price.
     QStringList order{QStringLiteral("\"TARIKH\"")};
     for (const char* c : {"SAAT", "NUMFA", "RADEF", "PRIMAR", "RID"})
       if (columns.contains(QLatin1String(c), Qt::CaseInsensitive)) order << db::Dialect::quote(QLatin1String(c));
     db::Query q(conn, QStringLiteral("SELECT \"COD1\", \"TARIKH\", \"NAMBER\", \"BUYUNI\", %1 FROM %2 "
-                                     "WHERE \"TARIKH\" >= ? AND \"TARIKH\" <= ? ORDER BY %3")
+                                     "WHERE \"TARIKH\" >= ? AND \"TARIKH\" <= ?%3 ORDER BY %4")
                           .arg(hasPlace ? QStringLiteral("\"ANTGAL\"") : QStringLiteral("''"),
-                               db::Dialect::quote(QString::fromLatin1(table)), order.join(QStringLiteral(", "))));
+                               db::Dialect::quote(QString::fromLatin1(table)), stockedOnly,
+                               order.join(QStringLiteral(", "))));
     q.add(from).add(to).exec();
     while (q.next()) {
       const qint64 cod1 = q.value(0).toLongLong();

@@ -219,12 +219,77 @@ TEST_F(ScreenFitAt1366, TheGoodsScreenFitsWithEachPanelOpen) {
   for (const char* name : {"Panel2", "Panel4", "Panel8", "Panel9", "Panel10", "Panel13", "Panel14"}) {
     auto* panel = Form2->findChild<QWidget*>(QLatin1String(name));
     ASSERT_NE(panel, nullptr) << name;
-    panel->show();
+    // The details panel opens and closes through its buttons, which hide what it replaces.
+    const bool details = panel == Form2->Panel2;
+    if (details) Form2->Button11->click();
+    else panel->show();
     for (const QString& p : problems(Form2)) all << QStringLiteral("%1 open: %2").arg(QLatin1String(name), p);
-    panel->hide();
+    if (details) Form2->Button13->click();
+    else panel->hide();
     Form2->resize(800, 600);  // the next panel starts from a window of its own size
   }
   EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
+}
+
+// F4 shows the current item's details in place of the upper panel and the grid, within the
+// screen, and F9 gives the window back its size and its upper panel.
+TEST_F(ScreenFitAt1366, TheGoodsDetailsPanelTakesThePlaceOfTheEntryPanel) {
+  Form2->openFromMainWindow();
+  Form2->Edit1->setText(QStringLiteral("A"));  // a search: the first goods of the demonstration
+  QApplication::processEvents();
+  ASSERT_TRUE(Form2->ADOQuery1->isOpen());
+  ASSERT_GE(Form2->ADOQuery1->recNo(), 0);
+  Form2->showNormal();
+  QApplication::processEvents();
+  const QSize before = Form2->frameGeometry().size();
+  ASSERT_TRUE(Form2->pressKey(Qt::Key_F4));
+  QApplication::processEvents();
+  ASSERT_TRUE(Form2->Panel2->isVisible());
+  EXPECT_FALSE(Form2->Panel1->isVisible());
+  EXPECT_FALSE(Form2->DBGrid1->isVisible());
+  const char* details[] = {"COD1", "COD2", "DOZ", "FORM", "NAME1", "NAME2", "NAME3", "ARTICL", "PRODUC", "USABLE", "DIVIS",
+                           "CABIN", "STAGE", "MINDUR", "MINTOT", "COD5", "COD6", "BUY", "SALE", "SALE1", "DATAAN"};
+  for (const char* column : details) {
+    auto* e = Form2->Panel2->findChild<common::DBEdit*>(QStringLiteral("Panel2_") + QLatin1String(column));
+    ASSERT_NE(e, nullptr) << column;
+    EXPECT_TRUE(e->isVisible()) << column;
+    EXPECT_TRUE(e->isReadOnly()) << column;
+    EXPECT_EQ(e->text(), Form2->ADOQuery1->text(QLatin1String(column))) << column;
+  }
+  const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_LE(Form2->frameGeometry().height(), room.height());
+  EXPECT_LE(Form2->frameGeometry().width(), room.width());
+  ASSERT_TRUE(Form2->pressKey(Qt::Key_F9));
+  QApplication::processEvents();
+  EXPECT_FALSE(Form2->Panel2->isVisible());
+  EXPECT_TRUE(Form2->Panel1->isVisible());
+  EXPECT_TRUE(Form2->DBGrid1->isVisible());
+  EXPECT_EQ(Form2->frameGeometry().size(), before);
+  Form2->hide();
+}
+
+// The stock card stays open while the order panel's dates are typed: it keeps clear of them.
+TEST_F(ScreenFitAt1366, TheStockCardKeepsClearOfTheOrderPanelsDates) {
+  Form2->openFromMainWindow();
+  QApplication::processEvents();
+  Form2->Button22->click();  // the stock card
+  Form2->Button31->click();  // the order panel, the focus in its from-date
+  QApplication::processEvents();
+  auto* card = Form2->findChild<QWidget*>(QStringLiteral("Panel5"));
+  auto* order = Form2->findChild<QWidget*>(QStringLiteral("Panel8"));
+  ASSERT_NE(card, nullptr);
+  ASSERT_NE(order, nullptr);
+  ASSERT_TRUE(card->isVisible());
+  ASSERT_TRUE(order->isVisible());
+  EXPECT_TRUE(Form2->rect().contains(card->geometry()));
+  for (const char* name : {"MaskEdit13", "MaskEdit14"}) {
+    auto* date = order->findChild<QWidget*>(QLatin1String(name));
+    ASSERT_NE(date, nullptr) << name;
+    const QRect at(date->mapTo(Form2, QPoint(0, 0)), date->size());
+    EXPECT_FALSE(card->geometry().intersects(at)) << name;
+  }
+  Form2->pressKey(Qt::Key_F9);
+  Form2->hide();
 }
 
 // The 120-label sheet on the counter screen: the window scales, the sheet keeps the size

@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 #include "common/input_mask.h"
 #include "common/screen_conventions.h"
+#include "common/screen_parts.h"
 
 namespace {
 
@@ -108,6 +110,50 @@ TEST(EditMask, AMaskedFieldReachedByEnterIsReplacedByTyping) {
   ASSERT_TRUE(page->hasFocus());
   typeInto(page, QStringLiteral("10"));
   EXPECT_EQ(common::MaskedText(page), "10");
+}
+
+// A click anywhere in an empty masked field starts the typing at its first place; a click
+// into a field that holds something leaves the cursor where it was clicked.
+TEST(EditMask, AClickIntoAnEmptyMaskedFieldTypesFromItsStart) {
+  struct Case {
+    const char* mask;
+    const char* before;  // the field's text before the click
+    double clickAt;      // where across the field, 0 the left edge, 1 the right
+    const char* typed;
+    const char* stored;
+  } cases[] = {
+      {"9999/99/99;1; ", "", 0.95, "14020510", "1402/05/10"},
+      {"9999/99/99;1; ", "", 0.5, "14020510", "1402/05/10"},
+      {"9999/99/99;1;-", "", 0.95, "14020510", "1402/05/10"},
+      {"99999;0; ", "", 0.9, "120", "120"},
+      // Not empty: the click places the cursor, here after the year, which is kept.
+      {"9999/99/99;1; ", "1402", 0.97, "", "1402/  /  "},
+  };
+  for (const Case& c : cases) {
+    QWidget form;
+    common::ApplyFormStyle(&form);
+    auto* before = new QLineEdit(&form);
+    QLineEdit* field = common::parts::MaskedField(&form, QStringLiteral("MaskEdit1"), QString::fromLatin1(c.mask));
+    before->setGeometry(0, 0, 200, 30);
+    field->setGeometry(0, 40, 240, 30);
+    form.resize(260, 80);
+    form.show();
+    form.activateWindow();
+    QApplication::processEvents();
+    field->setText(QString::fromLatin1(c.before));
+    before->setFocus();
+    field->setFocus(Qt::MouseFocusReason);  // a click gives the focus before it places the cursor
+    const QPointF at(field->width() * c.clickAt, field->height() / 2.0);
+    const QPointF global = field->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &press);
+    QApplication::sendEvent(field, &release);
+    QApplication::processEvents();
+    if (*c.before) EXPECT_GT(field->cursorPosition(), 0) << c.mask << " with " << c.before;
+    typeInto(field, QString::fromLatin1(c.typed));
+    EXPECT_EQ(common::MaskedText(field), QString::fromLatin1(c.stored)) << c.mask << " clicked at " << c.clickAt;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "goods/core/goods_item.h"
 #include "goods/core/quantity.h"
 #include "goods/core/stock.h"
+#include "goods/core/upkeep_search.h"
 #include "tests/goods/goods_fixture.h"
 
 namespace {
@@ -78,10 +79,26 @@ TEST_P(GoodsItemTest, NewRowGetsItsDefaults) {
   EXPECT_EQ(col(r.cod1, "BARCOD1"), "1234567890123456");
   EXPECT_EQ(col(r.cod1, "BARCOD2"), "");
   EXPECT_EQ(col(r.cod1, "BARCOD3"), "7001");
+  EXPECT_EQ(col(r.cod1, "STAGE"), "-");  // no dosage instruction yet
   for (const QString& c : goods::StockColumns()) EXPECT_EQ(col(r.cod1, c.toLatin1().constData()), "0") << c.toStdString();
   // A second row gets a later code.
   const qint64 second = addGoods(QStringLiteral("IBUPROFEN"));
   EXPECT_GT(second, r.cod1);
+}
+
+// A new item has no dosage instruction yet, so the dosage panel's list of the goods still
+// without one shows it (and not an item that has one).
+TEST_P(GoodsItemTest, ANewItemIsListedAmongTheGoodsWithoutADosage) {
+  const qint64 given = addGoods(QStringLiteral("ATENOLOL"));
+  conn().exec(QStringLiteral("UPDATE \"D\" SET \"STAGE\" = ? WHERE \"COD1\" = ?"),
+              {QStringLiteral("هر 8 ساعت 1 عدد"), given});
+  const qint64 fresh = addGoods(QStringLiteral("METFORMIN"));
+  db::Dataset ds(&conn());
+  goods::GoodsWithoutDosage(conn().dialect()).applyTo(ds);
+  ds.open();
+  QList<qint64> listed;
+  for (ds.first(); !ds.eof(); ds.next()) listed << ds.value(QStringLiteral("COD1")).toLongLong();
+  EXPECT_EQ(listed, QList<qint64>({fresh}));
 }
 
 TEST_P(GoodsItemTest, DuplicateIsTheSameNameFormStrengthAndProducer) {

@@ -33,7 +33,7 @@ class ReportsDb : public testsupport::DatabaseTest {
         "\"TARIKH\" VARCHAR(10), \"SAAT\" VARCHAR(8)");
     for (const char* sql :
          {"CREATE TABLE \"FA2-2\" (%1, \"BUYUNI\" BIGINT, \"SALEUNI\" BIGINT, \"BUYTOT\" BIGINT, "
-          "\"NUMEFR\" VARCHAR(50), \"ANTGAL\" VARCHAR(50))",
+          "\"NUMEFR\" VARCHAR(50), \"ANTGAL\" VARCHAR(50), \"STOCKED\" INTEGER NOT NULL DEFAULT 1)",
           "CREATE TABLE \"BA2-2\" (%1, \"BUYUNI\" BIGINT, \"BUYTOT\" BIGINT, \"NUMEFR\" VARCHAR(50), "
           "\"ANTGAL\" VARCHAR(50))",
           "CREATE TABLE \"AA22\" (%1, \"SALE\" BIGINT, \"SALTOT\" BIGINT, \"N\" VARCHAR(100), \"NK\" VARCHAR(100))",

@@ -169,6 +169,42 @@ TEST_P(StockControlTest, StockRangeAndFilters) {
   EXPECT_EQ(goods::ReadStock(conn(), kept).at(Location::kPharmacy), Q("3"));  // as the write-back above left it
 }
 
+// An invoice read in from the exchange file moved no stock: its lines are neither counted
+// nor written back, in the summary or among the movements.
+TEST_P(StockControlTest, LinesOfAnImportedInvoiceAreNotCounted) {
+  const qint64 a = addGoods("A");
+  purchase(a, "1402/01/02", "09:00:00", "10", 1000, kPharmacy);
+  purchase(a, "1402/01/03", "09:00:00", "7", 1200, kPharmacy, 0, 1, QStringLiteral("IMPORTED"));
+  purchase(a, "1402/01/03", "09:00:00", "4", 1200, kStore1, 0, 2, QStringLiteral("IMPORTED"));
+  conn().exec("UPDATE \"FA2-2\" SET \"STOCKED\" = 0 WHERE \"NUMEFR\" = ?", {QStringLiteral("IMPORTED")});
+  sale(1, a, "1402/01/04", "10:00:00", "2", 1500);
+  goods::ApplyStockMove(conn(), a, StockMove::Set(Location::kPharmacy, Q("99")));
+
+  for (bool detail : {false, true}) {
+    const auto r = goods::RunStockControl(conn(), params(detail));
+    const auto* s = summary(r, a);
+    ASSERT_NE(s, nullptr) << detail;
+    EXPECT_EQ(s->kharid1, Q("10")) << detail;
+    EXPECT_EQ(s->kharid2, Q("0")) << detail;
+    EXPECT_EQ(s->mojudi1, Q("8")) << detail;
+    EXPECT_EQ(s->mojudi2, Q("0")) << detail;
+    EXPECT_EQ(r.totals.fsud, 2 * 500) << detail;  // the cost is the stocked purchase's price
+    if (detail) {
+      int purchases = 0;
+      for (const auto& row : r.rows)
+        if (!row.summary() && row.type == goods::MoveType::kPurchase) ++purchases;
+      EXPECT_EQ(purchases, 1);
+    }
+  }
+  const auto corrected = goods::CorrectStock(conn(), params());
+  ASSERT_EQ(corrected.rows.size(), 1);
+  const goods::StockLevels l = goods::ReadStock(conn(), a);
+  EXPECT_EQ(l.at(Location::kPharmacy), Q("8"));
+  EXPECT_EQ(l.at(Location::kStore1), Q("0"));
+  EXPECT_EQ(l.supply, Q("8"));
+  expectTotalsHold(a);
+}
+
 TEST_P(StockControlTest, AFailedWriteBackChangesNothing) {
   const qint64 a = addGoods("A"), b = addGoods("B");
   purchase(a, "1402/01/02", "09:00:00", "10", 100, kPharmacy);

@@ -272,7 +272,7 @@ TEST_P(UpkeepScreenTest, TheDosagePanelAndTheNationalListFromTheirKeys) {
   area->Button44->click();  // nothing typed: refused, nothing written
   ASSERT_NE(message(), nullptr);
   key(message(), Qt::Key_Return);
-  EXPECT_EQ(text(a, "STAGE"), QString());
+  EXPECT_EQ(text(a, "STAGE"), QStringLiteral("-"));  // still a new item's "no instruction yet"
   QApplication::setActiveWindow(form);
   area->Edit42->setFocus();
   QCoreApplication::processEvents();
@@ -282,7 +282,7 @@ TEST_P(UpkeepScreenTest, TheDosagePanelAndTheNationalListFromTheirKeys) {
   type(QStringLiteral("1"));
   area->Button44->click();
   EXPECT_EQ(text(a, "STAGE"), QStringLiteral("هر 8 ساعت 1 عدد"));
-  EXPECT_EQ(text(b, "STAGE"), QString());
+  EXPECT_EQ(text(b, "STAGE"), QStringLiteral("-"));
   EXPECT_TRUE(area->Edit42->text().isEmpty() && area->Edit43->text().isEmpty());
 
   conn().exec(QStringLiteral("INSERT INTO \"IRX\" (\"IRC\", \"RxCode\", \"GenericCode\") VALUES (?, ?, ?)"),
