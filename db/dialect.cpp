@@ -23,6 +23,10 @@ QString Dialect::realType() const { return isPostgres() ? QStringLiteral("DOUBLE
 QString Dialect::blobType() const { return isPostgres() ? QStringLiteral("BYTEA") : QStringLiteral("BLOB"); }
 QString Dialect::likeNoCase() const { return isPostgres() ? QStringLiteral("ILIKE") : QStringLiteral("LIKE"); }
 
+QString Dialect::refreshStatistics(const QString& table) const {
+  return isPostgres() ? QStringLiteral("ANALYZE ") + table : QString();
+}
+
 QString Dialect::expand(QString sql) const {
   sql.replace(QStringLiteral("{ID}"), identityKey());
   sql.replace(QStringLiteral("{REAL}"), realType());

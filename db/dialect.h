@@ -29,6 +29,11 @@ class Dialect {
   QString lockRowsSuffix() const;
   // Case-insensitive LIKE operator (Persian has no case; Latin trade names do).
   QString likeNoCase() const;
+  // Statement that refreshes the planner's statistics of a table (name already quoted)
+  // after a bulk load: ANALYZE on PostgreSQL, whose planner otherwise guesses at a
+  // freshly filled table (temporary tables are never analysed on their own).  Empty on
+  // SQLite, whose planner does well enough without them on the run's own tables.
+  QString refreshStatistics(const QString& table) const;
 
   // Replaces the tokens {ID}, {REAL}, {BLOB} of schema SQL with this dialect's spelling.
   QString expand(QString sql) const;

@@ -43,6 +43,9 @@ void ScratchTable::insert(const std::vector<QVariantList>& rows) {
       for (const QVariant& v : rows[i]) q.add(v);
     q.exec();
   }
+  // The run joins this table next: let the planner know how many rows it now holds.
+  const QString refresh = conn_.dialect().refreshStatistics(name());
+  if (!refresh.isEmpty()) conn_.exec(refresh);
 }
 
 }  // namespace goods

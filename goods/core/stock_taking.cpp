@@ -41,9 +41,10 @@ BeforeStatus TakeStockBefore(db::Connection& conn, int* rows) {
 
 int TakeStockAfter(db::Connection& conn) {
   db::Transaction tx(conn);
-  db::Query q(conn, QStringLiteral("UPDATE \"D1\" SET \"SUPPLY1\" = (SELECT CAST(\"D\".\"SUPPLY\" AS VARCHAR(150)) "
-                                   "FROM \"D\" WHERE \"D\".\"COD1\" = \"D1\".\"COD1\") "
-                                   "WHERE EXISTS (SELECT 1 FROM \"D\" WHERE \"D\".\"COD1\" = \"D1\".\"COD1\")"));
+  // One joined update over the whole snapshot (both databases take UPDATE … FROM); a
+  // snapshot row whose item has since been deleted keeps what it had.
+  db::Query q(conn, QStringLiteral("UPDATE \"D1\" SET \"SUPPLY1\" = CAST(\"D\".\"SUPPLY\" AS VARCHAR(150)) "
+                                   "FROM \"D\" WHERE \"D\".\"COD1\" = \"D1\".\"COD1\""));
   q.exec();
   const int n = q.rowsAffected();
   tx.commit();

@@ -316,6 +316,51 @@ TEST_P(UpkeepTest, StockTakingSnapshotBeforeAndAfter) {
   EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"D1\"")), 0);
 }
 
+TEST_P(UpkeepTest, SnapshotAfterUpdatesEveryCountedRowAndLeavesTheRestAsTheyWere) {
+  const qint64 moved = item(QStringLiteral("MOVED"));
+  goods::ApplyStockMove(conn(), moved, StockMove::Add(Location::kPharmacy, Q("4")));
+  const qint64 still = item(QStringLiteral("STILL"));
+  goods::ApplyStockMove(conn(), still, StockMove::Add(Location::kPharmacy, Q("2.5")));
+  const qint64 gone = item(QStringLiteral("GONE"));
+  goods::ApplyStockMove(conn(), gone, StockMove::Add(Location::kPharmacy, Q("3")));
+  const qint64 emptied = item(QStringLiteral("EMPTIED"));
+  goods::ApplyStockMove(conn(), emptied, StockMove::Add(Location::kPharmacy, Q("1")));
+  const qint64 retired = item(QStringLiteral("RETIRED"), {{"USABLE", goods::kUsableNo}});
+  ASSERT_EQ(goods::TakeStockBefore(conn()), goods::BeforeStatus::kTaken);
+  ASSERT_EQ(goods::TakeStockAfter(conn()), 4);  // a first count: every row gets its figure
+
+  goods::ApplyStockMove(conn(), moved, StockMove::Set(Location::kPharmacy, Q("6")));
+  goods::ApplyStockMove(conn(), emptied, StockMove::Set(Location::kPharmacy, Q("0")));
+  goods::ApplyStockMove(conn(), gone, StockMove::Set(Location::kPharmacy, Q("0")));
+  conn().exec(QStringLiteral("DELETE FROM \"D\" WHERE \"COD1\" = ?"), {gone});
+  EXPECT_EQ(goods::TakeStockAfter(conn()), 3);
+
+  struct Row {
+    qint64 cod1;
+    const char* name;
+    const char* supply;   // taken before, never rewritten
+    const char* supply1;  // after the second count
+  } expected[] = {
+      {moved, "MOVED", "4", "6"},
+      {still, "STILL", "2.5", "2.5"},
+      {gone, "GONE", "3", "3"},  // its item is deleted: keeps the first count
+      {emptied, "EMPTIED", "1", "0"},
+  };
+  db::Query q(conn(), QStringLiteral("SELECT \"COD1\", \"Name1\", \"SUPPLY\", \"SUPPLY1\" FROM \"D1\" ORDER BY \"COD1\""));
+  q.exec();
+  size_t i = 0;
+  for (; q.next(); ++i) {
+    ASSERT_LT(i, std::size(expected));
+    const Row& r = expected[i];
+    EXPECT_EQ(q.value(0).toLongLong(), r.cod1) << r.name;
+    EXPECT_EQ(q.value(1).toString(), QString::fromLatin1(r.name));
+    EXPECT_EQ(q.value(2).toString(), QString::fromLatin1(r.supply)) << r.name;
+    EXPECT_EQ(q.value(3).toString(), QString::fromLatin1(r.supply1)) << r.name;
+  }
+  EXPECT_EQ(i, std::size(expected));
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"D1\" WHERE \"COD1\" = ?"), {retired}), 0);
+}
+
 TEST_P(UpkeepTest, TwoWorkstationsTakingTheSnapshotAtOnceInsertItOnce) {
   for (int i = 0; i < 20; ++i) item(QStringLiteral("RACE %1").arg(i));
   std::latch go(2);
