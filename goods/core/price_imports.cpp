@@ -193,6 +193,8 @@ ImportResult LoadHealthServicesList(db::Connection& conn, const Sheet& sheet) {
                               .arg(list.name()));
     fill.exec();
     written = fill.rowsAffected();
+    const QString refresh = conn.dialect().refreshStatistics(QStringLiteral("\"AA\""));
+    if (!refresh.isEmpty()) conn.exec(refresh);  // the changed prices join the fresh rows next
   }
   // A code listed twice or more: its first row takes the last changed price the sheet
   // gives for it, with that row's listed price.
