@@ -374,7 +374,8 @@ void TForm2::build() {
     for (const Detail& d : details) {
       auto* e = new common::DBEdit(Panel2);
       e->setObjectName(QStringLiteral("Panel2_") + QLatin1String(d.column));
-      e->setDataSource(ADOQuery1, QLatin1String(d.column));
+      e->setDataSource(nullptr, QLatin1String(d.column));
+      detailEdits_.append(e);
       e->setReadOnly(true);
       e->setFocusPolicy(Qt::ClickFocus);  // Tab goes through the stock figures only
       common::InstallField(e, d.kind, kGoodsFieldColour);
@@ -900,6 +901,7 @@ void TForm2::showDetails(bool on) {
   Panel1->setVisible(!on);
   DBGrid1->setVisible(!on);
   for (QWidget* w : browseButtons_ + toolButtons_) w->setVisible(!on);
+  for (common::DBEdit* e : detailEdits_) e->setDataSource(on ? ADOQuery1 : nullptr, e->column());
   if (on) Panel2->show();
   if (!on) {
     if (sizeBeforeDetails_.isValid() && !isMaximized() && size() != sizeBeforeDetails_) resize(sizeBeforeDetails_);

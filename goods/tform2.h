@@ -254,6 +254,9 @@ class TForm2 : public QWidget {
   qint64 callerItem_ = -1;
   QList<QWidget*> searchWidgets_, editWidgets_, browseButtons_, editButtons_, toolButtons_;
   QSize sizeBeforeDetails_;  // the window's size when the details panel opened
+  // The details panel's fields follow the goods row only while the panel is shown, so
+  // browsing and searching do not refill them unseen.
+  QList<common::DBEdit*> detailEdits_;
 };
 
 extern TForm2* Form2;
