@@ -54,6 +54,7 @@
 #include "till/core/payment_record.h"
 #include "till/core/attendance.h"
 #include "eprescription/core/service_journal.h"
+#include "eprescription/insurer/core/schema.h"
 #include "till/core/cash_book.h"
 #include "till/till_session.h"
 #include "till/till_windows.h"
@@ -71,7 +72,8 @@ std::vector<db::Migration> AllMigrations() {
                             accounts::AccountsMigrations(), purchases::PurchaseMigrations(),
                             transfers::TransferMigrations(), returns::ReturnMigrations(),
                             eprescription::social_security::EprescriptionMigrations(),
-                            eprescription::journal::JournalMigrations()}) all.insert(all.end(), list.begin(), list.end());
+                            eprescription::journal::JournalMigrations(),
+                            eprescription::insurer::InsurerMigrations()}) all.insert(all.end(), list.begin(), list.end());
   return all;
 }
 
@@ -84,6 +86,7 @@ void SeedDemo(db::Connection& conn) {
   accounts::SeedAccountsDemo(conn);
   purchases::SeedPurchaseDemo(conn);
   eprescription::social_security::SeedEprescriptionDemo(conn);
+  eprescription::insurer::SeedInsurerDemo(conn);
   // The demonstration pharmacy runs the outside services' simulators; a real pharmacy
   // never gets this row and its calls go to the makers' libraries.
   common::ChooseSimulators(conn, true);

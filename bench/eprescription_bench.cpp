@@ -4,6 +4,8 @@
 // The simulator's own time is left out: the fetched lines are written before timing.
 // Then the saved list's five searches (national code, request id, head id, date prefix,
 // council number) over 300,000 saved registrations.
+// The health insurer's prescriptions: the fetch of a twenty-line prescription from the
+// simulator (its own time, a few microseconds, included) and "محاسبات" over 100 lines.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -16,6 +18,10 @@
 #include "db/tables.h"
 #include "dispensing/core/dispensing_schema.h"
 #include "dispensing/core/sale_types.h"
+#include "eprescription/core/service_journal.h"
+#include "eprescription/insurer/core/delivery.h"
+#include "eprescription/insurer/core/schema.h"
+#include "eprescription/insurer/core/simulator.h"
 #include "eprescription/social_security/core/eprescription_schema.h"
 #include "eprescription/social_security/core/saved.h"
 #include "eprescription/social_security/core/work_lines.h"
@@ -39,7 +45,8 @@ struct Pharmacy {
     conn = std::make_unique<db::Connection>(db::ConnectionSettings::sqlite(dir.filePath(QStringLiteral("bench.db"))));
     if (!conn->open()) qFatal("cannot open the database");
     std::vector<db::Migration> all = db::CoreMigrations();
-    for (const auto& l : {goods::GoodsMigrations(), dispensing::DispensingMigrations(), ss::EprescriptionMigrations()})
+    for (const auto& l : {goods::GoodsMigrations(), dispensing::DispensingMigrations(), ss::EprescriptionMigrations(),
+                          eprescription::journal::JournalMigrations(), eprescription::insurer::InsurerMigrations()})
       all.insert(all.end(), l.begin(), l.end());
     db::UpgradeSchema(*conn, all);
     goods::InsertDemoGoods(*conn, goods::MakeDemoGoods(kGoods));
@@ -112,6 +119,32 @@ void BM_SavedListSearch(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SavedListSearch)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+namespace hi = eprescription::insurer;
+
+void BM_InsurerFetchTwentyLines(benchmark::State& state) {
+  hi::SeedInsurerDemo(*pharmacy->conn);
+  hi::Simulator sim;
+  hi::Sessions sessions;
+  if (!hi::StartSessions(sim, hi::ReadSettings(*pharmacy->conn), {}, sessions).ok()) qFatal("no session");
+  const QString national = hi::DemoPrescriptions()[2].nationalCode;
+  for (auto _ : state) {
+    const hi::FetchResult r =
+        hi::FetchPrescription(*pharmacy->conn, sim, {}, sessions, kOwner, national, hi::kTwentyLineTracking);
+    if (r.lines != 20) qFatal("fetch failed");
+  }
+}
+BENCHMARK(BM_InsurerFetchTwentyLines)->Unit(benchmark::kMillisecond);
+
+void BM_InsurerTotalsHundredLines(benchmark::State& state) {
+  pharmacy->conn->exec(QStringLiteral("DELETE FROM \"CINTERNET\" WHERE \"OPRUID\" = ?"), {kOwner.userId});
+  for (int i = 0; i < 100; ++i)
+    db::InsertRow(*pharmacy->conn, QStringLiteral("CINTERNET"),
+                  {{"OPRUID", kOwner.userId}, {"OPRATO", kOwner.name}, {"SALE", 900 + i}, {"SALE1", 1000},
+                   {"a7", i % 7}, {"CONTOROL1", 2000}, {"CONTOROL2", 600}, {"a9", 1400}});
+  for (auto _ : state) benchmark::DoNotOptimize(hi::ComputeTotals(*pharmacy->conn, kOwner));
+}
+BENCHMARK(BM_InsurerTotalsHundredLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

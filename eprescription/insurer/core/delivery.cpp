@@ -1,0 +1,343 @@
+#include "eprescription/insurer/core/delivery.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cmath>
+
+#include "db/connection.h"
+#include "db/db_error.h"
+#include "db/query.h"
+#include "db/tables.h"
+#include "db/transaction.h"
+#include "eprescription/core/service_journal.h"
+#include "eprescription/insurer/core/schema.h"
+
+namespace eprescription::insurer {
+
+namespace {
+
+QString Flag(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
+
+// "true" or "false" in any letter case, or a number (non-zero true); an empty text is
+// false.  Nothing for any other text.
+std::optional<bool> ReadFlag(const QString& text) {
+  const QString t = text.trimmed().toLower();
+  if (t.isEmpty() || t == QLatin1String("false")) return false;
+  if (t == QLatin1String("true")) return true;
+  bool ok = false;
+  const double v = t.toDouble(&ok);
+  if (!ok) return std::nullopt;
+  return v != 0;
+}
+
+qint64 Whole(double v) { return std::llround(v); }
+
+struct StoredLine {
+  qint64 key = -1;
+  QString a2, a4, b5, a3, a12, a10, b6, name3;
+  qint64 saleInternet = 0, sale = 0;
+  double periods = 0;
+  int b1 = 0;
+};
+
+std::optional<StoredLine> ReadLine(db::Connection& conn, const Owner& owner, qint64 line) {
+  db::Query q(conn, QStringLiteral("SELECT \"a2\", \"SALEINTERNET\", \"a4\", \"b5\", \"a3\", \"TEDADROZE\", \"b1\", "
+                                   "\"a12\", \"a10\", \"b6\", \"SALE\", \"NAME3\" FROM \"CINTERNET\" "
+                                   "WHERE \"OPRUID\" = ? AND \"PRIMAR\" = ?"));
+  q.add(owner.userId).add(line).exec();
+  if (!q.next()) return std::nullopt;
+  StoredLine l;
+  l.key = line;
+  l.a2 = q.value(0).toString();
+  l.saleInternet = Whole(q.value(1).toDouble());
+  l.a4 = q.value(2).toString();
+  l.b5 = q.value(3).toString();
+  l.a3 = q.value(4).toString();
+  l.periods = q.value(5).toDouble();
+  l.b1 = q.value(6).toInt();
+  l.a12 = q.value(7).toString();
+  l.a10 = q.value(8).toString();
+  l.b6 = q.value(9).toString();
+  l.sale = q.value(10).toLongLong();
+  l.name3 = q.value(11).toString();
+  return l;
+}
+
+// The line's position among the owner's lines, from 1.
+int Position(db::Connection& conn, const Owner& owner, qint64 line) {
+  return conn
+      .scalar(QStringLiteral("SELECT COUNT(*) FROM \"CINTERNET\" WHERE \"OPRUID\" = ? AND \"PRIMAR\" <= ?"),
+              {owner.userId, line})
+      .toInt();
+}
+
+}  // namespace
+
+QString CheckLine(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
+                  const Owner& owner, qint64 line, const CheckOptions& options) {
+  const std::optional<StoredLine> l = ReadLine(conn, owner, line);
+  if (!l) return kLineGone;
+  const std::optional<bool> isFree = ReadFlag(l->a12);
+  if (!isFree) return kBadFreeFlag.arg(l->a12);
+
+  TCheckSubscriptionDeliver in;
+  in.printCode = StoredHeader(conn, owner).value_or(PrescriptionHeader{}).trackingCode;
+  in.count = int(l->saleInternet);
+  in.nationalNumber = l->a2;
+  in.description = l->a4;
+  in.consumption = l->b5;
+  in.consumptionAmount = l->a3;
+  in.numberOfPeriod = l->periods;
+  in.combinationId = l->b1;
+  in.isFree = *isFree;
+  in.checkCode = options.sendFirstCheckCode ? l->b6 : l->a10;
+  in.lineCount =
+      conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"CINTERNET\" WHERE \"OPRUID\" = ?"), {owner.userId}).toInt();
+
+  TCheckSubscriptionDeliverResult out;
+  const QString m = client.CheckSubscriptionDeliver(sessions.header, sessions.user.sessionId,
+                                                    sessions.citizen.sessionId, in, sw, out);
+  if (!m.isEmpty()) return m + QString::number(Position(conn, owner, line)) + QStringLiteral(" 'رديف");
+
+  const bool keep = options.keepCountAndPrice;
+  const TPriceInfo& p = out.priceInfo;
+  const qint64 covered = keep ? l->saleInternet : Whole(out.maxCoveredCount);
+  QString name3 = l->name3;
+  for (int i = 0; i < out.snackMessage.readable(); ++i) name3 += QLatin1Char(' ') + out.snackMessage[i]._text;
+
+  db::Transaction tx(conn);
+  db::Query u(conn, QStringLiteral(
+                        "UPDATE \"CINTERNET\" SET \"a7\" = ?, \"SALEINTERNET\" = ?, \"a8\" = ?, \"a10\" = ?, "
+                        "\"a11\" = ?, \"SALE1T\" = ?, \"b3\" = ?, \"SALE1\" = ?, \"CONTOROL3\" = ?, \"NAME3\" = ?, "
+                        "\"CONTOROL1\" = ?, \"b4\" = ?, \"b2\" = ?, \"a9\" = ?, \"CONTOROL2\" = ?, \"TEDADJAM\" = ? "
+                        "WHERE \"OPRUID\" = ? AND \"PRIMAR\" = ?"));
+  u.add(covered)
+      .add(keep ? l->saleInternet : Whole(out.maxCoveredCount))
+      .add(Fit(out.hasContract, width::kShort))
+      .add(Fit(out.checkCode, width::kCheckCode))
+      .add(Flag(out.isAllowed))
+      .add(Flag(out.shouldSendToEsalat))
+      .add(Flag(out.shouldSendToEsalat))
+      .add(keep ? l->sale : qint64(p.tariffInfo.basePrice))
+      .add(qint64(p.tariffInfo.orgShare))
+      .add(Fit(name3, width::kName3))
+      .add(keep ? l->sale * l->saleInternet : qint64(p.calculated.total))
+      .add(qint64(p.calculated.totalSubsidy))
+      .add(qint64(p.tariffInfo.subsidy))
+      .add(qint64(p.calculated.total) - p.calculated.insuredAmount)
+      .add(qint64(p.calculated.insuredAmount))
+      .add(qint64(p.tariffInfo.basePrice))
+      .add(owner.userId)
+      .add(line)
+      .exec();
+  if (u.rowsAffected() == 0) return kLineGone;
+  tx.commit();
+  return {};
+}
+
+QString PriceLine(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
+                  const Owner& owner, qint64 line) {
+  db::Query q(conn, QStringLiteral("SELECT \"a10\", \"SALE1\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ? AND \"PRIMAR\" = ?"));
+  q.add(owner.userId).add(line).exec();
+  if (!q.next()) return kLineGone;
+  const QString checkCode = q.value(0).toString();
+  const int price = q.value(1).toInt();
+  const QString printCode = StoredHeader(conn, owner).value_or(PrescriptionHeader{}).trackingCode;
+  TCheckSubscriptionDeliverPriceResult out;
+  const QString m = client.CheckSubscriptionDeliverPrice(sessions.header, sessions.user.sessionId,
+                                                         sessions.citizen.sessionId, printCode, checkCode, price, sw,
+                                                         out);
+  if (!m.isEmpty()) return m;
+  const TPriceInfo& p = out.priceInfo;
+  db::Transaction tx(conn);
+  db::Query u(conn, QStringLiteral(
+                        "UPDATE \"CINTERNET\" SET \"a7\" = ?, \"SALEINTERNET\" = ?, \"a8\" = ?, \"a10\" = ?, "
+                        "\"a11\" = ?, \"SALE1T\" = ?, \"b3\" = ?, \"SALE1\" = ?, \"CONTOROL3\" = ?, \"NAME3\" = ?, "
+                        "\"CONTOROL1\" = ?, \"a9\" = ?, \"CONTOROL2\" = ?, \"b4\" = ?, \"TEDADJAM\" = ? "
+                        "WHERE \"OPRUID\" = ? AND \"PRIMAR\" = ?"));
+  u.add(Whole(out.maxCoveredCount))
+      .add(Whole(out.maxCoveredCount))
+      .add(Fit(out.hasContract, width::kShort))
+      .add(Fit(out.checkCode, width::kCheckCode))
+      .add(Flag(out.isAllowed))
+      .add(Flag(out.shouldSendToEsalat))
+      .add(Flag(out.shouldSendToEsalat))
+      .add(qint64(p.tariffInfo.ihioBasePrice))
+      .add(qint64(p.tariffInfo.orgShare))
+      .add(Fit(out.message, width::kName3))
+      .add(qint64(p.calculated.total))
+      .add(qint64(p.calculated.orgAmount))
+      .add(qint64(p.calculated.insuredAmount))
+      .add(qint64(p.tariffInfo.yaranehPart))
+      .add(qint64(p.tariffInfo.basePrice))
+      .add(owner.userId)
+      .add(line)
+      .exec();
+  if (u.rowsAffected() == 0) return kLineGone;
+  tx.commit();
+  return {};
+}
+
+void AddPackCode(db::Connection& conn, const Owner& owner, qint64 line, const QString& code, int count) {
+  db::InsertRow(conn, QStringLiteral("insurer_pack_code"),
+                {{"NBE", Fit(code.trimmed(), width::kPackCode)},
+                 {"TARHK1", QString::number(count)},
+                 {"TARHK2", line},
+                 {"OPRATO", Fit(owner.name, width::kOperator)},
+                 {"OPRUID", owner.userId}});
+}
+
+namespace {
+
+QString ConfirmationText(const TDeliverPrescriptionByPrintCodeResult& out) {
+  QJsonArray messages;
+  for (int i = 0; i < out.snackMessage.readable(); ++i) messages.append(out.snackMessage[i]._text);
+  QJsonObject o{{"sequenceNumber", out.sequenceNumber}, {"checkCode", out.checkCode}, {"messages", messages}};
+  return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+// Writes an accepted confirmation onto the owner's header, marking its journal row
+// applied in the same transaction.
+void ApplyConfirmation(db::Connection& conn, const Owner& owner, qint64 entry, const QString& trackingCode,
+                       ConfirmResult& r) {
+  db::Transaction tx(conn);
+  if (!journal::MarkApplied(conn, entry)) return;
+  conn.exec(QStringLiteral("UPDATE \"insurer_prescription\" SET \"SEQUENCE_NUMBER\" = ?, \"CHECK_CODE\" = ? "
+                           "WHERE \"OPRUID\" = ? AND \"TRACKING_CODE\" = ?"),
+            {r.sequenceNumber, Fit(r.checkCode, 500), owner.userId, trackingCode});
+  tx.commit();
+}
+
+void FromJournal(const QString& answer, ConfirmResult& r) {
+  const QJsonObject o = QJsonDocument::fromJson(answer.toUtf8()).object();
+  r.sequenceNumber = o.value(QStringLiteral("sequenceNumber")).toInteger();
+  r.checkCode = o.value(QStringLiteral("checkCode")).toString();
+  for (const QJsonValue& v : o.value(QStringLiteral("messages")).toArray()) r.messages << v.toString();
+}
+
+}  // namespace
+
+ConfirmResult ConfirmPrescription(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
+                                  const Owner& owner) {
+  ConfirmResult r;
+  const std::optional<PrescriptionHeader> header = StoredHeader(conn, owner);
+  if (!header || header->trackingCode.isEmpty()) {
+    r.message = kNothingFetched;
+    return r;
+  }
+  const QString key = header->trackingCode;
+  r.trackingCode = key;
+  if (header->sequenceNumber > 0) {
+    r.confirmed = r.earlier = true;
+    r.sequenceNumber = header->sequenceNumber;
+    r.checkCode = header->checkCode;
+    return r;
+  }
+  for (const journal::Entry& e : journal::Unfinished(conn, kJournalService, owner.userId)) {
+    if (e.operation != kJournalConfirmation || e.requestKey != key) continue;
+    if (e.state == journal::State::kSent) {
+      r.message = kConfirmationUnknown.arg(e.sentAt);
+      return r;
+    }
+    // Accepted but not written here: written now from what the journal holds.
+    FromJournal(e.answer, r);
+    ApplyConfirmation(conn, owner, e.id, key, r);
+    r.confirmed = r.earlier = true;
+    return r;
+  }
+
+  TDeliverPrescriptionByPrintCode list;
+  {
+    db::Query q(conn, QStringLiteral("SELECT \"PRIMAR\", \"a10\", \"b3\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ? "
+                                     "AND \"a7\" IS NOT NULL AND \"a7\" <> 0 ORDER BY \"PRIMAR\""));
+    q.add(owner.userId).exec();
+    std::vector<std::tuple<qint64, QString, bool>> lines;
+    while (q.next())
+      lines.emplace_back(q.value(0).toLongLong(), q.value(1).toString().trimmed(),
+                         q.value(2).toString().trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0);
+    if (QString limit = RequestLimitMessage(int(lines.size())); !limit.isEmpty()) {
+      r.message = limit;
+      return r;
+    }
+    for (const auto& [key2, checkCode, codesNeeded] : lines) {
+      TDeliverLine d;
+      d.checkCode = checkCode;
+      if (codesNeeded) {
+        db::Query c(conn, QStringLiteral("SELECT \"NBE\", \"TARHK1\" FROM \"insurer_pack_code\" WHERE \"OPRUID\" = ? "
+                                         "AND \"TARHK2\" = ? ORDER BY \"PRIMAR\""));
+        c.add(owner.userId).add(key2).exec();
+        int n = 0;
+        while (c.next()) {
+          ++n;
+          d.codes.append({c.value(0).toString().trimmed(), c.value(1).toString().trimmed().toInt()});
+        }
+        if (QString limit = RequestLimitMessage(0, n); !limit.isEmpty()) {
+          r.message = limit;
+          return r;
+        }
+      }
+      list.lines.append(d);
+    }
+  }
+  r.linesSent = list.lines.count;
+
+  const qint64 entry = journal::Begin(conn, kJournalService, kJournalConfirmation, key, owner.userId);
+  TDeliverPrescriptionByPrintCodeResult out;
+  r.message = client.ConfirmDeliverPrescription(sessions.header, sessions.user.sessionId, sessions.citizen.sessionId,
+                                                key, list, sw, out);
+  if (!r.message.isEmpty()) {
+    try {
+      journal::Refuse(conn, entry);
+    } catch (const db::DbError&) {
+      // Left "sent": the next confirmation asks the operator to find out first.
+    }
+    return r;
+  }
+  r.confirmed = true;
+  r.sequenceNumber = out.sequenceNumber;
+  r.checkCode = out.checkCode;
+  for (int i = 0; i < out.snackMessage.readable(); ++i) r.messages << out.snackMessage[i]._text;
+  try {
+    journal::Accept(conn, entry, QString::number(out.sequenceNumber), ConfirmationText(out));
+    ApplyConfirmation(conn, owner, entry, key, r);
+  } catch (const db::DbError& e) {
+    r.unrecorded = e.message();
+  }
+  return r;
+}
+
+LineColour ColourOf(const QVariant& a7, const QString& b3) {
+  if (a7.isNull() || a7.toString().trimmed().isEmpty()) return LineColour::kPlain;
+  if (a7.toDouble() == 0) return LineColour::kOutsideCover;
+  if (b3.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return LineColour::kAuthenticityNeeded;
+  return LineColour::kPlain;
+}
+
+CellMarks CellMarksOf(const QVariant& a7, const QVariant& namber, const QVariant& sale, const QVariant& sale1) {
+  CellMarks m;
+  if (a7.isNull() || a7.toString().trimmed().isEmpty() || a7.toDouble() == 0) return m;
+  m.countDiffers = namber.toDouble() != std::nearbyint(a7.toDouble());
+  m.priceDiffers = sale.toLongLong() != sale1.toLongLong();
+  return m;
+}
+
+Totals ComputeTotals(db::Connection& conn, const Owner& owner) {
+  db::Transaction tx(conn);
+  conn.exec(QStringLiteral("UPDATE \"CINTERNET\" SET \"SALE\" = \"SALE1\" WHERE \"OPRUID\" = ? AND \"SALE1\" <> 0 "
+                           "AND (\"SALE\" IS NULL OR \"SALE\" < \"SALE1\")"),
+            {owner.userId});
+  db::Query q(conn, QStringLiteral("SELECT SUM(\"CONTOROL1\"), SUM(\"CONTOROL2\"), SUM(\"a9\") FROM \"CINTERNET\" "
+                                   "WHERE \"OPRUID\" = ? AND \"SALE1\" <> 0 AND \"a7\" <> 0"));
+  q.add(owner.userId).exec();
+  Totals t;
+  if (q.next()) {
+    t.total = q.value(0).toLongLong();
+    t.insured = q.value(1).toLongLong();
+    t.insurer = q.value(2).toLongLong();
+  }
+  tx.commit();
+  return t;
+}
+
+}  // namespace eprescription::insurer

@@ -1,0 +1,81 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include "eprescription/insurer/core/prescription.h"
+
+// The insurer's checks of the owner's lines, one line at a time and by its key, the
+// confirmation of the delivered lines, the colours a line is shown in and the totals.
+namespace eprescription::insurer {
+
+// The journal's names of the calls that change something at the insurer.
+inline const QString kJournalService = QStringLiteral("health_insurer");
+inline const QString kJournalConfirmation = QStringLiteral("confirmation");
+
+struct CheckOptions {
+  // Send the check code received with the prescription ("b6") instead of the line's
+  // current one ("a10"): a re-check after the line was edited.
+  bool sendFirstCheckCode = false;
+  // Keep the dispenser's count and the base price (a re-check of a line the insurer does
+  // not cover): holds for this check only.
+  bool keepCountAndPrice = false;
+};
+
+inline const QString kLineGone = QStringLiteral("اين قلم ديگر در نسخه نيست.");
+inline const QString kBadFreeFlag = QStringLiteral("مقدار «آزاد» اين قلم («%1») درست يا نادرست نيست.");
+
+// The delivery check of one of the owner's lines.  Returns the message: empty when the
+// answer was written onto the line; on a refusal the service's text followed by the
+// line's position, and the line is left untouched.
+QString CheckLine(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
+                  const Owner& owner, qint64 line, const CheckOptions& options = {});
+// The price check of one of the owner's lines: the message, empty when written.
+QString PriceLine(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
+                  const Owner& owner, qint64 line);
+
+// An authenticity code of one of the owner's lines.
+void AddPackCode(db::Connection& conn, const Owner& owner, qint64 line, const QString& code, int count);
+
+// The confirmation of the owner's prescription: the lines the insurer covers ("a7" set
+// and not 0), in order, with the authenticity codes of the lines whose packs need them.
+// It goes through the journal of outside calls; once the insurer has confirmed, the
+// prescription is not sent again: the confirmation already given is returned.
+struct ConfirmResult {
+  QString message;            // empty on success
+  bool confirmed = false;     // a confirmation (new or earlier) is at hand
+  bool earlier = false;       // given before: nothing was sent
+  qint64 sequenceNumber = 0;
+  QString checkCode, trackingCode;
+  QStringList messages;       // the insurer's messages
+  int linesSent = 0;
+  QString unrecorded;         // the answer came but the database refused it
+};
+inline const QString kNothingFetched = QStringLiteral("نسخه اي براي ثبت دريافت نشده است.");
+inline const QString kConfirmationUnknown = QStringLiteral(
+    "نتيجه ثبت قبلي اين نسخه (فرستاده شده در %1) معلوم نيست؛ پيش از ثبت دوباره، آن را از بيمه بپرسيد.");
+ConfirmResult ConfirmPrescription(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
+                                  const Owner& owner);
+
+// How a line is shown: outside the insurer's cover in red, packs needing their
+// authenticity codes in blue.  A line not yet checked ("a7" empty) is neither.
+enum class LineColour { kPlain, kOutsideCover, kAuthenticityNeeded };
+LineColour ColourOf(const QVariant& a7, const QString& b3);
+// The cells marked: the count cells when the covered count differs from the prescribed
+// one, the price cells when the base price differs from the insurer's.
+struct CellMarks {
+  bool countDiffers = false;
+  bool priceDiffers = false;
+};
+CellMarks CellMarksOf(const QVariant& a7, const QVariant& namber, const QVariant& sale, const QVariant& sale1);
+
+// "محاسبات": each priced line's base price raised to the insurer's when below it, then
+// the sums over the priced lines the insurer covers.  One transaction.
+struct Totals {
+  qint64 total = 0;    // "CONTOROL1"
+  qint64 insured = 0;  // "CONTOROL2"
+  qint64 insurer = 0;  // "a9"
+};
+Totals ComputeTotals(db::Connection& conn, const Owner& owner);
+
+}  // namespace eprescription::insurer

@@ -1,0 +1,44 @@
+#pragma once
+#include <QString>
+#include <optional>
+
+#include "eprescription/insurer/core/sessions.h"
+
+// The electronic prescription fetched by the patient's national code and its tracking
+// (print) code into the owner's lines of "CINTERNET" and its header row.
+namespace eprescription::insurer {
+
+// The Persian text of the insurer's frequency phrase as the fetch writes it into "a6"
+// (exact comparison; any other phrase gives an empty text).
+QString FrequencyText(const QString& phrase);
+// A number as its shortest decimal text.
+QString ShortestText(double v);
+
+struct PrescriptionHeader {
+  QString nationalCode, trackingCode, samadCode, creationDate, physician, councilNumber, physicianNote;
+  qint64 sequenceNumber = 0;  // 0 until the insurer confirmed the delivery
+  QString checkCode;
+};
+std::optional<PrescriptionHeader> StoredHeader(db::Connection& conn, const Owner& owner);
+
+// A fetch refused by the service: the lines in hand stay, and the operator is told.
+inline const QString kFetchRefused =
+    QStringLiteral("نسخه دريافت نشد؛ اقلام قبلي دست نخورده ماند.\nپيام بيمه: %1");
+
+struct FetchResult {
+  QString citizenMessage;  // of the citizen session opened first (empty on success)
+  QString message;         // the service's text of a refused fetch, as received
+  bool replaced = false;   // the owner's lines and header now hold the answer
+  int lines = 0;
+  PrescriptionHeader header;
+  // What the operator is told: empty after a fetch that came.
+  QString refusal() const { return replaced ? QString() : kFetchRefused.arg(message); }
+};
+// Opens the citizen session for the national code, then fetches the prescription.  The
+// owner's lines and header stay as they were until the answer has come; then they are
+// replaced together in one transaction.  Texts are cut to their columns' widths; more
+// lines than a prescription may hold are refused with a message naming the limit.
+FetchResult FetchPrescription(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
+                              const Owner& owner, const QString& nationalCode, const QString& trackingCode);
+
+}  // namespace eprescription::insurer

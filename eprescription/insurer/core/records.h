@@ -1,0 +1,250 @@
+#pragma once
+#include <QString>
+#include <algorithm>
+#include <vector>
+
+// The records the health insurer's prescription service exchanges, field by field under
+// the service's own names.  Lists have a fixed capacity: a count followed by at most that
+// many entries; a reader never looks past the smaller of the count and the entries held.
+namespace eprescription::insurer {
+
+// The capacities of the interface.
+inline constexpr int kMaxLicences = 10;
+inline constexpr int kMaxLines = 100;        // prescription lines, and lines of a delivery
+inline constexpr int kMaxDeliveries = 100;   // earlier deliveries of one line
+inline constexpr int kMaxPartners = 101;     // physicians of one search
+inline constexpr int kMaxMessages = 100;
+inline constexpr int kMaxTexts = 100;        // check codes sent with a check
+inline constexpr int kMaxPackCodes = 100;    // authenticity codes of one delivered line
+inline constexpr int kMaxProducts = 100;     // products of one search
+
+template <class T, int Limit>
+struct Bounded {
+  static constexpr int kLimit = Limit;
+  int count = 0;
+  std::vector<T> items;
+
+  // Appends an entry and counts it; false (nothing added) when the list is full.
+  bool append(T entry) {
+    if (int(items.size()) >= Limit) return false;
+    items.push_back(std::move(entry));
+    count = int(items.size());
+    return true;
+  }
+  int readable() const { return std::clamp(count, 0, std::min<int>(Limit, int(items.size()))); }
+  const T& operator[](int i) const { return items[size_t(i)]; }
+  T& operator[](int i) { return items[size_t(i)]; }
+};
+
+// The first argument of every operation after the token fetch.
+struct THeader {
+  int TerminalId = 0;
+  QString Token, ClientIP, ClientInfo;
+};
+
+struct TToken {
+  QString Token, TokenNote;
+};
+
+struct TLicence {
+  QString name, noMedicalSystem;
+};
+
+struct TUserSession {
+  QString sessionId, accessNodes;
+  qint64 GLN = 0, HIX = 0;
+  QString LATITUDE, LONGITUDE;
+  qint64 Asnad_ID = 0;
+  QString Partner_Rank_FirstHalfYear96, siamCode, HDK_HasGenerateSamadCode, HDK_TwoStepVerification,
+      HDK_IsOrderChangeable, HasOwnershipPart;
+  int RECIEPT_NO_DAYS = 0;
+  QString Partner_Contract_Template_File;
+  int RECIEPT_NO_DAYS_2 = 0;  // shown under the same label as the first
+  QString Prescription_Acce_Ex_Duration, HDK_PartnerType, Partner_Finance_Code;
+  int SANAPartnerType = 0;
+  QString HDK_ServiceBlackList, HDK_OrderPartnerBlackList;
+  qint64 userId = 0;
+  Bounded<TLicence, kMaxLicences> contractingPartyLicense;
+  QString cellPhone, fullName, gender, partnerName, partnerNN;
+  int partnerId = 0, cPartyId = 0;
+  QString istwoStep;
+};
+
+struct TCitizenSession {
+  QString sessionId, coverage;
+  int age = 0;
+  int householdCount = 0;
+  QString gender, address, lastName, firstName, insuranceFund, relation, headName, headNationalCode, postalCode,
+      bookletValidity, issuingInsurer;
+  int fundId = 0;
+  QString referral, phone, specialDisease, message;
+};
+
+struct TPartner {
+  QString name, lastName, cellphoneNumber, partnerType, contractPartyType, address, licenseType;
+  int nomedicalSystem = 0;
+  int partnerContractingPartyId = 0;
+};
+
+struct TPartnerInfo {
+  Bounded<TPartner, kMaxPartners> partners;
+};
+
+// An earlier delivery of a prescribed line (shown only).
+struct TSubscriptionDelivered {
+  int id = 0;
+  QString description;
+  int serviceId = 0;
+  double numberOfDelivered = 0;
+  QString serviceDescription, serviceFullName, serviceInterfaceName, serviceGenericCode, serviceNationalNumber,
+      serviceShortName, shape;
+  int ihioBasePrice = 0;
+  QString consumption;
+  double numberOfPeriod = 0;
+  QString delivery, deliverDate;
+};
+
+// A prescribed line.
+struct TSubscriptionInfo {
+  QString description;
+  double numberOfRequest = 0;
+  QString serviceDescription, serviceFullName, serviceInterfaceName, serviceGenericCode, serviceNationalNumber, shape;
+  int combinationId = 0;
+  QString serviceShortName;
+  int countOfReference = 0;
+  int typeId = 0;
+  int ihioBasePrice = 0;  // rials
+  QString consumption, consumptionAmount;
+  double numberOfPeriod = 0;
+  QString status, checkCode;
+  Bounded<TSubscriptionDelivered, kMaxDeliveries> subscriptionDeliveredInfos;
+};
+
+struct TFetchPrescriptionInfoByPrintCodeResult {
+  QString creationDate, partnerName, partnerPhone, contractPartyName;
+  int noMedicalSystem = 0;
+  QString licenseName, samadCode;
+  int typeId = 0;
+  Bounded<TSubscriptionInfo, kMaxLines> subscriptionInfos;
+};
+
+// The request of a delivery check of one line.
+struct TCheckSubscriptionDeliver {
+  QString printCode;
+  int count = 0;
+  QString nationalNumber;
+  QString serviceType = QStringLiteral("drug");
+  QString description, consumption, consumptionAmount;
+  double numberOfPeriod = 0;
+  int combinationId = 0;
+  bool isFree = false;
+  QString checkCode;
+  int lineCount = 0;
+  Bounded<QString, kMaxTexts> previousCheckCodes;
+};
+
+struct TSnackMessage {
+  QString _text, _type;
+};
+
+// Amounts in rials.
+struct TPriceInfo {
+  struct Calculated {
+    int total = 0, orgAmount = 0, yaranehPart = 0, sisadDahPart = 0, totalSubsidy = 0, otherAmount = 0,
+        insuredAmount = 0, lastPrice = 0, kFaniOrgAmount = 0, KHerfeyieOrgAmount = 0, KBihooshiOrgAmount = 0;
+  } calculated;
+  struct TariffInfo {
+    int yaranehPart = 0, basePrice = 0;
+    double maxCoveredCount = 0;
+    int ihioBasePrice = 0, orgShare = 0, sisadDahPart = 0, subsidy = 0;
+    QString serviceNN, hasHash, Ownershiptype, zaribKFani, zaribKHerfeyie, zaribKBihooshi;
+    int Ownership = 0, kHerfeyie = 0, kFani = 0, kBihooshi = 0, kIHIOHerfeyie = 0, kIHIOFani = 0, kIHIOBihooshi = 0;
+  } tariffInfo;
+  int resultCode = 0;
+  QString resultMessage;
+  double maxCoveredCount = 0;
+};
+
+struct TCheckSubscriptionDeliverResult {
+  QString checkCode, hasContract;
+  bool isAllowed = false, shouldSendToEsalat = false;
+  double maxCoveredCount = 0;
+  TPriceInfo priceInfo;
+  Bounded<TSnackMessage, kMaxMessages> snackMessage;
+};
+
+struct TCheckSubscriptionDeliverPriceResult {
+  bool isAllowed = false;
+  QString hasContract;
+  bool shouldSendToEsalat = false;
+  QString message, checkCode;
+  double maxCoveredCount = 0;
+  TPriceInfo priceInfo;
+};
+
+// One authenticity code of a pack and the number of packs it stands for.
+struct TPackCode {
+  QString uniqueCode;
+  int count = 0;
+};
+
+struct TDeliverLine {
+  QString checkCode;
+  Bounded<TPackCode, kMaxPackCodes> codes;
+};
+
+// The delivery list of a delivery or its confirmation.
+struct TDeliverPrescriptionByPrintCode {
+  Bounded<TDeliverLine, kMaxLines> lines;
+};
+
+struct TDeliverPrescriptionByPrintCodeResult {
+  int sequenceNumber = 0;
+  QString checkCode;
+  Bounded<TSnackMessage, kMaxMessages> snackMessage;
+};
+
+// A product of the searches (by generic code, by IRC, quick searches, co-family).
+struct TProduct {
+  QString genericCode, ircCode, fullName, interfaceName, description, shape;
+  int basePrice = 0;
+  bool covered = false;
+};
+struct TProducts {
+  Bounded<TProduct, kMaxProducts> products;
+};
+
+// The paper route: the request of a SAMAD code, a line checked against it, and the lines
+// delivered with it.
+struct TGeneratePaperSamadCode {
+  QString nationalCode, visitDate, councilNumber, physicianCode, grade;
+};
+struct TGeneratePaperSamadCodeResult {
+  QString samadCode;
+};
+struct TPaperLine {
+  QString genericCode, nationalNumber, consumption, consumptionAmount;
+  int count = 0;
+  double numberOfPeriod = 0;
+  bool isFree = false;
+};
+using TCheckSubscriptionPaperResult = TCheckSubscriptionDeliverPriceResult;
+struct TPaperDelivery {
+  Bounded<TDeliverLine, kMaxLines> lines;
+};
+
+// The delivered prescriptions of a patient.
+struct TDeliveredPrescription {
+  QString samadCode, checkCode, deliverDate, physicianName;
+  int sequenceNumber = 0;
+};
+struct TDeliveredPrescriptions {
+  Bounded<TDeliveredPrescription, kMaxLines> prescriptions;
+};
+
+// The state of one authenticity code at the insurer.
+struct TSubInfoWrapper {
+  QString status, message;
+};
+
+}  // namespace eprescription::insurer

@@ -1,0 +1,553 @@
+#include "eprescription/insurer/core/simulator.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcInsurerSimulator, "pharmacy.eprescription.insurer.simulator")
+
+namespace eprescription::insurer {
+
+namespace {
+
+// A product the simulated insurer knows: the demonstration catalogue's generic codes with
+// IRCs made from them as the demonstration national list makes them.
+struct Product {
+  QString irc, generic, name, shape;
+  int basePrice = 0;
+  int maxCover = 0;  // 0: not covered
+  int orgShare = 70;
+  bool esalat = false;
+};
+
+QString DemoGeneric(int k) { return QString::number(10001 + k * 37); }
+
+const QHash<QString, Product>& Products() {
+  static const QHash<QString, Product> products = [] {
+    QHash<QString, Product> p;
+    auto add = [&p](Product x) { p.insert(x.irc, x); };
+    add({QStringLiteral("IRC100011"), QStringLiteral("10001"), QStringLiteral("Acetaminophen 325 mg"),
+         QStringLiteral("TAB"), 50000, 100, 70, false});
+    add({QStringLiteral("IRC100012"), QStringLiteral("10001"), QStringLiteral("Acetaminophen 500 mg"),
+         QStringLiteral("TAB"), 60000, 10, 70, false});
+    add({QStringLiteral("IRC100381"), QStringLiteral("10038"), QStringLiteral("Amoxicillin 500 mg"),
+         QStringLiteral("CAP"), 120000, 100, 90, true});
+    add({QStringLiteral("IRC100751"), QStringLiteral("10075"), QStringLiteral("Ascorbic acid 250 mg"),
+         QStringLiteral("TAB"), 40000, 0, 0, false});
+    for (int k = 0; k < 20; ++k) {
+      const QString code = DemoGeneric(k);
+      const QString irc = QStringLiteral("IRC%1%2").arg(code).arg(1);
+      if (!p.contains(irc))
+        add({irc, code, QStringLiteral("Demo product %1").arg(code), QStringLiteral("TAB"), 30000 + k * 1000, 100, 70,
+             false});
+    }
+    return p;
+  }();
+  return products;
+}
+
+struct DemoLine {
+  const char* irc;
+  double count;
+  const char* consumption;
+  const char* amount;
+  double periods;
+  const char* description;
+};
+
+std::vector<DemoLine> LinesOf(const QString& tracking) {
+  if (tracking == QLatin1String("HI1001"))
+    return {{"IRC100011", 20, "Every eight hours", "1", 7, "بعد از غذا"},
+            {"IRC100012", 30, "Once a day", "1", 30, ""},
+            {"IRC100381", 2, "Every twelve hours", "1", 10, ""},
+            {"IRC100751", 3, "Every blue moon", "2", 5, "در صورت نياز"}};
+  if (tracking == QLatin1String("HI1002"))
+    return {{"IRC100381", 1, "TDS Three times a day", "1", 5, ""}};
+  if (tracking == kTwentyLineTracking) {
+    static std::vector<QByteArray> ircs;
+    if (ircs.empty())
+      for (int k = 0; k < 20; ++k) ircs.push_back(QStringLiteral("IRC%1%2").arg(DemoGeneric(k)).arg(1).toLatin1());
+    std::vector<DemoLine> lines;
+    for (const QByteArray& irc : ircs) lines.push_back({irc.constData(), 2, "Twice a day", "1", 10, ""});
+    return lines;
+  }
+  return {};
+}
+
+void Log(bool on, const char* op, const char* what, const QString& text) {
+  if (on) qCInfo(lcInsurerSimulator).noquote() << op << what << text;
+}
+
+}  // namespace
+
+const std::vector<DemoPrescription>& DemoPrescriptions() {
+  static const std::vector<DemoPrescription> list = {
+      {QStringLiteral("1234567891"), QStringLiteral("HI1001"), QStringLiteral("فاطمه"), QStringLiteral("محمدي"), 4},
+      {QStringLiteral("2345678912"), QStringLiteral("HI1002"), QStringLiteral("حسن"), QStringLiteral("کريمي"), 1},
+      {QStringLiteral("3456789123"), kTwentyLineTracking, QStringLiteral("زهرا"), QStringLiteral("حسيني"), 20},
+  };
+  return list;
+}
+
+void Simulator::refuseNext(Operation op, const QString& message) { refusals_.insert(int(op), message); }
+
+QString Simulator::refused(Operation op, const THeader& h, const QString& userSession) {
+  ++calls_[int(op)];
+  if (auto it = refusals_.find(int(op)); it != refusals_.end()) {
+    const QString m = *it;
+    refusals_.erase(it);
+    return m;
+  }
+  if (token_.isEmpty() || h.Token != token_) return kBadSession;
+  if (op != Operation::kUserSession && (userSession_.isEmpty() || userSession != userSession_)) return kBadSession;
+  return {};
+}
+
+QString Simulator::citizenRefused(const QString& citizenSession) const {
+  return citizenSessions_.contains(citizenSession) ? QString() : kBadSession;
+}
+
+QString Simulator::TokenFetch(int terminalId, const QString& user, const QString& password, const CallSwitches& sw,
+                              TToken& out) {
+  ++calls_[int(Operation::kToken)];
+  Log(sw.showInput, "TokenFetch", "input", QStringLiteral("terminal %1 user %2").arg(terminalId).arg(user));
+  out = {};
+  if (auto it = refusals_.find(int(Operation::kToken)); it != refusals_.end()) {
+    const QString m = *it;
+    refusals_.erase(it);
+    token_.clear();
+    return m;
+  }
+  if (terminalId != kDemoTerminal || user != kDemoTokenUser || password != kDemoTokenPassword) {
+    token_.clear();
+    return kBadCredentials;
+  }
+  token_ = QStringLiteral("SIM-TOKEN-%1").arg(++serial_);
+  userSession_.clear();
+  out.Token = token_;
+  Log(sw.showOutput, "TokenFetch", "output", out.Token);
+  return {};
+}
+
+QString Simulator::OpenUserSession(const THeader& h, const QString& user, const QString& password,
+                                   const CallSwitches& sw, TUserSession& out) {
+  Log(sw.showInput, "OpenUserSession", "input", user);
+  out = {};
+  if (QString m = refused(Operation::kUserSession, h, QString()); !m.isEmpty()) return m;
+  if (user != kDemoPharmacyUser || password != kDemoPharmacyPassword) return kBadCredentials;
+  userSession_ = QStringLiteral("SIM-USER-%1").arg(++serial_);
+  out.sessionId = userSession_;
+  out.GLN = 6260000012345;
+  out.HIX = 88001;
+  out.partnerName = kDemoPharmacyName;
+  out.fullName = kDemoUserName;
+  out.userId = 42;
+  out.contractingPartyLicense.append({QStringLiteral("پروانه داروخانه"), QStringLiteral("54321")});
+  Log(sw.showOutput, "OpenUserSession", "output", out.sessionId);
+  return {};
+}
+
+QString Simulator::OpenCitizenSession(const THeader& h, const QString& userSession, const QString& nationalCode,
+                                      const CallSwitches& sw, TCitizenSession& out) {
+  Log(sw.showInput, "OpenCitizenSession", "input", nationalCode);
+  out = {};
+  if (QString m = refused(Operation::kCitizenSession, h, userSession); !m.isEmpty()) return m;
+  for (const DemoPrescription& p : DemoPrescriptions())
+    if (p.nationalCode == nationalCode) {
+      out.sessionId = QStringLiteral("SIM-CITIZEN-%1").arg(++serial_);
+      citizenSessions_.insert(out.sessionId);
+      out.coverage = QStringLiteral("true");
+      out.age = 34;
+      out.householdCount = 3;
+      out.gender = QStringLiteral("F");
+      out.firstName = p.firstName;
+      out.lastName = p.lastName;
+      out.insuranceFund = QStringLiteral("صندوق کارکنان دولت");
+      out.relation = QStringLiteral("R");
+      out.bookletValidity = QStringLiteral("14051230");
+      out.issuingInsurer = QStringLiteral("I");
+      out.fundId = 2;
+      out.referral = QStringLiteral("false");
+      Log(sw.showOutput, "OpenCitizenSession", "output", out.sessionId);
+      return {};
+    }
+  return kUnknownCitizen;
+}
+
+QString Simulator::PartnerInfo(const THeader& h, const QString& userSession, const QString& citizenSession,
+                               int councilNumber, int visitDate, const QString& partnerType, const CallSwitches& sw,
+                               TPartnerInfo& out) {
+  Log(sw.showInput, "PartnerInfo", "input", QStringLiteral("%1 %2 %3").arg(councilNumber).arg(visitDate).arg(partnerType));
+  out = {};
+  if (QString m = refused(Operation::kPartnerInfo, h, userSession); !m.isEmpty()) return m;
+  Q_UNUSED(citizenSession);
+  if (councilNumber == kDemoCouncilNumber && partnerType != QLatin1String("midwife"))
+    out.partners.append({QStringLiteral("علي"), QStringLiteral("احمدي"), QStringLiteral("09120000000"),
+                         QStringLiteral("doctor"), QStringLiteral("1"), QStringLiteral("تهران"),
+                         QStringLiteral("پزشک عمومي"), kDemoCouncilNumber, 701});
+  if (councilNumber == kDemoMidwifeNumber && partnerType == QLatin1String("midwife"))
+    out.partners.append({QStringLiteral("مريم"), QStringLiteral("صادقي"), QStringLiteral("09130000000"),
+                         QStringLiteral("midwife"), QStringLiteral("1"), QStringLiteral("اصفهان"),
+                         QStringLiteral("ماما"), kDemoMidwifeNumber, 702});
+  return {};
+}
+
+QString Simulator::FetchGenericCodeByIRCCode(const THeader& h, const QString& userSession, const QString&,
+                                             const QString& productCode, const CallSwitches& sw,
+                                             QString& genericCode) {
+  Log(sw.showInput, "FetchGenericCodeByIRCCode", "input", productCode);
+  genericCode.clear();
+  if (QString m = refused(Operation::kGenericByIrc, h, userSession); !m.isEmpty()) return m;
+  const auto it = Products().find(productCode);
+  if (it == Products().end()) return kUnknownCheckCode;
+  genericCode = it->generic;
+  return {};
+}
+
+QString Simulator::GeneratePaperSamadCode(const THeader& h, const QString& userSession, const QString&,
+                                          const TGeneratePaperSamadCode& in, const CallSwitches& sw,
+                                          TGeneratePaperSamadCodeResult& out) {
+  Log(sw.showInput, "GeneratePaperSamadCode", "input", in.nationalCode);
+  out = {};
+  if (QString m = refused(Operation::kPaperSamad, h, userSession); !m.isEmpty()) return m;
+  out.samadCode = QStringLiteral("SAMAD-P%1").arg(++serial_);
+  return {};
+}
+
+namespace {
+void Search(const QString& text, int count, TProducts& out, bool byIrc) {
+  out = {};
+  QStringList keys = Products().keys();
+  keys.sort();
+  for (const QString& k : keys) {
+    const Product& p = Products()[k];
+    if ((byIrc ? p.irc : p.generic).startsWith(text) || p.name.contains(text, Qt::CaseInsensitive)) {
+      if (count > 0 && out.products.count >= count) break;
+      out.products.append({p.generic, p.irc, p.name, p.name, QString(), p.shape, p.basePrice, p.maxCover > 0});
+    }
+  }
+}
+}  // namespace
+
+QString Simulator::QuickSearchIRCProduct(const THeader& h, const QString& userSession, const QString&,
+                                         const QString& text, int count, const CallSwitches& sw, TProducts& out) {
+  Log(sw.showInput, "QuickSearchIRCProduct", "input", text);
+  out = {};
+  if (QString m = refused(Operation::kQuickIrc, h, userSession); !m.isEmpty()) return m;
+  Search(text, count, out, true);
+  return {};
+}
+QString Simulator::QuickSearchGenericProduct(const THeader& h, const QString& userSession, const QString&,
+                                             const QString& text, int count, const CallSwitches& sw, TProducts& out) {
+  Log(sw.showInput, "QuickSearchGenericProduct", "input", text);
+  out = {};
+  if (QString m = refused(Operation::kQuickGeneric, h, userSession); !m.isEmpty()) return m;
+  Search(text, count, out, false);
+  return {};
+}
+QString Simulator::SearchIrcProductByGenericCode(const THeader& h, const QString& userSession, const QString&,
+                                                 const QString& genericCode, const CallSwitches& sw, TProducts& out) {
+  Log(sw.showInput, "SearchIrcProductByGenericCode", "input", genericCode);
+  out = {};
+  if (QString m = refused(Operation::kIrcByGeneric, h, userSession); !m.isEmpty()) return m;
+  Search(genericCode, 0, out, false);
+  return {};
+}
+QString Simulator::FetchIrcCofamilyByGeneric(const THeader& h, const QString& userSession, const QString&,
+                                             const QString& genericCode, const CallSwitches& sw, TProducts& out) {
+  Log(sw.showInput, "FetchIrcCofamilyByGeneric", "input", genericCode);
+  out = {};
+  if (QString m = refused(Operation::kCofamily, h, userSession); !m.isEmpty()) return m;
+  Search(genericCode, 0, out, false);
+  return {};
+}
+QString Simulator::QuickSearchCombination(const THeader& h, const QString& userSession, const QString&,
+                                          const QString& text, const QString& kind, int count, const CallSwitches& sw,
+                                          TProducts& out) {
+  Log(sw.showInput, "QuickSearchCombination", "input", text + QLatin1Char(' ') + kind);
+  out = {};
+  if (QString m = refused(Operation::kQuickCombination, h, userSession); !m.isEmpty()) return m;
+  Search(text, count, out, kind == QLatin1String("I"));
+  return {};
+}
+
+namespace {
+// The answer of a check of count packs of a product.
+void Answer(const Product& p, int count, const QString& checkCode, TCheckSubscriptionDeliverResult& out) {
+  const int covered = p.maxCover > 0 ? std::min(count, p.maxCover) : 0;
+  out.checkCode = checkCode;
+  out.hasContract = QStringLiteral("Y");
+  out.isAllowed = covered > 0;
+  out.shouldSendToEsalat = p.esalat;
+  out.maxCoveredCount = covered;
+  TPriceInfo& pi = out.priceInfo;
+  pi.calculated.total = p.basePrice * (covered > 0 ? covered : count);
+  pi.calculated.orgAmount = pi.calculated.total * p.orgShare / 100;
+  pi.calculated.insuredAmount = pi.calculated.total - pi.calculated.orgAmount;
+  pi.calculated.totalSubsidy = covered * 1000;
+  pi.tariffInfo.basePrice = p.basePrice;
+  pi.tariffInfo.ihioBasePrice = p.basePrice;
+  pi.tariffInfo.orgShare = p.orgShare;
+  pi.tariffInfo.subsidy = 1000;
+  pi.tariffInfo.yaranehPart = 1000;
+  pi.tariffInfo.maxCoveredCount = covered;
+  pi.maxCoveredCount = covered;
+  if (covered == 0) out.snackMessage.append({QStringLiteral("دارو تحت پوشش بيمه نيست."), QStringLiteral("E")});
+  if (p.esalat) out.snackMessage.append({QStringLiteral("ثبت کد اصالت الزامي است."), QStringLiteral("W")});
+}
+}  // namespace
+
+QString Simulator::CheckSubscriptionDeliver(const THeader& h, const QString& userSession,
+                                            const QString& citizenSession, const TCheckSubscriptionDeliver& in,
+                                            const CallSwitches& sw, TCheckSubscriptionDeliverResult& out) {
+  Log(sw.showInput, "CheckSubscriptionDeliver", "input",
+      QStringLiteral("%1 %2 x%3 %4").arg(in.printCode, in.nationalNumber).arg(in.count).arg(in.checkCode));
+  out = {};
+  lastCheck = in;
+  if (QString m = refused(Operation::kCheck, h, userSession); !m.isEmpty()) return m;
+  if (QString m = citizenRefused(citizenSession); !m.isEmpty()) return m;
+  const auto known = checkIrc_.find(in.checkCode);
+  if (known == checkIrc_.end()) return kUnknownCheckCode;
+  const auto p = Products().find(in.nationalNumber.isEmpty() ? *known : in.nationalNumber);
+  if (p == Products().end()) return kUnknownCheckCode;
+  const QString code = QStringLiteral("CHK-%1-%2").arg(p->irc).arg(++serial_);
+  checkIrc_.insert(code, p->irc);
+  Answer(*p, in.count, code, out);
+  Log(sw.showOutput, "CheckSubscriptionDeliver", "output",
+      QStringLiteral("%1 covered %2").arg(out.checkCode).arg(out.maxCoveredCount));
+  return {};
+}
+
+QString Simulator::CheckSubscriptionDeliverPrice(const THeader& h, const QString& userSession,
+                                                 const QString& citizenSession, const QString& printCode,
+                                                 const QString& checkCode, int price, const CallSwitches& sw,
+                                                 TCheckSubscriptionDeliverPriceResult& out) {
+  Log(sw.showInput, "CheckSubscriptionDeliverPrice", "input", QStringLiteral("%1 %2 %3").arg(printCode, checkCode).arg(price));
+  out = {};
+  if (QString m = refused(Operation::kCheckPrice, h, userSession); !m.isEmpty()) return m;
+  if (QString m = citizenRefused(citizenSession); !m.isEmpty()) return m;
+  const auto known = checkIrc_.find(checkCode);
+  if (known == checkIrc_.end()) return kUnknownCheckCode;
+  TCheckSubscriptionDeliverResult a;
+  const Product& p = Products()[*known];
+  Answer(p, p.maxCover > 0 ? std::min(p.maxCover, 10) : 1, checkCode, a);
+  out.isAllowed = a.isAllowed;
+  out.hasContract = a.hasContract;
+  out.shouldSendToEsalat = a.shouldSendToEsalat;
+  out.checkCode = checkCode;
+  out.maxCoveredCount = a.maxCoveredCount;
+  out.priceInfo = a.priceInfo;
+  out.message = a.snackMessage.readable() > 0 ? a.snackMessage[0]._text : QString();
+  return {};
+}
+
+QString Simulator::confirm(const QString& printCode, const TDeliverPrescriptionByPrintCode& in, bool final,
+                           TDeliverPrescriptionByPrintCodeResult& out) {
+  if (final && confirmed_.contains(printCode)) return kAlreadyConfirmed;
+  for (int i = 0; i < in.lines.readable(); ++i)
+    if (!checkIrc_.contains(in.lines[i].checkCode)) return kUnknownCheckCode;
+  if (final) {
+    confirmed_.insert(printCode);
+    lastConfirmation = in;
+  }
+  out.sequenceNumber = ++sequence_;
+  out.checkCode = QStringLiteral("DLV-%1").arg(out.sequenceNumber);
+  out.snackMessage.append({QStringLiteral("نسخه با موفقيت ثبت شد."), QStringLiteral("I")});
+  return {};
+}
+
+QString Simulator::DeliverPrescriptionByPrintCode(const THeader& h, const QString& userSession,
+                                                  const QString& citizenSession, const QString& printCode,
+                                                  const TDeliverPrescriptionByPrintCode& in, const CallSwitches& sw,
+                                                  TDeliverPrescriptionByPrintCodeResult& out) {
+  Log(sw.showInput, "DeliverPrescriptionByPrintCode", "input", QStringLiteral("%1 lines %2").arg(printCode).arg(in.lines.count));
+  out = {};
+  if (QString m = refused(Operation::kDeliver, h, userSession); !m.isEmpty()) return m;
+  if (QString m = citizenRefused(citizenSession); !m.isEmpty()) return m;
+  return confirm(printCode, in, false, out);
+}
+
+QString Simulator::ConfirmDeliverPrescription(const THeader& h, const QString& userSession,
+                                              const QString& citizenSession, const QString& printCode,
+                                              const TDeliverPrescriptionByPrintCode& in, const CallSwitches& sw,
+                                              TDeliverPrescriptionByPrintCodeResult& out) {
+  Log(sw.showInput, "ConfirmDeliverPrescription", "input", QStringLiteral("%1 lines %2").arg(printCode).arg(in.lines.count));
+  out = {};
+  if (QString m = refused(Operation::kConfirm, h, userSession); !m.isEmpty()) return m;
+  if (QString m = citizenRefused(citizenSession); !m.isEmpty()) return m;
+  QString m = confirm(printCode, in, true, out);
+  Log(sw.showOutput, "ConfirmDeliverPrescription", "output", QStringLiteral("sequence %1").arg(out.sequenceNumber));
+  return m;
+}
+
+QString Simulator::FetchPrescriptionInfoByPrintCode(const THeader& h, const QString& userSession,
+                                                    const QString& citizenSession, const QString& printCode,
+                                                    const CallSwitches& sw,
+                                                    TFetchPrescriptionInfoByPrintCodeResult& out) {
+  Log(sw.showInput, "FetchPrescriptionInfoByPrintCode", "input", printCode);
+  out = {};
+  if (QString m = refused(Operation::kFetch, h, userSession); !m.isEmpty()) return m;
+  if (QString m = citizenRefused(citizenSession); !m.isEmpty()) return m;
+  const std::vector<DemoLine> lines = LinesOf(printCode);
+  if (lines.empty()) return kUnknownPrescription;
+  out.creationDate = QStringLiteral("14050920");
+  out.partnerName = QStringLiteral("مطب دکتر احمدي");
+  out.partnerPhone = QStringLiteral("02188888888");
+  out.contractPartyName = QStringLiteral("علي احمدي");
+  out.noMedicalSystem = kDemoCouncilNumber;
+  out.licenseName = QStringLiteral("پزشک عمومي");
+  out.samadCode = QStringLiteral("SAMAD-%1").arg(printCode);
+  int n = 0;
+  for (const DemoLine& l : lines) {
+    const Product& p = Products()[QLatin1String(l.irc)];
+    TSubscriptionInfo s;
+    s.description = QString::fromUtf8(l.description);
+    s.numberOfRequest = l.count;
+    s.serviceFullName = p.name;
+    s.serviceGenericCode = p.generic;
+    s.serviceNationalNumber = p.irc;
+    s.shape = p.shape;
+    s.countOfReference = 1;
+    s.ihioBasePrice = p.basePrice;
+    s.consumption = QLatin1String(l.consumption);
+    s.consumptionAmount = QLatin1String(l.amount);
+    s.numberOfPeriod = l.periods;
+    s.checkCode = QStringLiteral("PC-%1-%2").arg(printCode).arg(++n);
+    checkIrc_.insert(s.checkCode, p.irc);
+    out.subscriptionInfos.append(s);
+  }
+  Log(sw.showOutput, "FetchPrescriptionInfoByPrintCode", "output", QStringLiteral("%1 lines").arg(out.subscriptionInfos.count));
+  return {};
+}
+
+QString Simulator::FetchPrescriptionInfoBySamadCode(const THeader& h, const QString& userSession,
+                                                    const QString& citizenSession, const QString& samadCode,
+                                                    const CallSwitches& sw,
+                                                    TFetchPrescriptionInfoByPrintCodeResult& out) {
+  const QString prefix = QStringLiteral("SAMAD-");
+  if (!samadCode.startsWith(prefix)) {
+    ++calls_[int(Operation::kFetchBySamad)];
+    out = {};
+    return kUnknownPrescription;
+  }
+  ++calls_[int(Operation::kFetchBySamad)];
+  --calls_[int(Operation::kFetch)];
+  return FetchPrescriptionInfoByPrintCode(h, userSession, citizenSession, samadCode.mid(prefix.size()), sw, out);
+}
+
+QString Simulator::FetchPrescriptionDeliveredByCheckCode(const THeader& h, const QString& userSession,
+                                                         const QString& citizenSession, const QString& checkCode,
+                                                         const CallSwitches& sw,
+                                                         TFetchPrescriptionInfoByPrintCodeResult& out) {
+  Log(sw.showInput, "FetchPrescriptionDeliveredByCheckCode", "input", checkCode);
+  out = {};
+  if (QString m = refused(Operation::kFetchByCheckCode, h, userSession); !m.isEmpty()) return m;
+  Q_UNUSED(citizenSession);
+  return checkCode.startsWith(QLatin1String("DLV-")) ? QString() : kUnknownCheckCode;
+}
+
+QString Simulator::FetchSamadCodeListForDeliveredPrescription(const THeader& h, const QString& userSession,
+                                                              const QString& nationalCode, int, int, int, int,
+                                                              const CallSwitches& sw, TDeliveredPrescriptions& out) {
+  Log(sw.showInput, "FetchSamadCodeListForDeliveredPrescription", "input", nationalCode);
+  out = {};
+  return refused(Operation::kDeliveredList, h, userSession);
+}
+
+QString Simulator::DeletePrescriptionDeliveredByCheckCode(const THeader& h, const QString& userSession,
+                                                          const QString&, const QString& checkCode,
+                                                          const CallSwitches& sw, QString& answer) {
+  Log(sw.showInput, "DeletePrescriptionDeliveredByCheckCode", "input", checkCode);
+  answer.clear();
+  if (QString m = refused(Operation::kDelete, h, userSession); !m.isEmpty()) return m;
+  if (!checkCode.startsWith(QLatin1String("DLV-"))) return kUnknownCheckCode;
+  answer = QStringLiteral("نسخه حذف شد.");
+  return {};
+}
+
+QString Simulator::PrintPrescriptionDeliveredByCheckCode(const THeader& h, const QString& userSession,
+                                                         const QString&, const QString& checkCode,
+                                                         const CallSwitches& sw, QString& pdfPath) {
+  Log(sw.showInput, "PrintPrescriptionDeliveredByCheckCode", "input", checkCode);
+  pdfPath.clear();
+  if (QString m = refused(Operation::kPrint, h, userSession); !m.isEmpty()) return m;
+  // The simulator keeps no files: there is nothing to open.
+  return QStringLiteral("چاپ نسخه در حالت شبيه ساز ممکن نيست.");
+}
+
+QString Simulator::CheckSubscriptionPaper(const THeader& h, const QString& userSession, const QString&,
+                                          const QString& samadCode, const TPaperLine& line, const CallSwitches& sw,
+                                          TCheckSubscriptionPaperResult& out) {
+  Log(sw.showInput, "CheckSubscriptionPaper", "input", samadCode + QLatin1Char(' ') + line.nationalNumber);
+  out = {};
+  if (QString m = refused(Operation::kCheckPaper, h, userSession); !m.isEmpty()) return m;
+  const auto p = Products().find(line.nationalNumber);
+  if (p == Products().end()) return kUnknownCheckCode;
+  TCheckSubscriptionDeliverResult a;
+  const QString code = QStringLiteral("CHK-%1-%2").arg(p->irc).arg(++serial_);
+  checkIrc_.insert(code, p->irc);
+  Answer(*p, line.count, code, a);
+  out.isAllowed = a.isAllowed;
+  out.hasContract = a.hasContract;
+  out.shouldSendToEsalat = a.shouldSendToEsalat;
+  out.checkCode = code;
+  out.maxCoveredCount = a.maxCoveredCount;
+  out.priceInfo = a.priceInfo;
+  return {};
+}
+
+QString Simulator::CheckSubscriptionPaperPrice(const THeader& h, const QString& userSession,
+                                               const QString& citizenSession, const QString& samadCode,
+                                               const QString& checkCode, int price, const CallSwitches& sw,
+                                               TCheckSubscriptionPaperResult& out) {
+  ++calls_[int(Operation::kCheckPaperPrice)];
+  --calls_[int(Operation::kCheckPrice)];
+  return CheckSubscriptionDeliverPrice(h, userSession, citizenSession, samadCode, checkCode, price, sw, out);
+}
+
+namespace {
+TDeliverPrescriptionByPrintCode AsDelivery(const TPaperDelivery& lines) {
+  TDeliverPrescriptionByPrintCode d;
+  for (int i = 0; i < lines.lines.readable(); ++i) d.lines.append(lines.lines[i]);
+  return d;
+}
+}  // namespace
+
+QString Simulator::DoDeliveredPrescription(const THeader& h, const QString& userSession, const QString&,
+                                           const QString& samadCode, const TPaperDelivery& lines,
+                                           const CallSwitches& sw, TDeliverPrescriptionByPrintCodeResult& out) {
+  Log(sw.showInput, "DoDeliveredPrescription", "input", samadCode);
+  out = {};
+  if (QString m = refused(Operation::kDoDelivered, h, userSession); !m.isEmpty()) return m;
+  return confirm(samadCode, AsDelivery(lines), false, out);
+}
+
+QString Simulator::ConfirmDeliverPrescriptionPaper(const THeader& h, const QString& userSession, const QString&,
+                                                   const QString& samadCode, const TPaperDelivery& lines,
+                                                   const CallSwitches& sw,
+                                                   TDeliverPrescriptionByPrintCodeResult& out) {
+  Log(sw.showInput, "ConfirmDeliverPrescriptionPaper", "input", samadCode);
+  out = {};
+  if (QString m = refused(Operation::kConfirmPaper, h, userSession); !m.isEmpty()) return m;
+  return confirm(samadCode, AsDelivery(lines), true, out);
+}
+
+QString Simulator::InquerySubscriptionByUid(const THeader& h, const QString& userSession, const QString&,
+                                            const QString& checkCode, int count, const QString& packCode,
+                                            const CallSwitches& sw, TSubInfoWrapper& out) {
+  Log(sw.showInput, "InquerySubscriptionByUid", "input", QStringLiteral("%1 %2 %3").arg(checkCode).arg(count).arg(packCode));
+  out = {};
+  if (QString m = refused(Operation::kInquiry, h, userSession); !m.isEmpty()) return m;
+  out.status = QStringLiteral("OK");
+  return {};
+}
+
+QString Simulator::ReactiveSubscriptionByUid(const THeader& h, const QString& userSession, const QString&,
+                                             const QString& checkCode, int count, const QString& packCode,
+                                             const CallSwitches& sw, TSubInfoWrapper& out) {
+  Log(sw.showInput, "ReactiveSubscriptionByUid", "input", QStringLiteral("%1 %2 %3").arg(checkCode).arg(count).arg(packCode));
+  out = {};
+  if (QString m = refused(Operation::kReactivation, h, userSession); !m.isEmpty()) return m;
+  out.status = QStringLiteral("OK");
+  return {};
+}
+
+}  // namespace eprescription::insurer

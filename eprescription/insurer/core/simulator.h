@@ -1,0 +1,163 @@
+#pragma once
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <vector>
+
+#include "eprescription/insurer/core/client.h"
+
+// A stand-in for the health insurer's service: it accepts the demonstration credentials,
+// knows a few demonstration patients and physicians, and prescriptions whose lines carry
+// the demonstration catalogue's generic codes and IRCs; it checks, prices and confirms
+// them as the service does, its refusals included.  Nothing leaves the machine.  Tests
+// script refusals with refuseNext().  With "Show Input" or "Show Output" on, what it
+// received or returned goes to the program's diagnostic log.
+namespace eprescription::insurer {
+
+// The demonstration settings the simulator accepts.
+inline constexpr int kDemoTerminal = 1001;
+inline const QString kDemoTokenUser = QStringLiteral("demo-terminal");
+inline const QString kDemoTokenPassword = QStringLiteral("demo-1234");
+inline const QString kDemoPharmacyUser = QStringLiteral("demo-pharmacy");
+inline const QString kDemoPharmacyPassword = QStringLiteral("demo-5678");
+inline const QString kDemoPharmacyName = QStringLiteral("داروخانه نمونه");
+inline const QString kDemoUserName = QStringLiteral("کاربر نمونه");
+
+// A demonstration prescription: the patient's national code and its tracking code.
+struct DemoPrescription {
+  QString nationalCode, trackingCode, firstName, lastName;
+  int lines = 0;
+};
+const std::vector<DemoPrescription>& DemoPrescriptions();
+// The first demonstration prescription's lines, in order: two lines of generic code
+// "10001" (IRCs "IRC100011" and "IRC100012"), one of "10038" whose packs need their
+// authenticity codes, one of "10075" the insurer does not cover.
+// A prescription of twenty lines (measurements).
+inline const QString kTwentyLineTracking = QStringLiteral("HI2020");
+// A physician the physician search knows, and a midwife.
+inline constexpr int kDemoCouncilNumber = 12345;
+inline constexpr int kDemoMidwifeNumber = 4567;
+
+// The service's texts of its refusals.
+inline const QString kBadCredentials = QStringLiteral("نام کاربري يا رمز عبور پذيرفته نشد.");
+inline const QString kBadSession = QStringLiteral("نشست کاربر معتبر نيست؛ دوباره توکن بگيريد.");
+inline const QString kUnknownCitizen = QStringLiteral("کد ملي در سامانه بيمه سلامت يافت نشد.");
+inline const QString kUnknownPrescription = QStringLiteral("نسخه اي با اين کد رهگيري يافت نشد.");
+inline const QString kUnknownCheckCode = QStringLiteral("کد چک معتبر نيست.");
+inline const QString kAlreadyConfirmed = QStringLiteral("اين نسخه قبلا تحويل و تاييد شده است.");
+
+enum class Operation {
+  kToken, kUserSession, kCitizenSession, kPartnerInfo, kGenericByIrc, kPaperSamad, kQuickIrc, kQuickGeneric,
+  kIrcByGeneric, kCheckPaper, kCheckPaperPrice, kDoDelivered, kFetch, kDeliveredList, kFetchBySamad, kDelete,
+  kPrint, kCheck, kCheckPrice, kDeliver, kConfirm, kCofamily, kQuickCombination, kFetchByCheckCode, kInquiry,
+  kReactivation, kConfirmPaper
+};
+
+class Simulator : public Client {
+ public:
+  bool simulated() const override { return true; }
+
+  // The next call of op is refused with this text.
+  void refuseNext(Operation op, const QString& message);
+  int calls(Operation op) const { return calls_.value(int(op)); }
+  // What the last confirmation sent.
+  TDeliverPrescriptionByPrintCode lastConfirmation;
+  TCheckSubscriptionDeliver lastCheck;
+
+  QString TokenFetch(int terminalId, const QString& user, const QString& password, const CallSwitches& sw,
+                     TToken& out) override;
+  QString OpenUserSession(const THeader& h, const QString& user, const QString& password, const CallSwitches& sw,
+                          TUserSession& out) override;
+  QString OpenCitizenSession(const THeader& h, const QString& userSession, const QString& nationalCode,
+                             const CallSwitches& sw, TCitizenSession& out) override;
+  QString PartnerInfo(const THeader& h, const QString& userSession, const QString& citizenSession, int councilNumber,
+                      int visitDate, const QString& partnerType, const CallSwitches& sw, TPartnerInfo& out) override;
+  QString FetchGenericCodeByIRCCode(const THeader& h, const QString& userSession, const QString& citizenSession,
+                                    const QString& productCode, const CallSwitches& sw, QString& genericCode) override;
+  QString GeneratePaperSamadCode(const THeader& h, const QString& userSession, const QString& citizenSession,
+                                 const TGeneratePaperSamadCode& in, const CallSwitches& sw,
+                                 TGeneratePaperSamadCodeResult& out) override;
+  QString QuickSearchIRCProduct(const THeader& h, const QString& userSession, const QString& citizenSession,
+                                const QString& text, int count, const CallSwitches& sw, TProducts& out) override;
+  QString QuickSearchGenericProduct(const THeader& h, const QString& userSession, const QString& citizenSession,
+                                    const QString& text, int count, const CallSwitches& sw, TProducts& out) override;
+  QString SearchIrcProductByGenericCode(const THeader& h, const QString& userSession, const QString& citizenSession,
+                                        const QString& genericCode, const CallSwitches& sw, TProducts& out) override;
+  QString CheckSubscriptionPaper(const THeader& h, const QString& userSession, const QString& citizenSession,
+                                 const QString& samadCode, const TPaperLine& line, const CallSwitches& sw,
+                                 TCheckSubscriptionPaperResult& out) override;
+  QString CheckSubscriptionPaperPrice(const THeader& h, const QString& userSession, const QString& citizenSession,
+                                      const QString& samadCode, const QString& checkCode, int price,
+                                      const CallSwitches& sw, TCheckSubscriptionPaperResult& out) override;
+  QString DoDeliveredPrescription(const THeader& h, const QString& userSession, const QString& citizenSession,
+                                  const QString& samadCode, const TPaperDelivery& lines, const CallSwitches& sw,
+                                  TDeliverPrescriptionByPrintCodeResult& out) override;
+  QString FetchPrescriptionInfoByPrintCode(const THeader& h, const QString& userSession,
+                                           const QString& citizenSession, const QString& printCode,
+                                           const CallSwitches& sw,
+                                           TFetchPrescriptionInfoByPrintCodeResult& out) override;
+  QString FetchSamadCodeListForDeliveredPrescription(const THeader& h, const QString& userSession,
+                                                     const QString& nationalCode, int fromDate, int toDate,
+                                                     int firstRow, int count, const CallSwitches& sw,
+                                                     TDeliveredPrescriptions& out) override;
+  QString FetchPrescriptionInfoBySamadCode(const THeader& h, const QString& userSession,
+                                           const QString& citizenSession, const QString& samadCode,
+                                           const CallSwitches& sw,
+                                           TFetchPrescriptionInfoByPrintCodeResult& out) override;
+  QString DeletePrescriptionDeliveredByCheckCode(const THeader& h, const QString& userSession,
+                                                 const QString& citizenSession, const QString& checkCode,
+                                                 const CallSwitches& sw, QString& answer) override;
+  QString PrintPrescriptionDeliveredByCheckCode(const THeader& h, const QString& userSession,
+                                                const QString& citizenSession, const QString& checkCode,
+                                                const CallSwitches& sw, QString& pdfPath) override;
+  QString CheckSubscriptionDeliver(const THeader& h, const QString& userSession, const QString& citizenSession,
+                                   const TCheckSubscriptionDeliver& in, const CallSwitches& sw,
+                                   TCheckSubscriptionDeliverResult& out) override;
+  QString CheckSubscriptionDeliverPrice(const THeader& h, const QString& userSession, const QString& citizenSession,
+                                        const QString& printCode, const QString& checkCode, int price,
+                                        const CallSwitches& sw, TCheckSubscriptionDeliverPriceResult& out) override;
+  QString DeliverPrescriptionByPrintCode(const THeader& h, const QString& userSession, const QString& citizenSession,
+                                         const QString& printCode, const TDeliverPrescriptionByPrintCode& in,
+                                         const CallSwitches& sw, TDeliverPrescriptionByPrintCodeResult& out) override;
+  QString ConfirmDeliverPrescription(const THeader& h, const QString& userSession, const QString& citizenSession,
+                                     const QString& printCode, const TDeliverPrescriptionByPrintCode& in,
+                                     const CallSwitches& sw, TDeliverPrescriptionByPrintCodeResult& out) override;
+  QString FetchIrcCofamilyByGeneric(const THeader& h, const QString& userSession, const QString& citizenSession,
+                                    const QString& genericCode, const CallSwitches& sw, TProducts& out) override;
+  QString QuickSearchCombination(const THeader& h, const QString& userSession, const QString& citizenSession,
+                                 const QString& text, const QString& kind, int count, const CallSwitches& sw,
+                                 TProducts& out) override;
+  QString FetchPrescriptionDeliveredByCheckCode(const THeader& h, const QString& userSession,
+                                                const QString& citizenSession, const QString& checkCode,
+                                                const CallSwitches& sw,
+                                                TFetchPrescriptionInfoByPrintCodeResult& out) override;
+  QString InquerySubscriptionByUid(const THeader& h, const QString& userSession, const QString& citizenSession,
+                                   const QString& checkCode, int count, const QString& packCode,
+                                   const CallSwitches& sw, TSubInfoWrapper& out) override;
+  QString ReactiveSubscriptionByUid(const THeader& h, const QString& userSession, const QString& citizenSession,
+                                    const QString& checkCode, int count, const QString& packCode,
+                                    const CallSwitches& sw, TSubInfoWrapper& out) override;
+  QString ConfirmDeliverPrescriptionPaper(const THeader& h, const QString& userSession,
+                                          const QString& citizenSession, const QString& samadCode,
+                                          const TPaperDelivery& lines, const CallSwitches& sw,
+                                          TDeliverPrescriptionByPrintCodeResult& out) override;
+
+ private:
+  // Counts the call; a scripted refusal, or a header or user session not issued here,
+  // refuses it (the message returned), else an empty text.
+  QString refused(Operation op, const THeader& h, const QString& userSession);
+  QString citizenRefused(const QString& citizenSession) const;
+  QString confirm(const QString& printCode, const TDeliverPrescriptionByPrintCode& in, bool final,
+                  TDeliverPrescriptionByPrintCodeResult& out);
+
+  QHash<int, int> calls_;
+  QHash<int, QString> refusals_;
+  QString token_, userSession_;
+  QSet<QString> citizenSessions_;
+  int serial_ = 0;
+  int sequence_ = 5000;
+  QHash<QString, QString> checkIrc_;   // check code issued → the product it checked
+  QSet<QString> confirmed_;            // print codes confirmed
+};
+
+}  // namespace eprescription::insurer

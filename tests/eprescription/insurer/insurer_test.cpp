@@ -1,0 +1,422 @@
+// The health insurer's prescriptions without widgets: the texts and colours the window
+// shows, the fetch, the checks and the confirmation against the simulator, on SQLite and
+// PostgreSQL.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <latch>
+#include <thread>
+
+#include "db/connection.h"
+#include "db/query.h"
+#include "db/tables.h"
+#include "eprescription/core/service_journal.h"
+#include "eprescription/insurer/core/delivery.h"
+#include "eprescription/insurer/core/prescription.h"
+#include "eprescription/insurer/core/schema.h"
+#include "eprescription/insurer/core/sessions.h"
+#include "eprescription/insurer/core/simulator.h"
+#include "tests/support/test_db.h"
+
+namespace {
+
+namespace hi = eprescription::insurer;
+
+TEST(InsurerTexts, FetchFrequencyTexts) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Every eight hours", "هر8ساعت"},
+      {"Once a day", "هر روز"},  // the fetch's own text
+      {"Every other day", "يک روز درميان"},
+      {"QD Four times a day", "چهار بار در روز"},
+      {"Every twenty eight days", "هر 28 روز"},
+      {"As needed", "درصورت نياز"},
+      {"Twice a day", ""},          // not in the fetch's table
+      {"every eight hours", ""},    // compared exactly
+      {"Every eight hours ", ""},
+      {"", ""},
+  };
+  for (const auto& [phrase, text] : cases)
+    EXPECT_EQ(hi::FrequencyText(QString::fromUtf8(phrase)), QString::fromUtf8(text)) << phrase;
+}
+
+TEST(InsurerTexts, CitizenSummaryCodes) {
+  struct Case {
+    const char* issuer;
+    const char* issuerName;
+    const char* relation;
+    const char* relationName;
+    const char* gender;
+    const char* genderName;
+    int fund;
+    const char* fundName;
+    const char* referral;
+    const char* referralText;
+  };
+  const Case cases[] = {
+      {"I", "بيمه سلامت", "R", "سرپرست", "M", "مرد", 2, "کارکنان دولت", "true", "دارد"},
+      {"T", "تامين اجتماعي", "C", "فرزند", "F", "زن", 1646, "معرفينامه بستري صندوق روستاييان", "false", "ندارد"},
+      {"B", "بيتسا(آزاد)", "O", "متفرقه", "F", "زن", 101, "تالاسمي[101]", "TRUE", "TRUE"},
+      {"M", "نا مشخص", "M", "مادر", "M", "مرد", 1200, "کارکنان دولت - ماده 6", "", ""},
+      {"Q", "Q", "Z", "Z", "X", "X", 9999, "", "maybe", "maybe"},  // unknown codes as received
+  };
+  for (const Case& c : cases) {
+    hi::TCitizenSession s;
+    s.issuingInsurer = QString::fromUtf8(c.issuer);
+    s.relation = QString::fromUtf8(c.relation);
+    s.gender = QString::fromUtf8(c.gender);
+    s.fundId = c.fund;
+    s.referral = QString::fromUtf8(c.referral);
+    const QStringList lines = hi::CitizenSummary(s);
+    ASSERT_EQ(lines.size(), 19);
+    EXPECT_EQ(lines[0], QStringLiteral("تحت پوشش بيمه:     نمي باشد"));
+    EXPECT_EQ(lines[1], QStringLiteral("بيمه صادر کننده:") + QString::fromUtf8(c.issuerName)) << c.issuer;
+    EXPECT_EQ(lines[3], QStringLiteral("شناسه صندوق: ") + QString::fromUtf8(c.fundName)) << c.fund;
+    EXPECT_EQ(lines[5], QStringLiteral("پذيرش بيمار از مسير ارجاع وجود ") + QString::fromUtf8(c.referralText));
+    EXPECT_EQ(lines[11], QStringLiteral("نسبت با سرپرست:  ") + QString::fromUtf8(c.relationName)) << c.relation;
+    EXPECT_EQ(lines[12], QStringLiteral("جنسيت:   ") + QString::fromUtf8(c.genderName)) << c.gender;
+  }
+  hi::TCitizenSession covered;
+  covered.coverage = QStringLiteral("x");
+  EXPECT_EQ(hi::CitizenSummary(covered)[0], QStringLiteral("تحت پوشش بيمه:     مي باشد"));
+  EXPECT_EQ(hi::BookletValidity(covered), QStringLiteral("14201111"));
+}
+
+TEST(InsurerTexts, CouncilNumberOfAMidwife) {
+  const hi::CouncilNumber midwife = hi::ReadCouncilNumber(QStringLiteral("م-4567"));
+  EXPECT_EQ(midwife.number, QStringLiteral("4567"));
+  EXPECT_EQ(midwife.kind, QStringLiteral("ماما"));
+  EXPECT_EQ(midwife.partnerType, QStringLiteral("midwife"));
+  const hi::CouncilNumber doctor = hi::ReadCouncilNumber(QStringLiteral("12345"));
+  EXPECT_EQ(doctor.number, QStringLiteral("12345"));
+  EXPECT_EQ(doctor.partnerType, QStringLiteral("doctor"));
+  // The marker as the screen's field holds it.
+  EXPECT_EQ(hi::ReadCouncilNumber(QStringLiteral("M/88"), QStringLiteral("M/")).partnerType,
+            QStringLiteral("midwife"));
+  EXPECT_EQ(hi::PartnerType(QStringLiteral("فلوشيپ فوق تخصص")), QStringLiteral("subspecialty fellowship"));
+  EXPECT_EQ(hi::PartnerType(QStringLiteral("جراح")), QString());
+}
+
+TEST(InsurerTexts, ColourRules) {
+  struct Case {
+    QVariant a7;
+    const char* b3;
+    hi::LineColour colour;
+  };
+  const Case cases[] = {
+      {QVariant(0), "false", hi::LineColour::kOutsideCover},
+      {QVariant(0), "TRUE", hi::LineColour::kOutsideCover},  // red whatever b3 holds
+      {QVariant(2), "true", hi::LineColour::kAuthenticityNeeded},
+      {QVariant(2), "True", hi::LineColour::kAuthenticityNeeded},
+      {QVariant(2), "false", hi::LineColour::kPlain},
+      {QVariant(2), "", hi::LineColour::kPlain},
+      {QVariant(), "true", hi::LineColour::kPlain},  // not yet checked
+      {QVariant(QString()), "", hi::LineColour::kPlain},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(hi::ColourOf(c.a7, QString::fromUtf8(c.b3)), c.colour) << c.a7.toString().toStdString() << c.b3;
+
+  const hi::CellMarks yellow = hi::CellMarksOf(2, 3, 1000, 1000);
+  EXPECT_TRUE(yellow.countDiffers);
+  EXPECT_FALSE(yellow.priceDiffers);
+  EXPECT_TRUE(hi::CellMarksOf(3, 3, 900, 1000).priceDiffers);
+  EXPECT_FALSE(hi::CellMarksOf(3, 3, 900, 1000).countDiffers);
+  const hi::CellMarks none = hi::CellMarksOf(0, 3, 900, 1000);  // outside cover: no marks
+  EXPECT_FALSE(none.countDiffers || none.priceDiffers);
+}
+
+TEST(InsurerTexts, LimitsNamed) {
+  EXPECT_TRUE(hi::RequestLimitMessage(100, 100).isEmpty());
+  EXPECT_TRUE(hi::RequestLimitMessage(101).contains(QStringLiteral("100")));
+  EXPECT_TRUE(hi::RequestLimitMessage(3, 101).contains(QStringLiteral("100")));
+}
+
+class InsurerDb : public testsupport::DatabaseTest {
+ protected:
+  std::vector<db::Migration> migrations() const override {
+    return testsupport::Modules(
+        {db::CoreMigrations(), eprescription::journal::JournalMigrations(), hi::InsurerMigrations()});
+  }
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    hi::SeedInsurerDemo(conn());
+    ASSERT_TRUE(hi::StartSessions(sim, hi::ReadSettings(conn()), {}, sessions).ok());
+  }
+  hi::FetchResult fetch(const hi::Owner& o, const QString& tracking, db::Connection* on = nullptr) {
+    QString national;
+    for (const hi::DemoPrescription& p : hi::DemoPrescriptions())
+      if (p.trackingCode == tracking) national = p.nationalCode;
+    if (national.isEmpty()) national = hi::DemoPrescriptions()[0].nationalCode;
+    return hi::FetchPrescription(on ? *on : conn(), sim, {}, sessions, o, national, tracking);
+  }
+  std::vector<qint64> keys(const hi::Owner& o) {
+    db::Query q(conn(), QStringLiteral("SELECT \"PRIMAR\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ? ORDER BY \"PRIMAR\""));
+    q.add(o.userId).exec();
+    std::vector<qint64> out;
+    while (q.next()) out.push_back(q.value(0).toLongLong());
+    return out;
+  }
+  QVariant col(qint64 line, const char* column) {
+    return conn().scalar(QStringLiteral("SELECT \"%1\" FROM \"CINTERNET\" WHERE \"PRIMAR\" = ?").arg(QLatin1String(column)),
+                         {line});
+  }
+  hi::Simulator sim;
+  hi::Sessions sessions;
+  hi::Owner alice{7, QStringLiteral("مينا کريمي")};
+  hi::Owner bob{8, QStringLiteral("مينا کريمي")};  // the same display name, another user
+};
+
+TEST_P(InsurerDb, RefusedTokenLeavesNoSession) {
+  hi::Simulator fresh;
+  hi::Sessions s;
+  fresh.refuseNext(hi::Operation::kToken, QStringLiteral("ترمينال غير فعال است."));
+  const hi::StartResult r = hi::StartSessions(fresh, hi::ReadSettings(conn()), {}, s);
+  EXPECT_EQ(r.progress, 20);
+  EXPECT_EQ(r.message, QStringLiteral("ترمينال غير فعال است."));
+  EXPECT_TRUE(s.user.sessionId.isEmpty());
+  EXPECT_TRUE(s.header.Token.isEmpty());
+  EXPECT_EQ(fresh.calls(hi::Operation::kUserSession), 0);
+
+  // A terminal number that is no integer is refused before any call.
+  hi::Settings bad = hi::ReadSettings(conn());
+  bad.R = QStringLiteral("12a");
+  EXPECT_EQ(hi::StartSessions(fresh, bad, {}, s).message, hi::kTerminalNotNumber);
+  EXPECT_EQ(fresh.calls(hi::Operation::kToken), 1);
+
+  // The demonstration settings open both sessions and name pharmacy and user.
+  ASSERT_TRUE(hi::StartSessions(fresh, hi::ReadSettings(conn()), {}, s).ok());
+  EXPECT_TRUE(hi::SessionCaption(s.user).startsWith(hi::kDemoPharmacyName + QLatin1Char(' ') + hi::kDemoUserName));
+}
+
+TEST_P(InsurerDb, SettingsKeptInTheKeyedTableBoundToWidth) {
+  hi::SaveSetting(conn(), hi::Setting::kSB, QString(300, QLatin1Char('x')));
+  hi::SaveSetting(conn(), hi::Setting::kP, QStringLiteral("new-pass"));
+  const hi::Settings s = hi::ReadSettings(conn());
+  EXPECT_EQ(s.SB.size(), hi::kSettingWidth);
+  EXPECT_EQ(s.P, QStringLiteral("new-pass"));
+  EXPECT_EQ(s.N, hi::kDemoPharmacyUser);
+}
+
+TEST_P(InsurerDb, FetchWritesTheLinesAndAWrongTrackingCodeKeepsThem) {
+  const hi::FetchResult first = fetch(alice, QStringLiteral("HI1001"));
+  ASSERT_TRUE(first.replaced) << first.message.toStdString();
+  EXPECT_EQ(first.lines, 4);
+  EXPECT_EQ(first.header.councilNumber, QString::number(hi::kDemoCouncilNumber));
+  const std::vector<qint64> lines = keys(alice);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(col(lines[0], "COD5").toString(), QStringLiteral("10001"));
+  EXPECT_EQ(col(lines[0], "a2").toString(), QStringLiteral("IRC100011"));
+  EXPECT_EQ(col(lines[0], "a6").toString(), QStringLiteral("هر8ساعت 7 بعد از غذا"));
+  EXPECT_EQ(col(lines[3], "a6").toString(), QStringLiteral(" 5 در صورت نياز"));  // phrase not in the table
+  EXPECT_EQ(col(lines[1], "SALEINTERNET").toLongLong(), 30);
+  EXPECT_EQ(col(lines[1], "SALE").toLongLong(), 60000);
+  EXPECT_EQ(col(lines[0], "a10").toString(), col(lines[0], "b6").toString());
+  EXPECT_TRUE(col(lines[0], "a7").isNull());
+
+  const hi::FetchResult wrong = fetch(alice, QStringLiteral("HI9999"));
+  EXPECT_FALSE(wrong.replaced);
+  EXPECT_EQ(wrong.message, hi::kUnknownPrescription);
+  EXPECT_EQ(wrong.refusal(), hi::kFetchRefused.arg(hi::kUnknownPrescription));
+  EXPECT_EQ(keys(alice), lines);
+  EXPECT_EQ(hi::StoredHeader(conn(), alice)->trackingCode, QStringLiteral("HI1001"));
+
+  // Another prescription replaces lines and header together.
+  ASSERT_TRUE(fetch(alice, QStringLiteral("HI1002")).replaced);
+  EXPECT_EQ(keys(alice).size(), 1u);
+  EXPECT_EQ(hi::StoredHeader(conn(), alice)->trackingCode, QStringLiteral("HI1002"));
+}
+
+TEST_P(InsurerDb, TwoLinesOfOneGenericCodeGetTheirOwnAnswers) {
+  ASSERT_TRUE(fetch(alice, QStringLiteral("HI1001")).replaced);
+  const std::vector<qint64> lines = keys(alice);
+  EXPECT_EQ(hi::CheckLine(conn(), sim, {}, sessions, alice, lines[1]), QString());
+  EXPECT_EQ(hi::CheckLine(conn(), sim, {}, sessions, alice, lines[0]), QString());
+  EXPECT_EQ(col(lines[0], "a7").toLongLong(), 20);
+  EXPECT_EQ(col(lines[0], "SALE1").toLongLong(), 50000);
+  EXPECT_EQ(col(lines[0], "CONTOROL1").toLongLong(), 20 * 50000);
+  EXPECT_EQ(col(lines[1], "a7").toLongLong(), 10);  // the insurer covers ten of thirty
+  EXPECT_EQ(col(lines[1], "SALEINTERNET").toLongLong(), 10);
+  EXPECT_EQ(col(lines[1], "SALE1").toLongLong(), 60000);
+  EXPECT_NE(col(lines[0], "a10").toString(), col(lines[1], "a10").toString());
+  EXPECT_EQ(col(lines[0], "a9").toLongLong(), 20 * 50000 * 70 / 100);
+  EXPECT_EQ(col(lines[0], "a11").toString(), QStringLiteral("true"));
+}
+
+TEST_P(InsurerDb, KeepingTheCountHoldsOnlyForTheCheckThatAsked) {
+  ASSERT_TRUE(fetch(alice, QStringLiteral("HI1001")).replaced);
+  const std::vector<qint64> lines = keys(alice);
+  ASSERT_EQ(hi::CheckLine(conn(), sim, {}, sessions, alice, lines[3]), QString());
+  EXPECT_EQ(col(lines[3], "a7").toLongLong(), 0);  // outside cover
+  EXPECT_EQ(hi::ColourOf(col(lines[3], "a7"), col(lines[3], "b3").toString()), hi::LineColour::kOutsideCover);
+
+  // The dispenser types a count and re-checks, keeping count and price; the insurer refuses.
+  conn().exec(QStringLiteral("UPDATE \"CINTERNET\" SET \"SALEINTERNET\" = 5 WHERE \"PRIMAR\" = ?"), {lines[3]});
+  sim.refuseNext(hi::Operation::kCheck, QStringLiteral("سرويس در دسترس نيست"));
+  const QString refused = hi::CheckLine(conn(), sim, {}, sessions, alice, lines[3], {true, true});
+  EXPECT_EQ(refused, QStringLiteral("سرويس در دسترس نيست4 'رديف"));
+  EXPECT_EQ(col(lines[3], "SALEINTERNET").toLongLong(), 5);
+  EXPECT_EQ(col(lines[3], "a7").toLongLong(), 0);
+
+  // The next line checked takes the insurer's count and price.
+  ASSERT_EQ(hi::CheckLine(conn(), sim, {}, sessions, alice, lines[1]), QString());
+  EXPECT_EQ(col(lines[1], "a7").toLongLong(), 10);
+  EXPECT_EQ(col(lines[1], "SALE1").toLongLong(), 60000);
+
+  // The re-check that keeps, answered: the typed count and the base price stay.
+  ASSERT_EQ(hi::CheckLine(conn(), sim, {}, sessions, alice, lines[3], {true, true}), QString());
+  EXPECT_EQ(col(lines[3], "a7").toLongLong(), 5);
+  EXPECT_EQ(col(lines[3], "SALE1").toLongLong(), 40000);
+  EXPECT_EQ(col(lines[3], "CONTOROL1").toLongLong(), 5 * 40000);
+  EXPECT_EQ(sim.lastCheck.checkCode, col(lines[3], "b6").toString());  // the check code first received
+}
+
+TEST_P(InsurerDb, ABadFreeFlagIsRefusedBeforeTheCall) {
+  ASSERT_TRUE(fetch(alice, QStringLiteral("HI1002")).replaced);
+  const qint64 line = keys(alice)[0];
+  conn().exec(QStringLiteral("UPDATE \"CINTERNET\" SET \"a12\" = 'perhaps' WHERE \"PRIMAR\" = ?"), {line});
+  EXPECT_EQ(hi::CheckLine(conn(), sim, {}, sessions, alice, line), hi::kBadFreeFlag.arg(QStringLiteral("perhaps")));
+  EXPECT_EQ(sim.calls(hi::Operation::kCheck), 0);
+  conn().exec(QStringLiteral("UPDATE \"CINTERNET\" SET \"a12\" = 'TRUE' WHERE \"PRIMAR\" = ?"), {line});
+  EXPECT_EQ(hi::CheckLine(conn(), sim, {}, sessions, alice, line), QString());
+  EXPECT_TRUE(sim.lastCheck.isFree);
+  // Another owner's line is not this owner's to check.
+  EXPECT_EQ(hi::CheckLine(conn(), sim, {}, sessions, bob, line), hi::kLineGone);
+}
+
+TEST_P(InsurerDb, ConfirmationLeavesUncoveredLinesOutAndConfirmsOnce) {
+  ASSERT_TRUE(fetch(alice, QStringLiteral("HI1001")).replaced);
+  const std::vector<qint64> lines = keys(alice);
+  for (qint64 l : lines) ASSERT_EQ(hi::CheckLine(conn(), sim, {}, sessions, alice, l), QString());
+  EXPECT_EQ(col(lines[2], "b3").toString(), QStringLiteral("true"));
+  EXPECT_EQ(hi::ColourOf(col(lines[2], "a7"), col(lines[2], "b3").toString()), hi::LineColour::kAuthenticityNeeded);
+  hi::AddPackCode(conn(), alice, lines[2], QStringLiteral(" UID-1 "), 1);
+  hi::AddPackCode(conn(), alice, lines[2], QStringLiteral("UID-2"), 1);
+  hi::AddPackCode(conn(), alice, lines[0], QStringLiteral("UID-3"), 1);  // packs need no codes: not sent
+
+  const hi::ConfirmResult r = hi::ConfirmPrescription(conn(), sim, {}, sessions, alice);
+  ASSERT_TRUE(r.confirmed) << r.message.toStdString();
+  EXPECT_FALSE(r.earlier);
+  EXPECT_GT(r.sequenceNumber, 0);
+  EXPECT_EQ(r.trackingCode, QStringLiteral("HI1001"));
+  const hi::TDeliverPrescriptionByPrintCode& sent = sim.lastConfirmation;
+  ASSERT_EQ(sent.lines.count, 3);
+  EXPECT_EQ(sent.lines[0].checkCode, col(lines[0], "a10").toString());
+  EXPECT_EQ(sent.lines[0].codes.count, 0);
+  EXPECT_EQ(sent.lines[1].checkCode, col(lines[1], "a10").toString());
+  EXPECT_EQ(sent.lines[2].codes.count, 2);
+  EXPECT_EQ(sent.lines[2].codes[0].uniqueCode, QStringLiteral("UID-1"));
+  EXPECT_EQ(hi::StoredHeader(conn(), alice)->sequenceNumber, r.sequenceNumber);
+  ASSERT_EQ(eprescription::journal::Applied(conn(), hi::kJournalService, hi::kJournalConfirmation, alice.userId,
+                                            QStringLiteral("HI1001"))
+                .size(),
+            1u);
+
+  // A second press gives the confirmation at hand and sends nothing.
+  const hi::ConfirmResult again = hi::ConfirmPrescription(conn(), sim, {}, sessions, alice);
+  EXPECT_TRUE(again.confirmed && again.earlier);
+  EXPECT_EQ(again.sequenceNumber, r.sequenceNumber);
+  EXPECT_EQ(sim.calls(hi::Operation::kConfirm), 1);
+}
+
+TEST_P(InsurerDb, RefusedConfirmationChangesNothing) {
+  ASSERT_TRUE(fetch(alice, QStringLiteral("HI1002")).replaced);
+  for (qint64 l : keys(alice)) ASSERT_EQ(hi::CheckLine(conn(), sim, {}, sessions, alice, l), QString());
+  sim.refuseNext(hi::Operation::kConfirm, QStringLiteral("کد اصالت ثبت نشده است."));
+  const hi::ConfirmResult r = hi::ConfirmPrescription(conn(), sim, {}, sessions, alice);
+  EXPECT_FALSE(r.confirmed);
+  EXPECT_EQ(r.message, QStringLiteral("کد اصالت ثبت نشده است."));
+  EXPECT_EQ(hi::StoredHeader(conn(), alice)->sequenceNumber, 0);
+  EXPECT_TRUE(eprescription::journal::Unfinished(conn(), hi::kJournalService, alice.userId).empty());
+  EXPECT_TRUE(hi::ConfirmPrescription(conn(), sim, {}, sessions, alice).confirmed);
+  EXPECT_EQ(hi::ConfirmPrescription(conn(), sim, {}, sessions, bob).message, hi::kNothingFetched);
+}
+
+TEST_P(InsurerDb, TotalsRaiseTheBasePriceAndSumCoveredPricedLines) {
+  auto line = [&](qint64 sale, qint64 sale1, QVariant a7, qint64 total, qint64 insured, qint64 insurer) {
+    return db::InsertRow(conn(), QStringLiteral("CINTERNET"),
+                         {{"OPRUID", alice.userId}, {"OPRATO", alice.name}, {"SALE", sale}, {"SALE1", sale1},
+                          {"a7", a7}, {"CONTOROL1", total}, {"CONTOROL2", insured}, {"a9", insurer}},
+                         QStringLiteral("PRIMAR"))
+        .toLongLong();
+  };
+  const qint64 raised = line(900, 1000, 2, 2000, 600, 1400);
+  const qint64 kept = line(1200, 1000, 1, 1200, 360, 840);
+  const qint64 unpriced = line(500, 0, 1, 99999, 99999, 99999);
+  line(700, 700, 0, 7777, 7777, 7777);  // outside cover: not summed
+  line(700, 700, QVariant(), 5555, 5555, 5555);  // not checked: not summed
+  db::InsertRow(conn(), QStringLiteral("CINTERNET"),
+                {{"OPRUID", bob.userId}, {"SALE", 1}, {"SALE1", 2}, {"a7", 1}, {"CONTOROL1", 1000000}});
+  const hi::Totals t = hi::ComputeTotals(conn(), alice);
+  EXPECT_EQ(t.total, 3200);
+  EXPECT_EQ(t.insured, 960);
+  EXPECT_EQ(t.insurer, 2240);
+  EXPECT_EQ(col(raised, "SALE").toLongLong(), 1000);
+  EXPECT_EQ(col(kept, "SALE").toLongLong(), 1200);
+  EXPECT_EQ(col(unpriced, "SALE").toLongLong(), 500);
+  EXPECT_EQ(hi::ComputeTotals(conn(), hi::Owner{99, QString()}).total, 0);
+}
+
+TEST_P(InsurerDb, PhysiciansFoundAreTheOwners) {
+  const hi::CouncilNumber c = hi::ReadCouncilNumber(QStringLiteral("م-%1").arg(hi::kDemoMidwifeNumber));
+  const hi::PhysicianSearch found =
+      hi::FindPhysicians(conn(), sim, {}, sessions, alice, c.number, QStringLiteral("14050920"), c.partnerType);
+  EXPECT_EQ(found.message, QString());
+  EXPECT_EQ(found.found, 1);
+  ASSERT_EQ(hi::FindPhysicians(conn(), sim, {}, sessions, bob, QString::number(hi::kDemoCouncilNumber),
+                               QStringLiteral("14050920"), QStringLiteral("doctor"))
+                .found,
+            1);
+  EXPECT_EQ(conn().scalar(QStringLiteral("SELECT \"NOESAN\" FROM \"insurer_physician\" WHERE \"OPRUID\" = ?"),
+                          {alice.userId})
+                .toString(),
+            QStringLiteral("مريم صادقي"));
+  EXPECT_EQ(hi::FindPhysicians(conn(), sim, {}, sessions, alice, QStringLiteral("12x"), QStringLiteral("14050920"),
+                               QStringLiteral("doctor"))
+                .message,
+            hi::kCouncilNotNumber);
+}
+
+// Two workstations fetch and check at once: each changes only its owner's rows.
+TEST_P(InsurerDb, TwoOperatorsFetchAndCheckAtOnce) {
+  ASSERT_TRUE(fetch(alice, QStringLiteral("HI1001")).replaced);
+  ASSERT_TRUE(fetch(bob, QStringLiteral("HI1002")).replaced);
+  std::latch start(2);
+  std::atomic<int> failures{0};
+  auto work = [&](const hi::Owner& o, const QString& national, const QString& tracking, int rounds) {
+    try {
+      auto cn = testdb_->connect();
+      hi::Simulator s;
+      hi::Sessions ss;
+      if (!hi::StartSessions(s, hi::ReadSettings(*cn), {}, ss).ok()) ++failures;
+      start.arrive_and_wait();
+      for (int i = 0; i < rounds; ++i) {
+        if (!hi::FetchPrescription(*cn, s, {}, ss, o, national, tracking).replaced) ++failures;
+        db::Query q(*cn, QStringLiteral("SELECT \"PRIMAR\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ? ORDER BY \"PRIMAR\""));
+        q.add(o.userId).exec();
+        std::vector<qint64> ls;
+        while (q.next()) ls.push_back(q.value(0).toLongLong());
+        for (qint64 l : ls)
+          if (!hi::CheckLine(*cn, s, {}, ss, o, l).isEmpty()) ++failures;
+        hi::ComputeTotals(*cn, o);
+      }
+    } catch (const std::exception& e) {
+      ++failures;
+      ADD_FAILURE() << e.what();
+    }
+  };
+  std::thread a(work, alice, hi::DemoPrescriptions()[2].nationalCode, hi::kTwentyLineTracking, 3);
+  std::thread b(work, bob, hi::DemoPrescriptions()[0].nationalCode, QStringLiteral("HI1001"), 3);
+  a.join();
+  b.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(keys(alice).size(), 20u);
+  EXPECT_EQ(keys(bob).size(), 4u);
+  EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM \"CINTERNET\" WHERE \"a7\" IS NULL")).toInt(), 0);
+  EXPECT_EQ(hi::StoredHeader(conn(), alice)->trackingCode, hi::kTwentyLineTracking);
+  EXPECT_EQ(hi::StoredHeader(conn(), bob)->trackingCode, QStringLiteral("HI1001"));
+  EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM \"insurer_prescription\"")).toInt(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, InsurerDb, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
