@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cmath>
+#include <tuple>
 
 #include "db/connection.h"
 #include "db/db_error.h"
@@ -136,6 +137,49 @@ QString CheckLine(db::Connection& conn, Client& client, const CallSwitches& sw, 
   return {};
 }
 
+namespace {
+
+// A priced answer written onto the line as the price check writes it.
+struct Priced {
+  double maxCoveredCount = 0;
+  QString hasContract, checkCode, name3;
+  bool isAllowed = false, shouldSendToEsalat = false;
+  TPriceInfo priceInfo;
+};
+
+QString WritePriced(db::Connection& conn, const Owner& owner, qint64 line, const Priced& a) {
+  const TPriceInfo& p = a.priceInfo;
+  db::Transaction tx(conn);
+  db::Query u(conn, QStringLiteral(
+                        "UPDATE \"CINTERNET\" SET \"a7\" = ?, \"SALEINTERNET\" = ?, \"a8\" = ?, \"a10\" = ?, "
+                        "\"a11\" = ?, \"SALE1T\" = ?, \"b3\" = ?, \"SALE1\" = ?, \"CONTOROL3\" = ?, \"NAME3\" = ?, "
+                        "\"CONTOROL1\" = ?, \"a9\" = ?, \"CONTOROL2\" = ?, \"b4\" = ?, \"TEDADJAM\" = ? "
+                        "WHERE \"OPRUID\" = ? AND \"PRIMAR\" = ?"));
+  u.add(Whole(a.maxCoveredCount))
+      .add(Whole(a.maxCoveredCount))
+      .add(Fit(a.hasContract, width::kShort))
+      .add(Fit(a.checkCode, width::kCheckCode))
+      .add(Flag(a.isAllowed))
+      .add(Flag(a.shouldSendToEsalat))
+      .add(Flag(a.shouldSendToEsalat))
+      .add(qint64(p.tariffInfo.ihioBasePrice))
+      .add(qint64(p.tariffInfo.orgShare))
+      .add(Fit(a.name3, width::kName3))
+      .add(qint64(p.calculated.total))
+      .add(qint64(p.calculated.orgAmount))
+      .add(qint64(p.calculated.insuredAmount))
+      .add(qint64(p.tariffInfo.yaranehPart))
+      .add(qint64(p.tariffInfo.basePrice))
+      .add(owner.userId)
+      .add(line)
+      .exec();
+  if (u.rowsAffected() == 0) return kLineGone;
+  tx.commit();
+  return {};
+}
+
+}  // namespace
+
 QString PriceLine(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
                   const Owner& owner, qint64 line) {
   db::Query q(conn, QStringLiteral("SELECT \"a10\", \"SALE1\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ? AND \"PRIMAR\" = ?"));
@@ -149,34 +193,50 @@ QString PriceLine(db::Connection& conn, Client& client, const CallSwitches& sw, 
                                                          sessions.citizen.sessionId, printCode, checkCode, price, sw,
                                                          out);
   if (!m.isEmpty()) return m;
-  const TPriceInfo& p = out.priceInfo;
-  db::Transaction tx(conn);
-  db::Query u(conn, QStringLiteral(
-                        "UPDATE \"CINTERNET\" SET \"a7\" = ?, \"SALEINTERNET\" = ?, \"a8\" = ?, \"a10\" = ?, "
-                        "\"a11\" = ?, \"SALE1T\" = ?, \"b3\" = ?, \"SALE1\" = ?, \"CONTOROL3\" = ?, \"NAME3\" = ?, "
-                        "\"CONTOROL1\" = ?, \"a9\" = ?, \"CONTOROL2\" = ?, \"b4\" = ?, \"TEDADJAM\" = ? "
-                        "WHERE \"OPRUID\" = ? AND \"PRIMAR\" = ?"));
-  u.add(Whole(out.maxCoveredCount))
-      .add(Whole(out.maxCoveredCount))
-      .add(Fit(out.hasContract, width::kShort))
-      .add(Fit(out.checkCode, width::kCheckCode))
-      .add(Flag(out.isAllowed))
-      .add(Flag(out.shouldSendToEsalat))
-      .add(Flag(out.shouldSendToEsalat))
-      .add(qint64(p.tariffInfo.ihioBasePrice))
-      .add(qint64(p.tariffInfo.orgShare))
-      .add(Fit(out.message, width::kName3))
-      .add(qint64(p.calculated.total))
-      .add(qint64(p.calculated.orgAmount))
-      .add(qint64(p.calculated.insuredAmount))
-      .add(qint64(p.tariffInfo.yaranehPart))
-      .add(qint64(p.tariffInfo.basePrice))
-      .add(owner.userId)
-      .add(line)
-      .exec();
-  if (u.rowsAffected() == 0) return kLineGone;
-  tx.commit();
-  return {};
+  return WritePriced(conn, owner, line,
+                     {out.maxCoveredCount, out.hasContract, out.checkCode, out.message, out.isAllowed,
+                      out.shouldSendToEsalat, out.priceInfo});
+}
+
+QString CheckLineWithEarlierCodes(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
+                                  const Owner& owner, qint64 line) {
+  const std::optional<StoredLine> l = ReadLine(conn, owner, line);
+  if (!l) return kLineGone;
+  const std::optional<bool> isFree = ReadFlag(l->a12);
+  if (!isFree) return kBadFreeFlag.arg(l->a12);
+  TCheckSubscriptionDeliver in;
+  in.printCode = StoredHeader(conn, owner).value_or(PrescriptionHeader{}).trackingCode;
+  in.count = int(l->saleInternet);
+  in.nationalNumber = l->a2;
+  in.description = l->b6;
+  in.consumption = l->b5;
+  in.consumptionAmount = l->a3;
+  in.numberOfPeriod = l->periods;
+  in.combinationId = l->b1;
+  in.isFree = *isFree;
+  in.checkCode = l->a10;
+  in.lineCount =
+      conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"CINTERNET\" WHERE \"OPRUID\" = ?"), {owner.userId}).toInt();
+  {
+    db::Query q(conn, QStringLiteral("SELECT \"a10\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ? AND \"PRIMAR\" < ? "
+                                     "ORDER BY \"PRIMAR\""));
+    q.add(owner.userId).add(line).exec();
+    int n = 0;
+    while (q.next()) {
+      ++n;
+      in.previousCheckCodes.append(q.value(0).toString());
+    }
+    if (QString limit = RequestLimitMessage(n); !limit.isEmpty()) return limit;
+  }
+  TCheckSubscriptionDeliverResult out;
+  const QString m = client.CheckSubscriptionDeliver(sessions.header, sessions.user.sessionId,
+                                                    sessions.citizen.sessionId, in, sw, out);
+  if (!m.isEmpty()) return m;
+  QString name3 = l->name3;
+  for (int i = 0; i < out.snackMessage.readable(); ++i) name3 += QLatin1Char(' ') + out.snackMessage[i]._text;
+  return WritePriced(conn, owner, line,
+                     {out.maxCoveredCount, out.hasContract, out.checkCode, name3, out.isAllowed,
+                      out.shouldSendToEsalat, out.priceInfo});
 }
 
 void AddPackCode(db::Connection& conn, const Owner& owner, qint64 line, const QString& code, int count) {
@@ -216,6 +276,35 @@ void FromJournal(const QString& answer, ConfirmResult& r) {
   for (const QJsonValue& v : o.value(QStringLiteral("messages")).toArray()) r.messages << v.toString();
 }
 
+// The delivery list of the owner's covered lines; the message when it may not go.
+QString DeliveryList(db::Connection& conn, const Owner& owner, TDeliverPrescriptionByPrintCode& list) {
+  db::Query q(conn, QStringLiteral("SELECT \"PRIMAR\", \"a10\", \"b3\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ? "
+                                   "AND \"a7\" IS NOT NULL AND \"a7\" <> 0 ORDER BY \"PRIMAR\""));
+  q.add(owner.userId).exec();
+  std::vector<std::tuple<qint64, QString, bool>> lines;
+  while (q.next())
+    lines.emplace_back(q.value(0).toLongLong(), q.value(1).toString().trimmed(),
+                       q.value(2).toString().trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0);
+  if (QString limit = RequestLimitMessage(int(lines.size())); !limit.isEmpty()) return limit;
+  for (const auto& [key, checkCode, codesNeeded] : lines) {
+    TDeliverLine d;
+    d.checkCode = checkCode;
+    if (codesNeeded) {
+      db::Query c(conn, QStringLiteral("SELECT \"NBE\", \"TARHK1\" FROM \"insurer_pack_code\" WHERE \"OPRUID\" = ? "
+                                       "AND \"TARHK2\" = ? ORDER BY \"PRIMAR\""));
+      c.add(owner.userId).add(key).exec();
+      int n = 0;
+      while (c.next()) {
+        ++n;
+        d.codes.append({c.value(0).toString().trimmed(), c.value(1).toString().trimmed().toInt()});
+      }
+      if (QString limit = RequestLimitMessage(0, n); !limit.isEmpty()) return limit;
+    }
+    list.lines.append(d);
+  }
+  return {};
+}
+
 }  // namespace
 
 ConfirmResult ConfirmPrescription(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
@@ -248,37 +337,9 @@ ConfirmResult ConfirmPrescription(db::Connection& conn, Client& client, const Ca
   }
 
   TDeliverPrescriptionByPrintCode list;
-  {
-    db::Query q(conn, QStringLiteral("SELECT \"PRIMAR\", \"a10\", \"b3\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ? "
-                                     "AND \"a7\" IS NOT NULL AND \"a7\" <> 0 ORDER BY \"PRIMAR\""));
-    q.add(owner.userId).exec();
-    std::vector<std::tuple<qint64, QString, bool>> lines;
-    while (q.next())
-      lines.emplace_back(q.value(0).toLongLong(), q.value(1).toString().trimmed(),
-                         q.value(2).toString().trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0);
-    if (QString limit = RequestLimitMessage(int(lines.size())); !limit.isEmpty()) {
-      r.message = limit;
-      return r;
-    }
-    for (const auto& [key2, checkCode, codesNeeded] : lines) {
-      TDeliverLine d;
-      d.checkCode = checkCode;
-      if (codesNeeded) {
-        db::Query c(conn, QStringLiteral("SELECT \"NBE\", \"TARHK1\" FROM \"insurer_pack_code\" WHERE \"OPRUID\" = ? "
-                                         "AND \"TARHK2\" = ? ORDER BY \"PRIMAR\""));
-        c.add(owner.userId).add(key2).exec();
-        int n = 0;
-        while (c.next()) {
-          ++n;
-          d.codes.append({c.value(0).toString().trimmed(), c.value(1).toString().trimmed().toInt()});
-        }
-        if (QString limit = RequestLimitMessage(0, n); !limit.isEmpty()) {
-          r.message = limit;
-          return r;
-        }
-      }
-      list.lines.append(d);
-    }
+  if (QString m = DeliveryList(conn, owner, list); !m.isEmpty()) {
+    r.message = m;
+    return r;
   }
   r.linesSent = list.lines.count;
 
@@ -305,6 +366,51 @@ ConfirmResult ConfirmPrescription(db::Connection& conn, Client& client, const Ca
     r.unrecorded = e.message();
   }
   return r;
+}
+
+DeliverResult DeliverPrescription(db::Connection& conn, Client& client, const CallSwitches& sw,
+                                  Sessions& sessions, const Owner& owner) {
+  DeliverResult r;
+  const std::optional<PrescriptionHeader> header = StoredHeader(conn, owner);
+  if (!header || header->trackingCode.isEmpty()) {
+    r.message = kNothingFetched;
+    return r;
+  }
+  TDeliverPrescriptionByPrintCode list;
+  if (QString m = DeliveryList(conn, owner, list); !m.isEmpty()) {
+    r.message = m;
+    return r;
+  }
+  const qint64 entry = journal::Begin(conn, kJournalService, kJournalDelivery, header->trackingCode, owner.userId);
+  TDeliverPrescriptionByPrintCodeResult out;
+  r.message = client.DeliverPrescriptionByPrintCode(sessions.header, sessions.user.sessionId,
+                                                    sessions.citizen.sessionId, header->trackingCode, list, sw, out);
+  if (!r.message.isEmpty()) {
+    try {
+      journal::Refuse(conn, entry);
+    } catch (const db::DbError&) {
+    }
+    return r;
+  }
+  r.sequenceNumber = out.sequenceNumber;
+  r.checkCode = out.checkCode;
+  // Nothing is written here for the answer: the journal row is its record.
+  try {
+    journal::Accept(conn, entry, QString::number(out.sequenceNumber), ConfirmationText(out));
+    db::Transaction tx(conn);
+    journal::MarkApplied(conn, entry);
+    tx.commit();
+  } catch (const db::DbError& e) {
+    r.unrecorded = e.message();
+  }
+  return r;
+}
+
+void ClearWorkRows(db::Connection& conn, const Owner& owner) {
+  db::Transaction tx(conn);
+  for (const char* table : {"CINTERNET", "insurer_prescription", "insurer_pack_code"})
+    conn.exec(QStringLiteral("DELETE FROM \"%1\" WHERE \"OPRUID\" = ?").arg(QLatin1String(table)), {owner.userId});
+  tx.commit();
 }
 
 LineColour ColourOf(const QVariant& a7, const QString& b3) {

@@ -12,6 +12,7 @@ namespace eprescription::insurer {
 // The journal's names of the calls that change something at the insurer.
 inline const QString kJournalService = QStringLiteral("health_insurer");
 inline const QString kJournalConfirmation = QStringLiteral("confirmation");
+inline const QString kJournalDelivery = QStringLiteral("delivery");
 
 struct CheckOptions {
   // Send the check code received with the prescription ("b6") instead of the line's
@@ -33,6 +34,12 @@ QString CheckLine(db::Connection& conn, Client& client, const CallSwitches& sw, 
 // The price check of one of the owner's lines: the message, empty when written.
 QString PriceLine(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
                   const Owner& owner, qint64 line);
+
+// The check of the service panel: the line's first check code as its description, its
+// current check code, and the current check codes of the lines above it; the answer
+// written as the price check writes it, the insurer's messages appended.
+QString CheckLineWithEarlierCodes(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
+                                  const Owner& owner, qint64 line);
 
 // An authenticity code of one of the owner's lines.
 void AddPackCode(db::Connection& conn, const Owner& owner, qint64 line, const QString& code, int count);
@@ -56,6 +63,19 @@ inline const QString kConfirmationUnknown = QStringLiteral(
     "نتيجه ثبت قبلي اين نسخه (فرستاده شده در %1) معلوم نيست؛ پيش از ثبت دوباره، آن را از بيمه بپرسيد.");
 ConfirmResult ConfirmPrescription(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
                                   const Owner& owner);
+
+// The delivery of the service panel: the confirmation's list sent as a delivery, through
+// the journal; nothing else is written and the prescription is not confirmed by it.
+struct DeliverResult {
+  QString message;
+  qint64 sequenceNumber = 0;
+  QString checkCode, unrecorded;
+};
+DeliverResult DeliverPrescription(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
+                                  const Owner& owner);
+
+// The start of the window: the owner's lines, header and authenticity codes go.
+void ClearWorkRows(db::Connection& conn, const Owner& owner);
 
 // How a line is shown: outside the insurer's cover in red, packs needing their
 // authenticity codes in blue.  A line not yet checked ("a7" empty) is neither.

@@ -331,6 +331,39 @@ TEST_P(InsurerDb, RefusedConfirmationChangesNothing) {
   EXPECT_EQ(hi::ConfirmPrescription(conn(), sim, {}, sessions, bob).message, hi::kNothingFetched);
 }
 
+TEST_P(InsurerDb, ServicePanelCheckAndDelivery) {
+  ASSERT_TRUE(fetch(alice, QStringLiteral("HI1001")).replaced);
+  const std::vector<qint64> lines = keys(alice);
+  ASSERT_EQ(hi::CheckLine(conn(), sim, {}, sessions, alice, lines[2]), QString());
+  const QString before = col(lines[2], "NAME3").toString();
+
+  // The check with the codes of the lines above: the price check's columns, messages appended.
+  ASSERT_EQ(hi::CheckLineWithEarlierCodes(conn(), sim, {}, sessions, alice, lines[2]), QString());
+  ASSERT_EQ(sim.lastCheck.previousCheckCodes.count, 2);
+  EXPECT_EQ(sim.lastCheck.previousCheckCodes[0], col(lines[0], "a10").toString());
+  EXPECT_EQ(sim.lastCheck.description, col(lines[2], "b6").toString());
+  EXPECT_EQ(col(lines[2], "NAME3").toString(), before + before);
+  EXPECT_EQ(col(lines[2], "a9").toLongLong(), 2 * 120000 * 90 / 100);
+  EXPECT_EQ(hi::PriceLine(conn(), sim, {}, sessions, alice, lines[2]), QString());
+
+  // The delivery sends the covered lines through the journal and confirms nothing.
+  const hi::DeliverResult d = hi::DeliverPrescription(conn(), sim, {}, sessions, alice);
+  EXPECT_EQ(d.message, QString());
+  EXPECT_GT(d.sequenceNumber, 0);
+  EXPECT_EQ(hi::StoredHeader(conn(), alice)->sequenceNumber, 0);
+  EXPECT_EQ(eprescription::journal::Applied(conn(), hi::kJournalService, hi::kJournalDelivery, alice.userId,
+                                            QStringLiteral("HI1001"))
+                .size(),
+            1u);
+
+  // The window's start clears only the owner's rows.
+  ASSERT_TRUE(fetch(bob, QStringLiteral("HI1002")).replaced);
+  hi::ClearWorkRows(conn(), alice);
+  EXPECT_TRUE(keys(alice).empty());
+  EXPECT_FALSE(hi::StoredHeader(conn(), alice).has_value());
+  EXPECT_EQ(keys(bob).size(), 1u);
+}
+
 TEST_P(InsurerDb, TotalsRaiseTheBasePriceAndSumCoveredPricedLines) {
   auto line = [&](qint64 sale, qint64 sale1, QVariant a7, qint64 total, qint64 insured, qint64 insurer) {
     return db::InsertRow(conn(), QStringLiteral("CINTERNET"),
