@@ -251,9 +251,13 @@ void AddPackCode(db::Connection& conn, const Owner& owner, qint64 line, const QS
 namespace {
 
 QString ConfirmationText(const TDeliverPrescriptionByPrintCodeResult& out) {
-  QJsonArray messages;
-  for (int i = 0; i < out.snackMessage.readable(); ++i) messages.append(out.snackMessage[i]._text);
-  QJsonObject o{{"sequenceNumber", out.sequenceNumber}, {"checkCode", out.checkCode}, {"messages", messages}};
+  QJsonArray messages, types;
+  for (int i = 0; i < out.snackMessage.readable(); ++i) {
+    messages.append(out.snackMessage[i]._text);
+    types.append(out.snackMessage[i]._type);
+  }
+  QJsonObject o{{"sequenceNumber", out.sequenceNumber}, {"checkCode", out.checkCode}, {"messages", messages},
+                {"types", types}};
   return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
@@ -274,6 +278,7 @@ void FromJournal(const QString& answer, ConfirmResult& r) {
   r.sequenceNumber = o.value(QStringLiteral("sequenceNumber")).toInteger();
   r.checkCode = o.value(QStringLiteral("checkCode")).toString();
   for (const QJsonValue& v : o.value(QStringLiteral("messages")).toArray()) r.messages << v.toString();
+  for (const QJsonValue& v : o.value(QStringLiteral("types")).toArray()) r.types << v.toString();
 }
 
 // The delivery list of the owner's covered lines; the message when it may not go.
@@ -358,12 +363,21 @@ ConfirmResult ConfirmPrescription(db::Connection& conn, Client& client, const Ca
   r.confirmed = true;
   r.sequenceNumber = out.sequenceNumber;
   r.checkCode = out.checkCode;
-  for (int i = 0; i < out.snackMessage.readable(); ++i) r.messages << out.snackMessage[i]._text;
+  for (int i = 0; i < out.snackMessage.readable(); ++i) {
+    r.messages << out.snackMessage[i]._text;
+    r.types << out.snackMessage[i]._type;
+  }
   try {
     journal::Accept(conn, entry, QString::number(out.sequenceNumber), ConfirmationText(out));
-    ApplyConfirmation(conn, owner, entry, key, r);
   } catch (const db::DbError& e) {
     r.unrecorded = e.message();
+    return r;
+  }
+  try {
+    ApplyConfirmation(conn, owner, entry, key, r);
+  } catch (const db::DbError& e) {
+    // Kept in the journal: the next confirmation writes it without sending again.
+    r.applyError = e.message();
   }
   return r;
 }
@@ -411,6 +425,23 @@ void ClearWorkRows(db::Connection& conn, const Owner& owner) {
   for (const char* table : {"CINTERNET", "insurer_prescription", "insurer_pack_code"})
     conn.exec(QStringLiteral("DELETE FROM \"%1\" WHERE \"OPRUID\" = ?").arg(QLatin1String(table)), {owner.userId});
   tx.commit();
+}
+
+QStringList ConfirmationMemo(const ConfirmResult& r) {
+  QStringList out = {QStringLiteral("sequenceNumber : ") + QString::number(r.sequenceNumber),
+                     QStringLiteral("checkCode : ") + r.checkCode};
+  for (int i = 0; i < r.messages.size(); ++i) {
+    out << QStringLiteral("_message.snackMessage.Info[%1]._text : ").arg(i) + r.messages[i];
+    out << QStringLiteral("_message.snackMessage.Info[%1]._type : ").arg(i) + r.types.value(i);
+  }
+  return out;
+}
+
+QStringList ConfirmationMessages(const ConfirmResult& r) {
+  QStringList out;
+  for (int i = 0; i < r.messages.size(); ++i)
+    out << QStringLiteral("_message.snackMessage.Info[%1]._text : ").arg(i) + r.messages[i];
+  return out;
 }
 
 LineColour ColourOf(const QVariant& a7, const QString& b3) {

@@ -55,14 +55,20 @@ struct ConfirmResult {
   qint64 sequenceNumber = 0;
   QString checkCode, trackingCode;
   QStringList messages;       // the insurer's messages
+  QStringList types;          // and their kinds
   int linesSent = 0;
-  QString unrecorded;         // the answer came but the database refused it
+  QString unrecorded;         // the answer came but the journal could not keep it
+  QString applyError;         // kept in the journal, not yet written onto the header
 };
 inline const QString kNothingFetched = QStringLiteral("نسخه اي براي ثبت دريافت نشده است.");
 inline const QString kConfirmationUnknown = QStringLiteral(
     "نتيجه ثبت قبلي اين نسخه (فرستاده شده در %1) معلوم نيست؛ پيش از ثبت دوباره، آن را از بيمه بپرسيد.");
 ConfirmResult ConfirmPrescription(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
                                   const Owner& owner);
+// What the service memo lists of a confirmation, and the insurer's messages as the
+// result panel shows them.
+QStringList ConfirmationMemo(const ConfirmResult& r);
+QStringList ConfirmationMessages(const ConfirmResult& r);
 
 // The delivery of the service panel: the confirmation's list sent as a delivery, through
 // the journal; nothing else is written and the prescription is not confirmed by it.

@@ -86,6 +86,13 @@ StartResult StartSessions(Client& client, const Settings& s, const CallSwitches&
   return {100, QString()};
 }
 
+QString EightDigitDate(const QString& date) {
+  QString out;
+  for (int pos : {0, 1, 2, 3, 5, 6, 8, 9})
+    if (pos < date.size()) out += date[pos];
+  return out;
+}
+
 QString SessionCaption(const TUserSession& u) {
   return u.partnerName + QLatin1Char(' ') + u.fullName + QStringLiteral(" HIX ") + QString::number(u.HIX) +
          QStringLiteral(" GLN ") + QString::number(u.GLN);

@@ -65,6 +65,10 @@ struct StartResult {
 };
 StartResult StartSessions(Client& client, const Settings& s, const CallSwitches& sw, Sessions& sessions);
 
+// A "yyyy/mm/dd" date as the eight digits the insurer takes: characters 1 to 4, 6, 7, 9
+// and 10 (positions past the text's end add nothing).
+QString EightDigitDate(const QString& date);
+
 // The window's caption once a user session is open.
 QString SessionCaption(const TUserSession& u);
 

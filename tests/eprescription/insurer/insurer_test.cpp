@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "db/connection.h"
+#include "db/db_error.h"
 #include "db/query.h"
 #include "db/tables.h"
 #include "eprescription/core/service_journal.h"
@@ -94,6 +95,14 @@ TEST(InsurerTexts, CouncilNumberOfAMidwife) {
             QStringLiteral("midwife"));
   EXPECT_EQ(hi::PartnerType(QStringLiteral("فلوشيپ فوق تخصص")), QStringLiteral("subspecialty fellowship"));
   EXPECT_EQ(hi::PartnerType(QStringLiteral("جراح")), QString());
+}
+
+TEST(InsurerTexts, EightDigitDates) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"1405/09/20", "14050920"}, {"1405/9/2", "14059/"}, {"1405/09", "140509"}, {"", ""}, {"14050920", "140592"},
+  };
+  for (const auto& [date, digits] : cases)
+    EXPECT_EQ(hi::EightDigitDate(QString::fromUtf8(date)), QString::fromUtf8(digits)) << date;
 }
 
 TEST(InsurerTexts, ColourRules) {
@@ -306,6 +315,11 @@ TEST_P(InsurerDb, ConfirmationLeavesUncoveredLinesOutAndConfirmsOnce) {
   EXPECT_EQ(sent.lines[2].codes.count, 2);
   EXPECT_EQ(sent.lines[2].codes[0].uniqueCode, QStringLiteral("UID-1"));
   EXPECT_EQ(hi::StoredHeader(conn(), alice)->sequenceNumber, r.sequenceNumber);
+  const QStringList memo = hi::ConfirmationMemo(r);
+  ASSERT_GE(memo.size(), 4);
+  EXPECT_EQ(memo[0], QStringLiteral("sequenceNumber : %1").arg(r.sequenceNumber));
+  EXPECT_EQ(memo[2], QStringLiteral("_message.snackMessage.Info[0]._text : ") + r.messages[0]);
+  EXPECT_EQ(hi::ConfirmationMessages(r), QStringList{memo[2]});
   ASSERT_EQ(eprescription::journal::Applied(conn(), hi::kJournalService, hi::kJournalConfirmation, alice.userId,
                                             QStringLiteral("HI1001"))
                 .size(),
@@ -315,6 +329,24 @@ TEST_P(InsurerDb, ConfirmationLeavesUncoveredLinesOutAndConfirmsOnce) {
   const hi::ConfirmResult again = hi::ConfirmPrescription(conn(), sim, {}, sessions, alice);
   EXPECT_TRUE(again.confirmed && again.earlier);
   EXPECT_EQ(again.sequenceNumber, r.sequenceNumber);
+  EXPECT_EQ(sim.calls(hi::Operation::kConfirm), 1);
+}
+
+TEST_P(InsurerDb, AConfirmationTheDatabaseRefusedIsWrittenLaterWithoutSendingAgain) {
+  ASSERT_TRUE(fetch(alice, QStringLiteral("HI1002")).replaced);
+  for (qint64 l : keys(alice)) ASSERT_EQ(hi::CheckLine(conn(), sim, {}, sessions, alice, l), QString());
+  eprescription::journal::SetApplyHookForTesting(
+      [](db::Connection&, qint64) { throw db::DbError(QStringLiteral("disk full")); });
+  const hi::ConfirmResult r = hi::ConfirmPrescription(conn(), sim, {}, sessions, alice);
+  eprescription::journal::SetApplyHookForTesting({});
+  EXPECT_TRUE(r.confirmed);
+  EXPECT_FALSE(r.applyError.isEmpty());
+  EXPECT_EQ(hi::StoredHeader(conn(), alice)->sequenceNumber, 0);
+
+  const hi::ConfirmResult later = hi::ConfirmPrescription(conn(), sim, {}, sessions, alice);
+  EXPECT_TRUE(later.confirmed && later.earlier);
+  EXPECT_EQ(later.sequenceNumber, r.sequenceNumber);
+  EXPECT_EQ(hi::StoredHeader(conn(), alice)->sequenceNumber, r.sequenceNumber);
   EXPECT_EQ(sim.calls(hi::Operation::kConfirm), 1);
 }
 
