@@ -13,6 +13,7 @@
 #include "db/transaction.h"
 #include "eprescription/core/service_journal.h"
 #include "eprescription/insurer/core/schema.h"
+#include "eprescription/insurer/core/service_log.h"
 
 namespace eprescription::insurer {
 
@@ -181,7 +182,7 @@ QString WritePriced(db::Connection& conn, const Owner& owner, qint64 line, const
 }  // namespace
 
 QString PriceLine(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
-                  const Owner& owner, qint64 line) {
+                  const Owner& owner, qint64 line, QStringList* memo) {
   db::Query q(conn, QStringLiteral("SELECT \"a10\", \"SALE1\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ? AND \"PRIMAR\" = ?"));
   q.add(owner.userId).add(line).exec();
   if (!q.next()) return kLineGone;
@@ -193,6 +194,7 @@ QString PriceLine(db::Connection& conn, Client& client, const CallSwitches& sw, 
                                                          sessions.citizen.sessionId, printCode, checkCode, price, sw,
                                                          out);
   if (!m.isEmpty()) return m;
+  if (memo) *memo = PriceLog(out);
   return WritePriced(conn, owner, line,
                      {out.maxCoveredCount, out.hasContract, out.checkCode, out.message, out.isAllowed,
                       out.shouldSendToEsalat, out.priceInfo});

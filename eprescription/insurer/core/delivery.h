@@ -31,9 +31,10 @@ inline const QString kBadFreeFlag = QStringLiteral("مقدار «آزاد» اي
 // line's position, and the line is left untouched.
 QString CheckLine(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
                   const Owner& owner, qint64 line, const CheckOptions& options = {});
-// The price check of one of the owner's lines: the message, empty when written.
+// The price check of one of the owner's lines: the message, empty when written; memo
+// receives the answer as the service memo lists it.
 QString PriceLine(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
-                  const Owner& owner, qint64 line);
+                  const Owner& owner, qint64 line, QStringList* memo = nullptr);
 
 // The check of the service panel: the line's first check code as its description, its
 // current check code, and the current check codes of the lines above it; the answer

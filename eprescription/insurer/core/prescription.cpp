@@ -9,6 +9,7 @@
 #include "db/tables.h"
 #include "db/transaction.h"
 #include "eprescription/insurer/core/schema.h"
+#include "eprescription/insurer/core/service_log.h"
 
 namespace eprescription::insurer {
 
@@ -141,6 +142,15 @@ FetchResult FetchPrescription(db::Connection& conn, Client& client, const CallSw
   tx.commit();
   r.replaced = true;
   return r;
+}
+
+QString ListPrescription(Client& client, const CallSwitches& sw, Sessions& sessions, const QString& trackingCode,
+                         QStringList& memo) {
+  TFetchPrescriptionInfoByPrintCodeResult out;
+  const QString m = client.FetchPrescriptionInfoByPrintCode(sessions.header, sessions.user.sessionId,
+                                                            sessions.citizen.sessionId, trackingCode.trimmed(), sw, out);
+  memo = FetchLog(out);
+  return m;
 }
 
 }  // namespace eprescription::insurer

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "eprescription/insurer/core/sessions.h"
@@ -40,5 +41,10 @@ struct FetchResult {
 // lines than a prescription may hold are refused with a message naming the limit.
 FetchResult FetchPrescription(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
                               const Owner& owner, const QString& nationalCode, const QString& trackingCode);
+
+// The service listing: the prescription fetched again by its tracking code and listed
+// line by line into memo; nothing is written.  Returns the service's message.
+QString ListPrescription(Client& client, const CallSwitches& sw, Sessions& sessions, const QString& trackingCode,
+                         QStringList& memo);
 
 }  // namespace eprescription::insurer

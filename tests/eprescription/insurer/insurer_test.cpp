@@ -15,6 +15,7 @@
 #include "eprescription/insurer/core/delivery.h"
 #include "eprescription/insurer/core/prescription.h"
 #include "eprescription/insurer/core/schema.h"
+#include "eprescription/insurer/core/service_log.h"
 #include "eprescription/insurer/core/sessions.h"
 #include "eprescription/insurer/core/simulator.h"
 #include "tests/support/test_db.h"
@@ -194,6 +195,9 @@ TEST_P(InsurerDb, RefusedTokenLeavesNoSession) {
 
   // The demonstration settings open both sessions and name pharmacy and user.
   ASSERT_TRUE(hi::StartSessions(fresh, hi::ReadSettings(conn()), {}, s).ok());
+  const QStringList memo = hi::UserSessionLog(s.user);
+  EXPECT_EQ(memo.filter(QStringLiteral("RECIEPT_NO_DAYS ")).size(), 2);  // both integers, one label
+  EXPECT_EQ(memo[3], QStringLiteral("contractingPartyLicense name پروانه داروخانه"));
   EXPECT_TRUE(hi::SessionCaption(s.user).startsWith(hi::kDemoPharmacyName + QLatin1Char(' ') + hi::kDemoUserName));
 }
 
@@ -228,6 +232,13 @@ TEST_P(InsurerDb, FetchWritesTheLinesAndAWrongTrackingCodeKeepsThem) {
   EXPECT_EQ(wrong.refusal(), hi::kFetchRefused.arg(hi::kUnknownPrescription));
   EXPECT_EQ(keys(alice), lines);
   EXPECT_EQ(hi::StoredHeader(conn(), alice)->trackingCode, QStringLiteral("HI1001"));
+
+  // The service listing lists the answer and writes nothing.
+  QStringList memo;
+  EXPECT_EQ(hi::ListPrescription(sim, {}, sessions, QStringLiteral(" HI1002 "), memo), QString());
+  EXPECT_TRUE(memo.contains(QStringLiteral("samadCode SAMAD-HI1002")));
+  EXPECT_TRUE(memo.contains(QStringLiteral("subscriptionInfos.serviceNationalNumber IRC100381")));
+  EXPECT_EQ(keys(alice), lines);
 
   // Another prescription replaces lines and header together.
   ASSERT_TRUE(fetch(alice, QStringLiteral("HI1002")).replaced);
@@ -376,7 +387,11 @@ TEST_P(InsurerDb, ServicePanelCheckAndDelivery) {
   EXPECT_EQ(sim.lastCheck.description, col(lines[2], "b6").toString());
   EXPECT_EQ(col(lines[2], "NAME3").toString(), before + before);
   EXPECT_EQ(col(lines[2], "a9").toLongLong(), 2 * 120000 * 90 / 100);
-  EXPECT_EQ(hi::PriceLine(conn(), sim, {}, sessions, alice, lines[2]), QString());
+  QStringList memo;
+  EXPECT_EQ(hi::PriceLine(conn(), sim, {}, sessions, alice, lines[2], &memo), QString());
+  ASSERT_EQ(memo.size(), 38);
+  EXPECT_EQ(memo[5], QStringLiteral("isAllowed true"));
+  EXPECT_EQ(memo[24], QStringLiteral("priceInfo.tariffInfo.sisadDahPart 0"));
 
   // The delivery sends the covered lines through the journal and confirms nothing.
   const hi::DeliverResult d = hi::DeliverPrescription(conn(), sim, {}, sessions, alice);
