@@ -7,6 +7,7 @@
 #include <latch>
 #include <thread>
 
+#include "common/core/outside_services.h"
 #include "db/connection.h"
 #include "db/db_error.h"
 #include "db/query.h"
@@ -18,6 +19,7 @@
 #include "eprescription/insurer/core/service_log.h"
 #include "eprescription/insurer/core/sessions.h"
 #include "eprescription/insurer/core/simulator.h"
+#include "eprescription/insurer/core/site_client.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -199,6 +201,20 @@ TEST_P(InsurerDb, RefusedTokenLeavesNoSession) {
   EXPECT_EQ(memo.filter(QStringLiteral("RECIEPT_NO_DAYS ")).size(), 2);  // both integers, one label
   EXPECT_EQ(memo[3], QStringLiteral("contractingPartyLicense name پروانه داروخانه"));
   EXPECT_TRUE(hi::SessionCaption(s.user).startsWith(hi::kDemoPharmacyName + QLatin1Char(' ') + hi::kDemoUserName));
+}
+
+TEST_P(InsurerDb, TheSimulatorRunsOnlyWhereTheSiteChoseIt) {
+  std::unique_ptr<hi::Client> real = hi::SiteClient(&conn());
+  EXPECT_FALSE(real->simulated());
+  hi::TToken token;
+  EXPECT_EQ(real->TokenFetch(hi::kDemoTerminal, hi::kDemoTokenUser, hi::kDemoTokenPassword, {}, token),
+            common::MissingLibraryMessage(common::OutsideService::kHealthInsurer));
+  EXPECT_TRUE(token.Token.isEmpty());
+  common::ChooseSimulators(conn(), true);
+  std::unique_ptr<hi::Client> chosen = hi::SiteClient(&conn());
+  EXPECT_TRUE(chosen->simulated());
+  hi::Sessions s;
+  EXPECT_TRUE(hi::StartSessions(*chosen, hi::ReadSettings(conn()), {}, s).ok());
 }
 
 TEST_P(InsurerDb, SettingsKeptInTheKeyedTableBoundToWidth) {
