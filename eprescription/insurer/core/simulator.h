@@ -29,10 +29,10 @@ struct DemoPrescription {
   int lines = 0;
 };
 const std::vector<DemoPrescription>& DemoPrescriptions();
-// The first demonstration prescription's lines, in order: two lines of generic code
-// "10001" (IRCs "IRC100011" and "IRC100012"), one of "10038" whose packs need their
-// authenticity codes, one of "10075" the insurer does not cover.
-// A prescription of twenty lines (measurements).
+// The first one ("HI1001") has, in order: two lines of generic code "10001" (IRCs
+// "IRC100011", covered whole, and "IRC100012", ten of thirty covered), one of "10038"
+// whose packs need their authenticity codes, and one of "10075" the insurer does not
+// cover.  The third is a prescription of twenty lines (measurements).
 inline const QString kTwentyLineTracking = QStringLiteral("HI2020");
 // A physician the physician search knows, and a midwife.
 inline constexpr int kDemoCouncilNumber = 12345;
