@@ -71,9 +71,13 @@ int WrittenIndex(Location l) {
 }
 
 // The dispensed lines of the period that move stock: sales and customer returns, lines
-// not priced by a similar drug.
+// not priced by a similar drug ("MOSHAB" "-", blanks around it allowed).  The plain
+// comparison comes first for PostgreSQL's planner, which knows how many lines hold "-"
+// but nothing of TRIM(...) and guessed half a percent: a year's 700,000 lines were
+// planned as 3,400, and each line's prescription was then looked up by its index (a
+// second of the report) instead of the return prescriptions being hashed once.
 const char* kPeriodWhere = "l.\"TARIKH\" >= ? AND l.\"TARIKH\" <= ?";
-const char* kMovingLine = "l.\"NAMBER\" <> 0 AND TRIM(l.\"MOSHAB\") = '-'";
+const char* kMovingLine = "l.\"NAMBER\" <> 0 AND (l.\"MOSHAB\" = '-' OR TRIM(l.\"MOSHAB\") = '-')";
 QString SaleLinesWhere() { return QLatin1String(kPeriodWhere) + QStringLiteral(" AND ") + QLatin1String(kMovingLine); }
 
 // Whether a line belongs to a customer return (its prescription's sale type), bound to
@@ -312,6 +316,9 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
     if (progress) progress(v);
   };
   ReportReading reading(conn);
+  // PostgreSQL compiles a statement it expects to be long (the pass over the period's
+  // lines) to machine code first, which took 0.2 to 0.3 s of the report and gained less.
+  if (conn.dialect().isPostgres()) conn.exec(QStringLiteral("SET LOCAL jit = off"));
   // The goods that pass the three filters.
   QHash<qint64, Goods> goods;
   {
