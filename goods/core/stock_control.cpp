@@ -461,11 +461,20 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
 
   // The last purchase price: the highest among the lines of the latest date, whatever
   // the period.
+  // PostgreSQL takes each item's first line in the order of date (latest first) and
+  // price (highest first, a missing one last) in one sorted pass: 0.05 to 0.1 s against
+  // 0.25 to 0.35 s for the latest dates grouped and joined back, which it estimated at
+  // 33 rows.
   QHash<qint64, Rials> lastBuy;
   if (HasTable(conn, QString::fromLatin1(kPurchaseLines))) {
-    db::Query q(conn, QStringLiteral("SELECT f.\"COD1\", MAX(f.\"BUYUNI\") FROM \"FA2-2\" f JOIN "
-                                     "(SELECT \"COD1\", MAX(\"TARIKH\") AS \"LAST\" FROM \"FA2-2\" GROUP BY \"COD1\") m "
-                                     "ON m.\"COD1\" = f.\"COD1\" AND m.\"LAST\" = f.\"TARIKH\" GROUP BY f.\"COD1\""));
+    db::Query q(conn, conn.dialect().isPostgres()
+                          ? QStringLiteral("SELECT DISTINCT ON (\"COD1\") \"COD1\", \"BUYUNI\" FROM \"FA2-2\" "
+                                           "WHERE \"COD1\" IS NOT NULL AND \"TARIKH\" IS NOT NULL "
+                                           "ORDER BY \"COD1\", \"TARIKH\" DESC, \"BUYUNI\" DESC NULLS LAST")
+                          : QStringLiteral("SELECT f.\"COD1\", MAX(f.\"BUYUNI\") FROM \"FA2-2\" f JOIN "
+                                           "(SELECT \"COD1\", MAX(\"TARIKH\") AS \"LAST\" FROM \"FA2-2\" GROUP BY "
+                                           "\"COD1\") m ON m.\"COD1\" = f.\"COD1\" AND m.\"LAST\" = f.\"TARIKH\" "
+                                           "GROUP BY f.\"COD1\""));
     q.exec();
     while (q.next()) lastBuy.insert(q.value(0).toLongLong(), RialsOf(q.value(1)));
   }

@@ -430,6 +430,47 @@ TEST_P(StockControlTest, TheSimilarDrugMarkDecidesWhichLinesMove) {
   }
 }
 
+// The last purchase price: the highest of the lines of the item's latest purchase date,
+// whatever the period; a line without a price counts only when none of that date has one,
+// a line without a date not at all.
+TEST_P(StockControlTest, TheLastPurchasePriceIsTheHighestOfTheLatestDate) {
+  struct Line {
+    const char* day;  // nullptr: no date
+    qint64 price;     // -1: no price
+  };
+  struct Case {
+    std::vector<Line> lines;
+    qint64 expected;
+  };
+  const Case cases[] = {
+      {{{"1402/01/01", 5000}, {"1402/05/01", 900}, {"1402/05/01", 1200}}, 1200},
+      {{{"1402/01/01", 800}, {"1402/05/01", -1}, {"1402/05/01", 700}}, 700},
+      {{{"1402/01/01", 800}, {"1402/05/01", -1}}, 0},
+      {{{"1402/03/01", 600}, {nullptr, 9999}}, 600},
+      {{{"1402/03/01", 600}, {"1403/01/05", 444}}, 444},
+  };
+  std::vector<qint64> items;
+  for (const Case& c : cases) {
+    const qint64 item = addGoods(QStringLiteral("P%1").arg(items.size()));
+    items.push_back(item);
+    int line = 0;
+    for (const Line& l : c.lines) {
+      purchase(item, l.day ? QString::fromLatin1(l.day) : QStringLiteral("1402/02/02"), "09:00:00", "1",
+               l.price < 0 ? 0 : l.price, kPharmacy, 0, ++line);
+      if (l.price < 0)
+        conn().exec("UPDATE \"FA2-2\" SET \"BUYUNI\" = NULL WHERE \"COD1\" = ? AND \"RADEF\" = ?", {item, line});
+      if (!l.day)
+        conn().exec("UPDATE \"FA2-2\" SET \"TARIKH\" = NULL WHERE \"COD1\" = ? AND \"RADEF\" = ?", {item, line});
+    }
+  }
+  const auto result = goods::RunStockControl(conn(), params());
+  for (size_t i = 0; i < items.size(); ++i) {
+    const auto* row = summary(result, items[i]);
+    ASSERT_NE(row, nullptr) << i;
+    EXPECT_EQ(row->lastKfi, cases[i].expected) << i;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, StockControlTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
