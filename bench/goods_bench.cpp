@@ -2,16 +2,20 @@
 // typed on the goods screen (statement, first page of rows, the first screen's cells
 // read), and the barcode lookup of a scan.  The whole catalogue opened and moved to its
 // last row (after a new item, "last" in the navigator) on SQLite and, when
-// PHARMACY_BENCH_PG names a server, PostgreSQL.
+// PHARMACY_BENCH_PG names a server, PostgreSQL, over 50,000 and over 200,000 goods.
+// GOODS_BENCH_REUSE=1 keeps the PostgreSQL catalogues (and, with GOODS_BENCH_DB, the
+// SQLite files) filled by an earlier run.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QTemporaryDir>
 #include <memory>
 
 #include "db/connection.h"
 #include "db/dataset.h"
+#include "db/query.h"
 #include "db/schema.h"
 #include "goods/core/goods_demo.h"
 #include "goods/core/goods_schema.h"
@@ -21,26 +25,35 @@
 namespace {
 
 constexpr int kGoods = 50000;
+constexpr int kLargeGoods = 200000;
 constexpr int kScreenRows = 30;  // rows the goods grid shows at once
 
 struct Catalogue {
   QTemporaryDir dir;
   std::unique_ptr<db::Connection> conn;
-  explicit Catalogue(bool postgres = false) {
+  explicit Catalogue(bool postgres = false, int goodsCount = kGoods) {
+    const bool reuse = qEnvironmentVariableIntValue("GOODS_BENCH_REUSE") == 1;
+    const QString suffix = goodsCount == kGoods ? QString() : QStringLiteral("_%1").arg(goodsCount);
     if (postgres) {
       db::ConnectionSettings admin = db::ConnectionSettings::postgres(qEnvironmentVariable("PHARMACY_BENCH_PG"));
       {
         db::Connection c(admin);
         if (!c.open()) qFatal("cannot reach the PostgreSQL server");
-        c.exec(QStringLiteral("DROP DATABASE IF EXISTS \"goods_bench\" WITH (FORCE)"));
-        c.exec(QStringLiteral("CREATE DATABASE \"goods_bench\" ENCODING 'UTF8' TEMPLATE template0"));
+        const QString name = QStringLiteral("goods_bench") + suffix;
+        db::Query known(c, QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"));
+        known.add(name).exec();
+        if (!reuse || !known.next() || known.value(0).toInt() == 0) {
+          c.exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
+          c.exec(QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0").arg(name));
+        }
       }
-      admin.database = QStringLiteral("goods_bench");
+      admin.database = QStringLiteral("goods_bench") + suffix;
       conn = std::make_unique<db::Connection>(admin);
     } else {
       // GOODS_BENCH_DB keeps the catalogue in a file of one's choice (to look at its plans).
       QString path = qEnvironmentVariable("GOODS_BENCH_DB");
       if (path.isEmpty()) path = dir.filePath(QStringLiteral("bench.db"));
+      path += suffix;
       conn = std::make_unique<db::Connection>(db::ConnectionSettings::sqlite(path));
     }
     if (!conn->open()) qFatal("cannot open the benchmark database");
@@ -50,11 +63,20 @@ struct Catalogue {
     db::UpgradeSchema(*conn, db::CoreMigrations());
     db::UpgradeSchema(*conn, goods::GoodsMigrations());
     if (conn->scalar(QStringLiteral("SELECT COUNT(*) FROM \"D\"")).toInt() == 0) {
-      goods::InsertDemoGoods(*conn, goods::MakeDemoGoods(kGoods));
+      goods::InsertDemoGoods(*conn, goods::MakeDemoGoods(goodsCount));
       conn->exec(QStringLiteral("ANALYZE"));
     }
   }
 };
+
+// The larger catalogue, filled when a benchmark first asks for it.
+Catalogue* largeCatalogue(bool postgres) {
+  static std::unique_ptr<Catalogue> sqlite, pg;
+  auto& c = postgres ? pg : sqlite;
+  if (!c && (!postgres || !qEnvironmentVariableIsEmpty("PHARMACY_BENCH_PG")))
+    c = std::make_unique<Catalogue>(postgres, kLargeGoods);
+  return c.get();
+}
 
 Catalogue& catalogue() {
   static Catalogue c;
@@ -138,7 +160,9 @@ void BM_BarcodeLookup(benchmark::State& state) {
 BENCHMARK(BM_BarcodeLookup)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // The whole catalogue opened and moved to its last row, as the goods screen does after
-// registering a new item: open() then last() on the goods screen's dataset.
+// registering a new item: open() then last() on the goods screen's dataset.  The first
+// run of a dataset (its statement worked out, the server's plan made) is counted apart
+// as first_ms.
 void openAndLast(benchmark::State& state, Catalogue* c) {
   if (!c) {
     state.SkipWithError("PHARMACY_BENCH_PG is not set");
@@ -147,21 +171,36 @@ void openAndLast(benchmark::State& state, Catalogue* c) {
   db::Dataset ds(c->conn.get());
   ds.setKeyTable(QStringLiteral("D"), QStringLiteral("COD1"));
   ds.setWritable(true);
-  const goods::GoodsStatement s = state.range(0) == 0 ? goods::AllGoods()
-                                                      : goods::CombinedSearch(c->conn->dialect(), goods::GoodsFilter{});
+  const goods::GoodsStatement s = state.range(0) == 0   ? goods::AllGoods()
+                                  : state.range(0) == 2 ? goods::UsableGoods()
+                                                        : goods::CombinedSearch(c->conn->dialect(), goods::GoodsFilter{});
+  bool first = true;
   for (auto _ : state) {
+    QElapsedTimer t;
+    t.start();
     s.applyTo(ds);
     ds.open();
     ds.last();
     benchmark::DoNotOptimize(ds.value(QStringLiteral("COD1")));
+    if (first) state.counters["first_ms"] = double(t.nsecsElapsed()) / 1e6;
+    first = false;
   }
   state.counters["rows"] = ds.fetchedCount();
 }
-// Arg 0: in code order (after a new item); 1: in name order (the unfiltered search).
-void BM_OpenAndLast_SQLite(benchmark::State& state) { openAndLast(state, &catalogue()); }
-BENCHMARK(BM_OpenAndLast_SQLite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-void BM_OpenAndLast_PostgreSQL(benchmark::State& state) { openAndLast(state, postgresCatalogue()); }
-BENCHMARK(BM_OpenAndLast_PostgreSQL)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Arg 0: in code order (after a new item); 1: in name order (the unfiltered search); 2:
+// the goods in use in code order.  Second: the goods in the catalogue.
+void BM_OpenAndLast_SQLite(benchmark::State& state) {
+  openAndLast(state, state.range(1) == kGoods ? &catalogue() : largeCatalogue(false));
+}
+BENCHMARK(BM_OpenAndLast_SQLite)
+    ->ArgsProduct({{0, 1, 2}, {kGoods, kLargeGoods}})
+    ->Unit(benchmark::kMillisecond);
+void BM_OpenAndLast_PostgreSQL(benchmark::State& state) {
+  openAndLast(state, state.range(1) == kGoods ? postgresCatalogue() : largeCatalogue(true));
+}
+BENCHMARK(BM_OpenAndLast_PostgreSQL)
+    ->ArgsProduct({{0, 1, 2}, {kGoods, kLargeGoods}})
+    ->Unit(benchmark::kMillisecond);
 
 // The goods screen itself: from the change of the name field's text to the grid filled
 // with its first screen of rows (painted offscreen).

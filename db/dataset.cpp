@@ -502,7 +502,10 @@ bool Dataset::fetchKeyed(int limit, bool keysOnly) {
     QVariantList last;
     last.reserve(m);
     while (q.next()) {
-      Row row(n);
+      // A row read as its key alone holds the values up to the key, the rest once it is
+      // looked at: a catalogue read far ahead would otherwise take a whole empty row of
+      // every column for each of its keys (a gigabyte for 200,000 goods).
+      Row row(keysOnly ? keyField_ + 1 : n);
       if (keysOnly) {
         row[keyField_] = q.value(m - 1);  // the key ends the order
       } else {
@@ -544,6 +547,8 @@ void Dataset::ensureLoaded(int row) {
   for (int i = 0; i < keys.size(); ++i) q.bind(marks[i], keys[i]);
   q.exec();
   const int n = fields_.size();
+  for (int r = from; r < to; ++r)
+    if (stub_[r]) rows_[r].resize(n);  // a key read alone holds only the values up to it
   while (q.next()) {
     const auto it = wanted.constFind(q.value(keyField_).toString());
     if (it == wanted.constEnd()) continue;

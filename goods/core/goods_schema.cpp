@@ -284,6 +284,16 @@ void leaveRoomInGoodsPages(db::Connection& conn) {
   conn.exec(QStringLiteral("ALTER TABLE \"D\" SET WITHOUT CLUSTER"));
 }
 
+// SQLite keeps the goods rows in the table's own tree, in code order: the codes alone in
+// code order (the goods list gone to its last row reads every code ahead) were read from
+// every page of the table, some 50 MB for 200,000 goods, slow whenever the file is not
+// in the system's cache.  An index of the code alone holds them in 2 MB.  PostgreSQL
+// reads them from its key's index already.
+void indexGoodsCodes(db::Connection& conn) {
+  if (conn.dialect().isPostgres()) return;
+  conn.exec(QStringLiteral("CREATE INDEX \"D_COD1_KEYS\" ON \"D\" (\"COD1\")"));
+}
+
 }  // namespace
 
 std::vector<db::Migration> GoodsMigrations() {
@@ -305,6 +315,7 @@ std::vector<db::Migration> GoodsMigrations() {
       {"goods", 3, {}, leaveRoomInGoodsPages},
       {"goods", 4, {}, foldNameIndexes},
       {"goods", 5, {}, coverFoldedNameIndexes},
+      {"goods", 6, {}, indexGoodsCodes},
   };
 }
 

@@ -71,9 +71,13 @@ int WrittenIndex(Location l) {
 }
 
 // The dispensed lines of the period that move stock: sales and customer returns, lines
-// not priced by a similar drug.
+// not priced by a similar drug ("MOSHAB" "-", blanks around it allowed).  The plain
+// comparison comes first for PostgreSQL's planner, which knows how many lines hold "-"
+// but nothing of TRIM(...) and guessed half a percent: a year's 700,000 lines were
+// planned as 3,400, and each line's prescription was then looked up by its index (a
+// second of the report) instead of the return prescriptions being hashed once.
 const char* kPeriodWhere = "l.\"TARIKH\" >= ? AND l.\"TARIKH\" <= ?";
-const char* kMovingLine = "l.\"NAMBER\" <> 0 AND TRIM(l.\"MOSHAB\") = '-'";
+const char* kMovingLine = "l.\"NAMBER\" <> 0 AND (l.\"MOSHAB\" = '-' OR TRIM(l.\"MOSHAB\") = '-')";
 QString SaleLinesWhere() { return QLatin1String(kPeriodWhere) + QStringLiteral(" AND ") + QLatin1String(kMovingLine); }
 
 // Whether a line belongs to a customer return (its prescription's sale type), bound to
@@ -312,6 +316,9 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
     if (progress) progress(v);
   };
   ReportReading reading(conn);
+  // PostgreSQL compiles a statement it expects to be long (the pass over the period's
+  // lines) to machine code first, which took 0.2 to 0.3 s of the report and gained less.
+  if (conn.dialect().isPostgres()) conn.exec(QStringLiteral("SET LOCAL jit = off"));
   // The goods that pass the three filters.
   QHash<qint64, Goods> goods;
   {
@@ -454,11 +461,20 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
 
   // The last purchase price: the highest among the lines of the latest date, whatever
   // the period.
+  // PostgreSQL takes each item's first line in the order of date (latest first) and
+  // price (highest first, a missing one last) in one sorted pass: 0.05 to 0.1 s against
+  // 0.25 to 0.35 s for the latest dates grouped and joined back, which it estimated at
+  // 33 rows.
   QHash<qint64, Rials> lastBuy;
   if (HasTable(conn, QString::fromLatin1(kPurchaseLines))) {
-    db::Query q(conn, QStringLiteral("SELECT f.\"COD1\", MAX(f.\"BUYUNI\") FROM \"FA2-2\" f JOIN "
-                                     "(SELECT \"COD1\", MAX(\"TARIKH\") AS \"LAST\" FROM \"FA2-2\" GROUP BY \"COD1\") m "
-                                     "ON m.\"COD1\" = f.\"COD1\" AND m.\"LAST\" = f.\"TARIKH\" GROUP BY f.\"COD1\""));
+    db::Query q(conn, conn.dialect().isPostgres()
+                          ? QStringLiteral("SELECT DISTINCT ON (\"COD1\") \"COD1\", \"BUYUNI\" FROM \"FA2-2\" "
+                                           "WHERE \"COD1\" IS NOT NULL AND \"TARIKH\" IS NOT NULL "
+                                           "ORDER BY \"COD1\", \"TARIKH\" DESC, \"BUYUNI\" DESC NULLS LAST")
+                          : QStringLiteral("SELECT f.\"COD1\", MAX(f.\"BUYUNI\") FROM \"FA2-2\" f JOIN "
+                                           "(SELECT \"COD1\", MAX(\"TARIKH\") AS \"LAST\" FROM \"FA2-2\" GROUP BY "
+                                           "\"COD1\") m ON m.\"COD1\" = f.\"COD1\" AND m.\"LAST\" = f.\"TARIKH\" "
+                                           "GROUP BY f.\"COD1\""));
     q.exec();
     while (q.next()) lastBuy.insert(q.value(0).toLongLong(), RialsOf(q.value(1)));
   }

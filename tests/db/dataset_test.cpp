@@ -240,6 +240,32 @@ TEST_P(DatasetTest, LastReadsTheRestAtOnceAndRefreshFindsADistantRow) {
   EXPECT_EQ(ds.recNo(), 900);
 }
 
+// Rows passed over by last() are at first only their key, here a middle column: looked
+// at, each shows every column, the ones before the key and after it; a row removed
+// meanwhile shows its key and empty columns instead of failing.
+TEST_P(DatasetTest, RowsReadFarAheadShowEveryColumnWhenLookedAt) {
+  addRows(300);
+  Dataset ds(conn_.get());
+  ds.setPageSize(20);
+  ds.setSql("SELECT \"NAME1\", \"RID\", \"SALE\", \"1SUPPLY\" FROM \"FA2-2\" ORDER BY \"NAME1\"");
+  ds.setKeyTable("FA2-2", "RID");
+  ds.open();
+  ASSERT_TRUE(ds.last());
+  EXPECT_EQ(ds.text("NAME1"), "item 0299");
+  EXPECT_EQ(ds.text("SALE"), "299000");
+  conn_->exec("DELETE FROM \"FA2-2\" WHERE \"NAME1\" = 'item 0150'");
+  const int name = ds.fieldIndex("NAME1"), rid = ds.fieldIndex("RID"), sale = ds.fieldIndex("SALE"),
+            supply = ds.fieldIndex("1SUPPLY");
+  EXPECT_EQ(Dataset::displayText(ds.valueAt(100, name)), "item 0100");
+  EXPECT_EQ(Dataset::displayText(ds.valueAt(100, supply)), "100");
+  EXPECT_EQ(Dataset::displayText(ds.valueAt(200, sale)), "200000");
+  EXPECT_FALSE(ds.valueAt(150, rid).isNull()) << "the removed row keeps its key";
+  EXPECT_TRUE(ds.valueAt(150, supply).isNull());
+  EXPECT_TRUE(ds.valueAt(150, name).isNull());
+  ASSERT_TRUE(ds.moveTo(151));
+  EXPECT_EQ(ds.text("1SUPPLY"), "151");
+}
+
 // An edit posted over a row that another workstation removed or changed meanwhile is
 // refused and overwrites nothing; the edit stays pending.  A change to another column
 // does not stand in the way and is kept.

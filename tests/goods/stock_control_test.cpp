@@ -394,6 +394,83 @@ TEST_P(StockControlTest, SummedLinesGiveTheFiguresOfTheLineByLineReading) {
   EXPECT_EQ(summary(plain, f)->lastFfi, 1000);
 }
 
+// A line moves stock when its similar-drug mark is "-", blanks around it allowed; any
+// other mark leaves it out.  One goods item per mark, each with a whole sale and a customer
+// return (summed by SQL) and a fraction (read line by line), on both readings.
+TEST_P(StockControlTest, TheSimilarDrugMarkDecidesWhichLinesMove) {
+  struct Case {
+    const char* mark;
+    bool moves;
+  };
+  const Case cases[] = {{"-", true},   {" -", true},  {"- ", true}, {"  -  ", true}, {"", false},
+                        {"--", false}, {"-x", false}, {"x-", false}, {"مشابه", false}};
+  qint64 numfa = 100;
+  std::vector<qint64> items;
+  for (const Case& c : cases) {
+    const qint64 item = addGoods(QStringLiteral("M%1").arg(items.size()));
+    items.push_back(item);
+    const QString mark = QString::fromUtf8(c.mark);
+    sale(++numfa, item, "1402/02/01", "10:00:00", "3", 1000, QStringLiteral("آزاد"), mark);
+    sale(++numfa, item, "1402/02/02", "10:00:00", "1", 1000, QStringLiteral("مرجوعي100"), mark);
+    sale(++numfa, item, "1402/02/03", "10:00:00", "0.5", 1000, QStringLiteral("آزاد"), mark);
+  }
+  for (bool detail : {false, true}) {
+    const auto result = goods::RunStockControl(conn(), params(detail));
+    for (size_t i = 0; i < items.size(); ++i) {
+      const auto* row = summary(result, items[i]);
+      if (!cases[i].moves) {
+        EXPECT_EQ(row, nullptr) << "mark '" << cases[i].mark << "' detail " << detail;
+        continue;
+      }
+      ASSERT_NE(row, nullptr) << "mark '" << cases[i].mark << "' detail " << detail;
+      EXPECT_EQ(row->forush, Q("3.5")) << cases[i].mark;  // 3 + 0.5 sold, 1 returned
+      EXPECT_EQ(row->marjuee, Q("1")) << cases[i].mark;
+      EXPECT_EQ(row->mojudi1, Q("-2.5")) << cases[i].mark;
+    }
+  }
+}
+
+// The last purchase price: the highest of the lines of the item's latest purchase date,
+// whatever the period; a line without a price counts only when none of that date has one,
+// a line without a date not at all.
+TEST_P(StockControlTest, TheLastPurchasePriceIsTheHighestOfTheLatestDate) {
+  struct Line {
+    const char* day;  // nullptr: no date
+    qint64 price;     // -1: no price
+  };
+  struct Case {
+    std::vector<Line> lines;
+    qint64 expected;
+  };
+  const Case cases[] = {
+      {{{"1402/01/01", 5000}, {"1402/05/01", 900}, {"1402/05/01", 1200}}, 1200},
+      {{{"1402/01/01", 800}, {"1402/05/01", -1}, {"1402/05/01", 700}}, 700},
+      {{{"1402/01/01", 800}, {"1402/05/01", -1}}, 0},
+      {{{"1402/03/01", 600}, {nullptr, 9999}}, 600},
+      {{{"1402/03/01", 600}, {"1403/01/05", 444}}, 444},
+  };
+  std::vector<qint64> items;
+  for (const Case& c : cases) {
+    const qint64 item = addGoods(QStringLiteral("P%1").arg(items.size()));
+    items.push_back(item);
+    int line = 0;
+    for (const Line& l : c.lines) {
+      purchase(item, l.day ? QString::fromLatin1(l.day) : QStringLiteral("1402/02/02"), "09:00:00", "1",
+               l.price < 0 ? 0 : l.price, kPharmacy, 0, ++line);
+      if (l.price < 0)
+        conn().exec("UPDATE \"FA2-2\" SET \"BUYUNI\" = NULL WHERE \"COD1\" = ? AND \"RADEF\" = ?", {item, line});
+      if (!l.day)
+        conn().exec("UPDATE \"FA2-2\" SET \"TARIKH\" = NULL WHERE \"COD1\" = ? AND \"RADEF\" = ?", {item, line});
+    }
+  }
+  const auto result = goods::RunStockControl(conn(), params());
+  for (size_t i = 0; i < items.size(); ++i) {
+    const auto* row = summary(result, items[i]);
+    ASSERT_NE(row, nullptr) << i;
+    EXPECT_EQ(row->lastKfi, cases[i].expected) << i;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, StockControlTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
