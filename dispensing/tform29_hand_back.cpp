@@ -48,6 +48,7 @@ void TForm29::buildHandBackPanel() {
   Label288 = label("Label288");
   Label289 = label("Label289");
   Label294 = label("Label294");
+  Label295 = label("Label295");
   Label298 = label("Label298");
   DBText7 = label("DBText7");
   DBText8 = label("DBText8");
@@ -55,12 +56,13 @@ void TForm29::buildHandBackPanel() {
   auto* g = new QGridLayout(Panel73);
   // Room at the sides for the first caption's strokes.
   g->setContentsMargins(6, 2, 6, 2);
+  // The date stands without a caption, the sequence number's caption beside it.
   const std::pair<const char*, QLabel*> captions[] = {
-      {"کدملي", Label286}, {"نظام پزشکي", Label288}, {"رهگيري", Label289},
-      {"توالي", Label287}, {"س.سازمان", Label294},  {"نام پزشک", Label298}};
+      {"کدملي", Label286}, {"نظام پزشکي", Label288}, {"رهگيري", Label289}, {nullptr, Label287},
+      {"توالي", Label295}, {"س.سازمان", Label294},  {"نام پزشک", Label298}};
   int col = 0;
   for (const auto& [caption, l] : captions) {
-    g->addWidget(new QLabel(QString::fromUtf8(caption), Panel73), 0, col++);
+    if (caption) g->addWidget(new QLabel(QString::fromUtf8(caption), Panel73), 0, col++);
     g->addWidget(l, 0, col++);
   }
   g->addWidget(Button143, 0, col);
@@ -113,6 +115,7 @@ void TForm29::receiveHandBack(const dispensing::HandedBackPrescription& h) {
     Label289->setText(h.identity->requestId);
     Label298->setText(h.identity->physician);
     Label294->setText(h.identity->orgShare);
+    Label295->setText(h.identity->sequenceNumber);
     if (h.identity->date) Label287->setText(*h.identity->date);
   }
   handedBackFirstName_ = h.firstName;
@@ -136,6 +139,7 @@ void TForm29::receiveHandBack(const dispensing::HandedBackPrescription& h) {
   if (h.quickCode.isEmpty()) return;
   Edit214->setFocus();
   Edit214->setText(h.quickCode);
+  if (h.continueThroughSerial) Edit380->setText(QStringLiteral("1"));
   queueEnter();
   if (!h.continueToPhysician) return;
   Edit214->setFocus();
@@ -148,7 +152,8 @@ void TForm29::takeOverHandedBack() {
   if (!Panel73 || Panel73->isHidden()) return;
   MaskEdit20->setText(Label288->text());
   MaskEdit18->setText(Label286->text());
-  if (dispensing::IsSocialSecuritySaleType(Edit47->text())) {
+  if (dispensing::IsSocialSecurityScreenSaleType(Edit47->text()) ||
+      dispensing::IsHealthInsurerScreenSaleType(Edit47->text())) {
     Edit9->setText(handedBackFirstName_);
     Edit54->setText(handedBackLastName_);
   }
@@ -183,8 +188,22 @@ void TForm29::handedBackPrescriptionRegistered() {
 }
 
 bool TForm29::MaskEdit18Escape() {
-  if (!dispensing::IsSocialSecuritySaleType(Edit47->text()) || !startSocialSecurityEligibility) return false;
-  startSocialSecurityEligibility(MaskEdit18->text().left(10).trimmed());
+  if (dispensing::IsSocialSecurityScreenSaleType(Edit47->text())) {
+    if (!startSocialSecurityEligibility) return false;
+    startSocialSecurityEligibility(MaskEdit18->text().left(10).trimmed());
+    return true;
+  }
+  if (!startHealthInsurerInquiry) return false;
+  repaint();
+  if (Panel71) Panel71->hide();  // the physician list of an earlier look-up
+  startHealthInsurerInquiry({MaskEdit18->text()});
+  return true;
+}
+
+bool TForm29::MaskEdit20Escape() {
+  if (dispensing::IsSocialSecurityScreenSaleType(Edit47->text()) || !lookUpHealthInsurerPhysicians) return false;
+  lookUpHealthInsurerPhysicians(dispensing::HealthInsurerPhysicianLookup(
+      MaskEdit18->text(), MaskEdit20->text(), Edit369 ? Edit369->text() : dispensing::kMidwifeMark, MaskEdit22->text()));
   return true;
 }
 
