@@ -167,7 +167,7 @@ TEST_P(InsurerHandBackDb, ItemsTrackingCodeAndInstructionsOfTheOwnerOnly) {
   saleLine(b, "1", alice);
   saleLine(a, "3", bob);
   db::InsertRow(conn(), "PADRES", {{"ADRES1", "old"}, {"OPRUID", alice.userId}});
-  db::InsertRow(conn(), "PADRES", {{"ADRES1", "bob's"}, {"OPRUID", bob.userId}});
+  db::InsertRow(conn(), "PADRES", {{"ADRES1", "bob's"}, {"ADRES4", 5}, {"ADRES5", 6}, {"OPRUID", bob.userId}});
 
   const ins::HandBackResult r = ins::WriteHandBack(conn(), alice, "TR-55 '; --");
   EXPECT_EQ(r.items, 3);
@@ -175,7 +175,7 @@ TEST_P(InsurerHandBackDb, ItemsTrackingCodeAndInstructionsOfTheOwnerOnly) {
   const QString name = alice.name;
   EXPECT_EQ(items(), (QStringList{QString("%1|10001|2|12000|%2|0|دو بار در روز 1 10|3|7").arg(a).arg(name),
                                   QString("%1|10038|0|9000|%2|1|هر شب 1 10|1|7").arg(b).arg(name),
-                                  QString("0|10075|1|0|%1|0|درصورت نياز 1 10|2|7").arg(name), "bob's||||||||8"}));
+                                  QString("0|10075|1|0|%1|0|درصورت نياز 1 10|2|7").arg(name), "bob's||5|6|||||8"}));
   EXPECT_EQ(sales(), (QStringList{QString("%1|TR-55 '; --|دو بار در روز    1|7").arg(a),
                                   QString("%1|TR-55 '; --|دو بار در روز    1|7").arg(a),
                                   QString("%1|TR-55 '; --|هر شب    1|7").arg(b), QString("%1|||8").arg(a)}));
