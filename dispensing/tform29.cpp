@@ -323,8 +323,7 @@ void TForm29::buildOverlays() {
   Panel30->hide();
   Panel71 = panel(this, "Panel71");
   Panel71->hide();
-  Edit369 = field(Panel71, "Edit369", false, true);
-  Edit369->setText(dispensing::kMidwifeMark);
+  buildPhysicianListPanel();
   Panel24 = panel(this, "Panel24");
   Panel24->hide();
   auto* g = new QGridLayout(Panel24);

@@ -609,6 +609,25 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   std::function<void(const dispensing::HealthInsurerInquiry&)> startHealthInsurerInquiry;
   std::function<void(const dispensing::PhysicianLookupRequest&)> lookUpHealthInsurerPhysicians;
   QLineEdit* Edit369 = nullptr;  // the midwife's mark in a council number (hidden, "م-")
+  // The physicians the health insurer's look-up found ("Panel71"): the owner's "APRIN3"
+  // rows, which that screen writes, the grade it sends with a paper prescription's code
+  // request and the citizen summary it writes into "Memo2".
+  db::Dataset* ADOQuery97 = nullptr;
+  common::DBGrid* DBGrid26 = nullptr;
+  QComboBox* ComboBox17 = nullptr;
+  QPlainTextEdit* Memo2 = nullptr;
+  void buildPhysicianListPanel();
+  // Opens the list on the owner's rows and shows it, focused.
+  void showHealthInsurerPhysicians();
+  // The physician picked: Enter or a double click in the list asks for the code, a key in
+  // the grade list does not (the goods search goes on).
+  struct PhysicianChoice {
+    QString contractingPartyId;  // "TAKNOS"
+    bool requestCode = false;
+  };
+  std::function<void(const PhysicianChoice&)> onHealthInsurerPhysicianChosen;
+  std::function<void(const QString& grade)> onPhysicianGradeLeft;
+  void choosePhysician(bool requestCode);
   // The social-security screen and its token's age (tform29_social_security.cpp).
   QPushButton* Button147 = nullptr;  // "تامين الکترونيک" (Ctrl+D)
   QTimer* Timer4 = nullptr;          // runs while the social-security token is fresh

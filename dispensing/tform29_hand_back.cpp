@@ -13,6 +13,7 @@
 #include "dispensing/core/sale_types.h"
 #include "dispensing/tform29.h"
 #include "dispensing/tform29_controls.h"
+#include "dispensing/tform29_header_events.h"
 
 using namespace tform29controls;
 
@@ -106,6 +107,80 @@ void TForm29::buildHandBackPanel() {
 
   Edit380 = field(this, "Edit380", true, true);
   Edit381 = field(this, "Edit381", true, true);
+}
+
+void TForm29::buildPhysicianListPanel() {
+  Edit369 = field(Panel71, "Edit369", false, true);
+  Edit369->setText(dispensing::kMidwifeMark);
+  ADOQuery97 = new db::Dataset(conn_, Panel71);
+  ADOQuery97->setObjectName(QStringLiteral("ADOQuery97"));
+  DBGrid26 = new common::DBGrid(Panel71);
+  DBGrid26->setObjectName(QStringLiteral("DBGrid26"));
+  DBGrid26->setDataSource(ADOQuery97, {{"NOESAN", QStringLiteral("نام پزشک")},
+                                       {"NBE", QStringLiteral("تخصص")},
+                                       {"NOEB", QStringLiteral("نظام")},
+                                       {"NOER", QStringLiteral("آدرس")},
+                                       {"TAKNOS", QStringLiteral("کد")}});
+  ComboBox17 = new QComboBox(Panel71);
+  ComboBox17->setObjectName(QStringLiteral("ComboBox17"));
+  ComboBox17->addItems({QStringLiteral("midwife"), QStringLiteral("doctor"), QStringLiteral("expert"),
+                        QStringLiteral("specialty"), QStringLiteral("expert fellowship"),
+                        QStringLiteral("subspecialty fellowship")});
+  ComboBox17->setCurrentIndex(-1);
+  Memo2 = new QPlainTextEdit(Panel71);
+  Memo2->setObjectName(QStringLiteral("Memo2"));
+  Memo2->setReadOnly(true);
+  auto* g = new QGridLayout(Panel71);
+  g->addWidget(new QLabel(QStringLiteral("ويرايش تخصص پزشک"), Panel71), 0, 0);
+  g->addWidget(ComboBox17, 0, 1);
+  g->addWidget(DBGrid26, 1, 0, 1, 3);
+  g->addWidget(Memo2, 2, 0, 1, 3);
+  g->setColumnStretch(2, 1);
+  g->setRowStretch(1, 1);
+  auto* events = new HeaderEvents(Panel71);
+  events->onKey(DBGrid26, [this](QKeyEvent* k) {
+    if (!IsEnterKey(k)) return false;
+    choosePhysician(true);
+    return true;
+  });
+  connect(DBGrid26, &QAbstractItemView::doubleClicked, this, [this] { choosePhysician(true); });
+  // Any typed key in the grade list takes the physician without the code request; the
+  // arrows still move through the grades.
+  events->onKey(ComboBox17, [this](QKeyEvent* k) {
+    if (k->text().isEmpty() || k->key() == Qt::Key_Escape) return false;
+    choosePhysician(false);
+    Edit2->setFocus();
+    return true;
+  });
+  events->onExit(ComboBox17, [this] {
+    if (onPhysicianGradeLeft) onPhysicianGradeLeft(ComboBox17->currentText());
+  });
+}
+
+void TForm29::showHealthInsurerPhysicians() {
+  common::Guarded(this, [this] {
+    ADOQuery97->setSql(QStringLiteral("SELECT \"PRIMAR\", \"NOESAN\", \"NBE\", \"NOEB\", \"NOER\", \"TAKNOS\" "
+                                      "FROM \"APRIN3\" WHERE \"OPRUID\" = :u ORDER BY \"PRIMAR\""));
+    ADOQuery97->bind(QStringLiteral(":u"), common::Session().userId);
+    ADOQuery97->open();
+  });
+  Panel74->hide();
+  Panel71->show();
+  DBGrid26->show();
+  Memo2->show();
+  placeOverlays();
+  Panel71->raise();
+  DBGrid26->setFocus();
+}
+
+void TForm29::choosePhysician(bool requestCode) {
+  PhysicianChoice c;
+  if (ADOQuery97->isOpen() && ADOQuery97->recNo() >= 0) c.contractingPartyId = ADOQuery97->text(QStringLiteral("TAKNOS"));
+  c.requestCode = requestCode;
+  Memo2->hide();
+  DBGrid26->hide();
+  Panel71->hide();
+  if (onHealthInsurerPhysicianChosen) onHealthInsurerPhysicianChosen(c);
 }
 
 void TForm29::receiveHandBack(const dispensing::HandedBackPrescription& h) {
@@ -202,8 +277,10 @@ bool TForm29::MaskEdit18Escape() {
 
 bool TForm29::MaskEdit20Escape() {
   if (dispensing::IsSocialSecurityScreenSaleType(Edit47->text()) || !lookUpHealthInsurerPhysicians) return false;
-  lookUpHealthInsurerPhysicians(dispensing::HealthInsurerPhysicianLookup(
-      MaskEdit18->text(), MaskEdit20->text(), Edit369 ? Edit369->text() : dispensing::kMidwifeMark, MaskEdit22->text()));
+  lookUpHealthInsurerPhysicians(dispensing::HealthInsurerPhysicianLookup(MaskEdit18->text(), MaskEdit20->text(),
+                                                                         Edit369->text(), MaskEdit22->text()));
+  ComboBox17->setCurrentIndex(-1);
+  if (Panel71->isVisible()) DBGrid26->setFocus();
   return true;
 }
 

@@ -431,6 +431,47 @@ TEST_P(DispensingScreen, HealthInsurerKeyQuickCodeAndEscapes) {
   EXPECT_EQ(inquiries.size(), 2u);
 }
 
+// The physicians the health insurer's look-up found: the owner's rows only; Enter takes the
+// current one and asks for the code, a key in the grade list takes it without.
+TEST_P(DispensingScreen, HealthInsurerPhysicianListPicksByEnterOrGrade) {
+  conn().exec("CREATE TABLE \"APRIN3\" (\"PRIMAR\" BIGINT, \"OPRATO\" VARCHAR(100), \"OPRUID\" BIGINT, "
+              "\"NOESAN\" VARCHAR(200), \"NBE\" VARCHAR(200), \"NOEB\" VARCHAR(50), \"NOER\" VARCHAR(200), "
+              "\"TAKNOS\" VARCHAR(50))");
+  const std::tuple<int, int, const char*> rows[] = {{1, 7, "P-1"}, {2, 8, "P-OTHER"}, {3, 7, "P-3"}};
+  for (const auto& [primar, owner, party] : rows)
+    db::InsertRow(conn(), "APRIN3", {{"PRIMAR", primar}, {"OPRUID", owner}, {"NOESAN", "x"}, {"TAKNOS", party}});
+  std::vector<TForm29::PhysicianChoice> chosen;
+  form->lookUpHealthInsurerPhysicians = [&](const dispensing::PhysicianLookupRequest&) {
+    form->showHealthInsurerPhysicians();
+  };
+  form->onHealthInsurerPhysicianChosen = [&](const TForm29::PhysicianChoice& c) { chosen.push_back(c); };
+  form->MaskEdit20->setText("4567");
+  auto escInCouncilNumber = [&] {
+    form->MaskEdit20->setFocus();
+    key(form->MaskEdit20, Qt::Key_Escape);
+    ASSERT_TRUE(form->Panel71->isVisible());
+    EXPECT_EQ(form->ADOQuery97->recordCount(), 2);
+    EXPECT_EQ(form->focusWidget(), form->DBGrid26);
+  };
+  escInCouncilNumber();
+  form->ADOQuery97->next();
+  key(form->DBGrid26, Qt::Key_Return);
+  ASSERT_EQ(chosen.size(), 1u);
+  EXPECT_EQ(chosen[0].contractingPartyId, "P-3");
+  EXPECT_TRUE(chosen[0].requestCode);
+  EXPECT_FALSE(form->Panel71->isVisible());
+
+  escInCouncilNumber();
+  form->ComboBox17->setFocus();
+  QKeyEvent typed(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, "s");
+  QApplication::sendEvent(form->ComboBox17, &typed);
+  ASSERT_EQ(chosen.size(), 2u);
+  EXPECT_EQ(chosen[1].contractingPartyId, "P-1");
+  EXPECT_FALSE(chosen[1].requestCode);
+  EXPECT_FALSE(form->Panel71->isVisible());
+  EXPECT_EQ(form->focusWidget(), form->Edit2);
+}
+
 TEST(HealthInsurerPhysicianLookup, MidwifeMarkAndGrade) {
   struct Case {
     const char *council, *mark, *number, *grade, *code;
