@@ -136,7 +136,8 @@ void TForm29::buildPhysicianListPanel() {
   g->addWidget(DBGrid26, 1, 0, 1, 3);
   g->addWidget(Memo2, 2, 0, 1, 3);
   g->setColumnStretch(2, 1);
-  g->setRowStretch(1, 1);
+  g->setRowStretch(1, 3);  // the list first, the summary below it
+  g->setRowStretch(2, 1);
   auto* events = new HeaderEvents(Panel71);
   events->onKey(DBGrid26, [this](QKeyEvent* k) {
     if (!IsEnterKey(k)) return false;
