@@ -65,6 +65,13 @@ TEST(InsurerHandBack, ItemsFromLines) {
     EXPECT_EQ(item.prescribed, c.line.prescribed);
     EXPECT_EQ(item.unitPrice, 12000);
   }
+  // Texts wider than the items' columns are cut to them.
+  ins::HandBackLine wide = line("1", "1", "");
+  wide.name = QString(300, QChar(0x0628));
+  wide.genericCode = "100010000000";
+  const ins::HandedBackItem item = ins::ItemFromLine(wide);
+  EXPECT_EQ(item.name, wide.name.left(200));
+  EXPECT_EQ(item.genericCode, "1000100000");
 }
 
 TEST(InsurerHandBack, FrequencyTextsAndInstruction) {

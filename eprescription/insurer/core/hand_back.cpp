@@ -7,6 +7,7 @@
 #include "db/query.h"
 #include "db/tables.h"
 #include "db/transaction.h"
+#include "eprescription/social_security/core/eprescription_schema.h"
 #include "eprescription/social_security/core/rules.h"
 
 namespace eprescription::insurer {
@@ -19,8 +20,8 @@ using social_security::ServiceWhole;
 // The widths of the columns the hand-back writes, where its texts may be longer: "PADRES"
 // is shared with the social-security screen, "C" with the line entry.
 constexpr int kItemCodeWidth = 50;          // "ADRES1"
-constexpr int kItemNameWidth = 200;         // "ADRES2"
-constexpr int kItemGenericCodeWidth = 10;   // "ADRES3"
+constexpr int kItemNameWidth = social_security::kHandBackNameWidth;                // "ADRES2"
+constexpr int kItemGenericCodeWidth = social_security::kHandBackGenericCodeWidth;  // "ADRES3"
 constexpr int kItemInstructionWidth = 1000; // "ADRES8"
 constexpr int kItemCountWidth = 50;         // "ADRES9"
 constexpr int kItemSubsidyWidth = 100;      // "ADRES10"
