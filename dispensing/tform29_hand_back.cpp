@@ -271,7 +271,7 @@ bool TForm29::MaskEdit18Escape() {
   }
   if (!startHealthInsurerInquiry) return false;
   repaint();
-  if (Panel71) Panel71->hide();  // the physician list of an earlier look-up
+  DBGrid26->hide();  // the physician list of an earlier look-up
   startHealthInsurerInquiry({MaskEdit18->text()});
   return true;
 }

@@ -470,6 +470,13 @@ TEST_P(DispensingScreen, HealthInsurerPhysicianListPicksByEnterOrGrade) {
   EXPECT_FALSE(chosen[1].requestCode);
   EXPECT_FALSE(form->Panel71->isVisible());
   EXPECT_EQ(form->focusWidget(), form->Edit2);
+
+  // A new session for the patient hides the list of the earlier look-up.
+  escInCouncilNumber();
+  form->startHealthInsurerInquiry = [](const dispensing::HealthInsurerInquiry&) {};
+  form->MaskEdit18->setFocus();
+  key(form->MaskEdit18, Qt::Key_Escape);
+  EXPECT_TRUE(form->DBGrid26->isHidden());
 }
 
 TEST(HealthInsurerPhysicianLookup, MidwifeMarkAndGrade) {
