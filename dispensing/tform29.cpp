@@ -323,6 +323,7 @@ void TForm29::buildOverlays() {
   Panel30->hide();
   Panel71 = panel(this, "Panel71");
   Panel71->hide();
+  buildPhysicianListPanel();
   Panel24 = panel(this, "Panel24");
   Panel24->hide();
   auto* g = new QGridLayout(Panel24);

@@ -23,6 +23,7 @@
 #include "dispensing/core/dispensing_search.h"
 #include "dispensing/core/followup_marks.h"
 #include "dispensing/core/handed_back_prescription.h"
+#include "dispensing/core/insurer_inquiries.h"
 #include "dispensing/core/line_amounts.h"
 #include "dispensing/core/line_chain.h"
 #include "dispensing/core/line_checks.h"
@@ -602,6 +603,31 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void showPrescriptionImage(int which);  // 0, 1, 2: the first, second, third picture
   void Button116Click();
   void Button126Click();
+  // The health insurer's screen, filled by that screen's module; while unset, its key, the
+  // quick code "77" and Esc in the serial and council numbers open nothing.
+  std::function<void()> openHealthInsurer;
+  std::function<void(const dispensing::HealthInsurerInquiry&)> startHealthInsurerInquiry;
+  std::function<void(const dispensing::PhysicianLookupRequest&)> lookUpHealthInsurerPhysicians;
+  QLineEdit* Edit369 = nullptr;  // the midwife's mark in a council number (hidden, "م-")
+  // The physicians the health insurer's look-up found ("Panel71"): the owner's "APRIN3"
+  // rows, which that screen writes, the grade it sends with a paper prescription's code
+  // request and the citizen summary it writes into "Memo2".
+  db::Dataset* ADOQuery97 = nullptr;
+  common::DBGrid* DBGrid26 = nullptr;
+  QComboBox* ComboBox17 = nullptr;
+  QPlainTextEdit* Memo2 = nullptr;
+  void buildPhysicianListPanel();
+  // Opens the list on the owner's rows and shows it, focused.
+  void showHealthInsurerPhysicians();
+  // The physician picked: Enter or a double click in the list asks for the code, a key in
+  // the grade list does not (the goods search goes on).
+  struct PhysicianChoice {
+    QString contractingPartyId;  // "TAKNOS"
+    bool requestCode = false;
+  };
+  std::function<void(const PhysicianChoice&)> onHealthInsurerPhysicianChosen;
+  std::function<void(const QString& grade)> onPhysicianGradeLeft;
+  void choosePhysician(bool requestCode);
   // The social-security screen and its token's age (tform29_social_security.cpp).
   QPushButton* Button147 = nullptr;  // "تامين الکترونيک" (Ctrl+D)
   QTimer* Timer4 = nullptr;          // runs while the social-security token is fresh
@@ -630,6 +656,7 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   common::DBGrid* DBGrid27 = nullptr;
   QLabel *Label286 = nullptr, *Label287 = nullptr, *Label288 = nullptr, *Label289 = nullptr, *Label294 = nullptr,
          *Label298 = nullptr;  // national code, date, council number, request id, organisation share, physician
+  QLabel* Label295 = nullptr;  // the insurer's sequence number ("توالي")
   QLabel *DBText7 = nullptr, *DBText8 = nullptr;  // the current item's name and its value beside "سهم ارز"
   QPushButton* Button143 = nullptr;  // "پنهان"
   QPushButton* Button156 = nullptr;  // "آشکار"
@@ -655,9 +682,12 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   QPushButton* Button151 = nullptr;     // "توکن"
   void receiveEligibility(const dispensing::EligibilityAnswer& a);
   void Button148Click();
-  // Esc in the serial number under a social-security sale type: the eligibility inquiry
-  // for its first ten characters.
+  // Esc in the serial number: under a social-security sale type the eligibility inquiry
+  // for its first ten characters, under any other the health insurer's session for it.
   bool MaskEdit18Escape();
+  // Esc in the council number under any other sale type: the health insurer's physician
+  // look-up for the serial and council numbers.
+  bool MaskEdit20Escape();
   std::function<void(const QString& nationalCode)> startSocialSecurityEligibility;
   std::function<void()> fetchSocialSecurityToken;
   // ==== end of header keys ====

@@ -13,6 +13,7 @@
 #include "dispensing/core/sale_types.h"
 #include "dispensing/tform29.h"
 #include "dispensing/tform29_controls.h"
+#include "dispensing/tform29_header_events.h"
 
 using namespace tform29controls;
 
@@ -48,6 +49,7 @@ void TForm29::buildHandBackPanel() {
   Label288 = label("Label288");
   Label289 = label("Label289");
   Label294 = label("Label294");
+  Label295 = label("Label295");
   Label298 = label("Label298");
   DBText7 = label("DBText7");
   DBText8 = label("DBText8");
@@ -55,12 +57,13 @@ void TForm29::buildHandBackPanel() {
   auto* g = new QGridLayout(Panel73);
   // Room at the sides for the first caption's strokes.
   g->setContentsMargins(6, 2, 6, 2);
+  // The date stands without a caption, the sequence number's caption beside it.
   const std::pair<const char*, QLabel*> captions[] = {
-      {"کدملي", Label286}, {"نظام پزشکي", Label288}, {"رهگيري", Label289},
-      {"توالي", Label287}, {"س.سازمان", Label294},  {"نام پزشک", Label298}};
+      {"کدملي", Label286}, {"نظام پزشکي", Label288}, {"رهگيري", Label289}, {nullptr, Label287},
+      {"توالي", Label295}, {"س.سازمان", Label294},  {"نام پزشک", Label298}};
   int col = 0;
   for (const auto& [caption, l] : captions) {
-    g->addWidget(new QLabel(QString::fromUtf8(caption), Panel73), 0, col++);
+    if (caption) g->addWidget(new QLabel(QString::fromUtf8(caption), Panel73), 0, col++);
     g->addWidget(l, 0, col++);
   }
   g->addWidget(Button143, 0, col);
@@ -106,6 +109,81 @@ void TForm29::buildHandBackPanel() {
   Edit381 = field(this, "Edit381", true, true);
 }
 
+void TForm29::buildPhysicianListPanel() {
+  Edit369 = field(Panel71, "Edit369", false, true);
+  Edit369->setText(dispensing::kMidwifeMark);
+  ADOQuery97 = new db::Dataset(conn_, Panel71);
+  ADOQuery97->setObjectName(QStringLiteral("ADOQuery97"));
+  DBGrid26 = new common::DBGrid(Panel71);
+  DBGrid26->setObjectName(QStringLiteral("DBGrid26"));
+  DBGrid26->setDataSource(ADOQuery97, {{"NOESAN", QStringLiteral("نام پزشک")},
+                                       {"NBE", QStringLiteral("تخصص")},
+                                       {"NOEB", QStringLiteral("نظام")},
+                                       {"NOER", QStringLiteral("آدرس")},
+                                       {"TAKNOS", QStringLiteral("کد")}});
+  ComboBox17 = new QComboBox(Panel71);
+  ComboBox17->setObjectName(QStringLiteral("ComboBox17"));
+  ComboBox17->addItems({QStringLiteral("midwife"), QStringLiteral("doctor"), QStringLiteral("expert"),
+                        QStringLiteral("specialty"), QStringLiteral("expert fellowship"),
+                        QStringLiteral("subspecialty fellowship")});
+  ComboBox17->setCurrentIndex(-1);
+  Memo2 = new QPlainTextEdit(Panel71);
+  Memo2->setObjectName(QStringLiteral("Memo2"));
+  Memo2->setReadOnly(true);
+  auto* g = new QGridLayout(Panel71);
+  g->addWidget(new QLabel(QStringLiteral("ويرايش تخصص پزشک"), Panel71), 0, 0);
+  g->addWidget(ComboBox17, 0, 1);
+  g->addWidget(DBGrid26, 1, 0, 1, 3);
+  g->addWidget(Memo2, 2, 0, 1, 3);
+  g->setColumnStretch(2, 1);
+  g->setRowStretch(1, 3);  // the list first, the summary below it
+  g->setRowStretch(2, 1);
+  auto* events = new HeaderEvents(Panel71);
+  events->onKey(DBGrid26, [this](QKeyEvent* k) {
+    if (!IsEnterKey(k)) return false;
+    choosePhysician(true);
+    return true;
+  });
+  connect(DBGrid26, &QAbstractItemView::doubleClicked, this, [this] { choosePhysician(true); });
+  // Any typed key in the grade list takes the physician without the code request; the
+  // arrows still move through the grades.
+  events->onKey(ComboBox17, [this](QKeyEvent* k) {
+    if (k->text().isEmpty() || k->key() == Qt::Key_Escape) return false;
+    choosePhysician(false);
+    Edit2->setFocus();
+    return true;
+  });
+  events->onExit(ComboBox17, [this] {
+    if (onPhysicianGradeLeft) onPhysicianGradeLeft(ComboBox17->currentText());
+  });
+}
+
+void TForm29::showHealthInsurerPhysicians() {
+  common::Guarded(this, [this] {
+    ADOQuery97->setSql(QStringLiteral("SELECT \"PRIMAR\", \"NOESAN\", \"NBE\", \"NOEB\", \"NOER\", \"TAKNOS\" "
+                                      "FROM \"APRIN3\" WHERE \"OPRUID\" = :u ORDER BY \"PRIMAR\""));
+    ADOQuery97->bind(QStringLiteral(":u"), common::Session().userId);
+    ADOQuery97->open();
+  });
+  Panel74->hide();
+  Panel71->show();
+  DBGrid26->show();
+  Memo2->show();
+  placeOverlays();
+  Panel71->raise();
+  DBGrid26->setFocus();
+}
+
+void TForm29::choosePhysician(bool requestCode) {
+  PhysicianChoice c;
+  if (ADOQuery97->isOpen() && ADOQuery97->recNo() >= 0) c.contractingPartyId = ADOQuery97->text(QStringLiteral("TAKNOS"));
+  c.requestCode = requestCode;
+  Memo2->hide();
+  DBGrid26->hide();
+  Panel71->hide();
+  if (onHealthInsurerPhysicianChosen) onHealthInsurerPhysicianChosen(c);
+}
+
 void TForm29::receiveHandBack(const dispensing::HandedBackPrescription& h) {
   if (h.identity) {
     Label286->setText(h.identity->nationalCode);
@@ -113,6 +191,7 @@ void TForm29::receiveHandBack(const dispensing::HandedBackPrescription& h) {
     Label289->setText(h.identity->requestId);
     Label298->setText(h.identity->physician);
     Label294->setText(h.identity->orgShare);
+    Label295->setText(h.identity->sequenceNumber);
     if (h.identity->date) Label287->setText(*h.identity->date);
   }
   handedBackFirstName_ = h.firstName;
@@ -136,6 +215,7 @@ void TForm29::receiveHandBack(const dispensing::HandedBackPrescription& h) {
   if (h.quickCode.isEmpty()) return;
   Edit214->setFocus();
   Edit214->setText(h.quickCode);
+  if (h.continueThroughSerial) Edit380->setText(QStringLiteral("1"));
   queueEnter();
   if (!h.continueToPhysician) return;
   Edit214->setFocus();
@@ -148,7 +228,8 @@ void TForm29::takeOverHandedBack() {
   if (!Panel73 || Panel73->isHidden()) return;
   MaskEdit20->setText(Label288->text());
   MaskEdit18->setText(Label286->text());
-  if (dispensing::IsSocialSecuritySaleType(Edit47->text())) {
+  if (dispensing::IsSocialSecurityScreenSaleType(Edit47->text()) ||
+      dispensing::IsHealthInsurerScreenSaleType(Edit47->text())) {
     Edit9->setText(handedBackFirstName_);
     Edit54->setText(handedBackLastName_);
   }
@@ -183,8 +264,24 @@ void TForm29::handedBackPrescriptionRegistered() {
 }
 
 bool TForm29::MaskEdit18Escape() {
-  if (!dispensing::IsSocialSecuritySaleType(Edit47->text()) || !startSocialSecurityEligibility) return false;
-  startSocialSecurityEligibility(MaskEdit18->text().left(10).trimmed());
+  if (dispensing::IsSocialSecurityScreenSaleType(Edit47->text())) {
+    if (!startSocialSecurityEligibility) return false;
+    startSocialSecurityEligibility(MaskEdit18->text().left(10).trimmed());
+    return true;
+  }
+  if (!startHealthInsurerInquiry) return false;
+  repaint();
+  DBGrid26->hide();  // the physician list of an earlier look-up
+  startHealthInsurerInquiry({MaskEdit18->text()});
+  return true;
+}
+
+bool TForm29::MaskEdit20Escape() {
+  if (dispensing::IsSocialSecurityScreenSaleType(Edit47->text()) || !lookUpHealthInsurerPhysicians) return false;
+  lookUpHealthInsurerPhysicians(dispensing::HealthInsurerPhysicianLookup(MaskEdit18->text(), MaskEdit20->text(),
+                                                                         Edit369->text(), MaskEdit22->text()));
+  ComboBox17->setCurrentIndex(-1);
+  if (Panel71->isVisible()) DBGrid26->setFocus();
   return true;
 }
 

@@ -285,11 +285,13 @@ void TForm29::Edit214Change() {
 
 bool TForm29::Edit214KeyPress(int key) {
   const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-  // The quick code "99": a sale without prescription, then the social-security screen.
-  if (enter && Edit214->text() == QLatin1String("99")) {
+  // The quick codes "77" and "99": a sale without prescription, then the health insurer's
+  // or the social-security screen.
+  const bool healthInsurerScreen = Edit214->text() == QLatin1String("77");
+  if (enter && (healthInsurerScreen || Edit214->text() == QLatin1String("99"))) {
     Edit47->setText(dispensing::sale_type::kOtc);
     applyGroupRules(true);
-    common::ClickButton(Button147);
+    common::ClickButton(healthInsurerScreen ? Button126 : Button147);
     Button26->setEnabled(false);
     return true;
   }

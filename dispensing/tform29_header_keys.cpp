@@ -315,10 +315,5 @@ void TForm29::Button116Click() {
 
 void TForm29::Button126Click() {
   // The health insurer's screen, when the program has it.
-  QWidget* insurer = PeerWindow("Form131");
-  if (!insurer) return;
-  insurer->update();
-  insurer->show();
-  insurer->raise();
-  insurer->activateWindow();
+  if (openHealthInsurer) openHealthInsurer();
 }

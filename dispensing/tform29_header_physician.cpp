@@ -90,6 +90,7 @@ void TForm29::wirePhysician() {
   HeaderEvents* events = headerEvents(this);
   connect(MaskEdit20, &QLineEdit::textChanged, this, [this] { MaskEdit20Change(); });
   events->onKey(MaskEdit20, [this](QKeyEvent* k) {
+    if (k->key() == Qt::Key_Escape && MaskEdit20Escape()) return true;
     if (!k->text().isEmpty()) MaskEdit21->clear();  // the number and the code never stand together
     if (!IsEnterKey(k)) return false;
     MaskEdit20KeyPress();

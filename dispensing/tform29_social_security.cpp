@@ -53,7 +53,7 @@ void TForm29::showSocialSecurityTokenAge() {
 }
 
 void TForm29::electronicServiceKeysBySaleType() {
-  const bool socialSecurity = dispensing::IsSocialSecuritySaleType(Edit47->text());
+  const bool socialSecurity = dispensing::IsSocialSecurityScreenSaleType(Edit47->text());
   Button147->setEnabled(socialSecurity);
   Button126->setEnabled(!socialSecurity);
 }

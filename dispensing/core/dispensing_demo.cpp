@@ -65,9 +65,12 @@ void SeedDispensingDemo(db::Connection& conn) {
   };
   int quick = 0;
   for (const DemoSaleType& t : types) {
+    ++quick;
+    // The health insurer's type carries the quick code its screen hands back with.
+    const int code = t.name == sale_type::kHealthEmployees ? 11 : quick;
     db::InsertRow(conn, QStringLiteral("CNOEFR"),
                   {{"NOF", t.name}, {"S", t.s}, {"S1", t.s1}, {"PRDAHK", t.payer}, {"CODB", QStringLiteral("1001")},
-                   {"NUMEB", t.report}, {"CODBET", t.insurerCode}, {"CODAKH", ++quick}, {"CODBAR", kProgramCode}});
+                   {"NUMEB", t.report}, {"CODBET", t.insurerCode}, {"CODAKH", code}, {"CODBAR", kProgramCode}});
   }
 
   // The health insurer's price list and two coverage lists over the first demonstration

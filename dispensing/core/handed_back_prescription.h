@@ -15,6 +15,7 @@ struct HandedBackPrescription {
     QString requestId;      // "Label289"
     QString physician;      // "Label298"
     QString orgShare;       // "Label294"
+    QString sequenceNumber; // "Label295", the insurer's sequence number
     std::optional<QString> date;  // "Label287", when the screen gives one
   };
   std::optional<Identity> identity;
@@ -22,6 +23,8 @@ struct HandedBackPrescription {
   QString firstName, lastName;        // the patient, taken over with the sale type
   QString quickCode;                  // picked as if typed with Enter, when not empty
   bool continueToPhysician = false;   // and on through the serial number to the physician
+  // The one Enter of the quick code goes on through the serial number ("Edit380" "1").
+  bool continueThroughSerial = false;
 };
 
 // What the social-security screen's eligibility inquiry tells the dispensing screen.

@@ -25,6 +25,24 @@ const QStringList& HealthInsurerSaleTypes() {
   return names;
 }
 
+const QStringList& SocialSecurityScreenSaleTypes() {
+  static const QStringList names = [] {
+    QStringList n = SocialSecuritySaleTypes();
+    n.removeAll(sale_type::kSocialSecurityApproved);
+    return n;
+  }();
+  return names;
+}
+
+const QStringList& HealthInsurerScreenSaleTypes() {
+  static const QStringList names = [] {
+    QStringList n = HealthInsurerSaleTypes();
+    n.removeAll(sale_type::kHealthRuralSpecial);
+    return n;
+  }();
+  return names;
+}
+
 const QStringList& ReliefSaleTypes() {
   static const QStringList names = {sale_type::kReliefOrdinary, sale_type::kReliefSpecial};
   return names;
@@ -46,6 +64,8 @@ const QStringList& ReturnSaleTypes() {
 bool IsFreeSaleType(const QString& name) { return FreeSaleTypes().contains(name); }
 bool IsSocialSecuritySaleType(const QString& name) { return SocialSecuritySaleTypes().contains(name); }
 bool IsHealthInsurerSaleType(const QString& name) { return HealthInsurerSaleTypes().contains(name); }
+bool IsSocialSecurityScreenSaleType(const QString& name) { return SocialSecurityScreenSaleTypes().contains(name); }
+bool IsHealthInsurerScreenSaleType(const QString& name) { return HealthInsurerScreenSaleTypes().contains(name); }
 bool IsReliefSaleType(const QString& name) { return ReliefSaleTypes().contains(name); }
 bool IsArmedForcesSaleType(const QString& name) { return ArmedForcesSaleTypes().contains(name); }
 bool IsReturnSaleType(const QString& name) { return ReturnSaleTypes().contains(name); }

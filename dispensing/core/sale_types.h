@@ -62,6 +62,16 @@ const QStringList& ReliefSaleTypes();           // 2
 const QStringList& ArmedForcesSaleTypes();      // 3
 const QStringList& ReturnSaleTypes();           // 4: 30, 70, 80 and 100
 
+// The insurers' electronic-prescription screens go by shorter lists: the six
+// social-security names without "تاييدي تامين اجتماعي" and the eleven health-insurer names
+// without "خدمات درماني-روستايي-بيماران خاص".  They decide which screen's key is enabled,
+// what Esc in the serial and council numbers starts, and whose patient names a
+// handed-back prescription brings.
+const QStringList& SocialSecurityScreenSaleTypes();  // 6
+const QStringList& HealthInsurerScreenSaleTypes();   // 11
+bool IsSocialSecurityScreenSaleType(const QString& name);
+bool IsHealthInsurerScreenSaleType(const QString& name);
+
 bool IsFreeSaleType(const QString& name);
 bool IsSocialSecuritySaleType(const QString& name);
 bool IsHealthInsurerSaleType(const QString& name);

@@ -373,8 +373,153 @@ TEST_P(DispensingScreen, SocialSecurityKeyAndQuickCodeOpenItsScreenWithTheSale) 
   EXPECT_EQ(opened[1].saleType, dispensing::sale_type::kOtc);
 }
 
+// "77" and Ctrl+W open the health insurer's screen; Esc in the serial and council numbers
+// starts its session and its physician look-up under any sale type but social security.
+// Unwired, none of them does anything.
+TEST_P(DispensingScreen, HealthInsurerKeyQuickCodeAndEscapes) {
+  auto esc = [&](QLineEdit* field) {
+    field->setFocus();
+    key(field, Qt::Key_Escape);
+  };
+  form->Edit214->setFocus();
+  form->Edit214->setText("77");
+  key(form->Edit214, Qt::Key_Return);  // nothing wired yet
+  EXPECT_EQ(form->Edit47->text(), dispensing::sale_type::kOtc);
+  form->MaskEdit18->setText("0012345679");
+  form->MaskEdit20->setText(QStringLiteral("م-4567"));
+  esc(form->MaskEdit18);
+  esc(form->MaskEdit20);
+
+  int opened = 0;
+  std::vector<dispensing::HealthInsurerInquiry> inquiries;
+  std::vector<dispensing::PhysicianLookupRequest> lookups;
+  form->openHealthInsurer = [&] { ++opened; };
+  form->startHealthInsurerInquiry = [&](const dispensing::HealthInsurerInquiry& i) { inquiries.push_back(i); };
+  form->lookUpHealthInsurerPhysicians = [&](const dispensing::PhysicianLookupRequest& r) { lookups.push_back(r); };
+  form->Edit214->setFocus();
+  form->Edit214->setText("77");
+  key(form->Edit214, Qt::Key_Return);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(form->Edit47->text(), dispensing::sale_type::kOtc);
+  key(form, Qt::Key_W, Qt::ControlModifier);
+  EXPECT_EQ(opened, 2);
+
+  form->Edit47->setText(dispensing::sale_type::kArmedForcesConscripts);
+  form->MaskEdit18->setText("0012345679");
+  form->MaskEdit20->setText(QStringLiteral("م-4567"));
+  form->MaskEdit22->setText("1403/05/10");
+  esc(form->MaskEdit18);
+  ASSERT_EQ(inquiries.size(), 1u);
+  EXPECT_EQ(inquiries[0].nationalCode, "0012345679");
+  esc(form->MaskEdit20);
+  ASSERT_EQ(lookups.size(), 1u);
+  EXPECT_EQ(lookups[0].nationalCode, "0012345679");
+  EXPECT_EQ(lookups[0].councilNumber, "4567");
+  EXPECT_EQ(lookups[0].gradeCode, "midwife");
+  EXPECT_EQ(lookups[0].visitDate, "14030510");
+  EXPECT_EQ(form->MaskEdit20->text(), QStringLiteral("م-4567"));
+
+  // Social security has its own inquiry and no physician look-up here.
+  form->Edit47->setText(dispensing::sale_type::kSocialSecurityOrdinary);
+  esc(form->MaskEdit18);
+  esc(form->MaskEdit20);
+  EXPECT_EQ(inquiries.size(), 1u);
+  EXPECT_EQ(lookups.size(), 1u);
+  // "تاييدي تامين اجتماعي" goes to the health insurer.
+  form->Edit47->setText(dispensing::sale_type::kSocialSecurityApproved);
+  esc(form->MaskEdit18);
+  EXPECT_EQ(inquiries.size(), 2u);
+}
+
+// The physicians the health insurer's look-up found: the owner's rows only; Enter takes the
+// current one and asks for the code, a key in the grade list takes it without.
+TEST_P(DispensingScreen, HealthInsurerPhysicianListPicksByEnterOrGrade) {
+  conn().exec("CREATE TABLE \"APRIN3\" (\"PRIMAR\" BIGINT, \"OPRATO\" VARCHAR(100), \"OPRUID\" BIGINT, "
+              "\"NOESAN\" VARCHAR(200), \"NBE\" VARCHAR(200), \"NOEB\" VARCHAR(50), \"NOER\" VARCHAR(200), "
+              "\"TAKNOS\" VARCHAR(50))");
+  const std::tuple<int, int, const char*> rows[] = {{1, 7, "P-1"}, {2, 8, "P-OTHER"}, {3, 7, "P-3"}};
+  for (const auto& [primar, owner, party] : rows)
+    db::InsertRow(conn(), "APRIN3", {{"PRIMAR", primar}, {"OPRUID", owner}, {"NOESAN", "x"}, {"TAKNOS", party}});
+  std::vector<TForm29::PhysicianChoice> chosen;
+  form->lookUpHealthInsurerPhysicians = [&](const dispensing::PhysicianLookupRequest&) {
+    form->showHealthInsurerPhysicians();
+  };
+  form->onHealthInsurerPhysicianChosen = [&](const TForm29::PhysicianChoice& c) { chosen.push_back(c); };
+  form->MaskEdit20->setText("4567");
+  auto escInCouncilNumber = [&] {
+    form->MaskEdit20->setFocus();
+    key(form->MaskEdit20, Qt::Key_Escape);
+    ASSERT_TRUE(form->Panel71->isVisible());
+    EXPECT_EQ(form->ADOQuery97->recordCount(), 2);
+    EXPECT_EQ(form->focusWidget(), form->DBGrid26);
+  };
+  escInCouncilNumber();
+  form->ADOQuery97->next();
+  key(form->DBGrid26, Qt::Key_Return);
+  ASSERT_EQ(chosen.size(), 1u);
+  EXPECT_EQ(chosen[0].contractingPartyId, "P-3");
+  EXPECT_TRUE(chosen[0].requestCode);
+  EXPECT_FALSE(form->Panel71->isVisible());
+
+  escInCouncilNumber();
+  form->ComboBox17->setFocus();
+  QKeyEvent typed(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, "s");
+  QApplication::sendEvent(form->ComboBox17, &typed);
+  ASSERT_EQ(chosen.size(), 2u);
+  EXPECT_EQ(chosen[1].contractingPartyId, "P-1");
+  EXPECT_FALSE(chosen[1].requestCode);
+  EXPECT_FALSE(form->Panel71->isVisible());
+  EXPECT_EQ(form->focusWidget(), form->Edit2);
+
+  // A new session for the patient hides the list of the earlier look-up.
+  escInCouncilNumber();
+  form->startHealthInsurerInquiry = [](const dispensing::HealthInsurerInquiry&) {};
+  form->MaskEdit18->setFocus();
+  key(form->MaskEdit18, Qt::Key_Escape);
+  EXPECT_TRUE(form->DBGrid26->isHidden());
+}
+
+TEST(HealthInsurerPhysicianLookup, MidwifeMarkAndGrade) {
+  struct Case {
+    const char *council, *mark, *number, *grade, *code;
+  };
+  const Case cases[] = {{"م-4567", "م-", "4567", "ماما", "midwife"},
+                        {"4567م-", "م-", "4567", "ماما", "midwife"},
+                        {"4567", "م-", "4567", "پزشک", "doctor"},
+                        {"م4567", "م-", "م4567", "پزشک", "doctor"},
+                        {"م-4567", "", "م-4567", "پزشک", "doctor"},
+                        {"", "م-", "", "پزشک", "doctor"}};
+  for (const Case& c : cases) {
+    const dispensing::PhysicianLookupRequest r = dispensing::HealthInsurerPhysicianLookup(
+        "0012345679", QString::fromUtf8(c.council), QString::fromUtf8(c.mark), "1403/05/10");
+    EXPECT_EQ(r.councilNumber, QString::fromUtf8(c.number)) << c.council;
+    EXPECT_EQ(r.grade, QString::fromUtf8(c.grade)) << c.council;
+    EXPECT_EQ(r.gradeCode, QLatin1String(c.code)) << c.council;
+  }
+}
+
+// The electronic screens' lists: six social-security names, eleven health-insurer names;
+// the pricing keeps its seven and twelve.
+TEST(SaleTypeLists, TheElectronicScreensGoByTheirOwnLists) {
+  namespace st = dispensing::sale_type;
+  EXPECT_EQ(dispensing::SocialSecurityScreenSaleTypes().size(), 6);
+  EXPECT_EQ(dispensing::HealthInsurerScreenSaleTypes().size(), 11);
+  EXPECT_EQ(dispensing::SocialSecuritySaleTypes().size(), 7);
+  EXPECT_EQ(dispensing::HealthInsurerSaleTypes().size(), 12);
+  const std::tuple<QString, bool, bool> cases[] = {
+      {st::kSocialSecurityOrdinary, true, false}, {st::kSocialSecurityCancer, true, false},
+      {st::kSocialSecurityApproved, false, false}, {st::kHealthEmployees, false, true},
+      {st::kHealthForeigners, false, true},        {st::kHealthRuralSpecial, false, false},
+      {st::kOtc, false, false},                    {st::kSocialSecurityOrdinary + " ", false, false}};
+  for (const auto& [name, socialSecurity, healthInsurer] : cases) {
+    EXPECT_EQ(dispensing::IsSocialSecurityScreenSaleType(name), socialSecurity) << name.toStdString();
+    EXPECT_EQ(dispensing::IsHealthInsurerScreenSaleType(name), healthInsurer) << name.toStdString();
+  }
+}
+
 TEST_P(DispensingScreen, SerialNumberPicksTheElectronicServiceKeyBySaleType) {
   const std::pair<QString, bool> cases[] = {{dispensing::sale_type::kSocialSecurityOrdinary, true},
+                                            {dispensing::sale_type::kSocialSecurityApproved, false},
                                             {dispensing::sale_type::kArmedForcesConscripts, false}};
   for (const auto& [saleType, socialSecurity] : cases) {
     form->Edit47->setText(saleType);

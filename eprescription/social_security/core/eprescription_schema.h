@@ -19,6 +19,11 @@ inline constexpr const char* kModule = "eprescription";
 
 std::vector<db::Migration> EprescriptionMigrations();
 
+// The widths of the handed-back items' texts ("PADRES", written by both insurers'
+// hand-backs): a longer name or generic code is cut to them.
+inline constexpr int kHandBackNameWidth = 200;         // "ADRES2"
+inline constexpr int kHandBackGenericCodeWidth = 10;   // "ADRES3"
+
 // Demonstration data: credentials the simulator accepts and a few pick-list codes.
 void SeedEprescriptionDemo(db::Connection& conn);
 

@@ -4,6 +4,7 @@
 #include "db/query.h"
 #include "db/tables.h"
 #include "db/transaction.h"
+#include "eprescription/social_security/core/eprescription_schema.h"
 #include "eprescription/social_security/core/registration.h"
 #include "eprescription/social_security/core/rules.h"
 
@@ -20,11 +21,10 @@ QString CouncilNumberFromService(const QString& serviceText) {
 }
 
 namespace {
-// The handed-back items' columns narrower than the lines' texts they take ("PADRES" is
-// shared with the health insurer's screen): a longer drug name or generic code is cut so
-// that the hand-back goes through on PostgreSQL.
-constexpr int kItemNameWidth = 200;
-constexpr int kItemGenericCodeWidth = 10;
+// The handed-back items' columns narrower than the lines' texts they take: a longer drug
+// name or generic code is cut so that the hand-back goes through on PostgreSQL.
+constexpr int kItemNameWidth = kHandBackNameWidth;
+constexpr int kItemGenericCodeWidth = kHandBackGenericCodeWidth;
 }  // namespace
 
 int WriteHandBack(db::Connection& conn, const Owner& owner, HandBackFrom from, const QString& requestId) {

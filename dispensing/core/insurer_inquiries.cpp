@@ -1,0 +1,18 @@
+#include "dispensing/core/insurer_inquiries.h"
+
+namespace dispensing {
+
+PhysicianLookupRequest HealthInsurerPhysicianLookup(const QString& serial, const QString& councilNumber,
+                                                    const QString& midwifeMark, const QString& visitDate) {
+  PhysicianLookupRequest r;
+  r.nationalCode = serial;
+  const bool midwife = !midwifeMark.isEmpty() && councilNumber.contains(midwifeMark);
+  r.councilNumber = midwife ? QString(councilNumber).remove(midwifeMark) : councilNumber;
+  r.grade = midwife ? QStringLiteral("ماما") : QStringLiteral("پزشک");
+  r.gradeCode = midwife ? QStringLiteral("midwife") : QStringLiteral("doctor");
+  for (int at : {0, 1, 2, 3, 5, 6, 8, 9})
+    if (at < visitDate.size()) r.visitDate += visitDate.at(at);
+  return r;
+}
+
+}  // namespace dispensing

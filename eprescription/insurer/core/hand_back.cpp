@@ -1,0 +1,189 @@
+#include "eprescription/insurer/core/hand_back.h"
+
+#include <utility>
+#include <vector>
+
+#include "db/connection.h"
+#include "db/query.h"
+#include "db/tables.h"
+#include "db/transaction.h"
+#include "eprescription/social_security/core/eprescription_schema.h"
+#include "eprescription/social_security/core/rules.h"
+
+namespace eprescription::insurer {
+
+namespace {
+
+using social_security::ServiceDecimal;
+using social_security::ServiceWhole;
+
+// The widths of the columns the hand-back writes, where its texts may be longer: "PADRES"
+// is shared with the social-security screen, "C" with the line entry.
+constexpr int kItemCodeWidth = 50;          // "ADRES1"
+constexpr int kItemNameWidth = social_security::kHandBackNameWidth;                // "ADRES2"
+constexpr int kItemGenericCodeWidth = social_security::kHandBackGenericCodeWidth;  // "ADRES3"
+constexpr int kItemInstructionWidth = 1000; // "ADRES8"
+constexpr int kItemCountWidth = 50;         // "ADRES9"
+constexpr int kItemSubsidyWidth = 100;      // "ADRES10"
+constexpr int kTrackingCodeWidth = 200;     // "C"."DOZ1"
+constexpr int kSaleInstructionWidth = 500;  // "C"."FORM1"
+
+std::function<void(db::Connection&)>& Hook() {
+  static std::function<void(db::Connection&)> hook;
+  return hook;
+}
+
+// A stored number as its shortest decimal text; a text that holds none stays as it is.
+QString NumberText(const QVariant& v) {
+  const QString t = v.toString();
+  return ServiceDecimal(t).value_or(t);
+}
+
+// The use instruction noted on the sale lines of the line's goods.
+QString SaleInstruction(const HandBackLine& l) {
+  return HandBackFrequencyText(l.frequency) + QStringLiteral("    ") + l.amount;
+}
+
+}  // namespace
+
+QString HandBackFrequencyText(const QString& phrase) {
+  static const std::pair<const char*, const char*> texts[] = {
+      {"Every two hours", "هر2ساعت"},
+      {"Every three hours", "هر3ساعت"},
+      {"Every four hours", "هر4ساعت"},
+      {"Every six hours", "هر6ساعت"},
+      {"Every eight hours", "هر8ساعت"},
+      {"Every twelve hours", "هر12ساعت"},
+      {"Every thirty six hours", "هر36ساعت"},
+      {"Once a day", "روزي يکعدد"},
+      {"Every other day", "يک روز درميان"},
+      {"Every other night", "يک شب در ميان"},
+      {"Twice a day", "دو بار در روز"},
+      {"TDS Three times a day", "سه بار در روز"},
+      {"QD Four times a day", "چهار بار در روز"},
+      {"Every ten days", "هر 10 روز"},
+      {"Every twenty eight days", "هر 28 روز"},
+      {"Every hour", "هر ساعت"},
+      {"Every week", "هر هفته"},
+      {"Every month", "هر ماه"},
+      {"Every year", "هر سال"},
+      {"Every morning", "هر صبح"},
+      {"Every night", "هر شب"},
+      {"Every other week", "هر دو هفته"},
+      {"Every three week", "هر سه هفته"},
+      {"Twice a week", "دو روز در هفته"},
+      {"Every three months", "هر سه ماه"},
+      {"Every six months", "هر شش ماه"},
+      {"Five days a week", "پنج روز در هفته"},
+      {"As directed", "طبق دستور"},
+      {"As needed", "درصورت نياز"},
+  };
+  for (const auto& [english, persian] : texts)
+    if (phrase == QLatin1String(english)) return QString::fromUtf8(persian);
+  return QString();
+}
+
+HandedBackItem ItemFromLine(const HandBackLine& l) {
+  HandedBackItem item;
+  item.goodsCode = l.cod1.left(kItemCodeWidth);
+  item.name = l.name.left(kItemNameWidth);
+  item.genericCode = l.genericCode.left(kItemGenericCodeWidth);
+  // A covered count that is no number counts as 0, as an empty one does.
+  const qint64 covered = ServiceWhole(l.covered);
+  const bool nothingForInsurer = ServiceDecimal(l.organisationShare) == QStringLiteral("0");
+  item.deliver = nothingForInsurer ? 0 : covered != 0 ? covered : ServiceWhole(l.prescribed);
+  item.unitPrice = ServiceWhole(l.unitPrice);
+  item.status = covered == 0                             ? QStringLiteral("1")
+                : l.freeLine == QLatin1String("true") ? QStringLiteral("2")
+                                                        : QStringLiteral("0");
+  item.instruction = QStringList{HandBackFrequencyText(l.frequency), l.amount, l.periods}
+                         .join(QLatin1Char(' '))
+                         .left(kItemInstructionWidth);
+  item.prescribed = l.prescribed.left(kItemCountWidth);
+  item.subsidy = l.subsidy.left(kItemSubsidyWidth);
+  return item;
+}
+
+QString EightDigitDate(const QString& date) {
+  QString out;
+  for (int at : {0, 1, 2, 3, 5, 6, 8, 9})
+    if (at < date.size()) out += date.at(at);
+  return out;
+}
+
+HandBackResult WriteHandBack(db::Connection& conn, const Owner& owner, const QString& trackingCode) {
+  db::Transaction tx(conn);
+  std::vector<HandBackLine> lines;
+  {
+    db::Query q(conn, QStringLiteral("SELECT \"COD1\", \"NAME1\", \"COD5\", \"NAMBER\", \"a7\", \"a9\", \"SALE1\", "
+                                     "\"a12\", \"b5\", \"a3\", \"TEDADROZE\", \"b2\" FROM \"CINTERNET\" "
+                                     "WHERE \"OPRUID\" = ? ORDER BY \"PRIMAR\""));
+    q.setForwardOnly(true);
+    q.add(owner.userId).exec();
+    while (q.next())
+      lines.push_back({NumberText(q.value(0)), q.value(1).toString(), q.value(2).toString(), NumberText(q.value(3)),
+                       NumberText(q.value(4)), NumberText(q.value(5)), NumberText(q.value(6)), q.value(7).toString(),
+                       q.value(8).toString(), q.value(9).toString(), NumberText(q.value(10)),
+                       NumberText(q.value(11))});
+  }
+  db::ClearOperatorRows(conn, QStringLiteral("PADRES"), owner.userId);
+  for (const HandBackLine& l : lines) {
+    const HandedBackItem item = ItemFromLine(l);
+    db::InsertRow(conn, QStringLiteral("PADRES"),
+                  {{"ADRES1", item.goodsCode},
+                   {"ADRES2", item.name},
+                   {"ADRES3", item.genericCode},
+                   {"ADRES4", item.deliver},
+                   {"ADRES5", item.unitPrice},
+                   {"ADRES6", owner.name},
+                   {"ADRES7", item.status},
+                   {"ADRES8", item.instruction},
+                   {"ADRES9", item.prescribed},
+                   {"ADRES10", item.subsidy},
+                   {"OPRUID", owner.userId}});
+  }
+  conn.exec(QStringLiteral("UPDATE \"C\" SET \"DOZ1\" = ? WHERE \"OPRUID\" = ?"),
+            {trackingCode.left(kTrackingCodeWidth), owner.userId});
+  if (Hook()) Hook()(conn);
+  // Each line's instruction onto the owner's sale lines of its goods; a line whose goods
+  // are not chosen yet has none.
+  for (const HandBackLine& l : lines) {
+    bool isCode = false;
+    const qint64 cod1 = l.cod1.toLongLong(&isCode);
+    if (!isCode || cod1 <= 0) continue;
+    conn.exec(QStringLiteral("UPDATE \"C\" SET \"FORM1\" = ? WHERE \"OPRUID\" = ? AND \"COD1\" = ?"),
+              {SaleInstruction(l).left(kSaleInstructionWidth), owner.userId, cod1});
+  }
+  // The insurer's share as the totals sum it now, not as last shown: a count changed since
+  // counts with its new share.
+  HandBackResult result;
+  result.items = int(lines.size());
+  for (const HandBackLine& l : lines) {
+    if (ServiceWhole(l.unitPrice) == 0 || ServiceWhole(l.covered) == 0) continue;
+    result.organisationShare += ServiceWhole(l.organisationShare);
+  }
+  tx.commit();
+  return result;
+}
+
+dispensing::HandedBackPrescription HandBackToDispensing(const HandBackIdentity& id, const HandBackResult& result) {
+  dispensing::HandedBackPrescription h;
+  dispensing::HandedBackPrescription::Identity panel;
+  panel.nationalCode = id.nationalCode;
+  panel.councilNumber = id.councilNumber;
+  panel.requestId = id.trackingCode;
+  panel.orgShare = QString::number(result.organisationShare);
+  panel.sequenceNumber = id.sequenceNumber;
+  if (id.paperRoute && !id.visitDate.isEmpty()) panel.date = EightDigitDate(id.visitDate);
+  h.identity = panel;
+  h.originLetter = QStringLiteral("K");
+  h.firstName = id.firstName;
+  h.lastName = id.lastName;
+  h.quickCode = kHealthInsurerQuickCode;
+  h.continueThroughSerial = true;
+  return h;
+}
+
+void SetHandBackHookForTesting(std::function<void(db::Connection&)> hook) { Hook() = std::move(hook); }
+
+}  // namespace eprescription::insurer

@@ -1,0 +1,97 @@
+#pragma once
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "dispensing/core/handed_back_prescription.h"
+#include "dispensing/core/line_store.h"
+
+namespace db {
+class Connection;
+}
+
+// Handing the health insurer's prescription to the dispensing screen: the owner's
+// "PADRES" rows, one per line of the owner's work lines ("CINTERNET"), the tracking code
+// and use instructions on the owner's sale lines ("C"), and what the dispensing screen
+// shows of it.  The screen that hands back calls WriteHandBack, then gives the dispensing
+// screen what HandBackToDispensing makes of it.
+namespace eprescription::insurer {
+
+using Owner = dispensing::LineOwner;
+
+// The health insurer's sale type, as the hand-back picks it on the dispensing screen.
+inline const QString kHealthInsurerQuickCode = QStringLiteral("11");
+
+// One work line as the hand-back reads it (texts as stored; numbers as decimal text).
+struct HandBackLine {
+  QString cod1;               // "COD1", the pharmacy's goods code ("0" until chosen)
+  QString name;               // "NAME1"
+  QString genericCode;        // "COD5"
+  QString prescribed;         // "NAMBER", the prescribed count
+  QString covered;            // "a7", the count the insurer covers; 0 (or none) not covered
+  QString organisationShare;  // "a9", the insurer's share in rials
+  QString unitPrice;          // "SALE1", the insurer's unit price
+  QString freeLine;           // "a12": exactly "true" for a free line
+  QString frequency;          // "b5", the insurer's English phrase
+  QString amount;             // "a3", the amount per use
+  QString periods;            // "TEDADROZE", the number of periods
+  QString subsidy;            // "b2"
+};
+
+// One "PADRES" row of a handed-back line.
+struct HandedBackItem {
+  QString goodsCode;      // "ADRES1"
+  QString name;           // "ADRES2"
+  QString genericCode;    // "ADRES3"
+  qint64 deliver = 0;     // "ADRES4": the count the insurer pays for
+  qint64 unitPrice = 0;   // "ADRES5"
+  QString status;         // "ADRES7": "0" covered, "1" not covered, "2" covered free line
+  QString instruction;    // "ADRES8": frequency, amount and periods
+  QString prescribed;     // "ADRES9"
+  QString subsidy;        // "ADRES10"
+};
+
+// The Persian text of the insurer's frequency phrase on the dispensing screen; an
+// unknown phrase gives an empty text.  Exact comparison.
+QString HandBackFrequencyText(const QString& phrase);
+
+HandedBackItem ItemFromLine(const HandBackLine& line);
+
+// The eight digits of a "yyyy/mm/dd" date (characters 1 to 4, 6, 7, 9 and 10; positions
+// past the text's end add nothing).
+QString EightDigitDate(const QString& date);
+
+struct HandBackResult {
+  int items = 0;                  // "PADRES" rows written
+  qint64 organisationShare = 0;   // the insurer's share of the priced, covered lines
+};
+
+// Rewrites the owner's "PADRES" rows from the owner's work lines, writes the tracking code
+// into "DOZ1" of every sale line of the owner and each line's instruction into "FORM1" of
+// the owner's sale lines of its goods, and sums the insurer's share over the lines with a
+// unit price and a covered count other than 0, as the window's totals do.  One
+// transaction: a failure leaves "PADRES" and "C" as they were.  Database errors throw
+// db::DbError.
+HandBackResult WriteHandBack(db::Connection& conn, const Owner& owner, const QString& trackingCode);
+
+// What the window shows of the prescription when it hands back.
+struct HandBackIdentity {
+  QString nationalCode;    // "Edit27"
+  QString councilNumber;   // "Edit29"
+  QString trackingCode;    // "Edit26"
+  QString sequenceNumber;  // "Edit19"
+  QString visitDate;       // "Edit28", "yyyy/mm/dd"
+  bool paperRoute = false; // the prescription was typed from paper, not fetched
+  QString firstName, lastName;  // "Edit75", "Edit77"
+};
+
+// The dispensing screen's side: the panel's identity, the origin letter "K", the health
+// insurer's quick code and one Enter that goes on through the serial number.  The visit
+// date is shown only for a paper prescription.
+dispensing::HandedBackPrescription HandBackToDispensing(const HandBackIdentity& id, const HandBackResult& result);
+
+// Runs inside the hand-back's transaction after the "PADRES" rows and the tracking code
+// are written (tests inject a failure there).
+void SetHandBackHookForTesting(std::function<void(db::Connection&)> hook);
+
+}  // namespace eprescription::insurer

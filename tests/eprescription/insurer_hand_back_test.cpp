@@ -1,0 +1,321 @@
+// The health insurer's hand-back: the items written for the dispensing screen from the
+// work lines, the sale lines' tracking code and instructions, a failure half-way, and the
+// dispensing screen that takes it over with the insurer's sale type.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "app/core/app_schema.h"
+#include "common/core/session.h"
+#include "common/message_window.h"
+#include "db/connection.h"
+#include "db/query.h"
+#include "db/tables.h"
+#include "dispensing/core/dispensing_schema.h"
+#include "dispensing/core/sale_types.h"
+#include "dispensing/dispensing_windows.h"
+#include "dispensing/header/core/fee_settings.h"
+#include "dispensing/header/core/header_schema.h"
+#include "dispensing/tform29.h"
+#include "eprescription/core/service_journal.h"
+#include "eprescription/insurer/core/hand_back.h"
+#include "eprescription/social_security/core/eprescription_schema.h"
+#include "goods/core/goods_schema.h"
+#include "returns/core/return_schema.h"
+#include "tests/support/test_db.h"
+
+namespace {
+
+namespace ins = eprescription::insurer;
+
+TEST(InsurerHandBack, ItemsFromLines) {
+  struct Case {
+    const char* what;
+    ins::HandBackLine line;
+    qint64 deliver;
+    const char* status;
+  };
+  auto line = [](QString a7, QString a9, QString a12, QString namber = QStringLiteral("3")) {
+    ins::HandBackLine l;
+    l.cod1 = "41";
+    l.prescribed = namber;
+    l.covered = a7;
+    l.organisationShare = a9;
+    l.freeLine = a12;
+    l.unitPrice = "12000";
+    return l;
+  };
+  const Case cases[] = {
+      {"covered", line("2", "16800", ""), 2, "0"},
+      {"nothing for the insurer", line("2", "0", ""), 0, "0"},
+      {"nothing for the insurer, not covered", line("0", "0", ""), 0, "1"},
+      {"not covered: the prescribed count", line("0", "5000", ""), 3, "1"},
+      {"not checked yet", line("", "", ""), 3, "1"},
+      {"free line", line("2", "16800", "true"), 2, "2"},
+      {"free line in capitals is not", line("2", "16800", "TRUE"), 2, "0"},
+      {"free line not covered", line("0", "16800", "true"), 3, "1"},
+      {"a share with decimals is not 0", line("2", "0.4", ""), 2, "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ins::HandedBackItem item = ins::ItemFromLine(c.line);
+    EXPECT_EQ(item.deliver, c.deliver);
+    EXPECT_EQ(item.status, QLatin1String(c.status));
+    EXPECT_EQ(item.prescribed, c.line.prescribed);
+    EXPECT_EQ(item.unitPrice, 12000);
+  }
+  // Texts wider than the items' columns are cut to them.
+  ins::HandBackLine wide = line("1", "1", "");
+  wide.name = QString(300, QChar(0x0628));
+  wide.genericCode = "100010000000";
+  const ins::HandedBackItem item = ins::ItemFromLine(wide);
+  EXPECT_EQ(item.name, wide.name.left(200));
+  EXPECT_EQ(item.genericCode, "1000100000");
+}
+
+TEST(InsurerHandBack, FrequencyTextsAndInstruction) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Once a day", "روزي يکعدد"},         {"Twice a day", "دو بار در روز"},   {"Every hour", "هر ساعت"},
+      {"Every twelve hours", "هر12ساعت"}, {"As needed", "درصورت نياز"},      {"Every twenty eight days", "هر 28 روز"},
+      {"once a day", ""},                  {"Once a day ", ""},                {"", ""}};
+  for (const auto& [phrase, persian] : cases)
+    EXPECT_EQ(ins::HandBackFrequencyText(QString::fromUtf8(phrase)), QString::fromUtf8(persian)) << phrase;
+  ins::HandBackLine l;
+  l.frequency = "Twice a day";
+  l.amount = "1";
+  l.periods = "10";
+  EXPECT_EQ(ins::ItemFromLine(l).instruction, QStringLiteral("دو بار در روز 1 10"));
+  l.frequency = "Unknown";
+  EXPECT_EQ(ins::ItemFromLine(l).instruction, QStringLiteral(" 1 10"));
+  EXPECT_EQ(ins::EightDigitDate("1403/05/10"), "14030510");
+  EXPECT_EQ(ins::EightDigitDate("1403/05"), "140305");
+  EXPECT_EQ(ins::EightDigitDate(""), "");
+}
+
+// The work lines as the insurer's screen keeps them (created here only where that screen's
+// tables are not part of the build).
+db::Migration WorkLinesForTests() {
+  return {QStringLiteral("insurer_hand_back_test"),
+          1,
+          {QStringLiteral("CREATE TABLE IF NOT EXISTS \"CINTERNET\" (\"PRIMAR\" {ID}, \"OPRATO\" VARCHAR(50), "
+                          "\"OPRUID\" BIGINT, \"COD1\" BIGINT, \"COD5\" VARCHAR(50), \"NAME1\" VARCHAR(500), "
+                          "\"NAMBER\" NUMERIC(18,0), \"a7\" NUMERIC(18,0), \"SALE1\" BIGINT, \"a9\" BIGINT, "
+                          "\"a12\" VARCHAR(50), \"b5\" VARCHAR(100), \"a3\" VARCHAR(100), "
+                          "\"TEDADROZE\" NUMERIC(18,2), \"b2\" BIGINT)")},
+          {}};
+}
+
+class InsurerHandBackDb : public testsupport::DatabaseTest {
+ protected:
+  std::vector<db::Migration> migrations() const override {
+    return testsupport::Modules({db::CoreMigrations(), app::AppMigrations(), goods::GoodsMigrations(),
+                                 dispensing::DispensingMigrations(), dispensing::header::DispensingHeaderMigrations(),
+                                 returns::ReturnMigrations(), eprescription::social_security::EprescriptionMigrations(),
+                                 eprescription::journal::JournalMigrations(), {WorkLinesForTests()}});
+  }
+  struct Line {
+    qint64 cod1;
+    const char* cod5;
+    const char* namber;
+    QVariant a7, a9;
+    qint64 sale1;
+    const char* b5;
+  };
+  void workLine(const ins::Owner& o, const Line& l) {
+    db::InsertRow(conn(), "CINTERNET",
+                  {{"OPRATO", o.name}, {"OPRUID", o.userId}, {"COD1", l.cod1}, {"COD5", l.cod5},
+                   {"NAME1", QStringLiteral("DRUG ") + l.cod5}, {"NAMBER", l.namber}, {"a7", l.a7}, {"a9", l.a9},
+                   {"SALE1", l.sale1}, {"b5", l.b5}, {"a3", "1"}, {"TEDADROZE", "10"}, {"b2", 0}});
+  }
+  qint64 goods(const QString& name, const QString& cod5, qint64 sale1) {
+    return db::InsertRow(conn(), "D",
+                         {{"NAME1", name}, {"COD5", cod5}, {"SALE1", sale1}, {"SALE", QString::number(sale1)},
+                          {"ARTICL", "-"}, {"GROHKA", QStringLiteral("دارو")}, {"USABLE", QStringLiteral("دارد")},
+                          {"SUPDRU", 10}},
+                         "COD1")
+        .toLongLong();
+  }
+  void saleLine(qint64 cod1, const QString& count, const ins::Owner& o) {
+    db::InsertRow(conn(), "C",
+                  {{"COD1", cod1}, {"NAME1", "x"}, {"NAMBER", count}, {"SALE1", "12000"}, {"ARTICL", "-"},
+                   {"RADEF", db::NextLineNumber(conn(), "C", o.userId)}, {"OPRATO", o.name}, {"OPRUID", o.userId}});
+  }
+  QStringList table(const QString& sql, int columns) {
+    db::Query q(conn(), sql);
+    q.exec();
+    QStringList out;
+    while (q.next()) {
+      QStringList row;
+      for (int i = 0; i < columns; ++i) row << q.value(i).toString();
+      out << row.join('|');
+    }
+    return out;
+  }
+  QStringList items() {
+    return table("SELECT \"ADRES1\", \"ADRES3\", \"ADRES4\", \"ADRES5\", \"ADRES6\", \"ADRES7\", \"ADRES8\", "
+                 "\"ADRES9\", \"OPRUID\" FROM \"PADRES\" ORDER BY \"OPRUID\", \"ADRES\"",
+                 9);
+  }
+  QStringList sales() { return table("SELECT \"COD1\", \"DOZ1\", \"FORM1\", \"OPRUID\" FROM \"C\" ORDER BY \"RID\"", 4); }
+
+  ins::Owner alice{7, QStringLiteral("مينا کريمي")};
+  ins::Owner bob{8, QStringLiteral("مينا کريمي")};  // the same display name, another user
+};
+
+TEST_P(InsurerHandBackDb, ItemsTrackingCodeAndInstructionsOfTheOwnerOnly) {
+  const qint64 a = goods("A", "10001", 12000), b = goods("B", "10038", 9000);
+  workLine(alice, {a, "10001", "3", 2, 16800, 12000, "Twice a day"});
+  workLine(alice, {b, "10038", "1", 0, 0, 9000, "Every night"});  // not covered
+  workLine(alice, {0, "10075", "2", 1, 5000, 0, "As needed"});  // no price: not summed
+  workLine(bob, {a, "10001", "3", 3, 25200, 12000, "Once a day"});
+  saleLine(a, "2", alice);
+  saleLine(a, "1", alice);
+  saleLine(b, "1", alice);
+  saleLine(a, "3", bob);
+  db::InsertRow(conn(), "PADRES", {{"ADRES1", "old"}, {"OPRUID", alice.userId}});
+  db::InsertRow(conn(), "PADRES", {{"ADRES1", "bob's"}, {"ADRES4", 5}, {"ADRES5", 6}, {"OPRUID", bob.userId}});
+
+  const ins::HandBackResult r = ins::WriteHandBack(conn(), alice, "TR-55 '; --");
+  EXPECT_EQ(r.items, 3);
+  EXPECT_EQ(r.organisationShare, 16800);
+  const QString name = alice.name;
+  EXPECT_EQ(items(), (QStringList{QString("%1|10001|2|12000|%2|0|دو بار در روز 1 10|3|7").arg(a).arg(name),
+                                  QString("%1|10038|0|9000|%2|1|هر شب 1 10|1|7").arg(b).arg(name),
+                                  QString("0|10075|1|0|%1|0|درصورت نياز 1 10|2|7").arg(name), "bob's||5|6|||||8"}));
+  EXPECT_EQ(sales(), (QStringList{QString("%1|TR-55 '; --|دو بار در روز    1|7").arg(a),
+                                  QString("%1|TR-55 '; --|دو بار در روز    1|7").arg(a),
+                                  QString("%1|TR-55 '; --|هر شب    1|7").arg(b), QString("%1|||8").arg(a)}));
+
+  // Again after the insurer's count of the first line changed: the share summed now.
+  conn().exec("UPDATE \"CINTERNET\" SET \"a7\" = 3, \"a9\" = 25200 WHERE \"OPRUID\" = ? AND \"COD1\" = ?",
+              {alice.userId, a});
+  EXPECT_EQ(ins::WriteHandBack(conn(), alice, "TR-56").organisationShare, 25200);
+  EXPECT_EQ(items().size(), 4);
+}
+
+TEST_P(InsurerHandBackDb, AFailureHalfWayLeavesItemsAndSaleLinesAsTheyWere) {
+  const qint64 a = goods("A", "10001", 12000);
+  workLine(alice, {a, "10001", "3", 2, 16800, 12000, "Twice a day"});
+  saleLine(a, "2", alice);
+  ins::WriteHandBack(conn(), alice, "TR-1");
+  const QStringList itemsBefore = items(), salesBefore = sales();
+  conn().exec("UPDATE \"CINTERNET\" SET \"a7\" = 0 WHERE \"OPRUID\" = ?", {alice.userId});
+  ins::SetHandBackHookForTesting([](db::Connection&) { throw db::DbError(QStringLiteral("injected")); });
+  EXPECT_THROW(ins::WriteHandBack(conn(), alice, "TR-2"), db::DbError);
+  ins::SetHandBackHookForTesting(nullptr);
+  EXPECT_EQ(items(), itemsBefore);
+  EXPECT_EQ(sales(), salesBefore);
+  EXPECT_EQ(conn().transactionDepth(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, InsurerHandBackDb, testsupport::AllBackends(), testsupport::BackendName);
+
+// The dispensing screen takes the handed-back prescription over: the health insurer's sale
+// type, the national code, the page and on to the physician, with no key pressed; F1 then
+// registers the sale with the tracking code on its lines.
+class InsurerHandBackScreen : public InsurerHandBackDb {
+ protected:
+  void SetUp() override {
+    InsurerHandBackDb::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    common::Session().userId = alice.userId;
+    common::Session().operatorName = alice.name;
+    const std::pair<QString, int> saleTypes[] = {{dispensing::sale_type::kOtc, 1},
+                                                 {dispensing::sale_type::kFreePrescription, 2},
+                                                 {dispensing::sale_type::kHealthEmployees, 11}};
+    for (const auto& [name, code] : saleTypes)
+      db::InsertRow(conn(), "CNOEFR", {{"NOF", name}, {"S", "70"}, {"S1", "30"}, {"PRDAHK", "بيمه شده"},
+                                       {"CODBET", "104"}, {"CODAKH", code}});
+    using namespace dispensing::header;
+    FeeSettings fees;
+    const std::pair<FeeSetting, const char*> values[] = {
+        {FeeSetting::kMEGHDA, "100000"}, {FeeSetting::kDR1, "100000"}, {FeeSetting::kKAMTAR, "5000"},
+        {FeeSetting::kBESHTA, "10000"},  {FeeSetting::kHAGHT, "7000"}, {FeeSetting::kCAHGFN, "0"},
+        {FeeSetting::kCAFOTC, "0.1"},    {FeeSetting::kOTC, "50000"},  {FeeSetting::kB39, "0"},
+        {FeeSetting::kB3, "30000"},      {FeeSetting::kB6, "40000"},   {FeeSetting::kB9, "50000"}};
+    for (const auto& [k, v] : values) fees.set(k, QString::fromLatin1(v));
+    ASSERT_EQ(StoreFeeSettings(conn(), fees), QString());
+    CreateDispensingWindows(&conn());
+    form = Form29;
+    form->resize(1200, 800);
+    OpenDispensingScreen();
+    QApplication::setActiveWindow(form);
+  }
+  void TearDown() override {
+    DestroyDispensingWindows();
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<common::MessageWindow*>(w)) delete w;
+    ins::SetHandBackHookForTesting(nullptr);
+  }
+  void settle() {
+    for (int round = 0; round < 20; ++round) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  QStringList answerMessages() {
+    QStringList texts;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) {
+        texts << m->Label1->text();
+        m->BitBtn1->click();
+      }
+    settle();
+    return texts;
+  }
+  std::string focusName() const {
+    QWidget* f = form->focusWidget();
+    return f ? f->objectName().toStdString() : "(none)";
+  }
+  TForm29* form = nullptr;
+};
+
+TEST_P(InsurerHandBackScreen, QuickCodeElevenSequenceNumberAndTheShareSummedAtTheHandBack) {
+  const qint64 a = goods("Acetaminophen", "10001", 12000), b = goods("Amoxicillin", "10038", 9000);
+  saleLine(a, "2", alice);
+  saleLine(b, "1", alice);
+  workLine(alice, {a, "10001", "2", 2, 16800, 12000, "Twice a day"});
+  workLine(alice, {b, "10038", "1", 1, 6300, 9000, "Every night"});
+  // The window's totals showed 23,100; then the second line's count went to 0 at the
+  // insurer's re-check.
+  conn().exec("UPDATE \"CINTERNET\" SET \"a7\" = 0 WHERE \"COD1\" = ?", {b});
+
+  ins::HandBackIdentity id;
+  id.nationalCode = "0012345679";
+  id.councilNumber = "12345";
+  id.trackingCode = "TR1001";
+  id.sequenceNumber = "SEQ-77";
+  id.visitDate = "1403/05/10";
+  id.firstName = QStringLiteral("سارا");
+  id.lastName = QStringLiteral("احمدي");
+  form->Edit214->setFocus();
+  form->receiveHandBack(ins::HandBackToDispensing(id, ins::WriteHandBack(conn(), alice, id.trackingCode)));
+  settle();
+  EXPECT_TRUE(answerMessages().isEmpty());
+
+  EXPECT_EQ(form->Edit214->text(), "11");
+  EXPECT_EQ(form->Edit47->text(), dispensing::sale_type::kHealthEmployees);
+  ASSERT_TRUE(form->Panel73->isVisible());
+  EXPECT_EQ(form->ADOQuery100->recordCount(), 2);
+  EXPECT_EQ(form->Label295->text(), "SEQ-77");
+  EXPECT_EQ(form->Label294->text(), "16800");
+  EXPECT_EQ(form->Label289->text(), "TR1001");
+  EXPECT_EQ(form->Label287->text(), "");  // a fetched prescription shows no visit date
+  EXPECT_EQ(form->Edit381->text(), "K");
+  EXPECT_EQ(form->MaskEdit18->text(), "0012345679");
+  EXPECT_EQ(form->MaskEdit19->text(), "1");
+  EXPECT_EQ(form->MaskEdit20->text(), "12345");
+  EXPECT_EQ(form->Edit9->text(), QStringLiteral("سارا"));
+  EXPECT_EQ(form->Edit54->text(), QStringLiteral("احمدي"));
+  EXPECT_EQ(form->Edit380->text(), "0");
+  EXPECT_EQ(focusName(), "MaskEdit20");
+
+  form->recomputeTotals();
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  settle();
+  answerMessages();
+  ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C2\"").toInt(), 1);
+  EXPECT_EQ(table("SELECT DISTINCT \"DOZ1\" FROM \"C22\"", 1), QStringList{"TR1001"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, InsurerHandBackScreen, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
