@@ -609,7 +609,7 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   std::function<void(const dispensing::HealthInsurerInquiry&)> startHealthInsurerInquiry;
   std::function<void(const dispensing::PhysicianLookupRequest&)> lookUpHealthInsurerPhysicians;
   QLineEdit* Edit369 = nullptr;  // the midwife's mark in a council number (hidden, "م-")
-  // The physicians the health insurer's look-up found ("Panel71"): the owner's "APRIN3"
+  // The physicians the health insurer's look-up found ("Panel71"): the owner's "insurer_physician"
   // rows, which that screen writes, the grade it sends with a paper prescription's code
   // request and the citizen summary it writes into "Memo2".
   db::Dataset* ADOQuery97 = nullptr;

@@ -161,7 +161,7 @@ void TForm29::buildPhysicianListPanel() {
 void TForm29::showHealthInsurerPhysicians() {
   common::Guarded(this, [this] {
     ADOQuery97->setSql(QStringLiteral("SELECT \"PRIMAR\", \"NOESAN\", \"NBE\", \"NOEB\", \"NOER\", \"TAKNOS\" "
-                                      "FROM \"APRIN3\" WHERE \"OPRUID\" = :u ORDER BY \"PRIMAR\""));
+                                      "FROM \"insurer_physician\" WHERE \"OPRUID\" = :u ORDER BY \"PRIMAR\""));
     ADOQuery97->bind(QStringLiteral(":u"), common::Session().userId);
     ADOQuery97->open();
   });

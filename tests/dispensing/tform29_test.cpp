@@ -434,12 +434,12 @@ TEST_P(DispensingScreen, HealthInsurerKeyQuickCodeAndEscapes) {
 // The physicians the health insurer's look-up found: the owner's rows only; Enter takes the
 // current one and asks for the code, a key in the grade list takes it without.
 TEST_P(DispensingScreen, HealthInsurerPhysicianListPicksByEnterOrGrade) {
-  conn().exec("CREATE TABLE \"APRIN3\" (\"PRIMAR\" BIGINT, \"OPRATO\" VARCHAR(100), \"OPRUID\" BIGINT, "
+  conn().exec("CREATE TABLE IF NOT EXISTS \"insurer_physician\" (\"PRIMAR\" BIGINT, \"OPRATO\" VARCHAR(100), \"OPRUID\" BIGINT, "
               "\"NOESAN\" VARCHAR(200), \"NBE\" VARCHAR(200), \"NOEB\" VARCHAR(50), \"NOER\" VARCHAR(200), "
               "\"TAKNOS\" VARCHAR(50))");
   const std::tuple<int, int, const char*> rows[] = {{1, 7, "P-1"}, {2, 8, "P-OTHER"}, {3, 7, "P-3"}};
   for (const auto& [primar, owner, party] : rows)
-    db::InsertRow(conn(), "APRIN3", {{"PRIMAR", primar}, {"OPRUID", owner}, {"NOESAN", "x"}, {"TAKNOS", party}});
+    db::InsertRow(conn(), "insurer_physician", {{"PRIMAR", primar}, {"OPRUID", owner}, {"NOESAN", "x"}, {"TAKNOS", party}});
   std::vector<TForm29::PhysicianChoice> chosen;
   form->lookUpHealthInsurerPhysicians = [&](const dispensing::PhysicianLookupRequest&) {
     form->showHealthInsurerPhysicians();

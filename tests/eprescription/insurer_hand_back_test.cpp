@@ -20,6 +20,7 @@
 #include "dispensing/tform29.h"
 #include "eprescription/core/service_journal.h"
 #include "eprescription/insurer/core/hand_back.h"
+#include "eprescription/insurer/core/schema.h"
 #include "eprescription/social_security/core/eprescription_schema.h"
 #include "goods/core/goods_schema.h"
 #include "returns/core/return_schema.h"
@@ -93,26 +94,13 @@ TEST(InsurerHandBack, FrequencyTextsAndInstruction) {
   EXPECT_EQ(ins::EightDigitDate(""), "");
 }
 
-// The work lines as the insurer's screen keeps them (created here only where that screen's
-// tables are not part of the build).
-db::Migration WorkLinesForTests() {
-  return {QStringLiteral("insurer_hand_back_test"),
-          1,
-          {QStringLiteral("CREATE TABLE IF NOT EXISTS \"CINTERNET\" (\"PRIMAR\" {ID}, \"OPRATO\" VARCHAR(50), "
-                          "\"OPRUID\" BIGINT, \"COD1\" BIGINT, \"COD5\" VARCHAR(50), \"NAME1\" VARCHAR(500), "
-                          "\"NAMBER\" NUMERIC(18,0), \"a7\" NUMERIC(18,0), \"SALE1\" BIGINT, \"a9\" BIGINT, "
-                          "\"a12\" VARCHAR(50), \"b5\" VARCHAR(100), \"a3\" VARCHAR(100), "
-                          "\"TEDADROZE\" NUMERIC(18,2), \"b2\" BIGINT)")},
-          {}};
-}
-
 class InsurerHandBackDb : public testsupport::DatabaseTest {
  protected:
   std::vector<db::Migration> migrations() const override {
     return testsupport::Modules({db::CoreMigrations(), app::AppMigrations(), goods::GoodsMigrations(),
                                  dispensing::DispensingMigrations(), dispensing::header::DispensingHeaderMigrations(),
                                  returns::ReturnMigrations(), eprescription::social_security::EprescriptionMigrations(),
-                                 eprescription::journal::JournalMigrations(), {WorkLinesForTests()}});
+                                 eprescription::journal::JournalMigrations(), eprescription::insurer::InsurerMigrations()});
   }
   struct Line {
     qint64 cod1;

@@ -104,13 +104,6 @@ HandedBackItem ItemFromLine(const HandBackLine& l) {
   return item;
 }
 
-QString EightDigitDate(const QString& date) {
-  QString out;
-  for (int at : {0, 1, 2, 3, 5, 6, 8, 9})
-    if (at < date.size()) out += date.at(at);
-  return out;
-}
-
 HandBackResult WriteHandBack(db::Connection& conn, const Owner& owner, const QString& trackingCode) {
   db::Transaction tx(conn);
   std::vector<HandBackLine> lines;

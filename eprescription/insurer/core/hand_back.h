@@ -5,6 +5,7 @@
 
 #include "dispensing/core/handed_back_prescription.h"
 #include "dispensing/core/line_store.h"
+#include "eprescription/insurer/core/sessions.h"
 
 namespace db {
 class Connection;
@@ -56,10 +57,6 @@ struct HandedBackItem {
 QString HandBackFrequencyText(const QString& phrase);
 
 HandedBackItem ItemFromLine(const HandBackLine& line);
-
-// The eight digits of a "yyyy/mm/dd" date (characters 1 to 4, 6, 7, 9 and 10; positions
-// past the text's end add nothing).
-QString EightDigitDate(const QString& date);
 
 struct HandBackResult {
   int items = 0;                  // "PADRES" rows written
