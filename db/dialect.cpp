@@ -27,6 +27,10 @@ QString Dialect::refreshStatistics(const QString& table) const {
   return isPostgres() ? QStringLiteral("ANALYZE ") + table : QString();
 }
 
+QString Dialect::emptyTable(const QString& table) const {
+  return (isPostgres() ? QStringLiteral("TRUNCATE TABLE ") : QStringLiteral("DELETE FROM ")) + table;
+}
+
 QString Dialect::expand(QString sql) const {
   sql.replace(QStringLiteral("{ID}"), identityKey());
   sql.replace(QStringLiteral("{REAL}"), realType());

@@ -34,6 +34,11 @@ class Dialect {
   // freshly filled table (temporary tables are never analysed on their own).  Empty on
   // SQLite, whose planner does well enough without them on the run's own tables.
   QString refreshStatistics(const QString& table) const;
+  // Statement that removes every row of a table (name already quoted), inside the
+  // caller's transaction: TRUNCATE on PostgreSQL, which leaves no dead rows behind for the
+  // table's next fill to step over but holds the table until the transaction ends (lock
+  // it first when the rows are counted); DELETE on SQLite.
+  QString emptyTable(const QString& table) const;
 
   // Replaces the tokens {ID}, {REAL}, {BLOB} of schema SQL with this dialect's spelling.
   QString expand(QString sql) const;

@@ -37,6 +37,10 @@ int MatchNationalList(db::Connection& conn) {
                 .arg(pairs.name(), kWithoutCodes));
   for (const QVariant& v : withoutCodesValues()) fill.add(v);
   fill.add(kFree).exec();
+  // Both updates below join the pairs: without their statistics the planner takes them for
+  // a few rows and looks the list entries up one by one.
+  const QString refresh = conn.dialect().refreshStatistics(pairs.name());
+  if (!refresh.isEmpty()) conn.exec(refresh);
   conn.exec(QStringLiteral("UPDATE \"D\" SET \"BARCOD10\" = p.rx, \"BARCOD9\" = p.irc FROM %1 AS p "
                            "WHERE \"D\".\"COD1\" = p.cod1")
                 .arg(pairs.name()));
@@ -50,9 +54,11 @@ int MatchNationalList(db::Connection& conn) {
 int ResetNationalCodes(db::Connection& conn, const QString& text) {
   db::Transaction tx(conn);
   LockGoodsRows(conn);
-  db::Query q(conn, QStringLiteral("UPDATE \"D\" SET \"BARCOD10\" = ?, \"BARCOD9\" = ?, \"BARCOD8\" = ?"));
-  q.add(text).add(text).add(text).exec();
-  const int n = q.rowsAffected();
+  // Only the rows that hold something else are written.
+  db::Query q(conn, QStringLiteral("UPDATE \"D\" SET \"BARCOD10\" = ?, \"BARCOD9\" = ?, \"BARCOD8\" = ? "
+                                   "WHERE \"BARCOD10\" <> ? OR \"BARCOD9\" <> ? OR \"BARCOD8\" <> ?"));
+  q.add(text).add(text).add(text).add(text).add(text).add(text).exec();
+  const int n = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"D\"")).toInt();
   conn.exec(QStringLiteral("UPDATE \"IRX\" SET \"a1\" = ? WHERE \"a1\" <> ?"), {kFree, kFree});
   tx.commit();
   return n;

@@ -11,9 +11,11 @@ namespace goods {
 
 int EmptyStockTaking(db::Connection& conn) {
   db::Transaction tx(conn);
-  db::Query q(conn, QStringLiteral("DELETE FROM \"D1\""));
-  q.exec();
-  const int n = q.rowsAffected();
+  // The next snapshot fills the table afresh: on PostgreSQL it is emptied whole, with no
+  // dead rows left for the fill to step over; held from the count to the commit.
+  if (conn.dialect().isPostgres()) conn.exec(QStringLiteral("LOCK TABLE \"D1\" IN ACCESS EXCLUSIVE MODE"));
+  const int n = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"D1\"")).toInt();
+  conn.exec(conn.dialect().emptyTable(QStringLiteral("\"D1\"")));
   tx.commit();
   return n;
 }

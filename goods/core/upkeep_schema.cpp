@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "db/connection.h"
+#include "db/dialect.h"
 
 namespace goods {
 
@@ -46,6 +47,39 @@ void salesDateIndex(db::Connection& conn) {
   conn.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS \"C22_TARIKH\" ON \"C22\" (\"TARIKH\", \"COD1\")"));
 }
 
+// PostgreSQL writes a row's new version beside the old one without touching any index
+// (a "HOT" update) only when no indexed column changes and the page has room.  The
+// runs here rewrite thousands of rows at once:
+// - the price copy writes "SALE1" and the national list matching "BARCOD10" of most
+//   goods rows; an index on either column makes each such row enter the goods table's
+//   twenty-odd indexes afresh (most over folded names), seconds for a whole catalogue
+//   instead of a fraction of one.  The searches by these two columns (an approved
+//   price, a prescription code) read the table instead, as the search by the second
+//   sale price always has: some tens of milliseconds.
+// - the matching marks each list entry it gives ("a1"), and the snapshot's "after"
+//   step writes "SUPPLY1" of every snapshot row: neither column indexed, and pages kept
+//   partly free for the new versions.  The free entries of a generic code are found
+//   by the code alone.
+// SQLite writes only the indexes whose columns change; its indexes stay as they are.
+void rowsRewrittenInPlace(db::Connection& conn) {
+  if (!conn.dialect().isPostgres()) return;
+  conn.exec(QStringLiteral("DROP INDEX IF EXISTS \"D_SALE1\""));
+  conn.exec(QStringLiteral("DROP INDEX IF EXISTS \"D_BARCOD10\""));
+  conn.exec(QStringLiteral("DROP INDEX IF EXISTS \"IRX_FREE\""));
+  conn.exec(QStringLiteral("CREATE INDEX \"IRX_GENERIC\" ON \"IRX\" (\"GenericCode\", \"ID\")"));
+  const struct {
+    const char* table;
+    int fillfactor;  // percent of each page filled by inserts
+  } rewritten[] = {{"IRX", 70}, {"D1", 50}};
+  for (const auto& r : rewritten) {
+    const QString t = db::Dialect::quote(QLatin1String(r.table));
+    conn.exec(QStringLiteral("ALTER TABLE %1 SET (fillfactor = %2)").arg(t).arg(r.fillfactor));
+    // The rows already stored are rewritten into such pages.
+    conn.exec(QStringLiteral("CLUSTER %1 USING %2").arg(t, db::Dialect::quote(QLatin1String(r.table) + QStringLiteral("_pkey"))));
+    conn.exec(QStringLiteral("ALTER TABLE %1 SET WITHOUT CLUSTER").arg(t));
+  }
+}
+
 }  // namespace
 
 std::vector<db::Migration> GoodsUpkeepMigrations() {
@@ -57,6 +91,7 @@ std::vector<db::Migration> GoodsUpkeepMigrations() {
         "CREATE INDEX \"DAROO_COD5\" ON \"DAROO\" (\"COD5\")",
         "CREATE INDEX \"D_BARCOD10\" ON \"D\" (\"BARCOD10\")"},
        salesDateIndex},
+      {"goods_upkeep", 2, {}, rowsRewrittenInPlace},
   };
 }
 

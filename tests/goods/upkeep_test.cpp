@@ -290,6 +290,33 @@ TEST_P(UpkeepTest, MatchingGivesFreeEntriesOnceAndAResetFreesThem) {
   EXPECT_EQ(text(second40, "BARCOD10"), QStringLiteral("RX40B"));
 }
 
+TEST_P(UpkeepTest, AResetGivesEveryItemTheTextWhateverOfItsThreeCodesDiffers) {
+  struct Row {
+    const char* name;
+    const char* barcod10;
+    const char* barcod9;
+    const char* barcod8;
+  } rows[] = {
+      {"ALL SET", "X", "X", "X"},  // already holds the text: stays as it is
+      {"MATCHED", "RX1", "IRC1", "-"},
+      {"ONLY 8", "X", "X", "OLD8"},
+      {"ONLY 9", "X", "", "X"},
+      {"EMPTY", "", "", ""},
+  };
+  std::vector<qint64> codes;
+  for (const Row& r : rows)
+    codes.push_back(item(QString::fromLatin1(r.name), {{"BARCOD10", QString::fromLatin1(r.barcod10)},
+                                                       {"BARCOD9", QString::fromLatin1(r.barcod9)},
+                                                       {"BARCOD8", QString::fromLatin1(r.barcod8)}}));
+  conn().exec(QStringLiteral("INSERT INTO \"IRX\" (\"GenericCode\", \"RxCode\", \"a1\") VALUES ('1', 'RX1', '1')"));
+
+  EXPECT_EQ(goods::ResetNationalCodes(conn(), QStringLiteral("X")), int(std::size(rows)));  // the goods count
+  for (size_t i = 0; i < codes.size(); ++i)
+    for (const char* column : {"BARCOD10", "BARCOD9", "BARCOD8"})
+      EXPECT_EQ(text(codes[i], QString::fromLatin1(column)), QStringLiteral("X")) << rows[i].name << " " << column;
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"IRX\" WHERE \"a1\" <> ?"), {"0"}), 0);
+}
+
 // ---------------------------------------------------------------- stock-taking
 
 TEST_P(UpkeepTest, StockTakingSnapshotBeforeAndAfter) {
