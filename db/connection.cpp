@@ -204,6 +204,7 @@ bool Connection::looksLost(const QSqlError& error) {
   // No state from the server: ask it something.  Inside a failed transaction it
   // answers "current transaction is aborted" (25P02), which proves it is there.
   QSqlQuery probe(db);
+  noteStatement(1);
   if (probe.exec(QStringLiteral("SELECT 1"))) return false;
   return probe.lastError().nativeErrorCode() != QLatin1String("25P02");
 }

@@ -90,6 +90,19 @@ class Connection {
   // Transaction depth, kept by Transaction.
   int transactionDepth() const { return depth_; }
 
+  // What this connection has sent since it was made: statements (every text run, the
+  // transaction's BEGIN and COMMIT among them), and exchanges with the server, each a
+  // wait for its answer.  On PostgreSQL the driver sends a statement with bound values
+  // as PREPARE, EXECUTE and, when the statement is freed, DEALLOCATE: three exchanges,
+  // one once the statement is kept prepared.  On SQLite, which runs in the program, an
+  // exchange is a statement.  For benchmarks and tests.
+  quint64 statementCount() const { return statements_; }
+  quint64 exchangeCount() const { return exchanges_; }
+  void noteStatement(int exchanges) {
+    ++statements_;
+    exchanges_ += quint64(exchanges);
+  }
+
   // A statement found the connection gone: every statement throws ConnectionLost until
   // reopen() succeeds.  The handler runs once per loss, before the statement throws.
   bool isLost() const { return lost_; }
@@ -117,6 +130,8 @@ class Connection {
   int savepointSeq_ = 0;
   bool lost_ = false;
   quint64 generation_ = 0;
+  quint64 statements_ = 0;
+  quint64 exchanges_ = 0;
   std::function<void()> lostHandler_;
 };
 

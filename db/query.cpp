@@ -26,8 +26,11 @@ Query& Query::exec() {
   bool ok;
   if (named_.isEmpty() && positional_.isEmpty()) {
     // Nothing to bind: run the text as it is (PostgreSQL cannot prepare BEGIN, SET, DDL).
+    conn_.noteStatement(1);
     ok = q_.exec(sql_);
   } else {
+    // PREPARE, EXECUTE and, when the statement is freed, DEALLOCATE.
+    conn_.noteStatement(conn_.dialect().isPostgres() ? 3 : 1);
     if (!q_.prepare(sql_)) conn_.fail(q_.lastError(), sql_);
     for (const auto& b : named_) q_.bindValue(b.first, b.second);
     for (const QVariant& v : positional_) q_.addBindValue(v);
