@@ -2,7 +2,10 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <QHash>
+#include <QSqlQuery>
 #include <functional>
+#include <memory>
 
 #include "db/db_error.h"
 #include "db/dialect.h"
@@ -103,6 +106,21 @@ class Connection {
     exchanges_ += quint64(exchanges);
   }
 
+  // Statements with bound values stay prepared on the connection, by their text, and are
+  // used again (on PostgreSQL one exchange instead of three).  Query takes one for the
+  // time it runs and reads: nullptr when that text is in use already (a second Query of
+  // it gets a statement of its own).  A closed or lost connection drops them all.
+  struct PreparedStatement {
+    explicit PreparedStatement(const QSqlDatabase& db) : query(db) {}
+    QSqlQuery query;
+    bool prepared = false;
+    bool inUse = false;
+    quint64 lastUse = 0;
+  };
+  std::shared_ptr<PreparedStatement> takePrepared(const QString& sql);
+  void givePreparedBack(const QString& sql, const std::shared_ptr<PreparedStatement>& statement);
+  int preparedCount() const { return int(prepared_.size()); }
+
   // A statement found the connection gone: every statement throws ConnectionLost until
   // reopen() succeeds.  The handler runs once per loss, before the statement throws.
   bool isLost() const { return lost_; }
@@ -123,6 +141,7 @@ class Connection {
   bool looksLost(const QSqlError& error);
   void markLost();
   void applySessionSettings();
+  void dropPrepared();
   ConnectionSettings settings_;
   Dialect dialect_;
   QString name_;
@@ -132,6 +151,8 @@ class Connection {
   quint64 generation_ = 0;
   quint64 statements_ = 0;
   quint64 exchanges_ = 0;
+  QHash<QString, std::shared_ptr<PreparedStatement>> prepared_;
+  quint64 preparedClock_ = 0;
   std::function<void()> lostHandler_;
 };
 
