@@ -120,6 +120,8 @@ class Connection {
   std::shared_ptr<PreparedStatement> takePrepared(const QString& sql);
   void givePreparedBack(const QString& sql, const std::shared_ptr<PreparedStatement>& statement);
   int preparedCount() const { return int(prepared_.size()); }
+  // Lets every kept statement go (after a change of the tables).
+  void dropPrepared();
 
   // A statement found the connection gone: every statement throws ConnectionLost until
   // reopen() succeeds.  The handler runs once per loss, before the statement throws.
@@ -141,7 +143,6 @@ class Connection {
   bool looksLost(const QSqlError& error);
   void markLost();
   void applySessionSettings();
-  void dropPrepared();
   ConnectionSettings settings_;
   Dialect dialect_;
   QString name_;

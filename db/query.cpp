@@ -1,5 +1,6 @@
 #include "db/query.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 
 #include "db/connection.h"
@@ -39,6 +40,10 @@ Query& Query::exec() {
     // Nothing to bind: run the text as it is (PostgreSQL cannot prepare BEGIN, SET, DDL).
     conn_.noteStatement(1);
     ok = query().exec(sql_);
+    // A table changed: a statement prepared over it could now give other columns.
+    static const QRegularExpression ddl(QStringLiteral("^\\s*(CREATE|ALTER|DROP)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (ddl.match(sql_).hasMatch()) conn_.dropPrepared();
   } else {
     if (!q_) {
       prepared_ = conn_.takePrepared(sql_);
