@@ -9,7 +9,6 @@
 #include "db/query.h"
 #include "db/tables.h"
 #include "db/transaction.h"
-#include "goods/core/bulk_rows.h"
 
 namespace goods {
 
