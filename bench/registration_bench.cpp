@@ -64,16 +64,25 @@ void BM_RegisterFiveLines(benchmark::State& state) {
   Pharmacy p(postgres);
   std::vector<double> ms;
   int seed = 0;
+  quint64 statements = 0, exchanges = 0;
   for (auto _ : state) {
     state.PauseTiming();
     bench::AddWorkLines(*p.conn, 7, ++seed);
     state.ResumeTiming();
+    const quint64 s0 = p.conn->statementCount(), e0 = p.conn->exchangeCount();
     const auto t0 = std::chrono::steady_clock::now();
     const RegistrationResult r = RegisterPrescription(*p.conn, Header(7));
     ms.push_back(bench::Since(t0));
+    // The last registration's: the first ones of a connection prepare what later ones reuse.
+    statements = p.conn->statementCount() - s0;
+    exchanges = p.conn->exchangeCount() - e0;
     if (!r.registered()) state.SkipWithError("not registered");
   }
   bench::Report(state, ms);
+  // What one registration sends: statements, and exchanges with the server (on
+  // PostgreSQL a statement prepared afresh is three; db::Connection::exchangeCount).
+  state.counters["statements"] = double(statements);
+  state.counters["exchanges"] = double(exchanges);
 }
 BENCHMARK(BM_RegisterFiveLines)->Arg(0)->Arg(1)->ArgName("postgres")->Iterations(500)->Unit(benchmark::kMillisecond);
 

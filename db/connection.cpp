@@ -180,7 +180,68 @@ bool Connection::reopen(QString* error) {
   return open(error);
 }
 
+namespace {
+// Statements kept prepared per connection: the documents' and screens' usual ones fit;
+// a text beyond them pushes out the one used longest ago.
+constexpr int kPreparedKept = 96;
+// A result read whole (not forward-only) of more rows than this is not kept in memory
+// with its statement.
+constexpr int kKeptResultRows = 200;
+}  // namespace
+
+std::shared_ptr<Connection::PreparedStatement> Connection::takePrepared(const QString& sql) {
+  std::shared_ptr<PreparedStatement>& slot = prepared_[sql];
+  if (slot) {
+    if (slot->inUse) return nullptr;
+  } else {
+    if (prepared_.size() > kPreparedKept) {
+      // The one used longest ago and not in use goes (on PostgreSQL its DEALLOCATE).
+      auto oldest = prepared_.end();
+      for (auto it = prepared_.begin(); it != prepared_.end(); ++it)
+        if (it.value() && !it.value()->inUse && (oldest == prepared_.end() || it.value()->lastUse < oldest.value()->lastUse))
+          oldest = it;
+      if (oldest != prepared_.end()) {
+        if (oldest.value()->prepared && dialect_.isPostgres()) ++exchanges_;
+        prepared_.erase(oldest);
+      }
+    }
+    std::shared_ptr<PreparedStatement>& fresh = prepared_[sql];
+    fresh = std::make_shared<PreparedStatement>(database());
+    fresh->inUse = true;
+    fresh->lastUse = ++preparedClock_;
+    return fresh;
+  }
+  slot->inUse = true;
+  slot->lastUse = ++preparedClock_;
+  return slot;
+}
+
+void Connection::givePreparedBack(const QString& sql, const std::shared_ptr<PreparedStatement>& statement) {
+  statement->inUse = false;
+  const auto it = prepared_.find(sql);
+  if (it == prepared_.end() || it.value() != statement) return;  // dropped meanwhile
+  // A result read whole stays in memory with its statement until the next run: kept only
+  // when small (SQLite does not tell the size).
+  const bool bigResult = !statement->query.isForwardOnly() &&
+                         (!dialect_.isPostgres() || statement->query.size() > kKeptResultRows);
+  if (!statement->prepared || bigResult) {
+    if (statement->prepared && dialect_.isPostgres()) ++exchanges_;
+    prepared_.erase(it);
+    return;
+  }
+  // The rows not read are let go (SQLite: the statement is reset and holds no snapshot).
+  statement->query.finish();
+}
+
+void Connection::dropPrepared() {
+  // Freed while the connection is still open: PostgreSQL deallocates them.
+  for (const auto& s : std::as_const(prepared_))
+    if (s && s->prepared && dialect_.isPostgres()) ++exchanges_;
+  prepared_.clear();
+}
+
 void Connection::close() {
+  dropPrepared();
   QSqlDatabase db = QSqlDatabase::database(name_, false);
   if (db.isOpen()) db.close();
   if (depth_ > 0) ++generation_;  // the open transaction ends with the connection
@@ -204,11 +265,13 @@ bool Connection::looksLost(const QSqlError& error) {
   // No state from the server: ask it something.  Inside a failed transaction it
   // answers "current transaction is aborted" (25P02), which proves it is there.
   QSqlQuery probe(db);
+  noteStatement(1);
   if (probe.exec(QStringLiteral("SELECT 1"))) return false;
   return probe.lastError().nativeErrorCode() != QLatin1String("25P02");
 }
 
 void Connection::markLost() {
+  prepared_.clear();  // gone with the server's session
   lost_ = true;
   depth_ = 0;
   ++generation_;

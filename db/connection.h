@@ -2,7 +2,10 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <QHash>
+#include <QSqlQuery>
 #include <functional>
+#include <memory>
 
 #include "db/db_error.h"
 #include "db/dialect.h"
@@ -90,6 +93,36 @@ class Connection {
   // Transaction depth, kept by Transaction.
   int transactionDepth() const { return depth_; }
 
+  // What this connection has sent since it was made: statements (every text run, the
+  // transaction's BEGIN and COMMIT among them), and exchanges with the server, each a
+  // wait for its answer.  On PostgreSQL the driver sends a statement with bound values
+  // as PREPARE, EXECUTE and, when the statement is freed, DEALLOCATE: three exchanges,
+  // one once the statement is kept prepared.  On SQLite, which runs in the program, an
+  // exchange is a statement.  For benchmarks and tests.
+  quint64 statementCount() const { return statements_; }
+  quint64 exchangeCount() const { return exchanges_; }
+  void noteStatement(int exchanges) {
+    ++statements_;
+    exchanges_ += quint64(exchanges);
+  }
+
+  // Statements with bound values stay prepared on the connection, by their text, and are
+  // used again (on PostgreSQL one exchange instead of three).  Query takes one for the
+  // time it runs and reads: nullptr when that text is in use already (a second Query of
+  // it gets a statement of its own).  A closed or lost connection drops them all.
+  struct PreparedStatement {
+    explicit PreparedStatement(const QSqlDatabase& db) : query(db) {}
+    QSqlQuery query;
+    bool prepared = false;
+    bool inUse = false;
+    quint64 lastUse = 0;
+  };
+  std::shared_ptr<PreparedStatement> takePrepared(const QString& sql);
+  void givePreparedBack(const QString& sql, const std::shared_ptr<PreparedStatement>& statement);
+  int preparedCount() const { return int(prepared_.size()); }
+  // Lets every kept statement go (after a change of the tables).
+  void dropPrepared();
+
   // A statement found the connection gone: every statement throws ConnectionLost until
   // reopen() succeeds.  The handler runs once per loss, before the statement throws.
   bool isLost() const { return lost_; }
@@ -117,6 +150,10 @@ class Connection {
   int savepointSeq_ = 0;
   bool lost_ = false;
   quint64 generation_ = 0;
+  quint64 statements_ = 0;
+  quint64 exchanges_ = 0;
+  QHash<QString, std::shared_ptr<PreparedStatement>> prepared_;
+  quint64 preparedClock_ = 0;
   std::function<void()> lostHandler_;
 };
 

@@ -79,9 +79,9 @@ qint64 CommitWithNextNumber(Transaction& tx, Connection& conn, const QString& co
     }
     throw;
   }
-  // The commit follows at once.  The statement stays prepared until after it: the
-  // driver's clean-up of a prepared statement is one more exchange with the server,
-  // which must not fall inside the counter's hold.
+  // The commit follows at once: nothing else runs while the counter row is held.  The
+  // statement is kept prepared on the connection (Query): its first use prepares it
+  // before the counter is touched, and no clean-up exchange falls inside the hold.
   tx.commit();
   return number;
 }

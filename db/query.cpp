@@ -1,5 +1,6 @@
 #include "db/query.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 
 #include "db/connection.h"
@@ -7,8 +8,19 @@
 
 namespace db {
 
-Query::Query(Connection& conn, const QString& sql) : conn_(conn), sql_(sql), q_(conn.database()) {
-  q_.setForwardOnly(true);
+Query::Query(Connection& conn, const QString& sql) : conn_(conn), sql_(sql) {}
+
+Query::~Query() {
+  if (prepared_) conn_.givePreparedBack(sql_, prepared_);
+}
+
+QSqlQuery& Query::query() {
+  if (!q_) {
+    own_.emplace(conn_.database());
+    own_->setForwardOnly(forwardOnly_);
+    q_ = &*own_;
+  }
+  return *q_;
 }
 
 Query& Query::bind(const QString& placeholder, const QVariant& value) {
@@ -26,14 +38,33 @@ Query& Query::exec() {
   bool ok;
   if (named_.isEmpty() && positional_.isEmpty()) {
     // Nothing to bind: run the text as it is (PostgreSQL cannot prepare BEGIN, SET, DDL).
-    ok = q_.exec(sql_);
+    conn_.noteStatement(1);
+    ok = query().exec(sql_);
+    // A table changed: a statement prepared over it could now give other columns.
+    static const QRegularExpression ddl(QStringLiteral("^\\s*(CREATE|ALTER|DROP)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (ddl.match(sql_).hasMatch()) conn_.dropPrepared();
   } else {
-    if (!q_.prepare(sql_)) conn_.fail(q_.lastError(), sql_);
-    for (const auto& b : named_) q_.bindValue(b.first, b.second);
-    for (const QVariant& v : positional_) q_.addBindValue(v);
-    ok = q_.exec();
+    if (!q_) {
+      prepared_ = conn_.takePrepared(sql_);
+      if (prepared_) q_ = &prepared_->query;
+    }
+    QSqlQuery& q = query();
+    q.setForwardOnly(forwardOnly_);
+    const bool postgres = conn_.dialect().isPostgres();
+    if (prepared_ && prepared_->prepared) {
+      conn_.noteStatement(1);  // EXECUTE
+    } else {
+      // PREPARE and EXECUTE; DEALLOCATE when a statement of its own is freed.
+      conn_.noteStatement(!postgres ? 1 : prepared_ ? 2 : 3);
+      if (!q.prepare(sql_)) conn_.fail(q.lastError(), sql_);
+      if (prepared_) prepared_->prepared = true;
+    }
+    for (const auto& b : named_) q.bindValue(b.first, b.second);
+    for (const QVariant& v : positional_) q.addBindValue(v);
+    ok = q.exec();
   }
-  if (!ok) conn_.fail(q_.lastError(), sql_);
+  if (!ok) conn_.fail(q_->lastError(), sql_);
   return *this;
 }
 

@@ -1,5 +1,8 @@
 #include "goods/core/stock.h"
 
+#include <map>
+#include <set>
+
 #include "db/connection.h"
 #include "db/dialect.h"
 #include "db/query.h"
@@ -90,23 +93,28 @@ QString selectStockSql(const db::Dialect& dialect, bool lock) {
   return sql;
 }
 
-StockLevels readLevels(db::Connection& conn, qint64 cod1, bool lock) {
-  db::Query q(conn, selectStockSql(conn.dialect(), lock));
-  q.add(cod1).exec();
-  if (!q.next()) throw GoodsNotFound(cod1);
+// The fifteen stock columns of the current row, from column `first` on.
+StockLevels levelsOf(db::Query& q, qint64 cod1, int first) {
   StockLevels s;
   const QStringList& cols = StockColumns();
   for (int i = 0; i < cols.size(); ++i) {
-    const QVariant v = q.value(i);
+    const QVariant v = q.value(first + i);
     const common::Parsed<Quantity> qty = Quantity::FromVariant(v);
     if (!qty) throw BadStockFigure(cod1, cols[i], v.toString());
     if (i < kLocationCount) s.location[size_t(i)] = *qty;
   }
-  s.supsto = *Quantity::FromVariant(q.value(kLocationCount + 0));
-  s.drtota = *Quantity::FromVariant(q.value(kLocationCount + 1));
-  s.stodru = *Quantity::FromVariant(q.value(kLocationCount + 2));
-  s.supply = *Quantity::FromVariant(q.value(kLocationCount + 3));
+  s.supsto = *Quantity::FromVariant(q.value(first + kLocationCount + 0));
+  s.drtota = *Quantity::FromVariant(q.value(first + kLocationCount + 1));
+  s.stodru = *Quantity::FromVariant(q.value(first + kLocationCount + 2));
+  s.supply = *Quantity::FromVariant(q.value(first + kLocationCount + 3));
   return s;
+}
+
+StockLevels readLevels(db::Connection& conn, qint64 cod1, bool lock) {
+  db::Query q(conn, selectStockSql(conn.dialect(), lock));
+  q.add(cod1).exec();
+  if (!q.next()) throw GoodsNotFound(cod1);
+  return levelsOf(q, cod1, 0);
 }
 
 void writeLevels(db::Connection& conn, qint64 cod1, const StockLevels& before, const StockLevels& after) {
@@ -150,6 +158,100 @@ StockSnapshot ApplyStockMoves(db::Connection& conn, qint64 cod1, const std::vect
   writeLevels(conn, cod1, snap.before, snap.after);
   tx.commit();
   return snap;
+}
+
+std::vector<StockSnapshot> ApplyStockPlan(db::Connection& conn, const std::vector<PlannedMoves>& plan) {
+  struct Row {
+    StockLevels now;
+    std::array<bool, kLocationCount> written{};
+    bool write = false;
+  };
+  std::map<qint64, Row> rows;
+  for (const PlannedMoves& p : plan) rows[p.cod1];
+  std::vector<StockSnapshot> out;
+  if (rows.empty()) return out;
+  db::Transaction tx(conn, db::Transaction::JoinOuter);
+
+  // Every goods row locked and read by one statement (a block of codes per statement), in
+  // code order.
+  QStringList cols;
+  for (const QString& c : StockColumns()) cols << db::Dialect::quote(c);
+  std::vector<qint64> codes;
+  for (const auto& entry : rows) codes.push_back(entry.first);
+  constexpr std::size_t kBlock = 500;
+  for (std::size_t first = 0; first < codes.size(); first += kBlock) {
+    const std::size_t last = std::min(codes.size(), first + kBlock);
+    db::Query q(conn, QStringLiteral("SELECT \"COD1\", %1 FROM \"D\" WHERE \"COD1\" IN (?%2) ORDER BY \"COD1\"")
+                          .arg(cols.join(','), QStringLiteral(", ?").repeated(int(last - first - 1))) +
+                          conn.dialect().lockRowsSuffix());
+    for (std::size_t i = first; i < last; ++i) q.add(codes[i]);
+    q.exec();
+    std::set<qint64> found;
+    while (q.next()) {
+      const qint64 cod1 = q.value(0).toLongLong();
+      found.insert(cod1);
+      rows[cod1].now = levelsOf(q, cod1, 1);
+    }
+    for (std::size_t i = first; i < last; ++i)
+      if (!found.count(codes[i])) throw GoodsNotFound(codes[i]);
+  }
+
+  // The entries in their order, as ApplyStockMoves would apply them one after the other.
+  out.reserve(plan.size());
+  for (const PlannedMoves& p : plan) {
+    Row& row = rows[p.cod1];
+    StockSnapshot snap;
+    snap.cod1 = p.cod1;
+    snap.before = row.now;
+    snap.after = row.now;
+    if (!p.readOnly) {
+      for (const StockMove& m : p.moves) {
+        Quantity& loc = snap.after.at(m.location);
+        loc = m.absolute ? m.amount : loc + m.amount;
+      }
+      snap.after.recomputeTotals();
+      for (int i = 0; i < kLocationCount; ++i)
+        if (snap.after.location[size_t(i)] != snap.before.location[size_t(i)]) row.written[size_t(i)] = true;
+      row.write = true;
+      row.now = snap.after;
+    }
+    out.push_back(snap);
+  }
+
+  // Each row written once with what the entries left in it: the locations any entry
+  // changed and the four totals, by one joined update per set of locations changed.
+  std::map<std::array<bool, kLocationCount>, std::vector<qint64>> bySet;
+  for (const auto& [cod1, row] : rows)
+    if (row.write) bySet[row.written].push_back(cod1);
+  const bool postgres = conn.dialect().isPostgres();
+  for (const auto& [written, group] : bySet) {
+    QStringList columns;
+    for (int i = 0; i < kLocationCount; ++i)
+      if (written[size_t(i)]) columns << LocationColumns()[i];
+    columns << QStringLiteral("SUPSTO") << QStringLiteral("DRTOTA") << QStringLiteral("STODRU") << QStringLiteral("SUPPLY");
+    QStringList sets;
+    for (int i = 0; i < columns.size(); ++i)
+      sets << db::Dialect::quote(columns[i]) +
+                  (postgres ? QStringLiteral(" = CAST(v.column%1 AS NUMERIC)") : QStringLiteral(" = v.column%1")).arg(i + 2);
+    const QString row = QStringLiteral("(?") + QStringLiteral(", ?").repeated(int(columns.size())) + QLatin1Char(')');
+    const std::size_t perStatement = std::max<std::size_t>(1, 990 / std::size_t(columns.size() + 1));
+    for (std::size_t first = 0; first < group.size(); first += perStatement) {
+      const std::size_t last = std::min(group.size(), first + perStatement);
+      QStringList marks;
+      db::Query q(conn, QStringLiteral("UPDATE \"D\" SET %1 FROM (VALUES %2) AS v WHERE \"D\".\"COD1\" = CAST(v.column1 AS BIGINT)")
+                            .arg(sets.join(QStringLiteral(", ")),
+                                 QStringList(int(last - first), row).join(QStringLiteral(", "))));
+      for (std::size_t i = first; i < last; ++i) {
+        const StockLevels& now = rows[group[i]].now;
+        q.add(QString::number(group[i]));
+        for (const QString& c : columns) q.add(now.value(c).toString());
+      }
+      q.exec();
+      if (q.rowsAffected() != int(last - first)) throw GoodsNotFound(group[first]);
+    }
+  }
+  tx.commit();
+  return out;
 }
 
 StockSnapshot RecomputeStockTotals(db::Connection& conn, qint64 cod1) { return ApplyStockMoves(conn, cod1, {}); }

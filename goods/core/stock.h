@@ -113,6 +113,22 @@ inline StockSnapshot ApplyStockMove(db::Connection& conn, qint64 cod1, const Sto
   return ApplyStockMoves(conn, cod1, {move});
 }
 
+// One entry of a document's stock moves: moves on one goods row, or (readOnly) the row's
+// figures as the entries before it leave them, with nothing written.
+struct PlannedMoves {
+  qint64 cod1 = 0;
+  std::vector<StockMove> moves;
+  bool readOnly = false;
+};
+// Applies a document's entries in the order given, with the result of ApplyStockMoves on
+// each in turn (the same figures, snapshots and columns written), in a few statements
+// however many lines: every goods row of the plan locked and read by one statement in
+// code order (so two documents never wait on each other crosswise), the arithmetic done
+// here, and each row written once by one joined update.  Inside the caller's transaction
+// when there is one.  Returns one snapshot per entry (before = after for a readOnly one).
+// Throws GoodsNotFound or BadStockFigure before anything is written.
+std::vector<StockSnapshot> ApplyStockPlan(db::Connection& conn, const std::vector<PlannedMoves>& plan);
+
 // Recomputes and writes the totals of one row from its locations (for rows whose
 // totals were left stale by older data); returns the snapshot.
 StockSnapshot RecomputeStockTotals(db::Connection& conn, qint64 cod1);

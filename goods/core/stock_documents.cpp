@@ -9,7 +9,6 @@
 #include "db/query.h"
 #include "db/tables.h"
 #include "db/transaction.h"
-#include "goods/core/bulk_rows.h"
 
 namespace goods {
 
@@ -221,23 +220,15 @@ int CopyStoredLinesToWork(db::Connection& conn, const QString& linesTable, qint6
 }
 
 void ApplyInCodeOrder(db::Connection& conn, const std::vector<LineMoves>& plan) {
-  std::map<qint64, std::vector<const LineMoves*>> byGoods;
-  for (const LineMoves& m : plan) byGoods[m.cod1].push_back(&m);
-  if (byGoods.empty()) return;
-  QVariantList codes;
-  for (const auto& entry : byGoods) codes << entry.first;
-  // Bound in blocks: a statement takes a limited number of values.
-  constexpr int kBlock = 500;
-  for (int first = 0; first < codes.size(); first += kBlock) {
-    const QVariantList block = codes.mid(first, kBlock);
-    LockGoodsRows(conn, QStringLiteral("\"COD1\" IN (?%1)").arg(QStringLiteral(", ?").repeated(int(block.size()) - 1)),
-                  block);
-  }
-  for (const auto& [cod1, entries] : byGoods)
-    for (const LineMoves* m : entries) {
-      const StockSnapshot s = ApplyStockMoves(conn, cod1, m->moves);
-      if (m->snapshot) *m->snapshot = s;
-    }
+  std::vector<const LineMoves*> order;
+  for (const LineMoves& m : plan) order.push_back(&m);
+  std::stable_sort(order.begin(), order.end(), [](const LineMoves* a, const LineMoves* b) { return a->cod1 < b->cod1; });
+  std::vector<PlannedMoves> entries;
+  entries.reserve(order.size());
+  for (const LineMoves* m : order) entries.push_back({m->cod1, m->moves, false});
+  const std::vector<StockSnapshot> snapshots = ApplyStockPlan(conn, entries);
+  for (std::size_t i = 0; i < order.size(); ++i)
+    if (order[i]->snapshot) *order[i]->snapshot = snapshots[i];
 }
 
 LockedHeader LockHeader(db::Connection& conn, const QString& headerTable, qint64 key, qint64 edition,

@@ -69,29 +69,44 @@ std::optional<std::vector<StoredLine>> ReadLines(db::Connection& conn, qint64 ow
 // Raises the stock of every line, in the order of the goods codes (two workstations never
 // wait for each other's rows crosswise; lines of one item in their line order, each
 // starting from the figures the one before left), writes each line's snapshot, then the
-// goods row's expiry and purchase price and its approved price with its log row.
+// goods row's expiry and purchase price and its approved price with its log row.  The
+// test hook counts the lines after the stock of all of them moved.
 int MoveStock(db::Connection& conn, const std::vector<StoredLine>& lines, const goods::PriceLogStamp& stamp) {
   std::vector<const StoredLine*> order;
   for (const StoredLine& l : lines) order.push_back(&l);
   std::stable_sort(order.begin(), order.end(),
                    [](const StoredLine* a, const StoredLine* b) { return a->cod1 < b->cod1; });
+  // The stock of every line in two statements (goods::ApplyStockPlan), then the snapshots
+  // onto the work rows, a block of lines per statement.
+  std::vector<goods::PlannedMoves> plan;
+  plan.reserve(order.size());
+  for (const StoredLine* l : order)
+    plan.push_back({l->cod1, {goods::StockMove::Add(DestinationLocation(l->destination), l->count)}, false});
+  const std::vector<goods::StockSnapshot> snapshots = goods::ApplyStockPlan(conn, plan);
   const QStringList& columns = goods::PurchaseSnapshotColumns();
   QStringList sets;
-  for (const QString& c : columns) sets << db::Dialect::quote(c) + QStringLiteral(" = ?");
-  for (const QString& c : columns) sets << db::Dialect::quote(QLatin1Char('1') + c) + QStringLiteral(" = ?");
-  const QString snapshotSql =
-      QStringLiteral("UPDATE \"FA\" SET %1 WHERE \"RID\" = ?").arg(sets.join(QStringLiteral(", ")));
+  int n = 2;
+  for (const QString& c : columns) sets << db::Dialect::quote(c) + QStringLiteral(" = v.column%1").arg(n++);
+  for (const QString& c : columns)
+    sets << db::Dialect::quote(QLatin1Char('1') + c) + QStringLiteral(" = v.column%1").arg(n++);
+  const QString row = QStringLiteral("(?") + QStringLiteral(", ?").repeated(2 * int(columns.size())) + QLatin1Char(')');
+  constexpr std::size_t kBlock = 50;
+  for (std::size_t first = 0; first < order.size(); first += kBlock) {
+    const std::size_t last = std::min(order.size(), first + kBlock);
+    QVariantList values;
+    for (std::size_t i = first; i < last; ++i) {
+      values << QString::number(order[i]->rid);
+      for (const QString& c : columns) values << snapshots[i].before.value(c).toString();
+      for (const QString& c : columns) values << snapshots[i].after.value(c).toString();
+    }
+    conn.exec(QStringLiteral("UPDATE \"FA\" SET %1 FROM (VALUES %2) AS v WHERE \"FA\".\"RID\" = CAST(v.column1 AS BIGINT)")
+                  .arg(sets.join(QStringLiteral(", ")), QStringList(int(last - first), row).join(QStringLiteral(", "))),
+              values);
+  }
 
   int moved = 0, pricesChanged = 0;
   for (std::size_t i = 0; i < order.size(); ++i) {
     const StoredLine& l = *order[i];
-    const goods::StockSnapshot s = goods::ApplyStockMoves(
-        conn, l.cod1, {goods::StockMove::Add(DestinationLocation(l.destination), l.count)});
-    QVariantList values;
-    for (const QString& c : columns) values << s.before.value(c).toString();
-    for (const QString& c : columns) values << s.after.value(c).toString();
-    values << l.rid;
-    conn.exec(snapshotSql, values);
     if (const auto& hook = StockMovedHook()) hook(++moved);
     else ++moved;
 

@@ -219,6 +219,99 @@ TEST_P(StockTest, SelectionChangeRefusesAFigureThatIsNoNumber) {
   EXPECT_EQ(goods::ReadStock(conn(), good).at(Location::kStore1), Q("4"));
 }
 
+// The stored text of the fifteen stock columns of a row, as the database keeps them.
+QStringList StoredStock(db::Connection& conn, qint64 cod1) {
+  QStringList cols;
+  for (const QString& c : goods::StockColumns()) cols << QStringLiteral("CAST(\"%1\" AS VARCHAR(50))").arg(c);
+  db::Query q(conn, QStringLiteral("SELECT %1 FROM \"D\" WHERE \"COD1\" = ?").arg(cols.join(',')));
+  q.add(cod1).exec();
+  QStringList out;
+  if (q.next())
+    for (int i = 0; i < cols.size(); ++i) out << q.value(i).toString();
+  return out;
+}
+
+// A document's moves applied together leave every goods row, text for text, and give every
+// line the snapshot that ApplyStockMoves line by line does: two lines of one item, a line
+// that must not move, a row only read (its stale totals left), moves of different
+// locations, a move of nothing, lines out of code order.
+TEST_P(StockTest, PlanMatchesMovesLineByLine) {
+  // Three goods rows: SUPDRU, STO1, DR3 as stored, and SUPPLY (row 2's totals stale).
+  const std::vector<std::vector<const char*>> rows = {
+      {"10", "1.5", "0", "11.5"}, {"0.25", "0", "-2", "-1.75"}, {"7", "0", "4", "0"}};
+  struct Entry {
+    int row;
+    std::vector<StockMove> moves;
+    bool readOnly = false;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Entry> plan;
+  } cases[] = {
+      {"two lines of one item", {{0, {StockMove::Take(Location::kPharmacy, Q("2"))}},
+                                 {0, {StockMove::Take(Location::kPharmacy, Q("1.5"))}}}},
+      {"a line that must not move between two that do",
+       {{0, {StockMove::Take(Location::kPharmacy, Q("2"))}},
+        {0, {}, true},
+        {0, {StockMove::Add(Location::kPharmacy, Q("0.5"))}}}},
+      {"a row only read keeps its stale totals", {{2, {}, true}, {1, {StockMove::Take(Location::kPharmacy, Q("1"))}}}},
+      {"different locations, out of code order",
+       {{1, {StockMove::Set(Location::kSub3, Q("2"))}},
+        {0, {StockMove::Add(Location::kStore1, Q("5")), StockMove::Take(Location::kPharmacy, Q("0.0001"))}},
+        {2, {StockMove::Take(Location::kPharmacy, Q("7"))}},
+        {0, {StockMove::Take(Location::kPharmacy, Q("1"))}}}},
+      {"a move of nothing rewrites the totals", {{2, {StockMove::Take(Location::kPharmacy, Q("0"))}}}},
+      {"moved away and back", {{1, {StockMove::Add(Location::kPharmacy, Q("3"))}},
+                               {1, {StockMove::Take(Location::kPharmacy, Q("3"))}}}},
+  };
+  int made = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<qint64> together, oneByOne;
+    for (const auto& f : rows)
+      for (std::vector<qint64>* list : {&together, &oneByOne}) {
+        const qint64 cod1 = addGoods(QStringLiteral("PLAN%1").arg(++made));
+        conn().exec(QStringLiteral("UPDATE \"D\" SET \"SUPDRU\" = ?, \"STO1\" = ?, \"DR3\" = ?, \"SUPPLY\" = ? "
+                                   "WHERE \"COD1\" = ?"),
+                    {f[0], f[1], f[2], f[3], cod1});
+        list->push_back(cod1);
+      }
+    const qint64 bystander = addGoods(QStringLiteral("PLAN%1").arg(++made));
+    const QStringList bystanderBefore = StoredStock(conn(), bystander);
+
+    std::vector<goods::PlannedMoves> plan;
+    for (const Entry& e : c.plan) plan.push_back({together[size_t(e.row)], e.moves, e.readOnly});
+    std::vector<goods::StockSnapshot> got;
+    {
+      db::Transaction tx(conn());
+      got = goods::ApplyStockPlan(conn(), plan);
+      tx.commit();
+    }
+    ASSERT_EQ(got.size(), c.plan.size());
+    for (size_t i = 0; i < c.plan.size(); ++i) {
+      const Entry& e = c.plan[i];
+      const qint64 cod1 = oneByOne[size_t(e.row)];
+      goods::StockSnapshot want;
+      if (e.readOnly) want.before = want.after = goods::ReadStock(conn(), cod1);
+      else want = goods::ApplyStockMoves(conn(), cod1, e.moves);
+      EXPECT_EQ(got[i].cod1, together[size_t(e.row)]) << "entry " << i;
+      EXPECT_EQ(got[i].before, want.before) << "entry " << i;
+      EXPECT_EQ(got[i].after, want.after) << "entry " << i;
+    }
+    for (size_t r = 0; r < rows.size(); ++r)
+      EXPECT_EQ(StoredStock(conn(), together[r]), StoredStock(conn(), oneByOne[r])) << "row " << r;
+    EXPECT_EQ(StoredStock(conn(), bystander), bystanderBefore);
+  }
+
+  // A goods row gone: nothing of the plan is written.
+  const qint64 kept = addGoods(QStringLiteral("KEPT"));
+  const QStringList keptBefore = StoredStock(conn(), kept);
+  EXPECT_THROW(goods::ApplyStockPlan(conn(), {{kept, {StockMove::Take(Location::kPharmacy, Q("1"))}},
+                                              {kept + 1000, {StockMove::Take(Location::kPharmacy, Q("1"))}}}),
+               goods::GoodsNotFound);
+  EXPECT_EQ(StoredStock(conn(), kept), keptBefore);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, StockTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

@@ -21,26 +21,6 @@ common::Rials AmountOf(const QVariant& v) {
   return *r;
 }
 
-// Takes the goods rows of the codes in their order, so that the stock moves after it
-// find them locked by this transaction.
-void TakeGoodsRows(db::Connection& conn, const std::set<qint64>& codes) {
-  if (codes.empty()) return;
-  const std::vector<qint64> list(codes.begin(), codes.end());
-  constexpr std::size_t kBlock = 500;
-  std::set<qint64> found;
-  for (std::size_t first = 0; first < list.size(); first += kBlock) {
-    const std::size_t last = std::min(list.size(), first + kBlock);
-    db::Query q(conn, QStringLiteral("SELECT \"COD1\" FROM \"D\" WHERE \"COD1\" IN (%1) ORDER BY \"COD1\"")
-                              .arg(QStringLiteral("?") + QStringLiteral(", ?").repeated(int(last - first - 1))) +
-                          conn.dialect().lockRowsSuffix());
-    for (std::size_t i = first; i < last; ++i) q.add(list[i]);
-    q.exec();
-    while (q.next()) found.insert(q.value(0).toLongLong());
-  }
-  for (qint64 c : list)
-    if (!found.count(c)) throw goods::GoodsNotFound(c);
-}
-
 }  // namespace
 
 const QStringList& RegisteredLineColumns() {
@@ -121,7 +101,34 @@ void MoveSaleStock(db::Connection& conn, const std::vector<WorkLine>& lines, boo
   for (const auto& [cod1, amount] : undo)
     if (amount != common::Quantity()) codes.insert(cod1);
   std::stable_sort(order.begin(), order.end(), [](const Item& a, const Item& b) { return a.cod1 < b.cod1; });
-  TakeGoodsRows(conn, codes);
+
+  // The plan in code order: an item's undo, then its lines in their order.
+  std::vector<goods::PlannedMoves> plan;
+  std::vector<const WorkLine*> planLine;  // the line of each entry; none for an undo
+  auto next = order.begin();
+  for (qint64 cod1 : codes) {
+    const auto u = undo.find(cod1);
+    if (u != undo.end() && u->second != common::Quantity()) {
+      plan.push_back({cod1, {goods::StockMove::Add(goods::Location::kPharmacy, u->second)}, false});
+      planLine.push_back(nullptr);
+    }
+    for (; next != order.end() && next->cod1 == cod1; ++next) {
+      const WorkLine* l = next->line;
+      if (l->similar == kSimilarDrug) {
+        // A similar drug leaves the stock as it is: the line keeps the figures it saw.
+        plan.push_back({cod1, {}, true});
+      } else {
+        const common::Parsed<common::Quantity> count = common::Quantity::FromVariant(l->count);
+        if (!count) throw db::DbError(QStringLiteral("Line %1: the count is not a number").arg(l->radef));
+        plan.push_back({cod1,
+                        {customerReturn ? goods::StockMove::Add(goods::Location::kPharmacy, *count)
+                                        : goods::StockMove::Take(goods::Location::kPharmacy, *count)},
+                        false});
+      }
+      planLine.push_back(l);
+    }
+  }
+  const std::vector<goods::StockSnapshot> moved = goods::ApplyStockPlan(conn, plan);
 
   const QStringList& columns = goods::SaleSnapshotColumns();
   struct Snapshot {
@@ -129,30 +136,16 @@ void MoveSaleStock(db::Connection& conn, const std::vector<WorkLine>& lines, boo
     QVariantList values;  // before, then after
   };
   std::vector<Snapshot> snapshots;
-  auto next = order.begin();
-  for (qint64 cod1 : codes) {
-    const auto u = undo.find(cod1);
-    if (u != undo.end() && u->second != common::Quantity())
-      goods::ApplyStockMoves(conn, cod1, {goods::StockMove::Add(goods::Location::kPharmacy, u->second)});
-    for (; next != order.end() && next->cod1 == cod1; ++next) {
-      const WorkLine* l = next->line;
-      Snapshot snap{l->rid, {}};
-      if (l->similar == kSimilarDrug) {
-        // A similar drug leaves the stock as it is: the line keeps the figures it saw.
-        const goods::StockLevels now = goods::ReadStock(conn, cod1);
-        for (const QString& c : columns) snap.values << now.value(c).toString();
-        for (int i = 0; i < columns.size(); ++i) snap.values << QStringLiteral("");
-      } else {
-        const common::Parsed<common::Quantity> count = common::Quantity::FromVariant(l->count);
-        if (!count) throw db::DbError(QStringLiteral("Line %1: the count is not a number").arg(l->radef));
-        const goods::StockMove move = customerReturn ? goods::StockMove::Add(goods::Location::kPharmacy, *count)
-                                                     : goods::StockMove::Take(goods::Location::kPharmacy, *count);
-        const goods::StockSnapshot moved = goods::ApplyStockMoves(conn, cod1, {move});
-        for (const QString& c : columns) snap.values << moved.before.value(c).toString();
-        for (const QString& c : columns) snap.values << moved.after.value(c).toString();
-      }
-      snapshots.push_back(std::move(snap));
-    }
+  for (std::size_t i = 0; i < plan.size(); ++i) {
+    const WorkLine* l = planLine[i];
+    if (!l) continue;
+    Snapshot snap{l->rid, {}};
+    for (const QString& c : columns) snap.values << moved[i].before.value(c).toString();
+    if (plan[i].readOnly)
+      for (int k = 0; k < columns.size(); ++k) snap.values << QStringLiteral("");
+    else
+      for (const QString& c : columns) snap.values << moved[i].after.value(c).toString();
+    snapshots.push_back(std::move(snap));
   }
 
   // The snapshots are written onto the work rows, a block of lines per statement.
