@@ -214,11 +214,11 @@ void CreateModuleWindows(db::Connection* conn) {
   };
   Form29->openTerminalChoice = [] { Form142->openPreloaded(); };
   CreateSocialSecurityWindows(conn);
-  // The health insurer's screen, once built, fills Form29->openHealthInsurer (its key and
-  // the quick code "77"), startHealthInsurerInquiry (Esc in the serial number) and
+  // The health insurer's screen "Form131", once built, opens by its key and the quick code
+  // "77" as a peer window; it fills startHealthInsurerInquiry (Esc in the serial number) and
   // lookUpHealthInsurerPhysicians (Esc in the council number), and hands back with
   // eprescription::insurer::WriteHandBack and Form29->receiveHandBack(HandBackToDispensing(...)).
-  // Until then the three stay unset and those keys open nothing.
+  // Until then the two stay unset and those keys open nothing.
   UseStockListViewer(Form70, [] { return Form1 && Form1->Panel3->isVisible(); });
   if (Form29->Panel16) Form29->Panel16->servicePanelShown = [] { return Form1 && Form1->Panel3->isVisible(); };
   auto* accountsWindow = new TForm71(conn, Form70);

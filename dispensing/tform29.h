@@ -605,7 +605,6 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void Button126Click();
   // The health insurer's screen, filled by that screen's module; while unset, its key, the
   // quick code "77" and Esc in the serial and council numbers open nothing.
-  std::function<void()> openHealthInsurer;
   std::function<void(const dispensing::HealthInsurerInquiry&)> startHealthInsurerInquiry;
   std::function<void(const dispensing::PhysicianLookupRequest&)> lookUpHealthInsurerPhysicians;
   QLineEdit* Edit369 = nullptr;  // the midwife's mark in a council number (hidden, "م-")

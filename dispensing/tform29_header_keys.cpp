@@ -315,5 +315,10 @@ void TForm29::Button116Click() {
 
 void TForm29::Button126Click() {
   // The health insurer's screen, when the program has it.
-  if (openHealthInsurer) openHealthInsurer();
+  QWidget* insurer = PeerWindow("Form131");
+  if (!insurer) return;
+  insurer->update();
+  insurer->show();
+  insurer->raise();
+  insurer->activateWindow();
 }

@@ -390,19 +390,20 @@ TEST_P(DispensingScreen, HealthInsurerKeyQuickCodeAndEscapes) {
   esc(form->MaskEdit18);
   esc(form->MaskEdit20);
 
-  int opened = 0;
+  QWidget insurer;
+  insurer.setObjectName(QStringLiteral("Form131"));
   std::vector<dispensing::HealthInsurerInquiry> inquiries;
   std::vector<dispensing::PhysicianLookupRequest> lookups;
-  form->openHealthInsurer = [&] { ++opened; };
   form->startHealthInsurerInquiry = [&](const dispensing::HealthInsurerInquiry& i) { inquiries.push_back(i); };
   form->lookUpHealthInsurerPhysicians = [&](const dispensing::PhysicianLookupRequest& r) { lookups.push_back(r); };
   form->Edit214->setFocus();
   form->Edit214->setText("77");
   key(form->Edit214, Qt::Key_Return);
-  EXPECT_EQ(opened, 1);
+  EXPECT_TRUE(insurer.isVisible());
   EXPECT_EQ(form->Edit47->text(), dispensing::sale_type::kOtc);
+  insurer.hide();
   key(form, Qt::Key_W, Qt::ControlModifier);
-  EXPECT_EQ(opened, 2);
+  EXPECT_TRUE(insurer.isVisible());
 
   form->Edit47->setText(dispensing::sale_type::kArmedForcesConscripts);
   form->MaskEdit18->setText("0012345679");
