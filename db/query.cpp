@@ -52,17 +52,34 @@ Query& Query::exec() {
     QSqlQuery& q = query();
     q.setForwardOnly(forwardOnly_);
     const bool postgres = conn_.dialect().isPostgres();
-    if (prepared_ && prepared_->prepared) {
-      conn_.noteStatement(1);  // EXECUTE
-    } else {
+    auto prepare = [&] {
       // PREPARE and EXECUTE; DEALLOCATE when a statement of its own is freed.
       conn_.noteStatement(!postgres ? 1 : prepared_ ? 2 : 3);
       if (!q.prepare(sql_)) conn_.fail(q.lastError(), sql_);
       if (prepared_) prepared_->prepared = true;
+    };
+    auto run = [&] {
+      for (const auto& b : named_) q.bindValue(b.first, b.second);
+      for (const QVariant& v : positional_) q.addBindValue(v);
+      return q.exec();
+    };
+    const bool reused = prepared_ && prepared_->prepared;
+    if (reused)
+      conn_.noteStatement(1);  // EXECUTE
+    else
+      prepare();
+    ok = run();
+    // A table the kept statement reads gained or lost columns since it was prepared (here
+    // or on another workstation): PostgreSQL refuses the kept plan ("cached plan must not
+    // change result type") every time.  The statement is prepared afresh, and run again
+    // at once when no transaction was spoilt by the refusal.
+    if (!ok && reused && postgres && q.lastError().nativeErrorCode() == QLatin1String("0A000")) {
+      prepared_->prepared = false;
+      if (conn_.transactionDepth() == 0) {
+        prepare();
+        ok = run();
+      }
     }
-    for (const auto& b : named_) q.bindValue(b.first, b.second);
-    for (const QVariant& v : positional_) q.addBindValue(v);
-    ok = q.exec();
   }
   if (!ok) conn_.fail(q_->lastError(), sql_);
   return *this;

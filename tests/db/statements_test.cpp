@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QSqlRecord>
+
 #include "db/connection.h"
 #include "db/db_error.h"
 #include "db/query.h"
@@ -90,6 +92,40 @@ TEST_P(StatementsTest, PreparedStatementsAreReusedSafely) {
   db::Query again(c, sql);
   again.add(5).exec();
   EXPECT_EQ(read(again), (QList<int>{5, 8}));
+}
+
+// A table changed by another workstation after a statement over it was kept prepared
+// here: the statement gives the new columns, at once outside a transaction and at the
+// next try inside one.  (SQLite is one workstation's: there the driver itself cannot
+// take a table's columns changed by another connection under a statement it prepares.)
+TEST_P(StatementsTest, AKeptStatementFollowsATableChangedElsewhere) {
+  if (!postgres()) GTEST_SKIP() << "PostgreSQL only";
+  db::Connection& c = conn();
+  c.exec("INSERT INTO \"T\" (\"N\", \"S\") VALUES (?, ?)", {1, "a"});
+  const QString sql = QStringLiteral("SELECT * FROM \"T\" WHERE \"N\" = ?");
+  auto columns = [&] {
+    db::Query q(c, sql);
+    q.add(1).exec();
+    EXPECT_TRUE(q.next());
+    return q.raw().record().count();
+  };
+  ASSERT_EQ(columns(), 3);
+  ASSERT_EQ(columns(), 3);  // kept prepared
+
+  const std::unique_ptr<db::Connection> other = testdb_->connect();
+  other->exec("ALTER TABLE \"T\" ADD COLUMN \"X\" INTEGER");
+  EXPECT_EQ(columns(), 4);
+
+  other->exec("ALTER TABLE \"T\" ADD COLUMN \"Y\" INTEGER");
+  {
+    db::Transaction tx(c);
+    try {
+      EXPECT_EQ(columns(), 5);  // SQLite prepares afresh on its own
+    } catch (const db::DbError&) {
+      EXPECT_TRUE(postgres());  // the refused plan spoils the transaction
+    }
+  }
+  EXPECT_EQ(columns(), 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StatementsTest, testsupport::AllBackends(), testsupport::BackendName);
