@@ -156,6 +156,10 @@ void Connection::applySessionSettings() {
     // for another workstation's rows ends sooner, with a message the user can act on.
     exec(QStringLiteral("SET statement_timeout = %1").arg(qlonglong(settings_.statementTimeoutSeconds) * 1000));
     exec(QStringLiteral("SET lock_timeout = %1").arg(qlonglong(settings_.lockTimeoutSeconds) * 1000));
+    // Statements are kept prepared for reuse; the server still plans each run for its own
+    // values, so a search for a rare name and one for a common name each get their plan
+    // (a plan made once for any value can scan the whole goods table for a prefix).
+    exec(QStringLiteral("SET plan_cache_mode = force_custom_plan"));
   } else {
     // Switching a new file to WAL needs it alone for a moment, and a second program
     // opening it at that moment is told "busy" at once instead of waiting: wait here.
