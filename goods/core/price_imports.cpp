@@ -187,9 +187,12 @@ ImportResult LoadHealthServicesList(db::Connection& conn, const Sheet& sheet) {
                         r.changed ? QVariant(*r.changed) : QVariant(QMetaType(QMetaType::LongLong)), r.row, r.producer});
     }
     list.insert(values);
-    // In the sheet's order, so "the first row of a code" is the sheet's first.
+    // In the sheet's order, so "the first row of a code" is the sheet's first.  A row
+    // without a changed price takes its listed one at once (as the last step below would),
+    // so the fresh rows are not all written a second time.
     db::Query fill(conn, QStringLiteral("INSERT INTO \"AA\" (\"NAME3\", \"NAME1\", \"FORM\", \"SALE\", \"SALTOT\", \"DOZ\", \"ARTICL\") "
-                                        "SELECT code, name, cond, price, counts, rowno, producer FROM %1 ORDER BY seq")
+                                        "SELECT code, name, cond, price, COALESCE(counts, price), rowno, producer "
+                                        "FROM %1 ORDER BY seq")
                               .arg(list.name()));
     fill.exec();
     written = fill.rowsAffected();
