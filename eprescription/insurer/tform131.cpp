@@ -487,7 +487,7 @@ void TForm131::Button78Click() {
 
 void TForm131::F1Pressed() {
   // One or the other, never both: the result panel decides.
-  if (Panel6->isVisible())
+  if (Panel6->isVisibleTo(this))
     Button78Click();
   else
     Button56Click();
