@@ -22,6 +22,8 @@
 #include "eprescription/social_security/core/site_client.h"
 #include "eprescription/social_security/core/token.h"
 #include "eprescription/social_security/tform148.h"
+#include "eprescription/insurer/core/site_client.h"
+#include "eprescription/insurer/tform131.h"
 #include "common/core/outside_services.h"
 #include "common/core/session.h"
 #include "dispensing/header/core/header_schema.h"
@@ -124,6 +126,47 @@ void DestroySocialSecurityWindows() {
   socialSecurityService.reset();
 }
 
+// The health insurer's window, with its client chosen as the social-security one is.
+std::unique_ptr<eprescription::insurer::Client> healthInsurerService;
+
+void CreateHealthInsurerWindows(db::Connection* conn) {
+  namespace hi = eprescription::insurer;
+  healthInsurerService = hi::SiteClient(conn);
+  auto* window = new hi::TForm131(conn, healthInsurerService.get());
+  window->context = [] {
+    return hi::DispensingContext{Form29->lineOwner(), Form29->MaskEdit20->text(), Form29->MaskEdit22->text()};
+  };
+  window->onBack = [] {
+    Form29->show();
+    Form29->raise();
+    Form29->activateWindow();
+  };
+  window->onHandBack = [](const dispensing::HandedBackPrescription& h) { Form29->receiveHandBack(h); };
+  // Esc in the serial number: the token, the user and the citizen sessions in the wait dialog.
+  Form29->startHealthInsurerInquiry = [window](const dispensing::HealthInsurerInquiry& q) {
+    window->Form149->startFor(q.nationalCode);
+  };
+  // Esc in the council number: the physicians found go to the dispensing screen's list.
+  Form29->lookUpHealthInsurerPhysicians = [conn](const dispensing::PhysicianLookupRequest& r) {
+    hi::PhysicianSearch found;
+    if (!common::Guarded(Form29, [&] {
+          found = hi::FindPhysicians(*conn, *healthInsurerService, {}, hi::ProgramSessions(), Form29->lineOwner(),
+                                     r.councilNumber, r.visitDate, r.gradeCode);
+        }))
+      return;
+    if (!found.message.isEmpty()) {
+      common::ShowMessage(Form29, found.message);
+      return;
+    }
+    Form29->showHealthInsurerPhysicians();
+  };
+}
+
+void DestroyHealthInsurerWindows() {
+  delete Form131;
+  healthInsurerService.reset();
+}
+
 }  // namespace
 
 void CreateModuleWindows(db::Connection* conn) {
@@ -214,11 +257,7 @@ void CreateModuleWindows(db::Connection* conn) {
   };
   Form29->openTerminalChoice = [] { Form142->openPreloaded(); };
   CreateSocialSecurityWindows(conn);
-  // The health insurer's screen "Form131", once built, opens by its key and the quick code
-  // "77" as a peer window; it fills startHealthInsurerInquiry (Esc in the serial number) and
-  // lookUpHealthInsurerPhysicians (Esc in the council number), and hands back with
-  // eprescription::insurer::WriteHandBack and Form29->receiveHandBack(HandBackToDispensing(...)).
-  // Until then the two stay unset and those keys open nothing.
+  CreateHealthInsurerWindows(conn);
   UseStockListViewer(Form70, [] { return Form1 && Form1->Panel3->isVisible(); });
   if (Form29->Panel16) Form29->Panel16->servicePanelShown = [] { return Form1 && Form1->Panel3->isVisible(); };
   auto* accountsWindow = new TForm71(conn, Form70);
@@ -232,6 +271,7 @@ void CreateModuleWindows(db::Connection* conn) {
 }
 
 void DestroyModuleWindows() {
+  DestroyHealthInsurerWindows();
   DestroySocialSecurityWindows();
   till::DestroyTillWindows();
   delete Form141;

@@ -8,8 +8,10 @@
 
 #include "app/core/app_schema.h"
 #include "common/core/session.h"
+#include "common/db_controls.h"
 #include "common/message_window.h"
 #include "db/connection.h"
+#include "db/dataset.h"
 #include "db/query.h"
 #include "db/tables.h"
 #include "dispensing/core/dispensing_schema.h"
@@ -20,7 +22,10 @@
 #include "dispensing/tform29.h"
 #include "eprescription/core/service_journal.h"
 #include "eprescription/insurer/core/hand_back.h"
+#include "eprescription/insurer/core/prescription.h"
 #include "eprescription/insurer/core/schema.h"
+#include "eprescription/insurer/core/simulator.h"
+#include "eprescription/insurer/tform131.h"
 #include "eprescription/social_security/core/eprescription_schema.h"
 #include "goods/core/goods_schema.h"
 #include "returns/core/return_schema.h"
@@ -302,6 +307,70 @@ TEST_P(InsurerHandBackScreen, QuickCodeElevenSequenceNumberAndTheShareSummedAtTh
   answerMessages();
   ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C2\"").toInt(), 1);
   EXPECT_EQ(table("SELECT DISTINCT \"DOZ1\" FROM \"C22\"", 1), QStringList{"TR1001"});
+}
+
+// The window end to end on the simulator: the fetch, Enter on each line, the totals, F1
+// confirming once and F1 on the result panel handing back, never both.
+TEST_P(InsurerHandBackScreen, TheWindowFetchesChecksConfirmsOnceAndHandsBackWithF1) {
+  ins::SeedInsurerDemo(conn());
+  ins::Simulator sim;
+  ins::ProgramSessions() = ins::Sessions{};
+  ins::TForm131 window(&conn(), &sim);
+  window.context = [this] { return ins::DispensingContext{form->lineOwner(), QString(), QString()}; };
+  window.onHandBack = [](const dispensing::HandedBackPrescription& h) {
+    QApplication::setActiveWindow(Form29);
+    Form29->receiveHandBack(h);
+  };
+  window.start();
+  ASSERT_FALSE(ins::ProgramSessions().user.sessionId.isEmpty());
+  EXPECT_FALSE(window.windowTitle().isEmpty());
+
+  const ins::DemoPrescription& p = ins::DemoPrescriptions()[0];
+  window.Edit27->setText(p.nationalCode);
+  window.Edit70->setText(p.trackingCode);
+  window.Button57Click();
+  EXPECT_TRUE(answerMessages().isEmpty());
+  const QString ownerLines = QStringLiteral("SELECT COUNT(*) FROM \"CINTERNET\" WHERE \"OPRUID\" = ?");
+  ASSERT_EQ(conn().scalar(ownerLines, {alice.userId}).toInt(), p.lines);
+  ASSERT_EQ(window.DBGrid1->model()->rowCount(), p.lines);
+  EXPECT_EQ(window.Edit77->text(), p.lastName);
+
+  // A tracking code the insurer does not know: said in Persian, the lines kept.
+  window.Edit70->setText(QStringLiteral("HI9999"));
+  window.Button57Click();
+  const QStringList refused = answerMessages();
+  ASSERT_EQ(refused.size(), 1);
+  EXPECT_EQ(refused[0], ins::kFetchRefused.arg(ins::kUnknownPrescription));
+  EXPECT_EQ(conn().scalar(ownerLines, {alice.userId}).toInt(), p.lines);
+  window.Edit70->setText(p.trackingCode);
+
+  for (int row = 0; row < p.lines; ++row) {
+    window.DBGrid1->dataset()->moveTo(row);
+    window.checkCurrentLine();
+  }
+  EXPECT_TRUE(answerMessages().isEmpty());
+  EXPECT_EQ(conn().scalar(ownerLines + QStringLiteral(" AND \"a7\" IS NULL"), {alice.userId}).toInt(), 0);
+  window.Button43Click();
+  EXPECT_GT(window.DBEdit11->text().toLongLong(), 0);
+
+  window.F1Pressed();
+  EXPECT_TRUE(answerMessages().isEmpty());
+  ASSERT_TRUE(window.Panel6->isVisibleTo(&window));
+  EXPECT_EQ(sim.calls(ins::Operation::kConfirm), 1);
+  EXPECT_EQ(window.Edit26->text(), p.trackingCode);
+  EXPECT_GT(window.Edit19->text().toLongLong(), 0);
+  EXPECT_NE(form->Edit214->text(), "11");
+
+  window.F1Pressed();
+  settle();
+  answerMessages();
+  EXPECT_EQ(sim.calls(ins::Operation::kConfirm), 1);  // the hand-back confirmed nothing again
+  EXPECT_FALSE(window.Panel6->isVisibleTo(&window));
+  EXPECT_EQ(form->Edit214->text(), "11");
+  EXPECT_EQ(form->Edit47->text(), dispensing::sale_type::kHealthEmployees);
+  EXPECT_EQ(form->Label295->text(), window.Edit19->text());
+  EXPECT_EQ(form->Label289->text(), p.trackingCode);
+  EXPECT_EQ(form->ADOQuery100->recordCount(), p.lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, InsurerHandBackScreen, testsupport::AllBackends(), testsupport::BackendName);

@@ -1,0 +1,542 @@
+#include "eprescription/insurer/tform131.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "common/db_controls.h"
+#include "common/message_window.h"
+#include "db/dataset.h"
+#include "common/screen_conventions.h"
+#include "eprescription/insurer/core/delivery.h"
+#include "eprescription/insurer/core/hand_back.h"
+#include "eprescription/insurer/core/prescription.h"
+
+eprescription::insurer::TForm131* Form131 = nullptr;
+
+namespace eprescription::insurer {
+
+namespace {
+
+QFrame* Panel(QWidget* parent, const char* name) {
+  auto* p = new QFrame(parent);
+  p->setObjectName(QLatin1String(name));
+  p->setFrameShape(QFrame::StyledPanel);
+  p->setAutoFillBackground(true);
+  return p;
+}
+QLineEdit* Field(QWidget* parent, const char* name) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(QLatin1String(name));
+  return e;
+}
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(QLatin1String(name));
+  b->setAutoDefault(true);
+  return b;
+}
+QLabel* Label(QWidget* parent, const char* name, const QString& caption = QString()) {
+  auto* l = new QLabel(caption, parent);
+  l->setObjectName(QLatin1String(name));
+  return l;
+}
+
+// The grid's columns in their order, with their captions.
+QVector<common::GridColumn> LineColumns() {
+  const std::pair<const char*, const char*> cols[] = {
+      {"COD5", "ژنريک"}, {"NAME1", "نام دارو"}, {"NAMBER", "تعداد"}, {"SALEINTERNET", "تحويل"},
+      {"a7", "حداکثر"}, {"SALE", "بهاء"}, {"SALE1", "بهاءسايت"}, {"CONTOROL1", "بهاء کل"},
+      {"CONTOROL2", "سهم بيمه شده"}, {"a9", "سهم سازمان"}, {"CONTOROL3", "درصد"}, {"b2", "يارانه "},
+      {"b4", "يارانه کل"}, {"a1", "شکل"}, {"b5", "نحوه مصرف"}, {"a3", "ميزان"}, {"TEDADROZE", "هرنوبت"},
+      {"a4", "توضيحات"}, {"a6", "serviceId"}, {"b1", "ترکيبي"}, {"a2", "IRC"}, {"a5", "بيمه"},
+      {"a8", "قرارداد"}, {"a11", "مجاز"}, {"b3", "اصالت"}, {"NAME3", "شرط"}, {"a12", "آزاد"}};
+  QVector<common::GridColumn> out;
+  for (const auto& [f, c] : cols) out.push_back({QLatin1String(f), QString::fromUtf8(c)});
+  return out;
+}
+
+}  // namespace
+
+TForm131::TForm131(db::Connection* conn, Client* client, QWidget* parent)
+    : QWidget(parent), conn_(conn), client_(client) {
+  Form131 = this;
+  setObjectName(QStringLiteral("Form131"));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setLayoutDirection(Qt::RightToLeft);
+  lines_ = new db::Dataset(conn_, this);
+  lines_->setKeyTable(QStringLiteral("CINTERNET"), QStringLiteral("PRIMAR"));
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setSingleShot(true);
+  Timer1->setInterval(200);
+  connect(Timer1, &QTimer::timeout, this, &TForm131::start);
+  build();
+  Form149 = new TForm149(this);
+  common::ApplyFormStyle(this);
+  common::ScaleFormToScreen(this);
+  setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+TForm131::~TForm131() {
+  delete Form149;
+  if (Form131 == this) Form131 = nullptr;
+}
+
+void TForm131::build() {
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(2, 2, 2, 2);
+  v->setSpacing(2);
+
+  // The simulator is said in so many words, so that nothing done here is taken for a
+  // prescription registered with the insurer.
+  Label1 = Label(this, "Label1");
+  Label1->setWordWrap(true);
+  Label1->setStyleSheet(QStringLiteral("QLabel { background: #b00020; color: white; font-weight: bold; padding: 3px; }"));
+  if (client_ && client_->simulated())
+    Label1->setText(QStringLiteral("شبيه ساز: اين صفحه به سرويس بيمه سلامت وصل نيست؛ پاسخها ساختگي اند و هيچ "
+                                   "نسخه اي نزد بيمه فراخواني يا ثبت نمي شود."));
+  else
+    Label1->hide();
+  v->addWidget(Label1);
+
+  Panel1 = Panel(this, "Panel1");
+  auto* h = new QGridLayout(Panel1);
+  Edit27 = Field(Panel1, "Edit27");
+  Edit70 = Field(Panel1, "Edit70");
+  Edit28 = Field(Panel1, "Edit28");
+  Edit29 = Field(Panel1, "Edit29");
+  Edit75 = Field(Panel1, "Edit75");
+  Edit77 = Field(Panel1, "Edit77");
+  Edit76 = Field(Panel1, "Edit76");
+  Edit40 = Field(Panel1, "Edit40");
+  Edit68 = Field(Panel1, "Edit68");
+  for (QLineEdit* e : {Edit75, Edit77, Edit76, Edit40, Edit68}) e->setReadOnly(true);
+  for (QLineEdit* e : {Edit27, Edit70, Edit28, Edit29}) common::InstallField(e, common::FieldKind::Latin);
+  const std::pair<const char*, QLineEdit*> fields[] = {
+      {"کد ملي", Edit27}, {"کد رهگيري", Edit70}, {"تاريخ ويزيت", Edit28}, {"نظام ", Edit29},
+      {"نام", Edit75}, {"نام خانوادگي", Edit77}, {"سن", Edit76}, {"نام پزشک", Edit40}, {"کد سماد", Edit68}};
+  int col = 0;
+  for (const auto& [caption, e] : fields) {
+    h->addWidget(new QLabel(QString::fromUtf8(caption), Panel1), 0, col);
+    h->addWidget(e, 1, col++);
+  }
+  Button57 = Button(Panel1, "Button57", QStringLiteral("فراخواني نسخه الکترونيک"));
+  h->addWidget(Button57, 1, col++);
+  Button79 = Button(Panel1, "Button79", QStringLiteral("اعتبار توکن"));
+  Button8 = Button(Panel1, "Button8", QStringLiteral("جزئيات"));
+  h->addWidget(Button79, 1, col++);
+  h->addWidget(Button8, 1, col++);
+  Label82 = Label(Panel1, "Label82");
+  h->addWidget(Label82, 2, 0, 1, 3);
+  Label35 = Label(Panel1, "Label35");
+  Label35->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
+  h->addWidget(Label35, 2, 3, 1, col - 3);
+  v->addWidget(Panel1);
+  common::EnterMovesTo(Edit27, Edit70);
+  common::OnEnter(Edit70, [this] {
+    Button57->setFocus();
+    Button57Click();
+  });
+  connect(Button57, &QPushButton::clicked, this, &TForm131::Button57Click);
+  connect(Button79, &QPushButton::clicked, this, &TForm131::Button79Click);
+  connect(Button8, &QPushButton::clicked, this, &TForm131::showSettings);
+
+  Panel17 = Panel(this, "Panel17");
+  auto* ph = new QHBoxLayout(Panel17);
+  ProgressBar1 = new QProgressBar(Panel17);
+  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+  ProgressBar1->setRange(0, 100);
+  ph->addWidget(ProgressBar1);
+  Panel17->hide();
+  v->addWidget(Panel17);
+
+  // The settings panel: read-only until the service access code is typed.
+  Panel8 = Panel(this, "Panel8");
+  auto* s = new QGridLayout(Panel8);
+  Edit2 = Field(Panel8, "Edit2");
+  Edit3 = Field(Panel8, "Edit3");
+  Edit34 = Field(Panel8, "Edit34");
+  Edit6 = Field(Panel8, "Edit6");
+  Edit7 = Field(Panel8, "Edit7");
+  Edit36 = Field(Panel8, "Edit36");
+  Edit37 = Field(Panel8, "Edit37");
+  Edit35 = Field(Panel8, "Edit35");
+  for (QLineEdit* e : {Edit34, Edit7, Edit35}) e->setEchoMode(QLineEdit::Password);
+  const std::pair<const char*, QLineEdit*> settings[] = {
+      {"token terminal", Edit2}, {"User", Edit3}, {"Pass", Edit34}, {"داروخانه User", Edit6}, {"Pass", Edit7},
+      {"Header.ClientIP :", Edit36}, {"Header.ClientInfo :", Edit37}, {"کد دسترسي", Edit35}};
+  int row = 0;
+  for (const auto& [caption, e] : settings) {
+    s->addWidget(new QLabel(QString::fromUtf8(caption), Panel8), row, 0);
+    s->addWidget(e, row++, 1);
+  }
+  Button30 = Button(Panel8, "Button30", QStringLiteral("بازگشت"));
+  s->addWidget(Button30, row, 1);
+  connect(Button30, &QPushButton::clicked, this, &TForm131::closeSettings);
+  const Setting which[] = {Setting::kR, Setting::kNK, Setting::kB, Setting::kN, Setting::kP, Setting::kTB, Setting::kSB};
+  const QList<QLineEdit*> edits = settingEdits();
+  for (int i = 0; i < edits.size(); ++i) {
+    QLineEdit* e = edits[i];
+    const Setting w = which[i];
+    connect(e, &QLineEdit::editingFinished, this, [this, e, w] {
+      if (e->isReadOnly()) return;
+      common::Guarded(this, [&] { SaveSetting(*conn_, w, e->text()); });
+    });
+  }
+  connect(Edit35, &QLineEdit::textChanged, this,
+          [this](const QString& t) { lockSettings(t != kSettingsAccessCode); });
+  lockSettings(true);
+  Panel8->hide();
+  v->addWidget(Panel8);
+
+  DBGrid1 = new common::DBGrid(this);
+  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+  DBGrid1->setDataSource(lines_, LineColumns());
+  // Lines outside the insurer's cover in red, packs needing authenticity codes in blue.
+  DBGrid1->setRowColour([](db::Dataset& d, int row) {
+    switch (ColourOf(d.valueAt(row, d.fieldIndex(QStringLiteral("a7"))),
+                     d.valueAt(row, d.fieldIndex(QStringLiteral("b3"))).toString())) {
+      case LineColour::kOutsideCover: return QColor(Qt::red);
+      case LineColour::kAuthenticityNeeded: return QColor(Qt::blue);
+      case LineColour::kPlain: break;
+    }
+    return QColor();
+  });
+  v->addWidget(DBGrid1, 1);
+  common::OnEnter(DBGrid1, [this] { checkCurrentLine(); });
+
+  Panel12 = Panel(this, "Panel12");
+  auto* b = new QHBoxLayout(Panel12);
+  Button56 = Button(Panel12, "Button56", QStringLiteral("F1 ثبت نسخه الکترونيک"));
+  Button43 = Button(Panel12, "Button43", QStringLiteral("محاسبات"));
+  Button4 = Button(Panel12, "Button4", QStringLiteral("F9  بازگشت"));
+  DBEdit9 = Field(Panel12, "DBEdit9");
+  DBEdit10 = Field(Panel12, "DBEdit10");
+  DBEdit11 = Field(Panel12, "DBEdit11");
+  b->addWidget(Button56);
+  b->addWidget(Button43);
+  const std::pair<const char*, QLineEdit*> sums[] = {{"بهاء کل", DBEdit9}, {"سهم بيمه شده", DBEdit10}, {"سهم سازمان", DBEdit11}};
+  for (const auto& [caption, e] : sums) {
+    e->setReadOnly(true);
+    b->addWidget(new QLabel(QString::fromUtf8(caption), Panel12));
+    b->addWidget(e);
+  }
+  b->addStretch(1);
+  b->addWidget(Button4);
+  v->addWidget(Panel12);
+  connect(Button56, &QPushButton::clicked, this, &TForm131::Button56Click);
+  connect(Button43, &QPushButton::clicked, this, &TForm131::Button43Click);
+  connect(Button4, &QPushButton::clicked, this, &TForm131::Button4Click);
+
+  // The confirmation's result, over the lines.
+  Panel6 = Panel(this, "Panel6");
+  auto* r = new QGridLayout(Panel6);
+  Edit19 = Field(Panel6, "Edit19");
+  Edit26 = Field(Panel6, "Edit26");
+  Edit48 = Field(Panel6, "Edit48");
+  for (QLineEdit* e : {Edit19, Edit26, Edit48}) e->setReadOnly(true);
+  Memo7 = new QPlainTextEdit(Panel6);
+  Memo7->setObjectName(QStringLiteral("Memo7"));
+  Memo7->setReadOnly(true);
+  r->addWidget(new QLabel(QStringLiteral("توالي"), Panel6), 0, 0);
+  r->addWidget(Edit19, 0, 1);
+  r->addWidget(new QLabel(QStringLiteral("کد پيگري"), Panel6), 1, 0);
+  r->addWidget(Edit26, 1, 1);
+  r->addWidget(new QLabel(QStringLiteral("چک کد"), Panel6), 2, 0);
+  r->addWidget(Edit48, 2, 1);
+  r->addWidget(new QLabel(QStringLiteral("پيام"), Panel6), 3, 0);
+  r->addWidget(Memo7, 3, 1);
+  Button37 = Button(Panel6, "Button37", QStringLiteral("ادامه"));
+  Button78 = Button(Panel6, "Button78", QStringLiteral("F1 انتقال به ژولان"));
+  r->addWidget(Button78, 4, 0);
+  r->addWidget(Button37, 4, 1);
+  connect(Button37, &QPushButton::clicked, Panel6, &QWidget::hide);
+  connect(Button78, &QPushButton::clicked, this, &TForm131::Button78Click);
+  Panel6->hide();
+  v->addWidget(Panel6);
+
+  keys_ = new common::FunctionKeys(this);
+  keys_->bindAction(Qt::Key_F1, [this] { F1Pressed(); });
+  keys_->bindAction(Qt::Key_F9, [this] { Button4Click(); });
+
+  Memo1 = new QPlainTextEdit(this);
+  Memo1->setObjectName(QStringLiteral("Memo1"));
+  Memo4 = new QPlainTextEdit(this);
+  Memo4->setObjectName(QStringLiteral("Memo4"));
+  for (QPlainTextEdit* m : {Memo1, Memo4}) {
+    m->setReadOnly(true);
+    m->hide();
+  }
+}
+
+QList<QLineEdit*> TForm131::settingEdits() const { return {Edit2, Edit3, Edit34, Edit6, Edit7, Edit36, Edit37}; }
+
+void TForm131::lockSettings(bool locked) {
+  for (QLineEdit* e : settingEdits()) e->setReadOnly(locked);
+}
+
+void TForm131::showSettings() {
+  Panel8->show();
+  Edit35->setFocus();
+}
+
+void TForm131::closeSettings() {
+  Edit35->clear();
+  lockSettings(true);
+  Panel8->hide();
+  Edit27->setFocus();
+}
+
+void TForm131::loadSettings() {
+  Settings s;
+  common::Guarded(this, [&] { s = ReadSettings(*conn_); });
+  Edit2->setText(s.R);
+  Edit3->setText(s.NK);
+  Edit34->setText(s.B);
+  Edit6->setText(s.N);
+  Edit7->setText(s.P);
+  Edit36->setText(s.TB);
+  Edit37->setText(s.SB);
+}
+
+Settings TForm131::settingsInEdits() const {
+  return {Edit2->text(), Edit3->text(), Edit34->text(), Edit6->text(), Edit7->text(), Edit36->text(), Edit37->text()};
+}
+
+void TForm131::fail(const QString& message) { common::ShowMessage(this, message); }
+
+void TForm131::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  Timer1->start();
+}
+
+void TForm131::start() {
+  Timer1->stop();
+  context_ = context ? context() : DispensingContext{};
+  // Nothing of an earlier start serves this one until its own sessions are open.
+  ProgramSessions().user = TUserSession{};
+  ProgramSessions().citizen = TCitizenSession{};
+  ProgressBar1->setValue(10);
+  Panel17->show();
+  for (QLineEdit* e : {Edit28, Edit29, Edit27, Edit70, Edit75, Edit77, Edit76}) e->clear();
+  Label82->clear();
+  common::Guarded(this, [&] { ClearWorkRows(*conn_, context_.owner); });
+  reopenLines();
+  loadSettings();
+  Edit29->setText(context_.councilNumber);
+  Edit28->setText(EightDigitDate(context_.visitDate));
+  open_ = true;
+  setWindowTitle(QString());
+  const StartResult r = StartSessions(*client_, settingsInEdits(), switches(), ProgramSessions());
+  Label35->setText(r.message);
+  ProgressBar1->setValue(r.progress);
+  if (!r.ok()) {
+    fail(r.message);
+    return;
+  }
+  setWindowTitle(SessionCaption(ProgramSessions().user));
+  Panel17->hide();
+  Edit27->setFocus();
+}
+
+bool TForm131::Button23Click() {
+  const QString m = FetchToken(*client_, settingsInEdits(), switches(), ProgramSessions());
+  Label35->setText(m);
+  if (!m.isEmpty()) fail(m);
+  return m.isEmpty();
+}
+
+bool TForm131::Button12Click() {
+  const QString m = OpenUser(*client_, settingsInEdits(), switches(), ProgramSessions());
+  Label35->setText(m);
+  if (!m.isEmpty()) {
+    fail(m);
+    return false;
+  }
+  setWindowTitle(SessionCaption(ProgramSessions().user));
+  return true;
+}
+
+bool TForm131::Button17Click() {
+  const QString m = OpenCitizen(*client_, Edit27->text().trimmed(), switches(), ProgramSessions());
+  Label35->setText(m);
+  if (!m.isEmpty()) {
+    fail(m);
+    return false;
+  }
+  showCitizen();
+  return true;
+}
+
+void TForm131::showCitizen() {
+  const TCitizenSession& c = ProgramSessions().citizen;
+  Memo4->setPlainText(CitizenSummary(c).join(QLatin1Char('\n')));
+  Label82->setText(QStringLiteral("شناسه صندوق: ") + FundName(c.fundId));
+  Edit75->setText(c.firstName);
+  Edit77->setText(c.lastName);
+  Edit76->setText(QString::number(c.age));
+  if (!c.message.isEmpty()) common::ShowMessage(this, c.message);
+}
+
+void TForm131::reopenLines() {
+  common::Guarded(this, [&] {
+    QStringList cols;
+    for (const common::GridColumn& c : LineColumns()) cols << QStringLiteral("\"%1\"").arg(c.field);
+    lines_->setSql(QStringLiteral("SELECT \"PRIMAR\", %1 FROM \"CINTERNET\" WHERE \"OPRUID\" = :owner ORDER BY \"PRIMAR\"")
+                       .arg(cols.join(QStringLiteral(", "))));
+    lines_->bind(QStringLiteral(":owner"), context_.owner.userId);
+    lines_->open();
+    lines_->first();
+  });
+}
+
+void TForm131::Button57Click() {
+  FetchResult r;
+  const bool done = common::Guarded(this, [&] {
+    r = FetchPrescription(*conn_, *client_, switches(), ProgramSessions(), context_.owner, Edit27->text().trimmed(),
+                          Edit70->text().trimmed());
+  });
+  if (!done) return;
+  Label35->setText(r.replaced ? r.citizenMessage : r.message);
+  if (!r.replaced) {
+    // The lines in hand stay as they were.
+    common::ShowMessage(this, r.citizenMessage.isEmpty() ? r.refusal()
+                                                         : r.citizenMessage + QLatin1Char('\n') + r.refusal());
+    return;
+  }
+  if (!r.citizenMessage.isEmpty()) common::ShowMessage(this, r.citizenMessage);
+  if (r.citizenMessage.isEmpty()) showCitizen();
+  Edit68->setText(r.header.samadCode);
+  Edit28->setText(r.header.creationDate);
+  Edit40->setText(r.header.physician);
+  Edit29->setText(r.header.councilNumber);
+  reopenLines();
+  DBGrid1->setFocus();
+}
+
+qint64 TForm131::currentLine() const {
+  if (!lines_->isOpen() || lines_->recNo() < 0) return -1;
+  return lines_->value(QStringLiteral("PRIMAR")).toLongLong();
+}
+
+void TForm131::checkCurrentLine() {
+  const qint64 line = currentLine();
+  if (line < 0) return;
+  QString m;
+  if (!common::Guarded(this, [&] { m = CheckLine(*conn_, *client_, switches(), ProgramSessions(), context_.owner, line); }))
+    return;
+  Label35->setText(m);
+  common::Guarded(this, [&] { lines_->refresh(); });
+  if (!m.isEmpty()) common::ShowMessage(this, m);
+}
+
+void TForm131::Button43Click() {
+  Totals t;
+  if (!common::Guarded(this, [&] { t = ComputeTotals(*conn_, context_.owner); })) return;
+  DBEdit9->setText(QString::number(t.total));
+  DBEdit10->setText(QString::number(t.insured));
+  DBEdit11->setText(QString::number(t.insurer));
+  common::Guarded(this, [&] { lines_->refresh(); });
+}
+
+void TForm131::Button56Click() {
+  ConfirmResult r;
+  if (!common::Guarded(this, [&] { r = ConfirmPrescription(*conn_, *client_, switches(), ProgramSessions(), context_.owner); }))
+    return;
+  if (!r.message.isEmpty()) {
+    Label35->setText(r.message);
+    common::ShowMessage(this, r.message);
+    return;
+  }
+  Memo1->setPlainText(ConfirmationMemo(r).join(QLatin1Char('\n')));
+  Memo7->setPlainText(ConfirmationMessages(r).join(QLatin1Char('\n')));
+  Edit19->setText(QString::number(r.sequenceNumber));
+  Edit48->setText(r.checkCode);
+  Edit26->setText(r.trackingCode.isEmpty() ? Edit70->text().trimmed() : r.trackingCode);
+  Panel6->show();
+  Button78->setFocus();
+  // The insurer confirmed; what this side could not keep is said, not hidden.
+  for (const QString& problem : {r.unrecorded, r.applyError})
+    if (!problem.isEmpty()) common::ShowMessage(this, problem);
+}
+
+void TForm131::Button78Click() {
+  Panel6->hide();
+  HandBackResult result;
+  if (!common::Guarded(this, [&] { result = WriteHandBack(*conn_, context_.owner, Edit26->text()); })) return;
+  HandBackIdentity id;
+  id.nationalCode = Edit27->text().trimmed();
+  id.councilNumber = Edit29->text();
+  id.trackingCode = Edit26->text();
+  id.sequenceNumber = Edit19->text();
+  id.visitDate = Edit28->text();
+  id.paperRoute = false;
+  id.firstName = Edit75->text();
+  id.lastName = Edit77->text();
+  Button4Click();
+  if (onHandBack) onHandBack(HandBackToDispensing(id, result));
+}
+
+void TForm131::F1Pressed() {
+  // One or the other, never both: the result panel decides.
+  if (Panel6->isVisibleTo(this))
+    Button78Click();
+  else
+    Button56Click();
+}
+
+void TForm131::Button4Click() {
+  open_ = false;
+  Panel6->hide();
+  hide();
+  if (onBack) onBack();
+}
+
+void TForm131::Button79Click() {
+  if (Button23Click()) Button12Click();
+}
+
+TForm149::TForm149(TForm131* window) : QWidget(nullptr), window_(window) {
+  setObjectName(QStringLiteral("Form149"));
+  setWindowTitle(QStringLiteral("توکن"));
+  setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+  setLayoutDirection(Qt::RightToLeft);
+  auto* v = new QVBoxLayout(this);
+  Label1 = new QLabel(QStringLiteral("لطفا صبر کنيد"), this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  QFont f = Label1->font();
+  f.setBold(true);
+  Label1->setFont(f);
+  v->addWidget(Label1);
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setSingleShot(true);
+  Timer1->setInterval(20);
+  connect(Timer1, &QTimer::timeout, this, [this] {
+    Timer1->stop();
+    // Each step runs whatever the one before answered; refusals are shown as they come.
+    window_->Button23Click();
+    window_->Button12Click();
+    window_->Button17Click();
+    close();
+  });
+}
+
+void TForm149::startFor(const QString& nationalCode) {
+  window_->loadSettings();
+  window_->Edit27->setText(nationalCode);
+  adjustSize();
+  show();
+  raise();
+  Timer1->start();
+}
+
+}  // namespace eprescription::insurer

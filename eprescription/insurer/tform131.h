@@ -1,0 +1,154 @@
+#pragma once
+#include <QWidget>
+#include <functional>
+
+#include "dispensing/core/handed_back_prescription.h"
+#include "eprescription/insurer/core/sessions.h"
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+namespace common {
+class DBGrid;
+class FunctionKeys;
+}
+namespace db {
+class Connection;
+class Dataset;
+}
+
+namespace eprescription::insurer {
+
+class TForm149;
+
+// What the window takes from the dispensing screen at each start.
+struct DispensingContext {
+  Owner owner;            // the operator ("Edit8")
+  QString councilNumber;  // "MaskEdit20"
+  QString visitDate;      // "MaskEdit22", "yyyy/mm/dd"
+};
+
+// The health insurer's prescription window: the settings, the access token and the two
+// sessions every later call needs.  Shown by the dispensing screen as a peer window; each
+// showing starts it anew a moment later.
+class TForm131 : public QWidget {
+  Q_OBJECT
+ public:
+  TForm131(db::Connection* conn, Client* client, QWidget* parent = nullptr);
+  ~TForm131() override;
+
+  // Read at each start; an empty context when unset.
+  std::function<DispensingContext()> context;
+  // The hand-back: what the dispensing screen takes over, then the way back to it.
+  std::function<void(const dispensing::HandedBackPrescription&)> onHandBack;
+  std::function<void()> onBack;
+
+  QLabel* Label1;     // says that the window talks to the simulator
+  QFrame* Panel1;     // header strip
+  QLabel* Label35;    // the last service message
+  QLineEdit* Edit27;  // national code
+  QLineEdit* Edit70;  // tracking code
+  QLineEdit* Edit28;  // visit date, eight digits
+  QLineEdit* Edit29;  // council number
+  QLineEdit* Edit75;  // given name
+  QLineEdit* Edit77;  // family name
+  QLineEdit* Edit76;  // age
+  QLabel* Label82;    // fund
+  QLineEdit* Edit40;  // physician's name
+  QLineEdit* Edit68;  // SAMAD code
+  QPushButton* Button57;   // fetch the electronic prescription
+  common::DBGrid* DBGrid1; // the operator's lines
+  QFrame* Panel12;         // button strip
+  QPushButton* Button43;   // "محاسبات"
+  QPushButton* Button56;   // "F1 ثبت نسخه الکترونيک"
+  QPushButton* Button4;    // back to the dispensing screen
+  QLineEdit *DBEdit9, *DBEdit10, *DBEdit11;  // totals: whole, insured's share, insurer's share
+  QFrame* Panel6;          // the confirmation's result
+  QLineEdit* Edit19;       // sequence number
+  QLineEdit* Edit26;       // tracking code
+  QLineEdit* Edit48;       // check code
+  QPlainTextEdit* Memo7;   // the insurer's messages
+  QPushButton* Button37;   // "ادامه"
+  QPushButton* Button78;   // "F1 انتقال به ژولان"
+  QPushButton* Button79;   // token and user session again
+  QPushButton* Button8;    // shows the settings panel
+  QFrame* Panel17;         // progress strip
+  QProgressBar* ProgressBar1;
+  QFrame* Panel8;          // settings
+  QLineEdit *Edit2, *Edit3, *Edit34, *Edit6, *Edit7, *Edit36, *Edit37;
+  QLineEdit* Edit35;       // service access code
+  QPushButton* Button30;   // "بازگشت" of the settings panel
+  QPlainTextEdit* Memo1;   // service memo
+  QPlainTextEdit* Memo4;   // citizen summary
+  QTimer* Timer1;          // the start, 200 ms after showing
+  TForm149* Form149;
+
+  // The service operations; each shows a refusal and returns false.
+  bool Button23Click();  // token
+  bool Button12Click();  // user session
+  bool Button17Click();  // citizen session
+  void Button79Click();  // token and user session again
+  void Button57Click();  // the fetch by national and tracking code
+  void checkCurrentLine();  // Enter on a line
+  void Button43Click();  // totals
+  void Button56Click();  // confirmation of the covered lines
+  void Button78Click();  // hand-back to the dispensing screen
+  void Button4Click();   // back
+  // F1: the hand-back while the result panel shows, else the confirmation.
+  void F1Pressed();
+  // The operator's lines read again.
+  void reopenLines();
+  // The start of the window (Timer1).
+  void start();
+  // The settings panel: shown, and closed with its edits locked again.
+  void showSettings();
+  void closeSettings();
+  // The seven settings read into their edits.
+  void loadSettings();
+  // Whether the window is open (the start sets it; the citizen session then stays here).
+  bool open() const { return open_; }
+  void setOpen(bool on) { open_ = on; }
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  void build();
+  void lockSettings(bool locked);
+  QList<QLineEdit*> settingEdits() const;
+  void fail(const QString& message);
+  void showCitizen();
+  Settings settingsInEdits() const;
+  qint64 currentLine() const;  // the grid's line, -1 when none
+  CallSwitches switches() const { return {}; }
+
+  db::Connection* conn_;
+  db::Dataset* lines_;
+  common::FunctionKeys* keys_;
+  Client* client_;
+  DispensingContext context_;
+  bool open_ = false;
+};
+
+// The token wait dialog: token, user session and citizen session in turn, each whatever
+// the one before answered, then it closes.
+class TForm149 : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TForm149(TForm131* window);
+  // Loads the settings, takes the national code and starts the chain.
+  void startFor(const QString& nationalCode);
+  QLabel* Label1;
+  QTimer* Timer1;
+
+ private:
+  TForm131* window_;
+};
+
+}  // namespace eprescription::insurer
+
+extern eprescription::insurer::TForm131* Form131;
