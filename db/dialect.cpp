@@ -23,8 +23,15 @@ QString Dialect::realType() const { return isPostgres() ? QStringLiteral("DOUBLE
 QString Dialect::blobType() const { return isPostgres() ? QStringLiteral("BYTEA") : QStringLiteral("BLOB"); }
 QString Dialect::likeNoCase() const { return isPostgres() ? QStringLiteral("ILIKE") : QStringLiteral("LIKE"); }
 
-QString Dialect::refreshStatistics(const QString& table) const {
-  return isPostgres() ? QStringLiteral("ANALYZE ") + table : QString();
+QString Dialect::refreshStatistics(const QString& table, const QStringList& columns) const {
+  if (!isPostgres()) return QString();
+  QString sql = QStringLiteral("ANALYZE ") + table;
+  if (!columns.isEmpty()) {
+    QStringList quoted;
+    for (const QString& c : columns) quoted << quote(c);
+    sql += QStringLiteral(" (") + quoted.join(QStringLiteral(", ")) + QLatin1Char(')');
+  }
+  return sql;
 }
 
 QString Dialect::emptyTable(const QString& table) const {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace db {
 
@@ -33,7 +34,8 @@ class Dialect {
   // after a bulk load: ANALYZE on PostgreSQL, whose planner otherwise guesses at a
   // freshly filled table (temporary tables are never analysed on their own).  Empty on
   // SQLite, whose planner does well enough without them on the run's own tables.
-  QString refreshStatistics(const QString& table) const;
+  // With columns, only theirs (a large table's other columns cost time and are not joined).
+  QString refreshStatistics(const QString& table, const QStringList& columns = {}) const;
   // Statement that removes every row of a table (name already quoted), inside the
   // caller's transaction: TRUNCATE on PostgreSQL, which leaves no dead rows behind for the
   // table's next fill to step over but holds the table until the transaction ends (lock

@@ -31,7 +31,7 @@ ScratchTable::~ScratchTable() {
 
 QString ScratchTable::name() const { return db::Dialect::quote(name_); }
 
-void ScratchTable::insert(const std::vector<QVariantList>& rows) {
+void ScratchTable::insert(const std::vector<QVariantList>& rows, Statistics statistics) {
   constexpr size_t kBatch = 250;
   QString one = QStringLiteral("(") + QStringLiteral("?, ").repeated(columnCount_ - 1) + QStringLiteral("?)");
   for (size_t start = 0; start < rows.size(); start += kBatch) {
@@ -44,6 +44,7 @@ void ScratchTable::insert(const std::vector<QVariantList>& rows) {
     q.exec();
   }
   // The run joins this table next: let the planner know how many rows it now holds.
+  if (statistics == Statistics::Skip) return;
   const QString refresh = conn_.dialect().refreshStatistics(name());
   if (!refresh.isEmpty()) conn_.exec(refresh);
 }

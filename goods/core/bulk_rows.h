@@ -29,8 +29,10 @@ class ScratchTable {
   ScratchTable(const ScratchTable&) = delete;
   ScratchTable& operator=(const ScratchTable&) = delete;
 
-  // Each row holds one value per column, in the columns' order.
-  void insert(const std::vector<QVariantList>& rows);
+  // Each row holds one value per column, in the columns' order.  The planner's statistics
+  // are refreshed afterwards unless the table is only read through once, never joined.
+  enum class Statistics { Refresh, Skip };
+  void insert(const std::vector<QVariantList>& rows, Statistics statistics = Statistics::Refresh);
   QString name() const;  // quoted
 
  private:

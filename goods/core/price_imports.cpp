@@ -186,7 +186,7 @@ ImportResult LoadHealthServicesList(db::Connection& conn, const Sheet& sheet) {
       values.push_back({qint64(i), r.code, r.name, r.condition, r.price,
                         r.changed ? QVariant(*r.changed) : QVariant(QMetaType(QMetaType::LongLong)), r.row, r.producer});
     }
-    list.insert(values);
+    list.insert(values, ScratchTable::Statistics::Skip);  // copied once in its order
     // In the sheet's order, so "the first row of a code" is the sheet's first.  A row
     // without a changed price takes its listed one at once (as the last step below would),
     // so the fresh rows are not all written a second time.
@@ -196,7 +196,8 @@ ImportResult LoadHealthServicesList(db::Connection& conn, const Sheet& sheet) {
                               .arg(list.name()));
     fill.exec();
     written = fill.rowsAffected();
-    const QString refresh = conn.dialect().refreshStatistics(QStringLiteral("\"AA\""));
+    const QString refresh = conn.dialect().refreshStatistics(
+        QStringLiteral("\"AA\""), {QStringLiteral("NAME3"), QStringLiteral("primar"), QStringLiteral("OPRUID"), QStringLiteral("OPRATO")});
     if (!refresh.isEmpty()) conn.exec(refresh);  // the changed prices join the fresh rows next
   }
   // A code listed twice or more: its first row takes the last changed price the sheet
