@@ -66,6 +66,29 @@ std::optional<StoredLine> ReadLine(db::Connection& conn, const Owner& owner, qin
   return l;
 }
 
+// The check request of a line: its stored values, the prescription's tracking code and
+// the number of the owner's lines; the caller sets the description and check code it sends.
+TCheckSubscriptionDeliver CheckRequest(db::Connection& conn, const Owner& owner, const StoredLine& l, bool isFree) {
+  TCheckSubscriptionDeliver in;
+  in.printCode = StoredHeader(conn, owner).value_or(PrescriptionHeader{}).trackingCode;
+  in.count = int(l.saleInternet);
+  in.nationalNumber = l.a2;
+  in.consumption = l.b5;
+  in.consumptionAmount = l.a3;
+  in.numberOfPeriod = l.periods;
+  in.combinationId = l.b1;
+  in.isFree = isFree;
+  in.lineCount =
+      conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"CINTERNET\" WHERE \"OPRUID\" = ?"), {owner.userId}).toInt();
+  return in;
+}
+
+// The line's "NAME3" with the insurer's messages of a check added.
+QString WithMessages(QString name3, const TCheckSubscriptionDeliverResult& out) {
+  for (int i = 0; i < out.snackMessage.readable(); ++i) name3 += QLatin1Char(' ') + out.snackMessage[i]._text;
+  return name3;
+}
+
 // The line's position among the owner's lines, from 1.
 int Position(db::Connection& conn, const Owner& owner, qint64 line) {
   return conn
@@ -83,19 +106,9 @@ QString CheckLine(db::Connection& conn, Client& client, const CallSwitches& sw, 
   const std::optional<bool> isFree = ReadFlag(l->a12);
   if (!isFree) return kBadFreeFlag.arg(l->a12);
 
-  TCheckSubscriptionDeliver in;
-  in.printCode = StoredHeader(conn, owner).value_or(PrescriptionHeader{}).trackingCode;
-  in.count = int(l->saleInternet);
-  in.nationalNumber = l->a2;
+  TCheckSubscriptionDeliver in = CheckRequest(conn, owner, *l, *isFree);
   in.description = l->a4;
-  in.consumption = l->b5;
-  in.consumptionAmount = l->a3;
-  in.numberOfPeriod = l->periods;
-  in.combinationId = l->b1;
-  in.isFree = *isFree;
   in.checkCode = options.sendFirstCheckCode ? l->b6 : l->a10;
-  in.lineCount =
-      conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"CINTERNET\" WHERE \"OPRUID\" = ?"), {owner.userId}).toInt();
 
   TCheckSubscriptionDeliverResult out;
   const QString m = client.CheckSubscriptionDeliver(sessions.header, sessions.user.sessionId,
@@ -105,8 +118,7 @@ QString CheckLine(db::Connection& conn, Client& client, const CallSwitches& sw, 
   const bool keep = options.keepCountAndPrice;
   const TPriceInfo& p = out.priceInfo;
   const qint64 covered = keep ? l->saleInternet : Whole(out.maxCoveredCount);
-  QString name3 = l->name3;
-  for (int i = 0; i < out.snackMessage.readable(); ++i) name3 += QLatin1Char(' ') + out.snackMessage[i]._text;
+  const QString name3 = WithMessages(l->name3, out);
 
   db::Transaction tx(conn);
   db::Query u(conn, QStringLiteral(
@@ -206,19 +218,9 @@ QString CheckLineWithEarlierCodes(db::Connection& conn, Client& client, const Ca
   if (!l) return kLineGone;
   const std::optional<bool> isFree = ReadFlag(l->a12);
   if (!isFree) return kBadFreeFlag.arg(l->a12);
-  TCheckSubscriptionDeliver in;
-  in.printCode = StoredHeader(conn, owner).value_or(PrescriptionHeader{}).trackingCode;
-  in.count = int(l->saleInternet);
-  in.nationalNumber = l->a2;
+  TCheckSubscriptionDeliver in = CheckRequest(conn, owner, *l, *isFree);
   in.description = l->b6;
-  in.consumption = l->b5;
-  in.consumptionAmount = l->a3;
-  in.numberOfPeriod = l->periods;
-  in.combinationId = l->b1;
-  in.isFree = *isFree;
   in.checkCode = l->a10;
-  in.lineCount =
-      conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"CINTERNET\" WHERE \"OPRUID\" = ?"), {owner.userId}).toInt();
   {
     db::Query q(conn, QStringLiteral("SELECT \"a10\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ? AND \"PRIMAR\" < ? "
                                      "ORDER BY \"PRIMAR\""));
@@ -234,10 +236,8 @@ QString CheckLineWithEarlierCodes(db::Connection& conn, Client& client, const Ca
   const QString m = client.CheckSubscriptionDeliver(sessions.header, sessions.user.sessionId,
                                                     sessions.citizen.sessionId, in, sw, out);
   if (!m.isEmpty()) return m;
-  QString name3 = l->name3;
-  for (int i = 0; i < out.snackMessage.readable(); ++i) name3 += QLatin1Char(' ') + out.snackMessage[i]._text;
   return WritePriced(conn, owner, line,
-                     {out.maxCoveredCount, out.hasContract, out.checkCode, name3, out.isAllowed,
+                     {out.maxCoveredCount, out.hasContract, out.checkCode, WithMessages(l->name3, out), out.isAllowed,
                       out.shouldSendToEsalat, out.priceInfo});
 }
 
