@@ -1,0 +1,134 @@
+// The health insurer's prescription window, on SQLite and (with PHARMACY_BENCH_PG) on
+// PostgreSQL: a twenty-line prescription fetched into the operator's work lines and handed
+// back to the dispensing screen (the "PADRES" rows, the tracking code and instructions on
+// twenty sale lines), and "محاسبات" over 100 lines.  The service's own time is left out:
+// the citizen session and the prescription are answered from a copy taken once from the
+// simulator before timing.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include "bench/bench_database.h"
+#include "db/query.h"
+#include "dispensing/core/dispensing_schema.h"
+#include "eprescription/core/service_journal.h"
+#include "eprescription/insurer/core/delivery.h"
+#include "eprescription/insurer/core/hand_back.h"
+#include "eprescription/insurer/core/schema.h"
+#include "eprescription/insurer/core/simulator.h"
+#include "eprescription/social_security/core/eprescription_schema.h"
+#include "goods/core/goods_schema.h"
+
+namespace {
+
+namespace hi = eprescription::insurer;
+
+const hi::Owner kOwner{7, QStringLiteral("مينا کريمي")};
+
+// The simulator, answering the two calls of a fetch with what it answered once.
+class Recorded : public hi::Simulator {
+ public:
+  QString OpenCitizenSession(const hi::THeader& h, const QString& userSession, const QString& nationalCode,
+                             const hi::CallSwitches& sw, hi::TCitizenSession& out) override {
+    if (!citizen_) {
+      citizen_ = hi::TCitizenSession{};
+      if (!hi::Simulator::OpenCitizenSession(h, userSession, nationalCode, sw, *citizen_).isEmpty())
+        qFatal("no citizen session");
+    }
+    out = *citizen_;
+    return {};
+  }
+  QString FetchPrescriptionInfoByPrintCode(const hi::THeader& h, const QString& userSession,
+                                           const QString& citizenSession, const QString& printCode,
+                                           const hi::CallSwitches& sw,
+                                           hi::TFetchPrescriptionInfoByPrintCodeResult& out) override {
+    if (!prescription_) {
+      prescription_ = hi::TFetchPrescriptionInfoByPrintCodeResult{};
+      if (!hi::Simulator::FetchPrescriptionInfoByPrintCode(h, userSession, citizenSession, printCode, sw,
+                                                          *prescription_)
+               .isEmpty())
+        qFatal("no prescription");
+    }
+    out = *prescription_;
+    return {};
+  }
+
+ private:
+  std::optional<hi::TCitizenSession> citizen_;
+  std::optional<hi::TFetchPrescriptionInfoByPrintCodeResult> prescription_;
+};
+
+struct Pharmacy : bench::BenchDatabase {
+  Recorded client;
+  hi::Sessions sessions;
+
+  explicit Pharmacy(bool postgres)
+      : bench::BenchDatabase(QStringLiteral("insurer_bench"), postgres,
+                             {db::CoreMigrations(), goods::GoodsMigrations(), dispensing::DispensingMigrations(),
+                              eprescription::social_security::EprescriptionMigrations(),
+                              eprescription::journal::JournalMigrations(), hi::InsurerMigrations()}) {
+    bench::InsertGoods(*conn, 1000);
+    hi::SeedInsurerDemo(*conn);
+    if (!hi::StartSessions(client, hi::ReadSettings(*conn), {}, sessions).ok()) qFatal("no session");
+    // The operator's sale of twenty lines on the dispensing screen.
+    for (int i = 1; i <= 20; ++i)
+      db::InsertRow(*conn, QStringLiteral("C"),
+                    {{"COD1", i}, {"NAME1", QStringLiteral("DRUG %1").arg(i)}, {"NAMBER", "2"}, {"SALE1", "1000"},
+                     {"ARTICL", "-"}, {"RADEF", i}, {"OPRATO", kOwner.name}, {"OPRUID", kOwner.userId}});
+  }
+};
+
+Pharmacy* Sqlite() {
+  static Pharmacy p(false);
+  return &p;
+}
+Pharmacy* Postgres() {
+  static std::unique_ptr<Pharmacy> p = bench::PostgresGiven() ? std::make_unique<Pharmacy>(true) : nullptr;
+  return p.get();
+}
+
+void fetchAndHandBack(benchmark::State& state, Pharmacy* p) {
+  if (!p) {
+    state.SkipWithError("PHARMACY_BENCH_PG is not set");
+    return;
+  }
+  const hi::DemoPrescription& demo = hi::DemoPrescriptions()[2];
+  for (auto _ : state) {
+    const hi::FetchResult r =
+        hi::FetchPrescription(*p->conn, p->client, {}, p->sessions, kOwner, demo.nationalCode, demo.trackingCode);
+    if (r.lines != 20) qFatal("fetch failed");
+    const hi::HandBackResult h = hi::WriteHandBack(*p->conn, kOwner, demo.trackingCode);
+    if (h.items != 20) qFatal("hand-back failed");
+  }
+}
+void BM_FetchAndHandBackTwentyLines_SQLite(benchmark::State& s) { fetchAndHandBack(s, Sqlite()); }
+void BM_FetchAndHandBackTwentyLines_PostgreSQL(benchmark::State& s) { fetchAndHandBack(s, Postgres()); }
+BENCHMARK(BM_FetchAndHandBackTwentyLines_SQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FetchAndHandBackTwentyLines_PostgreSQL)->Unit(benchmark::kMillisecond);
+
+void totals(benchmark::State& state, Pharmacy* p) {
+  if (!p) {
+    state.SkipWithError("PHARMACY_BENCH_PG is not set");
+    return;
+  }
+  p->conn->exec(QStringLiteral("DELETE FROM \"CINTERNET\" WHERE \"OPRUID\" = ?"), {kOwner.userId});
+  for (int i = 0; i < 100; ++i)
+    db::InsertRow(*p->conn, QStringLiteral("CINTERNET"),
+                  {{"OPRUID", kOwner.userId}, {"OPRATO", kOwner.name}, {"SALE", 900 + 5 * i}, {"SALE1", 1000},
+                   {"a7", i % 7}, {"CONTOROL1", 2000}, {"CONTOROL2", 600}, {"a9", 1400}});
+  for (auto _ : state) benchmark::DoNotOptimize(hi::ComputeTotals(*p->conn, kOwner));
+}
+void BM_TotalsHundredLines_SQLite(benchmark::State& s) { totals(s, Sqlite()); }
+void BM_TotalsHundredLines_PostgreSQL(benchmark::State& s) { totals(s, Postgres()); }
+BENCHMARK(BM_TotalsHundredLines_SQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TotalsHundredLines_PostgreSQL)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
