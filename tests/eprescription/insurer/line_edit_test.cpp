@@ -505,6 +505,39 @@ TEST_P(InsurerLinePanel, KeysPressWhatTheirPanelsShow) {
   EXPECT_EQ(rows(), 4);  // the back button deletes none of the lines
 }
 
+TEST_P(InsurerLinePanel, TotalsShowTheCombinationAskedForUntilRest) {
+  set(lines[0], "b1", 12);
+  set(lines[1], "b1", 12);
+  set(lines[2], "b1", 3);
+  form->Edit62->setText(QStringLiteral("12"));
+  form->Button43Click();
+  EXPECT_EQ(form->DBGrid1->model()->rowCount(), 2);
+  EXPECT_EQ(form->DBEdit9->text(), QStringLiteral("0"));  // nothing checked yet: sums of nothing
+  form->Button73Click();
+  EXPECT_EQ(form->DBGrid1->model()->rowCount(), 4);
+
+  // Enter in the shape box: on to the count to deliver of the first line.
+  grid()->moveTo(3);
+  key(form->ComboBox1, Qt::Key_Return);
+  EXPECT_EQ(grid()->recNo(), 0);
+  EXPECT_EQ(form->DBGrid1->currentIndex().column(), 4);
+  EXPECT_EQ(hi::TForm131::lineColumns()[4].field, QStringLiteral("SALEINTERNET"));
+}
+
+TEST_P(InsurerLinePanel, FOnePressesThePaperConfirmationWhenItShows) {
+  int paper = 0;
+  form->Button44 = new QPushButton(form);
+  QObject::connect(form->Button44, &QPushButton::clicked, [&] { ++paper; });
+  form->F1Pressed();
+  EXPECT_EQ(paper, 1);
+  EXPECT_EQ(sim.calls(hi::Operation::kConfirm), 0);
+  form->Button44->hide();
+  form->F1Pressed();
+  answer();
+  EXPECT_EQ(paper, 1);
+  EXPECT_EQ(sim.calls(hi::Operation::kConfirm), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, InsurerLinePanel, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
