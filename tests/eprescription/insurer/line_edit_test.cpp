@@ -505,6 +505,33 @@ TEST_P(InsurerLinePanel, KeysPressWhatTheirPanelsShow) {
   EXPECT_EQ(rows(), 4);  // the back button deletes none of the lines
 }
 
+TEST_P(InsurerLinePanel, ACountTypedInTheGridIsWrittenAndCheckedOnEnter) {
+  for (int row = 0; row < 4; ++row) {
+    grid()->moveTo(row);
+    key(form->DBGrid1, Qt::Key_Return);
+  }
+  ASSERT_EQ(col(lines[1], "a7").toLongLong(), 10);
+  const int checks = sim.calls(hi::Operation::kCheck);
+  // The dispenser types 0 over the count to deliver of the second line and presses Enter.
+  const QModelIndex count = form->DBGrid1->model()->index(1, 4);
+  form->DBGrid1->setCurrentIndex(count);
+  form->DBGrid1->edit(count);
+  ASSERT_TRUE(form->DBGrid1->cellEditorOpen());
+  auto* editor = qobject_cast<QLineEdit*>(form->DBGrid1->indexWidget(count));
+  if (!editor) editor = form->DBGrid1->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->setText(QStringLiteral("0"));
+  key(editor, Qt::Key_Return);
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_TRUE(answer().isEmpty());
+  EXPECT_EQ(col(lines[1], "SALEINTERNET").toLongLong(), 0);
+  EXPECT_EQ(col(lines[1], "a7").toLongLong(), 0);
+  EXPECT_EQ(sim.calls(hi::Operation::kCheck), checks);
+  // Display texts are the grid's own: the flag columns are not edited in place.
+  EXPECT_FALSE(form->DBGrid1->model()->flags(form->DBGrid1->model()->index(1, 0)) & Qt::ItemIsEditable);
+}
+
 TEST_P(InsurerLinePanel, TotalsShowTheCombinationAskedForUntilRest) {
   set(lines[0], "b1", 12);
   set(lines[1], "b1", 12);
