@@ -49,20 +49,6 @@ QLabel* Label(QWidget* parent, const char* name, const QString& caption = QStrin
   return l;
 }
 
-// The grid's columns in their order, with their captions.
-QVector<common::GridColumn> LineColumns() {
-  const std::pair<const char*, const char*> cols[] = {
-      {"COD5", "ژنريک"}, {"NAME1", "نام دارو"}, {"NAMBER", "تعداد"}, {"SALEINTERNET", "تحويل"},
-      {"a7", "حداکثر"}, {"SALE", "بهاء"}, {"SALE1", "بهاءسايت"}, {"CONTOROL1", "بهاء کل"},
-      {"CONTOROL2", "سهم بيمه شده"}, {"a9", "سهم سازمان"}, {"CONTOROL3", "درصد"}, {"b2", "يارانه "},
-      {"b4", "يارانه کل"}, {"a1", "شکل"}, {"b5", "نحوه مصرف"}, {"a3", "ميزان"}, {"TEDADROZE", "هرنوبت"},
-      {"a4", "توضيحات"}, {"a6", "serviceId"}, {"b1", "ترکيبي"}, {"a2", "IRC"}, {"a5", "بيمه"},
-      {"a8", "قرارداد"}, {"a11", "مجاز"}, {"b3", "اصالت"}, {"NAME3", "شرط"}, {"a12", "آزاد"}};
-  QVector<common::GridColumn> out;
-  for (const auto& [f, c] : cols) out.push_back({QLatin1String(f), QString::fromUtf8(c)});
-  return out;
-}
-
 }  // namespace
 
 TForm131::TForm131(db::Connection* conn, Client* client, QWidget* parent)
@@ -130,10 +116,6 @@ void TForm131::build() {
   }
   Button57 = Button(Panel1, "Button57", QStringLiteral("فراخواني نسخه الکترونيک"));
   h->addWidget(Button57, 1, col++);
-  Button79 = Button(Panel1, "Button79", QStringLiteral("اعتبار توکن"));
-  Button8 = Button(Panel1, "Button8", QStringLiteral("جزئيات"));
-  h->addWidget(Button79, 1, col++);
-  h->addWidget(Button8, 1, col++);
   Label82 = Label(Panel1, "Label82");
   h->addWidget(Label82, 2, 0, 1, 3);
   Label35 = Label(Panel1, "Label35");
@@ -146,8 +128,6 @@ void TForm131::build() {
     Button57Click();
   });
   connect(Button57, &QPushButton::clicked, this, &TForm131::Button57Click);
-  connect(Button79, &QPushButton::clicked, this, &TForm131::Button79Click);
-  connect(Button8, &QPushButton::clicked, this, &TForm131::showSettings);
 
   Panel17 = Panel(this, "Panel17");
   auto* ph = new QHBoxLayout(Panel17);
@@ -199,7 +179,7 @@ void TForm131::build() {
 
   DBGrid1 = new common::DBGrid(this);
   DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-  DBGrid1->setDataSource(lines_, LineColumns());
+  DBGrid1->setDataSource(lines_, lineColumns());
   // Lines outside the insurer's cover in red, packs needing authenticity codes in blue.
   DBGrid1->setRowColour([](db::Dataset& d, int row) {
     switch (ColourOf(d.valueAt(row, d.fieldIndex(QStringLiteral("a7"))),
@@ -211,7 +191,6 @@ void TForm131::build() {
     return QColor();
   });
   v->addWidget(DBGrid1, 1);
-  common::OnEnter(DBGrid1, [this] { checkCurrentLine(); });
 
   Panel12 = Panel(this, "Panel12");
   auto* b = new QHBoxLayout(Panel12);
@@ -220,10 +199,10 @@ void TForm131::build() {
   Button4 = Button(Panel12, "Button4", QStringLiteral("F9  بازگشت"));
   DBEdit9 = Field(Panel12, "DBEdit9");
   DBEdit10 = Field(Panel12, "DBEdit10");
-  DBEdit11 = Field(Panel12, "DBEdit11");
+  DBEdit1 = Field(Panel12, "DBEdit1");
   b->addWidget(Button56);
   b->addWidget(Button43);
-  const std::pair<const char*, QLineEdit*> sums[] = {{"بهاء کل", DBEdit9}, {"سهم بيمه شده", DBEdit10}, {"سهم سازمان", DBEdit11}};
+  const std::pair<const char*, QLineEdit*> sums[] = {{"بهاء کل", DBEdit9}, {"سهم بيمه شده", DBEdit10}, {"سهم سازمان", DBEdit1}};
   for (const auto& [caption, e] : sums) {
     e->setReadOnly(true);
     b->addWidget(new QLabel(QString::fromUtf8(caption), Panel12));
@@ -264,8 +243,6 @@ void TForm131::build() {
   v->addWidget(Panel6);
 
   keys_ = new common::FunctionKeys(this);
-  keys_->bindAction(Qt::Key_F1, [this] { F1Pressed(); });
-  keys_->bindAction(Qt::Key_F9, [this] { Button4Click(); });
 
   Memo1 = new QPlainTextEdit(this);
   Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -275,6 +252,7 @@ void TForm131::build() {
     m->setReadOnly(true);
     m->hide();
   }
+  buildLinePanel();
 }
 
 QList<QLineEdit*> TForm131::settingEdits() const { return {Edit2, Edit3, Edit34, Edit6, Edit7, Edit36, Edit37}; }
@@ -389,10 +367,13 @@ void TForm131::showCitizen() {
 void TForm131::reopenLines() {
   common::Guarded(this, [&] {
     QStringList cols;
-    for (const common::GridColumn& c : LineColumns()) cols << QStringLiteral("\"%1\"").arg(c.field);
-    lines_->setSql(QStringLiteral("SELECT \"PRIMAR\", %1 FROM \"CINTERNET\" WHERE \"OPRUID\" = :owner ORDER BY \"PRIMAR\"")
-                       .arg(cols.join(QStringLiteral(", "))));
+    for (const common::GridColumn& c : lineColumns()) cols << QStringLiteral("\"%1\"").arg(c.field);
+    const QString combination =
+        combination_.isEmpty() ? QString() : QStringLiteral(" AND CAST(\"b1\" AS VARCHAR(20)) LIKE :combination");
+    lines_->setSql(QStringLiteral("SELECT \"PRIMAR\", %1 FROM \"CINTERNET\" WHERE \"OPRUID\" = :owner%2 ORDER BY \"PRIMAR\"")
+                       .arg(cols.join(QStringLiteral(", ")), combination));
     lines_->bind(QStringLiteral(":owner"), context_.owner.userId);
+    if (!combination_.isEmpty()) lines_->bind(QStringLiteral(":combination"), combination_ + QLatin1Char('%'));
     lines_->open();
     lines_->first();
   });
@@ -427,24 +408,15 @@ qint64 TForm131::currentLine() const {
   return lines_->value(QStringLiteral("PRIMAR")).toLongLong();
 }
 
-void TForm131::checkCurrentLine() {
-  const qint64 line = currentLine();
-  if (line < 0) return;
-  QString m;
-  if (!common::Guarded(this, [&] { m = CheckLine(*conn_, *client_, switches(), ProgramSessions(), context_.owner, line); }))
-    return;
-  Label35->setText(m);
-  common::Guarded(this, [&] { lines_->refresh(); });
-  if (!m.isEmpty()) common::ShowMessage(this, m);
-}
-
 void TForm131::Button43Click() {
   Totals t;
   if (!common::Guarded(this, [&] { t = ComputeTotals(*conn_, context_.owner); })) return;
   DBEdit9->setText(QString::number(t.total));
   DBEdit10->setText(QString::number(t.insured));
-  DBEdit11->setText(QString::number(t.insurer));
-  common::Guarded(this, [&] { lines_->refresh(); });
+  DBEdit1->setText(QString::number(t.insurer));
+  // The grid then shows the lines of the combination asked for.
+  combination_ = Edit62->text().trimmed();
+  reopenLines();
 }
 
 void TForm131::Button56Click() {
@@ -485,17 +457,16 @@ void TForm131::Button78Click() {
   if (onHandBack) onHandBack(HandBackToDispensing(id, result));
 }
 
-void TForm131::F1Pressed() {
-  // One or the other, never both: the result panel decides.
-  if (Panel6->isVisibleTo(this))
-    Button78Click();
-  else
-    Button56Click();
-}
-
 void TForm131::Button4Click() {
+  Label35->clear();
+  // Every line of the operator's, whatever filter the grid had.
+  combination_.clear();
+  reopenLines();
   open_ = false;
   Panel6->hide();
+  for (QWidget* w : {static_cast<QWidget*>(Panel2), static_cast<QWidget*>(Button6), static_cast<QWidget*>(Button36),
+                     static_cast<QWidget*>(Button65), static_cast<QWidget*>(Button68)})
+    if (w) w->hide();
   hide();
   if (onBack) onBack();
 }

@@ -1,10 +1,14 @@
 #pragma once
+#include <QColor>
+#include <QVector>
 #include <QWidget>
 #include <functional>
 
 #include "dispensing/core/handed_back_prescription.h"
+#include "eprescription/insurer/core/line_edit.h"
 #include "eprescription/insurer/core/sessions.h"
 
+class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -14,6 +18,7 @@ class QPushButton;
 class QTimer;
 namespace common {
 class DBGrid;
+struct GridColumn;
 class FunctionKeys;
 }
 namespace db {
@@ -66,7 +71,7 @@ class TForm131 : public QWidget {
   QPushButton* Button43;   // "محاسبات"
   QPushButton* Button56;   // "F1 ثبت نسخه الکترونيک"
   QPushButton* Button4;    // back to the dispensing screen
-  QLineEdit *DBEdit9, *DBEdit10, *DBEdit11;  // totals: whole, insured's share, insurer's share
+  QLineEdit *DBEdit9, *DBEdit10, *DBEdit1;  // totals: whole, insured's share, insurer's share
   QFrame* Panel6;          // the confirmation's result
   QLineEdit* Edit19;       // sequence number
   QLineEdit* Edit26;       // tracking code
@@ -75,7 +80,7 @@ class TForm131 : public QWidget {
   QPushButton* Button37;   // "ادامه"
   QPushButton* Button78;   // "F1 انتقال به ژولان"
   QPushButton* Button79;   // token and user session again
-  QPushButton* Button8;    // shows the settings panel
+  QPushButton* Button25;   // "مشخصات": shows the settings panel
   QFrame* Panel17;         // progress strip
   QProgressBar* ProgressBar1;
   QFrame* Panel8;          // settings
@@ -86,6 +91,65 @@ class TForm131 : public QWidget {
   QPlainTextEdit* Memo4;   // citizen summary
   QTimer* Timer1;          // the start, 200 ms after showing
   TForm149* Form149;
+
+  // The line panel
+  // The current line's shape, frequency and dose, its shares and message, and the buttons
+  // beside them; the lines grid's texts, colours, Enter and deletion; the window's keys.
+  QFrame* Panel9;
+  QComboBox* ComboBox1;    // shape: "T قرص" … stored as its letter in "a1"
+  QComboBox* ComboBox2;    // frequency, stored in "b5"
+  QComboBox* ComboBox3;    // dose, stored in "a3"; its list follows the line's shape
+  QLineEdit* Edit39;       // the line's insured person's share ("CONTOROL2")
+  QLineEdit* Edit45;       // the line's insurer's share ("a9")
+  QPlainTextEdit* Memo5;   // the line's message ("NAME3", then "a4")
+  QPushButton* Button73;   // "Rest": every line of the prescription again
+  QLineEdit* Edit62;       // combination filter: the lines whose "b1" starts with it after "محاسبات"
+  QLineEdit* Edit63;       // lines of the last checking run
+  QLineEdit *Edit59, *Edit60, *Edit66, *Edit67;  // the clicked line: "b5", "TEDADROZE", "SALEINTERNET", "SALE1"
+  QFrame* DBNavigator2;    // deletes the current line, asking first
+  // Buttons and panels of the paper route, the searches and the authenticity codes that
+  // the keys press; null until the areas that build them set them.
+  QPushButton* Button44 = nullptr;  // "F1 ثبت نسخه کاغذي"
+  QPushButton* Button36 = nullptr;  // paper "F5 start"
+  QPushButton* Button65 = nullptr;  // electronic "F5 start"
+  QPushButton* Button53 = nullptr;  // "F4 چاپ نسخه ثبت شده"
+  QPushButton* Button40 = nullptr;  // "F3 جستجو"
+  QPushButton* Button83 = nullptr;  // "F8 انتقال به نسخه"
+  QPushButton* Button41 = nullptr;  // "F9  بازگشت" of the search panel
+  QPushButton* Button48 = nullptr;  // "F9 بازکشت" of the authenticity panel
+  QPushButton* Button6 = nullptr;
+  QPushButton* Button68 = nullptr;
+  QFrame* Panel2 = nullptr;
+  QFrame* Panel11 = nullptr;        // search panel
+  QFrame* Panel13 = nullptr;        // authenticity panel
+  // The paper route's check of an edited line (the rule or the price check).
+  PaperChecker paperCheck;
+  void buildLinePanel();
+  void wireKeys();
+  // The lines grid's columns, in order, with their captions.
+  static QVector<common::GridColumn> lineColumns();
+  // What a cell of the lines grid shows: its text, and its background.
+  QString lineCellText(int row, const QString& field);
+  QColor lineCellGround(int row, const QString& field);
+  // The line panel's boxes: each stores into the grid's current line.
+  void storeShape(const QString& text);
+  void storeFrequency(const QString& text);
+  void storeDose(const QString& text);
+  void clearLineBoxes();
+  void fillDoses();
+  // The current line's shares and message; its values before any edit.
+  void showCurrentLine();
+  void takeSnapshot();
+  void deleteCurrentLine();
+  void Button73Click();
+  void F4Pressed();
+  void F5Pressed();
+  void F8Pressed();
+  void F9Pressed();
+  bool routeIsPaper() const;
+  std::optional<LineSnapshot> before_;  // the current line as stored when it became current
+  QString combination_;                 // the grid's combination filter, empty for every line
+  // End of the line panel
 
   // The service operations; each shows a refusal and returns false.
   bool Button23Click();  // token

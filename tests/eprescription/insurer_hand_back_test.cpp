@@ -351,7 +351,7 @@ TEST_P(InsurerHandBackScreen, TheWindowFetchesChecksConfirmsOnceAndHandsBackWith
   EXPECT_TRUE(answerMessages().isEmpty());
   EXPECT_EQ(conn().scalar(ownerLines + QStringLiteral(" AND \"a7\" IS NULL"), {alice.userId}).toInt(), 0);
   window.Button43Click();
-  EXPECT_GT(window.DBEdit11->text().toLongLong(), 0);
+  EXPECT_GT(window.DBEdit1->text().toLongLong(), 0);
 
   window.F1Pressed();
   EXPECT_TRUE(answerMessages().isEmpty());
