@@ -93,6 +93,8 @@ struct WithdrawalResult {
   QString refreshMessage;  // the insurer's refusal of the listing that refreshes the row
   QString unrecorded;      // withdrawn, but the journal could not keep it
 };
+// What the service memo and the answer box show of a withdrawal.
+inline QString WithdrawalMemo(const WithdrawalResult& r) { return QStringLiteral("_message : ") + r.answer; }
 // Withdraws one of the owner's listed deliveries at the insurer (the window asked first),
 // through the journal, then refreshes its row from the insurer's list of that patient
 // for the period shown: the row takes the state listed now, or goes when the insurer no

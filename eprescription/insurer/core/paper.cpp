@@ -14,6 +14,7 @@
 #include "eprescription/core/service_journal.h"
 #include "eprescription/insurer/core/delivery.h"
 #include "eprescription/insurer/core/schema.h"
+#include "eprescription/insurer/core/service_log.h"
 #include "eprescription/insurer/core/work_lines.h"
 
 namespace eprescription::insurer {
@@ -83,6 +84,10 @@ SamadResult RequestSamadCode(db::Connection& conn, Client& client, const CallSwi
                  {"SEQUENCE_NUMBER", 0}});
   tx.commit();
   return r;
+}
+
+QStringList SamadMemo(const SamadResult& r) {
+  return {QStringLiteral("samadCode ") + r.samadCode, QStringLiteral("message ") + r.serviceMessage};
 }
 
 QString HeldSamadCode(db::Connection& conn, const Owner& owner) {
@@ -216,6 +221,22 @@ PaperCheckResult CheckPaperLine(db::Connection& conn, Client& client, const Call
   }
   tx.commit();
   return r;
+}
+
+QStringList PaperCheckLog(const TCheckSubscriptionPaperResult& r) {
+  TCheckSubscriptionDeliverPriceResult same;
+  same.isAllowed = r.isAllowed;
+  same.hasContract = r.hasContract;
+  same.shouldSendToEsalat = r.shouldSendToEsalat;
+  same.message = r.message;
+  same.checkCode = r.checkCode;
+  same.maxCoveredCount = r.maxCoveredCount;
+  same.priceInfo = r.priceInfo;
+  QStringList log = PriceLog(same);
+  // The paper checks list the result's message before its code.
+  const qsizetype code = log.indexOf(QStringLiteral("priceInfo.resultCode ") + QString::number(r.priceInfo.resultCode));
+  if (code >= 0 && code + 1 < log.size()) log.swapItemsAt(code, code + 1);
+  return log;
 }
 
 PaperCheckResult PricePaperLine(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
@@ -371,6 +392,12 @@ PaperConfirmResult ConfirmPaperPrescription(db::Connection& conn, Client& client
     r.applyError = e.message();
   }
   return r;
+}
+
+QStringList PaperConfirmationMemo(const PaperConfirmResult& r) {
+  return {QStringLiteral("sequenceNumber ") + QString::number(r.sequenceNumber),
+          QStringLiteral("trackingCode ") + QString::number(r.trackingCode),
+          QStringLiteral("checkCode ") + r.checkCode, QStringLiteral("message ") + r.serviceMessage};
 }
 
 std::optional<PaperConfirmResult> ConfirmedPaperPrescription(db::Connection& conn, const Owner& owner) {

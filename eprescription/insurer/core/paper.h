@@ -47,6 +47,8 @@ struct SamadResult {
 // prescription's code.
 SamadResult RequestSamadCode(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
                              const Owner& owner, const SamadRequest& request);
+// What the service memo lists of an accepted SAMAD request.
+QStringList SamadMemo(const SamadResult& r);
 // The owner's SAMAD code; empty when there is none.
 QString HeldSamadCode(db::Connection& conn, const Owner& owner);
 
@@ -85,6 +87,8 @@ struct PaperCheckResult {
 // as it was.
 PaperCheckResult CheckPaperLine(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
                                 const Owner& owner, qint64 line, const std::vector<qint64>& pass = {});
+// What the service memo lists of a paper check's answer, field by field.
+QStringList PaperCheckLog(const TCheckSubscriptionPaperResult& r);
 // The price check of one of the owner's lines (its check code and unit price "SALE1").
 PaperCheckResult PricePaperLine(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
                                 const Owner& owner, qint64 line);
@@ -106,6 +110,8 @@ struct PaperConfirmResult {
 // it is not sent again: the confirmation at hand is returned.  A refusal writes nothing.
 PaperConfirmResult ConfirmPaperPrescription(db::Connection& conn, Client& client, const CallSwitches& sw,
                                             Sessions& sessions, const Owner& owner);
+// What the service memo lists of a confirmation.
+QStringList PaperConfirmationMemo(const PaperConfirmResult& r);
 // The owner's confirmed paper prescription, which alone may be handed back; nothing when
 // it is not confirmed.
 std::optional<PaperConfirmResult> ConfirmedPaperPrescription(db::Connection& conn, const Owner& owner);

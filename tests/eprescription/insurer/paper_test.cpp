@@ -195,6 +195,8 @@ TEST_P(PaperDb, SamadCodeAcceptedThenRefusedIsEmptied) {
   ASSERT_EQ(first.message, QString());
   EXPECT_FALSE(first.samadCode.isEmpty());
   EXPECT_EQ(first.shown(), first.serviceMessage + QStringLiteral("\n"));
+  EXPECT_EQ(hi::SamadMemo(first), (QStringList{QStringLiteral("samadCode ") + first.samadCode,
+                                               QStringLiteral("message ") + first.serviceMessage}));
   EXPECT_EQ(hi::HeldSamadCode(conn(), alice), first.samadCode);
   EXPECT_EQ(hi::StoredHeader(conn(), alice)->councilNumber, QString::number(hi::kDemoCouncilNumber));
   const qint64 line = addLine("IRC100011", 2);
@@ -248,6 +250,12 @@ TEST_P(PaperDb, RuleCheckWritesTheAnswerWithTheEarlierCheckCodes) {
   EXPECT_EQ(col(l2, "SALE1T").toString(), QStringLiteral("true"));
   EXPECT_EQ(col(l3, "a7").toLongLong(), 0);
   EXPECT_EQ(col(l3, "NAME3").toString(), QStringLiteral("دارو تحت پوشش بيمه نيست."));
+
+  const QStringList log = hi::PaperCheckLog(hi::CheckPaperLine(conn(), sim, {}, sessions, alice, l1).answer);
+  ASSERT_GE(log.size(), 10);
+  EXPECT_EQ(log[0], QStringLiteral("maxCoveredCount 10"));
+  EXPECT_TRUE(log[7].startsWith(QStringLiteral("priceInfo.resultMessage ")));
+  EXPECT_TRUE(log[8].startsWith(QStringLiteral("priceInfo.resultCode ")));
 
   // A pass of its own: the second line checked first sends no codes.
   ASSERT_EQ(hi::CheckPaperLine(conn(), sim, {}, sessions, alice, l2, {l2, l3}).message, QString());
@@ -313,6 +321,7 @@ TEST_P(PaperDb, PaperConfirmationGoesOnceThroughTheJournal) {
   EXPECT_EQ(held->sequenceNumber, r.sequenceNumber);
   EXPECT_EQ(held->trackingCode, r.trackingCode);
   EXPECT_EQ(held->checkCode, r.checkCode);
+  EXPECT_EQ(hi::PaperConfirmationMemo(r)[1], QStringLiteral("trackingCode %1").arg(r.trackingCode));
   EXPECT_EQ(eprescription::journal::Applied(conn(), hi::kJournalService, hi::kJournalPaperConfirmation, alice.userId,
                                             hi::HeldSamadCode(conn(), alice))
                 .size(),
@@ -439,7 +448,7 @@ TEST_P(PaperDb, WithdrawalRefreshesTheRow) {
   // Withdrawn: the row shows what the insurer lists now, registered.
   r = hi::WithdrawDelivery(conn(), sim, {}, sessions, alice, delivered.key, {});
   ASSERT_TRUE(r.withdrawn) << r.message.toStdString();
-  EXPECT_EQ(r.answer, QStringLiteral("نسخه حذف شد."));
+  EXPECT_EQ(hi::WithdrawalMemo(r), QStringLiteral("_message : نسخه حذف شد."));
   EXPECT_FALSE(r.rowRemoved);
   rows = hi::DeliveredRows(conn(), alice);
   ASSERT_EQ(rows.size(), 4u);
