@@ -294,6 +294,23 @@ PaperCheckResult PricePaperLine(db::Connection& conn, Client& client, const Call
   return r;
 }
 
+int MarkRuralLines(db::Connection& conn, const Owner& owner) {
+  db::Transaction tx(conn);
+  db::Query u(conn, QStringLiteral(
+                        "UPDATE \"CINTERNET\" SET \"NAMBER\" = 0, \"a5\" = ? WHERE \"OPRUID\" = ? "
+                        "AND \"COD5\" <> '' AND \"COD5\" <> '0' AND EXISTS (SELECT 1 FROM \"CKHARG\" k "
+                        "WHERE k.\"COD1\" = (SELECT MIN(d.\"COD1\") FROM \"D\" d WHERE d.\"COD5\" = \"CINTERNET\".\"COD5\" "
+                        "AND d.\"GROHKA\" LIKE ?) AND k.\"NUMEBE\" LIKE ?)"));
+  u.add(QStringLiteral("false"))
+      .add(owner.userId)
+      .add(kRuralDrugGroup + QLatin1Char('%'))
+      .add(kRuralSaleType + QLatin1Char('%'))
+      .exec();
+  const int n = int(u.rowsAffected());
+  tx.commit();
+  return n;
+}
+
 namespace {
 
 QString AnswerText(const TDeliveredPrescriptionResult& out) {

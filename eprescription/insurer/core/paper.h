@@ -93,6 +93,14 @@ QStringList PaperCheckLog(const TCheckSubscriptionPaperResult& r);
 PaperCheckResult PricePaperLine(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
                                 const Owner& owner, qint64 line);
 
+// "روستايي1": each of the owner's lines whose generic code's first goods row of the
+// drug group is on the rural insurance's coverage list is zeroed ("NAMBER" 0, "a5"
+// "false"); other lines, and lines without a generic code, stay.  Returns the number of
+// lines zeroed.
+inline const QString kRuralDrugGroup = QStringLiteral("دارو");
+inline const QString kRuralSaleType = QStringLiteral("خدمات درماني-بيمه روستايي سطح يکم.");
+int MarkRuralLines(db::Connection& conn, const Owner& owner);
+
 struct PaperConfirmResult {
   QString message;        // the refusal; empty on success
   bool confirmed = false; // a confirmation (new or earlier) is at hand

@@ -10,6 +10,7 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/tables.h"
+#include "dispensing/core/dispensing_schema.h"
 #include "eprescription/core/service_journal.h"
 #include "eprescription/insurer/core/delivered.h"
 #include "eprescription/insurer/core/delivery.h"
@@ -18,6 +19,7 @@
 #include "eprescription/insurer/core/schema.h"
 #include "eprescription/insurer/core/sessions.h"
 #include "eprescription/insurer/core/simulator.h"
+#include "goods/core/goods_schema.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -126,8 +128,8 @@ TEST(PaperWrapper, StatesShown) {
 class PaperDb : public testsupport::DatabaseTest {
  protected:
   std::vector<db::Migration> migrations() const override {
-    return testsupport::Modules(
-        {db::CoreMigrations(), eprescription::journal::JournalMigrations(), hi::InsurerMigrations()});
+    return testsupport::Modules({db::CoreMigrations(), goods::GoodsMigrations(), dispensing::DispensingMigrations(),
+                                 eprescription::journal::JournalMigrations(), hi::InsurerMigrations()});
   }
   void SetUp() override {
     DatabaseTest::SetUp();
@@ -351,6 +353,45 @@ TEST_P(PaperDb, ARefusedPaperConfirmationCannotBeHandedBack) {
   // Pressed again it goes out and may then be handed back.
   EXPECT_TRUE(hi::ConfirmPaperPrescription(conn(), sim, {}, sessions, alice).confirmed);
   EXPECT_TRUE(hi::ConfirmedPaperPrescription(conn(), alice));
+}
+
+TEST_P(PaperDb, RuralMarkingZeroesTheListedLinesOnly) {
+  auto goods = [&](const char* cod5, const char* group) {
+    return db::InsertRow(conn(), QStringLiteral("D"),
+                         {{"NAME1", QString::fromLatin1(cod5)}, {"COD5", QString::fromLatin1(cod5)},
+                          {"GROHKA", QString::fromUtf8(group)}, {"USABLE", QStringLiteral("دارد")}},
+                         QStringLiteral("COD1"))
+        .toLongLong();
+  };
+  auto cover = [&](qint64 cod1, const QString& saleType) {
+    db::InsertRow(conn(), QStringLiteral("CKHARG"), {{"COD1", cod1}, {"NUMEBE", saleType}});
+  };
+  const QString rural = hi::kRuralSaleType + QStringLiteral(" تهران");  // a sale type the prefix names
+  cover(goods("20001", "دارو"), rural);
+  cover(goods("20002", "دارو"), rural);
+  cover(goods("20003", "دارو"), QStringLiteral("خدمات درماني"));  // another insurer's list
+  cover(goods("20004", "آرايشي"), rural);                        // not a drug
+  goods("20005", "دارو");  // the first goods row of this code is not listed, a later one is
+  cover(goods("20005", "دارو"), rural);
+  auto line = [&](const hi::Owner& o, const char* cod5) {
+    return db::InsertRow(conn(), QStringLiteral("CINTERNET"),
+                         {{"OPRUID", o.userId}, {"OPRATO", o.name}, {"COD5", QString::fromLatin1(cod5)},
+                          {"NAMBER", 4}, {"a5", QStringLiteral("true")}},
+                         QStringLiteral("PRIMAR"))
+        .toLongLong();
+  };
+  const std::vector<qint64> lines = {line(alice, "20001"), line(alice, "20002"), line(alice, "20003"),
+                                     line(alice, "20004"), line(alice, "20005"), line(alice, "99999"),
+                                     line(alice, "")};
+  const qint64 bobs = line(bob, "20001");
+  EXPECT_EQ(hi::MarkRuralLines(conn(), alice), 2);
+  const std::pair<int, const char*> expected[] = {{0, "false"}, {0, "false"}, {4, "true"}, {4, "true"},
+                                                  {4, "true"},  {4, "true"},  {4, "true"}};
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(col(lines[i], "NAMBER").toInt(), expected[i].first) << i;
+    EXPECT_EQ(col(lines[i], "a5").toString(), QLatin1String(expected[i].second)) << i;
+  }
+  EXPECT_EQ(col(bobs, "NAMBER").toInt(), 4);
 }
 
 TEST_P(PaperDb, ListViewsEachState) {
