@@ -294,6 +294,11 @@ WithdrawalResult WithdrawDelivery(db::Connection& conn, Client& client, const Ca
 
   db::Transaction tx(conn);
   journal::MarkApplied(conn, *entry);
+  // The prescription in hand, when it is this delivery, is no longer confirmed: it may not
+  // be handed back, and a paper one may be confirmed again.
+  conn.exec(QStringLiteral("UPDATE \"insurer_prescription\" SET \"SEQUENCE_NUMBER\" = 0, \"CHECK_CODE\" = '' "
+                           "WHERE \"OPRUID\" = ? AND \"CHECK_CODE\" = ?"),
+            {owner.userId, key});
   if (now) {
     UpdateItem(conn, owner, row, *now);
   } else {

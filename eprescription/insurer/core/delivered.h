@@ -98,7 +98,8 @@ inline QString WithdrawalMemo(const WithdrawalResult& r) { return QStringLiteral
 // Withdraws one of the owner's listed deliveries at the insurer (the window asked first),
 // through the journal, then refreshes its row from the insurer's list of that patient
 // for the period shown: the row takes the state listed now, or goes when the insurer no
-// longer lists it or the listing is refused.
+// longer lists it or the listing is refused.  The prescription in hand, when it is this
+// delivery, loses its confirmation.
 WithdrawalResult WithdrawDelivery(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
                                   const Owner& owner, qint64 row, const DeliveredListRequest& shown);
 

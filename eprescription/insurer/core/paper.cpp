@@ -1,5 +1,6 @@
 #include "eprescription/insurer/core/paper.h"
 
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
@@ -148,22 +149,24 @@ std::optional<PaperLineValues> ReadPaperLine(db::Connection& conn, const Owner& 
 }
 
 // The check codes of the pass's lines before the line, and the pass's number of lines;
-// nothing when the line is not in the pass.
+// nothing when the line is not in the pass.  The owner's codes are read once.
 std::optional<std::pair<QStringList, int>> EarlierCodes(db::Connection& conn, const Owner& owner, qint64 line,
                                                         std::vector<qint64> pass) {
-  if (pass.empty()) {
-    db::Query q(conn, QStringLiteral("SELECT \"PRIMAR\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ? ORDER BY \"PRIMAR\""));
-    q.add(owner.userId).exec();
-    while (q.next()) pass.push_back(q.value(0).toLongLong());
+  QHash<qint64, QString> codes;
+  std::vector<qint64> all;
+  db::Query q(conn, QStringLiteral("SELECT \"PRIMAR\", \"a10\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ? "
+                                   "ORDER BY \"PRIMAR\""));
+  q.add(owner.userId).exec();
+  while (q.next()) {
+    all.push_back(q.value(0).toLongLong());
+    codes.insert(all.back(), q.value(1).toString());
   }
+  if (pass.empty()) pass = std::move(all);
   const auto at = std::find(pass.begin(), pass.end(), line);
   if (at == pass.end()) return std::nullopt;
-  QStringList codes;
-  for (auto it = pass.begin(); it != at && codes.size() < kMaxTexts; ++it)
-    codes << conn.scalar(QStringLiteral("SELECT \"a10\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ? AND \"PRIMAR\" = ?"),
-                         {owner.userId, *it})
-                 .toString();
-  return std::make_pair(codes, int(pass.size()));
+  QStringList earlier;
+  for (auto it = pass.begin(); it != at && earlier.size() < kMaxTexts; ++it) earlier << codes.value(*it);
+  return std::make_pair(earlier, int(pass.size()));
 }
 
 }  // namespace

@@ -486,8 +486,12 @@ TEST_P(PaperDb, WithdrawalRefreshesTheRow) {
   EXPECT_FALSE(r.withdrawn);
   EXPECT_EQ(rowIn(hi::DeliveredRows(conn(), alice), "D")->key, delivered.key);
 
-  // Withdrawn: the row shows what the insurer lists now, registered.
+  // Withdrawn: the row shows what the insurer lists now, registered, and the delivery in
+  // hand may no longer be handed back.
+  ASSERT_TRUE(hi::ViewDelivered(conn(), sim, {}, sessions, alice, delivered.key).replaced);
+  ASSERT_TRUE(hi::ConfirmedPaperPrescription(conn(), alice));
   r = hi::WithdrawDelivery(conn(), sim, {}, sessions, alice, delivered.key, {});
+  EXPECT_FALSE(hi::ConfirmedPaperPrescription(conn(), alice));
   ASSERT_TRUE(r.withdrawn) << r.message.toStdString();
   EXPECT_EQ(hi::WithdrawalMemo(r), QStringLiteral("_message : نسخه حذف شد."));
   EXPECT_FALSE(r.rowRemoved);
