@@ -9,6 +9,7 @@
 #include "db/transaction.h"
 #include "eprescription/core/service_journal.h"
 #include "eprescription/insurer/core/delivery.h"
+#include "eprescription/insurer/core/journal_call.h"
 #include "eprescription/insurer/core/paper.h"
 #include "eprescription/insurer/core/schema.h"
 
@@ -247,35 +248,30 @@ WithdrawalResult WithdrawDelivery(db::Connection& conn, Client& client, const Ca
     r.message = kNoCheckCode;
     return r;
   }
-  std::optional<qint64> entry;
-  for (const journal::Entry& e : journal::Unfinished(conn, kJournalService, owner.userId)) {
-    if (e.operation != kJournalWithdrawal || e.requestKey != key) continue;
-    if (e.state == journal::State::kSent) {
-      r.message = kWithdrawalUnknown.arg(e.sentAt);
+  const JournaledCall call =
+      CallThroughJournal(conn, kJournalWithdrawal, key, owner.userId, [&](QString& identifier, QString& answer) {
+        const QString m = client.DeletePrescriptionDeliveredByCheckCode(
+            sessions.header, sessions.user.sessionId, sessions.citizen.sessionId, key, sw, r.answer);
+        identifier = key;
+        answer = r.answer;
+        return m;
+      });
+  switch (call.outcome) {
+    case JournaledCall::Outcome::kUnknown:
+      r.message = kWithdrawalUnknown.arg(call.sentAt);
       return r;
-    }
-    entry = e.id;  // withdrawn before, its row not yet refreshed: not sent again
-    r.answer = e.answer;
-  }
-  if (!entry) {
-    entry = journal::Begin(conn, kJournalService, kJournalWithdrawal, key, owner.userId);
-    r.message = client.DeletePrescriptionDeliveredByCheckCode(sessions.header, sessions.user.sessionId,
-                                                              sessions.citizen.sessionId, key, sw, r.answer);
-    if (!r.message.isEmpty()) {
-      try {
-        journal::Refuse(conn, *entry);
-      } catch (const db::DbError&) {
-        // Left "sent": the next withdrawal asks the operator to find out first.
-      }
+    case JournaledCall::Outcome::kRefused:
+      r.message = call.message;
       return r;
-    }
-    try {
-      journal::Accept(conn, *entry, key, r.answer);
-    } catch (const db::DbError& e) {
+    case JournaledCall::Outcome::kUnrecorded:
       r.withdrawn = true;
-      r.unrecorded = e.message();
+      r.unrecorded = call.message;
       return r;
-    }
+    case JournaledCall::Outcome::kWaiting:
+      r.answer = call.answer;  // withdrawn before, its row not yet refreshed: not sent again
+      break;
+    case JournaledCall::Outcome::kAccepted:
+      break;
   }
   r.withdrawn = true;
   // A paper confirmation of this delivery still waiting to be written has nothing left
@@ -293,7 +289,7 @@ WithdrawalResult WithdrawDelivery(db::Connection& conn, Client& client, const Ca
       if (out.items[i].checkCode.trimmed() == key) now = out.items[i];
 
   db::Transaction tx(conn);
-  journal::MarkApplied(conn, *entry);
+  journal::MarkApplied(conn, call.entry);
   // The prescription in hand, when it is this delivery, is no longer confirmed: it may not
   // be handed back, and a paper one may be confirmed again.
   conn.exec(QStringLiteral("UPDATE \"insurer_prescription\" SET \"SEQUENCE_NUMBER\" = 0, \"CHECK_CODE\" = '' "

@@ -14,6 +14,7 @@
 #include "db/transaction.h"
 #include "eprescription/core/service_journal.h"
 #include "eprescription/insurer/core/delivery.h"
+#include "eprescription/insurer/core/journal_call.h"
 #include "eprescription/insurer/core/schema.h"
 #include "eprescription/insurer/core/service_log.h"
 #include "eprescription/insurer/core/work_lines.h"
@@ -128,6 +129,50 @@ WrapperResult PaperWrapper(const PaperLineValues& line, const QStringList& earli
 
 namespace {
 
+enum class Check { kRule, kPrice };
+
+// A check's answer written onto the line; the rule check writes the insurer's base price,
+// its remark and the pack flag twice, the price check the tariff's base and last prices.
+QString WriteAnswer(db::Connection& conn, const Owner& owner, qint64 line, const TCheckSubscriptionPaperResult& a,
+                    Check check) {
+  const TPriceInfo& p = a.priceInfo;
+  const bool rule = check == Check::kRule;
+  std::vector<std::pair<const char*, QVariant>> set = {
+      {"a7", Whole(a.maxCoveredCount)},
+      {"SALEINTERNET", Whole(a.maxCoveredCount)},
+      {"a8", Fit(a.hasContract, width::kShort)},
+      {"a10", Fit(a.checkCode, width::kCheckCode)},
+      {"a11", Flag(a.isAllowed)},
+      {"b3", Flag(a.shouldSendToEsalat)},
+      {"SALE1", qint64(rule ? p.tariffInfo.ihioBasePrice : p.tariffInfo.basePrice)},
+      {"CONTOROL3", qint64(p.tariffInfo.orgShare)},
+      {"CONTOROL1", qint64(p.calculated.total)},
+      {"a9", qint64(p.calculated.orgAmount)},
+      {"CONTOROL2", qint64(p.calculated.insuredAmount)},
+  };
+  if (rule) {
+    set.push_back({"NAME3", Fit(a.message, width::kName3)});
+    set.push_back({"SALE1T", Flag(a.shouldSendToEsalat)});
+  } else {
+    set.push_back({"TEDADJAM", qint64(p.calculated.lastPrice)});
+  }
+  QStringList columns;
+  QVariantList values;
+  for (const auto& [column, value] : set) {
+    columns << QStringLiteral("\"%1\" = ?").arg(QLatin1String(column));
+    values << value;
+  }
+  values << owner.userId << line;
+  db::Transaction tx(conn);
+  db::Query u(conn, QStringLiteral("UPDATE \"CINTERNET\" SET %1 WHERE \"OPRUID\" = ? AND \"PRIMAR\" = ?")
+                        .arg(columns.join(QStringLiteral(", "))));
+  for (const QVariant& v : values) u.add(v);
+  u.exec();
+  if (u.rowsAffected() == 0) return kLineGone;
+  tx.commit();
+  return {};
+}
+
 std::optional<PaperLineValues> ReadPaperLine(db::Connection& conn, const Owner& owner, qint64 line) {
   db::Query q(conn, QStringLiteral("SELECT \"NAMBER\", \"SALEINTERNET\", \"a1\", \"a2\", \"a3\", \"b5\", \"b6\", "
                                    "\"a12\", \"TEDADROZE\", \"b1\" FROM \"CINTERNET\" "
@@ -194,35 +239,8 @@ PaperCheckResult CheckPaperLine(db::Connection& conn, Client& client, const Call
                                             samad, w.wrapper, sw, r.answer);
   if (!r.message.isEmpty()) return r;
 
-  const TCheckSubscriptionPaperResult& a = r.answer;
-  const TPriceInfo& p = a.priceInfo;
-  r.orgShare = p.tariffInfo.orgShare;
-  db::Transaction tx(conn);
-  db::Query u(conn, QStringLiteral(
-                        "UPDATE \"CINTERNET\" SET \"a7\" = ?, \"SALEINTERNET\" = ?, \"a8\" = ?, \"NAME3\" = ?, "
-                        "\"a10\" = ?, \"a11\" = ?, \"SALE1T\" = ?, \"b3\" = ?, \"SALE1\" = ?, \"CONTOROL3\" = ?, "
-                        "\"CONTOROL1\" = ?, \"a9\" = ?, \"CONTOROL2\" = ? WHERE \"OPRUID\" = ? AND \"PRIMAR\" = ?"));
-  u.add(Whole(a.maxCoveredCount))
-      .add(Whole(a.maxCoveredCount))
-      .add(Fit(a.hasContract, width::kShort))
-      .add(Fit(a.message, width::kName3))
-      .add(Fit(a.checkCode, width::kCheckCode))
-      .add(Flag(a.isAllowed))
-      .add(Flag(a.shouldSendToEsalat))
-      .add(Flag(a.shouldSendToEsalat))
-      .add(qint64(p.tariffInfo.ihioBasePrice))
-      .add(qint64(p.tariffInfo.orgShare))
-      .add(qint64(p.calculated.total))
-      .add(qint64(p.calculated.orgAmount))
-      .add(qint64(p.calculated.insuredAmount))
-      .add(owner.userId)
-      .add(line)
-      .exec();
-  if (u.rowsAffected() == 0) {
-    r.message = kLineGone;
-    return r;
-  }
-  tx.commit();
+  r.orgShare = r.answer.priceInfo.tariffInfo.orgShare;
+  r.message = WriteAnswer(conn, owner, line, r.answer, Check::kRule);
   return r;
 }
 
@@ -266,34 +284,8 @@ PaperCheckResult PricePaperLine(db::Connection& conn, Client& client, const Call
                                                  samad, checkCode, int(price), sw, r.answer);
   if (!r.message.isEmpty()) return r;
 
-  const TCheckSubscriptionPaperResult& a = r.answer;
-  const TPriceInfo& p = a.priceInfo;
-  r.orgShare = p.tariffInfo.orgShare;
-  db::Transaction tx(conn);
-  db::Query u(conn, QStringLiteral(
-                        "UPDATE \"CINTERNET\" SET \"a7\" = ?, \"SALEINTERNET\" = ?, \"a8\" = ?, \"a10\" = ?, "
-                        "\"a11\" = ?, \"b3\" = ?, \"SALE1\" = ?, \"CONTOROL3\" = ?, \"CONTOROL1\" = ?, \"a9\" = ?, "
-                        "\"CONTOROL2\" = ?, \"TEDADJAM\" = ? WHERE \"OPRUID\" = ? AND \"PRIMAR\" = ?"));
-  u.add(Whole(a.maxCoveredCount))
-      .add(Whole(a.maxCoveredCount))
-      .add(Fit(a.hasContract, width::kShort))
-      .add(Fit(a.checkCode, width::kCheckCode))
-      .add(Flag(a.isAllowed))
-      .add(Flag(a.shouldSendToEsalat))
-      .add(qint64(p.tariffInfo.basePrice))
-      .add(qint64(p.tariffInfo.orgShare))
-      .add(qint64(p.calculated.total))
-      .add(qint64(p.calculated.orgAmount))
-      .add(qint64(p.calculated.insuredAmount))
-      .add(qint64(p.calculated.lastPrice))
-      .add(owner.userId)
-      .add(line)
-      .exec();
-  if (u.rowsAffected() == 0) {
-    r.message = kLineGone;
-    return r;
-  }
-  tx.commit();
+  r.orgShare = r.answer.priceInfo.tariffInfo.orgShare;
+  r.message = WriteAnswer(conn, owner, line, r.answer, Check::kPrice);
   return r;
 }
 
@@ -362,51 +354,50 @@ PaperConfirmResult ConfirmPaperPrescription(db::Connection& conn, Client& client
     r.trackingCode = header->trackingCode.toLongLong();
     return r;
   }
-  for (const journal::Entry& e : journal::Unfinished(conn, kJournalService, owner.userId)) {
-    if (e.operation != kJournalPaperConfirmation || e.requestKey != key) continue;
-    if (e.state == journal::State::kSent) {
-      r.message = kPaperConfirmationUnknown.arg(e.sentAt);
-      return r;
-    }
-    // Accepted but not written here: written now from what the journal holds.
-    FromAnswer(e.answer, r);
-    ApplyPaperConfirmation(conn, owner, e.id, key, r);
-    r.confirmed = r.earlier = true;
-    return r;
-  }
-
   TDeliveredPrescriptions list;
   if (QString m = DeliveryList(conn, owner, list); !m.isEmpty()) {
     r.message = m;
     return r;
   }
-  r.linesSent = list.lines.count;
 
-  const qint64 entry = journal::Begin(conn, kJournalService, kJournalPaperConfirmation, key, owner.userId);
   TDeliveredPrescriptionResult out;
-  r.message = client.ConfirmDeliverPrescriptionPaper(sessions.header, sessions.user.sessionId,
-                                                     sessions.citizen.sessionId, key, list, sw, out);
-  if (!r.message.isEmpty()) {
-    try {
-      journal::Refuse(conn, entry);
-    } catch (const db::DbError&) {
-      // Left "sent": the next confirmation asks the operator to find out first.
-    }
-    return r;
+  const JournaledCall call =
+      CallThroughJournal(conn, kJournalPaperConfirmation, key, owner.userId, [&](QString& identifier, QString& answer) {
+        r.linesSent = list.lines.count;
+        const QString m = client.ConfirmDeliverPrescriptionPaper(sessions.header, sessions.user.sessionId,
+                                                                 sessions.citizen.sessionId, key, list, sw, out);
+        identifier = out.checkCode;
+        answer = AnswerText(out);
+        return m;
+      });
+  switch (call.outcome) {
+    case JournaledCall::Outcome::kUnknown:
+      r.message = kPaperConfirmationUnknown.arg(call.sentAt);
+      return r;
+    case JournaledCall::Outcome::kRefused:
+      r.message = call.message;
+      return r;
+    case JournaledCall::Outcome::kWaiting:
+      // Accepted before but not written here: written now from what the journal holds.
+      FromAnswer(call.answer, r);
+      ApplyPaperConfirmation(conn, owner, call.entry, key, r);
+      r.confirmed = r.earlier = true;
+      return r;
+    case JournaledCall::Outcome::kAccepted:
+    case JournaledCall::Outcome::kUnrecorded:
+      break;
   }
   r.confirmed = true;
   r.sequenceNumber = out.sequenceNumber;
   r.checkCode = out.checkCode;
   r.trackingCode = out.trackingCode;
   r.serviceMessage = out.message;
-  try {
-    journal::Accept(conn, entry, out.checkCode, AnswerText(out));
-  } catch (const db::DbError& e) {
-    r.unrecorded = e.message();
+  if (call.outcome == JournaledCall::Outcome::kUnrecorded) {
+    r.unrecorded = call.message;
     return r;
   }
   try {
-    ApplyPaperConfirmation(conn, owner, entry, key, r);
+    ApplyPaperConfirmation(conn, owner, call.entry, key, r);
   } catch (const db::DbError& e) {
     // Kept in the journal: the next confirmation writes it without sending again.
     r.applyError = e.message();
