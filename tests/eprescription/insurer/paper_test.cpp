@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "db/connection.h"
+#include "db/db_error.h"
 #include "db/query.h"
 #include "db/tables.h"
 #include "dispensing/core/dispensing_schema.h"
@@ -333,6 +334,34 @@ TEST_P(PaperDb, PaperConfirmationGoesOnceThroughTheJournal) {
   const hi::PaperConfirmResult again = hi::ConfirmPaperPrescription(conn(), sim, {}, sessions, alice);
   EXPECT_TRUE(again.confirmed && again.earlier);
   EXPECT_EQ(again.trackingCode, r.trackingCode);
+  EXPECT_EQ(sim.calls(hi::Operation::kConfirmPaper), 1);
+}
+
+TEST_P(PaperDb, AConfirmationTheDatabaseRefusedIsWrittenLaterWithoutSendingAgain) {
+  ASSERT_EQ(hi::RequestSamadCode(conn(), sim, {}, sessions, alice, physician()).message, QString());
+  const qint64 line = addLine("IRC100011", 2);
+  ASSERT_EQ(hi::CheckPaperLine(conn(), sim, {}, sessions, alice, line).message, QString());
+  eprescription::journal::SetApplyHookForTesting(
+      [](db::Connection&, qint64) { throw db::DbError(QStringLiteral("disk full")); });
+  const hi::PaperConfirmResult r = hi::ConfirmPaperPrescription(conn(), sim, {}, sessions, alice);
+  eprescription::journal::SetApplyHookForTesting({});
+  EXPECT_TRUE(r.confirmed);
+  EXPECT_FALSE(r.applyError.isEmpty());
+  EXPECT_FALSE(hi::ConfirmedPaperPrescription(conn(), alice));
+
+  const hi::PaperConfirmResult later = hi::ConfirmPaperPrescription(conn(), sim, {}, sessions, alice);
+  EXPECT_TRUE(later.confirmed && later.earlier);
+  EXPECT_EQ(later.trackingCode, r.trackingCode);
+  ASSERT_TRUE(hi::ConfirmedPaperPrescription(conn(), alice));
+  EXPECT_EQ(hi::ConfirmedPaperPrescription(conn(), alice)->sequenceNumber, r.sequenceNumber);
+  EXPECT_EQ(sim.calls(hi::Operation::kConfirmPaper), 1);
+
+  // A call whose outcome nobody knows stops the next one: the operator finds out first.
+  ASSERT_EQ(hi::RequestSamadCode(conn(), sim, {}, sessions, alice, physician()).message, QString());
+  eprescription::journal::Begin(conn(), hi::kJournalService, hi::kJournalPaperConfirmation,
+                                hi::HeldSamadCode(conn(), alice), alice.userId);
+  EXPECT_TRUE(hi::ConfirmPaperPrescription(conn(), sim, {}, sessions, alice).message.startsWith(
+      hi::kPaperConfirmationUnknown.left(20)));
   EXPECT_EQ(sim.calls(hi::Operation::kConfirmPaper), 1);
 }
 
