@@ -405,6 +405,62 @@ PaperConfirmResult ConfirmPaperPrescription(db::Connection& conn, Client& client
   return r;
 }
 
+PaperConfirmResult DeliverPaperPrescription(db::Connection& conn, Client& client, const CallSwitches& sw,
+                                            Sessions& sessions, const Owner& owner) {
+  PaperConfirmResult r;
+  const QString key = HeldSamadCode(conn, owner);
+  if (key.isEmpty()) {
+    r.message = kNoSamadCode;
+    return r;
+  }
+  TDeliveredPrescriptions list;
+  if (QString m = DeliveryList(conn, owner, list); !m.isEmpty()) {
+    r.message = m;
+    return r;
+  }
+  TDeliveredPrescriptionResult out;
+  const JournaledCall call =
+      CallThroughJournal(conn, kJournalPaperDelivery, key, owner.userId, [&](QString& identifier, QString& answer) {
+        r.linesSent = list.lines.count;
+        const QString m = client.DoDeliveredPrescription(sessions.header, sessions.user.sessionId,
+                                                         sessions.citizen.sessionId, key, list, sw, out);
+        identifier = out.checkCode;
+        answer = AnswerText(out);
+        return m;
+      });
+  switch (call.outcome) {
+    case JournaledCall::Outcome::kUnknown:
+      r.message = kPaperConfirmationUnknown.arg(call.sentAt);
+      return r;
+    case JournaledCall::Outcome::kRefused:
+      r.message = call.message;
+      return r;
+    case JournaledCall::Outcome::kWaiting:
+      FromAnswer(call.answer, r);
+      break;
+    case JournaledCall::Outcome::kAccepted:
+    case JournaledCall::Outcome::kUnrecorded:
+      r.sequenceNumber = out.sequenceNumber;
+      r.checkCode = out.checkCode;
+      r.trackingCode = out.trackingCode;
+      r.serviceMessage = out.message;
+      if (call.outcome == JournaledCall::Outcome::kUnrecorded) {
+        r.unrecorded = call.message;
+        return r;
+      }
+      break;
+  }
+  // Nothing is written for the answer: the journal row is its record.
+  try {
+    db::Transaction tx(conn);
+    journal::MarkApplied(conn, call.entry);
+    tx.commit();
+  } catch (const db::DbError& e) {
+    r.unrecorded = e.message();
+  }
+  return r;
+}
+
 QStringList PaperConfirmationMemo(const PaperConfirmResult& r) {
   return {QStringLiteral("sequenceNumber ") + QString::number(r.sequenceNumber),
           QStringLiteral("trackingCode ") + QString::number(r.trackingCode),

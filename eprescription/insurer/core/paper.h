@@ -118,7 +118,14 @@ struct PaperConfirmResult {
 // it is not sent again: the confirmation at hand is returned.  A refusal writes nothing.
 PaperConfirmResult ConfirmPaperPrescription(db::Connection& conn, Client& client, const CallSwitches& sw,
                                             Sessions& sessions, const Owner& owner);
-// What the service memo lists of a confirmation.
+// The service panel's delivery ("doDeliveredPrescription"): the confirmation's list sent
+// as a delivery under the owner's SAMAD code, through the journal; nothing is written and
+// the prescription is not confirmed by it.  The answer as a confirmation's (message,
+// sequence number, check code, tracking code); confirmed stays false.
+inline const QString kJournalPaperDelivery = QStringLiteral("paper_delivery");
+PaperConfirmResult DeliverPaperPrescription(db::Connection& conn, Client& client, const CallSwitches& sw,
+                                            Sessions& sessions, const Owner& owner);
+// What the service memo lists of a confirmation or delivery.
 QStringList PaperConfirmationMemo(const PaperConfirmResult& r);
 // The owner's confirmed paper prescription, which alone may be handed back; nothing when
 // it is not confirmed.

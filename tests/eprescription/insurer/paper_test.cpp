@@ -332,6 +332,13 @@ TEST_P(PaperDb, PaperConfirmationGoesOnceThroughTheJournal) {
 
   // A second press gives the confirmation at hand and sends nothing.
   const hi::PaperConfirmResult again = hi::ConfirmPaperPrescription(conn(), sim, {}, sessions, alice);
+  // The service panel's delivery sends the same list and confirms nothing.
+  const hi::PaperConfirmResult delivery = hi::DeliverPaperPrescription(conn(), sim, {}, sessions, alice);
+  EXPECT_EQ(delivery.message, QString());
+  EXPECT_FALSE(delivery.confirmed);
+  EXPECT_EQ(delivery.linesSent, 2);
+  EXPECT_EQ(sim.calls(hi::Operation::kDoDelivered), 1);
+  EXPECT_EQ(hi::ConfirmedPaperPrescription(conn(), alice)->sequenceNumber, r.sequenceNumber);
   EXPECT_TRUE(again.confirmed && again.earlier);
   EXPECT_EQ(again.trackingCode, r.trackingCode);
   EXPECT_EQ(sim.calls(hi::Operation::kConfirmPaper), 1);
