@@ -231,6 +231,45 @@ ViewResult ViewDelivered(db::Connection& conn, Client& client, const CallSwitche
   return r;
 }
 
+PrintResult PrintDelivered(Client& client, const CallSwitches& sw, Sessions& sessions, const QString& checkCode) {
+  PrintResult r;
+  r.message = client.PrintPrescriptionDeliveredByCheckCode(sessions.header, sessions.user.sessionId,
+                                                           sessions.citizen.sessionId, checkCode.trimmed(), sw, r.path);
+  if (!r.message.isEmpty()) {
+    r.path.clear();
+    return r;
+  }
+  r.memo = QStringLiteral("Print : Pdf file saved to: ") + r.path;
+  return r;
+}
+
+QStringList DeliveredListLog(const TFetchSamadCodeListForDeliveredPrescriptionResult& list) {
+  QStringList memo;
+  for (int i = 0; i < list.items.readable(); ++i) {
+    const TDeliveredPrescriptionItem& d = list.items[i];
+    memo << QString(34, QLatin1Char('-')) << QStringLiteral("rowNum: ") + QString::number(d.rowNum)
+         << QStringLiteral("prescriptionType: ") + d.prescriptionType << QStringLiteral("deliveredDate: ") + d.deliveredDate
+         << QStringLiteral("nationalNumber: ") + d.nationalNumber << QStringLiteral("productName: ") + d.productName
+         << QStringLiteral("sequenceNumber: ") + QString::number(d.sequenceNumber)
+         << QStringLiteral("picture: ") + d.picture << QStringLiteral("samadStatus: ") + d.samadStatus
+         << QStringLiteral("checkCode: ") + d.checkCode << QStringLiteral("dto: ") + d.dto
+         << QStringLiteral("gender: ") + d.gender << QStringLiteral("name: ") + d.name
+         << QStringLiteral("lastName: ") + d.lastName << QStringLiteral("age: ") + QString::number(d.age)
+         << QStringLiteral("relationType: ") + d.relationType << QStringLiteral("validTo: ") + d.validTo
+         << QStringLiteral("trackingCode: ") + d.trackingCode;
+  }
+  return memo;
+}
+
+QString ListDeliveredForService(Client& client, const CallSwitches& sw, Sessions& sessions, QStringList& memo) {
+  TFetchSamadCodeListForDeliveredPrescriptionResult out;
+  const QString m = client.FetchSamadCodeListForDeliveredPrescription(
+      sessions.header, sessions.user.sessionId, QString(), QStringLiteral("13980705"), QStringLiteral("13990710"), 10,
+      10, sw, out);
+  memo = DeliveredListLog(out);
+  return m;
+}
+
 QString WithdrawalQuestion(const DeliveredRow& row) {
   return kWithdrawalQuestion.arg(row.firstName.trimmed(), row.lastName.trimmed(), row.trackingCode.trimmed());
 }

@@ -80,6 +80,21 @@ struct ViewResult {
 ViewResult ViewDelivered(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
                          const Owner& owner, qint64 row);
 
+// The insurer's PDF of a delivered prescription, by its check code (trimmed): the path
+// of the file the service saved, which the window opens, and the memo line.
+struct PrintResult {
+  QString message;  // the refusal; empty when the file is at hand
+  QString path;
+  QString memo;     // "Print : Pdf file saved to: " and the path
+};
+PrintResult PrintDelivered(Client& client, const CallSwitches& sw, Sessions& sessions, const QString& checkCode);
+
+// The service panel's listing of the delivered prescriptions: the fixed period
+// "13980705" to "13990710", rows 10 to 19, every patient; each prescription as a line
+// of dashes and one line per field.  Returns the service's message.
+QString ListDeliveredForService(Client& client, const CallSwitches& sw, Sessions& sessions, QStringList& memo);
+QStringList DeliveredListLog(const TFetchSamadCodeListForDeliveredPrescriptionResult& list);
+
 // The question the window asks before a withdrawal (its default answer "خير").
 inline const QString kWithdrawalQuestion =
     QStringLiteral("نسخه %1 %2 (کد رهگيري %3) نزد بيمه حذف شود؟");

@@ -494,6 +494,15 @@ TEST_P(PaperDb, ListViewsEachState) {
   EXPECT_TRUE(c.replaced);
   EXPECT_EQ(keys(alice).size(), 1u);
 
+  // The service panel's listing: one rule and seventeen fields a prescription.
+  hi::TFetchSamadCodeListForDeliveredPrescriptionResult two;
+  two.items.append({});
+  two.items.append({});
+  const QStringList log = hi::DeliveredListLog(two);
+  ASSERT_EQ(log.size(), 36);
+  EXPECT_EQ(log[0], QString(34, QLatin1Char('-')));
+  EXPECT_EQ(log[17], QStringLiteral("trackingCode: "));
+
   // Bad numbers are said before the call and the list stays.
   const int calls = sim.calls(hi::Operation::kDeliveredList);
   hi::DeliveredListRequest bad;
@@ -541,6 +550,11 @@ TEST_P(PaperDb, WithdrawalRefreshesTheRow) {
                 .size(),
             1u);
   EXPECT_TRUE(eprescription::journal::Unfinished(conn(), hi::kJournalService, alice.userId).empty());
+
+  // The simulator keeps no files: printing is refused with its text and no path.
+  const hi::PrintResult printed = hi::PrintDelivered(sim, {}, sessions, QStringLiteral(" DLV-D-1 "));
+  EXPECT_FALSE(printed.message.isEmpty());
+  EXPECT_TRUE(printed.path.isEmpty() && printed.memo.isEmpty());
 
   // A row without a check code goes nowhere.
   const int deletes = sim.calls(hi::Operation::kDelete);
