@@ -303,9 +303,9 @@ WithdrawalResult WithdrawDelivery(db::Connection& conn, Client& client, const Ca
       r.message = call.message;
       return r;
     case JournaledCall::Outcome::kUnrecorded:
-      r.withdrawn = true;
+      // Withdrawn all the same: the prescription in hand and the row still follow it.
       r.unrecorded = call.message;
-      return r;
+      break;
     case JournaledCall::Outcome::kWaiting:
       r.answer = call.answer;  // withdrawn before, its row not yet refreshed: not sent again
       break;
@@ -328,7 +328,7 @@ WithdrawalResult WithdrawDelivery(db::Connection& conn, Client& client, const Ca
       if (out.items[i].checkCode.trimmed() == key) now = out.items[i];
 
   db::Transaction tx(conn);
-  journal::MarkApplied(conn, call.entry);
+  if (call.outcome != JournaledCall::Outcome::kUnrecorded) journal::MarkApplied(conn, call.entry);
   // The prescription in hand, when it is this delivery, is no longer confirmed: it may not
   // be handed back, and a paper one may be confirmed again.
   conn.exec(QStringLiteral("UPDATE \"insurer_prescription\" SET \"SEQUENCE_NUMBER\" = 0, \"CHECK_CODE\" = '' "

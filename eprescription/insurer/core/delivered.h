@@ -106,7 +106,7 @@ struct WithdrawalResult {
   QString answer;          // the insurer's answer
   bool rowRemoved = false; // the insurer no longer lists it: its row went
   QString refreshMessage;  // the insurer's refusal of the listing that refreshes the row
-  QString unrecorded;      // withdrawn, but the journal could not keep it
+  QString unrecorded;      // withdrawn (and the row refreshed), but the journal could not keep it
 };
 // What the service memo and the answer box show of a withdrawal.
 inline QString WithdrawalMemo(const WithdrawalResult& r) { return QStringLiteral("_message : ") + r.answer; }
