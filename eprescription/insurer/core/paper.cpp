@@ -325,11 +325,12 @@ void FromAnswer(const QString& answer, PaperConfirmResult& r) {
 }
 
 // Writes an accepted confirmation onto the owner's header of that SAMAD code, marking its
-// journal row applied in the same transaction.
+// journal row applied in the same transaction (unless the journal could not keep the
+// answer: the header is then its only record here).
 void ApplyPaperConfirmation(db::Connection& conn, const Owner& owner, qint64 entry, const QString& samad,
-                            const PaperConfirmResult& r) {
+                            const PaperConfirmResult& r, bool journaled = true) {
   db::Transaction tx(conn);
-  if (!journal::MarkApplied(conn, entry)) return;
+  if (journaled && !journal::MarkApplied(conn, entry)) return;
   conn.exec(QStringLiteral("UPDATE \"insurer_prescription\" SET \"SEQUENCE_NUMBER\" = ?, \"CHECK_CODE\" = ?, "
                            "\"TRACKING_CODE\" = ? WHERE \"OPRUID\" = ? AND \"SAMAD_CODE\" = ?"),
             {r.sequenceNumber, Fit(r.checkCode, 500), QString::number(r.trackingCode), owner.userId, samad});
@@ -392,12 +393,9 @@ PaperConfirmResult ConfirmPaperPrescription(db::Connection& conn, Client& client
   r.checkCode = out.checkCode;
   r.trackingCode = out.trackingCode;
   r.serviceMessage = out.message;
-  if (call.outcome == JournaledCall::Outcome::kUnrecorded) {
-    r.unrecorded = call.message;
-    return r;
-  }
+  if (call.outcome == JournaledCall::Outcome::kUnrecorded) r.unrecorded = call.message;
   try {
-    ApplyPaperConfirmation(conn, owner, call.entry, key, r);
+    ApplyPaperConfirmation(conn, owner, call.entry, key, r, call.outcome == JournaledCall::Outcome::kAccepted);
   } catch (const db::DbError& e) {
     // Kept in the journal: the next confirmation writes it without sending again.
     r.applyError = e.message();

@@ -110,7 +110,7 @@ struct PaperConfirmResult {
   qint64 trackingCode = 0;
   QString serviceMessage;
   int linesSent = 0;
-  QString unrecorded;     // the answer came but the journal could not keep it
+  QString unrecorded;     // the answer came but the journal could not keep it (the header has it)
   QString applyError;     // kept in the journal, not yet written onto the header
 };
 // Confirms the owner's paper prescription as delivered: the covered lines with their
