@@ -5,7 +5,9 @@
 // Then the saved list's five searches (national code, request id, head id, date prefix,
 // council number) over 300,000 saved registrations.
 // The health insurer's prescriptions: the fetch of a twenty-line prescription from the
-// simulator (its own time, a few microseconds, included) and "محاسبات" over 100 lines.
+// simulator (its own time, a few microseconds, included) and "محاسبات" over 100 lines;
+// a list of 100 delivered prescriptions retrieved into the operator's rows and read back,
+// and the rural-insurance marking of 20 lines with every goods row on that coverage list.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -19,7 +21,9 @@
 #include "dispensing/core/dispensing_schema.h"
 #include "dispensing/core/sale_types.h"
 #include "eprescription/core/service_journal.h"
+#include "eprescription/insurer/core/delivered.h"
 #include "eprescription/insurer/core/delivery.h"
+#include "eprescription/insurer/core/paper.h"
 #include "eprescription/insurer/core/schema.h"
 #include "eprescription/insurer/core/simulator.h"
 #include "eprescription/social_security/core/eprescription_schema.h"
@@ -145,6 +149,63 @@ void BM_InsurerTotalsHundredLines(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(hi::ComputeTotals(*pharmacy->conn, kOwner));
 }
 BENCHMARK(BM_InsurerTotalsHundredLines)->Unit(benchmark::kMillisecond);
+
+// The simulator answering every list with 100 prescriptions.
+class HundredDelivered : public hi::Simulator {
+ public:
+  QString FetchSamadCodeListForDeliveredPrescription(const hi::THeader&, const QString&, const QString&,
+                                                     const QString&, const QString&, int, int,
+                                                     const hi::CallSwitches&,
+                                                     hi::TFetchSamadCodeListForDeliveredPrescriptionResult& out) override {
+    out = {};
+    for (int i = 0; i < hi::kMaxLines; ++i) {
+      hi::TDeliveredPrescriptionItem item;
+      item.rowNum = i + 1;
+      item.deliveredDate = QStringLiteral("14050920");
+      item.nationalNumber = QStringLiteral("%1").arg(i, 10, 10, QLatin1Char('0'));
+      item.productName = QStringLiteral("بيمه سلامت همگاني");
+      item.sequenceNumber = 5000 + i;
+      item.samadStatus = QStringLiteral("D");
+      item.checkCode = QStringLiteral("DLV-%1").arg(i);
+      item.name = QStringLiteral("فاطمه");
+      item.lastName = QStringLiteral("محمدي");
+      item.age = 34;
+      item.trackingCode = QString::number(880000 + i);
+      out.items.append(item);
+    }
+    return {};
+  }
+};
+
+void BM_InsurerDeliveredListHundred(benchmark::State& state) {
+  hi::SeedInsurerDemo(*pharmacy->conn);
+  HundredDelivered sim;
+  hi::Sessions sessions;
+  if (!hi::StartSessions(sim, hi::ReadSettings(*pharmacy->conn), {}, sessions).ok()) qFatal("no session");
+  for (auto _ : state) {
+    if (hi::RetrieveDeliveredList(*pharmacy->conn, sim, {}, sessions, kOwner, {}).rows != hi::kMaxLines)
+      qFatal("list failed");
+    benchmark::DoNotOptimize(hi::DeliveredRows(*pharmacy->conn, kOwner));
+  }
+}
+BENCHMARK(BM_InsurerDeliveredListHundred)->Unit(benchmark::kMillisecond);
+
+void BM_InsurerRuralMarkingTwentyLines(benchmark::State& state) {
+  db::Connection& conn = *pharmacy->conn;
+  conn.exec(QStringLiteral("DELETE FROM \"CKHARG\" WHERE \"NUMEBE\" = ?"), {hi::kRuralSaleType});
+  conn.exec(QStringLiteral("INSERT INTO \"CKHARG\" (\"COD1\", \"NUMEBE\") SELECT \"COD1\", ? FROM \"D\""),
+            {hi::kRuralSaleType});
+  conn.exec(QStringLiteral("DELETE FROM \"CINTERNET\" WHERE \"OPRUID\" = ?"), {kOwner.userId});
+  db::Query q(conn, QStringLiteral("SELECT DISTINCT \"COD5\" FROM \"D\" WHERE \"COD5\" <> '' ORDER BY \"COD5\" LIMIT 20"));
+  q.setForwardOnly(false);
+  q.exec();
+  while (q.next())
+    db::InsertRow(conn, QStringLiteral("CINTERNET"),
+                  {{"OPRUID", kOwner.userId}, {"OPRATO", kOwner.name}, {"COD5", q.value(0)}, {"NAMBER", 2}});
+  state.counters["marked"] = hi::MarkRuralLines(conn, kOwner);
+  for (auto _ : state) benchmark::DoNotOptimize(hi::MarkRuralLines(conn, kOwner));
+}
+BENCHMARK(BM_InsurerRuralMarkingTwentyLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

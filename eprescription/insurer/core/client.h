@@ -52,23 +52,23 @@ class Client {
                                                 const QString& citizenSession, const QString& genericCode,
                                                 const CallSwitches& sw, TProducts& out) = 0;
   virtual QString CheckSubscriptionPaper(const THeader& h, const QString& userSession, const QString& citizenSession,
-                                         const QString& samadCode, const TPaperLine& line, const CallSwitches& sw,
+                                         const QString& samadCode, const TSubInfoWrapper& line, const CallSwitches& sw,
                                          TCheckSubscriptionPaperResult& out) = 0;
   virtual QString CheckSubscriptionPaperPrice(const THeader& h, const QString& userSession,
                                               const QString& citizenSession, const QString& samadCode,
                                               const QString& checkCode, int price, const CallSwitches& sw,
                                               TCheckSubscriptionPaperResult& out) = 0;
   virtual QString DoDeliveredPrescription(const THeader& h, const QString& userSession, const QString& citizenSession,
-                                          const QString& samadCode, const TPaperDelivery& lines,
-                                          const CallSwitches& sw, TDeliverPrescriptionByPrintCodeResult& out) = 0;
+                                          const QString& samadCode, const TDeliveredPrescriptions& lines,
+                                          const CallSwitches& sw, TDeliveredPrescriptionResult& out) = 0;
   virtual QString FetchPrescriptionInfoByPrintCode(const THeader& h, const QString& userSession,
                                                    const QString& citizenSession, const QString& printCode,
                                                    const CallSwitches& sw,
                                                    TFetchPrescriptionInfoByPrintCodeResult& out) = 0;
   virtual QString FetchSamadCodeListForDeliveredPrescription(const THeader& h, const QString& userSession,
-                                                             const QString& nationalCode, int fromDate, int toDate,
+                                                             const QString& nationalCode, const QString& fromDate, const QString& toDate,
                                                              int firstRow, int count, const CallSwitches& sw,
-                                                             TDeliveredPrescriptions& out) = 0;
+                                                             TFetchSamadCodeListForDeliveredPrescriptionResult& out) = 0;
   virtual QString FetchPrescriptionInfoBySamadCode(const THeader& h, const QString& userSession,
                                                    const QString& citizenSession, const QString& samadCode,
                                                    const CallSwitches& sw,
@@ -103,18 +103,18 @@ class Client {
   virtual QString FetchPrescriptionDeliveredByCheckCode(const THeader& h, const QString& userSession,
                                                         const QString& citizenSession, const QString& checkCode,
                                                         const CallSwitches& sw,
-                                                        TFetchPrescriptionInfoByPrintCodeResult& out) = 0;
+                                                        TFetchPrescriptionDeliveredByCheckCodeResult& out) = 0;
   virtual QString InquerySubscriptionByUid(const THeader& h, const QString& userSession,
                                            const QString& citizenSession, const QString& checkCode, int count,
-                                           const QString& packCode, const CallSwitches& sw, TSubInfoWrapper& out) = 0;
+                                           const QString& packCode, const CallSwitches& sw, TInquerySubscriptionByUidResult& out) = 0;
   virtual QString ReactiveSubscriptionByUid(const THeader& h, const QString& userSession,
                                             const QString& citizenSession, const QString& checkCode, int count,
                                             const QString& packCode, const CallSwitches& sw,
-                                            TSubInfoWrapper& out) = 0;
+                                            TInquerySubscriptionByUidResult& out) = 0;
   virtual QString ConfirmDeliverPrescriptionPaper(const THeader& h, const QString& userSession,
                                                   const QString& citizenSession, const QString& samadCode,
-                                                  const TPaperDelivery& lines, const CallSwitches& sw,
-                                                  TDeliverPrescriptionByPrintCodeResult& out) = 0;
+                                                  const TDeliveredPrescriptions& lines, const CallSwitches& sw,
+                                                  TDeliveredPrescriptionResult& out) = 0;
 };
 
 }  // namespace eprescription::insurer

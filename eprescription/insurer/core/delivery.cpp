@@ -4,7 +4,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cmath>
-#include <tuple>
 
 #include "db/connection.h"
 #include "db/db_error.h"
@@ -14,24 +13,13 @@
 #include "eprescription/core/service_journal.h"
 #include "eprescription/insurer/core/schema.h"
 #include "eprescription/insurer/core/service_log.h"
+#include "eprescription/insurer/core/work_lines.h"
 
 namespace eprescription::insurer {
 
 namespace {
 
 QString Flag(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
-
-// "true" or "false" in any letter case, or a number (non-zero true); an empty text is
-// false.  Nothing for any other text.
-std::optional<bool> ReadFlag(const QString& text) {
-  const QString t = text.trimmed().toLower();
-  if (t.isEmpty() || t == QLatin1String("false")) return false;
-  if (t == QLatin1String("true")) return true;
-  bool ok = false;
-  const double v = t.toDouble(&ok);
-  if (!ok) return std::nullopt;
-  return v != 0;
-}
 
 qint64 Whole(double v) { return std::llround(v); }
 
@@ -281,35 +269,6 @@ void FromJournal(const QString& answer, ConfirmResult& r) {
   r.checkCode = o.value(QStringLiteral("checkCode")).toString();
   for (const QJsonValue& v : o.value(QStringLiteral("messages")).toArray()) r.messages << v.toString();
   for (const QJsonValue& v : o.value(QStringLiteral("types")).toArray()) r.types << v.toString();
-}
-
-// The delivery list of the owner's covered lines; the message when it may not go.
-QString DeliveryList(db::Connection& conn, const Owner& owner, TDeliverPrescriptionByPrintCode& list) {
-  db::Query q(conn, QStringLiteral("SELECT \"PRIMAR\", \"a10\", \"b3\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ? "
-                                   "AND \"a7\" IS NOT NULL AND \"a7\" <> 0 ORDER BY \"PRIMAR\""));
-  q.add(owner.userId).exec();
-  std::vector<std::tuple<qint64, QString, bool>> lines;
-  while (q.next())
-    lines.emplace_back(q.value(0).toLongLong(), q.value(1).toString().trimmed(),
-                       q.value(2).toString().trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0);
-  if (QString limit = RequestLimitMessage(int(lines.size())); !limit.isEmpty()) return limit;
-  for (const auto& [key, checkCode, codesNeeded] : lines) {
-    TDeliverLine d;
-    d.checkCode = checkCode;
-    if (codesNeeded) {
-      db::Query c(conn, QStringLiteral("SELECT \"NBE\", \"TARHK1\" FROM \"insurer_pack_code\" WHERE \"OPRUID\" = ? "
-                                       "AND \"TARHK2\" = ? ORDER BY \"PRIMAR\""));
-      c.add(owner.userId).add(key).exec();
-      int n = 0;
-      while (c.next()) {
-        ++n;
-        d.codes.append({c.value(0).toString().trimmed(), c.value(1).toString().trimmed().toInt()});
-      }
-      if (QString limit = RequestLimitMessage(0, n); !limit.isEmpty()) return limit;
-    }
-    list.lines.append(d);
-  }
-  return {};
 }
 
 }  // namespace

@@ -217,33 +217,89 @@ struct TProducts {
 // The paper route: the request of a SAMAD code, a line checked against it, and the lines
 // delivered with it.
 struct TGeneratePaperSamadCode {
-  QString nationalCode, visitDate, councilNumber, physicianCode, grade;
+  int noMedicalSystem = 0;  // the physician's council number
+  int visitDate = 0;        // yyyymmdd, Solar Hijri
+  QString partnerType;      // the physician's grade: "doctor", "midwife", ...
+  QString comment;
+  int specialtyId = 0;
 };
 struct TGeneratePaperSamadCodeResult {
   QString samadCode;
-};
-struct TPaperLine {
-  QString genericCode, nationalNumber, consumption, consumptionAmount;
-  int count = 0;
-  double numberOfPeriod = 0;
-  bool isFree = false;
-};
-using TCheckSubscriptionPaperResult = TCheckSubscriptionDeliverPriceResult;
-struct TPaperDelivery {
-  Bounded<TDeliverLine, kMaxLines> lines;
+  QString message;  // the service's text about the new code
 };
 
-// The delivered prescriptions of a patient.
-struct TDeliveredPrescription {
-  QString samadCode, checkCode, deliverDate, physicianName;
-  int sequenceNumber = 0;
+// One line of a paper prescription as its rule check sends it, with the check codes of
+// the lines checked before it in the same pass ("otherServices": entry 0 stays empty,
+// entries 1 .. position - 1 hold them; its count is the number of lines of the pass).
+struct TSubInfo {
+  double deliveredCount = 0;
+  int requestedCount = 0;
+  QString serviceNationalNumber, serviceCode;
+  QString serviceType = QStringLiteral("drug");
+  QString description, consumptionInstruction, consumption;
+  double numberOfPeriod = 0;
+  int serviceGroupId = 0;
+  bool lineFlag = false;
 };
-struct TDeliveredPrescriptions {
-  Bounded<TDeliveredPrescription, kMaxLines> prescriptions;
+struct TSubInfoWrapper {
+  TSubInfo subInfo;
+  struct OtherServices {
+    int count = 0;
+    std::vector<QString> info;  // kMaxTexts entries
+  } otherServices;
+};
+
+struct TCheckSubscriptionPaperResult {
+  bool isAllowed = false;
+  QString hasContract, message, checkCode;
+  bool shouldSendToEsalat = false;
+  TPriceInfo priceInfo;
+  double maxCoveredCount = 0;
+};
+
+// The lines delivered with a paper prescription: each line's check code and its packs'
+// authenticity codes, as in a delivery by print code.
+using TDeliveredPrescriptions = TDeliverPrescriptionByPrintCode;
+struct TDeliveredPrescriptionResult {
+  int sequenceNumber = 0;
+  QString checkCode;
+  int trackingCode = 0;
+  QString message;
+};
+
+// The prescriptions the pharmacy registered or delivered, as the service lists them.
+struct TDeliveredPrescriptionItem {
+  int rowNum = 0;
+  QString prescriptionType, deliveredDate, nationalNumber, productName;
+  int sequenceNumber = 0;
+  QString picture;
+  QString samadStatus;  // "R" registered, "D" delivered, "O" prescribed
+  QString checkCode, dto, gender, name, lastName;
+  int age = 0;
+  QString relationType, validTo, trackingCode;
+};
+struct TFetchSamadCodeListForDeliveredPrescriptionResult {
+  Bounded<TDeliveredPrescriptionItem, kMaxLines> items;
+};
+
+// A delivered prescription fetched again by its check code.
+struct TDeliveredLineInfo {
+  double requestedCount = 0, deliveredCount = 0, total = 0, insuredAmount = 0;
+  QString serviceFullName, shape, serviceGenericCode, serviceNationalNumber;
+};
+struct TFetchPrescriptionDeliveredByCheckCodeResult {
+  QString creationDate, samadCode;
+  struct Prescriber {
+    QString partnerName;
+    int noMedicalSystem = 0;
+    QString specialtyName;
+  } prescriber;
+  Bounded<TDeliveredLineInfo, kMaxLines> subscriptionDeliveredInfos;
+  Bounded<int, kMaxLines> subscriptionDeliveredInfosWithNoReference;
 };
 
 // The state of one authenticity code at the insurer.
-struct TSubInfoWrapper {
+struct TInquerySubscriptionByUidResult {
   QString status, message;
 };
 

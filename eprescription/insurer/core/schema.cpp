@@ -43,9 +43,21 @@ QStringList TablesSql() {
           QStringLiteral("CREATE INDEX \"insurer_pack_code_line\" ON \"insurer_pack_code\" (\"OPRUID\", \"TARHK2\")")};
 }
 
+// The delivered prescriptions the operator last listed.
+QStringList DeliveredListSql() {
+  return {QStringLiteral(
+              "CREATE TABLE \"insurer_delivered\" (\"PRIMAR\" {ID}, \"NK\" VARCHAR(100), \"N\" VARCHAR(100), "
+              "\"RP\" VARCHAR(50), \"NB\" VARCHAR(100), \"M\" VARCHAR(50), \"NBE\" BIGINT, \"T\" VARCHAR(50), "
+              "\"P\" VARCHAR(50), \"SN\" INTEGER, \"OPRATO\" VARCHAR(100), \"OPRUID\" BIGINT, "
+              "\"R\" VARCHAR(8000))"),
+          QStringLiteral("CREATE INDEX \"insurer_delivered_OPRUID\" ON \"insurer_delivered\" (\"OPRUID\", \"PRIMAR\")")};
+}
+
 }  // namespace
 
-std::vector<db::Migration> InsurerMigrations() { return {{kModule, 1, TablesSql(), {}}}; }
+std::vector<db::Migration> InsurerMigrations() {
+  return {{kModule, 1, TablesSql(), {}}, {kModule, 2, DeliveredListSql(), {}}};
+}
 
 QString Fit(const QString& text, int width) { return text.size() > width ? text.left(width) : text; }
 

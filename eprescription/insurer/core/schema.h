@@ -13,7 +13,8 @@ class Connection;
 // prescription being handled), "insurer_prescription" (its header: who, which tracking
 // code, and the confirmation once the insurer gave it), "insurer_physician" (the
 // physicians a council-number search found) and "insurer_pack_code" (the authenticity
-// codes of a line's packs, "TARHK2" the line's "PRIMAR").
+// codes of a line's packs, "TARHK2" the line's "PRIMAR") and "insurer_delivered" (the
+// delivered prescriptions the operator last listed; see delivered.h).
 namespace eprescription::insurer {
 
 inline constexpr const char* kModule = "eprescription_insurer";

@@ -205,10 +205,15 @@ QString Simulator::FetchGenericCodeByIRCCode(const THeader& h, const QString& us
 QString Simulator::GeneratePaperSamadCode(const THeader& h, const QString& userSession, const QString&,
                                           const TGeneratePaperSamadCode& in, const CallSwitches& sw,
                                           TGeneratePaperSamadCodeResult& out) {
-  Log(sw.showInput, "GeneratePaperSamadCode", "input", in.nationalCode);
+  Log(sw.showInput, "GeneratePaperSamadCode", "input",
+      QStringLiteral("%1 %2 %3 %4").arg(in.noMedicalSystem).arg(in.visitDate).arg(in.partnerType).arg(in.specialtyId));
   out = {};
   if (QString m = refused(Operation::kPaperSamad, h, userSession); !m.isEmpty()) return m;
+  if (in.noMedicalSystem != kDemoCouncilNumber && in.noMedicalSystem != kDemoMidwifeNumber) return kUnknownPhysician;
   out.samadCode = QStringLiteral("SAMAD-P%1").arg(++serial_);
+  out.message = QStringLiteral("کد سماد %1 صادر شد.").arg(out.samadCode);
+  samadCodes_.insert(out.samadCode);
+  Log(sw.showOutput, "GeneratePaperSamadCode", "output", out.samadCode);
   return {};
 }
 
@@ -433,23 +438,97 @@ QString Simulator::FetchPrescriptionInfoBySamadCode(const THeader& h, const QStr
   return FetchPrescriptionInfoByPrintCode(h, userSession, citizenSession, samadCode.mid(prefix.size()), sw, out);
 }
 
+std::vector<Simulator::Delivered>& Simulator::delivered() {
+  if (!deliveredSeeded_) {
+    deliveredSeeded_ = true;
+    const DemoPrescription& p = DemoPrescriptions()[0];
+    auto demo = [&](const char* state, const QString& checkCode, const QString& samad, int sequence,
+                    const QString& tracking, const char* date, std::vector<std::pair<QString, int>> lines) {
+      delivered_.push_back({QString::fromLatin1(state), checkCode, samad, sequence, tracking,
+                            QString::fromLatin1(date), p.nationalCode, p.firstName, p.lastName, std::move(lines)});
+      if (!samad.isEmpty()) samadCodes_.insert(samad);
+    };
+    demo("O", QString(), QString(), 0, QStringLiteral("HI1001"), "14050910", {});
+    demo("R", QStringLiteral("DLV-R-1"), QStringLiteral("SAMAD-R1"), 0, QStringLiteral("880101"), "14050911",
+         {{QStringLiteral("IRC100011"), 10}});
+    demo("D", QStringLiteral("DLV-D-1"), QStringLiteral("SAMAD-D1"), 4001, QStringLiteral("880102"), "14050912",
+         {{QStringLiteral("IRC100381"), 2}, {QStringLiteral("IRC100012"), 5}});
+    demo("C", QStringLiteral("DLV-C-1"), QStringLiteral("SAMAD-C1"), 4002, QStringLiteral("880103"), "14050913",
+         {{QStringLiteral("IRC100751"), 1}});
+    delivered_.back().nationalCode = QStringLiteral("0012345678");  // a code with leading zeros
+    delivered_.back().firstName = QStringLiteral("رضا");
+    delivered_.back().lastName = QStringLiteral("اکبري");
+  }
+  return delivered_;
+}
+
 QString Simulator::FetchPrescriptionDeliveredByCheckCode(const THeader& h, const QString& userSession,
                                                          const QString& citizenSession, const QString& checkCode,
                                                          const CallSwitches& sw,
-                                                         TFetchPrescriptionInfoByPrintCodeResult& out) {
+                                                         TFetchPrescriptionDeliveredByCheckCodeResult& out) {
   Log(sw.showInput, "FetchPrescriptionDeliveredByCheckCode", "input", checkCode);
   out = {};
   if (QString m = refused(Operation::kFetchByCheckCode, h, userSession); !m.isEmpty()) return m;
   Q_UNUSED(citizenSession);
+  for (const Delivered& d : delivered()) {
+    if (d.checkCode.isEmpty() || d.checkCode != checkCode) continue;
+    out.creationDate = d.date;
+    out.samadCode = d.samadCode;
+    out.prescriber = {QStringLiteral("علي احمدي"), kDemoCouncilNumber, QStringLiteral("پزشک عمومي")};
+    for (const auto& [irc, count] : d.lines) {
+      const Product& p = Products()[irc];
+      TDeliveredLineInfo l;
+      l.requestedCount = count;
+      l.deliveredCount = d.state == QLatin1String("D") ? count : 0;
+      l.total = double(p.basePrice) * count;
+      l.insuredAmount = l.total * (100 - p.orgShare) / 100;
+      l.serviceFullName = p.name;
+      l.shape = p.shape;
+      l.serviceGenericCode = p.generic;
+      l.serviceNationalNumber = p.irc;
+      out.subscriptionDeliveredInfos.append(l);
+    }
+    return {};
+  }
+  // A delivery by print code the simulator did not list: known, with nothing to show.
   return checkCode.startsWith(QLatin1String("DLV-")) ? QString() : kUnknownCheckCode;
 }
 
 QString Simulator::FetchSamadCodeListForDeliveredPrescription(const THeader& h, const QString& userSession,
-                                                              const QString& nationalCode, int, int, int, int,
-                                                              const CallSwitches& sw, TDeliveredPrescriptions& out) {
-  Log(sw.showInput, "FetchSamadCodeListForDeliveredPrescription", "input", nationalCode);
+                                                              const QString& nationalCode, const QString& fromDate,
+                                                              const QString& toDate, int firstRow, int count,
+                                                              const CallSwitches& sw,
+                                                              TFetchSamadCodeListForDeliveredPrescriptionResult& out) {
+  Log(sw.showInput, "FetchSamadCodeListForDeliveredPrescription", "input",
+      QStringLiteral("%1 %2 %3 %4 %5").arg(nationalCode, fromDate, toDate).arg(firstRow).arg(count));
   out = {};
-  return refused(Operation::kDeliveredList, h, userSession);
+  if (QString m = refused(Operation::kDeliveredList, h, userSession); !m.isEmpty()) return m;
+  int row = 0;
+  for (const Delivered& d : delivered()) {
+    if (!nationalCode.isEmpty() && d.nationalCode != nationalCode) continue;
+    if (!fromDate.isEmpty() && d.date < fromDate) continue;
+    if (!toDate.isEmpty() && d.date > toDate) continue;
+    if (++row < firstRow) continue;
+    if (out.items.count >= count) break;
+    TDeliveredPrescriptionItem i;
+    i.rowNum = row;
+    i.prescriptionType = QStringLiteral("drug");
+    i.deliveredDate = d.date;
+    i.nationalNumber = d.nationalCode;
+    i.productName = QStringLiteral("بيمه سلامت همگاني");
+    i.sequenceNumber = d.sequenceNumber;
+    i.samadStatus = d.state;
+    i.checkCode = d.checkCode;
+    i.gender = QStringLiteral("F");
+    i.name = d.firstName;
+    i.lastName = d.lastName;
+    i.age = 34;
+    i.relationType = QStringLiteral("R");
+    i.validTo = QStringLiteral("14051230");
+    i.trackingCode = d.trackingCode;
+    if (!out.items.append(i)) break;
+  }
+  return {};
 }
 
 QString Simulator::DeletePrescriptionDeliveredByCheckCode(const THeader& h, const QString& userSession,
@@ -459,6 +538,13 @@ QString Simulator::DeletePrescriptionDeliveredByCheckCode(const THeader& h, cons
   answer.clear();
   if (QString m = refused(Operation::kDelete, h, userSession); !m.isEmpty()) return m;
   if (!checkCode.startsWith(QLatin1String("DLV-"))) return kUnknownCheckCode;
+  // A withdrawn delivery goes back to registered: its lines stay with the insurer.
+  for (Delivered& d : delivered())
+    if (d.checkCode == checkCode) {
+      if (d.state != QLatin1String("D")) return kNotDelivered;
+      d.state = QStringLiteral("R");
+      d.sequenceNumber = 0;
+    }
   answer = QStringLiteral("نسخه حذف شد.");
   return {};
 }
@@ -474,23 +560,29 @@ QString Simulator::PrintPrescriptionDeliveredByCheckCode(const THeader& h, const
 }
 
 QString Simulator::CheckSubscriptionPaper(const THeader& h, const QString& userSession, const QString&,
-                                          const QString& samadCode, const TPaperLine& line, const CallSwitches& sw,
+                                          const QString& samadCode, const TSubInfoWrapper& line, const CallSwitches& sw,
                                           TCheckSubscriptionPaperResult& out) {
-  Log(sw.showInput, "CheckSubscriptionPaper", "input", samadCode + QLatin1Char(' ') + line.nationalNumber);
+  Log(sw.showInput, "CheckSubscriptionPaper", "input", samadCode + QLatin1Char(' ') + line.subInfo.serviceNationalNumber);
   out = {};
+  lastPaperCheck = line;
   if (QString m = refused(Operation::kCheckPaper, h, userSession); !m.isEmpty()) return m;
-  const auto p = Products().find(line.nationalNumber);
+  delivered();  // the demonstration list's SAMAD codes are known too
+  if (!samadCodes_.contains(samadCode)) return kUnknownSamadCode;
+  const auto p = Products().find(line.subInfo.serviceNationalNumber);
   if (p == Products().end()) return kUnknownCheckCode;
   TCheckSubscriptionDeliverResult a;
   const QString code = QStringLiteral("CHK-%1-%2").arg(p->irc).arg(++serial_);
   checkIrc_.insert(code, p->irc);
-  Answer(*p, line.count, code, a);
+  Answer(*p, line.subInfo.requestedCount, code, a);
+  checkCount_.insert(code, int(a.maxCoveredCount));
   out.isAllowed = a.isAllowed;
   out.hasContract = a.hasContract;
   out.shouldSendToEsalat = a.shouldSendToEsalat;
   out.checkCode = code;
   out.maxCoveredCount = a.maxCoveredCount;
   out.priceInfo = a.priceInfo;
+  for (int i = 0; i < a.snackMessage.readable(); ++i)
+    out.message += (out.message.isEmpty() ? QString() : QStringLiteral(" ")) + a.snackMessage[i]._text;
   return {};
 }
 
@@ -498,41 +590,73 @@ QString Simulator::CheckSubscriptionPaperPrice(const THeader& h, const QString& 
                                                const QString& citizenSession, const QString& samadCode,
                                                const QString& checkCode, int price, const CallSwitches& sw,
                                                TCheckSubscriptionPaperResult& out) {
+  out = {};
+  if (auto it = refusals_.find(int(Operation::kCheckPaperPrice)); it != refusals_.end()) {
+    ++calls_[int(Operation::kCheckPaperPrice)];
+    const QString m = *it;
+    refusals_.erase(it);
+    return m;
+  }
   ++calls_[int(Operation::kCheckPaperPrice)];
   --calls_[int(Operation::kCheckPrice)];
-  return CheckSubscriptionDeliverPrice(h, userSession, citizenSession, samadCode, checkCode, price, sw, out);
+  TCheckSubscriptionDeliverPriceResult a;
+  const QString m = CheckSubscriptionDeliverPrice(h, userSession, citizenSession, samadCode, checkCode, price, sw, a);
+  out.isAllowed = a.isAllowed;
+  out.hasContract = a.hasContract;
+  out.message = a.message;
+  out.checkCode = a.checkCode;
+  out.shouldSendToEsalat = a.shouldSendToEsalat;
+  out.priceInfo = a.priceInfo;
+  out.maxCoveredCount = a.maxCoveredCount;
+  return m;
 }
 
-namespace {
-TDeliverPrescriptionByPrintCode AsDelivery(const TPaperDelivery& lines) {
-  TDeliverPrescriptionByPrintCode d;
-  for (int i = 0; i < lines.lines.readable(); ++i) d.lines.append(lines.lines[i]);
-  return d;
+QString Simulator::paperConfirm(const QString& samadCode, const TDeliveredPrescriptions& lines, bool final,
+                                TDeliveredPrescriptionResult& out) {
+  delivered();  // the demonstration list's SAMAD codes are known too
+  if (!samadCodes_.contains(samadCode)) return kUnknownSamadCode;
+  TDeliverPrescriptionByPrintCodeResult r;
+  if (QString m = confirm(samadCode, lines, final, r); !m.isEmpty()) return m;
+  out.sequenceNumber = r.sequenceNumber;
+  out.checkCode = r.checkCode;
+  out.trackingCode = 770000 + r.sequenceNumber;
+  out.message = r.snackMessage.readable() > 0 ? r.snackMessage[0]._text : QString();
+  if (final) {
+    std::vector<std::pair<QString, int>> sent;
+    for (int i = 0; i < lines.lines.readable(); ++i)
+      sent.emplace_back(checkIrc_.value(lines.lines[i].checkCode), checkCount_.value(lines.lines[i].checkCode, 1));
+    const DemoPrescription& p = DemoPrescriptions()[0];
+    delivered().push_back({QStringLiteral("D"), out.checkCode, samadCode, out.sequenceNumber,
+                           QString::number(out.trackingCode), QStringLiteral("14050920"), p.nationalCode, p.firstName,
+                           p.lastName, std::move(sent)});
+  }
+  return {};
 }
-}  // namespace
 
 QString Simulator::DoDeliveredPrescription(const THeader& h, const QString& userSession, const QString&,
-                                           const QString& samadCode, const TPaperDelivery& lines,
-                                           const CallSwitches& sw, TDeliverPrescriptionByPrintCodeResult& out) {
+                                           const QString& samadCode, const TDeliveredPrescriptions& lines,
+                                           const CallSwitches& sw, TDeliveredPrescriptionResult& out) {
   Log(sw.showInput, "DoDeliveredPrescription", "input", samadCode);
   out = {};
   if (QString m = refused(Operation::kDoDelivered, h, userSession); !m.isEmpty()) return m;
-  return confirm(samadCode, AsDelivery(lines), false, out);
+  return paperConfirm(samadCode, lines, false, out);
 }
 
 QString Simulator::ConfirmDeliverPrescriptionPaper(const THeader& h, const QString& userSession, const QString&,
-                                                   const QString& samadCode, const TPaperDelivery& lines,
-                                                   const CallSwitches& sw,
-                                                   TDeliverPrescriptionByPrintCodeResult& out) {
+                                                   const QString& samadCode, const TDeliveredPrescriptions& lines,
+                                                   const CallSwitches& sw, TDeliveredPrescriptionResult& out) {
   Log(sw.showInput, "ConfirmDeliverPrescriptionPaper", "input", samadCode);
   out = {};
+  lastPaperConfirmation = lines;
   if (QString m = refused(Operation::kConfirmPaper, h, userSession); !m.isEmpty()) return m;
-  return confirm(samadCode, AsDelivery(lines), true, out);
+  QString m = paperConfirm(samadCode, lines, true, out);
+  Log(sw.showOutput, "ConfirmDeliverPrescriptionPaper", "output", QStringLiteral("sequence %1").arg(out.sequenceNumber));
+  return m;
 }
 
 QString Simulator::InquerySubscriptionByUid(const THeader& h, const QString& userSession, const QString&,
                                             const QString& checkCode, int count, const QString& packCode,
-                                            const CallSwitches& sw, TSubInfoWrapper& out) {
+                                            const CallSwitches& sw, TInquerySubscriptionByUidResult& out) {
   Log(sw.showInput, "InquerySubscriptionByUid", "input", QStringLiteral("%1 %2 %3").arg(checkCode).arg(count).arg(packCode));
   out = {};
   if (QString m = refused(Operation::kInquiry, h, userSession); !m.isEmpty()) return m;
@@ -542,7 +666,7 @@ QString Simulator::InquerySubscriptionByUid(const THeader& h, const QString& use
 
 QString Simulator::ReactiveSubscriptionByUid(const THeader& h, const QString& userSession, const QString&,
                                              const QString& checkCode, int count, const QString& packCode,
-                                             const CallSwitches& sw, TSubInfoWrapper& out) {
+                                             const CallSwitches& sw, TInquerySubscriptionByUidResult& out) {
   Log(sw.showInput, "ReactiveSubscriptionByUid", "input", QStringLiteral("%1 %2 %3").arg(checkCode).arg(count).arg(packCode));
   out = {};
   if (QString m = refused(Operation::kReactivation, h, userSession); !m.isEmpty()) return m;

@@ -45,6 +45,9 @@ inline const QString kUnknownCitizen = QStringLiteral("کد ملي در ساما
 inline const QString kUnknownPrescription = QStringLiteral("نسخه اي با اين کد رهگيري يافت نشد.");
 inline const QString kUnknownCheckCode = QStringLiteral("کد چک معتبر نيست.");
 inline const QString kAlreadyConfirmed = QStringLiteral("اين نسخه قبلا تحويل و تاييد شده است.");
+inline const QString kUnknownPhysician = QStringLiteral("پزشکي با اين شماره نظام پزشکي يافت نشد.");
+inline const QString kUnknownSamadCode = QStringLiteral("کد سماد معتبر نيست.");
+inline const QString kNotDelivered = QStringLiteral("اين نسخه تحويل نشده است.");
 
 enum class Operation {
   kToken, kUserSession, kCitizenSession, kPartnerInfo, kGenericByIrc, kPaperSamad, kQuickIrc, kQuickGeneric,
@@ -63,6 +66,9 @@ class Simulator : public Client {
   // What the last confirmation sent.
   TDeliverPrescriptionByPrintCode lastConfirmation;
   TCheckSubscriptionDeliver lastCheck;
+  // What the last paper check and paper confirmation sent.
+  TSubInfoWrapper lastPaperCheck;
+  TDeliveredPrescriptions lastPaperConfirmation;
 
   QString TokenFetch(int terminalId, const QString& user, const QString& password, const CallSwitches& sw,
                      TToken& out) override;
@@ -84,22 +90,22 @@ class Simulator : public Client {
   QString SearchIrcProductByGenericCode(const THeader& h, const QString& userSession, const QString& citizenSession,
                                         const QString& genericCode, const CallSwitches& sw, TProducts& out) override;
   QString CheckSubscriptionPaper(const THeader& h, const QString& userSession, const QString& citizenSession,
-                                 const QString& samadCode, const TPaperLine& line, const CallSwitches& sw,
+                                 const QString& samadCode, const TSubInfoWrapper& line, const CallSwitches& sw,
                                  TCheckSubscriptionPaperResult& out) override;
   QString CheckSubscriptionPaperPrice(const THeader& h, const QString& userSession, const QString& citizenSession,
                                       const QString& samadCode, const QString& checkCode, int price,
                                       const CallSwitches& sw, TCheckSubscriptionPaperResult& out) override;
   QString DoDeliveredPrescription(const THeader& h, const QString& userSession, const QString& citizenSession,
-                                  const QString& samadCode, const TPaperDelivery& lines, const CallSwitches& sw,
-                                  TDeliverPrescriptionByPrintCodeResult& out) override;
+                                  const QString& samadCode, const TDeliveredPrescriptions& lines, const CallSwitches& sw,
+                                  TDeliveredPrescriptionResult& out) override;
   QString FetchPrescriptionInfoByPrintCode(const THeader& h, const QString& userSession,
                                            const QString& citizenSession, const QString& printCode,
                                            const CallSwitches& sw,
                                            TFetchPrescriptionInfoByPrintCodeResult& out) override;
   QString FetchSamadCodeListForDeliveredPrescription(const THeader& h, const QString& userSession,
-                                                     const QString& nationalCode, int fromDate, int toDate,
+                                                     const QString& nationalCode, const QString& fromDate, const QString& toDate,
                                                      int firstRow, int count, const CallSwitches& sw,
-                                                     TDeliveredPrescriptions& out) override;
+                                                     TFetchSamadCodeListForDeliveredPrescriptionResult& out) override;
   QString FetchPrescriptionInfoBySamadCode(const THeader& h, const QString& userSession,
                                            const QString& citizenSession, const QString& samadCode,
                                            const CallSwitches& sw,
@@ -130,17 +136,17 @@ class Simulator : public Client {
   QString FetchPrescriptionDeliveredByCheckCode(const THeader& h, const QString& userSession,
                                                 const QString& citizenSession, const QString& checkCode,
                                                 const CallSwitches& sw,
-                                                TFetchPrescriptionInfoByPrintCodeResult& out) override;
+                                                TFetchPrescriptionDeliveredByCheckCodeResult& out) override;
   QString InquerySubscriptionByUid(const THeader& h, const QString& userSession, const QString& citizenSession,
                                    const QString& checkCode, int count, const QString& packCode,
-                                   const CallSwitches& sw, TSubInfoWrapper& out) override;
+                                   const CallSwitches& sw, TInquerySubscriptionByUidResult& out) override;
   QString ReactiveSubscriptionByUid(const THeader& h, const QString& userSession, const QString& citizenSession,
                                     const QString& checkCode, int count, const QString& packCode,
-                                    const CallSwitches& sw, TSubInfoWrapper& out) override;
+                                    const CallSwitches& sw, TInquerySubscriptionByUidResult& out) override;
   QString ConfirmDeliverPrescriptionPaper(const THeader& h, const QString& userSession,
                                           const QString& citizenSession, const QString& samadCode,
-                                          const TPaperDelivery& lines, const CallSwitches& sw,
-                                          TDeliverPrescriptionByPrintCodeResult& out) override;
+                                          const TDeliveredPrescriptions& lines, const CallSwitches& sw,
+                                          TDeliveredPrescriptionResult& out) override;
 
  private:
   // Counts the call; a scripted refusal, or a header or user session not issued here,
@@ -150,6 +156,20 @@ class Simulator : public Client {
   QString confirm(const QString& printCode, const TDeliverPrescriptionByPrintCode& in, bool final,
                   TDeliverPrescriptionByPrintCodeResult& out);
 
+  QString paperConfirm(const QString& samadCode, const TDeliveredPrescriptions& lines, bool final,
+                       TDeliveredPrescriptionResult& out);
+  // The prescriptions the delivered list shows: three demonstration ones of the first
+  // patient ("O" prescribed, "R" registered, "D" delivered) and one of "0012345678" in a
+  // state the list does not name ("C"), then the paper ones confirmed here.  A withdrawn
+  // delivery goes back to "R".
+  struct Delivered {
+    QString state, checkCode, samadCode;
+    int sequenceNumber = 0;
+    QString trackingCode, date, nationalCode, firstName, lastName;
+    std::vector<std::pair<QString, int>> lines;  // IRC and count
+  };
+  std::vector<Delivered>& delivered();
+
   QHash<int, int> calls_;
   QHash<int, QString> refusals_;
   QString token_, userSession_;
@@ -158,6 +178,10 @@ class Simulator : public Client {
   int sequence_ = 5000;
   QHash<QString, QString> checkIrc_;   // check code issued → the product it checked
   QSet<QString> confirmed_;            // print codes confirmed
+  QSet<QString> samadCodes_;           // SAMAD codes issued or known
+  QHash<QString, int> checkCount_;     // paper check code → the count it covered
+  std::vector<Delivered> delivered_;
+  bool deliveredSeeded_ = false;
 };
 
 }  // namespace eprescription::insurer

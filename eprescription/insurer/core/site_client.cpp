@@ -49,7 +49,7 @@ class MissingClient : public Client {
     out = {};
     return Missing();
   }
-  QString CheckSubscriptionPaper(const THeader&, const QString&, const QString&, const QString&, const TPaperLine&, const CallSwitches&, TCheckSubscriptionPaperResult& out) override {
+  QString CheckSubscriptionPaper(const THeader&, const QString&, const QString&, const QString&, const TSubInfoWrapper&, const CallSwitches&, TCheckSubscriptionPaperResult& out) override {
     out = {};
     return Missing();
   }
@@ -57,7 +57,7 @@ class MissingClient : public Client {
     out = {};
     return Missing();
   }
-  QString DoDeliveredPrescription(const THeader&, const QString&, const QString&, const QString&, const TPaperDelivery&, const CallSwitches&, TDeliverPrescriptionByPrintCodeResult& out) override {
+  QString DoDeliveredPrescription(const THeader&, const QString&, const QString&, const QString&, const TDeliveredPrescriptions&, const CallSwitches&, TDeliveredPrescriptionResult& out) override {
     out = {};
     return Missing();
   }
@@ -65,7 +65,7 @@ class MissingClient : public Client {
     out = {};
     return Missing();
   }
-  QString FetchSamadCodeListForDeliveredPrescription(const THeader&, const QString&, const QString&, int, int, int, int, const CallSwitches&, TDeliveredPrescriptions& out) override {
+  QString FetchSamadCodeListForDeliveredPrescription(const THeader&, const QString&, const QString&, const QString&, const QString&, int, int, const CallSwitches&, TFetchSamadCodeListForDeliveredPrescriptionResult& out) override {
     out = {};
     return Missing();
   }
@@ -105,19 +105,19 @@ class MissingClient : public Client {
     out = {};
     return Missing();
   }
-  QString FetchPrescriptionDeliveredByCheckCode(const THeader&, const QString&, const QString&, const QString&, const CallSwitches&, TFetchPrescriptionInfoByPrintCodeResult& out) override {
+  QString FetchPrescriptionDeliveredByCheckCode(const THeader&, const QString&, const QString&, const QString&, const CallSwitches&, TFetchPrescriptionDeliveredByCheckCodeResult& out) override {
     out = {};
     return Missing();
   }
-  QString InquerySubscriptionByUid(const THeader&, const QString&, const QString&, const QString&, int, const QString&, const CallSwitches&, TSubInfoWrapper& out) override {
+  QString InquerySubscriptionByUid(const THeader&, const QString&, const QString&, const QString&, int, const QString&, const CallSwitches&, TInquerySubscriptionByUidResult& out) override {
     out = {};
     return Missing();
   }
-  QString ReactiveSubscriptionByUid(const THeader&, const QString&, const QString&, const QString&, int, const QString&, const CallSwitches&, TSubInfoWrapper& out) override {
+  QString ReactiveSubscriptionByUid(const THeader&, const QString&, const QString&, const QString&, int, const QString&, const CallSwitches&, TInquerySubscriptionByUidResult& out) override {
     out = {};
     return Missing();
   }
-  QString ConfirmDeliverPrescriptionPaper(const THeader&, const QString&, const QString&, const QString&, const TPaperDelivery&, const CallSwitches&, TDeliverPrescriptionByPrintCodeResult& out) override {
+  QString ConfirmDeliverPrescriptionPaper(const THeader&, const QString&, const QString&, const QString&, const TDeliveredPrescriptions&, const CallSwitches&, TDeliveredPrescriptionResult& out) override {
     out = {};
     return Missing();
   }

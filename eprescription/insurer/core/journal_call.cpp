@@ -1,0 +1,46 @@
+#include "eprescription/insurer/core/journal_call.h"
+
+#include "db/db_error.h"
+#include "eprescription/core/service_journal.h"
+#include "eprescription/insurer/core/delivery.h"
+
+namespace eprescription::insurer {
+
+JournaledCall CallThroughJournal(db::Connection& conn, const QString& operation, const QString& requestKey,
+                                 qint64 owner, const std::function<QString(QString& identifier, QString& answer)>& call) {
+  JournaledCall r;
+  for (const journal::Entry& e : journal::Unfinished(conn, kJournalService, owner)) {
+    if (e.operation != operation || e.requestKey != requestKey) continue;
+    r.entry = e.id;
+    if (e.state == journal::State::kSent) {
+      r.outcome = JournaledCall::Outcome::kUnknown;
+      r.sentAt = e.sentAt;
+      return r;
+    }
+    r.outcome = JournaledCall::Outcome::kWaiting;
+    r.answer = e.answer;
+    return r;
+  }
+  r.entry = journal::Begin(conn, kJournalService, operation, requestKey, owner);
+  QString identifier;
+  r.message = call(identifier, r.answer);
+  if (!r.message.isEmpty()) {
+    r.outcome = JournaledCall::Outcome::kRefused;
+    try {
+      journal::Refuse(conn, r.entry);
+    } catch (const db::DbError&) {
+      // Left "sent": the next call asks the operator to find out first.
+    }
+    return r;
+  }
+  try {
+    journal::Accept(conn, r.entry, identifier, r.answer);
+    r.outcome = JournaledCall::Outcome::kAccepted;
+  } catch (const db::DbError& e) {
+    r.outcome = JournaledCall::Outcome::kUnrecorded;
+    r.message = e.message();
+  }
+  return r;
+}
+
+}  // namespace eprescription::insurer

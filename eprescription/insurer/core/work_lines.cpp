@@ -1,0 +1,49 @@
+#include "eprescription/insurer/core/work_lines.h"
+
+#include <tuple>
+#include <vector>
+
+#include "db/connection.h"
+#include "db/query.h"
+
+namespace eprescription::insurer {
+
+std::optional<bool> ReadFlag(const QString& text) {
+  const QString t = text.trimmed().toLower();
+  if (t.isEmpty() || t == QLatin1String("false")) return false;
+  if (t == QLatin1String("true")) return true;
+  bool ok = false;
+  const double v = t.toDouble(&ok);
+  if (!ok) return std::nullopt;
+  return v != 0;
+}
+
+QString DeliveryList(db::Connection& conn, const Owner& owner, TDeliverPrescriptionByPrintCode& list) {
+  db::Query q(conn, QStringLiteral("SELECT \"PRIMAR\", \"a10\", \"b3\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ? "
+                                   "AND \"a7\" IS NOT NULL AND \"a7\" <> 0 ORDER BY \"PRIMAR\""));
+  q.add(owner.userId).exec();
+  std::vector<std::tuple<qint64, QString, bool>> lines;
+  while (q.next())
+    lines.emplace_back(q.value(0).toLongLong(), q.value(1).toString().trimmed(),
+                       q.value(2).toString().trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0);
+  if (QString limit = RequestLimitMessage(int(lines.size())); !limit.isEmpty()) return limit;
+  for (const auto& [key, checkCode, codesNeeded] : lines) {
+    TDeliverLine d;
+    d.checkCode = checkCode;
+    if (codesNeeded) {
+      db::Query c(conn, QStringLiteral("SELECT \"NBE\", \"TARHK1\" FROM \"insurer_pack_code\" WHERE \"OPRUID\" = ? "
+                                       "AND \"TARHK2\" = ? ORDER BY \"PRIMAR\""));
+      c.add(owner.userId).add(key).exec();
+      int n = 0;
+      while (c.next()) {
+        ++n;
+        d.codes.append({c.value(0).toString().trimmed(), c.value(1).toString().trimmed().toInt()});
+      }
+      if (QString limit = RequestLimitMessage(0, n); !limit.isEmpty()) return limit;
+    }
+    list.lines.append(d);
+  }
+  return {};
+}
+
+}  // namespace eprescription::insurer
