@@ -204,11 +204,17 @@ struct TDeliverPrescriptionByPrintCodeResult {
   Bounded<TSnackMessage, kMaxMessages> snackMessage;
 };
 
-// A product of the searches (by generic code, by IRC, quick searches, co-family).
+// A product of the searches (by generic code, by IRC, quick searches, co-family): the
+// union of the fields the searches give; a search leaves the fields it lacks empty.
 struct TProduct {
   QString genericCode, ircCode, fullName, interfaceName, description, shape;
   int basePrice = 0;
-  bool covered = false;
+  bool covered = false;      // state.isCovered
+  QString shortName;
+  bool isDefault = false;
+  bool specialDisease = false;  // state.isSpecialDisease
+  int repeat = 0;            // NORepeat
+  QString hint;
 };
 struct TProducts {
   Bounded<TProduct, kMaxProducts> products;

@@ -53,10 +53,21 @@ QStringList DeliveredListSql() {
           QStringLiteral("CREATE INDEX \"insurer_delivered_OPRUID\" ON \"insurer_delivered\" (\"OPRUID\", \"PRIMAR\")")};
 }
 
+// The products the operator's last search by generic code found, "COD5" the code
+// searched.
+QStringList FoundProductsSql() {
+  return {QStringLiteral(
+              "CREATE TABLE \"insurer_product\" (\"PRIMAR\" {ID}, \"COD5\" VARCHAR(50), \"MADAREKFANI\" VARCHAR(500), "
+              "\"TAJHEZATJANBI1\" VARCHAR(100), \"SHERKATSAZANDH\" VARCHAR(500), \"SHOMARHSERIAL\" VARCHAR(1000), "
+              "\"KESHVARSAZANDH\" BIGINT, \"CODSHENASAE\" VARCHAR(100), \"NAMDASTGAH\" VARCHAR(10), "
+              "\"OPRATO\" VARCHAR(100), \"OPRUID\" BIGINT)"),
+          QStringLiteral("CREATE INDEX \"insurer_product_OPRUID\" ON \"insurer_product\" (\"OPRUID\", \"PRIMAR\")")};
+}
+
 }  // namespace
 
 std::vector<db::Migration> InsurerMigrations() {
-  return {{kModule, 1, TablesSql(), {}}, {kModule, 2, DeliveredListSql(), {}}};
+  return {{kModule, 1, TablesSql(), {}}, {kModule, 2, DeliveredListSql(), {}}, {kModule, 3, FoundProductsSql(), {}}};
 }
 
 QString Fit(const QString& text, int width) { return text.size() > width ? text.left(width) : text; }

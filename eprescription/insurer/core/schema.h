@@ -13,8 +13,9 @@ class Connection;
 // prescription being handled), "insurer_prescription" (its header: who, which tracking
 // code, and the confirmation once the insurer gave it), "insurer_physician" (the
 // physicians a council-number search found) and "insurer_pack_code" (the authenticity
-// codes of a line's packs, "TARHK2" the line's "PRIMAR") and "insurer_delivered" (the
-// delivered prescriptions the operator last listed; see delivered.h).
+// codes of a line's packs, "TARHK2" the line's "PRIMAR"), "insurer_delivered" (the
+// delivered prescriptions the operator last listed; see delivered.h) and
+// "insurer_product" (the products the operator's last search found; see searches.h).
 namespace eprescription::insurer {
 
 inline constexpr const char* kModule = "eprescription_insurer";

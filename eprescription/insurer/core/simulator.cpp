@@ -32,6 +32,13 @@ const QHash<QString, Product>& Products() {
          QStringLiteral("CAP"), 120000, 100, 90, true});
     add({QStringLiteral("IRC100751"), QStringLiteral("10075"), QStringLiteral("Ascorbic acid 250 mg"),
          QStringLiteral("TAB"), 40000, 0, 0, false});
+    // The two accessories a line may be added for: a serum set, and distilled water in
+    // six makes (the sixth is the one dispensed).
+    add({QStringLiteral("IRC666611"), QStringLiteral("66661"), QStringLiteral("SET OF SERUM"), QStringLiteral("SET"),
+         25000, 10, 70, false});
+    for (int k = 1; k <= 6; ++k)
+      add({QStringLiteral("IRC01311%1").arg(k), QStringLiteral("01311"), QStringLiteral("Distilled water 5 ml make %1").arg(k),
+           QStringLiteral("AMP"), 3000 + k * 100, 10, 70, false});
     for (int k = 0; k < 20; ++k) {
       const QString code = DemoGeneric(k);
       const QString irc = QStringLiteral("IRC%1%2").arg(code).arg(1);
@@ -226,7 +233,11 @@ void Search(const QString& text, int count, TProducts& out, bool byIrc) {
     const Product& p = Products()[k];
     if ((byIrc ? p.irc : p.generic).startsWith(text) || p.name.contains(text, Qt::CaseInsensitive)) {
       if (count > 0 && out.products.count >= count) break;
-      out.products.append({p.generic, p.irc, p.name, p.name, QString(), p.shape, p.basePrice, p.maxCover > 0});
+      TProduct found{p.generic, p.irc, p.name, p.name, QString(), p.shape, p.basePrice, p.maxCover > 0};
+      found.shortName = p.name.section(QLatin1Char(' '), 0, 0);
+      found.isDefault = out.products.count == 0;
+      found.repeat = 1;
+      out.products.append(found);
     }
   }
 }
@@ -261,6 +272,14 @@ QString Simulator::FetchIrcCofamilyByGeneric(const THeader& h, const QString& us
   Log(sw.showInput, "FetchIrcCofamilyByGeneric", "input", genericCode);
   out = {};
   if (QString m = refused(Operation::kCofamily, h, userSession); !m.isEmpty()) return m;
+  // The catalogue's IRCs are shorter than the insurer's, so a run takes them for generic
+  // codes: such an IRC stands for its product alone.
+  if (const auto it = Products().find(genericCode.trimmed()); it != Products().end()) {
+    TProduct found{it->generic, it->irc, it->name, it->name, QString(), it->shape, it->basePrice, it->maxCover > 0};
+    found.isDefault = true;
+    out.products.append(found);
+    return {};
+  }
   Search(genericCode, 0, out, false);
   return {};
 }
