@@ -225,6 +225,19 @@ QString Simulator::GeneratePaperSamadCode(const THeader& h, const QString& userS
 }
 
 namespace {
+// A product of the catalogue as the searches answer it.
+TProduct Found(const Product& p) {
+  TProduct f;
+  f.genericCode = p.generic;
+  f.ircCode = p.irc;
+  f.fullName = p.name;
+  f.interfaceName = p.name;
+  f.shape = p.shape;
+  f.basePrice = p.basePrice;
+  f.covered = p.maxCover > 0;
+  return f;
+}
+
 void Search(const QString& text, int count, TProducts& out, bool byIrc) {
   out = {};
   QStringList keys = Products().keys();
@@ -233,7 +246,7 @@ void Search(const QString& text, int count, TProducts& out, bool byIrc) {
     const Product& p = Products()[k];
     if ((byIrc ? p.irc : p.generic).startsWith(text) || p.name.contains(text, Qt::CaseInsensitive)) {
       if (count > 0 && out.products.count >= count) break;
-      TProduct found{p.generic, p.irc, p.name, p.name, QString(), p.shape, p.basePrice, p.maxCover > 0};
+      TProduct found = Found(p);
       found.shortName = p.name.section(QLatin1Char(' '), 0, 0);
       found.isDefault = out.products.count == 0;
       found.repeat = 1;
@@ -275,7 +288,7 @@ QString Simulator::FetchIrcCofamilyByGeneric(const THeader& h, const QString& us
   // The catalogue's IRCs are shorter than the insurer's, so a run takes them for generic
   // codes: such an IRC stands for its product alone.
   if (const auto it = Products().find(genericCode.trimmed()); it != Products().end()) {
-    TProduct found{it->generic, it->irc, it->name, it->name, QString(), it->shape, it->basePrice, it->maxCover > 0};
+    TProduct found = Found(*it);
     found.isDefault = true;
     out.products.append(found);
     return {};
