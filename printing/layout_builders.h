@@ -51,6 +51,6 @@ void AddSalesLayouts(ReportRegistry& r);     // prescriptions, sales reports, in
 void AddAccountLayouts(ReportRegistry& r);   // ledger, cheques, banks, till
 void AddClinicLayouts(ReportRegistry& r);    // reception, referrals, equipment, statistics
 void AddLogLayouts(ReportRegistry& r);       // deletion logs and price changes
-void AddEprescriptionLayouts(ReportRegistry& r);  // the social-security prescription's forms
+void AddEprescriptionLayouts(ReportRegistry& r);  // the social-security and health-insurer prescriptions' forms
 
 }  // namespace printing::layouts
