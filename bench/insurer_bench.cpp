@@ -3,7 +3,8 @@
 // back to the dispensing screen (the "PADRES" rows, the tracking code and instructions on
 // twenty sale lines), and "محاسبات" over 100 lines.  The service's own time is left out:
 // the citizen session and the prescription are answered from a copy taken once from the
-// simulator before timing.
+// simulator before timing.  The search by generic code answering 100 products, into the
+// operator's product rows and read back as the list shows them.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include "eprescription/insurer/core/delivery.h"
 #include "eprescription/insurer/core/hand_back.h"
 #include "eprescription/insurer/core/schema.h"
+#include "eprescription/insurer/core/searches.h"
 #include "eprescription/insurer/core/simulator.h"
 #include "eprescription/social_security/core/eprescription_schema.h"
 #include "goods/core/goods_schema.h"
@@ -50,6 +52,26 @@ class Recorded : public hi::Simulator {
         qFatal("no prescription");
     }
     out = *prescription_;
+    return {};
+  }
+  // An answer of 100 products, whatever the code.
+  QString SearchIrcProductByGenericCode(const hi::THeader&, const QString&, const QString&, const QString& code,
+                                        const hi::CallSwitches&, hi::TProducts& out) override {
+    out = {};
+    for (int i = 0; i < hi::kMaxProducts; ++i) {
+      hi::TProduct p;
+      p.genericCode = code;
+      p.ircCode = QStringLiteral("626%1").arg(i, 13, 10, QLatin1Char('0'));
+      p.fullName = QStringLiteral("PRODUCT %1 500 MG TABLET").arg(i);
+      p.shortName = QStringLiteral("PRODUCT %1").arg(i);
+      p.interfaceName = QStringLiteral("MAKER %1").arg(i % 7);
+      p.description = QStringLiteral("BOX OF 20");
+      p.shape = QStringLiteral("TAB");
+      p.basePrice = 10000 + i * 150;
+      p.covered = i % 3 != 0;
+      p.isDefault = i == 0;
+      out.products.append(p);
+    }
     return {};
   }
 
@@ -122,6 +144,25 @@ void BM_TotalsHundredLines_SQLite(benchmark::State& s) { totals(s, Sqlite()); }
 void BM_TotalsHundredLines_PostgreSQL(benchmark::State& s) { totals(s, Postgres()); }
 BENCHMARK(BM_TotalsHundredLines_SQLite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TotalsHundredLines_PostgreSQL)->Unit(benchmark::kMillisecond);
+
+// A search by generic code answering 100 products: the operator's product rows replaced
+// and the listing written, then the list read back as the grid shows it.
+void hundredProducts(benchmark::State& state, Pharmacy* p) {
+  if (!p) {
+    state.SkipWithError("PHARMACY_BENCH_PG is not set");
+    return;
+  }
+  for (auto _ : state) {
+    const hi::SearchText t = hi::SearchByGenericCode(*p->conn, p->client, {}, p->sessions, kOwner,
+                                                     QStringLiteral("10001"), hi::ListedIn::kResultText);
+    if (t.products != hi::kMaxProducts) qFatal("search failed");
+    if (hi::FoundProducts(*p->conn, kOwner).size() != size_t(hi::kMaxProducts)) qFatal("list failed");
+  }
+}
+void BM_HundredFoundProducts_SQLite(benchmark::State& s) { hundredProducts(s, Sqlite()); }
+void BM_HundredFoundProducts_PostgreSQL(benchmark::State& s) { hundredProducts(s, Postgres()); }
+BENCHMARK(BM_HundredFoundProducts_SQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HundredFoundProducts_PostgreSQL)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
