@@ -154,6 +154,25 @@ TransferResult Transfer(db::Connection& conn, const Owner& owner, qint64 product
   return r;
 }
 
+// The answer of a search by generic code, nine lines and a separator per product.
+SearchText GenericListing(const QString& message, const TProducts& out, int dashes) {
+  SearchText t = Begin(message, out);
+  for (int i = 0; i < t.products; ++i) {
+    const TProduct& p = out.products[i];
+    Add(t, QStringLiteral("isDefault ") + TrueFalse(p.isDefault));
+    Add(t, QStringLiteral("fullName ") + p.fullName);
+    Add(t, QStringLiteral("shortName ") + p.shortName);
+    Add(t, QStringLiteral("nationalNumber ") + p.ircCode);
+    Add(t, QStringLiteral("interfaceName ") + p.interfaceName);
+    Add(t, QStringLiteral("description ") + p.description);
+    Add(t, QStringLiteral("basePrice ") + QString::number(p.basePrice));
+    Add(t, QStringLiteral("shape ") + p.shape);
+    Add(t, QStringLiteral("isCovered ") + TrueFalse(p.covered));
+    Add(t, Dashes(dashes));
+  }
+  return t;
+}
+
 }  // namespace
 
 QStringList SearchText::texts() const {
@@ -191,22 +210,11 @@ SearchText SearchByGenericCode(db::Connection& conn, Client& client, const CallS
   const QString m = client.SearchIrcProductByGenericCode(sessions.header, sessions.user.sessionId,
                                                          sessions.citizen.sessionId, code, sw, out);
   if (!m.isEmpty()) out = {};
-  SearchText t = Begin(m, out);
+  SearchText t = GenericListing(m, out, where == ListedIn::kResultText ? 72 : 31);
   db::Transaction tx(conn);
   db::ClearOperatorRows(conn, QStringLiteral("insurer_product"), owner.userId);
-  const QString separator = Dashes(where == ListedIn::kResultText ? 72 : 31);
   for (int i = 0; i < t.products; ++i) {
     const TProduct& p = out.products[i];
-    Add(t, QStringLiteral("isDefault ") + TrueFalse(p.isDefault));
-    Add(t, QStringLiteral("fullName ") + p.fullName);
-    Add(t, QStringLiteral("shortName ") + p.shortName);
-    Add(t, QStringLiteral("nationalNumber ") + p.ircCode);
-    Add(t, QStringLiteral("interfaceName ") + p.interfaceName);
-    Add(t, QStringLiteral("description ") + p.description);
-    Add(t, QStringLiteral("basePrice ") + QString::number(p.basePrice));
-    Add(t, QStringLiteral("shape ") + p.shape);
-    Add(t, QStringLiteral("isCovered ") + TrueFalse(p.covered));
-    Add(t, separator);
     db::Query ins(conn, QStringLiteral(
                             "INSERT INTO \"insurer_product\" (\"COD5\", \"MADAREKFANI\", \"TAJHEZATJANBI1\", "
                             "\"SHERKATSAZANDH\", \"SHOMARHSERIAL\", \"KESHVARSAZANDH\", \"CODSHENASAE\", "
@@ -227,10 +235,18 @@ SearchText SearchByGenericCode(db::Connection& conn, Client& client, const CallS
   return t;
 }
 
-SearchText QuickSearchIrc(Client& client, const CallSwitches& sw, Sessions& sessions, const QString& text) {
+SearchText ListByGenericCode(Client& client, const CallSwitches& sw, Sessions& sessions, const QString& genericCode) {
+  TProducts out;
+  const QString m = client.SearchIrcProductByGenericCode(sessions.header, sessions.user.sessionId,
+                                                         sessions.citizen.sessionId, genericCode.trimmed(), sw, out);
+  if (!m.isEmpty()) out = {};
+  return GenericListing(m, out, 31);
+}
+
+SearchText QuickSearchIrc(Client& client, const CallSwitches& sw, Sessions& sessions, const QString& text, int count) {
   TProducts out;
   const QString m = client.QuickSearchIRCProduct(sessions.header, sessions.user.sessionId, sessions.citizen.sessionId,
-                                                 text.trimmed(), kQuickIrcCount, sw, out);
+                                                 text.trimmed(), count, sw, out);
   return QuickList(m, out, true);
 }
 
@@ -248,10 +264,11 @@ SearchText SearchCombination(Client& client, const CallSwitches& sw, Sessions& s
   return QuickList(m, out, false);
 }
 
-SearchText QuickSearchGeneric(Client& client, const CallSwitches& sw, Sessions& sessions, const QString& text) {
+SearchText QuickSearchGeneric(Client& client, const CallSwitches& sw, Sessions& sessions, const QString& text,
+                              int count) {
   TProducts out;
   const QString m = client.QuickSearchGenericProduct(sessions.header, sessions.user.sessionId,
-                                                     sessions.citizen.sessionId, text.trimmed(), kQuickCount, sw, out);
+                                                     sessions.citizen.sessionId, text.trimmed(), count, sw, out);
   SearchText t = Begin(m, out);
   for (int i = 0; i < t.products; ++i) {
     const TProduct& p = out.products[i];
@@ -271,7 +288,8 @@ SearchText QuickSearchGeneric(Client& client, const CallSwitches& sw, Sessions& 
   return t;
 }
 
-SearchText SearchFamily(Client& client, const CallSwitches& sw, Sessions& sessions, const QString& genericCode) {
+SearchText SearchFamily(Client& client, const CallSwitches& sw, Sessions& sessions, const QString& genericCode,
+                        int dashes) {
   TProducts out;
   const QString m = client.FetchIrcCofamilyByGeneric(sessions.header, sessions.user.sessionId,
                                                      sessions.citizen.sessionId, genericCode.trimmed(), sw, out);
@@ -289,7 +307,7 @@ SearchText SearchFamily(Client& client, const CallSwitches& sw, Sessions& sessio
     Add(t, QStringLiteral("state.isCovered : ") + TrueFalse(p.covered));
     Add(t, QStringLiteral("state.isSpecialDisease : ") + TrueFalse(p.specialDisease));
     Add(t, QStringLiteral("state.shape : ") + p.shape);
-    Add(t, Dashes(68));
+    Add(t, Dashes(dashes));
   }
   return t;
 }

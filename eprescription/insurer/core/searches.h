@@ -56,10 +56,16 @@ enum class ListedIn { kResultText, kProductList };
 // transferred), and the answer listed.
 SearchText SearchByGenericCode(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
                                const Owner& owner, const QString& genericCode, ListedIn where);
-// The quick searches and the family search: listed only, nothing stored.
-SearchText QuickSearchIrc(Client& client, const CallSwitches& sw, Sessions& sessions, const QString& text);
-SearchText QuickSearchGeneric(Client& client, const CallSwitches& sw, Sessions& sessions, const QString& text);
-SearchText SearchFamily(Client& client, const CallSwitches& sw, Sessions& sessions, const QString& genericCode);
+// The search by generic code of the hidden test panel: listed with 31 dashes, nothing stored.
+SearchText ListByGenericCode(Client& client, const CallSwitches& sw, Sessions& sessions, const QString& genericCode);
+// The quick searches and the family search: listed only, nothing stored.  The test panel
+// asks for 10 products of fixed texts, and lists the family with 34 dashes.
+SearchText QuickSearchIrc(Client& client, const CallSwitches& sw, Sessions& sessions, const QString& text,
+                          int count = kQuickIrcCount);
+SearchText QuickSearchGeneric(Client& client, const CallSwitches& sw, Sessions& sessions, const QString& text,
+                              int count = kQuickCount);
+SearchText SearchFamily(Client& client, const CallSwitches& sw, Sessions& sessions, const QString& genericCode,
+                        int dashes = 68);
 // The combination search: kind "G" or "I"; any other kind is refused before the call.
 inline const QString kBadCombinationKind = QStringLiteral("نوع جستجوي ترکيبي بايد G يا I باشد.");
 SearchText SearchCombination(Client& client, const CallSwitches& sw, Sessions& sessions, const QString& text,

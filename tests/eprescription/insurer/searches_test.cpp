@@ -103,6 +103,13 @@ TEST_P(InsurerSearchDb, QuickSearchesListAsTheyShow) {
   EXPECT_EQ(irc.lines[10].text.size(), 121);
   EXPECT_TRUE(irc.lines[10].text.startsWith(QStringLiteral("-*-*")));
   EXPECT_EQ(irc.lines[11].colour, hi::TextColour::kBlue);  // the next product until its code
+  EXPECT_EQ(hi::QuickSearchIrc(sim, {}, sessions, QStringLiteral("IRC1000"), 1).products, 1);
+
+  // The test panel's search by generic code lists with 31 dashes and stores nothing.
+  const hi::SearchText listed = hi::ListByGenericCode(sim, {}, sessions, QStringLiteral("10001"));
+  ASSERT_EQ(listed.lines.size(), 20u);
+  EXPECT_EQ(listed.lines[9].text, QString(31, QLatin1Char('-')));
+  EXPECT_TRUE(hi::FoundProducts(conn(), alice).empty());
 
   const hi::SearchText generic = hi::QuickSearchGeneric(sim, {}, sessions, QStringLiteral("10038"));
   EXPECT_EQ(generic.texts(),
