@@ -95,6 +95,10 @@ struct ReportLayout {
   // one-row datasets of the cover forms and the stock-taking list).
   QStringList headerTables;
   bool headerFromData = false;
+  // The header's "NBE" is the pharmacy's name printed as the title; a staging row that
+  // holds something else there (the patient's first name of a prescription's form) says
+  // no, and the program's pharmacy name is printed instead.
+  bool headerNamesPharmacy = true;
   QVector<LayoutField> fields;
 
   // No columns: every column of the rows, captioned by its name (tables whose columns

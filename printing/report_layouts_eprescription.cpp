@@ -18,6 +18,7 @@ void AddEprescriptionLayouts(ReportRegistry& r) {
   {
     ReportLayout l = Layout("C/printtajvizA5", "نسخه تامين اجتماعي", "Social-security prescription");
     l.headerTables = {"BPRIN1"};
+    l.headerNamesPharmacy = false;  // "NBE" is the patient's first name
     l.fields = header;
     l.columns = prescribed;
     l.paper = Paper::A5;
@@ -26,6 +27,7 @@ void AddEprescriptionLayouts(ReportRegistry& r) {
   {
     ReportLayout l = Layout("C/printtajvizfish", "نسخه تامين اجتماعي", "Social-security prescription");
     l.headerTables = {"BPRIN1"};
+    l.headerNamesPharmacy = false;  // "NBE" is the patient's first name
     l.fields = header;
     l.columns = {Text("NAME1", "نام دارو", "Drug", 14), Qty("RequestedCount", "تحويل", "Delivered", 5, false),
                  Text("DrugInstruction", "دستور", "Instruction", 12)};
@@ -35,6 +37,7 @@ void AddEprescriptionLayouts(ReportRegistry& r) {
   {
     ReportLayout l = Layout("C/printtahvila4", "برگ تحويل دارو تامين اجتماعي", "Social-security delivery form");
     l.headerTables = {"BPRIN1"};
+    l.headerNamesPharmacy = false;  // "NBE" is the patient's first name
     l.fields = header;
     l.columns = prescribed;
     l.columns << Rials("MaxDrugPrice", "بهاء واحد", "Unit price", 9, false) << Rials("SALTOT", "بهاء کل", "Total", 9)
@@ -52,6 +55,7 @@ void AddEprescriptionLayouts(ReportRegistry& r) {
   {
     ReportLayout l = Layout("C/KprinttajvizA5", "نسخه بيمه سلامت", "Health-insurer prescription");
     l.headerTables = {"BPRIN1"};
+    l.headerNamesPharmacy = false;  // "NBE" is the patient's first name
     l.fields = insurerHeader;
     l.columns = {Text("COD5", "کد ژنريک", "Generic code", 7), Text("NAME1", "نام دارو", "Drug", 16),
                  Qty("NAMBER", "تجويز", "Prescribed", 6, false), Qty("SALEINTERNET", "تحويل", "Delivered", 6, false),
@@ -62,6 +66,7 @@ void AddEprescriptionLayouts(ReportRegistry& r) {
   {
     ReportLayout l = Layout("C/Kprinttajvizfish", "نسخه بيمه سلامت", "Health-insurer prescription");
     l.headerTables = {"BPRIN1"};
+    l.headerNamesPharmacy = false;  // "NBE" is the patient's first name
     l.fields = insurerHeader;
     l.columns = {Text("NAME1", "نام دارو", "Drug", 14), Qty("SALEINTERNET", "تحويل", "Delivered", 5, false),
                  Text("b5", "دستور", "Instruction", 12)};

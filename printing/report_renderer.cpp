@@ -354,10 +354,11 @@ class Builder {
 
   void header() {
     const QString pharmacy = [&] {
-      for (auto it = data_.headers.cbegin(); it != data_.headers.cend(); ++it) {
-        const QString n = it.value().value(QStringLiteral("NBE")).toString().trimmed();
-        if (!n.isEmpty()) return n;
-      }
+      if (layout_.headerNamesPharmacy)
+        for (auto it = data_.headers.cbegin(); it != data_.headers.cend(); ++it) {
+          const QString n = it.value().value(QStringLiteral("NBE")).toString().trimmed();
+          if (!n.isEmpty()) return n;
+        }
       return fallbackTitle_;
     }();
     if (!pharmacy.isEmpty()) {

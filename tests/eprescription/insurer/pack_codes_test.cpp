@@ -160,7 +160,7 @@ TEST_P(InsurerPackCodeDb, TheTwoPrintsCarryTheHeaderAndTheLines) {
   addLine(QStringLiteral("10038"), QStringLiteral("IRC100381"), 2);
   conn().exec(QStringLiteral("UPDATE \"CINTERNET\" SET \"NAME1\" = 'Acetaminophen 325 mg' WHERE \"PRIMAR\" = ?"), {l1});
   addLine(conn(), bob, QStringLiteral("10075"), QStringLiteral("BOBSLINE"), 1);
-  const hi::InsurerPrintHeader header{QStringLiteral("داخلي"), QStringLiteral("رضا"), QStringLiteral("کريمي"),
+  const hi::InsurerPrintHeader header{QStringLiteral("داخلي"), QStringLiteral("REZA"), QStringLiteral("کريمي"),
                                       QStringLiteral("1405/09/20"), QStringLiteral("12345"),
                                       QStringLiteral("0012345678")};
   hi::StageInsurerPrint(conn(), alice, header);
@@ -186,6 +186,8 @@ TEST_P(InsurerPackCodeDb, TheTwoPrintsCarryTheHeaderAndTheLines) {
     for (const char* word : {"Acetaminophen", "IRC100381", "0012345678", "12345"})
       EXPECT_TRUE(text.contains(QString::fromLatin1(word))) << word << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("BOBSLINE")));
+    // The patient's first name is printed in its field, not as the pharmacy's title.
+    EXPECT_EQ(text.count(QStringLiteral("REZA")), 1) << text.toStdString();
   }
 }
 
