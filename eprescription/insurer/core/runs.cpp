@@ -11,6 +11,7 @@
 
 namespace eprescription::insurer {
 
+inline const QString kNoLineCode = QStringLiteral("اين قلم کد ژنريک يا IRC ندارد؛ بررسي نشد.");
 inline const QString kNoFamilyProduct =
     QStringLiteral("براي کد ژنريک %1 کالاي قيمت داري يافت نشد؛ اين قلم بررسي نشد.");
 
@@ -206,6 +207,10 @@ RunLine CheckingRun::runLine(qint64 line, int) {
                                      {owner.userId, line})
                              .toString();
       if (const std::optional<QString> generic = GenericCodeOfLine(a2)) {
+        if (generic->isEmpty()) {
+          r.message = kNoLineCode;  // a family search of nothing would answer every product
+          return r;
+        }
         // A generic code: the cheapest product of its family, for this line alone.  When
         // none comes the line keeps its code and is not checked.
         const FamilyResult family = CheapestOfFamily(client, c_.sw, sessions, *generic);

@@ -106,6 +106,7 @@ TEST_P(InsurerRunDb, ElectronicRunChecksEachLineOnItsOwn) {
   conn().exec(QStringLiteral("UPDATE \"CINTERNET\" SET \"a2\" = '-10001' WHERE \"PRIMAR\" = ?"), {l[0]});
   conn().exec(QStringLiteral("UPDATE \"CINTERNET\" SET \"a2\" = ? WHERE \"PRIMAR\" = ?"), {fullIrc, l[1]});
   conn().exec(QStringLiteral("UPDATE \"CINTERNET\" SET \"a2\" = '-10038  x' WHERE \"PRIMAR\" = ?"), {l[2]});
+  conn().exec(QStringLiteral("UPDATE \"CINTERNET\" SET \"a2\" = ' ' WHERE \"PRIMAR\" = ?"), {l[3]});
   sim.refuseNext(hi::Operation::kCofamily, QStringLiteral("سرويس خانواده دارو در دسترس نيست."));
 
   std::vector<QString> checked;  // the IRC each check sent
@@ -127,6 +128,10 @@ TEST_P(InsurerRunDb, ElectronicRunChecksEachLineOnItsOwn) {
   EXPECT_EQ(col(l[2], "a2").toString(), QStringLiteral("IRC100381"));
   EXPECT_EQ(checked.at(0), fullIrc);
   EXPECT_EQ(checked.at(1), QStringLiteral("IRC100381"));
+  // A line without a code: nothing searched or checked for it.
+  EXPECT_FALSE(o.results[3].checked);
+  EXPECT_FALSE(o.results[3].message.isEmpty());
+  EXPECT_EQ(checked.size(), 2u);
   EXPECT_TRUE(o.completed);  // a refused check does not stop the electronic run
 }
 
