@@ -135,12 +135,16 @@ PackCodeResult RegisterPackCode(db::Connection& conn, Client& client, const Call
       return r;
     case JournaledCall::Outcome::kUnrecorded:
       r.unrecorded = call.message;
-      r.row = WriteRegistration(conn, owner, -1, call.answer);
-      return r;
+      break;
     case JournaledCall::Outcome::kWaiting:
     case JournaledCall::Outcome::kAccepted:
-      r.row = WriteRegistration(conn, owner, call.entry, call.answer);
-      return r;
+      break;
+  }
+  try {
+    r.row = WriteRegistration(
+        conn, owner, call.outcome == JournaledCall::Outcome::kUnrecorded ? -1 : call.entry, call.answer);
+  } catch (const db::DbError& e) {
+    r.applyError = e.message();
   }
   return r;
 }
@@ -189,12 +193,16 @@ ReleaseResult ReactivatePackCode(db::Connection& conn, Client& client, const Cal
     case JournaledCall::Outcome::kAccepted:
       break;
   }
-  db::Transaction tx(conn);
-  if (call.outcome != JournaledCall::Outcome::kUnrecorded) journal::MarkApplied(conn, call.entry);
-  conn.exec(QStringLiteral("DELETE FROM \"insurer_pack_code\" WHERE \"OPRUID\" = ? AND \"PRIMAR\" = ?"),
-            {owner.userId, row});
-  tx.commit();
   r.released = true;
+  try {
+    db::Transaction tx(conn);
+    if (call.outcome != JournaledCall::Outcome::kUnrecorded) journal::MarkApplied(conn, call.entry);
+    conn.exec(QStringLiteral("DELETE FROM \"insurer_pack_code\" WHERE \"OPRUID\" = ? AND \"PRIMAR\" = ?"),
+              {owner.userId, row});
+    tx.commit();
+  } catch (const db::DbError& e) {
+    r.applyError = e.message();
+  }
   return r;
 }
 
@@ -203,8 +211,8 @@ LineDeletion DeleteLineReleasingCodes(db::Connection& conn, Client& client, cons
   LineDeletion d;
   for (const PackCodeRow& c : PackCodesOf(conn, owner, line)) {
     const ReleaseResult r = ReactivatePackCode(conn, client, sw, sessions, owner, c.key);
-    if (!r.released) {
-      d.message = r.message;
+    if (!r.released || !r.applyError.isEmpty()) {
+      d.message = r.released ? r.applyError : r.message;
       return d;
     }
     ++d.reactivated;

@@ -51,6 +51,8 @@ struct PackCodeResult {
   QString code;           // the code taken from the scan (shown in the code field)
   qint64 row = -1;        // the row registered
   QString unrecorded;     // registered, but the journal could not keep the answer (the row was written)
+  QString applyError;     // registered and kept in the journal, but the row was refused: the
+                          // next registration of the code writes it without asking again
 };
 // "ثبت": registers the scanned code for the owner's line with the count it covers.  A code
 // already listed for any line of the prescription is refused before the inquiry; the count
@@ -65,6 +67,8 @@ struct ReleaseResult {
   QString message;
   bool released = false;
   QString unrecorded;
+  QString applyError;  // released and kept in the journal, but the row stayed: the next
+                       // reactivation takes it off without asking again
 };
 ReleaseResult ReactivatePackCode(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
                                  const Owner& owner, qint64 row);

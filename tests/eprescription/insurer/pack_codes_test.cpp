@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "db/dataset.h"
+#include "db/db_error.h"
 #include "eprescription/insurer/core/delivery.h"
 #include "eprescription/insurer/core/pack_codes.h"
 #include "eprescription/insurer/core/searches.h"
@@ -113,6 +114,42 @@ TEST_P(InsurerPackCodeDb, AnInquiryOfUnknownOutcomeIsNotSentAgain) {
   const hi::PackCodeResult r = hi::RegisterPackCode(conn(), sim, {}, sessions, alice, line, code, QStringLiteral("1"));
   EXPECT_TRUE(r.message.startsWith(hi::kPackCodeUnknown.left(20))) << r.message.toStdString();
   EXPECT_EQ(sim.calls(hi::Operation::kInquiry), calls);
+  EXPECT_EQ(codes(alice), 0);
+}
+
+TEST_P(InsurerPackCodeDb, ARowTheDatabaseRefusedIsWrittenLaterWithoutAskingAgain) {
+  const qint64 line = addLine(QStringLiteral("10038"), QStringLiteral("IRC100381"), 2);
+  auto refuseWrites = [] {
+    eprescription::journal::SetApplyHookForTesting(
+        [](db::Connection&, qint64) { throw db::DbError(QStringLiteral("disk full")); });
+  };
+  refuseWrites();
+  const hi::PackCodeResult registered =
+      hi::RegisterPackCode(conn(), sim, {}, sessions, alice, line, Scan(20), QStringLiteral("2"));
+  eprescription::journal::SetApplyHookForTesting({});
+  EXPECT_EQ(registered.applyError, QStringLiteral("disk full"));
+  EXPECT_EQ(codes(alice), 0);
+
+  // The next registration of the code writes the row the insurer accepted, without asking.
+  const int inquiries = sim.calls(hi::Operation::kInquiry);
+  const hi::PackCodeResult again = hi::RegisterPackCode(conn(), sim, {}, sessions, alice, line, Scan(20), QStringLiteral("5"));
+  EXPECT_EQ(again.message, QString());
+  EXPECT_EQ(sim.calls(hi::Operation::kInquiry), inquiries);
+  const std::vector<hi::PackCodeRow> rows = hi::PackCodesOf(conn(), alice, line);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].count, QStringLiteral("2"));  // as the insurer accepted it
+
+  // The same for a reactivation: released at the insurer, its row refused; the line is not
+  // deleted over it, and the next reactivation takes the row off without asking again.
+  refuseWrites();
+  const hi::LineDeletion d = hi::DeleteLineReleasingCodes(conn(), sim, {}, sessions, alice, line);
+  eprescription::journal::SetApplyHookForTesting({});
+  EXPECT_FALSE(d.deleted);
+  EXPECT_EQ(d.message, QStringLiteral("disk full"));
+  EXPECT_EQ(codes(alice), 1);
+  const int releases = sim.calls(hi::Operation::kReactivation);
+  EXPECT_TRUE(hi::DeleteLineReleasingCodes(conn(), sim, {}, sessions, alice, line).deleted);
+  EXPECT_EQ(sim.calls(hi::Operation::kReactivation), releases);
   EXPECT_EQ(codes(alice), 0);
 }
 
