@@ -305,12 +305,10 @@ ConfirmResult ConfirmPrescription(db::Connection& conn, Client& client, const Ca
         answer = ConfirmationText(out);
         return m;
       });
+  r.message = NotAnswered(call, kConfirmationUnknown);
   switch (call.outcome) {
     case JournaledCall::Outcome::kUnknown:
-      r.message = kConfirmationUnknown.arg(call.sentAt);
-      return r;
     case JournaledCall::Outcome::kRefused:
-      r.message = call.message;
       return r;
     case JournaledCall::Outcome::kWaiting:
       // Accepted before but not written here: written now from what the journal holds.
@@ -359,12 +357,10 @@ DeliverResult DeliverPrescription(db::Connection& conn, Client& client, const Ca
         answer = ConfirmationText(out);
         return m;
       });
+  r.message = NotAnswered(call, kConfirmationUnknown);
   switch (call.outcome) {
     case JournaledCall::Outcome::kUnknown:
-      r.message = kConfirmationUnknown.arg(call.sentAt);
-      return r;
     case JournaledCall::Outcome::kRefused:
-      r.message = call.message;
       return r;
     case JournaledCall::Outcome::kUnrecorded:
       r.unrecorded = call.message;
