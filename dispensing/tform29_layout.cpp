@@ -391,6 +391,9 @@ void TForm29::layTotals() {
     ++col;
   }
   g->addWidget(CheckBox13, 1, col);
+  const int side = Button161->fontMetrics().height();
+  Button161->setFixedSize(side, side);
+  g->addWidget(Button161, 1, col + 1);
 }
 
 void TForm29::layButtons() {

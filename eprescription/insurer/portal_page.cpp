@@ -1,0 +1,42 @@
+#include "eprescription/insurer/portal_page.h"
+
+#include <QVariant>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+namespace eprescription::insurer {
+
+namespace {
+
+QString AnswerText(const QVariant& v) {
+  if (!v.isValid() || v.isNull()) return {};
+  if (v.typeId() == QMetaType::Bool) return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+  return v.toString();
+}
+
+}  // namespace
+
+WebEnginePortalPage::WebEnginePortalPage(QObject* parent)
+    : ScriptedPortalPage(parent), page_(new QWebEnginePage(this)) {
+  connect(page_, &QWebEnginePage::loadFinished, this, &PortalPage::loaded);
+}
+
+WebEnginePortalPage::~WebEnginePortalPage() = default;
+
+QWebEngineView* WebEnginePortalPage::makeView(QWidget* parent) {
+  auto* view = new QWebEngineView(parent);
+  view->setPage(page_);
+  return view;
+}
+
+void WebEnginePortalPage::load(const QUrl& address) { page_->load(address); }
+
+QUrl WebEnginePortalPage::address() const { return page_->url(); }
+
+void WebEnginePortalPage::runScript(const QString& script) { page_->runJavaScript(script); }
+
+void WebEnginePortalPage::evaluate(const QString& script, std::function<void(const QString&)> answer) {
+  page_->runJavaScript(script, [answer = std::move(answer)](const QVariant& v) { answer(AnswerText(v)); });
+}
+
+}  // namespace eprescription::insurer
