@@ -17,12 +17,19 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/tables.h"
+#include "app/core/app_schema.h"
+#include "dispensing/core/dispensing_schema.h"
+#include "dispensing/header/core/header_schema.h"
 #include "eprescription/core/service_journal.h"
+#include "eprescription/insurer/core/hand_back.h"
 #include "eprescription/insurer/core/portal.h"
 #include "eprescription/insurer/core/portal_driver.h"
 #include "eprescription/insurer/core/schema.h"
 #include "eprescription/insurer/portal_page.h"
 #include "eprescription/insurer/portal_window.h"
+#include "eprescription/social_security/core/eprescription_schema.h"
+#include "goods/core/goods_schema.h"
+#include "returns/core/return_schema.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
 
@@ -391,7 +398,32 @@ TEST_P(PortalDb, AnOpeningReturnedByF9MarksTheLines) {
   EXPECT_EQ(hi::ColumnsEditableAfterComparison(), (QStringList{QStringLiteral("TEDADROZE"), QStringLiteral("TEDADJAM")}));
 }
 
+// With the dispensing screen's tables, for the hand-back.
+class PortalHandBackDb : public PortalDb {
+ protected:
+  std::vector<db::Migration> migrations() const override {
+    return testsupport::Modules({db::CoreMigrations(), app::AppMigrations(), goods::GoodsMigrations(),
+                                 dispensing::DispensingMigrations(), dispensing::header::DispensingHeaderMigrations(),
+                                 returns::ReturnMigrations(), eprescription::social_security::EprescriptionMigrations(),
+                                 eprescription::journal::JournalMigrations(), hi::InsurerMigrations()});
+  }
+};
+
+TEST_P(PortalHandBackDb, ADrugOnlyAtThePortalIsNotHandedBack) {
+  line(alice, "A1", 2, 1, 1, 1200);
+  hi::PrescriptionInfo info = hi::CollectPrescriptionInfo(conn(), opening());
+  info.details.push_back({QStringLiteral("E5"), 6, 2, 1, 900});
+  ASSERT_EQ(hi::ComparePortalResult(conn(), alice, info).onlyAtPortal, 1);
+  hi::WriteHandBack(conn(), alice, QStringLiteral("TR-1"));
+  db::Query q(conn(), QStringLiteral("SELECT \"ADRES3\" FROM \"PADRES\""));
+  q.exec();
+  QStringList handed;
+  while (q.next()) handed << q.value(0).toString();
+  EXPECT_EQ(handed, QStringList{QStringLiteral("A1")});
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PortalDb, testsupport::AllBackends(), testsupport::BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, PortalHandBackDb, testsupport::AllBackends(), testsupport::BackendName);
 
 // The browser engine itself on a local page with a frame: values set, in the page and in
 // its frame, read back as typed, and the page's own script run and its answer read.
