@@ -4,7 +4,6 @@
 // show.  The header, search and totals rows keep their natural height; the lines grid
 // takes the rest and scrolls, so the window never grows with the prescription.
 #include <QApplication>
-#include <algorithm>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScreen>
@@ -391,8 +390,8 @@ void TForm29::layTotals() {
     ++col;
   }
   g->addWidget(CheckBox13, 1, col);
-  const int side = Button161->fontMetrics().height();
-  Button161->setFixedSize(side, side);
+  // Without a caption it is as small as the style draws a button.
+  Button161->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   g->addWidget(Button161, 1, col + 1);
 }
 
