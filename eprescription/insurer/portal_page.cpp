@@ -1,6 +1,7 @@
 #include "eprescription/insurer/portal_page.h"
 
 #include <QVariant>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -18,7 +19,12 @@ QString AnswerText(const QVariant& v) {
 
 WebEnginePortalPage::WebEnginePortalPage(QObject* parent)
     : ScriptedPortalPage(parent), page_(new QWebEnginePage(this)) {
-  connect(page_, &QWebEnginePage::loadFinished, this, &PortalPage::loaded);
+  // A load that another one cut short ends as stopped: only the load that ran to its end
+  // (with its page or the browser's error page) is the page awaited.
+  connect(page_, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+    if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) emit loaded(true);
+    else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus) emit loaded(false);
+  });
 }
 
 WebEnginePortalPage::~WebEnginePortalPage() = default;
