@@ -24,6 +24,7 @@
 #include "eprescription/social_security/tform148.h"
 #include "eprescription/insurer/core/site_client.h"
 #include "eprescription/insurer/tform131.h"
+#include "eprescription/insurer/tform153.h"
 #include "common/core/outside_services.h"
 #include "common/core/session.h"
 #include "dispensing/header/core/header_schema.h"
@@ -142,6 +143,10 @@ void CreateHealthInsurerWindows(db::Connection* conn) {
     Form29->activateWindow();
   };
   window->onHandBack = [](const dispensing::HandedBackPrescription& h) { Form29->receiveHandBack(h); };
+  // The log of the prescriptions' summaries, of both insurers' screens, opened from the
+  // dispensing screen's totals strip.
+  auto* summaryLog = new hi::TForm153(conn);
+  Form29->openSummaryLog = [summaryLog] { summaryLog->openFromDispensing(); };
   // Esc in the serial number: the token, the user and the citizen sessions in the wait dialog.
   Form29->startHealthInsurerInquiry = [window](const dispensing::HealthInsurerInquiry& q) {
     window->Form149->startFor(q.nationalCode);
@@ -163,6 +168,8 @@ void CreateHealthInsurerWindows(db::Connection* conn) {
 }
 
 void DestroyHealthInsurerWindows() {
+  if (Form29) Form29->openSummaryLog = nullptr;
+  delete Form153;
   delete Form131;
   healthInsurerService.reset();
 }

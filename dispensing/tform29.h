@@ -456,6 +456,10 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   QLineEdit* MaskEdit7;        // discount
   QLineEdit* Edit383;          // "درصد تخفيف"
   QCheckBox* CheckBox13;       // the fee waived / no ceiling on the OTC fee
+  // The small button without caption on the totals strip: the log of the electronic
+  // prescriptions' summaries, opened by openSummaryLog (set where the viewer is made).
+  QPushButton* Button161 = nullptr;
+  std::function<void()> openSummaryLog;
   QLineEdit* MaskEdit13;       // ":قابل پرداخت"
   QLineEdit* Edit325;          // the payable with groups
   QLineEdit* Edit20;           // the largest line number

@@ -4,7 +4,6 @@
 // show.  The header, search and totals rows keep their natural height; the lines grid
 // takes the rest and scrolls, so the window never grows with the prescription.
 #include <QApplication>
-#include <algorithm>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScreen>
@@ -391,6 +390,9 @@ void TForm29::layTotals() {
     ++col;
   }
   g->addWidget(CheckBox13, 1, col);
+  // Without a caption it is as small as the style draws a button.
+  Button161->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  g->addWidget(Button161, 1, col + 1);
 }
 
 void TForm29::layButtons() {

@@ -62,6 +62,10 @@ void TForm29::buildTotalsStrip() {
   Edit67 = field(Panel4, "Edit67", true, true);
   Edit285 = field(Panel4, "Edit285", true, true);
   Edit20 = field(Panel4, "Edit20", true, true);
+  Button161 = new QPushButton(Panel4);
+  Button161->setObjectName(QStringLiteral("Button161"));
+  Button161->setToolTip(QStringLiteral("متن نسخه هاي الکترونيک"));
+  Button161->setFocusPolicy(Qt::NoFocus);
   Panel4->setEnabled(false);
 
   // The deletion of a line: its buttons on the action strip.
@@ -112,6 +116,9 @@ void TForm29::wireTotals() {
     if (ticked) waiveFee();
   });
   events->onDoubleClick(MaskEdit12, waiveFee);
+  connect(Button161, &QPushButton::clicked, this, [this] {
+    if (openSummaryLog) openSummaryLog();
+  });
   connect(Button6, &QPushButton::clicked, this, &TForm29::Button6Click);
   connect(Button7, &QPushButton::clicked, this, &TForm29::Button7Click);
   connect(Button8, &QPushButton::clicked, this, &TForm29::Button8Click);

@@ -4,6 +4,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build ccache pkg-config
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql
+  qt6-webengine-dev
   libicu-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   postgresql postgresql-client

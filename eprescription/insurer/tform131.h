@@ -135,6 +135,7 @@ class TForm131 : public QWidget {
   void storeShape(const QString& text);
   void storeFrequency(const QString& text);
   void storeDose(const QString& text);
+  void storeLineBox(LineText which, const QString& value);
   void clearLineBoxes();
   void fillDoses();
   // The current line's shares and message; its values before any edit.

@@ -341,42 +341,14 @@ void TForm131::clearLineBoxes() {
   }
 }
 
-void TForm131::storeShape(const QString& text) {
-  if (text.isEmpty()) return;
-  const qint64 line = currentLine();
-  clearLineBoxes();
-  if (line < 0) {
-    common::ShowMessage(this, kNoLine);
-    return;
-  }
-  common::Guarded(this, [&] {
-    if (lines_->state() != db::Dataset::Browse) lines_->post();
-    StoreLineText(*conn_, context_.owner, line, LineText::kShape, ShapeLetter(text));
-    lines_->refresh();
-  });
-}
-
+void TForm131::storeShape(const QString& text) { storeLineBox(LineText::kShape, ShapeLetter(text)); }
 void TForm131::storeFrequency(const QString& text) {
-  const QString t = text.trimmed();
-  if (t.isEmpty()) return;
-  const qint64 line = currentLine();
-  clearLineBoxes();
-  if (line < 0) {
-    common::ShowMessage(this, kNoLine);
-    return;
-  }
-  common::Guarded(this, [&] {
-    if (lines_->state() != db::Dataset::Browse) lines_->post();
-    StoreLineText(*conn_, context_.owner, line, LineText::kFrequency, StoredFrequency(t));
-    lines_->refresh();
-    // On to the next line, whose frequency comes next.
-    lines_->next();
-  });
+  storeLineBox(LineText::kFrequency, StoredFrequency(text.trimmed()));
 }
+void TForm131::storeDose(const QString& text) { storeLineBox(LineText::kDose, text.trimmed()); }
 
-void TForm131::storeDose(const QString& text) {
-  const QString t = text.trimmed();
-  if (t.isEmpty()) return;
+void TForm131::storeLineBox(LineText which, const QString& value) {
+  if (value.isEmpty()) return;
   const qint64 line = currentLine();
   clearLineBoxes();
   if (line < 0) {
@@ -385,8 +357,10 @@ void TForm131::storeDose(const QString& text) {
   }
   common::Guarded(this, [&] {
     if (lines_->state() != db::Dataset::Browse) lines_->post();
-    StoreLineText(*conn_, context_.owner, line, LineText::kDose, t);
+    StoreLineText(*conn_, context_.owner, line, which, value);
     lines_->refresh();
+    // After a frequency, on to the next line, whose frequency comes next.
+    if (which == LineText::kFrequency) lines_->next();
   });
 }
 

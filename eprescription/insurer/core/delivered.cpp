@@ -295,12 +295,10 @@ WithdrawalResult WithdrawDelivery(db::Connection& conn, Client& client, const Ca
         answer = r.answer;
         return m;
       });
+  r.message = NotAnswered(call, kWithdrawalUnknown);
   switch (call.outcome) {
     case JournaledCall::Outcome::kUnknown:
-      r.message = kWithdrawalUnknown.arg(call.sentAt);
-      return r;
     case JournaledCall::Outcome::kRefused:
-      r.message = call.message;
       return r;
     case JournaledCall::Outcome::kUnrecorded:
       // Withdrawn all the same: the prescription in hand and the row still follow it.

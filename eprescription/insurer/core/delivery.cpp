@@ -11,6 +11,7 @@
 #include "db/tables.h"
 #include "db/transaction.h"
 #include "eprescription/core/service_journal.h"
+#include "eprescription/insurer/core/journal_call.h"
 #include "eprescription/insurer/core/schema.h"
 #include "eprescription/insurer/core/service_log.h"
 #include "eprescription/insurer/core/work_lines.h"
@@ -254,9 +255,9 @@ QString ConfirmationText(const TDeliverPrescriptionByPrintCodeResult& out) {
 // Writes an accepted confirmation onto the owner's header, marking its journal row
 // applied in the same transaction.
 void ApplyConfirmation(db::Connection& conn, const Owner& owner, qint64 entry, const QString& trackingCode,
-                       ConfirmResult& r) {
+                       ConfirmResult& r, bool journaled = true) {
   db::Transaction tx(conn);
-  if (!journal::MarkApplied(conn, entry)) return;
+  if (journaled && !journal::MarkApplied(conn, entry)) return;
   conn.exec(QStringLiteral("UPDATE \"insurer_prescription\" SET \"SEQUENCE_NUMBER\" = ?, \"CHECK_CODE\" = ? "
                            "WHERE \"OPRUID\" = ? AND \"TRACKING_CODE\" = ?"),
             {r.sequenceNumber, Fit(r.checkCode, 500), owner.userId, trackingCode});
@@ -289,53 +290,43 @@ ConfirmResult ConfirmPrescription(db::Connection& conn, Client& client, const Ca
     r.checkCode = header->checkCode;
     return r;
   }
-  for (const journal::Entry& e : journal::Unfinished(conn, kJournalService, owner.userId)) {
-    if (e.operation != kJournalConfirmation || e.requestKey != key) continue;
-    if (e.state == journal::State::kSent) {
-      r.message = kConfirmationUnknown.arg(e.sentAt);
-      return r;
-    }
-    // Accepted but not written here: written now from what the journal holds.
-    FromJournal(e.answer, r);
-    ApplyConfirmation(conn, owner, e.id, key, r);
-    r.confirmed = r.earlier = true;
-    return r;
-  }
-
   TDeliverPrescriptionByPrintCode list;
   if (QString m = DeliveryList(conn, owner, list); !m.isEmpty()) {
     r.message = m;
     return r;
   }
-  r.linesSent = list.lines.count;
-
-  const qint64 entry = journal::Begin(conn, kJournalService, kJournalConfirmation, key, owner.userId);
   TDeliverPrescriptionByPrintCodeResult out;
-  r.message = client.ConfirmDeliverPrescription(sessions.header, sessions.user.sessionId, sessions.citizen.sessionId,
-                                                key, list, sw, out);
-  if (!r.message.isEmpty()) {
-    try {
-      journal::Refuse(conn, entry);
-    } catch (const db::DbError&) {
-      // Left "sent": the next confirmation asks the operator to find out first.
-    }
-    return r;
+  const JournaledCall call =
+      CallThroughJournal(conn, kJournalConfirmation, key, owner.userId, [&](QString& identifier, QString& answer) {
+        r.linesSent = list.lines.count;
+        const QString m = client.ConfirmDeliverPrescription(sessions.header, sessions.user.sessionId,
+                                                            sessions.citizen.sessionId, key, list, sw, out);
+        identifier = QString::number(out.sequenceNumber);
+        answer = ConfirmationText(out);
+        return m;
+      });
+  r.message = NotAnswered(call, kConfirmationUnknown);
+  switch (call.outcome) {
+    case JournaledCall::Outcome::kUnknown:
+    case JournaledCall::Outcome::kRefused:
+      return r;
+    case JournaledCall::Outcome::kWaiting:
+      // Accepted before but not written here: written now from what the journal holds.
+      FromJournal(call.answer, r);
+      ApplyConfirmation(conn, owner, call.entry, key, r);
+      r.confirmed = r.earlier = true;
+      return r;
+    case JournaledCall::Outcome::kAccepted:
+    case JournaledCall::Outcome::kUnrecorded:
+      break;
   }
   r.confirmed = true;
-  r.sequenceNumber = out.sequenceNumber;
-  r.checkCode = out.checkCode;
-  for (int i = 0; i < out.snackMessage.readable(); ++i) {
-    r.messages << out.snackMessage[i]._text;
-    r.types << out.snackMessage[i]._type;
-  }
+  FromJournal(call.answer, r);
+  if (call.outcome == JournaledCall::Outcome::kUnrecorded) r.unrecorded = call.message;
   try {
-    journal::Accept(conn, entry, QString::number(out.sequenceNumber), ConfirmationText(out));
-  } catch (const db::DbError& e) {
-    r.unrecorded = e.message();
-    return r;
-  }
-  try {
-    ApplyConfirmation(conn, owner, entry, key, r);
+    // An answer the journal could not keep is still written onto the header, so that it is
+    // neither lost nor sent again.
+    ApplyConfirmation(conn, owner, call.entry, key, r, call.outcome == JournaledCall::Outcome::kAccepted);
   } catch (const db::DbError& e) {
     // Kept in the journal: the next confirmation writes it without sending again.
     r.applyError = e.message();
@@ -356,28 +347,40 @@ DeliverResult DeliverPrescription(db::Connection& conn, Client& client, const Ca
     r.message = m;
     return r;
   }
-  const qint64 entry = journal::Begin(conn, kJournalService, kJournalDelivery, header->trackingCode, owner.userId);
   TDeliverPrescriptionByPrintCodeResult out;
-  r.message = client.DeliverPrescriptionByPrintCode(sessions.header, sessions.user.sessionId,
-                                                    sessions.citizen.sessionId, header->trackingCode, list, sw, out);
-  if (!r.message.isEmpty()) {
-    try {
-      journal::Refuse(conn, entry);
-    } catch (const db::DbError&) {
-    }
-    return r;
+  const JournaledCall call = CallThroughJournal(
+      conn, kJournalDelivery, header->trackingCode, owner.userId, [&](QString& identifier, QString& answer) {
+        const QString m = client.DeliverPrescriptionByPrintCode(sessions.header, sessions.user.sessionId,
+                                                                sessions.citizen.sessionId, header->trackingCode,
+                                                                list, sw, out);
+        identifier = QString::number(out.sequenceNumber);
+        answer = ConfirmationText(out);
+        return m;
+      });
+  r.message = NotAnswered(call, kConfirmationUnknown);
+  switch (call.outcome) {
+    case JournaledCall::Outcome::kUnknown:
+    case JournaledCall::Outcome::kRefused:
+      return r;
+    case JournaledCall::Outcome::kUnrecorded:
+      r.unrecorded = call.message;
+      break;
+    case JournaledCall::Outcome::kWaiting:
+    case JournaledCall::Outcome::kAccepted:
+      // Nothing is written here for the answer: the journal row is its record.
+      try {
+        db::Transaction tx(conn);
+        journal::MarkApplied(conn, call.entry);
+        tx.commit();
+      } catch (const db::DbError& e) {
+        r.unrecorded = e.message();
+      }
+      break;
   }
-  r.sequenceNumber = out.sequenceNumber;
-  r.checkCode = out.checkCode;
-  // Nothing is written here for the answer: the journal row is its record.
-  try {
-    journal::Accept(conn, entry, QString::number(out.sequenceNumber), ConfirmationText(out));
-    db::Transaction tx(conn);
-    journal::MarkApplied(conn, entry);
-    tx.commit();
-  } catch (const db::DbError& e) {
-    r.unrecorded = e.message();
-  }
+  ConfirmResult answered;
+  FromJournal(call.answer, answered);
+  r.sequenceNumber = answered.sequenceNumber;
+  r.checkCode = answered.checkCode;
   return r;
 }
 

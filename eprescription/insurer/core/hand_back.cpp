@@ -7,6 +7,7 @@
 #include "db/query.h"
 #include "db/tables.h"
 #include "db/transaction.h"
+#include "eprescription/insurer/core/portal.h"
 #include "eprescription/social_security/core/eprescription_schema.h"
 #include "eprescription/social_security/core/rules.h"
 
@@ -110,7 +111,8 @@ HandBackResult WriteHandBack(db::Connection& conn, const Owner& owner, const QSt
   {
     db::Query q(conn, QStringLiteral("SELECT \"COD1\", \"NAME1\", \"COD5\", \"NAMBER\", \"a7\", \"a9\", \"SALE1\", "
                                      "\"a12\", \"b5\", \"a3\", \"TEDADROZE\", \"b2\" FROM \"CINTERNET\" "
-                                     "WHERE \"OPRUID\" = ? ORDER BY \"PRIMAR\""));
+                                     "WHERE \"OPRUID\" = ? AND ") +
+                      PrescriptionLineCondition() + QStringLiteral(" ORDER BY \"PRIMAR\""));
     q.setForwardOnly(true);
     q.add(owner.userId).exec();
     while (q.next())

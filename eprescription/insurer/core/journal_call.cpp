@@ -43,4 +43,12 @@ JournaledCall CallThroughJournal(db::Connection& conn, const QString& operation,
   return r;
 }
 
+QString NotAnswered(const JournaledCall& call, const QString& unknownText) {
+  switch (call.outcome) {
+    case JournaledCall::Outcome::kUnknown: return unknownText.arg(call.sentAt);
+    case JournaledCall::Outcome::kRefused: return call.message;
+    default: return {};
+  }
+}
+
 }  // namespace eprescription::insurer

@@ -35,4 +35,8 @@ struct JournaledCall {
 JournaledCall CallThroughJournal(db::Connection& conn, const QString& operation, const QString& requestKey,
                                  qint64 owner, const std::function<QString(QString& identifier, QString& answer)>& call);
 
+// What the operator is told of a call that brought no answer: an earlier call of unknown
+// outcome (unknownText, "%1" its time) or the refusal; empty when an answer is at hand.
+QString NotAnswered(const JournaledCall& call, const QString& unknownText);
+
 }  // namespace eprescription::insurer

@@ -371,12 +371,10 @@ PaperConfirmResult ConfirmPaperPrescription(db::Connection& conn, Client& client
         answer = AnswerText(out);
         return m;
       });
+  r.message = NotAnswered(call, kPaperConfirmationUnknown);
   switch (call.outcome) {
     case JournaledCall::Outcome::kUnknown:
-      r.message = kPaperConfirmationUnknown.arg(call.sentAt);
-      return r;
     case JournaledCall::Outcome::kRefused:
-      r.message = call.message;
       return r;
     case JournaledCall::Outcome::kWaiting:
       // Accepted before but not written here: written now from what the journal holds.
@@ -426,12 +424,10 @@ PaperConfirmResult DeliverPaperPrescription(db::Connection& conn, Client& client
         answer = AnswerText(out);
         return m;
       });
+  r.message = NotAnswered(call, kPaperConfirmationUnknown);
   switch (call.outcome) {
     case JournaledCall::Outcome::kUnknown:
-      r.message = kPaperConfirmationUnknown.arg(call.sentAt);
-      return r;
     case JournaledCall::Outcome::kRefused:
-      r.message = call.message;
       return r;
     case JournaledCall::Outcome::kWaiting:
       FromAnswer(call.answer, r);
