@@ -87,6 +87,8 @@ class CheckingRun : public QObject {
   // Before a line's call: the window moves its grid to it.
   void lineStarted(qint64 line, int position);
   void lineFinished(qint64 line, const QString& message);
+  // The run ended (outcome() says how); it may be emitted from inside stop().  A slot
+  // that wants the run gone uses deleteLater().
   void finished();
 
  private:
