@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QMetaObject>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 
 #include "common/core/session.h"
 #include "common/message_window.h"
@@ -172,6 +173,26 @@ void TForm29::showHealthInsurerPhysicians() {
   placeOverlays();
   Panel71->raise();
   DBGrid26->setFocus();
+}
+
+void TForm29::receiveHealthInsurerCitizen(const dispensing::HealthInsurerCitizen& c) {
+  const dispensing::ValidityParts v = dispensing::SplitBookletValidity(c.bookletValidity);
+  for (auto [box, text] : {std::pair{ComboBox5, v.year}, std::pair{ComboBox6, v.month}, std::pair{ComboBox7, v.day}}) {
+    const QSignalBlocker block(box);  // written here: the typing handlers do not run
+    box->setEditText(text);
+  }
+  // Through the year box, as the dispenser would pass it: the validity date is joined.
+  datePartExit(ComboBox5);
+  Edit9->setText(c.firstName);
+  Edit54->setText(c.lastName);
+  Memo2->setPlainText(c.summary);
+  Panel74->hide();
+  DBGrid26->hide();
+  Memo2->show();
+  Panel71->show();
+  placeOverlays();
+  Panel71->raise();
+  MaskEdit18->setFocus();
 }
 
 void TForm29::choosePhysician(bool requestCode) {
