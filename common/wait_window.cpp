@@ -21,6 +21,9 @@ WaitWindow::WaitWindow(const QString& objectName, const QString& caption, int de
   f.setBold(true);
   Label1->setFont(f);
   v->addWidget(Label1);
+  // Wide enough for its caption beside the title bar's buttons.
+  setMinimumWidth(qMax(fontMetrics().horizontalAdvance(caption), Label1->fontMetrics().horizontalAdvance(Label1->text())) +
+                  160);
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setSingleShot(true);

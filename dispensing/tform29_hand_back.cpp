@@ -137,8 +137,14 @@ void TForm29::buildPhysicianListPanel() {
   g->addWidget(DBGrid26, 1, 0, 1, 3);
   g->addWidget(Memo2, 2, 0, 1, 3);
   g->setColumnStretch(2, 1);
-  g->setRowStretch(1, 3);  // the list first, the summary below it
-  g->setRowStretch(2, 1);
+  // The list first, the summary below it; either alone (the citizen's summary without a
+  // list) takes the whole panel.
+  for (auto [w, stretch] : {std::pair<QWidget*, int>{DBGrid26, 3}, std::pair<QWidget*, int>{Memo2, 1}}) {
+    QSizePolicy p = w->sizePolicy();
+    p.setVerticalPolicy(QSizePolicy::Expanding);
+    p.setVerticalStretch(stretch);
+    w->setSizePolicy(p);
+  }
   auto* events = new HeaderEvents(Panel71);
   events->onKey(DBGrid26, [this](QKeyEvent* k) {
     if (!IsEnterKey(k)) return false;
