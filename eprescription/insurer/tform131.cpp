@@ -305,7 +305,7 @@ void TForm131::start() {
   Panel17->show();
   for (QLineEdit* e : {Edit28, Edit29, Edit27, Edit70, Edit75, Edit77, Edit76}) e->clear();
   Label82->clear();
-  common::Guarded(this, [&] { ClearWorkRows(*conn_, context_.owner); });
+  common::Guarded(this, [&] { ClearAtStart(*conn_, context_.owner); });
   reopenLines();
   loadSettings();
   Edit29->setText(context_.councilNumber);

@@ -386,6 +386,13 @@ DeliverResult DeliverPrescription(db::Connection& conn, Client& client, const Ca
 
 void ClearWorkRows(db::Connection& conn, const Owner& owner) {
   db::Transaction tx(conn);
+  for (const char* table : {"CINTERNET", "insurer_prescription", "insurer_pack_code"})
+    db::ClearOperatorRows(conn, QLatin1String(table), owner.userId);
+  tx.commit();
+}
+
+void ClearAtStart(db::Connection& conn, const Owner& owner) {
+  db::Transaction tx(conn);
   for (const char* table : {"CINTERNET", "insurer_prescription", "PADRES"})
     db::ClearOperatorRows(conn, QLatin1String(table), owner.userId);
   tx.commit();

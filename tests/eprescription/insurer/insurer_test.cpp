@@ -427,7 +427,7 @@ TEST_P(InsurerDb, ServicePanelCheckAndDelivery) {
     db::InsertRow(conn(), QStringLiteral("PADRES"), {{"ADRES1", "1"}, {"OPRUID", o.userId}});
     db::InsertRow(conn(), QStringLiteral("insurer_pack_code"), {{"NBE", "PACK"}, {"OPRUID", o.userId}});
   }
-  hi::ClearWorkRows(conn(), alice);
+  hi::ClearAtStart(conn(), alice);
   EXPECT_TRUE(keys(alice).empty());
   EXPECT_FALSE(hi::StoredHeader(conn(), alice).has_value());
   EXPECT_EQ(db::CountOperatorRows(conn(), QStringLiteral("PADRES"), alice.userId), 0);
