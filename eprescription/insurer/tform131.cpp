@@ -20,6 +20,7 @@
 #include "eprescription/insurer/core/hand_back.h"
 #include "eprescription/insurer/core/prescription.h"
 #include "eprescription/insurer/core/service_log.h"
+#include "eprescription/simulator_strip.h"
 
 eprescription::insurer::TForm131* Form131 = nullptr;
 
@@ -83,16 +84,7 @@ void TForm131::build() {
   v->setContentsMargins(2, 2, 2, 2);
   v->setSpacing(2);
 
-  // The simulator is said in so many words, so that nothing done here is taken for a
-  // prescription registered with the insurer.
-  Label1 = Label(this, "Label1");
-  Label1->setWordWrap(true);
-  Label1->setStyleSheet(QStringLiteral("QLabel { background: #b00020; color: white; font-weight: bold; padding: 3px; }"));
-  if (client_ && client_->simulated())
-    Label1->setText(QStringLiteral("شبيه ساز: اين صفحه به سرويس بيمه سلامت وصل نيست؛ پاسخها ساختگي اند و هيچ "
-                                   "نسخه اي نزد بيمه فراخواني يا ثبت نمي شود."));
-  else
-    Label1->hide();
+  Label1 = SimulatorStrip(this, client_ && client_->simulated(), QStringLiteral("بيمه سلامت"));
   v->addWidget(Label1);
 
   Panel1 = Panel(this, "Panel1");

@@ -24,6 +24,7 @@
 #include "eprescription/social_security/core/rules.h"
 #include "eprescription/social_security/core/token.h"
 #include "eprescription/social_security/tform148_parts.h"
+#include "eprescription/simulator_strip.h"
 
 eprescription::social_security::TForm148* Form148 = nullptr;
 
@@ -104,16 +105,7 @@ void TForm148::build() {
   g->setContentsMargins(2, 2, 2, 2);
   g->setSpacing(2);
 
-  // The simulator is said in so many words, so that nothing done here is taken for a
-  // prescription registered with the insurer.
-  Label1 = Label(this, "Label1");
-  Label1->setWordWrap(true);
-  Label1->setStyleSheet(QStringLiteral("QLabel { background: #b00020; color: white; font-weight: bold; padding: 3px; }"));
-  if (client_ && client_->simulated())
-    Label1->setText(QStringLiteral("شبيه ساز: اين صفحه به سرويس تامين اجتماعي وصل نيست؛ پاسخها ساختگي اند و هيچ "
-                                   "نسخه اي نزد بيمه فراخواني يا ثبت نمي شود."));
-  else
-    Label1->hide();
+  Label1 = SimulatorStrip(this, client_ && client_->simulated(), QStringLiteral("تامين اجتماعي"));
   g->addWidget(Label1, 0, 0);
 
   Panel3 = Panel(this, "Panel3");
