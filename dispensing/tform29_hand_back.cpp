@@ -175,7 +175,9 @@ void TForm29::showHealthInsurerPhysicians() {
   Panel74->hide();
   Panel71->show();
   DBGrid26->show();
-  Memo2->show();
+  // The list alone: the summary of an earlier inquiry is put away.
+  Memo2->clear();
+  Memo2->hide();
   placeOverlays();
   Panel71->raise();
   DBGrid26->setFocus();

@@ -435,6 +435,28 @@ TEST_P(InsurerHandBackScreen, TheInquiryWritesThePatientIntoTheDispensingScreenO
   EXPECT_TRUE(form->Memo2->isVisible());
   EXPECT_EQ(focusName(), "MaskEdit18");
 
+  // Esc in the council number: the window's look-up, as the program wires it; the list
+  // takes the panel, the summary put away.
+  form->lookUpHealthInsurerPhysicians = [&window](const dispensing::PhysicianLookupRequest& r) {
+    window.Edit29->setText(r.councilNumber);
+    window.Edit28->setText(r.visitDate);
+    window.ComboBox4->setCurrentText(r.grade);
+    window.Button7Click();
+  };
+  window.onPhysiciansFound = [this] { form->showHealthInsurerPhysicians(); };
+  form->MaskEdit20->setFocus();
+  form->MaskEdit20->setText(QString::number(ins::kDemoCouncilNumber));
+  QKeyEvent escCouncil(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(form->MaskEdit20, &escCouncil);
+  settle();
+  EXPECT_TRUE(answerMessages().isEmpty());
+  EXPECT_TRUE(window.Memo1->toPlainText().startsWith(QStringLiteral("name علي")));
+  EXPECT_TRUE(form->Panel71->isVisible());
+  EXPECT_TRUE(form->DBGrid26->isVisible());
+  EXPECT_EQ(form->ADOQuery97->recordCount(), 1);
+  EXPECT_FALSE(form->Memo2->isVisible());
+  EXPECT_TRUE(form->Memo2->toPlainText().isEmpty());
+
   form->Panel71->hide();
   form->Edit9->clear();
   form->Edit54->clear();
