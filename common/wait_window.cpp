@@ -1,5 +1,6 @@
 #include "common/wait_window.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -21,9 +22,10 @@ WaitWindow::WaitWindow(const QString& objectName, const QString& caption, int de
   f.setBold(true);
   Label1->setFont(f);
   v->addWidget(Label1);
-  // Wide enough for its caption beside the title bar's buttons.
-  setMinimumWidth(qMax(fontMetrics().horizontalAdvance(caption), Label1->fontMetrics().horizontalAdvance(Label1->text())) +
-                  160);
+  // Wide enough for its caption (the window manager adds the program's name to it) beside
+  // the title bar's buttons.
+  const QString title = caption + QStringLiteral(" — ") + QGuiApplication::applicationDisplayName();
+  setMinimumWidth(qMax(fontMetrics().horizontalAdvance(title), Label1->sizeHint().width()) + 200);
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setSingleShot(true);
