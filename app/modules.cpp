@@ -147,24 +147,24 @@ void CreateHealthInsurerWindows(db::Connection* conn) {
   // dispensing screen's totals strip.
   auto* summaryLog = new hi::TForm153(conn);
   Form29->openSummaryLog = [summaryLog] { summaryLog->openFromDispensing(); };
-  // Esc in the serial number: the token, the user and the citizen sessions in the wait dialog.
+  // Esc in the serial number: the token, the user and the citizen sessions in the wait dialog;
+  // the patient found comes back to the dispensing screen.
   Form29->startHealthInsurerInquiry = [window](const dispensing::HealthInsurerInquiry& q) {
-    window->Form149->startFor(q.nationalCode);
+    window->startInquiry(q.nationalCode);
   };
-  // Esc in the council number: the physicians found go to the dispensing screen's list.
-  Form29->lookUpHealthInsurerPhysicians = [conn](const dispensing::PhysicianLookupRequest& r) {
-    hi::PhysicianSearch found;
-    if (!common::Guarded(Form29, [&] {
-          found = hi::FindPhysicians(*conn, *healthInsurerService, {}, hi::ProgramSessions(), Form29->lineOwner(),
-                                     r.councilNumber, r.visitDate, r.gradeCode);
-        }))
-      return;
-    if (!found.message.isEmpty()) {
-      common::ShowMessage(Form29, found.message);
-      return;
-    }
-    Form29->showHealthInsurerPhysicians();
+  window->onCitizenForDispensing = [](const dispensing::HealthInsurerCitizen& c) {
+    Form29->receiveHealthInsurerCitizen(c);
   };
+  // Esc in the council number: the window's physician look-up; the physicians found go to
+  // the dispensing screen's list.
+  Form29->lookUpHealthInsurerPhysicians = [window](const dispensing::PhysicianLookupRequest& r) {
+    window->Edit27->setText(r.nationalCode);
+    window->Edit29->setText(r.councilNumber);
+    window->Edit28->setText(r.visitDate);
+    window->ComboBox4->setCurrentText(r.grade);
+    window->Button7Click();
+  };
+  window->onPhysiciansFound = [] { Form29->showHealthInsurerPhysicians(); };
 }
 
 void DestroyHealthInsurerWindows() {

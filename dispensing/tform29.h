@@ -611,6 +611,10 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   // quick code "77" and Esc in the serial and council numbers open nothing.
   std::function<void(const dispensing::HealthInsurerInquiry&)> startHealthInsurerInquiry;
   std::function<void(const dispensing::PhysicianLookupRequest&)> lookUpHealthInsurerPhysicians;
+  // The patient the health insurer's inquiry found: the booklet validity into the validity
+  // date, the names, and the citizen summary shown in the physician panel; the focus goes
+  // on to the serial number.
+  void receiveHealthInsurerCitizen(const dispensing::HealthInsurerCitizen& c);
   QLineEdit* Edit369 = nullptr;  // the midwife's mark in a council number (hidden, "م-")
   // The physicians the health insurer's look-up found ("Panel71"): the owner's "insurer_physician"
   // rows, which that screen writes, the grade it sends with a paper prescription's code

@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QMetaObject>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 
 #include "common/core/session.h"
 #include "common/message_window.h"
@@ -136,8 +137,14 @@ void TForm29::buildPhysicianListPanel() {
   g->addWidget(DBGrid26, 1, 0, 1, 3);
   g->addWidget(Memo2, 2, 0, 1, 3);
   g->setColumnStretch(2, 1);
-  g->setRowStretch(1, 3);  // the list first, the summary below it
-  g->setRowStretch(2, 1);
+  // The list first, the summary below it; either alone (the citizen's summary without a
+  // list) takes the whole panel.
+  for (auto [w, stretch] : {std::pair<QWidget*, int>{DBGrid26, 3}, std::pair<QWidget*, int>{Memo2, 1}}) {
+    QSizePolicy p = w->sizePolicy();
+    p.setVerticalPolicy(QSizePolicy::Expanding);
+    p.setVerticalStretch(stretch);
+    w->setSizePolicy(p);
+  }
   auto* events = new HeaderEvents(Panel71);
   events->onKey(DBGrid26, [this](QKeyEvent* k) {
     if (!IsEnterKey(k)) return false;
@@ -168,10 +175,32 @@ void TForm29::showHealthInsurerPhysicians() {
   Panel74->hide();
   Panel71->show();
   DBGrid26->show();
-  Memo2->show();
+  // The list alone: the summary of an earlier inquiry is put away.
+  Memo2->clear();
+  Memo2->hide();
   placeOverlays();
   Panel71->raise();
   DBGrid26->setFocus();
+}
+
+void TForm29::receiveHealthInsurerCitizen(const dispensing::HealthInsurerCitizen& c) {
+  const dispensing::ValidityParts v = dispensing::SplitBookletValidity(c.bookletValidity);
+  for (auto [box, text] : {std::pair{ComboBox5, v.year}, std::pair{ComboBox6, v.month}, std::pair{ComboBox7, v.day}}) {
+    const QSignalBlocker block(box);  // written here: the typing handlers do not run
+    box->setEditText(text);
+  }
+  // Through the year box, as the dispenser would pass it: the validity date is joined.
+  datePartExit(ComboBox5);
+  Edit9->setText(c.firstName);
+  Edit54->setText(c.lastName);
+  Memo2->setPlainText(c.summary);
+  Panel74->hide();
+  DBGrid26->hide();
+  Memo2->show();
+  Panel71->show();
+  placeOverlays();
+  Panel71->raise();
+  MaskEdit18->setFocus();
 }
 
 void TForm29::choosePhysician(bool requestCode) {

@@ -15,4 +15,8 @@ PhysicianLookupRequest HealthInsurerPhysicianLookup(const QString& serial, const
   return r;
 }
 
+ValidityParts SplitBookletValidity(const QString& eightDigits) {
+  return {eightDigits.left(4), eightDigits.mid(4, 2), eightDigits.mid(6, 2)};
+}
+
 }  // namespace dispensing

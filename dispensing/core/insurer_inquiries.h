@@ -13,6 +13,19 @@ struct HealthInsurerInquiry {
   QString nationalCode;  // the serial number as typed
 };
 
+// The patient the health insurer's citizen session found, for the dispensing screen (with
+// that screen's window not open).
+struct HealthInsurerCitizen {
+  QString bookletValidity;  // eight digits yyyymmdd; "14201111" when the insurer gave none
+  QString summary;          // the citizen summary, line by line
+  QString firstName, lastName;
+};
+// The booklet validity's year, month and day (characters 1 to 4, 5 and 6, 7 and 8).
+struct ValidityParts {
+  QString year, month, day;
+};
+ValidityParts SplitBookletValidity(const QString& eightDigits);
+
 // Esc in the council number: the physician look-up.
 struct PhysicianLookupRequest {
   QString nationalCode;   // the serial number as typed

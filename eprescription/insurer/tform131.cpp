@@ -13,11 +13,14 @@
 
 #include "common/db_controls.h"
 #include "common/message_window.h"
+#include "common/wait_window.h"
 #include "db/dataset.h"
 #include "common/screen_conventions.h"
 #include "eprescription/insurer/core/delivery.h"
 #include "eprescription/insurer/core/hand_back.h"
 #include "eprescription/insurer/core/prescription.h"
+#include "eprescription/insurer/core/service_log.h"
+#include "eprescription/simulator_strip.h"
 
 eprescription::insurer::TForm131* Form131 = nullptr;
 
@@ -65,7 +68,6 @@ TForm131::TForm131(db::Connection* conn, Client* client, QWidget* parent)
   Timer1->setInterval(200);
   connect(Timer1, &QTimer::timeout, this, &TForm131::start);
   build();
-  Form149 = new TForm149(this);
   common::ApplyFormStyle(this);
   common::ScaleFormToScreen(this);
   setWindowState(windowState() | Qt::WindowMaximized);
@@ -73,6 +75,7 @@ TForm131::TForm131(db::Connection* conn, Client* client, QWidget* parent)
 
 TForm131::~TForm131() {
   delete Form149;
+  delete Form151;
   if (Form131 == this) Form131 = nullptr;
 }
 
@@ -81,16 +84,7 @@ void TForm131::build() {
   v->setContentsMargins(2, 2, 2, 2);
   v->setSpacing(2);
 
-  // The simulator is said in so many words, so that nothing done here is taken for a
-  // prescription registered with the insurer.
-  Label1 = Label(this, "Label1");
-  Label1->setWordWrap(true);
-  Label1->setStyleSheet(QStringLiteral("QLabel { background: #b00020; color: white; font-weight: bold; padding: 3px; }"));
-  if (client_ && client_->simulated())
-    Label1->setText(QStringLiteral("شبيه ساز: اين صفحه به سرويس بيمه سلامت وصل نيست؛ پاسخها ساختگي اند و هيچ "
-                                   "نسخه اي نزد بيمه فراخواني يا ثبت نمي شود."));
-  else
-    Label1->hide();
+  Label1 = SimulatorStrip(this, client_ && client_->simulated(), QStringLiteral("بيمه سلامت"));
   v->addWidget(Label1);
 
   Panel1 = Panel(this, "Panel1");
@@ -235,8 +229,11 @@ void TForm131::build() {
   r->addWidget(Memo7, 3, 1);
   Button37 = Button(Panel6, "Button37", QStringLiteral("ادامه"));
   Button78 = Button(Panel6, "Button78", QStringLiteral("F1 انتقال به ژولان"));
+  Button19 = Button(Panel6, "Button19", QStringLiteral("چاپ نسخه"));
   r->addWidget(Button78, 4, 0);
   r->addWidget(Button37, 4, 1);
+  r->addWidget(Button19, 5, 1);
+  connect(Button19, &QPushButton::clicked, this, &TForm131::Button55Click);
   connect(Button37, &QPushButton::clicked, Panel6, &QWidget::hide);
   connect(Button78, &QPushButton::clicked, this, &TForm131::Button78Click);
   Panel6->hide();
@@ -244,14 +241,7 @@ void TForm131::build() {
 
   keys_ = new common::FunctionKeys(this);
 
-  Memo1 = new QPlainTextEdit(this);
-  Memo1->setObjectName(QStringLiteral("Memo1"));
-  Memo4 = new QPlainTextEdit(this);
-  Memo4->setObjectName(QStringLiteral("Memo4"));
-  for (QPlainTextEdit* m : {Memo1, Memo4}) {
-    m->setReadOnly(true);
-    m->hide();
-  }
+  buildServicePanels();
   buildLinePanel();
 }
 
@@ -299,6 +289,7 @@ void TForm131::showEvent(QShowEvent* e) {
 void TForm131::start() {
   Timer1->stop();
   context_ = context ? context() : DispensingContext{};
+  fetched_ = false;
   // Nothing of an earlier start serves this one until its own sessions are open.
   ProgramSessions().user = TUserSession{};
   ProgramSessions().citizen = TCitizenSession{};
@@ -306,23 +297,38 @@ void TForm131::start() {
   Panel17->show();
   for (QLineEdit* e : {Edit28, Edit29, Edit27, Edit70, Edit75, Edit77, Edit76}) e->clear();
   Label82->clear();
-  common::Guarded(this, [&] { ClearWorkRows(*conn_, context_.owner); });
+  common::Guarded(this, [&] { ClearAtStart(*conn_, context_.owner); });
   reopenLines();
   loadSettings();
   Edit29->setText(context_.councilNumber);
   Edit28->setText(EightDigitDate(context_.visitDate));
   open_ = true;
   setWindowTitle(QString());
+  ProgressBar1->setValue(20);
   const StartResult r = StartSessions(*client_, settingsInEdits(), switches(), ProgramSessions());
   Label35->setText(r.message);
   ProgressBar1->setValue(r.progress);
+  // A refused token or user session ends the start there, the progress strip showing
+  // how far it came; the authenticity codes in hand stay.
   if (!r.ok()) {
     fail(r.message);
     return;
   }
+  Memo1->setPlainText(UserSessionLog(ProgramSessions().user).join(QLatin1Char('\n')));
   setWindowTitle(SessionCaption(ProgramSessions().user));
+  common::Guarded(this, [&] { ClearPackCodes(*conn_, context_.owner); });
+  electronicMode();
   Panel17->hide();
   Edit27->setFocus();
+}
+
+void TForm131::electronicMode() {
+  // The paper prescription's confirmation and checking run hidden (once built), the
+  // electronic ones shown.
+  for (QPushButton* paper : {Button44, Button36})
+    if (paper) paper->hide();
+  for (QPushButton* electronic : {Button56, Button57, Button65})
+    if (electronic) electronic->show();
 }
 
 bool TForm131::Button23Click() {
@@ -339,6 +345,7 @@ bool TForm131::Button12Click() {
     fail(m);
     return false;
   }
+  Memo1->setPlainText(UserSessionLog(ProgramSessions().user).join(QLatin1Char('\n')));
   setWindowTitle(SessionCaption(ProgramSessions().user));
   return true;
 }
@@ -362,6 +369,9 @@ void TForm131::showCitizen() {
   Edit77->setText(c.lastName);
   Edit76->setText(QString::number(c.age));
   if (!c.message.isEmpty()) common::ShowMessage(this, c.message);
+  // The dispensing screen's inquiry, with this window not open: the patient goes there.
+  if (!open_ && onCitizenForDispensing)
+    onCitizenForDispensing({BookletValidity(c), Memo4->toPlainText(), c.firstName, c.lastName});
 }
 
 void TForm131::reopenLines() {
@@ -380,27 +390,8 @@ void TForm131::reopenLines() {
 }
 
 void TForm131::Button57Click() {
-  FetchResult r;
-  const bool done = common::Guarded(this, [&] {
-    r = FetchPrescription(*conn_, *client_, switches(), ProgramSessions(), context_.owner, Edit27->text().trimmed(),
-                          Edit70->text().trimmed());
-  });
-  if (!done) return;
-  Label35->setText(r.replaced ? r.citizenMessage : r.message);
-  if (!r.replaced) {
-    // The lines in hand stay as they were.
-    common::ShowMessage(this, r.citizenMessage.isEmpty() ? r.refusal()
-                                                         : r.citizenMessage + QLatin1Char('\n') + r.refusal());
-    return;
-  }
-  if (!r.citizenMessage.isEmpty()) common::ShowMessage(this, r.citizenMessage);
-  if (r.citizenMessage.isEmpty()) showCitizen();
-  Edit68->setText(r.header.samadCode);
-  Edit28->setText(r.header.creationDate);
-  Edit40->setText(r.header.physician);
-  Edit29->setText(r.header.councilNumber);
-  reopenLines();
-  DBGrid1->setFocus();
+  // The wait window opens the citizen session and fetches (Button84).
+  Form151->start();
 }
 
 qint64 TForm131::currentLine() const {
@@ -453,6 +444,7 @@ void TForm131::Button78Click() {
   id.paperRoute = false;
   id.firstName = Edit75->text();
   id.lastName = Edit77->text();
+  fetched_ = true;
   Button4Click();
   if (onHandBack) onHandBack(HandBackToDispensing(id, result));
 }
@@ -473,41 +465,6 @@ void TForm131::Button4Click() {
 
 void TForm131::Button79Click() {
   if (Button23Click()) Button12Click();
-}
-
-TForm149::TForm149(TForm131* window) : QWidget(nullptr), window_(window) {
-  setObjectName(QStringLiteral("Form149"));
-  setWindowTitle(QStringLiteral("توکن"));
-  setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
-  setLayoutDirection(Qt::RightToLeft);
-  auto* v = new QVBoxLayout(this);
-  Label1 = new QLabel(QStringLiteral("لطفا صبر کنيد"), this);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  QFont f = Label1->font();
-  f.setBold(true);
-  Label1->setFont(f);
-  v->addWidget(Label1);
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName(QStringLiteral("Timer1"));
-  Timer1->setSingleShot(true);
-  Timer1->setInterval(20);
-  connect(Timer1, &QTimer::timeout, this, [this] {
-    Timer1->stop();
-    // Each step runs whatever the one before answered; refusals are shown as they come.
-    window_->Button23Click();
-    window_->Button12Click();
-    window_->Button17Click();
-    close();
-  });
-}
-
-void TForm149::startFor(const QString& nationalCode) {
-  window_->loadSettings();
-  window_->Edit27->setText(nationalCode);
-  adjustSize();
-  show();
-  raise();
-  Timer1->start();
 }
 
 }  // namespace eprescription::insurer

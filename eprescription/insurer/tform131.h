@@ -4,10 +4,13 @@
 #include <QWidget>
 #include <functional>
 
+#include "common/wait_window.h"
 #include "dispensing/core/handed_back_prescription.h"
+#include "dispensing/core/insurer_inquiries.h"
 #include "eprescription/insurer/core/line_edit.h"
 #include "eprescription/insurer/core/sessions.h"
 
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -27,8 +30,6 @@ class Dataset;
 }
 
 namespace eprescription::insurer {
-
-class TForm149;
 
 // What the window takes from the dispensing screen at each start.
 struct DispensingContext {
@@ -90,7 +91,9 @@ class TForm131 : public QWidget {
   QPlainTextEdit* Memo1;   // service memo
   QPlainTextEdit* Memo4;   // citizen summary
   QTimer* Timer1;          // the start, 200 ms after showing
-  TForm149* Form149;
+  // The token wait dialog ("توکن"): token, user session and citizen session in turn, each
+  // whatever the one before answered.
+  common::WaitWindow* Form149;
 
   // The line panel
   // The current line's shape, frequency and dose, its shares and message, and the buttons
@@ -178,6 +181,44 @@ class TForm131 : public QWidget {
   bool open() const { return open_; }
   void setOpen(bool on) { open_ = on; }
 
+  // The service panels: hidden, outside the visible area (tform131_service.cpp).  They
+  // carry one button per service operation, the service memos and the two switches that
+  // send what goes out and what comes back to the diagnostic log.
+  QFrame *Panel4, *Panel7, *Panel10, *Panel15;
+  QCheckBox* ShowInput;   // "Show Input"
+  QCheckBox* ShowOutput;  // "Show Output"
+  QPushButton* Button23;  // "token"
+  QPushButton* Button12;  // "user session"
+  QPushButton* Button17;  // "citizen session"
+  QPushButton* Button7;   // "PartnerInfo": the physician look-up
+  QComboBox* ComboBox4;   // physician kind, "پزشک" unless chosen
+  QLineEdit* Edit41;      // the partner type the look-up sends
+  QPushButton* Button55;  // "fetchPrescriptionInfoByPrintCode": the listing into the memo
+  QPushButton* Button84;  // the fetch, pressed by the fetch's wait window
+  QPushButton* Button19;  // "چاپ نسخه" on the result panel: the listing again
+  // The fetch's wait window ("واکشي الکترونيک"): the citizen session and the fetch.
+  common::WaitWindow* Form151;
+  // The physicians of Edit29 (council number) and Edit28 (visit date) of the kind in
+  // ComboBox4, listed into the memo; with the window not open they go to the dispensing
+  // screen's list (onPhysiciansFound).
+  void Button7Click();
+  void Button55Click();
+  void Button84Click();
+  // The dispensing screen's inquiry: the window's fields of an earlier patient emptied,
+  // the settings read, the national code taken and the token wait dialog started.
+  void startInquiry(const QString& nationalCode);
+  // False at the start; true once a prescription was fetched or handed back.
+  bool fetched() const { return fetched_; }
+  // With the window not open, the citizen session's patient goes to the dispensing screen.
+  std::function<void(const dispensing::HealthInsurerCitizen&)> onCitizenForDispensing;
+  std::function<void()> onPhysiciansFound;
+
+ private:
+  void buildServicePanels();
+  // The electronic prescription's keys shown (the paper ones, when they come, hidden here).
+  void electronicMode();
+  bool fetched_ = false;
+
  protected:
   void showEvent(QShowEvent* e) override;
 
@@ -189,7 +230,7 @@ class TForm131 : public QWidget {
   void showCitizen();
   Settings settingsInEdits() const;
   qint64 currentLine() const;  // the grid's line, -1 when none
-  CallSwitches switches() const { return {}; }
+  CallSwitches switches() const;
 
   db::Connection* conn_;
   db::Dataset* lines_;
@@ -197,21 +238,6 @@ class TForm131 : public QWidget {
   Client* client_;
   DispensingContext context_;
   bool open_ = false;
-};
-
-// The token wait dialog: token, user session and citizen session in turn, each whatever
-// the one before answered, then it closes.
-class TForm149 : public QWidget {
-  Q_OBJECT
- public:
-  explicit TForm149(TForm131* window);
-  // Loads the settings, takes the national code and starts the chain.
-  void startFor(const QString& nationalCode);
-  QLabel* Label1;
-  QTimer* Timer1;
-
- private:
-  TForm131* window_;
 };
 
 }  // namespace eprescription::insurer

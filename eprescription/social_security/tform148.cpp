@@ -15,6 +15,7 @@
 
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
+#include "common/wait_window.h"
 #include "db/dataset.h"
 #include "db/db_error.h"
 #include "eprescription/social_security/core/paper.h"
@@ -23,6 +24,7 @@
 #include "eprescription/social_security/core/rules.h"
 #include "eprescription/social_security/core/token.h"
 #include "eprescription/social_security/tform148_parts.h"
+#include "eprescription/simulator_strip.h"
 
 eprescription::social_security::TForm148* Form148 = nullptr;
 
@@ -85,7 +87,8 @@ TForm148::TForm148(db::Connection* conn, Client* client, QWidget* parent)
   Timer2->setInterval(20);
   connect(Timer2, &QTimer::timeout, this, &TForm148::Timer2Timer);
   build();
-  Form147 = new TForm147(this);
+  Form147 = new common::WaitWindow(QStringLiteral("Form147"), QStringLiteral("توکن"), 20,
+                                   {[this] { Button1Click(); }});
   common::ApplyFormStyle(this);
   common::ScaleFormToScreen(this);
   // The screen fills the working area.
@@ -102,16 +105,7 @@ void TForm148::build() {
   g->setContentsMargins(2, 2, 2, 2);
   g->setSpacing(2);
 
-  // The simulator is said in so many words, so that nothing done here is taken for a
-  // prescription registered with the insurer.
-  Label1 = Label(this, "Label1");
-  Label1->setWordWrap(true);
-  Label1->setStyleSheet(QStringLiteral("QLabel { background: #b00020; color: white; font-weight: bold; padding: 3px; }"));
-  if (client_ && client_->simulated())
-    Label1->setText(QStringLiteral("شبيه ساز: اين صفحه به سرويس تامين اجتماعي وصل نيست؛ پاسخها ساختگي اند و هيچ "
-                                   "نسخه اي نزد بيمه فراخواني يا ثبت نمي شود."));
-  else
-    Label1->hide();
+  Label1 = SimulatorStrip(this, client_ && client_->simulated(), QStringLiteral("تامين اجتماعي"));
   g->addWidget(Label1, 0, 0);
 
   Panel3 = Panel(this, "Panel3");
@@ -580,7 +574,7 @@ void TForm148::prepare() {
 
 void TForm148::Timer2Timer() {
   Timer2->stop();
-  if (!ProgramToken().fresh()) Form147->start();
+  if (!ProgramToken().fresh()) Form147->start(this);
 }
 
 void TForm148::reopenLines(LinesShown shown) {
@@ -669,37 +663,6 @@ void TForm148::Button1Click() {
   const QString error = ProgramToken().fetch(*client_, c, switches());
   if (!error.isEmpty()) common::ShowMessage(this, TokenErrorMessage(error));
   if (onTokenFetched) onTokenFetched();
-}
-
-TForm147::TForm147(TForm148* screen) : QWidget(nullptr), screen_(screen) {
-  setObjectName(QStringLiteral("Form147"));
-  setWindowTitle(QStringLiteral("توکن"));
-  setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
-  setLayoutDirection(Qt::RightToLeft);
-  auto* v = new QVBoxLayout(this);
-  Label1 = new QLabel(QStringLiteral("لطفا صبر کنيد"), this);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  QFont f = Label1->font();
-  f.setBold(true);
-  Label1->setFont(f);
-  v->addWidget(Label1);
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName(QStringLiteral("Timer1"));
-  Timer1->setSingleShot(true);
-  Timer1->setInterval(20);
-  connect(Timer1, &QTimer::timeout, this, [this] {
-    Timer1->stop();
-    screen_->Button1Click();
-    close();
-  });
-}
-
-void TForm147::start() {
-  adjustSize();
-  if (QWidget* w = screen_->window()) move(w->geometry().center() - rect().center());
-  show();
-  raise();
-  Timer1->start();
 }
 
 }  // namespace eprescription::social_security

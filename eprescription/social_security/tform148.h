@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/wait_window.h"
 #include "dispensing/core/handed_back_prescription.h"
 #include "eprescription/core/service_journal.h"
 #include "eprescription/social_security/core/barcodes.h"
@@ -38,7 +39,6 @@ class ReportDocument;
 namespace eprescription::social_security {
 
 class TForm146;
-class TForm147;
 namespace parts {
 class LinesModel;
 }
@@ -164,7 +164,9 @@ class TForm148 : public QWidget {
 
   QTimer* Timer1;  // preparation after the screen is painted
   QTimer* Timer2;  // the token check after the preparation
-  TForm147* Form147;
+  // The token wait window ("توکن"): a token through the token key a moment after it is
+  // painted, then it closes.
+  common::WaitWindow* Form147;
 
   void Button1Click();   // token
   void Button50Click();  // fetch by tracking code
@@ -278,20 +280,6 @@ class TForm148 : public QWidget {
   db::Dataset* saved_ = nullptr;       // the saved list
   db::Dataset* savedCodes_ = nullptr;  // its current row's codes
   bool fillingBarcodes_ = false;  // the code list is being filled, not corrected
-};
-
-// The token wait window: fetches a token through the screen's token key a moment after
-// it is painted, then closes.
-class TForm147 : public QWidget {
-  Q_OBJECT
- public:
-  explicit TForm147(TForm148* screen);
-  void start();
-  QLabel* Label1;
-  QTimer* Timer1;
-
- private:
-  TForm148* screen_;
 };
 
 // The eligibility driver: started by Esc in the dispensing screen's serial number, it

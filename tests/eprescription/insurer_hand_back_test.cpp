@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 
 #include "app/core/app_schema.h"
@@ -328,7 +329,7 @@ TEST_P(InsurerHandBackScreen, TheWindowFetchesChecksConfirmsOnceAndHandsBackWith
   const ins::DemoPrescription& p = ins::DemoPrescriptions()[0];
   window.Edit27->setText(p.nationalCode);
   window.Edit70->setText(p.trackingCode);
-  window.Button57Click();
+  window.Button84Click();  // the fetch that the wait window of "فراخواني نسخه الکترونيک" presses
   EXPECT_TRUE(answerMessages().isEmpty());
   const QString ownerLines = QStringLiteral("SELECT COUNT(*) FROM \"CINTERNET\" WHERE \"OPRUID\" = ?");
   ASSERT_EQ(conn().scalar(ownerLines, {alice.userId}).toInt(), p.lines);
@@ -337,7 +338,7 @@ TEST_P(InsurerHandBackScreen, TheWindowFetchesChecksConfirmsOnceAndHandsBackWith
 
   // A tracking code the insurer does not know: said in Persian, the lines kept.
   window.Edit70->setText(QStringLiteral("HI9999"));
-  window.Button57Click();
+  window.Button84Click();
   const QStringList refused = answerMessages();
   ASSERT_EQ(refused.size(), 1);
   EXPECT_EQ(refused[0], ins::kFetchRefused.arg(ins::kUnknownPrescription));
@@ -371,6 +372,102 @@ TEST_P(InsurerHandBackScreen, TheWindowFetchesChecksConfirmsOnceAndHandsBackWith
   EXPECT_EQ(form->Label295->text(), window.Edit19->text());
   EXPECT_EQ(form->Label289->text(), p.trackingCode);
   EXPECT_EQ(form->ADOQuery100->recordCount(), p.lines);
+}
+
+// The insurer's citizens here carry no booklet validity.
+class NoBookletSimulator : public ins::Simulator {
+ public:
+  QString OpenCitizenSession(const ins::THeader& h, const QString& userSession, const QString& nationalCode,
+                             const ins::CallSwitches& sw, ins::TCitizenSession& out) override {
+    const QString m = ins::Simulator::OpenCitizenSession(h, userSession, nationalCode, sw, out);
+    out.bookletValidity.clear();
+    return m;
+  }
+};
+
+// Esc in the serial number with the window closed: the token wait dialog's citizen goes
+// into the dispensing screen (a missing booklet validity as 1420/11/11); with the window
+// open, the citizen session stays in the window.
+TEST_P(InsurerHandBackScreen, TheInquiryWritesThePatientIntoTheDispensingScreenOnlyWithTheWindowClosed) {
+  ins::SeedInsurerDemo(conn());
+  NoBookletSimulator sim;
+  ins::ProgramSessions() = ins::Sessions{};
+  ins::TForm131 window(&conn(), &sim);
+  window.context = [this] { return ins::DispensingContext{form->lineOwner(), QString(), QString()}; };
+  window.onCitizenForDispensing = [](const dispensing::HealthInsurerCitizen& c) {
+    Form29->receiveHealthInsurerCitizen(c);
+  };
+  const ins::DemoPrescription& first = ins::DemoPrescriptions()[0];
+  const ins::DemoPrescription& second = ins::DemoPrescriptions()[1];
+
+  form->startHealthInsurerInquiry = [&window](const dispensing::HealthInsurerInquiry& q) {
+    window.startInquiry(q.nationalCode);
+  };
+  form->Edit214->setFocus();
+  form->Edit214->setText("11");
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+  QApplication::sendEvent(form->Edit214, &enter);
+  settle();
+  answerMessages();
+  ASSERT_EQ(form->Edit47->text(), dispensing::sale_type::kHealthEmployees);
+  form->MaskEdit18->setFocus();
+  form->MaskEdit18->setText(first.nationalCode);
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(form->MaskEdit18, &esc);
+  ASSERT_TRUE(window.Form149->isVisible());
+  QElapsedTimer waited;
+  waited.start();
+  while ((window.Form149->isVisible() || window.Form149->Timer1->isActive()) && waited.elapsed() < 5000)
+    QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+  settle();
+  ASSERT_FALSE(window.Form149->isVisible());
+  EXPECT_TRUE(answerMessages().isEmpty());
+  EXPECT_EQ(form->ComboBox5->currentText(), "1420");
+  EXPECT_EQ(form->ComboBox6->currentText(), "11");
+  EXPECT_EQ(form->ComboBox7->currentText(), "11");
+  EXPECT_EQ(form->MaskEdit34->text(), "14201111");
+  EXPECT_EQ(form->MaskEdit23->text(), "1420/11/11");
+  EXPECT_EQ(form->Edit9->text(), first.firstName);
+  EXPECT_EQ(form->Edit54->text(), first.lastName);
+  EXPECT_EQ(form->Memo2->toPlainText(), window.Memo4->toPlainText());
+  EXPECT_TRUE(form->Memo2->toPlainText().contains(QStringLiteral("نام خانوادگي:  ") + first.lastName));
+  EXPECT_TRUE(form->Panel71->isVisible());
+  EXPECT_TRUE(form->Memo2->isVisible());
+  EXPECT_EQ(focusName(), "MaskEdit18");
+
+  // Esc in the council number: the window's look-up, as the program wires it; the list
+  // takes the panel, the summary put away.
+  form->lookUpHealthInsurerPhysicians = [&window](const dispensing::PhysicianLookupRequest& r) {
+    window.Edit29->setText(r.councilNumber);
+    window.Edit28->setText(r.visitDate);
+    window.ComboBox4->setCurrentText(r.grade);
+    window.Button7Click();
+  };
+  window.onPhysiciansFound = [this] { form->showHealthInsurerPhysicians(); };
+  form->MaskEdit20->setFocus();
+  form->MaskEdit20->setText(QString::number(ins::kDemoCouncilNumber));
+  QKeyEvent escCouncil(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(form->MaskEdit20, &escCouncil);
+  settle();
+  EXPECT_TRUE(answerMessages().isEmpty());
+  EXPECT_TRUE(window.Memo1->toPlainText().startsWith(QStringLiteral("name علي")));
+  EXPECT_TRUE(form->Panel71->isVisible());
+  EXPECT_TRUE(form->DBGrid26->isVisible());
+  EXPECT_EQ(form->ADOQuery97->recordCount(), 1);
+  EXPECT_FALSE(form->Memo2->isVisible());
+  EXPECT_TRUE(form->Memo2->toPlainText().isEmpty());
+
+  form->Panel71->hide();
+  form->Edit9->clear();
+  form->Edit54->clear();
+  window.start();
+  ASSERT_TRUE(window.open());
+  window.Edit27->setText(second.nationalCode);
+  ASSERT_TRUE(window.Button17Click());
+  EXPECT_EQ(window.Edit77->text(), second.lastName);
+  EXPECT_TRUE(form->Edit9->text().isEmpty());
+  EXPECT_TRUE(form->Edit54->text().isEmpty());
+  EXPECT_FALSE(form->Panel71->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, InsurerHandBackScreen, testsupport::AllBackends(), testsupport::BackendName);

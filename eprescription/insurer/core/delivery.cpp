@@ -387,8 +387,19 @@ DeliverResult DeliverPrescription(db::Connection& conn, Client& client, const Ca
 void ClearWorkRows(db::Connection& conn, const Owner& owner) {
   db::Transaction tx(conn);
   for (const char* table : {"CINTERNET", "insurer_prescription", "insurer_pack_code"})
-    conn.exec(QStringLiteral("DELETE FROM \"%1\" WHERE \"OPRUID\" = ?").arg(QLatin1String(table)), {owner.userId});
+    db::ClearOperatorRows(conn, QLatin1String(table), owner.userId);
   tx.commit();
+}
+
+void ClearAtStart(db::Connection& conn, const Owner& owner) {
+  db::Transaction tx(conn);
+  for (const char* table : {"CINTERNET", "insurer_prescription", "PADRES"})
+    db::ClearOperatorRows(conn, QLatin1String(table), owner.userId);
+  tx.commit();
+}
+
+void ClearPackCodes(db::Connection& conn, const Owner& owner) {
+  db::ClearOperatorRows(conn, QStringLiteral("insurer_pack_code"), owner.userId);
 }
 
 QStringList ConfirmationMemo(const ConfirmResult& r) {

@@ -81,8 +81,16 @@ struct DeliverResult {
 DeliverResult DeliverPrescription(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
                                   const Owner& owner);
 
-// The start of the window: the owner's lines, header and authenticity codes go.
+// The owner's lines, header and authenticity codes go (a prescription of another kind
+// takes their place).
 void ClearWorkRows(db::Connection& conn, const Owner& owner);
+// The start of the window: the owner's lines, header and handed-back items ("PADRES")
+// go, in one transaction; the authenticity codes stay until the sessions are open.  Other
+// owners' rows stay.
+void ClearAtStart(db::Connection& conn, const Owner& owner);
+// The owner's authenticity codes go: at the start, once the token and the user session
+// were both granted (a refused start keeps them).
+void ClearPackCodes(db::Connection& conn, const Owner& owner);
 
 // How a line is shown: outside the insurer's cover in red, packs needing their
 // authenticity codes in blue.  A line not yet checked ("a7" empty) is neither.

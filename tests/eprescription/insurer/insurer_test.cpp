@@ -20,6 +20,7 @@
 #include "eprescription/insurer/core/sessions.h"
 #include "eprescription/insurer/core/simulator.h"
 #include "eprescription/insurer/core/site_client.h"
+#include "eprescription/social_security/core/eprescription_schema.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -145,8 +146,8 @@ TEST(InsurerTexts, LimitsNamed) {
 class InsurerDb : public testsupport::DatabaseTest {
  protected:
   std::vector<db::Migration> migrations() const override {
-    return testsupport::Modules(
-        {db::CoreMigrations(), eprescription::journal::JournalMigrations(), hi::InsurerMigrations()});
+    return testsupport::Modules({db::CoreMigrations(), eprescription::social_security::EprescriptionMigrations(),
+                                 eprescription::journal::JournalMigrations(), hi::InsurerMigrations()});
   }
   void SetUp() override {
     DatabaseTest::SetUp();
@@ -419,12 +420,23 @@ TEST_P(InsurerDb, ServicePanelCheckAndDelivery) {
                 .size(),
             1u);
 
-  // The window's start clears only the owner's rows.
+  // The window's start clears only the owner's rows: lines, header and handed-back items
+  // first, the authenticity codes once the sessions are open.
   ASSERT_TRUE(fetch(bob, QStringLiteral("HI1002")).replaced);
-  hi::ClearWorkRows(conn(), alice);
+  for (const hi::Owner& o : {alice, bob}) {
+    db::InsertRow(conn(), QStringLiteral("PADRES"), {{"ADRES1", "1"}, {"OPRUID", o.userId}});
+    db::InsertRow(conn(), QStringLiteral("insurer_pack_code"), {{"NBE", "PACK"}, {"OPRUID", o.userId}});
+  }
+  hi::ClearAtStart(conn(), alice);
   EXPECT_TRUE(keys(alice).empty());
   EXPECT_FALSE(hi::StoredHeader(conn(), alice).has_value());
+  EXPECT_EQ(db::CountOperatorRows(conn(), QStringLiteral("PADRES"), alice.userId), 0);
+  EXPECT_GT(db::CountOperatorRows(conn(), QStringLiteral("insurer_pack_code"), alice.userId), 0);
+  hi::ClearPackCodes(conn(), alice);
+  EXPECT_EQ(db::CountOperatorRows(conn(), QStringLiteral("insurer_pack_code"), alice.userId), 0);
   EXPECT_EQ(keys(bob).size(), 1u);
+  EXPECT_EQ(db::CountOperatorRows(conn(), QStringLiteral("PADRES"), bob.userId), 1);
+  EXPECT_EQ(db::CountOperatorRows(conn(), QStringLiteral("insurer_pack_code"), bob.userId), 1);
 }
 
 TEST_P(InsurerDb, TotalsRaiseTheBasePriceAndSumCoveredPricedLines) {

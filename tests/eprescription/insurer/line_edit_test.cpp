@@ -24,6 +24,7 @@
 #include "eprescription/insurer/core/schema.h"
 #include "eprescription/insurer/core/simulator.h"
 #include "eprescription/insurer/tform131.h"
+#include "eprescription/social_security/core/eprescription_schema.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -104,8 +105,8 @@ TEST(InsurerLineTexts, GridDisplayTexts) {
 class InsurerLines : public testsupport::DatabaseTest {
  protected:
   std::vector<db::Migration> migrations() const override {
-    return testsupport::Modules(
-        {db::CoreMigrations(), eprescription::journal::JournalMigrations(), hi::InsurerMigrations()});
+    return testsupport::Modules({db::CoreMigrations(), eprescription::social_security::EprescriptionMigrations(),
+                                 eprescription::journal::JournalMigrations(), hi::InsurerMigrations()});
   }
   void SetUp() override {
     DatabaseTest::SetUp();
@@ -262,7 +263,7 @@ class InsurerLinePanel : public InsurerLines {
     const hi::DemoPrescription& p = hi::DemoPrescriptions()[0];
     form->Edit27->setText(p.nationalCode);
     form->Edit70->setText(p.trackingCode);
-    form->Button57Click();
+    form->Button84Click();  // the fetch that the wait window of "فراخواني نسخه الکترونيک" presses
     answer();
     lines.clear();
     db::Query q(conn(), QStringLiteral("SELECT \"PRIMAR\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ? ORDER BY \"PRIMAR\""));

@@ -2,18 +2,28 @@
 // token wait dialog, on SQLite and PostgreSQL.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 
+#include "common/db_controls.h"
 #include "common/message_window.h"
 #include "db/connection.h"
+#include "db/tables.h"
 #include "eprescription/core/service_journal.h"
+#include "eprescription/insurer/core/prescription.h"
 #include "eprescription/insurer/core/schema.h"
 #include "eprescription/insurer/core/simulator.h"
 #include "eprescription/insurer/tform131.h"
+#include "eprescription/social_security/core/eprescription_schema.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -24,7 +34,8 @@ class InsurerWindow : public testsupport::DatabaseTest {
  protected:
   std::vector<db::Migration> migrations() const override {
     return testsupport::Modules(
-        {db::CoreMigrations(), eprescription::journal::JournalMigrations(), hi::InsurerMigrations()});
+        {db::CoreMigrations(), eprescription::social_security::EprescriptionMigrations(),
+         eprescription::journal::JournalMigrations(), hi::InsurerMigrations()});
   }
   void SetUp() override {
     DatabaseTest::SetUp();
@@ -55,9 +66,30 @@ class InsurerWindow : public testsupport::DatabaseTest {
       if (qobject_cast<common::MessageWindow*>(w) && w->isVisible()) return true;
     return false;
   }
+  QStringList shownMessages() {
+    QStringList texts;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) {
+        texts << m->Label1->text();
+        m->close();
+      }
+    return texts;
+  }
+  bool started() {
+    return waitFor([&] { return !form->Timer1->isActive() && (!form->Panel17->isVisible() || messageShown()); });
+  }
+  // A row of each table the start clears or keeps, for an owner.
+  void workRows(const hi::Owner& o) {
+    db::InsertRow(conn(), "CINTERNET", {{"OPRATO", o.name}, {"OPRUID", o.userId}, {"COD5", "10001"}});
+    db::InsertRow(conn(), "PADRES", {{"ADRES1", "1"}, {"OPRUID", o.userId}});
+    db::InsertRow(conn(), "insurer_pack_code", {{"NBE", "PACK"}, {"OPRATO", o.name}, {"OPRUID", o.userId}});
+  }
+  int rows(const char* table, const hi::Owner& o) { return db::CountOperatorRows(conn(), table, o.userId); }
+  int lines(const hi::Owner& o) { return rows("CINTERNET", o); }
   hi::Simulator sim;
   hi::TForm131* form = nullptr;
   hi::Owner alice{7, QStringLiteral("مينا کريمي")};
+  hi::Owner bob{8, QStringLiteral("حسن رضايي")};
 };
 
 TEST_P(InsurerWindow, StartOpensBothSessionsAndNamesPharmacyAndUser) {
@@ -107,13 +139,195 @@ TEST_P(InsurerWindow, TheServiceCodeUnlocksTheSettingsUntilThePanelCloses) {
 }
 
 TEST_P(InsurerWindow, TheWaitDialogRunsTokenUserAndCitizenSessions) {
-  form->Form149->startFor(hi::DemoPrescriptions()[0].nationalCode);
+  form->startInquiry(hi::DemoPrescriptions()[0].nationalCode);
   ASSERT_TRUE(waitFor([&] { return !form->Form149->Timer1->isActive() && !form->Form149->isVisible(); }));
   EXPECT_EQ(sim.calls(hi::Operation::kToken), 1);
   EXPECT_EQ(sim.calls(hi::Operation::kUserSession), 1);
   EXPECT_EQ(sim.calls(hi::Operation::kCitizenSession), 1);
   EXPECT_FALSE(hi::ProgramSessions().citizen.sessionId.isEmpty());
   EXPECT_FALSE(form->Edit77->text().isEmpty());
+}
+
+// The start empties the operator's lines and handed-back items before it asks anything;
+// the authenticity codes go only once the token and the user session were both granted.
+TEST_P(InsurerWindow, TheStartClearsTheOperatorsRowsAndKeepsCodesUntilBothSessionsAreOpen) {
+  struct Case {
+    const char* what;
+    std::optional<hi::Operation> refused;
+    int progress;
+    bool codesKept;
+  };
+  const Case cases[] = {
+      {"token refused", hi::Operation::kToken, 20, true},
+      {"user session refused", hi::Operation::kUserSession, 30, true},
+      {"both granted", std::nullopt, 100, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    workRows(alice);
+    workRows(bob);
+    if (c.refused) sim.refuseNext(*c.refused, QStringLiteral("سرويس در دسترس نيست."));
+    form->show();
+    ASSERT_TRUE(started());
+    EXPECT_EQ(form->ProgressBar1->value(), c.progress);
+    EXPECT_EQ(form->Panel17->isVisibleTo(form), c.refused.has_value());
+    EXPECT_EQ(shownMessages(), c.refused ? QStringList{QStringLiteral("سرويس در دسترس نيست.")} : QStringList{});
+    EXPECT_EQ(hi::ProgramSessions().user.sessionId.isEmpty(), c.refused.has_value());
+    EXPECT_EQ(form->Memo1->toPlainText().startsWith(QStringLiteral("sessionId SIM-USER-")), !c.refused);
+    EXPECT_FALSE(form->fetched());
+    EXPECT_EQ(lines(alice), 0);
+    EXPECT_EQ(rows("PADRES", alice), 0);
+    EXPECT_EQ(rows("insurer_pack_code", alice) > 0, c.codesKept);
+    // Another workstation's operator keeps everything.
+    EXPECT_EQ(lines(bob), 1);
+    EXPECT_EQ(rows("PADRES", bob), 1);
+    EXPECT_EQ(rows("insurer_pack_code", bob), 1);
+    for (const char* t : {"CINTERNET", "PADRES", "insurer_pack_code"}) conn().exec(QStringLiteral("DELETE FROM \"%1\"").arg(t));
+    form->Button4Click();
+  }
+}
+
+// Back to the dispensing screen and shown again: the fetched lines and the handed-back
+// items of this operator go, another operator's stay.
+TEST_P(InsurerWindow, ShowingAgainEmptiesTheOperatorsLinesAndItemsOnly) {
+  form->show();
+  ASSERT_TRUE(started());
+  const hi::DemoPrescription& p = hi::DemoPrescriptions()[0];
+  form->Edit27->setText(p.nationalCode);
+  form->Edit70->setText(p.trackingCode);
+  form->Button84Click();
+  ASSERT_EQ(lines(alice), p.lines);
+  EXPECT_TRUE(form->fetched());
+  db::InsertRow(conn(), "PADRES", {{"ADRES1", "1"}, {"OPRUID", alice.userId}});
+  workRows(bob);
+  form->Button4Click();
+  EXPECT_FALSE(form->isVisible());
+  form->show();
+  ASSERT_TRUE(started());
+  EXPECT_FALSE(form->fetched());
+  EXPECT_EQ(lines(alice), 0);
+  EXPECT_EQ(form->DBGrid1->model()->rowCount(), 0);
+  EXPECT_EQ(rows("PADRES", alice), 0);
+  EXPECT_EQ(lines(bob), 1);
+  EXPECT_EQ(rows("PADRES", bob), 1);
+}
+
+// "فراخواني نسخه الکترونيک" opens the fetch's wait window, which fetches and closes; a
+// wrong tracking code keeps the lines in hand and says so; a second fetch leaves only its
+// own lines.
+TEST_P(InsurerWindow, TheFetchRunsInItsWaitWindowAndARefusalKeepsTheLines) {
+  form->show();
+  ASSERT_TRUE(started());
+  const hi::DemoPrescription& first = hi::DemoPrescriptions()[0];
+  const hi::DemoPrescription& second = hi::DemoPrescriptions()[1];
+  form->Edit27->setText(first.nationalCode);
+  form->Edit70->setText(first.trackingCode);
+  form->Button57Click();
+  EXPECT_TRUE(form->Form151->isVisible());
+  EXPECT_EQ(form->Form151->windowTitle(), QStringLiteral("واکشي الکترونيک"));
+  EXPECT_EQ(form->Form151->Label1->text(), QStringLiteral("لطفا صبر کنيد"));
+  EXPECT_TRUE(form->Form151->windowFlags().testFlag(Qt::Tool));
+  ASSERT_TRUE(waitFor([&] { return !form->Form151->Timer1->isActive() && !form->Form151->isVisible(); }));
+  EXPECT_EQ(lines(alice), first.lines);
+  EXPECT_EQ(form->DBGrid1->model()->rowCount(), first.lines);
+  EXPECT_EQ(form->Edit77->text(), first.lastName);
+  EXPECT_TRUE(shownMessages().isEmpty());
+
+  form->Edit70->setText(QStringLiteral("HI9999"));
+  form->Button84Click();
+  EXPECT_EQ(shownMessages(), QStringList{hi::kFetchRefused.arg(hi::kUnknownPrescription)});
+  EXPECT_EQ(form->Label35->text(), hi::kUnknownPrescription);
+  EXPECT_EQ(lines(alice), first.lines);
+  EXPECT_EQ(form->DBGrid1->model()->rowCount(), first.lines);
+
+  form->Edit27->setText(second.nationalCode);
+  form->Edit70->setText(second.trackingCode);
+  form->Button84Click();
+  EXPECT_TRUE(shownMessages().isEmpty());
+  EXPECT_EQ(lines(alice), second.lines);
+  EXPECT_EQ(form->DBGrid1->model()->rowCount(), second.lines);
+  EXPECT_EQ(form->Edit77->text(), second.lastName);
+}
+
+// The listing ("fetchPrescriptionInfoByPrintCode" and "چاپ نسخه") fills the memo and
+// writes nothing.
+TEST_P(InsurerWindow, TheListingFillsTheMemoAndWritesNoLine) {
+  form->show();
+  ASSERT_TRUE(started());
+  const hi::DemoPrescription& p = hi::DemoPrescriptions()[0];
+  form->Edit70->setText(p.trackingCode);
+  form->Edit27->setText(p.nationalCode);
+  ASSERT_TRUE(form->Button17Click());
+  for (QPushButton* b : {form->Button55, form->Button19}) {
+    form->Memo1->clear();
+    b->click();
+    EXPECT_TRUE(form->Memo1->toPlainText().contains(QStringLiteral("subscriptionInfos.serviceGenericCode 10001")))
+        << b->objectName().toStdString();
+    EXPECT_EQ(lines(alice), 0);
+  }
+}
+
+// The physician look-up: the kind chosen sends its partner type, the physicians go to the
+// memo, and to the dispensing screen only with the window not open.
+TEST_P(InsurerWindow, ThePhysicianLookUpListsAndHandsToTheDispensingScreenOnlyWhenNotOpen) {
+  int handed = 0;
+  form->onPhysiciansFound = [&] { ++handed; };
+  form->startInquiry(hi::DemoPrescriptions()[0].nationalCode);
+  ASSERT_TRUE(waitFor([&] { return !form->Form149->isVisible(); }));
+  struct Case {
+    const char* kind;
+    int council;
+    const char* partnerType;
+    const char* name;
+  };
+  const Case cases[] = {{"ماما", hi::kDemoMidwifeNumber, "midwife", "name مريم"},
+                        {"پزشک", hi::kDemoCouncilNumber, "doctor", "name علي"}};
+  for (const Case& c : cases) {
+    form->ComboBox4->setCurrentText(QString::fromUtf8(c.kind));
+    form->Edit29->setText(QString::number(c.council));
+    form->Edit28->setText(QStringLiteral("14030510"));
+    form->Button7Click();
+    EXPECT_EQ(form->Edit41->text(), QLatin1String(c.partnerType));
+    EXPECT_EQ(form->Memo1->toPlainText().section(QLatin1Char('\n'), 0, 0), QString::fromUtf8(c.name));
+    EXPECT_EQ(rows("insurer_physician", alice), 1);
+  }
+  EXPECT_EQ(handed, 2);
+
+  form->show();
+  ASSERT_TRUE(started());
+  form->Edit29->setText(QString::number(hi::kDemoCouncilNumber));
+  form->Edit28->setText(QStringLiteral("14030510"));
+  form->Button7Click();
+  EXPECT_EQ(handed, 2);
+  // A council number that is no integer is refused before any call.
+  const int calls = sim.calls(hi::Operation::kPartnerInfo);
+  form->Edit29->setText(QStringLiteral("12a"));
+  form->Button7Click();
+  EXPECT_EQ(shownMessages(), QStringList{hi::kCouncilNotNumber});
+  EXPECT_EQ(sim.calls(hi::Operation::kPartnerInfo), calls);
+}
+
+// "Show Input" and "Show Output": what goes out and what comes back goes to the
+// diagnostic log, each only when its box is ticked.
+TEST_P(InsurerWindow, ShowInputAndShowOutputWriteToTheDiagnosticLog) {
+  static QStringList logged;
+  struct Case {
+    bool input, output;
+  };
+  for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+    logged.clear();
+    form->loadSettings();
+    form->ShowInput->setChecked(c.input);
+    form->ShowOutput->setChecked(c.output);
+    const QtMessageHandler old = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& m) { logged << m; });
+    const bool granted = form->Button23Click();
+    qInstallMessageHandler(old);
+    ASSERT_TRUE(granted);
+    const QString out = QStringLiteral("TokenFetch output ") + hi::ProgramSessions().header.Token;
+    EXPECT_EQ(logged.contains(out), c.output) << c.input << c.output;
+    EXPECT_EQ(logged.filter(QStringLiteral("TokenFetch input")).size(), c.input ? 1 : 0) << c.input << c.output;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, InsurerWindow, testsupport::AllBackends(), testsupport::BackendName);

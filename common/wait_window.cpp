@@ -1,0 +1,50 @@
+#include "common/wait_window.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "common/window_place.h"
+
+namespace common {
+
+WaitWindow::WaitWindow(const QString& objectName, const QString& caption, int delayMs, std::vector<Step> steps)
+    : QWidget(nullptr), steps_(std::move(steps)) {
+  setObjectName(objectName);
+  setWindowTitle(caption);
+  setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+  setLayoutDirection(Qt::RightToLeft);
+  auto* v = new QVBoxLayout(this);
+  Label1 = new QLabel(QStringLiteral("لطفا صبر کنيد"), this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  QFont f = Label1->font();
+  f.setBold(true);
+  Label1->setFont(f);
+  v->addWidget(Label1);
+  // Wide enough for its caption (the window manager adds the program's name to it) beside
+  // the title bar's buttons.
+  const QString title = caption + QStringLiteral(" — ") + QGuiApplication::applicationDisplayName();
+  setMinimumWidth(qMax(fontMetrics().horizontalAdvance(title), Label1->sizeHint().width()) + 200);
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setSingleShot(true);
+  Timer1->setInterval(delayMs);
+  connect(Timer1, &QTimer::timeout, this, &WaitWindow::runSteps);
+}
+
+void WaitWindow::start(const QWidget* caller) {
+  adjustSize();
+  CentreOver(this, caller);
+  show();
+  raise();
+  Timer1->start();
+}
+
+void WaitWindow::runSteps() {
+  Timer1->stop();
+  for (const Step& step : steps_) step();
+  close();
+}
+
+}  // namespace common

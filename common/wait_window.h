@@ -1,0 +1,31 @@
+#pragma once
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QTimer;
+
+namespace common {
+
+// A small tool window that says "لطفا صبر کنيد" and, a moment after it is painted, runs a
+// chain of steps in order, then closes itself.  Each step runs whatever the one before
+// it answered: a step reports its own failure.  The steps are set once, when the window
+// is made; start() runs them again.
+class WaitWindow : public QWidget {
+  Q_OBJECT
+ public:
+  using Step = std::function<void()>;
+  WaitWindow(const QString& objectName, const QString& caption, int delayMs, std::vector<Step> steps);
+  // Shows the window centred over the caller's window (on the screen without one) and
+  // starts its one-shot timer.
+  void start(const QWidget* caller = nullptr);
+  QLabel* Label1;
+  QTimer* Timer1;
+
+ private:
+  void runSteps();
+  std::vector<Step> steps_;
+};
+
+}  // namespace common
