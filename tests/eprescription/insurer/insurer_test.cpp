@@ -21,6 +21,7 @@
 #include "eprescription/insurer/core/simulator.h"
 #include "eprescription/insurer/core/site_client.h"
 #include "eprescription/social_security/core/eprescription_schema.h"
+#include "tests/eprescription/insurer/insurer_fixture.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -143,18 +144,8 @@ TEST(InsurerTexts, LimitsNamed) {
   EXPECT_TRUE(hi::RequestLimitMessage(3, 101).contains(QStringLiteral("100")));
 }
 
-class InsurerDb : public testsupport::DatabaseTest {
+class InsurerDb : public insurer_test::InsurerDb {
  protected:
-  std::vector<db::Migration> migrations() const override {
-    return testsupport::Modules({db::CoreMigrations(), eprescription::social_security::EprescriptionMigrations(),
-                                 eprescription::journal::JournalMigrations(), hi::InsurerMigrations()});
-  }
-  void SetUp() override {
-    DatabaseTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    hi::SeedInsurerDemo(conn());
-    ASSERT_TRUE(hi::StartSessions(sim, hi::ReadSettings(conn()), {}, sessions).ok());
-  }
   hi::FetchResult fetch(const hi::Owner& o, const QString& tracking, db::Connection* on = nullptr) {
     QString national;
     for (const hi::DemoPrescription& p : hi::DemoPrescriptions())
@@ -162,21 +153,6 @@ class InsurerDb : public testsupport::DatabaseTest {
     if (national.isEmpty()) national = hi::DemoPrescriptions()[0].nationalCode;
     return hi::FetchPrescription(on ? *on : conn(), sim, {}, sessions, o, national, tracking);
   }
-  std::vector<qint64> keys(const hi::Owner& o) {
-    db::Query q(conn(), QStringLiteral("SELECT \"PRIMAR\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ? ORDER BY \"PRIMAR\""));
-    q.add(o.userId).exec();
-    std::vector<qint64> out;
-    while (q.next()) out.push_back(q.value(0).toLongLong());
-    return out;
-  }
-  QVariant col(qint64 line, const char* column) {
-    return conn().scalar(QStringLiteral("SELECT \"%1\" FROM \"CINTERNET\" WHERE \"PRIMAR\" = ?").arg(QLatin1String(column)),
-                         {line});
-  }
-  hi::Simulator sim;
-  hi::Sessions sessions;
-  hi::Owner alice{7, QStringLiteral("مينا کريمي")};
-  hi::Owner bob{8, QStringLiteral("مينا کريمي")};  // the same display name, another user
 };
 
 TEST_P(InsurerDb, RefusedTokenLeavesNoSession) {

@@ -25,6 +25,7 @@
 #include "eprescription/insurer/core/simulator.h"
 #include "eprescription/insurer/tform131.h"
 #include "eprescription/social_security/core/eprescription_schema.h"
+#include "tests/eprescription/insurer/insurer_fixture.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -102,27 +103,17 @@ TEST(InsurerLineTexts, GridDisplayTexts) {
   EXPECT_EQ(hi::LineMessage(QStringLiteral("شرط"), QStringLiteral("a")), QStringLiteral("شرط       a"));
 }
 
-class InsurerLines : public testsupport::DatabaseTest {
+class InsurerLines : public insurer_test::InsurerDb {
  protected:
-  std::vector<db::Migration> migrations() const override {
-    return testsupport::Modules({db::CoreMigrations(), eprescription::social_security::EprescriptionMigrations(),
-                                 eprescription::journal::JournalMigrations(), hi::InsurerMigrations()});
-  }
   void SetUp() override {
-    DatabaseTest::SetUp();
+    InsurerDb::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    hi::SeedInsurerDemo(conn());
-    ASSERT_TRUE(hi::StartSessions(sim, hi::ReadSettings(conn()), {}, sessions).ok());
     const hi::DemoPrescription& p = hi::DemoPrescriptions()[0];
     ASSERT_TRUE(hi::FetchPrescription(conn(), sim, {}, sessions, alice, p.nationalCode, p.trackingCode).replaced);
     db::Query q(conn(), QStringLiteral("SELECT \"PRIMAR\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ? ORDER BY \"PRIMAR\""));
     q.add(alice.userId).exec();
     while (q.next()) lines.push_back(q.value(0).toLongLong());
     ASSERT_EQ(lines.size(), 4u);
-  }
-  QVariant col(qint64 line, const char* column) {
-    return conn().scalar(QStringLiteral("SELECT \"%1\" FROM \"CINTERNET\" WHERE \"PRIMAR\" = ?").arg(QLatin1String(column)),
-                         {line});
   }
   void set(qint64 line, const char* column, const QVariant& v) {
     conn().exec(QStringLiteral("UPDATE \"CINTERNET\" SET \"%1\" = ? WHERE \"PRIMAR\" = ?").arg(QLatin1String(column)),
@@ -136,9 +127,6 @@ class InsurerLines : public testsupport::DatabaseTest {
                             const std::optional<hi::LineSnapshot>& before = std::nullopt) {
     return hi::RecheckLine(conn(), sim, {}, sessions, alice, line, paper, before);
   }
-  hi::Simulator sim;
-  hi::Sessions sessions;
-  hi::Owner alice{7, QStringLiteral("مينا کريمي")};
   std::vector<qint64> lines;
 };
 

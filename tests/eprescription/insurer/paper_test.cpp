@@ -21,6 +21,7 @@
 #include "eprescription/insurer/core/sessions.h"
 #include "eprescription/insurer/core/simulator.h"
 #include "goods/core/goods_schema.h"
+#include "tests/eprescription/insurer/insurer_fixture.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -126,19 +127,8 @@ TEST(PaperWrapper, StatesShown) {
   for (const auto& [state, text] : cases) EXPECT_EQ(hi::StateText(QString::fromUtf8(state)), QString::fromUtf8(text));
 }
 
-class PaperDb : public testsupport::DatabaseTest {
+class PaperDb : public insurer_test::InsurerDb {
  protected:
-  std::vector<db::Migration> migrations() const override {
-    return testsupport::Modules({db::CoreMigrations(), goods::GoodsMigrations(), dispensing::DispensingMigrations(),
-                                 eprescription::journal::JournalMigrations(), hi::InsurerMigrations()});
-  }
-  void SetUp() override {
-    DatabaseTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    hi::SeedInsurerDemo(conn());
-    ASSERT_TRUE(hi::StartSessions(sim, hi::ReadSettings(conn()), {}, sessions).ok());
-    ASSERT_EQ(hi::OpenCitizen(sim, hi::DemoPrescriptions()[0].nationalCode, {}, sessions), QString());
-  }
   static hi::SamadRequest physician() {
     return {hi::DemoPrescriptions()[0].nationalCode, QString::number(hi::kDemoCouncilNumber),
             QStringLiteral("14050920"), QStringLiteral("doctor"), QStringLiteral("3")};
@@ -164,17 +154,6 @@ class PaperDb : public testsupport::DatabaseTest {
   qint64 addLine(const char* irc, int count, const char* shape = "T", const char* a12 = "") {
     return addLine(conn(), alice, irc, count, shape, a12);
   }
-  std::vector<qint64> keys(const hi::Owner& o) {
-    db::Query q(conn(), QStringLiteral("SELECT \"PRIMAR\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ? ORDER BY \"PRIMAR\""));
-    q.add(o.userId).exec();
-    std::vector<qint64> out;
-    while (q.next()) out.push_back(q.value(0).toLongLong());
-    return out;
-  }
-  QVariant col(qint64 line, const char* column) {
-    return conn().scalar(QStringLiteral("SELECT \"%1\" FROM \"CINTERNET\" WHERE \"PRIMAR\" = ?").arg(QLatin1String(column)),
-                         {line});
-  }
   QStringList lineRow(qint64 line) {
     QStringList out;
     for (const char* c : {"a7", "SALEINTERNET", "a8", "NAME3", "a10", "a11", "SALE1T", "b3", "SALE1", "CONTOROL1",
@@ -187,10 +166,6 @@ class PaperDb : public testsupport::DatabaseTest {
       if (r.state == QLatin1String(state)) return &r;
     return nullptr;
   }
-  hi::Simulator sim;
-  hi::Sessions sessions;
-  hi::Owner alice{7, QStringLiteral("مينا کريمي")};
-  hi::Owner bob{8, QStringLiteral("مينا کريمي")};  // the same display name, another user
 };
 
 TEST_P(PaperDb, SamadCodeAcceptedThenRefusedIsEmptied) {
