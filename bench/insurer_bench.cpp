@@ -10,15 +10,18 @@
 #include <QCoreApplication>
 
 #include "bench/bench_database.h"
+#include "db/dataset.h"
 #include "db/query.h"
 #include "dispensing/core/dispensing_schema.h"
 #include "eprescription/core/service_journal.h"
 #include "eprescription/insurer/core/delivery.h"
 #include "eprescription/insurer/core/hand_back.h"
+#include "eprescription/insurer/core/log_summary.h"
 #include "eprescription/insurer/core/schema.h"
 #include "eprescription/insurer/core/searches.h"
 #include "eprescription/insurer/core/simulator.h"
 #include "eprescription/social_security/core/eprescription_schema.h"
+#include "eprescription/social_security/core/saved.h"
 #include "goods/core/goods_schema.h"
 
 namespace {
@@ -26,6 +29,13 @@ namespace {
 namespace hi = eprescription::insurer;
 
 const hi::Owner kOwner{7, QStringLiteral("مينا کريمي")};
+// The operator whose 100 lines the summary is made of.
+const hi::Owner kLogOwner{9, QStringLiteral("مينا کريمي")};
+
+hi::SummaryHeader Header() {
+  return {QStringLiteral("زهرا"),     QStringLiteral("احمدي"),     QStringLiteral("0012345679"), QStringLiteral("14030510"),
+          QStringLiteral("TR-77"),    QStringLiteral("دکتر نوري"), QStringLiteral("4567"),       QStringLiteral("عمومي")};
+}
 
 // The simulator, answering the two calls of a fetch with what it answered once.
 class Recorded : public hi::Simulator {
@@ -83,6 +93,7 @@ class Recorded : public hi::Simulator {
 struct Pharmacy : bench::BenchDatabase {
   Recorded client;
   hi::Sessions sessions;
+  QString summary;  // one of a 100-line prescription, as the log holds them
 
   explicit Pharmacy(bool postgres)
       : bench::BenchDatabase(QStringLiteral("insurer_bench"), postgres,
@@ -97,6 +108,21 @@ struct Pharmacy : bench::BenchDatabase {
       db::InsertRow(*conn, QStringLiteral("C"),
                     {{"COD1", i}, {"NAME1", QStringLiteral("DRUG %1").arg(i)}, {"NAMBER", "2"}, {"SALE1", "1000"},
                      {"ARTICL", "-"}, {"RADEF", i}, {"OPRATO", kOwner.name}, {"OPRUID", kOwner.userId}});
+    // Another operator's prescription beside the 100 lines the summary is made of.
+    for (const qint64 owner : {kLogOwner.userId, kLogOwner.userId + 1})
+      for (int i = 1; i <= 100; ++i)
+        db::InsertRow(*conn, QStringLiteral("CINTERNET"),
+                      {{"OPRUID", owner}, {"OPRATO", kLogOwner.name}, {"COD1", 0}, {"COD5", QStringLiteral("G%1").arg(i)},
+                       {"NAME1", QStringLiteral("آموکسي سيلين 500 کپسول %1").arg(i)}, {"NAMBER", 2 + i % 5},
+                       {"b5", QStringLiteral("هر8ساعت")}});
+    summary = hi::InsurerSummaryText(Header(), hi::InsurerSummaryItems(*conn, kLogOwner));
+  }
+  void fillLogTo(int rows) {
+    const int now = conn->scalar(QStringLiteral("SELECT COUNT(*) FROM \"eprescription_summary\"")).toInt();
+    for (int i = now; i < rows; ++i)
+      eprescription::social_security::WriteSummary(
+          *conn, kLogOwner, i % 2 ? hi::kHealthInsurer : eprescription::social_security::kSocialSecurityInsurer,
+          summary);
   }
 };
 
@@ -163,6 +189,48 @@ void BM_HundredFoundProducts_SQLite(benchmark::State& s) { hundredProducts(s, Sq
 void BM_HundredFoundProducts_PostgreSQL(benchmark::State& s) { hundredProducts(s, Postgres()); }
 BENCHMARK(BM_HundredFoundProducts_SQLite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HundredFoundProducts_PostgreSQL)->Unit(benchmark::kMillisecond);
+
+void summaryOfHundredLines(benchmark::State& state, Pharmacy* p) {
+  if (!p) {
+    state.SkipWithError("PHARMACY_BENCH_PG is not set");
+    return;
+  }
+  const hi::SummaryHeader h = Header();
+  for (auto _ : state) {
+    const QString text = hi::WriteInsurerSummary(*p->conn, kLogOwner, h);
+    if (!text.contains(QStringLiteral("تعداد اقلام در نسخه: 100 "))) qFatal("summary of the wrong lines");
+    state.PauseTiming();
+    p->conn->exec(QStringLiteral("DELETE FROM \"eprescription_summary\""));
+    state.ResumeTiming();
+  }
+}
+void BM_SummaryOfHundredLines_SQLite(benchmark::State& s) { summaryOfHundredLines(s, Sqlite()); }
+void BM_SummaryOfHundredLines_PostgreSQL(benchmark::State& s) { summaryOfHundredLines(s, Postgres()); }
+BENCHMARK(BM_SummaryOfHundredLines_SQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SummaryOfHundredLines_PostgreSQL)->Unit(benchmark::kMillisecond);
+
+void refreshWithTrim(benchmark::State& state, Pharmacy* p) {
+  if (!p) {
+    state.SkipWithError("PHARMACY_BENCH_PG is not set");
+    return;
+  }
+  db::Dataset log(p->conn.get());
+  log.setKeyTable(QStringLiteral("eprescription_summary"), QStringLiteral("RID"));
+  log.setSql(hi::SummaryLogSql());
+  for (auto _ : state) {
+    state.PauseTiming();
+    p->fillLogTo(101);
+    state.ResumeTiming();
+    if (hi::TrimSummaryLog(*p->conn) != 50) qFatal("no trim at 101 rows");
+    log.open();
+    log.last();
+    benchmark::DoNotOptimize(log.text(QStringLiteral("SUMMARY")));
+  }
+}
+void BM_ViewerRefreshTrimmingAt101_SQLite(benchmark::State& s) { refreshWithTrim(s, Sqlite()); }
+void BM_ViewerRefreshTrimmingAt101_PostgreSQL(benchmark::State& s) { refreshWithTrim(s, Postgres()); }
+BENCHMARK(BM_ViewerRefreshTrimmingAt101_SQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewerRefreshTrimmingAt101_PostgreSQL)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
