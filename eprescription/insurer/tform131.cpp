@@ -219,6 +219,8 @@ void TForm131::build() {
   Memo7 = new QPlainTextEdit(Panel6);
   Memo7->setObjectName(QStringLiteral("Memo7"));
   Memo7->setReadOnly(true);
+  // A few lines of the insurer's messages: the panel leaves the lines' grid its room.
+  Memo7->setMaximumHeight(fontMetrics().height() * 5 + 12);
   r->addWidget(new QLabel(QStringLiteral("توالي"), Panel6), 0, 0);
   r->addWidget(Edit19, 0, 1);
   r->addWidget(new QLabel(QStringLiteral("کد پيگري"), Panel6), 1, 0);
@@ -236,6 +238,7 @@ void TForm131::build() {
   connect(Button19, &QPushButton::clicked, this, &TForm131::Button55Click);
   connect(Button37, &QPushButton::clicked, Panel6, &QWidget::hide);
   connect(Button78, &QPushButton::clicked, this, &TForm131::Button78Click);
+  Panel6->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   Panel6->hide();
   v->addWidget(Panel6);
 
