@@ -174,6 +174,8 @@ void TForm131::build() {
   DBGrid1 = new common::DBGrid(this);
   DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
   DBGrid1->setDataSource(lines_, lineColumns());
+  // Tab leaves the lines for the line panel and the header; the arrows move between cells.
+  DBGrid1->setTabKeyNavigation(false);
   // Lines outside the insurer's cover in red, packs needing authenticity codes in blue.
   DBGrid1->setRowColour([](db::Dataset& d, int row) {
     switch (ColourOf(d.valueAt(row, d.fieldIndex(QStringLiteral("a7"))),
@@ -298,7 +300,7 @@ void TForm131::start() {
   ProgramSessions().citizen = TCitizenSession{};
   ProgressBar1->setValue(10);
   Panel17->show();
-  for (QLineEdit* e : {Edit28, Edit29, Edit27, Edit70, Edit75, Edit77, Edit76}) e->clear();
+  for (QLineEdit* e : {Edit28, Edit40, Edit29, Edit27, Edit70, Edit75, Edit77, Edit76}) e->clear();
   Label82->clear();
   common::Guarded(this, [&] { ClearAtStart(*conn_, context_.owner); });
   reopenLines();
@@ -319,6 +321,9 @@ void TForm131::start() {
   }
   Memo1->setPlainText(UserSessionLog(ProgramSessions().user).join(QLatin1Char('\n')));
   setWindowTitle(SessionCaption(ProgramSessions().user));
+  // The dispensing screen's council number and visit date go once the sessions are open:
+  // the fetched prescription, or the physician chosen on the dispensing screen, brings them.
+  for (QLineEdit* e : {Edit28, Edit40, Edit29}) e->clear();
   common::Guarded(this, [&] { ClearPackCodes(*conn_, context_.owner); });
   electronicMode();
   Panel17->hide();
@@ -435,9 +440,10 @@ void TForm131::Button56Click() {
 }
 
 void TForm131::Button78Click() {
-  Panel6->hide();
   HandBackResult result;
+  // A refused write leaves the result panel up, so that F1 tries the hand-back again.
   if (!common::Guarded(this, [&] { result = WriteHandBack(*conn_, context_.owner, Edit26->text()); })) return;
+  Panel6->hide();
   HandBackIdentity id;
   id.nationalCode = Edit27->text().trimmed();
   id.councilNumber = Edit29->text();

@@ -362,6 +362,15 @@ TEST_P(InsurerHandBackScreen, TheWindowFetchesChecksConfirmsOnceAndHandsBackWith
   EXPECT_GT(window.Edit19->text().toLongLong(), 0);
   EXPECT_NE(form->Edit214->text(), "11");
 
+  // A hand-back the database refuses: said, the result panel stays for F1 to try again.
+  ins::SetHandBackHookForTesting([](db::Connection&) { throw db::DbError(QStringLiteral("injected")); });
+  const int errorBoxes = common::ErrorBoxesShown();
+  window.F1Pressed();
+  ins::SetHandBackHookForTesting(nullptr);
+  EXPECT_EQ(common::ErrorBoxesShown(), errorBoxes + 1);
+  EXPECT_TRUE(window.Panel6->isVisibleTo(&window));
+  EXPECT_NE(form->Edit214->text(), "11");
+
   window.F1Pressed();
   settle();
   answerMessages();

@@ -98,8 +98,10 @@ TEST_P(InsurerWindow, StartOpensBothSessionsAndNamesPharmacyAndUser) {
   EXPECT_TRUE(form->Label1->isVisibleTo(form));  // the simulator is said
   EXPECT_EQ(form->windowTitle(), hi::SessionCaption(hi::ProgramSessions().user));
   EXPECT_FALSE(hi::ProgramSessions().user.sessionId.isEmpty());
-  EXPECT_EQ(form->Edit28->text(), QStringLiteral("14030510"));
-  EXPECT_EQ(form->Edit29->text(), QStringLiteral("4567"));
+  // The dispensing screen's council number and visit date serve the sessions' start only;
+  // the prescription brings its own.
+  EXPECT_TRUE(form->Edit28->text().isEmpty());
+  EXPECT_TRUE(form->Edit29->text().isEmpty());
   EXPECT_EQ(form->layoutDirection(), Qt::RightToLeft);
 }
 
