@@ -158,6 +158,7 @@ TEST_P(InsurerSummaryPortal, RefusalsBeforeOpeningAreShownAndOpenNothing) {
   }
   // Without the portal's address nothing opens either, and the operator is told why.
   fillPanel();
+  insured = QStringLiteral("0012345679");
   hi::SavePortalAddress(conn(), QString());
   form->Button2Click();
   EXPECT_EQ(shown(), QStringList{hi::kNoPortalAddress});
@@ -167,19 +168,26 @@ TEST_P(InsurerSummaryPortal, RefusalsBeforeOpeningAreShownAndOpenNothing) {
 TEST_P(InsurerSummaryPortal, F1InThePortalPanelOpensComparesAndLocksTheGridUntilTheNextFetch) {
   hi::SavePortalAddress(conn(), QStringLiteral("https://portal.example"));
   fillPanel();
-  const QString changedCode = col(lines[0], "COD5").toString();
-  const QString goneCode = col(lines[1], "COD5").toString();
-  ASSERT_NE(changedCode, goneCode);
+  // Two lines whose codes no other line has: one changes, one goes while the portal is open.
+  std::vector<qint64> unique;
+  for (qint64 l : lines) {
+    int same = 0;
+    for (qint64 m : lines) same += col(l, "COD5") == col(m, "COD5");
+    if (same == 1) unique.push_back(l);
+  }
+  ASSERT_GE(unique.size(), 2u);
+  const qint64 changed = unique[0], gone = unique[1];
+  const QString changedCode = col(changed, "COD5").toString();
+  const QString goneCode = col(gone, "COD5").toString();
   int pages = 0;
   form->portalPages = [&](QWidget* window) {
     ++pages;
-    // While the portal is open the first line's count changes and the second line goes;
+    // While the portal is open one line's count changes and another line goes;
     // then the operator returns with F9.
     QTimer::singleShot(50, window, [&, window] {
-      conn().exec(QStringLiteral("UPDATE \"CINTERNET\" SET \"NAMBER\" = \"NAMBER\" + 1 WHERE \"PRIMAR\" = ?"), {lines[0]});
-      conn().exec(QStringLiteral("DELETE FROM \"CINTERNET\" WHERE \"PRIMAR\" = ?"), {lines[1]});
-      QKeyEvent f9(QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier);
-      QApplication::sendEvent(window, &f9);
+      conn().exec(QStringLiteral("UPDATE \"CINTERNET\" SET \"NAMBER\" = \"NAMBER\" + 1 WHERE \"PRIMAR\" = ?"), {changed});
+      conn().exec(QStringLiteral("DELETE FROM \"CINTERNET\" WHERE \"PRIMAR\" = ?"), {gone});
+      if (auto* portal = qobject_cast<hi::TRegisterInSiteForm*>(window)) portal->Button11->click();
     });
     return hi::PortalPageParts{new QuietPage, nullptr};
   };
@@ -187,10 +195,11 @@ TEST_P(InsurerSummaryPortal, F1InThePortalPanelOpensComparesAndLocksTheGridUntil
   form->show();
   form->Timer1->stop();  // no new start under the test
   QApplication::processEvents();
-  form->Edit1->setFocus();
+  form->activateWindow();
   QApplication::setActiveWindow(form);
+  form->Edit1->setFocus();
   QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
-  QApplication::sendEvent(form->Edit1, &f1);
+  QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : form->Edit1, &f1);
   ASSERT_EQ(pages, 1);
   EXPECT_TRUE(shown().isEmpty());
   ASSERT_TRUE(form->compared());
