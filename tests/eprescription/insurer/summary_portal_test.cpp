@@ -191,10 +191,14 @@ TEST_P(InsurerSummaryPortal, F1InThePortalPanelOpensComparesAndLocksTheGridUntil
     });
     return hi::PortalPageParts{new QuietPage, nullptr};
   };
-  // F1 with the focus in the portal panel.
+  // F1 with the focus in the portal panel, an edit of the first line not yet written.
   form->show();
   form->Timer1->stop();  // no new start under the test
   QApplication::processEvents();
+  db::Dataset* d = form->DBGrid1->dataset();
+  d->moveTo(0);
+  d->edit();
+  d->setValue(QStringLiteral("TEDADROZE"), 9);
   form->activateWindow();
   QApplication::setActiveWindow(form);
   form->Edit1->setFocus();
@@ -203,10 +207,10 @@ TEST_P(InsurerSummaryPortal, F1InThePortalPanelOpensComparesAndLocksTheGridUntil
   ASSERT_EQ(pages, 1);
   EXPECT_TRUE(shown().isEmpty());
   ASSERT_TRUE(form->compared());
+  EXPECT_EQ(col(lines[0], "TEDADROZE").toInt(), 9);
 
   // The grid shows the marks in "بهاء کل": the changed line 1, the others 0, the line
   // gone from the grid now a row of its own marked 3.
-  db::Dataset* d = form->DBGrid1->dataset();
   std::map<QString, QStringList> marks;
   for (int r = 0; r < d->recordCount(); ++r)
     marks[d->valueAt(r, d->fieldIndex(QStringLiteral("COD5"))).toString()]
