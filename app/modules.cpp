@@ -135,7 +135,8 @@ void CreateHealthInsurerWindows(db::Connection* conn) {
   healthInsurerService = hi::SiteClient(conn);
   auto* window = new hi::TForm131(conn, healthInsurerService.get());
   window->context = [] {
-    return hi::DispensingContext{Form29->lineOwner(), Form29->MaskEdit20->text(), Form29->MaskEdit22->text()};
+    return hi::DispensingContext{Form29->lineOwner(), Form29->MaskEdit20->text(), Form29->MaskEdit22->text(),
+                                 Form29->MaskEdit18->text()};
   };
   window->onBack = [] {
     Form29->show();

@@ -248,6 +248,7 @@ void TForm131::build() {
 
   buildServicePanels();
   buildLinePanel();
+  buildPortalPanel();
 }
 
 QList<QLineEdit*> TForm131::settingEdits() const { return {Edit2, Edit3, Edit34, Edit6, Edit7, Edit36, Edit37}; }
@@ -302,6 +303,10 @@ void TForm131::start() {
   Panel17->show();
   for (QLineEdit* e : {Edit28, Edit40, Edit29, Edit27, Edit70, Edit75, Edit77, Edit76}) e->clear();
   Label82->clear();
+  // The mobile number is the last patient's; the grid is editable again.
+  Edit1->clear();
+  setCompared(false);
+  Panel2->show();
   common::Guarded(this, [&] { ClearAtStart(*conn_, context_.owner); });
   reopenLines();
   loadSettings();

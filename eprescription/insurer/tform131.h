@@ -8,7 +8,9 @@
 #include "dispensing/core/handed_back_prescription.h"
 #include "dispensing/core/insurer_inquiries.h"
 #include "eprescription/insurer/core/line_edit.h"
+#include "eprescription/insurer/core/log_summary.h"
 #include "eprescription/insurer/core/sessions.h"
+#include "eprescription/insurer/portal_window.h"
 
 class QCheckBox;
 class QComboBox;
@@ -36,6 +38,7 @@ struct DispensingContext {
   Owner owner;            // the operator ("Edit8")
   QString councilNumber;  // "MaskEdit20"
   QString visitDate;      // "MaskEdit22", "yyyy/mm/dd"
+  QString insuredNumber;  // "MaskEdit18", the insured person's national code
 };
 
 // The health insurer's prescription window: the settings, the access token and the two
@@ -154,6 +157,32 @@ class TForm131 : public QWidget {
   std::optional<LineSnapshot> before_;  // the current line as stored when it became current
   QString combination_;                 // the grid's combination filter, empty for every line
   // End of the line panel
+
+  // The summary and the portal
+  // "TEXT" logs the prescription's one-line summary; the portal panel Panel2 (on the line
+  // panel) hands the prescription to the social-security portal and marks the lines
+  // against what went there (tform131_portal.cpp).
+  QPushButton* Button92;   // "TEXT"
+  QLabel* Label70;         // the physician's phone and licence, or speciality
+  QComboBox* ComboBox17;   // "نام بيمه": the prescription type, none chosen at first
+  QLineEdit* Edit1;        // the insured person's mobile number
+  QPushButton* Button2;    // "F1 انتقال به سايت تامين اجتماعي"
+  // The portal's pages; the browser engine's unless a test brings its own.
+  PortalPageMaker portalPages;
+  void buildPortalPanel();
+  void Button92Click();
+  void Button2Click();
+  // The grid on its first line, the focus on the count to deliver.
+  void gotoFirstDelivery();
+  // After the portal's comparison only its columns may be edited in the grid, until a
+  // prescription is fetched or viewed, the window starts again or the portal opens again.
+  void setCompared(bool on);
+  bool compared() const { return compared_; }
+  SummaryHeader summaryHeader() const;
+  // The grid's columns never edited in place (shown as a text of their own).
+  static QStringList columnsShownAsText();
+  bool compared_ = false;
+  // End of the summary and the portal
 
   // The service operations; each shows a refusal and returns false.
   bool Button23Click();  // token

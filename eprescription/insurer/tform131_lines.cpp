@@ -2,6 +2,7 @@
 // dose, its shares and message; the lines grid's texts, colours, Enter (the re-check of
 // the edited line) and deletion; the window's function keys and its buttons beside them.
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QEvent>
@@ -123,6 +124,8 @@ QVector<common::GridColumn> TForm131::lineColumns() {
   for (const auto& [f, c] : cols) out.push_back({QLatin1String(f), QString::fromUtf8(c)});
   return out;
 }
+
+QStringList TForm131::columnsShownAsText() { return kShownAsText; }
 
 void TForm131::buildLinePanel() {
   Panel9 = new QFrame(this);
@@ -291,8 +294,12 @@ void TForm131::wireKeys() {
 }
 
 void TForm131::F1Pressed() {
-  // One or the other, never both: the result panel decides.
-  if (Panel6->isVisibleTo(this)) {
+  // In the portal panel F1 hands the prescription to the portal; elsewhere one or the
+  // other, never both: the result panel decides.
+  if (Panel2 && Panel2->isVisibleTo(this) && Panel2->isAncestorOf(QApplication::focusWidget())) {
+    Button2->setFocus();
+    Button2Click();
+  } else if (Panel6->isVisibleTo(this)) {
     Button78->setFocus();
     Button78Click();
   } else if (Shown(Button44, this)) {

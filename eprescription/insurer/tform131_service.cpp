@@ -160,6 +160,8 @@ void TForm131::Button84Click() {
   Edit28->setText(r.header.creationDate);
   Edit40->setText(r.header.physician);
   Edit29->setText(r.header.councilNumber);
+  Label70->setText(r.header.physicianNote);
+  setCompared(false);
   fetched_ = true;
   reopenLines();
   DBGrid1->setFocus();
