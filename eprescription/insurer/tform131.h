@@ -8,6 +8,7 @@
 #include "dispensing/core/handed_back_prescription.h"
 #include "dispensing/core/insurer_inquiries.h"
 #include "eprescription/insurer/core/line_edit.h"
+#include "eprescription/insurer/core/runs.h"
 #include "eprescription/insurer/core/sessions.h"
 
 class QCheckBox;
@@ -154,6 +155,45 @@ class TForm131 : public QWidget {
   std::optional<LineSnapshot> before_;  // the current line as stored when it became current
   QString combination_;                 // the grid's combination filter, empty for every line
   // End of the line panel
+
+  // The paper route, searches, codes and list
+  // What F1 says when an unconfirmed paper prescription would be handed back.
+  static inline const QString kPaperNotConfirmed =
+      QStringLiteral("اين نسخه کاغذي نزد بيمه ثبت نشده است و به صفحه فروش منتقل نمي شود.");
+  // (tform131_paper.cpp)
+  QLineEdit* Edit61 = nullptr;  // the chosen physician's specialty code, sent with the SAMAD request
+  QLabel* Label73 = nullptr;    // says the physician's grade was edited on the dispensing screen
+  QLabel* Label77 = nullptr;    // the service's text about the new SAMAD code
+  // "توکن": the SAMAD request, started by the dispensing screen's physician list.
+  common::WaitWindow* Form150 = nullptr;
+  // The dispensing screen's grade list ("midwife", "doctor", ...), read at the request.
+  std::function<QString()> physicianGrade;
+  // After the SAMAD request's message: back to the dispensing screen's goods search.
+  std::function<void()> onSamadRequested;
+  // How long a run's pause really lasts (tests: none); unset, as the service asks.
+  std::function<int(int ms)> runPause;
+  // The physician chosen on the dispensing screen: its specialty code kept and the
+  // SAMAD request started in Form150.
+  void startSamadRequest(const QString& specialtyCode);
+  void requestSamadCode();  // "aGeneratePaperSamadCode"
+  // The grade list left: Label73 says whether it holds a grade.
+  void gradeEdited(const QString& grade);
+  // The paper route's buttons shown, the electronic ones hidden.
+  void paperMode();
+  void Button44Click();  // confirmation of the paper prescription
+  void Button36Click();  // the paper run
+  void Button65Click();  // the electronic run
+  // A checking run goes: the keys that change lines do nothing, F9 stops it.
+  bool runGoing() const;
+  void stopRun();
+  void afterLineDeleted();  // the sums shown recomputed
+ private:
+  void buildPaperRoute();
+  void startRun(RunKind kind);
+  void showTotals(const Totals& t);
+  CheckingRun* run_ = nullptr;
+ public:
+  // End of the paper route, searches, codes and list
 
   // The service operations; each shows a refusal and returns false.
   bool Button23Click();  // token
