@@ -7,6 +7,7 @@
 #include "common/wait_window.h"
 #include "dispensing/core/handed_back_prescription.h"
 #include "dispensing/core/insurer_inquiries.h"
+#include "eprescription/insurer/core/delivered.h"
 #include "eprescription/insurer/core/line_edit.h"
 #include "eprescription/insurer/core/runs.h"
 #include "eprescription/insurer/core/sessions.h"
@@ -18,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
+class QTableWidget;
 class QPushButton;
 class QTimer;
 namespace common {
@@ -187,7 +189,29 @@ class TForm131 : public QWidget {
   bool runGoing() const;
   void stopRun();
   void afterLineDeleted();  // the sums shown recomputed
+  // (tform131_list.cpp) The list of delivered prescriptions, over the lines.
+  QPushButton* Button20 = nullptr;  // "ليست نسخ"
+  QFrame* Panel14 = nullptr;
+  QLineEdit *Edit50 = nullptr, *Edit49 = nullptr;  // the period, from and to
+  QLineEdit* Edit47 = nullptr;                     // national code, empty for every patient
+  QLineEdit *Edit51 = nullptr, *Edit52 = nullptr;  // first row, number of rows
+  QTableWidget* DBGrid5 = nullptr;                 // the operator's listed prescriptions
+  QPushButton *Button52 = nullptr, *Button58 = nullptr, *Button54 = nullptr, *Button35 = nullptr,
+              *Button38 = nullptr;  // retrieve, view, print, withdraw, close
+  // Opens the insurer's PDF (the workstation's viewer; tests replace it).
+  std::function<void(const QString& path)> openDocument;
+  void Button20Click();
+  void Button52Click();
+  void Button58Click();
+  void Button35Click();
+  void Button38Click();
+  void printDelivered(const QString& checkCode);
  private:
+  void buildListPanel();
+  void showDelivered();
+  const DeliveredRow* selectedDelivered() const;
+  DeliveredListRequest shownPeriod() const;
+  std::vector<DeliveredRow> delivered_;
   void buildPaperRoute();
   void startRun(RunKind kind);
   void showTotals(const Totals& t);

@@ -324,6 +324,10 @@ void TForm131::F8Pressed() {
 }
 
 void TForm131::F9Pressed() {
+  if (Shown(Panel14, this)) {
+    Button38Click();
+    return;
+  }
   const bool search = Shown(Panel11, this), codes = Shown(Panel13, this);
   if (!search && !codes)
     Button4Click();

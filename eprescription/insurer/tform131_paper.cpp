@@ -76,6 +76,7 @@ void TForm131::buildPaperRoute() {
       r = PricePaperLine(*conn_, *client_, switches(), ProgramSessions(), context_.owner, line);
     return r.message;
   };
+  buildListPanel();
 }
 
 void TForm131::startSamadRequest(const QString& specialtyCode) {
