@@ -10,6 +10,7 @@
 #include "eprescription/insurer/core/delivered.h"
 #include "eprescription/insurer/core/line_edit.h"
 #include "eprescription/insurer/core/runs.h"
+#include "eprescription/insurer/core/searches.h"
 #include "eprescription/insurer/core/sessions.h"
 
 class QCheckBox;
@@ -206,7 +207,27 @@ class TForm131 : public QWidget {
   void Button35Click();
   void Button38Click();
   void printDelivered(const QString& checkCode);
+  // (tform131_search.cpp) The search panel (Panel11) and the substitute code of a line.
+  QPushButton* Button81 = nullptr;  // "کدجايگزين"
+  QLineEdit* Edit30 = nullptr;      // the generic code searched
+  QLabel* Label78 = nullptr;
+  QPushButton *Button3 = nullptr, *Button42 = nullptr;  // search by generic code, quick IRC search
+  QPlainTextEdit* RichEdit1 = nullptr;                  // the answer as text
+  QTableWidget* DBGrid2 = nullptr;                      // the operator's found products
+  QLineEdit* Edit65 = nullptr;                          // the count F8 transfers
+  QPushButton* Button75 = nullptr;                      // every line deleted, asking first
+  void Button40Click();
+  void Button3Click();
+  void Button42Click();
+  void Button83Click();
+  void Button75Click();
+  void Button41Click();
+  void Button81Click();
  private:
+  void buildSearchPanel();
+  void showFoundProducts();
+  void showSearchText(const SearchText& t);
+  std::vector<FoundProduct> found_;
   void buildListPanel();
   void showDelivered();
   const DeliveredRow* selectedDelivered() const;

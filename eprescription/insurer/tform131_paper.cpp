@@ -77,6 +77,7 @@ void TForm131::buildPaperRoute() {
     return r.message;
   };
   buildListPanel();
+  buildSearchPanel();
 }
 
 void TForm131::startSamadRequest(const QString& specialtyCode) {
