@@ -9,6 +9,7 @@
 #include "dispensing/core/insurer_inquiries.h"
 #include "eprescription/insurer/core/delivered.h"
 #include "eprescription/insurer/core/line_edit.h"
+#include "eprescription/insurer/core/pack_codes.h"
 #include "eprescription/insurer/core/runs.h"
 #include "eprescription/insurer/core/searches.h"
 #include "eprescription/insurer/core/sessions.h"
@@ -223,7 +224,23 @@ class TForm131 : public QWidget {
   void Button75Click();
   void Button41Click();
   void Button81Click();
+  // (tform131_codes.cpp) The authenticity panel (Panel13) of the current line.
+  QPushButton* Button46 = nullptr;  // "ثيت کد اصالت"
+  QLineEdit* DBEdit7 = nullptr;     // the line's drug name
+  QLineEdit* Edit44 = nullptr;      // the scanned code
+  QLineEdit* Edit43 = nullptr;      // the packages it covers
+  QPushButton* Button47 = nullptr;  // "ثبت"
+  QTableWidget* DBGrid4 = nullptr;  // the line's codes
+  QPushButton* Button86 = nullptr;  // "فعال سازي بارکد"
+  void Button46Click();
+  void Button47Click();
+  void Button86Click();
+  void Button48Click();
  private:
+  void buildCodesPanel();
+  void showPackCodes();
+  qint64 codesLine_ = -1;
+  std::vector<PackCodeRow> codes_;
   void buildSearchPanel();
   void showFoundProducts();
   void showSearchText(const SearchText& t);

@@ -78,6 +78,7 @@ void TForm131::buildPaperRoute() {
   };
   buildListPanel();
   buildSearchPanel();
+  buildCodesPanel();
 }
 
 void TForm131::startSamadRequest(const QString& specialtyCode) {
