@@ -283,6 +283,91 @@ TEST_P(PaperWindow, AWithdrawalAsksFirstAndRefreshesTheRow) {
   EXPECT_EQ(states.count(QStringLiteral("ارايه")), 0);
 }
 
+TEST_P(PaperWindow, TheCodesPanelRegistersOnceAndReleasesOnlyAfterAQuestion) {
+  const qint64 line = paperLine(QStringLiteral("IRC100381"), 2);
+  conn().exec(QStringLiteral("UPDATE \"CINTERNET\" SET \"a10\" = 'CHK-1' WHERE \"PRIMAR\" = ?"), {line});
+  form->reopenLines();
+  QString scan;
+  for (int i = 0; i < 40; ++i) scan += QChar(u'0' + i % 10);
+  form->Button46Click();
+  ASSERT_TRUE(form->Panel13->isVisible());
+  // A count that is no whole number: said, nothing sent.
+  form->Edit44->setText(scan);
+  form->Edit43->setText(QStringLiteral("x"));
+  form->Button47Click();
+  EXPECT_EQ(answer(), QStringList{hi::kBadPackCount.arg(QStringLiteral("x"))});
+  EXPECT_EQ(sim.calls(hi::Operation::kInquiry), 0);
+  form->Edit43->setText(QStringLiteral("1"));
+  form->Button47Click();
+  EXPECT_EQ(answer(), QStringList{hi::kRegistered});
+  EXPECT_EQ(form->DBGrid4->rowCount(), 1);
+  // The same code again: refused before the inquiry.
+  form->Edit44->setText(scan);
+  form->Edit43->setText(QStringLiteral("1"));
+  form->Button47Click();
+  EXPECT_EQ(answer().size(), 1);
+  EXPECT_EQ(sim.calls(hi::Operation::kInquiry), 1);
+  EXPECT_EQ(form->DBGrid4->rowCount(), 1);
+
+  // Reactivation: "خير" by default; a refusal keeps the code.
+  form->Button86Click();
+  common::MessageWindow* q = question();
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->defaultButton(), q->BitBtn2);
+  answer(true);
+  EXPECT_EQ(sim.calls(hi::Operation::kReactivation), 0);
+  sim.refuseNext(hi::Operation::kReactivation, QStringLiteral("کد آزاد نشد."));
+  form->Button86Click();
+  answer();
+  EXPECT_EQ(answer(), QStringList{QStringLiteral("کد آزاد نشد.")});
+  EXPECT_EQ(form->DBGrid4->rowCount(), 1);
+  form->Button86Click();
+  answer();
+  EXPECT_EQ(answer(), QStringList{hi::kReactivated});
+  EXPECT_EQ(form->DBGrid4->rowCount(), 0);
+  EXPECT_EQ(hi::PackCodeCount(conn(), alice, line), 0);
+  // F9 closes the panel, not the window.
+  key(Qt::Key_F9);
+  EXPECT_FALSE(form->Panel13->isVisible());
+  EXPECT_TRUE(form->isVisible());
+}
+
+TEST_P(PaperWindow, TheSearchPanelTransfersACountedProductAndDeletesAllOnlyAfterAQuestion) {
+  hi::TProducts products = ProductsPriced({1200, 900});
+  sim.byGeneric = products;
+  key(Qt::Key_F3);
+  ASSERT_TRUE(form->Panel11->isVisible());
+  form->Edit30->setText(QStringLiteral("20001"));
+  form->Button3Click();
+  ASSERT_EQ(form->DBGrid2->rowCount(), 2);
+  form->DBGrid2->selectRow(1);
+  // A count that is no number: a message, nothing transferred.
+  form->Edit65->setText(QStringLiteral("دو"));
+  key(Qt::Key_F8);
+  EXPECT_EQ(answer().size(), 1);
+  EXPECT_EQ(count("CINTERNET", alice), 0);
+  form->Edit65->setText(QStringLiteral("2"));
+  key(Qt::Key_F8);
+  EXPECT_EQ(answer(), QStringList());
+  ASSERT_EQ(count("CINTERNET", alice), 1);
+  EXPECT_EQ(col(keys(alice)[0], "a2").toString(), QStringLiteral("P2"));
+  EXPECT_FALSE(form->Panel11->isVisible());
+
+  key(Qt::Key_F3);
+  form->Button75Click();
+  common::MessageWindow* q = question();
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->defaultButton(), q->BitBtn2);
+  answer(true);
+  EXPECT_EQ(count("CINTERNET", alice), 1);
+  form->Button75Click();
+  answer();
+  EXPECT_EQ(count("CINTERNET", alice), 0);
+  key(Qt::Key_F9);
+  EXPECT_FALSE(form->Panel11->isVisible());
+  EXPECT_TRUE(form->isVisible());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PaperWindow, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
