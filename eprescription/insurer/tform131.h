@@ -29,6 +29,9 @@ class DBGrid;
 struct GridColumn;
 class FunctionKeys;
 }
+namespace printing {
+class ReportDocument;
+}
 namespace db {
 class Connection;
 class Dataset;
@@ -236,7 +239,12 @@ class TForm131 : public QWidget {
   void Button47Click();
   void Button86Click();
   void Button48Click();
+  // The prescription printed ("A5 چاپ تجويز", "چاپ تجويز فيش"); tests replace the printer.
+  QPushButton *Button96 = nullptr, *Button97 = nullptr;
+  std::function<bool(const printing::ReportDocument&, QString* error)> printDocument;
+  void printPrescription(const QString& layoutId);
  private:
+  QString specialty_;  // the viewed prescription's physician's speciality, for the prints
   void buildCodesPanel();
   void showPackCodes();
   qint64 codesLine_ = -1;

@@ -11,6 +11,9 @@
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "db/dataset.h"
+#include "printing/report_data.h"
+#include "printing/report_request.h"
+#include "printing/report_service.h"
 #include "eprescription/insurer/core/pack_codes.h"
 #include "eprescription/insurer/tform131.h"
 
@@ -82,6 +85,42 @@ void TForm131::buildCodesPanel() {
   connect(Button86, &QPushButton::clicked, this, &TForm131::Button86Click);
   connect(Button48, &QPushButton::clicked, this, &TForm131::Button48Click);
   Panel13->hide();
+
+  // The two prints of the prescription, on the bottom bar.
+  Button96 = CodeButton(Panel12, "Button96", QStringLiteral("A5 چاپ تجويز"));
+  Button97 = CodeButton(Panel12, "Button97", QStringLiteral("چاپ تجويز فيش"));
+  if (auto* strip = qobject_cast<QBoxLayout*>(Panel12->layout())) {
+    const int at = strip->indexOf(Button4);
+    strip->insertWidget(at, Button96);
+    strip->insertWidget(at + 1, Button97);
+  }
+  connect(Button96, &QPushButton::clicked, this, [this] { printPrescription(kPrintA5Layout); });
+  connect(Button97, &QPushButton::clicked, this, [this] { printPrescription(kPrintReceiptLayout); });
+}
+
+void TForm131::printPrescription(const QString& layoutId) {
+  QString error;
+  const auto print = [&] {
+    db::Dataset lines(conn_);
+    lines.setSql(PrintLinesSql());
+    lines.bind(QStringLiteral(":owner"), context_.owner.userId);
+    lines.open();
+    StageInsurerPrint(*conn_, context_.owner,
+                      {specialty_, Edit75->text(), Edit77->text(), Edit28->text(), Edit29->text(), Edit27->text()});
+    printing::ReportRequest request;
+    request.owner(context_.owner.userId).connection(conn_);
+    const printing::ReportDocument doc = printing::BuildReport(layoutId, request, &lines, conn_);
+    const bool printed = printDocument ? printDocument(doc, &error) : printing::PrintOnDefaultPrinter(doc, &error);
+    if (!printed && error.isEmpty()) error = QStringLiteral("چاپ انجام نشد.");
+  };
+  const bool ran = common::Guarded(this, [&] {
+    try {
+      print();
+    } catch (const printing::ReportError& e) {
+      error = e.message();
+    }
+  });
+  if (ran && !error.isEmpty()) common::ShowMessage(this, error);
 }
 
 void TForm131::showPackCodes() {

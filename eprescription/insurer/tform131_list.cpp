@@ -187,6 +187,7 @@ void TForm131::Button58Click() {
     Edit68->setText(r.samadCode);
     Edit29->setText(r.councilNumber);
     Edit40->setText(r.physician);
+    specialty_ = r.specialty;
     Memo1->setPlainText(r.memo.join(QLatin1Char('\n')));
     combination_.clear();
     reopenLines();

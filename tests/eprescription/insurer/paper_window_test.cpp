@@ -18,6 +18,7 @@
 #include "eprescription/insurer/core/pack_codes.h"
 #include "eprescription/insurer/core/paper.h"
 #include "eprescription/insurer/tform131.h"
+#include "printing/report_renderer.h"
 #include "tests/eprescription/insurer/insurer_fixture.h"
 
 namespace {
@@ -366,6 +367,24 @@ TEST_P(PaperWindow, TheSearchPanelTransfersACountedProductAndDeletesAllOnlyAfter
   key(Qt::Key_F9);
   EXPECT_FALSE(form->Panel11->isVisible());
   EXPECT_TRUE(form->isVisible());
+}
+
+TEST_P(PaperWindow, TheA5PrintGoesToThePrinterHookWithTheStagedHeaderAndLines) {
+  paperLine(QStringLiteral("IRC100381"), 2);
+  paperLine(QStringLiteral("IRC100011"), 1);
+  form->Edit75->setText(QStringLiteral("REZA"));
+  int printed = 0, rows = 0;
+  form->printDocument = [&](const printing::ReportDocument& doc, QString*) {
+    ++printed;
+    rows = doc.rowCount;
+    return true;
+  };
+  form->Button96->click();
+  EXPECT_EQ(answer(), QStringList());
+  EXPECT_EQ(printed, 1);
+  EXPECT_EQ(rows, 2);
+  EXPECT_EQ(conn().scalar(QStringLiteral("SELECT \"NBE\" FROM \"BPRIN1\" WHERE \"OPRUID\" = ?"), {alice.userId}).toString(),
+            QStringLiteral("REZA"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PaperWindow, testsupport::AllBackends(), testsupport::BackendName);
