@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include "common/db_controls.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "db/dataset.h"

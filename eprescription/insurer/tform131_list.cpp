@@ -11,8 +11,10 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QUrl>
+#include "common/db_controls.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
+#include "db/dataset.h"
 #include "eprescription/insurer/core/delivered.h"
 #include "eprescription/insurer/tform131.h"
 

@@ -9,8 +9,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include "common/db_controls.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
+#include "db/dataset.h"
 #include "eprescription/insurer/core/lookups.h"
 #include "eprescription/insurer/core/searches.h"
 #include "eprescription/insurer/tform131.h"
