@@ -134,7 +134,7 @@ TEST_P(PaperWindow, ARefusedConfirmationIsSaidAndCannotBeHandedBack) {
   bool paperRoute = false;
   form->onHandBack = [&](const dispensing::HandedBackPrescription& h) {
     ++handedBack;
-    paperRoute = h.identity && h.identity->paperRoute;
+    paperRoute = h.identity && h.identity->date.has_value();  // only a paper prescription carries its visit date
   };
 
   sim.refuseNext(hi::Operation::kConfirmPaper, QStringLiteral("نسخه تاييد نشد."));
