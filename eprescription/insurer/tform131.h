@@ -259,6 +259,8 @@ class TForm131 : public QWidget {
   DeliveredListRequest shownPeriod() const;
   std::vector<DeliveredRow> delivered_;
   void buildPaperRoute();
+  // The row chosen in one of the panels' lists (selected, else current); -1 for none.
+  static int chosenRow(const QTableWidget* list);
   void startRun(RunKind kind);
   void showTotals(const Totals& t);
   CheckingRun* run_ = nullptr;

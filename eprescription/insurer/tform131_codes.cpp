@@ -133,7 +133,7 @@ void TForm131::showPackCodes() {
     DBGrid4->setItem(i, 0, new QTableWidgetItem(rows[size_t(i)].code));
     DBGrid4->setItem(i, 1, new QTableWidgetItem(rows[size_t(i)].count));
   }
-  if (!rows.empty()) DBGrid4->selectRow(0);
+  if (!rows.empty()) DBGrid4->setCurrentCell(0, 0);
 }
 
 void TForm131::Button46Click() {
@@ -177,7 +177,7 @@ void TForm131::Button47Click() {
 }
 
 void TForm131::Button86Click() {
-  const int at = DBGrid4->currentRow();
+  const int at = chosenRow(DBGrid4);
   if (at < 0 || at >= int(codes_.size())) {
     common::ShowMessage(this, kNoCodeChosen);
     return;

@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -101,6 +102,11 @@ void TForm131::buildListPanel() {
   openDocument = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
 }
 
+int TForm131::chosenRow(const QTableWidget* list) {
+  const QModelIndexList rows = list->selectionModel()->selectedRows();
+  return rows.isEmpty() ? list->currentRow() : rows.first().row();
+}
+
 void TForm131::showDelivered() {
   std::vector<DeliveredRow> rows;
   common::Guarded(this, [&] { rows = DeliveredRows(*conn_, context_.owner); });
@@ -112,11 +118,11 @@ void TForm131::showDelivered() {
                              r.nationalCode, r.stateText(), QString::number(r.sequenceNumber), r.checkCode};
     for (int c = 0; c < 10; ++c) DBGrid5->setItem(i, c, new QTableWidgetItem(cells[c]));
   }
-  if (!rows.empty()) DBGrid5->selectRow(0);
+  if (!rows.empty()) DBGrid5->setCurrentCell(0, 0);
 }
 
 const DeliveredRow* TForm131::selectedDelivered() const {
-  const int row = DBGrid5->currentRow();
+  const int row = chosenRow(DBGrid5);
   if (row < 0 || row >= int(delivered_.size())) return nullptr;
   return &delivered_[size_t(row)];
 }

@@ -123,7 +123,7 @@ void TForm131::showFoundProducts() {
     const QString cells[] = {p.fullName, p.irc, p.shape, QString::number(p.basePrice), p.covered};
     for (int c = 0; c < 5; ++c) DBGrid2->setItem(i, c, new QTableWidgetItem(cells[c]));
   }
-  if (!found.empty()) DBGrid2->selectRow(0);
+  if (!found.empty()) DBGrid2->setCurrentCell(0, 0);
 }
 
 void TForm131::showSearchText(const SearchText& t) {
@@ -152,7 +152,7 @@ void TForm131::Button42Click() {
 }
 
 void TForm131::Button83Click() {
-  const int row = DBGrid2->currentRow();
+  const int row = chosenRow(DBGrid2);
   if (row < 0 || row >= int(found_.size())) {
     common::ShowMessage(this, kNoProductChosen);
     return;

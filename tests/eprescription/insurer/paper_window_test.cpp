@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QTableWidget>
 
 #include "common/db_controls.h"
@@ -34,6 +35,9 @@ class PaperWindow : public InsurerDb {
     form = new hi::TForm131(&conn(), &sim);
     form->context = [this] { return hi::DispensingContext{alice, QStringLiteral("4567"), QStringLiteral("1403/05/10")}; };
     form->runPause = [](int) { return 0; };
+    // Shown as the dispensing screen shows it, and started at once rather than by its timer.
+    form->show();
+    form->Timer1->stop();
     form->start();
     answer();
     // The dispensing screen's physician entry, as its council-number look-up writes it.
@@ -44,7 +48,6 @@ class PaperWindow : public InsurerDb {
     form->physicianGrade = [] { return QStringLiteral("doctor"); };
     form->onSamadRequested = [this] { ++backToGoodsSearch; };
     ASSERT_EQ(hi::OpenCitizen(sim, p.nationalCode, {}, hi::ProgramSessions()), QString());
-    form->show();
   }
   void TearDown() override {
     answer();
@@ -243,7 +246,7 @@ TEST_P(PaperWindow, TheListViewsARegisteredPrescriptionIntoPaperModeAndClosingKe
   form->Button20Click();
   form->Button52Click();
   answer();
-  form->DBGrid5->selectRow(1);
+  form->DBGrid5->setCurrentCell(1, 0);
   sim.refuseNext(hi::Operation::kFetchByCheckCode, QStringLiteral("نسخه يافت نشد."));
   form->Button58Click();
   EXPECT_EQ(answer(), QStringList{QStringLiteral("نسخه يافت نشد.")});
@@ -266,7 +269,7 @@ TEST_P(PaperWindow, AWithdrawalAsksFirstAndRefreshesTheRow) {
   form->Button20Click();
   form->Button52Click();
   answer();
-  form->DBGrid5->selectRow(2);  // delivered
+  form->DBGrid5->setCurrentCell(2, 0);  // delivered
   ASSERT_EQ(form->DBGrid5->item(2, 7)->text(), QStringLiteral("ارايه"));
   form->Button35Click();
   common::MessageWindow* q = question();
@@ -341,7 +344,7 @@ TEST_P(PaperWindow, TheSearchPanelTransfersACountedProductAndDeletesAllOnlyAfter
   form->Edit30->setText(QStringLiteral("20001"));
   form->Button3Click();
   ASSERT_EQ(form->DBGrid2->rowCount(), 2);
-  form->DBGrid2->selectRow(1);
+  form->DBGrid2->setCurrentCell(1, 0);
   // A count that is no number: a message, nothing transferred.
   form->Edit65->setText(QStringLiteral("دو"));
   key(Qt::Key_F8);
