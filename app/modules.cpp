@@ -1,4 +1,6 @@
 #include "app/modules.h"
+#include <QComboBox>
+#include <QLineEdit>
 
 #include "till/accounts/core/ledger.h"
 #include "till/accounts/tform71.h"
@@ -166,6 +168,17 @@ void CreateHealthInsurerWindows(db::Connection* conn) {
     window->Button7Click();
   };
   window->onPhysiciansFound = [] { Form29->showHealthInsurerPhysicians(); };
+  // A physician picked in that list: with Enter or a double click the paper prescription's
+  // SAMAD code is asked for; the grade list's text goes with it.
+  Form29->onHealthInsurerPhysicianChosen = [window](const TForm29::PhysicianChoice& c) {
+    if (c.requestCode)
+      window->startSamadRequest(c.contractingPartyId);
+    else
+      window->Edit61->setText(c.contractingPartyId);
+  };
+  Form29->onPhysicianGradeLeft = [window](const QString& grade) { window->gradeEdited(grade); };
+  window->physicianGrade = [] { return Form29->ComboBox17->currentText(); };
+  window->onSamadRequested = [] { Form29->Edit2->setFocus(); };
 }
 
 void DestroyHealthInsurerWindows() {

@@ -18,6 +18,7 @@
 #include "common/screen_conventions.h"
 #include "eprescription/insurer/core/delivery.h"
 #include "eprescription/insurer/core/hand_back.h"
+#include "eprescription/insurer/core/paper.h"
 #include "eprescription/insurer/core/prescription.h"
 #include "eprescription/insurer/core/service_log.h"
 #include "eprescription/simulator_strip.h"
@@ -76,6 +77,7 @@ TForm131::TForm131(db::Connection* conn, Client* client, QWidget* parent)
 TForm131::~TForm131() {
   delete Form149;
   delete Form151;
+  delete Form150;
   if (Form131 == this) Form131 = nullptr;
 }
 
@@ -249,6 +251,7 @@ void TForm131::build() {
   buildServicePanels();
   buildLinePanel();
   buildPortalPanel();
+  buildPaperRoute();
 }
 
 QList<QLineEdit*> TForm131::settingEdits() const { return {Edit2, Edit3, Edit34, Edit6, Edit7, Edit36, Edit37}; }
@@ -445,6 +448,17 @@ void TForm131::Button56Click() {
 }
 
 void TForm131::Button78Click() {
+  // On the paper route only a confirmed prescription goes back to the dispensing screen.
+  const bool paper = routeIsPaper();
+  if (paper) {
+    std::optional<PaperConfirmResult> confirmed;
+    if (!common::Guarded(this, [&] { confirmed = ConfirmedPaperPrescription(*conn_, context_.owner); })) return;
+    if (!confirmed) {
+      Panel6->hide();
+      common::ShowMessage(this, kPaperNotConfirmed);
+      return;
+    }
+  }
   HandBackResult result;
   // A refused write leaves the result panel up, so that F1 tries the hand-back again.
   if (!common::Guarded(this, [&] { result = WriteHandBack(*conn_, context_.owner, Edit26->text()); })) return;
@@ -455,7 +469,7 @@ void TForm131::Button78Click() {
   id.trackingCode = Edit26->text();
   id.sequenceNumber = Edit19->text();
   id.visitDate = Edit28->text();
-  id.paperRoute = false;
+  id.paperRoute = paper;
   id.firstName = Edit75->text();
   id.lastName = Edit77->text();
   fetched_ = true;

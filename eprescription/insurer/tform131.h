@@ -7,8 +7,12 @@
 #include "common/wait_window.h"
 #include "dispensing/core/handed_back_prescription.h"
 #include "dispensing/core/insurer_inquiries.h"
+#include "eprescription/insurer/core/delivered.h"
 #include "eprescription/insurer/core/line_edit.h"
 #include "eprescription/insurer/core/log_summary.h"
+#include "eprescription/insurer/core/pack_codes.h"
+#include "eprescription/insurer/core/runs.h"
+#include "eprescription/insurer/core/searches.h"
 #include "eprescription/insurer/core/sessions.h"
 #include "eprescription/insurer/portal_window.h"
 
@@ -19,12 +23,16 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
+class QTableWidget;
 class QPushButton;
 class QTimer;
 namespace common {
 class DBGrid;
 struct GridColumn;
 class FunctionKeys;
+}
+namespace printing {
+class ReportDocument;
 }
 namespace db {
 class Connection;
@@ -183,6 +191,109 @@ class TForm131 : public QWidget {
   static QStringList columnsShownAsText();
   bool compared_ = false;
   // End of the summary and the portal
+  // The paper route, searches, codes and list
+  // What F1 says when an unconfirmed paper prescription would be handed back.
+  static inline const QString kPaperNotConfirmed =
+      QStringLiteral("اين نسخه کاغذي نزد بيمه ثبت نشده است و به صفحه فروش منتقل نمي شود.");
+  // (tform131_paper.cpp)
+  QLineEdit* Edit61 = nullptr;  // the chosen physician's specialty code, sent with the SAMAD request
+  QLabel* Label73 = nullptr;    // says the physician's grade was edited on the dispensing screen
+  QLabel* Label77 = nullptr;    // the service's text about the new SAMAD code
+  // "توکن": the SAMAD request, started by the dispensing screen's physician list.
+  common::WaitWindow* Form150 = nullptr;
+  // The dispensing screen's grade list ("midwife", "doctor", ...), read at the request.
+  std::function<QString()> physicianGrade;
+  // After the SAMAD request's message: back to the dispensing screen's goods search.
+  std::function<void()> onSamadRequested;
+  // How long a run's pause really lasts (tests: none); unset, as the service asks.
+  std::function<int(int ms)> runPause;
+  // The physician chosen on the dispensing screen: its specialty code kept and the
+  // SAMAD request started in Form150.
+  void startSamadRequest(const QString& specialtyCode);
+  void requestSamadCode();  // "aGeneratePaperSamadCode"
+  // The grade list left: Label73 says whether it holds a grade.
+  void gradeEdited(const QString& grade);
+  // The paper route's buttons shown, the electronic ones hidden.
+  void paperMode();
+  void Button44Click();  // confirmation of the paper prescription
+  void Button36Click();  // the paper run
+  void Button65Click();  // the electronic run
+  // A checking run goes: the keys that change lines do nothing, F9 stops it.
+  bool runGoing() const;
+  void stopRun();
+  void afterLineDeleted();  // the sums shown recomputed
+  // (tform131_list.cpp) The list of delivered prescriptions, over the lines.
+  QPushButton* Button20 = nullptr;  // "ليست نسخ"
+  QFrame* Panel14 = nullptr;
+  QLineEdit *Edit50 = nullptr, *Edit49 = nullptr;  // the period, from and to
+  QLineEdit* Edit47 = nullptr;                     // national code, empty for every patient
+  QLineEdit *Edit51 = nullptr, *Edit52 = nullptr;  // first row, number of rows
+  QTableWidget* DBGrid5 = nullptr;                 // the operator's listed prescriptions
+  QPushButton *Button52 = nullptr, *Button58 = nullptr, *Button54 = nullptr, *Button35 = nullptr,
+              *Button38 = nullptr;  // retrieve, view, print, withdraw, close
+  // Opens the insurer's PDF (the workstation's viewer; tests replace it).
+  std::function<void(const QString& path)> openDocument;
+  void Button20Click();
+  void Button52Click();
+  void Button58Click();
+  void Button35Click();
+  void Button38Click();
+  void printDelivered(const QString& checkCode);
+  // (tform131_search.cpp) The search panel (Panel11) and the substitute code of a line.
+  QPushButton* Button81 = nullptr;  // "کدجايگزين"
+  QLineEdit* Edit30 = nullptr;      // the generic code searched
+  QLabel* Label78 = nullptr;
+  QPushButton *Button3 = nullptr, *Button42 = nullptr;  // search by generic code, quick IRC search
+  QPlainTextEdit* RichEdit1 = nullptr;                  // the answer as text
+  QTableWidget* DBGrid2 = nullptr;                      // the operator's found products
+  QLineEdit* Edit65 = nullptr;                          // the count F8 transfers
+  QPushButton* Button75 = nullptr;                      // every line deleted, asking first
+  void Button40Click();
+  void Button3Click();
+  void Button42Click();
+  void Button83Click();
+  void Button75Click();
+  void Button41Click();
+  void Button81Click();
+  // (tform131_codes.cpp) The authenticity panel (Panel13) of the current line.
+  QPushButton* Button46 = nullptr;  // "ثيت کد اصالت"
+  QLineEdit* DBEdit7 = nullptr;     // the line's drug name
+  QLineEdit* Edit44 = nullptr;      // the scanned code
+  QLineEdit* Edit43 = nullptr;      // the packages it covers
+  QPushButton* Button47 = nullptr;  // "ثبت"
+  QTableWidget* DBGrid4 = nullptr;  // the line's codes
+  QPushButton* Button86 = nullptr;  // "فعال سازي بارکد"
+  void Button46Click();
+  void Button47Click();
+  void Button86Click();
+  void Button48Click();
+  // The prescription printed ("A5 چاپ تجويز", "چاپ تجويز فيش"); tests replace the printer.
+  QPushButton *Button96 = nullptr, *Button97 = nullptr;
+  std::function<bool(const printing::ReportDocument&, QString* error)> printDocument;
+  void printPrescription(const QString& layoutId);
+ private:
+  QString specialty_;  // the viewed prescription's physician's speciality, for the prints
+  void buildCodesPanel();
+  void showPackCodes();
+  qint64 codesLine_ = -1;
+  std::vector<PackCodeRow> codes_;
+  void buildSearchPanel();
+  void showFoundProducts();
+  void showSearchText(const SearchText& t);
+  std::vector<FoundProduct> found_;
+  void buildListPanel();
+  void showDelivered();
+  const DeliveredRow* selectedDelivered() const;
+  DeliveredListRequest shownPeriod() const;
+  std::vector<DeliveredRow> delivered_;
+  void buildPaperRoute();
+  // The row chosen in one of the panels' lists (selected, else current); -1 for none.
+  static int chosenRow(const QTableWidget* list);
+  void startRun(RunKind kind);
+  void showTotals(const Totals& t);
+  CheckingRun* run_ = nullptr;
+ public:
+  // End of the paper route, searches, codes and list
 
   // The service operations; each shows a refusal and returns false.
   bool Button23Click();  // token

@@ -23,6 +23,7 @@
 #include "db/dataset.h"
 #include "db/db_error.h"
 #include "eprescription/insurer/core/line_edit.h"
+#include "eprescription/insurer/core/pack_codes.h"
 #include "eprescription/insurer/tform131.h"
 
 namespace eprescription::insurer {
@@ -285,12 +286,13 @@ QColor TForm131::lineCellGround(int row, const QString& field) {
 }
 
 void TForm131::wireKeys() {
-  keys_->bindAction(Qt::Key_F1, [this] { F1Pressed(); });
-  keys_->bindAction(Qt::Key_F3, [this] { Press(Button40); });
-  keys_->bindAction(Qt::Key_F4, [this] { F4Pressed(); });
-  keys_->bindAction(Qt::Key_F5, [this] { F5Pressed(); });
-  keys_->bindAction(Qt::Key_F8, [this] { F8Pressed(); });
-  keys_->bindAction(Qt::Key_F9, [this] { F9Pressed(); });
+  // While a checking run goes, the keys that change lines do nothing and F9 stops it.
+  keys_->bindAction(Qt::Key_F1, [this] { if (!runGoing()) F1Pressed(); });
+  keys_->bindAction(Qt::Key_F3, [this] { if (!runGoing()) Press(Button40); });
+  keys_->bindAction(Qt::Key_F4, [this] { if (!runGoing()) F4Pressed(); });
+  keys_->bindAction(Qt::Key_F5, [this] { if (!runGoing()) F5Pressed(); });
+  keys_->bindAction(Qt::Key_F8, [this] { if (!runGoing()) F8Pressed(); });
+  keys_->bindAction(Qt::Key_F9, [this] { runGoing() ? stopRun() : F9Pressed(); });
 }
 
 void TForm131::F1Pressed() {
@@ -329,6 +331,10 @@ void TForm131::F8Pressed() {
 }
 
 void TForm131::F9Pressed() {
+  if (Shown(Panel14, this)) {
+    Button38Click();
+    return;
+  }
   const bool search = Shown(Panel11, this), codes = Shown(Panel13, this);
   if (!search && !codes)
     Button4Click();
@@ -355,7 +361,7 @@ void TForm131::storeFrequency(const QString& text) {
 void TForm131::storeDose(const QString& text) { storeLineBox(LineText::kDose, text.trimmed()); }
 
 void TForm131::storeLineBox(LineText which, const QString& value) {
-  if (value.isEmpty()) return;
+  if (value.isEmpty() || runGoing()) return;
   const qint64 line = currentLine();
   clearLineBoxes();
   if (line < 0) {
@@ -404,6 +410,7 @@ void TForm131::takeSnapshot() {
 }
 
 void TForm131::checkCurrentLine() {
+  if (runGoing()) return;
   // The line as typed in the grid is written first.
   if (!common::Guarded(this, [&] {
         if (lines_->isOpen() && lines_->state() != db::Dataset::Browse) lines_->post();
@@ -435,22 +442,42 @@ void TForm131::checkCurrentLine() {
 
 void TForm131::deleteCurrentLine() {
   const qint64 line = currentLine();
-  if (line < 0) return;
+  if (line < 0 || runGoing()) return;
+  // A line holding authenticity codes goes only once the insurer has released them.
+  int codes = 0;
+  if (!common::Guarded(this, [&] { codes = PackCodeCount(*conn_, context_.owner, line); })) return;
+  if (codes > 0) {
+    common::AskYesNo(this, kDeleteLineWithCodesQuestion.arg(codes), common::DefaultAnswer::No, [this, line] {
+      LineDeletion d;
+      if (!common::Guarded(this, [&] {
+            d = DeleteLineReleasingCodes(*conn_, *client_, switches(), ProgramSessions(), context_.owner, line);
+          }))
+        return;
+      common::Guarded(this, [&] { lines_->refresh(); });
+      if (d.deleted) afterLineDeleted();
+      if (!d.message.isEmpty()) common::ShowMessage(this, d.message);
+      DBGrid1->setFocus();
+    });
+    return;
+  }
   common::AskYesNo(this, kDeleteLine, common::DefaultAnswer::No, [this, line] {
     bool gone = false;
     if (!common::Guarded(this, [&] { gone = DeleteLine(*conn_, context_.owner, line); })) return;
     common::Guarded(this, [&] { lines_->refresh(); });
-    // Sums already shown leave the line out.
-    if (gone && !DBEdit9->text().isEmpty()) {
-      Totals t;
-      if (common::Guarded(this, [&] { t = ComputeTotals(*conn_, context_.owner); })) {
-        DBEdit9->setText(QString::number(t.total));
-        DBEdit10->setText(QString::number(t.insured));
-        DBEdit1->setText(QString::number(t.insurer));
-      }
-    }
+    if (gone) afterLineDeleted();
     DBGrid1->setFocus();
   });
+}
+
+void TForm131::afterLineDeleted() {
+  // Sums already shown leave the line out.
+  if (DBEdit9->text().isEmpty()) return;
+  Totals t;
+  if (common::Guarded(this, [&] { t = ComputeTotals(*conn_, context_.owner); })) {
+    DBEdit9->setText(QString::number(t.total));
+    DBEdit10->setText(QString::number(t.insured));
+    DBEdit1->setText(QString::number(t.insurer));
+  }
 }
 
 void TForm131::Button73Click() {

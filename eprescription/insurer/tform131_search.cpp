@@ -1,0 +1,201 @@
+// The product search panel of the health insurer's window ("F3 جستجو"): a generic code
+// searched, its products listed, one of them transferred into the lines with a count
+// (F8); the substitute code of a line; every line deleted after a question.
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include "common/db_controls.h"
+#include "common/message_window.h"
+#include "common/screen_conventions.h"
+#include "db/dataset.h"
+#include "eprescription/insurer/core/lookups.h"
+#include "eprescription/insurer/core/searches.h"
+#include "eprescription/insurer/tform131.h"
+
+namespace eprescription::insurer {
+
+namespace {
+
+QPushButton* SearchButton(QWidget* parent, const char* name, const QString& caption) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(QLatin1String(name));
+  b->setAutoDefault(true);
+  return b;
+}
+
+}  // namespace
+
+void TForm131::buildSearchPanel() {
+  Button40 = SearchButton(Panel9, "Button40", QStringLiteral("F3 جستجو"));
+  Button81 = SearchButton(Panel9, "Button81", QStringLiteral("کدجايگزين"));
+  if (auto* g = qobject_cast<QGridLayout*>(Panel9->layout())) {
+    const int col = g->columnCount();
+    g->addWidget(Button40, 1, col, Qt::AlignTop);
+    g->addWidget(Button81, 1, col + 1, Qt::AlignTop);
+  }
+  connect(Button40, &QPushButton::clicked, this, &TForm131::Button40Click);
+  connect(Button81, &QPushButton::clicked, this, &TForm131::Button81Click);
+
+  Panel11 = new QFrame(this);
+  Panel11->setObjectName(QStringLiteral("Panel11"));
+  Panel11->setFrameShape(QFrame::StyledPanel);
+  Panel11->setAutoFillBackground(true);
+  auto* g = new QGridLayout(Panel11);
+  Edit30 = new QLineEdit(Panel11);
+  Edit30->setObjectName(QStringLiteral("Edit30"));
+  common::InstallField(Edit30, common::FieldKind::Latin);
+  Label78 = new QLabel(QStringLiteral("کد ژنريک"), Panel11);
+  Label78->setObjectName(QStringLiteral("Label78"));
+  Button3 = SearchButton(Panel11, "Button3", QStringLiteral(" با کد ژنريک   IRC   جستجوي دارو هاي"));
+  Button42 = SearchButton(Panel11, "Button42", QStringLiteral("جستجو با کد ژنريک"));
+  g->addWidget(Label78, 0, 0);
+  g->addWidget(Edit30, 0, 1);
+  g->addWidget(Button3, 0, 2);
+  g->addWidget(Button42, 0, 3);
+  RichEdit1 = new QPlainTextEdit(Panel11);
+  RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+  RichEdit1->setReadOnly(true);
+  RichEdit1->setLayoutDirection(Qt::LeftToRight);
+  DBGrid2 = new QTableWidget(Panel11);
+  DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+  DBGrid2->setColumnCount(5);
+  DBGrid2->setHorizontalHeaderLabels({QStringLiteral("نام"), QStringLiteral("IRC"), QStringLiteral("شکل"),
+                                      QStringLiteral("قيمت پايه"), QStringLiteral("تحت پوشش")});
+  DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
+  DBGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
+  DBGrid2->verticalHeader()->hide();
+  g->addWidget(RichEdit1, 1, 0, 1, 2);
+  g->addWidget(DBGrid2, 1, 2, 1, 4);
+  Edit65 = new QLineEdit(QStringLiteral("1"), Panel11);
+  Edit65->setObjectName(QStringLiteral("Edit65"));
+  common::InstallField(Edit65, common::FieldKind::Latin);
+  Edit65->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("99999")) + 16);
+  Button83 = SearchButton(Panel11, "Button83", QStringLiteral("F8 انتقال به نسخه"));
+  Button75 = SearchButton(Panel11, "Button75", QStringLiteral("حذف همه اقلام"));
+  Button41 = SearchButton(Panel11, "Button41", QStringLiteral("F9  بازگشت"));
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(new QLabel(QStringLiteral("تعداد"), Panel11));
+  buttons->addWidget(Edit65);
+  for (QPushButton* b : {Button83, Button75, Button41}) buttons->addWidget(b);
+  buttons->addStretch(1);
+  g->addLayout(buttons, 2, 0, 1, 6);
+  g->setRowStretch(1, 1);
+  g->setColumnStretch(1, 1);
+  g->setColumnStretch(5, 1);
+  connect(Button3, &QPushButton::clicked, this, &TForm131::Button3Click);
+  connect(Button42, &QPushButton::clicked, this, &TForm131::Button42Click);
+  common::OnEnter(Edit30, [this] { Button42Click(); });
+  // Enter on a product: the count typed afresh.
+  common::OnEnter(DBGrid2, [this] {
+    Edit65->clear();
+    Edit65->setFocus();
+  });
+  common::OnEnter(Edit65, [this] { Button83Click(); });
+  connect(Button83, &QPushButton::clicked, this, &TForm131::Button83Click);
+  connect(Button75, &QPushButton::clicked, this, &TForm131::Button75Click);
+  connect(Button41, &QPushButton::clicked, this, &TForm131::Button41Click);
+  Panel11->hide();
+}
+
+void TForm131::Button40Click() {
+  if (runGoing()) return;
+  Edit30->setText(currentLine() >= 0 ? lines_->text(QStringLiteral("COD5")).trimmed() : QString());
+  Panel11->setGeometry(DBGrid1->geometry().adjusted(0, 0, 0, Panel12->height()));
+  Panel11->show();
+  Panel11->raise();
+  if (!Edit30->text().isEmpty()) Button3Click();
+  Edit30->setFocus();
+}
+
+void TForm131::showFoundProducts() {
+  std::vector<FoundProduct> found;
+  common::Guarded(this, [&] { found = FoundProducts(*conn_, context_.owner); });
+  found_ = found;
+  DBGrid2->setRowCount(int(found.size()));
+  for (int i = 0; i < int(found.size()); ++i) {
+    const FoundProduct& p = found[size_t(i)];
+    const QString cells[] = {p.fullName, p.irc, p.shape, QString::number(p.basePrice), p.covered};
+    for (int c = 0; c < 5; ++c) DBGrid2->setItem(i, c, new QTableWidgetItem(cells[c]));
+  }
+  if (!found.empty()) DBGrid2->setCurrentCell(0, 0);
+}
+
+void TForm131::showSearchText(const SearchText& t) {
+  Label35->setText(t.message);
+  RichEdit1->setPlainText(t.texts().join(QLatin1Char('\n')));
+  if (!t.limit.isEmpty()) common::ShowMessage(this, t.limit);
+}
+
+void TForm131::Button3Click() {
+  SearchText t;
+  const QString code = Edit30->text().trimmed();
+  if (!common::Guarded(this, [&] {
+        t = SearchByGenericCode(*conn_, *client_, switches(), ProgramSessions(), context_.owner, code,
+                                ListedIn::kResultText);
+      }))
+    return;
+  showSearchText(t);
+  showFoundProducts();
+}
+
+void TForm131::Button42Click() {
+  SearchText t;
+  if (!common::Guarded(this, [&] { t = QuickSearchIrc(*client_, switches(), ProgramSessions(), Edit30->text()); }))
+    return;
+  showSearchText(t);
+}
+
+void TForm131::Button83Click() {
+  const int row = chosenRow(DBGrid2);
+  if (row < 0 || row >= int(found_.size())) {
+    common::ShowMessage(this, kNoProductChosen);
+    return;
+  }
+  TransferResult r;
+  if (!common::Guarded(this, [&] { r = TransferProduct(*conn_, context_.owner, found_[size_t(row)].key, Edit65->text()); }))
+    return;
+  if (r.nothing) return;
+  if (!r.message.isEmpty()) {
+    common::ShowMessage(this, r.message);
+    return;
+  }
+  reopenLines();
+  Edit30->clear();
+  Button41Click();
+}
+
+void TForm131::Button75Click() {
+  common::AskYesNo(this, kDeleteAllQuestion, common::DefaultAnswer::No, [this] {
+    DeleteAllResult r;
+    if (!common::Guarded(this, [&] { r = DeleteAllLines(*conn_, context_.owner); })) return;
+    reopenLines();
+    if (!r.message.isEmpty()) common::ShowMessage(this, r.message);
+  });
+}
+
+void TForm131::Button41Click() {
+  Panel11->hide();
+  DBGrid1->setFocus();
+}
+
+void TForm131::Button81Click() {
+  // A line's substitute code, on the paper route only.
+  const qint64 line = currentLine();
+  if (line < 0 || !routeIsPaper() || runGoing()) return;
+  SubstituteResult r;
+  if (!common::Guarded(this, [&] {
+        r = SubstituteCode(*conn_, *client_, switches(), ProgramSessions(), context_.owner, line);
+      }))
+    return;
+  Label35->setText(r.message);
+  common::Guarded(this, [&] { lines_->refresh(); });
+  if (!r.message.isEmpty()) common::ShowMessage(this, r.message);
+}
+
+}  // namespace eprescription::insurer

@@ -1,0 +1,395 @@
+// The health insurer's window on the paper route, on the simulator: the SAMAD code asked
+// for from the dispensing screen's physician list, the confirmation and its hand-back,
+// the checking runs by key, and the deletion of a line holding authenticity codes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTableWidget>
+
+#include "common/db_controls.h"
+#include "common/message_window.h"
+#include "common/navigator_bar.h"
+#include "eprescription/insurer/core/pack_codes.h"
+#include "eprescription/insurer/core/paper.h"
+#include "eprescription/insurer/tform131.h"
+#include "printing/report_renderer.h"
+#include "tests/eprescription/insurer/insurer_fixture.h"
+
+namespace {
+
+using namespace insurer_test;
+
+class PaperWindow : public InsurerDb {
+ protected:
+  void SetUp() override {
+    InsurerDb::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    hi::ProgramSessions() = sessions;
+    form = new hi::TForm131(&conn(), &sim);
+    form->context = [this] { return hi::DispensingContext{alice, QStringLiteral("4567"), QStringLiteral("1403/05/10")}; };
+    form->runPause = [](int) { return 0; };
+    // Shown as the dispensing screen shows it, and started at once rather than by its timer.
+    form->show();
+    form->Timer1->stop();
+    form->start();
+    answer();
+    // The dispensing screen's physician entry, as its council-number look-up writes it.
+    const hi::DemoPrescription& p = hi::DemoPrescriptions()[0];
+    form->Edit27->setText(p.nationalCode);
+    form->Edit29->setText(QString::number(hi::kDemoCouncilNumber));
+    form->Edit28->setText(QStringLiteral("14050920"));
+    form->physicianGrade = [] { return QStringLiteral("doctor"); };
+    form->onSamadRequested = [this] { ++backToGoodsSearch; };
+    ASSERT_EQ(hi::OpenCitizen(sim, p.nationalCode, {}, hi::ProgramSessions()), QString());
+  }
+  void TearDown() override {
+    answer();
+    delete form;
+    hi::ProgramSessions() = hi::Sessions{};
+    InsurerDb::TearDown();
+  }
+  bool waitFor(const std::function<bool()>& done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+      if (t.elapsed() > 5000) return false;
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+  }
+  // The texts of the message windows showing, each answered with its first button (or
+  // the second where asked).
+  QStringList answer(bool second = false) {
+    QStringList texts;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) {
+        texts << m->Label1->text();
+        (second && m->BitBtn2 ? m->BitBtn2 : m->BitBtn1)->click();
+      }
+    QApplication::processEvents();
+    return texts;
+  }
+  common::MessageWindow* question() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) return m;
+    return nullptr;
+  }
+  void key(int k) {
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+    QApplication::sendEvent(form->DBGrid1, &press);
+  }
+  // The SAMAD request as the physician list's Enter starts it, run to its message.
+  QStringList requestSamad() {
+    const int before = backToGoodsSearch;
+    form->startSamadRequest(QStringLiteral("3"));
+    EXPECT_TRUE(waitFor([&] { return backToGoodsSearch > before; }));
+    EXPECT_FALSE(form->Form150->isVisible());
+    return answer();
+  }
+  qint64 paperLine(const QString& irc, int count) {
+    const qint64 line = addLine(QStringLiteral("10038"), irc, count);
+    form->reopenLines();
+    return line;
+  }
+  hi::TForm131* form = nullptr;
+  int backToGoodsSearch = 0;
+};
+
+TEST_P(PaperWindow, TheSamadCodeIsHeldThenARefusalEmptiesIt) {
+  const QStringList accepted = requestSamad();
+  ASSERT_FALSE(form->Edit68->text().isEmpty());
+  EXPECT_EQ(form->Edit68->text(), hi::HeldSamadCode(conn(), alice));
+  EXPECT_FALSE(form->Label77->text().isEmpty());
+  ASSERT_EQ(accepted.size(), 1);
+  EXPECT_EQ(accepted[0], form->Label77->text() + QLatin1Char('\n'));
+  EXPECT_TRUE(form->Memo1->toPlainText().startsWith(QStringLiteral("samadCode ") + form->Edit68->text()));
+
+  // Refused: no earlier code stays for this patient's checks and confirmation.
+  sim.refuseNext(hi::Operation::kPaperSamad, QStringLiteral("ويزيت پزشک يافت نشد."));
+  const QStringList refused = requestSamad();
+  EXPECT_TRUE(form->Edit68->text().isEmpty());
+  EXPECT_TRUE(hi::HeldSamadCode(conn(), alice).isEmpty());
+  EXPECT_TRUE(form->Label77->text().isEmpty());
+  EXPECT_EQ(refused, QStringList{QStringLiteral("\nويزيت پزشک يافت نشد.")});
+  EXPECT_EQ(backToGoodsSearch, 2);
+
+  // The grade list left with or without a grade.
+  form->gradeEdited(QStringLiteral("doctor"));
+  EXPECT_EQ(form->Label73->text(), QStringLiteral("تخصص پزشک ويرايش گرديد"));
+  form->gradeEdited(QString());
+  EXPECT_TRUE(form->Label73->text().isEmpty());
+}
+
+TEST_P(PaperWindow, ARefusedConfirmationIsSaidAndCannotBeHandedBack) {
+  requestSamad();
+  paperLine(QStringLiteral("IRC100381"), 2);
+  form->paperMode();
+  ASSERT_TRUE(form->Button44->isVisible());
+  EXPECT_FALSE(form->Button56->isVisible());
+  int handedBack = 0;
+  bool paperRoute = false;
+  form->onHandBack = [&](const dispensing::HandedBackPrescription& h) {
+    ++handedBack;
+    paperRoute = h.identity && h.identity->date.has_value();  // only a paper prescription carries its visit date
+  };
+
+  sim.refuseNext(hi::Operation::kConfirmPaper, QStringLiteral("نسخه تاييد نشد."));
+  key(Qt::Key_F1);
+  EXPECT_EQ(answer(), QStringList{QStringLiteral("نسخه تاييد نشد.")});
+  EXPECT_FALSE(form->Panel6->isVisible());
+  EXPECT_FALSE(hi::ConfirmedPaperPrescription(conn(), alice));
+  // Even pressed directly, the hand-back refuses an unconfirmed paper prescription.
+  form->Button78Click();
+  EXPECT_EQ(answer(), QStringList{hi::TForm131::kPaperNotConfirmed});
+  EXPECT_EQ(handedBack, 0);
+
+  // Confirmed: sequence and tracking code shown, then F1 hands back as paper.
+  key(Qt::Key_F1);
+  ASSERT_TRUE(form->Panel6->isVisible());
+  const std::optional<hi::PaperConfirmResult> held = hi::ConfirmedPaperPrescription(conn(), alice);
+  ASSERT_TRUE(held);
+  EXPECT_EQ(form->Edit19->text(), QString::number(held->sequenceNumber));
+  EXPECT_EQ(form->Edit26->text(), QString::number(held->trackingCode));
+  key(Qt::Key_F1);
+  EXPECT_EQ(handedBack, 1);
+  EXPECT_TRUE(paperRoute);
+  EXPECT_EQ(sim.calls(hi::Operation::kConfirmPaper), 2);
+}
+
+TEST_P(PaperWindow, F5RunsThePaperChecksAndF9StopsARunWithoutLeaving) {
+  requestSamad();
+  const qint64 l1 = paperLine(QStringLiteral("IRC100381"), 2);
+  const qint64 l2 = paperLine(QStringLiteral("IRC100381"), 1);
+  form->paperMode();
+
+  // Stopped before its first line: nothing checked, the window stays.
+  int backs = 0;
+  form->onBack = [&] { ++backs; };
+  key(Qt::Key_F5);
+  ASSERT_TRUE(form->runGoing());
+  key(Qt::Key_F1);  // keys that change lines do nothing meanwhile
+  EXPECT_FALSE(form->Panel6->isVisible());
+  key(Qt::Key_F9);
+  EXPECT_FALSE(form->runGoing());
+  EXPECT_EQ(backs, 0);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(sim.calls(hi::Operation::kCheckPaper), 0);
+  EXPECT_EQ(sim.calls(hi::Operation::kConfirmPaper), 0);
+
+  key(Qt::Key_F5);
+  ASSERT_TRUE(waitFor([&] { return !form->runGoing(); }));
+  EXPECT_EQ(sim.calls(hi::Operation::kCheckPaper), 2);
+  EXPECT_EQ(form->Edit63->text(), QStringLiteral("2"));
+  EXPECT_FALSE(col(l1, "a10").toString().trimmed().isEmpty());
+  EXPECT_FALSE(col(l2, "a10").toString().trimmed().isEmpty());
+  EXPECT_FALSE(form->DBEdit9->text().isEmpty());
+  EXPECT_EQ(answer(), QStringList());
+}
+
+TEST_P(PaperWindow, ALineWithCodesGoesOnlyAfterTheirReleaseAndAQuestion) {
+  const qint64 line = paperLine(QStringLiteral("IRC100381"), 2);
+  conn().exec(QStringLiteral("UPDATE \"CINTERNET\" SET \"a10\" = 'CHK-1' WHERE \"PRIMAR\" = ?"), {line});
+  QString scan;
+  for (int i = 0; i < 40; ++i) scan += QChar(u'0' + i % 10);
+  ASSERT_EQ(hi::RegisterPackCode(conn(), sim, {}, hi::ProgramSessions(), alice, line, scan, QStringLiteral("1")).message,
+            QString());
+  form->reopenLines();
+  QPushButton* remove = common::NavigatorBarButton(form->DBNavigator2, QStringLiteral("DBNavigator2Delete"));
+  ASSERT_NE(remove, nullptr);
+
+  remove->click();
+  common::MessageWindow* q = question();
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->Label1->text(), hi::kDeleteLineWithCodesQuestion.arg(1));
+  EXPECT_EQ(q->defaultButton(), q->BitBtn2);  // "خير"
+  answer(true);
+  EXPECT_EQ(count("CINTERNET", alice), 1);
+  EXPECT_EQ(sim.calls(hi::Operation::kReactivation), 0);
+
+  // The insurer refuses the release: the line and its code stay.
+  sim.refuseNext(hi::Operation::kReactivation, QStringLiteral("کد آزاد نشد."));
+  remove->click();
+  answer();
+  EXPECT_EQ(answer(), QStringList{QStringLiteral("کد آزاد نشد.")});
+  EXPECT_EQ(count("CINTERNET", alice), 1);
+  EXPECT_EQ(hi::PackCodeCount(conn(), alice, line), 1);
+
+  remove->click();
+  answer();
+  EXPECT_EQ(count("CINTERNET", alice), 0);
+  EXPECT_EQ(count("insurer_pack_code", alice), 0);
+  EXPECT_EQ(sim.calls(hi::Operation::kReactivation), 2);
+}
+
+TEST_P(PaperWindow, TheListViewsARegisteredPrescriptionIntoPaperModeAndClosingKeepsTheLines) {
+  const qint64 inHand = paperLine(QStringLiteral("IRC100011"), 2);
+  form->Button20Click();
+  ASSERT_TRUE(form->Panel14->isVisible());
+  form->Button52Click();
+  answer();
+  ASSERT_EQ(form->DBGrid5->rowCount(), 4);
+  EXPECT_EQ(form->DBGrid5->item(1, 7)->text(), QStringLiteral("ثبت"));
+
+  // Closing without a view keeps the operator's lines.
+  form->Button38Click();
+  EXPECT_FALSE(form->Panel14->isVisible());
+  EXPECT_EQ(keys(alice), std::vector<qint64>{inHand});
+
+  // A refused view changes neither the mode nor the lines.
+  form->Button20Click();
+  form->Button52Click();
+  answer();
+  form->DBGrid5->setCurrentCell(1, 0);
+  sim.refuseNext(hi::Operation::kFetchByCheckCode, QStringLiteral("نسخه يافت نشد."));
+  form->Button58Click();
+  EXPECT_EQ(answer(), QStringList{QStringLiteral("نسخه يافت نشد.")});
+  EXPECT_TRUE(form->Button56->isVisible());
+  EXPECT_FALSE(form->Button44->isVisible());
+  EXPECT_EQ(keys(alice), std::vector<qint64>{inHand});
+
+  // Viewed: paper mode, the prescription's lines in hand, its SAMAD code shown.
+  form->Button58Click();
+  EXPECT_FALSE(form->Panel14->isVisible());
+  EXPECT_TRUE(form->Button44->isVisible());
+  EXPECT_TRUE(form->Button36->isVisible());
+  EXPECT_FALSE(form->Button56->isVisible());
+  EXPECT_FALSE(form->Edit68->text().isEmpty());
+  EXPECT_NE(keys(alice), std::vector<qint64>{inHand});
+  EXPECT_EQ(form->DBGrid1->model()->rowCount(), int(keys(alice).size()));
+}
+
+TEST_P(PaperWindow, AWithdrawalAsksFirstAndRefreshesTheRow) {
+  form->Button20Click();
+  form->Button52Click();
+  answer();
+  form->DBGrid5->setCurrentCell(2, 0);  // delivered
+  ASSERT_EQ(form->DBGrid5->item(2, 7)->text(), QStringLiteral("ارايه"));
+  form->Button35Click();
+  common::MessageWindow* q = question();
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->defaultButton(), q->BitBtn2);  // "خير"
+  answer(true);
+  EXPECT_EQ(sim.calls(hi::Operation::kDelete), 0);
+
+  form->Button35Click();
+  answer();
+  EXPECT_EQ(sim.calls(hi::Operation::kDelete), 1);
+  answer();
+  QStringList states;
+  for (int i = 0; i < form->DBGrid5->rowCount(); ++i) states << form->DBGrid5->item(i, 7)->text();
+  EXPECT_EQ(states.count(QStringLiteral("ارايه")), 0);
+}
+
+TEST_P(PaperWindow, TheCodesPanelRegistersOnceAndReleasesOnlyAfterAQuestion) {
+  const qint64 line = paperLine(QStringLiteral("IRC100381"), 2);
+  conn().exec(QStringLiteral("UPDATE \"CINTERNET\" SET \"a10\" = 'CHK-1' WHERE \"PRIMAR\" = ?"), {line});
+  form->reopenLines();
+  QString scan;
+  for (int i = 0; i < 40; ++i) scan += QChar(u'0' + i % 10);
+  form->Button46Click();
+  ASSERT_TRUE(form->Panel13->isVisible());
+  // A count that is no whole number: said, nothing sent.
+  form->Edit44->setText(scan);
+  form->Edit43->setText(QStringLiteral("x"));
+  form->Button47Click();
+  EXPECT_EQ(answer(), QStringList{hi::kBadPackCount.arg(QStringLiteral("x"))});
+  EXPECT_EQ(sim.calls(hi::Operation::kInquiry), 0);
+  form->Edit43->setText(QStringLiteral("1"));
+  form->Button47Click();
+  EXPECT_EQ(answer(), QStringList{hi::kRegistered});
+  EXPECT_EQ(form->DBGrid4->rowCount(), 1);
+  // The same code again: refused before the inquiry.
+  form->Edit44->setText(scan);
+  form->Edit43->setText(QStringLiteral("1"));
+  form->Button47Click();
+  EXPECT_EQ(answer().size(), 1);
+  EXPECT_EQ(sim.calls(hi::Operation::kInquiry), 1);
+  EXPECT_EQ(form->DBGrid4->rowCount(), 1);
+
+  // Reactivation: "خير" by default; a refusal keeps the code.
+  form->Button86Click();
+  common::MessageWindow* q = question();
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->defaultButton(), q->BitBtn2);
+  answer(true);
+  EXPECT_EQ(sim.calls(hi::Operation::kReactivation), 0);
+  sim.refuseNext(hi::Operation::kReactivation, QStringLiteral("کد آزاد نشد."));
+  form->Button86Click();
+  answer();
+  EXPECT_EQ(answer(), QStringList{QStringLiteral("کد آزاد نشد.")});
+  EXPECT_EQ(form->DBGrid4->rowCount(), 1);
+  form->Button86Click();
+  answer();
+  EXPECT_EQ(answer(), QStringList{hi::kReactivated});
+  EXPECT_EQ(form->DBGrid4->rowCount(), 0);
+  EXPECT_EQ(hi::PackCodeCount(conn(), alice, line), 0);
+  // F9 closes the panel, not the window.
+  key(Qt::Key_F9);
+  EXPECT_FALSE(form->Panel13->isVisible());
+  EXPECT_TRUE(form->isVisible());
+}
+
+TEST_P(PaperWindow, TheSearchPanelTransfersACountedProductAndDeletesAllOnlyAfterAQuestion) {
+  hi::TProducts products = ProductsPriced({1200, 900});
+  sim.byGeneric = products;
+  key(Qt::Key_F3);
+  ASSERT_TRUE(form->Panel11->isVisible());
+  form->Edit30->setText(QStringLiteral("20001"));
+  form->Button3Click();
+  ASSERT_EQ(form->DBGrid2->rowCount(), 2);
+  form->DBGrid2->setCurrentCell(1, 0);
+  // A count that is no number: a message, nothing transferred.
+  form->Edit65->setText(QStringLiteral("دو"));
+  key(Qt::Key_F8);
+  EXPECT_EQ(answer().size(), 1);
+  EXPECT_EQ(count("CINTERNET", alice), 0);
+  form->Edit65->setText(QStringLiteral("2"));
+  key(Qt::Key_F8);
+  EXPECT_EQ(answer(), QStringList());
+  ASSERT_EQ(count("CINTERNET", alice), 1);
+  EXPECT_EQ(col(keys(alice)[0], "a2").toString(), QStringLiteral("P2"));
+  EXPECT_FALSE(form->Panel11->isVisible());
+
+  key(Qt::Key_F3);
+  form->Button75Click();
+  common::MessageWindow* q = question();
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->defaultButton(), q->BitBtn2);
+  answer(true);
+  EXPECT_EQ(count("CINTERNET", alice), 1);
+  form->Button75Click();
+  answer();
+  EXPECT_EQ(count("CINTERNET", alice), 0);
+  key(Qt::Key_F9);
+  EXPECT_FALSE(form->Panel11->isVisible());
+  EXPECT_TRUE(form->isVisible());
+}
+
+TEST_P(PaperWindow, TheA5PrintGoesToThePrinterHookWithTheStagedHeaderAndLines) {
+  paperLine(QStringLiteral("IRC100381"), 2);
+  paperLine(QStringLiteral("IRC100011"), 1);
+  form->Edit75->setText(QStringLiteral("REZA"));
+  int printed = 0, rows = 0;
+  form->printDocument = [&](const printing::ReportDocument& doc, QString*) {
+    ++printed;
+    rows = doc.rowCount;
+    return true;
+  };
+  form->Button96->click();
+  EXPECT_EQ(answer(), QStringList());
+  EXPECT_EQ(printed, 1);
+  EXPECT_EQ(rows, 2);
+  EXPECT_EQ(conn().scalar(QStringLiteral("SELECT \"NBE\" FROM \"BPRIN1\" WHERE \"OPRUID\" = ?"), {alice.userId}).toString(),
+            QStringLiteral("REZA"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PaperWindow, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
