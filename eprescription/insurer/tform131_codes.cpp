@@ -17,6 +17,7 @@
 #include "printing/report_service.h"
 #include "eprescription/insurer/core/pack_codes.h"
 #include "eprescription/insurer/tform131.h"
+#include "eprescription/prescription_print.h"
 
 namespace eprescription::insurer {
 
@@ -100,28 +101,10 @@ void TForm131::buildCodesPanel() {
 }
 
 void TForm131::printPrescription(const QString& layoutId) {
-  QString error;
-  const auto print = [&] {
-    db::Dataset lines(conn_);
-    lines.setSql(PrintLinesSql());
-    lines.bind(QStringLiteral(":owner"), context_.owner.userId);
-    lines.open();
+  PrintPrescriptionForm(this, conn_, context_.owner.userId, layoutId, PrintLinesSql(), [&] {
     StageInsurerPrint(*conn_, context_.owner,
                       {specialty_, Edit75->text(), Edit77->text(), Edit28->text(), Edit29->text(), Edit27->text()});
-    printing::ReportRequest request;
-    request.owner(context_.owner.userId).connection(conn_);
-    const printing::ReportDocument doc = printing::BuildReport(layoutId, request, &lines, conn_);
-    const bool printed = printDocument ? printDocument(doc, &error) : printing::PrintOnDefaultPrinter(doc, &error);
-    if (!printed && error.isEmpty()) error = QStringLiteral("چاپ انجام نشد.");
-  };
-  const bool ran = common::Guarded(this, [&] {
-    try {
-      print();
-    } catch (const printing::ReportError& e) {
-      error = e.message();
-    }
-  });
-  if (ran && !error.isEmpty()) common::ShowMessage(this, error);
+  }, printDocument);
 }
 
 void TForm131::showPackCodes() {

@@ -14,6 +14,7 @@
 #include "eprescription/social_security/core/token.h"
 #include "eprescription/social_security/tform148.h"
 #include "eprescription/social_security/tform148_parts.h"
+#include "eprescription/prescription_print.h"
 #include "printing/report_data.h"
 #include "printing/report_request.h"
 #include "printing/report_service.h"
@@ -165,29 +166,11 @@ void TForm148::Button42Click() {
 }
 
 void TForm148::printPrescription(const QString& layoutId) {
-  QString error;
-  const auto print = [&] {
-    db::Dataset lines(conn_);
-    lines.setSql(PrintLinesSql());
-    lines.bind(QStringLiteral(":owner"), context_.owner.userId);
-    lines.open();
+  PrintPrescriptionForm(this, conn_, context_.owner.userId, layoutId, PrintLinesSql(), [&] {
     StagePrescriptionPrint(*conn_, context_.owner,
                            {EdocSpec->text(), EpatientFirstName->text(), EpatientLastName->text(), EprescDate->text(),
                             dEocId->text(), Edit2->text()});
-    printing::ReportRequest request;
-    request.owner(context_.owner.userId).connection(conn_);
-    const printing::ReportDocument doc = printing::BuildReport(layoutId, request, &lines, conn_);
-    const bool printed = printDocument ? printDocument(doc, &error) : printing::PrintOnDefaultPrinter(doc, &error);
-    if (!printed && error.isEmpty()) error = QStringLiteral("چاپ انجام نشد.");
-  };
-  const bool ran = common::Guarded(this, [&] {
-    try {
-      print();
-    } catch (const printing::ReportError& e) {
-      error = e.message();
-    }
-  });
-  if (ran && !error.isEmpty()) common::ShowMessage(this, error);
+  }, printDocument);
 }
 
 // The grid shows the lines the summary lists (all but the visit line), from the first, and
