@@ -341,9 +341,9 @@ void TForm131::start() {
 void TForm131::electronicMode() {
   // The paper prescription's confirmation and checking run hidden (once built), the
   // electronic ones shown.
-  for (QPushButton* paper : {Button44, Button36})
+  for (QPushButton* paper : {Button44, Button36, Button6})
     if (paper) paper->hide();
-  for (QPushButton* electronic : {Button56, Button57, Button65})
+  for (QPushButton* electronic : {Button56, Button57, Button65, Button68})
     if (electronic) electronic->show();
 }
 

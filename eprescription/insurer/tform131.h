@@ -131,8 +131,11 @@ class TForm131 : public QWidget {
   QPushButton* Button83 = nullptr;  // "F8 انتقال به نسخه"
   QPushButton* Button41 = nullptr;  // "F9  بازگشت" of the search panel
   QPushButton* Button48 = nullptr;  // "F9 بازکشت" of the authenticity panel
-  QPushButton* Button6 = nullptr;
-  QPushButton* Button68 = nullptr;
+  QPushButton* Button6 = nullptr;   // "shape do 36 1": the paper price run
+  QPushButton* Button68 = nullptr;  // the electronic price run
+  QFrame* Panel5 = nullptr;         // outside the visible area: the two price runs
+  QPushButton* Button80 = nullptr;  // the generic-code run from the current line
+  QPushButton* Button102 = nullptr; // the re-check of the lines delivered in part
   QFrame* Panel2 = nullptr;
   QFrame* Panel11 = nullptr;        // search panel
   QFrame* Panel13 = nullptr;        // authenticity panel

@@ -2,6 +2,7 @@
 // physician is chosen on the dispensing screen, the confirmation of the checked lines,
 // the paper re-check of an edited line and the two checking runs.
 #include <QBoxLayout>
+#include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,6 +64,35 @@ void TForm131::buildPaperRoute() {
   connect(Button36, &QPushButton::clicked, this, &TForm131::Button36Click);
   connect(Button65, &QPushButton::clicked, this, &TForm131::Button65Click);
 
+  // The price runs, on a panel outside the visible area: each route's own.
+  Panel5 = new QFrame(this);
+  Panel5->setObjectName(QStringLiteral("Panel5"));
+  Panel5->hide();
+  Button6 = StripButton(Panel5, "Button6", QStringLiteral("shape do 36 1"));
+  Button68 = StripButton(Panel5, "Button68", QStringLiteral("Button68"));
+  auto* prices = new QHBoxLayout(Panel5);
+  prices->addWidget(Button6);
+  prices->addWidget(Button68);
+  Button6->hide();
+  connect(Button6, &QPushButton::clicked, this, [this] { startRun(RunKind::kPaperPrice); });
+  connect(Button68, &QPushButton::clicked, this, [this] { startRun(RunKind::kElectronicPrice); });
+  // The generic-code run and the re-check of the lines delivered in part, under the
+  // line's message.
+  Button80 = StripButton(Panel9, "Button80", QStringLiteral("Button80"));
+  Button102 = StripButton(Panel9, "Button102", QStringLiteral("Button102"));
+  if (auto* g = qobject_cast<QGridLayout*>(Panel9->layout())) {
+    const int memo = g->indexOf(Memo5);
+    int row = 0, col = 0, rows = 0, cols = 0;
+    if (memo >= 0) g->getItemPosition(memo, &row, &col, &rows, &cols);
+    auto* under = new QHBoxLayout;
+    under->addWidget(Button80);
+    under->addWidget(Button102);
+    under->addStretch(1);
+    g->addLayout(under, row + 1, col);
+  }
+  connect(Button80, &QPushButton::clicked, this, [this] { startRun(RunKind::kGenericSearch); });
+  connect(Button102, &QPushButton::clicked, this, [this] { startRun(RunKind::kPartialRecheck); });
+
   Form150 = new common::WaitWindow(QStringLiteral("Form150"), QStringLiteral("توکن"), 20,
                                    {[this] { requestSamadCode(); }});
 
@@ -119,8 +149,8 @@ void TForm131::requestSamadCode() {
 }
 
 void TForm131::paperMode() {
-  for (QPushButton* electronic : {Button56, Button57, Button65}) electronic->hide();
-  for (QPushButton* paper : {Button44, Button36}) paper->show();
+  for (QPushButton* electronic : {Button56, Button57, Button65, Button68}) electronic->hide();
+  for (QPushButton* paper : {Button44, Button36, Button6}) paper->show();
 }
 
 void TForm131::Button44Click() {
@@ -181,7 +211,9 @@ void TForm131::startRun(RunKind kind) {
   delete run_;
   run_ = new CheckingRun(kind, c, this);
   if (runPause) run_->setPauseLength(runPause);
-  if (kind == RunKind::kPaper) run_->setPaperChecker(paperCheck);
+  // The paper run, and the re-checks of lines on the paper route, check as Enter does.
+  if (kind == RunKind::kPaper || (kind == RunKind::kPartialRecheck && routeIsPaper()))
+    run_->setPaperChecker(paperCheck);
   connect(run_, &CheckingRun::lineFinished, this, [this](qint64, const QString& message) {
     if (!message.isEmpty()) Label35->setText(message);
   });

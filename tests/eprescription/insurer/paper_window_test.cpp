@@ -390,6 +390,39 @@ TEST_P(PaperWindow, TheA5PrintGoesToThePrinterHookWithTheStagedHeaderAndLines) {
             QStringLiteral("REZA"));
 }
 
+TEST_P(PaperWindow, EachRouteHasItsPriceRunAndTheGenericRunGoesFromTheCurrentLineOnce) {
+  requestSamad();
+  paperLine(QStringLiteral("IRC100381"), 2);
+  paperLine(QStringLiteral("IRC100381"), 1);
+  paperLine(QStringLiteral("IRC100011"), 1);
+  // The electronic route has its price run, the paper one its own.
+  EXPECT_TRUE(form->Button68->isVisibleTo(form->Panel5));
+  EXPECT_FALSE(form->Button6->isVisibleTo(form->Panel5));
+  form->Button68->click();
+  ASSERT_TRUE(waitFor([&] { return !form->runGoing(); }));
+  EXPECT_EQ(sim.calls(hi::Operation::kCheckPrice), 3);
+  EXPECT_EQ(form->Edit63->text(), QStringLiteral("3"));
+  answer();
+  form->paperMode();
+  EXPECT_TRUE(form->Button6->isVisibleTo(form->Panel5));
+  EXPECT_FALSE(form->Button68->isVisibleTo(form->Panel5));
+
+  // The generic-code run from the second line: the second and third once each.
+  form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(1, 0));
+  form->Button80->click();
+  ASSERT_TRUE(waitFor([&] { return !form->runGoing(); }));
+  EXPECT_EQ(sim.calls(hi::Operation::kIrcByGeneric), 2);
+  answer();
+
+  // A refused search stops the run after its line and is said.
+  form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(0, 0));
+  sim.refuseNext(hi::Operation::kIrcByGeneric, QStringLiteral("کد يافت نشد."));
+  form->Button80->click();
+  ASSERT_TRUE(waitFor([&] { return !form->runGoing(); }));
+  EXPECT_EQ(sim.calls(hi::Operation::kIrcByGeneric), 3);
+  EXPECT_EQ(answer(), QStringList{QStringLiteral("کد يافت نشد.")});
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PaperWindow, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
