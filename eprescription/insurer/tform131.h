@@ -258,6 +258,22 @@ class TForm131 : public QWidget {
   void Button75Click();
   void Button41Click();
   void Button81Click();
+  // The brand choice of the current line (Panel21) and the accessory lines (Panel16).
+  QPushButton* Button104 = nullptr;  // "برند خود را انتخاب کنيد"
+  QFrame* Panel21 = nullptr;
+  QTableWidget* DBGrid6 = nullptr;   // the insurer's products of the line's generic code
+  QTableWidget* DBGrid7 = nullptr;   // the pharmacy's own goods of that code
+  QPushButton* Button105 = nullptr;  // "انصراف"
+  QPushButton* Button60 = nullptr;   // "افزودن ملحقات"
+  QFrame* Panel16 = nullptr;
+  QLineEdit* Edit53 = nullptr;       // the accessory's code
+  QLineEdit* Edit55 = nullptr;       // its count
+  QPushButton *Button63 = nullptr, *Button70 = nullptr;  // distilled water, serum set
+  QPushButton* Button62 = nullptr;   // "ثبت کالا"
+  QPushButton* Button61 = nullptr;   // "بازگشت"
+  void Button104Click();
+  void chooseBrand();  // Enter or a double click in DBGrid6
+  void Button62Click();
   // (tform131_codes.cpp) The authenticity panel (Panel13) of the current line.
   QPushButton* Button46 = nullptr;  // "ثيت کد اصالت"
   QLineEdit* DBEdit7 = nullptr;     // the line's drug name
@@ -284,6 +300,9 @@ class TForm131 : public QWidget {
   void showFoundProducts();
   void showSearchText(const SearchText& t);
   std::vector<FoundProduct> found_;
+  void buildBrandAndAccessoryPanels();
+  qint64 brandLine_ = -1;
+  std::vector<FoundProduct> brands_;
   void buildListPanel();
   void showDelivered();
   const DeliveredRow* selectedDelivered() const;

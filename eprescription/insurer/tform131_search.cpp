@@ -2,6 +2,7 @@
 // searched, its products listed, one of them transferred into the lines with a count
 // (F8); the substitute code of a line; every line deleted after a question.
 #include <QBoxLayout>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -9,11 +10,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <utility>
 #include "common/db_controls.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "db/dataset.h"
 #include "eprescription/insurer/core/lookups.h"
+#include "eprescription/insurer/core/runs.h"
 #include "eprescription/insurer/core/searches.h"
 #include "eprescription/insurer/tform131.h"
 
@@ -101,6 +104,174 @@ void TForm131::buildSearchPanel() {
   connect(Button75, &QPushButton::clicked, this, &TForm131::Button75Click);
   connect(Button41, &QPushButton::clicked, this, &TForm131::Button41Click);
   Panel11->hide();
+  buildBrandAndAccessoryPanels();
+}
+
+void TForm131::buildBrandAndAccessoryPanels() {
+  Button104 = SearchButton(Panel9, "Button104", QStringLiteral("برند خود را انتخاب کنيد"));
+  Button60 = SearchButton(Panel9, "Button60", QStringLiteral("افزودن ملحقات"));
+  if (auto* g = qobject_cast<QGridLayout*>(Panel9->layout())) {
+    const int col = g->columnCount();
+    g->addWidget(Button104, 1, col, Qt::AlignTop);
+    g->addWidget(Button60, 1, col + 1, Qt::AlignTop);
+  }
+  connect(Button104, &QPushButton::clicked, this, &TForm131::Button104Click);
+  connect(Button60, &QPushButton::clicked, this, [this] {
+    if (runGoing()) return;
+    Panel16->move(104, 72);
+    Panel16->show();
+    Panel16->raise();
+    Edit53->setFocus();
+  });
+
+  // The brand choice: the insurer's list above the pharmacy's own prices.
+  Panel21 = new QFrame(this);
+  Panel21->setObjectName(QStringLiteral("Panel21"));
+  Panel21->setFrameShape(QFrame::StyledPanel);
+  Panel21->setAutoFillBackground(true);
+  auto* b = new QVBoxLayout(Panel21);
+  auto list = [this](const char* name, const QStringList& captions) {
+    auto* t = new QTableWidget(Panel21);
+    t->setObjectName(QLatin1String(name));
+    t->setColumnCount(int(captions.size()));
+    t->setHorizontalHeaderLabels(captions);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->verticalHeader()->hide();
+    return t;
+  };
+  DBGrid6 = list("DBGrid6", {QStringLiteral("قيمت پايه"), QStringLiteral("نام"), QStringLiteral("شکل"),
+                             QStringLiteral("تحت پوشش"), QStringLiteral("IRC")});
+  DBGrid7 = list("DBGrid7", {QStringLiteral("کد ژنريک"), QStringLiteral("نام"), QStringLiteral("قيمت خريد"),
+                             QStringLiteral("قيمت فروش")});
+  Button105 = SearchButton(Panel21, "Button105", QStringLiteral("انصراف"));
+  b->addWidget(new QLabel(QStringLiteral("فهرست زير مربوط به وب سرويس خدمت درماني مي باشد"), Panel21));
+  b->addWidget(DBGrid6, 2);
+  b->addWidget(new QLabel(QStringLiteral("با استفاده از کليدهاي جهت نما روي کيبورد يا با ماوس  ابتدا برند مورد نظر "
+                                         "را انتخاب کنيد سپس  يا دبل کليک کنيد يا اينتر بزنيد"),
+                          Panel21));
+  b->addWidget(new QLabel(QStringLiteral("فهرست زير  اطلاع رساني قيمتهاي نرم افزار ژولان مي باشد"), Panel21));
+  b->addWidget(DBGrid7, 1);
+  b->addWidget(Button105, 0, Qt::AlignLeft);
+  common::OnEnter(DBGrid6, [this] { chooseBrand(); });
+  connect(DBGrid6, &QTableWidget::cellDoubleClicked, this, [this] { chooseBrand(); });
+  connect(Button105, &QPushButton::clicked, this, [this] {
+    Panel21->hide();
+    DBGrid1->setFocus();
+  });
+  Panel21->hide();
+
+  // An accessory the physician did not write: its code and count.
+  Panel16 = new QFrame(this);
+  Panel16->setObjectName(QStringLiteral("Panel16"));
+  Panel16->setFrameShape(QFrame::StyledPanel);
+  Panel16->setAutoFillBackground(true);
+  auto* a = new QGridLayout(Panel16);
+  Edit53 = new QLineEdit(Panel16);
+  Edit53->setObjectName(QStringLiteral("Edit53"));
+  common::InstallField(Edit53, common::FieldKind::Latin);
+  Edit55 = new QLineEdit(Panel16);
+  Edit55->setObjectName(QStringLiteral("Edit55"));
+  common::InstallField(Edit55, common::FieldKind::Latin);
+  Button63 = SearchButton(Panel16, "Button63", QStringLiteral("آب مقطر 5ميل"));
+  Button70 = SearchButton(Panel16, "Button70", QStringLiteral("SET OF SERUM"));
+  Button62 = SearchButton(Panel16, "Button62", QStringLiteral("ثبت کالا"));
+  Button61 = SearchButton(Panel16, "Button61", QStringLiteral("بازگشت"));
+  a->addWidget(new QLabel(QStringLiteral("کد پنج رقمي"), Panel16), 0, 0);
+  a->addWidget(Edit53, 0, 1);
+  a->addWidget(new QLabel(QStringLiteral("تعداد"), Panel16), 1, 0);
+  a->addWidget(Edit55, 1, 1);
+  a->addWidget(Button63, 2, 0);
+  a->addWidget(Button70, 2, 1);
+  a->addWidget(Button62, 3, 0);
+  a->addWidget(Button61, 3, 1);
+  for (auto [button, code] : {std::pair{Button63, kDistilledWaterCode}, std::pair{Button70, kSerumSetCode}})
+    connect(button, &QPushButton::clicked, this, [this, code] {
+      Edit53->setText(code);
+      Edit55->setFocus();
+    });
+  common::OnEnter(Edit53, [this] { Edit55->setFocus(); });
+  common::OnEnter(Edit55, [this] { Button62Click(); });
+  connect(Button62, &QPushButton::clicked, this, &TForm131::Button62Click);
+  connect(Button61, &QPushButton::clicked, this, [this] {
+    Panel16->hide();
+    DBGrid1->setFocus();
+  });
+  Panel16->hide();
+}
+
+void TForm131::Button104Click() {
+  const qint64 line = currentLine();
+  if (line < 0 || runGoing()) return;
+  BrandList list;
+  if (!common::Guarded(this, [&] {
+        list = OpenBrandChoice(*conn_, *client_, switches(), ProgramSessions(), context_.owner, line);
+      }))
+    return;
+  Label35->setText(list.message);
+  brandLine_ = line;
+  brands_ = list.products;
+  DBGrid6->setRowCount(int(brands_.size()));
+  for (int i = 0; i < int(brands_.size()); ++i) {
+    const FoundProduct& p = brands_[size_t(i)];
+    const QString cells[] = {QString::number(p.basePrice), p.fullName, p.shape, p.covered, p.irc};
+    for (int c = 0; c < 5; ++c) DBGrid6->setItem(i, c, new QTableWidgetItem(cells[c]));
+  }
+  DBGrid7->setRowCount(int(list.pharmacy.size()));
+  for (int i = 0; i < int(list.pharmacy.size()); ++i) {
+    const PharmacyGoods& g = list.pharmacy[size_t(i)];
+    const QString cells[] = {g.code, g.name, g.sale1, g.sale};
+    for (int c = 0; c < 4; ++c) DBGrid7->setItem(i, c, new QTableWidgetItem(cells[c]));
+  }
+  Panel21->setGeometry(rect().adjusted(0, 0, 0, 0));
+  Panel21->show();
+  Panel21->raise();
+  if (!brands_.empty()) DBGrid6->setCurrentCell(list.current, 0);
+  DBGrid6->setFocus();
+}
+
+void TForm131::chooseBrand() {
+  const int row = chosenRow(DBGrid6);
+  if (row < 0 || row >= int(brands_.size()) || runGoing()) return;
+  const PaperChecker* paper = routeIsPaper() ? &paperCheck : nullptr;
+  BrandResult r;
+  if (!common::Guarded(this, [&] {
+        r = ChooseBrand(*conn_, *client_, switches(), ProgramSessions(), context_.owner, brandLine_,
+                        brands_[size_t(row)].key, paper);
+      }))
+    return;
+  Label35->setText(r.message);
+  if (r.totals) showTotals(*r.totals);
+  common::Guarded(this, [&] { lines_->refresh(); });
+  // Without a check (nothing to deliver) the choice stays open.
+  if (r.checked) {
+    Panel21->hide();
+    DBGrid1->setFocus();
+  }
+  if (!r.message.isEmpty()) common::ShowMessage(this, r.message);
+}
+
+void TForm131::Button62Click() {
+  if (runGoing()) return;
+  AccessoryEntry e;
+  e.code = Edit53->text().trimmed();
+  e.count = Edit55->text();
+  e.frequency = Edit59->text();
+  e.perPeriod = Edit60->text();
+  AddedLine r;
+  if (!common::Guarded(this, [&] {
+        r = AddAccessoryLine(*conn_, *client_, switches(), ProgramSessions(), context_.owner, e);
+      }))
+    return;
+  if (!r.message.isEmpty()) {
+    common::ShowMessage(this, r.message);
+    return;
+  }
+  reopenLines();
+  if (lines_->isOpen()) lines_->last();
+  // The new line and the others checked as "F5 start" does.
+  startRun(RunKind::kElectronic);
 }
 
 void TForm131::Button40Click() {

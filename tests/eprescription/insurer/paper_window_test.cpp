@@ -423,6 +423,48 @@ TEST_P(PaperWindow, EachRouteHasItsPriceRunAndTheGenericRunGoesFromTheCurrentLin
   EXPECT_EQ(answer(), QStringList{QStringLiteral("کد يافت نشد.")});
 }
 
+TEST_P(PaperWindow, TheBrandChoiceRechecksItsLineAndAnAccessoryNeedsItsProduct) {
+  const qint64 line = paperLine(QStringLiteral("IRC100381"), 2);
+  sim.byGeneric = ProductsPriced({1200, 900});
+  form->Button104->click();
+  ASSERT_TRUE(form->Panel21->isVisible());
+  ASSERT_EQ(form->DBGrid6->rowCount(), 2);
+  EXPECT_EQ(form->DBGrid6->currentRow(), 0);  // the line's IRC is none of them
+  const int checks = sim.calls(hi::Operation::kCheck);
+  form->DBGrid6->setCurrentCell(1, 0);
+  form->chooseBrand();
+  answer();
+  EXPECT_EQ(col(line, "a2").toString(), QStringLiteral("P2"));
+  EXPECT_EQ(col(line, "SALE").toLongLong(), 900);
+  EXPECT_EQ(sim.calls(hi::Operation::kCheck), checks + 1);
+  EXPECT_FALSE(form->Panel21->isVisible());
+
+  // Distilled water is the code's sixth product: with five, a message and no line.
+  form->Button60->click();
+  ASSERT_TRUE(form->Panel16->isVisible());
+  sim.byGeneric = ProductsPriced({1, 2, 3, 4, 5});
+  form->Button63->click();
+  EXPECT_EQ(form->Edit53->text(), hi::kDistilledWaterCode);
+  form->Edit55->setText(QStringLiteral("2"));
+  form->Button62->click();
+  EXPECT_EQ(answer().size(), 1);
+  EXPECT_EQ(count("CINTERNET", alice), 1);
+  // Another code: no accessory.
+  form->Edit53->setText(QStringLiteral("10038"));
+  form->Button62->click();
+  EXPECT_EQ(answer().size(), 1);
+  EXPECT_EQ(count("CINTERNET", alice), 1);
+  // With six, the sixth becomes a line and the lines are checked.
+  sim.byGeneric = ProductsPriced({1, 2, 3, 4, 5, 6});
+  form->Button63->click();
+  form->Button62->click();
+  ASSERT_TRUE(waitFor([&] { return !form->runGoing(); }));
+  answer();
+  ASSERT_EQ(count("CINTERNET", alice), 2);
+  EXPECT_EQ(col(keys(alice)[1], "a2").toString(), QStringLiteral("P6"));
+  EXPECT_EQ(col(keys(alice)[1], "COD5").toString().trimmed(), hi::kDistilledWaterCode);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PaperWindow, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
