@@ -251,6 +251,18 @@ class TForm131 : public QWidget {
   QTableWidget* DBGrid2 = nullptr;                      // the operator's found products
   QLineEdit* Edit65 = nullptr;                          // the count F8 transfers
   QPushButton* Button75 = nullptr;                      // every line deleted, asking first
+  QLineEdit* Edit31 = nullptr;                          // an IRC code
+  QComboBox* ComboBox5 = nullptr;                       // the combination kind, "G" or "I"
+  QComboBox *ComboBox6 = nullptr, *ComboBox7 = nullptr; // the service group and free-line choices of Button76
+  QPlainTextEdit* Memo6 = nullptr;                      // the products of the code selected in RichEdit1
+  QPushButton *Button27 = nullptr, *Button39 = nullptr, *Button72 = nullptr, *Button74 = nullptr;
+  QPushButton* Button76 = nullptr;                      // "انتقال به نسخه": with the choices, panel stays
+  void Button27Click();
+  void Button39Click();
+  void Button72Click();
+  void Button74Click();
+  void Button76Click();
+  void searchSelectedCode();  // Enter in RichEdit1
   void Button40Click();
   void Button3Click();
   void Button42Click();
@@ -299,6 +311,7 @@ class TForm131 : public QWidget {
   void buildSearchPanel();
   void showFoundProducts();
   void showSearchText(const SearchText& t);
+  void showQuickSearch(const SearchText& t);
   std::vector<FoundProduct> found_;
   void buildBrandAndAccessoryPanels();
   qint64 brandLine_ = -1;

@@ -2,6 +2,7 @@
 // searched, its products listed, one of them transferred into the lines with a count
 // (F8); the substitute code of a line; every line deleted after a question.
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -56,10 +57,39 @@ void TForm131::buildSearchPanel() {
   Label78->setObjectName(QStringLiteral("Label78"));
   Button3 = SearchButton(Panel11, "Button3", QStringLiteral(" با کد ژنريک   IRC   جستجوي دارو هاي"));
   Button42 = SearchButton(Panel11, "Button42", QStringLiteral("جستجو با کد ژنريک"));
+  Edit31 = new QLineEdit(Panel11);
+  Edit31->setObjectName(QStringLiteral("Edit31"));
+  common::InstallField(Edit31, common::FieldKind::Latin);
+  ComboBox5 = new QComboBox(Panel11);
+  ComboBox5->setObjectName(QStringLiteral("ComboBox5"));
+  ComboBox5->addItems({QStringLiteral("G"), QStringLiteral("I")});
+  ComboBox6 = new QComboBox(Panel11);
+  ComboBox6->setObjectName(QStringLiteral("ComboBox6"));
+  ComboBox6->addItems({QStringLiteral("1"), QStringLiteral("2")});
+  ComboBox6->hide();
+  ComboBox7 = new QComboBox(Panel11);
+  ComboBox7->setObjectName(QStringLiteral("ComboBox7"));
+  ComboBox7->addItems({QStringLiteral("true"), QStringLiteral("false")});
+  ComboBox7->hide();
+  Button27 = SearchButton(Panel11, "Button27",
+                          QStringLiteral("جستجوي داروها با دوزهاي متفاوت توسط کد ژنريک يا نام داروانگليسي يا فارسي "));
+  Button39 = SearchButton(Panel11, "Button39", QStringLiteral("IRC  جستجوي کد ژنريک با کد"));
+  Button72 = SearchButton(Panel11, "Button72", QStringLiteral("جستجوي داروهاي هم خانواده باکدژنريک"));
+  Button74 = SearchButton(Panel11, "Button74", QStringLiteral("جستجوي ترکيبي"));
   g->addWidget(Label78, 0, 0);
   g->addWidget(Edit30, 0, 1);
   g->addWidget(Button3, 0, 2);
   g->addWidget(Button42, 0, 3);
+  g->addWidget(Button27, 0, 4, 1, 2);
+  auto* more = new QHBoxLayout;
+  more->addWidget(new QLabel(QStringLiteral("IRC"), Panel11));
+  more->addWidget(Edit31);
+  more->addWidget(Button39);
+  more->addWidget(Button72);
+  more->addWidget(ComboBox5);
+  more->addWidget(Button74);
+  more->addStretch(1);
+  g->addLayout(more, 3, 0, 1, 6);
   RichEdit1 = new QPlainTextEdit(Panel11);
   RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
   RichEdit1->setReadOnly(true);
@@ -73,7 +103,14 @@ void TForm131::buildSearchPanel() {
   DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
   DBGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
   DBGrid2->verticalHeader()->hide();
-  g->addWidget(RichEdit1, 1, 0, 1, 2);
+  Memo6 = new QPlainTextEdit(Panel11);
+  Memo6->setObjectName(QStringLiteral("Memo6"));
+  Memo6->setReadOnly(true);
+  Memo6->setLayoutDirection(Qt::LeftToRight);
+  auto* texts = new QVBoxLayout;
+  texts->addWidget(RichEdit1, 2);
+  texts->addWidget(Memo6, 1);
+  g->addLayout(texts, 1, 0, 1, 2);
   g->addWidget(DBGrid2, 1, 2, 1, 4);
   Edit65 = new QLineEdit(QStringLiteral("1"), Panel11);
   Edit65->setObjectName(QStringLiteral("Edit65"));
@@ -85,7 +122,10 @@ void TForm131::buildSearchPanel() {
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(new QLabel(QStringLiteral("تعداد"), Panel11));
   buttons->addWidget(Edit65);
-  for (QPushButton* b : {Button83, Button75, Button41}) buttons->addWidget(b);
+  Button76 = SearchButton(Panel11, "Button76", QStringLiteral("انتقال به نسخه"));
+  for (QPushButton* b : {Button83, Button76, Button75, Button41}) buttons->addWidget(b);
+  buttons->addWidget(ComboBox6);
+  buttons->addWidget(ComboBox7);
   buttons->addStretch(1);
   g->addLayout(buttons, 2, 0, 1, 6);
   g->setRowStretch(1, 1);
@@ -101,6 +141,12 @@ void TForm131::buildSearchPanel() {
   });
   common::OnEnter(Edit65, [this] { Button83Click(); });
   connect(Button83, &QPushButton::clicked, this, &TForm131::Button83Click);
+  connect(Button76, &QPushButton::clicked, this, &TForm131::Button76Click);
+  connect(Button27, &QPushButton::clicked, this, &TForm131::Button27Click);
+  connect(Button39, &QPushButton::clicked, this, &TForm131::Button39Click);
+  connect(Button72, &QPushButton::clicked, this, &TForm131::Button72Click);
+  connect(Button74, &QPushButton::clicked, this, &TForm131::Button74Click);
+  common::OnEnter(RichEdit1, [this] { searchSelectedCode(); });
   connect(Button75, &QPushButton::clicked, this, &TForm131::Button75Click);
   connect(Button41, &QPushButton::clicked, this, &TForm131::Button41Click);
   Panel11->hide();
@@ -320,6 +366,86 @@ void TForm131::Button42Click() {
   if (!common::Guarded(this, [&] { t = QuickSearchIrc(*client_, switches(), ProgramSessions(), Edit30->text()); }))
     return;
   showSearchText(t);
+}
+
+// The quick searches list only: the found products' list is emptied, so F8 transfers
+// nothing these did not store.
+void TForm131::showQuickSearch(const SearchText& t) {
+  found_.clear();
+  DBGrid2->setRowCount(0);
+  showSearchText(t);
+}
+
+void TForm131::Button27Click() {
+  SearchText t;
+  if (!common::Guarded(this, [&] { t = QuickSearchGeneric(*client_, switches(), ProgramSessions(), Edit30->text()); }))
+    return;
+  showQuickSearch(t);
+}
+
+void TForm131::Button39Click() {
+  SearchText t;
+  if (!common::Guarded(this, [&] { t = GenericOfIrc(*client_, switches(), ProgramSessions(), Edit31->text().trimmed()); }))
+    return;
+  showQuickSearch(t);
+}
+
+void TForm131::Button72Click() {
+  Label35->clear();
+  SearchText t;
+  if (!common::Guarded(this, [&] {
+        t = SearchFamily(*client_, switches(), ProgramSessions(), Edit30->text().trimmed());
+      }))
+    return;
+  showQuickSearch(t);
+}
+
+void TForm131::Button74Click() {
+  SearchText t;
+  if (!common::Guarded(this, [&] {
+        t = SearchCombination(*client_, switches(), ProgramSessions(), Edit30->text(), ComboBox5->currentText());
+      }))
+    return;
+  showQuickSearch(t);
+}
+
+void TForm131::searchSelectedCode() {
+  const QString code = RichEdit1->textCursor().selectedText().trimmed();
+  Label78->setText(code);
+  Edit31->setText(code);
+  SearchText t;
+  if (!common::Guarded(this, [&] {
+        t = SearchByGenericCode(*conn_, *client_, switches(), ProgramSessions(), context_.owner, code,
+                                ListedIn::kProductList);
+      }))
+    return;
+  Label35->setText(t.message);
+  Memo6->setPlainText(t.texts().join(QLatin1Char('\n')));
+  if (!t.limit.isEmpty()) common::ShowMessage(this, t.limit);
+  showFoundProducts();
+  DBGrid2->setFocus();
+}
+
+void TForm131::Button76Click() {
+  const int row = chosenRow(DBGrid2);
+  if (row < 0 || row >= int(found_.size())) {
+    common::ShowMessage(this, kNoProductChosen);
+    return;
+  }
+  TransferChoices choices;
+  choices.genericCode = Edit30->text().trimmed();
+  choices.group = ComboBox6->currentText();
+  choices.freeLine = ComboBox7->currentText();
+  TransferResult r;
+  if (!common::Guarded(this, [&] {
+        r = TransferProductAsChosen(*conn_, context_.owner, found_[size_t(row)].key, Edit65->text(), choices);
+      }))
+    return;
+  if (!r.message.isEmpty()) {
+    common::ShowMessage(this, r.message);
+    return;
+  }
+  reopenLines();
 }
 
 void TForm131::Button83Click() {

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QTimer>
 #include <QTableWidget>
 
@@ -463,6 +464,57 @@ TEST_P(PaperWindow, TheBrandChoiceRechecksItsLineAndAnAccessoryNeedsItsProduct) 
   ASSERT_EQ(count("CINTERNET", alice), 2);
   EXPECT_EQ(col(keys(alice)[1], "a2").toString(), QStringLiteral("P6"));
   EXPECT_EQ(col(keys(alice)[1], "COD5").toString().trimmed(), hi::kDistilledWaterCode);
+}
+
+TEST_P(PaperWindow, TheOtherSearchesListAndEnterOnASelectedCodeFillsTheProductList) {
+  key(Qt::Key_F3);
+  ASSERT_TRUE(form->Panel11->isVisible());
+  // A refused quick search is said in the message line, nothing listed.
+  form->Edit30->setText(QStringLiteral("ACETAMINOPHEN"));
+  sim.refuseNext(hi::Operation::kQuickGeneric, QStringLiteral("جستجو ناموفق."));
+  form->Button27->click();
+  EXPECT_EQ(form->Label35->text(), QStringLiteral("جستجو ناموفق."));
+  form->Button27->click();
+  EXPECT_EQ(sim.calls(hi::Operation::kQuickGeneric), 2);
+  EXPECT_EQ(form->DBGrid2->rowCount(), 0);
+
+  // The generic code of an IRC: the code alone.
+  form->Edit31->setText(QStringLiteral("IRC100381"));
+  form->Button39->click();
+  EXPECT_EQ(sim.calls(hi::Operation::kGenericByIrc), 1);
+  EXPECT_EQ(form->RichEdit1->toPlainText().split(QLatin1Char('\n')).size(), 1);
+  form->Button72->click();
+  EXPECT_EQ(sim.calls(hi::Operation::kCofamily), 1);
+  form->Button74->click();
+  EXPECT_EQ(sim.calls(hi::Operation::kQuickCombination), 1);
+
+  // Enter on a code selected in the result text: its products listed and stored.
+  sim.byGeneric = ProductsPriced({1200, 900});
+  form->RichEdit1->setPlainText(QStringLiteral("genericCode 20001"));
+  QTextCursor c = form->RichEdit1->textCursor();
+  c.setPosition(12);
+  c.setPosition(17, QTextCursor::KeepAnchor);
+  form->RichEdit1->setTextCursor(c);
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(form->RichEdit1, &enter);
+  EXPECT_EQ(form->Label78->text(), QStringLiteral("20001"));
+  EXPECT_EQ(form->Edit31->text(), QStringLiteral("20001"));
+  EXPECT_TRUE(form->Memo6->toPlainText().contains(QStringLiteral("P2")));
+  ASSERT_EQ(form->DBGrid2->rowCount(), 2);
+
+  // The panel's own transfer: a count that is no number refused, then one line; the panel stays.
+  form->DBGrid2->setCurrentCell(1, 0);
+  form->Edit65->setText(QStringLiteral("x"));
+  form->Button76->click();
+  EXPECT_EQ(answer(), QStringList{hi::kBadProductCount.arg(QStringLiteral("x"))});
+  EXPECT_EQ(count("CINTERNET", alice), 0);
+  form->Edit65->setText(QStringLiteral("3"));
+  form->Edit30->setText(QStringLiteral("20001"));
+  form->Button76->click();
+  EXPECT_EQ(answer(), QStringList());
+  ASSERT_EQ(count("CINTERNET", alice), 1);
+  EXPECT_EQ(col(keys(alice)[0], "a2").toString(), QStringLiteral("P2"));
+  EXPECT_TRUE(form->Panel11->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PaperWindow, testsupport::AllBackends(), testsupport::BackendName);
