@@ -146,7 +146,7 @@ void TForm131::buildSearchPanel() {
   connect(Button39, &QPushButton::clicked, this, &TForm131::Button39Click);
   connect(Button72, &QPushButton::clicked, this, &TForm131::Button72Click);
   connect(Button74, &QPushButton::clicked, this, &TForm131::Button74Click);
-  common::OnEnter(RichEdit1, [this] { searchSelectedCode(); });
+  common::OnEnter(RichEdit1, [this] { searchSelectedCode(); }, [] { return true; });
   connect(Button75, &QPushButton::clicked, this, &TForm131::Button75Click);
   connect(Button41, &QPushButton::clicked, this, &TForm131::Button41Click);
   Panel11->hide();

@@ -456,13 +456,15 @@ TEST_P(PaperWindow, TheBrandChoiceRechecksItsLineAndAnAccessoryNeedsItsProduct) 
   EXPECT_EQ(answer().size(), 1);
   EXPECT_EQ(count("CINTERNET", alice), 1);
   // With six, the sixth becomes a line and the lines are checked.
-  sim.byGeneric = ProductsPriced({1, 2, 3, 4, 5, 6});
+  hi::TProducts six = ProductsPriced({1, 2, 3, 4, 5, 6});
+  for (int i = 0; i < six.products.readable(); ++i) six.products[i].ircCode = QStringLiteral("626012345678900%1").arg(i);
+  sim.byGeneric = six;
   form->Button63->click();
   form->Button62->click();
   ASSERT_TRUE(waitFor([&] { return !form->runGoing(); }));
   answer();
   ASSERT_EQ(count("CINTERNET", alice), 2);
-  EXPECT_EQ(col(keys(alice)[1], "a2").toString(), QStringLiteral("P6"));
+  EXPECT_EQ(col(keys(alice)[1], "a2").toString(), six.products[5].ircCode);
   EXPECT_EQ(col(keys(alice)[1], "COD5").toString().trimmed(), hi::kDistilledWaterCode);
 }
 
