@@ -335,6 +335,15 @@ void TForm131::F9Pressed() {
     Button38Click();
     return;
   }
+  // The brand choice and the accessory panel close; the window stays.
+  if (Shown(Panel21, this)) {
+    common::ClickButton(Button105);
+    return;
+  }
+  if (Shown(Panel16, this)) {
+    common::ClickButton(Button61);
+    return;
+  }
   const bool search = Shown(Panel11, this), codes = Shown(Panel13, this);
   if (!search && !codes)
     Button4Click();

@@ -466,6 +466,10 @@ TEST_P(PaperWindow, TheBrandChoiceRechecksItsLineAndAnAccessoryNeedsItsProduct) 
   ASSERT_EQ(count("CINTERNET", alice), 2);
   EXPECT_EQ(col(keys(alice)[1], "a2").toString(), six.products[5].ircCode);
   EXPECT_EQ(col(keys(alice)[1], "COD5").toString().trimmed(), hi::kDistilledWaterCode);
+  // F9 closes the panel, not the window.
+  key(Qt::Key_F9);
+  EXPECT_FALSE(form->Panel16->isVisible());
+  EXPECT_TRUE(form->isVisible());
 }
 
 TEST_P(PaperWindow, TheOtherSearchesListAndEnterOnASelectedCodeFillsTheProductList) {
