@@ -17,6 +17,7 @@
 #include "common/db_controls.h"
 #include "common/message_window.h"
 #include "common/navigator_bar.h"
+#include "eprescription/insurer/core/lookups.h"
 #include "eprescription/insurer/core/pack_codes.h"
 #include "eprescription/insurer/core/paper.h"
 #include "eprescription/insurer/tform131.h"
