@@ -416,6 +416,18 @@ TEST_P(PaperWindow, EachRouteHasItsPriceRunAndTheGenericRunGoesFromTheCurrentLin
   EXPECT_EQ(sim.calls(hi::Operation::kIrcByGeneric), 2);
   answer();
 
+  // The re-check of the lines delivered in part: only the line whose count to deliver is
+  // neither nothing nor all of it.
+  const std::vector<qint64> lines = keys(alice);
+  conn().exec(QStringLiteral("UPDATE \"CINTERNET\" SET \"SALEINTERNET\" = 1 WHERE \"PRIMAR\" = ?"), {lines[0]});
+  conn().exec(QStringLiteral("UPDATE \"CINTERNET\" SET \"SALEINTERNET\" = 0 WHERE \"PRIMAR\" = ?"), {lines[2]});
+  form->reopenLines();
+  const int paperChecks = sim.calls(hi::Operation::kCheckPaper);
+  form->Button102->click();
+  ASSERT_TRUE(waitFor([&] { return !form->runGoing(); }));
+  answer();
+  EXPECT_EQ(sim.calls(hi::Operation::kCheckPaper), paperChecks + 1);
+
   // A refused search stops the run after its line and is said.
   form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(0, 0));
   sim.refuseNext(hi::Operation::kIrcByGeneric, QStringLiteral("کد يافت نشد."));
