@@ -76,8 +76,8 @@ void TForm131::buildPaperRoute() {
   Button6->hide();
   connect(Button6, &QPushButton::clicked, this, [this] { startRun(RunKind::kPaperPrice); });
   connect(Button68, &QPushButton::clicked, this, [this] { startRun(RunKind::kElectronicPrice); });
-  // The generic-code run and the re-check of the lines delivered in part, under the
-  // line's message.
+  // The generic-code run and the re-check of the lines delivered in part: kept under the
+  // line's message, out of sight, like the other service buttons.
   Button80 = StripButton(Panel9, "Button80", QStringLiteral("Button80"));
   Button102 = StripButton(Panel9, "Button102", QStringLiteral("Button102"));
   if (auto* g = qobject_cast<QGridLayout*>(Panel9->layout())) {
@@ -90,6 +90,8 @@ void TForm131::buildPaperRoute() {
     under->addStretch(1);
     g->addLayout(under, row + 1, col);
   }
+  Button80->hide();
+  Button102->hide();
   connect(Button80, &QPushButton::clicked, this, [this] { startRun(RunKind::kGenericSearch); });
   connect(Button102, &QPushButton::clicked, this, [this] { startRun(RunKind::kPartialRecheck); });
 

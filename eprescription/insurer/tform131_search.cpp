@@ -156,10 +156,13 @@ void TForm131::buildSearchPanel() {
 void TForm131::buildBrandAndAccessoryPanels() {
   Button104 = SearchButton(Panel9, "Button104", QStringLiteral("برند خود را انتخاب کنيد"));
   Button60 = SearchButton(Panel9, "Button60", QStringLiteral("افزودن ملحقات"));
+  // Under the search and substitute-code buttons: the line panel keeps the screen's width.
   if (auto* g = qobject_cast<QGridLayout*>(Panel9->layout())) {
-    const int col = g->columnCount();
-    g->addWidget(Button104, 1, col, Qt::AlignTop);
-    g->addWidget(Button60, 1, col + 1, Qt::AlignTop);
+    int row = 0, col = 0, rows = 0, cols = 0;
+    g->getItemPosition(g->indexOf(Button40), &row, &col, &rows, &cols);
+    g->addWidget(Button104, row + 1, col, Qt::AlignTop);
+    g->getItemPosition(g->indexOf(Button81), &row, &col, &rows, &cols);
+    g->addWidget(Button60, row + 1, col, Qt::AlignTop);
   }
   connect(Button104, &QPushButton::clicked, this, &TForm131::Button104Click);
   connect(Button60, &QPushButton::clicked, this, [this] {
