@@ -69,7 +69,7 @@ void TForm131::buildPaperRoute() {
   Panel5->setObjectName(QStringLiteral("Panel5"));
   Panel5->hide();
   Button6 = StripButton(Panel5, "Button6", QStringLiteral("shape do 36 1"));
-  Button68 = StripButton(Panel5, "Button68", QStringLiteral("Button68"));
+  Button68 = StripButton(Panel5, "Button68", QStringLiteral("قيمت الکترونيک"));
   auto* prices = new QHBoxLayout(Panel5);
   prices->addWidget(Button6);
   prices->addWidget(Button68);
@@ -78,8 +78,8 @@ void TForm131::buildPaperRoute() {
   connect(Button68, &QPushButton::clicked, this, [this] { startRun(RunKind::kElectronicPrice); });
   // The generic-code run and the re-check of the lines delivered in part: kept under the
   // line's message, out of sight, like the other service buttons.
-  Button80 = StripButton(Panel9, "Button80", QStringLiteral("Button80"));
-  Button102 = StripButton(Panel9, "Button102", QStringLiteral("Button102"));
+  Button80 = StripButton(Panel9, "Button80", QStringLiteral("جستجوي ژنريک"));
+  Button102 = StripButton(Panel9, "Button102", QStringLiteral("بررسي تحويل ناقص"));
   if (auto* g = qobject_cast<QGridLayout*>(Panel9->layout())) {
     const int memo = g->indexOf(Memo5);
     int row = 0, col = 0, rows = 0, cols = 0;
