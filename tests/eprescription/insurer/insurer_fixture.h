@@ -3,7 +3,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <optional>
+
+#include "common/message_window.h"
 
 #include "db/connection.h"
 #include "db/query.h"
@@ -43,6 +46,25 @@ class ScriptedSimulator : public hi::Simulator {
     return m;
   }
 };
+
+// The texts of the message windows showing, each answered with its first button (or the
+// second where asked).
+inline QStringList AnswerMessages(bool second = false) {
+  QStringList texts;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) {
+      texts << m->Label1->text();
+      (second && m->BitBtn2 ? m->BitBtn2 : m->BitBtn1)->click();
+    }
+  QApplication::processEvents();
+  return texts;
+}
+// The message window showing, if any.
+inline common::MessageWindow* ShownMessage() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) return m;
+  return nullptr;
+}
 
 inline hi::TProduct Product(const QString& generic, const QString& irc) {
   hi::TProduct p;

@@ -268,21 +268,8 @@ class InsurerLinePanel : public InsurerLines {
   }
   // The texts of the message windows showing, each answered with its first button (or the
   // second where asked).
-  QStringList answer(bool second = false) {
-    QStringList texts;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) {
-        texts << m->Label1->text();
-        (second && m->BitBtn2 ? m->BitBtn2 : m->BitBtn1)->click();
-      }
-    QApplication::processEvents();
-    return texts;
-  }
-  common::MessageWindow* question() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) return m;
-    return nullptr;
-  }
+  QStringList answer(bool second = false) { return insurer_test::AnswerMessages(second); }
+  common::MessageWindow* question() { return insurer_test::ShownMessage(); }
   void key(QWidget* w, int k, const QString& text = QString()) {
     QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
     QApplication::sendEvent(w, &press);
