@@ -27,6 +27,8 @@
 #include "eprescription/insurer/core/site_client.h"
 #include "eprescription/insurer/tform131.h"
 #include "eprescription/insurer/tform153.h"
+#include "eprescription/healthrecord/core/site_client.h"
+#include "eprescription/healthrecord/tform143.h"
 #include "common/core/outside_services.h"
 #include "common/core/session.h"
 #include "dispensing/header/core/header_schema.h"
@@ -188,6 +190,49 @@ void DestroyHealthInsurerWindows() {
   healthInsurerService.reset();
 }
 
+// The national health record's window, beside the dispensing screen; its client chosen as
+// the insurers' are.
+std::unique_ptr<eprescription::healthrecord::Client> healthRecordService;
+
+void CreateHealthRecordWindow(db::Connection* conn) {
+  namespace hr = eprescription::healthrecord;
+  healthRecordService = hr::SiteClient(conn);
+  auto* window = new hr::TForm143(conn, healthRecordService.get());
+  window->dispensingScreen = [] { return hr::DispensingScreenState{Form29->lineOwner(), Form29->Edit12->text()}; };
+  window->clock = [] { return Form1->Edit4->text(); };
+  window->searchGoodsByCode = [](const QString& code) { return Form29->searchHealthRecordDrugByCode(code); };
+  window->searchGoodsByName = [](const QString& name) { Form29->searchHealthRecordDrugByName(name); };
+  window->onHandBack = [](const hr::PatientForDispensing& p) {
+    Form29->receiveHealthRecordPatient(p.quickCode, p.insuredNumber);
+  };
+  window->onInsuredNumber = [](const QString& n) { Form29->receiveHealthRecordInsuredNumber(n); };
+  Form29->openHealthRecord = [window] {
+    window->show();
+    window->raise();
+    window->activateWindow();
+  };
+  Form29->healthRecordLineChosen = [window](TForm29::SaleLineFields& f) {
+    hr::SaleLineTexts sale{f.count, f.lineAmount, f.insuredShare, f.orgShare};
+    if (!window->prepareSaleLine(sale)) return false;
+    f.insuredShare = sale.insuredShare;
+    f.orgShare = sale.orgShare;
+    return true;
+  };
+  Form29->healthRecordLineWritten = [window](const TForm29::SaleLineFields& f) {
+    window->saleLineWritten({f.count, f.lineAmount, f.insuredShare, f.orgShare});
+  };
+}
+
+void DestroyHealthRecordWindow() {
+  if (Form29) {
+    Form29->openHealthRecord = nullptr;
+    Form29->healthRecordLineChosen = nullptr;
+    Form29->healthRecordLineWritten = nullptr;
+  }
+  delete Form143;
+  healthRecordService.reset();
+}
+
 }  // namespace
 
 void CreateModuleWindows(db::Connection* conn) {
@@ -279,6 +324,7 @@ void CreateModuleWindows(db::Connection* conn) {
   Form29->openTerminalChoice = [] { Form142->openPreloaded(); };
   CreateSocialSecurityWindows(conn);
   CreateHealthInsurerWindows(conn);
+  CreateHealthRecordWindow(conn);
   UseStockListViewer(Form70, [] { return Form1 && Form1->Panel3->isVisible(); });
   if (Form29->Panel16) Form29->Panel16->servicePanelShown = [] { return Form1 && Form1->Panel3->isVisible(); };
   auto* accountsWindow = new TForm71(conn, Form70);
@@ -292,6 +338,7 @@ void CreateModuleWindows(db::Connection* conn) {
 }
 
 void DestroyModuleWindows() {
+  DestroyHealthRecordWindow();
   DestroyHealthInsurerWindows();
   DestroySocialSecurityWindows();
   till::DestroyTillWindows();

@@ -155,6 +155,8 @@ void TForm29::buildSearchRow() {
   Button84 = button(Panel1, "Button84", QStringLiteral("$"));
   Button124 = button(Panel1, "Button124", QStringLiteral("-"));
   Button123 = button(Panel1, "Button123", QStringLiteral("اطلاعات دارويي"));
+  // The health-record window
+  Button120 = button(Panel1, "Button120", QStringLiteral("سلامت"));
   CheckBox5 = new QCheckBox(Panel1);
   CheckBox5->setObjectName(QStringLiteral("CheckBox5"));
   CheckBox5->setChecked(true);
@@ -439,6 +441,10 @@ void TForm29::wireKeys() {
   connect(Button35, &QPushButton::clicked, this, &TForm29::Button35Click);
   connect(Button124, &QPushButton::clicked, this, &TForm29::Button124Click);
   connect(Button123, &QPushButton::clicked, this, &TForm29::Button123Click);
+  // The health-record window
+  connect(Button120, &QPushButton::clicked, this, [this] {
+    if (openHealthRecord) openHealthRecord();
+  });
   connect(Button84, &QPushButton::clicked, this, &TForm29::Button84Click);
   connect(Edit11, &QLineEdit::textChanged, this, &TForm29::Edit11Change);
   connect(DBGrid9, &QAbstractItemView::doubleClicked, this, &TForm29::DBGrid9DblClick);

@@ -215,6 +215,32 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   QPushButton* Button84;         // "$": shows or hides today's list
   QPushButton* Button124;        // "-": minimises the application
   QPushButton* Button123;        // "اطلاعات دارويي": the current goods item's monograph
+  // The health-record window
+  // "سلامت" shows the national health record's window beside this screen, which stays
+  // enabled; that window's module sets what it does.
+  QPushButton* Button120 = nullptr;
+  std::function<void()> openHealthRecord;
+  // A sale line whose drug was chosen in that window: asked with the line's fields before
+  // the line is written (the window may set the organisation's share the line is to carry),
+  // and told once it was written, never for a line refused.
+  struct SaleLineFields {
+    QString count;         // MaskEdit3
+    QString lineAmount;    // Edit19
+    QString insuredShare;  // Edit57
+    QString orgShare;      // Edit46
+  };
+  std::function<bool(SaleLineFields&)> healthRecordLineChosen;
+  std::function<void(const SaleLineFields&)> healthRecordLineWritten;
+  // The drug chosen there into the goods search by generic code (true when goods were
+  // found), or by trade name.
+  bool searchHealthRecordDrugByCode(const QString& genericCode);
+  void searchHealthRecordDrugByName(const QString& tradeName);
+  // The patient of that window's header: the sale type by its quick code with the Enter
+  // handling queued (none without a code), and the insured number written before that
+  // handling and again after it, which empties it for an insured sale type.
+  void receiveHealthRecordPatient(const QString& quickCode, const QString& insuredNumber);
+  void receiveHealthRecordInsuredNumber(const QString& insuredNumber);
+  // End of the health-record window
   void Button124Click();
   void Button123Click();
   void Button84Click();

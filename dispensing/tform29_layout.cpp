@@ -306,7 +306,8 @@ void TForm29::laySearchRow() {
   checks->addWidget(CheckBox6);
   checks->addWidget(CheckBox10);
   g->addLayout(checks, 0, col, 1, 4);
-  for (QPushButton* b : {Button70, Button71, Button35, Button84, Button124, Button123})
+  // Button120: the health-record window.
+  for (QPushButton* b : {Button70, Button71, Button35, Button84, Button124, Button123, Button120})
     g->addWidget(b, 1, col++);
   g->addWidget(Button77, 1, col++);
   g->addWidget(Label290, 0, col - 3);

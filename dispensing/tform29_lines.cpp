@@ -671,6 +671,13 @@ void TForm29::Button4Click() {
   } depth{line_};
 
   Panel68->hide();
+  // The health-record window: a line chosen there carries the shares it sets.
+  SaleLineFields healthRecordLine{MaskEdit3->text(), Edit19->text(), Edit57->text(), Edit46->text()};
+  const bool forHealthRecord = chain.depth() == 1 && healthRecordLineChosen && healthRecordLineChosen(healthRecordLine);
+  if (forHealthRecord) {
+    Edit57->setText(healthRecordLine.insuredShare);
+    Edit46->setText(healthRecordLine.orgShare);
+  }
   const dispensing::LineDraft draft = lineDraft();
   dispensing::AddLineOptions options;
   options.warnStockBelowZero = common::Session().options[common::kWarnStockBelowZero];
@@ -749,6 +756,8 @@ void TForm29::Button4Click() {
   focusAfterLine();
   followUps();
   if (line_ && line_->depth() == 1) finishLineChain();
+  // The health-record window stores its line once the sale line is in.
+  if (forHealthRecord && healthRecordLineWritten) healthRecordLineWritten(healthRecordLine);
 }
 
 void TForm29::followUps() {

@@ -1,0 +1,44 @@
+// The health-record window's ways into the dispensing screen: the drug chosen there into
+// the goods search, and the patient of its header handed back with the sale type's quick
+// code and the insured number.
+#include <QMetaObject>
+
+#include "db/dataset.h"
+#include "dispensing/tform29.h"
+
+bool TForm29::searchHealthRecordDrugByCode(const QString& genericCode) {
+  show();
+  raise();
+  activateWindow();
+  Edit7->setFocus();
+  // Emptying the field keeps the previous result; the code then searches afresh.
+  Edit7->clear();
+  Edit7->setText(genericCode);
+  return !genericCode.isEmpty() && ADOQuery1->isOpen() && !ADOQuery1->isEmpty();
+}
+
+void TForm29::searchHealthRecordDrugByName(const QString& tradeName) {
+  show();
+  raise();
+  activateWindow();
+  Edit2->setFocus();
+  Edit2->setText(tradeName);
+}
+
+void TForm29::receiveHealthRecordPatient(const QString& quickCode, const QString& insuredNumber) {
+  raise();
+  activateWindow();
+  Edit214->setFocus();
+  if (!quickCode.isEmpty()) {
+    Edit214->setText(QString());
+    Edit214->setText(quickCode);
+  }
+  MaskEdit18->setText(insuredNumber);
+  if (quickCode.isEmpty()) return;
+  queueEnter();
+  // Queued after the Enter handling, which empties the number for an insured sale type.
+  QMetaObject::invokeMethod(
+      this, [this, insuredNumber] { MaskEdit18->setText(insuredNumber); }, Qt::QueuedConnection);
+}
+
+void TForm29::receiveHealthRecordInsuredNumber(const QString& insuredNumber) { MaskEdit18->setText(insuredNumber); }
