@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 // The records the national health record's client library exchanges, as they lie in
@@ -418,9 +419,19 @@ struct PrescriptionMessage {
 };
 
 // How many entries of a list may be read: the service's count, never below zero and
-// never above the slots the record holds.  A count above the slots is an answer the
+// never above the capacity the record holds.  A count above the slots is an answer the
 // service should not give; the entries that fit are read and the rest ignored.
-inline int ReadableCount(std::int32_t count, int slots) { return count < 0 ? 0 : count > slots ? slots : int(count); }
+inline int ReadableCount(std::int32_t count, int capacity) {
+  return count < 0 ? 0 : count > capacity ? capacity : int(count);
+}
+
+// Sets every byte of a record to zero in place (assigning T{} would build a temporary
+// on the stack, too large for the messages).
+template <class T>
+void Clear(T& record) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  std::memset(static_cast<void*>(&record), 0, sizeof record);
+}
 
 // --- Sizes and offsets --------------------------------------------------------------------
 
