@@ -62,6 +62,7 @@
 #include "till/core/attendance.h"
 #include "eprescription/core/service_journal.h"
 #include "eprescription/insurer/core/schema.h"
+#include "eprescription/healthrecord/core/schema.h"
 #include "till/core/cash_book.h"
 #include "till/till_session.h"
 #include "till/till_windows.h"
@@ -80,7 +81,8 @@ std::vector<db::Migration> AllMigrations() {
                             transfers::TransferMigrations(), returns::ReturnMigrations(),
                             eprescription::social_security::EprescriptionMigrations(),
                             eprescription::journal::JournalMigrations(),
-                            eprescription::insurer::InsurerMigrations()}) all.insert(all.end(), list.begin(), list.end());
+                            eprescription::insurer::InsurerMigrations(),
+                            eprescription::healthrecord::HealthRecordMigrations()}) all.insert(all.end(), list.begin(), list.end());
   return all;
 }
 
@@ -94,6 +96,7 @@ void SeedDemo(db::Connection& conn) {
   purchases::SeedPurchaseDemo(conn);
   eprescription::social_security::SeedEprescriptionDemo(conn);
   eprescription::insurer::SeedInsurerDemo(conn);
+  eprescription::healthrecord::SeedHealthRecordDemo(conn);
   // The demonstration pharmacy runs the outside services' simulators; a real pharmacy
   // never gets this row and its calls go to the makers' libraries.
   common::ChooseSimulators(conn, true);
