@@ -156,6 +156,10 @@ class TForm143 : public QWidget {
   QPushButton* Button63;    // the insured number alone
   // The main window's clock, for the dispensing time.
   std::function<QString()> clock;
+  // The pharmacy's name as registered with the service, for the save.
+  std::function<QString()> facilityName;
+  // The sale type's quick code for the header's insurer and insurance box (empty: none).
+  static QString QuickCodeOf(const QString& insurerCode, const QString& boxCode);
 
   // The prescribed items and the drug choice.
   QFrame* Panel4;

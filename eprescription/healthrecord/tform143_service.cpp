@@ -1,0 +1,117 @@
+// The health-record window's calls to the service: the prescription fetched by health id
+// with its items and dose instructions, the dispensed prescription's save, and the
+// medical-council look-up; the hand-back's sale type.
+#include <QComboBox>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <memory>
+
+#include "common/message_window.h"
+#include "db/connection.h"
+#include "db/dataset.h"
+#include "eprescription/healthrecord/core/client.h"
+#include "eprescription/healthrecord/core/hand_back.h"
+#include "eprescription/healthrecord/core/items.h"
+#include "eprescription/healthrecord/core/lines.h"
+#include "eprescription/healthrecord/core/message.h"
+#include "eprescription/healthrecord/tform143.h"
+
+namespace eprescription::healthrecord {
+
+bool TForm143::clientSimulated() const { return client_ && client_->simulated(); }
+
+QString TForm143::QuickCodeOf(const QString& insurerCode, const QString& boxCode) {
+  return SaleTypeQuickCode(insurerCode, boxCode).value_or(QString());
+}
+
+void TForm143::Button10Click() {
+  if (!client_) return;
+  DoIdentifier hid{};
+  client_->Make_DO_IDENTIFIER(ComboBox1->currentText(), ComboBox1->currentText(), Edit22->text(), QStringLiteral("HID"),
+                              hid);
+  auto m = std::make_unique<PrescriptionMessage>();
+  const QString answer = client_->GetPrescriptionMessageByHID(hid, *m);
+  if (!Succeeded(answer)) {
+    common::ShowMessage(this, answer);
+    return;
+  }
+  const FieldTexts fields = PrescriptionFields(*m);
+  for (auto it = message_.begin(); it != message_.end(); ++it) it.value()->setText(fields.value(it.key()));
+  Memo4->setPlainText(fields.value(QStringLiteral("Memo4")));
+  // The operator's items replaced in one go; other operators' rows stay.
+  if (!common::Guarded(this, [&] { ReplaceItems(*conn_, owner(), PrescribedItemRows(*m)); })) return;
+  Memo5->clear();
+  const QStringList instructions = InstructionLines(*m);
+  if (!instructions.isEmpty()) {
+    Memo5->setPlainText(instructions.join(QLatin1Char('\n')));
+    showOverlay(Panel12, 712, 8);
+  }
+  reopenItems();
+  Button52Click();
+}
+
+void TForm143::Button11Click() {
+  if (!client_) return;
+  ComposeInput in;
+  in.fields = headerTexts();
+  in.foreign = CheckBox4->isChecked();
+  in.editMode = CheckBox1->isChecked();
+  in.healthIdAssigner = ComboBox1->currentText();
+  in.facilityName = facilityName ? facilityName() : QString();
+  if (!common::Guarded(this, [&] {
+        in.mainLines = OwnerLines(*conn_, owner(), LineKind::kMain);
+        in.substituteLines = OwnerLines(*conn_, owner(), LineKind::kSubstitute);
+      }))
+    return;
+  const Composed c = ComposeDispensedMessage(in);
+  if (!c.ok()) {
+    common::ShowMessage(this, c.refusal);
+    return;
+  }
+  if (CheckBox2->isChecked()) {
+    auto v = std::make_unique<ValidationResult>();
+    const QString answer = client_->SepasValidator(*c.message, *v);
+    if (!Succeeded(answer)) {
+      common::ShowMessage(this, answer);
+      return;
+    }
+    if (!TextOf(v->ErrorCategoryCritical).isEmpty()) {
+      const QString crlf = QStringLiteral("\r\n");
+      common::ShowMessage(this, QStringLiteral("ErrorCategoryCritical: ") + TextOf(v->ErrorCategoryCritical) + " 1" + crlf +
+                                    "ErrorCategorySource: " + TextOf(v->ErrorCategorySource) + " 2" + crlf +
+                                    "ErrorCategoryType: " + TextOf(v->ErrorCategoryType) + " 3" + crlf +
+                                    "ErrorDescription: " + TextOf(v->ErrorDescription) + " 4" + crlf +
+                                    "ErrorMessage: " + TextOf(v->ErrorMessage) + " 5" + crlf +
+                                    "ErrorSolution: " + TextOf(v->ErrorSolution) + " 6" + crlf +
+                                    "MessageID: " + TextOf(v->MessageID) + " 7" + crlf +
+                                    "NormalizedErrorMessage: " + TextOf(v->NormalizedErrorMessage));
+      return;
+    }
+  }
+  auto s = std::make_unique<SaveResult>();
+  const QString answer = client_->SaveDispensedPrescription(*c.message, *s);
+  if (!Succeeded(answer)) {
+    common::ShowMessage(this, answer);
+    return;
+  }
+  const QString composition = TextOf(s->CompositionUID), patient = TextOf(s->PatientUID),
+                message = TextOf(s->MessageUID);
+  common::ShowMessage(this, QStringLiteral("CompositionUID: %1\nPatientUID: %2\nMessageUID: %3\nErrorMessage: %4")
+                                .arg(composition, patient, message, TextOf(s->ErrorMessage)));
+  if (CheckBox1->isChecked()) return;
+  headerField(QStringLiteral("Edit58"))->setText(composition);
+  headerField(QStringLiteral("Edit110"))->setText(patient);
+  headerField(QStringLiteral("Edit111"))->setText(message);
+}
+
+void TForm143::Button55Click() {
+  if (!client_) return;
+  DoIdentifier provider{};
+  client_->Make_DO_IDENTIFIER(QStringLiteral("Med_Council"), QStringLiteral("Med_Council"), Edit237->text(),
+                              QStringLiteral("Med_ID"), provider);
+  auto r = std::make_unique<ProviderLookupResult>();
+  const QString answer = client_->GetHealthCareProviderInfo(provider, *r);
+  common::ShowMessage(this, Succeeded(answer) ? ProviderText(*r) : answer);
+}
+
+}  // namespace eprescription::healthrecord
