@@ -312,6 +312,8 @@ TEST_P(HealthRecordWindow, TheWalkFromTheFetchToTheArchiveOnTheSimulator) {
   AnswerMessages();
   EXPECT_EQ(form->Edit214->text(), "5");
   EXPECT_EQ(form->Edit47->text(), st::kArmedForcesConscripts);
+  // The insured sale type's Enter handling ran (it empties the number and moves to it).
+  EXPECT_EQ(form->focusWidget(), form->MaskEdit18);
   EXPECT_EQ(form->MaskEdit18->text(), "1234567890");
 
   // The save refuses a dispensing date without its time, sending nothing; with the time it
