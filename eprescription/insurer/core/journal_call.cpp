@@ -52,6 +52,11 @@ QString NotAnswered(const JournaledCall& call, const QString& unknownText) {
   }
 }
 
+QString NotAnswered(const JournaledCall& call, const QString& unknownText, const QString& subject) {
+  if (call.outcome == JournaledCall::Outcome::kUnknown) return unknownText.arg(subject, call.sentAt);
+  return NotAnswered(call, QString());
+}
+
 CallFinished FinishConfirmation(const JournaledCall& call, const std::function<void(const QString& answer)>& fromAnswer,
                                 const std::function<void(qint64 entry, bool journaled)>& apply) {
   CallFinished f;

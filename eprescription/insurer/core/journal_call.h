@@ -38,6 +38,8 @@ JournaledCall CallThroughJournal(db::Connection& conn, const QString& operation,
 // What the operator is told of a call that brought no answer: an earlier call of unknown
 // outcome (unknownText, "%1" its time) or the refusal; empty when an answer is at hand.
 QString NotAnswered(const JournaledCall& call, const QString& unknownText);
+// The same where the unknown outcome's text names what was sent ("%1") before its time ("%2").
+QString NotAnswered(const JournaledCall& call, const QString& unknownText, const QString& subject);
 
 // What a confirmation or a delivery (either route) comes to once its call is made.
 struct CallFinished {
