@@ -399,6 +399,25 @@ TEST_P(HealthRecordSave, AnEarlierSaveWithoutAnswerKeepsTheNextFromGoing) {
   EXPECT_EQ(sim.calls(hr::Operation::kSave), 0);
 }
 
+// A save the service accepted whose row was not finished here: shown from the journal,
+// not sent again.
+TEST_P(HealthRecordSave, AnAcceptedSaveIsShownFromTheJournalWithoutSendingAgain) {
+  const auto m = message();
+  namespace journal = eprescription::journal;
+  const qint64 row = journal::Begin(conn(), hr::kJournalService, hr::kJournalSave, hr::SaveRequestKey(*m), kOwner);
+  journal::Accept(conn(), row, QStringLiteral("C-1"),
+                  QStringLiteral(R"({"CompositionUID":"C-1","PatientUID":"P-1","MessageUID":"M-1","ErrorMessage":""})"));
+  const hr::SaveOutcome o = hr::SaveDispensedPrescription(conn(), sim, *m, false, kOwner);
+  EXPECT_EQ(o.status, hr::SaveOutcome::Status::kSaved);
+  EXPECT_EQ(o.message, hr::SavedText("C-1", "P-1", "M-1", ""));
+  EXPECT_EQ(sim.calls(hr::Operation::kSave), 0);
+  EXPECT_EQ(applied(*m).size(), 1u);
+  // Another prescription of the same patient is its own request.
+  hr::ComposeInput other = Input({Line("1", 1000)});
+  other.fields.insert("Edit202", "RX-78");
+  EXPECT_NE(hr::SaveRequestKey(*Compose(other)), hr::SaveRequestKey(*m));
+}
+
 // The service saved, but the journal's row was set aside meanwhile: the identifiers are
 // still shown, with a word that they were not kept.
 TEST_P(HealthRecordSave, AnAnswerTheJournalCannotKeepStillShowsTheIdentifiers) {
