@@ -12,6 +12,8 @@
 #include "eprescription/healthrecord/core/message.h"
 #include "eprescription/healthrecord/core/save.h"
 #include "eprescription/healthrecord/core/simulator.h"
+#include "eprescription/healthrecord/core/site_client.h"
+#include "common/core/outside_services.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -438,6 +440,15 @@ TEST_P(HealthRecordSave, AnAnswerTheJournalCannotKeepStillShowsTheIdentifiers) {
   EXPECT_FALSE(o.compositionUid.isEmpty());
   EXPECT_TRUE(o.message.contains(o.compositionUid));
   EXPECT_TRUE(applied(*m).empty());
+}
+
+// The simulator answers only where the site chose it.
+TEST_P(HealthRecordSave, TheSiteChoosesBetweenSimulatorAndLibrary) {
+  EXPECT_FALSE(hr::SiteClient(&conn())->simulated());
+  common::ChooseSimulators(conn(), true);
+  EXPECT_TRUE(hr::SiteClient(&conn())->simulated());
+  common::ChooseSimulators(conn(), false);
+  EXPECT_FALSE(hr::SiteClient(&conn())->simulated());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, HealthRecordSave, testsupport::AllBackends(), testsupport::BackendName);
