@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "common/core/outside_services.h"
 #include "db/connection.h"
 #include "db/schema.h"
 #include "eprescription/core/service_journal.h"
@@ -13,7 +14,6 @@
 #include "eprescription/healthrecord/core/save.h"
 #include "eprescription/healthrecord/core/simulator.h"
 #include "eprescription/healthrecord/core/site_client.h"
-#include "common/core/outside_services.h"
 #include "tests/support/test_db.h"
 
 namespace {
