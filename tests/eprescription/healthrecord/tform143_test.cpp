@@ -354,7 +354,7 @@ TEST_P(HealthRecordWindow, TheWalkFromTheFetchToTheArchiveOnTheSimulator) {
   window->Button49->click();
   EXPECT_TRUE(AnswerMessages().isEmpty());  // no lines to replace: nothing asked
   EXPECT_EQ(field("Edit52"), firstName);
-  EXPECT_EQ(field("Edit58"), saved[0].section("CompositionUID: ", 1).section('\n', 0, 0));
+  EXPECT_EQ(field("Edit58"), saved[0].section("CompositionUID: ", 1).section('\n', 0, 0).trimmed());
   EXPECT_EQ(healthLines(alice), 1);
 
   // Brought back again over that line: asked, and "خير" (the default) keeps it beside.
