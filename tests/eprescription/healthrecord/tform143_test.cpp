@@ -442,6 +442,59 @@ TEST_P(HealthRecordWindow, TheItemsDeletionAsksAndTakesOnlyTheOperatorsItems) {
   EXPECT_EQ(window->DBGrid2->dataset()->recordCount(), 0);
 }
 
+TEST_P(HealthRecordWindow, ValueSetsPickIntoTheHeaderOrTheLineAndASubstituteTypedLeavesTheSums) {
+  hr::SeedHealthRecordDemo(conn());
+  // The third item's drug is sold as BRUFEN here.
+  db::InsertRow(conn(), "IRX", {{"IRC", "IRC100752"}, {"RxCode", "RX10075-2"}, {"GenericCode", "00089"},
+                                {"FullEnBrandName", "DEMO BRAND 3"}, {"PackageCount", "10"}, {"b4", "IRC"}});
+  fetch();
+  AnswerMessages();
+  chooseByCode(1);
+  countAndEnter("2");
+  chooseByCode(2);
+  countAndEnter("1");
+  EXPECT_EQ(AnswerMessages(), QStringList());
+  ASSERT_EQ(saleLines(), 2);
+  ASSERT_EQ(healthLines(alice), 2);
+  const qint64 total = window->DBEdit6->text().remove(',').toLongLong();
+  ASSERT_GT(total, 0);
+
+  // The gender set into the header: its text and code.
+  window->Button20->click();
+  window->valueSetButtons.value("Button28")->click();
+  EXPECT_EQ(window->Edit66->text(), "IRX-thritaEHR-gender");
+  ASSERT_TRUE(window->DBGrid4->dataset()->moveTo(1));
+  key(window->DBGrid4, Qt::Key_Return);
+  EXPECT_EQ(field("Edit57"), QStringLiteral("زن"));
+  EXPECT_EQ(field("Edit65"), "2");
+  // The frequency set into the current line.
+  ASSERT_TRUE(window->DBGrid1->dataset()->first());
+  window->valueSetButtons.value("Button21")->click();
+  ASSERT_TRUE(window->DBGrid4->dataset()->moveTo(1));
+  window->pickValue();
+  EXPECT_EQ(conn().scalar("SELECT \"NAMEKHANEVADGITAMAS\" FROM \"ANFOLANZA4\" WHERE \"A2\" = '1'").toString(),
+            "Twice a day");
+  EXPECT_EQ(conn().scalar("SELECT \"NAMEBEMAR\" FROM \"ANFOLANZA4\" WHERE \"A2\" = '1'").toString(), "229799001");
+  // After "بازگشت" a pick writes nothing.
+  window->Button33->click();
+  EXPECT_TRUE(window->Edit66->text().isEmpty());
+  window->pickValue();
+  EXPECT_EQ(field("Edit65"), "2");
+
+  // The second line typed as the first one's substitute leaves the sums.
+  db::Dataset* lines = window->DBGrid1->dataset();
+  ASSERT_TRUE(lines->first());
+  const QString first = lines->text("AGHDAM");
+  const qint64 firstTotal = lines->value("SHOMARHDOVOM").toLongLong();
+  ASSERT_TRUE(lines->next());
+  lines->edit();
+  lines->setValue("A1", first);
+  lines->post();
+  Settle();
+  EXPECT_EQ(window->DBEdit6->text().remove(',').toLongLong(), firstTotal);
+  EXPECT_LT(firstTotal, total);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, HealthRecordWindow, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
