@@ -14,6 +14,7 @@
 #include "common/core/session.h"
 #include "common/db_controls.h"
 #include "common/message_window.h"
+#include "common/navigator_bar.h"
 #include "db/dataset.h"
 #include "db/tables.h"
 #include "dispensing/core/sale_types.h"
@@ -365,6 +366,18 @@ TEST_P(HealthRecordWindow, TheWalkFromTheFetchToTheArchiveOnTheSimulator) {
   window->Button49->click();
   AnswerMessages(true);  // "بله": replaced
   EXPECT_EQ(healthLines(alice), 1);
+
+  // The archived patient deleted from its navigator, asked first, takes its lines along.
+  QPushButton* remove = common::NavigatorBarButton(window->DBNavigator2, "DBNavigator2Delete");
+  ASSERT_NE(remove, nullptr);
+  remove->click();
+  AnswerMessages();  // "خير", the default
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"ANFOLANZA444\"").toInt(), 1);
+  remove->click();
+  AnswerMessages(true);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"ANFOLANZA444\"").toInt(), 0);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"ANFOLANZA44\"").toInt(), 0);
+  EXPECT_EQ(healthLines(alice), 1);  // the operator's own lines stay
 }
 
 TEST_P(HealthRecordWindow, ALineTheDispensingScreenRefusesStoresNothingAndTheChoiceWaits) {
