@@ -127,6 +127,17 @@ TEST_F(HealthRecordHeader, TheDatesZerosTheHealthIdAndThePanelsPlace) {
   EXPECT_FALSE(window.Panel7->isVisible());
 }
 
+TEST_F(HealthRecordHeader, TheCouncilLookUpShowsThePhysicianOrTheServicesRefusal) {
+  window.Edit237->setText(hr::kDemoCouncilNumber);
+  window.Button55->click();
+  QStringList shown = AnswerMessages();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0].startsWith("FirstName: ")) << shown[0].toStdString();
+  window.Edit237->setText("99999");
+  window.Button55->click();
+  EXPECT_EQ(AnswerMessages(), QStringList{hr::kUnknownProvider});
+}
+
 // The dispensing screen with the window beside it, connected as the program connects them.
 class HealthRecordWindow : public dispensingtest::DispensingDb {
  protected:
@@ -316,6 +327,14 @@ TEST_P(HealthRecordWindow, TheWalkFromTheFetchToTheArchiveOnTheSimulator) {
   // The insured sale type's Enter handling ran (it empties the number and moves to it).
   EXPECT_EQ(form->focusWidget(), form->MaskEdit18);
   EXPECT_EQ(form->MaskEdit18->text(), "1234567890");
+  // The second button writes the insured number alone.
+  form->MaskEdit18->clear();
+  QWidget* focused = form->focusWidget();
+  window->Button63->click();
+  Settle();
+  EXPECT_EQ(form->MaskEdit18->text(), "1234567890");
+  EXPECT_EQ(form->Edit214->text(), "5");
+  EXPECT_EQ(form->focusWidget(), focused);
 
   // The save refuses a dispensing date without its time, sending nothing; with the time it
   // shows the three identifiers and keeps them in the header.
