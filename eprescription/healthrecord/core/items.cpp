@@ -48,7 +48,10 @@ int ReplaceItems(db::Connection& conn, const Owner& owner, const std::vector<Pre
   db::ClearOperatorRows(conn, kTable, owner.userId);
   for (const PrescribedItemRow& item : items) {
     QVariantMap v;
-    for (const Column& c : kColumns) v.insert(QLatin1String(c.name), item.*c.member);
+    for (const Column& c : kColumns) {
+      const QString& text = item.*c.member;
+      v.insert(QLatin1String(c.name), text.isNull() ? QStringLiteral("") : text);
+    }
     v.insert(QStringLiteral("OPRATO"), owner.name.left(kOperatorWidth));
     v.insert(QStringLiteral("OPRUID"), owner.userId);
     db::InsertRow(conn, kTable, v);
