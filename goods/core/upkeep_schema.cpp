@@ -95,7 +95,8 @@ std::vector<db::Migration> GoodsUpkeepMigrations() {
       // The code system of the national drug code, and one more column the list carries.
       {"goods_upkeep", 3,
        {"ALTER TABLE \"IRX\" ADD COLUMN \"b4\" VARCHAR(100) NOT NULL DEFAULT ''",
-        "ALTER TABLE \"IRX\" ADD COLUMN \"B5\" VARCHAR(100) NOT NULL DEFAULT ''"}},
+        "ALTER TABLE \"IRX\" ADD COLUMN \"B5\" VARCHAR(100) NOT NULL DEFAULT ''"},
+       {}},
   };
 }
 
