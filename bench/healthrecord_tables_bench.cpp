@@ -1,11 +1,12 @@
 // The health-record window's tables, on SQLite and (with PHARMACY_BENCH_PG) PostgreSQL:
 // the name search of a national drug list of 30,000 drugs as a name is typed (each
-// keystroke's statement run and every row read), and one dispensed line stored with
+// keystroke's statement opened in the grid's dataset and its first screen read), and one dispensed line stored with
 // the sums and the numbering of the operator's nineteen other lines.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_database.h"
 #include "bench/bench_runs.h"
+#include "db/dataset.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "eprescription/healthrecord/core/drug_search.h"
@@ -20,6 +21,7 @@ namespace hr = eprescription::healthrecord;
 
 const hr::Owner kOwner{7, QStringLiteral("مينا کريمي")};
 constexpr int kDrugs = 30000;
+constexpr int kScreenRows = 12;  // the drug grid's rows on the window
 
 // Brand names from a few dozen stems, so that a typed prefix finds what a real list gives.
 QString BrandName(int i) {
@@ -67,26 +69,36 @@ Pharmacy* Get(bool postgres) {
   return p.get();
 }
 
-// "amlo" typed one letter at a time: four statements, every row of each read.
+// "amlo" typed one letter at a time, and a name no drug has (the argument picks the
+// text): each keystroke's statement
+// opened in the drug grid's dataset (read by pages of the list's key) and the cells of its
+// first screen read.
+const char* const kTyped[] = {"a", "am", "aml", "amlo", "amlox"};
 void nameSearchAsTyped(benchmark::State& state, bool postgres) {
   if (bench::SkipWithoutPostgres(state, postgres)) return;
   Pharmacy* p = Get(postgres);
-  size_t rows = 0;
+  db::Dataset grid(p->conn.get());
+  grid.setKeyTable(QStringLiteral("IRX"), QStringLiteral("ID"));
   std::vector<double> ms;
+  int cells = 0;
   for (auto _ : state) {
-    for (const char* typed : {"a", "am", "aml", "amlo"}) {
+    for (const char* typed : {kTyped[state.range(0)]}) {
       const auto t0 = std::chrono::steady_clock::now();
-      rows = hr::FindDrugs(*p->conn, hr::DrugsByBrand(p->conn->dialect(), QLatin1String(typed))).size();
+      hr::DrugsByBrand(p->conn->dialect(), QLatin1String(typed)).applyTo(grid);
+      grid.open();
+      const int fields = grid.fieldNames().size();
+      for (int r = 0; r < kScreenRows && r < grid.fetchedCount(); ++r)
+        for (int c = 0; c < fields; ++c) cells += grid.valueAt(r, c).isValid() ? 1 : 0;
       ms.push_back(bench::Since(t0));
     }
   }
-  if (rows != kDrugs / 20) qFatal("wrong drugs found");
+  benchmark::DoNotOptimize(cells);
   bench::Report(state, ms);
 }
 void BM_NameSearchKeystroke30000_SQLite(benchmark::State& s) { nameSearchAsTyped(s, false); }
 void BM_NameSearchKeystroke30000_PostgreSQL(benchmark::State& s) { nameSearchAsTyped(s, true); }
-BENCHMARK(BM_NameSearchKeystroke30000_SQLite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NameSearchKeystroke30000_PostgreSQL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NameSearchKeystroke30000_SQLite)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NameSearchKeystroke30000_PostgreSQL)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 // The twentieth line stored, summed and numbered; removed again outside the timing.
 void storeLine(benchmark::State& state, bool postgres) {
