@@ -1,7 +1,8 @@
-// The health-record window's tables, on SQLite and (with PHARMACY_BENCH_PG) PostgreSQL:
-// the name search of a national drug list of 30,000 drugs as a name is typed (each
-// keystroke's statement opened in the grid's dataset and its first screen read), and one dispensed line stored with
-// the sums and the numbering of the operator's nineteen other lines.
+// Part of healthrecord_bench (its main is there).  The health-record window's tables, on
+// SQLite and (with PHARMACY_BENCH_PG) PostgreSQL: the name search of a national drug list
+// of 30,000 drugs as a name is typed (each keystroke's statement opened in the grid's
+// dataset and its first screen read), and one dispensed line stored with the sums and
+// the numbering of the operator's nineteen other lines.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_database.h"
@@ -122,5 +123,3 @@ BENCHMARK(BM_StoreLineWithSums_SQLite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreLineWithSums_PostgreSQL)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) { return bench::Main(argc, argv); }

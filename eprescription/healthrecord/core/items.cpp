@@ -28,21 +28,6 @@ const Column kColumns[] = {
 
 }  // namespace
 
-void SetItemDrug(PrescribedItemRow& row, const QString& drugName, const QString& productText, const QString& productCode,
-                 const QString& productSystem) {
-  if (!drugName.trimmed().isEmpty()) {
-    row.SAATSA = drugName;
-    row.NUMEOP = drugName;
-    row.TARIKS.clear();
-    row.NBKHSH.clear();
-  } else {
-    row.SAATSA = productText;
-    row.NUMEOP.clear();
-    row.TARIKS = productCode;
-    row.NBKHSH = productSystem;
-  }
-}
-
 int ReplaceItems(db::Connection& conn, const Owner& owner, const std::vector<PrescribedItemRow>& items) {
   db::Transaction tx(conn);
   db::ClearOperatorRows(conn, kTable, owner.userId);

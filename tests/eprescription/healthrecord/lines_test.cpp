@@ -272,23 +272,6 @@ TEST_P(HealthRecordTables, AFetchReplacesOnlyTheOperatorsItems) {
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"APRIN4\"").toInt(), 2);
 }
 
-TEST(HealthRecordItems, AnItemWithoutNameTakesItsProduct) {
-  const struct {
-    const char* drugName;
-    const char *SAATSA, *NUMEOP, *TARIKS, *NBKHSH;
-  } cases[] = {{"Cefixime 400", "Cefixime 400", "Cefixime 400", "", ""},
-               {"", "Cefixime tablet", "", "RX-77", "IRC-RX"},
-               {"   ", "Cefixime tablet", "", "RX-77", "IRC-RX"}};
-  for (const auto& c : cases) {
-    hr::PrescribedItemRow row;
-    row.TARIKS = "stale";
-    hr::SetItemDrug(row, QString::fromUtf8(c.drugName), "Cefixime tablet", "RX-77", "IRC-RX");
-    EXPECT_EQ(QStringList({row.SAATSA, row.NUMEOP, row.TARIKS, row.NBKHSH}),
-              QStringList({c.SAATSA, c.NUMEOP, c.TARIKS, c.NBKHSH}))
-        << '"' << c.drugName << '"';
-  }
-}
-
 TEST(HealthRecordValueSets, APickWritesWhereTheTableSays) {
   ASSERT_EQ(hr::ValueSets().size(), 13u);
   const hr::ValueSetRow row{1, "2", QStringLiteral("زن"), ""};
