@@ -262,6 +262,9 @@ class TForm143 : public QWidget {
   Owner owner() const;
   void reopenItems();
   void reopenLines();
+  // Writes a value typed in the lines grid and not yet written; false when it was refused
+  // (the typing is then dropped).
+  bool postPendingLine();
   void renewSums();
   void showSums(const LineSums& sums);
   void postLineEdit();

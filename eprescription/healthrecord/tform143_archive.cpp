@@ -124,6 +124,7 @@ void TForm143::patientChanged() {
 }
 
 void TForm143::Button47Click() {
+  if (!postPendingLine()) return;
   qint64 key = 0;
   if (!common::Guarded(this, [&] { key = ArchivePrescription(*conn_, owner(), headerTexts(), Edit22->text()); })) return;
   Edit113Change();

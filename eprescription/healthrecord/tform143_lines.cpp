@@ -278,7 +278,16 @@ void TForm143::buildLines() {
   connect(Button11, &QPushButton::clicked, this, &TForm143::Button11Click);
 }
 
+bool TForm143::postPendingLine() {
+  if (lines_->state() != db::Dataset::Edit && lines_->state() != db::Dataset::Insert) return true;
+  if (common::Guarded(this, [&] { lines_->post(); })) return true;
+  lines_->cancel();
+  return false;
+}
+
 void TForm143::reopenLines() {
+  // A value typed in the grid is written before the list is read again.
+  postPendingLine();
   common::Guarded(this, [&] {
     lines_->setSql(QStringLiteral("SELECT * FROM \"ANFOLANZA4\" WHERE \"OPRUID\" = :u ORDER BY \"PRIMAR\""));
     lines_->bind(QStringLiteral(":u"), owner().userId);
@@ -389,6 +398,7 @@ qint64 TForm143::currentLineKey() const {
 }
 
 void TForm143::Button18Click() {
+  if (!postPendingLine()) return;
   const qint64 key = currentLineKey();
   if (key == 0) return;
   common::Guarded(this, [&] { DeleteLine(*conn_, owner(), key); });
@@ -397,12 +407,14 @@ void TForm143::Button18Click() {
 
 void TForm143::Button17Click() {
   common::AskYesNo(this, QStringLiteral("همه اقلام پيچيده شده حذف شود؟"), common::DefaultAnswer::No, [this] {
+    if (lines_->state() == db::Dataset::Edit) lines_->cancel();
     common::Guarded(this, [&] { DeleteAllLines(*conn_, owner()); });
     RClick();
   });
 }
 
 void TForm143::Button39Click() {
+  if (!postPendingLine()) return;
   common::Guarded(this, [&] { CopyKeys(*conn_, owner()); });
   reopenLines();
 }
@@ -502,6 +514,7 @@ void TForm143::pickValue() {
       header_.value(p.textInto)->setText(p.text);
       return;
     case PickTarget::kLine: {
+      if (!postPendingLine()) return;
       const qint64 key = currentLineKey();
       if (key == 0) return;
       common::Guarded(this, [&] { SetLineValue(*conn_, owner(), key, p.codeInto, p.code, p.textInto, p.text); });

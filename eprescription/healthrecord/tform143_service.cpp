@@ -52,7 +52,7 @@ void TForm143::Button10Click() {
 }
 
 void TForm143::Button11Click() {
-  if (!client_) return;
+  if (!client_ || !postPendingLine()) return;
   ComposeInput in;
   in.fields = headerTexts();
   in.foreign = CheckBox4->isChecked();

@@ -521,8 +521,10 @@ TEST_P(HealthRecordWindow, ValueSetsPickIntoTheHeaderOrTheLineAndASubstituteType
   ASSERT_TRUE(lines->next());
   lines->edit();
   lines->setValue("A1", first);
-  lines->post();
+  // Not written yet; the sums' button writes it before it reads the lines again.
+  window->R->click();
   Settle();
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"ANFOLANZA4\" WHERE \"A1\" = ?", {first}).toInt(), 1);
   EXPECT_EQ(window->DBEdit6->text().remove(',').toLongLong(), firstTotal);
   EXPECT_LT(firstTotal, total);
 }
