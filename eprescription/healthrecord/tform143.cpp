@@ -126,6 +126,9 @@ void TForm143::buildStrip() {
 
 void TForm143::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
+  // The keyboard starts at the health id, or at the items once a prescription is fetched.
+  if (!focusWidget()) Edit22->setFocus();
+  else if (items_->isOpen() && !items_->isEmpty() && focusWidget() != DBGrid2) DBGrid2->setFocus();
   if (!dispensingScreen) return;
   const DispensingScreenState s = dispensingScreen();
   owner_ = s.owner;
