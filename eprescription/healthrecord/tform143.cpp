@@ -126,14 +126,21 @@ void TForm143::buildStrip() {
 
 void TForm143::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
+  if (dispensingScreen) {
+    const DispensingScreenState s = dispensingScreen();
+    const bool anotherOperator = s.owner.userId != owner_.userId;
+    owner_ = s.owner;
+    Edit29->setText(s.owner.name);
+    headerField(QStringLiteral("Edit91"))->setText(s.date);
+    // The operator's items and lines as stored, also after a restart or a change of user.
+    if (conn_ && (anotherOperator || !items_->isOpen())) {
+      reopenItems();
+      RClick();
+    }
+  }
   // The keyboard starts at the health id, or at the items once a prescription is fetched.
-  if (!focusWidget()) Edit22->setFocus();
-  else if (items_->isOpen() && !items_->isEmpty() && focusWidget() != DBGrid2) DBGrid2->setFocus();
-  if (!dispensingScreen) return;
-  const DispensingScreenState s = dispensingScreen();
-  owner_ = s.owner;
-  Edit29->setText(s.owner.name);
-  headerField(QStringLiteral("Edit91"))->setText(s.date);
+  if (items_->isOpen() && !items_->isEmpty()) DBGrid2->setFocus();
+  else if (!focusWidget()) Edit22->setFocus();
 }
 
 Owner TForm143::owner() const { return owner_; }

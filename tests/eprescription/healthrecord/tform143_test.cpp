@@ -460,6 +460,18 @@ TEST_P(HealthRecordWindow, WithTheInsuredShareZeroTheSaleLineAndTheLineCarryTheW
             15000);
 }
 
+TEST_P(HealthRecordWindow, ShownItListsTheOperatorsStoredItemsLinesAndSums) {
+  db::InsertRow(conn(), "APRIN4", {{"SAATSA", "kept item"}, {"OPRUID", alice.userId}});
+  db::InsertRow(conn(), "APRIN4", {{"SAATSA", "another operator's"}, {"OPRUID", 99}});
+  db::InsertRow(conn(), "ANFOLANZA4", {{"NAMEKHANEVADGIBEMAR", "kept line"}, {"OPRUID", alice.userId}, {"A1", ""},
+                                       {"B", 1000}, {"B1", 2000}, {"SHOMARHDOVOM", 3000}});
+  form->Button120->click();
+  EXPECT_EQ(window->DBGrid2->dataset()->recordCount(), 1);
+  EXPECT_EQ(window->DBGrid1->dataset()->recordCount(), 1);
+  EXPECT_EQ(window->DBEdit6->text(), common::FormatRials(3000));
+  EXPECT_EQ(window->focusWidget(), window->DBGrid2);
+}
+
 TEST_P(HealthRecordWindow, TheItemsDeletionAsksAndTakesOnlyTheOperatorsItems) {
   db::InsertRow(conn(), "APRIN4", {{"SAATSA", "another operator's"}, {"OPRUID", 99}});
   fetch();
