@@ -57,7 +57,11 @@ void TForm143::buildArchive() {
                                           {"SHOMARHDOVOM", "مبلغ کل"},
                                           {"A1", "جايگزين"},
                                           {"TAREKHTAMAS", "کد IRC"}});
-  for (common::DBGrid* grid : {DBGrid5, DBGrid6}) grid->setMinimumHeight(fontMetrics().height() * 8);
+  // Room for a dozen patients and lines, the lines grid wider for its columns.
+  const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+  for (common::DBGrid* grid : {DBGrid5, DBGrid6}) grid->setMinimumHeight(fontMetrics().height() * 14);
+  DBGrid5->setMinimumWidth(digit * 45);
+  DBGrid6->setMinimumWidth(digit * 75);
   g->addWidget(DBGrid5, 1, 0);
   g->addWidget(DBGrid6, 1, 1);
   g->setColumnStretch(0, 2);
