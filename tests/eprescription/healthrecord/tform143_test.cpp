@@ -495,11 +495,17 @@ TEST_P(HealthRecordWindow, ValueSetsPickIntoTheHeaderOrTheLineAndASubstituteType
   AnswerMessages();
   chooseByCode(1);
   countAndEnter("2");
+  // "کالاي جديد" holds for the next stored line only.
+  window->Button53->click();
   chooseByCode(2);
   countAndEnter("1");
   EXPECT_EQ(AnswerMessages(), QStringList());
   ASSERT_EQ(saleLines(), 2);
   ASSERT_EQ(healthLines(alice), 2);
+  EXPECT_EQ(window->Edit203->text(), "0");
+  ASSERT_FALSE(conn().scalar("SELECT \"MAHASE\" FROM \"APRIN4\" WHERE \"TARIKS\" = 'RX10075-2'").toString().isEmpty());
+  EXPECT_EQ(healthLine("NAMEKHANEVADGITAMAS").toString(), QString());  // the newest line
+  EXPECT_EQ(healthLine("SHOMAREPERSONELY").toString(), "00089");
   const qint64 total = window->DBEdit6->text().remove(',').toLongLong();
   ASSERT_GT(total, 0);
 
