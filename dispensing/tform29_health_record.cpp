@@ -21,6 +21,8 @@ void TForm29::searchHealthRecordDrugByName(const QString& tradeName) {
   show();
   raise();
   activateWindow();
+  // A generic code left in its field (one that found no goods) would narrow the search.
+  Edit7->clear();
   Edit2->setFocus();
   Edit2->setText(tradeName);
 }

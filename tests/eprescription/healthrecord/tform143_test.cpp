@@ -460,6 +460,20 @@ TEST_P(HealthRecordWindow, WithTheInsuredShareZeroTheSaleLineAndTheLineCarryTheW
             15000);
 }
 
+TEST_P(HealthRecordWindow, ADrugWhoseGenericCodeFindsNoGoodsIsSearchedByItsTradeName) {
+  db::InsertRow(conn(), "IRX", {{"IRC", "IRC100752"}, {"RxCode", "RX10075-2"}, {"GenericCode", "77777"},
+                                {"FullEnBrandName", "BRUFEN"}, {"PackageCount", "10"}, {"b4", "IRC"}});
+  fetch();
+  AnswerMessages();
+  chooseByCode(2);
+  EXPECT_EQ(form->Edit7->text(), QString());  // the code that found nothing narrows nothing
+  EXPECT_EQ(form->Edit2->text(), "BRUFEN");
+  EXPECT_EQ(window->Edit51->text(), "1");
+  EXPECT_FALSE(window->isVisible());
+  form->IdleTmTimer();
+  EXPECT_EQ(form->DBEdit2->text(), "BRUFEN");
+}
+
 TEST_P(HealthRecordWindow, ShownItListsTheOperatorsStoredItemsLinesAndSums) {
   db::InsertRow(conn(), "APRIN4", {{"SAATSA", "kept item"}, {"OPRUID", alice.userId}});
   db::InsertRow(conn(), "APRIN4", {{"SAATSA", "another operator's"}, {"OPRUID", 99}});
