@@ -148,6 +148,7 @@ void TForm143::buildInquiryPanels() {
   auto* p13 = new QVBoxLayout(Panel13);
   Memo6 = Memo(Panel13, "Memo6", 8);
   Memo6->setReadOnly(true);
+  Memo6->setLayoutDirection(Qt::LeftToRight);
   Memo6->setMinimumWidth(fontMetrics().horizontalAdvance(QString(40, QLatin1Char('9'))));
   Button58 = Button(Panel13, "Button58", QStringLiteral("پنهان"));
   p13->addWidget(Memo6);
@@ -251,6 +252,7 @@ void TForm143::buildMessagePanel() {
   auto* p12 = new QVBoxLayout(Panel12);
   Memo5 = Memo(Panel12, "Memo5", 8);
   Memo5->setReadOnly(true);
+  Memo5->setLayoutDirection(Qt::LeftToRight);  // the service's lines read left to right
   Memo5->setMinimumWidth(fontMetrics().horizontalAdvance(QString(60, QLatin1Char('9'))));
   Button57 = Button(Panel12, "Button57", QStringLiteral("پنهان"));
   p12->addWidget(Memo5);
