@@ -198,6 +198,8 @@ void TForm131::Button58Click() {
     specialty_ = r.specialty;
     Memo1->setPlainText(r.memo.join(QLatin1Char('\n')));
     combination_.clear();
+    // Another prescription in hand: its lines are editable again after a comparison.
+    setCompared(false);
     reopenLines();
   }
   Panel14->hide();
