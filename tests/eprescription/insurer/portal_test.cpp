@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEnginePage>
+#include <QWindow>
 #include <map>
 
 #include "db/connection.h"
@@ -229,6 +230,21 @@ TEST_F(PortalWindow, F1FillsThePagesInOrder) {
   w.Entry->click();
   ASSERT_TRUE(WaitFor([&] { return !w.run()->busy(); }));
   EXPECT_TRUE(page->done.isEmpty()) << page->done.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(PortalWindow, TheWindowIsMaximisedAgainWhenItsNativeWindowIsMadeAnew) {
+  hi::TRegisterInSiteForm w(kBase, QStringLiteral("u"), QStringLiteral("p"), TwoDrugs(), maker());
+  w.show();
+  ASSERT_TRUE(WaitFor([&] { return !w.run()->busy() && page->done.size() == 4; }));
+  ASSERT_NE(w.windowHandle(), nullptr);
+  EXPECT_TRUE(w.windowHandle()->windowStates().testFlag(Qt::WindowMaximized));
+  // The browser's view makes the native window anew when it first shows a page; the new
+  // one comes up at the size of the layout.
+  w.windowHandle()->setWindowStates(Qt::WindowNoState);
+  QEvent changed(QEvent::WinIdChange);
+  QApplication::sendEvent(&w, &changed);
+  EXPECT_TRUE(WaitFor([&] { return w.windowHandle()->windowStates().testFlag(Qt::WindowMaximized); }, 1000));
+  w.Button11->click();
 }
 
 TEST_F(PortalWindow, F9DuringAWaitEndsItAndClosesTheWindow) {
