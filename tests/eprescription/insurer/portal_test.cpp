@@ -356,6 +356,23 @@ TEST_P(PortalDb, LinesAreMarkedAgainstThePortalAndItsOwnDrugsAddedForTheOwner) {
   EXPECT_EQ(mark(same), hi::kPortalMissing);
 }
 
+TEST_P(PortalDb, ALineWhoseFreeColumnHoldsOneStaysALineOfThePrescription) {
+  // "a14" is a column of the grid the operator may type into; a line holding 1 there is
+  // still a line: it goes to the portal and the comparison neither drops nor deletes it.
+  const qint64 typed = line(alice, "A1", 2, 1, 1, 1200);
+  conn().exec(QStringLiteral("UPDATE \"CINTERNET\" SET \"a14\" = 1 WHERE \"PRIMAR\" = ?"), {typed});
+  hi::PrescriptionInfo info = hi::CollectPrescriptionInfo(conn(), opening());
+  ASSERT_EQ(info.details.size(), 1u);
+  info.details.push_back({QStringLiteral("E5"), 6, 2, 1, 900});
+  hi::ComparePortalResult(conn(), alice, info);
+  EXPECT_EQ(mark(typed), hi::kPortalSame);
+  // The next comparison replaces the portal's own drug and keeps the line.
+  hi::ComparePortalResult(conn(), alice, hi::CollectPrescriptionInfo(conn(), opening()));
+  EXPECT_EQ(mark(typed), hi::kPortalSame);
+  EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM \"CINTERNET\" WHERE \"OPRUID\" = ?"), {alice.userId}).toInt(),
+            1);
+}
+
 TEST_P(PortalDb, RefusedOpeningsShowTheirMessageAndOpenNothing) {
   line(alice, "A1", 2, 1, 1, 1200);
   bool made = false;
