@@ -246,7 +246,7 @@ TEST_P(InsurerSummaryPortal, F1InThePortalPanelOpensComparesAndLocksTheGridUntil
   form->hide();
 }
 
-TEST_P(InsurerSummaryPortal, AViewedPrescriptionIsEditableAgainAfterAComparison) {
+TEST_P(InsurerSummaryPortal, AViewedPrescriptionIsEditableAgainAndSummarisedAsItself) {
   // The operator's delivered prescriptions listed, with the window's own login.
   form->Button20Click();
   form->Button52Click();
@@ -272,6 +272,13 @@ TEST_P(InsurerSummaryPortal, AViewedPrescriptionIsEditableAgainAfterAComparison)
   EXPECT_FALSE(form->compared());
   EXPECT_TRUE(editable(0, QStringLiteral("NAME1")));
   EXPECT_TRUE(editable(0, QStringLiteral("SALEINTERNET")));
+  // Its summary names its own physician's speciality, not the one fetched before.
+  ASSERT_EQ(form->Label70->text(), QStringLiteral("پزشک عمومي"));
+  form->Button92->click();
+  EXPECT_TRUE(shown().isEmpty());
+  const QString text =
+      conn().scalar(QStringLiteral("SELECT \"SUMMARY\" FROM \"eprescription_summary\" ORDER BY \"RID\" DESC")).toString();
+  EXPECT_TRUE(text.contains(QStringLiteral("تخصص:  پزشک عمومي           "))) << text.toStdString();
 }
 
 TEST_P(InsurerSummaryPortal, EnterInTheMobileNumberGoesToTheFirstLinesCountToDeliver) {
