@@ -60,6 +60,8 @@
 #include "till/core/attendance.h"
 #include "eprescription/core/service_journal.h"
 #include "eprescription/insurer/core/schema.h"
+#include "eprescription/healthrecord/core/exchange_log.h"
+#include "eprescription/healthrecord/tform136.h"
 #include "till/core/cash_book.h"
 #include "till/till_session.h"
 #include "till/till_windows.h"
@@ -78,7 +80,8 @@ std::vector<db::Migration> AllMigrations() {
                             transfers::TransferMigrations(), returns::ReturnMigrations(),
                             eprescription::social_security::EprescriptionMigrations(),
                             eprescription::journal::JournalMigrations(),
-                            eprescription::insurer::InsurerMigrations()}) all.insert(all.end(), list.begin(), list.end());
+                            eprescription::insurer::InsurerMigrations(),
+                            eprescription::healthrecord::exchange::ExchangeMigrations()}) all.insert(all.end(), list.begin(), list.end());
   return all;
 }
 
@@ -279,6 +282,13 @@ void CreateModuleWindows(db::Connection* conn) {
   Form29->openTerminalChoice = [] { Form142->openPreloaded(); };
   CreateSocialSecurityWindows(conn);
   CreateHealthInsurerWindows(conn);
+  // The exchange window: "HIX" on the dispensing screen's insurance report panel opens it
+  // and disables the screen; its "بازگشت" gives the screen back.
+  (new eprescription::healthrecord::TForm136(conn))->onBack = [] {
+    Form29->setEnabled(true);
+    Form29->raise();
+    Form29->activateWindow();
+  };
   UseStockListViewer(Form70, [] { return Form1 && Form1->Panel3->isVisible(); });
   if (Form29->Panel16) Form29->Panel16->servicePanelShown = [] { return Form1 && Form1->Panel3->isVisible(); };
   auto* accountsWindow = new TForm71(conn, Form70);
@@ -292,6 +302,7 @@ void CreateModuleWindows(db::Connection* conn) {
 }
 
 void DestroyModuleWindows() {
+  delete Form136;  // The exchange window
   DestroyHealthInsurerWindows();
   DestroySocialSecurityWindows();
   till::DestroyTillWindows();
