@@ -14,7 +14,7 @@
 #include "dispensing/header/core/header_schema.h"
 #include "eprescription/healthrecord/core/exchange_log.h"
 #include "goods/core/goods_schema.h"
-#include "support/test_db.h"
+#include "tests/support/test_db.h"
 
 namespace exchangetest {
 

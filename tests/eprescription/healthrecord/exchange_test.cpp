@@ -16,7 +16,7 @@
 #include "eprescription/healthrecord/core/exchange_run.h"
 #include "eprescription/healthrecord/core/exchange_security.h"
 #include "eprescription/healthrecord/core/exchange_settings.h"
-#include "eprescription/healthrecord/exchange_fixture.h"
+#include "tests/eprescription/healthrecord/exchange_fixture.h"
 #include "platform/clock.h"
 
 namespace {

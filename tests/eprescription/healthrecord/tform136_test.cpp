@@ -16,9 +16,9 @@
 #include "eprescription/healthrecord/core/exchange_log.h"
 #include "eprescription/healthrecord/core/exchange_run.h"
 #include "eprescription/healthrecord/core/exchange_settings.h"
-#include "eprescription/healthrecord/exchange_fixture.h"
+#include "tests/eprescription/healthrecord/exchange_fixture.h"
 #include "eprescription/healthrecord/tform136.h"
-#include "support/message_windows.h"
+#include "tests/support/message_windows.h"
 
 namespace {
 
