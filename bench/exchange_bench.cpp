@@ -107,9 +107,18 @@ struct Database {
   db::Connection& conn() { return fresh ? *fresh->conn : *kept; }
 };
 
+std::unique_ptr<Database> sqliteDatabase, pgDatabase;
+
+// Closed with the application, while QtSql still has its connection list.
+void CloseDatabases() {
+  sqliteDatabase.reset();
+  pgDatabase.reset();
+}
+
 Database& Shared(bool postgres) {
-  static std::unique_ptr<Database> sqlite, pg;
-  std::unique_ptr<Database>& d = postgres ? pg : sqlite;
+  static const bool closedWithTheApplication = (qAddPostRoutine(CloseDatabases), true);
+  (void)closedWithTheApplication;
+  std::unique_ptr<Database>& d = postgres ? pgDatabase : sqliteDatabase;
   if (d) return *d;
   d = std::make_unique<Database>();
   if (postgres) {

@@ -10,7 +10,8 @@ std::vector<db::Migration> ExchangeMigrations() {
            {"CREATE TABLE \"HIXLOG\" (\"PRIMAR\" {ID}, \"NUMFA\" BIGINT NOT NULL, \"SENTAT\" VARCHAR(30) NOT NULL, "
             "\"WORKST\" VARCHAR(50) NOT NULL, \"ANSWER\" TEXT NOT NULL)",
             "CREATE UNIQUE INDEX \"HIXLOG_NUMFA\" ON \"HIXLOG\" (\"NUMFA\")",
-            "CREATE INDEX \"C2_TARIK1_SAATSA\" ON \"C2\" (\"TARIK1\", \"SAATSA\")"}}};
+            "CREATE INDEX \"C2_TARIK1_SAATSA\" ON \"C2\" (\"TARIK1\", \"SAATSA\")"},
+           {}}};
 }
 
 bool RecordAccepted(db::Connection& conn, const AcceptedRow& row) {

@@ -81,11 +81,11 @@ void ExchangeRun::next() {
 
 void ExchangeRun::answered(QNetworkReply* reply) {
   reply->deleteLater();
-  const QByteArray body = reply->readAll();
-  bool ok = reply->error() == QNetworkReply::NoError;
+  const bool ok = reply->error() == QNetworkReply::NoError;
   if (ok) {
-    lastAnswer_ = QString::fromUtf8(body);
+    lastAnswer_ = QString::fromUtf8(reply->readAll());
   } else {
+    // A refusal by status, a failed connection or the time-out: the error and the status.
     lastAnswer_ = reply->errorString() + QStringLiteral("\r\n") +
                   reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
   }

@@ -2,6 +2,9 @@
 // The registered prescriptions, goods and exchange log of the health-information exchange
 // tests, and a stand-in exchange on loopback.
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <functional>
 #include <QHostAddress>
 #include <QList>
 #include <QPointer>
@@ -39,27 +42,41 @@ inline std::vector<db::Migration> ExchangeModules() {
 }
 
 inline qint64 InsertGoods(db::Connection& conn, const QString& cod5, const QString& articl = QString()) {
-  return db::InsertRow(conn, "D",
-                       {{"NAME1", QStringLiteral("DRUG %1").arg(cod5)}, {"COD5", cod5}, {"ARTICL", articl},
-                        {"GROHKA", QStringLiteral("دارو")}, {"USABLE", QStringLiteral("دارد")}},
-                       "COD1")
-      .toLongLong();
+  QVariantMap row = {{"NAME1", QStringLiteral("DRUG %1").arg(cod5)}, {"COD5", cod5},
+                     {"GROHKA", QStringLiteral("دارو")}, {"USABLE", QStringLiteral("دارد")}};
+  if (!articl.isEmpty()) row.insert("ARTICL", articl);  // else the column's default, empty
+  return db::InsertRow(conn, "D", row, "COD1").toLongLong();
 }
+
+// A text the NOT NULL columns take: an empty text, never a null one.
+inline QString Stored(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
 
 inline void InsertHeader(db::Connection& conn, const Header& h) {
   db::InsertRow(conn, "C2",
-                {{"NUMFA", h.number}, {"SHOMAR", h.number}, {"TARIKS", h.date},
+                {{"NUMFA", h.number}, {"SHOMAR", h.number}, {"TARIKS", Stored(h.date)},
                  {"TARIK1", QString(h.date).remove(QLatin1Char('/'))}, {"SAATSA", h.time}, {"NOEFRO", h.saleType},
                  {"NUNZAM", QStringLiteral("12345")}, {"TAKHAS", h.speciality}, {"NUMBEM", QStringLiteral("0012345678")},
-                 {"TARIW1", h.validity}, {"NUMSAF", h.pageNumber}, {"JAMBEM", 150000}, {"HAGHFA", 20000},
+                 {"TARIW1", Stored(h.validity)}, {"NUMSAF", Stored(h.pageNumber)}, {"JAMBEM", 150000}, {"HAGHFA", 20000},
                  {"SAHMBE", 45000}});
 }
 
 inline void InsertLine(db::Connection& conn, qint64 number, int line, qint64 cod1, const QString& articl = QString(),
                        const QString& group = QStringLiteral("دارو")) {
-  db::InsertRow(conn, "C22",
-                {{"NUMFA", number}, {"RADEF", line}, {"COD1", cod1}, {"GROHKA", group}, {"ARTICL", articl},
-                 {"NAMBER", 2}, {"SALE1T", QStringLiteral("100000")}, {"SAHMSA", 70000}, {"SAHMBE", 30000}});
+  QVariantMap row = {{"NUMFA", number}, {"RADEF", line}, {"COD1", cod1}, {"GROHKA", group}, {"NAMBER", 2},
+                     {"SALE1T", QStringLiteral("100000")}, {"SAHMSA", 70000}, {"SAHMBE", 30000}};
+  if (!articl.isEmpty()) row.insert("ARTICL", articl);
+  db::InsertRow(conn, "C22", row);
+}
+
+// Runs events until done() holds; false after the time limit.
+inline bool WaitFor(const std::function<bool()>& done, int limitMs = 15000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > limitMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
 }
 
 // The exchange on loopback: each request gets the next answer of the queue (the last one

@@ -2,7 +2,6 @@
 // log and the send run against a stand-in exchange on loopback.
 #include <gtest/gtest.h>
 
-#include <QSignalSpy>
 #include <algorithm>
 #include <atomic>
 #include <latch>
@@ -322,7 +321,7 @@ TEST_P(ExchangeTest, InsuredItemOfGenericCodeZeroLeavesThePrescriptionOut) {
     prescription(h);
   }
   InsertLine(conn(), 1, 2, zero);
-  InsertLine(conn(), 2, 2, zeroOutside);
+  InsertLine(conn(), 2, 2, zeroOutside, kNotInsured);
   InsertLine(conn(), 3, 2, single, QString(), QStringLiteral("لوازم"));
   InsertLine(conn(), 4, 2, tenThousand);
   EXPECT_EQ(Numbers(Retrieve(conn(), Range("1402/01/20", "1402/01/20"))), (std::vector<qint64>{2, 4}));
@@ -431,9 +430,10 @@ class ExchangeRunTest : public ExchangeTest {
   }
   // Runs to the end (or until the time limit) and says how it ended.
   bool runAll(ExchangeRun& run, const RetrievalRange& range, db::Connection& cn) {
-    QSignalSpy finished(&run, &ExchangeRun::finished);
+    bool ended = false;
+    QObject::connect(&run, &ExchangeRun::finished, &run, [&ended] { ended = true; });
     EXPECT_TRUE(run.start(Retrieve(cn, range).prescriptions, settings_, Site()));
-    return finished.wait(15000);
+    return WaitFor([&] { return ended; });
   }
   StandIn standIn_;
   ExchangeSettings settings_;
@@ -461,11 +461,12 @@ TEST_P(ExchangeRunTest, AnswersCountOnlyWhenTheyAccept) {
   ExchangeRun run(conn(), library_);
   run.setTransferTimeout(400);
   run.setWorkstation(QStringLiteral("PC7"));
-  QSignalSpy progress(&run, &ExchangeRun::progress);
+  int progress = 0;
+  QObject::connect(&run, &ExchangeRun::progress, &run, [&progress] { ++progress; });
   ASSERT_TRUE(runAll(run, Range("1402/01/20", "1402/01/20"), conn()));
   EXPECT_EQ(standIn_.requests.size(), 5);
   EXPECT_EQ(run.accepted(), 2);
-  EXPECT_EQ(progress.size(), 6);
+  EXPECT_EQ(progress, 6);
   ASSERT_EQ(run.unsent().size(), 1u);
   EXPECT_EQ(run.unsent()[0].number, 3);
   const auto rows = AcceptedRows(conn());
@@ -496,13 +497,14 @@ TEST_P(ExchangeRunTest, StopsAfterTheCurrentMessage) {
     prescription(h);
   }
   ExchangeRun run(conn(), library_);
-  QSignalSpy finished(&run, &ExchangeRun::finished);
-  connect(&run, &ExchangeRun::progress, &run, [&run](int done, int) {
+  std::optional<bool> stopped;
+  QObject::connect(&run, &ExchangeRun::finished, &run, [&stopped](bool s) { stopped = s; });
+  QObject::connect(&run, &ExchangeRun::progress, &run, [&run](int done, int) {
     if (done == 2) run.stop();
   });
   ASSERT_TRUE(run.start(Retrieve(conn(), Range("1402/01/20", "1402/01/20")).prescriptions, settings_, Site()));
-  ASSERT_TRUE(finished.wait(15000));
-  EXPECT_TRUE(finished[0][0].toBool());
+  ASSERT_TRUE(WaitFor([&] { return stopped.has_value(); }));
+  EXPECT_TRUE(*stopped);
   EXPECT_EQ(standIn_.requests.size(), 2);
   EXPECT_EQ(AcceptedRows(conn()).size(), 2u);
 }
