@@ -86,14 +86,15 @@ TForm136::TForm136(db::Connection* conn, QWidget* parent) : QWidget(parent), con
     e->setLayoutDirection(Qt::LeftToRight);
     e->setMinimumWidth(fieldWidth);
   }
-  grid->addWidget(Caption(this, QStringLiteral(":از  تاريخ")), 3, 3);
-  grid->addWidget(MaskEdit1, 3, 2);
-  grid->addWidget(Caption(this, QStringLiteral(": تا تاريخ")), 3, 1);
-  grid->addWidget(MaskEdit2, 3, 0);
-  grid->addWidget(Caption(this, QStringLiteral(":از ساعت")), 4, 3);
-  grid->addWidget(MaskEdit3, 4, 2);
-  grid->addWidget(Caption(this, QStringLiteral(":تا ساعت")), 4, 1);
-  grid->addWidget(MaskEdit4, 4, 0);
+  // Right to left: column 0 is the rightmost, each caption on the right of its field.
+  grid->addWidget(Caption(this, QStringLiteral(":از  تاريخ")), 3, 0);
+  grid->addWidget(MaskEdit1, 3, 1);
+  grid->addWidget(Caption(this, QStringLiteral(": تا تاريخ")), 3, 2);
+  grid->addWidget(MaskEdit2, 3, 3);
+  grid->addWidget(Caption(this, QStringLiteral(":از ساعت")), 4, 0);
+  grid->addWidget(MaskEdit3, 4, 1);
+  grid->addWidget(Caption(this, QStringLiteral(":تا ساعت")), 4, 2);
+  grid->addWidget(MaskEdit4, 4, 3);
   grid->addWidget(Caption(this, QStringLiteral(":فرمت تاريخ  0000/00/00      :فرمت ساعت  00:00:00")), 5, 0, 1, 4);
   common::EnterMovesTo(MaskEdit1, MaskEdit2);
   common::EnterMovesTo(MaskEdit2, MaskEdit3);
@@ -103,12 +104,12 @@ TForm136::TForm136(db::Connection* conn, QWidget* parent) : QWidget(parent), con
   grid->addWidget(CheckBox1, 6, 0, 1, 4);
   Button2 = Button(this, "Button2", QStringLiteral("باز يابي نسخ"));
   common::EnterMovesTo(MaskEdit4, Button2);
-  grid->addWidget(Button2, 7, 2, 1, 2);
+  grid->addWidget(Button2, 7, 0, 1, 2);
   Edit1 = Field(this, "Edit1");
   Edit1->setReadOnly(true);
   Edit1->installEventFilter(this);
-  grid->addWidget(Caption(this, QStringLiteral(":تعداد نسخ بازيابي شده جهت ارسال")), 8, 2, 1, 2);
-  grid->addWidget(Edit1, 8, 0, 1, 2);
+  grid->addWidget(Caption(this, QStringLiteral(":تعداد نسخ بازيابي شده جهت ارسال")), 8, 0, 1, 2);
+  grid->addWidget(Edit1, 8, 2, 1, 2);
   Label2 = Named(Caption(this, QString()), "Label2");
   Label2->setWordWrap(true);
   grid->addWidget(Label2, 9, 0, 1, 4);
@@ -116,10 +117,10 @@ TForm136::TForm136(db::Connection* conn, QWidget* parent) : QWidget(parent), con
                   10, 0, 1, 4);
   Button3 = Button(this, "Button3", QStringLiteral("  HIX  انتقال اطلاعات به"));
   Button3->setEnabled(false);
-  grid->addWidget(Button3, 11, 2, 1, 2);
+  grid->addWidget(Button3, 11, 0, 1, 2);
   ProgressBar1 = Named(new QProgressBar(this), "ProgressBar1");
   ProgressBar1->setValue(0);
-  grid->addWidget(ProgressBar1, 11, 0, 1, 2);
+  grid->addWidget(ProgressBar1, 11, 2, 1, 2);
   Memo3 = Named(new QPlainTextEdit(this), "Memo3");
   Memo3->setReadOnly(true);
   Memo3->setMaximumHeight(90);
@@ -127,7 +128,7 @@ TForm136::TForm136(db::Connection* conn, QWidget* parent) : QWidget(parent), con
   grid->addWidget(Memo3, 12, 0, 1, 4);
   grid->addWidget(Caption(this, QStringLiteral("انتقال اطلاعات را روزانه طي چند مرحله مي توانيد انجام دهيد")), 13, 0, 1, 4);
   Button1 = Button(this, "Button1", QStringLiteral("بازگشت"));
-  grid->addWidget(Button1, 14, 0, 1, 2);
+  grid->addWidget(Button1, 14, 2, 1, 2);
   grid->setRowStretch(15, 1);
 
   connect(Button1, &QPushButton::clicked, this, &TForm136::Button1Click);
