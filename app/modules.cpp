@@ -61,6 +61,8 @@
 #include "eprescription/core/service_journal.h"
 #include "eprescription/insurer/core/schema.h"
 #include "eprescription/healthrecord/core/schema.h"
+#include "eprescription/healthrecord/core/exchange_log.h"
+#include "eprescription/healthrecord/tform136.h"
 #include "till/core/cash_book.h"
 #include "till/till_session.h"
 #include "till/till_windows.h"
@@ -80,7 +82,8 @@ std::vector<db::Migration> AllMigrations() {
                             eprescription::social_security::EprescriptionMigrations(),
                             eprescription::journal::JournalMigrations(),
                             eprescription::insurer::InsurerMigrations(),
-                            eprescription::healthrecord::HealthRecordMigrations()}) all.insert(all.end(), list.begin(), list.end());
+                            eprescription::healthrecord::HealthRecordMigrations(),
+                            eprescription::healthrecord::exchange::ExchangeMigrations()}) all.insert(all.end(), list.begin(), list.end());
   return all;
 }
 
@@ -282,6 +285,13 @@ void CreateModuleWindows(db::Connection* conn) {
   Form29->openTerminalChoice = [] { Form142->openPreloaded(); };
   CreateSocialSecurityWindows(conn);
   CreateHealthInsurerWindows(conn);
+  // The exchange window: "HIX" on the dispensing screen's insurance report panel opens it
+  // and disables the screen; its "بازگشت" gives the screen back.
+  (new eprescription::healthrecord::TForm136(conn))->onBack = [] {
+    Form29->setEnabled(true);
+    Form29->raise();
+    Form29->activateWindow();
+  };
   UseStockListViewer(Form70, [] { return Form1 && Form1->Panel3->isVisible(); });
   if (Form29->Panel16) Form29->Panel16->servicePanelShown = [] { return Form1 && Form1->Panel3->isVisible(); };
   auto* accountsWindow = new TForm71(conn, Form70);
@@ -295,6 +305,7 @@ void CreateModuleWindows(db::Connection* conn) {
 }
 
 void DestroyModuleWindows() {
+  delete Form136;  // The exchange window
   DestroyHealthInsurerWindows();
   DestroySocialSecurityWindows();
   till::DestroyTillWindows();
