@@ -64,6 +64,8 @@
 #include "eprescription/core/service_journal.h"
 #include "eprescription/insurer/core/schema.h"
 #include "eprescription/healthrecord/core/schema.h"
+#include "eprescription/healthrecord/core/exchange_log.h"
+#include "eprescription/healthrecord/tform136.h"
 #include "till/core/cash_book.h"
 #include "till/till_session.h"
 #include "till/till_windows.h"
@@ -83,7 +85,8 @@ std::vector<db::Migration> AllMigrations() {
                             eprescription::social_security::EprescriptionMigrations(),
                             eprescription::journal::JournalMigrations(),
                             eprescription::insurer::InsurerMigrations(),
-                            eprescription::healthrecord::HealthRecordMigrations()}) all.insert(all.end(), list.begin(), list.end());
+                            eprescription::healthrecord::HealthRecordMigrations(),
+                            eprescription::healthrecord::exchange::ExchangeMigrations()}) all.insert(all.end(), list.begin(), list.end());
   return all;
 }
 
@@ -331,6 +334,13 @@ void CreateModuleWindows(db::Connection* conn) {
   CreateSocialSecurityWindows(conn);
   CreateHealthInsurerWindows(conn);
   CreateHealthRecordWindow(conn);
+  // The exchange window: "HIX" on the dispensing screen's insurance report panel opens it
+  // and disables the screen; its "بازگشت" gives the screen back.
+  (new eprescription::healthrecord::TForm136(conn))->onBack = [] {
+    Form29->setEnabled(true);
+    Form29->raise();
+    Form29->activateWindow();
+  };
   UseStockListViewer(Form70, [] { return Form1 && Form1->Panel3->isVisible(); });
   if (Form29->Panel16) Form29->Panel16->servicePanelShown = [] { return Form1 && Form1->Panel3->isVisible(); };
   auto* accountsWindow = new TForm71(conn, Form70);
@@ -345,6 +355,7 @@ void CreateModuleWindows(db::Connection* conn) {
 
 void DestroyModuleWindows() {
   DestroyHealthRecordWindow();
+  delete Form136;  // The exchange window
   DestroyHealthInsurerWindows();
   DestroySocialSecurityWindows();
   till::DestroyTillWindows();

@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql
   qt6-webengine-dev
   libicu-dev
+  nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   postgresql postgresql-client
   xvfb xauth

@@ -29,6 +29,8 @@ QString ServiceLibrary(OutsideService service) {
       return QStringLiteral("IHIO.dll");
     case OutsideService::kHealthRecord:
       return QStringLiteral("SDKwrapper.dll");
+    case OutsideService::kHealthExchange:
+      return QStringLiteral("BPJWSSec32.dll");
   }
   return {};
 }
@@ -47,6 +49,9 @@ QString MissingLibraryMessage(OutsideService service) {
       break;
     case OutsideService::kHealthRecord:
       what = QStringLiteral("سرويس پرونده الکترونيک سلامت");
+      break;
+    case OutsideService::kHealthExchange:
+      what = QStringLiteral("امنيتي تبادل اطلاعات سلامت");
       break;
   }
   return QStringLiteral("کتابخانه %1 (%2) روي اين کامپيوتر نصب نيست؛ درخواست فرستاده نشد و چيزي ثبت نشد.")

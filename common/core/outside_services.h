@@ -13,7 +13,7 @@ class Connection;
 // taken for the real service.
 namespace common {
 
-enum class OutsideService { kCardTerminal, kSocialSecurity, kHealthInsurer, kHealthRecord };
+enum class OutsideService { kCardTerminal, kSocialSecurity, kHealthInsurer, kHealthRecord, kHealthExchange };
 
 // The settings row of the choice; its value "true" runs the simulators.
 inline const QString kSimulatorsSettingKey = QStringLiteral("services/simulators");

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineView>
+#include <QWindow>
 #include <memory>
 
 #include "common/message_window.h"
@@ -90,6 +91,17 @@ TRegisterInSiteForm::TRegisterInSiteForm(const QString& base, const QString& use
 void TRegisterInSiteForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (!cancelled_) Timer1->start();
+}
+
+bool TRegisterInSiteForm::event(QEvent* e) {
+  const bool done = QDialog::event(e);
+  // The browser's view makes the window's native window anew when it first shows a page,
+  // and the new one is not maximised: asked for again.
+  if (e->type() == QEvent::WinIdChange && isVisible())
+    QTimer::singleShot(0, this, [this] {
+      if (QWindow* w = windowHandle()) w->setWindowStates(Qt::WindowMaximized);
+    });
+  return done;
 }
 
 void TRegisterInSiteForm::Button1Click() {

@@ -54,6 +54,7 @@ class TRegisterInSiteForm : public QDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  bool event(QEvent* e) override;
   void reject() override;  // Esc and the window's closing: as "F9  بازگشت"
 
  private:

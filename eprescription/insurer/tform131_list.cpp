@@ -196,8 +196,12 @@ void TForm131::Button58Click() {
     Edit29->setText(r.councilNumber);
     Edit40->setText(r.physician);
     specialty_ = r.specialty;
+    // The viewed prescription's physician, as the summary ("TEXT") reads it.
+    Label70->setText(r.specialty);
     Memo1->setPlainText(r.memo.join(QLatin1Char('\n')));
     combination_.clear();
+    // Another prescription in hand: its lines are editable again after a comparison.
+    setCompared(false);
     reopenLines();
   }
   Panel14->hide();

@@ -128,7 +128,10 @@ QString PortalRefusal(const PortalOpening& o) {
   return {};
 }
 
-QString PrescriptionLineCondition() { return QStringLiteral("COALESCE(\"a14\", 0) <> 1"); }
+QString PrescriptionLineCondition() {
+  // Both: "a14" alone is a column of the grid an operator may type 1 into.
+  return QStringLiteral("NOT (COALESCE(\"a14\", 0) = 1 AND COALESCE(\"CONTOROL1\", 0) = 3)");
+}
 
 PrescriptionInfo CollectPrescriptionInfo(db::Connection& conn, const PortalOpening& o) {
   PrescriptionInfo info;

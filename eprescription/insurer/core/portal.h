@@ -95,8 +95,9 @@ inline const QString kMatchedDrugCode = QStringLiteral("XXX");
 // The marks of the comparison, written into the line's "CONTOROL1" (the column "بهاء کل").
 enum PortalMark { kPortalSame = 0, kPortalDiffers = 1, kPortalMissing = 2, kPortalOnly = 3 };
 // The rows the comparison adds for drugs only at the portal are the owner's, marked 3,
-// and carry "a14" = 1: they are no lines of the prescription.  The condition that keeps
-// them out of what reads the prescription's lines.
+// and carry "a14" = 1 (both: the grid lets an operator type into either column alone):
+// they are no lines of the prescription.  The condition that keeps them out of what
+// reads the prescription's lines.
 QString PrescriptionLineCondition();
 struct PortalComparison {
   int same = 0, differing = 0, missing = 0, onlyAtPortal = 0;

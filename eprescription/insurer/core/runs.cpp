@@ -7,6 +7,7 @@
 #include "db/query.h"
 #include "eprescription/insurer/core/lookups.h"
 #include "eprescription/insurer/core/paper.h"
+#include "eprescription/insurer/core/portal.h"
 #include "eprescription/insurer/core/schema.h"
 
 namespace eprescription::insurer {
@@ -18,7 +19,9 @@ inline const QString kNoFamilyProduct =
 namespace {
 
 std::vector<qint64> Keys(db::Connection& conn, const Owner& owner, const QString& combination, const QString& extra) {
-  QString sql = QStringLiteral("SELECT \"PRIMAR\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ?") + extra;
+  // The rows a comparison with the portal added are no lines of the prescription.
+  QString sql = QStringLiteral("SELECT \"PRIMAR\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ? AND ") +
+                PrescriptionLineCondition() + extra;
   const QString c = combination.trimmed();
   if (!c.isEmpty()) sql += QStringLiteral(" AND CAST(\"b1\" AS VARCHAR(20)) LIKE ?");
   sql += QStringLiteral(" ORDER BY \"PRIMAR\"");
@@ -59,7 +62,7 @@ void CheckingRun::start() {
     if (kind_ == RunKind::kPaper) {
       // Lines with nothing to deliver hold the whole run until they are corrected.
       db::Query q(conn, QStringLiteral("SELECT \"COD5\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ? AND \"SALEINTERNET\" = 0 "
-                                       "ORDER BY \"PRIMAR\""));
+                                       "AND ") + PrescriptionLineCondition() + QStringLiteral(" ORDER BY \"PRIMAR\""));
       q.add(c_.owner.userId).exec();
       if (q.next()) outcome_.invalidCode = q.value(0).toString();
     }

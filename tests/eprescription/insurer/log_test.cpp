@@ -65,7 +65,7 @@ class SummaryLog : public testsupport::DatabaseTest {
     db::InsertRow(conn(), QStringLiteral("CINTERNET"),
                   {{"OPRATO", o.name}, {"OPRUID", o.userId}, {"COD1", 0}, {"COD5", QStringLiteral("G-") + QLatin1String(name)},
                    {"NAME1", QString::fromUtf8(name)}, {"NAMBER", count}, {"b5", QString::fromUtf8(frequency)},
-                   {"a14", a14 ? QVariant(a14) : QVariant()}});
+                   {"a14", a14 ? QVariant(a14) : QVariant()}, {"CONTOROL1", a14 ? 3 : 0}});
   }
   // Summaries written in turn by both screens, numbered from 1 in the text.
   void writeLog(int n) {

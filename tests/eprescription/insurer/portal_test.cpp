@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEnginePage>
+#include <QWindow>
 #include <map>
 
 #include "db/connection.h"
@@ -231,6 +232,21 @@ TEST_F(PortalWindow, F1FillsThePagesInOrder) {
   EXPECT_TRUE(page->done.isEmpty()) << page->done.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(PortalWindow, TheWindowIsMaximisedAgainWhenItsNativeWindowIsMadeAnew) {
+  hi::TRegisterInSiteForm w(kBase, QStringLiteral("u"), QStringLiteral("p"), TwoDrugs(), maker());
+  w.show();
+  ASSERT_TRUE(WaitFor([&] { return !w.run()->busy() && page->done.size() == 4; }));
+  ASSERT_NE(w.windowHandle(), nullptr);
+  EXPECT_TRUE(w.windowHandle()->windowStates().testFlag(Qt::WindowMaximized));
+  // The browser's view makes the native window anew when it first shows a page; the new
+  // one comes up at the size of the layout.
+  w.windowHandle()->setWindowStates(Qt::WindowNoState);
+  QEvent changed(QEvent::WinIdChange);
+  QApplication::sendEvent(&w, &changed);
+  EXPECT_TRUE(WaitFor([&] { return w.windowHandle()->windowStates().testFlag(Qt::WindowMaximized); }, 1000));
+  w.Button11->click();
+}
+
 TEST_F(PortalWindow, F9DuringAWaitEndsItAndClosesTheWindow) {
   hi::TRegisterInSiteForm w(kBase, QStringLiteral("u"), QStringLiteral("p"), TwoDrugs(), maker());
   w.show();
@@ -338,6 +354,23 @@ TEST_P(PortalDb, LinesAreMarkedAgainstThePortalAndItsOwnDrugsAddedForTheOwner) {
                           {alice.userId}).toInt(),
             0);
   EXPECT_EQ(mark(same), hi::kPortalMissing);
+}
+
+TEST_P(PortalDb, ALineWhoseFreeColumnHoldsOneStaysALineOfThePrescription) {
+  // "a14" is a column of the grid the operator may type into; a line holding 1 there is
+  // still a line: it goes to the portal and the comparison neither drops nor deletes it.
+  const qint64 typed = line(alice, "A1", 2, 1, 1, 1200);
+  conn().exec(QStringLiteral("UPDATE \"CINTERNET\" SET \"a14\" = 1 WHERE \"PRIMAR\" = ?"), {typed});
+  hi::PrescriptionInfo info = hi::CollectPrescriptionInfo(conn(), opening());
+  ASSERT_EQ(info.details.size(), 1u);
+  info.details.push_back({QStringLiteral("E5"), 6, 2, 1, 900});
+  hi::ComparePortalResult(conn(), alice, info);
+  EXPECT_EQ(mark(typed), hi::kPortalSame);
+  // The next comparison replaces the portal's own drug and keeps the line.
+  hi::ComparePortalResult(conn(), alice, hi::CollectPrescriptionInfo(conn(), opening()));
+  EXPECT_EQ(mark(typed), hi::kPortalSame);
+  EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM \"CINTERNET\" WHERE \"OPRUID\" = ?"), {alice.userId}).toInt(),
+            1);
 }
 
 TEST_P(PortalDb, RefusedOpeningsShowTheirMessageAndOpenNothing) {

@@ -158,6 +158,21 @@ TEST_P(InsurerRunDb, ElectronicRunRechecksTheLinesDeliveredInPart) {
   EXPECT_TRUE(priced.totals);
 }
 
+TEST_P(InsurerRunDb, TheRowsAPortalComparisonAddedAreNeitherRunNorHoldThePaperRun) {
+  paperLines(2);
+  const std::vector<qint64> lines = keys(alice);
+  // A drug found only at the portal: the comparison's row, with nothing to deliver.
+  conn().exec(QStringLiteral("UPDATE \"CINTERNET\" SET \"a14\" = 1, \"CONTOROL1\" = 3, \"SALEINTERNET\" = 0 "
+                             "WHERE \"PRIMAR\" = ?"),
+              {lines[1]});
+  EXPECT_EQ(hi::RunLines(conn(), alice, {}), std::vector<qint64>{lines[0]});
+  const hi::RunOutcome o = run(hi::RunKind::kPaper, context(alice));
+  EXPECT_TRUE(o.invalidCode.isEmpty());
+  EXPECT_TRUE(o.completed);
+  ASSERT_EQ(o.results.size(), 1u);
+  EXPECT_EQ(o.results[0].line, lines[0]);
+}
+
 TEST_P(InsurerRunDb, PaperRunWithALineOfNothingToDeliverChecksNothing) {
   paperLines(3);
   const std::vector<qint64> l = keys(alice);

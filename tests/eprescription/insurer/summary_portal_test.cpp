@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 
 #include "common/db_controls.h"
@@ -243,6 +244,41 @@ TEST_P(InsurerSummaryPortal, F1InThePortalPanelOpensComparesAndLocksTheGridUntil
   EXPECT_TRUE(editable(0, QStringLiteral("SALEINTERNET")));
   EXPECT_FALSE(editable(0, QStringLiteral("b3")));
   form->hide();
+}
+
+TEST_P(InsurerSummaryPortal, AViewedPrescriptionIsEditableAgainAndSummarisedAsItself) {
+  // The operator's delivered prescriptions listed, with the window's own login.
+  form->Button20Click();
+  form->Button52Click();
+  const QStringList listed = shown();
+  ASSERT_GE(form->DBGrid5->rowCount(), 2) << listed.join(QLatin1Char('|')).toStdString();
+  // The lines compared with the portal: only its two columns stay editable.
+  hi::SavePortalAddress(conn(), QStringLiteral("https://portal.example"));
+  fillPanel();
+  form->portalPages = [](QWidget* window) {
+    QTimer::singleShot(0, window, [window] {
+      if (auto* portal = qobject_cast<hi::TRegisterInSiteForm*>(window)) portal->Button11->click();
+    });
+    return hi::PortalPageParts{new QuietPage, nullptr};
+  };
+  form->Button2Click();
+  ASSERT_TRUE(form->compared());
+  ASSERT_FALSE(editable(0, QStringLiteral("NAME1")));
+  // A delivered prescription viewed from the list replaces the lines in hand: its lines
+  // are editable again.
+  form->DBGrid5->setCurrentCell(1, 0);
+  form->Button58Click();
+  EXPECT_TRUE(shown().isEmpty());
+  EXPECT_FALSE(form->compared());
+  EXPECT_TRUE(editable(0, QStringLiteral("NAME1")));
+  EXPECT_TRUE(editable(0, QStringLiteral("SALEINTERNET")));
+  // Its summary names its own physician's speciality, not the one fetched before.
+  ASSERT_EQ(form->Label70->text(), QStringLiteral("پزشک عمومي"));
+  form->Button92->click();
+  EXPECT_TRUE(shown().isEmpty());
+  const QString text =
+      conn().scalar(QStringLiteral("SELECT \"SUMMARY\" FROM \"eprescription_summary\" ORDER BY \"RID\" DESC")).toString();
+  EXPECT_TRUE(text.contains(QStringLiteral("تخصص:  پزشک عمومي           "))) << text.toStdString();
 }
 
 TEST_P(InsurerSummaryPortal, EnterInTheMobileNumberGoesToTheFirstLinesCountToDeliver) {

@@ -1,0 +1,34 @@
+#include "eprescription/healthrecord/core/exchange_log.h"
+
+#include "db/connection.h"
+#include "db/query.h"
+
+namespace eprescription::healthrecord::exchange {
+
+std::vector<db::Migration> ExchangeMigrations() {
+  return {{kExchangeModule, 1,
+           {"CREATE TABLE \"HIXLOG\" (\"PRIMAR\" {ID}, \"NUMFA\" BIGINT NOT NULL, \"SENTAT\" VARCHAR(30) NOT NULL, "
+            "\"WORKST\" VARCHAR(50) NOT NULL, \"ANSWER\" TEXT NOT NULL)",
+            "CREATE UNIQUE INDEX \"HIXLOG_NUMFA\" ON \"HIXLOG\" (\"NUMFA\")",
+            "CREATE INDEX \"C2_TARIK1_SAATSA\" ON \"C2\" (\"TARIK1\", \"SAATSA\")"},
+           {}}};
+}
+
+bool RecordAccepted(db::Connection& conn, const AcceptedRow& row) {
+  db::Query q(conn, QStringLiteral("INSERT INTO \"HIXLOG\" (\"NUMFA\", \"SENTAT\", \"WORKST\", \"ANSWER\") "
+                                   "VALUES (?, ?, ?, ?) ON CONFLICT (\"NUMFA\") DO NOTHING"));
+  q.add(row.number).add(row.sentAt).add(row.workstation.left(50)).add(row.answer).exec();
+  return q.rowsAffected() > 0;
+}
+
+std::vector<AcceptedRow> AcceptedRows(db::Connection& conn) {
+  db::Query q(conn, QStringLiteral("SELECT \"NUMFA\", \"SENTAT\", \"WORKST\", \"ANSWER\" FROM \"HIXLOG\" "
+                                   "ORDER BY \"NUMFA\""));
+  q.exec();
+  std::vector<AcceptedRow> rows;
+  while (q.next())
+    rows.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+  return rows;
+}
+
+}  // namespace eprescription::healthrecord::exchange

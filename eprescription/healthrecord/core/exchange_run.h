@@ -1,0 +1,86 @@
+#pragma once
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "eprescription/healthrecord/core/exchange_message.h"
+#include "eprescription/healthrecord/core/exchange_settings.h"
+
+class QNetworkReply;
+
+namespace db {
+class Connection;
+}
+
+namespace eprescription::healthrecord::exchange {
+
+class SecurityLibrary;
+
+// A prescription not sent, and why.
+struct Unsent {
+  qint64 number = 0;
+  QString date;
+  QStringList reasons;
+};
+
+// The send run: one message per prescription, posted one after the other without holding
+// the window.  A message the exchange accepts is recorded in the exchange log at once.
+// An answer that does not accept, a failed post and a post that outlasts the transfer
+// time-out add nothing and the run goes on; a database failure stops it (failed()).
+class ExchangeRun : public QObject {
+  Q_OBJECT
+ public:
+  ExchangeRun(db::Connection& conn, SecurityLibrary& library, QObject* parent = nullptr);
+
+  // Longest wait for one message's answer (30 s).
+  void setTransferTimeout(int milliseconds) { timeoutMs_ = milliseconds; }
+  // The workstation the log names.
+  void setWorkstation(const QString& name) { workstation_ = name; }
+
+  // Starts the run; false when one is under way.
+  bool start(std::vector<ExchangePrescription> prescriptions, const ExchangeSettings& settings,
+             const SiteIdentifiers& site);
+  // Stops after the message being posted.
+  void stop() { stopping_ = true; }
+  bool running() const { return running_; }
+
+  int accepted() const { return accepted_; }
+  int posted() const { return posted_; }
+  const QString& lastAnswer() const { return lastAnswer_; }
+  const QString& lastMessage() const { return lastMessage_; }
+  const std::vector<Unsent>& unsent() const { return unsent_; }
+
+ signals:
+  void progress(int done, int total);
+  // The run ended: every prescription gone through, or stopped on request.
+  void finished(bool stopped);
+  // A database failure ended the run.
+  void failed(const QString& message);
+
+ private:
+  void next();
+  void answered(QNetworkReply* reply);
+  void fail(const QString& message);
+
+  db::Connection& conn_;
+  SecurityLibrary& library_;
+  QNetworkAccessManager network_;
+  int timeoutMs_ = 30000;
+  QString workstation_;
+  std::vector<ExchangePrescription> list_;
+  ExchangeSettings settings_;
+  SiteIdentifiers site_;
+  size_t index_ = 0;
+  bool running_ = false;
+  bool stopping_ = false;
+  int accepted_ = 0;
+  int posted_ = 0;
+  QString lastAnswer_;
+  QString lastMessage_;
+  std::vector<Unsent> unsent_;
+};
+
+}  // namespace eprescription::healthrecord::exchange
