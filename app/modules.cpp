@@ -27,6 +27,7 @@
 #include "eprescription/insurer/core/site_client.h"
 #include "eprescription/insurer/tform131.h"
 #include "eprescription/insurer/tform153.h"
+#include "eprescription/healthrecord/core/schema.h"
 #include "eprescription/healthrecord/core/site_client.h"
 #include "eprescription/healthrecord/tform143.h"
 #include "common/core/outside_services.h"
@@ -96,6 +97,7 @@ void SeedDemo(db::Connection& conn) {
   purchases::SeedPurchaseDemo(conn);
   eprescription::social_security::SeedEprescriptionDemo(conn);
   eprescription::insurer::SeedInsurerDemo(conn);
+  eprescription::healthrecord::SeedHealthRecordDemo(conn);
   eprescription::healthrecord::SeedHealthRecordDemo(conn);
   // The demonstration pharmacy runs the outside services' simulators; a real pharmacy
   // never gets this row and its calls go to the makers' libraries.
@@ -203,6 +205,7 @@ void CreateHealthRecordWindow(db::Connection* conn) {
   auto* window = new hr::TForm143(conn, healthRecordService.get());
   window->dispensingScreen = [] { return hr::DispensingScreenState{Form29->lineOwner(), Form29->Edit12->text()}; };
   window->clock = [] { return Form1->Edit4->text(); };
+  window->facilityName = [] { return Form1->Edit1->text(); };
   window->searchGoodsByCode = [](const QString& code) { return Form29->searchHealthRecordDrugByCode(code); };
   window->searchGoodsByName = [](const QString& name) { Form29->searchHealthRecordDrugByName(name); };
   window->onHandBack = [](const hr::PatientForDispensing& p) {

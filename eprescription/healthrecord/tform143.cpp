@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTime>
 #include <QVBoxLayout>
 
 #include "common/db_controls.h"

@@ -9,11 +9,13 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "common/core/money.h"
 #include "common/db_controls.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "db/connection.h"
 #include "db/dataset.h"
+#include "db/db_error.h"
 #include "eprescription/healthrecord/tform143.h"
 #include "eprescription/healthrecord/tform143_parts.h"
 #include "eprescription/healthrecord/core/drug_search.h"
@@ -105,7 +107,7 @@ void TForm143::buildDrugChoice() {
   CheckBox3 = new QCheckBox(QStringLiteral("ترکيبي"), Panel4);
   CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
   Button48 = Button(Panel4, "Button48", QStringLiteral("حذف کلي"));
-  R1 = Button(Panel4, "R1", QStringLiteral("R1"));
+  R1 = Button(Panel4, "R1", QStringLiteral("اقلام دوباره"));
 
   auto* itemsBar = new QHBoxLayout;
   itemsBar->addWidget(new QLabel(QStringLiteral("اقلام نسخه"), Panel4));
@@ -211,7 +213,7 @@ void TForm143::buildLines() {
   Button39 = Button(Panel5, "Button39", QStringLiteral("جايگزين"));
   Button18 = Button(Panel5, "Button18", QStringLiteral("حذف رديف"));
   Button17 = Button(Panel5, "Button17", QStringLiteral("حذف کلي"));
-  R = Button(Panel5, "R", QStringLiteral("R"));
+  R = Button(Panel5, "R", QStringLiteral("اقلام و جمعها دوباره"));
   Button11 = Button(Panel5, "Button11", QStringLiteral(" ثبت نسخه پيچيده شده "));
   CheckBox1 = new QCheckBox(QStringLiteral("ويرايش"), Panel5);
   CheckBox1->setObjectName(QStringLiteral("CheckBox1"));

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
-#include <initializer_list>
 #include <vector>
 
 namespace eprescription::healthrecord::parts {
@@ -37,7 +36,7 @@ inline QPushButton* Button(QWidget* parent, const char* name, const QString& cap
 // One row of a panel of fields: its caption and the fields beside it, by name.
 struct FieldRow {
   const char* caption;
-  std::initializer_list<const char*> fields;
+  std::vector<const char*> fields;
 };
 
 // Lays rows of captioned fields out in the given number of columns of rows, top to bottom

@@ -31,6 +31,9 @@ namespace eprescription::insurer {
 namespace {
 
 inline const QString kNoLine = QStringLiteral("ابتدا قلمي از نسخه را در فهرست انتخاب کنيد.");
+inline const QString kComparedLines =
+    QStringLiteral("اقلام نسخه با سايت بيمه مقايسه شده اند؛ تا واکشي دوباره نسخه فقط \"هرنوبت\" و تعداد مصرف "
+                   "هر قلم را مي توان تغيير داد.");
 inline const QString kDeleteLine = QStringLiteral("اين قلم از نسخه حذف شود؟");
 
 // The grid's cells: the whole row on a pale ground; the count cells yellow where the
@@ -375,6 +378,12 @@ void TForm131::storeLineBox(LineText which, const QString& value) {
   clearLineBoxes();
   if (line < 0) {
     common::ShowMessage(this, kNoLine);
+    return;
+  }
+  // After a comparison with the portal the lines keep what was compared, but for the
+  // amounts per period, until the prescription is read again.
+  if (compared()) {
+    common::ShowMessage(this, kComparedLines);
     return;
   }
   common::Guarded(this, [&] {

@@ -14,6 +14,7 @@
 #include "eprescription/insurer/core/paper.h"
 #include "eprescription/insurer/core/runs.h"
 #include "eprescription/insurer/tform131.h"
+#include "eprescription/insurer/tform144.h"
 
 namespace eprescription::insurer {
 
@@ -24,12 +25,6 @@ QPushButton* StripButton(QWidget* parent, const char* name, const QString& capti
   b->setObjectName(QLatin1String(name));
   b->setAutoDefault(true);
   return b;
-}
-
-// What the paper run shows when lines have nothing to deliver: the first one's generic code.
-QString InvalidCodeText(const QString& code) {
-  return QStringLiteral("کد  ژنريک ") + code + QStringLiteral(" معتبر نمي باشد \n") +
-         QStringLiteral("براي پيدا کردن کد جايگزين مي توانيد تکمه کد جايگزين را کليک کنيد");
 }
 
 }  // namespace
@@ -226,7 +221,7 @@ void TForm131::startRun(RunKind kind) {
     if (o.totals) showTotals(*o.totals);
     common::Guarded(this, [&] { lines_->refresh(); });
     if (!o.invalidCode.isEmpty())
-      common::ShowMessage(this, InvalidCodeText(o.invalidCode), QStringLiteral("بازگشت"));
+      ShowInvalidCode(this, o.invalidCode);
     else if (!o.message.isEmpty())
       common::ShowMessage(this, o.message);
     DBGrid1->setFocus();

@@ -32,6 +32,7 @@
 #include "db/connection.h"
 #include "db/schema.h"
 #include "dispensing/tform29.h"
+#include "eprescription/healthrecord/tform143.h"
 #include "purchases/tform5.h"
 #include "returns/tform19.h"
 #include "transfers/tform15.h"
@@ -209,6 +210,34 @@ TEST_F(ScreenFitAt1366, TheDispensingScreenFitsAndShowsItsTexts) {
   QStringList all;
   for (QWidget* w : windows())
     if (belongsToDispensingScreen(w)) all << problems(w);
+  EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
+}
+
+// The health-record window with each of its panels open: every panel lies over the main
+// area, within the window, and shows its texts.
+TEST_F(ScreenFitAt1366, TheHealthRecordWindowFitsWithEachPanelOpen) {
+  QStringList all;
+  eprescription::healthrecord::TForm143* w = Form143;
+  ASSERT_NE(w, nullptr);
+  const std::vector<std::pair<const char*, std::vector<QAbstractButton*>>> openers = {
+      {"Panel7", {w->Button34}},           {"Panel7 moved", {w->Button34, w->Button43}},
+      {"Panel1", {w->Button3}},            {"Panel2", {w->Button4}},
+      {"Panel6", {w->Button20}},           {"Panel11", {w->Button19}},
+      {"Panel8", {w->Button38}},           {"Panel10", {w->Button38, w->Button44}}};
+  const QString shots = qEnvironmentVariable("PHARMACY_SCREEN_SHOTS");
+  for (const auto& [name, clicks] : openers) {
+    w->show();
+    QApplication::processEvents();
+    for (QAbstractButton* b : clicks) b->click();
+    QApplication::processEvents();
+    for (const QString& p : problems(w)) all << QStringLiteral("%1 open: %2").arg(QLatin1String(name), p);
+    if (!shots.isEmpty()) {
+      const QString to = QDir(shots).filePath(QStringLiteral("Form143-%1.png").arg(QLatin1String(name)));
+      QFile::remove(to);
+      QFile::rename(QDir(shots).filePath(QStringLiteral("Form143.png")), to);
+    }
+    for (QFrame* p : {w->Panel1, w->Panel2, w->Panel6, w->Panel7, w->Panel8, w->Panel10, w->Panel11}) p->hide();
+  }
   EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
 }
 

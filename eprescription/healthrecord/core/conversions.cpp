@@ -35,7 +35,7 @@ bool readNumber(QStringView part, std::int32_t& out) {
 
 QString padded(std::int32_t v, int width) {
   const QString s = QString::number(v);
-  return (QString(width, QLatin1Char('0')) + s).right(std::max<qsizetype>(width, 0));
+  return (QString(width, QLatin1Char('0')) + s).right(width);
 }
 
 }  // namespace

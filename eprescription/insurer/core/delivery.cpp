@@ -306,31 +306,13 @@ ConfirmResult ConfirmPrescription(db::Connection& conn, Client& client, const Ca
         return m;
       });
   r.message = NotAnswered(call, kConfirmationUnknown);
-  switch (call.outcome) {
-    case JournaledCall::Outcome::kUnknown:
-    case JournaledCall::Outcome::kRefused:
-      return r;
-    case JournaledCall::Outcome::kWaiting:
-      // Accepted before but not written here: written now from what the journal holds.
-      FromJournal(call.answer, r);
-      ApplyConfirmation(conn, owner, call.entry, key, r);
-      r.confirmed = r.earlier = true;
-      return r;
-    case JournaledCall::Outcome::kAccepted:
-    case JournaledCall::Outcome::kUnrecorded:
-      break;
-  }
-  r.confirmed = true;
-  FromJournal(call.answer, r);
-  if (call.outcome == JournaledCall::Outcome::kUnrecorded) r.unrecorded = call.message;
-  try {
-    // An answer the journal could not keep is still written onto the header, so that it is
-    // neither lost nor sent again.
-    ApplyConfirmation(conn, owner, call.entry, key, r, call.outcome == JournaledCall::Outcome::kAccepted);
-  } catch (const db::DbError& e) {
-    // Kept in the journal: the next confirmation writes it without sending again.
-    r.applyError = e.message();
-  }
+  const CallFinished f = FinishConfirmation(
+      call, [&](const QString& answer) { FromJournal(answer, r); },
+      [&](qint64 entry, bool journaled) { ApplyConfirmation(conn, owner, entry, key, r, journaled); });
+  r.confirmed = f.answered;
+  r.earlier = f.earlier;
+  r.unrecorded = f.unrecorded;
+  r.applyError = f.applyError;
   return r;
 }
 
@@ -358,27 +340,9 @@ DeliverResult DeliverPrescription(db::Connection& conn, Client& client, const Ca
         return m;
       });
   r.message = NotAnswered(call, kConfirmationUnknown);
-  switch (call.outcome) {
-    case JournaledCall::Outcome::kUnknown:
-    case JournaledCall::Outcome::kRefused:
-      return r;
-    case JournaledCall::Outcome::kUnrecorded:
-      r.unrecorded = call.message;
-      break;
-    case JournaledCall::Outcome::kWaiting:
-    case JournaledCall::Outcome::kAccepted:
-      // Nothing is written here for the answer: the journal row is its record.
-      try {
-        db::Transaction tx(conn);
-        journal::MarkApplied(conn, call.entry);
-        tx.commit();
-      } catch (const db::DbError& e) {
-        r.unrecorded = e.message();
-      }
-      break;
-  }
   ConfirmResult answered;
-  FromJournal(call.answer, answered);
+  const CallFinished f = FinishDelivery(conn, call, [&](const QString& answer) { FromJournal(answer, answered); });
+  r.unrecorded = f.unrecorded;
   r.sequenceNumber = answered.sequenceNumber;
   r.checkCode = answered.checkCode;
   return r;

@@ -1,6 +1,7 @@
 #include "eprescription/insurer/core/journal_call.h"
 
 #include "db/db_error.h"
+#include "db/transaction.h"
 #include "eprescription/core/service_journal.h"
 #include "eprescription/insurer/core/delivery.h"
 
@@ -49,6 +50,66 @@ QString NotAnswered(const JournaledCall& call, const QString& unknownText) {
     case JournaledCall::Outcome::kRefused: return call.message;
     default: return {};
   }
+}
+
+QString NotAnswered(const JournaledCall& call, const QString& unknownText, const QString& subject) {
+  if (call.outcome == JournaledCall::Outcome::kUnknown) return unknownText.arg(subject, call.sentAt);
+  return NotAnswered(call, QString());
+}
+
+CallFinished FinishConfirmation(const JournaledCall& call, const std::function<void(const QString& answer)>& fromAnswer,
+                                const std::function<void(qint64 entry, bool journaled)>& apply) {
+  CallFinished f;
+  switch (call.outcome) {
+    case JournaledCall::Outcome::kUnknown:
+    case JournaledCall::Outcome::kRefused:
+      return f;
+    case JournaledCall::Outcome::kWaiting:
+      // Accepted before but not written here: written now from what the journal holds.
+      fromAnswer(call.answer);
+      apply(call.entry, true);
+      f.answered = f.earlier = true;
+      return f;
+    case JournaledCall::Outcome::kAccepted:
+    case JournaledCall::Outcome::kUnrecorded:
+      break;
+  }
+  f.answered = true;
+  fromAnswer(call.answer);
+  if (call.outcome == JournaledCall::Outcome::kUnrecorded) f.unrecorded = call.message;
+  try {
+    apply(call.entry, call.outcome == JournaledCall::Outcome::kAccepted);
+  } catch (const db::DbError& e) {
+    f.applyError = e.message();
+  }
+  return f;
+}
+
+CallFinished FinishDelivery(db::Connection& conn, const JournaledCall& call,
+                            const std::function<void(const QString& answer)>& fromAnswer) {
+  CallFinished f;
+  switch (call.outcome) {
+    case JournaledCall::Outcome::kUnknown:
+    case JournaledCall::Outcome::kRefused:
+      return f;
+    case JournaledCall::Outcome::kUnrecorded:
+      f.unrecorded = call.message;
+      break;
+    case JournaledCall::Outcome::kWaiting:
+    case JournaledCall::Outcome::kAccepted:
+      try {
+        db::Transaction tx(conn);
+        journal::MarkApplied(conn, call.entry);
+        tx.commit();
+      } catch (const db::DbError& e) {
+        f.unrecorded = e.message();
+      }
+      break;
+  }
+  f.answered = true;
+  f.earlier = call.outcome == JournaledCall::Outcome::kWaiting;
+  fromAnswer(call.answer);
+  return f;
 }
 
 }  // namespace eprescription::insurer

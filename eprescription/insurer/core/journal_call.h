@@ -38,5 +38,25 @@ JournaledCall CallThroughJournal(db::Connection& conn, const QString& operation,
 // What the operator is told of a call that brought no answer: an earlier call of unknown
 // outcome (unknownText, "%1" its time) or the refusal; empty when an answer is at hand.
 QString NotAnswered(const JournaledCall& call, const QString& unknownText);
+// The same where the unknown outcome's text names what was sent ("%1") before its time ("%2").
+QString NotAnswered(const JournaledCall& call, const QString& unknownText, const QString& subject);
+
+// What a confirmation or a delivery (either route) comes to once its call is made.
+struct CallFinished {
+  bool answered = false;  // an answer is at hand (new, or accepted before)
+  bool earlier = false;   // accepted before: nothing was sent now
+  QString unrecorded;     // the answer came but the journal could not keep it
+  QString applyError;     // kept in the journal, not yet written here
+};
+// A confirmation's answer is written here: fromAnswer fills the caller's result from the
+// answer the journal holds; apply writes it onto the header, marking the journal row
+// applied in the same transaction when journaled.  An answer the journal could not keep
+// is still written (then the header is its only record here); a write the database
+// refuses stays in the journal for the next confirmation to write without sending again.
+CallFinished FinishConfirmation(const JournaledCall& call, const std::function<void(const QString& answer)>& fromAnswer,
+                                const std::function<void(qint64 entry, bool journaled)>& apply);
+// A delivery writes nothing of its own: its journal row, marked applied, is its record.
+CallFinished FinishDelivery(db::Connection& conn, const JournaledCall& call,
+                            const std::function<void(const QString& answer)>& fromAnswer);
 
 }  // namespace eprescription::insurer

@@ -126,20 +126,9 @@ PackCodeResult RegisterPackCode(db::Connection& conn, Client& client, const Call
         answer = Json({{"code", *code}, {"count", QString::number(*packs)}, {"line", QString::number(line)}});
         return m;
       });
-  switch (call.outcome) {
-    case JournaledCall::Outcome::kUnknown:
-      r.message = kPackCodeUnknown.arg(*code, call.sentAt);
-      return r;
-    case JournaledCall::Outcome::kRefused:
-      r.message = call.message;
-      return r;
-    case JournaledCall::Outcome::kUnrecorded:
-      r.unrecorded = call.message;
-      break;
-    case JournaledCall::Outcome::kWaiting:
-    case JournaledCall::Outcome::kAccepted:
-      break;
-  }
+  r.message = NotAnswered(call, kPackCodeUnknown, *code);
+  if (!r.message.isEmpty()) return r;
+  if (call.outcome == JournaledCall::Outcome::kUnrecorded) r.unrecorded = call.message;
   try {
     r.row = WriteRegistration(
         conn, owner, call.outcome == JournaledCall::Outcome::kUnrecorded ? -1 : call.entry, call.answer);
@@ -179,20 +168,9 @@ ReleaseResult ReactivatePackCode(db::Connection& conn, Client& client, const Cal
         answer = Json({{"row", QString::number(row)}});
         return m;
       });
-  switch (call.outcome) {
-    case JournaledCall::Outcome::kUnknown:
-      r.message = kReleaseUnknown.arg(code, call.sentAt);
-      return r;
-    case JournaledCall::Outcome::kRefused:
-      r.message = call.message;
-      return r;
-    case JournaledCall::Outcome::kUnrecorded:
-      r.unrecorded = call.message;
-      break;
-    case JournaledCall::Outcome::kWaiting:
-    case JournaledCall::Outcome::kAccepted:
-      break;
-  }
+  r.message = NotAnswered(call, kReleaseUnknown, code);
+  if (!r.message.isEmpty()) return r;
+  if (call.outcome == JournaledCall::Outcome::kUnrecorded) r.unrecorded = call.message;
   r.released = true;
   try {
     db::Transaction tx(conn);

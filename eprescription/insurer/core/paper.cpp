@@ -372,32 +372,13 @@ PaperConfirmResult ConfirmPaperPrescription(db::Connection& conn, Client& client
         return m;
       });
   r.message = NotAnswered(call, kPaperConfirmationUnknown);
-  switch (call.outcome) {
-    case JournaledCall::Outcome::kUnknown:
-    case JournaledCall::Outcome::kRefused:
-      return r;
-    case JournaledCall::Outcome::kWaiting:
-      // Accepted before but not written here: written now from what the journal holds.
-      FromAnswer(call.answer, r);
-      ApplyPaperConfirmation(conn, owner, call.entry, key, r);
-      r.confirmed = r.earlier = true;
-      return r;
-    case JournaledCall::Outcome::kAccepted:
-    case JournaledCall::Outcome::kUnrecorded:
-      break;
-  }
-  r.confirmed = true;
-  r.sequenceNumber = out.sequenceNumber;
-  r.checkCode = out.checkCode;
-  r.trackingCode = out.trackingCode;
-  r.serviceMessage = out.message;
-  if (call.outcome == JournaledCall::Outcome::kUnrecorded) r.unrecorded = call.message;
-  try {
-    ApplyPaperConfirmation(conn, owner, call.entry, key, r, call.outcome == JournaledCall::Outcome::kAccepted);
-  } catch (const db::DbError& e) {
-    // Kept in the journal: the next confirmation writes it without sending again.
-    r.applyError = e.message();
-  }
+  const CallFinished f = FinishConfirmation(
+      call, [&](const QString& answer) { FromAnswer(answer, r); },
+      [&](qint64 entry, bool journaled) { ApplyPaperConfirmation(conn, owner, entry, key, r, journaled); });
+  r.confirmed = f.answered;
+  r.earlier = f.earlier;
+  r.unrecorded = f.unrecorded;
+  r.applyError = f.applyError;
   return r;
 }
 
@@ -425,33 +406,8 @@ PaperConfirmResult DeliverPaperPrescription(db::Connection& conn, Client& client
         return m;
       });
   r.message = NotAnswered(call, kPaperConfirmationUnknown);
-  switch (call.outcome) {
-    case JournaledCall::Outcome::kUnknown:
-    case JournaledCall::Outcome::kRefused:
-      return r;
-    case JournaledCall::Outcome::kWaiting:
-      FromAnswer(call.answer, r);
-      break;
-    case JournaledCall::Outcome::kAccepted:
-    case JournaledCall::Outcome::kUnrecorded:
-      r.sequenceNumber = out.sequenceNumber;
-      r.checkCode = out.checkCode;
-      r.trackingCode = out.trackingCode;
-      r.serviceMessage = out.message;
-      if (call.outcome == JournaledCall::Outcome::kUnrecorded) {
-        r.unrecorded = call.message;
-        return r;
-      }
-      break;
-  }
-  // Nothing is written for the answer: the journal row is its record.
-  try {
-    db::Transaction tx(conn);
-    journal::MarkApplied(conn, call.entry);
-    tx.commit();
-  } catch (const db::DbError& e) {
-    r.unrecorded = e.message();
-  }
+  const CallFinished f = FinishDelivery(conn, call, [&](const QString& answer) { FromAnswer(answer, r); });
+  r.unrecorded = f.unrecorded;
   return r;
 }
 

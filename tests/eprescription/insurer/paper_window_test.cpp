@@ -21,6 +21,7 @@
 #include "eprescription/insurer/core/pack_codes.h"
 #include "eprescription/insurer/core/paper.h"
 #include "eprescription/insurer/tform131.h"
+#include "eprescription/insurer/tform144.h"
 #include "printing/report_renderer.h"
 #include "tests/eprescription/insurer/insurer_fixture.h"
 
@@ -180,6 +181,31 @@ TEST_P(PaperWindow, F5RunsThePaperChecksAndF9StopsARunWithoutLeaving) {
   EXPECT_FALSE(col(l2, "a10").toString().trimmed().isEmpty());
   EXPECT_FALSE(form->DBEdit9->text().isEmpty());
   EXPECT_EQ(answer(), QStringList());
+}
+
+TEST_P(PaperWindow, AnUnknownGenericCodeStopsThePaperRunInItsOwnWindowUntilBack) {
+  requestSamad();
+  paperLine(QStringLiteral("IRC100381"), 2);
+  const qint64 unknown = paperLine(QStringLiteral("IRC100381"), 1);
+  conn().exec(QStringLiteral("UPDATE \"CINTERNET\" SET \"SALEINTERNET\" = 0, \"COD5\" = '<b>1</b>' WHERE \"PRIMAR\" = ?"),
+              {unknown});
+  form->reopenLines();
+  form->paperMode();
+  key(Qt::Key_F5);
+  ASSERT_TRUE(waitFor([&] { return !form->runGoing(); }));
+  EXPECT_EQ(sim.calls(hi::Operation::kCheckPaper), 0);
+  hi::TForm144* w = nullptr;
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (auto* f = qobject_cast<hi::TForm144*>(t); f && f->isVisible()) w = f;
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->objectName(), QStringLiteral("Form144"));
+  EXPECT_EQ(w->Button1->text(), QStringLiteral("بازگشت"));
+  // The code as typed, never read as markup; the window waits for its answer.
+  EXPECT_TRUE(w->Label1->text().contains(QStringLiteral("&lt;b&gt;1&lt;/b&gt;")));
+  EXPECT_FALSE(form->isEnabled());
+  w->Button1->click();
+  EXPECT_TRUE(form->isEnabled());
+  EXPECT_TRUE(form->isVisible());
 }
 
 TEST_P(PaperWindow, ALineWithCodesGoesOnlyAfterTheirReleaseAndAQuestion) {

@@ -227,6 +227,15 @@ TEST_P(InsurerSummaryPortal, F1InThePortalPanelOpensComparesAndLocksTheGridUntil
     EXPECT_TRUE(editable(r, QStringLiteral("TEDADROZE")));
     EXPECT_TRUE(editable(r, QStringLiteral("TEDADJAM")));
   }
+  // The frequency box writes nothing while the lines stand compared: it says why.
+  const QString frequencyBefore = col(lines[0], "b5").toString();
+  d->moveTo(0);
+  form->ComboBox2->setCurrentIndex(1);
+  emit form->ComboBox2->activated(1);
+  const QStringList refusal = shown();
+  ASSERT_EQ(refusal.size(), 1);
+  EXPECT_TRUE(refusal[0].contains(QStringLiteral("مقايسه"))) << refusal[0].toStdString();
+  EXPECT_EQ(col(lines[0], "b5").toString(), frequencyBefore);
   // A new fetch: every column editable again but the ones never edited in place.
   fetch();
   EXPECT_FALSE(form->compared());

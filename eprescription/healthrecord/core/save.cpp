@@ -1,0 +1,140 @@
+#include "eprescription/healthrecord/core/save.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <memory>
+
+#include "db/db_error.h"
+#include "db/transaction.h"
+#include "eprescription/core/service_journal.h"
+
+namespace eprescription::healthrecord {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString answerText(const SaveOutcome& o) {
+  return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("CompositionUID"), o.compositionUid},
+                                                     {QStringLiteral("PatientUID"), o.patientUid},
+                                                     {QStringLiteral("MessageUID"), o.messageUid},
+                                                     {QStringLiteral("ErrorMessage"), o.errorMessage}})
+                               .toJson(QJsonDocument::Compact));
+}
+
+}  // namespace
+
+QString SaveRequestKey(const DispensedPrescriptionMessage& m) {
+  const QString person = m.Patient.IsForeignNational == 1 ? TextOf(m.Patient.ForeignNationalId.ID)
+                                                          : TextOf(m.Patient.NationalCode);
+  return QStringList{TextOf(m.Admission.HealthId.ID), person, TextOf(m.Dispense.PrescriptionId),
+                     TextOf(m.Composition.CompositionUID)}
+      .join(QLatin1Char('|'));
+}
+
+QString CriticalErrorText(const ValidationResult& r) {
+  const struct {
+    const char* label;
+    const SdkLongText& field;
+  } rows[] = {{"ErrorCategoryCritical: ", r.ErrorCategoryCritical}, {"ErrorCategorySource: ", r.ErrorCategorySource},
+              {"ErrorCategoryType: ", r.ErrorCategoryType},         {"ErrorDescription: ", r.ErrorDescription},
+              {"ErrorMessage: ", r.ErrorMessage},                   {"ErrorSolution: ", r.ErrorSolution},
+              {"MessageID: ", r.MessageID}};
+  QString text;
+  int n = 0;
+  for (const auto& row : rows)
+    text += QLatin1String(row.label) + TextOf(row.field) + QLatin1Char(' ') + QString::number(++n) + kCrLf;
+  return text + QStringLiteral("NormalizedErrorMessage: ") + TextOf(r.NormalizedErrorMessage);
+}
+
+QString SavedText(const QString& compositionUid, const QString& patientUid, const QString& messageUid,
+                  const QString& errorMessage) {
+  return QStringLiteral("CompositionUID: ") + compositionUid + kCrLf + QStringLiteral("PatientUID: ") + patientUid +
+         kCrLf + QStringLiteral("MessageUID: ") + messageUid + kCrLf + QStringLiteral("ErrorMessage: ") + errorMessage;
+}
+
+SaveOutcome SaveDispensedPrescription(db::Connection& conn, Client& client, const DispensedPrescriptionMessage& m,
+                                      bool validate, qint64 owner) {
+  SaveOutcome o;
+  if (validate) {
+    auto check = std::make_unique<ValidationResult>();
+    const QString answer = client.SepasValidator(m, *check);
+    if (!Succeeded(answer)) {
+      o.message = answer;
+      return o;
+    }
+    if (!TextOf(check->ErrorCategoryCritical).isEmpty()) {
+      o.status = SaveOutcome::Status::kInvalid;
+      o.message = CriticalErrorText(*check);
+      return o;
+    }
+  }
+
+  const QString key = SaveRequestKey(m);
+  for (const journal::Entry& e : journal::Unfinished(conn, kJournalService, owner)) {
+    if (e.operation != kJournalSave || e.requestKey != key) continue;
+    // Accepted but not marked: the save went through; finish the row and show its answer.
+    if (e.state == journal::State::kAccepted) {
+      const QJsonObject a = QJsonDocument::fromJson(e.answer.toUtf8()).object();
+      o.compositionUid = a.value(QStringLiteral("CompositionUID")).toString();
+      o.patientUid = a.value(QStringLiteral("PatientUID")).toString();
+      o.messageUid = a.value(QStringLiteral("MessageUID")).toString();
+      o.errorMessage = a.value(QStringLiteral("ErrorMessage")).toString();
+      o.journalEntry = e.id;
+      o.status = SaveOutcome::Status::kSaved;
+      o.message = SavedText(o.compositionUid, o.patientUid, o.messageUid, o.errorMessage);
+      db::Transaction tx(conn);
+      journal::MarkApplied(conn, e.id);
+      tx.commit();
+      return o;
+    }
+    o.status = SaveOutcome::Status::kUnknown;
+    o.journalEntry = e.id;
+    o.sentAt = e.sentAt;
+    o.message = QStringLiteral(
+                    "اين نسخه در %1 براي ثبت در پرونده سلامت فرستاده شد و پاسخي از آن نرسيد؛ معلوم نيست ثبت شده "
+                    "يا نه. پيش از فرستادن دوباره، ثبت آن را در سامانه بپرسيد؛ اگر ثبت نشده، آن درخواست را از "
+                    "فهرست کارهاي باز کنار بگذاريد.")
+                    .arg(e.sentAt);
+    return o;
+  }
+
+  o.journalEntry = journal::Begin(conn, kJournalService, kJournalSave, key, owner);
+  auto result = std::make_unique<SaveResult>();
+  const QString answer = client.SaveDispensedPrescription(m, *result);
+  if (!Succeeded(answer)) {
+    o.message = answer;
+    try {
+      journal::Refuse(conn, o.journalEntry);
+    } catch (const db::DbError&) {
+      // Left "sent": the next save of this prescription asks the operator to find out first.
+    }
+    return o;
+  }
+  o.compositionUid = TextOf(result->CompositionUID);
+  o.patientUid = TextOf(result->PatientUID);
+  o.messageUid = TextOf(result->MessageUID);
+  o.errorMessage = TextOf(result->ErrorMessage);
+  o.message = SavedText(o.compositionUid, o.patientUid, o.messageUid, o.errorMessage);
+  try {
+    journal::Accept(conn, o.journalEntry, o.compositionUid, answerText(o));
+  } catch (const db::DbError& e) {
+    o.status = SaveOutcome::Status::kUnrecorded;
+    o.message += QStringLiteral("\r\n\r\nپاسخ پرونده سلامت در پايگاه داده نوشته نشد (%1)؛ اين شناسه ها را يادداشت کنيد.")
+                     .arg(e.message());
+    return o;
+  }
+  o.status = SaveOutcome::Status::kSaved;
+  // Nothing else is written here for a save: its identifiers go to the window and, from
+  // there, to the archive.  The row is finished at once; should that fail, the next save
+  // of this prescription finds it accepted and shows its answer without sending again.
+  try {
+    db::Transaction tx(conn);
+    journal::MarkApplied(conn, o.journalEntry);
+    tx.commit();
+  } catch (const db::DbError&) {
+  }
+  return o;
+}
+
+}  // namespace eprescription::healthrecord

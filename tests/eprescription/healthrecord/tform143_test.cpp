@@ -1,0 +1,447 @@
+// The health-record window beside the dispensing screen, on the simulator: the fetch by
+// health id with its items, the drug chosen into the goods search, the line stored once
+// with the sale line's shares when the dispensing screen registers it (never for a line
+// refused or an ordinary one), the hand-back of the patient, the save's identifiers and
+// the archive; and the header's gender code and its two clears.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+
+#include "common/core/session.h"
+#include "common/db_controls.h"
+#include "common/message_window.h"
+#include "db/dataset.h"
+#include "db/tables.h"
+#include "dispensing/core/sale_types.h"
+#include "dispensing/dispensing_windows.h"
+#include "dispensing/header/core/fee_settings.h"
+#include "dispensing/header/core/header_schema.h"
+#include "dispensing/tform29.h"
+#include "eprescription/core/service_journal.h"
+#include "eprescription/healthrecord/core/header_fields.h"
+#include "eprescription/healthrecord/core/schema.h"
+#include "eprescription/healthrecord/core/simulator.h"
+#include "eprescription/healthrecord/tform143.h"
+#include "goods/core/upkeep_schema.h"
+#include "tests/dispensing/dispensing_fixture.h"
+
+namespace {
+
+namespace hr = eprescription::healthrecord;
+namespace st = dispensing::sale_type;
+
+// Answers every message window showing and returns their texts: a question with Enter
+// (its default answer) or with "بله" where yes is asked for, a message with its button.
+QStringList AnswerMessages(bool yes = false) {
+  QStringList texts;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) {
+      texts << m->Label1->text();
+      if (yes || !m->BitBtn2) {
+        m->BitBtn1->click();
+      } else {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(m, &enter);
+      }
+    }
+  QApplication::processEvents();
+  return texts;
+}
+
+void Settle() {
+  for (int round = 0; round < 20; ++round) QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// The window alone: its header's rules need no database.
+class HealthRecordHeader : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<common::MessageWindow*>(w)) delete w;
+  }
+  hr::Simulator sim;
+  hr::TForm143 window{nullptr, &sim};
+  QLineEdit* f(const char* name) { return window.headerField(QLatin1String(name)); }
+};
+
+TEST_F(HealthRecordHeader, TheGenderTextSetsItsCodeAndAnyOtherTextLeavesIt) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"مرد", "1"}, {"زن", "2"}, {"دوجنسي/ نامشخص", "3"}, {"زن ", "3"}, {"male", "3"}, {"", "3"}, {"مرد", "1"}};
+  for (const auto& [text, code] : cases) {
+    f("Edit57")->setText(QString::fromUtf8(text));
+    EXPECT_EQ(f("Edit65")->text(), QLatin1String(code)) << text;
+  }
+}
+
+TEST_F(HealthRecordHeader, ResetKeepsTheDatesPostalCodeAndIdWhileTheSecondClearKeepsTheIdentifiers) {
+  auto fill = [&] {
+    for (const QString& name : hr::ClearFields() + hr::ResetFields())
+      if (QLineEdit* e = window.headerField(name)) e->setText(name);
+    window.Memo3->setPlainText(QStringLiteral("تهران"));
+    f("Edit233")->setText("5000");  // the dispenser's own: neither clear touches it
+  };
+  fill();
+  window.Button51->click();
+  for (const char* kept : {"Edit217", "Edit229", "Edit230", "Edit228", "Edit246", "Edit227", "Edit202", "Edit239",
+                           "Edit240", "Edit241", "Edit242", "Edit243"})
+    EXPECT_EQ(f(kept)->text(), QLatin1String(kept));
+  for (const char* gone : {"Edit52", "Edit57", "Edit65", "Edit61", "Edit67", "Edit68", "Edit79", "Edit91", "Edit58",
+                           "Edit110", "Edit111"})
+    EXPECT_EQ(f(gone)->text(), QString()) << gone;
+  EXPECT_TRUE(window.Memo3->toPlainText().isEmpty());
+  EXPECT_EQ(f("Edit233")->text(), "5000");
+
+  fill();
+  window.Button60->click();
+  for (const char* kept : {"Edit58", "Edit110", "Edit111"}) EXPECT_EQ(f(kept)->text(), QLatin1String(kept));
+  for (const char* gone : {"Edit52", "Edit217", "Edit229", "Edit228", "Edit202", "Edit243", "Edit91"})
+    EXPECT_EQ(f(gone)->text(), QString()) << gone;
+  EXPECT_EQ(f("Edit233")->text(), "5000");
+}
+
+TEST_F(HealthRecordHeader, TheDatesZerosTheHealthIdAndThePanelsPlace) {
+  const std::pair<const char*, const char*> dates[] = {
+      {"1403/09/05", "1403/ 9/ 5"}, {"1403/10/20", "1403/10/20"}, {"1403/01", "1403/ 1"}, {"", ""}};
+  for (const auto& [date, shown] : dates) {
+    f("Edit91")->setText(QLatin1String(date));
+    window.Button56->click();
+    EXPECT_EQ(f("Edit91")->text(), QLatin1String(shown));
+  }
+  window.Edit22->setText(hr::kDemoHealthId);
+  window.Button59->click();
+  EXPECT_EQ(f("Edit202")->text(), hr::kDemoHealthId);
+  window.show();
+  window.Button34->click();
+  ASSERT_TRUE(window.Panel7->isVisible());
+  EXPECT_EQ(window.Panel7->x(), 0);
+  window.Button43->click();
+  EXPECT_EQ(window.Panel7->x(), qMin(528, window.Panel7->parentWidget()->width() - window.Panel7->width()));
+  window.Button43->click();
+  EXPECT_EQ(window.Panel7->x(), 0);
+  window.Button40->click();
+  EXPECT_FALSE(window.Panel7->isVisible());
+}
+
+// The dispensing screen with the window beside it, connected as the program connects them.
+class HealthRecordWindow : public dispensingtest::DispensingDb {
+ protected:
+  std::vector<db::Migration> migrations() const override {
+    return testsupport::Modules({db::CoreMigrations(), app::AppMigrations(), goods::GoodsMigrations(),
+                                 goods::GoodsUpkeepMigrations(), dispensing::DispensingMigrations(),
+                                 dispensing::header::DispensingHeaderMigrations(),
+                                 eprescription::journal::JournalMigrations(), hr::HealthRecordMigrations()});
+  }
+  void SetUp() override {
+    DispensingDb::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    {
+      using dispensing::header::FeeSetting;
+      dispensing::header::FeeSettings fees;
+      for (int i = 0; i < dispensing::header::kFeeSettingCount; ++i) fees.set(FeeSetting(i), QStringLiteral("0"));
+      fees.set(FeeSetting::kDRGSTO, QStringLiteral("عادي"));
+      fees.set(FeeSetting::kASSAAT, QStringLiteral("08:00"));
+      fees.set(FeeSetting::kTASAAT, QStringLiteral("20:00"));
+      fees.set(FeeSetting::kB39, QStringLiteral("1"));
+      ASSERT_EQ(dispensing::header::StoreFeeSettings(conn(), fees), QString());
+    }
+    common::Session().userId = alice.userId;
+    common::Session().operatorName = alice.name;
+    common::Session().options = {};
+    // The demonstration's insurance box "1" picks the quick code "5".
+    db::InsertRow(conn(), "CNOEFR", {{"NOF", st::kArmedForcesConscripts}, {"S", "90"}, {"S1", "10"},
+                                     {"PRDAHK", "سازمان"}, {"CODBET", "103"}, {"CODAKH", 5}, {"MRPOMO", "20000000"}});
+    db::InsertRow(conn(), "CNOEFR", {{"NOF", st::kSocialSecurityOrdinary}, {"S", "100"}, {"S1", "0"},
+                                     {"PRDAHK", "بيمه شده"}, {"CODBET", "103"}, {"CODAKH", 6}});
+    // The simulator's second item names the generic code 10038 through the national list.
+    amoxicillin = addGoods("AMOXICILLIN", "10038", {{"SALE1", 10000}, {"SALE", "10000"}, {"SUPDRU", 50}});
+    brufen = addGoods("BRUFEN", "00089", {{"SALE1", 20000}, {"SALE", "20000"}, {"SUPDRU", 50}});
+    for (int k = 1; k <= 2; ++k)
+      db::InsertRow(conn(), "IRX",
+                    {{"IRC", QStringLiteral("IRC10038%1").arg(k)}, {"RxCode", QStringLiteral("RX10038-%1").arg(k)},
+                     {"GenericCode", "10038"}, {"FullEnBrandName", QStringLiteral("DEMO BRAND 2-%1").arg(k)},
+                     {"PackageCount", "30"}, {"b4", "IRC"}});
+    CreateDispensingWindows(&conn());
+    form = Form29;
+    form->resize(1000, 700);
+    OpenDispensingScreen();
+    QApplication::setActiveWindow(form);
+    for (QWidget* p : {form->Panel1, form->Panel3, form->Panel19}) p->setEnabled(true);
+    saleType(st::kArmedForcesConscripts);
+    window = new hr::TForm143(&conn(), &sim);
+    connectWindow();
+  }
+  void TearDown() override {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w)) delete m;
+    delete window;
+    DestroyDispensingWindows();
+  }
+  // As app/modules.cpp connects them.
+  void connectWindow() {
+    window->dispensingScreen = [this] { return hr::DispensingScreenState{form->lineOwner(), form->Edit12->text()}; };
+    window->searchGoodsByCode = [this](const QString& code) { return form->searchHealthRecordDrugByCode(code); };
+    window->searchGoodsByName = [this](const QString& name) { form->searchHealthRecordDrugByName(name); };
+    window->onHandBack = [this](const hr::PatientForDispensing& p) {
+      form->receiveHealthRecordPatient(p.quickCode, p.insuredNumber);
+    };
+    window->onInsuredNumber = [this](const QString& n) { form->receiveHealthRecordInsuredNumber(n); };
+    form->openHealthRecord = [this] { window->show(); };
+    form->healthRecordLineChosen = [this](TForm29::SaleLineFields& f) {
+      hr::SaleLineTexts sale{f.count, f.lineAmount, f.insuredShare, f.orgShare};
+      if (!window->prepareSaleLine(sale)) return false;
+      f.insuredShare = sale.insuredShare;
+      f.orgShare = sale.orgShare;
+      return true;
+    };
+    form->healthRecordLineWritten = [this](const TForm29::SaleLineFields& f) {
+      window->saleLineWritten({f.count, f.lineAmount, f.insuredShare, f.orgShare});
+    };
+  }
+  void saleType(const QString& name) {
+    form->Edit47->setText(name);
+    form->Edit249->setText("103");
+  }
+  void key(QWidget* w, int k) {
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, k == Qt::Key_Return ? QStringLiteral("\r") : QString());
+    QApplication::sendEvent(w, &press);
+  }
+  // The count typed and Enter pressed on the goods item the search found.
+  void countAndEnter(const QString& n) {
+    form->MaskEdit3->setFocus();
+    if (!form->MaskEdit3->hasFocus()) form->MaskEdit3Enter();
+    form->MaskEdit3->setText(n);
+    if (form->isEnabled()) key(form->MaskEdit3, Qt::Key_Return);
+    Settle();
+  }
+  // "سلامت", then the prescription fetched by health id.
+  void fetch(const QString& hid = hr::kDemoHealthId) {
+    form->Button120->click();
+    ASSERT_TRUE(window->isVisible());
+    window->ComboBox1->setCurrentText(QStringLiteral("IHIO"));
+    window->Edit22->setText(hid);
+    window->Button10->click();
+  }
+  // The item of that row, its first drug "ثبت با کد".
+  void chooseByCode(int itemRow) {
+    ASSERT_TRUE(window->DBGrid2->dataset()->moveTo(itemRow));
+    ASSERT_GT(window->DBGrid3->dataset()->recordCount(), 0);
+    window->Button14->click();
+  }
+  int healthLines(const hr::Owner& o) {
+    return conn().scalar("SELECT COUNT(*) FROM \"ANFOLANZA4\" WHERE \"OPRUID\" = ?", {o.userId}).toInt();
+  }
+  QVariant healthLine(const char* column) {
+    return conn().scalar(QStringLiteral("SELECT \"%1\" FROM \"ANFOLANZA4\" WHERE \"OPRUID\" = ? ORDER BY \"PRIMAR\" DESC")
+                             .arg(QLatin1String(column)),
+                         {alice.userId});
+  }
+  int saleLines() { return conn().scalar("SELECT COUNT(*) FROM \"C\" WHERE \"OPRUID\" = ?", {alice.userId}).toInt(); }
+  QString field(const char* name) { return window->headerField(QLatin1String(name))->text(); }
+
+  hr::Simulator sim;
+  hr::Owner alice{7, QStringLiteral("رضا کريمي")};
+  TForm29* form = nullptr;
+  hr::TForm143* window = nullptr;
+  qint64 amoxicillin = 0, brufen = 0;
+};
+
+TEST_P(HealthRecordWindow, TheWalkFromTheFetchToTheArchiveOnTheSimulator) {
+  form->Edit12->setText("1403/09/21");
+  fetch();
+  EXPECT_TRUE(AnswerMessages().isEmpty());
+  EXPECT_EQ(window->Edit29->text(), alice.name);
+  EXPECT_EQ(field("Edit91"), "1403/09/21");
+  // The message panel, then through "2" the header.
+  ASSERT_FALSE(window->messageField("Edit23")->text().isEmpty());
+  EXPECT_TRUE(window->Panel7->isVisible());
+  EXPECT_EQ(field("Edit52"), window->messageField("Edit23")->text());
+  EXPECT_EQ(field("Edit61"), "1234567890");
+  EXPECT_EQ(field("Edit67"), "1");
+  EXPECT_EQ(field("Edit68"), "1");
+  EXPECT_EQ(window->DBGrid2->dataset()->recordCount(), 3);
+  EXPECT_TRUE(window->Panel12->isVisible());  // the first item's dose instructions
+  EXPECT_FALSE(window->Memo5->toPlainText().isEmpty());
+
+  // The second item's drug into the goods search by its generic code; the window steps aside.
+  chooseByCode(1);
+  EXPECT_EQ(window->DBEdit2->text(), "10038");
+  EXPECT_EQ(form->Edit7->text(), "10038");
+  EXPECT_EQ(form->DBEdit2->text(), "AMOXICILLIN");
+  EXPECT_EQ(window->Edit51->text(), "1");
+  EXPECT_FALSE(window->isVisible());
+
+  // The register button entered and left stores nothing; the sale line stores the line once.
+  form->Button4->setEnabled(true);
+  form->Button4->setFocus();
+  form->MaskEdit3->setFocus();
+  EXPECT_EQ(healthLines(alice), 0);
+  countAndEnter("3");
+  EXPECT_TRUE(AnswerMessages().isEmpty());
+  ASSERT_EQ(saleLines(), 1);
+  ASSERT_EQ(healthLines(alice), 1);
+  const qint64 sahmsa = conn().scalar("SELECT \"SAHMSA\" FROM \"C\" WHERE \"OPRUID\" = ?", {alice.userId}).toLongLong();
+  const qint64 sahmbe = conn().scalar("SELECT \"SAHMBE\" FROM \"C\" WHERE \"OPRUID\" = ?", {alice.userId}).toLongLong();
+  EXPECT_GT(sahmsa, 0);
+  EXPECT_EQ(healthLine("B1").toLongLong(), sahmsa);
+  EXPECT_EQ(healthLine("B").toLongLong(), sahmbe);
+  EXPECT_EQ(healthLine("SHOMARHDOVOM").toLongLong(), sahmsa + sahmbe);
+  EXPECT_EQ(healthLine("SHOMAREPERSONELY").toString(), "10038");
+  EXPECT_EQ(healthLine("CN").toString(), "3");
+  EXPECT_EQ(healthLine("A2").toString(), "1");
+  EXPECT_EQ(window->Edit51->text(), "0");
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->DBEdit6->text(), common::FormatRials(sahmsa + sahmbe));
+
+  // An ordinary sale line afterwards, and the register button entered again: nothing more.
+  form->Edit2->setText("BRUFEN");
+  form->IdleTmTimer();
+  countAndEnter("1");
+  form->Button4->setEnabled(true);
+  form->Button4->setFocus();
+  Settle();
+  EXPECT_EQ(saleLines(), 2);
+  EXPECT_EQ(healthLines(alice), 1);
+
+  // The hand-back: the sale type of insurance box "1" and the insured number kept.
+  window->Button62->click();
+  Settle();
+  AnswerMessages();
+  EXPECT_EQ(form->Edit214->text(), "5");
+  EXPECT_EQ(form->Edit47->text(), st::kArmedForcesConscripts);
+  // The insured sale type's Enter handling ran (it empties the number and moves to it).
+  EXPECT_EQ(form->focusWidget(), form->MaskEdit18);
+  EXPECT_EQ(form->MaskEdit18->text(), "1234567890");
+
+  // The save refuses a dispensing date without its time, sending nothing; with the time it
+  // shows the three identifiers and keeps them in the header.
+  window->Button11->click();
+  const QStringList refused = AnswerMessages();
+  ASSERT_EQ(refused.size(), 1);
+  EXPECT_FALSE(refused[0].contains("CompositionUID"));
+  EXPECT_TRUE(field("Edit58").isEmpty());
+  EXPECT_EQ(sim.calls(hr::Operation::kSave), 0);
+  window->Button54->click();
+  window->Button11->click();
+  const QStringList saved = AnswerMessages();
+  ASSERT_EQ(saved.size(), 1);
+  EXPECT_TRUE(saved[0].contains("CompositionUID: ")) << saved[0].toStdString();
+  EXPECT_FALSE(field("Edit58").isEmpty());
+  EXPECT_FALSE(field("Edit110").isEmpty());
+  EXPECT_FALSE(field("Edit111").isEmpty());
+  EXPECT_TRUE(saved[0].contains(field("Edit58")));
+
+  // Archived with its line; the lines deleted (asked, "بله"); brought back.
+  const QString firstName = field("Edit52");
+  window->Button19->click();
+  window->Button47->click();
+  AnswerMessages();
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"ANFOLANZA444\"").toInt(), 1);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"ANFOLANZA44\"").toInt(), 1);
+  window->Button17->click();
+  AnswerMessages();  // "خير", the default: the lines stay
+  EXPECT_EQ(healthLines(alice), 1);
+  window->Button17->click();
+  AnswerMessages(true);
+  EXPECT_EQ(healthLines(alice), 0);
+  window->Button60->click();
+  EXPECT_TRUE(field("Edit52").isEmpty());
+  window->Edit113Change();
+  ASSERT_TRUE(window->DBGrid5->dataset()->first());
+  window->Button49->click();
+  EXPECT_TRUE(AnswerMessages().isEmpty());  // no lines to replace: nothing asked
+  EXPECT_EQ(field("Edit52"), firstName);
+  EXPECT_EQ(field("Edit58"), saved[0].section("CompositionUID: ", 1).section('\n', 0, 0));
+  EXPECT_EQ(healthLines(alice), 1);
+
+  // Brought back again over that line: asked, and "خير" (the default) keeps it beside.
+  window->Button49->click();
+  const QStringList asked = AnswerMessages();
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_EQ(healthLines(alice), 2);
+  window->Button49->click();
+  AnswerMessages(true);  // "بله": replaced
+  EXPECT_EQ(healthLines(alice), 1);
+}
+
+TEST_P(HealthRecordWindow, ALineTheDispensingScreenRefusesStoresNothingAndTheChoiceWaits) {
+  fetch();
+  AnswerMessages();
+  chooseByCode(1);
+  countAndEnter("2");
+  AnswerMessages();
+  ASSERT_EQ(healthLines(alice), 1);
+  // The same goods again: the dispensing screen refuses the duplicate.
+  chooseByCode(1);
+  EXPECT_EQ(window->Edit51->text(), "1");
+  countAndEnter("1");
+  Settle();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != form && w != window && w->isVisible() && !qobject_cast<common::MessageWindow*>(w)) w->hide();
+  AnswerMessages();
+  EXPECT_EQ(saleLines(), 1);
+  EXPECT_EQ(healthLines(alice), 1);
+  EXPECT_EQ(window->Edit51->text(), "1");
+}
+
+TEST_P(HealthRecordWindow, WithTheInsuredShareZeroTheSaleLineAndTheLineCarryTheWholeAmountAsTheOrganisations) {
+  fetch();
+  AnswerMessages();
+  chooseByCode(1);
+  // The line priced, then its shares as a rounding left them: nothing for the insured
+  // person, less than the amount for the organisation.
+  form->MaskEdit3->setFocus();
+  form->MaskEdit3Enter();
+  form->MaskEdit3->setText("2");
+  ASSERT_TRUE(form->leaveCount());
+  ASSERT_EQ(form->Edit19->text().remove(','), "20000");
+  form->Edit57->setText("0");
+  form->Edit46->setText("15000");
+  form->Button4Click();
+  Settle();
+  AnswerMessages();
+  ASSERT_EQ(saleLines(), 1);
+  ASSERT_EQ(healthLines(alice), 1);
+  EXPECT_EQ(conn().scalar("SELECT \"SAHMSA\" FROM \"C\" WHERE \"OPRUID\" = ?", {alice.userId}).toLongLong(), 20000);
+  EXPECT_EQ(healthLine("B").toLongLong(), 0);
+  EXPECT_EQ(healthLine("B1").toLongLong(), 20000);
+  EXPECT_EQ(healthLine("SHOMARHDOVOM").toLongLong(), 20000);
+
+  // A line not chosen in the window keeps the dispensing screen's own shares.
+  form->Edit2->setText("BRUFEN");
+  form->IdleTmTimer();
+  form->MaskEdit3->setFocus();
+  form->MaskEdit3Enter();
+  form->MaskEdit3->setText("1");
+  ASSERT_TRUE(form->leaveCount());
+  form->Edit57->setText("0");
+  form->Edit46->setText("15000");
+  form->Button4Click();
+  Settle();
+  EXPECT_EQ(saleLines(), 2);
+  EXPECT_EQ(healthLines(alice), 1);
+  EXPECT_EQ(conn().scalar("SELECT \"SAHMSA\" FROM \"C\" WHERE \"OPRUID\" = ? ORDER BY \"RID\" DESC", {alice.userId})
+                .toLongLong(),
+            15000);
+}
+
+TEST_P(HealthRecordWindow, TheItemsDeletionAsksAndTakesOnlyTheOperatorsItems) {
+  db::InsertRow(conn(), "APRIN4", {{"SAATSA", "another operator's"}, {"OPRUID", 99}});
+  fetch();
+  AnswerMessages();
+  ASSERT_EQ(window->DBGrid2->dataset()->recordCount(), 3);
+  window->Button48->click();
+  AnswerMessages();  // "خير", the default
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"APRIN4\"").toInt(), 4);
+  window->Button48->click();
+  AnswerMessages(true);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"APRIN4\"").toInt(), 1);
+  EXPECT_EQ(window->DBGrid2->dataset()->recordCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, HealthRecordWindow, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
