@@ -305,9 +305,11 @@ void TForm29::laySearchRow() {
   checks->addWidget(CheckBox5);
   checks->addWidget(CheckBox6);
   checks->addWidget(CheckBox10);
+  // The health-record window's "سلامت" sits above the row's small keys, so that the row
+  // keeps the screen's width.
+  checks->addWidget(Button120);
   g->addLayout(checks, 0, col, 1, 4);
-  // Button120: the health-record window.
-  for (QPushButton* b : {Button70, Button71, Button35, Button84, Button124, Button123, Button120})
+  for (QPushButton* b : {Button70, Button71, Button35, Button84, Button124, Button123})
     g->addWidget(b, 1, col++);
   g->addWidget(Button77, 1, col++);
   g->addWidget(Label290, 0, col - 3);

@@ -198,7 +198,7 @@ void TForm143::buildHeaderPanel() {
   Button43 = Button(Panel7, "Button43", QString());
   Button43->setToolTip(QStringLiteral("جابجايي سر نسخه"));
   Button43->setText(QStringLiteral("⇆"));
-  g->addWidget(Button43, 0, 0);
+  g->addWidget(Button43, 0, 11);  // the top left of a right-to-left panel
   const std::vector<parts::FieldRow> rows = {
       {"نام", {"Edit52"}},
       {"نام خانوادگي", {"Edit53"}},

@@ -14,6 +14,7 @@
 #include "eprescription/healthrecord/core/items.h"
 #include "eprescription/healthrecord/core/lines.h"
 #include "eprescription/healthrecord/core/message.h"
+#include "eprescription/healthrecord/core/save.h"
 #include "eprescription/healthrecord/tform143.h"
 
 namespace eprescription::healthrecord {
@@ -68,40 +69,17 @@ void TForm143::Button11Click() {
     common::ShowMessage(this, c.refusal);
     return;
   }
-  if (CheckBox2->isChecked()) {
-    auto v = std::make_unique<ValidationResult>();
-    const QString answer = client_->SepasValidator(*c.message, *v);
-    if (!Succeeded(answer)) {
-      common::ShowMessage(this, answer);
-      return;
-    }
-    if (!TextOf(v->ErrorCategoryCritical).isEmpty()) {
-      const QString crlf = QStringLiteral("\r\n");
-      common::ShowMessage(this, QStringLiteral("ErrorCategoryCritical: ") + TextOf(v->ErrorCategoryCritical) + " 1" + crlf +
-                                    "ErrorCategorySource: " + TextOf(v->ErrorCategorySource) + " 2" + crlf +
-                                    "ErrorCategoryType: " + TextOf(v->ErrorCategoryType) + " 3" + crlf +
-                                    "ErrorDescription: " + TextOf(v->ErrorDescription) + " 4" + crlf +
-                                    "ErrorMessage: " + TextOf(v->ErrorMessage) + " 5" + crlf +
-                                    "ErrorSolution: " + TextOf(v->ErrorSolution) + " 6" + crlf +
-                                    "MessageID: " + TextOf(v->MessageID) + " 7" + crlf +
-                                    "NormalizedErrorMessage: " + TextOf(v->NormalizedErrorMessage));
-      return;
-    }
-  }
-  auto s = std::make_unique<SaveResult>();
-  const QString answer = client_->SaveDispensedPrescription(*c.message, *s);
-  if (!Succeeded(answer)) {
-    common::ShowMessage(this, answer);
+  // Validated first when asked; saved through the journal of outside calls.
+  SaveOutcome o;
+  if (!common::Guarded(this, [&] {
+        o = SaveDispensedPrescription(*conn_, *client_, *c.message, CheckBox2->isChecked(), owner().userId);
+      }))
     return;
-  }
-  const QString composition = TextOf(s->CompositionUID), patient = TextOf(s->PatientUID),
-                message = TextOf(s->MessageUID);
-  common::ShowMessage(this, QStringLiteral("CompositionUID: %1\nPatientUID: %2\nMessageUID: %3\nErrorMessage: %4")
-                                .arg(composition, patient, message, TextOf(s->ErrorMessage)));
-  if (CheckBox1->isChecked()) return;
-  headerField(QStringLiteral("Edit58"))->setText(composition);
-  headerField(QStringLiteral("Edit110"))->setText(patient);
-  headerField(QStringLiteral("Edit111"))->setText(message);
+  common::ShowMessage(this, o.message);
+  if (!o.saved() || CheckBox1->isChecked()) return;
+  headerField(QStringLiteral("Edit58"))->setText(o.compositionUid);
+  headerField(QStringLiteral("Edit110"))->setText(o.patientUid);
+  headerField(QStringLiteral("Edit111"))->setText(o.messageUid);
 }
 
 void TForm143::Button55Click() {

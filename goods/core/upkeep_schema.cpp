@@ -93,9 +93,14 @@ std::vector<db::Migration> GoodsUpkeepMigrations() {
        salesDateIndex},
       {"goods_upkeep", 2, {}, rowsRewrittenInPlace},
       // The code system of the national drug code, and one more column the list carries.
+      // The health record's search by brand-name prefix lists its drugs in "RxCode"
+      // order: walking this index in that order, the names are compared in the index
+      // itself and only the drugs found are read.
       {"goods_upkeep", 3,
        {"ALTER TABLE \"IRX\" ADD COLUMN \"b4\" VARCHAR(100) NOT NULL DEFAULT ''",
-        "ALTER TABLE \"IRX\" ADD COLUMN \"B5\" VARCHAR(100) NOT NULL DEFAULT ''"}},
+        "ALTER TABLE \"IRX\" ADD COLUMN \"B5\" VARCHAR(100) NOT NULL DEFAULT ''",
+        "CREATE INDEX \"IRX_RXCODE_BRAND\" ON \"IRX\" (\"RxCode\", \"ID\", \"FullEnBrandName\")"},
+       {}},
   };
 }
 

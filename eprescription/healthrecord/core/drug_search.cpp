@@ -9,8 +9,16 @@ namespace eprescription::healthrecord {
 namespace {
 
 // The list's own statement, its rows ordered by "RxCode" (then as the list keeps them).
+// Its own order goes: a sorted inner statement is sorted apart on PostgreSQL, all its
+// rows before the first is shown.
 goods::GoodsStatement byRxCode(goods::GoodsStatement s) {
-  s.sql = QStringLiteral("SELECT * FROM (%1) AS \"found\" ORDER BY \"RxCode\", \"ID\"").arg(s.sql);
+  static const QString listOrder = QStringLiteral(" ORDER BY \"ID\"");
+  if (s.sql.endsWith(listOrder)) {
+    s.sql.chop(listOrder.size());
+    s.sql += QStringLiteral(" ORDER BY \"RxCode\", \"ID\"");
+  } else {
+    s.sql = QStringLiteral("SELECT * FROM (%1) AS \"found\" ORDER BY \"RxCode\", \"ID\"").arg(s.sql);
+  }
   return s;
 }
 

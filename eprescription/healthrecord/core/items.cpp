@@ -28,27 +28,15 @@ const Column kColumns[] = {
 
 }  // namespace
 
-void SetItemDrug(PrescribedItemRow& row, const QString& drugName, const QString& productText, const QString& productCode,
-                 const QString& productSystem) {
-  if (!drugName.trimmed().isEmpty()) {
-    row.SAATSA = drugName;
-    row.NUMEOP = drugName;
-    row.TARIKS.clear();
-    row.NBKHSH.clear();
-  } else {
-    row.SAATSA = productText;
-    row.NUMEOP.clear();
-    row.TARIKS = productCode;
-    row.NBKHSH = productSystem;
-  }
-}
-
 int ReplaceItems(db::Connection& conn, const Owner& owner, const std::vector<PrescribedItemRow>& items) {
   db::Transaction tx(conn);
   db::ClearOperatorRows(conn, kTable, owner.userId);
   for (const PrescribedItemRow& item : items) {
     QVariantMap v;
-    for (const Column& c : kColumns) v.insert(QLatin1String(c.name), item.*c.member);
+    for (const Column& c : kColumns) {
+      const QString& text = item.*c.member;
+      v.insert(QLatin1String(c.name), text.isNull() ? QStringLiteral("") : text);
+    }
     v.insert(QStringLiteral("OPRATO"), owner.name.left(kOperatorWidth));
     v.insert(QStringLiteral("OPRUID"), owner.userId);
     db::InsertRow(conn, kTable, v);

@@ -13,12 +13,6 @@ class Connection;
 // hospital bill's staging rows; only the operator's own rows are ever replaced or deleted.
 namespace eprescription::healthrecord {
 
-// The drug columns of an item: its own name when it has one (blanks aside), in "SAATSA"
-// and "NUMEOP"; otherwise its product's text in "SAATSA" with the product's code and
-// code system in "TARIKS" and "NBKHSH".
-void SetItemDrug(PrescribedItemRow& row, const QString& drugName, const QString& productText,
-                 const QString& productCode, const QString& productSystem);
-
 // Replaces the owner's items with those of a fetched prescription, in one transaction:
 // a failure leaves the previous items.  Returns how many were written.
 int ReplaceItems(db::Connection& conn, const Owner& owner, const std::vector<PrescribedItemRow>& items);

@@ -30,6 +30,9 @@ bool isAmountColumn(const QString& column) {
   return false;
 }
 
+// An empty text is written as an empty text, never as NULL.
+QString text(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
+
 QString orZero(const QString& text) { return text.trimmed().isEmpty() ? QStringLiteral("0") : text; }
 
 // Numbers the owner's lines 1, 2, … in key order and copies each key into "AGHDAM";
@@ -83,26 +86,26 @@ QString LineColumns() { return lineColumns(); }
 DispensedLineRow ReadLine(db::Query& q) { return readLine(q); }
 void NumberLines(db::Connection& conn, qint64 ownerId) { numberLines(conn, ownerId); }
 QVariantMap LineValues(const DispensedLineRow& r) {
-  return {{"AGHDAM", r.AGHDAM},
-          {"A1", r.A1},
-          {"A2", r.A2},
-          {"NAMEKHANEVADGIBEMAR", r.NAMEKHANEVADGIBEMAR},
-          {"CN", r.CN},
-          {"SHOMARHTAMAS", r.SHOMARHTAMAS},
-          {"NAMEKHANEVADGITAMAS", r.NAMEKHANEVADGITAMAS},
-          {"NAMEBEMAR", r.NAMEBEMAR},
-          {"TRYAJ", r.TRYAJ},
-          {"NAMETAMAS", r.NAMETAMAS},
-          {"NESBAT", r.NESBAT},
-          {"SAATTAMAS", r.SAATTAMAS},
-          {"ADRES", r.ADRES},
+  return {{"AGHDAM", text(r.AGHDAM)},
+          {"A1", text(r.A1)},
+          {"A2", text(r.A2)},
+          {"NAMEKHANEVADGIBEMAR", text(r.NAMEKHANEVADGIBEMAR)},
+          {"CN", text(r.CN)},
+          {"SHOMARHTAMAS", text(r.SHOMARHTAMAS)},
+          {"NAMEKHANEVADGITAMAS", text(r.NAMEKHANEVADGITAMAS)},
+          {"NAMEBEMAR", text(r.NAMEBEMAR)},
+          {"TRYAJ", text(r.TRYAJ)},
+          {"NAMETAMAS", text(r.NAMETAMAS)},
+          {"NESBAT", text(r.NESBAT)},
+          {"SAATTAMAS", text(r.SAATTAMAS)},
+          {"ADRES", text(r.ADRES)},
           {"B", r.B},
           {"B1", r.B1},
           {"SHOMARHDOVOM", r.SHOMARHDOVOM},
-          {"GENSIT", r.GENSIT},
-          {"SHOMAREPERSONELY", r.SHOMAREPERSONELY},
-          {"TAREKHTAMAS", r.TAREKHTAMAS},
-          {"IRC", r.IRC}};
+          {"GENSIT", text(r.GENSIT)},
+          {"SHOMAREPERSONELY", text(r.SHOMAREPERSONELY)},
+          {"TAREKHTAMAS", text(r.TAREKHTAMAS)},
+          {"IRC", text(r.IRC)}};
 }
 }  // namespace detail
 

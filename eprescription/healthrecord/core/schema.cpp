@@ -98,7 +98,7 @@ std::vector<DemoRow> demoRows(const QString& table) {
             {"26.1", QStringLiteral("بيمه شدگان اجباري")}, {"26.11", QStringLiteral("بيمه شدگان اختياري")}};
   if (table == QLatin1String("IRX-thritaEHR-insurer"))
     return {{"1", QStringLiteral("بيمه سلامت")}, {"2", QStringLiteral("تامين اجتماعي")},
-            {"3", QStringLiteral("نيروهاي مسلح")}, {"5", QStringLiteral("کميته امداد")}};
+            {"3", QStringLiteral("نيروهاي مسلح")}, {"5", QStringLiteral("بيمه حمايتي")}};
   if (table == QLatin1String("IRX-thritaEHR-Job"))
     return {{"1", QStringLiteral("کارمند")}, {"2", QStringLiteral("آزاد")}, {"3", QStringLiteral("خانه دار")}};
   if (table == QLatin1String("IRX-thritaEHR-maritalStatus"))

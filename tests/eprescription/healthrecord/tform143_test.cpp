@@ -14,6 +14,7 @@
 #include "common/core/session.h"
 #include "common/db_controls.h"
 #include "common/message_window.h"
+#include "common/navigator_bar.h"
 #include "db/dataset.h"
 #include "db/tables.h"
 #include "dispensing/core/sale_types.h"
@@ -124,6 +125,17 @@ TEST_F(HealthRecordHeader, TheDatesZerosTheHealthIdAndThePanelsPlace) {
   EXPECT_EQ(window.Panel7->x(), 0);
   window.Button40->click();
   EXPECT_FALSE(window.Panel7->isVisible());
+}
+
+TEST_F(HealthRecordHeader, TheCouncilLookUpShowsThePhysicianOrTheServicesRefusal) {
+  window.Edit237->setText(hr::kDemoCouncilNumber);
+  window.Button55->click();
+  QStringList shown = AnswerMessages();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0].startsWith("FirstName: ")) << shown[0].toStdString();
+  window.Edit237->setText("99999");
+  window.Button55->click();
+  EXPECT_EQ(AnswerMessages(), QStringList{hr::kUnknownProvider});
 }
 
 // The dispensing screen with the window beside it, connected as the program connects them.
@@ -315,6 +327,14 @@ TEST_P(HealthRecordWindow, TheWalkFromTheFetchToTheArchiveOnTheSimulator) {
   // The insured sale type's Enter handling ran (it empties the number and moves to it).
   EXPECT_EQ(form->focusWidget(), form->MaskEdit18);
   EXPECT_EQ(form->MaskEdit18->text(), "1234567890");
+  // The second button writes the insured number alone.
+  form->MaskEdit18->clear();
+  QWidget* focused = form->focusWidget();
+  window->Button63->click();
+  Settle();
+  EXPECT_EQ(form->MaskEdit18->text(), "1234567890");
+  EXPECT_EQ(form->Edit214->text(), "5");
+  EXPECT_EQ(form->focusWidget(), focused);
 
   // The save refuses a dispensing date without its time, sending nothing; with the time it
   // shows the three identifiers and keeps them in the header.
@@ -354,7 +374,7 @@ TEST_P(HealthRecordWindow, TheWalkFromTheFetchToTheArchiveOnTheSimulator) {
   window->Button49->click();
   EXPECT_TRUE(AnswerMessages().isEmpty());  // no lines to replace: nothing asked
   EXPECT_EQ(field("Edit52"), firstName);
-  EXPECT_EQ(field("Edit58"), saved[0].section("CompositionUID: ", 1).section('\n', 0, 0));
+  EXPECT_EQ(field("Edit58"), saved[0].section("CompositionUID: ", 1).section('\n', 0, 0).trimmed());
   EXPECT_EQ(healthLines(alice), 1);
 
   // Brought back again over that line: asked, and "خير" (the default) keeps it beside.
@@ -365,6 +385,18 @@ TEST_P(HealthRecordWindow, TheWalkFromTheFetchToTheArchiveOnTheSimulator) {
   window->Button49->click();
   AnswerMessages(true);  // "بله": replaced
   EXPECT_EQ(healthLines(alice), 1);
+
+  // The archived patient deleted from its navigator, asked first, takes its lines along.
+  QPushButton* remove = common::NavigatorBarButton(window->DBNavigator2, "DBNavigator2Delete");
+  ASSERT_NE(remove, nullptr);
+  remove->click();
+  AnswerMessages();  // "خير", the default
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"ANFOLANZA444\"").toInt(), 1);
+  remove->click();
+  AnswerMessages(true);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"ANFOLANZA444\"").toInt(), 0);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"ANFOLANZA44\"").toInt(), 0);
+  EXPECT_EQ(healthLines(alice), 1);  // the operator's own lines stay
 }
 
 TEST_P(HealthRecordWindow, ALineTheDispensingScreenRefusesStoresNothingAndTheChoiceWaits) {
@@ -440,6 +472,59 @@ TEST_P(HealthRecordWindow, TheItemsDeletionAsksAndTakesOnlyTheOperatorsItems) {
   AnswerMessages(true);
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"APRIN4\"").toInt(), 1);
   EXPECT_EQ(window->DBGrid2->dataset()->recordCount(), 0);
+}
+
+TEST_P(HealthRecordWindow, ValueSetsPickIntoTheHeaderOrTheLineAndASubstituteTypedLeavesTheSums) {
+  hr::SeedHealthRecordDemo(conn());
+  // The third item's drug is sold as BRUFEN here.
+  db::InsertRow(conn(), "IRX", {{"IRC", "IRC100752"}, {"RxCode", "RX10075-2"}, {"GenericCode", "00089"},
+                                {"FullEnBrandName", "DEMO BRAND 3"}, {"PackageCount", "10"}, {"b4", "IRC"}});
+  fetch();
+  AnswerMessages();
+  chooseByCode(1);
+  countAndEnter("2");
+  chooseByCode(2);
+  countAndEnter("1");
+  EXPECT_EQ(AnswerMessages(), QStringList());
+  ASSERT_EQ(saleLines(), 2);
+  ASSERT_EQ(healthLines(alice), 2);
+  const qint64 total = window->DBEdit6->text().remove(',').toLongLong();
+  ASSERT_GT(total, 0);
+
+  // The gender set into the header: its text and code.
+  window->Button20->click();
+  window->valueSetButtons.value("Button28")->click();
+  EXPECT_EQ(window->Edit66->text(), "IRX-thritaEHR-gender");
+  ASSERT_TRUE(window->DBGrid4->dataset()->moveTo(1));
+  key(window->DBGrid4, Qt::Key_Return);
+  EXPECT_EQ(field("Edit57"), QStringLiteral("زن"));
+  EXPECT_EQ(field("Edit65"), "2");
+  // The frequency set into the current line.
+  ASSERT_TRUE(window->DBGrid1->dataset()->first());
+  window->valueSetButtons.value("Button21")->click();
+  ASSERT_TRUE(window->DBGrid4->dataset()->moveTo(1));
+  window->pickValue();
+  EXPECT_EQ(conn().scalar("SELECT \"NAMEKHANEVADGITAMAS\" FROM \"ANFOLANZA4\" WHERE \"A2\" = '1'").toString(),
+            "Twice a day");
+  EXPECT_EQ(conn().scalar("SELECT \"NAMEBEMAR\" FROM \"ANFOLANZA4\" WHERE \"A2\" = '1'").toString(), "229799001");
+  // After "بازگشت" a pick writes nothing.
+  window->Button33->click();
+  EXPECT_TRUE(window->Edit66->text().isEmpty());
+  window->pickValue();
+  EXPECT_EQ(field("Edit65"), "2");
+
+  // The second line typed as the first one's substitute leaves the sums.
+  db::Dataset* lines = window->DBGrid1->dataset();
+  ASSERT_TRUE(lines->first());
+  const QString first = lines->text("AGHDAM");
+  const qint64 firstTotal = lines->value("SHOMARHDOVOM").toLongLong();
+  ASSERT_TRUE(lines->next());
+  lines->edit();
+  lines->setValue("A1", first);
+  lines->post();
+  Settle();
+  EXPECT_EQ(window->DBEdit6->text().remove(',').toLongLong(), firstTotal);
+  EXPECT_LT(firstTotal, total);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, HealthRecordWindow, testsupport::AllBackends(), testsupport::BackendName);
