@@ -39,6 +39,7 @@ TForm143::TForm143(db::Connection* conn, Client* client, QWidget* parent)
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setLayoutDirection(Qt::RightToLeft);
   build();
+  buildInquiries();
   common::ApplyFormStyle(this);
   const QSize room = common::ScreenRoom();
   resize(qMin(room.width() - 16, 1340), qMin(room.height() - 40, 700));

@@ -288,6 +288,22 @@ class TForm143 : public QWidget {
   common::FunctionKeys* keys_ = nullptr;
   QWidget* main_ = nullptr;  // the area the overlay panels lie over
   bool panel7Left_ = true;
+
+  // The inquiries: identity, version, active prescriptions, drug and equipment, the
+  // eligibility call-up, and the copies of their answers into the header and of the
+  // fetched message's national code into the inquiries.  Wired once by the constructor.
+  void buildInquiries();
+  void Button1Click();
+  void Button2Click();
+  void Button5Click();
+  void Button6Click();
+  void Button7Click();
+  void Button8Click();
+  void Button12Click();
+  void Button35Click();
+  void Button36Click();
+  void Button46Click();
+  QHash<QString, QLineEdit*> identity_;  // the identity answer's fields by name
 };
 
 }  // namespace eprescription::healthrecord
