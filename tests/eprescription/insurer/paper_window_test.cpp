@@ -351,6 +351,35 @@ TEST_P(PaperWindow, TheCodesPanelRegistersOnceAndReleasesOnlyAfterAQuestion) {
   EXPECT_TRUE(form->isVisible());
 }
 
+// Packs are scanned one after the other: once the answer to a scan is read, the code
+// field has the focus again, whether the code was registered or refused.
+TEST_P(PaperWindow, AfterEachScanTheCodeFieldTakesTheNextOne) {
+  const qint64 line = paperLine(QStringLiteral("IRC100381"), 2);
+  conn().exec(QStringLiteral("UPDATE \"CINTERNET\" SET \"a10\" = 'CHK-1' WHERE \"PRIMAR\" = ?"), {line});
+  form->reopenLines();
+  form->Button46Click();
+  ASSERT_TRUE(form->Panel13->isVisible());
+  const QString code = QStringLiteral("ABCDEFGHIJKLMNOPQRST");
+  struct Case {
+    const char* what;
+    QString refusal;
+    int listed;
+  };
+  for (const Case& c : {Case{"registered", QString(), 1}, Case{"refused", QStringLiteral("کد اصالت معتبر نيست."), 1}}) {
+    SCOPED_TRACE(c.what);
+    if (!c.refusal.isEmpty()) sim.refuseNext(hi::Operation::kInquiry, c.refusal);
+    form->Edit44->setText(c.refusal.isEmpty() ? code : QStringLiteral("BCDEFGHIJKLMNOPQRSTU"));
+    form->Edit43->setText(QStringLiteral("1"));
+    form->Edit43->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(form->Edit43, &enter);
+    EXPECT_EQ(answer(), QStringList{c.refusal.isEmpty() ? hi::kRegistered : c.refusal});
+    QApplication::processEvents();
+    EXPECT_EQ(form->focusWidget(), form->Edit44);
+    EXPECT_EQ(form->DBGrid4->rowCount(), c.listed);
+  }
+}
+
 TEST_P(PaperWindow, TheSearchPanelTransfersACountedProductAndDeletesAllOnlyAfterAQuestion) {
   hi::TProducts products = ProductsPriced({1200, 900});
   sim.byGeneric = products;
