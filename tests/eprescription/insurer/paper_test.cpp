@@ -1,6 +1,7 @@
 // The health insurer's paper prescriptions and delivered list without widgets: the line
 // request, the SAMAD code, the checks, the confirmation once, the list, a view and a
 // withdrawal, against the simulator on SQLite and PostgreSQL.
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -526,10 +527,19 @@ TEST_P(PaperDb, WithdrawalRefreshesTheRow) {
             1u);
   EXPECT_TRUE(eprescription::journal::Unfinished(conn(), hi::kJournalService, alice.userId).empty());
 
-  // The simulator keeps no files: printing is refused with its text and no path.
+  // The print: the PDF the library saved, named in the memo; an unknown check code is
+  // refused with no path.
   const hi::PrintResult printed = hi::PrintDelivered(sim, {}, sessions, QStringLiteral(" DLV-D-1 "));
-  EXPECT_FALSE(printed.message.isEmpty());
-  EXPECT_TRUE(printed.path.isEmpty() && printed.memo.isEmpty());
+  EXPECT_EQ(printed.message, QString());
+  ASSERT_FALSE(printed.path.isEmpty());
+  EXPECT_EQ(printed.memo, QStringLiteral("Print : Pdf file saved to: ") + printed.path);
+  QFile pdf(printed.path);
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  const QByteArray bytes = pdf.readAll();
+  EXPECT_TRUE(bytes.startsWith("%PDF-") && bytes.contains("DLV-D-1") && bytes.trimmed().endsWith("%%EOF"));
+  const hi::PrintResult unknown = hi::PrintDelivered(sim, {}, sessions, QStringLiteral("CHK-1"));
+  EXPECT_EQ(unknown.message, hi::kUnknownCheckCode);
+  EXPECT_TRUE(unknown.path.isEmpty() && unknown.memo.isEmpty());
 
   // A row without a check code goes nowhere.
   const int deletes = sim.calls(hi::Operation::kDelete);
