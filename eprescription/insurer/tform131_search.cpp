@@ -167,6 +167,9 @@ void TForm131::buildBrandAndAccessoryPanels() {
   connect(Button104, &QPushButton::clicked, this, &TForm131::Button104Click);
   connect(Button60, &QPushButton::clicked, this, [this] {
     if (runGoing()) return;
+    // Its fields and buttons at their full size: a panel over the window gets no size
+    // from a layout.
+    Panel16->adjustSize();
     Panel16->move(104, 72);
     Panel16->show();
     Panel16->raise();

@@ -498,6 +498,11 @@ TEST_P(PaperWindow, TheBrandChoiceRechecksItsLineAndAnAccessoryNeedsItsProduct) 
   // Distilled water is the code's sixth product: with five, a message and no line.
   form->Button60->click();
   ASSERT_TRUE(form->Panel16->isVisible());
+  // The panel shows its fields whole, where the window puts it.
+  EXPECT_EQ(form->Panel16->pos(), QPoint(104, 72));
+  EXPECT_GE(form->Panel16->width(), form->Panel16->sizeHint().width());
+  EXPECT_GE(form->Panel16->height(), form->Panel16->sizeHint().height());
+  EXPECT_TRUE(form->Panel16->rect().contains(form->Edit55->geometry()));
   sim.byGeneric = ProductsPriced({1, 2, 3, 4, 5});
   form->Button63->click();
   EXPECT_EQ(form->Edit53->text(), hi::kDistilledWaterCode);
