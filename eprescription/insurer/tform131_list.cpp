@@ -220,6 +220,9 @@ void TForm131::Button35Click() {
       return;
     Label35->setText(r.message);
     showDelivered();
+    // The row asked about stays the chosen one, refreshed.
+    for (int i = 0; i < int(delivered_.size()); ++i)
+      if (delivered_[size_t(i)].key == key) DBGrid5->setCurrentCell(i, 0);
     if (!r.message.isEmpty()) {
       common::ShowMessage(this, r.message);
       return;

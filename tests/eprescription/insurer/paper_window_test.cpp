@@ -300,6 +300,9 @@ TEST_P(PaperWindow, AWithdrawalAsksFirstAndRefreshesTheRow) {
   QStringList states;
   for (int i = 0; i < form->DBGrid5->rowCount(); ++i) states << form->DBGrid5->item(i, 7)->text();
   EXPECT_EQ(states.count(QStringLiteral("ارايه")), 0);
+  // The withdrawn row is still the chosen one, now registered.
+  EXPECT_EQ(form->DBGrid5->currentRow(), 2);
+  EXPECT_EQ(form->DBGrid5->item(2, 7)->text(), QStringLiteral("ثبت"));
 }
 
 TEST_P(PaperWindow, TheCodesPanelRegistersOnceAndReleasesOnlyAfterAQuestion) {
