@@ -162,6 +162,8 @@ void TForm131::Button52Click() {
 }
 
 void TForm131::Button58Click() {
+  // A view replaces the lines: not while a run checks them.
+  if (runGoing()) return;
   const DeliveredRow* row = selectedDelivered();
   if (!row) return;
   ViewResult r;

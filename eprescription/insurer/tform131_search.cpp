@@ -433,6 +433,7 @@ void TForm131::searchSelectedCode() {
 }
 
 void TForm131::Button76Click() {
+  if (runGoing()) return;
   const int row = chosenRow(DBGrid2);
   if (row < 0 || row >= int(found_.size())) {
     common::ShowMessage(this, kNoProductChosen);
@@ -455,6 +456,7 @@ void TForm131::Button76Click() {
 }
 
 void TForm131::Button83Click() {
+  if (runGoing()) return;
   const int row = chosenRow(DBGrid2);
   if (row < 0 || row >= int(found_.size())) {
     common::ShowMessage(this, kNoProductChosen);
@@ -474,6 +476,8 @@ void TForm131::Button83Click() {
 }
 
 void TForm131::Button75Click() {
+  // While a run checks the lines, none is taken from under it.
+  if (runGoing()) return;
   common::AskYesNo(this, kDeleteAllQuestion, common::DefaultAnswer::No, [this] {
     DeleteAllResult r;
     if (!common::Guarded(this, [&] { r = DeleteAllLines(*conn_, context_.owner); })) return;

@@ -183,6 +183,32 @@ TEST_P(PaperWindow, F5RunsThePaperChecksAndF9StopsARunWithoutLeaving) {
   EXPECT_EQ(answer(), QStringList());
 }
 
+// A run started with a panel open: the panel's buttons that replace, add or delete lines
+// do nothing until it ends.
+TEST_P(PaperWindow, WhileARunGoesThePanelsLeaveTheLinesAlone) {
+  requestSamad();
+  const qint64 line = paperLine(QStringLiteral("IRC100381"), 2);
+  form->paperMode();
+  form->Button20Click();
+  form->Button52Click();
+  answer();
+  ASSERT_GT(form->DBGrid5->rowCount(), 1);
+  form->DBGrid5->setCurrentCell(1, 0);
+  key(Qt::Key_F5);
+  ASSERT_TRUE(form->runGoing());
+  const int views = sim.calls(hi::Operation::kFetchByCheckCode);
+  form->Button58Click();  // view
+  form->Button75Click();  // delete every line
+  EXPECT_EQ(question(), nullptr);
+  form->Button83Click();  // transfers
+  form->Button76Click();
+  EXPECT_EQ(answer(), QStringList());
+  EXPECT_EQ(sim.calls(hi::Operation::kFetchByCheckCode), views);
+  ASSERT_TRUE(waitFor([&] { return !form->runGoing(); }));
+  EXPECT_FALSE(col(line, "a10").toString().trimmed().isEmpty());
+  EXPECT_EQ(count("CINTERNET", alice), 1);
+}
+
 TEST_P(PaperWindow, AnUnknownGenericCodeStopsThePaperRunInItsOwnWindowUntilBack) {
   requestSamad();
   paperLine(QStringLiteral("IRC100381"), 2);
