@@ -277,6 +277,8 @@ TEST_P(PaperWindow, TheListViewsARegisteredPrescriptionIntoPaperModeAndClosingKe
   answer();
   ASSERT_EQ(form->DBGrid5->rowCount(), 4);
   EXPECT_EQ(form->DBGrid5->item(1, 7)->text(), QStringLiteral("ثبت"));
+  EXPECT_EQ(form->DBGrid5->horizontalHeaderItem(9)->text(), QStringLiteral("اپراتور"));
+  EXPECT_EQ(form->DBGrid5->item(1, 9)->text(), alice.name);
 
   // Closing without a view keeps the operator's lines.
   form->Button38Click();
