@@ -198,6 +198,7 @@ void TForm131::Button58Click() {
   if (r.replaced) {
     Edit28->setText(r.visitDate);
     Edit68->setText(r.samadCode);
+    Label77->clear();  // it spoke of the code this one replaces
     Edit29->setText(r.councilNumber);
     Edit40->setText(r.physician);
     specialty_ = r.specialty;

@@ -297,8 +297,11 @@ TEST_P(PaperWindow, TheListViewsARegisteredPrescriptionIntoPaperModeAndClosingKe
   EXPECT_FALSE(form->Button44->isVisible());
   EXPECT_EQ(keys(alice), std::vector<qint64>{inHand});
 
-  // Viewed: paper mode, the prescription's lines in hand, its SAMAD code shown.
+  // Viewed: paper mode, the prescription's lines in hand, its SAMAD code shown; the
+  // message about an earlier request's code goes with that code.
+  form->Label77->setText(QStringLiteral("کد سماد SAMAD-P1 صادر شد."));
   form->Button58Click();
+  EXPECT_EQ(form->Label77->text(), QString());
   EXPECT_FALSE(form->Panel14->isVisible());
   EXPECT_TRUE(form->Button44->isVisible());
   EXPECT_TRUE(form->Button36->isVisible());
