@@ -16,7 +16,9 @@
 #include "eprescription/core/service_journal.h"
 #include "eprescription/insurer/core/delivered.h"
 #include "eprescription/insurer/core/delivery.h"
+#include "eprescription/insurer/core/pack_codes.h"
 #include "eprescription/insurer/core/paper.h"
+#include "eprescription/insurer/core/searches.h"
 #include "eprescription/insurer/core/prescription.h"
 #include "eprescription/insurer/core/schema.h"
 #include "eprescription/insurer/core/sessions.h"
@@ -492,6 +494,30 @@ TEST_P(PaperDb, ListViewsEachState) {
   EXPECT_FALSE(hi::RetrieveDeliveredList(conn(), sim, {}, sessions, alice, {}).replaced);
   EXPECT_EQ(hi::DeliveredRows(conn(), alice).size(), 4u);
   EXPECT_TRUE(hi::DeliveredRows(conn(), bob).empty());
+}
+
+// Fault, not yet mended (the view lives in core/delivered.cpp, being reworked): viewing a
+// listed prescription replaces the lines through ClearWorkRows, which also drops the
+// authenticity codes registered for them, so those codes stay held at the insurer with no
+// row left to reactivate them from.  Like deleting every line, a view should wait until
+// they are reactivated.  Enable once ViewDelivered refuses while codes are held.
+TEST_P(PaperDb, DISABLED_AViewWaitsForTheCodesHeldForTheLinesInHand) {
+  ASSERT_EQ(hi::RequestSamadCode(conn(), sim, {}, sessions, alice, physician()).message, QString());
+  const qint64 line = addLine("IRC100381", 2);
+  conn().exec(QStringLiteral("UPDATE \"CINTERNET\" SET \"a10\" = 'CHK-1' WHERE \"PRIMAR\" = ?"), {line});
+  ASSERT_EQ(hi::RegisterPackCode(conn(), sim, {}, sessions, alice, line, QStringLiteral("ABCDEFGHIJKLMNOPQRST"),
+                                 QStringLiteral("1"))
+                .message,
+            QString());
+  hi::ClearDeliveredList(conn(), alice);
+  ASSERT_TRUE(hi::RetrieveDeliveredList(conn(), sim, {}, sessions, alice, {}).replaced);
+  const std::vector<hi::DeliveredRow> rows = hi::DeliveredRows(conn(), alice);
+
+  const hi::ViewResult v = hi::ViewDelivered(conn(), sim, {}, sessions, alice, rowIn(rows, "R")->key);
+  EXPECT_EQ(v.message, hi::kCodesStillHeld.arg(1));
+  EXPECT_FALSE(v.replaced);
+  EXPECT_EQ(keys(alice), std::vector<qint64>{line});
+  EXPECT_EQ(hi::PackCodeCount(conn(), alice, line), 1);
 }
 
 TEST_P(PaperDb, WithdrawalRefreshesTheRow) {
