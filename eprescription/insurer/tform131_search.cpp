@@ -10,6 +10,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTableWidget>
 #include <utility>
 #include "common/db_controls.h"
@@ -351,7 +354,20 @@ void TForm131::showFoundProducts() {
 
 void TForm131::showSearchText(const SearchText& t) {
   Label35->setText(t.message);
-  RichEdit1->setPlainText(t.texts().join(QLatin1Char('\n')));
+  // Each line in its colour: the quick IRC search marks the generic codes red and the
+  // separators blue.
+  RichEdit1->clear();
+  QTextCursor at(RichEdit1->document());
+  for (size_t i = 0; i < t.lines.size(); ++i) {
+    QTextCharFormat f;
+    if (t.lines[i].colour == TextColour::kRed)
+      f.setForeground(QColor(Qt::red));
+    else if (t.lines[i].colour == TextColour::kBlue)
+      f.setForeground(QColor(Qt::blue));
+    if (i > 0) at.insertBlock();
+    at.insertText(t.lines[i].text, f);
+  }
+  RichEdit1->moveCursor(QTextCursor::Start);
   if (!t.limit.isEmpty()) common::ShowMessage(this, t.limit);
 }
 

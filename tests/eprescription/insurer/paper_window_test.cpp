@@ -1,6 +1,7 @@
 // The health insurer's window on the paper route, on the simulator: the SAMAD code asked
 // for from the dispensing screen's physician list, the confirmation and its hand-back,
 // the checking runs by key, and the deletion of a line holding authenticity codes.
+#include <QTextBlock>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -577,6 +578,21 @@ TEST_P(PaperWindow, TheOtherSearchesListAndEnterOnASelectedCodeFillsTheProductLi
   form->Button27->click();
   EXPECT_EQ(sim.calls(hi::Operation::kQuickGeneric), 2);
   EXPECT_EQ(form->DBGrid2->rowCount(), 0);
+
+  // The quick IRC search shows its generic codes in red, its separators in blue.
+  form->Edit30->setText(QStringLiteral("IRC1000"));
+  form->Button42->click();
+  auto colourOf = [&](const QString& start) {
+    for (QTextBlock b = form->RichEdit1->document()->begin(); b.isValid(); b = b.next())
+      if (b.text().startsWith(start)) return QTextCursor(b).charFormat().foreground().color();
+    ADD_FAILURE() << "no line " << start.toStdString();
+    return QColor();
+  };
+  QTextCursor firstLine(form->RichEdit1->document()->begin());
+  firstLine.movePosition(QTextCursor::EndOfBlock);
+  EXPECT_NE(firstLine.charFormat().foreground().color(), QColor(Qt::red));
+  EXPECT_EQ(colourOf(QStringLiteral("genericCode ")), QColor(Qt::red));
+  EXPECT_EQ(colourOf(QStringLiteral("-*")), QColor(Qt::blue));
 
   // The generic code of an IRC: the code alone.
   form->Edit31->setText(QStringLiteral("IRC100381"));
