@@ -387,7 +387,7 @@ void TForm131::Button42Click() {
   SearchText t;
   if (!common::Guarded(this, [&] { t = QuickSearchIrc(*client_, switches(), ProgramSessions(), Edit30->text()); }))
     return;
-  showSearchText(t);
+  showQuickSearch(t);
 }
 
 // The quick searches list only: the found products' list is emptied, so F8 transfers

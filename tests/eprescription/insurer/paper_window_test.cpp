@@ -579,9 +579,14 @@ TEST_P(PaperWindow, TheOtherSearchesListAndEnterOnASelectedCodeFillsTheProductLi
   EXPECT_EQ(sim.calls(hi::Operation::kQuickGeneric), 2);
   EXPECT_EQ(form->DBGrid2->rowCount(), 0);
 
-  // The quick IRC search shows its generic codes in red, its separators in blue.
+  // The quick IRC search shows its generic codes in red, its separators in blue; like the
+  // other quick searches it empties the found products, so F8 takes none of an earlier list.
+  form->Edit30->setText(QStringLiteral("10001"));
+  form->Button3->click();
+  ASSERT_GT(form->DBGrid2->rowCount(), 0);
   form->Edit30->setText(QStringLiteral("IRC1000"));
   form->Button42->click();
+  EXPECT_EQ(form->DBGrid2->rowCount(), 0);
   auto colourOf = [&](const QString& start) {
     for (QTextBlock b = form->RichEdit1->document()->begin(); b.isValid(); b = b.next())
       if (b.text().startsWith(start)) return QTextCursor(b).charFormat().foreground().color();
