@@ -210,6 +210,27 @@ TEST_P(PaperWindow, WhileARunGoesThePanelsLeaveTheLinesAlone) {
   EXPECT_EQ(count("CINTERNET", alice), 1);
 }
 
+// "روستايي1" on the bottom bar zeroes the lines the rural insurance's list covers.
+TEST_P(PaperWindow, TheRuralButtonZeroesTheCoveredLines) {
+  const qint64 cod1 = db::InsertRow(conn(), QStringLiteral("D"),
+                                    {{"NAME1", QStringLiteral("20001")}, {"COD5", QStringLiteral("20001")},
+                                     {"GROHKA", hi::kRuralDrugGroup}, {"USABLE", QStringLiteral("دارد")}},
+                                    QStringLiteral("COD1"))
+                          .toLongLong();
+  db::InsertRow(conn(), QStringLiteral("CKHARG"), {{"COD1", cod1}, {"NUMEBE", hi::kRuralSaleType}});
+  const qint64 covered = addLine(QStringLiteral("20001"), QStringLiteral("IRC200011"), 4);
+  const qint64 other = addLine(QStringLiteral("10038"), QStringLiteral("IRC100381"), 2);
+  form->reopenLines();
+  ASSERT_NE(form->Button91, nullptr);
+  EXPECT_EQ(form->Button91->text(), QStringLiteral("روستايي1"));
+  EXPECT_TRUE(form->Button91->isVisible());
+  form->Button91->click();
+  EXPECT_EQ(col(covered, "NAMBER").toInt(), 0);
+  EXPECT_EQ(col(covered, "a5").toString(), QStringLiteral("false"));
+  EXPECT_EQ(col(other, "NAMBER").toInt(), 2);
+  EXPECT_EQ(answer(), QStringList());
+}
+
 TEST_P(PaperWindow, AnUnknownGenericCodeStopsThePaperRunInItsOwnWindowUntilBack) {
   requestSamad();
   paperLine(QStringLiteral("IRC100381"), 2);
