@@ -124,6 +124,8 @@ class TForm131 : public QWidget {
   // Buttons and panels of the paper route, the searches and the authenticity codes that
   // the keys press; null until the areas that build them set them.
   QPushButton* Button44 = nullptr;  // "F1 ثبت نسخه کاغذي"
+  QPushButton* Button91 = nullptr;  // "روستايي1": the rural insurance's covered lines zeroed
+  void Button91Click();
   QPushButton* Button36 = nullptr;  // paper "F5 start"
   QPushButton* Button65 = nullptr;  // electronic "F5 start"
   QPushButton* Button53 = nullptr;  // "F4 چاپ نسخه ثبت شده"

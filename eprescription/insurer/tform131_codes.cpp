@@ -68,7 +68,9 @@ void TForm131::buildCodesPanel() {
   DBGrid4->setSelectionBehavior(QAbstractItemView::SelectRows);
   DBGrid4->setSelectionMode(QAbstractItemView::SingleSelection);
   DBGrid4->verticalHeader()->hide();
-  DBGrid4->horizontalHeader()->setStretchLastSection(true);
+  // The code is the long column; the count needs little room.
+  DBGrid4->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  DBGrid4->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
   g->addWidget(DBGrid4, 2, 0, 1, 5);
   Button86 = CodeButton(Panel13, "Button86", QStringLiteral("فعال سازي بارکد"));
   Button48 = CodeButton(Panel13, "Button48", QStringLiteral("F9 بازکشت"));
@@ -149,14 +151,18 @@ void TForm131::Button47Click() {
   Label35->setText(r.message);
   showPackCodes();
   common::Guarded(this, [&] { lines_->refresh(); });
-  common::ShowMessage(this, r.message.isEmpty() ? kRegistered : r.message);
-  for (const QString& problem : {r.unrecorded, r.applyError})
-    if (!problem.isEmpty()) common::ShowMessage(this, problem);
   if (r.message.isEmpty()) {
     Edit44->clear();
     Edit43->clear();
-    Edit44->setFocus();
   }
+  // Once the message is answered the next pack is scanned: the code field has the focus
+  // again, not the button the count's Enter pressed.
+  const auto nextScan = [this] {
+    if (Panel13->isVisible()) Edit44->setFocus();
+  };
+  common::ShowMessage(this, r.message.isEmpty() ? kRegistered : r.message, QStringLiteral("ادامه"), nextScan);
+  for (const QString& problem : {r.unrecorded, r.applyError})
+    if (!problem.isEmpty()) common::ShowMessage(this, problem, QStringLiteral("ادامه"), nextScan);
 }
 
 void TForm131::Button86Click() {

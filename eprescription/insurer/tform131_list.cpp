@@ -70,11 +70,11 @@ void TForm131::buildListPanel() {
   common::OnEnter(Edit50, [this] { Edit49->setFocus(); });
   DBGrid5 = new QTableWidget(Panel14);
   DBGrid5->setObjectName(QStringLiteral("DBGrid5"));
-  DBGrid5->setColumnCount(10);
+  DBGrid5->setColumnCount(11);
   DBGrid5->setHorizontalHeaderLabels({QStringLiteral("نام"), QStringLiteral("نام خانوادگي"), QStringLiteral("بيمه"),
                                       QStringLiteral("تاريخ"), QStringLiteral("کد رهگيري"), QStringLiteral("سن"),
                                       QStringLiteral("کد ملي"), QStringLiteral("سماد"), QStringLiteral("توالي"),
-                                      QStringLiteral("چک کد")});
+                                      QStringLiteral("اپراتور"), QStringLiteral("چک کد")});
   DBGrid5->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DBGrid5->setSelectionBehavior(QAbstractItemView::SelectRows);
   DBGrid5->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -114,9 +114,12 @@ void TForm131::showDelivered() {
   DBGrid5->setRowCount(int(rows.size()));
   for (int i = 0; i < int(rows.size()); ++i) {
     const DeliveredRow& r = rows[size_t(i)];
-    const QString cells[] = {r.firstName, r.lastName, r.product,   r.date, r.trackingCode, QString::number(r.age),
-                             r.nationalCode, r.stateText(), QString::number(r.sequenceNumber), r.checkCode};
-    for (int c = 0; c < 10; ++c) DBGrid5->setItem(i, c, new QTableWidgetItem(cells[c]));
+    // The list is the operator's own: each row is theirs.
+    const QString cells[] = {r.firstName,    r.lastName,    r.product,
+                             r.date,         r.trackingCode, QString::number(r.age),
+                             r.nationalCode, r.stateText(),  QString::number(r.sequenceNumber),
+                             context_.owner.name, r.checkCode};
+    for (int c = 0; c < 11; ++c) DBGrid5->setItem(i, c, new QTableWidgetItem(cells[c]));
   }
   if (!rows.empty()) DBGrid5->setCurrentCell(0, 0);
 }
@@ -162,6 +165,8 @@ void TForm131::Button52Click() {
 }
 
 void TForm131::Button58Click() {
+  // A view replaces the lines: not while a run checks them.
+  if (runGoing()) return;
   const DeliveredRow* row = selectedDelivered();
   if (!row) return;
   ViewResult r;
@@ -193,6 +198,7 @@ void TForm131::Button58Click() {
   if (r.replaced) {
     Edit28->setText(r.visitDate);
     Edit68->setText(r.samadCode);
+    Label77->clear();  // it spoke of the code this one replaces
     Edit29->setText(r.councilNumber);
     Edit40->setText(r.physician);
     specialty_ = r.specialty;
@@ -220,6 +226,9 @@ void TForm131::Button35Click() {
       return;
     Label35->setText(r.message);
     showDelivered();
+    // The row asked about stays the chosen one, refreshed.
+    for (int i = 0; i < int(delivered_.size()); ++i)
+      if (delivered_[size_t(i)].key == key) DBGrid5->setCurrentCell(i, 0);
     if (!r.message.isEmpty()) {
       common::ShowMessage(this, r.message);
       return;

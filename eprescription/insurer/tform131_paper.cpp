@@ -55,6 +55,9 @@ void TForm131::buildPaperRoute() {
   }
   Button44->hide();
   Button36->hide();
+  Button91 = StripButton(Panel12, "Button91", QStringLiteral("روستايي1"));
+  if (auto* strip = qobject_cast<QBoxLayout*>(Panel12->layout())) strip->insertWidget(strip->indexOf(Button36) + 2, Button91);
+  connect(Button91, &QPushButton::clicked, this, &TForm131::Button91Click);
   connect(Button44, &QPushButton::clicked, this, &TForm131::Button44Click);
   connect(Button36, &QPushButton::clicked, this, &TForm131::Button36Click);
   connect(Button65, &QPushButton::clicked, this, &TForm131::Button65Click);
@@ -174,6 +177,13 @@ void TForm131::Button44Click() {
   Button78->setFocus();
   for (const QString& problem : {r.unrecorded, r.applyError})
     if (!problem.isEmpty()) common::ShowMessage(this, problem);
+}
+
+void TForm131::Button91Click() {
+  // The lines the rural insurance covers by its own list get nothing to deliver here.
+  if (runGoing()) return;
+  if (!common::Guarded(this, [&] { MarkRuralLines(*conn_, context_.owner); })) return;
+  reopenLines();
 }
 
 void TForm131::Button36Click() { startRun(RunKind::kPaper); }

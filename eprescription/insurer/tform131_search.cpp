@@ -10,6 +10,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTableWidget>
 #include <utility>
 #include "common/db_controls.h"
@@ -167,6 +170,9 @@ void TForm131::buildBrandAndAccessoryPanels() {
   connect(Button104, &QPushButton::clicked, this, &TForm131::Button104Click);
   connect(Button60, &QPushButton::clicked, this, [this] {
     if (runGoing()) return;
+    // Its fields and buttons at their full size: a panel over the window gets no size
+    // from a layout.
+    Panel16->adjustSize();
     Panel16->move(104, 72);
     Panel16->show();
     Panel16->raise();
@@ -348,7 +354,20 @@ void TForm131::showFoundProducts() {
 
 void TForm131::showSearchText(const SearchText& t) {
   Label35->setText(t.message);
-  RichEdit1->setPlainText(t.texts().join(QLatin1Char('\n')));
+  // Each line in its colour: the quick IRC search marks the generic codes red and the
+  // separators blue.
+  RichEdit1->clear();
+  QTextCursor at(RichEdit1->document());
+  for (size_t i = 0; i < t.lines.size(); ++i) {
+    QTextCharFormat f;
+    if (t.lines[i].colour == TextColour::kRed)
+      f.setForeground(QColor(Qt::red));
+    else if (t.lines[i].colour == TextColour::kBlue)
+      f.setForeground(QColor(Qt::blue));
+    if (i > 0) at.insertBlock();
+    at.insertText(t.lines[i].text, f);
+  }
+  RichEdit1->moveCursor(QTextCursor::Start);
   if (!t.limit.isEmpty()) common::ShowMessage(this, t.limit);
 }
 
@@ -368,7 +387,7 @@ void TForm131::Button42Click() {
   SearchText t;
   if (!common::Guarded(this, [&] { t = QuickSearchIrc(*client_, switches(), ProgramSessions(), Edit30->text()); }))
     return;
-  showSearchText(t);
+  showQuickSearch(t);
 }
 
 // The quick searches list only: the found products' list is emptied, so F8 transfers
@@ -430,6 +449,7 @@ void TForm131::searchSelectedCode() {
 }
 
 void TForm131::Button76Click() {
+  if (runGoing()) return;
   const int row = chosenRow(DBGrid2);
   if (row < 0 || row >= int(found_.size())) {
     common::ShowMessage(this, kNoProductChosen);
@@ -452,6 +472,7 @@ void TForm131::Button76Click() {
 }
 
 void TForm131::Button83Click() {
+  if (runGoing()) return;
   const int row = chosenRow(DBGrid2);
   if (row < 0 || row >= int(found_.size())) {
     common::ShowMessage(this, kNoProductChosen);
@@ -471,6 +492,8 @@ void TForm131::Button83Click() {
 }
 
 void TForm131::Button75Click() {
+  // While a run checks the lines, none is taken from under it.
+  if (runGoing()) return;
   common::AskYesNo(this, kDeleteAllQuestion, common::DefaultAnswer::No, [this] {
     DeleteAllResult r;
     if (!common::Guarded(this, [&] { r = DeleteAllLines(*conn_, context_.owner); })) return;

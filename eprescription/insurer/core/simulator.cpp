@@ -1,12 +1,50 @@
 #include "eprescription/insurer/core/simulator.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLoggingCategory>
+#include <QStandardPaths>
 
 Q_LOGGING_CATEGORY(lcInsurerSimulator, "pharmacy.eprescription.insurer.simulator")
 
 namespace eprescription::insurer {
 
 namespace {
+
+// A one-page PDF of plain lines in a standard font (its text is Latin only: anything else
+// is written as "?").
+QByteArray OnePagePdf(const QStringList& lines) {
+  QByteArray text = "BT /F1 12 Tf 50 780 Td 16 TL\n";
+  for (const QString& line : lines) {
+    QByteArray l;
+    for (const QChar c : line) {
+      const ushort u = c.unicode();
+      if (u == '(' || u == ')' || u == '\\') l += '\\';
+      l += (u >= 32 && u < 127) ? char(u) : '?';
+    }
+    text += "(" + l + ") Tj T*\n";
+  }
+  text += "ET";
+  const QList<QByteArray> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R >> >> "
+      "/Contents 5 0 R >>",
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+      "<< /Length " + QByteArray::number(text.size()) + " >>\nstream\n" + text + "\nendstream"};
+  QByteArray pdf = "%PDF-1.4\n";
+  QList<qsizetype> offsets;
+  for (int i = 0; i < objects.size(); ++i) {
+    offsets << pdf.size();
+    pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const qsizetype xref = pdf.size();
+  pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (const qsizetype at : offsets) pdf += QByteArray::number(at).rightJustified(10, '0') + " 00000 n \n";
+  pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+         QByteArray::number(xref) + "\n%%EOF\n";
+  return pdf;
+}
 
 // A product the simulated insurer knows: the demonstration catalogue's generic codes with
 // IRCs made from them as the demonstration national list makes them.
@@ -587,8 +625,27 @@ QString Simulator::PrintPrescriptionDeliveredByCheckCode(const THeader& h, const
   Log(sw.showInput, "PrintPrescriptionDeliveredByCheckCode", "input", checkCode);
   pdfPath.clear();
   if (QString m = refused(Operation::kPrint, h, userSession); !m.isEmpty()) return m;
-  // The simulator keeps no files: there is nothing to open.
-  return QStringLiteral("چاپ نسخه در حالت شبيه ساز ممکن نيست.");
+  const QString code = checkCode.trimmed();
+  if (!code.startsWith(QLatin1String("DLV-"))) return kUnknownCheckCode;
+  // As the library does: a one-page PDF of the prescription saved in the temporary folder.
+  QString delivered, tracking;
+  for (const Delivered& d : this->delivered())
+    if (d.checkCode == code) {
+      delivered = d.date;
+      tracking = d.trackingCode;
+    }
+  const QString path = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                           .filePath(QStringLiteral("insurer-prescription-%1.pdf").arg(code));
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      f.write(OnePagePdf({QStringLiteral("Health insurer prescription (simulator)"),
+                          QStringLiteral("Check code: ") + code, QStringLiteral("Tracking code: ") + tracking,
+                          QStringLiteral("Delivered: ") + delivered})) < 0)
+    return QStringLiteral("فايل نسخه ذخيره نشد: ") + f.errorString();
+  f.close();
+  pdfPath = path;
+  Log(sw.showOutput, "PrintPrescriptionDeliveredByCheckCode", "output", pdfPath);
+  return {};
 }
 
 QString Simulator::CheckSubscriptionPaper(const THeader& h, const QString& userSession, const QString&,

@@ -1,6 +1,7 @@
 // The health insurer's paper prescriptions and delivered list without widgets: the line
 // request, the SAMAD code, the checks, the confirmation once, the list, a view and a
 // withdrawal, against the simulator on SQLite and PostgreSQL.
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,7 +16,9 @@
 #include "eprescription/core/service_journal.h"
 #include "eprescription/insurer/core/delivered.h"
 #include "eprescription/insurer/core/delivery.h"
+#include "eprescription/insurer/core/pack_codes.h"
 #include "eprescription/insurer/core/paper.h"
+#include "eprescription/insurer/core/searches.h"
 #include "eprescription/insurer/core/prescription.h"
 #include "eprescription/insurer/core/schema.h"
 #include "eprescription/insurer/core/sessions.h"
@@ -493,6 +496,30 @@ TEST_P(PaperDb, ListViewsEachState) {
   EXPECT_TRUE(hi::DeliveredRows(conn(), bob).empty());
 }
 
+// Fault, not yet mended (the view lives in core/delivered.cpp, being reworked): viewing a
+// listed prescription replaces the lines through ClearWorkRows, which also drops the
+// authenticity codes registered for them, so those codes stay held at the insurer with no
+// row left to reactivate them from.  Like deleting every line, a view should wait until
+// they are reactivated.  Enable once ViewDelivered refuses while codes are held.
+TEST_P(PaperDb, DISABLED_AViewWaitsForTheCodesHeldForTheLinesInHand) {
+  ASSERT_EQ(hi::RequestSamadCode(conn(), sim, {}, sessions, alice, physician()).message, QString());
+  const qint64 line = addLine("IRC100381", 2);
+  conn().exec(QStringLiteral("UPDATE \"CINTERNET\" SET \"a10\" = 'CHK-1' WHERE \"PRIMAR\" = ?"), {line});
+  ASSERT_EQ(hi::RegisterPackCode(conn(), sim, {}, sessions, alice, line, QStringLiteral("ABCDEFGHIJKLMNOPQRST"),
+                                 QStringLiteral("1"))
+                .message,
+            QString());
+  hi::ClearDeliveredList(conn(), alice);
+  ASSERT_TRUE(hi::RetrieveDeliveredList(conn(), sim, {}, sessions, alice, {}).replaced);
+  const std::vector<hi::DeliveredRow> rows = hi::DeliveredRows(conn(), alice);
+
+  const hi::ViewResult v = hi::ViewDelivered(conn(), sim, {}, sessions, alice, rowIn(rows, "R")->key);
+  EXPECT_EQ(v.message, hi::kCodesStillHeld.arg(1));
+  EXPECT_FALSE(v.replaced);
+  EXPECT_EQ(keys(alice), std::vector<qint64>{line});
+  EXPECT_EQ(hi::PackCodeCount(conn(), alice, line), 1);
+}
+
 TEST_P(PaperDb, WithdrawalRefreshesTheRow) {
   ASSERT_TRUE(hi::RetrieveDeliveredList(conn(), sim, {}, sessions, alice, {}).replaced);
   std::vector<hi::DeliveredRow> rows = hi::DeliveredRows(conn(), alice);
@@ -526,10 +553,19 @@ TEST_P(PaperDb, WithdrawalRefreshesTheRow) {
             1u);
   EXPECT_TRUE(eprescription::journal::Unfinished(conn(), hi::kJournalService, alice.userId).empty());
 
-  // The simulator keeps no files: printing is refused with its text and no path.
+  // The print: the PDF the library saved, named in the memo; an unknown check code is
+  // refused with no path.
   const hi::PrintResult printed = hi::PrintDelivered(sim, {}, sessions, QStringLiteral(" DLV-D-1 "));
-  EXPECT_FALSE(printed.message.isEmpty());
-  EXPECT_TRUE(printed.path.isEmpty() && printed.memo.isEmpty());
+  EXPECT_EQ(printed.message, QString());
+  ASSERT_FALSE(printed.path.isEmpty());
+  EXPECT_EQ(printed.memo, QStringLiteral("Print : Pdf file saved to: ") + printed.path);
+  QFile pdf(printed.path);
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  const QByteArray bytes = pdf.readAll();
+  EXPECT_TRUE(bytes.startsWith("%PDF-") && bytes.contains("DLV-D-1") && bytes.trimmed().endsWith("%%EOF"));
+  const hi::PrintResult unknown = hi::PrintDelivered(sim, {}, sessions, QStringLiteral("CHK-1"));
+  EXPECT_EQ(unknown.message, hi::kUnknownCheckCode);
+  EXPECT_TRUE(unknown.path.isEmpty() && unknown.memo.isEmpty());
 
   // A row without a check code goes nowhere.
   const int deletes = sim.calls(hi::Operation::kDelete);

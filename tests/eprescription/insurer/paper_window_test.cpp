@@ -1,6 +1,7 @@
 // The health insurer's window on the paper route, on the simulator: the SAMAD code asked
 // for from the dispensing screen's physician list, the confirmation and its hand-back,
 // the checking runs by key, and the deletion of a line holding authenticity codes.
+#include <QTextBlock>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -183,6 +184,53 @@ TEST_P(PaperWindow, F5RunsThePaperChecksAndF9StopsARunWithoutLeaving) {
   EXPECT_EQ(answer(), QStringList());
 }
 
+// A run started with a panel open: the panel's buttons that replace, add or delete lines
+// do nothing until it ends.
+TEST_P(PaperWindow, WhileARunGoesThePanelsLeaveTheLinesAlone) {
+  requestSamad();
+  const qint64 line = paperLine(QStringLiteral("IRC100381"), 2);
+  form->paperMode();
+  form->Button20Click();
+  form->Button52Click();
+  answer();
+  ASSERT_GT(form->DBGrid5->rowCount(), 1);
+  form->DBGrid5->setCurrentCell(1, 0);
+  key(Qt::Key_F5);
+  ASSERT_TRUE(form->runGoing());
+  const int views = sim.calls(hi::Operation::kFetchByCheckCode);
+  form->Button58Click();  // view
+  form->Button75Click();  // delete every line
+  EXPECT_EQ(question(), nullptr);
+  form->Button83Click();  // transfers
+  form->Button76Click();
+  EXPECT_EQ(answer(), QStringList());
+  EXPECT_EQ(sim.calls(hi::Operation::kFetchByCheckCode), views);
+  ASSERT_TRUE(waitFor([&] { return !form->runGoing(); }));
+  EXPECT_FALSE(col(line, "a10").toString().trimmed().isEmpty());
+  EXPECT_EQ(count("CINTERNET", alice), 1);
+}
+
+// "روستايي1" on the bottom bar zeroes the lines the rural insurance's list covers.
+TEST_P(PaperWindow, TheRuralButtonZeroesTheCoveredLines) {
+  const qint64 cod1 = db::InsertRow(conn(), QStringLiteral("D"),
+                                    {{"NAME1", QStringLiteral("20001")}, {"COD5", QStringLiteral("20001")},
+                                     {"GROHKA", hi::kRuralDrugGroup}, {"USABLE", QStringLiteral("دارد")}},
+                                    QStringLiteral("COD1"))
+                          .toLongLong();
+  db::InsertRow(conn(), QStringLiteral("CKHARG"), {{"COD1", cod1}, {"NUMEBE", hi::kRuralSaleType}});
+  const qint64 covered = addLine(QStringLiteral("20001"), QStringLiteral("IRC200011"), 4);
+  const qint64 other = addLine(QStringLiteral("10038"), QStringLiteral("IRC100381"), 2);
+  form->reopenLines();
+  ASSERT_NE(form->Button91, nullptr);
+  EXPECT_EQ(form->Button91->text(), QStringLiteral("روستايي1"));
+  EXPECT_TRUE(form->Button91->isVisible());
+  form->Button91->click();
+  EXPECT_EQ(col(covered, "NAMBER").toInt(), 0);
+  EXPECT_EQ(col(covered, "a5").toString(), QStringLiteral("false"));
+  EXPECT_EQ(col(other, "NAMBER").toInt(), 2);
+  EXPECT_EQ(answer(), QStringList());
+}
+
 TEST_P(PaperWindow, AnUnknownGenericCodeStopsThePaperRunInItsOwnWindowUntilBack) {
   requestSamad();
   paperLine(QStringLiteral("IRC100381"), 2);
@@ -251,6 +299,8 @@ TEST_P(PaperWindow, TheListViewsARegisteredPrescriptionIntoPaperModeAndClosingKe
   answer();
   ASSERT_EQ(form->DBGrid5->rowCount(), 4);
   EXPECT_EQ(form->DBGrid5->item(1, 7)->text(), QStringLiteral("ثبت"));
+  EXPECT_EQ(form->DBGrid5->horizontalHeaderItem(9)->text(), QStringLiteral("اپراتور"));
+  EXPECT_EQ(form->DBGrid5->item(1, 9)->text(), alice.name);
 
   // Closing without a view keeps the operator's lines.
   form->Button38Click();
@@ -269,8 +319,11 @@ TEST_P(PaperWindow, TheListViewsARegisteredPrescriptionIntoPaperModeAndClosingKe
   EXPECT_FALSE(form->Button44->isVisible());
   EXPECT_EQ(keys(alice), std::vector<qint64>{inHand});
 
-  // Viewed: paper mode, the prescription's lines in hand, its SAMAD code shown.
+  // Viewed: paper mode, the prescription's lines in hand, its SAMAD code shown; the
+  // message about an earlier request's code goes with that code.
+  form->Label77->setText(QStringLiteral("کد سماد SAMAD-P1 صادر شد."));
   form->Button58Click();
+  EXPECT_EQ(form->Label77->text(), QString());
   EXPECT_FALSE(form->Panel14->isVisible());
   EXPECT_TRUE(form->Button44->isVisible());
   EXPECT_TRUE(form->Button36->isVisible());
@@ -300,6 +353,9 @@ TEST_P(PaperWindow, AWithdrawalAsksFirstAndRefreshesTheRow) {
   QStringList states;
   for (int i = 0; i < form->DBGrid5->rowCount(); ++i) states << form->DBGrid5->item(i, 7)->text();
   EXPECT_EQ(states.count(QStringLiteral("ارايه")), 0);
+  // The withdrawn row is still the chosen one, now registered.
+  EXPECT_EQ(form->DBGrid5->currentRow(), 2);
+  EXPECT_EQ(form->DBGrid5->item(2, 7)->text(), QStringLiteral("ثبت"));
 }
 
 TEST_P(PaperWindow, TheCodesPanelRegistersOnceAndReleasesOnlyAfterAQuestion) {
@@ -349,6 +405,35 @@ TEST_P(PaperWindow, TheCodesPanelRegistersOnceAndReleasesOnlyAfterAQuestion) {
   key(Qt::Key_F9);
   EXPECT_FALSE(form->Panel13->isVisible());
   EXPECT_TRUE(form->isVisible());
+}
+
+// Packs are scanned one after the other: once the answer to a scan is read, the code
+// field has the focus again, whether the code was registered or refused.
+TEST_P(PaperWindow, AfterEachScanTheCodeFieldTakesTheNextOne) {
+  const qint64 line = paperLine(QStringLiteral("IRC100381"), 2);
+  conn().exec(QStringLiteral("UPDATE \"CINTERNET\" SET \"a10\" = 'CHK-1' WHERE \"PRIMAR\" = ?"), {line});
+  form->reopenLines();
+  form->Button46Click();
+  ASSERT_TRUE(form->Panel13->isVisible());
+  const QString code = QStringLiteral("ABCDEFGHIJKLMNOPQRST");
+  struct Case {
+    const char* what;
+    QString refusal;
+    int listed;
+  };
+  for (const Case& c : {Case{"registered", QString(), 1}, Case{"refused", QStringLiteral("کد اصالت معتبر نيست."), 1}}) {
+    SCOPED_TRACE(c.what);
+    if (!c.refusal.isEmpty()) sim.refuseNext(hi::Operation::kInquiry, c.refusal);
+    form->Edit44->setText(c.refusal.isEmpty() ? code : QStringLiteral("BCDEFGHIJKLMNOPQRSTU"));
+    form->Edit43->setText(QStringLiteral("1"));
+    form->Edit43->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(form->Edit43, &enter);
+    EXPECT_EQ(answer(), QStringList{c.refusal.isEmpty() ? hi::kRegistered : c.refusal});
+    QApplication::processEvents();
+    EXPECT_EQ(form->focusWidget(), form->Edit44);
+    EXPECT_EQ(form->DBGrid4->rowCount(), c.listed);
+  }
 }
 
 TEST_P(PaperWindow, TheSearchPanelTransfersACountedProductAndDeletesAllOnlyAfterAQuestion) {
@@ -469,6 +554,11 @@ TEST_P(PaperWindow, TheBrandChoiceRechecksItsLineAndAnAccessoryNeedsItsProduct) 
   // Distilled water is the code's sixth product: with five, a message and no line.
   form->Button60->click();
   ASSERT_TRUE(form->Panel16->isVisible());
+  // The panel shows its fields whole, where the window puts it.
+  EXPECT_EQ(form->Panel16->pos(), QPoint(104, 72));
+  EXPECT_GE(form->Panel16->width(), form->Panel16->sizeHint().width());
+  EXPECT_GE(form->Panel16->height(), form->Panel16->sizeHint().height());
+  EXPECT_TRUE(form->Panel16->rect().contains(form->Edit55->geometry()));
   sim.byGeneric = ProductsPriced({1, 2, 3, 4, 5});
   form->Button63->click();
   EXPECT_EQ(form->Edit53->text(), hi::kDistilledWaterCode);
@@ -509,6 +599,26 @@ TEST_P(PaperWindow, TheOtherSearchesListAndEnterOnASelectedCodeFillsTheProductLi
   form->Button27->click();
   EXPECT_EQ(sim.calls(hi::Operation::kQuickGeneric), 2);
   EXPECT_EQ(form->DBGrid2->rowCount(), 0);
+
+  // The quick IRC search shows its generic codes in red, its separators in blue; like the
+  // other quick searches it empties the found products, so F8 takes none of an earlier list.
+  form->Edit30->setText(QStringLiteral("10001"));
+  form->Button3->click();
+  ASSERT_GT(form->DBGrid2->rowCount(), 0);
+  form->Edit30->setText(QStringLiteral("IRC1000"));
+  form->Button42->click();
+  EXPECT_EQ(form->DBGrid2->rowCount(), 0);
+  auto colourOf = [&](const QString& start) {
+    for (QTextBlock b = form->RichEdit1->document()->begin(); b.isValid(); b = b.next())
+      if (b.text().startsWith(start)) return QTextCursor(b).charFormat().foreground().color();
+    ADD_FAILURE() << "no line " << start.toStdString();
+    return QColor();
+  };
+  QTextCursor firstLine(form->RichEdit1->document()->begin());
+  firstLine.movePosition(QTextCursor::EndOfBlock);
+  EXPECT_NE(firstLine.charFormat().foreground().color(), QColor(Qt::red));
+  EXPECT_EQ(colourOf(QStringLiteral("genericCode ")), QColor(Qt::red));
+  EXPECT_EQ(colourOf(QStringLiteral("-*")), QColor(Qt::blue));
 
   // The generic code of an IRC: the code alone.
   form->Edit31->setText(QStringLiteral("IRC100381"));
