@@ -12,6 +12,7 @@
 #include "eprescription/insurer/core/journal_call.h"
 #include "eprescription/insurer/core/paper.h"
 #include "eprescription/insurer/core/schema.h"
+#include "eprescription/insurer/core/searches.h"
 
 namespace eprescription::insurer {
 
@@ -171,6 +172,17 @@ ViewResult ViewDelivered(db::Connection& conn, Client& client, const CallSwitche
   const QString checkCode = listed->checkCode.trimmed();
   if (checkCode.isEmpty()) {
     r.message = kNoCheckCode;
+    return r;
+  }
+  // The view replaces the lines in hand: while the insurer holds authenticity codes for
+  // them (a prescription not yet confirmed), their rows are the only way to release them.
+  const qint64 held = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"insurer_pack_code\" WHERE \"OPRUID\" = ? AND "
+                                                 "NOT EXISTS (SELECT 1 FROM \"insurer_prescription\" WHERE "
+                                                 "\"OPRUID\" = ? AND \"SEQUENCE_NUMBER\" > 0)"),
+                                  {owner.userId, owner.userId})
+                          .toLongLong();
+  if (held > 0) {
+    r.message = kCodesStillHeld.arg(held);
     return r;
   }
   TFetchPrescriptionDeliveredByCheckCodeResult out;

@@ -496,12 +496,10 @@ TEST_P(PaperDb, ListViewsEachState) {
   EXPECT_TRUE(hi::DeliveredRows(conn(), bob).empty());
 }
 
-// Fault, not yet mended (the view lives in core/delivered.cpp, being reworked): viewing a
-// listed prescription replaces the lines through ClearWorkRows, which also drops the
-// authenticity codes registered for them, so those codes stay held at the insurer with no
-// row left to reactivate them from.  Like deleting every line, a view should wait until
-// they are reactivated.  Enable once ViewDelivered refuses while codes are held.
-TEST_P(PaperDb, DISABLED_AViewWaitsForTheCodesHeldForTheLinesInHand) {
+// Viewing a listed prescription replaces the lines in hand; authenticity codes the insurer
+// holds for them (not yet confirmed) would be left with no row to reactivate them from, so
+// the view waits, as deleting every line does.
+TEST_P(PaperDb, AViewWaitsForTheCodesHeldForTheLinesInHand) {
   ASSERT_EQ(hi::RequestSamadCode(conn(), sim, {}, sessions, alice, physician()).message, QString());
   const qint64 line = addLine("IRC100381", 2);
   conn().exec(QStringLiteral("UPDATE \"CINTERNET\" SET \"a10\" = 'CHK-1' WHERE \"PRIMAR\" = ?"), {line});
