@@ -1,6 +1,7 @@
 #include "eprescription/healthrecord/tform136.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -349,9 +350,21 @@ void TForm136::enlargeResult() {
 }
 
 void TForm136::Button1Click() {
-  if (run_ && run_->running()) run_->stop();
-  Panel1->hide();
+  leave();
   hide();
+}
+
+void TForm136::closeEvent(QCloseEvent* e) {
+  if (isVisible()) leave();
+  QWidget::closeEvent(e);
+}
+
+void TForm136::leave() {
+  if (run_ && run_->running()) run_->stop();
+  // Settings typed on the open panel are kept, as its own "بازگشت" keeps them.
+  if (Panel1->isVisible()) common::Guarded(this, [&] { saveSettings(); });
+  Edit104->clear();
+  Panel1->hide();
   if (onBack) onBack();
 }
 
@@ -370,6 +383,7 @@ void TForm136::Button2Click() {
   exchange::Retrieval found;
   if (!common::Guarded(this, [&] { found = exchange::Retrieve(*conn_, r); })) return;
   found_ = std::move(found.prescriptions);
+  includeAccepted_ = r.includeAccepted;
   Edit1->setText(QString::number(found_.size()));
   Label2->setText(found.leftOutAccepted
                       ? QStringLiteral("%1 نسخه اين بازه را سامانه پيش از اين پذيرفته است و دوباره فرستاده نمي شود.")
@@ -401,6 +415,7 @@ void TForm136::Button3Click() {
   }
   run_ = std::make_unique<exchange::ExchangeRun>(*conn_, *library_);
   run_->setTransferTimeout(transferTimeoutMs);
+  run_->setIncludeAccepted(includeAccepted_);
   connect(run_.get(), &exchange::ExchangeRun::progress, this, [this](int done, int total) {
     ProgressBar1->setMaximum(total);
     ProgressBar1->setValue(done);
@@ -433,6 +448,9 @@ void TForm136::runEnded(bool stopped) {
                                              unsent.join(QLatin1Char('\n')));
   Memo3->setVisible(!unsent.isEmpty());
   Edit2->setText(QString::number(run_->accepted()));
+  if (run_->alreadyAccepted())
+    Label2->setText(QStringLiteral("%1 نسخه را سامانه پيش از اين پذيرفته بود و دوباره فرستاده نشد.")
+                        .arg(run_->alreadyAccepted()));
   if (stopped) return;
   enlargeResult();
   Panel2->show();

@@ -90,6 +90,9 @@ class TForm136 : public QWidget {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  // Closed from the title bar or the window manager: as "بازگشت", so that the dispensing
+  // screen is never left waiting.
+  void closeEvent(QCloseEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
@@ -101,9 +104,11 @@ class TForm136 : public QWidget {
   void showProtected();
   void enlargeResult();
   void runEnded(bool stopped);
+  void leave();
 
   db::Connection* conn_;
   std::vector<exchange::ExchangePrescription> found_;
+  bool includeAccepted_ = false;  // the tick as it stood at the retrieval
   std::unique_ptr<exchange::SecurityLibrary> library_;
   std::unique_ptr<exchange::ExchangeRun> run_;
 };

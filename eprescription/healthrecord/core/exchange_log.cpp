@@ -21,6 +21,12 @@ bool RecordAccepted(db::Connection& conn, const AcceptedRow& row) {
   return q.rowsAffected() > 0;
 }
 
+bool IsRecorded(db::Connection& conn, qint64 number) {
+  db::Query q(conn, QStringLiteral("SELECT 1 FROM \"HIXLOG\" WHERE \"NUMFA\" = ?"));
+  q.add(number).exec();
+  return q.next();
+}
+
 std::vector<AcceptedRow> AcceptedRows(db::Connection& conn) {
   db::Query q(conn, QStringLiteral("SELECT \"NUMFA\", \"SENTAT\", \"WORKST\", \"ANSWER\" FROM \"HIXLOG\" "
                                    "ORDER BY \"NUMFA\""));

@@ -31,6 +31,9 @@ struct AcceptedRow {
 // whether this call wrote the row.
 bool RecordAccepted(db::Connection& conn, const AcceptedRow& row);
 
+// Whether the exchange has accepted the prescription (a row of the log names it).
+bool IsRecorded(db::Connection& conn, qint64 number);
+
 // The rows of the log, by number (tests, checks).
 std::vector<AcceptedRow> AcceptedRows(db::Connection& conn);
 

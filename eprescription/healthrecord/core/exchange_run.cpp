@@ -31,6 +31,7 @@ bool ExchangeRun::start(std::vector<ExchangePrescription> prescriptions, const E
   stopping_ = false;
   accepted_ = 0;
   posted_ = 0;
+  alreadyAccepted_ = 0;
   lastAnswer_.clear();
   unsent_.clear();
   QTimer::singleShot(0, this, &ExchangeRun::next);
@@ -51,11 +52,21 @@ void ExchangeRun::next() {
       return;
     }
     ExchangePrescription& p = list_[index_];
+    // Accepted since the retrieval (an earlier run of this list, another workstation):
+    // posting it again would report it twice.
+    bool accepted = false;
     try {
-      LoadLines(conn_, p);
+      accepted = !includeAccepted_ && IsRecorded(conn_, p.number);
+      if (!accepted) LoadLines(conn_, p);
     } catch (const db::DbError& e) {
       fail(e.message());
       return;
+    }
+    if (accepted) {
+      ++alreadyAccepted_;
+      ++index_;
+      emit progress(int(index_), int(list_.size()));
+      continue;
     }
     const QStringList reasons = Refusals(p);
     if (reasons.isEmpty()) break;

@@ -37,6 +37,9 @@ class ExchangeRun : public QObject {
 
   // Longest wait for one message's answer (30 s).
   void setTransferTimeout(int milliseconds) { timeoutMs_ = milliseconds; }
+  // Whether prescriptions the exchange accepted since they were retrieved (on this or
+  // another workstation) are posted again; by default they are passed over.
+  void setIncludeAccepted(bool include) { includeAccepted_ = include; }
   // The workstation the log names.
   void setWorkstation(const QString& name) { workstation_ = name; }
 
@@ -49,6 +52,8 @@ class ExchangeRun : public QObject {
 
   int accepted() const { return accepted_; }
   int posted() const { return posted_; }
+  // Prescriptions passed over because the exchange had accepted them already.
+  int alreadyAccepted() const { return alreadyAccepted_; }
   const QString& lastAnswer() const { return lastAnswer_; }
   const QString& lastMessage() const { return lastMessage_; }
   const std::vector<Unsent>& unsent() const { return unsent_; }
@@ -76,8 +81,10 @@ class ExchangeRun : public QObject {
   size_t index_ = 0;
   bool running_ = false;
   bool stopping_ = false;
+  bool includeAccepted_ = false;
   int accepted_ = 0;
   int posted_ = 0;
+  int alreadyAccepted_ = 0;
   QString lastAnswer_;
   QString lastMessage_;
   std::vector<Unsent> unsent_;

@@ -545,6 +545,50 @@ TEST_P(ExchangeRunTest, SecondWorkstationPostsOnlyWhatWasNotAccepted) {
   EXPECT_EQ(rows[3].workstation, QStringLiteral("PC2"));
 }
 
+// Both workstations retrieve the period before either sends: the second passes over what
+// the first got accepted in the meantime, unless asked to send those again.
+TEST_P(ExchangeRunTest, RetrievedBeforeTheOtherSentPostsOnlyWhatWasNotAccepted) {
+  for (qint64 n = 1; n <= 3; ++n) {
+    Header h;
+    h.number = n;
+    prescription(h);
+  }
+  auto first = testdb_->connect();
+  auto second = testdb_->connect();
+  const RetrievalRange range = Range("1402/01/20", "1402/01/20");
+  const auto listA = Retrieve(*first, range).prescriptions;
+  const auto listB = Retrieve(*second, range).prescriptions;
+  ASSERT_EQ(listB.size(), 3u);
+  standIn_.answers = {{200, "{\"TYPE\":\"ORDINARY\"}"}, {500, "busy"}, {200, "{\"TYPE\":\"ORDINARY\"}"}};
+  const auto runList = [&](ExchangeRun& run, const std::vector<ExchangePrescription>& list) {
+    bool ended = false;
+    QObject::connect(&run, &ExchangeRun::finished, &run, [&ended] { ended = true; });
+    EXPECT_TRUE(run.start(list, settings_, Site()));
+    return WaitFor([&] { return ended; });
+  };
+  ExchangeRun a(*first, library_);
+  a.setWorkstation(QStringLiteral("PC1"));
+  ASSERT_TRUE(runList(a, listA));
+  EXPECT_EQ(a.accepted(), 2);
+  ExchangeRun b(*second, library_);
+  b.setWorkstation(QStringLiteral("PC2"));
+  ASSERT_TRUE(runList(b, listB));
+  EXPECT_EQ(b.alreadyAccepted(), 2);
+  ASSERT_EQ(standIn_.requests.size(), 4);
+  const Json m = Json::parse(standIn_.requests[3].body.toStdString());
+  EXPECT_EQ(m["plainId"], "20261213090507042");
+  const auto rows = AcceptedRows(conn());
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1].workstation, QStringLiteral("PC2"));
+  // Asked for, the accepted ones go again; the log keeps one row each.
+  ExchangeRun again(*second, library_);
+  again.setIncludeAccepted(true);
+  ASSERT_TRUE(runList(again, listB));
+  EXPECT_EQ(standIn_.requests.size(), 7);
+  EXPECT_EQ(again.alreadyAccepted(), 0);
+  EXPECT_EQ(AcceptedRows(conn()).size(), 3u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ExchangeTest, testsupport::AllBackends(), testsupport::BackendName);
 INSTANTIATE_TEST_SUITE_P(Backends, ExchangeRunTest, testsupport::AllBackends(), testsupport::BackendName);
 

@@ -176,6 +176,43 @@ TEST_P(ExchangeWindowTest, SettingsPanelKeepsTheSettingsAndGuardsTheProtectedPar
   EXPECT_EQ(ex::LoadSettings(conn()).pharmacyId, QStringLiteral("0"));
 }
 
+// Closed from the title bar with settings typed on the open panel: the dispensing screen
+// is given back and the settings are kept, as with "بازگشت".
+TEST_P(ExchangeWindowTest, ClosedFromTheTitleBarGivesTheScreenBackAndKeepsTypedSettings) {
+  form->show();
+  form->Button8->click();
+  form->DBEdit1->setText(QStringLiteral("11223344"));
+  EXPECT_TRUE(form->close());
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(backs, 1);
+  EXPECT_EQ(ex::LoadSettings(conn()).pharmacyCode, QStringLiteral("11223344"));
+  // The main "بازگشت" keeps them too.
+  form->show();
+  form->Button8->click();
+  form->DBEdit2->setText(QStringLiteral("5566"));
+  form->Button1->click();
+  EXPECT_EQ(backs, 2);
+  EXPECT_EQ(ex::LoadSettings(conn()).directorCode, QStringLiteral("5566"));
+}
+
+// The send button stays enabled after a run: pressed again over the same retrieval, it
+// posts nothing the exchange has accepted and says so.
+TEST_P(ExchangeWindowTest, SendingTheSameRetrievalTwiceReportsNothingTwice) {
+  openAndType(QStringLiteral("14020120"), QStringLiteral("14020122"));
+  form->Button2->click();
+  form->Button3->click();
+  ASSERT_TRUE(waitFor([&] { return form->Panel2->isVisible(); }));
+  ASSERT_EQ(standIn.requests.size(), 2);
+  form->Button16->click();
+  ASSERT_TRUE(form->Button3->isEnabled());
+  form->Button3->click();
+  ASSERT_TRUE(waitFor([&] { return form->Panel2->isVisible(); }));
+  EXPECT_EQ(standIn.requests.size(), 2);
+  EXPECT_EQ(form->Edit2->text(), QStringLiteral("0"));
+  EXPECT_TRUE(form->Label2->text().contains(QStringLiteral("2 "))) << form->Label2->text().toStdString();
+  EXPECT_EQ(ex::AcceptedRows(conn()).size(), 2u);
+}
+
 TEST_P(ExchangeWindowTest, MessageFileButtonsWriteAndRead) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("message.json"));
