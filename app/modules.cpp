@@ -101,7 +101,6 @@ void SeedDemo(db::Connection& conn) {
   eprescription::social_security::SeedEprescriptionDemo(conn);
   eprescription::insurer::SeedInsurerDemo(conn);
   eprescription::healthrecord::SeedHealthRecordDemo(conn);
-  eprescription::healthrecord::SeedHealthRecordDemo(conn);
   // The demonstration pharmacy runs the outside services' simulators; a real pharmacy
   // never gets this row and its calls go to the makers' libraries.
   common::ChooseSimulators(conn, true);

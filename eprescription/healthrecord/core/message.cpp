@@ -120,7 +120,7 @@ QString Composer::header() {
   coded(s.Insurer, "Edit63", "Edit67", QStringLiteral("thritaEHR.Insurer"));
   coded(s.InsuranceBox, "Edit64", "Edit68", QStringLiteral("thritaEHR.insuranceBox"));
   text(s.InsuredNumber, "Edit61");
-  if (QString e = date(s.InsuranceExpiryDate, "Edit62", QStringLiteral("تاريخ اعتبار بيمه")); !e.isEmpty()) return e;
+  if (QString e = date(s.InsuranceExpiryDate, "Edit62", QStringLiteral("تاريخ انقضا بيمه")); !e.isEmpty()) return e;
   if (!t("Edit197").isEmpty())
     MakeIdentifier(t("Edit201"), t("Edit200"), t("Edit197"), t("Edit199"), s.BookletIdentifier);
 
@@ -138,8 +138,8 @@ QString Composer::header() {
     MakeIdentifier(kCivilRegistry, kCivilRegistry, t("Edit96"), QStringLiteral("National_Code"), registrar.Identifier);
   fullName(registrar.FullName, "Edit94", "Edit95", "Edit95");
   if (!t("Edit91").isEmpty()) {
-    if (QString e = date(d.DispenseDate, "Edit91", QStringLiteral("تاريخ تحويل")); !e.isEmpty()) return e;
-    if (QString e = time(d.DispenseTime, "Edit227", QStringLiteral("ساعت تحويل")); !e.isEmpty()) return e;
+    if (QString e = date(d.DispenseDate, "Edit91", QStringLiteral("تاريخ نسخه پيچي")); !e.isEmpty()) return e;
+    if (QString e = time(d.DispenseTime, "Edit227", QStringLiteral("ساعت نسخه پيچي")); !e.isEmpty()) return e;
   }
   text(d.PrescriptionId, "Edit202");
   if (!t("Edit233").isEmpty()) {

@@ -248,8 +248,10 @@ TEST(HealthRecordCompose, RefusalsNameWhatIsWrongAndSendNothing) {
   } cases[] = {
       {"birth date not zero-padded", "Edit56", "1360/5/12", "تاريخ تولد"},
       {"birth date empty", "Edit56", "", "تاريخ تولد"},
-      {"insurance expiry", "Edit62", "1406-12", "تاريخ اعتبار بيمه"},
-      {"dispensing time", "Edit227", "11:5:09", "ساعت تحويل"},
+      // Named as the header panel labels them.
+      {"insurance expiry", "Edit62", "1406-12", "تاريخ انقضا بيمه"},
+      {"dispensing date", "Edit91", "1405/9/22", "تاريخ نسخه پيچي"},
+      {"dispensing time", "Edit227", "11:5:09", "ساعت نسخه پيچي"},
       {"admission time", "Edit230", "x", "ساعت پذيرش"},
   };
   for (const auto& c : cases) {
