@@ -220,14 +220,14 @@ void CreateHealthRecordWindow(db::Connection* conn) {
     window->activateWindow();
   };
   Form29->healthRecordLineChosen = [window](TForm29::SaleLineFields& f) {
-    hr::SaleLineTexts sale{f.count, f.lineAmount, f.insuredShare, f.orgShare};
+    hr::SaleLineTexts sale{f.count, f.lineAmount, f.insuredShare, f.orgShare, f.freeSale};
     if (!window->prepareSaleLine(sale)) return false;
     f.insuredShare = sale.insuredShare;
     f.orgShare = sale.orgShare;
     return true;
   };
   Form29->healthRecordLineWritten = [window](const TForm29::SaleLineFields& f) {
-    window->saleLineWritten({f.count, f.lineAmount, f.insuredShare, f.orgShare});
+    window->saleLineWritten({f.count, f.lineAmount, f.insuredShare, f.orgShare, f.freeSale});
   };
 }
 

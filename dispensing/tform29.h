@@ -228,6 +228,7 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
     QString lineAmount;    // Edit19
     QString insuredShare;  // Edit57
     QString orgShare;      // Edit46
+    bool freeSale = false; // the sale type (Edit47) is one of the free sales
   };
   std::function<bool(SaleLineFields&)> healthRecordLineChosen;
   std::function<void(const SaleLineFields&)> healthRecordLineWritten;

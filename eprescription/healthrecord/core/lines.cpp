@@ -115,6 +115,13 @@ LineShares ComputeShares(const SaleLineTexts& sale) {
     s.message = kNotWhole.arg(field);
     return s;
   };
+  if (sale.freeSale) {
+    const auto amount = common::ParseRials(orZero(sale.lineAmount));
+    if (!amount) return refuse(QStringLiteral("مبلغ"));
+    s.insured = s.total = *amount;
+    s.ok = true;
+    return s;
+  }
   const QString insuredText = orZero(sale.insuredShare);
   const auto insured = common::ParseRials(insuredText);
   if (!insured) return refuse(QStringLiteral("سهم بيمه شده"));

@@ -27,6 +27,9 @@ struct SaleLineTexts {
   QString lineAmount;    // [Edit19] count × price
   QString insuredShare;  // [Edit57]
   QString orgShare;      // [Edit46]
+  // A free sale claims nothing from an insurer: the patient's share is the line amount,
+  // and the dispensing screen's shares stay as they are.
+  bool freeSale = false;
 };
 
 struct StoreLineInput {

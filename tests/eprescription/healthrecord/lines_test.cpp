@@ -127,6 +127,7 @@ TEST(HealthRecordShares, SharesAsTheDispensingScreenHoldsThem) {
     qint64 b, b1, total;
     const char* screen;  // the organisation share written back, or nullptr
     const char* named;   // the field a refusal names
+    bool freeSale = false;
   } cases[] = {
       {"30000", "70000", "100000", true, 30000, 70000, 100000, nullptr, ""},
       {"0", "40000", "150000", true, 0, 150000, 150000, "150000", ""},  // the whole amount is the organisation's
@@ -137,11 +138,15 @@ TEST(HealthRecordShares, SharesAsTheDispensingScreenHoldsThem) {
       {"100", "7O000", "100000", false, 0, 0, 0, nullptr, "سهم سازمان"},
       {"0", "40000", "15e4", false, 0, 0, 0, nullptr, "مبلغ"},
       {"9223372036854775807", "1", "1", false, 0, 0, 0, nullptr, "جمع"},
+      // A free sale claims nothing: the patient pays the line; the screen keeps its shares.
+      {"0", "0", "120000", true, 120000, 0, 120000, nullptr, "", true},
+      {"", "", "", true, 0, 0, 0, nullptr, "", true},
+      {"0", "0", "12x", false, 0, 0, 0, nullptr, "مبلغ", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.insured) + " / " + c.org + " / " + c.amount);
     const hr::LineShares s = hr::ComputeShares({"2", QString::fromUtf8(c.amount), QString::fromUtf8(c.insured),
-                                                QString::fromUtf8(c.org)});
+                                                QString::fromUtf8(c.org), c.freeSale});
     EXPECT_EQ(s.ok, c.ok);
     if (!c.ok) {
       EXPECT_TRUE(s.message.contains(QString::fromUtf8(c.named))) << s.message.toStdString();

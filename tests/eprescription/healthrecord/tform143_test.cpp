@@ -203,14 +203,14 @@ class HealthRecordWindow : public dispensingtest::DispensingDb {
     window->onInsuredNumber = [this](const QString& n) { form->receiveHealthRecordInsuredNumber(n); };
     form->openHealthRecord = [this] { window->show(); };
     form->healthRecordLineChosen = [this](TForm29::SaleLineFields& f) {
-      hr::SaleLineTexts sale{f.count, f.lineAmount, f.insuredShare, f.orgShare};
+      hr::SaleLineTexts sale{f.count, f.lineAmount, f.insuredShare, f.orgShare, f.freeSale};
       if (!window->prepareSaleLine(sale)) return false;
       f.insuredShare = sale.insuredShare;
       f.orgShare = sale.orgShare;
       return true;
     };
     form->healthRecordLineWritten = [this](const TForm29::SaleLineFields& f) {
-      window->saleLineWritten({f.count, f.lineAmount, f.insuredShare, f.orgShare});
+      window->saleLineWritten({f.count, f.lineAmount, f.insuredShare, f.orgShare, f.freeSale});
     };
   }
   void saleType(const QString& name) {
@@ -458,6 +458,29 @@ TEST_P(HealthRecordWindow, WithTheInsuredShareZeroTheSaleLineAndTheLineCarryTheW
   EXPECT_EQ(conn().scalar("SELECT \"SAHMSA\" FROM \"C\" WHERE \"OPRUID\" = ? ORDER BY \"RID\" DESC", {alice.userId})
                 .toLongLong(),
             15000);
+}
+
+TEST_P(HealthRecordWindow, OnAFreeSaleNothingIsClaimedFromAnInsurerAndThePatientPaysTheLine) {
+  form->Edit47->setText(st::kOtc);
+  fetch();
+  AnswerMessages();
+  chooseByCode(1);
+  form->MaskEdit3->setFocus();
+  form->MaskEdit3Enter();
+  form->MaskEdit3->setText("2");
+  ASSERT_TRUE(form->leaveCount());
+  ASSERT_EQ(form->Edit19->text().remove(','), "20000");
+  form->Edit57->setText("0");
+  form->Edit46->setText("0");
+  form->Button4Click();
+  Settle();
+  AnswerMessages();
+  ASSERT_EQ(saleLines(), 1);
+  ASSERT_EQ(healthLines(alice), 1);
+  EXPECT_EQ(conn().scalar("SELECT \"SAHMSA\" FROM \"C\" WHERE \"OPRUID\" = ?", {alice.userId}).toLongLong(), 0);
+  EXPECT_EQ(healthLine("B").toLongLong(), 20000);
+  EXPECT_EQ(healthLine("B1").toLongLong(), 0);
+  EXPECT_EQ(healthLine("SHOMARHDOVOM").toLongLong(), 20000);
 }
 
 TEST_P(HealthRecordWindow, ADrugWhoseGenericCodeFindsNoGoodsIsSearchedByItsTradeName) {
