@@ -23,6 +23,7 @@
 #include "db/settings.h"
 #include "db/transaction.h"
 #include "dispensing/header/core/header_schema.h"
+#include "eprescription/core/service_journal.h"
 #include "eprescription/healthrecord/core/exchange_log.h"
 #include "eprescription/healthrecord/core/exchange_message.h"
 #include "eprescription/healthrecord/core/exchange_retrieval.h"
@@ -41,7 +42,8 @@ constexpr int kDays = 1800;  // five years of twelve 30-day months from 1399/01/
 
 std::vector<db::Migration> Modules() {
   std::vector<db::Migration> all = db::CoreMigrations();
-  for (auto&& l : {goods::GoodsMigrations(), dispensing::header::DispensingHeaderMigrations(), ExchangeMigrations()})
+  for (auto&& l : {goods::GoodsMigrations(), dispensing::header::DispensingHeaderMigrations(),
+                     eprescription::journal::JournalMigrations(), ExchangeMigrations()})
     all.insert(all.end(), l.begin(), l.end());
   return all;
 }

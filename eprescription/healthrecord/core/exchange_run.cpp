@@ -5,10 +5,13 @@
 #include <QTimer>
 #include <QUrl>
 #include <exception>
+#include <optional>
 
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
 #include "db/db_error.h"
+#include "db/transaction.h"
+#include "eprescription/core/service_journal.h"
 #include "eprescription/healthrecord/core/exchange_log.h"
 #include "eprescription/healthrecord/core/exchange_retrieval.h"
 #include "eprescription/healthrecord/core/exchange_security.h"
@@ -16,6 +19,20 @@
 #include "platform/computer_name.h"
 
 namespace eprescription::healthrecord::exchange {
+
+namespace {
+
+// Every report goes through the journal of outside calls, the pharmacy's (owner 0): a row
+// before the post, the exchange's acceptance written into it the moment it arrives, and
+// the log row written with the row marked applied.
+const QString kJournalService = QStringLiteral("hix");
+const QString kJournalReport = QStringLiteral("report");
+constexpr qint64 kPharmacy = 0;
+
+}  // namespace
+
+const QString kReportUnknown =
+    QStringLiteral("نتيجه ارسال قبلي اين نسخه معلوم نيست؛ براي ارسال دوباره، نسخ ارسال شده را هم بازيابي کنيد.");
 
 ExchangeRun::ExchangeRun(db::Connection& conn, SecurityLibrary& library, QObject* parent)
     : QObject(parent), conn_(conn), library_(library), workstation_(platform::ComputerName()) {}
@@ -68,7 +85,30 @@ void ExchangeRun::next() {
       emit progress(int(index_), int(list_.size()));
       continue;
     }
-    const QStringList reasons = Refusals(p);
+    // An earlier report of this prescription still open in the journal: accepted there
+    // but not logged here, it is logged now without posting; of unknown outcome, it waits
+    // unless the accepted ones were asked for again.
+    std::optional<journal::Entry> open;
+    try {
+      for (const journal::Entry& e : journal::Unfinished(conn_, kJournalService, kPharmacy))
+        if (e.operation == kJournalReport && e.requestKey == QString::number(p.number)) open = e;
+      if (open && open->state == journal::State::kAccepted) {
+        logAccepted(p.number, open->id, open->answer);
+        ++alreadyAccepted_;
+        ++index_;
+        emit progress(int(index_), int(list_.size()));
+        continue;
+      }
+      if (open && includeAccepted_) {
+        journal::Drop(conn_, open->id);
+        open.reset();
+      }
+    } catch (const db::DbError& e) {
+      fail(e.message());
+      return;
+    }
+    QStringList reasons = Refusals(p);
+    if (open) reasons << kReportUnknown;
     if (reasons.isEmpty()) break;
     unsent_.push_back({p.number, p.date, reasons});
     ++index_;
@@ -85,6 +125,12 @@ void ExchangeRun::next() {
   request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
   request.setRawHeader(QByteArrayLiteral("Content-Encoding"), QByteArrayLiteral("UTF-8"));
   request.setTransferTimeout(timeoutMs_);
+  try {
+    entry_ = journal::Begin(conn_, kJournalService, kJournalReport, QString::number(p.number), kPharmacy);
+  } catch (const db::DbError& e) {
+    fail(e.message());  // not written down: not posted
+    return;
+  }
   ++posted_;
   QNetworkReply* reply = network_.post(request, QByteArray::fromStdString(text));
   connect(reply, &QNetworkReply::finished, this, [this, reply] { answered(reply); });
@@ -103,19 +149,33 @@ void ExchangeRun::answered(QNetworkReply* reply) {
   const ExchangePrescription& p = list_[index_];
   if (ok && IsAccepted(lastAnswer_)) {
     ++accepted_;
-    const QDateTime now = platform::Now();
     try {
-      RecordAccepted(conn_, {p.number, common::MiladiToShamsi(now.date()) + QLatin1Char(' ') +
-                                           now.toString(QStringLiteral("HH:mm:ss")),
-                             workstation_, lastAnswer_});
+      journal::Accept(conn_, entry_, QString::number(p.number), lastAnswer_);
+      logAccepted(p.number, entry_, lastAnswer_);
     } catch (const db::DbError& e) {
       fail(e.message());
       return;
+    }
+  } else {
+    try {
+      journal::Refuse(conn_, entry_);
+    } catch (const db::DbError&) {
+      // Left "sent": the next run lists it as of unknown outcome.
     }
   }
   ++index_;
   emit progress(int(index_), int(list_.size()));
   next();
+}
+
+void ExchangeRun::logAccepted(qint64 number, qint64 entry, const QString& answer) {
+  const QDateTime now = platform::Now();
+  db::Transaction tx(conn_);
+  if (journal::MarkApplied(conn_, entry))
+    RecordAccepted(conn_, {number, common::MiladiToShamsi(now.date()) + QLatin1Char(' ') +
+                                       now.toString(QStringLiteral("HH:mm:ss")),
+                           workstation_, answer});
+  tx.commit();
 }
 
 }  // namespace eprescription::healthrecord::exchange

@@ -20,6 +20,9 @@ namespace eprescription::healthrecord::exchange {
 class SecurityLibrary;
 
 // A prescription not sent, and why.
+// Why a prescription was not posted: an earlier report of it whose outcome is unknown.
+extern const QString kReportUnknown;
+
 struct Unsent {
   qint64 number = 0;
   QString date;
@@ -88,6 +91,10 @@ class ExchangeRun : public QObject {
   QString lastAnswer_;
   QString lastMessage_;
   std::vector<Unsent> unsent_;
+  qint64 entry_ = -1;  // the journal row of the report being posted
+  // Writes an accepted report into the log, its journal row marked applied, in one
+  // transaction (nothing written when the row was applied before).
+  void logAccepted(qint64 number, qint64 entry, const QString& answer);
 };
 
 }  // namespace eprescription::healthrecord::exchange

@@ -12,6 +12,7 @@
 #include <QTcpSocket>
 #include <deque>
 
+#include "eprescription/core/service_journal.h"
 #include "db/connection.h"
 #include "db/tables.h"
 #include "dispensing/header/core/header_schema.h"
@@ -38,6 +39,7 @@ struct Header {
 inline std::vector<db::Migration> ExchangeModules() {
   return testsupport::Modules({db::CoreMigrations(), goods::GoodsMigrations(),
                                dispensing::header::DispensingHeaderMigrations(),
+                               eprescription::journal::JournalMigrations(),
                                eprescription::healthrecord::exchange::ExchangeMigrations()});
 }
 

@@ -589,6 +589,49 @@ TEST_P(ExchangeRunTest, RetrievedBeforeTheOtherSentPostsOnlyWhatWasNotAccepted) 
   EXPECT_EQ(AcceptedRows(conn()).size(), 3u);
 }
 
+// Each report goes through the journal of outside calls: an acceptance that reached the
+// journal but not the log (the program stopped between the two) is logged without posting
+// again; a report whose answer never arrived is not posted again unless asked for.
+TEST_P(ExchangeRunTest, AReportOpenInTheJournalIsFinishedFromItOrWaits) {
+  for (qint64 n = 1; n <= 3; ++n) {
+    Header h;
+    h.number = n;
+    prescription(h);
+  }
+  namespace journal = eprescription::journal;
+  const qint64 accepted = journal::Begin(conn(), "hix", "report", "1", 0);
+  journal::Accept(conn(), accepted, "1", "{\"TYPE\":\"ORDINARY\"}");
+  journal::Begin(conn(), "hix", "report", "2", 0);  // posted; its answer never came
+  standIn_.answers = {{200, "{\"TYPE\":\"ORDINARY\"}"}, {200, "{\"TYPE\":\"ORDINARY\"}"}};
+  const RetrievalRange range = Range("1402/01/20", "1402/01/20");
+  ExchangeRun run(conn(), library_);
+  ASSERT_TRUE(runAll(run, range, conn()));
+  ASSERT_EQ(standIn_.requests.size(), 1);
+  EXPECT_EQ(Json::parse(standIn_.requests[0].body.toStdString())["payload"]["admissionInfo"]["admissionDate"]
+                ["dateContent"],
+            "1402-01-20");
+  EXPECT_EQ(run.alreadyAccepted(), 1);
+  ASSERT_EQ(run.unsent().size(), 1u);
+  EXPECT_EQ(run.unsent()[0].number, 2);
+  EXPECT_TRUE(run.unsent()[0].reasons.contains(kReportUnknown));
+  auto rows = AcceptedRows(conn());
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].number, 1);
+  EXPECT_EQ(rows[1].number, 3);
+  EXPECT_TRUE(journal::Unfinished(conn(), "hix", 0).size() == 1);
+  // Asked for again: the report of unknown outcome goes (the retrieval leaves out the two
+  // accepted ones); the log keeps one row each.
+  ExchangeRun again(conn(), library_);
+  again.setIncludeAccepted(true);
+  standIn_.answers = {{200, "{\"TYPE\":\"ORDINARY\"}"}};
+  ASSERT_TRUE(runAll(again, range, conn()));
+  EXPECT_EQ(standIn_.requests.size(), 2);
+  rows = AcceptedRows(conn());
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1].number, 2);
+  EXPECT_TRUE(journal::Unfinished(conn(), "hix", 0).empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ExchangeTest, testsupport::AllBackends(), testsupport::BackendName);
 INSTANTIATE_TEST_SUITE_P(Backends, ExchangeRunTest, testsupport::AllBackends(), testsupport::BackendName);
 
