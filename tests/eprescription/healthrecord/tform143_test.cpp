@@ -251,6 +251,25 @@ class HealthRecordWindow : public dispensingtest::DispensingDb {
                              .arg(QLatin1String(column)),
                          {alice.userId});
   }
+  // The first item's drug chosen here, two counted (20,000 rials), the shares as given,
+  // the sale line registered: one sale line and one health-record line.
+  void registerChosenLine(const QString& insured, const QString& org) {
+    fetch();
+    AnswerMessages();
+    chooseByCode(1);
+    form->MaskEdit3->setFocus();
+    form->MaskEdit3Enter();
+    form->MaskEdit3->setText("2");
+    ASSERT_TRUE(form->leaveCount());
+    ASSERT_EQ(form->Edit19->text().remove(','), "20000");
+    form->Edit57->setText(insured);
+    form->Edit46->setText(org);
+    form->Button4Click();
+    Settle();
+    AnswerMessages();
+    ASSERT_EQ(saleLines(), 1);
+    ASSERT_EQ(healthLines(alice), 1);
+  }
   int saleLines() { return conn().scalar("SELECT COUNT(*) FROM \"C\" WHERE \"OPRUID\" = ?", {alice.userId}).toInt(); }
   QString field(const char* name) { return window->headerField(QLatin1String(name))->text(); }
 
@@ -420,23 +439,10 @@ TEST_P(HealthRecordWindow, ALineTheDispensingScreenRefusesStoresNothingAndTheCho
 }
 
 TEST_P(HealthRecordWindow, WithTheInsuredShareZeroTheSaleLineAndTheLineCarryTheWholeAmountAsTheOrganisations) {
-  fetch();
-  AnswerMessages();
-  chooseByCode(1);
   // The line priced, then its shares as a rounding left them: nothing for the insured
   // person, less than the amount for the organisation.
-  form->MaskEdit3->setFocus();
-  form->MaskEdit3Enter();
-  form->MaskEdit3->setText("2");
-  ASSERT_TRUE(form->leaveCount());
-  ASSERT_EQ(form->Edit19->text().remove(','), "20000");
-  form->Edit57->setText("0");
-  form->Edit46->setText("15000");
-  form->Button4Click();
-  Settle();
-  AnswerMessages();
-  ASSERT_EQ(saleLines(), 1);
-  ASSERT_EQ(healthLines(alice), 1);
+  registerChosenLine("0", "15000");
+  if (HasFatalFailure()) return;
   EXPECT_EQ(conn().scalar("SELECT \"SAHMSA\" FROM \"C\" WHERE \"OPRUID\" = ?", {alice.userId}).toLongLong(), 20000);
   EXPECT_EQ(healthLine("B").toLongLong(), 0);
   EXPECT_EQ(healthLine("B1").toLongLong(), 20000);
@@ -462,21 +468,8 @@ TEST_P(HealthRecordWindow, WithTheInsuredShareZeroTheSaleLineAndTheLineCarryTheW
 
 TEST_P(HealthRecordWindow, OnAFreeSaleNothingIsClaimedFromAnInsurerAndThePatientPaysTheLine) {
   form->Edit47->setText(st::kOtc);
-  fetch();
-  AnswerMessages();
-  chooseByCode(1);
-  form->MaskEdit3->setFocus();
-  form->MaskEdit3Enter();
-  form->MaskEdit3->setText("2");
-  ASSERT_TRUE(form->leaveCount());
-  ASSERT_EQ(form->Edit19->text().remove(','), "20000");
-  form->Edit57->setText("0");
-  form->Edit46->setText("0");
-  form->Button4Click();
-  Settle();
-  AnswerMessages();
-  ASSERT_EQ(saleLines(), 1);
-  ASSERT_EQ(healthLines(alice), 1);
+  registerChosenLine("0", "0");
+  if (HasFatalFailure()) return;
   EXPECT_EQ(conn().scalar("SELECT \"SAHMSA\" FROM \"C\" WHERE \"OPRUID\" = ?", {alice.userId}).toLongLong(), 0);
   EXPECT_EQ(healthLine("B").toLongLong(), 20000);
   EXPECT_EQ(healthLine("B1").toLongLong(), 0);
