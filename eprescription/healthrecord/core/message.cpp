@@ -1,5 +1,7 @@
 #include "eprescription/healthrecord/core/message.h"
 
+#include "common/core/money.h"
+
 #include "eprescription/healthrecord/core/conversions.h"
 
 namespace eprescription::healthrecord {
@@ -40,11 +42,12 @@ class Composer {
   void text(SdkText& out, const char* control) const {
     if (const QString s = t(control); !s.isEmpty()) WideToFixed100(s, out);
   }
+  // Dates and times typed on a Persian keyboard carry Persian digits.
   QString date(DoDate& out, const char* control, const QString& label) const {
-    return ParseSdkDate(t(control), label, out);
+    return ParseSdkDate(common::LatinDigits(t(control)), label, out);
   }
   QString time(DoTime& out, const char* control, const QString& label) const {
-    return ParseSdkTime(t(control), label, out);
+    return ParseSdkTime(common::LatinDigits(t(control)), label, out);
   }
   // A coded text (value; code; code system), written when its value's source is not empty.
   void coded(DoCodedText& out, const char* value, const char* code, const QString& system) const {
@@ -143,8 +146,14 @@ QString Composer::header() {
   }
   text(d.PrescriptionId, "Edit202");
   if (!t("Edit233").isEmpty()) {
+    // Whole rials as typed ("15,000", Persian digits), else a plain number; none is 0.
+    const QString typed = common::LatinDigits(t("Edit233")).trimmed();
     bool ok = false;
-    const double fee = t("Edit233").trimmed().toDouble(&ok);
+    double fee = typed.toDouble(&ok);
+    if (const auto rials = common::ParseRials(typed)) {
+      fee = double(*rials);
+      ok = true;
+    }
     MakeQuantity(ok ? fee : 0, t("Edit238"), d.TechnicalFee);
   }
   text(d.PrescriptionSerial, "Edit232");

@@ -99,9 +99,22 @@ TEST(HealthRecordCompose, WithoutLinesTheTotalIsTheFeeAndEverySlotIsZero) {
   EXPECT_EQ(m->Dispense.TechnicalFee.Magnitude, 15000);
   EXPECT_TRUE(isZero(m->Dispense.Lines.Items));
 
-  // A fee that is no number counts as none.
+  // A fee that is no number counts as none; one typed with its groups or in Persian
+  // digits is the fee.
   in.fields.insert("Edit233", "پانزده");
   EXPECT_EQ(Compose(in)->Dispense.TotalAmount.Magnitude, 0);
+  for (const char* typed : {"15,000", "۱۵۰۰۰", "١٥٬٠٠٠"}) {
+    in.fields.insert("Edit233", QString::fromUtf8(typed));
+    EXPECT_EQ(Compose(in)->Dispense.TotalAmount.Magnitude, 15000) << typed;
+  }
+  // Dates and times typed in Persian digits are read as the same dates.
+  in.fields.insert("Edit91", QStringLiteral("۱۴۰۵/۰۹/۲۱"));
+  in.fields.insert("Edit227", QStringLiteral("۱۱:۰۵:۰۹"));
+  const auto persian = Compose(in);
+  ASSERT_TRUE(persian);
+  EXPECT_EQ(persian->Dispense.DispenseDate.Year, 1405);
+  EXPECT_EQ(persian->Dispense.DispenseDate.Day, 21);
+  EXPECT_EQ(persian->Dispense.DispenseTime.Minute, 5);
 }
 
 // Everything the message carries beyond what was written is zero: the same message
