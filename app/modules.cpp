@@ -70,6 +70,9 @@
 #include "till/till_session.h"
 #include "till/till_windows.h"
 #include "till/tform141.h"
+#include "clinic/clinic_windows.h"
+#include "clinic/core/schema.h"
+#include "common/core/shamsi_date.h"
 
 namespace app {
 
@@ -86,7 +89,8 @@ std::vector<db::Migration> AllMigrations() {
                             eprescription::journal::JournalMigrations(),
                             eprescription::insurer::InsurerMigrations(),
                             eprescription::healthrecord::HealthRecordMigrations(),
-                            eprescription::healthrecord::exchange::ExchangeMigrations()}) all.insert(all.end(), list.begin(), list.end());
+                            eprescription::healthrecord::exchange::ExchangeMigrations(),
+                            clinic::ClinicMigrations()}) all.insert(all.end(), list.begin(), list.end());
   return all;
 }
 
@@ -101,6 +105,7 @@ void SeedDemo(db::Connection& conn) {
   eprescription::social_security::SeedEprescriptionDemo(conn);
   eprescription::insurer::SeedInsurerDemo(conn);
   eprescription::healthrecord::SeedHealthRecordDemo(conn);
+  clinic::SeedClinicDemo(conn, common::ShamsiToday());
   // The demonstration pharmacy runs the outside services' simulators; a real pharmacy
   // never gets this row and its calls go to the makers' libraries.
   common::ChooseSimulators(conn, true);
@@ -350,9 +355,11 @@ void CreateModuleWindows(db::Connection* conn) {
     Form1->activateWindow();
   };
   UseStockCardViewer(Form70);
+  clinic::CreateClinicWindows(conn);
 }
 
 void DestroyModuleWindows() {
+  clinic::DestroyClinicWindows();
   DestroyHealthRecordWindow();
   delete Form136;  // The exchange window
   DestroyHealthInsurerWindows();

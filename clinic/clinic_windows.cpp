@@ -1,0 +1,9 @@
+#include "clinic/clinic_windows.h"
+
+namespace clinic {
+
+void CreateClinicWindows(db::Connection*) {}
+
+void DestroyClinicWindows() {}
+
+}  // namespace clinic
