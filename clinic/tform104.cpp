@@ -239,7 +239,8 @@ void TForm104::buildLookups(QWidget* area) {
     (*grids[n])->setObjectName(QStringLiteral("DBGrid%1").arg(n + 1));
     (*grids[n])->setDataSource(*sets[n], {{clinic::ListColumn(kLists[n]), QString::fromUtf8(kListCaptions[n]), 360}});
     (*grids[n])->setCellEditing(common::CellEditing::kWhileEditing);
-    (*grids[n])->setMinimumHeight(110);
+    (*grids[n])->setMinimumHeight(90);
+    (*grids[n])->setMaximumHeight(150);
     lookupGrids_[size_t(n)] = *grids[n];
     *navs[n] = buildNavigator(box, n);
     (*navs[n])->hide();
