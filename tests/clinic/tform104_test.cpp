@@ -344,6 +344,47 @@ TEST_P(ReferralWindow, TwoOperatorsPrintingAtOnceEachGetTheirOwnHeader) {
   EXPECT_EQ(form->focusWidget(), form->MaskEdit1);
 }
 
+// The look-up lists are kept through their navigators: a value typed into a new row is
+// stored by the post, an empty one is refused and stays pending, and a deletion asks first.
+TEST_P(ReferralWindow, TheLookUpListsAreKeptThroughTheirNavigators) {
+  open(form);
+  EXPECT_FALSE(form->DBNavigator2->isVisible());
+  form->Button2->click();
+  EXPECT_TRUE(form->DBNavigator1->isVisible() && form->DBNavigator2->isVisible() && form->DBNavigator3->isVisible());
+  auto button = [this](const char* name) { return form->findChild<QPushButton*>(QLatin1String(name)); };
+  ASSERT_NE(button("Lookup2NavInsert"), nullptr);
+
+  button("Lookup2NavInsert")->click();
+  ASSERT_EQ(form->ADOQuery2->state(), db::Dataset::Insert);
+  const QModelIndex cell = form->DBGrid2->model()->index(form->ADOQuery2->recNo(), 0);
+  form->DBGrid2->model()->setData(cell, QStringLiteral("  "), Qt::EditRole);
+  button("Lookup2NavPost")->click();
+  EXPECT_EQ(testsupport::AnswerMessages(), QStringList{"متن خالي ثبت نمي شود."});
+  EXPECT_EQ(form->ADOQuery2->state(), db::Dataset::Insert);
+  form->DBGrid2->model()->setData(cell, QStringLiteral("درمانگاه شهيد"), Qt::EditRole);
+  button("Lookup2NavPost")->click();
+  EXPECT_TRUE(testsupport::AnswerMessages().isEmpty());
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"PZ2\" WHERE \"MARAKZ\" = ?", {QStringLiteral("درمانگاه شهيد")}).toInt(), 1);
+  EXPECT_EQ(form->ADOQuery2->recordCount(), 2);
+
+  // Picked, then deleted from the list: the pick stays in its field.
+  form->ADOQuery2->last();
+  pickRow(form->DBGrid2, form->ADOQuery2->recNo());
+  EXPECT_EQ(form->Edit14->text(), "درمانگاه شهيد");
+  button("Lookup2NavDelete")->click();
+  common::MessageWindow* q = shownMessage();
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->defaultButton()->text(), "خير");
+  q->BitBtn1->click();
+  QApplication::processEvents();
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"PZ2\"").toInt(), 1);
+  EXPECT_EQ(form->Edit14->text(), "درمانگاه شهيد");
+  form->Button12->click();
+  EXPECT_TRUE(form->Edit14->text().isEmpty());
+  form->Button2->click();
+  EXPECT_FALSE(form->DBNavigator1->isVisible());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ReferralWindow, testsupport::AllBackends(), testsupport::BackendName);
 
 // ---- The window on the most common counter screen, 1366 × 768, in a child process.
