@@ -1,12 +1,12 @@
 #include "clinic/core/referrals.h"
 
 #include <QStringList>
+#include <optional>
 
 #include "clinic/core/admissions.h"
 #include "common/core/money.h"
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
-#include "db/query.h"
 #include "db/tables.h"
 #include "db/transaction.h"
 
