@@ -72,6 +72,7 @@
 #include "till/tform141.h"
 #include "clinic/clinic_windows.h"
 #include "clinic/core/schema.h"
+#include "clinic/core/referrals.h"
 #include "common/core/shamsi_date.h"
 
 namespace app {
@@ -90,7 +91,7 @@ std::vector<db::Migration> AllMigrations() {
                             eprescription::insurer::InsurerMigrations(),
                             eprescription::healthrecord::HealthRecordMigrations(),
                             eprescription::healthrecord::exchange::ExchangeMigrations(),
-                            clinic::ClinicMigrations()}) all.insert(all.end(), list.begin(), list.end());
+                            clinic::ClinicMigrations(), clinic::ReferralMigrations()}) all.insert(all.end(), list.begin(), list.end());
   return all;
 }
 
