@@ -57,6 +57,16 @@ TEST_P(Admissions, TheQueueNumberFollowsThePhysiciansLatestAdmissionOfTheDay) {
   EXPECT_EQ(admit().queueNumber, 6);
 }
 
+TEST_P(Admissions, ANumberTakenAlreadyIsSkippedNotRefused) {
+  // Rows the reception did not number: the latest admission (1) is below another (3).
+  for (int number : {3, 1})
+    db::InsertRow(conn(), "PPDARMANGAH",
+                  {{"NUMBERPZ", number}, {"TRIKHP", kToday}, {"NAMEPZ", "مريم"}, {"NAMEPZB", "احمدي"}});
+  EXPECT_EQ(admit().queueNumber, 2);  // the latest plus one, free
+  EXPECT_EQ(admit().queueNumber, 4);  // 3 is taken: after the largest
+  EXPECT_EQ(admit().queueNumber, 5);
+}
+
 TEST_P(Admissions, TheAdmissionAndItsFeeRowAreWrittenTogether) {
   AdmissionDraft d = draft();
   d.technicalFee = QStringLiteral("3,000");
