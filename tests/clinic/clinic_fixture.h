@@ -1,0 +1,64 @@
+#pragma once
+// The clinic's tables on a fresh database, and an admission draft as the reception
+// hands it over for the first demonstration physician.
+#include <gtest/gtest.h>
+
+#include "clinic/core/admissions.h"
+#include "clinic/core/schema.h"
+#include "db/connection.h"
+#include "db/tables.h"
+#include "dispensing/core/dispensing_schema.h"
+#include "tests/support/test_db.h"
+
+namespace clinictest {
+
+inline const QString kToday = QStringLiteral("1405/09/22");
+
+class ClinicTest : public testsupport::DatabaseTest {
+ protected:
+  std::vector<db::Migration> migrations() const override {
+    return testsupport::Modules({db::CoreMigrations(), dispensing::DispensingMigrations(), clinic::ClinicMigrations()});
+  }
+  int count(const char* table) { return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)).toInt(); }
+
+  // A patient admitted to "مريم احمدي" today, as the entry panel holds it.
+  static clinic::AdmissionDraft draft() {
+    clinic::AdmissionDraft d;
+    d.fileNumber = QStringLiteral("-");
+    d.booklet = QStringLiteral("1001");
+    d.firstName = QStringLiteral("سارا");
+    d.lastName = QStringLiteral("کريمي");
+    d.relation = QStringLiteral("فرزند");
+    d.age = QStringLiteral("20");
+    d.sex = QStringLiteral("زن");
+    d.insurer = QStringLiteral("شرکت نفت");
+    d.company = QStringLiteral("شرکت پالايش نفت");
+    d.physicianFirst = QStringLiteral("مريم");
+    d.physicianLast = QStringLiteral("احمدي");
+    d.speciality = QStringLiteral("پزشک عمومي");
+    d.specialityCode = QStringLiteral("1");
+    d.councilNumber = QStringLiteral("12345");
+    d.personalCode = QStringLiteral("101");
+    d.tariff = QStringLiteral("250000");
+    d.workGroup = QStringLiteral("پزشک عمومي");
+    d.amount = QStringLiteral("20000");
+    d.technicalFee = QString();
+    d.notes = QStringLiteral("سرفه");
+    d.date = kToday;
+    d.time = QStringLiteral("09:15:30");
+    d.admittedBy = QStringLiteral("مريم احمدي");
+    d.operatorFirst = QStringLiteral("مريم");
+    d.operatorFamily = QStringLiteral("احمدي");
+    return d;
+  }
+
+  // Registers the draft and insists that it went through.
+  clinic::RegistrationResult admit(const clinic::AdmissionDraft& d) {
+    const clinic::RegistrationResult r = clinic::RegisterAdmission(conn(), d);
+    EXPECT_TRUE(r.ok()) << r.field.toStdString() << " " << r.message.toStdString();
+    return r;
+  }
+  clinic::RegistrationResult admit() { return admit(draft()); }
+};
+
+}  // namespace clinictest
