@@ -396,6 +396,8 @@ void TForm121::Button2Click() {
   const bool automatic = CheckBox1->isChecked();
   clinic::FileResult r;
   if (!common::Guarded(this, [&] { r = clinic::RegisterFile(*conn_, typed(), automatic); })) return;
+  // The counter's number goes into the number field, the refused one too.
+  if (automatic && r.status == clinic::FileStatus::kNumberTaken) Edit1->setText(r.number);
   if (automatic && r.ok()) Edit13->setText(r.number);
   if (!r.ok()) {
     refuse(r);

@@ -122,8 +122,9 @@ FileResult Bad(const char* field, const QString& message) {
   return r;
 }
 
-FileResult Taken() {
+FileResult Taken(const QString& number) {
   FileResult r;
+  r.number = number;
   r.status = FileStatus::kNumberTaken;
   r.field = QStringLiteral("Edit1");
   r.message = kFileNumberTaken;
@@ -239,7 +240,7 @@ FileResult RegisterFile(db::Connection& conn, const PatientFile& typed, bool aut
     // The number last, so that the counter row is held only for the insert; a refusal
     // rolls the counter back.
     if (automaticNumbering) number = QString::number(db::NextDocumentNumber(conn, kFileCounter, kNumberColumn));
-    if (NumberUsed(conn, number, 0)) return Taken();
+    if (NumberUsed(conn, number, 0)) return Taken(number);
     c.values.insert(QStringLiteral("SHOMARHPARVANDEH"), number);
     r.key = db::InsertRow(conn, kFileTable, c.values, QStringLiteral("PRIMAR")).toLongLong();
     tx.commit();
@@ -247,7 +248,7 @@ FileResult RegisterFile(db::Connection& conn, const PatientFile& typed, bool aut
     // Another workstation stored the number between the check and the insert: the
     // unique index refused it.
     if (!number.isEmpty() && !conn.isLost() && conn.transactionDepth() == 0 && NumberUsed(conn, number, 0))
-      return Taken();
+      return Taken(number);
     throw;
   }
   r.number = number;
@@ -269,7 +270,7 @@ FileResult CorrectFile(db::Connection& conn, qint64 key, const PatientFile& type
       gone.message = QStringLiteral("اين پرونده در ايستگاه ديگري حذف شده است؛ چيزي ذخيره نشد.");
       return gone;
     }
-    if (NumberUsed(conn, number, key)) return Taken();
+    if (NumberUsed(conn, number, key)) return Taken(number);
     QStringList sets;
     QVariantList values;
     for (auto it = c.values.cbegin(); it != c.values.cend(); ++it) {
@@ -281,7 +282,7 @@ FileResult CorrectFile(db::Connection& conn, qint64 key, const PatientFile& type
               values);
     tx.commit();
   } catch (const db::DbError&) {
-    if (!conn.isLost() && conn.transactionDepth() == 0 && NumberUsed(conn, number, key)) return Taken();
+    if (!conn.isLost() && conn.transactionDepth() == 0 && NumberUsed(conn, number, key)) return Taken(number);
     throw;
   }
   FileResult r;

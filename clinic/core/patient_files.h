@@ -71,7 +71,7 @@ enum class FileStatus {
   kDone,
   kMissingField,   // a required field is empty: `field` turns red and takes the focus
   kBadValue,       // a date that is no real day, a sex not in the list, a text too long: `message`, `field`
-  kNumberTaken,    // another file has the number: kFileNumberTaken, the focus on "Edit1"
+  kNumberTaken,    // another file has the number (`number`): kFileNumberTaken, the focus on "Edit1"
   kGone,           // the file being corrected was deleted meanwhile: `message`
 };
 struct FileResult {

@@ -65,6 +65,7 @@ TEST_P(PatientFiles, TheAutomaticNumberIsTheCounterPlusOneAndAUsedOneIsRefusedWi
     EXPECT_EQ(taken.status, FileStatus::kNumberTaken);
     EXPECT_EQ(taken.message, QStringLiteral(" شماره درخواستي قبلارزرو گرديده است"));
     EXPECT_EQ(taken.field, QStringLiteral("Edit1"));
+    EXPECT_EQ(taken.number, QStringLiteral("59")) << "the window shows the number refused";
     EXPECT_EQ(counter(), 58);
     EXPECT_EQ(files(), 2);
   }

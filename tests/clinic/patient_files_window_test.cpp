@@ -196,6 +196,40 @@ TEST_P(PatientFilesWindow, TheCorrectionRefusesAnotherFilesNumberAndDeletionDefa
   EXPECT_EQ(ReadFileNumbering(conn()).last, 58) << "deleting leaves the counter";
 }
 
+TEST_P(PatientFilesWindow, OnlyTheManagerKeepsTheNumberingSwitchAndSetsTheLastNumber) {
+  // Another user: the switch governs this window until it is shown again; the last
+  // number stays read only.
+  form_->CheckBox1->click();
+  EXPECT_FALSE(form_->CheckBox1->isChecked());
+  EXPECT_TRUE(ReadFileNumbering(conn()).automatic);
+  form_->Edit13->setFocus();
+  EXPECT_TRUE(form_->Edit13->isReadOnly());
+  form_->Edit1->setFocus();
+  form_->hide();
+  form_->openFor(nullptr, QStringLiteral("1402/09/22"));
+  QApplication::setActiveWindow(form_);
+  EXPECT_TRUE(form_->CheckBox1->isChecked());
+
+  common::Session().jobCode = QStringLiteral("1");
+  form_->CheckBox1->click();
+  EXPECT_FALSE(ReadFileNumbering(conn()).automatic);
+  form_->Edit13->setFocus();
+  ASSERT_FALSE(form_->Edit13->isReadOnly());
+  form_->Edit13->selectAll();
+  type(QStringLiteral("70"));
+  form_->Edit1->setFocus();
+  EXPECT_TRUE(form_->Edit13->isReadOnly());
+  EXPECT_EQ(ReadFileNumbering(conn()).last, 70);
+  // A number that is no whole number is refused and the counter stays.
+  form_->Edit13->setFocus();
+  form_->Edit13->selectAll();
+  type(QStringLiteral("7.5"));
+  form_->Edit1->setFocus();
+  EXPECT_EQ(testsupport::AnswerMessages().size(), 1);
+  EXPECT_EQ(ReadFileNumbering(conn()).last, 70);
+  EXPECT_EQ(form_->Edit13->text(), QStringLiteral("70"));
+}
+
 TEST_P(PatientFilesWindow, TheWindowKeepsItsSizeWithinTheScreenWithItsPanelsOpen) {
   const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
   const QString shots = qEnvironmentVariable("PHARMACY_SCREEN_SHOTS");
