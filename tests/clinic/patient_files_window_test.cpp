@@ -194,6 +194,8 @@ TEST_P(PatientFilesWindow, TheCorrectionRefusesAnotherFilesNumberAndDeletionDefa
   EXPECT_EQ(testsupport::AnswerMessages(), QStringList{QStringLiteral("آيا براي حذف مطمئن هستيد؟")});
   EXPECT_EQ(files(), 1);
   EXPECT_EQ(ReadFileNumbering(conn()).last, 58) << "deleting leaves the counter";
+  key(Qt::Key_F9);
+  EXPECT_FALSE(form_->isVisible());
 }
 
 TEST_P(PatientFilesWindow, OnlyTheManagerKeepsTheNumberingSwitchAndSetsTheLastNumber) {
