@@ -73,6 +73,7 @@
 #include "clinic/clinic_windows.h"
 #include "clinic/core/schema.h"
 #include "clinic/core/referrals.h"
+#include "clinic/core/patient_files.h"
 #include "common/core/shamsi_date.h"
 
 namespace app {
@@ -91,7 +92,8 @@ std::vector<db::Migration> AllMigrations() {
                             eprescription::insurer::InsurerMigrations(),
                             eprescription::healthrecord::HealthRecordMigrations(),
                             eprescription::healthrecord::exchange::ExchangeMigrations(),
-                            clinic::ClinicMigrations(), clinic::ReferralMigrations()}) all.insert(all.end(), list.begin(), list.end());
+                            clinic::ClinicMigrations(), clinic::ReferralMigrations(),
+                            clinic::PatientFileMigrations()}) all.insert(all.end(), list.begin(), list.end());
   return all;
 }
 
