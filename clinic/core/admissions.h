@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -171,5 +172,13 @@ bool TakesNewDay(const QString& clock);
 // Whether a sale type's name is the one left out of the earlier-visit look-up and the
 // received-amounts report ("شرکت vov", with kaf and yeh either way).
 bool IsVovCompany(const QString& insurer);
+
+// For tests: runs inside the unit of work at the step named, so that a failure thrown
+// there shows that nothing of the registration or deletion stays.
+enum class AdmissionStep {
+  kAdmissionWritten,  // the registration wrote the admission, not yet its fee row
+  kDeletionLogged,    // the deletion logged both rows and removed the fee row, not yet the admission
+};
+void SetAdmissionStepHookForTesting(std::function<void(db::Connection&, AdmissionStep)> hook);
 
 }  // namespace clinic

@@ -11,4 +11,17 @@ QString QuotedInput(const QString& typed) {
   return line;
 }
 
+QString FoldKafYeh(QStringView text) {
+  QString folded = text.toString();
+  for (QChar& c : folded) {
+    switch (c.unicode()) {
+      case 0x0643: c = QChar(0x06A9); break;  // Arabic kaf
+      case 0x064A:                            // Arabic yeh
+      case 0x0649: c = QChar(0x06CC); break;  // alef maksura
+      default: break;
+    }
+  }
+  return folded;
+}
+
 }  // namespace common
