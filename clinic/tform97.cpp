@@ -143,11 +143,16 @@ void TForm97::clockTick() {
   Edit3->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
 }
 
-// A date typed into the large field becomes the working date once it is a real day;
-// until then, and when left unfinished, the working date stays.
+// A date typed into the large field becomes the working date when it is a real day;
+// otherwise the working date stays and the field shows it again.
 void TForm97::takeTypedDate() {
   const QString typed = common::MaskedText(MaskEdit3);
-  if (common::IsValidShamsiDate(typed) && typed != Edit2->text()) Edit2->setText(typed);
+  if (common::IsValidShamsiDate(typed)) {
+    if (typed != Edit2->text()) Edit2->setText(typed);
+    return;
+  }
+  const QSignalBlocker quiet(MaskEdit3);
+  MaskEdit3->setText(Edit2->text());
 }
 
 // The logged-in user's names, read at the showing and after each registration (not at

@@ -114,7 +114,7 @@ void TForm97::buildDayList(QWidget* area) {
       case common::NavigatorMove::kNext: at = qMin(rows - 1, at + 1); break;
       case common::NavigatorMove::kLast: at = rows - 1; break;
     }
-    DBGrid4->selectRow(at);
+    DBGrid4->setCurrentCell(at, 0);
   }));
   DBMemo1 = common::Named(new QPlainTextEdit(tools), "DBMemo1");
   DBMemo1->setMaximumHeight(fontMetrics().height() * 2 + 8);
@@ -175,7 +175,7 @@ void TForm97::showDay(std::vector<Admission> rows, bool countThem) {
       DBGrid4->setItem(r, c, item);
     }
   }
-  if (!state_.day.empty()) DBGrid4->selectRow(int(state_.day.size()) - 1);
+  if (!state_.day.empty()) DBGrid4->setCurrentCell(int(state_.day.size()) - 1, 0);
   if (countThem) Edit26->setText(QString::number(state_.day.size()));
 }
 
@@ -247,7 +247,7 @@ void TForm97::finishCorrection() {
   if (!common::Guarded(this, [&] { r = CorrectAdmission(*conn_, key, DBMemo1->toPlainText(), DBEdit23->text()); })) return;
   const int at = DBGrid4->currentRow();
   reloadDay(state_.dayOrder);
-  if (at >= 0 && at < DBGrid4->rowCount()) DBGrid4->selectRow(at);
+  if (at >= 0 && at < DBGrid4->rowCount()) DBGrid4->setCurrentCell(at, 0);
   if (!r.ok) common::ShowMessage(this, r.message);
   else DBGrid4->setFocus(Qt::OtherFocusReason);
 }
@@ -310,7 +310,7 @@ void TForm97::showPhysicians(std::vector<Physician> rows) {
   for (int r = 0; r < int(state_.physicians.size()); ++r)
     for (int c = 0; c < int(std::size(kPhysicianColumns)); ++c)
       DBGrid3->setItem(r, c, new QTableWidgetItem(kPhysicianColumns[c].value(state_.physicians[size_t(r)])));
-  if (!state_.physicians.empty()) DBGrid3->selectRow(0);
+  if (!state_.physicians.empty()) DBGrid3->setCurrentCell(0, 0);
 }
 
 void TForm97::pickPhysician() {

@@ -113,14 +113,9 @@ void TForm97::buildTop(QWidget* area) {
     const QSignalBlocker quiet(MaskEdit3);
     MaskEdit3->setText(t);
   });
-  connect(MaskEdit3, &QLineEdit::textEdited, this, [this] { takeTypedDate(); });
-  // Left with a date that is no real day: the field shows the working date again.
-  connect(MaskEdit3, &QLineEdit::editingFinished, this, [this] {
-    if (common::MaskedText(MaskEdit3) != Edit2->text()) {
-      const QSignalBlocker quiet(MaskEdit3);
-      MaskEdit3->setText(Edit2->text());
-    }
-  });
+  // A typed date is taken when the operator ends it (Enter, leaving the field): while the
+  // digits are typed over the old date, the field passes through other real days.
+  connect(MaskEdit3, &QLineEdit::editingFinished, this, [this] { takeTypedDate(); });
   connect(Edit3, &QLineEdit::textChanged, this, [this](const QString& clock) {
     if (TakesNewDay(clock) && !common::Session().today.isEmpty()) Edit2->setText(common::Session().today);
   });

@@ -185,8 +185,7 @@ TEST_P(ReceptionScreenTest, TheOperatorChosenByCodeHoldsUntilTheRegistration) {
   key(Qt::Key_Return);
   EXPECT_FALSE(form->Edit25->isVisible());
   form->repaint();
-  form->hide();
-  form->show();
+  form->update();
   QApplication::processEvents();
   EXPECT_EQ(form->Edit12->text(), "رضايي علي");
   form->Edit15->setFocus();
@@ -233,9 +232,9 @@ TEST_P(ReceptionScreenTest, ATypedDateIsTakenOnlyWhenItIsARealDay) {
     form->MaskEdit3->setFocus();
     form->MaskEdit3->setCursorPosition(0);
     type(digits);
+    EXPECT_EQ(form->Edit2->text(), kToday) << "taken only when ended";
+    key(Qt::Key_Return);
     EXPECT_EQ(form->Edit2->text(), working) << digits.toStdString();
-    form->Edit1->setFocus();
-    QApplication::processEvents();
     EXPECT_EQ(form->MaskEdit3->text(), working) << digits.toStdString();
   }
 }
