@@ -177,6 +177,7 @@ class TForm97 : public QWidget {
   void takeTypedDate();
   void readOperator();
   void operatorCodeTyped(const QString& code);
+  void leaveOperatorCode();
   void applyJobCodeLocks();
 
   // Entry.
@@ -224,6 +225,7 @@ class TForm97 : public QWidget {
   db::Connection* conn_;
   common::FunctionKeys* keys_ = nullptr;
   QWidget* main_ = nullptr;
+  QLabel* memberSearchLabel_ = nullptr;  // caption of Edit20, shown with it
   QHash<QString, QWidget*> entryFields_;  // the entry panel's fields by name, for the focus after a refusal
   Mode mode_ = Mode::kEntry;
   ReceptionState state_;

@@ -79,11 +79,15 @@ void TForm97::buildDayList(QWidget* area) {
   v->setSpacing(2);
   DBGrid4 = parts::List(area, "DBGrid4");
   DBGrid4->setColumnCount(int(std::size(kDayColumns)));
+  // Widths in characters of the list's font, never narrower than the bold caption.
   const int ch = fontMetrics().averageCharWidth();
+  QFont bold = font();
+  bold.setBold(true);
+  const QFontMetrics captions(bold);
   for (int i = 0; i < int(std::size(kDayColumns)); ++i) {
-    DBGrid4->setHorizontalHeaderItem(i, new QTableWidgetItem(QString::fromUtf8(kDayColumns[i].caption)));
-    DBGrid4->setColumnWidth(i, qMax(kDayColumns[i].width * ch + 8,
-                                    fontMetrics().horizontalAdvance(QString::fromUtf8(kDayColumns[i].caption)) + 16));
+    const QString caption = QString::fromUtf8(kDayColumns[i].caption);
+    DBGrid4->setHorizontalHeaderItem(i, new QTableWidgetItem(caption));
+    DBGrid4->setColumnWidth(i, qMax(kDayColumns[i].width * ch + 8, captions.horizontalAdvance(caption) + 20));
   }
   DBGrid4->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
   v->addWidget(DBGrid4, 1);

@@ -163,14 +163,14 @@ void TForm97::buildEntry(QWidget* area) {
   common::OnEnter(ComboBox1, [this] { Edit34->setFocus(Qt::OtherFocusReason); }, Always);
   common::OnEnter(Edit34, [this] { physicianCodeEntered(); }, Always);
   common::OnEnter(Edit11, [this] { queueNumberEntered(); }, Always);
-  common::OnEnter(Edit25, [this] { Edit25->hide(); }, Always);
+  common::OnEnter(Edit25, [this] { leaveOperatorCode(); }, Always);
   common::OnEnter(Memo1, [this] { hideNotes(true); }, Always);
 
   connect(Edit29, &QLineEdit::textChanged, this, [this] { quickCodeChanged(); });
   connect(Edit8, &QLineEdit::textChanged, this, [this] { relationChanged(); });
   connect(Edit33, &QLineEdit::textChanged, this, [this] { starTyped(); });
   connect(Edit25, &QLineEdit::textChanged, this, [this](const QString& t) { operatorCodeTyped(t); });
-  connect(Edit25, &QLineEdit::editingFinished, this, [this] { Edit25->hide(); });
+  connect(Edit25, &QLineEdit::editingFinished, this, [this] { leaveOperatorCode(); });
   connect(Button22, &QPushButton::clicked, this, [this] { clearPatientAndPhysician(); });
   Memo1->installEventFilter(this);
 }
@@ -236,6 +236,15 @@ void TForm97::hideNotes(bool byEnter) {
   if (!Memo1->isVisible()) return;
   Memo1->hide();
   if (byEnter) Edit15->setFocus(Qt::OtherFocusReason);
+}
+
+// Enter in the operator's code or leaving it hides it; a code that matched nobody leaves
+// the logged-in user as the operator rather than none.
+void TForm97::leaveOperatorCode() {
+  if (!Edit25->isVisible()) return;
+  Edit25->hide();
+  if (Edit12->text().isEmpty()) readOperator();
+  Edit15->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- The physician by code.

@@ -90,7 +90,11 @@ void TForm97::buildTop(QWidget* area) {
   g->addWidget(Edit3, 0, 7);
   g->addWidget(new QLabel(QStringLiteral("شماره دفترچه"), Panel1), 1, 7);
   g->addWidget(Edit1, 1, 8);
-  g->addWidget(new QLabel(QStringLiteral("کد ملي"), Panel1), 2, 7);
+  auto* memberLabel = new QLabel(QStringLiteral("کد ملي"), Panel1);
+  memberLabel->hide();
+  Edit20->installEventFilter(this);
+  memberSearchLabel_ = memberLabel;
+  g->addWidget(memberLabel, 2, 7);
   g->addWidget(Edit20, 2, 8);
   for (QWidget* w : std::initializer_list<QWidget*>{MaskEdit3, Edit3, Edit1, Edit20, Edit4, DBEdit31})
     common::InstallField(w, common::FieldKind::Latin);
@@ -308,6 +312,8 @@ bool TForm97::eventFilter(QObject* watched, QEvent* e) {
     }
   }
   if (watched == Memo1 && e->type() == QEvent::FocusOut) hideNotes(false);
+  if (watched == Edit20 && (e->type() == QEvent::Show || e->type() == QEvent::Hide))
+    memberSearchLabel_->setVisible(e->type() == QEvent::Show);
   return QWidget::eventFilter(watched, e);
 }
 

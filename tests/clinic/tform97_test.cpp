@@ -178,17 +178,23 @@ TEST_P(ReceptionScreenTest, ARefusedRegistrationWritesNothingAndKeepsTheNotes) {
 // window meanwhile; then the logged-in user admits again.
 TEST_P(ReceptionScreenTest, TheOperatorChosenByCodeHoldsUntilTheRegistration) {
   typePatient();
+  // A code of nobody leaves the logged-in user admitting.
+  key(Qt::Key_F5);
+  type("999");
+  EXPECT_TRUE(form->Edit12->text().isEmpty());
+  key(Qt::Key_Return);
+  EXPECT_EQ(form->Edit12->text(), "مريم احمدي");
   key(Qt::Key_F5);
   ASSERT_TRUE(form->Edit25->isVisible());
   type("102");
   EXPECT_EQ(form->Edit12->text(), "رضايي علي");
   key(Qt::Key_Return);
   EXPECT_FALSE(form->Edit25->isVisible());
+  EXPECT_TRUE(focusIn(form->Edit15));
   form->repaint();
   form->update();
   QApplication::processEvents();
   EXPECT_EQ(form->Edit12->text(), "رضايي علي");
-  form->Edit15->setFocus();
   key(Qt::Key_F1);
   EXPECT_EQ(field("SELECT \"paziresh\" FROM \"PPDARMANGAH\" WHERE " + ofDemoPhysician()).toString(), "رضايي علي");
   EXPECT_EQ(form->Edit12->text(), "مريم احمدي");
