@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <tuple>
 
 #include "app/core/app_schema.h"
 #include "clinic/core/schema.h"
@@ -229,6 +230,76 @@ TEST_P(ReceptionScreenTest, TheWorkingDateTypedUnlocksDeletingWhichLogsBoth) {
   EXPECT_EQ(form->Edit26->text(), "2");
 }
 
+// A visited admission is deleted only with the manager's access code typed; with no code
+// set, nothing typed or not unlocks it.
+TEST_P(ReceptionScreenTest, AVisitedAdmissionIsDeletedOnlyWithTheAccessCode) {
+  struct Case {
+    const char* name;
+    QString stored, typed;
+    bool deleted;
+  };
+  const Case cases[] = {{"no code typed", kAccessCode, QString(), false},
+                        {"another code", kAccessCode, QStringLiteral("1234"), false},
+                        {"no code set", QString(), QString(), false},
+                        {"the code", kAccessCode, kAccessCode, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    conn().exec("UPDATE \"PPDARMANGAH\" SET \"VISITSHOD1\" = ?", {clinic::kVisited});
+    openWindow();
+    const QString stored = c.stored;
+    form->accessCode = [stored] { return stored; };
+    ASSERT_FALSE(form->listed().empty());
+    const qint64 key = form->listed().back().key;
+    EXPECT_EQ(form->DBGrid4->item(int(form->listed().size()) - 1, 0)->foreground().color(), QColor(130, 164, 253));
+    form->Edit27->setText(kToday);
+    form->Edit17->setText(c.typed);
+    form->Button9->click();
+    EXPECT_EQ(rows("PPDARMANGAH", "\"PRIMAR\" = ?", {key}), c.deleted ? 0 : 1);
+    EXPECT_EQ(rows("ZPPDARMANGAH", "\"PRIMAR\" = ?", {key}), c.deleted ? 1 : 0);
+  }
+}
+
+// The small aids of the entry panel: the earlier visit by booklet, today's admission by
+// number, the number fields' key filter, the "*" mark and "D".
+TEST_P(ReceptionScreenTest, TheEntryPanelsAids) {
+  form->Edit5->setFocus();
+  type(clinic::kDemoPersonnelNo);
+  key(Qt::Key_Return);
+  EXPECT_EQ(form->Edit6->text(), "فاطمه");  // the latest of the booklet's two admissions
+  EXPECT_EQ(form->Edit7->text(), "کريمي");
+  EXPECT_TRUE(focusIn(form->Edit6));
+
+  form->Edit11->setFocus();
+  type("2");
+  key(Qt::Key_Return);
+  ASSERT_EQ(form->listed().size(), 1u);
+  EXPECT_EQ(form->listed().front().queueNumber, 2);
+  EXPECT_TRUE(form->Edit11->text().isEmpty());
+  EXPECT_EQ(form->Edit26->text(), "2");
+
+  const std::tuple<QLineEdit*, QString, QString> filtered[] = {
+      {form->Edit31, QStringLiteral("1a2"), QStringLiteral("12")},
+      {form->Edit29, QStringLiteral("-2x4"), QStringLiteral("24")},
+      {form->Edit15, QStringLiteral("-5,000"), QStringLiteral("-5000")},
+      {form->Edit16, QStringLiteral("1 5.0"), QStringLiteral("1 5.0")}};
+  for (const auto& [field, typed, kept] : filtered) {
+    field->setFocus();
+    field->clear();
+    type(typed);
+    EXPECT_EQ(field->text(), kept) << field->objectName().toStdString();
+  }
+
+  form->Edit33->setFocus();
+  type("**");
+  EXPECT_EQ(form->Edit6->text(), "**فاطمه");
+  EXPECT_TRUE(form->Edit33->text().isEmpty());
+
+  form->Button22->click();
+  for (QLineEdit* e : {form->Edit19, form->Edit5, form->Edit6, form->Edit7, form->Edit31, form->Edit15})
+    EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
+  EXPECT_EQ(form->Edit29->text(), "24");
+}
+
 // A date typed into the large date field becomes the working date only as a real day.
 TEST_P(ReceptionScreenTest, ATypedDateIsTakenOnlyWhenItIsARealDay) {
   const std::pair<QString, QString> typed[] = {{QStringLiteral("14051340"), kToday},
@@ -243,6 +314,35 @@ TEST_P(ReceptionScreenTest, ATypedDateIsTakenOnlyWhenItIsARealDay) {
     EXPECT_EQ(form->Edit2->text(), working) << digits.toStdString();
     EXPECT_EQ(form->MaskEdit3->text(), working) << digits.toStdString();
   }
+}
+
+// F2 opens the physician list, where Enter picks; F9 closes the list, then the window,
+// which gives the main window back.
+TEST_P(ReceptionScreenTest, ThePhysicianListPicksAndF9ClosesWhatLiesOnTop) {
+  int backs = 0;
+  form->onBack = [&backs] { ++backs; };
+  key(Qt::Key_F2);
+  ASSERT_TRUE(form->Panel5->isVisible());
+  ASSERT_TRUE(focusIn(form->DBGrid3));
+  form->Edit22->setFocus();
+  type("رض");
+  ASSERT_EQ(form->DBGrid3->rowCount(), 1);
+  key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->DBGrid3));
+  key(Qt::Key_Return);
+  EXPECT_FALSE(form->Panel5->isVisible());
+  EXPECT_EQ(form->Edit23->text(), "رضايي");
+  EXPECT_EQ(form->Edit32->text(), "102");
+  EXPECT_EQ(form->Edit15->text(), "0");
+  EXPECT_TRUE(focusIn(form->Edit15));
+  key(Qt::Key_F2);
+  key(Qt::Key_F9);
+  EXPECT_FALSE(form->Panel5->isVisible());
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(backs, 0);
+  key(Qt::Key_F9);
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(backs, 1);
 }
 
 TEST_P(ReceptionScreenTest, TheClinicCashierCannotDeleteOrChooseByList) {
