@@ -150,7 +150,9 @@ void TForm97::buildEntry(QWidget* area) {
                   {"Edit29", Edit29}, {"Edit28", Edit29}, {"Edit31", Edit31}, {"ComboBox1", ComboBox1},
                   {"Edit12", Edit34}, {"Edit34", Edit34}, {"Edit13", Edit34}, {"Edit23", Edit34}, {"Edit14", Edit34},
                   {"Edit15", Edit15}, {"Edit16", Edit16}, {"Edit37", Edit15}, {"Edit11", Edit15}, {"Memo1", Edit6},
-                  {"Edit9", Edit1},   {"Edit10", Edit1}};
+                  {"Edit9", Edit1},   {"Edit10", Edit1},  {"Edit2", MaskEdit3}, {"Edit3", Edit1},
+                  {"Edit18", Edit34}, {"Edit32", Edit34}, {"Edit38", Edit34}, {"Edit43", Edit34},
+                  {"DBEdit27", Edit1}};
 
   // The Enter order of the patient fields.
   common::OnEnter(Edit19, [this] { Edit5->setFocus(Qt::OtherFocusReason); }, Always);
@@ -352,7 +354,7 @@ void TForm97::register_() {
   showPersons({});
   if (!ran) return;
   QWidget* field = entryFields_.value(r.field);
-  if (r.status == RegistrationStatus::kMissingField && field) {
+  if ((r.status == RegistrationStatus::kMissingField || r.status == RegistrationStatus::kNoInsurer) && field) {
     field->setFocus(Qt::OtherFocusReason);
   } else if (r.status == RegistrationStatus::kBadValue) {
     QPointer<QWidget> back(field);

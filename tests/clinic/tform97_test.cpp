@@ -345,6 +345,37 @@ TEST_P(ReceptionScreenTest, ThePhysicianListPicksAndF9ClosesWhatLiesOnTop) {
   EXPECT_EQ(backs, 1);
 }
 
+// The reception follows the main window's new day in the first minute after midnight.
+TEST_P(ReceptionScreenTest, AfterMidnightTheWorkingDateFollowsTheNewDay) {
+  form->Timer1->stop();
+  common::Session().today = QStringLiteral("1405/09/23");
+  form->Edit3->setText(QStringLiteral("23:59:59"));
+  EXPECT_EQ(form->Edit2->text(), kToday);
+  form->Edit3->setText(QStringLiteral("00:00:02"));
+  EXPECT_EQ(form->Edit2->text(), "1405/09/23");
+  EXPECT_EQ(form->MaskEdit3->text(), "1405/09/23");
+}
+
+// "ويرايش توضيحات" writes the notes and booklet number of the listed admission on Enter.
+TEST_P(ReceptionScreenTest, TheCorrectionWritesNotesAndBookletOnEnter) {
+  const qint64 admission = form->listed().back().key;
+  form->Edit27->setText(kToday);
+  form->Button12->click();
+  ASSERT_TRUE(focusIn(form->DBEdit23));
+  EXPECT_EQ(form->DBEdit23->text(), clinic::kDemoPersonnelNo);
+  form->DBEdit23->clear();
+  type("1002");
+  form->DBMemo1->setFocus();
+  type("تب");
+  key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->DBEdit23));
+  key(Qt::Key_Return);
+  EXPECT_FALSE(form->DBEdit23->isVisible());
+  EXPECT_EQ(field("SELECT \"NUMBARDAFTAR\" FROM \"PPDARMANGAH\" WHERE \"PRIMAR\" = ?", {admission}).toString(), "1002");
+  EXPECT_EQ(field("SELECT \"TOZIHAT\" FROM \"PPDARMANGAH\" WHERE \"PRIMAR\" = ?", {admission}).toString(), "تب");
+  EXPECT_EQ(form->listed().back().booklet, "1002");
+}
+
 TEST_P(ReceptionScreenTest, TheClinicCashierCannotDeleteOrChooseByList) {
   common::Session().jobCode = QStringLiteral("24");
   openWindow();
