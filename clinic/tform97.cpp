@@ -172,7 +172,7 @@ void TForm97::readOperator() {
   }
   DBEdit10->setText(state_.operatorFirst);
   DBEdit11->setText(state_.operatorFamily);
-  Edit12->setText(state_.operatorFirst + QLatin1Char(' ') + state_.operatorFamily);
+  Edit12->setText((state_.operatorFirst + QLatin1Char(' ') + state_.operatorFamily).trimmed());
 }
 
 // The admitting operator by the personal code typed after F5: the person's family name and
