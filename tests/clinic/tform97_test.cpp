@@ -59,7 +59,8 @@ class ReceptionScreenTest : public testsupport::DatabaseTest, protected testsupp
   }
   // The patient typed from the file number to the sex box, the demonstration physician
   // by code, the amount; returns with the focus in the amount.
-  void typePatient(const QString& lastName = QStringLiteral("حسيني"), const QString& age = QStringLiteral("30")) {
+  void typePatient(const QString& lastName = QStringLiteral("حسيني"), const QString& age = QStringLiteral("30"),
+                   const QString& physicianCode = QString::fromLatin1(clinic::kDemoPhysicianCode)) {
     form->Edit19->setFocus();
     key(Qt::Key_Return);
     ASSERT_TRUE(focusIn(form->Edit5));
@@ -83,7 +84,7 @@ class ReceptionScreenTest : public testsupport::DatabaseTest, protected testsupp
     key(Qt::Key_Down);
     key(Qt::Key_Return);
     ASSERT_TRUE(focusIn(form->Edit34));
-    type(clinic::kDemoPhysicianCode);
+    type(physicianCode);
     key(Qt::Key_Return);
     ASSERT_TRUE(focusIn(form->Edit15));
     type("150000");
@@ -146,25 +147,28 @@ TEST_P(ReceptionScreenTest, APatientTypedAndAdmittedGetsTheNextQueueNumberWithIt
 TEST_P(ReceptionScreenTest, ARefusedRegistrationWritesNothingAndKeepsTheNotes) {
   struct Case {
     const char* name;
-    QString lastName, age;
+    QString lastName, age, physician;
     QLineEdit* (*focus)(clinic::TForm97*);
     bool message;
   };
+  const QString demo = QString::fromLatin1(clinic::kDemoPhysicianCode);
   const Case cases[] = {
-      {"no family name", QString(), QStringLiteral("30"), [](clinic::TForm97* f) { return f->Edit7; }, false},
-      {"age with a point", QStringLiteral("حسيني"), QStringLiteral("1.5"), nullptr, true},
+      {"no family name", QString(), QStringLiteral("30"), demo, [](clinic::TForm97* f) { return f->Edit7; }, false},
+      {"age with a point", QStringLiteral("حسيني"), QStringLiteral("1.5"), demo, nullptr, true},
+      {"the receptionist as physician", QStringLiteral("حسيني"), QStringLiteral("30"), QStringLiteral("104"), nullptr,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     openWindow();
-    typePatient(c.lastName, c.age);
+    typePatient(c.lastName, c.age, c.physician);
     key(Qt::Key_F3);
     ASSERT_TRUE(form->Memo1->isVisible());
     type("سرفه");
     key(Qt::Key_Return);
     EXPECT_FALSE(form->Memo1->isVisible());
     key(Qt::Key_F1);
-    EXPECT_EQ(rows("PPDARMANGAH", ofDemoPhysician()), 0);
+    EXPECT_EQ(rows("PPDARMANGAH"), 2);
     EXPECT_EQ(rows("PDARMANGAH"), 2);
     EXPECT_EQ(form->Memo1->toPlainText(), "سرفه");
     EXPECT_EQ(form->Edit6->text(), "علي");
