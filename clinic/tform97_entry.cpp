@@ -138,8 +138,6 @@ void TForm97::buildEntry(QWidget* area) {
     e->setLayoutDirection(Qt::LeftToRight);
     new parts::AmountColours(e);
   }
-  // Work group and the physician's codes right to left where they hold Persian words.
-  Edit18->setLayoutDirection(Qt::RightToLeft);
 
   // Key filters of the number fields; the sex box takes no typing at all.
   for (QLineEdit* e : {Edit11, Edit29, Edit31, Edit16}) new parts::CharacterFilter(e, QString());
