@@ -1,9 +1,11 @@
 #include "clinic/clinic_windows.h"
 
+#include "clinic/tform97.h"
+
 namespace clinic {
 
-void CreateClinicWindows(db::Connection*) {}
+void CreateClinicWindows(db::Connection* conn) { CreateReceptionWindow(conn); }
 
-void DestroyClinicWindows() {}
+void DestroyClinicWindows() { DestroyReceptionWindow(); }
 
 }  // namespace clinic

@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "app/modules.h"
 #include "app/start.h"
@@ -29,6 +30,7 @@
 #include "app/tform52.h"
 #include "app/tform54.h"
 #include "app/tform8.h"
+#include "clinic/tform97.h"
 #include "db/connection.h"
 #include "db/schema.h"
 #include "dispensing/tform29.h"
@@ -237,6 +239,47 @@ TEST_F(ScreenFitAt1366, TheHealthRecordWindowFitsWithEachPanelOpen) {
       QFile::rename(QDir(shots).filePath(QStringLiteral("Form143.png")), to);
     }
     for (QFrame* p : {w->Panel1, w->Panel2, w->Panel6, w->Panel7, w->Panel8, w->Panel10, w->Panel11}) p->hide();
+  }
+  EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
+}
+
+// The clinic reception with each of its panels open: the physician list, the booklet
+// editor, the wide notes, the member search and the correction fields lie within it.
+TEST_F(ScreenFitAt1366, TheReceptionFitsWithEachPanelOpen) {
+  clinic::TForm97* w = Form97;
+  ASSERT_NE(w, nullptr);
+  w->showReception();
+  QApplication::processEvents();
+  struct Opening {
+    const char* name;
+    std::function<void()> open;
+  };
+  const std::vector<Opening> openings = {
+      {"Panel5", [w] { w->physiciansButton->click(); }},
+      {"Panel10", [w] { w->Button28->click(); }},
+      {"Memo1", [w] { w->notesButton->click(); }},
+      {"Edit20", [w] { w->Edit20->show(); }},
+      {"DBMemo1", [w] {
+         w->Edit27->setText(w->Edit2->text());
+         w->Button12->click();
+       }},
+  };
+  const QString shots = qEnvironmentVariable("PHARMACY_SCREEN_SHOTS");
+  QStringList all;
+  for (const Opening& o : openings) {
+    w->show();
+    QApplication::processEvents();
+    o.open();
+    QApplication::processEvents();
+    for (const QString& p : problems(w)) all << QStringLiteral("%1 open: %2").arg(QLatin1String(o.name), p);
+    if (!shots.isEmpty()) {
+      const QString to = QDir(shots).filePath(QStringLiteral("Form97-%1.png").arg(QLatin1String(o.name)));
+      QFile::remove(to);
+      QFile::rename(QDir(shots).filePath(QStringLiteral("Form97.png")), to);
+    }
+    w->physiciansBackButton->click();
+    w->Button29->click();
+    for (QWidget* c : std::initializer_list<QWidget*>{w->Memo1, w->Edit20, w->DBMemo1, w->DBEdit23}) c->hide();
   }
   EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
 }

@@ -1,0 +1,241 @@
+#pragma once
+#include <QComboBox>
+#include <QFrame>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "clinic/core/admissions.h"
+#include "clinic/core/personnel.h"
+
+namespace common {
+class FunctionKeys;
+}
+namespace db {
+class Connection;
+}
+
+namespace clinic {
+
+// The clinic reception: a patient taken from the employer's personnel or typed, admitted
+// to a physician with the physician's queue number of the day and the amount received;
+// the day's admissions below, with the tools that delete an admission or correct its
+// notes under the working-date lock; the personnel card of the person in hand with the
+// clinic's booklet record.  Rules live in clinic/core; between two key presses the window
+// keeps only what it shows and the state below.
+class TForm97 : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TForm97(db::Connection* conn, QWidget* parent = nullptr);
+  ~TForm97() override;
+
+  // Shows the window prepared for a new patient: today's working date, the logged-in
+  // operator, the locks of the user's job code and the day's admissions.
+  void showReception();
+  common::FunctionKeys* keys() const { return keys_; }
+
+  // Wired by the program: the manager access code as stored, and what "بازگشت" shows.
+  std::function<QString()> accessCode;
+  std::function<void()> onBack;
+
+  // ---- Top strip: the personnel card, the working date, the clock, the searches.
+  QFrame* Panel1;
+  QLineEdit* Edit35;     // service status word
+  QLineEdit* DBEdit22;   // reason for leaving
+  QLineEdit* Edit4;      // age
+  QLineEdit* DBEdit31;   // booklet valid until (PMHALI.TAREKH)
+  QPlainTextEdit* DBMemo2;  // booklet remarks (PMHALI.TOZEHAT)
+  QPushButton* Button28;    // "ويرايش": the booklet editor
+  QLineEdit* Edit45;     // sex word of the person in hand (hidden)
+  QLineEdit* MaskEdit3;  // the working date, large
+  QLineEdit* Edit2;      // the working date the statements use (hidden)
+  QLineEdit* Edit3;      // the clock
+  QTimer* Timer1;
+  QLineEdit* Edit1;      // personnel search
+  QLineEdit* Edit20;     // member search by national code (hidden until asked for)
+  QTableWidget* DBGrid1; // the persons found
+
+  // ---- Entry panel.
+  QFrame* Panel4;
+  QLineEdit* Edit19;  // file number
+  QLineEdit* Edit5;   // booklet number
+  QLineEdit* Edit6;   // first name
+  QLineEdit* Edit7;   // family name
+  QLineEdit* Edit8;   // relation
+  QLineEdit* Edit29;  // insurer quick code
+  QLineEdit* Edit33;  // "*": a mark before the first name
+  QLineEdit* Edit28;  // insurer name
+  QLineEdit* Edit31;  // age
+  QComboBox* ComboBox1;  // sex
+  QLineEdit* Edit12;  // admitting operator
+  QLineEdit* Edit25;  // admitting operator's code (F5)
+  QLineEdit* Edit34;  // physician code
+  QLineEdit* Edit13;  // physician's first name
+  QLineEdit* Edit23;  // physician's family name
+  QLineEdit* Edit14;  // speciality
+  QLineEdit* Edit15;  // amount received
+  QLineEdit* Edit16;  // technical fee
+  QLineEdit* Edit11;  // queue number
+  QLineEdit* Edit9;   // admission date (hidden)
+  QLineEdit* Edit10;  // admission time (hidden)
+  QLineEdit* Edit18;  // physician's work group
+  QLineEdit* Edit32;  // physician's personal code
+  QLineEdit* Edit37;  // physician's tariff
+  QLineEdit* Edit38;  // speciality code
+  QLineEdit* Edit43;  // council number
+  QLineEdit* DBEdit27;  // the person's company (hidden)
+  QLineEdit* DBEdit10;  // u.family of the logged-in user (hidden)
+  QLineEdit* DBEdit11;  // u.name of the logged-in user (hidden)
+  QPlainTextEdit* Memo1;  // notes, shown wide by F3
+  QPushButton* Button22;  // "D"
+
+  // ---- Buttons of the main panel.
+  QPushButton* Button19;  // "F1 ثبت پذيرش"
+  QPushButton* physiciansButton;  // "F2 ثبت نام پرسنل"
+  QPushButton* notesButton;       // "F3 توضيحات"
+  QPushButton* Button18;  // "F4 چاپ شماره "
+  QPushButton* Button13;  // "F6 گروه كاري"
+  QPushButton* Button14;  // "F7 نمايش دريافت ها"
+  QPushButton* Button7;   // " F8 جستجو"
+  QPushButton* backButton;  // "F9 بازگشت"
+  QPushButton* Button21;  // "F11 نام بيمه"
+  QPushButton* Button20;  // "حذف رديف"
+  QPushButton* Button34;  // "آنفلوانزا"
+  QPushButton* Button35;  // "تشکيل وجستجوي پرونده"
+
+  // ---- The day's admissions and the tools under them.
+  QTableWidget* DBGrid4;
+  QLineEdit* Edit26;  // rows listed
+  QLineEdit* Edit27;  // the working date typed: unlocks deleting and correcting
+  QLineEdit* Edit17;  // the manager access code: unlocks deleting a visited admission
+  QPushButton* Button9;   // "حذف"
+  QPushButton* Button12;  // "ويرايش توضيحات"
+  QFrame* DBNavigator3;
+  QPlainTextEdit* DBMemo1;  // notes of the admission corrected
+  QLineEdit* DBEdit23;      // booklet number of the admission corrected
+
+  // ---- Physician list.
+  QFrame* Panel5;
+  QLineEdit* Edit22;  // family-name prefix
+  QTableWidget* DBGrid3;
+  QPushButton* physiciansBackButton;  // "F9 بازگشت"
+
+  // ---- Booklet editor.
+  QFrame* Panel10;
+  QLineEdit* Edit42;  // booklet number
+  QLineEdit* Edit41;  // first name
+  QLineEdit* Edit40;  // family name
+  QLineEdit* MaskEdit4;  // valid until
+  QPlainTextEdit* Memo2;  // remarks
+  QPushButton* Button30;  // "ثبت"
+  QPushButton* Button31;  // "ويرايش"
+  QPushButton* Button29;  // "بازگشت"
+
+  // The admissions listed, as the day list shows them (tests read them).
+  const std::vector<Admission>& listed() const { return state_.day; }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  // Which overlay the keys serve.
+  enum class Mode { kEntry, kPhysicians, kBooklet };
+
+  // Between two key presses.
+  struct ReceptionState {
+    QString operatorFirst, operatorFamily;  // u.family, u.name of the logged-in user
+    std::vector<Admission> day;             // the day list's rows
+    std::vector<Physician> physicians;      // the physician list's rows
+    std::vector<PersonnelRow> persons;      // the persons found
+    std::optional<qint64> correcting;       // the admission whose notes are being corrected
+    QString jobCode;                        // as at the showing
+    DayOrder dayOrder = DayOrder::kByKey;   // the order the day list was last loaded in
+  };
+
+  void buildTop(QWidget* area);
+  void buildEntry(QWidget* area);
+  void buildButtons(QWidget* area);
+  void buildDayList(QWidget* area);
+  void buildPhysicianList();
+  void buildBookletEditor();
+  void wireKeys();
+  void placeOverlays();
+  void setMode(Mode mode);
+
+  // Working date, clock, operator.
+  void clockTick();
+  void takeTypedDate();
+  void readOperator();
+  void operatorCodeTyped(const QString& code);
+  void leaveOperatorCode();
+  void applyJobCodeLocks();
+
+  // Entry.
+  void physicianCodeEntered();
+  void fillPhysician(const std::optional<Physician>& p);
+  void quickCodeChanged();
+  void relationChanged();
+  void starTyped();
+  void showNotes();
+  void hideNotes(bool byEnter);
+  void register_();
+  void clearAfterRegistration();
+  void clearPatientAndPhysician();
+  void bookletEntered();
+  void queueNumberEntered();
+
+  // Day list and its tools.
+  void reloadDay(DayOrder order);
+  void showDay(std::vector<Admission> rows, bool countThem);
+  std::optional<Admission> currentAdmission() const;
+  void deletionLockChanged();
+  void accessCodeChanged();
+  bool accessCodeTyped() const;
+  void deleteCurrent();
+  void startCorrection();
+  void finishCorrection();
+
+  // Physician list.
+  void openPhysicianList(bool loadAll);
+  void showPhysicians(std::vector<Physician> rows);
+  void closePhysicianList();
+  void loadPhysicians(const QString& prefix);
+  void pickPhysician();
+
+  // Personnel card, member search, booklet editor.
+  void searchEntered();
+  void memberSearchEntered();
+  void showPersons(std::vector<PersonnelRow> rows);
+  void currentPersonChanged();
+  void showBookletRecord(const PersonnelRow& p);
+  void takeCurrentPerson();
+  void openBookletEditor();
+  void writeBookletRecord(bool update);
+
+  db::Connection* conn_;
+  common::FunctionKeys* keys_ = nullptr;
+  QWidget* main_ = nullptr;
+  QLabel* memberSearchLabel_ = nullptr;  // caption of Edit20, shown with it
+  QHash<QString, QWidget*> entryFields_;  // the entry panel's fields by name, for the focus after a refusal
+  Mode mode_ = Mode::kEntry;
+  ReceptionState state_;
+  int notesWidth_ = 892;
+};
+
+// The reception's window, created once at start.
+void CreateReceptionWindow(db::Connection* conn);
+void DestroyReceptionWindow();
+
+}  // namespace clinic
+
+extern clinic::TForm97* Form97;

@@ -1,0 +1,454 @@
+// The reception window driven through its keys: a patient typed and admitted to the
+// demonstration physician by code, the queue numbers, the refusals, the operator chosen
+// by code, the deletion lock, the working date, the cashier's locks, a person taken from
+// the member search and the booklet editor.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <tuple>
+
+#include "app/core/app_schema.h"
+#include "clinic/core/schema.h"
+#include "clinic/tform97.h"
+#include "common/core/session.h"
+#include "common/message_window.h"
+#include "db/connection.h"
+#include "db/tables.h"
+#include "dispensing/core/dispensing_schema.h"
+#include "tests/support/screen_driver.h"
+#include "tests/support/test_db.h"
+
+namespace {
+
+const QString kToday = QStringLiteral("1405/09/22");
+const QString kAccessCode = QStringLiteral("4321");
+
+class ReceptionScreenTest : public testsupport::DatabaseTest, protected testsupport::ScreenDriver {
+ protected:
+  std::vector<db::Migration> migrations() const override {
+    return testsupport::Modules({db::CoreMigrations(), app::AppMigrations(), dispensing::DispensingMigrations(),
+                                 clinic::ClinicMigrations()});
+  }
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    if (IsSkipped()) return;
+    clinic::SeedClinicDemo(conn(), kToday);
+    const QVariant id = db::InsertRow(conn(), "u",
+                                      {{"family", QStringLiteral("مريم")}, {"name", QStringLiteral("احمدي")},
+                                       {"username", QStringLiteral("maryam")}, {"user_type", QStringLiteral("2")}},
+                                      "id");
+    common::SessionState& s = common::Session();
+    s.userId = id.toLongLong();
+    s.username = QStringLiteral("maryam");
+    s.jobCode = QStringLiteral("2");
+    s.today = kToday;
+    openWindow();
+  }
+  void TearDown() override {
+    delete form;
+    common::Session() = {};
+  }
+  void openWindow() {
+    delete form;
+    form = new clinic::TForm97(&conn());
+    form->accessCode = [] { return kAccessCode; };
+    screen_ = form;
+    form->showReception();
+    QApplication::setActiveWindow(form);
+  }
+  // The patient typed from the file number to the sex box, the demonstration physician
+  // by code, the amount; returns with the focus in the amount.
+  void typePatient(const QString& lastName = QStringLiteral("حسيني"), const QString& age = QStringLiteral("30"),
+                   const QString& physicianCode = QString::fromLatin1(clinic::kDemoPhysicianCode)) {
+    form->Edit19->setFocus();
+    key(Qt::Key_Return);
+    ASSERT_TRUE(focusIn(form->Edit5));
+    type("2002");
+    key(Qt::Key_Return);
+    ASSERT_TRUE(focusIn(form->Edit6));
+    type("علي");
+    key(Qt::Key_Return);
+    type(lastName);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(focusIn(form->Edit8));
+    type("ف");
+    key(Qt::Key_Return);
+    ASSERT_TRUE(focusIn(form->Edit29));
+    type("24");
+    key(Qt::Key_Return);
+    ASSERT_TRUE(focusIn(form->Edit31));
+    type(age);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(focusIn(form->ComboBox1));
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(focusIn(form->Edit34));
+    type(physicianCode);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(focusIn(form->Edit15));
+    type("150000");
+  }
+  int rows(const char* table, const QString& where = QString(), const QVariantList& values = {}) {
+    return conn()
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"%2").arg(QLatin1String(table), where.isEmpty() ? QString() : " WHERE " + where), values)
+        .toInt();
+  }
+  QVariant field(const QString& sql, const QVariantList& values = {}) { return conn().scalar(sql, values); }
+  common::MessageWindow* shownMessage() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) return m;
+    return nullptr;
+  }
+  static QString ofDemoPhysician() { return QStringLiteral("\"pasword\" = '101'"); }
+
+  clinic::TForm97* form = nullptr;
+};
+
+TEST_P(ReceptionScreenTest, APatientTypedAndAdmittedGetsTheNextQueueNumberWithItsFeeRow) {
+  EXPECT_TRUE(focusIn(form->Edit1));
+  EXPECT_EQ(form->Edit2->text(), kToday);
+  EXPECT_EQ(form->Edit12->text(), "مريم احمدي");
+  EXPECT_EQ(form->Edit26->text(), "2");  // the demonstration's admissions of today
+  typePatient();
+  EXPECT_EQ(form->Edit8->text(), "فرزند");
+  EXPECT_EQ(form->Edit28->text(), "شرکت نفت");
+  EXPECT_EQ(form->Edit13->text(), "مريم");
+  EXPECT_EQ(form->Edit23->text(), "احمدي");
+  key(Qt::Key_F1);
+
+  ASSERT_EQ(rows("PPDARMANGAH", ofDemoPhysician()), 1);
+  EXPECT_EQ(field("SELECT \"NUMBERPZ\" FROM \"PPDARMANGAH\" WHERE " + ofDemoPhysician()).toInt(), 1);
+  EXPECT_EQ(field("SELECT \"VISITSHOD1\" FROM \"PPDARMANGAH\" WHERE " + ofDemoPhysician()).toString(), "-");
+  EXPECT_EQ(field("SELECT \"RILATION\" FROM \"PPDARMANGAH\" WHERE " + ofDemoPhysician()).toString(), "فرزند");
+  EXPECT_EQ(field("SELECT \"paziresh\" FROM \"PPDARMANGAH\" WHERE " + ofDemoPhysician()).toString(), "مريم احمدي");
+  const qint64 key1 = field("SELECT \"PRIMAR\" FROM \"PPDARMANGAH\" WHERE " + ofDemoPhysician()).toLongLong();
+  ASSERT_EQ(rows("PDARMANGAH", "\"PRIMAR\" = ?", {key1}), 1);
+  EXPECT_EQ(field("SELECT \"TAVIL\" FROM \"PDARMANGAH\" WHERE \"PRIMAR\" = ?", {key1}).toString(), "-");
+  EXPECT_EQ(field("SELECT \"MABLAG\" FROM \"PDARMANGAH\" WHERE \"PRIMAR\" = ?", {key1}).toLongLong(), 150000);
+  // Ready for the next patient: the fields empty but the quick code, the day list reloaded.
+  EXPECT_TRUE(focusIn(form->Edit1));
+  EXPECT_TRUE(form->Edit6->text().isEmpty());
+  EXPECT_TRUE(form->Edit13->text().isEmpty());
+  EXPECT_EQ(form->Edit29->text(), "24");
+  EXPECT_EQ(form->Edit26->text(), "3");
+  ASSERT_EQ(form->listed().size(), 3u);
+  EXPECT_EQ(form->listed().back().key, key1);
+
+  typePatient(QStringLiteral("رحيمي"));
+  key(Qt::Key_F1);
+  ASSERT_EQ(rows("PPDARMANGAH", ofDemoPhysician()), 2);
+  EXPECT_EQ(field("SELECT MAX(\"NUMBERPZ\") FROM \"PPDARMANGAH\" WHERE " + ofDemoPhysician()).toInt(), 2);
+  EXPECT_EQ(rows("PDARMANGAH"), 4);
+}
+
+// A registration refused writes nothing and keeps what was typed for the correction:
+// a missing field silently, with the focus on it; a bad age with a message.
+TEST_P(ReceptionScreenTest, ARefusedRegistrationWritesNothingAndKeepsTheNotes) {
+  struct Case {
+    const char* name;
+    QString lastName, age, physician;
+    QLineEdit* (*focus)(clinic::TForm97*);
+    bool message;
+  };
+  const QString demo = QString::fromLatin1(clinic::kDemoPhysicianCode);
+  const Case cases[] = {
+      {"no family name", QString(), QStringLiteral("30"), demo, [](clinic::TForm97* f) { return f->Edit7; }, false},
+      {"age with a point", QStringLiteral("حسيني"), QStringLiteral("1.5"), demo, nullptr, true},
+      {"the receptionist as physician", QStringLiteral("حسيني"), QStringLiteral("30"), QStringLiteral("104"), nullptr,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    openWindow();
+    typePatient(c.lastName, c.age, c.physician);
+    key(Qt::Key_F3);
+    ASSERT_TRUE(form->Memo1->isVisible());
+    type("سرفه");
+    key(Qt::Key_Return);
+    EXPECT_FALSE(form->Memo1->isVisible());
+    key(Qt::Key_F1);
+    EXPECT_EQ(rows("PPDARMANGAH"), 2);
+    EXPECT_EQ(rows("PDARMANGAH"), 2);
+    EXPECT_EQ(form->Memo1->toPlainText(), "سرفه");
+    EXPECT_EQ(form->Edit6->text(), "علي");
+    common::MessageWindow* m = shownMessage();
+    EXPECT_EQ(m != nullptr, c.message);
+    if (m) m->BitBtn1->click();
+    if (c.focus) EXPECT_TRUE(focusIn(c.focus(form)));
+  }
+}
+
+// The operator chosen by code admits until the registration, whatever repaints the
+// window meanwhile; then the logged-in user admits again.
+TEST_P(ReceptionScreenTest, TheOperatorChosenByCodeHoldsUntilTheRegistration) {
+  typePatient();
+  // A code of nobody leaves the logged-in user admitting.
+  key(Qt::Key_F5);
+  type("999");
+  EXPECT_TRUE(form->Edit12->text().isEmpty());
+  key(Qt::Key_Return);
+  EXPECT_EQ(form->Edit12->text(), "مريم احمدي");
+  key(Qt::Key_F5);
+  ASSERT_TRUE(form->Edit25->isVisible());
+  type("102");
+  EXPECT_EQ(form->Edit12->text(), "رضايي علي");
+  key(Qt::Key_Return);
+  EXPECT_FALSE(form->Edit25->isVisible());
+  EXPECT_TRUE(focusIn(form->Edit15));
+  form->repaint();
+  form->update();
+  QApplication::processEvents();
+  EXPECT_EQ(form->Edit12->text(), "رضايي علي");
+  key(Qt::Key_F1);
+  EXPECT_EQ(field("SELECT \"paziresh\" FROM \"PPDARMANGAH\" WHERE " + ofDemoPhysician()).toString(), "رضايي علي");
+  EXPECT_EQ(form->Edit12->text(), "مريم احمدي");
+}
+
+// Deleting and correcting open exactly while the working date is typed beside them; the
+// deletion logs the admission and its fee row and removes both.
+TEST_P(ReceptionScreenTest, TheWorkingDateTypedUnlocksDeletingWhichLogsBoth) {
+  typePatient();
+  key(Qt::Key_F1);
+  const qint64 key1 = field("SELECT \"PRIMAR\" FROM \"PPDARMANGAH\" WHERE " + ofDemoPhysician()).toLongLong();
+  EXPECT_FALSE(form->Button9->isEnabled());
+  const std::pair<QString, bool> typed[] = {
+      {QStringLiteral("1405/09/21"), false}, {QString(), false}, {QStringLiteral("1405/09/2"), false}, {kToday, true}};
+  for (const auto& [text, open] : typed) {
+    form->Edit27->setFocus();
+    form->Edit27->selectAll();
+    key(Qt::Key_Delete);
+    type(text);
+    EXPECT_EQ(form->Button9->isEnabled(), open) << text.toStdString();
+    EXPECT_EQ(form->Button12->isEnabled(), open) << text.toStdString();
+    EXPECT_EQ(form->DBNavigator3->isEnabled(), open) << text.toStdString();
+  }
+  ASSERT_EQ(form->listed().back().key, key1);
+  form->Button9->click();
+  EXPECT_EQ(rows("PPDARMANGAH", "\"PRIMAR\" = ?", {key1}), 0);
+  EXPECT_EQ(rows("PDARMANGAH", "\"PRIMAR\" = ?", {key1}), 0);
+  EXPECT_EQ(rows("ZPPDARMANGAH", "\"PRIMAR\" = ?", {key1}), 1);
+  EXPECT_EQ(rows("ZPDARMANGAH", "\"PRIMAR\" = ?", {key1}), 1);
+  EXPECT_EQ(field("SELECT \"TARIKHHAZF\" FROM \"ZPPDARMANGAH\"").toString(), kToday);
+  EXPECT_EQ(form->listed().size(), 2u);
+  EXPECT_EQ(form->Edit26->text(), "2");
+}
+
+// A visited admission is deleted only with the manager's access code typed; with no code
+// set, nothing typed or not unlocks it.
+TEST_P(ReceptionScreenTest, AVisitedAdmissionIsDeletedOnlyWithTheAccessCode) {
+  struct Case {
+    const char* name;
+    QString stored, typed;
+    bool deleted;
+  };
+  const Case cases[] = {{"no code typed", kAccessCode, QString(), false},
+                        {"another code", kAccessCode, QStringLiteral("1234"), false},
+                        {"no code set", QString(), QString(), false},
+                        {"the code", kAccessCode, kAccessCode, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    conn().exec("UPDATE \"PPDARMANGAH\" SET \"VISITSHOD1\" = ?", {clinic::kVisited});
+    openWindow();
+    const QString stored = c.stored;
+    form->accessCode = [stored] { return stored; };
+    ASSERT_FALSE(form->listed().empty());
+    const qint64 key = form->listed().back().key;
+    EXPECT_EQ(form->DBGrid4->item(int(form->listed().size()) - 1, 0)->foreground().color(), QColor(130, 164, 253));
+    form->Edit27->setText(kToday);
+    form->Edit17->setText(c.typed);
+    form->Button9->click();
+    EXPECT_EQ(rows("PPDARMANGAH", "\"PRIMAR\" = ?", {key}), c.deleted ? 0 : 1);
+    EXPECT_EQ(rows("ZPPDARMANGAH", "\"PRIMAR\" = ?", {key}), c.deleted ? 1 : 0);
+  }
+}
+
+// The small aids of the entry panel: the earlier visit by booklet, today's admission by
+// number, the number fields' key filter, the "*" mark and "D".
+TEST_P(ReceptionScreenTest, TheEntryPanelsAids) {
+  form->Edit5->setFocus();
+  type(clinic::kDemoPersonnelNo);
+  key(Qt::Key_Return);
+  EXPECT_EQ(form->Edit6->text(), "فاطمه");  // the latest of the booklet's two admissions
+  EXPECT_EQ(form->Edit7->text(), "کريمي");
+  EXPECT_TRUE(focusIn(form->Edit6));
+
+  form->Edit11->setFocus();
+  type("2");
+  key(Qt::Key_Return);
+  ASSERT_EQ(form->listed().size(), 1u);
+  EXPECT_EQ(form->listed().front().queueNumber, 2);
+  EXPECT_TRUE(form->Edit11->text().isEmpty());
+  EXPECT_EQ(form->Edit26->text(), "2");
+
+  const std::tuple<QLineEdit*, QString, QString> filtered[] = {
+      {form->Edit31, QStringLiteral("1a2"), QStringLiteral("12")},
+      {form->Edit29, QStringLiteral("-2x4"), QStringLiteral("24")},
+      {form->Edit15, QStringLiteral("-5,000"), QStringLiteral("-5000")},
+      {form->Edit16, QStringLiteral("1 5.0"), QStringLiteral("1 5.0")}};
+  for (const auto& [field, typed, kept] : filtered) {
+    field->setFocus();
+    field->clear();
+    type(typed);
+    EXPECT_EQ(field->text(), kept) << field->objectName().toStdString();
+  }
+
+  form->Edit33->setFocus();
+  type("**");
+  EXPECT_EQ(form->Edit6->text(), "**فاطمه");
+  EXPECT_TRUE(form->Edit33->text().isEmpty());
+
+  form->Button22->click();
+  for (QLineEdit* e : {form->Edit19, form->Edit5, form->Edit6, form->Edit7, form->Edit31, form->Edit15})
+    EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
+  EXPECT_EQ(form->Edit29->text(), "24");
+}
+
+// A date typed into the large date field becomes the working date only as a real day.
+TEST_P(ReceptionScreenTest, ATypedDateIsTakenOnlyWhenItIsARealDay) {
+  const std::pair<QString, QString> typed[] = {{QStringLiteral("14051340"), kToday},
+                                               {QStringLiteral("14041230"), kToday},  // 1404 is no leap year
+                                               {QStringLiteral("14050920"), QStringLiteral("1405/09/20")}};
+  for (const auto& [digits, working] : typed) {
+    form->MaskEdit3->setFocus();
+    form->MaskEdit3->setCursorPosition(0);
+    type(digits);
+    EXPECT_EQ(form->Edit2->text(), kToday) << "taken only when ended";
+    key(Qt::Key_Return);
+    EXPECT_EQ(form->Edit2->text(), working) << digits.toStdString();
+    EXPECT_EQ(form->MaskEdit3->text(), working) << digits.toStdString();
+  }
+}
+
+// F2 opens the physician list, where Enter picks; F9 closes the list, then the window,
+// which gives the main window back.
+TEST_P(ReceptionScreenTest, ThePhysicianListPicksAndF9ClosesWhatLiesOnTop) {
+  int backs = 0;
+  form->onBack = [&backs] { ++backs; };
+  key(Qt::Key_F2);
+  ASSERT_TRUE(form->Panel5->isVisible());
+  ASSERT_TRUE(focusIn(form->DBGrid3));
+  form->Edit22->setFocus();
+  type("رض");
+  ASSERT_EQ(form->DBGrid3->rowCount(), 1);
+  key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->DBGrid3));
+  key(Qt::Key_Return);
+  EXPECT_FALSE(form->Panel5->isVisible());
+  EXPECT_EQ(form->Edit23->text(), "رضايي");
+  EXPECT_EQ(form->Edit32->text(), "102");
+  EXPECT_EQ(form->Edit15->text(), "0");
+  EXPECT_TRUE(focusIn(form->Edit15));
+  key(Qt::Key_F2);
+  key(Qt::Key_F9);
+  EXPECT_FALSE(form->Panel5->isVisible());
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(backs, 0);
+  key(Qt::Key_F9);
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(backs, 1);
+}
+
+// The reception follows the main window's new day in the first minute after midnight.
+TEST_P(ReceptionScreenTest, AfterMidnightTheWorkingDateFollowsTheNewDay) {
+  form->Timer1->stop();
+  common::Session().today = QStringLiteral("1405/09/23");
+  form->Edit3->setText(QStringLiteral("23:59:59"));
+  EXPECT_EQ(form->Edit2->text(), kToday);
+  form->Edit3->setText(QStringLiteral("00:00:02"));
+  EXPECT_EQ(form->Edit2->text(), "1405/09/23");
+  EXPECT_EQ(form->MaskEdit3->text(), "1405/09/23");
+}
+
+// "ويرايش توضيحات" writes the notes and booklet number of the listed admission on Enter.
+TEST_P(ReceptionScreenTest, TheCorrectionWritesNotesAndBookletOnEnter) {
+  const qint64 admission = form->listed().back().key;
+  form->Edit27->setText(kToday);
+  form->Button12->click();
+  ASSERT_TRUE(focusIn(form->DBEdit23));
+  EXPECT_EQ(form->DBEdit23->text(), clinic::kDemoPersonnelNo);
+  form->DBEdit23->clear();
+  type("1002");
+  form->DBMemo1->setFocus();
+  type("تب");
+  key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->DBEdit23));
+  key(Qt::Key_Return);
+  EXPECT_FALSE(form->DBEdit23->isVisible());
+  EXPECT_EQ(field("SELECT \"NUMBARDAFTAR\" FROM \"PPDARMANGAH\" WHERE \"PRIMAR\" = ?", {admission}).toString(), "1002");
+  EXPECT_EQ(field("SELECT \"TOZIHAT\" FROM \"PPDARMANGAH\" WHERE \"PRIMAR\" = ?", {admission}).toString(), "تب");
+  EXPECT_EQ(form->listed().back().booklet, "1002");
+}
+
+TEST_P(ReceptionScreenTest, TheClinicCashierCannotDeleteOrChooseByList) {
+  common::Session().jobCode = QStringLiteral("24");
+  openWindow();
+  for (QWidget* w : std::initializer_list<QWidget*>{form->Button20, form->Button13, form->Button9, form->Edit17,
+                                                     form->Edit27, form->Edit29, form->Button21, form->Button35})
+    EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+  EXPECT_TRUE(form->Button19->isEnabled());
+  EXPECT_TRUE(form->Edit34->isEnabled());
+}
+
+// Enter in an empty personnel search asks for a national code; the person found is taken
+// into the entry panel with the clinic's quick code, and the physician's code is next.
+TEST_P(ReceptionScreenTest, APersonFromTheMemberSearchIsTakenIntoTheEntryPanel) {
+  ASSERT_TRUE(focusIn(form->Edit1));
+  key(Qt::Key_Return);
+  ASSERT_TRUE(form->Edit20->isVisible());
+  ASSERT_TRUE(focusIn(form->Edit20));
+  type("0012345680");
+  key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->DBGrid1));
+  ASSERT_EQ(form->DBGrid1->rowCount(), 1);
+  EXPECT_EQ(form->Edit35->text(), "شاغل");
+  EXPECT_EQ(form->Edit45->text(), "زن");
+  key(Qt::Key_Return);
+  EXPECT_EQ(form->Edit5->text(), clinic::kDemoPersonnelNo);
+  EXPECT_EQ(form->Edit6->text(), "سارا");
+  EXPECT_EQ(form->Edit7->text(), "کريمي");
+  EXPECT_EQ(form->Edit19->text(), "-");
+  EXPECT_EQ(form->ComboBox1->currentText(), "زن");
+  EXPECT_EQ(form->Edit29->text(), "24");
+  EXPECT_EQ(form->Edit28->text(), "شرکت نفت");
+  EXPECT_TRUE(focusIn(form->Edit34));
+}
+
+// The booklet editor is for its login name alone; "ثبت" writes a real date once.
+TEST_P(ReceptionScreenTest, TheBookletEditorRegistersARecordOnce) {
+  EXPECT_FALSE(form->Button28->isVisible());
+  common::Session().username = QStringLiteral("qoh");
+  openWindow();
+  ASSERT_TRUE(form->Button28->isVisible());
+  key(Qt::Key_Return);
+  type("0012345678");
+  key(Qt::Key_Return);
+  form->Button28->click();
+  ASSERT_TRUE(form->Panel10->isVisible());
+  EXPECT_EQ(form->Edit42->text(), clinic::kDemoPersonnelNo);
+  const std::pair<QString, bool> dates[] = {{QStringLiteral("14061301"), false}, {QStringLiteral("14061201"), true}};
+  for (const auto& [digits, written] : dates) {
+    form->MaskEdit4->setFocus();
+    form->MaskEdit4->setCursorPosition(0);
+    type(digits);
+    form->Button30->click();
+    common::MessageWindow* m = shownMessage();
+    EXPECT_EQ(m == nullptr, written) << digits.toStdString();
+    if (m) m->BitBtn1->click();
+    EXPECT_EQ(rows("PMHALI"), written ? 1 : 0) << digits.toStdString();
+  }
+  EXPECT_EQ(form->DBEdit31->text(), "1406/12/01");
+  // "ثبت" again changes nothing.
+  form->MaskEdit4->setFocus();
+  form->MaskEdit4->setCursorPosition(0);
+  type("14070101");
+  form->Button30->click();
+  EXPECT_EQ(rows("PMHALI"), 1);
+  EXPECT_EQ(field("SELECT \"TAREKH\" FROM \"PMHALI\"").toString(), "1406/12/01");
+  form->Button29->click();
+  EXPECT_FALSE(form->Panel10->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ReceptionScreenTest, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
