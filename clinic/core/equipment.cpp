@@ -404,18 +404,22 @@ bool DeleteRepair(db::Connection& conn, qint64 key) {
 
 EquipmentStatement SearchDevices(const DeviceSearch& s) {
   db::FilterConditions w;
-  const std::pair<const char*, QString> fields[] = {
+  // The place and the centre are picked from their lists, never typed: their codes are
+  // compared whole, so that centre "1" does not list the devices of centre "10".
+  const std::pair<const char*, QString> picked[] = {{"CODMARKAZ", s.centreCode.trimmed()},
+                                                    {"CODMAHAL", s.placeCode.trimmed()}};
+  for (const auto& [column, code] : picked)
+    if (!code.isEmpty()) w.compare(db::Dialect::quote(QLatin1String(column)), QStringLiteral("="), code);
+  const std::pair<const char*, QString> typed[] = {
       {"CODSHENASAE", s.code.trimmed()},
       {"NAMDASTGAH", s.name.trimmed()},
       {"MODELDASTGAH", s.model.trimmed()},
       {"SHOMARHSERIAL", s.serial.trimmed()},
       {"SALRAHANDAZI", DateDigits(s.installed)},
-      {"CODMAHAL", s.placeCode.trimmed()},
       {"SHOMARHAMVAL", s.asset.trimmed()},
-      {"CODMARKAZ", s.centreCode.trimmed()},
       {"VAZEATFELIDASTGAH", s.state.trimmed()},
   };
-  for (const auto& [column, text] : fields) w.prefix(db::Dialect::quote(QLatin1String(column)), text);
+  for (const auto& [column, text] : typed) w.prefix(db::Dialect::quote(QLatin1String(column)), text);
   return {QStringLiteral("SELECT * FROM \"TJ1\"") + w.where() + QStringLiteral(" ORDER BY \"PRIMAR\""), w.values()};
 }
 

@@ -151,8 +151,9 @@ struct EquipmentStatement {
   QList<QPair<QString, QVariant>> values;
 };
 // The search's fields as typed: each non-empty one narrows the list to the devices whose
-// column begins with it ("%", "_" and quotes are plain text); an empty one sets no
-// condition, so a device with an empty model or state is found as well.
+// column begins with it ("%", "_" and quotes are plain text), the picked place and centre
+// codes to the devices with that code; an empty one sets no condition, so a device with
+// an empty model or state is found as well.
 struct DeviceSearch {
   QString code;        // Edit1  → CODSHENASAE
   QString name;        // Edit2  → NAMDASTGAH
