@@ -84,6 +84,9 @@ QComboBox* PickOnlyList(QWidget* parent, const char* name, const QStringList& it
   QComboBox* c = parts::Picker(parent, QLatin1String(name), items);
   c->setInsertPolicy(QComboBox::NoInsert);
   c->setCompleter(nullptr);
+  int widest = 0;
+  for (const QString& item : items) widest = qMax(widest, c->fontMetrics().horizontalAdvance(item));
+  c->setMinimumWidth(widest + 40);
   common::InstallField(c, common::FieldKind::Plain, colour);
   QObject::connect(c->lineEdit(), &QLineEdit::textEdited, c, [c](const QString&) { c->clearEditText(); });
   return c;
