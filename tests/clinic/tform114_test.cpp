@@ -336,6 +336,83 @@ TEST_P(EquipmentWindow, DeletingADeviceAsksWithNoAsDefaultAndTakesItsRepairs) {
   EXPECT_TRUE(form->Edit20->text().isEmpty());
 }
 
+// The navigator's edit puts the current device into the fields and its post writes them
+// back to that device, with the same checks as a registration.
+TEST_P(EquipmentWindow, TheNavigatorEditsTheCurrentDeviceThroughTheFields) {
+  clinic::DeviceDraft d;
+  d.code = "EQ-1";
+  d.name = QStringLiteral("ساکشن");
+  d.serial = "SN";
+  d.installed = "14020115";
+  d.place = QStringLiteral("اتاق معاينه");
+  d.placeCode = "3";
+  d.asset = "A";
+  d.centre = QStringLiteral("درمانگاه مرکزي");
+  d.centreCode = "10";
+  d.state = QStringLiteral("فعال");
+  d.servicePeriod = QStringLiteral("سالانه");
+  const qint64 key = clinic::RegisterDevice(conn(), d).key;
+  pickPlaceAndCentre();
+  form->Button10->click();
+  auto button = [this](const char* name) { return form->findChild<QPushButton*>(QLatin1String(name)); };
+  button("DeviceEdit")->click();
+  EXPECT_EQ(form->editingDevice(), key);
+  EXPECT_EQ(form->Edit17->text(), "سالانه");
+  EXPECT_EQ(focused(), "Edit1");
+
+  form->Edit17->setText(QStringLiteral("هر 3 ماه"));
+  form->MaskEdit2->setText("14030101");
+  form->MaskEdit3->setText("14021229");
+  button("DevicePost")->click();
+  EXPECT_EQ(testsupport::AnswerMessages().size(), 1);
+  QApplication::processEvents();
+  EXPECT_EQ(focused(), "MaskEdit3");
+  EXPECT_EQ(conn().scalar("SELECT \"DORHSERVISDEHI\" FROM \"TJ1\"").toString(), "سالانه");
+  EXPECT_EQ(form->editingDevice(), key);
+
+  form->MaskEdit3->setText("14031229");
+  button("DevicePost")->click();
+  EXPECT_TRUE(testsupport::AnswerMessages().isEmpty());
+  EXPECT_FALSE(form->editingDevice());
+  EXPECT_EQ(conn().scalar("SELECT \"DORHSERVISDEHI\" FROM \"TJ1\"").toString(), "هر 3 ماه");
+  EXPECT_EQ(conn().scalar("SELECT \"GARANTI_TA\" FROM \"TJ1\"").toString(), "14031229");
+  EXPECT_EQ(form->ADOQuery1->text("DORHSERVISDEHI"), "هر 3 ماه");
+  EXPECT_EQ(count("TJ1"), 1);
+}
+
+// The places are kept in their list through its navigator: a row needs a code and a name,
+// and a refused row stays pending with what was typed.
+TEST_P(EquipmentWindow, ThePlacesAreKeptThroughTheirNavigator) {
+  form->Button2->click();
+  EXPECT_FALSE(form->DBNavigator3->isVisible());
+  form->Button6->click();
+  EXPECT_TRUE(form->DBNavigator3->isVisible());
+  auto button = [this](const char* name) { return form->findChild<QPushButton*>(QLatin1String(name)); };
+  button("PlaceNavInsert")->click();
+  ASSERT_EQ(form->ADOQuery3->state(), db::Dataset::Insert);
+  const int row = form->ADOQuery3->recNo();
+  form->DBGrid3->model()->setData(form->DBGrid3->model()->index(row, 1), QStringLiteral("رختکن"), Qt::EditRole);
+  button("PlaceNavPost")->click();
+  EXPECT_EQ(testsupport::AnswerMessages(), QStringList{"کد و نام محل نصب هر دو لازم است."});
+  EXPECT_EQ(form->ADOQuery3->state(), db::Dataset::Insert);
+  form->DBGrid3->model()->setData(form->DBGrid3->model()->index(row, 0), QStringLiteral("9"), Qt::EditRole);
+  button("PlaceNavPost")->click();
+  EXPECT_TRUE(testsupport::AnswerMessages().isEmpty());
+  EXPECT_EQ(count("TJ3"), 3);
+  // Picked by a double-click: name and code in their fields, the list hidden.
+  form->ADOQuery3->last();
+  emit form->DBGrid3->doubleClicked(form->DBGrid3->model()->index(form->ADOQuery3->recNo(), 0));
+  EXPECT_EQ(form->Edit8->text(), "رختکن");
+  EXPECT_EQ(form->Edit24->text(), "9");
+  EXPECT_FALSE(form->Panel6->isVisible());
+  EXPECT_TRUE(form->ADOQuery3->isOpen());
+  // The button again closes the list.
+  form->Button2->click();
+  form->Button2->click();
+  EXPECT_FALSE(form->Panel6->isVisible());
+  EXPECT_FALSE(form->ADOQuery3->isOpen());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, EquipmentWindow, testsupport::AllBackends(), testsupport::BackendName);
 
 // ---- The window on the most common counter screen, 1366 × 768, in a child process.
