@@ -121,6 +121,14 @@ TEST_P(EquipmentWindow, ADeviceRegisteredFromTheKeyboardListsItsCentre) {
   EXPECT_EQ(count("TJ1"), 0);
 
   pickPlaceAndCentre(1);
+  // From the centre's pick, Enter walks the warranty, servicing and state to "ثبت مشخصات".
+  QStringList after{focused()};
+  for (int i = 0; i < 8; ++i) {
+    key(Qt::Key_Return);
+    after << focused();
+  }
+  EXPECT_EQ(after.join(' '), "MaskEdit2 MaskEdit3 ComboBox1 Edit17 Edit18 ComboBox2 ComboBox3 Edit19 Button4");
+  EXPECT_EQ(count("TJ1"), 0);
   EXPECT_EQ(form->Edit8->text(), "اتاق عمل");
   EXPECT_EQ(form->Edit24->text(), "4");
   EXPECT_EQ(form->Edit21->text(), "درمانگاه مرکزي");
@@ -272,6 +280,15 @@ TEST_P(EquipmentWindow, TheCurrentDeviceShowsItsFieldsAndItsRepairs) {
   EXPECT_EQ(form->Edit17->text(), "هر 6 ماه");
   EXPECT_FALSE(form->CheckBox5->isChecked());
   EXPECT_EQ(form->Edit20->text(), "EQ-2");
+
+  // Enter walks the event fields; in the labour cost it stays.
+  form->Edit20->setFocus();
+  QStringList walked{focused()};
+  for (int i = 0; i < 10; ++i) {
+    key(Qt::Key_Return);
+    walked << focused();
+  }
+  EXPECT_EQ(walked.join(' '), "Edit20 MaskEdit6 Edit22 MaskEdit4 MaskEdit5 Edit25 Edit26 Edit27 Edit28 Edit23 Edit23");
 
   // A repair of the second device; the event list follows the current device.
   form->MaskEdit6->setText("14030210");
