@@ -74,6 +74,7 @@
 #include "clinic/core/schema.h"
 #include "clinic/core/referrals.h"
 #include "clinic/core/patient_files.h"
+#include "clinic/core/equipment.h"
 #include "common/core/shamsi_date.h"
 
 namespace app {
@@ -93,7 +94,7 @@ std::vector<db::Migration> AllMigrations() {
                             eprescription::healthrecord::HealthRecordMigrations(),
                             eprescription::healthrecord::exchange::ExchangeMigrations(),
                             clinic::ClinicMigrations(), clinic::ReferralMigrations(),
-                            clinic::PatientFileMigrations()}) all.insert(all.end(), list.begin(), list.end());
+                            clinic::PatientFileMigrations(), clinic::EquipmentMigrations()}) all.insert(all.end(), list.begin(), list.end());
   return all;
 }
 
