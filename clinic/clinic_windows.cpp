@@ -1,11 +1,19 @@
 #include "clinic/clinic_windows.h"
 
+#include "clinic/tform114.h"
 #include "clinic/tform97.h"
 
 namespace clinic {
 
-void CreateClinicWindows(db::Connection* conn) { CreateReceptionWindow(conn); }
+void CreateClinicWindows(db::Connection* conn) {
+  CreateReceptionWindow(conn);
+  new TForm114(conn);
+}
 
-void DestroyClinicWindows() { DestroyReceptionWindow(); }
+void DestroyClinicWindows() {
+  delete Form114;
+  Form114 = nullptr;
+  DestroyReceptionWindow();
+}
 
 }  // namespace clinic
