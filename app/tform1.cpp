@@ -9,12 +9,14 @@
 #include <QMouseEvent>
 
 #include "app/core/cheque_reminder.h"
+#include "app/core/clinic_station.h"
 #include "app/core/night_flag.h"
 #include "app/session_globals.h"
 #include "app/tform17.h"
 #include "app/core/options.h"
 #include "app/tform54.h"
 #include "app/tform8.h"
+#include "app/work_group_panels.h"
 #include "common/core/session.h"
 #include "common/core/shamsi_date.h"
 #include "common/message_window.h"
@@ -153,6 +155,14 @@ TForm1::TForm1(db::Connection* connection, QWidget* parent)
 
   buildEntries();
   buildServicePanel();
+  Panel4 = new MainWorkGroupPanel(ADOConnection1, this);
+  Panel4->setGeometry(96, 80, 620, 400);
+  Button33 = Panel4->Button33;
+  setClinicOpener(Button24, [this] { Button24Click(); });
+  ActionList1->bindAction(Qt::Key_F9, [this] {
+    if (Panel4->isVisible()) common::ClickButton(Button33);
+  });
+  restoreClinicStation();
 
   Edit44 = new TDblClickEdit(this);
   Edit44->setObjectName(QStringLiteral("Edit44"));
@@ -349,6 +359,10 @@ void TForm1::buildServicePanel() {
   };
   for (int i = 0; i < app::kClinicButtonCount; ++i)
     clinicButtons[i] = button(clinic[i].name, QString::fromUtf8(clinic[i].caption), 200 - (i % 3) * 95, 80 + (i / 3) * 28);
+  // As the window is made every clinic button has its right except the dentist's; the
+  // login then applies the job code's.
+  clinicRights_.fill(true);
+  clinicRights_[app::kDentist] = false;
   Button14 = clinicButtons[app::kDentist];
   Button20 = clinicButtons[app::kPhysician];
   Button22 = clinicButtons[app::kMonitor];
@@ -361,10 +375,7 @@ void TForm1::buildServicePanel() {
   Button29 = clinicButtons[app::kClinic6];
   Button30 = clinicButtons[app::kClinic7];
   Button31 = clinicButtons[app::kClinic8];
-  // As created: every clinic button enabled except the dentist's.
-  Button14->setEnabled(false);
   Button12 = button("Button12", QStringLiteral("درمانگاهي"), 200, 196);
-  Button12->setEnabled(false);  // nothing enables the clinic reception
   Button16 = button("Button16", QStringLiteral("لينك داروخانه باپذيرش"), 105, 196);
   Button17 = button("Button17", QStringLiteral("پذيرش مستقيم داروخانه ازشركت vov"), 10, 196);
   Button18 = button("Button18", QStringLiteral("vov"), 200, 222);
@@ -375,6 +386,74 @@ void TForm1::buildServicePanel() {
   Button32->setObjectName(QStringLiteral("Button32"));
   Button32->setGeometry(-300, -300, 20, 20);
   Button32->setEnabled(false);
+
+  // A clinic button opens its screen only while the clinic option is ticked.
+  std::vector<QPushButton*> opening(clinicButtons.begin(), clinicButtons.end());
+  opening.push_back(Button12);
+  opening.push_back(Button16);
+  for (QPushButton* b : opening) {
+    connect(b, &QPushButton::clicked, this, [this, b] {
+      if (!CheckBox3->isChecked()) return;
+      const std::function<void()> opener = clinicOpeners_.value(b);
+      if (opener) common::Guarded(this, opener);
+    });
+  }
+  updateClinicButtons();
+
+  // The switches are this workstation's: each is written as the user changes it.
+  connect(CheckBox3, &QCheckBox::clicked, this, [this](bool on) {
+    common::Guarded(this, [&] { app::WriteClinicOption(*ADOConnection1, platform::ComputerName(), on); });
+  });
+  const std::pair<QLineEdit*, app::ClinicStationSetting> folders[] = {
+      {Edit31, app::ClinicStationSetting::kPrescriptionImages},
+      {Edit32, app::ClinicStationSetting::kDeskImages},
+      {Edit37, app::ClinicStationSetting::kArchiveImages}};
+  for (const auto& [edit, which] : folders) {
+    connect(edit, &QLineEdit::textEdited, this, [this, which = which](const QString& text) {
+      common::Guarded(this, [&] { app::WriteClinicFolder(*ADOConnection1, platform::ComputerName(), which, text); });
+    });
+  }
+}
+
+void TForm1::restoreClinicStation() {
+  if (!ADOConnection1) return;
+  common::Guarded(this, [this] {
+    const app::ClinicStation s = app::ReadClinicStation(*ADOConnection1, platform::ComputerName());
+    CheckBox3->setChecked(s.clinicOption);
+    Edit31->setText(s.prescriptionImages);
+    Edit32->setText(s.deskImages);
+    Edit37->setText(s.archiveImages);
+  });
+}
+
+bool TForm1::isClinicButton(QPushButton* button) const {
+  return button && (button == Button12 || button == Button16 ||
+                    std::find(clinicButtons.begin(), clinicButtons.end(), button) != clinicButtons.end());
+}
+
+void TForm1::setClinicOpener(QPushButton* button, std::function<void()> opener) {
+  if (!isClinicButton(button)) return;
+  if (opener)
+    clinicOpeners_.insert(button, std::move(opener));
+  else
+    clinicOpeners_.remove(button);
+  updateClinicButtons();
+}
+
+bool TForm1::hasClinicOpener(QPushButton* button) const {
+  return static_cast<bool>(clinicOpeners_.value(button));
+}
+
+void TForm1::updateClinicButtons() {
+  for (int i = 0; i < app::kClinicButtonCount; ++i)
+    clinicButtons[i]->setEnabled(clinicRights_[i] && hasClinicOpener(clinicButtons[i]));
+  Button12->setEnabled(clinicReceptionRight_ && hasClinicOpener(Button12));
+  Button16->setEnabled(hasClinicOpener(Button16));
+}
+
+void TForm1::Button24Click() {
+  if (!CheckBox3->isChecked()) return;
+  Panel4->open();
 }
 
 void TForm1::setEntryOpener(app::MainEntry entry, std::function<void()> opener) {
@@ -394,7 +473,9 @@ void TForm1::applyRights(const app::Rights& rights) {
     entryCaptions[i]->setEnabled(on);
     entryButtons[i]->setEnabled(on);
   }
-  for (int i = 0; i < app::kClinicButtonCount; ++i) clinicButtons[i]->setEnabled(rights.clinic[i]);
+  clinicRights_ = rights.clinic;
+  clinicReceptionRight_ = rights.clinicReception;
+  updateClinicButtons();
 }
 
 void TForm1::computeToday() {
