@@ -156,7 +156,11 @@ TForm1::TForm1(db::Connection* connection, QWidget* parent)
   buildEntries();
   buildServicePanel();
   Panel4 = new MainWorkGroupPanel(ADOConnection1, this);
-  Panel4->setGeometry(96, 80, 620, 400);
+  // Over the entries, clear of their keys.
+  Panel4->setGeometry(96, 80, 580, 400);
+  QPalette groupsPalette = Panel4->palette();
+  groupsPalette.setColor(QPalette::Window, kPanel3Colour);
+  Panel4->setPalette(groupsPalette);
   Button33 = Panel4->Button33;
   setClinicOpener(Button24, [this] { Button24Click(); });
   ActionList1->bindAction(Qt::Key_F9, [this] {

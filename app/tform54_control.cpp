@@ -107,7 +107,7 @@ void TForm54::buildControlPanel() {
   reports->addLayout(service);
   Button26 = makeButton(Panel1, "Button26", QStringLiteral("ثبت گروهي"));
   connect(Button26, &QPushButton::clicked, this, [this] { showWorkGroups(); });
-  reports->addWidget(Button26, 0, Qt::AlignRight);
+  reports->addWidget(Button26, 0, Qt::AlignLeft);  // under the service code, at the reading side
   reports->addStretch(1);
   grid->addLayout(reports, 0, 1);
   Panel7 = new AddWorkGroupPanel(conn_, Panel1);
