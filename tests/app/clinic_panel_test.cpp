@@ -263,22 +263,40 @@ TEST_F(ClinicPanelTest, GroupRegistrationCopiesAStaffRowOncePerPerson) {
   EXPECT_TRUE(Form54->Panel1->isVisible()) << "F9 closes the work-group panel first";
 }
 
-TEST_F(ClinicPanelTest, TheReceptionsDeletionLogIsReportedFromTheControlPanel) {
+TEST_F(ClinicPanelTest, TheReceptionsLogsAreReportedFromTheControlPanel) {
   db::InsertRow(*conn_, "ZPPDARMANGAH",
                 {{"PRIMAR", 77}, {"NUMBERPZ", 5}, {"TRIKHP", "1402/12/29"}, {"NAMEBEMAR", "سارا"},
                  {"NAMEBEMARB", "کريمي"}, {"NAMEPZB", "رضايي"}, {"grohcar", "پزشک عمومي"}, {"MABLAGHKOL", 100000},
                  {"TARIKHHAZF", "1402/12/29"}, {"SAATHAZF", "10:15:00"}, {"OPERATOR", "مريم احمدي"}});
+  db::InsertRow(*conn_, "ZPDARMANGAH",
+                {{"PRIM", 9}, {"PRIMAR", 78}, {"MABLAG", 50000}, {"HAGHTANI", 0}, {"grohcar", "آزمايشگاه"},
+                 {"TARIKHHAZF", "1402/12/29"}, {"SAATHAZF", "11:00:00"}, {"OPERATORHAZF", "مريم احمدي"}});
+  db::InsertRow(*conn_, "ZPDARMANGAH1",
+                {{"PRIM", 10}, {"PRIMAR", 79}, {"MABLAG", 20000}, {"HAGHTANI", 0}, {"grohcar", "اورژانس"},
+                 {"TARIKHHAZF", "1402/12/29"}, {"SAATHAZF", "12:30:00"}, {"OPERATORHAZF", "رضا کريمي"}});
   start();
   logIn("1");
   mainKey(Qt::Key_F7);
   Form54->Button8->click();
-  for (int i = 6; i < 9; ++i) EXPECT_TRUE(Form54->reportAvailable(i)) << "the clinic log " << i;
-  Form54->reportButtons[6]->click();
-  EXPECT_EQ(Form69->document().layoutId, "Z/ZPPDARMANGAH");
-  const QStringList cells = Form69->document().texts(-1, printing::ReportText::Cell);
-  for (const char* text : {"سارا", "کريمي", "رضايي", "مريم احمدي", "10:15:00"})
-    EXPECT_TRUE(cells.contains(QString::fromUtf8(text))) << text;
-  EXPECT_TRUE(Form54->Edit7->text().isEmpty()) << "the viewer took the code";
+  const struct {
+    int button;
+    const char* layout;
+    std::vector<const char*> cells;
+  } reports[] = {
+      {6, "Z/ZPPDARMANGAH", {"سارا", "کريمي", "رضايي", "مريم احمدي", "10:15:00"}},
+      {7, "Z/ZPDARMANGAH", {"78", "آزمايشگاه", "مريم احمدي", "11:00:00"}},
+      {8, "Z/ZPDARMANGAH1", {"79", "اورژانس", "رضا کريمي", "12:30:00"}},
+  };
+  for (const auto& r : reports) {
+    SCOPED_TRACE(r.layout);
+    ASSERT_TRUE(Form54->reportAvailable(r.button)) << "its log exists";
+    Form54->reportButtons[size_t(r.button)]->click();
+    EXPECT_EQ(Form69->document().layoutId, r.layout);
+    const QStringList cells = Form69->document().texts(-1, printing::ReportText::Cell);
+    for (const char* text : r.cells) EXPECT_TRUE(cells.contains(QString::fromUtf8(text))) << text;
+    EXPECT_TRUE(cells.filter(QRegularExpression("^(50,000|20,000|100,000)$")).size() >= 1) << cells.join('|').toStdString();
+    EXPECT_TRUE(Form54->Edit7->text().isEmpty()) << "the viewer took the code";
+  }
 }
 
 }  // namespace
