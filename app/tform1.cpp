@@ -323,7 +323,7 @@ void TForm1::buildEntries() {
 void TForm1::buildServicePanel() {
   Panel3 = new QFrame(this);
   Panel3->setObjectName(QStringLiteral("Panel3"));
-  Panel3->setGeometry(20, 200, 300, 250);
+  Panel3->setGeometry(20, 200, 350, 276);
   Panel3->setAutoFillBackground(true);
   QPalette p = Panel3->palette();
   p.setColor(QPalette::Window, kPanel3Colour);
@@ -331,24 +331,24 @@ void TForm1::buildServicePanel() {
   Panel3->hide();
   CheckBox3 = new QCheckBox(QStringLiteral("naft"), Panel3);
   CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
-  CheckBox3->setGeometry(200, 5, 90, 20);
+  CheckBox3->setGeometry(230, 4, 110, 22);
   CheckBox11 = new QCheckBox(QStringLiteral("فاکتور صندوق دار"), Panel3);
   CheckBox11->setObjectName(QStringLiteral("CheckBox11"));
-  CheckBox11->setGeometry(200, 28, 90, 20);
+  CheckBox11->setGeometry(230, 28, 110, 22);
   Edit31 = new QLineEdit(Panel3);
   Edit31->setObjectName(QStringLiteral("Edit31"));
-  Edit31->setGeometry(10, 5, 180, 20);
+  Edit31->setGeometry(10, 5, 210, 20);
   Edit32 = new QLineEdit(Panel3);
   Edit32->setObjectName(QStringLiteral("Edit32"));
-  Edit32->setGeometry(10, 28, 180, 20);
+  Edit32->setGeometry(10, 28, 210, 20);
   Edit37 = new QLineEdit(Panel3);
   Edit37->setObjectName(QStringLiteral("Edit37"));
-  Edit37->setGeometry(10, 51, 180, 20);
+  Edit37->setGeometry(10, 51, 210, 20);
 
   auto button = [this](const char* name, const QString& caption, int x, int y) {
     auto* b = new QPushButton(caption, Panel3);
     b->setObjectName(QLatin1String(name));
-    b->setGeometry(x, y, 90, 24);
+    b->setGeometry(x, y, 108, 24);
     return b;
   };
   // Clinic buttons in the order of the rights table.
@@ -362,7 +362,7 @@ void TForm1::buildServicePanel() {
       {"Button29", "6"},         {"Button30", "7"},          {"Button31", "8"},
   };
   for (int i = 0; i < app::kClinicButtonCount; ++i)
-    clinicButtons[i] = button(clinic[i].name, QString::fromUtf8(clinic[i].caption), 200 - (i % 3) * 95, 80 + (i / 3) * 28);
+    clinicButtons[i] = button(clinic[i].name, QString::fromUtf8(clinic[i].caption), 236 - (i % 3) * 114, 80 + (i / 3) * 28);
   // As the window is made every clinic button has its right except the dentist's; the
   // login then applies the job code's.
   clinicRights_.fill(true);
@@ -379,13 +379,16 @@ void TForm1::buildServicePanel() {
   Button29 = clinicButtons[app::kClinic6];
   Button30 = clinicButtons[app::kClinic7];
   Button31 = clinicButtons[app::kClinic8];
-  Button12 = button("Button12", QStringLiteral("درمانگاهي"), 200, 196);
-  Button16 = button("Button16", QStringLiteral("لينك داروخانه باپذيرش"), 105, 196);
-  Button17 = button("Button17", QStringLiteral("پذيرش مستقيم داروخانه ازشركت vov"), 10, 196);
-  Button18 = button("Button18", QStringLiteral("vov"), 200, 222);
-  Button21 = button("Button21", QStringLiteral("نسخه ديجيتال"), 105, 222);
-  Button34 = button("Button34", QStringLiteral("درمانگاهي"), 10, 222);
-  Button36 = button("Button36", QString(), 10, 5);
+  Button12 = button("Button12", QStringLiteral("درمانگاهي"), 236, 196);
+  Button16 = button("Button16", QStringLiteral("لينك داروخانه باپذيرش"), 122, 196);
+  Button34 = button("Button34", QStringLiteral("درمانگاهي"), 8, 196);
+  Button18 = button("Button18", QStringLiteral("vov"), 236, 222);
+  Button21 = button("Button21", QStringLiteral("نسخه ديجيتال"), 122, 222);
+  // The longest caption takes two columns.
+  Button17 = button("Button17", QStringLiteral("پذيرش مستقيم داروخانه ازشركت vov"), 122, 248);
+  Button17->resize(222, 24);
+  // Clear of the folder fields.
+  Button36 = button("Button36", QString(), 8, 248);
   Button32 = new QPushButton(QStringLiteral("*"), this);
   Button32->setObjectName(QStringLiteral("Button32"));
   Button32->setGeometry(-300, -300, 20, 20);

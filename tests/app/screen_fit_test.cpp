@@ -377,9 +377,10 @@ TEST_F(ScreenFitAt1366, TheWorkGroupPanelsFitWithTheirWindows) {
   Form1->CheckBox3->setChecked(true);
   Form1->Button24Click();
   ASSERT_FALSE(Form1->Panel4->isHidden());
-  // The main window's own problems are the test above's; here those of the panel.
-  QStringList names{QStringLiteral("Form1.Panel4 ")};
-  for (QWidget* c : Form1->Panel4->findChildren<QWidget*>())
+  // The main window's own problems are the test above's; here those of the panels.
+  QStringList names{QStringLiteral("Form1.Panel4 "), QStringLiteral("Form1.Panel3 ")};
+  QList<QWidget*> inside = Form1->Panel4->findChildren<QWidget*>() + Form1->Panel3->findChildren<QWidget*>();
+  for (QWidget* c : inside)
     names << QStringLiteral("Form1.%1 ").arg(c->objectName().isEmpty() ? c->metaObject()->className() : c->objectName());
   QStringList all;
   for (const QString& p : problems(Form1))
