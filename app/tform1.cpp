@@ -463,6 +463,14 @@ void TForm1::Button24Click() {
   Panel4->open();
 }
 
+std::optional<QString> TForm1::departmentCode(clinic::Department department) {
+  std::optional<QString> code;
+  if (!common::Guarded(this, [&] { code = clinic::DepartmentCode(*ADOConnection1, DBEdit1->text(), DBEdit2->text()); }))
+    return std::nullopt;
+  if (!code) common::ShowMessage(this, clinic::DepartmentWarning(department));
+  return code;
+}
+
 void TForm1::setEntryOpener(app::MainEntry entry, std::function<void()> opener) {
   openers_[entry] = std::move(opener);
   // Before the login every existing screen's entry is as created (enabled); the login

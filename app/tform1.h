@@ -10,8 +10,10 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "app/core/rights.h"
+#include "clinic/core/work_groups.h"
 #include "common/db_controls.h"
 #include "db/dataset.h"
 
@@ -131,6 +133,9 @@ class TForm1 : public QWidget {
   void applyRights(const app::Rights& rights);
   // "گروه کاري": shows the work-group panel.
   void Button24Click();
+  // The department buttons' look-up: the logged-in user's council number from the users'
+  // work groups, or nothing after the department's warning.
+  std::optional<QString> departmentCode(clinic::Department department);
 
   // The show steps (date, flag, day hours, layout, option 5) and the clock steps.
   void FormShow();

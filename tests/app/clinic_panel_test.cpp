@@ -122,6 +122,16 @@ TEST_F(ClinicPanelTest, NoClinicButtonActsWhileTheOptionIsUnticked) {
   EXPECT_FALSE(Form1->Button20->isEnabled());
 }
 
+TEST_F(ClinicPanelTest, ADepartmentFindsTheUsersCouncilNumberOrWarns) {
+  start();
+  logIn("1");
+  EXPECT_FALSE(Form1->departmentCode(clinic::Department::kLaboratory).has_value());
+  EXPECT_EQ(testsupport::AnswerMessages(), QStringList{clinic::DepartmentWarning(clinic::Department::kLaboratory)});
+  db::InsertRow(*conn_, "pgroh", {{"name", "مريم"}, {"nameb", "احمدي"}, {"grohkari", "آزمايشگاه"}, {"cod1", "12345"}});
+  EXPECT_EQ(Form1->departmentCode(clinic::Department::kLaboratory), QString("12345"));
+  EXPECT_EQ(message(), nullptr);
+}
+
 struct ReceptionCase {
   const char* jobCode;
   bool opener;
