@@ -9,12 +9,14 @@
 #include <QMouseEvent>
 
 #include "app/core/cheque_reminder.h"
+#include "app/core/clinic_station.h"
 #include "app/core/night_flag.h"
 #include "app/session_globals.h"
 #include "app/tform17.h"
 #include "app/core/options.h"
 #include "app/tform54.h"
 #include "app/tform8.h"
+#include "app/work_group_panels.h"
 #include "common/core/session.h"
 #include "common/core/shamsi_date.h"
 #include "common/message_window.h"
@@ -153,6 +155,18 @@ TForm1::TForm1(db::Connection* connection, QWidget* parent)
 
   buildEntries();
   buildServicePanel();
+  Panel4 = new MainWorkGroupPanel(ADOConnection1, this);
+  // Over the entries, clear of their keys.
+  Panel4->setGeometry(96, 80, 580, 400);
+  QPalette groupsPalette = Panel4->palette();
+  groupsPalette.setColor(QPalette::Window, kPanel3Colour);
+  Panel4->setPalette(groupsPalette);
+  Button33 = Panel4->Button33;
+  setClinicOpener(Button24, [this] { Button24Click(); });
+  ActionList1->bindAction(Qt::Key_F9, [this] {
+    if (Panel4->isVisible()) common::ClickButton(Button33);
+  });
+  restoreClinicStation();
 
   Edit44 = new TDblClickEdit(this);
   Edit44->setObjectName(QStringLiteral("Edit44"));
@@ -309,7 +323,7 @@ void TForm1::buildEntries() {
 void TForm1::buildServicePanel() {
   Panel3 = new QFrame(this);
   Panel3->setObjectName(QStringLiteral("Panel3"));
-  Panel3->setGeometry(20, 200, 300, 250);
+  Panel3->setGeometry(20, 200, 350, 276);
   Panel3->setAutoFillBackground(true);
   QPalette p = Panel3->palette();
   p.setColor(QPalette::Window, kPanel3Colour);
@@ -317,24 +331,24 @@ void TForm1::buildServicePanel() {
   Panel3->hide();
   CheckBox3 = new QCheckBox(QStringLiteral("naft"), Panel3);
   CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
-  CheckBox3->setGeometry(200, 5, 90, 20);
+  CheckBox3->setGeometry(230, 4, 110, 22);
   CheckBox11 = new QCheckBox(QStringLiteral("فاکتور صندوق دار"), Panel3);
   CheckBox11->setObjectName(QStringLiteral("CheckBox11"));
-  CheckBox11->setGeometry(200, 28, 90, 20);
+  CheckBox11->setGeometry(230, 28, 110, 22);
   Edit31 = new QLineEdit(Panel3);
   Edit31->setObjectName(QStringLiteral("Edit31"));
-  Edit31->setGeometry(10, 5, 180, 20);
+  Edit31->setGeometry(10, 5, 210, 20);
   Edit32 = new QLineEdit(Panel3);
   Edit32->setObjectName(QStringLiteral("Edit32"));
-  Edit32->setGeometry(10, 28, 180, 20);
+  Edit32->setGeometry(10, 28, 210, 20);
   Edit37 = new QLineEdit(Panel3);
   Edit37->setObjectName(QStringLiteral("Edit37"));
-  Edit37->setGeometry(10, 51, 180, 20);
+  Edit37->setGeometry(10, 51, 210, 20);
 
   auto button = [this](const char* name, const QString& caption, int x, int y) {
     auto* b = new QPushButton(caption, Panel3);
     b->setObjectName(QLatin1String(name));
-    b->setGeometry(x, y, 90, 24);
+    b->setGeometry(x, y, 108, 24);
     return b;
   };
   // Clinic buttons in the order of the rights table.
@@ -348,7 +362,11 @@ void TForm1::buildServicePanel() {
       {"Button29", "6"},         {"Button30", "7"},          {"Button31", "8"},
   };
   for (int i = 0; i < app::kClinicButtonCount; ++i)
-    clinicButtons[i] = button(clinic[i].name, QString::fromUtf8(clinic[i].caption), 200 - (i % 3) * 95, 80 + (i / 3) * 28);
+    clinicButtons[i] = button(clinic[i].name, QString::fromUtf8(clinic[i].caption), 236 - (i % 3) * 114, 80 + (i / 3) * 28);
+  // As the window is made every clinic button has its right except the dentist's; the
+  // login then applies the job code's.
+  clinicRights_.fill(true);
+  clinicRights_[app::kDentist] = false;
   Button14 = clinicButtons[app::kDentist];
   Button20 = clinicButtons[app::kPhysician];
   Button22 = clinicButtons[app::kMonitor];
@@ -361,20 +379,96 @@ void TForm1::buildServicePanel() {
   Button29 = clinicButtons[app::kClinic6];
   Button30 = clinicButtons[app::kClinic7];
   Button31 = clinicButtons[app::kClinic8];
-  // As created: every clinic button enabled except the dentist's.
-  Button14->setEnabled(false);
-  Button12 = button("Button12", QStringLiteral("درمانگاهي"), 200, 196);
-  Button12->setEnabled(false);  // nothing enables the clinic reception
-  Button16 = button("Button16", QStringLiteral("لينك داروخانه باپذيرش"), 105, 196);
-  Button17 = button("Button17", QStringLiteral("پذيرش مستقيم داروخانه ازشركت vov"), 10, 196);
-  Button18 = button("Button18", QStringLiteral("vov"), 200, 222);
-  Button21 = button("Button21", QStringLiteral("نسخه ديجيتال"), 105, 222);
-  Button34 = button("Button34", QStringLiteral("درمانگاهي"), 10, 222);
-  Button36 = button("Button36", QString(), 10, 5);
+  Button12 = button("Button12", QStringLiteral("درمانگاهي"), 236, 196);
+  Button16 = button("Button16", QStringLiteral("لينك داروخانه باپذيرش"), 122, 196);
+  Button34 = button("Button34", QStringLiteral("درمانگاهي"), 8, 196);
+  Button18 = button("Button18", QStringLiteral("vov"), 236, 222);
+  Button21 = button("Button21", QStringLiteral("نسخه ديجيتال"), 122, 222);
+  // The longest caption takes two columns.
+  Button17 = button("Button17", QStringLiteral("پذيرش مستقيم داروخانه ازشركت vov"), 122, 248);
+  Button17->resize(222, 24);
+  // Clear of the folder fields.
+  Button36 = button("Button36", QString(), 8, 248);
   Button32 = new QPushButton(QStringLiteral("*"), this);
   Button32->setObjectName(QStringLiteral("Button32"));
   Button32->setGeometry(-300, -300, 20, 20);
   Button32->setEnabled(false);
+
+  // A clinic button opens its screen only while the clinic option is ticked.
+  std::vector<QPushButton*> opening(clinicButtons.begin(), clinicButtons.end());
+  opening.push_back(Button12);
+  opening.push_back(Button16);
+  for (QPushButton* b : opening) {
+    connect(b, &QPushButton::clicked, this, [this, b] {
+      if (!CheckBox3->isChecked()) return;
+      const std::function<void()> opener = clinicOpeners_.value(b);
+      if (opener) common::Guarded(this, opener);
+    });
+  }
+  updateClinicButtons();
+
+  // The switches are this workstation's: each is written as the user changes it.
+  connect(CheckBox3, &QCheckBox::clicked, this, [this](bool on) {
+    common::Guarded(this, [&] { app::WriteClinicOption(*ADOConnection1, platform::ComputerName(), on); });
+  });
+  const std::pair<QLineEdit*, app::ClinicStationSetting> folders[] = {
+      {Edit31, app::ClinicStationSetting::kPrescriptionImages},
+      {Edit32, app::ClinicStationSetting::kDeskImages},
+      {Edit37, app::ClinicStationSetting::kArchiveImages}};
+  for (const auto& [edit, which] : folders) {
+    connect(edit, &QLineEdit::textEdited, this, [this, which = which](const QString& text) {
+      common::Guarded(this, [&] { app::WriteClinicFolder(*ADOConnection1, platform::ComputerName(), which, text); });
+    });
+  }
+}
+
+void TForm1::restoreClinicStation() {
+  if (!ADOConnection1) return;
+  common::Guarded(this, [this] {
+    const app::ClinicStation s = app::ReadClinicStation(*ADOConnection1, platform::ComputerName());
+    CheckBox3->setChecked(s.clinicOption);
+    Edit31->setText(s.prescriptionImages);
+    Edit32->setText(s.deskImages);
+    Edit37->setText(s.archiveImages);
+  });
+}
+
+bool TForm1::isClinicButton(QPushButton* button) const {
+  return button && (button == Button12 || button == Button16 ||
+                    std::find(clinicButtons.begin(), clinicButtons.end(), button) != clinicButtons.end());
+}
+
+void TForm1::setClinicOpener(QPushButton* button, std::function<void()> opener) {
+  if (!isClinicButton(button)) return;
+  if (opener)
+    clinicOpeners_.insert(button, std::move(opener));
+  else
+    clinicOpeners_.remove(button);
+  updateClinicButtons();
+}
+
+bool TForm1::hasClinicOpener(QPushButton* button) const {
+  return static_cast<bool>(clinicOpeners_.value(button));
+}
+
+void TForm1::updateClinicButtons() {
+  for (int i = 0; i < app::kClinicButtonCount; ++i)
+    clinicButtons[i]->setEnabled(clinicRights_[i] && hasClinicOpener(clinicButtons[i]));
+  Button12->setEnabled(clinicReceptionRight_ && hasClinicOpener(Button12));
+  Button16->setEnabled(hasClinicOpener(Button16));
+}
+
+void TForm1::Button24Click() {
+  if (!CheckBox3->isChecked()) return;
+  Panel4->open();
+}
+
+std::optional<QString> TForm1::departmentCode(clinic::Department department) {
+  std::optional<QString> code;
+  if (!common::Guarded(this, [&] { code = clinic::DepartmentCode(*ADOConnection1, DBEdit1->text(), DBEdit2->text()); }))
+    return std::nullopt;
+  if (!code) common::ShowMessage(this, clinic::DepartmentWarning(department));
+  return code;
 }
 
 void TForm1::setEntryOpener(app::MainEntry entry, std::function<void()> opener) {
@@ -394,7 +488,9 @@ void TForm1::applyRights(const app::Rights& rights) {
     entryCaptions[i]->setEnabled(on);
     entryButtons[i]->setEnabled(on);
   }
-  for (int i = 0; i < app::kClinicButtonCount; ++i) clinicButtons[i]->setEnabled(rights.clinic[i]);
+  clinicRights_ = rights.clinic;
+  clinicReceptionRight_ = rights.clinicReception;
+  updateClinicButtons();
 }
 
 void TForm1::computeToday() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QCheckBox>
 #include <QFrame>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -9,14 +10,17 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "app/core/rights.h"
+#include "clinic/core/work_groups.h"
 #include "common/db_controls.h"
 #include "db/dataset.h"
 
 namespace common {
 class FunctionKeys;
 }
+class MainWorkGroupPanel;
 namespace db {
 class Connection;
 }
@@ -97,24 +101,41 @@ class TForm1 : public QWidget {
       *Button11, *Button13;
   QLabel *Label22, *Label25, *Label26;
 
-  // Service panel.
+  // Service panel.  The clinic option and the three folders are kept per workstation
+  // (app/core/clinic_station.h), written as they change and restored when the window is made.
   QFrame* Panel3;
   QCheckBox* CheckBox3;   // clinic option
   QCheckBox* CheckBox11;  // F6 opens the cashier's invoice view
-  QLineEdit *Edit31, *Edit32, *Edit37;
+  QLineEdit* Edit31;      // folder of the clinic prescription images
+  QLineEdit* Edit32;      // second folder of the physician's desk
+  QLineEdit* Edit37;      // folder of the clinic document archive images
   // Clinic buttons in the order of the rights table, then the clinic reception.
   std::array<QPushButton*, app::kClinicButtonCount> clinicButtons{};
   QPushButton *Button12, *Button14, *Button20, *Button22, *Button23, *Button24, *Button25, *Button26, *Button27,
       *Button28, *Button29, *Button30, *Button31;
   QPushButton *Button16, *Button17, *Button18, *Button21, *Button32, *Button34, *Button36;
 
+  // The work-group panel ("گروه کاري", Button24); its "F9 بازگشت" is Button33.
+  MainWorkGroupPanel* Panel4;
+  QPushButton* Button33;
+
   common::FunctionKeys* ActionList1;
 
   // Screens that exist connect their entry here; an entry without one stays disabled.
   void setEntryOpener(app::MainEntry entry, std::function<void()> opener);
   bool hasEntryOpener(app::MainEntry entry) const;
+  // Clinic screens connect the service panel's buttons here: those of the rights table
+  // (clinicButtons), the clinic reception Button12 and the sales link Button16.  A button
+  // without an opener stays disabled; a click opens only while CheckBox3 is ticked.
+  void setClinicOpener(QPushButton* button, std::function<void()> opener);
+  bool hasClinicOpener(QPushButton* button) const;
   // Applies the rights of the logged-in user's job code to the entries and clinic buttons.
   void applyRights(const app::Rights& rights);
+  // "گروه کاري": shows the work-group panel.
+  void Button24Click();
+  // The department buttons' look-up: the logged-in user's council number from the users'
+  // work groups, or nothing after the department's warning.
+  std::optional<QString> departmentCode(clinic::Department department);
 
   // The show steps (date, flag, day hours, layout, option 5) and the clock steps.
   void FormShow();
@@ -142,12 +163,19 @@ class TForm1 : public QWidget {
  private:
   void buildEntries();
   void buildServicePanel();
+  void restoreClinicStation();
+  void updateClinicButtons();
+  bool isClinicButton(QPushButton* button) const;
   void placeDesignedArea();
   void setFlag(bool on);
   void colourWeekday();
   void runChequeReminder();
   void computeToday();
   std::array<std::function<void()>, app::kMainEntryCount> openers_{};
+  QHash<QPushButton*, std::function<void()>> clinicOpeners_;
+  // The clinic buttons' rights: as the window is made (all but the dentist's) until the login.
+  std::array<bool, app::kClinicButtonCount> clinicRights_{};
+  bool clinicReceptionRight_ = false;
   bool exiting_ = false;
   bool inFlagChange_ = false;
 };

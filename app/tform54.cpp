@@ -10,6 +10,7 @@
 #include "app/core/user_admin.h"
 #include "app/tform1.h"
 #include "app/tform28.h"
+#include "app/work_group_panels.h"
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
@@ -123,7 +124,9 @@ void TForm54::goBack() {
   // Leaving the focused box stores it (its exit), as leaving it by the mouse would.
   for (int n = 1; n <= 7; ++n)
     if (optionBoxes[n]->hasFocus()) storeOption(n);
-  if (Panel1->isVisible()) {
+  if (Panel7->isVisible()) {
+    common::ClickButton(Panel7->Button28);
+  } else if (Panel1->isVisible()) {
     common::ClickButton(Button17);
   } else if (Panel4->isVisible()) {
     common::ClickButton(Button12);
@@ -161,6 +164,8 @@ void TForm54::openFromMainWindow() {
     common::Session().options[n] = on[size_t(n)];
   }
   fillUsers(users);
+  // "ثبت گروهي" is offered only while the main window's service panel shows.
+  Button26->setVisible(Form1 && Form1->Panel3->isVisible());
   showMaximized();  // like the other back-office screens: the users list gets the whole screen
   raise();
   activateWindow();

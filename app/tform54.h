@@ -18,6 +18,7 @@ namespace db {
 class Connection;
 }
 class TForm28;
+class AddWorkGroupPanel;
 
 // The administration screen: the program's users, the access code, the list of job
 // codes, the control panel (the seven global options, the reports of deleted documents
@@ -76,12 +77,15 @@ class TForm54 : public QWidget {
   QCheckBox *CheckBox1, *CheckBox2, *CheckBox3, *CheckBox4, *CheckBox5, *CheckBox6, *CheckBox7;
   std::array<QCheckBox*, 8> optionBoxes{};  // 1..7
   // Reports "A" .. "F": deleted hospital sheets, prescriptions, transfers, purchase
-  // invoices, purchase returns; price changes by operator.
-  std::array<QPushButton*, 6> reportButtons{};
+  // invoices, purchase returns; price changes by operator; then the clinic reception's
+  // "CB" deleted admissions, "C1" fee rows removed, "C2" fee rows before an amount was added.
+  std::array<QPushButton*, 9> reportButtons{};
   QLineEdit* Edit7;   // the report code handed to the viewer (hidden)
   QLineEdit* Edit8;   // service code
   QPushButton* Button16;  // "غيرفعال کردن کالاها باموجودي صفر"
   QPushButton* Button17;  // "F9 بازگشت" of the control panel
+  QPushButton* Button26;  // "ثبت گروهي": shown only while the main window's service panel shows
+  AddWorkGroupPanel* Panel7;  // the work-group panel of "ثبت گروهي", inside the control panel
 
   // Stock zeroing.
   QFrame* Panel6;
@@ -119,6 +123,10 @@ class TForm54 : public QWidget {
   void showJobCodes();    // F5
   void showControlPanel();  // "کنترل"
   void showReport(const QString& code);
+  // "ثبت گروهي": acts only while the main window's clinic option is ticked.
+  void showWorkGroups();
+  // The job code of the users list's current row as stored ("" without a row).
+  QString currentUserJobCode() const;
   void deactivateGoodsWithoutStock();
   void showZeroing();     // "موجودي صفر"
   void closeZeroing();    // "بازگشت"

@@ -11,6 +11,7 @@
 #include "app/tform1.h"
 #include "app/tform28.h"
 #include "app/tform54.h"
+#include "app/work_group_panels.h"
 #include "common/core/money.h"
 #include "common/core/session.h"
 #include "common/message_window.h"
@@ -47,7 +48,11 @@ const ReportButton kReports[] = {
     {"Button23", "گزارش فاکتورهاي حذف شده درقسمت خريد", "D", "ZFA2"},
     {"Button24", "گزارش فاکتورهاي حذف شده درقسمت برگشت از خريد", "E", "ZBA2"},
     {"Button25", "گزارش تغيير قيمتها توسط اپراتور", "F", goods::kPriceLogTable},
+    {"Button30", "گزارش اسناد حدف شده درقسمت پذيرش", "CB", "ZPPDARMANGAH"},
+    {"Button31", "حذف گروه کاري درپذيرش", "C1", "ZPDARMANGAH"},
+    {"Button32", "ويرايش گروه کاري درپذيرش", "C2", "ZPDARMANGAH1"},
 };
+static_assert(std::size(kReports) == std::tuple_size_v<decltype(TForm54::reportButtons)>);
 
 }  // namespace
 
@@ -100,11 +105,19 @@ void TForm54::buildControlPanel() {
   service->addWidget(Edit8);
   service->addWidget(Button16);
   reports->addLayout(service);
+  Button26 = makeButton(Panel1, "Button26", QStringLiteral("ثبت گروهي"));
+  connect(Button26, &QPushButton::clicked, this, [this] { showWorkGroups(); });
+  reports->addWidget(Button26, 0, Qt::AlignLeft);  // under the service code, at the reading side
   reports->addStretch(1);
   grid->addLayout(reports, 0, 1);
+  Panel7 = new AddWorkGroupPanel(conn_, Panel1);
+  Panel7->selectedJobCode = [this] { return currentUserJobCode(); };
+  grid->addWidget(Panel7, 0, 2);
+  grid->setColumnStretch(2, 1);
   Button17 = makeButton(Panel1, "Button17", QStringLiteral("F9 بازگشت"));
-  grid->addWidget(Button17, 1, 0, 1, 2, Qt::AlignLeft);
+  grid->addWidget(Button17, 1, 0, 1, 3, Qt::AlignLeft);
   connect(Button17, &QPushButton::clicked, this, [this] {
+    Panel7->close();
     Panel1->hide();
     setMainButtonsVisible(true);
     DBGrid1->setFocus(Qt::OtherFocusReason);
@@ -132,6 +145,12 @@ void TForm54::showReport(const QString& code) {
   request.code(QStringLiteral("Form54.Edit7"), code).connection(conn_);
   Form69->showReport(request);
   Edit7->clear();  // the viewer has taken the code
+}
+
+void TForm54::showWorkGroups() {
+  if (!Form1 || !Form1->CheckBox3->isChecked()) return;
+  refreshUsers();
+  Panel7->open();
 }
 
 void TForm54::deactivateGoodsWithoutStock() {

@@ -130,6 +130,11 @@ void TForm54::refreshUsers() {
   if (common::Guarded(this, [&] { users = app::ListUsers(*conn_); })) fillUsers(users);
 }
 
+QString TForm54::currentUserJobCode() const {
+  const QTableWidgetItem* item = DBGrid1->item(DBGrid1->currentRow(), kColJobCode);
+  return item ? item->data(kSeenRole).toString() : QString();
+}
+
 void TForm54::fillUsers(const QVector<app::UserRow>& users) {
   filling_ = true;
   const int keep = DBGrid1->currentRow();

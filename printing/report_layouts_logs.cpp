@@ -1,5 +1,5 @@
-// The administration's reports of deleted documents and of price changes: each reads its
-// log table itself.
+// The administration's reports of deleted documents, of price changes and of the clinic
+// reception's changes: each reads its log table itself.
 #include "printing/layout_builders.h"
 
 namespace printing::layouts {
@@ -66,6 +66,30 @@ void AddLogLayouts(ReportRegistry& r) {
     l.groupBy = "OPRATO";
     r.add(l);
   }
+
+  // The clinic reception's logs: deleted admissions, fee rows removed, and fee rows as
+  // they were before an amount was added to them.
+  r.add(logLayout("Z/ZPPDARMANGAH", "اسناد حذف شده درقسمت پذيرش", "Deleted admissions", "ZPPDARMANGAH",
+                  {"TARIKHHAZF", "SAATHAZF", "LOGID"},
+                  {Num("PRIMAR", "شماره پذيرش", "Admission", 6), Day("TRIKHP", "تاريخ پذيرش", "Date", 8),
+                   Num("NUMBERPZ", "نوبت", "Queue No.", 4), Text("NAMEBEMAR", "نام بيمار", "Patient", 8),
+                   Text("NAMEBEMARB", "نام خانوادگي", "Family name", 9),
+                   Text("NUMBARDAFTAR", "شماره دفترچه", "Booklet", 7), Text("NAMEPZB", "پزشک", "Physician", 9),
+                   Text("grohcar", "گروه کاري", "Work group", 9), Rials("MABLAGHKOL", "مبلغ کل", "Total", 9),
+                   Text("OPERATOR", "حذف کننده", "Deleted by", 11), Day("TARIKHHAZF", "تاريخ حذف", "Deleted on", 8),
+                   Text("SAATHAZF", "ساعت حذف", "Time", 6)}));
+  const auto feeLog = [](const char* amount, const char* who, const char* day, const char* time) {
+    return QVector<LayoutColumn>{Num("PRIMAR", "شماره پذيرش", "Admission", 7), Num("PRIM", "رديف", "Row", 6),
+                                 Text("grohcar", "گروه کاري", "Work group", 14), Rials("MABLAG", amount, "Amount", 10),
+                                 Rials("HAGHTANI", "حق فني", "Technical fee", 9),
+                                 Text("OPERATORHAZF", who, "Operator", 12), Day("TARIKHHAZF", day, "Date", 8),
+                                 Text("SAATHAZF", time, "Time", 6)};
+  };
+  r.add(logLayout("Z/ZPDARMANGAH", "حذف گروه کاري درپذيرش", "Fee rows removed at the reception", "ZPDARMANGAH",
+                  {"TARIKHHAZF", "SAATHAZF", "LOGID"}, feeLog("مبلغ", "حذف کننده", "تاريخ حذف", "ساعت حذف")));
+  r.add(logLayout("Z/ZPDARMANGAH1", "ويرايش گروه کاري درپذيرش", "Fee rows before an amount was added",
+                  "ZPDARMANGAH1", {"TARIKHHAZF", "SAATHAZF", "LOGID"},
+                  feeLog("مبلغ قبل از ويرايش", "ويرايش کننده", "تاريخ ويرايش", "ساعت ويرايش")));
 }
 
 }  // namespace printing::layouts

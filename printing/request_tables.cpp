@@ -165,9 +165,12 @@ const RequestTable& SaleViewerRequests() {
       {30, {Code("Form54.Edit7", "D")}, "Z/ZFA2", "", {"Form54.Edit7"}, {}},
       {31, {Code("Form54.Edit7", "E")}, "Z/ZBA2", "", {"Form54.Edit7"}, {}},
       {32, {Code("Form54.Edit7", "F")}, "Z/ZBA3", "", {"Form54.Edit7"}, {}},
-      {33, {Code("Form141.Edit14", "14")}, "C/HOZOR", "Form141.ADOQuery2", {}, {}},
+      {33, {Code("Form54.Edit7", "CB")}, "Z/ZPPDARMANGAH", "", {"Form54.Edit7"}, {}},
+      {34, {Code("Form54.Edit7", "C1")}, "Z/ZPDARMANGAH", "", {"Form54.Edit7"}, {}},
+      {35, {Code("Form54.Edit7", "C2")}, "Z/ZPDARMANGAH1", "", {"Form54.Edit7"}, {}},
+      {36, {Code("Form141.Edit14", "14")}, "C/HOZOR", "Form141.ADOQuery2", {}, {}},
       // The Persian preview of the prescription being dispensed.
-      {34, {Checked("Form29.RadioButton3"), Checked("Form29.RadioButton7"), Checked("Form29.RadioButton2"), Visible("Form29.Button1")}, "C/A-F1", "Form29.ADOQuery3", {}, {}},
+      {37, {Checked("Form29.RadioButton3"), Checked("Form29.RadioButton7"), Checked("Form29.RadioButton2"), Visible("Form29.Button1")}, "C/A-F1", "Form29.ADOQuery3", {}, {}},
       },
       // The patient's copy is a one-print option of the dispensing screen.
       {"Form29.CheckBox11"}};

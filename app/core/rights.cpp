@@ -57,6 +57,7 @@ Rights RightsFor(const QString& jobCode) {
   rights.validJobCode = true;
   for (int i = 0; i < kMainEntryCount; ++i) rights.entries[i] = row->entries[i] == 'y';
   for (int i = 0; i < kClinicButtonCount; ++i) rights.clinic[i] = row->clinic[i] == 'y';
+  rights.clinicReception = jobCode == QLatin1String("1") || jobCode == QLatin1String("24");
   return rights;
 }
 

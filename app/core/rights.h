@@ -17,6 +17,8 @@ struct Rights {
   bool validJobCode = false;
   std::array<bool, kMainEntryCount> entries{};
   std::array<bool, kClinicButtonCount> clinic{};
+  // The clinic reception "درمانگاهي": the manager ("1") and the clinic cashier ("24").
+  bool clinicReception = false;
 };
 
 // The rights of a job code, compared as exact text with "1" .. "26".  A code outside

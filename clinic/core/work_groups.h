@@ -32,7 +32,14 @@ std::optional<QString> DepartmentCode(db::Connection& conn, const QString& famil
 std::vector<UserWorkGroup> UserWorkGroups(db::Connection& conn);
 bool DeleteUserWorkGroup(db::Connection& conn, qint64 key);
 
-// "ثبت گروهي": a user's work group copied from a physician's row of "ppezeshk".
+// The clinic staff ("ppezeshk") as the work-group rows they would give, in key order:
+// key = ppezeshk.primar, NAMEPZ, NAMEPZB, GROHKAR, NEZAMPEZESHKI.
+std::vector<UserWorkGroup> StaffWorkGroups(db::Connection& conn);
+
+// "ثبت گروهي": a user's work group copied from a physician's row of "ppezeshk".  Adds
+// nothing unless the four values are filled (blanks alone count as empty), the council
+// number is not "-" and the users list's current row has a job code; names are stored
+// without outer blanks.
 enum class AddGroupStatus { kAdded, kIncomplete, kNoJobCode, kAlreadyThere };
 struct AddGroupResult {
   AddGroupStatus status = AddGroupStatus::kAdded;

@@ -4,6 +4,8 @@
 // pixels wide, where nothing is scaled).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -30,6 +32,7 @@
 #include "app/tform52.h"
 #include "app/tform54.h"
 #include "app/tform8.h"
+#include "app/work_group_panels.h"
 #include "clinic/tform97.h"
 #include "db/connection.h"
 #include "db/schema.h"
@@ -408,6 +411,31 @@ TEST_F(ScreenFitAt1366, TheTerminalSettingsFitWithTheAdministrationPanel) {
   }
   Form142->hide();
   common::Session() = {};
+}
+
+// The work-group panels over the main window's entries and inside the administration's
+// control panel, with the clinic option ticked.
+TEST_F(ScreenFitAt1366, TheWorkGroupPanelsFitWithTheirWindows) {
+  LoginPending = false;
+  Form1->CheckBox3->setChecked(true);
+  Form1->Button24Click();
+  ASSERT_FALSE(Form1->Panel4->isHidden());
+  // The main window's own problems are the test above's; here those of the panels.
+  QStringList names{QStringLiteral("Form1.Panel4 "), QStringLiteral("Form1.Panel3 ")};
+  QList<QWidget*> inside = Form1->Panel4->findChildren<QWidget*>() + Form1->Panel3->findChildren<QWidget*>();
+  for (QWidget* c : inside)
+    names << QStringLiteral("Form1.%1 ").arg(c->objectName().isEmpty() ? c->metaObject()->className() : c->objectName());
+  QStringList all;
+  for (const QString& p : problems(Form1))
+    if (std::any_of(names.cbegin(), names.cend(), [&](const QString& n) { return p.startsWith(n); })) all << p;
+  EXPECT_TRUE(Form1->rect().contains(QRect(Form1->Panel4->mapTo(Form1, QPoint(0, 0)), Form1->Panel4->size())));
+  Form54->openFromMainWindow();
+  Form54->Button8->click();
+  Form54->showWorkGroups();
+  ASSERT_FALSE(Form54->Panel7->isHidden());
+  all << problems(Form54);
+  EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
+  LoginPending = true;
 }
 
 // The main window's entries: each key box beside its caption, in the scaled area that

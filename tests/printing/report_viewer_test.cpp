@@ -225,7 +225,7 @@ TEST_P(ReportViewerTest, EachShowAnswersOnlyTheRequestJustMade) {
   EXPECT_EQ(sale.document().texts(-1, ReportText::Cell).filter(QRegularExpression("^1[12]$")), (QStringList{"11", "12"}))
       << "the log is read in the layout's own order";
   // A code without a report is refused, not answered with the attendance report.
-  EXPECT_FALSE(sale.openReport(ReportRequest().code("Form54.Edit7", "CB")).ok);
+  EXPECT_FALSE(sale.openReport(ReportRequest().code("Form54.Edit7", "C3")).ok);
 
   ASSERT_EQ(answers.size(), 2);
   EXPECT_TRUE(answers[0].clears.contains("Form29.CheckBox11")) << "the patient's copy is a one-print option";

@@ -147,7 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
                        "C/A-F1", "Form29.ADOQuery3"},
         PrecedenceCase{"DeletedPrescriptions", Sale, [] { return R().code("Form54.Edit7", "B"); }, "Z/ZC2", ""},
         PrecedenceCase{"PriceChanges", Sale, [] { return R().code("Form54.Edit7", "F"); }, "Z/ZBA3", ""},
-        PrecedenceCase{"AdministrationCodeWithoutRow", Sale, [] { return R().code("Form54.Edit7", "CB"); }, nullptr, ""},
+        PrecedenceCase{"DeletedAdmissions", Sale, [] { return R().code("Form54.Edit7", "CB"); }, "Z/ZPPDARMANGAH", ""},
+        PrecedenceCase{"RemovedFeeRows", Sale, [] { return R().code("Form54.Edit7", "C1"); }, "Z/ZPDARMANGAH", ""},
+        PrecedenceCase{"FeeRowsBeforeAnAddition", Sale, [] { return R().code("Form54.Edit7", "C2"); }, "Z/ZPDARMANGAH1", ""},
+        PrecedenceCase{"AdministrationCodeWithoutRow", Sale, [] { return R().code("Form54.Edit7", "C3"); }, nullptr, ""},
         PrecedenceCase{"SalesBarcodeVariant", Sale,
                        [] {
                          return R().code("Form29.Edit193", "H").option("Form29.CheckBox20").option("Form29.RadioButton10")
@@ -188,7 +191,7 @@ TEST(RequestTables, RowsAreNumberedInOrderAndEveryLayoutIsRegistered) {
     }
   }
   EXPECT_EQ(printing::GeneralViewerRequests().rules.size(), 104);
-  EXPECT_EQ(printing::SaleViewerRequests().rules.size(), 34);
+  EXPECT_EQ(printing::SaleViewerRequests().rules.size(), 37);
   // The registry holds the layouts the two viewers open, and those printed on the spot:
   // the label sheet, the insurers' forms, the patient's copy of a prescription and the
   // social-security and health-insurer prescriptions' forms.
@@ -199,7 +202,7 @@ TEST(RequestTables, RowsAreNumberedInOrderAndEveryLayoutIsRegistered) {
                            "C/MGH2-F1", "C/KOGH1-F1", "C/KOGH2-F1", "C/KOGH1KH-F1", "C/KOGH2KH-F1", "C/OTC", "C/NAFT",
                            "C/MOSHTAREK", "C/TK22", "C/printtajvizA5", "C/printtajvizfish", "C/printtahvila4",
                            "C/KprinttajvizA5", "C/Kprinttajvizfish"}));
-  EXPECT_EQ(used.size(), 130);
+  EXPECT_EQ(used.size(), 133);
 }
 
 TEST(RequestTables, LayoutsAreCompleteAndReadTheirDirection) {
