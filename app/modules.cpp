@@ -71,6 +71,8 @@
 #include "till/till_windows.h"
 #include "till/tform141.h"
 #include "clinic/clinic_windows.h"
+#include "clinic/tform114.h"
+#include "clinic/tform97.h"
 #include "clinic/core/schema.h"
 #include "clinic/core/referrals.h"
 #include "clinic/core/patient_files.h"
@@ -360,6 +362,7 @@ void CreateModuleWindows(db::Connection* conn) {
   };
   UseStockCardViewer(Form70);
   clinic::CreateClinicWindows(conn);
+  Form97->accessCode = [conn] { return conn ? app::ReadAccessCode(*conn) : QString(); };
 }
 
 void DestroyModuleWindows() {
@@ -390,6 +393,8 @@ void DestroyModuleWindows() {
   Form7 = nullptr;
   printing::DestroyPrintingWindows();
 }
+
+void WireClinicButtons();
 
 void WireMainWindowEntries() {
   Form1->setEntryOpener(kF1, [] {
@@ -426,6 +431,25 @@ void WireMainWindowEntries() {
     Form54->loadForDispensing();
     Form15->openFromMainWindow();
   });
+  WireClinicButtons();
+}
+
+void WireClinicButtons() {
+  // The clinic's windows open beside the main window, which stays as it is; leaving one
+  // brings the main window forward again.
+  const auto backToMain = [] {
+    Form1->show();
+    Form1->raise();
+    Form1->activateWindow();
+  };
+  if (Form97) {
+    Form97->onBack = backToMain;
+    Form1->setClinicOpener(Form1->Button12, [] { Form97->showReception(); });
+  }
+  if (Form114) {
+    Form114->onBack = backToMain;
+    Form1->setClinicOpener(Form1->Button23, [] { Form114->showRegister(); });
+  }
 }
 
 }  // namespace app
