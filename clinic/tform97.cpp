@@ -57,6 +57,7 @@ TForm97::TForm97(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   buildDayList(day);
   buildPhysicianList();
   buildBookletEditor();
+  buildReceipts();
   wireKeys();
   common::ApplyFormStyle(this);
 
@@ -78,18 +79,19 @@ TForm97::~TForm97() {
 
 void TForm97::wireKeys() {
   keys_ = new common::FunctionKeys(this);
-  keys_->bind(Qt::Key_F1, {{nullptr, Button19}});
+  keys_->bind(Qt::Key_F1, {{Panel8, Button23}, {nullptr, Button19}});
   for (int k : {Qt::Key_F2, Qt::Key_F10, Qt::Key_F12}) keys_->bind(k, {{nullptr, physiciansButton}});
   keys_->bind(Qt::Key_F3, {{nullptr, notesButton}});
-  keys_->bind(Qt::Key_F4, {{nullptr, Button18}});
+  keys_->bind(Qt::Key_F4, {{Panel8, Button24}, {nullptr, Button18}});
   keys_->bindAction(Qt::Key_F5, [this] {
+    if (Panel8->isVisible()) return common::ClickButton(Button36);
     Edit25->clear();
     Edit25->show();
     Edit25->setFocus(Qt::OtherFocusReason);
   });
   keys_->bind(Qt::Key_F6, {{nullptr, Button13}});
   keys_->bind(Qt::Key_F7, {{nullptr, Button14}});
-  keys_->bind(Qt::Key_F8, {{nullptr, Button7}});
+  keys_->bind(Qt::Key_F8, {{Panel8, Button40}, {nullptr, Button7}});
   // F9 closes what lies on top: the physician list, else the window.
   keys_->bind(Qt::Key_F9, {{Panel5, physiciansBackButton}, {nullptr, backButton}});
   keys_->bind(Qt::Key_F11, {{nullptr, Button21}});
@@ -209,6 +211,7 @@ void TForm97::placeOverlays() {
     Memo1->setGeometry((room.width() - width) / 2, entry->y() + entry->height() / 3, width, entry->height() * 2 / 3);
     Memo1->raise();
   }
+  placeReceipts();
 }
 
 void CreateReceptionWindow(db::Connection* conn) { new TForm97(conn); }

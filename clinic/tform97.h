@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "clinic/core/admissions.h"
+#include "clinic/core/fee_rows.h"
 #include "clinic/core/personnel.h"
+#include "clinic/reception_prints.h"
 
 namespace common {
 class FunctionKeys;
@@ -139,6 +141,22 @@ class TForm97 : public QWidget {
   QPushButton* Button31;  // "ويرايش"
   QPushButton* Button29;  // "بازگشت"
 
+  // ---- Work groups, receipts and direct prints.
+  QTableWidget* DBGrid6;  // the work groups, shown by F6
+  QFrame* Panel8;         // the receipts panel, shown by F7
+  QTableWidget* DBGrid7;  // the fee rows of the current admission
+  QPushButton* Button23;  // "F1 دريافت گرديد"
+  QPushButton* Button24;  // "F4 عدم دريافت"
+  QPushButton* Button36;  // "F5    چاپ رسيد   "
+  QPushButton* Button40;  // "F8 چاپ بهاءخدمت"
+  QPushButton* Button26;  // "جمع مبلغ دريافتي"
+  QLineEdit* DBEdit36;    // the sum of the amounts
+  QPushButton* Button27;  // "بازگشت"
+  QTableWidget* DBGrid8;  // the insurers, shown by F11
+  // Prints a document on the spot; the program's default printer unless replaced (tests).
+  std::function<bool(ReceptionPrint, qint64, const ReceptionPrintHeader&, QString*)> printDocument;
+  const std::vector<FeeRow>& feeRows() const { return receipts_.fees; }
+
   // The admissions listed, as the day list shows them (tests read them).
   const std::vector<Admission>& listed() const { return state_.day; }
 
@@ -221,6 +239,28 @@ class TForm97 : public QWidget {
   void takeCurrentPerson();
   void openBookletEditor();
   void writeBookletRecord(bool update);
+
+  // ---- Work groups, receipts and direct prints.
+  struct ReceiptsState {
+    std::vector<QString> groups;  // the work groups listed
+    std::vector<FeeRow> fees;     // the fee rows listed
+    std::vector<std::pair<QString, QString>> insurers;  // quick code, name
+  };
+  void buildReceipts();
+  void placeReceipts();
+  void toggleWorkGroups();
+  void addForWorkGroup();
+  void toggleReceipts();
+  void loadFeeRows();
+  std::optional<FeeRow> currentFeeRow() const;
+  void removeFeeRow();
+  void markReceived(bool received);
+  void sumReceived();
+  void printDirect(ReceptionPrint what);
+  void toggleInsurers();
+  void pickInsurer();
+  void closeInsurers();
+  ReceiptsState receipts_;
 
   db::Connection* conn_;
   common::FunctionKeys* keys_ = nullptr;

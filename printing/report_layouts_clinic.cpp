@@ -1,4 +1,4 @@
-// The employer clinic: reception reports over the admissions, the queue slip, referral
+// The employer clinic: reception reports over the admissions, the queue slip, receipts, referral
 // letters, the equipment register, and the statistics the dispensing screen prints.
 #include "printing/layout_builders.h"
 
@@ -88,6 +88,25 @@ void AddClinicLayouts(ReportRegistry& r) {
                  Text("NAMEBEMARB", "نام خانوادگي", "Family name", 14), Text("NAMEPZB", "نام خانوادگي پزشک", "Physician", 14),
                  Text("TAKHASOSPZ", "تخصص", "Expertise", 10), Text("SAATP", "ساعت", "Time", 7)};
     r.add(l);
+  }
+  {
+    // The receipt of one fee row and the statement of all fee rows of an admission.
+    const QVector<LayoutField> header = {F("TAREKGZ", "تاريخ", "Date", ValueKind::Date),
+                                         F("OPERATOR", "مسول پذيرش", "Reception")};
+    const QVector<LayoutColumn> fees = {
+        Num("PRIMAR", "شماره پذيرش", "Admission", 7), Text("grohcar", "گروه كاري", "Work group", 14),
+        Num("SHOMAR", "شماره نسخه", "No.", 7),         Rials("MABLAG", "مبلغ دريافتي", "Amount", 10),
+        Rials("HAGHTANI", "حق فني", "Technical fee", 8), Text("DARYAFT", "دريافت", "Received", 10)};
+    ReportLayout receipt = Layout("P/RESED", "رسيد", "Receipt");
+    receipt.headerTables = {"PPRIN2"};
+    receipt.fields = header;
+    receipt.columns = fees;
+    r.add(receipt);
+    ReportLayout statement = Layout("P/RESED1", "صورتحساب بهاء خدمت", "Service fee statement");
+    statement.headerTables = {"PPRIN2"};
+    statement.fields = header;
+    statement.columns = fees;
+    r.add(statement);
   }
   {
     // Physician statistics: the rebuilt PGOZARESH rows, every column as the screen builds it.

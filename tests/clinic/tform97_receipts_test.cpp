@@ -1,0 +1,151 @@
+// The reception's money keys: F6 adds an amount for a work group to the current
+// admission, F7 shows its fee rows with the received marks, the removal and the prints,
+// F4 prints the queue slip, F11 picks an insurer from the list.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <tuple>
+
+#include "app/core/app_schema.h"
+#include "clinic/core/receipts.h"
+#include "clinic/core/schema.h"
+#include "clinic/tform97.h"
+#include "common/core/session.h"
+#include "db/connection.h"
+#include "db/tables.h"
+#include "dispensing/core/dispensing_schema.h"
+#include "tests/support/screen_driver.h"
+#include "tests/support/test_db.h"
+
+namespace {
+
+using clinic::ReceptionPrint;
+
+const QString kToday = QStringLiteral("1405/09/22");
+const QString kLab = QStringLiteral("آزمايشگاه");
+
+class ReceptionMoneyTest : public testsupport::DatabaseTest, protected testsupport::ScreenDriver {
+ protected:
+  std::vector<db::Migration> migrations() const override {
+    return testsupport::Modules({db::CoreMigrations(), app::AppMigrations(), dispensing::DispensingMigrations(),
+                                 clinic::ClinicMigrations()});
+  }
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    if (IsSkipped()) return;
+    clinic::SeedClinicDemo(conn(), kToday);
+    const QVariant id = db::InsertRow(conn(), "u",
+                                      {{"family", QStringLiteral("مريم")}, {"name", QStringLiteral("احمدي")},
+                                       {"username", QStringLiteral("maryam")}, {"user_type", QStringLiteral("2")}},
+                                      "id");
+    common::SessionState& s = common::Session();
+    s.userId = id.toLongLong();
+    s.username = QStringLiteral("maryam");
+    s.jobCode = QStringLiteral("2");
+    s.today = kToday;
+    s.pharmacyName = QStringLiteral("داروخانه نمونه");
+    form = new clinic::TForm97(&conn());
+    screen_ = form;
+    form->printDocument = [this](ReceptionPrint what, qint64 key, const clinic::ReceptionPrintHeader& h, QString*) {
+      printed.emplace_back(what, key, h.operatorName + "|" + h.date + "|" + h.pharmacy);
+      return true;
+    };
+    form->showReception();
+    QApplication::setActiveWindow(form);
+  }
+  void TearDown() override {
+    delete form;
+    common::Session() = {};
+  }
+  qint64 total(qint64 admission) {
+    return conn().scalar("SELECT \"MABLAGHKOL\" FROM \"PPDARMANGAH\" WHERE \"PRIMAR\" = ?", {admission}).toLongLong();
+  }
+
+  clinic::TForm97* form = nullptr;
+  std::vector<std::tuple<ReceptionPrint, qint64, QString>> printed;
+};
+
+TEST_P(ReceptionMoneyTest, AmountReceiptsPrintsAndRemoval) {
+  ASSERT_FALSE(form->listed().empty());
+  const clinic::Admission admission = form->listed().back();  // current: the last row
+  const qint64 before = total(admission.key);
+
+  // F6 shows the work groups with the focus in the amount; Enter on the laboratory adds it.
+  key(Qt::Key_F6);
+  ASSERT_TRUE(form->DBGrid6->isVisible());
+  ASSERT_TRUE(focusIn(form->Edit15));
+  type("50000");
+  int lab = -1;
+  for (int r = 0; r < form->DBGrid6->rowCount(); ++r)
+    if (form->DBGrid6->item(r, 0)->text() == kLab) lab = r;
+  ASSERT_GE(lab, 0);
+  form->DBGrid6->setCurrentCell(lab, 0);
+  EXPECT_EQ(form->Edit18->text(), kLab);  // the next registration's group follows the list
+  form->DBGrid6->setFocus();
+  key(Qt::Key_Return);
+  EXPECT_EQ(total(admission.key), before + 50000);
+  EXPECT_EQ(form->listed().back().total, before + 50000);
+  EXPECT_FALSE(form->DBGrid6->isVisible());
+  EXPECT_TRUE(form->Edit15->text().isEmpty());
+
+  // F7: the fee rows, the new laboratory row current.
+  key(Qt::Key_F7);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  ASSERT_TRUE(focusIn(form->DBGrid7));
+  ASSERT_EQ(form->feeRows().size(), 2u);
+  const clinic::FeeRow row = form->feeRows().back();
+  EXPECT_EQ(row.workGroup, kLab);
+  EXPECT_EQ(row.amount, 50000);
+  EXPECT_EQ(form->DBGrid7->currentRow(), 1);
+
+  key(Qt::Key_F1);  // received
+  EXPECT_EQ(form->feeRows().back().received, clinic::kReceivedMark);
+  key(Qt::Key_F5);  // the receipt of the row
+  key(Qt::Key_F8);  // the statement of the admission
+  key(Qt::Key_F4);  // not received, while the panel is shown
+  EXPECT_EQ(form->feeRows().back().received, clinic::kNoMark);
+  form->Button26->click();
+  EXPECT_EQ(form->DBEdit36->text(), QString::number(form->feeRows().front().amount + 50000));
+
+  // The registration's row stays; the laboratory row goes into the log.
+  form->DBGrid7->setCurrentCell(0, 0);
+  form->Button20->click();
+  EXPECT_EQ(form->feeRows().size(), 2u);
+  form->DBGrid7->setCurrentCell(1, 0);
+  form->Button20->click();
+  EXPECT_EQ(form->feeRows().size(), 1u);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"ZPDARMANGAH\" WHERE \"grohcar\" = ?", {kLab}).toInt(), 1);
+  EXPECT_EQ(total(admission.key), before);
+  EXPECT_EQ(form->listed().back().total, before);
+
+  // F7 again hides the panel; F4 is then the queue slip of the current admission.
+  key(Qt::Key_F7);
+  EXPECT_FALSE(form->Panel8->isVisible());
+  key(Qt::Key_F4);
+  const QString header = form->Edit12->text() + "|" + kToday + "|داروخانه نمونه";
+  const std::vector<std::tuple<ReceptionPrint, qint64, QString>> expected = {
+      {ReceptionPrint::kReceipt, row.key, header},
+      {ReceptionPrint::kStatement, admission.key, header},
+      {ReceptionPrint::kQueueSlip, admission.key, header}};
+  EXPECT_EQ(printed, expected);
+}
+
+TEST_P(ReceptionMoneyTest, InsurerList) {
+  form->Edit28->setText("x");
+  key(Qt::Key_F11);
+  ASSERT_TRUE(form->DBGrid8->isVisible());
+  ASSERT_GE(form->DBGrid8->rowCount(), 1);
+  key(Qt::Key_F11);  // twice: hidden again, the field unchanged
+  EXPECT_FALSE(form->DBGrid8->isVisible());
+  EXPECT_EQ(form->Edit28->text(), "x");
+  key(Qt::Key_F11);
+  const QString name = form->DBGrid8->item(0, 1)->text();
+  key(Qt::Key_Return);
+  EXPECT_FALSE(form->DBGrid8->isVisible());
+  EXPECT_EQ(form->Edit28->text(), name);
+  EXPECT_TRUE(focusIn(form->Edit28));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ReceptionMoneyTest, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
