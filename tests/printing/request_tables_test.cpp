@@ -194,14 +194,15 @@ TEST(RequestTables, RowsAreNumberedInOrderAndEveryLayoutIsRegistered) {
   EXPECT_EQ(printing::SaleViewerRequests().rules.size(), 37);
   // The registry holds the layouts the two viewers open, and those printed on the spot:
   // the label sheet, the insurers' forms, the patient's copy of a prescription and the
-  // social-security and health-insurer prescriptions' forms.
+  // social-security and health-insurer prescriptions' forms, the clinic reception's receipt
+  // and statement.
   QSet<QString> registered;
   for (const QString& id : printing::Reports().ids()) registered.insert(id);
   EXPECT_EQ(registered - used,
             QSet<QString>({"C/BARCOD", "C/TJ1-F1", "C/TJ1KH-F1", "C/KGH1-F1", "C/KGH2-F1", "C/KGH2KH-F1", "C/MGH1-F1",
                            "C/MGH2-F1", "C/KOGH1-F1", "C/KOGH2-F1", "C/KOGH1KH-F1", "C/KOGH2KH-F1", "C/OTC", "C/NAFT",
                            "C/MOSHTAREK", "C/TK22", "C/printtajvizA5", "C/printtajvizfish", "C/printtahvila4",
-                           "C/KprinttajvizA5", "C/Kprinttajvizfish"}));
+                           "C/KprinttajvizA5", "C/Kprinttajvizfish", "P/RESED", "P/RESED1"}));
   EXPECT_EQ(used.size(), 133);
 }
 
