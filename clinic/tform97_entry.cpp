@@ -308,6 +308,9 @@ void TForm97::clearPatientAndPhysician() {
 // ---- Registration.
 
 void TForm97::register_() {
+  // A date still being typed into the large field when F1 is pressed is the one the
+  // operator sees: it is taken (or the field shows the working date again) first.
+  takeTypedDate();
   AdmissionDraft d;
   d.fileNumber = Edit19->text();
   d.booklet = Edit5->text();

@@ -320,6 +320,29 @@ TEST_P(ReceptionScreenTest, ATypedDateIsTakenOnlyWhenItIsARealDay) {
   }
 }
 
+// F1 pressed while a date is still being typed into the large field admits on the date
+// the field shows, not on the one before; a date that is no real day is shown back as the
+// working date, on which the admission is registered.
+TEST_P(ReceptionScreenTest, F1InTheLargeDateFieldAdmitsOnTheDateItShows) {
+  const std::pair<QString, QString> typed[] = {{QStringLiteral("14050920"), QStringLiteral("1405/09/20")},
+                                               {QStringLiteral("14051340"), kToday}};
+  for (const auto& [digits, admitted] : typed) {
+    SCOPED_TRACE(digits.toStdString());
+    openWindow();
+    typePatient();
+    form->MaskEdit3->setFocus();
+    form->MaskEdit3->setCursorPosition(0);
+    type(digits);
+    key(Qt::Key_F1);
+    EXPECT_EQ(rows("PPDARMANGAH", "\"TRIKHP\" = ? AND " + ofDemoPhysician(), {admitted}), 1);
+    EXPECT_EQ(form->Edit2->text(), admitted);
+    EXPECT_EQ(form->MaskEdit3->text(), admitted);
+    conn().exec(QStringLiteral("DELETE FROM \"PDARMANGAH\" WHERE \"PRIMAR\" IN (SELECT \"PRIMAR\" FROM \"PPDARMANGAH\" WHERE ") +
+                ofDemoPhysician() + ")");
+    conn().exec(QStringLiteral("DELETE FROM \"PPDARMANGAH\" WHERE ") + ofDemoPhysician());
+  }
+}
+
 // F2 opens the physician list, where Enter picks; F9 closes the list, then the window,
 // which gives the main window back.
 TEST_P(ReceptionScreenTest, ThePhysicianListPicksAndF9ClosesWhatLiesOnTop) {
