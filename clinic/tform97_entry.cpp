@@ -303,6 +303,9 @@ void TForm97::clearPatientAndPhysician() {
     e->clear();
   ComboBox1->setCurrentIndex(-1);
   Memo1->clear();
+  // The quick code stays for the next patient, and so does the insurer it names: a name
+  // emptied under a code still shown would refuse the next registration unseen.
+  quickCodeChanged();
 }
 
 // ---- Registration.
@@ -371,6 +374,9 @@ void TForm97::clearAfterRegistration() {
     e->clear();
   ComboBox1->setCurrentIndex(-1);
   Memo1->clear();
+  // The quick code stays for the next patient, and so does the insurer it names: a name
+  // emptied under a code still shown would refuse the next registration unseen.
+  quickCodeChanged();
 }
 
 }  // namespace clinic

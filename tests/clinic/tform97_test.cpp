@@ -131,6 +131,7 @@ TEST_P(ReceptionScreenTest, APatientTypedAndAdmittedGetsTheNextQueueNumberWithIt
   EXPECT_TRUE(form->Edit6->text().isEmpty());
   EXPECT_TRUE(form->Edit13->text().isEmpty());
   EXPECT_EQ(form->Edit29->text(), "24");
+  EXPECT_EQ(form->Edit28->text(), "شرکت نفت") << "the insurer of the code kept";
   EXPECT_EQ(form->Edit26->text(), "3");
   ASSERT_EQ(form->listed().size(), 3u);
   EXPECT_EQ(form->listed().back().key, key1);
@@ -224,8 +225,12 @@ TEST_P(ReceptionScreenTest, TheWorkingDateTypedUnlocksDeletingWhichLogsBoth) {
     EXPECT_EQ(form->DBNavigator3->isEnabled(), open) << text.toStdString();
   }
   ASSERT_EQ(form->listed().back().key, key1);
-  form->Button9->click();
+  form->Button9->setFocus();
+  key(Qt::Key_Return);
   EXPECT_EQ(rows("PPDARMANGAH", "\"PRIMAR\" = ?", {key1}), 0);
+  EXPECT_TRUE(focusIn(form->DBGrid4)) << "a second Enter must not delete the next admission";
+  key(Qt::Key_Return);
+  EXPECT_EQ(rows("PPDARMANGAH"), 2);
   EXPECT_EQ(rows("PDARMANGAH", "\"PRIMAR\" = ?", {key1}), 0);
   EXPECT_EQ(rows("ZPPDARMANGAH", "\"PRIMAR\" = ?", {key1}), 1);
   EXPECT_EQ(rows("ZPDARMANGAH", "\"PRIMAR\" = ?", {key1}), 1);
