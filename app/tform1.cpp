@@ -407,6 +407,7 @@ void TForm1::buildServicePanel() {
   }
   updateClinicButtons();
 
+  connect(CheckBox3, &QCheckBox::toggled, this, [this] { updateClinicButtons(); });
   // The switches are this workstation's: each is written as the user changes it.
   connect(CheckBox3, &QCheckBox::clicked, this, [this](bool on) {
     common::Guarded(this, [&] { app::WriteClinicOption(*ADOConnection1, platform::ComputerName(), on); });
@@ -454,7 +455,8 @@ bool TForm1::hasClinicOpener(QPushButton* button) const {
 void TForm1::updateClinicButtons() {
   for (int i = 0; i < app::kClinicButtonCount; ++i)
     clinicButtons[i]->setEnabled(clinicRights_[i] && hasClinicOpener(clinicButtons[i]));
-  Button12->setEnabled(clinicReceptionRight_ && hasClinicOpener(Button12));
+  // The reception button is enabled only while the clinic option is ticked.
+  Button12->setEnabled(clinicReceptionRight_ && CheckBox3->isChecked() && hasClinicOpener(Button12));
   Button16->setEnabled(hasClinicOpener(Button16));
 }
 

@@ -135,6 +135,7 @@ TEST_F(ClinicPanelTest, ADepartmentFindsTheUsersCouncilNumberOrWarns) {
 struct ReceptionCase {
   const char* jobCode;
   bool opener;
+  bool option;  // the clinic option as kept for this workstation
   bool enabled;
 };
 
@@ -142,20 +143,26 @@ class ReceptionButton : public ClinicPanelTest, public ::testing::WithParamInter
 
 TEST_P(ReceptionButton, IsEnabledForTheManagerAndTheClinicCashierWithItsScreen) {
   const ReceptionCase c = GetParam();
-  // The program connects the reception's window; a site without it has no opener.
+  // The reception's screen is wired as the windows are made; a case without it takes it away.
   Form1->setClinicOpener(Form1->Button12, c.opener ? std::function<void()>([] {}) : std::function<void()>());
+  Form1->CheckBox3->setChecked(c.option);
   start();
   EXPECT_FALSE(Form1->Button12->isEnabled()) << "nothing before the login";
   logIn(QString::fromLatin1(c.jobCode));
   EXPECT_EQ(Form1->Button12->isEnabled(), c.enabled);
+  // The button follows the option as it is ticked and unticked.
+  Form1->CheckBox3->setChecked(!c.option);
+  EXPECT_EQ(Form1->Button12->isEnabled(), !c.option && c.jobCode != std::string("2") && c.opener);
 }
 
 INSTANTIATE_TEST_SUITE_P(JobCodes, ReceptionButton,
-                         ::testing::Values(ReceptionCase{"1", true, true}, ReceptionCase{"24", true, true},
-                                           ReceptionCase{"2", true, false}, ReceptionCase{"1", false, false},
-                                           ReceptionCase{"24", false, false}),
+                         ::testing::Values(ReceptionCase{"1", true, true, true}, ReceptionCase{"24", true, true, true},
+                                           ReceptionCase{"2", true, true, false}, ReceptionCase{"1", false, true, false},
+                                           ReceptionCase{"24", false, true, false}, ReceptionCase{"1", true, false, false},
+                                           ReceptionCase{"24", true, false, false}),
                          [](const ::testing::TestParamInfo<ReceptionCase>& i) {
-                           return std::string("code") + i.param.jobCode + (i.param.opener ? "WithScreen" : "WithoutScreen");
+                           return std::string("code") + i.param.jobCode + (i.param.opener ? "WithScreen" : "WithoutScreen") +
+                                  (i.param.option ? "OptionTicked" : "OptionUnticked");
                          });
 
 TEST_F(ClinicPanelTest, TheOptionAndTheFoldersSurviveARestartOfThisWorkstation) {
