@@ -291,7 +291,7 @@ void TForm97::bookletEntered() {
 void TForm97::queueNumberEntered() {
   std::vector<Admission> rows;
   if (conn_ && common::Guarded(this, [&] { rows = DayAdmissionsByNumber(*conn_, Edit2->text(), Edit11->text()); }))
-    showDay(std::move(rows), false);
+    showDay(std::move(rows), true);
   Edit11->clear();
 }
 

@@ -279,7 +279,7 @@ TEST_P(ReceptionScreenTest, TheEntryPanelsAids) {
   ASSERT_EQ(form->listed().size(), 1u);
   EXPECT_EQ(form->listed().front().queueNumber, 2);
   EXPECT_TRUE(form->Edit11->text().isEmpty());
-  EXPECT_EQ(form->Edit26->text(), "2");
+  EXPECT_EQ(form->Edit26->text(), "1");  // the count follows the list shown
 
   const std::tuple<QLineEdit*, QString, QString> filtered[] = {
       {form->Edit31, QStringLiteral("1a2"), QStringLiteral("12")},
