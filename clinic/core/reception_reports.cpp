@@ -10,8 +10,8 @@ namespace {
 
 const QString kPeriod = QStringLiteral("\"TRIKHP\" >= :from AND \"TRIKHP\" <= :to");
 
-// The insurer left out of the amounts received, with its kaf written either way; blanks
-// before the name and a missing name keep nothing out.
+// The insurer left out of the amounts received: names beginning with it, the kaf written
+// either way, blanks before the name ignored; an admission without an insurer stays in.
 const QString kVovPrefix = QStringLiteral("شرکت vov");
 
 QString likePrefix(const QString& typed) { return db::Dialect::escapeLike(typed) + QLatin1Char('%'); }
