@@ -58,6 +58,7 @@ TForm97::TForm97(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   buildPhysicianList();
   buildBookletEditor();
   buildReceipts();
+  buildReportsPanel();
   wireKeys();
   common::ApplyFormStyle(this);
 
@@ -92,8 +93,8 @@ void TForm97::wireKeys() {
   keys_->bind(Qt::Key_F6, {{nullptr, Button13}});
   keys_->bind(Qt::Key_F7, {{nullptr, Button14}});
   keys_->bind(Qt::Key_F8, {{Panel8, Button40}, {nullptr, Button7}});
-  // F9 closes what lies on top: the physician list, else the window.
-  keys_->bind(Qt::Key_F9, {{Panel5, physiciansBackButton}, {nullptr, backButton}});
+  // F9 closes what lies on top: the reports panel, the physician list, else the window.
+  keys_->bind(Qt::Key_F9, {{Panel6, Button8}, {Panel5, physiciansBackButton}, {nullptr, backButton}});
   keys_->bind(Qt::Key_F11, {{nullptr, Button21}});
 }
 
@@ -193,6 +194,7 @@ void TForm97::resizeEvent(QResizeEvent* e) {
 }
 
 void TForm97::placeOverlays() {
+  placeReportsPanel();
   const QRect room = main_->rect();
   if (Panel5->isVisible()) {
     const QSize want = Panel5->sizeHint().expandedTo(QSize(room.width() * 3 / 4, room.height() / 2)).boundedTo(room.size());

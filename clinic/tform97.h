@@ -17,13 +17,19 @@
 #include "clinic/core/fee_rows.h"
 #include "clinic/core/personnel.h"
 #include "clinic/reception_prints.h"
+#include "clinic/core/reception_reports.h"
 
 namespace common {
 class FunctionKeys;
 }
 namespace db {
 class Connection;
+class Dataset;
 }
+namespace printing {
+class ReportViewer;
+}
+class QRadioButton;
 
 namespace clinic {
 
@@ -156,6 +162,26 @@ class TForm97 : public QWidget {
   // Prints a document on the spot; the program's default printer unless replaced (tests).
   std::function<bool(ReceptionPrint, qint64, const ReceptionPrintHeader&, QString*)> printDocument;
   const std::vector<FeeRow>& feeRows() const { return receipts_.fees; }
+  // ---- Reports panel (F8): the period's selections, the sixteen report choices, the cost lists.
+  QFrame* Panel6;
+  QLineEdit* MaskEdit2;  // "ازتاريخ:"
+  QLineEdit* MaskEdit1;  // "تاتاريخ:"
+  QPushButton* Button2;   // by physician
+  QPushButton* Button4;   // by patient and booklet
+  QPushButton* Button5;   // general and specialist visits
+  QPushButton* Button6;   // amounts received
+  QPushButton* Button11;  // physicians' visits
+  QPushButton* Button32;  // one physician's visits
+  QPushButton* Button38;  // "هزينه پذيرش"
+  QPushButton* Button39;  // "هزينه داروخانه"
+  QPushButton* Button10;  // "گزارش"
+  QPushButton* Button8;   // "F9 بازگشت"
+  db::Dataset* ADOQuery7 = nullptr;   // the last selection's admissions, as the layouts read them
+  db::Dataset* ADOQuery27 = nullptr;  // the pharmacy cost list
+  // A report choice by its name ("RadioButton1" ... "RadioButton16").
+  QRadioButton* reportChoice(const QString& name) const { return reportChoices_.value(name); }
+  // The viewer "گزارش" opens (default: the program's general viewer).
+  void setReportViewer(printing::ReportViewer* viewer) { reportViewer_ = viewer; }
 
   // The admissions listed, as the day list shows them (tests read them).
   const std::vector<Admission>& listed() const { return state_.day; }
@@ -261,6 +287,15 @@ class TForm97 : public QWidget {
   void pickInsurer();
   void closeInsurers();
   ReceiptsState receipts_;
+  // ---- Reports panel.
+  void buildReportsPanel();
+  void openReportsPanel();
+  void placeReportsPanel();
+  bool runSelection(ReportSelection selection);
+  void printReport();
+  void sayThenFocus(const QString& sentence, QWidget* focusAfter);
+  QHash<QString, QRadioButton*> reportChoices_;
+  printing::ReportViewer* reportViewer_ = nullptr;
 
   db::Connection* conn_;
   common::FunctionKeys* keys_ = nullptr;

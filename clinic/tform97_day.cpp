@@ -164,8 +164,8 @@ void TForm97::reloadDay(DayOrder order) {
   showDay(std::move(rows), true);
 }
 
-// Shows the rows with the last one current; the count beside the list counts the rows
-// shown, which the referral hand-over goes by.
+// Shows the rows with the last one current and, with countThem, their number beside the
+// list (every list shown is counted: the referral hand-over decides by it).
 void TForm97::showDay(std::vector<Admission> rows, bool countThem) {
   state_.day = std::move(rows);
   DBGrid4->setRowCount(0);

@@ -497,4 +497,8 @@ bool IsVovCompany(const QString& insurer) {
   return common::FoldKafYeh(insurer.trimmed()) == vov;
 }
 
+QString AdmissionColumnList() { return QLatin1String(kAdmissionColumns); }
+
+std::vector<Admission> ReadAdmissionRows(db::Query& q) { return readAll(q); }
+
 }  // namespace clinic

@@ -9,6 +9,7 @@
 
 namespace db {
 class Connection;
+class Query;
 }
 
 // The reception's admissions: registration with the physician's queue number and its
@@ -139,6 +140,12 @@ struct CorrectionResult {
 };
 // Writes the notes and booklet number of one admission; one gone since it was listed is refused.
 CorrectionResult CorrectAdmission(db::Connection& conn, qint64 key, const QString& notes, const QString& booklet);
+
+// ---- Reading admissions by other statements ----
+// The columns, in the order ReadAdmissionRows reads them, for "SELECT <list> FROM PPDARMANGAH ...".
+QString AdmissionColumnList();
+// Every row of an executed statement that selected AdmissionColumnList().
+std::vector<Admission> ReadAdmissionRows(db::Query& q);
 
 // ---- Earlier visit by booklet (Enter in "Edit5") ----
 struct EarlierVisit {

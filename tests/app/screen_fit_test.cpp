@@ -247,7 +247,8 @@ TEST_F(ScreenFitAt1366, TheHealthRecordWindowFitsWithEachPanelOpen) {
 }
 
 // The clinic reception with each of its panels open: the physician list, the booklet
-// editor, the wide notes, the member search and the correction fields lie within it.
+// editor, the wide notes, the member search, the reports panel and the correction fields
+// lie within it.
 TEST_F(ScreenFitAt1366, TheReceptionFitsWithEachPanelOpen) {
   clinic::TForm97* w = Form97;
   ASSERT_NE(w, nullptr);
@@ -262,6 +263,7 @@ TEST_F(ScreenFitAt1366, TheReceptionFitsWithEachPanelOpen) {
       {"Panel10", [w] { w->Button28->click(); }},
       {"Memo1", [w] { w->notesButton->click(); }},
       {"Edit20", [w] { w->Edit20->show(); }},
+      {"Panel6", [w] { w->Button7->click(); }},
       {"DBMemo1", [w] {
          w->Edit27->setText(w->Edit2->text());
          w->Button12->click();
@@ -282,6 +284,7 @@ TEST_F(ScreenFitAt1366, TheReceptionFitsWithEachPanelOpen) {
     }
     w->physiciansBackButton->click();
     w->Button29->click();
+    w->Button8->click();
     for (QWidget* c : std::initializer_list<QWidget*>{w->Memo1, w->Edit20, w->DBMemo1, w->DBEdit23}) c->hide();
   }
   EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();

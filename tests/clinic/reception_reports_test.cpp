@@ -1,0 +1,286 @@
+// The reception's reports panel: each of the sixteen report choices runs its selection and
+// hands its rows and header to the viewer with its layout; the period refused unless it is
+// two real days in order; typed names matched as written; the amounts received without
+// the "شرکت vov" staff; the count beside the day list following every list shown.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QRadioButton>
+
+#include "clinic/core/reception_reports.h"
+#include "clinic/core/schema.h"
+#include "clinic/tform97.h"
+#include "common/core/session.h"
+#include "common/message_window.h"
+#include "db/connection.h"
+#include "db/tables.h"
+#include "dispensing/header/core/header_schema.h"
+#include "goods/core/goods_schema.h"
+#include "printing/migrations.h"
+#include "printing/report_viewer.h"
+#include "tests/clinic/clinic_fixture.h"
+
+namespace {
+
+using clinic::ReportSelection;
+
+const QString kFrom = QStringLiteral("1405/09/01");
+const QString kTo = QStringLiteral("1405/09/30");
+
+class ReceptionReportsTest : public clinictest::ClinicTest {
+ protected:
+  std::vector<db::Migration> migrations() const override {
+    return testsupport::Modules({db::CoreMigrations(), printing::PrintingMigrations(), goods::GoodsMigrations(),
+                                 dispensing::DispensingMigrations(), dispensing::header::DispensingHeaderMigrations(),
+                                 clinic::ClinicMigrations()});
+  }
+  void SetUp() override {
+    ClinicTest::SetUp();
+    if (IsSkipped()) return;
+    // In the period: two of the first physician, one of another with the "vov" company
+    // (its kaf written the Arabic way), one typed "5000"; after it, one more.
+    sara = admit(patient("سارا", "1001", "مريم", "احمدي", "شرکت نفت", "1405/09/10")).key;
+    vov = admit(patient("رضا", "1002", "رضا", "محمدي", QStringLiteral("شركت vov"), "1405/09/15")).key;
+    percent = admit(patient("50%ي", "1003", "مريم", "احمدي", "بيمه آزاد", "1405/09/20")).key;
+    fiveThousand = admit(patient("5000", "1004", "رضا", "محمدي", "بيمه آزاد", "1405/09/30")).key;
+    admit(patient("ليلا", "1005", "مريم", "احمدي", "شرکت نفت", "1405/10/01"));
+    for (const auto& [numfa, date] : {std::pair{1, "1405/08/30"}, {2, "1405/09/01"}, {3, "1405/09/30"}, {4, "1405/10/01"}})
+      db::InsertRow(conn(), "C2", {{"NUMFA", numfa}, {"SHOMAR", numfa}, {"TARIKS", QString::fromUtf8(date)},
+                                   {"NOEFRO", QStringLiteral("آزاد")}});
+    common::SessionState& s = common::Session();
+    s.today = QStringLiteral("1405/09/30");
+    s.pharmacyName = QStringLiteral("داروخانه نمونه");
+    viewer.setConnection(&conn());
+    viewer.setMessageHandler([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    form = new clinic::TForm97(&conn());
+    form->setReportViewer(&viewer);
+    form->showReception();
+    QApplication::setActiveWindow(form);
+  }
+  void TearDown() override {
+    delete form;
+    common::Session() = {};
+    ClinicTest::TearDown();
+  }
+  static clinic::AdmissionDraft patient(const QString& first, const char* booklet, const QString& physicianFirst,
+                                        const QString& physicianLast, const QString& insurer, const char* date) {
+    clinic::AdmissionDraft d = draft();
+    d.firstName = first;
+    d.booklet = QString::fromUtf8(booklet);
+    d.physicianFirst = physicianFirst;
+    d.physicianLast = physicianLast;
+    d.insurer = insurer;
+    d.date = QString::fromUtf8(date);
+    return d;
+  }
+  // The entry panel names the first physician and the oil company, as after picking them.
+  void enterPhysician() {
+    form->Edit13->setText(QStringLiteral("مريم"));
+    form->Edit23->setText(QStringLiteral("احمدي"));
+    form->Edit28->setText(QStringLiteral("شرکت نفت"));
+  }
+  void openPanel(const QString& from = kFrom, const QString& to = kTo) {
+    QKeyEvent f8(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
+    QApplication::sendEvent(form->Edit1, &f8);
+    ASSERT_TRUE(form->Panel6->isVisible());
+    form->MaskEdit2->setText(from);
+    form->MaskEdit1->setText(to);
+  }
+  std::vector<qint64> listedKeys() const {
+    std::vector<qint64> keys;
+    for (const clinic::Admission& a : form->listed()) keys.push_back(a.key);
+    return keys;
+  }
+  common::MessageWindow* shownMessage() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) return m;
+    return nullptr;
+  }
+
+  qint64 sara = 0, vov = 0, percent = 0, fiveThousand = 0;
+  printing::TForm70 viewer;
+  clinic::TForm97* form = nullptr;
+};
+
+// Each choice, ticked and printed with "گزارش": its layout, the rows of its selection
+// handed over (the day list showing and counting the same admissions), the header of the
+// request, and the choice used up.
+TEST_P(ReceptionReportsTest, EachOfTheSixteenChoicesPrintsItsSelectionWithItsLayout) {
+  struct Case {
+    const char* radio;
+    ReportSelection selection;
+    const char* layout;
+    int rows;  // handed to the report
+  };
+  const Case cases[] = {
+      {"RadioButton1", ReportSelection::kVisitCounts, "P/DARNANGH2", 4},
+      {"RadioButton7", ReportSelection::kVisitCounts, "P/DARNANGH22", 4},
+      {"RadioButton3", ReportSelection::kByPhysician, "P/DARNANGH8", 2},
+      {"RadioButton2", ReportSelection::kByPatient, "P/DARNANGH8", 4},
+      {"RadioButton5", ReportSelection::kReceived, "P/DARNANGH1", 3},
+      {"RadioButton13", ReportSelection::kReceived, "P/DARNANGH1-1", 3},
+      {"RadioButton4", ReportSelection::kPhysicians, "P/DARNANGH88", 4},
+      {"RadioButton14", ReportSelection::kPhysicians, "P/DARNANGH8", 4},
+      {"RadioButton8", ReportSelection::kPhysicians, "P/DARNANGH8-1", 4},
+      {"RadioButton6", ReportSelection::kOnePhysician, "P/DARNANGH7", 1},
+      {"RadioButton9", ReportSelection::kPhysicians, "P/DARNANGH11", 4},
+      {"RadioButton10", ReportSelection::kPhysicians, "P/DARNANGH12", 4},
+      {"RadioButton11", ReportSelection::kPhysicians, "P/DARNANGH13", 4},
+      {"RadioButton12", ReportSelection::kPhysicians, "P/DARNANGH14", 4},
+      {"RadioButton15", ReportSelection::kAdmissionCosts, "P/DARNANGH34", 4},
+      {"RadioButton16", ReportSelection::kPharmacyCosts, "P/DARNANGH34-1", 2},
+  };
+  ASSERT_EQ(clinic::ReportChoices().size(), std::size(cases));
+  openPanel();
+  enterPhysician();
+  int at = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.radio);
+    const clinic::ReportChoice& choice = clinic::ReportChoices()[size_t(at++)];
+    EXPECT_EQ(choice.radio, QLatin1String(c.radio));
+    EXPECT_EQ(choice.selection, c.selection);
+    EXPECT_EQ(choice.layout, QLatin1String(c.layout));
+
+    // The day list shows one admission of today before each report.
+    form->MaskEdit2->setText(QStringLiteral("1405/10/01"));
+    form->MaskEdit1->setText(QStringLiteral("1405/10/01"));
+    form->Button5->click();
+    ASSERT_EQ(form->Edit26->text(), "1");
+    form->MaskEdit2->setText(kFrom);
+    form->MaskEdit1->setText(kTo);
+
+    QRadioButton* radio = form->reportChoice(QLatin1String(c.radio));
+    ASSERT_NE(radio, nullptr);
+    radio->setChecked(true);
+    form->Button10->click();
+    EXPECT_EQ(viewer.document().layoutId, QLatin1String(c.layout));
+    EXPECT_EQ(viewer.document().rowCount, c.rows);
+    EXPECT_FALSE(radio->isChecked());
+    const QString texts = viewer.document().texts(-1, printing::ReportText::FieldValue).join('|');
+    EXPECT_TRUE(texts.contains(kFrom) && texts.contains(kTo)) << texts.toStdString();
+    if (c.selection == ReportSelection::kPharmacyCosts) {
+      EXPECT_EQ(form->Edit26->text(), "1");  // the day list is not the list printed
+    } else {
+      EXPECT_EQ(form->Edit26->text(), QString::number(c.rows));
+      EXPECT_EQ(int(form->listed().size()), c.rows);
+    }
+  }
+  // With no choice ticked "گزارش" selects nothing and opens nothing.
+  form->MaskEdit2->setText(QStringLiteral("1405/10/01"));
+  form->MaskEdit1->setText(QStringLiteral("1405/10/01"));
+  form->Button5->click();
+  const QString before = viewer.document().layoutId;
+  form->MaskEdit2->setText(kFrom);
+  form->MaskEdit1->setText(kTo);
+  form->Button10->click();
+  EXPECT_EQ(form->Edit26->text(), "1");
+  EXPECT_EQ(viewer.document().layoutId, before);
+}
+
+// The selections themselves: who is left out of the amounts received, and typed names
+// matched as written ("%" and "_" are letters like any other).
+TEST_P(ReceptionReportsTest, SelectionsMatchTypedTextLiterallyAndLeaveOutTheVovStaff) {
+  clinic::ReportFilter f;
+  f.from = kFrom;
+  f.to = kTo;
+  auto keysOf = [&](ReportSelection s) {
+    std::vector<qint64> keys;
+    for (const clinic::Admission& a : clinic::SelectedAdmissions(conn(), s, f)) keys.push_back(a.key);
+    return keys;
+  };
+  // "شرکت vov" with either kaf, blanks before it and the Latin letters in capitals.
+  const qint64 spaced = admit(patient("نادر", "1006", "رضا", "محمدي", QStringLiteral("  شرکت VOV پالايش"), "1405/09/05")).key;
+  const qint64 afterIt = admit(patient("نادر", "1007", "رضا", "محمدي", QStringLiteral("vov شرکت"), "1405/09/05")).key;
+  EXPECT_EQ(keysOf(ReportSelection::kReceived), (std::vector<qint64>{sara, percent, fiveThousand, afterIt}));
+  EXPECT_EQ(keysOf(ReportSelection::kVisitCounts).size(), 6u);
+  (void)spaced;
+
+  struct Case {
+    const char *first, *booklet;
+    std::vector<qint64> found;
+  };
+  const Case cases[] = {
+      {"", "", {sara, vov, percent, fiveThousand}},
+      {"50%", "", {percent}},
+      {"5_", "", {}},
+      {"", "100_", {}},
+      {"", "1001", {sara}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + "/" + c.booklet);
+    f.patientFirst = QString::fromUtf8(c.first);
+    f.booklet = QString::fromUtf8(c.booklet);
+    std::vector<qint64> got;
+    for (qint64 k : keysOf(ReportSelection::kByPatient))
+      if (k != spaced && k != afterIt) got.push_back(k);
+    EXPECT_EQ(got, c.found);
+  }
+  EXPECT_EQ(clinic::PharmacyCostCount(conn(), f), 2);
+}
+
+// A period that is not two real days, the first not after the last, is refused with the
+// focus on the date at fault: nothing selected, nothing printed, the choice kept.
+TEST_P(ReceptionReportsTest, ReportDatesAreRefusedUnlessTwoRealDaysInOrder) {
+  struct Case {
+    const char *from, *to;
+    bool focusFrom;
+  };
+  const Case cases[] = {
+      {"1405/09/--", "1405/09/30", true},
+      {"1405/13/01", "1405/09/30", true},
+      {"1405/09/01", "    /  /  ", false},
+      {"1405/09/01", "1405/07/31", false},  // the seventh month has thirty days
+      {"1405/09/30", "1405/09/01", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " - " + c.to);
+    openPanel(QString::fromUtf8(c.from), QString::fromUtf8(c.to));
+    QRadioButton* radio = form->reportChoice(QStringLiteral("RadioButton1"));
+    radio->setChecked(true);
+    const std::vector<qint64> before = listedKeys();
+    form->Button10->click();
+    common::MessageWindow* m = shownMessage();
+    ASSERT_NE(m, nullptr);
+    m->BitBtn1->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(form->MaskEdit2->hasFocus() == c.focusFrom && form->MaskEdit1->hasFocus() == !c.focusFrom);
+    EXPECT_EQ(listedKeys(), before);
+    EXPECT_TRUE(viewer.document().layoutId.isEmpty());
+    EXPECT_TRUE(radio->isChecked());
+    radio->setChecked(false);
+  }
+}
+
+// F8 opens the panel on the working date, Enter in the from date copies it to the to date,
+// a selection button alone loads and counts the list, F9 closes the panel before the window.
+TEST_P(ReceptionReportsTest, ThePanelOpensOnTheWorkingDateAndF9ClosesItFirst) {
+  openPanel(kFrom, kTo);
+  form->Edit2->setText(QStringLiteral("1405/09/30"));
+  QKeyEvent f9(QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier);
+  QApplication::sendEvent(form->MaskEdit2, &f9);
+  EXPECT_FALSE(form->Panel6->isVisible());
+  EXPECT_TRUE(form->isVisible());
+  QKeyEvent f8(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
+  QApplication::sendEvent(form->Edit1, &f8);
+  ASSERT_TRUE(form->Panel6->isVisible());
+  EXPECT_EQ(form->MaskEdit2->text(), "1405/09/30");
+  EXPECT_EQ(form->MaskEdit1->text(), "1405/09/30");
+  form->MaskEdit2->setFocus();
+  form->MaskEdit2->setText(kFrom);
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(form->MaskEdit2, &enter);
+  EXPECT_EQ(form->MaskEdit1->text(), kFrom);
+  EXPECT_TRUE(form->MaskEdit1->hasFocus());
+  form->MaskEdit1->setText(kTo);
+  enterPhysician();
+  form->Button32->click();
+  EXPECT_EQ(listedKeys(), std::vector<qint64>{sara});
+  EXPECT_EQ(form->Edit26->text(), "1");
+  form->Button38->click();
+  EXPECT_EQ(form->Edit26->text(), "4");
+  EXPECT_TRUE(viewer.document().layoutId.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ReceptionReportsTest, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
