@@ -553,7 +553,10 @@ void TForm1::Edit2Change() {
   common::Session().today = t;
 }
 
-void TForm1::Timer1Timer() { Edit4->setText(platform::Now().time().toString(QStringLiteral("hh:mm:ss"))); }
+void TForm1::Timer1Timer() {
+  Edit4->setText(platform::Now().time().toString(QStringLiteral("hh:mm:ss")));
+  emit ticked(Edit4->text());
+}
 
 void TForm1::Edit4Change() {
   const QString t = Edit4->text();

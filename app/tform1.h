@@ -155,6 +155,11 @@ class TForm1 : public QWidget {
   // The logged-in user's given name, one blank, family name (DBEdit1, DBEdit2).
   QString operatorFullName() const;
 
+ signals:
+  // The clock's one-second tick, with the time "hh:mm:ss" just written into Edit4; the
+  // clinic's desk and call monitor follow it.
+  void ticked(const QString& time);
+
  protected:
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
