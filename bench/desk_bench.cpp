@@ -28,7 +28,7 @@ constexpr int kPhysicians = 10;
 constexpr int kNames = 20000;
 // Day 1,701 of the fill (twelve 30-day months a year from 1402/01/01).
 const QString kToday = QStringLiteral("1406/09/22");
-const clinic::Physician kPhysician{QStringLiteral("پزشک 3"), QStringLiteral("دکتر 3")};
+const clinic::DeskPhysician kPhysician{QStringLiteral("پزشک 3"), QStringLiteral("دکتر 3")};
 
 std::vector<db::Migration> Modules() {
   std::vector<db::Migration> all = db::CoreMigrations();

@@ -139,7 +139,7 @@ class TForm110 : public QWidget {
   QString folder() const { return pageFolder ? pageFolder() : QString(); }
 
   db::Connection* conn_;
-  clinic::Physician physician_;
+  clinic::DeskPhysician physician_;
   std::vector<clinic::Admission> rows_;
   std::optional<qint64> admitted_;
   DeskState state_ = DeskState::kStart;

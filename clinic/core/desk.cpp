@@ -56,7 +56,7 @@ std::vector<Admission> readRows(db::Query& q) {
 }
 
 // The physician's rows of the day, with more conditions and their values.
-std::vector<Admission> ownOfDay(db::Connection& conn, const Physician& who, const QString& date, const QString& more,
+std::vector<Admission> ownOfDay(db::Connection& conn, const DeskPhysician& who, const QString& date, const QString& more,
                                 const QVariantList& values) {
   db::Query q(conn, QStringLiteral("SELECT %1 FROM \"PPDARMANGAH\" WHERE \"TRIKHP\" = ? AND \"NAMEPZ\" = ? AND "
                                    "\"NAMEPZB\" = ?%2 ORDER BY \"NUMBERPZ\", \"PRIMAR\"")
@@ -97,7 +97,7 @@ std::vector<db::Migration> DeskMigrations() {
            createNameIndex}};
 }
 
-std::vector<Admission> DeskListRows(db::Connection& conn, const Physician& who, const QString& date, DeskList list) {
+std::vector<Admission> DeskListRows(db::Connection& conn, const DeskPhysician& who, const QString& date, DeskList list) {
   switch (list) {
     case DeskList::kAll: return ownOfDay(conn, who, date, {}, {});
     case DeskList::kWaiting: return ownOfDay(conn, who, date, QStringLiteral(" AND \"VISITSHOD1\" = ?"), {kWaiting});
@@ -107,14 +107,14 @@ std::vector<Admission> DeskListRows(db::Connection& conn, const Physician& who, 
   return {};
 }
 
-std::vector<Admission> FindByQueueNumber(db::Connection& conn, const Physician& who, const QString& date,
+std::vector<Admission> FindByQueueNumber(db::Connection& conn, const DeskPhysician& who, const QString& date,
                                          const QString& number) {
   const auto n = wholeNumber(number);
   if (!n) return {};
   return ownOfDay(conn, who, date, QStringLiteral(" AND \"NUMBERPZ\" = ?"), {*n});
 }
 
-std::vector<Admission> FindByBooklet(db::Connection& conn, const Physician& who, const QString& date,
+std::vector<Admission> FindByBooklet(db::Connection& conn, const DeskPhysician& who, const QString& date,
                                      const QString& booklet, bool todayOnly) {
   if (todayOnly) return ownOfDay(conn, who, date, QStringLiteral(" AND \"NUMBARDAFTAR\" = ?"), {booklet});
   db::Query q(conn, QStringLiteral("SELECT %1 FROM \"PPDARMANGAH\" WHERE \"NUMBARDAFTAR\" = ? ORDER BY \"PRIMAR\"")
@@ -145,7 +145,7 @@ std::vector<Admission> FindByNames(db::Connection& conn, const NameSearch& searc
   return readRows(q);
 }
 
-std::optional<Admission> OwnAdmission(db::Connection& conn, const Physician& who, qint64 key) {
+std::optional<Admission> OwnAdmission(db::Connection& conn, const DeskPhysician& who, qint64 key) {
   db::Query q(conn, QStringLiteral("SELECT %1 FROM \"PPDARMANGAH\" WHERE \"PRIMAR\" = ? AND \"NAMEPZ\" = ? AND "
                                    "\"NAMEPZB\" = ?")
                         .arg(QLatin1String(kColumns)));
@@ -155,14 +155,14 @@ std::optional<Admission> OwnAdmission(db::Connection& conn, const Physician& who
   return rows.front();
 }
 
-bool SetVisitState(db::Connection& conn, const Physician& who, qint64 key, const QString& state) {
+bool SetVisitState(db::Connection& conn, const DeskPhysician& who, qint64 key, const QString& state) {
   db::Query q(conn, QStringLiteral("UPDATE \"PPDARMANGAH\" SET \"VISITSHOD1\" = ? WHERE \"PRIMAR\" = ? AND "
                                    "\"NAMEPZ\" = ? AND \"NAMEPZB\" = ?"));
   q.add(state).add(key).add(who.family).add(who.name).exec();
   return q.rowsAffected() > 0;
 }
 
-bool MarkVisitedByPage(db::Connection& conn, const Physician& who, qint64 key, const std::optional<QString>& visitTime) {
+bool MarkVisitedByPage(db::Connection& conn, const DeskPhysician& who, qint64 key, const std::optional<QString>& visitTime) {
   const QString set = visitTime ? QStringLiteral("\"VISITSHOD1\" = ?, \"VISITSHOD2\" = ?") : QStringLiteral("\"VISITSHOD1\" = ?");
   db::Query q(conn, QStringLiteral("UPDATE \"PPDARMANGAH\" SET %1 WHERE \"PRIMAR\" = ? AND \"NAMEPZ\" = ? AND "
                                    "\"NAMEPZB\" = ?")
@@ -173,7 +173,7 @@ bool MarkVisitedByPage(db::Connection& conn, const Physician& who, qint64 key, c
   return q.rowsAffected() > 0;
 }
 
-bool Announce(db::Connection& conn, const Physician& who, const Admission& current, Announcement what,
+bool Announce(db::Connection& conn, const DeskPhysician& who, const Admission& current, Announcement what,
               const QString& today) {
   if (!who.owns(current)) return false;
   const QString status = what == Announcement::kCall ? kCalling : kExamining;
@@ -194,7 +194,7 @@ bool Announce(db::Connection& conn, const Physician& who, const Admission& curre
   return true;
 }
 
-void LeaveDesk(db::Connection& conn, const Physician& who) {
+void LeaveDesk(db::Connection& conn, const DeskPhysician& who) {
   conn.exec(QStringLiteral("DELETE FROM \"PMANITOR\" WHERE \"NAMEPZ\" = ? AND \"NAMEPZB\" = ?"), {who.family, who.name});
 }
 

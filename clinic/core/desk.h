@@ -31,7 +31,7 @@ inline const QString kCalling = QStringLiteral("پزشک درانتظار بيم
 inline const QString kExamining = QStringLiteral("پزشک درحال معاينه بيمار");
 
 // The logged-in physician: u.family and u.name.
-struct Physician {
+struct DeskPhysician {
   QString family;  // compared with NAMEPZ
   QString name;    // compared with NAMEPZB
   bool owns(const Admission& a) const { return a.physicianFirst == family && a.physicianLast == name; }
@@ -39,12 +39,12 @@ struct Physician {
 
 // ---- Lists and searches ----
 enum class DeskList { kWaiting, kAll, kVisited, kCancelled };
-std::vector<Admission> DeskListRows(db::Connection& conn, const Physician& who, const QString& date, DeskList list);
+std::vector<Admission> DeskListRows(db::Connection& conn, const DeskPhysician& who, const QString& date, DeskList list);
 // The physician's admission of the day by queue number; a text that is no number finds none.
-std::vector<Admission> FindByQueueNumber(db::Connection& conn, const Physician& who, const QString& date,
+std::vector<Admission> FindByQueueNumber(db::Connection& conn, const DeskPhysician& who, const QString& date,
                                          const QString& number);
 // By insurance booklet: the physician's of the day, or (todayOnly false) of any day and physician.
-std::vector<Admission> FindByBooklet(db::Connection& conn, const Physician& who, const QString& date,
+std::vector<Admission> FindByBooklet(db::Connection& conn, const DeskPhysician& who, const QString& date,
                                      const QString& booklet, bool todayOnly);
 // Every day and physician: each field a prefix of its column, an empty one matching every row.
 struct NameSearch {
@@ -52,25 +52,25 @@ struct NameSearch {
 };
 std::vector<Admission> FindByNames(db::Connection& conn, const NameSearch& search);
 // The admission by key when it is the physician's.
-std::optional<Admission> OwnAdmission(db::Connection& conn, const Physician& who, qint64 key);
+std::optional<Admission> OwnAdmission(db::Connection& conn, const DeskPhysician& who, qint64 key);
 
 // ---- Visit states ----
 // Writes the visit state of the physician's admission; false (nothing written) when the
 // key is not the physician's or is gone.
-bool SetVisitState(db::Connection& conn, const Physician& who, qint64 key, const QString& state);
+bool SetVisitState(db::Connection& conn, const DeskPhysician& who, qint64 key, const QString& state);
 // A new page: visited, and for the first page of a prescription or test order the desk's
 // clock as the visit time.
-bool MarkVisitedByPage(db::Connection& conn, const Physician& who, qint64 key, const std::optional<QString>& visitTime);
+bool MarkVisitedByPage(db::Connection& conn, const DeskPhysician& who, qint64 key, const std::optional<QString>& visitTime);
 
 // ---- The call table ----
 enum class Announcement { kCall, kExamining };
 // Announces the admission's queue number under the physician's names; false (nothing
 // written) when the admission is not the physician's.  The speciality is taken from the
 // admission only when the physician's row is new.
-bool Announce(db::Connection& conn, const Physician& who, const Admission& current, Announcement what,
+bool Announce(db::Connection& conn, const DeskPhysician& who, const Admission& current, Announcement what,
               const QString& today);
 // The physician leaves the desk: the row goes.
-void LeaveDesk(db::Connection& conn, const Physician& who);
+void LeaveDesk(db::Connection& conn, const DeskPhysician& who);
 
 struct MonitorRow {
   QString physicianFamily, physicianName;  // NAMEPZ, NAMEPZB

@@ -97,7 +97,7 @@ PageSave CheckPageFolder(const QString& prefix) {
   return {};
 }
 
-PageSave SaveNewPage(db::Connection& conn, const Physician& who, qint64 key, const QString& prefix,
+PageSave SaveNewPage(db::Connection& conn, const DeskPhysician& who, qint64 key, const QString& prefix,
                      const QImage& drawing, PageOrder order, const QString& clock) {
   PageSave s = CheckPageFolder(prefix);
   if (!s.ok()) return s;

@@ -18,7 +18,7 @@ class Connection;
 // reader sees the old page or the new one, never half of one.
 namespace clinic {
 
-struct Physician;
+struct DeskPhysician;
 
 enum class PageOrder {
   kPrescription,  // "F1 ثبت نسخه": A, B, C
@@ -58,7 +58,7 @@ PageSave CheckPageFolder(const QString& prefix);
 // A new page of the physician's admission `key`: the first free letter in the order is
 // written, then the admission is marked visited, with `clock` as its visit time when the
 // page is the first of the order (A of a prescription, C of a test order).
-PageSave SaveNewPage(db::Connection& conn, const Physician& who, qint64 key, const QString& prefix,
+PageSave SaveNewPage(db::Connection& conn, const DeskPhysician& who, qint64 key, const QString& prefix,
                      const QImage& drawing, PageOrder order, const QString& clock);
 // An edited page saved over the page the look-up finds (or as a new file when there is
 // none); no column is written.

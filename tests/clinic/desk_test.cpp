@@ -24,9 +24,9 @@ using clinic::PageOrder;
 using clinic::PageStatus;
 using clinictest::kToday;
 
-const clinic::Physician kMaryam{QStringLiteral("مريم"), QStringLiteral("احمدي")};
+const clinic::DeskPhysician kMaryam{QStringLiteral("مريم"), QStringLiteral("احمدي")};
 // Another physician whose name column is the same, only the family column differs.
-const clinic::Physician kZahra{QStringLiteral("زهرا"), QStringLiteral("احمدي")};
+const clinic::DeskPhysician kZahra{QStringLiteral("زهرا"), QStringLiteral("احمدي")};
 
 QImage Drawing(int mark) {
   QImage image(304, 337, QImage::Format_RGB32);
@@ -50,7 +50,7 @@ class Desk : public clinictest::ClinicTest {
     ASSERT_TRUE(dir.isValid());
     prefix = dir.path() + QLatin1Char('/');
   }
-  qint64 admitTo(const clinic::Physician& who, const char* patient = "سارا") {
+  qint64 admitTo(const clinic::DeskPhysician& who, const char* patient = "سارا") {
     clinic::AdmissionDraft d = draft();
     d.physicianFirst = who.family;
     d.physicianLast = who.name;
@@ -284,16 +284,15 @@ TEST_P(Desk, TwoDesksOfOneUserAnnouncingAtOnceLeaveOneRow) {
   const qint64 key = admitTo(kMaryam);
   const clinic::Admission row = *clinic::OwnAdmission(conn(), kMaryam, key);
   constexpr int kDesks = 4, kRounds = 20;
-  std::vector<std::unique_ptr<db::Connection>> desks;
-  for (int i = 0; i < kDesks + 1; ++i) desks.push_back(testdb_->connect());
   std::latch start(kDesks + 1);
   std::atomic<int> failures{0};
   std::vector<std::thread> threads;
   for (int i = 0; i < kDesks; ++i)
     threads.emplace_back([&, i] {
+      auto desk = testdb_->connect();
       start.arrive_and_wait();
       for (int r = 0; r < kRounds; ++r) try {
-          clinic::Announce(*desks[size_t(i)], kMaryam, row,
+          clinic::Announce(*desk, kMaryam, row,
                            (i + r) % 2 ? clinic::Announcement::kCall : clinic::Announcement::kExamining, kToday);
         } catch (...) {
           ++failures;
@@ -301,9 +300,10 @@ TEST_P(Desk, TwoDesksOfOneUserAnnouncingAtOnceLeaveOneRow) {
     });
   // The monitor's RESET races the desks as well.
   threads.emplace_back([&] {
+    auto monitor = testdb_->connect();
     start.arrive_and_wait();
     for (int r = 0; r < kRounds; ++r) try {
-        clinic::ResetMonitor(*desks.back());
+        clinic::ResetMonitor(*monitor);
       } catch (...) {
         ++failures;
       }

@@ -18,6 +18,7 @@
 #include "clinic/tform111.h"
 #include "common/core/session.h"
 #include "tests/clinic/clinic_fixture.h"
+#include "tests/support/message_windows.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ class DeskWindow : public clinictest::ClinicTest {
     QApplication::setActiveWindow(desk);
   }
   void TearDown() override {
+    testsupport::DropMessageWindows();
     delete desk;
     common::Session() = {};
   }
@@ -160,6 +162,8 @@ TEST_P(DeskWindow, ASaveWithoutAFolderIsRefusedAndKeepsThePatient) {
   desk->pageFolder = [] { return QString(); };
   admitFirstWaiting();
   Key(desk->DBGrid11, Qt::Key_F1);
+  EXPECT_EQ(testsupport::AnswerMessages(),
+            QStringList{QStringLiteral("پوشه تصوير نسخه ها در پنل سرويس تعيين نشده است؛ نسخه ثبت نشد.")});
   EXPECT_EQ(desk->admittedKey(), first);
   EXPECT_EQ(visit(first), clinic::kWaiting);
 }
