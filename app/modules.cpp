@@ -458,6 +458,7 @@ void WireClinicButtons() {
     Form110->onBack = backToMain;
     Form110->pageFolder = [] { return Form1->Edit31->text(); };
     QObject::connect(Form1, &TForm1::ticked, Form110, [](const QString& time) { Form110->clockTick(time); });
+    QObject::connect(Form1, &TForm1::ending, Form110, [] { Form110->leaveOnExit(); });
     Form1->setClinicOpener(Form1->Button20, [] { Form110->showDesk(); });
   }
   if (Form111) {

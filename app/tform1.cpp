@@ -654,6 +654,7 @@ void TForm1::showEvent(QShowEvent* e) {
 void TForm1::StaticText12Click() {
   if (exiting_) return;
   exiting_ = true;
+  emit ending();
   if (Form8) Form8->releaseLogin();
   if (ADOConnection1) ADOConnection1->close();
   close();

@@ -568,7 +568,6 @@ void TForm110::showThumbnails() {
 void TForm110::setDeskState(DeskState s) {
   state_ = s;
   Paint(Panel2, s == DeskState::kStart ? kStartColour : s == DeskState::kAdmitted ? kAdmittedColour : kIdleColour);
-  if (s != DeskState::kStart) Paint(Panel37, s == DeskState::kAdmitted ? kAdmittedColour : kIdleColour);
   Edit1->setText(admitted_ ? QString::number(*admitted_) : QString());
 }
 
@@ -582,6 +581,7 @@ void TForm110::admit() {
     admitted_ = key;
     Button14->setEnabled(true);
     setDeskState(DeskState::kAdmitted);
+    Paint(Panel37, kAdmittedColour);
     setRows({*own});
   });
 }
@@ -610,6 +610,7 @@ void TForm110::cancelOrDrop() {
   admitted_.reset();
   showList(clinic::DeskList::kWaiting);
   setDeskState(DeskState::kIdle);
+  Paint(Panel37, kIdleColour);
   DBGrid11->setFocus();
 }
 

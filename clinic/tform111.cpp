@@ -88,8 +88,7 @@ TForm111::TForm111(db::Connection* conn, QWidget* parent) : QWidget(parent, Qt::
 
   connect(Button1, &QPushButton::clicked, this, [this] {
     common::Guarded(this, [this] { clinic::ResetMonitor(*conn_); });
-    rows_.clear();
-    showRows();
+    refresh();
   });
 }
 

@@ -195,6 +195,15 @@ TEST_P(DeskWindow, TheMonitorReadsAtTheTenthSecondsOnlyWhileShown) {
   EXPECT_EQ(monitor.reads(), 2);
 }
 
+TEST_P(DeskWindow, EndingTheProgramTakesTheCallRowAway) {
+  admitFirstWaiting();
+  desk->Button23->click();
+  ASSERT_EQ(count("PMANITOR"), 1);
+  EXPECT_EQ(conn().scalar("SELECT \"MOGEAT\" FROM \"PMANITOR\"").toString(), clinic::kExamining);
+  desk->leaveOnExit();
+  EXPECT_EQ(count("PMANITOR"), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, DeskWindow, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
