@@ -101,7 +101,9 @@ PageSave SaveNewPage(db::Connection& conn, const DeskPhysician& who, qint64 key,
                      const QImage& drawing, PageOrder order, const QString& clock) {
   PageSave s = CheckPageFolder(prefix);
   if (!s.ok()) return s;
-  if (!OwnAdmission(conn, who, key)) return refused(PageStatus::kNotOwned, {});
+  if (!OwnAdmission(conn, who, key))
+    return refused(PageStatus::kNotOwned,
+                   QStringLiteral("اين پذيرش ديگر از آن پزشک نيست يا حذف شده است؛ نسخه ثبت نشد."));
   const QString letters = order == PageOrder::kPrescription ? QStringLiteral("ABC") : QStringLiteral("CBA");
   std::optional<QChar> free;
   for (QChar l : letters)

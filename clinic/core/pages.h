@@ -38,7 +38,7 @@ QByteArray EncodePage(const QImage& drawing);
 enum class PageStatus {
   kSaved,
   kAllPagesUsed,   // A, B and C exist: nothing written, silently
-  kNotOwned,       // the admission is gone or not the physician's: nothing written
+  kNotOwned,       // the admission is gone or not the physician's: nothing written, `message`
   kNoFolder,       // no page folder set on this workstation: refused with `message`
   kFolderMissing,  // the folder does not exist: refused with `message`
   kWriteFailed,    // the file could not be written: `message`, nothing marked
