@@ -57,9 +57,8 @@ TForm111::TForm111(db::Connection* conn, QWidget* parent) : QWidget(parent, Qt::
   g.setColor(QPalette::Base, kCellBackground);
   g.setColor(QPalette::Text, kCellText);
   DBGrid1->setPalette(g);
-  const int widths[] = {4, 13, 7, 16, 4};
-  const int unit = QFontMetrics(DBGrid1->font()).horizontalAdvance(QLatin1Char('0'));
-  for (int i = 0; i < 5; ++i) DBGrid1->setColumnWidth(i, widths[i] * unit + 10);
+  // The columns take the width of what they show; the number takes the rest.
+  for (int i = 0; i < 4; ++i) DBGrid1->horizontalHeader()->setSectionResizeMode(i, QHeaderView::ResizeToContents);
   DBGrid1->horizontalHeader()->setStretchLastSection(true);
   DBGrid1->verticalHeader()->setDefaultSectionSize(QFontMetrics(DBGrid1->font()).height() + 8);
   page->addWidget(DBGrid1, 1);
