@@ -335,7 +335,12 @@ void TForm110::buildRight() {
   RadioButton2 = new QRadioButton(QStringLiteral("جستجو / شماره دفترچه بيمه /تاريخ امروز"), Panel52);
   RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
   RadioButton2->setChecked(true);
-  for (QRadioButton* r : {RadioButton1, RadioButton2}) r->setStyleSheet(QStringLiteral("color: white"));
+  for (QRadioButton* r : {RadioButton1, RadioButton2}) {
+    // White captions on the dark column; the check mark keeps the style's own colour.
+    QPalette p = r->palette();
+    p.setColor(QPalette::WindowText, Qt::white);
+    r->setPalette(p);
+  }
   searches->addWidget(label(QStringLiteral("جستجو / شماره")), 0, 0);
   searches->addWidget(Edit275, 1, 0);
   searches->addWidget(RadioButton1, 0, 1);
