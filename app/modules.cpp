@@ -71,11 +71,14 @@
 #include "till/till_windows.h"
 #include "till/tform141.h"
 #include "clinic/clinic_windows.h"
+#include "clinic/tform110.h"
+#include "clinic/tform111.h"
 #include "clinic/tform114.h"
 #include "clinic/tform97.h"
 #include "clinic/core/schema.h"
 #include "clinic/core/referrals.h"
 #include "clinic/core/patient_files.h"
+#include "clinic/core/desk.h"
 #include "clinic/core/equipment.h"
 #include "common/core/shamsi_date.h"
 
@@ -96,7 +99,8 @@ std::vector<db::Migration> AllMigrations() {
                             eprescription::healthrecord::HealthRecordMigrations(),
                             eprescription::healthrecord::exchange::ExchangeMigrations(),
                             clinic::ClinicMigrations(), clinic::ReferralMigrations(),
-                            clinic::PatientFileMigrations(), clinic::EquipmentMigrations()}) all.insert(all.end(), list.begin(), list.end());
+                            clinic::PatientFileMigrations(), clinic::EquipmentMigrations(),
+                            clinic::DeskMigrations()}) all.insert(all.end(), list.begin(), list.end());
   return all;
 }
 
@@ -449,6 +453,17 @@ void WireClinicButtons() {
   if (Form114) {
     Form114->onBack = backToMain;
     Form1->setClinicOpener(Form1->Button23, [] { Form114->showRegister(); });
+  }
+  if (Form110) {
+    Form110->onBack = backToMain;
+    Form110->pageFolder = [] { return Form1->Edit31->text(); };
+    QObject::connect(Form1, &TForm1::ticked, Form110, [](const QString& time) { Form110->clockTick(time); });
+    QObject::connect(Form1, &TForm1::ending, Form110, [] { Form110->leaveOnExit(); });
+    Form1->setClinicOpener(Form1->Button20, [] { Form110->showDesk(); });
+  }
+  if (Form111) {
+    QObject::connect(Form1, &TForm1::ticked, Form111, [](const QString& time) { Form111->clockTick(time); });
+    Form1->setClinicOpener(Form1->Button22, [] { Form111->showMonitor(); });
   }
 }
 

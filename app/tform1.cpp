@@ -555,7 +555,10 @@ void TForm1::Edit2Change() {
   common::Session().today = t;
 }
 
-void TForm1::Timer1Timer() { Edit4->setText(platform::Now().time().toString(QStringLiteral("hh:mm:ss"))); }
+void TForm1::Timer1Timer() {
+  Edit4->setText(platform::Now().time().toString(QStringLiteral("hh:mm:ss")));
+  emit ticked(Edit4->text());
+}
 
 void TForm1::Edit4Change() {
   const QString t = Edit4->text();
@@ -653,6 +656,7 @@ void TForm1::showEvent(QShowEvent* e) {
 void TForm1::StaticText12Click() {
   if (exiting_) return;
   exiting_ = true;
+  emit ending();
   if (Form8) Form8->releaseLogin();
   if (ADOConnection1) ADOConnection1->close();
   close();

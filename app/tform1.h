@@ -155,6 +155,13 @@ class TForm1 : public QWidget {
   // The logged-in user's given name, one blank, family name (DBEdit1, DBEdit2).
   QString operatorFullName() const;
 
+ signals:
+  // The clock's one-second tick, with the time "hh:mm:ss" just written into Edit4; the
+  // clinic's desk and call monitor follow it.
+  void ticked(const QString& time);
+  // The program is ending, the connection still open: windows leave what they hold.
+  void ending();
+
  protected:
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;

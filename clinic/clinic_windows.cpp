@@ -1,5 +1,7 @@
 #include "clinic/clinic_windows.h"
 
+#include "clinic/tform110.h"
+#include "clinic/tform111.h"
 #include "clinic/tform114.h"
 #include "clinic/tform97.h"
 
@@ -8,9 +10,13 @@ namespace clinic {
 void CreateClinicWindows(db::Connection* conn) {
   CreateReceptionWindow(conn);
   new TForm114(conn);
+  new TForm110(conn);
+  new TForm111(conn);
 }
 
 void DestroyClinicWindows() {
+  delete Form111;
+  delete Form110;
   delete Form114;
   Form114 = nullptr;
   DestroyReceptionWindow();
