@@ -15,6 +15,8 @@
 
 #include "clinic/core/admissions.h"
 #include "clinic/core/personnel.h"
+#include "clinic/core/personnel_search.h"
+#include "clinic/core/physician_list.h"
 
 namespace common {
 class FunctionKeys;
@@ -139,6 +141,20 @@ class TForm97 : public QWidget {
   QPushButton* Button31;  // "ويرايش"
   QPushButton* Button29;  // "بازگشت"
 
+  // ---- personnel search and physician upkeep
+  QLabel* DBText1;  // relation name of the person in hand
+  QLabel* DBText2;  // company (of the family's first person)
+  QLabel* DBText3;  // city of work
+  QLabel* DBText4;  // management
+  QLabel* DBText5;  // ExpDate: booklet issue valid until
+  QLabel* DBText6;  // employment type
+  QLabel* DBText7;  // validating centre
+  QLineEdit* Edit21;      // manager access code: unlocks the physician and work-group upkeep
+  QFrame* DBNavigator2;   // physicians: insert, delete, edit, post, cancel
+  QFrame* DBNavigator4;   // work groups: insert, delete, edit, post, cancel
+  QTableWidget* DBGrid5;  // work groups ("PGROHCAR")
+  bool physicianUpkeepOpen() const { return upkeepOpen_; }
+
   // The admissions listed, as the day list shows them (tests read them).
   const std::vector<Admission>& listed() const { return state_.day; }
 
@@ -230,6 +246,23 @@ class TForm97 : public QWidget {
   Mode mode_ = Mode::kEntry;
   ReceptionState state_;
   int notesWidth_ = 892;
+
+  // ---- personnel search and physician upkeep
+  void buildPhysicianUpkeep();
+  void showFirstRowNames(const EmploymentNames& names);
+  void paintPersonRows();
+  void upkeepCodeChanged();
+  void loadWorkGroups();
+  void insertPhysicianRow();
+  void postPhysicianRow();
+  void deletePhysicianRow();
+  void reloadPhysicians(qint64 keepKey);
+  void insertWorkGroupRow();
+  void postWorkGroupRow();
+  void deleteWorkGroupRow();
+  void assignWorkGroup();
+  bool upkeepOpen_ = false;
+  std::vector<WorkGroup> workGroups_;
 };
 
 // The reception's window, created once at start.
