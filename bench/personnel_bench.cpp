@@ -19,12 +19,6 @@ constexpr int kPersons = 300'000;
 constexpr int kFamily = 3;
 constexpr int kNames = 50;  // managements, companies, cities, centres, employment types
 
-std::vector<db::Migration> Modules() {
-  std::vector<db::Migration> all = db::CoreMigrations();
-  for (auto&& l : {dispensing::DispensingMigrations(), clinic::ClinicMigrations()}) all.insert(all.end(), l.begin(), l.end());
-  return all;
-}
-
 QString Series(db::Connection& conn, int last) {
   return conn.dialect().kind() == db::Dialect::PostgreSQL
              ? QStringLiteral("generate_series(0, %1) AS n(i)").arg(last)
@@ -33,7 +27,8 @@ QString Series(db::Connection& conn, int last) {
 }
 
 struct Personnel : bench::BenchDatabase {
-  explicit Personnel(bool postgres) : BenchDatabase(QStringLiteral("personnel_bench"), postgres, Modules()) {
+  explicit Personnel(bool postgres) : BenchDatabase(QStringLiteral("personnel_bench"), postgres,
+                      {db::CoreMigrations(), dispensing::DispensingMigrations(), clinic::ClinicMigrations()}) {
     db::Connection& c = *conn;
     db::Transaction tx(c);
     const QString person = QStringLiteral("'P' || CAST(i AS VARCHAR(10))");
