@@ -226,6 +226,9 @@ void TForm97::deleteCurrent() {
   if (!common::Guarded(this, [&] { r = DeleteAdmission(*conn_, request); })) return;
   if (r.status == DeletionStatus::kOrgansLocked || r.status == DeletionStatus::kVisitedLocked) return;
   reloadDay(DayOrder::kByPhysicianAndNumber);
+  // The focus leaves the button, so that a second Enter does not delete the admission the
+  // list has moved to.
+  DBGrid4->setFocus(Qt::OtherFocusReason);
   if (r.status == DeletionStatus::kChangedElsewhere) common::ShowMessage(this, r.message);
 }
 

@@ -303,11 +303,17 @@ void TForm97::clearPatientAndPhysician() {
     e->clear();
   ComboBox1->setCurrentIndex(-1);
   Memo1->clear();
+  // The quick code stays for the next patient, and so does the insurer it names: a name
+  // emptied under a code still shown would refuse the next registration unseen.
+  quickCodeChanged();
 }
 
 // ---- Registration.
 
 void TForm97::register_() {
+  // A date still being typed into the large field when F1 is pressed is the one the
+  // operator sees: it is taken (or the field shows the working date again) first.
+  takeTypedDate();
   AdmissionDraft d;
   d.fileNumber = Edit19->text();
   d.booklet = Edit5->text();
@@ -368,6 +374,9 @@ void TForm97::clearAfterRegistration() {
     e->clear();
   ComboBox1->setCurrentIndex(-1);
   Memo1->clear();
+  // The quick code stays for the next patient, and so does the insurer it names: a name
+  // emptied under a code still shown would refuse the next registration unseen.
+  quickCodeChanged();
 }
 
 }  // namespace clinic

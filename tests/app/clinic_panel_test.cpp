@@ -142,7 +142,8 @@ class ReceptionButton : public ClinicPanelTest, public ::testing::WithParamInter
 
 TEST_P(ReceptionButton, IsEnabledForTheManagerAndTheClinicCashierWithItsScreen) {
   const ReceptionCase c = GetParam();
-  if (c.opener) Form1->setClinicOpener(Form1->Button12, [] {});
+  // The program connects the reception's window; a site without it has no opener.
+  Form1->setClinicOpener(Form1->Button12, c.opener ? std::function<void()>([] {}) : std::function<void()>());
   start();
   EXPECT_FALSE(Form1->Button12->isEnabled()) << "nothing before the login";
   logIn(QString::fromLatin1(c.jobCode));

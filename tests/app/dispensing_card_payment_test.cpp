@@ -84,6 +84,14 @@ class DispensingCardPaymentTest : public ::testing::TestWithParam<db::Dialect::K
     do QApplication::processEvents(QEventLoop::AllEvents, 5);
     while (t.elapsed() < ms);
   }
+  // Runs the event loop until the condition holds or a generous time has passed: the
+  // dialog sends from its own timer, which a loaded machine may run late.
+  template <typename Condition>
+  void pumpUntil(Condition done, int maxMs = 10000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < maxMs) QApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
   QString message() {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) return m->Label1->text();
@@ -100,12 +108,12 @@ TEST_P(DispensingCardPaymentTest, ASuccessThatCannotBeBookedIsTold) {
   const qint64 key = registered(5001, 31001, 9000);
   sim_->queue({0, till::TerminalSimulator::successAnswer(9000), 60000, false});
   Form29->sendToCardTerminal(handOff(31001, 9000));
-  pump(400);  // the dialog's start-up send
+  pumpUntil([&] { return sim_->requestsSeen() >= 1; });  // the dialog's start-up send
   ASSERT_EQ(sim_->requestsSeen(), 1);
   // The till takes it in cash before the terminal answers.
   conn_->exec("UPDATE \"C2\" SET \"DRYFT\" = '$' WHERE \"NUMFA\" = ?", {key});
   sim_->answerNow();
-  pump(50);
+  pumpUntil([&] { return !message().isEmpty(); });
   EXPECT_EQ(conn_->scalar("SELECT \"DRYFT\" FROM \"C2\" WHERE \"NUMFA\" = ?", {key}).toString(), "$");
   EXPECT_TRUE(message().contains("31001")) << "the card was charged: the dispenser is told";
 }
@@ -162,7 +170,8 @@ TEST_P(DispensingCardPaymentTest, AnEditedPayableNotRegisteredIsNotCharged) {
     EXPECT_EQ(message(), QString());
     ASSERT_TRUE(frmPosInterface->isVisible());
   }
-  pump(400);
+  pumpUntil([&] { return sim_->requestsSeen() >= 1; });
+  pump(100);
   ASSERT_EQ(sim_->requestsSeen(), 1) << "only the registered payable reached the terminal";
   EXPECT_EQ(conn_->scalar("SELECT \"DRYFT\" FROM \"C2\" WHERE \"NUMFA\" = ?", {key}).toString(), "-");
   sim_->answerNow();

@@ -131,6 +131,7 @@ TEST_P(ReceptionScreenTest, APatientTypedAndAdmittedGetsTheNextQueueNumberWithIt
   EXPECT_TRUE(form->Edit6->text().isEmpty());
   EXPECT_TRUE(form->Edit13->text().isEmpty());
   EXPECT_EQ(form->Edit29->text(), "24");
+  EXPECT_EQ(form->Edit28->text(), "شرکت نفت") << "the insurer of the code kept";
   EXPECT_EQ(form->Edit26->text(), "3");
   ASSERT_EQ(form->listed().size(), 3u);
   EXPECT_EQ(form->listed().back().key, key1);
@@ -224,8 +225,12 @@ TEST_P(ReceptionScreenTest, TheWorkingDateTypedUnlocksDeletingWhichLogsBoth) {
     EXPECT_EQ(form->DBNavigator3->isEnabled(), open) << text.toStdString();
   }
   ASSERT_EQ(form->listed().back().key, key1);
-  form->Button9->click();
+  form->Button9->setFocus();
+  key(Qt::Key_Return);
   EXPECT_EQ(rows("PPDARMANGAH", "\"PRIMAR\" = ?", {key1}), 0);
+  EXPECT_TRUE(focusIn(form->DBGrid4)) << "a second Enter must not delete the next admission";
+  key(Qt::Key_Return);
+  EXPECT_EQ(rows("PPDARMANGAH"), 2);
   EXPECT_EQ(rows("PDARMANGAH", "\"PRIMAR\" = ?", {key1}), 0);
   EXPECT_EQ(rows("ZPPDARMANGAH", "\"PRIMAR\" = ?", {key1}), 1);
   EXPECT_EQ(rows("ZPDARMANGAH", "\"PRIMAR\" = ?", {key1}), 1);
@@ -317,6 +322,29 @@ TEST_P(ReceptionScreenTest, ATypedDateIsTakenOnlyWhenItIsARealDay) {
     key(Qt::Key_Return);
     EXPECT_EQ(form->Edit2->text(), working) << digits.toStdString();
     EXPECT_EQ(form->MaskEdit3->text(), working) << digits.toStdString();
+  }
+}
+
+// F1 pressed while a date is still being typed into the large field admits on the date
+// the field shows, not on the one before; a date that is no real day is shown back as the
+// working date, on which the admission is registered.
+TEST_P(ReceptionScreenTest, F1InTheLargeDateFieldAdmitsOnTheDateItShows) {
+  const std::pair<QString, QString> typed[] = {{QStringLiteral("14050920"), QStringLiteral("1405/09/20")},
+                                               {QStringLiteral("14051340"), kToday}};
+  for (const auto& [digits, admitted] : typed) {
+    SCOPED_TRACE(digits.toStdString());
+    openWindow();
+    typePatient();
+    form->MaskEdit3->setFocus();
+    form->MaskEdit3->setCursorPosition(0);
+    type(digits);
+    key(Qt::Key_F1);
+    EXPECT_EQ(rows("PPDARMANGAH", "\"TRIKHP\" = ? AND " + ofDemoPhysician(), {admitted}), 1);
+    EXPECT_EQ(form->Edit2->text(), admitted);
+    EXPECT_EQ(form->MaskEdit3->text(), admitted);
+    conn().exec(QStringLiteral("DELETE FROM \"PDARMANGAH\" WHERE \"PRIMAR\" IN (SELECT \"PRIMAR\" FROM \"PPDARMANGAH\" WHERE ") +
+                ofDemoPhysician() + ")");
+    conn().exec(QStringLiteral("DELETE FROM \"PPDARMANGAH\" WHERE ") + ofDemoPhysician());
   }
 }
 
