@@ -56,6 +56,7 @@ TForm97::TForm97(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   buildButtons(buttons);
   buildDayList(day);
   buildPhysicianList();
+  buildPhysicianUpkeep();
   buildBookletEditor();
   buildReceipts();
   buildReportsPanel();

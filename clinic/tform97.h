@@ -18,6 +18,8 @@
 #include "clinic/core/personnel.h"
 #include "clinic/reception_prints.h"
 #include "clinic/core/reception_reports.h"
+#include "clinic/core/personnel_search.h"
+#include "clinic/core/physician_list.h"
 
 namespace common {
 class FunctionKeys;
@@ -182,6 +184,19 @@ class TForm97 : public QWidget {
   QRadioButton* reportChoice(const QString& name) const { return reportChoices_.value(name); }
   // The viewer "گزارش" opens (default: the program's general viewer).
   void setReportViewer(printing::ReportViewer* viewer) { reportViewer_ = viewer; }
+  // ---- personnel search and physician upkeep
+  QLabel* DBText1;  // relation name of the person in hand
+  QLabel* DBText2;  // company (of the family's first person)
+  QLabel* DBText3;  // city of work
+  QLabel* DBText4;  // management
+  QLabel* DBText5;  // ExpDate: booklet issue valid until
+  QLabel* DBText6;  // employment type
+  QLabel* DBText7;  // validating centre
+  QLineEdit* Edit21;      // manager access code: unlocks the physician and work-group upkeep
+  QFrame* DBNavigator2;   // physicians: insert, delete, edit, post, cancel
+  QFrame* DBNavigator4;   // work groups: insert, delete, edit, post, cancel
+  QTableWidget* DBGrid5;  // work groups ("PGROHCAR")
+  bool physicianUpkeepOpen() const { return upkeepOpen_; }
 
   // The admissions listed, as the day list shows them (tests read them).
   const std::vector<Admission>& listed() const { return state_.day; }
@@ -305,6 +320,23 @@ class TForm97 : public QWidget {
   Mode mode_ = Mode::kEntry;
   ReceptionState state_;
   int notesWidth_ = 892;
+
+  // ---- personnel search and physician upkeep
+  void buildPhysicianUpkeep();
+  void showFirstRowNames(const EmploymentNames& names);
+  void paintPersonRows();
+  void upkeepCodeChanged();
+  void loadWorkGroups();
+  void insertPhysicianRow();
+  void postPhysicianRow();
+  void deletePhysicianRow();
+  void reloadPhysicians(qint64 keepKey);
+  void insertWorkGroupRow();
+  void postWorkGroupRow();
+  void deleteWorkGroupRow();
+  void assignWorkGroup();
+  bool upkeepOpen_ = false;
+  std::vector<WorkGroup> workGroups_;
 };
 
 // The reception's window, created once at start.

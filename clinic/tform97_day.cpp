@@ -301,6 +301,7 @@ void TForm97::openPhysicianList(bool loadAll) {
 }
 
 void TForm97::closePhysicianList() {
+  Edit21->clear();
   showPhysicians({});
   setMode(Mode::kEntry);
 }

@@ -22,19 +22,6 @@ namespace clinic {
 using parts::Button;
 using parts::Field;
 
-namespace {
-struct PersonColumn {
-  const char* caption;
-  QString (*value)(const PersonnelRow&);
-};
-const PersonColumn kPersonColumns[] = {
-    {"شماره پرسنلي", [](const PersonnelRow& p) { return p.personnelNo; }},
-    {"نام", [](const PersonnelRow& p) { return p.firstName.trimmed(); }},
-    {"نام خانوادگي", [](const PersonnelRow& p) { return p.lastName.trimmed(); }},
-    {"نسبت", [](const PersonnelRow& p) { return p.relationName; }},
-    {"کد ملي", [](const PersonnelRow& p) { return p.nationalCode; }},
-};
-}  // namespace
 
 void TForm97::buildTop(QWidget* area) {
   auto* h = new QHBoxLayout(area);
@@ -70,6 +57,30 @@ void TForm97::buildTop(QWidget* area) {
   g->addWidget(new QLabel(QStringLiteral("تاريخ اعتباردفترچه"), Panel1), 1, 2);
   g->addWidget(DBEdit31, 1, 3, Qt::AlignRight);
   g->addWidget(DBMemo2, 0, 4, 3, 1);
+  // The employment names of the family's first person, and the relation and booklet issue
+  // date of the person in hand.
+  auto* names = new QGridLayout;
+  names->setHorizontalSpacing(4);
+  names->setVerticalSpacing(0);
+  struct NameText {
+    const char* caption;
+    QLabel** label;
+    int number;
+  };
+  const NameText texts[] = {{"نسبت:", &DBText1, 1},     {"نوع استخدام:", &DBText6, 6}, {"مديريت:", &DBText4, 4},
+                            {"نام شرکت:", &DBText2, 2}, {"محل خدمت:", &DBText3, 3},    {"نام مرکز:", &DBText7, 7},
+                            {":تاريخ اعتبارکلي صدوردفترچه", &DBText5, 5}};
+  int at = 0;
+  for (const auto& [caption, label, number] : texts) {
+    *label = new QLabel(Panel1);
+    (*label)->setObjectName(QStringLiteral("DBText%1").arg(number));
+    (*label)->setStyleSheet(QStringLiteral("color: navy; font-weight: bold;"));
+    (*label)->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("نام شرکت طولاني")));
+    names->addWidget(new QLabel(QString::fromUtf8(caption), Panel1), at / 4, (at % 4) * 2);
+    names->addWidget(*label, at / 4, (at % 4) * 2 + 1);
+    ++at;
+  }
+  g->addLayout(names, 3, 0, 1, 6);
   g->addWidget(Button28, 0, 5);
 
   // The working date, large, over the one the statements read; the clock; the searches.
@@ -102,11 +113,23 @@ void TForm97::buildTop(QWidget* area) {
     common::InstallField(w, common::FieldKind::Persian);
 
   DBGrid1 = parts::List(area, "DBGrid1");
-  DBGrid1->setColumnCount(int(std::size(kPersonColumns)));
-  for (int i = 0; i < int(std::size(kPersonColumns)); ++i)
-    DBGrid1->setHorizontalHeaderItem(i, new QTableWidgetItem(QString::fromUtf8(kPersonColumns[i].caption)));
+  const QStringList& columns = PersonnelListColumns();
+  DBGrid1->setColumnCount(int(columns.size()));
+  for (int i = 0; i < int(columns.size()); ++i) DBGrid1->setHorizontalHeaderItem(i, new QTableWidgetItem(PersonnelColumnTitle(i)));
   DBGrid1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-  DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  // Name, family name and father's name 10, 12 and 10 characters wide; the others as their title.
+  const int letter = fontMetrics().horizontalAdvance(QStringLiteral("م"));
+  const int firstWidths[] = {10, 12, 10};
+  for (int i = 0; i < int(columns.size()); ++i)
+    DBGrid1->setColumnWidth(i, i < 3 ? letter * firstWidths[i] + 8 : fontMetrics().horizontalAdvance(columns[i]) + 16);
+  {
+    // White on dark blue; each row's text in its relation's colour.
+    QPalette p = DBGrid1->palette();
+    p.setColor(QPalette::Base, QColor(0, 0, 108));
+    p.setColor(QPalette::AlternateBase, QColor(0, 0, 108));
+    p.setColor(QPalette::Text, Qt::white);
+    DBGrid1->setPalette(p);
+  }
   DBGrid1->setFixedHeight(fontMetrics().height() * 5 + 16);
   h->addWidget(DBGrid1, 1);
   DBGrid1->installEventFilter(this);
@@ -173,9 +196,18 @@ void TForm97::buildBookletEditor() {
 
 // Enter in an empty personnel search asks for the member search by national code.
 void TForm97::searchEntered() {
-  if (!Edit1->text().isEmpty()) return;
-  Edit20->show();
-  Edit20->setFocus(Qt::OtherFocusReason);
+  if (Edit1->text().isEmpty()) {
+    Edit20->show();
+    Edit20->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  PersonnelSearch found;
+  if (!conn_ || !common::Guarded(this, [&] { found = SearchByBooklet(*conn_, Edit1->text()); })) return;
+  const bool any = !found.persons.empty();
+  showPersons(std::move(found.persons));
+  if (!any) return;
+  DBGrid1->setFocus(Qt::OtherFocusReason);
+  showFirstRowNames(found.first);
 }
 
 void TForm97::memberSearchEntered() {
@@ -186,7 +218,10 @@ void TForm97::memberSearchEntered() {
   std::vector<PersonnelRow> rows;
   if (!conn_ || !common::Guarded(this, [&] { rows = PersonsByNationalCode(*conn_, Edit20->text()); })) return;
   showPersons(std::move(rows));
-  if (!state_.persons.empty()) DBGrid1->setFocus(Qt::OtherFocusReason);
+  if (state_.persons.empty()) return;
+  DBGrid1->setFocus(Qt::OtherFocusReason);
+  const PersonnelRow& f = state_.persons.front();
+  showFirstRowNames({f.managementName, f.companyName, f.cityName, f.centreName, f.employeeTypeName});
 }
 
 void TForm97::showPersons(std::vector<PersonnelRow> rows) {
@@ -195,9 +230,12 @@ void TForm97::showPersons(std::vector<PersonnelRow> rows) {
     const QSignalBlocker quiet(DBGrid1);
     DBGrid1->setRowCount(0);
     DBGrid1->setRowCount(int(state_.persons.size()));
-    for (int r = 0; r < int(state_.persons.size()); ++r)
-      for (int c = 0; c < int(std::size(kPersonColumns)); ++c)
-        DBGrid1->setItem(r, c, new QTableWidgetItem(kPersonColumns[c].value(state_.persons[size_t(r)])));
+    for (int r = 0; r < int(state_.persons.size()); ++r) {
+      const QStringList& values = state_.persons[size_t(r)].listColumns;
+      for (int c = 0; c < int(values.size()) && c < DBGrid1->columnCount(); ++c)
+        DBGrid1->setItem(r, c, new QTableWidgetItem(values[c]));
+    }
+    paintPersonRows();
   }
   if (!state_.persons.empty()) DBGrid1->setCurrentCell(0, 0);
   currentPersonChanged();
@@ -208,6 +246,8 @@ void TForm97::currentPersonChanged() {
   const int r = DBGrid1->currentRow();
   if (r < 0 || r >= int(state_.persons.size())) {
     for (QLineEdit* e : {Edit35, DBEdit22, Edit4, DBEdit31, Edit42, Edit41, Edit40}) e->clear();
+    DBText1->clear();
+    DBText5->clear();
     DBMemo2->clear();
     Edit45->setText(QStringLiteral("-"));
     return;
@@ -216,11 +256,13 @@ void TForm97::currentPersonChanged() {
   Edit42->setText(p.personnelNo);
   Edit41->setText(p.firstName);
   Edit40->setText(p.lastName);
-  Edit35->setText(StatusWord(p.statusCode));
-  DBEdit22->setText(p.statusCode == QLatin1String("1") ? QString() : p.exitReasonName);
-  const std::optional<int> age = AgeInYears(Edit2->text(), p.birthDate);
-  Edit4->setText(age ? QString::number(*age) : QString());
-  Edit45->setText(SexWord(p.sexCode));
+  const PersonWords words = WordsOf(p, Edit2->text());
+  DBText1->setText(words.relation);
+  Edit35->setText(words.status);
+  DBEdit22->setText(words.exitReason);
+  Edit4->setText(words.age);
+  Edit45->setText(words.sex);
+  DBText5->setText(words.expiry);
   showBookletRecord(p);
 }
 

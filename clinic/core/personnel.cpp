@@ -152,42 +152,6 @@ BookletResult SaveBookletRecord(db::Connection& conn, const BookletRecord& recor
   return {};
 }
 
-// ---- The member search ----
-
-std::vector<PersonnelRow> PersonsByNationalCode(db::Connection& conn, const QString& nationalCode) {
-  const QString code = common::LatinDigits(nationalCode.trimmed());
-  if (code.isEmpty()) return {};
-  // The names through sub-selects, so that a look-up table holding a key twice never
-  // lists a person twice.
-  db::Query q(conn, QStringLiteral(
-                        "SELECT p.\"PersonnelNo\", p.\"Firstname\", p.\"Lastname\", p.\"FatherName\", p.\"NationalCode\", "
-                        "p.\"IDRelation\", "
-                        "(SELECT r.\"Name\" FROM \"NTbl_Relation\" r WHERE r.\"IDSJ\" = p.\"IDRelation\" "
-                        "ORDER BY r.\"Name\" LIMIT 1), "
-                        "p.\"Sex\", p.\"BirthDate\", e.\"StatusCode\", e.\"IDGrade\", e.\"IDExitReason\", "
-                        "e.\"IDEmployeeType\", "
-                        "(SELECT t.\"Name\" FROM \"NTbl_EmployeeType\" t WHERE t.\"IDGrade\" = e.\"IDGrade\" AND "
-                        "t.\"IDSJ\" = e.\"IDEmployeeType\" ORDER BY t.\"Name\" LIMIT 1), "
-                        "(SELECT c.\"Name\" FROM \"NTbl_Company\" c WHERE c.\"IDCo\" = e.\"IDManagement\" AND "
-                        "c.\"IDMg\" = e.\"IDCompany\" ORDER BY c.\"Name\" LIMIT 1), "
-                        "(SELECT x.\"Name\" FROM \"NTbl_ExitReason\" x WHERE x.\"IDGrade\" = e.\"IDGrade\" AND "
-                        "x.\"IDExitReason\" = e.\"IDExitReason\" ORDER BY x.\"Name\" LIMIT 1), "
-                        "p.\"ExpDate\" "
-                        "FROM \"NPersonTbl\" p LEFT JOIN \"NEmployeeInfoTbl\" e ON e.\"IDPerson\" = p.\"IDPerson\" "
-                        "WHERE p.\"NationalCode\" = ? ORDER BY p.\"IDRelation\", p.\"primar\""));
-  q.add(code).exec();
-  std::vector<PersonnelRow> rows;
-  while (q.next()) {
-    PersonnelRow r;
-    QString* fields[] = {&r.personnelNo,    &r.firstName,        &r.lastName,         &r.fatherName,
-                         &r.nationalCode,   &r.relationCode,     &r.relationName,     &r.sexCode,
-                         &r.birthDate,      &r.statusCode,       &r.gradeCode,        &r.exitReasonCode,
-                         &r.employeeTypeCode, &r.employeeTypeName, &r.companyName,    &r.exitReasonName,
-                         &r.expiryDate};
-    for (int i = 0; i < int(std::size(fields)); ++i) *fields[i] = q.value(i).isNull() ? QString() : q.value(i).toString();
-    rows.push_back(std::move(r));
-  }
-  return rows;
-}
+// The member search reads through the personnel search's reader (personnel_search.cpp).
 
 }  // namespace clinic

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -32,6 +33,11 @@ struct PersonnelRow {
   QString companyName;       // NTbl_Company.Name of (IDManagement, IDCompany)
   QString exitReasonName;    // NTbl_ExitReason.Name of (IDGrade, IDExitReason)
   QString expiryDate;        // ExpDate
+  // ---- personnel search
+  QString managementName;    // NTbl_ManageMent.Name of IDManagement
+  QString cityName;          // NTbl_City.Name of IDWorkCity
+  QString centreName;        // NTbl_ValidCenter.Name of IDValidCenter
+  QStringList listColumns;   // the person list's columns, in PersonnelListColumns() order
 };
 
 // The name cut of the personnel names: at the first run of three blanks starting at the

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
@@ -33,6 +34,7 @@
 #include "app/tform54.h"
 #include "app/tform8.h"
 #include "app/work_group_panels.h"
+#include "clinic/core/schema.h"
 #include "clinic/tform97.h"
 #include "db/connection.h"
 #include "db/schema.h"
@@ -260,6 +262,16 @@ TEST_F(ScreenFitAt1366, TheReceptionFitsWithEachPanelOpen) {
   };
   const std::vector<Opening> openings = {
       {"Panel5", [w] { w->physiciansButton->click(); }},
+      {"Panel5-unlocked", [w] {
+         w->physiciansButton->click();
+         w->Edit21->setText(w->accessCode ? w->accessCode() : QString());
+       }},
+      {"DBGrid1", [w] {
+         w->Edit1->setText(QString::fromLatin1(clinic::kDemoPersonnelNo));
+         w->Edit1->setFocus();
+         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+         QApplication::sendEvent(w->Edit1, &enter);
+       }},
       {"Panel10", [w] { w->Button28->click(); }},
       {"Memo1", [w] { w->notesButton->click(); }},
       {"Edit20", [w] { w->Edit20->show(); }},

@@ -1,0 +1,111 @@
+#include "clinic/core/physician_list.h"
+
+#include "db/connection.h"
+#include "db/query.h"
+#include "db/tables.h"
+#include "db/transaction.h"
+
+namespace clinic {
+
+namespace {
+
+constexpr int kTextWidth = 50;
+
+UpkeepResult refused(const QString& message) { return {UpkeepStatus::kRefused, message, 0}; }
+UpkeepResult gone(const QString& message) { return {UpkeepStatus::kGone, message, 0}; }
+
+}  // namespace
+
+UpkeepResult SavePhysician(db::Connection& conn, const PhysicianDraft& draft) {
+  const QString last = draft.lastName.trimmed();
+  if (last.isEmpty()) return refused(QStringLiteral("نام خانوادگي پزشک را وارد کنيد."));
+  const QString code = common::LatinDigits(draft.personalCode.trimmed());
+  const QString texts[] = {draft.workGroup.trimmed(), draft.speciality.trimmed(), last, draft.firstName.trimmed(),
+                           code, draft.specialityCode.trimmed(), draft.councilNumber.trimmed()};
+  for (const QString& t : texts)
+    if (t.size() > kTextWidth) return refused(QStringLiteral("هر ستون پزشک حداکثر %1 حرف مي‌پذيرد.").arg(kTextWidth));
+  common::Rials tariff = 0;
+  const QString typedTariff = common::LatinDigits(draft.tariff.trimmed());
+  if (!typedTariff.isEmpty()) {
+    const auto parsed = common::ParseRials(typedTariff);
+    if (!parsed || *parsed < 0)
+      return refused(QStringLiteral("تعرفه ويزيت پزشک بايد مبلغي به ريال و بدون اعشار باشد."));
+    tariff = *parsed;
+  }
+  db::Transaction tx(conn);
+  if (!code.isEmpty()) {
+    db::Query same(conn, QStringLiteral("SELECT COUNT(*) FROM \"ppezeshk\" WHERE \"pasword\" = ? AND \"primar\" <> ?"));
+    same.add(code).add(draft.key).exec();
+    if (same.next() && same.value(0).toLongLong() > 0)
+      return refused(QStringLiteral("کد اختياري %1 از آن پزشک ديگري است.").arg(code));
+  }
+  qint64 key = draft.key;
+  if (key == 0) {
+    key = db::InsertRow(conn, QStringLiteral("ppezeshk"),
+                        {{"GROHKAR", texts[0]}, {"TAKHASOS", texts[1]}, {"TARIFH", tariff}, {"NAMEPZB", texts[2]},
+                         {"NAMEPZ", texts[3]}, {"pasword", texts[4]}, {"MOJAVEZ", texts[5]},
+                         {"NEZAMPEZESHKI", texts[6]}},
+                        QStringLiteral("primar"))
+              .toLongLong();
+  } else {
+    db::Query q(conn, QStringLiteral("UPDATE \"ppezeshk\" SET \"GROHKAR\" = ?, \"TAKHASOS\" = ?, \"TARIFH\" = ?, "
+                                     "\"NAMEPZB\" = ?, \"NAMEPZ\" = ?, \"pasword\" = ?, \"MOJAVEZ\" = ?, "
+                                     "\"NEZAMPEZESHKI\" = ? WHERE \"primar\" = ?"));
+    q.add(texts[0]).add(texts[1]).add(qint64(tariff)).add(texts[2]).add(texts[3]).add(texts[4]).add(texts[5]);
+    q.add(texts[6]).add(key).exec();
+    if (q.rowsAffected() <= 0) return gone(QStringLiteral("اين پزشک در فهرست نيست؛ از جاي ديگري حذف شده است."));
+  }
+  tx.commit();
+  return {UpkeepStatus::kSaved, {}, key};
+}
+
+bool DeletePhysician(db::Connection& conn, qint64 key) {
+  db::Query q(conn, QStringLiteral("DELETE FROM \"ppezeshk\" WHERE \"primar\" = ?"));
+  q.add(key).exec();
+  return q.rowsAffected() > 0;
+}
+
+UpkeepResult SetPhysicianWorkGroup(db::Connection& conn, qint64 physicianKey, const QString& workGroup) {
+  if (workGroup.trimmed().isEmpty()) return refused(QStringLiteral("گروه کاري خالي است."));
+  db::Query q(conn, QStringLiteral("UPDATE \"ppezeshk\" SET \"GROHKAR\" = ? WHERE \"primar\" = ?"));
+  q.add(workGroup.trimmed()).add(physicianKey).exec();
+  if (q.rowsAffected() <= 0) return gone(QStringLiteral("اين پزشک در فهرست نيست؛ از جاي ديگري حذف شده است."));
+  return {UpkeepStatus::kSaved, {}, physicianKey};
+}
+
+std::vector<WorkGroup> WorkGroups(db::Connection& conn) {
+  db::Query q(conn, QStringLiteral("SELECT \"primar\", \"grohcar\" FROM \"PGROHCAR\" ORDER BY \"primar\""));
+  q.exec();
+  std::vector<WorkGroup> rows;
+  while (q.next()) rows.push_back({q.value(0).toLongLong(), q.value(1).toString()});
+  return rows;
+}
+
+UpkeepResult SaveWorkGroup(db::Connection& conn, qint64 key, const QString& typed) {
+  const QString name = typed.trimmed();
+  if (name.isEmpty()) return refused(QStringLiteral("نام گروه کاري را وارد کنيد."));
+  if (name.size() > kTextWidth) return refused(QStringLiteral("نام گروه کاري حداکثر %1 حرف مي‌پذيرد.").arg(kTextWidth));
+  db::Transaction tx(conn);
+  db::Query same(conn, QStringLiteral("SELECT COUNT(*) FROM \"PGROHCAR\" WHERE \"grohcar\" = ? AND \"primar\" <> ?"));
+  same.add(name).add(key).exec();
+  if (same.next() && same.value(0).toLongLong() > 0)
+    return refused(QStringLiteral("گروه کاري %1 در فهرست هست.").arg(name));
+  qint64 written = key;
+  if (key == 0) {
+    written = db::InsertRow(conn, QStringLiteral("PGROHCAR"), {{"grohcar", name}}, QStringLiteral("primar")).toLongLong();
+  } else {
+    db::Query q(conn, QStringLiteral("UPDATE \"PGROHCAR\" SET \"grohcar\" = ? WHERE \"primar\" = ?"));
+    q.add(name).add(key).exec();
+    if (q.rowsAffected() <= 0) return gone(QStringLiteral("اين گروه کاري از جاي ديگري حذف شده است."));
+  }
+  tx.commit();
+  return {UpkeepStatus::kSaved, {}, written};
+}
+
+bool DeleteWorkGroup(db::Connection& conn, qint64 key) {
+  db::Query q(conn, QStringLiteral("DELETE FROM \"PGROHCAR\" WHERE \"primar\" = ?"));
+  q.add(key).exec();
+  return q.rowsAffected() > 0;
+}
+
+}  // namespace clinic

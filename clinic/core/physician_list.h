@@ -1,0 +1,48 @@
+#pragma once
+#include <QString>
+#include <vector>
+
+#include "common/core/money.h"
+
+namespace db {
+class Connection;
+}
+
+// Upkeep of the clinic's physicians ("ppezeshk") and the work groups' names ("PGROHCAR")
+// from the reception's physician list, once the manager access code is typed.
+namespace clinic {
+
+// A physician row as typed in the list (texts as the cells hold them).
+struct PhysicianDraft {
+  qint64 key = 0;  // primar; 0 for a new row
+  QString workGroup, speciality, tariff, lastName, firstName, personalCode, specialityCode, councilNumber;
+};
+
+enum class UpkeepStatus { kSaved, kRefused, kGone };
+struct UpkeepResult {
+  UpkeepStatus status = UpkeepStatus::kSaved;
+  QString message;  // Persian, when refused or gone
+  qint64 key = 0;   // the row written
+  bool ok() const { return status == UpkeepStatus::kSaved; }
+};
+
+// Inserts (key 0) or updates the physician.  Refused, with nothing written: no family
+// name, a text over 50 characters, a tariff that is no whole rials from 0, or a personal
+// code another physician already has (it chooses the physician at the reception).
+UpkeepResult SavePhysician(db::Connection& conn, const PhysicianDraft& draft);
+// Whether the row was there to delete.
+bool DeletePhysician(db::Connection& conn, qint64 key);
+// A double click on a work group: the physician's group becomes that name.
+UpkeepResult SetPhysicianWorkGroup(db::Connection& conn, qint64 physicianKey, const QString& workGroup);
+
+struct WorkGroup {
+  qint64 key = 0;  // primar
+  QString name;    // grohcar
+};
+std::vector<WorkGroup> WorkGroups(db::Connection& conn);
+// Inserts (key 0) or renames a work group; refused for an empty name, one over 50
+// characters or one already listed.
+UpkeepResult SaveWorkGroup(db::Connection& conn, qint64 key, const QString& name);
+bool DeleteWorkGroup(db::Connection& conn, qint64 key);
+
+}  // namespace clinic
