@@ -41,6 +41,7 @@ class LostConnectionTest : public testsupport::DatabaseTest {
     if (IsSkipped() || HasFailure()) return;
     app::SeedDemo(conn());
     app::CreateAllWindows(conn_.get());
+    windows_ = true;
     common::Session().userId = 7;
     common::Session().operatorName = QStringLiteral("رضا کريمي");
     common::Session().options = {};
@@ -68,9 +69,11 @@ class LostConnectionTest : public testsupport::DatabaseTest {
   }
   void TearDown() override {
     testsupport::DropMessageWindows();
-    app::DestroyAllWindows();
+    // A case skipped for want of its database made no windows.
+    if (windows_) app::DestroyAllWindows();
     common::Session() = {};
   }
+  bool windows_ = false;
   static void pump(int ms) {
     QElapsedTimer t;
     t.start();
