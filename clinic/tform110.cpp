@@ -558,14 +558,23 @@ void TForm110::showList(clinic::DeskList list) {
   });
 }
 
+std::optional<qint64> TForm110::pagesKey() const {
+  // While a patient is admitted the thumbnails, and the page loaded back for editing, are
+  // that patient's: an edited page is saved over the admitted patient's page, so it must
+  // not come from another row the grid shows meanwhile.
+  if (admitted_) return admitted_;
+  if (const clinic::Admission* row = currentRow()) return row->key;
+  return std::nullopt;
+}
+
 void TForm110::showThumbnails() {
-  const clinic::Admission* row = currentRow();
+  const std::optional<qint64> key = pagesKey();
   const QString prefix = folder();
   QLabel* images[] = {Image1, Image2, Image3};
   const QChar letters[] = {QLatin1Char('A'), QLatin1Char('B'), QLatin1Char('C')};
   for (int i = 0; i < 3; ++i) {
     QImage page;
-    if (row && !prefix.isEmpty()) page = clinic::LoadPage(prefix, row->key, letters[i]);
+    if (key && !prefix.isEmpty()) page = clinic::LoadPage(prefix, *key, letters[i]);
     images[i]->setPixmap(page.isNull() ? QPixmap() : QPixmap::fromImage(page));
   }
 }
@@ -701,7 +710,7 @@ void TForm110::saveEditedPage(QChar letter) {
 }
 
 void TForm110::loadPage(QChar letter) {
-  const clinic::Admission* row = currentRow();
-  if (!row) return;
-  Image->setBitmap(clinic::LoadPage(folder(), row->key, letter));
+  const std::optional<qint64> key = pagesKey();
+  if (!key) return;
+  Image->setBitmap(clinic::LoadPage(folder(), *key, letter));
 }

@@ -124,6 +124,7 @@ class TForm110 : public QWidget {
   void readPhysician();
   void setRows(std::vector<clinic::Admission> rows);
   void showList(clinic::DeskList list);
+  std::optional<qint64> pagesKey() const;
   void showThumbnails();
   void setDeskState(DeskState s);
   void admit();

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include "app/core/app_schema.h"
@@ -133,6 +134,45 @@ TEST_P(DeskWindow, ThePageGoesToTheAdmittedPatientWhateverTheGridShows) {
   EXPECT_EQ(desk->deskState(), TForm110::DeskState::kIdle);
   EXPECT_FALSE(desk->admittedKey());
   EXPECT_EQ(QColor(desk->Image->bitmap().pixel(50, 50)), QColor(Qt::white));
+}
+
+// A page of each patient, told apart by a black square at a place of its own.
+TEST_P(DeskWindow, APageLoadedForEditingIsTheAdmittedPatientsWhateverTheGridShows) {
+  const auto writePage = [this](qint64 key, QPoint mark) {
+    QImage image(304, 337, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter(&image).fillRect(QRect(mark, QSize(20, 20)), Qt::black);
+    QFile f(page(key, 'A'));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(clinic::EncodePage(image));
+  };
+  writePage(first, {20, 20});
+  writePage(second, {200, 200});
+  const auto bytesOf = [this](qint64 key) {
+    QFile f(page(key, 'A'));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  const QByteArray secondBefore = bytesOf(second);
+
+  admitFirstWaiting();
+  ASSERT_EQ(desk->admittedKey(), first);
+  // The physician looks up the second patient, then clicks the first thumbnail.
+  Type(desk->Edit275, QStringLiteral("2"));
+  ASSERT_EQ(desk->currentRow()->key, second);
+  ASSERT_FALSE(desk->Image1->pixmap().isNull());
+  Mouse(desk->Image1, QEvent::MouseButtonRelease, {5, 5});
+  const QImage& drawing = desk->Image->bitmap();
+  EXPECT_LT(qGray(drawing.pixel(30, 30)), 64);
+  EXPECT_GT(qGray(drawing.pixel(210, 210)), 192);
+
+  desk->Button14->click();
+  Stroke(desk->Image, {{100, 150}, {150, 150}});
+  desk->Button15->click();
+  EXPECT_EQ(bytesOf(second), secondBefore);
+  const QImage saved(page(first, 'A'));
+  EXPECT_LT(qGray(saved.pixel(30, 30)), 64);
+  EXPECT_GT(qGray(saved.pixel(210, 210)), 192);
+  EXPECT_FALSE(desk->admittedKey());
 }
 
 TEST_P(DeskWindow, AFourthPageLeavesThePatientAdmittedAndANewPageEndsEditMode) {
