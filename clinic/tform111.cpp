@@ -116,6 +116,8 @@ void TForm111::clockTick(const QString& time) {
 
 void TForm111::refresh() {
   ++reads_;
+  // The date shown follows the day the rows are read for, also past midnight.
+  Edit2->setText(common::Session().today);
   rows_.clear();
   common::Guarded(this, [this] { rows_ = clinic::MonitorRows(*conn_, common::Session().today); });
   showRows();

@@ -233,6 +233,13 @@ TEST_P(DeskWindow, TheMonitorReadsAtTheTenthSecondsOnlyWhileShown) {
   monitor.hide();
   monitor.clockTick(QStringLiteral("10:00:30"));
   EXPECT_EQ(monitor.reads(), 2);
+  // Left open past midnight, the date shown follows the new day with the rows.
+  monitor.showMonitor();
+  const QString yesterday = common::Session().today;
+  common::Session().today = QStringLiteral("1499/01/01");
+  monitor.clockTick(QStringLiteral("00:00:10"));
+  EXPECT_EQ(monitor.Edit2->text(), "1499/01/01");
+  common::Session().today = yesterday;
 }
 
 TEST_P(DeskWindow, EndingTheProgramTakesTheCallRowAway) {
