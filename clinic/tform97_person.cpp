@@ -99,7 +99,7 @@ void TForm97::buildTop(QWidget* area) {
   Edit20->hide();
   g->addWidget(MaskEdit3, 0, 6, 2, 1);
   g->addWidget(Edit3, 0, 7);
-  g->addWidget(new QLabel(QStringLiteral("شماره دفترچه"), Panel1), 1, 7);
+  g->addWidget(new QLabel(QStringLiteral("شماره دفترچه:"), Panel1), 1, 7);
   g->addWidget(Edit1, 1, 8);
   auto* memberLabel = new QLabel(QStringLiteral("کد ملي"), Panel1);
   memberLabel->hide();

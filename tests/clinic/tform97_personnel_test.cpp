@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 
 #include "app/core/app_schema.h"
@@ -138,6 +139,16 @@ TEST_P(ReceptionPersonnelTest, TheFamilyInItsColoursWithTheFirstPersonsNamesWhil
   EXPECT_EQ(form->ComboBox1->currentText(), "زن");
   EXPECT_EQ(form->Edit29->text(), "24");
   EXPECT_TRUE(focusIn(form->Edit34));
+}
+
+TEST_P(ReceptionPersonnelTest, TheSearchFieldsCarryTheirCaptions) {
+  key(Qt::Key_F2);
+  ASSERT_TRUE(form->Panel5->isVisible());
+  QStringList shown;
+  for (const QLabel* l : form->findChildren<QLabel*>())
+    if (l->isVisible()) shown << l->text();
+  for (const char* caption : {"شماره دفترچه:", "جستجو براساس نام خانوادگي :"})
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(caption))) << caption;
 }
 
 TEST_P(ReceptionPersonnelTest, ANumberThatIsNoBookletNumberFindsNobodyWithoutAnErrorBox) {
