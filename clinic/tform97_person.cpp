@@ -347,6 +347,14 @@ bool TForm97::eventFilter(QObject* watched, QEvent* e) {
       pickPhysician();
       return true;
     }
+    // Letters typed on the locked physician list go to its family-name search.
+    if (watched == DBGrid3 && !upkeepOpen_ && !k->text().isEmpty() && k->text().at(0).isPrint() &&
+        !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+      Edit22->setFocus(Qt::OtherFocusReason);
+      Edit22->insert(k->text());
+      loadPhysicians(Edit22->text());
+      return true;
+    }
     // The sex box takes its value from its list or the program, never from typing.
     if (watched == ComboBox1 && !k->text().isEmpty() && k->text().at(0).isPrint()) {
       ComboBox1->setCurrentIndex(-1);

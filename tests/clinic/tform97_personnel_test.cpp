@@ -204,6 +204,30 @@ TEST_P(ReceptionPersonnelTest, TakingAPhysicianLocksAgainAndStartsTheAmountAtZer
   EXPECT_TRUE(upkeepHidden());
 }
 
+TEST_P(ReceptionPersonnelTest, LettersTypedOnTheListSearchTheFamilyNameAndEnterTakesThePhysician) {
+  key(Qt::Key_F2);
+  ASSERT_TRUE(focusIn(form->DBGrid3));
+  const int all = form->DBGrid3->rowCount();
+  type(QStringLiteral("رض"));
+  EXPECT_TRUE(focusIn(form->Edit22));
+  EXPECT_EQ(form->Edit22->text(), "رض");
+  ASSERT_EQ(form->DBGrid3->rowCount(), 1);
+  EXPECT_LT(form->DBGrid3->rowCount(), all);
+  key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->DBGrid3));
+  key(Qt::Key_Return);
+  EXPECT_FALSE(form->Panel5->isVisible());
+  EXPECT_EQ(form->Edit23->text(), "رضايي");
+  EXPECT_EQ(form->Edit15->text(), "0");
+  // Unlocked, typing in the list edits its cell and searches nothing.
+  key(Qt::Key_F2);
+  typeCode(QStringLiteral("4321"));
+  ASSERT_TRUE(upkeepShown());
+  form->DBGrid3->setFocus();
+  type(QStringLiteral("x"));
+  EXPECT_TRUE(form->Edit22->text().isEmpty());
+}
+
 TEST_P(ReceptionPersonnelTest, AWorkGroupDoubleClickedGoesToThePhysicianAndDeletionAsksFirst) {
   key(Qt::Key_F2);
   typeCode(QStringLiteral("4321"));
