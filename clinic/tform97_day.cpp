@@ -270,7 +270,7 @@ void TForm97::buildPhysicianList() {
   Edit22 = Field(Panel5, "Edit22");
   common::InstallField(Edit22, common::FieldKind::Persian);
   physiciansBackButton = Button(Panel5, "physiciansBackButton", QStringLiteral("F9 بازگشت"));
-  top->addWidget(new QLabel(QStringLiteral("جستجو نام خانوادگي"), Panel5));
+  top->addWidget(new QLabel(QStringLiteral("جستجو براساس نام خانوادگي :"), Panel5));
   top->addWidget(Edit22);
   top->addStretch(1);
   top->addWidget(physiciansBackButton);

@@ -99,7 +99,7 @@ void TForm97::buildTop(QWidget* area) {
   Edit20->hide();
   g->addWidget(MaskEdit3, 0, 6, 2, 1);
   g->addWidget(Edit3, 0, 7);
-  g->addWidget(new QLabel(QStringLiteral("شماره دفترچه"), Panel1), 1, 7);
+  g->addWidget(new QLabel(QStringLiteral("شماره دفترچه:"), Panel1), 1, 7);
   g->addWidget(Edit1, 1, 8);
   auto* memberLabel = new QLabel(QStringLiteral("کد ملي"), Panel1);
   memberLabel->hide();
@@ -345,6 +345,14 @@ bool TForm97::eventFilter(QObject* watched, QEvent* e) {
     }
     if (watched == DBGrid3 && enter) {
       pickPhysician();
+      return true;
+    }
+    // Letters typed on the locked physician list go to its family-name search.
+    if (watched == DBGrid3 && !upkeepOpen_ && !k->text().isEmpty() && k->text().at(0).isPrint() &&
+        !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+      Edit22->setFocus(Qt::OtherFocusReason);
+      Edit22->insert(k->text());
+      loadPhysicians(Edit22->text());
       return true;
     }
     // The sex box takes its value from its list or the program, never from typing.

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 
 #include "app/core/app_schema.h"
@@ -140,6 +141,16 @@ TEST_P(ReceptionPersonnelTest, TheFamilyInItsColoursWithTheFirstPersonsNamesWhil
   EXPECT_TRUE(focusIn(form->Edit34));
 }
 
+TEST_P(ReceptionPersonnelTest, TheSearchFieldsCarryTheirCaptions) {
+  key(Qt::Key_F2);
+  ASSERT_TRUE(form->Panel5->isVisible());
+  QStringList shown;
+  for (const QLabel* l : form->findChildren<QLabel*>())
+    if (l->isVisible()) shown << l->text();
+  for (const char* caption : {"شماره دفترچه:", "جستجو براساس نام خانوادگي :"})
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(caption))) << caption;
+}
+
 TEST_P(ReceptionPersonnelTest, ANumberThatIsNoBookletNumberFindsNobodyWithoutAnErrorBox) {
   for (const char* typed : {"12a", "1001' OR '1'='1", "4294968297", "2002"}) {
     form->Edit1->clear();
@@ -191,6 +202,30 @@ TEST_P(ReceptionPersonnelTest, TakingAPhysicianLocksAgainAndStartsTheAmountAtZer
   EXPECT_EQ(form->Edit15->text(), "0");
   key(Qt::Key_F2);
   EXPECT_TRUE(upkeepHidden());
+}
+
+TEST_P(ReceptionPersonnelTest, LettersTypedOnTheListSearchTheFamilyNameAndEnterTakesThePhysician) {
+  key(Qt::Key_F2);
+  ASSERT_TRUE(focusIn(form->DBGrid3));
+  const int all = form->DBGrid3->rowCount();
+  type(QStringLiteral("رض"));
+  EXPECT_TRUE(focusIn(form->Edit22));
+  EXPECT_EQ(form->Edit22->text(), "رض");
+  ASSERT_EQ(form->DBGrid3->rowCount(), 1);
+  EXPECT_LT(form->DBGrid3->rowCount(), all);
+  key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->DBGrid3));
+  key(Qt::Key_Return);
+  EXPECT_FALSE(form->Panel5->isVisible());
+  EXPECT_EQ(form->Edit23->text(), "رضايي");
+  EXPECT_EQ(form->Edit15->text(), "0");
+  // Unlocked, typing in the list edits its cell and searches nothing.
+  key(Qt::Key_F2);
+  typeCode(QStringLiteral("4321"));
+  ASSERT_TRUE(upkeepShown());
+  form->DBGrid3->setFocus();
+  type(QStringLiteral("x"));
+  EXPECT_TRUE(form->Edit22->text().isEmpty());
 }
 
 TEST_P(ReceptionPersonnelTest, AWorkGroupDoubleClickedGoesToThePhysicianAndDeletionAsksFirst) {
