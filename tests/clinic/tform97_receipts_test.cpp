@@ -159,6 +159,23 @@ TEST_P(ReceptionMoneyTest, EnterInTheAmountGoesOnToTheWorkGroups) {
   EXPECT_TRUE(focusIn(form->DBGrid6));
 }
 
+// The reports panel opens alone: the work-group list and the receipts panel close.
+TEST_P(ReceptionMoneyTest, TheReportsPanelClosesTheWorkGroupsAndReceipts) {
+  key(Qt::Key_F6);
+  ASSERT_TRUE(form->DBGrid6->isVisible());
+  key(Qt::Key_F8);
+  EXPECT_TRUE(form->Panel6->isVisible());
+  EXPECT_FALSE(form->DBGrid6->isVisible());
+  key(Qt::Key_F9);
+  EXPECT_FALSE(form->DBGrid6->isVisible());
+
+  key(Qt::Key_F7);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  form->Button7->click();
+  EXPECT_TRUE(form->Panel6->isVisible());
+  EXPECT_FALSE(form->Panel8->isVisible());
+}
+
 TEST_P(ReceptionMoneyTest, InsurerList) {
   form->Edit28->setText("x");
   key(Qt::Key_F11);
