@@ -85,6 +85,9 @@ void TForm97::buildReceipts() {
   DBGrid6->horizontalHeader()->setStretchLastSection(true);
   DBGrid6->hide();
   new ListKeys(DBGrid6, [this] { addForWorkGroup(); });
+  // Enter in the amount or the technical fee goes on to the list while it is shown.
+  for (QLineEdit* e : {Edit15, Edit16})
+    common::OnEnter(e, [this] { DBGrid6->setFocus(Qt::OtherFocusReason); }, [this] { return DBGrid6->isVisible(); });
   // The current work group is the one the next registration writes.
   connect(DBGrid6, &QTableWidget::currentCellChanged, this, [this](int row) {
     if (row >= 0 && row < int(receipts_.groups.size())) Edit18->setText(receipts_.groups[size_t(row)]);

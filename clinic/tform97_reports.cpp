@@ -152,6 +152,9 @@ void TForm97::buildReportsPanel() {
 }
 
 void TForm97::openReportsPanel() {
+  // The work groups and the fee rows belong to the admission at hand, not to the reports.
+  DBGrid6->hide();
+  Panel8->hide();
   MaskEdit2->setText(Edit2->text());
   MaskEdit1->setText(Edit2->text());
   Panel6->show();

@@ -130,6 +130,52 @@ TEST_P(ReceptionMoneyTest, AmountReceiptsPrintsAndRemoval) {
   EXPECT_EQ(printed, expected);
 }
 
+// From the keyboard alone: F6, the amount, Enter into the list, down to the laboratory,
+// Enter.  The technical fee's Enter goes the same way; with the list hidden Enter stays.
+TEST_P(ReceptionMoneyTest, EnterInTheAmountGoesOnToTheWorkGroups) {
+  const clinic::Admission admission = form->listed().back();
+  const qint64 before = total(admission.key);
+  form->Edit15->setFocus();
+  key(Qt::Key_Return);
+  EXPECT_TRUE(focusIn(form->Edit15));  // no list shown: nowhere to go
+
+  key(Qt::Key_F6);
+  ASSERT_TRUE(focusIn(form->Edit15));
+  type("50000");
+  key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->DBGrid6));
+  key(Qt::Key_Home);
+  while (form->DBGrid6->currentRow() >= 0 && form->DBGrid6->item(form->DBGrid6->currentRow(), 0)->text() != kLab &&
+         form->DBGrid6->currentRow() < form->DBGrid6->rowCount() - 1)
+    key(Qt::Key_Down);
+  ASSERT_EQ(form->DBGrid6->item(form->DBGrid6->currentRow(), 0)->text(), kLab);
+  key(Qt::Key_Return);
+  EXPECT_EQ(total(admission.key), before + 50000);
+  EXPECT_FALSE(form->DBGrid6->isVisible());
+
+  key(Qt::Key_F6);
+  form->Edit16->setFocus();
+  key(Qt::Key_Return);
+  EXPECT_TRUE(focusIn(form->DBGrid6));
+}
+
+// The reports panel opens alone: the work-group list and the receipts panel close.
+TEST_P(ReceptionMoneyTest, TheReportsPanelClosesTheWorkGroupsAndReceipts) {
+  key(Qt::Key_F6);
+  ASSERT_TRUE(form->DBGrid6->isVisible());
+  key(Qt::Key_F8);
+  EXPECT_TRUE(form->Panel6->isVisible());
+  EXPECT_FALSE(form->DBGrid6->isVisible());
+  key(Qt::Key_F9);
+  EXPECT_FALSE(form->DBGrid6->isVisible());
+
+  key(Qt::Key_F7);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  form->Button7->click();
+  EXPECT_TRUE(form->Panel6->isVisible());
+  EXPECT_FALSE(form->Panel8->isVisible());
+}
+
 TEST_P(ReceptionMoneyTest, InsurerList) {
   form->Edit28->setText("x");
   key(Qt::Key_F11);
