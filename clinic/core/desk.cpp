@@ -12,59 +12,16 @@ namespace clinic {
 
 namespace {
 
-const char* const kColumns =
-    "\"PRIMAR\", \"NUMBERPZ\", \"NUMBARDAFTAR\", \"NAMEBEMAR\", \"NAMEBEMARB\", \"RILATION\", \"CODMLI\", \"CN\", "
-    "\"VAZEYT\", \"NOF\", \"NAMECO\", \"NAMEPZ\", \"NAMEPZB\", \"TAKHASOSPZ\", \"SHIFT\", \"medical_id\", \"pasword\", "
-    "\"TAREFE\", \"grohcar\", \"MABLAGHKOL\", \"TRIKHP\", \"SAATP\", \"paziresh\", \"TOZIHAT\", \"VISITSHOD1\", "
-    "\"VISITSHOD2\", \"VISITSHOD3\"";
-
-std::vector<Admission> readRows(db::Query& q) {
-  std::vector<Admission> rows;
-  while (q.next()) {
-    Admission a;
-    int i = 0;
-    a.key = q.value(i++).toLongLong();
-    a.queueNumber = q.value(i++).toLongLong();
-    a.booklet = q.value(i++).toString();
-    a.firstName = q.value(i++).toString();
-    a.lastName = q.value(i++).toString();
-    a.relation = q.value(i++).toString();
-    a.fileNumber = q.value(i++).toString();
-    a.age = q.value(i++).toInt();
-    a.sex = q.value(i++).toString();
-    a.insurer = q.value(i++).toString();
-    a.company = q.value(i++).toString();
-    a.physicianFirst = q.value(i++).toString();
-    a.physicianLast = q.value(i++).toString();
-    a.speciality = q.value(i++).toString();
-    a.specialityCode = q.value(i++).toString();
-    a.councilNumber = q.value(i++).toString();
-    a.personalCode = q.value(i++).toString();
-    a.tariff = q.value(i++).toLongLong();
-    a.workGroup = q.value(i++).toString();
-    a.total = q.value(i++).toLongLong();
-    a.date = q.value(i++).toString();
-    a.time = q.value(i++).toString();
-    a.admittedBy = q.value(i++).toString();
-    a.notes = q.value(i++).toString();
-    a.visitState = q.value(i++).toString();
-    a.visitTime = q.value(i++).toString();
-    a.visit3 = q.value(i++).toString();
-    rows.push_back(std::move(a));
-  }
-  return rows;
-}
-
 // The physician's rows of the day, with more conditions and their values.
 std::vector<Admission> ownOfDay(db::Connection& conn, const DeskPhysician& who, const QString& date, const QString& more,
                                 const QVariantList& values) {
   db::Query q(conn, QStringLiteral("SELECT %1 FROM \"PPDARMANGAH\" WHERE \"TRIKHP\" = ? AND \"NAMEPZ\" = ? AND "
                                    "\"NAMEPZB\" = ?%2 ORDER BY \"NUMBERPZ\", \"PRIMAR\"")
-                        .arg(QLatin1String(kColumns), more));
+                        .arg(AdmissionColumnList(), more));
   q.add(date).add(who.family).add(who.name);
   for (const QVariant& v : values) q.add(v);
   q.exec();
-  return readRows(q);
+  return ReadAdmissionRows(q);
 }
 
 std::optional<qint64> wholeNumber(const QString& typed) {
@@ -118,9 +75,9 @@ std::vector<Admission> FindByBooklet(db::Connection& conn, const DeskPhysician& 
                                      const QString& booklet, bool todayOnly) {
   if (todayOnly) return ownOfDay(conn, who, date, QStringLiteral(" AND \"NUMBARDAFTAR\" = ?"), {booklet});
   db::Query q(conn, QStringLiteral("SELECT %1 FROM \"PPDARMANGAH\" WHERE \"NUMBARDAFTAR\" = ? ORDER BY \"PRIMAR\"")
-                        .arg(QLatin1String(kColumns)));
+                        .arg(AdmissionColumnList()));
   q.add(booklet).exec();
-  return readRows(q);
+  return ReadAdmissionRows(q);
 }
 
 std::vector<Admission> FindByNames(db::Connection& conn, const NameSearch& search) {
@@ -139,18 +96,18 @@ std::vector<Admission> FindByNames(db::Connection& conn, const NameSearch& searc
   for (const auto& [column, text] : fields)
     where << db::FoldedPrefix(d, db::Dialect::quote(QLatin1String(column)), text, bind);
   db::Query q(conn, QStringLiteral("SELECT %1 FROM \"PPDARMANGAH\" WHERE %2 ORDER BY \"PRIMAR\"")
-                        .arg(QLatin1String(kColumns), where.join(QStringLiteral(" AND "))));
+                        .arg(AdmissionColumnList(), where.join(QStringLiteral(" AND "))));
   for (const QVariant& v : values) q.add(v);
   q.exec();
-  return readRows(q);
+  return ReadAdmissionRows(q);
 }
 
 std::optional<Admission> OwnAdmission(db::Connection& conn, const DeskPhysician& who, qint64 key) {
   db::Query q(conn, QStringLiteral("SELECT %1 FROM \"PPDARMANGAH\" WHERE \"PRIMAR\" = ? AND \"NAMEPZ\" = ? AND "
                                    "\"NAMEPZB\" = ?")
-                        .arg(QLatin1String(kColumns)));
+                        .arg(AdmissionColumnList()));
   q.add(key).add(who.family).add(who.name).exec();
-  std::vector<Admission> rows = readRows(q);
+  std::vector<Admission> rows = ReadAdmissionRows(q);
   if (rows.empty()) return std::nullopt;
   return rows.front();
 }
