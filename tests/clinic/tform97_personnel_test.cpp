@@ -20,44 +20,13 @@
 #include "dispensing/core/dispensing_schema.h"
 #include "tests/support/screen_driver.h"
 #include "tests/support/test_db.h"
+#include "tests/clinic/reception_fixture.h"
 
 namespace {
 
-const QString kToday = QStringLiteral("1405/09/22");
 
-class ReceptionPersonnelTest : public testsupport::DatabaseTest, protected testsupport::ScreenDriver {
+class ReceptionPersonnelTest : public testsupport::ReceptionFixture {
  protected:
-  std::vector<db::Migration> migrations() const override {
-    return testsupport::Modules({db::CoreMigrations(), app::AppMigrations(), dispensing::DispensingMigrations(),
-                                 clinic::ClinicMigrations()});
-  }
-  void SetUp() override {
-    DatabaseTest::SetUp();
-    if (IsSkipped()) return;
-    clinic::SeedClinicDemo(conn(), kToday);
-    const QVariant id = db::InsertRow(conn(), "u",
-                                      {{"family", QStringLiteral("مريم")}, {"name", QStringLiteral("احمدي")},
-                                       {"username", QStringLiteral("maryam")}, {"user_type", QStringLiteral("2")}},
-                                      "id");
-    common::SessionState& s = common::Session();
-    s.userId = id.toLongLong();
-    s.username = QStringLiteral("maryam");
-    s.jobCode = QStringLiteral("2");
-    s.today = kToday;
-    openWindow(QStringLiteral("4321"));
-  }
-  void TearDown() override {
-    delete form;
-    common::Session() = {};
-  }
-  void openWindow(const QString& code) {
-    delete form;
-    form = new clinic::TForm97(&conn());
-    form->accessCode = [code] { return code; };
-    screen_ = form;
-    form->showReception();
-    QApplication::setActiveWindow(form);
-  }
   common::MessageWindow* shownMessage() {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) return m;
@@ -82,7 +51,6 @@ class ReceptionPersonnelTest : public testsupport::DatabaseTest, protected tests
   }
   int rows(const QString& sql, const QVariantList& values = {}) { return conn().scalar(sql, values).toInt(); }
 
-  clinic::TForm97* form = nullptr;
 };
 
 TEST_P(ReceptionPersonnelTest, TheFamilyInItsColoursWithTheFirstPersonsNamesWhileMoving) {

@@ -16,52 +16,27 @@
 #include "dispensing/core/dispensing_schema.h"
 #include "tests/support/screen_driver.h"
 #include "tests/support/test_db.h"
+#include "tests/clinic/reception_fixture.h"
 
 namespace {
 
 using clinic::ReceptionPrint;
 
-const QString kToday = QStringLiteral("1405/09/22");
 const QString kLab = QStringLiteral("آزمايشگاه");
 
-class ReceptionMoneyTest : public testsupport::DatabaseTest, protected testsupport::ScreenDriver {
+class ReceptionMoneyTest : public testsupport::ReceptionFixture {
  protected:
-  std::vector<db::Migration> migrations() const override {
-    return testsupport::Modules({db::CoreMigrations(), app::AppMigrations(), dispensing::DispensingMigrations(),
-                                 clinic::ClinicMigrations()});
-  }
-  void SetUp() override {
-    DatabaseTest::SetUp();
-    if (IsSkipped()) return;
-    clinic::SeedClinicDemo(conn(), kToday);
-    const QVariant id = db::InsertRow(conn(), "u",
-                                      {{"family", QStringLiteral("مريم")}, {"name", QStringLiteral("احمدي")},
-                                       {"username", QStringLiteral("maryam")}, {"user_type", QStringLiteral("2")}},
-                                      "id");
-    common::SessionState& s = common::Session();
-    s.userId = id.toLongLong();
-    s.username = QStringLiteral("maryam");
-    s.jobCode = QStringLiteral("2");
-    s.today = kToday;
-    s.pharmacyName = QStringLiteral("داروخانه نمونه");
-    form = new clinic::TForm97(&conn());
-    screen_ = form;
-    form->printDocument = [this](ReceptionPrint what, qint64 key, const clinic::ReceptionPrintHeader& h, QString*) {
+  void prepare(clinic::TForm97& f) override {
+    common::Session().pharmacyName = QStringLiteral("داروخانه نمونه");
+    f.printDocument = [this](ReceptionPrint what, qint64 key, const clinic::ReceptionPrintHeader& h, QString*) {
       printed.emplace_back(what, key, h.operatorName + "|" + h.date + "|" + h.pharmacy);
       return true;
     };
-    form->showReception();
-    QApplication::setActiveWindow(form);
-  }
-  void TearDown() override {
-    delete form;
-    common::Session() = {};
   }
   qint64 total(qint64 admission) {
     return conn().scalar("SELECT \"MABLAGHKOL\" FROM \"PPDARMANGAH\" WHERE \"PRIMAR\" = ?", {admission}).toLongLong();
   }
 
-  clinic::TForm97* form = nullptr;
   std::vector<std::tuple<ReceptionPrint, qint64, QString>> printed;
 };
 

@@ -18,45 +18,14 @@
 #include "dispensing/core/dispensing_schema.h"
 #include "tests/support/screen_driver.h"
 #include "tests/support/test_db.h"
+#include "tests/clinic/reception_fixture.h"
 
 namespace {
 
-const QString kToday = QStringLiteral("1405/09/22");
 const QString kAccessCode = QStringLiteral("4321");
 
-class ReceptionScreenTest : public testsupport::DatabaseTest, protected testsupport::ScreenDriver {
+class ReceptionScreenTest : public testsupport::ReceptionFixture {
  protected:
-  std::vector<db::Migration> migrations() const override {
-    return testsupport::Modules({db::CoreMigrations(), app::AppMigrations(), dispensing::DispensingMigrations(),
-                                 clinic::ClinicMigrations()});
-  }
-  void SetUp() override {
-    DatabaseTest::SetUp();
-    if (IsSkipped()) return;
-    clinic::SeedClinicDemo(conn(), kToday);
-    const QVariant id = db::InsertRow(conn(), "u",
-                                      {{"family", QStringLiteral("مريم")}, {"name", QStringLiteral("احمدي")},
-                                       {"username", QStringLiteral("maryam")}, {"user_type", QStringLiteral("2")}},
-                                      "id");
-    common::SessionState& s = common::Session();
-    s.userId = id.toLongLong();
-    s.username = QStringLiteral("maryam");
-    s.jobCode = QStringLiteral("2");
-    s.today = kToday;
-    openWindow();
-  }
-  void TearDown() override {
-    delete form;
-    common::Session() = {};
-  }
-  void openWindow() {
-    delete form;
-    form = new clinic::TForm97(&conn());
-    form->accessCode = [] { return kAccessCode; };
-    screen_ = form;
-    form->showReception();
-    QApplication::setActiveWindow(form);
-  }
   // The patient typed from the file number to the sex box, the demonstration physician
   // by code, the amount; returns with the focus in the amount.
   void typePatient(const QString& lastName = QStringLiteral("حسيني"), const QString& age = QStringLiteral("30"),
@@ -102,7 +71,6 @@ class ReceptionScreenTest : public testsupport::DatabaseTest, protected testsupp
   }
   static QString ofDemoPhysician() { return QStringLiteral("\"pasword\" = '101'"); }
 
-  clinic::TForm97* form = nullptr;
 };
 
 TEST_P(ReceptionScreenTest, APatientTypedAndAdmittedGetsTheNextQueueNumberWithItsFeeRow) {
