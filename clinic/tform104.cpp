@@ -261,44 +261,8 @@ QFrame* TForm104::buildNavigator(QWidget* parent, int n) {
   db::Dataset* ds = lookups_[size_t(n)];
   const QString prefix = QStringLiteral("Lookup%1Nav").arg(n + 1);
   std::vector<common::NavigatorButton> buttons = common::MoveButtons(this, prefix, ds);
-  const std::vector<common::NavigatorButton> edits = common::EditButtons(
-      prefix,
-      {.insert = {[this, ds] {
-         common::Guarded(this, [&] {
-           if (ds->isOpen()) ds->append();
-         });
-       }},
-       .remove = {[this, ds, n] {
-         if (!ds->isOpen() || ds->recNo() < 0 || ds->state() == db::Dataset::Insert) return;
-         const qint64 key = ds->value(QStringLiteral("PRIMAR")).toLongLong();
-         common::AskYesNo(this, QStringLiteral("آيا براي حذف مطمئن هستيد؟"), common::DefaultAnswer::No, [this, ds, n, key] {
-           bool gone = false;
-           if (!common::Guarded(this, [&] {
-                 gone = clinic::DeleteLookup(*conn_, kLists[n], key);
-                 ds->refresh();
-               }))
-             return;
-           if (!gone) say(db::Dataset::kRowChangedElsewhere);
-         });
-       }},
-       .edit = {[this, ds] {
-         common::Guarded(this, [&] {
-           if (ds->isOpen() && ds->recNo() >= 0) ds->edit();
-         });
-       }},
-       .post = {[this, ds] {
-         if (ds->state() != db::Dataset::Edit && ds->state() != db::Dataset::Insert) return;
-         if (!common::Guarded(this, [&] { ds->post(); })) return;
-         common::Guarded(this, [&] { ds->refresh(); });
-       }},
-       .cancel = {[ds] {
-         if (ds->state() == db::Dataset::Edit || ds->state() == db::Dataset::Insert) ds->cancel();
-       }},
-       .refresh = {[this, ds] {
-         common::Guarded(this, [&] {
-           if (ds->isOpen()) ds->refresh();
-         });
-       }}});
+  const std::vector<common::NavigatorButton> edits = common::ListEditButtons(
+      this, prefix, ds, QStringLiteral("PRIMAR"), [this, n](qint64 key) { return clinic::DeleteLookup(*conn_, kLists[n], key); });
   buttons.insert(buttons.end(), edits.begin(), edits.end());
   return common::NavigatorBar(parent, QStringLiteral("DBNavigator%1").arg(n + 1).toLatin1().constData(), buttons);
 }

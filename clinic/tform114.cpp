@@ -468,44 +468,8 @@ QFrame* TForm114::buildListNavigator(EquipmentList list) {
   db::Dataset* ds = places ? ADOQuery3 : ADOQuery4;
   const QString prefix = places ? QStringLiteral("PlaceNav") : QStringLiteral("CentreNav");
   std::vector<common::NavigatorButton> buttons = common::MoveButtons(this, prefix, ds);
-  const std::vector<common::NavigatorButton> edits = common::EditButtons(
-      prefix,
-      {.insert = {[this, ds] {
-         common::Guarded(this, [&] {
-           if (ds->isOpen()) ds->append();
-         });
-       }, {}},
-       .remove = {[this, ds, list] {
-         if (!ds->isOpen() || ds->recNo() < 0 || ds->state() == db::Dataset::Insert) return;
-         const qint64 key = ds->value(QStringLiteral("PRIMAR")).toLongLong();
-         common::AskYesNo(this, QStringLiteral("آيا براي حذف مطمئن هستيد؟"), common::DefaultAnswer::No, [this, ds, list, key] {
-           bool gone = false;
-           if (!common::Guarded(this, [&] {
-                 gone = clinic::DeleteListRow(*conn_, list, key);
-                 ds->refresh();
-               }))
-             return;
-           if (!gone) say(db::Dataset::kRowChangedElsewhere);
-         });
-       }, {}},
-       .edit = {[this, ds] {
-         common::Guarded(this, [&] {
-           if (ds->isOpen() && ds->recNo() >= 0) ds->edit();
-         });
-       }, {}},
-       .post = {[this, ds] {
-         if (ds->state() != db::Dataset::Edit && ds->state() != db::Dataset::Insert) return;
-         if (!common::Guarded(this, [&] { ds->post(); })) return;
-         common::Guarded(this, [&] { ds->refresh(); });
-       }, {}},
-       .cancel = {[ds] {
-         if (ds->state() == db::Dataset::Edit || ds->state() == db::Dataset::Insert) ds->cancel();
-       }, {}},
-       .refresh = {[this, ds] {
-         common::Guarded(this, [&] {
-           if (ds->isOpen()) ds->refresh();
-         });
-       }, {}}});
+  const std::vector<common::NavigatorButton> edits = common::ListEditButtons(
+      this, prefix, ds, QStringLiteral("PRIMAR"), [this, list](qint64 key) { return clinic::DeleteListRow(*conn_, list, key); });
   buttons.insert(buttons.end(), edits.begin(), edits.end());
   QWidget* panel = places ? static_cast<QWidget*>(DBGrid3->parentWidget()) : DBGrid4->parentWidget();
   return common::NavigatorBar(panel, places ? "DBNavigator3" : "DBNavigator4", buttons);

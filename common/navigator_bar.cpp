@@ -62,6 +62,50 @@ std::vector<NavigatorButton> MoveButtons(QWidget* owner, const QString& prefix, 
   });
 }
 
+std::vector<NavigatorButton> ListEditButtons(QWidget* owner, const QString& prefix, db::Dataset* ds,
+                                             const QString& keyColumn, std::function<bool(qint64)> remove) {
+  const QPointer<QWidget> over(owner);
+  const auto editing = [ds] { return ds->state() == db::Dataset::Edit || ds->state() == db::Dataset::Insert; };
+  return EditButtons(
+      prefix,
+      {.insert = {[over, ds] {
+         Guarded(over, [&] {
+           if (ds->isOpen()) ds->append();
+         });
+       }, {}},
+       .remove = {[over, ds, keyColumn, remove] {
+         if (!ds->isOpen() || ds->recNo() < 0 || ds->state() == db::Dataset::Insert) return;
+         const qint64 key = ds->value(keyColumn).toLongLong();
+         AskYesNo(over, QStringLiteral("آيا براي حذف مطمئن هستيد؟"), DefaultAnswer::No, [over, ds, key, remove] {
+           bool there = false;
+           if (!Guarded(over, [&] {
+                 there = remove(key);
+                 ds->refresh();
+               }))
+             return;
+           if (!there) ShowMessage(over, db::Dataset::kRowChangedElsewhere);
+         });
+       }, {}},
+       .edit = {[over, ds] {
+         Guarded(over, [&] {
+           if (ds->isOpen() && ds->recNo() >= 0) ds->edit();
+         });
+       }, {}},
+       .post = {[over, ds, editing] {
+         if (!editing()) return;
+         if (!Guarded(over, [&] { ds->post(); })) return;
+         Guarded(over, [&] { ds->refresh(); });
+       }, {}},
+       .cancel = {[ds, editing] {
+         if (editing()) ds->cancel();
+       }, {}},
+       .refresh = {[over, ds] {
+         Guarded(over, [&] {
+           if (ds->isOpen()) ds->refresh();
+         });
+       }, {}}});
+}
+
 std::vector<NavigatorButton> EditButtons(const QString& prefix, const NavigatorEdits& edits) {
   const struct {
     const char* name;

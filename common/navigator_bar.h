@@ -51,6 +51,14 @@ struct NavigatorEdits {
 };
 std::vector<NavigatorButton> EditButtons(const QString& prefix, const NavigatorEdits& edits);
 
+// The edit buttons over a writable list of small rows: insert appends, edit starts editing
+// the current row, post writes it through the list's own checks and reads the list again,
+// cancel drops the change, refresh reads again; delete asks ("خير" by default) and calls
+// remove with the row's keyColumn, which says whether the row was still there (a row gone
+// elsewhere is told).  Errors are shown over owner.
+std::vector<NavigatorButton> ListEditButtons(QWidget* owner, const QString& prefix, db::Dataset* list,
+                                             const QString& keyColumn, std::function<bool(qint64)> remove);
+
 // A button of a navigator by its object name (null when there is none).
 QPushButton* NavigatorBarButton(const QFrame* bar, const QString& name);
 
