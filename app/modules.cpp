@@ -5,6 +5,8 @@
 #include "till/accounts/core/ledger.h"
 #include "till/accounts/tform71.h"
 #include "app/core/app_schema.h"
+#include "app/core/users.h"
+#include "clinic/core/services_schema.h"
 #include "app/tform1.h"
 #include "app/tform133.h"
 #include "app/tform50.h"
@@ -100,9 +102,26 @@ std::vector<db::Migration> AllMigrations() {
                             eprescription::healthrecord::exchange::ExchangeMigrations(),
                             clinic::ClinicMigrations(), clinic::ReferralMigrations(),
                             clinic::PatientFileMigrations(), clinic::EquipmentMigrations(),
-                            clinic::DeskMigrations()}) all.insert(all.end(), list.begin(), list.end());
+                            clinic::DeskMigrations(), clinic::ServicesMigrations()}) all.insert(all.end(), list.begin(), list.end());
   return all;
 }
+
+namespace {
+
+// The demonstration dentist: a user with the dentistry department's work-group row, its
+// services and two of today's admissions.
+void SeedDentistDemo(db::Connection& conn) {
+  const QString family = QString::fromUtf8(kDemoDentistFamily), name = QString::fromUtf8(kDemoDentistName);
+  if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"u\" WHERE \"username\" = ?"),
+                  {QString::fromLatin1(kDemoDentistCode)})
+          .toInt() == 0) {
+    UserRow dentist{-1, family, name, QString::fromLatin1(kDemoDentistCode), QStringLiteral("19")};
+    CreateUser(conn, dentist, QString::fromLatin1(kDemoDentistPassword));
+  }
+  clinic::SeedServicesDemo(conn, common::ShamsiToday(), family, name);
+}
+
+}  // namespace
 
 void SeedDemo(db::Connection& conn) {
   SeedAppDemo(conn);
@@ -116,6 +135,7 @@ void SeedDemo(db::Connection& conn) {
   eprescription::insurer::SeedInsurerDemo(conn);
   eprescription::healthrecord::SeedHealthRecordDemo(conn);
   clinic::SeedClinicDemo(conn, common::ShamsiToday());
+  SeedDentistDemo(conn);
   // The demonstration pharmacy runs the outside services' simulators; a real pharmacy
   // never gets this row and its calls go to the makers' libraries.
   common::ChooseSimulators(conn, true);

@@ -23,5 +23,10 @@ inline constexpr const char* kDemoManagerCode = "1";
 inline constexpr const char* kDemoManagerPassword = "1234";
 inline constexpr const char* kDemoDispenserCode = "2";
 inline constexpr const char* kDemoDispenserPassword = "1234";
+// The demonstration dentist (job code 19), who bills the dentistry department's services.
+inline constexpr const char* kDemoDentistCode = "3";
+inline constexpr const char* kDemoDentistPassword = "1234";
+inline constexpr const char* kDemoDentistFamily = "زهرا";
+inline constexpr const char* kDemoDentistName = "نوري";
 
 }  // namespace app
