@@ -885,6 +885,25 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   // into the screen: the destructor takes them down before the fields.
   QObject* fieldHandlers() const { return fieldHandlers_; }
 
+  // ---- The handed-back prescription's item tools (tform29_prescription_items.cpp): an
+  // item into the line entry, its instruction onto a line, the paper reconciliation and
+  // the panel's two places.
+  QPushButton* Button144 = nullptr;  // "انتخاب": the item by its computer code
+  QPushButton* Button149 = nullptr;  // "دستور": the item's instruction onto the selected line
+  QPushButton* Button157 = nullptr;  // "مغايرت گيري کاغذي"
+  QPushButton* Button146 = nullptr;  // "جابجا"
+  QLineEdit* Edit370 = nullptr;      // the panel's place, written from the state: "1" below, "2" at the top
+  QLineEdit* Edit382 = nullptr;      // the delivery count the reconciliation passes over ("0")
+  bool prescriptionPanelAtTop = false;
+  void wirePrescriptionItems();
+  void DBGrid27CellClick();  // the item by its generic code
+  void Button144Click();
+  void Button149Click();
+  void Button157Click();
+  void Button146Click();
+  void Label286Click();  // the national code into the serial number
+  void Label288Click();  // the council number into the physician's
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* e) override;
