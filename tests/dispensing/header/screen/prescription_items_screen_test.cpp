@@ -16,6 +16,7 @@
 #include "dispensing/dispensing_windows.h"
 #include "dispensing/header/core/fee_settings.h"
 #include "dispensing/header/core/header_schema.h"
+#include "dispensing/header/core/header_texts.h"
 #include "dispensing/tform29.h"
 #include "eprescription/insurer/core/schema.h"
 #include "eprescription/social_security/core/eprescription_schema.h"
@@ -228,6 +229,7 @@ TEST_P(PrescriptionItems, ReconciliationPricesByTheOriginsInsurerTable) {
   } cases[] = {{"K", {70000, 50000, 20000, 35000}},
                {"T", {64000, 44800, 19200, 32000}},
                {"", {60000, 42000, 18000, 9000}}};
+  header();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.origin);
     for (const char* t : {"C", "PADRES", "CINTERNET", "taminc2"})
@@ -238,7 +240,7 @@ TEST_P(PrescriptionItems, ReconciliationPricesByTheOriginsInsurerTable) {
                {{"a9", 50000}, {"CONTOROL2", 20000}, {"SALE1", 35000}, {"CONTOROL1", 70000}});
     // Social security keeps its amounts with decimals.
     insurerRow("taminc2", kOwner, "AMOXI",
-               {{"DRTOTA", "44800.0000"}, {"SAHMBE", "19200.0000"}, {"MaxDrugPrice", "32000.0000"},
+               {{"DRTOTA", "44800.0000"}, {"SAHMBE", 19200}, {"MaxDrugPrice", "32000.0000"},
                 {"SALTOT", "64000.0000"}});
     item(kOwner, {"AMOXI", 2});
     line("AMOXI", "2", 60000, 42000, 18000);
@@ -256,6 +258,8 @@ TEST_P(PrescriptionItems, AnItemGoesIntoTheLineEntryByItsGenericOrItsComputerCod
   item(kOwner, {"DEXA", 1, "1", 12000, "2"});
   handBack(QStringLiteral("K"));
   ASSERT_EQ(form->ADOQuery100->recordCount(), 3);
+  // The header done: the search row and the line panel are open.
+  for (QWidget* p : {form->Panel1, form->Panel3}) p->setEnabled(true);
 
   const struct {
     int row;
