@@ -20,6 +20,7 @@ using namespace tform29controls;
 
 void TForm29::buildHandBackPanel() {
   Panel73 = panel(this, "Panel73", true);
+  Panel73->setAutoFillBackground(true);  // it lies over the lines
   ADOQuery100 = new db::Dataset(conn_, Panel73);
   ADOQuery100->setObjectName(QStringLiteral("ADOQuery100"));
   DBGrid27 = new common::DBGrid(Panel73);
