@@ -251,6 +251,36 @@ TEST_P(PrescriptionItems, ReconciliationPricesByTheOriginsInsurerTable) {
   }
 }
 
+TEST_P(PrescriptionItems, AReconciliationThatFailsHalfWayLeavesEveryLineAndTheStripAsTheyWere) {
+  header();
+  for (const char* drug : {"AMOXI", "BRUFEN"}) {
+    item(kOwner, {drug, 2});
+    line(drug, "2", 60000, 42000, 18000);
+    insurerRow("CINTERNET", kOwner, drug,
+               {{"a9", 50000}, {"CONTOROL2", 20000}, {"SALE1", 35000}, {"CONTOROL1", 70000}});
+  }
+  handBack(QStringLiteral("K"));
+  form->recomputeTotals();
+  const QString payable = form->MaskEdit13->text();
+  // The second line refuses to be written, after the first one was.
+  if (conn().dialect().isPostgres()) {
+    conn().exec("CREATE FUNCTION refuse_update() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$ "
+                "LANGUAGE plpgsql");
+    conn().exec("CREATE TRIGGER refuse BEFORE UPDATE ON \"C\" FOR EACH ROW WHEN (NEW.\"NAME1\" = 'BRUFEN') "
+                "EXECUTE FUNCTION refuse_update()");
+  } else {
+    conn().exec("CREATE TRIGGER refuse BEFORE UPDATE ON \"C\" WHEN NEW.\"NAME1\" = 'BRUFEN' "
+                "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  }
+  const int errors = common::ErrorBoxesShown();
+  form->Button157->click();
+  EXPECT_EQ(common::ErrorBoxesShown(), errors + 1) << "the database's refusal is told";
+  EXPECT_TRUE(messages().isEmpty()) << "and nothing else";
+  for (const char* drug : {"AMOXI", "BRUFEN"})
+    EXPECT_EQ(amounts(drug), (QList<qint64>{60000, 42000, 18000, 9000})) << drug;
+  EXPECT_EQ(form->MaskEdit13->text(), payable);
+}
+
 TEST_P(PrescriptionItems, AnItemGoesIntoTheLineEntryByItsGenericOrItsComputerCode) {
   header();
   item(kOwner, {"AMOXI", 2, "2", 15000, "0"});
