@@ -61,6 +61,7 @@ void TForm29::wirePrescriptionItems() {
 }
 
 void TForm29::DBGrid27CellClick() {
+  if (reviewing()) return;  // a registered prescription under review is read-only
   const auto item = CurrentItem(ADOQuery100);
   if (!item) return;
   const auto entry = dispensing::ItemByGenericCode(*item);
@@ -73,6 +74,7 @@ void TForm29::DBGrid27CellClick() {
 }
 
 void TForm29::Button144Click() {
+  if (reviewing()) return;  // a registered prescription under review is read-only
   const auto item = CurrentItem(ADOQuery100);
   if (!item) return;
   const auto entry = dispensing::ItemByComputerCode(*item);
@@ -85,6 +87,7 @@ void TForm29::Button144Click() {
 }
 
 void TForm29::Button149Click() {
+  if (reviewing()) return;  // a registered prescription under review is read-only
   if (!ADOQuery24->isOpen() || ADOQuery24->recNo() < 0) return;
   const auto item = CurrentItem(ADOQuery100);
   if (!item) return;
@@ -99,6 +102,7 @@ void TForm29::Button149Click() {
 }
 
 void TForm29::Button157Click() {
+  if (reviewing()) return;  // a registered prescription under review is read-only
   const dispensing::PrescriptionOrigin origin = dispensing::OriginFromLetter(Edit381->text());
   bool ok = false;
   const qint64 skipped = Edit382->text().trimmed().toLongLong(&ok);
