@@ -113,14 +113,22 @@ AddLineResult AddServiceLine(db::Connection& conn, const ServicesOperator& op, c
     percent = *p;
   }
 
-  db::Query s(conn, QStringLiteral("SELECT \"NAME\", \"b1\", \"COD1\", \"COD2\", \"COD3\", \"COD4\" FROM "
-                                   "\"PPSAYRKALA\" WHERE \"primar\" = ?"));
-  s.add(line.service).exec();
-  if (!s.next())
-    return refused(AddLineStatus::kServiceGone,
-                   QStringLiteral("اين خدمت در همين حال از فهرست خدمات حذف شده است؛ خدمت را دوباره انتخاب کنيد."));
-  const QString name = s.value(0).toString();
-  const common::Rials freeUnit = s.value(1).isNull() ? 0 : s.value(1).toLongLong();
+  // The catalogue row, read and let go before the line is written: a statement left
+  // open would keep SQLite's read lock while this connection waits to write.
+  QVariant codes[4];
+  QString name;
+  common::Rials freeUnit = 0;
+  {
+    db::Query s(conn, QStringLiteral("SELECT \"NAME\", \"b1\", \"COD1\", \"COD2\", \"COD3\", \"COD4\" FROM "
+                                     "\"PPSAYRKALA\" WHERE \"primar\" = ?"));
+    s.add(line.service).exec();
+    if (!s.next())
+      return refused(AddLineStatus::kServiceGone,
+                     QStringLiteral("اين خدمت در همين حال از فهرست خدمات حذف شده است؛ خدمت را دوباره انتخاب کنيد."));
+    name = s.value(0).toString();
+    freeUnit = s.value(1).isNull() ? 0 : s.value(1).toLongLong();
+    for (int i = 0; i < 4; ++i) codes[i] = s.value(2 + i);
+  }
 
   AddLineResult r;
   r.percent = percent;
@@ -144,10 +152,10 @@ AddLineResult AddServiceLine(db::Connection& conn, const ServicesOperator& op, c
                  {"SAHMSAZMAN", r.amounts.organisation},
                  {"SAHMBEMHSHODE", r.amounts.person},
                  {"a9", line.free ? kFreeLine : kInsuredLine},
-                 {"COD1", s.value(2)},
-                 {"COD2", s.value(3)},
-                 {"COD3", s.value(4)},
-                 {"COD4", s.value(5)},
+                 {"COD1", codes[0]},
+                 {"COD2", codes[1]},
+                 {"COD3", codes[2]},
+                 {"COD4", codes[3]},
                  {"GROHKAREI", line.workGroup},
                  {"NOEFRO", header.saleType},
                  {"OPRATO", op.text},
