@@ -222,6 +222,29 @@ RegisterServicesResult RegisterServicesDocument(db::Connection& conn, const Regi
 
 std::vector<ServicesDocument> SearchServicesDocuments(db::Connection& conn, const ArchiveFilter& filter) {
   const db::Dialect& d = conn.dialect();
+  const QString from = common::LatinDigits(filter.from.trimmed()), to = common::LatinDigits(filter.to.trimmed());
+  const bool dated = !from.isEmpty() && !to.isEmpty();
+  // SQLite plans without knowing how many rows a prefix keeps, and may walk the index of
+  // a box that narrows little (a booklet's first digit, a year) rather than the surname's.
+  // There the first typed box of surname, first name, booklet, file number, dates gives
+  // the index; the others are written "+column", which no index serves.  PostgreSQL
+  // weighs them by its statistics.
+  bool indexTaken = false;
+  auto column = [&](const char* name, bool typed) {
+    const QString quoted = QLatin1String(name);
+    if (!typed) return quoted;
+    if (d.isPostgres() || !indexTaken) {
+      indexTaken = true;
+      return quoted;
+    }
+    return QLatin1Char('+') + quoted;
+  };
+  const QString surnameColumn = column("\"NAMEBEMARB\"", !filter.lastName.isEmpty());
+  const QString firstNameColumn = column("\"NAMEBEMAR\"", !filter.firstName.isEmpty());
+  const QString bookletColumn = column("\"NUMBARDAFTAR\"", !filter.booklet.isEmpty());
+  const QString fileColumn = column("\"CODMLI\"", !filter.nationalCode.isEmpty());
+  const QString dateColumn = column("\"TARIKH\"", dated);
+
   db::FilterConditions f;
   // The department's documents only: its work group exactly, not every group whose name
   // begins with it.
@@ -230,34 +253,32 @@ std::vector<ServicesDocument> SearchServicesDocuments(db::Connection& conn, cons
   // and quotes are plain characters.
   const QString ge = d.isPostgres() ? QStringLiteral("~>=~") : QStringLiteral(">=");
   const QString lt = d.isPostgres() ? QStringLiteral("~<~") : QStringLiteral("<");
-  const std::pair<const char*, const QString*> prefixes[] = {
-      {"\"NUMBARDAFTAR\"", &filter.booklet}, {"\"NOF\"", &filter.saleType}, {"\"CODMLI\"", &filter.nationalCode}};
-  for (const auto& [column, text] : prefixes) {
+  const std::pair<QString, const QString*> prefixes[] = {
+      {bookletColumn, &filter.booklet}, {QStringLiteral("\"NOF\""), &filter.saleType}, {fileColumn, &filter.nationalCode}};
+  for (const auto& [col, text] : prefixes) {
     if (text->isEmpty()) continue;
-    const QString col = QLatin1String(column);
     f.compare(col, ge, *text);
     if (const QString next = prefixSuccessor(*text); !next.isNull()) f.compare(col, lt, next);
   }
-  const QString from = common::LatinDigits(filter.from.trimmed()), to = common::LatinDigits(filter.to.trimmed());
-  if (!from.isEmpty() && !to.isEmpty()) {
-    f.compare(QStringLiteral("\"TARIKH\""), QStringLiteral(">="), from);
-    f.compare(QStringLiteral("\"TARIKH\""), QStringLiteral("<="), to);
+  if (dated) {
+    f.compare(dateColumn, QStringLiteral(">="), from);
+    f.compare(dateColumn, QStringLiteral("<="), to);
   }
   // The names read folded (either yeh and kaf, a non-joiner as a blank), over the
   // folded names' indexes.
   QString where = f.where();
   QList<QPair<QString, QVariant>> values = f.values();
-  const std::pair<const char*, const QString*> names[] = {{"\"NAMEBEMAR\"", &filter.firstName},
-                                                          {"\"NAMEBEMARB\"", &filter.lastName}};
-  for (const auto& [column, text] : names) {
+  const std::pair<QString, const QString*> names[] = {{firstNameColumn, &filter.firstName},
+                                                      {surnameColumn, &filter.lastName}};
+  for (const auto& [col, text] : names) {
     if (text->isEmpty()) continue;
-    const db::FoldedCondition c =
-        db::FoldedPrefix(d, QLatin1String(column), *text, QStringLiteral(":n%1").arg(values.size()));
+    const db::FoldedCondition c = db::FoldedPrefix(d, col, *text, QStringLiteral(":n%1").arg(values.size()));
     where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + c.sql;
     for (int i = 0; i < c.names.size(); ++i) values.append({c.names[i], c.values[i]});
   }
   db::Query q(conn, QStringLiteral("SELECT %1 FROM \"PP2\"%2 ORDER BY \"TARIKH\", \"SHOMAR\"")
                         .arg(QLatin1String(kHeaderColumns), where));
+  q.setForwardOnly(true);
   for (const auto& [name, value] : values) q.bind(name, value);
   q.exec();
   return readHeaders(q);

@@ -289,6 +289,20 @@ TEST_P(ServicesArchive, FiltersArePrefixesOfTypedTextAndTheDatesABothEndsRange) 
        }, V{a}},
       {"one date only sets no range", [](ArchiveFilter& f) { f.from = QStringLiteral("1405/09/15"); }, V{b, a, c}},
       {"other date only", [](ArchiveFilter& f) { f.to = QStringLiteral("1405/09/15"); }, V{b, a, c}},
+      {"surname, booklet and dates together", [](ArchiveFilter& f) {
+         f.lastName = QStringLiteral("کري");
+         f.booklet = QStringLiteral("10");
+         f.from = QStringLiteral("1405/09/01");
+         f.to = QStringLiteral("1405/09/30");
+       }, V{b, a}},
+      {"both names", [](ArchiveFilter& f) {
+         f.firstName = QStringLiteral("رض");
+         f.lastName = QStringLiteral("كري");
+       }, V{b}},
+      {"booklet and file number", [](ArchiveFilter& f) {
+         f.booklet = QStringLiteral("100");
+         f.nationalCode = QStringLiteral("0");
+       }, V{b}},
   };
   for (const Case& k : cases) EXPECT_EQ(found(k.change), k.expected) << k.what;
 }
