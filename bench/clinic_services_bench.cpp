@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <memory>
 
 #include "bench/bench_runs.h"
@@ -198,17 +199,28 @@ void BM_ArchiveSearchAsTyped(benchmark::State& state) {
     f.to = to.left(n);
     keystrokes.push_back(f);
   }
+  // Besides the median and 95th percentile of every keystroke, those of the keystrokes
+  // whose list holds thousands of documents (a surname's first letters: a tenth of the
+  // department's five years) and of the others, apart.
   std::size_t next = 0, rows = 0;
-  std::vector<double> ms;
+  std::vector<double> ms, wide, narrow;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     const std::size_t found = clinic::SearchServicesDocuments(conn, keystrokes[next]).size();
+    const double took = bench::Since(t0);
+    ms.push_back(took);
+    (found >= 5000 ? wide : narrow).push_back(took);
     rows += found;
-    ms.push_back(bench::Since(t0));
     next = (next + 1) % keystrokes.size();
   }
   benchmark::DoNotOptimize(rows);
   bench::Report(state, ms);
+  for (auto* part : {&wide, &narrow}) std::sort(part->begin(), part->end());
+  if (!wide.empty()) state.counters["wide_median_ms"] = wide[wide.size() / 2];
+  if (!narrow.empty()) {
+    state.counters["narrow_median_ms"] = narrow[narrow.size() / 2];
+    state.counters["narrow_p95_ms"] = narrow[narrow.size() * 95 / 100];
+  }
 }
 
 }  // namespace
