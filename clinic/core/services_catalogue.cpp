@@ -3,7 +3,7 @@
 // work group's insured tariffs from the coefficients).
 #include <limits>
 
-#include "clinic/core/services.h"
+#include "clinic/core/services_catalogue.h"
 #include "db/connection.h"
 #include "db/dialect.h"
 #include "db/filter_conditions.h"
@@ -65,8 +65,8 @@ QString asText(const char* column) {
   return QStringLiteral("CAST(%1 AS VARCHAR(30))").arg(db::Dialect::quote(QLatin1String(column)));
 }
 
-UpkeepResult refused(UpkeepStatus status, const QString& message) {
-  UpkeepResult r;
+ServiceUpkeepResult refused(ServiceUpkeepStatus status, const QString& message) {
+  ServiceUpkeepResult r;
   r.status = status;
   r.message = message;
   return r;
@@ -99,18 +99,22 @@ QString tooLong(std::initializer_list<std::tuple<const char*, QString, int>> fie
 
 }  // namespace
 
-std::vector<Service> ServicesOfGroup(db::Connection& conn, const QString& workGroup) {
-  if (workGroup.isEmpty()) return {};
+namespace {
+
+db::FilterConditions groupConditions(const QString& workGroup, GroupMatch match) {
   db::FilterConditions w;
-  w.prefix(QStringLiteral("\"GROHKAREI\""), workGroup);
-  return listed(conn, w);
+  if (workGroup.isEmpty())
+    w.nothing();
+  else if (match == GroupMatch::kEquals)
+    w.compare(QStringLiteral("\"GROHKAREI\""), QStringLiteral("="), workGroup);
+  else
+    w.prefix(QStringLiteral("\"GROHKAREI\""), workGroup);
+  return w;
 }
 
-std::vector<Service> SearchServices(db::Connection& conn, const QString& workGroup, const CatalogueSearch& search) {
-  if (workGroup.isEmpty()) return {};
-  db::FilterConditions w;
-  w.prefix(QStringLiteral("\"GROHKAREI\""), workGroup);
-  // Tariffs are typed in the digits of either keyboard; the stored text has Latin ones.
+db::FilterConditions searchConditions(const QString& workGroup, const CatalogueSearch& search) {
+  db::FilterConditions w = groupConditions(workGroup, GroupMatch::kBegins);
+  // Tariffs and codes are typed in the digits of either keyboard; stored ones are Latin.
   w.prefix(asText("BAHAUONIT"), common::LatinDigits(search.insured.trimmed()));
   w.prefix(asText("b1"), common::LatinDigits(search.free.trimmed()));
   w.prefix(QStringLiteral("\"a1\""), common::LatinDigits(search.tooth.trimmed()));
@@ -123,7 +127,31 @@ std::vector<Service> SearchServices(db::Connection& conn, const QString& workGro
     w.namePrefix(QStringLiteral("\"NAME\""), name);
   else
     w.contains(QStringLiteral("\"NAME\""), name);
-  return listed(conn, w);
+  return w;
+}
+
+CatalogueStatement statementOf(const db::FilterConditions& w) {
+  return {QStringLiteral("SELECT * FROM \"PPSAYRKALA\"%1 ORDER BY \"primar\"").arg(w.where()), w.values()};
+}
+
+}  // namespace
+
+CatalogueStatement GroupStatement(const QString& workGroup, GroupMatch match) {
+  return statementOf(groupConditions(workGroup, match));
+}
+
+CatalogueStatement SearchStatement(const QString& workGroup, const CatalogueSearch& search) {
+  return statementOf(searchConditions(workGroup, search));
+}
+
+std::vector<Service> ServicesOfGroup(db::Connection& conn, const QString& workGroup) {
+  if (workGroup.isEmpty()) return {};
+  return listed(conn, groupConditions(workGroup, GroupMatch::kBegins));
+}
+
+std::vector<Service> SearchServices(db::Connection& conn, const QString& workGroup, const CatalogueSearch& search) {
+  if (workGroup.isEmpty()) return {};
+  return listed(conn, searchConditions(workGroup, search));
 }
 
 std::optional<Service> ServiceByKey(db::Connection& conn, qint64 key) {
@@ -133,23 +161,23 @@ std::optional<Service> ServiceByKey(db::Connection& conn, qint64 key) {
   return readService(q);
 }
 
-UpkeepResult RegisterService(db::Connection& conn, const NewService& service, const QString& screenWorkGroup) {
+ServiceUpkeepResult RegisterService(db::Connection& conn, const NewService& service, const QString& screenWorkGroup) {
   const QString name = service.name.trimmed(), group = service.workGroup.trimmed();
   const QString cod1 = service.cod1.trimmed(), cod2 = common::LatinDigits(service.cod2.trimmed()),
                 cod3 = service.cod3.trimmed(), cod4 = service.cod4.trimmed();
-  if (name.isEmpty() || screenWorkGroup.trimmed().isEmpty() || group.isEmpty()) return refused(UpkeepStatus::kIncomplete, {});
+  if (name.isEmpty() || screenWorkGroup.trimmed().isEmpty() || group.isEmpty()) return refused(ServiceUpkeepStatus::kIncomplete, {});
   const Tariff insured = tariffOf(service.insured);
-  if (!insured.ok) return refused(UpkeepStatus::kBadNumber, kBadTariff);
+  if (!insured.ok) return refused(ServiceUpkeepStatus::kBadNumber, kBadTariff);
   const QString width = tooLong({{"نام", name, kTextWidth},
                                  {"کد", cod1, kCodeWidth},
                                  {"کدکمکي", cod2, kTextWidth},
                                  {"کدسازماني", cod3, kTextWidth},
                                  {"کدبيمه", cod4, kTextWidth},
                                  {"گروه کاري", group, kTextWidth}});
-  if (!width.isEmpty()) return refused(UpkeepStatus::kBadNumber, width);
+  if (!width.isEmpty()) return refused(ServiceUpkeepStatus::kBadNumber, width);
 
   db::Transaction tx(conn);
-  UpkeepResult r;
+  ServiceUpkeepResult r;
   r.key = db::InsertRow(conn, QStringLiteral("PPSAYRKALA"),
                         {{QStringLiteral("NAME"), name},
                          {QStringLiteral("BAHAUONIT"), insured.value},
@@ -165,41 +193,41 @@ UpkeepResult RegisterService(db::Connection& conn, const NewService& service, co
   return r;
 }
 
-UpkeepResult EditService(db::Connection& conn, qint64 key, const ServiceEdit& edit, const QString& jobCode) {
-  if (jobCode.trimmed() != QLatin1String("1")) return refused(UpkeepStatus::kNotAllowed, kNotAllowed);
+ServiceUpkeepResult EditService(db::Connection& conn, qint64 key, const ServiceEdit& edit, const QString& jobCode) {
+  if (jobCode.trimmed() != QLatin1String("1")) return refused(ServiceUpkeepStatus::kNotAllowed, kNotAllowed);
   const QString name = edit.name.trimmed(), quickCode = common::LatinDigits(edit.quickCode.trimmed());
-  if (name.isEmpty()) return refused(UpkeepStatus::kIncomplete, QStringLiteral("نام خدمت خالي است."));
+  if (name.isEmpty()) return refused(ServiceUpkeepStatus::kIncomplete, QStringLiteral("نام خدمت خالي است."));
   const Tariff insured = tariffOf(edit.insured), free = tariffOf(edit.free);
-  if (!insured.ok || !free.ok) return refused(UpkeepStatus::kBadNumber, kBadTariff);
+  if (!insured.ok || !free.ok) return refused(ServiceUpkeepStatus::kBadNumber, kBadTariff);
   const QString width = tooLong({{"نام خدمات/کالا", name, kTextWidth}, {"کداختياري", quickCode, kTextWidth}});
-  if (!width.isEmpty()) return refused(UpkeepStatus::kBadNumber, width);
+  if (!width.isEmpty()) return refused(ServiceUpkeepStatus::kBadNumber, width);
 
   db::Query q(conn, QStringLiteral("UPDATE \"PPSAYRKALA\" SET \"NAME\" = ?, \"BAHAUONIT\" = ?, \"b1\" = ?, \"COD2\" = ? "
                                    "WHERE \"primar\" = ?"));
   q.add(name).add(insured.value).add(free.value).add(textOrNull(quickCode)).add(key).exec();
-  UpkeepResult r;
+  ServiceUpkeepResult r;
   r.key = key;
   r.changed = q.rowsAffected();
-  if (r.changed <= 0) return refused(UpkeepStatus::kIncomplete, QStringLiteral("اين خدمت ديگر در فهرست نيست."));
+  if (r.changed <= 0) return refused(ServiceUpkeepStatus::kIncomplete, QStringLiteral("اين خدمت ديگر در فهرست نيست."));
   return r;
 }
 
-UpkeepResult DeleteService(db::Connection& conn, qint64 key, const QString& jobCode) {
-  if (jobCode.trimmed() != QLatin1String("1")) return refused(UpkeepStatus::kNotAllowed, kNotAllowed);
+ServiceUpkeepResult DeleteService(db::Connection& conn, qint64 key, const QString& jobCode) {
+  if (jobCode.trimmed() != QLatin1String("1")) return refused(ServiceUpkeepStatus::kNotAllowed, kNotAllowed);
   db::Query q(conn, QStringLiteral("DELETE FROM \"PPSAYRKALA\" WHERE \"primar\" = ?"));
   q.add(key).exec();
-  UpkeepResult r;
+  ServiceUpkeepResult r;
   r.key = key;
   r.changed = std::max(0, q.rowsAffected());
   return r;
 }
 
-UpkeepResult RecomputeTariffs(db::Connection& conn, const QString& workGroup, const QString& unitValue) {
+ServiceUpkeepResult RecomputeTariffs(db::Connection& conn, const QString& workGroup, const QString& unitValue) {
   const QString typed = unitValue.trimmed(), group = workGroup.trimmed();
-  if (typed.isEmpty() || group.isEmpty()) return refused(UpkeepStatus::kIncomplete, {});
+  if (typed.isEmpty() || group.isEmpty()) return refused(ServiceUpkeepStatus::kIncomplete, {});
   const common::Parsed<common::Rials> unit = common::ParseRials(typed);
   if (!unit || *unit < 0)
-    return refused(UpkeepStatus::kBadNumber, QStringLiteral("ارزش واحد بايد عدد صحيح و بدون اعشار باشد."));
+    return refused(ServiceUpkeepStatus::kBadNumber, QStringLiteral("ارزش واحد بايد عدد صحيح و بدون اعشار باشد."));
 
   db::Transaction tx(conn);
   // Every product is computed before the first row is written: a product beyond the
@@ -213,7 +241,7 @@ UpkeepResult RecomputeTariffs(db::Connection& conn, const QString& workGroup, co
     while (q.next()) {
       qint64 product = 0;
       if (__builtin_mul_overflow(q.value(1).toLongLong(), qint64(*unit), &product))
-        return refused(UpkeepStatus::kBadNumber,
+        return refused(ServiceUpkeepStatus::kBadNumber,
                        QStringLiteral("تعرفه حاصل از ضريب و ارزش واحد از حد مجاز بيشتر است؛ هيچ تعرفه‌اي تغيير نکرد."));
       tariffs.emplace_back(q.value(0).toLongLong(), product);
     }
@@ -223,7 +251,7 @@ UpkeepResult RecomputeTariffs(db::Connection& conn, const QString& workGroup, co
     u.add(tariff).add(key).exec();
   }
   tx.commit();
-  UpkeepResult r;
+  ServiceUpkeepResult r;
   r.changed = int(tariffs.size());
   return r;
 }
