@@ -88,6 +88,7 @@ ServicesCatalogue::ServicesCatalogue(db::Connection* conn, QWidget* parent) : QF
   }
   d_->list = new db::Dataset(conn, this);
   d_->list->setObjectName(QStringLiteral("ADOQuery9"));
+  d_->list->setKeyTable(QStringLiteral("PPSAYRKALA"), QStringLiteral("primar"));
   d_->groups = new db::Dataset(conn, this);
   d_->groups->setObjectName(QStringLiteral("ADOTable4"));
 
