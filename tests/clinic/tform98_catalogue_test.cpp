@@ -284,6 +284,39 @@ TEST_P(CatalogueArea, TheManagerEditsTheListsFourColumnsAndRegistersUnderAnother
   EXPECT_FALSE(area->Panel7->isVisible());
 }
 
+TEST_P(CatalogueArea, TheManagersNavigatorAddsAServiceOfTheScreensGroupAndDeletesOnlyAfterYes) {
+  start(QStringLiteral("1"));
+  const auto button = [this](const char* name) {
+    QPushButton* b = common::NavigatorBarButton(area->DBNavigator6, QString::fromLatin1(name));
+    EXPECT_NE(b, nullptr) << name;
+    return b;
+  };
+  auto* model = area->DBGrid9->model();
+  button("CatalogueInsert")->click();
+  const int added = model->rowCount() - 1;
+  ASSERT_TRUE(model->setData(model->index(added, column("نام خدمات/کالا")), QStringLiteral("روکش"), Qt::EditRole));
+  ASSERT_TRUE(model->setData(model->index(added, column("تعرفه آزاد")), QStringLiteral("800000"), Qt::EditRole));
+  button("CataloguePost")->click();
+  EXPECT_TRUE(testsupport::AnswerMessages().isEmpty());
+  const qint64 row =
+      conn().scalar(QStringLiteral("SELECT \"primar\" FROM \"PPSAYRKALA\" WHERE \"NAME\" = ?"), {"روکش"}).toLongLong();
+  ASSERT_GT(row, 0);
+  EXPECT_EQ(stored(row, "GROHKAREI").toString(), kDentist);
+  EXPECT_EQ(stored(row, "b1").toLongLong(), 800000);
+  EXPECT_TRUE(stored(row, "BAHAUONIT").isNull());
+
+  // The question defaults to "خير": Esc keeps the row, "بله" deletes it.
+  area->DBGrid9->dataset()->first();
+  button("CatalogueDelete")->click();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) key(m, Qt::Key_Escape);
+  EXPECT_EQ(stored(keys[0], "NAME").toString(), "معاينه ترميم");
+  button("CatalogueDelete")->click();
+  EXPECT_EQ(testsupport::AnswerMessages().size(), 1);
+  EXPECT_TRUE(stored(keys[0], "NAME").isNull());
+  EXPECT_FALSE(listed().contains("معاينه ترميم"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, CatalogueArea, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
