@@ -194,6 +194,7 @@ ServicesCatalogue::ServicesCatalogue(db::Connection* conn, QWidget* parent) : QF
   }
   Button5 = parts::Button(Panel7, QStringLiteral("Button5"), QStringLiteral("ثبت"));
   Button9 = parts::Button(Panel7, QStringLiteral("Button9"), QStringLiteral("بازگشت"));
+  Button5->setEnabled(false);  // until "ثبت نام کالا/خدمات" opens the panel
   auto* keys = new QHBoxLayout;
   keys->addWidget(DBNavigator3);
   keys->addStretch(1);
