@@ -60,7 +60,7 @@ QVector<common::GridColumn> AdmissionColumns() {
           {"CN", QStringLiteral("سن"), 35},
           {"VAZEYT", QStringLiteral("وضعيت بيمار"), 60},
           {"pasword", QStringLiteral("کد"), 50},
-          {"NAMECO", QStringLiteral("NAMECO"), 100}};
+          {"NAMECO", QStringLiteral("شرکت"), 100}};
 }
 
 QVector<common::GridColumn> FeeColumns() {
@@ -84,13 +84,13 @@ QVector<common::GridColumn> LineColumns() {
           {"NUMBERD", QStringLiteral("ش دندان"), 45},
           {"LEFTVRIGHT", QStringLiteral("چپ/راست"), 50},
           {"UPVDAWON", QStringLiteral("بالا/پايين"), 55},
-          {"COD1", QStringLiteral("COD1"), 60},
-          {"COD2", QStringLiteral("COD2"), 60},
-          {"COD3", QStringLiteral("COD3"), 60},
-          {"COD4", QStringLiteral("COD4"), 60},
-          {"GROHKAREI", QStringLiteral("GROHKAREI"), 80},
-          {"NOEFRO", QStringLiteral("NOEFRO"), 80},
-          {"TARIKH", QStringLiteral("TARIKH"), 75}};
+          {"COD1", QStringLiteral("کد"), 60},
+          {"COD2", QStringLiteral("کداختياري"), 60},
+          {"COD3", QStringLiteral("کدسازماني"), 60},
+          {"COD4", QStringLiteral("کدبيمه"), 60},
+          {"GROHKAREI", QStringLiteral("گروه کاري"), 80},
+          {"NOEFRO", QStringLiteral("نام بيمه"), 80},
+          {"TARIKH", QStringLiteral("تاريخ"), 75}};
 }
 
 // An amount box: read-only, wide enough for ten digits with their separators.
@@ -489,14 +489,16 @@ void TForm98::showEvent(QShowEvent* e) {
 }
 
 void TForm98::placeOverlays() {
-  // The overlay panels lie over the lines, below the line strip; the window keeps its size.
-  const QRect area = DBGrid2->geometry().united(Button1->parentWidget()->geometry());
+  // The overlay panels lie over the main panel and keep clear of the foot's keys; the
+  // window keeps its size.
   const int top = Edit47->parentWidget()->geometry().bottom() + 4;
   Panel52->setGeometry(6, top, width() - 12, height() - top - 6);
-  const int catalogueTop = DBEdit2->parentWidget()->geometry().bottom() + 4;
-  Panel6->setGeometry(6, catalogueTop, width() - 12, qMax(200, area.bottom() - catalogueTop));
+  const QRect lineStrip = DBEdit2->parentWidget()->geometry();
+  const int catalogueTop = lineStrip.bottom() + 4;
+  Panel6->setGeometry(6, catalogueTop, width() - 12, qMax(200, DBGrid2->geometry().bottom() - catalogueTop));
+  // The dental panel over the lines' far corner, below the line strip.
   Panel9->adjustSize();
-  Panel9->move(width() - Panel9->width() - 12, DBEdit2->parentWidget()->geometry().top() - Panel9->height() - 2);
+  Panel9->move(12, catalogueTop + 2);
   Memo1->setGeometry(width() / 4, top + 20, width() / 2, 120);
 }
 
