@@ -208,6 +208,26 @@ TEST_P(BillingScreenTest, FreeLinesAreWholeAndRemovingTheOnlyLineEmptiesTheTotal
   EXPECT_EQ(field("SELECT COUNT(*) FROM \"P\"").toInt(), 0);
 }
 
+TEST_P(BillingScreenTest, ALineThatCannotBeSharedIsRefusedWithAMessage) {
+  const struct {
+    const char* percent;  // the sale type's services percent; nullptr: none
+    const char* count;
+  } cases[] = {{nullptr, "1"}, {"abc", "1"}, {"90", "99999999999999999"}};
+  for (const auto& c : cases) {
+    conn().exec(QStringLiteral("UPDATE \"CNOEFR\" SET \"S\" = ? WHERE \"NOF\" = ?"),
+                {c.percent ? QVariant(QString::fromLatin1(c.percent)) : QVariant(), QStringLiteral("شرکت نفت")});
+    openDentist();
+    form->ADOQuery4->first();
+    key(Qt::Key_Return, form->DBGrid11);
+    takeService(QStringLiteral("5"));
+    form->Edit5->setText(QString::fromLatin1(c.count));
+    key(Qt::Key_Return, form->Edit5);
+    EXPECT_EQ(testsupport::AnswerMessages().size(), 1) << c.count;
+    EXPECT_EQ(field("SELECT COUNT(*) FROM \"P\"").toInt(), 0);
+    EXPECT_EQ(form->Edit1->text(), "");
+  }
+}
+
 TEST_P(BillingScreenTest, ShowingListsEveryDepartmentAndF5NarrowsToTheDepartment) {
   form->showDepartment(kDentist);
   form->showBilling();
