@@ -228,6 +228,22 @@ TEST_P(BillingScreenTest, ALineThatCannotBeSharedIsRefusedWithAMessage) {
   }
 }
 
+TEST_P(BillingScreenTest, AnAdmissionRemovedAtTheReceptionIsNotBilled) {
+  openDentist();
+  form->ADOQuery4->first();
+  key(Qt::Key_Return, form->DBGrid11);
+  takeService(QStringLiteral("1"));
+  key(Qt::Key_Return, form->Edit5);
+  ASSERT_EQ(field("SELECT COUNT(*) FROM \"P\"").toInt(), 1);
+  conn().exec(QStringLiteral("DELETE FROM \"PPDARMANGAH\" WHERE \"PRIMAR\" = ?"), {form->Edit21->text().toLongLong()});
+  key(Qt::Key_F1);
+  EXPECT_EQ(testsupport::AnswerMessages().size(), 1);
+  EXPECT_EQ(field("SELECT COUNT(*) FROM \"PP2\"").toInt(), 0);
+  EXPECT_EQ(field("SELECT COUNT(*) FROM \"P\"").toInt(), 1) << "the lines stay for another pick";
+  EXPECT_EQ(form->Edit1->text(), "150000");
+  EXPECT_EQ(form->Edit54->text(), "کريمي");
+}
+
 TEST_P(BillingScreenTest, ShowingListsEveryDepartmentAndF5NarrowsToTheDepartment) {
   form->showDepartment(kDentist);
   form->showBilling();
