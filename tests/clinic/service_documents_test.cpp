@@ -221,6 +221,34 @@ TEST_P(ServiceDocuments, TwoWorkstationsRegisteringAtOnce) {
   EXPECT_EQ(count("P"), 0);
 }
 
+TEST_P(ServiceDocuments, TheSameLinesRegisteredFromTwoWorkstationsAtOnceMakeOneDocument) {
+  // The operator presses F1 on two workstations at the same moment.
+  twoLines();
+  const RegisterServicesRequest r = request(first);
+  std::latch start(2);
+  std::atomic<int> registered{0}, nothingLeft{0};
+  std::vector<std::thread> threads;
+  for (int w = 0; w < 2; ++w)
+    threads.emplace_back([&] {
+      auto cn = testdb_->connect();
+      start.arrive_and_wait();
+      try {
+        const RegisterServicesStatus s = RegisterServicesDocument(*cn, r).status;
+        if (s == RegisterServicesStatus::kRegistered) ++registered;
+        if (s == RegisterServicesStatus::kIncomplete) ++nothingLeft;
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(registered.load(), 1);
+  EXPECT_EQ(nothingLeft.load(), 1);
+  EXPECT_EQ(count("PP2"), 1);
+  EXPECT_EQ(count("PP"), 2);
+  EXPECT_EQ(field("SELECT COUNT(*) FROM \"PDARMANGAH\" WHERE \"KIND\" = 'S'").toInt(), 1);
+  EXPECT_EQ(field("SELECT \"primar\" FROM \"PPPPP\"").toLongLong(), 42);
+}
+
 class ServicesArchive : public ServiceDocuments {
  protected:
   // Registers a document of one line for the first admission with the header changed.
