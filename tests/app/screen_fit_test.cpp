@@ -34,6 +34,8 @@
 #include "app/tform54.h"
 #include "app/tform8.h"
 #include "app/work_group_panels.h"
+#include "clinic/tform98.h"
+#include "clinic/tform98_catalogue.h"
 #include "clinic/core/schema.h"
 #include "clinic/tform97.h"
 #include "db/connection.h"
@@ -298,6 +300,41 @@ TEST_F(ScreenFitAt1366, TheReceptionFitsWithEachPanelOpen) {
     w->Button29->click();
     w->Button8->click();
     for (QWidget* c : std::initializer_list<QWidget*>{w->Memo1, w->Edit20, w->DBMemo1, w->DBEdit23}) c->hide();
+  }
+  EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
+}
+
+// The services billing window with each of its panels open: the admissions, the
+// catalogue, the dental panel and the notes lie over it, within the screen.
+TEST_F(ScreenFitAt1366, TheServicesBillingFitsWithEachPanelOpen) {
+  clinic::TForm98* w = Form98;
+  ASSERT_NE(w, nullptr);
+  w->showBilling();
+  QApplication::processEvents();
+  struct Opening {
+    const char* name;
+    std::function<void()> open;
+  };
+  const std::vector<Opening> openings = {
+      {"Panel52", [w] { w->Button4->click(); }},
+      {"Panel6", [w] { w->Button14->click(); }},
+      {"Panel9", [w] { w->Panel9->show(); }},
+      {"Memo1", [w] { w->Button3->click(); }},
+  };
+  const QString shots = qEnvironmentVariable("PHARMACY_SCREEN_SHOTS");
+  QStringList all;
+  for (const Opening& o : openings) {
+    w->show();
+    QApplication::processEvents();
+    o.open();
+    QApplication::processEvents();
+    for (const QString& p : problems(w)) all << QStringLiteral("%1 open: %2").arg(QLatin1String(o.name), p);
+    if (!shots.isEmpty()) {
+      const QString to = QDir(shots).filePath(QStringLiteral("Form98-%1.png").arg(QLatin1String(o.name)));
+      QFile::remove(to);
+      QFile::rename(QDir(shots).filePath(QStringLiteral("Form98.png")), to);
+    }
+    for (QWidget* c : std::initializer_list<QWidget*>{w->Panel52, w->Panel6, w->Panel9, w->Memo1}) c->hide();
   }
   EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
 }
