@@ -71,6 +71,7 @@ TForm29::TForm29(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   buildArchive();  // the archive lies over the whole screen (tform29_archive.cpp)
   buildPrints();  // the print buttons and panel (tform29_prints.cpp)
   buildCardHandOff();  // on the print panel (tform29_card.cpp)
+  buildPersonnelPanel();  // the employer's personnel (tform29_personnel.cpp)
   common::ApplyFormStyle(this);
   common::ScaleFormToScreen(this);
   fitToContent();
