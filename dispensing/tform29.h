@@ -710,6 +710,52 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   // After a registration (never a refused one): the panel hides and the social-security
   // screen forgets the patient's national code ("Form148.Edit2").
   void handedBackPrescriptionRegistered();
+  // ---- clinic admissions (tform29_clinic.cpp): the day's admissions of the clinic's
+  // reception, taken into the header with their scanned pages, and the drugs' hand-over
+  // mark on their fee rows.
+  QCheckBox* CheckBox15 = nullptr;    // "پذيرش مستقيم": entering the serial number opens the admissions
+  QFrame* Panel52 = nullptr;          // the admissions panel (hides when the focus leaves it)
+  db::Dataset* ADOQuery55 = nullptr;  // the admissions listed
+  common::DBGrid* DBGrid11 = nullptr;
+  db::Dataset* ADOQuery56 = nullptr;  // the current admission's fee and receipt rows
+  common::DBGrid* DBGrid12 = nullptr;
+  QLineEdit* Edit275 = nullptr;       // "جستجو / شماره": the queue number
+  QLineEdit* Edit308 = nullptr;       // "جستجو / شماره دفترچه بيمه"
+  QPushButton* Button87 = nullptr;    // "F5 بروزرساني پذيرش"
+  QPushButton* Button88 = nullptr;    // "بازگشت"
+  QPushButton* Button93 = nullptr;    // "F1 داروتحويل گرديد"
+  QPushButton* Button94 = nullptr;    // "F4 عدم تحويل دارو"
+  QCheckBox* CheckBox32 = nullptr;    // "نمايش نسخه پزشک": the preview of the pages
+  QFrame* Panel66 = nullptr;          // the preview: three pictures on top of each other
+  QLabel *Image6 = nullptr, *Image7 = nullptr, *Image8 = nullptr;
+  QRadioButton *RadioButton18 = nullptr, *RadioButton19 = nullptr, *RadioButton20 = nullptr;
+  QLineEdit* Edit333 = nullptr;       // the preview's page count ("تعدادنسخه")
+  QLineEdit* Edit332 = nullptr;       // the pages found when the admission was taken ("تعداد", on Panel62)
+  // Hidden work fields: "A" while an admission is taken; its key, work group and company.
+  QLineEdit *Edit268 = nullptr, *Edit274 = nullptr, *Edit311 = nullptr, *Edit313 = nullptr;
+  void buildClinicPanel();
+  void placeClinicPanel(const QRect& body);
+  // The main window's sales link ("لينك داروخانه باپذيرش") is shown: clinic mode.
+  bool clinicLinkShown() const;
+  // The folder prefix of the prescription images, as the main window's service panel holds it.
+  QString prescriptionImageFolder() const;
+  // Entering the serial number: the day's admissions when the clinic link is shown and
+  // "پذيرش مستقيم" ticked.
+  void showDayAdmissions();
+  // From the personnel panel ("نمايش پذيرش مستقيم"): the day's admissions by queue
+  // number, the last one current; nothing outside clinic mode.
+  void openAdmissions();
+  bool clinicKey(int key);  // F1, F4, F5 while the panel shows; true when taken
+  void takeAdmission();     // Enter or a double click on an admission
+  void DataSource56DataChange();
+  void Edit275KeyPress();
+  void Edit308KeyPress();
+  void Button87Click();
+  void Button88Click();
+  void Button93Click();
+  void Button94Click();
+  void CheckBox32Click();
+  void showPreviewPage(int which);
   std::function<void()> onHandedBackRegistered;
   // The social-security eligibility result ("Panel74").
   QFrame* Panel74 = nullptr;
@@ -903,7 +949,6 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   QLineEdit* DBEdit352 = nullptr;       // "نام شرکت:"
   QLineEdit* DBEdit353 = nullptr;       // "محل خدمت:"
   QPushButton* Button92 = nullptr;      // "نمايش پذيرش مستقيم": the clinic admissions
-  QLineEdit* Edit313 = nullptr;         // the prescription's company name (hidden)
   // The last look-up: its persons and the first person's words.
   dispensing::PersonnelLookup PersonnelFound;
   void buildPersonnelPanel();
@@ -914,8 +959,6 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void takeCurrentPersonnel();         // into the header, the panel hidden
   void Edit48Change();
   void Button92Click();
-  // The clinic admissions' panel, opened from the personnel panel.
-  void openAdmissions();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

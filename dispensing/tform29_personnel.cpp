@@ -117,8 +117,6 @@ void TForm29::buildPersonnelPanel() {
   DBEdit353 = shown("DBEdit353");
   Button92 = button(Panel54, "Button92", QStringLiteral("نمايش پذيرش مستقيم"));
   Button92->setFocusPolicy(Qt::NoFocus);
-  Edit313 = field(this, "Edit313", true, true);
-  Edit313->setText(QStringLiteral("-"));
 
   auto* g = new QGridLayout(Panel54);
   g->setContentsMargins(6, 4, 6, 4);
@@ -261,10 +259,8 @@ void TForm29::Edit48Change() {
 }
 
 void TForm29::Button92Click() {
-  if (!mainWindowShows("Button16")) return;
+  // The admissions open in clinic mode only (the main window's sales link shown).
+  if (!clinicLinkShown()) return;
   Panel54->hide();
   openAdmissions();
 }
-
-// Until the clinic admissions' panel is on the screen, nothing opens.
-void TForm29::openAdmissions() {}
