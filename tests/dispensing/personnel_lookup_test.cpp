@@ -17,6 +17,7 @@
 #include "common/message_window.h"
 #include "dispensing/core/personnel_lookup.h"
 #include "dispensing/dispensing_windows.h"
+#include "dispensing/header/core/header_schema.h"
 #include "dispensing/tform103.h"
 #include "dispensing/tform29.h"
 #include "goods/core/goods_schema.h"
@@ -50,12 +51,23 @@ class PersonnelLookupScreen : public dispensingtest::DispensingDb {
       b->setObjectName(QLatin1String(name));
     }
     common::SetMainWindow(&main_);
+    db::UpgradeSchema(conn(), dispensing::header::DispensingHeaderMigrations());
+    db::InsertRow(conn(), "CNOEFR", {{"NOF", QStringLiteral("شرکت نفت")}, {"S", "90"}, {"S1", "10"},
+                                     {"PRDAHK", "سازمان"}, {"CODBET", "103"}, {"CODAKH", 24}});
     CreateDispensingWindows(&conn());
     form = Form29;
     form->resize(1000, 700);
     OpenDispensingScreen();
     QApplication::setActiveWindow(form);
     form->Edit12->setText(kDate);
+    // The clinic's sale type by its quick code: the booklet and patient strips open.
+    form->Edit214->setFocus();
+    form->Edit214->setText(QStringLiteral("24"));
+    key(form->Edit214, Qt::Key_Return);
+    testsupport::DropMessageWindows();
+    QApplication::processEvents();
+    ASSERT_TRUE(form->MaskEdit19->isEnabled());
+    ASSERT_TRUE(form->Edit54->isEnabled());
   }
   void TearDown() override {
     DestroyDispensingWindows();
