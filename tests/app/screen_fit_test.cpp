@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -219,6 +220,33 @@ TEST_F(ScreenFitAt1366, TheDispensingScreenFitsAndShowsItsTexts) {
   QStringList all;
   for (QWidget* w : windows())
     if (belongsToDispensingScreen(w)) all << problems(w);
+  EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
+}
+
+// The personnel panel over the dispensing screen with the demonstration family listed,
+// and the exit-reason question beside it: both within the screen, their texts whole.
+TEST_F(ScreenFitAt1366, TheDispensingScreenFitsWithThePersonnelPanelOpen) {
+  TForm29* w = Form29;
+  ASSERT_NE(w, nullptr);
+  w->showMaximized();
+  QApplication::processEvents();
+  w->Panel54->show();
+  w->placeOverlays();
+  w->Edit269->setFocus();
+  w->Edit269->setText(QString::fromLatin1(clinic::kDemoPersonnelNo));
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(w->Edit269, &enter);
+  QApplication::processEvents();
+  ASSERT_GT(w->DBGrid13->rowCount(), 0);
+  EXPECT_TRUE(w->rect().contains(w->Panel54->geometry()));
+  QStringList all = problems(w);
+  const QString shots = qEnvironmentVariable("PHARMACY_SCREEN_SHOTS");
+  if (!shots.isEmpty()) {
+    const QString to = QDir(shots).filePath(QStringLiteral("Form29-Panel54.png"));
+    QFile::remove(to);
+    QFile::rename(QDir(shots).filePath(QStringLiteral("Form29.png")), to);
+  }
+  w->Panel54->hide();
   EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
 }
 
