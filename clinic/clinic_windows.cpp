@@ -1,5 +1,6 @@
 #include "clinic/clinic_windows.h"
 
+#include "clinic/tform100.h"
 #include "clinic/tform110.h"
 #include "clinic/tform111.h"
 #include "clinic/tform114.h"
@@ -12,9 +13,11 @@ void CreateClinicWindows(db::Connection* conn) {
   new TForm114(conn);
   new TForm110(conn);
   new TForm111(conn);
+  new TForm100(conn);
 }
 
 void DestroyClinicWindows() {
+  delete Form100;
   delete Form111;
   delete Form110;
   delete Form114;
