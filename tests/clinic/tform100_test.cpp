@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "clinic/core/archive_reports.h"
@@ -379,7 +380,12 @@ QString PdfText(const QString& pdf) {
     ADD_FAILURE() << "pdftotext failed (poppler-utils)";
     return {};
   }
-  return QString::fromUtf8(p.readAllStandardOutput());
+  // The shaped letters of the PDF as plain ones, either form of yeh as one, without the
+  // direction marks around each run.
+  QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+  text.replace(QChar(0x06CC), QChar(0x064A));
+  text.remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]")));
+  return text;
 }
 
 TEST_P(ArchiveWindow, ReportsShowTheListedDocumentsAndTheirCountPerOperator) {
@@ -417,13 +423,15 @@ TEST_P(ArchiveWindow, ReportsShowTheListedDocumentsAndTheirCountPerOperator) {
   const QString visitsText = PdfText(visits);
   // The dentist registered two of the three, the other operator one.
   const QStringList lines = visitsText.split(QLatin1Char('\n'));
-  auto lineOf = [&](const QString& words) {
-    for (const QString& l : lines)
-      if (l.contains(words)) return l;
-    return QString();
+  // A row: the operator's name with the count and the payable on one line.
+  auto row = [&](const QString& name, const QString& count, const QString& payable) {
+    return std::any_of(lines.cbegin(), lines.cend(), [&](const QString& l) {
+      const QStringList words = l.simplified().split(QLatin1Char(' '));
+      return l.contains(name) && words.contains(count) && words.contains(payable);
+    });
   };
-  EXPECT_TRUE(lineOf(QStringLiteral("نوري")).contains(QStringLiteral("140,000"))) << visitsText.toStdString();
-  EXPECT_TRUE(lineOf(QStringLiteral("رضايي")).contains(QStringLiteral("70,000"))) << visitsText.toStdString();
+  EXPECT_TRUE(row(QStringLiteral("نوري"), QStringLiteral("2"), QStringLiteral("140,000"))) << visitsText.toStdString();
+  EXPECT_TRUE(row(QStringLiteral("رضايي"), QStringLiteral("1"), QStringLiteral("70,000"))) << visitsText.toStdString();
 
   form->Button7->click();
   EXPECT_FALSE(form->Panel7->isVisible());
