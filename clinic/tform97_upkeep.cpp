@@ -157,14 +157,14 @@ void TForm97::postPhysicianRow() {
   // A cell still being typed in counts as typed.
   commitTyping(DBGrid3);
   const PhysicianDraft draft = draftOf(DBGrid3, r, state_.physicians[size_t(r)].key);
-  PhysicianUpkeepResult result;
+  UpkeepResult result;
   if (!common::Guarded(this, [&] { result = SavePhysician(*conn_, draft); })) return;
   if (!result.ok()) {
     QPointer<QTableWidget> grid(DBGrid3);
     common::ShowMessage(this, result.message, QStringLiteral("ادامه"), [grid] {
       if (grid) grid->setFocus(Qt::OtherFocusReason);
     });
-    if (result.status == PhysicianUpkeepStatus::kGone) reloadPhysicians(0);
+    if (result.status == UpkeepStatus::kGone) reloadPhysicians(0);
     return;
   }
   reloadPhysicians(result.key);
@@ -204,11 +204,11 @@ void TForm97::postWorkGroupRow() {
   if (!upkeepOpen_ || !conn_ || r < 0 || r >= int(workGroups_.size())) return;
   commitTyping(DBGrid5);
   const QString name = DBGrid5->item(r, 0) ? DBGrid5->item(r, 0)->text() : QString();
-  PhysicianUpkeepResult result;
+  UpkeepResult result;
   if (!common::Guarded(this, [&] { result = SaveWorkGroup(*conn_, workGroups_[size_t(r)].key, name); })) return;
   if (!result.ok()) {
     common::ShowMessage(this, result.message);
-    if (result.status == PhysicianUpkeepStatus::kGone) loadWorkGroups();
+    if (result.status == UpkeepStatus::kGone) loadWorkGroups();
     return;
   }
   loadWorkGroups();
@@ -244,7 +244,7 @@ void TForm97::assignWorkGroup() {
     if (QTableWidgetItem* item = DBGrid3->item(r, 0)) item->setText(name);
     return;
   }
-  PhysicianUpkeepResult result;
+  UpkeepResult result;
   if (!common::Guarded(this, [&] { result = SetPhysicianWorkGroup(*conn_, key, name); })) return;
   if (!result.ok()) common::ShowMessage(this, result.message);
   reloadPhysicians(key);

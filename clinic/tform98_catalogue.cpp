@@ -88,6 +88,7 @@ ServicesCatalogue::ServicesCatalogue(db::Connection* conn, QWidget* parent) : QF
   }
   d_->list = new db::Dataset(conn, this);
   d_->list->setObjectName(QStringLiteral("ADOQuery9"));
+  d_->list->setKeyTable(QStringLiteral("PPSAYRKALA"), QStringLiteral("primar"));
   d_->groups = new db::Dataset(conn, this);
   d_->groups->setObjectName(QStringLiteral("ADOTable4"));
 
@@ -193,6 +194,7 @@ ServicesCatalogue::ServicesCatalogue(db::Connection* conn, QWidget* parent) : QF
   }
   Button5 = parts::Button(Panel7, QStringLiteral("Button5"), QStringLiteral("ثبت"));
   Button9 = parts::Button(Panel7, QStringLiteral("Button9"), QStringLiteral("بازگشت"));
+  Button5->setEnabled(false);  // until "ثبت نام کالا/خدمات" opens the panel
   auto* keys = new QHBoxLayout;
   keys->addWidget(DBNavigator3);
   keys->addStretch(1);

@@ -11,12 +11,12 @@ namespace {
 
 constexpr int kTextWidth = 50;
 
-PhysicianUpkeepResult refused(const QString& message) { return {PhysicianUpkeepStatus::kRefused, message, 0}; }
-PhysicianUpkeepResult gone(const QString& message) { return {PhysicianUpkeepStatus::kGone, message, 0}; }
+UpkeepResult refused(const QString& message) { return {UpkeepStatus::kRefused, message, 0}; }
+UpkeepResult gone(const QString& message) { return {UpkeepStatus::kGone, message, 0}; }
 
 }  // namespace
 
-PhysicianUpkeepResult SavePhysician(db::Connection& conn, const PhysicianDraft& draft) {
+UpkeepResult SavePhysician(db::Connection& conn, const PhysicianDraft& draft) {
   const QString last = draft.lastName.trimmed();
   if (last.isEmpty()) return refused(QStringLiteral("نام خانوادگي پزشک را وارد کنيد."));
   const QString code = common::LatinDigits(draft.personalCode.trimmed());
@@ -56,7 +56,7 @@ PhysicianUpkeepResult SavePhysician(db::Connection& conn, const PhysicianDraft& 
     if (q.rowsAffected() <= 0) return gone(QStringLiteral("اين پزشک در فهرست نيست؛ از جاي ديگري حذف شده است."));
   }
   tx.commit();
-  return {PhysicianUpkeepStatus::kSaved, {}, key};
+  return {UpkeepStatus::kSaved, {}, key};
 }
 
 bool DeletePhysician(db::Connection& conn, qint64 key) {
@@ -65,12 +65,12 @@ bool DeletePhysician(db::Connection& conn, qint64 key) {
   return q.rowsAffected() > 0;
 }
 
-PhysicianUpkeepResult SetPhysicianWorkGroup(db::Connection& conn, qint64 physicianKey, const QString& workGroup) {
+UpkeepResult SetPhysicianWorkGroup(db::Connection& conn, qint64 physicianKey, const QString& workGroup) {
   if (workGroup.trimmed().isEmpty()) return refused(QStringLiteral("گروه کاري خالي است."));
   db::Query q(conn, QStringLiteral("UPDATE \"ppezeshk\" SET \"GROHKAR\" = ? WHERE \"primar\" = ?"));
   q.add(workGroup.trimmed()).add(physicianKey).exec();
   if (q.rowsAffected() <= 0) return gone(QStringLiteral("اين پزشک در فهرست نيست؛ از جاي ديگري حذف شده است."));
-  return {PhysicianUpkeepStatus::kSaved, {}, physicianKey};
+  return {UpkeepStatus::kSaved, {}, physicianKey};
 }
 
 std::vector<WorkGroup> WorkGroups(db::Connection& conn) {
@@ -81,7 +81,7 @@ std::vector<WorkGroup> WorkGroups(db::Connection& conn) {
   return rows;
 }
 
-PhysicianUpkeepResult SaveWorkGroup(db::Connection& conn, qint64 key, const QString& typed) {
+UpkeepResult SaveWorkGroup(db::Connection& conn, qint64 key, const QString& typed) {
   const QString name = typed.trimmed();
   if (name.isEmpty()) return refused(QStringLiteral("نام گروه کاري را وارد کنيد."));
   if (name.size() > kTextWidth) return refused(QStringLiteral("نام گروه کاري حداکثر %1 حرف مي‌پذيرد.").arg(kTextWidth));
@@ -99,7 +99,7 @@ PhysicianUpkeepResult SaveWorkGroup(db::Connection& conn, qint64 key, const QStr
     if (q.rowsAffected() <= 0) return gone(QStringLiteral("اين گروه کاري از جاي ديگري حذف شده است."));
   }
   tx.commit();
-  return {PhysicianUpkeepStatus::kSaved, {}, written};
+  return {UpkeepStatus::kSaved, {}, written};
 }
 
 bool DeleteWorkGroup(db::Connection& conn, qint64 key) {

@@ -18,22 +18,22 @@ struct PhysicianDraft {
   QString workGroup, speciality, tariff, lastName, firstName, personalCode, specialityCode, councilNumber;
 };
 
-enum class PhysicianUpkeepStatus { kSaved, kRefused, kGone };
-struct PhysicianUpkeepResult {
-  PhysicianUpkeepStatus status = PhysicianUpkeepStatus::kSaved;
+enum class UpkeepStatus { kSaved, kRefused, kGone };
+struct UpkeepResult {
+  UpkeepStatus status = UpkeepStatus::kSaved;
   QString message;  // Persian, when refused or gone
   qint64 key = 0;   // the row written
-  bool ok() const { return status == PhysicianUpkeepStatus::kSaved; }
+  bool ok() const { return status == UpkeepStatus::kSaved; }
 };
 
 // Inserts (key 0) or updates the physician.  Refused, with nothing written: no family
 // name, a text over 50 characters, a tariff that is no whole rials from 0, or a personal
 // code another physician already has (it chooses the physician at the reception).
-PhysicianUpkeepResult SavePhysician(db::Connection& conn, const PhysicianDraft& draft);
+UpkeepResult SavePhysician(db::Connection& conn, const PhysicianDraft& draft);
 // Whether the row was there to delete.
 bool DeletePhysician(db::Connection& conn, qint64 key);
 // A double click on a work group: the physician's group becomes that name.
-PhysicianUpkeepResult SetPhysicianWorkGroup(db::Connection& conn, qint64 physicianKey, const QString& workGroup);
+UpkeepResult SetPhysicianWorkGroup(db::Connection& conn, qint64 physicianKey, const QString& workGroup);
 
 struct WorkGroup {
   qint64 key = 0;  // primar
@@ -42,7 +42,7 @@ struct WorkGroup {
 std::vector<WorkGroup> WorkGroups(db::Connection& conn);
 // Inserts (key 0) or renames a work group; refused for an empty name, one over 50
 // characters or one already listed.
-PhysicianUpkeepResult SaveWorkGroup(db::Connection& conn, qint64 key, const QString& name);
+UpkeepResult SaveWorkGroup(db::Connection& conn, qint64 key, const QString& name);
 bool DeleteWorkGroup(db::Connection& conn, qint64 key);
 
 }  // namespace clinic

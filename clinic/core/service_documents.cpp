@@ -9,6 +9,7 @@
 #include "db/dialect.h"
 #include "db/filter_conditions.h"
 #include "db/query.h"
+#include "db/text_fold.h"
 #include "db/tables.h"
 #include "db/transaction.h"
 
@@ -59,6 +60,20 @@ ServicesDocument readHeader(const db::Query& q) {
   for (common::Rials* amount : {&d.insured, &d.organisation, &d.person, &d.free, &d.difference, &d.payable})
     *amount = q.value(i++).toLongLong();
   return d;
+}
+
+// The smallest text above every text that begins with prefix; null when there is none.
+QString prefixSuccessor(const QString& prefix) {
+  QString s = prefix;
+  while (!s.isEmpty()) {
+    const ushort last = s.back().unicode();
+    if (last < 0xFFFF && !QChar::isSurrogate(last + 1)) {
+      s.back() = QChar(last + 1);
+      return s;
+    }
+    s.chop(1);
+  }
+  return QString();
 }
 
 std::vector<ServicesDocument> readHeaders(db::Query& q) {
@@ -206,23 +221,65 @@ RegisterServicesResult RegisterServicesDocument(db::Connection& conn, const Regi
 // ---- The archive
 
 std::vector<ServicesDocument> SearchServicesDocuments(db::Connection& conn, const ArchiveFilter& filter) {
+  const db::Dialect& d = conn.dialect();
+  const QString from = common::LatinDigits(filter.from.trimmed()), to = common::LatinDigits(filter.to.trimmed());
+  const bool dated = !from.isEmpty() && !to.isEmpty();
+  // SQLite plans without knowing how many rows a prefix keeps, and may walk the index of
+  // a box that narrows little (a booklet's first digit, a year) rather than the surname's.
+  // There the first typed box of surname, first name, booklet, file number, dates gives
+  // the index; the others are written "+column", which no index serves.  PostgreSQL
+  // weighs them by its statistics.
+  bool indexTaken = false;
+  auto column = [&](const char* name, bool typed) {
+    const QString quoted = QLatin1String(name);
+    if (!typed) return quoted;
+    if (d.isPostgres() || !indexTaken) {
+      indexTaken = true;
+      return quoted;
+    }
+    return QLatin1Char('+') + quoted;
+  };
+  const QString surnameColumn = column("\"NAMEBEMARB\"", !filter.lastName.isEmpty());
+  const QString firstNameColumn = column("\"NAMEBEMAR\"", !filter.firstName.isEmpty());
+  const QString bookletColumn = column("\"NUMBARDAFTAR\"", !filter.booklet.isEmpty());
+  const QString fileColumn = column("\"CODMLI\"", !filter.nationalCode.isEmpty());
+  const QString dateColumn = column("\"TARIKH\"", dated);
+
   db::FilterConditions f;
   // The department's documents only: its work group exactly, not every group whose name
   // begins with it.
   f.compare(QStringLiteral("\"grohcar\""), QStringLiteral("="), filter.workGroup);
-  f.namePrefix(QStringLiteral("\"NAMEBEMAR\""), filter.firstName);
-  f.namePrefix(QStringLiteral("\"NAMEBEMARB\""), filter.lastName);
-  f.prefix(QStringLiteral("\"NUMBARDAFTAR\""), filter.booklet);
-  f.prefix(QStringLiteral("\"NOF\""), filter.saleType);
-  f.prefix(QStringLiteral("\"CODMLI\""), filter.nationalCode);
-  const QString from = common::LatinDigits(filter.from.trimmed()), to = common::LatinDigits(filter.to.trimmed());
-  if (!from.isEmpty() && !to.isEmpty()) {
-    f.compare(QStringLiteral("\"TARIKH\""), QStringLiteral(">="), from);
-    f.compare(QStringLiteral("\"TARIKH\""), QStringLiteral("<="), to);
+  // The other boxes begin their columns, as ranges the indexes serve; typed "%", "_"
+  // and quotes are plain characters.
+  const QString ge = d.isPostgres() ? QStringLiteral("~>=~") : QStringLiteral(">=");
+  const QString lt = d.isPostgres() ? QStringLiteral("~<~") : QStringLiteral("<");
+  const std::pair<QString, const QString*> prefixes[] = {
+      {bookletColumn, &filter.booklet}, {QStringLiteral("\"NOF\""), &filter.saleType}, {fileColumn, &filter.nationalCode}};
+  for (const auto& [col, text] : prefixes) {
+    if (text->isEmpty()) continue;
+    f.compare(col, ge, *text);
+    if (const QString next = prefixSuccessor(*text); !next.isNull()) f.compare(col, lt, next);
+  }
+  if (dated) {
+    f.compare(dateColumn, QStringLiteral(">="), from);
+    f.compare(dateColumn, QStringLiteral("<="), to);
+  }
+  // The names read folded (either yeh and kaf, a non-joiner as a blank), over the
+  // folded names' indexes.
+  QString where = f.where();
+  QList<QPair<QString, QVariant>> values = f.values();
+  const std::pair<QString, const QString*> names[] = {{firstNameColumn, &filter.firstName},
+                                                      {surnameColumn, &filter.lastName}};
+  for (const auto& [col, text] : names) {
+    if (text->isEmpty()) continue;
+    const db::FoldedCondition c = db::FoldedPrefix(d, col, *text, QStringLiteral(":n%1").arg(values.size()));
+    where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + c.sql;
+    for (int i = 0; i < c.names.size(); ++i) values.append({c.names[i], c.values[i]});
   }
   db::Query q(conn, QStringLiteral("SELECT %1 FROM \"PP2\"%2 ORDER BY \"TARIKH\", \"SHOMAR\"")
-                        .arg(QLatin1String(kHeaderColumns), f.where()));
-  for (const auto& [name, value] : f.values()) q.bind(name, value);
+                        .arg(QLatin1String(kHeaderColumns), where));
+  q.setForwardOnly(true);
+  for (const auto& [name, value] : values) q.bind(name, value);
   q.exec();
   return readHeaders(q);
 }

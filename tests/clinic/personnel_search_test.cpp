@@ -139,7 +139,7 @@ class PhysicianUpkeepTest : public clinictest::ClinicTest {
 
 TEST_P(PhysicianUpkeepTest, APhysicianIsAddedThenChangedAndChosenByCode) {
   const int before = count("ppezeshk");
-  PhysicianUpkeepResult added = SavePhysician(conn(), draft());
+  UpkeepResult added = SavePhysician(conn(), draft());
   ASSERT_TRUE(added.ok()) << added.message.toStdString();
   EXPECT_EQ(count("ppezeshk"), before + 1);
   std::optional<Physician> p = PhysicianByCode(conn(), QStringLiteral("120"));
@@ -158,7 +158,7 @@ TEST_P(PhysicianUpkeepTest, APhysicianIsAddedThenChangedAndChosenByCode) {
   ASSERT_TRUE(SetPhysicianWorkGroup(conn(), added.key, QStringLiteral("اورژانس")).ok());
   EXPECT_EQ(PhysicianByCode(conn(), QStringLiteral("120"))->workGroup, "اورژانس");
   EXPECT_TRUE(DeletePhysician(conn(), added.key));
-  EXPECT_EQ(SavePhysician(conn(), changed).status, PhysicianUpkeepStatus::kGone);
+  EXPECT_EQ(SavePhysician(conn(), changed).status, UpkeepStatus::kGone);
   EXPECT_EQ(count("ppezeshk"), before);
 }
 
@@ -177,8 +177,8 @@ TEST_P(PhysicianUpkeepTest, ARefusedPhysicianWritesNothing) {
   for (const Case& c : cases) {
     PhysicianDraft d = draft();
     c.change(d);
-    const PhysicianUpkeepResult r = SavePhysician(conn(), d);
-    EXPECT_EQ(r.status, PhysicianUpkeepStatus::kRefused) << c.what;
+    const UpkeepResult r = SavePhysician(conn(), d);
+    EXPECT_EQ(r.status, UpkeepStatus::kRefused) << c.what;
     EXPECT_FALSE(r.message.isEmpty()) << c.what;
   }
   EXPECT_EQ(count("ppezeshk"), before);
@@ -186,17 +186,17 @@ TEST_P(PhysicianUpkeepTest, ARefusedPhysicianWritesNothing) {
 
 TEST_P(PhysicianUpkeepTest, WorkGroupsAreAddedRenamedAndDeletedOnceEach) {
   const size_t before = WorkGroups(conn()).size();
-  const PhysicianUpkeepResult added = SaveWorkGroup(conn(), 0, QStringLiteral(" بينايي سنجي "));
+  const UpkeepResult added = SaveWorkGroup(conn(), 0, QStringLiteral(" بينايي سنجي "));
   ASSERT_TRUE(added.ok());
-  EXPECT_EQ(SaveWorkGroup(conn(), 0, QStringLiteral("بينايي سنجي")).status, PhysicianUpkeepStatus::kRefused);
-  EXPECT_EQ(SaveWorkGroup(conn(), 0, QStringLiteral("   ")).status, PhysicianUpkeepStatus::kRefused);
-  EXPECT_EQ(SaveWorkGroup(conn(), added.key, QStringLiteral("اورژانس")).status, PhysicianUpkeepStatus::kRefused);
+  EXPECT_EQ(SaveWorkGroup(conn(), 0, QStringLiteral("بينايي سنجي")).status, UpkeepStatus::kRefused);
+  EXPECT_EQ(SaveWorkGroup(conn(), 0, QStringLiteral("   ")).status, UpkeepStatus::kRefused);
+  EXPECT_EQ(SaveWorkGroup(conn(), added.key, QStringLiteral("اورژانس")).status, UpkeepStatus::kRefused);
   ASSERT_TRUE(SaveWorkGroup(conn(), added.key, QStringLiteral("بينايي")).ok());
   const std::vector<WorkGroup> groups = WorkGroups(conn());
   ASSERT_EQ(groups.size(), before + 1);
   EXPECT_EQ(groups.back().name, "بينايي");
   EXPECT_TRUE(DeleteWorkGroup(conn(), added.key));
-  EXPECT_EQ(SaveWorkGroup(conn(), added.key, QStringLiteral("بينا")).status, PhysicianUpkeepStatus::kGone);
+  EXPECT_EQ(SaveWorkGroup(conn(), added.key, QStringLiteral("بينا")).status, UpkeepStatus::kGone);
   EXPECT_EQ(WorkGroups(conn()).size(), before);
 }
 
