@@ -296,6 +296,24 @@ TEST_P(ArchiveWindow, OwnDocumentIsDeletedOnYesWithItsFeeRowOnlyAndKeptOnNo) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM \"PP\""), 8) << "the other documents keep their lines";
 }
 
+// Deleted at another workstation while shown here: "بله" says so and the list is read again.
+TEST_P(ArchiveWindow, ADocumentDeletedElsewhereIsSaidAndTheListRefreshed) {
+  patientsDocuments();
+  open(patient());
+  select(43);
+  form->Button2->click();
+  QApplication::processEvents();
+  ASSERT_NE(confirmation(), nullptr);
+  ASSERT_TRUE(clinic::DeleteServicesDocument(conn(), 43, kDentist).status == clinic::DeleteServicesStatus::kDeleted);
+  confirmation()->BitBtn1->click();
+  QApplication::processEvents();
+  const QStringList said = testsupport::AnswerMessages();
+  ASSERT_EQ(said.size(), 1);
+  EXPECT_FALSE(said.front().isEmpty());
+  EXPECT_EQ(listed(), (QList<qint64>{41, 42}));
+  EXPECT_TRUE(form->isEnabled());
+}
+
 TEST_P(ArchiveWindow, ToothPanelAndRadiographsBelongToDentistryOnly) {
   patientsDocuments();
   open(patient(QStringLiteral("فيزيوتراپي")));
