@@ -256,13 +256,17 @@ TEST_P(ClinicAdmissions, TheSearchesFindTheDaysAdmissionsByBoundNumbers) {
   openScreen();
   const qint64 first = admit(kOilCompany, 5, QStringLiteral("12'34"));
   admit(kOilCompany, 6, QStringLiteral("1234"));
+  db::InsertRow(conn(), "PPDARMANGAH",
+                {{"NUMBERPZ", 5}, {"NUMBARDAFTAR", "5566"}, {"NOF", kOilCompany}, {"NAMEPZ", QStringLiteral("حسن")},
+                 {"NAMEPZB", QStringLiteral("موسوي")}, {"TRIKHP", form->Edit12->text()}},
+                "PRIMAR");
   admit(kOilCompany, 5, QStringLiteral("12'34"), "102", QStringLiteral("1300/01/01"));  // another day
   listAndSelect(first);
   const struct {
     QLineEdit* field;
     QString typed;
     int found;
-  } cases[] = {{form->Edit275, QStringLiteral("5"), 1},
+  } cases[] = {{form->Edit275, QStringLiteral("5"), 2},
                {form->Edit275, QStringLiteral("5' OR '1'='1"), 0},
                {form->Edit308, QStringLiteral("12'34"), 1},
                {form->Edit308, QStringLiteral("1234' OR '1'='1"), 0}};
@@ -320,6 +324,34 @@ TEST_P(ClinicAdmissions, TheListStaysAwayOutsideClinicModeOrWithDirectAdmissionO
   form->openAdmissions();
   EXPECT_FALSE(form->Panel52->isVisible());
   (void)key;
+}
+
+TEST_P(ClinicAdmissions, ThePreviewFollowsTheCurrentAdmission) {
+  openScreen();
+  const qint64 withPages = admit(kOilCompany, 1, QStringLiteral("7788"));
+  const qint64 without = admit(kOilCompany, 2, QStringLiteral("9900"));
+  writePage(withPages, 'A');
+  writePage(withPages, 'C');
+  listAndSelect(withPages);
+  ASSERT_FALSE(form->Panel66->isVisible());
+  form->CheckBox32->click();
+  ASSERT_TRUE(form->Panel66->isVisible());
+  EXPECT_EQ(form->Edit333->text(), QStringLiteral("2"));
+  EXPECT_FALSE(form->Image6->pixmap().isNull());
+  EXPECT_TRUE(form->Image7->pixmap().isNull());
+  EXPECT_TRUE(form->RadioButton18->isChecked());
+  form->RadioButton20->click();
+  EXPECT_TRUE(form->Image8->isVisibleTo(form->Panel66));
+  EXPECT_FALSE(form->Image6->isVisibleTo(form->Panel66));
+
+  // Another admission: its own pages (none), the first page chosen again.
+  for (int row = 0; form->ADOQuery55->moveTo(row); ++row)
+    if (form->ADOQuery55->value("PRIMAR").toLongLong() == without) break;
+  EXPECT_EQ(form->Edit333->text(), QStringLiteral("0"));
+  EXPECT_TRUE(form->Image6->pixmap().isNull());
+  EXPECT_TRUE(form->RadioButton18->isChecked());
+  form->CheckBox32->click();
+  EXPECT_FALSE(form->Panel66->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ClinicAdmissions, testsupport::AllBackends(), testsupport::BackendName);
