@@ -72,6 +72,7 @@ TForm29::TForm29(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   buildPrints();  // the print buttons and panel (tform29_prints.cpp)
   buildCardHandOff();  // on the print panel (tform29_card.cpp)
   buildClinicPanel();  // the clinic's admissions (tform29_clinic.cpp)
+  buildPersonnelPanel();  // the employer's personnel (tform29_personnel.cpp)
   common::ApplyFormStyle(this);
   common::ScaleFormToScreen(this);
   fitToContent();
