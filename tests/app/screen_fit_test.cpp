@@ -335,6 +335,24 @@ TEST_F(ScreenFitAt1366, TheReceptionFitsWithEachPanelOpen) {
   EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
 }
 
+// The dispensing screen with each of its panels over the main panel open: the window stays
+// within the screen and shows every text of the panel.
+TEST_F(ScreenFitAt1366, TheDispensingScreenFitsWithEachOverlayPanelOpen) {
+  ASSERT_NE(Form29, nullptr);
+  QStringList all;
+  for (const char* name : {"Panel52"}) {
+    auto* panel = Form29->findChild<QWidget*>(QLatin1String(name));
+    ASSERT_NE(panel, nullptr) << name;
+    panel->show();
+    // The admissions panel with the preview of the pages.
+    if (panel == Form29->Panel52) Form29->CheckBox32->click();
+    for (const QString& p : problems(Form29)) all << QStringLiteral("%1 open: %2").arg(QLatin1String(name), p);
+    if (panel == Form29->Panel52) Form29->CheckBox32->click();
+    panel->hide();
+  }
+  EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
+}
+
 // The services billing window with each of its panels open: the admissions, the
 // catalogue, the dental panel and the notes lie over it, within the screen.
 TEST_F(ScreenFitAt1366, TheServicesBillingFitsWithEachPanelOpen) {
