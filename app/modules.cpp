@@ -111,10 +111,6 @@ std::vector<db::Migration> AllMigrations() {
   return all;
 }
 
-namespace {
-
-// The demonstration dentist: a user with the dentistry department's work-group row, its
-// services and two of today's admissions.
 void SeedDentistDemo(db::Connection& conn) {
   const QString family = QString::fromUtf8(kDemoDentistFamily), name = QString::fromUtf8(kDemoDentistName);
   if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"u\" WHERE \"username\" = ?"),
@@ -125,8 +121,6 @@ void SeedDentistDemo(db::Connection& conn) {
   }
   clinic::SeedServicesDemo(conn, common::ShamsiToday(), family, name);
 }
-
-}  // namespace
 
 void SeedDemo(db::Connection& conn) {
   SeedAppDemo(conn);
@@ -140,7 +134,6 @@ void SeedDemo(db::Connection& conn) {
   eprescription::insurer::SeedInsurerDemo(conn);
   eprescription::healthrecord::SeedHealthRecordDemo(conn);
   clinic::SeedClinicDemo(conn, common::ShamsiToday());
-  SeedDentistDemo(conn);
   // The demonstration pharmacy runs the outside services' simulators; a real pharmacy
   // never gets this row and its calls go to the makers' libraries.
   common::ChooseSimulators(conn, true);

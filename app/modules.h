@@ -14,6 +14,9 @@ namespace app {
 std::vector<db::Migration> AllMigrations();
 // Fills an empty database with the demonstration pharmacy.
 void SeedDemo(db::Connection& conn);
+// The demonstration dentist of the set-up: a user (code kDemoDentistCode) with the
+// dentistry department's work-group row, its services and two of today's admissions.
+void SeedDentistDemo(db::Connection& conn);
 // Creates the windows of the modules (after the main window, before the login window).
 void CreateModuleWindows(db::Connection* conn);
 void DestroyModuleWindows();

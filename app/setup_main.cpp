@@ -28,12 +28,14 @@ int main(int argc, char** argv) {
     if (fresh) {
       db::Transaction tx(conn);
       app::SeedDemo(conn);
+      app::SeedDentistDemo(conn);
       // The card payment at this workstation's till reaches the terminal simulator.
       till::SeedDemoTerminal(conn, platform::ComputerName());
       tx.commit();
       out << "Created the demonstration pharmacy in " << settings.describe() << "\n"
           << "  manager:   user code " << app::kDemoManagerCode << ", password " << app::kDemoManagerPassword << "\n"
-          << "  dispenser: user code " << app::kDemoDispenserCode << ", password " << app::kDemoDispenserPassword << "\n";
+          << "  dispenser: user code " << app::kDemoDispenserCode << ", password " << app::kDemoDispenserPassword << "\n"
+          << "  dentist:   user code " << app::kDemoDentistCode << ", password " << app::kDemoDentistPassword << "\n";
     } else {
       out << "Database ready: " << settings.describe() << "\n";
     }

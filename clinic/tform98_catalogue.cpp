@@ -207,7 +207,8 @@ ServicesCatalogue::ServicesCatalogue(db::Connection* conn, QWidget* parent) : QF
   // The coefficient tool.
   Edit50 = parts::Field(this, QStringLiteral("Edit50"), QColor(), common::FieldKind::Latin, QStringLiteral("Edit50"));
   Edit51 = parts::Field(this, QStringLiteral("Edit51"), QColor(), common::FieldKind::Persian, clinic::kDentistGroup);
-  Button19 = parts::Button(this, QStringLiteral("Button19"), QStringLiteral("Button19"));
+  // The tool's button says what it does rather than carrying its designer's name.
+  Button19 = parts::Button(this, QStringLiteral("Button19"), QStringLiteral("محاسبه تعرفه با ضريب"));
   auto* foot = new QHBoxLayout;
   foot->addWidget(parts::Label(this, QStringLiteral("ارزش واحد")));
   foot->addWidget(Edit50);

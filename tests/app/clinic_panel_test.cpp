@@ -156,6 +156,7 @@ TEST_F(ClinicPanelTest, ADepartmentButtonWithoutAWorkGroupRowWarnsAndShowsNothin
 }
 
 TEST_F(ClinicPanelTest, TheDentistsFirstUseInARunFindsTodaysAdmissionsOfTheDepartmentOnly) {
+  app::SeedDentistDemo(*conn_);
   // Another department's admission of today and the dentist's of yesterday.
   const QString today = common::ShamsiToday();
   for (const auto& [medicalId, day] : {std::pair{QStringLiteral("99999"), today},
