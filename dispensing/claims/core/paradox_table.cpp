@@ -7,6 +7,8 @@ extern "C" {
 }
 
 #include <QFile>
+#include <QFileInfo>
+#include <cstdio>
 #include <QHash>
 #include <algorithm>
 #include <cerrno>
@@ -194,13 +196,17 @@ std::optional<QList<QStringList>> ReadRows(const QString& path, QString* error) 
 }
 
 // ---- Writer
+//
+// pxlib reads and seeks its file many times for every record it puts, which on a disk
+// file costs some milliseconds a record.  The records are therefore kept, and the file is
+// built in memory once their number is known, then written out in one piece.
 
 struct Writer::Impl {
-  Doc doc;
+  Doc scratch;  // for pxlib's value encoders; never opened
   TableInfo info;
   std::unique_ptr<Recoder> encoder;
   int recordSize = 0;
-  // A keyed table must hold its records in key order: they are kept and sorted at the end.
+  // A keyed table must hold its records in key order: they are sorted at the end.
   using KeyPart = std::variant<double, QByteArray>;
   struct Pending {
     std::vector<KeyPart> key;
@@ -212,7 +218,7 @@ struct Writer::Impl {
 Writer::Writer(const QString& path, const TableInfo& info) : d_(std::make_unique<Impl>()), path_(path) {
   d_->info = info;
   QFile::remove(path);
-  if (!d_->doc.px) {
+  if (!d_->scratch.px) {
     error_ = QStringLiteral("کتابخانه جدولهاي پارادوکس آماده نشد.");
     return;
   }
@@ -221,40 +227,16 @@ Writer::Writer(const QString& path, const TableInfo& info) : d_(std::make_unique
     error_ = QStringLiteral("صفحه کد %1 جدول شناخته نيست.").arg(info.codePage);
     return;
   }
-  pxdoc_t* px = d_->doc.px;
-  const int n = int(info.fields.size());
-  auto* fields = static_cast<pxfield_t*>(px->malloc(px, sizeof(pxfield_t) * size_t(n), "fields"));
-  for (int i = 0; i < n; ++i) {
-    const QByteArray name = info.fields[i].name.toLatin1();
-    fields[i].px_fname = static_cast<char*>(px->malloc(px, size_t(name.size()) + 1, "field name"));
-    std::memcpy(fields[i].px_fname, name.constData(), size_t(name.size()) + 1);
-    fields[i].px_ftype = info.fields[i].type;
-    fields[i].px_flen = info.fields[i].length;
-    fields[i].px_fdc = info.fields[i].decimals;
-  }
-  const int type = info.primaryKeyFields > 0 ? pxfFileTypIndexDB : pxfFileTypNonIndexDB;
-  if (PX_create_file(px, fields, n, QFile::encodeName(path).constData(), type) < 0) {
-    error_ = Described(QStringLiteral("فايل %1 ساخته نشد").arg(path), d_->doc.message);
-    return;
-  }
-  d_->doc.open = true;
-  if (info.primaryKeyFields > 0) PX_set_value(px, "numprimkeys", float(info.primaryKeyFields));
-  if (info.codePage > 0) PX_set_value(px, "codepage", float(info.codePage));
-  if (!info.tableName.isEmpty()) PX_set_parameter(px, "tablename", info.tableName.toLocal8Bit().constData());
-  PX_set_parameter(px, "warning", "false");
-  d_->recordSize = PX_get_recordsize(px);
+  for (const Field& f : info.fields) d_->recordSize += f.length;
 }
 
 Writer::~Writer() {
-  if (!finished_) {
-    d_.reset();
-    QFile::remove(path_);
-  }
+  if (!finished_) QFile::remove(path_);
 }
 
 bool Writer::append(const QStringList& values) {
   if (!ok()) return false;
-  pxdoc_t* px = d_->doc.px;
+  pxdoc_t* px = d_->scratch.px;
   QByteArray record(d_->recordSize, '\0');
   std::vector<Impl::KeyPart> key;
   int offset = 0;
@@ -309,20 +291,14 @@ bool Writer::append(const QStringList& values) {
       }
     }
   }
-  if (d_->info.primaryKeyFields > 0) {
-    d_->pending.push_back({std::move(key), std::move(record)});
-  } else if (PX_put_recordn(px, record.data(), written_) < 0) {
-    error_ = Described(QStringLiteral("رديف در %1 نوشته نشد").arg(path_), d_->doc.message);
-    return false;
-  }
+  d_->pending.push_back({std::move(key), std::move(record)});
   ++written_;
   return true;
 }
 
 bool Writer::finish() {
   if (!ok()) return false;
-  pxdoc_t* px = d_->doc.px;
-  if (!d_->pending.empty()) {
+  if (d_->info.primaryKeyFields > 0) {
     std::stable_sort(d_->pending.begin(), d_->pending.end(),
                      [](const Impl::Pending& a, const Impl::Pending& b) { return a.key < b.key; });
     for (size_t i = 1; i < d_->pending.size(); ++i) {
@@ -331,17 +307,73 @@ bool Writer::finish() {
         return false;
       }
     }
+  }
+  // Room for the file: a block holds at least half its size in records, plus the header
+  // and two spare blocks of the largest size.
+  const size_t room = 2 * d_->pending.size() * size_t(d_->recordSize) + 256 * 1024;
+  QByteArray buffer(qsizetype(room), '\0');
+  FILE* fp = fmemopen(buffer.data(), room, "w+");
+  if (!fp) {
+    error_ = QStringLiteral("حافظه براي فايل %1 کافي نيست.").arg(path_);
+    return false;
+  }
+  size_t size = 0;
+  {
+    Doc doc;
+    pxdoc_t* px = doc.px;
+    const int n = int(d_->info.fields.size());
+    auto* fields = static_cast<pxfield_t*>(px->malloc(px, sizeof(pxfield_t) * size_t(n), "fields"));
+    for (int i = 0; i < n; ++i) {
+      const QByteArray name = d_->info.fields[i].name.toLatin1();
+      fields[i].px_fname = static_cast<char*>(px->malloc(px, size_t(name.size()) + 1, "field name"));
+      std::memcpy(fields[i].px_fname, name.constData(), size_t(name.size()) + 1);
+      fields[i].px_ftype = d_->info.fields[i].type;
+      fields[i].px_flen = d_->info.fields[i].length;
+      fields[i].px_fdc = d_->info.fields[i].decimals;
+    }
+    const int type = d_->info.primaryKeyFields > 0 ? pxfFileTypIndexDB : pxfFileTypNonIndexDB;
+    if (PX_create_fp(px, fields, n, fp, type) < 0) {
+      fclose(fp);
+      error_ = Described(QStringLiteral("فايل %1 ساخته نشد").arg(path_), doc.message);
+      return false;
+    }
+    doc.open = true;
+    if (d_->info.primaryKeyFields > 0) PX_set_value(px, "numprimkeys", float(d_->info.primaryKeyFields));
+    if (d_->info.codePage > 0) PX_set_value(px, "codepage", float(d_->info.codePage));
+    const QString name = d_->info.tableName.isEmpty() ? QFileInfo(path_).fileName() : d_->info.tableName;
+    PX_set_parameter(px, "tablename", name.toLocal8Bit().constData());
+    PX_set_parameter(px, "warning", "false");
     int pos = 0;
     for (Impl::Pending& row : d_->pending) {
       if (PX_put_recordn(px, row.record.data(), pos++) < 0) {
-        error_ = Described(QStringLiteral("رديف در %1 نوشته نشد").arg(path_), d_->doc.message);
+        error_ = Described(QStringLiteral("رديف در %1 نوشته نشد").arg(path_), doc.message);
+        doc.open = false;
+        PX_close(px);
+        fclose(fp);
         return false;
       }
     }
-    d_->pending.clear();
+    const pxhead_t* h = px->px_head;
+    size = size_t(h->px_headersize) + size_t(h->px_fileblocks) * size_t(h->px_maxtablesize) * 1024u;
+    PX_close(px);
+    doc.open = false;
   }
-  PX_close(px);
-  d_->doc.open = false;
+  const bool flushed = fflush(fp) == 0;
+  fclose(fp);
+  d_->pending.clear();
+  if (!flushed || size > room) {
+    error_ = QStringLiteral("فايل %1 در حافظه جا نشد.").arg(path_);
+    return false;
+  }
+  QFile out(path_);
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(buffer.constData(), qint64(size)) != qint64(size) ||
+      !out.flush()) {
+    error_ = QStringLiteral("فايل %1 نوشته نشد: %2").arg(path_, out.errorString());
+    out.close();
+    QFile::remove(path_);
+    return false;
+  }
+  out.close();
   finished_ = true;
   return true;
 }
