@@ -106,6 +106,9 @@ void BM_SendOneMonth(benchmark::State& state) {
   // A month in the fourth year.
   bench::Timed(state, [&] { out = dispensing::claims::SendSalesExchange(conn, dir.path(), "14020701", "14020730"); });
   if (!out.sent()) state.SkipWithError(out.message.toStdString().c_str());
+  // The files read back whole: every row there.
+  const auto lines = px::ReadRows(dir.path() + QStringLiteral("/A2.DB"), nullptr);
+  if (!lines || int(lines->size()) != out.lines) state.SkipWithError("the lines' table does not read back whole");
   state.counters["prescriptions"] = double(out.prescriptions);
   state.counters["lines"] = double(out.lines);
 }

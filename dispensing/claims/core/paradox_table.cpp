@@ -46,6 +46,42 @@ struct Doc {
   Doc& operator=(const Doc&) = delete;
 };
 
+// A file held in memory for pxlib, which seeks and tells around every record it puts: the
+// C library's streams cost most of the time of a large file.
+struct MemoryFile {
+  char* data = nullptr;
+  size_t capacity = 0;
+  size_t pos = 0;
+  size_t end = 0;  // bytes written so far: the file's size
+};
+
+size_t MemoryRead(pxdoc_t*, pxstream_t* s, size_t n, void* buffer) {
+  auto* m = static_cast<MemoryFile*>(s->s.stream);
+  const size_t take = m->pos >= m->end ? 0 : std::min(n, m->end - m->pos);
+  std::memcpy(buffer, m->data + m->pos, take);
+  m->pos += take;
+  return take;
+}
+
+size_t MemoryWrite(pxdoc_t*, pxstream_t* s, size_t n, void* buffer) {
+  auto* m = static_cast<MemoryFile*>(s->s.stream);
+  if (m->pos > m->capacity || n > m->capacity - m->pos) return 0;
+  std::memcpy(m->data + m->pos, buffer, n);
+  m->pos += n;
+  m->end = std::max(m->end, m->pos);
+  return n;
+}
+
+int MemorySeek(pxdoc_t*, pxstream_t* s, long offset, int whence) {
+  auto* m = static_cast<MemoryFile*>(s->s.stream);
+  const long base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? long(m->pos) : long(m->end);
+  if (base + offset < 0 || size_t(base + offset) > m->capacity) return -1;
+  m->pos = size_t(base + offset);
+  return 0;
+}
+
+long MemoryTell(pxdoc_t*, pxstream_t* s) { return long(static_cast<MemoryFile*>(s->s.stream)->pos); }
+
 QString Described(const QString& what, const QString& detail) {
   return detail.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(what, detail);
 }
@@ -317,6 +353,7 @@ bool Writer::finish() {
     error_ = QStringLiteral("حافظه براي فايل %1 کافي نيست.").arg(path_);
     return false;
   }
+  MemoryFile memory{buffer.data(), room, 0, 0};
   size_t size = 0;
   {
     Doc doc;
@@ -338,6 +375,18 @@ bool Writer::finish() {
       return false;
     }
     doc.open = true;
+    // From here the file lives in memory: what pxlib wrote so far is in the buffer.
+    fflush(fp);
+    memory.pos = memory.end = size_t(ftell(fp));
+    fclose(fp);
+    fp = nullptr;
+    pxstream_t* stream = px->px_stream;
+    stream->s.stream = &memory;
+    stream->read = px->read = MemoryRead;
+    stream->write = px->write = MemoryWrite;
+    stream->seek = px->seek = MemorySeek;
+    stream->tell = px->tell = MemoryTell;
+    stream->close = px_false;
     if (d_->info.primaryKeyFields > 0) PX_set_value(px, "numprimkeys", float(d_->info.primaryKeyFields));
     if (d_->info.codePage > 0) PX_set_value(px, "codepage", float(d_->info.codePage));
     const QString name = d_->info.tableName.isEmpty() ? QFileInfo(path_).fileName() : d_->info.tableName;
@@ -349,19 +398,15 @@ bool Writer::finish() {
         error_ = Described(QStringLiteral("رديف در %1 نوشته نشد").arg(path_), doc.message);
         doc.open = false;
         PX_close(px);
-        fclose(fp);
         return false;
       }
     }
-    const pxhead_t* h = px->px_head;
-    size = size_t(h->px_headersize) + size_t(h->px_fileblocks) * size_t(h->px_maxtablesize) * 1024u;
     PX_close(px);
     doc.open = false;
+    size = memory.end;
   }
-  const bool flushed = fflush(fp) == 0;
-  fclose(fp);
   d_->pending.clear();
-  if (!flushed || size > room) {
+  if (size > room) {
     error_ = QStringLiteral("فايل %1 در حافظه جا نشد.").arg(path_);
     return false;
   }
