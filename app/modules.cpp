@@ -79,6 +79,8 @@
 #include "clinic/tform111.h"
 #include "clinic/tform114.h"
 #include "clinic/tform97.h"
+#include "clinic/tform98.h"
+#include "clinic/core/work_groups.h"
 #include "clinic/core/schema.h"
 #include "clinic/core/referrals.h"
 #include "clinic/core/patient_files.h"
@@ -504,6 +506,39 @@ void WireClinicButtons() {
   if (Form111) {
     QObject::connect(Form1, &TForm1::ticked, Form111, [](const QString& time) { Form111->clockTick(time); });
     Form1->setClinicOpener(Form1->Button22, [] { Form111->showMonitor(); });
+  }
+  if (Form98) {
+    Form98->onBack = backToMain;
+    Form98->clinicMode = [] { return Form1->Button17->isVisible(); };
+    QObject::connect(Form1, &TForm1::ticked, Form98, [](const QString& time) { Form98->clockTick(time); });
+    using clinic::Department;
+    // The department buttons open the billing on the user's admissions of today: the
+    // user's council number from the work groups (else the department's warning), the
+    // window shown, then the department's list.  The dentist's opens only on a list with
+    // rows; the physiotherapist is warned again over an empty one.
+    Form1->setClinicOpener(Form1->Button14, [] {
+      const std::optional<QString> code = Form1->departmentCode(Department::kDentist);
+      if (!code) return;
+      if (Form98->departmentAdmissions(*code) == 0) {
+        common::ShowMessage(Form1, clinic::DepartmentWarning(Department::kDentist));
+        return;
+      }
+      Form98->showDepartment(*code);
+    });
+    Form1->setClinicOpener(Form1->Button25, [] {
+      const std::optional<QString> code = Form1->departmentCode(Department::kPhysiotherapy);
+      if (!code) return;
+      Form98->showDepartment(*code);
+      if (Form98->departmentAdmissions(*code) == 0)
+        common::ShowMessage(Form98, clinic::DepartmentWarning(Department::kPhysiotherapy));
+    });
+    const std::pair<QPushButton*, Department> plain[] = {
+        {Form1->Button26, Department::kEmergency}, {Form1->Button27, Department::kImaging},
+        {Form1->Button28, Department::kLaboratory}};
+    for (const auto& [button, department] : plain)
+      Form1->setClinicOpener(button, [department] {
+        if (const std::optional<QString> code = Form1->departmentCode(department)) Form98->showDepartment(*code);
+      });
   }
 }
 

@@ -4,6 +4,7 @@
 #include "clinic/tform111.h"
 #include "clinic/tform114.h"
 #include "clinic/tform97.h"
+#include "clinic/tform98.h"
 
 namespace clinic {
 
@@ -12,9 +13,11 @@ void CreateClinicWindows(db::Connection* conn) {
   new TForm114(conn);
   new TForm110(conn);
   new TForm111(conn);
+  new TForm98(conn);
 }
 
 void DestroyClinicWindows() {
+  delete Form98;
   delete Form111;
   delete Form110;
   delete Form114;

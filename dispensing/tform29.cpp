@@ -71,6 +71,8 @@ TForm29::TForm29(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   buildArchive();  // the archive lies over the whole screen (tform29_archive.cpp)
   buildPrints();  // the print buttons and panel (tform29_prints.cpp)
   buildCardHandOff();  // on the print panel (tform29_card.cpp)
+  buildClinicPanel();  // the clinic's admissions (tform29_clinic.cpp)
+  buildPersonnelPanel();  // the employer's personnel (tform29_personnel.cpp)
   common::ApplyFormStyle(this);
   common::ScaleFormToScreen(this);
   fitToContent();
@@ -374,12 +376,15 @@ void TForm29::wireKeys() {
     });
   };
   bindKey(Qt::Key_F1, [this] {
+    if (clinicKey(Qt::Key_F1)) return;
     if (!archiveKey(Qt::Key_F1)) dispatchF1();
   });
   bindKey(Qt::Key_F3, [this] {
     if (!archiveKey(Qt::Key_F3)) dispatchF3();
   });
-  bindKey(Qt::Key_F4, [this] { archiveKey(Qt::Key_F4); });
+  bindKey(Qt::Key_F4, [this] {
+    if (!clinicKey(Qt::Key_F4)) archiveKey(Qt::Key_F4);
+  });
   bindKey(Qt::Key_F10, [this] { archiveKey(Qt::Key_F10); });
   bindKey(Qt::Key_F6, [this] {
     if (archiveKey(Qt::Key_F6)) return;
@@ -405,7 +410,9 @@ void TForm29::wireKeys() {
     if (!Panel8 || Panel8->isHidden()) Button162Click();
     else archiveKey(Qt::Key_F2);
   });
-  bindKey(Qt::Key_F5, [this] { archiveKey(Qt::Key_F5); });
+  bindKey(Qt::Key_F5, [this] {
+    if (!clinicKey(Qt::Key_F5)) archiveKey(Qt::Key_F5);
+  });
   bindKey(int(Qt::ControlModifier) | int(Qt::Key_P), [this] {
     if (Panel8 && !Panel8->isHidden()) return;
     if (Button1->isVisible()) Button1Click();

@@ -29,12 +29,14 @@
 #include "dispensing/core/line_checks.h"
 #include "dispensing/core/line_followups.h"
 #include "dispensing/core/line_store.h"
+#include "dispensing/core/personnel_lookup.h"
 #include "dispensing/header/core/physicians.h"
 #include "dispensing/header/core/totals.h"
 #include "goods/core/goods_handback.h"
 
 class QKeyEvent;
 class QPlainTextEdit;
+class QTableWidget;
 class ArchivePanel;
 class InsuranceReportPanel;
 class ArchiveReportsPanel;
@@ -708,6 +710,52 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   // After a registration (never a refused one): the panel hides and the social-security
   // screen forgets the patient's national code ("Form148.Edit2").
   void handedBackPrescriptionRegistered();
+  // ---- clinic admissions (tform29_clinic.cpp): the day's admissions of the clinic's
+  // reception, taken into the header with their scanned pages, and the drugs' hand-over
+  // mark on their fee rows.
+  QCheckBox* CheckBox15 = nullptr;    // "پذيرش مستقيم": entering the serial number opens the admissions
+  QFrame* Panel52 = nullptr;          // the admissions panel (hides when the focus leaves it)
+  db::Dataset* ADOQuery55 = nullptr;  // the admissions listed
+  common::DBGrid* DBGrid11 = nullptr;
+  db::Dataset* ADOQuery56 = nullptr;  // the current admission's fee and receipt rows
+  common::DBGrid* DBGrid12 = nullptr;
+  QLineEdit* Edit275 = nullptr;       // "جستجو / شماره": the queue number
+  QLineEdit* Edit308 = nullptr;       // "جستجو / شماره دفترچه بيمه"
+  QPushButton* Button87 = nullptr;    // "F5 بروزرساني پذيرش"
+  QPushButton* Button88 = nullptr;    // "بازگشت"
+  QPushButton* Button93 = nullptr;    // "F1 داروتحويل گرديد"
+  QPushButton* Button94 = nullptr;    // "F4 عدم تحويل دارو"
+  QCheckBox* CheckBox32 = nullptr;    // "نمايش نسخه پزشک": the preview of the pages
+  QFrame* Panel66 = nullptr;          // the preview: three pictures on top of each other
+  QLabel *Image6 = nullptr, *Image7 = nullptr, *Image8 = nullptr;
+  QRadioButton *RadioButton18 = nullptr, *RadioButton19 = nullptr, *RadioButton20 = nullptr;
+  QLineEdit* Edit333 = nullptr;       // the preview's page count ("تعدادنسخه")
+  QLineEdit* Edit332 = nullptr;       // the pages found when the admission was taken ("تعداد", on Panel62)
+  // Hidden work fields: "A" while an admission is taken; its key, work group and company.
+  QLineEdit *Edit268 = nullptr, *Edit274 = nullptr, *Edit311 = nullptr, *Edit313 = nullptr;
+  void buildClinicPanel();
+  void placeClinicPanel(const QRect& body);
+  // The main window's sales link ("لينك داروخانه باپذيرش") is shown: clinic mode.
+  bool clinicLinkShown() const;
+  // The folder prefix of the prescription images, as the main window's service panel holds it.
+  QString prescriptionImageFolder() const;
+  // Entering the serial number: the day's admissions when the clinic link is shown and
+  // "پذيرش مستقيم" ticked.
+  void showDayAdmissions();
+  // From the personnel panel ("نمايش پذيرش مستقيم"): the day's admissions by queue
+  // number, the last one current; nothing outside clinic mode.
+  void openAdmissions();
+  bool clinicKey(int key);  // F1, F4, F5 while the panel shows; true when taken
+  void takeAdmission();     // Enter or a double click on an admission
+  void DataSource56DataChange();
+  void Edit275KeyPress();
+  void Edit308KeyPress();
+  void Button87Click();
+  void Button88Click();
+  void Button93Click();
+  void Button94Click();
+  void CheckBox32Click();
+  void showPreviewPage(int which);
   std::function<void()> onHandedBackRegistered;
   // The social-security eligibility result ("Panel74").
   QFrame* Panel74 = nullptr;
@@ -884,6 +932,52 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   // The parent of the objects that watch the fields' focus, key and mouse events and call
   // into the screen: the destructor takes them down before the fields.
   QObject* fieldHandlers() const { return fieldHandlers_; }
+  // ---- personnel lookup (tform29_personnel.cpp): the employer's personnel by personnel
+  // number, opened by a double click on the insured number in clinic mode; a person taken
+  // fills the patient's names and insured number.
+  QFrame* Panel54 = nullptr;
+  QLineEdit* Edit269 = nullptr;         // "شماره دفترچه:": the personnel number
+  QTableWidget* DBGrid13 = nullptr;     // the persons under the number, lowest relation first
+  QLineEdit* DBEdit302 = nullptr;       // "نسبت:" of the current person
+  QLineEdit* Edit273 = nullptr;         // "وضعيت خدمت:" of the first person
+  QLineEdit* DBEdit303 = nullptr;       // "نوع استخدام:"
+  QLineEdit* DBEdit304 = nullptr;       // "علت خروج ازجمعيت:"
+  QLineEdit* Edit277 = nullptr;         // "سن:" of the current person
+  QLineEdit* DBEdit354 = nullptr;       // the current person's booklet validity (ExpDate)
+  QLineEdit* DBEdit350 = nullptr;       // "مديريت:"
+  QLineEdit* DBEdit351 = nullptr;       // "نام مرکز:"
+  QLineEdit* DBEdit352 = nullptr;       // "نام شرکت:"
+  QLineEdit* DBEdit353 = nullptr;       // "محل خدمت:"
+  QPushButton* Button92 = nullptr;      // "نمايش پذيرش مستقيم": the clinic admissions
+  // The last look-up: its persons and the first person's words.
+  dispensing::PersonnelLookup PersonnelFound;
+  void buildPersonnelPanel();
+  void MaskEdit18DblClick();
+  void Edit269KeyPress(bool enter);
+  void DBGrid13DblClick();             // Enter in the list as well
+  void personnelRowChanged();
+  void takeCurrentPersonnel();         // into the header, the panel hidden
+  void Edit48Change();
+  void Button92Click();
+
+  // ---- The handed-back prescription's item tools (tform29_prescription_items.cpp): an
+  // item into the line entry, its instruction onto a line, the paper reconciliation and
+  // the panel's two places.
+  QPushButton* Button144 = nullptr;  // "انتخاب": the item by its computer code
+  QPushButton* Button149 = nullptr;  // "دستور": the item's instruction onto the selected line
+  QPushButton* Button157 = nullptr;  // "مغايرت گيري کاغذي"
+  QPushButton* Button146 = nullptr;  // "جابجا"
+  QLineEdit* Edit370 = nullptr;      // the panel's place, written from the state: "1" below, "2" at the top
+  QLineEdit* Edit382 = nullptr;      // the delivery count the reconciliation passes over ("0")
+  bool prescriptionPanelAtTop = false;
+  void wirePrescriptionItems();
+  void DBGrid27CellClick();  // the item by its generic code
+  void Button144Click();
+  void Button149Click();
+  void Button157Click();
+  void Button146Click();
+  void Label286Click();  // the national code into the serial number
+  void Label288Click();  // the council number into the physician's
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -20,6 +20,7 @@ using namespace tform29controls;
 
 void TForm29::buildHandBackPanel() {
   Panel73 = panel(this, "Panel73", true);
+  Panel73->setAutoFillBackground(true);  // it lies over the lines
   ADOQuery100 = new db::Dataset(conn_, Panel73);
   ADOQuery100->setObjectName(QStringLiteral("ADOQuery100"));
   DBGrid27 = new common::DBGrid(Panel73);
@@ -72,6 +73,14 @@ void TForm29::buildHandBackPanel() {
   g->addWidget(DBText7, 1, 0, 1, 6);
   g->addWidget(new QLabel(QStringLiteral("سهم ارز"), Panel73), 1, 6);
   g->addWidget(DBText8, 1, 7, 1, 2);
+  Button144 = button(Panel73, "Button144", QStringLiteral("انتخاب"));
+  Button149 = button(Panel73, "Button149", QStringLiteral("دستور"));
+  Button157 = button(Panel73, "Button157", QStringLiteral("مغايرت گيري کاغذي"));
+  Button146 = button(Panel73, "Button146", QStringLiteral("جابجا"));
+  g->addWidget(Button144, 1, 9);
+  g->addWidget(Button149, 1, 10);
+  g->addWidget(Button157, 1, 11, 1, 2);
+  g->addWidget(Button146, 1, 13);
   g->addWidget(DBGrid27, 2, 0, 1, col + 1);
   const auto showCurrentItem = [this] {
     const bool any = ADOQuery100->isOpen() && ADOQuery100->recNo() >= 0;
@@ -108,6 +117,7 @@ void TForm29::buildHandBackPanel() {
 
   Edit380 = field(this, "Edit380", true, true);
   Edit381 = field(this, "Edit381", true, true);
+  wirePrescriptionItems();
 }
 
 void TForm29::buildPhysicianListPanel() {

@@ -415,6 +415,7 @@ void TForm29::applyGroupRules(bool fromQuickCode, int layout) {
         MaskEdit19->clear();
       }
       if (CheckBox1->isChecked()) Edit9->setFocus();
+      else if (Edit268 && Edit268->text() == QLatin1String("A")) MaskEdit19->setFocus();
       else MaskEdit18->setFocus();
       break;
   }
@@ -464,6 +465,7 @@ void TForm29::MaskEdit18Change() {
 
 void TForm29::MaskEdit18Enter() {
   CheckBox19->setChecked(false);
+  showDayAdmissions();
   electronicServiceKeysBySaleType();
   continueHandBackInSerial();
 }

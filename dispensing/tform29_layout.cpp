@@ -525,8 +525,10 @@ void TForm29::placeOverlays() {
   place(Panel71, body, true, true);
   place(Panel13, QRect(areaRect(Panel1).topLeft(), QPoint(width() - 1, slot.top() - 1)), true, true);
   for (QWidget* w : {static_cast<QWidget*>(Panel61), static_cast<QWidget*>(Panel59)}) place(w, body, false, false);
-  if (Panel73) place(Panel73, body, false, false);
+  if (Panel73) place(Panel73, body, false, prescriptionPanelAtTop);
   if (Panel74) place(Panel74, body, false, true);
+  placeClinicPanel(body);
+  if (Panel54) place(Panel54, body, false, true);
   // The fee settings: below the sale-type strip down to the window's foot.
   const QRect belowSaleType(QPoint(0, header.top()), QPoint(width() - 1, height() - 1));
   for (QWidget* w : {static_cast<QWidget*>(Panel24), static_cast<QWidget*>(Panel69)})

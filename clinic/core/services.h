@@ -169,24 +169,24 @@ void DiscardWorkLines(db::Connection& conn, qint64 operatorId);
 struct NewService {
   QString name, insured, cod1, cod2, cod3, cod4, workGroup;
 };
-enum class UpkeepStatus { kDone, kIncomplete, kBadNumber, kNotAllowed };
-struct UpkeepResult {
-  UpkeepStatus status = UpkeepStatus::kDone;
+enum class ServiceUpkeepStatus { kDone, kIncomplete, kBadNumber, kNotAllowed };
+struct ServiceUpkeepResult {
+  ServiceUpkeepStatus status = ServiceUpkeepStatus::kDone;
   QString message;  // Persian, for kBadNumber and kNotAllowed
   qint64 key = 0;   // the new service's key
   int changed = 0;  // the recomputation's rows
 };
 // Registers a service.  Nothing unless the name and the screen's work group are filled.
-UpkeepResult RegisterService(db::Connection& conn, const NewService& service, const QString& screenWorkGroup);
+ServiceUpkeepResult RegisterService(db::Connection& conn, const NewService& service, const QString& screenWorkGroup);
 // The list's edit of a service by job code "1": name, insured tariff, free tariff, quick
 // code (empty numbers store none).  Other job codes are refused.
 struct ServiceEdit {
   QString name, insured, free, quickCode;
 };
-UpkeepResult EditService(db::Connection& conn, qint64 key, const ServiceEdit& edit, const QString& jobCode);
-UpkeepResult DeleteService(db::Connection& conn, qint64 key, const QString& jobCode);
+ServiceUpkeepResult EditService(db::Connection& conn, qint64 key, const ServiceEdit& edit, const QString& jobCode);
+ServiceUpkeepResult DeleteService(db::Connection& conn, qint64 key, const QString& jobCode);
 // The insured tariffs of a work group recomputed from the coefficients: each service with
 // a coefficient gets coefficient × unit value; the others keep theirs.  All or nothing.
-UpkeepResult RecomputeTariffs(db::Connection& conn, const QString& workGroup, const QString& unitValue);
+ServiceUpkeepResult RecomputeTariffs(db::Connection& conn, const QString& workGroup, const QString& unitValue);
 
 }  // namespace clinic

@@ -4,6 +4,7 @@
 
 #include "db/connection.h"
 #include "db/tables.h"
+#include "db/text_fold.h"
 #include "db/transaction.h"
 
 namespace clinic {
@@ -62,9 +63,24 @@ QStringList ServicesSql() {
   return all;
 }
 
+// The archive's filters within a department: the names read folded (db/text_fold.h) and
+// the booklet and file numbers, each a prefix range over its index.
+void ArchiveIndexes(db::Connection& conn) {
+  const db::Dialect& d = conn.dialect();
+  const QString pattern = d.isPostgres() ? QStringLiteral(" text_pattern_ops") : QString();
+  conn.exec(QStringLiteral("CREATE INDEX \"PP2_GROUP_SURNAME\" ON \"PP2\" (\"grohcar\", %1%2, \"TARIKH\")")
+                .arg(db::FoldedColumn(d, QStringLiteral("NAMEBEMARB")), pattern));
+  conn.exec(QStringLiteral("CREATE INDEX \"PP2_GROUP_NAME\" ON \"PP2\" (\"grohcar\", %1%2, \"TARIKH\")")
+                .arg(db::FoldedColumn(d, QStringLiteral("NAMEBEMAR")), pattern));
+  conn.exec(QStringLiteral("CREATE INDEX \"PP2_GROUP_BOOKLET\" ON \"PP2\" (\"grohcar\", \"NUMBARDAFTAR\"%1)").arg(pattern));
+  conn.exec(QStringLiteral("CREATE INDEX \"PP2_GROUP_FILE\" ON \"PP2\" (\"grohcar\", \"CODMLI\"%1)").arg(pattern));
+}
+
 }  // namespace
 
-std::vector<db::Migration> ServicesMigrations() { return {{QString::fromLatin1(kServicesModule), 1, ServicesSql(), {}}}; }
+std::vector<db::Migration> ServicesMigrations() {
+  return {{QString::fromLatin1(kServicesModule), 1, ServicesSql(), ArchiveIndexes}};
+}
 
 void SeedServicesDemo(db::Connection& conn, const QString& today, const QString& userFamily, const QString& userName) {
   if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"PPSAYRKALA\"")).toLongLong() > 0) return;

@@ -15,6 +15,11 @@
 #include "app/tform54.h"
 #include "app/tform8.h"
 #include "app/work_group_panels.h"
+#include "clinic/core/services_schema.h"
+#include "clinic/core/work_groups.h"
+#include "clinic/tform98.h"
+#include "common/core/shamsi_date.h"
+#include "db/dataset.h"
 #include "common/message_window.h"
 #include "common/navigator_bar.h"
 #include "db/connection.h"
@@ -130,6 +135,56 @@ TEST_F(ClinicPanelTest, ADepartmentFindsTheUsersCouncilNumberOrWarns) {
   db::InsertRow(*conn_, "pgroh", {{"name", "مريم"}, {"nameb", "احمدي"}, {"grohkari", "آزمايشگاه"}, {"cod1", "12345"}});
   EXPECT_EQ(Form1->departmentCode(clinic::Department::kLaboratory), QString("12345"));
   EXPECT_EQ(message(), nullptr);
+}
+
+// The department buttons open the billing window on the user's admissions of today.
+TEST_F(ClinicPanelTest, ADepartmentButtonWithoutAWorkGroupRowWarnsAndShowsNothing) {
+  start();
+  logIn("1");
+  Form1->Edit44DblClick();
+  Form1->CheckBox3->click();
+  const std::pair<QPushButton*, clinic::Department> buttons[] = {
+      {Form1->Button14, clinic::Department::kDentist},    {Form1->Button25, clinic::Department::kPhysiotherapy},
+      {Form1->Button26, clinic::Department::kEmergency},  {Form1->Button27, clinic::Department::kImaging},
+      {Form1->Button28, clinic::Department::kLaboratory}};
+  for (const auto& [button, department] : buttons) {
+    ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+    button->click();
+    EXPECT_EQ(testsupport::AnswerMessages(), QStringList{clinic::DepartmentWarning(department)});
+    EXPECT_FALSE(Form98->isVisible());
+  }
+}
+
+TEST_F(ClinicPanelTest, TheDentistsFirstUseInARunFindsTodaysAdmissionsOfTheDepartmentOnly) {
+  // Another department's admission of today and the dentist's of yesterday.
+  const QString today = common::ShamsiToday();
+  for (const auto& [medicalId, day] : {std::pair{QStringLiteral("99999"), today},
+                                       std::pair{QString::fromLatin1(clinic::kDemoDentistCouncil), QStringLiteral("1300/01/01")}})
+    db::InsertRow(*conn_, "PPDARMANGAH",
+                  {{"NUMBERPZ", 9}, {"NAMEBEMARB", "ديگري"}, {"medical_id", medicalId}, {"TRIKHP", day},
+                   {"MABLAGHKOL", 0}, {"TAREFE", 0}}, "PRIMAR");
+  start();
+  logIn(QString::fromLatin1(app::kDemoDentistCode));
+  Form1->Edit44DblClick();
+  Form1->CheckBox3->click();
+  ASSERT_TRUE(Form1->Button14->isEnabled());
+  Form1->Button14->click();
+  EXPECT_EQ(testsupport::AnswerMessages(), QStringList());
+  ASSERT_TRUE(Form98->isVisible());
+  EXPECT_EQ(Form98->MaskEdit1->text(), today);
+  db::Dataset* list = Form98->ADOQuery4;
+  ASSERT_EQ(list->recordCount(), 2);
+  for (int r = 0; r < 2; ++r) {
+    EXPECT_EQ(list->valueAt(r, list->fieldIndex("medical_id")).toString(), clinic::kDemoDentistCouncil);
+    EXPECT_EQ(list->valueAt(r, list->fieldIndex("TRIKHP")).toString(), today);
+  }
+  // With no admission left today the dentist is warned and the window stays closed.
+  Form98->close();
+  conn_->exec(QStringLiteral("DELETE FROM \"PPDARMANGAH\" WHERE \"medical_id\" = ? AND \"TRIKHP\" = ?"),
+              {QString::fromLatin1(clinic::kDemoDentistCouncil), today});
+  Form1->Button14->click();
+  EXPECT_EQ(testsupport::AnswerMessages(), QStringList{clinic::DepartmentWarning(clinic::Department::kDentist)});
+  EXPECT_FALSE(Form98->isVisible());
 }
 
 struct ReceptionCase {

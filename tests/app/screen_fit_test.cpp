@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -34,6 +35,8 @@
 #include "app/tform54.h"
 #include "app/tform8.h"
 #include "app/work_group_panels.h"
+#include "clinic/tform98.h"
+#include "clinic/tform98_catalogue.h"
 #include "clinic/core/schema.h"
 #include "clinic/tform97.h"
 #include "db/connection.h"
@@ -220,6 +223,33 @@ TEST_F(ScreenFitAt1366, TheDispensingScreenFitsAndShowsItsTexts) {
   EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
 }
 
+// The personnel panel over the dispensing screen with the demonstration family listed,
+// and the exit-reason question beside it: both within the screen, their texts whole.
+TEST_F(ScreenFitAt1366, TheDispensingScreenFitsWithThePersonnelPanelOpen) {
+  TForm29* w = Form29;
+  ASSERT_NE(w, nullptr);
+  w->showMaximized();
+  QApplication::processEvents();
+  w->Panel54->show();
+  w->placeOverlays();
+  w->Edit269->setFocus();
+  w->Edit269->setText(QString::fromLatin1(clinic::kDemoPersonnelNo));
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(w->Edit269, &enter);
+  QApplication::processEvents();
+  ASSERT_GT(w->DBGrid13->rowCount(), 0);
+  EXPECT_TRUE(w->rect().contains(w->Panel54->geometry()));
+  QStringList all = problems(w);
+  const QString shots = qEnvironmentVariable("PHARMACY_SCREEN_SHOTS");
+  if (!shots.isEmpty()) {
+    const QString to = QDir(shots).filePath(QStringLiteral("Form29-Panel54.png"));
+    QFile::remove(to);
+    QFile::rename(QDir(shots).filePath(QStringLiteral("Form29.png")), to);
+  }
+  w->Panel54->hide();
+  EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
+}
+
 // The health-record window with each of its panels open: every panel lies over the main
 // area, within the window, and shows its texts.
 TEST_F(ScreenFitAt1366, TheHealthRecordWindowFitsWithEachPanelOpen) {
@@ -298,6 +328,41 @@ TEST_F(ScreenFitAt1366, TheReceptionFitsWithEachPanelOpen) {
     w->Button29->click();
     w->Button8->click();
     for (QWidget* c : std::initializer_list<QWidget*>{w->Memo1, w->Edit20, w->DBMemo1, w->DBEdit23}) c->hide();
+  }
+  EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
+}
+
+// The services billing window with each of its panels open: the admissions, the
+// catalogue, the dental panel and the notes lie over it, within the screen.
+TEST_F(ScreenFitAt1366, TheServicesBillingFitsWithEachPanelOpen) {
+  clinic::TForm98* w = Form98;
+  ASSERT_NE(w, nullptr);
+  w->showBilling();
+  QApplication::processEvents();
+  struct Opening {
+    const char* name;
+    std::function<void()> open;
+  };
+  const std::vector<Opening> openings = {
+      {"Panel52", [w] { w->Button4->click(); }},
+      {"Panel6", [w] { w->Button14->click(); }},
+      {"Panel9", [w] { w->Panel9->show(); }},
+      {"Memo1", [w] { w->Button3->click(); }},
+  };
+  const QString shots = qEnvironmentVariable("PHARMACY_SCREEN_SHOTS");
+  QStringList all;
+  for (const Opening& o : openings) {
+    w->show();
+    QApplication::processEvents();
+    o.open();
+    QApplication::processEvents();
+    for (const QString& p : problems(w)) all << QStringLiteral("%1 open: %2").arg(QLatin1String(o.name), p);
+    if (!shots.isEmpty()) {
+      const QString to = QDir(shots).filePath(QStringLiteral("Form98-%1.png").arg(QLatin1String(o.name)));
+      QFile::remove(to);
+      QFile::rename(QDir(shots).filePath(QStringLiteral("Form98.png")), to);
+    }
+    for (QWidget* c : std::initializer_list<QWidget*>{w->Panel52, w->Panel6, w->Panel9, w->Memo1}) c->hide();
   }
   EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
 }

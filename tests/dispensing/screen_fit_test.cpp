@@ -346,6 +346,22 @@ TEST_P(ScreenFit, TheScreenFitsTheCounterWithNoLinesAndWithMany) {
   form->Panel24->hide();
   QApplication::processEvents();
   EXPECT_EQ(form->frameGeometry(), frame);
+
+  // A handed-back prescription's items at their lower place and, moved, at the top: the
+  // panel lies within the screen with its buttons whole.
+  form->Panel73->show();
+  for (const char* place : {"prescription-items-below", "prescription-items-top"}) {
+    SCOPED_TRACE(place);
+    form->placeOverlays();
+    QApplication::processEvents();
+    EXPECT_TRUE(form->rect().contains(form->Panel73->geometry()));
+    EXPECT_TRUE(CutTexts(form->Panel73).isEmpty()) << CutTexts(form->Panel73).join(QLatin1Char(10)).toStdString();
+    EXPECT_EQ(form->frameGeometry(), frame);
+    if (const QByteArray dir = qgetenv("PHARMACY_SCREEN_SHOTS"); !dir.isEmpty())
+      form->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QLatin1String(place) + QStringLiteral(".png")));
+    form->Button146->click();
+  }
+  form->Panel73->hide();
 }
 
 TEST_P(ScreenFit, TheClaimsPanelsShowTheirFieldsWhole) {

@@ -1,0 +1,372 @@
+// The items of a handed-back electronic prescription on the dispensing screen: an item
+// into the line entry, its instruction onto a line, the paper reconciliation with the
+// lines and the registration after it, the panel's two places and the header's copies.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include "app/core/app_schema.h"
+#include "common/core/session.h"
+#include "common/message_window.h"
+#include "db/query.h"
+#include "db/tables.h"
+#include "dispensing/core/dispensing_schema.h"
+#include "dispensing/core/line_checks.h"
+#include "dispensing/dispensing_windows.h"
+#include "dispensing/header/core/fee_settings.h"
+#include "dispensing/header/core/header_schema.h"
+#include "dispensing/header/core/header_texts.h"
+#include "dispensing/tform29.h"
+#include "eprescription/insurer/core/schema.h"
+#include "eprescription/social_security/core/eprescription_schema.h"
+#include "goods/core/goods_schema.h"
+#include "tests/support/test_db.h"
+
+namespace {
+
+using namespace dispensing::header;
+
+constexpr qint64 kOwner = 7;
+// Another workstation's operator whose display name begins with this one's.
+constexpr qint64 kOther = 70;
+const QString kOwnerName = QStringLiteral("رضا کريمي");
+const QString kOtherName = QStringLiteral("رضا کريمي زاده");
+
+class PrescriptionItems : public testsupport::DatabaseTest {
+ protected:
+  std::vector<db::Migration> migrations() const override {
+    return testsupport::Modules({db::CoreMigrations(), app::AppMigrations(), goods::GoodsMigrations(),
+                                 dispensing::DispensingMigrations(), DispensingHeaderMigrations(),
+                                 eprescription::social_security::EprescriptionMigrations(),
+                                 eprescription::insurer::InsurerMigrations()});
+  }
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    if (IsSkipped() || HasFailure()) return;
+    common::Session().userId = kOwner;
+    common::Session().operatorName = kOwnerName;
+    common::Session().options = {};
+    common::Session().pharmacyKind = kPharmacyRegular;
+    common::Session().nightFlag = false;
+    FeeSettings s;
+    const std::pair<FeeSetting, const char*> values[] = {
+        {FeeSetting::kMEGHDA, "100000"}, {FeeSetting::kDR1, "100000"}, {FeeSetting::kKAMTAR, "5000"},
+        {FeeSetting::kBESHTA, "10000"},  {FeeSetting::kHAGHT, "7000"}, {FeeSetting::kCAHGFN, "0"},
+        {FeeSetting::kCAFOTC, "0.1"},    {FeeSetting::kOTC, "50000"},  {FeeSetting::kB39, "0"},
+        {FeeSetting::kB3, "30000"},      {FeeSetting::kB6, "40000"},   {FeeSetting::kB9, "50000"}};
+    for (const auto& [k, v] : values) s.set(k, QString::fromLatin1(v));
+    ASSERT_EQ(StoreFeeSettings(conn(), s), QString());
+    db::InsertRow(conn(), "CNOEFR",
+                  {{"NOF", QStringLiteral("خدمات درماني -كاركنان دولت")}, {"S", "70"}, {"S1", "30"},
+                   {"PRDAHK", QStringLiteral("بيمه شده")}, {"CODAKH", 3}});
+    for (const char* name : {"AMOXI", "BRUFEN", "DEXA", "ZINC"})
+      drugs[name] = db::InsertRow(conn(), "D",
+                                  {{"NAME1", name}, {"COD5", QStringLiteral("0%1").arg(drugs.size() + 11)},
+                                   {"GROHKA", "دارو"}, {"USABLE", "دارد"}, {"ARTICL", "-"}, {"SUPDRU", "20"},
+                                   {"SALE1", 9000}, {"SALE", "9000"}},
+                                  QStringLiteral("COD1"))
+                        .toLongLong();
+    CreateDispensingWindows(conn_.get());
+    form = Form29;
+    form->resize(1200, 800);
+    OpenDispensingScreen();
+    QApplication::setActiveWindow(form);
+  }
+  void TearDown() override {
+    DestroyDispensingWindows();
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<common::MessageWindow*>(w)) delete w;
+  }
+
+  // The insured sale type, a patient with a booklet page, as the dispenser enters them.
+  void header() {
+    form->Edit214->setFocus();
+    form->Edit214Enter();
+    form->Edit214->setText(QStringLiteral("3"));
+    form->Edit214KeyPress(Qt::Key_Return);
+    form->Edit9->setText(QStringLiteral("علي"));
+    form->Edit54->setText(QStringLiteral("رضايي"));
+    form->MaskEdit18->setText(QStringLiteral("0012345679"));
+    form->MaskEdit19->setText(QStringLiteral("3"));
+  }
+  struct Item {
+    const char* drug;
+    QVariant deliver;  // "ADRES4"
+    const char* prescribed = "";
+    int price = 0;
+    const char* state = "0";
+    const char* instruction = "";
+  };
+  void item(qint64 owner, const Item& i) {
+    db::InsertRow(conn(), "PADRES",
+                  {{"ADRES1", QString::number(drugs.at(i.drug))}, {"ADRES2", i.drug},
+                   {"ADRES3", goodsText(i.drug, "COD5")}, {"ADRES4", i.deliver}, {"ADRES9", i.prescribed},
+                   {"ADRES5", i.price}, {"ADRES7", i.state}, {"ADRES8", QString::fromUtf8(i.instruction)},
+                   {"ADRES6", owner == kOwner ? kOwnerName : kOtherName}, {"OPRUID", owner}},
+                  QStringLiteral("ADRES"));
+  }
+  // The insurer's screen hands the prescription back: the panel shows the owner's items.
+  void handBack(const QString& origin) {
+    dispensing::HandedBackPrescription h;
+    h.identity = dispensing::HandedBackPrescription::Identity{QStringLiteral("0012345679"),
+                                                              QStringLiteral("م-4567")};
+    h.originLetter = origin;
+    form->receiveHandBack(h);
+    QApplication::processEvents();
+  }
+  // A line as the line entry writes it.
+  qint64 line(const char* drug, const QVariant& count, qint64 total, qint64 org, qint64 insured, int radef = 0) {
+    if (radef == 0) radef = db::CountOperatorRows(conn(), "C", kOwner) + 1;
+    return db::InsertRow(conn(), "C",
+                         {{"OPRUID", kOwner}, {"OPRATO", kOwnerName}, {"RADEF", radef}, {"COD1", drugs.at(drug)},
+                          {"NAME1", drug}, {"NAMBER", count}, {"SALTOT", total}, {"SAHMSA", org},
+                          {"SAHMBE", insured}, {"SALE1", "9000"}, {"AKHTEL", 0}, {"SATOTM", "0"},
+                          {"GROHKA", "دارو"}, {"ARTICL", "-"}},
+                         QStringLiteral("RID"))
+        .toLongLong();
+  }
+  QString goodsText(const char* drug, const char* column) {
+    db::Query q(conn(), QStringLiteral("SELECT \"%1\" FROM \"D\" WHERE \"COD1\" = :c").arg(QLatin1String(column)));
+    q.bind(QStringLiteral(":c"), drugs.at(drug)).exec();
+    return q.next() ? q.value(0).toString() : QString();
+  }
+  // A line's columns, as numbers where they are amounts.
+  QList<qint64> amounts(const char* drug) {
+    db::Query q(conn(), QStringLiteral("SELECT \"SALTOT\", \"SAHMSA\", \"SAHMBE\", \"SALE1\" FROM \"C\" "
+                                       "WHERE \"OPRUID\" = :u AND \"COD1\" = :c"));
+    q.bind(QStringLiteral(":u"), kOwner).bind(QStringLiteral(":c"), drugs.at(drug)).exec();
+    if (!q.next()) return {};
+    return {q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong(),
+            q.value(3).toString().toLongLong()};
+  }
+  QStringList messages() {
+    QStringList out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) out << m->Label1->text();
+    return out;
+  }
+  void closeMessages() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) m->BitBtn1->click();
+  }
+  // A left click in a grid's row, as the mouse gives it.
+  void clickRow(QAbstractItemView* grid, int row) {
+    const QRect cell = grid->visualRect(grid->model()->index(row, 1));
+    ASSERT_TRUE(cell.isValid()) << "row " << row << " is on screen";
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(t, QPointF(cell.center()), grid->viewport()->mapToGlobal(QPointF(cell.center())), Qt::LeftButton,
+                    t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(grid->viewport(), &e);
+    }
+  }
+  void clickLabel(QLabel* label) {
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(t, QPointF(2, 2), label->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                    t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(label, &e);
+    }
+  }
+  void insurerRow(const char* table, qint64 owner, const char* drug, QVariantMap amounts) {
+    // The health insurer keeps the code as a number, social security as a text.
+    amounts["COD1"] = QLatin1String(table) == QLatin1String("CINTERNET") ? QVariant(drugs.at(drug))
+                                                                         : QVariant(QString::number(drugs.at(drug)));
+    amounts["OPRUID"] = owner;
+    amounts["OPRATO"] = owner == kOwner ? kOwnerName : kOtherName;
+    db::InsertRow(conn(), QLatin1String(table), amounts, QStringLiteral("PRIMAR"));
+  }
+
+  TForm29* form = nullptr;
+  std::map<std::string, qint64> drugs;
+};
+
+TEST_P(PrescriptionItems, ReconciliationTakesTheOwnersRowsComparesCountsAsNumbersAndRegistersWhatItShows) {
+  header();
+  // The other operator's items and insurer rows would agree with this operator's lines.
+  item(kOther, {"ZINC", 5});
+  item(kOther, {"DEXA", 1});
+  insurerRow("CINTERNET", kOther, "ZINC", {{"a9", 1}, {"CONTOROL2", 1}, {"SALE1", 1}, {"CONTOROL1", 2}});
+  insurerRow("CINTERNET", kOther, "DEXA", {{"a9", 1}, {"CONTOROL2", 1}, {"SALE1", 1}, {"CONTOROL1", 2}});
+  insurerRow("CINTERNET", kOwner, "AMOXI",
+             {{"a9", 50000}, {"CONTOROL2", 20000}, {"SALE1", 35000}, {"CONTOROL1", 70000}});
+  insurerRow("CINTERNET", kOwner, "BRUFEN", {{"a9", 1}, {"CONTOROL2", 1}, {"SALE1", 1}, {"CONTOROL1", 2}});
+  item(kOwner, {"AMOXI", 2});    // the line's "2.00" agrees
+  item(kOwner, {"BRUFEN", 2});   // the line's 2.5 does not
+  item(kOwner, {"DEXA", 1});     // agrees, but this operator has no insurer row for it
+  item(kOwner, {"ZINC", 0});     // nothing to deliver: not examined
+  handBack(QStringLiteral("K"));
+  ASSERT_TRUE(form->Panel73->isVisible());
+  line("AMOXI", "2.00", 60000, 42000, 18000);
+  line("BRUFEN", "2.5", 10000, 7000, 3000);
+  line("DEXA", "1", 5000, 3500, 1500);
+  line("ZINC", "5", 5000, 3500, 1500);
+  form->recomputeTotals();
+  ASSERT_EQ(form->MaskEdit13->text(), "29000");  // 24,000 and the fee of 5,000
+
+  form->Button157->click();
+  EXPECT_EQ(messages(), QStringList{QStringLiteral("داروهاي زير را حذف کنيد و دوباره ثبت کنيد\nBRUFEN")});
+  closeMessages();
+  EXPECT_EQ(amounts("AMOXI"), (QList<qint64>{70000, 50000, 20000, 35000}));
+  EXPECT_EQ(amounts("BRUFEN"), (QList<qint64>{10000, 7000, 3000, 9000}));
+  EXPECT_EQ(amounts("DEXA"), (QList<qint64>{5000, 3500, 1500, 9000}));
+  EXPECT_EQ(amounts("ZINC"), (QList<qint64>{5000, 3500, 1500, 9000}));
+  // The strip from the lines as they now stand, fee and payable too.
+  EXPECT_EQ(form->MaskEdit2->text(), "26000");
+  EXPECT_EQ(form->MaskEdit13->text(), "31000");
+  // The grid lists every item now, the one with nothing to deliver too.
+  EXPECT_EQ(form->ADOQuery100->recordCount(), 4);
+
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(' ').toStdString();
+  ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C2\"").toInt(), 1);
+  EXPECT_EQ(conn().scalar("SELECT \"GHABEL\" FROM \"C2\"").toLongLong(), 31000);
+}
+
+TEST_P(PrescriptionItems, ReconciliationPricesByTheOriginsInsurerTable) {
+  const struct {
+    const char* origin;
+    QList<qint64> amoxi;  // total, organisation, insured, unit price
+  } cases[] = {{"K", {70000, 50000, 20000, 35000}},
+               {"T", {64000, 44800, 19200, 32000}},
+               {"", {60000, 42000, 18000, 9000}}};
+  header();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.origin);
+    for (const char* t : {"C", "PADRES", "CINTERNET", "taminc2"})
+      conn().exec(QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(t)));
+    // Another operator's row of the same goods comes first.
+    insurerRow("taminc2", kOther, "AMOXI", {{"DRTOTA", 1}, {"SAHMBE", 1}, {"MaxDrugPrice", 1}, {"SALTOT", 2}});
+    insurerRow("CINTERNET", kOwner, "AMOXI",
+               {{"a9", 50000}, {"CONTOROL2", 20000}, {"SALE1", 35000}, {"CONTOROL1", 70000}});
+    // Social security keeps its amounts with decimals.
+    insurerRow("taminc2", kOwner, "AMOXI",
+               {{"DRTOTA", "44800.0000"}, {"SAHMBE", 19200}, {"MaxDrugPrice", "32000.0000"},
+                {"SALTOT", "64000.0000"}});
+    item(kOwner, {"AMOXI", 2});
+    line("AMOXI", "2", 60000, 42000, 18000);
+    handBack(QString::fromLatin1(c.origin));
+    form->Button157->click();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(' ').toStdString();
+    EXPECT_EQ(amounts("AMOXI"), c.amoxi);
+  }
+}
+
+TEST_P(PrescriptionItems, AReconciliationThatFailsHalfWayLeavesEveryLineAndTheStripAsTheyWere) {
+  header();
+  for (const char* drug : {"AMOXI", "BRUFEN"}) {
+    item(kOwner, {drug, 2});
+    line(drug, "2", 60000, 42000, 18000);
+    insurerRow("CINTERNET", kOwner, drug,
+               {{"a9", 50000}, {"CONTOROL2", 20000}, {"SALE1", 35000}, {"CONTOROL1", 70000}});
+  }
+  handBack(QStringLiteral("K"));
+  form->recomputeTotals();
+  const QString payable = form->MaskEdit13->text();
+  // The second line refuses to be written, after the first one was.
+  if (conn().dialect().isPostgres()) {
+    conn().exec("CREATE FUNCTION refuse_update() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$ "
+                "LANGUAGE plpgsql");
+    conn().exec("CREATE TRIGGER refuse BEFORE UPDATE ON \"C\" FOR EACH ROW WHEN (NEW.\"NAME1\" = 'BRUFEN') "
+                "EXECUTE FUNCTION refuse_update()");
+  } else {
+    conn().exec("CREATE TRIGGER refuse BEFORE UPDATE ON \"C\" WHEN NEW.\"NAME1\" = 'BRUFEN' "
+                "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  }
+  const int errors = common::ErrorBoxesShown();
+  form->Button157->click();
+  EXPECT_EQ(common::ErrorBoxesShown(), errors + 1) << "the database's refusal is told";
+  EXPECT_TRUE(messages().isEmpty()) << "and nothing else";
+  for (const char* drug : {"AMOXI", "BRUFEN"})
+    EXPECT_EQ(amounts(drug), (QList<qint64>{60000, 42000, 18000, 9000})) << drug;
+  EXPECT_EQ(form->MaskEdit13->text(), payable);
+}
+
+TEST_P(PrescriptionItems, AnItemGoesIntoTheLineEntryByItsGenericOrItsComputerCode) {
+  header();
+  item(kOwner, {"AMOXI", 2, "2", 15000, "0"});
+  item(kOwner, {"BRUFEN", 0, "3", 0, "1"});
+  item(kOwner, {"DEXA", 1, "1", 12000, "2"});
+  handBack(QStringLiteral("K"));
+  ASSERT_EQ(form->ADOQuery100->recordCount(), 3);
+  // The header done: the search row and the line panel are open.
+  for (QWidget* p : {form->Panel1, form->Panel3}) p->setEnabled(true);
+
+  const struct {
+    int row;
+    bool byComputerCode;
+    QLineEdit* code;
+    const char* drug;    // the goods found; nullptr: nothing taken
+    const char* count;
+    const char* price;
+  } cases[] = {
+      {0, false, form->Edit7, "AMOXI", "2", "15000"},
+      {1, false, form->Edit7, "BRUFEN", "3", "9000"},  // the prescribed count; the goods row's price
+      {1, true, form->Edit1, "BRUFEN", "0", "0"},      // by computer code: as the item stands
+      {2, false, form->Edit7, nullptr, "", ""},         // refused by the insurer
+      {2, true, form->Edit1, nullptr, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row * 2 + c.byComputerCode);
+    form->Button35Click();
+    clickRow(form->DBGrid27, c.row);
+    if (c.byComputerCode) {
+      form->Button35Click();
+      form->Button144->click();
+    }
+    if (!c.drug) {
+      EXPECT_TRUE(form->Edit7->text().isEmpty());
+      EXPECT_TRUE(form->Edit1->text().isEmpty());
+      EXPECT_TRUE(form->MaskEdit3->text().isEmpty());
+      continue;
+    }
+    EXPECT_EQ(form->DBEdit2->text(), QLatin1String(c.drug));
+    EXPECT_EQ(c.code->text(), c.byComputerCode ? QString::number(drugs.at(c.drug)) : goodsText(c.drug, "COD5"));
+    EXPECT_EQ(form->MaskEdit3->text(), QLatin1String(c.count));
+    EXPECT_EQ(form->DBEdit64->text(), QLatin1String(c.price));
+    EXPECT_TRUE(c.code->hasFocus());
+  }
+}
+
+TEST_P(PrescriptionItems, TheInstructionGoesOntoTheSelectedLineByItsKey) {
+  header();
+  item(kOwner, {"AMOXI", 2, "2", 0, "0", "هر 8 ساعت يک عدد"});
+  // Entered in another order than they are numbered: the grid lists them by number.
+  const qint64 second = line("BRUFEN", "1", 9000, 6300, 2700, 2);
+  const qint64 first = line("AMOXI", "2", 18000, 12600, 5400, 1);
+  handBack(QStringLiteral("K"));
+  clickRow(form->DBGrid2, 0);
+  clickRow(form->DBGrid27, 0);
+  form->Button149->click();
+  const auto instruction = [&](qint64 rid) {
+    db::Query q(conn(), QStringLiteral("SELECT \"FORM1\" FROM \"C\" WHERE \"RID\" = :r"));
+    q.bind(QStringLiteral(":r"), rid).exec();
+    return q.next() ? q.value(0).toString() : QString();
+  };
+  EXPECT_EQ(instruction(first), QStringLiteral("هر 8 ساعت يک عدد"));
+  EXPECT_TRUE(instruction(second).isEmpty());
+}
+
+TEST_P(PrescriptionItems, ThePanelMovesBetweenItsPlacesAndCopiesTheCodesIntoTheHeader) {
+  item(kOwner, {"AMOXI", 2});
+  handBack(QStringLiteral("K"));
+  ASSERT_TRUE(form->Panel73->isVisible());
+  const int below = form->Panel73->geometry().top();
+  form->Button146->click();
+  EXPECT_EQ(form->Edit370->text(), "2");
+  EXPECT_LT(form->Panel73->geometry().top(), below);
+  EXPECT_TRUE(form->rect().contains(form->Panel73->geometry()));
+  form->Button146->click();
+  EXPECT_EQ(form->Edit370->text(), "1");
+  EXPECT_EQ(form->Panel73->geometry().top(), below);
+
+  form->MaskEdit18->clear();
+  form->MaskEdit20->clear();
+  clickLabel(form->Label286);
+  clickLabel(form->Label288);
+  EXPECT_EQ(form->MaskEdit18->text(), "0012345679");
+  EXPECT_EQ(form->MaskEdit20->text(), QStringLiteral("م-4567"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PrescriptionItems, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
