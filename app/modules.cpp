@@ -5,7 +5,9 @@
 #include "till/accounts/core/ledger.h"
 #include "till/accounts/tform71.h"
 #include "app/core/app_schema.h"
+#include "app/core/clinic_station.h"
 #include "app/core/users.h"
+#include "platform/computer_name.h"
 #include "clinic/core/services_schema.h"
 #include "app/tform1.h"
 #include "app/tform133.h"
@@ -75,6 +77,7 @@
 #include "till/till_windows.h"
 #include "till/tform141.h"
 #include "clinic/clinic_windows.h"
+#include "clinic/tform100.h"
 #include "clinic/tform110.h"
 #include "clinic/tform111.h"
 #include "clinic/tform114.h"
@@ -539,6 +542,12 @@ void WireClinicButtons() {
       Form1->setClinicOpener(button, [department] {
         if (const std::optional<QString> code = Form1->departmentCode(department)) Form98->showDepartment(*code);
       });
+  }
+  if (Form100) {
+    Form100->radiographPrefix = [] { return Form1->Edit37->text(); };
+    Form100->captureFile = [] {
+      return app::ReadClinicStation(*Form1->ADOConnection1, platform::ComputerName()).captureFile;
+    };
   }
 }
 

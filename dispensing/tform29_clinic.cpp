@@ -60,6 +60,7 @@ void TForm29::buildClinicPanel() {
 
   Panel52 = panel(this, "Panel52", true);
   Panel52->setAutoFillBackground(true);
+  overlays_.push_back(Panel52);  // it lies over the main panel
   ADOQuery55 = new db::Dataset(conn_, Panel52);
   ADOQuery55->setObjectName(QStringLiteral("ADOQuery55"));
   DBGrid11 = new common::DBGrid(Panel52);

@@ -1,5 +1,6 @@
 // The employer clinic: reception reports over the admissions, the queue slip, receipts, referral
-// letters, the equipment register, and the statistics the dispensing screen prints.
+// letters, the services document archive, the equipment register, and the statistics the
+// dispensing screen prints.
 #include "printing/layout_builders.h"
 
 namespace printing::layouts {
@@ -135,6 +136,36 @@ void AddClinicLayouts(ReportRegistry& r) {
     l.groupBy = QString::fromUtf8(c.groupBy);
     l.landscape = true;
     r.add(l);
+  }
+
+  // The services document archive: the listed documents with their totals, and the
+  // listed documents counted per operator (PP2 rows, PP2PRIN header).
+  {
+    const QVector<LayoutField> header = {
+        F("GROHCAR", "گروه كاري", "Work group"), F("TAREKH1", "از تاريخ", "From", ValueKind::Date),
+        F("TAREKH2", "تا تاريخ", "To", ValueKind::Date), F("OPERATOR", "کاربر", "Operator"),
+        F("TAREKHP", "تاريخ چاپ", "Printed", ValueKind::Date)};
+    ReportLayout period = Layout("P/KHADAMAT1", "گزارش دوره", "Services documents of a period");
+    period.headerTables = {"PP2PRIN"};
+    period.fields = header;
+    period.columns = {Day("TARIKH", "تاريخ ثبت", "Date", 8),      Num("SHOMAR", "شماره نسخه", "No.", 6),
+                      Text("NAMEBEMAR", "نام بيمار", "Name", 8),   Text("NAMEBEMARB", "نام خانوادگي بيمار", "Family name", 10),
+                      Text("NUMBARDAFTAR", "ش دفترچه", "Booklet", 8), Text("NOF", "نام بيمه", "Insurer", 9),
+                      Text("OPRATO", "ويزيت کننده", "Visited by", 10),
+                      Rials("BAHAKOL", "جمع بهاءبيمه", "Insured total", 9), Rials("SAHMSAZMAN", "سهم سازمان", "Organisation", 9),
+                      Rials("SAHMBEMHSHODE", "سهم بيمه شده", "Insured person", 9), Rials("BAHAAZAD", "جمع بهاءآزاد", "Free total", 9),
+                      Rials("AKHTELAF", "اختلاف قيمت", "Difference", 8), Rials("PARDAKHT", "قابل پرداخت", "Payable", 9)};
+    period.landscape = true;
+    r.add(period);
+    ReportLayout visits = Layout("P/KHADAMAT2", "گزارش ويزيت", "Services documents per operator");
+    visits.headerTables = {"PP2PRIN"};
+    visits.fields = header;
+    visits.columns = {Text("OPRATO", "ويزيت کننده", "Visited by", 14), Qty("TEDAD", "تعدادنسخه", "Documents", 7),
+                      Rials("BAHAKOL", "جمع بهاءبيمه", "Insured total", 10), Rials("SAHMSAZMAN", "سهم سازمان", "Organisation", 10),
+                      Rials("SAHMBEMHSHODE", "سهم بيمه شده", "Insured person", 10), Rials("BAHAAZAD", "جمع بهاءآزاد", "Free total", 10),
+                      Rials("PARDAKHT", "قابل پرداخت", "Payable", 10)};
+    visits.landscape = true;
+    r.add(visits);
   }
 
   {

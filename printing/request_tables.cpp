@@ -171,6 +171,9 @@ const RequestTable& SaleViewerRequests() {
       {36, {Code("Form141.Edit14", "14")}, "C/HOZOR", "Form141.ADOQuery2", {}, {}},
       // The Persian preview of the prescription being dispensed.
       {37, {Checked("Form29.RadioButton3"), Checked("Form29.RadioButton7"), Checked("Form29.RadioButton2"), Visible("Form29.Button1")}, "C/A-F1", "Form29.ADOQuery3", {}, {}},
+      // The services document archive's reports panel: the choice stays for the next opening.
+      {38, {Checked("Form100.RadioButton2"), Unchecked("Form100.RadioButton1")}, "P/KHADAMAT1", "Form100.ADOQuery1", {}, {}},
+      {39, {Checked("Form100.RadioButton1"), Unchecked("Form100.RadioButton2")}, "P/KHADAMAT2", "Form100.ADOQuery2", {}, {}},
       },
       // The patient's copy is a one-print option of the dispensing screen.
       {"Form29.CheckBox11"}};

@@ -19,6 +19,9 @@ QString ClinicStationKey(const QString& station, ClinicStationSetting setting) {
     case ClinicStationSetting::kArchiveImages:
       name = "archiveImageFolder";
       break;
+    case ClinicStationSetting::kCaptureFile:
+      name = "radiographCaptureFile";
+      break;
   }
   return QStringLiteral("workstation/%1/%2").arg(station, QLatin1String(name));
 }
@@ -30,6 +33,9 @@ ClinicStation ReadClinicStation(db::Connection& conn, const QString& station) {
   s.prescriptionImages = db::ReadSetting(conn, ClinicStationKey(station, ClinicStationSetting::kPrescriptionImages));
   s.deskImages = db::ReadSetting(conn, ClinicStationKey(station, ClinicStationSetting::kDeskImages));
   s.archiveImages = db::ReadSetting(conn, ClinicStationKey(station, ClinicStationSetting::kArchiveImages));
+  s.captureFile =
+      db::ReadSetting(conn, ClinicStationKey(station, ClinicStationSetting::kCaptureFile), kDefaultCaptureFile);
+  if (s.captureFile.isEmpty()) s.captureFile = kDefaultCaptureFile;
   return s;
 }
 

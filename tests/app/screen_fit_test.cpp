@@ -38,9 +38,12 @@
 #include "clinic/tform98.h"
 #include "clinic/tform98_catalogue.h"
 #include "clinic/core/schema.h"
+#include "clinic/core/services_schema.h"
+#include "clinic/tform100.h"
 #include "clinic/tform97.h"
 #include "db/connection.h"
 #include "db/schema.h"
+#include "db/tables.h"
 #include "dispensing/tform29.h"
 #include "eprescription/healthrecord/tform143.h"
 #include "purchases/tform5.h"
@@ -332,6 +335,24 @@ TEST_F(ScreenFitAt1366, TheReceptionFitsWithEachPanelOpen) {
   EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
 }
 
+// The dispensing screen with each of its panels over the main panel open: the window stays
+// within the screen and shows every text of the panel.
+TEST_F(ScreenFitAt1366, TheDispensingScreenFitsWithEachOverlayPanelOpen) {
+  ASSERT_NE(Form29, nullptr);
+  QStringList all;
+  for (const char* name : {"Panel52"}) {
+    auto* panel = Form29->findChild<QWidget*>(QLatin1String(name));
+    ASSERT_NE(panel, nullptr) << name;
+    panel->show();
+    // The admissions panel with the preview of the pages.
+    if (panel == Form29->Panel52) Form29->CheckBox32->click();
+    for (const QString& p : problems(Form29)) all << QStringLiteral("%1 open: %2").arg(QLatin1String(name), p);
+    if (panel == Form29->Panel52) Form29->CheckBox32->click();
+    panel->hide();
+  }
+  EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
+}
+
 // The services billing window with each of its panels open: the admissions, the
 // catalogue, the dental panel and the notes lie over it, within the screen.
 TEST_F(ScreenFitAt1366, TheServicesBillingFitsWithEachPanelOpen) {
@@ -363,6 +384,46 @@ TEST_F(ScreenFitAt1366, TheServicesBillingFitsWithEachPanelOpen) {
       QFile::rename(QDir(shots).filePath(QStringLiteral("Form98.png")), to);
     }
     for (QWidget* c : std::initializer_list<QWidget*>{w->Panel52, w->Panel6, w->Panel9, w->Memo1}) c->hide();
+  }
+  EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
+}
+
+// The services document archive on a dentistry document with each of its panels open:
+// the reports panel and the radiographs lie within it.
+TEST_F(ScreenFitAt1366, TheServicesArchiveFitsWithEachPanelOpen) {
+  TForm100* w = Form100;
+  ASSERT_NE(w, nullptr);
+  db::InsertRow(*conn_, "PP2",
+                {{"SHOMAR", 1}, {"NAMEBEMAR", QStringLiteral("سارا")}, {"NAMEBEMARB", QStringLiteral("کريمي")},
+                 {"TARIKH", QStringLiteral("1405/09/22")}, {"grohcar", clinic::kDentistGroup},
+                 {"OPRATO", QStringLiteral("زهرا نوري")}, {"PARDAKHT", 9999999999LL}});
+  clinic::ArchiveFilter f;
+  f.workGroup = clinic::kDentistGroup;
+  struct Opening {
+    const char* name;
+    std::function<void()> open;
+  };
+  const std::vector<Opening> openings = {
+      {"list", [] {}},
+      {"Panel7", [w] { w->Button3->click(); }},
+      {"Panel10", [w] { w->Button4->click(); }},
+  };
+  const QString shots = qEnvironmentVariable("PHARMACY_SCREEN_SHOTS");
+  QStringList all;
+  for (const Opening& o : openings) {
+    w->openFromBilling(f, QStringLiteral("زهرا نوري"));
+    QApplication::processEvents();
+    ASSERT_EQ(w->documents().size(), 1u);
+    o.open();
+    QApplication::processEvents();
+    for (const QString& p : problems(w)) all << QStringLiteral("%1 open: %2").arg(QLatin1String(o.name), p);
+    if (!shots.isEmpty()) {
+      const QString to = QDir(shots).filePath(QStringLiteral("Form100-%1.png").arg(QLatin1String(o.name)));
+      QFile::remove(to);
+      QFile::rename(QDir(shots).filePath(QStringLiteral("Form100.png")), to);
+    }
+    w->Button7->click();
+    w->Button14->click();
   }
   EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
 }

@@ -347,6 +347,19 @@ TEST_P(ScreenFit, TheScreenFitsTheCounterWithNoLinesAndWithMany) {
   QApplication::processEvents();
   EXPECT_EQ(form->frameGeometry(), frame);
 
+  // The clinic's admissions with the preview of the pages lie over the main panel.
+  form->Panel52->show();
+  form->CheckBox32->setChecked(true);
+  form->Panel66->show();
+  form->placeOverlays();
+  QApplication::processEvents();
+  EXPECT_TRUE(form->rect().contains(form->Panel52->geometry()));
+  EXPECT_TRUE(CutTexts(form->Panel52).isEmpty()) << CutTexts(form->Panel52).join(QLatin1Char(10)).toStdString();
+  expectFits("clinic-admissions");
+  form->Panel52->hide();
+  QApplication::processEvents();
+  EXPECT_EQ(form->frameGeometry(), frame);
+
   // A handed-back prescription's items at their lower place and, moved, at the top: the
   // panel lies within the screen with its buttons whole.
   form->Panel73->show();

@@ -172,7 +172,13 @@ INSTANTIATE_TEST_SUITE_P(
         PrecedenceCase{"TillInvoicePreview", Sale, [] { return R().option("Form53.RadioButton3").option("Form53.RadioButton2"); },
                        "S/A-F1", "Form53.ADOQuery4"},
         PrecedenceCase{"Attendance", Sale, [] { return R().code("Form141.Edit14", "14"); }, "C/HOZOR", "Form141.ADOQuery2"},
-        PrecedenceCase{"ClinicArchiveChoice", Sale, [] { return R().option("Form100.RadioButton1"); }, nullptr, ""}),
+        // The services archive's two reports; both choices at once ask for neither.
+        PrecedenceCase{"ClinicArchiveVisits", Sale, [] { return R().option("Form100.RadioButton1"); }, "P/KHADAMAT2",
+                       "Form100.ADOQuery2"},
+        PrecedenceCase{"ClinicArchivePeriod", Sale, [] { return R().option("Form100.RadioButton2"); }, "P/KHADAMAT1",
+                       "Form100.ADOQuery1"},
+        PrecedenceCase{"ClinicArchiveBothChoices", Sale,
+                       [] { return R().option("Form100.RadioButton1").option("Form100.RadioButton2"); }, nullptr, ""}),
     [](const ::testing::TestParamInfo<PrecedenceCase>& info) { return std::string(info.param.name); });
 
 TEST(RequestTables, RowsAreNumberedInOrderAndEveryLayoutIsRegistered) {
@@ -191,7 +197,7 @@ TEST(RequestTables, RowsAreNumberedInOrderAndEveryLayoutIsRegistered) {
     }
   }
   EXPECT_EQ(printing::GeneralViewerRequests().rules.size(), 104);
-  EXPECT_EQ(printing::SaleViewerRequests().rules.size(), 37);
+  EXPECT_EQ(printing::SaleViewerRequests().rules.size(), 39);
   // The registry holds the layouts the two viewers open, and those printed on the spot:
   // the label sheet, the insurers' forms, the patient's copy of a prescription and the
   // social-security and health-insurer prescriptions' forms, the clinic reception's receipt
@@ -203,7 +209,7 @@ TEST(RequestTables, RowsAreNumberedInOrderAndEveryLayoutIsRegistered) {
                            "C/MGH2-F1", "C/KOGH1-F1", "C/KOGH2-F1", "C/KOGH1KH-F1", "C/KOGH2KH-F1", "C/OTC", "C/NAFT",
                            "C/MOSHTAREK", "C/TK22", "C/printtajvizA5", "C/printtajvizfish", "C/printtahvila4",
                            "C/KprinttajvizA5", "C/Kprinttajvizfish", "P/RESED", "P/RESED1"}));
-  EXPECT_EQ(used.size(), 133);
+  EXPECT_EQ(used.size(), 135);
 }
 
 TEST(RequestTables, LayoutsAreCompleteAndReadTheirDirection) {
