@@ -24,6 +24,8 @@
 #include "dispensing/archive_reports_panel.h"
 #include "dispensing/dispensing_windows.h"
 #include "dispensing/tform29.h"
+#include "dispensing/tform93.h"
+#include "dispensing/claims/insurance_report_panel.h"
 #include "eprescription/social_security/core/eprescription_schema.h"
 #include "eprescription/social_security/core/site_client.h"
 #include "eprescription/social_security/core/token.h"
@@ -373,6 +375,22 @@ void CreateModuleWindows(db::Connection* conn) {
     Form29->raise();
     Form29->activateWindow();
   };
+  // The sales exchange with the clinic's reception: "انتقال اطلاعات" on the insurance
+  // report panel (the dispensing screen waits) and the main window's clinic link; the
+  // period is the panel's either way.
+  auto* salesExchange = new TForm93(conn);
+  salesExchange->period = [] {
+    if (Form29 && Form29->Panel36) return Form29->Panel36->period();
+    dispensing::claims::PeriodCheck none;
+    none.message = QStringLiteral("دوره گزارش بيمه در دسترس نيست.");
+    return none;
+  };
+  salesExchange->onBack = [] {
+    QWidget* back = Form29->isEnabled() ? static_cast<QWidget*>(Form1) : static_cast<QWidget*>(Form29);
+    Form29->setEnabled(true);
+    back->raise();
+    back->activateWindow();
+  };
   UseStockListViewer(Form70, [] { return Form1 && Form1->Panel3->isVisible(); });
   if (Form29->Panel16) Form29->Panel16->servicePanelShown = [] { return Form1 && Form1->Panel3->isVisible(); };
   auto* accountsWindow = new TForm71(conn, Form70);
@@ -391,6 +409,7 @@ void DestroyModuleWindows() {
   clinic::DestroyClinicWindows();
   DestroyHealthRecordWindow();
   delete Form136;  // The exchange window
+  delete Form93;   // The sales exchange window
   DestroyHealthInsurerWindows();
   DestroySocialSecurityWindows();
   till::DestroyTillWindows();
@@ -479,6 +498,7 @@ void WireClinicButtons() {
     QObject::connect(Form1, &TForm1::ending, Form110, [] { Form110->leaveOnExit(); });
     Form1->setClinicOpener(Form1->Button20, [] { Form110->showDesk(); });
   }
+  if (Form93) Form1->setClinicOpener(Form1->Button16, [] { Form93->open(); });
   if (Form111) {
     QObject::connect(Form1, &TForm1::ticked, Form111, [](const QString& time) { Form111->clockTick(time); });
     Form1->setClinicOpener(Form1->Button22, [] { Form111->showMonitor(); });

@@ -13,6 +13,7 @@ packages=(
   fonts-farsiweb
   qt6-translations-l10n
   libzint-dev libxlsxwriter-dev libarchive-dev libzbar-dev
+  pxlib-dev
   poppler-utils zbar-tools
   libfreexl-dev python3-xlwt
   mdbtools-dev

@@ -346,6 +346,12 @@ std::optional<ClaimChoice> InsuranceReportPanel::checkedChoice(QString* fromSlas
   return c;
 }
 
+PeriodCheck InsuranceReportPanel::period() const {
+  const QString today = common::Session().today.isEmpty() ? common::ShamsiToday() : common::Session().today;
+  return CheckPeriod(ComboBox12->currentText(), ComboBox11->currentText(), ComboBox9->currentText(),
+                     ComboBox15->currentText(), ComboBox14->currentText(), ComboBox13->currentText(), today);
+}
+
 void InsuranceReportPanel::clearMarker() {
   for (QCheckBox* b : {CheckBox22, CheckBox23, CheckBox24}) {
     const QSignalBlocker block(b);

@@ -76,6 +76,9 @@ class InsuranceReportPanel : public QFrame {
   std::optional<dispensing::claims::ClaimChoice> checkedChoice(QString* fromSlashed = nullptr,
                                                                QString* toSlashed = nullptr);
 
+  // The period of the six lists, checked as for a claim (the sales exchange takes it).
+  dispensing::claims::PeriodCheck period() const;
+
   void Button38Click();  // the submission file
   void Button47Click();  // the insurance report
   void Button137Click(); // the cover sheets
