@@ -188,6 +188,16 @@ void TForm98::Button6Click() {
   switch (result.status) {
     case RegisterServicesStatus::kIncomplete:
       return;
+    case RegisterServicesStatus::kNotesTooLong: {
+      QPointer<QPlainTextEdit> notes(Memo1);
+      common::ShowMessage(this, result.message, QStringLiteral("ادامه"), [notes] {
+        if (!notes) return;
+        notes->show();
+        notes->raise();
+        notes->setFocus(Qt::OtherFocusReason);
+      });
+      return;
+    }
     case RegisterServicesStatus::kAdmissionGone:
     case RegisterServicesStatus::kLinesChanged:
       common::ShowMessage(this, result.message);

@@ -19,6 +19,7 @@ namespace {
 
 const QString kCounter = QStringLiteral("PPPPP");
 const QString kCounterColumn = QStringLiteral("primar");
+constexpr int kNotesWidth = 200;  // PP2.tozihot
 
 // The columns a registered line copies from its work line, unchanged but for the count,
 // which is stored as its text.
@@ -91,6 +92,10 @@ RegisterServicesResult RegisterServicesDocument(db::Connection& conn, const Regi
   const ServicesHeader& h = request.header;
   for (const QString* field : {&h.saleType, &request.clock, &h.lastName, &h.booklet, &h.admittedBy})
     if (field->trimmed().isEmpty()) return refusedRegistration(RegisterServicesStatus::kIncomplete);
+  if (request.notes.size() > kNotesWidth)
+    return refusedRegistration(
+        RegisterServicesStatus::kNotesTooLong,
+        QStringLiteral("توضيحات نسخه حداکثر %1 حرف مي‌پذيرد؛ آن را کوتاه کنيد و سپس ثبت کنيد.").arg(kNotesWidth));
 
   const QString lock = conn.dialect().lockRowsSuffix();
   db::Transaction tx(conn);

@@ -35,6 +35,7 @@ enum class RegisterServicesStatus {
   kIncomplete,     // a header field empty or no line: nothing happens, silently
   kAdmissionGone,  // the admission was removed at the reception (message)
   kLinesChanged,   // the operator's lines changed elsewhere since shown (message)
+  kNotesTooLong,   // the notes do not fit the document (message)
 };
 struct RegisterServicesResult {
   RegisterServicesStatus status = RegisterServicesStatus::kRegistered;

@@ -173,6 +173,27 @@ TEST_P(ServiceDocuments, RefusalsWriteNothing) {
   nothingWritten();
 }
 
+// Notes longer than the document keeps are refused before anything is written, so
+// no database fails part-way and the operator can shorten them; notes that just fit
+// are kept whole.
+TEST_P(ServiceDocuments, NotesLongerThanTheDocumentKeepsAreRefusedWholeOnesKept) {
+  twoLines();
+  RegisterServicesRequest tooLong = request(first);
+  tooLong.notes = QString(201, QChar(0x0628));
+  const RegisterServicesResult refused = RegisterServicesDocument(conn(), tooLong);
+  EXPECT_EQ(refused.status, RegisterServicesStatus::kNotesTooLong);
+  EXPECT_FALSE(refused.message.isEmpty());
+  nothingWritten();
+
+  RegisterServicesRequest fits = request(first);
+  fits.notes = QString(200, QChar(0x0628));
+  const RegisterServicesResult r = RegisterServicesDocument(conn(), fits);
+  ASSERT_EQ(r.status, RegisterServicesStatus::kRegistered) << r.message.toStdString();
+  const auto doc = ServicesDocumentByNumber(conn(), r.number);
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->notes, fits.notes);
+}
+
 TEST_P(ServiceDocuments, TwoWorkstationsRegisteringAtOnce) {
   constexpr int kEach = 100;
   const ServicesOperator ops[2] = {dentist(), {8, QStringLiteral("مريم احمدي")}};
