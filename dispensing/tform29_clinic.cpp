@@ -86,6 +86,8 @@ void TForm29::buildClinicPanel() {
                                        {"pasword", QStringLiteral("كد")}});
   ADOQuery56 = new db::Dataset(conn_, Panel52);
   ADOQuery56->setObjectName(QStringLiteral("ADOQuery56"));
+  // Read only; the key keeps the operator's row when the list is read again after a mark.
+  ADOQuery56->setKeyTable(QStringLiteral("PDARMANGAH"), QStringLiteral("PRIM"));
   DBGrid12 = new common::DBGrid(Panel52);
   DBGrid12->setObjectName(QStringLiteral("DBGrid12"));
   DBGrid12->setDataSource(ADOQuery56, {{"MABLAG", QStringLiteral("مبلغ دريافتي")},

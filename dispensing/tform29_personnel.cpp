@@ -42,6 +42,15 @@ class PersonnelEvents : public QObject {
       form_->MaskEdit18DblClick();
       return false;
     }
+    if (watched == form_->DBGrid13 && event->type() == QEvent::FocusIn) {
+      // Entering the list from another field starts at the employee, the first person; the
+      // focus coming back from the exit-reason question keeps the row.
+      const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+      const bool entered = why == Qt::TabFocusReason || why == Qt::BacktabFocusReason || why == Qt::MouseFocusReason;
+      if (entered && form_->DBGrid13->rowCount() > 0)
+        form_->DBGrid13->setCurrentCell(0, qMax(0, form_->DBGrid13->currentColumn()));
+      return false;
+    }
     if (event->type() != QEvent::KeyPress) return false;
     const int key = static_cast<QKeyEvent*>(event)->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;

@@ -309,6 +309,28 @@ TEST_P(ClinicAdmissions, F1MarksOnlyAReceivedRowEvenWhenAnotherStationTakesTheRe
   EXPECT_EQ(handOverMark(row), clinic::kNoMark);
 }
 
+// The mark goes to the row the operator is on, and the list stays on that row afterwards,
+// so that the next key marks the same row and not the first one.
+TEST_P(ClinicAdmissions, TheMarkedRowStaysCurrentAmongSeveralFeeRows) {
+  openScreen();
+  const qint64 admission = admit(kOilCompany, 1, QStringLiteral("7788"));
+  const qint64 first = feeRow(admission, clinic::kReceivedMark);
+  const qint64 last = feeRow(admission, clinic::kReceivedMark);
+  listAndSelect(admission);
+  form->DBGrid11->setFocus();
+  ASSERT_EQ(form->ADOQuery56->value("PRIM").toLongLong(), last) << "the list opens on the last fee row";
+
+  form->pressKey(Qt::Key_F1);
+  EXPECT_EQ(handOverMark(last), clinic::kDeliveredMark);
+  EXPECT_EQ(form->ADOQuery56->value("PRIM").toLongLong(), last);
+  form->pressKey(Qt::Key_F4);
+  EXPECT_EQ(handOverMark(last), clinic::kNoMark);
+  EXPECT_EQ(form->ADOQuery56->value("PRIM").toLongLong(), last);
+  form->pressKey(Qt::Key_F1);
+  EXPECT_EQ(handOverMark(last), clinic::kDeliveredMark);
+  EXPECT_NE(handOverMark(first), clinic::kDeliveredMark) << "the other row is never marked";
+}
+
 TEST_P(ClinicAdmissions, TheListStaysAwayOutsideClinicModeOrWithDirectAdmissionOff) {
   openScreen();
   const qint64 key = admit(kOilCompany, 1, QStringLiteral("7788"));

@@ -240,6 +240,19 @@ TEST_P(PersonnelLookupScreen, ANumberWithoutPersonsEmptiesThePanel) {
 // Outside clinic mode, or while the first name follows the sale type, the double click
 // opens nothing; leaving the panel for another field hides it; its button hides it for
 // the clinic admissions.
+// Coming into the list from the number field starts at the employee again.
+TEST_P(PersonnelLookupScreen, EnteringTheListStartsAtTheFirstPerson) {
+  lookUp(QStringLiteral("1001"));
+  key(form->DBGrid13, Qt::Key_Down);
+  key(form->DBGrid13, Qt::Key_Down);
+  ASSERT_EQ(form->DBGrid13->currentRow(), 2);
+  form->Edit269->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(form->Panel54->isVisible());
+  form->DBGrid13->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(form->DBGrid13->currentRow(), 0);
+  EXPECT_EQ(form->DBEdit302->text(), QStringLiteral("خود"));
+}
+
 TEST_P(PersonnelLookupScreen, OpensInClinicModeOnlyAndHidesWhenLeft) {
   form->CheckBox1->setChecked(true);
   doubleClick(form->MaskEdit18);
