@@ -172,11 +172,8 @@ void BM_RegisterTenLines(benchmark::State& state) {
   bench::Report(state, ms);
 }
 
-// The archive's list for each state of the filters as typed, one keystroke a run.
-void BM_ArchiveSearchAsTyped(benchmark::State& state) {
-  const bool postgres = state.range(0) == 1;
-  if (bench::SkipWithoutPostgres(state, postgres)) return;
-  db::Connection& conn = *Shared(postgres).conn;
+// The states of the archive's filters as typed.
+std::vector<clinic::ArchiveFilter> ArchiveKeystrokes() {
   std::vector<clinic::ArchiveFilter> keystrokes;
   clinic::ArchiveFilter f;
   f.workGroup = kGroup;
@@ -199,6 +196,19 @@ void BM_ArchiveSearchAsTyped(benchmark::State& state) {
     f.to = to.left(n);
     keystrokes.push_back(f);
   }
+  return keystrokes;
+}
+
+// The archive's list for each state of the filters as typed, one keystroke a run.  With
+// range(1) 0 every found document is read whole; with 1 as the window reads it: the
+// numbers of the found documents in order, then the headers of the block of 64 rows that
+// holds the last, current row.
+void BM_ArchiveSearchAsTyped(benchmark::State& state) {
+  const bool postgres = state.range(0) == 1;
+  const bool shown = state.range(1) == 1;
+  if (bench::SkipWithoutPostgres(state, postgres)) return;
+  db::Connection& conn = *Shared(postgres).conn;
+  const std::vector<clinic::ArchiveFilter> keystrokes = ArchiveKeystrokes();
   // Besides the median and 95th percentile of every keystroke, those of the keystrokes
   // whose list holds thousands of documents (a surname's first letters: a tenth of the
   // department's five years) and of the others, apart.
@@ -206,7 +216,17 @@ void BM_ArchiveSearchAsTyped(benchmark::State& state) {
   std::vector<double> ms, wide, narrow;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    const std::size_t found = clinic::SearchServicesDocuments(conn, keystrokes[next]).size();
+    std::size_t found = 0;
+    if (shown) {
+      const std::vector<qint64> numbers = clinic::SearchServicesDocumentNumbers(conn, keystrokes[next]);
+      found = numbers.size();
+      const std::size_t first = found == 0 ? 0 : (found - 1) / 64 * 64;
+      const auto headers = clinic::ServicesDocumentsByNumbers(
+          conn, std::vector<qint64>(numbers.begin() + std::ptrdiff_t(first), numbers.end()));
+      benchmark::DoNotOptimize(headers.data());
+    } else {
+      found = clinic::SearchServicesDocuments(conn, keystrokes[next]).size();
+    }
     const double took = bench::Since(t0);
     ms.push_back(took);
     (found >= 5000 ? wide : narrow).push_back(took);
@@ -226,6 +246,9 @@ void BM_ArchiveSearchAsTyped(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_RegisterTenLines)->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ArchiveSearchAsTyped)->Arg(0)->Arg(1)->Iterations(190)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveSearchAsTyped)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Iterations(190)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return bench::Main(argc, argv); }

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "clinic/core/radiographs.h"
 #include "clinic/core/services_schema.h"
@@ -40,6 +41,9 @@ class RowsModel : public QAbstractTableModel {
   };
   RowsModel(std::vector<Column> columns, QObject* parent) : QAbstractTableModel(parent), columns_(std::move(columns)) {}
 
+  // Called with a row before it is shown, so that a list read as it scrolls reads it.
+  std::function<void(int)> beforeRow;
+
   void setRows(const std::vector<Row>* rows) {
     beginResetModel();
     rows_ = rows;
@@ -52,7 +56,10 @@ class RowsModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role) const override {
     if (!rows_ || !index.isValid() || index.row() >= int(rows_->size())) return {};
     const Column& c = columns_[size_t(index.column())];
-    if (role == Qt::DisplayRole) return c.text((*rows_)[size_t(index.row())]);
+    if (role == Qt::DisplayRole) {
+      if (beforeRow) beforeRow(index.row());
+      return c.text((*rows_)[size_t(index.row())]);
+    }
     if (role == Qt::TextAlignmentRole && c.amount) return int(Qt::AlignVCenter | Qt::AlignLeft | Qt::AlignAbsolute);
     return {};
   }
@@ -176,6 +183,7 @@ TForm100::TForm100(db::Connection* conn, QWidget* parent)
   setWindowTitle(QStringLiteral("بايگاني نسخ خدمات"));
 
   documentsModel_ = new clinic::ArchiveDocumentsModel(this);
+  documentsModel_->beforeRow = [this](int row) { readRows(row, row + 1); };
   linesModel_ = new clinic::ArchiveLinesModel(this);
 
   auto* page = new QVBoxLayout(this);
@@ -184,6 +192,8 @@ TForm100::TForm100(db::Connection* conn, QWidget* parent)
   page->addWidget(top);
 
   DBGrid1 = ReadOnlyList(this, "DBGrid1", documentsModel_);
+  // Sized on the rows in sight: the others are read only when scrolled to.
+  DBGrid1->horizontalHeader()->setResizeContentsPrecision(0);
   page->addWidget(DBGrid1, 3);
 
   auto* totals = new QWidget(this);
@@ -434,11 +444,13 @@ clinic::ArchiveFilter TForm100::filter() const {
 // The list read again for the filters, on its last row (the latest document).
 void TForm100::search() {
   const clinic::ArchiveFilter f = filter();
-  std::vector<clinic::ServicesDocument> found;
-  const bool ok = conn_ && common::Guarded(this, [&] { found = clinic::SearchServicesDocuments(*conn_, f); });
-  documents_ = std::move(found);
+  std::vector<qint64> found;
+  const bool ok = conn_ && common::Guarded(this, [&] { found = clinic::SearchServicesDocumentNumbers(*conn_, f); });
   searched_ = f;
-  if (!ok) documents_.clear();
+  if (!ok) found.clear();
+  documents_.assign(found.size(), {});
+  for (size_t i = 0; i < found.size(); ++i) documents_[i].number = found[i];
+  read_.assign(found.size(), Unread);
   documentsModel_->setRows(&documents_);
   Edit1->setText(QString::number(documents_.size()));
   if (!documents_.empty()) {
@@ -452,7 +464,42 @@ void TForm100::search() {
 std::optional<clinic::ServicesDocument> TForm100::current() const {
   const int row = DBGrid1->currentIndex().row();
   if (row < 0 || row >= int(documents_.size())) return std::nullopt;
+  readRows(row, row + 1);
+  if (read_[size_t(row)] != Found) return std::nullopt;
   return documents_[size_t(row)];
+}
+
+const std::vector<clinic::ServicesDocument>& TForm100::documents() const {
+  readRows(0, int(documents_.size()));
+  return documents_;
+}
+
+// The headers of the rows from first to last (exclusive) not read yet, with those about
+// them: the list reads its rows a screen at a time as it is scrolled.
+void TForm100::readRows(int first, int last) const {
+  constexpr int kBlock = 64;
+  first = std::max(0, first / kBlock * kBlock);
+  last = std::min(int(documents_.size()), (last + kBlock - 1) / kBlock * kBlock);
+  std::vector<qint64> numbers;
+  std::vector<size_t> rows;
+  for (int r = first; r < last; ++r)
+    if (read_[size_t(r)] == Unread) {
+      numbers.push_back(documents_[size_t(r)].number);
+      rows.push_back(size_t(r));
+    }
+  if (numbers.empty() || !conn_) return;
+  std::vector<std::optional<clinic::ServicesDocument>> found;
+  // A failure leaves the rows blank and is not asked again while the list stands.
+  common::Guarded(const_cast<TForm100*>(this),
+                  [&] { found = clinic::ServicesDocumentsByNumbers(*conn_, numbers); });
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (i < found.size() && found[i]) {
+      documents_[rows[i]] = std::move(*found[i]);
+      read_[rows[i]] = Found;
+    } else {
+      read_[rows[i]] = Gone;
+    }
+  }
 }
 
 // The current document's totals, remarks and lines.
@@ -622,6 +669,7 @@ void TForm100::Button1Click() {
   clearFrames();
   Panel2->hide();
   documents_.clear();
+  read_.clear();
   lines_.clear();
   documentsModel_->setRows(&documents_);
   linesModel_->setRows(&lines_);

@@ -107,8 +107,8 @@ class TForm100 : public QWidget {
   QPushButton* Button14;             // "بازگشت"
   QLabel* LabelStatus;               // what the last store said
 
-  // The listed documents and the current one.
-  const std::vector<clinic::ServicesDocument>& documents() const { return documents_; }
+  // The listed documents (every header read) and the current one.
+  const std::vector<clinic::ServicesDocument>& documents() const;
   std::optional<clinic::ServicesDocument> current() const;
   const std::vector<clinic::ServicesDocumentLine>& lines() const { return lines_; }
 
@@ -140,7 +140,12 @@ class TForm100 : public QWidget {
   printing::ReportViewer* viewer_ = nullptr;
   clinic::ArchiveDocumentsModel* documentsModel_;
   clinic::ArchiveLinesModel* linesModel_;
-  std::vector<clinic::ServicesDocument> documents_;
+  void readRows(int first, int last) const;
+  // The list holds every found document's number; its other columns are read as the rows
+  // are shown.  Gone: deleted elsewhere since the search.
+  enum RowRead : char { Unread, Found, Gone };
+  mutable std::vector<clinic::ServicesDocument> documents_;
+  mutable std::vector<RowRead> read_;
   std::vector<clinic::ServicesDocumentLine> lines_;
   clinic::ArchiveFilter searched_;  // the filter of the list shown: the reports' rows
   QString operatorText_;

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <unordered_map>
 
 #include "clinic/core/fee_rows.h"
 #include "db/connection.h"
@@ -225,7 +226,14 @@ RegisterServicesResult RegisterServicesDocument(db::Connection& conn, const Regi
 
 // ---- The archive
 
-std::vector<ServicesDocument> SearchServicesDocuments(db::Connection& conn, const ArchiveFilter& filter) {
+static void bindAll(db::Query& q, const QList<QPair<QString, QVariant>>& values) {
+  for (const auto& [name, value] : values) q.bind(name, value);
+}
+
+// The archive's statement for the filters, reading the given columns in the list's order;
+// values receives what it binds.
+static QString archiveSelect(db::Connection& conn, const ArchiveFilter& filter, const QString& columns,
+                             QList<QPair<QString, QVariant>>& values) {
   const db::Dialect& d = conn.dialect();
   const QString from = common::LatinDigits(filter.from.trimmed()), to = common::LatinDigits(filter.to.trimmed());
   const bool dated = !from.isEmpty() && !to.isEmpty();
@@ -272,7 +280,7 @@ std::vector<ServicesDocument> SearchServicesDocuments(db::Connection& conn, cons
   // The names read folded (either yeh and kaf, a non-joiner as a blank), over the
   // folded names' indexes.
   QString where = f.where();
-  QList<QPair<QString, QVariant>> values = f.values();
+  values = f.values();
   const std::pair<QString, const QString*> names[] = {{firstNameColumn, &filter.firstName},
                                                       {surnameColumn, &filter.lastName}};
   for (const auto& [col, text] : names) {
@@ -281,12 +289,46 @@ std::vector<ServicesDocument> SearchServicesDocuments(db::Connection& conn, cons
     where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + c.sql;
     for (int i = 0; i < c.names.size(); ++i) values.append({c.names[i], c.values[i]});
   }
-  db::Query q(conn, QStringLiteral("SELECT %1 FROM \"PP2\"%2 ORDER BY \"TARIKH\", \"SHOMAR\"")
-                        .arg(QLatin1String(kHeaderColumns), where));
+  return QStringLiteral("SELECT %1 FROM \"PP2\"%2 ORDER BY \"TARIKH\", \"SHOMAR\"").arg(columns, where);
+}
+
+std::vector<ServicesDocument> SearchServicesDocuments(db::Connection& conn, const ArchiveFilter& filter) {
+  QList<QPair<QString, QVariant>> values;
+  db::Query q(conn, archiveSelect(conn, filter, QLatin1String(kHeaderColumns), values));
   q.setForwardOnly(true);
-  for (const auto& [name, value] : values) q.bind(name, value);
+  bindAll(q, values);
   q.exec();
   return readHeaders(q);
+}
+
+std::vector<qint64> SearchServicesDocumentNumbers(db::Connection& conn, const ArchiveFilter& filter) {
+  QList<QPair<QString, QVariant>> values;
+  db::Query q(conn, archiveSelect(conn, filter, QStringLiteral("\"SHOMAR\""), values));
+  q.setForwardOnly(true);
+  bindAll(q, values);
+  q.exec();
+  std::vector<qint64> numbers;
+  while (q.next()) numbers.push_back(q.value(0).toLongLong());
+  return numbers;
+}
+
+std::vector<std::optional<ServicesDocument>> ServicesDocumentsByNumbers(db::Connection& conn,
+                                                                        const std::vector<qint64>& numbers) {
+  std::vector<std::optional<ServicesDocument>> found(numbers.size());
+  if (numbers.empty()) return found;
+  db::Query q(conn, QStringLiteral("SELECT %1 FROM \"PP2\" WHERE \"SHOMAR\" IN (%2)")
+                        .arg(QLatin1String(kHeaderColumns), placeholders(numbers.size())));
+  q.setForwardOnly(true);
+  for (qint64 n : numbers) q.add(n);
+  q.exec();
+  std::unordered_map<qint64, ServicesDocument> byNumber;
+  while (q.next()) {
+    ServicesDocument d = readHeader(q);
+    byNumber.emplace(d.number, std::move(d));
+  }
+  for (std::size_t i = 0; i < numbers.size(); ++i)
+    if (auto it = byNumber.find(numbers[i]); it != byNumber.end()) found[i] = it->second;
+  return found;
 }
 
 std::optional<ServicesDocument> ServicesDocumentByNumber(db::Connection& conn, qint64 number) {

@@ -80,6 +80,13 @@ struct ArchiveFilter {
 };
 // The documents found, ordered by date, then number.
 std::vector<ServicesDocument> SearchServicesDocuments(db::Connection& conn, const ArchiveFilter& filter);
+// The numbers alone of the documents found, in the same order: the list as typed reads
+// these, and the headers of the rows it shows as it shows them.
+std::vector<qint64> SearchServicesDocumentNumbers(db::Connection& conn, const ArchiveFilter& filter);
+// The headers of the numbered documents, one for each number in its place; empty for a
+// number no longer registered.
+std::vector<std::optional<ServicesDocument>> ServicesDocumentsByNumbers(db::Connection& conn,
+                                                                        const std::vector<qint64>& numbers);
 std::optional<ServicesDocument> ServicesDocumentByNumber(db::Connection& conn, qint64 number);
 std::vector<ServicesDocumentLine> ServicesDocumentLines(db::Connection& conn, qint64 number);
 

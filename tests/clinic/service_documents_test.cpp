@@ -288,9 +288,27 @@ class ServicesArchive : public ServiceDocuments {
     change(f);
     std::vector<qint64> numbers;
     for (const ServicesDocument& d : SearchServicesDocuments(conn(), f)) numbers.push_back(d.number);
+    // The list as typed reads the numbers alone: the same documents in the same order.
+    EXPECT_EQ(SearchServicesDocumentNumbers(conn(), f), numbers);
     return numbers;
   }
 };
+
+TEST_P(ServicesArchive, HeadersReadByNumberComeInTheAskedOrderAndADeletedOneAsNothing) {
+  const qint64 a = document([](RegisterServicesRequest& r) { r.header.lastName = QStringLiteral("کريمي"); });
+  const qint64 b = document([](RegisterServicesRequest& r) { r.header.lastName = QStringLiteral("احمدي"); });
+  const qint64 c = document([](RegisterServicesRequest& r) { r.header.lastName = QStringLiteral("رضايي"); });
+  ASSERT_EQ(DeleteServicesDocument(conn(), b, dentist().text).status, DeleteServicesStatus::kDeleted);
+  const auto got = ServicesDocumentsByNumbers(conn(), {c, b, a});
+  ASSERT_EQ(got.size(), 3u);
+  ASSERT_TRUE(got[0] && got[2]);
+  EXPECT_EQ(got[0]->number, c);
+  EXPECT_EQ(got[0]->lastName, QStringLiteral("رضايي"));
+  EXPECT_FALSE(got[1]);
+  EXPECT_EQ(got[2]->number, a);
+  EXPECT_EQ(got[2]->lastName, QStringLiteral("کريمي"));
+  EXPECT_TRUE(ServicesDocumentsByNumbers(conn(), {}).empty());
+}
 
 TEST_P(ServicesArchive, FiltersArePrefixesOfTypedTextAndTheDatesABothEndsRange) {
   const qint64 a = document([](RegisterServicesRequest& r) {

@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <string>
+#include <vector>
 
 #include "clinic/core/archive_reports.h"
 #include "clinic/core/radiographs.h"
@@ -190,6 +192,31 @@ TEST_P(ArchiveWindow, OpenedFromBillingListsThePatientsDocumentsOnTheLatest) {
   EXPECT_EQ(form->Edit1->text(), "0");
   EXPECT_TRUE(form->lines().empty());
   EXPECT_TRUE(form->payable->text().isEmpty());
+}
+
+TEST_P(ArchiveWindow, ALongListShowsEachRowsOwnDocumentAsItIsScrolled) {
+  // More documents than the list reads at a time: each row, wherever it falls, shows its
+  // own patient, and the latest is current.
+  constexpr int kCount = 150;
+  std::vector<std::string> surnames;
+  for (int i = 0; i < kCount; ++i) surnames.push_back("کريمي" + std::to_string(100 + i));
+  for (int i = 0; i < kCount; ++i) store({100 + i, "سارا", surnames[size_t(i)].c_str(), "1001", "آزاد", "0012", "1405/09/01"});
+  open(patient());
+  EXPECT_EQ(form->Edit1->text(), QString::number(kCount));
+  ASSERT_TRUE(form->current());
+  EXPECT_EQ(form->current()->number, 100 + kCount - 1);
+  EXPECT_EQ(form->payable->text(), "70,000");
+  QAbstractItemModel* m = form->DBGrid1->model();
+  ASSERT_EQ(m->rowCount(), kCount);
+  for (int row : {0, 1, 63, 64, 100, kCount - 1}) {
+    form->DBGrid1->scrollTo(m->index(row, 0));
+    QApplication::processEvents();
+    EXPECT_EQ(m->index(row, 2).data().toString(), QString::fromStdString(surnames[size_t(row)])) << row;
+  }
+  select(120);
+  ASSERT_TRUE(form->current());
+  EXPECT_EQ(form->current()->lastName, QString::fromStdString(surnames[20]));
+  EXPECT_EQ(form->lines().size(), 2u);
 }
 
 // Each box narrows by the beginning of its column; an empty box sets no condition, so a
