@@ -1,5 +1,6 @@
 #include "dispensing/tform93.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -114,6 +115,16 @@ void TForm93::showPeriod() {
 void TForm93::showEvent(QShowEvent* e) {
   showPeriod();
   QWidget::showEvent(e);
+}
+
+// Closed from its frame (Alt+F4) rather than by "بازگشت": the caller is given back all
+// the same, or the dispensing screen would stay disabled.
+void TForm93::closeEvent(QCloseEvent* e) {
+  const bool shown = isVisible();
+  QWidget::closeEvent(e);
+  if (!e->isAccepted() || !shown) return;
+  Label1->hide();
+  if (onBack) onBack();
 }
 
 void TForm93::open() {

@@ -54,6 +54,7 @@ class TForm93 : public QWidget {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
 
  private:
   QString tablesFolder() const;

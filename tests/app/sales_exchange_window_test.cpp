@@ -111,6 +111,14 @@ TEST_P(SalesExchangeWindowTest, TheClaimsPanelOpensItAndEnterSendsThePeriod) {
   EXPECT_EQ(sentNumbers(), (QStringList{"902", "901"}));
   key(Form93->Button2, Qt::Key_F9);
   EXPECT_TRUE(Form29->isEnabled());
+
+  // Closed from its frame instead, the window gives the screen back all the same.
+  key(Form29->Panel36->Button86, Qt::Key_Return);
+  ASSERT_TRUE(Form93->isVisible());
+  ASSERT_FALSE(Form29->isEnabled());
+  Form93->close();
+  EXPECT_FALSE(Form93->isVisible());
+  EXPECT_TRUE(Form29->isEnabled());
 }
 
 TEST_P(SalesExchangeWindowTest, TheMainWindowsClinicLinkOpensItWithTheClinicOption) {

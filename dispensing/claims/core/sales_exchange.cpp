@@ -131,6 +131,14 @@ QString Prepare(Target& t, const QStringList& columns) {
   return {};
 }
 
+// Drops the finished files of a send that does not go through.
+void DropNewFiles(const std::vector<Target>& targets) {
+  for (const Target& t : targets) {
+    QFile::remove(t.newPath);
+    if (!t.newIndexPath.isEmpty()) QFile::remove(t.newIndexPath);
+  }
+}
+
 bool Rename(const QString& from, const QString& to) {
   std::error_code ec;
   std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), ec);
@@ -253,7 +261,10 @@ SalesExchangeOutcome SendSalesExchange(db::Connection& conn, const QString& fold
       if (hooks.progress) hooks.progress(headerWriter.written(), lineWriter.written());
     }
     if (!headerWriter.finish()) return Refused(headerWriter.error());
-    if (!lineWriter.finish()) return Refused(lineWriter.error());
+    if (!lineWriter.finish()) {
+      DropNewFiles(targets);
+      return Refused(lineWriter.error());
+    }
     o.prescriptions = headerWriter.written();
     o.lines = lineWriter.written();
   }
@@ -263,10 +274,7 @@ SalesExchangeOutcome SendSalesExchange(db::Connection& conn, const QString& fold
     // The index is read back against its table before it may replace the old one.
     if (!paradox::WritePrimaryIndex(t.newPath, t.newIndexPath, &error) ||
         !paradox::PrimaryIndexMatches(t.newPath, t.newIndexPath, &error)) {
-      for (const Target& u : targets) {
-        QFile::remove(u.newPath);
-        if (!u.newIndexPath.isEmpty()) QFile::remove(u.newIndexPath);
-      }
+      DropNewFiles(targets);
       return Refused(QStringLiteral("فهرست جدول %1 از نو ساخته نشد: %2").arg(t.name, error));
     }
   }

@@ -155,6 +155,18 @@ TEST_P(SalesExchangeTest, AFailureHalfWayLeavesThePreviousFilesWhole) {
   EXPECT_EQ(digests(), before);
   EXPECT_EQ(column("A1.DB", "SHOMAR"), QStringList{"40"});
   EXPECT_TRUE(leftovers().isEmpty());
+
+  // A lines table keyed by the prescription alone refuses a prescription's second line
+  // once the headers' new file is finished: that file does not stay beside the tables.
+  QList<px::Field> keyedLines = Fields(ExchangeLineColumns());
+  keyedLines[0] = {QStringLiteral("NUMFA"), px::kLong, 4, 0};
+  QString error;
+  ASSERT_TRUE(px::CreateTable(path("A2.DB"), keyedLines, 1256, 1, &error)) << error.toStdString();
+  const auto keyed = digests();
+  o = send("14030101", "14030131");
+  EXPECT_EQ(o.status, SalesExchangeOutcome::Status::kRefused) << o.message.toStdString();
+  EXPECT_EQ(digests(), keyed);
+  EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
 }
 
 TEST_P(SalesExchangeTest, AnEmptyPeriodLeavesTheTablesAndSaysSo) {
