@@ -210,6 +210,7 @@ QWidget* TForm98::buildOperatorStrip() {
   Edit4 = parts::ReadOnly(this, QStringLiteral("Edit4"), QString(), false, common::FieldKind::Persian);
   MaskEdit1 = parts::DateField(this, QStringLiteral("MaskEdit1"));
   MaskEdit1->setMaximumWidth(100);
+  MaskEdit1->setReadOnly(true);
   Edit11 = parts::ReadOnly(this, QStringLiteral("Edit11"), QString(), false, common::FieldKind::Latin);
   Edit11->setMaximumWidth(80);
   Edit47 = parts::ReadOnly(this, QStringLiteral("Edit47"), QString(), false, common::FieldKind::Persian);
@@ -555,6 +556,9 @@ void TForm98::clockTick(const QString& time) { Edit11->setText(time); }
 
 void TForm98::listAdmissions(const std::optional<QString>& medicalId, const QString& queueNumber,
                              const QString& booklet) {
+  // The day is always today's: a day typed over it would be gone at the window's next
+  // repaint, so each listing takes the main window's date afresh (it turns at midnight).
+  if (!common::Session().today.isEmpty()) MaskEdit1->setText(common::Session().today);
   common::Guarded(this, [&] {
     const BillingStatement s = AdmissionsStatement({MaskEdit1->text(), medicalId, queueNumber, booklet});
     ADOQuery4->setKeyTable(QStringLiteral("PPDARMANGAH"), QStringLiteral("PRIMAR"));
