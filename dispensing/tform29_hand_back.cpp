@@ -27,7 +27,7 @@ void TForm29::buildHandBackPanel() {
   DBGrid27->setObjectName(QStringLiteral("DBGrid27"));
   DBGrid27->setLayoutDirection(Qt::LeftToRight);
   DBGrid27->setDataSource(ADOQuery100, {{"ADRES3", QStringLiteral("5رقمي")},
-                                        {"ADRES1", QStringLiteral(" کامپيوتر")},
+                                        {"ADRES1", QStringLiteral("کامپيوتر")},
                                         {"ADRES2", QStringLiteral("نام")},
                                         {"ADRES4", QStringLiteral("تحويل")},
                                         {"ADRES9", QStringLiteral("تجويز")},
