@@ -171,7 +171,8 @@ TForm101::TForm101(QWidget* parent)
                             parent) {
   setObjectName(QStringLiteral("Form101"));
   setAttribute(Qt::WA_DeleteOnClose);
-  setDefaultButton(BitBtn1);
+  // A deletion's question: Enter and Esc as it opens keep the document.
+  setDefaultButton(BitBtn2);
   setEscapeButton(BitBtn2);
 }
 

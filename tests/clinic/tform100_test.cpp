@@ -303,14 +303,26 @@ TEST_P(ArchiveWindow, OwnDocumentIsDeletedOnYesWithItsFeeRowOnlyAndKeptOnNo) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM \"PP2\" WHERE \"SHOMAR\" = 43"), 1);
   EXPECT_EQ(listed(), (QList<qint64>{41, 42, 43}));
 
-  // "بله", focused as the window opens, deletes it with Enter.
+  // Enter as the question opens answers "خير" and keeps it.
+  select(43);
+  form->Button2->click();
+  QApplication::processEvents();
+  ask = confirmation();
+  ASSERT_NE(ask, nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), ask->BitBtn2);
+  key(Qt::Key_Return, ask->BitBtn2);
+  QApplication::processEvents();
+  EXPECT_TRUE(form->isEnabled());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM \"PP2\" WHERE \"SHOMAR\" = 43"), 1);
+
+  // "بله" focused and Enter deletes it.
   select(43);
   form->Button2->click();
   QApplication::processEvents();
   ask = confirmation();
   ASSERT_NE(ask, nullptr);
   EXPECT_EQ(ask->BitBtn1->text(), "بله");
-  EXPECT_EQ(QApplication::focusWidget(), ask->BitBtn1);
+  ask->BitBtn1->setFocus();
   key(Qt::Key_Return, ask->BitBtn1);
   QApplication::processEvents();
   EXPECT_TRUE(form->isEnabled());
