@@ -89,6 +89,8 @@
 #include "clinic/core/patient_files.h"
 #include "clinic/core/desk.h"
 #include "clinic/core/equipment.h"
+#include "triage/core/schema.h"
+#include "triage/triage_windows.h"
 #include "common/core/shamsi_date.h"
 
 namespace app {
@@ -109,7 +111,7 @@ std::vector<db::Migration> AllMigrations() {
                             eprescription::healthrecord::exchange::ExchangeMigrations(),
                             clinic::ClinicMigrations(), clinic::ReferralMigrations(),
                             clinic::PatientFileMigrations(), clinic::EquipmentMigrations(),
-                            clinic::DeskMigrations(), clinic::ServicesMigrations()}) all.insert(all.end(), list.begin(), list.end());
+                            clinic::DeskMigrations(), clinic::ServicesMigrations(), triage::TriageMigrations()}) all.insert(all.end(), list.begin(), list.end());
   return all;
 }
 
@@ -402,10 +404,12 @@ void CreateModuleWindows(db::Connection* conn) {
   };
   UseStockCardViewer(Form70);
   clinic::CreateClinicWindows(conn);
+  triage::CreateTriageWindows(conn);
   Form97->accessCode = [conn] { return conn ? app::ReadAccessCode(*conn) : QString(); };
 }
 
 void DestroyModuleWindows() {
+  triage::DestroyTriageWindows();
   clinic::DestroyClinicWindows();
   DestroyHealthRecordWindow();
   delete Form136;  // The exchange window

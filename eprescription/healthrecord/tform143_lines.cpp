@@ -202,7 +202,7 @@ void TForm143::Button48Click() {
 
 void TForm143::buildLines() {
   lines_ = new db::Dataset(conn_, this);
-  lines_->setKeyTable(QStringLiteral("ANFOLANZA4"), QStringLiteral("PRIMAR"));
+  lines_->setKeyTable(QStringLiteral("EHRLINES"), QStringLiteral("PRIMAR"));
   lines_->setWritable(true);
   postLineEdit();
   Panel5 = Panel(main_, "Panel5");
@@ -289,7 +289,7 @@ void TForm143::reopenLines() {
   // A value typed in the grid is written before the list is read again.
   postPendingLine();
   common::Guarded(this, [&] {
-    lines_->setSql(QStringLiteral("SELECT * FROM \"ANFOLANZA4\" WHERE \"OPRUID\" = :u ORDER BY \"PRIMAR\""));
+    lines_->setSql(QStringLiteral("SELECT * FROM \"EHRLINES\" WHERE \"OPRUID\" = :u ORDER BY \"PRIMAR\""));
     lines_->bind(QStringLiteral(":u"), owner().userId);
     lines_->open();
   });

@@ -90,7 +90,7 @@ std::vector<DispensedLineRow> ArchivedLines(db::Connection& conn, qint64 headerK
 }
 
 int OwnerLineCount(db::Connection& conn, const Owner& owner) {
-  return db::CountOperatorRows(conn, QStringLiteral("ANFOLANZA4"), owner.userId);
+  return db::CountOperatorRows(conn, QStringLiteral("EHRLINES"), owner.userId);
 }
 
 std::optional<BroughtBack> BringBack(db::Connection& conn, const Owner& owner, qint64 headerKey, bool replaceExisting) {
@@ -104,7 +104,7 @@ std::optional<BroughtBack> BringBack(db::Connection& conn, const Owner& owner, q
     back.hid = q.value(QStringLiteral("HID")).toString();
   }
   const std::vector<DispensedLineRow> lines = ArchivedLines(conn, headerKey);
-  if (replaceExisting) db::ClearOperatorRows(conn, QStringLiteral("ANFOLANZA4"), owner.userId);
+  if (replaceExisting) db::ClearOperatorRows(conn, QStringLiteral("EHRLINES"), owner.userId);
 
   // Each line gets a new key; a substitute then points at the new key of its line.
   QHash<QString, qint64> newKeyOf;  // archived "AGHDAM" → new "PRIMAR"
@@ -113,13 +113,13 @@ std::optional<BroughtBack> BringBack(db::Connection& conn, const Owner& owner, q
     QVariantMap v = detail::LineValues(line);
     v.insert(QStringLiteral("OPRATOR"), owner.name.left(kOperatorWidth));
     v.insert(QStringLiteral("OPRUID"), owner.userId);
-    const qint64 key = db::InsertRow(conn, QStringLiteral("ANFOLANZA4"), v, QStringLiteral("PRIMAR")).toLongLong();
+    const qint64 key = db::InsertRow(conn, QStringLiteral("EHRLINES"), v, QStringLiteral("PRIMAR")).toLongLong();
     if (!line.AGHDAM.isEmpty()) newKeyOf.insert(line.AGHDAM, key);
     if (!line.A1.isEmpty()) substitutes.emplace_back(key, line.A1);
   }
   for (const auto& [key, replaced] : substitutes) {
     const auto it = newKeyOf.constFind(replaced);
-    conn.exec(QStringLiteral("UPDATE \"ANFOLANZA4\" SET \"A1\" = ? WHERE \"PRIMAR\" = ?"),
+    conn.exec(QStringLiteral("UPDATE \"EHRLINES\" SET \"A1\" = ? WHERE \"PRIMAR\" = ?"),
               {it == newKeyOf.cend() ? kNoLine : QString::number(*it), key});
   }
   detail::NumberLines(conn, owner.userId);

@@ -13,7 +13,7 @@ namespace eprescription::healthrecord {
 
 namespace {
 
-const QString kTable = QStringLiteral("ANFOLANZA4");
+const QString kTable = QStringLiteral("EHRLINES");
 
 const QString kNotWhole = QStringLiteral("«%1» بايد عدد صحيح ريال باشد؛ رديف نسخه سلامت ثبت نشد.");
 const QString kTooLarge = QStringLiteral("جمع سهم بيمه شده و سهم سازمان بيش از اندازه است؛ رديف نسخه سلامت ثبت نشد.");
@@ -44,7 +44,7 @@ void numberLines(db::Connection& conn, qint64 ownerId) {
   };
   std::vector<Row> rows;
   {
-    db::Query q(conn, QStringLiteral("SELECT \"PRIMAR\", \"A2\", \"AGHDAM\" FROM \"ANFOLANZA4\" WHERE \"OPRUID\" = ? "
+    db::Query q(conn, QStringLiteral("SELECT \"PRIMAR\", \"A2\", \"AGHDAM\" FROM \"EHRLINES\" WHERE \"OPRUID\" = ? "
                                      "ORDER BY \"PRIMAR\""));
     q.add(ownerId).exec();
     while (q.next()) rows.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()});
@@ -53,7 +53,7 @@ void numberLines(db::Connection& conn, qint64 ownerId) {
   for (const Row& r : rows) {
     const QString number = QString::number(++n), own = QString::number(r.key);
     if (r.number != number || r.own != own)
-      conn.exec(QStringLiteral("UPDATE \"ANFOLANZA4\" SET \"A2\" = ?, \"AGHDAM\" = ? WHERE \"PRIMAR\" = ?"), {number, own, r.key});
+      conn.exec(QStringLiteral("UPDATE \"EHRLINES\" SET \"A2\" = ?, \"AGHDAM\" = ? WHERE \"PRIMAR\" = ?"), {number, own, r.key});
   }
 }
 
@@ -199,7 +199,7 @@ StoreLineResult StoreLine(db::Connection& conn, const Owner& owner, const StoreL
 
 LineSums OwnerSums(db::Connection& conn, const Owner& owner) {
   db::Query q(conn, QStringLiteral("SELECT CAST(COALESCE(SUM(\"B\"), 0) AS BIGINT), CAST(COALESCE(SUM(\"B1\"), 0) AS BIGINT), "
-                                   "CAST(COALESCE(SUM(\"SHOMARHDOVOM\"), 0) AS BIGINT) FROM \"ANFOLANZA4\" "
+                                   "CAST(COALESCE(SUM(\"SHOMARHDOVOM\"), 0) AS BIGINT) FROM \"EHRLINES\" "
                                    "WHERE \"OPRUID\" = ? AND COALESCE(\"A1\", '') = ''"));
   q.add(owner.userId).exec();
   LineSums s;
@@ -215,7 +215,7 @@ std::vector<DispensedLineRow> OwnerLines(db::Connection& conn, const Owner& owne
   QString filter;
   if (kind == LineKind::kMain) filter = QStringLiteral(" AND COALESCE(\"A1\", '') = ''");
   if (kind == LineKind::kSubstitute) filter = QStringLiteral(" AND COALESCE(\"A1\", '') <> ''");
-  db::Query q(conn, QStringLiteral("SELECT %1 FROM \"ANFOLANZA4\" WHERE \"OPRUID\" = ?%2 ORDER BY \"PRIMAR\"")
+  db::Query q(conn, QStringLiteral("SELECT %1 FROM \"EHRLINES\" WHERE \"OPRUID\" = ?%2 ORDER BY \"PRIMAR\"")
                         .arg(lineColumns(), filter));
   q.add(owner.userId).exec();
   std::vector<DispensedLineRow> lines;
@@ -225,7 +225,7 @@ std::vector<DispensedLineRow> OwnerLines(db::Connection& conn, const Owner& owne
 
 bool DeleteLine(db::Connection& conn, const Owner& owner, qint64 key) {
   db::Transaction tx(conn);
-  db::Query q(conn, QStringLiteral("DELETE FROM \"ANFOLANZA4\" WHERE \"PRIMAR\" = ? AND \"OPRUID\" = ?"));
+  db::Query q(conn, QStringLiteral("DELETE FROM \"EHRLINES\" WHERE \"PRIMAR\" = ? AND \"OPRUID\" = ?"));
   q.add(key).add(owner.userId).exec();
   if (q.rowsAffected() < 1) return false;
   numberLines(conn, owner.userId);
@@ -238,7 +238,7 @@ int DeleteAllLines(db::Connection& conn, const Owner& owner) {
 }
 
 void CopyKeys(db::Connection& conn, const Owner& owner) {
-  conn.exec(QStringLiteral("UPDATE \"ANFOLANZA4\" SET \"AGHDAM\" = CAST(\"PRIMAR\" AS VARCHAR(30)) WHERE \"OPRUID\" = ?"),
+  conn.exec(QStringLiteral("UPDATE \"EHRLINES\" SET \"AGHDAM\" = CAST(\"PRIMAR\" AS VARCHAR(30)) WHERE \"OPRUID\" = ?"),
             {owner.userId});
 }
 
@@ -263,7 +263,7 @@ LineEdit EditLine(db::Connection& conn, const Owner& owner, qint64 key, const QS
     }
     value = *amount;
   }
-  db::Query q(conn, QStringLiteral("UPDATE \"ANFOLANZA4\" SET %1 = ? WHERE \"PRIMAR\" = ? AND \"OPRUID\" = ?")
+  db::Query q(conn, QStringLiteral("UPDATE \"EHRLINES\" SET %1 = ? WHERE \"PRIMAR\" = ? AND \"OPRUID\" = ?")
                         .arg(db::Dialect::quote(column)));
   q.add(value).add(key).add(owner.userId).exec();
   if (q.rowsAffected() < 1) {
@@ -279,7 +279,7 @@ bool SetLineValue(db::Connection& conn, const Owner& owner, qint64 key, const QS
   if (!IsEditableLineColumn(codeColumn) || !IsEditableLineColumn(textColumn) || isAmountColumn(codeColumn) ||
       isAmountColumn(textColumn))
     return false;
-  db::Query q(conn, QStringLiteral("UPDATE \"ANFOLANZA4\" SET %1 = ?, %2 = ? WHERE \"PRIMAR\" = ? AND \"OPRUID\" = ?")
+  db::Query q(conn, QStringLiteral("UPDATE \"EHRLINES\" SET %1 = ?, %2 = ? WHERE \"PRIMAR\" = ? AND \"OPRUID\" = ?")
                         .arg(db::Dialect::quote(codeColumn), db::Dialect::quote(textColumn)));
   q.add(code).add(text).add(key).add(owner.userId).exec();
   return q.rowsAffected() > 0;

@@ -13,7 +13,7 @@ class Connection;
 class Query;
 }  // namespace db
 
-// The operator's dispensed lines of the health record ("ANFOLANZA4", by "OPRUID"): one is
+// The operator's dispensed lines of the health record ("EHRLINES", by "OPRUID"): one is
 // stored for each sale line the dispensing screen registers through the window's drug
 // choice, with the prescribed item's usage codes and the sale line's shares.  Lines are
 // numbered ("A2") 1, 2, … in the order of their keys; every line carries its own key in

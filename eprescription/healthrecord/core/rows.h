@@ -30,7 +30,7 @@ struct PrescribedItemRow {
   QString TOZHAT;  // description
 };
 
-// One dispensed line of the operator ("ANFOLANZA4"); B, B1 and SHOMARHDOVOM are whole
+// One dispensed line of the operator ("EHRLINES"); B, B1 and SHOMARHDOVOM are whole
 // rials, the rest text.
 struct DispensedLineRow {
   qint64 PRIMAR = 0;

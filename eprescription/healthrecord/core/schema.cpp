@@ -1,5 +1,7 @@
 #include "eprescription/healthrecord/core/schema.h"
 
+#include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QStringList>
 
 #include "db/connection.h"
@@ -31,11 +33,11 @@ QString lineTextColumns() {
 }
 
 QStringList LinesSql() {
-  return {QStringLiteral("CREATE TABLE \"ANFOLANZA4\" (\"PRIMAR\" {ID}, \"OPRATOR\" VARCHAR(100), \"OPRUID\" BIGINT, %1, "
+  return {QStringLiteral("CREATE TABLE \"EHRLINES\" (\"PRIMAR\" {ID}, \"OPRATOR\" VARCHAR(100), \"OPRUID\" BIGINT, %1, "
                          "\"B\" BIGINT NOT NULL DEFAULT 0, \"B1\" BIGINT NOT NULL DEFAULT 0, "
                          "\"SHOMARHDOVOM\" BIGINT NOT NULL DEFAULT 0)")
               .arg(lineTextColumns()),
-          QStringLiteral("CREATE INDEX \"ANFOLANZA4_OPRUID\" ON \"ANFOLANZA4\" (\"OPRUID\", \"PRIMAR\")")};
+          QStringLiteral("CREATE INDEX \"EHRLINES_OPRUID\" ON \"EHRLINES\" (\"OPRUID\", \"PRIMAR\")")};
 }
 
 QStringList ItemsSql() {
@@ -110,10 +112,20 @@ std::vector<DemoRow> demoRows(const QString& table) {
 
 }  // namespace
 
+// Databases made before the dispensed lines had a table of their own kept them in
+// "ANFOLANZA4", which is the triage's call table: they move, rows and all.
+void MoveLinesOutOfCallTable(db::Connection& conn) {
+  if (!conn.database().tables().contains(QStringLiteral("ANFOLANZA4"))) return;
+  if (conn.database().record(QStringLiteral("ANFOLANZA4")).indexOf(QStringLiteral("OPRUID")) < 0) return;
+  conn.exec(QStringLiteral("DROP INDEX IF EXISTS \"ANFOLANZA4_OPRUID\""));
+  conn.exec(QStringLiteral("ALTER TABLE \"ANFOLANZA4\" RENAME TO \"EHRLINES\""));
+  conn.exec(QStringLiteral("CREATE INDEX \"EHRLINES_OPRUID\" ON \"EHRLINES\" (\"OPRUID\", \"PRIMAR\")"));
+}
+
 std::vector<db::Migration> HealthRecordMigrations() {
   QStringList all = LinesSql();
   all << ItemsSql() << ArchiveSql() << ValueSetsSql();
-  return {{kModule, 1, all, {}}};
+  return {{kModule, 1, all, {}}, {kModule, 2, {}, MoveLinesOutOfCallTable}};
 }
 
 void SeedHealthRecordDemo(db::Connection& conn) {

@@ -9,8 +9,8 @@ class Connection;
 }
 
 // The tables of the health-record window:
-//   "ANFOLANZA4"    the operator's dispensed lines (the triage keeps its calls in the same
-//                   table under the same column names); the operator's rows by "OPRUID",
+//   "EHRLINES"      the operator's dispensed lines (named like the triage's calls, which
+//                   are kept apart in "ANFOLANZA4"); the operator's rows by "OPRUID",
 //                   the display name beside it in "OPRATOR".  "B", "B1" and "SHOMARHDOVOM"
 //                   are whole rials, every other column text.
 //   "APRIN4"        the prescribed items of the prescription the operator fetched by

@@ -20,7 +20,7 @@ enum class ValueSetLayout { kField, kCode };
 enum class PickTarget {
   kNothing,  // a set that is only browsed
   kHeader,   // two header fields, by control name
-  kLine,     // two columns of the current line of "ANFOLANZA4"
+  kLine,     // two columns of the current line of "EHRLINES"
 };
 
 struct ValueSet {

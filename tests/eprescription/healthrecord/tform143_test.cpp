@@ -244,10 +244,10 @@ class HealthRecordWindow : public dispensingtest::DispensingDb {
     window->Button14->click();
   }
   int healthLines(const hr::Owner& o) {
-    return conn().scalar("SELECT COUNT(*) FROM \"ANFOLANZA4\" WHERE \"OPRUID\" = ?", {o.userId}).toInt();
+    return conn().scalar("SELECT COUNT(*) FROM \"EHRLINES\" WHERE \"OPRUID\" = ?", {o.userId}).toInt();
   }
   QVariant healthLine(const char* column) {
-    return conn().scalar(QStringLiteral("SELECT \"%1\" FROM \"ANFOLANZA4\" WHERE \"OPRUID\" = ? ORDER BY \"PRIMAR\" DESC")
+    return conn().scalar(QStringLiteral("SELECT \"%1\" FROM \"EHRLINES\" WHERE \"OPRUID\" = ? ORDER BY \"PRIMAR\" DESC")
                              .arg(QLatin1String(column)),
                          {alice.userId});
   }
@@ -493,7 +493,7 @@ TEST_P(HealthRecordWindow, ADrugWhoseGenericCodeFindsNoGoodsIsSearchedByItsTrade
 TEST_P(HealthRecordWindow, ShownItListsTheOperatorsStoredItemsLinesAndSums) {
   db::InsertRow(conn(), "APRIN4", {{"SAATSA", "kept item"}, {"OPRUID", alice.userId}});
   db::InsertRow(conn(), "APRIN4", {{"SAATSA", "another operator's"}, {"OPRUID", 99}});
-  db::InsertRow(conn(), "ANFOLANZA4", {{"NAMEKHANEVADGIBEMAR", "kept line"}, {"OPRUID", alice.userId}, {"A1", ""},
+  db::InsertRow(conn(), "EHRLINES", {{"NAMEKHANEVADGIBEMAR", "kept line"}, {"OPRUID", alice.userId}, {"A1", ""},
                                        {"B", 1000}, {"B1", 2000}, {"SHOMARHDOVOM", 3000}});
   form->Button120->click();
   EXPECT_EQ(window->DBGrid2->dataset()->recordCount(), 1);
@@ -552,9 +552,9 @@ TEST_P(HealthRecordWindow, ValueSetsPickIntoTheHeaderOrTheLineAndASubstituteType
   window->valueSetButtons.value("Button21")->click();
   ASSERT_TRUE(window->DBGrid4->dataset()->moveTo(1));
   window->pickValue();
-  EXPECT_EQ(conn().scalar("SELECT \"NAMEKHANEVADGITAMAS\" FROM \"ANFOLANZA4\" WHERE \"A2\" = '1'").toString(),
+  EXPECT_EQ(conn().scalar("SELECT \"NAMEKHANEVADGITAMAS\" FROM \"EHRLINES\" WHERE \"A2\" = '1'").toString(),
             "Twice a day");
-  EXPECT_EQ(conn().scalar("SELECT \"NAMEBEMAR\" FROM \"ANFOLANZA4\" WHERE \"A2\" = '1'").toString(), "229799001");
+  EXPECT_EQ(conn().scalar("SELECT \"NAMEBEMAR\" FROM \"EHRLINES\" WHERE \"A2\" = '1'").toString(), "229799001");
   // After "بازگشت" a pick writes nothing.
   window->Button33->click();
   EXPECT_TRUE(window->Edit66->text().isEmpty());
@@ -572,7 +572,7 @@ TEST_P(HealthRecordWindow, ValueSetsPickIntoTheHeaderOrTheLineAndASubstituteType
   // Not written yet; the sums' button writes it before it reads the lines again.
   window->R->click();
   Settle();
-  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"ANFOLANZA4\" WHERE \"A1\" = ?", {first}).toInt(), 1);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"EHRLINES\" WHERE \"A1\" = ?", {first}).toInt(), 1);
   EXPECT_EQ(window->DBEdit6->text().remove(',').toLongLong(), firstTotal);
   EXPECT_LT(firstTotal, total);
 }

@@ -1,0 +1,7 @@
+#include "triage/core/questionnaire.h"
+
+namespace triage {
+
+void AddGroup2(Tables& t) { (void)t; }
+
+}  // namespace triage

@@ -1,0 +1,51 @@
+#include "triage/core/schema.h"
+
+#include <QStringList>
+
+#include "db/connection.h"
+#include "db/counters.h"
+
+namespace triage {
+
+namespace {
+
+QStringList TablesSql() {
+  QStringList advice;
+  for (int i = 1; i <= 12; ++i) advice << QStringLiteral("\"a%1\" TEXT").arg(i);
+  QStringList all = {
+      QStringLiteral("CREATE TABLE \"ANFOLANZA1\" (\"PRIMAR\" {ID}, \"COD\" VARCHAR(50), \"NAMEALAEM\" VARCHAR(400), "
+                     "\"A\" VARCHAR(50), \"B\" VARCHAR(50))"),
+      QStringLiteral("CREATE TABLE \"ANFOLANZA2\" (\"PRIMAR\" {ID}, \"COD\" VARCHAR(50), \"NAMEALAEM\" VARCHAR(400), "
+                     "\"RADEF\" INTEGER, \"A\" VARCHAR(50), \"B\" VARCHAR(50))"),
+      QStringLiteral("CREATE INDEX \"ANFOLANZA2_RADEF\" ON \"ANFOLANZA2\" (\"RADEF\", \"PRIMAR\")"),
+      QStringLiteral("CREATE INDEX \"ANFOLANZA2_COD\" ON \"ANFOLANZA2\" (\"COD\")"),
+      QStringLiteral("CREATE TABLE \"ANFOLANZA3\" (\"PRIMAR\" {ID}, \"NAMEMARKAZ\" VARCHAR(200), "
+                     "\"CODMARCAZ\" VARCHAR(50), \"NAMEBEHDARY\" VARCHAR(200), \"CODBEHDARY\" VARCHAR(50))"),
+      QStringLiteral("CREATE TABLE \"ANFOLANZA4\" (\"PRIMAR\" {ID}, \"SHOMAREPERSONELY\" VARCHAR(50), "
+                     "\"NAMEBEMAR\" VARCHAR(50), \"NAMEKHANEVADGIBEMAR\" VARCHAR(100), \"SHOMARHTAMAS\" VARCHAR(50), "
+                     "\"ADRES\" VARCHAR(400), \"NESBAT\" VARCHAR(50), \"CN\" INTEGER, \"GENSIT\" VARCHAR(50), "
+                     "\"NAMETAMAS\" VARCHAR(50), \"NAMEKHANEVADGITAMAS\" VARCHAR(100), \"OPRATOR\" VARCHAR(100), "
+                     "\"TAREKHTAMAS\" VARCHAR(50), \"SAATTAMAS\" VARCHAR(50), \"TRYAJ\" VARCHAR(50), "
+                     "\"SHOMARH\" BIGINT NOT NULL, \"SHOMARHDOVOM\" INTEGER, \"AGHDAM\" VARCHAR(50), "
+                     "\"A1\" VARCHAR(50), \"A2\" VARCHAR(50), \"B\" INTEGER, \"B1\" INTEGER)"),
+      QStringLiteral("CREATE UNIQUE INDEX \"ANFOLANZA4_NUMBER\" ON \"ANFOLANZA4\" (\"SHOMARH\")"),
+      QStringLiteral("CREATE INDEX \"ANFOLANZA4_DATE\" ON \"ANFOLANZA4\" (\"TAREKHTAMAS\", \"SHOMARH\")"),
+      QStringLiteral("CREATE TABLE \"ANFOLANZA5\" (\"PRIMAR\" {ID}, \"NAMEALAEM\" VARCHAR(400), \"COD\" VARCHAR(50), "
+                     "\"SHOMARH\" BIGINT NOT NULL, \"SHOMARHDOVOM\" INTEGER, \"TAREKHTAMAS\" VARCHAR(50), "
+                     "\"javab\" VARCHAR(10), \"A1\" VARCHAR(50), \"A2\" VARCHAR(50), \"B\" INTEGER, \"B1\" INTEGER)"),
+      QStringLiteral("CREATE INDEX \"ANFOLANZA5_CALL\" ON \"ANFOLANZA5\" (\"SHOMARH\", \"PRIMAR\")"),
+      QStringLiteral("CREATE INDEX \"ANFOLANZA5_DATE\" ON \"ANFOLANZA5\" (\"TAREKHTAMAS\")"),
+      // The advice texts: one row, found by its fixed key.
+      QStringLiteral("CREATE TABLE \"ANFOLANZA8\" (\"RID\" INTEGER PRIMARY KEY, %1)").arg(advice.join(QStringLiteral(", "))),
+      QStringLiteral("INSERT INTO \"ANFOLANZA8\" (\"RID\") VALUES (1)"),
+  };
+  all << db::CounterTableSql(QStringLiteral("ANFOLANZA6"), QStringLiteral("SHOMARH"))
+      << db::CounterTableSql(QStringLiteral("ANFOLANZA7"), QStringLiteral("SHOMARHDOVOM"));
+  return all;
+}
+
+}  // namespace
+
+std::vector<db::Migration> TriageMigrations() { return {{kModule, 1, TablesSql(), {}}}; }
+
+}  // namespace triage
