@@ -108,6 +108,11 @@ void TForm97::setMode(Mode mode) {
 
 // ---- Showing and leaving.
 
+void TForm97::takePersonnelNumber(const QString& number) {
+  Edit1->setText(number);
+  Edit1->setFocus(Qt::OtherFocusReason);
+}
+
 void TForm97::showReception() {
   const common::SessionState& s = common::Session();
   state_.jobCode = s.jobCode;

@@ -56,6 +56,20 @@ class TForm97 : public QWidget {
   std::function<QString()> accessCode;
   std::function<void()> onBack;
 
+  // The patient in the entry panel, handed to the influenza triage ("آنفلوانزا").
+  struct TriageHandOver {
+    QString date;          // the working date "yyyy/mm/dd"
+    QString personnelNo;   // the booklet number
+    QString name, family, relation, age;
+    QString operatorText;  // the reception's operator
+    QString sex;           // "مرد", "زن" or empty
+  };
+  // Wired by the program: shows the triage with the patient.
+  std::function<void(const TriageHandOver&)> onTriage;
+  // The triage hands a personnel number back: it goes into the personnel search field,
+  // which takes the focus (Enter there looks it up).
+  void takePersonnelNumber(const QString& number);
+
   // ---- Top strip: the personnel card, the working date, the clock, the searches.
   QFrame* Panel1;
   QLineEdit* Edit35;     // service status word
