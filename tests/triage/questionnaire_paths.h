@@ -83,7 +83,7 @@ inline void Check(const triage::Engine& e, const Path& p) {
   }
   EXPECT_EQ(e.focus().kind, want.kind);
   EXPECT_EQ(e.focus().row, want.row);
-  EXPECT_EQ(e.focus().result, want.result);
+  EXPECT_EQ(e.focus().result.toStdString(), want.result.toStdString());
   const auto answers = ParseAnswers(p.answers);
   for (int n = 1; n <= triage::kRowCount; ++n) {
     const auto it = answers.find(n);
