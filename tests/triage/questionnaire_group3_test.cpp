@@ -60,6 +60,8 @@ TEST(TriageGroup3, EveryPathEndsWhereThePartSays) {
   for (const Path& p : kPaths) triagepaths::Run(p);
 }
 
+TEST(TriageGroup3, ALetterMovesDownTheQuestionOrStaysOnASingleRow) { triagepaths::CheckKeyDownMoves(3); }
+
 TEST(TriageGroup3, TheAnswersOfThePathAreSavedAfterTheScreening) {
   triage::Engine e;
   triagepaths::Drive(e, QStringLiteral("E1 E2 B88 E90 E100 E128"));

@@ -45,6 +45,8 @@ TEST(TriageGroup4, EveryPathEndsWhereThePartSays) {
   for (const Path& p : kPaths) triagepaths::Run(p);
 }
 
+TEST(TriageGroup4, ALetterMovesDownTheQuestionOrStaysOnASingleRow) { triagepaths::CheckKeyDownMoves(4); }
+
 // Row 147 leaves through the reset: group 4's answers are gone and only the screening and
 // the new group's answers are saved.
 TEST(TriageGroup4, OnlyTheGroupReachedThroughRow147IsSaved) {

@@ -42,4 +42,6 @@ TEST(TriageGroup5, EveryPathEndsWhereThePartSays) {
   for (const Path& p : kPaths) triagepaths::Run(p);
 }
 
+TEST(TriageGroup5, ALetterMovesDownTheQuestionOrStaysOnASingleRow) { triagepaths::CheckKeyDownMoves(5); }
+
 }  // namespace

@@ -99,4 +99,23 @@ inline void Run(const Path& p) {
   Check(e, p);
 }
 
+// A letter in each row of each question of group g: a question of several rows moves the
+// focus one row down, from its last row back to its first; a single row keeps it.
+inline void CheckKeyDownMoves(int g) {
+  for (const triage::Question& q : triage::Questions()) {
+    if (q.group != g) continue;
+    for (std::size_t i = 0; i < q.rows.size(); ++i) {
+      triage::Engine e;
+      e.startGroup(g);
+      e.openQuestion(g, q.id);
+      e.key(q.rows[i], triage::AnswerKey::Other);
+      triage::Focus want;
+      if (q.rows.size() > 1) want = {triage::Focus::RowLabel, q.rows[(i + 1) % q.rows.size()], {}};
+      EXPECT_EQ(e.focus().kind, want.kind) << "row " << q.rows[i];
+      EXPECT_EQ(e.focus().row, want.row) << "row " << q.rows[i];
+      EXPECT_EQ(e.answer(q.rows[i]), triage::Answer::None);
+    }
+  }
+}
+
 }  // namespace triagepaths
