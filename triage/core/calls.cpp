@@ -21,9 +21,8 @@ const QString kSecondNumber = QStringLiteral("SHOMARHDOVOM");
 constexpr int kSecondTurn = 11;
 constexpr int kOldestAge = 150;
 
-// Whole decimal digits (Latin or Persian), trimmed; nullopt for anything else.
-std::optional<int> WholeNumber(const QString& text) {
-  const QString t = text.trimmed();
+// Whole decimal digits (Latin or Persian) and nothing else; nullopt otherwise.
+std::optional<int> WholeNumber(const QString& t) {
   if (t.isEmpty() || t.size() > 4) return std::nullopt;
   int n = 0;
   for (const QChar ch : t) {
@@ -56,7 +55,7 @@ CallField CheckCall(const CallHeader& h) {
   if (h.family.isEmpty()) return CallField::Family;
   if (h.sex != QStringLiteral("مرد") && h.sex != QStringLiteral("زن")) return CallField::Sex;
   if (!h.age.trimmed().isEmpty()) {
-    const std::optional<int> age = WholeNumber(h.age);
+    const std::optional<int> age = WholeNumber(h.age.trimmed());
     if (!age || *age > kOldestAge) return CallField::Age;
   }
   if (!common::IsValidShamsiDate(h.date)) return CallField::Date;
@@ -71,7 +70,7 @@ SavedCall SaveCall(db::Connection& conn, const CallHeader& h, const QString& tri
   SavedCall saved;
   saved.refused = CheckCall(h);
   if (saved.refused != CallField::None) return saved;
-  const QVariant age = h.age.trimmed().isEmpty() ? QVariant() : QVariant(*WholeNumber(h.age));
+  const QVariant age = h.age.trimmed().isEmpty() ? QVariant() : QVariant(*WholeNumber(h.age.trimmed()));
 
   db::Transaction tx(conn);
   saved.number = db::NextDocumentNumber(conn, kCallCounter, kCallNumber);
