@@ -23,6 +23,8 @@ QLabel* picture(QWidget* parent, const char* name) {
   l->setObjectName(QLatin1String(name));
   l->setAlignment(Qt::AlignCenter);
   l->setScaledContents(true);
+  // A scan's own size is no size the panel must give: the page is shrunk to the picture.
+  l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
   return l;
 }
 
