@@ -5,7 +5,8 @@
 //    field does; on SQLite (argument 0) and on the PostgreSQL server PHARMACY_BENCH_PG
 //    names (argument 1);
 //  - the physician's prescription viewer switched on for an admission with three
-//    scanned pages of about 2 MB each: the pages read and made into the pictures.
+//    scanned pages of about 2 MB each: the pages read no larger than a 1366x768 screen,
+//    as the dispensing screen reads them, and made into the pictures.
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
@@ -115,7 +116,7 @@ void ViewerPages(benchmark::State& state) {
   }
   state.counters["page_kb"] = page.size() / 1024.0;
   bench::Timed(state, [&] {
-    const dispensing::AdmissionPages pages = dispensing::LoadAdmissionPages(prefix, admission);
+    const dispensing::AdmissionPages pages = dispensing::LoadAdmissionPages(prefix, admission, QSize(1366, 768));
     if (pages.count != 3) state.SkipWithError("a page was not read");
     QPixmap shown[3];
     for (int i = 0; i < 3; ++i) shown[i] = QPixmap::fromImage(pages.pages[i]);

@@ -200,6 +200,21 @@ TEST_P(ClinicAdmissions, MissingAndUnreadablePagesAreNotCounted) {
   EXPECT_TRUE(p.pages[0].isNull());
 }
 
+// Pages are read for the screen: a scan larger than it comes shrunk to fit, in its own
+// proportions; a smaller one as it is.
+TEST_P(ClinicAdmissions, APageIsReadNoLargerThanTheScreen) {
+  const qint64 key = admit(kOilCompany, 1, "1", "102", "1402/01/20");
+  writePage(key, 'A', true, QSize(1240, 1754));
+  writePage(key, 'B', true, QSize(300, 200));
+  writePage(key, 'C', false);
+  const dispensing::AdmissionPages p = dispensing::LoadAdmissionPages(prefix(), key, QSize(1366, 768));
+  EXPECT_EQ(p.count, 2);
+  EXPECT_LE(p.pages[0].height(), 768);
+  EXPECT_NEAR(p.pages[0].width(), 768 * 1240 / 1754, 1);
+  EXPECT_EQ(p.pages[1].size(), QSize(300, 200));
+  EXPECT_TRUE(p.pages[2].isNull());
+}
+
 TEST_P(ClinicAdmissions, TheHandOverMarkNeedsTheAmountReceivedAtTheMomentOfMarking) {
   const qint64 admission = admit(kOilCompany, 1, "1", "102", "1402/01/20");
   const qint64 received = feeRow(admission, clinic::kReceivedMark);
