@@ -61,7 +61,7 @@ class Engine {
   // row of a group that is not open is ignored.
   void key(int row, AnswerKey k);
   // A group's start button (or its function key).  Refused, returning false, while the
-  // button is disabled (another group is open).
+  // button is disabled (another group is open); a refused start sets no focus.
   bool startGroup(int g);
   // A question's radio button took the focus (a jump, a click, Tab): its sub-panel is
   // shown and the focus goes to its first row.  Ignored unless g is the open group.
