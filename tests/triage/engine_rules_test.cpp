@@ -103,7 +103,7 @@ TEST(EngineRules, ClearAfterSaveLeavesTheScreenForTheNextCall) {
 TEST(EngineRules, AnswerTexts) {
   EXPECT_EQ(triage::AnswerText(Answer::None), QStringLiteral("-"));
   EXPECT_EQ(triage::AnswerText(Answer::Yes), QStringLiteral("YES"));
-  EXPECT_EQ(triage::AnswerText(Answer::No), QString(u"N0"));  // the digit zero
+  EXPECT_EQ(triage::AnswerText(Answer::No), QStringLiteral("N0"));  // the digit zero
   EXPECT_NE(triage::AnswerText(Answer::No), QStringLiteral("NO"));
 }
 

@@ -73,8 +73,12 @@ inline void ExpectPath(const Path& p) {
   Run(e, QString::fromUtf8(p.keys));
   if (::testing::Test::HasFatalFailure()) return;
   EXPECT_EQ(e.openGroup(), p.group);
-  if (p.group != 0) EXPECT_EQ(e.shownQuestion(p.group).toStdString(), p.question);
-  for (int g = 1; g <= triage::kGroupCount; ++g) EXPECT_EQ(e.startEnabled(g), p.group == 0 || p.group == g) << "start " << g;
+  if (p.group != 0) {
+    EXPECT_EQ(e.shownQuestion(p.group).toStdString(), p.question);
+  }
+  for (int g = 1; g <= triage::kGroupCount; ++g) {
+    EXPECT_EQ(e.startEnabled(g), p.group == 0 || p.group == g) << "start " << g;
+  }
   EXPECT_EQ(e.resetShown(), p.group != 0);
   EXPECT_EQ(e.shownResult().toStdString(), p.result);
   const triage::Focus& f = e.focus();
