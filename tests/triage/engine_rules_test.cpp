@@ -21,6 +21,9 @@ const Path kPaths[] = {
     // A key on a row of a group that is not open does nothing.
     {"a key on a closed group's row", "F1 54E", 1, "1", "", -1, ""},
     {"a key on a closed group's row after a jump away", "F1 14E 12E", 2, "2", "", -1, ""},
+    // A radio button of a question that does not exist, or with no group open, is ignored.
+    {"a question the group lacks", "F2 47B q7", 2, "1", "", -1, "47N"},
+    {"a radio button with no group open", "1B q2", 0, "", "", -1, "1N"},
     // The F9 reset: the group's answers, the group, the result; the screening answers stay.
     {"F9 closes the group and clears its answers", "1B 5B 9E 18B 20B R", 0, "", "", -1, "1N 5N 9Y"},
     {"F9 hides the result on show", "F1 q2 19E R", 0, "", "", -1, ""},
