@@ -74,7 +74,8 @@ void Engine::jump(const SymptomRow& row, const Target& t) {
       if (startGroup(t.group)) openQuestion(t.group, t.question);
       return;
     case Target::StartGroup:
-      startGroup(t.group);
+      // Refused while another group is open: the key-down move stands.
+      if (startEnabled(t.group)) startGroup(t.group);
       return;
   }
 }
@@ -85,7 +86,10 @@ void Engine::showResult(const QString& panel) {
 }
 
 bool Engine::startGroup(int g) {
-  if (g < 1 || g > kGroupCount || !startEnabled(g)) return false;
+  if (g < 1 || g > kGroupCount || !startEnabled(g)) {
+    focus_ = {};
+    return false;
+  }
   openGroup_ = g;
   resetShown_ = true;
   const Group& group = GroupAt(g);
@@ -94,9 +98,11 @@ bool Engine::startGroup(int g) {
 }
 
 void Engine::openQuestion(int g, const QString& id) {
-  if (g != openGroup_ || g == 0) return;
-  const Question* q = FindQuestion(g, id);
-  if (!q || q->rows.empty()) return;
+  const Question* q = g == openGroup_ && g != 0 ? FindQuestion(g, id) : nullptr;
+  if (!q || q->rows.empty()) {
+    focus_ = {};
+    return;
+  }
   shownQuestion_[g] = id;
   focus_ = {Focus::RowLabel, q->rows.front(), {}};
 }

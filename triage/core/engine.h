@@ -61,10 +61,11 @@ class Engine {
   // row of a group that is not open is ignored.
   void key(int row, AnswerKey k);
   // A group's start button (or its function key).  Refused, returning false, while the
-  // button is disabled (another group is open).
+  // button is disabled (another group is open); a refused start sets no focus.
   bool startGroup(int g);
   // A question's radio button took the focus (a jump, a click, Tab): its sub-panel is
-  // shown and the focus goes to its first row.  Ignored unless g is the open group.
+  // shown and the focus goes to its first row.  Ignored (no focus set) unless g is the
+  // open group.
   void openQuestion(int g, const QString& id);
   // "F9  بازگشت": the open group's answers back to "-", the group closed, every start
   // button enabled, the result on show hidden, the reset button hidden.  The screening
