@@ -100,6 +100,9 @@ class TForm97 : public QWidget {
   QTimer* Timer1;
   QLineEdit* Edit1;      // personnel search
   QLineEdit* Edit20;     // member search by national code (hidden until asked for)
+  // The personnel card's hand-overs.
+  QPushButton* Button34;  // "آنفلوانزا"
+  QPushButton* Button35;  // "تشکيل وجستجوي پرونده"
   // The health-card controls of the personnel card: no card operation exists, so the two
   // buttons change nothing and the box stays ticked.
   QPushButton* Button33;  // "کارت سلامت"
@@ -153,8 +156,6 @@ class TForm97 : public QWidget {
   QPushButton* backButton;  // "F9 بازگشت"
   QPushButton* Button21;  // "F11 نام بيمه"
   QPushButton* Button20;  // "حذف رديف"
-  QPushButton* Button34;  // "آنفلوانزا"
-  QPushButton* Button35;  // "تشکيل وجستجوي پرونده"
 
   // ---- The day's admissions and the tools under them.
   QTableWidget* DBGrid4;

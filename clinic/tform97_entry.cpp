@@ -189,10 +189,8 @@ void TForm97::buildButtons(QWidget* area) {
   Button7 = Button(area, "Button7", QStringLiteral(" F8 جستجو"));
   Button21 = Button(area, "Button21", QStringLiteral("F11 نام بيمه"));
   backButton = Button(area, "backButton", QStringLiteral("F9 بازگشت"));
-  Button34 = Button(area, "Button34", QStringLiteral("آنفلوانزا"));
-  Button35 = Button(area, "Button35", QStringLiteral("تشکيل وجستجوي پرونده"));
   for (QPushButton* b : {Button19, physiciansButton, notesButton, Button18, Button13, Button14, Button25, Button7,
-                         Button21, backButton, Button34, Button35})
+                         Button21, backButton})
     h->addWidget(b);
   h->addStretch(1);
   connect(Button19, &QPushButton::clicked, this, [this] { register_(); });

@@ -12,7 +12,11 @@ namespace clinic {
 
 using parts::Button;
 
+// The personnel card's hand-overs to the triage and the patient files, and its health-card
+// controls.
 void TForm97::buildHealthCard(QGridLayout* card) {
+  Button34 = Button(Panel1, "Button34", QStringLiteral("آنفلوانزا"));
+  Button35 = Button(Panel1, "Button35", QStringLiteral("تشکيل وجستجوي پرونده"));
   Button33 = Button(Panel1, "Button33", QStringLiteral("کارت سلامت"));
   Button37 = Button(Panel1, "Button37", QStringLiteral("انتقال اطلاعات به کارت"));
   CheckBox1 = new QCheckBox(QStringLiteral("سيستم آماده دريافت کارت "), Panel1);
@@ -24,6 +28,8 @@ void TForm97::buildHealthCard(QGridLayout* card) {
   });
   auto* row = new QHBoxLayout;
   row->setSpacing(4);
+  row->addWidget(Button34);
+  row->addWidget(Button35);
   row->addWidget(Button33);
   row->addWidget(Button37);
   row->addWidget(CheckBox1);
