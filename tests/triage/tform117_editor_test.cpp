@@ -68,9 +68,9 @@ class SymptomTablesEditorTest : public testsupport::DatabaseTest {
     d->first();
     return names;
   }
-  QString stored(const char* column, const QString& name) {
+  QString stored(const char* column, const char* name) {
     return conn()
-        .scalar(QStringLiteral("SELECT \"%1\" FROM \"ANFOLANZA2\" WHERE \"NAMEALAEM\" = ?").arg(QLatin1String(column)), {name})
+        .scalar(QStringLiteral("SELECT \"%1\" FROM \"ANFOLANZA2\" WHERE \"NAMEALAEM\" = ?").arg(QLatin1String(column)), {QString::fromUtf8(name)})
         .toString();
   }
 
@@ -142,9 +142,7 @@ TEST_P(SymptomTablesEditorTest, LeavingPostsATypedCorrectionThenTellsTheWindow) 
   bool posted = false;
   editor->closed = [&] {
     ++closed;
-    posted = stored("COD", "تب") == "17";
-    posted = posted && conn().scalar("SELECT COUNT(*) FROM \"ANFOLANZA2\" WHERE \"NAMEALAEM\" = ?",
-                                     {QStringLiteral("تب و لرز")}).toInt() == 1;
+    posted = stored("COD", "تب و لرز") == "17" && stored("RADEF", "تب و لرز") == "100";
   };
   editor->open();
   editor->Edit984->setText(QStringLiteral("17"));
