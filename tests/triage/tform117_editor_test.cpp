@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QRadioButton>
 #include <QWidget>
 #include <memory>
@@ -41,7 +42,7 @@ class SymptomTablesEditorTest : public testsupport::DatabaseTest {
     reference("900", "تنگي نفس");
     reference("901", "استفراغ");
     host = std::make_unique<QWidget>();
-    host->resize(1000, 700);
+    host->resize(1366, 700);
     editor = new SymptomTablesEditor(&conn(), host.get());
     host->show();
     QApplication::setActiveWindow(host.get());
@@ -84,6 +85,12 @@ TEST_P(SymptomTablesEditorTest, OpensOverTheWindowWithTheOrderListInPlaceOrder) 
   EXPECT_EQ(editor->geometry(), host->rect());
   EXPECT_EQ(orderNames(), QStringList({"سرفه", "گلو درد", "بي کد", "کد خالي", "تب"}));
   EXPECT_EQ(editor->ADOQuery1->recordCount(), 2);
+  if (const QString shots = qEnvironmentVariable("PHARMACY_SCREEN_SHOTS"); !shots.isEmpty()) {
+    editor->Button20->click();
+    QDir().mkpath(shots);
+    editor->grab().save(QDir(shots).filePath(QStringLiteral("Panel78.png")));
+    editor->Button32->click();
+  }
   host->resize(1200, 740);
   QApplication::processEvents();
   EXPECT_EQ(editor->geometry(), host->rect());
