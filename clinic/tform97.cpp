@@ -60,6 +60,7 @@ TForm97::TForm97(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   buildBookletEditor();
   buildReceipts();
   buildReportsPanel();
+  wireHandOvers();
   wireKeys();
   common::ApplyFormStyle(this);
 

@@ -15,7 +15,9 @@
 
 #include "clinic/core/admissions.h"
 #include "clinic/core/fee_rows.h"
+#include "clinic/core/patient_files.h"
 #include "clinic/core/personnel.h"
+#include "clinic/core/referrals.h"
 #include "clinic/reception_prints.h"
 #include "clinic/core/reception_reports.h"
 #include "clinic/core/personnel_search.h"
@@ -31,6 +33,8 @@ class Dataset;
 namespace printing {
 class ReportViewer;
 }
+class QCheckBox;
+class QGridLayout;
 class QRadioButton;
 
 namespace clinic {
@@ -69,6 +73,17 @@ class TForm97 : public QWidget {
   // The triage hands a personnel number back: it goes into the personnel search field,
   // which takes the focus (Enter there looks it up).
   void takePersonnelNumber(const QString& number);
+  // Wired by the program: "E" hands the current admission to the referral letters (or
+  // nothing while the day list is empty); the reception disables itself until
+  // referralClosed().
+  std::function<void(const ReferralPatient&)> onReferral;
+  void referralClosed();
+  // Wired by the program: "تشکيل وجستجوي پرونده" opens the patient files with the current
+  // admission (or none) and the working date.
+  std::function<void(const Admission* current, const QString& workingDate)> onPatientFiles;
+  // The patient files hand a file back: it fills the entry panel like typed values and the
+  // physician code takes the focus.
+  void takePatientFile(const PatientFileHandOver& file);
 
   // ---- Top strip: the personnel card, the working date, the clock, the searches.
   QFrame* Panel1;
@@ -85,6 +100,14 @@ class TForm97 : public QWidget {
   QTimer* Timer1;
   QLineEdit* Edit1;      // personnel search
   QLineEdit* Edit20;     // member search by national code (hidden until asked for)
+  // The personnel card's hand-overs.
+  QPushButton* Button34;  // "آنفلوانزا"
+  QPushButton* Button35;  // "تشکيل وجستجوي پرونده"
+  // The health-card controls of the personnel card: no card operation exists, so the two
+  // buttons change nothing and the box stays ticked.
+  QPushButton* Button33;  // "کارت سلامت"
+  QPushButton* Button37;  // "انتقال اطلاعات به کارت"
+  QCheckBox* CheckBox1;   // "سيستم آماده دريافت کارت "
   QTableWidget* DBGrid1; // the persons found
 
   // ---- Entry panel.
@@ -128,12 +151,11 @@ class TForm97 : public QWidget {
   QPushButton* Button18;  // "F4 چاپ شماره "
   QPushButton* Button13;  // "F6 گروه كاري"
   QPushButton* Button14;  // "F7 نمايش دريافت ها"
+  QPushButton* Button25;  // "E": the referral letters
   QPushButton* Button7;   // " F8 جستجو"
   QPushButton* backButton;  // "F9 بازگشت"
   QPushButton* Button21;  // "F11 نام بيمه"
   QPushButton* Button20;  // "حذف رديف"
-  QPushButton* Button34;  // "آنفلوانزا"
-  QPushButton* Button35;  // "تشکيل وجستجوي پرونده"
 
   // ---- The day's admissions and the tools under them.
   QTableWidget* DBGrid4;
@@ -241,6 +263,8 @@ class TForm97 : public QWidget {
   void buildDayList(QWidget* area);
   void buildPhysicianList();
   void buildBookletEditor();
+  void buildHealthCard(QGridLayout* card);
+  void wireHandOvers();
   void wireKeys();
   void placeOverlays();
   void setMode(Mode mode);
@@ -252,6 +276,11 @@ class TForm97 : public QWidget {
   void operatorCodeTyped(const QString& code);
   void leaveOperatorCode();
   void applyJobCodeLocks();
+
+  // Hand-overs to the triage, the referral letters and the patient files.
+  void triageHandOver();
+  void referralHandOver();
+  void patientFilesHandOver();
 
   // Entry.
   void physicianCodeEntered();

@@ -185,18 +185,14 @@ void TForm97::buildButtons(QWidget* area) {
   Button18 = Button(area, "Button18", QStringLiteral("F4 چاپ شماره "));
   Button13 = Button(area, "Button13", QStringLiteral("F6 گروه كاري"));
   Button14 = Button(area, "Button14", QStringLiteral("F7 نمايش دريافت ها"));
+  Button25 = Button(area, "Button25", QStringLiteral("E"));
   Button7 = Button(area, "Button7", QStringLiteral(" F8 جستجو"));
   Button21 = Button(area, "Button21", QStringLiteral("F11 نام بيمه"));
   backButton = Button(area, "backButton", QStringLiteral("F9 بازگشت"));
-  Button34 = Button(area, "Button34", QStringLiteral("آنفلوانزا"));
-  Button35 = Button(area, "Button35", QStringLiteral("تشکيل وجستجوي پرونده"));
-  for (QPushButton* b : {Button19, physiciansButton, notesButton, Button18, Button13, Button14, Button7, Button21,
-                         backButton, Button34, Button35})
+  for (QPushButton* b : {Button19, physiciansButton, notesButton, Button18, Button13, Button14, Button25, Button7,
+                         Button21, backButton})
     h->addWidget(b);
   h->addStretch(1);
-  Button34->setEnabled(false);
-  Button34->hide();
-  Button35->hide();
   connect(Button19, &QPushButton::clicked, this, [this] { register_(); });
   connect(physiciansButton, &QPushButton::clicked, this, [this] { openPhysicianList(true); });
   connect(notesButton, &QPushButton::clicked, this, [this] { showNotes(); });

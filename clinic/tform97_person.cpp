@@ -81,6 +81,7 @@ void TForm97::buildTop(QWidget* area) {
     ++at;
   }
   g->addLayout(names, 3, 0, 1, 6);
+  buildHealthCard(g);
   g->addWidget(Button28, 0, 5);
 
   // The working date, large, over the one the statements read; the clock; the searches.
