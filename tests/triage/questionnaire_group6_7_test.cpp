@@ -303,4 +303,27 @@ TEST(TriageGroups6And7, ResultsCarryTheirClass) {
   }
 }
 
+// Group 4's question 7 (a patient under five) hands the call to group 6: group 4 is reset,
+// its YES on row 147 included, group 6 opens at question 1, and the call is saved with the
+// screening answers and group 6's alone.
+TEST(TriageGroups6And7, Group4Row147HandsTheCallToGroup6) {
+  if (!triage::FindQuestion(4, QStringLiteral("7"))) GTEST_SKIP() << "group 4's questions are not in the tables";
+  Engine e;
+  Press(e, {B(1), B(5), B(9), E(10)});  // the screening list starts group 4
+  ASSERT_EQ(e.openGroup(), 4);
+  Press(e, {E(140)});
+  ASSERT_EQ(e.shownQuestion(4), "7");
+  Press(e, {E(147)});
+  EXPECT_EQ(e.openGroup(), 6);
+  EXPECT_EQ(e.shownQuestion(6), "1");
+  EXPECT_EQ(e.focus(), OnRow(200));
+  EXPECT_TRUE(e.resetShown());
+  for (int n = 140; n <= 173; ++n) EXPECT_EQ(e.answer(n), Answer::None) << "row " << n;
+  for (int g = 1; g <= triage::kGroupCount; ++g) EXPECT_EQ(e.startEnabled(g), g == 6) << "group " << g;
+  Press(e, {B(200), E(201)});
+  EXPECT_EQ(e.shownResult(), "Panel13");
+  EXPECT_EQ(e.triageClass(), "A");
+  EXPECT_EQ(e.answeredRowsInSaveOrder(), (std::vector<int>{1, 9, 10, 5, 200, 201}));
+}
+
 }  // namespace
