@@ -17,7 +17,9 @@ void AddGroup6(Tables& t) {
   group.startCaption = QString::fromUtf8("F6  گروه6");
   group.functionKey = 6;
   group.firstQuestion = QStringLiteral("1");
-  group.tabOrder = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("1-3"), QStringLiteral("4"), QStringLiteral("1-4"), QStringLiteral("2-4"), QStringLiteral("3-4"), QStringLiteral("5")};
+  group.tabOrder = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("1-3"),
+                    QStringLiteral("4"), QStringLiteral("1-4"), QStringLiteral("2-4"), QStringLiteral("3-4"),
+                    QStringLiteral("5")};
   t.groups.push_back(group);
 
   // Question, radio button, caption, sub-panel, heading label, heading, first and last row.

@@ -17,7 +17,8 @@ void AddGroup7(Tables& t) {
   group.startCaption = QString::fromUtf8("F7  گروه7");
   group.functionKey = 7;
   group.firstQuestion = QStringLiteral("1");
-  group.tabOrder = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("1-5"), QStringLiteral("5")};
+  group.tabOrder = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                    QStringLiteral("1-5"), QStringLiteral("5")};
   t.groups.push_back(group);
 
   // Question, radio button, caption, sub-panel, heading label, heading, first and last row.
