@@ -279,27 +279,32 @@ TEST(TriageGroups6And7, Paths) {
   }
 }
 
-// The class of the result is the one the call is saved with.
-TEST(TriageGroups6And7, ResultsCarryTheirClass) {
+// The class of the result is the one the call is saved with; its end button takes the focus.
+TEST(TriageGroups6And7, ResultsCarryTheirClassAndEndButton) {
   const struct {
     int group;
     std::vector<Step> steps;
-    const char* cls;
+    const char *cls, *endButton;
   } cases[] = {
-      {6, {E(200)}, "A"},
-      {6, {B(206), B(214), E(215), E(229)}, "B"},
-      {6, {B(206), B(214), B(217), E(221)}, "C"},
-      {6, {B(206), B(214), B(217), B(228)}, "D"},
-      {7, {E(254)}, "A"},
-      {7, {B(260), E(261), E(263)}, "B"},
-      {7, {B(260), E(261), B(265), B(266)}, "C"},
-      {7, {B(260), B(261), E(262)}, "D"},
+      {6, {E(200)}, "A", "Button9"},
+      {6, {B(206), B(214), E(215), E(229)}, "B", "Button16"},
+      {6, {B(206), B(214), B(217), E(221)}, "C", "Button35"},
+      {6, {B(206), B(214), B(217), B(228)}, "D", "Button38"},
+      {7, {E(254)}, "A", "Button9"},
+      {7, {B(260), E(261), E(263)}, "B", "Button16"},
+      {7, {B(260), E(261), B(265), B(266)}, "C", "Button35"},
+      {7, {B(260), B(261), E(262)}, "D", "Button37"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("group ") + std::to_string(c.group) + " class " + c.cls);
     Engine e;
     ASSERT_TRUE(e.startGroup(c.group));
     Press(e, c.steps);
-    EXPECT_EQ(e.triageClass(), QLatin1String(c.cls)) << "group " << c.group << " class " << c.cls;
+    EXPECT_EQ(e.triageClass(), QLatin1String(c.cls));
+    ASSERT_EQ(e.focus().kind, Focus::EndButton);
+    const triage::ResultPanel* r = triage::FindResult(e.focus().result);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->endButton, QLatin1String(c.endButton));
   }
 }
 
