@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QTime>
 #include <QVBoxLayout>
 
@@ -473,7 +474,12 @@ void TForm117::wireHeaderKeys() {
                   always);
   common::OnEnter(Edit988, [this] { rows_.at(1).label->setFocus(Qt::OtherFocusReason); }, always);
   // The sex is picked from the list; typed text never stays.
-  connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, [this] { ComboBox1->setEditText(QString()); });
+  ComboBox1->setCompleter(nullptr);
+  connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, [this] {
+    QSignalBlocker block(ComboBox1);
+    ComboBox1->setCurrentIndex(-1);
+    ComboBox1->setEditText(QString());
+  });
 }
 
 void TForm117::wireKeys() {
@@ -529,8 +535,9 @@ bool TForm117::eventFilter(QObject* watched, QEvent* e) {
       showFocus(engine_.focus());
       return true;
     }
-  } else if (e->type() == QEvent::FocusIn) {
-    // A question's radio button taking the focus opens its question.
+  } else if (e->type() == QEvent::FocusIn && !refreshing_) {
+    // A question's radio button taking the focus opens its question (not the focus passed
+    // on while a question's panel is hidden).
     for (const auto& [g, gp] : groups_)
       for (const auto& [id, rb] : gp.questionRadios)
         if (rb == watched && engine_.openGroup() == g) {
@@ -558,6 +565,7 @@ void TForm117::paintAnswer(int number, bool white) {
 }
 
 void TForm117::refresh() {
+  const QScopedValueRollback<bool> busy(refreshing_, true);
   for (const auto& [n, f] : rows_) {
     (void)f;
     const bool white = n <= kScreeningRows && !screeningWritten_[n] && engine_.answer(n) == Answer::None;

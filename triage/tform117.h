@@ -171,6 +171,7 @@ class TForm117 : public QWidget {
   std::map<QString, ResultArea> results_;
   std::vector<QLineEdit*> centreFields_;
   QString editedAdvice_;      // the result panel whose memo the message editor unlocked
+  bool refreshing_ = false;   // the panels are being shown and hidden
   bool callTimeSet_ = false;  // the call in progress has its time
   // A screening answer field written once (a key or the cancel) shows its answer's colour;
   // before that it is white.

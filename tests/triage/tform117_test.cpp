@@ -104,7 +104,7 @@ class TriageWindow : public testsupport::DatabaseTest, protected testsupport::Sc
   }
   int openGroups() const {
     int n = 0;
-    for (int g = 1; g <= triage::kGroupCount; ++g) n += w->groupPanel(g).panel->isVisible();
+    for (const triage::Group& g : triage::Groups()) n += w->groupPanel(g.number).panel->isVisible();
     return n;
   }
   qint64 calls() { return conn().scalar("SELECT COUNT(*) FROM \"ANFOLANZA4\"").toLongLong(); }
@@ -180,7 +180,8 @@ TEST_P(TriageWindow, AGroupKeyActsOnlyWhileItsButtonIsEnabled) {
   key(Qt::Key_F3);
   ASSERT_TRUE(w->groupPanel(3).panel->isVisible());
   EXPECT_TRUE(w->startButton(3)->isEnabled());
-  for (int g : {1, 2, 4, 5, 6, 7}) EXPECT_FALSE(w->startButton(g)->isEnabled()) << g;
+  for (const triage::Group& g : triage::Groups())
+    if (g.number != 3) EXPECT_FALSE(w->startButton(g.number)->isEnabled()) << g.number;
   // A second group's key, or its disabled button clicked, opens nothing over the first.
   key(Qt::Key_F5);
   w->startButton(1)->click();
@@ -192,7 +193,7 @@ TEST_P(TriageWindow, AGroupKeyActsOnlyWhileItsButtonIsEnabled) {
   key(Qt::Key_F1);
   EXPECT_EQ(openGroups(), 0);
   EXPECT_FALSE(w->Button8->isVisible());
-  for (int g = 1; g <= 7; ++g) EXPECT_TRUE(w->startButton(g)->isEnabled()) << g;
+  for (const triage::Group& g : triage::Groups()) EXPECT_TRUE(w->startButton(g.number)->isEnabled()) << g.number;
 }
 
 TEST_P(TriageWindow, TheResetClearsTheGroupAndItsResultButKeepsTheScreening) {
