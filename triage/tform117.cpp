@@ -180,8 +180,9 @@ void TForm117::buildHeader() {
       {{"نام اپراتور:", Edit9}, {"تاريخ تماس:", MaskEdit2}, {"ساعت تماس:", MaskEdit1}, {"نام مرکز:", DBEdit3},
        {"کدمرکز:", DBEdit4}, {"نام بهداري:", DBEdit5}, {"کدبهداري:", DBEdit6}}};
   int r = 0;
+  QHBoxLayout* h = nullptr;
   for (const auto& line : lines) {
-    auto* h = new QHBoxLayout;
+    h = new QHBoxLayout;
     h->setSpacing(4);
     for (const Cell& c : line) {
       h->addWidget(Caption(Panel1, QString::fromUtf8(c.caption)));
@@ -189,10 +190,11 @@ void TForm117::buildHeader() {
     }
     g->addLayout(h, r++, 0);
   }
-  auto* last = new QHBoxLayout;
-  last->addStretch(1);
-  last->addWidget(Button8);  // at the lower left
-  g->addLayout(last, r, 0);
+  // At the lower left, in a line that keeps its height whether it shows or not.
+  h->addWidget(Button8);
+  QSizePolicy keep = Button8->sizePolicy();
+  keep.setRetainSizeWhenHidden(true);
+  Button8->setSizePolicy(keep);
   for (QWidget* w : std::initializer_list<QWidget*>{Edit1, Edit2, Edit3, Edit4, Edit5, ComboBox1, Edit7, Edit8, Edit547,
                                                     Edit988, MaskEdit1, MaskEdit2})
     w->installEventFilter(this);
@@ -385,7 +387,7 @@ void TForm117::buildGroups() {
       PaintText(rb, Qt::white);
       rb->installEventFilter(this);
       gp.questionRadios[id] = rb;
-      radios->addWidget(rb, radioIndex / 8, radioIndex % 8);
+      radios->addWidget(rb, radioIndex / 4, radioIndex % 4);
       ++radioIndex;
     }
     v->addWidget(questionsArea, 1);

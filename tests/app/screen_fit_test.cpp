@@ -308,6 +308,7 @@ TEST_F(ScreenFitAt1366, TheTriageFitsWithEachQuestionAndResultOpen) {
     for (const auto& [id, radio] : w->groupPanel(g.number).questionRadios) {
       w->showTriage();
       w->startButton(g.number)->click();
+      QApplication::setActiveWindow(w);
       radio->setFocus(Qt::MouseFocusReason);
       QApplication::processEvents();
       check(QStringLiteral("group%1-question%2").arg(g.number).arg(id));
