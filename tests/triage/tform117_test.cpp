@@ -19,6 +19,7 @@
 #include "tests/support/message_windows.h"
 #include "tests/support/screen_driver.h"
 #include "tests/support/test_db.h"
+#include "triage/core/centre.h"
 #include "triage/core/schema.h"
 #include "triage/tform117.h"
 
@@ -334,6 +335,32 @@ TEST_P(TriageWindow, TheHandOverFillsTheHeaderAndPutsTheFocusByTheName) {
   handOver();
   EXPECT_TRUE(w->Button21->isEnabled());
   for (QLineEdit* e : {w->DBEdit3, w->DBEdit4, w->DBEdit5, w->DBEdit6}) EXPECT_FALSE(e->isReadOnly());
+}
+
+// The health service's code is a field of its own: typing it leaves the service's name.
+TEST_P(TriageWindow, TheManagerStoresTheCentreWithTheServiceCodeApart) {
+  common::Session().jobCode = QStringLiteral("1");
+  handOver();
+  w->DBEdit5->setFocus();
+  w->DBEdit5->setText(QStringLiteral("بهداري مرکزي"));
+  w->DBEdit6->setFocus();
+  w->DBEdit6->setText(QStringLiteral("B-17"));
+  w->Edit7->setFocus();
+  const triage::Centre c = triage::LoadCentre(conn());
+  EXPECT_EQ(c.service, QStringLiteral("بهداري مرکزي"));
+  EXPECT_EQ(c.serviceCode, "B-17");
+  EXPECT_EQ(w->DBEdit5->text(), QStringLiteral("بهداري مرکزي"));
+  // Another user's showing reads it back, read-only.
+  delete w;
+  common::Session().jobCode = QStringLiteral("8");
+  w = new TForm117(&conn());
+  screen_ = w;
+  handOver();
+  EXPECT_EQ(w->DBEdit6->text(), "B-17");
+  EXPECT_TRUE(w->DBEdit6->isReadOnly());
+  // Job codes "8" and "12" keep the patient's name as the reception gave it.
+  EXPECT_TRUE(w->Edit2->isReadOnly());
+  EXPECT_EQ(w->Edit2->text(), QStringLiteral("علي"));
 }
 
 TEST_P(TriageWindow, EnterInThePersonnelNumberHandsItBackOrMovesOn) {
