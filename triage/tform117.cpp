@@ -597,6 +597,11 @@ void TForm117::refresh() {
 }
 
 void TForm117::showFocus(const Focus& f) {
+  // A questionnaire's result takes the place of a text left shown by the message editor.
+  if (f.kind == Focus::EndButton && !editedAdvice_.isEmpty()) {
+    storeAdvice(editedAdvice_);
+    editedAdvice_.clear();
+  }
   refresh();
   switch (f.kind) {
     case Focus::RowLabel:

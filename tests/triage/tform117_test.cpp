@@ -421,6 +421,16 @@ TEST_P(TriageWindow, AnAdviceMemoUnlockedByTheEditorStoresItsTextOnLeaving) {
   EXPECT_EQ(conn().scalar("SELECT \"a12\" FROM \"ANFOLANZA8\" WHERE \"RID\" = 1").toString(), QStringLiteral("استراحت در منزل"));
   EXPECT_EQ(visibleResults(), QStringList{"Panel60"});
   EXPECT_FALSE(w->resultArea("Panel60").memo->isReadOnly());
+  // A questionnaire's result shown meanwhile takes its place.
+  toScreening();
+  press({{1, Qt::Key_Backspace}, {5, Qt::Key_Backspace}, {9, Qt::Key_Return}});
+  openQuestion(1, "7");
+  key(Qt::Key_Return);
+  EXPECT_EQ(visibleResults(), QStringList{"Panel17"});
+  EXPECT_TRUE(w->resultArea("Panel60").memo->isReadOnly());
+  w->resultArea("Panel17").backButton->click();
+  w->Button8->click();
+  w->editAdvice("Panel60");
   // Its back button hides it; its end button saves no call.
   w->resultArea("Panel60").endButton->click();
   EXPECT_EQ(calls(), 0);
