@@ -24,6 +24,18 @@ qint64 NextDocumentNumber(Connection& conn, const QString& counterTable, const Q
   return v.toLongLong();
 }
 
+qint64 NextWrappingNumber(Connection& conn, const QString& counterTable, const QString& numberColumn, qint64 wrapAt) {
+  const QString c = Dialect::quote(numberColumn);
+  const QString take = QStringLiteral("UPDATE %1 SET %2 = CASE WHEN %2 + 1 = ? THEN 0 ELSE %2 + 1 END "
+                                      "WHERE \"RID\" = 1 RETURNING %2")
+                           .arg(Dialect::quote(counterTable), c);
+  Transaction tx(conn, Transaction::JoinOuter);
+  const QVariant v = conn.scalar(take, {wrapAt});
+  if (v.isNull()) throw MissingCounterRow(counterTable);
+  tx.commit();
+  return v.toLongLong();
+}
+
 qint64 CommitWithNextNumber(Transaction& tx, Connection& conn, const QString& counterTable,
                             const std::vector<NumberedRows>& rows, const QString& numberColumn) {
   const QString counter = Dialect::quote(counterTable);

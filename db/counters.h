@@ -27,6 +27,13 @@ class MissingCounterRow : public DbError {
 qint64 NextDocumentNumber(Connection& conn, const QString& counterTable,
                           const QString& numberColumn = QStringLiteral("PRIMAR"));
 
+// A counter that runs round: the next number after the last one handed out, except that
+// a next number equal to `wrapAt` is handed out as 0 instead (wrapAt 11: … 9, 10, 0, 1
+// …; a counter standing beyond the turn keeps counting, 12 → 13).  Taken the same way
+// as NextDocumentNumber: one atomic statement, joining the caller's transaction, and
+// MissingCounterRow when the counter table has no row.
+qint64 NextWrappingNumber(Connection& conn, const QString& counterTable, const QString& numberColumn, qint64 wrapAt);
+
 // Rows of a document written with a provisional number, that receive the real one: in
 // `table`, every row whose `keyColumn` equals `key` gets the number in each of `columns`.
 struct NumberedRows {

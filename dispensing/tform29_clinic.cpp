@@ -7,6 +7,7 @@
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QPixmap>
+#include <QScreen>
 
 #include "common/message_window.h"
 #include "dispensing/core/clinic_admissions.h"
@@ -24,6 +25,12 @@ QLabel* picture(QWidget* parent, const char* name) {
   l->setAlignment(Qt::AlignCenter);
   l->setScaledContents(true);
   return l;
+}
+
+// A page is never shown larger than the screen: it is read no larger.
+QSize PageBound(const QWidget* w) {
+  const QScreen* s = w->screen();
+  return s ? s->size() : QSize(1366, 768);
 }
 
 void showPage(QLabel* image, const QImage& page) {
@@ -286,7 +293,7 @@ void TForm29::takeAdmission() {
   Edit268->clear();
 
   // The scanned pages: a page that is missing or unreadable is cleared and not counted.
-  const dispensing::AdmissionPages pages = dispensing::LoadAdmissionPages(prescriptionImageFolder(), t.key);
+  const dispensing::AdmissionPages pages = dispensing::LoadAdmissionPages(prescriptionImageFolder(), t.key, PageBound(this));
   QLabel* const images[] = {Image2, Image3, Image4};
   for (int i = 0; i < 3; ++i) showPage(images[i], pages.pages[i]);
   Edit332->setText(QString::number(pages.count));
@@ -309,7 +316,7 @@ void TForm29::DataSource56DataChange() {
   });
   if (CheckBox32->isChecked()) {
     const dispensing::AdmissionPages pages =
-        any ? dispensing::LoadAdmissionPages(prescriptionImageFolder(), key) : dispensing::AdmissionPages{};
+        any ? dispensing::LoadAdmissionPages(prescriptionImageFolder(), key, PageBound(this)) : dispensing::AdmissionPages{};
     QLabel* const images[] = {Image6, Image7, Image8};
     for (int i = 0; i < 3; ++i) showPage(images[i], pages.pages[i]);
     Edit333->setText(QString::number(pages.count));

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
 
@@ -77,6 +78,16 @@ QImage LoadPage(const QString& prefix, qint64 key, QChar letter) {
   QImage image;
   image.load(*path, "JPEG");
   return image;
+}
+
+QImage LoadPage(const QString& prefix, qint64 key, QChar letter, const QSize& within) {
+  const auto path = FindPage(prefix, key, letter);
+  if (!path) return {};
+  QImageReader reader(*path, "JPEG");
+  const QSize size = reader.size();
+  if (within.isValid() && size.isValid() && (size.width() > within.width() || size.height() > within.height()))
+    reader.setScaledSize(size.scaled(within, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+  return reader.read();  // null when it is no readable picture
 }
 
 QByteArray EncodePage(const QImage& drawing) {

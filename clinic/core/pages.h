@@ -31,6 +31,9 @@ QString PagePath(const QString& prefix, qint64 key, QChar letter);
 std::optional<QString> FindPage(const QString& prefix, qint64 key, QChar letter);
 // The page decoded; a null image when it does not exist or cannot be read.
 QImage LoadPage(const QString& prefix, qint64 key, QChar letter);
+// The page decoded for showing: a scan larger than `within` is decoded shrunk to fit it,
+// keeping its proportions (much faster than decoding it whole); a smaller one as it is.
+QImage LoadPage(const QString& prefix, qint64 key, QChar letter, const QSize& within);
 
 // The drawing as a baseline JPEG of 24-bit colour at quality 90.
 QByteArray EncodePage(const QImage& drawing);

@@ -43,7 +43,10 @@ CoverageListsPanel::CoverageListsPanel(db::Connection* conn, QWidget* parent) : 
   setLayoutDirection(Qt::RightToLeft);
   setAutoFillBackground(true);
   confirm = [this](const QString& question, std::function<void()> action) {
-    auto* w = common::Question(question, common::DefaultAnswer::No, this);
+    // A window of its own, not a child: the panel is disabled while it asks, and a child
+    // would be disabled with it, leaving no button to answer with.
+    auto* w = common::Question(question, common::DefaultAnswer::No);
+    w->setAttribute(Qt::WA_DeleteOnClose);
     w->onFirst(std::move(action));
     w->showFor(this);
   };
@@ -279,8 +282,12 @@ void CoverageListsPanel::build() {
   connect(Button85, &QPushButton::clicked, this, &CoverageListsPanel::Button85Click);
   connect(Button68, &QPushButton::clicked, this, &CoverageListsPanel::Button68Click);
   connect(Button158, &QPushButton::clicked, this, &CoverageListsPanel::Button158Click);
+  // The whole list's deletion shows while a manager has the deletion code typed, and
+  // goes as soon as the field holds anything else.
   connect(Edit384, &QLineEdit::textChanged, this, [this](const QString& t) {
-    Button158->setVisible(common::CodeMatches(u"7429", t) && common::Session().isManager());
+    bool show = false;
+    if (common::Session().isManager()) common::Guarded(this, [&] { show = ListDeletionCodeMatches(*conn_, t); });
+    Button158->setVisible(show);
   });
 }
 

@@ -99,11 +99,12 @@ AdmissionTakeOver TakeOverAdmission(db::Connection& conn, qint64 admission) {
   return t;
 }
 
-AdmissionPages LoadAdmissionPages(const QString& prefix, qint64 admission) {
+AdmissionPages LoadAdmissionPages(const QString& prefix, qint64 admission, const QSize& within) {
   AdmissionPages p;
   const QChar letters[] = {QLatin1Char('A'), QLatin1Char('B'), QLatin1Char('C')};
   for (int i = 0; i < 3; ++i) {
-    p.pages[i] = clinic::LoadPage(prefix, admission, letters[i]);
+    p.pages[i] = within.isValid() ? clinic::LoadPage(prefix, admission, letters[i], within)
+                                   : clinic::LoadPage(prefix, admission, letters[i]);
     if (!p.pages[i].isNull()) ++p.count;
   }
   return p;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <array>
 #include <optional>
@@ -53,12 +54,13 @@ AdmissionTakeOver TakeOverAdmission(db::Connection& conn, qint64 admission);
 
 // ---- The scanned pages ----
 // The pages A, B and C of an admission under the image folder prefix.  A page that is
-// missing or is no readable image stays null and is not counted.
+// missing or is no readable image stays null and is not counted.  With `within` given,
+// each page is read no larger than that (the screen it is shown on).
 struct AdmissionPages {
   std::array<QImage, 3> pages;
   int count = 0;
 };
-AdmissionPages LoadAdmissionPages(const QString& prefix, qint64 admission);
+AdmissionPages LoadAdmissionPages(const QString& prefix, qint64 admission, const QSize& within = QSize());
 
 // ---- Drugs handed over ----
 enum class HandOverStatus {

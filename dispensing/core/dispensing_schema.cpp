@@ -100,6 +100,13 @@ std::vector<db::Migration> DispensingMigrations() {
          conn.exec(QStringLiteral("INSERT INTO \"CMOSHA\" (\"MOSHBH\") VALUES (?)"), {kYes});
          conn.exec(QStringLiteral("INSERT INTO \"CANBAR\" (\"ANBAR\") VALUES (?)"), {kYes});
        }},
+      // An insurer's coverage list in the order the review list shows it: each page of
+      // the list, and its reading again after an edit, walks the index instead of
+      // sorting the insurer's rows.  It begins with the insurer, so the insurer's own
+      // index goes.
+      {"dispensing", 2,
+       {"CREATE INDEX \"CKHARG_NUMEBE_NAME1\" ON \"CKHARG\" (\"NUMEBE\", \"NAME1\", \"COD1\", \"PRIMAR\")",
+        "DROP INDEX \"CKHARG_NUMEBE\""}},
   };
   // The line entry's templates.
   for (db::Migration& m : LineEntryMigrations()) all.push_back(std::move(m));

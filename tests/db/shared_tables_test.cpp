@@ -288,6 +288,29 @@ TEST_P(SharedTablesTest, AMissingCounterRowIsAnErrorNotANewStart) {
   }
 }
 
+TEST_P(SharedTablesTest, AWrappingCounterTurnsBackOnlyAtItsTurn) {
+  // wrapAt 11: the number runs … 9, 10, 0, 1 …; one standing beyond the turn counts on.
+  const struct {
+    qint64 last, next;
+  } cases[] = {{0, 1}, {9, 10}, {10, 0}, {12, 13}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.last);
+    conn_->exec("UPDATE \"CCCCC\" SET \"PRIMAR\" = ? WHERE \"RID\" = 1", {c.last});
+    EXPECT_EQ(db::NextWrappingNumber(*conn_, "CCCCC", "PRIMAR", 11), c.next);
+    EXPECT_EQ(db::LastDocumentNumber(*conn_, "CCCCC"), c.next);
+  }
+  // Inside a document it is the document's: a rollback gives the number back.
+  conn_->exec("UPDATE \"CCCCC\" SET \"PRIMAR\" = 10 WHERE \"RID\" = 1");
+  {
+    db::Transaction tx(*conn_);
+    EXPECT_EQ(db::NextWrappingNumber(*conn_, "CCCCC", "PRIMAR", 11), 0);
+  }
+  EXPECT_EQ(db::LastDocumentNumber(*conn_, "CCCCC"), 10);
+  conn_->exec("DELETE FROM \"CCCCC\"");
+  EXPECT_THROW(db::NextWrappingNumber(*conn_, "CCCCC", "PRIMAR", 11), db::MissingCounterRow);
+  EXPECT_EQ(conn_->scalar("SELECT COUNT(*) FROM \"CCCCC\"").toInt(), 0) << "no row made up";
+}
+
 TEST_P(SharedTablesTest, AWaitForAnotherWorkstationsLockEndsWithAMessage) {
   db::ConnectionSettings impatient = testdb_->settings();
   impatient.lockTimeoutSeconds = 1;

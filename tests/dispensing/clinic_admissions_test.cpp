@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include "app/core/app_schema.h"
@@ -95,10 +97,10 @@ class ClinicAdmissions : public testsupport::DatabaseTest {
   QString handOverMark(qint64 row) {
     return conn().scalar("SELECT \"TAVIL\" FROM \"PDARMANGAH\" WHERE \"PRIM\" = ?", {row}).toString();
   }
-  void writePage(qint64 admission, char letter, bool readable = true) {
+  void writePage(qint64 admission, char letter, bool readable = true, QSize size = QSize(40, 60)) {
     const QString path = prefix() + QString::number(admission) + QLatin1Char(letter) + QStringLiteral(".JPG");
     if (readable) {
-      QImage page(40, 60, QImage::Format_RGB32);
+      QImage page(size, QImage::Format_RGB32);
       page.fill(Qt::white);
       ASSERT_TRUE(page.save(path, "JPEG"));
     } else {
@@ -106,6 +108,16 @@ class ClinicAdmissions : public testsupport::DatabaseTest {
       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
       f.write("not a picture at all");
     }
+  }
+  // A key pressed and let go, as a check box or a radio button needs it.
+  static void tap(QWidget* w, int key) {
+    w->setFocus();
+    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QString();
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &up);
+    QApplication::processEvents();
   }
   static void press(QWidget* w, int key) {
     QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Return ? QStringLiteral("\r") : QString());
@@ -186,6 +198,21 @@ TEST_P(ClinicAdmissions, MissingAndUnreadablePagesAreNotCounted) {
   p = dispensing::LoadAdmissionPages(prefix(), key);
   EXPECT_EQ(p.count, 2) << "the unreadable first page shows as missing";
   EXPECT_TRUE(p.pages[0].isNull());
+}
+
+// Pages are read for the screen: a scan larger than it comes shrunk to fit, in its own
+// proportions; a smaller one as it is.
+TEST_P(ClinicAdmissions, APageIsReadNoLargerThanTheScreen) {
+  const qint64 key = admit(kOilCompany, 1, "1", "102", "1402/01/20");
+  writePage(key, 'A', true, QSize(1240, 1754));
+  writePage(key, 'B', true, QSize(300, 200));
+  writePage(key, 'C', false);
+  const dispensing::AdmissionPages p = dispensing::LoadAdmissionPages(prefix(), key, QSize(1366, 768));
+  EXPECT_EQ(p.count, 2);
+  EXPECT_LE(p.pages[0].height(), 768);
+  EXPECT_NEAR(p.pages[0].width(), 768 * 1240 / 1754, 1);
+  EXPECT_EQ(p.pages[1].size(), QSize(300, 200));
+  EXPECT_TRUE(p.pages[2].isNull());
 }
 
 TEST_P(ClinicAdmissions, TheHandOverMarkNeedsTheAmountReceivedAtTheMomentOfMarking) {
@@ -374,6 +401,64 @@ TEST_P(ClinicAdmissions, ThePreviewFollowsTheCurrentAdmission) {
   EXPECT_TRUE(form->RadioButton18->isChecked());
   form->CheckBox32->click();
   EXPECT_FALSE(form->Panel66->isVisible());
+}
+
+// "نمايش نسخه پزشک" by the keys on the last admission of the list: the selection stays,
+// its two pages are counted and shown, "نسخه سوم" is an empty picture, and a full-size
+// scan stays within the panel.  An unreadable page is counted as missing, without a box.
+TEST_P(ClinicAdmissions, ThePhysiciansPagesOfTheLastAdmissionByTheKeys) {
+  openScreen();
+  admit(kOilCompany, 1, QStringLiteral("1001"));
+  const qint64 unreadable = admit(kOilCompany, 2, QStringLiteral("1002"));
+  const qint64 last = admit(kOilCompany, 3, QStringLiteral("1003"));
+  writePage(unreadable, 'A');
+  writePage(unreadable, 'B', false);
+  writePage(last, 'A', true, QSize(1240, 1754));  // an A4 page scanned at 150 dots per inch
+  writePage(last, 'B');
+  listAndSelect(last);
+  ASSERT_EQ(form->ADOQuery55->recNo(), form->ADOQuery55->recordCount() - 1) << "the last admission of the list";
+
+  tap(form->CheckBox32, Qt::Key_Space);
+  ASSERT_TRUE(form->CheckBox32->isChecked());
+  ASSERT_TRUE(form->Panel66->isVisible());
+  EXPECT_EQ(form->ADOQuery55->value("PRIMAR").toLongLong(), last);
+  EXPECT_EQ(form->ADOQuery55->recNo(), form->ADOQuery55->recordCount() - 1);
+  EXPECT_EQ(form->Edit333->text(), QStringLiteral("2"));
+  EXPECT_TRUE(form->RadioButton18->isChecked());
+  EXPECT_FALSE(form->Image6->pixmap().isNull());
+  EXPECT_FALSE(form->Image7->pixmap().isNull());
+  EXPECT_TRUE(form->Image8->pixmap().isNull());
+  EXPECT_TRUE(form->Panel52->rect().contains(form->Panel66->geometry())) << "the scan is shrunk to the panel";
+  EXPECT_LE(form->Image6->height(), form->Panel66->height());
+  EXPECT_LE(form->frameGeometry().width(), 1366);
+
+  struct Choice {
+    QRadioButton* button;
+    QLabel* shown;
+    bool empty;
+  };
+  const Choice choices[] = {{form->RadioButton20, form->Image8, true},
+                            {form->RadioButton19, form->Image7, false},
+                            {form->RadioButton18, form->Image6, false}};
+  for (const Choice& c : choices) {
+    tap(c.button, Qt::Key_Space);
+    EXPECT_TRUE(c.button->isChecked()) << c.button->objectName().toStdString();
+    for (QLabel* image : {form->Image6, form->Image7, form->Image8})
+      EXPECT_EQ(image->isVisibleTo(form->Panel66), image == c.shown) << image->objectName().toStdString();
+    EXPECT_EQ(c.shown->pixmap().isNull(), c.empty) << c.shown->objectName().toStdString();
+  }
+
+  // The admission before it: a readable page and an unreadable one.
+  press(form->DBGrid11, Qt::Key_Up);
+  ASSERT_EQ(form->ADOQuery55->value("PRIMAR").toLongLong(), unreadable);
+  EXPECT_EQ(form->Edit333->text(), QStringLiteral("1"));
+  EXPECT_FALSE(form->Image6->pixmap().isNull());
+  EXPECT_TRUE(form->Image7->pixmap().isNull());
+  EXPECT_EQ(messagesShown(), 0);
+
+  tap(form->CheckBox32, Qt::Key_Space);
+  EXPECT_FALSE(form->Panel66->isVisible());
+  EXPECT_EQ(form->ADOQuery55->value("PRIMAR").toLongLong(), unreadable);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ClinicAdmissions, testsupport::AllBackends(), testsupport::BackendName);

@@ -67,9 +67,11 @@ PeriodCheck CheckPeriod(const QString& fromYear, const QString& fromMonth, const
   PeriodCheck out;
   const QString parts[6] = {TwoDigits(fromYear), TwoDigits(fromMonth), TwoDigits(fromDay),
                             TwoDigits(toYear),   TwoDigits(toMonth),   TwoDigits(toDay)};
+  static const char* const names[6] = {"سال", "ماه", "روز", "سال", "ماه", "روز"};
   for (int i = 0; i < 6; ++i) {
     if (parts[i].isEmpty()) {
-      out.message = QStringLiteral("دوره گزارش کامل نيست.");
+      out.message = QStringLiteral("دوره گزارش کامل نيست: %1 %2 را وارد کنيد.")
+                        .arg(QString::fromUtf8(names[i]), i < 3 ? QStringLiteral("ازتاريخ") : QStringLiteral("تاتاريخ"));
       out.field = i;
       return out;
     }

@@ -4,6 +4,7 @@
 #include "db/connection.h"
 #include "db/db_error.h"
 #include "db/query.h"
+#include "db/settings.h"
 #include "db/transaction.h"
 #include "dispensing/core/rule_values.h"
 #include "dispensing/core/sale_types.h"
@@ -192,6 +193,11 @@ int DeleteCoverageList(db::Connection& conn, const QString& insurer) {
   conn.exec(QStringLiteral("DELETE FROM \"CKHARG\" WHERE \"NUMEBE\" = ?"), {insurer});
   tx.commit();
   return n;
+}
+
+bool ListDeletionCodeMatches(db::Connection& conn, const QString& typed) {
+  if (typed.isEmpty()) return false;
+  return common::CodeMatches(db::ReadSetting(conn, kListDeletionCodeKey, kListDeletionDefaultCode), typed);
 }
 
 int CountCoverageRows(db::Connection& conn, const QString& insurer) {

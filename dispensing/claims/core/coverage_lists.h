@@ -77,6 +77,12 @@ int DeleteCoverageGroup(db::Connection& conn, qint64 goodsCode, const QStringLis
 int DeleteCoverageList(db::Connection& conn, const QString& insurer);
 int CountCoverageRows(db::Connection& conn, const QString& insurer);
 
+// The code that, typed into the review list's code field by a manager, shows the whole
+// list's deletion.  Kept in the settings table under this key; "8461" until set.
+inline const QString kListDeletionCodeKey = QStringLiteral("dispensing/coverage-lists/deletion-code");
+inline const QString kListDeletionDefaultCode = QStringLiteral("8461");
+bool ListDeletionCodeMatches(db::Connection& conn, const QString& typed);
+
 // The questions asked before a deletion.
 QString ConfirmRowDeletion(const QString& goodsName, const QString& insurer);
 QString ConfirmGroupDeletion(const QString& goodsName, const QStringList& insurers);

@@ -13,9 +13,12 @@
 
 #include "common/core/session.h"
 #include "common/message_window.h"
+#include "db/settings.h"
 #include "dispensing/archive/archive_panel.h"
 #include "dispensing/archive_reports_panel.h"
 #include "printing/month_chart.h"
+#include "printing/printing_windows.h"
+#include "printing/report_viewer.h"
 #include "dispensing/claims/coverage_lists_panel.h"
 #include "dispensing/claims/insurance_report_panel.h"
 #include "dispensing/dispensing_windows.h"
@@ -575,6 +578,147 @@ TEST_P(ClaimsScreen, TheReviewListFindsACodeAsTypedPaintsGoodsOutOfCoverageAndKe
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"CKHARG\"").toInt(), 2);
   ASSERT_EQ(p->ADOQuery48->recordCount(), 1);
   EXPECT_EQ(p->ADOQuery48->text("KHAREJ"), out);
+}
+
+// The whole list's deletion: its button shows only while a manager has the deletion code
+// typed (the settings' code, "8461" until set), and its question names the insurer and
+// the rows; "بله" empties that insurer's list, "خير" keeps it, other lists stay.
+TEST_P(ClaimsScreen, AManagerTypingTheDeletionCodeDeletesTheChosenInsurersWholeList) {
+  const QString other = QStringLiteral("خدمات درماني-خويش فرما");
+  auto fill = [&](const QString& insurer, int n) {
+    conn().exec("DELETE FROM \"CKHARG\" WHERE \"NUMEBE\" = ?", {insurer});
+    for (int i = 0; i < n; ++i)
+      db::InsertRow(conn(), "CKHARG", {{"COD1", 8000 + i}, {"NAME1", QStringLiteral("G%1").arg(i)}, {"NUMEBE", insurer},
+                                       {"KHAREJ", "-"}, {"TAKHAS", "-"}});
+  };
+  auto listed = [&](const QString& insurer) {
+    return conn().scalar("SELECT COUNT(*) FROM \"CKHARG\" WHERE \"NUMEBE\" = ?", {insurer}).toInt();
+  };
+  fill(kInsuredSale, 2);
+  fill(other, 3);
+  key(Qt::Key_F4);
+  form->Panel8->Button50->click();
+  CoverageListsPanel* p = form->Panel49;
+  key(Qt::Key_F8);
+  p->Button67->click();
+  ASSERT_TRUE(focusOn(p->DBGrid21));
+  key(Qt::Key_Return);
+  ASSERT_EQ(p->Edit233->text(), kInsuredSale);
+
+  auto typeCode = [&](const QString& code) {
+    QApplication::setActiveWindow(form);  // back from the question
+    p->Edit384->setFocus();
+    p->Edit384->clear();
+    type(code);
+    return p->Button158->isVisibleTo(p);
+  };
+  struct Case {
+    const char* job;
+    const char* typed;
+    bool shown;
+  };
+  const Case cases[] = {{"1", "8461", true},  {"1", "۸۴۶۱", true},  {"1", "84611", false}, {"1", "846", false},
+                        {"1", "7429", false}, {"1", "", false},      {"2", "8461", false}};
+  for (const Case& c : cases) {
+    common::Session().jobCode = QLatin1String(c.job);
+    EXPECT_EQ(typeCode(QString::fromUtf8(c.typed)), c.shown) << c.job << " " << c.typed;
+  }
+  common::Session().jobCode = QStringLiteral("1");
+  // One more character hides the button again.
+  ASSERT_TRUE(typeCode(QStringLiteral("8461")));
+  type(QStringLiteral("0"));
+  EXPECT_FALSE(p->Button158->isVisibleTo(p));
+  // The code kept in the settings replaces the usual one.
+  db::WriteSetting(conn(), dispensing::claims::kListDeletionCodeKey, QStringLiteral("5310"));
+  EXPECT_FALSE(typeCode(QStringLiteral("8461")));
+  EXPECT_TRUE(typeCode(QStringLiteral("5310")));
+  conn().exec("DELETE FROM \"SETTING\" WHERE \"SKEY\" = ?", {dispensing::claims::kListDeletionCodeKey});
+
+  for (const int n : {1, 2, 7}) {
+    for (const bool yes : {false, true}) {
+      SCOPED_TRACE(QStringLiteral("%1 rows, %2").arg(n).arg(yes ? "yes" : "no").toStdString());
+      fill(kInsuredSale, n);
+      ASSERT_TRUE(typeCode(QStringLiteral("8461")));
+      p->Button158->setFocus();
+      key(Qt::Key_Return);
+      common::MessageWindow* ask = message();
+      ASSERT_NE(ask, nullptr);
+      EXPECT_TRUE(ask->Label1->text().contains(kInsuredSale));
+      EXPECT_TRUE(ask->Label1->text().contains(QString::number(n)));
+      ASSERT_NE(ask->BitBtn2, nullptr);
+      EXPECT_EQ(ask->BitBtn2->text(), QStringLiteral("خير"));
+      EXPECT_TRUE(ask->BitBtn2->isDefault()) << "Enter keeps the list";
+      // Answered as a user does: the question's own buttons work while the panel waits.
+      ASSERT_TRUE(ask->BitBtn2->isEnabled());
+      EXPECT_FALSE(p->isEnabled());
+      (yes ? ask->BitBtn1 : ask->BitBtn2)->click();
+      QApplication::processEvents();
+      EXPECT_TRUE(p->isEnabled());
+      EXPECT_EQ(listed(kInsuredSale), yes ? 0 : n);
+      EXPECT_EQ(listed(other), 3);
+      EXPECT_EQ(p->Button158->isVisibleTo(p), !yes) << "the code is cleared after the deletion";
+      if (yes) EXPECT_EQ(p->ADOQuery48->recordCount(), 0);
+    }
+  }
+}
+
+// The end of the report's period typed by its keys: a single digit day reads "07" on
+// leaving and the report's period ends on that day; with the veterans' box ticked the
+// report holds only their prescriptions.  An empty start year is refused, named.
+TEST_P(ClaimsScreen, TheReportsPeriodEndsOnTheDayTypedAsOneDigitAndAnEmptyYearIsNamed) {
+  printing::CreatePrintingWindows(&conn());
+  const qint64 veteran = registerLines(kInsuredSale, {{b, "1"}});
+  conn().exec("UPDATE \"C2\" SET \"TARIWW\" = '14030807', \"TARIK1\" = '14030807', \"NUMEBK\" = ? WHERE \"NUMFA\" = ?",
+              {QStringLiteral("/حسن"), veteran});
+  conn().exec("UPDATE \"C2\" SET \"TARIWW\" = '14030808', \"TARIK1\" = '14030808' WHERE \"NUMFA\" <> ?", {veteran});
+  key(Qt::Key_F4);
+  form->Panel8->Button18->click();
+  InsuranceReportPanel* p = form->Panel36;
+  ASSERT_TRUE(p->isVisible());
+  key(Qt::Key_Return);
+  ASSERT_TRUE(focusOn(p->ComboBox12));
+
+  // The start year emptied: the report is refused and the message names the field.
+  p->ComboBox12->setCurrentText(QString());
+  p->Button47->click();
+  common::MessageWindow* m = message();
+  ASSERT_NE(m, nullptr);
+  EXPECT_TRUE(m->Label1->text().contains(QStringLiteral("سال ازتاريخ"))) << m->Label1->text().toStdString();
+  m->BitBtn1->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(focusOn(p->ComboBox12));
+
+  const std::pair<QComboBox*, const char*> parts[] = {
+      {p->ComboBox12, "1403"}, {p->ComboBox11, "08"}, {p->ComboBox9, "01"}, {p->ComboBox15, "1403"}, {p->ComboBox14, "08"}};
+  for (const auto& [field, part] : parts) {
+    ASSERT_TRUE(focusOn(field)) << part;
+    field->lineEdit()->clear();
+    type(QString::fromUtf8(part));
+    key(Qt::Key_Return);
+  }
+  ASSERT_TRUE(focusOn(p->ComboBox13));
+  p->ComboBox13->lineEdit()->clear();
+  type(QStringLiteral("7"));
+  key(Qt::Key_Tab);  // leaving the field, not Enter
+  EXPECT_EQ(p->ComboBox13->currentText(), QStringLiteral("07"));
+  ASSERT_EQ(p->period().toSlashed, QStringLiteral("1403/08/07"));
+
+  p->Button47->click();
+  ASSERT_EQ(message(), nullptr) << message()->Label1->text().toStdString();
+  EXPECT_EQ(p->ADOQuery26->recordCount(), 1) << "the eighth is after the period";
+  EXPECT_TRUE(Form70->findNext(QStringLiteral("1403/08/07")));
+
+  // The veterans alone.
+  conn().exec("UPDATE \"C2\" SET \"TARIWW\" = '14030807', \"TARIK1\" = '14030807'");
+  p->Button47->click();
+  EXPECT_EQ(p->ADOQuery26->recordCount(), 3);
+  p->CheckBox23->click();
+  EXPECT_EQ(p->Edit323->text(), QStringLiteral("/"));
+  p->Button47->click();
+  ASSERT_EQ(p->ADOQuery26->recordCount(), 1);
+  EXPECT_EQ(p->ADOQuery26->value("NUMFA").toLongLong(), veteran);
+  EXPECT_TRUE(p->Edit323->text().isEmpty()) << "the marker is for one report";
+  printing::DestroyPrintingWindows();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ClaimsScreen, testsupport::AllBackends(), testsupport::BackendName);
