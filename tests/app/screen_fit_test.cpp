@@ -56,6 +56,8 @@
 #include "common/db_controls.h"
 #include "common/screen_conventions.h"
 #include "till/tform142.h"
+#include "triage/core/questionnaire.h"
+#include "triage/tform117.h"
 #include "common/core/session.h"
 #include "tests/support/test_db.h"
 
@@ -277,6 +279,47 @@ TEST_F(ScreenFitAt1366, TheHealthRecordWindowFitsWithEachPanelOpen) {
       QFile::rename(QDir(shots).filePath(QStringLiteral("Form143.png")), to);
     }
     for (QFrame* p : {w->Panel1, w->Panel2, w->Panel6, w->Panel7, w->Panel8, w->Panel10, w->Panel11}) p->hide();
+  }
+  EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
+}
+
+// The triage window maximised, with each question of each group open and each result
+// panel shown over it: everything within the screen, every text whole.
+TEST_F(ScreenFitAt1366, TheTriageFitsWithEachQuestionAndResultOpen) {
+  triage::TForm117* w = Form117;
+  ASSERT_NE(w, nullptr);
+  const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+  QStringList all;
+  const QString shots = qEnvironmentVariable("PHARMACY_SCREEN_SHOTS");
+  const auto check = [&](const QString& what) {
+    w->showTriage();
+    QApplication::processEvents();
+    if (!room.contains(w->frameGeometry()))
+      all << QStringLiteral("%1 open: window %2x%3").arg(what).arg(w->frameGeometry().width()).arg(w->frameGeometry().height());
+    for (const QString& p : problems(w)) all << QStringLiteral("%1 open: %2").arg(what, p);
+    if (!shots.isEmpty()) {
+      const QString to = QDir(shots).filePath(QStringLiteral("Form117-%1.png").arg(what));
+      QFile::remove(to);
+      QFile::rename(QDir(shots).filePath(QStringLiteral("Form117.png")), to);
+    }
+  };
+  check(QStringLiteral("screening"));
+  for (const triage::Group& g : triage::Groups()) {
+    for (const auto& [id, radio] : w->groupPanel(g.number).questionRadios) {
+      w->showTriage();
+      w->startButton(g.number)->click();
+      QApplication::setActiveWindow(w);
+      radio->setFocus(Qt::MouseFocusReason);
+      QApplication::processEvents();
+      check(QStringLiteral("group%1-question%2").arg(g.number).arg(id));
+      w->Button8->click();
+    }
+  }
+  for (const triage::ResultPanel& r : triage::Results()) {
+    w->showTriage();
+    w->editAdvice(r.panel);
+    check(r.panel);
+    w->resultArea(r.panel).backButton->click();
   }
   EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
 }
