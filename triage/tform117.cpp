@@ -19,10 +19,7 @@
 #include "triage/core/labels.h"
 #include "triage/tform117_records.h"
 
-#if __has_include("triage/tform117_editor.h")
 #include "triage/tform117_editor.h"
-#define TRIAGE_HAS_EDITOR 1
-#endif
 
 triage::TForm117* Form117 = nullptr;
 
@@ -108,14 +105,12 @@ TForm117::TForm117(db::Connection* conn, QWidget* parent)
   page->setRowStretch(1, 1);
 
   buildGroups();
-#ifdef TRIAGE_HAS_EDITOR
   auto* editor = new SymptomTablesEditor(conn_, this);
   Panel78 = editor;
   openEditor = [editor] { editor->open(); };
   editor->editAdvice = [this](const QString& panel) { editAdvice(panel); };
   editor->closed = [this] { reloadLabels(); };
   editor->messageEditorOpened = [this] { reloadAdvice(); };
-#endif
   buildResults();
   Panel3 = new CallRecordsPanel(conn_, this);
   wireHeaderKeys();
