@@ -139,7 +139,9 @@ TEST_P(DispensingCardPaymentTest, APrescriptionTakenElsewhereIsNotCharged) {
   Form29->sendToCardTerminal(handOff(31103, 9000));
   ASSERT_TRUE(frmPosInterface->isVisible());
   till->exec("UPDATE \"C2\" SET \"DRYFT\" = '$' WHERE \"NUMFA\" = ?", {late});
-  pump(400);
+  // The dialog checks the prescription again before its send; on a busy machine that
+  // takes longer than a fixed pause.
+  pumpUntil([&] { return dialogLines().join('\n').contains("31103"); });
   EXPECT_TRUE(dialogLines().join('\n').contains("31103")) << dialogLines().join('\n').toStdString();
   EXPECT_EQ(sim_->requestsSeen(), 0) << "the terminal was never asked";
   EXPECT_EQ(conn_->scalar("SELECT COUNT(*) FROM \"POSPAYMENT\"").toInt(), 0);
