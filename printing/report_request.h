@@ -113,8 +113,5 @@ struct RequestTable {
 // The general viewer's table (TForm70) and the sale-side viewer's (TForm69).
 const RequestTable& GeneralViewerRequests();
 const RequestTable& SaleViewerRequests();
-// The influenza triage's viewer (TForm118): the records panel's four report choices and
-// the follow-up visit's print.
-const RequestTable& TriageViewerRequests();
 
 }  // namespace printing

@@ -1,7 +1,7 @@
 // The two viewers' request tables, in the order they are tested: the first row whose
 // conditions all hold is the report opened.  The rows name the calling screens'
 // controls and datasets as the screens name them.
-#include "printing/report_request.h"
+#include "printing/triage_requests.h"
 
 namespace printing {
 namespace {

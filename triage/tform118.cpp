@@ -1,7 +1,7 @@
 #include "triage/tform118.h"
 
 #include "db/dataset.h"
-#include "printing/report_request.h"
+#include "printing/triage_requests.h"
 #include "triage/core/records.h"
 
 namespace triage {

@@ -4,6 +4,7 @@
 
 #include "printing/report_layout.h"
 #include "printing/report_request.h"
+#include "printing/triage_requests.h"
 
 namespace {
 
