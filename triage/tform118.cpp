@@ -1,6 +1,8 @@
 #include "triage/tform118.h"
 
+#include "common/message_window.h"
 #include "db/dataset.h"
+#include "db/db_error.h"
 #include "printing/triage_requests.h"
 #include "triage/core/records.h"
 
@@ -46,6 +48,14 @@ printing::ReportShowResult TForm118::ask(const TriageReportAsk& a, bool show) {
     if (c.dataset == ADOQuery3) Prepare(*c.dataset, PeriodAnswersStatement(a.from, a.to));
     if (c.dataset == ADOQuery5) Prepare(*c.dataset, VisitStatement(a.call, a.action));
     request.option(a.choice).data(QLatin1String(c.name), c.dataset);
+    try {
+      c.dataset->open();
+    } catch (const db::DbError& e) {
+      printing::ReportShowResult failed;
+      failed.error = QStringLiteral("اطلاعات گزارش خوانده نشد: %1").arg(e.message());
+      common::ShowErrorBox(this, failed.error);
+      return failed;
+    }
   }
   return show ? showReport(request) : openReport(request);
 }

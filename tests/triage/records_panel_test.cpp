@@ -52,7 +52,9 @@ class RecordsPanel : public testsupport::DatabaseTest {
     window->resize(1000, 700);
     window->show();
     panel->resize(window->size());
+    QApplication::setActiveWindow(window.get());
     panel->open();
+    QCoreApplication::processEvents();
   }
   void TearDown() override {
     triage::DestroyRecordsWindows();
@@ -113,10 +115,14 @@ TEST_P(RecordsPanel, TypingNarrowsTheListAndAHalfTypedDateKeepsIt) {
 
   // Half a from-date: the list stays; the whole date narrows it.
   panel->MaskEdit3->setFocus();
+  QCoreApplication::processEvents();
   panel->MaskEdit3->setCursorPosition(0);
   type("140302");
+  EXPECT_EQ(triage::ReadTypedDate(panel->MaskEdit3->text()), triage::TypedDate::Partial);
   EXPECT_EQ(listed(panel->ADOQuery8, "SHOMARH"), QStringList({"1", "2", "4"}));
+  panel->MaskEdit3->setCursorPosition(8);
   type("03");
+  EXPECT_EQ(panel->MaskEdit3->text().toStdString(), "1403/02/03");
   EXPECT_EQ(listed(panel->ADOQuery8, "SHOMARH"), QStringList({"2", "4"}));
   EXPECT_EQ(panel->Edit1016->text(), "2");
 }
