@@ -164,6 +164,7 @@ void BM_SeasonSymptomsReport(benchmark::State& state) {
   bench::Timed(state, [&] {
     db::Dataset ds(&conn);
     triage::Prepare(ds, triage::PeriodAnswersStatement(QStringLiteral("1402/07/01"), QStringLiteral("1402/12/29")));
+    ds.open();
     printing::ReportRequest req;
     req.option(QStringLiteral("Form117.RadioButton55")).data(QStringLiteral("Form118.ADOQuery3"), &ds).connection(&conn);
     const printing::ReportDocument doc = printing::BuildReport(QStringLiteral("ANFOLANZA/A3"), req, &ds, &conn);
