@@ -231,7 +231,7 @@ void TForm119::buildClinical() {
   auto addRow = [&](const QString& caption, QLayout* content) {
     if (r > 0) grid->addWidget(DashedLine(Panel59), r++, 0, 1, 2);
     auto* c = RowCaption(Panel59, caption);
-    c->setMinimumWidth(c->fontMetrics().horizontalAdvance(QStringLiteral(":وجود ريسک فاکتور مرتبط")) + 16);
+    c->setMinimumWidth(c->fontMetrics().horizontalAdvance(common::RightToLeftCaption(QString::fromUtf8(kBoxRows[4].caption))) + 16);
     grid->addWidget(c, r, 0, Qt::AlignTop);
     grid->addLayout(content, r++, 1);
   };

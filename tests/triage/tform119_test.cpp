@@ -51,12 +51,14 @@ class VisitWindow : public testsupport::DatabaseTest, protected testsupport::Scr
   }
   void open(const QString& action = QStringLiteral("1")) {
     form->openFor({42, action, QStringLiteral("مريم"), QStringLiteral("کريمي")});
+    QApplication::setActiveWindow(form);  // the offscreen platform activates a shown window only once
+    QApplication::processEvents();
   }
   QCheckBox* box(const char* column) { return form->boxes[triage::VisitBoxColumns().indexOf(QLatin1String(column))]; }
-  // Types into a field from its start, as the physician does after a click on it.
+  // Types into a field in place of what it holds.
   void typeInto(QWidget* field, const QString& text) {
-    field->setFocus(Qt::MouseFocusReason);
-    if (auto* e = qobject_cast<QLineEdit*>(field)) e->setCursorPosition(0);
+    field->setFocus(Qt::TabFocusReason);
+    if (auto* e = qobject_cast<QLineEdit*>(field)) e->clear();
     type(text);
   }
   void press(QPushButton* button) {
@@ -205,10 +207,6 @@ TEST_P(VisitWindow, TheWindowFitsTheScreen) {
   const QSize need = form->minimumSizeHint();
   EXPECT_LE(need.width(), 1366);
   EXPECT_LE(need.height(), 740);
-  if (qEnvironmentVariableIsSet("TRIAGE_VISIT_PNG")) {
-    form->resize(1366, 740);
-    form->grab().save(qEnvironmentVariable("TRIAGE_VISIT_PNG"));
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, VisitWindow, testsupport::AllBackends(), testsupport::BackendName);
