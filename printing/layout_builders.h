@@ -52,5 +52,6 @@ void AddAccountLayouts(ReportRegistry& r);   // ledger, cheques, banks, till
 void AddClinicLayouts(ReportRegistry& r);    // reception, referrals, equipment, statistics
 void AddLogLayouts(ReportRegistry& r);       // deletion logs and price changes
 void AddEprescriptionLayouts(ReportRegistry& r);  // the social-security and health-insurer prescriptions' forms
+void AddTriageLayouts(ReportRegistry& r);    // the influenza triage's calls, answers and visits
 
 }  // namespace printing::layouts

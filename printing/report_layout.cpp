@@ -66,6 +66,7 @@ const ReportRegistry& Reports() {
     layouts::AddClinicLayouts(r);
     layouts::AddEprescriptionLayouts(r);
     layouts::AddLogLayouts(r);
+    layouts::AddTriageLayouts(r);
     return r;
   }();
   return registry;

@@ -1,7 +1,7 @@
 // The two viewers' request tables, in the order they are tested: the first row whose
 // conditions all hold is the report opened.  The rows name the calling screens'
 // controls and datasets as the screens name them.
-#include "printing/report_request.h"
+#include "printing/triage_requests.h"
 
 namespace printing {
 namespace {
@@ -177,6 +177,22 @@ const RequestTable& SaleViewerRequests() {
       },
       // The patient's copy is a one-print option of the dispensing screen.
       {"Form29.CheckBox11"}};
+  return table;
+}
+
+const RequestTable& TriageViewerRequests() {
+  // Each report reads a dataset of the viewer's own, filled for the request: the records
+  // panel's lists keep their rows and their selection.
+  static const RequestTable table{
+      "Form118",
+      {
+          {1, {Checked("Form117.RadioButton57")}, "ANFOLANZA/A1", "Form118.ADOQuery1", {}, {}},
+          {2, {Checked("Form117.RadioButton56")}, "ANFOLANZA/A2", "Form118.ADOQuery2", {}, {}},
+          {3, {Checked("Form117.RadioButton55")}, "ANFOLANZA/A3", "Form118.ADOQuery3", {}, {}},
+          {4, {Checked("Form117.RadioButton53")}, "ANFOLANZA/A4", "Form118.ADOQuery4", {}, {}},
+          {5, {Checked("Form119.RadioButton1")}, "ANFOLANZA/A5", "Form118.ADOQuery5", {}, {}},
+      },
+      {}};
   return table;
 }
 

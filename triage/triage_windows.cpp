@@ -9,6 +9,7 @@ namespace triage {
 void CreateTriageWindows(db::Connection* conn) {
   new TForm117(conn);
   CreateRecordsWindows(conn);
+  WireRecordsPanel(Form117->Panel3);
   // The reception hands its patient over; the triage hands a personnel number back to the
   // reception's search.
   if (Form97) Form97->onTriage = [](const clinic::TForm97::TriageHandOver& h) {

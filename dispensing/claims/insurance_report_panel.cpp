@@ -85,6 +85,9 @@ void InsuranceReportPanel::build() {
   ComboBox14 = Picker(this, QStringLiteral("ComboBox14"), Numbers(1, 12));
   ComboBox13 = Picker(this, QStringLiteral("ComboBox13"), Numbers(1, 31));
   ComboBox13->setCurrentText(QStringLiteral("29"));
+  // A part typed as one digit stays that number: no completion from the list turns a day
+  // or month "1" into "10" before it is made "01".
+  for (QComboBox* c : {ComboBox12, ComboBox11, ComboBox9, ComboBox15, ComboBox14, ComboBox13}) c->setCompleter(nullptr);
   for (int i = 0; i < 6; ++i) {
     periodField(i)->installEventFilter(this);
     periodField(i)->lineEdit()->installEventFilter(this);

@@ -4,13 +4,14 @@
 
 #include "printing/report_layout.h"
 #include "printing/report_request.h"
+#include "printing/triage_requests.h"
 
 namespace {
 
 using printing::ReportRequest;
 using printing::RequestTable;
 
-enum Viewer { General, Sale };
+enum Viewer { General, Sale, Triage };
 
 struct PrecedenceCase {
   const char* name;
@@ -26,7 +27,9 @@ class Precedence : public ::testing::TestWithParam<PrecedenceCase> {};
 
 TEST_P(Precedence, FirstMatchingRowAnswersTheRequest) {
   const PrecedenceCase& c = GetParam();
-  const RequestTable& table = c.viewer == General ? printing::GeneralViewerRequests() : printing::SaleViewerRequests();
+  const RequestTable& table = c.viewer == General ? printing::GeneralViewerRequests()
+                              : c.viewer == Sale  ? printing::SaleViewerRequests()
+                                                  : printing::TriageViewerRequests();
   const printing::RequestRule* rule = table.match(c.request());
   if (!c.layout) {
     EXPECT_EQ(rule, nullptr) << "answered with " << (rule ? rule->layout.toStdString() : "");
@@ -178,12 +181,23 @@ INSTANTIATE_TEST_SUITE_P(
         PrecedenceCase{"ClinicArchivePeriod", Sale, [] { return R().option("Form100.RadioButton2"); }, "P/KHADAMAT1",
                        "Form100.ADOQuery1"},
         PrecedenceCase{"ClinicArchiveBothChoices", Sale,
-                       [] { return R().option("Form100.RadioButton1").option("Form100.RadioButton2"); }, nullptr, ""}),
+                       [] { return R().option("Form100.RadioButton1").option("Form100.RadioButton2"); }, nullptr, ""},
+        // The triage: the records panel asks with its ticked choice, the visit's print with
+        // its own alone, so a choice ticked earlier on the panel never answers the visit.
+        PrecedenceCase{"TriageCallAnswers", Triage, [] { return R().option("Form117.RadioButton57"); }, "ANFOLANZA/A1",
+                       "Form118.ADOQuery1"},
+        PrecedenceCase{"TriagePeriodSymptoms", Triage, [] { return R().option("Form117.RadioButton55"); },
+                       "ANFOLANZA/A3", "Form118.ADOQuery3"},
+        PrecedenceCase{"TriageVisit", Triage, [] { return R().option("Form119.RadioButton1"); }, "ANFOLANZA/A5",
+                       "Form118.ADOQuery5"},
+        PrecedenceCase{"TriageNoChoice", Triage, [] { return R().option("Form117.RadioButton56", false); }, nullptr,
+                       ""}),
     [](const ::testing::TestParamInfo<PrecedenceCase>& info) { return std::string(info.param.name); });
 
 TEST(RequestTables, RowsAreNumberedInOrderAndEveryLayoutIsRegistered) {
   QSet<QString> used;
-  for (const RequestTable* t : {&printing::GeneralViewerRequests(), &printing::SaleViewerRequests()}) {
+  for (const RequestTable* t : {&printing::GeneralViewerRequests(), &printing::SaleViewerRequests(),
+                                &printing::TriageViewerRequests()}) {
     for (int i = 0; i < t->rules.size(); ++i) {
       const printing::RequestRule& r = t->rules[i];
       EXPECT_EQ(r.number, i + 1) << t->viewer.toStdString();
@@ -198,6 +212,7 @@ TEST(RequestTables, RowsAreNumberedInOrderAndEveryLayoutIsRegistered) {
   }
   EXPECT_EQ(printing::GeneralViewerRequests().rules.size(), 104);
   EXPECT_EQ(printing::SaleViewerRequests().rules.size(), 39);
+  EXPECT_EQ(printing::TriageViewerRequests().rules.size(), 5);
   // The registry holds the layouts the two viewers open, and those printed on the spot:
   // the label sheet, the insurers' forms, the patient's copy of a prescription and the
   // social-security and health-insurer prescriptions' forms, the clinic reception's receipt
@@ -209,7 +224,7 @@ TEST(RequestTables, RowsAreNumberedInOrderAndEveryLayoutIsRegistered) {
                            "C/MGH2-F1", "C/KOGH1-F1", "C/KOGH2-F1", "C/KOGH1KH-F1", "C/KOGH2KH-F1", "C/OTC", "C/NAFT",
                            "C/MOSHTAREK", "C/TK22", "C/printtajvizA5", "C/printtajvizfish", "C/printtahvila4",
                            "C/KprinttajvizA5", "C/Kprinttajvizfish", "P/RESED", "P/RESED1"}));
-  EXPECT_EQ(used.size(), 135);
+  EXPECT_EQ(used.size(), 140);
 }
 
 TEST(RequestTables, LayoutsAreCompleteAndReadTheirDirection) {

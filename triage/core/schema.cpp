@@ -44,8 +44,29 @@ QStringList TablesSql() {
   return all;
 }
 
+// The follow-up visits: every value text, one row per call and action number.
+QStringList VisitTableSql() {
+  QStringList columns = {QStringLiteral("\"SHOMAR.AGDAM\" VARCHAR(50) NOT NULL"), QStringLiteral("\"SHOMARH\" BIGINT NOT NULL")};
+  QStringList texts = {"TAREIKHVIZIT", "OPRATOR", "SAATVIZT", "TARIKHSABT", "TAB", "TEDHD.TANAFOS1", "NOE.TANAFOS1",
+                       "TEDAD.ZARABAN.GHALB1", "HOSHYAR2", "PASOKH.B.SDA2", "PASOKH.B.DARD2", "PASOKH.B.TAHRIKAT2",
+                       "ALAYM.VIRAL3", "PNOMONI3", "ALAYM.V.NESHANEHY3", "TAGHER.DAR.SATH4", "FALAJ4", "ZAEF4",
+                       "TASHANOJ4", "NADARAD5", "KHAFEF5", "DEHEDRASIUN5", "SHOK5", "NADARAD6", "TAB.RAJEA6",
+                       "TAB.DAEMI6", "NADARAM7", "DARAD7", "NAMERISK.FACTOR7", "OFONAT.VERAL8", "NEMIBASHAD8",
+                       "TAHD.DARMAN8", "SHDYR.DAROHA9", "ARJA10", "MORAGHBAT10", "AMOZSH10", "MOAREFI.NAME10",
+                       "TAJVEZ.DARO10"};
+  for (int n = 1; n <= 3; ++n)
+    for (const char* stem : {"NAME", "CEN", "TAB", "SORFE", "SOZESH", "ASHAL", "MASHKOK", "RISKFACTOR",
+                             "ZAMAN.SHOROE.BEMARI"})
+      texts << QLatin1String(stem) + QString::number(n);
+  for (const QString& c : texts) columns << QStringLiteral("\"%1\" TEXT").arg(c);
+  return {QStringLiteral("CREATE TABLE \"ANFOLANZA9\" (%1)").arg(columns.join(QStringLiteral(", "))),
+          QStringLiteral("CREATE UNIQUE INDEX \"ANFOLANZA9_VISIT\" ON \"ANFOLANZA9\" (\"SHOMARH\", \"SHOMAR.AGDAM\")")};
+}
+
 }  // namespace
 
-std::vector<db::Migration> TriageMigrations() { return {{kModule, 1, TablesSql(), {}}}; }
+std::vector<db::Migration> TriageMigrations() {
+  return {{kModule, 1, TablesSql(), {}}, {kModule, 2, VisitTableSql(), {}}};
+}
 
 }  // namespace triage

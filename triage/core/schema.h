@@ -16,6 +16,8 @@ class Connection;
 //   "ANFOLANZA6"  call-number counter (column SHOMARH), one row
 //   "ANFOLANZA7"  second-number counter (column SHOMARHDOVOM, 0 to 10), one row
 //   "ANFOLANZA8"  the advice texts a1 … a12, one row with the key RID = 1
+//   "ANFOLANZA9"  follow-up visits, one row per call number SHOMARH and action number
+//                 "SHOMAR.AGDAM" (triage/core/visits.h)
 namespace triage {
 
 inline constexpr const char* kModule = "triage";

@@ -689,13 +689,14 @@ TEST_P(ClaimsScreen, TheReportsPeriodEndsOnTheDayTypedAsOneDigitAndAnEmptyYearIs
   EXPECT_TRUE(focusOn(p->ComboBox12));
 
   const std::pair<QComboBox*, const char*> parts[] = {
-      {p->ComboBox12, "1403"}, {p->ComboBox11, "08"}, {p->ComboBox9, "01"}, {p->ComboBox15, "1403"}, {p->ComboBox14, "08"}};
+      {p->ComboBox12, "1403"}, {p->ComboBox11, "08"}, {p->ComboBox9, "1"}, {p->ComboBox15, "1403"}, {p->ComboBox14, "08"}};
   for (const auto& [field, part] : parts) {
     ASSERT_TRUE(focusOn(field)) << part;
     field->lineEdit()->clear();
     type(QString::fromUtf8(part));
     key(Qt::Key_Return);
   }
+  EXPECT_EQ(p->ComboBox9->currentText(), QStringLiteral("01")) << "a day typed as 1 is the first, not the tenth";
   ASSERT_TRUE(focusOn(p->ComboBox13));
   p->ComboBox13->lineEdit()->clear();
   type(QStringLiteral("7"));

@@ -1,0 +1,165 @@
+// The call records panel: the list re-runs after a pause in typing, a half-typed date
+// keeps the last result, the answers follow the selected call, "حذف" cannot be pressed,
+// and the reports read datasets of their own: the list, its count and its selection stay.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include "common/db_controls.h"
+#include "db/connection.h"
+#include "db/dataset.h"
+#include "db/tables.h"
+#include "eprescription/healthrecord/core/schema.h"
+#include "printing/migrations.h"
+#include "tests/support/test_db.h"
+#include "triage/core/schema.h"
+#include "triage/records_windows.h"
+#include "triage/tform117_records.h"
+#include "triage/tform118.h"
+
+namespace {
+
+class RecordsPanel : public testsupport::DatabaseTest {
+ protected:
+  std::vector<db::Migration> migrations() const override {
+    return testsupport::Modules({db::CoreMigrations(), printing::PrintingMigrations(),
+                                 eprescription::healthrecord::HealthRecordMigrations(), triage::TriageMigrations()});
+  }
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    conn().exec("CREATE TABLE IF NOT EXISTS \"ANFOLANZA9\" (\"SHOMARH\" BIGINT, \"SHOMAR.AGDAM\" VARCHAR(50))");
+    call(1, "1201", "D", "1403/02/01");
+    call(2, "1202", "D1", "1403/02/03");
+    call(3, "1301", "A", "1403/02/04");
+    call(4, "1203", "D2", "1403/02/06");
+    answer(4, "11", "YES");
+    answer(4, "12", "N0");
+    answer(4, "13", "YES");
+    window = std::make_unique<QWidget>();
+    panel = new triage::CallRecordsPanel(&conn(), window.get());
+    triage::CreateRecordsWindows(&conn());
+    triage::Form118->setMessageHandler([this](const QString& m) { viewerMessages << m; });
+    QObject::connect(triage::Form118, &printing::ReportViewer::answered,
+                     [this](const printing::ReportAnswer& a) { opened << a.layoutId; });
+    triage::WireRecordsPanel(panel);
+    window->resize(1000, 700);
+    window->show();
+    panel->resize(window->size());
+    QApplication::setActiveWindow(window.get());
+    panel->open();
+    QCoreApplication::processEvents();
+  }
+  void TearDown() override {
+    triage::DestroyRecordsWindows();
+    window.reset();
+  }
+  void call(qint64 number, const char* personnel, const char* triageClass, const char* date) {
+    db::InsertRow(conn(), "ANFOLANZA4",
+                  {{"SHOMARH", number}, {"SHOMAREPERSONELY", personnel}, {"TRYAJ", triageClass},
+                   {"TAREKHTAMAS", date}, {"SHOMARHTAMAS", QStringLiteral("0912000000%1").arg(number)}});
+  }
+  void answer(qint64 call, const char* code, const char* answer) {
+    db::InsertRow(conn(), "ANFOLANZA5",
+                  {{"SHOMARH", call}, {"COD", code}, {"javab", answer}, {"TAREKHTAMAS", "1403/02/06"}});
+  }
+  // Types the text into the focused field, key by key, and waits for the pause in typing.
+  void type(const QString& text) {
+    for (QChar c : text) {
+      QWidget* f = QApplication::focusWidget();
+      ASSERT_NE(f, nullptr);
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(f, &press);
+    }
+    QElapsedTimer t;
+    t.start();
+    while (panel->IdleTm->isActive() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
+  }
+  void key(Qt::Key k) {
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &press);
+  }
+  QStringList listed(db::Dataset* ds, const char* column) {
+    QStringList out;
+    if (!ds->isOpen()) return out;
+    for (int r = 0; r < ds->recordCount(); ++r) out << db::Dataset::displayText(ds->valueAt(r, ds->fieldIndex(column)));
+    return out;
+  }
+
+  std::unique_ptr<QWidget> window;
+  triage::CallRecordsPanel* panel = nullptr;
+  QStringList viewerMessages, opened;
+};
+
+TEST_P(RecordsPanel, TypingNarrowsTheListAndAHalfTypedDateKeepsIt) {
+  EXPECT_FALSE(panel->Button47->isEnabled());
+  ASSERT_EQ(QApplication::focusWidget(), panel->MaskEdit3);
+  key(Qt::Key_Return);
+  key(Qt::Key_Return);
+  ASSERT_EQ(QApplication::focusWidget(), panel->Edit793);
+  type("12");
+  EXPECT_EQ(listed(panel->ADOQuery8, "SHOMARH"), QStringList({"1", "2", "4"}));
+  EXPECT_EQ(panel->Edit1016->text(), "3");
+  // The first call is selected: it answered nothing "YES".
+  EXPECT_TRUE(listed(panel->ADOQuery9, "COD").isEmpty());
+  panel->ADOQuery8->last();
+  EXPECT_EQ(listed(panel->ADOQuery9, "COD"), QStringList({"11", "13"}));
+  EXPECT_EQ(panel->DBEdit7->text(), "09120000004");
+
+  // Half a from-date: the list stays; the whole date narrows it.
+  panel->MaskEdit3->setFocus();
+  QCoreApplication::processEvents();
+  panel->MaskEdit3->setCursorPosition(0);
+  type("140302");
+  EXPECT_EQ(triage::ReadTypedDate(panel->MaskEdit3->text()), triage::TypedDate::Partial);
+  EXPECT_EQ(listed(panel->ADOQuery8, "SHOMARH"), QStringList({"1", "2", "4"}));
+  panel->MaskEdit3->setCursorPosition(8);
+  type("03");
+  EXPECT_EQ(panel->MaskEdit3->text().toStdString(), "1403/02/03");
+  EXPECT_EQ(listed(panel->ADOQuery8, "SHOMARH"), QStringList({"2", "4"}));
+  EXPECT_EQ(panel->Edit1016->text(), "2");
+}
+
+TEST_P(RecordsPanel, ReportsLeaveTheListItsCountAndTheSelectedCall) {
+  panel->Edit793->setFocus();
+  type("12");
+  panel->ADOQuery8->last();
+  ASSERT_EQ(panel->selectedCall(), 4);
+
+  // The triage report covers the period whatever the text filters say.
+  panel->RadioButton56->setChecked(true);
+  panel->Button49->click();
+  ASSERT_EQ(opened, QStringList({"ANFOLANZA/A2"})) << viewerMessages.join("\n").toStdString();
+  EXPECT_EQ(triage::Form118->document().rowCount, 4);
+  EXPECT_EQ(listed(panel->ADOQuery8, "SHOMARH"), QStringList({"1", "2", "4"}));
+  EXPECT_EQ(panel->Edit1016->text(), "3");
+  EXPECT_EQ(panel->selectedCall(), 4);
+
+  // The doctor's report gives every answer of the call; closing the viewer keeps the call.
+  panel->RadioButton57->setChecked(true);
+  panel->Button49->click();
+  EXPECT_EQ(opened.last(), "ANFOLANZA/A1");
+  EXPECT_EQ(triage::Form118->document().rowCount, 3);
+  triage::Form118->close();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(panel->selectedCall(), 4);
+  EXPECT_EQ(listed(panel->ADOQuery9, "COD"), QStringList({"11", "13"}));
+
+  // The visit's print asks for its own report, whatever stays ticked on the panel.
+  conn().exec("INSERT INTO \"ANFOLANZA9\" (\"SHOMARH\", \"SHOMAR.AGDAM\") VALUES (4, '1')");
+  triage::ShowVisitReport(4, "1");
+  EXPECT_EQ(opened.last(), "ANFOLANZA/A5") << viewerMessages.join("\n").toStdString();
+  EXPECT_EQ(triage::Form118->document().rowCount, 1);
+  EXPECT_TRUE(panel->RadioButton57->isChecked());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RecordsPanel, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
