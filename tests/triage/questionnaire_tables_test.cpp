@@ -279,6 +279,27 @@ TEST(QuestionnaireTables, EveryJumpLeadsSomewhereThatExists) {
   }
 }
 
+bool SameTarget(const Target& a, const Target& b) {
+  return a.kind == b.kind && a.row == b.row && a.group == b.group && a.question == b.question && a.result == b.result;
+}
+
+// A question answers as one: a YES on any of its rows leads where a YES on its last row
+// leads, an N0 leads on from its last row only, and Esc keeps the focus on the row itself.
+TEST(QuestionnaireTables, EveryRowOfAQuestionAnswersAsTheQuestion) {
+  for (const triage::Question& q : triage::Questions()) {
+    ASSERT_FALSE(q.rows.empty());
+    const triage::SymptomRow& last = triage::RowAt(q.rows.back());
+    for (int n : q.rows) {
+      const triage::SymptomRow& r = triage::RowAt(n);
+      const std::string where = "group " + std::to_string(q.group) + " question " + q.id.toStdString() + " " + Name(r);
+      EXPECT_TRUE(SameTarget(r.enter, last.enter)) << where << ": Enter";
+      if (n != last.number) EXPECT_EQ(r.backspace.kind, Target::None) << where << ": Backspace";
+      EXPECT_TRUE(SameTarget(r.esc, Target::toRow(n))) << where << ": Esc";
+    }
+    EXPECT_NE(last.backspace.kind, Target::None) << "group " << q.group << " question " << q.id.toStdString();
+  }
+}
+
 TEST(QuestionnaireTables, EveryGroupHasItsPanelStartAndQuestions) {
   const auto& groups = triage::Groups();
   ASSERT_EQ(groups.size(), std::size_t(triage::kGroupCount));
