@@ -325,6 +325,37 @@ TEST(QuestionnaireTables, EveryGroupHasItsPanelStartAndQuestions) {
   }
 }
 
+// The start buttons' captions and the groups' headings stand as the window shows them,
+// their runs of spaces included.
+TEST(QuestionnaireTables, GroupCaptionsAndHeadingsKeepTheirSpacing) {
+  struct Case {
+    int group;
+    const char* startCaption;
+    const char* heading;
+  };
+  const Case cases[] = {
+      {1, "F1    گروه1",
+       "کودکان بالاي 5 سال و بالغين بدون ريسک فاکتور هاي مرتبط با آنفلوانزا  بترتيب شماره پرسيده شود"},
+      {2, "F2   گروه2",
+       "کودکان بالاي 5 سال و بالغين باريسک فاکتور هاي مرتبط با آنفلوانزا  بترتيب شماره پرسيده شود"},
+      {3, "F3  گروه3",
+       "درکودکان زير 5 سال  بترتيب شماره پرسيده شود"},
+      {4, "F4  گروه4",
+       "افراد با علائم مشابه آنفلوانزا که  تحت درمان کلينيک عمومي يا تخصصي  باشند   بترتيب شماره پرسيده شود"},
+      {5, "F5  گروه5",
+       "افراد داراي ريسک فاکتورکه با علائم مشابه آنفلوانزا تحت درمان کلينيک عمومي يا تخصصي  اشند   بترتيب شماره پرسيده شود"},
+      {6, "F6  گروه6",
+       "درکودکان زير 5 سال  بترتيب شماره پرسيده شود"},
+      {7, "F7  گروه7",
+       "افراد ترخيص شده از بيمارستان   بترتيب شماره پرسيده شود"},
+  };
+  for (const Case& c : cases) {
+    const triage::Group& g = triage::GroupAt(c.group);
+    EXPECT_EQ(g.startCaption.toStdString(), c.startCaption) << "group " << c.group;
+    EXPECT_EQ(g.heading.toStdString(), c.heading) << "group " << c.group;
+  }
+}
+
 TEST(QuestionnaireTables, TwelveResultPanelsWithTheSixClasses) {
   const auto& results = triage::Results();
   ASSERT_EQ(results.size(), 12u);
