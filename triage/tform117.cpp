@@ -719,6 +719,8 @@ bool TForm117::saveCall() {
       case CallField::None: break;
     }
     if (to) to->setFocus(Qt::OtherFocusReason);
+    const QString sentence = RefusalMessage(saved.refused);
+    if (!sentence.isEmpty()) common::ShowMessage(this, sentence);
     return false;
   }
   Edit797->setText(QString::number(saved.number));

@@ -279,6 +279,27 @@ TEST(QuestionnaireTables, EveryJumpLeadsSomewhereThatExists) {
   }
 }
 
+bool SameTarget(const Target& a, const Target& b) {
+  return a.kind == b.kind && a.row == b.row && a.group == b.group && a.question == b.question && a.result == b.result;
+}
+
+// A question answers as one: a YES on any of its rows leads where a YES on its last row
+// leads, an N0 leads on from its last row only, and Esc keeps the focus on the row itself.
+TEST(QuestionnaireTables, EveryRowOfAQuestionAnswersAsTheQuestion) {
+  for (const triage::Question& q : triage::Questions()) {
+    ASSERT_FALSE(q.rows.empty());
+    const triage::SymptomRow& last = triage::RowAt(q.rows.back());
+    for (int n : q.rows) {
+      const triage::SymptomRow& r = triage::RowAt(n);
+      const std::string where = "group " + std::to_string(q.group) + " question " + q.id.toStdString() + " " + Name(r);
+      EXPECT_TRUE(SameTarget(r.enter, last.enter)) << where << ": Enter";
+      if (n != last.number) EXPECT_EQ(r.backspace.kind, Target::None) << where << ": Backspace";
+      EXPECT_TRUE(SameTarget(r.esc, Target::toRow(n))) << where << ": Esc";
+    }
+    EXPECT_NE(last.backspace.kind, Target::None) << "group " << q.group << " question " << q.id.toStdString();
+  }
+}
+
 TEST(QuestionnaireTables, EveryGroupHasItsPanelStartAndQuestions) {
   const auto& groups = triage::Groups();
   ASSERT_EQ(groups.size(), std::size_t(triage::kGroupCount));
@@ -301,6 +322,37 @@ TEST(QuestionnaireTables, EveryGroupHasItsPanelStartAndQuestions) {
     EXPECT_FALSE(ids.empty()) << "group " << g;
     EXPECT_EQ(tab, ids) << "group " << g;
     EXPECT_EQ(group.tabOrder.empty() ? QString() : group.tabOrder.front(), group.firstQuestion) << "group " << g;
+  }
+}
+
+// The start buttons' captions and the groups' headings stand as the window shows them,
+// their runs of spaces included.
+TEST(QuestionnaireTables, GroupCaptionsAndHeadingsKeepTheirSpacing) {
+  struct Case {
+    int group;
+    const char* startCaption;
+    const char* heading;
+  };
+  const Case cases[] = {
+      {1, "F1    گروه1",
+       "کودکان بالاي 5 سال و بالغين بدون ريسک فاکتور هاي مرتبط با آنفلوانزا  بترتيب شماره پرسيده شود"},
+      {2, "F2   گروه2",
+       "کودکان بالاي 5 سال و بالغين باريسک فاکتور هاي مرتبط با آنفلوانزا  بترتيب شماره پرسيده شود"},
+      {3, "F3  گروه3",
+       "درکودکان زير 5 سال  بترتيب شماره پرسيده شود"},
+      {4, "F4  گروه4",
+       "افراد با علائم مشابه آنفلوانزا که  تحت درمان کلينيک عمومي يا تخصصي  باشند   بترتيب شماره پرسيده شود"},
+      {5, "F5  گروه5",
+       "افراد داراي ريسک فاکتورکه با علائم مشابه آنفلوانزا تحت درمان کلينيک عمومي يا تخصصي  اشند   بترتيب شماره پرسيده شود"},
+      {6, "F6  گروه6",
+       "درکودکان زير 5 سال  بترتيب شماره پرسيده شود"},
+      {7, "F7  گروه7",
+       "افراد ترخيص شده از بيمارستان   بترتيب شماره پرسيده شود"},
+  };
+  for (const Case& c : cases) {
+    const triage::Group& g = triage::GroupAt(c.group);
+    EXPECT_EQ(g.startCaption.toStdString(), c.startCaption) << "group " << c.group;
+    EXPECT_EQ(g.heading.toStdString(), c.heading) << "group " << c.group;
   }
 }
 

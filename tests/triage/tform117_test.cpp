@@ -241,11 +241,15 @@ TEST_P(TriageWindow, TheEndButtonChecksTheHeaderThenSavesAndClearsTheScreen) {
   EXPECT_TRUE(focusIn(w->Edit3));
   EXPECT_EQ(visibleResults(), QStringList{"Panel17"});
   type(QStringLiteral("رضايي"));
-  // An age that is no whole number keeps the call, with the focus on the age.
+  // An age that is no whole number keeps the call, says why, and puts the focus on the age.
   w->Edit5->setText(QStringLiteral("5/2"));
   w->resultArea("Panel17").endButton->setFocus();
   key(Qt::Key_Return);
   EXPECT_EQ(calls(), 0);
+  const QStringList said = testsupport::AnswerMessages();
+  ASSERT_EQ(said.size(), 1);
+  EXPECT_TRUE(said.front().startsWith(QStringLiteral("سن درست نيست"))) << said.front().toStdString();
+  QApplication::processEvents();
   EXPECT_TRUE(focusIn(w->Edit5));
   EXPECT_EQ(db::LastDocumentNumber(conn(), "ANFOLANZA6", "SHOMARH"), 0);
   w->Edit5->setText(QStringLiteral("34"));

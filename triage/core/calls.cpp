@@ -63,6 +63,23 @@ CallField CheckCall(const CallHeader& h) {
   return CallField::None;
 }
 
+QString RefusalMessage(CallField f) {
+  switch (f) {
+    case CallField::Age:
+      return QStringLiteral("سن درست نيست؛ سن را به سال، عددي از 0 تا 150، وارد کنيد يا خالي بگذاريد.");
+    case CallField::Date:
+      return QStringLiteral("تاريخ تماس درست نيست؛ تاريخي واقعي به شکل 1403/05/12 وارد کنيد.");
+    case CallField::Time:
+      return QStringLiteral("ساعت تماس درست نيست؛ ساعتي از 00:00:00 تا 23:59:59 وارد کنيد.");
+    case CallField::None:
+    case CallField::Name:
+    case CallField::Family:
+    case CallField::Sex:
+      break;
+  }
+  return QString();
+}
+
 int NextSecondNumber(int last) { return last + 1 == kSecondTurn ? 0 : last + 1; }
 
 SavedCall SaveCall(db::Connection& conn, const CallHeader& h, const QString& triageClass,

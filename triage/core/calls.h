@@ -44,6 +44,10 @@ struct SavedCall {
   int second = 0;                       // SHOMARHDOVOM
 };
 
+// The sentence for a refused age, date or time, whose text is there but wrong; empty for
+// a missing name, family name or sex, where the focus on the field says enough.
+QString RefusalMessage(CallField f);
+
 // The first field that keeps the call from being saved, in the window's order: name,
 // family name, sex, then age (0 … 150 whole years, or empty), date and time (real).
 CallField CheckCall(const CallHeader& h);
