@@ -746,7 +746,9 @@ void TForm117::showTriage() {
 
 void TForm117::handOver(const clinic::TForm97::TriageHandOver& h) {
   showTriage();
-  if (common::Session().jobCode == QLatin1String("1")) unlockManagerFields();
+  // The centre's details and the symptom tables editor follow the user who hands the
+  // patient over: a manager's unlock is not left behind for the next user of the run.
+  setManagerFields(common::Session().jobCode == QLatin1String("1"));
   MaskEdit2->setText(h.date);
   Edit1->setText(h.personnelNo);
   Edit2->setText(h.name);
@@ -764,9 +766,9 @@ void TForm117::handOver(const clinic::TForm97::TriageHandOver& h) {
   (Edit2->text().isEmpty() ? static_cast<QWidget*>(Edit2) : Edit7)->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm117::unlockManagerFields() {
-  for (QLineEdit* e : centreFields_) e->setReadOnly(false);
-  Button21->setEnabled(true);
+void TForm117::setManagerFields(bool manager) {
+  for (QLineEdit* e : centreFields_) e->setReadOnly(!manager);
+  Button21->setEnabled(manager);
 }
 
 void TForm117::reloadLabels() {

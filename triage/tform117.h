@@ -55,7 +55,7 @@ class TForm117 : public QWidget {
   // hide, this one shows and its memo is unlocked until it loses the focus.
   void editAdvice(const QString& resultPanel);
   // Unlocks the centre fields and the symptom tables editor's button (job code "1").
-  void unlockManagerFields();
+  void setManagerFields(bool manager);
 
   const Engine& engine() const { return engine_; }
 

@@ -135,6 +135,13 @@ TEST_P(ReceptionAndTriageWindows, ThePatientTypedReachesTheTriageHeaderWithTheFo
   pressTriage();
   EXPECT_TRUE(t->Button21->isEnabled());
   for (QLineEdit* e : {t->DBEdit3, t->DBEdit4, t->DBEdit5, t->DBEdit6}) EXPECT_FALSE(e->isReadOnly());
+
+  // The next user of the same run is no manager: the manager's unlock does not outlive
+  // the hand-over it came with.
+  common::Session().jobCode = QStringLiteral("2");
+  pressTriage();
+  EXPECT_FALSE(t->Button21->isEnabled());
+  for (QLineEdit* e : {t->DBEdit3, t->DBEdit4, t->DBEdit5, t->DBEdit6}) EXPECT_TRUE(e->isReadOnly());
 }
 
 TEST_P(ReceptionAndTriageWindows, EnterOnAPersonnelNumberInTheTriageHandsItToTheReceptionsSearch) {
