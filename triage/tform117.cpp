@@ -641,6 +641,10 @@ void TForm117::startGroup(int g) {
 void TForm117::resetGroup() {
   engine_.reset();
   refresh();
+  // Back on the screening list: its first row, not the personnel number (whose Enter would
+  // hand the call back to the reception).
+  QWidget* f = QApplication::focusWidget();
+  if (!f || !f->isVisible() || f == Edit1) rows_.at(1).label->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm117::cancelCall() {

@@ -213,6 +213,7 @@ TEST_P(TriageWindow, TheResetClearsTheGroupAndItsResultButKeepsTheScreening) {
   EXPECT_EQ(answer(19), "-");
   EXPECT_EQ(answerColour(19), QColor(232, 232, 232));
   EXPECT_EQ(answer(9), "YES");
+  EXPECT_EQ(focusedRow(), 1) << "back on the screening list, never on the personnel number";
   // A later result is the only one shown, and F1 saves it with its own class.
   w->startButton(1)->click();
   openQuestion(1, "7");
