@@ -28,8 +28,9 @@ void WireRecordsPanel(CallRecordsPanel* panel) {
   panel->onReport = [](const TriageReportAsk& ask) {
     if (Form118) Form118->ask(ask);
   };
-  // A registered visit writes the call's action number: the list shows it at once.
-  if (Form119) QObject::connect(Form119, &TForm119::visitRegistered, panel, [panel] { panel->runCalls(); });
+  // A registered visit writes the call's action number: the list shows it at once, with
+  // the same call selected for the next visit or print.
+  if (Form119) QObject::connect(Form119, &TForm119::visitRegistered, panel, [panel] { panel->rerunKeepingCall(); });
 }
 
 void ShowVisitReport(qint64 call, const QString& action) {

@@ -213,6 +213,20 @@ void CallRecordsPanel::runCalls() {
   });
 }
 
+void CallRecordsPanel::rerunKeepingCall() {
+  const qint64 call = selectedCall();
+  runCalls();
+  if (call == 0 || !ADOQuery8->isOpen()) return;
+  const int column = ADOQuery8->fieldIndex(QStringLiteral("SHOMARH"));
+  if (column < 0) return;
+  const int rows = ADOQuery8->recordCount();
+  for (int r = 0; r < rows; ++r)
+    if (ADOQuery8->valueAt(r, column).toLongLong() == call) {
+      ADOQuery8->moveTo(r);
+      return;
+    }
+}
+
 qint64 CallRecordsPanel::selectedCall() const {
   if (!ADOQuery8->isOpen() || ADOQuery8->recNo() < 0) return 0;
   return ADOQuery8->value(QStringLiteral("SHOMARH")).toLongLong();

@@ -51,6 +51,8 @@ class CallRecordsPanel : public QFrame {
   // Runs the calls query now (the fields run it after a short pause in typing); a date
   // typed in part leaves the list as it is.
   void runCalls();
+  // Runs the calls query again and keeps the selected call selected when it is still listed.
+  void rerunKeepingCall();
   // The selected call's number (0 with none).
   qint64 selectedCall() const;
 

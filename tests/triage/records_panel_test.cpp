@@ -22,6 +22,7 @@
 #include "triage/records_windows.h"
 #include "triage/tform117_records.h"
 #include "triage/tform118.h"
+#include "triage/tform119.h"
 
 namespace {
 
@@ -158,6 +159,23 @@ TEST_P(RecordsPanel, ReportsLeaveTheListItsCountAndTheSelectedCall) {
   EXPECT_EQ(opened.last(), "ANFOLANZA/A5") << viewerMessages.join("\n").toStdString();
   EXPECT_EQ(triage::Form118->document().rowCount, 1);
   EXPECT_TRUE(panel->RadioButton57->isChecked());
+}
+
+TEST_P(RecordsPanel, ARegisteredVisitShowsInTheListWithTheSameCallSelected) {
+  panel->Edit793->setFocus();
+  type("12");
+  panel->ADOQuery8->moveTo(1);
+  ASSERT_EQ(panel->selectedCall(), 2);
+  ASSERT_NE(triage::Form119, nullptr);
+
+  // The visit window writes the call's action number, then tells the panel.
+  conn().exec("UPDATE \"ANFOLANZA4\" SET \"AGHDAM\" = '1' WHERE \"SHOMARH\" = 2");
+  emit triage::Form119->visitRegistered(2, "1");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(panel->selectedCall(), 2);
+  EXPECT_EQ(panel->ADOQuery8->text("AGHDAM"), "1");
+  EXPECT_EQ(listed(panel->ADOQuery8, "SHOMARH"), QStringList({"1", "2", "4"}));
+  EXPECT_EQ(panel->Edit1016->text(), "3");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RecordsPanel, testsupport::AllBackends(), testsupport::BackendName);
