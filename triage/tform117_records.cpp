@@ -95,11 +95,9 @@ CallRecordsPanel::CallRecordsPanel(db::Connection* conn, QWidget* parent) : QFra
   DBEdit7->setObjectName(QStringLiteral("DBEdit7"));
   DBEdit7->setDataSource(ADOQuery8, QStringLiteral("SHOMARHTAMAS"));
   DBEdit7->setLayoutDirection(Qt::LeftToRight);
-  DBEdit7->setReadOnly(true);
   DBEdit8 = new common::DBEdit(this);
   DBEdit8->setObjectName(QStringLiteral("DBEdit8"));
   DBEdit8->setDataSource(ADOQuery8, QStringLiteral("ADRES"));
-  DBEdit8->setReadOnly(true);
   contact->addWidget(parts::Label(this, QStringLiteral("شماره تماس:")));
   contact->addWidget(DBEdit7, 1);
   contact->addWidget(parts::Label(this, QStringLiteral("آدرس:")));
@@ -160,7 +158,22 @@ CallRecordsPanel::CallRecordsPanel(db::Connection* conn, QWidget* parent) : QFra
   connect(Button33, &QPushButton::clicked, this, [this] { recordVisit(); });
   connect(Button47, &QPushButton::clicked, this, [this] { askDelete(); });
   connect(Button44, &QPushButton::clicked, this, [this] { hide(); });
+  // The phone and address typed here are an edit of the selected call.
+  for (QLineEdit* e : {static_cast<QLineEdit*>(DBEdit7), static_cast<QLineEdit*>(DBEdit8)})
+    connect(e, &QLineEdit::editingFinished, this, [this] { storeContact(); });
   hide();
+}
+
+void CallRecordsPanel::storeContact() {
+  const qint64 call = selectedCall();
+  if (call == 0) return;
+  const QString phone = DBEdit7->text(), address = DBEdit8->text();
+  if (phone == ADOQuery8->value(QStringLiteral("SHOMARHTAMAS")).toString() &&
+      address == ADOQuery8->value(QStringLiteral("ADRES")).toString())
+    return;
+  if (!conn_) return;
+  common::Guarded(this, [&] { StoreCallContact(*conn_, call, phone, address); });
+  rerunKeepingCall();
 }
 
 void CallRecordsPanel::buildFilters(QWidget* area) {

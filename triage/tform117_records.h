@@ -53,6 +53,8 @@ class CallRecordsPanel : public QFrame {
   void runCalls();
   // Runs the calls query again and keeps the selected call selected when it is still listed.
   void rerunKeepingCall();
+  // Stores the phone and address typed for the selected call.
+  void storeContact();
   // The selected call's number (0 with none).
   qint64 selectedCall() const;
 

@@ -178,6 +178,27 @@ TEST_P(RecordsPanel, ARegisteredVisitShowsInTheListWithTheSameCallSelected) {
   EXPECT_EQ(panel->Edit1016->text(), "3");
 }
 
+// The phone and address under the list are an edit of the selected call's row; an
+// apostrophe goes in as typed, and the same call stays selected.
+TEST_P(RecordsPanel, ThePhoneAndAddressTypedAreStoredForTheSelectedCall) {
+  panel->Edit793->setFocus();
+  type("12");
+  panel->ADOQuery8->moveTo(1);
+  ASSERT_EQ(panel->selectedCall(), 2);
+  panel->DBEdit7->setFocus();
+  panel->DBEdit7->setText("0912 555 0101");
+  panel->DBEdit8->setText(QStringLiteral("خيابان آزادي، کوچه O'Neil"));
+  emit panel->DBEdit8->editingFinished();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(conn().scalar("SELECT \"SHOMARHTAMAS\" FROM \"ANFOLANZA4\" WHERE \"SHOMARH\" = 2").toString(), "0912 555 0101");
+  EXPECT_EQ(conn().scalar("SELECT \"ADRES\" FROM \"ANFOLANZA4\" WHERE \"SHOMARH\" = 2").toString(),
+            QStringLiteral("خيابان آزادي، کوچه O'Neil"));
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"ANFOLANZA4\" WHERE \"ADRES\" IS NOT NULL AND \"SHOMARH\" <> 2").toInt(), 0)
+      << "only the selected call changes";
+  EXPECT_EQ(panel->selectedCall(), 2);
+  EXPECT_EQ(panel->DBEdit7->text(), "0912 555 0101");
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, RecordsPanel, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

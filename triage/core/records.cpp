@@ -99,4 +99,17 @@ bool DeleteCall(db::Connection& conn, qint64 call) {
   return existed;
 }
 
+bool StoreCallContact(db::Connection& conn, qint64 call, const QString& phone, const QString& address) {
+  db::Transaction tx(conn);
+  const QVariantList key = {call};
+  const bool exists =
+      conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(Q("ANFOLANZA4"), Q("SHOMARH")), key).toInt() > 0;
+  if (!exists) return false;
+  conn.exec(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4 = ?")
+                .arg(Q("ANFOLANZA4"), Q("SHOMARHTAMAS"), Q("ADRES"), Q("SHOMARH")),
+            {phone, address, call});
+  tx.commit();
+  return true;
+}
+
 }  // namespace triage

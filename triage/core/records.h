@@ -60,4 +60,8 @@ void Prepare(db::Dataset& dataset, const RecordsStatement& statement);
 // all of it goes, or (a DbError thrown) nothing.  Returns whether the call existed.
 bool DeleteCall(db::Connection& conn, qint64 call);
 
+// The selected call's phone and address as typed on the records panel, stored in its
+// row.  Returns whether the call still exists (one deleted meanwhile takes nothing).
+bool StoreCallContact(db::Connection& conn, qint64 call, const QString& phone, const QString& address);
+
 }  // namespace triage
