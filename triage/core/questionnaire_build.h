@@ -61,4 +61,47 @@ inline void AddQuestions(Tables& t, int group, std::span<const QuestionData> que
   }
 }
 
+// One symptom row with its key-down move as the group's table gives it (0: the focus stays),
+// for groups whose last rows keep the focus.
+struct MovedRowData {
+  int number;
+  const char *question, *label, *answer, *numberField, *code;
+  int next;
+  Target enter, backspace;
+};
+
+// Appends the questions (in tab order) and the rows as listed.  A question's rows are the
+// rows that name it, in table order.  Esc writes "-" and keeps the focus on the row.
+inline void AddQuestionsWithMoves(Tables& t, int group, std::span<const QuestionData> questions,
+                                  std::span<const MovedRowData> rows) {
+  for (const QuestionData& q : questions) {
+    Question out;
+    out.group = group;
+    out.id = QString::fromUtf8(q.id);
+    out.radioButton = QLatin1String(q.radioButton);
+    out.caption = QString::fromUtf8(q.caption);
+    out.panel = QLatin1String(q.panel);
+    out.headingLabel = QLatin1String(q.headingLabel);
+    out.heading = QString::fromUtf8(q.heading);
+    for (const MovedRowData& r : rows)
+      if (out.id == QLatin1String(r.question)) out.rows.push_back(r.number);
+    t.questions.push_back(std::move(out));
+  }
+  for (const MovedRowData& r : rows) {
+    SymptomRow s;
+    s.number = r.number;
+    s.group = group;
+    s.question = QString::fromUtf8(r.question);
+    s.labelField = QLatin1String(r.label);
+    s.answerField = QLatin1String(r.answer);
+    s.numberField = QLatin1String(r.numberField);
+    s.codeField = QLatin1String(r.code);
+    s.next = r.next;
+    s.enter = r.enter;
+    s.backspace = r.backspace;
+    s.esc = Target::toRow(r.number);
+    t.rows.push_back(s);
+  }
+}
+
 }  // namespace triage::build

@@ -1,4 +1,5 @@
 #include "triage/core/questionnaire.h"
+#include "triage/core/questionnaire_build.h"
 
 namespace triage {
 
@@ -12,9 +13,7 @@ void AddGroup3(Tables& t) {
                       QStringLiteral("Edit249"), QStringLiteral("Button3"), QStringLiteral("F3  گروه3"), 3, QStringLiteral("1"),
                       {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("1-3"), QStringLiteral("4"), QStringLiteral("1-4"), QStringLiteral("2-4"), QStringLiteral("3-4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("1-6")}});
 
-  struct Q {
-    const char *id, *radio, *caption, *panel, *headingLabel, *heading;
-  };
+  using Q = build::QuestionData;
   const Q questions[] = {
       {"1", "RadioButton17", "آيا فرزند شما به هريک از علائم زير مبتلا است؟  1",
        "Panel30", "Label49", "آيا فرزند شما به هريک از علائم زير مبتلا است؟  1"},
@@ -40,12 +39,7 @@ void AddGroup3(Tables& t) {
        "Panel40", "Label59", "آيا  فرزند شما زير 2 سال است  ؟    1-6"},
   };
   // Rows top to bottom within each question; `next` is the key-down move (0: none).
-  struct R {
-    int n;
-    const char *question, *label, *answer, *number, *code;
-    int next;
-    Target enter, backspace;
-  };
+  using R = build::MovedRowData;
   const R rows[] = {
       {82, "1", "Edit159", "Edit160", "Edit228", "Edit716", 83, T::toResult("Panel13"), T::none()},
       {83, "1", "Edit230", "Edit232", "Edit233", "Edit717", 84, T::toResult("Panel13"), T::none()},
@@ -106,28 +100,7 @@ void AddGroup3(Tables& t) {
       {138, "6", "Edit290", "Edit291", "Edit293", "Edit772", 0, T::toResult("Panel58"), T::toResult("Panel41")},
       {139, "1-6", "Edit294", "Edit296", "Edit297", "Edit773", 0, T::toResult("Panel16"), T::toResult("Panel58")},
   };
-  for (const Q& q : questions) {
-    Question question{3, QString::fromUtf8(q.id), QString::fromUtf8(q.radio), QString::fromUtf8(q.caption),
-                      QString::fromUtf8(q.panel), QString::fromUtf8(q.headingLabel), QString::fromUtf8(q.heading), {}};
-    for (const R& r : rows)
-      if (question.id == QLatin1String(r.question)) question.rows.push_back(r.n);
-    t.questions.push_back(question);
-  }
-  for (const R& r : rows) {
-    SymptomRow row;
-    row.number = r.n;
-    row.group = 3;
-    row.question = QString::fromUtf8(r.question);
-    row.labelField = QLatin1String(r.label);
-    row.answerField = QLatin1String(r.answer);
-    row.numberField = QLatin1String(r.number);
-    row.codeField = QLatin1String(r.code);
-    row.next = r.next;
-    row.enter = r.enter;
-    row.backspace = r.backspace;
-    row.esc = T::toRow(r.n);  // Esc clears the row and keeps the focus on it
-    t.rows.push_back(row);
-  }
+  build::AddQuestionsWithMoves(t, 3, questions, rows);
 }
 
 }  // namespace triage

@@ -1,4 +1,5 @@
 #include "triage/core/questionnaire.h"
+#include "triage/core/questionnaire_build.h"
 
 namespace triage {
 
@@ -12,9 +13,7 @@ void AddGroup4(Tables& t) {
                       QStringLiteral("Edit425"), QStringLiteral("Button4"), QStringLiteral("F4  گروه4"), 4, QStringLiteral("1"),
                       {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7")}});
 
-  struct Q {
-    const char *id, *radio, *caption, *panel, *headingLabel, *heading;
-  };
+  using Q = build::QuestionData;
   const Q questions[] = {
       {"1", "RadioButton28", "آياشما يا بيمارتحت مراقبت شمابه هريک ازعلائم زيرمبتلااست؟  1",
        "Panel43", "Label64", "آياشما يا بيمارتحت مراقبت شمابه هريک ازعلائم زيرمبتلااست؟  1"},
@@ -32,12 +31,7 @@ void AddGroup4(Tables& t) {
        "Panel47", "Label68", "زير5سال دارد؟  7  "},
   };
   // Rows top to bottom within each question; `next` is the key-down move (0: none).
-  struct R {
-    int n;
-    const char *question, *label, *answer, *number, *code;
-    int next;
-    Target enter, backspace;
-  };
+  using R = build::MovedRowData;
   const R rows[] = {
       {140, "1", "Edit404", "Edit405", "Edit406", "Edit638", 141, T::toQuestion("7"), T::none()},
       {141, "1", "Edit407", "Edit408", "Edit409", "Edit633", 142, T::toQuestion("7"), T::none()},
@@ -74,28 +68,7 @@ void AddGroup4(Tables& t) {
       {173, "6", "Edit485", "Edit494", "Edit503", "Edit673", 165, T::toResult("Panel16"), T::toResult("Panel17")},
       {147, "7", "Edit456", "Edit457", "Edit458", "Edit459", 0, T::toGroup(6, "1"), T::toGroup(5, "1")},
   };
-  for (const Q& q : questions) {
-    Question question{4, QString::fromUtf8(q.id), QString::fromUtf8(q.radio), QString::fromUtf8(q.caption),
-                      QString::fromUtf8(q.panel), QString::fromUtf8(q.headingLabel), QString::fromUtf8(q.heading), {}};
-    for (const R& r : rows)
-      if (question.id == QLatin1String(r.question)) question.rows.push_back(r.n);
-    t.questions.push_back(question);
-  }
-  for (const R& r : rows) {
-    SymptomRow row;
-    row.number = r.n;
-    row.group = 4;
-    row.question = QString::fromUtf8(r.question);
-    row.labelField = QLatin1String(r.label);
-    row.answerField = QLatin1String(r.answer);
-    row.numberField = QLatin1String(r.number);
-    row.codeField = QLatin1String(r.code);
-    row.next = r.next;
-    row.enter = r.enter;
-    row.backspace = r.backspace;
-    row.esc = T::toRow(r.n);  // Esc clears the row and keeps the focus on it
-    t.rows.push_back(row);
-  }
+  build::AddQuestionsWithMoves(t, 4, questions, rows);
 }
 
 }  // namespace triage

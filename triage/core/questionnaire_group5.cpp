@@ -1,4 +1,5 @@
 #include "triage/core/questionnaire.h"
+#include "triage/core/questionnaire_build.h"
 
 namespace triage {
 
@@ -11,9 +12,7 @@ void AddGroup5(Tables& t) {
                       QStringLiteral("Edit157"), QStringLiteral("Button5"), QStringLiteral("F5  گروه5"), 5, QStringLiteral("1"),
                       {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")}});
 
-  struct Q {
-    const char *id, *radio, *caption, *panel, *headingLabel, *heading;
-  };
+  using Q = build::QuestionData;
   const Q questions[] = {
       {"1", "RadioButton33", "آيابيمارشما به هريک ازعلائم زيرمبتلااست  ؟  1",
        "Panel65", "Label206", "بيمارشما به هريک ازعلائم زيرمبتلااست   1"},
@@ -27,12 +26,7 @@ void AddGroup5(Tables& t) {
        "Panel69", "Label218", "آياشما يابيمارشما به هريک ازعلائم زيرمبتلااست؟  5"},
   };
   // Rows top to bottom within each question; `next` is the key-down move (0: none).
-  struct R {
-    int n;
-    const char *question, *label, *answer, *number, *code;
-    int next;
-    Target enter, backspace;
-  };
+  using R = build::MovedRowData;
   const R rows[] = {
       {174, "1", "Edit821", "Edit822", "Edit823", "Edit830", 175, T::toResult("Panel13"), T::none()},
       {175, "1", "Edit824", "Edit825", "Edit828", "Edit831", 176, T::toResult("Panel13"), T::none()},
@@ -61,28 +55,7 @@ void AddGroup5(Tables& t) {
       {198, "5", "Edit888", "Edit897", "Edit906", "Edit915", 199, T::toResult("Panel16"), T::none()},
       {199, "5", "Edit889", "Edit898", "Edit907", "Edit916", 191, T::toResult("Panel16"), T::toResult("Panel48")},
   };
-  for (const Q& q : questions) {
-    Question question{5, QString::fromUtf8(q.id), QString::fromUtf8(q.radio), QString::fromUtf8(q.caption),
-                      QString::fromUtf8(q.panel), QString::fromUtf8(q.headingLabel), QString::fromUtf8(q.heading), {}};
-    for (const R& r : rows)
-      if (question.id == QLatin1String(r.question)) question.rows.push_back(r.n);
-    t.questions.push_back(question);
-  }
-  for (const R& r : rows) {
-    SymptomRow row;
-    row.number = r.n;
-    row.group = 5;
-    row.question = QString::fromUtf8(r.question);
-    row.labelField = QLatin1String(r.label);
-    row.answerField = QLatin1String(r.answer);
-    row.numberField = QLatin1String(r.number);
-    row.codeField = QLatin1String(r.code);
-    row.next = r.next;
-    row.enter = r.enter;
-    row.backspace = r.backspace;
-    row.esc = T::toRow(r.n);  // Esc clears the row and keeps the focus on it
-    t.rows.push_back(row);
-  }
+  build::AddQuestionsWithMoves(t, 5, questions, rows);
 }
 
 }  // namespace triage

@@ -1,4 +1,5 @@
 #include "triage/core/questionnaire.h"
+#include "triage/core/questionnaire_build.h"
 
 namespace triage {
 
@@ -22,46 +23,26 @@ void AddGroup6(Tables& t) {
                     QStringLiteral("5")};
   t.groups.push_back(group);
 
-  // Question, radio button, caption, sub-panel, heading label, heading, first and last row.
-  struct Q {
-    const char *id, *radio, *caption, *panel, *headingLabel, *heading;
-    int first, last;
-  };
+  // Question, radio button, caption, sub-panel, heading label, heading.
+  using Q = build::QuestionData;
   const Q questions[] = {
-      {"1", "RadioButton15", "آيا فرزند شما به هريک از علائم زير مبتلا است؟  1", "Panel64", "Label204", "آيا فرزند شما به هريک از علائم زير مبتلا است؟  1", 200, 206},
-      {"2", "RadioButton46", "آيا فرزند  شما به هريک از علائم زير مبتلا است  2", "Panel71", "Label226", "آيا فرزند  شما به هريک از علائم زير مبتلا است  2", 207, 214},
-      {"3", "RadioButton47", "آيا فرزندشما به هريک از علائم زير مبتلا است ؟  3", "Panel72", "Label229", "آيا فرزندشما به هريک از علائم زير مبتلا است ؟  3", 215, 217},
-      {"1-3", "RadioButton48", "آيا فرزندشما به هريک از علائم زير مبتلا است ؟  1-3", "Panel73", "Label232", "آيا فرزندشما به هريک از علائم زير مبتلا است ؟  1-3", 218, 220},
-      {"4", "RadioButton52", "فرزند شما ازهريک از علائم زير شاکي  است ؟  4    ", "Panel74", "Label235", "فرزند شما ازهريک از علائم زير شاکي  است ؟  4    ", 221, 228},
-      {"1-4", "RadioButton49", "فرزند شما ازهريک از علائم زير شاکي  است ؟  1-4    ", "Panel75", "Label238", "فرزند شما ازهريک از علائم زير شاکي  است ؟  1-4    ", 229, 236},
-      {"2-4", "RadioButton50", "فرزند شما ازهريک از علائم زير شاکي  است ؟  2-4    ", "Panel76", "Label241", "فرزند شما ازهريک از علائم زير شاکي  است ؟  2-4    ", 237, 244},
-      {"3-4", "RadioButton51", "فرزند شما ازهريک از علائم زير شاکي  است ؟  3-4    ", "Panel77", "Label244", "فرزند شما ازهريک از علائم زير شاکي  است ؟  3-4    ", 245, 252},
-      {"5", "RadioButton54", "آيا  فرزند شما زير 2 سال است  ؟    5", "Panel79", "Label250", "آيا  فرزند شما زير 2 سال است  ؟    5", 253, 253},
+      {"1", "RadioButton15", "آيا فرزند شما به هريک از علائم زير مبتلا است؟  1", "Panel64", "Label204", "آيا فرزند شما به هريک از علائم زير مبتلا است؟  1"},
+      {"2", "RadioButton46", "آيا فرزند  شما به هريک از علائم زير مبتلا است  2", "Panel71", "Label226", "آيا فرزند  شما به هريک از علائم زير مبتلا است  2"},
+      {"3", "RadioButton47", "آيا فرزندشما به هريک از علائم زير مبتلا است ؟  3", "Panel72", "Label229", "آيا فرزندشما به هريک از علائم زير مبتلا است ؟  3"},
+      {"1-3", "RadioButton48", "آيا فرزندشما به هريک از علائم زير مبتلا است ؟  1-3", "Panel73", "Label232", "آيا فرزندشما به هريک از علائم زير مبتلا است ؟  1-3"},
+      {"4", "RadioButton52", "فرزند شما ازهريک از علائم زير شاکي  است ؟  4    ", "Panel74", "Label235", "فرزند شما ازهريک از علائم زير شاکي  است ؟  4    "},
+      {"1-4", "RadioButton49", "فرزند شما ازهريک از علائم زير شاکي  است ؟  1-4    ", "Panel75", "Label238", "فرزند شما ازهريک از علائم زير شاکي  است ؟  1-4    "},
+      {"2-4", "RadioButton50", "فرزند شما ازهريک از علائم زير شاکي  است ؟  2-4    ", "Panel76", "Label241", "فرزند شما ازهريک از علائم زير شاکي  است ؟  2-4    "},
+      {"3-4", "RadioButton51", "فرزند شما ازهريک از علائم زير شاکي  است ؟  3-4    ", "Panel77", "Label244", "فرزند شما ازهريک از علائم زير شاکي  است ؟  3-4    "},
+      {"5", "RadioButton54", "آيا  فرزند شما زير 2 سال است  ؟    5", "Panel79", "Label250", "آيا  فرزند شما زير 2 سال است  ؟    5"},
   };
-  for (const Q& q : questions) {
-    Question out;
-    out.group = 6;
-    out.id = QLatin1String(q.id);
-    out.radioButton = QLatin1String(q.radio);
-    out.caption = QString::fromUtf8(q.caption);
-    out.panel = QLatin1String(q.panel);
-    out.headingLabel = QLatin1String(q.headingLabel);
-    out.heading = QString::fromUtf8(q.heading);
-    for (int n = q.first; n <= q.last; ++n) out.rows.push_back(n);
-    t.questions.push_back(out);
-  }
 
   using T = Target;
   const auto res = [](const char* panel) { return T::toResult(QLatin1String(panel)); };
   const auto ask = [](const char* id) { return T::toQuestion(QLatin1String(id)); };
   // Row, question, label, answer, row-number and code fields, key-down row (0: the focus
   // stays), Enter ("YES") and Backspace ("N0"; none: the key-down move is all).
-  struct R {
-    int n;
-    const char *question, *label, *answer, *number, *code;
-    int next;
-    Target enter, backspace;
-  };
+  using R = build::MovedRowData;
   const R rows[] = {
       {200, "1", "Edit227", "Edit229", "Edit231", "Edit810", 201, res("Panel13"), T::none()},
       {201, "1", "Edit504", "Edit505", "Edit506", "Edit811", 202, res("Panel13"), T::none()},
@@ -118,21 +99,7 @@ void AddGroup6(Tables& t) {
       {252, "3-4", "Edit1089", "Edit1093", "Edit1094", "Edit1105", 245, res("Panel13"), res("Panel48")},
       {253, "5", "Edit1111", "Edit1112", "Edit1113", "Edit1114", 0, res("Panel16"), res("Panel48")},
   };
-  for (const R& r : rows) {
-    SymptomRow out;
-    out.number = r.n;
-    out.group = 6;
-    out.question = QLatin1String(r.question);
-    out.labelField = QLatin1String(r.label);
-    out.answerField = QLatin1String(r.answer);
-    out.numberField = QLatin1String(r.number);
-    out.codeField = QLatin1String(r.code);
-    out.next = r.next;
-    out.enter = r.enter;
-    out.backspace = r.backspace;
-    out.esc = T::toRow(r.n);  // Esc clears the answer and keeps the focus on the row
-    t.rows.push_back(out);
-  }
+  build::AddQuestionsWithMoves(t, 6, questions, rows);
 }
 
 }  // namespace triage

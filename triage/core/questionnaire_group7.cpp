@@ -1,4 +1,5 @@
 #include "triage/core/questionnaire.h"
+#include "triage/core/questionnaire_build.h"
 
 namespace triage {
 
@@ -21,44 +22,24 @@ void AddGroup7(Tables& t) {
                     QStringLiteral("1-5"), QStringLiteral("5")};
   t.groups.push_back(group);
 
-  // Question, radio button, caption, sub-panel, heading label, heading, first and last row.
-  struct Q {
-    const char *id, *radio, *caption, *panel, *headingLabel, *heading;
-    int first, last;
-  };
+  // Question, radio button, caption, sub-panel, heading label, heading.
+  using Q = build::QuestionData;
   // Question 2's heading leaves a gap after "آنفلوانزا" where the field Edit582 shows "A".
   const Q questions[] = {
-      {"1", "RadioButton37", "آياشما يا بيمارتحت مراقبت شمابه هريک ازعلائم زيرمبتلااست؟  1", "Panel61", "Label83", "آياشما يابيمارشما به هريک ازعلائم زيرمبتلااست؟ 1", 254, 260},
-      {"2", "RadioButton38", "بيمارشما تحت درمان دارويي ضد ويروس است و يا آنفلوانزا آ  ثابت شده دارد ؟  2", "Panel62", "Label84", "بيمارشما تحت درمان دارويي ضد ويروس است و يا آنفلوانزا       ثابت شده دارد ؟  2", 261, 261},
-      {"3", "RadioButton39", "بيمار از علامت ديگري شاکي نيست  3", "Panel57", "Label80", "بيمار از علامت ديگري شاکي نيست  3", 262, 262},
-      {"4", "RadioButton40", "آياشمايابيمارشماازهريکازعلايم زيرويابرگشت آنها شاکي است ؟  4", "Panel55", "Label78", "آيا از هريک ازمشکلات دارويي زير شاکي  است ؟4", 263, 265},
-      {"5", "RadioButton42", "آيا بيمار دزدارو کامل دارد؟  5", "Panel56", "Label79", "آيا بيمار دزدارو کامل دارد؟  5", 266, 266},
-      {"1-5", "RadioButton41", "آياشما يابيمارشما به هريک ازعلائم زيرمبتلااست؟1-5", "Panel54", "Label77", "آياشما يابيمارشما به هريک ازعلائم زيرمبتلااست؟1-5", 267, 272},
+      {"1", "RadioButton37", "آياشما يا بيمارتحت مراقبت شمابه هريک ازعلائم زيرمبتلااست؟  1", "Panel61", "Label83", "آياشما يابيمارشما به هريک ازعلائم زيرمبتلااست؟ 1"},
+      {"2", "RadioButton38", "بيمارشما تحت درمان دارويي ضد ويروس است و يا آنفلوانزا آ  ثابت شده دارد ؟  2", "Panel62", "Label84", "بيمارشما تحت درمان دارويي ضد ويروس است و يا آنفلوانزا       ثابت شده دارد ؟  2"},
+      {"3", "RadioButton39", "بيمار از علامت ديگري شاکي نيست  3", "Panel57", "Label80", "بيمار از علامت ديگري شاکي نيست  3"},
+      {"4", "RadioButton40", "آياشمايابيمارشماازهريکازعلايم زيرويابرگشت آنها شاکي است ؟  4", "Panel55", "Label78", "آيا از هريک ازمشکلات دارويي زير شاکي  است ؟4"},
+      {"5", "RadioButton42", "آيا بيمار دزدارو کامل دارد؟  5", "Panel56", "Label79", "آيا بيمار دزدارو کامل دارد؟  5"},
+      {"1-5", "RadioButton41", "آياشما يابيمارشما به هريک ازعلائم زيرمبتلااست؟1-5", "Panel54", "Label77", "آياشما يابيمارشما به هريک ازعلائم زيرمبتلااست؟1-5"},
   };
-  for (const Q& q : questions) {
-    Question out;
-    out.group = 7;
-    out.id = QLatin1String(q.id);
-    out.radioButton = QLatin1String(q.radio);
-    out.caption = QString::fromUtf8(q.caption);
-    out.panel = QLatin1String(q.panel);
-    out.headingLabel = QLatin1String(q.headingLabel);
-    out.heading = QString::fromUtf8(q.heading);
-    for (int n = q.first; n <= q.last; ++n) out.rows.push_back(n);
-    t.questions.push_back(out);
-  }
 
   using T = Target;
   const auto res = [](const char* panel) { return T::toResult(QLatin1String(panel)); };
   const auto ask = [](const char* id) { return T::toQuestion(QLatin1String(id)); };
   // Row, question, label, answer, row-number and code fields, key-down row (0: the focus
   // stays), Enter ("YES") and Backspace ("N0"; none: the key-down move is all).
-  struct R {
-    int n;
-    const char *question, *label, *answer, *number, *code;
-    int next;
-    Target enter, backspace;
-  };
+  using R = build::MovedRowData;
   const R rows[] = {
       {254, "1", "Edit621", "Edit630", "Edit639", "Edit774", 255, res("Panel13"), T::none()},
       {255, "1", "Edit622", "Edit631", "Edit640", "Edit775", 256, res("Panel13"), T::none()},
@@ -80,21 +61,7 @@ void AddGroup7(Tables& t) {
       {271, "1-5", "Edit560", "Edit561", "Edit562", "Edit790", 272, res("Panel48"), T::none()},
       {272, "1-5", "Edit563", "Edit564", "Edit565", "Edit791", 0, res("Panel48"), res("Panel60")},
   };
-  for (const R& r : rows) {
-    SymptomRow out;
-    out.number = r.n;
-    out.group = 7;
-    out.question = QLatin1String(r.question);
-    out.labelField = QLatin1String(r.label);
-    out.answerField = QLatin1String(r.answer);
-    out.numberField = QLatin1String(r.number);
-    out.codeField = QLatin1String(r.code);
-    out.next = r.next;
-    out.enter = r.enter;
-    out.backspace = r.backspace;
-    out.esc = T::toRow(r.n);  // Esc clears the answer and keeps the focus on the row
-    t.rows.push_back(out);
-  }
+  build::AddQuestionsWithMoves(t, 7, questions, rows);
 }
 
 }  // namespace triage
