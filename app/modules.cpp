@@ -91,6 +91,8 @@
 #include "clinic/core/equipment.h"
 #include "triage/core/schema.h"
 #include "triage/triage_windows.h"
+#include "hospital/hospital_windows.h"
+#include "hospital/sheet/core/schema.h"
 #include "common/core/shamsi_date.h"
 
 namespace app {
@@ -111,7 +113,8 @@ std::vector<db::Migration> AllMigrations() {
                             eprescription::healthrecord::exchange::ExchangeMigrations(),
                             clinic::ClinicMigrations(), clinic::ReferralMigrations(),
                             clinic::PatientFileMigrations(), clinic::EquipmentMigrations(),
-                            clinic::DeskMigrations(), clinic::ServicesMigrations(), triage::TriageMigrations()}) all.insert(all.end(), list.begin(), list.end());
+                            clinic::DeskMigrations(), clinic::ServicesMigrations(), triage::TriageMigrations(),
+                            hospital::HospitalMigrations()}) all.insert(all.end(), list.begin(), list.end());
   return all;
 }
 
@@ -138,6 +141,7 @@ void SeedDemo(db::Connection& conn) {
   eprescription::insurer::SeedInsurerDemo(conn);
   eprescription::healthrecord::SeedHealthRecordDemo(conn);
   clinic::SeedClinicDemo(conn, common::ShamsiToday());
+  hospital::SeedHospitalDemo(conn);
   // The demonstration pharmacy runs the outside services' simulators; a real pharmacy
   // never gets this row and its calls go to the makers' libraries.
   common::ChooseSimulators(conn, true);
@@ -405,10 +409,12 @@ void CreateModuleWindows(db::Connection* conn) {
   UseStockCardViewer(Form70);
   clinic::CreateClinicWindows(conn);
   triage::CreateTriageWindows(conn);
+  hospital::CreateHospitalWindows(conn);
   Form97->accessCode = [conn] { return conn ? app::ReadAccessCode(*conn) : QString(); };
 }
 
 void DestroyModuleWindows() {
+  hospital::DestroyHospitalWindows();
   triage::DestroyTriageWindows();
   clinic::DestroyClinicWindows();
   DestroyHealthRecordWindow();

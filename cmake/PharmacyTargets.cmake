@@ -53,11 +53,16 @@ function(pharmacy_library target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
-# pharmacy_tests(<name> LIBS <deps>...)
-#   One GoogleTest executable from the *.cpp files of the current tests folder.
+# pharmacy_tests(<name> LIBS <deps>... [SUBFOLDERS <folder>...])
+#   One GoogleTest executable from the *.cpp files of the current tests folder (and of the
+#   subfolders named, for a library whose tests mirror its folders).
 function(pharmacy_tests name)
-  cmake_parse_arguments(PT "" "" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  cmake_parse_arguments(PT "" "" "LIBS;SUBFOLDERS" ${ARGN})
+  set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(sub ${PT_SUBFOLDERS})
+    list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.h)
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${globs})
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${PT_LIBS} pharmacy_testsupport GTest::gtest GTest::gmock)
   target_precompile_headers(${name} REUSE_FROM pharmacy_pch_tests)

@@ -1,0 +1,159 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+// The hospital's stays ("A") and its file-number pool ("ATAKHT"): admission, search,
+// discharge, correction, deletion and reopening.  Every operation that writes is one
+// transaction: it commits whole or changes nothing.  Every typed value is bound; search
+// prefixes take "%" and "_" literally.
+namespace hospital {
+
+// One row of "A".  A stay is admitted while "TT" is "-" (and "STAR" "*").
+struct Stay {
+  qint64 cod = 0;   // "COD", the key the database gave
+  QString r;        // file number "شماره فايل"
+  QString p;        // record number "شماره پرونده"
+  QString nk, n;    // family and given name
+  QString t;        // bed
+  QString pz;       // physician
+  QString nb;       // insurer
+  QString b;        // ward
+  QString tb, sb;   // admission date "yyyy/mm/dd" and time "hh:mm:ss"
+  QString tt, st;   // discharge date and time, "-" while admitted
+  QString np;       // the admitting operator
+  QString star;     // "*" admitted, "-" discharged
+  qint64 total = 0; // the bill total of the last discharge
+  bool admitted() const { return tt == QLatin1String("-"); }
+};
+
+// The search strip: each text a prefix of its column ("COD", "P", "NK", "N", "NB", "TB",
+// "TT"); an empty one matches every value that is not null.  Ordered by admission date,
+// then key.
+struct StaySearch {
+  QString cod, p, nk, n, nb, tb, tt;
+};
+std::vector<Stay> FindStays(db::Connection& conn, const StaySearch& search = {});
+std::optional<Stay> ReadStay(db::Connection& conn, qint64 cod);
+
+// The first free file number: the free pool row ("A2" "-") lowest by numeric value;
+// none when every number is held.
+std::optional<QString> FirstFreeFileNumber(db::Connection& conn);
+
+// The admission's typed values; empty optional values are stored as "-".
+struct AdmissionDraft {
+  QString nk, n, p;  // required, with the insurer
+  QString t, pz, nb, b;
+  QString tb, sb;    // admission date and time
+  QString np;        // operator
+};
+
+// The refusals of the admission and the stay edit, with the sentences of their windows.
+inline const char* const kRecordOfAnotherPatient = "شماره پرونده تکراري مي باشد .";          // Form13
+inline const char* const kAlreadyAdmittedLine1 = "بيمار در حال حاضر بستري مي باشد";          // Form41
+inline const char* const kAlreadyAdmittedLine2 = "امکان پذيرش مجدد نمي باشد";
+inline const char* const kNoFreeFileNumber = "شماره فايل آزاد موجود نمي باشد.";
+
+struct AdmissionResult {
+  enum Status {
+    kAdmitted,
+    kMissingField,      // family name, given name, record number or insurer empty: nothing written
+    kRecordOfAnother,   // the record number belongs to a patient of another name (Form13)
+    kAlreadyAdmitted,   // the patient has an admitted stay (Form41)
+    kNoFreeNumber,      // the pool has no free number
+    kBadDate,           // the admission date is no real date, or beyond next year
+  } status = kMissingField;
+  qint64 cod = 0;      // the new stay's key
+  QString fileNumber;  // the number it was given
+  QString message;     // a Persian sentence for kNoFreeNumber and kBadDate
+};
+// Checks, takes the first free file number (a conditional update only one workstation
+// can win), writes the stay ("STAR" "*") and marks the pool row "*", in one transaction.
+// `today` bounds the admission year (up to next year).
+AdmissionResult Admit(db::Connection& conn, const AdmissionDraft& draft, const QString& today);
+
+// The stay's sheets whose ward begins with "بخش بيهوشي" and with "اتاق عمل".
+struct TheatreSheetCounts {
+  int anaesthesia = 0;
+  int operatingRoom = 0;
+  bool differ() const { return anaesthesia != operatingRoom; }
+};
+TheatreSheetCounts CountTheatreSheets(db::Connection& conn, qint64 cod);
+
+// The stay's bill total: ordinary ("A") and operating-room ("B") sheets and
+// single-prescription sheets, less return sheets, each sheet's "GHABEL" in 64-bit rials.
+qint64 BillTotal(db::Connection& conn, qint64 cod);
+
+struct DischargeResult {
+  enum Status {
+    kDischarged,
+    kNotAdmitted,      // gone or discharged meanwhile: nothing written
+    kBadDate,          // no real date, beyond next year, or before the admission
+  } status = kNotAdmitted;
+  qint64 total = 0;
+  QString message;
+};
+// Frees the file number, closes the stay ("TT", "ST", "STAR" "-"), stamps its sheets'
+// "TT" (raising their edition) and its lines' "STAR" "-", and stores "TOTAL", in one
+// transaction.
+DischargeResult Discharge(db::Connection& conn, qint64 cod, const QString& date, const QString& time,
+                          const QString& today);
+
+// The stay's sheets that carry a note ("TOZHAT" not "-"), for the notes panel.
+struct NotedSheet {
+  qint64 numfa = 0;
+  QString numeop, tariks, saatsa, nbkhsh, r, tozhat, mahase;
+};
+std::vector<NotedSheet> NotedSheets(db::Connection& conn, qint64 cod);
+// "MAHASE" of one sheet: "محاسبه گرديد" or "-".
+void SetCalculated(db::Connection& conn, qint64 numfa, bool calculated);
+
+// The stay edit: the stay's values as corrected.  The names, record number, insurer and
+// dates reach the stay's sheets and lines; a changed insurer re-marks the lines by its
+// coverage list ("KH" "K", "-" "-", no row: the goods' own insurance condition).
+struct StayEdit {
+  qint64 cod = 0;
+  QString nk, n, p, t, pz, nb, b, tb, sb, np;
+};
+struct StayEditResult {
+  enum Status {
+    kSaved,
+    kRecordOfAnother,   // the record number belongs to another patient (Form13)
+    kNotAdmitted,       // gone or discharged meanwhile
+    kMissingField,
+    kBadDate,
+  } status = kNotAdmitted;
+  QString message;
+};
+StayEditResult SaveStayEdit(db::Connection& conn, const StayEdit& edit, const QString& today);
+
+enum class StayDeletion {
+  kDeleted,      // the stay gone, its file number free
+  kHasSheets,    // Form48: nothing changed
+  kNotAdmitted,  // gone or discharged meanwhile
+};
+StayDeletion DeleteStay(db::Connection& conn, qint64 cod);
+
+struct ReopenResult {
+  enum Status {
+    kReopened,
+    kAlreadyAdmitted,  // the patient has another admitted stay (Form41)
+    kNotDischarged,    // gone or admitted meanwhile
+    kNoFreeNumber,
+  } status = kNotDischarged;
+  QString fileNumber;
+  QString message;
+};
+// Gives the stay the first free file number, "TT", "ST" "-", "STAR" "*"; its sheets "TT"
+// "-" (raising their edition), its lines "STAR" "*"; one transaction.
+ReopenResult ReopenStay(db::Connection& conn, qint64 cod);
+
+// The admission and discharge years the date boxes offer: from 1385 to next year.
+QStringList StayYears(const QString& today);
+
+}  // namespace hospital

@@ -1,0 +1,8 @@
+#include "hospital/hospital_windows.h"
+
+namespace hospital {
+
+void CreateHospitalWindows(db::Connection*) {}
+void DestroyHospitalWindows() {}
+
+}  // namespace hospital
