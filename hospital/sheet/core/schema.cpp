@@ -96,7 +96,9 @@ std::vector<db::Migration> HospitalMigrations() {
       << "CREATE UNIQUE INDEX \"A_ADMITTED\" ON \"A\" (\"P\") WHERE \"STAR\" = '*'"
       << "CREATE TABLE \"ATAKHT\" (\"RID\" {ID}, \"A1\" VARCHAR(50) NOT NULL, \"A2\" VARCHAR(10) NOT NULL DEFAULT '-')"
       << "CREATE UNIQUE INDEX \"ATAKHT_A1\" ON \"ATAKHT\" (\"A1\")"
-      << "CREATE INDEX \"ATAKHT_FREE\" ON \"ATAKHT\" (\"A2\")"
+      // The first free number by numeric value (a shorter run of digits is smaller) is
+      // read off this index instead of sorting the pool.
+      << "CREATE INDEX \"ATAKHT_NUMERIC\" ON \"ATAKHT\" ((LENGTH(\"A1\")), \"A1\", \"A2\")"
       << "CREATE TABLE \"ABKHSH\" (\"RID\" {ID}, \"NBKHSH\" VARCHAR(300))"
       << "CREATE TABLE \"AAMAL\" (\"RID\" {ID}, \"AMAL\" VARCHAR(300))"
       << "CREATE TABLE \"AKALAM\" (\"RID\" {ID}, \"KALAMS\" VARCHAR(300))"
