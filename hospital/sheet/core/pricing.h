@@ -83,6 +83,8 @@ struct CeilingWarning {
   Quantity count, ceiling;
   QString message() const;  // the sentence of the warning window
 };
+inline const QString kCeilingCaption = QStringLiteral("سقف تجويز");
+inline const QString kRequestedCaption = QStringLiteral("مقداردرخواست");
 std::optional<CeilingWarning> CheckCeiling(Quantity count, const QString& ceilingText);
 
 }  // namespace hospital
