@@ -3,6 +3,8 @@
 #include <optional>
 #include <vector>
 
+#include "dispensing/header/core/fee_settings.h"
+
 namespace db {
 class Connection;
 }
@@ -38,6 +40,25 @@ struct SheetTotals {
   std::optional<qint64> fee;     // "HAGHFA"; none when the drug total is below the fee's floor
   qint64 payable = 0;            // "GHABEL": goods + fee + difference
 };
+
+// The totals of the given lines.  The fee is computed on ordinary sheets of kinds "A" and
+// "B" only (a return or consumables sheet keeps `keptFee`):
+//   - none is due ("0") once the patient has more sheets on the sheet date than "HAGHT";
+//   - the night rate applies in a 24-hour pharmacy ("شبانه روزي") with the night flag, and
+//     otherwise at any sheet time outside the day hours "ASSAAT" to "TASAAT" (both
+//     included), each read as a time of day ("8" is 08:00:00); a time or day hours that
+//     are no time of day fall outside;
+//   - day: "KAMTAR" below the drug total "MEGHDA", else "BESHTA"; night: "1KAMTA" below
+//     "1MEGHD", else "1BESHT".  The fees are amounts in rials.
+// A drug total below "CAHGFN" leaves no fee at all, on every sheet.  Settings left empty
+// count as 0; an empty "HAGHT" sets no limit.
+SheetTotals ComputeSheetTotals(const std::vector<TotalsLine>& lines, const SheetContext& context,
+                               const dispensing::header::FeeSettings& fees, qint64 patientSheetsThatDay);
+
+// The owner's work lines as the totals read them.
+std::vector<TotalsLine> ReadTotalsLines(db::Connection& conn, qint64 ownerId);
+// The sheets registered on the date for the record number, matched exactly.
+qint64 CountPatientSheets(db::Connection& conn, const QString& sheetDate, const QString& recordNumber);
 
 // The totals of the owner's work lines ("AA" rows of "OPRUID"), with the fee settings and
 // the patient's sheets of the day read from the database.

@@ -1,0 +1,89 @@
+#pragma once
+#include <QString>
+#include <optional>
+
+#include "goods/core/stock_documents.h"
+#include "hospital/admission/core/stays.h"
+#include "hospital/sheet/core/pricing.h"
+
+namespace db {
+class Connection;
+}
+
+// The lines of the hospital sheet being entered: the owner's rows of the work table "AA"
+// (found by the owner's user id "OPRUID", the display name "OPRATO" written beside it).
+// A line is written from the goods row as it stands in the database and the count typed:
+// priced by the insurer's list or the approved price, marked in or out of coverage,
+// checked against what the patient received (return sheets) and against the sheet's
+// other lines, with a provisional snapshot of the stock at the sheet's location.  Each
+// write is one transaction; after it the owner's lines are numbered 1 to n.
+namespace hospital {
+
+// The sheet a line is written to, as the screen holds it.
+struct SheetLineContext {
+  goods::WorkOwner owner;       // "OPRUID", "OPRATO"
+  QString kind;                 // "BB": "A", "B", "C"
+  QString target;               // "NBKHSH": the ward, operating room or consumables list
+  QString location;             // "ANTGAL": "داروخانه", "داروخانه فرعي1" .. "داروخانه فرعي7"
+  bool returnSheet = false;     // the return box reads "مرجوعي"
+  QString group;                // the prescription-group box ("تک نسخه اي" or empty)
+  std::optional<Stay> stay;     // the admission of an "A" or "B" sheet
+  bool freeBox = false;         // the box "آزاد": the line is out of coverage
+  bool stockKept = true;        // the stock-keeping option does not read "خير"
+  bool deletionMode = false;    // the screen's line-deletion mode: nothing is written
+};
+
+enum class LineStatus {
+  kWritten,
+  kRewritten,
+  kIncomplete,       // no goods item, count, approved price, amount or target, or deletion mode
+  kBadCount,         // the count is no count
+  kGoodsGone,        // the goods row no longer exists
+  kNeverReceived,    // a return of an item the admission never received
+  kBeyondReceived,   // a return of more than the admission holds
+  kDuplicate,        // the item is on the sheet already
+  kLineGone,         // the line to rewrite is not one of the owner's
+};
+
+struct LineResult {
+  LineStatus status = LineStatus::kIncomplete;
+  qint64 key = 0;          // the written row's "primar"
+  int lineNumber = 0;      // its "RADEF" after the renumbering
+  std::optional<LinePrice> price;
+  QString mark;            // "KHAREJ"
+  // A return refused: what is returned, and what the admission holds (dispensed less
+  // returned).
+  Quantity returned, received;
+  // A count above the goods' prescribing ceiling: written all the same, with this warning.
+  std::optional<CeilingWarning> ceiling;
+  bool written() const { return status == LineStatus::kWritten || status == LineStatus::kRewritten; }
+};
+
+// The message window's sentences of a refusal (empty for kIncomplete, which shows none,
+// and for a written line); kBeyondReceived adds the two counts below its sentences.
+QString LineMessage(LineStatus status);
+inline const QString kReturnedCaption = QStringLiteral(":مقدارمرجوعي");
+inline const QString kReceivedCaption = QStringLiteral(":مقداردريافتي بيمار");
+
+// The count of the goods item the admission holds: its lines on the admission's
+// registered sheets ("COD"), those of return sheets taken off; none when no ordinary sheet
+// ever dispensed it.
+std::optional<Quantity> ReceivedCount(db::Connection& conn, qint64 stayKey, qint64 cod1);
+
+// The line's price as the count field shows it when left (nothing is written).
+std::optional<LinePrice> PreviewLine(db::Connection& conn, const SheetLineContext& sheet, qint64 cod1, Quantity count);
+
+// Writes a new line of the goods item with the count typed.  Checks, in order: the count,
+// the goods row, the required values, the return (return sheets of kinds "A" and "B"),
+// the duplicate.  Nothing is written on a refusal.
+LineResult AddSheetLine(db::Connection& conn, const SheetLineContext& sheet, qint64 cod1, const QString& count);
+
+// The quantity edit: rewrites one of the owner's lines with a new count, priced again
+// from the goods row and the insurer's list, its stock before-values taken afresh (the
+// after-values are left to registration).  A return line is checked as a new one.
+LineResult RewriteSheetLine(db::Connection& conn, const SheetLineContext& sheet, qint64 key, const QString& count);
+
+// Numbers the owner's lines 1 to n in their order.
+void RenumberSheetLines(db::Connection& conn, qint64 ownerId);
+
+}  // namespace hospital

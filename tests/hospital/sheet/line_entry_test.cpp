@@ -1,0 +1,302 @@
+// Writing a sheet line to the owner's work rows: its price from the insurer's list or the
+// approved price, its coverage mark, the return check against what the admission holds,
+// the duplicate check, the provisional stock snapshot at the sheet's location, the line
+// numbers, and the quantity edit's rewrite.
+#include <gtest/gtest.h>
+
+#include "app/core/app_schema.h"
+#include "db/connection.h"
+#include "db/tables.h"
+#include "dispensing/core/dispensing_schema.h"
+#include "dispensing/header/core/header_schema.h"
+#include "goods/core/goods_schema.h"
+#include "hospital/sheet/core/line_entry.h"
+#include "hospital/sheet/core/schema.h"
+#include "tests/support/goods_rows.h"
+#include "tests/support/test_db.h"
+
+namespace {
+
+using hospital::LineStatus;
+using hospital::Quantity;
+
+const QString kInsurer = QStringLiteral("تامين اجتماعي");
+const QString kSub2 = QStringLiteral("داروخانه فرعي2");
+const QString kPharmacy = QStringLiteral("داروخانه");
+const QString kReturn = QStringLiteral("مرجوعي");
+
+class SheetLineEntry : public testsupport::DatabaseTest {
+ protected:
+  std::vector<db::Migration> migrations() const override {
+    return testsupport::Modules({db::CoreMigrations(), app::AppMigrations(), goods::GoodsMigrations(),
+                                 dispensing::DispensingMigrations(), dispensing::header::DispensingHeaderMigrations(),
+                                 hospital::HospitalMigrations()});
+  }
+
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    if (IsSkipped()) return;
+    stay.nb = kInsurer;
+    stay.p = QStringLiteral("12");
+    stay.nk = QStringLiteral("احمدي");
+    stay.n = QStringLiteral("علي");
+    stay.r = QStringLiteral("7");
+    stay.tb = QStringLiteral("1405/09/20");
+    stay.sb = QStringLiteral("10:00:00");
+    stay.cod = db::InsertRow(conn(), "A", {{"P", stay.p}, {"NK", stay.nk}, {"N", stay.n}, {"NB", stay.nb},
+                                           {"R", stay.r}, {"STAR", "*"}},
+                             "COD")
+                   .toLongLong();
+    // 10 at the second sub-pharmacy, 7 in the main pharmacy, 5 in the stores.
+    amoxi = item(QStringLiteral("AMOXI"), {{"DR2", "10"}, {"SUPDRU", "7"}, {"STO1", "5"}}, 90000, "100000");
+    brufen = item(QStringLiteral("BRUFEN"), {{"SUPDRU", "4"}}, 1001, "0");
+  }
+
+  qint64 item(const QString& name, const std::map<QString, QString>& stock, qint64 approved, const char* sale) {
+    const qint64 cod1 = testsupport::InsertGoodsRow(conn(), name, stock);
+    conn().exec(QStringLiteral("UPDATE \"D\" SET \"SALE1\" = ?, \"SALE\" = ? WHERE \"COD1\" = ?"),
+                {approved, QString::fromLatin1(sale), cod1});
+    return cod1;
+  }
+
+  hospital::SheetLineContext sheet(const char* kind = "A") {
+    hospital::SheetLineContext s;
+    s.owner = {7, QStringLiteral("رضايي محمد")};
+    s.kind = QString::fromLatin1(kind);
+    s.target = QStringLiteral("بخش داخلي");
+    s.location = kSub2;
+    if (s.kind != QLatin1String("C")) s.stay = stay;
+    return s;
+  }
+
+  QVariant value(qint64 key, const char* column) {
+    return conn().scalar(QStringLiteral("SELECT \"%1\" FROM \"AA\" WHERE \"primar\" = ?").arg(QLatin1String(column)), {key});
+  }
+  QString number(qint64 key, const char* column) {
+    const QVariant v = value(key, column);
+    return v.isNull() ? QStringLiteral("null") : Quantity::FromVariant(v)->toString();
+  }
+  int lines(qint64 owner = 7) {
+    return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM \"AA\" WHERE \"OPRUID\" = ?"), {owner}).toInt();
+  }
+
+  // A registered sheet of the stay with one line of the item.
+  void registered(qint64 numfa, qint64 cod1, const char* count, bool returnSheet, qint64 stayKey) {
+    db::InsertRow(conn(), "AA2", {{"NUMFA", numfa}, {"SHOMAR", numfa}, {"BB", "A"}, {"COD", stayKey},
+                                  {"MARJOO", returnSheet ? kReturn : QStringLiteral("عادي")}});
+    db::InsertRow(conn(), "AA22", {{"NUMFA", numfa}, {"RADEF", 1}, {"COD1", cod1}, {"NAME1", "AMOXI"},
+                                   {"NAMBER", QString::fromLatin1(count)}, {"COD", stayKey}});
+  }
+
+  hospital::Stay stay;
+  qint64 amoxi = 0, brufen = 0;
+};
+
+// The Part's example: 3 at the insurer's 80,000 against a sale price of 100,000, with the
+// admission's values, the boxes' defaults and the snapshot of a line of 4 at the second
+// sub-pharmacy.
+TEST_P(SheetLineEntry, ALineIsPricedMarkedAndSnapshotted) {
+  db::InsertRow(conn(), "AKHARG", {{"COD1", amoxi}, {"NUMEBE", kInsurer}, {"KHAREJ", "-"}, {"SAL", 80000}});
+  conn().exec(QStringLiteral("UPDATE \"D\" SET \"ARTICL\" = ? WHERE \"COD1\" = ?"), {QStringLiteral("غيربيمه اي"), amoxi});
+
+  const auto preview = hospital::PreviewLine(conn(), sheet(), amoxi, *Quantity::Parse(u"3"));
+  ASSERT_TRUE(preview);
+  EXPECT_EQ(preview->amount, 240000);
+  EXPECT_EQ(preview->difference, 60000);
+  EXPECT_EQ(lines(), 0);
+
+  const hospital::LineResult r = hospital::AddSheetLine(conn(), sheet(), amoxi, QStringLiteral("4"));
+  ASSERT_EQ(r.status, LineStatus::kWritten);
+  EXPECT_EQ(r.lineNumber, 1);
+  EXPECT_EQ(r.mark, QStringLiteral("-"));  // the list covers what the goods row leaves out
+  EXPECT_FALSE(r.ceiling);
+  const std::pair<const char*, QVariant> expected[] = {
+      {"RADEF", 1}, {"SALE", 80000}, {"SALTOT", 320000}, {"AHKTELAF", 80000}, {"TARKEB", "A"}, {"KHAREJ", "-"},
+      {"NAME1", "AMOXI"}, {"ANTGAL", kSub2}, {"MARJOO", QStringLiteral("عادي")}, {"TAKNOS", QStringLiteral("عادي")},
+      {"OPRATO", QStringLiteral("رضايي محمد")}, {"NBKHSH", QStringLiteral("بخش داخلي")}, {"COD", stay.cod},
+      {"NB", kInsurer}, {"P", "12"}, {"R", "7"}, {"TB", "1405/09/20"}, {"GROHKA", QStringLiteral("دارو")}};
+  for (const auto& [column, v] : expected) EXPECT_EQ(value(r.key, column).toString(), v.toString()) << column;
+  const std::pair<const char*, const char*> stock[] = {
+      {"NAMBER", "4"},   {"DR2", "10"},    {"1DR2", "6"},     {"DR1", "0"},      {"1DR1", "0"},
+      {"SUPDRU", "7"},   {"1SUPDRU", "7"}, {"SUPSTO", "5"},   {"1SUPSTO", "5"},  {"DRTOTA", "10"},
+      {"1DRTOTA", "6"},  {"STODRU", "12"}, {"1STODRU", "12"}, {"SUPPLY", "22"},  {"1SUPPLY", "18"}};
+  for (const auto& [column, v] : stock) EXPECT_EQ(number(r.key, column), QString::fromLatin1(v)) << column;
+}
+
+// The snapshot at each kind of location, on a return sheet, and with stock keeping off.
+TEST_P(SheetLineEntry, TheProvisionalSnapshotFollowsTheLocationAndTheSign) {
+  struct Case {
+    const char* name;
+    QString location;
+    bool returnSheet, stockKept;
+    const char *dr2, *supdru, *supply;  // after-values
+  };
+  const Case cases[] = {
+      {"taken from the second sub-pharmacy", kSub2, false, true, "6", "7", "18"},
+      {"put back on a return sheet", kSub2, true, true, "14", "7", "26"},
+      {"taken from the main pharmacy", kPharmacy, false, true, "10", "3", "18"},
+      {"a location of no stock column", QStringLiteral("انبار"), false, true, "10", "7", "22"},
+      {"stock keeping off", kSub2, false, false, "0", "null", "null"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    conn().exec(QStringLiteral("DELETE FROM \"AA\""));
+    hospital::SheetLineContext s = sheet("C");  // no return check on a consumables sheet
+    s.location = c.location;
+    s.returnSheet = c.returnSheet;
+    s.stockKept = c.stockKept;
+    const hospital::LineResult r = hospital::AddSheetLine(conn(), s, amoxi, QStringLiteral("4"));
+    ASSERT_EQ(r.status, LineStatus::kWritten);
+    EXPECT_EQ(number(r.key, "DR2"), QStringLiteral("10"));
+    EXPECT_EQ(number(r.key, "SUPPLY"), QStringLiteral("22"));
+    EXPECT_EQ(number(r.key, "1DR2"), QString::fromLatin1(c.dr2));
+    EXPECT_EQ(number(r.key, "1SUPDRU"), QString::fromLatin1(c.supdru));
+    EXPECT_EQ(number(r.key, "1SUPPLY"), QString::fromLatin1(c.supply));
+    EXPECT_EQ(value(r.key, "MARJOO").toString(), c.returnSheet ? kReturn : QStringLiteral("عادي"));
+    EXPECT_TRUE(value(r.key, "COD").isNull());
+  }
+}
+
+// Received 1 + 1 + 1 on three sheets, 2 returned on a fourth: 1 more may come back, not 2.
+// Lines of another admission, and of another item under the same names, do not count.
+TEST_P(SheetLineEntry, AReturnIsCheckedAgainstWhatTheAdmissionHolds) {
+  const qint64 twin = item(QStringLiteral("AMOXI"), {}, 90000, "0");  // same names, another code
+  registered(1, amoxi, "1", false, stay.cod);
+  registered(2, amoxi, "1", false, stay.cod);
+  registered(3, amoxi, "1", false, stay.cod);
+  registered(4, amoxi, "2", true, stay.cod);
+  registered(5, amoxi, "9", false, stay.cod + 1);
+  registered(6, twin, "9", false, stay.cod);
+  EXPECT_EQ(hospital::ReceivedCount(conn(), stay.cod, amoxi), *Quantity::Parse(u"1"));
+  EXPECT_EQ(hospital::ReceivedCount(conn(), stay.cod, brufen), std::nullopt);
+
+  hospital::SheetLineContext s = sheet();
+  s.returnSheet = true;
+  hospital::LineResult r = hospital::AddSheetLine(conn(), s, amoxi, QStringLiteral("2"));
+  EXPECT_EQ(r.status, LineStatus::kBeyondReceived);
+  EXPECT_EQ(r.returned, *Quantity::Parse(u"2"));
+  EXPECT_EQ(r.received, *Quantity::Parse(u"1"));
+  EXPECT_NE(hospital::LineMessage(r.status).indexOf(QStringLiteral("امکان ثبت نمي باشد")), -1);
+  EXPECT_EQ(hospital::AddSheetLine(conn(), s, brufen, QStringLiteral("1")).status, LineStatus::kNeverReceived);
+  EXPECT_EQ(lines(), 0);
+
+  r = hospital::AddSheetLine(conn(), s, amoxi, QStringLiteral("1"));
+  ASSERT_EQ(r.status, LineStatus::kWritten);
+  EXPECT_EQ(number(r.key, "1DR2"), QStringLiteral("11"));
+  // The quantity edit cannot return more than the admission holds either.
+  EXPECT_EQ(hospital::RewriteSheetLine(conn(), s, r.key, QStringLiteral("2")).status, LineStatus::kBeyondReceived);
+  EXPECT_EQ(number(r.key, "NAMBER"), QStringLiteral("1"));
+}
+
+// A goods item is on a sheet once; the sheet is the owner's (by user id), not the display
+// name's.  Lines are numbered 1 to n, also after one of them went.
+TEST_P(SheetLineEntry, DuplicatesAreRefusedAndLinesNumberedOneToN) {
+  const qint64 third = item(QStringLiteral("CETIRIZIN"), {}, 2000, "0");
+  hospital::SheetLineContext s = sheet();
+  EXPECT_EQ(hospital::AddSheetLine(conn(), s, amoxi, QStringLiteral("1")).lineNumber, 1);
+  const hospital::LineResult second = hospital::AddSheetLine(conn(), s, brufen, QStringLiteral("1"));
+  EXPECT_EQ(second.lineNumber, 2);
+  EXPECT_EQ(hospital::AddSheetLine(conn(), s, amoxi, QStringLiteral("5")).status, LineStatus::kDuplicate);
+  EXPECT_EQ(lines(), 2);
+
+  hospital::SheetLineContext namesake = sheet();
+  namesake.owner.id = 8;
+  EXPECT_EQ(hospital::AddSheetLine(conn(), namesake, amoxi, QStringLiteral("1")).lineNumber, 1);
+
+  conn().exec(QStringLiteral("DELETE FROM \"AA\" WHERE \"primar\" = ?"), {second.key});
+  const hospital::LineResult r = hospital::AddSheetLine(conn(), s, third, QStringLiteral("1"));
+  EXPECT_EQ(r.lineNumber, 2);
+  EXPECT_EQ(conn().scalar(QStringLiteral("SELECT MAX(\"RADEF\") FROM \"AA\" WHERE \"OPRUID\" = 7")).toInt(), 2);
+  EXPECT_EQ(lines(8), 1);
+}
+
+TEST_P(SheetLineEntry, NothingIsWrittenWithoutWhatALineNeeds) {
+  const qint64 unpriced = item(QStringLiteral("NOPRICE"), {}, 0, "5000");
+  db::InsertRow(conn(), "AKHARG", {{"COD1", unpriced}, {"NUMEBE", kInsurer}, {"KHAREJ", "-"}, {"SAL", 4000}});
+  struct Case {
+    const char* name;
+    qint64 cod1;
+    QString count;
+    bool deletionMode, noTarget;
+    LineStatus status;
+  };
+  const Case cases[] = {
+      {"no goods item", 0, QStringLiteral("1"), false, false, LineStatus::kIncomplete},
+      {"no count", amoxi, QString(), false, false, LineStatus::kIncomplete},
+      {"a lone point", amoxi, QStringLiteral("."), false, false, LineStatus::kBadCount},
+      {"a blank", amoxi, QStringLiteral(" 1 2"), false, false, LineStatus::kBadCount},
+      {"no approved price, though the insurer has one", unpriced, QStringLiteral("1"), false, false,
+       LineStatus::kIncomplete},
+      {"no target", amoxi, QStringLiteral("1"), false, true, LineStatus::kIncomplete},
+      {"deletion mode", amoxi, QStringLiteral("1"), true, false, LineStatus::kIncomplete},
+      {"a goods row gone", amoxi + 1000, QStringLiteral("1"), false, false, LineStatus::kGoodsGone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hospital::SheetLineContext s = sheet();
+    s.deletionMode = c.deletionMode;
+    if (c.noTarget) s.target.clear();
+    EXPECT_EQ(hospital::AddSheetLine(conn(), s, c.cod1, c.count).status, c.status);
+    EXPECT_EQ(lines(), 0);
+  }
+}
+
+// A count above the ceiling is written with a warning; the insurer "آزاد", the box
+// "آزاد" and the list's "KH" each mark the line out of coverage.
+TEST_P(SheetLineEntry, CeilingWarningsAndMarksOutOfCoverage) {
+  conn().exec(QStringLiteral("UPDATE \"D\" SET \"MASRAF\" = 2 WHERE \"COD1\" = ?"), {amoxi});
+  db::InsertRow(conn(), "AKHARG", {{"COD1", brufen}, {"NUMEBE", kInsurer}, {"KHAREJ", "KH"}, {"SAL", 0}});
+  hospital::LineResult r = hospital::AddSheetLine(conn(), sheet(), amoxi, QStringLiteral("3"));
+  ASSERT_EQ(r.status, LineStatus::kWritten);
+  ASSERT_TRUE(r.ceiling);
+  EXPECT_EQ(r.ceiling->ceiling, *Quantity::Parse(u"2"));
+  EXPECT_EQ(r.mark, QStringLiteral("-"));
+
+  r = hospital::AddSheetLine(conn(), sheet(), brufen, QStringLiteral("2.5"));
+  ASSERT_EQ(r.status, LineStatus::kWritten);
+  EXPECT_EQ(value(r.key, "KHAREJ").toString(), QStringLiteral("K"));
+  EXPECT_EQ(value(r.key, "SALTOT").toLongLong(), 2502);
+
+  conn().exec(QStringLiteral("DELETE FROM \"AA\""));
+  hospital::SheetLineContext boxed = sheet();
+  boxed.freeBox = true;
+  EXPECT_EQ(hospital::AddSheetLine(conn(), boxed, amoxi, QStringLiteral("1")).mark, QStringLiteral("K"));
+  hospital::SheetLineContext free = sheet();
+  free.stay->nb = QStringLiteral("آزاد");
+  EXPECT_EQ(hospital::AddSheetLine(conn(), free, brufen, QStringLiteral("1")).mark, QStringLiteral("K"));
+}
+
+// The quantity edit prices the line again, takes the stock before-values afresh and
+// clears a difference that no longer applies; another owner's line is not reached.
+TEST_P(SheetLineEntry, TheQuantityEditRewritesTheOwnersLine) {
+  db::InsertRow(conn(), "AKHARG", {{"COD1", amoxi}, {"NUMEBE", kInsurer}, {"KHAREJ", "-"}, {"SAL", 80000}});
+  const hospital::LineResult first = hospital::AddSheetLine(conn(), sheet(), amoxi, QStringLiteral("3"));
+  ASSERT_EQ(first.status, LineStatus::kWritten);
+  conn().exec(QStringLiteral("UPDATE \"D\" SET \"DR2\" = 8, \"DRTOTA\" = 8, \"SUPPLY\" = 20 WHERE \"COD1\" = ?"), {amoxi});
+
+  hospital::LineResult r = hospital::RewriteSheetLine(conn(), sheet(), first.key, QStringLiteral("5"));
+  ASSERT_EQ(r.status, LineStatus::kRewritten);
+  EXPECT_EQ(r.lineNumber, 1);
+  EXPECT_EQ(value(first.key, "SALTOT").toLongLong(), 400000);
+  EXPECT_EQ(value(first.key, "AHKTELAF").toLongLong(), 100000);
+  EXPECT_EQ(number(first.key, "NAMBER"), QStringLiteral("5"));
+  EXPECT_EQ(number(first.key, "DR2"), QStringLiteral("8"));
+
+  conn().exec(QStringLiteral("UPDATE \"AKHARG\" SET \"SAL\" = 0"));
+  conn().exec(QStringLiteral("UPDATE \"D\" SET \"SALE\" = '90000' WHERE \"COD1\" = ?"), {amoxi});
+  r = hospital::RewriteSheetLine(conn(), sheet(), first.key, QStringLiteral("2"));
+  ASSERT_EQ(r.status, LineStatus::kRewritten);
+  EXPECT_EQ(value(first.key, "SALTOT").toLongLong(), 180000);
+  EXPECT_TRUE(value(first.key, "AHKTELAF").isNull());
+  EXPECT_EQ(value(first.key, "TARKEB").toString(), QStringLiteral("-"));
+
+  hospital::SheetLineContext other = sheet();
+  other.owner.id = 8;
+  EXPECT_EQ(hospital::RewriteSheetLine(conn(), other, first.key, QStringLiteral("9")).status, LineStatus::kLineGone);
+  EXPECT_EQ(hospital::RewriteSheetLine(conn(), sheet(), first.key, QStringLiteral("1.2.")).status, LineStatus::kBadCount);
+  EXPECT_EQ(number(first.key, "NAMBER"), QStringLiteral("2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SheetLineEntry, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
