@@ -86,8 +86,8 @@ TEST(SheetCountField, SevenCharactersAndOneDecimalPoint) {
       {"123456.", true}, {"123456.1", false}};
   for (const auto& [text, kept] : texts) EXPECT_EQ(hospital::CountTextKept(QString::fromLatin1(text)), kept) << text;
 
-  for (QChar c : QStringLiteral("0123456789. \b\r\x1b")) EXPECT_TRUE(hospital::CountKeyAccepted(c)) << c.unicode();
-  for (QChar c : QStringLiteral("a-,+e۳")) EXPECT_FALSE(hospital::CountKeyAccepted(c)) << c.unicode();
+  for (QChar c : QStringLiteral("0123456789. \b\r\x1b")) EXPECT_TRUE(hospital::CountKeyAccepted(c)) << int(c.unicode());
+  for (QChar c : QStringLiteral("a-,+e۳")) EXPECT_FALSE(hospital::CountKeyAccepted(c)) << int(c.unicode());
 
   EXPECT_EQ(hospital::ParseSheetCount(QStringLiteral("2.5")), Count("2.5"));
   EXPECT_EQ(hospital::ParseSheetCount(QStringLiteral("12")), Count("12"));
