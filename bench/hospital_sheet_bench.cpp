@@ -50,13 +50,13 @@ struct Hospital : bench::BenchDatabase {
   }
 };
 
-// Ten lines of the owner's sheet over the goods from `seed` on, at the main pharmacy and
-// the seven sub-pharmacies in turn.
+// Ten lines of the owner's sheet over the goods from `seed` on.  A sheet is dispensed from
+// one location: the main pharmacy or one of the seven sub-pharmacies, in turn by sheet.
 void AddSheetLines(db::Connection& conn, qint64 owner, qint64 stay, int seed) {
+  const QString location =
+      seed % 8 == 0 ? hospital::kMainPharmacy : hospital::kSubPharmacyPrefix + QString::number(seed % 8);
   for (int i = 0; i < kLines; ++i) {
     const qint64 cod1 = 1 + (seed * 7 + i * 13) % kGoods;
-    const QString location =
-        i % 8 == 0 ? hospital::kMainPharmacy : hospital::kSubPharmacyPrefix + QString::number(i % 8);
     db::InsertRow(conn, QStringLiteral("AA"),
                   {{"OPRUID", owner}, {"OPRATO", QStringLiteral("اپراتور %1").arg(owner)}, {"RADEF", i + 1},
                    {"COD1", cod1}, {"NAME1", QStringLiteral("DRUG %1").arg(cod1 - 1)}, {"FORM", "TAB"}, {"DOZ", "5MG"},

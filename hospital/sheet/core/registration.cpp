@@ -265,16 +265,28 @@ SheetRegistration RegisterSheet(db::Connection& conn, const goods::WorkOwner& ow
     r.message = kPayableChangedMessage;
     return r;
   }
-  if (const std::optional<qint64> gone = MissingGoods(conn, rows)) {
-    r.status = SheetRegistrationStatus::kGoodsGone;
-    r.message = goods::GoodsNotFound(*gone).message();
-    return r;
-  }
+  // With stock keeping the moves find a missing goods row before they write anything.
+  const bool moveStock = dispensing::ReadStockKeepingOption(conn) != dispensing::kNo;
+  if (!moveStock)
+    if (const std::optional<qint64> gone = MissingGoods(conn, rows)) {
+      r.status = SheetRegistrationStatus::kGoodsGone;
+      r.message = goods::GoodsNotFound(*gone).message();
+      return r;
+    }
   r.rowNumber = NextSheetRowNumber(conn, h.kind, patient.cod, h.target);
+
+  // Header and lines under a provisional number, the negative of the smallest work row
+  // key, which no other registration in progress holds; the real number goes in with the
+  // commit, so the counter row is held only for that statement and the commit.  The
+  // header goes in and the work rows go before the goods rows are locked by the stock
+  // moves, so that another sheet of the same goods waits for as few statements as can be.
+  qint64 provisional = 0;
+  for (const WorkRow& w : rows) provisional = std::min(provisional, -w.key);
+  InsertHeader(conn, provisional, h, patient, r.totals, r.rowNumber, moveStock, owner.id);
+  DeleteWorkRows(conn, owner.id, rows);
 
   // Each line's count at its location, with the sheet's sign; a location that names none
   // moves nothing but the goods row's totals are recomputed and the snapshot kept.
-  const bool moveStock = dispensing::ReadStockKeepingOption(conn) != dispensing::kNo;
   std::vector<goods::StockSnapshot> snapshots(rows.size());
   if (moveStock) {
     std::vector<goods::LineMoves> plan;
@@ -290,19 +302,14 @@ SheetRegistration RegisterSheet(db::Connection& conn, const goods::WorkOwner& ow
     try {
       goods::ApplyInCodeOrder(conn, plan);
     } catch (const goods::GoodsNotFound& e) {
+      // Nothing of the moves is written; the transaction's other writes are undone.
       r.status = SheetRegistrationStatus::kGoodsGone;
       r.message = e.message();
+      r.rowNumber = 0;
       return r;
     }
     r.stockMoved = true;
   }
-
-  // Header and lines under a provisional number, the negative of the smallest work row
-  // key, which no other registration in progress holds; the real number goes in with the
-  // commit, so the counter row is held only for that statement and the commit.
-  qint64 provisional = 0;
-  for (const WorkRow& w : rows) provisional = std::min(provisional, -w.key);
-  InsertHeader(conn, provisional, h, patient, r.totals, r.rowNumber, moveStock, owner.id);
 
   QStringList columns = {"NUMFA", "RADEF"};
   columns += CopiedColumns();
@@ -326,7 +333,6 @@ SheetRegistration RegisterSheet(db::Connection& conn, const goods::WorkOwner& ow
     lines.push_back(std::move(v));
   }
   goods::InsertLineRows(conn, QStringLiteral("AA22"), columns, lines);
-  DeleteWorkRows(conn, owner.id, rows);
   if (options.beforeCommit) options.beforeCommit(conn);
 
   r.number = db::CommitWithNextNumber(
