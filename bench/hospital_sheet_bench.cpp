@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <latch>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -15,6 +16,7 @@
 #include "bench/bench_database.h"
 #include "bench/bench_runs.h"
 #include "db/connection.h"
+#include "db/query.h"
 #include "db/schema.h"
 #include "db/tables.h"
 #include "db/transaction.h"
@@ -138,12 +140,37 @@ void BM_EightWorkstations(benchmark::State& state) {
             ++failed;
         }
       });
+    // Where the eight wait: the server's view of their sessions, sampled every 2 ms.
+    std::atomic<bool> running{true};
+    std::map<QString, int> waits;
+    int samples = 0;
+    std::thread sampler([&] {
+      const std::unique_ptr<db::Connection> cn = h.connect();
+      while (running.load()) {
+        db::Query q(*cn, QStringLiteral("SELECT COALESCE(\"wait_event_type\" || ':' || \"wait_event\", 'CPU') "
+                                        "FROM \"pg_stat_activity\" WHERE \"datname\" = ? AND \"pid\" <> "
+                                        "pg_backend_pid() AND \"backend_type\" = ? AND \"state\" <> ?"));
+        q.add(h.settings.database).add(QStringLiteral("client backend")).add(QStringLiteral("idle")).exec();
+        while (q.next()) {
+          ++waits[q.value(0).toString()];
+          ++samples;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    });
     state.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();
     start.arrive_and_wait();
     for (auto& t : threads) t.join();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    running = false;
+    sampler.join();
     state.counters["sheets_per_s"] = kWorkstations * kEach / seconds;
+    // Shares of the sampled session states: a row another registration holds (the counter
+    // or a goods row: Lock:transactionid), the program's next statement
+    // (Client:ClientRead), the disk flush (IO:WALSync), running (CPU).
+    for (const char* w : {"Lock:transactionid", "Lock:tuple", "Client:ClientRead", "IO:WALSync", "CPU"})
+      state.counters[std::string("pct_") + w] = samples ? 100.0 * waits[QString::fromLatin1(w)] / samples : 0;
     if (failed.load() > 0) state.SkipWithError("a registration failed");
   }
 }
