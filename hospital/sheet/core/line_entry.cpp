@@ -47,13 +47,6 @@ std::optional<GoodsRow> ReadGoods(db::Connection& conn, qint64 cod1) {
   return g;
 }
 
-std::optional<goods::Location> LocationOf(const QString& text) {
-  if (text == QStringLiteral("داروخانه")) return goods::Location::kPharmacy;
-  for (int i = 1; i <= 7; ++i)
-    if (text == QStringLiteral("داروخانه فرعي%1").arg(i)) return goods::SubPharmacyLocation(i);
-  return std::nullopt;
-}
-
 QVariant TextOrNull(const QString& s) { return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s); }
 
 // The stock before-values: the sub-pharmacies always ("0" when empty), the others as stored.
@@ -65,7 +58,7 @@ void PutBefore(QVariantMap& row, const goods::StockLevels& s) {
 // return sheet; 1SUPSTO the stores as they are, and the totals from the locations.
 void PutAfter(QVariantMap& row, const goods::StockLevels& s, const SheetLineContext& sheet, Quantity count) {
   goods::StockLevels a = s;
-  if (const auto at = LocationOf(sheet.location)) a.at(*at) += sheet.returnSheet ? count : -count;
+  if (const auto at = SheetLocation(sheet.location)) a.at(*at) += sheet.returnSheet ? count : -count;
   a.drtota = Quantity();
   for (int i = 1; i <= 7; ++i) a.drtota += a.at(goods::SubPharmacyLocation(i));
   a.stodru = a.supsto + a.at(goods::Location::kPharmacy);
@@ -98,6 +91,13 @@ LineStatus CheckReturn(db::Connection& conn, const SheetLineContext& sheet, qint
 QString Insurer(const SheetLineContext& sheet) { return sheet.stay ? sheet.stay->nb : QString(); }
 
 }  // namespace
+
+std::optional<goods::Location> SheetLocation(const QString& antgal) {
+  if (antgal == QStringLiteral("داروخانه")) return goods::Location::kPharmacy;
+  for (int i = 1; i <= 7; ++i)
+    if (antgal == QStringLiteral("داروخانه فرعي%1").arg(i)) return goods::SubPharmacyLocation(i);
+  return std::nullopt;
+}
 
 QString LineMessage(LineStatus status) {
   const QString noEntry = QStringLiteral(".امکان ثبت نمي باشد");

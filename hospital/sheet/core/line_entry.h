@@ -83,6 +83,10 @@ LineResult AddSheetLine(db::Connection& conn, const SheetLineContext& sheet, qin
 // after-values are left to registration).  A return line is checked as a new one.
 LineResult RewriteSheetLine(db::Connection& conn, const SheetLineContext& sheet, qint64 key, const QString& count);
 
+// The dispensing location of a line's "ANTGAL", compared whole: "داروخانه" is the main
+// pharmacy, "داروخانه فرعي1" .. "داروخانه فرعي7" the sub-pharmacies; none for another text.
+std::optional<goods::Location> SheetLocation(const QString& antgal);
+
 // Numbers the owner's lines 1 to n in their order.
 void RenumberSheetLines(db::Connection& conn, qint64 ownerId);
 

@@ -18,6 +18,20 @@ std::optional<Quantity> ParseSheetCount(const QString& text) { return dispensing
 
 QString BadCountMessage() { return dispensing::line_text::kBadCount; }
 
+StockAlerts StockAlertsOf(Quantity supdru, Quantity mindur, Quantity stodru, Quantity mintot) {
+  return {supdru < mindur, stodru < mintot};
+}
+
+CountEnterStep StepOnCountEnter(Rials approved, const QString& countText, const QString& ceilingText,
+                                const QString& location) {
+  if (approved == 0) return CountEnterStep::kNoApprovedPrice;
+  if (countText.trimmed().isEmpty()) return CountEnterStep::kNoCount;
+  const auto count = Quantity::ParseStored(countText);
+  if (count && CheckCeiling(*count, ceilingText)) return CountEnterStep::kAboveCeiling;
+  if (location.isEmpty()) return CountEnterStep::kNoLocation;
+  return CountEnterStep::kRegister;
+}
+
 std::optional<CoverageRow> ReadCoverageRow(db::Connection& conn, qint64 cod1, const QString& insurer) {
   if (insurer.isEmpty()) return std::nullopt;
   db::Query q(conn, QStringLiteral("SELECT \"KHAREJ\", \"SAL\" FROM \"AKHARG\" WHERE \"COD1\" = ? AND \"NUMEBE\" = ?"));

@@ -41,6 +41,23 @@ std::optional<Quantity> ParseSheetCount(const QString& text);
 // The sentence shown for a count that is no count.
 QString BadCountMessage();
 
+// Entering the count field with a goods item current: the request alert when the main
+// pharmacy holds less than its minimum ("SUPDRU" < "MINDUR"), the order alert when the
+// pharmacy and stores hold less than theirs ("STODRU" < "MINTOT").
+struct StockAlerts {
+  bool request = false;
+  bool order = false;
+};
+StockAlerts StockAlertsOf(Quantity supdru, Quantity mindur, Quantity stodru, Quantity mintot);
+
+// Where Enter in the count field leads, the first that applies: no approved price (back
+// to the search), no count (back to the entry field), a count above the ceiling (the
+// warning; the line may still be written), no location (to the location box), else to
+// the register button.
+enum class CountEnterStep { kNoApprovedPrice, kNoCount, kAboveCeiling, kNoLocation, kRegister };
+CountEnterStep StepOnCountEnter(Rials approved, const QString& countText, const QString& ceilingText,
+                                const QString& location);
+
 // The insurer's coverage row of a goods item.
 struct CoverageRow {
   QString mark;       // "KHAREJ": "KH" out of coverage, "-" within it
@@ -83,6 +100,8 @@ struct CeilingWarning {
   Quantity count, ceiling;
   QString message() const;  // the sentence of the warning window
 };
+inline const QString kCeilingCaption = QStringLiteral("سقف تجويز");
+inline const QString kRequestedCaption = QStringLiteral("مقداردرخواست");
 std::optional<CeilingWarning> CheckCeiling(Quantity count, const QString& ceilingText);
 
 }  // namespace hospital

@@ -92,9 +92,9 @@ class SheetLineEntry : public testsupport::DatabaseTest {
   qint64 amoxi = 0, brufen = 0;
 };
 
-// The Part's example: 3 at the insurer's 80,000 against a sale price of 100,000, with the
-// admission's values, the boxes' defaults and the snapshot of a line of 4 at the second
-// sub-pharmacy.
+// The insurer's 80,000 against a sale price of 100,000: 3 shown as 240,000 with 60,000 on
+// top; 4 written with the admission's values, the boxes' defaults and the snapshot at the
+// second sub-pharmacy.
 TEST_P(SheetLineEntry, ALineIsPricedMarkedAndSnapshotted) {
   db::InsertRow(conn(), "AKHARG", {{"COD1", amoxi}, {"NUMEBE", kInsurer}, {"KHAREJ", "-"}, {"SAL", 80000}});
   conn().exec(QStringLiteral("UPDATE \"D\" SET \"ARTICL\" = ? WHERE \"COD1\" = ?"), {QStringLiteral("غيربيمه اي"), amoxi});
@@ -261,9 +261,9 @@ TEST_P(SheetLineEntry, CeilingWarningsAndMarksOutOfCoverage) {
   hospital::SheetLineContext boxed = sheet();
   boxed.freeBox = true;
   EXPECT_EQ(hospital::AddSheetLine(conn(), boxed, amoxi, QStringLiteral("1")).mark, QStringLiteral("K"));
-  hospital::SheetLineContext free = sheet();
-  free.stay->nb = QStringLiteral("آزاد");
-  EXPECT_EQ(hospital::AddSheetLine(conn(), free, brufen, QStringLiteral("1")).mark, QStringLiteral("K"));
+  hospital::SheetLineContext freeInsurer = sheet();
+  freeInsurer.stay->nb = QStringLiteral("آزاد");
+  EXPECT_EQ(hospital::AddSheetLine(conn(), freeInsurer, brufen, QStringLiteral("1")).mark, QStringLiteral("K"));
 }
 
 // The quantity edit prices the line again, takes the stock before-values afresh and
@@ -295,6 +295,14 @@ TEST_P(SheetLineEntry, TheQuantityEditRewritesTheOwnersLine) {
   EXPECT_EQ(hospital::RewriteSheetLine(conn(), other, first.key, QStringLiteral("9")).status, LineStatus::kLineGone);
   EXPECT_EQ(hospital::RewriteSheetLine(conn(), sheet(), first.key, QStringLiteral("1.2.")).status, LineStatus::kBadCount);
   EXPECT_EQ(number(first.key, "NAMBER"), QStringLiteral("2"));
+}
+
+TEST(SheetLocation, TheEightTextsComparedWhole) {
+  EXPECT_EQ(hospital::SheetLocation(kPharmacy), goods::Location::kPharmacy);
+  EXPECT_EQ(hospital::SheetLocation(QStringLiteral("داروخانه فرعي1")), goods::Location::kSub1);
+  EXPECT_EQ(hospital::SheetLocation(QStringLiteral("داروخانه فرعي7")), goods::Location::kSub7);
+  for (const QString& other : {QStringLiteral("داروخانه فرعي8"), QStringLiteral("داروخانه "), QStringLiteral("2"), QString()})
+    EXPECT_EQ(hospital::SheetLocation(other), std::nullopt) << other.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SheetLineEntry, testsupport::AllBackends(), testsupport::BackendName);

@@ -106,4 +106,40 @@ TEST(SheetCountField, ACountAboveTheCeilingIsWarnedOfOnly) {
   EXPECT_FALSE(hospital::CheckCeiling(Count("2000"), QString()));
 }
 
+TEST(SheetCountField, EnterLeadsToTheFirstStepThatApplies) {
+  using Step = hospital::CountEnterStep;
+  const QString sub2 = QStringLiteral("داروخانه فرعي2");
+  struct Case {
+    const char* name;
+    qint64 approved;
+    const char *count, *ceiling;
+    QString location;
+    Step step;
+  };
+  const Case cases[] = {
+      {"no approved price", 0, "3", "2", QString(), Step::kNoApprovedPrice},
+      {"no count", 1000, " ", "2", QString(), Step::kNoCount},
+      {"above the ceiling", 1000, "3", "2", QString(), Step::kAboveCeiling},
+      {"at the ceiling, no location", 1000, "2", "2", QString(), Step::kNoLocation},
+      {"no ceiling", 1000, "3", "", sub2, Step::kRegister},
+      {"no number: left to the register button's check", 1000, ".", "2", sub2, Step::kRegister},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(hospital::StepOnCountEnter(c.approved, QString::fromLatin1(c.count), QString::fromLatin1(c.ceiling),
+                                         c.location),
+              c.step);
+  }
+}
+
+TEST(SheetCountField, StockAlertsBelowTheMinimums) {
+  const auto alerts = [](const char* supdru, const char* stodru) {
+    return hospital::StockAlertsOf(Count(supdru), Count("5"), Count(stodru), Count("10"));
+  };
+  EXPECT_TRUE(alerts("4", "10").request);
+  EXPECT_FALSE(alerts("4", "10").order);
+  EXPECT_FALSE(alerts("5", "9.5").request);
+  EXPECT_TRUE(alerts("5", "9.5").order);
+}
+
 }  // namespace
