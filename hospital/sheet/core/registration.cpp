@@ -14,6 +14,7 @@
 #include "db/transaction.h"
 #include "dispensing/core/dispensing_options.h"
 #include "goods/core/stock.h"
+#include "hospital/sheet/core/line_entry.h"
 #include "hospital/sheet/core/schema.h"
 
 namespace hospital {
@@ -195,8 +196,8 @@ void InsertHeader(db::Connection& conn, qint64 number, const SheetHeaderInput& h
       {"RNOSHK", rowNumber},
       {"AHKTELAF", t.difference},
       {"LEISTJ", OrDefault(h.sideList, kNotOnSideList)},
-      {"MARJOO", OrDefault(h.returnBox, kOrdinaryMark)},
-      {"TAKNOS", OrDefault(h.groupBox, kOrdinaryMark)},
+      {"MARJOO", OrDefault(h.returnBox, kPlainSheet)},
+      {"TAKNOS", OrDefault(h.groupBox, kPlainSheet)},
       {"STKMOV", stockMoved ? 1 : 0},
       {"OPRUID", owner},
   };
@@ -206,15 +207,6 @@ void InsertHeader(db::Connection& conn, qint64 number, const SheetHeaderInput& h
 }
 
 }  // namespace
-
-std::optional<goods::Location> SheetLocation(const QString& antgal) {
-  if (antgal == kMainPharmacy) return goods::Location::kPharmacy;
-  if (antgal.size() == kSubPharmacyPrefix.size() + 1 && antgal.startsWith(kSubPharmacyPrefix)) {
-    const QChar d = antgal.back();
-    if (d >= QLatin1Char('1') && d <= QLatin1Char('7')) return goods::SubPharmacyLocation(d.digitValue());
-  }
-  return std::nullopt;
-}
 
 int NextSheetRowNumber(db::Connection& conn, const QString& kind, qint64 stay, const QString& target) {
   const QVariant largest =
@@ -250,7 +242,7 @@ SheetRegistration RegisterSheet(db::Connection& conn, const goods::WorkOwner& ow
 
   SheetRegistration r;
   r.lineCount = int(rows.size());
-  const bool returnSheet = h.returnBox == kReturnSheetMark;
+  const bool returnSheet = h.returnBox == kReturnSheet;
   SheetContext context;
   context.kind = h.kind;
   context.returnSheet = returnSheet;

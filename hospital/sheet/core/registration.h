@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "goods/core/stock_documents.h"
+#include "hospital/sheet/core/pricing.h"
 #include "hospital/sheet/core/sheet_totals.h"
 
 namespace db {
@@ -23,9 +24,7 @@ inline const QString kWardSheet = QStringLiteral("A");
 inline const QString kTheatreSheet = QStringLiteral("B");
 inline const QString kConsumablesSheet = QStringLiteral("C");
 
-// The texts of the sheet's boxes and their defaults.
-inline const QString kReturnSheetMark = QStringLiteral("مرجوعي");
-inline const QString kOrdinaryMark = QStringLiteral("عادي");
+// The side list's default ("LEISTJ"); the return and group boxes' are in pricing.h.
 inline const QString kNotOnSideList = QStringLiteral("غيرجانبي");
 
 // The dispensing locations ("ANTGAL").
@@ -91,8 +90,5 @@ SheetRegistration RegisterSheet(db::Connection& conn, const goods::WorkOwner& ow
 // ("A", "B"), or of the same consumables list ("C"), plus one; 1 for the first.  The
 // sheet-kind strip shows it and registration stores it.
 int NextSheetRowNumber(db::Connection& conn, const QString& kind, qint64 stay, const QString& target);
-
-// The stock column a dispensing location moves; none for a text that names no location.
-std::optional<goods::Location> SheetLocation(const QString& antgal);
 
 }  // namespace hospital
