@@ -1,0 +1,338 @@
+#include "hospital/sheet/core/registration.h"
+
+#include <QStringList>
+#include <QVariantList>
+#include <algorithm>
+#include <set>
+#include <vector>
+
+#include "db/connection.h"
+#include "db/counters.h"
+#include "db/dialect.h"
+#include "db/query.h"
+#include "db/tables.h"
+#include "db/transaction.h"
+#include "dispensing/core/dispensing_options.h"
+#include "goods/core/stock.h"
+#include "hospital/sheet/core/line_entry.h"
+#include "hospital/sheet/core/schema.h"
+
+namespace hospital {
+namespace {
+
+const QString kCounter = QStringLiteral("AAAAA");
+
+const QString kNoLinesMessage = QStringLiteral("نسخه رديفي براي ثبت ندارد.");
+const QString kNoTargetMessage = QStringLiteral("نوع نسخه، بخش يا بيمار انتخاب نشده است.");
+const QString kNotAdmittedMessage =
+    QStringLiteral("بيمار اين نسخه ترخيص شده يا پذيرش او حذف شده است؛ نسخه ثبت نشد.");
+const QString kBadCountMessage = QStringLiteral("تعداد رديف %1 درست نيست؛ نسخه ثبت نشد.");
+const QString kPayableChangedMessage =
+    QStringLiteral("مبلغ قابل پرداخت با رديف ها و تنظيمات کنوني تغيير کرده است؛ نسخه ثبت نشد، دوباره بررسي کنيد.");
+
+// The columns a registered line copies from its work row.
+const QStringList& CopiedColumns() {
+  static const QStringList c = {"COD1",   "NAME1",  "NAME3",  "FORM",   "DOZ",    "FORM1",  "DOZ1",
+                                "NAMBER", "SALE",   "SALTOT", "ANTGAL", "GROHKA", "ARTICL", "TARKEB",
+                                "KHAREJ", "MARJOO", "TAKNOS", "AHKTELAF"};
+  return c;
+}
+
+// The patient's values of a sheet's header and lines.
+struct Patient {
+  qint64 cod = 0;
+  QString r, nk, n, p, nb, tb, sb, t;
+};
+
+Patient NeutralPatient() {
+  Patient p;
+  p.r = QStringLiteral("0");
+  p.nk = p.n = p.p = p.nb = QStringLiteral("-");
+  p.tb = QString::fromLatin1(kNoStayDate);
+  p.sb = QStringLiteral("00/00/00");
+  p.t = QStringLiteral("");
+  return p;
+}
+
+// The stay, locked until the commit so that no discharge, deletion or other sheet of it
+// comes in between; none when it is gone or no longer admitted.
+std::optional<Patient> LockAdmittedStay(db::Connection& conn, qint64 cod) {
+  db::Query q(conn, QStringLiteral("SELECT \"R\", \"NK\", \"N\", \"P\", \"NB\", \"TB\", \"SB\", \"T\", \"TT\", \"STAR\" "
+                                   "FROM \"A\" WHERE \"COD\" = ?") +
+                        conn.dialect().lockRowsSuffix());
+  q.add(cod).exec();
+  if (!q.next()) return std::nullopt;
+  if (q.value(8).toString() != QLatin1String(kNotDischarged) ||
+      !q.value(9).toString().startsWith(QLatin1String(kAdmittedMark)))
+    return std::nullopt;
+  Patient p;
+  p.cod = cod;
+  p.r = q.value(0).toString();
+  p.nk = q.value(1).toString();
+  p.n = q.value(2).toString();
+  p.p = q.value(3).toString();
+  p.nb = q.value(4).toString();
+  p.tb = q.value(5).toString();
+  p.sb = q.value(6).toString();
+  p.t = q.value(7).toString();
+  return p;
+}
+
+// A consumables list's sheets take their row numbers one at a time: its list row is
+// locked until the commit (on PostgreSQL; SQLite has one writer anyway).
+void LockConsumablesList(db::Connection& conn, const QString& target) {
+  if (!conn.dialect().isPostgres()) return;
+  db::Query q(conn, QStringLiteral("SELECT \"RID\" FROM \"AKALAM\" WHERE \"KALAMS\" = ?") +
+                        conn.dialect().lockRowsSuffix());
+  q.add(target).exec();
+}
+
+struct WorkRow {
+  qint64 key = 0;
+  qint64 cod1 = 0;
+  goods::Quantity count;
+  bool countOk = false;
+  QString location;
+  QVariantList copied;  // CopiedColumns()
+};
+
+// The owner's work rows in line order, locked: the same operator pressing F1 on a second
+// workstation waits and then finds them gone.
+std::vector<WorkRow> LockWorkRows(db::Connection& conn, qint64 owner) {
+  QStringList cols;
+  for (const QString& c : CopiedColumns()) cols << db::Dialect::quote(c);
+  db::Query q(conn, QStringLiteral("SELECT \"primar\", %1 FROM \"AA\" WHERE \"OPRUID\" = ? ORDER BY \"RADEF\", \"primar\"")
+                            .arg(cols.join(QStringLiteral(", "))) +
+                        conn.dialect().lockRowsSuffix());
+  q.add(owner).exec();
+  const int countAt = int(CopiedColumns().indexOf(QStringLiteral("NAMBER")));
+  const int locationAt = int(CopiedColumns().indexOf(QStringLiteral("ANTGAL")));
+  std::vector<WorkRow> rows;
+  while (q.next()) {
+    WorkRow w;
+    w.key = q.value(0).toLongLong();
+    for (int i = 0; i < CopiedColumns().size(); ++i) w.copied << q.value(1 + i);
+    w.cod1 = w.copied[0].toLongLong();
+    const QVariant count = w.copied[countAt];
+    if (!count.isNull())
+      if (const auto parsed = goods::Quantity::FromVariant(count); parsed && parsed->units() > 0) {
+        w.count = *parsed;
+        w.countOk = true;
+      }
+    w.location = w.copied[locationAt].toString();
+    rows.push_back(std::move(w));
+  }
+  return rows;
+}
+
+// The first goods code of the lines that names no goods row.
+std::optional<qint64> MissingGoods(db::Connection& conn, const std::vector<WorkRow>& rows) {
+  std::set<qint64> codes;
+  for (const WorkRow& w : rows) codes.insert(w.cod1);
+  std::set<qint64> found;
+  std::vector<qint64> list(codes.begin(), codes.end());
+  constexpr std::size_t kBlock = 500;
+  for (std::size_t first = 0; first < list.size(); first += kBlock) {
+    const std::size_t last = std::min(list.size(), first + kBlock);
+    db::Query q(conn, QStringLiteral("SELECT \"COD1\" FROM \"D\" WHERE \"COD1\" IN (?%1)")
+                          .arg(QStringLiteral(", ?").repeated(int(last - first - 1))));
+    for (std::size_t i = first; i < last; ++i) q.add(list[i]);
+    q.exec();
+    while (q.next()) found.insert(q.value(0).toLongLong());
+  }
+  for (qint64 c : list)
+    if (!found.count(c)) return c;
+  return std::nullopt;
+}
+
+// The work rows registered go, by their keys: a line the same operator adds on another
+// workstation meanwhile stays for the next sheet.
+void DeleteWorkRows(db::Connection& conn, qint64 owner, const std::vector<WorkRow>& rows) {
+  constexpr std::size_t kBlock = 500;
+  for (std::size_t first = 0; first < rows.size(); first += kBlock) {
+    const std::size_t last = std::min(rows.size(), first + kBlock);
+    db::Query q(conn, QStringLiteral("DELETE FROM \"AA\" WHERE \"OPRUID\" = ? AND \"primar\" IN (?%1)")
+                          .arg(QStringLiteral(", ?").repeated(int(last - first - 1))));
+    q.add(owner);
+    for (std::size_t i = first; i < last; ++i) q.add(rows[i].key);
+    q.exec();
+  }
+}
+
+SheetRegistration Refused(SheetRegistrationStatus status, const QString& message) {
+  SheetRegistration r;
+  r.status = status;
+  r.message = message;
+  return r;
+}
+
+QString OrDefault(const QString& text, const QString& fallback) { return text.isEmpty() ? fallback : text; }
+
+void InsertHeader(db::Connection& conn, qint64 number, const SheetHeaderInput& h, const Patient& p,
+                  const SheetTotals& t, int rowNumber, bool stockMoved, qint64 owner) {
+  const bool consumables = h.kind == kConsumablesSheet;
+  QVariantMap v{
+      {"NUMFA", number},
+      {"SHOMAR", number},
+      {"TARIKS", goods::TextOrNull(h.date)},
+      {"TARIK1", goods::TextOrNull(h.dateDigits)},
+      {"SAATSA", goods::TextOrNull(h.time)},
+      {"NUMEOP", goods::TextOrNull(h.operatorName)},
+      {"NBKHSH", goods::TextOrNull(h.target)},
+      {"NB", p.nb},
+      {"COD", p.cod},
+      {"NK", p.nk},
+      {"N", p.n},
+      {"P", p.p},
+      {"R", p.r},
+      {"TB", p.tb},
+      {"T", p.t},
+      {"SB", p.sb},
+      {"GHABEL", t.payable},
+      {"HAGHFA", t.fee.value_or(0)},
+      {"JAMBAH", t.goods},
+      {"TOZHAT", OrDefault(h.remarks, QStringLiteral("-"))},
+      {"BB", h.kind},
+      {"RNOSHK", rowNumber},
+      {"AHKTELAF", t.difference},
+      {"LEISTJ", OrDefault(h.sideList, kNotOnSideList)},
+      {"MARJOO", OrDefault(h.returnBox, kPlainSheet)},
+      {"TAKNOS", OrDefault(h.groupBox, kPlainSheet)},
+      {"STKMOV", stockMoved ? 1 : 0},
+      {"OPRUID", owner},
+  };
+  // A patient's sheet keeps the column's "-" until the discharge.
+  if (consumables) v.insert(QStringLiteral("TT"), QString::fromLatin1(kNoStayDate));
+  db::InsertRow(conn, QStringLiteral("AA2"), v);
+}
+
+}  // namespace
+
+int NextSheetRowNumber(db::Connection& conn, const QString& kind, qint64 stay, const QString& target) {
+  const QVariant largest =
+      kind == kConsumablesSheet
+          ? conn.scalar(QStringLiteral("SELECT MAX(\"RNOSHK\") FROM \"AA2\" WHERE \"BB\" = ? AND \"NBKHSH\" = ?"),
+                        {kind, target})
+          : conn.scalar(QStringLiteral("SELECT MAX(\"RNOSHK\") FROM \"AA2\" WHERE \"BB\" = ? AND \"COD\" = ?"),
+                        {kind, stay});
+  return largest.isNull() ? 1 : largest.toInt() + 1;
+}
+
+SheetRegistration RegisterSheet(db::Connection& conn, const goods::WorkOwner& owner, const SheetHeaderInput& h,
+                                const SheetRegistrationOptions& options) {
+  const bool consumables = h.kind == kConsumablesSheet;
+  const bool patientSheet = h.kind == kWardSheet || h.kind == kTheatreSheet;
+  if ((!consumables && !patientSheet) || h.target.isEmpty() || (patientSheet && h.stay <= 0))
+    return Refused(SheetRegistrationStatus::kNoTarget, kNoTargetMessage);
+
+  db::Transaction tx(conn);
+  std::vector<WorkRow> rows = LockWorkRows(conn, owner.id);
+  if (rows.empty()) return Refused(SheetRegistrationStatus::kNoLines, kNoLinesMessage);
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (!rows[i].countOk) return Refused(SheetRegistrationStatus::kBadCount, kBadCountMessage.arg(i + 1));
+
+  Patient patient = NeutralPatient();
+  if (patientSheet) {
+    const std::optional<Patient> stay = LockAdmittedStay(conn, h.stay);
+    if (!stay) return Refused(SheetRegistrationStatus::kNotAdmitted, kNotAdmittedMessage);
+    patient = *stay;
+  } else {
+    LockConsumablesList(conn, h.target);
+  }
+
+  SheetRegistration r;
+  r.lineCount = int(rows.size());
+  const bool returnSheet = h.returnBox == kReturnSheet;
+  SheetContext context;
+  context.kind = h.kind;
+  context.returnSheet = returnSheet;
+  context.recordNumber = patient.p;
+  context.sheetDate = h.date;
+  context.sheetTime = h.time;
+  context.nightFlag = h.nightFlag;
+  context.keptFee = h.keptFee;
+  r.totals = ComputeSheetTotals(conn, owner.id, context);
+  if (h.shownPayable && *h.shownPayable != r.totals.payable) {
+    r.status = SheetRegistrationStatus::kPayableChanged;
+    r.message = kPayableChangedMessage;
+    return r;
+  }
+  // With stock keeping the moves find a missing goods row before they write anything.
+  const bool moveStock = dispensing::ReadStockKeepingOption(conn) != dispensing::kNo;
+  if (!moveStock)
+    if (const std::optional<qint64> gone = MissingGoods(conn, rows)) {
+      r.status = SheetRegistrationStatus::kGoodsGone;
+      r.message = goods::GoodsNotFound(*gone).message();
+      return r;
+    }
+  r.rowNumber = NextSheetRowNumber(conn, h.kind, patient.cod, h.target);
+
+  // Header and lines under a provisional number, the negative of the smallest work row
+  // key, which no other registration in progress holds; the real number goes in with the
+  // commit, so the counter row is held only for that statement and the commit.  The
+  // header goes in and the work rows go before the goods rows are locked by the stock
+  // moves, so that another sheet of the same goods waits for as few statements as can be.
+  qint64 provisional = 0;
+  for (const WorkRow& w : rows) provisional = std::min(provisional, -w.key);
+  InsertHeader(conn, provisional, h, patient, r.totals, r.rowNumber, moveStock, owner.id);
+  DeleteWorkRows(conn, owner.id, rows);
+
+  // Each line's count at its location, with the sheet's sign; a location that names none
+  // moves nothing but the goods row's totals are recomputed and the snapshot kept.
+  std::vector<goods::StockSnapshot> snapshots(rows.size());
+  if (moveStock) {
+    std::vector<goods::LineMoves> plan;
+    plan.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      goods::LineMoves m;
+      m.cod1 = rows[i].cod1;
+      if (const auto location = SheetLocation(rows[i].location))
+        m.moves.push_back(goods::StockMove::Add(*location, returnSheet ? rows[i].count : -rows[i].count));
+      m.snapshot = &snapshots[i];
+      plan.push_back(std::move(m));
+    }
+    try {
+      goods::ApplyInCodeOrder(conn, plan);
+    } catch (const goods::GoodsNotFound& e) {
+      // Nothing of the moves is written; the transaction's other writes are undone.
+      r.status = SheetRegistrationStatus::kGoodsGone;
+      r.message = e.message();
+      r.rowNumber = 0;
+      return r;
+    }
+    r.stockMoved = true;
+  }
+
+  QStringList columns = {"NUMFA", "RADEF"};
+  columns += CopiedColumns();
+  columns += QStringList{"TARIKH", "SAAT", "TARIK1", "BB", "T", "COD", "R", "NK", "N", "P", "NB", "TB", "SB",
+                         "NBKHSH", "STAR"};
+  if (moveStock)
+    for (const QString& s : goods::HospitalSnapshotColumns()) columns << s << QLatin1Char('1') + s;
+  const QString lineTarget = consumables ? QStringLiteral("-") : h.target;
+  std::vector<QVariantList> lines;
+  lines.reserve(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    QVariantList v{provisional, int(i + 1)};
+    v += rows[i].copied;
+    v << goods::TextOrNull(h.date) << goods::TextOrNull(h.time) << goods::TextOrNull(h.dateDigits) << h.kind << patient.t
+      << patient.cod << patient.r << patient.nk << patient.n << patient.p << patient.nb << patient.tb << patient.sb
+      << lineTarget << QString::fromLatin1(kAdmittedMark);
+    if (moveStock) {
+      const QVariantMap snap = snapshots[i].lineValues(goods::HospitalSnapshotColumns());
+      for (const QString& s : goods::HospitalSnapshotColumns()) v << snap.value(s) << snap.value(QLatin1Char('1') + s);
+    }
+    lines.push_back(std::move(v));
+  }
+  goods::InsertLineRows(conn, QStringLiteral("AA22"), columns, lines);
+  if (options.beforeCommit) options.beforeCommit(conn);
+
+  r.number = db::CommitWithNextNumber(
+      tx, conn, kCounter,
+      {{QStringLiteral("AA2"), {QStringLiteral("NUMFA"), QStringLiteral("SHOMAR")}, QStringLiteral("NUMFA"), provisional},
+       {QStringLiteral("AA22"), {QStringLiteral("NUMFA")}, QStringLiteral("NUMFA"), provisional}});
+  r.status = SheetRegistrationStatus::kRegistered;
+  return r;
+}
+
+}  // namespace hospital
