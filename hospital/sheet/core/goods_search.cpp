@@ -11,7 +11,7 @@ namespace {
 bool wholeNumber(const QString& text) {
   if (text.isEmpty() || text.size() > 18) return false;
   for (QChar c : text)
-    if (c < u'0' || c > u'9') return false;
+    if (c < '0' || c > '9') return false;
   return true;
 }
 

@@ -3,8 +3,11 @@
 // optional code is found by the optional-code search.
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 #include "common/core/session.h"
 #include "db/query.h"
+#include "dispensing/core/price_changes.h"
 #include "hospital/sheet/core/goods_search.h"
 #include "hospital/sheet/core/price_changes.h"
 #include "tests/hospital/sheet/sheet_fixture.h"
