@@ -19,7 +19,8 @@ constexpr int kScreenRows = 30;  // rows the goods grid shows at once
 bench::BenchDatabase& catalogue() {
   static bench::BenchDatabase* d = [] {
     auto* db = new bench::BenchDatabase(QStringLiteral("hospital_search_bench"), false,
-                                        {db::CoreMigrations(), goods::GoodsMigrations()});
+                                        {db::CoreMigrations(), goods::GoodsMigrations(),
+                                         hospital::SheetSearchMigrations()});
     goods::InsertDemoGoods(*db->conn, goods::MakeDemoGoods(kGoods));
     db->conn->exec(QStringLiteral("ANALYZE"));
     return db;
@@ -56,10 +57,13 @@ const Keystroke kKeystrokes[] = {
     {"NAME3 آ", SheetSearchField::kName3, "آ"},
     {"NAME3 آموکسي", SheetSearchField::kName3, "آموکسي"},
     {"COD1 125 (whole)", SheetSearchField::kCod1, "125"},
-    {"COD2 D12 (whole)", SheetSearchField::kCod2, "D12"},
+    {"COD2 D1 (whole)", SheetSearchField::kCod2, "D1"},
+    {"COD2 D12 (whole, none)", SheetSearchField::kCod2, "D12"},
     {"NAME1 A with COD2 prefix D12", SheetSearchField::kName1, "A", "", "D12"},
     {"NAME1 Z with COD1 prefix 4", SheetSearchField::kName1, "Z", "4"},
     {"NAME1 ZZZ (none)", SheetSearchField::kName1, "ZZZ"},
+    {"NAME1 emptied with COD1 prefix 49999", SheetSearchField::kName1, "", "49999"},
+    {"COD2 D12 (prefix)", SheetSearchField::kName1, "", "", "D12"},
 };
 
 void BM_SheetSearchKeystroke(benchmark::State& state) {

@@ -17,6 +17,12 @@ bool wholeNumber(const QString& text) {
 
 }  // namespace
 
+std::vector<db::Migration> SheetSearchMigrations() {
+  QStringList sql;
+  for (int i = 8; i <= 10; ++i) sql << QStringLiteral("CREATE INDEX \"D_BARCOD%1\" ON \"D\" (\"BARCOD%1\")").arg(i);
+  return {{"hospital_goods_search", 1, sql, {}}};
+}
+
 goods::GoodsStatement SheetNameSearch(const db::Dialect& dialect, const SheetGoodsSearch& f, SheetSearchField changed) {
   goods::GoodsQueryBuilder b(dialect);
   b.prefix("FORM", f.form);
@@ -32,12 +38,22 @@ goods::GoodsStatement SheetNameSearch(const db::Dialect& dialect, const SheetGoo
   } else {
     b.numberPrefix("COD1", f.cod1);
   }
-  if (changed == SheetSearchField::kCod2 && !f.cod2.isEmpty())
-    b.equals("COD2", f.cod2);
-  else
-    b.prefix("COD2", f.cod2);
+  const bool wholeCod2 = changed == SheetSearchField::kCod2 && !f.cod2.isEmpty();
+  if (!wholeCod2) b.prefix("COD2", f.cod2);
   b.prefix("USABLE", f.usable);
-  return b.finish(false);
+  goods::GoodsStatement s = b.finish(false);
+  if (wholeCod2) {
+    // The optional code typed is matched whole, among the codes found through the code's
+    // prefix index (the rows then come by their keys, in code order, without a scan).
+    goods::GoodsStatement inner;
+    const QString range = goods::PrefixCondition(dialect, QStringLiteral("COD2"), QStringLiteral(":w"), f.cod2, inner);
+    const qsizetype order = s.sql.lastIndexOf(QStringLiteral(" ORDER BY "));
+    const QString joiner = s.sql.contains(QStringLiteral(" WHERE ")) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ");
+    s.sql.insert(order, joiner + QStringLiteral("\"COD1\" IN (SELECT \"COD1\" FROM \"D\" WHERE %1 AND \"COD2\" = :w)").arg(range));
+    s.values += inner.values;
+    s.values.append({QStringLiteral(":w"), f.cod2});
+  }
+  return s;
 }
 
 SheetBarcodeResult SheetBarcodeSearch(db::Connection& conn, const QString& code) {

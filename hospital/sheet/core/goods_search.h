@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
+#include <vector>
 
+#include "db/schema.h"
 #include "goods/core/goods_search.h"
 
 namespace db {
@@ -12,6 +14,10 @@ class Dialect;
 // column, run again on every change) and the barcode strip.  Typed texts are bound values;
 // a prefix matches the column's start with % and _ as plain characters.
 namespace hospital {
+
+// The indexes the barcode strip needs beyond the goods catalogue's own (which index the
+// slots 1 to 7): the slots 8 to 10, so that a code in no slot is answered from indexes.
+std::vector<db::Migration> SheetSearchMigrations();
 
 // The fields of the search row, in the order of the goods grid's columns.
 enum class SheetSearchField {
