@@ -102,7 +102,11 @@ bool WriteTemplateLine(db::Connection& conn, qint64 ownerId, std::optional<qint6
                        const std::function<bool()>& writeLine) {
   if (!replaces) return writeLine();
   db::Transaction tx(conn);
-  conn.exec(QStringLiteral("DELETE FROM \"AA\" WHERE \"primar\" = ? AND \"OPRUID\" = ?"), {*replaces, ownerId});
+  db::Query del(conn, QStringLiteral("DELETE FROM \"AA\" WHERE \"primar\" = ? AND \"OPRUID\" = ?"));
+  del.add(*replaces).add(ownerId).exec();
+  // The line is gone since it was prepared (removed meanwhile): its count is in the
+  // summed count, so the summed line is not written.
+  if (del.rowsAffected() != 1) return false;
   db::RenumberOperatorRows(conn, QStringLiteral("AA"), ownerId, QStringLiteral("primar"));
   if (!writeLine()) return false;  // rolled back: the line stays
   tx.commit();

@@ -63,7 +63,11 @@ TemplateLinePlan PlanTemplateLine(db::Connection& conn, qint64 ownerId, const di
 // fields (it appends the line as the last of the sheet and returns whether it did).  With
 // a line to replace, in one transaction: that line is deleted, the owner's other lines
 // are numbered 1, 2, 3 … and writeLine runs; when it refuses or throws, the sheet keeps
-// its line as it was.  Returns what writeLine returned (exceptions pass through).
+// its line as it was.  A line to replace that is no longer on the sheet writes nothing
+// (the summed count holds its count): false, prepare the line again.  Returns whether the
+// line was written (writeLine's exceptions pass through).  The same call serves a line
+// that stopped at the ceiling question and that the operator then registers by hand: the
+// plan's `replaces` goes with it.
 bool WriteTemplateLine(db::Connection& conn, qint64 ownerId, std::optional<qint64> replaces,
                        const std::function<bool()>& writeLine);
 

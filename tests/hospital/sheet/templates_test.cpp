@@ -129,6 +129,13 @@ TEST_P(SheetTemplates, AStoppedLineLeavesTheSheetAsItWas) {
                                  }),
                std::runtime_error);
   EXPECT_EQ(lines(), before);
+
+  // Registered by hand after the question: the summed line takes the sheet's line's place.
+  EXPECT_TRUE(WriteTemplateLine(conn(), kOwner, plan.replaces, appendLine(b, "BRUFEN", plan.count)));
+  EXPECT_EQ(lines(), (std::vector<Line>{{1, a, "1"}, {2, c, "1"}, {3, b, "11"}}));
+  // Prepared again against a line removed meanwhile: nothing written twice.
+  EXPECT_FALSE(WriteTemplateLine(conn(), kOwner, plan.replaces, appendLine(b, "BRUFEN", plan.count)));
+  EXPECT_EQ(lines().size(), 3u);
 }
 
 TEST_P(SheetTemplates, ChecksStopInTheirOrderAndWriteNothing) {
