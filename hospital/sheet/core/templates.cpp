@@ -10,7 +10,8 @@
 namespace hospital {
 
 QString TemplateFactor(const QString& typed) {
-  return typed.trimmed().isEmpty() ? QStringLiteral("1") : typed.trimmed();
+  const QString t = common::LatinDigits(typed.trimmed());
+  return t.isEmpty() ? QStringLiteral("1") : t;
 }
 
 std::optional<common::Quantity> TemplateLineCount(const QString& count, const QString& factor) {

@@ -21,7 +21,8 @@ namespace hospital {
 
 inline constexpr dispensing::TemplateTables kSheetTemplates{"ACT1", "ACT2", "PRIMAR1"};
 
-// The factor field as the application reads it: an empty field is "1".
+// The factor field as the application reads it: an empty field is "1"; Persian digits
+// read as digits.
 QString TemplateFactor(const QString& typed);
 
 // A template line's count for the sheet: the template's count × the factor, rounded to

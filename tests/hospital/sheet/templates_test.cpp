@@ -21,7 +21,7 @@ TEST(SheetTemplateCount, CountTimesFactorToTheNearestEvenWhole) {
   const Case cases[] = {
       {"1.5", "2", 3}, {"5", "0.5", 2},  {"7", "0.5", 4},        {"3", "", 3},   {"2.5", "1", 2},
       {"3.5", "1", 4}, {"2", "2", 4},    {"0.25", "3", 1},        {"x", "1", {}}, {"2", "a", {}},
-      {"2", "-1", {}}, {"", "1", {}},    {"1.25", "1.5", 2}, {"1", "0", {}},
+      {"2", "-1", {}}, {"", "1", {}},    {"1.25", "1.5", 2}, {"1", "0", {}}, {"2", "۲", 4},
   };
   for (const Case& c : cases) {
     const std::optional<common::Quantity> n = TemplateLineCount(c.count, c.factor);
@@ -30,6 +30,7 @@ TEST(SheetTemplateCount, CountTimesFactorToTheNearestEvenWhole) {
   }
   EXPECT_EQ(TemplateFactor(""), "1");
   EXPECT_EQ(TemplateFactor(" 2 "), "2");
+  EXPECT_EQ(TemplateFactor("۱.۵"), "1.5");
 }
 
 class SheetTemplates : public hospitaltest::SheetDb {
