@@ -1,6 +1,7 @@
 #include "dispensing/core/line_templates.h"
 
 #include "db/connection.h"
+#include "db/dialect.h"
 #include "db/query.h"
 #include "db/tables.h"
 #include "db/transaction.h"
@@ -19,38 +20,54 @@ std::vector<db::Migration> LineEntryMigrations() {
   };
 }
 
-qint64 CreateTemplate(db::Connection& conn, const QString& name) {
-  return db::InsertRow(conn, QStringLiteral("Ct1"), {{QStringLiteral("NAMENOSKHH"), name}}, QStringLiteral("PRIMAR"))
+namespace {
+
+QString quoted(const char* name) { return db::Dialect::quote(QLatin1String(name)); }
+
+}  // namespace
+
+qint64 CreateTemplate(db::Connection& conn, const TemplateTables& t, const QString& name) {
+  return db::InsertRow(conn, QLatin1String(t.names), {{QStringLiteral("NAMENOSKHH"), name}}, QStringLiteral("PRIMAR"))
       .toLongLong();
 }
 
-bool AddTemplateLine(db::Connection& conn, qint64 templateKey, const QString& cod1, const QString& count) {
+std::vector<TemplateName> Templates(db::Connection& conn, const TemplateTables& t) {
+  db::Query q(conn, QStringLiteral("SELECT \"PRIMAR\", \"NAMENOSKHH\" FROM %1 ORDER BY \"PRIMAR\"").arg(quoted(t.names)));
+  q.exec();
+  std::vector<TemplateName> out;
+  while (q.next()) out.push_back({q.value(0).toLongLong(), q.value(1).toString()});
+  return out;
+}
+
+bool AddTemplateLine(db::Connection& conn, const TemplateTables& t, qint64 templateKey, const QString& cod1,
+                     const QString& count) {
   bool ok = false;
   const qint64 code = cod1.trimmed().toLongLong(&ok);
   const std::optional<common::Quantity> n = ParseLineCount(count);
   if (!ok || !n) return false;
-  db::InsertRow(conn, QStringLiteral("Ct2"),
+  db::InsertRow(conn, QLatin1String(t.lines),
                 {{QStringLiteral("PRIMAR"), templateKey}, {QStringLiteral("COD1"), code},
                  {QStringLiteral("TEDAD"), n->toString()}});
   return true;
 }
 
-std::vector<TemplateLine> TemplateLines(db::Connection& conn, qint64 templateKey) {
-  db::Query q(conn, QStringLiteral("SELECT \"RID\", \"COD1\", \"TEDAD\" FROM \"Ct2\" WHERE \"PRIMAR\" = ? ORDER BY \"RID\""));
+std::vector<TemplateLine> TemplateLines(db::Connection& conn, const TemplateTables& t, qint64 templateKey) {
+  db::Query q(conn, QStringLiteral("SELECT %1, \"COD1\", \"TEDAD\" FROM %2 WHERE \"PRIMAR\" = ? ORDER BY %1")
+                        .arg(quoted(t.lineKey), quoted(t.lines)));
   q.add(templateKey).exec();
   std::vector<TemplateLine> out;
   while (q.next()) out.push_back({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString()});
   return out;
 }
 
-void DeleteTemplateLine(db::Connection& conn, qint64 lineKey) {
-  conn.exec(QStringLiteral("DELETE FROM \"Ct2\" WHERE \"RID\" = ?"), {lineKey});
+void DeleteTemplateLine(db::Connection& conn, const TemplateTables& t, qint64 lineKey) {
+  conn.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoted(t.lines), quoted(t.lineKey)), {lineKey});
 }
 
-void DeleteTemplate(db::Connection& conn, qint64 templateKey) {
+void DeleteTemplate(db::Connection& conn, const TemplateTables& t, qint64 templateKey) {
   db::Transaction tx(conn);
-  conn.exec(QStringLiteral("DELETE FROM \"Ct2\" WHERE \"PRIMAR\" = ?"), {templateKey});
-  conn.exec(QStringLiteral("DELETE FROM \"Ct1\" WHERE \"PRIMAR\" = ?"), {templateKey});
+  conn.exec(QStringLiteral("DELETE FROM %1 WHERE \"PRIMAR\" = ?").arg(quoted(t.lines)), {templateKey});
+  conn.exec(QStringLiteral("DELETE FROM %1 WHERE \"PRIMAR\" = ?").arg(quoted(t.names)), {templateKey});
   tx.commit();
 }
 

@@ -19,19 +19,55 @@ namespace dispensing {
 std::vector<db::Migration> LineEntryMigrations();
 
 struct TemplateLine {
-  qint64 rid = 0;
+  qint64 rid = 0;  // the line's key
   qint64 cod1 = 0;
   QString count;
 };
 
+struct TemplateName {
+  qint64 key = 0;  // "PRIMAR"
+  QString name;    // "NAMENOSKHH"
+};
+
+// Where a store keeps its templates: the names table (keyed "PRIMAR", the name in
+// "NAMENOSKHH"), the lines table ("PRIMAR" the template, "COD1", "TEDAD") and the lines'
+// own key column.  Other modules keep templates of their own in tables of this shape.
+struct TemplateTables {
+  const char* names;
+  const char* lines;
+  const char* lineKey;
+};
+inline constexpr TemplateTables kLineEntryTemplates{"Ct1", "Ct2", "RID"};
+
 // A new template; returns its key.
-qint64 CreateTemplate(db::Connection& conn, const QString& name);
+qint64 CreateTemplate(db::Connection& conn, const TemplateTables& tables, const QString& name);
+// Every template in the order they were made.
+std::vector<TemplateName> Templates(db::Connection& conn, const TemplateTables& tables);
 // A line of a template: false (nothing written) when the code is no whole number or the
 // count no count above zero with at most two decimals.
-bool AddTemplateLine(db::Connection& conn, qint64 templateKey, const QString& cod1, const QString& count);
-std::vector<TemplateLine> TemplateLines(db::Connection& conn, qint64 templateKey);
-void DeleteTemplateLine(db::Connection& conn, qint64 lineKey);
+bool AddTemplateLine(db::Connection& conn, const TemplateTables& tables, qint64 templateKey, const QString& cod1,
+                     const QString& count);
+// A template's lines in the order they were added.
+std::vector<TemplateLine> TemplateLines(db::Connection& conn, const TemplateTables& tables, qint64 templateKey);
+void DeleteTemplateLine(db::Connection& conn, const TemplateTables& tables, qint64 lineKey);
 // The template with all its lines, in one transaction.
-void DeleteTemplate(db::Connection& conn, qint64 templateKey);
+void DeleteTemplate(db::Connection& conn, const TemplateTables& tables, qint64 templateKey);
+
+// The line entry's own store ("Ct1", "Ct2").
+inline qint64 CreateTemplate(db::Connection& conn, const QString& name) {
+  return CreateTemplate(conn, kLineEntryTemplates, name);
+}
+inline bool AddTemplateLine(db::Connection& conn, qint64 templateKey, const QString& cod1, const QString& count) {
+  return AddTemplateLine(conn, kLineEntryTemplates, templateKey, cod1, count);
+}
+inline std::vector<TemplateLine> TemplateLines(db::Connection& conn, qint64 templateKey) {
+  return TemplateLines(conn, kLineEntryTemplates, templateKey);
+}
+inline void DeleteTemplateLine(db::Connection& conn, qint64 lineKey) {
+  DeleteTemplateLine(conn, kLineEntryTemplates, lineKey);
+}
+inline void DeleteTemplate(db::Connection& conn, qint64 templateKey) {
+  DeleteTemplate(conn, kLineEntryTemplates, templateKey);
+}
 
 }  // namespace dispensing

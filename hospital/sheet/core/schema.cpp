@@ -6,6 +6,7 @@
 #include "db/schema.h"
 #include "goods/core/goods_deletion.h"
 #include "goods/core/stock.h"
+#include "hospital/sheet/core/goods_search.h"
 
 namespace hospital {
 
@@ -111,7 +112,9 @@ std::vector<db::Migration> HospitalMigrations() {
       << "CREATE TABLE \"ACT2\" (\"PRIMAR1\" {ID}, \"PRIMAR\" BIGINT NOT NULL, \"COD1\" BIGINT NOT NULL, "
          "\"TEDAD\" VARCHAR(20) NOT NULL)"
       << "CREATE INDEX \"ACT2_PRIMAR\" ON \"ACT2\" (\"PRIMAR\", \"PRIMAR1\")";
-  return {{"hospital", 1, sql, {}}};
+  std::vector<db::Migration> all{{"hospital", 1, sql, {}}};
+  for (db::Migration& m : SheetSearchMigrations()) all.push_back(std::move(m));
+  return all;
 }
 
 void SeedHospitalDemo(db::Connection& conn) {
