@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <algorithm>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -27,6 +28,7 @@ const QString kNoTargetMessage = QStringLiteral("نوع نسخه، بخش يا �
 const QString kNotAdmittedMessage =
     QStringLiteral("بيمار اين نسخه ترخيص شده يا پذيرش او حذف شده است؛ نسخه ثبت نشد.");
 const QString kBadCountMessage = QStringLiteral("تعداد رديف %1 درست نيست؛ نسخه ثبت نشد.");
+const QString kBeyondReceivedMessage = QStringLiteral("رديف %1: ");
 const QString kPayableChangedMessage =
     QStringLiteral("مبلغ قابل پرداخت با رديف ها و تنظيمات کنوني تغيير کرده است؛ نسخه ثبت نشد، دوباره بررسي کنيد.");
 
@@ -159,6 +161,19 @@ void DeleteWorkRows(db::Connection& conn, qint64 owner, const std::vector<WorkRo
   }
 }
 
+// On a patient's return sheet, the first line (by its number) of an item that the stay,
+// locked, no longer holds as much of as the sheet gives back: another return of it may
+// have been registered, or the sheet that dispensed it deleted, since the line was entered.
+std::optional<std::size_t> ReturnBeyondReceived(db::Connection& conn, qint64 stay, const std::vector<WorkRow>& rows) {
+  std::map<qint64, goods::Quantity> returned;
+  for (const WorkRow& w : rows) returned[w.cod1] += w.count;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::optional<goods::Quantity> held = ReceivedCount(conn, stay, rows[i].cod1);
+    if (!held || *held < returned[rows[i].cod1]) return i;
+  }
+  return std::nullopt;
+}
+
 SheetRegistration Refused(SheetRegistrationStatus status, const QString& message) {
   SheetRegistration r;
   r.status = status;
@@ -236,6 +251,10 @@ SheetRegistration RegisterSheet(db::Connection& conn, const goods::WorkOwner& ow
     const std::optional<Patient> stay = LockAdmittedStay(conn, h.stay);
     if (!stay) return Refused(SheetRegistrationStatus::kNotAdmitted, kNotAdmittedMessage);
     patient = *stay;
+    if (h.returnBox == kReturnSheet)
+      if (const std::optional<std::size_t> line = ReturnBeyondReceived(conn, patient.cod, rows))
+        return Refused(SheetRegistrationStatus::kBeyondReceived,
+                       kBeyondReceivedMessage.arg(*line + 1) + LineMessage(LineStatus::kBeyondReceived));
   } else {
     LockConsumablesList(conn, h.target);
   }
@@ -251,7 +270,16 @@ SheetRegistration RegisterSheet(db::Connection& conn, const goods::WorkOwner& ow
   context.sheetTime = h.time;
   context.nightFlag = h.nightFlag;
   context.keptFee = h.keptFee;
-  r.totals = ComputeSheetTotals(conn, owner.id, context);
+  // The totals of the lines registered (locked above): a line the same operator adds on
+  // another workstation meanwhile is neither registered nor counted.
+  const int amountAt = int(CopiedColumns().indexOf(QStringLiteral("SALTOT")));
+  const int differenceAt = int(CopiedColumns().indexOf(QStringLiteral("AHKTELAF")));
+  const int groupAt = int(CopiedColumns().indexOf(QStringLiteral("GROHKA")));
+  std::vector<TotalsLine> totalsLines;
+  totalsLines.reserve(rows.size());
+  for (const WorkRow& w : rows)
+    totalsLines.push_back({w.copied[amountAt].toLongLong(), w.copied[differenceAt].toLongLong(), w.copied[groupAt].toString()});
+  r.totals = ComputeSheetTotals(conn, totalsLines, context);
   if (h.shownPayable && *h.shownPayable != r.totals.payable) {
     r.status = SheetRegistrationStatus::kPayableChanged;
     r.message = kPayableChangedMessage;

@@ -61,6 +61,7 @@ enum class SheetRegistrationStatus {
   kGoodsGone,        // a line's goods item was removed since the line was entered
   kBadCount,         // a line's count is no positive number
   kPayableChanged,   // the lines or settings give another payable than the one shown
+  kBeyondReceived,   // a return sheet gives back more of an item than the stay now holds
 };
 
 struct SheetRegistration {

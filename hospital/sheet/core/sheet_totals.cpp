@@ -75,9 +75,13 @@ qint64 CountPatientSheets(db::Connection& conn, const QString& sheetDate, const 
       .toLongLong();
 }
 
-SheetTotals ComputeSheetTotals(db::Connection& conn, qint64 ownerId, const SheetContext& context) {
+SheetTotals ComputeSheetTotals(db::Connection& conn, const std::vector<TotalsLine>& lines, const SheetContext& context) {
   const qint64 sheets = FeeComputed(context) ? CountPatientSheets(conn, context.sheetDate, context.recordNumber) : 0;
-  return ComputeSheetTotals(ReadTotalsLines(conn, ownerId), context, dispensing::header::LoadFeeSettings(conn), sheets);
+  return ComputeSheetTotals(lines, context, dispensing::header::LoadFeeSettings(conn), sheets);
+}
+
+SheetTotals ComputeSheetTotals(db::Connection& conn, qint64 ownerId, const SheetContext& context) {
+  return ComputeSheetTotals(conn, ReadTotalsLines(conn, ownerId), context);
 }
 
 }  // namespace hospital

@@ -60,6 +60,10 @@ std::vector<TotalsLine> ReadTotalsLines(db::Connection& conn, qint64 ownerId);
 // The sheets registered on the date for the record number, matched exactly.
 qint64 CountPatientSheets(db::Connection& conn, const QString& sheetDate, const QString& recordNumber);
 
+// The totals of the given lines, with the fee settings and the patient's sheets of the day
+// read from the database.
+SheetTotals ComputeSheetTotals(db::Connection& conn, const std::vector<TotalsLine>& lines, const SheetContext& context);
+
 // The totals of the owner's work lines ("AA" rows of "OPRUID"), with the fee settings and
 // the patient's sheets of the day read from the database.
 SheetTotals ComputeSheetTotals(db::Connection& conn, qint64 ownerId, const SheetContext& context);

@@ -4,7 +4,9 @@
 // or leaves stock, counter, sheets and work rows as they were.
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QSqlRecord>
+#include <QThread>
 #include <QVariantMap>
 #include <atomic>
 #include <latch>
@@ -138,6 +140,12 @@ TEST_P(SheetRegistrationTest, MovesTheLinesStockWithTheSheetsSignAndKeepsTheSnap
     conn().exec("DELETE FROM \"AA2\"");
     const qint64 stay = admit(QStringLiteral("P-%1").arg(QString::fromUtf8(c.returnBox)));
     const qint64 item = exampleGoods();
+    if (*c.returnBox) {
+      // What the stay received earlier (stored without a stock move), for the return check.
+      db::InsertRow(conn(), "AA2", {{"NUMFA", 900}, {"SHOMAR", 900}, {"BB", "A"}, {"COD", stay},
+                                    {"MARJOO", QStringLiteral("عادي")}});
+      db::InsertRow(conn(), "AA22", {{"NUMFA", 900}, {"RADEF", 1}, {"COD1", item}, {"NAMBER", "3"}, {"COD", stay}});
+    }
     addLine(owner, item, "3", kSub2);
     SheetHeaderInput h = header(hospital::kWardSheet, stay);
     h.returnBox = QString::fromUtf8(c.returnBox);
@@ -345,6 +353,84 @@ TEST_P(SheetRegistrationTest, StayClosedElsewhereIsRefused) {
     EXPECT_EQ(state(), before);
     db::ClearOperatorRows(conn(), "AA", owner.id);
   }
+}
+
+// A return sheet is checked again under the stay's lock: what another workstation gave
+// back meanwhile counts, and a return beyond what the stay still holds changes nothing.
+TEST_P(SheetRegistrationTest, AReturnBeyondWhatTheStayHoldsNowIsRefused) {
+  const qint64 stay = admit("1001");
+  const qint64 item = exampleGoods();
+  const qint64 never = exampleGoods("NEVER");
+  addLine(owner, item, "3", kSub2);
+  ASSERT_TRUE(RegisterSheet(conn(), owner, header(hospital::kWardSheet, stay)).registered());
+  SheetHeaderInput back = header(hospital::kWardSheet, stay);
+  back.returnBox = QStringLiteral("مرجوعي");
+
+  // Both workstations entered a return of 2 while the stay held 3; the other registers first.
+  const goods::WorkOwner other{8, QStringLiteral("مريم احمدي")};
+  addLine(other, item, "2", kSub2);
+  addLine(owner, item, "2", kSub2);
+  ASSERT_TRUE(RegisterSheet(conn(), other, back).registered());
+  const QString before = state();
+  const SheetRegistration refused = RegisterSheet(conn(), owner, back);
+  EXPECT_EQ(refused.status, Status::kBeyondReceived);
+  EXPECT_NE(refused.message.indexOf(QStringLiteral("امکان ثبت نمي باشد")), -1) << refused.message.toStdString();
+  EXPECT_EQ(state(), before);
+  EXPECT_EQ(stock(item, "DR2"), "9");
+
+  // Two lines of the item count together; an item the stay never received is refused too.
+  db::ClearOperatorRows(conn(), "AA", owner.id);
+  addLine(owner, item, "0.5", kSub2);
+  addLine(owner, item, "0.75", kSub2);
+  EXPECT_EQ(RegisterSheet(conn(), owner, back).status, Status::kBeyondReceived);
+  db::ClearOperatorRows(conn(), "AA", owner.id);
+  addLine(owner, never, "1", kSub2);
+  EXPECT_EQ(RegisterSheet(conn(), owner, back).status, Status::kBeyondReceived);
+  db::ClearOperatorRows(conn(), "AA", owner.id);
+
+  addLine(owner, item, "1", kSub2);
+  ASSERT_TRUE(RegisterSheet(conn(), owner, back).registered());
+  EXPECT_EQ(stock(item, "DR2"), "10");
+  // A consumables return has no stay to check against.
+  addLine(owner, never, "1", kSub2);
+  SheetHeaderInput consumables = header(hospital::kConsumablesSheet, 0);
+  consumables.returnBox = QStringLiteral("مرجوعي");
+  EXPECT_TRUE(RegisterSheet(conn(), owner, consumables).registered());
+}
+
+// The header's totals are those of the lines registered: a line the same operator adds on
+// another workstation while the registration waits for the stay is neither registered nor
+// counted, and stays for the next sheet.
+TEST_P(SheetRegistrationTest, TotalsAreThoseOfTheLinesRegistered) {
+  if (!conn().dialect().isPostgres()) GTEST_SKIP() << "one writer at a time on SQLite";
+  const qint64 stay = admit("1001");
+  const qint64 item = exampleGoods();
+  const qint64 late = exampleGoods("LATE");
+  addLine(owner, item, "1", kSub2, nullptr, 50000);
+  auto holder = testdb_->connect();
+  holder->exec("BEGIN");
+  holder->exec(QStringLiteral("SELECT \"COD\" FROM \"A\" WHERE \"COD\" = ?") + conn().dialect().lockRowsSuffix(), {stay});
+  SheetRegistration r;
+  std::thread f1([&] {
+    try {
+      auto cn = testdb_->connect();
+      r = RegisterSheet(*cn, owner, header(hospital::kWardSheet, stay));
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what();
+    }
+  });
+  int waiting = 0;
+  for (QDeadlineTimer t(15000); !t.hasExpired() && waiting == 0; QThread::msleep(10))
+    waiting = field("SELECT COUNT(*) FROM pg_locks WHERE NOT granted").toInt();
+  addLine(owner, late, "1", kSub2, holder.get(), 70000);
+  holder->exec("COMMIT");
+  f1.join();
+  ASSERT_EQ(waiting, 1);
+  ASSERT_EQ(r.status, Status::kRegistered) << r.message.toStdString();
+  EXPECT_EQ(r.totals.goods, 50000);
+  EXPECT_EQ(headerValue(r.number, "JAMBAH").toLongLong(), 50000);
+  EXPECT_EQ(field("SELECT COUNT(*) FROM \"AA22\" WHERE \"NUMFA\" = ?", {r.number}).toInt(), 1);
+  EXPECT_EQ(field("SELECT \"COD1\" FROM \"AA\" WHERE \"OPRUID\" = ?", {owner.id}).toLongLong(), late);
 }
 
 // F1 again after a registration finds no lines and moves nothing; a sheet with no kind
