@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "db/query.h"
+#include "hospital/sheet/core/line_entry.h"
 #include "hospital/sheet/core/templates.h"
 #include "tests/hospital/sheet/sheet_fixture.h"
 
@@ -137,6 +138,28 @@ TEST_P(SheetTemplates, AStoppedLineLeavesTheSheetAsItWas) {
   // Prepared again against a line removed meanwhile: nothing written twice.
   EXPECT_FALSE(WriteTemplateLine(conn(), kOwner, plan.replaces, appendLine(b, "BRUFEN", plan.count)));
   EXPECT_EQ(lines().size(), 3u);
+}
+
+// With the line entry itself writing the prepared line: the summed line comes in as the
+// sheet's last, and a line the line entry refuses (a return of goods the patient never
+// received) leaves the sheet's line as it was.
+TEST_P(SheetTemplates, TheLineEntryWritesTheSummedLineOrKeepsTheSheetsLine) {
+  SheetLineContext sheet;
+  sheet.owner = {kOwner, QStringLiteral("رضا کريمي")};
+  sheet.kind = QStringLiteral("A");
+  sheet.target = QStringLiteral("بخش داخلي");
+  sheet.location = location;
+  sheet.returnSheet = true;
+  const std::vector<Line> before = lines();
+  const TemplateLinePlan plan = PlanTemplateLine(conn(), kOwner, templateLine(b, "3"), "1", location);
+  ASSERT_EQ(plan.status, TemplateLineStatus::kReady);
+  const auto write = [&] { return AddSheetLine(conn(), sheet, plan.cod1, plan.count).written(); };
+  EXPECT_FALSE(WriteTemplateLine(conn(), kOwner, plan.replaces, write));
+  EXPECT_EQ(lines(), before);
+
+  sheet.returnSheet = false;
+  EXPECT_TRUE(WriteTemplateLine(conn(), kOwner, plan.replaces, write));
+  EXPECT_EQ(lines(), (std::vector<Line>{{1, a, "1"}, {2, c, "1"}, {3, b, "5"}}));
 }
 
 TEST_P(SheetTemplates, ChecksStopInTheirOrderAndWriteNothing) {
