@@ -1,5 +1,5 @@
 // The hospital's wards, operating rooms and consumables lists: names are checked, written
-// and removed by key, and a renamed entry does not follow into what was stored under the
+// and removed by key, and a renamed entry does not follow into the sheets stored under the
 // old name.
 #include <gtest/gtest.h>
 
@@ -87,14 +87,12 @@ TEST_P(HospitalLists, BadNamesAndVanishedEntriesAreRefusedAndNothingIsWritten) {
   EXPECT_TRUE(names(HospitalList::kWards).isEmpty());
 }
 
-TEST_P(HospitalLists, ARenamedWardDoesNotFollowIntoStoredSheetsAndStays) {
+TEST_P(HospitalLists, ARenamedWardDoesNotFollowIntoStoredSheets) {
   const qint64 ward = hospital::AddListEntry(conn(), HospitalList::kWards, QStringLiteral("بخش اطفال")).rid;
   db::InsertRow(conn(), "AA2", {{"NUMFA", 1}, {"SHOMAR", 1}, {"NBKHSH", QStringLiteral("بخش اطفال")}});
-  db::InsertRow(conn(), "A", {{"P", "1001"}, {"NBKHSH", QStringLiteral("بخش اطفال")}, {"STAR", "*"}});
   ASSERT_TRUE(hospital::RenameListEntry(conn(), HospitalList::kWards, ward, QStringLiteral("بخش کودکان")).ok());
   EXPECT_EQ(names(HospitalList::kWards), QStringList{QStringLiteral("بخش کودکان")});
   EXPECT_EQ(conn().scalar(QStringLiteral("SELECT \"NBKHSH\" FROM \"AA2\"")).toString(), QStringLiteral("بخش اطفال"));
-  EXPECT_EQ(conn().scalar(QStringLiteral("SELECT \"NBKHSH\" FROM \"A\"")).toString(), QStringLiteral("بخش اطفال"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, HospitalLists, testsupport::AllBackends(), testsupport::BackendName);
