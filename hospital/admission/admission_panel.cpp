@@ -140,7 +140,7 @@ void AdmissionPanel::buildEntryArea() {
   Edit75->setReadOnly(true);
   Edit76 = field("Edit76", FieldKind::Latin);
   Edit76->setReadOnly(true);
-  Edit77 = field("Edit77", FieldKind::Latin);
+  Edit77 = field("Edit77", FieldKind::Persian);
   Edit77->setReadOnly(true);
   Edit78 = field("Edit78", FieldKind::Latin);
   Edit78->setReadOnly(true);
@@ -395,8 +395,11 @@ void AdmissionPanel::wireKeys() {
     else Edit9->setFocus(Qt::OtherFocusReason);
   }, always);
   common::OnEnter(Edit81, moveTo(Edit9), always);
+  parts::OnLeftByUser(Edit81, [this] {
+    if (mode_ == Mode::kEntry && !isHidden()) Edit9->setFocus(Qt::OtherFocusReason);
+  });
   // In the edit state the admission time and operator are typed in place.
-  common::OnEnter(Edit75, moveTo(Edit77), always);
+  common::OnEnter(Edit75, moveTo(Edit9), always);
   common::OnEnter(Edit77, moveTo(Edit9), always);
   const auto toAdmit = [this] {
     if (!Button34->isHidden()) Button34->setFocus(Qt::OtherFocusReason);
@@ -454,6 +457,8 @@ void AdmissionPanel::wireKeys() {
 // The one place the states decide what the strip offers.  The entry state shows the upper
 // button of each shared place; the others show the return "Button49" and their own action.
 void AdmissionPanel::setMode(Mode mode) {
+  if (mode_ == Mode::kEntry && mode != Mode::kEntry)
+    typedBefore_ = {Edit81->text(), Edit9->text(), Edit84->text(), Edit85->text(), Edit82->text(), Edit83->text()};
   mode_ = mode;
   const bool entry = mode == Mode::kEntry;
   for (QWidget* w : std::initializer_list<QWidget*>{Button34, Button47, Button40, Button37, Button41, Button35, Button39,

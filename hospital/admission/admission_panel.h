@@ -157,6 +157,7 @@ class AdmissionPanel : public QFrame {
   std::vector<NotedSheet> notes_;
   db::Dataset *insurers_ = nullptr, *wards_ = nullptr, *physicians_ = nullptr;
   QStackedWidget *listCover_ = nullptr, *dischargeCover_ = nullptr;
+  QStringList typedBefore_;  // the entry fields' texts while another state shows a stay
   bool unlocked_ = false;   // the access code typed for one press of the reopening
   bool filling_ = false;    // the program fills the stays list or date boxes
 };

@@ -32,6 +32,7 @@ QString CurrentTime() { return QTime::currentTime().toString(QStringLiteral("hh:
 // "Button30": the sheet abandoned, the panel in the entry state over fresh stays.
 void AdmissionPanel::open() {
   if (ctx_.abandonSheet) ctx_.abandonSheet();
+  if (ctx_.showLines) ctx_.showLines();
   if (mode_ != Mode::kEntry) setMode(Mode::kEntry);
   show();
   raise();
@@ -385,8 +386,10 @@ void AdmissionPanel::backToEntry() {
   const QString date = ctx_.sheetDate ? ctx_.sheetDate() : today();
   setMode(Mode::kEntry);
   fillDateBoxes(ComboBox5, ComboBox6, ComboBox7, date.isEmpty() ? today() : date);
+  // The texts typed for an admission come back; insurer and ward are chosen again.
   clearEntryFields();
-  Edit81->clear();
+  const QList<QLineEdit*> kept = {Edit81, Edit9, Edit84, Edit85, Edit82, Edit83};
+  for (int i = 0; i < kept.size() && i < typedBefore_.size(); ++i) kept[i]->setText(typedBefore_[i]);
   Edit75->setText(CurrentTime());
   Edit77->setText(operatorKey());
   showFreeFileNumber();
