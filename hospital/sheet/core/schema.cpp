@@ -103,7 +103,12 @@ std::vector<db::Migration> HospitalMigrations() {
       << "CREATE TABLE \"ABEMEH\" (\"RID\" {ID}, \"NUMEBE\" VARCHAR(300))" << coverageSql()
       << "CREATE UNIQUE INDEX \"AKHARG_COD1_NUMEBE\" ON \"AKHARG\" (\"COD1\", \"NUMEBE\")"
       << "CREATE INDEX \"AKHARG_NUMEBE\" ON \"AKHARG\" (\"NUMEBE\", \"NAME1\")"
-      << "CREATE TABLE \"AP\" (\"RID\" {ID}, \"NUMEPE\" VARCHAR(300))";
+      << "CREATE TABLE \"AP\" (\"RID\" {ID}, \"NUMEPE\" VARCHAR(300))"
+      // Templates: their names, and their lines (a goods code as typed and a count).
+      << "CREATE TABLE \"ACT1\" (\"PRIMAR\" {ID}, \"NAMENOSKHH\" VARCHAR(200))"
+      << "CREATE TABLE \"ACT2\" (\"PRIMAR1\" {ID}, \"PRIMAR\" BIGINT NOT NULL, \"COD1\" BIGINT NOT NULL, "
+         "\"TEDAD\" VARCHAR(20) NOT NULL)"
+      << "CREATE INDEX \"ACT2_PRIMAR\" ON \"ACT2\" (\"PRIMAR\", \"PRIMAR1\")";
   return {{"hospital", 1, sql, {}}};
 }
 

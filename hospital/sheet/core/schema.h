@@ -19,7 +19,7 @@ class Connection;
 //   Lists:   "ABKHSH" wards ("NBKHSH"), "AAMAL" operating rooms ("AMAL"), "AKALAM"
 //            consumables lists ("KALAMS"), "ABEMEH" contracted insurers ("NUMEBE"),
 //            "AKHARG" each insurer's goods outside or inside its coverage (unique on
-//            "COD1", "NUMEBE"), "AP" physicians ("NUMEPE").
+//            "COD1", "NUMEBE"), "AP" physicians ("NUMEPE"), "ACT1"/"ACT2" templates.
 // Names are kept by value: a sheet or a stay stores the ward's, insurer's and physician's
 // name, not a key.
 namespace hospital {
