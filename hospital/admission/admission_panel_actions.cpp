@@ -135,7 +135,7 @@ void AdmissionPanel::message(const QString& sentence) {
 }
 
 void AdmissionPanel::showRecordOfAnother() {
-  auto* w = new common::MessageWindow(QString::fromUtf8(kRecordOfAnotherPatient), QStringLiteral("بازگشت"), window());
+  auto* w = new common::MessageWindow(QString::fromUtf8(kRecordOfAnotherPatient), QStringLiteral("بازگشت"));
   w->setObjectName(QStringLiteral("Form13"));
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->onFirst([this] { Edit9->setFocus(Qt::OtherFocusReason); });
@@ -146,7 +146,7 @@ void AdmissionPanel::showRecordOfAnother() {
 void AdmissionPanel::showAlreadyAdmitted() {
   auto* w = new common::MessageWindow(
       QString::fromUtf8(kAlreadyAdmittedLine1) + QLatin1Char('\n') + QString::fromUtf8(kAlreadyAdmittedLine2),
-      QStringLiteral("ادامه"), window());
+      QStringLiteral("ادامه"));
   w->setObjectName(QStringLiteral("Form41"));
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->onFirst([this] {
@@ -277,7 +277,7 @@ void AdmissionPanel::registerDischarge() {
     return;
   }
   auto* w = new common::MessageWindow(QString::fromUtf8(kTheatreCountsDiffer), QStringLiteral("بازگشت"),
-                                      QStringLiteral("ادامه"), window());
+                                      QStringLiteral("ادامه"));
   w->setObjectName(QStringLiteral("Form47"));
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->setDefaultButton(w->BitBtn1);
@@ -408,14 +408,14 @@ void AdmissionPanel::askDeletion() {
   if (sheets > 0) {
     auto* w = new common::MessageWindow(
         QString::fromUtf8(kHasSheetsLine1) + QLatin1Char('\n') + QString::fromUtf8(kHasSheetsLine2),
-        QStringLiteral("بازگشت"), window());
+        QStringLiteral("بازگشت"));
     w->setObjectName(QStringLiteral("Form48"));
     w->setAttribute(Qt::WA_DeleteOnClose);
     dialog = w;
     w->showFor(window());
     return;
   }
-  auto* q = common::Question(QString::fromUtf8(kDeleteQuestion), common::DefaultAnswer::No, window());
+  auto* q = common::Question(QString::fromUtf8(kDeleteQuestion), common::DefaultAnswer::No);
   q->setObjectName(QStringLiteral("Form49"));
   q->setAttribute(Qt::WA_DeleteOnClose);
   q->onFirst([this, cod] { deleteStay(cod); });
@@ -429,7 +429,7 @@ void AdmissionPanel::deleteStay(qint64 cod) {
   if (r == StayDeletion::kHasSheets) {
     auto* w = new common::MessageWindow(
         QString::fromUtf8(kHasSheetsLine1) + QLatin1Char('\n') + QString::fromUtf8(kHasSheetsLine2),
-        QStringLiteral("بازگشت"), window());
+        QStringLiteral("بازگشت"));
     w->setObjectName(QStringLiteral("Form48"));
     w->setAttribute(Qt::WA_DeleteOnClose);
     dialog = w;

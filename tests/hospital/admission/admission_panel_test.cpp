@@ -81,7 +81,16 @@ class AdmissionPanelTest : public testsupport::DatabaseTest, protected testsuppo
     QApplication::processEvents();
   }
 
+  // A message window answered hands the keyboard back to the screen's window.
+  void answer() {
+    testsupport::AnswerMessages();
+    QApplication::processEvents();
+    QApplication::setActiveWindow(window_);
+    QApplication::processEvents();
+  }
+
   void typeInto(QLineEdit* field, const QString& text) {
+    QApplication::setActiveWindow(window_);
     field->setFocus();
     field->selectAll();
     type(text);
@@ -112,7 +121,7 @@ class AdmissionPanelTest : public testsupport::DatabaseTest, protected testsuppo
       row["TT"] = "1403/05/05";
       row["ST"] = "11:00:00";
     }
-    return db::InsertRow(conn(), "A", row).toLongLong();
+    return db::InsertRow(conn(), "A", row, QStringLiteral("COD")).toLongLong();
   }
 
   void addSheet(qint64 numfa, qint64 cod, const QString& ward) {
@@ -200,8 +209,8 @@ TEST_P(Admission, FromTheFamilyNameToF1) {
       EXPECT_EQ(after, before);
       EXPECT_EQ(panel_->Edit9->text(), QString::fromUtf8(c.nk)) << "the typed values stay";
       if (!*c.dialog) EXPECT_TRUE(focusIn(panel_->Edit9));
-      testsupport::AnswerMessages();
-      if (*c.dialog) EXPECT_TRUE(focusIn(panel_->Edit9));
+      answer();
+      if (QString::fromUtf8(c.dialog).startsWith(QLatin1String("Form"))) EXPECT_TRUE(focusIn(panel_->Edit9));
       continue;
     }
     EXPECT_EQ(after, before + 1);
@@ -409,7 +418,7 @@ TEST_P(Maintenance, EditSavesAFamilyNameAndRefusesAnotherPatientsRecord) {
   typeInto(panel_->Edit85, QStringLiteral("6601"));
   press(panel_->Button38);
   EXPECT_EQ(dialogName(), QStringLiteral("Form13"));
-  testsupport::AnswerMessages();
+  answer();
   EXPECT_EQ(panel_->mode(), Mode::kEdit);
   EXPECT_EQ(text(QStringLiteral("SELECT \"P\" FROM \"A\" WHERE \"COD\" = ?"), {cod}), QStringLiteral("5501"));
 
@@ -437,7 +446,7 @@ TEST_P(Maintenance, DeletionAsksWithNoAsTheDefaultAndRefusesAStayWithSheets) {
   EXPECT_EQ(panel_->dialog->Label1->text(),
             QStringLiteral("براي بيمارنسخه ثبت گرديده امکان حذف در قسمت پذيرش نمي باشد.\nابتدا نسخه هاي ثبت شده راحذف کنيد."));
   EXPECT_EQ(panel_->dialog->BitBtn1->text(), QStringLiteral("بازگشت"));
-  testsupport::AnswerMessages();
+  answer();
   EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"A\"")), 2);
 
   selectStay(bare);
