@@ -50,6 +50,7 @@ AdmissionPanel::AdmissionPanel(ScreenContext context, QWidget* parent) : QFrame(
   setObjectName(QStringLiteral("Panel18"));
   setFrameShape(QFrame::StyledPanel);
   setAutoFillBackground(true);
+  setLayoutDirection(Qt::RightToLeft);
   build();
   wireKeys();
   setMode(Mode::kEntry);
@@ -262,9 +263,11 @@ void AdmissionPanel::buildStaysArea() {
                                QStringLiteral("NK"), QStringLiteral("P"),  QStringLiteral("COD")};
   DBGrid8->setColumnCount(int(columns.size()));
   DBGrid8->setHorizontalHeaderLabels(columns);
+  // Widths in characters as designed; a date is never cut.
   const int widths[] = {12, 11, 23, 14, 25, 17, 14};
   const int ch = fontMetrics().averageCharWidth();
-  for (int i = 0; i < 7; ++i) DBGrid8->setColumnWidth(i, widths[i] * ch + 8);
+  const int date = fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00")) + 16;
+  for (int i = 0; i < 7; ++i) DBGrid8->setColumnWidth(i, qMax(widths[i] * ch + 8, i < 2 ? date : 0));
   connect(DBGrid8, &QTableWidget::currentCellChanged, this, [this](int row) {
     if (filling_) return;
     selectRow(row);
@@ -286,6 +289,7 @@ void AdmissionPanel::buildPickers() {
   const auto picker = [this](const char* frameName, const char* gridName, const char* caption,
                              common::DBGrid** grid, db::Dataset** set) {
     auto* frame = parts::Frame(this, QLatin1String(frameName));
+    frame->setAutoFillBackground(true);
     *set = new db::Dataset(ctx_.conn, this);
     *grid = new common::DBGrid(frame);
     (*grid)->setObjectName(QLatin1String(gridName));
@@ -298,16 +302,16 @@ void AdmissionPanel::buildPickers() {
   insurerPicker = picker("InsurerPicker", "DBGrid10", "نام بيمه", &DBGrid10, &insurers_);
   insurers_->setSql(QStringLiteral("SELECT * FROM \"ABEMEH\" ORDER BY \"RID\""));
   insurers_->setKeyTable(QStringLiteral("ABEMEH"), QStringLiteral("RID"));
-  DBGrid10->setDataSource(insurers_, {{QStringLiteral("NUMEBE"), QStringLiteral("نام بيمه"), 30}});
+  DBGrid10->setDataSource(insurers_, {{QStringLiteral("NUMEBE"), QStringLiteral("نام بيمه"), 240}});
   wardPicker = picker("WardPicker", "DBGrid11", "نام بخش", &DBGrid11, &wards_);
   wards_->setSql(QStringLiteral("SELECT * FROM \"ABKHSH\" ORDER BY \"RID\""));
   wards_->setKeyTable(QStringLiteral("ABKHSH"), QStringLiteral("RID"));
-  DBGrid11->setDataSource(wards_, {{QStringLiteral("NBKHSH"), QStringLiteral("نام بخش"), 30}});
+  DBGrid11->setDataSource(wards_, {{QStringLiteral("NBKHSH"), QStringLiteral("نام بخش"), 240}});
   physicianPicker = picker("PhysicianPicker", "DBGrid23", "نام پزشک", &DBGrid23, &physicians_);
   physicians_->setSql(QStringLiteral("SELECT * FROM \"AP\" ORDER BY \"RID\""));
   physicians_->setKeyTable(QStringLiteral("AP"), QStringLiteral("RID"));
   physicians_->setWritable(true);
-  DBGrid23->setDataSource(physicians_, {{QStringLiteral("NUMEPE"), QStringLiteral("نام پزشک"), 30}});
+  DBGrid23->setDataSource(physicians_, {{QStringLiteral("NUMEPE"), QStringLiteral("نام پزشک"), 240}});
   DBGrid23->setCellEditing(common::CellEditing::kWhileEditing);
   std::vector<common::NavigatorButton> nav = common::MoveButtons(this, QStringLiteral("DBNavigator10"), physicians_);
   for (auto& b : common::ListEditButtons(this, QStringLiteral("DBNavigator10"), physicians_, QStringLiteral("RID"),
@@ -316,8 +320,8 @@ void AdmissionPanel::buildPickers() {
   DBNavigator10 = common::NavigatorBar(physicianPicker, "DBNavigator10", nav);
   physicianPicker->layout()->addWidget(DBNavigator10);
 
-  for (QFrame* f : {insurerPicker, wardPicker, physicianPicker})
-    f->resize(fontMetrics().averageCharWidth() * 40, fontMetrics().height() * 16);
+  const int pickerWidth = qMax(DBNavigator10->sizeHint().width() + 24, fontMetrics().averageCharWidth() * 40);
+  for (QFrame* f : {insurerPicker, wardPicker, physicianPicker}) f->resize(pickerWidth, fontMetrics().height() * 16);
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) { closePickersOnFocus(old, now); });
 }
 
