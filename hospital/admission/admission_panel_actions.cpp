@@ -598,9 +598,9 @@ void AdmissionPanel::pickPhysician(bool focusInsurer) {
 }
 
 // Leaving a picker's grid by any means chooses its current row (another window coming
-// up, as the navigator's question, leaves it open).
+// up, as the navigator's question, or the panel disabled under it, leaves it open).
 void AdmissionPanel::closePickersOnFocus(QWidget* old, QWidget* now) {
-  if (!old || (now && now->window() != window())) return;
+  if (!old || !now || now->window() != window() || !isEnabled()) return;
   const auto within = [](const QWidget* w, const QWidget* area) { return w && (w == area || area->isAncestorOf(w)); };
   if (within(old, insurerPicker) && !within(now, insurerPicker) && !insurerPicker->isHidden()) pickInsurer(Edit47);
   if (within(old, wardPicker) && !within(now, wardPicker) && !wardPicker->isHidden()) pickWard();

@@ -11,6 +11,7 @@
 #include "common/core/session.h"
 #include "common/db_controls.h"
 #include "common/message_window.h"
+#include "common/navigator_bar.h"
 #include "db/connection.h"
 #include "db/tables.h"
 #include "dispensing/core/dispensing_schema.h"
@@ -512,6 +513,39 @@ TEST_P(Maintenance, TheAccessCodeUnlocksOneReopening) {
       << "the first free number, not its old one";
   EXPECT_FALSE(panel_->Button36->isEnabled()) << "one unlocking serves one press";
   EXPECT_EQ(panel_->Edit81->text(), QStringLiteral("3"));
+}
+
+TEST_P(Maintenance, PhysiciansAreAddedAndRemovedInThePicker) {
+  const auto navigator = [this](const char* name) {
+    QPushButton* b = common::NavigatorBarButton(panel_->DBNavigator10, QStringLiteral("DBNavigator10") + QLatin1String(name));
+    EXPECT_TRUE(b) << name;
+    return b;
+  };
+  typeInto(panel_->Edit82, QStringLiteral("12"));
+  key(Qt::Key_Return);
+  key(Qt::Key_Return);  // the physician field empty: its list
+  ASSERT_FALSE(panel_->physicianPicker->isHidden());
+  navigator("Insert")->click();
+  QAbstractItemModel* m = panel_->DBGrid23->model();
+  ASSERT_TRUE(m->setData(m->index(m->rowCount() - 1, 0), QStringLiteral("دکتر نوري"), Qt::EditRole));
+  navigator("Post")->click();
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"AP\"")), 2);
+  panel_->DBGrid23->setFocus();
+  key(Qt::Key_Return);
+  EXPECT_EQ(panel_->Edit83->text(), QStringLiteral("دکتر نوري"));
+  EXPECT_TRUE(focusIn(panel_->Edit47));
+
+  press(panel_->Button70);
+  navigator("Last")->click();
+  navigator("Delete")->click();
+  ASSERT_TRUE(panel_->dialog.isNull() || !panel_->dialog->isVisible());
+  key(Qt::Key_Escape, QApplication::activeWindow());
+  QApplication::processEvents();
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"AP\"")), 2) << "Esc answers no";
+  navigator("Delete")->click();
+  answer();  // "بله"
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"AP\" WHERE \"NUMEPE\" = ?"), {QStringLiteral("دکتر نوري")}), 0);
+  EXPECT_FALSE(panel_->physicianPicker->isHidden()) << "the question leaves the list open";
 }
 
 TEST_P(Maintenance, CloseHidesThePanelAndTellsTheScreen) {
