@@ -1,6 +1,7 @@
 // The admission panel's actions: opening, admission, the stays list and its search, the
 // discharge, review, edit, deletion, reopening and the notes of the discharge.
 #include <QApplication>
+#include <QPointer>
 #include <QTime>
 
 #include "common/core/session.h"
@@ -138,7 +139,9 @@ void AdmissionPanel::showRecordOfAnother() {
   auto* w = new common::MessageWindow(QString::fromUtf8(kRecordOfAnotherPatient), QStringLiteral("بازگشت"));
   w->setObjectName(QStringLiteral("Form13"));
   w->setAttribute(Qt::WA_DeleteOnClose);
-  w->onFirst([this] { Edit9->setFocus(Qt::OtherFocusReason); });
+  w->onFirst([self = QPointer<AdmissionPanel>(this)] {
+    if (self) self->Edit9->setFocus(Qt::OtherFocusReason);
+  });
   dialog = w;
   w->showFor(window());
 }
@@ -149,10 +152,11 @@ void AdmissionPanel::showAlreadyAdmitted() {
       QStringLiteral("ادامه"));
   w->setObjectName(QStringLiteral("Form41"));
   w->setAttribute(Qt::WA_DeleteOnClose);
-  w->onFirst([this] {
-    clearSearch();
-    rereadStays();
-    Edit9->setFocus(Qt::OtherFocusReason);
+  w->onFirst([self = QPointer<AdmissionPanel>(this)] {
+    if (!self) return;
+    self->clearSearch();
+    self->rereadStays();
+    self->Edit9->setFocus(Qt::OtherFocusReason);
   });
   dialog = w;
   w->showFor(window());
@@ -282,8 +286,12 @@ void AdmissionPanel::registerDischarge() {
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->setDefaultButton(w->BitBtn1);
   w->setEscapeButton(w->BitBtn1);
-  w->onFirst([this] { backToEntry(); });
-  w->onSecond([this] { discharge(); });
+  w->onFirst([self = QPointer<AdmissionPanel>(this)] {
+    if (self) self->backToEntry();
+  });
+  w->onSecond([self = QPointer<AdmissionPanel>(this)] {
+    if (self) self->discharge();
+  });
   dialog = w;
   w->showFor(window());
 }
@@ -418,7 +426,9 @@ void AdmissionPanel::askDeletion() {
   auto* q = common::Question(QString::fromUtf8(kDeleteQuestion), common::DefaultAnswer::No);
   q->setObjectName(QStringLiteral("Form49"));
   q->setAttribute(Qt::WA_DeleteOnClose);
-  q->onFirst([this, cod] { deleteStay(cod); });
+  q->onFirst([self = QPointer<AdmissionPanel>(this), cod] {
+    if (self) self->deleteStay(cod);
+  });
   dialog = q;
   q->showFor(window());
 }
