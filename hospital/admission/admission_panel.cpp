@@ -390,6 +390,15 @@ void AdmissionPanel::wireKeys() {
     if (Edit83->text().isEmpty()) openPhysicians();
     else Edit47->setFocus(Qt::OtherFocusReason);
   }, always);
+  // Leaving the physician field for another field of the entry area: empty, its list
+  // opens; filled, the insurer is next.  A click on the strip or the list is left alone.
+  parts::OnLeftByUser(Edit83, [this] {
+    if ((mode_ != Mode::kEntry && mode_ != Mode::kEdit) || isHidden() || !physicianPicker->isHidden()) return;
+    QWidget* now = QApplication::focusWidget();
+    if (!now || !Panel23->isAncestorOf(now)) return;
+    if (Edit83->text().isEmpty()) openPhysicians();
+    else if (now != Edit47) Edit47->setFocus(Qt::OtherFocusReason);
+  });
   common::OnEnter(Edit47, [this] {
     if (Edit47->text().isEmpty()) openInsurers();
     else Edit80->setFocus(Qt::OtherFocusReason);

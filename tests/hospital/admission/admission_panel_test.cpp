@@ -523,8 +523,10 @@ TEST_P(Maintenance, PhysiciansAreAddedAndRemovedInThePicker) {
   };
   typeInto(panel_->Edit82, QStringLiteral("12"));
   key(Qt::Key_Return);
-  key(Qt::Key_Return);  // the physician field empty: its list
+  ASSERT_TRUE(focusIn(panel_->Edit83));
+  key(Qt::Key_Tab);  // the physician field left empty: its list
   ASSERT_FALSE(panel_->physicianPicker->isHidden());
+  EXPECT_TRUE(focusIn(panel_->DBGrid23));
   navigator("Insert")->click();
   QAbstractItemModel* m = panel_->DBGrid23->model();
   ASSERT_TRUE(m->setData(m->index(m->rowCount() - 1, 0), QStringLiteral("دکتر نوري"), Qt::EditRole));
