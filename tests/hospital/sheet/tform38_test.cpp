@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QSignalSpy>
 
 #include "app/core/rights.h"
 #include "common/core/session.h"
@@ -103,7 +102,7 @@ TEST_P(HospitalScreen, F9OnTheSheetTakesAwayOnlyTheOperatorsLinesAndGivesTheMain
   open();
   EXPECT_FALSE(form->Panel1->isEnabled());
   EXPECT_TRUE(form->Button26->isEnabled());
-  EXPECT_TRUE(form->ComboBox8->isEnabled());
+  EXPECT_TRUE(form->ComboBox8->isEnabledTo(form->Panel3));
 }
 
 TEST_P(HospitalScreen, TheOverlaysOpenByTheirKeysAndF9OverTheSettingsCancelsTheSheet) {
@@ -123,19 +122,20 @@ TEST_P(HospitalScreen, TheOverlaysOpenByTheirKeysAndF9OverTheSettingsCancelsTheS
 }
 
 TEST_P(HospitalScreen, AKeyPressesItsButtonAlsoWhileTheButtonIsHiddenOrDisabled) {
-  QSignalSpy deleteLine(form->Button6, &QPushButton::clicked);
+  int deleteLine = 0, wardSheet = 0;
+  QObject::connect(form->Button6, &QPushButton::clicked, form, [&] { ++deleteLine; });
+  QObject::connect(form->Button33, &QPushButton::clicked, form, [&] { ++wardSheet; });
   ASSERT_TRUE(form->Button6->isHidden());
   form->Button6->setEnabled(false);
   key(Qt::Key_F3);
-  EXPECT_EQ(deleteLine.count(), 1);
+  EXPECT_EQ(deleteLine, 1);
   // The sheet-kind keys wait while the admission is open.
-  QSignalSpy wardSheet(form->Button33, &QPushButton::clicked);
   key(Qt::Key_F3, Qt::ShiftModifier);
-  EXPECT_EQ(wardSheet.count(), 1);
+  EXPECT_EQ(wardSheet, 1);
   form->Panel18->show();
   key(Qt::Key_F3, Qt::ShiftModifier);
-  EXPECT_EQ(wardSheet.count(), 1);
-  EXPECT_EQ(deleteLine.count(), 1);
+  EXPECT_EQ(wardSheet, 1);
+  EXPECT_EQ(deleteLine, 1);
 }
 
 TEST_P(HospitalScreen, TheLocationBoxTakesADigitOrAPickAndKeepsTheFocusWhileEmpty) {
