@@ -163,6 +163,9 @@ TEST_P(HospitalScreen, TheLocationBoxTakesADigitOrAPickAndKeepsTheFocusWhileEmpt
   ASSERT_TRUE(box->currentText().isEmpty());
   key(Qt::Key_Return);
   EXPECT_EQ(QApplication::focusWidget(), box);
+  form->Button4->setFocus(Qt::TabFocusReason);  // leaving the empty box
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), box);
 }
 
 TEST_P(HospitalScreen, TheOperatorAndTheDateComeFromTheSessionAndFollowTheNewDay) {
