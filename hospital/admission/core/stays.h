@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -152,6 +153,10 @@ struct ReopenResult {
 // Gives the stay the first free file number, "TT", "ST" "-", "STAR" "*"; its sheets "TT"
 // "-" (raising their edition), its lines "STAR" "*"; one transaction.
 ReopenResult ReopenStay(db::Connection& conn, qint64 cod);
+
+// For tests: run inside every stay operation's transaction after its writes, just before
+// the commit; a throw there must leave every table as it was.  Empty in the program.
+std::function<void(db::Connection&)>& StayCommitHook();
 
 // The admission and discharge years the date boxes offer: from 1385 to next year.
 QStringList StayYears(const QString& today);
