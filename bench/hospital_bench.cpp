@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -50,7 +51,6 @@ class BulkInsert {
  public:
   BulkInsert(db::Connection& conn, const QString& table, QStringList columns)
       : conn_(conn), table_(table), columns_(std::move(columns)), perStatement_(std::max<int>(1, 900 / int(columns_.size()))) {}
-  ~BulkInsert() { flush(); }
   void add(const QVariantList& row) {
     values_ += row;
     if (++rows_ == perStatement_) flush();
@@ -95,6 +95,7 @@ void Fill(Hospital& h) {
   {
     BulkInsert pool(conn, QStringLiteral("ATAKHT"), {"A1", "A2"});
     for (int n = 1; n <= kPool; ++n) pool.add({QString::number(n), n <= kAdmitted ? QStringLiteral("*") : QStringLiteral("-")});
+    pool.flush();
   }
   {
     BulkInsert stays(conn, QStringLiteral("A"),
@@ -141,6 +142,9 @@ void Fill(Hospital& h) {
         }
       }
     }
+    stays.flush();
+    sheets.flush();
+    lines.flush();
   }
   tx.commit();
   if (conn.dialect().kind() == db::Dialect::PostgreSQL)
