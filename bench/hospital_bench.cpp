@@ -38,11 +38,9 @@ const char* const kWards[] = {"بخش داخلي", "بخش جراحي", "بخش 
 
 QString DayText(int day, const char* sep = "/") {
   const int year = 1401 + day / 360, month = 1 + (day % 360) / 30, d = 1 + day % 30;
-  return QStringLiteral("%1%4%2%4%3")
-      .arg(year)
-      .arg(month, 2, 10, QLatin1Char('0'))
-      .arg(d, 2, 10, QLatin1Char('0'))
-      .arg(QLatin1String(sep));
+  const QString s = QLatin1String(sep);
+  return QString::number(year) + s + QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')) + s +
+         QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0'));
 }
 
 // Multi-row INSERTs of bound values, a few hundred values a statement, the statement
@@ -103,9 +101,6 @@ void Fill(Hospital& h) {
     BulkInsert sheets(conn, QStringLiteral("AA2"),
                       {"NUMFA", "SHOMAR", "TARIKS", "TARIK1", "SAATSA", "NUMEOP", "NBKHSH", "NB", "COD", "NK", "N", "P",
                        "R", "TB", "T", "TT", "SB", "GHABEL", "HAGHFA", "JAMBAH", "BB", "MARJOO", "TAKNOS", "STKMOV"});
-    BulkInsert lines(conn, QStringLiteral("AA22"),
-                     {"NUMFA", "RADEF", "COD1", "NAME1", "FORM", "DOZ", "NAMBER", "SALE", "SALTOT", "COD", "STAR", "R",
-                      "NK", "N", "P", "NBKHSH", "NB", "TB", "TARIKH", "TARIK1", "BB", "ARTICL"});
     qint64 numfa = 0;
     for (int i = 0; i < kStays; ++i) {
       const qint64 cod = i + 1;
@@ -134,18 +129,32 @@ void Fill(Hospital& h) {
         sheets.add({numfa, numfa, DayText(day), DayText(day, ""), QStringLiteral("10:00:00"), QStringLiteral("1"), sheetWard,
                     nb, cod, nk, n, p, r, tb, bed, tt, QStringLiteral("09:30:00"), qint64(lineCount) * 25000,
                     qint64(lineCount) * 15000, qint64(lineCount) * 25000, kind, QStringLiteral("-"), QStringLiteral("-"), 1});
-        for (int l = 1; l <= lineCount; ++l) {
-          const int goods = 1 + int((numfa * 31 + l * 17) % 5000);
-          lines.add({numfa, l, goods, QStringLiteral("DRUG %1").arg(goods), QStringLiteral("TAB"), QStringLiteral("5MG"),
-                     QStringLiteral("2"), 12500, 25000, cod, admitted ? QStringLiteral("*") : QStringLiteral("-"), r, nk, n, p,
-                     sheetWard, nb, tb, DayText(day), DayText(day, ""), kind, QStringLiteral("-")});
-        }
       }
     }
     stays.flush();
     sheets.flush();
-    lines.flush();
   }
+  // The lines, made by the database from the sheets and line numbers 1 … 10: eight a
+  // sheet, ten on the big stay's sheets, each copying its sheet as the registration does.
+  conn.exec(QStringLiteral("CREATE TABLE \"BENCHN\" (\"N\" INTEGER)"));
+  {
+    BulkInsert numbers(conn, QStringLiteral("BENCHN"), {"N"});
+    for (int l = 1; l <= std::max(kLinesPerSheet, kBigLinesPerSheet); ++l) numbers.add({l});
+    numbers.flush();
+  }
+  conn.exec(QStringLiteral(
+                "INSERT INTO \"AA22\" (\"NUMFA\", \"RADEF\", \"COD1\", \"NAME1\", \"FORM\", \"DOZ\", \"NAMBER\", "
+                "\"SALE\", \"SALTOT\", \"COD\", \"STAR\", \"R\", \"NK\", \"N\", \"P\", \"NBKHSH\", \"NB\", \"TB\", "
+                "\"TARIKH\", \"TARIK1\", \"BB\", \"ARTICL\") "
+                "SELECT h.\"NUMFA\", q.\"N\", 1 + (h.\"NUMFA\" * 31 + q.\"N\" * 17) % 5000, "
+                "'DRUG ' || CAST(1 + (h.\"NUMFA\" * 31 + q.\"N\" * 17) % 5000 AS VARCHAR(10)), 'TAB', '5MG', 2, 12500, 25000, "
+                "h.\"COD\", CASE WHEN h.\"TT\" = '-' THEN '*' ELSE '-' END, h.\"R\", h.\"NK\", h.\"N\", h.\"P\", "
+                "h.\"NBKHSH\", h.\"NB\", h.\"TB\", h.\"TARIKS\", h.\"TARIK1\", h.\"BB\", '-' "
+                "FROM \"AA2\" h JOIN \"BENCHN\" q ON q.\"N\" <= CASE WHEN h.\"COD\" = ? THEN %1 ELSE %2 END "
+                "ORDER BY h.\"NUMFA\", q.\"N\"")
+                .arg(kBigLinesPerSheet)
+                .arg(kLinesPerSheet),
+            {h.bigStay});
   tx.commit();
   if (conn.dialect().kind() == db::Dialect::PostgreSQL)
     conn.exec(QStringLiteral("ALTER TABLE \"A\" ALTER COLUMN \"COD\" RESTART WITH %1").arg(kStays + 1));
@@ -191,13 +200,28 @@ void BM_StaySearchAsTyped(benchmark::State& state) {
   db::Connection& conn = *Shared(pg).db->conn;
   state.SetLabel(pg ? "PostgreSQL" : "SQLite");
   const std::vector<hospital::StaySearch> steps = Typing();
+  // Besides all keystrokes, the wide ones (a list of more than 1,000 stays: the first
+  // letter or digit or two) and the narrow ones apart.
+  std::vector<double> all, wide, narrow;
   size_t step = 0, most = 0;
-  bench::Timed(state, [&] {
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
     const std::vector<hospital::Stay> found = hospital::FindStays(conn, steps[step++ % steps.size()]);
+    const double ms = bench::Since(t0);
+    all.push_back(ms);
+    (found.size() > 1000 ? wide : narrow).push_back(ms);
     most = std::max(most, found.size());
     benchmark::DoNotOptimize(found.data());
-  });
-  state.counters["steps"] = double(steps.size());
+  }
+  bench::Report(state, all);
+  std::sort(wide.begin(), wide.end());
+  std::sort(narrow.begin(), narrow.end());
+  if (!wide.empty()) state.counters["wide_median_ms"] = wide[wide.size() / 2];
+  if (!narrow.empty()) {
+    state.counters["narrow_median_ms"] = narrow[narrow.size() / 2];
+    state.counters["narrow_p95_ms"] = narrow[narrow.size() * 95 / 100];
+  }
+  state.counters["wide_share"] = double(wide.size()) / double(std::max<size_t>(1, all.size()));
   state.counters["most_rows"] = double(most);
 }
 BENCHMARK(BM_StaySearchAsTyped)->Arg(0)->Arg(1)->Iterations(160)->Unit(benchmark::kMillisecond);
