@@ -126,7 +126,9 @@ std::vector<Stay> FindStays(db::Connection& conn, const StaySearch& search) {
   QVariantList values;
   const auto prefix = [&](const QString& column, const QString& text) {
     if (text.isEmpty()) {
-      where << QStringLiteral("%1 IS NOT NULL").arg(column);
+      // Through an expression, so that the planner reads the table once rather than walk
+      // an index of the column and fetch every row from it.
+      where << QStringLiteral("(%1 || '') IS NOT NULL").arg(column);
       return;
     }
     where << QStringLiteral("%1 LIKE ? ESCAPE '\\'").arg(column);
@@ -140,7 +142,9 @@ std::vector<Stay> FindStays(db::Connection& conn, const StaySearch& search) {
   prefix(QStringLiteral("\"NB\""), search.nb);
   prefix(QStringLiteral("\"TB\""), search.tb);
   prefix(QStringLiteral("\"TT\""), search.tt);
-  db::Query q(conn, QStringLiteral("SELECT %1 FROM \"A\" WHERE %2 ORDER BY \"TB\", \"COD\"")
+  // Ordered through an expression as well: a typed prefix keeps a few rows of many, and
+  // sorting those is far cheaper than walking the date index over every stay.
+  db::Query q(conn, QStringLiteral("SELECT %1 FROM \"A\" WHERE %2 ORDER BY (\"TB\" || ''), \"COD\"")
                         .arg(kStayColumns, where.join(QStringLiteral(" AND "))));
   for (const QVariant& v : values) q.add(v);
   q.exec();

@@ -111,7 +111,8 @@ struct NotedSheet {
   QString numeop, tariks, saatsa, nbkhsh, r, tozhat, mahase;
 };
 std::vector<NotedSheet> NotedSheets(db::Connection& conn, qint64 cod);
-// "MAHASE" of one sheet: "محاسبه گرديد" or "-".
+// "MAHASE" of one sheet: "محاسبه گرديد" or "-".  Only the mark is written: the sheet's
+// edition stays.
 void SetCalculated(db::Connection& conn, qint64 numfa, bool calculated);
 
 // The stay edit: the stay's values as corrected.  The names, record number, insurer and
@@ -124,7 +125,8 @@ struct StayEdit {
 struct StayEditResult {
   enum Status {
     kSaved,
-    kRecordOfAnother,   // the record number belongs to another patient (Form13)
+    kRecordOfAnother,   // the record number belongs to another patient, or to another
+                        // admitted stay (Form13): nothing written
     kNotAdmitted,       // gone or discharged meanwhile
     kMissingField,
     kBadDate,

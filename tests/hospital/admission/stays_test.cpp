@@ -354,6 +354,35 @@ TEST_P(Stays, AFailureLateInTheDischargeLeavesEverythingAsItWas) {
   EXPECT_FALSE(hospital::ReadStay(conn(), cod)->admitted());
 }
 
+TEST_P(Stays, EveryStayWriteFailingBeforeItsCommitLeavesEverythingAsItWas) {
+  pool(4);
+  const qint64 open = admit();
+  const qint64 bare = admit(Draft("کريمي", "حسن", "2002"));
+  const qint64 closed = admit(Draft("رضايي", "مريم", "3003"));
+  sheet(open, 1);
+  line(open, 1, 1, 11);
+  sheet(closed, 2);
+  line(closed, 2, 1, 12);
+  discharge(closed);
+  const auto edited = [this, open] {
+    auto s = hospital::ReadStay(conn(), open);
+    return hospital::StayEdit{open, "احمدیان", s->n, s->p, s->t, s->pz, kOtherInsurer, s->b, s->tb, s->sb, s->np};
+  }();
+  const std::pair<const char*, std::function<void()>> writes[] = {
+      {"admission", [this] { hospital::Admit(conn(), Draft("موسوي", "زهرا", "4004"), kToday); }},
+      {"edit", [this, &edited] { hospital::SaveStayEdit(conn(), edited, kToday); }},
+      {"deletion", [this, bare] { hospital::DeleteStay(conn(), bare); }},
+      {"reopening", [this, closed] { hospital::ReopenStay(conn(), closed); }},
+  };
+  hospital::StayCommitHook() = [](db::Connection&) { throw std::runtime_error("power cut"); };
+  for (const auto& [name, write] : writes) {
+    SCOPED_TRACE(name);
+    const QString before = tables();
+    EXPECT_THROW(write(), std::runtime_error);
+    EXPECT_EQ(tables(), before);
+  }
+}
+
 TEST_P(Stays, AnEditReachesTheStaySheetsAndLines) {
   pool(2);
   const qint64 cod = admit();
