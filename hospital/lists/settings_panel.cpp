@@ -129,10 +129,14 @@ QWidget* SettingsPanel::buildList(QWidget* parent, ListArea& area, const QString
                                [this, list](qint64 rid) { return DeleteListEntry(*ctx_.conn, list, rid); }))
     if (!b.name.endsWith(QLatin1String("Refresh"))) buttons.push_back(b);
   area.navigator = common::NavigatorBar(column, prefix.toLatin1().constData(), buttons);
-
-  // The grid's own keys: Insert adds a row, Ctrl+Delete deletes one after the question.
   QFrame* navigator = area.navigator;
   common::DBGrid* grid = area.grid;
+  // A navigator works on its own list: what is typed after its button goes into that list's
+  // grid, never into the grid the focus was in before (another list's current row).
+  for (QPushButton* b : navigator->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
+    connect(b, &QPushButton::clicked, grid, [grid] { grid->setFocus(Qt::OtherFocusReason); });
+
+  // The grid's own keys: Insert adds a row, Ctrl+Delete deletes one after the question.
   new parts::EventHook(grid, [grid, navigator, prefix](QEvent* e) {
     if (e->type() != QEvent::KeyPress || grid->cellEditorOpen()) return false;
     auto* k = static_cast<QKeyEvent*>(e);

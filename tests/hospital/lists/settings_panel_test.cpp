@@ -201,6 +201,32 @@ TEST_P(SettingsPanelTest, AWardTypedInTheGridIsStoredAndAnEmptyOneIsRefused) {
   EXPECT_EQ(wards(), (QStringList{QStringLiteral("بخش قلب"), QStringLiteral("بخش بيهوشي")}));
 }
 
+// A navigator's buttons take no focus: what is typed after one of them must reach its own
+// list, not the current row of the list the focus was in.
+TEST_P(SettingsPanelTest, TypingAfterANavigatorsButtonGoesIntoItsOwnList) {
+  hospital::AddListEntry(conn(), hospital::HospitalList::kWards, QStringLiteral("بخش داخلي"));
+  ASSERT_NO_FATAL_FAILURE(openLists());
+  ASSERT_TRUE(focusIn(panel_->DBGrid9));
+  navButton(panel_->DBNavigator5, "Insert")->click();
+  EXPECT_TRUE(focusIn(panel_->DBGrid12));
+  type(QStringLiteral("اتاق عمل 2"));
+  key(Qt::Key_Return);
+  navButton(panel_->DBNavigator5, "Post")->click();
+  EXPECT_TRUE(testsupport::AnswerMessages().isEmpty());
+  EXPECT_EQ(wards(), QStringList{QStringLiteral("بخش داخلي")});
+  std::vector<hospital::ListEntry> rooms = hospital::ReadList(conn(), hospital::HospitalList::kOperatingRooms);
+  ASSERT_EQ(rooms.size(), 1u);
+  EXPECT_EQ(rooms[0].name, QStringLiteral("اتاق عمل 2"));
+  // An edit started from the consumables' navigator edits a consumables list.
+  hospital::AddListEntry(conn(), hospital::HospitalList::kConsumables, QStringLiteral("کالاي مصرفي بخش"));
+  panel_->ADOQuery20->close();
+  panel_->ADOQuery20->open();
+  panel_->DBGrid9->setFocus();
+  navButton(panel_->DBNavigator6, "Edit")->click();
+  EXPECT_TRUE(focusIn(panel_->DBGrid15));
+  EXPECT_EQ(panel_->ADOQuery22->state(), db::Dataset::Browse);
+}
+
 TEST_P(SettingsPanelTest, TheListsButtonDropsARowStillBeingEdited) {
   hospital::AddListEntry(conn(), hospital::HospitalList::kOperatingRooms, QStringLiteral("اتاق عمل 1"));
   ASSERT_NO_FATAL_FAILURE(openLists());
