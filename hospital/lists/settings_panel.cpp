@@ -137,15 +137,12 @@ QWidget* SettingsPanel::buildList(QWidget* parent, ListArea& area, const QString
     connect(b, &QPushButton::clicked, grid, [grid] { grid->setFocus(Qt::OtherFocusReason); });
 
   // The grid's own keys: Insert adds a row, Ctrl+Delete deletes one after the question.
-  new parts::EventHook(grid, [grid, navigator, prefix](QEvent* e) {
-    if (e->type() != QEvent::KeyPress || grid->cellEditorOpen()) return false;
+  new parts::EventHook(grid, [this, grid](QEvent* e) {
+    if (e->type() != QEvent::KeyPress) return false;
     auto* k = static_cast<QKeyEvent*>(e);
-    QString name;
-    if (k->key() == Qt::Key_Insert && k->modifiers() == Qt::NoModifier) name = prefix + QLatin1String("Insert");
-    else if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)) name = prefix + QLatin1String("Delete");
-    else return false;
-    if (QPushButton* b = common::NavigatorBarButton(navigator, name)) b->click();
-    return true;
+    const bool ours = (k->key() == Qt::Key_Insert && k->modifiers() == Qt::NoModifier) ||
+                      (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier));
+    return ours && grid->hasFocus() && listKey(k->key());
   });
 
   v->addWidget(area.grid, 1);
@@ -175,6 +172,19 @@ void SettingsPanel::wireLayouts() {
       platform::ActivateKeyboardLayout(QString::fromLatin1(platform::kEnglishLayout));
     }
   });
+}
+
+bool SettingsPanel::listKey(int key) {
+  if (isHidden() || Panel28->isHidden()) return false;
+  for (const ListArea& a : lists_) {
+    if (!a.grid->hasFocus() || a.grid->cellEditorOpen()) continue;
+    const QString name = a.navigator->objectName() + QLatin1String(key == Qt::Key_Insert ? "Insert" : "Delete");
+    QPushButton* b = common::NavigatorBarButton(a.navigator, name);
+    if (!b) return false;
+    b->click();
+    return true;
+  }
+  return false;
 }
 
 void SettingsPanel::resizeEvent(QResizeEvent* e) {

@@ -27,6 +27,12 @@ class SettingsPanel : public QFrame {
   // What "Button26" ("#") does: the panel shown, locked, the access code read afresh.
   void open();
 
+  // The lists' own keys, Qt::Key_Insert (a new row) and Qt::Key_Delete (with Ctrl: the
+  // current row deleted after the question), for the list whose grid has the focus.  The
+  // screen hands them here when its key table presses nothing for them.  False when the
+  // lists are closed, no grid has the focus or a cell is being typed into.
+  bool listKey(int key);
+
   // Called when "Button27" closes the panel (the screen focuses its ward button).
   std::function<void()> closed;
   // Called as the panel opens: the screen empties its barcode field "Edit161".

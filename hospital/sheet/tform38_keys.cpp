@@ -77,7 +77,13 @@ std::vector<QAbstractButton*> TForm38::keyButtons() const {
 
 void TForm38::pressKey(ScreenKey key) {
   const QStringList names = ButtonsForKey(key, keyState());
-  if (names.isEmpty()) return;
+  if (names.isEmpty()) {
+    // Insert and Ctrl+Delete that press no button of the table stay the settings' lists'
+    // own keys: a new row, a row deleted.
+    if (key == ScreenKey::kIns) Panel22->listKey(Qt::Key_Insert);
+    if (key == ScreenKey::kCtrlDel) Panel22->listKey(Qt::Key_Delete);
+    return;
+  }
   QHash<QString, QAbstractButton*> byName;
   for (QAbstractButton* b : keyButtons()) byName.insert(b->objectName(), b);
   for (const QString& name : names) {

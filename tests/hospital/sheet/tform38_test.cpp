@@ -9,14 +9,18 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include "app/core/app_schema.h"
+#include "common/db_controls.h"
 #include "app/core/rights.h"
 #include "common/core/session.h"
 #include "db/connection.h"
+#include "db/dataset.h"
 #include "db/tables.h"
 #include "dispensing/core/dispensing_schema.h"
 #include "goods/core/goods_schema.h"
 #include "hospital/admission/admission_panel.h"
 #include "hospital/hospital_windows.h"
+#include "hospital/lists/core/lists.h"
 #include "hospital/lists/settings_panel.h"
 #include "hospital/sheet/core/schema.h"
 #include "hospital/sheet/tform38.h"
@@ -30,8 +34,8 @@ constexpr qint64 kOperatorId = 7, kOtherId = 8;
 class HospitalScreen : public testsupport::DatabaseTest {
  protected:
   std::vector<db::Migration> migrations() const override {
-    return testsupport::Modules({db::CoreMigrations(), goods::GoodsMigrations(), dispensing::DispensingMigrations(),
-                                 hospital::HospitalMigrations()});
+    return testsupport::Modules({db::CoreMigrations(), app::AppMigrations(), goods::GoodsMigrations(),
+                                 dispensing::DispensingMigrations(), hospital::HospitalMigrations()});
   }
   void SetUp() override {
     testsupport::DatabaseTest::SetUp();
@@ -136,6 +140,38 @@ TEST_P(HospitalScreen, AKeyPressesItsButtonAlsoWhileTheButtonIsHiddenOrDisabled)
   key(Qt::Key_F3, Qt::ShiftModifier);
   EXPECT_EQ(wardSheet, 1);
   EXPECT_EQ(deleteLine, 1);
+}
+
+// The screen's key table takes Insert and Ctrl+Delete first; where it presses nothing for
+// them, the settings' lists keep them as their grids' keys.
+TEST_P(HospitalScreen, TheListsGridsKeepInsertAndCtrlDeleteUnderTheScreensKeys) {
+  db::InsertRow(conn(), "ADASTR", {{"DASTRE", "4321"}});
+  hospital::AddListEntry(conn(), hospital::HospitalList::kOperatingRooms, QStringLiteral("اتاق عمل 1"));
+  hospital::SettingsPanel* settings = form->Panel22;
+  form->Button26->click();  // "#"
+  type(settings->Edit53, QStringLiteral("4321"));
+  ASSERT_TRUE(settings->Button43->isEnabled());
+  emit settings->Button43->clicked(false);
+  ASSERT_FALSE(settings->Panel28->isHidden());
+  settings->DBGrid12->setFocus();
+  key(Qt::Key_Insert);
+  EXPECT_EQ(settings->ADOQuery21->state(), db::Dataset::Insert);
+  EXPECT_EQ(settings->ADOQuery22->state(), db::Dataset::Browse);
+  settings->ADOQuery21->cancel();
+  key(Qt::Key_Delete, Qt::ControlModifier);
+  QStringList asked;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) {
+      asked << m->Label1->text();
+      m->BitBtn1->click();  // "بله"
+    }
+  EXPECT_EQ(asked.size(), 1);
+  QApplication::processEvents();
+  EXPECT_TRUE(hospital::ReadList(conn(), hospital::HospitalList::kOperatingRooms).empty());
+  // With the lists closed the keys do nothing.
+  emit settings->Button45->clicked(false);
+  key(Qt::Key_Insert);
+  EXPECT_FALSE(settings->ADOQuery21->isOpen());
 }
 
 TEST_P(HospitalScreen, TheLocationBoxTakesADigitOrAPickAndKeepsTheFocusWhileEmpty) {
