@@ -319,6 +319,12 @@ TEST_P(Discharge, UnequalTheatreSheetsAskFirstAndBackWritesNothing) {
   EXPECT_TRUE(panel_->Panel47->isVisible()) << "the list is covered";
   EXPECT_TRUE(panel_->Edit9->isReadOnly());
   EXPECT_EQ(panel_->Edit9->text(), QStringLiteral("رضايي"));
+  // The stay's own admission date is shown, and cannot be changed here.
+  EXPECT_EQ(QStringList({panel_->ComboBox5->currentText(), panel_->ComboBox6->currentText(),
+                         panel_->ComboBox7->currentText()})
+                .join('/'),
+            QStringLiteral("1403/05/01"));
+  EXPECT_FALSE(panel_->ComboBox7->isEnabled());
   panel_->ComboBox4->setCurrentIndex(panel_->ComboBox4->findText(QStringLiteral("12")));
 
   press(panel_->Button31);
