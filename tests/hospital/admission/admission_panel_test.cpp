@@ -440,6 +440,31 @@ TEST_P(Maintenance, EditSavesAFamilyNameAndRefusesAnotherPatientsRecord) {
       << "the admission date kept";
 }
 
+// The longest texts the fields take are stored whole in the stay, its sheets and lines
+// (a longer paste is cut at the field, not refused by the database half-way).
+TEST_P(Maintenance, TheLongestTypedTextsReachTheStaySheetsAndLines) {
+  const qint64 cod = addStay("رضايي", "علي", "5501", true, "3");
+  addSheet(1, cod, QStringLiteral("بخش داخلي"));
+  db::InsertRow(conn(), "AA22", {{"NUMFA", 1}, {"RADEF", 1}, {"COD1", 7}, {"COD", cod}, {"STAR", "*"}});
+  panel_->open();
+  selectStay(cod);
+  press(panel_->Button37);
+  ASSERT_EQ(panel_->mode(), Mode::kEdit);
+  const QString longText(600, QChar(0x0628));
+  for (QLineEdit* e : {panel_->Edit9, panel_->Edit84, panel_->Edit85, panel_->Edit82, panel_->Edit77})
+    e->setText(longText);
+  press(panel_->Button38);
+  ASSERT_EQ(panel_->mode(), Mode::kEntry);
+  const QString nk = text(QStringLiteral("SELECT \"NK\" FROM \"A\" WHERE \"COD\" = ?"), {cod});
+  EXPECT_GT(nk.size(), 200);
+  for (const char* table : {"AA2", "AA22"})
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"NK\" = ? AND \"N\" = ? AND \"P\" = ?")
+                        .arg(QLatin1String(table)),
+                    {nk, nk, nk}),
+              1)
+        << table;
+}
+
 TEST_P(Maintenance, DeletionAsksWithNoAsTheDefaultAndRefusesAStayWithSheets) {
   const qint64 withSheet = addStay("رضايي", "علي", "5501", true, "3");
   addSheet(1, withSheet, QStringLiteral("بخش داخلي"));
