@@ -151,6 +151,12 @@ void AdmissionPanel::buildEntryArea() {
   for (QPushButton* b : {Button70, Button22, Button48}) b->setFocusPolicy(Qt::NoFocus);
   Button71 = parts::Button(Panel23, QStringLiteral("Button71"), QStringLiteral("Ctrl+Del توضيحات"));
   Button71->setEnabled(false);
+  // What is typed fits every table it is copied to: the names and record number reach
+  // the sheets and their lines, which are the narrowest.
+  for (QLineEdit* e : {Edit9, Edit84, Edit85}) e->setMaxLength(300);
+  Edit82->setMaxLength(50);
+  Edit75->setMaxLength(50);
+  Edit77->setMaxLength(100);
   const int wide = fontMetrics().horizontalAdvance(QStringLiteral("نام خانوادگي بيمار بيمار")) + 12;
   for (QLineEdit* e : {Edit81, Edit9, Edit84, Edit85, Edit82, Edit83, Edit47, Edit80}) e->setMinimumWidth(wide);
 }

@@ -250,6 +250,8 @@ void AdmissionPanel::enterDischarge() {
   selected_ = fresh;
   setMode(Mode::kDischarge);
   showStayInFields(*fresh);
+  // The admission date shown is the stay's own, not the screen's date.
+  fillDateBoxes(ComboBox5, ComboBox6, ComboBox7, fresh->tb);
   readNotes();
   Button71->setEnabled(!notes_.empty());
   Button49->setFocus(Qt::OtherFocusReason);

@@ -319,6 +319,12 @@ TEST_P(Discharge, UnequalTheatreSheetsAskFirstAndBackWritesNothing) {
   EXPECT_TRUE(panel_->Panel47->isVisible()) << "the list is covered";
   EXPECT_TRUE(panel_->Edit9->isReadOnly());
   EXPECT_EQ(panel_->Edit9->text(), QStringLiteral("رضايي"));
+  // The stay's own admission date is shown, and cannot be changed here.
+  EXPECT_EQ(QStringList({panel_->ComboBox5->currentText(), panel_->ComboBox6->currentText(),
+                         panel_->ComboBox7->currentText()})
+                .join('/'),
+            QStringLiteral("1403/05/01"));
+  EXPECT_FALSE(panel_->ComboBox7->isEnabled());
   panel_->ComboBox4->setCurrentIndex(panel_->ComboBox4->findText(QStringLiteral("12")));
 
   press(panel_->Button31);
@@ -432,6 +438,31 @@ TEST_P(Maintenance, EditSavesAFamilyNameAndRefusesAnotherPatientsRecord) {
   EXPECT_EQ(text(QStringLiteral("SELECT \"T\" FROM \"A\" WHERE \"COD\" = ?"), {cod}), QStringLiteral("-"));
   EXPECT_EQ(text(QStringLiteral("SELECT \"TB\" FROM \"A\" WHERE \"COD\" = ?"), {cod}), QStringLiteral("1403/05/01"))
       << "the admission date kept";
+}
+
+// The longest texts the fields take are stored whole in the stay, its sheets and lines
+// (a longer paste is cut at the field, not refused by the database half-way).
+TEST_P(Maintenance, TheLongestTypedTextsReachTheStaySheetsAndLines) {
+  const qint64 cod = addStay("رضايي", "علي", "5501", true, "3");
+  addSheet(1, cod, QStringLiteral("بخش داخلي"));
+  db::InsertRow(conn(), "AA22", {{"NUMFA", 1}, {"RADEF", 1}, {"COD1", 7}, {"COD", cod}, {"STAR", "*"}});
+  panel_->open();
+  selectStay(cod);
+  press(panel_->Button37);
+  ASSERT_EQ(panel_->mode(), Mode::kEdit);
+  const QString longText(600, QChar(0x0628));
+  for (QLineEdit* e : {panel_->Edit9, panel_->Edit84, panel_->Edit85, panel_->Edit82, panel_->Edit77})
+    e->setText(longText);
+  press(panel_->Button38);
+  ASSERT_EQ(panel_->mode(), Mode::kEntry);
+  const QString nk = text(QStringLiteral("SELECT \"NK\" FROM \"A\" WHERE \"COD\" = ?"), {cod});
+  EXPECT_GT(nk.size(), 200);
+  for (const char* table : {"AA2", "AA22"})
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"NK\" = ? AND \"N\" = ? AND \"P\" = ?")
+                        .arg(QLatin1String(table)),
+                    {nk, nk, nk}),
+              1)
+        << table;
 }
 
 TEST_P(Maintenance, DeletionAsksWithNoAsTheDefaultAndRefusesAStayWithSheets) {
