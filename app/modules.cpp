@@ -92,6 +92,7 @@
 #include "triage/core/schema.h"
 #include "triage/triage_windows.h"
 #include "hospital/hospital_windows.h"
+#include "hospital/sheet/tform38.h"
 #include "hospital/sheet/core/schema.h"
 #include "common/core/shamsi_date.h"
 
@@ -410,6 +411,8 @@ void CreateModuleWindows(db::Connection* conn) {
   clinic::CreateClinicWindows(conn);
   triage::CreateTriageWindows(conn);
   hospital::CreateHospitalWindows(conn);
+  // The hospital screen's sheet date follows the main window's day after midnight.
+  QObject::connect(Form1, &TForm1::ticked, Form38, [] { Form38->followMainWindowDate(); });
   Form97->accessCode = [conn] { return conn ? app::ReadAccessCode(*conn) : QString(); };
 }
 
@@ -474,6 +477,7 @@ void WireMainWindowEntries() {
   Form1->setEntryOpener(kF2, [] { OpenCalculations(common::Session().today); });
   WirePriceUpdateLink(Form1->Label22, Form1);
   till::WireAttendanceLink(Form1->Label25, Form1);
+  hospital::WireHospitalLink(Form1->Label27, Form1);
   Form1->setEntryOpener(kF4, [] {
     Form54->loadForDispensing();
     Form19->openFromMainWindow();

@@ -311,7 +311,10 @@ void TForm1::buildEntries() {
   Label26 = new QLabel(QStringLiteral("ورود به سايت"), this);
   Label26->setObjectName(QStringLiteral("Label26"));
   Label26->setGeometry(40, 150, 200, 24);
-  for (QLabel* l : {Label22, Label25, Label26}) l->setEnabled(false);
+  Label27 = new QLabel(QStringLiteral("نسخه پيچي بيمارستاني"), this);
+  Label27->setObjectName(QStringLiteral("Label27"));
+  Label27->setGeometry(40, 60, 200, 24);
+  for (QLabel* l : {Label22, Label25, Label26, Label27}) l->setEnabled(false);
 
   // Entries whose screens do not exist stay disabled until a screen connects.
   for (int i = 0; i < app::kMainEntryCount; ++i) {
@@ -492,6 +495,7 @@ void TForm1::applyRights(const app::Rights& rights) {
   }
   clinicRights_ = rights.clinic;
   clinicReceptionRight_ = rights.clinicReception;
+  Label27->setEnabled(rights.hospitalScreen);
   updateClinicButtons();
 }
 

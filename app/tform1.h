@@ -100,6 +100,7 @@ class TForm1 : public QWidget {
   QPushButton *Button1, *Button2, *Button3, *Button4, *Button5, *Button6, *Button7, *Button8, *Button9, *Button10,
       *Button11, *Button13;
   QLabel *Label22, *Label25, *Label26;
+  QLabel* Label27;  // "نسخه پيچي بيمارستاني": the hospital screen, for the jobs it belongs to
 
   // Service panel.  The clinic option and the three folders are kept per workstation
   // (app/core/clinic_station.h), written as they change and restored when the window is made.

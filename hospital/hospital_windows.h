@@ -14,4 +14,9 @@ namespace hospital {
 void CreateHospitalWindows(db::Connection* conn);
 void DestroyHospitalWindows();
 
+// The main window's link "نسخه پيچي بيمارستاني": a click, while the link is enabled,
+// shows the hospital screen over the main window; the screen's cancel brings the main
+// window back.
+void WireHospitalLink(QLabel* link, QWidget* mainWindow);
+
 }  // namespace hospital

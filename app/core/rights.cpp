@@ -58,7 +58,14 @@ Rights RightsFor(const QString& jobCode) {
   for (int i = 0; i < kMainEntryCount; ++i) rights.entries[i] = row->entries[i] == 'y';
   for (int i = 0; i < kClinicButtonCount; ++i) rights.clinic[i] = row->clinic[i] == 'y';
   rights.clinicReception = jobCode == QLatin1String("1") || jobCode == QLatin1String("24");
+  rights.hospitalScreen = OpensHospitalScreen(jobCode);
   return rights;
+}
+
+bool OpensHospitalScreen(const QString& jobCode) {
+  const Row* row = find(jobCode);
+  if (!row) return false;
+  return jobCode == QLatin1String("1") || QString::fromUtf8(row->title).contains(QStringLiteral("نسخه پيچ بيمارستاني"));
 }
 
 QString JobTitle(const QString& jobCode) {

@@ -19,11 +19,17 @@ struct Rights {
   std::array<bool, kClinicButtonCount> clinic{};
   // The clinic reception "درمانگاهي": the manager ("1") and the clinic cashier ("24").
   bool clinicReception = false;
+  // The main window's link to the hospital screen "نسخه پيچي بيمارستاني".
+  bool hospitalScreen = false;
 };
 
 // The rights of a job code, compared as exact text with "1" .. "26".  A code outside
 // that set enables nothing.
 Rights RightsFor(const QString& jobCode);
+
+// Whether a job code opens the hospital screen: the manager ("1") and every job whose
+// title names hospital dispensing.
+bool OpensHospitalScreen(const QString& jobCode);
 
 // The title the administration screen lists for a job code ("" for "26" and unknown codes).
 QString JobTitle(const QString& jobCode);

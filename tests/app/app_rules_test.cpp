@@ -53,6 +53,17 @@ TEST(Rights, JobCodesEnableTheirEntries) {
   EXPECT_EQ(app::JobTitle("26"), QString());
 }
 
+TEST(Rights, TheHospitalScreenOpensForTheManagerAndTheHospitalJobs) {
+  QStringList opening;
+  for (int code = 0; code <= 27; ++code) {
+    const QString c = QString::number(code);
+    EXPECT_EQ(app::RightsFor(c).hospitalScreen, app::OpensHospitalScreen(c)) << code;
+    if (app::OpensHospitalScreen(c)) opening << c;
+  }
+  EXPECT_EQ(opening, (QStringList{"1", "6", "8", "12", "15", "17"}));
+  for (const char* code : {"", " 1", "01", "1 "}) EXPECT_FALSE(app::OpensHospitalScreen(QString::fromLatin1(code))) << code;
+}
+
 TEST(NightFlag, FollowsTheDayHoursFridaysAndThePharmacyKind) {
   const QString allDay = app::kPharmacyAllDay, regular = app::kPharmacyRegular;
   struct Case {

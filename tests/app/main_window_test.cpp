@@ -32,6 +32,7 @@
 #include "dispensing/tform29.h"
 #include "goods/tform126.h"
 #include "goods/tform130.h"
+#include "hospital/sheet/tform38.h"
 #include "platform/clock.h"
 #include "returns/tform19.h"
 #include "tests/support/message_windows.h"
@@ -98,6 +99,35 @@ TEST_F(MainWindowTest, LoginAppliesTheRightsOfTheMatchingUser) {
   Form1->ActionList1->press(Qt::Key_F1);
   Form1->ActionList1->press(Qt::Key_F7);
   EXPECT_EQ(opened, 1);
+}
+
+// The hospital screen's link: disabled for a job without hospital dispensing, a click for
+// the manager shows the screen with the logged-in operator, and its F9 gives the main
+// window back.
+TEST_F(MainWindowTest, TheHospitalLinkOpensTheScreenForItsJobs) {
+  Form1->show();
+  QApplication::processEvents();
+  logIn("2", "1234");
+  EXPECT_FALSE(Form1->Label27->isEnabled());
+  Form1->applyRights(app::RightsFor("1"));
+  ASSERT_TRUE(Form1->Label27->isEnabled());
+  const QPoint at = Form1->Label27->rect().center();
+  QMouseEvent press(QEvent::MouseButtonPress, at, Form1->Label27->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, Form1->Label27->mapToGlobal(at), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(Form1->Label27, &press);
+  QApplication::sendEvent(Form1->Label27, &release);
+  QApplication::processEvents();
+  ASSERT_TRUE(Form38->isVisible());
+  EXPECT_EQ(Form38->Edit8->text(), QStringLiteral("رضا کريمي"));
+  EXPECT_EQ(Form38->Edit12->text(), Form1->Edit2->text());
+  QApplication::setActiveWindow(Form38);
+  QKeyEvent f9(QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier);
+  QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : Form38, &f9);
+  QApplication::processEvents();
+  EXPECT_FALSE(Form38->isVisible());
+  EXPECT_TRUE(Form1->isVisible());
 }
 
 TEST_F(MainWindowTest, ThirdWrongPasswordEndsTheProgram) {

@@ -51,6 +51,9 @@
 #include "transfers/tform15.h"
 #include <QHeaderView>
 #include "goods/tform2.h"
+#include "hospital/admission/admission_panel.h"
+#include "hospital/lists/settings_panel.h"
+#include "hospital/sheet/tform38.h"
 #include "goods/tform95.h"
 #include "printing/report_viewer.h"
 #include "common/db_controls.h"
@@ -467,6 +470,44 @@ TEST_F(ScreenFitAt1366, TheServicesArchiveFitsWithEachPanelOpen) {
     }
     w->Button7->click();
     w->Button14->click();
+  }
+  EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
+}
+
+// The hospital screen maximised, bare and with each overlay open: the overlay covers the
+// window and stays within it, and the window within the screen.
+TEST_F(ScreenFitAt1366, TheHospitalScreenFitsWithEachOverlayOpen) {
+  hospital::TForm38* w = Form38;
+  ASSERT_NE(w, nullptr);
+  const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+  const QString shots = qEnvironmentVariable("PHARMACY_SCREEN_SHOTS");
+  QStringList all;
+  const std::vector<std::pair<const char*, QWidget*>> overlays = {
+      {"sheet", nullptr}, {"Panel18", w->Panel18}, {"Panel22", w->Panel22}, {"Panel30", w->Panel30}};
+  for (const auto& [name, overlay] : overlays) {
+    w->openFromMainWindow();
+    QApplication::processEvents();
+    if (overlay) {
+      overlay->show();
+      overlay->raise();
+    }
+    QApplication::processEvents();
+    if (!room.contains(w->frameGeometry()))
+      all << QStringLiteral("%1 open: window %2x%3").arg(QLatin1String(name)).arg(w->frameGeometry().width()).arg(w->frameGeometry().height());
+    if (overlay && overlay->geometry() != w->rect())
+      all << QStringLiteral("%1 does not cover the window").arg(QLatin1String(name));
+    // An overlay whose controls are not laid out yet (its area still to be built) is checked
+    // for its place only.
+    const bool built = !overlay || overlay == w->Panel30 || overlay->layout();
+    const QStringList found = problems(w);
+    if (built)
+      for (const QString& p : found) all << QStringLiteral("%1 open: %2").arg(QLatin1String(name), p);
+    if (!shots.isEmpty()) {
+      const QString to = QDir(shots).filePath(QStringLiteral("Form38-%1.png").arg(QLatin1String(name)));
+      QFile::remove(to);
+      QFile::rename(QDir(shots).filePath(QStringLiteral("Form38.png")), to);
+    }
+    if (overlay) overlay->hide();
   }
   EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
 }

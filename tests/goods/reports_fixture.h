@@ -12,6 +12,7 @@
 #include "goods/core/goods_reports_schema.h"
 #include "goods/core/goods_schema.h"
 #include "goods/core/stock.h"
+#include "hospital/sheet/core/schema.h"
 #include "tests/support/test_db.h"
 
 namespace goodstest {
@@ -20,7 +21,7 @@ class ReportsDb : public testsupport::DatabaseTest {
  protected:
   std::vector<db::Migration> migrations() const override {
     return testsupport::Modules({db::CoreMigrations(), goods::GoodsMigrations(), goods::GoodsReportMigrations(),
-                                 dispensing::header::DispensingHeaderMigrations()});
+                                 dispensing::header::DispensingHeaderMigrations(), hospital::HospitalMigrations()});
   }
 
   void SetUp() override {
@@ -36,7 +37,6 @@ class ReportsDb : public testsupport::DatabaseTest {
           "\"NUMEFR\" VARCHAR(50), \"ANTGAL\" VARCHAR(50), \"STOCKED\" INTEGER NOT NULL DEFAULT 1)",
           "CREATE TABLE \"BA2-2\" (%1, \"BUYUNI\" BIGINT, \"BUYTOT\" BIGINT, \"NUMEFR\" VARCHAR(50), "
           "\"ANTGAL\" VARCHAR(50))",
-          "CREATE TABLE \"AA22\" (%1, \"SALE\" BIGINT, \"SALTOT\" BIGINT, \"N\" VARCHAR(100), \"NK\" VARCHAR(100))",
           "CREATE TABLE \"M2\" (\"RID\" {ID}, \"NUMFA\" BIGINT, \"TARIKH\" VARCHAR(10))",
           "CREATE TABLE \"M22\" (\"RID\" {ID}, \"NUMFA\" BIGINT, \"COD1\" BIGINT, \"NAMBER\" NUMERIC(19,2), "
           "\"ANTGAL\" VARCHAR(50), \"1ANTGA\" VARCHAR(50))"})
@@ -83,9 +83,10 @@ class ReportsDb : public testsupport::DatabaseTest {
                    {"SALTOT", price}, {"SALE1", QString::number(price)}, {"AKHTEL", akhtel}, {"MOSHAB", moshab},
                    {"NOEFRO", saleType}, {"GROHKA", group}, {"SUPPLY", "5"}, {"1SUPPLY", "4"}});
   }
+  // A line of a registered hospital sheet, each on a sheet of its own.
   void hospital(qint64 cod1, const QString& day, const QString& time) {
     db::InsertRow(conn(), "AA22",
-                  {{"COD1", cod1}, {"NAMBER", "1"}, {"SALE", 900}, {"SALTOT", 900}, {"TARIKH", day}, {"SAAT", time},
+                  {{"NUMFA", ++hospitalSheets_}, {"RADEF", 1}, {"COD1", cod1}, {"NAMBER", "1"}, {"SALE", 900}, {"SALTOT", 900}, {"TARIKH", day}, {"SAAT", time},
                    {"N", QStringLiteral("مريم")}, {"NK", QStringLiteral("احمدي")}, {"NAME3", "H"}});
   }
   void transfer(qint64 sheet, const QString& day, qint64 cod1, const QString& count, const QString& from,
@@ -93,6 +94,9 @@ class ReportsDb : public testsupport::DatabaseTest {
     db::InsertRow(conn(), "M2", {{"NUMFA", sheet}, {"TARIKH", day}});
     db::InsertRow(conn(), "M22", {{"NUMFA", sheet}, {"COD1", cod1}, {"NAMBER", count}, {"ANTGAL", from}, {"1ANTGA", to}});
   }
+
+ private:
+  qint64 hospitalSheets_ = 0;
 };
 
 }  // namespace goodstest

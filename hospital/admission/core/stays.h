@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -110,7 +111,8 @@ struct NotedSheet {
   QString numeop, tariks, saatsa, nbkhsh, r, tozhat, mahase;
 };
 std::vector<NotedSheet> NotedSheets(db::Connection& conn, qint64 cod);
-// "MAHASE" of one sheet: "محاسبه گرديد" or "-".
+// "MAHASE" of one sheet: "محاسبه گرديد" or "-".  Only the mark is written: the sheet's
+// edition stays.
 void SetCalculated(db::Connection& conn, qint64 numfa, bool calculated);
 
 // The stay edit: the stay's values as corrected.  The names, record number, insurer and
@@ -123,7 +125,8 @@ struct StayEdit {
 struct StayEditResult {
   enum Status {
     kSaved,
-    kRecordOfAnother,   // the record number belongs to another patient (Form13)
+    kRecordOfAnother,   // the record number belongs to another patient, or to another
+                        // admitted stay (Form13): nothing written
     kNotAdmitted,       // gone or discharged meanwhile
     kMissingField,
     kBadDate,
@@ -152,6 +155,10 @@ struct ReopenResult {
 // Gives the stay the first free file number, "TT", "ST" "-", "STAR" "*"; its sheets "TT"
 // "-" (raising their edition), its lines "STAR" "*"; one transaction.
 ReopenResult ReopenStay(db::Connection& conn, qint64 cod);
+
+// For tests: run inside every stay operation's transaction after its writes, just before
+// the commit; a throw there must leave every table as it was.  Empty in the program.
+std::function<void(db::Connection&)>& StayCommitHook();
 
 // The admission and discharge years the date boxes offer: from 1385 to next year.
 QStringList StayYears(const QString& today);

@@ -1,0 +1,199 @@
+#include "hospital/sheet/tform38.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QResizeEvent>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "common/core/session.h"
+#include "common/core/shamsi_date.h"
+#include "common/message_window.h"
+#include "common/screen_conventions.h"
+#include "common/screen_parts.h"
+#include "db/connection.h"
+#include "goods/core/stock_documents.h"
+#include "hospital/admission/admission_panel.h"
+#include "hospital/lists/settings_panel.h"
+#include "platform/clock.h"
+
+hospital::TForm38* Form38 = nullptr;
+
+namespace hospital {
+
+namespace {
+
+// The work table of the lines being entered; the operator's rows carry "OPRUID".
+const QString kWorkTable = QStringLiteral("AA");
+
+}  // namespace
+
+TForm38::TForm38(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(conn) {
+  Form38 = this;
+  setObjectName(QStringLiteral("Form38"));
+  // A tool window without title-bar buttons: the way out is its own F9.
+  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setWindowTitle(common::parts::BlankedCaption(QStringLiteral("***   نسخه پيچي بيمارستاني   ***"), 120));
+  common::ApplyFormStyle(this, 9);
+
+  Panel45 = common::parts::Frame(this, QStringLiteral("Panel45"));
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(Panel45);
+  auto* base = new QVBoxLayout(Panel45);
+  base->setContentsMargins(4, 4, 4, 4);
+  base->setSpacing(4);
+  buildKindStrip(Panel45);
+  Panel17 = common::parts::Frame(Panel45, QStringLiteral("Panel17"));
+  Panel17->setMinimumHeight(32);
+  buildLineEntry(Panel45);
+  Panel4 = common::parts::Frame(Panel45, QStringLiteral("Panel4"));
+  Panel4->setMinimumHeight(32);
+  buildLifecycle(Panel45);
+  base->addWidget(Panel2);
+  base->addWidget(Panel17);
+  base->addWidget(Panel1, 1);
+  base->addWidget(Panel4);
+  base->addWidget(Panel5);
+  buildOverlays();
+  wireLocationBox();
+  wireKeys();
+
+  // No sheet yet: line entry and the totals wait for a sheet's target and patient.
+  for (QWidget* w : std::initializer_list<QWidget*>{Panel1, Panel3, Panel4}) w->setEnabled(false);
+
+  resize(800, 560);
+  common::ScaleFormToScreen(this);
+  common::parts::RunClock(this, Edit11);
+  connect(Edit11, &QLineEdit::textChanged, this, [this](const QString& time) {
+    if (Panel18) Panel18->clockTick(time);
+  });
+}
+
+TForm38::~TForm38() {
+  if (Form38 == this) Form38 = nullptr;
+}
+
+ScreenContext TForm38::context() {
+  ScreenContext ctx;
+  ctx.conn = conn_;
+  ctx.operatorKey = [this] { return Edit8->text(); };
+  ctx.operatorId = [] { return common::Session().userId; };
+  ctx.sheetDate = [this] { return Edit12->text(); };
+  ctx.today = [] { return common::Session().today; };
+  ctx.progress = [this](int value) { progress(value); };
+  ctx.abandonSheet = [this] { abandonSheet(); };
+  ctx.focusWardButton = [this] { Button33->setFocus(); };
+  ctx.showLines = [] {};
+  return ctx;
+}
+
+void TForm38::buildOverlays() {
+  Panel18 = new AdmissionPanel(context(), this);
+  Panel22 = new SettingsPanel(context(), this);
+  Panel18->closed = [this] { Button33->setFocus(); };
+  Panel22->closed = [this] { Button33->setFocus(); };
+
+  Panel30 = common::parts::Frame(this, QStringLiteral("Panel30"));
+  Panel30->setAutoFillBackground(true);
+  auto* cover = new QVBoxLayout(Panel30);
+  ProgressBar1 = new QProgressBar(Panel30);
+  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+  ProgressBar1->setRange(0, 100);
+  cover->addStretch(1);
+  cover->addWidget(ProgressBar1);
+  cover->addStretch(1);
+  Panel30->hide();
+
+  for (QWidget* w : std::initializer_list<QWidget*>{Panel18, Panel22}) w->setAutoFillBackground(true);
+  placeOverlays();
+}
+
+void TForm38::placeOverlays() {
+  for (QWidget* w : std::initializer_list<QWidget*>{Panel18, Panel22, Panel30})
+    if (w) w->setGeometry(rect());
+  if (Panel30 && !Panel30->isHidden()) Panel30->raise();
+}
+
+void TForm38::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  placeOverlays();
+}
+
+void TForm38::progress(int value) {
+  if (value < 0) {
+    Panel30->hide();
+    return;
+  }
+  ProgressBar1->setValue(value);
+  Panel30->show();
+  Panel30->raise();
+}
+
+void TForm38::openFromMainWindow() {
+  showMaximized();
+  raise();
+  activateWindow();
+  Button33->setFocus();
+}
+
+void TForm38::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  // The sheet date is today's, as the main window shows it; before the login (or without
+  // a main window) the system's short date.  Nothing else is reset: a sheet half entered
+  // or an open overlay stays as it was left.
+  dayTaken_ = common::Session().today;
+  ScreenDate date = ScreenDateOf(dayTaken_);
+  if (date.date.isEmpty())
+    date = ScreenDateOfShortDate(QLocale::system().toString(platform::Today(), QLocale::ShortFormat));
+  if (date.date.isEmpty()) date = ScreenDateOf(common::MiladiToShamsi(platform::Today()));
+  setSheetDate(date);
+  showOperator();
+}
+
+void TForm38::paintEvent(QPaintEvent* e) {
+  QWidget::paintEvent(e);
+  showOperator();
+}
+
+void TForm38::showOperator() {
+  const QString name = common::Session().operatorName;
+  if (Edit8->text() != name) Edit8->setText(name);
+}
+
+void TForm38::followMainWindowDate() {
+  const QString today = common::Session().today;
+  if (today.isEmpty() || today == dayTaken_) return;
+  dayTaken_ = today;
+  setSheetDate(ScreenDateOf(today));
+}
+
+void TForm38::setSheetDate(const ScreenDate& date) {
+  Edit12->setText(date.date);
+  Edit154->setText(date.digits);
+  Edit28->setText(date.year);
+}
+
+bool TForm38::abandonSheet() {
+  // The operator's lines go first: a database that refuses leaves the screen as it was.
+  if (conn_ && !common::Guarded(this, [this] { goods::ClearWork(*conn_, {kWorkTable}, common::Session().userId); }))
+    return false;
+  for (QWidget* w : std::initializer_list<QWidget*>{Panel1, Panel3, Panel4}) w->setEnabled(false);
+  for (QPushButton* b : {Button3, Button6, Button12, Button5, Button1}) b->hide();
+  Button9->show();
+  Button9->setEnabled(true);
+  Button30->setEnabled(true);
+  Button26->setEnabled(true);
+  MaskEdit3->clear();
+  Edit29->clear();
+  ComboBox8->setEnabled(true);
+  return true;
+}
+
+void TForm38::Button2Click() {
+  if (!abandonSheet()) return;
+  if (onBack) onBack();
+  hide();
+}
+
+}  // namespace hospital

@@ -1,0 +1,96 @@
+// The screen's one key table: every function key asks ButtonsForKey which button of the
+// open panels it presses, on the screen as the key finds it.
+#include <QAbstractButton>
+#include <QHash>
+
+#include "common/screen_conventions.h"
+#include "hospital/admission/admission_panel.h"
+#include "hospital/lists/settings_panel.h"
+#include "hospital/sheet/tform38.h"
+
+namespace hospital {
+
+namespace {
+
+// A control's own flags, whatever its parent's state.
+bool Shown(const QWidget* w) { return !w->isHidden(); }
+bool Enabled(const QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); }
+
+}  // namespace
+
+void TForm38::wireKeys() {
+  keys_ = new common::FunctionKeys(this);
+  const std::pair<int, ScreenKey> bindings[] = {
+      {Qt::Key_F1, ScreenKey::kF1},
+      {Qt::Key_F2, ScreenKey::kF2},
+      {Qt::Key_F3, ScreenKey::kF3},
+      {Qt::Key_F4, ScreenKey::kF4},
+      {Qt::Key_F5, ScreenKey::kF5},
+      {Qt::Key_F6, ScreenKey::kF6},
+      {Qt::Key_F7, ScreenKey::kF7},
+      {Qt::Key_F8, ScreenKey::kF8},
+      {Qt::Key_F9, ScreenKey::kF9},
+      {Qt::Key_F10, ScreenKey::kF10},
+      {Qt::Key_F11, ScreenKey::kF11},
+      {Qt::Key_F12, ScreenKey::kF12},
+      {Qt::Key_Insert, ScreenKey::kIns},
+      {Qt::Key_Insert | Qt::ControlModifier, ScreenKey::kCtrlIns},
+      {Qt::Key_Delete | Qt::ControlModifier, ScreenKey::kCtrlDel},
+      {Qt::Key_F1 | Qt::ShiftModifier, ScreenKey::kShiftF1},
+      {Qt::Key_F2 | Qt::ShiftModifier, ScreenKey::kShiftF2},
+      {Qt::Key_F3 | Qt::ShiftModifier, ScreenKey::kShiftF3},
+      {Qt::Key_F4 | Qt::ShiftModifier, ScreenKey::kShiftF4},
+      {Qt::Key_F9 | Qt::ShiftModifier, ScreenKey::kShiftF9},
+      {Qt::Key_F1 | Qt::ControlModifier, ScreenKey::kCtrlF1},
+      {Qt::Key_F2 | Qt::ControlModifier, ScreenKey::kCtrlF2},
+  };
+  for (const auto& [qtKey, key] : bindings) keys_->bindAction(qtKey, [this, key] { pressKey(key); });
+
+  // The overlays' openers.
+  connect(Button30, &QPushButton::clicked, this, [this] { Panel18->open(); });
+  connect(Button26, &QPushButton::clicked, this, [this] { Panel22->open(); });
+}
+
+// The panels the key table asks about and the buttons it presses; the panels and buttons
+// of later areas join these lists.
+ScreenState TForm38::keyState() const {
+  ScreenState s;
+  const std::vector<QWidget*> panels = {Panel1, Panel18, Panel18->Panel46, Panel22, Panel22->Panel28};
+  for (QWidget* p : panels) {
+    if (Shown(p)) s.open.insert(p->objectName());
+    if (Enabled(p)) s.enabled.insert(p->objectName());
+  }
+  for (QAbstractButton* b : keyButtons()) {
+    if (Shown(b)) s.visible.insert(b->objectName());
+    if (Enabled(b)) s.enabled.insert(b->objectName());
+  }
+  return s;
+}
+
+std::vector<QAbstractButton*> TForm38::keyButtons() const {
+  return {Button50, Button32, Button33, Button30, Button26, Button3, Button12, Button2, Button6, Button7, Button8,
+          Button9, Button14, Button1, Button78, Button5, Button76, Panel18->Button34, Panel18->Button47,
+          Panel18->Button31, Panel18->Button40, Panel18->Button37, Panel18->Button38, Panel18->Button41,
+          Panel18->Button35, Panel18->Button39, Panel18->Button49, Panel18->Button71, Panel18->Button72,
+          Panel18->Button73, Panel18->Button74};
+}
+
+void TForm38::pressKey(ScreenKey key) {
+  const QStringList names = ButtonsForKey(key, keyState());
+  if (names.isEmpty()) {
+    // Insert and Ctrl+Delete that press no button of the table stay the settings' lists'
+    // own keys: a new row, a row deleted.
+    if (key == ScreenKey::kIns) Panel22->listKey(Qt::Key_Insert);
+    if (key == ScreenKey::kCtrlDel) Panel22->listKey(Qt::Key_Delete);
+    return;
+  }
+  QHash<QString, QAbstractButton*> byName;
+  for (QAbstractButton* b : keyButtons()) byName.insert(b->objectName(), b);
+  for (const QString& name : names) {
+    // A button of an area not built yet does nothing.  The press runs the button's action
+    // also while it is hidden or disabled.
+    if (QAbstractButton* b = byName.value(name)) emit b->clicked(false);
+  }
+}
+
+}  // namespace hospital
