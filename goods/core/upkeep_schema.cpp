@@ -89,7 +89,7 @@ std::vector<db::Migration> GoodsUpkeepMigrations() {
         "CREATE INDEX \"IRX_FREE\" ON \"IRX\" (\"GenericCode\", \"a1\", \"ID\")",
         "CREATE INDEX \"IRX_RXCODE\" ON \"IRX\" (\"RxCode\")", monographSql(),
         "CREATE INDEX \"DAROO_COD5\" ON \"DAROO\" (\"COD5\")",
-        "CREATE INDEX \"D_BARCOD10\" ON \"D\" (\"BARCOD10\")"},
+        "CREATE INDEX IF NOT EXISTS \"D_BARCOD10\" ON \"D\" (\"BARCOD10\")"},
        salesDateIndex},
       {"goods_upkeep", 2, {}, rowsRewrittenInPlace},
       // The code system of the national drug code, and one more column the list carries.

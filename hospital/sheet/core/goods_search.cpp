@@ -17,10 +17,17 @@ bool wholeNumber(const QString& text) {
 
 }  // namespace
 
+// The barcode slots 8 to 10 indexed for the sheet's barcode strip.  Only on SQLite: the
+// national drug list rewrites these slots of most goods rows at once, and on the server
+// an index on them would make every such row enter the goods table's indexes afresh (the
+// goods upkeep drops its own index on "BARCOD10" there for that reason); the server reads
+// them from the table.  "D_BARCOD10" may exist already, made by the goods upkeep.
 std::vector<db::Migration> SheetSearchMigrations() {
-  QStringList sql;
-  for (int i = 8; i <= 10; ++i) sql << QStringLiteral("CREATE INDEX \"D_BARCOD%1\" ON \"D\" (\"BARCOD%1\")").arg(i);
-  return {{"hospital_goods_search", 1, sql, {}}};
+  return {{"hospital_goods_search", 1, {}, [](db::Connection& conn) {
+             if (conn.dialect().isPostgres()) return;
+             for (int i = 8; i <= 10; ++i)
+               conn.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS \"D_BARCOD%1\" ON \"D\" (\"BARCOD%1\")").arg(i));
+           }}};
 }
 
 goods::GoodsStatement SheetNameSearch(const db::Dialect& dialect, const SheetGoodsSearch& f, SheetSearchField changed) {
