@@ -240,7 +240,7 @@ void BM_StayListAsTyped(benchmark::State& state) {
   db::Dataset list(&conn);
   list.setKeyTable(QStringLiteral("A"), QStringLiteral("COD"));
   constexpr int kOnScreen = 30;
-  std::vector<double> all, wide, narrow;
+  std::vector<double> all, wide, narrow, wideOpen, wideLast;
   size_t step = 0;
   int most = 0;
   for (auto _ : state) {
@@ -249,12 +249,18 @@ void BM_StayListAsTyped(benchmark::State& state) {
     list.setSql(st.sql);
     for (const auto& [name, value] : st.bindings) list.bind(name, value);
     list.open();
+    const double opened = bench::Since(t0);
     list.last();
+    const double lasted = bench::Since(t0);
     const int rows = list.fetchedCount(), nk = list.fieldIndex(QStringLiteral("NK"));
     for (int r = std::max(0, rows - kOnScreen); r < rows; ++r) benchmark::DoNotOptimize(list.valueAt(r, nk));
     const double ms = bench::Since(t0);
     all.push_back(ms);
     (rows > 1000 ? wide : narrow).push_back(ms);
+    if (rows > 1000) {
+      wideOpen.push_back(opened);
+      wideLast.push_back(lasted - opened);
+    }
     most = std::max(most, rows);
   }
   bench::Report(state, all);
@@ -263,6 +269,10 @@ void BM_StayListAsTyped(benchmark::State& state) {
   if (!wide.empty()) {
     state.counters["wide_median_ms"] = wide[wide.size() / 2];
     state.counters["wide_max_ms"] = wide.back();
+    std::sort(wideOpen.begin(), wideOpen.end());
+    std::sort(wideLast.begin(), wideLast.end());
+    state.counters["wide_open_median_ms"] = wideOpen[wideOpen.size() / 2];
+    state.counters["wide_last_median_ms"] = wideLast[wideLast.size() / 2];
   }
   if (!narrow.empty()) {
     state.counters["narrow_median_ms"] = narrow[narrow.size() / 2];
