@@ -139,8 +139,9 @@ StayStatement StaySearchStatement(const StaySearch& search) {
   const auto prefix = [&](const QString& column, const QString& text, const char* placeholder) {
     if (text.isEmpty()) {
       // Through an expression, so that the planner reads the table once rather than walk
-      // an index of the column and fetch every row from it.
-      where << QStringLiteral("(%1 || '') IS NOT NULL").arg(column);
+      // an index of the column and fetch every row from it; a function call rather than a
+      // concatenation, which builds a string for every row of every empty field.
+      where << QStringLiteral("COALESCE(%1, NULL) IS NOT NULL").arg(column);
       return;
     }
     const QString name = QLatin1String(placeholder);
