@@ -293,7 +293,8 @@ TEST_P(Admission, TheSearchStripReadsAsTyped) {
   typeInto(panel_->MaskEdit21, QStringLiteral("رح"));
   ASSERT_EQ(listed(), 1);
   EXPECT_EQ(panel_->DBGrid8->model()->index(0, 6).data().toString(), QString::number(b));
-  EXPECT_EQ(panel_->DBGrid8->model()->index(0, 4).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(170, 0, 0)) << "discharged: dark red";
+  EXPECT_EQ(panel_->DBGrid8->model()->index(0, 4).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(170, 0, 0))
+      << "discharged: dark red";
   selectStay(b);
   for (QPushButton* btn : {panel_->Button47, panel_->Button37, panel_->Button41}) EXPECT_FALSE(btn->isEnabled());
   typeInto(panel_->MaskEdit21, QStringLiteral("%"));
