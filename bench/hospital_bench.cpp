@@ -1,7 +1,8 @@
 // The hospital's stays at three years' scale: 25,000 stays (one in twenty admitted),
 // 150,000 sheets and 1.2 million sheet lines, on SQLite (argument 0) and on the PostgreSQL
 // server PHARMACY_BENCH_PG names (argument 1).  The stay search as the user types a
-// family name, a record number and a key letter by letter; an admission with its file
+// family name, a record number and a key letter by letter, both as the admission panel's
+// list reads it (by pages) and as every found stay converted; an admission with its file
 // number taken from the pool; and the discharge of a stay of 100 sheets and 1,000 lines
 // (reopened, untimed, after each run).
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 
 #include "bench/bench_runs.h"
 #include "db/connection.h"
+#include "db/dataset.h"
 #include "db/transaction.h"
 #include "goods/core/goods_schema.h"
 #include "hospital/admission/core/stays.h"
@@ -225,6 +227,61 @@ void BM_StaySearchAsTyped(benchmark::State& state) {
   state.counters["most_rows"] = double(most);
 }
 BENCHMARK(BM_StaySearchAsTyped)->Arg(0)->Arg(1)->Iterations(160)->Unit(benchmark::kMillisecond);
+
+// What the admission panel's list does on each keystroke: the search's statement opened
+// on its dataset (the first page), last() (the keys of the rows after it) and the rows a
+// screen shows above the last one read.
+void BM_StayListAsTyped(benchmark::State& state) {
+  const bool pg = state.range(0) != 0;
+  if (bench::SkipWithoutPostgres(state, pg)) return;
+  db::Connection& conn = *Shared(pg).db->conn;
+  state.SetLabel(pg ? "PostgreSQL" : "SQLite");
+  const std::vector<hospital::StaySearch> steps = Typing();
+  db::Dataset list(&conn);
+  list.setKeyTable(QStringLiteral("A"), QStringLiteral("COD"));
+  constexpr int kOnScreen = 30;
+  std::vector<double> all, wide, narrow, wideOpen, wideLast;
+  size_t step = 0;
+  int most = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const hospital::StayStatement st = hospital::StaySearchStatement(steps[step++ % steps.size()]);
+    list.setSql(st.sql);
+    for (const auto& [name, value] : st.bindings) list.bind(name, value);
+    list.open();
+    const double opened = bench::Since(t0);
+    list.last();
+    const double lasted = bench::Since(t0);
+    const int rows = list.fetchedCount(), nk = list.fieldIndex(QStringLiteral("NK"));
+    for (int r = std::max(0, rows - kOnScreen); r < rows; ++r) benchmark::DoNotOptimize(list.valueAt(r, nk));
+    const double ms = bench::Since(t0);
+    all.push_back(ms);
+    (rows > 1000 ? wide : narrow).push_back(ms);
+    if (rows > 1000) {
+      wideOpen.push_back(opened);
+      wideLast.push_back(lasted - opened);
+    }
+    most = std::max(most, rows);
+  }
+  bench::Report(state, all);
+  std::sort(wide.begin(), wide.end());
+  std::sort(narrow.begin(), narrow.end());
+  if (!wide.empty()) {
+    state.counters["wide_median_ms"] = wide[wide.size() / 2];
+    state.counters["wide_max_ms"] = wide.back();
+    std::sort(wideOpen.begin(), wideOpen.end());
+    std::sort(wideLast.begin(), wideLast.end());
+    state.counters["wide_open_median_ms"] = wideOpen[wideOpen.size() / 2];
+    state.counters["wide_last_median_ms"] = wideLast[wideLast.size() / 2];
+  }
+  if (!narrow.empty()) {
+    state.counters["narrow_median_ms"] = narrow[narrow.size() / 2];
+    state.counters["narrow_p95_ms"] = narrow[narrow.size() * 95 / 100];
+  }
+  state.counters["wide_share"] = double(wide.size()) / double(std::max<size_t>(1, all.size()));
+  state.counters["most_rows"] = double(most);
+}
+BENCHMARK(BM_StayListAsTyped)->Arg(0)->Arg(1)->Iterations(160)->Unit(benchmark::kMillisecond);
 
 void BM_Admission(benchmark::State& state) {
   const bool pg = state.range(0) != 0;

@@ -258,27 +258,39 @@ void AdmissionPanel::buildStaysArea() {
     });
   }
 
-  DBGrid8 = new QTableWidget(page);
+  // The stays are read by pages as the list shows them: a search that keeps thousands of
+  // stays reads only their keys and the rows on screen.
+  stays_ = new db::Dataset(ctx_.conn, this);
+  stays_->setKeyTable(QStringLiteral("A"), QStringLiteral("COD"));
+  DBGrid8 = new common::DBGrid(page);
   DBGrid8->setObjectName(QStringLiteral("DBGrid8"));
   DBGrid8->setFocusPolicy(Qt::ClickFocus);
-  DBGrid8->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  DBGrid8->setSelectionBehavior(QAbstractItemView::SelectRows);
-  DBGrid8->setSelectionMode(QAbstractItemView::SingleSelection);
   DBGrid8->verticalHeader()->hide();
-  const QStringList columns = {QStringLiteral("TT"), QStringLiteral("TB"), QStringLiteral("NB"), QStringLiteral("N"),
-                               QStringLiteral("NK"), QStringLiteral("P"),  QStringLiteral("COD")};
-  DBGrid8->setColumnCount(int(columns.size()));
-  DBGrid8->setHorizontalHeaderLabels(columns);
   // Widths in characters as designed; a date is never cut.
+  const char* const fields[] = {"TT", "TB", "NB", "N", "NK", "P", "COD"};
   const int widths[] = {12, 11, 23, 14, 25, 17, 14};
   const int ch = fontMetrics().averageCharWidth();
   const int date = fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00")) + 16;
-  for (int i = 0; i < 7; ++i) DBGrid8->setColumnWidth(i, qMax(widths[i] * ch + 8, i < 2 ? date : 0));
-  connect(DBGrid8, &QTableWidget::currentCellChanged, this, [this](int row) {
-    if (filling_) return;
-    selectRow(row);
+  QVector<common::GridColumn> columns;
+  for (int i = 0; i < 7; ++i) {
+    const QString field = QLatin1String(fields[i]);
+    columns.push_back({field, field, qMax(widths[i] * ch + 8, i < 2 ? date : 0)});
+  }
+  DBGrid8->setDataSource(stays_, columns);
+  // A stay no longer admitted (as Stay::admitted() rules) in dark red.
+  DBGrid8->setRowColour([](db::Dataset& d, int row) {
+    return d.valueAt(row, d.fieldIndex(QStringLiteral("TT"))).toString() == QLatin1String("-") ? QColor()
+                                                                                                : QColor(170, 0, 0);
   });
-  connect(DBGrid8, &QTableWidget::cellClicked, this, [this](int row) { selectRow(row); });
+  connect(stays_, &db::Dataset::currentChanged, this, [this] {
+    if (!filling_) selectCurrent();
+  });
+  // A click or a move to another cell of the row already current picks it as well (a move
+  // to another row picks it once the dataset is there).
+  connect(DBGrid8, &QAbstractItemView::clicked, this, [this] { selectCurrent(); });
+  connect(DBGrid8->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& cell) {
+    if (!filling_ && cell.isValid() && cell.row() == stays_->recNo()) selectCurrent();
+  });
 
   auto* pv = new QVBoxLayout(page);
   pv->setContentsMargins(0, 0, 0, 0);

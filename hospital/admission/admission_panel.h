@@ -71,7 +71,7 @@ class AdmissionPanel : public QFrame {
   QFrame* Panel35 = nullptr;
   // The stays "DBGrid8" with the search strip "Panel34"; "Panel47" covers both outside the
   // entry state.
-  QTableWidget* DBGrid8 = nullptr;
+  common::DBGrid* DBGrid8 = nullptr;
   QFrame *Panel34 = nullptr, *Panel47 = nullptr;
   QLineEdit *MaskEdit23 = nullptr, *MaskEdit22 = nullptr, *MaskEdit21 = nullptr, *MaskEdit26 = nullptr,
             *MaskEdit20 = nullptr, *MaskEdit19 = nullptr, *MaskEdit18 = nullptr;
@@ -105,8 +105,11 @@ class AdmissionPanel : public QFrame {
   // Reads the stays again through the search strip, the last one selected; with
   // keepButtons false the selection buttons are disabled until the user picks a stay.
   void rereadStays(bool enableForSelection = true);
-  void showStays(const std::vector<Stay>& stays);
-  void selectRow(int row);
+  // Opens the list over a statement, its last row current; with select, that row is
+  // the selected stay, else none is until the user picks one.  False when it failed.
+  bool showStays(const StayStatement& statement, bool select);
+  // The list's current row becomes the selected stay.
+  void selectCurrent();
   void applySelectionRule();
   void showFreeFileNumber();
   void fillDateBoxes(QComboBox* year, QComboBox* month, QComboBox* day, const QString& date);
@@ -152,7 +155,7 @@ class AdmissionPanel : public QFrame {
 
   ScreenContext ctx_;
   Mode mode_ = Mode::kEntry;
-  std::vector<Stay> stays_;
+  db::Dataset* stays_ = nullptr;  // the list's rows, read by pages
   std::optional<Stay> selected_;
   std::vector<NotedSheet> notes_;
   db::Dataset *insurers_ = nullptr, *wards_ = nullptr, *physicians_ = nullptr;

@@ -18,7 +18,6 @@ namespace hospital {
 namespace {
 
 const QString kDash = QStringLiteral("-");
-const QColor kDischargedColour(170, 0, 0);
 
 const char* const kTheatreCountsDiffer = " !تعدادبرگه هاي اتاق عمل باتعداد برگه هاي بخش بيهوشي برابر نمي باشد";
 const char* const kHasSheetsLine1 = "براي بيمارنسخه ثبت گرديده امکان حذف در قسمت پذيرش نمي باشد.";
@@ -70,7 +69,33 @@ void AdmissionPanel::showFreeFileNumber() {
   });
 }
 
-// The stays as the search strip asks, the last one selected.
+namespace {
+
+// The stay of the dataset's current row.
+Stay StayOf(const db::Dataset& d) {
+  Stay s;
+  s.cod = d.value(QStringLiteral("COD")).toLongLong();
+  s.r = d.text(QStringLiteral("R"));
+  s.p = d.text(QStringLiteral("P"));
+  s.nk = d.text(QStringLiteral("NK"));
+  s.n = d.text(QStringLiteral("N"));
+  s.t = d.text(QStringLiteral("T"));
+  s.pz = d.text(QStringLiteral("PZ"));
+  s.nb = d.text(QStringLiteral("NB"));
+  s.b = d.text(QStringLiteral("B"));
+  s.tb = d.text(QStringLiteral("TB"));
+  s.sb = d.text(QStringLiteral("SB"));
+  s.tt = d.text(QStringLiteral("TT"));
+  s.st = d.text(QStringLiteral("ST"));
+  s.np = d.text(QStringLiteral("NP"));
+  s.star = d.text(QStringLiteral("STAR"));
+  s.total = d.value(QStringLiteral("TOTAL")).toLongLong();
+  return s;
+}
+
+}  // namespace
+
+// The stays as the search strip asks, the last one current.
 void AdmissionPanel::rereadStays(bool enableForSelection) {
   StaySearch s;
   s.cod = MaskEdit23->text();
@@ -80,48 +105,40 @@ void AdmissionPanel::rereadStays(bool enableForSelection) {
   s.nb = MaskEdit20->text();
   s.tb = MaskEdit19->text();
   s.tt = MaskEdit18->text();
-  std::vector<Stay> stays;
-  if (!common::Guarded(this, [&] { stays = FindStays(*ctx_.conn, s); })) return;
-  showStays(stays);
-  selectRow(int(stays_.size()) - 1);
   // Opening and returning leave the last row highlighted but no stay chosen until the
   // user picks one.
-  if (!enableForSelection) {
+  showStays(StaySearchStatement(s), enableForSelection);
+}
+
+bool AdmissionPanel::showStays(const StayStatement& statement, bool select) {
+  filling_ = true;
+  const bool ok = common::Guarded(this, [&] {
+    stays_->setSql(statement.sql);
+    for (const auto& [name, value] : statement.bindings) stays_->bind(name, value);
+    stays_->open();
+    stays_->last();  // reads only the keys of the rows passed over
+  });
+  filling_ = false;
+  if (!ok) {
+    stays_->close();
+    selected_.reset();
+    applySelectionRule();
+    return false;
+  }
+  if (select) {
+    selectCurrent();
+  } else {
     selected_.reset();
     applySelectionRule();
   }
+  return true;
 }
 
-void AdmissionPanel::showStays(const std::vector<Stay>& stays) {
-  stays_ = stays;
-  filling_ = true;
-  DBGrid8->clearContents();
-  DBGrid8->setRowCount(int(stays_.size()));
-  for (int r = 0; r < int(stays_.size()); ++r) {
-    const Stay& s = stays_[size_t(r)];
-    const QString values[] = {s.tt, s.tb, s.nb, s.n, s.nk, s.p, QString::number(s.cod)};
-    for (int c = 0; c < 7; ++c) {
-      auto* item = new QTableWidgetItem(values[c]);
-      const bool centred = c == 0 || c == 1 || c == 5 || c == 6;
-      item->setTextAlignment(centred ? Qt::Alignment(Qt::AlignCenter) : (Qt::AlignRight | Qt::AlignVCenter));
-      if (!s.admitted()) item->setForeground(kDischargedColour);
-      DBGrid8->setItem(r, c, item);
-    }
-  }
-  filling_ = false;
-}
-
-void AdmissionPanel::selectRow(int row) {
-  if (row < 0 || row >= int(stays_.size())) {
+void AdmissionPanel::selectCurrent() {
+  if (!stays_->isOpen() || stays_->recNo() < 0)
     selected_.reset();
-  } else {
-    selected_ = stays_[size_t(row)];
-    if (DBGrid8->currentRow() != row) {
-      filling_ = true;
-      DBGrid8->setCurrentCell(row, 0);
-      filling_ = false;
-    }
-  }
+  else
+    selected_ = StayOf(*stays_);
   applySelectionRule();
 }
 
@@ -197,15 +214,7 @@ void AdmissionPanel::admit() {
       return;
     case AdmissionResult::kRecordOfAnother: {
       // The list shows the stays that hold the record number.
-      std::vector<Stay> holders;
-      common::Guarded(this, [&] {
-        StaySearch s;
-        s.p = d.p;
-        for (const Stay& st : FindStays(*ctx_.conn, s))
-          if (st.p == d.p) holders.push_back(st);
-      });
-      showStays(holders);
-      selectRow(int(holders.size()) - 1);
+      showStays(StayHoldersStatement(d.p), true);
       showRecordOfAnother();
       return;
     }

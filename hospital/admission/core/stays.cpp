@@ -121,32 +121,52 @@ std::function<void(db::Connection&)>& StayCommitHook() {
   return hook;
 }
 
-std::vector<Stay> FindStays(db::Connection& conn, const StaySearch& search) {
+namespace {
+
+// Over the search's rows, ordered through an expression: a typed prefix keeps a few rows
+// of many, and sorting those is far cheaper than walking the date index over every stay.
+StayStatement staysWhere(const QStringList& where, std::vector<std::pair<QString, QVariant>> bindings) {
+  return {QStringLiteral("SELECT %1 FROM \"A\" WHERE %2 ORDER BY (\"TB\" || ''), \"COD\"")
+              .arg(kStayColumns, where.join(QStringLiteral(" AND "))),
+          std::move(bindings)};
+}
+
+}  // namespace
+
+StayStatement StaySearchStatement(const StaySearch& search) {
   QStringList where;
-  QVariantList values;
-  const auto prefix = [&](const QString& column, const QString& text) {
+  std::vector<std::pair<QString, QVariant>> bindings;
+  const auto prefix = [&](const QString& column, const QString& text, const char* placeholder) {
     if (text.isEmpty()) {
       // Through an expression, so that the planner reads the table once rather than walk
-      // an index of the column and fetch every row from it.
-      where << QStringLiteral("(%1 || '') IS NOT NULL").arg(column);
+      // an index of the column and fetch every row from it; a function call rather than a
+      // concatenation, which builds a string for every row of every empty field.
+      where << QStringLiteral("COALESCE(%1, NULL) IS NOT NULL").arg(column);
       return;
     }
-    where << QStringLiteral("%1 LIKE ? ESCAPE '\\'").arg(column);
-    values << db::Dialect::escapeLike(text) + QLatin1Char('%');
+    const QString name = QLatin1String(placeholder);
+    where << QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(column, name);
+    bindings.emplace_back(name, db::Dialect::escapeLike(text) + QLatin1Char('%'));
   };
   // The key is searched as its digits: "12" finds 12, 120 to 129, 1200 ...
-  if (!search.cod.isEmpty()) prefix(QStringLiteral("CAST(\"COD\" AS VARCHAR(20))"), search.cod);
-  prefix(QStringLiteral("\"P\""), search.p);
-  prefix(QStringLiteral("\"NK\""), search.nk);
-  prefix(QStringLiteral("\"N\""), search.n);
-  prefix(QStringLiteral("\"NB\""), search.nb);
-  prefix(QStringLiteral("\"TB\""), search.tb);
-  prefix(QStringLiteral("\"TT\""), search.tt);
-  // Ordered through an expression as well: a typed prefix keeps a few rows of many, and
-  // sorting those is far cheaper than walking the date index over every stay.
-  db::Query q(conn, QStringLiteral("SELECT %1 FROM \"A\" WHERE %2 ORDER BY (\"TB\" || ''), \"COD\"")
-                        .arg(kStayColumns, where.join(QStringLiteral(" AND "))));
-  for (const QVariant& v : values) q.add(v);
+  if (!search.cod.isEmpty()) prefix(QStringLiteral("CAST(\"COD\" AS VARCHAR(20))"), search.cod, ":stay_key");
+  prefix(QStringLiteral("\"P\""), search.p, ":record");
+  prefix(QStringLiteral("\"NK\""), search.nk, ":family");
+  prefix(QStringLiteral("\"N\""), search.n, ":given");
+  prefix(QStringLiteral("\"NB\""), search.nb, ":insurer");
+  prefix(QStringLiteral("\"TB\""), search.tb, ":admitted_on");
+  prefix(QStringLiteral("\"TT\""), search.tt, ":discharged_on");
+  return staysWhere(where, std::move(bindings));
+}
+
+StayStatement StayHoldersStatement(const QString& p) {
+  return staysWhere({QStringLiteral("\"P\" = :record")}, {{QStringLiteral(":record"), p}});
+}
+
+std::vector<Stay> FindStays(db::Connection& conn, const StaySearch& search) {
+  const StayStatement st = StaySearchStatement(search);
+  db::Query q(conn, st.sql);
+  for (const auto& [name, value] : st.bindings) q.bind(name, value);
   q.exec();
   std::vector<Stay> stays;
   while (q.next()) stays.push_back(stayFrom(q));

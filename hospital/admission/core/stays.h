@@ -1,8 +1,10 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -40,6 +42,18 @@ struct StaySearch {
   QString cod, p, nk, n, nb, tb, tt;
 };
 std::vector<Stay> FindStays(db::Connection& conn, const StaySearch& search = {});
+
+// A statement over "A" with named placeholders and the values to bind to them.  It selects
+// every column of Stay, the key "COD" among them, and is ordered by "TB", then "COD": a
+// dataset with the key table ("A", "COD") reads it by pages.
+struct StayStatement {
+  QString sql;
+  std::vector<std::pair<QString, QVariant>> bindings;
+};
+// The search strip's statement (the rows FindStays returns).
+StayStatement StaySearchStatement(const StaySearch& search = {});
+// The stays holding exactly this record number.
+StayStatement StayHoldersStatement(const QString& p);
 std::optional<Stay> ReadStay(db::Connection& conn, qint64 cod);
 
 // The first free file number: the free pool row ("A2" "-") lowest by numeric value;

@@ -129,11 +129,15 @@ class AdmissionPanelTest : public testsupport::DatabaseTest, protected testsuppo
     db::InsertRow(conn(), "AA2", {{"NUMFA", numfa}, {"SHOMAR", numfa}, {"BB", "A"}, {"COD", cod}, {"NBKHSH", ward}});
   }
 
+  // The rows of the stays list.
+  int listed() const { return panel_->DBGrid8->model()->rowCount(); }
+
   // Selects a stay in the list as a click on its row does.
   void selectStay(qint64 cod) {
-    for (int r = 0; r < panel_->DBGrid8->rowCount(); ++r)
-      if (panel_->DBGrid8->item(r, 6)->text() == QString::number(cod)) {
-        panel_->DBGrid8->setCurrentCell(r, 1);
+    const QAbstractItemModel* m = panel_->DBGrid8->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+      if (m->index(r, 6).data().toString() == QString::number(cod)) {
+        panel_->DBGrid8->setCurrentIndex(m->index(r, 1));
         QApplication::processEvents();
         return;
       }
@@ -282,20 +286,21 @@ TEST_P(Admission, TheSearchStripReadsAsTyped) {
   const qint64 b = addStay("رحيمي", "حسن", "5502", false);
   addStay("کريمي", "زهرا", "6601", true, "10");
   panel_->open();
-  EXPECT_EQ(panel_->DBGrid8->rowCount(), 3);
+  EXPECT_EQ(listed(), 3);
   EXPECT_FALSE(panel_->Button47->isEnabled()) << "nothing selected by the user yet";
   typeInto(panel_->MaskEdit22, QStringLiteral("55"));
-  EXPECT_EQ(panel_->DBGrid8->rowCount(), 2);
+  EXPECT_EQ(listed(), 2);
   typeInto(panel_->MaskEdit21, QStringLiteral("رح"));
-  ASSERT_EQ(panel_->DBGrid8->rowCount(), 1);
-  EXPECT_EQ(panel_->DBGrid8->item(0, 6)->text(), QString::number(b));
-  EXPECT_EQ(panel_->DBGrid8->item(0, 4)->foreground().color(), QColor(170, 0, 0)) << "discharged: dark red";
+  ASSERT_EQ(listed(), 1);
+  EXPECT_EQ(panel_->DBGrid8->model()->index(0, 6).data().toString(), QString::number(b));
+  EXPECT_EQ(panel_->DBGrid8->model()->index(0, 4).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(170, 0, 0))
+      << "discharged: dark red";
   selectStay(b);
   for (QPushButton* btn : {panel_->Button47, panel_->Button37, panel_->Button41}) EXPECT_FALSE(btn->isEnabled());
   typeInto(panel_->MaskEdit21, QStringLiteral("%"));
-  EXPECT_EQ(panel_->DBGrid8->rowCount(), 0) << "a typed % is a letter";
+  EXPECT_EQ(listed(), 0) << "a typed % is a letter";
   press(panel_->Button35);
-  EXPECT_EQ(panel_->DBGrid8->rowCount(), 3);
+  EXPECT_EQ(listed(), 3);
   EXPECT_TRUE(panel_->MaskEdit22->text().isEmpty());
   selectStay(a);
   for (QPushButton* btn : {panel_->Button47, panel_->Button37, panel_->Button41}) EXPECT_TRUE(btn->isEnabled());

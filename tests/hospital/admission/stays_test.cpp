@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "db/connection.h"
+#include "db/dataset.h"
 #include "db/query.h"
 #include "db/tables.h"
 #include "goods/core/goods_schema.h"
@@ -239,10 +240,34 @@ TEST_P(Stays, SearchTakesEachTextAsALiteralPrefix) {
       {"discharge date of an admitted stay", typed({{&S::tt, "-"}}), {120, 129, 1200, 12, 3}},
       {"no match", typed({{&S::cod, "5"}}), {}},
   };
+  // The stays list reads the search's statement by pages, here of two rows so that the
+  // stays admitted on one day fall across a page's end: row by row, and by last() (keys
+  // only) as it does on opening.
+  const auto listed = [this](const hospital::StayStatement& st, bool byLast) {
+    db::Dataset d(&conn());
+    d.setKeyTable(QStringLiteral("A"), QStringLiteral("COD"));
+    d.setPageSize(2);
+    d.setSql(st.sql);
+    for (const auto& [name, value] : st.bindings) d.bind(name, value);
+    d.open();
+    QList<qint64> k;
+    if (byLast) {
+      d.last();
+      for (int r = 0; r < d.fetchedCount(); ++r) k << d.valueAt(r, d.fieldIndex(QStringLiteral("COD"))).toLongLong();
+    } else {
+      for (; !d.eof(); d.next()) k << d.value(QStringLiteral("COD")).toLongLong();
+    }
+    return k;
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(keys(c.search), c.expected);
+    EXPECT_EQ(listed(hospital::StaySearchStatement(c.search), false), c.expected);
+    EXPECT_EQ(listed(hospital::StaySearchStatement(c.search), true), c.expected);
   }
+  // The holders of a record number: that number exactly, "%" and "_" as letters.
+  EXPECT_EQ(listed(hospital::StayHoldersStatement(QStringLiteral("50%1")), true), QList<qint64>{129});
+  EXPECT_EQ(listed(hospital::StayHoldersStatement(QStringLiteral("50")), true), QList<qint64>{});
 }
 
 TEST_P(Stays, DischargeTotalsTheBillAndClosesStaySheetsAndLines) {
