@@ -444,6 +444,30 @@ void AdmissionPanel::wireKeys() {
 
   const std::vector<QLineEdit*> ring = {MaskEdit23, MaskEdit22, MaskEdit21, MaskEdit26, MaskEdit20, MaskEdit19, MaskEdit18};
   for (size_t i = 0; i < ring.size(); ++i) common::OnEnter(ring[i], moveTo(ring[(i + 1) % ring.size()]), always);
+  // Tab out of the last search field goes round to the first; a click still leaves the
+  // strip for wherever it was made.
+  new parts::EventHook(MaskEdit18, [this](QEvent* e) {
+    if (e->type() != QEvent::KeyPress) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->key() != Qt::Key_Tab || (k->modifiers() & Qt::ShiftModifier)) return false;
+    MaskEdit23->setFocus(Qt::TabFocusReason);
+    return true;
+  });
+  // Leaving the admission day for another field of the entry area goes on to the ward
+  // (in the edit state to the admission time, typed in place).
+  const auto afterDay = [this] { return mode_ == Mode::kEdit ? Edit75 : Edit80; };
+  new parts::EventHook(ComboBox7, [this, afterDay](QEvent* e) {
+    if (e->type() != QEvent::KeyPress) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->key() != Qt::Key_Tab || (k->modifiers() & Qt::ShiftModifier)) return false;
+    afterDay()->setFocus(Qt::TabFocusReason);
+    return true;
+  });
+  parts::OnLeftByUser(ComboBox7, [this, afterDay] {
+    QWidget* now = QApplication::focusWidget();
+    if (!now || !Panel23->isAncestorOf(now) || now == ComboBox5 || now == ComboBox6) return;
+    if (now != afterDay()) afterDay()->setFocus(Qt::OtherFocusReason);
+  });
 
   // The access code: leaving the field decides, Enter leaves it for the close button;
   // leaving the reopening button locks it again.

@@ -281,6 +281,18 @@ TEST_P(Admission, EnterRunsThroughTheFieldsAndOpensTheEmptyOnesPickers) {
   EXPECT_EQ(panel_->ComboBox2->itemText(panel_->ComboBox2->count() - 1), QStringLiteral("1404"));
 }
 
+TEST_P(Admission, TabGoesRoundTheSearchStripAndFromTheDayToTheWard) {
+  typeInto(panel_->MaskEdit18, QString());
+  key(Qt::Key_Tab);
+  EXPECT_TRUE(focusIn(panel_->MaskEdit23));
+  QApplication::setActiveWindow(window_);
+  panel_->ComboBox7->setFocus(Qt::OtherFocusReason);
+  QApplication::processEvents();
+  key(Qt::Key_Tab);
+  QApplication::processEvents();
+  EXPECT_TRUE(focusIn(panel_->Edit80)) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+}
+
 TEST_P(Admission, TheSearchStripReadsAsTyped) {
   const qint64 a = addStay("رضايي", "علي", "5501", true, "3");
   const qint64 b = addStay("رحيمي", "حسن", "5502", false);
