@@ -251,6 +251,14 @@ void SettingsPanel::closeLists() {
   Button27->setFocus(Qt::OtherFocusReason);
 }
 
+void SettingsPanel::closeOnLeaving() {
+  if (isHidden() && !unlocked_) return;
+  dropLists();
+  Panel28->hide();
+  setUnlocked(false);
+  hide();
+}
+
 void SettingsPanel::closePanel() {
   dropLists();
   Panel28->hide();

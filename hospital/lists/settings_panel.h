@@ -33,6 +33,10 @@ class SettingsPanel : public QFrame {
   // lists are closed, no grid has the focus or a cell is being typed into.
   bool listKey(int key);
 
+  // The screen is left: the panel closed and locked as "Button27" closes it, so that the
+  // next showing of the screen asks for the access code again.
+  void closeOnLeaving();
+
   // Called when "Button27" closes the panel (the screen focuses its ward button).
   std::function<void()> closed;
   // Called as the panel opens: the screen empties its barcode field "Edit161".

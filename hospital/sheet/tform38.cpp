@@ -192,6 +192,9 @@ bool TForm38::abandonSheet() {
 
 void TForm38::Button2Click() {
   if (!abandonSheet()) return;
+  // The settings typed open with the access code do not stay open for whoever shows the
+  // screen next.
+  Panel22->closeOnLeaving();
   if (onBack) onBack();
   hide();
 }

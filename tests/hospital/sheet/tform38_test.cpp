@@ -125,6 +125,25 @@ TEST_P(HospitalScreen, TheOverlaysOpenByTheirKeysAndF9OverTheSettingsCancelsTheS
   EXPECT_EQ(workLines("\"OPRUID\" = 7"), 0);
 }
 
+// Leaving the screen with the lists unlocked locks them: the next showing asks for the
+// access code again.
+TEST_P(HospitalScreen, LeavingTheScreenLocksTheSettingsAgain) {
+  db::InsertRow(conn(), "ADASTR", {{"DASTRE", "4321"}});
+  hospital::SettingsPanel* settings = form->Panel22;
+  form->Button26->click();  // "#"
+  type(settings->Edit53, QStringLiteral("4321"));
+  ASSERT_TRUE(settings->Button43->isEnabled());
+  emit settings->Button43->clicked(false);
+  ASSERT_FALSE(settings->Panel28->isHidden());
+  key(Qt::Key_F9);
+  ASSERT_TRUE(form->isHidden());
+  form->show();
+  QApplication::processEvents();
+  EXPECT_TRUE(settings->isHidden());
+  EXPECT_TRUE(settings->Panel28->isHidden());
+  EXPECT_FALSE(settings->Button43->isEnabled());
+}
+
 TEST_P(HospitalScreen, AKeyPressesItsButtonAlsoWhileTheButtonIsHiddenOrDisabled) {
   int deleteLine = 0, wardSheet = 0;
   QObject::connect(form->Button6, &QPushButton::clicked, form, [&] { ++deleteLine; });
