@@ -570,7 +570,10 @@ TEST_P(AdminTest, ABackupHeldByALockEndsAtItsTimeOut) {
   // is still held, its session stops waiting for it (the cancel travels on its own).
   int waiting = -1;
   for (QDeadlineTimer t(15000); !t.hasExpired() && waiting != 0; QThread::msleep(20))
-    waiting = conn().scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted")).toInt();
+    waiting = conn()
+                  .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                                         "WHERE NOT l.granted AND a.datname = current_database()"))
+                  .toInt();
   holder->exec(QStringLiteral("ROLLBACK"));
   EXPECT_EQ(waiting, 0);
 }

@@ -421,7 +421,10 @@ TEST_P(SheetRegistrationTest, TotalsAreThoseOfTheLinesRegistered) {
   });
   int waiting = 0;
   for (QDeadlineTimer t(15000); !t.hasExpired() && waiting == 0; QThread::msleep(10))
-    waiting = field("SELECT COUNT(*) FROM pg_locks WHERE NOT granted").toInt();
+    // Only this test's database: other tests run beside it on the same server.
+    waiting = field("SELECT COUNT(*) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                    "WHERE NOT l.granted AND a.datname = current_database()")
+                  .toInt();
   addLine(owner, late, "1", kSub2, holder.get(), 70000);
   holder->exec("COMMIT");
   f1.join();
