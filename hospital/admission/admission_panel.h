@@ -140,6 +140,7 @@ class AdmissionPanel : public QFrame {
   void readNotes();
 
   // Pickers.
+  void openPicker(db::Dataset* rows, QFrame* picker, QWidget* field, QWidget* grid);
   void openInsurers();
   void openWards();
   void openPhysicians();

@@ -558,38 +558,22 @@ void ShowOver(QWidget* panel, QFrame* picker, QWidget* near) {
 }
 }  // namespace
 
-void AdmissionPanel::openInsurers() {
+// A picker's list read afresh and shown under its field, the focus in its grid; only while
+// the stay's fields take a choice.
+void AdmissionPanel::openPicker(db::Dataset* rows, QFrame* picker, QWidget* field, QWidget* grid) {
   if (mode_ != Mode::kEntry && mode_ != Mode::kEdit) return;
   if (!common::Guarded(this, [&] {
-        insurers_->close();
-        insurers_->open();
+        rows->close();
+        rows->open();
       }))
     return;
-  ShowOver(this, insurerPicker, Edit47);
-  DBGrid10->setFocus(Qt::OtherFocusReason);
+  ShowOver(this, picker, field);
+  grid->setFocus(Qt::OtherFocusReason);
 }
 
-void AdmissionPanel::openWards() {
-  if (mode_ != Mode::kEntry && mode_ != Mode::kEdit) return;
-  if (!common::Guarded(this, [&] {
-        wards_->close();
-        wards_->open();
-      }))
-    return;
-  ShowOver(this, wardPicker, Edit80);
-  DBGrid11->setFocus(Qt::OtherFocusReason);
-}
-
-void AdmissionPanel::openPhysicians() {
-  if (mode_ != Mode::kEntry && mode_ != Mode::kEdit) return;
-  if (!common::Guarded(this, [&] {
-        physicians_->close();
-        physicians_->open();
-      }))
-    return;
-  ShowOver(this, physicianPicker, Edit83);
-  DBGrid23->setFocus(Qt::OtherFocusReason);
-}
+void AdmissionPanel::openInsurers() { openPicker(insurers_, insurerPicker, Edit47, DBGrid10); }
+void AdmissionPanel::openWards() { openPicker(wards_, wardPicker, Edit80, DBGrid11); }
+void AdmissionPanel::openPhysicians() { openPicker(physicians_, physicianPicker, Edit83, DBGrid23); }
 
 void AdmissionPanel::pickInsurer(QWidget* focusNext) {
   if (insurerPicker->isHidden()) return;
