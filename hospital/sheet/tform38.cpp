@@ -14,19 +14,19 @@
 #include "db/connection.h"
 #include "goods/core/stock_documents.h"
 #include "hospital/admission/admission_panel.h"
+#include "common/db_controls.h"
 #include "hospital/lists/settings_panel.h"
+#include "hospital/sheet/goods_search_area.h"
+#include "hospital/sheet/line_panel.h"
+#include "hospital/sheet/patient_strip.h"
+#include "hospital/sheet/quantity_panel.h"
+#include "hospital/sheet/templates_panel.h"
+#include "hospital/sheet/totals_panel.h"
 #include "platform/clock.h"
 
 hospital::TForm38* Form38 = nullptr;
 
 namespace hospital {
-
-namespace {
-
-// The work table of the lines being entered; the operator's rows carry "OPRUID".
-const QString kWorkTable = QStringLiteral("AA");
-
-}  // namespace
 
 TForm38::TForm38(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(conn) {
   Form38 = this;
@@ -44,19 +44,22 @@ TForm38::TForm38(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   base->setContentsMargins(4, 4, 4, 4);
   base->setSpacing(4);
   buildKindStrip(Panel45);
-  Panel17 = common::parts::Frame(Panel45, QStringLiteral("Panel17"));
-  Panel17->setMinimumHeight(32);
+  buildTargetLists();
+  Panel17 = new PatientStrip(this, Panel45);
   buildLineEntry(Panel45);
-  Panel4 = common::parts::Frame(Panel45, QStringLiteral("Panel4"));
-  Panel4->setMinimumHeight(32);
+  buildLinesGrid(Panel45);
+  Panel4 = new TotalsPanel(this, Panel45);
   buildLifecycle(Panel45);
   base->addWidget(Panel2);
   base->addWidget(Panel17);
-  base->addWidget(Panel1, 1);
+  base->addWidget(Panel1);
+  base->addWidget(DBGrid2, 1);
   base->addWidget(Panel4);
   base->addWidget(Panel5);
   buildOverlays();
-  wireLocationBox();
+  wireKinds();
+  wireLineEntry();
+  wireLifecycle();
   wireKeys();
 
   // No sheet yet: line entry and the totals wait for a sheet's target and patient.
@@ -84,13 +87,15 @@ ScreenContext TForm38::context() {
   ctx.progress = [this](int value) { progress(value); };
   ctx.abandonSheet = [this] { abandonSheet(); };
   ctx.focusWardButton = [this] { Button33->setFocus(); };
-  ctx.showLines = [] {};
+  ctx.showLines = [this] { showLines(); };
   return ctx;
 }
 
 void TForm38::buildOverlays() {
   Panel18 = new AdmissionPanel(context(), this);
   Panel22 = new SettingsPanel(context(), this);
+  Panel61 = new QuantityPanel(this, this);
+  Panel59 = new TemplatesPanel(this, this);
   Panel18->closed = [this] { Button33->setFocus(); };
   Panel22->closed = [this] { Button33->setFocus(); };
 
@@ -105,11 +110,13 @@ void TForm38::buildOverlays() {
   cover->addStretch(1);
   Panel30->hide();
 
-  for (QWidget* w : std::initializer_list<QWidget*>{Panel18, Panel22}) w->setAutoFillBackground(true);
+  for (QWidget* w : std::initializer_list<QWidget*>{Panel18, Panel22, Panel61, Panel59}) w->setAutoFillBackground(true);
   placeOverlays();
 }
 
 void TForm38::placeOverlays() {
+  // The quantity edit and the templates lie over the sheet below the kind strip; their
+  // areas place them within it.
   for (QWidget* w : std::initializer_list<QWidget*>{Panel18, Panel22, Panel30})
     if (w) w->setGeometry(rect());
   if (Panel30 && !Panel30->isHidden()) Panel30->raise();
@@ -156,6 +163,14 @@ void TForm38::paintEvent(QPaintEvent* e) {
   showOperator();
 }
 
+goods::WorkOwner TForm38::workOwner() const { return {common::Session().userId, Edit8->text()}; }
+
+void TForm38::beginLines(const SheetInProgress& sheet) {
+  sheet_ = sheet;
+  setMode(SheetMode::kEntering);
+  focusEntryField();
+}
+
 void TForm38::showOperator() {
   const QString name = common::Session().operatorName;
   if (Edit8->text() != name) Edit8->setText(name);
@@ -172,31 +187,6 @@ void TForm38::setSheetDate(const ScreenDate& date) {
   Edit12->setText(date.date);
   Edit154->setText(date.digits);
   Edit28->setText(date.year);
-}
-
-bool TForm38::abandonSheet() {
-  // The operator's lines go first: a database that refuses leaves the screen as it was.
-  if (conn_ && !common::Guarded(this, [this] { goods::ClearWork(*conn_, {kWorkTable}, common::Session().userId); }))
-    return false;
-  for (QWidget* w : std::initializer_list<QWidget*>{Panel1, Panel3, Panel4}) w->setEnabled(false);
-  for (QPushButton* b : {Button3, Button6, Button12, Button5, Button1}) b->hide();
-  Button9->show();
-  Button9->setEnabled(true);
-  Button30->setEnabled(true);
-  Button26->setEnabled(true);
-  MaskEdit3->clear();
-  Edit29->clear();
-  ComboBox8->setEnabled(true);
-  return true;
-}
-
-void TForm38::Button2Click() {
-  if (!abandonSheet()) return;
-  // The settings typed open with the access code do not stay open for whoever shows the
-  // screen next.
-  Panel22->closeOnLeaving();
-  if (onBack) onBack();
-  hide();
 }
 
 }  // namespace hospital

@@ -9,21 +9,31 @@
 #include <functional>
 #include <vector>
 
+#include "hospital/sheet/core/line_entry.h"
 #include "hospital/sheet/core/locations.h"
 #include "hospital/sheet/core/screen_keys.h"
 #include "hospital/sheet/screen_context.h"
+#include "hospital/sheet/sheet_state.h"
 
 namespace common {
+class DBGrid;
 class FunctionKeys;
-}
+}  // namespace common
 namespace db {
 class Connection;
-}
+class Dataset;
+}  // namespace db
 
 namespace hospital {
 
 class AdmissionPanel;
+class GoodsSearchArea;
+class LinePanel;
+class PatientStrip;
+class QuantityPanel;
 class SettingsPanel;
+class TemplatesPanel;
+class TotalsPanel;
 
 // "Form38": the hospital pharmacy's one screen.  Its base is the dispensing sheet
 // "Panel45" (the sheet-kind strip "Panel2", the patient strip "Panel17", line entry
@@ -57,6 +67,53 @@ class TForm38 : public QWidget {
   // The date fields "Edit12", "Edit154" and "Edit28" written from one date.
   void setSheetDate(const ScreenDate& date);
 
+  // The screen's mode and the sheet being entered.
+  SheetMode mode() const { return mode_; }
+  // The one place the mode shows, hides and enables the lifecycle buttons and the areas.
+  void setMode(SheetMode mode);
+  const SheetInProgress& sheet() const { return sheet_; }
+
+  // The sheet kinds: "Button50" ("C"), "Button32" ("B"), "Button33" ("A").
+  void startSheet(const QString& kind);
+  // A list grid losing the focus takes its current row as the target; picked: Enter or a
+  // double-click, which goes on as Enter in "Edit29".
+  void takeTarget(const QString& kind, bool picked);
+  void Edit29Enter();
+  // The patient strip confirmed an admission.
+  void patientConfirmed(bool fromGrid);
+  // The sheet's target and patient are taken: line entry opens on the sheet (the mode
+  // "entering lines", the focus in the entry field).  The kind strip's and the patient
+  // strip's confirmations end here.
+  void beginLines(const SheetInProgress& sheet);
+
+  // The sheet as a line is written to it (kind, target, stay, location, boxes, stock
+  // keeping, deletion mode).
+  SheetLineContext lineContext() const;
+  // After a line was written or rewritten: the totals, the boxes fixed, the lifecycle
+  // buttons, the lines grid at its last line.
+  void lineWritten();
+  // After every press of "ثبت ", written or not: the closing steps (the lines renumbered,
+  // the line fields emptied, the goods list closed, the focus in the entry field).
+  void lineClosed();
+  // The totals of the operator's lines, computed and shown.
+  void showTotals();
+  // The lines grid "DBGrid2" read again, its last line current.
+  void showLines();
+  // "F1 ثبت فاکتور": the sheet registered.
+  void Button3Click();
+  // "F3 حذف رديف", "F1 ثبت حذف", "F9 انصراف از حذف".
+  void Button6Click();
+  void Button7Click();
+  void Button8Click();
+  // The fields of a sheet emptied, in one place, for the start of a sheet, the
+  // registration and the cancel.
+  void clearSheetFields();
+  // The entry field of line entry (the search area decides which).
+  void focusEntryField();
+  // Runs after a registration's commit while the screen still shows the sheet: the
+  // automatic print ("چاپ اتوماتيك") of the reports.
+  std::function<void(qint64 number)> printAfterRegistration;
+
   // Panel45/Panel2: the sheet-kind strip.
   QFrame *Panel45 = nullptr, *Panel2 = nullptr;
   QPushButton *Button50 = nullptr, *Button32 = nullptr, *Button33 = nullptr, *Button30 = nullptr,
@@ -67,15 +124,28 @@ class TForm38 : public QWidget {
   QLineEdit* Edit29 = nullptr;   // the sheet's target: ward, operating room or consumables list
   QLineEdit* Edit154 = nullptr;  // the sheet date's eight digits (hidden)
   QLineEdit* Edit28 = nullptr;   // the sheet date's year (hidden)
+  QLineEdit* Edit178 = nullptr;  // the number of the last registered sheet
+  // The target lists: wards, operating rooms, consumables lists (hidden until a kind key).
+  common::DBGrid *DBGrid6 = nullptr, *DBGrid13 = nullptr, *DBGrid16 = nullptr;
+  db::Dataset *ADOQuery22 = nullptr, *ADOQuery21 = nullptr, *ADOQuery20 = nullptr;
   // Panel45/Panel17: the patient strip.
-  QFrame* Panel17 = nullptr;
-  // Panel45/Panel1: line entry, with the line row Panel3.
-  QFrame *Panel1 = nullptr, *Panel3 = nullptr;
+  PatientStrip* Panel17 = nullptr;
+  // Panel45/Panel1: line entry: the search row with its goods grid, the flags row and the
+  // line row Panel3.
+  QFrame* Panel1 = nullptr;
+  GoodsSearchArea* search = nullptr;
+  QFrame* flagsRow = nullptr;  // the areas add their boxes and keys to its layout
+  LinePanel* Panel3 = nullptr;
+  QPushButton* Button112 = nullptr;  // "F6": the templates
+  // The line row's controls others read (the line panel's own).
   QPushButton* Button4 = nullptr;  // "ثبت "
   QLineEdit* MaskEdit3 = nullptr;  // the count
   QComboBox* ComboBox8 = nullptr;  // the dispensing location
+  // The sheet's lines "DBGrid2" over the operator's rows of "AA".
+  common::DBGrid* DBGrid2 = nullptr;
+  db::Dataset* ADOQuery28 = nullptr;
   // Panel45/Panel4: totals and remarks.
-  QFrame* Panel4 = nullptr;
+  TotalsPanel* Panel4 = nullptr;
   // Panel45/Panel5: the lifecycle buttons, with the blank cover Panel12.
   QFrame *Panel5 = nullptr, *Panel12 = nullptr;
   QPushButton *Button3 = nullptr, *Button12 = nullptr, *Button2 = nullptr, *Button6 = nullptr, *Button7 = nullptr,
@@ -84,8 +154,17 @@ class TForm38 : public QWidget {
   // The overlays.
   AdmissionPanel* Panel18 = nullptr;
   SettingsPanel* Panel22 = nullptr;
+  QuantityPanel* Panel61 = nullptr;
+  TemplatesPanel* Panel59 = nullptr;
   QFrame* Panel30 = nullptr;  // the busy cover
   QProgressBar* ProgressBar1 = nullptr;
+
+  db::Connection* connection() const { return conn_; }
+  // The owner of the work rows: the operator's user id ("OPRUID") and display name
+  // ("OPRATO", "Edit8").
+  goods::WorkOwner workOwner() const;
+  ScreenContext context();
+  void progress(int value);
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -94,19 +173,23 @@ class TForm38 : public QWidget {
 
  private:
   void buildKindStrip(QFrame* base);
+  void buildTargetLists();
   void buildLineEntry(QFrame* base);
+  void buildLinesGrid(QFrame* base);
   void buildLifecycle(QFrame* base);
   void buildOverlays();
-  void wireLocationBox();
+  void wireKinds();
+  void wireLineEntry();
+  void wireLifecycle();
   void wireKeys();
   std::vector<QAbstractButton*> keyButtons() const;
   void placeOverlays();
-  ScreenContext context();
   // The operator key from the session (the main window re-reads the user's row).
   void showOperator();
-  void progress(int value);
 
   db::Connection* conn_;
+  SheetMode mode_ = SheetMode::kIdle;
+  SheetInProgress sheet_;
   common::FunctionKeys* keys_ = nullptr;
   QString dayTaken_;  // the main window's date the sheet date last followed
 };

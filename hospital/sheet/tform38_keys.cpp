@@ -5,7 +5,11 @@
 
 #include "common/screen_conventions.h"
 #include "hospital/admission/admission_panel.h"
+#include "common/db_controls.h"
 #include "hospital/lists/settings_panel.h"
+#include "hospital/sheet/goods_search_area.h"
+#include "hospital/sheet/quantity_panel.h"
+#include "hospital/sheet/templates_panel.h"
 #include "hospital/sheet/tform38.h"
 
 namespace hospital {
@@ -49,13 +53,16 @@ void TForm38::wireKeys() {
   // The overlays' openers.
   connect(Button30, &QPushButton::clicked, this, [this] { Panel18->open(); });
   connect(Button26, &QPushButton::clicked, this, [this] { Panel22->open(); });
+  connect(Button112, &QPushButton::clicked, this, [this] { Panel59->open(); });
 }
 
 // The panels the key table asks about and the buttons it presses; the panels and buttons
 // of later areas join these lists.
 ScreenState TForm38::keyState() const {
   ScreenState s;
-  const std::vector<QWidget*> panels = {Panel1, Panel18, Panel18->Panel46, Panel22, Panel22->Panel28};
+  const std::vector<QWidget*> panels = {Panel1,   Panel18,         Panel18->Panel46, Panel22, Panel22->Panel28,
+                                        Panel59,  Panel61,         search->Panel54,  DBGrid6, DBGrid13,
+                                        DBGrid16};
   for (QWidget* p : panels) {
     if (Shown(p)) s.open.insert(p->objectName());
     if (Enabled(p)) s.enabled.insert(p->objectName());
@@ -69,7 +76,8 @@ ScreenState TForm38::keyState() const {
 
 std::vector<QAbstractButton*> TForm38::keyButtons() const {
   return {Button50, Button32, Button33, Button30, Button26, Button3, Button12, Button2, Button6, Button7, Button8,
-          Button9, Button14, Button1, Button78, Button5, Button76, Panel18->Button34, Panel18->Button47,
+          Button9, Button14, Button1, Button78, Button5, Button76, Button112, search->Button55, search->Button93,
+          Panel18->Button34, Panel18->Button47,
           Panel18->Button31, Panel18->Button40, Panel18->Button37, Panel18->Button38, Panel18->Button41,
           Panel18->Button35, Panel18->Button39, Panel18->Button49, Panel18->Button71, Panel18->Button72,
           Panel18->Button73, Panel18->Button74};

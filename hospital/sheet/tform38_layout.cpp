@@ -7,6 +7,8 @@
 
 #include "common/screen_conventions.h"
 #include "common/screen_parts.h"
+#include "hospital/sheet/goods_search_area.h"
+#include "hospital/sheet/line_panel.h"
 #include "hospital/sheet/tform38.h"
 
 namespace hospital {
@@ -14,19 +16,6 @@ namespace hospital {
 namespace {
 
 namespace parts = common::parts;
-
-// Colours of the screen (red, green, blue).
-const QColor kEntryColour(228, 241, 224);      // an entry field at rest
-const QColor kCountColour(43, 128, 132);       // the count field at rest
-const QColor kCountTextColour(223, 249, 234);  // its text
-const QColor kFocusTextColour(Qt::black);
-
-void SetColours(QWidget* w, const QColor& base, const QColor& text) {
-  QPalette p = w->palette();
-  p.setColor(QPalette::Base, base);
-  p.setColor(QPalette::Text, text);
-  w->setPalette(p);
-}
 
 // A field only shown, wide enough for the sample text.
 QLineEdit* ShownField(QWidget* parent, const QString& name, const QString& sample, bool focusable,
@@ -60,60 +49,28 @@ void TForm38::buildKindStrip(QFrame* base) {
   Edit28->hide();
   for (QWidget* w : std::initializer_list<QWidget*>{Button50, Button32, Button33, Button30, Button26}) row->addWidget(w);
   row->addStretch(1);
-  for (QWidget* w : std::initializer_list<QWidget*>{Edit29, Edit12, Edit11, Edit8}) row->addWidget(w);
+  Edit178 = ShownField(Panel2, QStringLiteral("Edit178"), QStringLiteral("99999999"), false, common::FieldKind::Latin);
+  for (QWidget* w : std::initializer_list<QWidget*>{Edit178, Edit29, Edit12, Edit11, Edit8}) row->addWidget(w);
 }
 
 void TForm38::buildLineEntry(QFrame* base) {
   Panel1 = parts::Frame(base, QStringLiteral("Panel1"));
   auto* column = new QVBoxLayout(Panel1);
   column->setContentsMargins(4, 4, 4, 4);
-  Panel3 = parts::Frame(Panel1, QStringLiteral("Panel3"));
-  auto* row = new QHBoxLayout(Panel3);
-  row->setContentsMargins(4, 4, 4, 4);
-  Button4 = parts::Button(Panel3, QStringLiteral("Button4"), QStringLiteral("ثبت "));
-  MaskEdit3 = new QLineEdit(Panel3);
-  MaskEdit3->setObjectName(QStringLiteral("MaskEdit3"));
-  MaskEdit3->setMinimumWidth(MaskEdit3->fontMetrics().horizontalAdvance(QStringLiteral("99999.99")) + 16);
-  common::TakeLatinDigits(MaskEdit3);
-  MaskEdit3->setLayoutDirection(Qt::LeftToRight);
-  // The count keeps colours of its own: light yellow with dark text while focused.
-  SetColours(MaskEdit3, kCountColour, kCountTextColour);
-  new parts::EventHook(MaskEdit3, [this](QEvent* e) {
-    if (e->type() == QEvent::FocusIn) SetColours(MaskEdit3, common::kFocusColour, kFocusTextColour);
-    if (e->type() == QEvent::FocusOut) SetColours(MaskEdit3, kCountColour, kCountTextColour);
-    return false;
-  });
-  ComboBox8 = new QComboBox(Panel3);
-  ComboBox8->setObjectName(QStringLiteral("ComboBox8"));
-  ComboBox8->setMinimumWidth(ComboBox8->fontMetrics().horizontalAdvance(QStringLiteral("داروخانه فرعي7")) + 48);
-  row->addStretch(1);
-  row->addWidget(ComboBox8);
-  row->addWidget(MaskEdit3);
-  row->addWidget(Button4);
+  // The flags row first: the search area and the line row add their boxes to it.
+  flagsRow = parts::Frame(Panel1, QStringLiteral("flagsRow"));
+  flagsRow->setFrameShape(QFrame::NoFrame);
+  auto* flags = new QHBoxLayout(flagsRow);
+  flags->setContentsMargins(0, 0, 0, 0);
+  search = new GoodsSearchArea(this, Panel1);
+  Panel3 = new LinePanel(this, Panel1);
+  Button112 = parts::Button(flagsRow, QStringLiteral("Button112"), QStringLiteral("F6"));
+  Button4 = Panel3->Button4;
+  MaskEdit3 = Panel3->MaskEdit3;
+  ComboBox8 = Panel3->ComboBox8;
+  column->addWidget(search);
+  column->addWidget(flagsRow);
   column->addWidget(Panel3);
-  column->addStretch(1);
-}
-
-void TForm38::wireLocationBox() {
-  ComboBox8->setEditable(true);
-  ComboBox8->setInsertPolicy(QComboBox::NoInsert);
-  // A letter is not completed into a name: anything but a digit or a picked name empties
-  // the box.
-  ComboBox8->setCompleter(nullptr);
-  ComboBox8->addItems(DispensingLocations());
-  ComboBox8->setCurrentIndex(0);
-  common::InstallField(ComboBox8, common::FieldKind::Plain, kEntryColour);
-  common::TakeLatinDigits(ComboBox8);
-  connect(ComboBox8, &QComboBox::editTextChanged, this, [this](const QString& text) {
-    const QString kept = LocationBoxText(text);
-    if (kept != text) ComboBox8->setEditText(kept);
-  });
-  // Enter goes on to "ثبت" only with a location; an empty box keeps the focus, also when
-  // it is left.
-  common::OnEnter(ComboBox8, [this] { Button4->setFocus(); });
-  parts::OnLeftByUser(ComboBox8, [this] {
-    if (ComboBox8->currentText().isEmpty() && ComboBox8->isEnabled() && ComboBox8->isVisible()) ComboBox8->setFocus();
-  });
 }
 
 void TForm38::buildLifecycle(QFrame* base) {
@@ -145,7 +102,6 @@ void TForm38::buildLifecycle(QFrame* base) {
   // Ready for a new sheet: cancel, search and the sheet's print and print options.  The
   // registration, edit, deletion and review buttons come with their states.
   for (QPushButton* b : {Button3, Button12, Button7, Button8, Button6, Button14, Button78, Button76}) b->hide();
-  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 }
 
 }  // namespace hospital

@@ -23,6 +23,7 @@
 #include "hospital/lists/core/lists.h"
 #include "hospital/lists/settings_panel.h"
 #include "hospital/sheet/core/schema.h"
+#include "hospital/sheet/line_panel.h"
 #include "hospital/sheet/tform38.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"

@@ -1,0 +1,69 @@
+#pragma once
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <optional>
+
+#include "hospital/sheet/core/line_entry.h"
+
+namespace common {
+class DBEdit;
+class MessageWindow;
+}  // namespace common
+
+namespace hospital {
+
+class TForm38;
+struct CurrentGoods;
+
+// "Panel3": the line row of the sheet (line number, goods, count, approved price, amount,
+// location, "ثبت ") with the flags row's boxes (side list, return, prescription group,
+// automatic registration, "آزاد") and the stock alerts; the line's refusals "Form40",
+// "Form43", "Form44", the ceiling warning "Form61" and the approved-price change ("V" over
+// the price, "Form86").
+class LinePanel : public QFrame {
+  Q_OBJECT
+ public:
+  LinePanel(TForm38* screen, QWidget* parent);
+
+  // The goods fields of the line row show the current goods row (or are emptied).
+  void showGoods(const std::optional<CurrentGoods>& goods);
+  // "ثبت ": writes the line (or, while the quantity edit is open, rewrites its line);
+  // true when a line was written or rewritten.
+  bool Button4Click();
+  // The count field's Enter rule, also run by the quantity edit and the templates after
+  // they put a count into it.
+  void countEntered();
+  // Empties the line fields (count, amount, price) and the work values.
+  void clearLine();
+  // Starting, registering or cancelling a sheet: the boxes emptied and enabled (the side
+  // list keeps its value when keepSideList), the location enabled.
+  void resetBoxes(bool keepSideList);
+  // The sheet's first line fixes the return flag, side list and location.
+  void lockSheetBoxes();
+  // The line number field's colours in and out of the deletion mode.
+  void paintDeletionMode(bool on);
+
+  QLineEdit* DBEdit10 = nullptr;  // the current line's number
+  common::DBEdit *DBEdit1 = nullptr, *DBEdit2 = nullptr, *DBEdit3 = nullptr, *DBEdit4 = nullptr, *DBEdit64 = nullptr;
+  QLineEdit* MaskEdit3 = nullptr;  // the count
+  QLineEdit* Edit19 = nullptr;     // the line amount
+  QLineEdit* Edit26 = nullptr;     // the approved-price change, over "DBEdit64"
+  QPushButton* Button102 = nullptr;
+  QComboBox* ComboBox8 = nullptr;  // the dispensing location
+  QPushButton* Button4 = nullptr;  // "ثبت "
+  // The flags row.
+  QComboBox *ComboBox1 = nullptr, *ComboBox12 = nullptr, *ComboBox13 = nullptr;
+  QCheckBox *CheckBox4 = nullptr, *CheckBox5 = nullptr;
+  QLineEdit *Edit55 = nullptr, *Edit70 = nullptr;  // the stock alerts
+  // The message window now up (null while none is).
+  QPointer<common::MessageWindow> dialog;
+
+ private:
+  TForm38* screen_;
+};
+
+}  // namespace hospital

@@ -1,0 +1,61 @@
+#pragma once
+#include <QFrame>
+#include <QLineEdit>
+#include <optional>
+
+#include "hospital/admission/core/stays.h"
+
+namespace common {
+class DBGrid;
+class DBEdit;
+}  // namespace common
+namespace db {
+class Dataset;
+}
+
+namespace hospital {
+
+class TForm38;
+
+// "Panel17": the patient strip of the sheet.  Collapsed (32 pixels) it shows the confirmed
+// admission's record number, names, bed, file number and the sheet's row number; expanded
+// (796 pixels, over the line entry) it is the patient picker: the search fields over the
+// current inpatients and the admissions grid "DBGrid7".
+class PatientStrip : public QFrame {
+  Q_OBJECT
+ public:
+  PatientStrip(TForm38* screen, QWidget* parent);
+
+  // Opening the patient picker: expanded, the status filter "*", the focus in the bed
+  // search.  listAll reopens the admissions on every current inpatient first (the
+  // operating-room list's way); otherwise the grid stays empty until a search changes.
+  void openPicker(bool listAll);
+  // Collapsed to its first line, the picker disabled.
+  void collapse();
+  // The admission the grid has current (none while the grid is closed or empty).
+  std::optional<Stay> currentStay() const;
+  // Empties the search fields, the row number and the shown admission; closes the grid.
+  void clear();
+  void showRowNumber(int rowNumber);
+
+  // Set by the screen: the current admission confirmed (Enter in a search field or in the
+  // grid, a double-click); fromGrid tells where the focus goes next.
+  std::function<void(bool fromGrid)> confirmed;
+
+  QFrame* Panel20 = nullptr;
+  // First line: record number, family name, given name, bed (editable in place), file
+  // number, row number.
+  common::DBEdit *DBEdit8 = nullptr, *DBEdit42 = nullptr, *DBEdit14 = nullptr, *DBEdit356 = nullptr,
+                 *DBEdit100 = nullptr;
+  QLineEdit* Edit63 = nullptr;
+  // Second line: record number, family name, given name, bed, the insurer.
+  QLineEdit *Edit45 = nullptr, *Edit43 = nullptr, *Edit44 = nullptr, *Edit181 = nullptr, *Edit179 = nullptr;
+  QLineEdit* Edit30 = nullptr;  // the admission-status filter, "*"
+  common::DBGrid* DBGrid7 = nullptr;
+  db::Dataset* ADOQuery11 = nullptr;
+
+ private:
+  TForm38* screen_;
+};
+
+}  // namespace hospital
