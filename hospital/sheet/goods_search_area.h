@@ -3,13 +3,18 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <array>
+#include <functional>
 #include <optional>
+
+#include "hospital/sheet/core/goods_search.h"
 
 namespace common {
 class DBGrid;
 class DBEdit;
+class MessageWindow;
 }  // namespace common
 namespace db {
 class Dataset;
@@ -17,6 +22,7 @@ class Dataset;
 
 namespace hospital {
 
+class AreaOverlay;
 class TForm38;
 
 // The goods row current in the search, as line entry reads it: the stored texts of "D".
@@ -54,6 +60,9 @@ class GoodsSearchArea : public QFrame {
   // the quantity edit and the templates make a goods item current.
   void showCode(qint64 cod1);
   void collapseGrid();
+  // The goods grid laid over the panels below it while a goods row is current.
+  void expandGrid();
+  bool gridExpanded() const;
 
   // Set by the screen.
   std::function<void()> currentChanged;   // the current goods row changed, or there is none now
@@ -79,9 +88,41 @@ class GoodsSearchArea : public QFrame {
   // The optional-code change.
   QPushButton* Button103 = nullptr;
   QLineEdit* Edit168 = nullptr;
+  // The sub-pharmacies' stock: "Button53" shows the box "Panel37", its "Button52" hides it.
+  QPushButton *Button53 = nullptr, *Button52 = nullptr;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  void build();
+  void buildFlags();
+  void wire();
+  // The name search after a change of one field, the barcode search after a change of the
+  // barcode field.
+  void searchByName(SheetSearchField changed);
+  void searchByBarcode();
+  void openGoods(const goods::GoodsStatement& statement);
+  void closeGoods();
+  // The current goods row changed (or there is none now): the stock figures, the row
+  // deletion key and the line row follow.
+  void goodsChanged();
+  bool searchKey(QLineEdit* field, QKeyEvent* k);
+  void toCountField();
+  void BarcodeOpen();
+  void BarcodeClose();
+  // The optional-code change's question "Form89" and its answers.
+  void askCodeChange();
+  void codeAnswered(bool yes);
+  void salePriceEntered(Qt::FocusReason reason);
+  void salePriceLeft();
+
   TForm38* screen_;
+  AreaOverlay* gridOverlay_ = nullptr;
+  QPointer<common::MessageWindow> codeQuestion_;
+  std::array<QLabel*, 8> subStock_{};  // DR1..DR7, SUPPLY
+  bool searching_ = false;             // one search runs: the goods row is told once, after it
+  bool codeClosing_ = false;           // the code field is being put away after an answer
 };
 
 }  // namespace hospital

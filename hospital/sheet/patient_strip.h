@@ -1,6 +1,7 @@
 #pragma once
 #include <QFrame>
 #include <QLineEdit>
+#include <functional>
 #include <optional>
 
 #include "hospital/admission/core/stays.h"
@@ -15,12 +16,13 @@ class Dataset;
 
 namespace hospital {
 
+class AreaOverlay;
 class TForm38;
 
-// "Panel17": the patient strip of the sheet.  Collapsed (32 pixels) it shows the confirmed
-// admission's record number, names, bed, file number and the sheet's row number; expanded
-// (796 pixels, over the line entry) it is the patient picker: the search fields over the
-// current inpatients and the admissions grid "DBGrid7".
+// "Panel17": the patient strip of the sheet.  Collapsed (one line) it shows the confirmed
+// admission's record number, names, file number, bed and the sheet's row number; expanded
+// it is the patient picker laid over the line entry: the search fields over the current
+// inpatients and the admissions grid "DBGrid7".
 class PatientStrip : public QFrame {
   Q_OBJECT
  public:
@@ -28,13 +30,15 @@ class PatientStrip : public QFrame {
 
   // Opening the patient picker: expanded, the status filter "*", the focus in the bed
   // search.  listAll reopens the admissions on every current inpatient first (the
-  // operating-room list's way); otherwise the grid stays empty until a search changes.
+  // operating-room list's way); otherwise the grid stays as it is (closed after a sheet
+  // kind) until a search changes.
   void openPicker(bool listAll);
-  // Collapsed to its first line, the picker disabled.
+  // Collapsed to its first line.
   void collapse();
+  bool expanded() const;
   // The admission the grid has current (none while the grid is closed or empty).
   std::optional<Stay> currentStay() const;
-  // Empties the search fields, the row number and the shown admission; closes the grid.
+  // Empties the bed search, the row number and the shown admission; closes the grid.
   void clear();
   void showRowNumber(int rowNumber);
 
@@ -43,8 +47,8 @@ class PatientStrip : public QFrame {
   std::function<void(bool fromGrid)> confirmed;
 
   QFrame* Panel20 = nullptr;
-  // First line: record number, family name, given name, bed (editable in place), file
-  // number, row number.
+  // First line: record number, family name, given name, file number; on the strip itself
+  // the bed (editable in place) and the row number.
   common::DBEdit *DBEdit8 = nullptr, *DBEdit42 = nullptr, *DBEdit14 = nullptr, *DBEdit356 = nullptr,
                  *DBEdit100 = nullptr;
   QLineEdit* Edit63 = nullptr;
@@ -55,7 +59,18 @@ class PatientStrip : public QFrame {
   db::Dataset* ADOQuery11 = nullptr;
 
  private:
+  void build();
+  void wire();
+  void searchByNames();
+  void searchByBed();
+  void open(const StayStatement& statement);
+  void showInsurer();
+  void bedEntered(Qt::FocusReason reason);
+  void bedLeft();
+
   TForm38* screen_;
+  QWidget* searchLine_ = nullptr;
+  AreaOverlay* overlay_ = nullptr;
 };
 
 }  // namespace hospital

@@ -53,6 +53,8 @@
 #include "goods/tform2.h"
 #include "hospital/admission/admission_panel.h"
 #include "hospital/lists/settings_panel.h"
+#include "hospital/sheet/goods_search_area.h"
+#include "hospital/sheet/patient_strip.h"
 #include "hospital/sheet/tform38.h"
 #include "goods/tform95.h"
 #include "printing/report_viewer.h"
@@ -508,6 +510,33 @@ TEST_F(ScreenFitAt1366, TheHospitalScreenFitsWithEachOverlayOpen) {
       QFile::rename(QDir(shots).filePath(QStringLiteral("Form38.png")), to);
     }
     if (overlay) overlay->hide();
+  }
+  // The patient picker and the expanded goods grid lie over the line entry: the window
+  // keeps its size and they stay within it.
+  const std::vector<std::pair<const char*, std::function<QWidget*(bool)>>> expanded = {
+      {"patient picker", [w](bool open) -> QWidget* {
+         if (open) w->Panel17->openPicker(true);
+         else w->Panel17->collapse();
+         return w->Panel17->Panel20;
+       }},
+      {"goods grid", [w](bool open) -> QWidget* {
+         if (open) w->search->expandGrid();
+         else w->search->collapseGrid();
+         return w->search->DBGrid1;
+       }}};
+  for (const auto& [name, toggle] : expanded) {
+    w->openFromMainWindow();
+    QApplication::processEvents();
+    QWidget* part = toggle(true);
+    QApplication::processEvents();
+    const QRect at(part->mapTo(w, QPoint(0, 0)), part->size());
+    if (!w->rect().contains(at))
+      all << QStringLiteral("%1 open: lies outside the window").arg(QLatin1String(name));
+    if (at.height() < 200) all << QStringLiteral("%1 open: not expanded").arg(QLatin1String(name));
+    if (!room.contains(w->frameGeometry()))
+      all << QStringLiteral("%1 open: window %2x%3").arg(QLatin1String(name)).arg(w->frameGeometry().width()).arg(w->frameGeometry().height());
+    for (const QString& p : problems(w)) all << QStringLiteral("%1 open: %2").arg(QLatin1String(name), p);
+    toggle(false);
   }
   EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
 }

@@ -156,7 +156,23 @@ StayStatement StaySearchStatement(const StaySearch& search) {
   prefix(QStringLiteral("\"NB\""), search.nb, ":insurer");
   prefix(QStringLiteral("\"TB\""), search.tb, ":admitted_on");
   prefix(QStringLiteral("\"TT\""), search.tt, ":discharged_on");
+  if (!search.star.isEmpty()) prefix(QStringLiteral("\"STAR\""), search.star, ":status");
   return staysWhere(where, std::move(bindings));
+}
+
+StayStatement StayBedStatement(const QString& star, const QString& ward, const QString& bed) {
+  return staysWhere({QStringLiteral("\"STAR\" LIKE :status ESCAPE '\\'"), QStringLiteral("\"B\" = :ward"),
+                     QStringLiteral("\"T\" = :bed")},
+                    {{QStringLiteral(":status"), db::Dialect::escapeLike(star) + QLatin1Char('%')},
+                     {QStringLiteral(":ward"), ward},
+                     {QStringLiteral(":bed"), bed}});
+}
+
+bool ChangeStayBed(db::Connection& conn, qint64 cod, const QString& bed) {
+  const QString stored = bed.trimmed().isEmpty() ? QStringLiteral("-") : bed.trimmed();
+  db::Query q(conn, QStringLiteral("UPDATE \"A\" SET \"T\" = ? WHERE \"COD\" = ? AND \"TT\" = '-'"));
+  q.add(stored).add(cod).exec();
+  return q.rowsAffected() > 0;
 }
 
 StayStatement StayHoldersStatement(const QString& p) {

@@ -40,6 +40,7 @@ struct Stay {
 // then key.
 struct StaySearch {
   QString cod, p, nk, n, nb, tb, tt;
+  QString star;  // "STAR" prefix: "*" keeps the current inpatients
 };
 std::vector<Stay> FindStays(db::Connection& conn, const StaySearch& search = {});
 
@@ -54,6 +55,12 @@ struct StayStatement {
 StayStatement StaySearchStatement(const StaySearch& search = {});
 // The stays holding exactly this record number.
 StayStatement StayHoldersStatement(const QString& p);
+// The stays whose status "STAR" starts with star and that lie in exactly this ward ("B")
+// and bed ("T"): the sheet's bed search.
+StayStatement StayBedStatement(const QString& star, const QString& ward, const QString& bed);
+// The bed ("T") of an admitted stay corrected in place; an empty bed is stored as "-".
+// False, with nothing written, when the stay is gone or no longer admitted.
+bool ChangeStayBed(db::Connection& conn, qint64 cod, const QString& bed);
 std::optional<Stay> ReadStay(db::Connection& conn, qint64 cod);
 
 // The first free file number: the free pool row ("A2" "-") lowest by numeric value;

@@ -581,6 +581,48 @@ TEST_P(Stays, TheDateBoxesOfferYearsUpToNextYear) {
   EXPECT_EQ(years.size(), 20);
 }
 
+// The sheet's bed search: the status a prefix, ward and bed exact; the bed corrected in
+// place only while the stay is admitted, an empty bed kept as "-".
+TEST_P(Stays, TheBedSearchMatchesWardAndBedExactlyAndABedChangesOnlyWhileAdmitted) {
+  pool(4);
+  hospital::AdmissionDraft d = Draft();
+  d.b = QStringLiteral("بخش جراحي");
+  d.t = QStringLiteral("12");
+  const qint64 here = admit(d);
+  d = Draft(QStringLiteral("کريمي"), QStringLiteral("حسن"), QStringLiteral("1002"));
+  d.b = QStringLiteral("بخش جراحي قلب");
+  d.t = QStringLiteral("12");
+  admit(d);
+  d = Draft(QStringLiteral("نادري"), QStringLiteral("رضا"), QStringLiteral("1003"));
+  d.b = QStringLiteral("بخش جراحي");
+  d.t = QStringLiteral("120");
+  admit(d);
+  const auto found = [this](const hospital::StayStatement& st) {
+    db::Dataset ds(&conn());
+    ds.setKeyTable(QStringLiteral("A"), QStringLiteral("COD"));
+    ds.setSql(st.sql);
+    for (const auto& [name, value] : st.bindings) ds.bind(name, value);
+    ds.open();
+    QList<qint64> k;
+    for (; !ds.eof(); ds.next()) k << ds.value(QStringLiteral("COD")).toLongLong();
+    return k;
+  };
+  EXPECT_EQ(found(hospital::StayBedStatement("*", QStringLiteral("بخش جراحي"), "12")), QList<qint64>{here});
+  EXPECT_EQ(found(hospital::StayBedStatement("%", QStringLiteral("بخش جراحي"), "12")), QList<qint64>{});
+  hospital::StaySearch current;
+  current.star = QStringLiteral("*");
+  EXPECT_EQ(found(hospital::StaySearchStatement(current)).size(), 3);
+
+  EXPECT_TRUE(hospital::ChangeStayBed(conn(), here, QStringLiteral("14")));
+  EXPECT_EQ(hospital::ReadStay(conn(), here)->t, QStringLiteral("14"));
+  EXPECT_TRUE(hospital::ChangeStayBed(conn(), here, QString()));
+  EXPECT_EQ(hospital::ReadStay(conn(), here)->t, QStringLiteral("-"));
+  discharge(here);
+  EXPECT_FALSE(hospital::ChangeStayBed(conn(), here, QStringLiteral("15")));
+  EXPECT_EQ(hospital::ReadStay(conn(), here)->t, QStringLiteral("-"));
+  EXPECT_EQ(found(hospital::StaySearchStatement(current)).size(), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, Stays, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
