@@ -156,17 +156,17 @@ void GoodsSearchArea::build() {
   rowCell->setContentsMargins(0, 0, 0, 0);
   rowCell->addWidget(row, 0, 0);
   rowCell->addWidget(Panel54, 0, 0);
-  auto* top = new QHBoxLayout;
-  top->setContentsMargins(0, 0, 0, 0);
-  top->addWidget(Button103);
-  top->addLayout(rowCell, 1);
-  top->addWidget(Edit21);
-  top->addWidget(Button55);
-  auto* v = new QVBoxLayout(this);
-  v->setContentsMargins(0, 0, 0, 0);
-  v->setSpacing(1);
-  v->addLayout(top);
-  v->addWidget(DBGrid1);
+  // The grid is exactly as wide as the search row above it, so that each field lies over
+  // its own column.
+  auto* g = new QGridLayout(this);
+  g->setContentsMargins(0, 0, 0, 0);
+  g->setSpacing(1);
+  g->addWidget(Button103, 0, 0);
+  g->addLayout(rowCell, 0, 1);
+  g->addWidget(Edit21, 0, 2);
+  g->addWidget(Button55, 0, 3);
+  g->addWidget(DBGrid1, 1, 1);
+  g->setColumnStretch(1, 1);
 
   setTabOrder(Edit7, Edit2);
   setTabOrder(Edit2, Edit3);
