@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 
 #include "common/core/session.h"
+#include "common/db_controls.h"
 #include "db/query.h"
 #include "hospital/admission/core/stays.h"
 #include "hospital/sheet/goods_search_area.h"
@@ -406,12 +407,15 @@ TEST_P(LineScreen, TheApprovedPriceChangeStartsFromTheStoredPrice) {
   window("Form86")->BitBtn1->click();  // "بله"
   QApplication::processEvents();
   EXPECT_EQ(testsupport::AnswerMessages(), QStringList{QStringLiteral("قيمت وارد نشده است")});
+  QApplication::processEvents();
+  EXPECT_EQ(form->focusWidget(), price);
   EXPECT_FALSE(price->isHidden());
   EXPECT_EQ(approved(cod1), "100000");
   EXPECT_EQ(logRows(), 0);
 
   // "بله" on a new price: stored with one log row, shown on the line.
   type("120000");
+  EXPECT_EQ(price->text(), "120000");
   key(Qt::Key_Return);
   ASSERT_TRUE(window("Form86"));
   window("Form86")->BitBtn1->click();
