@@ -46,6 +46,9 @@ class LinePanel : public QFrame {
   void lockSheetBoxes();
   // The line number field's colours in and out of the deletion mode.
   void paintDeletionMode(bool on);
+  // "V" above the price: the approved-price field offered over "DBEdit64", starting from
+  // the goods' stored approved price.
+  void Button102Click();
 
   QLineEdit* DBEdit10 = nullptr;  // the current line's number
   common::DBEdit *DBEdit1 = nullptr, *DBEdit2 = nullptr, *DBEdit3 = nullptr, *DBEdit4 = nullptr, *DBEdit64 = nullptr;
@@ -63,7 +66,24 @@ class LinePanel : public QFrame {
   QPointer<common::MessageWindow> dialog;
 
  private:
+  // The count field entered (the stock alerts) and left (the line priced and, with the
+  // automatic registration, written).
+  void countFocused();
+  void countLeft();
+  // The focus moved on from the count to "ثبت " by the program: the count is left once.
+  void leaveCountForRegister();
+  // The refusal windows of a line not written.
+  void showRefusal(const LineResult& result);
+  void showCeilingWarning(const CeilingWarning& warning);
+  // The approved-price change: the question, its answers, the field hidden again.
+  void askPriceChange();
+  void storeTypedPrice();
+  void closePriceField();
+
   TForm38* screen_;
+  bool leavingCount_ = false;  // the program moves the focus off the count itself
+  bool priceBusy_ = false;     // the price field's question is being answered
+  QPointer<common::MessageWindow> priceQuestion_;
 };
 
 }  // namespace hospital

@@ -40,7 +40,6 @@ void TForm38::setMode(SheetMode mode) {
   for (QWidget* w : std::initializer_list<QWidget*>{Panel1, Panel3, Panel4}) w->setEnabled(entering);
 }
 void TForm38::lineWritten() {}
-void TForm38::lineClosed() {}
 void TForm38::showTotals() {}
 void TForm38::showLines() {}
 void TForm38::Button3Click() {}
