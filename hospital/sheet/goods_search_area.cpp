@@ -79,7 +79,7 @@ void GoodsSearchArea::reset() {}
 void GoodsSearchArea::clearAfterLine() {}
 void GoodsSearchArea::showCode(qint64 cod1) {
   ADOQuery1->close();
-  ADOQuery1->setSql(QStringLiteral("SELECT * FROM D WHERE COD1 = :cod1"));
+  ADOQuery1->setSql(QStringLiteral("SELECT * FROM \"D\" WHERE \"COD1\" = :cod1"));
   ADOQuery1->bind(QStringLiteral(":cod1"), cod1);
   ADOQuery1->open();
   if (currentChanged) currentChanged();
