@@ -22,9 +22,15 @@ class QuantityPanel : public QFrame {
  public:
   QuantityPanel(TForm38* screen, QWidget* parent);
 
-  // "ويرايش تعداد": shown over the operator's lines, the grid focused.
+  // "ويرايش تعداد": shown over the operator's lines, the grid focused (nothing while no
+  // sheet with lines is being entered).
   void open();
+  // Hidden, the lines and the counts let go: "انصراف", the rewrite, and the end of the
+  // sheet (registration, cancel, a new sheet, the deletion mode).
   void close();
+  // "ثبت ويرايش": nothing while the new count is empty; otherwise the chosen line's goods
+  // item made current, the new count in the count field and its Enter rule run.
+  void Button113Click();
   // The line chosen in the grid (its work row's key) while the panel is open.
   std::optional<qint64> chosenLine() const;
 
@@ -33,7 +39,12 @@ class QuantityPanel : public QFrame {
   QLineEdit *DBEdit355 = nullptr, *Edit286 = nullptr;
   QPushButton *Button113 = nullptr, *Button114 = nullptr;
 
+ protected:
+  // Shown, it lies over line entry and the lines grid.
+  void showEvent(QShowEvent* e) override;
+
  private:
+  void place();
   TForm38* screen_;
 };
 

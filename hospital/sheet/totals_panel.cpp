@@ -1,32 +1,91 @@
 // The sheet's totals and remarks.
 #include "hospital/sheet/totals_panel.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include "common/core/money.h"
+#include "common/screen_conventions.h"
 #include "common/screen_parts.h"
 #include "hospital/sheet/tform38.h"
 
 namespace hospital {
 
-TotalsPanel::TotalsPanel(TForm38* screen, QWidget* parent) : QFrame(parent), screen_(screen) {
-  setObjectName(QStringLiteral("Panel4"));
-  setMinimumHeight(32);
-  const auto shown = [this](const char* name) { return common::parts::ReadOnly(this, QString::fromLatin1(name)); };
-  Edit68 = shown("Edit68");
-  Edit173 = shown("Edit173");
-  MaskEdit12 = shown("MaskEdit12");
-  Edit17 = shown("Edit17");
-  Edit166 = shown("Edit166");
-  Edit166->hide();
-  Edit167 = shown("Edit167");
-  Edit167->setText(QStringLiteral("دارو"));
-  Edit167->hide();
-  Memo1 = new QPlainTextEdit(this);
-  Memo1->setObjectName(QStringLiteral("Memo1"));
-  Button116 = common::parts::Button(this, QStringLiteral("Button116"), QStringLiteral("ويرايش تعداد"));
+namespace {
+
+namespace parts = common::parts;
+
+// An amount as the screens show it: whole rials with group separators, right-aligned in a
+// field wide enough for ten digits.
+QLineEdit* AmountField(QWidget* parent, const QString& name) {
+  QLineEdit* e = parts::ReadOnly(parent, name, QString(), false, common::FieldKind::Latin);
+  e->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+  e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("9,999,999,999")) + 16);
+  return e;
 }
 
-void TotalsPanel::showTotals(const SheetTotals&) {}
-std::optional<qint64> TotalsPanel::shownFee() const { return std::nullopt; }
-std::optional<qint64> TotalsPanel::shownPayable() const { return std::nullopt; }
-void TotalsPanel::clear() {}
+std::optional<qint64> ShownAmount(const QLineEdit* e) {
+  const QString text = e->text().trimmed();
+  if (text.isEmpty()) return std::nullopt;
+  const auto parsed = common::ParseRials(text);
+  if (!parsed) return std::nullopt;
+  return *parsed;
+}
+
+}  // namespace
+
+TotalsPanel::TotalsPanel(TForm38* screen, QWidget* parent) : QFrame(parent), screen_(screen) {
+  setObjectName(QStringLiteral("Panel4"));
+  setFrameShape(QFrame::StyledPanel);
+  Edit68 = AmountField(this, QStringLiteral("Edit68"));
+  Edit173 = AmountField(this, QStringLiteral("Edit173"));
+  MaskEdit12 = AmountField(this, QStringLiteral("MaskEdit12"));
+  Edit17 = AmountField(this, QStringLiteral("Edit17"));
+  // The drug total and its group's name: work fields of the fee.
+  Edit166 = parts::ReadOnly(this, QStringLiteral("Edit166"), QString(), false);
+  Edit166->hide();
+  Edit167 = parts::ReadOnly(this, QStringLiteral("Edit167"), QString(), false);
+  Edit167->setText(QStringLiteral("دارو"));
+  Edit167->hide();
+  // The remarks are typed with the mouse's click; Tab passes them by.
+  Memo1 = new QPlainTextEdit(this);
+  Memo1->setObjectName(QStringLiteral("Memo1"));
+  Memo1->setFocusPolicy(Qt::ClickFocus);
+  Memo1->setTabChangesFocus(true);
+  Memo1->setLayoutDirection(Qt::RightToLeft);
+  Memo1->setFixedHeight(Memo1->fontMetrics().height() * 2 + 12);
+  Memo1->setMinimumWidth(Memo1->fontMetrics().horizontalAdvance(QStringLiteral("توضيحات نسخه بيمار")) + 16);
+  Button116 = parts::Button(this, QStringLiteral("Button116"), QStringLiteral("ويرايش تعداد"));
+
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(4, 2, 4, 2);
+  const auto captioned = [this, row](const char* caption, QWidget* field) {
+    row->addWidget(parts::Label(this, QString::fromUtf8(caption)));
+    row->addWidget(field);
+  };
+  captioned(":جمع بهاکالا", Edit68);
+  captioned(":اختلاف قيمت", Edit173);
+  captioned(":حق فني", MaskEdit12);
+  captioned(":قابل پرداخت", Edit17);
+  captioned(":توضيحات", Memo1);
+  row->setStretchFactor(Memo1, 1);
+  row->addWidget(Button116);
+}
+
+void TotalsPanel::showTotals(const SheetTotals& totals) {
+  Edit68->setText(common::FormatRials(totals.goods));
+  Edit173->setText(totals.difference != 0 ? common::FormatRials(totals.difference) : QString());
+  MaskEdit12->setText(totals.fee && *totals.fee != 0 ? common::FormatRials(*totals.fee) : QString());
+  Edit17->setText(common::FormatRials(totals.payable));
+  Edit166->setText(QString::number(totals.drugs));
+}
+
+std::optional<qint64> TotalsPanel::shownFee() const { return ShownAmount(MaskEdit12); }
+std::optional<qint64> TotalsPanel::shownPayable() const { return ShownAmount(Edit17); }
+
+void TotalsPanel::clear() {
+  for (QLineEdit* e : {Edit68, Edit173, MaskEdit12, Edit17, Edit166}) e->clear();
+  Memo1->clear();
+}
 
 }  // namespace hospital

@@ -109,6 +109,7 @@ std::vector<WorkRow> LockWorkRows(db::Connection& conn, qint64 owner) {
   q.add(owner).exec();
   const int countAt = int(CopiedColumns().indexOf(QStringLiteral("NAMBER")));
   const int locationAt = int(CopiedColumns().indexOf(QStringLiteral("ANTGAL")));
+  const int differenceAt = int(CopiedColumns().indexOf(QStringLiteral("AHKTELAF")));
   std::vector<WorkRow> rows;
   while (q.next()) {
     WorkRow w;
@@ -122,6 +123,8 @@ std::vector<WorkRow> LockWorkRows(db::Connection& conn, qint64 owner) {
         w.countOk = true;
       }
     w.location = w.copied[locationAt].toString();
+    // Line entry writes a price difference only where there is one; the stored line keeps 0.
+    if (w.copied[differenceAt].isNull()) w.copied[differenceAt] = 0;
     rows.push_back(std::move(w));
   }
   return rows;

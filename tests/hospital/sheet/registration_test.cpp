@@ -233,6 +233,19 @@ TEST_P(SheetRegistrationTest, StockKeepingOffMovesNothing) {
   EXPECT_EQ(db::CountOperatorRows(conn(), "AA", owner.id), 0);
 }
 
+// A line entered without a price difference (line entry leaves "AHKTELAF" empty then) is
+// stored with 0.
+TEST_P(SheetRegistrationTest, ALineWithoutADifferenceIsStoredWithNone) {
+  const qint64 stay = admit("1001");
+  const qint64 item = exampleGoods();
+  addLine(owner, item, "3", kSub2);
+  conn().exec("UPDATE \"AA\" SET \"AHKTELAF\" = NULL");
+  const SheetRegistration r = RegisterSheet(conn(), owner, header(hospital::kWardSheet, stay));
+  ASSERT_EQ(r.status, Status::kRegistered) << r.message.toStdString();
+  EXPECT_EQ(lineValue(r.number, 1, "AHKTELAF").toLongLong(), 0);
+  EXPECT_EQ(headerValue(r.number, "AHKTELAF").toLongLong(), 0);
+}
+
 // A consumables sheet has no patient: the neutral values in header and lines, and the
 // list's name on the header only.
 TEST_P(SheetRegistrationTest, ConsumablesSheetCarriesNeutralValues) {
