@@ -53,6 +53,7 @@
 #include "goods/tform2.h"
 #include "hospital/admission/admission_panel.h"
 #include "hospital/lists/settings_panel.h"
+#include "hospital/sheet/templates_panel.h"
 #include "hospital/sheet/tform38.h"
 #include "goods/tform95.h"
 #include "printing/report_viewer.h"
@@ -483,7 +484,15 @@ TEST_F(ScreenFitAt1366, TheHospitalScreenFitsWithEachOverlayOpen) {
   const QString shots = qEnvironmentVariable("PHARMACY_SCREEN_SHOTS");
   QStringList all;
   const std::vector<std::pair<const char*, QWidget*>> overlays = {
-      {"sheet", nullptr}, {"Panel18", w->Panel18}, {"Panel22", w->Panel22}, {"Panel30", w->Panel30}};
+      {"sheet", nullptr}, {"Panel18", w->Panel18}, {"Panel22", w->Panel22}, {"Panel30", w->Panel30},
+      {"Panel59", w->Panel59}};
+  // The templates lie over the sheet below the kind strip; the other overlays cover the window.
+  const auto placed = [w](QWidget* overlay) {
+    if (overlay != w->Panel59) return overlay->geometry() == w->rect();
+    const int below = w->Panel2->mapTo(w, QPoint(0, w->Panel2->height())).y();
+    return w->rect().contains(overlay->geometry()) && overlay->geometry().top() >= below &&
+           overlay->geometry().bottom() == w->rect().bottom();
+  };
   for (const auto& [name, overlay] : overlays) {
     w->openFromMainWindow();
     QApplication::processEvents();
@@ -494,8 +503,8 @@ TEST_F(ScreenFitAt1366, TheHospitalScreenFitsWithEachOverlayOpen) {
     QApplication::processEvents();
     if (!room.contains(w->frameGeometry()))
       all << QStringLiteral("%1 open: window %2x%3").arg(QLatin1String(name)).arg(w->frameGeometry().width()).arg(w->frameGeometry().height());
-    if (overlay && overlay->geometry() != w->rect())
-      all << QStringLiteral("%1 does not cover the window").arg(QLatin1String(name));
+    if (overlay && !placed(overlay))
+      all << QStringLiteral("%1 is not in its place over the window").arg(QLatin1String(name));
     // An overlay whose controls are not laid out yet (its area still to be built) is checked
     // for its place only.
     const bool built = !overlay || overlay == w->Panel30 || overlay->layout();
