@@ -354,7 +354,7 @@ void TemplatesPanel::applySelected() {
 
 void TemplatesPanel::applyLines(std::vector<dispensing::TemplateLine> lines, const QString& factor) {
   db::Connection& conn = *screen_->connection();
-  const qint64 owner = screen_->workOwner().userId;
+  const qint64 owner = screen_->workOwner().id;
   for (size_t i = 0; i < lines.size(); ++i) {
     prepared_.reset();
     TemplateLinePlan plan;
@@ -409,7 +409,7 @@ bool TemplatesPanel::writeLine(const std::optional<qint64>& replaces, bool byOpe
   bool pressed = false, written = false;
   writing_ = true;
   const bool ran = common::Guarded(screen_, [&] {
-    written = WriteTemplateLine(conn, screen_->workOwner().userId, replaces, [&] {
+    written = WriteTemplateLine(conn, screen_->workOwner().id, replaces, [&] {
       pressed = true;
       return screen_->Panel3->Button4Click();
     });

@@ -66,8 +66,11 @@ class TemplatesScreen : public testsupport::DatabaseTest {
 
   qint64 item(const char* name, const char* ceiling = "") {
     const qint64 cod1 = testsupport::InsertGoodsRow(conn(), QString::fromLatin1(name), {{"SUPDRU", "50"}});
-    conn().exec(QStringLiteral("UPDATE \"D\" SET \"SALE1\" = ?, \"SALE\" = ?, \"MASRAF\" = ? WHERE \"COD1\" = ?"),
-                {1000, QStringLiteral("1000"), QString::fromLatin1(ceiling), cod1});
+    conn().exec(QStringLiteral("UPDATE \"D\" SET \"SALE1\" = ?, \"SALE\" = ? WHERE \"COD1\" = ?"),
+                {1000, QStringLiteral("1000"), cod1});
+    // Without a ceiling of its own the goods keep the catalogue's default.
+    if (*ceiling)
+      conn().exec(QStringLiteral("UPDATE \"D\" SET \"MASRAF\" = ? WHERE \"COD1\" = ?"), {QString::fromLatin1(ceiling), cod1});
     return cod1;
   }
   // A ward sheet of an admitted stay, open for its lines.
