@@ -50,6 +50,14 @@ bool AddTemplateLine(db::Connection& conn, const TemplateTables& tables, qint64 
 // A template's lines in the order they were added.
 std::vector<TemplateLine> TemplateLines(db::Connection& conn, const TemplateTables& tables, qint64 templateKey);
 void DeleteTemplateLine(db::Connection& conn, const TemplateTables& tables, qint64 lineKey);
+// Corrections made in place: a template's name, a line's code and count.  kRefused (nothing
+// written) for a blank name, or for a code or count AddTemplateLine would not take; kGone
+// when the row is no longer there (deleted at another workstation).
+enum class TemplateEdit { kWritten, kRefused, kGone };
+TemplateEdit RenameTemplate(db::Connection& conn, const TemplateTables& tables, qint64 templateKey,
+                            const QString& name);
+TemplateEdit ChangeTemplateLine(db::Connection& conn, const TemplateTables& tables, qint64 lineKey,
+                                const QString& cod1, const QString& count);
 // The template with all its lines, in one transaction.
 void DeleteTemplate(db::Connection& conn, const TemplateTables& tables, qint64 templateKey);
 

@@ -56,6 +56,7 @@
 #include "hospital/sheet/goods_search_area.h"
 #include "hospital/sheet/patient_strip.h"
 #include "hospital/sheet/quantity_panel.h"
+#include "hospital/sheet/templates_panel.h"
 #include "hospital/sheet/tform38.h"
 #include "goods/tform95.h"
 #include "printing/report_viewer.h"
@@ -487,9 +488,16 @@ TEST_F(ScreenFitAt1366, TheHospitalScreenFitsWithEachOverlayOpen) {
   QStringList all;
   const std::vector<std::pair<const char*, QWidget*>> overlays = {
       {"sheet", nullptr}, {"Panel18", w->Panel18}, {"Panel22", w->Panel22}, {"Panel30", w->Panel30},
-      {"Panel61", w->Panel61}};
-  // The quantity edit lies over the sheet's line entry and lines, within the window.
-  const auto withinSheet = [w](const QWidget* overlay) { return overlay == w->Panel61; };
+      {"Panel61", w->Panel61}, {"Panel59", w->Panel59}};
+  // The quantity edit lies over the sheet's line entry and lines, within the window; the
+  // templates over the sheet below the kind strip; the other overlays cover the window.
+  const auto placed = [w](QWidget* overlay) {
+    if (overlay == w->Panel61) return w->rect().contains(overlay->geometry());
+    if (overlay != w->Panel59) return overlay->geometry() == w->rect();
+    const int below = w->Panel2->mapTo(w, QPoint(0, w->Panel2->height())).y();
+    return w->rect().contains(overlay->geometry()) && overlay->geometry().top() >= below &&
+           overlay->geometry().bottom() == w->rect().bottom();
+  };
   for (const auto& [name, overlay] : overlays) {
     w->openFromMainWindow();
     QApplication::processEvents();
@@ -500,10 +508,8 @@ TEST_F(ScreenFitAt1366, TheHospitalScreenFitsWithEachOverlayOpen) {
     QApplication::processEvents();
     if (!room.contains(w->frameGeometry()))
       all << QStringLiteral("%1 open: window %2x%3").arg(QLatin1String(name)).arg(w->frameGeometry().width()).arg(w->frameGeometry().height());
-    if (overlay && !withinSheet(overlay) && overlay->geometry() != w->rect())
-      all << QStringLiteral("%1 does not cover the window").arg(QLatin1String(name));
-    if (overlay && withinSheet(overlay) && !w->rect().contains(overlay->geometry()))
-      all << QStringLiteral("%1 does not lie within the window").arg(QLatin1String(name));
+    if (overlay && !placed(overlay))
+      all << QStringLiteral("%1 is not in its place over the window").arg(QLatin1String(name));
     // An overlay whose controls are not laid out yet (its area still to be built) is checked
     // for its place only.
     const bool built = !overlay || overlay == w->Panel30 || overlay->layout();

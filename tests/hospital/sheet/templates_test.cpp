@@ -99,6 +99,35 @@ TEST_P(SheetTemplates, TheHospitalKeepsItsOwnStore) {
   EXPECT_EQ(dispensing::TemplateLines(conn(), other).size(), 1u);  // the line entry's store untouched
 }
 
+// Names, codes and counts corrected in place take the checks of a new line; a row deleted
+// meanwhile at another workstation is told, not written.
+TEST_P(SheetTemplates, CorrectionsInPlaceAreCheckedAndFindTheirRow) {
+  using dispensing::TemplateEdit;
+  const qint64 t = dispensing::CreateTemplate(conn(), kSheetTemplates, QStringLiteral("نسخه جراحي"));
+  ASSERT_TRUE(dispensing::AddTemplateLine(conn(), kSheetTemplates, t, QString::number(a), "2"));
+  const qint64 line = dispensing::TemplateLines(conn(), kSheetTemplates, t)[0].rid;
+  EXPECT_EQ(dispensing::RenameTemplate(conn(), kSheetTemplates, t, QStringLiteral("نسخه داخلي")), TemplateEdit::kWritten);
+  EXPECT_EQ(dispensing::RenameTemplate(conn(), kSheetTemplates, t, QStringLiteral("  ")), TemplateEdit::kRefused);
+  EXPECT_EQ(dispensing::Templates(conn(), kSheetTemplates)[0].name, QStringLiteral("نسخه داخلي"));
+  const struct {
+    const char* cod1;
+    const char* count;
+    TemplateEdit edit;
+  } cases[] = {{"x", "1", TemplateEdit::kRefused},
+               {"12", "", TemplateEdit::kRefused},
+               {"12", "abc", TemplateEdit::kRefused},
+               {"12", "1.5", TemplateEdit::kWritten}};
+  for (const auto& c : cases)
+    EXPECT_EQ(dispensing::ChangeTemplateLine(conn(), kSheetTemplates, line, c.cod1, c.count), c.edit) << c.count;
+  const std::vector<dispensing::TemplateLine> got = dispensing::TemplateLines(conn(), kSheetTemplates, t);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].cod1, 12);
+  EXPECT_EQ(got[0].count, "1.5");
+  dispensing::DeleteTemplate(conn(), kSheetTemplates, t);
+  EXPECT_EQ(dispensing::RenameTemplate(conn(), kSheetTemplates, t, QStringLiteral("x")), TemplateEdit::kGone);
+  EXPECT_EQ(dispensing::ChangeTemplateLine(conn(), kSheetTemplates, line, "12", "1"), TemplateEdit::kGone);
+}
+
 TEST_P(SheetTemplates, AMergedLineReplacesTheSheetsLineWhenWritten) {
   const TemplateLinePlan plan = PlanTemplateLine(conn(), kOwner, templateLine(b, "3"), "1", location);
   EXPECT_EQ(plan.status, TemplateLineStatus::kReady);
