@@ -20,6 +20,7 @@
 #include "hospital/sheet/core/price_changes.h"
 #include "hospital/sheet/goods_search_area.h"
 #include "hospital/sheet/quantity_panel.h"
+#include "hospital/sheet/templates_panel.h"
 #include "hospital/sheet/tform38.h"
 
 namespace hospital {
@@ -373,7 +374,7 @@ void LinePanel::countLeft() {
   }
 }
 
-void LinePanel::showCeilingWarning(const CeilingWarning& warning) {
+common::MessageWindow* LinePanel::showCeilingWarning(const CeilingWarning& warning, std::function<void()> goOn) {
   auto* w = new common::MessageWindow(warning.message(), kGoOn);
   w->setObjectName(QStringLiteral("Form61"));
   w->setAttribute(Qt::WA_DeleteOnClose);
@@ -387,17 +388,22 @@ void LinePanel::showCeilingWarning(const CeilingWarning& warning) {
   row->addWidget(less);
   ShownValue(w, row, kRequestedCaption, QStringLiteral("Edit1"), warning.count.toString());
   // "ادامه": the line is not refused; the focus goes on to "ثبت ", which leaves the count.
-  w->onFirst([self = QPointer<LinePanel>(this)] {
-    if (self) self->leaveCountForRegister();
+  w->onFirst([self = QPointer<LinePanel>(this), goOn = std::move(goOn)] {
+    if (goOn) goOn();
+    else if (self) self->leaveCountForRegister();
   });
   dialog = w;
   w->showFor(screen_);
+  return w;
 }
 
 // E: "ثبت ".  While the quantity edit is open it rewrites that panel's chosen line.
 bool LinePanel::Button4Click() {
   db::Connection* conn = screen_->connection();
   if (!conn) return false;
+  // A template line waiting for this press is written in place of the sheet's line whose
+  // count it sums up.
+  if (screen_->Panel59 && screen_->Panel59->registerPrepared()) return true;
   const bool rewriting = screen_->Panel61 && !screen_->Panel61->isHidden();
   const auto goods = screen_->search->current();
   const QString count = MaskEdit3->text();

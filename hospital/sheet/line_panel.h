@@ -65,6 +65,11 @@ class LinePanel : public QFrame {
   // The message window now up (null while none is).
   QPointer<common::MessageWindow> dialog;
 
+  // The ceiling warning "Form61" (the count above the goods' prescribing ceiling): the line
+  // is not refused.  Its "ادامه" leaves the count for "ثبت " (the line priced and, with the
+  // automatic registration, written), or runs goOn when given.
+  common::MessageWindow* showCeilingWarning(const CeilingWarning& warning, std::function<void()> goOn = {});
+
  private:
   // The count field entered (the stock alerts) and left (the line priced and, with the
   // automatic registration, written).
@@ -74,7 +79,6 @@ class LinePanel : public QFrame {
   void leaveCountForRegister();
   // The refusal windows of a line not written.
   void showRefusal(const LineResult& result);
-  void showCeilingWarning(const CeilingWarning& warning);
   // The approved-price change: the question, its answers, the field hidden again.
   void askPriceChange();
   void storeTypedPrice();

@@ -208,10 +208,6 @@ void TemplatesPanel::wire() {
     if (to && to->window() == window() && !isAncestorOf(to)) close();
   });
 
-  // The operator's press of "ثبت " over a prepared template line: this hook sees the
-  // button's keys and clicks before the line entry's own (it is moved to the front again
-  // whenever a template is applied).
-  registerHook_ = new parts::EventHook(screen_->Button4, [this](QEvent* e) { return routeRegisterPress(e); });
   // A prepared line goes with the goods it was prepared for: a new search, or the goods
   // list closed (the line written or refused, the fields reset), ends it.
   for (auto signal : {&db::Dataset::opened, &db::Dataset::closed})
@@ -339,7 +335,6 @@ void TemplatesPanel::applySelected() {
   std::vector<dispensing::TemplateLine> lines;
   if (!common::Guarded(screen_, [&] { lines = dispensing::TemplateLines(*screen_->connection(), kSheetTemplates, *key); }))
     return;
-  screen_->Button4->installEventFilter(registerHook_);
   // The lines go through the line entry: the focus leaves the panel for the code search.
   applying_ = true;
   screen_->search->Edit1->setFocus(Qt::OtherFocusReason);
@@ -445,65 +440,16 @@ bool TemplatesPanel::registerPrepared() {
   return true;
 }
 
-bool TemplatesPanel::routeRegisterPress(QEvent* e) {
-  if (!preparedLineShown()) return false;
-  switch (e->type()) {
-    case QEvent::KeyPress: {
-      auto* k = static_cast<QKeyEvent*>(e);
-      const bool enter = (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
-                         !(k->modifiers() & ~Qt::KeypadModifier);
-      const bool space = k->key() == Qt::Key_Space && k->modifiers() == Qt::NoModifier && !k->isAutoRepeat();
-      if (!enter && !space) return false;
-      return registerPrepared();
-    }
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-      // The press is taken with the release.
-      return static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton;
-    case QEvent::MouseButtonRelease: {
-      auto* m = static_cast<QMouseEvent*>(e);
-      if (m->button() != Qt::LeftButton) return false;
-      if (!screen_->Button4->rect().contains(m->position().toPoint())) return true;
-      return registerPrepared();
-    }
-    default: return false;
-  }
-}
-
 void TemplatesPanel::showCeiling(const QString& count, const QString& ceiling) {
-  // The line entry's ceiling warning, over the screen: its "ادامه" brings the focus back
-  // to "ثبت ", where the operator may still register the line.
-  auto* w = new common::MessageWindow(CeilingWarning{}.message(), QStringLiteral("ادامه"));
-  w->setObjectName(QStringLiteral("Form61"));
-  w->setAttribute(Qt::WA_DeleteOnClose);
-  auto* fields = new QGridLayout;
-  const auto shown = [w](const char* name, const QString& text) {
-    QLineEdit* e = parts::ReadOnly(w, QString::fromLatin1(name), text, false, common::FieldKind::Latin);
-    e->setAlignment(Qt::AlignCenter);
-    return e;
-  };
-  QLineEdit* count1 = shown("Edit1", count);
-  QLineEdit* ceiling2 = shown("Edit2", ceiling);
-  auto* less = new QLabel(QStringLiteral("<"), w);
-  QFont big = less->font();
-  big.setPointSize(big.pointSize() * 2);
-  big.setBold(true);
-  less->setFont(big);
-  less->setAlignment(Qt::AlignCenter);
-  fields->addWidget(new QLabel(kCeilingCaption, w), 0, 0, Qt::AlignCenter);
-  fields->addWidget(new QLabel(kRequestedCaption, w), 0, 2, Qt::AlignCenter);
-  fields->addWidget(ceiling2, 1, 0);
-  fields->addWidget(less, 1, 1);
-  fields->addWidget(count1, 1, 2);
-  if (auto* v = qobject_cast<QBoxLayout*>(w->layout())) v->insertLayout(1, fields);
+  // The line entry's ceiling warning: its "ادامه" brings the focus back to "ثبت ", where
+  // the operator may still register the prepared line.
+  const auto counted = common::Quantity::Parse(count);
+  const auto capped = common::Quantity::ParseStored(ceiling);
+  if (!counted || !capped) return;
   QPointer<QPushButton> button4 = screen_->Button4;
-  w->onFirst([button4, count1, ceiling2] {
-    count1->clear();
-    ceiling2->clear();
+  Form61 = screen_->Panel3->showCeilingWarning(CeilingWarning{*counted, *capped}, [button4] {
     if (button4) button4->setFocus(Qt::OtherFocusReason);
   });
-  Form61 = w;
-  w->showFor(screen_);
 }
 
 }  // namespace hospital

@@ -89,7 +89,6 @@ class TemplatesPanel : public QFrame {
   // A prepared line written through the line entry's "ثبت ", in place of `replaces`.
   bool writeLine(const std::optional<qint64>& replaces, bool byOperator);
   void showCeiling(const QString& count, const QString& ceiling);
-  bool routeRegisterPress(QEvent* e);
   // A template line waits prepared and its goods are the ones shown; a line whose goods
   // are gone from the entry fields waits no more.
   bool preparedLineShown();
@@ -98,7 +97,6 @@ class TemplatesPanel : public QFrame {
   std::optional<PreparedLine> prepared_;
   bool applying_ = false;  // the application moves the focus: the panel is not closed by it
   bool writing_ = false;
-  QObject* registerHook_ = nullptr;
 };
 
 }  // namespace hospital

@@ -67,6 +67,7 @@ TForm38::TForm38(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
 
   resize(800, 560);
   common::ScaleFormToScreen(this);
+  fitShownFields();
   common::parts::RunClock(this, Edit11);
   connect(Edit11, &QLineEdit::textChanged, this, [this](const QString& time) {
     if (Panel18) Panel18->clockTick(time);

@@ -173,6 +173,8 @@ class TForm38 : public QWidget {
 
  private:
   void buildKindStrip(QFrame* base);
+  // The kind strip's shown fields kept wide enough for their texts after scaling.
+  void fitShownFields();
   void buildTargetLists();
   void buildLineEntry(QFrame* base);
   void buildLinesGrid(QFrame* base);

@@ -17,10 +17,14 @@ namespace {
 
 namespace parts = common::parts;
 
+// The widest text a shown field of the kind strip holds.
+constexpr const char* kSampleText = "sampleText";
+
 // A field only shown, wide enough for the sample text.
 QLineEdit* ShownField(QWidget* parent, const QString& name, const QString& sample, bool focusable,
                       common::FieldKind kind) {
   QLineEdit* e = parts::ReadOnly(parent, name, QString(), focusable, kind);
+  e->setProperty(kSampleText, sample);
   e->setMinimumWidth(e->fontMetrics().horizontalAdvance(sample) + 16);
   return e;
 }
@@ -51,6 +55,15 @@ void TForm38::buildKindStrip(QFrame* base) {
   row->addStretch(1);
   Edit178 = ShownField(Panel2, QStringLiteral("Edit178"), QStringLiteral("99999999"), false, common::FieldKind::Latin);
   for (QWidget* w : std::initializer_list<QWidget*>{Edit178, Edit29, Edit12, Edit11, Edit8}) row->addWidget(w);
+}
+
+void TForm38::fitShownFields() {
+  // The scaled font may round up more than the widths it scales with: each field is made
+  // wide enough for its sample text again in the font it now has.
+  for (QLineEdit* e : Panel2->findChildren<QLineEdit*>()) {
+    const QString sample = e->property(kSampleText).toString();
+    if (!sample.isEmpty()) e->setMinimumWidth(e->fontMetrics().horizontalAdvance(sample) + 16);
+  }
 }
 
 void TForm38::buildLineEntry(QFrame* base) {
