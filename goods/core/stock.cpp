@@ -160,7 +160,7 @@ StockSnapshot ApplyStockMoves(db::Connection& conn, qint64 cod1, const std::vect
   return snap;
 }
 
-std::vector<StockSnapshot> ApplyStockPlan(db::Connection& conn, const std::vector<PlannedMoves>& plan) {
+LockedStockPlan LockStockPlan(db::Connection& conn, const std::vector<PlannedMoves>& plan) {
   struct Row {
     StockLevels now;
     std::array<bool, kLocationCount> written{};
@@ -168,9 +168,8 @@ std::vector<StockSnapshot> ApplyStockPlan(db::Connection& conn, const std::vecto
   };
   std::map<qint64, Row> rows;
   for (const PlannedMoves& p : plan) rows[p.cod1];
-  std::vector<StockSnapshot> out;
+  LockedStockPlan out;
   if (rows.empty()) return out;
-  db::Transaction tx(conn, db::Transaction::JoinOuter);
 
   // Every goods row locked and read by one statement (a block of codes per statement), in
   // code order.
@@ -197,7 +196,7 @@ std::vector<StockSnapshot> ApplyStockPlan(db::Connection& conn, const std::vecto
   }
 
   // The entries in their order, as ApplyStockMoves would apply them one after the other.
-  out.reserve(plan.size());
+  out.snapshots.reserve(plan.size());
   for (const PlannedMoves& p : plan) {
     Row& row = rows[p.cod1];
     StockSnapshot snap;
@@ -215,7 +214,7 @@ std::vector<StockSnapshot> ApplyStockPlan(db::Connection& conn, const std::vecto
       row.write = true;
       row.now = snap.after;
     }
-    out.push_back(snap);
+    out.snapshots.push_back(snap);
   }
 
   // Each row written once with what the entries left in it: the locations any entry
@@ -237,21 +236,34 @@ std::vector<StockSnapshot> ApplyStockPlan(db::Connection& conn, const std::vecto
     const std::size_t perStatement = std::max<std::size_t>(1, 990 / std::size_t(columns.size() + 1));
     for (std::size_t first = 0; first < group.size(); first += perStatement) {
       const std::size_t last = std::min(group.size(), first + perStatement);
-      QStringList marks;
-      db::Query q(conn, QStringLiteral("UPDATE \"D\" SET %1 FROM (VALUES %2) AS v WHERE \"D\".\"COD1\" = CAST(v.column1 AS BIGINT)")
-                            .arg(sets.join(QStringLiteral(", ")),
-                                 QStringList(int(last - first), row).join(QStringLiteral(", "))));
+      StockWrite w;
+      w.sql = QStringLiteral("UPDATE \"D\" SET %1 FROM (VALUES %2) AS v WHERE \"D\".\"COD1\" = CAST(v.column1 AS BIGINT)")
+                  .arg(sets.join(QStringLiteral(", ")), QStringList(int(last - first), row).join(QStringLiteral(", ")));
       for (std::size_t i = first; i < last; ++i) {
         const StockLevels& now = rows[group[i]].now;
-        q.add(QString::number(group[i]));
-        for (const QString& c : columns) q.add(now.value(c).toString());
+        w.values << QString::number(group[i]);
+        for (const QString& c : columns) w.values << now.value(c).toString();
       }
-      q.exec();
-      if (q.rowsAffected() != int(last - first)) throw GoodsNotFound(group[first]);
+      w.rows = int(last - first);
+      w.firstCod1 = group[first];
+      out.writes.push_back(std::move(w));
     }
   }
-  tx.commit();
   return out;
+}
+
+std::vector<StockSnapshot> ApplyStockPlan(db::Connection& conn, const std::vector<PlannedMoves>& plan) {
+  if (plan.empty()) return {};
+  db::Transaction tx(conn, db::Transaction::JoinOuter);
+  LockedStockPlan locked = LockStockPlan(conn, plan);
+  for (const StockWrite& w : locked.writes) {
+    db::Query q(conn, w.sql);
+    for (const QVariant& v : w.values) q.add(v);
+    q.exec();
+    if (q.rowsAffected() != w.rows) throw GoodsNotFound(w.firstCod1);
+  }
+  tx.commit();
+  return std::move(locked.snapshots);
 }
 
 StockSnapshot RecomputeStockTotals(db::Connection& conn, qint64 cod1) { return ApplyStockMoves(conn, cod1, {}); }

@@ -129,6 +129,26 @@ struct PlannedMoves {
 // Throws GoodsNotFound or BadStockFigure before anything is written.
 std::vector<StockSnapshot> ApplyStockPlan(db::Connection& conn, const std::vector<PlannedMoves>& plan);
 
+// One of the statements that write a plan's goods rows, with its bound values and the
+// number of goods rows it writes (the first of them in firstCod1).
+struct StockWrite {
+  QString sql;
+  QVariantList values;
+  int rows = 0;
+  qint64 firstCod1 = 0;
+};
+// ApplyStockPlan up to the writes: every goods row of the plan locked and read, the
+// snapshots computed, nothing written.  The writes are handed back, for a document that
+// sends them together with its own rows (on the server one statement, one exchange, while
+// the goods rows are held).  The caller's transaction must be open: the rows stay locked
+// until it ends, and it must send every write before it commits.  Throws GoodsNotFound
+// or BadStockFigure.
+struct LockedStockPlan {
+  std::vector<StockSnapshot> snapshots;  // one per entry, as ApplyStockPlan returns them
+  std::vector<StockWrite> writes;
+};
+LockedStockPlan LockStockPlan(db::Connection& conn, const std::vector<PlannedMoves>& plan);
+
 // Recomputes and writes the totals of one row from its locations (for rows whose
 // totals were left stale by older data); returns the snapshot.
 StockSnapshot RecomputeStockTotals(db::Connection& conn, qint64 cod1);

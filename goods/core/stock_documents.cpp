@@ -219,16 +219,37 @@ int CopyStoredLinesToWork(db::Connection& conn, const QString& linesTable, qint6
   return copied;
 }
 
-void ApplyInCodeOrder(db::Connection& conn, const std::vector<LineMoves>& plan) {
+namespace {
+
+// The plan's entries in code order (a goods row's entries in the order given).
+std::vector<const LineMoves*> InCodeOrder(const std::vector<LineMoves>& plan, std::vector<PlannedMoves>* entries) {
   std::vector<const LineMoves*> order;
   for (const LineMoves& m : plan) order.push_back(&m);
   std::stable_sort(order.begin(), order.end(), [](const LineMoves* a, const LineMoves* b) { return a->cod1 < b->cod1; });
-  std::vector<PlannedMoves> entries;
-  entries.reserve(order.size());
-  for (const LineMoves* m : order) entries.push_back({m->cod1, m->moves, false});
-  const std::vector<StockSnapshot> snapshots = ApplyStockPlan(conn, entries);
+  entries->reserve(order.size());
+  for (const LineMoves* m : order) entries->push_back({m->cod1, m->moves, false});
+  return order;
+}
+
+void FillSnapshots(const std::vector<const LineMoves*>& order, const std::vector<StockSnapshot>& snapshots) {
   for (std::size_t i = 0; i < order.size(); ++i)
     if (order[i]->snapshot) *order[i]->snapshot = snapshots[i];
+}
+
+}  // namespace
+
+void ApplyInCodeOrder(db::Connection& conn, const std::vector<LineMoves>& plan) {
+  std::vector<PlannedMoves> entries;
+  const std::vector<const LineMoves*> order = InCodeOrder(plan, &entries);
+  FillSnapshots(order, ApplyStockPlan(conn, entries));
+}
+
+std::vector<StockWrite> LockInCodeOrder(db::Connection& conn, const std::vector<LineMoves>& plan) {
+  std::vector<PlannedMoves> entries;
+  const std::vector<const LineMoves*> order = InCodeOrder(plan, &entries);
+  LockedStockPlan locked = LockStockPlan(conn, entries);
+  FillSnapshots(order, locked.snapshots);
+  return std::move(locked.writes);
 }
 
 LockedHeader LockHeader(db::Connection& conn, const QString& headerTable, qint64 key, qint64 edition,

@@ -128,6 +128,10 @@ struct LineMoves {
 // registration takes them, so that two workstations never wait on each other crosswise);
 // a goods row's entries go in the order given.  Inside the caller's transaction.
 void ApplyInCodeOrder(db::Connection& conn, const std::vector<LineMoves>& plan);
+// The same up to the writes (goods::LockStockPlan): the goods rows locked in code order and
+// the snapshots filled; the writes are handed back for the caller to send before its
+// transaction commits.
+std::vector<StockWrite> LockInCodeOrder(db::Connection& conn, const std::vector<LineMoves>& plan);
 
 // A registered document's header read under lock by its key ("NUMFA"): gone, changed since
 // it was loaded (its "EDITNO" is not the edition given), or current with the further

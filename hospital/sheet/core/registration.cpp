@@ -150,18 +150,61 @@ std::optional<qint64> MissingGoods(db::Connection& conn, const std::vector<WorkR
   return std::nullopt;
 }
 
+// A statement of the registration's writes, with the rows it must change (-1: any).
+struct Statement {
+  QString sql;
+  QVariantList values;
+  int rows = -1;
+};
+
+// The statements sent together: on the server as one (the first ones in a WITH, the last
+// its main statement), one exchange, each of them reading the tables as they stood before
+// it; on SQLite, one after the other, so a statement that reads rows another removes
+// comes first.  A statement that changes another number of rows than it must throws (the
+// caller's transaction then rolls back): on the server the main statement is counted.
+void RunTogether(db::Connection& conn, const std::vector<Statement>& statements) {
+  const auto run = [&conn](const QString& sql, const QVariantList& values, int rows) {
+    db::Query q(conn, sql);
+    for (const QVariant& v : values) q.add(v);
+    q.exec();
+    if (rows >= 0 && q.rowsAffected() != rows)
+      throw db::DbError(QStringLiteral("رديف هاي نسخه کامل نوشته نشد (%1 از %2)؛ نسخه ثبت نشد.")
+                            .arg(q.rowsAffected())
+                            .arg(rows),
+                        sql);
+  };
+  if (statements.empty()) return;
+  if (!conn.dialect().isPostgres() || statements.size() == 1) {
+    for (const Statement& s : statements) run(s.sql, s.values, s.rows);
+    return;
+  }
+  QStringList parts;
+  QVariantList values;
+  for (std::size_t i = 0; i + 1 < statements.size(); ++i) {
+    parts << QStringLiteral("\"w%1\" AS (%2)").arg(QString::number(i + 1), statements[i].sql);
+    values << statements[i].values;
+  }
+  values << statements.back().values;
+  run(QStringLiteral("WITH %1 %2").arg(parts.join(QStringLiteral(", ")), statements.back().sql), values,
+      statements.back().rows);
+}
+
 // The work rows registered go, by their keys: a line the same operator adds on another
 // workstation meanwhile stays for the next sheet.
-void DeleteWorkRows(db::Connection& conn, qint64 owner, const std::vector<WorkRow>& rows) {
+std::vector<Statement> DeleteWorkRows(qint64 owner, const std::vector<WorkRow>& rows) {
   constexpr std::size_t kBlock = 500;
+  std::vector<Statement> out;
   for (std::size_t first = 0; first < rows.size(); first += kBlock) {
     const std::size_t last = std::min(rows.size(), first + kBlock);
-    db::Query q(conn, QStringLiteral("DELETE FROM \"AA\" WHERE \"OPRUID\" = ? AND \"primar\" IN (?%1)")
-                          .arg(QStringLiteral(", ?").repeated(int(last - first - 1))));
-    q.add(owner);
-    for (std::size_t i = first; i < last; ++i) q.add(rows[i].key);
-    q.exec();
+    Statement s;
+    s.sql = QStringLiteral("DELETE FROM \"AA\" WHERE \"OPRUID\" = ? AND \"primar\" IN (?%1)")
+                .arg(QStringLiteral(", ?").repeated(int(last - first - 1)));
+    s.values << owner;
+    for (std::size_t i = first; i < last; ++i) s.values << rows[i].key;
+    s.rows = int(last - first);
+    out.push_back(std::move(s));
   }
+  return out;
 }
 
 // On a patient's return sheet, the first line (by its number) of an item that the stay,
@@ -222,6 +265,66 @@ void InsertHeader(db::Connection& conn, qint64 number, const SheetHeaderInput& h
   // A patient's sheet keeps the column's "-" until the discharge.
   if (consumables) v.insert(QStringLiteral("TT"), QString::fromLatin1(kNoStayDate));
   db::InsertRow(conn, QStringLiteral("AA2"), v);
+}
+
+// The lines, copied from the locked work rows by the server (INSERT ... SELECT, joined to
+// the keys, line numbers and snapshots sent), with the sheet's and the patient's values;
+// without snapshots when stock keeping is off.  A statement for up to 990 values.
+std::vector<Statement> LineStatements(db::Connection& conn, qint64 provisional, const SheetHeaderInput& h,
+                                      const Patient& p, const std::vector<WorkRow>& rows,
+                                      const std::vector<goods::StockSnapshot>* snapshots) {
+  const bool postgres = conn.dialect().isPostgres();
+  const QString text = QStringLiteral("CAST(? AS VARCHAR)");
+  const QString number = QStringLiteral("CAST(? AS BIGINT)");
+  // The sheet's values, the same on every line.
+  const std::vector<std::pair<QString, QVariant>> sheet = {
+      {"TARIKH", goods::TextOrNull(h.date)}, {"SAAT", goods::TextOrNull(h.time)},
+      {"TARIK1", goods::TextOrNull(h.dateDigits)}, {"BB", h.kind}, {"T", p.t}, {"COD", p.cod}, {"R", p.r},
+      {"NK", p.nk}, {"N", p.n}, {"P", p.p}, {"NB", p.nb}, {"TB", p.tb}, {"SB", p.sb},
+      {"NBKHSH", h.kind == kConsumablesSheet ? QStringLiteral("-") : h.target},
+      {"STAR", QString::fromLatin1(kAdmittedMark)}};
+  QStringList columns = {QStringLiteral("\"NUMFA\""), QStringLiteral("\"RADEF\"")};
+  QStringList select = {number, QStringLiteral("CAST(v.column2 AS INTEGER)")};
+  QVariantList shared = {provisional};
+  for (const QString& c : CopiedColumns()) {
+    columns << db::Dialect::quote(c);
+    select << QStringLiteral("a.") + db::Dialect::quote(c);
+  }
+  for (const auto& [column, value] : sheet) {
+    columns << db::Dialect::quote(column);
+    select << (column == QLatin1String("COD") ? number : text);
+    shared << value;
+  }
+  int perLine = 2;
+  if (snapshots)
+    for (const QString& s : goods::HospitalSnapshotColumns())
+      for (const QString& c : {s, QLatin1Char('1') + s}) {
+        columns << db::Dialect::quote(c);
+        ++perLine;
+        select << (postgres ? QStringLiteral("CAST(v.column%1 AS NUMERIC)") : QStringLiteral("v.column%1")).arg(perLine);
+      }
+  const QString row = QStringLiteral("(?") + QStringLiteral(", ?").repeated(perLine - 1) + QLatin1Char(')');
+  const std::size_t perStatement = std::max<std::size_t>(1, std::size_t(990 - shared.size()) / std::size_t(perLine));
+  std::vector<Statement> out;
+  for (std::size_t first = 0; first < rows.size(); first += perStatement) {
+    const std::size_t last = std::min(rows.size(), first + perStatement);
+    Statement s;
+    s.sql = QStringLiteral("INSERT INTO \"AA22\" (%1) SELECT %2 FROM \"AA\" AS a JOIN (VALUES %3) AS v "
+                           "ON a.\"primar\" = CAST(v.column1 AS BIGINT)")
+                .arg(columns.join(QStringLiteral(", ")), select.join(QStringLiteral(", ")),
+                     QStringList(int(last - first), row).join(QStringLiteral(", ")));
+    s.values = shared;
+    for (std::size_t i = first; i < last; ++i) {
+      s.values << QString::number(rows[i].key) << QString::number(i + 1);
+      if (snapshots) {
+        const QVariantMap snap = (*snapshots)[i].lineValues(goods::HospitalSnapshotColumns());
+        for (const QString& c : goods::HospitalSnapshotColumns()) s.values << snap.value(c) << snap.value(QLatin1Char('1') + c);
+      }
+    }
+    s.rows = int(last - first);
+    out.push_back(std::move(s));
+  }
+  return out;
 }
 
 }  // namespace
@@ -301,16 +404,17 @@ SheetRegistration RegisterSheet(db::Connection& conn, const goods::WorkOwner& ow
   // Header and lines under a provisional number, the negative of the smallest work row
   // key, which no other registration in progress holds; the real number goes in with the
   // commit, so the counter row is held only for that statement and the commit.  The
-  // header goes in and the work rows go before the goods rows are locked by the stock
-  // moves, so that another sheet of the same goods waits for as few statements as can be.
+  // header goes in before the goods rows are locked by the stock moves; from the lock to
+  // the number the server sees one statement: the goods rows written, the lines copied
+  // from the work rows with their snapshots, and the work rows removed.
   qint64 provisional = 0;
   for (const WorkRow& w : rows) provisional = std::min(provisional, -w.key);
   InsertHeader(conn, provisional, h, patient, r.totals, r.rowNumber, moveStock, owner.id);
-  DeleteWorkRows(conn, owner.id, rows);
 
   // Each line's count at its location, with the sheet's sign; a location that names none
   // moves nothing but the goods row's totals are recomputed and the snapshot kept.
   std::vector<goods::StockSnapshot> snapshots(rows.size());
+  std::vector<Statement> writes;
   if (moveStock) {
     std::vector<goods::LineMoves> plan;
     plan.reserve(rows.size());
@@ -323,7 +427,8 @@ SheetRegistration RegisterSheet(db::Connection& conn, const goods::WorkOwner& ow
       plan.push_back(std::move(m));
     }
     try {
-      goods::ApplyInCodeOrder(conn, plan);
+      for (goods::StockWrite& w : goods::LockInCodeOrder(conn, plan))
+        writes.push_back({std::move(w.sql), std::move(w.values), w.rows});
     } catch (const goods::GoodsNotFound& e) {
       // Nothing of the moves is written; the transaction's other writes are undone.
       r.status = SheetRegistrationStatus::kGoodsGone;
@@ -331,31 +436,12 @@ SheetRegistration RegisterSheet(db::Connection& conn, const goods::WorkOwner& ow
       r.rowNumber = 0;
       return r;
     }
-    r.stockMoved = true;
   }
-
-  QStringList columns = {"NUMFA", "RADEF"};
-  columns += CopiedColumns();
-  columns += QStringList{"TARIKH", "SAAT", "TARIK1", "BB", "T", "COD", "R", "NK", "N", "P", "NB", "TB", "SB",
-                         "NBKHSH", "STAR"};
-  if (moveStock)
-    for (const QString& s : goods::HospitalSnapshotColumns()) columns << s << QLatin1Char('1') + s;
-  const QString lineTarget = consumables ? QStringLiteral("-") : h.target;
-  std::vector<QVariantList> lines;
-  lines.reserve(rows.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    QVariantList v{provisional, int(i + 1)};
-    v += rows[i].copied;
-    v << goods::TextOrNull(h.date) << goods::TextOrNull(h.time) << goods::TextOrNull(h.dateDigits) << h.kind << patient.t
-      << patient.cod << patient.r << patient.nk << patient.n << patient.p << patient.nb << patient.tb << patient.sb
-      << lineTarget << QString::fromLatin1(kAdmittedMark);
-    if (moveStock) {
-      const QVariantMap snap = snapshots[i].lineValues(goods::HospitalSnapshotColumns());
-      for (const QString& s : goods::HospitalSnapshotColumns()) v << snap.value(s) << snap.value(QLatin1Char('1') + s);
-    }
-    lines.push_back(std::move(v));
-  }
-  goods::InsertLineRows(conn, QStringLiteral("AA22"), columns, lines);
+  for (Statement& s : LineStatements(conn, provisional, h, patient, rows, moveStock ? &snapshots : nullptr))
+    writes.push_back(std::move(s));
+  for (Statement& s : DeleteWorkRows(owner.id, rows)) writes.push_back(std::move(s));
+  RunTogether(conn, writes);
+  r.stockMoved = moveStock;
   if (options.beforeCommit) options.beforeCommit(conn);
 
   r.number = db::CommitWithNextNumber(

@@ -321,6 +321,37 @@ TEST_P(SheetRegistrationTest, LineWhoseGoodsRowIsGoneIsRefused) {
   }
 }
 
+// A long sheet (its lines written by more than one statement) whose items come back on
+// several lines: the lines keep their numbers and order, and each line's snapshot starts
+// where the item's line before it left the stock.
+TEST_P(SheetRegistrationTest, LongSheetWithItemsOnSeveralLines) {
+  const qint64 stay = admit("1001");
+  std::vector<qint64> items;
+  for (int i = 0; i < 3; ++i)
+    items.push_back(testsupport::InsertGoodsRow(conn(), QStringLiteral("ITEM%1").arg(i), {{"DR2", "40"}, {"SUPDRU", "5"}}));
+  constexpr int kLines = 90;
+  for (int i = 0; i < kLines; ++i) addLine(owner, items[i % 3], i % 2 ? "1" : "0.5", kSub2);
+  const SheetRegistration r = RegisterSheet(conn(), owner, header(hospital::kWardSheet, stay));
+  ASSERT_EQ(r.status, Status::kRegistered) << r.message.toStdString();
+  ASSERT_EQ(field("SELECT COUNT(*) FROM \"AA22\" WHERE \"NUMFA\" = ?", {r.number}).toInt(), kLines);
+  const auto count = [](int line) { return goods::Quantity::FromUnits(line % 2 ? 10'000 : 5'000); };
+  std::map<qint64, goods::Quantity> left;
+  for (qint64 item : items) left[item] = goods::Quantity::Whole(40);
+  for (int i = 0; i < kLines; ++i) {
+    SCOPED_TRACE(i + 1);
+    const qint64 item = items[i % 3];
+    EXPECT_EQ(lineValue(r.number, i + 1, "COD1").toLongLong(), item);
+    EXPECT_EQ(text(lineValue(r.number, i + 1, "NAMBER")), count(i).toString());
+    EXPECT_EQ(text(lineValue(r.number, i + 1, "DR2")), left[item].toString());
+    left[item] -= count(i);
+    EXPECT_EQ(text(lineValue(r.number, i + 1, "1DR2")), left[item].toString());
+    EXPECT_EQ(text(lineValue(r.number, i + 1, "1SUPPLY")), (left[item] + goods::Quantity::Whole(5)).toString());
+    EXPECT_EQ(text(lineValue(r.number, i + 1, "SUPDRU")), "5");
+  }
+  for (qint64 item : items) EXPECT_EQ(stock(item, "DR2"), left[item].toString());
+  EXPECT_EQ(db::CountOperatorRows(conn(), "AA", owner.id), 0);
+}
+
 // A failure after every line's stock moved and the rows were written leaves stock,
 // counter, sheets and work rows as they were; the next F1 takes the number given back.
 TEST_P(SheetRegistrationTest, AFailureHalfWayChangesNothing) {
