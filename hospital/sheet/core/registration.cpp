@@ -123,7 +123,7 @@ std::vector<WorkRow> LockWorkRows(db::Connection& conn, qint64 owner) {
         w.countOk = true;
       }
     w.location = w.copied[locationAt].toString();
-    // Line entry writes a price difference only where there is one; the stored line keeps 0.
+    // The totals read a line without a price difference as 0.
     if (w.copied[differenceAt].isNull()) w.copied[differenceAt] = 0;
     rows.push_back(std::move(w));
   }
@@ -288,7 +288,11 @@ std::vector<Statement> LineStatements(db::Connection& conn, qint64 provisional, 
   QVariantList shared = {provisional};
   for (const QString& c : CopiedColumns()) {
     columns << db::Dialect::quote(c);
-    select << QStringLiteral("a.") + db::Dialect::quote(c);
+    // Line entry writes a price difference only where there is one; the stored line keeps 0.
+    if (c == QLatin1String("AHKTELAF"))
+      select << QStringLiteral("COALESCE(a.%1, 0)").arg(db::Dialect::quote(c));
+    else
+      select << QStringLiteral("a.") + db::Dialect::quote(c);
   }
   for (const auto& [column, value] : sheet) {
     columns << db::Dialect::quote(column);
