@@ -168,7 +168,8 @@ TEST_P(SheetRoad, AWardSheetFromItsKindKeyToItsRegistration) {
   EXPECT_EQ(form->Edit178->text(), QString::number(number));
   EXPECT_EQ(conn().scalar("SELECT \"RNOSHK\" FROM \"AA2\"").toInt(), 1);
   EXPECT_EQ(conn().scalar("SELECT \"COD\" FROM \"AA2\"").toLongLong(), stay);
-  EXPECT_EQ(conn().scalar("SELECT \"GHABEL\" FROM \"AA2\"").toLongLong(), 40000 + 24000 + 12000 + 2 * 10000);
+  // Goods 40000 + 24000 + 20000, the differences of BRUFEN (3 × 4000) and CEFIX (2 × 2000).
+  EXPECT_EQ(conn().scalar("SELECT \"GHABEL\" FROM \"AA2\"").toLongLong(), 84000 + 12000 + 4000);
   EXPECT_EQ(count("SELECT COUNT(*) FROM \"AA22\" WHERE \"NUMFA\" = ?", {number}), 3);
   EXPECT_EQ(count("SELECT COUNT(*) FROM \"AA\" WHERE \"OPRUID\" = ?", {kOperatorId}), 0);
   // The stock left the second sub-pharmacy: 40 less 4, 3 and 2; the removed line took none.
