@@ -509,7 +509,8 @@ void GoodsSearchArea::askCodeChange() {
   w->onFirst([this] { codeAnswered(true); });
   w->onSecond([this] { codeAnswered(false); });
   codeQuestion_ = w;
-  w->showFor(window());
+  // No caller: the screen stays usable while the question waits.
+  w->showFor(nullptr);
 }
 
 void GoodsSearchArea::codeAnswered(bool yes) {
@@ -536,6 +537,8 @@ void GoodsSearchArea::codeAnswered(bool yes) {
   HideDroppingFocus(Edit168);
   codeClosing_ = false;
   if (written) Edit7->setText(stored);  // the search shows the item under its new code
+  // The question was a window of its own: the screen takes the keyboard back.
+  window()->activateWindow();
   Edit7->setFocus();
   if (!message.isEmpty()) common::ShowMessage(window(), message);
 }

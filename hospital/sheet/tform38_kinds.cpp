@@ -108,6 +108,11 @@ void TForm38::startSheet(const QString& kind) {
   search->clearAfterLine();
   Edit29->clear();
   setMode(SheetMode::kChoosingTarget);
+  // A stored sheet's edit buttons go; the archive search is at hand again.
+  Button12->hide();
+  Button14->hide();
+  Button9->show();
+  Button9->setEnabled(true);
   Button26->setEnabled(false);
   // The admission stays at hand on a ward sheet only.
   Button30->setEnabled(kind == kWardSheet);

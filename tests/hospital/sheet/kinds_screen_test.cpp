@@ -102,6 +102,35 @@ TEST_P(SheetKindsScreen, TheNameSearchIgnoresTheWardAndTheGridConfirmsToTheOptio
   EXPECT_EQ(focused(), form->search->Edit7);
 }
 
+// An admission without its family name is not taken; Esc in a search field leads into
+// the admissions; a confirmation from a search field starts the line where the operator's
+// first-field box says.
+TEST_P(SheetKindsScreen, AnAdmissionWithoutItsNameStaysAndTheLineStartsInTheChosenField) {
+  conn().exec("UPDATE \"A\" SET \"NK\" = '' WHERE \"COD\" = ?", {patient});
+  form->search->CheckBox2->setChecked(true);
+  key(Qt::Key_F3, Qt::ShiftModifier);
+  key(Qt::Key_Down);
+  key(Qt::Key_Return);
+  ASSERT_EQ(focused(), strip()->Edit181);
+  type("12");
+  ASSERT_EQ(strip()->ADOQuery11->recordCount(), 1);
+  key(Qt::Key_Return);
+  EXPECT_EQ(form->mode(), SheetMode::kChoosingPatient);
+  EXPECT_TRUE(strip()->expanded());
+  EXPECT_FALSE(form->Panel1->isEnabled());
+
+  conn().exec("UPDATE \"A\" SET \"NK\" = 'احمدي' WHERE \"COD\" = ?", {patient});
+  key(Qt::Key_Backspace);
+  type("2");
+  key(Qt::Key_Escape);
+  EXPECT_EQ(focused(), strip()->DBGrid7);
+  strip()->Edit181->setFocus(Qt::TabFocusReason);
+  key(Qt::Key_Return);
+  EXPECT_EQ(form->mode(), SheetMode::kEntering);
+  EXPECT_FALSE(strip()->expanded());
+  EXPECT_EQ(focused(), form->search->Edit2);
+}
+
 TEST_P(SheetKindsScreen, TheOperatingRoomListsEveryInpatientAtOnce) {
   key(Qt::Key_F2, Qt::ShiftModifier);
   ASSERT_FALSE(form->DBGrid13->isHidden());
@@ -176,7 +205,16 @@ TEST_P(SheetKindsScreen, StartingAKindRemovesTheOperatorsWorkRowsOnly) {
   workLine(kOperatorId, QStringLiteral("رضايي مريم"));
   workLine(kOperatorId, QStringLiteral("رضايي مريم"));
   workLine(kOtherId, QStringLiteral("احمدي علي"));
+  // As a stored sheet under edit leaves the buttons: its own register and back keys shown,
+  // the archive search hidden.
+  form->Button12->show();
+  form->Button14->show();
+  form->Button9->hide();
   key(Qt::Key_F1, Qt::ShiftModifier);
+  EXPECT_TRUE(form->Button12->isHidden());
+  EXPECT_TRUE(form->Button14->isHidden());
+  EXPECT_FALSE(form->Button9->isHidden());
+  EXPECT_TRUE(form->Button9->isEnabled());
   EXPECT_EQ(count("SELECT COUNT(*) FROM \"AA\" WHERE \"OPRUID\" = 7"), 0);
   EXPECT_EQ(count("SELECT COUNT(*) FROM \"AA\" WHERE \"OPRUID\" = 8"), 1);
   EXPECT_EQ(shown("Form89"), nullptr);

@@ -153,6 +153,7 @@ TEST_P(SheetSearchScreen, TheOptionalCodeChangeAsksAndKeepsTheRowOnNo) {
   common::MessageWindow* q = shown("Form89");
   ASSERT_NE(q, nullptr);
   EXPECT_EQ(q->Label1->text(), QStringLiteral("آيا تغيير كد در بانك اطلاعاتي ثبت گردد؟"));
+  EXPECT_TRUE(s->window()->isEnabled()) << "the screen stays usable";
   ASSERT_EQ(q->defaultButton()->text(), QStringLiteral("خير"));
   q->defaultButton()->click();
   QApplication::processEvents();
