@@ -194,7 +194,8 @@ void GoodsSearchArea::buildFlags() {
   DBEdit344->setObjectName(QStringLiteral("DBEdit344"));
   DBEdit344->setDataSource(ADOQuery1, QStringLiteral("SALE"));
   DBEdit344->setLayoutDirection(Qt::LeftToRight);
-  DBEdit344->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("9,999,999,999")) + 16);
+  // As wide as a price, no wider: the flags row's other boxes keep their places beside it.
+  DBEdit344->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("9,999,999,999")) + 16);
   common::InstallField(DBEdit344, FieldKind::Plain, kEntryColour);
   if (auto* row = qobject_cast<QHBoxLayout*>(flags->layout())) {
     row->addWidget(Button106);
