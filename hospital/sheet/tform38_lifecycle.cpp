@@ -178,6 +178,8 @@ void TForm38::clearSheetFields() {
   Panel17->clear();
   search->reset();
   Panel3->clearLine();
+  // The line number of the last line written belongs to the sheet that went.
+  Panel3->DBEdit10->clear();
   // The side list stays for the next sheet; the cancel empties it as well.
   Panel3->resetBoxes(true);
   Panel4->clear();
@@ -271,6 +273,7 @@ void TForm38::Button7Click() {
   } else {
     // The sheet is empty again: no totals, no remarks, and its location may change.
     Panel4->clear();
+    Panel3->DBEdit10->clear();
     ComboBox8->setEnabled(true);
   }
   showLines();

@@ -222,6 +222,7 @@ TEST_P(SheetLifecycleScreen, F1RegistersTheSheetAndAgainDoesNothing) {
   EXPECT_TRUE(form->Panel61->isHidden());
   EXPECT_FALSE(form->Panel1->isEnabled());
   EXPECT_TRUE(form->Panel4->Edit17->text().isEmpty());
+  EXPECT_TRUE(form->Panel3->DBEdit10->text().isEmpty()) << "no line number of the registered sheet";
   EXPECT_EQ(form->ADOQuery28->recordCount(), 0);
   EXPECT_EQ(form->Edit29->text(), kWard);
   EXPECT_EQ(QApplication::focusWidget(), form->Edit29);
@@ -345,6 +346,7 @@ TEST_P(SheetLifecycleScreen, DeletingTheOnlyLineEmptiesTheSheetAndF1WithoutLines
   EXPECT_TRUE(form->Panel4->Edit68->text().isEmpty());
   EXPECT_TRUE(form->Panel4->Edit17->text().isEmpty());
   EXPECT_TRUE(form->Panel4->Memo1->toPlainText().isEmpty());
+  EXPECT_TRUE(form->Panel3->DBEdit10->text().isEmpty()) << "no line left to number";
   EXPECT_FALSE(form->Panel4->isEnabled());
 
   const int errors = common::ErrorBoxesShown();
