@@ -26,6 +26,9 @@ enum class SheetMode {
   kChoosingPatient,  // the patient strip is expanded
   kEntering,         // lines are entered
   kDeleting,         // the line-deletion mode (F3), over a sheet being entered
+  kArchive,          // the archive "Panel8" over the sheet: registered sheets listed
+  kReviewing,        // a registered sheet shown read-only (F8)
+  kEditing,          // a registered sheet's lines being changed (F7)
 };
 
 }  // namespace hospital

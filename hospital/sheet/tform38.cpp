@@ -14,6 +14,9 @@
 #include "db/connection.h"
 #include "goods/core/stock_documents.h"
 #include "hospital/admission/admission_panel.h"
+#include "hospital/archive/archive_panel.h"
+#include "hospital/archive/drug_usage_panel.h"
+#include "hospital/lists/coverage_panel.h"
 #include "common/db_controls.h"
 #include "hospital/lists/settings_panel.h"
 #include "hospital/sheet/goods_search_area.h"
@@ -97,6 +100,9 @@ void TForm38::buildOverlays() {
   Panel22 = new SettingsPanel(context(), this);
   Panel61 = new QuantityPanel(this, this);
   Panel59 = new TemplatesPanel(this, this);
+  Panel8 = new ArchivePanel(context(), this);
+  Panel38 = new DrugUsagePanel(context(), this);
+  Panel41 = new CoveragePanel(context(), this);
   Panel18->closed = [this] { Button33->setFocus(); };
   Panel22->closed = [this] { Button33->setFocus(); };
 
@@ -111,14 +117,15 @@ void TForm38::buildOverlays() {
   cover->addStretch(1);
   Panel30->hide();
 
-  for (QWidget* w : std::initializer_list<QWidget*>{Panel18, Panel22, Panel61, Panel59}) w->setAutoFillBackground(true);
+  for (QWidget* w : std::initializer_list<QWidget*>{Panel18, Panel22, Panel61, Panel59, Panel8, Panel38, Panel41})
+    w->setAutoFillBackground(true);
   placeOverlays();
 }
 
 void TForm38::placeOverlays() {
   // The quantity edit and the templates lie over the sheet below the kind strip; their
   // areas place them within it.
-  for (QWidget* w : std::initializer_list<QWidget*>{Panel18, Panel22, Panel30})
+  for (QWidget* w : std::initializer_list<QWidget*>{Panel18, Panel22, Panel8, Panel38, Panel41, Panel30})
     if (w) w->setGeometry(rect());
   if (Panel30 && !Panel30->isHidden()) Panel30->raise();
 }

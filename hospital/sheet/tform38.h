@@ -27,6 +27,9 @@ class Dataset;
 namespace hospital {
 
 class AdmissionPanel;
+class ArchivePanel;
+class CoveragePanel;
+class DrugUsagePanel;
 class GoodsSearchArea;
 class LinePanel;
 class PatientStrip;
@@ -156,6 +159,11 @@ class TForm38 : public QWidget {
   SettingsPanel* Panel22 = nullptr;
   QuantityPanel* Panel61 = nullptr;
   TemplatesPanel* Panel59 = nullptr;
+  // The archive of registered sheets, with the drug-usage lookup and the coverage lists
+  // over it.
+  ArchivePanel* Panel8 = nullptr;
+  DrugUsagePanel* Panel38 = nullptr;
+  CoveragePanel* Panel41 = nullptr;
   QFrame* Panel30 = nullptr;  // the busy cover
   QProgressBar* ProgressBar1 = nullptr;
 

@@ -5,6 +5,9 @@
 
 #include "common/screen_conventions.h"
 #include "hospital/admission/admission_panel.h"
+#include "hospital/archive/archive_panel.h"
+#include "hospital/archive/drug_usage_panel.h"
+#include "hospital/lists/coverage_panel.h"
 #include "common/db_controls.h"
 #include "hospital/lists/settings_panel.h"
 #include "hospital/sheet/goods_search_area.h"
@@ -54,15 +57,21 @@ void TForm38::wireKeys() {
   connect(Button30, &QPushButton::clicked, this, [this] { Panel18->open(); });
   connect(Button26, &QPushButton::clicked, this, [this] { Panel22->open(); });
   connect(Button112, &QPushButton::clicked, this, [this] { Panel59->open(); });
+  connect(Panel8->Button46, &QPushButton::clicked, this, [this] { Panel38->open(); });
+  connect(Panel8->Button56, &QPushButton::clicked, this, [this] { Panel41->open(); });
+  Panel38->closed = [this] { Panel8->Button10->setFocus(); };
+  Panel41->closed = [this] { Panel8->Button10->setFocus(); };
 }
 
 // The panels the key table asks about and the buttons it presses; the panels and buttons
 // of later areas join these lists.
 ScreenState TForm38::keyState() const {
   ScreenState s;
-  const std::vector<QWidget*> panels = {Panel1,   Panel18,         Panel18->Panel46, Panel22, Panel22->Panel28,
-                                        Panel59,  Panel61,         search->Panel54,  DBGrid6, DBGrid13,
-                                        DBGrid16};
+  const std::vector<QWidget*> panels = {
+      Panel1,           Panel18,           Panel18->Panel46,  Panel22,           Panel22->Panel28, Panel59,
+      Panel61,          search->Panel54,   DBGrid6,           DBGrid13,          DBGrid16,         Panel8,
+      Panel8->DBGrid25, Panel8->DBGrid26,  Panel8->Panel40,   Panel38,           Panel41,          Panel41->Panel42,
+      Panel41->Panel43, Panel41->Panel44,  Panel41->DBGrid19, Panel41->DBGrid21};
   for (QWidget* p : panels) {
     if (Shown(p)) s.open.insert(p->objectName());
     if (Enabled(p)) s.enabled.insert(p->objectName());
@@ -80,7 +89,12 @@ std::vector<QAbstractButton*> TForm38::keyButtons() const {
           Panel18->Button34, Panel18->Button47,
           Panel18->Button31, Panel18->Button40, Panel18->Button37, Panel18->Button38, Panel18->Button41,
           Panel18->Button35, Panel18->Button39, Panel18->Button49, Panel18->Button71, Panel18->Button72,
-          Panel18->Button73, Panel18->Button74};
+          Panel18->Button73, Panel18->Button74,
+          Panel8->Button10, Panel8->Button13, Panel8->Button15, Panel8->Button11, Panel8->Button18, Panel8->Button19,
+          Panel8->Button44, Panel8->Button46, Panel8->Button56, Panel8->Button77, Panel8->Button79, Panel8->Button92,
+          Panel38->Button54, Panel41->Button61, Panel41->Button59, Panel41->Button62, Panel41->Button63,
+          Panel41->Button64, Panel41->Button65, Panel41->Button57, Panel41->Button60, Panel41->Button67,
+          Panel41->Button66, Panel41->Button68};
 }
 
 void TForm38::pressKey(ScreenKey key) {

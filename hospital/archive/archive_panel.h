@@ -1,0 +1,77 @@
+#pragma once
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+
+#include "hospital/sheet/screen_context.h"
+
+namespace common {
+class DBGrid;
+}
+namespace db {
+class Dataset;
+}
+
+// "Panel8": the archive of registered hospital sheets over the sheet screen.  The filter
+// row narrows the list "DBGrid3" at every change of a field; the current row is the
+// selected sheet the screen's review, edit, deletion and reports act on.
+namespace hospital {
+
+class ArchivePanel : public QFrame {
+  Q_OBJECT
+ public:
+  ArchivePanel(ScreenContext context, QWidget* parent);
+
+  // The selected sheet: the current row of the list, as listed.
+  struct Selected {
+    qint64 number = 0;   // "NUMFA"
+    qint64 edition = 0;  // "EDITNO" as listed
+    QString tt;          // "TT"
+    QVariantMap row;     // every column of the listed "AA2" row, by name
+  };
+  std::optional<Selected> selected() const;
+
+  // Opening from the sheet screen (F5): the filters reset for a new search, the sheets of
+  // the screen date listed, the last one selected, the focus in "Edit15".
+  void open(const QString& screenDate);
+  // Back from an edit registered (F1): the filters reset, the open sheets listed again.
+  void showAfterReRegistration();
+  // Back from a review or an edit left (F9): the list as it was, the buttons by its row.
+  void showAfterReview();
+  // After a deletion: the sheets whose "TT" is the discharge-date filter's text, the last
+  // one selected, the focus in "Edit15".
+  void reloadAfterDeletion();
+  // F9 of the archive: the filters emptied as the way back to the sheet screen leaves them
+  // (the sheet number, document type and group kept); the panel hidden.
+  void leave();
+  // "Button11", "Button15", "Button13", "Button19" enabled by the selected sheet.
+  void updateActionButtons();
+
+  // The buttons the screen's keys press and the screen's actions connect to.
+  QPushButton *Button10 = nullptr, *Button13 = nullptr, *Button15 = nullptr, *Button11 = nullptr,
+              *Button18 = nullptr, *Button19 = nullptr, *Button44 = nullptr, *Button46 = nullptr,
+              *Button56 = nullptr, *Button77 = nullptr, *Button79 = nullptr, *Button92 = nullptr;
+  // The list and its count.
+  common::DBGrid* DBGrid3 = nullptr;
+  db::Dataset* ADOQuery9 = nullptr;
+  QLineEdit* Edit23 = nullptr;
+  QLineEdit* DBEdit75 = nullptr;  // "NUMFA" of the selected sheet
+  // The filter row and the date and time window.
+  QLineEdit *Edit164 = nullptr, *MaskEdit1 = nullptr, *Edit15 = nullptr, *Edit14 = nullptr, *MaskEdit8 = nullptr,
+            *MaskEdit9 = nullptr, *Edit13 = nullptr, *MaskEdit41 = nullptr, *MaskEdit39 = nullptr,
+            *MaskEdit40 = nullptr, *MaskEdit37 = nullptr, *MaskEdit38 = nullptr, *MaskEdit14 = nullptr,
+            *MaskEdit2 = nullptr, *Edit116 = nullptr, *Edit117 = nullptr, *Edit159 = nullptr;
+  QComboBox *ComboBox10 = nullptr, *ComboBox9 = nullptr, *ComboBox11 = nullptr, *ComboBox14 = nullptr;
+  // The pickers of the ward filter and the edit stamp.
+  common::DBGrid *DBGrid26 = nullptr, *DBGrid25 = nullptr;
+  QFrame* Panel40 = nullptr;
+
+ private:
+  ScreenContext ctx_;
+};
+
+}  // namespace hospital

@@ -1,0 +1,109 @@
+#pragma once
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+#include "goods/core/stock_documents.h"
+#include "hospital/sheet/core/registration.h"
+#include "hospital/sheet/core/sheet_totals.h"
+
+namespace db {
+class Connection;
+}
+
+// A registered hospital sheet reviewed, edited and registered again under its number, or
+// deleted with its stock given back and its header logged in "ZAA2".  Each change is one
+// transaction that reads the header again under lock: the sheet must still exist, be
+// open ("TT" "-" or "0000/00/00") and be the edition ("EDITNO") that was listed or
+// loaded; otherwise a message and nothing changes.  Stock goes back only where the
+// sheet's registration moved it ("STKMOV").
+namespace hospital {
+
+// A sheet may be edited or deleted while its "TT" is "-" (the patient not discharged) or
+// "0000/00/00" (a consumables sheet).
+bool SheetOpenForChange(const QString& tt);
+
+// A registered sheet as stored.
+struct StoredSheet {
+  qint64 number = 0;     // "NUMFA"
+  qint64 edition = 0;    // "EDITNO"
+  QVariantMap header;    // every column of its "AA2" row, by name
+  int lineCount = 0;
+  QString lastLocation;  // "ANTGAL" of its last line; empty without lines
+  QString lastInsurer;   // "NB" of its last line; empty without lines
+};
+
+enum class SheetChangeStatus {
+  kDone,
+  kGone,         // deleted elsewhere since it was listed or loaded
+  kChanged,      // re-registered, discharged or otherwise written elsewhere since
+  kClosed,       // its patient is discharged ("TT" holds a date)
+  kNoLines,      // an edit with every line removed
+  kBadDate,      // the corrected date is no Solar Hijri date "yyyy/mm/dd"
+  kBadTime,      // the corrected time is no "hh:mm:ss"
+  kNoOperator,   // the corrected operator is empty
+  kBadCount,     // a line's count is no positive number
+  kGoodsGone,    // a line's goods item was removed
+  kPayableChanged,
+};
+
+struct SheetChange {
+  SheetChangeStatus status = SheetChangeStatus::kGone;
+  QString message;  // Persian, for the message window; empty when done
+  bool stockMoved = false;
+  SheetTotals totals;
+  bool done() const { return status == SheetChangeStatus::kDone; }
+};
+
+// The review (F8): the owner's work rows emptied and filled with the sheet's lines as the
+// lines grid shows them (no snapshot, no stock); none when the sheet is gone.
+std::optional<StoredSheet> ReviewSheet(db::Connection& conn, const goods::WorkOwner& owner, qint64 number);
+
+// The edit's load (F7): the owner's work rows emptied and filled with the sheet's lines
+// (the line columns and their snapshot), numbered 1, 2, 3 ... in their stored order;
+// refused (kGone, kClosed) without touching anything.
+struct SheetEditLoad {
+  SheetChangeStatus status = SheetChangeStatus::kGone;
+  QString message;
+  StoredSheet sheet;
+  bool loaded() const { return status == SheetChangeStatus::kDone; }
+};
+SheetEditLoad LoadSheetForEdit(db::Connection& conn, const goods::WorkOwner& owner, qint64 number);
+
+// The edited sheet as the screen holds it at F1.
+struct SheetEditInput {
+  qint64 number = 0;
+  qint64 edition = 0;       // as loaded
+  QString date;             // "TARIKS", possibly corrected
+  QString time;             // "SAATSA", possibly corrected
+  QString operatorName;     // "NUMEOP", possibly corrected
+  QString remarks;          // "TOZHAT"; the stored text kept when empty
+  bool nightFlag = false;
+  QString editor;           // "NUMEOV": the operator key
+  QString editDate;         // "TARIKV": today
+  QString editTime;         // "SAATSV": the clock
+  std::optional<qint64> shownPayable;  // refused (kPayableChanged) when the lines now give another
+};
+
+// Re-registration (F1 of an edit): the stored lines read under lock give back what their
+// registration moved, the owner's lines move stock by the stock-keeping option of the
+// moment (the lowering set first), the header is rewritten in place ("EDITNO" up, the
+// edit stamp) and the lines replaced under the same number; the owner's work rows go.
+SheetChange ReRegisterSheet(db::Connection& conn, const goods::WorkOwner& owner, const SheetEditInput& input,
+                            const SheetRegistrationOptions& options = {});
+
+// Who deleted a sheet, and when: "ZAA2"'s "OPRATO", "TARIKV", "SAATSV".
+struct DeletionStamp {
+  QString operatorName;
+  QString date;
+  QString time;
+};
+// Deletion (F3, "بله"): the header logged in "ZAA2", the stock given back, lines and header
+// removed, the owner's work rows gone; edition is the one listed.
+SheetChange DeleteSheet(db::Connection& conn, const goods::WorkOwner& owner, qint64 number, qint64 edition,
+                        const DeletionStamp& stamp, const SheetRegistrationOptions& options = {});
+
+// A review or an edit left (F9): the owner's work rows gone, nothing stored changed.
+void LeaveStoredSheet(db::Connection& conn, const goods::WorkOwner& owner);
+
+}  // namespace hospital
