@@ -8,6 +8,12 @@ bool SheetOpenForChange(const QString& tt) {
   return tt == QLatin1String("-") || tt == QLatin1String("0000/00/00");
 }
 
+const goods::EditHoldKind& SheetEditHoldKind() {
+  static const goods::EditHoldKind kind{0x41413245 /* "AA2E" */, QStringLiteral(".hospital-sheets.lock"),
+                                        QStringLiteral("اين نسخه در رايانه ديگري در حال ويرايش است.")};
+  return kind;
+}
+
 std::optional<StoredSheet> ReviewSheet(db::Connection&, const goods::WorkOwner&, qint64) { return std::nullopt; }
 
 SheetEditLoad LoadSheetForEdit(db::Connection&, const goods::WorkOwner&, qint64) { return {}; }

@@ -3,6 +3,7 @@
 #include <QVariantMap>
 #include <optional>
 
+#include "goods/core/document_edit_hold.h"
 #include "goods/core/stock_documents.h"
 #include "hospital/sheet/core/registration.h"
 #include "hospital/sheet/core/sheet_totals.h"
@@ -22,6 +23,10 @@ namespace hospital {
 // A sheet may be edited or deleted while its "TT" is "-" (the patient not discharged) or
 // "0000/00/00" (a consumables sheet).
 bool SheetOpenForChange(const QString& tt);
+
+// The hold that keeps a registered sheet to one editor at a time: the screen takes it at
+// the edit's load and gives it back when the edit ends; a deletion takes it for its run.
+const goods::EditHoldKind& SheetEditHoldKind();
 
 // A registered sheet as stored.
 struct StoredSheet {
