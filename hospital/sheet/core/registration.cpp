@@ -17,9 +17,14 @@
 #include "goods/core/stock.h"
 #include "hospital/sheet/core/line_entry.h"
 #include "hospital/sheet/core/schema.h"
+#include "hospital/sheet/core/sheet_writing.h"
 
 namespace hospital {
 namespace {
+
+using sheet_writing::Patient;
+using sheet_writing::Statement;
+using sheet_writing::WorkRow;
 
 const QString kCounter = QStringLiteral("AAAAA");
 
@@ -31,30 +36,6 @@ const QString kBadCountMessage = QStringLiteral("تعداد رديف %1 درست
 const QString kBeyondReceivedMessage = QStringLiteral("رديف %1: ");
 const QString kPayableChangedMessage =
     QStringLiteral("مبلغ قابل پرداخت با رديف ها و تنظيمات کنوني تغيير کرده است؛ نسخه ثبت نشد، دوباره بررسي کنيد.");
-
-// The columns a registered line copies from its work row.
-const QStringList& CopiedColumns() {
-  static const QStringList c = {"COD1",   "NAME1",  "NAME3",  "FORM",   "DOZ",    "FORM1",  "DOZ1",
-                                "NAMBER", "SALE",   "SALTOT", "ANTGAL", "GROHKA", "ARTICL", "TARKEB",
-                                "KHAREJ", "MARJOO", "TAKNOS", "AHKTELAF"};
-  return c;
-}
-
-// The patient's values of a sheet's header and lines.
-struct Patient {
-  qint64 cod = 0;
-  QString r, nk, n, p, nb, tb, sb, t;
-};
-
-Patient NeutralPatient() {
-  Patient p;
-  p.r = QStringLiteral("0");
-  p.nk = p.n = p.p = p.nb = QStringLiteral("-");
-  p.tb = QString::fromLatin1(kNoStayDate);
-  p.sb = QStringLiteral("00/00/00");
-  p.t = QStringLiteral("");
-  return p;
-}
 
 // The stay, locked until the commit so that no discharge, deletion or other sheet of it
 // comes in between; none when it is gone or no longer admitted.
@@ -89,124 +70,6 @@ void LockConsumablesList(db::Connection& conn, const QString& target) {
   q.add(target).exec();
 }
 
-struct WorkRow {
-  qint64 key = 0;
-  qint64 cod1 = 0;
-  goods::Quantity count;
-  bool countOk = false;
-  QString location;
-  QVariantList copied;  // CopiedColumns()
-};
-
-// The owner's work rows in line order, locked: the same operator pressing F1 on a second
-// workstation waits and then finds them gone.
-std::vector<WorkRow> LockWorkRows(db::Connection& conn, qint64 owner) {
-  QStringList cols;
-  for (const QString& c : CopiedColumns()) cols << db::Dialect::quote(c);
-  db::Query q(conn, QStringLiteral("SELECT \"primar\", %1 FROM \"AA\" WHERE \"OPRUID\" = ? ORDER BY \"RADEF\", \"primar\"")
-                            .arg(cols.join(QStringLiteral(", "))) +
-                        conn.dialect().lockRowsSuffix());
-  q.add(owner).exec();
-  const int countAt = int(CopiedColumns().indexOf(QStringLiteral("NAMBER")));
-  const int locationAt = int(CopiedColumns().indexOf(QStringLiteral("ANTGAL")));
-  const int differenceAt = int(CopiedColumns().indexOf(QStringLiteral("AHKTELAF")));
-  std::vector<WorkRow> rows;
-  while (q.next()) {
-    WorkRow w;
-    w.key = q.value(0).toLongLong();
-    for (int i = 0; i < CopiedColumns().size(); ++i) w.copied << q.value(1 + i);
-    w.cod1 = w.copied[0].toLongLong();
-    const QVariant count = w.copied[countAt];
-    if (!count.isNull())
-      if (const auto parsed = goods::Quantity::FromVariant(count); parsed && parsed->units() > 0) {
-        w.count = *parsed;
-        w.countOk = true;
-      }
-    w.location = w.copied[locationAt].toString();
-    // The totals read a line without a price difference as 0.
-    if (w.copied[differenceAt].isNull()) w.copied[differenceAt] = 0;
-    rows.push_back(std::move(w));
-  }
-  return rows;
-}
-
-// The first goods code of the lines that names no goods row.
-std::optional<qint64> MissingGoods(db::Connection& conn, const std::vector<WorkRow>& rows) {
-  std::set<qint64> codes;
-  for (const WorkRow& w : rows) codes.insert(w.cod1);
-  std::set<qint64> found;
-  std::vector<qint64> list(codes.begin(), codes.end());
-  constexpr std::size_t kBlock = 500;
-  for (std::size_t first = 0; first < list.size(); first += kBlock) {
-    const std::size_t last = std::min(list.size(), first + kBlock);
-    db::Query q(conn, QStringLiteral("SELECT \"COD1\" FROM \"D\" WHERE \"COD1\" IN (?%1)")
-                          .arg(QStringLiteral(", ?").repeated(int(last - first - 1))));
-    for (std::size_t i = first; i < last; ++i) q.add(list[i]);
-    q.exec();
-    while (q.next()) found.insert(q.value(0).toLongLong());
-  }
-  for (qint64 c : list)
-    if (!found.count(c)) return c;
-  return std::nullopt;
-}
-
-// A statement of the registration's writes, with the rows it must change (-1: any).
-struct Statement {
-  QString sql;
-  QVariantList values;
-  int rows = -1;
-};
-
-// The statements sent together: on the server as one (the first ones in a WITH, the last
-// its main statement), one exchange, each of them reading the tables as they stood before
-// it; on SQLite, one after the other, so a statement that reads rows another removes
-// comes first.  A statement that changes another number of rows than it must throws (the
-// caller's transaction then rolls back): on the server the main statement is counted.
-void RunTogether(db::Connection& conn, const std::vector<Statement>& statements) {
-  const auto run = [&conn](const QString& sql, const QVariantList& values, int rows) {
-    db::Query q(conn, sql);
-    for (const QVariant& v : values) q.add(v);
-    q.exec();
-    if (rows >= 0 && q.rowsAffected() != rows)
-      throw db::DbError(QStringLiteral("رديف هاي نسخه کامل نوشته نشد (%1 از %2)؛ نسخه ثبت نشد.")
-                            .arg(q.rowsAffected())
-                            .arg(rows),
-                        sql);
-  };
-  if (statements.empty()) return;
-  if (!conn.dialect().isPostgres() || statements.size() == 1) {
-    for (const Statement& s : statements) run(s.sql, s.values, s.rows);
-    return;
-  }
-  QStringList parts;
-  QVariantList values;
-  for (std::size_t i = 0; i + 1 < statements.size(); ++i) {
-    parts << QStringLiteral("\"w%1\" AS (%2)").arg(QString::number(i + 1), statements[i].sql);
-    values << statements[i].values;
-  }
-  values << statements.back().values;
-  run(QStringLiteral("WITH %1 %2").arg(parts.join(QStringLiteral(", ")), statements.back().sql), values,
-      statements.back().rows);
-}
-
-// The work rows registered go, by their keys: a line the same operator adds on another
-// workstation meanwhile stays for the next sheet.
-std::vector<Statement> DeleteWorkRows(qint64 owner, const std::vector<WorkRow>& rows) {
-  constexpr std::size_t kBlock = 500;
-  std::vector<Statement> out;
-  for (std::size_t first = 0; first < rows.size(); first += kBlock) {
-    const std::size_t last = std::min(rows.size(), first + kBlock);
-    Statement s;
-    s.sql = QStringLiteral("DELETE FROM \"AA\" WHERE \"OPRUID\" = ? AND \"primar\" IN (?%1)")
-                .arg(QStringLiteral(", ?").repeated(int(last - first - 1)));
-    s.values << owner;
-    for (std::size_t i = first; i < last; ++i) s.values << rows[i].key;
-    s.rows = int(last - first);
-    out.push_back(std::move(s));
-  }
-  return out;
-}
-
 // On a patient's return sheet, the first line (by its number) of an item that the stay,
 // locked, no longer holds as much of as the sheet gives back: another return of it may
 // have been registered, or the sheet that dispensed it deleted, since the line was entered.
@@ -232,13 +95,10 @@ QString OrDefault(const QString& text, const QString& fallback) { return text.is
 void InsertHeader(db::Connection& conn, qint64 number, const SheetHeaderInput& h, const Patient& p,
                   const SheetTotals& t, int rowNumber, bool stockMoved, qint64 owner) {
   const bool consumables = h.kind == kConsumablesSheet;
-  QVariantMap v{
+  QVariantMap v = sheet_writing::HeaderStampAndTotals(h, t);
+  const QVariantMap rest{
       {"NUMFA", number},
       {"SHOMAR", number},
-      {"TARIKS", goods::TextOrNull(h.date)},
-      {"TARIK1", goods::TextOrNull(h.dateDigits)},
-      {"SAATSA", goods::TextOrNull(h.time)},
-      {"NUMEOP", goods::TextOrNull(h.operatorName)},
       {"NBKHSH", goods::TextOrNull(h.target)},
       {"NB", p.nb},
       {"COD", p.cod},
@@ -249,86 +109,19 @@ void InsertHeader(db::Connection& conn, qint64 number, const SheetHeaderInput& h
       {"TB", p.tb},
       {"T", p.t},
       {"SB", p.sb},
-      {"GHABEL", t.payable},
-      {"HAGHFA", t.fee.value_or(0)},
-      {"JAMBAH", t.goods},
       {"TOZHAT", OrDefault(h.remarks, QStringLiteral("-"))},
       {"BB", h.kind},
       {"RNOSHK", rowNumber},
-      {"AHKTELAF", t.difference},
       {"LEISTJ", OrDefault(h.sideList, kNotOnSideList)},
       {"MARJOO", OrDefault(h.returnBox, kPlainSheet)},
       {"TAKNOS", OrDefault(h.groupBox, kPlainSheet)},
       {"STKMOV", stockMoved ? 1 : 0},
       {"OPRUID", owner},
   };
+  v.insert(rest);
   // A patient's sheet keeps the column's "-" until the discharge.
   if (consumables) v.insert(QStringLiteral("TT"), QString::fromLatin1(kNoStayDate));
   db::InsertRow(conn, QStringLiteral("AA2"), v);
-}
-
-// The lines, copied from the locked work rows by the server (INSERT ... SELECT, joined to
-// the keys, line numbers and snapshots sent), with the sheet's and the patient's values;
-// without snapshots when stock keeping is off.  A statement for up to 990 values.
-std::vector<Statement> LineStatements(db::Connection& conn, qint64 provisional, const SheetHeaderInput& h,
-                                      const Patient& p, const std::vector<WorkRow>& rows,
-                                      const std::vector<goods::StockSnapshot>* snapshots) {
-  const bool postgres = conn.dialect().isPostgres();
-  const QString text = QStringLiteral("CAST(? AS VARCHAR)");
-  const QString number = QStringLiteral("CAST(? AS BIGINT)");
-  // The sheet's values, the same on every line.
-  const std::vector<std::pair<QString, QVariant>> sheet = {
-      {"TARIKH", goods::TextOrNull(h.date)}, {"SAAT", goods::TextOrNull(h.time)},
-      {"TARIK1", goods::TextOrNull(h.dateDigits)}, {"BB", h.kind}, {"T", p.t}, {"COD", p.cod}, {"R", p.r},
-      {"NK", p.nk}, {"N", p.n}, {"P", p.p}, {"NB", p.nb}, {"TB", p.tb}, {"SB", p.sb},
-      {"NBKHSH", h.kind == kConsumablesSheet ? QStringLiteral("-") : h.target},
-      {"STAR", QString::fromLatin1(kAdmittedMark)}};
-  QStringList columns = {QStringLiteral("\"NUMFA\""), QStringLiteral("\"RADEF\"")};
-  QStringList select = {number, QStringLiteral("CAST(v.column2 AS INTEGER)")};
-  QVariantList shared = {provisional};
-  for (const QString& c : CopiedColumns()) {
-    columns << db::Dialect::quote(c);
-    // Line entry writes a price difference only where there is one; the stored line keeps 0.
-    if (c == QLatin1String("AHKTELAF"))
-      select << QStringLiteral("COALESCE(a.%1, 0)").arg(db::Dialect::quote(c));
-    else
-      select << QStringLiteral("a.") + db::Dialect::quote(c);
-  }
-  for (const auto& [column, value] : sheet) {
-    columns << db::Dialect::quote(column);
-    select << (column == QLatin1String("COD") ? number : text);
-    shared << value;
-  }
-  int perLine = 2;
-  if (snapshots)
-    for (const QString& s : goods::HospitalSnapshotColumns())
-      for (const QString& c : {s, QLatin1Char('1') + s}) {
-        columns << db::Dialect::quote(c);
-        ++perLine;
-        select << (postgres ? QStringLiteral("CAST(v.column%1 AS NUMERIC)") : QStringLiteral("v.column%1")).arg(perLine);
-      }
-  const QString row = QStringLiteral("(?") + QStringLiteral(", ?").repeated(perLine - 1) + QLatin1Char(')');
-  const std::size_t perStatement = std::max<std::size_t>(1, std::size_t(990 - shared.size()) / std::size_t(perLine));
-  std::vector<Statement> out;
-  for (std::size_t first = 0; first < rows.size(); first += perStatement) {
-    const std::size_t last = std::min(rows.size(), first + perStatement);
-    Statement s;
-    s.sql = QStringLiteral("INSERT INTO \"AA22\" (%1) SELECT %2 FROM \"AA\" AS a JOIN (VALUES %3) AS v "
-                           "ON a.\"primar\" = CAST(v.column1 AS BIGINT)")
-                .arg(columns.join(QStringLiteral(", ")), select.join(QStringLiteral(", ")),
-                     QStringList(int(last - first), row).join(QStringLiteral(", ")));
-    s.values = shared;
-    for (std::size_t i = first; i < last; ++i) {
-      s.values << QString::number(rows[i].key) << QString::number(i + 1);
-      if (snapshots) {
-        const QVariantMap snap = (*snapshots)[i].lineValues(goods::HospitalSnapshotColumns());
-        for (const QString& c : goods::HospitalSnapshotColumns()) s.values << snap.value(c) << snap.value(QLatin1Char('1') + c);
-      }
-    }
-    s.rows = int(last - first);
-    out.push_back(std::move(s));
-  }
-  return out;
 }
 
 }  // namespace
@@ -351,12 +144,12 @@ SheetRegistration RegisterSheet(db::Connection& conn, const goods::WorkOwner& ow
     return Refused(SheetRegistrationStatus::kNoTarget, kNoTargetMessage);
 
   db::Transaction tx(conn);
-  std::vector<WorkRow> rows = LockWorkRows(conn, owner.id);
+  std::vector<WorkRow> rows = sheet_writing::LockWorkRows(conn, owner.id);
   if (rows.empty()) return Refused(SheetRegistrationStatus::kNoLines, kNoLinesMessage);
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    if (!rows[i].countOk) return Refused(SheetRegistrationStatus::kBadCount, kBadCountMessage.arg(i + 1));
+  if (const std::optional<std::size_t> bad = sheet_writing::FirstBadCount(rows))
+    return Refused(SheetRegistrationStatus::kBadCount, kBadCountMessage.arg(*bad + 1));
 
-  Patient patient = NeutralPatient();
+  Patient patient = sheet_writing::NeutralPatient();
   if (patientSheet) {
     const std::optional<Patient> stay = LockAdmittedStay(conn, h.stay);
     if (!stay) return Refused(SheetRegistrationStatus::kNotAdmitted, kNotAdmittedMessage);
@@ -382,14 +175,7 @@ SheetRegistration RegisterSheet(db::Connection& conn, const goods::WorkOwner& ow
   context.keptFee = h.keptFee;
   // The totals of the lines registered (locked above): a line the same operator adds on
   // another workstation meanwhile is neither registered nor counted.
-  const int amountAt = int(CopiedColumns().indexOf(QStringLiteral("SALTOT")));
-  const int differenceAt = int(CopiedColumns().indexOf(QStringLiteral("AHKTELAF")));
-  const int groupAt = int(CopiedColumns().indexOf(QStringLiteral("GROHKA")));
-  std::vector<TotalsLine> totalsLines;
-  totalsLines.reserve(rows.size());
-  for (const WorkRow& w : rows)
-    totalsLines.push_back({w.copied[amountAt].toLongLong(), w.copied[differenceAt].toLongLong(), w.copied[groupAt].toString()});
-  r.totals = ComputeSheetTotals(conn, totalsLines, context);
+  r.totals = ComputeSheetTotals(conn, sheet_writing::TotalsLines(rows), context);
   if (h.shownPayable && *h.shownPayable != r.totals.payable) {
     r.status = SheetRegistrationStatus::kPayableChanged;
     r.message = kPayableChangedMessage;
@@ -398,7 +184,7 @@ SheetRegistration RegisterSheet(db::Connection& conn, const goods::WorkOwner& ow
   // With stock keeping the moves find a missing goods row before they write anything.
   const bool moveStock = dispensing::ReadStockKeepingOption(conn) != dispensing::kNo;
   if (!moveStock)
-    if (const std::optional<qint64> gone = MissingGoods(conn, rows)) {
+    if (const std::optional<qint64> gone = sheet_writing::MissingGoods(conn, rows)) {
       r.status = SheetRegistrationStatus::kGoodsGone;
       r.message = goods::GoodsNotFound(*gone).message();
       return r;
@@ -422,17 +208,9 @@ SheetRegistration RegisterSheet(db::Connection& conn, const goods::WorkOwner& ow
   if (moveStock) {
     std::vector<goods::LineMoves> plan;
     plan.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      goods::LineMoves m;
-      m.cod1 = rows[i].cod1;
-      if (const auto location = SheetLocation(rows[i].location))
-        m.moves.push_back(goods::StockMove::Add(*location, returnSheet ? rows[i].count : -rows[i].count));
-      m.snapshot = &snapshots[i];
-      plan.push_back(std::move(m));
-    }
+    sheet_writing::AppendLineMoves(plan, rows, returnSheet ? 1 : -1, snapshots);
     try {
-      for (goods::StockWrite& w : goods::LockInCodeOrder(conn, plan))
-        writes.push_back({std::move(w.sql), std::move(w.values), w.rows});
+      sheet_writing::AppendStockWrites(writes, goods::LockInCodeOrder(conn, plan));
     } catch (const goods::GoodsNotFound& e) {
       // Nothing of the moves is written; the transaction's other writes are undone.
       r.status = SheetRegistrationStatus::kGoodsGone;
@@ -441,10 +219,10 @@ SheetRegistration RegisterSheet(db::Connection& conn, const goods::WorkOwner& ow
       return r;
     }
   }
-  for (Statement& s : LineStatements(conn, provisional, h, patient, rows, moveStock ? &snapshots : nullptr))
+  for (Statement& s : sheet_writing::LineStatements(conn, provisional, h, patient, rows, moveStock ? &snapshots : nullptr))
     writes.push_back(std::move(s));
-  for (Statement& s : DeleteWorkRows(owner.id, rows)) writes.push_back(std::move(s));
-  RunTogether(conn, writes);
+  for (Statement& s : sheet_writing::DeleteWorkRows(owner.id, rows)) writes.push_back(std::move(s));
+  sheet_writing::RunTogether(conn, writes);
   r.stockMoved = moveStock;
   if (options.beforeCommit) options.beforeCommit(conn);
 

@@ -1,8 +1,236 @@
 #include "hospital/sheet/core/sheet_edit.h"
 
+#include <QRegularExpression>
+#include <QSqlRecord>
+#include <variant>
+
+#include "common/core/shamsi_date.h"
 #include "db/connection.h"
+#include "db/dialect.h"
+#include "db/query.h"
+#include "db/tables.h"
+#include "db/transaction.h"
+#include "dispensing/core/dispensing_options.h"
+#include "hospital/sheet/core/line_entry.h"
+#include "hospital/sheet/core/pricing.h"
+#include "hospital/sheet/core/schema.h"
+#include "hospital/sheet/core/sheet_writing.h"
 
 namespace hospital {
+namespace {
+
+using sheet_writing::Statement;
+using sheet_writing::WorkRow;
+
+const QString kHeaders = QStringLiteral("AA2");
+const QString kLines = QStringLiteral("AA22");
+const QString kWork = QStringLiteral("AA");
+const QString kDeletionLog = QStringLiteral("ZAA2");
+
+const QString kGoneMessage = QStringLiteral("اين نسخه در رايانه ديگري حذف شده است.");
+const QString kChangedMessage =
+    QStringLiteral("اين نسخه پس از باز شدن در رايانه ديگري تغيير کرده است؛ آن را دوباره باز کنيد.");
+const QString kClosedMessage =
+    QStringLiteral("بيمار اين نسخه ترخيص شده است؛ نسخه را نمي توان ويرايش يا حذف کرد.");
+const QString kNoLinesMessage =
+    QStringLiteral("همه رديف هاي نسخه حذف شده است؛ نسخه بدون رديف ثبت نمي شود.");
+const QString kBadDateMessage =
+    QStringLiteral("تاريخ نسخه درست نيست؛ آن را به صورت سال/ماه/روز مانند 1403/05/20 وارد کنيد.");
+const QString kBadTimeMessage =
+    QStringLiteral("ساعت نسخه درست نيست؛ آن را به صورت ساعت:دقيقه:ثانيه مانند 10:15:00 وارد کنيد.");
+const QString kNoOperatorMessage = QStringLiteral("نام اپراتور نسخه خالي است.");
+const QString kBadCountMessage = QStringLiteral("تعداد رديف %1 درست نيست؛ نسخه ثبت نشد.");
+const QString kPayableChangedMessage =
+    QStringLiteral("مبلغ قابل پرداخت با رديف ها و تنظيمات کنوني تغيير کرده است؛ نسخه ثبت نشد، دوباره بررسي کنيد.");
+
+// The line columns an edit copies from the stored lines into the work rows, besides the
+// line number (renumbered) and the snapshot.
+const QStringList& EditLineColumns() {
+  static const QStringList c = {"COD1",   "NAME1", "NAME3",  "FORM",   "DOZ",    "FORM1", "DOZ1", "NAMBER",
+                                "SALE",   "SALTOT", "GROHKA", "ARTICL", "ANTGAL", "TARKEB", "KHAREJ", "MARJOO",
+                                "TAKNOS", "AHKTELAF", "COD",  "STAR",   "R",      "NK",    "N",    "P",
+                                "NBKHSH", "NB",    "TB",     "SB"};
+  return c;
+}
+
+// The columns the review shows in the lines grid, its line numbers as stored.
+const QStringList& ReviewLineColumns() {
+  static const QStringList c = {"RADEF", "COD1",  "NAME1",  "NAME3",  "FORM",   "DOZ",    "FORM1",  "DOZ1",  "NAMBER",
+                                "SALE",  "SALTOT", "ANTGAL", "TARKEB", "KHAREJ", "MARJOO", "TAKNOS", "AHKTELAF"};
+  return c;
+}
+
+QString Quoted(const QStringList& columns) {
+  QStringList q;
+  for (const QString& c : columns) q << db::Dialect::quote(c);
+  return q.join(QStringLiteral(", "));
+}
+
+bool IsClockTime(const QString& text) {
+  static const QRegularExpression time(QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$"));
+  return time.match(text).hasMatch();
+}
+
+SheetChange Refused(SheetChangeStatus status, const QString& message) {
+  SheetChange r;
+  r.status = status;
+  r.message = message;
+  return r;
+}
+
+// The header as stored, with its number of lines and its last line's location and insurer,
+// read in one statement; none when the sheet is gone.
+std::optional<StoredSheet> ReadStoredSheet(db::Connection& conn, qint64 number) {
+  db::Query q(conn, QStringLiteral("SELECT h.*, (SELECT COUNT(*) FROM \"AA22\" c WHERE c.\"NUMFA\" = h.\"NUMFA\") AS \"LINES_\", "
+                                   "(SELECT l.\"ANTGAL\" FROM \"AA22\" l WHERE l.\"NUMFA\" = h.\"NUMFA\" "
+                                   "ORDER BY l.\"RADEF\" DESC, l.\"PRIMAR\" DESC LIMIT 1) AS \"LASTANTGAL_\", "
+                                   "(SELECT l.\"NB\" FROM \"AA22\" l WHERE l.\"NUMFA\" = h.\"NUMFA\" "
+                                   "ORDER BY l.\"RADEF\" DESC, l.\"PRIMAR\" DESC LIMIT 1) AS \"LASTNB_\" "
+                                   "FROM \"AA2\" h WHERE h.\"NUMFA\" = ?"));
+  q.add(number).exec();
+  if (!q.next()) return std::nullopt;
+  const QSqlRecord record = q.raw().record();
+  StoredSheet s;
+  for (int i = 0; i < record.count(); ++i) s.header.insert(record.fieldName(i), q.value(i));
+  s.lineCount = s.header.take(QStringLiteral("LINES_")).toInt();
+  s.lastLocation = s.header.take(QStringLiteral("LASTANTGAL_")).toString();
+  s.lastInsurer = s.header.take(QStringLiteral("LASTNB_")).toString();
+  s.number = number;
+  s.edition = s.header.value(QStringLiteral("EDITNO")).toLongLong();
+  return s;
+}
+
+// What a change of the sheet reads of its header, under lock.
+const QStringList& LockedColumns() {
+  static const QStringList c = {"TT", "MARJOO", "STKMOV", "BB",     "NBKHSH", "COD",    "R",      "NK",    "N",
+                                "P",  "NB",     "TB",     "SB",     "T",      "TARIKS", "HAGHFA", "GHABEL", "JAMBAH",
+                                "AHKTELAF"};
+  return c;
+}
+
+struct LockedSheet {
+  QString tt, marjoo, kind, target, date;
+  bool stockMoved = false;
+  sheet_writing::Patient patient;
+  qint64 fee = 0, payable = 0, goods = 0, difference = 0;
+  bool returnSheet() const { return marjoo == kReturnSheet; }
+};
+
+LockedSheet LockedSheetFrom(const QVariantList& v) {
+  LockedSheet s;
+  s.tt = v.value(0).toString();
+  s.marjoo = v.value(1).toString();
+  // Only a registration that says it moved stock is given back.
+  s.stockMoved = !v.value(2).isNull() && v.value(2).toInt() == 1;
+  s.kind = v.value(3).toString();
+  s.target = v.value(4).toString();
+  s.patient.cod = v.value(5).toLongLong();
+  s.patient.r = v.value(6).toString();
+  s.patient.nk = v.value(7).toString();
+  s.patient.n = v.value(8).toString();
+  s.patient.p = v.value(9).toString();
+  s.patient.nb = v.value(10).toString();
+  s.patient.tb = v.value(11).toString();
+  s.patient.sb = v.value(12).toString();
+  s.patient.t = v.value(13).toString();
+  s.date = v.value(14).toString();
+  s.fee = v.value(15).toLongLong();
+  s.payable = v.value(16).toLongLong();
+  s.goods = v.value(17).toLongLong();
+  s.difference = v.value(18).toLongLong();
+  return s;
+}
+
+// The header locked for a change: refused when gone, written elsewhere since it was listed
+// or loaded, or closed by the discharge (told apart from other changes, as the user can
+// do nothing about it).
+std::variant<LockedSheet, SheetChange> LockForChange(db::Connection& conn, qint64 number, qint64 edition) {
+  const goods::LockedHeader h = goods::LockHeader(conn, kHeaders, number, edition, LockedColumns());
+  switch (h.state) {
+    case goods::LockedHeader::kGone:
+      return Refused(SheetChangeStatus::kGone, kGoneMessage);
+    case goods::LockedHeader::kChanged: {
+      const QString tt = conn.scalar(QStringLiteral("SELECT \"TT\" FROM \"AA2\" WHERE \"NUMFA\" = ?"), {number}).toString();
+      if (!SheetOpenForChange(tt)) return Refused(SheetChangeStatus::kClosed, kClosedMessage);
+      return Refused(SheetChangeStatus::kChanged, kChangedMessage);
+    }
+    case goods::LockedHeader::kCurrent:
+      break;
+  }
+  LockedSheet s = LockedSheetFrom(h.values);
+  if (!SheetOpenForChange(s.tt)) return Refused(SheetChangeStatus::kClosed, kClosedMessage);
+  return s;
+}
+
+// The sheets of the patient on the date other than this one (the fee's limit a day).
+qint64 OtherSheetsThatDay(db::Connection& conn, qint64 number, const QString& date, const QString& recordNumber) {
+  return conn
+      .scalar(QStringLiteral("SELECT COUNT(*) FROM \"AA2\" WHERE \"TARIKS\" = ? AND \"P\" = ? AND \"NUMFA\" <> ?"),
+              {date, recordNumber, number})
+      .toLongLong();
+}
+
+SheetTotals EditTotals(db::Connection& conn, const std::vector<TotalsLine>& lines, qint64 number, const QString& kind,
+                       bool returnSheet, const QString& recordNumber, qint64 storedFee, const SheetEditInput& input) {
+  SheetContext c;
+  c.kind = kind;
+  c.returnSheet = returnSheet;
+  c.recordNumber = recordNumber;
+  c.sheetDate = input.date;
+  c.sheetTime = input.time;
+  c.nightFlag = input.nightFlag;
+  c.keptFee = storedFee;
+  return ComputeSheetTotals(lines, c, dispensing::header::LoadFeeSettings(conn),
+                            OtherSheetsThatDay(conn, number, input.date, recordNumber));
+}
+
+// The stored lines' moves at their locations, count × sign; a line without a count or at
+// a location that names none moved nothing at its registration and moves nothing now.
+void AppendStoredMoves(std::vector<goods::LineMoves>& plan, const std::vector<goods::DocumentLine>& lines, int sign,
+                       std::vector<goods::StockSnapshot>& scratch) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::optional<goods::Location> location = SheetLocation(lines[i].values.value(0).toString());
+    if (!lines[i].count || !location) continue;
+    goods::LineMoves m;
+    m.cod1 = lines[i].cod1;
+    m.moves.push_back(goods::StockMove::Add(*location, sign < 0 ? -*lines[i].count : *lines[i].count));
+    m.snapshot = &scratch[i];
+    plan.push_back(std::move(m));
+  }
+}
+
+std::vector<goods::DocumentLine> LockStoredLines(db::Connection& conn, qint64 number) {
+  return goods::ReadStoredLines(conn, kLines, number, {QStringLiteral("ANTGAL")}, true);
+}
+
+Statement DeleteStoredLines(qint64 number) {
+  return {QStringLiteral("DELETE FROM \"AA22\" WHERE \"NUMFA\" = ?"), {number}, -1};
+}
+
+// The header rewritten in place: the corrected date, time and operator, the totals of the
+// lines, the remarks when typed, the edit stamp, what the stock did, one edition more.
+Statement UpdateHeader(const SheetEditInput& input, const SheetHeaderInput& h, const SheetTotals& t, bool stockMoved) {
+  QVariantMap v = sheet_writing::HeaderStampAndTotals(h, t);
+  if (!input.remarks.isEmpty()) v.insert(QStringLiteral("TOZHAT"), input.remarks);
+  v.insert(QStringLiteral("VRAISH"), goods::kEditedMark);
+  v.insert(QStringLiteral("NUMEOV"), goods::TextOrNull(input.editor));
+  v.insert(QStringLiteral("SAATSV"), goods::TextOrNull(input.editTime));
+  v.insert(QStringLiteral("TARIKV"), goods::TextOrNull(input.editDate));
+  v.insert(QStringLiteral("STKMOV"), stockMoved ? 1 : 0);
+  Statement s;
+  QStringList sets;
+  for (auto it = v.cbegin(); it != v.cend(); ++it) {
+    sets << db::Dialect::quote(it.key()) + QStringLiteral(" = ?");
+    s.values << it.value();
+  }
+  sets << QStringLiteral("\"EDITNO\" = \"EDITNO\" + 1");
+  s.sql = QStringLiteral("UPDATE \"AA2\" SET %1 WHERE \"NUMFA\" = ? AND \"EDITNO\" = ?").arg(sets.join(QStringLiteral(", ")));
+  s.values << input.number << input.edition;
+  s.rows = 1;
+  return s;
+}
+
+}  // namespace
 
 bool SheetOpenForChange(const QString& tt) {
   return tt == QLatin1String("-") || tt == QLatin1String("0000/00/00");
@@ -14,22 +242,210 @@ const goods::EditHoldKind& SheetEditHoldKind() {
   return kind;
 }
 
-std::optional<StoredSheet> ReviewSheet(db::Connection&, const goods::WorkOwner&, qint64) { return std::nullopt; }
-
-SheetEditLoad LoadSheetForEdit(db::Connection&, const goods::WorkOwner&, qint64) { return {}; }
-
-SheetChange ReRegisterSheet(db::Connection&, const goods::WorkOwner&, const SheetEditInput&,
-                            const SheetRegistrationOptions&) {
-  return {};
+std::vector<db::Migration> SheetEditMigrations() {
+  QStringList c;
+  c << "\"RID\" {ID}" << "\"SHOMAR\" BIGINT" << "\"TARIKS\" VARCHAR(10)" << "\"TARIK1\" VARCHAR(8)"
+    << "\"SAATSA\" VARCHAR(8)" << "\"NUMEOP\" VARCHAR(100)" << "\"NBKHSH\" VARCHAR(300)" << "\"NB\" VARCHAR(300)"
+    << "\"COD\" BIGINT" << "\"NK\" VARCHAR(300)" << "\"N\" VARCHAR(300)" << "\"P\" VARCHAR(300)" << "\"R\" VARCHAR(300)"
+    << "\"TB\" VARCHAR(50)" << "\"TT\" VARCHAR(50)" << "\"SB\" VARCHAR(50)" << "\"GHABEL\" BIGINT"
+    << "\"HAGHFA\" BIGINT" << "\"JAMBAH\" BIGINT" << "\"TOZHAT\" VARCHAR(500)" << "\"BB\" VARCHAR(10)"
+    << "\"RNOSHK\" INTEGER" << "\"LEISTJ\" VARCHAR(50)" << "\"MARJOO\" VARCHAR(50)" << "\"TAKNOS\" VARCHAR(50)"
+    << "\"OPRATO\" VARCHAR(100)" << "\"SAATSV\" VARCHAR(8)" << "\"TARIKV\" VARCHAR(10)";
+  return {{"hospital_sheet_edit", 1,
+           {QStringLiteral("CREATE TABLE \"ZAA2\" (%1)").arg(c.join(QStringLiteral(", "))),
+            "CREATE INDEX \"ZAA2_SHOMAR\" ON \"ZAA2\" (\"SHOMAR\")",
+            // The fee's limit of sheets a day counts a patient's sheets of one date.
+            "CREATE INDEX \"AA2_P_TARIKS\" ON \"AA2\" (\"P\", \"TARIKS\")"},
+           {}}};
 }
 
-SheetChange DeleteSheet(db::Connection&, const goods::WorkOwner&, qint64, qint64, const DeletionStamp&,
-                        const SheetRegistrationOptions&) {
-  return {};
+std::optional<StoredSheet> ReviewSheet(db::Connection& conn, const goods::WorkOwner& owner, qint64 number) {
+  db::Transaction tx(conn);
+  std::optional<StoredSheet> s = ReadStoredSheet(conn, number);
+  const QString columns = Quoted(ReviewLineColumns());
+  std::vector<Statement> fill = {
+      {QStringLiteral("DELETE FROM \"AA\" WHERE \"OPRUID\" = ?"), {owner.id}, -1}};
+  if (s)
+    fill.push_back({QStringLiteral("INSERT INTO \"AA\" (%1, \"OPRATO\", \"OPRUID\") SELECT %1, ?, ? FROM \"AA22\" "
+                                   "WHERE \"NUMFA\" = ? ORDER BY \"RADEF\", \"PRIMAR\"")
+                        .arg(columns),
+                    {owner.name, owner.id, number},
+                    -1});
+  sheet_writing::RunTogether(conn, fill);
+  tx.commit();
+  return s;
+}
+
+SheetEditLoad LoadSheetForEdit(db::Connection& conn, const goods::WorkOwner& owner, qint64 number) {
+  SheetEditLoad load;
+  db::Transaction tx(conn);
+  // Held until the lines are copied: a re-registration or deletion elsewhere ends first,
+  // and what is read after the lock is what it left.
+  db::Query lock(conn, QStringLiteral("SELECT \"EDITNO\" FROM \"AA2\" WHERE \"NUMFA\" = ?") +
+                           conn.dialect().lockRowsSuffix());
+  lock.add(number).exec();
+  std::optional<StoredSheet> s;
+  if (lock.next()) s = ReadStoredSheet(conn, number);
+  if (!s) {
+    load.message = kGoneMessage;
+    return load;
+  }
+  if (!SheetOpenForChange(s->header.value(QStringLiteral("TT")).toString())) {
+    load.status = SheetChangeStatus::kClosed;
+    load.message = kClosedMessage;
+    return load;
+  }
+  QStringList snapshot;
+  for (const QString& c : goods::HospitalSnapshotColumns()) snapshot << c << QLatin1Char('1') + c;
+  const QString columns = Quoted(EditLineColumns() + snapshot);
+  sheet_writing::RunTogether(
+      conn, {{QStringLiteral("DELETE FROM \"AA\" WHERE \"OPRUID\" = ?"), {owner.id}, -1},
+             {QStringLiteral("INSERT INTO \"AA\" (\"RADEF\", %1, \"OPRATO\", \"OPRUID\") "
+                             "SELECT ROW_NUMBER() OVER (ORDER BY \"RADEF\", \"PRIMAR\"), %1, ?, ? FROM \"AA22\" "
+                             "WHERE \"NUMFA\" = ? ORDER BY \"RADEF\", \"PRIMAR\"")
+                  .arg(columns),
+              {owner.name, owner.id, number},
+              s->lineCount}});
+  tx.commit();
+  load.status = SheetChangeStatus::kDone;
+  load.sheet = std::move(*s);
+  return load;
+}
+
+SheetTotals EditedSheetTotals(db::Connection& conn, const goods::WorkOwner& owner, const SheetEditInput& input) {
+  db::Query q(conn, QStringLiteral("SELECT \"BB\", \"MARJOO\", \"P\", \"HAGHFA\" FROM \"AA2\" WHERE \"NUMFA\" = ?"));
+  q.add(input.number).exec();
+  if (!q.next()) return {};
+  return EditTotals(conn, ReadTotalsLines(conn, owner.id), input.number, q.value(0).toString(),
+                    q.value(1).toString() == kReturnSheet, q.value(2).toString(), q.value(3).toLongLong(), input);
+}
+
+SheetChange ReRegisterSheet(db::Connection& conn, const goods::WorkOwner& owner, const SheetEditInput& input,
+                            const SheetRegistrationOptions& options) {
+  if (!common::IsValidShamsiDate(input.date)) return Refused(SheetChangeStatus::kBadDate, kBadDateMessage);
+  if (!IsClockTime(input.time)) return Refused(SheetChangeStatus::kBadTime, kBadTimeMessage);
+  if (input.operatorName.trimmed().isEmpty()) return Refused(SheetChangeStatus::kNoOperator, kNoOperatorMessage);
+
+  db::Transaction tx(conn);
+  auto locked = LockForChange(conn, input.number, input.edition);
+  if (auto* refused = std::get_if<SheetChange>(&locked)) return *refused;
+  const LockedSheet stored = std::get<LockedSheet>(locked);
+
+  const std::vector<WorkRow> rows = sheet_writing::LockWorkRows(conn, owner.id);
+  if (rows.empty()) return Refused(SheetChangeStatus::kNoLines, kNoLinesMessage);
+  if (const std::optional<std::size_t> bad = sheet_writing::FirstBadCount(rows))
+    return Refused(SheetChangeStatus::kBadCount, kBadCountMessage.arg(*bad + 1));
+
+  SheetChange r;
+  r.totals = EditTotals(conn, sheet_writing::TotalsLines(rows), input.number, stored.kind, stored.returnSheet(),
+                        stored.patient.p, stored.fee, input);
+  if (input.shownPayable && *input.shownPayable != r.totals.payable) {
+    r.status = SheetChangeStatus::kPayableChanged;
+    r.message = kPayableChangedMessage;
+    return r;
+  }
+
+  // The stored lines give back what their registration moved; the new lines move by the
+  // stock-keeping option of the moment.  The set that lowers the stock goes first (a
+  // goods row's entries keep the plan's order), so a new line's snapshot starts from the
+  // stock as it stood before the edit on an ordinary sheet, and from the stock with the
+  // stored lines taken out again on a return sheet.
+  const bool moveNow = dispensing::ReadStockKeepingOption(conn) != dispensing::kNo;
+  if (!moveNow)
+    if (const std::optional<qint64> gone = sheet_writing::MissingGoods(conn, rows))
+      return Refused(SheetChangeStatus::kGoodsGone, goods::GoodsNotFound(*gone).message());
+  const std::vector<goods::DocumentLine> storedLines =
+      stored.stockMoved ? LockStoredLines(conn, input.number) : std::vector<goods::DocumentLine>{};
+  std::vector<goods::StockSnapshot> snapshots(rows.size()), scratch(storedLines.size());
+  std::vector<goods::LineMoves> plan;
+  const auto newLines = [&](int sign) {
+    if (moveNow) sheet_writing::AppendLineMoves(plan, rows, sign, snapshots);
+  };
+  const auto oldLines = [&](int sign) { AppendStoredMoves(plan, storedLines, sign, scratch); };
+  if (stored.returnSheet()) {
+    oldLines(-1);
+    newLines(+1);
+  } else {
+    newLines(-1);
+    oldLines(+1);
+  }
+  std::vector<Statement> writes;
+  if (!plan.empty()) {
+    try {
+      sheet_writing::AppendStockWrites(writes, goods::LockInCodeOrder(conn, plan));
+    } catch (const goods::GoodsNotFound& e) {
+      return Refused(SheetChangeStatus::kGoodsGone, e.message());
+    }
+  }
+
+  // The stored lines go first on their own: the new ones take the same numbers.
+  sheet_writing::RunTogether(conn, {DeleteStoredLines(input.number)});
+  SheetHeaderInput h;
+  h.kind = stored.kind;
+  h.target = stored.target;
+  h.date = input.date;
+  h.dateDigits = common::ShamsiDigits(input.date);
+  h.time = input.time;
+  h.operatorName = input.operatorName;
+  for (Statement& s :
+       sheet_writing::LineStatements(conn, input.number, h, stored.patient, rows, moveNow ? &snapshots : nullptr))
+    writes.push_back(std::move(s));
+  for (Statement& s : sheet_writing::DeleteWorkRows(owner.id, rows)) writes.push_back(std::move(s));
+  writes.push_back(UpdateHeader(input, h, r.totals, moveNow));
+  sheet_writing::RunTogether(conn, writes);
+  r.stockMoved = !plan.empty();
+  if (options.beforeCommit) options.beforeCommit(conn);
+  tx.commit();
+  r.status = SheetChangeStatus::kDone;
+  return r;
+}
+
+SheetChange DeleteSheet(db::Connection& conn, const goods::WorkOwner& owner, qint64 number, qint64 edition,
+                        const DeletionStamp& stamp, const SheetRegistrationOptions& options) {
+  db::Transaction tx(conn);
+  auto locked = LockForChange(conn, number, edition);
+  if (auto* refused = std::get_if<SheetChange>(&locked)) return *refused;
+  const LockedSheet stored = std::get<LockedSheet>(locked);
+
+  if (db::LogDeletion(conn, kHeaders, kDeletionLog, QStringLiteral("NUMFA"), number,
+                      {QStringLiteral("OPRATO"), stamp.operatorName, QStringLiteral("SAATSV"), stamp.time,
+                       QStringLiteral("TARIKV"), stamp.date}) != 1)
+    throw db::DbError(QStringLiteral("سرصفحه نسخه %1 در دفتر نسخه هاي حذف شده نوشته نشد.").arg(number));
+
+  // What the registration took out is put back (a return sheet's lines taken out again);
+  // a sheet registered without stock keeping moves nothing.
+  const std::vector<goods::DocumentLine> storedLines =
+      stored.stockMoved ? LockStoredLines(conn, number) : std::vector<goods::DocumentLine>{};
+  std::vector<goods::StockSnapshot> scratch(storedLines.size());
+  std::vector<goods::LineMoves> plan;
+  AppendStoredMoves(plan, storedLines, stored.returnSheet() ? -1 : +1, scratch);
+  std::vector<Statement> writes;
+  if (!plan.empty()) {
+    try {
+      sheet_writing::AppendStockWrites(writes, goods::LockInCodeOrder(conn, plan));
+    } catch (const goods::GoodsNotFound& e) {
+      return Refused(SheetChangeStatus::kGoodsGone, e.message());
+    }
+  }
+  writes.push_back(DeleteStoredLines(number));
+  writes.push_back({QStringLiteral("DELETE FROM \"AA\" WHERE \"OPRUID\" = ?"), {owner.id}, -1});
+  writes.push_back({QStringLiteral("DELETE FROM \"AA2\" WHERE \"NUMFA\" = ?"), {number}, 1});
+  sheet_writing::RunTogether(conn, writes);
+  if (options.beforeCommit) options.beforeCommit(conn);
+  tx.commit();
+
+  SheetChange r;
+  r.status = SheetChangeStatus::kDone;
+  r.stockMoved = !plan.empty();
+  r.totals.goods = stored.goods;
+  r.totals.difference = stored.difference;
+  r.totals.fee = stored.fee;
+  r.totals.payable = stored.payable;
+  return r;
 }
 
 void LeaveStoredSheet(db::Connection& conn, const goods::WorkOwner& owner) {
-  goods::ClearWork(conn, {QStringLiteral("AA")}, owner.id);
+  goods::ClearWork(conn, {kWork}, owner.id);
 }
 
 }  // namespace hospital

@@ -3,6 +3,7 @@
 #include <QVariantMap>
 #include <optional>
 
+#include "db/schema.h"
 #include "goods/core/document_edit_hold.h"
 #include "goods/core/stock_documents.h"
 #include "hospital/sheet/core/registration.h"
@@ -110,5 +111,20 @@ SheetChange DeleteSheet(db::Connection& conn, const goods::WorkOwner& owner, qin
 
 // A review or an edit left (F9): the owner's work rows gone, nothing stored changed.
 void LeaveStoredSheet(db::Connection& conn, const goods::WorkOwner& owner);
+
+// The totals of the owner's lines as the edited sheet would store them at F1: its kind,
+// document type and patient as stored, the date and time of the input (the fee's hours
+// and its limit of sheets a day, this sheet not counted), the stored fee where the totals
+// keep it (return and consumables sheets).  What the screen shows during an edit; zero
+// totals when the sheet is gone.
+SheetTotals EditedSheetTotals(db::Connection& conn, const goods::WorkOwner& owner, const SheetEditInput& input);
+
+// The deletion log "ZAA2": one row per deleted sheet, never changed afterwards, under a
+// key "RID" of its own: the header's columns it shares ("SHOMAR", the date, time and
+// operator, the target, the patient, "TT", the totals, the remarks, kind, row number and
+// the three boxes; not "NUMFA", "T", "AHKTELAF" or the edit stamp) with who deleted it
+// and when ("OPRATO", "TARIKV", "SAATSV").  And the index by which a patient's sheets of
+// a day are counted.
+std::vector<db::Migration> SheetEditMigrations();
 
 }  // namespace hospital

@@ -1,0 +1,625 @@
+// A registered hospital sheet reviewed, edited and registered again, or deleted: each
+// change one transaction on the header read again under lock, stock given back only
+// where the registration moved it, the deletion logged in "ZAA2" for the administration's
+// report "A", and nothing changed by a refusal, a failure half way or a second workstation.
+#include <gtest/gtest.h>
+
+#include <QSqlRecord>
+#include <atomic>
+#include <functional>
+#include <latch>
+#include <map>
+#include <stdexcept>
+#include <thread>
+
+#include "db/query.h"
+#include "goods/core/stock.h"
+#include "hospital/admission/core/stays.h"
+#include "hospital/sheet/core/registration.h"
+#include "hospital/sheet/core/sheet_edit.h"
+#include "printing/report_renderer.h"
+#include "printing/report_request.h"
+#include "printing/report_viewer.h"
+#include "tests/hospital/sheet/sheet_fixture.h"
+#include "tests/support/goods_rows.h"
+
+namespace {
+
+using hospital::SheetChange;
+using hospital::SheetEditInput;
+using Status = hospital::SheetChangeStatus;
+
+const QString kSub2 = QStringLiteral("داروخانه فرعي2");
+const QString kWard = QStringLiteral("بخش داخلي");
+const QString kList = QStringLiteral("کالاي مصرفي بخش داخلي");
+const QString kReturn = QStringLiteral("مرجوعي");
+const QString kYes = QStringLiteral("بلي");
+const QString kNo = QStringLiteral("خير");
+const QString kSheetDate = QStringLiteral("1405/09/23");
+const QString kSheetTime = QStringLiteral("10:15:00");
+const QString kEditDate = QStringLiteral("1405/09/24");
+
+class SheetEditTest : public hospitaltest::SheetDb {
+ protected:
+  const goods::WorkOwner owner{7, QStringLiteral("رضا کريمي")};
+  const goods::WorkOwner other{8, QStringLiteral("مريم احمدي")};
+
+  qint64 admit(const QString& p = QStringLiteral("1001")) {
+    return db::InsertRow(conn(), "A",
+                         {{"R", "41"}, {"P", p}, {"NK", QStringLiteral("احمدي")}, {"N", QStringLiteral("علي")},
+                          {"T", "12"}, {"NB", QStringLiteral("تامين اجتماعي")}, {"B", kWard}, {"TB", "1405/09/20"},
+                          {"SB", "08:30:00"}, {"STAR", "*"}},
+                         "COD")
+        .toLongLong();
+  }
+
+  // DR2 10, the stores 5, the main pharmacy 7.
+  qint64 goodsRow(const QString& name = QStringLiteral("AMOXICILLIN")) {
+    return testsupport::InsertGoodsRow(conn(), name, {{"DR2", "10"}, {"STO1", "5"}, {"SUPDRU", "7"}});
+  }
+
+  void line(const goods::WorkOwner& o, qint64 cod1, const QString& count, qint64 amount = 50000) {
+    const qint64 radef = db::NextLineNumber(conn(), "AA", o.id);
+    db::InsertRow(conn(), "AA",
+                  {{"OPRUID", o.id}, {"OPRATO", o.name}, {"RADEF", radef}, {"COD1", cod1},
+                   {"NAME1", QStringLiteral("ITEM %1").arg(cod1)}, {"FORM", "TAB"}, {"DOZ", "5MG"}, {"NAMBER", count},
+                   {"SALE", amount}, {"SALTOT", amount}, {"ANTGAL", kSub2}, {"GROHKA", QStringLiteral("دارو")},
+                   {"ARTICL", "-"}, {"KHAREJ", "-"}, {"TARKEB", "-"}, {"MARJOO", QStringLiteral("عادي")},
+                   {"TAKNOS", QStringLiteral("عادي")}, {"AHKTELAF", 0}, {"NB", QStringLiteral("تامين اجتماعي")}});
+  }
+
+  // Registers the owner's lines as a sheet of the kind ("A" on the stay, "C" on the list).
+  qint64 registerSheet(const QString& kind, qint64 stay, const QString& returnBox = QString()) {
+    hospital::SheetHeaderInput h;
+    h.kind = kind;
+    h.target = kind == hospital::kConsumablesSheet ? kList : kWard;
+    h.stay = stay;
+    h.date = kSheetDate;
+    h.dateDigits = QStringLiteral("14050923");
+    h.time = kSheetTime;
+    h.operatorName = owner.name;
+    h.returnBox = returnBox;
+    const hospital::SheetRegistration r = hospital::RegisterSheet(conn(), owner, h);
+    EXPECT_TRUE(r.registered()) << r.message.toStdString();
+    return r.number;
+  }
+  qint64 sheetOf(qint64 cod1, const QString& count, qint64 stay, const QString& returnBox = QString()) {
+    line(owner, cod1, count);
+    return registerSheet(stay ? hospital::kWardSheet : hospital::kConsumablesSheet, stay, returnBox);
+  }
+
+  qint64 edition(qint64 number) { return headerValue(number, "EDITNO").toLongLong(); }
+
+  SheetChange remove(qint64 number, db::Connection* cn = nullptr, const hospital::SheetRegistrationOptions& o = {}) {
+    return hospital::DeleteSheet(cn ? *cn : conn(), owner, number, edition(number),
+                                 {QStringLiteral("مدير سيستم"), kEditDate, QStringLiteral("11:30:00")}, o);
+  }
+
+  // F1 of an edit as loaded: the stored date, time and operator, today's stamp.
+  SheetEditInput edit(const hospital::SheetEditLoad& load) {
+    SheetEditInput in;
+    in.number = load.sheet.number;
+    in.edition = load.sheet.edition;
+    in.date = load.sheet.header.value("TARIKS").toString();
+    in.time = load.sheet.header.value("SAATSA").toString();
+    in.operatorName = load.sheet.header.value("NUMEOP").toString();
+    in.editor = owner.name;
+    in.editDate = kEditDate;
+    in.editTime = QStringLiteral("11:00:00");
+    return in;
+  }
+  hospital::SheetEditLoad load(qint64 number, const goods::WorkOwner* as = nullptr) {
+    const hospital::SheetEditLoad l = hospital::LoadSheetForEdit(conn(), as ? *as : owner, number);
+    EXPECT_TRUE(l.loaded()) << l.message.toStdString();
+    return l;
+  }
+
+  QString text(const QVariant& v) {
+    if (v.isNull()) return QStringLiteral("null");
+    const auto q = goods::Quantity::FromVariant(v);
+    return q ? q->toString() : v.toString();
+  }
+  QString stock(qint64 cod1, const char* column) {
+    return text(conn().scalar(QStringLiteral("SELECT \"%1\" FROM \"D\" WHERE \"COD1\" = ?").arg(column), {cod1}));
+  }
+  void setStockKeeping(const QString& option) { conn().exec("UPDATE \"CANBAR\" SET \"ANBAR\" = ?", {option}); }
+  int count(const QString& sql, const QVariantList& values = {}) { return conn().scalar(sql, values).toInt(); }
+  QVariant headerValue(qint64 numfa, const char* column) {
+    return conn().scalar(QStringLiteral("SELECT \"%1\" FROM \"AA2\" WHERE \"NUMFA\" = ?").arg(column), {numfa});
+  }
+  QVariant lineValue(qint64 numfa, int radef, const char* column) {
+    return conn().scalar(QStringLiteral("SELECT \"%1\" FROM \"AA22\" WHERE \"NUMFA\" = ? AND \"RADEF\" = ?").arg(column),
+                         {numfa, radef});
+  }
+  int workRows(const goods::WorkOwner& o) { return db::CountOperatorRows(conn(), "AA", o.id); }
+
+  // What a change of a sheet touches, part by part, and all of it for "nothing changed".
+  static constexpr const char* kGoods =
+      "SELECT \"COD1\", \"SUPDRU\", \"DR2\", \"STODRU\", \"DRTOTA\", \"SUPPLY\" FROM \"D\" ORDER BY 1";
+  static constexpr const char* kWork = "SELECT \"primar\", \"RADEF\", \"COD1\", \"NAMBER\", \"OPRUID\" FROM \"AA\" ORDER BY 1";
+  static constexpr const char* kSheets =
+      "SELECT \"NUMFA\", \"EDITNO\", \"TARIKS\", \"SAATSA\", \"NUMEOP\", \"GHABEL\", \"JAMBAH\", \"VRAISH\", "
+      "\"TT\", \"STKMOV\" FROM \"AA2\" ORDER BY 1";
+  static constexpr const char* kLines =
+      "SELECT \"NUMFA\", \"RADEF\", \"COD1\", \"NAMBER\", \"TARIKH\", \"DR2\", \"1DR2\" FROM \"AA22\" ORDER BY 1, 2";
+  static constexpr const char* kLog = "SELECT \"SHOMAR\", \"OPRATO\" FROM \"ZAA2\" ORDER BY 1";
+  QString rows(const char* sql) {
+    QStringList s;
+    db::Query q(conn(), QString::fromUtf8(sql));
+    q.exec();
+    while (q.next()) {
+      QStringList row;
+      for (int i = 0; i < q.raw().record().count(); ++i) row << text(q.value(i));
+      s << row.join(',');
+    }
+    return s.join('\n');
+  }
+  QString state() {
+    QStringList s;
+    for (const char* sql : {kGoods, kWork, kSheets, kLines, kLog}) s << rows(sql);
+    return s.join(QStringLiteral("\n--\n"));
+  }
+  QString stored() { return rows(kGoods) + '\n' + rows(kSheets) + '\n' + rows(kLines) + '\n' + rows(kLog); }
+};
+
+// ---- Deletion ----------------------------------------------------------------------
+
+// 3 at the second sub-pharmacy: an ordinary sheet's deletion puts them back, a return
+// sheet's takes them out again; the log keeps the header with who deleted it and when.
+TEST_P(SheetEditTest, DeletionGivesBackWhatTheRegistrationMoved) {
+  const qint64 stay = admit();
+  const qint64 item = goodsRow();
+  const qint64 dispensed = sheetOf(item, "3", stay);
+  ASSERT_EQ(stock(item, "DR2"), "7");
+  const qint64 returned = sheetOf(item, "3", stay, kReturn);
+  ASSERT_EQ(stock(item, "DR2"), "10");
+  line(owner, item, "1");  // a line being entered, gone with the deletion
+
+  struct Case {
+    qint64 number;
+    const char* dr2;
+    const char* supply;
+  };
+  // The return deleted first (the stay still holds what the ordinary sheet gave).
+  for (const Case& c : {Case{returned, "7", "19"}, Case{dispensed, "10", "22"}}) {
+    SCOPED_TRACE(c.number);
+    const qint64 payable = headerValue(c.number, "GHABEL").toLongLong();
+    const SheetChange r = remove(c.number);
+    ASSERT_EQ(r.status, Status::kDone) << r.message.toStdString();
+    EXPECT_TRUE(r.stockMoved);
+    EXPECT_EQ(stock(item, "DR2"), c.dr2);
+    EXPECT_EQ(stock(item, "DRTOTA"), c.dr2);
+    EXPECT_EQ(stock(item, "SUPPLY"), c.supply);
+    EXPECT_EQ(stock(item, "SUPDRU"), "7");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM \"AA2\" WHERE \"NUMFA\" = ?", {c.number}), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM \"AA22\" WHERE \"NUMFA\" = ?", {c.number}), 0);
+    EXPECT_EQ(workRows(owner), 0);
+    db::Query log(conn(), "SELECT \"NK\", \"P\", \"NBKHSH\", \"GHABEL\", \"OPRATO\", \"TARIKV\", \"SAATSV\", \"TT\", "
+                          "\"MARJOO\", \"NUMEOP\", \"TARIKS\" FROM \"ZAA2\" WHERE \"SHOMAR\" = ?");
+    log.add(c.number).exec();
+    ASSERT_TRUE(log.next());
+    const QStringList expected = {QStringLiteral("احمدي"), "1001", kWard, QString::number(payable),
+                                  QStringLiteral("مدير سيستم"), kEditDate, "11:30:00", "-",
+                                  c.number == returned ? kReturn : QStringLiteral("عادي"), owner.name, kSheetDate};
+    for (int i = 0; i < expected.size(); ++i) EXPECT_EQ(log.value(i).toString(), expected[i]) << i;
+    EXPECT_FALSE(log.next());
+  }
+  EXPECT_EQ(count("SELECT COUNT(*) FROM \"ZAA2\""), 2);
+}
+
+// A consumables sheet's log row: "TT" "0000/00/00" and the neutral patient, listed by the
+// administration's deletion report "A".
+TEST_P(SheetEditTest, AConsumablesSheetsLogRowIsListedByTheAdministrationsReport) {
+  const qint64 item = goodsRow();
+  const qint64 number = sheetOf(item, "1", 0);
+  ASSERT_EQ(remove(number).status, Status::kDone);
+  EXPECT_EQ(stock(item, "DR2"), "10");
+  const std::map<const char*, QString> logged = {{"TT", "0000/00/00"}, {"NK", "-"}, {"N", "-"},  {"P", "-"},
+                                                 {"NB", "-"},          {"R", "0"},  {"COD", "0"}, {"BB", "C"},
+                                                 {"NBKHSH", kList},    {"TB", "0000/00/00"}};
+  for (const auto& [column, value] : logged)
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT \"%1\" FROM \"ZAA2\" WHERE \"SHOMAR\" = ?").arg(column), {number})
+                  .toString(),
+              value)
+        << column;
+
+  printing::TForm69 viewer;
+  viewer.setConnection(&conn());
+  viewer.setMessageHandler([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+  const printing::ReportShowResult shown =
+      viewer.openReport(printing::ReportRequest().code(QStringLiteral("Form54.Edit7"), QStringLiteral("A")));
+  ASSERT_TRUE(shown.ok) << shown.error.toStdString();
+  EXPECT_EQ(viewer.document().layoutId, "Z/ZAA2");
+  EXPECT_EQ(viewer.document().rowCount, 1);
+  const QStringList cells = viewer.document().texts(-1, printing::ReportText::Cell);
+  for (const QString& shownText : {QString::number(number), kList, QStringLiteral("مدير سيستم")})
+    EXPECT_TRUE(cells.contains(shownText)) << shownText.toStdString() << " in " << cells.join('|').toStdString();
+}
+
+// What the registration did with the stock decides the deletion, not the option of the
+// moment; a sheet without lines is logged and removed, moving nothing.
+TEST_P(SheetEditTest, DeletionFollowsWhatTheRegistrationDid) {
+  struct Case {
+    const char* registeredUnder;
+    const char* deletedUnder;
+    const char* afterRegistration;
+  };
+  const Case cases[] = {{"خير", "بلي", "10"}, {"بلي", "خير", "7"}, {"بلي", "بلي", "7"}};
+  const qint64 stay = admit();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.registeredUnder) + " / " + c.deletedUnder);
+    const qint64 item = goodsRow(QString::fromUtf8(c.registeredUnder) + QString::fromUtf8(c.deletedUnder));
+    setStockKeeping(QString::fromUtf8(c.registeredUnder));
+    const qint64 number = sheetOf(item, "3", stay);
+    EXPECT_EQ(stock(item, "DR2"), c.afterRegistration);
+    setStockKeeping(QString::fromUtf8(c.deletedUnder));
+    const SheetChange r = remove(number);
+    ASSERT_EQ(r.status, Status::kDone) << r.message.toStdString();
+    EXPECT_EQ(stock(item, "DR2"), "10");
+    EXPECT_EQ(stock(item, "SUPPLY"), "22");
+  }
+
+  // No lines: the registration's mark says it moved stock, but there is nothing to give back.
+  db::InsertRow(conn(), "AA2", {{"NUMFA", 900}, {"SHOMAR", 900}, {"BB", "A"}, {"COD", stay}, {"STKMOV", 1},
+                                {"MARJOO", QStringLiteral("عادي")}, {"GHABEL", 0}});
+  const QString goodsBefore = rows(kGoods);
+  const SheetChange empty = remove(900);
+  ASSERT_EQ(empty.status, Status::kDone) << empty.message.toStdString();
+  EXPECT_FALSE(empty.stockMoved);
+  EXPECT_EQ(rows(kGoods), goodsBefore);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM \"ZAA2\" WHERE \"SHOMAR\" = 900"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM \"AA2\" WHERE \"NUMFA\" = 900"), 0);
+}
+
+// A sheet deleted, re-registered or discharged since it was listed, or of a discharged
+// patient, is refused and nothing changes.
+TEST_P(SheetEditTest, ADeletionOfASheetChangedSinceItWasListedIsRefused) {
+  const qint64 stay = admit();
+  const qint64 item = goodsRow();
+  const qint64 number = sheetOf(item, "3", stay);
+  const qint64 listed = edition(number);
+  struct Case {
+    const char* what;
+    std::function<void()> meanwhile;
+    Status status;
+  };
+  const Case cases[] = {
+      {"re-registered", [&] { conn().exec("UPDATE \"AA2\" SET \"EDITNO\" = \"EDITNO\" + 1 WHERE \"NUMFA\" = ?", {number}); },
+       Status::kChanged},
+      {"discharged",
+       [&] {
+         ASSERT_EQ(hospital::Discharge(conn(), stay, kEditDate, "12:00:00", kEditDate).status,
+                   hospital::DischargeResult::kDischarged);
+       },
+       Status::kClosed},
+      {"deleted", [&] { conn().exec("DELETE FROM \"AA2\" WHERE \"NUMFA\" = ?", {number}); }, Status::kGone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.meanwhile();
+    const QString before = state();
+    const SheetChange r = hospital::DeleteSheet(conn(), owner, number, listed, {owner.name, kEditDate, "11:30:00"});
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_FALSE(r.message.isEmpty());
+    EXPECT_EQ(state(), before);
+  }
+  EXPECT_EQ(stock(item, "DR2"), "7");
+}
+
+// Two workstations pressing "بله" on one sheet at once: one deletes it and logs it, the
+// other is told it is gone; the stock comes back once.
+TEST_P(SheetEditTest, TwoWorkstationsDeletingOneSheet) {
+  if (!conn().dialect().isPostgres()) GTEST_SKIP() << "one writer at a time on SQLite";
+  const qint64 stay = admit();
+  const qint64 item = testsupport::InsertGoodsRow(conn(), "RACE", {{"DR2", "100"}});
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    const qint64 number = sheetOf(item, "3", stay);
+    const qint64 listed = edition(number);
+    std::latch start(2);
+    std::atomic<int> done{0}, gone{0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < 2; ++w)
+      threads.emplace_back([&, w] {
+        try {
+          auto cn = testdb_->connect();
+          start.arrive_and_wait();
+          const SheetChange r = hospital::DeleteSheet(*cn, w ? other : owner, number, listed,
+                                                      {QStringLiteral("ايستگاه %1").arg(w), kEditDate, "11:30:00"});
+          if (r.status == Status::kDone) ++done;
+          else if (r.status == Status::kGone) ++gone;
+        } catch (const std::exception& e) {
+          ADD_FAILURE() << e.what();
+        }
+      });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(done.load(), 1);
+    EXPECT_EQ(gone.load(), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM \"ZAA2\" WHERE \"SHOMAR\" = ?", {number}), 1);
+    EXPECT_EQ(stock(item, "DR2"), "100");
+  }
+}
+
+// ---- Review and load ---------------------------------------------------------------
+
+// The review shows the lines as stored and changes nothing; the edit's load takes the
+// lines with their snapshots, numbered 1, 2, 3 ...; leaving either leaves no work rows.
+TEST_P(SheetEditTest, ReviewAndLoadFillTheWorkRowsOnly) {
+  const qint64 stay = admit();
+  const qint64 first = goodsRow("FIRST"), second = goodsRow("SECOND");
+  line(owner, first, "2");
+  line(owner, second, "3");
+  const qint64 number = registerSheet(hospital::kWardSheet, stay);
+  // Stored line numbers with a gap, as older data has them.
+  conn().exec("UPDATE \"AA22\" SET \"RADEF\" = 5 WHERE \"NUMFA\" = ? AND \"RADEF\" = 2", {number});
+  conn().exec("UPDATE \"AA22\" SET \"ANTGAL\" = ? WHERE \"NUMFA\" = ? AND \"RADEF\" = 5",
+              {QStringLiteral("داروخانه فرعي3"), number});
+  line(owner, first, "9");  // left over: the review starts empty
+  const QString before = stored();
+
+  const std::optional<hospital::StoredSheet> reviewed = hospital::ReviewSheet(conn(), owner, number);
+  ASSERT_TRUE(reviewed);
+  EXPECT_EQ(reviewed->lineCount, 2);
+  EXPECT_EQ(reviewed->lastLocation, QStringLiteral("داروخانه فرعي3"));
+  EXPECT_EQ(reviewed->header.value("SHOMAR").toLongLong(), number);
+  EXPECT_EQ(reviewed->header.value("NK").toString(), QStringLiteral("احمدي"));
+  EXPECT_EQ(reviewed->header.value("SAATSA").toString(), kSheetTime);
+  const auto work = [&](const char* column) {
+    QStringList out;
+    db::Query q(conn(), QStringLiteral("SELECT \"%1\" FROM \"AA\" WHERE \"OPRUID\" = ? ORDER BY \"RADEF\"").arg(column));
+    q.add(owner.id).exec();
+    while (q.next()) out << text(q.value(0));
+    return out;
+  };
+  EXPECT_EQ(work("RADEF"), (QStringList{"1", "5"}));
+  EXPECT_EQ(work("NAMBER"), (QStringList{"2", "3"}));
+  EXPECT_EQ(work("DR2"), (QStringList{"null", "null"})) << "no snapshot in a review";
+  EXPECT_EQ(work("OPRATO"), (QStringList{owner.name, owner.name}));
+  EXPECT_EQ(stored(), before);
+  EXPECT_EQ(stock(first, "DR2"), "8");
+  hospital::LeaveStoredSheet(conn(), owner);
+  EXPECT_EQ(workRows(owner), 0);
+
+  const hospital::SheetEditLoad loaded = load(number);
+  EXPECT_EQ(loaded.sheet.edition, 0);
+  EXPECT_EQ(loaded.sheet.lastInsurer, QStringLiteral("تامين اجتماعي"));
+  EXPECT_EQ(work("RADEF"), (QStringList{"1", "2"}));
+  EXPECT_EQ(work("DR2"), (QStringList{"10", "10"}));
+  EXPECT_EQ(work("1DR2"), (QStringList{"8", "7"}));
+  EXPECT_EQ(work("COD"), (QStringList{QString::number(stay), QString::number(stay)}));
+  EXPECT_EQ(work("ANTGAL"), (QStringList{kSub2, QStringLiteral("داروخانه فرعي3")}));
+  EXPECT_EQ(stored(), before);
+  hospital::LeaveStoredSheet(conn(), owner);
+  EXPECT_EQ(workRows(owner), 0);
+
+  // A sheet gone is reviewed as nothing; one of a discharged patient is reviewed but not loaded.
+  EXPECT_FALSE(hospital::ReviewSheet(conn(), owner, 4711));
+  EXPECT_EQ(hospital::LoadSheetForEdit(conn(), owner, 4711).status, Status::kGone);
+  ASSERT_EQ(hospital::Discharge(conn(), stay, kEditDate, "12:00:00", kEditDate).status,
+            hospital::DischargeResult::kDischarged);
+  EXPECT_TRUE(hospital::ReviewSheet(conn(), owner, number));
+  hospital::LeaveStoredSheet(conn(), owner);
+  const hospital::SheetEditLoad closed = hospital::LoadSheetForEdit(conn(), owner, number);
+  EXPECT_EQ(closed.status, Status::kClosed);
+  EXPECT_FALSE(closed.message.isEmpty());
+  EXPECT_EQ(workRows(owner), 0);
+}
+
+// ---- Re-registration ---------------------------------------------------------------
+
+// F1 without a change: the stock as before, the same number, date, time and row number,
+// the edit mark and stamp, one edition more, columns it does not write kept; a consumables
+// sheet stays one.
+TEST_P(SheetEditTest, ReRegistrationWithoutAChange) {
+  const qint64 stay = admit();
+  for (const qint64 forStay : {stay, qint64(0)}) {
+    SCOPED_TRACE(forStay);
+    const qint64 item = goodsRow(QStringLiteral("ITEM%1").arg(forStay));
+    const qint64 number = sheetOf(item, "3", forStay);
+    conn().exec("UPDATE \"AA2\" SET \"MAHASE\" = 'X' WHERE \"NUMFA\" = ?", {number});
+    const qint64 payable = headerValue(number, "GHABEL").toLongLong();
+    const QVariant rowNumber = headerValue(number, "RNOSHK");
+    const hospital::SheetEditLoad l = load(number);
+    SheetEditInput in = edit(l);
+    in.shownPayable = hospital::EditedSheetTotals(conn(), owner, in).payable;
+    EXPECT_EQ(*in.shownPayable, payable);
+    const SheetChange r = hospital::ReRegisterSheet(conn(), owner, in);
+    ASSERT_EQ(r.status, Status::kDone) << r.message.toStdString();
+    EXPECT_EQ(stock(item, "DR2"), "7");
+    EXPECT_EQ(stock(item, "SUPPLY"), "19");
+    const std::map<const char*, QString> header = {
+        {"SHOMAR", QString::number(number)}, {"TARIKS", kSheetDate},  {"SAATSA", kSheetTime},
+        {"TARIK1", "14050923"},              {"NUMEOP", owner.name},  {"VRAISH", QStringLiteral("ويرايش")},
+        {"NUMEOV", owner.name},              {"TARIKV", kEditDate},   {"SAATSV", "11:00:00"},
+        {"EDITNO", "1"},                     {"STKMOV", "1"},         {"MAHASE", "X"},
+        {"GHABEL", QString::number(payable)}, {"RNOSHK", rowNumber.toString()},
+        {"TT", forStay ? "-" : "0000/00/00"}, {"NK", forStay ? QStringLiteral("احمدي") : "-"}};
+    for (const auto& [column, value] : header) EXPECT_EQ(headerValue(number, column).toString(), value) << column;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM \"AA22\" WHERE \"NUMFA\" = ?", {number}), 1);
+    EXPECT_EQ(lineValue(number, 1, "NK").toString(), forStay ? QStringLiteral("احمدي") : "-");
+    EXPECT_EQ(lineValue(number, 1, "BB").toString(), forStay ? "A" : "C");
+    // The snapshot of the edit: the stock before it, then the new 3 out (the stored 3 come back after).
+    EXPECT_EQ(text(lineValue(number, 1, "DR2")), "7");
+    EXPECT_EQ(text(lineValue(number, 1, "1DR2")), "4");
+    EXPECT_EQ(workRows(owner), 0);
+  }
+}
+
+// A count lowered from 5 to 3: an ordinary sheet's location ends 2 higher, a return
+// sheet's 2 lower; the new line's snapshot starts from the stock the lowering set leaves.
+TEST_P(SheetEditTest, ACountLoweredMovesTheDifference) {
+  struct Case {
+    bool returnSheet;
+    const char* before;    // DR2 before the edit
+    const char* snapshot;  // the new line's DR2 and 1DR2
+    const char* snapshotAfter;
+    const char* after;
+  };
+  const Case cases[] = {{false, "5", "5", "2", "7"}, {true, "10", "5", "8", "8"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.returnSheet ? "return" : "ordinary");
+    const qint64 stay = admit(c.returnSheet ? "2002" : "2001");
+    const qint64 item = goodsRow(c.returnSheet ? "RETURNED" : "DISPENSED");
+    qint64 number = sheetOf(item, "5", stay);
+    if (c.returnSheet) number = sheetOf(item, "5", stay, kReturn);
+    ASSERT_EQ(stock(item, "DR2"), c.before);
+    const hospital::SheetEditLoad l = load(number);
+    conn().exec("UPDATE \"AA\" SET \"NAMBER\" = 3, \"SALTOT\" = 30000 WHERE \"OPRUID\" = ?", {owner.id});
+    const SheetChange r = hospital::ReRegisterSheet(conn(), owner, edit(l));
+    ASSERT_EQ(r.status, Status::kDone) << r.message.toStdString();
+    EXPECT_EQ(stock(item, "DR2"), c.after);
+    EXPECT_EQ(stock(item, "DRTOTA"), c.after);
+    EXPECT_EQ(text(lineValue(number, 1, "NAMBER")), "3");
+    EXPECT_EQ(text(lineValue(number, 1, "DR2")), c.snapshot);
+    EXPECT_EQ(text(lineValue(number, 1, "1DR2")), c.snapshotAfter);
+    EXPECT_EQ(headerValue(number, "JAMBAH").toLongLong(), 30000);
+    EXPECT_EQ(headerValue(number, "MARJOO").toString(), c.returnSheet ? kReturn : QStringLiteral("عادي"));
+  }
+}
+
+// The stored lines are given back only where their registration moved stock; the new
+// lines move by the option of the moment, and the header says what they did.
+TEST_P(SheetEditTest, ReRegistrationFollowsTheOptionOfEachMoment) {
+  struct Case {
+    const char* registeredUnder;
+    const char* editedUnder;
+    const char* after;  // DR2 after an edit from 3 to 2
+    int stkmov;
+    const char* snapshot;
+  };
+  const Case cases[] = {{"خير", "بلي", "8", 1, "10"}, {"بلي", "خير", "10", 0, "null"}};
+  const qint64 stay = admit();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.registeredUnder);
+    const qint64 item = goodsRow(QString::fromUtf8(c.registeredUnder));
+    setStockKeeping(QString::fromUtf8(c.registeredUnder));
+    const qint64 number = sheetOf(item, "3", stay);
+    const hospital::SheetEditLoad l = load(number);
+    conn().exec("UPDATE \"AA\" SET \"NAMBER\" = 2 WHERE \"OPRUID\" = ?", {owner.id});
+    setStockKeeping(QString::fromUtf8(c.editedUnder));
+    ASSERT_EQ(hospital::ReRegisterSheet(conn(), owner, edit(l)).status, Status::kDone);
+    EXPECT_EQ(stock(item, "DR2"), c.after);
+    EXPECT_EQ(headerValue(number, "STKMOV").toInt(), c.stkmov);
+    EXPECT_EQ(text(lineValue(number, 1, "DR2")), c.snapshot);
+  }
+}
+
+// A date corrected to another day: the header's date and digits and every line's date
+// follow, the edit's own day stays in "TARIKV"; the time and operator as corrected.
+TEST_P(SheetEditTest, ADateMovedToAnotherDay) {
+  const qint64 stay = admit();
+  const qint64 item = goodsRow();
+  line(owner, item, "1");
+  line(owner, item, "2");
+  const qint64 number = registerSheet(hospital::kWardSheet, stay);
+  SheetEditInput in = edit(load(number));
+  in.date = QStringLiteral("1405/10/02");
+  in.time = QStringLiteral("23:05:00");
+  in.operatorName = QStringLiteral("مريم احمدي");
+  in.remarks = QStringLiteral("اصلاح تاريخ");
+  ASSERT_EQ(hospital::ReRegisterSheet(conn(), owner, in).status, Status::kDone);
+  EXPECT_EQ(headerValue(number, "TARIKS").toString(), "1405/10/02");
+  EXPECT_EQ(headerValue(number, "TARIK1").toString(), "14051002");
+  EXPECT_EQ(headerValue(number, "SAATSA").toString(), "23:05:00");
+  EXPECT_EQ(headerValue(number, "NUMEOP").toString(), QStringLiteral("مريم احمدي"));
+  EXPECT_EQ(headerValue(number, "TOZHAT").toString(), QStringLiteral("اصلاح تاريخ"));
+  EXPECT_EQ(headerValue(number, "TARIKV").toString(), kEditDate);
+  for (int radef : {1, 2}) {
+    EXPECT_EQ(lineValue(number, radef, "TARIKH").toString(), "1405/10/02");
+    EXPECT_EQ(lineValue(number, radef, "TARIK1").toString(), "14051002");
+    EXPECT_EQ(lineValue(number, radef, "SAAT").toString(), "23:05:00");
+  }
+  EXPECT_EQ(stock(item, "DR2"), "7");
+}
+
+// Refusals that change nothing: every line removed, a date, time or operator that is no
+// such thing, a payable other than the one shown, and a sheet re-registered, discharged
+// or deleted by another workstation after the load.
+TEST_P(SheetEditTest, ReRegistrationRefusalsChangeNothing) {
+  const qint64 stay = admit();
+  const qint64 item = testsupport::InsertGoodsRow(conn(), "PLENTY", {{"DR2", "100"}});
+  qint64 number = 0;
+  struct Case {
+    const char* what;
+    std::function<void(SheetEditInput&)> change;
+    Status status;
+  };
+  const Case cases[] = {
+      {"no lines", [&](SheetEditInput&) { db::ClearOperatorRows(conn(), "AA", owner.id); }, Status::kNoLines},
+      {"no such day", [](SheetEditInput& in) { in.date = QStringLiteral("1405/07/31"); }, Status::kBadDate},
+      {"no date", [](SheetEditInput& in) { in.date = QStringLiteral("1405-09-23"); }, Status::kBadDate},
+      {"short time", [](SheetEditInput& in) { in.time = QStringLiteral("10:15"); }, Status::kBadTime},
+      {"no hour", [](SheetEditInput& in) { in.time = QStringLiteral("24:00:00"); }, Status::kBadTime},
+      {"no operator", [](SheetEditInput& in) { in.operatorName = QStringLiteral("  "); }, Status::kNoOperator},
+      {"another payable", [](SheetEditInput& in) { in.shownPayable = 1; }, Status::kPayableChanged},
+      {"re-registered elsewhere",
+       [&](SheetEditInput&) {
+         auto cn = testdb_->connect();
+         SheetEditInput theirs = edit(hospital::LoadSheetForEdit(*cn, other, number));
+         theirs.editor = other.name;
+         ASSERT_EQ(hospital::ReRegisterSheet(*cn, other, theirs).status, Status::kDone);
+       },
+       Status::kChanged},
+      {"deleted elsewhere",
+       [&](SheetEditInput&) {
+         auto cn = testdb_->connect();
+         ASSERT_EQ(hospital::DeleteSheet(*cn, other, number, edition(number), {other.name, kEditDate, "12:00:00"}).status,
+                   Status::kDone);
+       },
+       Status::kGone},
+      {"discharged elsewhere",
+       [&](SheetEditInput&) {
+         auto cn = testdb_->connect();
+         ASSERT_EQ(hospital::Discharge(*cn, stay, kEditDate, "12:00:00", kEditDate).status,
+                   hospital::DischargeResult::kDischarged);
+       },
+       Status::kClosed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    number = sheetOf(item, "3", stay);
+    SheetEditInput in = edit(load(number));
+    c.change(in);
+    const QString before = state();
+    const SheetChange r = hospital::ReRegisterSheet(conn(), owner, in);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_FALSE(r.message.isEmpty());
+    EXPECT_EQ(state(), before);
+    db::ClearOperatorRows(conn(), "AA", owner.id);
+  }
+}
+
+// A failure after the stock moved and the rows were written (an edit from 3 to 1, a
+// deletion) leaves sheet, stock, log and the operator's work rows as they were.
+TEST_P(SheetEditTest, AFailureAfterTheStockMovedChangesNothing) {
+  const qint64 stay = admit();
+  const qint64 item = goodsRow();
+  const qint64 number = sheetOf(item, "3", stay);
+  hospital::SheetRegistrationOptions failing;
+  QString inside;
+  failing.beforeCommit = [&](db::Connection& c) {
+    inside = c.scalar("SELECT \"DR2\" FROM \"D\" WHERE \"COD1\" = ?", {item}).toString();
+    throw std::runtime_error("the connection dropped");
+  };
+
+  const hospital::SheetEditLoad l = load(number);
+  conn().exec("UPDATE \"AA\" SET \"NAMBER\" = 1 WHERE \"OPRUID\" = ?", {owner.id});
+  QString before = state();
+  EXPECT_THROW(hospital::ReRegisterSheet(conn(), owner, edit(l), failing), std::runtime_error);
+  EXPECT_EQ(text(inside), "9");
+  EXPECT_EQ(state(), before);
+  EXPECT_EQ(workRows(owner), 1);
+
+  before = state();
+  EXPECT_THROW(remove(number, nullptr, failing), std::runtime_error);
+  EXPECT_EQ(text(inside), "10");
+  EXPECT_EQ(state(), before);
+
+  // The edit goes through afterwards, as loaded.
+  ASSERT_EQ(hospital::ReRegisterSheet(conn(), owner, edit(l)).status, Status::kDone);
+  EXPECT_EQ(stock(item, "DR2"), "9");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SheetEditTest, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
