@@ -317,10 +317,9 @@ TEST_F(AdminScreenTest, ControlPanelOffersTheReportsWhoseLogsExist) {
   activate(Form54);
   Form54->Button8->click();
   ASSERT_TRUE(Form54->Panel1->isVisible());
-  // The outpatient prescriptions' ("B"), the transfers' ("C"), the purchases' ("D") and
-  // the purchase returns' ("E") deletion logs exist; the hospital's ("A") not yet.
-  for (int i = 0; i < 5; ++i)
-    EXPECT_EQ(Form54->reportAvailable(i), i != 0) << "deletion log " << i;
+  // The hospital sheets' ("A"), the outpatient prescriptions' ("B"), the transfers' ("C"),
+  // the purchases' ("D") and the purchase returns' ("E") deletion logs exist.
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(Form54->reportAvailable(i)) << "deletion log " << i;
   EXPECT_TRUE(Form54->reportAvailable(5)) << "price changes";
   // The service button follows the code exactly.
   Form54->Edit8->setText("4812");
