@@ -96,15 +96,24 @@ int ListedCount(db::Connection& conn, const ArchiveStatement& st) {
 std::vector<db::Migration> ArchiveMigrations() {
   return {{"hospital_archive", 1, {}, [](db::Connection& conn) {
              // The beginnings typed most (the registration date the archive opens on, the
-             // discharge date "-" it keeps, the record number and the family name) are
-             // found through an index: NOCASE on SQLite, where LIKE ignores the case of
-             // Latin letters; pattern operators on PostgreSQL, whatever the collation.
+             // record number and the family name) are found through an index: NOCASE on
+             // SQLite, where LIKE ignores the case of Latin letters; pattern operators on
+             // PostgreSQL, whatever the collation.
              const bool pg = conn.dialect().isPostgres();
-             for (const char* column : {"TARIKS", "TT", "P", "NK"}) {
+             for (const char* column : {"TARIKS", "P", "NK"}) {
                const QString c = QLatin1String(column);
                conn.exec(pg ? QStringLiteral("CREATE INDEX \"AA2_%1_PREFIX\" ON \"AA2\" (\"%1\" text_pattern_ops)").arg(c)
                             : QStringLiteral("CREATE INDEX \"AA2_%1_PREFIX\" ON \"AA2\" (\"%1\" COLLATE NOCASE)").arg(c));
              }
+             // The open stays' sheets ("TT" "-"), the list the archive keeps while the
+             // operator searches: filtered, counted and ordered from the index alone, which
+             // holds every filtered column; only the rows shown are read from the table.
+             conn.exec(QStringLiteral("CREATE INDEX \"AA2_OPEN\" ON \"AA2\" (%1, %2, \"TARIKS\", \"SAATSA\", \"TB\", "
+                                      "\"P\", \"RNOSHK\", \"NUMFA\", \"NK\", \"N\", \"NUMEOP\", \"NBKHSH\", "
+                                      "\"LEISTJ\", \"VRAISH\", \"TAKNOS\", \"TARIK1\", \"SHOMAR\")")
+                           .arg(pg ? QStringLiteral("\"TT\" text_pattern_ops") : QStringLiteral("\"TT\" COLLATE NOCASE"),
+                                pg ? QStringLiteral("\"MARJOO\" text_pattern_ops")
+                                   : QStringLiteral("\"MARJOO\" COLLATE NOCASE")));
              // The day's list, in the order it is shown.
              conn.exec(QStringLiteral("CREATE INDEX \"AA2_DAY\" ON \"AA2\" (\"TARIKS\", \"SAATSA\")"));
            }}};
