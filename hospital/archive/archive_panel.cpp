@@ -191,6 +191,7 @@ void ArchivePanel::buildList() {
   // The columns run left to right, from the discharge date to the sheet number.
   DBGrid3->setLayoutDirection(Qt::LeftToRight);
   DBGrid3->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  DBGrid3->verticalHeader()->hide();
   DBGrid3->setDataSource(ADOQuery9, {{QStringLiteral("TT"), QStringLiteral("تاريخ ترخيص")},
                                      {QStringLiteral("TB"), QStringLiteral("تاريخ بستري")},
                                      {QStringLiteral("TARIKS"), QStringLiteral("تاريخ ثبت")},
