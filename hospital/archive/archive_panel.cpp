@@ -316,10 +316,14 @@ void ArchivePanel::wireFields() {
   for (QLineEdit* e : {Edit164, MaskEdit1, Edit15, Edit14, MaskEdit8, MaskEdit9, Edit13, MaskEdit41, MaskEdit39,
                        MaskEdit40, MaskEdit37, MaskEdit38, MaskEdit14, MaskEdit2, Edit116, Edit117})
     connect(e, &QLineEdit::textChanged, this, [this] { filterSearch(); });
-  for (QComboBox* c : {ComboBox10, ComboBox9})
-    connect(c, &QComboBox::editTextChanged, this, [this] { filterSearch(); });
-  connect(ComboBox11, &QComboBox::currentTextChanged, this, [this](const QString& t) { Edit116->setText(t); });
-  connect(ComboBox14, &QComboBox::currentTextChanged, this, [this](const QString& t) { Edit117->setText(t); });
+  // A box set by the screen runs nothing: only the operator's choice (by the mouse or the
+  // arrow keys) and typing count.
+  for (QComboBox* c : {ComboBox10, ComboBox9}) {
+    connect(c, &QComboBox::textActivated, this, [this] { filterSearch(); });
+    connect(c->lineEdit(), &QLineEdit::textEdited, this, [this] { filterSearch(); });
+  }
+  connect(ComboBox11, &QComboBox::textActivated, this, [this](const QString& t) { Edit116->setText(t); });
+  connect(ComboBox14, &QComboBox::textActivated, this, [this](const QString& t) { Edit117->setText(t); });
 
   // Enter moves along the filters; Esc goes to the way back while it is enabled, but in the
   // from-date it opens the reports.

@@ -67,6 +67,7 @@ class ArchivePanelTest : public hospitaltest::SheetDb, protected testsupport::Sc
     QApplication::setActiveWindow(window_);
     field->setFocus();
     if (auto* e = qobject_cast<QLineEdit*>(field)) e->selectAll();
+    if (auto* c = qobject_cast<QComboBox*>(field); c && c->lineEdit()) c->lineEdit()->selectAll();
     type(text);
   }
   // The field emptied with the keyboard: everything selected, then Backspace.
@@ -172,6 +173,16 @@ TEST_P(ArchivePanelTest, DocumentTypeChosenWithTheKeyboard) {
   // The reports empty the document type's value: both kinds.
   panel_->Edit116->setText(QString());
   EXPECT_EQ(listed(), (Numbers{15, 12}));
+  // A box set by the screen runs nothing; a side list typed runs its search.
+  searches_ = 0;
+  panel_->ComboBox11->setCurrentIndex(0);
+  panel_->ComboBox9->setCurrentIndex(2);
+  EXPECT_EQ(searches_, 0);
+  EXPECT_EQ(panel_->Edit116->text(), "");
+  typeInto(panel_->ComboBox9, "1");
+  EXPECT_EQ(searches_, 1);
+  EXPECT_EQ(panel_->ComboBox9->currentText(), "1");
+  EXPECT_EQ(listed(), Numbers{12});
 }
 
 struct ButtonsCase {
