@@ -6,7 +6,10 @@
 #include <QVariantMap>
 #include <functional>
 #include <optional>
+#include <vector>
 
+#include "common/screen_parts.h"
+#include "hospital/archive/core/archive_search.h"
 #include "hospital/sheet/screen_context.h"
 
 namespace common {
@@ -35,12 +38,17 @@ class ArchivePanel : public QFrame {
   };
   std::optional<Selected> selected() const;
 
-  // Opening from the sheet screen (F5): the filters reset for a new search, the sheets of
-  // the screen date listed, the last one selected, the focus in "Edit15".
+  // Opening from the sheet screen (F5): the filters emptied ("MaskEdit40" "-", the
+  // registration date the screen date; the sheet number and the document group kept),
+  // the sheets of the screen date listed, then the document type "عادي" (a filter search
+  // when it held another text), the last one selected, the focus in "Edit15".
   void open(const QString& screenDate);
-  // Back from an edit registered (F1): the filters reset, the open sheets listed again.
+  // Back from an edit registered (F1): the filters reset, the open sheets ("TT" "-")
+  // listed, then the document type back to "عادي" (a filter search when it held another).
   void showAfterReRegistration();
-  // Back from a review or an edit left (F9): the list as it was, the buttons by its row.
+  // Back from a review or an edit left (F9): the filters reset (the list searched again
+  // when that changed one), the count shown, delete and edit disabled until a row is
+  // selected.
   void showAfterReview();
   // After a deletion: the sheets whose "TT" is the discharge-date filter's text, the last
   // one selected, the focus in "Edit15".
@@ -69,9 +77,44 @@ class ArchivePanel : public QFrame {
   // The pickers of the ward filter and the edit stamp.
   common::DBGrid *DBGrid26 = nullptr, *DBGrid25 = nullptr;
   QFrame* Panel40 = nullptr;
+  // The window row, the boxes row and the filter row over the list; the "S" keys of
+  // "SHOMAR", "TT", "TB", "TARIKS", "NK" and "P"; the list's navigator.
+  QFrame *Panel21 = nullptr, *Panel31 = nullptr, *Panel32 = nullptr, *DBNavigator1 = nullptr;
+  QPushButton *Button96 = nullptr, *Button97 = nullptr, *Button98 = nullptr, *Button99 = nullptr,
+              *Button100 = nullptr, *Button101 = nullptr;
+  db::Dataset *ADOQuery22 = nullptr, *ADOQuery21 = nullptr;  // wards "ABKHSH", operating rooms "AAMAL"
+
+  // The filter fields as they stand.
+  ArchiveFilter filter() const;
 
  private:
+  void buildRows();
+  void buildList();
+  void buildKeys();
+  void wireFields();
+  // The filter search of a change: the list by the fields, in date and time order.
+  void filterSearch();
+  // Lists the sheets of a statement in the order chosen; the count into "Edit23".  A
+  // database error leaves the list closed and empty and the count as it was.
+  void runList(std::function<ArchiveStatement(ArchiveOrder)> statement);
+  void sortBy(ArchiveOrder order);
+  // "MaskEdit37Exit": the to-date the from-date's, the window the whole day.
+  void fromDateLeft();
+  void openPicker(common::DBGrid* grid, db::Dataset* list, const QString& sql);
+  void takePick(common::DBGrid* grid, const QString& column);
+  // Empties the filter fields given quietly (and sets the discharge date "-" when asked);
+  // true when one of them changed.
+  bool resetQuietly(const std::vector<QWidget*>& fields, bool dischargeDash);
+  // The fields the end of an edit or a review resets: every filter but the document type.
+  std::vector<QWidget*> allFilters() const;
+  // "Edit116" to "عادي" and "ComboBox11" on it; the change of "Edit116" runs the search.
+  void documentTypePlain();
+
   ScreenContext ctx_;
+  common::parts::EditInfo editInfo_;
+  ArchiveOrder order_ = ArchiveOrder::kDateAndTime;
+  std::function<ArchiveStatement(ArchiveOrder)> listed_;
+  bool taking_ = false;
 };
 
 }  // namespace hospital

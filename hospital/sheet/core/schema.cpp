@@ -6,6 +6,7 @@
 #include "db/schema.h"
 #include "goods/core/goods_deletion.h"
 #include "goods/core/stock.h"
+#include "hospital/archive/core/archive_search.h"
 #include "hospital/sheet/core/goods_search.h"
 #include "hospital/sheet/core/sheet_edit.h"
 
@@ -116,6 +117,7 @@ std::vector<db::Migration> HospitalMigrations() {
   std::vector<db::Migration> all{{"hospital", 1, sql, {}}};
   for (db::Migration& m : SheetSearchMigrations()) all.push_back(std::move(m));
   for (db::Migration& m : SheetEditMigrations()) all.push_back(std::move(m));
+  for (db::Migration& m : ArchiveMigrations()) all.push_back(std::move(m));
   return all;
 }
 
