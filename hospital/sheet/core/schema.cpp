@@ -6,6 +6,7 @@
 #include "db/schema.h"
 #include "goods/core/goods_deletion.h"
 #include "goods/core/stock.h"
+#include "hospital/archive/core/drug_usage.h"
 #include "hospital/sheet/core/goods_search.h"
 
 namespace hospital {
@@ -114,6 +115,7 @@ std::vector<db::Migration> HospitalMigrations() {
       << "CREATE INDEX \"ACT2_PRIMAR\" ON \"ACT2\" (\"PRIMAR\", \"PRIMAR1\")";
   std::vector<db::Migration> all{{"hospital", 1, sql, {}}};
   for (db::Migration& m : SheetSearchMigrations()) all.push_back(std::move(m));
+  for (db::Migration& m : DrugUsageMigrations()) all.push_back(std::move(m));
   return all;
 }
 
