@@ -167,7 +167,7 @@ void BM_DrugUsageKeystroke(benchmark::State& state) {
   state.SetLabel(pg ? "PostgreSQL" : "SQLite");
   const std::vector<hospital::DrugUsageFilter> steps = Typing();
   db::Dataset list(&conn);
-  std::vector<double> all;
+  std::vector<double> all, perStep(steps.size(), 0.0);
   double worst = 0;
   int most = 0;
   size_t step = 0;
@@ -185,10 +185,19 @@ void BM_DrugUsageKeystroke(benchmark::State& state) {
     const double ms = bench::Since(t0);
     all.push_back(ms);
     worst = std::max(worst, ms);
+    double& slowest = perStep[(step - 1) % steps.size()];
+    slowest = std::max(slowest, ms);
     most = std::max(most, rows);
   }
   bench::Report(state, all);
   state.counters["max_ms"] = worst;
+  // Each keystroke's slowest run, for the figures' notes.
+  if (qEnvironmentVariableIsSet("LOOKUP_BENCH_STEPS"))
+    for (size_t i = 0; i < steps.size(); ++i) {
+      const hospital::DrugUsageFilter& f = steps[i];
+      qInfo("%6.2f ms  %s|%s|%s|%s", perStep[i], qUtf8Printable(f.name1), qUtf8Printable(f.name3), qUtf8Printable(f.date),
+            qUtf8Printable(f.ward));
+    }
   state.counters["keystrokes"] = double(steps.size());
 }
 BENCHMARK(BM_DrugUsageKeystroke)->Arg(0)->Arg(1)->Iterations(150)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "db/connection.h"
 #include "db/dialect.h"
 #include "db/filter_conditions.h"
 #include "db/text_fold.h"
@@ -48,13 +49,23 @@ DrugUsageStatement DrugUsageLines(const db::Dialect& dialect, const DrugUsageFil
   return s;
 }
 
+// The open lines in their listed order with the columns the filters read, so that a
+// keystroke reads the open lines alone, never the discharged ones; and the open lines by
+// the folded trade name, Persian name and ward (the names as the filters compare them),
+// so that a prefix few lines begin with is found in that range instead of by reading
+// every open line.
 std::vector<db::Migration> DrugUsageMigrations() {
-  return {{"hospital_drug_usage",
-           1,
-           {QStringLiteral("CREATE INDEX \"AA22_OPEN_LINES\" ON \"AA22\" (\"TB\", \"PRIMAR\", \"NAME1\", \"FORM\", \"DOZ\", "
-                           "\"NAME3\", \"TARIK1\", \"NBKHSH\") WHERE %1")
-                .arg(QLatin1String(kOpenLine))},
-           {}}};
+  return {{"hospital_drug_usage", 1, {}, [](db::Connection& conn) {
+             const db::Dialect& d = conn.dialect();
+             const QString open = QLatin1String(kOpenLine);
+             conn.exec(QStringLiteral("CREATE INDEX \"AA22_OPEN_LINES\" ON \"AA22\" (\"TB\", \"PRIMAR\", \"NAME1\", \"FORM\", "
+                                      "\"DOZ\", \"NAME3\", \"TARIK1\", \"NBKHSH\") WHERE %1")
+                           .arg(open));
+             for (const char* column : {"NAME1", "NAME3", "NBKHSH"})
+               conn.exec(QStringLiteral("CREATE INDEX \"AA22_OPEN_%1\" ON \"AA22\" (%2%3, \"TB\", \"PRIMAR\") WHERE %4")
+                             .arg(QLatin1String(column), db::FoldedColumn(d, QLatin1String(column)),
+                                  d.isPostgres() ? QStringLiteral(" text_pattern_ops") : QString(), open));
+           }}};
 }
 
 }  // namespace hospital
