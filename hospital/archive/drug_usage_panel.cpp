@@ -72,7 +72,9 @@ DrugUsagePanel::DrugUsagePanel(ScreenContext context, QWidget* parent) : QFrame(
                  {"NAMBER", "تعداد", 9},          {"ANTGAL", "انتقال", 8},  {"N", "نام", 6},
                  {"NK", "نام خانوادگي", 12},      {"P", "شماره پرونده", 11}, {"NBKHSH", "نام بخش", 15},
                  {"R", "فايل", 6},                {"MARJOO", "نسخه", 7}};
-  const int ch = fontMetrics().averageCharWidth();
+  // A character of the designed widths is as wide as a Persian letter is on average, wider
+  // than a Latin one: a return line's "مرجوعي" fits its seven.
+  const int ch = fontMetrics().averageCharWidth() * 3 / 2;
   QVector<common::GridColumn> gridColumns;
   for (const auto& c : columns)
     gridColumns.push_back({QLatin1String(c.field), QString::fromUtf8(c.title), c.chars * ch + 8});
