@@ -32,8 +32,15 @@ class DrugUsagePanel : public QFrame {
   common::DBGrid* DBGrid18 = nullptr;
   db::Dataset* ADOQuery24 = nullptr;
   QPushButton* Button54 = nullptr;  // "F9 بازگشت"
+  QFrame* Panel39 = nullptr;        // the filter fields under their labels
+  QFrame* DBNavigator7 = nullptr;   // first, previous, next, last line
 
  private:
+  // The list read again for the six fields as they stand.
+  void reread();
+  // "Button54": the fields emptied, the list closed, the panel hidden.
+  void leave();
+
   ScreenContext ctx_;
 };
 

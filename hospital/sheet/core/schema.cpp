@@ -7,6 +7,7 @@
 #include "goods/core/goods_deletion.h"
 #include "goods/core/stock.h"
 #include "hospital/archive/core/archive_search.h"
+#include "hospital/archive/core/drug_usage.h"
 #include "hospital/sheet/core/goods_search.h"
 #include "hospital/sheet/core/sheet_edit.h"
 
@@ -118,6 +119,7 @@ std::vector<db::Migration> HospitalMigrations() {
   for (db::Migration& m : SheetSearchMigrations()) all.push_back(std::move(m));
   for (db::Migration& m : SheetEditMigrations()) all.push_back(std::move(m));
   for (db::Migration& m : ArchiveMigrations()) all.push_back(std::move(m));
+  for (db::Migration& m : DrugUsageMigrations()) all.push_back(std::move(m));
   return all;
 }
 
