@@ -18,6 +18,7 @@
 #include "hospital/sheet/line_panel.h"
 #include "hospital/sheet/patient_strip.h"
 #include "hospital/sheet/quantity_panel.h"
+#include "hospital/sheet/stored_header.h"
 #include "hospital/sheet/tform38.h"
 #include "hospital/sheet/totals_panel.h"
 
@@ -100,31 +101,76 @@ void TForm38::wireLifecycle() {
 
 void TForm38::setMode(SheetMode mode) {
   mode_ = mode;
-  const bool entering = mode == SheetMode::kEntering;
+  const bool editing = mode == SheetMode::kEditing;
+  const bool entering = takesLines();
   const bool deleting = mode == SheetMode::kDeleting;
+  const bool reviewing = mode == SheetMode::kReviewing;
+  const bool archive = mode == SheetMode::kArchive;
+  // A registered sheet under edit, also in its line-deletion mode (a review deletes no line).
+  const bool underEdit = editing || (deleting && stored_);
   const bool lines = (entering || deleting) && OperatorHasLines(this);
-  // The areas: line entry while lines are entered, the totals once there is a line, the
-  // patient's picker while a patient is chosen or lines are entered; deletion mode holds
-  // everything but its own two buttons.
+  // The areas: line entry while lines are taken, the totals once there is a line (a review
+  // shows the stored ones, without the quantity edit), the patient's picker while a patient
+  // is chosen or a new sheet's lines are entered; deletion mode holds everything but its
+  // own two buttons; the archive and a review hold the sheet.
   Panel1->setEnabled(entering);
   Panel3->setEnabled(entering);
-  Panel4->setEnabled(entering && lines);
-  Panel17->Panel20->setEnabled(mode == SheetMode::kChoosingPatient || entering);
-  Panel2->setEnabled(!deleting);
+  Panel4->setEnabled((entering && lines) || reviewing);
+  Panel4->Button116->setEnabled(!reviewing);
+  Panel17->Panel20->setEnabled(mode == SheetMode::kChoosingPatient || mode == SheetMode::kEntering);
+  Panel2->setEnabled(!deleting && !archive && !reviewing);
   Panel3->paintDeletionMode(deleting);
+  // An edit keeps the stored sheet's kind, target and patient.
+  for (QWidget* w : std::initializer_list<QWidget*>{Button50, Button32, Button33, Edit29}) w->setEnabled(!underEdit);
+  if (underEdit) {
+    Button26->setEnabled(false);
+    Button30->setEnabled(false);
+  } else if (mode == SheetMode::kIdle || archive) {
+    Button26->setEnabled(true);
+    Button30->setEnabled(true);
+  }
+  // The stored header over the sheet's own fields: all of it in a review; in an edit its
+  // date, time and operator (editable), number, patient and boxes, the totals being the
+  // lines' own.
+  const bool stored = reviewing || underEdit;
+  ShowInstead(Edit12, DBEdit68, stored);
+  ShowInstead(Edit11, DBEdit67, stored);
+  ShowInstead(Edit8, DBEdit66, stored);
+  for (QLineEdit* e : {DBEdit68, DBEdit67, DBEdit66}) {
+    e->setReadOnly(!underEdit);
+    e->setFocusPolicy(underEdit ? Qt::StrongFocus : Qt::NoFocus);
+  }
+  ShowInstead(Edit29, DBEdit183, reviewing);
+  DBEdit322->setVisible(reviewing);
+  Edit163->setVisible(underEdit);
+  Panel17->showStored(stored);
+  Panel3->showStoredBoxes(stored);
+  Panel4->showStored(reviewing);
   // The lifecycle buttons.
   Button7->setVisible(deleting);
   Button8->setVisible(deleting);
-  Button2->setVisible(!deleting);
-  Button2->setEnabled(true);
+  Button2->setVisible(!deleting && !stored);
+  Button2->setEnabled(!archive);
+  Button9->setVisible(!stored);
+  Button9->setEnabled(!archive);
   if (!deleting) {
-    // A stored sheet under edit registers through its own button.
-    Button3->setVisible(entering && lines && Button12->isHidden());
+    Button3->setVisible(mode == SheetMode::kEntering && lines);
     Button3->setEnabled(true);
     Button6->setVisible(entering && lines);
-    Button6->setEnabled(true);
+    Button6->setEnabled(!reviewing);
   } else {
     Button6->hide();
+  }
+  // An edit registers through its own button, enabled while it has lines; its way back
+  // gives way to the deletion mode's own.
+  Button12->setVisible(underEdit);
+  if (editing) Button12->setEnabled(lines);
+  Button14->setVisible(reviewing || editing);
+  Button76->setVisible(reviewing);
+  Button78->setVisible(reviewing);
+  if (archive || stored) {
+    Button1->hide();
+    Button5->hide();
   }
   Panel12->setVisible(deleting);
   if (deleting) {
@@ -133,6 +179,11 @@ void TForm38::setMode(SheetMode mode) {
     Button7->raise();
     Button8->raise();
   }
+  // The caption names the screen's state.
+  if (archive) setWindowTitle(common::parts::BlankedCaption(QStringLiteral("***  جستجوي نسخه پيچي بيمارستاني  ***"), 131));
+  else if (reviewing) setWindowTitle(common::parts::BlankedCaption(QStringLiteral("***   بازبيني نسخه پيچي بيمارستاني   ***"), 132));
+  else if (underEdit) setWindowTitle(common::parts::BlankedCaption(QStringLiteral("***  ويرايش نسخه پيچي بيمارستاني  ***"), 133));
+  else setWindowTitle(common::parts::BlankedCaption(QStringLiteral("***   نسخه پيچي بيمارستاني   ***"), 143));
 }
 
 void TForm38::lineWritten() {
@@ -140,7 +191,7 @@ void TForm38::lineWritten() {
   Panel61->close();
   showTotals();
   Panel3->lockSheetBoxes();
-  setMode(SheetMode::kEntering);
+  setMode(entryMode());
   showLines();
 }
 
@@ -150,8 +201,9 @@ void TForm38::showTotals() {
   c.kind = sheet_.kind;
   c.returnSheet = Panel3->ComboBox12->currentText() == kReturnSheet;
   c.recordNumber = sheet_.stay ? sheet_.stay->p : QString();
-  c.sheetDate = Edit12->text();
-  c.sheetTime = Edit11->text();
+  // A stored sheet under edit is totalled at its own date and time.
+  c.sheetDate = stored_ ? DBEdit68->text() : Edit12->text();
+  c.sheetTime = stored_ ? DBEdit67->text() : Edit11->text();
   c.nightFlag = common::Session().nightFlag;
   c.keptFee = Panel4->shownFee();
   SheetTotals totals;
@@ -229,12 +281,6 @@ void TForm38::Button3Click() {
   sheet_.stay.reset();
   sheet_.rowNumber = 0;
   setMode(SheetMode::kIdle);
-  Button12->hide();
-  Button14->hide();
-  Button9->show();
-  Button9->setEnabled(true);
-  Button26->setEnabled(true);
-  Button30->setEnabled(true);
   showLines();
   progress(100);
   progress(-1);
@@ -242,8 +288,9 @@ void TForm38::Button3Click() {
 }
 
 void TForm38::Button6Click() {
-  // Deletion mode is a mode of a sheet being entered; with no sheet there is no line.
-  if (mode_ != SheetMode::kEntering) return;
+  // Deletion mode is a mode of a sheet being entered or edited; with no sheet there is no
+  // line.
+  if (!takesLines()) return;
   Panel61->close();
   search->reset();
   Panel3->clearLine();
@@ -255,7 +302,7 @@ void TForm38::Button8Click() {
   if (mode_ != SheetMode::kDeleting) return;
   search->reset();
   Panel3->clearLine();
-  setMode(SheetMode::kEntering);
+  setMode(entryMode());
   focusEntryField();
 }
 
@@ -267,7 +314,7 @@ void TForm38::Button7Click() {
   if (!common::Guarded(this, [&] { DeleteSheetLine(*conn_, common::Session().userId, key); })) return;
   search->reset();
   Panel3->clearLine();
-  setMode(SheetMode::kEntering);
+  setMode(entryMode());
   if (OperatorHasLines(this)) {
     showTotals();
   } else {
@@ -284,16 +331,9 @@ bool TForm38::abandonSheet() {
   // The operator's lines go first: a database that refuses leaves the screen as it was.
   if (conn_ && !common::Guarded(this, [this] { goods::ClearWork(*conn_, {kWorkTable}, common::Session().userId); }))
     return false;
-  clearSheetFields();
-  Panel3->resetBoxes(false);
-  Edit29->clear();
-  sheet_ = {};
+  emptySheet();
   setMode(SheetMode::kIdle);
-  for (QPushButton* b : {Button12, Button14, Button5, Button1}) b->hide();
-  Button9->show();
-  Button9->setEnabled(true);
-  Button30->setEnabled(true);
-  Button26->setEnabled(true);
+  for (QPushButton* b : {Button5, Button1}) b->hide();
   showLines();
   return true;
 }
