@@ -1,11 +1,13 @@
 // The sheet's lifecycle: the mode, the totals and lines after a line, registration,
 // the line-deletion mode and the cancel.
 #include <QEvent>
+#include <algorithm>
 
 #include "common/core/session.h"
 #include "common/db_controls.h"
 #include "common/message_window.h"
 #include "common/screen_parts.h"
+#include "dispensing/header/core/fee_settings.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/tables.h"
@@ -201,14 +203,33 @@ void TForm38::showTotals() {
   c.kind = sheet_.kind;
   c.returnSheet = Panel3->ComboBox12->currentText() == kReturnSheet;
   c.recordNumber = sheet_.stay ? sheet_.stay->p : QString();
-  // A stored sheet under edit is totalled at its own date and time.
-  c.sheetDate = stored_ ? DBEdit68->text() : Edit12->text();
-  c.sheetTime = stored_ ? DBEdit67->text() : Edit11->text();
+  c.sheetDate = Edit12->text();
+  c.sheetTime = Edit11->text();
   c.nightFlag = common::Session().nightFlag;
   c.keptFee = Panel4->shownFee();
   SheetTotals totals;
-  if (common::Guarded(this, [&] { totals = ComputeSheetTotals(*conn_, common::Session().userId, c); }))
-    Panel4->showTotals(totals);
+  bool ran = false;
+  if (!stored_) {
+    ran = common::Guarded(this, [&] { totals = ComputeSheetTotals(*conn_, common::Session().userId, c); });
+  } else {
+    // A registered sheet under edit is totalled as its registration again will store it: at
+    // its own (corrected) date and time, with its stored kind, document type, patient and
+    // kept fee, itself not counted among the patient's sheets of the day.
+    const QVariantMap& h = stored_->header;
+    c.kind = HeaderText(h, "BB");
+    c.returnSheet = HeaderText(h, "MARJOO") == kReturnSheet;
+    c.recordNumber = HeaderText(h, "P");
+    c.sheetDate = DBEdit68->text().trimmed();
+    c.sheetTime = DBEdit67->text().trimmed();
+    c.keptFee = h.value(QStringLiteral("HAGHFA")).toLongLong();
+    const bool itself = HeaderText(h, "TARIKS") == c.sheetDate;
+    ran = common::Guarded(this, [&] {
+      const qint64 others = CountPatientSheets(*conn_, c.sheetDate, c.recordNumber) - (itself ? 1 : 0);
+      totals = ComputeSheetTotals(ReadTotalsLines(*conn_, common::Session().userId), c,
+                                  dispensing::header::LoadFeeSettings(*conn_), std::max<qint64>(others, 0));
+    });
+  }
+  if (ran) Panel4->showTotals(totals);
 }
 
 void TForm38::showLines() {

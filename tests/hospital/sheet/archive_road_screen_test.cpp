@@ -9,6 +9,8 @@
 
 #include "common/db_controls.h"
 #include "db/dataset.h"
+#include "dispensing/header/core/fee_settings.h"
+#include "dispensing/header/core/header_schema.h"
 #include "goods/core/document_edit_hold.h"
 #include "hospital/archive/archive_panel.h"
 #include "hospital/lists/core/lists.h"
@@ -34,6 +36,11 @@ const QString kNo = QStringLiteral("خير");
 
 class ArchiveRoad : public SheetScreen {
  protected:
+  std::vector<db::Migration> migrations() const override {
+    std::vector<db::Migration> all = SheetScreen::migrations();
+    for (db::Migration& m : dispensing::header::DispensingHeaderMigrations()) all.push_back(std::move(m));
+    return all;
+  }
   void SetUp() override {
     SheetScreen::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
@@ -105,13 +112,21 @@ class ArchiveRoad : public SheetScreen {
     const QString t = form->windowTitle();
     return int(t.size() - QStringView(t).trimmed().size());
   }
-  // The answer of the deletion question now up.
+  // The answer of the deletion question now up; the screen takes the keyboard back.
   void answer(const QString& caption) {
     common::MessageWindow* q = shown("Form45");
     ASSERT_NE(q, nullptr);
     for (QPushButton* b : {q->BitBtn1, q->BitBtn2})
       if (b && b->text() == caption) b->click();
+    QApplication::setActiveWindow(form);
     QApplication::processEvents();
+  }
+  // The messages up, answered; the screen takes the keyboard back.
+  QStringList said() {
+    const QStringList out = testsupport::AnswerMessages();
+    QApplication::setActiveWindow(form);
+    QApplication::processEvents();
+    return out;
   }
 
   qint64 stay = 0;
@@ -197,7 +212,7 @@ TEST_P(ArchiveRoad, ReviewEditAndDeleteThroughTheKeys) {
   EXPECT_EQ(form->Panel4->Edit68->text(), "30,000");
   // F1: the same number, the edit's stamp, the stock 2 higher.
   key(Qt::Key_F1);
-  ASSERT_EQ(form->mode(), SheetMode::kArchive) << testsupport::AnswerMessages().join('\n').toStdString();
+  ASSERT_EQ(form->mode(), SheetMode::kArchive) << said().join('\n').toStdString();
   EXPECT_EQ(count("SELECT COUNT(*) FROM \"AA2\""), 3);
   const auto header = [this, second](const char* column) {
     return conn().scalar(QStringLiteral("SELECT \"%1\" FROM \"AA2\" WHERE \"NUMFA\" = ?").arg(QLatin1String(column)),
@@ -385,11 +400,42 @@ TEST_P(ArchiveRoad, NoAndLeavingAnEditChangeNothingAndAHeldSheetIsRefused) {
   key(Qt::Key_F7);
   EXPECT_EQ(form->mode(), SheetMode::kArchive);
   EXPECT_EQ(workRows(), 0);
-  EXPECT_EQ(testsupport::AnswerMessages(), QStringList{hospital::SheetEditHoldKind().heldMessage});
+  EXPECT_EQ(said(), QStringList{hospital::SheetEditHoldKind().heldMessage});
   key(Qt::Key_F3);
   answer(kYes);
-  EXPECT_EQ(testsupport::AnswerMessages(), QStringList{hospital::SheetEditHoldKind().heldMessage});
+  EXPECT_EQ(said(), QStringList{hospital::SheetEditHoldKind().heldMessage});
   EXPECT_EQ(stored(), before);
+}
+
+// F1 of an edit left unchanged stores the sheet as it was, its technical fee too: the
+// sheet under edit is not one of its patient's other sheets of the day (with a limit of
+// none, counting it would take its fee away and refuse the edit for a changed payable).
+TEST_P(ArchiveRoad, AnEditRegisteredUnchangedKeepsItsFeeAndStock) {
+  using dispensing::header::FeeSetting;
+  dispensing::header::FeeSettings fees;
+  const std::pair<FeeSetting, const char*> values[] = {
+      {FeeSetting::kMEGHDA, "100000"}, {FeeSetting::kKAMTAR, "5000"}, {FeeSetting::kBESHTA, "10000"},
+      {FeeSetting::k1MEGHD, "100000"}, {FeeSetting::k1KAMTA, "5000"}, {FeeSetting::k1BESHT, "10000"},
+      {FeeSetting::kCAHGFN, "1000"},   {FeeSetting::kASSAAT, "8"},    {FeeSetting::kTASAAT, "20:00:00"},
+      {FeeSetting::kDRGSTO, "عادي"},   {FeeSetting::kHAGHT, "0"}};
+  for (const auto& [k, v] : values) fees.set(k, QString::fromUtf8(v));
+  ASSERT_EQ(dispensing::header::StoreFeeSettings(conn(), fees), QString());
+  conn().exec(QStringLiteral("UPDATE \"D\" SET \"GROHKA\" = ?"), {QStringLiteral("دارو")});
+  const qint64 number = registered("09:00:00", {{101, "3"}});
+  ASSERT_EQ(conn().scalar("SELECT \"HAGHFA\" FROM \"AA2\"").toLongLong(), 5000);
+
+  key(Qt::Key_F5);
+  pick(number);
+  key(Qt::Key_F7);
+  ASSERT_EQ(form->mode(), SheetMode::kEditing);
+  EXPECT_EQ(form->Panel4->Edit17->text(), "35,000");
+  key(Qt::Key_F1);
+  ASSERT_EQ(form->mode(), SheetMode::kArchive) << said().join('\n').toStdString();
+  EXPECT_EQ(conn().scalar("SELECT \"HAGHFA\" FROM \"AA2\"").toLongLong(), 5000);
+  EXPECT_EQ(conn().scalar("SELECT \"GHABEL\" FROM \"AA2\"").toLongLong(), 35000);
+  EXPECT_EQ(conn().scalar("SELECT \"VRAISH\" FROM \"AA2\"").toString(), QStringLiteral("ويرايش"));
+  EXPECT_EQ(conn().scalar("SELECT \"EDITNO\" FROM \"AA2\"").toInt(), 1);
+  EXPECT_EQ(stock(101), "37");
 }
 
 // A sheet written elsewhere after its load (its patient discharged) is refused at F1 with
@@ -404,7 +450,7 @@ TEST_P(ArchiveRoad, AReRegistrationRefusedLeavesTheEditOnTheScreen) {
   const QString before = stored();
   key(Qt::Key_F1);
   EXPECT_EQ(form->mode(), SheetMode::kEditing);
-  EXPECT_FALSE(testsupport::AnswerMessages().isEmpty());
+  EXPECT_FALSE(said().isEmpty());
   EXPECT_EQ(stored(), before);
   EXPECT_EQ(workRows(), 1);
   key(Qt::Key_F9);
