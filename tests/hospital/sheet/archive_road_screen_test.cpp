@@ -428,11 +428,12 @@ TEST_P(ArchiveRoad, AnEditRegisteredUnchangedKeepsItsFeeAndStock) {
   pick(number);
   key(Qt::Key_F7);
   ASSERT_EQ(form->mode(), SheetMode::kEditing);
-  EXPECT_EQ(form->Panel4->Edit17->text(), "35,000");
+  // Goods 30000, the fee 5000, the price difference 3 × 2000.
+  EXPECT_EQ(form->Panel4->Edit17->text(), "41,000");
   key(Qt::Key_F1);
   ASSERT_EQ(form->mode(), SheetMode::kArchive) << said().join('\n').toStdString();
   EXPECT_EQ(conn().scalar("SELECT \"HAGHFA\" FROM \"AA2\"").toLongLong(), 5000);
-  EXPECT_EQ(conn().scalar("SELECT \"GHABEL\" FROM \"AA2\"").toLongLong(), 35000);
+  EXPECT_EQ(conn().scalar("SELECT \"GHABEL\" FROM \"AA2\"").toLongLong(), 41000);
   EXPECT_EQ(conn().scalar("SELECT \"VRAISH\" FROM \"AA2\"").toString(), QStringLiteral("ويرايش"));
   EXPECT_EQ(conn().scalar("SELECT \"EDITNO\" FROM \"AA2\"").toInt(), 1);
   EXPECT_EQ(stock(101), "37");
