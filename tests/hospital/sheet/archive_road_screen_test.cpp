@@ -299,6 +299,9 @@ TEST_P(ArchiveRoad, F5ThrowsTheSheetAwayAndF9ReturnsToAnEmptySheet) {
   EXPECT_TRUE(form->Edit29->text().isEmpty());
   EXPECT_TRUE(form->Panel17->Edit63->text().isEmpty());
   EXPECT_EQ(leadingBlanks(), 131);
+  // A sheet number left in its filter narrows the next opening too.
+  form->Panel8->Edit164->setFocus(Qt::TabFocusReason);
+  type("7");
 
   key(Qt::Key_F9);
   EXPECT_EQ(form->mode(), SheetMode::kIdle);
@@ -313,6 +316,9 @@ TEST_P(ArchiveRoad, F5ThrowsTheSheetAwayAndF9ReturnsToAnEmptySheet) {
   EXPECT_EQ(form->Edit154->text(), QStringLiteral("14050919"));
   EXPECT_EQ(caption(), QStringLiteral("***   نسخه پيچي بيمارستاني   ***"));
   EXPECT_EQ(leadingBlanks(), 143);
+  key(Qt::Key_F5);
+  EXPECT_EQ(form->Panel8->Edit164->text(), "7");
+  key(Qt::Key_F9);
   // A new sheet starts as ever.
   key(Qt::Key_F3, Qt::ShiftModifier);
   EXPECT_EQ(form->mode(), SheetMode::kChoosingTarget);
