@@ -18,8 +18,10 @@
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "hospital/sheet/core/price_changes.h"
+#include "hospital/sheet/core/registration.h"
 #include "hospital/sheet/goods_search_area.h"
 #include "hospital/sheet/quantity_panel.h"
+#include "hospital/sheet/stored_header.h"
 #include "hospital/sheet/templates_panel.h"
 #include "hospital/sheet/tform38.h"
 
@@ -211,6 +213,13 @@ LinePanel::LinePanel(TForm38* screen, QWidget* parent) : QFrame(parent), screen_
   if (flagsLayout) {
     for (QWidget* w : std::initializer_list<QWidget*>{CheckBox4, CheckBox5, Edit55, Edit70}) flagsLayout->addWidget(w);
   }
+  // The stored sheet's boxes, each in the place of the sheet's own.
+  DBComboBox3 = StoredBox(flags, "DBComboBox3");
+  DBComboBox1 = StoredBox(flags, "DBComboBox1");
+  DBComboBox4 = StoredBox(flags, "DBComboBox4");
+  PlaceOver(ComboBox12, DBComboBox3);
+  PlaceOver(ComboBox1, DBComboBox1);
+  PlaceOver(ComboBox13, DBComboBox4);
 
   // The count: keys, the length and decimal-point rule, Enter, entering and leaving.
   new parts::EventHook(MaskEdit3, [this](QEvent* e) {
@@ -509,6 +518,31 @@ void LinePanel::resetBoxes(bool keepSideList) {
 
 void LinePanel::lockSheetBoxes() {
   for (QWidget* w : std::initializer_list<QWidget*>{ComboBox1, ComboBox12, ComboBox8}) w->setEnabled(false);
+}
+
+void LinePanel::fillStoredBoxes(const QVariantMap& header) {
+  const QString side = HeaderText(header, "LEISTJ");
+  const QString group = HeaderText(header, "TAKNOS");
+  ShowInBox(DBComboBox3, HeaderText(header, "MARJOO"));
+  ShowInBox(DBComboBox1, side == kNotOnSideList ? QString() : side);
+  ShowInBox(DBComboBox4, group == kPlainSheet ? QString() : group);
+}
+
+void LinePanel::showStoredBoxes(bool on) {
+  ShowInstead(ComboBox12, DBComboBox3, on);
+  ShowInstead(ComboBox1, DBComboBox1, on);
+  ShowInstead(ComboBox13, DBComboBox4, on);
+}
+
+void LinePanel::takeStoredBoxes(const QVariantMap& header) {
+  const QString side = HeaderText(header, "LEISTJ");
+  const QString type = HeaderText(header, "MARJOO");
+  const QString group = HeaderText(header, "TAKNOS");
+  // A box takes only a value of its list: any other stored text leaves it empty.
+  ComboBox1->setEditText(side == kNotOnSideList ? QString() : side);
+  ComboBox12->setEditText(type == QLatin1String("-") ? QString() : type);
+  ComboBox13->setEditText(group == kPlainSheet ? QString() : group);
+  for (QWidget* w : std::initializer_list<QWidget*>{ComboBox1, ComboBox12, ComboBox13}) w->setEnabled(false);
 }
 
 void LinePanel::paintDeletionMode(bool on) {

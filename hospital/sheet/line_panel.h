@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QVariantMap>
 #include <optional>
 
 #include "hospital/sheet/core/line_entry.h"
@@ -44,6 +45,14 @@ class LinePanel : public QFrame {
   void resetBoxes(bool keepSideList);
   // The sheet's first line fixes the return flag, side list and location.
   void lockSheetBoxes();
+  // A registered sheet's document type, side list and group written into the stored boxes
+  // (a side list "غيرجانبي" and a group "عادي" shown empty), and those boxes shown in the
+  // places of the sheet's own (on) or hidden again.
+  void fillStoredBoxes(const QVariantMap& header);
+  void showStoredBoxes(bool on);
+  // An edit: the sheet's own boxes take the stored values (the defaults "غيرجانبي", "-"
+  // and "عادي" empty) for the lines entered, and stay fixed.
+  void takeStoredBoxes(const QVariantMap& header);
   // The line number field's colours in and out of the deletion mode.
   void paintDeletionMode(bool on);
   // "V" above the price: the approved-price field offered over "DBEdit64", starting from
@@ -61,6 +70,9 @@ class LinePanel : public QFrame {
   // The flags row.
   QComboBox *ComboBox1 = nullptr, *ComboBox12 = nullptr, *ComboBox13 = nullptr;
   QCheckBox *CheckBox4 = nullptr, *CheckBox5 = nullptr;
+  // A registered sheet's "MARJOO", "LEISTJ" and "TAKNOS", over "ComboBox12", "ComboBox1"
+  // and "ComboBox13".
+  QComboBox *DBComboBox3 = nullptr, *DBComboBox1 = nullptr, *DBComboBox4 = nullptr;
   QLineEdit *Edit55 = nullptr, *Edit70 = nullptr;  // the stock alerts
   // The message window now up (null while none is).
   QPointer<common::MessageWindow> dialog;

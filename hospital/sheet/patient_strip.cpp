@@ -16,6 +16,7 @@
 #include "db/dataset.h"
 #include "db/db_error.h"
 #include "hospital/sheet/area_overlay.h"
+#include "hospital/sheet/stored_header.h"
 #include "hospital/sheet/tform38.h"
 
 namespace hospital {
@@ -142,6 +143,35 @@ void PatientStrip::build() {
   strip->addWidget(Panel20, 1);
   pair(strip, this, QStringLiteral(":تخت"), DBEdit356);
   pair(strip, this, QStringLiteral(":رديف نسخه"), Edit63);
+
+  // The stored sheet's fields, each in the place of the admission's.
+  const std::pair<QLineEdit**, std::pair<const char*, QLineEdit*>> stored[] = {
+      {&DBEdit133, {"DBEdit133", DBEdit8}},  {&DBEdit134, {"DBEdit134", DBEdit42}},
+      {&DBEdit135, {"DBEdit135", DBEdit14}}, {&DBEdit136, {"DBEdit136", DBEdit100}},
+      {&DBEdit137, {"DBEdit137", Edit63}},   {&DBEdit357, {"DBEdit357", DBEdit356}}};
+  for (const auto& [field, what] : stored) {
+    const auto& [name, entry] = what;
+    *field = StoredField(entry->parentWidget(), name, entry != DBEdit42 && entry != DBEdit14);
+    PlaceOver(entry, *field);
+  }
+}
+
+void PatientStrip::fillStored(const QVariantMap& header) {
+  DBEdit133->setText(HeaderText(header, "P"));
+  DBEdit134->setText(HeaderText(header, "NK"));
+  DBEdit135->setText(HeaderText(header, "N"));
+  DBEdit136->setText(HeaderText(header, "R"));
+  DBEdit137->setText(HeaderText(header, "RNOSHK"));
+  DBEdit357->setText(HeaderText(header, "T"));
+}
+
+void PatientStrip::showStored(bool on) {
+  ShowInstead(DBEdit8, DBEdit133, on);
+  ShowInstead(DBEdit42, DBEdit134, on);
+  ShowInstead(DBEdit14, DBEdit135, on);
+  ShowInstead(DBEdit100, DBEdit136, on);
+  ShowInstead(Edit63, DBEdit137, on);
+  ShowInstead(DBEdit356, DBEdit357, on);
 }
 
 void PatientStrip::wire() {

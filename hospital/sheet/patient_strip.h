@@ -1,6 +1,7 @@
 #pragma once
 #include <QFrame>
 #include <QLineEdit>
+#include <QVariantMap>
 #include <functional>
 #include <optional>
 
@@ -41,6 +42,11 @@ class PatientStrip : public QFrame {
   // Empties the bed search, the row number and the shown admission; closes the grid.
   void clear();
   void showRowNumber(int rowNumber);
+  // A registered sheet's record number, names, file number, row number and bed written
+  // into the stored fields (review and edit), and those fields shown in the places of the
+  // admission's (on) or hidden again.
+  void fillStored(const QVariantMap& header);
+  void showStored(bool on);
 
   // Set by the screen: the current admission confirmed (Enter in a search field or in the
   // grid, a double-click); fromGrid tells where the focus goes next.
@@ -55,6 +61,10 @@ class PatientStrip : public QFrame {
   // Second line: record number, family name, given name, bed, the insurer.
   QLineEdit *Edit45 = nullptr, *Edit43 = nullptr, *Edit44 = nullptr, *Edit181 = nullptr, *Edit179 = nullptr;
   QLineEdit* Edit30 = nullptr;  // the admission-status filter, "*"
+  // A registered sheet's "P", "NK", "N", "R", "RNOSHK" and bed "T", over "DBEdit8",
+  // "DBEdit42", "DBEdit14", "DBEdit100", "Edit63" and "DBEdit356".
+  QLineEdit *DBEdit133 = nullptr, *DBEdit134 = nullptr, *DBEdit135 = nullptr, *DBEdit136 = nullptr,
+            *DBEdit137 = nullptr, *DBEdit357 = nullptr;
   common::DBGrid* DBGrid7 = nullptr;
   db::Dataset* ADOQuery11 = nullptr;
 

@@ -93,7 +93,7 @@ void QuantityPanel::showEvent(QShowEvent* e) {
 }
 
 void QuantityPanel::open() {
-  if (screen_->mode() != SheetMode::kEntering) return;
+  if (!screen_->takesLines()) return;
   const bool read = common::Guarded(screen_, [this] {
     ADOQuery3->close();
     ADOQuery3->setSql(QStringLiteral("SELECT \"primar\", \"RADEF\", \"COD1\", \"NAME1\", \"NAMBER\" FROM \"AA\" "

@@ -179,7 +179,7 @@ void TemplatesPanel::wire() {
   connect(Button111, &QPushButton::clicked, this, [this] { Button111Click(); });
   connect(Button109, &QPushButton::clicked, this, [this] {
     close();
-    if (screen_->mode() == SheetMode::kEntering) screen_->focusEntryField();
+    if (screen_->takesLines()) screen_->focusEntryField();
   });
   common::OnEnter(Edit180, [this] { DBGrid4->setFocus(Qt::OtherFocusReason); }, [] { return true; });
   // Enter on a name applies it; not the Enter that ends a name's correction.
@@ -226,7 +226,7 @@ void TemplatesPanel::place() {
 
 void TemplatesPanel::open() {
   // Templates go onto a sheet being entered; with none open the key does nothing.
-  if (screen_->mode() != SheetMode::kEntering) return;
+  if (!screen_->takesLines()) return;
   prepared_.reset();
   screen_->search->reset();
   show();
@@ -328,7 +328,7 @@ void TemplatesPanel::Button111Click() {
 
 void TemplatesPanel::applySelected() {
   const std::optional<qint64> key = selectedTemplate();
-  if (!key || screen_->mode() != SheetMode::kEntering) return;
+  if (!key || !screen_->takesLines()) return;
   // An empty factor is "1", and shows it.
   if (Edit180->text().trimmed().isEmpty()) Edit180->setText(QStringLiteral("1"));
   const QString factor = Edit180->text();

@@ -47,6 +47,7 @@ TForm38::TForm38(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   base->setContentsMargins(4, 4, 4, 4);
   base->setSpacing(4);
   buildKindStrip(Panel45);
+  buildStoredFields();
   buildTargetLists();
   Panel17 = new PatientStrip(this, Panel45);
   buildLineEntry(Panel45);
@@ -64,6 +65,7 @@ TForm38::TForm38(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   wireLineEntry();
   wireLifecycle();
   wireKeys();
+  wireArchive();
 
   // No sheet yet: line entry and the totals wait for a sheet's target and patient.
   for (QWidget* w : std::initializer_list<QWidget*>{Panel1, Panel3, Panel4}) w->setEnabled(false);

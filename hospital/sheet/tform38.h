@@ -7,11 +7,14 @@
 #include <QPushButton>
 #include <QWidget>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "hospital/sheet/core/line_entry.h"
 #include "hospital/sheet/core/locations.h"
 #include "hospital/sheet/core/screen_keys.h"
+#include "hospital/sheet/core/sheet_edit.h"
 #include "hospital/sheet/screen_context.h"
 #include "hospital/sheet/sheet_state.h"
 
@@ -75,6 +78,23 @@ class TForm38 : public QWidget {
   // The one place the mode shows, hides and enables the lifecycle buttons and the areas.
   void setMode(SheetMode mode);
   const SheetInProgress& sheet() const { return sheet_; }
+  // Lines are taken: a sheet being entered, or a registered sheet under edit.
+  bool takesLines() const { return mode_ == SheetMode::kEntering || mode_ == SheetMode::kEditing; }
+  // The registered sheet reviewed or under edit, as it was read.
+  const std::optional<StoredSheet>& storedSheet() const { return stored_; }
+
+  // The archive's road: "F5 جستجو" opens the archive (the sheet being entered goes without
+  // a question), its "F9 بازگشت" returns to an empty sheet; "F8" reviews the selected
+  // sheet, "F7" loads it for an edit, "F1 ثبت ويرايش فاکتور" registers the edit again
+  // under its number, "F9 بازگشت" of the review or the edit returns to the archive, and
+  // "F3 حذف نسخه" deletes the selected sheet after a question.
+  void Button9Click();
+  void Button10Click();
+  void Button13Click();
+  void Button15Click();
+  void Button12Click();
+  void Button14Click();
+  void Button11Click();
 
   // The sheet kinds: "Button50" ("C"), "Button32" ("B"), "Button33" ("A").
   void startSheet(const QString& kind);
@@ -128,6 +148,11 @@ class TForm38 : public QWidget {
   QLineEdit* Edit154 = nullptr;  // the sheet date's eight digits (hidden)
   QLineEdit* Edit28 = nullptr;   // the sheet date's year (hidden)
   QLineEdit* Edit178 = nullptr;  // the number of the last registered sheet
+  // A registered sheet's header on the kind strip: its date, time and operator over
+  // "Edit12", "Edit11" and "Edit8" (editable during an edit), its number "DBEdit322" (the
+  // review) or "Edit163" (the edit), its target over "Edit29" (the review).
+  QLineEdit *DBEdit68 = nullptr, *DBEdit67 = nullptr, *DBEdit66 = nullptr, *DBEdit322 = nullptr,
+            *DBEdit183 = nullptr, *Edit163 = nullptr;
   // The target lists: wards, operating rooms, consumables lists (hidden until a kind key).
   common::DBGrid *DBGrid6 = nullptr, *DBGrid13 = nullptr, *DBGrid16 = nullptr;
   db::Dataset *ADOQuery22 = nullptr, *ADOQuery21 = nullptr, *ADOQuery20 = nullptr;
@@ -192,6 +217,16 @@ class TForm38 : public QWidget {
   void wireLineEntry();
   void wireLifecycle();
   void wireKeys();
+  // The archive's road: the stored header's fields and the archive's buttons.
+  void buildStoredFields();
+  void wireArchive();
+  // The stored header written into the fields that show it.
+  void fillStoredFields(const StoredSheet& stored);
+  // A review or an edit ended, or the archive opened or left: the sheet's fields emptied,
+  // no sheet and no stored sheet kept.
+  void emptySheet();
+  // The mode lines return to after a line or the deletion mode.
+  SheetMode entryMode() const { return stored_ ? SheetMode::kEditing : SheetMode::kEntering; }
   std::vector<QAbstractButton*> keyButtons() const;
   void placeOverlays();
   // The operator key from the session (the main window re-reads the user's row).
@@ -200,6 +235,9 @@ class TForm38 : public QWidget {
   db::Connection* conn_;
   SheetMode mode_ = SheetMode::kIdle;
   SheetInProgress sheet_;
+  std::optional<StoredSheet> stored_;
+  // Keeps a registered sheet to this editor while it is edited or deleted here.
+  std::unique_ptr<goods::DocumentEditHold> hold_;
   common::FunctionKeys* keys_ = nullptr;
   QString dayTaken_;  // the main window's date the sheet date last followed
 };

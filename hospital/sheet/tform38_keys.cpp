@@ -54,7 +54,11 @@ void TForm38::wireKeys() {
   for (const auto& [qtKey, key] : bindings) keys_->bindAction(qtKey, [this, key] { pressKey(key); });
 
   // The overlays' openers.
-  connect(Button30, &QPushButton::clicked, this, [this] { Panel18->open(); });
+  // The admission empties the operator's lines: not under a registered sheet reviewed or
+  // edited.
+  connect(Button30, &QPushButton::clicked, this, [this] {
+    if (!stored_) Panel18->open();
+  });
   connect(Button26, &QPushButton::clicked, this, [this] { Panel22->open(); });
   connect(Button112, &QPushButton::clicked, this, [this] { Panel59->open(); });
   connect(Panel8->Button46, &QPushButton::clicked, this, [this] { Panel38->open(); });

@@ -92,7 +92,8 @@ void TForm38::wireKinds() {
 // A sheet kind starts over from any state: the operator's unfinished lines go without a
 // question, every field of a sheet is emptied and the kind's list is offered.
 void TForm38::startSheet(const QString& kind) {
-  if (!conn_) return;
+  // A registered sheet reviewed or edited keeps its kind: its own way back ends it first.
+  if (!conn_ || stored_) return;
   // The operator's lines go first: a database that refuses leaves the screen as it was.
   if (!common::Guarded(this, [this] { goods::ClearWork(*conn_, {kWorkTable}, common::Session().userId); })) return;
   common::DBGrid* grid = kind == kConsumablesSheet ? DBGrid16 : kind == kTheatreSheet ? DBGrid13 : DBGrid6;
@@ -108,11 +109,6 @@ void TForm38::startSheet(const QString& kind) {
   search->clearAfterLine();
   Edit29->clear();
   setMode(SheetMode::kChoosingTarget);
-  // A stored sheet's edit buttons go; the archive search is at hand again.
-  Button12->hide();
-  Button14->hide();
-  Button9->show();
-  Button9->setEnabled(true);
   Button26->setEnabled(false);
   // The admission stays at hand on a ward sheet only.
   Button30->setEnabled(kind == kWardSheet);

@@ -1,11 +1,13 @@
 // The sheet's lifecycle: the mode, the totals and lines after a line, registration,
 // the line-deletion mode and the cancel.
 #include <QEvent>
+#include <algorithm>
 
 #include "common/core/session.h"
 #include "common/db_controls.h"
 #include "common/message_window.h"
 #include "common/screen_parts.h"
+#include "dispensing/header/core/fee_settings.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/tables.h"
@@ -18,6 +20,7 @@
 #include "hospital/sheet/line_panel.h"
 #include "hospital/sheet/patient_strip.h"
 #include "hospital/sheet/quantity_panel.h"
+#include "hospital/sheet/stored_header.h"
 #include "hospital/sheet/tform38.h"
 #include "hospital/sheet/totals_panel.h"
 
@@ -100,31 +103,76 @@ void TForm38::wireLifecycle() {
 
 void TForm38::setMode(SheetMode mode) {
   mode_ = mode;
-  const bool entering = mode == SheetMode::kEntering;
+  const bool editing = mode == SheetMode::kEditing;
+  const bool entering = takesLines();
   const bool deleting = mode == SheetMode::kDeleting;
+  const bool reviewing = mode == SheetMode::kReviewing;
+  const bool archive = mode == SheetMode::kArchive;
+  // A registered sheet under edit, also in its line-deletion mode (a review deletes no line).
+  const bool underEdit = editing || (deleting && stored_);
   const bool lines = (entering || deleting) && OperatorHasLines(this);
-  // The areas: line entry while lines are entered, the totals once there is a line, the
-  // patient's picker while a patient is chosen or lines are entered; deletion mode holds
-  // everything but its own two buttons.
+  // The areas: line entry while lines are taken, the totals once there is a line (a review
+  // shows the stored ones, without the quantity edit), the patient's picker while a patient
+  // is chosen or a new sheet's lines are entered; deletion mode holds everything but its
+  // own two buttons; the archive and a review hold the sheet.
   Panel1->setEnabled(entering);
   Panel3->setEnabled(entering);
-  Panel4->setEnabled(entering && lines);
-  Panel17->Panel20->setEnabled(mode == SheetMode::kChoosingPatient || entering);
-  Panel2->setEnabled(!deleting);
+  Panel4->setEnabled((entering && lines) || reviewing);
+  Panel4->Button116->setEnabled(!reviewing);
+  Panel17->Panel20->setEnabled(mode == SheetMode::kChoosingPatient || mode == SheetMode::kEntering);
+  Panel2->setEnabled(!deleting && !archive && !reviewing);
   Panel3->paintDeletionMode(deleting);
+  // An edit keeps the stored sheet's kind, target and patient.
+  for (QWidget* w : std::initializer_list<QWidget*>{Button50, Button32, Button33, Edit29}) w->setEnabled(!underEdit);
+  if (underEdit) {
+    Button26->setEnabled(false);
+    Button30->setEnabled(false);
+  } else if (mode == SheetMode::kIdle || archive) {
+    Button26->setEnabled(true);
+    Button30->setEnabled(true);
+  }
+  // The stored header over the sheet's own fields: all of it in a review; in an edit its
+  // date, time and operator (editable), number, patient and boxes, the totals being the
+  // lines' own.
+  const bool stored = reviewing || underEdit;
+  ShowInstead(Edit12, DBEdit68, stored);
+  ShowInstead(Edit11, DBEdit67, stored);
+  ShowInstead(Edit8, DBEdit66, stored);
+  for (QLineEdit* e : {DBEdit68, DBEdit67, DBEdit66}) {
+    e->setReadOnly(!underEdit);
+    e->setFocusPolicy(underEdit ? Qt::StrongFocus : Qt::NoFocus);
+  }
+  ShowInstead(Edit29, DBEdit183, reviewing);
+  DBEdit322->setVisible(reviewing);
+  Edit163->setVisible(underEdit);
+  Panel17->showStored(stored);
+  Panel3->showStoredBoxes(stored);
+  Panel4->showStored(reviewing);
   // The lifecycle buttons.
   Button7->setVisible(deleting);
   Button8->setVisible(deleting);
-  Button2->setVisible(!deleting);
-  Button2->setEnabled(true);
+  Button2->setVisible(!deleting && !stored);
+  Button2->setEnabled(!archive);
+  Button9->setVisible(!stored);
+  Button9->setEnabled(!archive);
   if (!deleting) {
-    // A stored sheet under edit registers through its own button.
-    Button3->setVisible(entering && lines && Button12->isHidden());
+    Button3->setVisible(mode == SheetMode::kEntering && lines);
     Button3->setEnabled(true);
     Button6->setVisible(entering && lines);
-    Button6->setEnabled(true);
+    Button6->setEnabled(!reviewing);
   } else {
     Button6->hide();
+  }
+  // An edit registers through its own button, enabled while it has lines; its way back
+  // gives way to the deletion mode's own.
+  Button12->setVisible(underEdit);
+  if (editing) Button12->setEnabled(lines);
+  Button14->setVisible(reviewing || editing);
+  Button76->setVisible(reviewing);
+  Button78->setVisible(reviewing);
+  if (archive || stored) {
+    Button1->hide();
+    Button5->hide();
   }
   Panel12->setVisible(deleting);
   if (deleting) {
@@ -133,6 +181,11 @@ void TForm38::setMode(SheetMode mode) {
     Button7->raise();
     Button8->raise();
   }
+  // The caption names the screen's state.
+  if (archive) setWindowTitle(common::parts::BlankedCaption(QStringLiteral("***  جستجوي نسخه پيچي بيمارستاني  ***"), 131));
+  else if (reviewing) setWindowTitle(common::parts::BlankedCaption(QStringLiteral("***   بازبيني نسخه پيچي بيمارستاني   ***"), 132));
+  else if (underEdit) setWindowTitle(common::parts::BlankedCaption(QStringLiteral("***  ويرايش نسخه پيچي بيمارستاني  ***"), 133));
+  else setWindowTitle(common::parts::BlankedCaption(QStringLiteral("***   نسخه پيچي بيمارستاني   ***"), 143));
 }
 
 void TForm38::lineWritten() {
@@ -140,7 +193,7 @@ void TForm38::lineWritten() {
   Panel61->close();
   showTotals();
   Panel3->lockSheetBoxes();
-  setMode(SheetMode::kEntering);
+  setMode(entryMode());
   showLines();
 }
 
@@ -155,8 +208,28 @@ void TForm38::showTotals() {
   c.nightFlag = common::Session().nightFlag;
   c.keptFee = Panel4->shownFee();
   SheetTotals totals;
-  if (common::Guarded(this, [&] { totals = ComputeSheetTotals(*conn_, common::Session().userId, c); }))
-    Panel4->showTotals(totals);
+  bool ran = false;
+  if (!stored_) {
+    ran = common::Guarded(this, [&] { totals = ComputeSheetTotals(*conn_, common::Session().userId, c); });
+  } else {
+    // A registered sheet under edit is totalled as its registration again will store it: at
+    // its own (corrected) date and time, with its stored kind, document type, patient and
+    // kept fee, itself not counted among the patient's sheets of the day.
+    const QVariantMap& h = stored_->header;
+    c.kind = HeaderText(h, "BB");
+    c.returnSheet = HeaderText(h, "MARJOO") == kReturnSheet;
+    c.recordNumber = HeaderText(h, "P");
+    c.sheetDate = DBEdit68->text().trimmed();
+    c.sheetTime = DBEdit67->text().trimmed();
+    c.keptFee = h.value(QStringLiteral("HAGHFA")).toLongLong();
+    const bool itself = HeaderText(h, "TARIKS") == c.sheetDate;
+    ran = common::Guarded(this, [&] {
+      const qint64 others = CountPatientSheets(*conn_, c.sheetDate, c.recordNumber) - (itself ? 1 : 0);
+      totals = ComputeSheetTotals(ReadTotalsLines(*conn_, common::Session().userId), c,
+                                  dispensing::header::LoadFeeSettings(*conn_), std::max<qint64>(others, 0));
+    });
+  }
+  if (ran) Panel4->showTotals(totals);
 }
 
 void TForm38::showLines() {
@@ -229,12 +302,6 @@ void TForm38::Button3Click() {
   sheet_.stay.reset();
   sheet_.rowNumber = 0;
   setMode(SheetMode::kIdle);
-  Button12->hide();
-  Button14->hide();
-  Button9->show();
-  Button9->setEnabled(true);
-  Button26->setEnabled(true);
-  Button30->setEnabled(true);
   showLines();
   progress(100);
   progress(-1);
@@ -242,8 +309,9 @@ void TForm38::Button3Click() {
 }
 
 void TForm38::Button6Click() {
-  // Deletion mode is a mode of a sheet being entered; with no sheet there is no line.
-  if (mode_ != SheetMode::kEntering) return;
+  // Deletion mode is a mode of a sheet being entered or edited; with no sheet there is no
+  // line.
+  if (!takesLines()) return;
   Panel61->close();
   search->reset();
   Panel3->clearLine();
@@ -255,7 +323,7 @@ void TForm38::Button8Click() {
   if (mode_ != SheetMode::kDeleting) return;
   search->reset();
   Panel3->clearLine();
-  setMode(SheetMode::kEntering);
+  setMode(entryMode());
   focusEntryField();
 }
 
@@ -267,7 +335,7 @@ void TForm38::Button7Click() {
   if (!common::Guarded(this, [&] { DeleteSheetLine(*conn_, common::Session().userId, key); })) return;
   search->reset();
   Panel3->clearLine();
-  setMode(SheetMode::kEntering);
+  setMode(entryMode());
   if (OperatorHasLines(this)) {
     showTotals();
   } else {
@@ -284,16 +352,9 @@ bool TForm38::abandonSheet() {
   // The operator's lines go first: a database that refuses leaves the screen as it was.
   if (conn_ && !common::Guarded(this, [this] { goods::ClearWork(*conn_, {kWorkTable}, common::Session().userId); }))
     return false;
-  clearSheetFields();
-  Panel3->resetBoxes(false);
-  Edit29->clear();
-  sheet_ = {};
+  emptySheet();
   setMode(SheetMode::kIdle);
-  for (QPushButton* b : {Button12, Button14, Button5, Button1}) b->hide();
-  Button9->show();
-  Button9->setEnabled(true);
-  Button30->setEnabled(true);
-  Button26->setEnabled(true);
+  for (QPushButton* b : {Button5, Button1}) b->hide();
   showLines();
   return true;
 }

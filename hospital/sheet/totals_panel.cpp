@@ -7,6 +7,7 @@
 #include "common/core/money.h"
 #include "common/screen_conventions.h"
 #include "common/screen_parts.h"
+#include "hospital/sheet/stored_header.h"
 #include "hospital/sheet/tform38.h"
 
 namespace hospital {
@@ -70,6 +71,41 @@ TotalsPanel::TotalsPanel(TForm38* screen, QWidget* parent) : QFrame(parent), scr
   captioned(":توضيحات", Memo1);
   row->setStretchFactor(Memo1, 1);
   row->addWidget(Button116);
+
+  // The stored sheet's fields, each in the place of the sheet's own.
+  DBEdit69 = AmountField(this, QStringLiteral("DBEdit69"));
+  DBEdit17 = AmountField(this, QStringLiteral("DBEdit17"));
+  DBEdit87 = AmountField(this, QStringLiteral("DBEdit87"));
+  DBEdit348 = AmountField(this, QStringLiteral("DBEdit348"));
+  DBMemo1 = new QPlainTextEdit(this);
+  DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
+  DBMemo1->setReadOnly(true);
+  DBMemo1->setFocusPolicy(Qt::ClickFocus);
+  DBMemo1->setTabChangesFocus(true);
+  DBMemo1->setLayoutDirection(Qt::RightToLeft);
+  DBMemo1->setFixedHeight(Memo1->minimumHeight());
+  DBMemo1->setMinimumWidth(Memo1->minimumWidth());
+  PlaceOver(Edit68, DBEdit69);
+  PlaceOver(Edit17, DBEdit17);
+  PlaceOver(MaskEdit12, DBEdit87);
+  PlaceOver(Edit173, DBEdit348);
+  PlaceOver(Memo1, DBMemo1);
+}
+
+void TotalsPanel::fillStored(const QVariantMap& header) {
+  DBEdit69->setText(HeaderAmount(header, "JAMBAH"));
+  DBEdit17->setText(HeaderAmount(header, "GHABEL"));
+  DBEdit87->setText(HeaderAmount(header, "HAGHFA"));
+  DBEdit348->setText(HeaderAmount(header, "AHKTELAF"));
+  DBMemo1->setPlainText(HeaderText(header, "TOZHAT"));
+}
+
+void TotalsPanel::showStored(bool on) {
+  ShowInstead(Edit68, DBEdit69, on);
+  ShowInstead(Edit17, DBEdit17, on);
+  ShowInstead(MaskEdit12, DBEdit87, on);
+  ShowInstead(Edit173, DBEdit348, on);
+  ShowInstead(Memo1, DBMemo1, on);
 }
 
 void TotalsPanel::showTotals(const SheetTotals& totals) {

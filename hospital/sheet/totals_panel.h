@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVariantMap>
 #include <optional>
 
 #include "hospital/sheet/core/sheet_totals.h"
@@ -25,11 +26,19 @@ class TotalsPanel : public QFrame {
   // The payable shown, for the registration's check.
   std::optional<qint64> shownPayable() const;
   void clear();
+  // A registered sheet's stored totals and remarks written into the stored fields (the
+  // review), and those fields shown in the places of the sheet's own (on) or hidden again.
+  void fillStored(const QVariantMap& header);
+  void showStored(bool on);
 
   QLineEdit *Edit68 = nullptr, *Edit173 = nullptr, *MaskEdit12 = nullptr, *Edit17 = nullptr;
   QLineEdit *Edit166 = nullptr, *Edit167 = nullptr;  // the drug total and the drug group (hidden)
   QPlainTextEdit* Memo1 = nullptr;
   QPushButton* Button116 = nullptr;  // "ويرايش تعداد"
+  // A registered sheet's "JAMBAH", "GHABEL", "HAGHFA", "AHKTELAF" and "TOZHAT", over
+  // "Edit68", "Edit17", "MaskEdit12", "Edit173" and "Memo1".
+  QLineEdit *DBEdit69 = nullptr, *DBEdit17 = nullptr, *DBEdit87 = nullptr, *DBEdit348 = nullptr;
+  QPlainTextEdit* DBMemo1 = nullptr;
 
  private:
   TForm38* screen_;

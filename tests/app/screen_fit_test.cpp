@@ -52,6 +52,8 @@
 #include <QHeaderView>
 #include "goods/tform2.h"
 #include "hospital/admission/admission_panel.h"
+#include "hospital/archive/archive_panel.h"
+#include "hospital/sheet/totals_panel.h"
 #include "hospital/lists/settings_panel.h"
 #include "hospital/sheet/goods_search_area.h"
 #include "hospital/sheet/patient_strip.h"
@@ -522,6 +524,40 @@ TEST_F(ScreenFitAt1366, TheHospitalScreenFitsWithEachOverlayOpen) {
       QFile::rename(QDir(shots).filePath(QStringLiteral("Form38.png")), to);
     }
     if (overlay) overlay->hide();
+  }
+  // The archive, a review and an edit of a registered sheet: the stored header's fields lie
+  // in the places of the sheet's own, each wide enough for its widest value, and the window
+  // keeps its size.
+  const std::pair<QLineEdit*, const char*> storedTexts[] = {
+      {w->DBEdit68, "1405/09/19"},  {w->DBEdit67, "23:59:59"}, {w->DBEdit66, "نام خانوادگي کاربر نام کاربر"},
+      {w->DBEdit322, "99999999"},   {w->Edit163, "99999999"},  {w->DBEdit183, "کالاي مصرفي بخش جراحي عمومي"},
+      {w->Panel17->DBEdit133, "9999999999"}, {w->Panel17->DBEdit134, "نام خانوادگي بيمار"},
+      {w->Panel4->DBEdit69, "9,999,999,999"}, {w->Panel4->DBEdit17, "9,999,999,999"},
+      {w->Panel4->DBEdit87, "9,999,999,999"}, {w->Panel4->DBEdit348, "9,999,999,999"}};
+  const std::pair<const char*, hospital::SheetMode> storedModes[] = {
+      {"archive", hospital::SheetMode::kArchive},
+      {"review", hospital::SheetMode::kReviewing},
+      {"edit", hospital::SheetMode::kEditing}};
+  for (const auto& [name, mode] : storedModes) {
+    w->openFromMainWindow();
+    for (const auto& [field, text] : storedTexts) field->setText(QString::fromUtf8(text));
+    w->setMode(mode);
+    if (mode == hospital::SheetMode::kArchive) {
+      w->Panel8->show();
+      w->Panel8->raise();
+    }
+    QApplication::processEvents();
+    if (!room.contains(w->frameGeometry()))
+      all << QStringLiteral("%1: window %2x%3").arg(QLatin1String(name)).arg(w->frameGeometry().width()).arg(w->frameGeometry().height());
+    for (const QString& p : problems(w)) all << QStringLiteral("%1: %2").arg(QLatin1String(name), p);
+    if (!shots.isEmpty()) {
+      const QString to = QDir(shots).filePath(QStringLiteral("Form38-%1.png").arg(QLatin1String(name)));
+      QFile::remove(to);
+      QFile::rename(QDir(shots).filePath(QStringLiteral("Form38.png")), to);
+    }
+    w->Panel8->hide();
+    w->setMode(hospital::SheetMode::kIdle);
+    for (const auto& [field, text] : storedTexts) field->clear();
   }
   // The patient picker and the expanded goods grid lie over the line entry: the window
   // keeps its size and they stay within it.

@@ -1,0 +1,471 @@
+// The hospital screen's road through the archive of registered sheets, driven by its keys:
+// F5 throws the sheet being entered away and lists the day's sheets, F8 reviews one
+// (nothing stored changes), F9 goes back, F7 loads one for an edit under the edit hold and
+// F1 registers it again under its number with the stock moved by the difference, F3 and
+// "بله" delete one with its stock back and its header logged, F9 of the archive returns to
+// an empty sheet.
+#include <QComboBox>
+#include <memory>
+
+#include "common/db_controls.h"
+#include "db/dataset.h"
+#include "dispensing/header/core/fee_settings.h"
+#include "dispensing/header/core/header_schema.h"
+#include "goods/core/document_edit_hold.h"
+#include "hospital/archive/archive_panel.h"
+#include "hospital/lists/core/lists.h"
+#include "hospital/sheet/core/line_entry.h"
+#include "hospital/sheet/core/registration.h"
+#include "hospital/sheet/core/sheet_edit.h"
+#include "hospital/sheet/goods_search_area.h"
+#include "hospital/sheet/line_panel.h"
+#include "hospital/sheet/patient_strip.h"
+#include "hospital/sheet/quantity_panel.h"
+#include "hospital/sheet/totals_panel.h"
+#include "tests/hospital/sheet/sheet_screen_fixture.h"
+
+namespace hospitaltest {
+namespace {
+
+using hospital::SheetMode;
+
+const QString kWard = QStringLiteral("بخش داخلي");
+const QString kToday = QStringLiteral("1405/09/19");
+const QString kYes = QStringLiteral("بله");
+const QString kNo = QStringLiteral("خير");
+
+class ArchiveRoad : public SheetScreen {
+ protected:
+  std::vector<db::Migration> migrations() const override {
+    std::vector<db::Migration> all = SheetScreen::migrations();
+    for (db::Migration& m : dispensing::header::DispensingHeaderMigrations()) all.push_back(std::move(m));
+    return all;
+  }
+  void SetUp() override {
+    SheetScreen::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    hospital::AddListEntry(conn(), hospital::HospitalList::kWards, kWard);
+    stay = admit("5001", QStringLiteral("احمدي"), kWard, "12");
+    goodsRow(101, "AMOXI", {{"SUPDRU", "40"}, {"STODRU", "45"}, {"SUPPLY", "45"}});
+    goodsRow(102, "BRUFEN", {{"SUPDRU", "40"}, {"STODRU", "45"}, {"SUPPLY", "45"}});
+  }
+
+  // A ward sheet of the stay registered at the time given, one line per item at the main
+  // pharmacy, as the screen's F1 registers it.
+  qint64 registered(const QString& time, const std::vector<std::pair<qint64, const char*>>& lines) {
+    hospital::SheetLineContext c;
+    c.owner = form->workOwner();
+    c.kind = hospital::kWardSheet;
+    c.target = kWard;
+    c.location = hospital::kMainPharmacy;
+    c.stay = hospital::ReadStay(conn(), stay);
+    for (const auto& [cod1, n] : lines) {
+      const hospital::LineResult r = hospital::AddSheetLine(conn(), c, cod1, QString::fromLatin1(n));
+      EXPECT_TRUE(r.written()) << int(r.status);
+    }
+    hospital::SheetHeaderInput h;
+    h.kind = hospital::kWardSheet;
+    h.target = kWard;
+    h.stay = stay;
+    h.date = kToday;
+    h.dateDigits = QStringLiteral("14050919");
+    h.time = time;
+    h.operatorName = common::Session().operatorName;
+    const hospital::SheetRegistration r = hospital::RegisterSheet(conn(), form->workOwner(), h);
+    EXPECT_TRUE(r.registered()) << r.message.toStdString();
+    return r.number;
+  }
+
+  // The archive narrowed to one sheet by its number, typed into the sheet-number filter.
+  void pick(qint64 number) {
+    form->Panel8->Edit164->setFocus(Qt::TabFocusReason);
+    form->Panel8->Edit164->selectAll();
+    type(QString::number(number));
+    const auto selected = form->Panel8->selected();
+    ASSERT_TRUE(selected.has_value());
+    ASSERT_EQ(selected->number, number);
+  }
+
+  QString stock(qint64 cod1) {
+    return db::Dataset::displayText(conn().scalar("SELECT \"SUPDRU\" FROM \"D\" WHERE \"COD1\" = ?", {cod1}));
+  }
+  int workRows() { return count("SELECT COUNT(*) FROM \"AA\" WHERE \"OPRUID\" = ?", {kOperatorId}); }
+  // Everything stored of the sheets: headers, lines and the stock of both items.
+  QString stored() {
+    QStringList out;
+    db::Dataset ds(&conn());
+    ds.setSql(QStringLiteral("SELECT h.\"NUMFA\", h.\"EDITNO\", h.\"VRAISH\", h.\"GHABEL\", l.\"COD1\", l.\"NAMBER\" "
+                             "FROM \"AA2\" h LEFT JOIN \"AA22\" l ON l.\"NUMFA\" = h.\"NUMFA\" "
+                             "ORDER BY h.\"NUMFA\", l.\"RADEF\""));
+    ds.open();
+    for (bool more = ds.first(); more; more = ds.next()) {
+      QStringList row;
+      for (const char* c : {"NUMFA", "EDITNO", "VRAISH", "GHABEL", "COD1", "NAMBER"})
+        row << ds.text(QString::fromLatin1(c));
+      out << row.join(u'|');
+    }
+    out << stock(101) << stock(102);
+    return out.join(u'\n');
+  }
+  QString caption() const { return form->windowTitle().trimmed(); }
+  int leadingBlanks() const {
+    const QString t = form->windowTitle();
+    return int(t.size() - QStringView(t).trimmed().size());
+  }
+  // The answer of the deletion question now up; the screen takes the keyboard back.
+  void answer(const QString& caption) {
+    common::MessageWindow* q = shown("Form45");
+    ASSERT_NE(q, nullptr);
+    for (QPushButton* b : {q->BitBtn1, q->BitBtn2})
+      if (b && b->text() == caption) b->click();
+    QApplication::setActiveWindow(form);
+    QApplication::processEvents();
+  }
+  // The messages up, answered; the screen takes the keyboard back.
+  QStringList said() {
+    const QStringList out = testsupport::AnswerMessages();
+    QApplication::setActiveWindow(form);
+    QApplication::processEvents();
+    return out;
+  }
+
+  qint64 stay = 0;
+};
+
+// The whole road through the keys: today's list, a review, an edit with a count changed,
+// a deletion, and back to an empty sheet.
+TEST_P(ArchiveRoad, ReviewEditAndDeleteThroughTheKeys) {
+  const qint64 first = registered("09:00:00", {{101, "3"}});
+  const qint64 second = registered("10:00:00", {{101, "5"}});
+  const qint64 third = registered("11:00:00", {{102, "3"}});
+  ASSERT_EQ(stock(101), "32");
+  ASSERT_EQ(stock(102), "37");
+
+  // F5: today's sheets, the last of the day selected.
+  key(Qt::Key_F5);
+  ASSERT_EQ(form->mode(), SheetMode::kArchive);
+  EXPECT_FALSE(form->Panel8->isHidden());
+  EXPECT_EQ(caption(), QStringLiteral("***  جستجوي نسخه پيچي بيمارستاني  ***"));
+  EXPECT_EQ(leadingBlanks(), 131);
+  ASSERT_TRUE(form->Panel8->selected().has_value());
+  EXPECT_EQ(form->Panel8->selected()->number, third);
+  EXPECT_EQ(focused(), form->Panel8->Edit15);
+
+  // F8: the first sheet reviewed, its lines in the grid and its header read-only.
+  const QString before = stored();
+  pick(first);
+  key(Qt::Key_F8);
+  ASSERT_EQ(form->mode(), SheetMode::kReviewing);
+  EXPECT_TRUE(form->Panel8->isHidden());
+  EXPECT_EQ(caption(), QStringLiteral("***   بازبيني نسخه پيچي بيمارستاني   ***"));
+  EXPECT_EQ(leadingBlanks(), 132);
+  EXPECT_EQ(focused(), form->Button14);
+  ASSERT_TRUE(form->ADOQuery28->isOpen());
+  EXPECT_EQ(form->ADOQuery28->recordCount(), 1);
+  EXPECT_EQ(form->ADOQuery28->text("NAME1"), "AMOXI");
+  EXPECT_EQ(form->DBEdit68->text(), kToday);
+  EXPECT_EQ(form->DBEdit67->text(), "09:00:00");
+  EXPECT_EQ(form->DBEdit322->text(), QString::number(first));
+  EXPECT_EQ(form->DBEdit183->text(), kWard);
+  EXPECT_EQ(form->Panel17->DBEdit133->text(), "5001");
+  EXPECT_EQ(form->Panel4->DBEdit69->text(), "30,000");
+  EXPECT_TRUE(form->DBEdit68->isReadOnly());
+  EXPECT_FALSE(form->Panel1->isEnabled());
+  EXPECT_FALSE(form->Button76->isHidden());
+  EXPECT_TRUE(form->Button12->isHidden());
+  EXPECT_EQ(stored(), before) << "a review changes nothing stored";
+  // F9: back to the archive, no work rows left.
+  key(Qt::Key_F9);
+  ASSERT_EQ(form->mode(), SheetMode::kArchive);
+  EXPECT_EQ(workRows(), 0);
+  EXPECT_EQ(stored(), before);
+  EXPECT_EQ(focused(), form->Panel8->Edit15);
+
+  // F7: the second sheet loaded for an edit.
+  pick(second);
+  key(Qt::Key_F7);
+  ASSERT_EQ(form->mode(), SheetMode::kEditing);
+  EXPECT_EQ(caption(), QStringLiteral("***  ويرايش نسخه پيچي بيمارستاني  ***"));
+  EXPECT_EQ(leadingBlanks(), 133);
+  EXPECT_EQ(form->Edit163->text(), QString::number(second));
+  EXPECT_EQ(form->Edit29->text(), kWard);
+  EXPECT_FALSE(form->Edit29->isEnabled());
+  EXPECT_FALSE(form->Button33->isEnabled());
+  EXPECT_EQ(form->ComboBox8->currentText(), hospital::kMainPharmacy);
+  EXPECT_FALSE(form->ComboBox8->isEnabled());
+  EXPECT_FALSE(form->DBEdit68->isReadOnly());
+  EXPECT_EQ(form->DBEdit67->text(), "10:00:00");
+  EXPECT_FALSE(form->Button12->isHidden());
+  EXPECT_TRUE(form->Button12->isEnabled());
+  EXPECT_TRUE(form->Button3->isHidden());
+  EXPECT_TRUE(form->Button9->isHidden());
+  EXPECT_EQ(focused(), form->search->entryField());
+  EXPECT_EQ(form->Panel4->Edit68->text(), "50,000");
+  // The count from 5 to 3 with the quantity edit.
+  form->Panel4->Button116->click();
+  ASSERT_FALSE(form->Panel61->isHidden());
+  form->Panel61->ADOQuery3->first();
+  key(Qt::Key_Return);
+  ASSERT_EQ(focused(), form->Panel61->Edit286);
+  type("3");
+  key(Qt::Key_Return);
+  EXPECT_EQ(form->Panel4->Edit68->text(), "30,000");
+  // F1: the same number, the edit's stamp, the stock 2 higher.
+  key(Qt::Key_F1);
+  ASSERT_EQ(form->mode(), SheetMode::kArchive) << said().join('\n').toStdString();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM \"AA2\""), 3);
+  const auto header = [this, second](const char* column) {
+    return conn().scalar(QStringLiteral("SELECT \"%1\" FROM \"AA2\" WHERE \"NUMFA\" = ?").arg(QLatin1String(column)),
+                         {second}).toString();
+  };
+  EXPECT_EQ(header("VRAISH"), QStringLiteral("ويرايش"));
+  EXPECT_EQ(header("NUMEOV"), common::Session().operatorName);
+  EXPECT_EQ(header("TARIKV"), kToday);
+  EXPECT_FALSE(header("SAATSV").isEmpty());
+  EXPECT_EQ(header("TARIKS"), kToday);
+  EXPECT_EQ(header("SAATSA"), "10:00:00");
+  EXPECT_EQ(conn().scalar("SELECT \"NAMBER\" FROM \"AA22\" WHERE \"NUMFA\" = ?", {second}).toDouble(), 3);
+  EXPECT_EQ(stock(101), "34");
+  EXPECT_EQ(workRows(), 0);
+  EXPECT_EQ(focused(), form->Panel8->Edit15);
+  {
+    // The edit hold was given back.
+    auto other = testdb_->connect();
+    goods::DocumentEditHold theirs(*other, hospital::SheetEditHoldKind());
+    EXPECT_TRUE(theirs.tryAcquire(second).isEmpty());
+  }
+
+  // F3: the question starts on "خير"; "بله" deletes the third sheet.
+  pick(third);
+  key(Qt::Key_F3);
+  common::MessageWindow* q = shown("Form45");
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->Label1->text(), QStringLiteral("آيا براي حذف مطمئن هستيد؟"));
+  EXPECT_EQ(q->defaultButton()->text(), kNo);
+  EXPECT_EQ(QApplication::focusWidget(), q->defaultButton());
+  answer(kYes);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM \"AA2\" WHERE \"NUMFA\" = ?", {third}), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM \"AA22\" WHERE \"NUMFA\" = ?", {third}), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM \"ZAA2\" WHERE \"SHOMAR\" = ?", {third}), 1);
+  EXPECT_EQ(conn().scalar("SELECT \"OPRATO\" FROM \"ZAA2\"").toString(), common::Session().operatorName);
+  EXPECT_EQ(conn().scalar("SELECT \"TARIKV\" FROM \"ZAA2\"").toString(), kToday);
+  EXPECT_EQ(stock(102), "40");
+  EXPECT_EQ(form->mode(), SheetMode::kArchive);
+  EXPECT_EQ(focused(), form->Panel8->Edit15);
+
+  // F9: an empty sheet, ready for a new one.
+  key(Qt::Key_F9);
+  EXPECT_EQ(form->mode(), SheetMode::kIdle);
+  EXPECT_TRUE(form->Panel8->isHidden());
+  EXPECT_EQ(caption(), QStringLiteral("***   نسخه پيچي بيمارستاني   ***"));
+  EXPECT_EQ(focused(), form->Button33);
+  EXPECT_TRUE(form->Button33->isEnabled());
+  EXPECT_FALSE(form->Button9->isHidden());
+  EXPECT_TRUE(form->Button9->isEnabled());
+  EXPECT_EQ(workRows(), 0);
+  EXPECT_EQ(form->ADOQuery28->recordCount(), 0);
+}
+
+// F5 on a sheet being entered: its lines go without a question and the sheet is held
+// under the archive; F9 of the archive gives back an empty sheet screen.
+TEST_P(ArchiveRoad, F5ThrowsTheSheetAwayAndF9ReturnsToAnEmptySheet) {
+  key(Qt::Key_F3, Qt::ShiftModifier);
+  key(Qt::Key_Return);
+  type("12");
+  key(Qt::Key_Return);
+  ASSERT_EQ(form->mode(), SheetMode::kEntering);
+  form->search->Edit2->setFocus(Qt::TabFocusReason);
+  type("AMO");
+  key(Qt::Key_Return);
+  type("2");
+  key(Qt::Key_Return);
+  ASSERT_EQ(workRows(), 1);
+  // Another operator's lines are not this operator's to throw away.
+  workLine(kOtherId, QStringLiteral("ديگري"));
+
+  key(Qt::Key_F5);
+  ASSERT_EQ(form->mode(), SheetMode::kArchive);
+  EXPECT_EQ(shown("Form45"), nullptr);
+  EXPECT_EQ(workRows(), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM \"AA\" WHERE \"OPRUID\" = ?", {kOtherId}), 1);
+  EXPECT_FALSE(form->Panel8->isHidden());
+  EXPECT_FALSE(form->Panel1->isEnabled());
+  EXPECT_FALSE(form->Panel4->isEnabled());
+  EXPECT_FALSE(form->Button9->isHidden());
+  EXPECT_FALSE(form->Button9->isEnabled());
+  EXPECT_FALSE(form->Button2->isEnabled());
+  EXPECT_TRUE(form->Button3->isHidden());
+  EXPECT_TRUE(form->Edit178->isHidden());
+  EXPECT_TRUE(form->Edit29->text().isEmpty());
+  EXPECT_TRUE(form->Panel17->Edit63->text().isEmpty());
+  EXPECT_EQ(leadingBlanks(), 131);
+  // A sheet number left in its filter narrows the next opening too.
+  form->Panel8->Edit164->setFocus(Qt::TabFocusReason);
+  type("7");
+
+  key(Qt::Key_F9);
+  EXPECT_EQ(form->mode(), SheetMode::kIdle);
+  EXPECT_TRUE(form->Panel8->isHidden());
+  EXPECT_EQ(focused(), form->Button33);
+  EXPECT_FALSE(form->Button9->isHidden());
+  EXPECT_TRUE(form->Button9->isEnabled());
+  EXPECT_TRUE(form->Button2->isEnabled());
+  EXPECT_FALSE(form->Button5->isHidden());
+  EXPECT_FALSE(form->Button1->isHidden());
+  EXPECT_FALSE(form->Edit178->isHidden());
+  EXPECT_EQ(form->Edit154->text(), QStringLiteral("14050919"));
+  EXPECT_EQ(caption(), QStringLiteral("***   نسخه پيچي بيمارستاني   ***"));
+  EXPECT_EQ(leadingBlanks(), 143);
+  key(Qt::Key_F5);
+  EXPECT_EQ(form->Panel8->Edit164->text(), "7");
+  key(Qt::Key_F9);
+  // A new sheet starts as ever.
+  key(Qt::Key_F3, Qt::ShiftModifier);
+  EXPECT_EQ(form->mode(), SheetMode::kChoosingTarget);
+}
+
+// The archive's keys with no sheet to act on, and on a sheet whose patient is discharged:
+// F8 reviews it, F7 and F3 do nothing.
+TEST_P(ArchiveRoad, F7AndF3ActOnlyOnAnOpenSelectedSheet) {
+  key(Qt::Key_F5);
+  ASSERT_EQ(form->mode(), SheetMode::kArchive);
+  for (int k : {Qt::Key_F8, Qt::Key_F7, Qt::Key_F3}) {
+    key(k);
+    EXPECT_EQ(form->mode(), SheetMode::kArchive) << k;
+    EXPECT_EQ(shown("Form45"), nullptr) << k;
+  }
+  key(Qt::Key_F9);
+
+  const qint64 number = registered("09:00:00", {{101, "3"}});
+  conn().exec("UPDATE \"AA2\" SET \"TT\" = '1405/09/19', \"EDITNO\" = \"EDITNO\" + 1 WHERE \"NUMFA\" = ?", {number});
+  key(Qt::Key_F5);
+  // The discharged sheet is listed with the discharge-date filter emptied.
+  form->Panel8->MaskEdit40->setFocus(Qt::TabFocusReason);
+  form->Panel8->MaskEdit40->selectAll();
+  key(Qt::Key_Backspace);
+  pick(number);
+  const QString before = stored();
+  key(Qt::Key_F7);
+  EXPECT_EQ(form->mode(), SheetMode::kArchive);
+  EXPECT_EQ(workRows(), 0);
+  key(Qt::Key_F3);
+  EXPECT_EQ(shown("Form45"), nullptr);
+  form->Panel8->Button11->click();
+  EXPECT_EQ(shown("Form45"), nullptr);
+  EXPECT_EQ(stored(), before);
+  key(Qt::Key_F8);
+  EXPECT_EQ(form->mode(), SheetMode::kReviewing);
+  EXPECT_EQ(form->ADOQuery28->recordCount(), 1);
+  key(Qt::Key_F9);
+  EXPECT_EQ(form->mode(), SheetMode::kArchive);
+  EXPECT_EQ(stored(), before);
+}
+
+// "خير" and F9 of an edit change nothing; a sheet held by an edit elsewhere is neither
+// loaded nor deleted here.
+TEST_P(ArchiveRoad, NoAndLeavingAnEditChangeNothingAndAHeldSheetIsRefused) {
+  const qint64 number = registered("09:00:00", {{101, "5"}, {102, "1"}});
+  const QString before = stored();
+  key(Qt::Key_F5);
+  pick(number);
+
+  key(Qt::Key_F3);
+  answer(kNo);
+  EXPECT_EQ(stored(), before);
+  EXPECT_EQ(focused(), form->Panel8->Button10);
+
+  // F7, a line removed, then F9: all as stored, the hold given back.
+  pick(number);
+  key(Qt::Key_F7);
+  ASSERT_EQ(form->mode(), SheetMode::kEditing);
+  form->ADOQuery28->last();
+  key(Qt::Key_F3);
+  ASSERT_EQ(form->mode(), SheetMode::kDeleting);
+  EXPECT_TRUE(form->Button14->isHidden()) << "F9 leaves the deletion mode, not the edit";
+  key(Qt::Key_F9);
+  ASSERT_EQ(form->mode(), SheetMode::kEditing);
+  key(Qt::Key_F3);
+  key(Qt::Key_F1);
+  ASSERT_EQ(form->mode(), SheetMode::kEditing);
+  EXPECT_EQ(workRows(), 1);
+  // A sheet kind or the admission would throw the edit away: neither acts on it.
+  key(Qt::Key_F3, Qt::ShiftModifier);
+  key(Qt::Key_F4, Qt::ShiftModifier);
+  EXPECT_EQ(form->mode(), SheetMode::kEditing);
+  EXPECT_EQ(workRows(), 1);
+  key(Qt::Key_F9);
+  ASSERT_EQ(form->mode(), SheetMode::kArchive);
+  EXPECT_EQ(stored(), before);
+  EXPECT_EQ(workRows(), 0);
+
+  // Held by another workstation: F7 and F3 are refused with the hold's message.
+  auto other = testdb_->connect();
+  goods::DocumentEditHold theirs(*other, hospital::SheetEditHoldKind());
+  ASSERT_TRUE(theirs.tryAcquire(number).isEmpty());
+  pick(number);
+  key(Qt::Key_F7);
+  EXPECT_EQ(form->mode(), SheetMode::kArchive);
+  EXPECT_EQ(workRows(), 0);
+  EXPECT_EQ(said(), QStringList{hospital::SheetEditHoldKind().heldMessage});
+  key(Qt::Key_F3);
+  answer(kYes);
+  EXPECT_EQ(said(), QStringList{hospital::SheetEditHoldKind().heldMessage});
+  EXPECT_EQ(stored(), before);
+}
+
+// F1 of an edit left unchanged stores the sheet as it was, its technical fee too: the
+// sheet under edit is not one of its patient's other sheets of the day (with a limit of
+// none, counting it would take its fee away and refuse the edit for a changed payable).
+TEST_P(ArchiveRoad, AnEditRegisteredUnchangedKeepsItsFeeAndStock) {
+  using dispensing::header::FeeSetting;
+  dispensing::header::FeeSettings fees;
+  const std::pair<FeeSetting, const char*> values[] = {
+      {FeeSetting::kMEGHDA, "100000"}, {FeeSetting::kKAMTAR, "5000"}, {FeeSetting::kBESHTA, "10000"},
+      {FeeSetting::k1MEGHD, "100000"}, {FeeSetting::k1KAMTA, "5000"}, {FeeSetting::k1BESHT, "10000"},
+      {FeeSetting::kCAHGFN, "1000"},   {FeeSetting::kASSAAT, "8"},    {FeeSetting::kTASAAT, "20:00:00"},
+      {FeeSetting::kDRGSTO, "عادي"},   {FeeSetting::kHAGHT, "0"}};
+  for (const auto& [k, v] : values) fees.set(k, QString::fromUtf8(v));
+  ASSERT_EQ(dispensing::header::StoreFeeSettings(conn(), fees), QString());
+  conn().exec(QStringLiteral("UPDATE \"D\" SET \"GROHKA\" = ?"), {QStringLiteral("دارو")});
+  const qint64 number = registered("09:00:00", {{101, "3"}});
+  ASSERT_EQ(conn().scalar("SELECT \"HAGHFA\" FROM \"AA2\"").toLongLong(), 5000);
+
+  key(Qt::Key_F5);
+  pick(number);
+  key(Qt::Key_F7);
+  ASSERT_EQ(form->mode(), SheetMode::kEditing);
+  // Goods 30000, the fee 5000, the price difference 3 × 2000.
+  EXPECT_EQ(form->Panel4->Edit17->text(), "41,000");
+  key(Qt::Key_F1);
+  ASSERT_EQ(form->mode(), SheetMode::kArchive) << said().join('\n').toStdString();
+  EXPECT_EQ(conn().scalar("SELECT \"HAGHFA\" FROM \"AA2\"").toLongLong(), 5000);
+  EXPECT_EQ(conn().scalar("SELECT \"GHABEL\" FROM \"AA2\"").toLongLong(), 41000);
+  EXPECT_EQ(conn().scalar("SELECT \"VRAISH\" FROM \"AA2\"").toString(), QStringLiteral("ويرايش"));
+  EXPECT_EQ(conn().scalar("SELECT \"EDITNO\" FROM \"AA2\"").toInt(), 1);
+  EXPECT_EQ(stock(101), "37");
+}
+
+// A sheet written elsewhere after its load (its patient discharged) is refused at F1 with
+// a message; the edit stays on the screen and nothing stored changes.
+TEST_P(ArchiveRoad, AReRegistrationRefusedLeavesTheEditOnTheScreen) {
+  const qint64 number = registered("09:00:00", {{101, "5"}});
+  key(Qt::Key_F5);
+  pick(number);
+  key(Qt::Key_F7);
+  ASSERT_EQ(form->mode(), SheetMode::kEditing);
+  conn().exec("UPDATE \"AA2\" SET \"TT\" = '1405/09/20', \"EDITNO\" = \"EDITNO\" + 1 WHERE \"NUMFA\" = ?", {number});
+  const QString before = stored();
+  key(Qt::Key_F1);
+  EXPECT_EQ(form->mode(), SheetMode::kEditing);
+  EXPECT_FALSE(said().isEmpty());
+  EXPECT_EQ(stored(), before);
+  EXPECT_EQ(workRows(), 1);
+  key(Qt::Key_F9);
+  EXPECT_EQ(form->mode(), SheetMode::kArchive);
+  EXPECT_EQ(workRows(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ArchiveRoad, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
+}  // namespace hospitaltest
