@@ -223,9 +223,10 @@ void ArchivePanel::buildList() {
                       [this](int i) { sortBy(kSorted[i]); });
   std::tie(Button96, Button97, Button98, Button99, Button100, Button101) =
       std::tie(sortKeys[0], sortKeys[1], sortKeys[2], sortKeys[3], sortKeys[4], sortKeys[5]);
-  // The ward's column is as wide as its two pickers' keys; the others share the rest.
+  // The ward's column is as wide as its two pickers' keys with room for the cell's margins
+  // and the screen's scaling of their texts; the others share the rest.
   DBGrid3->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Fixed);
-  DBGrid3->horizontalHeader()->resizeSection(3, Button77->sizeHint().width() + Button79->sizeHint().width() + 4);
+  DBGrid3->horizontalHeader()->resizeSection(3, Button77->sizeHint().width() + Button79->sizeHint().width() + 24);
   auto* row = new QVBoxLayout(Panel32);
   row->setContentsMargins(0, 0, 0, 0);
   // One field over each of the list's columns, in their order, its "S" beside it.

@@ -74,8 +74,6 @@ void TForm38::wireArchive() {
   connect(Panel8->Button13, &QPushButton::clicked, this, [this] { Button13Click(); });
   connect(Panel8->Button15, &QPushButton::clicked, this, [this] { Button15Click(); });
   connect(Panel8->Button11, &QPushButton::clicked, this, [this] { Button11Click(); });
-  common::OnEsc(Panel8->Button11, [this] { Panel8->Button18->setFocus(); });
-  common::OnEsc(Panel8->Button15, [this] { Panel8->Button11->setFocus(); });
 }
 
 void TForm38::fillStoredFields(const StoredSheet& stored) {
