@@ -29,9 +29,12 @@ ListSave CheckInsurerName(const QString& typed, QString& name) {
   return s;
 }
 
-// The condition "the insurer of this register row has no coverage row".
+// The condition "this register row may change": no coverage row names it, or another row
+// of the register has the same name, which keeps those rows named (an insurer typed twice
+// can be taken away again).
 const char* const kWithoutRows =
-    "NOT EXISTS (SELECT 1 FROM \"AKHARG\" WHERE \"AKHARG\".\"NUMEBE\" = \"ABEMEH\".\"NUMEBE\")";
+    "(NOT EXISTS (SELECT 1 FROM \"AKHARG\" WHERE \"AKHARG\".\"NUMEBE\" = \"ABEMEH\".\"NUMEBE\") "
+    "OR EXISTS (SELECT 1 FROM \"ABEMEH\" o WHERE o.\"NUMEBE\" = \"ABEMEH\".\"NUMEBE\" AND o.\"RID\" <> \"ABEMEH\".\"RID\"))";
 
 // Why a rename or deletion of a register row changed nothing: it has coverage rows, or it
 // is gone.
@@ -147,6 +150,12 @@ bool DeleteCoverageRow(db::Connection& conn, qint64 primar) {
 
 int CoverageRowCount(db::Connection& conn, const QString& insurer) {
   return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"AKHARG\" WHERE \"NUMEBE\" = ?"), {insurer}).toInt();
+}
+
+bool InsurerFreeToChange(db::Connection& conn, qint64 rid) {
+  return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"ABEMEH\" WHERE \"RID\" = ? AND %1").arg(QLatin1String(kWithoutRows)),
+                     {rid})
+             .toLongLong() > 0;
 }
 
 std::vector<ListEntry> ReadInsurers(db::Connection& conn) {

@@ -208,6 +208,28 @@ TEST_P(CoverageTest, AnInsurerWithCoverageRowsIsNeitherRenamedNorDeleted) {
   EXPECT_FALSE(AddInsurer(conn(), QString()).ok());
 }
 
+// An insurer typed into the register a second time is not held by the rows of the first:
+// it is renamed or deleted, while the first, alone again with its rows, keeps its name.
+TEST_P(CoverageTest, AnInsurerTypedTwiceCanBeTakenAwayAgain) {
+  goodsRow(101, {{"NAME1", "AMOXI"}});
+  ASSERT_TRUE(RegisterCoverage(conn(), kSocial, 101, CoverageKind::kOutOfCoverage, {}).ok());
+  const qint64 twice = AddInsurer(conn(), kSocial).rid;
+  EXPECT_TRUE(InsurerFreeToChange(conn(), armyRid));
+  EXPECT_TRUE(InsurerFreeToChange(conn(), twice));
+  EXPECT_TRUE(InsurerFreeToChange(conn(), socialRid));
+  EXPECT_TRUE(DeleteInsurer(conn(), twice).ok());
+  EXPECT_FALSE(InsurerFreeToChange(conn(), socialRid));
+  EXPECT_EQ(DeleteInsurer(conn(), socialRid).message, kInsurerHasRowsMessage);
+
+  const qint64 again = AddInsurer(conn(), QStringLiteral(" ") + kSocial).rid;
+  EXPECT_TRUE(RenameInsurer(conn(), again, QStringLiteral("تامين روستايي")).ok());
+  EXPECT_EQ(RenameInsurer(conn(), socialRid, QStringLiteral("تامين")).message, kInsurerHasRowsMessage);
+  QStringList names;
+  for (const ListEntry& e : ReadInsurers(conn())) names << e.name;
+  EXPECT_EQ(names, (QStringList{kSocial, kArmy, QStringLiteral("تامين روستايي")}));
+  EXPECT_EQ(rows(QStringLiteral("\"NUMEBE\" = ?"), {kSocial}), 1);
+}
+
 TEST_P(CoverageTest, TheGoodsSearchMatchesEachFieldAsAPrefixOfItsColumn) {
   const QString usable = kUsableGoods;
   goodsRow(101, {{"NAME1", "AMOXI"}, {"FORM", "CAP"}, {"USABLE", usable}, {"COD2", "A1"}});
