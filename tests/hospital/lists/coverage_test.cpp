@@ -13,6 +13,7 @@
 #include "db/dataset.h"
 #include "db/query.h"
 #include "db/tables.h"
+#include "db/transaction.h"
 #include "goods/core/goods_schema.h"
 #include "hospital/lists/core/coverage.h"
 #include "hospital/sheet/core/schema.h"
@@ -150,6 +151,34 @@ TEST_P(CoverageTest, TwoWorkstationsStoringOnePairStoreOneRow) {
     EXPECT_EQ(int(results[0].ok()) + int(results[1].ok()), 1);
     for (const CoverageSave& r : results)
       if (!r.ok()) EXPECT_EQ(r.status, CoverageSaveStatus::kAlreadyListed);
+  }
+}
+
+// An insurer renamed or deleted on one workstation while another registers an item for it:
+// the change waits for the new row and is refused, so the row never names no insurer.
+TEST_P(CoverageTest, AnInsurerChangedWhileAnItemIsRegisteredForItKeepsTheRow) {
+  if (GetParam() != db::Dialect::PostgreSQL) GTEST_SKIP() << "one writer at a time on SQLite";
+  goodsRow(101, {{"NAME1", "AMOXI"}});
+  const std::function<ListSave(db::Connection&)> changes[] = {
+      [&](db::Connection& c) { return DeleteInsurer(c, armyRid); },
+      [&](db::Connection& c) { return RenameInsurer(c, armyRid, QStringLiteral("ارتش")); }};
+  for (const auto& change : changes) {
+    conn().exec(QStringLiteral("DELETE FROM \"AKHARG\""));
+    auto registering = testdb_->connect();
+    db::Transaction tx(*registering);
+    ASSERT_TRUE(RegisterCoverage(*registering, kArmy, 101, CoverageKind::kOutOfCoverage, {}).ok());
+    ListSave changed;
+    std::thread other([&] {
+      auto cn = testdb_->connect();
+      changed = change(*cn);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    tx.commit();
+    other.join();
+    EXPECT_EQ(changed.message, kInsurerHasRowsMessage);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT \"NUMEBE\" FROM \"ABEMEH\" WHERE \"RID\" = ?"), {armyRid}).toString(),
+              kArmy);
+    EXPECT_EQ(rows(QStringLiteral("\"NUMEBE\" = ?"), {kArmy}), 1);
   }
 }
 
