@@ -1,5 +1,7 @@
 #include "hospital/archive/drug_usage_panel.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -78,6 +80,10 @@ DrugUsagePanel::DrugUsagePanel(ScreenContext context, QWidget* parent) : QFrame(
   QVector<common::GridColumn> gridColumns;
   for (const auto& c : columns)
     gridColumns.push_back({QLatin1String(c.field), QString::fromUtf8(c.title), c.chars * ch + 8});
+  // The location shows whole: the sub-pharmacies differ only by their last digit.
+  for (common::GridColumn& c : gridColumns)
+    if (c.field == QLatin1String("ANTGAL"))
+      c.width = std::max(c.width, fontMetrics().horizontalAdvance(QStringLiteral("داروخانه فرعي7")) + 16);
   DBGrid18->setDataSource(ADOQuery24, gridColumns);
   DBGrid18->setRowColour([](db::Dataset& d, int row) {
     return d.valueAt(row, d.fieldIndex(QStringLiteral("MARJOO"))).toString() == kReturnLine ? kReturnColour : QColor();

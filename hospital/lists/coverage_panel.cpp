@@ -251,13 +251,12 @@ void CoveragePanel::insurerRowChanged() {
   const QString name = open ? ADOQuery25->text(QStringLiteral("NUMEBE")) : QString();
   if (!Panel42->isHidden()) Edit107->setText(name);
   if (!Panel44->isHidden() && DBGrid21 && !DBGrid21->isHidden()) Edit108->setText(name);
-  // The register changes an insurer only while no coverage row names it; a new row not yet
-  // stored names none.
+  // The register changes an insurer only while no coverage row names it (or another row of
+  // the register, of the same name, keeps them named); a new row not yet stored names none.
   bool free = true;
   if (open && ADOQuery25->state() != db::Dataset::Insert && !name.isEmpty()) {
-    int rows = 0;
-    common::Guarded(this, [&] { rows = CoverageRowCount(*ctx_.conn, name); });
-    free = rows == 0;
+    const qint64 rid = ADOQuery25->value(QStringLiteral("RID")).toLongLong();
+    common::Guarded(this, [&] { free = InsurerFreeToChange(*ctx_.conn, rid); });
   }
   DBNavigator8->setEnabled(free);
   DBGrid17->setCellEditing(free ? common::CellEditing::kDirect : common::CellEditing::kNone);

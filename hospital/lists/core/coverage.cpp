@@ -6,6 +6,7 @@
 #include "db/dataset.h"
 #include "db/query.h"
 #include "db/tables.h"
+#include "db/transaction.h"
 
 namespace hospital {
 
@@ -29,9 +30,12 @@ ListSave CheckInsurerName(const QString& typed, QString& name) {
   return s;
 }
 
-// The condition "the insurer of this register row has no coverage row".
+// The condition "this register row may change": no coverage row names it, or another row
+// of the register has the same name, which keeps those rows named (an insurer typed twice
+// can be taken away again).
 const char* const kWithoutRows =
-    "NOT EXISTS (SELECT 1 FROM \"AKHARG\" WHERE \"AKHARG\".\"NUMEBE\" = \"ABEMEH\".\"NUMEBE\")";
+    "(NOT EXISTS (SELECT 1 FROM \"AKHARG\" WHERE \"AKHARG\".\"NUMEBE\" = \"ABEMEH\".\"NUMEBE\") "
+    "OR EXISTS (SELECT 1 FROM \"ABEMEH\" o WHERE o.\"NUMEBE\" = \"ABEMEH\".\"NUMEBE\" AND o.\"RID\" <> \"ABEMEH\".\"RID\"))";
 
 // Why a rename or deletion of a register row changed nothing: it has coverage rows, or it
 // is gone.
@@ -41,6 +45,17 @@ ListSave Refusal(db::Connection& conn, qint64 rid) {
       conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"ABEMEH\" WHERE \"RID\" = ?"), {rid}).toLongLong() > 0;
   s.message = there ? kInsurerHasRowsMessage : db::Dataset::kRowChangedElsewhere;
   return s;
+}
+
+// The insurer's register row held while a coverage row is written for it, and taken for
+// writing before it is renamed or deleted: a rename or deletion on another workstation
+// waits for the new row and then sees it (one writer at a time on SQLite).
+QString ShareSuffix(db::Connection& conn) {
+  return conn.dialect().isPostgres() ? QStringLiteral(" FOR SHARE") : QString();
+}
+void LockInsurer(db::Connection& conn, qint64 rid) {
+  db::Query q(conn, QStringLiteral("SELECT \"RID\" FROM \"ABEMEH\" WHERE \"RID\" = ?") + conn.dialect().lockRowsSuffix());
+  q.add(rid).exec();
 }
 
 }  // namespace
@@ -89,10 +104,10 @@ CoverageSave RegisterCoverage(db::Connection& conn, const QString& insurer, qint
                                    "\"NAME3\", \"KHAREJ\", \"NUMEBE\", \"SAL\") "
                                    "SELECT \"COD1\", %1, %2, %3, %4, %5, %6, CAST(? AS VARCHAR(50)), CAST(? AS VARCHAR(300)), "
                                    "CAST(? AS BIGINT) FROM \"D\" WHERE \"COD1\" = ? "
-                                   "AND EXISTS (SELECT 1 FROM \"ABEMEH\" WHERE \"NUMEBE\" = ?) "
+                                   "AND EXISTS (SELECT 1 FROM \"ABEMEH\" WHERE \"NUMEBE\" = ?%7) "
                                    "ON CONFLICT (\"COD1\", \"NUMEBE\") DO NOTHING RETURNING \"PRIMAR\"")
                         .arg(CopiedColumn("COD2"), CopiedColumn("NAME1"), CopiedColumn("FORM"), CopiedColumn("DOZ"),
-                             CopiedColumn("NAME2"), CopiedColumn("NAME3")));
+                             CopiedColumn("NAME2"), CopiedColumn("NAME3"), ShareSuffix(conn)));
   q.add(CoverageMarkText(kind)).add(insurer).add(*price).add(cod1).add(insurer).exec();
   if (q.next()) {
     s.primar = q.value(0).toLongLong();
@@ -149,6 +164,12 @@ int CoverageRowCount(db::Connection& conn, const QString& insurer) {
   return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"AKHARG\" WHERE \"NUMEBE\" = ?"), {insurer}).toInt();
 }
 
+bool InsurerFreeToChange(db::Connection& conn, qint64 rid) {
+  return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"ABEMEH\" WHERE \"RID\" = ? AND %1").arg(QLatin1String(kWithoutRows)),
+                     {rid})
+             .toLongLong() > 0;
+}
+
 std::vector<ListEntry> ReadInsurers(db::Connection& conn) {
   db::Query q(conn, QStringLiteral("SELECT \"RID\", \"NUMEBE\" FROM \"ABEMEH\" ORDER BY \"RID\""));
   q.exec();
@@ -169,18 +190,24 @@ ListSave RenameInsurer(db::Connection& conn, qint64 rid, const QString& typed) {
   QString name;
   ListSave s = CheckInsurerName(typed, name);
   if (!s.ok()) return s;
-  // The check and the change are one statement: rows registered meanwhile elsewhere
-  // refuse it as well.  The name written back unchanged is no rename.
+  // The check and the change are one statement after the row is locked: rows registered
+  // meanwhile elsewhere refuse it as well.  The name written back unchanged is no rename.
+  db::Transaction tx(conn);
+  LockInsurer(conn, rid);
   db::Query q(conn, QStringLiteral("UPDATE \"ABEMEH\" SET \"NUMEBE\" = ? WHERE \"RID\" = ? AND (\"NUMEBE\" = ? OR %1)")
                         .arg(QLatin1String(kWithoutRows)));
   if (q.add(name).add(rid).add(name).exec().rowsAffected() == 0) return Refusal(conn, rid);
+  tx.commit();
   s.rid = rid;
   return s;
 }
 
 ListSave DeleteInsurer(db::Connection& conn, qint64 rid) {
+  db::Transaction tx(conn);
+  LockInsurer(conn, rid);
   db::Query q(conn, QStringLiteral("DELETE FROM \"ABEMEH\" WHERE \"RID\" = ? AND %1").arg(QLatin1String(kWithoutRows)));
   if (q.add(rid).exec().rowsAffected() == 0) return Refusal(conn, rid);
+  tx.commit();
   ListSave s;
   s.rid = rid;
   return s;

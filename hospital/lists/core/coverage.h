@@ -87,6 +87,10 @@ bool DeleteCoverageRow(db::Connection& conn, qint64 primar);
 // How many coverage rows name the insurer.
 int CoverageRowCount(db::Connection& conn, const QString& insurer);
 
+// Whether the insurer of the register row rid may be renamed or deleted: no coverage row
+// names it, or another row of the register bears the same name and keeps them named.
+bool InsurerFreeToChange(db::Connection& conn, qint64 rid);
+
 // The insurer register, keyed by "RID", in the order of its keys.
 std::vector<ListEntry> ReadInsurers(db::Connection& conn);
 inline const QString kInsurerHasRowsMessage =
@@ -94,9 +98,11 @@ inline const QString kInsurerHasRowsMessage =
 // A new insurer; the name is trimmed and may not be empty or too long.
 ListSave AddInsurer(db::Connection& conn, const QString& name);
 // A new name, under the same rules; refused while the insurer has coverage rows
-// (kInsurerHasRowsMessage) or when it was removed meanwhile.
+// (kInsurerHasRowsMessage) unless another insurer of the register bears the same name,
+// or when it was removed meanwhile.
 ListSave RenameInsurer(db::Connection& conn, qint64 rid, const QString& name);
-// Removes an insurer; refused while it has coverage rows.  An empty message: removed.
+// Removes an insurer; refused while it has coverage rows, unless another insurer of the
+// register bears the same name.  An empty message: removed.
 ListSave DeleteInsurer(db::Connection& conn, qint64 rid);
 
 }  // namespace hospital

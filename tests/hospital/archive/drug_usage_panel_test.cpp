@@ -80,6 +80,22 @@ TEST_P(DrugUsagePanelTest, CtrlInsListsTheOpenLinesTypingNarrowsThemAndF9ClearsA
   EXPECT_EQ(listed(), (QStringList{"AMOXI", "AMPI", "BRUFEN"}));
 }
 
+// A line of a sub-pharmacy shows its whole location, which alone tells the seven apart.
+TEST_P(DrugUsagePanelTest, TheLocationOfASubPharmacysLineShowsWhole) {
+  const QString location = QStringLiteral("داروخانه فرعي7");
+  conn().exec(QStringLiteral("UPDATE \"AA22\" SET \"ANTGAL\" = ? WHERE \"NUMFA\" = 1"), {location});
+  form->Panel8->open(QStringLiteral("1405/09/19"));
+  key(Qt::Key_Insert, Qt::ControlModifier);
+  ASSERT_EQ(listed().value(0), QStringLiteral("AMOXI"));
+  const QAbstractItemModel* grid = panel->DBGrid18->model();
+  int at = -1;
+  for (int c = 0; c < grid->columnCount(); ++c)
+    if (grid->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == QStringLiteral("انتقال")) at = c;
+  ASSERT_GE(at, 0);
+  ASSERT_EQ(grid->index(0, at).data().toString(), location);
+  EXPECT_GE(panel->DBGrid18->columnWidth(at), panel->DBGrid18->fontMetrics().horizontalAdvance(location) + 8);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, DrugUsagePanelTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

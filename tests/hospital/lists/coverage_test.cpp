@@ -13,6 +13,7 @@
 #include "db/dataset.h"
 #include "db/query.h"
 #include "db/tables.h"
+#include "db/transaction.h"
 #include "goods/core/goods_schema.h"
 #include "hospital/lists/core/coverage.h"
 #include "hospital/sheet/core/schema.h"
@@ -153,6 +154,34 @@ TEST_P(CoverageTest, TwoWorkstationsStoringOnePairStoreOneRow) {
   }
 }
 
+// An insurer renamed or deleted on one workstation while another registers an item for it:
+// the change waits for the new row and is refused, so the row never names no insurer.
+TEST_P(CoverageTest, AnInsurerChangedWhileAnItemIsRegisteredForItKeepsTheRow) {
+  if (GetParam() != db::Dialect::PostgreSQL) GTEST_SKIP() << "one writer at a time on SQLite";
+  goodsRow(101, {{"NAME1", "AMOXI"}});
+  const std::function<ListSave(db::Connection&)> changes[] = {
+      [&](db::Connection& c) { return DeleteInsurer(c, armyRid); },
+      [&](db::Connection& c) { return RenameInsurer(c, armyRid, QStringLiteral("ارتش")); }};
+  for (const auto& change : changes) {
+    conn().exec(QStringLiteral("DELETE FROM \"AKHARG\""));
+    auto registering = testdb_->connect();
+    db::Transaction tx(*registering);
+    ASSERT_TRUE(RegisterCoverage(*registering, kArmy, 101, CoverageKind::kOutOfCoverage, {}).ok());
+    ListSave changed;
+    std::thread other([&] {
+      auto cn = testdb_->connect();
+      changed = change(*cn);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    tx.commit();
+    other.join();
+    EXPECT_EQ(changed.message, kInsurerHasRowsMessage);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT \"NUMEBE\" FROM \"ABEMEH\" WHERE \"RID\" = ?"), {armyRid}).toString(),
+              kArmy);
+    EXPECT_EQ(rows(QStringLiteral("\"NUMEBE\" = ?"), {kArmy}), 1);
+  }
+}
+
 TEST_P(CoverageTest, AnInsurersRowsAreListedByTradeNameAndKeepTheirPriceOrGo) {
   goodsRow(101, {{"NAME1", "ZINC"}});
   goodsRow(102, {{"NAME1", "AMOXI"}});
@@ -206,6 +235,28 @@ TEST_P(CoverageTest, AnInsurerWithCoverageRowsIsNeitherRenamedNorDeleted) {
   EXPECT_TRUE(DeleteInsurer(conn(), socialRid).ok());
   EXPECT_TRUE(ReadInsurers(conn()).empty());
   EXPECT_FALSE(AddInsurer(conn(), QString()).ok());
+}
+
+// An insurer typed into the register a second time is not held by the rows of the first:
+// it is renamed or deleted, while the first, alone again with its rows, keeps its name.
+TEST_P(CoverageTest, AnInsurerTypedTwiceCanBeTakenAwayAgain) {
+  goodsRow(101, {{"NAME1", "AMOXI"}});
+  ASSERT_TRUE(RegisterCoverage(conn(), kSocial, 101, CoverageKind::kOutOfCoverage, {}).ok());
+  const qint64 twice = AddInsurer(conn(), kSocial).rid;
+  EXPECT_TRUE(InsurerFreeToChange(conn(), armyRid));
+  EXPECT_TRUE(InsurerFreeToChange(conn(), twice));
+  EXPECT_TRUE(InsurerFreeToChange(conn(), socialRid));
+  EXPECT_TRUE(DeleteInsurer(conn(), twice).ok());
+  EXPECT_FALSE(InsurerFreeToChange(conn(), socialRid));
+  EXPECT_EQ(DeleteInsurer(conn(), socialRid).message, kInsurerHasRowsMessage);
+
+  const qint64 again = AddInsurer(conn(), QStringLiteral(" ") + kSocial).rid;
+  EXPECT_TRUE(RenameInsurer(conn(), again, QStringLiteral("تامين روستايي")).ok());
+  EXPECT_EQ(RenameInsurer(conn(), socialRid, QStringLiteral("تامين")).message, kInsurerHasRowsMessage);
+  QStringList names;
+  for (const ListEntry& e : ReadInsurers(conn())) names << e.name;
+  EXPECT_EQ(names, (QStringList{kSocial, kArmy, QStringLiteral("تامين روستايي")}));
+  EXPECT_EQ(rows(QStringLiteral("\"NUMEBE\" = ?"), {kSocial}), 1);
 }
 
 TEST_P(CoverageTest, TheGoodsSearchMatchesEachFieldAsAPrefixOfItsColumn) {
