@@ -36,6 +36,8 @@ class Rules {
 };
 
 // The overlays that keep the archive's and the sheet's own keys from acting.
+// The lookup and the coverage lists, laid over the archive's list.
+const Names kOverArchive = {"Panel38", "Panel41", "Panel42", "Panel43", "Panel44"};
 const Names kArchiveInner = {"Panel18", "Panel42", "Panel44", "Panel43", "Panel41", "Panel38"};
 
 QStringList F9(const Rules& r) {
@@ -83,7 +85,10 @@ QStringList F2(const Rules& r) {
 QStringList F3(const Rules& r) {
   if (r.open("Panel14")) return Rules::press("Button80", r.enabled("Button80"));
   QStringList out;
-  if (!r.open("Panel18") && !r.open("Panel44")) out << QLatin1String(r.open("Panel8") ? "Button11" : "Button6");
+  // The archive's sheet keys act on the selected sheet only while no lookup or list lies
+  // over the archive: a sheet the user cannot see is never deleted, edited or reviewed.
+  if (!r.open("Panel18") && !r.open("Panel44") && !(r.open("Panel8") && r.anyOpen(kOverArchive)))
+    out << QLatin1String(r.open("Panel8") ? "Button11" : "Button6");
   if (r.open("Panel18") && !r.anyOpen({"Panel14", "Panel8", "Panel44"})) out << QStringLiteral("Button41");
   if (r.open("Panel8") && r.open("Panel44") && !r.anyOpen({"Panel14", "Panel18"})) out << QStringLiteral("Button68");
   return out;
@@ -114,7 +119,7 @@ QStringList F6(const Rules& r) {
 QStringList F7(const Rules& r) {
   if (r.open("Panel14")) return Rules::press("Button87", r.enabled("Button87"));
   QStringList out;
-  if (r.open("Panel8") && r.enabled("Button15")) out << QStringLiteral("Button15");
+  if (r.open("Panel8") && r.enabled("Button15") && !r.anyOpen(kOverArchive)) out << QStringLiteral("Button15");
   if (r.open("Panel18") && r.enabled("Button37")) out << QStringLiteral("Button37");
   return out;
 }
@@ -122,7 +127,8 @@ QStringList F7(const Rules& r) {
 QStringList F8(const Rules& r) {
   if (r.open("Panel14")) return Rules::press("Button88", r.enabled("Button88"));
   QStringList out;
-  if (r.open("Panel8")) out << QLatin1String(r.open("Panel41") ? "Button59" : "Button13");
+  if (r.open("Panel8") && r.open("Panel41")) out << QStringLiteral("Button59");
+  else if (r.open("Panel8") && !r.anyOpen(kOverArchive)) out << QStringLiteral("Button13");
   if (r.open("Panel18")) out << QStringLiteral("Button40");
   return out;
 }
@@ -146,7 +152,7 @@ QStringList F12(const Rules& r) {
 
 QStringList Ins(const Rules& r) {
   QStringList out;
-  if (r.open("Panel8")) out << QStringLiteral("Button56");
+  if (r.open("Panel8") && !r.open("Panel38")) out << QStringLiteral("Button56");
   if (r.open("Panel18") && r.enabled("Button47") && r.visible("Button47")) out << QStringLiteral("Button47");
   return out;
 }

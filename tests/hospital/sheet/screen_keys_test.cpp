@@ -72,6 +72,12 @@ const KeyCase kCases[] = {
     {"F3 in the archive deletes the sheet", ScreenKey::kF3, {"Panel8"}, {"Button6"}, {}, {"Button11"}},
     {"F3 on the admission deletes the stay", ScreenKey::kF3, {"Panel18"}, {"Button6"}, {}, {"Button41"}},
     {"F3 on a coverage list", ScreenKey::kF3, {"Panel8", "Panel41", "Panel44"}, {}, {}, {"Button68"}},
+    // A lookup or list over the archive hides its selected sheet: its keys leave it alone.
+    {"F3 over the drug lookup", ScreenKey::kF3, {"Panel8", "Panel38"}, {}, {"Button11"}, {}},
+    {"F3 on the coverage menu", ScreenKey::kF3, {"Panel8", "Panel41"}, {}, {"Button11"}, {}},
+    {"F7 over the drug lookup", ScreenKey::kF7, {"Panel8", "Panel38"}, {}, {"Button15"}, {}},
+    {"F8 over the drug lookup", ScreenKey::kF8, {"Panel8", "Panel38"}, {}, {"Button13"}, {}},
+    {"Ins over the drug lookup", ScreenKey::kIns, {"Panel8", "Panel38"}, {}, {}, {}},
     {"F3 in the reports with its key disabled stops", ScreenKey::kF3, {"Panel8", "Panel14"}, {}, {}, {}},
     // F12: only while the line panel is enabled.
     {"F12 with the line panel disabled does nothing", ScreenKey::kF12, {}, {"Button55"}, {}, {}},
