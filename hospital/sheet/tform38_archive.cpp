@@ -59,9 +59,17 @@ void TForm38::buildStoredFields() {
   PlaceOver(Edit29, DBEdit183);
   PlaceOver(Edit178, DBEdit322);
   PlaceOver(Edit178, Edit163);
-  // A corrected date gives the sheet its eight digits again.
+  // A corrected date gives the sheet its eight digits again; a corrected date or time
+  // prices the fee at the sheet's own day and hours, so that the payable shown is the one
+  // F1 stores.
   connect(DBEdit68, &QLineEdit::textEdited, this, [this](const QString& date) {
-    if (mode_ == SheetMode::kEditing) Edit154->setText(ScreenDateOf(date).digits);
+    if (mode_ != SheetMode::kEditing) return;
+    Edit154->setText(ScreenDateOf(date).digits);
+    // An edit with every line removed shows no totals.
+    if (Button12->isEnabled()) showTotals();
+  });
+  connect(DBEdit67, &QLineEdit::textEdited, this, [this] {
+    if (mode_ == SheetMode::kEditing && Button12->isEnabled()) showTotals();
   });
 }
 

@@ -129,6 +129,21 @@ class ArchiveRoad : public SheetScreen {
     return out;
   }
 
+  // The technical fee on drugs: 5000 from 08:00 to 20:00, the night's amount given outside
+  // those hours; both items are drugs.
+  void storeFees(const char* night) {
+    using dispensing::header::FeeSetting;
+    dispensing::header::FeeSettings fees;
+    const std::pair<FeeSetting, const char*> values[] = {
+        {FeeSetting::kMEGHDA, "100000"}, {FeeSetting::kKAMTAR, "5000"}, {FeeSetting::kBESHTA, "10000"},
+        {FeeSetting::k1MEGHD, "100000"}, {FeeSetting::k1KAMTA, night},  {FeeSetting::k1BESHT, "10000"},
+        {FeeSetting::kCAHGFN, "1000"},   {FeeSetting::kASSAAT, "8"},    {FeeSetting::kTASAAT, "20:00:00"},
+        {FeeSetting::kDRGSTO, "عادي"},   {FeeSetting::kHAGHT, "0"}};
+    for (const auto& [k, v] : values) fees.set(k, QString::fromUtf8(v));
+    ASSERT_EQ(dispensing::header::StoreFeeSettings(conn(), fees), QString());
+    conn().exec(QStringLiteral("UPDATE \"D\" SET \"GROHKA\" = ?"), {QStringLiteral("دارو")});
+  }
+
   qint64 stay = 0;
 };
 
@@ -417,16 +432,7 @@ TEST_P(ArchiveRoad, NoAndLeavingAnEditChangeNothingAndAHeldSheetIsRefused) {
 // sheet under edit is not one of its patient's other sheets of the day (with a limit of
 // none, counting it would take its fee away and refuse the edit for a changed payable).
 TEST_P(ArchiveRoad, AnEditRegisteredUnchangedKeepsItsFeeAndStock) {
-  using dispensing::header::FeeSetting;
-  dispensing::header::FeeSettings fees;
-  const std::pair<FeeSetting, const char*> values[] = {
-      {FeeSetting::kMEGHDA, "100000"}, {FeeSetting::kKAMTAR, "5000"}, {FeeSetting::kBESHTA, "10000"},
-      {FeeSetting::k1MEGHD, "100000"}, {FeeSetting::k1KAMTA, "5000"}, {FeeSetting::k1BESHT, "10000"},
-      {FeeSetting::kCAHGFN, "1000"},   {FeeSetting::kASSAAT, "8"},    {FeeSetting::kTASAAT, "20:00:00"},
-      {FeeSetting::kDRGSTO, "عادي"},   {FeeSetting::kHAGHT, "0"}};
-  for (const auto& [k, v] : values) fees.set(k, QString::fromUtf8(v));
-  ASSERT_EQ(dispensing::header::StoreFeeSettings(conn(), fees), QString());
-  conn().exec(QStringLiteral("UPDATE \"D\" SET \"GROHKA\" = ?"), {QStringLiteral("دارو")});
+  storeFees("5000");
   const qint64 number = registered("09:00:00", {{101, "3"}});
   ASSERT_EQ(conn().scalar("SELECT \"HAGHFA\" FROM \"AA2\"").toLongLong(), 5000);
 
@@ -443,6 +449,28 @@ TEST_P(ArchiveRoad, AnEditRegisteredUnchangedKeepsItsFeeAndStock) {
   EXPECT_EQ(conn().scalar("SELECT \"VRAISH\" FROM \"AA2\"").toString(), QStringLiteral("ويرايش"));
   EXPECT_EQ(conn().scalar("SELECT \"EDITNO\" FROM \"AA2\"").toInt(), 1);
   EXPECT_EQ(stock(101), "37");
+}
+
+// A time corrected during an edit prices the fee at the sheet's own hours at once: the
+// payable shown is the one F1 stores, without a refusal first.
+TEST_P(ArchiveRoad, ACorrectedTimeIsPricedAsTyped) {
+  storeFees("7000");
+  const qint64 number = registered("09:00:00", {{101, "3"}});
+  key(Qt::Key_F5);
+  pick(number);
+  key(Qt::Key_F7);
+  ASSERT_EQ(form->mode(), SheetMode::kEditing);
+  EXPECT_EQ(form->Panel4->Edit17->text(), "41,000");
+  form->DBEdit67->setFocus(Qt::MouseFocusReason);
+  form->DBEdit67->selectAll();
+  type(QStringLiteral("21:00:00"));
+  // Goods 30000, the night's fee 7000, the price difference 6000.
+  EXPECT_EQ(form->Panel4->Edit17->text(), "43,000");
+  key(Qt::Key_F1);
+  ASSERT_EQ(form->mode(), SheetMode::kArchive) << said().join('\n').toStdString();
+  EXPECT_EQ(conn().scalar("SELECT \"SAATSA\" FROM \"AA2\"").toString(), "21:00:00");
+  EXPECT_EQ(conn().scalar("SELECT \"HAGHFA\" FROM \"AA2\"").toLongLong(), 7000);
+  EXPECT_EQ(conn().scalar("SELECT \"GHABEL\" FROM \"AA2\"").toLongLong(), 43000);
 }
 
 // A sheet written elsewhere after its load (its patient discharged) is refused at F1 with
