@@ -473,6 +473,44 @@ TEST_P(ArchiveRoad, ACorrectedTimeIsPricedAsTyped) {
   EXPECT_EQ(conn().scalar("SELECT \"GHABEL\" FROM \"AA2\"").toLongLong(), 43000);
 }
 
+// Leaving the archive (F8, F7, F9) with the focus in one of its fields moves the focus
+// straight to where the Part's road puts it: no field of the sheet behind the archive (the
+// bed, which refuses a sheet without an admission listed) takes it on the way.
+TEST_P(ArchiveRoad, LeavingTheArchiveGivesNoFieldBehindItTheFocus) {
+  const qint64 number = registered("09:00:00", {{101, "5"}});
+  const struct {
+    int key;
+    SheetMode mode;
+  } roads[] = {{Qt::Key_F8, SheetMode::kReviewing}, {Qt::Key_F7, SheetMode::kEditing}, {Qt::Key_F9, SheetMode::kIdle}};
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.key);
+    key(Qt::Key_F5);
+    ASSERT_EQ(form->mode(), SheetMode::kArchive);
+    pick(number);
+    // Through the filters, as the operator walks them, to the file-number filter.
+    form->Panel8->MaskEdit2->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Return);
+    ASSERT_EQ(focused(), form->Panel8->Edit15);
+    QStringList took;
+    const QMetaObject::Connection watch =
+        QObject::connect(qApp, &QApplication::focusChanged, [&](QWidget*, QWidget* now) {
+          if (now) took << now->objectName();
+        });
+    key(road.key);
+    QObject::disconnect(watch);
+    EXPECT_EQ(form->mode(), road.mode);
+    EXPECT_EQ(said(), QStringList());
+    EXPECT_EQ(took, QStringList{focused()->objectName()});
+    if (road.mode != SheetMode::kIdle) {
+      key(Qt::Key_F9);
+      ASSERT_EQ(form->mode(), SheetMode::kArchive);
+      key(Qt::Key_F9);
+    }
+    ASSERT_EQ(form->mode(), SheetMode::kIdle);
+    EXPECT_EQ(said(), QStringList());
+  }
+}
+
 // A sheet written elsewhere after its load (its patient discharged) is refused at F1 with
 // a message; the edit stays on the screen and nothing stored changes.
 TEST_P(ArchiveRoad, AReRegistrationRefusedLeavesTheEditOnTheScreen) {
