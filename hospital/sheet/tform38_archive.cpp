@@ -1,6 +1,7 @@
 // The screen's road through the archive of registered sheets: the archive opened from the
 // sheet (F5) and left again (F9), a sheet reviewed (F8), loaded for an edit (F7) and
 // registered again (F1), the way back to the archive (F9), and a sheet deleted (F3).
+#include <QApplication>
 #include <QPointer>
 
 #include "common/core/session.h"
@@ -42,6 +43,14 @@ bool TakeHold(QWidget* screen, goods::DocumentEditHold* hold, qint64 number) {
 
 void GiveHoldBack(QWidget* screen, goods::DocumentEditHold* hold) {
   if (hold) common::Guarded(screen, [&] { hold->release(); });
+}
+
+// The focus let go before the screen changes its state for the archive: a focused key
+// hidden or an area disabled would pass it to the next field of the sheet (the bed among
+// them, which refuses it while no admission is listed); the road then places it.
+void DropFocus(QWidget* screen) {
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && screen->isAncestorOf(focus)) focus->clearFocus();
 }
 
 }  // namespace
@@ -269,6 +278,7 @@ void TForm38::Button12Click() {
     return;
   }
   progress(80);
+  DropFocus(this);
   emptySheet();
   ComboBox8->setCurrentIndex(0);
   setMode(SheetMode::kArchive);
@@ -288,6 +298,7 @@ void TForm38::Button14Click() {
     progress(-1);
     return;
   }
+  DropFocus(this);
   emptySheet();
   ComboBox8->setCurrentIndex(0);
   setMode(SheetMode::kArchive);

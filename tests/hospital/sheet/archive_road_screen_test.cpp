@@ -473,11 +473,22 @@ TEST_P(ArchiveRoad, ACorrectedTimeIsPricedAsTyped) {
   EXPECT_EQ(conn().scalar("SELECT \"GHABEL\" FROM \"AA2\"").toLongLong(), 43000);
 }
 
-// Leaving the archive (F8, F7, F9) with the focus in one of its fields moves the focus
-// straight to where the Part's road puts it: no field of the sheet behind the archive (the
-// bed, which refuses a sheet without an admission listed) takes it on the way.
-TEST_P(ArchiveRoad, LeavingTheArchiveGivesNoFieldBehindItTheFocus) {
+// Leaving the archive (F8, F7, F9) and coming back to it (F9 of a review or an edit) moves
+// the focus straight to where the road puts it: no field of the sheet takes it on the way
+// (the bed refuses it with an error box while no admission is listed).
+TEST_P(ArchiveRoad, TheRoadsThroughTheArchiveGiveNoFieldOnTheWayTheFocus) {
   const qint64 number = registered("09:00:00", {{101, "5"}});
+  // The widgets that take the focus while a key acts, by name.
+  const auto focusBy = [this](int k) {
+    QStringList took;
+    const QMetaObject::Connection watch =
+        QObject::connect(qApp, &QApplication::focusChanged, [&](QWidget*, QWidget* now) {
+          if (now) took << now->objectName();
+        });
+    key(k);
+    QObject::disconnect(watch);
+    return took;
+  };
   const struct {
     int key;
     SheetMode mode;
@@ -491,24 +502,29 @@ TEST_P(ArchiveRoad, LeavingTheArchiveGivesNoFieldBehindItTheFocus) {
     form->Panel8->MaskEdit2->setFocus(Qt::TabFocusReason);
     key(Qt::Key_Return);
     ASSERT_EQ(focused(), form->Panel8->Edit15);
-    QStringList took;
-    const QMetaObject::Connection watch =
-        QObject::connect(qApp, &QApplication::focusChanged, [&](QWidget*, QWidget* now) {
-          if (now) took << now->objectName();
-        });
-    key(road.key);
-    QObject::disconnect(watch);
+    QStringList took = focusBy(road.key);
     EXPECT_EQ(form->mode(), road.mode);
     EXPECT_EQ(said(), QStringList());
     EXPECT_EQ(took, QStringList{focused()->objectName()});
     if (road.mode != SheetMode::kIdle) {
-      key(Qt::Key_F9);
+      took = focusBy(Qt::Key_F9);
       ASSERT_EQ(form->mode(), SheetMode::kArchive);
+      EXPECT_EQ(said(), QStringList());
+      EXPECT_EQ(took, QStringList{QStringLiteral("Edit15")});
       key(Qt::Key_F9);
     }
     ASSERT_EQ(form->mode(), SheetMode::kIdle);
     EXPECT_EQ(said(), QStringList());
   }
+  // F1 of an edit, from its count field, back to the archive.
+  key(Qt::Key_F5);
+  pick(number);
+  key(Qt::Key_F7);
+  ASSERT_EQ(form->mode(), SheetMode::kEditing);
+  const QStringList took = focusBy(Qt::Key_F1);
+  ASSERT_EQ(form->mode(), SheetMode::kArchive) << said().join('\n').toStdString();
+  EXPECT_EQ(said(), QStringList());
+  EXPECT_EQ(took, QStringList{QStringLiteral("Edit15")});
 }
 
 // A sheet written elsewhere after its load (its patient discharged) is refused at F1 with
