@@ -4,6 +4,7 @@
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -532,6 +533,13 @@ void ArchivePanel::reloadAfterDeletion() {
   });
   updateActionButtons();
   Edit15->setFocus();
+}
+
+void ArchivePanel::hideEvent(QHideEvent* event) {
+  // A window minimised keeps its focus for its return.
+  QWidget* focus = QApplication::focusWidget();
+  if (!event->spontaneous() && focus && isAncestorOf(focus)) focus->clearFocus();
+  QFrame::hideEvent(event);
 }
 
 void ArchivePanel::leave() {

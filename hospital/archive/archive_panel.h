@@ -87,6 +87,11 @@ class ArchivePanel : public QFrame {
   // The filter fields as they stand.
   ArchiveFilter filter() const;
 
+ protected:
+  // The archive going away takes its focus with it: the screen places the focus where its
+  // road goes, and no field of the sheet behind the archive takes it on the way.
+  void hideEvent(QHideEvent* event) override;
+
  private:
   void buildRows();
   void buildList();

@@ -1,6 +1,7 @@
 // The screen's road through the archive of registered sheets: the archive opened from the
 // sheet (F5) and left again (F9), a sheet reviewed (F8), loaded for an edit (F7) and
 // registered again (F1), the way back to the archive (F9), and a sheet deleted (F3).
+#include <QApplication>
 #include <QPointer>
 
 #include "common/core/session.h"
@@ -44,6 +45,14 @@ void GiveHoldBack(QWidget* screen, goods::DocumentEditHold* hold) {
   if (hold) common::Guarded(screen, [&] { hold->release(); });
 }
 
+// The focus let go before the screen changes its state for the archive: a focused key
+// hidden or an area disabled would pass it to the next field of the sheet (the bed among
+// them, which refuses it while no admission is listed); the road then places it.
+void DropFocus(QWidget* screen) {
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && screen->isAncestorOf(focus)) focus->clearFocus();
+}
+
 }  // namespace
 
 void TForm38::buildStoredFields() {
@@ -59,9 +68,17 @@ void TForm38::buildStoredFields() {
   PlaceOver(Edit29, DBEdit183);
   PlaceOver(Edit178, DBEdit322);
   PlaceOver(Edit178, Edit163);
-  // A corrected date gives the sheet its eight digits again.
+  // A corrected date gives the sheet its eight digits again; a corrected date or time
+  // prices the fee at the sheet's own day and hours, so that the payable shown is the one
+  // F1 stores.
   connect(DBEdit68, &QLineEdit::textEdited, this, [this](const QString& date) {
-    if (mode_ == SheetMode::kEditing) Edit154->setText(ScreenDateOf(date).digits);
+    if (mode_ != SheetMode::kEditing) return;
+    Edit154->setText(ScreenDateOf(date).digits);
+    // An edit with every line removed shows no totals.
+    if (Button12->isEnabled()) showTotals();
+  });
+  connect(DBEdit67, &QLineEdit::textEdited, this, [this] {
+    if (mode_ == SheetMode::kEditing && Button12->isEnabled()) showTotals();
   });
 }
 
@@ -261,6 +278,7 @@ void TForm38::Button12Click() {
     return;
   }
   progress(80);
+  DropFocus(this);
   emptySheet();
   ComboBox8->setCurrentIndex(0);
   setMode(SheetMode::kArchive);
@@ -280,6 +298,7 @@ void TForm38::Button14Click() {
     progress(-1);
     return;
   }
+  DropFocus(this);
   emptySheet();
   ComboBox8->setCurrentIndex(0);
   setMode(SheetMode::kArchive);

@@ -129,6 +129,21 @@ class ArchiveRoad : public SheetScreen {
     return out;
   }
 
+  // The technical fee on drugs: 5000 from 08:00 to 20:00, the night's amount given outside
+  // those hours; both items are drugs.
+  void storeFees(const char* night) {
+    using dispensing::header::FeeSetting;
+    dispensing::header::FeeSettings fees;
+    const std::pair<FeeSetting, const char*> values[] = {
+        {FeeSetting::kMEGHDA, "100000"}, {FeeSetting::kKAMTAR, "5000"}, {FeeSetting::kBESHTA, "10000"},
+        {FeeSetting::k1MEGHD, "100000"}, {FeeSetting::k1KAMTA, night},  {FeeSetting::k1BESHT, "10000"},
+        {FeeSetting::kCAHGFN, "1000"},   {FeeSetting::kASSAAT, "8"},    {FeeSetting::kTASAAT, "20:00:00"},
+        {FeeSetting::kDRGSTO, "عادي"},   {FeeSetting::kHAGHT, "0"}};
+    for (const auto& [k, v] : values) fees.set(k, QString::fromUtf8(v));
+    ASSERT_EQ(dispensing::header::StoreFeeSettings(conn(), fees), QString());
+    conn().exec(QStringLiteral("UPDATE \"D\" SET \"GROHKA\" = ?"), {QStringLiteral("دارو")});
+  }
+
   qint64 stay = 0;
 };
 
@@ -417,16 +432,7 @@ TEST_P(ArchiveRoad, NoAndLeavingAnEditChangeNothingAndAHeldSheetIsRefused) {
 // sheet under edit is not one of its patient's other sheets of the day (with a limit of
 // none, counting it would take its fee away and refuse the edit for a changed payable).
 TEST_P(ArchiveRoad, AnEditRegisteredUnchangedKeepsItsFeeAndStock) {
-  using dispensing::header::FeeSetting;
-  dispensing::header::FeeSettings fees;
-  const std::pair<FeeSetting, const char*> values[] = {
-      {FeeSetting::kMEGHDA, "100000"}, {FeeSetting::kKAMTAR, "5000"}, {FeeSetting::kBESHTA, "10000"},
-      {FeeSetting::k1MEGHD, "100000"}, {FeeSetting::k1KAMTA, "5000"}, {FeeSetting::k1BESHT, "10000"},
-      {FeeSetting::kCAHGFN, "1000"},   {FeeSetting::kASSAAT, "8"},    {FeeSetting::kTASAAT, "20:00:00"},
-      {FeeSetting::kDRGSTO, "عادي"},   {FeeSetting::kHAGHT, "0"}};
-  for (const auto& [k, v] : values) fees.set(k, QString::fromUtf8(v));
-  ASSERT_EQ(dispensing::header::StoreFeeSettings(conn(), fees), QString());
-  conn().exec(QStringLiteral("UPDATE \"D\" SET \"GROHKA\" = ?"), {QStringLiteral("دارو")});
+  storeFees("5000");
   const qint64 number = registered("09:00:00", {{101, "3"}});
   ASSERT_EQ(conn().scalar("SELECT \"HAGHFA\" FROM \"AA2\"").toLongLong(), 5000);
 
@@ -443,6 +449,82 @@ TEST_P(ArchiveRoad, AnEditRegisteredUnchangedKeepsItsFeeAndStock) {
   EXPECT_EQ(conn().scalar("SELECT \"VRAISH\" FROM \"AA2\"").toString(), QStringLiteral("ويرايش"));
   EXPECT_EQ(conn().scalar("SELECT \"EDITNO\" FROM \"AA2\"").toInt(), 1);
   EXPECT_EQ(stock(101), "37");
+}
+
+// A time corrected during an edit prices the fee at the sheet's own hours at once: the
+// payable shown is the one F1 stores, without a refusal first.
+TEST_P(ArchiveRoad, ACorrectedTimeIsPricedAsTyped) {
+  storeFees("7000");
+  const qint64 number = registered("09:00:00", {{101, "3"}});
+  key(Qt::Key_F5);
+  pick(number);
+  key(Qt::Key_F7);
+  ASSERT_EQ(form->mode(), SheetMode::kEditing);
+  EXPECT_EQ(form->Panel4->Edit17->text(), "41,000");
+  form->DBEdit67->setFocus(Qt::MouseFocusReason);
+  form->DBEdit67->selectAll();
+  type(QStringLiteral("21:00:00"));
+  // Goods 30000, the night's fee 7000, the price difference 6000.
+  EXPECT_EQ(form->Panel4->Edit17->text(), "43,000");
+  key(Qt::Key_F1);
+  ASSERT_EQ(form->mode(), SheetMode::kArchive) << said().join('\n').toStdString();
+  EXPECT_EQ(conn().scalar("SELECT \"SAATSA\" FROM \"AA2\"").toString(), "21:00:00");
+  EXPECT_EQ(conn().scalar("SELECT \"HAGHFA\" FROM \"AA2\"").toLongLong(), 7000);
+  EXPECT_EQ(conn().scalar("SELECT \"GHABEL\" FROM \"AA2\"").toLongLong(), 43000);
+}
+
+// Leaving the archive (F8, F7, F9) and coming back to it (F9 of a review or an edit) moves
+// the focus straight to where the road puts it: no field of the sheet takes it on the way
+// (the bed refuses it with an error box while no admission is listed).
+TEST_P(ArchiveRoad, TheRoadsThroughTheArchiveGiveNoFieldOnTheWayTheFocus) {
+  const qint64 number = registered("09:00:00", {{101, "5"}});
+  // The widgets that take the focus while a key acts, by name.
+  const auto focusBy = [this](int k) {
+    QStringList took;
+    const QMetaObject::Connection watch =
+        QObject::connect(qApp, &QApplication::focusChanged, [&](QWidget*, QWidget* now) {
+          if (now) took << now->objectName();
+        });
+    key(k);
+    QObject::disconnect(watch);
+    return took;
+  };
+  const struct {
+    int key;
+    SheetMode mode;
+  } roads[] = {{Qt::Key_F8, SheetMode::kReviewing}, {Qt::Key_F7, SheetMode::kEditing}, {Qt::Key_F9, SheetMode::kIdle}};
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.key);
+    key(Qt::Key_F5);
+    ASSERT_EQ(form->mode(), SheetMode::kArchive);
+    pick(number);
+    // Through the filters, as the operator walks them, to the file-number filter.
+    form->Panel8->MaskEdit2->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Return);
+    ASSERT_EQ(focused(), form->Panel8->Edit15);
+    QStringList took = focusBy(road.key);
+    EXPECT_EQ(form->mode(), road.mode);
+    EXPECT_EQ(said(), QStringList());
+    EXPECT_EQ(took, QStringList{focused()->objectName()});
+    if (road.mode != SheetMode::kIdle) {
+      took = focusBy(Qt::Key_F9);
+      ASSERT_EQ(form->mode(), SheetMode::kArchive);
+      EXPECT_EQ(said(), QStringList());
+      EXPECT_EQ(took, QStringList{QStringLiteral("Edit15")});
+      key(Qt::Key_F9);
+    }
+    ASSERT_EQ(form->mode(), SheetMode::kIdle);
+    EXPECT_EQ(said(), QStringList());
+  }
+  // F1 of an edit, from its count field, back to the archive.
+  key(Qt::Key_F5);
+  pick(number);
+  key(Qt::Key_F7);
+  ASSERT_EQ(form->mode(), SheetMode::kEditing);
+  const QStringList took = focusBy(Qt::Key_F1);
+  ASSERT_EQ(form->mode(), SheetMode::kArchive) << said().join('\n').toStdString();
+  EXPECT_EQ(said(), QStringList());
+  EXPECT_EQ(took, QStringList{QStringLiteral("Edit15")});
 }
 
 // A sheet written elsewhere after its load (its patient discharged) is refused at F1 with
