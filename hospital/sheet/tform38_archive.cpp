@@ -1,6 +1,7 @@
 // The screen's road through the archive of registered sheets: the archive opened from the
 // sheet (F5) and left again (F9), a sheet reviewed (F8), loaded for an edit (F7) and
 // registered again (F1), the way back to the archive (F9), and a sheet deleted (F3).
+#include <QApplication>
 #include <QPointer>
 
 #include "common/core/session.h"
@@ -42,6 +43,15 @@ bool TakeHold(QWidget* screen, goods::DocumentEditHold* hold, qint64 number) {
 
 void GiveHoldBack(QWidget* screen, goods::DocumentEditHold* hold) {
   if (hold) common::Guarded(screen, [&] { hold->release(); });
+}
+
+// The screen keeps the keyboard while an area it is leaving hides or is disabled: the
+// focused control would hand the focus along the tab order to the sheet's fields (the bed
+// field refuses it with an error box while no admission is listed).  The handler focuses
+// its own field afterwards.
+void KeepFocusOnScreen(QWidget* screen, QWidget* area) {
+  QWidget* focused = QApplication::focusWidget();
+  if (focused && (focused == area || area->isAncestorOf(focused))) screen->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace
@@ -119,6 +129,7 @@ void TForm38::Button9Click() {
 void TForm38::Button10Click() {
   if (mode_ != SheetMode::kArchive) return;
   Edit178->show();
+  KeepFocusOnScreen(this, Panel8);
   Panel8->leave();
   emptySheet();
   setMode(SheetMode::kIdle);
@@ -150,6 +161,7 @@ void TForm38::Button13Click() {
   stored_ = *sheet;
   fillStoredFields(*stored_);
   ComboBox8->setEditText(stored_->lastLocation);
+  KeepFocusOnScreen(this, Panel8);
   Panel8->hide();
   setMode(SheetMode::kReviewing);
   progress(90);
@@ -222,6 +234,7 @@ void TForm38::Button15Click() {
   // The fee as stored: return and consumables sheets keep it.
   Panel4->MaskEdit12->setText(HeaderAmount(h, "HAGHFA"));
   Edit154->setText(ScreenDateOf(DBEdit68->text()).digits);
+  KeepFocusOnScreen(this, Panel8);
   Panel8->hide();
   setMode(SheetMode::kEditing);
   showTotals();
@@ -261,6 +274,7 @@ void TForm38::Button12Click() {
     return;
   }
   progress(80);
+  KeepFocusOnScreen(this, this);
   emptySheet();
   ComboBox8->setCurrentIndex(0);
   setMode(SheetMode::kArchive);
@@ -280,6 +294,7 @@ void TForm38::Button14Click() {
     progress(-1);
     return;
   }
+  KeepFocusOnScreen(this, this);
   emptySheet();
   ComboBox8->setCurrentIndex(0);
   setMode(SheetMode::kArchive);

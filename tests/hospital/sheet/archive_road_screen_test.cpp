@@ -469,3 +469,32 @@ INSTANTIATE_TEST_SUITE_P(Backends, ArchiveRoad, testsupport::AllBackends(), test
 
 }  // namespace
 }  // namespace hospitaltest
+
+namespace hospitaltest {
+namespace {
+
+// The archive's controls hide under the sheet that F8 and F7 show, and F9 of the archive
+// hides them for good: the keyboard goes where the road says, never along the tab order
+// into the bed field, which refuses an operator entering it while no admission is listed.
+TEST_P(ArchiveRoad, TheArchiveGoesWithoutHandingTheFocusToTheSheetsFields) {
+  const qint64 number = registered("09:00:00", {{101, "3"}});
+  const int errors = common::ErrorBoxesShown();
+  for (const int k : {Qt::Key_F8, Qt::Key_F7}) {
+    key(Qt::Key_F5);
+    pick(number);
+    key(Qt::Key_F6);
+    key(k);
+    ASSERT_EQ(form->mode(), k == Qt::Key_F8 ? SheetMode::kReviewing : SheetMode::kEditing) << k;
+    EXPECT_EQ(common::ErrorBoxesShown(), errors) << k;
+    key(Qt::Key_F9);
+    ASSERT_EQ(form->mode(), SheetMode::kArchive) << k;
+    key(Qt::Key_F6);
+    key(Qt::Key_F9);
+    ASSERT_EQ(form->mode(), SheetMode::kIdle) << k;
+    EXPECT_EQ(common::ErrorBoxesShown(), errors) << k;
+    EXPECT_EQ(focused(), form->Button33) << k;
+  }
+}
+
+}  // namespace
+}  // namespace hospitaltest
