@@ -97,9 +97,11 @@ CoveragePanel::CoveragePanel(ScreenContext context, QWidget* parent) : QFrame(pa
   connect(Button61, &QPushButton::clicked, this, [this] { openRegister(); });
   connect(Button62, &QPushButton::clicked, this, [this] { openEntry(); });
   connect(Button59, &QPushButton::clicked, this, [this] { openReview(); });
+  // The screen takes the keyboard before the panel hides: a focused control hidden with
+  // it would hand the focus along the tab order to the sheet's fields.
   connect(Button63, &QPushButton::clicked, this, [this] {
-    hide();
     if (closed) closed();
+    hide();
   });
   hide();
 }

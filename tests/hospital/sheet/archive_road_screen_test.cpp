@@ -13,6 +13,8 @@
 #include "dispensing/header/core/header_schema.h"
 #include "goods/core/document_edit_hold.h"
 #include "hospital/archive/archive_panel.h"
+#include "hospital/archive/drug_usage_panel.h"
+#include "hospital/lists/coverage_panel.h"
 #include "hospital/lists/core/lists.h"
 #include "hospital/sheet/core/line_entry.h"
 #include "hospital/sheet/core/registration.h"
@@ -493,6 +495,18 @@ TEST_P(ArchiveRoad, TheArchiveGoesWithoutHandingTheFocusToTheSheetsFields) {
     ASSERT_EQ(form->mode(), SheetMode::kIdle) << k;
     EXPECT_EQ(common::ErrorBoxesShown(), errors) << k;
     EXPECT_EQ(focused(), form->Button33) << k;
+  }
+  // The coverage lists (Ins) and the drug lookup (Ctrl+Ins) left by F9: back on the
+  // archive's way back.
+  key(Qt::Key_F5);
+  for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+    key(Qt::Key_Insert, mods);
+    ASSERT_FALSE((mods ? static_cast<QWidget*>(form->Panel38) : form->Panel41)->isHidden());
+    key(Qt::Key_F9);
+    EXPECT_TRUE(form->Panel41->isHidden());
+    EXPECT_TRUE(form->Panel38->isHidden());
+    EXPECT_EQ(focused(), form->Panel8->Button10);
+    EXPECT_EQ(common::ErrorBoxesShown(), errors);
   }
 }
 
