@@ -508,6 +508,17 @@ TEST_P(ArchiveRoad, TheArchiveGoesWithoutHandingTheFocusToTheSheetsFields) {
     EXPECT_EQ(focused(), form->Panel8->Button10);
     EXPECT_EQ(common::ErrorBoxesShown(), errors);
   }
+  // The coverage lists' own lists (the insurers, the entry, the review) left by F9.
+  for (const auto& [k, mods] : std::vector<std::pair<int, Qt::KeyboardModifiers>>{
+           {Qt::Key_Delete, Qt::ControlModifier}, {Qt::Key_F1, Qt::NoModifier}, {Qt::Key_F8, Qt::NoModifier}}) {
+    key(Qt::Key_Insert);
+    key(k, mods);
+    key(Qt::Key_F9);
+    EXPECT_EQ(common::ErrorBoxesShown(), errors) << k;
+    key(Qt::Key_F9);
+    EXPECT_TRUE(form->Panel41->isHidden()) << k;
+    EXPECT_EQ(common::ErrorBoxesShown(), errors) << k;
+  }
 }
 
 }  // namespace
