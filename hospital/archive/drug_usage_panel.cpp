@@ -124,8 +124,10 @@ void DrugUsagePanel::open() {
 void DrugUsagePanel::leave() {
   parts::ClearQuietly({Edit94, Edit93, Edit92, Edit90, MaskEdit4, Edit91});
   ADOQuery24->close();
-  hide();
+  // The screen takes the keyboard before the panel hides: a focused control hidden with
+  // it would hand the focus along the tab order to the sheet's fields.
   if (closed) closed();
+  hide();
 }
 
 }  // namespace hospital

@@ -97,9 +97,11 @@ CoveragePanel::CoveragePanel(ScreenContext context, QWidget* parent) : QFrame(pa
   connect(Button61, &QPushButton::clicked, this, [this] { openRegister(); });
   connect(Button62, &QPushButton::clicked, this, [this] { openEntry(); });
   connect(Button59, &QPushButton::clicked, this, [this] { openReview(); });
+  // The screen takes the keyboard before the panel hides: a focused control hidden with
+  // it would hand the focus along the tab order to the sheet's fields.
   connect(Button63, &QPushButton::clicked, this, [this] {
-    hide();
     if (closed) closed();
+    hide();
   });
   hide();
 }
@@ -242,8 +244,10 @@ void CoveragePanel::closeRegister() {
   if (ADOQuery25->state() == db::Dataset::Edit || ADOQuery25->state() == db::Dataset::Insert) {
     if (!common::Guarded(this, [this] { ADOQuery25->post(); })) ADOQuery25->cancel();
   }
-  Panel43->hide();
+  // The menu takes the keyboard first: a focused control hidden with the list would hand
+  // the focus along the tab order to the sheet's fields.
   Button63->setFocus(Qt::OtherFocusReason);
+  Panel43->hide();
 }
 
 void CoveragePanel::insurerRowChanged() {
@@ -441,6 +445,7 @@ void CoveragePanel::registerItem(bool outOfCoverage) {
 }
 
 void CoveragePanel::closeEntry() {
+  Button63->setFocus(Qt::OtherFocusReason);
   Edit177->clear();
   DBGrid19->hide();
   Panel42->hide();
@@ -595,6 +600,7 @@ void CoveragePanel::deleteRow() {
 }
 
 void CoveragePanel::closeReview() {
+  Button63->setFocus(Qt::OtherFocusReason);
   DBGrid21->hide();
   Panel44->hide();
   Edit108->clear();

@@ -13,6 +13,8 @@
 #include "dispensing/header/core/header_schema.h"
 #include "goods/core/document_edit_hold.h"
 #include "hospital/archive/archive_panel.h"
+#include "hospital/archive/drug_usage_panel.h"
+#include "hospital/lists/coverage_panel.h"
 #include "hospital/lists/core/lists.h"
 #include "hospital/sheet/core/line_entry.h"
 #include "hospital/sheet/core/registration.h"
@@ -548,6 +550,58 @@ TEST_P(ArchiveRoad, AReRegistrationRefusedLeavesTheEditOnTheScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ArchiveRoad, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
+}  // namespace hospitaltest
+
+namespace hospitaltest {
+namespace {
+
+// The archive's controls hide under the sheet that F8 and F7 show, and F9 of the archive
+// hides them for good: the keyboard goes where the road says, never along the tab order
+// into the bed field, which refuses an operator entering it while no admission is listed.
+TEST_P(ArchiveRoad, TheArchiveGoesWithoutHandingTheFocusToTheSheetsFields) {
+  const qint64 number = registered("09:00:00", {{101, "3"}});
+  const int errors = common::ErrorBoxesShown();
+  for (const int k : {Qt::Key_F8, Qt::Key_F7}) {
+    key(Qt::Key_F5);
+    pick(number);
+    key(Qt::Key_F6);
+    key(k);
+    ASSERT_EQ(form->mode(), k == Qt::Key_F8 ? SheetMode::kReviewing : SheetMode::kEditing) << k;
+    EXPECT_EQ(common::ErrorBoxesShown(), errors) << k;
+    key(Qt::Key_F9);
+    ASSERT_EQ(form->mode(), SheetMode::kArchive) << k;
+    key(Qt::Key_F6);
+    key(Qt::Key_F9);
+    ASSERT_EQ(form->mode(), SheetMode::kIdle) << k;
+    EXPECT_EQ(common::ErrorBoxesShown(), errors) << k;
+    EXPECT_EQ(focused(), form->Button33) << k;
+  }
+  // The coverage lists (Ins) and the drug lookup (Ctrl+Ins) left by F9: back on the
+  // archive's way back.
+  key(Qt::Key_F5);
+  for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+    key(Qt::Key_Insert, mods);
+    ASSERT_FALSE((mods ? static_cast<QWidget*>(form->Panel38) : form->Panel41)->isHidden());
+    key(Qt::Key_F9);
+    EXPECT_TRUE(form->Panel41->isHidden());
+    EXPECT_TRUE(form->Panel38->isHidden());
+    EXPECT_EQ(focused(), form->Panel8->Button10);
+    EXPECT_EQ(common::ErrorBoxesShown(), errors);
+  }
+  // The coverage lists' own lists (the insurers, the entry, the review) left by F9.
+  for (const auto& [k, mods] : std::vector<std::pair<int, Qt::KeyboardModifiers>>{
+           {Qt::Key_Delete, Qt::ControlModifier}, {Qt::Key_F1, Qt::NoModifier}, {Qt::Key_F8, Qt::NoModifier}}) {
+    key(Qt::Key_Insert);
+    key(k, mods);
+    key(Qt::Key_F9);
+    EXPECT_EQ(common::ErrorBoxesShown(), errors) << k;
+    key(Qt::Key_F9);
+    EXPECT_TRUE(form->Panel41->isHidden()) << k;
+    EXPECT_EQ(common::ErrorBoxesShown(), errors) << k;
+  }
+}
 
 }  // namespace
 }  // namespace hospitaltest
