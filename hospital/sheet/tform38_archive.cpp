@@ -53,15 +53,6 @@ void DropFocus(QWidget* screen) {
   if (focus && screen->isAncestorOf(focus)) focus->clearFocus();
 }
 
-// The screen keeps the keyboard while an area it is leaving hides or is disabled: the
-// focused control would hand the focus along the tab order to the sheet's fields (the bed
-// field refuses it with an error box while no admission is listed).  The handler focuses
-// its own field afterwards.
-void KeepFocusOnScreen(QWidget* screen, QWidget* area) {
-  QWidget* focused = QApplication::focusWidget();
-  if (focused && (focused == area || area->isAncestorOf(focused))) screen->setFocus(Qt::OtherFocusReason);
-}
-
 }  // namespace
 
 void TForm38::buildStoredFields() {
@@ -145,7 +136,6 @@ void TForm38::Button9Click() {
 void TForm38::Button10Click() {
   if (mode_ != SheetMode::kArchive) return;
   Edit178->show();
-  KeepFocusOnScreen(this, Panel8);
   Panel8->leave();
   emptySheet();
   setMode(SheetMode::kIdle);
@@ -177,7 +167,6 @@ void TForm38::Button13Click() {
   stored_ = *sheet;
   fillStoredFields(*stored_);
   ComboBox8->setEditText(stored_->lastLocation);
-  KeepFocusOnScreen(this, Panel8);
   Panel8->hide();
   setMode(SheetMode::kReviewing);
   progress(90);
@@ -250,7 +239,6 @@ void TForm38::Button15Click() {
   // The fee as stored: return and consumables sheets keep it.
   Panel4->MaskEdit12->setText(HeaderAmount(h, "HAGHFA"));
   Edit154->setText(ScreenDateOf(DBEdit68->text()).digits);
-  KeepFocusOnScreen(this, Panel8);
   Panel8->hide();
   setMode(SheetMode::kEditing);
   showTotals();
