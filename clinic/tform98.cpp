@@ -2,6 +2,7 @@
 #include "clinic/tform98_state.h"
 
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>

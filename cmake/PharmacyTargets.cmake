@@ -6,6 +6,13 @@
 #   is some 280 MB compiled: one per target cost minutes of every build and gigabytes of disk.
 #   Hosts are built like their users (static libraries position-independent, tests as
 #   executables), so the compiler accepts the shared header.
+#
+#   Every compile loads its whole precompiled header (and ccache hashes it), so a header pays
+#   only for what most of its users include anyway.  cmake/pch_*.h list the Qt classes and
+#   standard headers that more than half of their users reach (counted with `g++ -E -H`
+#   over the compile commands), never the project's own headers, which change often.  Whole
+#   Qt modules (<QtCore>, <QtWidgets>) made every compile load 220-320 MB and cost more
+#   than they saved.  Revisit the lists when a kind of source changes what it includes.
 function(pharmacy_precompiled_headers)
   set(stub ${PROJECT_SOURCE_DIR}/cmake/pch_host.cpp)
   add_library(pharmacy_pch_core STATIC ${stub})

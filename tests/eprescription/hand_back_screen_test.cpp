@@ -2,6 +2,7 @@
 // sale type, the serial number, the page, the names and the focus, without a key pressed.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QFileInfo>
 #include <QTemporaryDir>
 

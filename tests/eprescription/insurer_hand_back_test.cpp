@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 
 #include "app/core/app_schema.h"
 #include "common/core/session.h"

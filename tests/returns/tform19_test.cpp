@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTableWidget>
 
 #include "tests/support/list_columns.h"
 #include "tests/support/screen_driver.h"
