@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include "hospital/reports/hospital_viewers.h"
 #include "hospital/sheet/tform38.h"
 
 namespace hospital {
@@ -40,7 +41,10 @@ class LinkClick : public QObject {
 
 void CreateHospitalWindows(db::Connection* conn) { new TForm38(conn); }
 
-void DestroyHospitalWindows() { delete Form38; }
+void DestroyHospitalWindows() {
+  delete Form38;
+  DestroyHospitalViewers();
+}
 
 void WireHospitalLink(QLabel* link, QWidget* mainWindow) {
   link->setCursor(Qt::PointingHandCursor);

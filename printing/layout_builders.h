@@ -53,5 +53,6 @@ void AddClinicLayouts(ReportRegistry& r);    // reception, referrals, equipment,
 void AddLogLayouts(ReportRegistry& r);       // deletion logs and price changes
 void AddEprescriptionLayouts(ReportRegistry& r);  // the social-security and health-insurer prescriptions' forms
 void AddTriageLayouts(ReportRegistry& r);    // the influenza triage's calls, answers and visits
+void AddHospitalLayouts(ReportRegistry& r);  // the hospital screen's reports (folder "A")
 
 }  // namespace printing::layouts

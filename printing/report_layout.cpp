@@ -67,6 +67,7 @@ const ReportRegistry& Reports() {
     layouts::AddEprescriptionLayouts(r);
     layouts::AddLogLayouts(r);
     layouts::AddTriageLayouts(r);
+    layouts::AddHospitalLayouts(r);
     return r;
   }();
   return registry;

@@ -1,6 +1,7 @@
 // The two viewers' request tables, in the order they are tested: the first row whose
 // conditions all hold is the report opened.  The rows name the calling screens'
 // controls and datasets as the screens name them.
+#include "printing/hospital_requests.h"
 #include "printing/triage_requests.h"
 
 namespace printing {
@@ -193,6 +194,88 @@ const RequestTable& TriageViewerRequests() {
           {5, {Checked("Form119.RadioButton1")}, "ANFOLANZA/A5", "Form118.ADOQuery5", {}, {}},
       },
       {}};
+  return table;
+}
+
+// The hospital screen's windows.  "Form38.Edit150" is the code the reports panel sets for
+// its report window; the window empties it after it has chosen.
+const RequestTable& HospitalWardRequestEnglish() {
+  static const RequestTable table{
+      "Form59",
+      {
+          {1, {Checked("Form38.CheckBox7")}, "A/AAA-EN1", "Form38.ADOQuery9", {}, {}},
+          {2, {Checked("Form38.CheckBox6")}, "A/AA-EN1", "Form38.ADOQuery9", {}, {}},
+          {3, {Unchecked("Form38.CheckBox7"), Unchecked("Form38.CheckBox6")}, "A/A-EN1", "Form38.ADOQuery9", {}, {}},
+      },
+      {}};
+  return table;
+}
+
+const RequestTable& HospitalWardRequestPersian() {
+  static const RequestTable table{
+      "Form62",
+      {
+          {1, {Checked("Form38.CheckBox6")}, "A/AA-F1", "Form38.ADOQuery9", {}, {}},
+          {2, {Unchecked("Form38.CheckBox6")}, "A/A-F1", "Form38.ADOQuery9", {}, {}},
+      },
+      {}};
+  return table;
+}
+
+const RequestTable& HospitalSheetPrint() {
+  static const RequestTable table{"Form63", {{1, {Checked("Form38.RadioButton1"), Checked("Form38.RadioButton7")}, "A/B-EN2", "Form38.ADOQuery3", {}, {}}}, {}};
+  return table;
+}
+
+const RequestTable& HospitalSheetTextPrint() {
+  static const RequestTable table{"Form64", {{1, {Checked("Form38.RadioButton1"), Checked("Form38.RadioButton8")}, "A/B-EN3", "Form38.ADOQuery3", {}, {}}}, {}};
+  return table;
+}
+
+const RequestTable& HospitalGoodsLists() {
+  static const RequestTable table{
+      "Form65",
+      {
+          {1, {Checked("Form38.RadioButton12"), Checked("Form38.RadioButton10")}, "A/C-F1", "Form38.ADOQuery9", {}, {}},
+          {2, {Checked("Form38.RadioButton12"), Checked("Form38.RadioButton9")}, "A/C-EN1", "Form38.ADOQuery9", {}, {}},
+          {3, {Checked("Form38.RadioButton11"), Checked("Form38.RadioButton9")}, "A/C-EN2", "Form38.ADOQuery9", {}, {}},
+          {4, {Checked("Form38.RadioButton11"), Checked("Form38.RadioButton10")}, "A/C-F2", "Form38.ADOQuery9", {}, {}},
+      },
+      {}};
+  return table;
+}
+
+const RequestTable& HospitalDocumentReports() {
+  static const RequestTable table{
+      "Form66",
+      {
+          {1, {Checked("Form38.RadioButton16")}, "A/D-EN1", "Form38.ADOQuery9", {}, {}},
+          {2, {Checked("Form38.RadioButton17")}, "A/D-F1", "Form38.ADOQuery9", {}, {}},
+      },
+      {}};
+  return table;
+}
+
+const RequestTable& HospitalReports() {
+  // The bill summary's one row travels as its header ("APRIN5"): no dataset.
+  static const RequestTable table{
+      "Form67",
+      {
+          {1, {Code("Form38.Edit150", "s")}, "A/F-F", "Form38.ADOQuery40", {}, {}},
+          {2, {Code("Form38.Edit150", "R")}, "A/E-F", "", {}, {}},
+          {3, {Code("Form38.Edit150", "Q"), Checked("Form38.RadioButton18")}, "A/G-EN1", "Form38.ADOQuery42", {}, {}},
+          {4, {Code("Form38.Edit150", "Q"), Checked("Form38.RadioButton19")}, "A/G-F1", "Form38.ADOQuery42", {}, {}},
+          {5, {Code("Form38.Edit150", "Y"), Checked("Form38.RadioButton18")}, "A/G-EN2", "Form38.ADOQuery42", {}, {}},
+          {6, {Code("Form38.Edit150", "Y"), Checked("Form38.RadioButton19")}, "A/G-F2", "Form38.ADOQuery42", {}, {}},
+          {7, {Code("Form38.Edit150", "X")}, "A/H-F1", "Form38.ADOQuery45", {}, {}},
+          {8, {Code("Form38.Edit150", "V"), Checked("Form38.RadioButton13")}, "A/I-EN1", "Form38.ADOQuery46", {}, {}},
+          {9, {Code("Form38.Edit150", "V"), Checked("Form38.RadioButton14")}, "A/I-F1", "Form38.ADOQuery46", {}, {}},
+          {10, {Code("Form38.Edit150", "W"), Checked("Form38.RadioButton13")}, "A/J-EN1", "Form38.ADOQuery46", {}, {}},
+          {11, {Code("Form38.Edit150", "W"), Checked("Form38.RadioButton14")}, "A/J-F1", "Form38.ADOQuery46", {}, {}},
+          {12, {Code("Form38.Edit150", "M"), Checked("Form38.RadioButton13")}, "A/K-EN1", "Form38.ADOQuery49", {}, {}},
+          {13, {Code("Form38.Edit150", "M"), Checked("Form38.RadioButton14")}, "A/K-F1", "Form38.ADOQuery49", {}, {}},
+      },
+      {"Form38.Edit150"}};
   return table;
 }
 

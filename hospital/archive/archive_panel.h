@@ -58,6 +58,9 @@ class ArchivePanel : public QFrame {
   void leave();
   // "Button11", "Button15", "Button13", "Button19" enabled by the selected sheet.
   void updateActionButtons();
+  // "Button92" (F11): the amounts payable of the listed sheets summed into "Edit159",
+  // their number into "Edit23", the focus on "Edit159".
+  void Button92Click();
 
   // The buttons the screen's keys press and the screen's actions connect to.
   QPushButton *Button10 = nullptr, *Button13 = nullptr, *Button15 = nullptr, *Button11 = nullptr,

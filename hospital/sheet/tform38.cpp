@@ -19,6 +19,10 @@
 #include "hospital/lists/coverage_panel.h"
 #include "common/db_controls.h"
 #include "hospital/lists/settings_panel.h"
+#include "hospital/archive/year_chart_panel.h"
+#include "hospital/reports/hospital_viewers.h"
+#include "hospital/reports/print_options_panel.h"
+#include "hospital/reports/reports_panel.h"
 #include "hospital/sheet/goods_search_area.h"
 #include "hospital/sheet/line_panel.h"
 #include "hospital/sheet/patient_strip.h"
@@ -105,6 +109,10 @@ void TForm38::buildOverlays() {
   Panel8 = new ArchivePanel(context(), this);
   Panel38 = new DrugUsagePanel(context(), this);
   Panel41 = new CoveragePanel(context(), this);
+  Panel14 = new ReportsPanel(context(), Panel8, this);
+  Panel15 = new YearChartPanel(context(), Panel8, this);
+  Panel16 = new PrintOptionsPanel(this);
+  CreateHospitalViewers(conn_);
   Panel18->closed = [this] { Button33->setFocus(); };
   Panel22->closed = [this] { Button33->setFocus(); };
 
@@ -127,8 +135,13 @@ void TForm38::buildOverlays() {
 void TForm38::placeOverlays() {
   // The quantity edit and the templates lie over the sheet below the kind strip; their
   // areas place them within it.
-  for (QWidget* w : std::initializer_list<QWidget*>{Panel18, Panel22, Panel8, Panel38, Panel41, Panel30})
+  for (QWidget* w : std::initializer_list<QWidget*>{Panel18, Panel22, Panel8, Panel38, Panel41, Panel14, Panel15, Panel30})
     if (w) w->setGeometry(rect());
+  // The print options lie over the sheet's lifecycle buttons.
+  if (Panel16) {
+    const QSize hint = Panel16->sizeHint();
+    Panel16->setGeometry((width() - hint.width()) / 2, height() - hint.height() - 8, hint.width(), hint.height());
+  }
   if (Panel30 && !Panel30->isHidden()) Panel30->raise();
 }
 

@@ -32,6 +32,9 @@ namespace hospital {
 class AdmissionPanel;
 class ArchivePanel;
 class CoveragePanel;
+class PrintOptionsPanel;
+class ReportsPanel;
+class YearChartPanel;
 class DrugUsagePanel;
 class GoodsSearchArea;
 class LinePanel;
@@ -189,6 +192,9 @@ class TForm38 : public QWidget {
   ArchivePanel* Panel8 = nullptr;
   DrugUsagePanel* Panel38 = nullptr;
   CoveragePanel* Panel41 = nullptr;
+  ReportsPanel* Panel14 = nullptr;       // the reports, over the archive
+  YearChartPanel* Panel15 = nullptr;     // the year's chart, over the archive
+  PrintOptionsPanel* Panel16 = nullptr;  // how the sheet is printed
   QFrame* Panel30 = nullptr;  // the busy cover
   QProgressBar* ProgressBar1 = nullptr;
 
@@ -220,6 +226,10 @@ class TForm38 : public QWidget {
   // The archive's road: the stored header's fields and the archive's buttons.
   void buildStoredFields();
   void wireArchive();
+  // "F2 چاپ فاکتور": the sheet on the screen ("Button1") or the reviewed stored sheet
+  // ("Button78") printed or previewed as "Panel16" says.
+  void Button1Click();
+  void Button78Click();
   // The stored header written into the fields that show it.
   void fillStoredFields(const StoredSheet& stored);
   // A review or an edit ended, or the archive opened or left: the sheet's fields emptied,

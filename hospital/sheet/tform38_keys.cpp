@@ -10,6 +10,9 @@
 #include "hospital/lists/coverage_panel.h"
 #include "common/db_controls.h"
 #include "hospital/lists/settings_panel.h"
+#include "hospital/archive/year_chart_panel.h"
+#include "hospital/reports/print_options_panel.h"
+#include "hospital/reports/reports_panel.h"
 #include "hospital/sheet/goods_search_area.h"
 #include "hospital/sheet/quantity_panel.h"
 #include "hospital/sheet/templates_panel.h"
@@ -65,6 +68,20 @@ void TForm38::wireKeys() {
   connect(Panel8->Button56, &QPushButton::clicked, this, [this] { Panel41->open(); });
   Panel38->closed = [this] { Panel8->Button10->setFocus(); };
   Panel41->closed = [this] { Panel8->Button10->setFocus(); };
+  // The reports, the chart and the document total of the archive; the sheet's print.
+  connect(Panel8->Button18, &QPushButton::clicked, this, [this] { Panel14->open(); });
+  connect(Panel8->Button19, &QPushButton::clicked, this, [this] { Panel15->draw(); });
+  connect(Panel8->Button92, &QPushButton::clicked, this, [this] { Panel8->Button92Click(); });
+  Panel14->closed = [this] { Panel8->Button10->setFocus(); };
+  Panel15->closed = [this] { Panel8->Button10->setFocus(); };
+  connect(Button5, &QPushButton::clicked, this, [this] { Panel16->open(); });
+  connect(Button76, &QPushButton::clicked, this, [this] { Panel16->open(); });
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  connect(Button78, &QPushButton::clicked, this, [this] { Button78Click(); });
+  // "چاپ اتوماتيك": the registration prints the sheet after its commit.
+  printAfterRegistration = [this](qint64) {
+    if (Panel16->CheckBox1->isChecked()) Button1Click();
+  };
 }
 
 // The panels the key table asks about and the buttons it presses; the panels and buttons
@@ -75,7 +92,8 @@ ScreenState TForm38::keyState() const {
       Panel1,           Panel18,           Panel18->Panel46,  Panel22,           Panel22->Panel28, Panel59,
       Panel61,          search->Panel54,   DBGrid6,           DBGrid13,          DBGrid16,         Panel8,
       Panel8->DBGrid25, Panel8->DBGrid26,  Panel8->Panel40,   Panel38,           Panel41,          Panel41->Panel42,
-      Panel41->Panel43, Panel41->Panel44,  Panel41->DBGrid19, Panel41->DBGrid21};
+      Panel41->Panel43, Panel41->Panel44,  Panel41->DBGrid19, Panel41->DBGrid21, Panel14,         Panel15,
+      Panel16};
   for (QWidget* p : panels) {
     if (Shown(p)) s.open.insert(p->objectName());
     if (Enabled(p)) s.enabled.insert(p->objectName());
@@ -98,7 +116,10 @@ std::vector<QAbstractButton*> TForm38::keyButtons() const {
           Panel8->Button44, Panel8->Button46, Panel8->Button56, Panel8->Button77, Panel8->Button79, Panel8->Button92,
           Panel38->Button54, Panel41->Button61, Panel41->Button59, Panel41->Button62, Panel41->Button63,
           Panel41->Button64, Panel41->Button65, Panel41->Button57, Panel41->Button60, Panel41->Button67,
-          Panel41->Button66, Panel41->Button68};
+          Panel41->Button66, Panel41->Button68, Panel14->Button75, Panel14->Button81, Panel14->Button80,
+          Panel14->Button82, Panel14->Button83, Panel14->Button86, Panel14->Button87, Panel14->Button88,
+          Panel14->Button85, Panel14->Button84, Panel14->Button89, Panel14->Button90, Panel14->Button91,
+          Panel14->Button17, Panel15->Button20, Panel15->Button21, Panel16->Button23};
 }
 
 void TForm38::pressKey(ScreenKey key) {

@@ -4,6 +4,7 @@
 
 #include "printing/report_layout.h"
 #include "printing/report_request.h"
+#include "printing/hospital_requests.h"
 #include "printing/triage_requests.h"
 
 namespace {
@@ -197,7 +198,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RequestTables, RowsAreNumberedInOrderAndEveryLayoutIsRegistered) {
   QSet<QString> used;
   for (const RequestTable* t : {&printing::GeneralViewerRequests(), &printing::SaleViewerRequests(),
-                                &printing::TriageViewerRequests()}) {
+                                &printing::TriageViewerRequests(), &printing::HospitalWardRequestEnglish(),
+                                &printing::HospitalWardRequestPersian(), &printing::HospitalSheetPrint(),
+                                &printing::HospitalSheetTextPrint(), &printing::HospitalGoodsLists(),
+                                &printing::HospitalDocumentReports(), &printing::HospitalReports()}) {
     for (int i = 0; i < t->rules.size(); ++i) {
       const printing::RequestRule& r = t->rules[i];
       EXPECT_EQ(r.number, i + 1) << t->viewer.toStdString();
@@ -224,7 +228,7 @@ TEST(RequestTables, RowsAreNumberedInOrderAndEveryLayoutIsRegistered) {
                            "C/MGH2-F1", "C/KOGH1-F1", "C/KOGH2-F1", "C/KOGH1KH-F1", "C/KOGH2KH-F1", "C/OTC", "C/NAFT",
                            "C/MOSHTAREK", "C/TK22", "C/printtajvizA5", "C/printtajvizfish", "C/printtahvila4",
                            "C/KprinttajvizA5", "C/Kprinttajvizfish", "P/RESED", "P/RESED1"}));
-  EXPECT_EQ(used.size(), 140);
+  EXPECT_EQ(used.size(), 140 + 26);
 }
 
 TEST(RequestTables, LayoutsAreCompleteAndReadTheirDirection) {

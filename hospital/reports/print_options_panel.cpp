@@ -1,0 +1,46 @@
+#include "hospital/reports/print_options_panel.h"
+
+#include <QHBoxLayout>
+
+#include "common/screen_conventions.h"
+#include "common/screen_parts.h"
+
+namespace hospital {
+
+namespace parts = common::parts;
+using common::Named;
+
+PrintOptionsPanel::PrintOptionsPanel(QWidget* parent) : QFrame(parent) {
+  setObjectName(QStringLiteral("Panel16"));
+  setFrameShape(QFrame::Panel);
+  setAutoFillBackground(true);
+  setLayoutDirection(Qt::RightToLeft);
+  RadioButton1 = Named(new QRadioButton(QStringLiteral("پيش نمايش")), "RadioButton1");
+  RadioButton2 = Named(new QRadioButton(QStringLiteral("چاپ")), "RadioButton2");
+  GroupBox3 = parts::Pair(this, RadioButton1, RadioButton2, QStringLiteral("GroupBox3"));
+  RadioButton2->setChecked(true);
+  RadioButton7 = Named(new QRadioButton(QStringLiteral("گزارش نسخه")), "RadioButton7");
+  RadioButton8 = Named(new QRadioButton(QStringLiteral("گزارش متن نسخه")), "RadioButton8");
+  GroupBox4 = parts::Pair(this, RadioButton7, RadioButton8, QStringLiteral("GroupBox4"));
+  RadioButton7->setChecked(true);
+  CheckBox1 = Named(new QCheckBox(QStringLiteral("چاپ اتوماتيك"), this), "CheckBox1");
+  Button23 = parts::Button(this, QStringLiteral("Button23"), QStringLiteral("F9 بازگشت"));
+  auto* h = new QHBoxLayout(this);
+  for (QWidget* w : std::initializer_list<QWidget*>{GroupBox3, GroupBox4, CheckBox1, Button23}) h->addWidget(w);
+  connect(Button23, &QPushButton::clicked, this, &PrintOptionsPanel::leave);
+  // TODO(print): the panel closes when the focus leaves it.
+  hide();
+}
+
+void PrintOptionsPanel::open() {
+  show();
+  raise();
+  (RadioButton1->isChecked() ? RadioButton1 : RadioButton2)->setFocus();
+}
+
+void PrintOptionsPanel::leave() {
+  hide();
+  if (closed) closed();
+}
+
+}  // namespace hospital
