@@ -9,15 +9,91 @@ namespace printing::layouts {
 namespace {
 
 // ---- The ward's goods request and the sheet print ------------------------------------
+// The request's header repeats the archive's filter; its rows are the listed sheets
+// ("AA2" rows as the archive lists them).
+QVector<LayoutField> wardRequestHeader() {
+  return {F("TARIH1", "ازتاريخ", "From", ValueKind::Date),       F("TARIH2", "تاتاريخ", "To", ValueKind::Date),
+          F("NUMBAK", "بخش / اتاق عمل", "Ward"),                    F("MARJOO", "نوع سند", "Document type"),
+          F("JANEBE", "ليست جانبي", "Side list"),                   F("TNOSKH", "تعداد اسناد", "Sheets", ValueKind::Number),
+          F("OPRATO", "کاربر", "Operator"),                         F("TARIKH", "تاريخ گزارش", "Report date", ValueKind::Date)};
+}
+
+// The sheet's header: the patient, the ward, the date and the totals.
+QVector<LayoutField> sheetHeader() {
+  return {F("NK", "نام خانوادگي بيمار", "Family name"), F("N", "نام بيمار", "Given name"),
+          F("P", "شماره پرونده", "Record no."),         F("RP", "شماره فايل", "File no."),
+          F("NB", "بخش / اتاق عمل", "Ward"),            F("R", "رديف نسخه", "Sheet row", ValueKind::Number),
+          F("TARIKH", "تاريخ", "Date", ValueKind::Date), F("OPRATO", "کاربر", "Operator"),
+          FRials("SAL", "جمع بهاکالا", "Goods total"),   FRials("HAGHFA", "حق فني", "Technical fee"),
+          FRials("SALTOT", "قابل پرداخت", "Payable")};
+}
+
 void AddWardRequestAndSheetLayouts(ReportRegistry& r) {
-  for (const char* id : {"A/A-EN1", "A/AA-EN1", "A/AAA-EN1", "A/A-F1", "A/AA-F1"}) {
+  // Without details: one line per listed sheet.
+  for (const char* id : {"A/A-EN1", "A/A-F1"}) {
     ReportLayout l = Layout(id, "درخواست کالا توسط بخش", "Ward goods request");
     l.headerTables = {"APRIN2"};
+    l.fields = wardRequestHeader();
+    l.columns = {Num("SHOMAR", "شماره نسخه", "Sheet no.", 7), Day("TARIKS", "تاريخ", "Date", 9),
+                 Text("NBKHSH", "بخش / اتاق عمل", "Ward", 14), Text("NK", "نام خانوادگي", "Family name", 14),
+                 Text("N", "نام", "Name", 10),                 Text("P", "شماره پرونده", "Record no.", 9)};
     r.add(l);
   }
-  for (const char* id : {"A/B-EN2", "A/B-EN3"}) {
-    ReportLayout l = Layout(id, "گزارش نسخه", "Sheet");
+  // With details: the sheets of each ward together, each with its patient's stay, bed,
+  // insurer, side list and document type.
+  for (const char* id : {"A/AA-EN1", "A/AA-F1"}) {
+    ReportLayout l = Layout(id, "درخواست کالا توسط بخش (باجزئيات)", "Ward goods request (with details)");
+    l.headerTables = {"APRIN2"};
+    l.fields = wardRequestHeader();
+    l.columns = {Num("SHOMAR", "شماره نسخه", "Sheet no.", 6), Day("TARIKS", "تاريخ", "Date", 8),
+                 Text("SAATSA", "ساعت", "Time", 6),            Text("NK", "نام خانوادگي", "Family name", 11),
+                 Text("N", "نام", "Name", 8),                  Text("P", "شماره پرونده", "Record no.", 7),
+                 Text("T", "تخت", "Bed", 4),                   Text("NB", "بيمه", "Insurer", 9),
+                 Num("RNOSHK", "رديف", "Row", 4),              Text("LEISTJ", "ليست جانبي", "Side list", 7),
+                 Text("MARJOO", "نوع سند", "Type", 6),         Text("TT", "تاريخ ترخيص", "Discharged", 8)};
+    l.groupBy = "NBKHSH";
+    l.landscape = true;
+    r.add(l);
+  }
+  // With amounts: each sheet's goods total, technical fee and payable, summed per ward
+  // and for the request.
+  {
+    ReportLayout l = Layout("A/AAA-EN1", "درخواست کالا توسط بخش (برحسب ريال)", "Ward goods request (amounts)");
+    l.headerTables = {"APRIN2"};
+    l.fields = wardRequestHeader();
+    l.columns = {Num("SHOMAR", "شماره نسخه", "Sheet no.", 7),  Day("TARIKS", "تاريخ", "Date", 9),
+                 Text("NK", "نام خانوادگي", "Family name", 12), Text("P", "شماره پرونده", "Record no.", 8),
+                 Rials("JAMBAH", "جمع بهاکالا", "Goods total", 11), Rials("HAGHFA", "حق فني", "Technical fee", 9),
+                 Rials("GHABEL", "قابل پرداخت", "Payable", 11)};
+    l.groupBy = "NBKHSH";
+    r.add(l);
+  }
+
+  // The sheet's print: its lines with their code, name, count, price, amount and coverage
+  // mark ("گزارش نسخه"), or its text with the names and the dispensing place ("گزارش متن
+  // نسخه").
+  {
+    ReportLayout l = Layout("A/B-EN2", "گزارش نسخه", "Dispensing sheet");
     l.headerTables = {"APRIN1"};
+    l.fields = sheetHeader();
+    l.columns = {Num("RADEF", "رديف", "Row", 4),        Num("COD1", "کد کالا", "Code", 7),
+                 Text("NAME1", "نام کالا", "Name", 18),  Text("FORM", "شکل", "Form", 7),
+                 Text("DOZ", "دوز", "Dose", 6),          Qty("NAMBER", "تعداد", "Count", 6),
+                 Rials("SALE", "بها واحد", "Price", 9, false), Rials("SALTOT", "بهاکل", "Amount", 10),
+                 Text("KHAREJ", "تعهد", "Coverage", 6)};
+    r.add(l);
+  }
+  {
+    ReportLayout l = Layout("A/B-EN3", "گزارش متن نسخه", "Dispensing sheet (text)");
+    l.headerTables = {"APRIN1"};
+    l.fields = sheetHeader();
+    l.columns = {Num("RADEF", "رديف", "Row", 4),           Num("COD1", "کد کالا", "Code", 7),
+                 Text("NAME1", "نام کالا", "Name", 16),     Text("NAME3", "نام فارسي", "Persian name", 14),
+                 Text("FORM", "شکل", "Form", 6),           Text("DOZ", "دوز", "Dose", 6),
+                 Qty("NAMBER", "تعداد", "Count", 6),        Rials("SALE", "بها واحد", "Price", 8, false),
+                 Rials("SALTOT", "بهاکل", "Amount", 9),    Text("KHAREJ", "تعهد", "Coverage", 5),
+                 Text("ANTGAL", "محل تحويل", "Place", 9)};
+    l.landscape = true;
     r.add(l);
   }
 }

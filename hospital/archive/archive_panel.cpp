@@ -270,11 +270,13 @@ void ArchivePanel::buildKeys() {
   DBNavigator1 = common::NavigatorBar(this, "DBNavigator1", common::MoveButtons(this, QStringLiteral("DBNavigator1"), ADOQuery9));
 
   // Esc on the keys: back to review, review to edit (or the reports), edit to delete,
-  // delete to the reports; the drug search back to the way back.
+  // delete to the reports, the reports to the year's chart; the drug search back to the
+  // way back.
   common::OnEsc(Button10, [this] { Button13->setFocus(); });
   common::OnEsc(Button13, [this] { (Button15->isEnabled() ? Button15 : Button18)->setFocus(); });
   common::OnEsc(Button15, [this] { Button11->setFocus(); });
   common::OnEsc(Button11, [this] { Button18->setFocus(); });
+  common::OnEsc(Button18, [this] { Button19->setFocus(); });
   common::OnEsc(Button46, [this] { Button10->setFocus(); });
 
   connect(Button44, &QPushButton::clicked, this, [this] {

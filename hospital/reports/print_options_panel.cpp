@@ -1,5 +1,6 @@
 #include "hospital/reports/print_options_panel.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 
 #include "common/screen_conventions.h"
@@ -28,7 +29,14 @@ PrintOptionsPanel::PrintOptionsPanel(QWidget* parent) : QFrame(parent) {
   auto* h = new QHBoxLayout(this);
   for (QWidget* w : std::initializer_list<QWidget*>{GroupBox3, GroupBox4, CheckBox1, Button23}) h->addWidget(w);
   connect(Button23, &QPushButton::clicked, this, &PrintOptionsPanel::leave);
-  // TODO(print): the panel closes when the focus leaves it.
+  // The focus moving to a control of the screen outside the panel closes it; another
+  // window coming up (a message) leaves it open.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    if (isHidden() || !old || !now || !isAncestorOf(old) || isAncestorOf(now)) return;
+    if (now->window() != window()) return;
+    hide();
+    if (closed) closed();
+  });
   hide();
 }
 
@@ -39,6 +47,7 @@ void PrintOptionsPanel::open() {
 }
 
 void PrintOptionsPanel::leave() {
+  if (isHidden()) return;
   hide();
   if (closed) closed();
 }

@@ -6,10 +6,12 @@
 #include <QVBoxLayout>
 
 #include "common/core/session.h"
+#include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "common/screen_parts.h"
 #include "db/dataset.h"
 #include "hospital/archive/archive_panel.h"
+#include "hospital/reports/core/sheet_prints.h"
 #include "printing/report_viewer.h"
 
 namespace hospital {
@@ -176,6 +178,10 @@ void ReportsPanel::build() {
   v->addWidget(Button17);
   v->addStretch(1);
 
+  // Enter moves from each from-date to its to-date; the to-dates have no move.
+  common::OnEnter(MaskEdit10, [this] { MaskEdit11->setFocus(Qt::OtherFocusReason); }, [] { return true; });
+  common::OnEnter(MaskEdit15, [this] { MaskEdit16->setFocus(Qt::OtherFocusReason); }, [] { return true; });
+
   Edit150 = Named(new QLineEdit(this), "Edit150");
   Edit114 = Named(new QLineEdit(this), "Edit114");
   Edit150->hide();
@@ -198,13 +204,46 @@ void ReportsPanel::build() {
 }
 
 void ReportsPanel::open() {
-  // TODO(panel): the kind rule and the technical-fee sum.
   Edit150->clear();
   Panel13->show();
   if (parentWidget()) setGeometry(parentWidget()->rect());
   show();
   raise();
+  for (QPushButton* b : {Button80, Button83, Button81, Button82}) b->setEnabled(true);
+
+  // The technical fees of the listed sheets, in list order; the walk ends on the last
+  // listed sheet, which the reports of the selected sheet then read.
+  std::vector<reports::ListedFee> fees;
+  db::Dataset* list = archive_ ? archive_->ADOQuery9 : nullptr;
+  const bool read = !list || common::Guarded(this, [&] {
+    if (!list->isOpen()) return;
+    const int count = list->recordCount();
+    const int fee = list->fieldIndex(QStringLiteral("HAGHFA"));
+    const int number = list->fieldIndex(QStringLiteral("SHOMAR"));
+    fees.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i)
+      fees.push_back({number >= 0 ? list->valueAt(i, number) : QVariant(i + 1),
+                      fee >= 0 ? list->valueAt(i, fee) : QVariant()});
+    if (count > 0) list->last();
+  });
+
+  // A patient's prescription ("A") has no operating-room list and no sheets report; any
+  // other kind, and an empty list, no patient goods list and no prescriptions report.
+  const auto selected = archive_ ? archive_->selected() : std::nullopt;
+  const bool prescription =
+      selected && selected->row.value(QStringLiteral("BB")).toString().trimmed() == QLatin1String("A");
+  if (prescription) {
+    Button80->setEnabled(false);
+    Button83->setEnabled(false);
+  } else {
+    Button81->setEnabled(false);
+    Button82->setEnabled(false);
+  }
+
+  const reports::FeeSum sum = reports::SumTechnicalFees(fees);
+  Edit114->setText(QString::number(read ? sum.total : 0));
   Button75->setFocus();
+  if (read && !sum.ok()) common::ShowMessage(this, sum.error);
 }
 
 void ReportsPanel::leave() {
@@ -226,7 +265,13 @@ printing::ReportRequest ReportsPanel::request() const {
 }
 
 void ReportsPanel::present(printing::ReportViewer* viewer, const printing::ReportRequest& request) {
-  if (viewer) viewer->showReport(request);
+  if (!viewer) return;
+  printing::ReportRequest r = request;
+  // The report window of the codes reads its choice from "Edit150"; it is emptied once the
+  // window has chosen, whether the report opened or not.
+  if (!Edit150->text().isEmpty()) r.code(QStringLiteral("Form38.Edit150"), Edit150->text());
+  viewer->showReport(r);
+  Edit150->clear();
 }
 
 }  // namespace hospital

@@ -230,6 +230,8 @@ class TForm38 : public QWidget {
   // ("Button78") printed or previewed as "Panel16" says.
   void Button1Click();
   void Button78Click();
+  // The automatic print ("چاپ اتوماتيك") of a sheet just registered, as stored.
+  void printRegisteredSheet(qint64 number);
   // The stored header written into the fields that show it.
   void fillStoredFields(const StoredSheet& stored);
   // A review or an edit ended, or the archive opened or left: the sheet's fields emptied,

@@ -79,8 +79,8 @@ void TForm38::wireKeys() {
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(Button78, &QPushButton::clicked, this, [this] { Button78Click(); });
   // "چاپ اتوماتيك": the registration prints the sheet after its commit.
-  printAfterRegistration = [this](qint64) {
-    if (Panel16->CheckBox1->isChecked()) Button1Click();
+  printAfterRegistration = [this](qint64 number) {
+    if (Panel16->CheckBox1->isChecked()) printRegisteredSheet(number);
   };
 }
 
