@@ -41,6 +41,8 @@ PrintOptionsPanel::PrintOptionsPanel(QWidget* parent) : QFrame(parent) {
 }
 
 void PrintOptionsPanel::open() {
+  QWidget* focus = QApplication::focusWidget();
+  if (!isAncestorOf(focus)) before_ = focus;
   show();
   raise();
   (RadioButton1->isChecked() ? RadioButton1 : RadioButton2)->setFocus();
@@ -48,7 +50,10 @@ void PrintOptionsPanel::open() {
 
 void PrintOptionsPanel::leave() {
   if (isHidden()) return;
+  // The focus goes with the panel rather than on to the next field of the sheet.
+  if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) focus->clearFocus();
   hide();
+  if (before_ && before_->isVisible() && before_->isEnabled()) before_->setFocus(Qt::OtherFocusReason);
   if (closed) closed();
 }
 

@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <functional>
@@ -17,7 +18,8 @@ class PrintOptionsPanel : public QFrame {
  public:
   explicit PrintOptionsPanel(QWidget* parent);
 
-  // "Button5", "Button76": the panel shown, the focus on its first choice.
+  // "Button5", "Button76": the panel shown, the focus on its first choice; "Button23"
+  // gives the focus back where it was.
   void open();
   // Called when the panel closed.
   std::function<void()> closed;
@@ -32,6 +34,8 @@ class PrintOptionsPanel : public QFrame {
 
  private:
   void leave();
+
+  QPointer<QWidget> before_;  // where the focus was when the panel opened
 };
 
 }  // namespace hospital

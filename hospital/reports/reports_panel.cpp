@@ -1,5 +1,6 @@
 #include "hospital/reports/reports_panel.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -247,6 +248,9 @@ void ReportsPanel::open() {
 }
 
 void ReportsPanel::leave() {
+  // The focus goes with the panel: a hidden key would pass it on to the next field of the
+  // sheet behind the archive (the bed among them, which refuses it); "closed" places it.
+  if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) focus->clearFocus();
   Panel13->hide();
   hide();
   for (QPushButton* b : {Button80, Button83, Button81, Button82}) b->setEnabled(true);

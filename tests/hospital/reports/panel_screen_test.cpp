@@ -242,6 +242,25 @@ TEST_P(ReportsPanelScreen, WardRequestWindowByLanguageAndBoxes) {
   }
 }
 
+// The code window is given the code in "Edit150" with the request, and "Edit150" is empty
+// after the show, whether the report opened or not.
+TEST_P(ReportsPanelScreen, PresentHandsTheCodeAndEmptiesIt) {
+  openArchive();
+  openPanel();
+  QStringList failures;
+  Form67->setMessageHandler([&](const QString& m) { failures << m; });
+  panel()->Edit150->setText(QStringLiteral("zz"));
+  panel()->present(Form67, panel()->request());
+  EXPECT_TRUE(panel()->Edit150->text().isEmpty());
+  ASSERT_EQ(failures.size(), 1);
+  EXPECT_TRUE(failures[0].contains(QStringLiteral("zz"))) << failures[0].toStdString();
+  // No code: the window is asked for none.
+  panel()->present(Form67, panel()->request());
+  ASSERT_EQ(failures.size(), 2);
+  EXPECT_FALSE(failures[1].contains(QStringLiteral("zz")));
+  Form67->setMessageHandler({});
+}
+
 // Every report key of the panel leaves the price log, the print options and the settings
 // as they were and makes no table.
 TEST_P(ReportsPanelScreen, NoReportKeyWritesOrMakesATable) {

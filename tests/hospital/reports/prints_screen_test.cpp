@@ -174,6 +174,16 @@ TEST_P(SheetPrintScreen, PreviewShowsTheSheetWithTheScreensHeader) {
 
 // The options panel closes when the focus leaves it and keeps its choices.
 TEST_P(SheetPrintScreen, OptionsPanelClosesWhenTheFocusLeavesAndKeepsItsChoices) {
+  // F9 gives the focus back where F4 found it.
+  form->Edit29->setFocus(Qt::OtherFocusReason);
+  key(Qt::Key_F4);
+  ASSERT_FALSE(form->Panel16->isHidden());
+  EXPECT_EQ(focused(), form->Panel16->RadioButton2);
+  form->Panel16->Button23->setFocus();
+  key(Qt::Key_F9);
+  EXPECT_TRUE(form->Panel16->isHidden());
+  EXPECT_EQ(focused(), form->Edit29);
+
   key(Qt::Key_F4);
   ASSERT_FALSE(form->Panel16->isHidden());
   form->Panel16->RadioButton1->click();
