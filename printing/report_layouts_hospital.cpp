@@ -78,7 +78,7 @@ void AddWardRequestAndSheetLayouts(ReportRegistry& r) {
     l.fields = sheetHeader();
     l.columns = {Num("RADEF", "رديف", "Row", 4),        Num("COD1", "کد کالا", "Code", 7),
                  Text("NAME1", "نام کالا", "Name", 18),  Text("FORM", "شکل", "Form", 7),
-                 Text("DOZ", "دوز", "Dose", 6),          Qty("NAMBER", "تعداد", "Count", 6),
+                 Text("DOZ", "دوز", "Dose", 6),          Qty("NAMBER", "تعداد", "Count", 6, false),
                  Rials("SALE", "بها واحد", "Price", 9, false), Rials("SALTOT", "بهاکل", "Amount", 10),
                  Text("KHAREJ", "تعهد", "Coverage", 6)};
     r.add(l);
@@ -90,7 +90,7 @@ void AddWardRequestAndSheetLayouts(ReportRegistry& r) {
     l.columns = {Num("RADEF", "رديف", "Row", 4),           Num("COD1", "کد کالا", "Code", 7),
                  Text("NAME1", "نام کالا", "Name", 16),     Text("NAME3", "نام فارسي", "Persian name", 14),
                  Text("FORM", "شکل", "Form", 6),           Text("DOZ", "دوز", "Dose", 6),
-                 Qty("NAMBER", "تعداد", "Count", 6),        Rials("SALE", "بها واحد", "Price", 8, false),
+                 Qty("NAMBER", "تعداد", "Count", 6, false),        Rials("SALE", "بها واحد", "Price", 8, false),
                  Rials("SALTOT", "بهاکل", "Amount", 9),    Text("KHAREJ", "تعهد", "Coverage", 5),
                  Text("ANTGAL", "محل تحويل", "Place", 9)};
     l.landscape = true;
