@@ -115,15 +115,53 @@ void AddListLayouts(ReportRegistry& r) {
 // ---- The bill summary and the discharged patients ------------------------------------
 void AddBillLayouts(ReportRegistry& r) {
   {
+    // One page: the patient and the first sheet ("APRIN6"), then the summary row
+    // ("APRIN5"): the sheets counted and summed by group, the total cost, the amounts out
+    // of the coverage, the drug cost and its words.
     ReportLayout l = Layout("A/E-F", "خلاصه صورت حساب بيمار", "Bill summary");
-    l.headerTables = {"APRIN5"};
-    l.fields = {F("TOTAL", "هزينه کل بيمار", "Total cost", ValueKind::Money)};
+    l.headerTables = {"APRIN5", "APRIN6"};
+    l.fields = {F("P", "شماره پرونده", "Record No.", ValueKind::Text, "APRIN6"),
+                F("NK", "نام خانوادگي بيمار", "Family name", ValueKind::Text, "APRIN6"),
+                F("N", "نام بيمار", "Given name", ValueKind::Text, "APRIN6"),
+                F("COD", "کد کامپيوتر", "Stay", ValueKind::Number, "APRIN6"),
+                F("COD", "کد کامپيوتر آخرين نسخه", "Stay of the last sheet", ValueKind::Number),
+                F("NBKHSH", "بخش", "Ward", ValueKind::Text, "APRIN6"),
+                F("TARIKS", "تاريخ اولين نسخه", "First sheet", ValueKind::Date, "APRIN6"),
+                F("SAATAS", "ساعت اولين نسخه", "Time", ValueKind::Text, "APRIN6"),
+                F("TARIKG", "تاريخ گزارش", "Printed", ValueKind::Date, "APRIN6"),
+                F("TADY", "تعداد نسخه هاي بستري", "Inpatient prescriptions", ValueKind::Number),
+                FRials("BHAGHF", "حق فني نسخه هاي بستري", "Their technical fees"),
+                FRials("BNOS", "بهاء کالاي نسخه هاي بستري", "Their goods"),
+                FRials("BTNOS", "مبلغ نسخه هاي بستري", "Their amounts"),
+                F("TAMAL", "تعداد برگه هاي اتاق عمل", "Operating-room sheets", ValueKind::Number),
+                FRials("BTAREF", "حق فني برگه هاي اتاق عمل", "Their technical fees"),
+                FRials("BOTAGH", "بهاء کالاي برگه هاي اتاق عمل", "Their goods"),
+                FRials("BTOTAG", "مبلغ برگه هاي اتاق عمل", "Their amounts"),
+                F("TMARJO", "تعداد نسخه هاي مرجوعي", "Return sheets", ValueKind::Number),
+                FRials("BTMARJ", "مبلغ نسخه هاي مرجوعي", "Their amounts"),
+                F("TTAK", "تعداد نسخه هاي تک نسخه اي", "Single prescriptions", ValueKind::Number),
+                FRials("BTAK", "مبلغ نسخه هاي تک نسخه اي", "Their amounts"),
+                FRials("TOTAL", "هزينه کل بيمار", "Total cost"),
+                FRials("BKHARE", "خارج از تعهد بيمه", "Outside the coverage"),
+                FRials("BHZEND", "مبلغ هزينه دارو", "Drug cost"),
+                F("BHZENF", "مبلغ به حروف", "In words")};
     l.rows = RowSource::None;
     r.add(l);
   }
   {
     ReportLayout l = Layout("A/F-F", "اسامي بيماران ترخيص شده", "Discharged patients");
     l.headerTables = {"APRIN7"};
+    l.fields = {F("TARHK1", "از تاريخ", "From", ValueKind::Date), F("TARHK2", "تا تاريخ", "To", ValueKind::Date),
+                F("TARHKG", "تاريخ گزارش", "Printed", ValueKind::Date)};
+    l.columns = {Text("R", "شماره فايل", "File", 4),          Num("COD", "کد کامپيوتر", "Stay", 4),
+                 Text("NK", "نام خانوادگي بيمار", "Family name", 9), Text("N", "نام بيمار", "Given name", 7),
+                 Text("P", "شماره پرونده", "Record", 5),        Text("T", "شماره تخت", "Bed", 3),
+                 Text("PZ", "نام پزشک", "Physician", 8),        Text("NB", "نام بيمه", "Insurer", 7),
+                 Day("TB", "تاريخ بستري", "Admitted", 6),       Text("SB", "ساعت بستري", "At", 5),
+                 Text("B", "نام بخش", "Ward", 7),               Day("TT", "تاريخ ترخيص", "Discharged", 6),
+                 Text("ST", "ساعت ترخيص", "At", 5),             Text("NP", "نام اپراتور", "Operator", 7),
+                 Text("STAR", "وضعيت", "State", 3),             Rials("TOTAL", "هزينه کل", "Bill total", 7)};
+    l.landscape = true;
     r.add(l);
   }
 }

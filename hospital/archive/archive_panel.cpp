@@ -398,7 +398,11 @@ void ArchivePanel::runList(std::function<ArchiveStatement(ArchiveOrder)> stateme
   updateActionButtons();
 }
 
-// The listed rows in the order of one column, until the next search.
+std::optional<ArchiveStatement> ArchivePanel::listedStatement() const {
+  if (!listed_ || !ADOQuery9->isOpen()) return std::nullopt;
+  return listed_(order_);
+}
+
 void ArchivePanel::sortBy(ArchiveOrder order) {
   if (!listed_) return;
   order_ = order;

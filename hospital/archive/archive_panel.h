@@ -89,6 +89,12 @@ class ArchivePanel : public QFrame {
 
   // The filter fields as they stand.
   ArchiveFilter filter() const;
+  // The statement of the sheets listed now, in the list's order; none while no list is
+  // open.
+  std::optional<ArchiveStatement> listedStatement() const;
+  // The listed rows in the order of one column (or by date and time), until the next
+  // search.
+  void sortBy(ArchiveOrder order);
 
  protected:
   // The archive going away takes its focus with it: the screen places the focus where its
@@ -105,7 +111,6 @@ class ArchivePanel : public QFrame {
   // Lists the sheets of a statement in the order chosen; the count into "Edit23".  A
   // database error leaves the list closed and empty and the count as it was.
   void runList(std::function<ArchiveStatement(ArchiveOrder)> statement);
-  void sortBy(ArchiveOrder order);
   // "MaskEdit37Exit": the to-date the from-date's, the window the whole day.
   void fromDateLeft();
   void openPicker(common::DBGrid* grid, db::Dataset* list, const QString& sql);
