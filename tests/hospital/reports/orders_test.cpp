@@ -198,6 +198,7 @@ TEST_P(HospitalOrderScreen, F11OpensWithItsHeaderWhenNothingIsShort) {
 TEST_P(HospitalOrderScreen, CtrlF2ShowsBothPassesOrSaysNothingIsShort) {
   const qint64 full = data().goods("DRUG FULL", 9, 5);
   data().used(full, "1403/08/15", "1");
+  const QStringList tablesBefore = conn().database().tables();
   openReports();
   key(Qt::Key_F2, Qt::ControlModifier);
   EXPECT_EQ(testsupport::AnswerMessages(), QStringList{hospital::reports::kNothingToOrder});
@@ -218,6 +219,8 @@ TEST_P(HospitalOrderScreen, CtrlF2ShowsBothPassesOrSaysNothingIsShort) {
   EXPECT_TRUE(cells().contains(QStringLiteral("پخش ب"))) << cells().join(',').toStdString();
   EXPECT_TRUE(headerValues().contains(form->Edit12->text()));
   EXPECT_EQ(form->Panel14->Edit150->text(), "");
+  // The header travels with the request: no staging table is made.
+  EXPECT_EQ(conn().database().tables(), tablesBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, HospitalOrderScreen, testsupport::AllBackends(), testsupport::BackendName);
