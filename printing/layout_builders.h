@@ -45,6 +45,19 @@ inline std::function<bool(const RowView&)> Where(const char* column, const char*
   return [c, v](const RowView& r) { return r.text(c).trimmed() == v; };
 }
 
+// Goods in use below their minimum stock (USABLE "دارد", SUPPLY under a MINTOT given).
+bool BelowMinimum(const RowView& r);
+// A goods request or purchase order: the layout reads the goods table itself and lists
+// the goods rows `goods` keeps, by name, under the order's header, the one row of the
+// handed dataset ("TARIKG", "NBE", "OPRATO").
+ReportLayout OrderLayout(const char* id, const char* titleFa, const char* titleEn,
+                         std::function<bool(const RowView&)> goods);
+// A purchase order with each item's last purchase and its use since: the handed rows
+// grouped by goods code, the header in "APRIN12"; the supplier's and the quantity's
+// columns are the caller's.
+ReportLayout LastPurchaseOrderLayout(const char* id, const char* titleFa, const char* titleEn,
+                                     const LayoutColumn& supplier, const LayoutColumn& used);
+
 void AddDocumentLayouts(ReportRegistry& r);  // purchases, returns, transfers
 void AddGoodsLayouts(ReportRegistry& r);     // stock lists, stock card, turnover, stock-taking
 void AddSalesLayouts(ReportRegistry& r);     // prescriptions, sales reports, insurer reports, attendance

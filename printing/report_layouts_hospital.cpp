@@ -181,12 +181,20 @@ void AddItemisedSalesLayouts(ReportRegistry& r) {
 }
 
 // ---- Store request and purchase orders -----------------------------------------------
+// The store request and the purchase order list every goods item in use below its
+// minimum, whatever its group; the language follows the layout.  The purchase order with
+// the last purchase prints the rows of both passes (the hospital's use, then the counter's
+// sales) of each item under its code, alike.
 void AddOrderLayouts(ReportRegistry& r) {
-  for (const char* id : {"A/I-EN1", "A/I-F1", "A/J-EN1", "A/J-F1", "A/K-EN1", "A/K-F1"}) {
-    ReportLayout l = Layout(id, "گزارش سفارش خريد", "Purchase order");
-    l.headerTables = {"APRIN12"};
-    r.add(l);
-  }
+  for (const char* id : {"A/I-EN1", "A/I-F1"})
+    r.add(OrderLayout(id, "گزارش درخواست کالا از انبار", "Goods request to the store", BelowMinimum));
+  for (const char* id : {"A/J-EN1", "A/J-F1"})
+    r.add(OrderLayout(id, "گزارش سفارش خريد", "Purchase order", BelowMinimum));
+  for (const char* id : {"A/K-EN1", "A/K-F1"})
+    r.add(LastPurchaseOrderLayout(id, "گزارش سفارش خريد با اطلاعات آخرين خريد و مقدار مصرف و فروش",
+                                  "Purchase order with last purchase, use and sales",
+                                  Text("NUMEFR", "فروشنده", "Supplier", 10),
+                                  Qty("NAMBE1", "مقدار مصرف يا فروش", "Used or sold", 8)));
 }
 
 }  // namespace

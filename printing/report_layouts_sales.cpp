@@ -64,23 +64,50 @@ QVector<LayoutColumn> orderColumns() {
           Qty("SUPPLY", "موجودي کل", "Total", 7, false), Qty("MINTOT", "حداقل موجودي کل", "Minimum", 7, false)};
 }
 
-bool belowMinimum(const RowView& r) {
+}  // namespace
+
+bool BelowMinimum(const RowView& r) {
   return r.text("USABLE").trimmed() == QStringLiteral("دارد") && !r.text("MINTOT").trimmed().isEmpty() &&
          r.number("SUPPLY") < r.number("MINTOT");
 }
 
-ReportLayout orderLayout(const char* id, const char* titleFa, const char* titleEn, bool drugs) {
+ReportLayout OrderLayout(const char* id, const char* titleFa, const char* titleEn,
+                         std::function<bool(const RowView&)> goods) {
   ReportLayout l = Layout(id, titleFa, titleEn);
-  l.headerFromData = true;  // the operator's APRIN12 row
+  l.headerFromData = true;  // the order's one header row
   l.fields = {F("TARIKG", "تاريخ", "Date", ValueKind::Date)};
   l.rows = RowSource::Table;
   l.rowsTable = "D";
   l.rowsOrder = {"NAME1"};
   l.columns = orderColumns();
-  l.rowFilter = [drugs](const RowView& r) {
-    return belowMinimum(r) && ((r.text("GROHKA").trimmed() == QStringLiteral("دارو")) == drugs);
-  };
+  l.rowFilter = std::move(goods);
   return l;
+}
+
+ReportLayout LastPurchaseOrderLayout(const char* id, const char* titleFa, const char* titleEn,
+                                     const LayoutColumn& supplier, const LayoutColumn& used) {
+  ReportLayout l = Layout(id, titleFa, titleEn);
+  l.headerTables = {"APRIN12"};
+  l.fields = {F("TARIKG", "تاريخ", "Date", ValueKind::Date)};
+  l.columns = {Num("COD1", "کد کالا", "Code", 8),
+               Day("TARIKH", "تاريخ آخرين خريد", "Last purchase", 9),
+               Qty("NAMBER", "تعداد آخرين خريد", "Quantity bought", 8, false),
+               Rials("BUYUNI", "بهاء خريد واحد", "Unit cost", 9, false),
+               Rials("BUYTOT", "بهاء خريد کل", "Purchase total", 10, false),
+               supplier,
+               used};
+  l.groupBy = "COD1";
+  return l;
+}
+
+namespace {
+
+// The counter's goods request and purchase orders list the drugs (English layouts) or
+// the other goods (Persian layouts) below their minimum.
+ReportLayout orderLayout(const char* id, const char* titleFa, const char* titleEn, bool drugs) {
+  return OrderLayout(id, titleFa, titleEn, [drugs](const RowView& r) {
+    return BelowMinimum(r) && ((r.text("GROHKA").trimmed() == QStringLiteral("دارو")) == drugs);
+  });
 }
 
 }  // namespace
@@ -182,21 +209,10 @@ void AddSalesLayouts(ReportRegistry& r) {
   r.add(orderLayout("C/I-F1", "گزارش درخواست کالا از انبار (آرايشي و تجهيزات)", "Goods request to the store", false));
   r.add(orderLayout("C/J-EN1", "گزارش سفارش خريد", "Purchase order", true));
   r.add(orderLayout("C/J-F1", "گزارش سفارش خريد (آرايشي و تجهيزات)", "Purchase order", false));
-  for (const char* id : {"C/K-EN1", "C/K-F1"}) {
-    ReportLayout l = Layout(id, "گزارش سفارش خريد با اطلاعات آخرين خريد و مقدار مصرف",
-                            "Purchase order with last purchase and consumption");
-    l.headerTables = {"APRIN12"};
-    l.fields = {F("TARIKG", "تاريخ", "Date", ValueKind::Date)};
-    l.columns = {Num("COD1", "کد کالا", "Code", 8),
-                 Day("TARIKH", "تاريخ آخرين خريد", "Last purchase", 9),
-                 Qty("NAMBER", "تعداد آخرين خريد", "Quantity bought", 8, false),
-                 Rials("BUYUNI", "بهاء خريد واحد", "Unit cost", 9, false),
-                 Rials("BUYTOT", "بهاء خريد کل", "Purchase total", 10, false),
-                 Text("NUMEFR", "شماره فاکتور", "Invoice", 10),
-                 Qty("NAMBE1", "مقدار فروش", "Sold", 8)};
-    l.groupBy = "COD1";
-    r.add(l);
-  }
+  for (const char* id : {"C/K-EN1", "C/K-F1"})
+    r.add(LastPurchaseOrderLayout(id, "گزارش سفارش خريد با اطلاعات آخرين خريد و مقدار مصرف",
+                                  "Purchase order with last purchase and consumption",
+                                  Text("NUMEFR", "شماره فاکتور", "Invoice", 10), Qty("NAMBE1", "مقدار فروش", "Sold", 8)));
 
   // Summary reports of the archive list; nothing is staged.
   {

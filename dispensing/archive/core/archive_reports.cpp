@@ -3,6 +3,7 @@
 #include "common/core/money.h"
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
+#include "db/dialect.h"
 #include "db/query.h"
 #include "goods/core/goods_schema.h"
 #include "goods/core/stock_card.h"
@@ -67,9 +68,10 @@ QVariantMap OrderHeader(const ReportStamp& stamp) {
           {QStringLiteral("OPRATO"), stamp.operatorName}};
 }
 
-QString OrderWithConsumptionSql() {
+QString OrderWithConsumptionSql(const QString& linesTable) {
   // One statement: the goods below their minimum, each joined to its last purchase line
-  // and to its sales per day since then (or over the fallback period).
+  // and to its sales per day since then (or over the fallback period).  The table's name
+  // is the caller's constant, never typed text.
   return QStringLiteral(
       "SELECT d.\"COD1\" AS \"COD1\", COALESCE(p.\"NAMBER\", 0) AS \"NAMBER\", "
       "COALESCE(NULLIF(p.\"TARIKH\", ''), '0000/00/00') AS \"TARIKH\", COALESCE(p.\"BUYUNI\", 0) AS \"BUYUNI\", "
@@ -78,11 +80,12 @@ QString OrderWithConsumptionSql() {
       "FROM \"D\" d "
       "LEFT JOIN \"FA2-2\" p ON p.\"PRIMAR\" = (SELECT l.\"PRIMAR\" FROM \"FA2-2\" l WHERE l.\"COD1\" = d.\"COD1\" "
       "ORDER BY l.\"TARIKH\" DESC, l.\"PRIMAR\" DESC LIMIT 1) "
-      "LEFT JOIN \"C22\" s ON s.\"COD1\" = d.\"COD1\" AND s.\"TARIKH\" >= COALESCE(NULLIF(p.\"TARIKH\", ''), :since) "
+      "LEFT JOIN %1 s ON s.\"COD1\" = d.\"COD1\" AND s.\"TARIKH\" >= COALESCE(NULLIF(p.\"TARIKH\", ''), :since) "
       "WHERE d.\"USABLE\" = :usable AND d.\"SUPPLY\" < d.\"MINTOT\" "
       "GROUP BY d.\"COD1\", p.\"PRIMAR\", p.\"NAMBER\", p.\"TARIKH\", p.\"BUYUNI\", p.\"BUYTOT\", p.\"NUMEFR\", "
       "s.\"TARIKH\" "
-      "ORDER BY d.\"COD1\", s.\"TARIKH\"");
+      "ORDER BY d.\"COD1\", s.\"TARIKH\"")
+      .arg(db::Dialect::quote(linesTable));
 }
 
 QVariantMap OrderWithConsumptionValues(const QString& today) {

@@ -59,13 +59,17 @@ QString OrderHeaderSql();
 
 // The purchase order with the last purchase and the consumption since, for the goods in
 // use whose total stock is below their minimum: per goods item and sale day since its
-// last purchase line (by date, the later stored on one date) a row with that purchase
-// ("NAMBER", "TARIKH", "BUYUNI", "BUYTOT", "NUMEFR") and the day's sold quantity
-// "NAMBE1"; an item with no sale day gets one row with "NAMBE1" 0.  An item never
-// purchased shows "0", "0000/00/00", "0", "0", "-" and counts the sales of the
-// kNeverPurchasedDays days up to today.  Binds ":usable" and ":since".
+// last purchase line (by date, the later stored on one date; the day of the purchase
+// counts) a row with that purchase ("NAMBER", "TARIKH", "BUYUNI", "BUYTOT", "NUMEFR"),
+// the day "SALEDAY" and the day's quantity "NAMBE1"; an item with no sale day gets one
+// row with "NAMBE1" 0.  An item never purchased shows "0", "0000/00/00", "0", "0", "-"
+// and counts the sales of the kNeverPurchasedDays days up to today.  The lines counted
+// are those of linesTable, a table of registered lines with "COD1", "NAMBER" and the day
+// "TARIKH" as "yyyy/mm/dd": the counter's sales "C22" or the hospital's sheets "AA22".
+// Binds ":usable" and ":since".
 inline constexpr int kNeverPurchasedDays = 30;
-QString OrderWithConsumptionSql();
+inline const QString kCounterSaleLines = QStringLiteral("C22");
+QString OrderWithConsumptionSql(const QString& linesTable = kCounterSaleLines);
 QVariantMap OrderWithConsumptionValues(const QString& today);
 
 // The yearly chart: the sum of the prescriptions' totals "JAMTOT" month by month of a
