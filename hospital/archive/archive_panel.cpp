@@ -143,7 +143,7 @@ void ArchivePanel::buildRows() {
   MaskEdit2 = FilterField(Panel21, "MaskEdit2");
   Edit23 = parts::ReadOnly(Panel21, QStringLiteral("Edit23"), QString(), true, FieldKind::Latin);
   Button46 = Key(Panel21, "Button46", QStringLiteral("Ctrl+Ins جستجوي نسخه بر اساس نام دارو"));
-  Button92 = Key(Panel21, "Button92", QStringLiteral("F11"));
+  Button92 = Key(Panel21, "Button92", QStringLiteral("F11 جمع مبلغ اسناد"));
   Edit159 = parts::ReadOnly(Panel21, QStringLiteral("Edit159"), QString(), true, FieldKind::Latin);
   Button56 = Key(Panel21, "Button56", QStringLiteral("Ins  خارج از تعهد"));
   auto* h = new QHBoxLayout(Panel21);
