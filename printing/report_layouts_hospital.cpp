@@ -99,15 +99,41 @@ void AddWardRequestAndSheetLayouts(ReportRegistry& r) {
 }
 
 // ---- Goods lists and document reports of the listed sheets ---------------------------
+// The goods lists print the goods on the listed sheets' lines, one row per goods item with
+// its count and amount, under the list's own title ("TITR2") and coverage ("TITR1"); the
+// document reports print the listed sheets themselves.
 void AddListLayouts(ReportRegistry& r) {
   for (const char* id : {"A/C-F1", "A/C-EN1", "A/C-EN2", "A/C-F2"}) {
-    ReportLayout l = Layout(id, "گزارش کالاهاي موجوددرنسخ بيمار", "Goods of the listed sheets");
+    ReportLayout l = Layout(id, "ليست کالاهاي موجود در اسناد", "Goods on the listed sheets");
     l.headerTables = {"APRINT"};
+    l.fields = {F("TITR2", "گزارش", "Report"),
+                F("TITR1", "تعهد", "Coverage"),
+                F("TARIKH", "تاريخ", "Date", ValueKind::Date),
+                F("OPRATO", "اپراتور", "Operator"),
+                F("MARJOO", "نوع سند", "Document type"),
+                F("TNOSKH", "تعداد اسناد", "Sheets listed", ValueKind::Number),
+                FRials("HAGHFA", "جمع حق فني", "Technical fees")};
+    l.columns = {Num("COD1", "کد کالا", "Code", 6),      Text("NAME1", "نام کالا", "Name", 18),
+                 Text("FORM", "شکل", "Form", 7),          Text("DOZ", "دوز", "Dose", 7),
+                 Qty("NAMBER", "تعداد", "Count", 6),      Rials("SALTOT", "مبلغ", "Amount", 9)};
     r.add(l);
   }
   for (const char* id : {"A/D-EN1", "A/D-F1"}) {
-    ReportLayout l = Layout(id, "گزارش نسخه ها", "Listed sheets");
+    ReportLayout l = Layout(id, "گزارش اسناد", "Listed sheets");
     l.headerTables = {"APRIN3"};
+    l.fields = {F("NOESAN", "نوع سند", "Document type"), F("TAKNOS", "گروه سند", "Document group"),
+                F("OPRATO", "اپراتور", "Operator")};
+    l.columns = {Num("SHOMAR", "شماره", "Number", 5),
+                 Day("TARIKS", "تاريخ", "Date", 7),
+                 Text("NK", "نام خانوادگي", "Family name", 10),
+                 Text("N", "نام", "Given name", 7),
+                 Text("P", "شماره پرونده", "Record", 6),
+                 Text("NBKHSH", "بخش / برگه", "Ward / sheet", 10),
+                 Num("RNOSHK", "رديف", "Row", 4),
+                 Rials("JAMBAH", "جمع کل", "Total", 8),
+                 Rials("HAGHFA", "حق فني", "Fee", 7),
+                 Rials("GHABEL", "قابل پرداخت", "Payable", 8)};
+    l.landscape = true;
     r.add(l);
   }
 }

@@ -233,13 +233,15 @@ const RequestTable& HospitalSheetTextPrint() {
 }
 
 const RequestTable& HospitalGoodsLists() {
+  // The goods on the listed sheets' lines ("AA22" of the sheets "ADOQuery9" lists), the
+  // lines within or outside the insurer's coverage as chosen.
   static const RequestTable table{
       "Form65",
       {
-          {1, {Checked("Form38.RadioButton12"), Checked("Form38.RadioButton10")}, "A/C-F1", "Form38.ADOQuery9", {}, {}},
-          {2, {Checked("Form38.RadioButton12"), Checked("Form38.RadioButton9")}, "A/C-EN1", "Form38.ADOQuery9", {}, {}},
-          {3, {Checked("Form38.RadioButton11"), Checked("Form38.RadioButton9")}, "A/C-EN2", "Form38.ADOQuery9", {}, {}},
-          {4, {Checked("Form38.RadioButton11"), Checked("Form38.RadioButton10")}, "A/C-F2", "Form38.ADOQuery9", {}, {}},
+          {1, {Checked("Form38.RadioButton12"), Checked("Form38.RadioButton10")}, "A/C-F1", "Form38.ADOQuery41", {}, {}},
+          {2, {Checked("Form38.RadioButton12"), Checked("Form38.RadioButton9")}, "A/C-EN1", "Form38.ADOQuery41", {}, {}},
+          {3, {Checked("Form38.RadioButton11"), Checked("Form38.RadioButton9")}, "A/C-EN2", "Form38.ADOQuery41", {}, {}},
+          {4, {Checked("Form38.RadioButton11"), Checked("Form38.RadioButton10")}, "A/C-F2", "Form38.ADOQuery41", {}, {}},
       },
       {}};
   return table;

@@ -112,6 +112,7 @@ ArchivePanel::ArchivePanel(ScreenContext context, QWidget* parent) : QFrame(pare
   buildList();
   buildKeys();
   wireFields();
+  wireTotals();
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Panel21);
   layout->addWidget(Panel31);
@@ -124,6 +125,7 @@ ArchivePanel::ArchivePanel(ScreenContext context, QWidget* parent) : QFrame(pare
   bottom->addWidget(parts::Label(this, QStringLiteral(":شماره سند")));
   bottom->addWidget(DBEdit75);
   for (QPushButton* b : {Button10, Button13, Button15, Button11, Button18, Button19}) bottom->addWidget(b);
+  bottom->addWidget(Edit28);
   bottom->addWidget(DBNavigator1);
   bottom->addStretch(1);
   layout->addLayout(bottom);
@@ -141,8 +143,8 @@ void ArchivePanel::buildRows() {
   MaskEdit2 = FilterField(Panel21, "MaskEdit2");
   Edit23 = parts::ReadOnly(Panel21, QStringLiteral("Edit23"), QString(), true, FieldKind::Latin);
   Button46 = Key(Panel21, "Button46", QStringLiteral("Ctrl+Ins جستجوي نسخه بر اساس نام دارو"));
-  Button92 = Key(Panel21, "Button92", QStringLiteral("F11"));
-  Edit159 = parts::ReadOnly(Panel21, QStringLiteral("Edit159"), QString(), false, FieldKind::Latin);
+  Button92 = Key(Panel21, "Button92", QStringLiteral("F11 جمع مبلغ اسناد"));
+  Edit159 = parts::ReadOnly(Panel21, QStringLiteral("Edit159"), QString(), true, FieldKind::Latin);
   Button56 = Key(Panel21, "Button56", QStringLiteral("Ins  خارج از تعهد"));
   auto* h = new QHBoxLayout(Panel21);
   const std::pair<const char*, QWidget*> window[] = {{":ازتاريخ", MaskEdit37},
@@ -267,6 +269,9 @@ void ArchivePanel::buildKeys() {
   Button11 = Key(this, "Button11", QStringLiteral("F3 حذف نسخه"));
   Button18 = Key(this, "Button18", QStringLiteral("F2 گزارش"));
   Button19 = Key(this, "Button19", QStringLiteral("F10 :نمودارسال"));
+  Edit28 = parts::Field(this, QStringLiteral("Edit28"), QColor(), FieldKind::Latin);
+  Edit28->setMaxLength(4);
+  Edit28->setMaximumWidth(Edit28->fontMetrics().horizontalAdvance(QStringLiteral("99999")) + 12);
   DBNavigator1 = common::NavigatorBar(this, "DBNavigator1", common::MoveButtons(this, QStringLiteral("DBNavigator1"), ADOQuery9));
 
   // Esc on the keys: back to review, review to edit (or the reports), edit to delete,

@@ -61,7 +61,6 @@ class ArchivePanel : public QFrame {
   // "Button92" (F11): the amounts payable of the listed sheets summed into "Edit159",
   // their number into "Edit23", the focus on "Edit159".
   void Button92Click();
-
   // The buttons the screen's keys press and the screen's actions connect to.
   QPushButton *Button10 = nullptr, *Button13 = nullptr, *Button15 = nullptr, *Button11 = nullptr,
               *Button18 = nullptr, *Button19 = nullptr, *Button44 = nullptr, *Button46 = nullptr,
@@ -76,6 +75,8 @@ class ArchivePanel : public QFrame {
             *MaskEdit9 = nullptr, *Edit13 = nullptr, *MaskEdit41 = nullptr, *MaskEdit39 = nullptr,
             *MaskEdit40 = nullptr, *MaskEdit37 = nullptr, *MaskEdit38 = nullptr, *MaskEdit14 = nullptr,
             *MaskEdit2 = nullptr, *Edit116 = nullptr, *Edit117 = nullptr, *Edit159 = nullptr;
+  // The year of the chart ("Button19"), four digits; the screen keeps it at its date's year.
+  QLineEdit* Edit28 = nullptr;
   QComboBox *ComboBox10 = nullptr, *ComboBox9 = nullptr, *ComboBox11 = nullptr, *ComboBox14 = nullptr;
   // The pickers of the ward filter and the edit stamp.
   common::DBGrid *DBGrid26 = nullptr, *DBGrid25 = nullptr;
@@ -106,6 +107,8 @@ class ArchivePanel : public QFrame {
   void buildList();
   void buildKeys();
   void wireFields();
+  // Leaving the document total clears it and its count.
+  void wireTotals();
   // The filter search of a change: the list by the fields, in date and time order.
   void filterSearch();
   // Lists the sheets of a statement in the order chosen; the count into "Edit23".  A

@@ -65,6 +65,7 @@ class ReportsPanel : public QFrame {
   db::Dataset *ADOQuery45 = nullptr;  // itemised sales by document
   db::Dataset *ADOQuery46 = nullptr;  // the orders' header row
   db::Dataset *ADOQuery49 = nullptr;  // the purchase order with the last purchase
+  db::Dataset* ADOQuery41 = nullptr;  // the goods on the listed sheets' lines (made at their first list)
 
   // The report buttons' actions (each key presses its button only while it is enabled).
   void Button75Click();  // ward goods request

@@ -107,6 +107,7 @@ void TForm38::buildOverlays() {
   Panel61 = new QuantityPanel(this, this);
   Panel59 = new TemplatesPanel(this, this);
   Panel8 = new ArchivePanel(context(), this);
+  Edit28 = Panel8->Edit28;  // the chart's year beside "Button19", kept at the sheet date's year
   Panel38 = new DrugUsagePanel(context(), this);
   Panel41 = new CoveragePanel(context(), this);
   Panel14 = new ReportsPanel(context(), Panel8, this);

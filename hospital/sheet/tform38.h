@@ -149,7 +149,7 @@ class TForm38 : public QWidget {
   QLineEdit* Edit12 = nullptr;   // the sheet date "yyyy/mm/dd"
   QLineEdit* Edit29 = nullptr;   // the sheet's target: ward, operating room or consumables list
   QLineEdit* Edit154 = nullptr;  // the sheet date's eight digits (hidden)
-  QLineEdit* Edit28 = nullptr;   // the sheet date's year (hidden)
+  QLineEdit* Edit28 = nullptr;   // the sheet date's year: the archive's chart year
   QLineEdit* Edit178 = nullptr;  // the number of the last registered sheet
   // A registered sheet's header on the kind strip: its date, time and operator over
   // "Edit12", "Edit11" and "Edit8" (editable during an edit), its number "DBEdit322" (the

@@ -48,9 +48,6 @@ void TForm38::buildKindStrip(QFrame* base) {
                      common::FieldKind::Persian);
   Edit154 = parts::ReadOnly(Panel2, QStringLiteral("Edit154"), QString(), false, common::FieldKind::Latin);
   Edit154->hide();
-  // The year lives with the archive's filters; until they are here it is a work field.
-  Edit28 = parts::ReadOnly(this, QStringLiteral("Edit28"), QString(), false, common::FieldKind::Latin);
-  Edit28->hide();
   for (QWidget* w : std::initializer_list<QWidget*>{Button50, Button32, Button33, Button30, Button26}) row->addWidget(w);
   row->addStretch(1);
   Edit178 = ShownField(Panel2, QStringLiteral("Edit178"), QStringLiteral("99999999"), false, common::FieldKind::Latin);

@@ -1,0 +1,56 @@
+#include "hospital/reports/core/list_reports.h"
+
+namespace hospital::reports {
+
+QVariantMap GoodsListHeader(const ReportStamp& stamp, const GoodsListChoice& choice) {
+  const bool prescriptions = choice.sheets == ListedSheets::kPrescriptions;
+  QVariantMap h{
+      {QStringLiteral("TARIKH"), stamp.date},
+      {QStringLiteral("OPRATO"), stamp.operatorName},
+      {QStringLiteral("NBE"), stamp.pharmacyName},
+      {QStringLiteral("TNOSKH"), choice.listedCount},
+      {QStringLiteral("HAGHFA"), choice.feeSum},
+      {QStringLiteral("NUMESA"), prescriptions ? QStringLiteral(":تعدادنسخه") : QStringLiteral(":تعدادبرگه")},
+      {QStringLiteral("TITR1"),
+       choice.outsideCoverage ? QStringLiteral("(خارج از تعهد)") : QStringLiteral("(درتعهدبيمه)")},
+      {QStringLiteral("TITR2"), prescriptions ? QStringLiteral("گزارش کالاهاي موجوددرنسخ بيمار")
+                                              : QStringLiteral("گزارش کالاهاي موجوددربرگه هاي اتاق عمل")},
+  };
+  if (prescriptions) h.insert(QStringLiteral("MARJOO"), choice.documentType);
+  return h;
+}
+
+QVariantMap DocumentListHeader(const ReportStamp& stamp, ListedSheets sheets, const QString& documentType,
+                               const QString& documentGroup) {
+  const bool prescriptions = sheets == ListedSheets::kPrescriptions;
+  return {{QStringLiteral("NBE"), stamp.pharmacyName},
+          {QStringLiteral("OPRATO"), stamp.operatorName},
+          {QStringLiteral("NOESAN"), documentType},
+          {QStringLiteral("TAKNOS"), documentGroup.trimmed().isEmpty() ? kEveryDocument : documentGroup},
+          {QStringLiteral("NOEB"), prescriptions ? QStringLiteral(":نام بخش") : QStringLiteral(":نام برگه")},
+          {QStringLiteral("NOER"), prescriptions ? QStringLiteral(":رديف نسخه") : QStringLiteral(":رديف برگه")}};
+}
+
+hospital::ArchiveStatement ListedGoods(const hospital::ArchiveStatement* listed, bool outsideCoverage) {
+  hospital::ArchiveStatement st;
+  // The sheets are those of the listing statement as it stands, its values bound again;
+  // the lines are read through their sheet number's index.
+  const QString sheets = listed ? QStringLiteral("l.\"NUMFA\" IN (SELECT s.\"NUMFA\" FROM (%1) s)").arg(listed->sql)
+                                : QStringLiteral("1 = 0");
+  if (listed) st.values = listed->values;
+  // A line without a mark is within the coverage; marks are compared without blanks.
+  const QString mark = outsideCoverage ? QStringLiteral("COALESCE(TRIM(l.\"KHAREJ\"), '') = :outsideMark")
+                                       : QStringLiteral("COALESCE(TRIM(l.\"KHAREJ\"), '') <> :outsideMark");
+  st.values.append({QStringLiteral(":outsideMark"), kOutsideCoverageMark});
+  // Counts carry at most two decimals: summed as whole hundredths, never in floating point.
+  st.sql = QStringLiteral(
+               "SELECT l.\"COD1\" AS \"COD1\", MAX(TRIM(l.\"NAME1\")) AS \"NAME1\", MAX(l.\"FORM\") AS \"FORM\", "
+               "MAX(l.\"DOZ\") AS \"DOZ\", "
+               "CAST(SUM(CAST(ROUND(l.\"NAMBER\" * 100) AS BIGINT)) AS BIGINT) / 100.0 AS \"NAMBER\", "
+               "CAST(SUM(l.\"SALTOT\") AS BIGINT) AS \"SALTOT\" "
+               "FROM \"AA22\" l WHERE %1 AND %2 GROUP BY l.\"COD1\" ORDER BY 2, 1")
+               .arg(sheets, mark);
+  return st;
+}
+
+}  // namespace hospital::reports
