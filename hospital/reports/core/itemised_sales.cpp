@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "db/dialect.h"
+
 namespace hospital::reports {
 
 using dispensing::archive::ReportPeriod;
@@ -14,8 +16,23 @@ const QString kSlashedDay = QStringLiteral(
     "SUBSTR(\"TARIK1\", 1, 4) || '/' || SUBSTR(\"TARIK1\", 5, 2) || '/' || SUBSTR(\"TARIK1\", 7, 2)");
 // A hospital row is a return when its document type says so; every other row is ordinary.
 const QString kIsReturn = QStringLiteral("CASE WHEN \"MARJOO\" = 'مرجوعي' THEN 1 ELSE 0 END");
-// Quantities carry at most two decimals: summed as whole hundredths, never in floating point.
-const QString kHundredths = QStringLiteral("SUM(CAST(ROUND(\"NAMBER\" * 100) AS BIGINT))");
+// Quantities carry at most two decimals: summed as whole hundredths, never in floating
+// point (a line's hundredths fit 32 bits, which PostgreSQL sums in a 64-bit integer).
+const QString kHundredths = QStringLiteral("SUM(CAST(ROUND(\"NAMBER\" * 100) AS INTEGER))");
+
+// The report's columns over the grouped rows in their order.  The narrow grouped rows are
+// sorted, not the wide report rows: the outer order is the inner one, which PostgreSQL
+// sees and does not sort again.
+QString Ordered(const QStringList& columns, const QString& groups, const QStringList& order) {
+  QStringList inner, outer;
+  for (const QString& o : order) {
+    inner << db::Dialect::quote(o);
+    outer << QStringLiteral("g.") + db::Dialect::quote(o);
+  }
+  return QStringLiteral("SELECT %1 FROM (SELECT * FROM (%2) u ORDER BY %3) g ORDER BY %4")
+      .arg(columns.join(QStringLiteral(", ")), groups, inner.join(QStringLiteral(", ")),
+           outer.join(QStringLiteral(", ")));
+}
 
 QString GoodsSql(bool amounts) {
   // The grouped rows of both sides, then each shaped into its report columns.
@@ -27,7 +44,8 @@ QString GoodsSql(bool amounts) {
       "SELECT 2, 0, 'D', \"COD1\", \"TARIKH\", %3, CAST(SUM(\"SALTOT\") AS BIGINT) FROM \"C22\" "
       "WHERE \"TARIKH\" >= :cfrom AND \"TARIKH\" <= :cto GROUP BY \"COD1\", \"TARIKH\"")
                              .arg(kIsReturn, kSlashedDay, kHundredths);
-  const QString count = QStringLiteral("g.\"Q\" / 100.0");
+  // The exact sum shown as the nearest double of its hundredths, as the quantities are read.
+  const QString count = QStringLiteral("CAST(g.\"Q\" AS DOUBLE PRECISION) / 100");
   const QString ordinary = QStringLiteral("g.\"RET\" = 0");
   const QString ward = QStringLiteral("g.\"SORT\" = 1");
   QStringList c;
@@ -57,8 +75,7 @@ QString GoodsSql(bool amounts) {
   }
   c << QStringLiteral("CAST(:oprato AS VARCHAR(200)) AS \"OPRATO\"") << QStringLiteral("g.\"DAY\" AS \"TARIKH\"")
     << QStringLiteral("g.\"SORT\" AS \"SORT\"");
-  return QStringLiteral("SELECT %1 FROM (%2) g ORDER BY g.\"SORT\", g.\"DAY\", g.\"CODE\", g.\"KIND\", g.\"RET\"")
-      .arg(c.join(QStringLiteral(", ")), groups);
+  return Ordered(c, groups, {"SORT", "DAY", "CODE", "KIND", "RET"});
 }
 
 QString DocumentsSql() {
@@ -97,8 +114,7 @@ QString DocumentsSql() {
     << QStringLiteral("CASE WHEN g.\"RET\" = 1 THEN 'مرجوعي' ELSE 'عادي' END AS \"MARJOO\"")
     << QStringLiteral("CAST(:oprato AS VARCHAR(200)) AS \"OPRATO\"") << QStringLiteral("g.\"DAY\" AS \"TARIKH\"")
     << QStringLiteral("g.\"SORT\" AS \"SORT\"");
-  return QStringLiteral("SELECT %1 FROM (%2) g ORDER BY g.\"SORT\", g.\"DAY\", g.\"KIND\", g.\"RET\"")
-      .arg(c.join(QStringLiteral(", ")), groups);
+  return Ordered(c, groups, {"SORT", "DAY", "KIND", "RET"});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cmath>
 #include <QVariantMap>
 
 #include "common/core/session.h"
@@ -97,8 +98,15 @@ void InsertSales(db::Connection& conn) {
                    {"SALTOT", l.saltot}, {"TARIKH", rxOf(l.numfa).day}, {"TARIK1", Digits(rxOf(l.numfa).day)}});
 }
 
-// A value as a test compares it: "~" for null.
-QString Shown(const QVariant& v) { return v.isNull() ? QStringLiteral("~") : db::Dataset::displayText(v); }
+// A value as a test compares it: "~" for null; a quantity that is not exactly its
+// hundredths (summed in floating point) is marked.
+QString Shown(const QVariant& v) {
+  if (v.isNull()) return QStringLiteral("~");
+  const QString s = db::Dataset::displayText(v);
+  if (v.typeId() == QMetaType::Double && v.toDouble() != std::round(v.toDouble() * 100) / 100.0)
+    return s + QStringLiteral(" (inexact)");
+  return s;
+}
 
 class ItemisedSales : public hospitaltest::SheetDb {
  protected:
