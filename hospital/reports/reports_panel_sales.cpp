@@ -37,19 +37,18 @@ void ItemisedSales(ReportsPanel* panel, ItemisedReport report, db::Dataset* rows
     for (auto it = values.cbegin(); it != values.cend(); ++it) rows->bind(it.key(), it.value());
     rows->open();
   });
-  if (opened) {
-    const dispensing::archive::ReportStamp stamp{common::Session().pharmacyName, operatorKey,
-                                                 ctx.sheetDate ? ctx.sheetDate() : QString()};
-    const QString code = reports::ItemisedSalesCode(report);
-    panel->Edit150->setText(code);
-    printing::ReportRequest r = panel->request();
-    r.code(QStringLiteral("Form38.Edit150"), code)
-        .data(dataName, rows)
-        .header(QStringLiteral("APRIN10"), reports::ItemisedSalesHeader(stamp, period));
-    panel->present(Form67, r);
-    // The window has chosen its layout by the code.
-    panel->Edit150->clear();
-  }
+  if (!opened) return;  // the error box says why
+  const dispensing::archive::ReportStamp stamp{common::Session().pharmacyName, operatorKey,
+                                               ctx.sheetDate ? ctx.sheetDate() : QString()};
+  const QString code = reports::ItemisedSalesCode(report);
+  panel->Edit150->setText(code);
+  printing::ReportRequest r = panel->request();
+  r.code(QStringLiteral("Form38.Edit150"), code)
+      .data(dataName, rows)
+      .header(QStringLiteral("APRIN10"), reports::ItemisedSalesHeader(stamp, period));
+  panel->present(Form67, r);
+  // The window has chosen its layout by the code.
+  panel->Edit150->clear();
   backToFrom();
 }
 
