@@ -8,6 +8,7 @@
 #include <QVariantMap>
 
 #include "common/core/session.h"
+#include "common/message_window.h"
 #include "db/dataset.h"
 #include "db/tables.h"
 #include "dispensing/header/core/header_schema.h"
@@ -289,6 +290,17 @@ TEST_P(ItemisedSalesScreen, AnIncompleteOrReversedPeriodIsRefused) {
       EXPECT_EQ(focused(), panel->MaskEdit15);
     }
   }
+}
+
+// A statement the database refuses is reported in the error box; no report opens.
+TEST_P(ItemisedSalesScreen, ARefusedStatementIsReported) {
+  conn().exec(QStringLiteral("DROP TABLE \"C2\""));
+  period(QStringLiteral("14020501"), QStringLiteral("14020503"));
+  const int boxes = common::ErrorBoxesShown();
+  key(Qt::Key_F8);
+  EXPECT_EQ(common::ErrorBoxesShown(), boxes + 1);
+  EXPECT_FALSE(Form67->isVisible());
+  EXPECT_TRUE(panel->Edit150->text().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ItemisedSalesScreen, testsupport::AllBackends());
