@@ -9,6 +9,7 @@
 
 #include "common/core/money.h"
 #include "db/dataset.h"
+#include "db/query.h"
 #include "hospital/archive/archive_panel.h"
 #include "hospital/reports/core/list_reports.h"
 #include "hospital/reports/hospital_viewers.h"
@@ -201,6 +202,19 @@ class ListReportsScreen : public hospitaltest::SheetScreen {
                    {"NAMBER", QString::fromLatin1(count)}, {"SALTOT", amount}, {"KHAREJ", QString::fromLatin1(mark)},
                    {"BB", "A"}});
   }
+  // The listed sheets made of one kind and the panel opened again over them: the panel
+  // enables the reports of the last listed sheet's kind as it opens.
+  void listAs(const char* kind) {
+    db::Query q(conn(), QStringLiteral("UPDATE \"AA2\" SET \"BB\" = ?"));
+    q.add(QString::fromLatin1(kind)).exec();
+    backToPanel();
+    key(Qt::Key_F9);
+    ASSERT_TRUE(form->Panel14->isHidden());
+    form->Panel8->Edit15->setText(QStringLiteral("5"));
+    form->Panel8->Edit15->setText(QString());
+    key(Qt::Key_F2);
+    ASSERT_FALSE(form->Panel14->isHidden());
+  }
   // The keyboard back on the panel after a report window opened over the screen.
   void backToPanel() {
     QApplication::setActiveWindow(form);
@@ -264,6 +278,7 @@ TEST_P(ListReportsScreen, GoodsListsOfThePrescriptionsCoveredAndOutside) {
 }
 
 TEST_P(ListReportsScreen, OperatingRoomGoodsListLeavesTheDocumentTypeOut) {
+  listAs("B");
   key(Qt::Key_F3);
   ASSERT_EQ(Form65->document().layoutId, QStringLiteral("A/C-EN2"));
   const QHash<QString, QString> f = fields(Form65->document());
@@ -274,6 +289,7 @@ TEST_P(ListReportsScreen, OperatingRoomGoodsListLeavesTheDocumentTypeOut) {
 
 TEST_P(ListReportsScreen, DocumentReportsListTheListedSheets) {
   for (int k : {Qt::Key_F4, Qt::Key_F5}) {
+    if (k == Qt::Key_F5) listAs("B");  // the sheets report is the operating-room sheets'
     backToPanel();
     key(k);
     ASSERT_EQ(Form66->document().layoutId, QStringLiteral("A/D-EN1")) << k;
@@ -284,7 +300,9 @@ TEST_P(ListReportsScreen, DocumentReportsListTheListedSheets) {
   }
   form->Panel14->RadioButton17->click();
   backToPanel();
-  key(Qt::Key_F4);
+  key(Qt::Key_F4);  // not the prescriptions report over operating-room sheets
+  EXPECT_EQ(Form66->document().layoutId, QStringLiteral("A/D-EN1"));
+  key(Qt::Key_F5);
   EXPECT_EQ(Form66->document().layoutId, QStringLiteral("A/D-F1"));
   // Nothing listed: the report lists nothing under its header.
   form->Panel8->Edit15->setText(QStringLiteral("9999"));

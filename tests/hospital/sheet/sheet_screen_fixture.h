@@ -16,6 +16,7 @@
 #include "dispensing/core/dispensing_schema.h"
 #include "goods/core/goods_schema.h"
 #include "hospital/sheet/core/schema.h"
+#include "hospital/reports/hospital_viewers.h"
 #include "hospital/sheet/tform38.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
@@ -44,6 +45,10 @@ class SheetScreen : public testsupport::DatabaseTest {
   }
   void TearDown() override {
     testsupport::DropMessageWindows();
+    // The report windows outlive the screen, as in the program: each test starts with them
+    // closed.
+    for (QWidget* viewer : std::initializer_list<QWidget*>{Form59, Form62, Form63, Form64, Form65, Form66, Form67})
+      if (viewer) viewer->hide();
     delete form;
     form = nullptr;
     common::Session() = saved_;
