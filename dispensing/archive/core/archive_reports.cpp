@@ -68,15 +68,15 @@ QVariantMap OrderHeader(const ReportStamp& stamp) {
           {QStringLiteral("OPRATO"), stamp.operatorName}};
 }
 
-QString OrderWithConsumptionSql(const QString& linesTable) {
+QString OrderWithConsumptionSql(const QString& linesTable, const QString& lineQuantity) {
   // One statement: the goods below their minimum, each joined to its last purchase line
   // and to its sales per day since then (or over the fallback period).  The table's name
-  // is the caller's constant, never typed text.
+  // and the quantity's expression are the caller's constants, never typed text.
   return QStringLiteral(
       "SELECT d.\"COD1\" AS \"COD1\", COALESCE(p.\"NAMBER\", 0) AS \"NAMBER\", "
       "COALESCE(NULLIF(p.\"TARIKH\", ''), '0000/00/00') AS \"TARIKH\", COALESCE(p.\"BUYUNI\", 0) AS \"BUYUNI\", "
       "COALESCE(p.\"BUYTOT\", 0) AS \"BUYTOT\", COALESCE(NULLIF(p.\"NUMEFR\", ''), '-') AS \"NUMEFR\", "
-      "s.\"TARIKH\" AS \"SALEDAY\", COALESCE(SUM(s.\"NAMBER\"), 0) AS \"NAMBE1\" "
+      "s.\"TARIKH\" AS \"SALEDAY\", COALESCE(SUM(%2), 0) AS \"NAMBE1\" "
       "FROM \"D\" d "
       "LEFT JOIN \"FA2-2\" p ON p.\"PRIMAR\" = (SELECT l.\"PRIMAR\" FROM \"FA2-2\" l WHERE l.\"COD1\" = d.\"COD1\" "
       "ORDER BY l.\"TARIKH\" DESC, l.\"PRIMAR\" DESC LIMIT 1) "
@@ -85,7 +85,7 @@ QString OrderWithConsumptionSql(const QString& linesTable) {
       "GROUP BY d.\"COD1\", p.\"PRIMAR\", p.\"NAMBER\", p.\"TARIKH\", p.\"BUYUNI\", p.\"BUYTOT\", p.\"NUMEFR\", "
       "s.\"TARIKH\" "
       "ORDER BY d.\"COD1\", s.\"TARIKH\"")
-      .arg(db::Dialect::quote(linesTable));
+      .arg(db::Dialect::quote(linesTable), lineQuantity);
 }
 
 QVariantMap OrderWithConsumptionValues(const QString& today) {

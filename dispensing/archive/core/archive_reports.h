@@ -65,11 +65,15 @@ QString OrderHeaderSql();
 // row with "NAMBE1" 0.  An item never purchased shows "0", "0000/00/00", "0", "0", "-"
 // and counts the sales of the kNeverPurchasedDays days up to today.  The lines counted
 // are those of linesTable, a table of registered lines with "COD1", "NAMBER" and the day
-// "TARIKH" as "yyyy/mm/dd": the counter's sales "C22" or the hospital's sheets "AA22".
+// "TARIKH" as "yyyy/mm/dd": the counter's sales "C22" or the hospital's sheets "AA22";
+// lineQuantity is a line's quantity over the lines' alias "s" (the stored "NAMBER", or
+// the caller's signed quantity where some lines give goods back).
 // Binds ":usable" and ":since".
 inline constexpr int kNeverPurchasedDays = 30;
 inline const QString kCounterSaleLines = QStringLiteral("C22");
-QString OrderWithConsumptionSql(const QString& linesTable = kCounterSaleLines);
+inline const QString kLineQuantity = QStringLiteral("s.\"NAMBER\"");
+QString OrderWithConsumptionSql(const QString& linesTable = kCounterSaleLines,
+                                const QString& lineQuantity = kLineQuantity);
 QVariantMap OrderWithConsumptionValues(const QString& today);
 
 // The yearly chart: the sum of the prescriptions' totals "JAMTOT" month by month of a

@@ -2,6 +2,14 @@
 
 namespace hospital::reports {
 
+namespace {
+
+// A return sheet's line gives its goods back: it counts against the day's use.
+const QString kSignedSheetQuantity =
+    QStringLiteral("CASE WHEN s.\"MARJOO\" = 'مرجوعي' THEN -s.\"NAMBER\" ELSE s.\"NAMBER\" END");
+
+}  // namespace
+
 QString OrderWithUseSql() {
   using dispensing::archive::OrderWithConsumptionSql;
   // Each pass is the counter's own statement over its lines table, kept whole as a
@@ -13,7 +21,8 @@ QString OrderWithUseSql() {
              "UNION ALL "
              "SELECT 2 AS \"PASS\", c.* FROM (%2) c"
              ") u ORDER BY u.\"COD1\", u.\"PASS\", u.\"SALEDAY\"")
-      .arg(OrderWithConsumptionSql(kHospitalSheetLines), OrderWithConsumptionSql(dispensing::archive::kCounterSaleLines));
+      .arg(OrderWithConsumptionSql(kHospitalSheetLines, kSignedSheetQuantity),
+           OrderWithConsumptionSql(dispensing::archive::kCounterSaleLines));
 }
 
 QVariantMap OrderWithUseValues(const QString& today) {

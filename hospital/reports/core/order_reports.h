@@ -15,7 +15,8 @@ inline const QString kHospitalSheetLines = QStringLiteral("AA22");
 
 // The purchase order with the last purchase and the use since: for every goods item in
 // use below its minimum, the rows of dispensing::archive::OrderWithConsumptionSql over
-// the hospital's sheet lines, then those over the counter's sale lines, with the same
+// the hospital's sheet lines (a return sheet's lines taken off the day's use), then those
+// over the counter's sale lines, with the same
 // columns ("COD1", "NAMBER", "TARIKH", "BUYUNI", "BUYTOT", "NUMEFR", "SALEDAY",
 // "NAMBE1"); no column tells the two apart.  By goods code, each pass by day.  Binds the
 // values of OrderWithUseValues.

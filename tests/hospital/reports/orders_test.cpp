@@ -39,10 +39,11 @@ struct OrderRows {
                                   {"TARIKH", date}, {"NUMEFR", QString::fromUtf8(supplier)}});
   }
   // A registered sheet line as the registration writes its dates.
-  void used(qint64 cod1, const char* date, const char* count) {
+  void used(qint64 cod1, const char* date, const char* count, const char* marjoo = "عادي") {
     static qint64 number = 0;
     db::InsertRow(conn, "AA22", {{"NUMFA", ++number}, {"RADEF", 1}, {"COD1", cod1}, {"NAMBER", count},
-                                 {"TARIKH", date}, {"TARIK1", QString::fromLatin1(date).remove('/')}});
+                                 {"TARIKH", date}, {"TARIK1", QString::fromLatin1(date).remove('/')},
+                                 {"MARJOO", QString::fromUtf8(marjoo)}});
   }
   void sold(qint64 cod1, const char* date, const char* count) {
     static qint64 number = 0;
@@ -93,6 +94,19 @@ TEST_P(HospitalOrderWithUse, EachDayOfUseSinceTheLastPurchaseThenTheCountersSale
   EXPECT_EQ(rows(), QStringList({c + "1403/08/05 1", c + "1403/08/07 3.5", c + "1403/08/12 3",  // hospital
                                  c + "1403/08/06 4"})                                            // counter
                         .join(" | "))
+      << rows().toStdString();
+}
+
+// A return sheet gives goods back to the pharmacy: its lines are taken off the use of
+// their day, never added to it.
+TEST_P(HospitalOrderWithUse, AReturnSheetTakesItsGoodsOffTheDaysUse) {
+  const qint64 x = data().goods("LOW", 1, 5);
+  data().purchase(x, "1403/08/05", "20", 900, "پخش ب");
+  data().used(x, "1403/08/06", "3");
+  data().used(x, "1403/08/06", "1", "مرجوعي");
+  data().used(x, "1403/08/09", "0.5", "مرجوعي");  // a day with a return alone
+  const QString c = QString::number(x) + " 1403/08/05 20 900 18000 " + QStringLiteral("پخش ب ");
+  EXPECT_EQ(rows(), QStringList({c + "1403/08/06 2", c + "1403/08/09 -0.5", c + " 0"}).join(" | "))
       << rows().toStdString();
 }
 
