@@ -1,5 +1,6 @@
 #include "hospital/archive/year_chart_panel.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrinter>
@@ -94,6 +95,9 @@ void YearChartPanel::Button21Click() {
 // "Button20" (F9): the chart hidden, the archive's caption back.
 void YearChartPanel::leave() {
   window()->setWindowTitle(parts::BlankedCaption(kArchiveCaption, 131));
+  // The focus goes with the chart: a hidden key would pass it on to the next field of the
+  // sheet behind the archive (the bed among them, which refuses it); "closed" places it.
+  if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) focus->clearFocus();
   hide();
   if (closed) closed();
 }

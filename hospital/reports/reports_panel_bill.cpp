@@ -34,10 +34,11 @@ void ReportsPanel::Button84Click() {
   });
   if (summary.status == reports::BillSummary::kSeveralPatients) {
     // The sheets of more than one patient: the panel goes and the record number waits to
-    // be typed.
+    // be typed.  The focus goes first: a panel hidden with the focus inside passes it on
+    // to the next field of the sheet behind the archive (the bed, which refuses it).
     Edit150->clear();
-    hide();
     archive_->Edit15->setFocus();
+    hide();
     return;
   }
   const reports::ReportStamp stamp{common::Session().pharmacyName, ctx_.operatorKey(), ctx_.sheetDate()};

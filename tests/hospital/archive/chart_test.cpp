@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QPrinterInfo>
 
+#include "common/message_window.h"
 #include "hospital/archive/archive_panel.h"
 #include "hospital/archive/core/year_chart.h"
 #include "hospital/archive/year_chart_panel.h"
@@ -180,7 +181,11 @@ TEST_P(ChartScreen, F10DrawsTheYearAndF9ClosesIt) {
     form->Panel15->Button20->setFocus();
   }
 
+  // The focus goes with the chart straight to the archive's way back, never passing
+  // through a field of the sheet behind the archive (the bed refuses it with an error).
+  const int errorBoxes = common::ErrorBoxesShown();
   key(Qt::Key_F9);
+  EXPECT_EQ(common::ErrorBoxesShown(), errorBoxes);
   EXPECT_TRUE(form->Panel15->isHidden());
   EXPECT_FALSE(form->Panel8->isHidden());
   EXPECT_EQ(focused(), form->Panel8->Button10);
