@@ -41,6 +41,9 @@ struct LayoutColumn {
   ValueKind kind = ValueKind::Text;
   int width = 10;      // share of the table's width
   bool total = false;  // summed per group and for the whole report
+  // A header column whose value, when the report has one, is the caption instead (the
+  // caller names the column: "نام بخش" or "نام برگه"); a colon around it is dropped.
+  QString captionHeader;
 };
 
 // The paper a layout prints on.

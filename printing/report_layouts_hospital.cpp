@@ -133,6 +133,9 @@ void AddListLayouts(ReportRegistry& r) {
                  Rials("JAMBAH", "جمع کل", "Total", 8),
                  Rials("HAGHFA", "حق فني", "Fee", 7),
                  Rials("GHABEL", "قابل پرداخت", "Payable", 8)};
+    // The ward or sheet name and the row number take the captions the report names.
+    l.columns[5].captionHeader = QStringLiteral("NOEB");
+    l.columns[6].captionHeader = QStringLiteral("NOER");
     l.landscape = true;
     r.add(l);
   }

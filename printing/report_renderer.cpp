@@ -183,6 +183,15 @@ class Builder {
     bottom_ = roll_ ? doc_.pageSize.height() : doc_.pageSize.height() - 16 * kMm;  // room for the page number
     fallbackTitle_ = options.fallbackTitle;
     columns_ = layout.columns;
+    for (LayoutColumn& c : columns_) {
+      if (c.captionHeader.isEmpty()) continue;
+      const LayoutField source{c.captionHeader, {}, {}, ValueKind::Text, {}};
+      QString caption = data_.headerValue(layout_, source).toString().trimmed();
+      while (caption.startsWith(u':')) caption.remove(0, 1);
+      while (caption.endsWith(u':')) caption.chop(1);
+      caption = caption.trimmed();
+      if (!caption.isEmpty()) c.captionFa = c.captionEn = caption;
+    }
     if (columns_.isEmpty() && layout.rows != RowSource::None)
       for (const QString& c : data.columns) columns_.push_back({c, c, c, ValueKind::Text, 10, false});
     // Each column's place in the data, found once rather than by name for every cell.

@@ -42,14 +42,17 @@ hospital::ArchiveStatement ListedGoods(const hospital::ArchiveStatement* listed,
   const QString mark = outsideCoverage ? QStringLiteral("COALESCE(TRIM(l.\"KHAREJ\"), '') = :outsideMark")
                                        : QStringLiteral("COALESCE(TRIM(l.\"KHAREJ\"), '') <> :outsideMark");
   st.values.append({QStringLiteral(":outsideMark"), kOutsideCoverageMark});
+  // A return sheet's lines bring goods back: they are taken off what the listed sheets gave.
+  st.values.append({QStringLiteral(":returnKind"), kReturnSheetKind});
+  const QString sign = QStringLiteral("(CASE WHEN TRIM(l.\"MARJOO\") = :returnKind THEN -1 ELSE 1 END)");
   // Counts carry at most two decimals: summed as whole hundredths, never in floating point.
   st.sql = QStringLiteral(
                "SELECT l.\"COD1\" AS \"COD1\", MAX(TRIM(l.\"NAME1\")) AS \"NAME1\", MAX(l.\"FORM\") AS \"FORM\", "
                "MAX(l.\"DOZ\") AS \"DOZ\", "
-               "CAST(SUM(CAST(ROUND(l.\"NAMBER\" * 100) AS BIGINT)) AS BIGINT) / 100.0 AS \"NAMBER\", "
-               "CAST(SUM(l.\"SALTOT\") AS BIGINT) AS \"SALTOT\" "
+               "CAST(SUM(%3 * CAST(ROUND(l.\"NAMBER\" * 100) AS BIGINT)) AS BIGINT) / 100.0 AS \"NAMBER\", "
+               "CAST(SUM(%3 * l.\"SALTOT\") AS BIGINT) AS \"SALTOT\" "
                "FROM \"AA22\" l WHERE %1 AND %2 GROUP BY l.\"COD1\" ORDER BY 2, 1")
-               .arg(sheets, mark);
+               .arg(sheets, mark, sign);
   return st;
 }
 

@@ -41,10 +41,12 @@ inline const QString kEveryDocument = QStringLiteral("همه اسناد");
 // The goods on the lines ("AA22") of the sheets a listing statement lists, one row per
 // goods item ("COD1", "NAME1", "FORM", "DOZ", "NAMBER" the count summed exactly to the
 // hundredth, "SALTOT" the amount in rials), by name: the lines within the insurer's
-// coverage (their "KHAREJ" is not "K"), or those outside it ("KHAREJ" "K").  Without a
+// coverage (their "KHAREJ" is not "K"), or those outside it ("KHAREJ" "K"); the lines of
+// a return sheet ("MARJOO" "مرجوعي") taken off.  Without a
 // listing statement (nothing listed) the statement lists nothing.  The listing's own
 // bound values go with it.
 hospital::ArchiveStatement ListedGoods(const hospital::ArchiveStatement* listed, bool outsideCoverage);
 inline const QString kOutsideCoverageMark = QStringLiteral("K");
+inline const QString kReturnSheetKind = QStringLiteral("مرجوعي");
 
 }  // namespace hospital::reports

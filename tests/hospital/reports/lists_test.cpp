@@ -124,12 +124,12 @@ class ListedGoods : public hospitaltest::SheetDb {
     line(13, 2, 104, "DIGOXIN", "1", 5000, "K");
   }
   void line(qint64 numfa, int radef, qint64 cod1, const char* name, const char* count, qint64 amount,
-            const char* mark) {
+            const char* mark, const char* kind = "عادي") {
     db::InsertRow(conn(), QStringLiteral("AA22"),
                   {{"NUMFA", numfa}, {"RADEF", radef}, {"COD1", cod1}, {"NAME1", QString::fromLatin1(name)},
                    {"FORM", "TAB"}, {"DOZ", "5MG"}, {"NAMBER", QString::fromLatin1(count)}, {"SALE", 10000},
                    {"SALTOT", amount}, {"KHAREJ", mark ? QVariant(QString::fromLatin1(mark)) : QVariant()},
-                   {"BB", "A"}, {"TARIKH", "1402/05/03"}});
+                   {"BB", "A"}, {"TARIKH", "1402/05/03"}, {"MARJOO", QString::fromUtf8(kind)}});
   }
   // "COD1 NAME1 count-in-hundredths amount" per row.
   QStringList goods(const hospital::ArchiveStatement& st) {
@@ -161,6 +161,16 @@ TEST_P(ListedGoods, CoveredAndOutsideLinesOfTheListedSheetsPerItem) {
   const hospital::ArchiveStatement all = hospital::ArchiveSearch({});
   EXPECT_EQ(goods(hospital::reports::ListedGoods(&all, true)),
             QStringList({"102 BRUFEN 350 28000", "104 DIGOXIN 100 5000"}));
+  // A return sheet listed with them takes its goods off.
+  hospitaltest::InsertArchiveSheet(conn(), {14, "1402/05/05", "10:00:00", "-", "غيرجانبي", "مرجوعي", "رضايي", 4, "3110"});
+  line(14, 1, 101, "AMOXI", "0.25", 2500, "-", "مرجوعي");
+  line(14, 2, 102, "BRUFEN", "0.5", 4000, "K", "مرجوعي");
+  hospital::ArchiveFilter everyType = month;
+  const hospital::ArchiveStatement withReturn = hospital::ArchiveSearch(everyType);
+  ASSERT_EQ(hospital::ListedNumbers(conn(), withReturn), std::vector<qint64>({11, 12, 14}));
+  EXPECT_EQ(goods(hospital::reports::ListedGoods(&withReturn, false)),
+            QStringList({"101 AMOXI 5 500", "103 CEFIX 100 10000"}));
+  EXPECT_EQ(goods(hospital::reports::ListedGoods(&withReturn, true)), QStringList({"102 BRUFEN 300 24000"}));
   // Nothing listed: nothing.
   EXPECT_EQ(goods(hospital::reports::ListedGoods(nullptr, false)), QStringList());
   hospital::ArchiveFilter none;
@@ -296,6 +306,10 @@ TEST_P(ListReportsScreen, DocumentReportsListTheListedSheets) {
     EXPECT_EQ(Form66->document().rowCount, 2) << k;
     const QHash<QString, QString> f = fields(Form66->document());
     EXPECT_EQ(f.value(QStringLiteral("Document group:")), QStringLiteral("همه اسناد")) << k;
+    // The two reports name the list's columns their own way.
+    const QStringList captions = Form66->document().texts(0, printing::ReportText::ColumnHeader);
+    EXPECT_TRUE(captions.contains(k == Qt::Key_F4 ? QStringLiteral("نام بخش") : QStringLiteral("نام برگه"))) << k;
+    EXPECT_TRUE(captions.contains(k == Qt::Key_F4 ? QStringLiteral("رديف نسخه") : QStringLiteral("رديف برگه"))) << k;
     EXPECT_EQ(f.value(QStringLiteral("Document type:")), form->Panel8->Edit116->text()) << k;
   }
   form->Panel14->RadioButton17->click();
