@@ -36,7 +36,7 @@ void ReportsPanel::Button84Click() {
     // The sheets of more than one patient: the panel goes and the record number waits to
     // be typed.
     Edit150->clear();
-    hide();
+    hideDroppingFocus();
     archive_->Edit15->setFocus();
     return;
   }

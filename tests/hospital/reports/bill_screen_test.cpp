@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "common/message_window.h"
 #include "db/dataset.h"
 #include "hospital/archive/archive_panel.h"
 #include "hospital/reports/hospital_viewers.h"
@@ -140,7 +141,9 @@ TEST_P(BillScreen, SheetsOfTwoPatientsCloseThePanel) {
   ASSERT_EQ(listed(), (std::vector<qint64>{31, 40, 30}));
   key(Qt::Key_F2);
   ASSERT_TRUE(form->Panel14->isVisible());
+  const int boxes = common::ErrorBoxesShown();
   key(Qt::Key_F10);
+  EXPECT_EQ(common::ErrorBoxesShown(), boxes) << "the focus leaves the panel for no field of the sheet behind";
   EXPECT_FALSE(form->Panel14->isVisible());
   EXPECT_FALSE(Form67->isVisible());
   EXPECT_EQ(focused(), form->Panel8->Edit15);
