@@ -255,8 +255,8 @@ void ReportsPanel::hideDroppingFocus() {
 }
 
 void ReportsPanel::leave() {
-  Panel13->hide();
   hideDroppingFocus();
+  Panel13->hide();
   for (QPushButton* b : {Button80, Button83, Button81, Button82}) b->setEnabled(true);
   if (closed) closed();
 }
