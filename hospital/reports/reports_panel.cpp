@@ -247,12 +247,16 @@ void ReportsPanel::open() {
   if (read && !sum.ok()) common::ShowMessage(this, sum.error);
 }
 
-void ReportsPanel::leave() {
+void ReportsPanel::hideDroppingFocus() {
   // The focus goes with the panel: a hidden key would pass it on to the next field of the
-  // sheet behind the archive (the bed among them, which refuses it); "closed" places it.
+  // sheet behind the archive (the bed among them, which refuses it); the caller places it.
   if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) focus->clearFocus();
-  Panel13->hide();
   hide();
+}
+
+void ReportsPanel::leave() {
+  hideDroppingFocus();
+  Panel13->hide();
   for (QPushButton* b : {Button80, Button83, Button81, Button82}) b->setEnabled(true);
   if (closed) closed();
 }

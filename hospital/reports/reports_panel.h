@@ -91,6 +91,8 @@ class ReportsPanel : public QFrame {
  private:
   void build();
   void leave();
+  // Hides the panel without handing the focus on to a field behind it.
+  void hideDroppingFocus();
 
   ScreenContext ctx_;
   ArchivePanel* archive_;
