@@ -259,11 +259,15 @@ void AddOrderLayouts(ReportRegistry& r) {
     r.add(OrderLayout(id, "گزارش درخواست کالا از انبار", "Goods request to the store", BelowMinimum));
   for (const char* id : {"A/J-EN1", "A/J-F1"})
     r.add(OrderLayout(id, "گزارش سفارش خريد", "Purchase order", BelowMinimum));
-  for (const char* id : {"A/K-EN1", "A/K-F1"})
-    r.add(LastPurchaseOrderLayout(id, "گزارش سفارش خريد با اطلاعات آخرين خريد و مقدار مصرف و فروش",
-                                  "Purchase order with last purchase, use and sales",
-                                  Text("NUMEFR", "فروشنده", "Supplier", 10),
-                                  Qty("NAMBE1", "مقدار مصرف يا فروش", "Used or sold", 8)));
+  for (const char* id : {"A/K-EN1", "A/K-F1"}) {
+    ReportLayout l = LastPurchaseOrderLayout(id, "گزارش سفارش خريد با اطلاعات آخرين خريد و مقدار مصرف و فروش",
+                                             "Purchase order with last purchase, use and sales",
+                                             Text("NUMEFR", "فروشنده", "Supplier", 10),
+                                             Qty("NAMBE1", "مقدار مصرف يا فروش", "Used or sold", 8));
+    // Each row is one day's use or sales: the day printed before its quantity.
+    l.columns.insert(l.columns.size() - 1, Day("SALEDAY", "روز", "Day", 8));
+    r.add(l);
+  }
 }
 
 }  // namespace

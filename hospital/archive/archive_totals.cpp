@@ -22,6 +22,10 @@ void ArchivePanel::Button92Click() {
   }
   Edit159->setText(QString::number(total.sum));
   Edit23->setText(QString::number(total.count));
+  // The sum walked the list to its end: the last listed sheet is the one selected.
+  common::Guarded(this, [&] {
+    if (ADOQuery9->isOpen()) ADOQuery9->last();
+  });
   Edit159->setFocus();
 }
 

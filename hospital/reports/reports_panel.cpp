@@ -109,6 +109,12 @@ void ReportsPanel::build() {
   Button88 = Key(Panel52, "Button88", QStringLiteral("F8 گزارش تفکيکي فروش کالا برحسب سند"));
   MaskEdit15 = parts::MaskedField(Panel52, QStringLiteral("MaskEdit15"), QStringLiteral("9999/99/99;0; "));
   MaskEdit16 = parts::MaskedField(Panel52, QStringLiteral("MaskEdit16"), QStringLiteral("9999/99/99;0; "));
+  // A date's width, not the strip's.
+  const auto dateWidth = [](QLineEdit* e) {
+    e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("9999/99/999")) + 16);
+  };
+  dateWidth(MaskEdit15);
+  dateWidth(MaskEdit16);
   RadioButton18 = Radio("RadioButton18", QStringLiteral("انگليسي"));
   RadioButton19 = Radio("RadioButton19", QStringLiteral("فارسي"));
   GroupBox9 = parts::Pair(Panel52, RadioButton18, RadioButton19, QStringLiteral("GroupBox9"));
@@ -131,6 +137,8 @@ void ReportsPanel::build() {
   Button85 = Key(Panel51, "Button85", QStringLiteral("Shift+F9 گزارش اسامي بيماران ترخيص شده"));
   MaskEdit10 = parts::MaskedField(Panel51, QStringLiteral("MaskEdit10"), QStringLiteral("9999/99/99;1; "));
   MaskEdit11 = parts::MaskedField(Panel51, QStringLiteral("MaskEdit11"), QStringLiteral("9999/99/99;1; "));
+  dateWidth(MaskEdit10);
+  dateWidth(MaskEdit11);
   {
     auto* h = new QHBoxLayout(Panel51);
     h->addWidget(Button85);

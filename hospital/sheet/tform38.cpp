@@ -138,10 +138,12 @@ void TForm38::placeOverlays() {
   // areas place them within it.
   for (QWidget* w : std::initializer_list<QWidget*>{Panel18, Panel22, Panel8, Panel38, Panel41, Panel14, Panel15, Panel30})
     if (w) w->setGeometry(rect());
-  // The print options lie over the sheet's lifecycle buttons.
+  // The print options lie just above the sheet's lifecycle buttons, whose keys stay in view.
   if (Panel16) {
     const QSize hint = Panel16->sizeHint();
-    Panel16->setGeometry((width() - hint.width()) / 2, height() - hint.height() - 8, hint.width(), hint.height());
+    const int bottom = Panel5 && Panel5->isVisible() ? Panel5->mapTo(this, QPoint(0, 0)).y() : height();
+    Panel16->setGeometry((width() - hint.width()) / 2, qMax(0, bottom - hint.height() - 4), hint.width(),
+                         hint.height());
   }
   if (Panel30 && !Panel30->isHidden()) Panel30->raise();
 }

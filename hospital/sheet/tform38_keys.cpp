@@ -74,8 +74,14 @@ void TForm38::wireKeys() {
   connect(Panel8->Button92, &QPushButton::clicked, this, [this] { Panel8->Button92Click(); });
   Panel14->closed = [this] { Panel8->Button10->setFocus(); };
   Panel15->closed = [this] { Panel8->Button10->setFocus(); };
-  connect(Button5, &QPushButton::clicked, this, [this] { Panel16->open(); });
-  connect(Button76, &QPushButton::clicked, this, [this] { Panel16->open(); });
+  connect(Button5, &QPushButton::clicked, this, [this] {
+    placeOverlays();
+    Panel16->open();
+  });
+  connect(Button76, &QPushButton::clicked, this, [this] {
+    placeOverlays();
+    Panel16->open();
+  });
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(Button78, &QPushButton::clicked, this, [this] { Button78Click(); });
   // "چاپ اتوماتيك": the registration prints the sheet after its commit.

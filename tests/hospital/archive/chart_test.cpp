@@ -205,7 +205,14 @@ TEST_P(ChartScreen, AYearNotOfFourDigitsIsRefused) {
 
 TEST_P(ChartScreen, F11SumsTheListedSheetsAndLeavingClearsTheSum) {
   // The archive opens on the day's regular sheets: the return is not listed.
+  form->Panel8->ADOQuery9->last();
+  const qint64 lastListed = form->Panel8->selected()->number;
+  form->Panel8->ADOQuery9->first();
+  ASSERT_NE(form->Panel8->selected()->number, lastListed);
   key(Qt::Key_F11);
+  // The sum walked the list to its end: the last listed sheet is selected.
+  ASSERT_TRUE(form->Panel8->selected().has_value());
+  EXPECT_EQ(form->Panel8->selected()->number, lastListed);
   EXPECT_EQ(form->Panel8->Edit159->text(), QStringLiteral("5000000000"));
   EXPECT_EQ(form->Panel8->Edit23->text(), QStringLiteral("2"));
   EXPECT_EQ(focused(), form->Panel8->Edit159);
