@@ -1,7 +1,6 @@
 #include "hospital/reports/reports_panel.h"
 
 #include <QApplication>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -120,15 +119,19 @@ void ReportsPanel::build() {
   GroupBox9 = parts::Pair(Panel52, RadioButton18, RadioButton19, QStringLiteral("GroupBox9"));
   RadioButton18->setChecked(true);
   {
-    auto* g = new QGridLayout(Panel52);
-    g->addWidget(new QLabel(QStringLiteral(":ازتاريخ"), Panel52), 0, 0);
-    g->addWidget(MaskEdit15, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral(":تاتاريخ"), Panel52), 0, 2);
-    g->addWidget(MaskEdit16, 0, 3);
-    g->addWidget(GroupBox9, 0, 4);
-    g->addWidget(Button86, 1, 0, 1, 2);
-    g->addWidget(Button87, 1, 2, 1, 2);
-    g->addWidget(Button88, 1, 4);
+    auto* rows = new QVBoxLayout(Panel52);
+    auto* dates = new QHBoxLayout;
+    dates->addWidget(new QLabel(QStringLiteral(":ازتاريخ"), Panel52));
+    dates->addWidget(MaskEdit15);
+    dates->addWidget(new QLabel(QStringLiteral(":تاتاريخ"), Panel52));
+    dates->addWidget(MaskEdit16);
+    dates->addWidget(GroupBox9);
+    dates->addStretch(1);
+    auto* keys = new QHBoxLayout;
+    for (QPushButton* b : {Button86, Button87, Button88}) keys->addWidget(b);
+    keys->addStretch(1);
+    rows->addLayout(dates);
+    rows->addLayout(keys);
   }
   v->addWidget(Panel52);
 

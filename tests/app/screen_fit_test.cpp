@@ -53,6 +53,9 @@
 #include "goods/tform2.h"
 #include "hospital/admission/admission_panel.h"
 #include "hospital/archive/archive_panel.h"
+#include "hospital/archive/year_chart_panel.h"
+#include "hospital/reports/print_options_panel.h"
+#include "hospital/reports/reports_panel.h"
 #include "hospital/sheet/totals_panel.h"
 #include "hospital/lists/settings_panel.h"
 #include "hospital/sheet/goods_search_area.h"
@@ -490,11 +493,12 @@ TEST_F(ScreenFitAt1366, TheHospitalScreenFitsWithEachOverlayOpen) {
   QStringList all;
   const std::vector<std::pair<const char*, QWidget*>> overlays = {
       {"sheet", nullptr}, {"Panel18", w->Panel18}, {"Panel22", w->Panel22}, {"Panel30", w->Panel30},
-      {"Panel61", w->Panel61}, {"Panel59", w->Panel59}};
+      {"Panel61", w->Panel61}, {"Panel59", w->Panel59}, {"Panel14", w->Panel14}, {"Panel15", w->Panel15},
+      {"Panel16", w->Panel16}};
   // The quantity edit lies over the sheet's line entry and lines, within the window; the
   // templates over the sheet below the kind strip; the other overlays cover the window.
   const auto placed = [w](QWidget* overlay) {
-    if (overlay == w->Panel61) return w->rect().contains(overlay->geometry());
+    if (overlay == w->Panel61 || overlay == w->Panel16) return w->rect().contains(overlay->geometry());
     if (overlay != w->Panel59) return overlay->geometry() == w->rect();
     const int below = w->Panel2->mapTo(w, QPoint(0, w->Panel2->height())).y();
     return w->rect().contains(overlay->geometry()) && overlay->geometry().top() >= below &&
