@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 
+#include "bench/hospital_fill.h"
 #include "bench/bench_runs.h"
 #include "db/connection.h"
 #include "db/dataset.h"
@@ -36,33 +37,6 @@ const char* const kFamilies[] = {"احمدي", "رضايي", "محمدي", "کر
 const char* const kGiven[] = {"علي", "زهرا", "محمد", "فاطمه", "حسين", "مريم", "رضا", "سارا"};
 const char* const kWards[] = {"بخش داخلي", "بخش جراحي", "بخش بيهوشي", "بخش اطفال", "اتاق عمل 1"};
 const char* const kOperators[] = {"مريم احمدي", "رضا کريمي", "سارا نوري"};
-
-QString DayText(int day, const char* sep = "/") {
-  const int year = 1401 + day / 360, month = 1 + (day % 360) / 30, d = 1 + day % 30;
-  const QString s = QLatin1String(sep);
-  return QString::number(year) + s + QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')) + s +
-         QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0'));
-}
-
-// Multi-row INSERTs of bound values.
-void InsertRows(db::Connection& conn, const QString& table, const QStringList& columns,
-                const std::vector<QVariantList>& rows) {
-  const int perStatement = std::max<int>(1, 900 / int(columns.size()));
-  QStringList quoted;
-  for (const QString& c : columns) quoted << QStringLiteral("\"%1\"").arg(c);
-  const QString tuple = QLatin1Char('(') + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
-  for (size_t at = 0; at < rows.size(); at += perStatement) {
-    const size_t end = std::min(rows.size(), at + perStatement);
-    QStringList tuples;
-    QVariantList values;
-    for (size_t r = at; r < end; ++r) {
-      tuples << tuple;
-      values += rows[r];
-    }
-    conn.exec(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES %3").arg(table, quoted.join(QLatin1Char(',')), tuples.join(QLatin1Char(','))),
-              values);
-  }
-}
 
 // Sheet i (number i + 1) registered on day i·kDays/kSheets at a time of day spread over
 // the working hours; every twentieth of an open stay ("TT" "-"), one in fifty a
@@ -87,18 +61,18 @@ void Fill(db::Connection& conn) {
     const bool open = i % kOpenEvery == 0 || i >= kSheets - 600;
     const QString tt = consumables ? QStringLiteral("0000/00/00")
                        : open      ? QStringLiteral("-")
-                                   : DayText(std::min(kDays - 1, day + 1 + i % 9));
-    rows.push_back({numfa, numfa, DayText(day), DayText(day, ""), time, QString::fromUtf8(kOperators[i % 3]),
+                                   : bench::HospitalDay(std::min(kDays - 1, day + 1 + i % 9));
+    rows.push_back({numfa, numfa, bench::HospitalDay(day), bench::HospitalDay(day, ""), time, QString::fromUtf8(kOperators[i % 3]),
                     QString::fromUtf8(kWards[i % 5]), QStringLiteral("تامين اجتماعي"), qint64(1 + i / 6),
                     QString::fromUtf8(kFamilies[patient % 16]), QString::fromUtf8(kGiven[patient % 8]),
                     QString::number(10000 + 4 * patient + patient % 4), QString::number(1 + i % 2000),
-                    DayText(std::max(0, day - i % 5)), QString::number(1 + i % 40), tt, QStringLiteral("09:30:00"),
+                    bench::HospitalDay(std::max(0, day - i % 5)), QString::number(1 + i % 40), tt, QStringLiteral("09:30:00"),
                     qint64(200000), consumables ? QStringLiteral("C") : QStringLiteral("A"), 1 + (i / 6) % 30,
                     i % 40 == 3 ? QString::number(1 + i % 15) : QStringLiteral("غيرجانبي"),
                     i % 30 == 11 ? QStringLiteral("مرجوعي") : QStringLiteral("عادي"),
                     i % 70 == 5 ? QStringLiteral("تک نسخه اي") : QStringLiteral("عادي"), 1});
   }
-  InsertRows(conn, QStringLiteral("AA2"), columns, rows);
+  bench::InsertRows(conn, QStringLiteral("AA2"), columns, rows);
   tx.commit();
   const QString analyse = conn.dialect().refreshStatistics(QStringLiteral("\"AA2\""));
   if (!analyse.isEmpty()) conn.exec(analyse);

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <memory>
 
+#include "bench/hospital_fill.h"
 #include "bench/bench_runs.h"
 #include "db/connection.h"
 #include "db/dataset.h"
@@ -37,13 +38,6 @@ const char* const kFamilies[] = {"احمدي", "رضايي", "محمدي", "کر
 const char* const kGiven[] = {"علي", "زهرا", "محمد", "فاطمه", "حسين", "مريم", "رضا", "سارا", "مهدي", "ليلا", "امير", "نرگس"};
 const char* const kInsurers[] = {"تامين اجتماعي", "خدمات درماني", "نيروهاي مسلح"};
 const char* const kWards[] = {"بخش داخلي", "بخش جراحي", "بخش بيهوشي", "بخش اطفال", "اتاق عمل 1"};
-
-QString DayText(int day, const char* sep = "/") {
-  const int year = 1401 + day / 360, month = 1 + (day % 360) / 30, d = 1 + day % 30;
-  const QString s = QLatin1String(sep);
-  return QString::number(year) + s + QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')) + s +
-         QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0'));
-}
 
 // Multi-row INSERTs of bound values, a few hundred values a statement, the statement
 // kept prepared on the connection.
@@ -114,7 +108,7 @@ void Fill(Hospital& h) {
       const int inDay = int(qint64(i) * kDays / kStays);
       const bool admitted = i >= kStays - kAdmitted;
       const bool big = i == kStays - 1;
-      const QString tb = DayText(inDay), tt = admitted ? QStringLiteral("-") : DayText(std::min(kDays - 1, inDay + 1 + i % 9));
+      const QString tb = bench::HospitalDay(inDay), tt = admitted ? QStringLiteral("-") : bench::HospitalDay(std::min(kDays - 1, inDay + 1 + i % 9));
       const QString r = admitted ? QString::number(i - (kStays - kAdmitted) + 1) : QString::number(1 + i % kPool);
       const QString bed = QString::number(1 + i % 40);
       const int sheetCount = big ? kBigSheets : kSheetsPerStay, lineCount = big ? kBigLinesPerSheet : kLinesPerSheet;
@@ -128,7 +122,7 @@ void Fill(Hospital& h) {
         const int day = std::min(kDays - 1, inDay + s / 3);
         const QString sheetWard = QString::fromUtf8(kWards[(i + s) % 5]);
         const QString kind = sheetWard.startsWith(QStringLiteral("اتاق عمل")) ? QStringLiteral("B") : QStringLiteral("A");
-        sheets.add({numfa, numfa, DayText(day), DayText(day, ""), QStringLiteral("10:00:00"), QStringLiteral("1"), sheetWard,
+        sheets.add({numfa, numfa, bench::HospitalDay(day), bench::HospitalDay(day, ""), QStringLiteral("10:00:00"), QStringLiteral("1"), sheetWard,
                     nb, cod, nk, n, p, r, tb, bed, tt, QStringLiteral("09:30:00"), qint64(lineCount) * 25000,
                     qint64(lineCount) * 15000, qint64(lineCount) * 25000, kind, QStringLiteral("-"), QStringLiteral("-"), 1});
       }

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <memory>
 
+#include "bench/hospital_fill.h"
 #include "bench/bench_runs.h"
 #include "db/connection.h"
 #include "db/dataset.h"
@@ -28,35 +29,6 @@ constexpr int kSheets = 150000;
 constexpr int kDays = 3 * 360;
 constexpr int kPatientEvery = kSheets / 200;  // the patient's sheets: one in 750
 const QString kPatient = QStringLiteral("99999");
-
-QString DayText(int day, const char* sep = "/") {
-  const int year = 1401 + day / 360, month = 1 + (day % 360) / 30, d = 1 + day % 30;
-  const QString s = QLatin1String(sep);
-  return QString::number(year) + s + QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')) + s +
-         QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0'));
-}
-
-// Multi-row INSERTs of bound values.
-void InsertRows(db::Connection& conn, const QString& table, const QStringList& columns,
-                const std::vector<QVariantList>& rows) {
-  const int perStatement = std::max<int>(1, 900 / int(columns.size()));
-  QStringList quoted;
-  for (const QString& c : columns) quoted << QStringLiteral("\"%1\"").arg(c);
-  const QString tuple =
-      QLatin1Char('(') + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
-  for (size_t at = 0; at < rows.size(); at += perStatement) {
-    const size_t end = std::min(rows.size(), at + perStatement);
-    QStringList tuples;
-    QVariantList values;
-    for (size_t r = at; r < end; ++r) {
-      tuples << tuple;
-      values += rows[r];
-    }
-    conn.exec(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES %3")
-                  .arg(table, quoted.join(QLatin1Char(',')), tuples.join(QLatin1Char(','))),
-              values);
-  }
-}
 
 // Sheet i on day i·kDays/kSheets; every 750th the patient's (of one stay in three per
 // year), the others of 20,000 patients; kinds "A" and now and then "B", one in thirty a
@@ -82,11 +54,11 @@ void Fill(db::Connection& conn) {
                              .arg(seconds % 60, 2, 10, QLatin1Char('0'));
     const qint64 stay = ours ? 900000 + day / 120 : 1 + i / 6;
     const qint64 amount = 100000 + (i % 17) * 1000;
-    rows.push_back({numfa, numfa, DayText(day), DayText(day, ""), time, QStringLiteral("رضا کريمي"),
+    rows.push_back({numfa, numfa, bench::HospitalDay(day), bench::HospitalDay(day, ""), time, QStringLiteral("رضا کريمي"),
                     i % 9 == 4 ? QStringLiteral("اتاق عمل 1") : QStringLiteral("بخش داخلي"),
                     QStringLiteral("تامين اجتماعي"), stay, QStringLiteral("کريمي"), QStringLiteral("علي"),
                     ours ? kPatient : QString::number(10000 + 4 * patient + patient % 4), QString::number(1 + i % 2000),
-                    DayText(std::max(0, day - i % 5)), DayText(std::min(kDays - 1, day + 3)),
+                    bench::HospitalDay(std::max(0, day - i % 5)), bench::HospitalDay(std::min(kDays - 1, day + 3)),
                     QStringLiteral("09:30:00"), amount, qint64(5000), amount - 5000,
                     i % 9 == 4 ? QStringLiteral("B") : QStringLiteral("A"), 1 + (i / 6) % 30,
                     i % 30 == 11 ? QStringLiteral("مرجوعي") : QStringLiteral("عادي"),
@@ -96,8 +68,8 @@ void Fill(db::Connection& conn) {
                        qint64(25000), qint64(50000), stay,
                        (i + radef) % 3 == 0 ? QStringLiteral("K") : QStringLiteral("-")});
   }
-  InsertRows(conn, QStringLiteral("AA2"), columns, rows);
-  InsertRows(conn, QStringLiteral("AA22"), lineColumns, lines);
+  bench::InsertRows(conn, QStringLiteral("AA2"), columns, rows);
+  bench::InsertRows(conn, QStringLiteral("AA22"), lineColumns, lines);
   tx.commit();
   for (const char* table : {"\"AA2\"", "\"AA22\""}) {
     const QString analyse = conn.dialect().refreshStatistics(QLatin1String(table));

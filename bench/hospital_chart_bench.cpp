@@ -11,6 +11,7 @@
 #include <chrono>
 #include <memory>
 
+#include "bench/hospital_fill.h"
 #include "bench/bench_runs.h"
 #include "db/connection.h"
 #include "db/transaction.h"
@@ -23,34 +24,6 @@ namespace {
 
 constexpr int kSheets = 150000;
 constexpr int kDays = 3 * 360;  // 1401/01/01 … 1403/12/30
-
-QString DayText(int day, const char* sep = "/") {
-  const int year = 1401 + day / 360, month = 1 + (day % 360) / 30, d = 1 + day % 30;
-  const QString s = QLatin1String(sep);
-  return QString::number(year) + s + QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')) + s +
-         QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0'));
-}
-
-void InsertRows(db::Connection& conn, const QString& table, const QStringList& columns,
-                const std::vector<QVariantList>& rows) {
-  const int perStatement = std::max<int>(1, 900 / int(columns.size()));
-  QStringList quoted;
-  for (const QString& c : columns) quoted << QStringLiteral("\"%1\"").arg(c);
-  const QString tuple =
-      QLatin1Char('(') + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
-  for (size_t at = 0; at < rows.size(); at += perStatement) {
-    const size_t end = std::min(rows.size(), at + perStatement);
-    QStringList tuples;
-    QVariantList values;
-    for (size_t r = at; r < end; ++r) {
-      tuples << tuple;
-      values += rows[r];
-    }
-    conn.exec(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES %3")
-                  .arg(table, quoted.join(QLatin1Char(',')), tuples.join(QLatin1Char(','))),
-              values);
-  }
-}
 
 // Sheet i (number i + 1) on day i·kDays/kSheets, its amount payable between 50,000 and
 // 5,000,000 rials; one in thirty a return, one in fifty a consumables sheet.
@@ -65,14 +38,14 @@ void Fill(db::Connection& conn) {
     const int day = int(qint64(i) * kDays / kSheets);
     const qint64 payable = 50000 + (qint64(i) * 7919) % 4950000;
     const bool consumables = i % 50 == 7;
-    rows.push_back({numfa, numfa, DayText(day), DayText(day, ""), QStringLiteral("10:00:00"),
+    rows.push_back({numfa, numfa, bench::HospitalDay(day), bench::HospitalDay(day, ""), QStringLiteral("10:00:00"),
                     QStringLiteral("بخش داخلي"), QStringLiteral("احمدي"), QStringLiteral("علي"),
-                    QString::number(10000 + i % 20000), i % 20 == 0 ? QStringLiteral("-") : DayText(day),
+                    QString::number(10000 + i % 20000), i % 20 == 0 ? QStringLiteral("-") : bench::HospitalDay(day),
                     payable, qint64(12000), payable + 10000, consumables ? QStringLiteral("C") : QStringLiteral("A"),
                     1 + i % 30, QStringLiteral("غيرجانبي"),
                     i % 30 == 11 ? QStringLiteral("مرجوعي") : QStringLiteral("عادي"), QStringLiteral("عادي")});
   }
-  InsertRows(conn, QStringLiteral("AA2"), columns, rows);
+  bench::InsertRows(conn, QStringLiteral("AA2"), columns, rows);
   tx.commit();
   const QString analyse = conn.dialect().refreshStatistics(QStringLiteral("\"AA2\""));
   if (!analyse.isEmpty()) conn.exec(analyse);

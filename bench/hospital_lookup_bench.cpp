@@ -12,6 +12,7 @@
 #include <chrono>
 #include <memory>
 
+#include "bench/hospital_fill.h"
 #include "bench/bench_runs.h"
 #include "db/connection.h"
 #include "db/dataset.h"
@@ -45,13 +46,6 @@ const char* const kPersian[] = {"آموکسي سيلين", "استامينوفن
                                 "رانيتيدين", "متفورمين", "هپارين", "کلينداميسين", "ويتامين", "زينک"};
 const char* const kWards[] = {"بخش داخلي", "بخش جراحي", "بخش بيهوشي", "بخش اطفال", "اتاق عمل 1", "بخش زنان"};
 const char* const kFamilies[] = {"احمدي", "رضايي", "محمدي", "کريمي", "حسيني", "موسوي", "جعفري", "صادقي"};
-
-QString DayText(int day, const char* sep) {
-  const int year = 1401 + day / 360, month = 1 + (day % 360) / 30, d = 1 + day % 30;
-  const QString s = QLatin1String(sep);
-  return QString::number(year) + s + QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')) + s +
-         QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0'));
-}
 
 // Multi-row INSERTs of bound values, a few hundred values a statement.
 class BulkInsert {
@@ -103,7 +97,7 @@ void Fill(bench::BenchDatabase& b) {
     const int day = int(qint64(s - 1) * kDays / kSheets);
     const int stay = (s - 1) / 6 + 1;
     const bool open = s > kSheets - kSheets / 20;
-    const QString tb = DayText(std::max(0, day - 2), "/");
+    const QString tb = bench::HospitalDay(std::max(0, day - 2), "/");
     const QString ward = QString::fromUtf8(kWards[stay % 6]);
     const QString family = QString::fromUtf8(kFamilies[stay % 8]);
     for (int l = 1; l <= kLinesPerSheet; ++l) {
@@ -112,8 +106,8 @@ void Fill(bench::BenchDatabase& b) {
       lines.add({s, l, item + 1, name, QStringLiteral("TAB"), QStringLiteral("%1MG").arg(5 * (item % 9 + 1)),
                  QString::fromUtf8(kPersian[item % 12]), 2, 12500, 25000, QStringLiteral("داروخانه"), stay,
                  open ? QStringLiteral("*") : QStringLiteral("-"), QString::number(stay % 2000 + 1), family,
-                 QStringLiteral("علي"), QString::number(10000 + stay), ward, tb, DayText(day, "/"),
-                 QStringLiteral("10:00:00"), DayText(day, ""),
+                 QStringLiteral("علي"), QString::number(10000 + stay), ward, tb, bench::HospitalDay(day, "/"),
+                 QStringLiteral("10:00:00"), bench::HospitalDay(day, ""),
                  (s * kLinesPerSheet + l) % 40 == 0 ? QStringLiteral("مرجوعي") : QStringLiteral("-")});
     }
   }

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/core/app_schema.h"
+#include "bench/hospital_fill.h"
 #include "bench/bench_runs.h"
 #include "db/connection.h"
 #include "db/dataset.h"
@@ -42,27 +43,6 @@ QString Day(int month, int day, const char* sep = "/") {
   const QString s = QLatin1String(sep);
   return QStringLiteral("1402") + s + QStringLiteral("%1").arg(5 + month, 2, 10, QLatin1Char('0')) + s +
          QStringLiteral("%1").arg(1 + day, 2, 10, QLatin1Char('0'));
-}
-
-void InsertRows(db::Connection& conn, const QString& table, const QStringList& columns,
-                const std::vector<QVariantList>& rows) {
-  const int perStatement = std::max<int>(1, 900 / int(columns.size()));
-  QStringList quoted;
-  for (const QString& c : columns) quoted << QStringLiteral("\"%1\"").arg(c);
-  const QString tuple =
-      QLatin1Char('(') + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
-  for (size_t at = 0; at < rows.size(); at += perStatement) {
-    const size_t end = std::min(rows.size(), at + perStatement);
-    QStringList tuples;
-    QVariantList values;
-    for (size_t r = at; r < end; ++r) {
-      tuples << tuple;
-      values += rows[r];
-    }
-    conn.exec(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES %3")
-                  .arg(table, quoted.join(QLatin1Char(',')), tuples.join(QLatin1Char(','))),
-              values);
-  }
 }
 
 // Sheets of the three kinds (one in thirty a return), quantities with decimals now and
@@ -99,13 +79,13 @@ void Fill(db::Connection& conn) {
       }
     }
   }
-  InsertRows(conn, QStringLiteral("AA2"),
+  bench::InsertRows(conn, QStringLiteral("AA2"),
              {"NUMFA", "SHOMAR", "TARIKS", "TARIK1", "BB", "MARJOO", "JAMBAH", "HAGHFA", "GHABEL"}, sheets);
-  InsertRows(conn, QStringLiteral("AA22"),
+  bench::InsertRows(conn, QStringLiteral("AA22"),
              {"NUMFA", "RADEF", "COD1", "NAMBER", "SALTOT", "BB", "MARJOO", "TARIKH", "TARIK1"}, lines);
-  InsertRows(conn, QStringLiteral("C2"),
+  bench::InsertRows(conn, QStringLiteral("C2"),
              {"NUMFA", "SHOMAR", "TARIKS", "TARIK1", "NOEFRO", "JAMBAH", "HAGHFA", "JAMTOT"}, rxs);
-  InsertRows(conn, QStringLiteral("C22"), {"NUMFA", "RADEF", "COD1", "NAMBER", "SALTOT", "TARIKH", "TARIK1"}, sales);
+  bench::InsertRows(conn, QStringLiteral("C22"), {"NUMFA", "RADEF", "COD1", "NAMBER", "SALTOT", "TARIKH", "TARIK1"}, sales);
   tx.commit();
   for (const char* t : {"AA2", "AA22", "C2", "C22"}) {
     const QString analyse = conn.dialect().refreshStatistics(QStringLiteral("\"%1\"").arg(QLatin1String(t)));

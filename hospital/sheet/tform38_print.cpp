@@ -58,6 +58,16 @@ void PrintSheet(TForm38* form, const QVariantMap& header, db::Dataset& lines) {
     common::ShowMessage(form, QStringLiteral("نسخه چاپ نشد: %1").arg(why));
 }
 
+// The operator's work rows, the lines of the sheet printed from the screen; false when the
+// database refused (it has said why).
+bool OpenWorkLines(QWidget* parent, db::Dataset& lines, qint64 owner) {
+  return common::Guarded(parent, [&] {
+    lines.setSql(reports::WorkLinesSql());
+    lines.bind(QStringLiteral(":owner"), owner);
+    lines.open();
+  });
+}
+
 }  // namespace
 
 // The sheet being entered: its header as the screen shows it, the operator's lines.
@@ -83,12 +93,7 @@ void TForm38::Button1Click() {
   s.payable = Panel4->Edit17->text();
   s.fee = Panel4->MaskEdit12->text();
   db::Dataset lines(conn_);
-  if (!common::Guarded(this, [&] {
-        lines.setSql(reports::WorkLinesSql());
-        lines.bind(QStringLiteral(":owner"), workOwner().id);
-        lines.open();
-      }))
-    return;
+  if (!OpenWorkLines(this, lines, workOwner().id)) return;
   PrintSheet(this, reports::SheetPrintHeader(Stamp(this), s), lines);
 }
 
@@ -98,12 +103,7 @@ void TForm38::Button78Click() {
   if (!conn_ || !stored_) return;
   const QVariantMap header = reports::StoredSheetPrintHeader(Stamp(this), stored_->header);
   db::Dataset lines(conn_);
-  if (!common::Guarded(this, [&] {
-        lines.setSql(reports::WorkLinesSql());
-        lines.bind(QStringLiteral(":owner"), workOwner().id);
-        lines.open();
-      }))
-    return;
+  if (!OpenWorkLines(this, lines, workOwner().id)) return;
   PrintSheet(this, header, lines);
 }
 
