@@ -35,6 +35,38 @@ function(pharmacy_test_precompiled_header)
   target_precompile_headers(pharmacy_pch_tests PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch_tests.h)
 endfunction()
 #
+# pharmacy_unity(<target>)
+#   Compiles the target's sources in batches of eight, each batch one compiler run
+#   (PHARMACY_UNITY_BUILD, on by default).  Every compiler run loads the precompiled header
+#   and parses the project's headers again; on the virtual machines we build on, where
+#   mapping memory is dear, that cost as much as compiling the sources themselves.
+#   A source whose file-local names (anonymous namespace, static functions) clash with a
+#   neighbour's is listed in cmake/unity_alone.txt and compiled on its own.
+function(pharmacy_unity target)
+  if(NOT PHARMACY_UNITY_BUILD)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  set_property(GLOBAL APPEND PROPERTY PHARMACY_UNITY_TARGETS ${target})
+endfunction()
+
+# Called once the whole tree is read (deferred in the top CMakeLists.txt), so that sources
+# added with target_sources after pharmacy_tests are seen too.
+function(pharmacy_unity_alone)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/unity_alone.txt alone REGEX "^[^#]")
+  get_property(targets GLOBAL PROPERTY PHARMACY_UNITY_TARGETS)
+  foreach(target ${targets})
+    get_target_property(sources ${target} SOURCES)
+    foreach(src ${sources})
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
+      if(rel IN_LIST alone)
+        set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+#
 # pharmacy_library(<target> [WIDGETS] [SOURCES_GLOB <glob>...] LIBS <deps>...)
 #   A static library from the *.cpp/*.h files of the current folder (or the given globs).
 #   WIDGETS marks a library that may use Qt Widgets; the others link Core, Sql and Network only.
@@ -58,6 +90,7 @@ function(pharmacy_library target)
     target_precompile_headers(${target} REUSE_FROM pharmacy_pch_core)
   endif()
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  pharmacy_unity(${target})
 endfunction()
 
 # pharmacy_tests(<name> LIBS <deps>... [SUBFOLDERS <folder>...])
@@ -73,6 +106,7 @@ function(pharmacy_tests name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${PT_LIBS} pharmacy_testsupport GTest::gtest GTest::gmock)
   target_precompile_headers(${name} REUSE_FROM pharmacy_pch_tests)
+  pharmacy_unity(${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PHARMACY_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"

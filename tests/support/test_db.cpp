@@ -31,7 +31,10 @@ TestDatabase::TestDatabase(db::Dialect::Kind kind) : kind_(kind) {
       skipReason_ = QStringLiteral("PostgreSQL test server unreachable: ") + error;
       return;
     }
-    c.exec(QStringLiteral("CREATE DATABASE ") + pgDatabase_ + QStringLiteral(" ENCODING 'UTF8' TEMPLATE template0"));
+    // Copying the template's files is cheaper than writing each of its pages to the WAL
+    // (the default), and the test server flushes nothing to disk anyway.
+    c.exec(QStringLiteral("CREATE DATABASE ") + pgDatabase_ +
+           QStringLiteral(" ENCODING 'UTF8' TEMPLATE template0 STRATEGY FILE_COPY"));
   }
   settings_ = admin;
   settings_.database = pgDatabase_;
