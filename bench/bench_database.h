@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QString>
 #include <QTemporaryDir>
+#include <chrono>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -74,6 +75,29 @@ struct BenchDatabase {
 
 inline void detail::CloseAlive() {
   for (BenchDatabase* d : Alive()) d->conn.reset();
+}
+
+// The database of a benchmark on one backend, made and filled on its first use and kept
+// for the program's other runs; its connection closes with the application.
+template <class FillFn>
+db::Connection& FilledOnce(std::unique_ptr<BenchDatabase>& slot, const QString& name, bool postgres,
+                           std::initializer_list<std::vector<db::Migration>> modules, FillFn fill) {
+  if (!slot) {
+    slot = std::make_unique<BenchDatabase>(name, postgres, modules);
+    const auto t0 = std::chrono::steady_clock::now();
+    fill(*slot->conn);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - t0;
+    qInfo("%s filled in %.1f s", postgres ? "PostgreSQL" : "SQLite", took.count());
+  }
+  return *slot->conn;
+}
+
+// The planner's statistics of the tables named, after a fill.
+inline void RefreshStatistics(db::Connection& conn, std::initializer_list<const char*> tables) {
+  for (const char* t : tables) {
+    const QString analyse = conn.dialect().refreshStatistics(db::Dialect::quote(QLatin1String(t)));
+    if (!analyse.isEmpty()) conn.exec(analyse);
+  }
 }
 
 // Usable goods "DRUG 0" … with plenty in store 1 and some in the pharmacy (codes 1, 2 …).

@@ -71,33 +71,13 @@ void Fill(db::Connection& conn) {
   bench::InsertRows(conn, QStringLiteral("AA2"), columns, rows);
   bench::InsertRows(conn, QStringLiteral("AA22"), lineColumns, lines);
   tx.commit();
-  for (const char* table : {"\"AA2\"", "\"AA22\""}) {
-    const QString analyse = conn.dialect().refreshStatistics(QLatin1String(table));
-    if (!analyse.isEmpty()) conn.exec(analyse);
-  }
-}
-
-std::unique_ptr<bench::BenchDatabase> sqliteBills, pgBills;
-
-void CloseDatabases() {
-  sqliteBills.reset();
-  pgBills.reset();
+  bench::RefreshStatistics(conn, {"AA2", "AA22"});
 }
 
 db::Connection& Shared(bool postgres) {
-  static const bool closedWithTheApplication = (qAddPostRoutine(CloseDatabases), true);
-  (void)closedWithTheApplication;
-  std::unique_ptr<bench::BenchDatabase>& d = postgres ? pgBills : sqliteBills;
-  if (!d) {
-    d = std::make_unique<bench::BenchDatabase>(
-        QStringLiteral("hospital_bill_bench"), postgres,
-        std::initializer_list<std::vector<db::Migration>>{db::CoreMigrations(), goods::GoodsMigrations(),
-                                                          hospital::HospitalMigrations()});
-    const auto t0 = std::chrono::steady_clock::now();
-    Fill(*d->conn);
-    qInfo("%s filled in %.1f s", postgres ? "PostgreSQL" : "SQLite", bench::Since(t0) / 1000);
-  }
-  return *d->conn;
+  static std::unique_ptr<bench::BenchDatabase> sqlite, pg;
+  return bench::FilledOnce(postgres ? pg : sqlite, QStringLiteral("hospital_bill_bench"), postgres,
+                           {db::CoreMigrations(), goods::GoodsMigrations(), hospital::HospitalMigrations()}, Fill);
 }
 
 hospital::ArchiveStatement PatientsList() {

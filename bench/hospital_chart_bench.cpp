@@ -47,31 +47,13 @@ void Fill(db::Connection& conn) {
   }
   bench::InsertRows(conn, QStringLiteral("AA2"), columns, rows);
   tx.commit();
-  const QString analyse = conn.dialect().refreshStatistics(QStringLiteral("\"AA2\""));
-  if (!analyse.isEmpty()) conn.exec(analyse);
-}
-
-std::unique_ptr<bench::BenchDatabase> sqliteSheets, pgSheets;
-
-void CloseDatabases() {
-  sqliteSheets.reset();
-  pgSheets.reset();
+  bench::RefreshStatistics(conn, {"AA2"});
 }
 
 db::Connection& Shared(bool postgres) {
-  static const bool closedWithTheApplication = (qAddPostRoutine(CloseDatabases), true);
-  (void)closedWithTheApplication;
-  std::unique_ptr<bench::BenchDatabase>& d = postgres ? pgSheets : sqliteSheets;
-  if (!d) {
-    d = std::make_unique<bench::BenchDatabase>(
-        QStringLiteral("hospital_chart_bench"), postgres,
-        std::initializer_list<std::vector<db::Migration>>{db::CoreMigrations(), goods::GoodsMigrations(),
-                                                          hospital::HospitalMigrations()});
-    const auto t0 = std::chrono::steady_clock::now();
-    Fill(*d->conn);
-    qInfo("%s filled in %.1f s", postgres ? "PostgreSQL" : "SQLite", bench::Since(t0) / 1000);
-  }
-  return *d->conn;
+  static std::unique_ptr<bench::BenchDatabase> sqlite, pg;
+  return bench::FilledOnce(postgres ? pg : sqlite, QStringLiteral("hospital_chart_bench"), postgres,
+                           {db::CoreMigrations(), goods::GoodsMigrations(), hospital::HospitalMigrations()}, Fill);
 }
 
 // F10: the chart of 1402's regular sheets (the filter's "عادي"), or of every sheet.

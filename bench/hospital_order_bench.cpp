@@ -81,35 +81,13 @@ void Fill(db::Connection& conn) {
       {kSheetLines, kGoods, kDays, kSheetLines});
   run(QStringLiteral("DROP TABLE \"BENCHDAYS\""));
   tx.commit();
-  for (const char* t : {"\"D\"", "\"FA2-2\"", "\"C22\"", "\"AA22\""}) {
-    const QString analyse = conn.dialect().refreshStatistics(QLatin1String(t));
-    if (!analyse.isEmpty()) conn.exec(analyse);
-  }
-}
-
-std::unique_ptr<bench::BenchDatabase> sqliteDb, pgDb;
-
-void CloseDatabases() {
-  sqliteDb.reset();
-  pgDb.reset();
+  bench::RefreshStatistics(conn, {"D", "FA2-2", "C22", "AA22"});
 }
 
 db::Connection& Shared(bool postgres) {
-  static const bool closedWithTheApplication = (qAddPostRoutine(CloseDatabases), true);
-  (void)closedWithTheApplication;
-  std::unique_ptr<bench::BenchDatabase>& d = postgres ? pgDb : sqliteDb;
-  if (!d) {
-    d = std::make_unique<bench::BenchDatabase>(
-        QStringLiteral("hospital_order_bench"), postgres,
-        std::initializer_list<std::vector<db::Migration>>{
-            db::CoreMigrations(), app::AppMigrations(), goods::GoodsMigrations(), dispensing::DispensingMigrations(),
-            dispensing::header::DispensingHeaderMigrations(), purchases::PurchaseMigrations(),
-            hospital::HospitalMigrations()});
-    const auto t0 = std::chrono::steady_clock::now();
-    Fill(*d->conn);
-    qInfo("%s filled in %.1f s", postgres ? "PostgreSQL" : "SQLite", bench::Since(t0) / 1000);
-  }
-  return *d->conn;
+  static std::unique_ptr<bench::BenchDatabase> sqlite, pg;
+  return bench::FilledOnce(postgres ? pg : sqlite, QStringLiteral("hospital_order_bench"), postgres,
+                           { db::CoreMigrations(), app::AppMigrations(), goods::GoodsMigrations(), dispensing::DispensingMigrations(), dispensing::header::DispensingHeaderMigrations(), purchases::PurchaseMigrations(), hospital::HospitalMigrations()}, Fill);
 }
 
 // The statement opened as the panel opens it.

@@ -87,34 +87,13 @@ void Fill(db::Connection& conn) {
              {"NUMFA", "SHOMAR", "TARIKS", "TARIK1", "NOEFRO", "JAMBAH", "HAGHFA", "JAMTOT"}, rxs);
   bench::InsertRows(conn, QStringLiteral("C22"), {"NUMFA", "RADEF", "COD1", "NAMBER", "SALTOT", "TARIKH", "TARIK1"}, sales);
   tx.commit();
-  for (const char* t : {"AA2", "AA22", "C2", "C22"}) {
-    const QString analyse = conn.dialect().refreshStatistics(QStringLiteral("\"%1\"").arg(QLatin1String(t)));
-    if (!analyse.isEmpty()) conn.exec(analyse);
-  }
-}
-
-std::unique_ptr<bench::BenchDatabase> sqliteSales, pgSales;
-
-void CloseDatabases() {
-  sqliteSales.reset();
-  pgSales.reset();
+  bench::RefreshStatistics(conn, {"AA2", "AA22", "C2", "C22"});
 }
 
 db::Connection& Shared(bool postgres) {
-  static const bool closedWithTheApplication = (qAddPostRoutine(CloseDatabases), true);
-  (void)closedWithTheApplication;
-  std::unique_ptr<bench::BenchDatabase>& d = postgres ? pgSales : sqliteSales;
-  if (!d) {
-    d = std::make_unique<bench::BenchDatabase>(
-        QStringLiteral("hospital_sales_bench"), postgres,
-        std::initializer_list<std::vector<db::Migration>>{
-            db::CoreMigrations(), app::AppMigrations(), goods::GoodsMigrations(), dispensing::DispensingMigrations(),
-            dispensing::header::DispensingHeaderMigrations(), hospital::HospitalMigrations()});
-    const auto t0 = std::chrono::steady_clock::now();
-    Fill(*d->conn);
-    qInfo("%s filled in %.1f s", postgres ? "PostgreSQL" : "SQLite", bench::Since(t0) / 1000);
-  }
-  return *d->conn;
+  static std::unique_ptr<bench::BenchDatabase> sqlite, pg;
+  return bench::FilledOnce(postgres ? pg : sqlite, QStringLiteral("hospital_sales_bench"), postgres,
+                           { db::CoreMigrations(), app::AppMigrations(), goods::GoodsMigrations(), dispensing::DispensingMigrations(), dispensing::header::DispensingHeaderMigrations(), hospital::HospitalMigrations()}, Fill);
 }
 
 // Arguments: the database (0 SQLite, 1 PostgreSQL) and the report (0 F6, 1 F7, 2 F8).
