@@ -116,7 +116,7 @@ class AdminScreenTest : public ::testing::Test {
     return -1;
   }
 
-  testsupport::TestDatabase tdb_{db::Dialect::SQLite};
+  testsupport::TestDatabase tdb_{db::Dialect::SQLite, app::AllMigrations()};
   std::unique_ptr<db::Connection> conn_;
   platform::FixedClock clock_;
   platform::ScopedClock useClock_{&clock_};

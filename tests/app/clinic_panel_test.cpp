@@ -98,7 +98,7 @@ class ClinicPanelTest : public ::testing::Test {
     return all;
   }
 
-  testsupport::TestDatabase tdb_{db::Dialect::SQLite};
+  testsupport::TestDatabase tdb_{db::Dialect::SQLite, app::AllMigrations()};
   std::unique_ptr<db::Connection> conn_;
   platform::FixedClock clock_;
   platform::ScopedClock useClock_{&clock_};

@@ -98,7 +98,7 @@ class DispensingCardPaymentTest : public ::testing::TestWithParam<db::Dialect::K
     return {};
   }
 
-  testsupport::TestDatabase tdb_{GetParam()};
+  testsupport::TestDatabase tdb_{GetParam(), app::AllMigrations()};
   std::unique_ptr<db::Connection> conn_;
   std::shared_ptr<till::TerminalSimulator> sim_;
   bool windows_ = false;

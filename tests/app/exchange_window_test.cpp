@@ -34,7 +34,7 @@ class ExchangeFromDispensingTest : public ::testing::TestWithParam<db::Dialect::
     testsupport::DropMessageWindows();
     if (windows_) app::DestroyAllWindows();
   }
-  testsupport::TestDatabase tdb_{GetParam()};
+  testsupport::TestDatabase tdb_{GetParam(), app::AllMigrations()};
   std::unique_ptr<db::Connection> conn_;
   bool windows_ = false;
 };

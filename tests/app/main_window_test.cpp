@@ -57,7 +57,7 @@ class MainWindowTest : public ::testing::Test {
     Form8->Button1Click();
   }
 
-  testsupport::TestDatabase tdb_{db::Dialect::SQLite};
+  testsupport::TestDatabase tdb_{db::Dialect::SQLite, app::AllMigrations()};
   std::unique_ptr<db::Connection> conn_;
   platform::FixedClock clock_;
   platform::ScopedClock useClock_{&clock_};

@@ -75,7 +75,7 @@ class SalesExchangeWindowTest : public ::testing::TestWithParam<db::Dialect::Kin
   }
   QStringList sentNumbers() { return dispensing::claims::ExchangeHeaderNumbers(dir_.path(), nullptr); }
 
-  testsupport::TestDatabase tdb_{GetParam()};
+  testsupport::TestDatabase tdb_{GetParam(), app::AllMigrations()};
   std::unique_ptr<db::Connection> conn_;
   QTemporaryDir dir_;
   bool windows_ = false;

@@ -215,7 +215,7 @@ class ScreenFitAt1366 : public ::testing::Test {
     return out;
   }
 
-  testsupport::TestDatabase tdb_{db::Dialect::SQLite};
+  testsupport::TestDatabase tdb_{db::Dialect::SQLite, app::AllMigrations()};
   std::unique_ptr<db::Connection> conn_;
   bool created_ = false;
 };

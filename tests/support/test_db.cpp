@@ -1,12 +1,50 @@
 #include "tests/support/test_db.h"
 
-#include <QAtomicInt>
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
 #include <QUuid>
 
 namespace testsupport {
 namespace {
 QString pgKeyValues() { return qEnvironmentVariable("PHARMACY_TEST_PG"); }
+
+QString hex(const QByteArray& bytes, int length) {
+  return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(length));
+}
+
+// Names of a prepared database: <program>_<build>_<steps>.  The program is this test
+// executable's path; the build changes whenever it is relinked, so a step whose code
+// changed (a migration may run code) is never served from an older build's copy.
+struct PreparedName {
+  QString program, build, steps;
+  QString full() const { return program + '_' + build + '_' + steps; }
+};
+
+PreparedName preparedName(db::Dialect::Kind kind, const std::vector<db::Migration>& migrations) {
+  const QFileInfo exe(QCoreApplication::applicationFilePath());
+  PreparedName n;
+  n.program = hex(exe.absoluteFilePath().toUtf8(), 8);
+  n.build = hex(QByteArray::number(exe.lastModified().toMSecsSinceEpoch()) + '/' + QByteArray::number(exe.size()), 8);
+  QByteArray steps = kind == db::Dialect::SQLite ? "sqlite" : "postgres";
+  for (const db::Migration& m : migrations) {
+    steps += '\n' + m.module.toUtf8() + '/' + QByteArray::number(m.version) + (m.run ? "+code" : "");
+    for (const QString& s : m.statements) steps += '\n' + s.toUtf8();
+  }
+  n.steps = hex(steps, 16);
+  return n;
+}
+
+// Upgrades a database that nobody else uses yet, then lets go of it.
+void upgradeAlone(const db::ConnectionSettings& settings, const std::vector<db::Migration>& migrations) {
+  db::Connection c(settings);
+  QString error;
+  if (!c.open(&error)) throw db::DbError(QStringLiteral("cannot open the database to prepare: ") + error);
+  db::UpgradeSchema(c, migrations);
+}
 }  // namespace
 
 bool PostgresConfigured() { return !pgKeyValues().isEmpty(); }
@@ -22,30 +60,116 @@ TestDatabase::TestDatabase(db::Dialect::Kind kind) : kind_(kind) {
     skipReason_ = QStringLiteral("PHARMACY_TEST_PG is not set: no PostgreSQL test server");
     return;
   }
-  const db::ConnectionSettings admin = db::ConnectionSettings::postgres(pgKeyValues());
-  pgDatabase_ = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
-  {
-    db::Connection c(admin);
-    QString error;
-    if (!c.open(&error)) {
-      skipReason_ = QStringLiteral("PostgreSQL test server unreachable: ") + error;
-      return;
-    }
-    // Copying the template's files is cheaper than writing each of its pages to the WAL
-    // (the default), and the test server flushes nothing to disk anyway.
-    c.exec(QStringLiteral("CREATE DATABASE ") + pgDatabase_ +
-           QStringLiteral(" ENCODING 'UTF8' TEMPLATE template0 STRATEGY FILE_COPY"));
+  createPostgres(QStringLiteral("template0"), nullptr);
+}
+
+TestDatabase::TestDatabase(db::Dialect::Kind kind, const std::vector<db::Migration>& migrations) : kind_(kind) {
+  if (kind == db::Dialect::SQLite) {
+    createSqliteFrom(migrations);
+    return;
   }
-  settings_ = admin;
+  if (!PostgresConfigured()) {
+    skipReason_ = QStringLiteral("PHARMACY_TEST_PG is not set: no PostgreSQL test server");
+    return;
+  }
+  createPostgres(QStringLiteral("p_") + preparedName(db::Dialect::PostgreSQL, migrations).full(), &migrations);
+}
+
+// A new database copied from `templateName`.  With `migrations`, the template is the
+// prepared database for them, made first when no test has made it yet.  The server
+// connection stays open until the database is dropped: one connection fewer to start.
+void TestDatabase::createPostgres(const QString& templateName, const std::vector<db::Migration>* migrations) {
+  admin_ = std::make_unique<db::Connection>(db::ConnectionSettings::postgres(pgKeyValues()));
+  QString error;
+  if (!admin_->open(&error)) {
+    admin_.reset();
+    skipReason_ = QStringLiteral("PostgreSQL test server unreachable: ") + error;
+    return;
+  }
+  pgDatabase_ = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+  // Copying the template's files is cheaper than writing each of its pages to the WAL
+  // (the default), and the test server flushes nothing to disk anyway.
+  const QString create = QStringLiteral("CREATE DATABASE ") + pgDatabase_ + QStringLiteral(" ENCODING 'UTF8' TEMPLATE ") +
+                         templateName + QStringLiteral(" STRATEGY FILE_COPY");
+  try {
+    admin_->exec(create);
+  } catch (const db::DbError&) {
+    if (!migrations) throw;
+    preparePostgres(templateName, *migrations);
+    admin_->exec(create);
+  }
+  settings_ = admin_->settings();
   settings_.database = pgDatabase_;
   available_ = true;
 }
 
+// Makes the prepared database `prepared` unless another test program just made it.
+void TestDatabase::preparePostgres(const QString& prepared, const std::vector<db::Migration>& migrations) {
+  const PreparedName name = preparedName(db::Dialect::PostgreSQL, migrations);
+  db::Connection& c = *admin_;
+  // One test program prepares at a time; the others wait and then find it made.  A
+  // database being prepared has another name, so nobody copies it half made, and is
+  // renamed only once its connection is closed (a template must have none).
+  const QString lock = QStringLiteral("pharmacy prepared databases");
+  c.exec(QStringLiteral("SELECT pg_advisory_lock(hashtext(?))"), {lock});
+  if (c.scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ?"), {prepared}).toInt() == 0) {
+    // Copies left by earlier builds of this program are of no more use.
+    QSqlQuery old(c.database());
+    old.prepare(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE ? AND datname NOT LIKE ?"));
+    old.addBindValue(QStringLiteral("p\\_") + name.program + QStringLiteral("\\_%"));
+    old.addBindValue(QStringLiteral("p\\_") + name.program + QStringLiteral("\\_") + name.build + QStringLiteral("\\_%"));
+    QStringList stale;
+    if (old.exec())
+      while (old.next()) stale << old.value(0).toString();
+    old.finish();
+    for (const QString& s : stale) c.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + s + QStringLiteral(" WITH (FORCE)"));
+    const QString making = QStringLiteral("m_") + name.full();
+    c.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + making + QStringLiteral(" WITH (FORCE)"));  // a crashed run's
+    c.exec(QStringLiteral("CREATE DATABASE ") + making +
+           QStringLiteral(" ENCODING 'UTF8' TEMPLATE template0 STRATEGY FILE_COPY"));
+    db::ConnectionSettings settings = c.settings();
+    settings.database = making;
+    upgradeAlone(settings, migrations);
+    c.exec(QStringLiteral("ALTER DATABASE ") + making + QStringLiteral(" RENAME TO ") + prepared);
+  }
+  c.exec(QStringLiteral("SELECT pg_advisory_unlock(hashtext(?))"), {lock});
+}
+
+// A copy of the prepared file for these steps, kept beside the test files; the first test
+// to ask makes it under a name of its own and renames it, so nobody copies it half made.
+void TestDatabase::createSqliteFrom(const std::vector<db::Migration>& migrations) {
+  settings_ = db::ConnectionSettings::sqlite(dir_.filePath(QStringLiteral("test.db")));
+  available_ = dir_.isValid();
+  if (!available_) {
+    skipReason_ = QStringLiteral("no temporary folder");
+    return;
+  }
+  const PreparedName name = preparedName(db::Dialect::SQLite, migrations);
+  const QDir kept(QDir::temp().filePath(QStringLiteral("pharmacy-test-schemas")));
+  const QString prepared = kept.filePath(name.full() + QStringLiteral(".db"));
+  if (!QFileInfo::exists(prepared)) {
+    kept.mkpath(QStringLiteral("."));
+    // Copies left by earlier builds of this program are of no more use.
+    for (const QString& f : kept.entryList({name.program + QStringLiteral("_*.db")}, QDir::Files))
+      if (!f.startsWith(name.program + '_' + name.build + '_')) QFile::remove(kept.filePath(f));
+    const QString making = kept.filePath(QStringLiteral("m_") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".db"));
+    upgradeAlone(db::ConnectionSettings::sqlite(making), migrations);
+    // Closed, the file holds everything: its write-ahead log was folded in and removed.
+    if (QFileInfo::exists(making + QStringLiteral("-wal")) || !QFile::rename(making, prepared)) {
+      QFile::remove(making);
+      QFile::remove(making + QStringLiteral("-wal"));
+      QFile::remove(making + QStringLiteral("-shm"));
+    }
+  }
+  if (QFile::copy(prepared, settings_.sqlitePath)) return;
+  // No copy to be had (the folder is not writable): the steps run on the test's own file.
+  upgradeAlone(settings_, migrations);
+}
+
 TestDatabase::~TestDatabase() {
-  if (kind_ == db::Dialect::PostgreSQL && available_) {
+  if (admin_ && available_) {
     try {
-      db::Connection c(db::ConnectionSettings::postgres(pgKeyValues()));
-      if (c.open()) c.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + pgDatabase_ + QStringLiteral(" WITH (FORCE)"));
+      admin_->exec(QStringLiteral("DROP DATABASE IF EXISTS ") + pgDatabase_ + QStringLiteral(" WITH (FORCE)"));
     } catch (...) {
     }
   }

@@ -16,7 +16,14 @@ namespace testsupport {
 
 class TestDatabase {
  public:
+  // An empty database.
   explicit TestDatabase(db::Dialect::Kind kind);
+  // A database already holding the tables of `migrations`, as UpgradeSchema leaves them.
+  // The first test of this program to ask for a list upgrades a database of its own once
+  // and keeps it; every later one gets a copy of it, which is much cheaper than running
+  // the steps again.  The kept copies belong to this build of the program: a rebuilt
+  // program makes new ones and removes the old.
+  TestDatabase(db::Dialect::Kind kind, const std::vector<db::Migration>& migrations);
   ~TestDatabase();
   TestDatabase(const TestDatabase&) = delete;
   TestDatabase& operator=(const TestDatabase&) = delete;
@@ -36,6 +43,11 @@ class TestDatabase {
   QTemporaryDir dir_;
   db::ConnectionSettings settings_;
   QString pgDatabase_;
+  std::unique_ptr<db::Connection> admin_;  // to the server's own database
+
+  void createSqliteFrom(const std::vector<db::Migration>& migrations);
+  void createPostgres(const QString& templateName, const std::vector<db::Migration>* migrations);
+  void preparePostgres(const QString& prepared, const std::vector<db::Migration>& migrations);
 };
 
 // The PostgreSQL server's settings, or an empty optional when none is configured.
@@ -57,7 +69,7 @@ class DatabaseTest : public ::testing::TestWithParam<db::Dialect::Kind> {
  protected:
   virtual std::vector<db::Migration> migrations() const = 0;
   void SetUp() override {
-    testdb_ = std::make_unique<TestDatabase>(GetParam());
+    testdb_ = std::make_unique<TestDatabase>(GetParam(), migrations());
     PHARMACY_REQUIRE_DB(*testdb_);
     conn_ = testdb_->connect();
     db::UpgradeSchema(*conn_, migrations());
