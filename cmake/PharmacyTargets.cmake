@@ -28,9 +28,15 @@ function(pharmacy_precompiled_headers)
   endforeach()
 endfunction()
 
+# Tests are compiled for debugging (-Og): the libraries they test keep the program's
+# optimisation, and a test's own code runs once.  At -O3 the expanded assertions of a test
+# batch took half as long again to compile.
+set(PHARMACY_TEST_OPTIMIZATION -Og)
+
 function(pharmacy_test_precompiled_header)
   add_executable(pharmacy_pch_tests ${PROJECT_SOURCE_DIR}/cmake/pch_host.cpp)
   set_target_properties(pharmacy_pch_tests PROPERTIES AUTOMOC OFF)
+  target_compile_options(pharmacy_pch_tests PRIVATE ${PHARMACY_TEST_OPTIMIZATION})
   target_link_libraries(pharmacy_pch_tests PRIVATE Qt6::Core Qt6::Sql Qt6::Gui Qt6::Widgets GTest::gtest GTest::gmock)
   target_precompile_headers(pharmacy_pch_tests PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch_tests.h)
 endfunction()
@@ -50,9 +56,20 @@ function(pharmacy_unity target)
   set_property(GLOBAL APPEND PROPERTY PHARMACY_UNITY_TARGETS ${target})
 endfunction()
 
+# pharmacy_moc_file(<target>)
+#   Automoc compiles one file per target, mocs_compilation.cpp, holding the meta-object code
+#   of the target's headers with Q_OBJECT, Q_GADGET or Q_NAMESPACE, and an empty file when
+#   there are none (most of the libraries of rules and of the test folders).  An empty file
+#   compiled with the precompiled header costs a load of the whole header for nothing, so
+#   such a target compiles it without.  Should a header gain Q_OBJECT before CMake runs
+#   again, its code is still compiled, only without the header's help.
+function(pharmacy_moc_file target)
+  set_property(GLOBAL APPEND PROPERTY PHARMACY_MOC_TARGETS ${target})
+endfunction()
+
 # Called once the whole tree is read (deferred in the top CMakeLists.txt), so that sources
 # added with target_sources after pharmacy_tests are seen too.
-function(pharmacy_unity_alone)
+function(pharmacy_finish_targets)
   file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/unity_alone.txt alone REGEX "^[^#]")
   get_property(targets GLOBAL PROPERTY PHARMACY_UNITY_TARGETS)
   foreach(target ${targets})
@@ -63,6 +80,28 @@ function(pharmacy_unity_alone)
         set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
       endif()
     endforeach()
+  endforeach()
+
+  get_property(targets GLOBAL PROPERTY PHARMACY_MOC_TARGETS)
+  foreach(target ${targets})
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    set(meta_objects FALSE)
+    foreach(src ${sources})
+      if(src MATCHES "\\.h$")
+        cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${source_dir})
+        file(STRINGS ${src} found REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+        if(found)
+          set(meta_objects TRUE)
+          break()
+        endif()
+      endif()
+    endforeach()
+    if(NOT meta_objects)
+      get_target_property(binary_dir ${target} BINARY_DIR)
+      set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${target}
+                                  PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
   endforeach()
 endfunction()
 
@@ -91,6 +130,7 @@ function(pharmacy_library target)
   endif()
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   pharmacy_unity(${target})
+  pharmacy_moc_file(${target})
 endfunction()
 
 # pharmacy_tests(<name> LIBS <deps>... [SUBFOLDERS <folder>...])
@@ -106,7 +146,9 @@ function(pharmacy_tests name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${PT_LIBS} pharmacy_testsupport GTest::gtest GTest::gmock)
   target_precompile_headers(${name} REUSE_FROM pharmacy_pch_tests)
+  target_compile_options(${name} PRIVATE ${PHARMACY_TEST_OPTIMIZATION})
   pharmacy_unity(${name})
+  pharmacy_moc_file(${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PHARMACY_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
