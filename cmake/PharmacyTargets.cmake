@@ -28,9 +28,9 @@ function(pharmacy_precompiled_headers)
   endforeach()
 endfunction()
 
-# Tests are compiled for debugging (-Og): the libraries they test keep the program's
-# optimisation, and a test's own code runs once.  At -O3 the expanded assertions of a test
-# batch took half as long again to compile.
+# A test's own code is compiled at -Og: it runs once, and the libraries it tests keep the
+# program's optimisation.  At -O3 the expanded assertions of a batch of tests took half as
+# long again to compile.
 set(PHARMACY_TEST_OPTIMIZATION -Og)
 
 function(pharmacy_test_precompiled_header)
@@ -68,7 +68,8 @@ function(pharmacy_moc_file target)
 endfunction()
 
 # Called once the whole tree is read (deferred in the top CMakeLists.txt), so that sources
-# added with target_sources after pharmacy_tests are seen too.
+# added with target_sources after pharmacy_tests are seen too: marks the sources compiled
+# alone (pharmacy_unity) and the moc files compiled without the header (pharmacy_moc_file).
 function(pharmacy_finish_targets)
   file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/unity_alone.txt alone REGEX "^[^#]")
   get_property(targets GLOBAL PROPERTY PHARMACY_UNITY_TARGETS)
@@ -90,7 +91,10 @@ function(pharmacy_finish_targets)
     foreach(src ${sources})
       if(src MATCHES "\\.h$")
         cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${source_dir})
-        file(STRINGS ${src} found REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+        set(found TRUE)  # a header not yet made (generated) may hold some
+        if(EXISTS ${src})
+          file(STRINGS ${src} found REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+        endif()
         if(found)
           set(meta_objects TRUE)
           break()

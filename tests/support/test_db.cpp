@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QUuid>
+#include <sys/stat.h>
 
 namespace testsupport {
 namespace {
@@ -17,21 +18,34 @@ QString hex(const QByteArray& bytes, int length) {
 }
 
 // Names of a prepared database: <program>_<build>_<steps>.  The program is this test
-// executable's path; the build changes whenever it is relinked, so a step whose code
-// changed (a migration may run code) is never served from an older build's copy.
+// executable's path.  The build is the file this process runs (its inode, time and size,
+// read through /proc/self/exe, so a program relinked while an older one still runs gives
+// each its own): a step whose code changed (a migration may run code) is never served
+// from an older build's copy.
 struct PreparedName {
   QString program, build, steps;
   QString full() const { return program + '_' + build + '_' + steps; }
 };
 
+QString runningBuild() {
+  static const QString build = [] {
+    struct stat st {};
+    if (::stat("/proc/self/exe", &st) != 0) return QStringLiteral("unknown");
+    return hex(QByteArray::number(qulonglong(st.st_ino)) + '/' + QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + '.' +
+                   QByteArray::number(qlonglong(st.st_mtim.tv_nsec)) + '/' + QByteArray::number(qlonglong(st.st_size)),
+               8);
+  }();
+  return build;
+}
+
 PreparedName preparedName(db::Dialect::Kind kind, const std::vector<db::Migration>& migrations) {
-  const QFileInfo exe(QCoreApplication::applicationFilePath());
   PreparedName n;
-  n.program = hex(exe.absoluteFilePath().toUtf8(), 8);
-  n.build = hex(QByteArray::number(exe.lastModified().toMSecsSinceEpoch()) + '/' + QByteArray::number(exe.size()), 8);
+  n.program = hex(QCoreApplication::applicationFilePath().toUtf8(), 8);
+  n.build = runningBuild();
   QByteArray steps = kind == db::Dialect::SQLite ? "sqlite" : "postgres";
   for (const db::Migration& m : migrations) {
-    steps += '\n' + m.module.toUtf8() + '/' + QByteArray::number(m.version) + (m.run ? "+code" : "");
+    steps += '\n' + m.module.toUtf8() + '/' + QByteArray::number(m.version);
+    if (m.run) steps += QByteArray("+code ") + m.run.target_type().name();
     for (const QString& s : m.statements) steps += '\n' + s.toUtf8();
   }
   n.steps = hex(steps, 16);
@@ -86,6 +100,9 @@ void TestDatabase::createPostgres(const QString& templateName, const std::vector
     skipReason_ = QStringLiteral("PostgreSQL test server unreachable: ") + error;
     return;
   }
+  // A test waits for another program preparing its database as long as that takes.
+  admin_->exec(QStringLiteral("SET lock_timeout = 0"));
+  admin_->exec(QStringLiteral("SET statement_timeout = 0"));
   pgDatabase_ = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
   // Copying the template's files is cheaper than writing each of its pages to the WAL
   // (the default), and the test server flushes nothing to disk anyway.
@@ -107,17 +124,17 @@ void TestDatabase::createPostgres(const QString& templateName, const std::vector
 void TestDatabase::preparePostgres(const QString& prepared, const std::vector<db::Migration>& migrations) {
   const PreparedName name = preparedName(db::Dialect::PostgreSQL, migrations);
   db::Connection& c = *admin_;
-  // One test program prepares at a time; the others wait and then find it made.  A
-  // database being prepared has another name, so nobody copies it half made, and is
-  // renamed only once its connection is closed (a template must have none).
-  const QString lock = QStringLiteral("pharmacy prepared databases");
-  c.exec(QStringLiteral("SELECT pg_advisory_lock(hashtext(?))"), {lock});
+  // One test program prepares a list at a time; the others asking for it wait and then
+  // find it made.  A database being prepared has another name, so nobody copies it half
+  // made, and is renamed only once its connection is closed (a template must have none).
+  c.exec(QStringLiteral("SELECT pg_advisory_lock(hashtext(?))"), {prepared});
   if (c.scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ?"), {prepared}).toInt() == 0) {
-    // Copies left by earlier builds of this program are of no more use.
+    // Copies left by earlier builds of this program, made or half made, are of no more use.
     QSqlQuery old(c.database());
-    old.prepare(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE ? AND datname NOT LIKE ?"));
-    old.addBindValue(QStringLiteral("p\\_") + name.program + QStringLiteral("\\_%"));
-    old.addBindValue(QStringLiteral("p\\_") + name.program + QStringLiteral("\\_") + name.build + QStringLiteral("\\_%"));
+    old.prepare(QStringLiteral("SELECT datname FROM pg_database WHERE substr(datname, 3) LIKE ? AND substr(datname, 3) NOT LIKE ? "
+                               "AND left(datname, 2) IN ('p_', 'm_')"));
+    old.addBindValue(name.program + QStringLiteral("\\_%"));
+    old.addBindValue(name.program + QStringLiteral("\\_") + name.build + QStringLiteral("\\_%"));
     QStringList stale;
     if (old.exec())
       while (old.next()) stale << old.value(0).toString();
@@ -130,13 +147,16 @@ void TestDatabase::preparePostgres(const QString& prepared, const std::vector<db
     db::ConnectionSettings settings = c.settings();
     settings.database = making;
     upgradeAlone(settings, migrations);
+    // Nobody works in a template: a session left in one would stop its copies.
+    c.exec(QStringLiteral("ALTER DATABASE ") + making + QStringLiteral(" ALLOW_CONNECTIONS false"));
     c.exec(QStringLiteral("ALTER DATABASE ") + making + QStringLiteral(" RENAME TO ") + prepared);
   }
-  c.exec(QStringLiteral("SELECT pg_advisory_unlock(hashtext(?))"), {lock});
+  c.exec(QStringLiteral("SELECT pg_advisory_unlock(hashtext(?))"), {prepared});
 }
 
-// A copy of the prepared file for these steps, kept beside the test files; the first test
-// to ask makes it under a name of its own and renames it, so nobody copies it half made.
+// A copy of the prepared file for these steps, kept beside the test program (in the
+// build tree of whoever built it); the first test to ask makes it under a name of its own
+// and renames it, so nobody copies it half made.
 void TestDatabase::createSqliteFrom(const std::vector<db::Migration>& migrations) {
   settings_ = db::ConnectionSettings::sqlite(dir_.filePath(QStringLiteral("test.db")));
   available_ = dir_.isValid();
@@ -145,30 +165,33 @@ void TestDatabase::createSqliteFrom(const std::vector<db::Migration>& migrations
     return;
   }
   const PreparedName name = preparedName(db::Dialect::SQLite, migrations);
-  const QDir kept(QDir::temp().filePath(QStringLiteral("pharmacy-test-schemas")));
+  const QDir kept(QCoreApplication::applicationDirPath() + QStringLiteral("/prepared-databases"));
   const QString prepared = kept.filePath(name.full() + QStringLiteral(".db"));
-  if (!QFileInfo::exists(prepared)) {
-    kept.mkpath(QStringLiteral("."));
+  if (!QFileInfo::exists(prepared) && kept.mkpath(QStringLiteral("."))) {
     // Copies left by earlier builds of this program are of no more use.
     for (const QString& f : kept.entryList({name.program + QStringLiteral("_*.db")}, QDir::Files))
       if (!f.startsWith(name.program + '_' + name.build + '_')) QFile::remove(kept.filePath(f));
     const QString making = kept.filePath(QStringLiteral("m_") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".db"));
-    upgradeAlone(db::ConnectionSettings::sqlite(making), migrations);
-    // Closed, the file holds everything: its write-ahead log was folded in and removed.
-    if (QFileInfo::exists(making + QStringLiteral("-wal")) || !QFile::rename(making, prepared)) {
-      QFile::remove(making);
-      QFile::remove(making + QStringLiteral("-wal"));
-      QFile::remove(making + QStringLiteral("-shm"));
+    bool made = false;
+    try {
+      upgradeAlone(db::ConnectionSettings::sqlite(making), migrations);
+      // Closed, the file holds everything: its write-ahead log was folded in and removed.
+      made = !QFileInfo::exists(making + QStringLiteral("-wal")) && QFile::rename(making, prepared);
+    } catch (const db::DbError&) {
+      // Left to the test's own upgrade below, which reports what failed.
     }
+    if (!made)
+      for (const char* end : {"", "-wal", "-shm", "-journal"}) QFile::remove(making + QLatin1String(end));
   }
   if (QFile::copy(prepared, settings_.sqlitePath)) return;
-  // No copy to be had (the folder is not writable): the steps run on the test's own file.
+  // No copy to be had: the steps run on the test's own file.
   upgradeAlone(settings_, migrations);
 }
 
 TestDatabase::~TestDatabase() {
   if (admin_ && available_) {
     try {
+      if (admin_->isLost() || !admin_->isOpen()) admin_->reopen();
       admin_->exec(QStringLiteral("DROP DATABASE IF EXISTS ") + pgDatabase_ + QStringLiteral(" WITH (FORCE)"));
     } catch (...) {
     }

@@ -22,7 +22,8 @@ class TestDatabase {
   // The first test of this program to ask for a list upgrades a database of its own once
   // and keeps it; every later one gets a copy of it, which is much cheaper than running
   // the steps again.  The kept copies belong to this build of the program: a rebuilt
-  // program makes new ones and removes the old.
+  // program makes new ones and removes the old.  A step's code must therefore depend on
+  // the database alone, never on the clock, the environment or what a test set up.
   TestDatabase(db::Dialect::Kind kind, const std::vector<db::Migration>& migrations);
   ~TestDatabase();
   TestDatabase(const TestDatabase&) = delete;
