@@ -30,7 +30,8 @@ struct PreparedName {
 QString runningBuild() {
   static const QString build = [] {
     struct stat st {};
-    if (::stat("/proc/self/exe", &st) != 0) return QStringLiteral("unknown");
+    if (::stat("/proc/self/exe", &st) != 0 && ::stat(QCoreApplication::applicationFilePath().toLocal8Bit().constData(), &st) != 0)
+      return QString();  // unknown: nothing is prepared, every test runs the steps
     return hex(QByteArray::number(qulonglong(st.st_ino)) + '/' + QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + '.' +
                    QByteArray::number(qlonglong(st.st_mtim.tv_nsec)) + '/' + QByteArray::number(qlonglong(st.st_size)),
                8);
@@ -45,7 +46,13 @@ PreparedName preparedName(db::Dialect::Kind kind, const std::vector<db::Migratio
   QByteArray steps = kind == db::Dialect::SQLite ? "sqlite" : "postgres";
   for (const db::Migration& m : migrations) {
     steps += '\n' + m.module.toUtf8() + '/' + QByteArray::number(m.version);
-    if (m.run) steps += QByteArray("+code ") + m.run.target_type().name();
+    if (m.run) {
+      // The code a step runs: a lambda by its type; a plain function by where it lies in
+      // the program, counted from a function of this file (the same in every run).
+      steps += QByteArray("+code ") + m.run.target_type().name();
+      if (const auto* f = m.run.target<void (*)(db::Connection&)>())
+        steps += ' ' + QByteArray::number(qlonglong(reinterpret_cast<quintptr>(*f) - reinterpret_cast<quintptr>(&runningBuild)));
+    }
     for (const QString& s : m.statements) steps += '\n' + s.toUtf8();
   }
   n.steps = hex(steps, 16);
@@ -86,7 +93,12 @@ TestDatabase::TestDatabase(db::Dialect::Kind kind, const std::vector<db::Migrati
     skipReason_ = QStringLiteral("PHARMACY_TEST_PG is not set: no PostgreSQL test server");
     return;
   }
-  createPostgres(QStringLiteral("p_") + preparedName(db::Dialect::PostgreSQL, migrations).full(), &migrations);
+  if (!runningBuild().isEmpty()) {
+    createPostgres(QStringLiteral("p_") + preparedName(db::Dialect::PostgreSQL, migrations).full(), &migrations);
+    return;
+  }
+  createPostgres(QStringLiteral("template0"), nullptr);
+  if (available_) upgradeAlone(settings_, migrations);
 }
 
 // A new database copied from `templateName`.  With `migrations`, the template is the
@@ -139,7 +151,13 @@ void TestDatabase::preparePostgres(const QString& prepared, const std::vector<db
     if (old.exec())
       while (old.next()) stale << old.value(0).toString();
     old.finish();
-    for (const QString& s : stale) c.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + s + QStringLiteral(" WITH (FORCE)"));
+    for (const QString& s : stale) {
+      // Unless an older program still running is preparing or copying it just now.
+      const QString itsLock = QStringLiteral("p_") + s.mid(2);
+      if (!c.scalar(QStringLiteral("SELECT pg_try_advisory_lock(hashtext(?))"), {itsLock}).toBool()) continue;
+      c.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + s + QStringLiteral(" WITH (FORCE)"));
+      c.exec(QStringLiteral("SELECT pg_advisory_unlock(hashtext(?))"), {itsLock});
+    }
     const QString making = QStringLiteral("m_") + name.full();
     c.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + making + QStringLiteral(" WITH (FORCE)"));  // a crashed run's
     c.exec(QStringLiteral("CREATE DATABASE ") + making +
@@ -164,20 +182,26 @@ void TestDatabase::createSqliteFrom(const std::vector<db::Migration>& migrations
     skipReason_ = QStringLiteral("no temporary folder");
     return;
   }
+  if (runningBuild().isEmpty()) {
+    upgradeAlone(settings_, migrations);
+    return;
+  }
   const PreparedName name = preparedName(db::Dialect::SQLite, migrations);
   const QDir kept(QCoreApplication::applicationDirPath() + QStringLiteral("/prepared-databases"));
   const QString prepared = kept.filePath(name.full() + QStringLiteral(".db"));
   if (!QFileInfo::exists(prepared) && kept.mkpath(QStringLiteral("."))) {
-    // Copies left by earlier builds of this program are of no more use.
-    for (const QString& f : kept.entryList({name.program + QStringLiteral("_*.db")}, QDir::Files))
-      if (!f.startsWith(name.program + '_' + name.build + '_')) QFile::remove(kept.filePath(f));
-    const QString making = kept.filePath(QStringLiteral("m_") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".db"));
+    // Copies left by earlier builds of this program, made or half made, are of no more use.
+    const QString thisBuild = name.program + '_' + name.build + '_';
+    for (const QString& f : kept.entryList({name.program + QStringLiteral("_*"), QStringLiteral("m_") + name.program + QStringLiteral("_*")}, QDir::Files))
+      if (!f.startsWith(thisBuild) && !f.startsWith(QStringLiteral("m_") + thisBuild)) QFile::remove(kept.filePath(f));
+    const QString making =
+        kept.filePath(QStringLiteral("m_") + thisBuild + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".db"));
     bool made = false;
     try {
       upgradeAlone(db::ConnectionSettings::sqlite(making), migrations);
       // Closed, the file holds everything: its write-ahead log was folded in and removed.
       made = !QFileInfo::exists(making + QStringLiteral("-wal")) && QFile::rename(making, prepared);
-    } catch (const db::DbError&) {
+    } catch (...) {
       // Left to the test's own upgrade below, which reports what failed.
     }
     if (!made)
