@@ -25,6 +25,7 @@ QString hex(const QByteArray& bytes, int length) {
 struct PreparedName {
   QString program, build, steps;
   QString full() const { return program + '_' + build + '_' + steps; }
+  QString postgresTemplate() const { return QStringLiteral("p_") + full(); }
 };
 
 QString runningBuild() {
@@ -66,76 +67,11 @@ void upgradeAlone(const db::ConnectionSettings& settings, const std::vector<db::
   if (!c.open(&error)) throw db::DbError(QStringLiteral("cannot open the database to prepare: ") + error);
   db::UpgradeSchema(c, migrations);
 }
-}  // namespace
 
-bool PostgresConfigured() { return !pgKeyValues().isEmpty(); }
-
-TestDatabase::TestDatabase(db::Dialect::Kind kind) : kind_(kind) {
-  if (kind == db::Dialect::SQLite) {
-    settings_ = db::ConnectionSettings::sqlite(dir_.filePath(QStringLiteral("test.db")));
-    available_ = dir_.isValid();
-    if (!available_) skipReason_ = QStringLiteral("no temporary folder");
-    return;
-  }
-  if (!PostgresConfigured()) {
-    skipReason_ = QStringLiteral("PHARMACY_TEST_PG is not set: no PostgreSQL test server");
-    return;
-  }
-  createPostgres(QStringLiteral("template0"), nullptr);
-}
-
-TestDatabase::TestDatabase(db::Dialect::Kind kind, const std::vector<db::Migration>& migrations) : kind_(kind) {
-  if (kind == db::Dialect::SQLite) {
-    createSqliteFrom(migrations);
-    return;
-  }
-  if (!PostgresConfigured()) {
-    skipReason_ = QStringLiteral("PHARMACY_TEST_PG is not set: no PostgreSQL test server");
-    return;
-  }
-  if (!runningBuild().isEmpty()) {
-    createPostgres(QStringLiteral("p_") + preparedName(db::Dialect::PostgreSQL, migrations).full(), &migrations);
-    return;
-  }
-  createPostgres(QStringLiteral("template0"), nullptr);
-  if (available_) upgradeAlone(settings_, migrations);
-}
-
-// A new database copied from `templateName`.  With `migrations`, the template is the
-// prepared database for them, made first when no test has made it yet.  The server
-// connection stays open until the database is dropped: one connection fewer to start.
-void TestDatabase::createPostgres(const QString& templateName, const std::vector<db::Migration>* migrations) {
-  admin_ = std::make_unique<db::Connection>(db::ConnectionSettings::postgres(pgKeyValues()));
-  QString error;
-  if (!admin_->open(&error)) {
-    admin_.reset();
-    skipReason_ = QStringLiteral("PostgreSQL test server unreachable: ") + error;
-    return;
-  }
-  // A test waits for another program preparing its database as long as that takes.
-  admin_->exec(QStringLiteral("SET lock_timeout = 0"));
-  admin_->exec(QStringLiteral("SET statement_timeout = 0"));
-  pgDatabase_ = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
-  // Copying the template's files is cheaper than writing each of its pages to the WAL
-  // (the default), and the test server flushes nothing to disk anyway.
-  const QString create = QStringLiteral("CREATE DATABASE ") + pgDatabase_ + QStringLiteral(" ENCODING 'UTF8' TEMPLATE ") +
-                         templateName + QStringLiteral(" STRATEGY FILE_COPY");
-  try {
-    admin_->exec(create);
-  } catch (const db::DbError&) {
-    if (!migrations) throw;
-    preparePostgres(templateName, *migrations);
-    admin_->exec(create);
-  }
-  settings_ = admin_->settings();
-  settings_.database = pgDatabase_;
-  available_ = true;
-}
-
-// Makes the prepared database `prepared` unless another test program just made it.
-void TestDatabase::preparePostgres(const QString& prepared, const std::vector<db::Migration>& migrations) {
-  const PreparedName name = preparedName(db::Dialect::PostgreSQL, migrations);
-  db::Connection& c = *admin_;
+// Makes the prepared database for `name` on the server `c` is connected to, unless another
+// test program just made it.
+void preparePostgres(db::Connection& c, const PreparedName& name, const std::vector<db::Migration>& migrations) {
+  const QString prepared = name.postgresTemplate();
   // One test program prepares a list at a time; the others asking for it wait and then
   // find it made.  A database being prepared has another name, so nobody copies it half
   // made, and is renamed only once its connection is closed (a template must have none).
@@ -172,16 +108,68 @@ void TestDatabase::preparePostgres(const QString& prepared, const std::vector<db
   c.exec(QStringLiteral("SELECT pg_advisory_unlock(hashtext(?))"), {prepared});
 }
 
+}  // namespace
+
+bool PostgresConfigured() { return !pgKeyValues().isEmpty(); }
+
+TestDatabase::TestDatabase(db::Dialect::Kind kind) : TestDatabase(kind, {}) {}
+
+TestDatabase::TestDatabase(db::Dialect::Kind kind, const std::vector<db::Migration>& migrations) : kind_(kind) {
+  if (kind == db::Dialect::SQLite) {
+    settings_ = db::ConnectionSettings::sqlite(dir_.filePath(QStringLiteral("test.db")));
+    available_ = dir_.isValid();
+    if (!available_) skipReason_ = QStringLiteral("no temporary folder");
+    else if (!migrations.empty()) copySqlite(migrations);
+    return;
+  }
+  if (!PostgresConfigured()) {
+    skipReason_ = QStringLiteral("PHARMACY_TEST_PG is not set: no PostgreSQL test server");
+    return;
+  }
+  if (migrations.empty() || runningBuild().isEmpty()) {
+    createPostgres(QStringLiteral("template0"), {});
+    if (available_ && !migrations.empty()) upgradeAlone(settings_, migrations);
+    return;
+  }
+  const PreparedName name = preparedName(db::Dialect::PostgreSQL, migrations);
+  createPostgres(name.postgresTemplate(), [&] { preparePostgres(*admin_, name, migrations); });
+}
+
+// A new database copied from `templateName`; when there is no such template yet,
+// `prepareTemplate` (if given) makes it first.  The server connection stays open until the
+// database is dropped: one connection fewer to start.
+void TestDatabase::createPostgres(const QString& templateName, const std::function<void()>& prepareTemplate) {
+  admin_ = std::make_unique<db::Connection>(db::ConnectionSettings::postgres(pgKeyValues()));
+  QString error;
+  if (!admin_->open(&error)) {
+    admin_.reset();
+    skipReason_ = QStringLiteral("PostgreSQL test server unreachable: ") + error;
+    return;
+  }
+  // A test waits for another program preparing its database as long as that takes.
+  admin_->exec(QStringLiteral("SET lock_timeout = 0"));
+  admin_->exec(QStringLiteral("SET statement_timeout = 0"));
+  pgDatabase_ = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+  // Copying the template's files is cheaper than writing each of its pages to the WAL
+  // (the default), and the test server flushes nothing to disk anyway.
+  const QString create = QStringLiteral("CREATE DATABASE ") + pgDatabase_ + QStringLiteral(" ENCODING 'UTF8' TEMPLATE ") +
+                         templateName + QStringLiteral(" STRATEGY FILE_COPY");
+  try {
+    admin_->exec(create);
+  } catch (const db::DbError&) {
+    if (!prepareTemplate) throw;
+    prepareTemplate();
+    admin_->exec(create);
+  }
+  settings_ = admin_->settings();
+  settings_.database = pgDatabase_;
+  available_ = true;
+}
+
 // A copy of the prepared file for these steps, kept beside the test program (in the
 // build tree of whoever built it); the first test to ask makes it under a name of its own
 // and renames it, so nobody copies it half made.
-void TestDatabase::createSqliteFrom(const std::vector<db::Migration>& migrations) {
-  settings_ = db::ConnectionSettings::sqlite(dir_.filePath(QStringLiteral("test.db")));
-  available_ = dir_.isValid();
-  if (!available_) {
-    skipReason_ = QStringLiteral("no temporary folder");
-    return;
-  }
+void TestDatabase::copySqlite(const std::vector<db::Migration>& migrations) {
   if (runningBuild().isEmpty()) {
     upgradeAlone(settings_, migrations);
     return;

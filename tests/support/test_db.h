@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,9 +47,8 @@ class TestDatabase {
   QString pgDatabase_;
   std::unique_ptr<db::Connection> admin_;  // to the server's own database
 
-  void createSqliteFrom(const std::vector<db::Migration>& migrations);
-  void createPostgres(const QString& templateName, const std::vector<db::Migration>* migrations);
-  void preparePostgres(const QString& prepared, const std::vector<db::Migration>& migrations);
+  void copySqlite(const std::vector<db::Migration>& migrations);
+  void createPostgres(const QString& templateName, const std::function<void()>& prepareTemplate);
 };
 
 // The PostgreSQL server's settings, or an empty optional when none is configured.
