@@ -28,6 +28,22 @@ function(pharmacy_precompiled_headers)
   endforeach()
 endfunction()
 
+# pharmacy_fast_link(<target>)
+#   Links a test or benchmark program with gold where the compiler can use it: a test
+#   program links in half a second instead of two with the default linker.  The application
+#   keeps the default linker, whose layout keeps read-only data out of the executable
+#   segment; so does everything when gold is missing or a linker is chosen in
+#   CMAKE_EXE_LINKER_FLAGS.
+include(CheckLinkerFlag)
+if(NOT CMAKE_EXE_LINKER_FLAGS MATCHES "-fuse-ld=")
+  check_linker_flag(CXX -fuse-ld=gold PHARMACY_LINKER_GOLD)
+endif()
+function(pharmacy_fast_link target)
+  if(PHARMACY_LINKER_GOLD AND NOT CMAKE_EXE_LINKER_FLAGS MATCHES "-fuse-ld=")
+    target_link_options(${target} PRIVATE -fuse-ld=gold)
+  endif()
+endfunction()
+
 # A test's own code is compiled at -Og: it runs once, and the libraries it tests keep the
 # program's optimisation.  At -O3 the expanded assertions of a batch of tests took half as
 # long again to compile.
@@ -39,6 +55,7 @@ function(pharmacy_test_precompiled_header)
   target_compile_options(pharmacy_pch_tests PRIVATE ${PHARMACY_TEST_OPTIMIZATION})
   target_link_libraries(pharmacy_pch_tests PRIVATE Qt6::Core Qt6::Sql Qt6::Gui Qt6::Widgets GTest::gtest GTest::gmock)
   target_precompile_headers(pharmacy_pch_tests PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch_tests.h)
+  pharmacy_fast_link(pharmacy_pch_tests)
 endfunction()
 #
 # pharmacy_unity(<target>)
@@ -151,6 +168,7 @@ function(pharmacy_tests name)
   target_link_libraries(${name} PRIVATE ${PT_LIBS} pharmacy_testsupport GTest::gtest GTest::gmock)
   target_precompile_headers(${name} REUSE_FROM pharmacy_pch_tests)
   target_compile_options(${name} PRIVATE ${PHARMACY_TEST_OPTIMIZATION})
+  pharmacy_fast_link(${name})
   pharmacy_unity(${name})
   pharmacy_moc_file(${name})
   gtest_discover_tests(${name}
