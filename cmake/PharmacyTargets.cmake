@@ -29,17 +29,20 @@ function(pharmacy_precompiled_headers)
 endfunction()
 
 # pharmacy_fast_link(<target>)
-#   Links a test or benchmark program with gold where the compiler can use it: a test
-#   program links in half a second instead of two with the default linker.  The application
-#   keeps the default linker, whose layout keeps read-only data out of the executable
-#   segment; so does everything when gold is missing or a linker is chosen in
-#   CMAKE_EXE_LINKER_FLAGS.
+#   Links a test or benchmark program with gold where the compiler can use it, in about a
+#   quarter of the time the default linker takes.  The application keeps the default linker,
+#   which here puts read-only data in a segment of its own, outside the executable one.
+#   When gold is missing every program keeps the default linker, and a linker chosen in the
+#   compiler or linker flags is used for all of them.
 include(CheckLinkerFlag)
-if(NOT CMAKE_EXE_LINKER_FLAGS MATCHES "-fuse-ld=")
+string(TOUPPER "${CMAKE_BUILD_TYPE}" _pharmacy_config)
+set(_pharmacy_link_flags
+    "${CMAKE_CXX_FLAGS} ${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS_${_pharmacy_config}}")
+if(NOT _pharmacy_link_flags MATCHES "-fuse-ld=")
   check_linker_flag(CXX -fuse-ld=gold PHARMACY_LINKER_GOLD)
 endif()
 function(pharmacy_fast_link target)
-  if(PHARMACY_LINKER_GOLD AND NOT CMAKE_EXE_LINKER_FLAGS MATCHES "-fuse-ld=")
+  if(PHARMACY_LINKER_GOLD AND NOT _pharmacy_link_flags MATCHES "-fuse-ld=")
     target_link_options(${target} PRIVATE -fuse-ld=gold)
   endif()
 endfunction()
