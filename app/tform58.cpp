@@ -17,6 +17,10 @@ TForm58::TForm58(QWidget* parent)
   common::ScaleFormToScreen(this);
 }
 
+TForm58::~TForm58() {
+  if (Form58 == this) Form58 = nullptr;
+}
+
 TForm17::TForm17(QWidget* parent)
     : common::MessageWindow(QStringLiteral("ساعت کامپيوتر رااز 1الي24 تنظيم کنيد."), QStringLiteral("بازگشت"), parent) {
   setObjectName(QStringLiteral("Form17"));
@@ -26,4 +30,8 @@ TForm17::TForm17(QWidget* parent)
     if (Form1) common::ClickButton(Form1->Button11);
   });
   common::ScaleFormToScreen(this);
+}
+
+TForm17::~TForm17() {
+  if (Form17 == this) Form17 = nullptr;
 }

@@ -6,6 +6,7 @@ class TForm58 : public common::MessageWindow {
   Q_OBJECT
  public:
   explicit TForm58(QWidget* parent = nullptr);
+  ~TForm58() override;
 };
 extern TForm58* Form58;
 
@@ -15,5 +16,6 @@ class TForm17 : public common::MessageWindow {
   Q_OBJECT
  public:
   explicit TForm17(QWidget* parent = nullptr);
+  ~TForm17() override;
 };
 extern TForm17* Form17;

@@ -190,6 +190,10 @@ TForm119::TForm119(db::Connection* conn, QWidget* parent)
   hide();
 }
 
+TForm119::~TForm119() {
+  if (Form119 == this) Form119 = nullptr;
+}
+
 void TForm119::buildHeader() {
   Panel2 = Panel(this, "Panel2", kStripColour);
   auto* row = new QHBoxLayout(Panel2);

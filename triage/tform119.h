@@ -29,6 +29,7 @@ class TForm119 : public QWidget {
   Q_OBJECT
  public:
   explicit TForm119(db::Connection* conn, QWidget* parent = nullptr);
+  ~TForm119() override;
   // Shows the window for the call and action number chosen on the records panel, with
   // the stored visit when there is one.
   void openFor(const VisitCall& call);

@@ -63,6 +63,17 @@ class MainWindowTest : public ::testing::Test {
   platform::ScopedClock useClock_{&clock_};
 };
 
+// The login's failure and clock messages are found through their names; once destroyed
+// they must not be found there, no more than any other window.
+TEST_F(MainWindowTest, TheMessageWindowsAreNoLongerNamedOnceDestroyed) {
+  app::DestroyAllWindows();
+  EXPECT_EQ(Form58, nullptr);
+  EXPECT_EQ(Form17, nullptr);
+  app::CreateAllWindows(conn_.get());
+  EXPECT_NE(Form58, nullptr);
+  EXPECT_NE(Form17, nullptr);
+}
+
 TEST_F(MainWindowTest, ShowsTheSessionAndOpensTheLoginFirst) {
   Form1->show();
   QApplication::processEvents();

@@ -209,6 +209,16 @@ TEST_P(VisitWindow, TheWindowFitsTheScreen) {
   EXPECT_LE(need.height(), 740);
 }
 
+// The records panel opens the visit through triage::Form119: a window deleted must not be
+// found there and used.
+TEST_P(VisitWindow, ADeletedWindowIsNoLongerTheOneTheRecordsPanelOpens) {
+  EXPECT_EQ(triage::Form119, form);
+  delete form;
+  form = nullptr;
+  screen_ = nullptr;
+  EXPECT_EQ(triage::Form119, nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, VisitWindow, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
