@@ -174,8 +174,17 @@ function(pharmacy_tests name)
   pharmacy_fast_link(${name})
   pharmacy_unity(${name})
   pharmacy_moc_file(${name})
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PHARMACY_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
-    DISCOVERY_TIMEOUT 60)
+  # One ctest entry per suite, listed from the program when ctest first runs after a build
+  # (cmake/PharmacyTestSuites.cmake).
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"set(PHARMACY_SUITES_PROGRAM [==[$<TARGET_FILE:${name}>]==])
+set(PHARMACY_SUITES_NAME [==[${name}]==])
+set(PHARMACY_SUITES_LIST [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake]==])
+set(PHARMACY_SUITES_ENV [==[QT_QPA_PLATFORM=offscreen;PHARMACY_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data]==])
+set(PHARMACY_SUITES_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(PHARMACY_SUITES_CMAKE [==[${CMAKE_COMMAND}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/PharmacyTestSuites.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()

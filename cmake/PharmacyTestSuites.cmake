@@ -1,0 +1,67 @@
+# Read by ctest (through the folder's TEST_INCLUDE_FILES), not by the configure step.
+#
+# Registers one ctest entry per GoogleTest suite of one test program: the entry runs the
+# program once for the suite's tests (--gtest_filter=<suite>.*).  A process per test paid
+# for Qt's start, the fonts and the first window's styles again for each of some four
+# thousand tests; a process per suite pays once for each of a few hundred, and a failure is
+# still named by its suite (the program's own output names the test).
+#
+# The suites are listed from the program the first time ctest runs after it was built and
+# kept in PHARMACY_SUITES_LIST until the program (or this file) is newer.
+#
+# Set by the including file:
+#   PHARMACY_SUITES_PROGRAM  the test program
+#   PHARMACY_SUITES_NAME     the program's target name, the entries' prefix
+#   PHARMACY_SUITES_LIST     the file of add_test lines kept between runs
+#   PHARMACY_SUITES_ENV      the entries' ENVIRONMENT (a ;-list)
+#   PHARMACY_SUITES_DIR      the entries' working folder
+#   PHARMACY_SUITES_CMAKE    cmake, for its `-E env` (ctest does not say where it is)
+
+if(NOT EXISTS "${PHARMACY_SUITES_PROGRAM}")
+  # Not built: an entry that fails and says so, as a missing program would.
+  add_test("${PHARMACY_SUITES_NAME}_NOT_BUILT" "${PHARMACY_SUITES_NAME}_NOT_BUILT")
+  return()
+endif()
+
+if(NOT EXISTS "${PHARMACY_SUITES_LIST}"
+   OR "${PHARMACY_SUITES_PROGRAM}" IS_NEWER_THAN "${PHARMACY_SUITES_LIST}"
+   OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${PHARMACY_SUITES_LIST}")
+  execute_process(
+    COMMAND "${PHARMACY_SUITES_CMAKE}" -E env ${PHARMACY_SUITES_ENV} "${PHARMACY_SUITES_PROGRAM}" --gtest_list_tests
+    WORKING_DIRECTORY "${PHARMACY_SUITES_DIR}"
+    TIMEOUT 60
+    RESULT_VARIABLE listed
+    OUTPUT_VARIABLE listing
+    ERROR_VARIABLE listing_errors)
+
+  if(NOT listed EQUAL 0)
+    # The program cannot even list its tests: for this run, one entry that runs it whole
+    # and fails as it does, with its own output.  Nothing is kept, so the next run lists
+    # again.
+    add_test("${PHARMACY_SUITES_NAME}" "${PHARMACY_SUITES_PROGRAM}")
+    set_tests_properties("${PHARMACY_SUITES_NAME}" PROPERTIES
+                         ENVIRONMENT "${PHARMACY_SUITES_ENV}" WORKING_DIRECTORY "${PHARMACY_SUITES_DIR}")
+    return()
+  endif()
+  # The listing: "Suite." (or "Prefix/Suite." or "Suite/0.  # TypeParam = ..."), then each
+  # of its tests indented.  The suites keep the program's order: a first run, before ctest
+  # has timed any, then ends on many small suites rather than on one long one.
+  string(REPLACE ";" "\\;" listing "${listing}")
+  string(REPLACE "\n" ";" listing "${listing}")
+  set(lines "")
+  foreach(line IN LISTS listing)
+    if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
+      set(name "${PHARMACY_SUITES_NAME}:${CMAKE_MATCH_1}")
+      string(APPEND lines "add_test([==[${name}]==] [==[${PHARMACY_SUITES_PROGRAM}]==] [==[--gtest_filter=${CMAKE_MATCH_1}.*]==])\n")
+      string(APPEND lines "set_tests_properties([==[${name}]==] PROPERTIES "
+                          "ENVIRONMENT [==[${PHARMACY_SUITES_ENV}]==] WORKING_DIRECTORY [==[${PHARMACY_SUITES_DIR}]==])\n")
+    endif()
+  endforeach()
+  # Written under a name of its own and renamed, so a ctest started at the same moment
+  # reads either list whole.
+  string(RANDOM LENGTH 8 own)
+  file(WRITE "${PHARMACY_SUITES_LIST}.${own}" "${lines}")
+  file(RENAME "${PHARMACY_SUITES_LIST}.${own}" "${PHARMACY_SUITES_LIST}")
+endif()
+
+include("${PHARMACY_SUITES_LIST}")
