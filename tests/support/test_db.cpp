@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUuid>
 #include <sys/stat.h>
 
@@ -76,6 +77,18 @@ void preparePostgres(db::Connection& c, const PreparedName& name, const std::vec
   // find it made.  A database being prepared has another name, so nobody copies it half
   // made, and is renamed only once its connection is closed (a template must have none).
   c.exec(QStringLiteral("SELECT pg_advisory_lock(hashtext(?))"), {prepared});
+  // The connection serves the rest of the run: the lock is let go however this ends, or
+  // every other program asking for the list would wait for this one to exit.
+  struct Unlock {
+    db::Connection& c;
+    const QString& prepared;
+    ~Unlock() {
+      try {
+        if (c.isOpen() && !c.isLost()) c.exec(QStringLiteral("SELECT pg_advisory_unlock(hashtext(?))"), {prepared});
+      } catch (...) {
+      }
+    }
+  } unlock{c, prepared};
   if (c.scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ?"), {prepared}).toInt() == 0) {
     // Copies left by earlier builds of this program, made or half made, are of no more use.
     QSqlQuery old(c.database());
@@ -105,7 +118,36 @@ void preparePostgres(db::Connection& c, const PreparedName& name, const std::vec
     c.exec(QStringLiteral("ALTER DATABASE ") + making + QStringLiteral(" ALLOW_CONNECTIONS false"));
     c.exec(QStringLiteral("ALTER DATABASE ") + making + QStringLiteral(" RENAME TO ") + prepared);
   }
-  c.exec(QStringLiteral("SELECT pg_advisory_unlock(hashtext(?))"), {prepared});
+}
+
+// The connection to the server's own database that makes and drops this thread's test
+// databases.  One serves the whole run: each connection is a server process to start,
+// and a test program makes hundreds of databases.  Null (with the reason in `error`) when
+// the server cannot be reached.
+db::Connection* ServerConnection(QString* error) {
+  thread_local std::unique_ptr<db::Connection> server;
+  if (server && server->isOpen() && !server->isLost()) return server.get();
+  if (!server) server = std::make_unique<db::Connection>(db::ConnectionSettings::postgres(pgKeyValues()));
+  if (!server->reopen(error)) return nullptr;
+  // A test waits for another program preparing its database as long as that takes.
+  server->exec(QStringLiteral("SET lock_timeout = 0"));
+  server->exec(QStringLiteral("SET statement_timeout = 0"));
+  return server.get();
+}
+
+// Runs `work` on the server connection, once more on a new one if the first was lost
+// (a test may end sessions on the server).
+void OnServer(const std::function<void(db::Connection&)>& work) {
+  QString error;
+  db::Connection* server = ServerConnection(&error);
+  if (!server) throw db::DbError(QStringLiteral("PostgreSQL test server unreachable: ") + error);
+  try {
+    work(*server);
+  } catch (const db::ConnectionLost&) {
+    server = ServerConnection(&error);
+    if (!server) throw db::DbError(QStringLiteral("PostgreSQL test server unreachable: ") + error);
+    work(*server);
+  }
 }
 
 }  // namespace
@@ -132,36 +174,34 @@ TestDatabase::TestDatabase(db::Dialect::Kind kind, const std::vector<db::Migrati
     return;
   }
   const PreparedName name = preparedName(db::Dialect::PostgreSQL, migrations);
-  createPostgres(name.postgresTemplate(), [&] { preparePostgres(*admin_, name, migrations); });
+  createPostgres(name.postgresTemplate(), [&](db::Connection& server) { preparePostgres(server, name, migrations); });
 }
 
 // A new database copied from `templateName`; when there is no such template yet,
-// `prepareTemplate` (if given) makes it first.  The server connection stays open until the
-// database is dropped: one connection fewer to start.
-void TestDatabase::createPostgres(const QString& templateName, const std::function<void()>& prepareTemplate) {
-  admin_ = std::make_unique<db::Connection>(db::ConnectionSettings::postgres(pgKeyValues()));
+// `prepareTemplate` (if given) makes it first, on the server connection.
+void TestDatabase::createPostgres(const QString& templateName, const std::function<void(db::Connection&)>& prepareTemplate) {
   QString error;
-  if (!admin_->open(&error)) {
-    admin_.reset();
+  if (!ServerConnection(&error)) {
     skipReason_ = QStringLiteral("PostgreSQL test server unreachable: ") + error;
     return;
   }
-  // A test waits for another program preparing its database as long as that takes.
-  admin_->exec(QStringLiteral("SET lock_timeout = 0"));
-  admin_->exec(QStringLiteral("SET statement_timeout = 0"));
   pgDatabase_ = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
   // Copying the template's files is cheaper than writing each of its pages to the WAL
   // (the default), and the test server flushes nothing to disk anyway.
   const QString create = QStringLiteral("CREATE DATABASE ") + pgDatabase_ + QStringLiteral(" ENCODING 'UTF8' TEMPLATE ") +
                          templateName + QStringLiteral(" STRATEGY FILE_COPY");
-  try {
-    admin_->exec(create);
-  } catch (const db::DbError&) {
-    if (!prepareTemplate) throw;
-    prepareTemplate();
-    admin_->exec(create);
-  }
-  settings_ = admin_->settings();
+  OnServer([&](db::Connection& server) {
+    try {
+      server.exec(create);
+    } catch (const db::ConnectionLost&) {
+      throw;
+    } catch (const db::DbError&) {
+      if (!prepareTemplate) throw;
+      prepareTemplate(server);
+      server.exec(create);
+    }
+    settings_ = server.settings();
+  });
   settings_.database = pgDatabase_;
   available_ = true;
 }
@@ -201,12 +241,16 @@ void TestDatabase::copySqlite(const std::vector<db::Migration>& migrations) {
 }
 
 TestDatabase::~TestDatabase() {
-  if (admin_ && available_) {
-    try {
-      if (admin_->isLost() || !admin_->isOpen()) admin_->reopen();
-      admin_->exec(QStringLiteral("DROP DATABASE IF EXISTS ") + pgDatabase_ + QStringLiteral(" WITH (FORCE)"));
-    } catch (...) {
-    }
+  if (pgDatabase_.isEmpty() || !available_) return;
+  try {
+    OnServer([&](db::Connection& server) {
+      // The test's sessions are closed but may not have ended yet on the server; DROP
+      // DATABASE finding one looks again only a tenth of a second later.
+      for (int i = 0; i < 25 && server.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = ?"), {pgDatabase_}).toInt() > 0; ++i)
+        QThread::msleep(2);
+      server.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + pgDatabase_ + QStringLiteral(" WITH (FORCE)"));
+    });
+  } catch (...) {
   }
 }
 

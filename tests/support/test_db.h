@@ -45,10 +45,9 @@ class TestDatabase {
   QTemporaryDir dir_;
   db::ConnectionSettings settings_;
   QString pgDatabase_;
-  std::unique_ptr<db::Connection> admin_;  // to the server's own database
 
   void copySqlite(const std::vector<db::Migration>& migrations);
-  void createPostgres(const QString& templateName, const std::function<void()>& prepareTemplate);
+  void createPostgres(const QString& templateName, const std::function<void(db::Connection&)>& prepareTemplate);
 };
 
 // The PostgreSQL server's settings, or an empty optional when none is configured.
