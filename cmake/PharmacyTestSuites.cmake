@@ -23,38 +23,76 @@ if(NOT EXISTS "${PHARMACY_SUITES_PROGRAM}")
   return()
 endif()
 
+# The including file is rewritten only when what it sets changed.
 if(NOT EXISTS "${PHARMACY_SUITES_LIST}"
    OR "${PHARMACY_SUITES_PROGRAM}" IS_NEWER_THAN "${PHARMACY_SUITES_LIST}"
-   OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${PHARMACY_SUITES_LIST}")
+   OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${PHARMACY_SUITES_LIST}"
+   OR "${CMAKE_PARENT_LIST_FILE}" IS_NEWER_THAN "${PHARMACY_SUITES_LIST}")
+  # Every suite, whatever filter the caller's environment holds.
   execute_process(
-    COMMAND "${PHARMACY_SUITES_CMAKE}" -E env ${PHARMACY_SUITES_ENV} "${PHARMACY_SUITES_PROGRAM}" --gtest_list_tests
+    COMMAND "${PHARMACY_SUITES_CMAKE}" -E env --unset=GTEST_FILTER ${PHARMACY_SUITES_ENV} "${PHARMACY_SUITES_PROGRAM}" --gtest_list_tests
     WORKING_DIRECTORY "${PHARMACY_SUITES_DIR}"
     TIMEOUT 60
     RESULT_VARIABLE listed
     OUTPUT_VARIABLE listing
     ERROR_VARIABLE listing_errors)
 
-  if(NOT listed EQUAL 0)
-    # The program cannot even list its tests: for this run, one entry that runs it whole
-    # and fails as it does, with its own output.  Nothing is kept, so the next run lists
-    # again.
+  # The listing: "Suite." (or "Prefix/Suite." or "Suite/0.  # TypeParam = ..."), then each
+  # of its tests indented (a parameter's value may follow, after "  # GetParam() = ").
+  # Square brackets in such a value would keep CMake from splitting the listing into
+  # lines; no suite's name holds one.  The suites keep the program's order: a first run,
+  # before ctest has timed any, then ends on many small suites rather than on one long one.
+  set(suites)
+  if(listed EQUAL 0)
+    string(REPLACE "[" "" listing "${listing}")
+    string(REPLACE "]" "" listing "${listing}")
+    string(REPLACE ";" "\\;" listing "${listing}")
+    string(REPLACE "\n" ";" listing "${listing}")
+    set(suite "")
+    foreach(line IN LISTS listing)
+      if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
+        if(NOT suite STREQUAL "")
+          list(APPEND suites "${suite}|${disabled}")
+        endif()
+        set(suite "${CMAKE_MATCH_1}")
+        set(disabled TRUE)  # until a test that is not disabled is listed
+      elseif(line MATCHES "^  ([^ ]+)" AND NOT suite STREQUAL "")
+        if(NOT CMAKE_MATCH_1 MATCHES "^DISABLED_" AND NOT suite MATCHES "(^|/)DISABLED_")
+          set(disabled FALSE)
+        endif()
+      endif()
+    endforeach()
+    if(NOT suite STREQUAL "")
+      list(APPEND suites "${suite}|${disabled}")
+    endif()
+  endif()
+
+  if(NOT suites)
+    # The program cannot list its tests, or lists none: for this run, one entry that runs
+    # it whole and fails as it does, with its own output.  Nothing is kept, so the next run
+    # lists again.
     add_test("${PHARMACY_SUITES_NAME}" "${PHARMACY_SUITES_PROGRAM}")
     set_tests_properties("${PHARMACY_SUITES_NAME}" PROPERTIES
-                         ENVIRONMENT "${PHARMACY_SUITES_ENV}" WORKING_DIRECTORY "${PHARMACY_SUITES_DIR}")
+                         ENVIRONMENT "${PHARMACY_SUITES_ENV}" WORKING_DIRECTORY "${PHARMACY_SUITES_DIR}"
+                         FAIL_REGULAR_EXPRESSION [==[\] 0 tests from 0 test suites ran]==])
     return()
   endif()
-  # The listing: "Suite." (or "Prefix/Suite." or "Suite/0.  # TypeParam = ..."), then each
-  # of its tests indented.  The suites keep the program's order: a first run, before ctest
-  # has timed any, then ends on many small suites rather than on one long one.
-  string(REPLACE ";" "\\;" listing "${listing}")
-  string(REPLACE "\n" ";" listing "${listing}")
+
+  # An entry whose filter finds no test (a suite gone from a program rebuilt while it was
+  # being listed) fails rather than passing with nothing run.
   set(lines "")
-  foreach(line IN LISTS listing)
-    if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
-      set(name "${PHARMACY_SUITES_NAME}:${CMAKE_MATCH_1}")
-      string(APPEND lines "add_test([==[${name}]==] [==[${PHARMACY_SUITES_PROGRAM}]==] [==[--gtest_filter=${CMAKE_MATCH_1}.*]==])\n")
-      string(APPEND lines "set_tests_properties([==[${name}]==] PROPERTIES "
-                          "ENVIRONMENT [==[${PHARMACY_SUITES_ENV}]==] WORKING_DIRECTORY [==[${PHARMACY_SUITES_DIR}]==])\n")
+  foreach(entry IN LISTS suites)
+    string(REGEX MATCH "^(.*)\\|([A-Z]+)$" _ "${entry}")
+    set(suite "${CMAKE_MATCH_1}")
+    set(disabled "${CMAKE_MATCH_2}")
+    set(name "${PHARMACY_SUITES_NAME}:${suite}")
+    string(APPEND lines "add_test([==[${name}]==] [==[${PHARMACY_SUITES_PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n")
+    string(APPEND lines "set_tests_properties([==[${name}]==] PROPERTIES "
+                        "ENVIRONMENT [==[${PHARMACY_SUITES_ENV}]==] WORKING_DIRECTORY [==[${PHARMACY_SUITES_DIR}]==] "
+                        "FAIL_REGULAR_EXPRESSION [==[\\] 0 tests from 0 test suites ran]==])\n")
+    if(disabled)
+      # Every test of the suite is disabled: shown as such, not as passed.
+      string(APPEND lines "set_tests_properties([==[${name}]==] PROPERTIES DISABLED TRUE)\n")
     endif()
   endforeach()
   # Written under a name of its own and renamed, so a ctest started at the same moment
