@@ -69,6 +69,27 @@ void upgradeAlone(const db::ConnectionSettings& settings, const std::vector<db::
   db::UpgradeSchema(c, migrations);
 }
 
+// Lets go of a session's advisory lock when it goes out of scope, however that happens.
+// The server connection serves the whole run, so a lock kept by mistake would hold up
+// every other test program asking for it until this one exits.
+class AdvisoryUnlock {
+ public:
+  AdvisoryUnlock(db::Connection& c, QString key) : c_(c), key_(std::move(key)) {}
+  ~AdvisoryUnlock() {
+    try {
+      if (c_.isOpen() && !c_.isLost()) c_.exec(QStringLiteral("SELECT pg_advisory_unlock(hashtext(?))"), {key_});
+    } catch (...) {
+      // A lost session has let go of its locks already.
+    }
+  }
+  AdvisoryUnlock(const AdvisoryUnlock&) = delete;
+  AdvisoryUnlock& operator=(const AdvisoryUnlock&) = delete;
+
+ private:
+  db::Connection& c_;
+  QString key_;
+};
+
 // Makes the prepared database for `name` on the server `c` is connected to, unless another
 // test program just made it.
 void preparePostgres(db::Connection& c, const PreparedName& name, const std::vector<db::Migration>& migrations) {
@@ -77,18 +98,7 @@ void preparePostgres(db::Connection& c, const PreparedName& name, const std::vec
   // find it made.  A database being prepared has another name, so nobody copies it half
   // made, and is renamed only once its connection is closed (a template must have none).
   c.exec(QStringLiteral("SELECT pg_advisory_lock(hashtext(?))"), {prepared});
-  // The connection serves the rest of the run: the lock is let go however this ends, or
-  // every other program asking for the list would wait for this one to exit.
-  struct Unlock {
-    db::Connection& c;
-    const QString& prepared;
-    ~Unlock() {
-      try {
-        if (c.isOpen() && !c.isLost()) c.exec(QStringLiteral("SELECT pg_advisory_unlock(hashtext(?))"), {prepared});
-      } catch (...) {
-      }
-    }
-  } unlock{c, prepared};
+  const AdvisoryUnlock unlock(c, prepared);
   if (c.scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ?"), {prepared}).toInt() == 0) {
     // Copies left by earlier builds of this program, made or half made, are of no more use.
     QSqlQuery old(c.database());
@@ -104,8 +114,8 @@ void preparePostgres(db::Connection& c, const PreparedName& name, const std::vec
       // Unless an older program still running is preparing or copying it just now.
       const QString itsLock = QStringLiteral("p_") + s.mid(2);
       if (!c.scalar(QStringLiteral("SELECT pg_try_advisory_lock(hashtext(?))"), {itsLock}).toBool()) continue;
+      const AdvisoryUnlock unlockIt(c, itsLock);
       c.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + s + QStringLiteral(" WITH (FORCE)"));
-      c.exec(QStringLiteral("SELECT pg_advisory_unlock(hashtext(?))"), {itsLock});
     }
     const QString making = QStringLiteral("m_") + name.full();
     c.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + making + QStringLiteral(" WITH (FORCE)"));  // a crashed run's
@@ -127,16 +137,25 @@ void preparePostgres(db::Connection& c, const PreparedName& name, const std::vec
 db::Connection* ServerConnection(QString* error) {
   thread_local std::unique_ptr<db::Connection> server;
   if (server && server->isOpen() && !server->isLost()) return server.get();
-  if (!server) server = std::make_unique<db::Connection>(db::ConnectionSettings::postgres(pgKeyValues()));
-  if (!server->reopen(error)) return nullptr;
-  // A test waits for another program preparing its database as long as that takes.
-  server->exec(QStringLiteral("SET lock_timeout = 0"));
-  server->exec(QStringLiteral("SET statement_timeout = 0"));
+  server = std::make_unique<db::Connection>(db::ConnectionSettings::postgres(pgKeyValues()));
+  if (!server->open(error)) {
+    server.reset();
+    return nullptr;
+  }
+  try {
+    // A test waits for another program preparing its database as long as that takes.
+    server->exec(QStringLiteral("SET lock_timeout = 0"));
+    server->exec(QStringLiteral("SET statement_timeout = 0"));
+  } catch (...) {
+    server.reset();  // not kept with the usual time-outs
+    throw;
+  }
   return server.get();
 }
 
-// Runs `work` on the server connection, once more on a new one if the first was lost
-// (a test may end sessions on the server).
+// Runs `work` on the server connection; when a connection it used was lost (a test may end
+// sessions on the server), once more from the start, on a new server connection if that
+// was the one lost.
 void OnServer(const std::function<void(db::Connection&)>& work) {
   QString error;
   db::Connection* server = ServerConnection(&error);
@@ -185,12 +204,14 @@ void TestDatabase::createPostgres(const QString& templateName, const std::functi
     skipReason_ = QStringLiteral("PostgreSQL test server unreachable: ") + error;
     return;
   }
-  pgDatabase_ = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
-  // Copying the template's files is cheaper than writing each of its pages to the WAL
-  // (the default), and the test server flushes nothing to disk anyway.
-  const QString create = QStringLiteral("CREATE DATABASE ") + pgDatabase_ + QStringLiteral(" ENCODING 'UTF8' TEMPLATE ") +
-                         templateName + QStringLiteral(" STRATEGY FILE_COPY");
   OnServer([&](db::Connection& server) {
+    // A name of its own for each attempt: an attempt whose answer was lost may have made
+    // its database after all.
+    pgDatabase_ = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+    // Copying the template's files is cheaper than writing each of its pages to the WAL
+    // (the default), and the test server flushes nothing to disk anyway.
+    const QString create = QStringLiteral("CREATE DATABASE ") + pgDatabase_ + QStringLiteral(" ENCODING 'UTF8' TEMPLATE ") +
+                           templateName + QStringLiteral(" STRATEGY FILE_COPY");
     try {
       server.exec(create);
     } catch (const db::ConnectionLost&) {
@@ -245,8 +266,14 @@ TestDatabase::~TestDatabase() {
   try {
     OnServer([&](db::Connection& server) {
       // The test's sessions are closed but may not have ended yet on the server; DROP
-      // DATABASE finding one looks again only a tenth of a second later.
-      for (int i = 0; i < 25 && server.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = ?"), {pgDatabase_}).toInt() > 0; ++i)
+      // DATABASE finding one looks again only a tenth of a second later.  Waiting here
+      // for them to leave the list of sessions saves most of those waits (a session
+      // leaves it just before it is gone).
+      for (int i = 0; i < 25 && server.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = ? "
+                                                              "AND backend_type = 'client backend'"),
+                                               {pgDatabase_})
+                                        .toInt() > 0;
+           ++i)
         QThread::msleep(2);
       server.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + pgDatabase_ + QStringLiteral(" WITH (FORCE)"));
     });
