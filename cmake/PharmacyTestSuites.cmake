@@ -7,7 +7,7 @@
 # still named by its suite (the program's own output names the test).
 #
 # The suites are listed from the program the first time ctest runs after it was built and
-# kept in PHARMACY_SUITES_LIST until the program (or this file) is newer.
+# kept in PHARMACY_SUITES_LIST until the program, this file or the including file is newer.
 #
 # Set by the including file:
 #   PHARMACY_SUITES_PROGRAM  the test program
@@ -28,6 +28,12 @@ if(NOT EXISTS "${PHARMACY_SUITES_LIST}"
    OR "${PHARMACY_SUITES_PROGRAM}" IS_NEWER_THAN "${PHARMACY_SUITES_LIST}"
    OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${PHARMACY_SUITES_LIST}"
    OR "${CMAKE_PARENT_LIST_FILE}" IS_NEWER_THAN "${PHARMACY_SUITES_LIST}")
+  # The list is written under a name of its own and renamed, so a ctest started at the
+  # same moment reads either list whole.  The file is made before the program is asked:
+  # a program rebuilt meanwhile is newer, and then the list serves this run only.
+  string(RANDOM LENGTH 8 own)
+  set(making "${PHARMACY_SUITES_LIST}.${own}")
+  file(TOUCH "${making}")
   # Every suite, whatever filter the caller's environment holds.
   execute_process(
     COMMAND "${PHARMACY_SUITES_CMAKE}" -E env --unset=GTEST_FILTER ${PHARMACY_SUITES_ENV} "${PHARMACY_SUITES_PROGRAM}" --gtest_list_tests
@@ -39,13 +45,15 @@ if(NOT EXISTS "${PHARMACY_SUITES_LIST}"
 
   # The listing: "Suite." (or "Prefix/Suite." or "Suite/0.  # TypeParam = ..."), then each
   # of its tests indented (a parameter's value may follow, after "  # GetParam() = ").
-  # Square brackets in such a value would keep CMake from splitting the listing into
-  # lines; no suite's name holds one.  The suites keep the program's order: a first run,
-  # before ctest has timed any, then ends on many small suites rather than on one long one.
+  # Square brackets or a closing backslash in such a value would keep CMake from splitting
+  # the listing into lines; no suite's name holds either.  The suites keep the program's
+  # order: a first run, before ctest has timed any, then ends on many small suites rather
+  # than on one long one.
   set(suites)
   if(listed EQUAL 0)
     string(REPLACE "[" "" listing "${listing}")
     string(REPLACE "]" "" listing "${listing}")
+    string(REPLACE "\\" "/" listing "${listing}")
     string(REPLACE ";" "\\;" listing "${listing}")
     string(REPLACE "\n" ";" listing "${listing}")
     set(suite "")
@@ -57,7 +65,7 @@ if(NOT EXISTS "${PHARMACY_SUITES_LIST}"
         set(suite "${CMAKE_MATCH_1}")
         set(disabled TRUE)  # until a test that is not disabled is listed
       elseif(line MATCHES "^  ([^ ]+)" AND NOT suite STREQUAL "")
-        if(NOT CMAKE_MATCH_1 MATCHES "^DISABLED_" AND NOT suite MATCHES "(^|/)DISABLED_")
+        if(NOT CMAKE_MATCH_1 MATCHES "(^|/)DISABLED_" AND NOT suite MATCHES "(^|/)DISABLED_")
           set(disabled FALSE)
         endif()
       endif()
@@ -68,13 +76,14 @@ if(NOT EXISTS "${PHARMACY_SUITES_LIST}"
   endif()
 
   if(NOT suites)
+    file(REMOVE "${making}")
     # The program cannot list its tests, or lists none: for this run, one entry that runs
     # it whole and fails as it does, with its own output.  Nothing is kept, so the next run
     # lists again.
     add_test("${PHARMACY_SUITES_NAME}" "${PHARMACY_SUITES_PROGRAM}")
     set_tests_properties("${PHARMACY_SUITES_NAME}" PROPERTIES
                          ENVIRONMENT "${PHARMACY_SUITES_ENV}" WORKING_DIRECTORY "${PHARMACY_SUITES_DIR}"
-                         FAIL_REGULAR_EXPRESSION [==[\] 0 tests from 0 test suites ran]==])
+                         FAIL_REGULAR_EXPRESSION [==[ from 0 test suites ran]==])
     return()
   endif()
 
@@ -89,17 +98,20 @@ if(NOT EXISTS "${PHARMACY_SUITES_LIST}"
     string(APPEND lines "add_test([==[${name}]==] [==[${PHARMACY_SUITES_PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n")
     string(APPEND lines "set_tests_properties([==[${name}]==] PROPERTIES "
                         "ENVIRONMENT [==[${PHARMACY_SUITES_ENV}]==] WORKING_DIRECTORY [==[${PHARMACY_SUITES_DIR}]==] "
-                        "FAIL_REGULAR_EXPRESSION [==[\\] 0 tests from 0 test suites ran]==])\n")
+                        "FAIL_REGULAR_EXPRESSION [==[ from 0 test suites ran]==])\n")
     if(disabled)
       # Every test of the suite is disabled: shown as such, not as passed.
       string(APPEND lines "set_tests_properties([==[${name}]==] PROPERTIES DISABLED TRUE)\n")
     endif()
   endforeach()
-  # Written under a name of its own and renamed, so a ctest started at the same moment
-  # reads either list whole.
-  string(RANDOM LENGTH 8 own)
-  file(WRITE "${PHARMACY_SUITES_LIST}.${own}" "${lines}")
-  file(RENAME "${PHARMACY_SUITES_LIST}.${own}" "${PHARMACY_SUITES_LIST}")
+  if("${PHARMACY_SUITES_PROGRAM}" IS_NEWER_THAN "${making}")
+    file(WRITE "${making}" "${lines}")
+    include("${making}")
+    file(REMOVE "${making}")
+    return()
+  endif()
+  file(WRITE "${making}" "${lines}")
+  file(RENAME "${making}" "${PHARMACY_SUITES_LIST}")
 endif()
 
 include("${PHARMACY_SUITES_LIST}")
