@@ -79,7 +79,9 @@ class AdvisoryUnlock {
     try {
       if (c_.isOpen() && !c_.isLost()) c_.exec(QStringLiteral("SELECT pg_advisory_unlock(hashtext(?))"), {key_});
     } catch (...) {
-      // A lost session has let go of its locks already.
+      // A lost session has let go of its locks already; any other that could not let go
+      // is closed, which does (the next database opens a new one).
+      c_.close();
     }
   }
   AdvisoryUnlock(const AdvisoryUnlock&) = delete;
@@ -206,7 +208,8 @@ void TestDatabase::createPostgres(const QString& templateName, const std::functi
   }
   OnServer([&](db::Connection& server) {
     // A name of its own for each attempt: an attempt whose answer was lost may have made
-    // its database after all.
+    // its database after all, and that one goes.
+    if (!pgDatabase_.isEmpty()) server.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + pgDatabase_ + QStringLiteral(" WITH (FORCE)"));
     pgDatabase_ = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
     // Copying the template's files is cheaper than writing each of its pages to the WAL
     // (the default), and the test server flushes nothing to disk anyway.
