@@ -29,11 +29,14 @@ if(NOT EXISTS "${PHARMACY_SUITES_LIST}"
    OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${PHARMACY_SUITES_LIST}"
    OR "${CMAKE_PARENT_LIST_FILE}" IS_NEWER_THAN "${PHARMACY_SUITES_LIST}")
   # The list is written under a name of its own and renamed, so a ctest started at the
-  # same moment reads either list whole.  The file is made before the program is asked:
-  # a program rebuilt meanwhile is newer, and then the list serves this run only.
+  # same moment reads either list whole.  The file is made before the program is asked,
+  # and the program's time read before and after: a program rebuilt meanwhile (written
+  # in place, or under another name and renamed) is newer or has another time, and then
+  # the list serves this run only.
   string(RANDOM LENGTH 8 own)
   set(making "${PHARMACY_SUITES_LIST}.${own}")
   file(TOUCH "${making}")
+  file(TIMESTAMP "${PHARMACY_SUITES_PROGRAM}" built_before "%s.%f" UTC)
   # Every suite, whatever filter the caller's environment holds.
   execute_process(
     COMMAND "${PHARMACY_SUITES_CMAKE}" -E env --unset=GTEST_FILTER ${PHARMACY_SUITES_ENV} "${PHARMACY_SUITES_PROGRAM}" --gtest_list_tests
@@ -104,7 +107,8 @@ if(NOT EXISTS "${PHARMACY_SUITES_LIST}"
       string(APPEND lines "set_tests_properties([==[${name}]==] PROPERTIES DISABLED TRUE)\n")
     endif()
   endforeach()
-  if("${PHARMACY_SUITES_PROGRAM}" IS_NEWER_THAN "${making}")
+  file(TIMESTAMP "${PHARMACY_SUITES_PROGRAM}" built_after "%s.%f" UTC)
+  if("${PHARMACY_SUITES_PROGRAM}" IS_NEWER_THAN "${making}" OR NOT built_before STREQUAL built_after)
     file(WRITE "${making}" "${lines}")
     include("${making}")
     file(REMOVE "${making}")

@@ -78,9 +78,12 @@ class AdvisoryUnlock {
   ~AdvisoryUnlock() {
     try {
       if (c_.isOpen() && !c_.isLost()) c_.exec(QStringLiteral("SELECT pg_advisory_unlock(hashtext(?))"), {key_});
-    } catch (...) {
+    } catch (const db::DbError& e) {
       // A lost session has let go of its locks already; any other that could not let go
       // is closed, which does (the next database opens a new one).
+      if (!c_.isLost()) qWarning("advisory lock %s kept, connection closed: %s", qPrintable(key_), qPrintable(e.message()));
+      c_.close();
+    } catch (...) {
       c_.close();
     }
   }
