@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds the project (Release) into build/.  Arguments name targets to
-# build; without any, everything is built.
+# build; without any, everything but the benchmark programs (target `benchmarks`).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${PHARMACY_BUILD_DIR:-$root/build}"
