@@ -10,8 +10,10 @@
 #include <QPrinter>
 #include <QTextLayout>
 #include <QTextOption>
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -608,6 +610,31 @@ class Builder {
     y_ += h;
   }
 
+  // The order the rows are laid out in.  A grouped table prints each group once, whole,
+  // with one subtotal, although the selection may list its rows apart (ordered by another
+  // key): the rows are sorted by their group, stably, so inside a group they keep the
+  // selection's order.  The groups follow one another as their first rows do in the
+  // selection, so a selection already ordered by the group (in the database's own
+  // collation) prints as it comes.  keys: each row's group, by row.
+  QVector<int> rowOrder(bool grouped, QVector<QString>* keys) const {
+    const int n = int(data_.rows.size());
+    QVector<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    if (!grouped) return order;
+    keys->reserve(n);
+    QVector<int> rank(n);
+    QHash<QString, int> firstSeen;
+    for (int r = 0; r < n; ++r) {
+      keys->push_back(data_.value(r, layout_.groupBy).toString().trimmed());
+      auto it = firstSeen.constFind(keys->back());
+      if (it == firstSeen.constEnd()) it = firstSeen.insert(keys->back(), int(firstSeen.size()));
+      rank[r] = *it;
+    }
+    if (!std::is_sorted(rank.cbegin(), rank.cend()))
+      std::stable_sort(order.begin(), order.end(), [&rank](int a, int b) { return rank[a] < rank[b]; });
+    return order;
+  }
+
   void table() {
     columnGeometry();
     if (columns_.isEmpty()) return;
@@ -624,12 +651,15 @@ class Builder {
     grand.reset(columns_.size());
     group.reset(columns_.size());
     const bool grouped = !layout_.groupBy.isEmpty() && data_.columnIndex(layout_.groupBy) >= 0;
+    QVector<QString> keys;
+    const QVector<int> order = rowOrder(grouped, &keys);
     QString current;
-    for (int r = 0; r < data_.rows.size(); ++r) {
+    for (int i = 0; i < order.size(); ++i) {
+      const int r = order[i];
       if (grouped) {
-        const QString g = data_.value(r, layout_.groupBy).toString().trimmed();
-        if (r == 0 || g != current) {
-          if (r > 0) totalsRow(group, ReportText::Subtotal);
+        const QString& g = keys[r];
+        if (i == 0 || g != current) {
+          if (i > 0) totalsRow(group, ReportText::Subtotal);
           group.reset(columns_.size());
           current = g;
           groupHeader(g);

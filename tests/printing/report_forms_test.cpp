@@ -430,6 +430,44 @@ TEST(ReportCells, ALongReportKeepsItsPageBreaksToTheLastPage) {
   }
 }
 
+// ---- Groups: each printed once, whole -------------------------------------------------
+
+// A selection ordered by another key lists a group's rows apart (the reception's visits
+// by admission number, grouped by physician): each group is still printed once, with one
+// subtotal, its rows in the selection's order; the groups stand where their first rows
+// stand.  A key with blanks around it is the same group.
+TEST(ReportGroups, InterleavedRowsPrintEachGroupOnceWithOneSubtotal) {
+  ReportLayout l = tableOf(printing::Paper::A4, 12);
+  l.columns.insert(1, {"DOC", "Physician", "Physician", printing::ValueKind::Text, 10, false});
+  l.groupBy = QStringLiteral("DOC");
+  ReportData d;
+  d.columns = {"RADEF", "NAME1", "SALTOT", "DOC"};
+  const struct {
+    const char* physician;
+    qint64 amount;
+  } visits[] = {{"Karimi", 100}, {"Ahmadi", 10}, {"Karimi", 200}, {"Zand", 1}, {"Ahmadi", 20}, {" Karimi ", 300}};
+  for (int i = 0; i < int(std::size(visits)); ++i)
+    d.rows.push_back({i + 1, QStringLiteral("visit%1").arg(i + 1), visits[i].amount, QString::fromUtf8(visits[i].physician)});
+
+  const ReportDocument doc = printing::RenderReport(l, d);
+  EXPECT_EQ(doc.texts(-1, printing::ReportText::GroupHeader), (QStringList{"Karimi", "Ahmadi", "Zand"}));
+  QStringList sums;
+  for (const QString& t : doc.texts(-1, printing::ReportText::Subtotal))
+    if (!t.isEmpty() && t.at(0).isDigit()) sums << t;
+  EXPECT_EQ(sums, (QStringList{"600", "30", "1"}));
+  QStringList names;
+  for (const QString& t : doc.texts(-1, printing::ReportText::Cell))
+    if (t.startsWith(QLatin1String("visit"))) names << t;
+  EXPECT_EQ(names, (QStringList{"visit1", "visit3", "visit6", "visit2", "visit5", "visit4"}));
+  EXPECT_TRUE(doc.texts(-1, printing::ReportText::Total).contains("631"));
+
+  // A selection in group order prints as it comes.
+  ReportData ordered = d;
+  ordered.rows = {d.rows[1], d.rows[4], d.rows[3], d.rows[0], d.rows[2]};
+  const ReportDocument asItComes = printing::RenderReport(l, ordered);
+  EXPECT_EQ(asItComes.texts(-1, printing::ReportText::GroupHeader), (QStringList{"Ahmadi", "Zand", "Karimi"}));
+}
+
 // ---- Barcodes and images -------------------------------------------------------------
 
 TEST(ReportBarcodes, Code128AndCode39DecodeToTheirCodes) {
