@@ -22,6 +22,7 @@
 #include "app/tform58.h"
 #include "app/tform8.h"
 #include "app/tsplashform.h"
+#include "common/file_chooser.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "db/connection.h"
@@ -80,6 +81,8 @@ void PrepareApplication() {
   QApplication::setLayoutDirection(Qt::RightToLeft);
   common::LoadPersianQtTranslations();
   common::InstallAppConventions();
+  // No folder listing opens a file (it would drop SQLite's locks on the database).
+  common::InstallFileListingGuard();
 }
 
 std::unique_ptr<db::Connection> ConnectWithRetry(const db::ConnectionSettings& settings) {

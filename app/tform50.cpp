@@ -14,6 +14,7 @@
 
 #include "app/tform1.h"
 #include "common/core/shamsi_date.h"
+#include "common/file_chooser.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "common/window_place.h"
@@ -51,6 +52,8 @@ TForm50::TForm50(db::Connection* connection, QWidget* parent)
   for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4}) e->setLayoutDirection(Qt::LeftToRight);
 
   folders_ = new QFileSystemModel(this);
+  // The tree lists the database's folder when the backup folder lies under it: names only.
+  folders_->setIconProvider(common::NameOnlyIcons());
   folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
   folders_->setRootPath(QDir::rootPath());
   DirectoryListBox1 = new QTreeView(this);

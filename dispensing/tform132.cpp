@@ -1,7 +1,6 @@
 #include "dispensing/tform132.h"
 
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
@@ -9,6 +8,7 @@
 
 #include "common/core/money.h"
 #include "common/input_mask.h"
+#include "common/file_chooser.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "dispensing/goods_sales_card_export.h"
@@ -142,7 +142,7 @@ TForm132::TForm132(db::Connection* conn, QWidget* parent) : QWidget(parent, Qt::
     if (companySales_) companySales_();
   });
   chooseFolder = [this] {
-    const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("انتخاب پوشه"));
+    const QString dir = common::ChooseFolder(this, QStringLiteral("انتخاب پوشه"));
     return dir;
   };
   resize(1100, 600);

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -16,6 +15,7 @@
 #include <thread>
 
 #include "common/input_mask.h"
+#include "common/file_chooser.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "common/screen_parts.h"
@@ -28,7 +28,7 @@
 TForm126* Form126 = nullptr;
 
 std::function<QString(QWidget*)> TForm126::chooseFolder = [](QWidget* parent) {
-  return QFileDialog::getExistingDirectory(parent, QStringLiteral("انتخاب پوشه"));
+  return common::ChooseFolder(parent, QStringLiteral("انتخاب پوشه"));
 };
 
 std::function<void(QWidget*, std::function<void()>)> TForm126::confirmWriteBack = [](QWidget* parent,

@@ -2,7 +2,6 @@
 #include "common/core/typed_text.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
@@ -13,6 +12,7 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include "common/file_chooser.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "db/db_error.h"
@@ -313,8 +313,8 @@ void ReportViewer::exportWithDialog() {
   if (folder.isEmpty() || !QDir().mkpath(folder)) folder = QDir::homePath();
   QString name = doc_.layoutId;
   name.replace(u'/', u'-');
-  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("ذخيره گزارش"), folder + u'/' + name + ".pdf",
-                                                    QStringLiteral("PDF (*.pdf)"));
+  const QString path =
+      common::ChooseSaveFile(this, QStringLiteral("ذخيره گزارش"), folder + u'/' + name + ".pdf", QStringLiteral("PDF (*.pdf)"));
   if (path.isEmpty()) return;
   QString error;
   if (!exportPdf(path, &error))

@@ -1,6 +1,5 @@
 #include "dispensing/claims/insurance_report_panel.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -11,6 +10,7 @@
 
 #include "common/core/session.h"
 #include "common/core/shamsi_date.h"
+#include "common/file_chooser.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "db/connection.h"
@@ -47,7 +47,7 @@ InsuranceReportPanel::InsuranceReportPanel(db::Connection* conn, QWidget* parent
   setAutoFillBackground(true);
   build();
   chooseFile = [this](const QString& proposed) {
-    return QFileDialog::getSaveFileName(this, QStringLiteral("ذخيره فايل گزارش بيمه"), proposed);
+    return common::ChooseSaveFile(this, QStringLiteral("ذخيره فايل گزارش بيمه"), proposed);
   };
 }
 
@@ -147,7 +147,7 @@ void InsuranceReportPanel::build() {
   DBGrid24->setObjectName(QStringLiteral("DBGrid24"));
   DBGrid24->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DBGrid24->setSelectionBehavior(QAbstractItemView::SelectRows);
-  chooseFolder = [this] { return QFileDialog::getExistingDirectory(this, QStringLiteral("انتخاب پوشه")); };
+  chooseFolder = [this] { return common::ChooseFolder(this, QStringLiteral("انتخاب پوشه")); };
 
   DBGrid7 = new common::DBGrid(this);
   DBGrid7->setObjectName(QStringLiteral("DBGrid7"));

@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -17,6 +16,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "common/file_chooser.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "eprescription/healthrecord/core/exchange_retrieval.h"
@@ -258,10 +258,8 @@ void TForm136::buildWorkPanel() {
   Panel3->hide();
   auto pick = [this](bool save) {
     if (chooseFile) return chooseFile(save);
-    return save ? QFileDialog::getSaveFileName(this, QStringLiteral("ذخيره پيام"), QString(),
-                                               QStringLiteral("JSON (*.json *.txt)"))
-                : QFileDialog::getOpenFileName(this, QStringLiteral("خواندن پيام"), QString(),
-                                               QStringLiteral("JSON (*.json *.txt)"));
+    return save ? common::ChooseSaveFile(this, QStringLiteral("ذخيره پيام"), QString(), QStringLiteral("JSON (*.json *.txt)"))
+                : common::ChooseOpenFile(this, QStringLiteral("خواندن پيام"), QString(), QStringLiteral("JSON (*.json *.txt)"));
   };
   connect(Button6, &QPushButton::clicked, this, [this, pick] {
     const QString path = pick(true);
