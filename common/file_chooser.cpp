@@ -80,11 +80,7 @@ QString runDialog(QWidget* parent, const QString& caption, QFileDialog::AcceptMo
   }
   if (dialog.exec() != QDialog::Accepted) return QString();
   const QString chosen = dialog.selectedFiles().value(0);
-  if (mode != QFileDialog::Directory && IsDatabaseFile(chosen)) {
-    ShowMessage(parent, QStringLiteral("فايل «%1» از فايل هاي بانک اطلاعاتي برنامه است و نمي توان آن را انتخاب کرد.")
-                            .arg(PathForDisplay(chosen)));
-    return QString();
-  }
+  if (mode != QFileDialog::Directory && RefuseDatabaseFile(parent, chosen)) return QString();
   return chosen;
 }
 
@@ -129,6 +125,13 @@ QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& f
 
 QString ChooseFolder(QWidget* parent, const QString& caption, const QString& folder) {
   return runDialog(parent, caption, QFileDialog::AcceptOpen, QFileDialog::Directory, folder, QString());
+}
+
+bool RefuseDatabaseFile(QWidget* parent, const QString& path) {
+  if (!IsDatabaseFile(path)) return false;
+  ShowMessage(parent, QStringLiteral("فايل «%1» از فايل هاي بانک اطلاعاتي برنامه است و نمي توان آن را انتخاب کرد.")
+                          .arg(PathForDisplay(path)));
+  return true;
 }
 
 bool IsDatabaseFile(const QString& path) {

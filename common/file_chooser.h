@@ -58,4 +58,8 @@ QString ChooseFolder(QWidget* parent, const QString& caption, const QString& fol
 // files SQLite keeps beside it.
 bool IsDatabaseFile(const QString& path);
 
+// When path is one of those files, tells the operator so and answers true: for a file
+// name typed where no chooser asks, as in the print dialog's "print to file".
+bool RefuseDatabaseFile(QWidget* parent, const QString& path);
+
 }  // namespace common

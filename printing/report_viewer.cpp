@@ -301,6 +301,9 @@ void ReportViewer::printWithDialog() {
   QPrintDialog dialog(&printer, this);
   dialog.setWindowTitle(QStringLiteral("چاپ گزارش"));
   if (dialog.exec() != QDialog::Accepted) return;
+  // "Print to file" takes a name typed in the dialog: never the database's own file.
+  if (printer.outputFormat() != QPrinter::NativeFormat && common::RefuseDatabaseFile(this, printer.outputFileName()))
+    return;
   QString error;
   if (!PrintReport(doc_, printer, &error)) common::ShowMessage(nullptr, error);
 }
