@@ -1,5 +1,6 @@
 #include "goods/stock_document_parts.h"
 
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,6 +9,7 @@
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
+#include "printing/screen_print.h"
 
 namespace goods::parts {
 
@@ -106,6 +108,38 @@ void BindDocumentKeys(common::FunctionKeys* keys, DocumentKeys t) {
   keys->bind(Qt::Key_F6, {{t.archive, t.editInfo}});
   keys->bind(Qt::Key_F7, {{t.archive, t.edit, true}});
   keys->bind(Qt::Key_F8, {{t.archive, t.review, true}});
+}
+
+PrintLanguages BuildPrintLanguages(QWidget* window, QWidget* archive, const QString& listPanel,
+                                   const QString& listBack) {
+  return {common::parts::BuildLanguageChoice(window, QStringLiteral("Panel38"), QStringLiteral("RadioButton5"),
+                                             QStringLiteral("RadioButton6"), QStringLiteral("Button41")),
+          common::parts::BuildLanguageChoice(archive, listPanel, QStringLiteral("RadioButton1"),
+                                             QStringLiteral("RadioButton2"), listBack)};
+}
+
+void PlaceOverlays(QWidget* window, QWidget* buttons, QWidget* archive, QWidget* documentLanguage,
+                   QWidget* listLanguage) {
+  archive->setGeometry(window->rect());
+  const int h = documentLanguage->sizeHint().height();
+  documentLanguage->setGeometry(0, window->height() - h - buttons->height(), window->width(), h);
+  listLanguage->setGeometry(0, archive->height() - h * 3, archive->width(), h);
+}
+
+void PrintArchiveList(QWidget* window, printing::ReportViewer* viewer, db::Connection* conn, const ListPrint& p) {
+  if (!p.list->isOpen()) return;
+  const common::SessionState& s = common::Session();
+  printing::PrintFromScreen(window, viewer, conn, s.userId,
+                            {p.stagingTable,
+                             {{"NBE", s.pharmacyName}, {"OPRATO", p.operatorName}, {"TARIKG", p.today}},
+                             p.codeField, p.code, p.english, p.persian, p.list});
+}
+
+void FocusSearchStart(const SearchStart& s, bool barcodeMode) {
+  if (barcodeMode) s.barcode->setFocus();
+  else if (s.startInName1->isChecked()) s.name1->setFocus();
+  else if (s.startInName3->isChecked()) s.name3->setFocus();
+  else s.cod2->setFocus();
 }
 
 }  // namespace goods::parts

@@ -9,9 +9,11 @@
 #include "common/screen_parts.h"
 #include "db/dataset.h"
 
+class QCheckBox;
 class QFrame;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QVBoxLayout;
 class QWidget;
 namespace common {
@@ -19,6 +21,9 @@ class FunctionKeys;
 }
 namespace db {
 class Connection;
+}
+namespace printing {
+class ReportViewer;
 }
 
 // The screen parts the stock documents' windows share (the purchase return and the
@@ -85,5 +90,41 @@ struct DocumentKeys {
   std::vector<QWidget*> f1Covers, f3Covers;
 };
 void BindDocumentKeys(common::FunctionKeys* keys, DocumentKeys table);
+
+// The two print-language choices: the document's ("Panel38", English "RadioButton5",
+// Persian "RadioButton6", back "Button41") over the window, and the archive list's
+// (listPanel, "RadioButton1", "RadioButton2", listBack) over the archive.
+struct PrintLanguages {
+  common::parts::LanguageChoice document, list;
+};
+PrintLanguages BuildPrintLanguages(QWidget* window, QWidget* archive, const QString& listPanel,
+                                   const QString& listBack);
+// The archive over the whole window; the document's choice just above the button row, the
+// list's three rows above the archive's foot.
+void PlaceOverlays(QWidget* window, QWidget* buttons, QWidget* archive, QWidget* documentLanguage,
+                   QWidget* listLanguage);
+
+// The archive's list printed as it is shown, under the pharmacy's name, the operator and
+// today's date; the registered documents are not touched.  Nothing while the list is closed.
+struct ListPrint {
+  QString stagingTable, code;  // "BPRIN2", "E"
+  QString operatorName, today;
+  QLineEdit* codeField = nullptr;
+  QRadioButton *english = nullptr, *persian = nullptr;  // the list's language choice
+  db::Dataset* list = nullptr;
+};
+void PrintArchiveList(QWidget* window, printing::ReportViewer* viewer, db::Connection* conn, const ListPrint& print);
+
+// Where the goods search starts: the barcode field in barcode mode, else the trade name or
+// the Persian name when their boxes ask for it, else the optional code.
+struct SearchStart {
+  QWidget* barcode = nullptr;
+  QCheckBox* startInName1 = nullptr;
+  QWidget* name1 = nullptr;
+  QCheckBox* startInName3 = nullptr;
+  QWidget* name3 = nullptr;
+  QWidget* cod2 = nullptr;
+};
+void FocusSearchStart(const SearchStart& s, bool barcodeMode);
 
 }  // namespace goods::parts

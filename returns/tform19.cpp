@@ -638,15 +638,11 @@ void TForm19::buildOverlays() {
   });
   Panel15->hide();
 
-  const common::parts::LanguageChoice invoice = common::parts::BuildLanguageChoice(
-      this, QStringLiteral("Panel38"), QStringLiteral("RadioButton5"), QStringLiteral("RadioButton6"),
-      QStringLiteral("Button41"));
+  const goods::parts::PrintLanguages l =
+      goods::parts::BuildPrintLanguages(this, Panel8, QStringLiteral("Panel16"), QStringLiteral("Button26"));
   std::tie(Panel38, RadioButton5, RadioButton6, Button41) =
-      std::tie(invoice.panel, invoice.english, invoice.persian, invoice.back);
-  const common::parts::LanguageChoice list = common::parts::BuildLanguageChoice(
-      Panel8, QStringLiteral("Panel16"), QStringLiteral("RadioButton1"), QStringLiteral("RadioButton2"),
-      QStringLiteral("Button26"));
-  std::tie(Panel16, RadioButton1, RadioButton2, Button26) = std::tie(list.panel, list.english, list.persian, list.back);
+      std::tie(l.document.panel, l.document.english, l.document.persian, l.document.back);
+  std::tie(Panel16, RadioButton1, RadioButton2, Button26) = std::tie(l.list.panel, l.list.english, l.list.persian, l.list.back);
 }
 
 void TForm19::wireKeys() {
@@ -691,21 +687,15 @@ void TForm19::resizeEvent(QResizeEvent* e) {
 }
 
 void TForm19::placeOverlays() {
-  Panel8->setGeometry(rect());
+  goods::parts::PlaceOverlays(this, Panel5, Panel8, Panel38, Panel16);
   Panel15->setGeometry(rect());
-  const int h = Panel38->sizeHint().height();
-  Panel38->setGeometry(0, height() - h - Panel5->height(), width(), h);
-  Panel16->setGeometry(0, Panel8->height() - h * 3, Panel8->width(), h);
 }
 
 returns::Operator TForm19::op() const { return {common::Session().userId, Edit8->text()}; }
 
 void TForm19::focusEntryStart() {
   if (Panel14->isVisible()) DBGrid4->setFocus();
-  else if (barcodeMode_) Edit55->setFocus();
-  else if (CheckBox1->isChecked()) Edit2->setFocus();
-  else if (CheckBox2->isChecked()) Edit6->setFocus();
-  else Edit7->setFocus();
+  else goods::parts::FocusSearchStart({Edit55, CheckBox1, Edit2, CheckBox2, Edit6, Edit7}, barcodeMode_);
 }
 
 void TForm19::setMode(Mode mode) {
@@ -1449,11 +1439,9 @@ void TForm19::Button23Click() {
 
 // The list prints as it is shown; the registered returns are not touched.
 void TForm19::Button18Click() {
-  if (!ADOQuery9->isOpen()) return;
-  printing::PrintFromScreen(this, viewer_, conn_, common::Session().userId,
-                            {QStringLiteral("BPRIN2"),
-                             {{"NBE", common::Session().pharmacyName}, {"OPRATO", Edit8->text()}, {"TARIKG", Edit12->text()}},
-                             Edit53, QStringLiteral("E"), RadioButton1, RadioButton2, ADOQuery9});
+  goods::parts::PrintArchiveList(this, viewer_, conn_,
+                                 {QStringLiteral("BPRIN2"), QStringLiteral("E"), Edit8->text(), Edit12->text(), Edit53,
+                                  RadioButton1, RadioButton2, ADOQuery9});
 }
 
 namespace returns {

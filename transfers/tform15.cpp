@@ -473,14 +473,11 @@ void TForm15::buildArchive() {
 }
 
 void TForm15::buildLanguagePanels() {
-  const common::parts::LanguageChoice sheet = common::parts::BuildLanguageChoice(
-      this, QStringLiteral("Panel38"), QStringLiteral("RadioButton5"), QStringLiteral("RadioButton6"),
-      QStringLiteral("Button41"));
-  std::tie(Panel38, RadioButton5, RadioButton6, Button41) = std::tie(sheet.panel, sheet.english, sheet.persian, sheet.back);
-  const common::parts::LanguageChoice list = common::parts::BuildLanguageChoice(
-      Panel8, QStringLiteral("Panel13"), QStringLiteral("RadioButton1"), QStringLiteral("RadioButton2"),
-      QStringLiteral("Button17"));
-  std::tie(Panel13, RadioButton1, RadioButton2, Button17) = std::tie(list.panel, list.english, list.persian, list.back);
+  const goods::parts::PrintLanguages l =
+      goods::parts::BuildPrintLanguages(this, Panel8, QStringLiteral("Panel13"), QStringLiteral("Button17"));
+  std::tie(Panel38, RadioButton5, RadioButton6, Button41) =
+      std::tie(l.document.panel, l.document.english, l.document.persian, l.document.back);
+  std::tie(Panel13, RadioButton1, RadioButton2, Button17) = std::tie(l.list.panel, l.list.english, l.list.persian, l.list.back);
 }
 
 void TForm15::wireKeys() {
@@ -513,10 +510,7 @@ void TForm15::resizeEvent(QResizeEvent* e) {
 }
 
 void TForm15::placeOverlays() {
-  Panel8->setGeometry(rect());
-  const int h = Panel38->sizeHint().height();
-  Panel38->setGeometry(0, height() - h - Panel5->height(), width(), h);
-  Panel13->setGeometry(0, Panel8->height() - h * 3, Panel8->width(), h);
+  goods::parts::PlaceOverlays(this, Panel5, Panel8, Panel38, Panel13);
 }
 
 transfers::Operator TForm15::op() const {
@@ -524,10 +518,7 @@ transfers::Operator TForm15::op() const {
 }
 
 void TForm15::focusEntryStart() {
-  if (barcodeMode_) Edit35->setFocus();
-  else if (CheckBox1->isChecked()) Edit2->setFocus();
-  else if (CheckBox2->isChecked()) Edit6->setFocus();
-  else Edit7->setFocus();
+  goods::parts::FocusSearchStart({Edit35, CheckBox1, Edit2, CheckBox2, Edit6, Edit7}, barcodeMode_);
 }
 
 void TForm15::setMode(Mode mode) {
@@ -1149,11 +1140,9 @@ void TForm15::Button1Click() {
 
 // The list prints as it is shown; the registered sheets are not touched.
 void TForm15::Button4Click() {
-  if (!ADOQuery9->isOpen()) return;
-  printing::PrintFromScreen(this, viewer_, conn_, common::Session().userId,
-                            {QStringLiteral("MPRIN2"),
-                             {{"NBE", common::Session().pharmacyName}, {"OPRATO", Edit8->text()}, {"TARIKG", Edit12->text()}},
-                             Edit34, QStringLiteral("T"), RadioButton1, RadioButton2, ADOQuery9});
+  goods::parts::PrintArchiveList(this, viewer_, conn_,
+                                 {QStringLiteral("MPRIN2"), QStringLiteral("T"), Edit8->text(), Edit12->text(), Edit34,
+                                  RadioButton1, RadioButton2, ADOQuery9});
 }
 
 namespace transfers {
