@@ -43,25 +43,34 @@ sleep 0.5
 PHARMACY_DATABASE=$work/demo.db HOME=$work "$setup" >"$work/setup.log" 2>&1 ||
   { cat "$work/setup.log" >&2; exit 1; }
 
+# start: the program on the scene's database, its first window focused, user 1 logged in.
+start() {
+  PHARMACY_DATABASE=$work/scene.db HOME=$work XDG_DATA_HOME=$work "$exe" >>"$work/program.log" 2>&1 & pid=$!
+  # The login window up and focused (a loaded machine starts slowly).
+  timeout 60 xdotool search --sync --onlyvisible --pid "$pid" >/dev/null 2>&1 ||
+    { echo "the program showed no window:" >&2; cat "$work/program.log" >&2; exit 1; }
+  sleep 4
+  local w
+  w=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | tail -1) || true
+  [ -n "$w" ] && { xdotool windowactivate "$w" >/dev/null 2>&1 || true; }
+  sleep 0.5
+  xdotool type --delay 40 1; xdotool key Tab; xdotool type --delay 40 1234; xdotool key Return
+  sleep 2.5
+}
+
 # scene NAME STEP...: the program started on a fresh copy, logged in as user 1, the steps
 # pressed, the screen saved as docs/images/NAME.png.  Steps: type:TEXT, key:KEYS (xdotool
-# names: F1, Return, ctrl+d), click:X,Y and dclick:X,Y (screen pixels), sleep:SECONDS.
+# names: F1, Return, ctrl+d), click:X,Y and dclick:X,Y (screen pixels), sleep:SECONDS, and
+# restart (the program ended and started again on the same database, logged in again).
 scene() {
   local name=$1; shift
   if [ ${#wanted[@]} -gt 0 ] && [[ ! " ${wanted[*]} " == *" $name "* ]]; then return 0; fi
   cp "$work/demo.db" "$work/scene.db"
-  PHARMACY_DATABASE=$work/scene.db HOME=$work XDG_DATA_HOME=$work "$exe" >"$work/$name.log" 2>&1 & pid=$!
-  # The login window up and focused (a loaded machine starts slowly).
-  local w
-  w=$(timeout 60 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -1) ||
-    { echo "$name: the program showed no window (see its log)" >&2; cat "$work/$name.log" >&2; exit 1; }
-  sleep 4
-  w=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | tail -1) || true
-  [ -n "$w" ] && { xdotool windowactivate "$w" >/dev/null 2>&1 || true; }
-  sleep 0.5
-  for step in type:1 key:Tab type:1234 key:Return sleep:2 "$@"; do
+  start
+  for step in "$@"; do
     local kind=${step%%:*} arg=${step#*:}
     case $kind in
+      restart) kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true; start ;;
       type) xdotool type --delay 40 -- "$arg" ;;
       key) xdotool key -- $arg ;;
       click) xdotool mousemove ${arg%,*} ${arg#*,} click 1 ;;
@@ -97,3 +106,9 @@ scene hospital-sheet click:420,113 sleep:2
 scene hospital-reports click:420,113 sleep:2 key:F5 sleep:1
 scene claims key:F1 sleep:1 key:F4 sleep:1 click:890,746 sleep:1
 scene health-insurer key:F1 sleep:1 click:545,745 sleep:2
+# The clinic switch "naft" ticked on the service panel; its buttons show from the next start.
+clinic="dclick:200,42 sleep:1 click:625,288 sleep:1 restart"
+scene clinic-reception $clinic click:570,525 sleep:2
+scene clinic-desk $clinic click:430,383 sleep:2
+scene employer-clinic $clinic click:570,417 sleep:2
+scene triage $clinic click:570,525 sleep:2 click:1295,94 sleep:2
