@@ -45,10 +45,14 @@ PHARMACY_DATABASE=$work/demo.db HOME=$work "$setup" >"$work/setup.log" 2>&1 ||
 
 # start: the program on the scene's database, its first window focused, user 1 logged in.
 start() {
-  PHARMACY_DATABASE=$work/scene.db HOME=$work XDG_DATA_HOME=$work "$exe" >>"$work/program.log" 2>&1 & pid=$!
-  # The login window up and focused (a loaded machine starts slowly).
-  timeout 60 xdotool search --sync --onlyvisible --pid "$pid" >/dev/null 2>&1 ||
-    { echo "the program showed no window:" >&2; cat "$work/program.log" >&2; exit 1; }
+  # The login window up (a loaded machine starts slowly; a second try when none shows).
+  local try
+  for try in 1 2; do
+    PHARMACY_DATABASE=$work/scene.db HOME=$work XDG_DATA_HOME=$work "$exe" >>"$work/program.log" 2>&1 & pid=$!
+    timeout 90 xdotool search --sync --onlyvisible --pid "$pid" >/dev/null 2>&1 && break
+    kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
+    [ $try = 2 ] && { echo "the program showed no window:" >&2; cat "$work/program.log" >&2; exit 1; }
+  done
   sleep 4
   local w
   w=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | tail -1) || true
