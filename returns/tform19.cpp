@@ -18,6 +18,7 @@
 #include "db/query.h"
 #include "db/tables.h"
 #include "goods/core/goods_search.h"
+#include "goods/stock_document_parts.h"
 #include "printing/amount_words.h"
 #include "printing/report_request.h"
 #include "printing/report_viewer.h"
@@ -375,16 +376,7 @@ void TForm19::buildSearch() {
   for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6})
     common::OnEsc(e, [this] { DBGrid1->setFocus(); });
 
-  connect(Button5, &QPushButton::clicked, this, [this] {
-    barcodeMode_ = true;
-    Panel13->show();
-    Edit55->setFocus();
-  });
-  connect(Button17, &QPushButton::clicked, this, [this] {
-    barcodeMode_ = false;
-    Panel13->hide();
-    focusEntryStart();
-  });
+  goods::parts::WireBarcodeSwitch(this, Button5, Button17, Panel13, Edit55, barcodeMode_, [this] { focusEntryStart(); });
   connect(Button29, &QPushButton::clicked, this, [this] { useReference(true); });
 }
 
@@ -558,9 +550,6 @@ void TForm19::buildArchive() {
   Edit15 = Field(Panel8, "Edit15", common::kDocumentFieldColour);
   Edit23 = Field(Panel8, "Edit23", common::kDocumentFieldColour);
 
-  ADOQuery9 = new db::Dataset(conn_, this);
-  ADOQuery9->setObjectName(QStringLiteral("ADOQuery9"));
-  ADOQuery9->setKeyTable(QStringLiteral("BA2"), QStringLiteral("NUMFA"));
   const std::vector<QPushButton*> sortKeys = common::parts::SortKeys(
       Panel8, {"Button30", "Button31", "Button32", "Button33", "Button34", "Button35", "Button36"}, [this](int i) {
         sortColumn_ = returns::kSortColumns[i];
@@ -568,35 +557,25 @@ void TForm19::buildArchive() {
       });
   std::tie(Button30, Button31, Button32, Button33, Button34, Button35, Button36) =
       std::tie(sortKeys[0], sortKeys[1], sortKeys[2], sortKeys[3], sortKeys[4], sortKeys[5], sortKeys[6]);
-  DBGrid3 = new common::DBGrid(Panel8);
-  DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
-  // The columns run left to right, from the total to the return's number, across the list's width.
-  DBGrid3->setLayoutDirection(Qt::LeftToRight);
-  DBGrid3->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-  DBGrid3->setDataSource(ADOQuery9, {{"JAMTOT", QStringLiteral("جمع بهاء")},
-                                     {"TARIKH", QStringLiteral("تاريخ")},
-                                     {"SAAT", QStringLiteral("ساعت")},
-                                     {"NUMEOP", QStringLiteral("نام اپراتور")},
-                                     {"NUMEFR", QStringLiteral("نام فروشنده")},
-                                     {"NUMFAM", QStringLiteral("شماره فاکتور مرجع")},
-                                     {"SHOMAR", QStringLiteral("شماره فاكتور")}});
-  // One filter field over each of the list's columns, its "S" beside it.
-  v->addWidget(common::parts::FiltersOverColumns(Panel8, DBGrid3,
-                                                 {{Edit24, Button30},
-                                                  {MaskEdit8, Button31},
-                                                  {MaskEdit9, Button32},
-                                                  {Edit13, Button33},
-                                                  {Edit14, Button34},
-                                                  {Edit15, Button35},
-                                                  {Edit23, Button36}}));
-  v->addWidget(DBGrid3, 1);
-  connect(ADOQuery9, &db::Dataset::currentChanged, this, [this] { archiveButtonsEnabled(); });
-  connect(ADOQuery9, &db::Dataset::rowsReset, this, [this] { archiveButtonsEnabled(); });
-
-  const common::parts::EditInfo edited = common::parts::BuildEditInfo(Panel8);
-  Panel40 = edited.panel;
-  LabelEdited = edited.label;
-  v->addWidget(Panel40);
+  // The columns run left to right, from the total to the return's number.
+  const goods::parts::ArchiveList list = goods::parts::BuildArchiveList(
+      Panel8, v, conn_, QStringLiteral("BA2"),
+      {{"JAMTOT", QStringLiteral("جمع بهاء")},
+       {"TARIKH", QStringLiteral("تاريخ")},
+       {"SAAT", QStringLiteral("ساعت")},
+       {"NUMEOP", QStringLiteral("نام اپراتور")},
+       {"NUMEFR", QStringLiteral("نام فروشنده")},
+       {"NUMFAM", QStringLiteral("شماره فاکتور مرجع")},
+       {"SHOMAR", QStringLiteral("شماره فاكتور")}},
+      {{Edit24, Button30},
+       {MaskEdit8, Button31},
+       {MaskEdit9, Button32},
+       {Edit13, Button33},
+       {Edit14, Button34},
+       {Edit15, Button35},
+       {Edit23, Button36}},
+      [this] { archiveButtonsEnabled(); });
+  std::tie(ADOQuery9, DBGrid3, Panel40, LabelEdited) = std::tie(list.rows, list.grid, list.edited.panel, list.edited.label);
 
   const common::parts::ArchiveKeys keys =
       common::parts::BuildArchiveKeys(Panel8, QStringLiteral("Button18"), QStringLiteral("Button25"));
@@ -618,19 +597,17 @@ void TForm19::buildArchive() {
       {Edit23, Edit15, Edit14, Edit13, MaskEdit9, MaskEdit8, Edit24, MaskEdit37, MaskEdit38, ComboBox10}, Edit15,
       Button10);
   common::parts::EscRing({Button10, Button13, Button15, Button11, Button18, Button19});
-  connect(Button10, &QPushButton::clicked, this, [this] { Button10Click(); });
-  connect(Button13, &QPushButton::clicked, this, [this] { Button13Click(); });
-  connect(Button15, &QPushButton::clicked, this, [this] { Button15Click(); });
-  connect(Button11, &QPushButton::clicked, this, [this] { Button11Click(); });
+  goods::parts::WireArchiveKeys(this, keys, list.edited,
+                                {[this] { Button10Click(); }, [this] { Button13Click(); }, [this] { Button15Click(); },
+                                 [this] { Button11Click(); }, [this]() -> std::optional<goods::parts::EditedBy> {
+                                   const auto s = currentReturn();
+                                   if (!s) return std::nullopt;
+                                   return goods::parts::EditedBy{s->editedBy, s->editDate, s->editTime};
+                                 }});
   connect(Button18, &QPushButton::clicked, this, [this] { Button18Click(); });
   connect(Button19, &QPushButton::clicked, this, [this] { Button19Click(); });
   connect(Button27, &QPushButton::clicked, this, [this] { Button27Click(); });
   connect(Button25, &QPushButton::clicked, this, [this] { common::parts::ShowLanguageChoice({Panel16, RadioButton1}); });
-  connect(Button44, &QPushButton::clicked, this, [this] {
-    const common::parts::EditInfo info{Panel40, LabelEdited};
-    if (const auto s = currentReturn()) info.show(s->editedBy, s->editDate, s->editTime);
-    else info.showNothing();
-  });
   Panel8->hide();
 }
 
@@ -661,15 +638,11 @@ void TForm19::buildOverlays() {
   });
   Panel15->hide();
 
-  const common::parts::LanguageChoice invoice = common::parts::BuildLanguageChoice(
-      this, QStringLiteral("Panel38"), QStringLiteral("RadioButton5"), QStringLiteral("RadioButton6"),
-      QStringLiteral("Button41"));
+  const goods::parts::PrintLanguages l =
+      goods::parts::BuildPrintLanguages(this, Panel8, QStringLiteral("Panel16"), QStringLiteral("Button26"));
   std::tie(Panel38, RadioButton5, RadioButton6, Button41) =
-      std::tie(invoice.panel, invoice.english, invoice.persian, invoice.back);
-  const common::parts::LanguageChoice list = common::parts::BuildLanguageChoice(
-      Panel8, QStringLiteral("Panel16"), QStringLiteral("RadioButton1"), QStringLiteral("RadioButton2"),
-      QStringLiteral("Button26"));
-  std::tie(Panel16, RadioButton1, RadioButton2, Button26) = std::tie(list.panel, list.english, list.persian, list.back);
+      std::tie(l.document.panel, l.document.english, l.document.persian, l.document.back);
+  std::tie(Panel16, RadioButton1, RadioButton2, Button26) = std::tie(l.list.panel, l.list.english, l.list.persian, l.list.back);
 }
 
 void TForm19::wireKeys() {
@@ -677,12 +650,12 @@ void TForm19::wireKeys() {
   // document keys.
   common::parts::EscToLastShown(Edit7, {Button6, Button2, Button3, Button12});
   keys_ = new common::FunctionKeys(this);
-  keys_->bindAction(Qt::Key_F1, [this] {
-    if (Panel8->isVisible() || Panel15->isVisible()) return;
-    if (Button7->isVisible()) Button7Click();
-    else if (Button3->isVisible()) Button3Click();
-    else if (Button12->isVisible()) Button12Click();
-  });
+  goods::parts::BindDocumentKeys(
+      keys_, {Panel8, Button7, Button3, Button12, Button9, Button44, Button15, Button13, [this] { Button7Click(); },
+              [this] { Button3Click(); }, [this] { Button12Click(); }, [this] { Button11Click(); },
+              [this] { Button6Click(); }, [this] { Button9Click(); },
+              [this] { return mode_ == Mode::kEntry || mode_ == Mode::kEdit; }, [this] { return deleting_; },
+              {Panel8, Panel15}, {Panel15}});
   // F2 on the supplier list changes the supplier there, as on the purchase screen.
   keys_->bindAction(Qt::Key_F2, [this] {
     if (suppliers_->hasFocus()) suppliers_->change();
@@ -692,18 +665,7 @@ void TForm19::wireKeys() {
     } else if (Button1->isVisible()) common::ClickButton(Button1);
     else if (Button23->isVisible()) common::ClickButton(Button23);
   });
-  keys_->bindAction(Qt::Key_F3, [this] {
-    if (Panel15->isVisible()) return;
-    if (Panel8->isVisible()) Button11Click();
-    else if (mode_ == Mode::kEntry || mode_ == Mode::kEdit) Button6Click();
-  });
   keys_->bind(Qt::Key_F4, {{Panel8, Button25}, {nullptr, Button24}, {nullptr, Button4}});
-  keys_->bindAction(Qt::Key_F5, [this] {
-    if (Button9->isVisible() && Button9->isEnabled() && !Panel8->isVisible() && !deleting_) Button9Click();
-  });
-  keys_->bind(Qt::Key_F6, {{Panel8, Button44}});
-  keys_->bind(Qt::Key_F7, {{Panel8, Button15, true}});
-  keys_->bind(Qt::Key_F8, {{Panel8, Button13, true}});
   keys_->bind(Qt::Key_F9, {{Panel15, Button20},
                            {Panel16, Button26},
                            {Panel8, Button10},
@@ -725,21 +687,15 @@ void TForm19::resizeEvent(QResizeEvent* e) {
 }
 
 void TForm19::placeOverlays() {
-  Panel8->setGeometry(rect());
+  goods::parts::PlaceOverlays(this, Panel5, Panel8, Panel38, Panel16);
   Panel15->setGeometry(rect());
-  const int h = Panel38->sizeHint().height();
-  Panel38->setGeometry(0, height() - h - Panel5->height(), width(), h);
-  Panel16->setGeometry(0, Panel8->height() - h * 3, Panel8->width(), h);
 }
 
 returns::Operator TForm19::op() const { return {common::Session().userId, Edit8->text()}; }
 
 void TForm19::focusEntryStart() {
   if (Panel14->isVisible()) DBGrid4->setFocus();
-  else if (barcodeMode_) Edit55->setFocus();
-  else if (CheckBox1->isChecked()) Edit2->setFocus();
-  else if (CheckBox2->isChecked()) Edit6->setFocus();
-  else Edit7->setFocus();
+  else goods::parts::FocusSearchStart({Edit55, CheckBox1, Edit2, CheckBox2, Edit6, Edit7}, barcodeMode_);
 }
 
 void TForm19::setMode(Mode mode) {
@@ -792,12 +748,7 @@ void TForm19::clearEntry() {
 }
 
 void TForm19::reloadLines() {
-  common::Guarded(this, [&] {
-    ADOQuery3->bind(QStringLiteral(":o"), common::Session().userId);
-    ADOQuery3->open();
-    ADOQuery3->last();
-  });
-  const bool hasLines = ADOQuery3->isOpen() && !ADOQuery3->isEmpty();
+  const bool hasLines = goods::parts::OpenWorkLines(this, ADOQuery3);
   const bool entering = mode_ == Mode::kEntry || mode_ == Mode::kEdit;
   Button3->setVisible(mode_ == Mode::kEntry && hasLines && !deleting_);
   Button12->setEnabled(hasLines);
@@ -1091,7 +1042,7 @@ void TForm19::addLine() {
 
 void TForm19::Button6Click() {
   deleting_ = true;
-  DBEdit10->setStyleSheet(QStringLiteral("background-color: rgb(248,14,14); color: rgb(253,253,253);"));
+  goods::parts::MarkLineDeletion(DBEdit10, true);
   for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, MaskEdit2, MaskEdit3, Edit19}) e->clear();
   Button2->hide();
   for (QFrame* p : {Panel1, Panel2, Panel3, Panel4}) p->setEnabled(false);
@@ -1102,7 +1053,7 @@ void TForm19::Button6Click() {
 
 void TForm19::Button8Click() {
   deleting_ = false;
-  DBEdit10->setStyleSheet(QString());
+  goods::parts::MarkLineDeletion(DBEdit10, false);
   for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit55, MaskEdit2, MaskEdit3, Edit19}) e->clear();
   Button2->setVisible(mode_ == Mode::kEntry);
   for (QPushButton* b : {Button3, Button12, Button14, Button9}) b->setEnabled(true);
@@ -1113,9 +1064,7 @@ void TForm19::Button8Click() {
 
 void TForm19::Button7Click() {
   if (!deleting_) return;
-  const QModelIndex at = DBGrid2->currentIndex();
-  if (at.isValid()) ADOQuery3->moveTo(at.row());
-  const qint64 rid = ADOQuery3->isOpen() && !ADOQuery3->isEmpty() ? ADOQuery3->value("RID").toLongLong() : 0;
+  const qint64 rid = goods::parts::ChosenWorkRow(DBGrid2, ADOQuery3);
   common::Guarded(this, [&] {
     if (rid > 0) returns::DeleteReturnLine(*conn_, common::Session().userId, rid);
   });
@@ -1490,11 +1439,9 @@ void TForm19::Button23Click() {
 
 // The list prints as it is shown; the registered returns are not touched.
 void TForm19::Button18Click() {
-  if (!ADOQuery9->isOpen()) return;
-  printing::PrintFromScreen(this, viewer_, conn_, common::Session().userId,
-                            {QStringLiteral("BPRIN2"),
-                             {{"NBE", common::Session().pharmacyName}, {"OPRATO", Edit8->text()}, {"TARIKG", Edit12->text()}},
-                             Edit53, QStringLiteral("E"), RadioButton1, RadioButton2, ADOQuery9});
+  goods::parts::PrintArchiveList(this, viewer_, conn_,
+                                 {QStringLiteral("BPRIN2"), QStringLiteral("E"), Edit8->text(), Edit12->text(), Edit53,
+                                  RadioButton1, RadioButton2, ADOQuery9});
 }
 
 namespace returns {

@@ -20,6 +20,7 @@
 #include "db/query.h"
 #include "db/tables.h"
 #include "goods/core/goods_search.h"
+#include "goods/stock_document_parts.h"
 #include "printing/report_viewer.h"
 #include "printing/screen_print.h"
 #include "purchases/core/purchase_search.h"
@@ -264,16 +265,7 @@ void TForm15::buildSearch(QWidget* parent) {
   });
   connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { MaskEdit2->setFocus(); });
 
-  connect(Button24, &QPushButton::clicked, this, [this] {
-    barcodeMode_ = true;
-    Panel18->show();
-    Edit35->setFocus();
-  });
-  connect(Button23, &QPushButton::clicked, this, [this] {
-    barcodeMode_ = false;
-    Panel18->hide();
-    focusEntryStart();
-  });
+  goods::parts::WireBarcodeSwitch(this, Button24, Button23, Panel18, Edit35, barcodeMode_, [this] { focusEntryStart(); });
   connect(Button31, &QPushButton::clicked, this, [this] {
     for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit37, Edit38}) e->clear();
     ADOQuery1->close();
@@ -439,35 +431,17 @@ void TForm15::buildArchive() {
   std::tie(Button29, Button25, Button26, Button27, Button28) =
       std::tie(sortKeys[0], sortKeys[1], sortKeys[2], sortKeys[3], sortKeys[4]);
 
-  ADOQuery9 = new db::Dataset(conn_, this);
-  ADOQuery9->setObjectName(QStringLiteral("ADOQuery9"));
-  // Read by pages: a filter keystroke reads the rows on screen, not the whole archive.
-  ADOQuery9->setKeyTable(QStringLiteral("M2"), QStringLiteral("NUMFA"));
-  DBGrid3 = new common::DBGrid(Panel8);
-  DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
-  // The columns run left to right, from the date to the computer number, across the list's width.
-  DBGrid3->setLayoutDirection(Qt::LeftToRight);
-  DBGrid3->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-  DBGrid3->setDataSource(ADOQuery9, {{"TARIKH", QStringLiteral("تاريخ")},
-                                     {"SAAT", QStringLiteral("ساعت")},
-                                     {"NUMEOP", QStringLiteral("نام اپراتور")},
-                                     {"NUMFAM", QStringLiteral("شماره برگ انتقال كالادستي")},
-                                     {"SHOMAR", QStringLiteral("شماره برگ انتقال كالاكامپيوتر")}});
-  // One filter field over each of the list's columns, its "S" beside it.
-  v->addWidget(common::parts::FiltersOverColumns(Panel8, DBGrid3,
-                                                 {{MaskEdit8, Button29},
-                                                  {MaskEdit9, Button25},
-                                                  {Edit13, Button26},
-                                                  {Edit15, Button27},
-                                                  {Edit23, Button28}}));
-  v->addWidget(DBGrid3, 1);
-  connect(ADOQuery9, &db::Dataset::currentChanged, this, [this] { archiveButtonsEnabled(); });
-  connect(ADOQuery9, &db::Dataset::rowsReset, this, [this] { archiveButtonsEnabled(); });
-
-  const common::parts::EditInfo edited = common::parts::BuildEditInfo(Panel8);
-  Panel40 = edited.panel;
-  LabelEdited = edited.label;
-  v->addWidget(Panel40);
+  // The columns run left to right, from the date to the computer number.
+  const goods::parts::ArchiveList list = goods::parts::BuildArchiveList(
+      Panel8, v, conn_, QStringLiteral("M2"),
+      {{"TARIKH", QStringLiteral("تاريخ")},
+       {"SAAT", QStringLiteral("ساعت")},
+       {"NUMEOP", QStringLiteral("نام اپراتور")},
+       {"NUMFAM", QStringLiteral("شماره برگ انتقال كالادستي")},
+       {"SHOMAR", QStringLiteral("شماره برگ انتقال كالاكامپيوتر")}},
+      {{MaskEdit8, Button29}, {MaskEdit9, Button25}, {Edit13, Button26}, {Edit15, Button27}, {Edit23, Button28}},
+      [this] { archiveButtonsEnabled(); });
+  std::tie(ADOQuery9, DBGrid3, Panel40, LabelEdited) = std::tie(list.rows, list.grid, list.edited.panel, list.edited.label);
 
   const common::parts::ArchiveKeys keys =
       common::parts::BuildArchiveKeys(Panel8, QStringLiteral("Button4"), QStringLiteral("Button5"));
@@ -486,29 +460,24 @@ void TForm15::buildArchive() {
   common::parts::ChainFilterFields({Edit23, Edit15, Edit13, MaskEdit9, MaskEdit8, MaskEdit37, MaskEdit38, ComboBox10},
                                    Edit15, Button10);
   common::parts::EscRing({Button10, Button13, Button15, Button11, Button4});
-  connect(Button10, &QPushButton::clicked, this, [this] { Button10Click(); });
-  connect(Button13, &QPushButton::clicked, this, [this] { Button13Click(); });
-  connect(Button15, &QPushButton::clicked, this, [this] { Button15Click(); });
-  connect(Button11, &QPushButton::clicked, this, [this] { Button11Click(); });
+  goods::parts::WireArchiveKeys(this, keys, list.edited,
+                                {[this] { Button10Click(); }, [this] { Button13Click(); }, [this] { Button15Click(); },
+                                 [this] { Button11Click(); }, [this]() -> std::optional<goods::parts::EditedBy> {
+                                   const auto s = currentSheet();
+                                   if (!s) return std::nullopt;
+                                   return goods::parts::EditedBy{s->editedBy, s->editDate, s->editTime};
+                                 }});
   connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
   connect(Button5, &QPushButton::clicked, this, [this] { common::parts::ShowLanguageChoice({Panel13, RadioButton1}); });
-  connect(Button44, &QPushButton::clicked, this, [this] {
-    const common::parts::EditInfo info{Panel40, LabelEdited};
-    if (const auto s = currentSheet()) info.show(s->editedBy, s->editDate, s->editTime);
-    else info.showNothing();
-  });
   Panel8->hide();
 }
 
 void TForm15::buildLanguagePanels() {
-  const common::parts::LanguageChoice sheet = common::parts::BuildLanguageChoice(
-      this, QStringLiteral("Panel38"), QStringLiteral("RadioButton5"), QStringLiteral("RadioButton6"),
-      QStringLiteral("Button41"));
-  std::tie(Panel38, RadioButton5, RadioButton6, Button41) = std::tie(sheet.panel, sheet.english, sheet.persian, sheet.back);
-  const common::parts::LanguageChoice list = common::parts::BuildLanguageChoice(
-      Panel8, QStringLiteral("Panel13"), QStringLiteral("RadioButton1"), QStringLiteral("RadioButton2"),
-      QStringLiteral("Button17"));
-  std::tie(Panel13, RadioButton1, RadioButton2, Button17) = std::tie(list.panel, list.english, list.persian, list.back);
+  const goods::parts::PrintLanguages l =
+      goods::parts::BuildPrintLanguages(this, Panel8, QStringLiteral("Panel13"), QStringLiteral("Button17"));
+  std::tie(Panel38, RadioButton5, RadioButton6, Button41) =
+      std::tie(l.document.panel, l.document.english, l.document.persian, l.document.back);
+  std::tie(Panel13, RadioButton1, RadioButton2, Button17) = std::tie(l.list.panel, l.list.english, l.list.persian, l.list.back);
 }
 
 void TForm15::wireKeys() {
@@ -516,23 +485,13 @@ void TForm15::wireKeys() {
   // document keys.
   common::parts::EscToLastShown(Edit7, {Button6, Button2, Button3, Button12});
   keys_ = new common::FunctionKeys(this);
-  keys_->bindAction(Qt::Key_F1, [this] {
-    if (Button7->isVisible()) Button7Click();
-    else if (Button3->isVisible()) Button3Click();
-    else if (Button12->isVisible()) Button12Click();
-  });
+  goods::parts::BindDocumentKeys(
+      keys_, {Panel8, Button7, Button3, Button12, Button9, Button44, Button15, Button13, [this] { Button7Click(); },
+              [this] { Button3Click(); }, [this] { Button12Click(); }, [this] { Button11Click(); },
+              [this] { Button6Click(); }, [this] { Button9Click(); },
+              [this] { return mode_ == Mode::kEntry || mode_ == Mode::kEdit; }, [this] { return deleting_; }});
   keys_->bind(Qt::Key_F2, {{Panel8, Button4}, {nullptr, Button1}, {nullptr, Button22}});
-  keys_->bindAction(Qt::Key_F3, [this] {
-    if (Panel8->isVisible()) Button11Click();
-    else if (mode_ == Mode::kEntry || mode_ == Mode::kEdit) Button6Click();
-  });
   keys_->bind(Qt::Key_F4, {{Panel8, Button5}, {nullptr, Button18}, {nullptr, Button19}});
-  keys_->bindAction(Qt::Key_F5, [this] {
-    if (Button9->isVisible() && Button9->isEnabled() && !Panel8->isVisible() && !deleting_) Button9Click();
-  });
-  keys_->bind(Qt::Key_F6, {{Panel8, Button44}});
-  keys_->bind(Qt::Key_F7, {{Panel8, Button15, true}});
-  keys_->bind(Qt::Key_F8, {{Panel8, Button13, true}});
   keys_->bind(Qt::Key_F9, {{Panel13, Button17},
                            {Panel8, Button10},
                            {Panel38, Button41},
@@ -551,10 +510,7 @@ void TForm15::resizeEvent(QResizeEvent* e) {
 }
 
 void TForm15::placeOverlays() {
-  Panel8->setGeometry(rect());
-  const int h = Panel38->sizeHint().height();
-  Panel38->setGeometry(0, height() - h - Panel5->height(), width(), h);
-  Panel13->setGeometry(0, Panel8->height() - h * 3, Panel8->width(), h);
+  goods::parts::PlaceOverlays(this, Panel5, Panel8, Panel38, Panel13);
 }
 
 transfers::Operator TForm15::op() const {
@@ -562,10 +518,7 @@ transfers::Operator TForm15::op() const {
 }
 
 void TForm15::focusEntryStart() {
-  if (barcodeMode_) Edit35->setFocus();
-  else if (CheckBox1->isChecked()) Edit2->setFocus();
-  else if (CheckBox2->isChecked()) Edit6->setFocus();
-  else Edit7->setFocus();
+  goods::parts::FocusSearchStart({Edit35, CheckBox1, Edit2, CheckBox2, Edit6, Edit7}, barcodeMode_);
 }
 
 void TForm15::setMode(Mode mode) {
@@ -612,12 +565,7 @@ void TForm15::clearEntry() {
 }
 
 void TForm15::reloadLines() {
-  common::Guarded(this, [&] {
-    ADOQuery3->bind(QStringLiteral(":o"), common::Session().userId);
-    ADOQuery3->open();
-    ADOQuery3->last();
-  });
-  const bool hasLines = ADOQuery3->isOpen() && !ADOQuery3->isEmpty();
+  const bool hasLines = goods::parts::OpenWorkLines(this, ADOQuery3);
   const bool entering = mode_ == Mode::kEntry || mode_ == Mode::kEdit;
   Button3->setVisible(entering && hasLines && mode_ == Mode::kEntry && !deleting_);
   Button12->setEnabled(hasLines);
@@ -842,7 +790,7 @@ void TForm15::addLine(bool) {
 
 void TForm15::Button6Click() {
   deleting_ = true;
-  DBEdit10->setStyleSheet(QStringLiteral("background-color: rgb(248,14,14); color: rgb(253,253,253);"));
+  goods::parts::MarkLineDeletion(DBEdit10, true);
   for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, MaskEdit2}) e->clear();
   ADOQuery1->close();  // the goods views go blank: a line of the sheet is chosen now
   Panel1->setEnabled(false);
@@ -859,7 +807,7 @@ void TForm15::Button6Click() {
 
 void TForm15::Button8Click() {
   deleting_ = false;
-  DBEdit10->setStyleSheet(QString());
+  goods::parts::MarkLineDeletion(DBEdit10, false);
   for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit35, MaskEdit2}) e->clear();
   ADOQuery1->close();
   Panel12->hide();
@@ -874,9 +822,7 @@ void TForm15::Button8Click() {
 
 void TForm15::Button7Click() {
   if (!deleting_) return;
-  const QModelIndex at = DBGrid2->currentIndex();
-  if (at.isValid()) ADOQuery3->moveTo(at.row());
-  const qint64 rid = ADOQuery3->isOpen() && !ADOQuery3->isEmpty() ? ADOQuery3->value("RID").toLongLong() : 0;
+  const qint64 rid = goods::parts::ChosenWorkRow(DBGrid2, ADOQuery3);
   common::Guarded(this, [&] {
     if (rid > 0) transfers::DeleteTransferLine(*conn_, common::Session().userId, rid);
   });
@@ -1194,11 +1140,9 @@ void TForm15::Button1Click() {
 
 // The list prints as it is shown; the registered sheets are not touched.
 void TForm15::Button4Click() {
-  if (!ADOQuery9->isOpen()) return;
-  printing::PrintFromScreen(this, viewer_, conn_, common::Session().userId,
-                            {QStringLiteral("MPRIN2"),
-                             {{"NBE", common::Session().pharmacyName}, {"OPRATO", Edit8->text()}, {"TARIKG", Edit12->text()}},
-                             Edit34, QStringLiteral("T"), RadioButton1, RadioButton2, ADOQuery9});
+  goods::parts::PrintArchiveList(this, viewer_, conn_,
+                                 {QStringLiteral("MPRIN2"), QStringLiteral("T"), Edit8->text(), Edit12->text(), Edit34,
+                                  RadioButton1, RadioButton2, ADOQuery9});
 }
 
 namespace transfers {

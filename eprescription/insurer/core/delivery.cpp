@@ -12,6 +12,7 @@
 #include "db/transaction.h"
 #include "eprescription/core/service_journal.h"
 #include "eprescription/insurer/core/journal_call.h"
+#include "eprescription/insurer/core/lines_call.h"
 #include "eprescription/insurer/core/schema.h"
 #include "eprescription/insurer/core/service_log.h"
 #include "eprescription/insurer/core/work_lines.h"
@@ -290,30 +291,20 @@ ConfirmResult ConfirmPrescription(db::Connection& conn, Client& client, const Ca
     r.checkCode = header->checkCode;
     return r;
   }
-  TDeliverPrescriptionByPrintCode list;
-  if (QString m = DeliveryList(conn, owner, list); !m.isEmpty()) {
-    r.message = m;
-    return r;
-  }
   TDeliverPrescriptionByPrintCodeResult out;
-  const JournaledCall call =
-      CallThroughJournal(conn, kJournalConfirmation, key, owner.userId, [&](QString& identifier, QString& answer) {
-        r.linesSent = list.lines.count;
+  const std::optional<JournaledCall> call = SendDeliveryList(
+      conn, owner, kJournalConfirmation, key, kConfirmationUnknown, r,
+      [&](const TDeliverPrescriptionByPrintCode& list, QString& identifier, QString& answer) {
         const QString m = client.ConfirmDeliverPrescription(sessions.header, sessions.user.sessionId,
                                                             sessions.citizen.sessionId, key, list, sw, out);
         identifier = QString::number(out.sequenceNumber);
         answer = ConfirmationText(out);
         return m;
       });
-  r.message = NotAnswered(call, kConfirmationUnknown);
-  const CallFinished f = FinishConfirmation(
-      call, [&](const QString& answer) { FromJournal(answer, r); },
-      [&](qint64 entry, bool journaled) { ApplyConfirmation(conn, owner, entry, key, r, journaled); });
-  r.confirmed = f.answered;
-  r.earlier = f.earlier;
-  r.unrecorded = f.unrecorded;
-  r.applyError = f.applyError;
-  return r;
+  if (!call) return r;
+  return Finished(r, FinishConfirmation(
+                         *call, [&](const QString& answer) { FromJournal(answer, r); },
+                         [&](qint64 entry, bool journaled) { ApplyConfirmation(conn, owner, entry, key, r, journaled); }));
 }
 
 DeliverResult DeliverPrescription(db::Connection& conn, Client& client, const CallSwitches& sw,
@@ -324,14 +315,10 @@ DeliverResult DeliverPrescription(db::Connection& conn, Client& client, const Ca
     r.message = kNothingFetched;
     return r;
   }
-  TDeliverPrescriptionByPrintCode list;
-  if (QString m = DeliveryList(conn, owner, list); !m.isEmpty()) {
-    r.message = m;
-    return r;
-  }
   TDeliverPrescriptionByPrintCodeResult out;
-  const JournaledCall call = CallThroughJournal(
-      conn, kJournalDelivery, header->trackingCode, owner.userId, [&](QString& identifier, QString& answer) {
+  const std::optional<JournaledCall> call = SendDeliveryList(
+      conn, owner, kJournalDelivery, header->trackingCode, kConfirmationUnknown, r,
+      [&](const TDeliverPrescriptionByPrintCode& list, QString& identifier, QString& answer) {
         const QString m = client.DeliverPrescriptionByPrintCode(sessions.header, sessions.user.sessionId,
                                                                 sessions.citizen.sessionId, header->trackingCode,
                                                                 list, sw, out);
@@ -339,9 +326,9 @@ DeliverResult DeliverPrescription(db::Connection& conn, Client& client, const Ca
         answer = ConfirmationText(out);
         return m;
       });
-  r.message = NotAnswered(call, kConfirmationUnknown);
+  if (!call) return r;
   ConfirmResult answered;
-  const CallFinished f = FinishDelivery(conn, call, [&](const QString& answer) { FromJournal(answer, answered); });
+  const CallFinished f = FinishDelivery(conn, *call, [&](const QString& answer) { FromJournal(answer, answered); });
   r.unrecorded = f.unrecorded;
   r.sequenceNumber = answered.sequenceNumber;
   r.checkCode = answered.checkCode;

@@ -15,6 +15,7 @@
 #include "eprescription/core/service_journal.h"
 #include "eprescription/insurer/core/delivery.h"
 #include "eprescription/insurer/core/journal_call.h"
+#include "eprescription/insurer/core/lines_call.h"
 #include "eprescription/insurer/core/schema.h"
 #include "eprescription/insurer/core/service_log.h"
 #include "eprescription/insurer/core/work_lines.h"
@@ -355,31 +356,20 @@ PaperConfirmResult ConfirmPaperPrescription(db::Connection& conn, Client& client
     r.trackingCode = header->trackingCode.toLongLong();
     return r;
   }
-  TDeliveredPrescriptions list;
-  if (QString m = DeliveryList(conn, owner, list); !m.isEmpty()) {
-    r.message = m;
-    return r;
-  }
-
   TDeliveredPrescriptionResult out;
-  const JournaledCall call =
-      CallThroughJournal(conn, kJournalPaperConfirmation, key, owner.userId, [&](QString& identifier, QString& answer) {
-        r.linesSent = list.lines.count;
+  const std::optional<JournaledCall> call = SendDeliveryList(
+      conn, owner, kJournalPaperConfirmation, key, kPaperConfirmationUnknown, r,
+      [&](const TDeliveredPrescriptions& list, QString& identifier, QString& answer) {
         const QString m = client.ConfirmDeliverPrescriptionPaper(sessions.header, sessions.user.sessionId,
                                                                  sessions.citizen.sessionId, key, list, sw, out);
         identifier = out.checkCode;
         answer = AnswerText(out);
         return m;
       });
-  r.message = NotAnswered(call, kPaperConfirmationUnknown);
-  const CallFinished f = FinishConfirmation(
-      call, [&](const QString& answer) { FromAnswer(answer, r); },
-      [&](qint64 entry, bool journaled) { ApplyPaperConfirmation(conn, owner, entry, key, r, journaled); });
-  r.confirmed = f.answered;
-  r.earlier = f.earlier;
-  r.unrecorded = f.unrecorded;
-  r.applyError = f.applyError;
-  return r;
+  if (!call) return r;
+  return Finished(r, FinishConfirmation(
+                         *call, [&](const QString& answer) { FromAnswer(answer, r); },
+                         [&](qint64 entry, bool journaled) { ApplyPaperConfirmation(conn, owner, entry, key, r, journaled); }));
 }
 
 PaperConfirmResult DeliverPaperPrescription(db::Connection& conn, Client& client, const CallSwitches& sw,
@@ -390,23 +380,18 @@ PaperConfirmResult DeliverPaperPrescription(db::Connection& conn, Client& client
     r.message = kNoSamadCode;
     return r;
   }
-  TDeliveredPrescriptions list;
-  if (QString m = DeliveryList(conn, owner, list); !m.isEmpty()) {
-    r.message = m;
-    return r;
-  }
   TDeliveredPrescriptionResult out;
-  const JournaledCall call =
-      CallThroughJournal(conn, kJournalPaperDelivery, key, owner.userId, [&](QString& identifier, QString& answer) {
-        r.linesSent = list.lines.count;
+  const std::optional<JournaledCall> call = SendDeliveryList(
+      conn, owner, kJournalPaperDelivery, key, kPaperConfirmationUnknown, r,
+      [&](const TDeliveredPrescriptions& list, QString& identifier, QString& answer) {
         const QString m = client.DoDeliveredPrescription(sessions.header, sessions.user.sessionId,
                                                          sessions.citizen.sessionId, key, list, sw, out);
         identifier = out.checkCode;
         answer = AnswerText(out);
         return m;
       });
-  r.message = NotAnswered(call, kPaperConfirmationUnknown);
-  const CallFinished f = FinishDelivery(conn, call, [&](const QString& answer) { FromAnswer(answer, r); });
+  if (!call) return r;
+  const CallFinished f = FinishDelivery(conn, *call, [&](const QString& answer) { FromAnswer(answer, r); });
   r.unrecorded = f.unrecorded;
   return r;
 }

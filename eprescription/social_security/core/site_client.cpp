@@ -11,59 +11,62 @@ QString Missing() { return common::MissingLibraryMessage(common::OutsideService:
 
 CallStatus Refused() { return {0, Missing(), QString()}; }
 
+// The insurer's library where it is not installed: every operation of the client
+// (client.h) is refused with the message naming the library.
+class MissingClient : public Client {
+ public:
+  bool simulated() const override { return false; }
+  QString TokenFetch(const TTokenIN&, const CallSwitches&, TTokenOut&) override { return Missing(); }
+  CallStatus GetHeadPrescs(const QString&, const QString&, const CallSwitches&, TGetHeadPrescsOut&) override {
+    return Refused();
+  }
+  CallStatus GetHeadPrescsAddTrackingCode(const QString&, const QString&, const QString&, const CallSwitches&,
+                                          TGetHeadPrescsOut&) override {
+    return Refused();
+  }
+  CallStatus GetDetailsOfPresc(const QString&, const QString&, const CallSwitches&, TGetDetailsOfPrescOut&) override {
+    return Refused();
+  }
+  CallStatus PostPresc(const TPostPrescIN&, const QString&, const CallSwitches&, TPostPrescOut&) override {
+    return Refused();
+  }
+  CallStatus PostPrescWithWarnings(const QString&, const QString&, const CallSwitches&, TPostPrescOut&) override {
+    return Refused();
+  }
+  CallStatus PostReferedPresc(const QString&, const QString&, const QString&, const CallSwitches&,
+                              QString&) override {
+    return Refused();
+  }
+  CallStatus InquiryBarcode(const TInquiryBarcodeIN&, const QString&, const CallSwitches&, QString&) override {
+    return Refused();
+  }
+  CallStatus ReactivationBarcode(const QString&, const QString&, const CallSwitches&, QString&) override {
+    return Refused();
+  }
+  CallStatus PostNonElectronicPresc(const TPostNonElectronicPrescIN&, const QString&, const CallSwitches&,
+                                    TPostNonElectronicPrescOut&) override {
+    return Refused();
+  }
+  CallStatus GetDrugInstruction(const QString&, const CallSwitches&, TGetDrugInstructionOut&) override {
+    return Refused();
+  }
+  CallStatus GetDrugAmount(const QString&, const CallSwitches&, TGetDrugAmountOut&) override { return Refused(); }
+  CallStatus GetDrugList(const QString&, const CallSwitches&, TGetDrugListOut&) override { return Refused(); }
+  CallStatus RemovePresc(const QString&, const QString&, const CallSwitches&, QString&) override { return Refused(); }
+  CallStatus PatientInfo(const QString&, const QString&, const CallSwitches&, TPatientInfoOut&) override {
+    return Refused();
+  }
+  CallStatus PostDrugOtp(const QString&, const QString&, const QString&, const CallSwitches&, QString&) override {
+    return Refused();
+  }
+};
+
 }  // namespace
 
 std::unique_ptr<Client> SiteClient(db::Connection* conn) {
   if (conn && common::UsesSimulator(*conn, common::OutsideService::kSocialSecurity))
     return std::make_unique<Simulator>();
   return std::make_unique<MissingClient>();
-}
-
-QString MissingClient::TokenFetch(const TTokenIN&, const CallSwitches&, TTokenOut&) { return Missing(); }
-CallStatus MissingClient::GetHeadPrescs(const QString&, const QString&, const CallSwitches&, TGetHeadPrescsOut&) {
-  return Refused();
-}
-CallStatus MissingClient::GetHeadPrescsAddTrackingCode(const QString&, const QString&, const QString&,
-                                                       const CallSwitches&, TGetHeadPrescsOut&) {
-  return Refused();
-}
-CallStatus MissingClient::GetDetailsOfPresc(const QString&, const QString&, const CallSwitches&,
-                                            TGetDetailsOfPrescOut&) {
-  return Refused();
-}
-CallStatus MissingClient::PostPresc(const TPostPrescIN&, const QString&, const CallSwitches&, TPostPrescOut&) {
-  return Refused();
-}
-CallStatus MissingClient::PostPrescWithWarnings(const QString&, const QString&, const CallSwitches&, TPostPrescOut&) {
-  return Refused();
-}
-CallStatus MissingClient::PostReferedPresc(const QString&, const QString&, const QString&, const CallSwitches&,
-                                           QString&) {
-  return Refused();
-}
-CallStatus MissingClient::InquiryBarcode(const TInquiryBarcodeIN&, const QString&, const CallSwitches&, QString&) {
-  return Refused();
-}
-CallStatus MissingClient::ReactivationBarcode(const QString&, const QString&, const CallSwitches&, QString&) {
-  return Refused();
-}
-CallStatus MissingClient::PostNonElectronicPresc(const TPostNonElectronicPrescIN&, const QString&,
-                                                 const CallSwitches&, TPostNonElectronicPrescOut&) {
-  return Refused();
-}
-CallStatus MissingClient::GetDrugInstruction(const QString&, const CallSwitches&, TGetDrugInstructionOut&) {
-  return Refused();
-}
-CallStatus MissingClient::GetDrugAmount(const QString&, const CallSwitches&, TGetDrugAmountOut&) { return Refused(); }
-CallStatus MissingClient::GetDrugList(const QString&, const CallSwitches&, TGetDrugListOut&) { return Refused(); }
-CallStatus MissingClient::RemovePresc(const QString&, const QString&, const CallSwitches&, QString&) {
-  return Refused();
-}
-CallStatus MissingClient::PatientInfo(const QString&, const QString&, const CallSwitches&, TPatientInfoOut&) {
-  return Refused();
-}
-CallStatus MissingClient::PostDrugOtp(const QString&, const QString&, const QString&, const CallSwitches&, QString&) {
-  return Refused();
 }
 
 }  // namespace eprescription::social_security
