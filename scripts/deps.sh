@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests need, only those missing.
+#   scripts/deps.sh               the build, the program and the tests
+#   scripts/deps.sh screenshots   also what scripts/screenshots.sh drives the program with
 set -euo pipefail
 packages=(
   g++ cmake ninja-build ccache pkg-config
@@ -18,6 +20,9 @@ packages=(
   libfreexl-dev python3-xlwt
   mdbtools-dev
 )
+if [ "${1:-}" = screenshots ]; then
+  packages+=(openbox xdotool x11-utils imagemagick)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -5,7 +5,7 @@
 # whenever a screen changes.
 #   scripts/screenshots.sh               every picture
 #   scripts/screenshots.sh goods till    only the scenes named
-# Needs the Debian packages xvfb, openbox, xdotool, x11-utils and imagemagick.  Environment:
+# Installs what it needs (xvfb, openbox, xdotool, x11-utils, imagemagick) when missing.  Environment:
 # PHARMACY_EXE (default build/app/pharmacy, built when missing), SCREEN (default 1366x768).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,12 +16,7 @@ if [ ! -x "$exe" ] || [ ! -x "$setup" ]; then
   [ -n "${PHARMACY_EXE:-}" ] && { echo "no program at $exe" >&2; exit 1; }
   "$root/scripts/build.sh" pharmacy pharmacy-setup
 fi
-for tool in Xvfb openbox xdotool xwininfo import convert; do
-  command -v $tool >/dev/null || {
-    echo "$tool is missing: sudo apt-get install -y xvfb openbox xdotool x11-utils imagemagick" >&2
-    exit 1
-  }
-done
+"$root/scripts/deps.sh" screenshots
 mkdir -p "$out"
 
 work=$(mktemp -d)
