@@ -94,6 +94,7 @@ void readTable(db::Connection& conn, const QString& table, const QStringList& or
 QString HeaderKey(const QString& table) { return table.toUpper(); }
 
 QVariant ReportData::headerValue(const ReportLayout& layout, const LayoutField& field) const {
+  if (!field.text.isEmpty()) return field.text;
   const QString table = field.table.isEmpty() ? layout.headerTables.value(0) : field.table;
   return headers.value(HeaderKey(table)).value(field.column.toUpper());
 }

@@ -32,6 +32,8 @@ struct LayoutField {
   QString captionFa, captionEn;
   ValueKind kind = ValueKind::Text;
   QString table;  // the header table; empty for the layout's first one
+  // A fixed value printed instead of the column's (the rule of the rows a report lists).
+  QString text;
 };
 
 // One column of the report's table.
