@@ -159,4 +159,12 @@ ReportData LoadReportData(const ReportLayout& layout, const ReportRequest& reque
   return data;
 }
 
+ReportData RecordData(const ReportLayout& layout, const ReportData& data, int row) {
+  ReportData one;
+  one.headers = data.headers;
+  if (layout.record && row >= 0 && row < data.rows.size())
+    one.headers.insert(HeaderKey(layout.headerTables.value(0)), upperKeys(layout.record(DataRow(data.columns, data.rows[row]))));
+  return one;
+}
+
 }  // namespace printing
