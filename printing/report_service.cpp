@@ -57,7 +57,9 @@ ReportDocument BuildReport(const QString& layoutId, const ReportRequest& request
 
 bool PrintOnDefaultPrinter(const ReportDocument& doc, QString* error) {
   QPrinter printer(QPrinter::HighResolution);
-  if (!printer.isValid()) {
+  // Without any printer Qt's printer still reads as valid, writing a PDF file it has no
+  // name for: that is no printer either.
+  if (!printer.isValid() || printer.outputFormat() != QPrinter::NativeFormat || printer.printerName().isEmpty()) {
     if (error) *error = QStringLiteral("چاپگري براي چاپ گزارش تعريف نشده است.");
     return false;
   }
