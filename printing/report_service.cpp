@@ -30,6 +30,7 @@ ReportDocument BuildReport(const ReportLayout& layout, const ReportRequest& requ
   ReportLayout alone = placed;
   alone.record = nullptr;
   alone.columns.clear();
+  alone.rows = RowSource::None;  // the fields alone, a line each, in the larger type
   ReportDocument doc;
   for (int r = 0; r < data.rows.size(); ++r) {
     ReportDocument one = RenderReport(alone, RecordData(placed, data, r), options);
