@@ -283,7 +283,13 @@ void TForm114::buildBands(QWidget* top) {
   auto* row2 = new QHBoxLayout;
   row2->addWidget(parts::Label(this, QStringLiteral("مدارک فني واپراتوري:")));
   row2->addWidget(Edit15, 2);
-  row2->addWidget(parts::Label(this, QStringLiteral("لوازم مصرفي:")));
+  {
+    // Its caption whole: the fields beside it give way first.
+    QLabel* supplies = parts::Label(this, QStringLiteral("لوازم مصرفي:"));
+    supplies->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    supplies->setMinimumWidth(supplies->fontMetrics().horizontalAdvance(supplies->text()) + 4);
+    row2->addWidget(supplies);
+  }
   row2->addWidget(Edit16, 2);
   row2->addWidget(Button3);
   row2->addWidget(Edit21, 2);
@@ -468,8 +474,16 @@ QFrame* TForm114::buildListNavigator(EquipmentList list) {
   db::Dataset* ds = places ? ADOQuery3 : ADOQuery4;
   const QString prefix = places ? QStringLiteral("PlaceNav") : QStringLiteral("CentreNav");
   std::vector<common::NavigatorButton> buttons = common::MoveButtons(this, prefix, ds);
-  const std::vector<common::NavigatorButton> edits = common::ListEditButtons(
+  std::vector<common::NavigatorButton> edits = common::ListEditButtons(
       this, prefix, ds, QStringLiteral("PRIMAR"), [this, list](qint64 key) { return clinic::DeleteListRow(*conn_, list, key); });
+  // "+" puts the focus into the new row, ready for its code.
+  common::DBGrid* grid = places ? DBGrid3 : DBGrid4;
+  for (common::NavigatorButton& b : edits)
+    if (b.name == prefix + QStringLiteral("Insert"))
+      b.action = [run = b.action, grid] {
+        run();
+        grid->setFocus(Qt::OtherFocusReason);
+      };
   buttons.insert(buttons.end(), edits.begin(), edits.end());
   QWidget* panel = places ? static_cast<QWidget*>(DBGrid3->parentWidget()) : DBGrid4->parentWidget();
   return common::NavigatorBar(panel, places ? "DBNavigator3" : "DBNavigator4", buttons);

@@ -63,6 +63,7 @@ TForm97::TForm97(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   wireHandOvers();
   wireKeys();
   common::ApplyFormStyle(this);
+  fitReceiptColumns();  // the titles measured in the window's font, not the default one
 
   Timer1 = new QTimer(this);
   Timer1->setInterval(1000);
@@ -131,6 +132,9 @@ void TForm97::showReception() {
   raise();
   activateWindow();
   Edit1->setFocus(Qt::OtherFocusReason);
+  // The number last searched is selected, so that the next one typed replaces it: the
+  // focus given with the window's activation selects nothing by itself.
+  Edit1->selectAll();
 }
 
 // Job code "24" (the clinic's cashier) neither deletes nor corrects, and neither removes

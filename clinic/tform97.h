@@ -331,6 +331,8 @@ class TForm97 : public QWidget {
     std::vector<std::pair<QString, QString>> insurers;  // quick code, name
   };
   void buildReceipts();
+  // The receipts grid's columns as wide as their titles in the window's own font.
+  void fitReceiptColumns();
   void placeReceipts();
   void toggleWorkGroups();
   void addForWorkGroup();

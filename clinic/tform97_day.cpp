@@ -103,6 +103,7 @@ void TForm97::buildDayList(QWidget* area) {
   Edit27->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("9999/99/99")) + 16);
   Edit17 = Field(tools, "Edit17");
   Edit17->setEchoMode(QLineEdit::Password);
+  Edit17->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));  // a "*" per character
   Edit17->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("9999999")) + 12);
   Button9 = Button(tools, "Button9", QStringLiteral("حذف"));
   Button12 = Button(tools, "Button12", QStringLiteral("ويرايش توضيحات"));

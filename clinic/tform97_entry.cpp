@@ -57,6 +57,7 @@ void TForm97::buildEntry(QWidget* area) {
   Edit12->setReadOnly(true);
   Edit25 = Field(Panel4, "Edit25");
   Edit25->setEchoMode(QLineEdit::Password);
+  Edit25->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));  // a "*" per character
   Edit25->hide();
   Edit34 = Field(Panel4, "Edit34");
   Edit13 = Field(Panel4, "Edit13");
@@ -373,6 +374,10 @@ void TForm97::clearAfterRegistration() {
   // The quick code stays for the next patient, and so does the insurer it names: a name
   // emptied under a code still shown would refuse the next registration unseen.
   quickCodeChanged();
+  // The work groups and the fee rows belonged to the admission before.
+  DBGrid6->hide();
+  Panel8->hide();
+  DBEdit36->clear();
 }
 
 }  // namespace clinic

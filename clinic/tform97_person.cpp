@@ -251,9 +251,13 @@ void TForm97::currentPersonChanged() {
     DBText5->clear();
     DBMemo2->clear();
     Edit45->setText(QStringLiteral("-"));
+    DBEdit27->clear();
     return;
   }
   const PersonnelRow& p = state_.persons[size_t(r)];
+  // The company the next registration writes is the listed person's, and none without a
+  // list: a patient typed after a listed one is stored with "-".
+  DBEdit27->setText(p.companyName.trimmed());
   Edit42->setText(p.personnelNo);
   Edit41->setText(p.firstName);
   Edit40->setText(p.lastName);

@@ -104,11 +104,9 @@ void TForm97::buildReceipts() {
   v->setContentsMargins(6, 6, 6, 6);
   DBGrid7 = parts::List(Panel8, "DBGrid7");
   DBGrid7->setColumnCount(int(std::size(kFeeColumns)));
-  for (int i = 0; i < int(std::size(kFeeColumns)); ++i) {
+  for (int i = 0; i < int(std::size(kFeeColumns)); ++i)
     DBGrid7->setHorizontalHeaderItem(i, new QTableWidgetItem(QString::fromUtf8(kFeeColumns[i].caption)));
-    DBGrid7->setColumnWidth(i, qMax(kFeeColumns[i].width, fontMetrics().horizontalAdvance(
-                                                              QString::fromUtf8(kFeeColumns[i].caption)) + 16));
-  }
+  fitReceiptColumns();
   DBGrid7->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
   v->addWidget(DBGrid7, 1);
   auto* tools = new QWidget(Panel8);
@@ -169,6 +167,13 @@ void TForm97::buildReceipts() {
   connect(DBGrid4, &QTableWidget::currentCellChanged, this, [this](int row, int, int oldRow) {
     if (row != oldRow && Panel8->isVisible()) loadFeeRows();
   });
+}
+
+void TForm97::fitReceiptColumns() {
+  const QFontMetrics titles = DBGrid7->horizontalHeader()->fontMetrics();
+  for (int i = 0; i < int(std::size(kFeeColumns)); ++i)
+    DBGrid7->setColumnWidth(
+        i, qMax(kFeeColumns[i].width, titles.horizontalAdvance(QString::fromUtf8(kFeeColumns[i].caption)) + 24));
 }
 
 void TForm97::placeReceipts() {
@@ -242,6 +247,8 @@ void TForm97::addForWorkGroup() {
     Edit15->clear();
     Edit16->clear();
     DBGrid6->hide();
+    // Ready for the next patient, as after a registration (the list had the focus).
+    Edit1->setFocus(Qt::OtherFocusReason);
   }
   loadFeeRows();
 }

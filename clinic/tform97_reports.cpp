@@ -2,6 +2,7 @@
 // day list (or the pharmacy's cost list), the sixteen report choices and "گزارش", which
 // runs the checked choice's selection and hands its rows with the print header to the
 // report viewer.
+#include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -143,6 +144,13 @@ void TForm97::buildReportsPanel() {
   ADOQuery27 = new db::Dataset(conn_, this);
   ADOQuery27->setObjectName(QStringLiteral("ADOQuery27"));
 
+  // The panel goes when the focus leaves it for another place of this window (a click on
+  // the day list); a message or the report viewer over the window leaves it open.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    if (!Panel6->isVisible() || !old || !Panel6->isAncestorOf(old)) return;
+    if (!now || now->window() != this || Panel6->isAncestorOf(now)) return;
+    Panel6->hide();
+  });
   connect(Button7, &QPushButton::clicked, this, [this] { openReportsPanel(); });
   connect(Button10, &QPushButton::clicked, this, [this] { printReport(); });
   connect(Button8, &QPushButton::clicked, this, [this] {

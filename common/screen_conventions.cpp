@@ -79,6 +79,11 @@ class FieldFilter : public QObject {
       if (r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason) return false;
       setBase(w, design_);
       if (kind_ == FieldKind::Persian) platform::ActivateKeyboardLayout(QString::fromLatin1(platform::kEnglishLayout));
+    } else if (e->type() == QEvent::WindowActivate && !w->hasFocus() &&
+               w->palette().color(QPalette::Base) == kFocusColour) {
+      // The window's focus moved on while it was hidden or behind another (no focus-out
+      // comes then): the field that kept the focus colour loses it now.
+      setBase(w, design_);
     }
     return false;
   }

@@ -762,8 +762,12 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   QPlainTextEdit* RichEdit1 = nullptr;  // the result text
   QPushButton* Button148 = nullptr;     // "OK"
   QPushButton* Button151 = nullptr;     // "توکن"
+  QPushButton* Button150 = nullptr;     // "جستجو در خدمات"
   void receiveEligibility(const dispensing::EligibilityAnswer& a);
   void Button148Click();
+  // "جستجو در خدمات": the patient of the serial number goes to the health insurer instead,
+  // under the sale type of quick code 11, with a new session for the number.
+  void Button150Click();
   // Esc in the serial number: under a social-security sale type the eligibility inquiry
   // for its first ten characters, under any other the health insurer's session for it.
   bool MaskEdit18Escape();

@@ -104,13 +104,16 @@ void TForm29::buildHandBackPanel() {
   RichEdit1->setReadOnly(true);
   Button148 = button(Panel74, "Button148", QStringLiteral("OK"));
   Button151 = button(Panel74, "Button151", QStringLiteral("توکن"));
+  Button150 = button(Panel74, "Button150", QStringLiteral("جستجو در خدمات"));
   {
     auto* v = new QGridLayout(Panel74);
     v->addWidget(RichEdit1, 0, 0, 1, 3);
     v->addWidget(Button148, 1, 0);
+    v->addWidget(Button150, 1, 1);
     v->addWidget(Button151, 1, 2);
   }
   connect(Button148, &QPushButton::clicked, this, &TForm29::Button148Click);
+  connect(Button150, &QPushButton::clicked, this, &TForm29::Button150Click);
   connect(Button151, &QPushButton::clicked, this, [this] {
     if (fetchSocialSecurityToken) fetchSocialSecurityToken();
   });
@@ -337,6 +340,27 @@ void TForm29::receiveEligibility(const dispensing::EligibilityAnswer& a) {
   Panel74->show();
   placeOverlays();
   Button148->setFocus();
+}
+
+void TForm29::Button150Click() {
+  const QString number = MaskEdit18->text();
+  // The sale type of quick code 11, named by the field's own change.
+  Edit214->clear();
+  Edit214->setFocus();
+  Edit214->setText(QStringLiteral("11"));
+  for (QFrame* strip : {Panel20, Panel19, Panel18}) strip->setEnabled(true);
+  Button31->show();
+  Panel33->hide();
+  Panel42->hide();
+  // The number written again, so that its own handlers run for the new sale type.
+  MaskEdit18->clear();
+  MaskEdit18->setFocus();
+  MaskEdit18->setText(number);
+  RichEdit1->clear();
+  Panel74->hide();
+  repaint();
+  DBGrid26->hide();  // the physician list of an earlier look-up
+  if (startHealthInsurerInquiry) startHealthInsurerInquiry({number});
 }
 
 void TForm29::Button148Click() {

@@ -23,7 +23,11 @@ inline LayoutColumn Qty(const char* column, const char* fa, const char* en, int 
 
 inline LayoutField F(const char* column, const char* fa, const char* en, ValueKind kind = ValueKind::Text,
                      const char* table = "") {
-  return {QString::fromUtf8(column), QString::fromUtf8(fa), QString::fromUtf8(en), kind, QString::fromUtf8(table)};
+  return {QString::fromUtf8(column), QString::fromUtf8(fa), QString::fromUtf8(en), kind, QString::fromUtf8(table), {}};
+}
+// A header line of fixed text: its caption and the words printed beside it.
+inline LayoutField FText(const char* fa, const char* en, const QString& words) {
+  return {QString(), QString::fromUtf8(fa), QString::fromUtf8(en), ValueKind::Text, QString(), words};
 }
 inline LayoutField FRials(const char* column, const char* fa, const char* en, const char* table = "") {
   return F(column, fa, en, ValueKind::Money, table);

@@ -94,6 +94,7 @@ void readTable(db::Connection& conn, const QString& table, const QStringList& or
 QString HeaderKey(const QString& table) { return table.toUpper(); }
 
 QVariant ReportData::headerValue(const ReportLayout& layout, const LayoutField& field) const {
+  if (!field.text.isEmpty()) return field.text;
   const QString table = field.table.isEmpty() ? layout.headerTables.value(0) : field.table;
   return headers.value(HeaderKey(table)).value(field.column.toUpper());
 }
@@ -156,6 +157,14 @@ ReportData LoadReportData(const ReportLayout& layout, const ReportRequest& reque
     data.rows = std::move(rows);
   }
   return data;
+}
+
+ReportData RecordData(const ReportLayout& layout, const ReportData& data, int row) {
+  ReportData one;
+  one.headers = data.headers;
+  if (layout.record && row >= 0 && row < data.rows.size())
+    one.headers.insert(HeaderKey(layout.headerTables.value(0)), upperKeys(layout.record(DataRow(data.columns, data.rows[row]))));
+  return one;
 }
 
 }  // namespace printing

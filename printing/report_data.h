@@ -55,4 +55,8 @@ ReportData LoadReportData(const ReportLayout& layout, const ReportRequest& reque
 // The key under which a header table's row is kept (case-insensitive table names).
 QString HeaderKey(const QString& table);
 
+// A record layout's data for one of the loaded rows: the header rows, and in the first
+// header's place the values the layout's `record` gives for that row; no rows.
+ReportData RecordData(const ReportLayout& layout, const ReportData& data, int row);
+
 }  // namespace printing

@@ -32,6 +32,8 @@ struct LayoutField {
   QString captionFa, captionEn;
   ValueKind kind = ValueKind::Text;
   QString table;  // the header table; empty for the layout's first one
+  // A fixed value printed instead of the column's (the rule of the rows a report lists).
+  QString text;
 };
 
 // One column of the report's table.
@@ -111,6 +113,10 @@ struct ReportLayout {
   QString rowsTable;          // RowSource::Table: the table read
   QStringList rowsOrder;      // its order
   std::function<bool(const RowView&)> rowFilter;  // rows the layout leaves out
+  // A record layout: each row that passes the filter is printed alone, from a page of its
+  // own, as the layout's fields (caption: value) read from the values `record` gives for
+  // it (upper-case names, in the first header's place); no table.
+  std::function<QVariantMap(const RowView&)> record;
   QString groupBy;            // a column; rows with the same value form a group (with subtotals)
   bool landscape = false;     // wide tables
   Paper paper = Paper::A4;

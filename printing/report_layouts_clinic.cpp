@@ -21,6 +21,33 @@ struct ClinicReport {
   const char* groupBy;
 };
 
+// The populations of the reception's patient reports, from what an admission stores: the
+// first name taken from the personnel list carries "*" for a retired person and for a
+// contractual one ("**" for both; the reception's "*" field marks a typed name the same
+// way), and "NAMECO" holds the person's company when the person was taken from the list,
+// "-" when the patient was typed.  One "*" does not tell a retired person from a
+// contractual one: both reports list every marked name.
+bool Marked(const RowView& r) { return r.text("NAMEBEMAR").trimmed().startsWith(QLatin1Char('*')); }
+bool OfTheCompany(const RowView& r) {
+  const QString company = r.text("NAMECO").trimmed();
+  return !company.isEmpty() && company != QLatin1String("-");
+}
+struct Population {
+  const char* id;
+  bool (*keeps)(const RowView&);
+  const char* rule;  // printed under the title
+};
+const Population kPopulations[] = {
+    {"P/DARNANGH11", [](const RowView& r) { return Marked(r); },
+     "نام بيمار با «*» آغاز مي شود (بازنشسته يا قراردادي: يک «*» اين دو را از هم جدا نمي کند)"},
+    {"P/DARNANGH12", [](const RowView& r) { return !Marked(r) && OfTheCompany(r); },
+     "نام بيمار بي «*» و نام شرکت ثبت شده (پرسنل شرکت و افراد تحت تکفل، از فهرست پرسنل)"},
+    {"P/DARNANGH13", [](const RowView& r) { return !Marked(r) && !OfTheCompany(r); },
+     "نام بيمار بي «*» و بي نام شرکت (بيمار تايپ شده، نه از فهرست پرسنل)"},
+    {"P/DARNANGH14", [](const RowView& r) { return Marked(r); },
+     "نام بيمار با «*» آغاز مي شود (بازنشسته يا قراردادي: يک «*» اين دو را از هم جدا نمي کند)"},
+};
+
 }  // namespace
 
 void AddClinicLayouts(ReportRegistry& r) {
@@ -50,6 +77,11 @@ void AddClinicLayouts(ReportRegistry& r) {
     l.columns = admissionColumns();
     l.groupBy = QString::fromUtf8(c.groupBy);
     l.landscape = true;
+    for (const Population& p : kPopulations) {
+      if (l.id != QLatin1String(p.id)) continue;
+      l.rowFilter = p.keeps;
+      l.fields.prepend(FText("بيماران", "Patients", QString::fromUtf8(p.rule)));
+    }
     r.add(l);
   }
   {

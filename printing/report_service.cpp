@@ -23,7 +23,30 @@ ReportDocument BuildReport(const ReportLayout& layout, const ReportRequest& requ
   const ReportData data = LoadReportData(placed, request, dataset, c);
   RenderOptions options;
   options.fallbackTitle = common::Session().pharmacyName;
-  return RenderReport(placed, data, options);
+  if (!placed.record) return RenderReport(placed, data, options);
+
+  // A record layout: each row laid out alone from a page of its own, the pages numbered
+  // through the whole report.
+  ReportLayout alone = placed;
+  alone.record = nullptr;
+  alone.columns.clear();
+  alone.rows = RowSource::None;  // the fields alone, a line each, in the larger type
+  ReportDocument doc;
+  for (int r = 0; r < data.rows.size(); ++r) {
+    ReportDocument one = RenderReport(alone, RecordData(placed, data, r), options);
+    if (r == 0) {
+      doc = one;
+      doc.pages.clear();
+    }
+    doc.pages += one.pages;
+  }
+  if (data.rows.isEmpty()) doc = RenderReport(alone, RecordData(placed, data, -1), options);
+  doc.rowCount = int(data.rows.size());
+  const int n = int(doc.pages.size());
+  for (int p = 0; p < n; ++p)
+    for (ReportText& t : doc.pages[p].texts)
+      if (t.role == ReportText::Footer) t.text = ReportWord(placed.language, "page").arg(p + 1).arg(n);
+  return doc;
 }
 
 ReportDocument BuildReport(const QString& layoutId, const ReportRequest& request, db::Dataset* dataset,
@@ -35,7 +58,9 @@ ReportDocument BuildReport(const QString& layoutId, const ReportRequest& request
 
 bool PrintOnDefaultPrinter(const ReportDocument& doc, QString* error) {
   QPrinter printer(QPrinter::HighResolution);
-  if (!printer.isValid()) {
+  // Without any printer Qt's printer still reads as valid, writing a PDF file it has no
+  // name for: that is no printer either.
+  if (!printer.isValid() || printer.outputFormat() != QPrinter::NativeFormat || printer.printerName().isEmpty()) {
     if (error) *error = QStringLiteral("چاپگري براي چاپ گزارش تعريف نشده است.");
     return false;
   }

@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QTime>
@@ -84,6 +86,9 @@ QLineEdit* RowField(QWidget* parent, const QString& name, bool focusable, int ch
 }
 
 const QStringList kSexes = {QStringLiteral("مرد"), QStringLiteral("زن")};
+
+// The question heading whose gap shows the Latin letter of influenza A (Edit582).
+constexpr const char* kLetterHeading = "Label84";
 
 }  // namespace
 
@@ -356,10 +361,36 @@ void TForm117::buildGroups() {
       auto* qv = new QVBoxLayout(qp);
       qv->setContentsMargins(4, 4, 4, 4);
       qv->setSpacing(2);
-      QLabel* qh = Caption(qp, q->heading, kHeadingText);
+      const qsizetype gap = q->headingLabel == QLatin1String(kLetterHeading) ? q->heading.indexOf(QStringLiteral("     ")) : -1;
+      QLabel* qh = Caption(qp, gap < 0 ? q->heading : q->heading.left(gap).trimmed(), kHeadingText);
       qh->setObjectName(q->headingLabel);
       qh->setWordWrap(true);
-      qv->addWidget(qh);
+      if (gap < 0) {
+        qv->addWidget(qh);
+      } else {
+        // The heading's gap holds the letter "A" in a small field of the panel's colour:
+        // influenza A.
+        Edit582 = new QLineEdit(QStringLiteral("A"), qp);
+        Edit582->setObjectName(QStringLiteral("Edit582"));
+        Edit582->setReadOnly(true);
+        Edit582->setFrame(false);
+        Edit582->setFocusPolicy(Qt::NoFocus);
+        Edit582->setAlignment(Qt::AlignCenter);
+        Edit582->setLayoutDirection(Qt::LeftToRight);
+        Paint(Edit582, kGroupColour);
+        QPalette letter = Edit582->palette();
+        letter.setColor(QPalette::Text, kHeadingText);
+        Edit582->setPalette(letter);
+        Edit582->setFixedWidth(Edit582->fontMetrics().horizontalAdvance(QStringLiteral("AA")) + 6);
+        qh->setWordWrap(false);
+        auto* line = new QHBoxLayout;
+        line->setSpacing(2);
+        line->addWidget(qh);
+        line->addWidget(Edit582);
+        line->addWidget(Caption(qp, q->heading.mid(gap).trimmed(), kHeadingText));
+        line->addStretch(1);
+        qv->addLayout(line);
+      }
       for (int n : q->rows) {
         const RowFields f = buildRow(qp, RowAt(n));
         for (QLineEdit* e : {f.label, f.answer, f.number, f.code}) Paint(e, kNotAnswered);
@@ -428,6 +459,13 @@ void TForm117::buildResults() {
     a.memo->setObjectName(r.memo);
     a.memo->setReadOnly(true);
     a.memo->setLayoutDirection(Qt::RightToLeft);
+    {
+      // The advice reads from the right edge of its box, whatever its first character.
+      QTextOption o = a.memo->document()->defaultTextOption();
+      o.setTextDirection(Qt::RightToLeft);
+      o.setAlignment(Qt::AlignRight);
+      a.memo->document()->setDefaultTextOption(o);
+    }
     a.memo->installEventFilter(this);
     v->addWidget(a.memo, 1);
     auto* buttons = new QHBoxLayout;

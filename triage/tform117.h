@@ -102,6 +102,7 @@ class TForm117 : public QWidget {
   QLineEdit* Edit547;     // caller's phone
   QLineEdit* Edit988;     // address
   QLineEdit* Edit9;       // operator
+  QLineEdit* Edit582 = nullptr;  // "A" in the gap of question 2's heading of group 7
   QLineEdit* MaskEdit2;   // call date
   QLineEdit* MaskEdit1;   // call time
   QLineEdit* DBEdit3;     // centre name

@@ -191,10 +191,14 @@ void CallRecordsPanel::buildFilters(QWidget* area) {
   const std::vector<QLineEdit*> chain = {MaskEdit3, MaskEdit4, Edit793, Edit796, Edit794, Edit795, Edit999};
   for (size_t i = 0; i < chain.size(); ++i) {
     QLineEdit* next = chain[(i + 1) % chain.size()];
-    common::OnEnter(chain[i], [this, next] {
-      if (IdleTm->isActive()) runCalls();
-      next->setFocus(Qt::TabFocusReason);
-    });
+    // An empty field moves on as well: a filter skipped is not a filter typed.
+    common::OnEnter(
+        chain[i],
+        [this, next] {
+          if (IdleTm->isActive()) runCalls();
+          next->setFocus(Qt::TabFocusReason);
+        },
+        [] { return true; });
   }
   // The triage class is typed in Latin letters.
   new parts::EventHook(Edit796, [](QEvent* e) {
@@ -277,10 +281,7 @@ void CallRecordsPanel::printReport() {
 
 void CallRecordsPanel::recordVisit() {
   const qint64 call = selectedCall();
-  if (call == 0) {
-    common::ShowMessage(this, QStringLiteral("تماسي انتخاب نشده است."));
-    return;
-  }
+  if (call == 0) return;  // no call listed: nothing to record
   VisitCall v;
   v.call = call;
   v.action = Edit800->text().trimmed();

@@ -110,7 +110,8 @@ TEST_P(ReceptionReportsTest, EachOfTheSixteenChoicesPrintsItsSelectionWithItsLay
     const char* radio;
     ReportSelection selection;
     const char* layout;
-    int rows;  // handed to the report
+    int rows;         // printed
+    int listed = -1;  // loaded into the day list, when not the rows printed
   };
   const Case cases[] = {
       {"RadioButton1", ReportSelection::kVisitCounts, "P/DARNANGH2", 4},
@@ -123,10 +124,11 @@ TEST_P(ReceptionReportsTest, EachOfTheSixteenChoicesPrintsItsSelectionWithItsLay
       {"RadioButton14", ReportSelection::kPhysicians, "P/DARNANGH8", 4},
       {"RadioButton8", ReportSelection::kPhysicians, "P/DARNANGH8-1", 4},
       {"RadioButton6", ReportSelection::kOnePhysician, "P/DARNANGH7", 1},
-      {"RadioButton9", ReportSelection::kPhysicians, "P/DARNANGH11", 4},
+      // The populations: every admission here is a listed company person without "*".
+      {"RadioButton9", ReportSelection::kPhysicians, "P/DARNANGH11", 0, 4},
       {"RadioButton10", ReportSelection::kPhysicians, "P/DARNANGH12", 4},
-      {"RadioButton11", ReportSelection::kPhysicians, "P/DARNANGH13", 4},
-      {"RadioButton12", ReportSelection::kPhysicians, "P/DARNANGH14", 4},
+      {"RadioButton11", ReportSelection::kPhysicians, "P/DARNANGH13", 0, 4},
+      {"RadioButton12", ReportSelection::kPhysicians, "P/DARNANGH14", 0, 4},
       {"RadioButton15", ReportSelection::kAdmissionCosts, "P/DARNANGH34", 4},
       {"RadioButton16", ReportSelection::kPharmacyCosts, "P/DARNANGH34-1", 2},
   };
@@ -161,8 +163,9 @@ TEST_P(ReceptionReportsTest, EachOfTheSixteenChoicesPrintsItsSelectionWithItsLay
     if (c.selection == ReportSelection::kPharmacyCosts) {
       EXPECT_EQ(form->Edit26->text(), "1");  // the day list is not the list printed
     } else {
-      EXPECT_EQ(form->Edit26->text(), QString::number(c.rows));
-      EXPECT_EQ(int(form->listed().size()), c.rows);
+      const int listed = c.listed < 0 ? c.rows : c.listed;
+      EXPECT_EQ(form->Edit26->text(), QString::number(listed));
+      EXPECT_EQ(int(form->listed().size()), listed);
     }
   }
   // With no choice ticked "گزارش" selects nothing and opens nothing.
@@ -175,6 +178,55 @@ TEST_P(ReceptionReportsTest, EachOfTheSixteenChoicesPrintsItsSelectionWithItsLay
   form->Button10->click();
   EXPECT_EQ(form->Edit26->text(), "1");
   EXPECT_EQ(viewer.document().layoutId, before);
+}
+
+// The four population reports print the period's visits of their population alone, with
+// the rule under the title: a first name marked "*" (retired or contractual, which one
+// "*" does not tell apart), a company person without the mark, a typed patient without it.
+TEST_P(ReceptionReportsTest, EachPopulationReportListsItsPopulationUnderItsRule) {
+  struct Kind {
+    const char* first;
+    const char* company;
+  };
+  const Kind kinds[] = {{"کارمند", "شرکت پالايش نفت"},  // an employee taken from the list
+                        {"*بازنشسته", "شرکت پالايش نفت"}, // retired, or contractual
+                        {"**هردو", "شرکت پالايش نفت"},    // retired and contractual
+                        {"تايپي", ""},                    // typed: stored with "-"
+                        {"*تايپي", ""}};                  // typed, marked by the "*" field
+  for (const Kind& k : kinds) {
+    clinic::AdmissionDraft d = patient(QString::fromUtf8(k.first), "2001", "مريم", "احمدي", "شرکت نفت", "1405/11/05");
+    d.company = QString::fromUtf8(k.company);
+    ASSERT_TRUE(admit(d).ok());
+  }
+  ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM \"PPDARMANGAH\" WHERE \"NAMECO\" = '-'").toInt(), 2);
+  const struct {
+    const char* radio;
+    QStringList names;
+    const char* rule;
+  } cases[] = {
+      {"RadioButton9", {"*بازنشسته", "**هردو", "*تايپي"}, "بازنشسته يا قراردادي"},
+      {"RadioButton10", {"کارمند"}, "نام شرکت ثبت شده"},
+      {"RadioButton11", {"تايپي"}, "بي نام شرکت"},
+      {"RadioButton12", {"*بازنشسته", "**هردو", "*تايپي"}, "بازنشسته يا قراردادي"},
+  };
+  openPanel(QStringLiteral("1405/11/01"), QStringLiteral("1405/11/30"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.radio);
+    form->reportChoice(QLatin1String(c.radio))->setChecked(true);
+    form->Button10->click();
+    const printing::ReportDocument& doc = viewer.document();
+    ASSERT_EQ(doc.rowCount, int(c.names.size()));
+    QStringList printed;
+    for (const QString& cell : doc.texts(-1, printing::ReportText::Cell))
+      for (const Kind& k : kinds)
+        if (cell == QString::fromUtf8(k.first)) printed << cell;
+    EXPECT_EQ(printed, c.names);
+    // The rule stands first under the title.
+    const QStringList header = doc.texts(0, printing::ReportText::FieldValue);
+    ASSERT_FALSE(header.isEmpty());
+    EXPECT_TRUE(header.first().contains(QString::fromUtf8(c.rule))) << header.first().toStdString();
+    EXPECT_EQ(form->Edit26->text(), "5") << "the day list shows the whole selection";
+  }
 }
 
 // The selections themselves: who is left out of the amounts received, and typed names
@@ -279,6 +331,20 @@ TEST_P(ReceptionReportsTest, ThePanelOpensOnTheWorkingDateAndF9ClosesItFirst) {
   form->Button38->click();
   EXPECT_EQ(form->Edit26->text(), "4");
   EXPECT_TRUE(viewer.document().layoutId.isEmpty());
+
+  // A message over the panel leaves it open; the focus going to the day list closes it.
+  form->MaskEdit1->setText(QStringLiteral("1405/13/40"));
+  form->Button38->click();
+  ASSERT_NE(shownMessage(), nullptr);
+  EXPECT_TRUE(form->Panel6->isVisible());
+  shownMessage()->close();
+  QCoreApplication::processEvents();
+  QApplication::setActiveWindow(form);
+  form->MaskEdit2->setFocus(Qt::OtherFocusReason);
+  ASSERT_TRUE(form->MaskEdit2->hasFocus()) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+  ASSERT_TRUE(form->Panel6->isVisible());
+  form->DBGrid4->setFocus(Qt::MouseFocusReason);
+  EXPECT_FALSE(form->Panel6->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReceptionReportsTest, testsupport::AllBackends(), testsupport::BackendName);

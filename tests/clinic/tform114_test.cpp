@@ -408,6 +408,8 @@ TEST_P(EquipmentWindow, ThePlacesAreKeptThroughTheirNavigator) {
   button("PlaceNavInsert")->click();
   ASSERT_EQ(form->ADOQuery3->state(), db::Dataset::Insert);
   const int row = form->ADOQuery3->recNo();
+  EXPECT_EQ(focused(), "DBGrid3") << "the new row takes the typing";
+  EXPECT_EQ(form->DBGrid3->currentIndex().row(), row);
   form->DBGrid3->model()->setData(form->DBGrid3->model()->index(row, 1), QStringLiteral("رختکن"), Qt::EditRole);
   button("PlaceNavPost")->click();
   EXPECT_EQ(testsupport::AnswerMessages(), QStringList{"کد و نام محل نصب هر دو لازم است."});

@@ -62,6 +62,7 @@ TEST_P(ReceptionMoneyTest, AmountReceiptsPrintsAndRemoval) {
   EXPECT_EQ(form->listed().back().total, before + 50000);
   EXPECT_FALSE(form->DBGrid6->isVisible());
   EXPECT_TRUE(form->Edit15->text().isEmpty());
+  EXPECT_TRUE(focusIn(form->Edit1)) << "ready for the next patient, not on a read-only field";
 
   // F7: the fee rows, the new laboratory row current.
   key(Qt::Key_F7);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QStyle>
 #include <tuple>
 
 #include "app/core/app_schema.h"
@@ -275,6 +276,73 @@ TEST_P(ReceptionScreenTest, TheEntryPanelsAids) {
   for (QLineEdit* e : {form->Edit19, form->Edit5, form->Edit6, form->Edit7, form->Edit31, form->Edit15})
     EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
   EXPECT_EQ(form->Edit29->text(), "24");
+}
+
+// The company an admission stores is the personnel list's current person's, and none
+// without a list: a patient typed after an employee (the list gone with the employee's
+// registration, "D" pressed) is stored with "-".
+TEST_P(ReceptionScreenTest, ATypedPatientAfterAnEmployeeIsStoredWithoutTheEmployeesCompany) {
+  ASSERT_TRUE(focusIn(form->Edit1));
+  type("9999");
+  key(Qt::Key_Return);
+  EXPECT_TRUE(form->DBEdit27->text().isEmpty()) << "nobody found, no company";
+  form->Edit1->setFocus();
+  form->Edit1->clear();
+  type(clinic::kDemoPersonnelNo);
+  key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->DBGrid1));
+  EXPECT_EQ(form->DBEdit27->text(), "شرکت پالايش نفت");
+  key(Qt::Key_Return);  // the employee, the list's first row
+  ASSERT_TRUE(focusIn(form->Edit34));
+  type(clinic::kDemoPhysicianCode);
+  key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->Edit15));
+  type("150000");
+  key(Qt::Key_F1);
+  ASSERT_EQ(rows("PPDARMANGAH", ofDemoPhysician()), 1);
+  EXPECT_EQ(field("SELECT \"NAMECO\" FROM \"PPDARMANGAH\" WHERE " + ofDemoPhysician()).toString(), "شرکت پالايش نفت");
+  EXPECT_TRUE(form->DBEdit27->text().isEmpty()) << "no list after the registration";
+
+  form->Button22->click();  // "D"
+  typePatient(QStringLiteral("نادري"));
+  key(Qt::Key_F1);
+  ASSERT_EQ(rows("PPDARMANGAH", ofDemoPhysician()), 2);
+  EXPECT_EQ(field("SELECT \"NAMECO\" FROM \"PPDARMANGAH\" WHERE \"NAMEBEMARB\" = ?", {QStringLiteral("نادري")}).toString(),
+            "-");
+}
+
+// The registration hides the work groups and the receipts panel of the admission before.
+TEST_P(ReceptionScreenTest, TheRegistrationHidesTheWorkGroupsAndTheReceipts) {
+  typePatient();
+  key(Qt::Key_F6);
+  ASSERT_TRUE(form->DBGrid6->isVisible());
+  key(Qt::Key_F7);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  form->Button19->click();  // F1 belongs to the receipts panel while it is shown
+  ASSERT_EQ(rows("PPDARMANGAH", ofDemoPhysician()), 1);
+  EXPECT_FALSE(form->DBGrid6->isVisible());
+  EXPECT_FALSE(form->Panel8->isVisible());
+  EXPECT_TRUE(focusIn(form->Edit1));
+}
+
+// The codes typed after F5 and into the access-code field show a "*" per character; the
+// booklet number searched last is selected when the window is shown again, so that a new
+// number replaces it.
+TEST_P(ReceptionScreenTest, CodesShowStarsAndTheSearchFieldIsSelectedOnShowing) {
+  for (QLineEdit* e : {form->Edit25, form->Edit17}) {
+    EXPECT_EQ(e->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(e->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, e), int(u'*'))
+        << e->objectName().toStdString();
+  }
+  ASSERT_TRUE(focusIn(form->Edit1));
+  type("2005");
+  form->hide();
+  form->showReception();
+  QApplication::setActiveWindow(form);
+  ASSERT_TRUE(focusIn(form->Edit1));
+  EXPECT_EQ(form->Edit1->selectedText(), "2005");
+  type("2005");
+  EXPECT_EQ(form->Edit1->text(), "2005");
 }
 
 // A date typed into the large date field becomes the working date only as a real day.

@@ -110,6 +110,30 @@ TEST(Fields, FocusColourAndKeyboardLayoutFollowTheField) {
   EXPECT_EQ(persian->layoutDirection(), Qt::RightToLeft);
 }
 
+// A field left with the focus colour when its window went behind another (or was hidden)
+// loses it when the window comes back with its focus moved on to another field.
+TEST(Fields, TheFocusColourGoesWhenTheWindowComesBackWithTheFocusElsewhere) {
+  QWidget form;
+  auto* first = new QLineEdit(&form);
+  auto* second = new QLineEdit(&form);
+  const QColor design(231, 238, 245);
+  common::InstallField(first, common::FieldKind::Latin, design);
+  common::InstallField(second, common::FieldKind::Latin, design);
+  QFocusEvent in(QEvent::FocusIn), away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+  QApplication::sendEvent(first, &in);
+  QApplication::sendEvent(first, &away);  // another window came up
+  EXPECT_EQ(first->palette().color(QPalette::Base), common::kFocusColour);
+  QEvent back(QEvent::WindowActivate);
+  QApplication::sendEvent(first, &back);  // `first` has no focus any more
+  EXPECT_EQ(first->palette().color(QPalette::Base), design);
+  // A field coloured by its screen keeps that colour.
+  QPalette p = second->palette();
+  p.setColor(QPalette::Base, QColor(0, 128, 128));
+  second->setPalette(p);
+  QApplication::sendEvent(second, &back);
+  EXPECT_EQ(second->palette().color(QPalette::Base), QColor(0, 128, 128));
+}
+
 namespace {
 double Luminance(const QColor& c) {
   auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };

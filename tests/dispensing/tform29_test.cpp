@@ -432,6 +432,40 @@ TEST_P(DispensingScreen, HealthInsurerKeyQuickCodeAndEscapes) {
   EXPECT_EQ(inquiries.size(), 2u);
 }
 
+// "جستجو در خدمات" on the eligibility panel sends the patient of the serial number to the
+// health insurer under the sale type of quick code 11: the header strips open again, the
+// panel and the earlier physician list go, and the number asks for a new session.
+TEST_P(DispensingScreen, SearchInServicesAsksTheHealthInsurerUnderQuickCode11) {
+  db::InsertRow(conn(), "CNOEFR", {{"NOF", dispensing::sale_type::kArmedForcesConscripts}, {"S", "90"}, {"S1", "10"},
+                                   {"PRDAHK", "سازمان"}, {"CODBET", "103"}, {"CODAKH", 11}});
+  std::vector<dispensing::HealthInsurerInquiry> inquiries;
+  form->startHealthInsurerInquiry = [&](const dispensing::HealthInsurerInquiry& i) { inquiries.push_back(i); };
+  form->Edit47->setText(dispensing::sale_type::kSocialSecurityOrdinary);
+  form->MaskEdit18->setText("0012345679");
+  form->Panel20->setEnabled(false);
+  form->Panel33->show();
+  form->Button31->hide();
+  form->DBGrid26->show();
+  dispensing::EligibilityAnswer answer;
+  answer.text = QStringLiteral("بيمه شده معتبر نيست");
+  answer.driven = true;
+  form->receiveEligibility(answer);
+  ASSERT_TRUE(form->Panel74->isVisible());
+  ASSERT_NE(form->Button150, nullptr);
+  EXPECT_EQ(form->Button150->text(), "جستجو در خدمات");
+  form->Button150->click();
+  ASSERT_EQ(inquiries.size(), 1u);
+  EXPECT_EQ(inquiries[0].nationalCode, "0012345679");
+  EXPECT_EQ(form->Edit214->text(), "11");
+  EXPECT_EQ(form->Edit47->text(), dispensing::sale_type::kArmedForcesConscripts);
+  EXPECT_EQ(form->MaskEdit18->text(), "0012345679");
+  EXPECT_FALSE(form->Panel74->isVisible());
+  EXPECT_FALSE(form->Panel33->isVisible());
+  EXPECT_FALSE(form->DBGrid26->isVisible());
+  EXPECT_TRUE(form->Panel20->isEnabled());
+  EXPECT_FALSE(form->Button31->isHidden());
+}
+
 // The physicians the health insurer's look-up found: the owner's rows only; Enter takes the
 // current one and asks for the code, a key in the grade list takes it without.
 TEST_P(DispensingScreen, HealthInsurerPhysicianListPicksByEnterOrGrade) {

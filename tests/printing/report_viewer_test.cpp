@@ -321,7 +321,7 @@ TEST_P(ReportViewerTest, DirectPrintsBuildALayoutByName) {
   if (QPrinterInfo::availablePrinters().isEmpty()) {
     QString error;
     EXPECT_FALSE(printing::PrintOnDefaultPrinter(doc, &error)) << "no printer: the print is not reported as done";
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(error, "چاپگري براي چاپ گزارش تعريف نشده است.") << "no printer, not a printer that refused";
   }
 }
 

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "common/db_controls.h"
+#include "common/message_window.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/tables.h"
@@ -98,6 +99,31 @@ class RecordsPanel : public testsupport::DatabaseTest {
   triage::CallRecordsPanel* panel = nullptr;
   QStringList viewerMessages, opened;
 };
+
+// Enter moves on from a filter left empty, so that a class typed after skipping the
+// personnel number goes to the class; "ثبت نتايج" with no call listed does nothing.
+TEST_P(RecordsPanel, EnterMovesOnFromAnEmptyFilterAndNoCallMeansNoVisit) {
+  panel->Edit793->setFocus();
+  QCoreApplication::processEvents();
+  key(Qt::Key_Return);
+  ASSERT_EQ(QApplication::focusWidget(), panel->Edit796);
+  type("D");
+  EXPECT_TRUE(panel->Edit793->text().isEmpty());
+  EXPECT_EQ(panel->Edit796->text(), "D");
+  EXPECT_EQ(listed(panel->ADOQuery8, "SHOMARH"), QStringList({"1", "2", "4"}));
+  for (QLineEdit* next : {panel->Edit794, panel->Edit795, panel->Edit999, panel->MaskEdit3}) {
+    key(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+  }
+
+  panel->Edit796->setFocus();
+  type("X");
+  ASSERT_TRUE(listed(panel->ADOQuery8, "SHOMARH").isEmpty());
+  panel->Button33->click();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    EXPECT_FALSE(qobject_cast<common::MessageWindow*>(w) && w->isVisible()) << "no message";
+  EXPECT_FALSE(triage::Form119 && triage::Form119->isVisible());
+}
 
 TEST_P(RecordsPanel, TypingNarrowsTheListAndAHalfTypedDateKeepsIt) {
   EXPECT_FALSE(panel->Button47->isEnabled());

@@ -5,6 +5,8 @@
 // the labels read again at once, and the advice memos the message editor unlocks.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include <QApplication>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -156,6 +158,19 @@ TEST_P(TriageWindow, ScreeningBranchesOpenTheirGroupsOrMoveOn) {
     w->Button8->click();
     w->Button43->click();
   }
+}
+
+// Question 2 of group 7 reads "influenza A": the letter stands in its own small field in
+// the gap of the heading, and never takes the focus.
+TEST_P(TriageWindow, TheInfluenzaAHeadingShowsItsLetterInItsGap) {
+  ASSERT_NE(w->Edit582, nullptr);
+  EXPECT_EQ(w->Edit582->text(), "A");
+  EXPECT_TRUE(w->Edit582->isReadOnly());
+  EXPECT_EQ(w->Edit582->focusPolicy(), Qt::NoFocus);
+  auto* heading = w->findChild<QLabel*>(QStringLiteral("Label84"));
+  ASSERT_NE(heading, nullptr);
+  EXPECT_EQ(heading->parentWidget(), w->Edit582->parentWidget());
+  EXPECT_TRUE(heading->text().endsWith(QStringLiteral("آنفلوانزا"))) << heading->text().toStdString();
 }
 
 TEST_P(TriageWindow, AnswerFieldsAreWhiteUntilTheFirstAnswerAndGreyAfterTheCancel) {

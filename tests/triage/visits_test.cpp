@@ -3,6 +3,10 @@
 // edits that write every column, real dates and times; over both databases.
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <latch>
 #include <thread>
@@ -12,9 +16,14 @@
 #include "db/schema.h"
 #include "db/settings.h"
 #include "db/tables.h"
+#include "db/dataset.h"
+#include "printing/report_renderer.h"
+#include "printing/report_request.h"
+#include "printing/report_service.h"
 #include "eprescription/healthrecord/core/schema.h"
 #include "tests/support/test_db.h"
 #include "triage/core/schema.h"
+#include "triage/core/records.h"
 #include "triage/core/visits.h"
 
 namespace {
@@ -113,6 +122,78 @@ class TriageVisits : public testsupport::DatabaseTest {
     return conn().scalar("SELECT \"AGHDAM\" FROM \"ANFOLANZA4\" WHERE \"SHOMARH\" = ?", {call}).toString();
   }
 };
+
+QString PdfText(const QString& pdf) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+    ADD_FAILURE() << "pdftotext failed (poppler-utils)";
+    return {};
+  }
+  // The shaped letters as plain ones, either form of yeh as one, no direction marks.
+  QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+  text.replace(QChar(0x06CC), QChar(0x064A));
+  text.remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]")));
+  return text;
+}
+
+// The visit's print (report A5): a page for each visit row, the fields under the visit
+// window's captions, a ticked box as "بله" and any other as "خير", the dates as typed;
+// read back from the PDF.
+TEST_P(TriageVisits, TheVisitPrintsAPageForEachVisitInWords) {
+  ASSERT_EQ(triage::RegisterVisit(conn(), FirstVisit(), "1405/09/24").status, VisitStatus::kStored);
+  Visit second = FirstVisit(42, QStringLiteral("2"));
+  second.date = "1405/09/26";
+  second.boxes = {};
+  second.household = {};
+  ASSERT_EQ(triage::RegisterVisit(conn(), second, "1405/09/26").status, VisitStatus::kStored);
+
+  db::Dataset one(&conn());
+  triage::Prepare(one, triage::VisitStatement(42, QStringLiteral("1")));
+  one.open();
+  const printing::ReportDocument doc = printing::BuildReport("ANFOLANZA/A5", printing::ReportRequest(), &one, &conn());
+  EXPECT_EQ(doc.rowCount, 1);
+  ASSERT_EQ(doc.pages.size(), 1);
+  EXPECT_FALSE(doc.landscape);
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("visit.pdf"));
+  ASSERT_TRUE(printing::WriteReportPdf(doc, pdf));
+  const QString text = PdfText(pdf);
+  const QStringList lines = text.split(QLatin1Char('\n'));
+  // A caption and its value on one line of the page.
+  auto shown = [&](const QString& caption, const QString& value) {
+    return std::any_of(lines.cbegin(), lines.cend(), [&](const QString& l) { return l.contains(caption) && l.contains(value); });
+  };
+  const std::pair<QString, QString> expected[] = {
+      {QStringLiteral("تاريخ ويزيت"), QStringLiteral("1405/09/23")},
+      {QStringLiteral("ساعت ويزيت"), QStringLiteral("10:15")},
+      {QStringLiteral("تاريخ ثبت"), QStringLiteral("1405/09/24")},
+      {QStringLiteral("شماره تماس"), QStringLiteral("42")},
+      {QStringLiteral("تب"), QStringLiteral("38.5")},
+      {QStringLiteral("تعداد ضربان قلب"), QStringLiteral("96")},
+      {QStringLiteral("هوشيار"), QStringLiteral("بله")},
+      {QStringLiteral("پاسخ به صدا"), QStringLiteral("خير")},
+      {QStringLiteral("مراقبت در منزل"), QStringLiteral("بله")},
+      {QStringLiteral("ارجاع اورژانس به بيمارستان"), QStringLiteral("خير")},
+      {QStringLiteral("ساير داروها"), QStringLiteral("استامينوفن")},
+      {QStringLiteral("زهرا کريمي"), QStringLiteral("زمان شروع بيماري به روز")},
+  };
+  for (const auto& [caption, value] : expected)
+    EXPECT_TRUE(shown(caption, value)) << caption.toStdString() << " / " << value.toStdString() << "\n" << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("TRUE"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("HOSHYAR2"))) << "no column names";
+
+  // Both visits of the call: a page each, numbered through.
+  db::Dataset both(&conn());
+  both.setSql(QStringLiteral("SELECT * FROM \"ANFOLANZA9\" WHERE \"SHOMARH\" = 42 ORDER BY \"SHOMAR.AGDAM\""));
+  both.open();
+  const printing::ReportDocument two = printing::BuildReport("ANFOLANZA/A5", printing::ReportRequest(), &both, &conn());
+  EXPECT_EQ(two.rowCount, 2);
+  ASSERT_EQ(two.pages.size(), 2);
+  EXPECT_TRUE(two.texts(0, printing::ReportText::FieldValue).contains(QStringLiteral("1405/09/23")));
+  EXPECT_TRUE(two.texts(1, printing::ReportText::FieldValue).contains(QStringLiteral("1405/09/26")));
+  EXPECT_EQ(two.texts(1, printing::ReportText::Footer), QStringList{QStringLiteral("صفحه 2 از 2")});
+}
 
 TEST_P(TriageVisits, ARegisteredVisitReopensAndAnEditEmptiesWhatWasEmptied) {
   const Visit given = FirstVisit();
