@@ -137,6 +137,7 @@ TEST(ErrorBox, TheTechnicalTextIsOnlyInItsClosedDetails) {
   for (QPushButton* b : box.findChildren<QPushButton*>())
     if (b->isVisible()) EXPECT_FALSE(HasLatinLetter(b->text())) << b->text().toStdString();
   box.DetailsButton->click();
+  QApplication::processEvents();
   EXPECT_TRUE(box.DetailsText->isVisible());
   EXPECT_EQ(box.DetailsText->toPlainText(), technical);
   EXPECT_TRUE(box.DetailsText->isReadOnly());
