@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     }
   } catch (const db::DbError& e) {
     err << e.message() << "\n";
+    if (!e.details().isEmpty()) err << e.details() << "\n";
     return 1;
   }
   return 0;

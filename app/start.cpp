@@ -29,6 +29,7 @@
 #include "db/db_error.h"
 #include "db/main_connection.h"
 #include "db/schema.h"
+#include "platform/log_file.h"
 
 namespace app {
 
@@ -77,6 +78,10 @@ void PrepareRuntimeEnvironment() {
 }
 
 void PrepareApplication() {
+  // Warnings and the technical text behind the Persian messages go to the user's log
+  // file as well as to standard error.
+  if (!platform::InstallLogFile(platform::DefaultLogFilePath()))
+    qWarning("log file %s cannot be written", qPrintable(platform::DefaultLogFilePath()));
   QGuiApplication::setApplicationDisplayName(QStringLiteral("داروخانه"));
   QApplication::setLayoutDirection(Qt::RightToLeft);
   common::LoadPersianQtTranslations();
@@ -179,7 +184,7 @@ int RunProgram() {
     CreateAllWindows(conn.get());
   } catch (const db::DbError& e) {
     delete splash;
-    common::ShowErrorBox(nullptr, e.message());
+    common::ShowErrorBox(nullptr, e.message(), e.details());
     return 1;
   }
   splash->repaint();

@@ -205,7 +205,7 @@ void TForm50::finished(const app::BackupResult& result) {
   Button1->setEnabled(true);
   unsetCursor();
   if (!result.ok) {
-    common::ShowErrorBox(this, result.message);
+    common::ShowErrorBox(this, result.message, result.details);
     emit backupFinished(false, result.message);
     return;
   }

@@ -84,11 +84,13 @@ namespace {
 // refused row as a message, any other failure in the standard error box.
 void ReportLater(QObject* context, QWidget* parent, const db::DbError& e) {
   const QString message = e.message();
+  const QString details = e.details();
   const bool refused = dynamic_cast<const db::RowRefused*>(&e) != nullptr;
-  QTimer::singleShot(0, context, [parent, message, refused] {
+  const bool unexpected = e.unexpected();
+  QTimer::singleShot(0, context, [parent, message, details, refused, unexpected] {
     QWidget* p = parent ? parent : MainWindow();
     if (refused) ShowMessage(p, message);
-    else ShowErrorBox(p, message);
+    else ShowErrorBox(p, unexpected ? message + QLatin1Char('\n') + QString::fromUtf8(kNothingWritten) : message, details);
   });
 }
 }  // namespace
@@ -204,7 +206,8 @@ void DatasetModel::fetchMore(const QModelIndex& parent) {
   } catch (const db::DbError& e) {
     // Called from the view's painting: report once the event is over.
     const QString message = e.message();
-    QTimer::singleShot(0, this, [message] { ShowErrorBox(MainWindow(), message); });
+    const QString details = e.details();
+    QTimer::singleShot(0, this, [message, details] { ShowErrorBox(MainWindow(), message, details); });
   }
 }
 

@@ -8,7 +8,8 @@
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QLineEdit>
-#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QStyle>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -18,6 +19,7 @@
 #include "db/connection.h"
 #include "db/db_error.h"
 #include "db/main_connection.h"
+#include "platform/log_file.h"
 
 namespace common {
 namespace {
@@ -211,41 +213,114 @@ MessageWindow* Question(const QString& question, DefaultAnswer defaultAnswer, QW
   return w;
 }
 
-void ShowErrorBox(QWidget* parent, const QString& message) {
+ErrorBox::ErrorBox(const QString& sentence, const QString& details, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+  setObjectName(QStringLiteral("ErrorBox"));
+  setWindowTitle(QStringLiteral("خطا"));
+  ApplyFormStyle(this, 10, true);
+  auto* v = new QVBoxLayout(this);
+  auto* top = new QHBoxLayout;
+  auto* icon = new QLabel(this);
+  icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(32, 32));
+  icon->setAlignment(Qt::AlignTop);
+  top->addWidget(icon);
+  Label1 = new QLabel(sentence, this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setWordWrap(true);
+  Label1->setMinimumWidth(320);
+  top->addWidget(Label1, 1);
+  v->addLayout(top);
+  auto* keys = new QHBoxLayout;
+  BitBtn1 = new QPushButton(QString::fromUtf8(kErrorBoxButton), this);
+  BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+  BitBtn1->setDefault(true);
+  DetailsButton = new QPushButton(QStringLiteral("جزئيات"), this);
+  DetailsButton->setObjectName(QStringLiteral("DetailsButton"));
+  DetailsButton->setCheckable(true);
+  DetailsButton->setAutoDefault(false);
+  keys->addWidget(BitBtn1);
+  keys->addWidget(DetailsButton);
+  keys->addStretch(1);
+  v->addLayout(keys);
+  // The technical text runs left to right, in the program's plain font.
+  DetailsText = new QPlainTextEdit(details, this);
+  DetailsText->setObjectName(QStringLiteral("DetailsText"));
+  DetailsText->setReadOnly(true);
+  DetailsText->setLayoutDirection(Qt::LeftToRight);
+  DetailsText->setFont(QFont());
+  DetailsText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  DetailsText->setMinimumHeight(120);
+  DetailsText->hide();
+  v->addWidget(DetailsText);
+  DetailsButton->setVisible(!details.isEmpty());
+  connect(DetailsButton, &QPushButton::toggled, this, [this](bool open) {
+    DetailsText->setVisible(open);
+    adjustSize();
+  });
+  connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+  // Never wider than the screen.
+  const int room = ScreenRoom().width();
+  if (room > 0) setMaximumWidth(room);
+}
+
+namespace {
+ShownErrorBox g_lastErrorBox;
+
+// The technical text with the place of the log, where it is kept.
+QString DetailsWithLog(const QString& details) {
+  if (details.isEmpty()) return details;
+  const QString log = platform::LogFilePath();
+  return log.isEmpty() ? details : details + QStringLiteral("\n\n") + QStringLiteral("رويدادنامه برنامه: ") + log;
+}
+}  // namespace
+
+ShownErrorBox LastErrorBox() { return g_lastErrorBox; }
+
+void ShowErrorBox(QWidget* parent, const QString& message, const QString& details) {
+  // The sentence as the user read it goes to the log (the technical text went there when
+  // the failure was found).
+  qWarning("%s", qPrintable(message));
   // While the shared connection is lost its one window speaks for every failure.
-  if (db::MainConnectionLost()) {
-    qWarning("%s", qPrintable(message));
-    return;
-  }
+  if (db::MainConnectionLost()) return;
   ++g_errorBoxes;
-  if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
-    qWarning("%s", qPrintable(message));
-    return;
-  }
-  QMessageBox box(QMessageBox::Critical, QStringLiteral("خطا"), message, QMessageBox::NoButton, parent);
-  box.setLayoutDirection(Qt::RightToLeft);
-  box.addButton(QString::fromUtf8(kErrorBoxButton), QMessageBox::AcceptRole);
+  g_lastErrorBox = {message, DetailsWithLog(details)};
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+  ErrorBox box(message, g_lastErrorBox.details, parent);
   box.exec();
 }
 
+void ShowFailure(QWidget* parent, const std::exception& e, quint64 writesBefore) {
+  const bool wrote = db::WritesKept() != writesBefore;
+  const QString partWritten = QString::fromUtf8(kPartWritten);
+  if (const auto* refused = dynamic_cast<const db::RowRefused*>(&e)) {
+    ShowMessage(parent, wrote ? refused->message() + QLatin1Char('\n') + partWritten : refused->message());
+    return;
+  }
+  if (const auto* d = dynamic_cast<const db::DbError*>(&e)) {
+    // The driver's words went to the log when the error was made; a lost connection's
+    // one window (or, for a connection of the screen's own, one Persian box) tells the user.
+    QString sentence = d->message();
+    if (d->unexpected()) sentence += QLatin1Char('\n') + (wrote ? partWritten : QString::fromUtf8(kNothingWritten));
+    else if (wrote) sentence += QLatin1Char('\n') + partWritten;
+    ShowErrorBox(parent, sentence, d->details());
+    return;
+  }
+  // A Persian message is for the counter; an English one was written for the log.
+  const QString text = QString::fromUtf8(e.what());
+  const bool persian = db::IsPersianText(text);
+  if (!persian) qWarning("%s", e.what());
+  QString sentence = persian ? text : QString::fromUtf8(kUnexpectedFailure);
+  if (wrote) sentence += QLatin1Char('\n') + partWritten;
+  ShowErrorBox(parent, sentence, persian ? QString() : text);
+}
+
 bool Guarded(QWidget* parent, const std::function<void()>& work) {
+  const quint64 writesBefore = db::WritesKept();
   try {
     work();
     return true;
-  } catch (const db::RowRefused& e) {
-    ShowMessage(parent, e.message());
-  } catch (const db::ConnectionLost& e) {
-    // The driver's words went to the log when the loss was found.  The lost connection's
-    // one window (or, for a connection of the screen's own, one Persian box) tells the user.
-    ShowErrorBox(parent, e.message());
-  } catch (const db::DbError& e) {
-    ShowErrorBox(parent, e.message());
   } catch (const std::exception& e) {
-    // A Persian message is for the counter; an English one was written for the log.
-    const QString text = QString::fromUtf8(e.what());
-    const bool persian = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0600 && c.unicode() <= 0x06FF; });
-    if (!persian) qWarning("%s", e.what());
-    ShowErrorBox(parent, persian ? text : QString::fromUtf8(kUnexpectedFailure));
+    ShowFailure(parent, e, writesBefore);
   }
   return false;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -6,6 +7,10 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+
+#include <exception>
+
+class QPlainTextEdit;
 
 namespace db {
 class DbError;
@@ -87,7 +92,8 @@ MessageWindow* Question(const QString& question, DefaultAnswer defaultAnswer, QW
 
 
 // The standard error box's button, and its sentence for a failure whose message is not
-// Persian (such a message, e.g. "'a' is not a valid number", goes to the log only).
+// Persian (such a message, e.g. "'a' is not a valid number", goes to the log and the
+// box's details only).
 inline const char* const kErrorBoxButton = "ادامه";
 inline const char* const kUnexpectedFailure = "مقدار وارد شده درست نيست؛ آن را اصلاح کنيد.";
 
@@ -96,11 +102,44 @@ inline const char* const kUnexpectedFailure = "مقدار وارد شده درس
 MessageWindow* ShowMessage(QWidget* caller, const QString& sentence, const QString& button = QStringLiteral("ادامه"),
                            std::function<void()> after = {});
 
-// The standard error box for a failed database statement or connection.  While the
-// shared connection is lost the message goes to the log only.
-void ShowErrorBox(QWidget* parent, const QString& message);
+// The standard error box: its Persian sentence, "ادامه", and a collapsed "جزئيات" part
+// that opens on the technical text behind the failure (the driver's words, the statement)
+// and the log file's place.  Without a technical text there is no such part.
+class ErrorBox : public QDialog {
+  Q_OBJECT
+ public:
+  ErrorBox(const QString& sentence, const QString& details, QWidget* parent = nullptr);
+
+  QLabel* Label1;                 // the sentence
+  QPushButton* BitBtn1;           // "ادامه"
+  QPushButton* DetailsButton;     // "جزئيات", opens and closes the details; hidden without them
+  QPlainTextEdit* DetailsText;    // the technical text, read-only, hidden at first
+};
+
+// The standard error box for a failed database statement or connection, or any failure
+// nobody wrote a refusal for; details is the technical text behind it.  The sentence and
+// the details go to the log as well.  While the shared connection is lost the message
+// goes to the log only.
+void ShowErrorBox(QWidget* parent, const QString& message, const QString& details = QString());
 // How many standard error boxes this run has shown (tests).
 int ErrorBoxesShown();
+// The last standard error box this run showed, or would have shown on a screen (tests).
+struct ShownErrorBox {
+  QString sentence;
+  QString details;
+};
+ShownErrorBox LastErrorBox();
+
+// The Persian sentences that close an unexpected failure's: nothing of the work was
+// stored, or part of it was.
+inline const char* const kNothingWritten = "چيزي از اين کار ثبت نشد.";
+inline const char* const kPartWritten = "بخشي از اين کار پيش از خطا ثبت شده بود؛ نتيجه را نگاه کنيد.";
+
+// Tells the user of a failure a handler met: a refused row's sentence as a message, any
+// other failure in the standard error box, in Persian, saying whether anything was
+// stored since writesBefore (db::WritesKept() when the work began), the technical text
+// in its details and in the log.
+void ShowFailure(QWidget* parent, const std::exception& e, quint64 writesBefore);
 
 // Runs a handler's work, showing the standard error box when a database error escapes
 // (a refused row's sentence as a message); returns false when it did.

@@ -96,12 +96,12 @@ QString ConnectionSettings::describe() const {
 }
 
 LockTimeout::LockTimeout(const QString& message, const QString& driverText, const QString& statement)
-    : DbError(message, statement), driverText_(driverText) {}
+    : DbError(message, driverText, statement), driverText_(driverText) {}
 
 // The message is the Persian sentence alone, which screens quote; the driver's words went
-// to the log when the loss was found (fail).
-ConnectionLost::ConnectionLost(const QString&, const QString& statement)
-    : DbError(QStringLiteral("ارتباط با بانک اطلاعاتي قطع شد و آخرين کار ثبت نشد."), statement) {}
+// to the log when the loss was found (fail), and stay behind it for the error box's details.
+ConnectionLost::ConnectionLost(const QString& driverText, const QString& statement)
+    : DbError(Quiet{}, QStringLiteral("ارتباط با بانک اطلاعاتي قطع شد و آخرين کار ثبت نشد."), driverText, statement) {}
 
 Connection::Connection(ConnectionSettings settings)
     : settings_(std::move(settings)),
@@ -252,6 +252,35 @@ void Connection::close() {
   depth_ = 0;
 }
 
+namespace {
+thread_local quint64 t_writesKept = 0;
+
+// Whether a statement writes rows or tables (its first word).
+bool Writes(const QString& sql) {
+  int i = 0;
+  while (i < sql.size() && sql[i].isSpace()) ++i;
+  int j = i;
+  while (j < sql.size() && sql[j].isLetter()) ++j;
+  const QStringView verb = QStringView(sql).mid(i, j - i);
+  for (const char* w : {"INSERT", "UPDATE", "DELETE", "CREATE", "ALTER", "DROP", "TRUNCATE", "REPLACE", "MERGE"})
+    if (verb.compare(QLatin1String(w), Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+}  // namespace
+
+quint64 WritesKept() { return t_writesKept; }
+
+void Connection::noteSucceeded(const QString& sql) {
+  if (!Writes(sql)) return;
+  if (depth_ > 0) wrote_ = true;
+  else ++t_writesKept;
+}
+
+void Connection::noteCommitted() {
+  if (wrote_) ++t_writesKept;
+  wrote_ = false;
+}
+
 void Connection::checkAlive(const QString& sql) const {
   if (lost_) throw ConnectionLost(QStringLiteral("connection lost"), sql);
 }
@@ -299,11 +328,13 @@ void Connection::fail(const QSqlError& error, const QString& sql) {
                           .arg(settings_.statementTimeoutSeconds),
                       text, sql);
   if (!lost_ && looksLost(error)) {
-    qWarning("%s", qPrintable(text));
+    qWarning("database connection lost: %s", qPrintable(text));
     markLost();
   }
   if (lost_) throw ConnectionLost(text, sql);
-  throw DbError(text, sql);
+  // The driver's words go to the log and the error box's details; the counter reads the
+  // general sentence of the statement's kind.
+  throw DbError(DbError::GeneralSentence(sql), text.isEmpty() ? QStringLiteral("(no text from the driver)") : text, sql);
 }
 
 bool Connection::isOpen() const { return QSqlDatabase::database(name_, false).isOpen(); }

@@ -66,6 +66,11 @@ class ConnectionLost : public DbError {
   explicit ConnectionLost(const QString& driverText, const QString& statement = {});
 };
 
+// How many units of work this thread has stored on any connection: transactions that
+// wrote and were committed, and writing statements run outside a transaction.  A screen
+// compares it before and after an action that failed, to tell whether any of it stayed.
+quint64 WritesKept();
+
 // One open connection to the shared database.  The program has one (the main window's);
 // tests and tools open more.  Not copyable; closes on destruction.
 class Connection {
@@ -105,6 +110,9 @@ class Connection {
     ++statements_;
     exchanges_ += quint64(exchanges);
   }
+  // A statement ran: one that writes is stored now (outside a transaction) or with the
+  // transaction's commit (see WritesKept).  Used by Query.
+  void noteSucceeded(const QString& sql);
 
   // Statements with bound values stay prepared on the connection, by their text, and are
   // used again (on PostgreSQL one exchange instead of three).  Query takes one for the
@@ -143,6 +151,7 @@ class Connection {
   bool looksLost(const QSqlError& error);
   void markLost();
   void applySessionSettings();
+  void noteCommitted();  // the outermost transaction committed
   ConnectionSettings settings_;
   Dialect dialect_;
   QString name_;
@@ -152,6 +161,7 @@ class Connection {
   quint64 generation_ = 0;
   quint64 statements_ = 0;
   quint64 exchanges_ = 0;
+  bool wrote_ = false;  // the open transaction has written
   QHash<QString, std::shared_ptr<PreparedStatement>> prepared_;
   quint64 preparedClock_ = 0;
   std::function<void()> lostHandler_;

@@ -48,13 +48,20 @@ void Dataset::setKeyTable(const QString& table, const QString& keyColumn) {
 const QString Dataset::kRowChangedElsewhere =
     QStringLiteral("اين رديف در ايستگاه ديگري تغيير کرده يا حذف شده است. دوباره نگاه کنيد.");
 
+// The counter's sentences for a list used in a way it does not allow; the technical text
+// names the dataset's state, and the statement goes with it, for the log.
+const QString Dataset::kListNotEditable = QStringLiteral("اين فهرست فقط براي ديدن است و در آن چيزي تغيير نمي کند.");
+const QString Dataset::kListClosed = QStringLiteral("فهرست باز نيست؛ رديفي براي افزودن يا تغيير در آن نيست.");
+const QString Dataset::kNoCurrentRow = QStringLiteral("رديفي انتخاب نشده است؛ چيزي براي تغيير نيست.");
+const QString Dataset::kRowNotInEdit = QStringLiteral("رديف براي تغيير باز نشده است؛ مقدار نوشته نشد.");
+
 void Dataset::requireTable(const char* what) const {
   if (!writable_)
-    throw DbError(QStringLiteral("Dataset is read-only for %1: %2").arg(QLatin1String(what), sql_));
+    throw DbError(kListNotEditable, QStringLiteral("Dataset is read-only for %1").arg(QLatin1String(what)), sql_);
   if (table_.isEmpty() || key_.isEmpty())
-    throw DbError(QStringLiteral("Dataset has no key table for %1: %2").arg(QLatin1String(what), sql_));
+    throw DbError(kListNotEditable, QStringLiteral("Dataset has no key table for %1").arg(QLatin1String(what)), sql_);
   if (fieldIndex(key_) < 0)
-    throw DbError(QStringLiteral("Dataset statement does not select the key %1: %2").arg(key_, sql_));
+    throw DbError(kListNotEditable, QStringLiteral("Dataset statement does not select the key %1").arg(key_), sql_);
 }
 
 namespace {
@@ -328,7 +335,7 @@ void Dataset::planAfresh() {
 }
 
 void Dataset::open() {
-  if (!conn_) throw DbError(QStringLiteral("Dataset has no connection"), sql_);
+  if (!conn_) throw DbError(DbError::kFailedReading, QStringLiteral("Dataset has no connection"), sql_);
   close();
   rows_.clear();
   stub_.clear();
@@ -398,7 +405,7 @@ void Dataset::refresh() {
 }
 
 int Dataset::execute() {
-  if (!conn_) throw DbError(QStringLiteral("Dataset has no connection"), sql_);
+  if (!conn_) throw DbError(DbError::kFailedReading, QStringLiteral("Dataset has no connection"), sql_);
   close();
   Query q(*conn_, sql_);
   for (const auto& b : bindings_) q.bind(b.first, b.second);
@@ -635,7 +642,7 @@ int Dataset::fieldIndex(const QString& column) const {
 
 QVariant Dataset::value(const QString& column) const {
   const int i = fieldIndex(column);
-  if (i < 0) throw DbError(QStringLiteral("No column %1 in: %2").arg(column, sql_));
+  if (i < 0) throw DbError(DbError::kFailedReading, QStringLiteral("No column %1").arg(column), sql_);
   if (cur_ < 0 || cur_ >= rows_.size()) return {};
   return rows_[cur_][i];
 }
@@ -667,9 +674,9 @@ QVariant Dataset::valueAt(int row, int column) {
 
 void Dataset::setValue(const QString& column, const QVariant& value) {
   if (state_ != Edit && state_ != Insert)
-    throw DbError(QStringLiteral("Dataset is not in edit or insert mode: %1").arg(sql_));
+    throw DbError(kRowNotInEdit, QStringLiteral("Dataset is not in edit or insert mode"), sql_);
   const int i = fieldIndex(column);
-  if (i < 0) throw DbError(QStringLiteral("No column %1 in: %2").arg(column, sql_));
+  if (i < 0) throw DbError(kRowNotInEdit, QStringLiteral("No column %1").arg(column), sql_);
   rows_[cur_][i] = value;
   dirty_[i] = true;
   emit rowValuesChanged(cur_);
@@ -678,7 +685,7 @@ void Dataset::setValue(const QString& column, const QVariant& value) {
 QVariantList Dataset::keyOf(int row) const { return {rows_[row][fieldIndex(key_)]}; }
 
 void Dataset::append() {
-  if (state_ == Inactive) throw DbError(QStringLiteral("Dataset is closed: %1").arg(sql_));
+  if (state_ == Inactive) throw DbError(kListClosed, QStringLiteral("Dataset is closed"), sql_);
   if (state_ == Edit || state_ == Insert) post();
   requireTable("append");
   recordCount();
@@ -694,9 +701,9 @@ void Dataset::append() {
 
 void Dataset::edit() {
   if (state_ == Edit || state_ == Insert) return;
-  if (state_ == Inactive) throw DbError(QStringLiteral("Dataset is closed: %1").arg(sql_));
+  if (state_ == Inactive) throw DbError(kListClosed, QStringLiteral("Dataset is closed"), sql_);
   requireTable("edit");
-  if (cur_ < 0) throw DbError(QStringLiteral("Dataset has no current row: %1").arg(sql_));
+  if (cur_ < 0) throw DbError(kNoCurrentRow, QStringLiteral("Dataset has no current row"), sql_);
   before_ = rows_[cur_];
   dirty_ = QVector<bool>(fields_.size(), false);
   setState(Edit);
@@ -744,7 +751,7 @@ void Dataset::post() {
     Query q(*conn_, sql);
     for (const QVariant& v : vals) q.add(v);
     q.exec();
-    if (!q.next()) throw DbError(QStringLiteral("Insert returned no key"), sql);
+    if (!q.next()) throw DbError(DbError::kFailedWriting, QStringLiteral("Insert returned no key"), sql);
     const QVariant key = q.value(0);
     q.raw().finish();
     // Read back the whole row, so defaults the database filled in are seen.

@@ -42,6 +42,13 @@ class Dataset : public QObject {
   enum State { Inactive, Browse, Edit, Insert };
   // The refusal of a post whose row another workstation changed or removed.
   static const QString kRowChangedElsewhere;
+  // The refusals of a list used in a way it does not allow: one that only shows rows
+  // (append, edit, post, remove), a closed one (append, edit), one with no current row
+  // (edit), a value written outside an edit.
+  static const QString kListNotEditable;
+  static const QString kListClosed;
+  static const QString kNoCurrentRow;
+  static const QString kRowNotInEdit;
 
   explicit Dataset(Connection* conn = nullptr, QObject* parent = nullptr);
   ~Dataset() override;

@@ -82,6 +82,7 @@ Query& Query::exec() {
     }
   }
   if (!ok) conn_.fail(q_->lastError(), sql_);
+  conn_.noteSucceeded(sql_);
   return *this;
 }
 

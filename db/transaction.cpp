@@ -12,6 +12,7 @@ Transaction::Transaction(Connection& conn, Nesting nesting) : conn_(conn) {
   }
   if (conn_.depth_ == 0) {
     conn_.exec(conn_.dialect().beginWrite());
+    conn_.wrote_ = false;
   } else {
     savepoint_ = QStringLiteral("sp%1").arg(++conn_.savepointSeq_);
     conn_.exec(QStringLiteral("SAVEPOINT ") + savepoint_);
@@ -39,6 +40,7 @@ void Transaction::commit() {
   --conn_.depth_;
   try {
     conn_.exec(savepoint_.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
+    if (savepoint_.isEmpty()) conn_.noteCommitted();
   } catch (...) {
     if (savepoint_.isEmpty()) {
       try { conn_.exec(QStringLiteral("ROLLBACK")); } catch (...) {}

@@ -198,7 +198,7 @@ TForm138::TForm138(db::Connection* conn, QWidget* parent) : QWidget(parent), con
     const QString t = Edit6->text().trimmed();
     if (!t.isEmpty() && t.size() != 10 && isVisible()) {
       QPointer<QLineEdit> back = Edit6;
-      common::ShowMessage(this, QStringLiteral("کد ملي را کامل کنيد"), QStringLiteral("OK"), [back] {
+      common::ShowMessage(this, QStringLiteral("کد ملي را کامل کنيد"), QStringLiteral("ادامه"), [back] {
         if (back && back->isVisible()) back->setFocus();
       });
     }

@@ -457,7 +457,8 @@ void TForm126::startStockControl(const goods::StockControlParams& p, bool writeB
     try {
       db::Connection c(settings);
       QString openError;
-      if (!c.open(&openError)) throw db::DbError(openError);
+      if (!c.open(&openError))
+        throw db::DbError(QStringLiteral("ارتباط با بانک اطلاعاتي برقرار نشد."), openError, QString());
       const auto progress = [self](int v) {
         QMetaObject::invokeMethod(qApp, [self, v] {
           if (self) self->ProgressBar1->setValue(v);
@@ -467,7 +468,7 @@ void TForm126::startStockControl(const goods::StockControlParams& p, bool writeB
     } catch (const db::DbError& e) {
       error = e.message();
     } catch (const std::exception& e) {
-      error = QString::fromUtf8(e.what());
+      error = db::CounterSentence(e);
     }
     QMetaObject::invokeMethod(qApp, [self, result = std::move(result), error] {
       if (self) self->showStockControl(result, error);

@@ -1157,6 +1157,7 @@ QVariantMap TForm2::pendingChanges() const {
 static bool saveEditedRow(TForm2* form, QVariantMap changes) {
   db::Dataset* ds = form->ADOQuery1;
   const qint64 cod1 = ds->value(QStringLiteral("COD1")).toLongLong();
+  const quint64 writesBefore = db::WritesKept();
   try {
     // Only over the row as the user saw it: another workstation's change is not overwritten.
     goods::SaveGoodsEdit(*form->connection(), cod1, changes, form->editStart());
@@ -1164,7 +1165,7 @@ static bool saveEditedRow(TForm2* form, QVariantMap changes) {
     common::ShowMessage(form, kInvalidValue);
     return false;
   } catch (const db::DbError& e) {
-    common::ShowErrorBox(form, e.message());
+    common::ShowFailure(form, e, writesBefore);
     return false;
   }
   // The dataset's own buffer is dropped; the saved row is read back.

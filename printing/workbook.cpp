@@ -4,6 +4,8 @@
 #include <QFile>
 #include <xlsxwriter.h>
 
+#include "platform/log_file.h"
+
 namespace printing {
 
 QString WorkbookPath(const QString& folder, const QString& baseName) {
@@ -51,7 +53,8 @@ bool WriteWorkbook(const Workbook& book, const QString& path, QString* error) {
   }
   const lxw_error rc = workbook_close(wb);
   if (rc != LXW_NO_ERROR) {
-    if (error) *error = QStringLiteral("فايل %1 نوشته نشد: %2").arg(path, QString::fromUtf8(lxw_strerror(rc)));
+    if (error)
+      *error = platform::LoggedBehind(QStringLiteral("فايل %1 نوشته نشد.").arg(path), QString::fromUtf8(lxw_strerror(rc)));
     return false;
   }
   return true;

@@ -600,7 +600,7 @@ void TForm53::print(const QVariantMap& header, qint64 key) {
   } catch (const db::DbError& e) {
     error = e.message();
   } catch (const std::exception& e) {
-    error = QString::fromUtf8(e.what());
+    error = db::CounterSentence(e);
   }
   if (!error.isEmpty())
     say(QStringLiteral("نسخه %1 چاپ نشد: %2").arg(header.value(QStringLiteral("SHOMAR")).toString(), error));

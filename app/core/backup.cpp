@@ -27,15 +27,25 @@ const QString kStopped = QStringLiteral("پشتيبان گيري متوقف شد
 
 QString timedOut(int seconds) { return QStringLiteral("پشتيبان گيري در %1 ثانيه تمام نشد و متوقف شد.").arg(seconds); }
 
-QString copySqlite(const db::ConnectionSettings& settings, const QString& temp) {
+// The technical words behind a failure (the driver's, a tool's) go to the log and to
+// *details; the sentence returned is Persian.
+QString technicalFailure(const QString& sentence, const QString& technical, QString* details) {
+  qWarning("backup: %s", qPrintable(technical));
+  if (details) *details = technical;
+  return sentence;
+}
+
+QString copySqlite(const db::ConnectionSettings& settings, const QString& temp, QString* details) {
   try {
     db::Connection source(settings);
     QString error;
-    if (!source.open(&error)) return error;
+    if (!source.open(&error))
+      return technicalFailure(QStringLiteral("فايل بانک اطلاعاتي براي پشتيبان گيري باز نشد."), error, details);
     // VACUUM INTO reads one snapshot; writers on other connections go on meanwhile.
     db::Query(source, QStringLiteral("VACUUM INTO ?")).add(temp).exec();
     source.close();
   } catch (const db::DbError& e) {
+    if (details) *details = e.details();
     return e.message();
   }
   // The check opens the copy on a plain connection of its own: the program's connection
@@ -65,14 +75,16 @@ QString copySqlite(const db::ConnectionSettings& settings, const QString& temp) 
     }
     QSqlDatabase::removeDatabase(name);
   }
-  if (check != QLatin1String("ok")) return QStringLiteral("فايل نسخه پشتيبان سالم نيست: %1").arg(check);
+  if (check != QLatin1String("ok"))
+    return technicalFailure(QStringLiteral("فايل نسخه پشتيبان سالم نيست."), check, details);
   return QString();
 }
 
 // Runs a tool to its end, the deadline or a stop, whichever comes first.  A tool cut
 // short is asked to end (pg_dump then cancels its statement on the server), then killed.
 QString runTool(const QString& program, const QStringList& args, const QProcessEnvironment& env,
-                const QDeadlineTimer& deadline, const BackupControl& control, QByteArray* out = nullptr) {
+                const QDeadlineTimer& deadline, const BackupControl& control, QString* details,
+                QByteArray* out = nullptr) {
   QProcess p;
   p.setProcessEnvironment(env);
   p.start(program, args);
@@ -97,11 +109,14 @@ QString runTool(const QString& program, const QStringList& args, const QProcessE
   stdoutText += p.readAllStandardOutput();
   if (out) *out = stdoutText;
   if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-    return QStringLiteral("%1: %2").arg(program, QString::fromLocal8Bit(p.readAllStandardError()).trimmed());
+    return technicalFailure(QStringLiteral("برنامه %1 با خطا پايان يافت.").arg(program),
+                            QStringLiteral("%1: %2").arg(program, QString::fromLocal8Bit(p.readAllStandardError()).trimmed()),
+                            details);
   return QString();
 }
 
-QString copyPostgres(const db::ConnectionSettings& settings, const QString& temp, const BackupControl& control) {
+QString copyPostgres(const db::ConnectionSettings& settings, const QString& temp, const BackupControl& control,
+                     QString* details) {
   const QDeadlineTimer deadline(qint64(control.timeoutSeconds) * 1000);
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("PGPASSWORD"), settings.password);
@@ -110,9 +125,10 @@ QString copyPostgres(const db::ConnectionSettings& settings, const QString& temp
                       QString::number(settings.port), QStringLiteral("-f"), temp};
   if (!settings.user.isEmpty()) args << QStringLiteral("-U") << settings.user;
   args << QStringLiteral("--no-password") << QStringLiteral("-d") << settings.database;
-  if (QString e = runTool(QStringLiteral("pg_dump"), args, env, deadline, control); !e.isEmpty()) return e;
+  if (QString e = runTool(QStringLiteral("pg_dump"), args, env, deadline, control, details); !e.isEmpty()) return e;
   QByteArray list;
-  if (QString e = runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), temp}, env, deadline, control, &list);
+  if (QString e = runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), temp}, env, deadline, control,
+                          details, &list);
       !e.isEmpty())
     return e;
   if (!list.contains("TABLE DATA")) return QStringLiteral("فايل نسخه پشتيبان داده اي ندارد.");
@@ -161,7 +177,8 @@ BackupResult TakeBackup(const db::ConnectionSettings& settings, const QString& t
   // A hidden name in the same folder, so the rename at the end does not copy.
   const QString temp =
       folder.filePath(QStringLiteral(".%1.%2.part").arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
-  QString error = settings.kind == db::Dialect::PostgreSQL ? copyPostgres(settings, temp, control) : copySqlite(settings, temp);
+  QString error = settings.kind == db::Dialect::PostgreSQL ? copyPostgres(settings, temp, control, &r.details)
+                                                           : copySqlite(settings, temp, &r.details);
   if (control.stop && control.stop->load()) error = kStopped;
   if (!error.isEmpty()) {
     QFile::remove(temp);

@@ -24,6 +24,7 @@ struct BackupResult {
   bool stopped = false;  // ended by BackupControl::stop
   QString path;     // the backup's file (when ok)
   QString message;  // Persian: why no backup was taken
+  QString details;  // the technical words behind it (the driver's, a tool's), also in the log
 };
 
 // How long a backup may take, and a way to stop it from another thread.

@@ -8,6 +8,7 @@
 #include <QSaveFile>
 
 #include "clinic/core/desk.h"
+#include "platform/log_file.h"
 
 namespace clinic {
 
@@ -21,7 +22,7 @@ QString folderMissing(const QString& folder) {
 }
 
 QString writeFailed(const QString& path, const QString& why) {
-  return QStringLiteral("فايل نسخه %1 نوشته نشد: %2").arg(path, why);
+  return platform::LoggedBehind(QStringLiteral("فايل نسخه %1 نوشته نشد.").arg(path), why);
 }
 
 // The folder a prefix names files in: up to its last separator (the working folder when

@@ -1,4 +1,5 @@
 #include "clinic/core/radiographs.h"
+#include "platform/log_file.h"
 
 #include <QFile>
 #include <QImage>
@@ -28,7 +29,8 @@ FileCaptureResult FileCapture(const QString& capturePath, const QString& prefix,
     return r;
   }
   if (!capture.open(QIODevice::ReadOnly))
-    return Failed(QStringLiteral("فايل تصوير %1 خوانده نشد: %2").arg(capturePath, capture.errorString()));
+    return Failed(platform::LoggedBehind(QStringLiteral("فايل تصوير %1 خوانده نشد.").arg(capturePath),
+                                         capture.errorString()));
   const QByteArray bytes = capture.readAll();
   capture.close();
   // The bytes are kept as they came (a JPEG stays the same JPEG); the picture is only
@@ -44,21 +46,21 @@ FileCaptureResult FileCapture(const QString& capturePath, const QString& prefix,
     // moment never write the same slot: the one that finds it made tries the next letter.
     if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
       if (QFile::exists(path)) continue;
-      return Failed(QStringLiteral("نگاتيو در %1 ذخيره نشد: %2").arg(path, target.errorString()));
+      return Failed(platform::LoggedBehind(QStringLiteral("نگاتيو در %1 ذخيره نشد.").arg(path), target.errorString()));
     }
     const bool written = target.write(bytes) == bytes.size() && target.flush();
     const QString writeError = target.errorString();
     target.close();
     if (!written || target.error() != QFileDevice::NoError) {
       QFile::remove(path);
-      return Failed(QStringLiteral("نگاتيو در %1 ذخيره نشد: %2").arg(path, writeError));
+      return Failed(platform::LoggedBehind(QStringLiteral("نگاتيو در %1 ذخيره نشد.").arg(path), writeError));
     }
     // The capture goes once it is filed; when it cannot be removed, the slot is given
     // back, so that the next attempt does not file the same picture twice.
     if (!capture.remove()) {
       const QString removeError = capture.errorString();
       QFile::remove(path);
-      return Failed(QStringLiteral("فايل تصوير %1 حذف نشد: %2").arg(capturePath, removeError));
+      return Failed(platform::LoggedBehind(QStringLiteral("فايل تصوير %1 حذف نشد.").arg(capturePath), removeError));
     }
     r.status = FileCaptureStatus::kFiled;
     r.slot = slot;
@@ -72,7 +74,8 @@ FileCaptureResult FileCapture(const QString& capturePath, const QString& prefix,
 QString DeleteRadiograph(const QString& prefix, qint64 documentKey, char slot) {
   QFile file(RadiographFile(prefix, documentKey, slot));
   if (!file.exists()) return {};
-  if (!file.remove()) return QStringLiteral("نگاتيو %1 حذف نشد: %2").arg(file.fileName(), file.errorString());
+  if (!file.remove())
+    return platform::LoggedBehind(QStringLiteral("نگاتيو %1 حذف نشد.").arg(file.fileName()), file.errorString());
   return {};
 }
 

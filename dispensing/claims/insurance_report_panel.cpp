@@ -19,6 +19,7 @@
 #include "dispensing/claims/core/submission_file.h"
 #include "dispensing/claims/tform139.h"
 #include "dispensing/header/core/fee_settings.h"
+#include "platform/log_file.h"
 #include "printing/printing_windows.h"
 #include "printing/workbook.h"
 #include "common/screen_parts.h"
@@ -396,7 +397,7 @@ void InsuranceReportPanel::Button38Click() {
   if (!path.isEmpty()) {
     QString error;
     if (!WriteWholeFile(path, out.bytes, &error)) {
-      common::ShowMessage(this, QStringLiteral("فايل نوشته نشد: %1").arg(error));
+      common::ShowMessage(this, platform::LoggedBehind(QStringLiteral("فايل %1 نوشته نشد.").arg(path), error));
       return;
     }
   }
@@ -463,7 +464,7 @@ void InsuranceReportPanel::Button129Click() {
   const auto write = [this, book, path] {
     QString error;
     if (!printing::WriteWorkbook(book, path, &error))
-      common::ShowMessage(this, QStringLiteral("فايل نوشته نشد: %1").arg(error));
+      common::ShowMessage(this, platform::LoggedBehind(QStringLiteral("فايل %1 نوشته نشد.").arg(path), error));
   };
   if (!QFileInfo::exists(path)) {
     write();

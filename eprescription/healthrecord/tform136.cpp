@@ -24,6 +24,7 @@
 #include "eprescription/healthrecord/core/exchange_security.h"
 #include "eprescription/healthrecord/core/exchange_settings.h"
 #include "eprescription/simulator_strip.h"
+#include "platform/log_file.h"
 
 eprescription::healthrecord::TForm136* Form136 = nullptr;
 
@@ -266,7 +267,8 @@ void TForm136::buildWorkPanel() {
     if (path.isEmpty()) return;
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(Memo1->toPlainText().toUtf8()) < 0) {
-      common::ShowMessage(this, QStringLiteral("پيام در فايل \"%1\" نوشته نشد: %2").arg(path, f.errorString()));
+      common::ShowMessage(this, platform::LoggedBehind(QStringLiteral("پيام در فايل \"%1\" نوشته نشد.").arg(path),
+                                                       f.errorString()));
       return;
     }
   });
@@ -275,7 +277,8 @@ void TForm136::buildWorkPanel() {
     if (path.isEmpty()) return;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-      common::ShowMessage(this, QStringLiteral("فايل \"%1\" خوانده نشد: %2").arg(path, f.errorString()));
+      common::ShowMessage(this, platform::LoggedBehind(QStringLiteral("فايل \"%1\" خوانده نشد.").arg(path),
+                                                       f.errorString()));
       return;
     }
     Memo1->setPlainText(QString::fromUtf8(f.readAll()));

@@ -176,8 +176,8 @@ PriceUpdater::PriceUpdater(UpdateSettings settings, QObject* parent) : QObject(p
 
 namespace {
 
-// The user's sentence for a failed transfer; the network's own words follow on a line of
-// their own, for whoever looks after the installation.
+// The user's sentence for a failed transfer; the network's own words go to the log, for
+// whoever looks after the installation.
 QString TransferFailure(const QNetworkReply& reply, const QUrl& url, int timeoutMs) {
   QString sentence;
   switch (reply.error()) {
@@ -200,7 +200,8 @@ QString TransferFailure(const QNetworkReply& reply, const QUrl& url, int timeout
       sentence = QStringLiteral("سرور بروزرساني فايل %1 را نداد.").arg(url.fileName());
       break;
   }
-  return sentence + QLatin1Char('\n') + reply.errorString();
+  qWarning("update: %s: %s", qPrintable(url.toString()), qPrintable(reply.errorString()));
+  return sentence;
 }
 
 }  // namespace

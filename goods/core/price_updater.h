@@ -29,7 +29,7 @@ UpdateSettings SiteUpdateSettings(int link);
 struct UpdateResult {
   enum Outcome { kStarted, kNotNeeded, kFailed, kStopped };
   Outcome outcome = kFailed;
-  QString message;  // Persian, or the network's own text
+  QString message;  // Persian (the network's own words go to the log)
   bool ok() const { return outcome == kStarted; }
 };
 

@@ -31,6 +31,8 @@ using common::FieldKind;
 
 const QColor kEntryColour(228, 241, 224);
 const QString kCodeQuestion = QStringLiteral("آيا تغيير كد در بانك اطلاعاتي ثبت گردد؟");
+// The sale price field entered with no goods item current: there is no row to edit.
+const QString kNoGoodsToCorrect = QStringLiteral("کالايي انتخاب نشده است؛ قيمت فروش اصلاح نمي شود.");
 
 // The goods grid's two designed heights, grown with the screen as the window is.
 int CollapsedGridHeight() { return qRound(85 * common::ScreenScale()); }
@@ -550,7 +552,7 @@ void GoodsSearchArea::salePriceEntered(Qt::FocusReason reason) {
   if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason && reason != Qt::MouseFocusReason &&
       reason != Qt::ShortcutFocusReason)
     return;
-  if (!current()) common::ShowErrorBox(window(), QStringLiteral("Dataset has no current row: the goods cannot be edited"));
+  if (!current()) common::ShowErrorBox(window(), kNoGoodsToCorrect);
 }
 
 void GoodsSearchArea::salePriceLeft() {

@@ -30,6 +30,8 @@ const QColor kEntryColour(228, 241, 224);
 // The admissions that may be picked: those whose status begins with it (admitted).
 const QString kAdmittedStatus = QStringLiteral("*");
 const QString kNotAdmittedMessage = QStringLiteral("اين بيمار در حال حاضر بستري نمي باشد");
+// The bed field entered with no admission listed: there is no row to edit.
+const QString kNoAdmissionToEdit = QStringLiteral("پرونده بستري انتخاب نشده است؛ تخت بيمار اصلاح نمي شود.");
 
 // The picker's designed height, grown with the screen as the window is.
 int PickerHeight() { return qRound(794 * common::ScreenScale()); }
@@ -283,7 +285,7 @@ void PatientStrip::bedEntered(Qt::FocusReason reason) {
       reason != Qt::ShortcutFocusReason)
     return;
   if (!ADOQuery11->isOpen() || ADOQuery11->recNo() < 0) {
-    common::ShowErrorBox(window(), QStringLiteral("Dataset is closed: the admission cannot be edited"));
+    common::ShowErrorBox(window(), kNoAdmissionToEdit);
     return;
   }
   common::Guarded(window(), [this] { ADOQuery11->edit(); });

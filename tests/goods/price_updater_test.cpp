@@ -362,6 +362,8 @@ TEST_F(UpdaterWindowTest, EveryOutcomeButAStartIsAnsweredWithEnterAndClosesTheWi
     EXPECT_EQ(run.code, QDialog::Accepted) << "closed by the answer";
     ASSERT_EQ(run.messages.size(), 1);
     EXPECT_TRUE(run.messages[0].startsWith(c.message)) << run.messages[0].toStdString();
+    // One Persian sentence: the network's own words went to the log.
+    EXPECT_FALSE(run.messages[0].contains(QLatin1Char('\n'))) << run.messages[0].toStdString();
     EXPECT_TRUE(run.shownUntilAnswered);
     EXPECT_EQ(run.result.outcome, c.outcome);
     EXPECT_TRUE(started.isEmpty());

@@ -1,4 +1,5 @@
 #include "dispensing/claims/core/paradox_table.h"
+#include "platform/log_file.h"
 
 #include <iconv.h>
 // pxlib's header has no C++ linkage of its own.
@@ -413,7 +414,7 @@ bool Writer::finish() {
   QFile out(path_);
   if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(buffer.constData(), qint64(size)) != qint64(size) ||
       !out.flush()) {
-    error_ = QStringLiteral("فايل %1 نوشته نشد: %2").arg(path_, out.errorString());
+    error_ = platform::LoggedBehind(QStringLiteral("فايل %1 نوشته نشد.").arg(path_), out.errorString());
     out.close();
     QFile::remove(path_);
     return false;

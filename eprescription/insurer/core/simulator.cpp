@@ -5,6 +5,8 @@
 #include <QLoggingCategory>
 #include <QStandardPaths>
 
+#include "platform/log_file.h"
+
 Q_LOGGING_CATEGORY(lcInsurerSimulator, "pharmacy.eprescription.insurer.simulator")
 
 namespace eprescription::insurer {
@@ -641,7 +643,7 @@ QString Simulator::PrintPrescriptionDeliveredByCheckCode(const THeader& h, const
       f.write(OnePagePdf({QStringLiteral("Health insurer prescription (simulator)"),
                           QStringLiteral("Check code: ") + code, QStringLiteral("Tracking code: ") + tracking,
                           QStringLiteral("Delivered: ") + delivered})) < 0)
-    return QStringLiteral("فايل نسخه ذخيره نشد: ") + f.errorString();
+    return platform::LoggedBehind(QStringLiteral("فايل نسخه ذخيره نشد."), f.errorString());
   f.close();
   pdfPath = path;
   Log(sw.showOutput, "PrintPrescriptionDeliveredByCheckCode", "output", pdfPath);

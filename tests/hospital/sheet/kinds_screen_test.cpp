@@ -225,6 +225,7 @@ TEST_P(SheetKindsScreen, TheBedIsEditedInPlaceAndRefusedWithoutAnAdmission) {
   strip()->DBEdit356->setFocus(Qt::MouseFocusReason);
   QApplication::processEvents();
   EXPECT_EQ(common::ErrorBoxesShown(), boxes + 1) << "no admission listed: the standard error box";
+  EXPECT_EQ(common::LastErrorBox().sentence, QStringLiteral("پرونده بستري انتخاب نشده است؛ تخت بيمار اصلاح نمي شود."));
   type("9");
   form->Button33->setFocus(Qt::TabFocusReason);
   QApplication::processEvents();

@@ -186,6 +186,7 @@ TEST_P(SheetSearchScreen, TheSalePriceIsStoredWithItsLogRow) {
   s->DBEdit344->setFocus(Qt::MouseFocusReason);
   QApplication::processEvents();
   EXPECT_EQ(common::ErrorBoxesShown(), boxes + 1) << "no goods item: the standard error box";
+  EXPECT_EQ(common::LastErrorBox().sentence, QStringLiteral("کالايي انتخاب نشده است؛ قيمت فروش اصلاح نمي شود."));
   s->showCode(12);
   const int logged = count("SELECT COUNT(*) FROM \"APRIN2\"");
   s->DBEdit344->setFocus(Qt::MouseFocusReason);
