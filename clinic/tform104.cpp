@@ -275,7 +275,9 @@ void TForm104::wireLookupEditing(int n) {
   ds->setPostHandler([this, n](const db::Dataset& d) -> QVariant {
     const bool added = d.state() == db::Dataset::Insert;
     const qint64 key = added ? -1 : d.value(QStringLiteral("PRIMAR")).toLongLong();
-    const clinic::LookupSave s = clinic::SaveLookup(*conn_, kLists[n], key, d.text(clinic::ListColumn(kLists[n])));
+    const db::RowValues read = d.readRow();
+    const clinic::LookupSave s =
+        clinic::SaveLookup(*conn_, kLists[n], key, d.text(clinic::ListColumn(kLists[n])), added ? nullptr : &read);
     if (!s.ok()) throw db::RowRefused(s.message);
     return s.key;
   });

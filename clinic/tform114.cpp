@@ -408,8 +408,9 @@ QFrame* TForm114::buildPickList(EquipmentList list) {
   ds->setPostHandler([this, list](const db::Dataset& d) -> QVariant {
     const bool added = d.state() == db::Dataset::Insert;
     const qint64 key = added ? -1 : d.value(QStringLiteral("PRIMAR")).toLongLong();
-    const clinic::ListSave s =
-        clinic::SaveListRow(*conn_, list, key, d.text(QStringLiteral("COD")), d.text(clinic::ListNameColumn(list)));
+    const db::RowValues read = d.readRow();
+    const clinic::ListSave s = clinic::SaveListRow(*conn_, list, key, d.text(QStringLiteral("COD")),
+                                                   d.text(clinic::ListNameColumn(list)), added ? nullptr : &read);
     if (!s.ok()) throw db::RowRefused(s.message);
     return s.key;
   });

@@ -156,15 +156,17 @@ void TForm97::postPhysicianRow() {
   if (!upkeepOpen_ || !conn_ || r < 0 || r >= int(state_.physicians.size())) return;
   // A cell still being typed in counts as typed.
   commitTyping(DBGrid3);
-  const PhysicianDraft draft = draftOf(DBGrid3, r, state_.physicians[size_t(r)].key);
+  const Physician& read = state_.physicians[size_t(r)];
+  const PhysicianDraft draft = draftOf(DBGrid3, r, read.key);
   UpkeepResult result;
-  if (!common::Guarded(this, [&] { result = SavePhysician(*conn_, draft); })) return;
+  // Only what was changed in the row, while it still holds what the list read.
+  if (!common::Guarded(this, [&] { result = SavePhysician(*conn_, draft, read.key != 0 ? &read : nullptr); })) return;
   if (!result.ok()) {
+    // The row keeps what was typed; "x" reads the list again.
     QPointer<QTableWidget> grid(DBGrid3);
     common::ShowMessage(this, result.message, QStringLiteral("ادامه"), [grid] {
       if (grid) grid->setFocus(Qt::OtherFocusReason);
     });
-    if (result.status == UpkeepStatus::kGone) reloadPhysicians(0);
     return;
   }
   reloadPhysicians(result.key);

@@ -285,8 +285,10 @@ ServicesCatalogue::ServicesCatalogue(db::Connection* conn, QWidget* parent) : QF
       }
       return r.key;
     }
+    // Only what was changed in the row, while it still holds what the list read.
     const qint64 key = ds.value(QStringLiteral("primar")).toLongLong();
-    const clinic::ServiceUpkeepResult r = clinic::EditService(*d_->conn, key, edit, d_->jobCode);
+    const db::RowValues read = ds.readRow();
+    const clinic::ServiceUpkeepResult r = clinic::EditService(*d_->conn, key, edit, d_->jobCode, &read);
     if (r.status != clinic::ServiceUpkeepStatus::kDone) throw db::RowRefused(r.message);
     return key;
   });

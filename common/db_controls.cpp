@@ -259,8 +259,19 @@ void DBGrid::setDataSource(db::Dataset* dataset, QVector<GridColumn> columns) {
   fitColumns();
   if (dataset) {
     connect(dataset, &db::Dataset::currentChanged, this, &DBGrid::followDataset);
+    connect(dataset, &db::Dataset::aboutToPost, this, &DBGrid::commitCellEditor);
     followDataset(dataset->recNo());
   }
+}
+
+void DBGrid::commitCellEditor() {
+  if (committing_ || state() != QAbstractItemView::EditingState) return;
+  QWidget* editor = indexWidget(currentIndex());
+  if (!editor) return;
+  committing_ = true;
+  commitData(editor);
+  closeEditor(editor, QAbstractItemDelegate::NoHint);
+  committing_ = false;
 }
 
 void DBGrid::changeEvent(QEvent* e) {

@@ -129,6 +129,10 @@ class DBGrid : public QTableView {
   void setCellEditing(CellEditing mode, QStringList readOnlyFields = {});
   // A cell's editor is open (the Enter that closes it reaches the grid as well).
   bool cellEditorOpen() const { return state() == QAbstractItemView::EditingState; }
+  // The text in an open cell editor goes into the row and the editor closes.  Every post
+  // of the bound dataset does this first (from the navigator's post, a screen's own post
+  // or a key), so a value still being typed is never left out of what is written.
+  void commitCellEditor();
   void setRowColour(DatasetModel::RowColour colour) { model_->setRowColour(std::move(colour)); }
 
  protected:
@@ -144,6 +148,7 @@ class DBGrid : public QTableView {
   QVector<GridColumn> columns_;
   qreal designFontHeight_ = 0;
   bool syncing_ = false;
+  bool committing_ = false;
 };
 
 }  // namespace common

@@ -91,9 +91,10 @@ std::vector<NavigatorButton> ListEditButtons(QWidget* owner, const QString& pref
            if (ds->isOpen() && ds->recNo() >= 0) ds->edit();
          });
        }, {}},
-       .post = {[over, ds, editing] {
-         if (!editing()) return;
-         if (!Guarded(over, [&] { ds->post(); })) return;
+       .post = {[over, ds] {
+         // The post first takes a value still being typed in the grid's cell.
+         bool posted = false;
+         if (!ds->isOpen() || !Guarded(over, [&] { posted = ds->post(); }) || !posted) return;
          Guarded(over, [&] { ds->refresh(); });
        }, {}},
        .cancel = {[ds, editing] {

@@ -715,8 +715,16 @@ QVariant Dataset::readValue(const QString& column) const {
   return before_.value(i);
 }
 
-void Dataset::post() {
-  if (state_ != Edit && state_ != Insert) return;
+RowValues Dataset::readRow() const {
+  RowValues read;
+  if (state_ != Edit) return read;
+  for (int i = 0; i < fields_.size(); ++i) read.set(fields_[i], before_.value(i));
+  return read;
+}
+
+bool Dataset::post() {
+  emit aboutToPost();
+  if (state_ != Edit && state_ != Insert) return false;
   const int k = fieldIndex(key_);
   if (postHandler_) {
     const QVariant key = postHandler_(*this);
@@ -725,17 +733,17 @@ void Dataset::post() {
     before_.clear();
     setState(Browse);
     emit rowValuesChanged(cur_);
-    return;
-  }
-  QStringList cols;
-  QVariantList vals;
-  for (int i = 0; i < fields_.size(); ++i) {
-    if (dirty_.value(i) && !(state_ == Insert && i == k && rows_[cur_][i].isNull())) {
-      cols << fields_[i];
-      vals << rows_[cur_][i];
-    }
+    return true;
   }
   if (state_ == Insert) {
+    QStringList cols;
+    QVariantList vals;
+    for (int i = 0; i < fields_.size(); ++i) {
+      if (dirty_.value(i) && !(i == k && rows_[cur_][i].isNull())) {
+        cols << fields_[i];
+        vals << rows_[cur_][i];
+      }
+    }
     QString sql;
     if (cols.isEmpty()) {
       sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(Dialect::quote(table_), Dialect::quote(key_));
@@ -766,39 +774,23 @@ void Dataset::post() {
     } else {
       rows_[cur_][k] = key;
     }
-  } else if (!cols.isEmpty()) {
-    // Only while the row is still there and the columns this edit changes still hold
-    // what was read: otherwise another workstation's change would be overwritten
-    // unseen.  The edit stays pending, so the user can cancel and look again.
-    const bool postgres = conn_->dialect().isPostgres();
-    const QString sameAs = postgres ? QStringLiteral(" IS NOT DISTINCT FROM ?") : QStringLiteral(" IS ?");
-    QStringList sets, unchanged;
-    QVariantList was;
-    for (int i = 0; i < fields_.size(); ++i) {
-      if (!dirty_.value(i)) continue;
-      // PostgreSQL handed a decimal over as the nearest double: compare it as that double,
-      // or a long figure would never equal what was read and the edit could never be saved.
-      const QVariant& read = before_.value(i);
-      const bool asDouble = postgres && (read.typeId() == QMetaType::Double || read.typeId() == QMetaType::Float);
-      const QString column = Dialect::quote(fields_[i]);
-      unchanged << (asDouble ? QStringLiteral("CAST(%1 AS DOUBLE PRECISION)").arg(column) : column) + sameAs;
-      was << read;
-    }
-    for (const QString& c : cols) sets << Dialect::quote(c) + QStringLiteral(" = ?");
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ? AND %4")
-                            .arg(Dialect::quote(table_), sets.join(','), Dialect::quote(key_),
-                                 unchanged.join(QStringLiteral(" AND ")));
-    Query q(*conn_, sql);
-    for (const QVariant& v : vals) q.add(v);
-    q.add(before_.value(k, rows_[cur_][k]));
-    for (const QVariant& v : was) q.add(v);
-    q.exec();
-    if (q.rowsAffected() < 1) throw DbError(kRowChangedElsewhere, sql);
+  } else {
+    // The columns this edit changed, only while they still hold what was read: otherwise
+    // another workstation's change would be overwritten unseen.  The edit stays pending,
+    // so the user can cancel and look again.
+    RowValues read;
+    for (int i = 0; i < fields_.size(); ++i)
+      if (dirty_.value(i)) read.set(fields_[i], before_.value(i));
+    RowEdit edit(table_, key_, before_.value(k, rows_[cur_][k]), &read);
+    for (int i = 0; i < fields_.size(); ++i)
+      if (dirty_.value(i)) edit.set(fields_[i], rows_[cur_][i]);
+    if (edit.write(*conn_) == RowEdit::Outcome::kRefused) throw RowRefused(kRowChangedElsewhere);
   }
   dirty_.clear();
   before_.clear();
   setState(Browse);
   emit rowValuesChanged(cur_);
+  return true;
 }
 
 void Dataset::cancel() {

@@ -7,6 +7,8 @@
 #include <QVector>
 #include <memory>
 
+#include "db/row_edit.h"
+
 namespace db {
 
 class Connection;
@@ -119,9 +121,12 @@ class Dataset : public QObject {
   void append();   // a new empty row at the end, state Insert
   void edit();     // state Edit for the current row
   // Writes the row; throws DbError (the row stays in its state).  An edit writes only
-  // while the row and the columns it changed are still as they were read: a row
-  // deleted or changed meanwhile elsewhere is refused with kRowChangedElsewhere.
-  void post();
+  // the columns it changed, and only while the row is there and those columns still hold
+  // what was read (RowEdit): a row deleted, or changed on those columns, meanwhile
+  // elsewhere is refused with kRowChangedElsewhere (RowRefused).  First asks the
+  // controls bound to the rows to put what is still being typed into the row
+  // (aboutToPost).  Returns whether there was a pending row to write.
+  bool post();
   void cancel();   // drops the pending change
   // A row whose writing follows rules of its own: post() hands the pending row to the
   // handler, which checks and writes it (through its module) and returns the row's key,
@@ -131,6 +136,9 @@ class Dataset : public QObject {
   void setPostHandler(PostHandler handler) { postHandler_ = std::move(handler); }
   // A column of the current row as it was read, before the pending edit (null for a new row).
   QVariant readValue(const QString& column) const;
+  // Every column of the current row as it was read, before the pending edit (none for a
+  // new row): what a post handler hands its module, which writes under the same rule.
+  RowValues readRow() const;
   void remove();   // deletes the current row from the table
 
  signals:
@@ -141,6 +149,8 @@ class Dataset : public QObject {
   void currentChanged(int row);
   void stateChanged(State state);
   void rowValuesChanged(int row);         // a post or setValue changed this row
+  // A post begins: a control still typing a value of the current row writes it now.
+  void aboutToPost();
 
  private:
   using Row = QVector<QVariant>;

@@ -6,6 +6,7 @@
 #include "common/core/money.h"
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
+#include "db/dataset.h"
 #include "db/dialect.h"
 #include "db/filter_conditions.h"
 #include "db/tables.h"
@@ -445,7 +446,8 @@ EquipmentStatement ListRows(EquipmentList list) {
   return {QStringLiteral("SELECT * FROM \"%1\" ORDER BY \"PRIMAR\"").arg(ListTable(list)), {}};
 }
 
-ListSave SaveListRow(db::Connection& conn, EquipmentList list, qint64 key, const QString& code, const QString& name) {
+ListSave SaveListRow(db::Connection& conn, EquipmentList list, qint64 key, const QString& code, const QString& name,
+                     const db::RowValues* read) {
   ListSave s;
   const QString c = Clean(code, 50), n = Clean(name);
   if (c.isEmpty() || n.isEmpty()) {
@@ -458,13 +460,12 @@ ListSave SaveListRow(db::Connection& conn, EquipmentList list, qint64 key, const
     s.key = db::InsertRow(conn, table, {{QStringLiteral("COD"), c}, {column, n}}, QStringLiteral("PRIMAR")).toLongLong();
     return s;
   }
-  db::Transaction tx(conn);
-  if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"PRIMAR\" = ?").arg(table), {key}).toInt() == 0) {
-    s.message = kRowGone;
+  db::RowEdit edit(table, QStringLiteral("PRIMAR"), key, read);
+  edit.set(QStringLiteral("COD"), c).set(column, n);
+  if (edit.write(conn) == db::RowEdit::Outcome::kRefused) {
+    s.message = read ? db::Dataset::kRowChangedElsewhere : kRowGone;
     return s;
   }
-  conn.exec(QStringLiteral("UPDATE \"%1\" SET \"COD\" = ?, \"%2\" = ? WHERE \"PRIMAR\" = ?").arg(table, column), {c, n, key});
-  tx.commit();
   s.key = key;
   return s;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "db/row_edit.h"
 #include "db/schema.h"
 
 namespace db {
@@ -181,8 +182,12 @@ struct ListSave {
   QString message;  // Persian, when refused
   bool ok() const { return message.isEmpty(); }
 };
-// Adds a row (key < 0) or changes one; the code and the name are both required.
-ListSave SaveListRow(db::Connection& conn, EquipmentList list, qint64 key, const QString& code, const QString& name);
+// Adds a row (key < 0) or changes one; the code and the name are both required.  Given
+// the row as the list read it, only the columns that differ from it are written, while
+// they still hold it (db::RowEdit): a row removed, or changed on those columns, elsewhere
+// meanwhile is refused with db::Dataset::kRowChangedElsewhere.
+ListSave SaveListRow(db::Connection& conn, EquipmentList list, qint64 key, const QString& code, const QString& name,
+                     const db::RowValues* read = nullptr);
 // Deletes a row; false when it was gone already.  Devices keep the text they were given.
 bool DeleteListRow(db::Connection& conn, EquipmentList list, qint64 key);
 

@@ -1,7 +1,9 @@
 #include "clinic/core/physician_list.h"
 
 #include "db/connection.h"
+#include "db/dataset.h"
 #include "db/query.h"
+#include "db/row_edit.h"
 #include "db/tables.h"
 #include "db/transaction.h"
 
@@ -16,7 +18,7 @@ UpkeepResult gone(const QString& message) { return {UpkeepStatus::kGone, message
 
 }  // namespace
 
-UpkeepResult SavePhysician(db::Connection& conn, const PhysicianDraft& draft) {
+UpkeepResult SavePhysician(db::Connection& conn, const PhysicianDraft& draft, const Physician* read) {
   const QString last = draft.lastName.trimmed();
   if (last.isEmpty()) return refused(QStringLiteral("نام خانوادگي پزشک را وارد کنيد."));
   const QString code = common::LatinDigits(draft.personalCode.trimmed());
@@ -48,12 +50,33 @@ UpkeepResult SavePhysician(db::Connection& conn, const PhysicianDraft& draft) {
                         QStringLiteral("primar"))
               .toLongLong();
   } else {
-    db::Query q(conn, QStringLiteral("UPDATE \"ppezeshk\" SET \"GROHKAR\" = ?, \"TAKHASOS\" = ?, \"TARIFH\" = ?, "
-                                     "\"NAMEPZB\" = ?, \"NAMEPZ\" = ?, \"pasword\" = ?, \"MOJAVEZ\" = ?, "
-                                     "\"NEZAMPEZESHKI\" = ? WHERE \"primar\" = ?"));
-    q.add(texts[0]).add(texts[1]).add(qint64(tariff)).add(texts[2]).add(texts[3]).add(texts[4]).add(texts[5]);
-    q.add(texts[6]).add(key).exec();
-    if (q.rowsAffected() <= 0) return gone(QStringLiteral("اين پزشک در فهرست نيست؛ از جاي ديگري حذف شده است."));
+    db::RowValues seen;
+    if (read) {
+      seen.set(QStringLiteral("GROHKAR"), read->workGroup);
+      seen.set(QStringLiteral("TAKHASOS"), read->speciality);
+      seen.set(QStringLiteral("NAMEPZB"), read->last);
+      seen.set(QStringLiteral("NAMEPZ"), read->first);
+      seen.set(QStringLiteral("pasword"), read->personalCode);
+      seen.set(QStringLiteral("MOJAVEZ"), read->specialityCode);
+      seen.set(QStringLiteral("NEZAMPEZESHKI"), read->councilNumber);
+    }
+    db::RowEdit edit(QStringLiteral("ppezeshk"), QStringLiteral("primar"), key, read ? &seen : nullptr);
+    edit.set(QStringLiteral("GROHKAR"), texts[0]).set(QStringLiteral("TAKHASOS"), texts[1]);
+    // The list reads no tariff as 0: the one it read is a stored 0 or none.
+    if (!read) {
+      edit.set(QStringLiteral("TARIFH"), qint64(tariff));
+    } else if (read->tariff != tariff) {
+      edit.set(QStringLiteral("TARIFH"), qint64(tariff))
+          .where(QStringLiteral("COALESCE(\"TARIFH\", 0) = ?"), {qint64(read->tariff)});
+    }
+    edit.set(QStringLiteral("NAMEPZB"), texts[2])
+        .set(QStringLiteral("NAMEPZ"), texts[3])
+        .set(QStringLiteral("pasword"), texts[4])
+        .set(QStringLiteral("MOJAVEZ"), texts[5])
+        .set(QStringLiteral("NEZAMPEZESHKI"), texts[6]);
+    if (edit.write(conn) == db::RowEdit::Outcome::kRefused)
+      return gone(read ? db::Dataset::kRowChangedElsewhere
+                       : QStringLiteral("اين پزشک در فهرست نيست؛ از جاي ديگري حذف شده است."));
   }
   tx.commit();
   return {UpkeepStatus::kSaved, {}, key};

@@ -2,6 +2,7 @@
 #include <QString>
 #include <vector>
 
+#include "clinic/core/admissions.h"
 #include "common/core/money.h"
 
 namespace db {
@@ -28,8 +29,11 @@ struct UpkeepResult {
 
 // Inserts (key 0) or updates the physician.  Refused, with nothing written: no family
 // name, a text over 50 characters, a tariff that is no whole rials from 0, or a personal
-// code another physician already has (it chooses the physician at the reception).
-UpkeepResult SavePhysician(db::Connection& conn, const PhysicianDraft& draft);
+// code another physician already has (it chooses the physician at the reception).  Given
+// the row as the list read it, only the columns that differ from it are written, while
+// they still hold it (db::RowEdit): a physician removed, or changed on those columns,
+// elsewhere meanwhile is kGone with db::Dataset::kRowChangedElsewhere.
+UpkeepResult SavePhysician(db::Connection& conn, const PhysicianDraft& draft, const Physician* read = nullptr);
 // Whether the row was there to delete.
 bool DeletePhysician(db::Connection& conn, qint64 key);
 // A double click on a work group: the physician's group becomes that name.

@@ -7,6 +7,7 @@
 #include "common/core/money.h"
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
+#include "db/dataset.h"
 #include "db/tables.h"
 #include "db/transaction.h"
 
@@ -238,7 +239,8 @@ QString ListColumn(ReferralList list) {
   return {};
 }
 
-LookupSave SaveLookup(db::Connection& conn, ReferralList list, qint64 key, const QString& value) {
+LookupSave SaveLookup(db::Connection& conn, ReferralList list, qint64 key, const QString& value,
+                      const db::RowValues* read) {
   LookupSave s;
   const QString v = value.trimmed().left(kLookupWidth);
   if (v.isEmpty()) {
@@ -250,13 +252,13 @@ LookupSave SaveLookup(db::Connection& conn, ReferralList list, qint64 key, const
     s.key = db::InsertRow(conn, table, {{column, v}}, QStringLiteral("PRIMAR")).toLongLong();
     return s;
   }
-  db::Transaction tx(conn);
-  if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"PRIMAR\" = ?").arg(table), {key}).toInt() == 0) {
-    s.message = QStringLiteral("اين رديف در اين فاصله از ايستگاه ديگري حذف شده است.");
+  db::RowEdit edit(table, QStringLiteral("PRIMAR"), key, read);
+  edit.set(column, v);
+  if (edit.write(conn) == db::RowEdit::Outcome::kRefused) {
+    s.message = read ? db::Dataset::kRowChangedElsewhere
+                     : QStringLiteral("اين رديف در اين فاصله از ايستگاه ديگري حذف شده است.");
     return s;
   }
-  conn.exec(QStringLiteral("UPDATE \"%1\" SET \"%2\" = ? WHERE \"PRIMAR\" = ?").arg(table, column), {v, key});
-  tx.commit();
   s.key = key;
   return s;
 }

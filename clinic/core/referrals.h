@@ -6,6 +6,7 @@
 #include <QVariantMap>
 #include <vector>
 
+#include "db/row_edit.h"
 #include "db/schema.h"
 
 namespace db {
@@ -134,7 +135,10 @@ struct LookupSave {
   bool ok() const { return message.isEmpty(); }
 };
 // Adds a value (key < 0) or changes one; an empty value is refused, a long one cut to 200.
-LookupSave SaveLookup(db::Connection& conn, ReferralList list, qint64 key, const QString& value);
+// Given the row as the list read it, a changed value is written only while the row still
+// holds the value read (db::RowEdit): otherwise refused with db::Dataset::kRowChangedElsewhere.
+LookupSave SaveLookup(db::Connection& conn, ReferralList list, qint64 key, const QString& value,
+                      const db::RowValues* read = nullptr);
 // Deletes a value; false when it was gone already.  Letters keep the text they were given.
 bool DeleteLookup(db::Connection& conn, ReferralList list, qint64 key);
 

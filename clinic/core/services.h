@@ -8,6 +8,7 @@
 
 namespace db {
 class Connection;
+class RowValues;
 }
 
 // The clinic's services billing before registration: the services catalogue of a work
@@ -179,11 +180,16 @@ struct ServiceUpkeepResult {
 // Registers a service.  Nothing unless the name and the screen's work group are filled.
 ServiceUpkeepResult RegisterService(db::Connection& conn, const NewService& service, const QString& screenWorkGroup);
 // The list's edit of a service by job code "1": name, insured tariff, free tariff, quick
-// code (empty numbers store none).  Other job codes are refused.
+// code (empty numbers store none).  Other job codes are refused.  Given the row as the
+// list read it, only the columns that differ from it are written, while they still hold
+// it (db::RowEdit): a service removed, or changed on those columns, elsewhere meanwhile is
+// refused (kIncomplete) with db::Dataset::kRowChangedElsewhere.  Without it every column
+// is written.
 struct ServiceEdit {
   QString name, insured, free, quickCode;
 };
-ServiceUpkeepResult EditService(db::Connection& conn, qint64 key, const ServiceEdit& edit, const QString& jobCode);
+ServiceUpkeepResult EditService(db::Connection& conn, qint64 key, const ServiceEdit& edit, const QString& jobCode,
+                                const db::RowValues* read = nullptr);
 ServiceUpkeepResult DeleteService(db::Connection& conn, qint64 key, const QString& jobCode);
 // The insured tariffs of a work group recomputed from the coefficients: each service with
 // a coefficient gets coefficient × unit value; the others keep theirs.  All or nothing.

@@ -5,9 +5,11 @@
 
 #include "clinic/core/services_catalogue.h"
 #include "db/connection.h"
+#include "db/dataset.h"
 #include "db/dialect.h"
 #include "db/filter_conditions.h"
 #include "db/query.h"
+#include "db/row_edit.h"
 #include "db/tables.h"
 #include "db/transaction.h"
 
@@ -193,7 +195,8 @@ ServiceUpkeepResult RegisterService(db::Connection& conn, const NewService& serv
   return r;
 }
 
-ServiceUpkeepResult EditService(db::Connection& conn, qint64 key, const ServiceEdit& edit, const QString& jobCode) {
+ServiceUpkeepResult EditService(db::Connection& conn, qint64 key, const ServiceEdit& edit, const QString& jobCode,
+                                const db::RowValues* read) {
   if (jobCode.trimmed() != QLatin1String("1")) return refused(ServiceUpkeepStatus::kNotAllowed, kNotAllowed);
   const QString name = edit.name.trimmed(), quickCode = common::LatinDigits(edit.quickCode.trimmed());
   if (name.isEmpty()) return refused(ServiceUpkeepStatus::kIncomplete, QStringLiteral("نام خدمت خالي است."));
@@ -202,13 +205,16 @@ ServiceUpkeepResult EditService(db::Connection& conn, qint64 key, const ServiceE
   const QString width = tooLong({{"نام خدمات/کالا", name, kTextWidth}, {"کداختياري", quickCode, kTextWidth}});
   if (!width.isEmpty()) return refused(ServiceUpkeepStatus::kBadNumber, width);
 
-  db::Query q(conn, QStringLiteral("UPDATE \"PPSAYRKALA\" SET \"NAME\" = ?, \"BAHAUONIT\" = ?, \"b1\" = ?, \"COD2\" = ? "
-                                   "WHERE \"primar\" = ?"));
-  q.add(name).add(insured.value).add(free.value).add(textOrNull(quickCode)).add(key).exec();
+  db::RowEdit row(QStringLiteral("PPSAYRKALA"), QStringLiteral("primar"), key, read);
+  row.set(QStringLiteral("NAME"), name)
+      .set(QStringLiteral("BAHAUONIT"), insured.value)
+      .set(QStringLiteral("b1"), free.value)
+      .set(QStringLiteral("COD2"), textOrNull(quickCode));
   ServiceUpkeepResult r;
   r.key = key;
-  r.changed = q.rowsAffected();
-  if (r.changed <= 0) return refused(ServiceUpkeepStatus::kIncomplete, QStringLiteral("اين خدمت ديگر در فهرست نيست."));
+  if (row.write(conn) == db::RowEdit::Outcome::kRefused)
+    return refused(ServiceUpkeepStatus::kIncomplete,
+                   read ? db::Dataset::kRowChangedElsewhere : QStringLiteral("اين خدمت ديگر در فهرست نيست."));
   return r;
 }
 

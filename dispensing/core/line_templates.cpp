@@ -64,23 +64,23 @@ void DeleteTemplateLine(db::Connection& conn, const TemplateTables& t, qint64 li
   conn.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoted(t.lines), quoted(t.lineKey)), {lineKey});
 }
 
-TemplateEdit RenameTemplate(db::Connection& conn, const TemplateTables& t, qint64 templateKey, const QString& name) {
+TemplateEdit RenameTemplate(db::Connection& conn, const TemplateTables& t, qint64 templateKey, const QString& name,
+                            const db::RowValues* read) {
   if (name.trimmed().isEmpty()) return TemplateEdit::kRefused;
-  db::Query q(conn, QStringLiteral("UPDATE %1 SET \"NAMENOSKHH\" = ? WHERE \"PRIMAR\" = ?").arg(quoted(t.names)));
-  q.add(name).add(templateKey).exec();
-  return q.rowsAffected() == 1 ? TemplateEdit::kWritten : TemplateEdit::kGone;
+  db::RowEdit edit(QLatin1String(t.names), QStringLiteral("PRIMAR"), templateKey, read);
+  edit.set(QStringLiteral("NAMENOSKHH"), name);
+  return edit.write(conn) == db::RowEdit::Outcome::kRefused ? TemplateEdit::kGone : TemplateEdit::kWritten;
 }
 
 TemplateEdit ChangeTemplateLine(db::Connection& conn, const TemplateTables& t, qint64 lineKey, const QString& cod1,
-                                const QString& count) {
+                                const QString& count, const db::RowValues* read) {
   bool ok = false;
   const qint64 code = cod1.trimmed().toLongLong(&ok);
   const std::optional<common::Quantity> n = ParseLineCount(count);
   if (!ok || !n) return TemplateEdit::kRefused;
-  db::Query q(conn, QStringLiteral("UPDATE %1 SET \"COD1\" = ?, \"TEDAD\" = ? WHERE %2 = ?")
-                        .arg(quoted(t.lines), quoted(t.lineKey)));
-  q.add(code).add(n->toString()).add(lineKey).exec();
-  return q.rowsAffected() == 1 ? TemplateEdit::kWritten : TemplateEdit::kGone;
+  db::RowEdit edit(QLatin1String(t.lines), QLatin1String(t.lineKey), lineKey, read);
+  edit.set(QStringLiteral("COD1"), code).set(QStringLiteral("TEDAD"), n->toString());
+  return edit.write(conn) == db::RowEdit::Outcome::kRefused ? TemplateEdit::kGone : TemplateEdit::kWritten;
 }
 
 void DeleteTemplate(db::Connection& conn, const TemplateTables& t, qint64 templateKey) {

@@ -2,6 +2,7 @@
 #include <QString>
 #include <vector>
 
+#include "db/row_edit.h"
 #include "db/schema.h"
 
 namespace db {
@@ -52,12 +53,14 @@ std::vector<TemplateLine> TemplateLines(db::Connection& conn, const TemplateTabl
 void DeleteTemplateLine(db::Connection& conn, const TemplateTables& tables, qint64 lineKey);
 // Corrections made in place: a template's name, a line's code and count.  kRefused (nothing
 // written) for a blank name, or for a code or count AddTemplateLine would not take; kGone
-// when the row is no longer there (deleted at another workstation).
+// when the row is no longer there (deleted at another workstation).  Given the row as the
+// list read it, only the columns that differ from it are written, while they still hold
+// it (db::RowEdit): a row changed on those columns elsewhere meanwhile is kGone as well.
 enum class TemplateEdit { kWritten, kRefused, kGone };
 TemplateEdit RenameTemplate(db::Connection& conn, const TemplateTables& tables, qint64 templateKey,
-                            const QString& name);
+                            const QString& name, const db::RowValues* read = nullptr);
 TemplateEdit ChangeTemplateLine(db::Connection& conn, const TemplateTables& tables, qint64 lineKey,
-                                const QString& cod1, const QString& count);
+                                const QString& cod1, const QString& count, const db::RowValues* read = nullptr);
 // The template with all its lines, in one transaction.
 void DeleteTemplate(db::Connection& conn, const TemplateTables& tables, qint64 templateKey);
 

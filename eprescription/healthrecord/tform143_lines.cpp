@@ -423,12 +423,13 @@ void TForm143::postLineEdit() {
   // A cell typed in the grid: each changed column through the lines' rules.
   lines_->setPostHandler([this](const db::Dataset& d) -> QVariant {
     const qint64 key = d.value(QStringLiteral("PRIMAR")).toLongLong();
+    std::vector<std::pair<QString, QString>> typed;
     for (const QString& column : d.fieldNames()) {
       const QVariant now = d.value(column);
-      if (db::Dataset::displayText(now) == db::Dataset::displayText(d.readValue(column))) continue;
-      const LineEdit e = EditLine(*conn_, owner(), key, column, db::Dataset::displayText(now));
-      if (!e.ok) throw db::DbError(e.message);
+      if (!db::SameShown(now, d.readValue(column))) typed.emplace_back(column, db::Dataset::displayText(now));
     }
+    const LineEdit e = EditLine(*conn_, owner(), key, typed, d.readRow());
+    if (!e.ok) throw db::RowRefused(e.message);
     // A substitute's mark takes the line out of the sums.
     QMetaObject::invokeMethod(this, [this] { renewSums(); }, Qt::QueuedConnection);
     return key;

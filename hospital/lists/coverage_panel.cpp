@@ -77,9 +77,10 @@ CoveragePanel::CoveragePanel(ScreenContext context, QWidget* parent) : QFrame(pa
   // insurer with coverage rows keeps its name.
   ADOQuery25->setPostHandler([this](const db::Dataset& d) -> QVariant {
     const QString name = d.text(QStringLiteral("NUMEBE"));
+    const db::RowValues read = d.readRow();
     const ListSave s = d.state() == db::Dataset::Insert
                            ? AddInsurer(*ctx_.conn, name)
-                           : RenameInsurer(*ctx_.conn, d.value(QStringLiteral("RID")).toLongLong(), name);
+                           : RenameInsurer(*ctx_.conn, d.value(QStringLiteral("RID")).toLongLong(), name, &read);
     if (!s.ok()) throw db::RowRefused(s.message);
     return s.rid;
   });

@@ -110,9 +110,10 @@ QWidget* SettingsPanel::buildList(QWidget* parent, ListArea& area, const QString
   // in edit with what was typed.
   area.rows->setPostHandler([this, list](const db::Dataset& d) -> QVariant {
     const QString name = d.text(ListColumn(list));
+    const db::RowValues read = d.readRow();
     const ListSave s = d.state() == db::Dataset::Insert
                            ? AddListEntry(*ctx_.conn, list, name)
-                           : RenameListEntry(*ctx_.conn, list, d.value(QStringLiteral("RID")).toLongLong(), name);
+                           : RenameListEntry(*ctx_.conn, list, d.value(QStringLiteral("RID")).toLongLong(), name, &read);
     if (!s.ok()) throw db::RowRefused(s.message);
     return s.rid;
   });

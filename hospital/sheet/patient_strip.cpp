@@ -87,9 +87,12 @@ void PatientStrip::build() {
   // own rule, which writes it only while the stay is admitted.
   ADOQuery11->setPostHandler([this](const db::Dataset& row) -> QVariant {
     const qint64 cod = row.value(QStringLiteral("COD")).toLongLong();
-    if (row.value(QStringLiteral("T")) == row.readValue(QStringLiteral("T"))) return cod;
-    if (!ChangeStayBed(*screen_->connection(), cod, row.value(QStringLiteral("T")).toString()))
-      throw db::RowRefused(kNotAdmittedMessage);
+    const db::RowValues read = row.readRow();
+    switch (ChangeStayBed(*screen_->connection(), cod, row.value(QStringLiteral("T")).toString(), &read)) {
+      case BedChange::kChanged: break;
+      case BedChange::kNotAdmitted: throw db::RowRefused(kNotAdmittedMessage);
+      case BedChange::kChangedElsewhere: throw db::RowRefused(db::Dataset::kRowChangedElsewhere);
+    }
     return cod;
   });
   for (common::DBEdit* e : {DBEdit8, DBEdit42, DBEdit14, DBEdit100})

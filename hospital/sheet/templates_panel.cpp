@@ -73,13 +73,16 @@ void TemplatesPanel::build() {
   // Names, codes and counts are corrected in place under the store's own checks.
   names_->setPostHandler([conn](const db::Dataset& d) -> QVariant {
     const qint64 key = d.value(QStringLiteral("PRIMAR")).toLongLong();
-    Refuse(dispensing::RenameTemplate(*conn, kSheetTemplates, key, d.text(QStringLiteral("NAMENOSKHH"))), kNameMissing);
+    const db::RowValues read = d.readRow();
+    Refuse(dispensing::RenameTemplate(*conn, kSheetTemplates, key, d.text(QStringLiteral("NAMENOSKHH")), &read),
+           kNameMissing);
     return key;
   });
   lines_->setPostHandler([conn](const db::Dataset& d) -> QVariant {
     const qint64 key = d.value(QStringLiteral("PRIMAR1")).toLongLong();
+    const db::RowValues read = d.readRow();
     Refuse(dispensing::ChangeTemplateLine(*conn, kSheetTemplates, key, d.text(QStringLiteral("COD1")),
-                                          d.text(QStringLiteral("TEDAD"))),
+                                          d.text(QStringLiteral("TEDAD")), &read),
            kBadLine);
     return key;
   });

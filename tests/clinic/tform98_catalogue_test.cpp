@@ -317,6 +317,67 @@ TEST_P(CatalogueArea, TheManagersNavigatorAddsAServiceOfTheScreensGroupAndDelete
   EXPECT_FALSE(listed().contains("معاينه ترميم"));
 }
 
+// "✓" with a cell still being typed in: the typed name is what is stored, at once.
+TEST_P(CatalogueArea, ThePostButtonStoresTheNameStillBeingTypedInItsCell) {
+  start(QStringLiteral("1"));
+  common::DBGrid* grid = area->DBGrid9;
+  const QModelIndex name = grid->model()->index(0, column("نام خدمات/کالا"));
+  grid->setFocus();
+  grid->setCurrentIndex(name);
+  grid->edit(name);
+  QApplication::processEvents();
+  ASSERT_TRUE(grid->cellEditorOpen());
+  auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(name));
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  for (QChar c : QStringLiteral("ترميم کامپوزيت")) key(editor, 0, QString(c));
+  EXPECT_EQ(grid->dataset()->state(), db::Dataset::Browse) << "nothing reached the row yet";
+
+  common::NavigatorBarButton(area->DBNavigator6, QStringLiteral("CataloguePost"))->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(testsupport::AnswerMessages().isEmpty());
+  EXPECT_FALSE(grid->cellEditorOpen());
+  EXPECT_EQ(stored(keys[0], "NAME").toString(), "ترميم کامپوزيت");
+  EXPECT_EQ(grid->dataset()->state(), db::Dataset::Browse);
+}
+
+// Two managers on two workstations: A renames a service and moves on; B, whose list still
+// shows the old name, types a free tariff into the same row and moves on.  Both are kept.
+// Then B renames it too, from the same stale list: refused, B's typing stays in the row.
+TEST_P(CatalogueArea, TwoManagersChangingTwoCellsOfOneServiceBothKeepTheirChange) {
+  auto there = testdb_->connect();
+  auto* b = new ServicesCatalogue(there.get(), window);
+  b->setWorkGroup(kDentist);
+  b->setJobCode(QStringLiteral("1"));
+  b->open();
+  start(QStringLiteral("1"));
+  ASSERT_EQ(b->currentService()->name, "معاينه ترميم");
+
+  auto* a = area->DBGrid9->model();
+  ASSERT_TRUE(a->setData(a->index(0, column("نام خدمات/کالا")), QStringLiteral("معاينه و ترميم"), Qt::EditRole));
+  click(area->Edit27, Qt::Key_Down);
+  EXPECT_EQ(stored(keys[0], "NAME").toString(), "معاينه و ترميم");
+
+  auto* m = b->DBGrid9->model();
+  ASSERT_TRUE(m->setData(m->index(0, column("تعرفه آزاد")), QStringLiteral("260000"), Qt::EditRole));
+  click(b->Edit27, Qt::Key_Down);
+  EXPECT_TRUE(testsupport::AnswerMessages().isEmpty());
+  EXPECT_EQ(stored(keys[0], "NAME").toString(), "معاينه و ترميم") << "A's rename is kept";
+  EXPECT_EQ(stored(keys[0], "b1").toLongLong(), 260000) << "B's tariff is kept";
+
+  b->DBGrid9->dataset()->first();
+  ASSERT_TRUE(m->setData(m->index(0, column("نام خدمات/کالا")), QStringLiteral("ترميم"), Qt::EditRole));
+  click(b->Edit27, Qt::Key_Down);
+  const QStringList said = testsupport::AnswerMessages();
+  ASSERT_EQ(said.size(), 1);
+  EXPECT_EQ(said.first(), db::Dataset::kRowChangedElsewhere);
+  EXPECT_EQ(stored(keys[0], "NAME").toString(), "معاينه و ترميم");
+  EXPECT_EQ(b->DBGrid9->dataset()->state(), db::Dataset::Edit);
+  EXPECT_EQ(b->DBGrid9->dataset()->text(QStringLiteral("NAME")), "ترميم") << "what B typed stays on screen";
+  b->DBGrid9->dataset()->cancel();
+  delete b;
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, CatalogueArea, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

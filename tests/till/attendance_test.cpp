@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/core/money.h"
+#include "db/dataset.h"
 #include "db/query.h"
 #include "db/tables.h"
 #include "tests/support/test_db.h"
@@ -158,13 +159,16 @@ TEST_P(AttendanceDb, PasswordsAreTheSameInPersianAndLatinDigits) {
 TEST_P(AttendanceDb, StaffAndEventsChangedOrRemovedElsewhereAreRefused) {
   const StaffMember p = person("0012345676", "55", kDayShift);
   StaffMember seen = p;
-  // Another workstation renames the person after this one read the row.
+  // Another workstation renames the person after this one read the row; this one renames
+  // too: refused, the other name stays.
   conn().exec("UPDATE \"HOZOR1\" SET \"GROH1\" = 'ديگري' WHERE \"PRIMAR\" = ?", {p.key});
   StaffMember mine = p;
+  mine.name = "رضا نوري";
   mine.shift = kNightShift;
   SaveResult r = SaveStaff(conn(), mine, &seen);
   EXPECT_FALSE(r.saved());
-  EXPECT_EQ(conn().scalar("SELECT \"COD\" FROM \"HOZOR1\"").toString(), kDayShift);
+  EXPECT_EQ(r.message, db::Dataset::kRowChangedElsewhere);
+  EXPECT_EQ(conn().scalar("SELECT \"COD\" FROM \"HOZOR1\"").toString(), kDayShift) << "nothing half written";
   seen.name = "ديگري";
   mine.name = "ديگري";
   EXPECT_TRUE(SaveStaff(conn(), mine, &seen).saved());

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "db/dataset.h"
+#include "db/db_error.h"
 #include "db/query.h"
 #include "db/tables.h"
 #include "printing/report_data.h"
@@ -194,11 +195,12 @@ TEST_P(CashBookDb, TitlesAreTheirOwnListAndEntriesAreDeleted) {
 TEST_P(CashBookDb, ATitleChangedOrRemovedElsewhereIsNotOverwritten) {
   const CashTitle read{SaveCashTitle(conn(), {-1, QStringLiteral("هزينه"), "", "", "315", QStringLiteral("اجاره")}),
                        QStringLiteral("هزينه"), "", "", "315", QStringLiteral("اجاره")};
-  conn().exec("UPDATE \"SANDOG1\" SET \"ONVAN\" = 'اجاره انبار'");
+  // Another workstation changes the code this one is changing: refused, theirs stays.
+  conn().exec("UPDATE \"SANDOG1\" SET \"COD\" = '317'");
   CashTitle mine = read;
   mine.code = "316";
-  EXPECT_THROW(SaveCashTitle(conn(), mine, &read), db::DbError);
-  EXPECT_EQ(conn().scalar("SELECT \"COD\" FROM \"SANDOG1\"").toString(), "315");
+  EXPECT_THROW(SaveCashTitle(conn(), mine, &read), db::RowRefused);
+  EXPECT_EQ(conn().scalar("SELECT \"COD\" FROM \"SANDOG1\"").toString(), "317");
   EXPECT_TRUE(DeleteCashTitle(conn(), read.key));
   EXPECT_THROW(SaveCashTitle(conn(), mine), db::DbError);
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"SANDOG1\"").toInt(), 0);

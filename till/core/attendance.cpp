@@ -9,6 +9,7 @@
 #include "db/dataset.h"
 #include "db/dialect.h"
 #include "db/query.h"
+#include "db/row_edit.h"
 #include "db/tables.h"
 #include "db/transaction.h"
 
@@ -132,14 +133,21 @@ SaveResult SaveStaff(db::Connection& conn, const StaffMember& input, const Staff
                           QStringLiteral("PRIMAR"))
                 .toLongLong();
   } else {
-    QString sql = QStringLiteral("UPDATE \"HOZOR1\" SET \"GROH1\" = ?, \"GROH2\" = ?, \"GROH3\" = ?, \"COD\" = ? "
-                                 "WHERE \"PRIMAR\" = ?");
-    if (seen) sql += QStringLiteral(" AND \"GROH1\" = ? AND \"GROH2\" = ? AND \"GROH3\" = ? AND \"COD\" = ?");
-    db::Query q(conn, sql);
-    q.add(p.name).add(p.nationalCode).add(p.password).add(p.shift).add(p.key);
-    if (seen) q.add(seen->name).add(seen->nationalCode).add(seen->password).add(seen->shift);
-    q.exec();
-    if (q.rowsAffected() < 1) {
+    // Only the columns changed since the list read the row, while they still hold what
+    // it read: another workstation's change to another column stays.
+    db::RowValues read;
+    if (seen) {
+      read.set(QStringLiteral("GROH1"), seen->name);
+      read.set(QStringLiteral("GROH2"), seen->nationalCode);
+      read.set(QStringLiteral("GROH3"), seen->password);
+      read.set(QStringLiteral("COD"), seen->shift);
+    }
+    db::RowEdit edit(QStringLiteral("HOZOR1"), QStringLiteral("PRIMAR"), p.key, seen ? &read : nullptr);
+    edit.set(QStringLiteral("GROH1"), p.name)
+        .set(QStringLiteral("GROH2"), p.nationalCode)
+        .set(QStringLiteral("GROH3"), p.password)
+        .set(QStringLiteral("COD"), p.shift);
+    if (edit.write(conn) == db::RowEdit::Outcome::kRefused) {
       r.message = db::Dataset::kRowChangedElsewhere;
       return r;
     }
@@ -266,16 +274,15 @@ SaveResult SaveEvent(db::Connection& conn, const Event& typed, const StaffMember
                 .toLongLong();
     return r;
   }
-  QString sql = QStringLiteral("UPDATE \"HOZOR\" SET \"TAREKH\" = ?, \"GHRO1\" = ?, \"C\" = ? WHERE \"PRIMAR\" = ?");
-  if (seen) sql += QStringLiteral(" AND \"TAREKH\" = ? AND \"GHRO1\" = ? AND \"C\" = ?");
-  db::Query q(conn, sql);
-  q.add(date).add(time).add(mark).add(typed.key);
+  db::RowValues read;
   if (seen) {
-    const QString seenMark = seen->mark == kEntryWord ? kEntryMark : seen->mark == kExitWord ? kExitMark : seen->mark;
-    q.add(seen->date).add(seen->time).add(seenMark);
+    read.set(QStringLiteral("TAREKH"), seen->date);
+    read.set(QStringLiteral("GHRO1"), seen->time);
+    read.set(QStringLiteral("C"), seen->mark == kEntryWord ? kEntryMark : seen->mark == kExitWord ? kExitMark : seen->mark);
   }
-  q.exec();
-  if (q.rowsAffected() < 1) r.message = db::Dataset::kRowChangedElsewhere;
+  db::RowEdit edit(QStringLiteral("HOZOR"), QStringLiteral("PRIMAR"), typed.key, seen ? &read : nullptr);
+  edit.set(QStringLiteral("TAREKH"), date).set(QStringLiteral("GHRO1"), time).set(QStringLiteral("C"), mark);
+  if (edit.write(conn) == db::RowEdit::Outcome::kRefused) r.message = db::Dataset::kRowChangedElsewhere;
   r.key = typed.key;
   return r;
 }

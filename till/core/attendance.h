@@ -54,8 +54,9 @@ struct SaveResult {
 };
 
 // Inserts a new person or rewrites a stored one.  A password or national code that
-// another person holds is refused, and so is a stored person removed or changed
-// elsewhere since the screen read it (seen, when given).  A password's Persian or
+// another person holds is refused.  Given what the screen read (seen), only the columns
+// that differ from it are written, while they still hold it: a person removed, or changed
+// on those columns, elsewhere since is refused (db::RowEdit).  A password's Persian or
 // Arabic digits are kept as Latin ones, so that it is the same whichever keyboard.
 SaveResult SaveStaff(db::Connection& conn, const StaffMember& person, const StaffMember* seen = nullptr);
 bool DeleteStaff(db::Connection& conn, qint64 key);
@@ -94,8 +95,9 @@ ClockResult Clock(db::Connection& conn, const StaffMember& person, ClockKind kin
 
 // An event changed in place, or added for a person (key -1, the person's name, national
 // code and shift taken from person): a real date, a clock time (or "24:00:00", the end
-// of the day) and "ورود" or "خروج" (or their stored markers).  A stored event removed or
-// changed elsewhere since the screen read it (seen) is refused.  Returns the key.
+// of the day) and "ورود" or "خروج" (or their stored markers).  Of a stored event only the
+// columns that differ from what the screen read (seen) are written, while they still hold
+// it: one removed, or changed on those columns, elsewhere since is refused.  Returns the key.
 SaveResult SaveEvent(db::Connection& conn, const Event& typed, const StaffMember& person, const Event* seen);
 bool DeleteEvent(db::Connection& conn, qint64 key);
 

@@ -10,6 +10,7 @@
 #include "db/dialect.h"
 #include "db/filter_conditions.h"
 #include "db/query.h"
+#include "db/row_edit.h"
 #include "db/tables.h"
 
 namespace till {
@@ -207,14 +208,23 @@ qint64 SaveCashTitle(db::Connection& conn, const CashTitle& t, const CashTitle* 
                          QStringLiteral("PRIMAR"))
         .toLongLong();
   }
-  QString sql = QStringLiteral("UPDATE \"SANDOG1\" SET \"GROH1\" = ?, \"GROH2\" = ?, \"GROH3\" = ?, \"COD\" = ?, "
-                               "\"ONVAN\" = ? WHERE \"PRIMAR\" = ?");
-  if (seen) sql += QStringLiteral(" AND \"GROH1\" = ? AND \"GROH2\" = ? AND \"GROH3\" = ? AND \"COD\" = ? AND \"ONVAN\" = ?");
-  db::Query q(conn, sql);
-  q.add(Text(t.group1)).add(Text(t.group2)).add(Text(t.group3)).add(code).add(Text(t.title)).add(t.key);
-  if (seen) q.add(seen->group1).add(seen->group2).add(seen->group3).add(seen->code).add(seen->title);
-  q.exec();
-  if (q.rowsAffected() < 1) throw db::RowRefused(db::Dataset::kRowChangedElsewhere);
+  // Only the columns changed since the list read the row, while they still hold what it
+  // read: another workstation's change to another column stays.
+  db::RowValues read;
+  if (seen) {
+    read.set(QStringLiteral("GROH1"), seen->group1);
+    read.set(QStringLiteral("GROH2"), seen->group2);
+    read.set(QStringLiteral("GROH3"), seen->group3);
+    read.set(QStringLiteral("COD"), seen->code);
+    read.set(QStringLiteral("ONVAN"), seen->title);
+  }
+  db::RowEdit edit(QStringLiteral("SANDOG1"), QStringLiteral("PRIMAR"), t.key, seen ? &read : nullptr);
+  edit.set(QStringLiteral("GROH1"), Text(t.group1))
+      .set(QStringLiteral("GROH2"), Text(t.group2))
+      .set(QStringLiteral("GROH3"), Text(t.group3))
+      .set(QStringLiteral("COD"), code)
+      .set(QStringLiteral("ONVAN"), Text(t.title));
+  if (edit.write(conn) == db::RowEdit::Outcome::kRefused) throw db::RowRefused(db::Dataset::kRowChangedElsewhere);
   return t.key;
 }
 

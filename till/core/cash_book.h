@@ -99,10 +99,11 @@ struct CashTitle {
 };
 // Why a title cannot be stored, or empty.
 QString CheckCashTitle(const CashTitle& title);
-// Inserts a new title or rewrites a stored one; returns its key.  A stored title is
-// rewritten only while it still holds what the screen read (seen, when given): one
-// removed or changed elsewhere meanwhile is refused with db::Dataset::kRowChangedElsewhere.
-// Throws db::DbError.
+// Inserts a new title or changes a stored one; returns its key.  Given what the screen
+// read (seen), only the columns that differ from it are written, and only while they
+// still hold it (db::RowEdit): a title removed, or changed on those columns, elsewhere
+// meanwhile is refused with db::Dataset::kRowChangedElsewhere (db::RowRefused).  Without
+// seen every column is written.  Throws db::DbError.
 qint64 SaveCashTitle(db::Connection& conn, const CashTitle& title, const CashTitle* seen = nullptr);
 bool DeleteCashTitle(db::Connection& conn, qint64 key);
 std::vector<CashTitle> CashTitles(db::Connection& conn);

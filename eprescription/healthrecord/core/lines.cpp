@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "db/connection.h"
+#include "db/dataset.h"
 #include "db/query.h"
 #include "db/tables.h"
 #include "db/transaction.h"
@@ -248,30 +249,46 @@ bool IsEditableLineColumn(const QString& column) {
   return isAmountColumn(column);
 }
 
-LineEdit EditLine(db::Connection& conn, const Owner& owner, qint64 key, const QString& column, const QString& text) {
+namespace {
+
+LineEdit editLine(db::Connection& conn, const Owner& owner, qint64 key,
+                  const std::vector<std::pair<QString, QString>>& typed, const db::RowValues* read) {
   LineEdit e;
-  if (!IsEditableLineColumn(column)) {
-    e.message = QStringLiteral("ستون «%1» را نمي توان ويرايش کرد.").arg(column);
-    return e;
-  }
-  QVariant value = text;
-  if (isAmountColumn(column)) {
-    const auto amount = common::ParseRials(orZero(text));
-    if (!amount) {
-      e.message = QStringLiteral("مبلغ بايد عدد صحيح ريال باشد.");
+  db::RowEdit edit(kTable, QStringLiteral("PRIMAR"), key, read);
+  edit.where(QStringLiteral("\"OPRUID\" = ?"), {owner.userId});
+  for (const auto& [column, text] : typed) {
+    if (!IsEditableLineColumn(column)) {
+      e.message = QStringLiteral("ستون «%1» را نمي توان ويرايش کرد.").arg(column);
       return e;
     }
-    value = *amount;
+    QVariant value = text;
+    if (isAmountColumn(column)) {
+      const auto amount = common::ParseRials(orZero(text));
+      if (!amount) {
+        e.message = QStringLiteral("مبلغ بايد عدد صحيح ريال باشد.");
+        return e;
+      }
+      value = *amount;
+    }
+    edit.set(column, value);
   }
-  db::Query q(conn, QStringLiteral("UPDATE \"EHRLINES\" SET %1 = ? WHERE \"PRIMAR\" = ? AND \"OPRUID\" = ?")
-                        .arg(db::Dialect::quote(column)));
-  q.add(value).add(key).add(owner.userId).exec();
-  if (q.rowsAffected() < 1) {
-    e.message = QStringLiteral("اين رديف ديگر وجود ندارد.");
+  if (edit.write(conn) == db::RowEdit::Outcome::kRefused) {
+    e.message = read ? db::Dataset::kRowChangedElsewhere : QStringLiteral("اين رديف ديگر وجود ندارد.");
     return e;
   }
   e.ok = true;
   return e;
+}
+
+}  // namespace
+
+LineEdit EditLine(db::Connection& conn, const Owner& owner, qint64 key, const QString& column, const QString& text) {
+  return editLine(conn, owner, key, {{column, text}}, nullptr);
+}
+
+LineEdit EditLine(db::Connection& conn, const Owner& owner, qint64 key,
+                  const std::vector<std::pair<QString, QString>>& typed, const db::RowValues& read) {
+  return editLine(conn, owner, key, typed, &read);
 }
 
 bool SetLineValue(db::Connection& conn, const Owner& owner, qint64 key, const QString& codeColumn, const QString& code,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/core/money.h"
+#include "db/row_edit.h"
 #include "eprescription/healthrecord/core/drug_search.h"
 #include "eprescription/healthrecord/core/rows.h"
 
@@ -95,6 +96,12 @@ struct LineEdit {
   QString message;
 };
 LineEdit EditLine(db::Connection& conn, const Owner& owner, qint64 key, const QString& column, const QString& text);
+// Values typed into one line (column, text), each under the rules above, written in one
+// statement: only the columns that differ from the line as the grid read it, and only
+// while they still hold it (db::RowEdit).  A line removed, or changed on those columns,
+// elsewhere meanwhile is refused with db::Dataset::kRowChangedElsewhere, nothing written.
+LineEdit EditLine(db::Connection& conn, const Owner& owner, qint64 key,
+                  const std::vector<std::pair<QString, QString>>& typed, const db::RowValues& read);
 
 // A value-set pick on a line: its code and text into the two columns, in one statement.
 bool SetLineValue(db::Connection& conn, const Owner& owner, qint64 key, const QString& codeColumn, const QString& code,

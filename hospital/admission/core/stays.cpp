@@ -168,11 +168,15 @@ StayStatement StayBedStatement(const QString& star, const QString& ward, const Q
                      {QStringLiteral(":bed"), bed}});
 }
 
-bool ChangeStayBed(db::Connection& conn, qint64 cod, const QString& bed) {
+BedChange ChangeStayBed(db::Connection& conn, qint64 cod, const QString& bed, const db::RowValues* read) {
   const QString stored = bed.trimmed().isEmpty() ? QStringLiteral("-") : bed.trimmed();
-  db::Query q(conn, QStringLiteral("UPDATE \"A\" SET \"T\" = ? WHERE \"COD\" = ? AND \"TT\" = '-'"));
-  q.add(stored).add(cod).exec();
-  return q.rowsAffected() > 0;
+  db::RowEdit edit(QStringLiteral("A"), QStringLiteral("COD"), cod, read);
+  edit.set(QStringLiteral("T"), stored).where(QStringLiteral("\"TT\" = '-'"));
+  if (edit.write(conn) != db::RowEdit::Outcome::kRefused) return BedChange::kChanged;
+  // Why not: a stay still there but discharged, or one gone or changed elsewhere.
+  const QVariant open = conn.scalar(QStringLiteral("SELECT \"TT\" FROM \"A\" WHERE \"COD\" = ?"), {cod});
+  if (!read || (!open.isNull() && open.toString() != QLatin1String("-"))) return BedChange::kNotAdmitted;
+  return BedChange::kChangedElsewhere;
 }
 
 StayStatement StayHoldersStatement(const QString& p) {

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "db/row_edit.h"
+
 namespace db {
 class Connection;
 }
@@ -59,8 +61,10 @@ StayStatement StayHoldersStatement(const QString& p);
 // and bed ("T"): the sheet's bed search.
 StayStatement StayBedStatement(const QString& star, const QString& ward, const QString& bed);
 // The bed ("T") of an admitted stay corrected in place; an empty bed is stored as "-".
-// False, with nothing written, when the stay is gone or no longer admitted.
-bool ChangeStayBed(db::Connection& conn, qint64 cod, const QString& bed);
+// Nothing is written when the stay is no longer admitted, or, given the row as a list read
+// it, when the stay is gone or its bed was changed elsewhere since (db::RowEdit).
+enum class BedChange { kChanged, kNotAdmitted, kChangedElsewhere };
+BedChange ChangeStayBed(db::Connection& conn, qint64 cod, const QString& bed, const db::RowValues* read = nullptr);
 std::optional<Stay> ReadStay(db::Connection& conn, qint64 cod);
 
 // The first free file number: the free pool row ("A2" "-") lowest by numeric value;

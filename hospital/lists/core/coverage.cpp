@@ -39,11 +39,15 @@ const char* const kWithoutRows =
 
 // Why a rename or deletion of a register row changed nothing: it has coverage rows, or it
 // is gone.
-ListSave Refusal(db::Connection& conn, qint64 rid) {
+// With the row as a list read it, a name changed meanwhile elsewhere is said as well.
+ListSave Refusal(db::Connection& conn, qint64 rid, const db::RowValues* read = nullptr) {
   ListSave s;
-  const bool there =
-      conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"ABEMEH\" WHERE \"RID\" = ?"), {rid}).toLongLong() > 0;
-  s.message = there ? kInsurerHasRowsMessage : db::Dataset::kRowChangedElsewhere;
+  db::Query q(conn, QStringLiteral("SELECT \"NUMEBE\" FROM \"ABEMEH\" WHERE \"RID\" = ?"));
+  q.add(rid).exec();
+  const bool there = q.next();
+  const bool changed = there && read && read->contains(QStringLiteral("NUMEBE")) &&
+                       !db::SameShown(q.value(0), read->value(QStringLiteral("NUMEBE")));
+  s.message = there && !changed ? kInsurerHasRowsMessage : db::Dataset::kRowChangedElsewhere;
   return s;
 }
 
@@ -186,7 +190,7 @@ ListSave AddInsurer(db::Connection& conn, const QString& typed) {
   return s;
 }
 
-ListSave RenameInsurer(db::Connection& conn, qint64 rid, const QString& typed) {
+ListSave RenameInsurer(db::Connection& conn, qint64 rid, const QString& typed, const db::RowValues* read) {
   QString name;
   ListSave s = CheckInsurerName(typed, name);
   if (!s.ok()) return s;
@@ -194,9 +198,10 @@ ListSave RenameInsurer(db::Connection& conn, qint64 rid, const QString& typed) {
   // meanwhile elsewhere refuse it as well.  The name written back unchanged is no rename.
   db::Transaction tx(conn);
   LockInsurer(conn, rid);
-  db::Query q(conn, QStringLiteral("UPDATE \"ABEMEH\" SET \"NUMEBE\" = ? WHERE \"RID\" = ? AND (\"NUMEBE\" = ? OR %1)")
-                        .arg(QLatin1String(kWithoutRows)));
-  if (q.add(name).add(rid).add(name).exec().rowsAffected() == 0) return Refusal(conn, rid);
+  db::RowEdit edit(kInsurers, QStringLiteral("RID"), rid, read);
+  edit.set(QStringLiteral("NUMEBE"), name)
+      .where(QStringLiteral("\"NUMEBE\" = ? OR %1").arg(QLatin1String(kWithoutRows)), {name});
+  if (edit.write(conn) == db::RowEdit::Outcome::kRefused) return Refusal(conn, rid, read);
   tx.commit();
   s.rid = rid;
   return s;

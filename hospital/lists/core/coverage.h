@@ -99,8 +99,10 @@ inline const QString kInsurerHasRowsMessage =
 ListSave AddInsurer(db::Connection& conn, const QString& name);
 // A new name, under the same rules; refused while the insurer has coverage rows
 // (kInsurerHasRowsMessage) unless another insurer of the register bears the same name,
-// or when it was removed meanwhile.
-ListSave RenameInsurer(db::Connection& conn, qint64 rid, const QString& name);
+// or when it was removed meanwhile.  Given the row as the list read it, a changed name is
+// written only while the insurer still holds the name read (db::RowEdit), else refused
+// with db::Dataset::kRowChangedElsewhere.
+ListSave RenameInsurer(db::Connection& conn, qint64 rid, const QString& name, const db::RowValues* read = nullptr);
 // Removes an insurer; refused while it has coverage rows, unless another insurer of the
 // register bears the same name.  An empty message: removed.
 ListSave DeleteInsurer(db::Connection& conn, qint64 rid);

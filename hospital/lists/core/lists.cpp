@@ -56,12 +56,13 @@ ListSave AddListEntry(db::Connection& conn, HospitalList list, const QString& ty
   return s;
 }
 
-ListSave RenameListEntry(db::Connection& conn, HospitalList list, qint64 rid, const QString& typed) {
+ListSave RenameListEntry(db::Connection& conn, HospitalList list, qint64 rid, const QString& typed,
+                         const db::RowValues* read) {
   QString name;
   ListSave s = CheckName(typed, name);
   if (!s.ok()) return s;
-  db::Query q(conn, QStringLiteral("UPDATE \"%1\" SET \"%2\" = ? WHERE \"RID\" = ?").arg(ListTable(list), ListColumn(list)));
-  if (q.add(name).add(rid).exec().rowsAffected() == 0) {
+  db::RowEdit edit(ListTable(list), QStringLiteral("RID"), rid, read);
+  if (edit.set(ListColumn(list), name).write(conn) == db::RowEdit::Outcome::kRefused) {
     s.message = db::Dataset::kRowChangedElsewhere;
     return s;
   }

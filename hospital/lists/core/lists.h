@@ -2,6 +2,8 @@
 #include <QString>
 #include <vector>
 
+#include "db/row_edit.h"
+
 namespace db {
 class Connection;
 }
@@ -39,8 +41,11 @@ struct ListSave {
 // A new entry; the name is trimmed and may not be empty or too long.
 ListSave AddListEntry(db::Connection& conn, HospitalList list, const QString& name);
 // A new name for an entry, under the same rules; an entry removed meanwhile elsewhere is
-// refused.
-ListSave RenameListEntry(db::Connection& conn, HospitalList list, qint64 rid, const QString& name);
+// refused.  Given the row as the list read it, a changed name is written only while the
+// entry still holds the name read (db::RowEdit), else refused with
+// db::Dataset::kRowChangedElsewhere.
+ListSave RenameListEntry(db::Connection& conn, HospitalList list, qint64 rid, const QString& name,
+                         const db::RowValues* read = nullptr);
 // Removes an entry; false when it was no longer there.
 bool DeleteListEntry(db::Connection& conn, HospitalList list, qint64 rid);
 

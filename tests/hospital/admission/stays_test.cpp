@@ -613,12 +613,12 @@ TEST_P(Stays, TheBedSearchMatchesWardAndBedExactlyAndABedChangesOnlyWhileAdmitte
   current.star = QStringLiteral("*");
   EXPECT_EQ(found(hospital::StaySearchStatement(current)).size(), 3);
 
-  EXPECT_TRUE(hospital::ChangeStayBed(conn(), here, QStringLiteral("14")));
+  EXPECT_EQ(hospital::ChangeStayBed(conn(), here, QStringLiteral("14")), hospital::BedChange::kChanged);
   EXPECT_EQ(hospital::ReadStay(conn(), here)->t, QStringLiteral("14"));
-  EXPECT_TRUE(hospital::ChangeStayBed(conn(), here, QString()));
+  EXPECT_EQ(hospital::ChangeStayBed(conn(), here, QString()), hospital::BedChange::kChanged);
   EXPECT_EQ(hospital::ReadStay(conn(), here)->t, QStringLiteral("-"));
   discharge(here);
-  EXPECT_FALSE(hospital::ChangeStayBed(conn(), here, QStringLiteral("15")));
+  EXPECT_EQ(hospital::ChangeStayBed(conn(), here, QStringLiteral("15")), hospital::BedChange::kNotAdmitted);
   EXPECT_EQ(hospital::ReadStay(conn(), here)->t, QStringLiteral("-"));
   EXPECT_EQ(found(hospital::StaySearchStatement(current)).size(), 2);
 }

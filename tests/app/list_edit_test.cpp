@@ -1,0 +1,268 @@
+// Two workstations editing one row of a list, through the modules the lists' own post
+// handlers write with: each writes only the columns its operator changed, and only while
+// they still hold what its list read.  So changes to different columns of a stale row
+// are both kept; the second change to the same column, or an edit of a row deleted
+// meanwhile, is refused with nothing written.
+#include <gtest/gtest.h>
+
+#include <QSqlRecord>
+#include <functional>
+
+#include "app/modules.h"
+#include "clinic/core/equipment.h"
+#include "clinic/core/physician_list.h"
+#include "clinic/core/referrals.h"
+#include "clinic/core/services.h"
+#include "db/connection.h"
+#include "db/dataset.h"
+#include "db/db_error.h"
+#include "db/dialect.h"
+#include "db/query.h"
+#include "db/row_edit.h"
+#include "db/tables.h"
+#include "dispensing/core/line_templates.h"
+#include "eprescription/healthrecord/core/lines.h"
+#include "hospital/lists/core/coverage.h"
+#include "hospital/lists/core/lists.h"
+#include "hospital/sheet/core/templates.h"
+#include "tests/support/test_db.h"
+#include "till/core/attendance.h"
+#include "till/core/cash_book.h"
+
+namespace {
+
+using Writer = std::function<bool(db::Connection&, qint64 key, const db::RowValues& read, const QString& column,
+                                  const QString& value)>;
+
+// A list as its post handler writes it: the table, a row of it, and the handler's module
+// taking the typed row (the row as read with one cell typed over) and the row as read.
+struct ListFamily {
+  const char* name;
+  const char* table;
+  const char* key;
+  std::function<qint64(db::Connection&)> add;
+  Writer write;
+  // Two columns the operator types into, with a value for each that the module stores
+  // as typed; the second is absent where the handler writes one column alone.
+  const char* column;
+  const char* value;
+  const char* value2;  // the other workstation's value for the same column
+  const char* otherColumn;
+  const char* otherValue;
+};
+
+QString Shown(const db::RowValues& read, const char* column) {
+  return db::Dataset::displayText(read.value(QLatin1String(column)));
+}
+// The row's cell as typed: the value typed into the column, else what the list shows.
+QString Cell(const db::RowValues& read, const QString& typedColumn, const QString& typed, const char* column) {
+  return typedColumn.compare(QLatin1String(column), Qt::CaseInsensitive) == 0 ? typed : Shown(read, column);
+}
+
+qint64 Insert(db::Connection& conn, const char* table, const QVariantMap& values, const char* key) {
+  return db::InsertRow(conn, QLatin1String(table), values, QLatin1String(key)).toLongLong();
+}
+
+const eprescription::healthrecord::Owner kOperator{7, QStringLiteral("مريم")};
+
+const ListFamily kFamilies[] = {
+    // Every column from the row: the catalogue, the equipment lists, the template lines,
+    // the physicians.
+    {"services catalogue", "PPSAYRKALA", "primar",
+     [](db::Connection& c) {
+       return Insert(c, "PPSAYRKALA", {{"NAME", QStringLiteral("ترميم")}, {"BAHAUONIT", 150000}, {"b1", 200000},
+                                       {"GROHKAREI", QStringLiteral("دندانپزشکي")}}, "primar");
+     },
+     [](db::Connection& c, qint64 key, const db::RowValues& read, const QString& col, const QString& v) {
+       const clinic::ServiceEdit e{Cell(read, col, v, "NAME"), Cell(read, col, v, "BAHAUONIT"), Cell(read, col, v, "b1"),
+                                   Cell(read, col, v, "COD2")};
+       return clinic::EditService(c, key, e, QStringLiteral("1"), &read).status == clinic::ServiceUpkeepStatus::kDone;
+     },
+     "NAME", "ترميم کامپوزيت", "ترميم آمالگام", "b1", "260000"},
+    {"equipment places", "TJ3", "PRIMAR",
+     [](db::Connection& c) { return Insert(c, "TJ3", {{"COD", "3"}, {"MAHALNASB", QStringLiteral("اتاق")}}, "PRIMAR"); },
+     [](db::Connection& c, qint64 key, const db::RowValues& read, const QString& col, const QString& v) {
+       return clinic::SaveListRow(c, clinic::EquipmentList::kPlaces, key, Cell(read, col, v, "COD"),
+                                  Cell(read, col, v, "MAHALNASB"), &read)
+           .ok();
+     },
+     "MAHALNASB", "اتاق عمل", "اتاق 2", "COD", "4"},
+    {"sheet template lines", "ACT2", "PRIMAR1",
+     [](db::Connection& c) { return Insert(c, "ACT2", {{"PRIMAR", 1}, {"COD1", 1200}, {"TEDAD", "2"}}, "PRIMAR1"); },
+     [](db::Connection& c, qint64 key, const db::RowValues& read, const QString& col, const QString& v) {
+       return dispensing::ChangeTemplateLine(c, hospital::kSheetTemplates, key, Cell(read, col, v, "COD1"),
+                                             Cell(read, col, v, "TEDAD"), &read) == dispensing::TemplateEdit::kWritten;
+     },
+     "TEDAD", "3", "5", "COD1", "1300"},
+    {"physicians", "ppezeshk", "primar",
+     [](db::Connection& c) {
+       return Insert(c, "ppezeshk", {{"NAMEPZB", QStringLiteral("احمدي")}, {"NAMEPZ", QStringLiteral("علي")}}, "primar");
+     },
+     [](db::Connection& c, qint64 key, const db::RowValues& read, const QString& col, const QString& v) {
+       clinic::Physician seen;
+       seen.key = key;
+       seen.first = Shown(read, "NAMEPZ");
+       seen.last = Shown(read, "NAMEPZB");
+       seen.speciality = Shown(read, "TAKHASOS");
+       seen.workGroup = Shown(read, "GROHKAR");
+       seen.personalCode = Shown(read, "pasword");
+       seen.specialityCode = Shown(read, "MOJAVEZ");
+       seen.councilNumber = Shown(read, "NEZAMPEZESHKI");
+       seen.tariff = read.value(QStringLiteral("TARIFH")).toLongLong();
+       clinic::PhysicianDraft d;
+       d.key = key;
+       d.workGroup = Cell(read, col, v, "GROHKAR");
+       d.speciality = Cell(read, col, v, "TAKHASOS");
+       d.tariff = Cell(read, col, v, "TARIFH");
+       d.lastName = Cell(read, col, v, "NAMEPZB");
+       d.firstName = Cell(read, col, v, "NAMEPZ");
+       d.personalCode = Cell(read, col, v, "pasword");
+       d.specialityCode = Cell(read, col, v, "MOJAVEZ");
+       d.councilNumber = Cell(read, col, v, "NEZAMPEZESHKI");
+       return clinic::SavePhysician(c, d, &seen).ok();
+     },
+     "TARIFH", "500000", "450000", "NAMEPZ", "رضا"},
+    // One cell at a time: the health-record lines, the referral and hospital lists.
+    {"health-record lines", "EHRLINES", "PRIMAR",
+     [](db::Connection& c) {
+       return Insert(c, "EHRLINES", {{"OPRUID", kOperator.userId}, {"NAMEBEMAR", QStringLiteral("زهرا")}}, "PRIMAR");
+     },
+     [](db::Connection& c, qint64 key, const db::RowValues& read, const QString& col, const QString& v) {
+       return eprescription::healthrecord::EditLine(c, kOperator, key, {{col, v}}, read).ok;
+     },
+     "NAMEBEMAR", "زينب", "زهره", "CN", "0012345678"},
+    {"referral kinds", "PZ1", "PRIMAR",
+     [](db::Connection& c) { return Insert(c, "PZ1", {{"MOAREFI", QStringLiteral("سرپايي")}}, "PRIMAR"); },
+     [](db::Connection& c, qint64 key, const db::RowValues& read, const QString& col, const QString& v) {
+       return clinic::SaveLookup(c, clinic::ReferralList::kKinds, key, Cell(read, col, v, "MOAREFI"), &read).ok();
+     },
+     "MOAREFI", "بستري", "اورژانس", nullptr, nullptr},
+    {"hospital wards", "ABKHSH", "RID",
+     [](db::Connection& c) { return Insert(c, "ABKHSH", {{"NBKHSH", QStringLiteral("بخش قلب")}}, "RID"); },
+     [](db::Connection& c, qint64 key, const db::RowValues& read, const QString& col, const QString& v) {
+       return hospital::RenameListEntry(c, hospital::HospitalList::kWards, key, Cell(read, col, v, "NBKHSH"), &read).ok();
+     },
+     "NBKHSH", "بخش کودکان", "بخش زنان", nullptr, nullptr},
+    {"insurers", "ABEMEH", "RID",
+     [](db::Connection& c) { return Insert(c, "ABEMEH", {{"NUMEBE", QStringLiteral("تامين")}}, "RID"); },
+     [](db::Connection& c, qint64 key, const db::RowValues& read, const QString& col, const QString& v) {
+       return hospital::RenameInsurer(c, key, Cell(read, col, v, "NUMEBE"), &read).ok();
+     },
+     "NUMEBE", "تامين اجتماعي", "خدمات درماني", nullptr, nullptr},
+    {"sheet template names", "ACT1", "PRIMAR",
+     [](db::Connection& c) { return dispensing::CreateTemplate(c, hospital::kSheetTemplates, QStringLiteral("نسخه 1")); },
+     [](db::Connection& c, qint64 key, const db::RowValues& read, const QString& col, const QString& v) {
+       return dispensing::RenameTemplate(c, hospital::kSheetTemplates, key, Cell(read, col, v, "NAMENOSKHH"), &read) ==
+              dispensing::TemplateEdit::kWritten;
+     },
+     "NAMENOSKHH", "نسخه داخلي", "نسخه جراحي", nullptr, nullptr},
+    // The till's, which wrote every column while every value read held.
+    {"cash titles", "SANDOG1", "PRIMAR",
+     [](db::Connection& c) {
+       return till::SaveCashTitle(c, {-1, QStringLiteral("هزينه"), "", "", "315", QStringLiteral("اجاره")});
+     },
+     [](db::Connection& c, qint64 key, const db::RowValues& read, const QString& col, const QString& v) {
+       const till::CashTitle seen{key, Shown(read, "GROH1"), Shown(read, "GROH2"), Shown(read, "GROH3"),
+                                  Shown(read, "COD"), Shown(read, "ONVAN")};
+       const till::CashTitle typed{key, Cell(read, col, v, "GROH1"), Cell(read, col, v, "GROH2"),
+                                   Cell(read, col, v, "GROH3"), Cell(read, col, v, "COD"), Cell(read, col, v, "ONVAN")};
+       try {
+         till::SaveCashTitle(c, typed, &seen);
+         return true;
+       } catch (const db::RowRefused&) {
+         return false;
+       }
+     },
+     "ONVAN", "اجاره مغازه", "اجاره انبار", "COD", "316"},
+    {"staff", "HOZOR1", "PRIMAR",
+     [](db::Connection& c) {
+       return till::attendance::SaveStaff(c, {-1, QStringLiteral("رضا کريمي"), "0012345678", "1111", "0"}).key;
+     },
+     [](db::Connection& c, qint64 key, const db::RowValues& read, const QString& col, const QString& v) {
+       const till::attendance::StaffMember seen{key, Shown(read, "GROH1"), Shown(read, "GROH2"), Shown(read, "GROH3"),
+                                                Shown(read, "COD")};
+       const till::attendance::StaffMember typed{key, Cell(read, col, v, "GROH1"), Cell(read, col, v, "GROH2"),
+                                                 Cell(read, col, v, "GROH3"), Cell(read, col, v, "COD")};
+       return till::attendance::SaveStaff(c, typed, &seen).saved();
+     },
+     "GROH1", "رضا کريم زاده", "رضا کريمي نيا", "COD", "1"},
+    {"attendance events", "HOZOR", "PRIMAR",
+     [](db::Connection& c) {
+       return Insert(c, "HOZOR", {{"TAREKH", "1403/05/12"}, {"GHRO1", "08:00:00"}, {"GHRO3", "0012345678"},
+                                  {"C", till::attendance::kEntryMark}}, "PRIMAR");
+     },
+     [](db::Connection& c, qint64 key, const db::RowValues& read, const QString& col, const QString& v) {
+       const till::attendance::Event seen{key, Shown(read, "TAREKH"), Shown(read, "GHRO1"), {}, {}, {}, Shown(read, "C")};
+       const till::attendance::Event typed{key, Cell(read, col, v, "TAREKH"), Cell(read, col, v, "GHRO1"), {}, {}, {},
+                                           Cell(read, col, v, "C")};
+       return till::attendance::SaveEvent(c, typed, {}, &seen).saved();
+     },
+     "GHRO1", "07:55:00", "08:05:00", "TAREKH", "1403/05/13"},
+};
+
+enum class Elsewhere { kOtherColumn, kSameColumn, kDeleted };
+
+class ListEditTest : public testsupport::DatabaseTest {
+ protected:
+  std::vector<db::Migration> migrations() const override { return app::AllMigrations(); }
+
+  static db::RowValues ReadRow(db::Connection& c, const QString& table, const QString& key, qint64 k) {
+    db::Query q(c, QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(db::Dialect::quote(table), db::Dialect::quote(key)));
+    q.add(k).exec();
+    db::RowValues row;
+    if (!q.next()) return row;
+    const QSqlRecord rec = q.raw().record();
+    for (int i = 0; i < rec.count(); ++i) row.set(rec.fieldName(i), q.value(i));
+    return row;
+  }
+};
+
+TEST_P(ListEditTest, TwoWorkstationsKeepTheirChangesToDifferentColumnsAndTheSecondOfOneCellIsRefused) {
+  auto other = testdb_->connect();
+  for (const ListFamily& f : kFamilies) {
+    if (!f.column) continue;
+    for (const Elsewhere e : {Elsewhere::kOtherColumn, Elsewhere::kSameColumn, Elsewhere::kDeleted}) {
+      if (e == Elsewhere::kOtherColumn && !f.otherColumn) continue;
+      SCOPED_TRACE(testing::Message() << f.name << " / " << int(e));
+      conn().exec(QStringLiteral("DELETE FROM %1").arg(db::Dialect::quote(QLatin1String(f.table))));
+      const qint64 key = f.add(conn());
+      ASSERT_GT(key, 0);
+      // Both lists read the row before either writes.
+      const db::RowValues readHere = ReadRow(conn(), QLatin1String(f.table), QLatin1String(f.key), key);
+      const db::RowValues readThere = ReadRow(*other, QLatin1String(f.table), QLatin1String(f.key), key);
+      ASSERT_FALSE(readThere.isEmpty());
+
+      // Workstation A first.
+      if (e == Elsewhere::kDeleted) {
+        conn().exec(QStringLiteral("DELETE FROM %1").arg(db::Dialect::quote(QLatin1String(f.table))));
+      } else {
+        ASSERT_TRUE(f.write(conn(), key, readHere, QLatin1String(f.column), QString::fromUtf8(f.value)));
+      }
+      // Then B, from its stale list.
+      const bool sameCell = e != Elsewhere::kOtherColumn;
+      const QString column = QLatin1String(sameCell ? f.column : f.otherColumn);
+      const QString typed = QString::fromUtf8(sameCell ? f.value2 : f.otherValue);
+      const bool written = f.write(*other, key, readThere, column, typed);
+      const db::RowValues now = ReadRow(conn(), QLatin1String(f.table), QLatin1String(f.key), key);
+      switch (e) {
+        case Elsewhere::kOtherColumn:
+          EXPECT_TRUE(written);
+          EXPECT_EQ(Shown(now, f.column), QString::fromUtf8(f.value)) << "A's change is kept";
+          EXPECT_EQ(Shown(now, f.otherColumn), typed) << "B's change is kept";
+          break;
+        case Elsewhere::kSameColumn:
+          EXPECT_FALSE(written) << "the second change of one cell is refused";
+          EXPECT_EQ(Shown(now, f.column), QString::fromUtf8(f.value)) << "A's change stays";
+          break;
+        case Elsewhere::kDeleted:
+          EXPECT_FALSE(written);
+          EXPECT_TRUE(now.isEmpty()) << "nothing brought back";
+          break;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ListEditTest, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
