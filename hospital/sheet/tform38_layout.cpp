@@ -49,6 +49,8 @@ void TForm38::buildKindStrip(QFrame* base) {
   Edit154 = parts::ReadOnly(Panel2, QStringLiteral("Edit154"), QString(), false, common::FieldKind::Latin);
   Edit154->hide();
   for (QWidget* w : std::initializer_list<QWidget*>{Button50, Button32, Button33, Button30, Button26}) row->addWidget(w);
+  buildStockOption(Panel2);
+  row->addWidget(Panel29);
   row->addStretch(1);
   Edit178 = ShownField(Panel2, QStringLiteral("Edit178"), QStringLiteral("99999999"), false, common::FieldKind::Latin);
   for (QWidget* w : std::initializer_list<QWidget*>{Edit178, Edit29, Edit12, Edit11, Edit8}) row->addWidget(w);
@@ -75,6 +77,8 @@ void TForm38::buildLineEntry(QFrame* base) {
   search = new GoodsSearchArea(this, Panel1);
   Panel3 = new LinePanel(this, Panel1);
   Button112 = parts::Button(flagsRow, QStringLiteral("Button112"), QStringLiteral("F6"));
+  // After the boxes of the search area and the line row, in its own place on the row.
+  flags->addWidget(Button112);
   Button4 = Panel3->Button4;
   MaskEdit3 = Panel3->MaskEdit3;
   ComboBox8 = Panel3->ComboBox8;

@@ -78,7 +78,8 @@ int LineNumberOf(db::Connection& conn, qint64 key) {
 LineStatus CheckReturn(db::Connection& conn, const SheetLineContext& sheet, qint64 cod1, Quantity count,
                        LineResult& out) {
   if (!sheet.returnSheet || sheet.kind == QLatin1String("C")) return LineStatus::kWritten;
-  const auto received = sheet.stay ? ReceivedCount(conn, sheet.stay->cod, cod1) : std::nullopt;
+  // The sheet under edit is left out: its stored lines are what the edit replaces.
+  const auto received = sheet.stay ? ReceivedCount(conn, sheet.stay->cod, cod1, sheet.editedSheet) : std::nullopt;
   if (!received) return LineStatus::kNeverReceived;
   if (*received < count) {
     out.returned = count;
@@ -113,10 +114,10 @@ QString LineMessage(LineStatus status) {
   }
 }
 
-std::optional<Quantity> ReceivedCount(db::Connection& conn, qint64 stayKey, qint64 cod1) {
+std::optional<Quantity> ReceivedCount(db::Connection& conn, qint64 stayKey, qint64 cod1, qint64 leaving) {
   db::Query q(conn, QStringLiteral("SELECT l.\"NAMBER\", h.\"MARJOO\" FROM \"AA22\" l JOIN \"AA2\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
-                                   "WHERE l.\"COD1\" = ? AND l.\"COD\" = ?"));
-  q.add(cod1).add(stayKey).exec();
+                                   "WHERE l.\"COD1\" = ? AND l.\"COD\" = ? AND l.\"NUMFA\" <> ?"));
+  q.add(cod1).add(stayKey).add(leaving).exec();
   bool dispensed = false;
   Quantity held;
   while (q.next()) {
