@@ -47,8 +47,6 @@ std::optional<GoodsRow> ReadGoods(db::Connection& conn, qint64 cod1) {
   return g;
 }
 
-QVariant TextOrNull(const QString& s) { return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s); }
-
 // The stock before-values: the sub-pharmacies always ("0" when empty), the others as stored.
 void PutBefore(QVariantMap& row, const goods::StockLevels& s) {
   for (const QString& c : goods::HospitalSnapshotColumns()) row.insert(c, s.value(c).toString());
@@ -167,20 +165,17 @@ LineResult AddSheetLine(db::Connection& conn, const SheetLineContext& sheet, qin
   }
 
   QVariantMap row = g->names;
-  row.insert(QStringLiteral("RADEF"), int(db::NextLineNumber(conn, kWork, sheet.owner.id)));
   row.insert(QStringLiteral("COD1"), cod1);
   row.insert(QStringLiteral("NAMBER"), count->toString());
   row.insert(QStringLiteral("SALE"), out.price->unitPrice);
   row.insert(QStringLiteral("SALTOT"), out.price->amount);
   row.insert(QStringLiteral("NBKHSH"), sheet.target);
-  row.insert(QStringLiteral("GROHKA"), TextOrNull(g->group));
-  row.insert(QStringLiteral("ARTICL"), TextOrNull(g->condition));
+  row.insert(QStringLiteral("GROHKA"), goods::TextOrNull(g->group));
+  row.insert(QStringLiteral("ARTICL"), goods::TextOrNull(g->condition));
   if (out.price->difference) row.insert(QStringLiteral("AHKTELAF"), *out.price->difference);
-  row.insert(QStringLiteral("ANTGAL"), TextOrNull(sheet.location));
+  row.insert(QStringLiteral("ANTGAL"), goods::TextOrNull(sheet.location));
   row.insert(QStringLiteral("MARJOO"), sheet.returnSheet ? kReturnSheet : kPlainSheet);
   row.insert(QStringLiteral("TAKNOS"), sheet.group.isEmpty() ? kPlainSheet : sheet.group);
-  row.insert(QStringLiteral("OPRATO"), sheet.owner.name);
-  row.insert(QStringLiteral("OPRUID"), sheet.owner.id);
   if (sheet.stay) {
     const Stay& s = *sheet.stay;
     row.insert(QStringLiteral("COD"), s.cod);
@@ -194,8 +189,8 @@ LineResult AddSheetLine(db::Connection& conn, const SheetLineContext& sheet, qin
   else PutNoAfter(row);
   row.insert(QStringLiteral("TARKEB"), out.price->differenceMark());
   row.insert(QStringLiteral("KHAREJ"), out.mark);
-  out.key = db::InsertRow(conn, kWork, row, kWorkKey).toLongLong();
-  db::RenumberOperatorRows(conn, kWork, sheet.owner.id, kWorkKey);
+  // Numbered after the owner's last line, then the owner's lines 1 to n.
+  out.key = goods::AppendWorkLine(conn, kWork, sheet.owner, row, kWorkKey);
   out.lineNumber = LineNumberOf(conn, out.key);
   tx.commit();
   out.status = LineStatus::kWritten;
