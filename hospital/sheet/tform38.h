@@ -151,7 +151,7 @@ class TForm38 : public QWidget {
   QLineEdit* Edit154 = nullptr;  // the sheet date's eight digits (hidden)
   QLineEdit* Edit28 = nullptr;   // the sheet date's year: the archive's chart year
   QLineEdit* Edit178 = nullptr;  // the number of the last registered sheet
-  // The stock-keeping option "CANBAR.ANBAR" ("خير", "بلي") on the kind strip.
+  // The stock-keeping option "CANBAR.ANBAR" ("خير", "بلي") on the lifecycle row.
   QFrame* Panel29 = nullptr;
   QComboBox* DBComboBox2 = nullptr;
   // The stored option shown in "DBComboBox2".

@@ -49,8 +49,6 @@ void TForm38::buildKindStrip(QFrame* base) {
   Edit154 = parts::ReadOnly(Panel2, QStringLiteral("Edit154"), QString(), false, common::FieldKind::Latin);
   Edit154->hide();
   for (QWidget* w : std::initializer_list<QWidget*>{Button50, Button32, Button33, Button30, Button26}) row->addWidget(w);
-  buildStockOption(Panel2);
-  row->addWidget(Panel29);
   row->addStretch(1);
   Edit178 = ShownField(Panel2, QStringLiteral("Edit178"), QStringLiteral("99999999"), false, common::FieldKind::Latin);
   for (QWidget* w : std::initializer_list<QWidget*>{Edit178, Edit29, Edit12, Edit11, Edit8}) row->addWidget(w);
@@ -110,6 +108,9 @@ void TForm38::buildLifecycle(QFrame* base) {
                          Button5, Button76})
     row->addWidget(b);
   row->addStretch(1);
+  // The stock-keeping option at the row's far end, beside no key.
+  buildStockOption(Panel5);
+  row->addWidget(Panel29);
   // The blank cover over the other lifecycle buttons in deletion mode.
   Panel12 = parts::Frame(Panel5, QStringLiteral("Panel12"));
   Panel12->hide();
