@@ -253,6 +253,11 @@ class FilterRow : public QWidget {
       if (e->type() == QEvent::Resize || e->type() == QEvent::Show || e->type() == QEvent::Move) place();
       return false;
     });
+    // The list's viewport takes its new width after the list's own resize.
+    new EventHook(list_->viewport(), [this](QEvent* e) {
+      if (e->type() == QEvent::Resize) place();
+      return false;
+    });
   }
 
  protected:
@@ -268,11 +273,16 @@ class FilterRow : public QWidget {
  private:
   void place() {
     QHeaderView* header = list_->horizontalHeader();
-    QWidget* view = header->viewport();
+    // Measured on the list's own viewport: a hidden header is not resized with the list
+    // (its resize waits for a show), so its viewport can be of a width long gone.
+    QWidget* view = list_->viewport();
+    const bool reverse = list_->isRightToLeft();
     for (int c = 0; c < int(columns_.size()); ++c) {
       const ColumnFilter& f = columns_[c];
-      const int at = c < header->count() && !header->isSectionHidden(c) ? header->sectionViewportPosition(c) : -1;
-      const int width = at < 0 ? 0 : header->sectionSize(c);
+      const bool shown = c < header->count() && !header->isSectionHidden(c);
+      const int width = shown ? header->sectionSize(c) : 0;
+      const int along = shown ? header->sectionPosition(c) - header->offset() : 0;
+      const int at = reverse ? view->width() - along - width : along;
       for (QWidget* w : {f.field, f.sortKey})
         if (w) w->setVisible(width > 0);
       if (width <= 0) continue;

@@ -987,6 +987,9 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  // Back at the front: the stock-keeping box shows the option as now stored (the hospital
+  // screen changes it).
+  void changeEvent(QEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   // Closed with its title-bar button: a correction's hold goes at once (another
   // workstation may correct or delete the prescription while the screen is away) and the

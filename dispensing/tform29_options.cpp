@@ -1,6 +1,7 @@
 // Settings shown on the dispensing screen: the two one-row options (similar drugs,
 // stock keeping), which the screen shows but never changes; the workstation's option
 // beside the insured number; the special-patient technical fees.
+#include <QEvent>
 #include <QLineEdit>
 
 #include "common/message_window.h"
@@ -38,6 +39,15 @@ void TForm29::loadOptions() {
   DBComboBox1->setEditText(optionSimilar_);
   DBComboBox2->setEditText(optionStock_);
   placeSimilarMark();
+}
+
+void TForm29::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() != QEvent::ActivationChange || !isActiveWindow() || !conn_ || DBComboBox2->hasFocus()) return;
+  QString stored;
+  if (!common::Guarded(this, [&] { stored = dispensing::ReadStockKeepingOption(*conn_); })) return;
+  optionStock_ = stored;
+  DBComboBox2->setEditText(optionStock_);
 }
 
 QString TForm29::feeColumn(const QLineEdit* e) const {

@@ -22,6 +22,16 @@ QString firstRowText(db::Connection& conn, const char* table, const char* column
 QString ReadSimilarDrugsOption(db::Connection& conn) { return firstRowText(conn, "CMOSHA", "MOSHBH"); }
 QString ReadStockKeepingOption(db::Connection& conn) { return firstRowText(conn, "CANBAR", "ANBAR"); }
 
+void StoreStockKeepingOption(db::Connection& conn, const QString& option) {
+  db::Transaction tx(conn);
+  const QVariant rid = conn.scalar(QStringLiteral("SELECT \"RID\" FROM \"CANBAR\" ORDER BY \"RID\" LIMIT 1"));
+  if (rid.isNull())
+    conn.exec(QStringLiteral("INSERT INTO \"CANBAR\" (\"ANBAR\") VALUES (?)"), {option});
+  else
+    conn.exec(QStringLiteral("UPDATE \"CANBAR\" SET \"ANBAR\" = ? WHERE \"RID\" = ?"), {option, rid});
+  tx.commit();
+}
+
 void StoreWorkstationHeaderOption(db::Connection& conn, const QString& computerName, bool ticked) {
   db::Transaction tx(conn);
   db::Query find(conn, QStringLiteral("SELECT \"RID\" FROM \"APRIN5\" WHERE \"BHZENF\" = ? ORDER BY \"RID\" LIMIT 1"));

@@ -18,6 +18,9 @@ inline const QString kNo = QStringLiteral("خير");
 // The stored texts ("بلي"/"خير"; empty without a row).
 QString ReadSimilarDrugsOption(db::Connection& conn);
 QString ReadStockKeepingOption(db::Connection& conn);
+// Stores the stock-keeping option (the hospital screen's box is the one place that changes
+// it): the first row's text, the row created when the table has none.
+void StoreStockKeepingOption(db::Connection& conn, const QString& option);
 // The similar-drug mark is offered unless the option reads "خير".
 inline bool SimilarDrugsOffered(const QString& option) { return option != kNo; }
 

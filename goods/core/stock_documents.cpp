@@ -135,8 +135,8 @@ std::vector<DocumentLine> ReadLines(db::Connection& conn, const QString& table, 
 }  // namespace
 
 std::vector<DocumentLine> ReadWorkLines(db::Connection& conn, const QString& workTable, qint64 ownerId,
-                                        const QStringList& columns, bool lock) {
-  return ReadLines(conn, workTable, QStringLiteral("RID"), QStringLiteral("OPRUID"), ownerId, columns, lock);
+                                        const QStringList& columns, bool lock, const QString& keyColumn) {
+  return ReadLines(conn, workTable, keyColumn, QStringLiteral("OPRUID"), ownerId, columns, lock);
 }
 
 std::vector<DocumentLine> ReadStoredLines(db::Connection& conn, const QString& linesTable, qint64 key,
@@ -162,20 +162,24 @@ std::vector<std::pair<WorkLineView, QVariantList>> ShownWorkLines(db::Connection
   return out;
 }
 
-void AppendWorkLine(db::Connection& conn, const QString& workTable, const WorkOwner& owner, QVariantMap row) {
+qint64 AppendWorkLine(db::Connection& conn, const QString& workTable, const WorkOwner& owner, QVariantMap row,
+                      const QString& keyColumn) {
   row.insert(QStringLiteral("RADEF"), int(db::NextLineNumber(conn, workTable, owner.id)));
   row.insert(QStringLiteral("OPRATO"), owner.name);
   row.insert(QStringLiteral("OPRUID"), owner.id);
-  db::InsertRow(conn, workTable, row);
-  db::RenumberOperatorRows(conn, workTable, owner.id);
+  const qint64 key = db::InsertRow(conn, workTable, row, keyColumn).toLongLong();
+  db::RenumberOperatorRows(conn, workTable, owner.id, keyColumn);
+  return key;
 }
 
-bool DeleteWorkLine(db::Connection& conn, const QString& workTable, qint64 ownerId, qint64 rid) {
+bool DeleteWorkLine(db::Connection& conn, const QString& workTable, qint64 ownerId, qint64 rid,
+                    const QString& keyColumn) {
   db::Transaction tx(conn);
-  db::Query del(conn, QStringLiteral("DELETE FROM %1 WHERE \"RID\" = ? AND \"OPRUID\" = ?").arg(db::Dialect::quote(workTable)));
+  db::Query del(conn, QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND \"OPRUID\" = ?")
+                          .arg(db::Dialect::quote(workTable), db::Dialect::quote(keyColumn)));
   del.add(rid).add(ownerId).exec();
   if (del.rowsAffected() == 0) return false;
-  db::RenumberOperatorRows(conn, workTable, ownerId);
+  db::RenumberOperatorRows(conn, workTable, ownerId, keyColumn);
   tx.commit();
   return true;
 }
@@ -187,7 +191,7 @@ void ClearWork(db::Connection& conn, const QStringList& tables, qint64 ownerId) 
 }
 
 int CopyStoredLinesToWork(db::Connection& conn, const QString& linesTable, qint64 key, const QStringList& columns,
-                          const WorkOwner& owner, const QStringList& workTables) {
+                          const WorkOwner& owner, const QStringList& workTables, const QString& keyColumn) {
   QStringList quoted;
   for (const QString& c : columns) quoted << db::Dialect::quote(c);
   const QString list = quoted.join(QStringLiteral(", "));
@@ -205,7 +209,8 @@ int CopyStoredLinesToWork(db::Connection& conn, const QString& linesTable, qint6
     q.add(owner.name).add(owner.id).add(key).exec();
     copied = q.rowsAffected();
     // Counts as their shortest text ("3", not "3.0000").
-    db::Query read(conn, QStringLiteral("SELECT \"RID\", \"NAMBER\" FROM %1 WHERE \"OPRUID\" = ?").arg(t));
+    db::Query read(conn, QStringLiteral("SELECT %2, \"NAMBER\" FROM %1 WHERE \"OPRUID\" = ?")
+                             .arg(t, db::Dialect::quote(keyColumn)));
     read.add(owner.id).exec();
     std::vector<std::pair<qint64, QString>> counts;
     while (read.next()) {
@@ -213,7 +218,8 @@ int CopyStoredLinesToWork(db::Connection& conn, const QString& linesTable, qint6
       if (n && n->toString() != read.value(1).toString()) counts.emplace_back(read.value(0).toLongLong(), n->toString());
     }
     for (const auto& [rid, text] : counts)
-      conn.exec(QStringLiteral("UPDATE %1 SET \"NAMBER\" = ? WHERE \"RID\" = ?").arg(t), {text, rid});
+      conn.exec(QStringLiteral("UPDATE %1 SET \"NAMBER\" = ? WHERE %2 = ?").arg(t, db::Dialect::quote(keyColumn)),
+                {text, rid});
   }
   tx.commit();
   return copied;

@@ -82,10 +82,12 @@ struct DocumentLine {
   std::optional<Quantity> count;
   QVariantList values;
 };
-// The owner's work lines (keyed by "RID") or a registered document's lines (keyed by
-// "PRIMAR"), in line order; locked for the caller's transaction when asked.
+// The owner's work lines (keyed by "RID", or the work table's own key column) or a
+// registered document's lines (keyed by "PRIMAR"), in line order; locked for the caller's
+// transaction when asked.
 std::vector<DocumentLine> ReadWorkLines(db::Connection& conn, const QString& workTable, qint64 ownerId,
-                                        const QStringList& columns, bool lock);
+                                        const QStringList& columns, bool lock,
+                                        const QString& keyColumn = QStringLiteral("RID"));
 std::vector<DocumentLine> ReadStoredLines(db::Connection& conn, const QString& linesTable, qint64 key,
                                           const QStringList& columns, bool lock);
 
@@ -103,10 +105,13 @@ std::vector<std::pair<WorkLineView, QVariantList>> ShownWorkLines(db::Connection
 
 // Adds a row to the owner's work lines: numbered the largest number plus one, then the
 // owner's lines numbered 1, 2, 3 ... in their order.  Inside the caller's transaction.
-void AppendWorkLine(db::Connection& conn, const QString& workTable, const WorkOwner& owner, QVariantMap row);
+// Returns the row's key (keyColumn: the work table's key column).
+qint64 AppendWorkLine(db::Connection& conn, const QString& workTable, const WorkOwner& owner, QVariantMap row,
+                      const QString& keyColumn = QStringLiteral("RID"));
 // Deletes one of the owner's work lines and numbers the rest 1, 2, 3 ...; false when the
 // row is not the owner's.
-bool DeleteWorkLine(db::Connection& conn, const QString& workTable, qint64 ownerId, qint64 rid);
+bool DeleteWorkLine(db::Connection& conn, const QString& workTable, qint64 ownerId, qint64 rid,
+                    const QString& keyColumn = QStringLiteral("RID"));
 // Empties the owner's rows of the tables given (the work table and its edit copy); part of
 // the caller's transaction when one is open.
 void ClearWork(db::Connection& conn, const QStringList& tables, qint64 ownerId);
@@ -115,7 +120,8 @@ void ClearWork(db::Connection& conn, const QStringList& tables, qint64 ownerId);
 // into the owner's rows of each work table given, after emptying them; a count is written
 // as its shortest text ("3", not "3.0000").  Returns the number of lines.
 int CopyStoredLinesToWork(db::Connection& conn, const QString& linesTable, qint64 key, const QStringList& columns,
-                          const WorkOwner& owner, const QStringList& workTables);
+                          const WorkOwner& owner, const QStringList& workTables,
+                          const QString& keyColumn = QStringLiteral("RID"));
 
 // The moves of one line on its goods row, applied together; the row's figures before and
 // after them go to `snapshot` when it is given.

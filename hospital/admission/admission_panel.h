@@ -146,6 +146,8 @@ class AdmissionPanel : public QFrame {
   void openPhysicians();
   void pickInsurer(QWidget* focusNext);
   void pickWard();
+  // The open pickers' rows taken into their fields (before a save).
+  void takeOpenPicks();
   void pickPhysician(bool focusInsurer);
   void closePickersOnFocus(QWidget* old, QWidget* now);
 

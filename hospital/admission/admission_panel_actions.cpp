@@ -183,6 +183,7 @@ void AdmissionPanel::showAlreadyAdmitted() {
 // the focus back on the family name; the core takes the file number itself.
 void AdmissionPanel::admit() {
   if (mode_ != Mode::kEntry || isHidden()) return;
+  takeOpenPicks();
   AdmissionDraft d;
   d.nk = Edit9->text();
   d.n = Edit84->text();
@@ -355,6 +356,7 @@ void AdmissionPanel::enterEdit() {
 // "Button38" (F1 in the edit state).
 void AdmissionPanel::saveEdit() {
   if (mode_ != Mode::kEdit || !selected_) return;
+  takeOpenPicks();
   StayEdit e;
   e.cod = selected_->cod;
   e.nk = Edit9->text();
@@ -604,6 +606,14 @@ void AdmissionPanel::pickPhysician(bool focusInsurer) {
 
 // Leaving a picker's grid by any means chooses its current row (another window coming
 // up, as the navigator's question, or the panel disabled under it, leaves it open).
+// A picker still open when the stay is saved gives its row first: the stay is saved with
+// it, and nothing lands in the emptied form afterwards.
+void AdmissionPanel::takeOpenPicks() {
+  if (!insurerPicker->isHidden()) pickInsurer(Edit47);
+  if (!wardPicker->isHidden()) pickWard();
+  if (!physicianPicker->isHidden()) pickPhysician(false);
+}
+
 void AdmissionPanel::closePickersOnFocus(QWidget* old, QWidget* now) {
   if (!old || !now || now->window() != window() || !isEnabled()) return;
   const auto within = [](const QWidget* w, const QWidget* area) { return w && (w == area || area->isAncestorOf(w)); };

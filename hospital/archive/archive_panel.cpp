@@ -254,6 +254,8 @@ void ArchivePanel::buildList() {
   DBGrid25->setObjectName(QStringLiteral("DBGrid25"));
   DBGrid25->setDataSource(ADOQuery21, {{QStringLiteral("AMAL"), QStringLiteral("اتاق عمل"), 240}});
   for (common::DBGrid* g : {DBGrid26, DBGrid25}) {
+    // Tab leaves the picker (its row taken as the focus goes), instead of moving between rows.
+    g->setTabKeyNavigation(false);
     g->setMaximumHeight(fontMetrics().height() * 10);
     g->hide();
   }

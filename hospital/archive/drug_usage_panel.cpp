@@ -80,10 +80,16 @@ DrugUsagePanel::DrugUsagePanel(ScreenContext context, QWidget* parent) : QFrame(
   QVector<common::GridColumn> gridColumns;
   for (const auto& c : columns)
     gridColumns.push_back({QLatin1String(c.field), QString::fromUtf8(c.title), c.chars * ch + 8});
-  // The location shows whole: the sub-pharmacies differ only by their last digit.
-  for (common::GridColumn& c : gridColumns)
+  // The location shows whole: the sub-pharmacies differ only by their last digit.  The form
+  // and the dose are Latin texts as long as a whole word of their kind.
+  for (common::GridColumn& c : gridColumns) {
     if (c.field == QLatin1String("ANTGAL"))
       c.width = std::max(c.width, fontMetrics().horizontalAdvance(QStringLiteral("داروخانه فرعي7")) + 16);
+    if (c.field == QLatin1String("FORM"))
+      c.width = std::max(c.width, fontMetrics().horizontalAdvance(QStringLiteral("SUSPENSION")) + 16);
+    if (c.field == QLatin1String("DOZ"))
+      c.width = std::max(c.width, fontMetrics().horizontalAdvance(QStringLiteral("250MG/5ML")) + 16);
+  }
   DBGrid18->setDataSource(ADOQuery24, gridColumns);
   DBGrid18->setRowColour([](db::Dataset& d, int row) {
     return d.valueAt(row, d.fieldIndex(QStringLiteral("MARJOO"))).toString() == kReturnLine ? kReturnColour : QColor();

@@ -32,6 +32,7 @@ SettingsPanel::SettingsPanel(ScreenContext context, QWidget* parent) : QFrame(pa
   auto* grid = new QGridLayout(box);
   Edit53 = parts::Field(box, QStringLiteral("Edit53"), QColor(), common::FieldKind::Latin);
   Edit53->setEchoMode(QLineEdit::Password);
+  Edit53->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));  // a "*" per character
   Edit53->setMinimumWidth(Edit53->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWWWWWWWW")));
   grid->addWidget(parts::Label(box, QStringLiteral(":کد ورود")), 0, 0);
   grid->addWidget(Edit53, 0, 1);

@@ -66,6 +66,9 @@ class ReportsPanel : public QFrame {
   db::Dataset *ADOQuery46 = nullptr;  // the orders' header row
   db::Dataset *ADOQuery49 = nullptr;  // the purchase order with the last purchase
   db::Dataset* ADOQuery41 = nullptr;  // the goods on the listed sheets' lines (made at their first list)
+  // The listed sheets with a return sheet's amounts taken off (the document reports and the
+  // ward's goods request); null, after the error box, when the database refused.
+  db::Dataset* listedSheetsSigned();
 
   // The report buttons' actions (each key presses its button only while it is enabled).
   void Button75Click();  // ward goods request
@@ -96,6 +99,7 @@ class ReportsPanel : public QFrame {
 
   ScreenContext ctx_;
   ArchivePanel* archive_;
+  db::Dataset* signedSheets_ = nullptr;
 };
 
 }  // namespace hospital

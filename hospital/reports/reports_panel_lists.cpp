@@ -48,14 +48,31 @@ void ShowGoodsList(ReportsPanel& panel, ArchivePanel& archive, const ScreenConte
 
 // The listed prescriptions or sheets themselves, under the archive's document filters.
 void ShowDocumentList(ReportsPanel& panel, ArchivePanel& archive, const ScreenContext& ctx, ListedSheets sheets) {
+  db::Dataset* rows = panel.listedSheetsSigned();
+  if (!rows) return;
   panel.present(Form66, panel.request()
                             .header(QStringLiteral("APRIN3"),
                                     reports::DocumentListHeader(Stamp(ctx), sheets, archive.Edit116->text(),
                                                                 archive.Edit117->text()))
-                            .data(QStringLiteral("Form38.ADOQuery9"), archive.ADOQuery9));
+                            .data(QStringLiteral("Form38.ADOQuery9"), rows));
 }
 
 }  // namespace
+
+db::Dataset* ReportsPanel::listedSheetsSigned() {
+  if (!archive_) return nullptr;
+  const std::optional<ArchiveStatement> listed = archive_->listedStatement();
+  const ArchiveStatement st = reports::ListedSheetsSigned(listed ? &*listed : nullptr);
+  if (!signedSheets_) signedSheets_ = new db::Dataset(ctx_.conn, this);
+  db::Dataset* rows = signedSheets_;
+  const bool read = common::Guarded(this, [&] {
+    rows->close();
+    rows->setSql(st.sql);
+    for (const auto& [name, value] : st.values) rows->bind(name, value);
+    rows->open();
+  });
+  return read ? rows : nullptr;
+}
 
 // "Button81" (F2): the goods of the listed patient prescriptions.
 void ReportsPanel::Button81Click() { ShowGoodsList(*this, *archive_, ctx_, ListedSheets::kPrescriptions); }

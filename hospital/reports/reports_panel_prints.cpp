@@ -6,6 +6,7 @@
 #include "common/input_mask.h"
 #include "common/message_window.h"
 #include "hospital/archive/archive_panel.h"
+#include "hospital/reports/core/list_reports.h"
 #include "hospital/reports/core/sheet_prints.h"
 #include "hospital/reports/hospital_viewers.h"
 #include "hospital/reports/reports_panel.h"
@@ -30,9 +31,12 @@ void ReportsPanel::Button75Click() {
   const reports::ReportStamp stamp{common::Session().pharmacyName, ctx_.operatorKey ? ctx_.operatorKey() : QString(),
                                    ctx_.sheetDate ? ctx_.sheetDate() : QString()};
 
+  // The listed sheets, a return sheet's amounts taken off.
+  db::Dataset* rows = listedSheetsSigned();
+  if (!rows) return;
   printing::ReportRequest r = request();
   r.header(QStringLiteral("APRIN2"), reports::WardRequestHeader(stamp, dates, filter))
-      .data(QStringLiteral("Form38.ADOQuery9"), archive_->ADOQuery9);
+      .data(QStringLiteral("Form38.ADOQuery9"), rows);
 
   // The side list goes for the next request; the list is not searched again.
   archive_->ComboBox9->setCurrentIndex(-1);

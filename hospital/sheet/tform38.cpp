@@ -182,6 +182,7 @@ void TForm38::showEvent(QShowEvent* e) {
   if (date.date.isEmpty()) date = ScreenDateOf(common::MiladiToShamsi(platform::Today()));
   setSheetDate(date);
   showOperator();
+  showStockOption();
 }
 
 void TForm38::paintEvent(QPaintEvent* e) {

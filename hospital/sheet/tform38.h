@@ -151,6 +151,11 @@ class TForm38 : public QWidget {
   QLineEdit* Edit154 = nullptr;  // the sheet date's eight digits (hidden)
   QLineEdit* Edit28 = nullptr;   // the sheet date's year: the archive's chart year
   QLineEdit* Edit178 = nullptr;  // the number of the last registered sheet
+  // The stock-keeping option "CANBAR.ANBAR" ("خير", "بلي") on the lifecycle row.
+  QFrame* Panel29 = nullptr;
+  QComboBox* DBComboBox2 = nullptr;
+  // The stored option shown in "DBComboBox2".
+  void showStockOption();
   // A registered sheet's header on the kind strip: its date, time and operator over
   // "Edit12", "Edit11" and "Edit8" (editable during an edit), its number "DBEdit322" (the
   // review) or "Edit163" (the edit), its target over "Edit29" (the review).
@@ -212,9 +217,13 @@ class TForm38 : public QWidget {
 
  private:
   void buildKindStrip(QFrame* base);
+  void buildStockOption(QFrame* strip);
+  void stockOptionLeft();
   // The kind strip's shown fields kept wide enough for their texts after scaling.
   void fitShownFields();
   void buildTargetLists();
+  // The target lists hidden and closed without taking a target (a new kind, the archive).
+  void putTargetListsAway();
   void buildLineEntry(QFrame* base);
   void buildLinesGrid(QFrame* base);
   void buildLifecycle(QFrame* base);

@@ -125,6 +125,8 @@ void TForm38::Button9Click() {
   Edit178->hide();
   Edit178->clear();
   Panel59->close();
+  // A target list left open stays behind no longer: the archive and its reviews take no target.
+  putTargetListsAway();
   emptySheet();
   setMode(SheetMode::kArchive);
   showLines();

@@ -69,6 +69,8 @@ void TForm38::wireKinds() {
   const std::pair<common::DBGrid*, QString> grids[] = {
       {DBGrid6, kWardSheet}, {DBGrid13, kTheatreSheet}, {DBGrid16, kConsumablesSheet}};
   for (const auto& [grid, kind] : grids) {
+    // Tab leaves the list (its row taken as the focus goes), instead of moving between rows.
+    grid->setTabKeyNavigation(false);
     common::OnEnter(grid, [this, kind = kind] { takeTarget(kind, true); }, [] { return true; });
     connect(grid, &QAbstractItemView::doubleClicked, this, [this, kind = kind] { takeTarget(kind, true); });
     // Leaving the list in any other way (Tab, a click elsewhere) takes its row as well.
@@ -98,10 +100,7 @@ void TForm38::startSheet(const QString& kind) {
   if (!common::Guarded(this, [this] { goods::ClearWork(*conn_, {kWorkTable}, common::Session().userId); })) return;
   common::DBGrid* grid = kind == kConsumablesSheet ? DBGrid16 : kind == kTheatreSheet ? DBGrid13 : DBGrid6;
   db::Dataset* rows = kind == kConsumablesSheet ? ADOQuery20 : kind == kTheatreSheet ? ADOQuery21 : ADOQuery22;
-  g_puttingListAway = true;
-  for (common::DBGrid* g : {DBGrid6, DBGrid13, DBGrid16}) HideDroppingFocus(g);
-  for (db::Dataset* d : {ADOQuery22, ADOQuery21, ADOQuery20}) d->close();
-  g_puttingListAway = false;
+  putTargetListsAway();
 
   sheet_ = SheetInProgress{};
   clearSheetFields();
@@ -133,8 +132,21 @@ void TForm38::startSheet(const QString& kind) {
   grid->setFocus();
 }
 
-// The list's current row becomes the sheet's target.
+// The three lists hidden and closed, without taking a target.
+void TForm38::putTargetListsAway() {
+  g_puttingListAway = true;
+  for (common::DBGrid* g : {DBGrid6, DBGrid13, DBGrid16}) HideDroppingFocus(g);
+  for (db::Dataset* d : {ADOQuery22, ADOQuery21, ADOQuery20}) d->close();
+  g_puttingListAway = false;
+}
+
+// The list's current row becomes the sheet's target: only while a list is being chosen
+// from, so that a list left behind never turns a review or an edit into a new sheet.
 void TForm38::takeTarget(const QString& kind, bool picked) {
+  if (mode_ != SheetMode::kChoosingTarget) {
+    putTargetListsAway();
+    return;
+  }
   common::DBGrid* grid = kind == kConsumablesSheet ? DBGrid16 : kind == kTheatreSheet ? DBGrid13 : DBGrid6;
   db::Dataset* rows = kind == kConsumablesSheet ? ADOQuery20 : kind == kTheatreSheet ? ADOQuery21 : ADOQuery22;
   const QString column = ListColumn(ListOf(kind));

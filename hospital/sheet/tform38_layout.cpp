@@ -75,6 +75,8 @@ void TForm38::buildLineEntry(QFrame* base) {
   search = new GoodsSearchArea(this, Panel1);
   Panel3 = new LinePanel(this, Panel1);
   Button112 = parts::Button(flagsRow, QStringLiteral("Button112"), QStringLiteral("F6"));
+  // After the boxes of the search area and the line row, in its own place on the row.
+  flags->addWidget(Button112);
   Button4 = Panel3->Button4;
   MaskEdit3 = Panel3->MaskEdit3;
   ComboBox8 = Panel3->ComboBox8;
@@ -106,6 +108,9 @@ void TForm38::buildLifecycle(QFrame* base) {
                          Button5, Button76})
     row->addWidget(b);
   row->addStretch(1);
+  // The stock-keeping option at the row's far end, beside no key.
+  buildStockOption(Panel5);
+  row->addWidget(Panel29);
   // The blank cover over the other lifecycle buttons in deletion mode.
   Panel12 = parts::Frame(Panel5, QStringLiteral("Panel12"));
   Panel12->hide();

@@ -28,6 +28,8 @@ SheetLineContext TForm38::lineContext() const {
   // Stock keeping "خير" takes no provisional snapshot; any other text, or none, keeps it.
   c.stockKept = !conn_ || dispensing::ReadStockKeepingOption(*conn_) != dispensing::kNo;
   c.deletionMode = mode_ == SheetMode::kDeleting;
+  // An edit's lines replace the stored ones: the return check leaves those out.
+  if (stored_ && mode_ != SheetMode::kReviewing) c.editedSheet = stored_->number;
   return c;
 }
 

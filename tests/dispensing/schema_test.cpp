@@ -32,6 +32,19 @@ TEST_P(DispensingSchema, OptionsStartAsYesAndTheWorkstationRowIsCreated) {
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"APRIN5\"").toInt(), 1);
 }
 
+// The stock-keeping option is stored in its one row, made when the table has none.
+TEST_P(DispensingSchema, TheStockKeepingOptionIsStoredInItsOneRow) {
+  StoreStockKeepingOption(conn(), kNo);
+  EXPECT_EQ(ReadStockKeepingOption(conn()), kNo);
+  StoreStockKeepingOption(conn(), kYes);
+  EXPECT_EQ(ReadStockKeepingOption(conn()), kYes);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"CANBAR\"").toInt(), 1);
+  conn().exec("DELETE FROM \"CANBAR\"");
+  StoreStockKeepingOption(conn(), kNo);
+  EXPECT_EQ(ReadStockKeepingOption(conn()), kNo);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"CANBAR\"").toInt(), 1);
+}
+
 TEST_P(DispensingSchema, SpecialFeesAreStoredAtOnce) {
   StoreSpecialFee(conn(), "KAMTARKHAS", "35000");
   EXPECT_EQ(ReadSpecialFee(conn(), "KAMTARKHAS"), "35000");

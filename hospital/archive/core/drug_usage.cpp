@@ -42,10 +42,14 @@ DrugUsageStatement DrugUsageLines(const db::Dialect& dialect, const DrugUsageFil
       where << QStringLiteral("\"TARIK1\" LIKE %1").arg(bind(digits + QLatin1Char('%')));
   }
   name("NBKHSH", f.ward);
+  // The count as a decimal with two places ("2.50").
+  const QString count = dialect.isPostgres() ? QStringLiteral("TO_CHAR(\"NAMBER\", 'FM999999999990.00')")
+                                             : QStringLiteral("PRINTF('%.2f', \"NAMBER\")");
   s.sql = QStringLiteral(
-              "SELECT \"PRIMAR\", \"NAME1\", \"FORM\", \"DOZ\", \"NAMBER\", \"ANTGAL\", \"N\", \"NK\", \"P\", "
+              "SELECT \"PRIMAR\", \"NAME1\", \"FORM\", \"DOZ\", "
+              "CASE WHEN \"NAMBER\" IS NULL THEN NULL ELSE %2 END AS \"NAMBER\", \"ANTGAL\", \"N\", \"NK\", \"P\", "
               "\"NBKHSH\", \"R\", \"MARJOO\", \"STAR\", \"TB\" FROM \"AA22\" WHERE %1 ORDER BY \"TB\", \"PRIMAR\"")
-              .arg(where.join(QStringLiteral(" AND ")));
+              .arg(where.join(QStringLiteral(" AND ")), count);
   return s;
 }
 

@@ -56,4 +56,25 @@ hospital::ArchiveStatement ListedGoods(const hospital::ArchiveStatement* listed,
   return st;
 }
 
+hospital::ArchiveStatement ListedSheetsSigned(const hospital::ArchiveStatement* listed) {
+  hospital::ArchiveStatement st;
+  if (!listed) {
+    st.sql = QStringLiteral("SELECT * FROM \"AA2\" WHERE 1 = 0");
+    return st;
+  }
+  st.values = listed->values;
+  st.values.append({QStringLiteral(":returnKind"), kReturnSheetKind});
+  QStringList columns;
+  for (const char* c : {"NUMFA", "SHOMAR", "TARIKS", "SAATSA", "NUMEOP", "NK", "N", "P", "R", "T", "NB", "NBKHSH", "COD",
+                        "BB", "RNOSHK", "LEISTJ", "MARJOO", "TAKNOS", "TT", "TB", "SB", "AHKTELAF"})
+    columns << QStringLiteral("s.\"%1\"").arg(QLatin1String(c));
+  for (const char* c : {"JAMBAH", "HAGHFA", "GHABEL"})
+    columns << QStringLiteral("CASE WHEN TRIM(s.\"MARJOO\") = :returnKind THEN -s.\"%1\" ELSE s.\"%1\" END AS \"%1\"")
+                   .arg(QLatin1String(c));
+  // The listing statement's own order, kept by a numbered row.
+  st.sql = QStringLiteral("SELECT %1 FROM (SELECT t.*, ROW_NUMBER() OVER () AS \"ORDER_\" FROM (%2) t) s ORDER BY s.\"ORDER_\"")
+               .arg(columns.join(QStringLiteral(", ")), listed->sql);
+  return st;
+}
+
 }  // namespace hospital::reports

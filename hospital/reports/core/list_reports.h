@@ -46,6 +46,10 @@ inline const QString kEveryDocument = QStringLiteral("همه اسناد");
 // listing statement (nothing listed) the statement lists nothing.  The listing's own
 // bound values go with it.
 hospital::ArchiveStatement ListedGoods(const hospital::ArchiveStatement* listed, bool outsideCoverage);
+// The listed sheets as the document reports (F4, F5) and the ward's goods request print
+// them, in the list's order: a return sheet's goods total, fee and payable taken off
+// (negative), as the goods lists take its lines off.
+hospital::ArchiveStatement ListedSheetsSigned(const hospital::ArchiveStatement* listed);
 inline const QString kOutsideCoverageMark = QStringLiteral("K");
 inline const QString kReturnSheetKind = QStringLiteral("مرجوعي");
 

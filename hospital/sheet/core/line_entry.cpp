@@ -47,8 +47,6 @@ std::optional<GoodsRow> ReadGoods(db::Connection& conn, qint64 cod1) {
   return g;
 }
 
-QVariant TextOrNull(const QString& s) { return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s); }
-
 // The stock before-values: the sub-pharmacies always ("0" when empty), the others as stored.
 void PutBefore(QVariantMap& row, const goods::StockLevels& s) {
   for (const QString& c : goods::HospitalSnapshotColumns()) row.insert(c, s.value(c).toString());
@@ -78,7 +76,8 @@ int LineNumberOf(db::Connection& conn, qint64 key) {
 LineStatus CheckReturn(db::Connection& conn, const SheetLineContext& sheet, qint64 cod1, Quantity count,
                        LineResult& out) {
   if (!sheet.returnSheet || sheet.kind == QLatin1String("C")) return LineStatus::kWritten;
-  const auto received = sheet.stay ? ReceivedCount(conn, sheet.stay->cod, cod1) : std::nullopt;
+  // The sheet under edit is left out: its stored lines are what the edit replaces.
+  const auto received = sheet.stay ? ReceivedCount(conn, sheet.stay->cod, cod1, sheet.editedSheet) : std::nullopt;
   if (!received) return LineStatus::kNeverReceived;
   if (*received < count) {
     out.returned = count;
@@ -113,10 +112,10 @@ QString LineMessage(LineStatus status) {
   }
 }
 
-std::optional<Quantity> ReceivedCount(db::Connection& conn, qint64 stayKey, qint64 cod1) {
+std::optional<Quantity> ReceivedCount(db::Connection& conn, qint64 stayKey, qint64 cod1, qint64 leaving) {
   db::Query q(conn, QStringLiteral("SELECT l.\"NAMBER\", h.\"MARJOO\" FROM \"AA22\" l JOIN \"AA2\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
-                                   "WHERE l.\"COD1\" = ? AND l.\"COD\" = ?"));
-  q.add(cod1).add(stayKey).exec();
+                                   "WHERE l.\"COD1\" = ? AND l.\"COD\" = ? AND l.\"NUMFA\" <> ?"));
+  q.add(cod1).add(stayKey).add(leaving).exec();
   bool dispensed = false;
   Quantity held;
   while (q.next()) {
@@ -166,20 +165,17 @@ LineResult AddSheetLine(db::Connection& conn, const SheetLineContext& sheet, qin
   }
 
   QVariantMap row = g->names;
-  row.insert(QStringLiteral("RADEF"), int(db::NextLineNumber(conn, kWork, sheet.owner.id)));
   row.insert(QStringLiteral("COD1"), cod1);
   row.insert(QStringLiteral("NAMBER"), count->toString());
   row.insert(QStringLiteral("SALE"), out.price->unitPrice);
   row.insert(QStringLiteral("SALTOT"), out.price->amount);
   row.insert(QStringLiteral("NBKHSH"), sheet.target);
-  row.insert(QStringLiteral("GROHKA"), TextOrNull(g->group));
-  row.insert(QStringLiteral("ARTICL"), TextOrNull(g->condition));
+  row.insert(QStringLiteral("GROHKA"), goods::TextOrNull(g->group));
+  row.insert(QStringLiteral("ARTICL"), goods::TextOrNull(g->condition));
   if (out.price->difference) row.insert(QStringLiteral("AHKTELAF"), *out.price->difference);
-  row.insert(QStringLiteral("ANTGAL"), TextOrNull(sheet.location));
+  row.insert(QStringLiteral("ANTGAL"), goods::TextOrNull(sheet.location));
   row.insert(QStringLiteral("MARJOO"), sheet.returnSheet ? kReturnSheet : kPlainSheet);
   row.insert(QStringLiteral("TAKNOS"), sheet.group.isEmpty() ? kPlainSheet : sheet.group);
-  row.insert(QStringLiteral("OPRATO"), sheet.owner.name);
-  row.insert(QStringLiteral("OPRUID"), sheet.owner.id);
   if (sheet.stay) {
     const Stay& s = *sheet.stay;
     row.insert(QStringLiteral("COD"), s.cod);
@@ -193,8 +189,8 @@ LineResult AddSheetLine(db::Connection& conn, const SheetLineContext& sheet, qin
   else PutNoAfter(row);
   row.insert(QStringLiteral("TARKEB"), out.price->differenceMark());
   row.insert(QStringLiteral("KHAREJ"), out.mark);
-  out.key = db::InsertRow(conn, kWork, row, kWorkKey).toLongLong();
-  db::RenumberOperatorRows(conn, kWork, sheet.owner.id, kWorkKey);
+  // Numbered after the owner's last line, then the owner's lines 1 to n.
+  out.key = goods::AppendWorkLine(conn, kWork, sheet.owner, row, kWorkKey);
   out.lineNumber = LineNumberOf(conn, out.key);
   tx.commit();
   out.status = LineStatus::kWritten;

@@ -31,6 +31,9 @@ struct SheetLineContext {
   bool freeBox = false;         // the box "آزاد": the line is out of coverage
   bool stockKept = true;        // the stock-keeping option does not read "خير"
   bool deletionMode = false;    // the screen's line-deletion mode: nothing is written
+  // The registered sheet under edit ("NUMFA"; 0 for a new sheet): its stored lines are the
+  // ones the edit replaces, so the return check leaves them out.
+  qint64 editedSheet = 0;
 };
 
 enum class LineStatus {
@@ -67,8 +70,8 @@ inline const QString kReceivedCaption = QStringLiteral(":مقداردريافت�
 
 // The count of the goods item the admission holds: its lines on the admission's
 // registered sheets ("COD"), those of return sheets taken off; none when no ordinary sheet
-// ever dispensed it.
-std::optional<Quantity> ReceivedCount(db::Connection& conn, qint64 stayKey, qint64 cod1);
+// ever dispensed it.  The registered sheet `leaving` (one under edit) is not counted.
+std::optional<Quantity> ReceivedCount(db::Connection& conn, qint64 stayKey, qint64 cod1, qint64 leaving = 0);
 
 // The line's price as the count field shows it when left (nothing is written).
 std::optional<LinePrice> PreviewLine(db::Connection& conn, const SheetLineContext& sheet, qint64 cod1, Quantity count);

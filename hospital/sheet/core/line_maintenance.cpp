@@ -1,20 +1,12 @@
 #include "hospital/sheet/core/line_maintenance.h"
 
-#include "db/connection.h"
-#include "db/line_numbers.h"
-#include "db/query.h"
-#include "db/transaction.h"
+#include "goods/core/stock_documents.h"
 
 namespace hospital {
 
 bool DeleteSheetLine(db::Connection& conn, qint64 ownerId, qint64 key) {
-  db::Transaction tx(conn);
-  db::Query del(conn, QStringLiteral("DELETE FROM \"AA\" WHERE \"primar\" = ? AND \"OPRUID\" = ?"));
-  del.add(key).add(ownerId).exec();
-  if (del.rowsAffected() == 0) return false;
-  db::RenumberOperatorRows(conn, QStringLiteral("AA"), ownerId, QStringLiteral("primar"));
-  tx.commit();
-  return true;
+  // The work table "AA" is keyed by "primar".
+  return goods::DeleteWorkLine(conn, QStringLiteral("AA"), ownerId, key, QStringLiteral("primar"));
 }
 
 }  // namespace hospital

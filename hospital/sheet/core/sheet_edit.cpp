@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QSqlRecord>
+#include <map>
 #include <variant>
 
 #include "common/core/shamsi_date.h"
@@ -199,6 +200,70 @@ void AppendStoredMoves(std::vector<goods::LineMoves>& plan, const std::vector<go
   }
 }
 
+// The stay of a patient's sheet, locked before its header (the order of a registration and
+// a discharge): its holdings of goods do not change under a re-registration or deletion.
+// On PostgreSQL; SQLite has one writer anyway.
+void LockStayOfSheet(db::Connection& conn, qint64 number) {
+  if (!conn.dialect().isPostgres()) return;
+  db::Query q(conn, QStringLiteral("SELECT a.\"COD\" FROM \"A\" a WHERE a.\"COD\" = "
+                                   "(SELECT h.\"COD\" FROM \"AA2\" h WHERE h.\"NUMFA\" = ?)") +
+                        conn.dialect().lockRowsSuffix());
+  q.add(number).exec();
+}
+
+// A goods item's count on the sheet's new lines, with its name.
+struct NewCount {
+  goods::Quantity count;
+  QString name;
+};
+
+// The stay never ends with more of a goods item returned than received: its holding of each
+// item (ordinary sheets' counts less return sheets') with the sheet's stored lines replaced
+// by `replacing` (each item's count, already signed: taken off on a return sheet; nothing
+// for a deletion).  The first item whose holding the change takes below zero refuses it
+// with the return check's message; a holding already below zero that the change does not
+// lower passes.
+std::optional<QString> StayHoldingBelowZero(db::Connection& conn, qint64 stay, qint64 number,
+                                            const std::map<qint64, NewCount>& replacing) {
+  QString items = QStringLiteral("l.\"COD1\" IN (SELECT s.\"COD1\" FROM \"AA22\" s WHERE s.\"NUMFA\" = ?)");
+  QVariantList values = {kReturnSheet, stay, number};
+  std::vector<qint64> codes;
+  for (const auto& [cod1, n] : replacing) codes.push_back(cod1);
+  constexpr std::size_t kBlock = 500;
+  for (std::size_t first = 0; first < codes.size(); first += kBlock) {
+    const std::size_t last = std::min(codes.size(), first + kBlock);
+    items += QStringLiteral(" OR l.\"COD1\" IN (?%1)").arg(QStringLiteral(", ?").repeated(int(last - first - 1)));
+    for (std::size_t i = first; i < last; ++i) values << codes[i];
+  }
+  db::Query q(conn, QStringLiteral("SELECT l.\"COD1\", l.\"NAMBER\", CASE WHEN h.\"MARJOO\" = ? THEN 1 ELSE 0 END, "
+                                   "l.\"NUMFA\", l.\"NAME1\" FROM \"AA22\" l JOIN \"AA2\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
+                                   "WHERE l.\"COD\" = ? AND (%1)")
+                        .arg(items));
+  for (const QVariant& v : values) q.add(v);
+  q.exec();
+  struct Holding {
+    goods::Quantity others, stored;
+    QString name;
+  };
+  std::map<qint64, Holding> held;
+  while (q.next()) {
+    goods::Quantity n = goods::Quantity::FromVariant(q.value(1)).valueOr(goods::Quantity());
+    if (q.value(2).toInt() == 1) n = -n;
+    Holding& h = held[q.value(0).toLongLong()];
+    (q.value(3).toLongLong() == number ? h.stored : h.others) += n;
+    if (h.name.isEmpty()) h.name = q.value(4).toString().trimmed();
+  }
+  for (const auto& [cod1, h] : held) {
+    const auto it = replacing.find(cod1);
+    const goods::Quantity after = h.others + (it != replacing.end() ? it->second.count : goods::Quantity());
+    if (after < goods::Quantity() && after < h.others + h.stored) {
+      const QString name = it != replacing.end() && !it->second.name.isEmpty() ? it->second.name : h.name;
+      return QStringLiteral("%1: ").arg(name) + LineMessage(LineStatus::kBeyondReceived);
+    }
+  }
+  return std::nullopt;
+}
+
 std::vector<goods::DocumentLine> LockStoredLines(db::Connection& conn, qint64 number) {
   return goods::ReadStoredLines(conn, kLines, number, {QStringLiteral("ANTGAL")}, true);
 }
@@ -327,6 +392,7 @@ SheetChange ReRegisterSheet(db::Connection& conn, const goods::WorkOwner& owner,
   if (input.operatorName.trimmed().isEmpty()) return Refused(SheetChangeStatus::kNoOperator, kNoOperatorMessage);
 
   db::Transaction tx(conn);
+  LockStayOfSheet(conn, input.number);
   auto locked = LockForChange(conn, input.number, input.edition);
   if (auto* refused = std::get_if<SheetChange>(&locked)) return *refused;
   const LockedSheet stored = std::get<LockedSheet>(locked);
@@ -343,6 +409,16 @@ SheetChange ReRegisterSheet(db::Connection& conn, const goods::WorkOwner& owner,
     r.status = SheetChangeStatus::kPayableChanged;
     r.message = kPayableChangedMessage;
     return r;
+  }
+  if (stored.kind != kConsumablesSheet && stored.patient.cod > 0) {
+    std::map<qint64, NewCount> replacing;
+    for (const WorkRow& w : rows) {
+      NewCount& n = replacing[w.cod1];
+      n.count += stored.returnSheet() ? -w.count : w.count;
+      if (n.name.isEmpty()) n.name = w.copied.value(1).toString().trimmed();
+    }
+    if (const std::optional<QString> refused = StayHoldingBelowZero(conn, stored.patient.cod, input.number, replacing))
+      return Refused(SheetChangeStatus::kBeyondReceived, *refused);
   }
 
   // The stored lines give back what their registration moved; the new lines move by the
@@ -403,9 +479,15 @@ SheetChange ReRegisterSheet(db::Connection& conn, const goods::WorkOwner& owner,
 SheetChange DeleteSheet(db::Connection& conn, const goods::WorkOwner& owner, qint64 number, qint64 edition,
                         const DeletionStamp& stamp, const SheetRegistrationOptions& options) {
   db::Transaction tx(conn);
+  LockStayOfSheet(conn, number);
   auto locked = LockForChange(conn, number, edition);
   if (auto* refused = std::get_if<SheetChange>(&locked)) return *refused;
   const LockedSheet stored = std::get<LockedSheet>(locked);
+  // An ordinary sheet whose goods were given back since goes only while what the stay
+  // returned stays within what it is left with.
+  if (!stored.returnSheet() && stored.kind != kConsumablesSheet && stored.patient.cod > 0)
+    if (const std::optional<QString> refused = StayHoldingBelowZero(conn, stored.patient.cod, number, {}))
+      return Refused(SheetChangeStatus::kBeyondReceived, *refused);
 
   if (db::LogDeletion(conn, kHeaders, kDeletionLog, QStringLiteral("NUMFA"), number,
                       {QStringLiteral("OPRATO"), stamp.operatorName, QStringLiteral("SAATSV"), stamp.time,

@@ -51,6 +51,7 @@ enum class SheetChangeStatus {
   kBadCount,     // a line's count is no positive number
   kGoodsGone,    // a line's goods item was removed
   kPayableChanged,
+  kBeyondReceived,  // the stay would hold more of a goods item returned than received
 };
 
 struct SheetChange {

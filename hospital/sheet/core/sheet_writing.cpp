@@ -29,27 +29,22 @@ Patient NeutralPatient() {
 }
 
 std::vector<WorkRow> LockWorkRows(db::Connection& conn, qint64 owner) {
-  QStringList cols;
-  for (const QString& c : CopiedColumns()) cols << db::Dialect::quote(c);
-  db::Query q(conn, QStringLiteral("SELECT \"primar\", %1 FROM \"AA\" WHERE \"OPRUID\" = ? ORDER BY \"RADEF\", \"primar\"")
-                            .arg(cols.join(QStringLiteral(", "))) +
-                        conn.dialect().lockRowsSuffix());
-  q.add(owner).exec();
-  const int countAt = int(CopiedColumns().indexOf(QStringLiteral("NAMBER")));
+  // The work table "AA" is keyed by "primar".
+  const std::vector<goods::DocumentLine> lines =
+      goods::ReadWorkLines(conn, QStringLiteral("AA"), owner, CopiedColumns(), true, QStringLiteral("primar"));
   const int locationAt = int(CopiedColumns().indexOf(QStringLiteral("ANTGAL")));
   const int differenceAt = int(CopiedColumns().indexOf(QStringLiteral("AHKTELAF")));
   std::vector<WorkRow> rows;
-  while (q.next()) {
+  rows.reserve(lines.size());
+  for (const goods::DocumentLine& l : lines) {
     WorkRow w;
-    w.key = q.value(0).toLongLong();
-    for (int i = 0; i < CopiedColumns().size(); ++i) w.copied << q.value(1 + i);
+    w.key = l.rid;
+    w.copied = l.values;
     w.cod1 = w.copied[0].toLongLong();
-    const QVariant count = w.copied[countAt];
-    if (!count.isNull())
-      if (const auto parsed = goods::Quantity::FromVariant(count); parsed && parsed->units() > 0) {
-        w.count = *parsed;
-        w.countOk = true;
-      }
+    if (!l.storedCount.isNull() && l.count && l.count->units() > 0) {
+      w.count = *l.count;
+      w.countOk = true;
+    }
     w.location = w.copied[locationAt].toString();
     // The totals read a line without a price difference as 0.
     if (w.copied[differenceAt].isNull()) w.copied[differenceAt] = 0;

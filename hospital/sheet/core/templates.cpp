@@ -1,5 +1,7 @@
 #include "hospital/sheet/core/templates.h"
 
+#include "goods/core/stock_documents.h"
+
 #include "db/connection.h"
 #include "db/line_numbers.h"
 #include "db/query.h"
@@ -103,12 +105,9 @@ bool WriteTemplateLine(db::Connection& conn, qint64 ownerId, std::optional<qint6
                        const std::function<bool()>& writeLine) {
   if (!replaces) return writeLine();
   db::Transaction tx(conn);
-  db::Query del(conn, QStringLiteral("DELETE FROM \"AA\" WHERE \"primar\" = ? AND \"OPRUID\" = ?"));
-  del.add(*replaces).add(ownerId).exec();
   // The line is gone since it was prepared (removed meanwhile): its count is in the
   // summed count, so the summed line is not written.
-  if (del.rowsAffected() != 1) return false;
-  db::RenumberOperatorRows(conn, QStringLiteral("AA"), ownerId, QStringLiteral("primar"));
+  if (!goods::DeleteWorkLine(conn, QStringLiteral("AA"), ownerId, *replaces, QStringLiteral("primar"))) return false;
   if (!writeLine()) return false;  // rolled back: the line stays
   tx.commit();
   return true;

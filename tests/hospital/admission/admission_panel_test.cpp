@@ -281,6 +281,24 @@ TEST_P(Admission, EnterRunsThroughTheFieldsAndOpensTheEmptyOnesPickers) {
   EXPECT_EQ(panel_->ComboBox2->itemText(panel_->ComboBox2->count() - 1), QStringLiteral("1404"));
 }
 
+// F1 while the ward's list is open: the stay is saved with the ward the list shows, and
+// nothing of the list lands in the emptied form afterwards.
+TEST_P(Admission, F1WithTheWardListOpenSavesTheListedWard) {
+  panel_->open();
+  typePatient(QStringLiteral("رضايي"), QStringLiteral("علي"), QStringLiteral("5601"));
+  key(Qt::Key_Return);  // empty ward: its list
+  ASSERT_TRUE(focusIn(panel_->DBGrid11));
+  press(panel_->Button34);
+  const qint64 cod = conn().scalar(QStringLiteral("SELECT MAX(\"COD\") FROM \"A\"")).toLongLong();
+  const auto stay = hospital::ReadStay(conn(), cod);
+  ASSERT_TRUE(stay);
+  EXPECT_EQ(stay->p, QStringLiteral("5601"));
+  EXPECT_EQ(stay->b, QStringLiteral("بخش داخلي"));
+  EXPECT_TRUE(panel_->wardPicker->isHidden());
+  QApplication::processEvents();
+  EXPECT_TRUE(panel_->Edit80->text().isEmpty()) << "the next form starts empty";
+}
+
 TEST_P(Admission, TabGoesRoundTheSearchStripAndFromTheDayToTheWard) {
   typeInto(panel_->MaskEdit18, QString());
   key(Qt::Key_Tab);

@@ -297,6 +297,16 @@ TEST_P(ArchivePanelTest, PickersWriteTheirRowIntoTheWardFilter) {
   EXPECT_EQ(panel_->Edit13->text(), QStringLiteral("اتاق عمل 1"));
   EXPECT_EQ(focusName(), "Edit13");
   EXPECT_EQ(listed(), Numbers{17});
+
+  // Tab on the ward list's first row takes that row and leaves, though rows follow it.
+  panel_->Button77->click();
+  ASSERT_EQ(focusName(), "DBGrid26");
+  ASSERT_GT(panel_->DBGrid26->dataset()->recordCount(), 1);
+  const QString first = panel_->DBGrid26->dataset()->text(QStringLiteral("NBKHSH"));
+  key(Qt::Key_Tab);
+  EXPECT_TRUE(panel_->DBGrid26->isHidden());
+  EXPECT_EQ(panel_->Edit13->text(), first);
+  EXPECT_EQ(focusName(), "Edit13");
 }
 
 TEST_P(ArchivePanelTest, EditStampOfTheSelectedSheet) {

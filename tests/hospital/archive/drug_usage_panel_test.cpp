@@ -50,6 +50,12 @@ TEST_P(DrugUsagePanelTest, CtrlInsListsTheOpenLinesTypingNarrowsThemAndF9ClearsA
   EXPECT_FALSE(grid->index(0, 0).data(Qt::ForegroundRole).value<QColor>().isValid());
   EXPECT_EQ(grid->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("نام تجاري کالا"));
   EXPECT_EQ(grid->columnCount(), 11);
+  // The count as a decimal with two places.
+  EXPECT_EQ(grid->index(0, 3).data(Qt::DisplayRole).toString(), QStringLiteral("2.00"));
+  conn().exec("UPDATE \"AA22\" SET \"NAMBER\" = 2.5 WHERE \"NUMFA\" = 1");
+  panel->Edit94->setText(QStringLiteral("x"));
+  panel->Edit94->clear();
+  EXPECT_EQ(panel->DBGrid18->model()->index(0, 3).data(Qt::DisplayRole).toString(), QStringLiteral("2.50"));
 
   type("am");
   EXPECT_EQ(listed(), (QStringList{"AMOXI", "AMPI"}));

@@ -169,6 +169,27 @@ TEST_P(CoveragePanelTest, AnInsurerAddedAndAnItemRegisteredOutOfItsCoverageThrou
   EXPECT_EQ(hospital::ReadInsurers(conn())[0].name, kInsurer);
 }
 
+// After the insurer's list was shown beside the goods and put away, each search field
+// stands over its own column of the goods list again.
+TEST_P(CoveragePanelTest, TheSearchFieldsStandOverTheirColumnsAfterTheInsurerIsChosen) {
+  ASSERT_NO_FATAL_FAILURE(openMenu());
+  ASSERT_NO_FATAL_FAILURE(addInsurerByKeys(kInsurer));
+  ASSERT_NO_FATAL_FAILURE(enterWithInsurer());
+  QApplication::processEvents();
+  common::DBGrid* grid = panel->DBGrid14;
+  ASSERT_GT(grid->model()->rowCount(), 0);
+  const QLineEdit* fields[] = {panel->Edit106, panel->Edit100, panel->Edit101, panel->Edit102,
+                               panel->Edit103, panel->Edit104, panel->Edit99};
+  for (int c = 0; c < 7; ++c) {
+    SCOPED_TRACE(fields[c]->objectName().toStdString());
+    EXPECT_TRUE(fields[c]->isVisible());
+    const QRect cell = grid->visualRect(grid->model()->index(0, c));
+    const int column = grid->viewport()->mapTo(panel, cell.center()).x();
+    const int field = fields[c]->mapTo(panel, fields[c]->rect().center()).x();
+    EXPECT_NEAR(field, column, 2);
+  }
+}
+
 TEST_P(CoveragePanelTest, TheReviewListsTheInsurersRowsChangesAPriceAndDeletesAfterTheQuestion) {
   ASSERT_TRUE(hospital::AddInsurer(conn(), kInsurer).ok());
   ASSERT_TRUE(hospital::AddInsurer(conn(), QStringLiteral("خدمات درماني")).ok());

@@ -4,6 +4,8 @@
 // as its default, and every way out locks the lists again.
 #include <gtest/gtest.h>
 
+#include <QStyle>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <memory>
@@ -95,6 +97,8 @@ TEST_P(SettingsPanelTest, OpeningShowsTheLockedPanelWithTheFocusOnTheCode) {
   EXPECT_EQ(linesShown_, 1);
   EXPECT_TRUE(focusIn(panel_->Edit53));
   EXPECT_EQ(panel_->Edit53->echoMode(), QLineEdit::Password);
+  // A "*" for each character typed.
+  EXPECT_EQ(panel_->Edit53->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, panel_->Edit53), '*');
 }
 
 TEST_P(SettingsPanelTest, OnlyTheExactCodeUnlocksTheListsButton) {

@@ -3,6 +3,7 @@
 // summed; F1 shows the ward's goods request over the archive's window; no report key
 // writes a row or makes a table.
 #include <QComboBox>
+#include <functional>
 #include <QRadioButton>
 
 #include "db/dataset.h"
@@ -238,6 +239,49 @@ TEST_P(ReportsPanelScreen, WardRequestWindowByLanguageAndBoxes) {
     if (QString::fromLatin1(c.layout) == "A/AAA-EN1")
       EXPECT_TRUE(shown->document().pageText(0).contains("4,000"));
     shown->hide();
+    QApplication::setActiveWindow(form);
+  }
+}
+
+// A return sheet's amounts are taken off in the printed totals: the listed sheets (F4)
+// and the ward's goods request by amounts, an ordinary sheet of 100,000 payable and a
+// return of 26,000 listed together.
+TEST_P(ReportsPanelScreen, ReturnSheetsAreTakenOffThePrintedTotals) {
+  InsertArchiveSheet(conn(), {81, kDay, "08:00:00", "-", "غيرجانبي", "عادي", "احمدي", 1, "5001"},
+                     {{"BB", "A"}, {"JAMBAH", 96000}, {"HAGHFA", 4000}, {"GHABEL", 100000}, {"NBKHSH", "ICU"}});
+  InsertArchiveSheet(conn(), {82, kDay, "09:00:00", "-", "غيرجانبي", "مرجوعي", "احمدي", 2, "5001"},
+                     {{"BB", "A"}, {"JAMBAH", 26000}, {"HAGHFA", 0}, {"GHABEL", 26000}, {"NBKHSH", "ICU"}});
+  openArchive();
+  form->Panel8->Edit116->setText(QString());  // every document type
+  ASSERT_EQ(form->Panel8->ADOQuery9->recordCount(), 2);
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+    printing::ReportViewer* viewer;
+  };
+  const Case cases[] = {
+      {"F4",
+       [&] { panel()->Button82->click(); },
+       Form66},
+      {"the ward's request by amounts",
+       [&] {
+         panel()->RadioButton4->setChecked(true);
+         panel()->CheckBox7->setChecked(true);
+         panel()->Button75->click();
+       },
+       Form59},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    openPanel();
+    c.run();
+    ASSERT_TRUE(c.viewer->isVisible()) << said().join('\n').toStdString();
+    EXPECT_EQ(c.viewer->document().rowCount, 2);
+    QString pages;
+    for (int i = 0; i < int(c.viewer->document().pages.size()); ++i) pages += c.viewer->document().pageText(i);
+    EXPECT_TRUE(pages.contains("74,000")) << pages.toStdString();
+    EXPECT_FALSE(pages.contains("126,000")) << pages.toStdString();
+    c.viewer->hide();
     QApplication::setActiveWindow(form);
   }
 }

@@ -54,8 +54,10 @@ class ArchiveRoad : public SheetScreen {
 
   // A ward sheet of the stay registered at the time given, one line per item at the main
   // pharmacy, as the screen's F1 registers it.
-  qint64 registered(const QString& time, const std::vector<std::pair<qint64, const char*>>& lines) {
+  qint64 registered(const QString& time, const std::vector<std::pair<qint64, const char*>>& lines,
+                    bool returnSheet = false) {
     hospital::SheetLineContext c;
+    c.returnSheet = returnSheet;
     c.owner = form->workOwner();
     c.kind = hospital::kWardSheet;
     c.target = kWard;
@@ -73,6 +75,7 @@ class ArchiveRoad : public SheetScreen {
     h.dateDigits = QStringLiteral("14050919");
     h.time = time;
     h.operatorName = common::Session().operatorName;
+    if (returnSheet) h.returnBox = hospital::kReturnSheet;
     const hospital::SheetRegistration r = hospital::RegisterSheet(conn(), form->workOwner(), h);
     EXPECT_TRUE(r.registered()) << r.message.toStdString();
     return r.number;
@@ -547,6 +550,159 @@ TEST_P(ArchiveRoad, AReRegistrationRefusedLeavesTheEditOnTheScreen) {
   key(Qt::Key_F9);
   EXPECT_EQ(form->mode(), SheetMode::kArchive);
   EXPECT_EQ(workRows(), 0);
+}
+
+// A return sheet's count lowered in an edit: the patient received 5 and gave back 4; the
+// return changed to 3 is written (the sheet being edited is not counted as returned
+// already), and the stock ends 1 lower.
+TEST_P(ArchiveRoad, AReturnSheetsCountIsLoweredInAnEdit) {
+  registered("09:00:00", {{101, "5"}});
+  const qint64 returned = registered("10:00:00", {{101, "4"}}, true);
+  ASSERT_EQ(stock(101), "39");
+  key(Qt::Key_F5);
+  // The archive lists the return sheets.
+  form->Panel8->Edit116->setText(hospital::kReturnSheet);
+  pick(returned);
+  key(Qt::Key_F7);
+  ASSERT_EQ(form->mode(), SheetMode::kEditing);
+  form->Panel4->Button116->click();
+  ASSERT_FALSE(form->Panel61->isHidden());
+  form->Panel61->ADOQuery3->first();
+  key(Qt::Key_Return);
+  ASSERT_EQ(focused(), form->Panel61->Edit286);
+  type("3");
+  key(Qt::Key_Return);
+  EXPECT_EQ(shown("Form44"), nullptr) << "nothing refused";
+  EXPECT_TRUE(form->Panel61->isHidden());
+  EXPECT_EQ(conn().scalar("SELECT \"NAMBER\" FROM \"AA\" WHERE \"OPRUID\" = ?", {kOperatorId}).toString(), "3");
+  key(Qt::Key_F1);
+  ASSERT_EQ(form->mode(), SheetMode::kArchive) << said().join('\n').toStdString();
+  EXPECT_EQ(conn().scalar("SELECT \"NAMBER\" FROM \"AA22\" WHERE \"NUMFA\" = ?", {returned}).toDouble(), 3);
+  EXPECT_EQ(stock(101), "38");
+}
+
+// 3 and 4 dispensed, 6 returned: the 4 lowered to 1 in an edit, or the sheet of 4
+// deleted, would leave the stay with more returned than received: both refused with the
+// return check's sentence, nothing stored changed.
+TEST_P(ArchiveRoad, AnEditOrDeletionThatLeavesMoreReturnedThanReceivedIsRefused) {
+  registered("09:00:00", {{101, "3"}});
+  const qint64 four = registered("10:00:00", {{101, "4"}});
+  registered("11:00:00", {{101, "6"}}, true);
+  ASSERT_EQ(stock(101), "39");
+  const QString sentence = QStringLiteral(".مقدارمرجوعي کالا ازمقداردريافتي بيمار بيشتر مي باشد");
+  const QString before = stored();
+  key(Qt::Key_F5);
+  pick(four);
+  key(Qt::Key_F7);
+  ASSERT_EQ(form->mode(), SheetMode::kEditing);
+  form->Panel4->Button116->click();
+  form->Panel61->ADOQuery3->first();
+  key(Qt::Key_Return);
+  type("1");
+  key(Qt::Key_Return);
+  key(Qt::Key_F1);
+  EXPECT_EQ(form->mode(), SheetMode::kEditing);
+  const QStringList refusal = said();
+  ASSERT_EQ(refusal.size(), 1);
+  EXPECT_TRUE(refusal.first().contains(sentence)) << refusal.first().toStdString();
+  EXPECT_EQ(stored(), before);
+  key(Qt::Key_F9);
+  ASSERT_EQ(form->mode(), SheetMode::kArchive);
+
+  pick(four);
+  key(Qt::Key_F3);
+  answer(kYes);
+  const QStringList deletion = said();
+  ASSERT_EQ(deletion.size(), 1);
+  EXPECT_TRUE(deletion.first().contains(sentence)) << deletion.first().toStdString();
+  EXPECT_EQ(stored(), before);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM \"ZAA2\""), 0);
+}
+
+// A target list left open when F5 opens the archive goes with it: a review reached by F8
+// stays a review whatever the list's keys would have done, and F5 works after it.
+TEST_P(ArchiveRoad, ATargetListLeftOpenNeverTurnsAReviewIntoASheet) {
+  const qint64 number = registered("09:00:00", {{101, "3"}});
+  hospital::AddListEntry(conn(), hospital::HospitalList::kConsumables, QStringLiteral("کالاي مصرفي بخش داخلي"));
+  key(Qt::Key_F1, Qt::ShiftModifier);
+  ASSERT_EQ(form->mode(), SheetMode::kChoosingTarget);
+  ASSERT_FALSE(form->DBGrid16->isHidden());
+  key(Qt::Key_Escape);
+  key(Qt::Key_F5);
+  ASSERT_EQ(form->mode(), SheetMode::kArchive);
+  EXPECT_TRUE(form->DBGrid16->isHidden());
+  pick(number);
+  key(Qt::Key_F8);
+  ASSERT_EQ(form->mode(), SheetMode::kReviewing);
+  const QString before = stored();
+  // What a double click or Enter on a list does: nothing in a review.
+  form->takeTarget(hospital::kConsumablesSheet, true);
+  EXPECT_EQ(form->mode(), SheetMode::kReviewing);
+  EXPECT_EQ(form->DBEdit322->text(), QString::number(number));
+  EXPECT_TRUE(form->DBGrid16->isHidden());
+  EXPECT_EQ(stored(), before);
+  key(Qt::Key_F9);
+  ASSERT_EQ(form->mode(), SheetMode::kArchive);
+  key(Qt::Key_F9);
+  ASSERT_EQ(form->mode(), SheetMode::kIdle);
+  key(Qt::Key_F5);
+  EXPECT_EQ(form->mode(), SheetMode::kArchive);
+}
+
+// The stock-keeping box on the kind strip: it shows the stored option, a choice from its
+// list is stored when the box is left (typed text is erased), and a sheet registered,
+// edited and deleted under each value moves stock or leaves it alone.
+TEST_P(ArchiveRoad, TheStockKeepingBoxDecidesWhetherSheetsMoveStock) {
+  QComboBox* box = form->DBComboBox2;
+  ASSERT_NE(box, nullptr);
+  const QString kept = QStringLiteral("بلي");
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_EQ(box->currentText(), kept);
+  struct Case {
+    const char* option;
+    const char* registered, *edited, *deleted;  // the main pharmacy's stock after each
+  };
+  const Case cases[] = {{"خير", "40", "40", "40"}, {"بلي", "37", "38", "40"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    box->setFocus(Qt::TabFocusReason);
+    type(QStringLiteral("x"));
+    EXPECT_EQ(box->currentText(), QString()) << "typed text is erased";
+    box->setCurrentIndex(box->findText(QString::fromUtf8(c.option)));
+    form->Button33->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(conn().scalar("SELECT \"ANBAR\" FROM \"CANBAR\"").toString(), QString::fromUtf8(c.option));
+    EXPECT_EQ(box->currentText(), QString::fromUtf8(c.option));
+
+    const qint64 number = registered("09:00:00", {{101, "3"}});
+    EXPECT_EQ(stock(101), c.registered);
+    key(Qt::Key_F5);
+    pick(number);
+    key(Qt::Key_F7);
+    ASSERT_EQ(form->mode(), SheetMode::kEditing);
+    form->Panel4->Button116->click();
+    form->Panel61->ADOQuery3->first();
+    key(Qt::Key_Return);
+    type("2");
+    key(Qt::Key_Return);
+    key(Qt::Key_F1);
+    ASSERT_EQ(form->mode(), SheetMode::kArchive) << said().join('\n').toStdString();
+    EXPECT_EQ(stock(101), c.edited);
+    pick(number);
+    key(Qt::Key_F3);
+    answer(kYes);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM \"AA2\" WHERE \"NUMFA\" = ?", {number}), 0);
+    EXPECT_EQ(stock(101), c.deleted);
+    key(Qt::Key_F9);
+    ASSERT_EQ(form->mode(), SheetMode::kIdle);
+  }
+  // An emptied box stores nothing.
+  box->setFocus(Qt::TabFocusReason);
+  box->setEditText(QString());
+  form->Button33->setFocus(Qt::TabFocusReason);
+  QApplication::processEvents();
+  EXPECT_EQ(conn().scalar("SELECT \"ANBAR\" FROM \"CANBAR\"").toString(), kept);
+  EXPECT_EQ(box->currentText(), kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ArchiveRoad, testsupport::AllBackends(), testsupport::BackendName);

@@ -188,6 +188,30 @@ TEST_P(SheetKindsScreen, LeavingAListWithoutAPickTakesItsRowAndEnterGoesOn) {
   EXPECT_EQ(focused(), strip()->Edit45);
 }
 
+// Tab in a list takes its current row and leaves the list, as leaving it any other way
+// does; it never moves between the rows.
+TEST_P(SheetKindsScreen, TabInAListTakesItsRowAndLeaves) {
+  struct Case {
+    Qt::Key kind;
+    common::DBGrid* hospital::TForm38::*grid;
+    QString second;
+  };
+  const Case cases[] = {{Qt::Key_F3, &hospital::TForm38::DBGrid6, kSurgery},
+                        {Qt::Key_F1, &hospital::TForm38::DBGrid16, QStringLiteral("لوازم جراحي")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.second.toStdString());
+    key(c.kind, Qt::ShiftModifier);
+    common::DBGrid* grid = form->*c.grid;
+    ASSERT_EQ(focused(), grid);
+    if (c.kind == Qt::Key_F3) key(Qt::Key_Down);
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(grid->isHidden());
+    EXPECT_NE(focused(), grid);
+    EXPECT_EQ(form->Edit29->text(), c.second);
+    EXPECT_EQ(form->sheet().target, c.second);
+  }
+}
+
 TEST_P(SheetKindsScreen, AnEmptyListSendsTheFocusToTheWardKey) {
   for (const hospital::ListEntry& e : hospital::ReadList(conn(), HospitalList::kConsumables))
     hospital::DeleteListEntry(conn(), HospitalList::kConsumables, e.rid);

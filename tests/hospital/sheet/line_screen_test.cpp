@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLayout>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -339,6 +340,22 @@ TEST_P(LineScreen, TheCountKeepsItsShapeAndShowsTheStockAlerts) {
     type(QString::fromUtf8(c.typed));
     EXPECT_EQ(form->MaskEdit3->text(), QString::fromLatin1(c.kept)) << c.typed;
   }
+}
+
+// The box "آزاد" and the templates' "F6" each have their own place on the flags row,
+// with or without a stock alert widening it.
+TEST_P(LineScreen, TheFreeBoxStandsBesideF6NotUnderIt) {
+  begin();
+  QApplication::processEvents();
+  hospital::LinePanel* p = form->Panel3;
+  ASSERT_TRUE(p->Edit55->isHidden());
+  ASSERT_TRUE(p->Edit70->isHidden());
+  EXPECT_GE(form->flagsRow->layout()->indexOf(form->Button112), 0);
+  EXPECT_TRUE(p->CheckBox5->isVisible());
+  EXPECT_TRUE(form->Button112->isVisible());
+  EXPECT_FALSE(p->CheckBox5->geometry().intersects(form->Button112->geometry()))
+      << "آزاد at " << p->CheckBox5->geometry().x() << ", F6 at " << form->Button112->geometry().x();
+  EXPECT_TRUE(form->flagsRow->rect().contains(form->Button112->geometry()));
 }
 
 TEST_P(LineScreen, TheFlagsBoxesTakeValuesFromTheirListsAndEnterGoesToTheCount) {
