@@ -93,8 +93,12 @@ void DBEdit::showValue(const QString& t) {
   const int width = BoundWidth(link_.dataset(), link_.column());
   // A stored text longer than the column (kept by SQLite before widths were checked) is
   // shown whole rather than cut unseen; the write then refuses it with a message.
-  const int limit = width > 0 ? qMax(width, int(t.size())) : 32767;
-  if (maxLength() != limit) setMaxLength(limit);
+  int limit = width > 0 ? qMax(width, int(t.size())) : 32767;
+  const int current = maxLength();
+  if (current != appliedLimit_) screenLimit_ = current == 32767 ? 0 : current;  // set by the screen since
+  if (screenLimit_ > 0 && screenLimit_ < limit) limit = screenLimit_;
+  if (current != limit) setMaxLength(limit);
+  appliedLimit_ = limit;
   if (t != text()) setText(t);
 }
 

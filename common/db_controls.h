@@ -53,7 +53,7 @@ class DBEdit : public QLineEdit {
  public:
   explicit DBEdit(QWidget* parent = nullptr);
   // The edit takes at most the width of the column it writes (a stored text already
-  // longer is shown whole).
+  // longer is shown whole); a smaller maximum length the screen sets stays.
   void setDataSource(db::Dataset* dataset, const QString& column);
   db::Dataset* dataset() const { return link_.dataset(); }
   const QString& column() const { return link_.column(); }
@@ -62,6 +62,8 @@ class DBEdit : public QLineEdit {
   void showValue(const QString& text);
   DataLink link_;
   QMetaObject::Connection opened_;
+  int appliedLimit_ = 32767;  // the maximum length this edit last took from its column
+  int screenLimit_ = 0;       // a maximum length the screen set itself (0: none)
 };
 
 // A list bound to one column: it shows the row's value (a stored value outside the list

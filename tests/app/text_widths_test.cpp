@@ -84,14 +84,15 @@ TEST_P(TextWidths, EveryFieldBoundToATextColumnTakesItsWidth) {
       const int width = expected(widths, e->dataset()->keyTable(), e->column());
       if (width <= 0) continue;
       ++edits;
-      EXPECT_EQ(e->maxLength(), qMax(width, int(e->text().size())))
+      // At most the width (a screen may ask less; a stored text longer is shown whole).
+      EXPECT_LE(e->maxLength(), qMax(width, int(e->text().size())))
           << e->objectName().toStdString() << " " << e->dataset()->keyTable().toStdString() << "." << e->column().toStdString();
     } else if (auto* c = qobject_cast<common::DBComboBox*>(w); c && c->isEditable() && c->dataset() &&
                                                                  !c->dataset()->keyTable().isEmpty()) {
       const int width = expected(widths, c->dataset()->keyTable(), c->column());
       if (width <= 0) continue;
       ++edits;
-      EXPECT_EQ(c->lineEdit()->maxLength(), width) << c->objectName().toStdString();
+      EXPECT_LE(c->lineEdit()->maxLength(), width) << c->objectName().toStdString();
     } else if (auto* g = qobject_cast<common::DBGrid*>(w); g && g->dataset() && g->dataset()->isWritable() &&
                                                            !g->dataset()->keyTable().isEmpty()) {
       const common::DatasetModel* m = g->datasetModel();

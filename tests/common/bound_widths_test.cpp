@@ -58,6 +58,20 @@ TEST_P(BoundWidths, EveryBoundFieldTakesItsColumnsWidth) {
     list.setDataSource(&ds, c.column);
     EXPECT_EQ(list.lineEdit()->maxLength(), c.maxLength);
   }
+  // A smaller maximum the screen sets itself stays, before the binding or after.
+  db::Dataset ds(&conn());
+  ds.setSql("SELECT * FROM \"BW\" ORDER BY \"RID\"");
+  ds.setKeyTable("BW", "RID");
+  common::DBEdit before, after;
+  before.setMaxLength(5);
+  before.setDataSource(&ds, "NAME1");
+  after.setDataSource(&ds, "NAME1");
+  ds.open();
+  after.setMaxLength(7);
+  ds.refresh();
+  ds.refresh();
+  EXPECT_EQ(before.maxLength(), 5);
+  EXPECT_EQ(after.maxLength(), 7);
 }
 
 // A text stored before the widths were kept (SQLite took any length) is shown whole, not
