@@ -8,6 +8,7 @@
 #include <QScopedValueRollback>
 #include <QTime>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "common/core/session.h"
 #include "common/input_mask.h"
@@ -725,18 +726,21 @@ bool TForm117::saveCall() {
   }
   SavedCall saved;
   const QString cls = engine_.triageClass();
-  QLineEdit* tooLong = nullptr;
+  // A text longer than its column: the message names the field, and the cursor waits in
+  // it (set before the message, which gives the focus back when answered).
+  std::optional<db::TextTooLong> tooLong;
   if (!common::Guarded(this, [&] {
         try {
           saved = SaveCall(*conn_, h, cls, answers);
         } catch (const db::TextTooLong& e) {
-          // The message names the field; the cursor goes to it.
-          for (const auto& [edit, column] : headerColumns())
-            if (e.column().compare(QLatin1String(column), Qt::CaseInsensitive) == 0) tooLong = edit;
-          throw;
+          tooLong = e;
         }
-      })) {
-    if (tooLong) tooLong->setFocus(Qt::OtherFocusReason);
+      }))
+    return false;
+  if (tooLong) {
+    for (const auto& [edit, column] : headerColumns())
+      if (tooLong->column().compare(QLatin1String(column), Qt::CaseInsensitive) == 0) edit->setFocus(Qt::OtherFocusReason);
+    common::ShowMessage(this, tooLong->message());
     return false;
   }
   if (saved.refused != CallField::None) {
