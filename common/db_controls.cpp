@@ -5,12 +5,38 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QRegularExpression>
+#include <QStyledItemDelegate>
 #include <QTimer>
 
 #include "common/message_window.h"
+#include "db/column_widths.h"
 #include "db/db_error.h"
 
 namespace common {
+
+int BoundWidth(const db::Dataset* dataset, const QString& column) {
+  if (!dataset || column.isEmpty()) return 0;
+  QString table = dataset->keyTable();
+  if (table.isEmpty()) {
+    // A statement that reads one table and joins no other.
+    static const QRegularExpression from(QStringLiteral("\\bFROM\\s+(\"[^\"]+\"|[A-Za-z_][A-Za-z0-9_]*)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression other(QStringLiteral("\\b(JOIN|UNION)\\b|\\bFROM\\s+\\S+\\s*,|\\(\\s*SELECT\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const auto m = from.match(dataset->sql());
+    if (!m.hasMatch() || other.match(dataset->sql()).hasMatch()) return 0;
+    table = m.captured(1);
+    if (table.startsWith('"')) table = table.mid(1, table.size() - 2);
+  }
+  return db::ColumnWidth(table, column);
+}
+
+void LimitToColumn(QLineEdit* edit, const QString& table, const QString& column, const QString& caption) {
+  const int width = db::ColumnWidth(table, column);
+  edit->setMaxLength(width > 0 ? width : 32767);
+  if (!caption.isEmpty()) db::SetColumnCaption(table, column, caption);
+}
 
 DataLink::DataLink(QObject* owner, std::function<void(const QString&)> show) : QObject(owner), show_(std::move(show)) {}
 
@@ -51,11 +77,37 @@ void DataLink::write(const QString& text, bool startEdit) {
   busy_ = false;
 }
 
-DBEdit::DBEdit(QWidget* parent)
-    : QLineEdit(parent), link_(this, [this](const QString& t) {
-        if (t != text()) setText(t);
-      }) {
+DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent), link_(this, [this](const QString& t) { showValue(t); }) {
   connect(this, &QLineEdit::textEdited, this, [this](const QString& t) { link_.write(t, true); });
+}
+
+void DBEdit::setDataSource(db::Dataset* dataset, const QString& column) {
+  link_.setDataSource(dataset, column);
+  // The key table is taken when the dataset opens: the width is looked at again then.
+  disconnect(opened_);
+  if (dataset) opened_ = connect(dataset, &db::Dataset::opened, this, [this] { showValue(link_.currentText()); });
+  showValue(link_.currentText());
+}
+
+void DBEdit::showValue(const QString& t) {
+  const int width = BoundWidth(link_.dataset(), link_.column());
+  // A stored text longer than the column (kept by SQLite before widths were checked) is
+  // shown whole rather than cut unseen; the write then refuses it with a message.
+  int limit = width > 0 ? qMax(width, int(t.size())) : 32767;
+  const int current = maxLength();
+  if (current != appliedLimit_) screenLimit_ = current == 32767 ? 0 : current;  // set by the screen since
+  if (screenLimit_ > 0 && screenLimit_ < limit) limit = screenLimit_;
+  if (current != limit) setMaxLength(limit);
+  appliedLimit_ = limit;
+  if (t != text()) setText(t);
+}
+
+void DBComboBox::setDataSource(db::Dataset* dataset, const QString& column) {
+  link_.setDataSource(dataset, column);
+  if (lineEdit()) {
+    const int width = BoundWidth(dataset, column);
+    lineEdit()->setMaxLength(width > 0 ? width : 32767);
+  }
 }
 
 DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent), link_(this, [this](const QString& t) { showValue(t); }) {
@@ -173,10 +225,32 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const {
   return f;
 }
 
+QString DatasetModel::fieldName(int column) const {
+  if (!dataset_) return {};
+  return columns_.isEmpty() ? dataset_->fieldNames().value(column) : columns_.value(column).field;
+}
+
+int DatasetModel::textWidth(int column) const {
+  if (!dataset_) return 0;
+  const QString field = fieldName(column);
+  if (field == kRowNumberField) return 0;
+  if (!columns_.isEmpty() && !columns_.value(column).caption.isEmpty() && !dataset_->keyTable().isEmpty())
+    db::SetColumnCaption(dataset_->keyTable(), field, columns_.value(column).caption);
+  return BoundWidth(dataset_, field);
+}
+
 bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
   if (data(index, Qt::EditRole) == value && dataset_->state() == db::Dataset::Browse) return false;
   try {
+    // A text longer than its column (an editor of the screen's own, or pasted) is refused
+    // here, before the row is touched.
+    if (value.typeId() == QMetaType::QString) {
+      const int width = textWidth(index.column());
+      if (width > 0 && db::TextLength(value.toString()) > width) {
+        throw db::TextTooLong(dataset_->keyTable(), fieldName(index.column()), width, db::TextLength(value.toString()));
+      }
+    }
     if (dataset_->recNo() != index.row()) dataset_->moveTo(index.row());
     if (dataset_->state() == db::Dataset::Browse) dataset_->edit();
     dataset_->setValue(columns_.isEmpty() ? dataset_->fieldNames().value(index.column()) : columns_.value(index.column()).field,
@@ -211,8 +285,27 @@ void DatasetModel::fetchMore(const QModelIndex& parent) {
   }
 }
 
+namespace {
+// A cell's editor takes at most the width of the text column it writes.
+class CellWidthDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    const auto* model = qobject_cast<const DatasetModel*>(index.model());
+    if (line && model) {
+      const int width = model->textWidth(index.column());
+      if (width > 0) line->setMaxLength(width);
+    }
+    return editor;
+  }
+};
+}  // namespace
+
 DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(new DatasetModel(this)) {
   setModel(model_);
+  setItemDelegate(new CellWidthDelegate(this));
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);

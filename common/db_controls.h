@@ -14,6 +14,14 @@
 // grid over a dataset's rows whose selected row is the dataset's current row.
 namespace common {
 
+// The width of the text column a dataset's field writes (db::ColumnWidth of the
+// dataset's key table, or of the one table its statement reads), 0 when it has none.
+int BoundWidth(const db::Dataset* dataset, const QString& column);
+
+// An edit that is not bound but whose text is written into table.column takes at most
+// the column's width; its caption names the field in the message about a text too long.
+void LimitToColumn(QLineEdit* edit, const QString& table, const QString& column, const QString& caption = {});
+
 // The link of one control to one column of a dataset's current row: it tells the
 // control to show the row's value whenever the row, the rows or the values change, and
 // writes what the user enters into the row's buffer.
@@ -44,12 +52,18 @@ class DBEdit : public QLineEdit {
   Q_OBJECT
  public:
   explicit DBEdit(QWidget* parent = nullptr);
-  void setDataSource(db::Dataset* dataset, const QString& column) { link_.setDataSource(dataset, column); }
+  // The edit takes at most the width of the column it writes (a stored text already
+  // longer is shown whole); a smaller maximum length the screen sets stays.
+  void setDataSource(db::Dataset* dataset, const QString& column);
   db::Dataset* dataset() const { return link_.dataset(); }
   const QString& column() const { return link_.column(); }
 
  private:
+  void showValue(const QString& text);
   DataLink link_;
+  QMetaObject::Connection opened_;
+  int appliedLimit_ = 32767;  // the maximum length this edit last took from its column
+  int screenLimit_ = 0;       // a maximum length the screen set itself (0: none)
 };
 
 // A list bound to one column: it shows the row's value (a stored value outside the list
@@ -59,7 +73,8 @@ class DBComboBox : public QComboBox {
   Q_OBJECT
  public:
   explicit DBComboBox(QWidget* parent = nullptr);
-  void setDataSource(db::Dataset* dataset, const QString& column) { link_.setDataSource(dataset, column); }
+  // An editable list takes typed text up to the width of the column it writes.
+  void setDataSource(db::Dataset* dataset, const QString& column);
   db::Dataset* dataset() const { return link_.dataset(); }
   const QString& column() const { return link_.column(); }
 
@@ -96,6 +111,11 @@ class DatasetModel : public QAbstractTableModel {
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
   void setDataset(db::Dataset* dataset);
   void setColumns(QVector<GridColumn> columns);  // empty: every column of the dataset
+  // The width of the text column a grid column writes (0: none); a longer text typed into
+  // a cell is refused with a message naming the column.
+  int textWidth(int column) const;
+  // The dataset column a grid column shows ("" past the columns).
+  QString fieldName(int column) const;
   // The font colour of a row, chosen from its values (invalid: the grid's own).
   using RowColour = std::function<QColor(db::Dataset&, int row)>;
   void setRowColour(RowColour colour) { rowColour_ = std::move(colour); }

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 
+#include "db/column_widths.h"
 #include "db/connection.h"
 #include "db/db_error.h"
 
@@ -43,8 +44,14 @@ Query& Query::exec() {
     // A table changed: a statement prepared over it could now give other columns.
     static const QRegularExpression ddl(QStringLiteral("^\\s*(CREATE|ALTER|DROP)\\b"),
                                         QRegularExpression::CaseInsensitiveOption);
-    if (ddl.match(sql_).hasMatch()) conn_.dropPrepared();
+    if (ddl.match(sql_).hasMatch()) {
+      conn_.dropPrepared();
+      if (ok) DeclareColumns(sql_);
+    }
   } else {
+    // A text longer than its column is refused here, the same on both databases, before
+    // the statement is sent.
+    CheckWriteTexts(sql_, positional_, named_);
     if (!q_) {
       prepared_ = conn_.takePrepared(sql_);
       if (prepared_) q_ = &prepared_->query;

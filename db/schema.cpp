@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <algorithm>
 
+#include "db/column_widths.h"
 #include "db/connection.h"
 #include "db/db_error.h"
 #include "db/query.h"
@@ -36,6 +37,14 @@ int storedVersion(Connection& conn, const QString& module) {
   const QVariant v = conn.scalar(QStringLiteral("SELECT \"VERSION\" FROM \"SCHEMA_VERSION\" WHERE \"MODULE\" = ?"), {module});
   return v.isNull() ? 0 : v.toInt();
 }
+// The widths every step sets, in order, whether it runs now or ran before: the writes
+// check their texts against them without asking the database.
+void declareWidths(const std::vector<Migration>& migrations) {
+  for (const Migration& m : migrations) {
+    for (const QString& s : m.statements) DeclareColumns(s);
+    for (const QString& s : m.declared) DeclareColumns(s);
+  }
+}
 }  // namespace
 
 NewerDatabaseError::NewerDatabaseError(const QString& module, int databaseVersion, int programVersion)
@@ -55,6 +64,7 @@ int SchemaVersion(Connection& conn, const QString& module) {
 }
 
 void UpgradeSchema(Connection& conn, const std::vector<Migration>& migrations) {
+  declareWidths(migrations);
   // The newest step this program knows of each module.
   QMap<QString, int> known, stored;
   for (const Migration& m : migrations) known[m.module] = std::max(known.value(m.module), m.version);
@@ -89,6 +99,8 @@ void UpgradeSchema(Connection& conn, const std::vector<Migration>& migrations) {
       conn.exec(QStringLiteral("UPDATE \"SCHEMA_VERSION\" SET \"VERSION\" = ? WHERE \"MODULE\" = ?"), {m.version, m.module});
     tx.commit();
   }
+  // Again, now that the steps run here (each declared as it ran) are all done.
+  declareWidths(migrations);
 }
 
 QStringList CounterTableSql(const QString& table, const QString& numberColumn) {

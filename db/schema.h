@@ -18,6 +18,10 @@ struct Migration {
   int version = 0;  // 1, 2, 3 ... within the module
   QStringList statements;
   std::function<void(Connection&)> run;  // optional, after the statements
+  // Column definitions that run applies on one database alone (PostgreSQL widening a
+  // column that SQLite keeps at any length): the widths they give hold on both
+  // databases (db/column_widths.h).
+  QStringList declared = {};
 };
 
 // A database that a newer program has upgraded: one of the modules this program knows
@@ -39,7 +43,8 @@ class NewerDatabaseError : public DbError {
 // Brings the database up to the newest version of every module: each step not yet
 // applied runs in a transaction of its own and is recorded in "SCHEMA_VERSION".  Two
 // workstations starting at once take turns (the turn is taken before anything is
-// created, the version table too); the second finds the work done.  A database newer
+// created, the version table too); the second finds the work done.  The text columns'
+// widths of every step, applied now or earlier, are learnt first (DeclareColumns).  A database newer
 // than the program throws NewerDatabaseError before anything changes.
 void UpgradeSchema(Connection& conn, const std::vector<Migration>& migrations);
 

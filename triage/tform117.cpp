@@ -10,9 +10,12 @@
 #include <QScopedValueRollback>
 #include <QTime>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "common/core/session.h"
 #include "common/input_mask.h"
+#include "common/db_controls.h"
+#include "db/column_widths.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "common/screen_parts.h"
@@ -198,6 +201,19 @@ void TForm117::buildHeader() {
   for (QWidget* w : std::initializer_list<QWidget*>{Edit1, Edit2, Edit3, Edit4, Edit5, ComboBox1, Edit7, Edit8, Edit547,
                                                     Edit988, MaskEdit1, MaskEdit2})
     w->installEventFilter(this);
+  // The call's texts take at most their columns' widths.
+  for (const auto& [edit, column] : headerColumns()) {
+    QString caption;
+    for (const auto& line : lines)
+      for (const Cell& c : line)
+        if (c.field == edit) caption = QString::fromUtf8(c.caption).remove(QLatin1Char(':'));
+    common::LimitToColumn(edit, QString::fromLatin1(kCallTable), QString::fromLatin1(column), caption);
+  }
+}
+
+std::vector<std::pair<QLineEdit*, const char*>> TForm117::headerColumns() const {
+  return {{Edit1, "SHOMAREPERSONELY"}, {Edit2, "NAMEBEMAR"}, {Edit3, "NAMEKHANEVADGIBEMAR"}, {Edit4, "NESBAT"},
+          {Edit7, "NAMETAMAS"},        {Edit8, "NAMEKHANEVADGITAMAS"}, {Edit547, "SHOMARHTAMAS"}, {Edit988, "ADRES"}};
 }
 
 void TForm117::buildMainPanel() {
@@ -748,7 +764,23 @@ bool TForm117::saveCall() {
   }
   SavedCall saved;
   const QString cls = engine_.triageClass();
-  if (!common::Guarded(this, [&] { saved = SaveCall(*conn_, h, cls, answers); })) return false;
+  // A text longer than its column: the message names the field, and the cursor waits in
+  // it (set before the message, which gives the focus back when answered).
+  std::optional<db::TextTooLong> tooLong;
+  if (!common::Guarded(this, [&] {
+        try {
+          saved = SaveCall(*conn_, h, cls, answers);
+        } catch (const db::TextTooLong& e) {
+          tooLong = e;
+        }
+      }))
+    return false;
+  if (tooLong) {
+    for (const auto& [edit, column] : headerColumns())
+      if (tooLong->column().compare(QLatin1String(column), Qt::CaseInsensitive) == 0) edit->setFocus(Qt::OtherFocusReason);
+    common::ShowMessage(this, tooLong->message());
+    return false;
+  }
   if (saved.refused != CallField::None) {
     QWidget* to = nullptr;
     switch (saved.refused) {

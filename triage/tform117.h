@@ -137,6 +137,8 @@ class TForm117 : public QWidget {
 
  private:
   void buildHeader();
+  // The header's text fields and the columns of the call they are written into.
+  std::vector<std::pair<QLineEdit*, const char*>> headerColumns() const;
   void buildMainPanel();
   void buildScreening();
   void buildGroups();

@@ -296,6 +296,56 @@ TEST_P(TriageWindow, TheEndButtonChecksTheHeaderThenSavesAndClearsTheScreen) {
   EXPECT_TRUE(focusIn(w->Edit1));
 }
 
+// The patient's name is 50 characters wide.  Typed or pasted, a longer name stops at the
+// width and F1 ends the call; one that reaches the write another way is refused in
+// Persian naming the field, nothing is written, and F1 after shortening it ends the call.
+TEST_P(TriageWindow, ANameLongerThanItsColumnNeverReachesTheDatabase) {
+  const QString letters60(60, QChar(0x0628));
+  const QString letters50 = letters60.left(50);
+  handOver();
+  w->Edit2->clear();
+  w->Edit2->setFocus();
+  type(letters60);
+  EXPECT_EQ(w->Edit2->text(), letters50);
+  w->Edit2->setText(letters60);
+  EXPECT_EQ(w->Edit2->text(), letters50);
+  for (QLineEdit* e : {w->Edit1, w->Edit3, w->Edit4, w->Edit7, w->Edit8, w->Edit547, w->Edit988})
+    EXPECT_GT(e->maxLength(), 0) << e->objectName().toStdString();
+  EXPECT_EQ(w->Edit3->maxLength(), 100);
+  EXPECT_EQ(w->Edit988->maxLength(), 400);
+  auto toResult = [&] {
+    toScreening();
+    press({{1, Qt::Key_Backspace}, {5, Qt::Key_Backspace}, {9, Qt::Key_Return}});
+    openQuestion(1, "7");
+    key(Qt::Key_Return);
+    ASSERT_TRUE(focusIn(w->resultArea("Panel17").endButton));
+  };
+  toResult();
+  key(Qt::Key_F1);
+  ASSERT_EQ(calls(), 1);
+  EXPECT_EQ(conn().scalar("SELECT \"NAMEBEMAR\" FROM \"ANFOLANZA4\"").toString(), letters50);
+
+  // A field that lets a longer text through (as a service's answer or an import would).
+  handOver();
+  w->Edit2->setMaxLength(32767);
+  w->Edit2->setText(letters60);
+  toResult();
+  key(Qt::Key_F1);
+  EXPECT_EQ(calls(), 1) << "nothing more written";
+  EXPECT_EQ(db::LastDocumentNumber(conn(), "ANFOLANZA6", "SHOMARH"), 1);
+  const QStringList said = testsupport::AnswerMessages();
+  ASSERT_EQ(said.size(), 1);
+  EXPECT_TRUE(said.front().contains(QStringLiteral("«نام بيمار»"))) << said.front().toStdString();
+  EXPECT_FALSE(said.front().contains(QRegularExpression("[A-Za-z]"))) << said.front().toStdString();
+  QApplication::processEvents();
+  EXPECT_TRUE(focusIn(w->Edit2));
+  EXPECT_EQ(w->Edit2->text(), letters60) << "what was typed stays";
+  w->Edit2->setText(QStringLiteral("علي"));
+  w->resultArea("Panel17").endButton->setFocus();
+  key(Qt::Key_F1);
+  EXPECT_EQ(calls(), 2);
+}
+
 TEST_P(TriageWindow, TheNextCallTakesItsTimeAtItsFirstEntry) {
   handOver();
   w->Button43->click();

@@ -12,6 +12,9 @@ class Connection;
 namespace triage {
 
 // The caller header as typed.  Date "yyyy/mm/dd", time "hh:mm:ss".
+// The table the calls are written into.
+inline constexpr const char* kCallTable = "ANFOLANZA4";
+
 struct CallHeader {
   QString personnelNo;    // SHOMAREPERSONELY
   QString name;           // NAMEBEMAR

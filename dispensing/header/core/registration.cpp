@@ -1,5 +1,7 @@
 #include "dispensing/header/core/registration.h"
 
+#include "db/column_widths.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -213,6 +215,24 @@ bool CheckRegistrationTotals(db::Connection& conn, const RegistrationHeader& h, 
   return true;
 }
 
+void CheckHeaderTexts(const RegistrationHeader& h) {
+  const struct {
+    const char* column;
+    const QString& text;
+    const char* caption;
+  } texts[] = {{"NUMEBK", h.firstName, "نام بيمار"},
+               {"NUMEBB", h.familyName, "نام خانوادگي بيمار"},
+               {"NUMBEM", h.serialNumber, "شماره سريال"},
+               {"NUMEPZ", h.physicianName, "نام پزشک"},
+               {"TAKHAS", h.physicianSpecialty, "تخصص پزشک"}};
+  for (const auto& t : texts) {
+    const QString column = QString::fromLatin1(t.column);
+    db::SetColumnCaption(QStringLiteral("C2"), column, QString::fromUtf8(t.caption));
+    QVariant value = t.text;
+    db::CheckColumnText(QStringLiteral("C2"), column, value);
+  }
+}
+
 RegistrationResult RegisterPrescription(db::Connection& conn, const RegistrationHeader& h) {
   RegistrationResult r;
   if (!RealOrEmpty(h.date) || h.date.isEmpty() || !RealOrEmpty(h.visitDate) || !RealOrEmpty(h.validityDate)) {
@@ -220,6 +240,10 @@ RegistrationResult RegisterPrescription(db::Connection& conn, const Registration
     r.message = kBadPrescriptionDateMessage;
     return r;
   }
+
+  // The header's texts within their columns, before anything is written (no database
+  // is asked: the widths are known).
+  CheckHeaderTexts(h);
 
   db::Transaction tx(conn);
   std::vector<WorkLine> lines = ReadWorkLines(conn, h.operatorId, true);

@@ -93,10 +93,15 @@ struct RegistrationResult {
   bool registered() const { return status == RegistrationStatus::kRegistered; }
 };
 
+// Refuses (db::TextTooLong, naming the field in Persian) a header text longer than its
+// column of "C2"; a blank excess is dropped as the databases drop it.
+void CheckHeaderTexts(const RegistrationHeader& h);
+
 // Registers the operator's prescription on conn.  Refusals change nothing, except that a
 // refusal for all non-insured lines keeps the removal of placeholder lines ("-" names).
 // A database error (a goods row gone, a stock figure that is no number, a lost
-// connection) throws db::DbError after everything has been rolled back.
+// connection) throws db::DbError after everything has been rolled back; a header text
+// longer than its column throws db::TextTooLong before anything is written.
 RegistrationResult RegisterPrescription(db::Connection& conn, const RegistrationHeader& header);
 
 // For tests: runs inside the registration's transaction right after the operator's work

@@ -104,29 +104,41 @@ QStringList SavedSql() {
 
 // A use instruction of the service is text of up to 1000 characters: the hand-back's
 // copy and the sale lines that receive it take it whole (SQLite keeps any length).
+constexpr std::pair<const char*, const char*> kInstructionColumns[] = {{"PADRES", "ADRES8"}, {"C", "FORM1"}, {"C22", "FORM1"}};
+
+QString WidenInstructionSql(const char* table, const char* column) {
+  return QStringLiteral("ALTER TABLE \"%1\" ALTER COLUMN \"%2\" TYPE VARCHAR(1000)").arg(QLatin1String(table), QLatin1String(column));
+}
+
+// The widths hold on SQLite too, so that both databases take the same texts.
+QStringList WidenedInstructionColumns() {
+  QStringList sql;
+  for (const auto& [table, column] : kInstructionColumns) sql << WidenInstructionSql(table, column);
+  return sql;
+}
+
 void WidenInstructionColumns(db::Connection& conn) {
   if (!conn.dialect().isPostgres()) return;
   const QStringList tables = db::TableNames(conn);
-  const std::pair<const char*, const char*> columns[] = {{"PADRES", "ADRES8"}, {"C", "FORM1"}, {"C22", "FORM1"}};
-  for (const auto& [table, column] : columns)
-    if (tables.contains(QLatin1String(table)))
-      conn.exec(QStringLiteral("ALTER TABLE \"%1\" ALTER COLUMN \"%2\" TYPE VARCHAR(1000)")
-                    .arg(QLatin1String(table), QLatin1String(column)));
+  for (const auto& [table, column] : kInstructionColumns)
+    if (tables.contains(QLatin1String(table))) conn.exec(WidenInstructionSql(table, column));
 }
 
 // The recorded pack codes keep the head id as wide as the saved codes do (SQLite keeps
 // any length).
+const char kWidenPackCodeHeadId[] = "ALTER TABLE \"taminbarcod\" ALTER COLUMN \"HeadEprscId\" TYPE VARCHAR(200)";
+
 void WidenPackCodeHeadId(db::Connection& conn) {
   if (!conn.dialect().isPostgres()) return;
-  conn.exec(QStringLiteral("ALTER TABLE \"taminbarcod\" ALTER COLUMN \"HeadEprscId\" TYPE VARCHAR(200)"));
+  conn.exec(QString::fromLatin1(kWidenPackCodeHeadId));
 }
 
 }  // namespace
 
 std::vector<db::Migration> EprescriptionMigrations() {
   return {{kModule, 1, TablesSql(), {}},
-          {kModule, 2, SavedSql(), WidenInstructionColumns},
-          {kModule, 3, {}, WidenPackCodeHeadId}};
+          {kModule, 2, SavedSql(), WidenInstructionColumns, WidenedInstructionColumns()},
+          {kModule, 3, {}, WidenPackCodeHeadId, {QString::fromLatin1(kWidenPackCodeHeadId)}}};
 }
 
 void SeedEprescriptionDemo(db::Connection& conn) {

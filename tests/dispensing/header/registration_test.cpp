@@ -2,12 +2,14 @@
 // header, the lines and the removal of the work rows.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <atomic>
 #include <chrono>
 #include <latch>
 #include <optional>
 #include <thread>
 
+#include "db/column_widths.h"
 #include "db/counters.h"
 #include "db/query.h"
 #include "db/tables.h"
@@ -319,6 +321,35 @@ TEST_P(RegistrationTest, AFailureAfterTheStockMovedRollsEverythingBack) {
   // Once the obstacle is gone the same lines register once.
   conn().exec(QStringLiteral("DELETE FROM \"C2\""));
   ASSERT_TRUE(RegisterPrescription(conn(), header(kInsuredSale)).registered());
+  EXPECT_EQ(stock(a), "8");
+}
+
+// A header text longer than its column is refused with a Persian message naming the
+// field, on both databases alike: the stock, the number, the header and the work rows
+// stay as they were.  A text of exactly the width (Persian letters, counted as the
+// database counts them) registers.
+TEST_P(RegistrationTest, AHeaderTextLongerThanItsColumnIsRefusedAndNothingIsWritten) {
+  addLines(7, {{a, "2", 60000, 42000, 18000}});
+  const int width = db::ColumnWidth("C2", "NUMEBK");
+  ASSERT_GT(width, 0);
+  RegistrationHeader h = header(kInsuredSale);
+  h.firstName = QString(width + 1, QChar(0x0628));
+  try {
+    RegisterPrescription(conn(), h);
+    FAIL() << "registered";
+  } catch (const db::TextTooLong& e) {
+    EXPECT_EQ(e.column(), "NUMEBK");
+    EXPECT_FALSE(e.message().contains(QRegularExpression("[A-Za-z]"))) << e.message().toStdString();
+  }
+  EXPECT_EQ(stock(a), "10");
+  EXPECT_EQ(rows("C2"), 0);
+  EXPECT_EQ(rows("C22"), 0);
+  EXPECT_EQ(db::LastDocumentNumber(conn(), "CCCCC"), 0);
+  EXPECT_EQ(db::CountOperatorRows(conn(), "C", 7), 1);
+  EXPECT_EQ(conn().transactionDepth(), 0);
+  h.firstName.chop(1);
+  ASSERT_TRUE(RegisterPrescription(conn(), h).registered());
+  EXPECT_EQ(field("SELECT \"NUMEBK\" FROM \"C2\"").toString(), h.firstName);
   EXPECT_EQ(stock(a), "8");
 }
 

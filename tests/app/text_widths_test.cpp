@@ -1,0 +1,114 @@
+// Texts within their columns over the program's whole schema: the widths kept in memory
+// are the ones the database holds, and every data-aware field of every window takes the
+// width of the text column it writes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <iostream>
+#include <QHash>
+#include <QRegularExpression>
+
+#include "app/modules.h"
+#include "app/start.h"
+#include "common/db_controls.h"
+#include "db/column_widths.h"
+#include "db/query.h"
+#include "tests/support/message_windows.h"
+#include "tests/support/test_db.h"
+
+namespace {
+
+QString Key(const QString& table, const QString& column) { return table.toUpper() + '.' + column.toUpper(); }
+
+// Columns PostgreSQL alone widens (SQLite keeps any length, and its declared type stays).
+const QStringList kWidenedOnPostgres = {"PADRES.ADRES8", "C.FORM1", "C22.FORM1", "TAMINBARCOD.HEADEPRSCID"};
+
+class TextWidths : public testsupport::DatabaseTest {
+ protected:
+  std::vector<db::Migration> migrations() const override { return app::AllMigrations(); }
+  void TearDown() override {
+    testsupport::DropMessageWindows();
+    if (created_) app::DestroyAllWindows();
+  }
+  // table.column → width, as the database's own catalogue gives it.
+  QHash<QString, int> catalogue() {
+    QHash<QString, int> widths;
+    if (conn().dialect().isPostgres()) {
+      db::Query q(conn(), "SELECT table_name, column_name, character_maximum_length FROM information_schema.columns "
+                          "WHERE table_schema = current_schema() AND character_maximum_length IS NOT NULL");
+      q.exec();
+      while (q.next()) widths.insert(Key(q.value(0).toString(), q.value(1).toString()), q.value(2).toInt());
+    } else {
+      db::Query q(conn(), "SELECT m.name, p.name, p.type FROM sqlite_master m JOIN pragma_table_info(m.name) p "
+                          "WHERE m.type = 'table'");
+      q.exec();
+      static const QRegularExpression width(QStringLiteral("CHAR.*\\(\\s*(\\d+)\\s*\\)"), QRegularExpression::CaseInsensitiveOption);
+      while (q.next())
+        if (const auto m = width.match(q.value(2).toString()); m.hasMatch())
+          widths.insert(Key(q.value(0).toString(), q.value(1).toString()), m.captured(1).toInt());
+    }
+    return widths;
+  }
+  // The width a column's texts may take on both databases: PostgreSQL's.
+  int expected(const QHash<QString, int>& widths, const QString& table, const QString& column) {
+    const QString k = Key(table, column);
+    if (!conn().dialect().isPostgres() && kWidenedOnPostgres.contains(k)) return db::ColumnWidth(table, column);
+    return widths.value(k);
+  }
+  bool created_ = false;
+};
+
+TEST_P(TextWidths, EveryTextColumnIsKnownInMemoryWithTheDatabasesWidth) {
+  const QHash<QString, int> widths = catalogue();
+  EXPECT_GT(widths.size(), 1000);
+  for (auto it = widths.cbegin(); it != widths.cend(); ++it) {
+    const QString table = it.key().section('.', 0, 0), column = it.key().section('.', 1);
+    if (!conn().dialect().isPostgres() && kWidenedOnPostgres.contains(it.key())) {
+      EXPECT_GT(db::ColumnWidth(table, column), it.value()) << it.key().toStdString();
+      continue;
+    }
+    EXPECT_EQ(db::ColumnWidth(table, column), it.value()) << it.key().toStdString();
+  }
+  for (const QString& k : kWidenedOnPostgres)
+    EXPECT_EQ(db::ColumnWidth(k.section('.', 0, 0), k.section('.', 1)), k.startsWith("TAMIN") ? 200 : 1000);
+}
+
+TEST_P(TextWidths, EveryFieldBoundToATextColumnTakesItsWidth) {
+  app::SeedDemo(conn());
+  app::CreateAllWindows(&conn());
+  created_ = true;
+  const QHash<QString, int> widths = catalogue();
+  int edits = 0, cells = 0;
+  for (QWidget* w : QApplication::allWidgets()) {
+    if (auto* e = qobject_cast<common::DBEdit*>(w); e && e->dataset() && !e->dataset()->keyTable().isEmpty()) {
+      const int width = expected(widths, e->dataset()->keyTable(), e->column());
+      if (width <= 0) continue;
+      ++edits;
+      // At most the width (a screen may ask less; a stored text longer is shown whole).
+      EXPECT_LE(e->maxLength(), qMax(width, int(e->text().size())))
+          << e->objectName().toStdString() << " " << e->dataset()->keyTable().toStdString() << "." << e->column().toStdString();
+    } else if (auto* c = qobject_cast<common::DBComboBox*>(w); c && c->isEditable() && c->dataset() &&
+                                                                 !c->dataset()->keyTable().isEmpty()) {
+      const int width = expected(widths, c->dataset()->keyTable(), c->column());
+      if (width <= 0) continue;
+      ++edits;
+      EXPECT_LE(c->lineEdit()->maxLength(), width) << c->objectName().toStdString();
+    } else if (auto* g = qobject_cast<common::DBGrid*>(w); g && g->dataset() && g->dataset()->isWritable() &&
+                                                           !g->dataset()->keyTable().isEmpty()) {
+      const common::DatasetModel* m = g->datasetModel();
+      for (int col = 0; col < m->columnCount(); ++col) {
+        const int width = expected(widths, g->dataset()->keyTable(), m->fieldName(col));
+        if (width <= 0) continue;
+        ++cells;
+        EXPECT_EQ(m->textWidth(col), width) << g->objectName().toStdString() << " " << m->fieldName(col).toStdString();
+      }
+    }
+  }
+  // The demonstration's windows bind fields to text columns.
+  EXPECT_GT(edits + cells, 0);
+  std::cout << "bound text fields: " << edits << ", grid text columns: " << cells << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, TextWidths, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
