@@ -542,7 +542,7 @@ TEST_P(InsurerHandBackScreen, HandedBackItemsAreDispensedFromTheKeyboardWithTheI
   const QStringList said = answerMessages();
   ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C2\"").toInt(), 1) << said.join('|').toStdString() << focusName();
   db::Query q(conn(), "SELECT \"COD1\", \"SAHMSA\", \"SAHMBE\", \"SALE1T\", \"SALTOT\", \"AKHTEL\" FROM \"C22\" "
-                      "ORDER BY \"RID\"");
+                      "ORDER BY \"COD1\"");
   q.exec();
   for (int item = 0; item < 2; ++item) {
     SCOPED_TRACE(item);

@@ -477,6 +477,9 @@ TEST_P(HealthRecordWindow, ALineAbandonedEndsTheChoice) {
     EXPECT_FALSE(window->CheckBox3->isChecked());
   }
   // Nothing was written, and a line typed by hand afterwards is the dispensing screen's own.
+  OpenDispensingScreen();
+  for (QWidget* p : {form->Panel1, form->Panel3, form->Panel19}) p->setEnabled(true);
+  saleType(st::kArmedForcesConscripts);
   form->Edit2->setText("BRUFEN");
   form->IdleTmTimer();
   ASSERT_EQ(form->DBEdit2->text(), "BRUFEN");
