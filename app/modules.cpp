@@ -271,6 +271,7 @@ void CreateHealthRecordWindow(db::Connection* conn) {
   Form29->healthRecordLineWritten = [window](const TForm29::SaleLineFields& f) {
     window->saleLineWritten({f.count, f.lineAmount, f.insuredShare, f.orgShare, f.freeSale});
   };
+  Form29->healthRecordLineDropped = [window] { window->saleLineDropped(); };
 }
 
 void DestroyHealthRecordWindow() {
@@ -278,6 +279,7 @@ void DestroyHealthRecordWindow() {
     Form29->openHealthRecord = nullptr;
     Form29->healthRecordLineChosen = nullptr;
     Form29->healthRecordLineWritten = nullptr;
+    Form29->healthRecordLineDropped = nullptr;
   }
   delete Form143;
   healthRecordService.reset();

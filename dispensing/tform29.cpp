@@ -578,6 +578,8 @@ void TForm29::reopenLines() {
 }
 
 void TForm29::Button35Click() {
+  // The line in hand is abandoned.
+  dropHealthRecordLine();
   ADOQuery1->close();
   for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit307, Edit310, Edit19, Edit26, MaskEdit3})
     e->clear();

@@ -234,6 +234,13 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   };
   std::function<bool(SaleLineFields&)> healthRecordLineChosen;
   std::function<void(const SaleLineFields&)> healthRecordLineWritten;
+  // The line that drug was chosen for ended unwritten: refused (a duplicate, no stock, a
+  // line gone, an incomplete one) or abandoned (F6, the prescription reset, the screen
+  // closed).  The window's choice ends with it, so that no later line is reported as it.
+  std::function<void()> healthRecordLineDropped;
+  void dropHealthRecordLine() {
+    if (healthRecordLineDropped) healthRecordLineDropped();
+  }
   // The drug chosen there into the goods search by generic code (true when goods were
   // found), or by trade name.
   bool searchHealthRecordDrugByCode(const QString& genericCode);

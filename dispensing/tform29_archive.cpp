@@ -252,6 +252,7 @@ void TForm29::backToDispensing() {
 }
 
 void TForm29::closeEvent(QCloseEvent* e) {
+  dropHealthRecordLine();
   backToDispensing();
   QWidget::closeEvent(e);
 }

@@ -218,6 +218,8 @@ void TForm29::searchFocus() {
 }
 
 void TForm29::headerReset(bool fromPicker) {
+  // A new prescription: a line chosen for the previous one is no line of it.
+  dropHealthRecordLine();
   nextPrescriptionOnScreen();
   ADOQuery16->close();
   ADOQuery1->close();

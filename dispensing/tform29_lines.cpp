@@ -713,6 +713,7 @@ void TForm29::Button4Click() {
 
   switch (r.status) {
     case dispensing::AddLineStatus::StockRefused:
+      if (forHealthRecord) dropHealthRecordLine();
       Form113->Edit1->setText(DBEdit2->text());
       setEnabled(false);
       Form113->show();
@@ -720,6 +721,7 @@ void TForm29::Button4Click() {
       Form113->Button1->setFocus();
       return;
     case dispensing::AddLineStatus::Duplicate:
+      if (forHealthRecord) dropHealthRecordLine();
       setEnabled(false);
       Form34->show();
       Form34->raise();
@@ -729,10 +731,12 @@ void TForm29::Button4Click() {
       reportBadCount();
       return;
     case dispensing::AddLineStatus::Gone:
+      if (forHealthRecord) dropHealthRecordLine();
       Panel61->hide();
       reopenLines();
       return;
     case dispensing::AddLineStatus::Incomplete:
+      if (forHealthRecord) dropHealthRecordLine();
       focusAfterLine();
       resetLineFields();
       return;

@@ -3,6 +3,7 @@
 // کاغذي" reconciles the lines with the items, "جابجا" moves the panel between its two
 // places, and a click on the national code or the council number copies it into the header.
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "common/core/session.h"
@@ -30,6 +31,18 @@ class LabelClick : public QObject {
   std::function<void()> f_;
 };
 
+// Keys pressed in a widget, handed to a function that says whether it took them.
+class PanelKeys : public QObject {
+ public:
+  PanelKeys(QObject* parent, std::function<bool(QKeyEvent*)> f) : QObject(parent), f_(std::move(f)) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    return e->type() == QEvent::KeyPress && f_(static_cast<QKeyEvent*>(e));
+  }
+
+ private:
+  std::function<bool(QKeyEvent*)> f_;
+};
+
 std::optional<dispensing::HandedBackItem> CurrentItem(db::Dataset* items) {
   if (!items || !items->isOpen() || items->recNo() < 0) return std::nullopt;
   dispensing::HandedBackItem i;
@@ -50,6 +63,14 @@ void TForm29::wirePrescriptionItems() {
   Edit382 = field(Panel73, "Edit382", true, true);
   Edit382->setText(QStringLiteral("0"));
   connect(DBGrid27, &QAbstractItemView::clicked, this, [this] { DBGrid27CellClick(); });
+  // From the keyboard: Up/Down move between the items, Enter takes the current one as a
+  // click does, Tab leaves the grid.
+  DBGrid27->setTabKeyNavigation(false);
+  DBGrid27->installEventFilter(new PanelKeys(DBGrid27, [this](QKeyEvent* k) {
+    if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return false;
+    DBGrid27CellClick();
+    return true;
+  }));
   connect(Button144, &QPushButton::clicked, this, &TForm29::Button144Click);
   connect(Button149, &QPushButton::clicked, this, &TForm29::Button149Click);
   connect(Button157, &QPushButton::clicked, this, &TForm29::Button157Click);

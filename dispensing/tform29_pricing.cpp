@@ -42,6 +42,7 @@ std::optional<dispensing::PrescribedItem> selectedItem(const TForm29& form) {
   item.adres5 = items->text(QStringLiteral("ADRES5"));
   item.adres7 = items->text(QStringLiteral("ADRES7"));
   item.adres10 = items->text(QStringLiteral("ADRES10"));
+  if (items->hasField(QStringLiteral("LINEKEY"))) item.line = items->text(QStringLiteral("LINEKEY")).toLongLong();
   return item;
 }
 

@@ -142,6 +142,12 @@ bool TForm29::handleKey(QObject* w, QKeyEvent* k) {
   if (isSearchField(w)) {
     if (moveInResult(w, k)) return true;
     if (k->type() != QEvent::KeyPress) return false;
+    // Tab reaches the handed-back prescription's items, when they are shown.
+    if (k->key() == Qt::Key_Tab && k->modifiers() == Qt::NoModifier && Panel73 && Panel73->isVisible() &&
+        ADOQuery100->isOpen() && !ADOQuery100->isEmpty()) {
+      DBGrid27->setFocus(Qt::TabFocusReason);
+      return true;
+    }
     const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
     const bool esc = k->key() == Qt::Key_Escape;
     if (w == Edit2) {

@@ -70,6 +70,8 @@ void CoverageListsPanel::build() {
   for (int i = 0; i < 5; ++i) {
     *boxes[i] = new QCheckBox(GroupInsurers()[i], Panel64);
     (*boxes[i])->setObjectName(QStringLiteral("CheckBox%1").arg(26 + i));
+    // The four health-services insurers start ticked, the armed forces not.
+    (*boxes[i])->setChecked(i < 4);
     g64->addWidget(*boxes[i]);
   }
   Panel64->hide();

@@ -46,7 +46,7 @@ void applyFamily(const QString& count, const QString& price, const QString& perU
 void healthFamily(common::Quantity n, LineGoods& goods, LineAmountFields& f, const std::optional<PrescribedItem>& item,
                   ServiceShareLookup* services) {
   if (item && services && item->origin == QLatin1String("K") && itemMatchesGoods(*item, goods)) {
-    if (const std::optional<ServiceShares> s = services->healthInsurer(item->adres3)) {
+    if (const std::optional<ServiceShares> s = services->healthInsurer(*item)) {
       f.display.healthPerUnit = ZeroIfEmpty(item->adres10);
       f.orgShare = AmountText(ReadAmount(s->organisation));
       f.insuredShare = AmountText(ReadAmount(s->insured));
@@ -75,7 +75,7 @@ void socialFamily(common::Quantity n, LineGoods& goods, LineAmountFields& f, con
                   ServiceShareLookup* services) {
   if (item && services && item->origin == QLatin1String("T") && item->adres4 != QLatin1String("0") &&
       itemMatchesGoods(*item, goods)) {
-    if (const std::optional<ServiceShares> s = services->socialSecurity(item->adres3)) {
+    if (const std::optional<ServiceShares> s = services->socialSecurity(*item)) {
       f.display.socialPerUnit = ZeroIfEmpty(item->adres10);
       f.orgShare = s->organisation;
       if (!emptyOrZero(f.orgShare)) {

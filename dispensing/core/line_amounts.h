@@ -39,9 +39,11 @@ struct PrescribedItem {
   QString adres5;  // the insurer's unit price
   QString adres7;  // coverage status ("0" covered)
   QString adres10; // per-unit amount
+  qint64 line = 0; // the key of the insurer's work line it was handed back from; 0 unknown
 };
 
-// The shares an insurer's service computed for an item (looked up by generic code).
+// The shares an insurer's service computed for an item (looked up by the item's own work
+// line).
 struct ServiceShares {
   QString organisation;  // health insurer "a9", social security "DRTOTA"
   QString insured;       // "CONTOROL2", "SAHMBE"
@@ -51,8 +53,8 @@ struct ServiceShares {
 class ServiceShareLookup {
  public:
   virtual ~ServiceShareLookup() = default;
-  virtual std::optional<ServiceShares> healthInsurer(const QString& cod5) = 0;
-  virtual std::optional<ServiceShares> socialSecurity(const QString& cod5) = 0;
+  virtual std::optional<ServiceShares> healthInsurer(const PrescribedItem& item) = 0;
+  virtual std::optional<ServiceShares> socialSecurity(const PrescribedItem& item) = 0;
 };
 
 // The fields the computation reads and writes (the screen's names in brackets).

@@ -17,14 +17,29 @@ QString decimalText(const QVariant& v) {
 
 }  // namespace
 
-std::optional<ServiceShares> DbServiceShareLookup::healthInsurer(const QString&) { return std::nullopt; }
-
-std::optional<ServiceShares> DbServiceShareLookup::socialSecurity(const QString& cod5) {
-  db::Query q(conn_, QStringLiteral("SELECT \"DRTOTA\", \"SAHMBE\", \"SALTOT\" FROM \"taminc2\" "
-                                    "WHERE \"OPRUID\" = ? AND \"COD5\" = ? ORDER BY \"PRIMAR\" LIMIT 1"));
-  q.add(owner_).add(cod5).exec();
+std::optional<ServiceShares> DbServiceShareLookup::read(const QString& table, const QString& columns,
+                                                         const PrescribedItem& item) {
+  const bool byLine = item.line > 0;
+  db::Query q(conn_, QStringLiteral("SELECT %1 FROM \"%2\" WHERE \"OPRUID\" = ? AND %3 ORDER BY \"PRIMAR\" LIMIT 1")
+                         .arg(columns, table, byLine ? QStringLiteral("\"PRIMAR\" = ?") : QStringLiteral("\"COD5\" = ?")));
+  q.add(owner_);
+  if (byLine) q.add(item.line);
+  else q.add(item.adres3);
+  q.exec();
   if (!q.next()) return std::nullopt;
   return ServiceShares{decimalText(q.value(0)), decimalText(q.value(1)), decimalText(q.value(2))};
+}
+
+std::optional<ServiceShares> DbServiceShareLookup::healthInsurer(const PrescribedItem& item) {
+  // A line the insurer has not priced (no approved total) is priced by the family formula.
+  std::optional<ServiceShares> s =
+      read(QStringLiteral("CINTERNET"), QStringLiteral("\"a9\", \"CONTOROL2\", \"CONTOROL1\""), item);
+  if (s && (s->organisation.isEmpty() || s->insured.isEmpty() || s->approved.isEmpty())) return std::nullopt;
+  return s;
+}
+
+std::optional<ServiceShares> DbServiceShareLookup::socialSecurity(const PrescribedItem& item) {
+  return read(QStringLiteral("taminc2"), QStringLiteral("\"DRTOTA\", \"SAHMBE\", \"SALTOT\""), item);
 }
 
 }  // namespace dispensing

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "common/core/shamsi_date.h"
 #include "db/connection.h"
 #include "db/db_error.h"
 #include "db/dialect.h"
@@ -87,8 +88,16 @@ qint64 Begin(db::Connection& conn, const QString& service, const QString& operat
   return id;
 }
 
+std::function<void(db::Connection&, qint64)>& AcceptHook() {
+  static std::function<void(db::Connection&, qint64)> hook;
+  return hook;
+}
+
+void SetAcceptHookForTesting(std::function<void(db::Connection&, qint64 id)> hook) { AcceptHook() = std::move(hook); }
+
 void Accept(db::Connection& conn, qint64 id, const QString& identifier, const QString& answer) {
   db::Transaction tx(conn);
+  if (AcceptHook()) AcceptHook()(conn, id);
   db::Query q(conn, QStringLiteral("UPDATE \"SERVICE_JOURNAL\" SET \"STATE\" = ?, \"IDENTIFIER\" = ?, \"ANSWER\" = ?, "
                                    "\"DONE_AT\" = ? WHERE \"ID\" = ? AND \"STATE\" = ?"));
   q.add(StateText(State::kAccepted)).add(identifier.left(500)).add(answer).add(Now()).add(id).add(StateText(State::kSent));
@@ -171,6 +180,12 @@ std::optional<Entry> Find(db::Connection& conn, qint64 id) {
   q.add(id).exec();
   if (!q.next()) return std::nullopt;
   return Read(q);
+}
+
+QString SentAtShown(const QString& sentAt) {
+  const QDateTime t = QDateTime::fromString(sentAt.trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  if (!t.isValid()) return sentAt;
+  return common::MiladiToShamsi(t.date()) + QLatin1Char(' ') + t.toString(QStringLiteral("HH:mm:ss"));
 }
 
 }  // namespace eprescription::journal

@@ -49,6 +49,9 @@ qint64 Begin(db::Connection& conn, const QString& service, const QString& operat
 // the row no longer waits for an answer (set aside meanwhile) unless it already holds this
 // one: the caller then keeps the answer and shows its identifier.
 void Accept(db::Connection& conn, qint64 id, const QString& identifier, const QString& answer);
+// Tests: runs inside Accept's transaction before the row is written (a throw there is a
+// database refusing the answer's write).
+void SetAcceptHookForTesting(std::function<void(db::Connection&, qint64 id)> hook);
 // The other side refused: nothing to apply.
 void Refuse(db::Connection& conn, qint64 id);
 // Inside the transaction of the write the answer calls for: true when this write takes
@@ -78,5 +81,9 @@ std::vector<Entry> Applied(db::Connection& conn, const QString& service, const Q
                            const QString& requestKey);
 // Any row by its id.
 std::optional<Entry> Find(db::Connection& conn, qint64 id);
+
+// A row's sending time as the screens show times: the Solar Hijri date and the time
+// ("1405/09/23 10:11:12"); a text that is no such time is shown as it stands.
+QString SentAtShown(const QString& sentAt);
 
 }  // namespace eprescription::journal

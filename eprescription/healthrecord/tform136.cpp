@@ -417,12 +417,14 @@ void TForm136::Button3Click() {
   run_ = std::make_unique<exchange::ExchangeRun>(*conn_, *library_);
   run_->setTransferTimeout(transferTimeoutMs);
   run_->setIncludeAccepted(includeAccepted_);
+  run_->setUnrecorded(unrecorded_);
   connect(run_.get(), &exchange::ExchangeRun::progress, this, [this](int done, int total) {
     ProgressBar1->setMaximum(total);
     ProgressBar1->setValue(done);
   });
   connect(run_.get(), &exchange::ExchangeRun::finished, this, &TForm136::runEnded);
   connect(run_.get(), &exchange::ExchangeRun::failed, this, [this](const QString& message) {
+    unrecorded_ = run_->unrecorded();
     Button2->setEnabled(true);
     Button3->setEnabled(true);
     common::ShowErrorBox(this, message);
@@ -437,6 +439,7 @@ void TForm136::Button3Click() {
 }
 
 void TForm136::runEnded(bool stopped) {
+  unrecorded_ = run_->unrecorded();
   Button2->setEnabled(true);
   Button3->setEnabled(true);
   Memo1->setPlainText(run_->lastMessage());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "eprescription/healthrecord/core/exchange_message.h"
+#include "eprescription/healthrecord/core/exchange_run.h"
 
 class QCheckBox;
 class QFrame;
@@ -111,6 +112,8 @@ class TForm136 : public QWidget {
   bool includeAccepted_ = false;  // the tick as it stood at the retrieval
   std::unique_ptr<exchange::SecurityLibrary> library_;
   std::unique_ptr<exchange::ExchangeRun> run_;
+  // Acceptances the database refused to write, kept from run to run until written.
+  std::vector<exchange::AcceptedReport> unrecorded_;
 };
 
 }  // namespace eprescription::healthrecord

@@ -142,6 +142,7 @@ void TForm143::showEvent(QShowEvent* e) {
   // The keyboard starts at the health id, or at the items once a prescription is fetched.
   if (items_->isOpen() && !items_->isEmpty()) DBGrid2->setFocus();
   else if (!focusWidget()) Edit22->setFocus();
+  offerOpenSaves();
 }
 
 Owner TForm143::owner() const { return owner_; }

@@ -1,11 +1,14 @@
 #pragma once
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "eprescription/healthrecord/core/lines.h"
 #include "eprescription/healthrecord/core/rows.h"
+#include "eprescription/healthrecord/core/save.h"
 
 class QCheckBox;
 class QComboBox;
@@ -72,6 +75,9 @@ class TForm143 : public QWidget {
   bool lineChosenHere() const;
   bool prepareSaleLine(SaleLineTexts& sale) const;
   void saleLineWritten(const SaleLineTexts& sale);
+  // The line the drug was chosen for ended unwritten (refused or abandoned): the choice
+  // ends with it, as after a line written.
+  void saleLineDropped();
 
   // A header field by its name ("Edit52" …, "Memo3" as text): the texts the save composes
   // and the archive stores.
@@ -93,7 +99,7 @@ class TForm143 : public QWidget {
   QPushButton* Button19;  // "ثبت نسخه": the archive
   QPushButton* Button20;  // "آرشيو": the value sets
   QLineEdit* Edit29;      // the operator key of the lines
-  QLineEdit* Edit51;      // "1": the next sale line was chosen here
+  QLineEdit* Edit51;      // "1": the sale line in hand was chosen here (until it ends)
   QLineEdit* Edit203;     // "1": the next stored line takes no usage codes from the item
 
   // The prescription by health id.
@@ -247,7 +253,11 @@ class TForm143 : public QWidget {
   void showEvent(QShowEvent* e) override;
 
  private:
+  // The operator's saves still open in the journal, offered once each while the program
+  // runs: an accepted one is finished, one of unknown outcome may be set aside.
+  void offerOpenSaves();
   void build();
+  void endChoice();  // "Edit51", "Edit203" and "ترکيبي" back to their start
   void buildStrip();
   void buildInquiryPanels();
   void buildMessagePanel();
@@ -277,6 +287,10 @@ class TForm143 : public QWidget {
   db::Connection* conn_;
   Client* client_;
   Owner owner_;
+  // A save the service accepted whose answer the database refused: written at the next save
+  // of that prescription, without sending again.
+  std::optional<SaveOutcome> unrecordedSave_;
+  QSet<qint64> offeredSaves_;
   QHash<QString, QLineEdit*> header_;
   QHash<QString, QLineEdit*> message_;
   db::Dataset* items_;

@@ -326,6 +326,14 @@ bool TForm143::prepareSaleLine(SaleLineTexts& sale) const {
   return true;
 }
 
+void TForm143::endChoice() {
+  Edit51->setText(QStringLiteral("0"));
+  Edit203->setText(QStringLiteral("0"));
+  CheckBox3->setChecked(false);
+}
+
+void TForm143::saleLineDropped() { endChoice(); }
+
 void TForm143::saleLineWritten(const SaleLineTexts& sale) {
   if (!lineChosenHere()) return;
   StoreLineInput in;
@@ -343,9 +351,7 @@ void TForm143::saleLineWritten(const SaleLineTexts& sale) {
   in.item = currentItem();
   // The choice is used up whatever the store says: a later sale line is the dispensing
   // screen's own unless a drug is chosen here again.
-  Edit51->setText(QStringLiteral("0"));
-  Edit203->setText(QStringLiteral("0"));
-  CheckBox3->setChecked(false);
+  endChoice();
   StoreLineResult r;
   const bool ok = common::Guarded(this, [&] { r = StoreLine(*conn_, owner(), in); });
   if (ok && !r.stored) common::ShowMessage(this, r.message);

@@ -69,12 +69,26 @@ void TForm143::Button11Click() {
     common::ShowMessage(this, c.refusal);
     return;
   }
-  // Validated first when asked; saved through the journal of outside calls.
+  // Validated first when asked; saved through the journal of outside calls.  A save the
+  // service accepted earlier whose answer the database refused is written now instead.
   SaveOutcome o;
+  const bool kept = unrecordedSave_ && unrecordedSave_->requestKey == SaveRequestKey(*c.message);
   if (!common::Guarded(this, [&] {
-        o = SaveDispensedPrescription(*conn_, *client_, *c.message, CheckBox2->isChecked(), owner().userId);
+        o = kept ? WriteKeptSave(*conn_, *unrecordedSave_)
+                 : SaveDispensedPrescription(*conn_, *client_, *c.message, CheckBox2->isChecked(), owner().userId);
       }))
     return;
+  if (kept) unrecordedSave_.reset();
+  if (o.status == SaveOutcome::Status::kUnrecorded) unrecordedSave_ = o;
+  if (o.status == SaveOutcome::Status::kUnknown) {
+    // Sent before without an answer: set aside only when the operator found it not saved.
+    auto* w = common::Question(o.message + QLatin1Char('\n') + kSetSaveAside, common::DefaultAnswer::No);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    const qint64 entry = o.journalEntry;
+    w->onFirst([this, entry] { common::Guarded(this, [&] { journal::Drop(*conn_, entry); }); });
+    w->showFor(this);
+    return;
+  }
   common::ShowMessage(this, o.message);
   if (!o.saved() || CheckBox1->isChecked()) return;
   headerField(QStringLiteral("Edit58"))->setText(o.compositionUid);
@@ -90,6 +104,27 @@ void TForm143::Button55Click() {
   auto r = std::make_unique<ProviderLookupResult>();
   const QString answer = client_->GetHealthCareProviderInfo(provider, *r);
   common::ShowMessage(this, Succeeded(answer) ? ProviderText(*r) : answer);
+}
+
+void TForm143::offerOpenSaves() {
+  if (!conn_) return;
+  std::vector<journal::Entry> open;
+  if (!common::Guarded(this, [&] { open = OpenSaves(*conn_, owner().userId); })) return;
+  for (const journal::Entry& e : open) {
+    if (offeredSaves_.contains(e.id)) continue;
+    offeredSaves_.insert(e.id);
+    if (e.state == journal::State::kAccepted) {
+      // Saved at the record: its answer is written now, not sent again.
+      SaveOutcome o;
+      if (common::Guarded(this, [&] { o = FinishAcceptedSave(*conn_, e); })) common::ShowMessage(this, o.message);
+      continue;
+    }
+    auto* w = common::Question(OpenSaveQuestion(e), common::DefaultAnswer::No);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    const qint64 entry = e.id;
+    w->onFirst([this, entry] { common::Guarded(this, [&] { journal::Drop(*conn_, entry); }); });
+    w->showFor(this);
+  }
 }
 
 }  // namespace eprescription::healthrecord

@@ -19,6 +19,7 @@
 #include "eprescription/insurer/core/delivery.h"
 #include "eprescription/insurer/core/hand_back.h"
 #include "eprescription/insurer/core/paper.h"
+#include "eprescription/insurer/core/portal.h"
 #include "eprescription/insurer/core/prescription.h"
 #include "eprescription/insurer/core/service_log.h"
 #include "eprescription/simulator_strip.h"
@@ -306,6 +307,10 @@ void TForm131::start() {
   Panel17->show();
   for (QLineEdit* e : {Edit28, Edit40, Edit29, Edit27, Edit70, Edit75, Edit77, Edit76}) e->clear();
   Label82->clear();
+  // Nothing of the previous patient stays: the physician's note, the totals, the speciality.
+  Label70->clear();
+  clearTotals();
+  specialty_.clear();
   // The mobile number is the last patient's; the grid is editable again.
   Edit1->clear();
   setCompared(false);
@@ -415,6 +420,10 @@ qint64 TForm131::currentLine() const {
   return lines_->value(QStringLiteral("PRIMAR")).toLongLong();
 }
 
+void TForm131::clearTotals() {
+  for (QLineEdit* e : {DBEdit9, DBEdit10, DBEdit1}) e->clear();
+}
+
 void TForm131::Button43Click() {
   Totals t;
   if (!common::Guarded(this, [&] { t = ComputeTotals(*conn_, context_.owner); })) return;
@@ -479,6 +488,9 @@ void TForm131::Button78Click() {
 
 void TForm131::Button4Click() {
   Label35->clear();
+  // The drugs only the portal named are no lines of the prescription: they go with the window.
+  common::Guarded(this, [&] { RemovePortalOnlyRows(*conn_, context_.owner); });
+  setCompared(false);
   // Every line of the operator's, whatever filter the grid had.
   combination_.clear();
   reopenLines();

@@ -305,6 +305,7 @@ class TForm131 : public QWidget {
   std::function<bool(const printing::ReportDocument&, QString* error)> printDocument;
   void printPrescription(const QString& layoutId);
  private:
+  void clearTotals();  // the totals strip empty until the lines are summed
   QString specialty_;  // the viewed prescription's physician's speciality, for the prints
   void buildCodesPanel();
   void showPackCodes();

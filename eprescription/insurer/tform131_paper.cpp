@@ -38,9 +38,11 @@ void TForm131::buildPaperRoute() {
   Label77 = new QLabel(this);
   Label77->setObjectName(QStringLiteral("Label77"));
   // Under the header's fields, beside each other.
+  // (a row of their own: the physician's note "Label70" has another).
   if (auto* header = qobject_cast<QGridLayout*>(Panel1->layout())) {
-    header->addWidget(Label77, 3, 0, 1, 6);
-    header->addWidget(Label73, 3, 6, 1, 4);
+    const int row = header->rowCount();
+    header->addWidget(Label77, row, 0, 1, 6);
+    header->addWidget(Label73, row, 6, 1, 4);
   }
 
   Button44 = StripButton(Panel12, "Button44", QStringLiteral("F1 ثبت نسخه کاغذي"));

@@ -57,8 +57,10 @@ void TForm131::buildServicePanels() {
   Panel7 = ServicePanel(this, "Panel7");
   ShowInput = new QCheckBox(QStringLiteral("Show Input"), Panel7);
   ShowInput->setObjectName(QStringLiteral("ShowInput"));
+  ShowInput->setChecked(true);
   ShowOutput = new QCheckBox(QStringLiteral("Show Output"), Panel7);
   ShowOutput->setObjectName(QStringLiteral("ShowOutput"));
+  ShowOutput->setChecked(true);
   auto* checks = new QGridLayout(Panel7);
   checks->addWidget(ShowInput, 0, 0);
   checks->addWidget(ShowOutput, 0, 1);
@@ -147,9 +149,18 @@ void TForm131::Button84Click() {
                           Edit70->text().trimmed());
   });
   if (!done) return;
-  Label35->setText(r.replaced ? r.citizenMessage : r.message);
+  Label35->setText(r.replaced ? r.citizenMessage : !r.held.isEmpty() ? r.held : r.message);
   if (!r.replaced) {
-    // The lines in hand stay as they were, and the operator is told so.
+    // The lines in hand stay as they were, and the operator is told so; the prescription
+    // shown (and logged by "TEXT") stays the one fetched, not the code refused.
+    if (fetched_) {
+      std::optional<PrescriptionHeader> held;
+      common::Guarded(this, [&] { held = StoredHeader(*conn_, context_.owner); });
+      if (held) {
+        Edit27->setText(held->nationalCode);
+        Edit70->setText(held->trackingCode);
+      }
+    }
     common::ShowMessage(this, r.citizenMessage.isEmpty() ? r.refusal()
                                                          : r.citizenMessage + QLatin1Char('\n') + r.refusal());
     return;
@@ -161,6 +172,10 @@ void TForm131::Button84Click() {
   Edit40->setText(r.header.physician);
   Edit29->setText(r.header.councilNumber);
   Label70->setText(r.header.physicianNote);
+  // A fetched prescription carries no speciality of its own until it is viewed delivered;
+  // its totals are summed anew.
+  specialty_.clear();
+  clearTotals();
   setCompared(false);
   fetched_ = true;
   reopenLines();

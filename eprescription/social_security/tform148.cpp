@@ -438,7 +438,7 @@ void TForm148::offerUnfinished(std::vector<journal::Entry> entries, std::functio
   const auto next = [this, entries, done] { offerUnfinished(entries, done); };
   if (e.state == journal::State::kSent) {
     // Sent, no answer written: whether the insurer took it is not known here.
-    auto* w = common::Question(kOutcomeUnknown.arg(Described(e), e.sentAt, e.workstation), common::DefaultAnswer::No);
+    auto* w = common::Question(kOutcomeUnknown.arg(Described(e), journal::SentAtShown(e.sentAt), e.workstation), common::DefaultAnswer::No);
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->onFirst([this, e, next] {
       common::Guarded(this, [&] { journal::Drop(*conn_, e.id); });

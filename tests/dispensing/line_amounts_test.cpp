@@ -280,8 +280,10 @@ TEST(LineAmountsState, TextThatIsNoNumberStopsWithAConversionError) {
 // computed, unless the goods item is one of the two excluded codes.
 class FakeServices : public ServiceShareLookup {
  public:
-  std::optional<ServiceShares> healthInsurer(const QString&) override { return ServiceShares{"7000", "3000", "10000"}; }
-  std::optional<ServiceShares> socialSecurity(const QString&) override { return social; }
+  std::optional<ServiceShares> healthInsurer(const PrescribedItem&) override {
+    return ServiceShares{"7000", "3000", "10000"};
+  }
+  std::optional<ServiceShares> socialSecurity(const PrescribedItem&) override { return social; }
   std::optional<ServiceShares> social = ServiceShares{"0", "2000", "9000"};
 };
 
@@ -338,9 +340,9 @@ struct ItemCase {
 class OneCodeServices : public ServiceShareLookup {
  public:
   OneCodeServices(QString cod5, std::optional<ServiceShares> row) : cod5_(std::move(cod5)), row_(std::move(row)) {}
-  std::optional<ServiceShares> healthInsurer(const QString&) override { return std::nullopt; }
-  std::optional<ServiceShares> socialSecurity(const QString& cod5) override {
-    return cod5 == cod5_ ? row_ : std::nullopt;
+  std::optional<ServiceShares> healthInsurer(const PrescribedItem&) override { return std::nullopt; }
+  std::optional<ServiceShares> socialSecurity(const PrescribedItem& item) override {
+    return item.adres3 == cod5_ ? row_ : std::nullopt;
   }
 
  private:

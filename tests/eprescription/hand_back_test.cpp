@@ -94,17 +94,29 @@ TEST_P(SocialSecurityHandBackRows, TheServicesSharesOfAnItemAreTheOperatorsOwnRo
               {alice.userId});
   conn().exec("UPDATE \"taminc2\" SET \"DRTOTA\" = 1, \"SAHMBE\" = 2, \"SALTOT\" = 3 WHERE \"OPRUID\" = ?",
               {bob.userId});
+  // The items name their own line.
+  EXPECT_EQ(ss::WriteHandBack(conn(), alice, ss::HandBackFrom::kTopStrip, "R-1"), 4);
   dispensing::DbServiceShareLookup lookup(conn(), alice.userId);
-  const std::optional<dispensing::ServiceShares> s = lookup.socialSecurity("10001");
+  auto itemOf = [&](const char* cod5) {
+    dispensing::PrescribedItem item;
+    item.origin = "T";
+    item.adres3 = cod5;
+    item.line = field("SELECT \"LINEKEY\" FROM \"PADRES\" WHERE \"OPRUID\" = ? AND \"ADRES3\" = ?",
+                      {alice.userId, cod5})
+                    .toLongLong();
+    return item;
+  };
+  const std::optional<dispensing::ServiceShares> s = lookup.socialSecurity(itemOf("10001"));
   ASSERT_TRUE(s);
   EXPECT_EQ(s->organisation, "175000");
   EXPECT_EQ(s->insured, "75000");
   EXPECT_EQ(s->approved, "250000");
-  const std::optional<dispensing::ServiceShares> unpriced = lookup.socialSecurity("10038");
+  const std::optional<dispensing::ServiceShares> unpriced = lookup.socialSecurity(itemOf("10038"));
   ASSERT_TRUE(unpriced);
   EXPECT_EQ(unpriced->organisation, "");
-  EXPECT_FALSE(lookup.socialSecurity("99999"));
-  EXPECT_FALSE(lookup.healthInsurer("10001"));
+  dispensing::PrescribedItem unknown;
+  unknown.adres3 = "99999";
+  EXPECT_FALSE(lookup.socialSecurity(unknown));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SocialSecurityHandBackRows, testsupport::AllBackends(), testsupport::BackendName);

@@ -18,6 +18,7 @@
 #include "db/tables.h"
 #include "dispensing/core/dispensing_schema.h"
 #include "dispensing/core/sale_types.h"
+#include "dispensing/core/service_shares.h"
 #include "dispensing/dispensing_windows.h"
 #include "dispensing/header/core/fee_settings.h"
 #include "dispensing/header/core/header_schema.h"
@@ -99,6 +100,14 @@ TEST(InsurerHandBack, FrequencyTextsAndInstruction) {
   EXPECT_EQ(ins::EightDigitDate("1403/05/10"), "14030510");
   EXPECT_EQ(ins::EightDigitDate("1403/05"), "140305");
   EXPECT_EQ(ins::EightDigitDate(""), "");
+  // A paper prescription's visit date reaches the dispensing screen as eight digits, from
+  // either form the window holds.
+  for (const char* date : {"14050910", "1405/09/10"}) {
+    ins::HandBackIdentity id;
+    id.paperRoute = true;
+    id.visitDate = date;
+    EXPECT_EQ(ins::HandBackToDispensing(id, {}).identity->date, QStringLiteral("14050910")) << date;
+  }
 }
 
 class InsurerHandBackDb : public testsupport::DatabaseTest {
@@ -202,6 +211,68 @@ TEST_P(InsurerHandBackDb, AFailureHalfWayLeavesItemsAndSaleLinesAsTheyWere) {
   EXPECT_EQ(items(), itemsBefore);
   EXPECT_EQ(sales(), salesBefore);
   EXPECT_EQ(conn().transactionDepth(), 0);
+}
+
+// The shares the dispensing screen reads for a handed-back item come from the item's own
+// work line: two items of one generic code each have theirs, for either insurer; an item
+// written before the items named their line falls back to the first line of its code.
+TEST_P(InsurerHandBackDb, TheServicesSharesOfAHandedBackItemAreThoseOfItsOwnLine) {
+  const qint64 a = goods("A", "10001", 12000);
+  workLine(alice, {a, "10001", "20", 20, 700000, 50000, "Twice a day"});
+  workLine(alice, {a, "10001", "30", 10, 420000, 50000, "Once a day"});
+  workLine(alice, {a, "10038", "1", 1, QVariant(), 9000, "Once a day"});  // not priced yet
+  workLine(bob, {a, "10001", "20", 20, 1, 50000, "Twice a day"});
+  conn().exec("UPDATE \"CINTERNET\" SET \"CONTOROL2\" = 300000, \"CONTOROL1\" = 1000000 WHERE \"a9\" = 700000");
+  conn().exec("UPDATE \"CINTERNET\" SET \"CONTOROL2\" = 80000, \"CONTOROL1\" = 500000 WHERE \"a9\" = 420000");
+  conn().exec("UPDATE \"CINTERNET\" SET \"CONTOROL2\" = 2, \"CONTOROL1\" = 3 WHERE \"OPRUID\" = ?", {bob.userId});
+  ASSERT_EQ(ins::WriteHandBack(conn(), alice, "HI1001").items, 3);
+  // Two social-security lines of one code.
+  for (const int drtota : {175000, 90000})
+    db::InsertRow(conn(), "taminc2",
+                  {{"COD5", "10001"}, {"DRTOTA", drtota}, {"SAHMBE", 5}, {"SALTOT", drtota + 5}, {"OPRUID", alice.userId}});
+  std::vector<qint64> itemLines;
+  {
+    db::Query q(conn(), "SELECT \"LINEKEY\" FROM \"PADRES\" WHERE \"OPRUID\" = ? ORDER BY \"ADRES\"");
+    q.add(alice.userId).exec();
+    while (q.next()) itemLines.push_back(q.value(0).toLongLong());
+  }
+  ASSERT_EQ(itemLines.size(), 3u);
+  const QVariant secondSocial =
+      conn().scalar("SELECT MAX(\"PRIMAR\") FROM \"taminc2\" WHERE \"OPRUID\" = ?", {alice.userId});
+  const qint64 bobsLine =
+      conn().scalar("SELECT \"PRIMAR\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ?", {bob.userId}).toLongLong();
+
+  struct Case {
+    const char* what;
+    bool health;
+    qint64 line;
+    std::optional<dispensing::ServiceShares> shares;
+  };
+  using S = dispensing::ServiceShares;
+  const Case cases[] = {
+      {"the first item of 10001", true, itemLines[0], S{"700000", "300000", "1000000"}},
+      {"the second item of 10001 has its own", true, itemLines[1], S{"420000", "80000", "500000"}},
+      {"a line the insurer has not priced", true, itemLines[2], std::nullopt},
+      {"another user's line is not read", true, bobsLine, std::nullopt},
+      {"no line named: the first of the code", true, 0, S{"700000", "300000", "1000000"}},
+      {"a line gone since", true, itemLines[2] + 1000, std::nullopt},
+      {"social security: the second line of the code", false, secondSocial.toLongLong(), S{"90000", "5", "90005"}},
+      {"social security, no line named: the first of the code", false, 0, S{"175000", "5", "175005"}},
+  };
+  dispensing::DbServiceShareLookup lookup(conn(), alice.userId);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dispensing::PrescribedItem item;
+    item.origin = c.health ? "K" : "T";
+    item.adres3 = "10001";
+    item.line = c.line;
+    const std::optional<dispensing::ServiceShares> s = c.health ? lookup.healthInsurer(item) : lookup.socialSecurity(item);
+    ASSERT_EQ(s.has_value(), c.shares.has_value());
+    if (!s) continue;
+    EXPECT_EQ(s->organisation, c.shares->organisation);
+    EXPECT_EQ(s->insured, c.shares->insured);
+    EXPECT_EQ(s->approved, c.shares->approved);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, InsurerHandBackDb, testsupport::AllBackends(), testsupport::BackendName);
@@ -382,6 +453,107 @@ TEST_P(InsurerHandBackScreen, TheWindowFetchesChecksConfirmsOnceAndHandsBackWith
   EXPECT_EQ(form->Label295->text(), window.Edit19->text());
   EXPECT_EQ(form->Label289->text(), p.trackingCode);
   EXPECT_EQ(form->ADOQuery100->recordCount(), p.lines);
+}
+
+// The demonstration prescription fetched, checked, confirmed and handed back; its two
+// items of one generic code dispensed from the keyboard (Tab from the goods search to the
+// items, Down, Enter) and registered: each sale line carries the shares, the approved
+// total and the total the insurer computed for its own line, not the price list's.
+TEST_P(InsurerHandBackScreen, HandedBackItemsAreDispensedFromTheKeyboardWithTheInsurersShares) {
+  ins::SeedInsurerDemo(conn());
+  const qint64 first = goods("Acetaminophen 325", "10001", 40000);
+  const qint64 second = goods("Acetaminophen 500", "10001", 60000);
+  // The health insurer's price list covers the code, at 90 % (the family formula would
+  // give other shares than the insurer's).
+  db::InsertRow(conn(), "AA", {{"NAME3", "10001"}, {"NAME1", "Acetaminophen"}, {"FORM", "-"},
+                               {"SALE", 42750}, {"SALTOT", 42750}, {"DOZ", "1"}, {"DR1", 90}, {"DR2", 0}});
+  ins::Simulator sim;
+  ins::ProgramSessions() = ins::Sessions{};
+  ins::TForm131 window(&conn(), &sim);
+  window.context = [this] { return ins::DispensingContext{form->lineOwner(), QString(), QString()}; };
+  window.onHandBack = [](const dispensing::HandedBackPrescription& h) {
+    QApplication::setActiveWindow(Form29);
+    Form29->receiveHandBack(h);
+  };
+  window.start();
+  const ins::DemoPrescription& p = ins::DemoPrescriptions()[0];
+  window.Edit27->setText(p.nationalCode);
+  window.Edit70->setText(p.trackingCode);
+  window.Button84Click();
+  for (int row = 0; row < p.lines; ++row) {
+    window.DBGrid1->dataset()->moveTo(row);
+    window.checkCurrentLine();
+  }
+  ASSERT_TRUE(answerMessages().isEmpty());
+  window.Button43Click();
+  window.F1Pressed();
+  answerMessages();
+  ASSERT_TRUE(window.Panel6->isVisibleTo(&window));
+  window.F1Pressed();
+  settle();
+  answerMessages();
+  ASSERT_EQ(form->ADOQuery100->recordCount(), p.lines);
+
+  struct Shares {
+    qint64 organisation, insured, approved, count;
+  };
+  std::vector<Shares> insurer;
+  {
+    db::Query q(conn(), "SELECT \"a9\", \"CONTOROL2\", \"CONTOROL1\", \"a7\" FROM \"CINTERNET\" "
+                        "WHERE \"OPRUID\" = ? ORDER BY \"PRIMAR\"");
+    q.add(alice.userId).exec();
+    while (q.next())
+      insurer.push_back({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong(),
+                         q.value(3).toLongLong()});
+  }
+  ASSERT_GE(insurer.size(), 2u);
+  ASSERT_NE(insurer[0].organisation, insurer[1].organisation);
+
+  auto press = [](QWidget* w, int k) {
+    QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier, k == Qt::Key_Return ? QStringLiteral("\r") : QString());
+    QApplication::sendEvent(w, &e);
+  };
+  // The header's physician settled (as the other screens' tests do): the goods search open.
+  for (QWidget* w : {form->Panel1, form->Panel3, form->Panel19}) w->setEnabled(true);
+  for (int item = 0; item < 2; ++item) {
+    SCOPED_TRACE(item);
+    form->Edit7->setFocus();
+    press(form->Edit7, Qt::Key_Tab);
+    ASSERT_EQ(focusName(), "DBGrid27");
+    for (int i = 0; i < item; ++i) press(form->DBGrid27, Qt::Key_Down);
+    ASSERT_EQ(form->ADOQuery100->recNo(), item);
+    press(form->DBGrid27, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(form->Edit7->text(), "10001");
+    EXPECT_EQ(focusName(), "Edit7");
+    if (item == 1) form->ADOQuery1->next();  // the second goods item of the code
+    ASSERT_EQ(form->DBEdit1->text().toLongLong(), item == 0 ? first : second);
+    form->MaskEdit3->setFocus();
+    if (!form->MaskEdit3->hasFocus()) form->MaskEdit3Enter();
+    form->MaskEdit3->setText(QString::number(insurer[item].count));
+    press(form->MaskEdit3, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(answerMessages().isEmpty());
+  }
+  ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C\" WHERE \"OPRUID\" = ?", {alice.userId}).toInt(), 2);
+  form->recomputeTotals();
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  settle();
+  const QStringList said = answerMessages();
+  ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C2\"").toInt(), 1) << said.join('|').toStdString() << focusName();
+  db::Query q(conn(), "SELECT \"COD1\", \"SAHMSA\", \"SAHMBE\", \"SALE1T\", \"SALTOT\", \"AKHTEL\" FROM \"C22\" "
+                      "ORDER BY \"COD1\"");
+  q.exec();
+  for (int item = 0; item < 2; ++item) {
+    SCOPED_TRACE(item);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toLongLong(), item == 0 ? first : second);
+    EXPECT_EQ(q.value(1).toLongLong(), insurer[item].organisation);
+    EXPECT_EQ(q.value(2).toLongLong(), insurer[item].insured);
+    EXPECT_EQ(q.value(3).toLongLong(), insurer[item].approved);
+    EXPECT_EQ(q.value(4).toLongLong(), insurer[item].approved);
+    EXPECT_EQ(q.value(5).toLongLong(), 0);  // the goods not priced above the insurer
+  }
 }
 
 // The insurer's citizens here carry no booklet validity.

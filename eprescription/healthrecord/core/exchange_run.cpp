@@ -4,6 +4,7 @@
 #include <QNetworkRequest>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -33,6 +34,8 @@ constexpr qint64 kPharmacy = 0;
 
 const QString kReportUnknown =
     QStringLiteral("نتيجه ارسال قبلي اين نسخه معلوم نيست؛ براي ارسال دوباره، نسخ ارسال شده را هم بازيابي کنيد.");
+const QString kNoAnswer =
+    QStringLiteral("پاسخي از سامانه نرسيد؛ نتيجه ارسال اين نسخه معلوم نيست و دوباره فرستاده نمي شود.");
 
 ExchangeRun::ExchangeRun(db::Connection& conn, SecurityLibrary& library, QObject* parent)
     : QObject(parent), conn_(conn), library_(library), workstation_(platform::ComputerName()) {}
@@ -79,8 +82,29 @@ void ExchangeRun::next() {
       fail(e.message());
       return;
     }
+    const auto kept = std::find_if(unrecorded_.begin(), unrecorded_.end(),
+                                   [&](const AcceptedReport& r) { return r.number == p.number; });
+    if (accepted && kept != unrecorded_.end()) unrecorded_.erase(kept);
     if (accepted) {
       ++alreadyAccepted_;
+      ++index_;
+      emit progress(int(index_), int(list_.size()));
+      continue;
+    }
+    // Accepted by the exchange in an earlier run whose write the database refused: written
+    // now from the answer kept, not posted again.
+    if (kept != unrecorded_.end()) {
+      try {
+        const std::optional<journal::Entry> row = journal::Find(conn_, kept->entry);
+        if (row && row->state == journal::State::kSent)
+          journal::Accept(conn_, kept->entry, QString::number(kept->number), kept->answer);
+        logAccepted(kept->number, kept->entry, kept->answer);
+      } catch (const db::DbError& e) {
+        fail(e.message());
+        return;
+      }
+      unrecorded_.erase(kept);
+      ++accepted_;
       ++index_;
       emit progress(int(index_), int(list_.size()));
       continue;
@@ -139,6 +163,9 @@ void ExchangeRun::next() {
 void ExchangeRun::answered(QNetworkReply* reply) {
   reply->deleteLater();
   const bool ok = reply->error() == QNetworkReply::NoError;
+  // Only a status the exchange sent is its answer; without one (the time-out, a dropped or
+  // refused connection) nobody knows whether the report arrived.
+  const bool cameBack = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
   if (ok) {
     lastAnswer_ = QString::fromUtf8(reply->readAll());
   } else {
@@ -151,11 +178,21 @@ void ExchangeRun::answered(QNetworkReply* reply) {
     ++accepted_;
     try {
       journal::Accept(conn_, entry_, QString::number(p.number), lastAnswer_);
-      logAccepted(p.number, entry_, lastAnswer_);
     } catch (const db::DbError& e) {
+      // The acceptance is kept and written later; the prescription is not posted again.
+      unrecorded_.push_back({p.number, entry_, lastAnswer_});
       fail(e.message());
       return;
     }
+    try {
+      logAccepted(p.number, entry_, lastAnswer_);
+    } catch (const db::DbError& e) {
+      fail(e.message());  // accepted in the journal: the next run writes it from there
+      return;
+    }
+  } else if (!cameBack) {
+    // Left "sent": the next run lists it as of unknown outcome.
+    unsent_.push_back({p.number, p.date, {kNoAnswer}});
   } else {
     try {
       journal::Refuse(conn_, entry_);

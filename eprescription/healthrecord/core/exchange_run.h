@@ -19,10 +19,21 @@ namespace eprescription::healthrecord::exchange {
 
 class SecurityLibrary;
 
-// A prescription not sent, and why.
 // Why a prescription was not posted: an earlier report of it whose outcome is unknown.
 extern const QString kReportUnknown;
+// A report posted that got no answer (the time-out, a dropped connection): its outcome is
+// unknown, and the next run lists it as such.
+extern const QString kNoAnswer;
 
+// A report the exchange accepted whose acceptance the database refused to write: kept by
+// the window and written later, without posting it again.
+struct AcceptedReport {
+  qint64 number = 0;
+  qint64 entry = -1;  // its journal row
+  QString answer;
+};
+
+// A prescription not sent, and why.
 struct Unsent {
   qint64 number = 0;
   QString date;
@@ -31,8 +42,10 @@ struct Unsent {
 
 // The send run: one message per prescription, posted one after the other without holding
 // the window.  A message the exchange accepts is recorded in the exchange log at once.
-// An answer that does not accept, a failed post and a post that outlasts the transfer
-// time-out add nothing and the run goes on; a database failure stops it (failed()).
+// An answer that does not accept is a refusal; a post that gets no answer (the transfer
+// time-out, a failed connection) leaves its journal row "sent", of unknown outcome; either
+// way the run goes on.  A database failure stops it (failed()); an acceptance the database
+// refused is kept (unrecorded()) and written by a later run instead of posting again.
 class ExchangeRun : public QObject {
   Q_OBJECT
  public:
@@ -60,6 +73,9 @@ class ExchangeRun : public QObject {
   const QString& lastAnswer() const { return lastAnswer_; }
   const QString& lastMessage() const { return lastMessage_; }
   const std::vector<Unsent>& unsent() const { return unsent_; }
+  // Acceptances not written yet: handed from one run to the next by the window.
+  const std::vector<AcceptedReport>& unrecorded() const { return unrecorded_; }
+  void setUnrecorded(std::vector<AcceptedReport> reports) { unrecorded_ = std::move(reports); }
 
  signals:
   void progress(int done, int total);
@@ -91,6 +107,7 @@ class ExchangeRun : public QObject {
   QString lastAnswer_;
   QString lastMessage_;
   std::vector<Unsent> unsent_;
+  std::vector<AcceptedReport> unrecorded_;
   qint64 entry_ = -1;  // the journal row of the report being posted
   // Writes an accepted report into the log, its journal row marked applied, in one
   // transaction (nothing written when the row was applied before).

@@ -22,6 +22,20 @@ QString answerText(const SaveOutcome& o) {
                                .toJson(QJsonDocument::Compact));
 }
 
+SaveOutcome FromAnswer(const journal::Entry& e) {
+  SaveOutcome o;
+  const QJsonObject a = QJsonDocument::fromJson(e.answer.toUtf8()).object();
+  o.compositionUid = a.value(QStringLiteral("CompositionUID")).toString();
+  o.patientUid = a.value(QStringLiteral("PatientUID")).toString();
+  o.messageUid = a.value(QStringLiteral("MessageUID")).toString();
+  o.errorMessage = a.value(QStringLiteral("ErrorMessage")).toString();
+  o.journalEntry = e.id;
+  o.requestKey = e.requestKey;
+  o.status = SaveOutcome::Status::kSaved;
+  o.message = SavedText(o.compositionUid, o.patientUid, o.messageUid, o.errorMessage);
+  return o;
+}
+
 }  // namespace
 
 QString SaveRequestKey(const DispensedPrescriptionMessage& m) {
@@ -74,31 +88,16 @@ SaveOutcome SaveDispensedPrescription(db::Connection& conn, Client& client, cons
   for (const journal::Entry& e : journal::Unfinished(conn, kJournalService, owner)) {
     if (e.operation != kJournalSave || e.requestKey != key) continue;
     // Accepted but not marked: the save went through; finish the row and show its answer.
-    if (e.state == journal::State::kAccepted) {
-      const QJsonObject a = QJsonDocument::fromJson(e.answer.toUtf8()).object();
-      o.compositionUid = a.value(QStringLiteral("CompositionUID")).toString();
-      o.patientUid = a.value(QStringLiteral("PatientUID")).toString();
-      o.messageUid = a.value(QStringLiteral("MessageUID")).toString();
-      o.errorMessage = a.value(QStringLiteral("ErrorMessage")).toString();
-      o.journalEntry = e.id;
-      o.status = SaveOutcome::Status::kSaved;
-      o.message = SavedText(o.compositionUid, o.patientUid, o.messageUid, o.errorMessage);
-      db::Transaction tx(conn);
-      journal::MarkApplied(conn, e.id);
-      tx.commit();
-      return o;
-    }
+    if (e.state == journal::State::kAccepted) return FinishAcceptedSave(conn, e);
     o.status = SaveOutcome::Status::kUnknown;
     o.journalEntry = e.id;
-    o.sentAt = e.sentAt;
-    o.message = QStringLiteral(
-                    "اين نسخه در %1 براي ثبت در پرونده سلامت فرستاده شد و پاسخي از آن نرسيد؛ معلوم نيست ثبت شده "
-                    "يا نه. پيش از فرستادن دوباره، ثبت آن را در سامانه بپرسيد؛ اگر ثبت نشده، آن درخواست را از "
-                    "فهرست کارهاي باز کنار بگذاريد.")
-                    .arg(e.sentAt);
+    o.requestKey = key;
+    o.sentAt = journal::SentAtShown(e.sentAt);
+    o.message = kSaveOutcomeUnknown.arg(o.sentAt);
     return o;
   }
 
+  o.requestKey = key;
   o.journalEntry = journal::Begin(conn, kJournalService, kJournalSave, key, owner);
   auto result = std::make_unique<SaveResult>();
   const QString answer = client.SaveDispensedPrescription(m, *result);
@@ -120,8 +119,7 @@ SaveOutcome SaveDispensedPrescription(db::Connection& conn, Client& client, cons
     journal::Accept(conn, o.journalEntry, o.compositionUid, answerText(o));
   } catch (const db::DbError& e) {
     o.status = SaveOutcome::Status::kUnrecorded;
-    o.message += QStringLiteral("\r\n\r\nپاسخ پرونده سلامت در پايگاه داده نوشته نشد (%1)؛ اين شناسه ها را يادداشت کنيد.")
-                     .arg(e.message());
+    o.message += kSaveNotWritten.arg(e.message());
     return o;
   }
   o.status = SaveOutcome::Status::kSaved;
@@ -134,6 +132,37 @@ SaveOutcome SaveDispensedPrescription(db::Connection& conn, Client& client, cons
     tx.commit();
   } catch (const db::DbError&) {
   }
+  return o;
+}
+
+SaveOutcome WriteKeptSave(db::Connection& conn, const SaveOutcome& kept) {
+  const std::optional<journal::Entry> row = journal::Find(conn, kept.journalEntry);
+  if (row && row->state == journal::State::kSent) journal::Accept(conn, kept.journalEntry, kept.compositionUid, answerText(kept));
+  SaveOutcome o = kept;
+  o.status = SaveOutcome::Status::kSaved;
+  o.message = SavedText(o.compositionUid, o.patientUid, o.messageUid, o.errorMessage);
+  db::Transaction tx(conn);
+  journal::MarkApplied(conn, kept.journalEntry);
+  tx.commit();
+  return o;
+}
+
+std::vector<journal::Entry> OpenSaves(db::Connection& conn, qint64 owner) {
+  std::vector<journal::Entry> out;
+  for (journal::Entry& e : journal::Unfinished(conn, kJournalService, owner))
+    if (e.operation == kJournalSave) out.push_back(std::move(e));
+  return out;
+}
+
+QString OpenSaveQuestion(const journal::Entry& e) {
+  return kOpenSaveUnknown.arg(e.requestKey, journal::SentAtShown(e.sentAt), e.workstation);
+}
+
+SaveOutcome FinishAcceptedSave(db::Connection& conn, const journal::Entry& e) {
+  SaveOutcome o = FromAnswer(e);
+  db::Transaction tx(conn);
+  journal::MarkApplied(conn, e.id);
+  tx.commit();
   return o;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
 
+#include <vector>
+
+#include "eprescription/core/service_journal.h"
 #include "eprescription/healthrecord/core/client.h"
 
 namespace db {
@@ -16,6 +19,25 @@ namespace eprescription::healthrecord {
 inline const QString kJournalService = QStringLiteral("healthrecord");
 inline const QString kJournalSave = QStringLiteral("save");
 
+// A save of this prescription went out earlier and no answer came (sent at %1).
+inline const QString kSaveOutcomeUnknown = QStringLiteral(
+    "اين نسخه در %1 براي ثبت در پرونده سلامت فرستاده شد و پاسخي از آن نرسيد؛ معلوم نيست ثبت شده يا نه. "
+    "پيش از فرستادن دوباره، ثبت آن را در سامانه بپرسيد.");
+// Asked after kSaveOutcomeUnknown (default "خير"): set aside, the next save sends it again.
+inline const QString kSetSaveAside =
+    QStringLiteral("ثبت نشده است و آن درخواست کنار گذاشته شود تا نسخه دوباره فرستاده شود؟");
+// Offered when the window opens, for each save of unknown outcome (default "خير"): the
+// prescription's key, when it went out and from which workstation.
+inline const QString kOpenSaveUnknown = QStringLiteral(
+    "نتيجه ثبت اين نسخه در پرونده سلامت معلوم نيست: %1، فرستاده شده در %2 از ايستگاه %3.\n"
+    "پاسخ پيش از نوشته شدن از دست رفت؛ آن را از سامانه بپرسيد.\n"
+    "اگر ثبت نشده، درخواست کنار گذاشته شود؟");
+// The service accepted the save, the database refused its answer: the window keeps it and
+// writes it at the next save of this prescription, without sending again.
+inline const QString kSaveNotWritten = QStringLiteral(
+    "\r\n\r\nپاسخ پرونده سلامت در پايگاه داده نوشته نشد (%1)؛ اين پنجره آن را نگه مي دارد و با ثبت دوباره "
+    "همين نسخه، بي فرستادن دوباره، مي نويسد.");
+
 struct SaveOutcome {
   enum class Status {
     kSaved,       // saved; its identifiers are here and in the journal
@@ -28,7 +50,8 @@ struct SaveOutcome {
   QString message;  // what the window shows: the identifiers, the refusal or the eight error lines
   QString compositionUid, patientUid, messageUid, errorMessage;
   qint64 journalEntry = -1;
-  QString sentAt;  // when the earlier save of unknown outcome went out
+  QString requestKey;  // SaveRequestKey of the prescription
+  QString sentAt;  // when the earlier save of unknown outcome went out, as the screens show times
   bool saved() const { return status == Status::kSaved || status == Status::kUnrecorded; }
 };
 
@@ -47,5 +70,17 @@ QString SavedText(const QString& compositionUid, const QString& patientUid, cons
 // the journal's row cannot be written before the call (then nothing is sent).
 SaveOutcome SaveDispensedPrescription(db::Connection& conn, Client& client, const DispensedPrescriptionMessage& m,
                                       bool validate, qint64 owner);
+
+// A save the service accepted whose answer the database refused to keep (kUnrecorded, kept
+// by the window): its answer written into the journal now, without calling again; the
+// outcome is then kSaved with the same identifiers.  Throws db::DbError.
+SaveOutcome WriteKeptSave(db::Connection& conn, const SaveOutcome& kept);
+
+// The operator's saves still open in the journal, oldest first (offered when the window
+// opens), and what the window says of them.
+std::vector<journal::Entry> OpenSaves(db::Connection& conn, qint64 owner);
+QString OpenSaveQuestion(const journal::Entry& e);
+// An open save the service accepted: finished from the journal, its identifiers shown.
+SaveOutcome FinishAcceptedSave(db::Connection& conn, const journal::Entry& e);
 
 }  // namespace eprescription::healthrecord

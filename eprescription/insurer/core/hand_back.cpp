@@ -1,5 +1,6 @@
 #include "eprescription/insurer/core/hand_back.h"
 
+#include <QRegularExpression>
 #include <utility>
 #include <vector>
 
@@ -102,6 +103,7 @@ HandedBackItem ItemFromLine(const HandBackLine& l) {
                          .left(kItemInstructionWidth);
   item.prescribed = l.prescribed.left(kItemCountWidth);
   item.subsidy = l.subsidy.left(kItemSubsidyWidth);
+  item.line = l.line;
   return item;
 }
 
@@ -110,7 +112,7 @@ HandBackResult WriteHandBack(db::Connection& conn, const Owner& owner, const QSt
   std::vector<HandBackLine> lines;
   {
     db::Query q(conn, QStringLiteral("SELECT \"COD1\", \"NAME1\", \"COD5\", \"NAMBER\", \"a7\", \"a9\", \"SALE1\", "
-                                     "\"a12\", \"b5\", \"a3\", \"TEDADROZE\", \"b2\" FROM \"CINTERNET\" "
+                                     "\"a12\", \"b5\", \"a3\", \"TEDADROZE\", \"b2\", \"PRIMAR\" FROM \"CINTERNET\" "
                                      "WHERE \"OPRUID\" = ? AND ") +
                       PrescriptionLineCondition() + QStringLiteral(" ORDER BY \"PRIMAR\""));
     q.setForwardOnly(true);
@@ -119,7 +121,7 @@ HandBackResult WriteHandBack(db::Connection& conn, const Owner& owner, const QSt
       lines.push_back({NumberText(q.value(0)), q.value(1).toString(), q.value(2).toString(), NumberText(q.value(3)),
                        NumberText(q.value(4)), NumberText(q.value(5)), NumberText(q.value(6)), q.value(7).toString(),
                        q.value(8).toString(), q.value(9).toString(), NumberText(q.value(10)),
-                       NumberText(q.value(11))});
+                       NumberText(q.value(11)), q.value(12).toLongLong()});
   }
   db::ClearOperatorRows(conn, QStringLiteral("PADRES"), owner.userId);
   for (const HandBackLine& l : lines) {
@@ -135,6 +137,7 @@ HandBackResult WriteHandBack(db::Connection& conn, const Owner& owner, const QSt
                    {"ADRES8", item.instruction},
                    {"ADRES9", item.prescribed},
                    {"ADRES10", item.subsidy},
+                   {"LINEKEY", item.line},
                    {"OPRUID", owner.userId}});
   }
   conn.exec(QStringLiteral("UPDATE \"C\" SET \"DOZ1\" = ? WHERE \"OPRUID\" = ?"),
@@ -169,7 +172,12 @@ dispensing::HandedBackPrescription HandBackToDispensing(const HandBackIdentity& 
   panel.requestId = id.trackingCode;
   panel.orgShare = QString::number(result.organisationShare);
   panel.sequenceNumber = id.sequenceNumber;
-  if (id.paperRoute && !id.visitDate.isEmpty()) panel.date = EightDigitDate(id.visitDate);
+  if (id.paperRoute && !id.visitDate.isEmpty()) {
+    // The window keeps the visit date as its eight digits already; a "yyyy/mm/dd" text is
+    // brought to them.
+    static const QRegularExpression eightDigits(QStringLiteral("^[0-9]{8}$"));
+    panel.date = eightDigits.match(id.visitDate).hasMatch() ? id.visitDate : EightDigitDate(id.visitDate);
+  }
   h.identity = panel;
   h.originLetter = QStringLiteral("K");
   h.firstName = id.firstName;

@@ -37,6 +37,7 @@ struct HandBackLine {
   QString amount;             // "a3", the amount per use
   QString periods;            // "TEDADROZE", the number of periods
   QString subsidy;            // "b2"
+  qint64 line = 0;            // "PRIMAR", the work line's key
 };
 
 // One "PADRES" row of a handed-back line.
@@ -50,6 +51,7 @@ struct HandedBackItem {
   QString instruction;    // "ADRES8": frequency, amount and periods
   QString prescribed;     // "ADRES9"
   QString subsidy;        // "ADRES10"
+  qint64 line = 0;        // "LINEKEY": the work line it came from
 };
 
 // The Persian text of the insurer's frequency phrase on the dispensing screen; an
@@ -77,7 +79,7 @@ struct HandBackIdentity {
   QString councilNumber;   // "Edit29"
   QString trackingCode;    // "Edit26"
   QString sequenceNumber;  // "Edit19"
-  QString visitDate;       // "Edit28", "yyyy/mm/dd"
+  QString visitDate;       // "Edit28": eight digits, or "yyyy/mm/dd"
   bool paperRoute = false; // the prescription was typed from paper, not fetched
   QString firstName, lastName;  // "Edit75", "Edit77"
 };

@@ -15,7 +15,7 @@ JournaledCall CallThroughJournal(db::Connection& conn, const QString& operation,
     r.entry = e.id;
     if (e.state == journal::State::kSent) {
       r.outcome = JournaledCall::Outcome::kUnknown;
-      r.sentAt = e.sentAt;
+      r.sentAt = journal::SentAtShown(e.sentAt);
       return r;
     }
     r.outcome = JournaledCall::Outcome::kWaiting;

@@ -157,12 +157,17 @@ int FindPrescriptionDrug(const PrescriptionInfo& info, const QString& code) {
   return -1;
 }
 
+int RemovePortalOnlyRows(db::Connection& conn, const Owner& owner) {
+  db::Query q(conn, QStringLiteral("DELETE FROM \"CINTERNET\" WHERE \"OPRUID\" = ? AND NOT (") +
+                        PrescriptionLineCondition() + QLatin1Char(')'));
+  q.add(owner.userId).exec();
+  return q.rowsAffected();
+}
+
 PortalComparison ComparePortalResult(db::Connection& conn, const Owner& owner, PrescriptionInfo info) {
   PortalComparison r;
   db::Transaction tx(conn);
-  conn.exec(QStringLiteral("DELETE FROM \"CINTERNET\" WHERE \"OPRUID\" = ? AND NOT (") + PrescriptionLineCondition() +
-                QLatin1Char(')'),
-            {owner.userId});
+  RemovePortalOnlyRows(conn, owner);
   struct Line {
     qint64 key;
     QString code;

@@ -106,6 +106,8 @@ struct PortalComparison {
 // and adds the details no line matched.  The owner's rows of an earlier comparison go
 // first.  One transaction.
 PortalComparison ComparePortalResult(db::Connection& conn, const Owner& owner, PrescriptionInfo info);
+// The owner's rows the comparison added go (leaving the window); returns how many.
+int RemovePortalOnlyRows(db::Connection& conn, const Owner& owner);
 // After a comparison the grid lets only these columns be edited, until a prescription
 // is fetched or viewed again, the window starts again, or the portal opens again.
 QStringList ColumnsEditableAfterComparison();

@@ -9,6 +9,7 @@
 #include "db/tables.h"
 #include "db/transaction.h"
 #include "eprescription/insurer/core/schema.h"
+#include "eprescription/insurer/core/searches.h"
 #include "eprescription/insurer/core/service_log.h"
 
 namespace eprescription::insurer {
@@ -69,9 +70,28 @@ std::optional<PrescriptionHeader> StoredHeader(db::Connection& conn, const Owner
   return h;
 }
 
+namespace {
+
+// The authenticity codes the insurer holds for the owner's lines of a prescription not yet
+// confirmed: their rows are the only way to release them, so nothing may replace the lines.
+qint64 HeldPackCodes(db::Connection& conn, const Owner& owner) {
+  return conn
+      .scalar(QStringLiteral("SELECT COUNT(*) FROM \"insurer_pack_code\" WHERE \"OPRUID\" = ? AND "
+                             "NOT EXISTS (SELECT 1 FROM \"insurer_prescription\" WHERE "
+                             "\"OPRUID\" = ? AND \"SEQUENCE_NUMBER\" > 0)"),
+              {owner.userId, owner.userId})
+      .toLongLong();
+}
+
+}  // namespace
+
 FetchResult FetchPrescription(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
                               const Owner& owner, const QString& nationalCode, const QString& trackingCode) {
   FetchResult r;
+  if (const qint64 held = HeldPackCodes(conn, owner); held > 0) {
+    r.held = kCodesStillHeld.arg(held);
+    return r;
+  }
   r.citizenMessage = OpenCitizen(client, nationalCode, sw, sessions);
   TFetchPrescriptionInfoByPrintCodeResult out;
   r.message = client.FetchPrescriptionInfoByPrintCode(sessions.header, sessions.user.sessionId,
@@ -93,6 +113,11 @@ FetchResult FetchPrescription(db::Connection& conn, Client& client, const CallSw
 
   const QString who = Fit(owner.name, width::kOperator);
   db::Transaction tx(conn);
+  // Codes registered meanwhile (another window of the same operator) keep the lines too.
+  if (const qint64 held = HeldPackCodes(conn, owner); held > 0) {
+    r.held = kCodesStillHeld.arg(held);
+    return r;
+  }
   conn.exec(QStringLiteral("DELETE FROM \"CINTERNET\" WHERE \"OPRUID\" = ?"), {owner.userId});
   conn.exec(QStringLiteral("DELETE FROM \"insurer_pack_code\" WHERE \"OPRUID\" = ?"), {owner.userId});
   conn.exec(QStringLiteral("DELETE FROM \"insurer_prescription\" WHERE \"OPRUID\" = ?"), {owner.userId});

@@ -29,16 +29,19 @@ inline const QString kFetchRefused =
 struct FetchResult {
   QString citizenMessage;  // of the citizen session opened first (empty on success)
   QString message;         // the service's text of a refused fetch, as received
+  QString held;            // why nothing was asked: the insurer holds codes of the lines in hand
   bool replaced = false;   // the owner's lines and header now hold the answer
   int lines = 0;
   PrescriptionHeader header;
   // What the operator is told: empty after a fetch that came.
-  QString refusal() const { return replaced ? QString() : kFetchRefused.arg(message); }
+  QString refusal() const { return replaced ? QString() : !held.isEmpty() ? held : kFetchRefused.arg(message); }
 };
 // Opens the citizen session for the national code, then fetches the prescription.  The
 // owner's lines and header stay as they were until the answer has come; then they are
 // replaced together in one transaction.  Texts are cut to their columns' widths; more
-// lines than a prescription may hold are refused with a message naming the limit.
+// lines than a prescription may hold are refused with a message naming the limit.  While
+// the insurer holds authenticity codes of the lines in hand (a prescription not confirmed
+// yet), nothing is asked and nothing replaced, as the view and "delete all" refuse.
 FetchResult FetchPrescription(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
                               const Owner& owner, const QString& nationalCode, const QString& trackingCode);
 

@@ -64,10 +64,19 @@ QStringList FoundProductsSql() {
           QStringLiteral("CREATE INDEX \"insurer_product_OPRUID\" ON \"insurer_product\" (\"OPRUID\", \"PRIMAR\")")};
 }
 
+// The prescriptions the insurer's simulator confirmed, for every workstation of the site.
+QStringList SimulatorSql() {
+  return {QStringLiteral("CREATE TABLE \"insurer_simulator_confirmed\" (\"PRINT_CODE\" VARCHAR(100) PRIMARY KEY, "
+                         "\"SEQUENCE_NUMBER\" BIGINT)")};
+}
+
 }  // namespace
 
 std::vector<db::Migration> InsurerMigrations() {
-  return {{kModule, 1, TablesSql(), {}}, {kModule, 2, DeliveredListSql(), {}}, {kModule, 3, FoundProductsSql(), {}}};
+  return {{kModule, 1, TablesSql(), {}},
+          {kModule, 2, DeliveredListSql(), {}},
+          {kModule, 3, FoundProductsSql(), {}},
+          {kModule, 4, SimulatorSql(), {}}};
 }
 
 QString Fit(const QString& text, int width) { return text.size() > width ? text.left(width) : text; }

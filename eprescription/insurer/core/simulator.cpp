@@ -4,6 +4,13 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QStandardPaths>
+#include <algorithm>
+
+#include "common/core/shamsi_date.h"
+#include "db/connection.h"
+#include "db/db_error.h"
+#include "db/transaction.h"
+#include "platform/clock.h"
 
 #include "platform/log_file.h"
 
@@ -209,7 +216,7 @@ QString Simulator::OpenCitizenSession(const THeader& h, const QString& userSessi
       out.lastName = p.lastName;
       out.insuranceFund = QStringLiteral("صندوق کارکنان دولت");
       out.relation = QStringLiteral("R");
-      out.bookletValidity = QStringLiteral("14051230");
+      out.bookletValidity = DemoBookletValidity();
       out.issuingInsurer = QStringLiteral("I");
       out.fundId = 2;
       out.referral = QStringLiteral("false");
@@ -416,16 +423,51 @@ QString Simulator::CheckSubscriptionDeliverPrice(const THeader& h, const QString
   return {};
 }
 
+QString DemoBookletValidity() {
+  // Esfand, the twelfth month, has 29 days in every year.
+  const int year = common::MiladiToShamsi(platform::Now().date()).left(4).toInt();
+  return QString::number(year + 1) + QStringLiteral("1229");
+}
+
+bool Simulator::claimConfirmation(const QString& printCode, int& sequenceNumber) {
+  if (!shared_) {
+    if (confirmed_.contains(printCode)) return false;
+    confirmed_.insert(printCode);
+    return true;
+  }
+  // One row per print code: the key refuses a second one from any workstation.
+  try {
+    db::Transaction tx(*shared_);
+    if (!shared_->scalar(QStringLiteral("SELECT \"SEQUENCE_NUMBER\" FROM \"insurer_simulator_confirmed\" "
+                                        "WHERE \"PRINT_CODE\" = ?"),
+                         {printCode})
+             .isNull())
+      return false;
+    const QVariant highest =
+        shared_->scalar(QStringLiteral("SELECT MAX(\"SEQUENCE_NUMBER\") FROM \"insurer_simulator_confirmed\""));
+    sequenceNumber = std::max(sequenceNumber, highest.isNull() ? 0 : highest.toInt() + 1);
+    shared_->exec(QStringLiteral("INSERT INTO \"insurer_simulator_confirmed\" (\"PRINT_CODE\", \"SEQUENCE_NUMBER\") "
+                                 "VALUES (?, ?)"),
+                  {printCode, sequenceNumber});
+    tx.commit();
+  } catch (const db::DbError&) {
+    return false;  // taken meanwhile by another workstation
+  }
+  confirmed_.insert(printCode);
+  return true;
+}
+
 QString Simulator::confirm(const QString& printCode, const TDeliverPrescriptionByPrintCode& in, bool final,
                            TDeliverPrescriptionByPrintCodeResult& out) {
   if (final && confirmed_.contains(printCode)) return kAlreadyConfirmed;
   for (int i = 0; i < in.lines.readable(); ++i)
     if (!checkIrc_.contains(in.lines[i].checkCode)) return kUnknownCheckCode;
+  int sequence = ++sequence_;
   if (final) {
-    confirmed_.insert(printCode);
+    if (!claimConfirmation(printCode, sequence)) return kAlreadyConfirmed;
     lastConfirmation = in;
   }
-  out.sequenceNumber = ++sequence_;
+  out.sequenceNumber = sequence;
   out.checkCode = QStringLiteral("DLV-%1").arg(out.sequenceNumber);
   out.snackMessage.append({QStringLiteral("نسخه با موفقيت ثبت شد."), QStringLiteral("I")});
   return {};
@@ -596,7 +638,7 @@ QString Simulator::FetchSamadCodeListForDeliveredPrescription(const THeader& h, 
     i.lastName = d.lastName;
     i.age = 34;
     i.relationType = QStringLiteral("R");
-    i.validTo = QStringLiteral("14051230");
+    i.validTo = DemoBookletValidity();
     i.trackingCode = d.trackingCode;
     if (!out.items.append(i)) break;
   }

@@ -6,6 +6,10 @@
 
 #include "eprescription/insurer/core/client.h"
 
+namespace db {
+class Connection;
+}
+
 // A stand-in for the health insurer's service: it accepts the demonstration credentials,
 // knows a few demonstration patients and physicians, and prescriptions whose lines carry
 // the demonstration catalogue's generic codes and IRCs; it checks, prices and confirms
@@ -56,8 +60,16 @@ enum class Operation {
   kReactivation, kConfirmPaper
 };
 
+// The booklet validity the simulator gives its citizens: the last day of the next Solar
+// Hijri year ("yyyymmdd"), a real date that has not passed.
+QString DemoBookletValidity();
+
 class Simulator : public Client {
  public:
+  // shared: the site's database, where the confirmations are kept so that every
+  // workstation's simulator answers once per prescription, as the service does; without
+  // it (tests) they are kept in this object.
+  explicit Simulator(db::Connection* shared = nullptr) : shared_(shared) {}
   bool simulated() const override { return true; }
 
   // The next call of op is refused with this text.
@@ -177,6 +189,10 @@ class Simulator : public Client {
   int serial_ = 0;
   int sequence_ = 5000;
   QHash<QString, QString> checkIrc_;   // check code issued → the product it checked
+  // Takes the print code for a confirmation: false when it was confirmed before (here or,
+  // with the shared database, at any workstation).  shared: the sequence number given.
+  bool claimConfirmation(const QString& printCode, int& sequenceNumber);
+  db::Connection* shared_ = nullptr;
   QSet<QString> confirmed_;            // print codes confirmed
   QSet<QString> samadCodes_;           // SAMAD codes issued or known
   QHash<QString, int> checkCount_;     // paper check code → the count it covered

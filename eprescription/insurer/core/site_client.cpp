@@ -126,7 +126,7 @@ class MissingClient : public Client {
 }  // namespace
 
 std::unique_ptr<Client> SiteClient(db::Connection* conn) {
-  if (conn && common::UsesSimulator(*conn, common::OutsideService::kHealthInsurer)) return std::make_unique<Simulator>();
+  if (conn && common::UsesSimulator(*conn, common::OutsideService::kHealthInsurer)) return std::make_unique<Simulator>(conn);
   return std::make_unique<MissingClient>();
 }
 

@@ -138,7 +138,10 @@ void WidenPackCodeHeadId(db::Connection& conn) {
 std::vector<db::Migration> EprescriptionMigrations() {
   return {{kModule, 1, TablesSql(), {}},
           {kModule, 2, SavedSql(), WidenInstructionColumns, WidenedInstructionColumns()},
-          {kModule, 3, {}, WidenPackCodeHeadId, {QString::fromLatin1(kWidenPackCodeHeadId)}}};
+          {kModule, 3, {}, WidenPackCodeHeadId, {QString::fromLatin1(kWidenPackCodeHeadId)}},
+          // Each handed-back item names the work line it came from, so that the dispensing
+          // screen reads the shares of that line and not of another item of the same code.
+          {kModule, 4, {QStringLiteral("ALTER TABLE \"PADRES\" ADD COLUMN \"LINEKEY\" BIGINT")}, {}}};
 }
 
 void SeedEprescriptionDemo(db::Connection& conn) {

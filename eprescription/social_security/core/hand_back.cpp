@@ -35,7 +35,7 @@ int WriteHandBack(db::Connection& conn, const Owner& owner, HandBackFrom from, c
   };
   std::vector<Line> lines;
   db::Query q(conn, QStringLiteral("SELECT \"COD1\", \"NAME1\", \"COD5\", \"RequestedCount\", \"MaxDrugPrice\", "
-                                   "\"InsuranceStatus\", \"DrugInstruction\", \"TotalNumber\", \"DRTOTA\", \"TTY\" "
+                                   "\"InsuranceStatus\", \"DrugInstruction\", \"TotalNumber\", \"DRTOTA\", \"TTY\", \"PRIMAR\" "
                                    "FROM \"taminc2\" WHERE \"OPRUID\" = ? ORDER BY \"PRIMAR\""));
   q.setForwardOnly(false);
   q.add(owner.userId).exec();
@@ -53,6 +53,7 @@ int WriteHandBack(db::Connection& conn, const Owner& owner, HandBackFrom from, c
                        {"ADRES7", covered && count != 0 ? QStringLiteral("0") : QStringLiteral("1")},
                        {"ADRES8", q.value(6).toString()},
                        {"ADRES9", QString::number(whole(q.value(7)))},
+                       {"LINEKEY", q.value(10).toLongLong()},
                        {"OPRUID", owner.userId}};
     if (from == HandBackFrom::kResultWindow)
       row.insert(QStringLiteral("ADRES10"), ServiceDecimal(q.value(9).toString()).value_or(QString()));

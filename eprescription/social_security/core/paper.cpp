@@ -171,7 +171,7 @@ PaperResult SendPaperPrescription(db::Connection& conn, Client& client, const QS
   }
   for (const journal::Entry& e : journal::Unfinished(conn, kJournalService, owner.userId))
     if (e.operation == journal_op::kPaper && e.state == journal::State::kSent && e.requestKey == key) {
-      r.refusal = kPaperOutcomeUnknown.arg(e.sentAt);
+      r.refusal = kPaperOutcomeUnknown.arg(journal::SentAtShown(e.sentAt));
       return r;
     }
   const qint64 entry = journal::Begin(conn, kJournalService, journal_op::kPaper, key, owner.userId);

@@ -443,8 +443,8 @@ class ExchangeRunTest : public ExchangeTest {
 };
 
 // Lower-case marker: accepted; a blank after the colon: not; a 500 holding the marker:
-// not; a silent exchange times out and the run goes on; a prescription without a page
-// number is listed and never posted.
+// not; a silent exchange times out, its report of unknown outcome, and the run goes on; a
+// prescription without a page number is listed and never posted.
 TEST_P(ExchangeRunTest, AnswersCountOnlyWhenTheyAccept) {
   for (qint64 n = 1; n <= 6; ++n) {
     Header h;
@@ -467,8 +467,16 @@ TEST_P(ExchangeRunTest, AnswersCountOnlyWhenTheyAccept) {
   EXPECT_EQ(standIn_.requests.size(), 5);
   EXPECT_EQ(run.accepted(), 2);
   EXPECT_EQ(progress, 6);
-  ASSERT_EQ(run.unsent().size(), 1u);
+  ASSERT_EQ(run.unsent().size(), 2u);
   EXPECT_EQ(run.unsent()[0].number, 3);
+  EXPECT_EQ(run.unsent()[1].number, 5);
+  EXPECT_EQ(run.unsent()[1].reasons, QStringList{kNoAnswer});
+  // Only the answers the exchange gave are refusals; the time-out's row stays "sent".
+  namespace journal = eprescription::journal;
+  const std::vector<journal::Entry> open = journal::Unfinished(conn(), "hix", 0);
+  ASSERT_EQ(open.size(), 1u);
+  EXPECT_EQ(open[0].requestKey, "5");
+  EXPECT_EQ(open[0].state, journal::State::kSent);
   const auto rows = AcceptedRows(conn());
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].number, 1);
@@ -629,6 +637,63 @@ TEST_P(ExchangeRunTest, AReportOpenInTheJournalIsFinishedFromItOrWaits) {
   rows = AcceptedRows(conn());
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[1].number, 2);
+  EXPECT_TRUE(journal::Unfinished(conn(), "hix", 0).empty());
+}
+
+// A time-out leaves the report of unknown outcome: the next run lists it and posts nothing.
+// An acceptance the database refused to write is kept by the window and written by the
+// next run without posting again; the log then holds one row of it.
+TEST_P(ExchangeRunTest, ATimeOutIsOfUnknownOutcomeAndALostWriteIsWrittenLater) {
+  for (qint64 n = 1; n <= 2; ++n) {
+    Header h;
+    h.number = n;
+    prescription(h);
+  }
+  namespace journal = eprescription::journal;
+  const RetrievalRange range = Range("1402/01/20", "1402/01/20");
+  standIn_.answers = {{200, {}, true}, {200, "{\"TYPE\":\"ORDINARY\"}"}};
+  ExchangeRun run(conn(), library_);
+  run.setTransferTimeout(400);
+  ASSERT_TRUE(runAll(run, range, conn()));
+  EXPECT_EQ(run.accepted(), 1);
+  ASSERT_EQ(run.unsent().size(), 1u);
+  EXPECT_EQ(run.unsent()[0].number, 1);
+
+  // Again: the report of unknown outcome waits; the accepted one is passed over.
+  ExchangeRun second(conn(), library_);
+  ASSERT_TRUE(runAll(second, range, conn()));
+  EXPECT_EQ(standIn_.requests.size(), 2);
+  ASSERT_EQ(second.unsent().size(), 1u);
+  EXPECT_TRUE(second.unsent()[0].reasons.contains(kReportUnknown));
+
+  // Asked to send it again: accepted, but the database refuses the acceptance's write.
+  standIn_.answers = {{200, "{\"TYPE\":\"ORDINARY\"}"}};
+  ExchangeRun third(conn(), library_);
+  third.setIncludeAccepted(true);
+  journal::SetAcceptHookForTesting([](db::Connection&, qint64) { throw db::DbError(QStringLiteral("disk full")); });
+  QString failure;
+  QObject::connect(&third, &ExchangeRun::failed, &third, [&failure](const QString& m) { failure = m; });
+  bool started = third.start(Retrieve(conn(), range).prescriptions, settings_, Site());
+  ASSERT_TRUE(started);
+  ASSERT_TRUE(WaitFor([&] { return !third.running(); }));
+  journal::SetAcceptHookForTesting({});
+  EXPECT_EQ(failure, QStringLiteral("disk full"));
+  EXPECT_EQ(standIn_.requests.size(), 3);
+  ASSERT_EQ(third.unrecorded().size(), 1u);
+  EXPECT_EQ(third.unrecorded()[0].number, 1);
+  EXPECT_EQ(AcceptedRows(conn()).size(), 1u);
+
+  // The window hands the kept answer to its next run: written, not posted again, even for a
+  // run of the accepted ones too; the journal has nothing open.
+  ExchangeRun fourth(conn(), library_);
+  fourth.setUnrecorded(third.unrecorded());
+  ASSERT_TRUE(runAll(fourth, range, conn()));
+  EXPECT_EQ(standIn_.requests.size(), 3);
+  EXPECT_TRUE(fourth.unrecorded().empty());
+  EXPECT_TRUE(fourth.unsent().empty());
+  const auto rows = AcceptedRows(conn());
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].number, 1);
   EXPECT_TRUE(journal::Unfinished(conn(), "hix", 0).empty());
 }
 

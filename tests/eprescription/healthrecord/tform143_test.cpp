@@ -212,6 +212,7 @@ class HealthRecordWindow : public dispensingtest::DispensingDb {
     form->healthRecordLineWritten = [this](const TForm29::SaleLineFields& f) {
       window->saleLineWritten({f.count, f.lineAmount, f.insuredShare, f.orgShare, f.freeSale});
     };
+    form->healthRecordLineDropped = [this] { window->saleLineDropped(); };
   }
   void saleType(const QString& name) {
     form->Edit47->setText(name);
@@ -418,14 +419,17 @@ TEST_P(HealthRecordWindow, TheWalkFromTheFetchToTheArchiveOnTheSimulator) {
   EXPECT_EQ(healthLines(alice), 1);  // the operator's own lines stay
 }
 
-TEST_P(HealthRecordWindow, ALineTheDispensingScreenRefusesStoresNothingAndTheChoiceWaits) {
+// The choice ends with its line: a line the dispensing screen refuses stores nothing, and
+// the drug typed by hand next is the dispensing screen's own, not reported as the chosen one.
+TEST_P(HealthRecordWindow, ALineTheDispensingScreenRefusesStoresNothingAndEndsTheChoice) {
   fetch();
   AnswerMessages();
   chooseByCode(1);
   countAndEnter("2");
   AnswerMessages();
   ASSERT_EQ(healthLines(alice), 1);
-  // The same goods again: the dispensing screen refuses the duplicate.
+  // The same goods again, as new goods: the dispensing screen refuses the duplicate.
+  window->Button53->click();
   chooseByCode(1);
   EXPECT_EQ(window->Edit51->text(), "1");
   countAndEnter("1");
@@ -433,9 +437,56 @@ TEST_P(HealthRecordWindow, ALineTheDispensingScreenRefusesStoresNothingAndTheCho
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w != form && w != window && w->isVisible() && !qobject_cast<common::MessageWindow*>(w)) w->hide();
   AnswerMessages();
+  form->duplicateClosed();
   EXPECT_EQ(saleLines(), 1);
   EXPECT_EQ(healthLines(alice), 1);
-  EXPECT_EQ(window->Edit51->text(), "1");
+  EXPECT_EQ(window->Edit51->text(), "0");
+  EXPECT_EQ(window->Edit203->text(), "0");
+
+  // Another drug typed by hand and registered: the health record stores nothing of it.
+  form->Edit2->setText("BRUFEN");
+  form->IdleTmTimer();
+  ASSERT_EQ(form->DBEdit2->text(), "BRUFEN");
+  countAndEnter("3");
+  AnswerMessages();
+  EXPECT_EQ(saleLines(), 2);
+  EXPECT_EQ(healthLines(alice), 1);
+}
+
+// A line abandoned before it was written ends the choice too: F6, a new prescription,
+// the dispensing screen closed.
+TEST_P(HealthRecordWindow, ALineAbandonedEndsTheChoice) {
+  const std::pair<const char*, std::function<void()>> ways[] = {
+      {"F6", [this] { form->pressKey(Qt::Key_F6); }},
+      {"a new prescription", [this] { form->Action13Execute(); }},
+      {"the screen closed", [this] { form->close(); }},
+  };
+  fetch();
+  AnswerMessages();
+  for (const auto& [what, abandon] : ways) {
+    SCOPED_TRACE(what);
+    if (!form->isVisible()) OpenDispensingScreen();
+    for (QWidget* p : {form->Panel1, form->Panel3, form->Panel19}) p->setEnabled(true);
+    saleType(st::kArmedForcesConscripts);
+    window->CheckBox3->setChecked(true);
+    chooseByCode(1);
+    ASSERT_EQ(window->Edit51->text(), "1");
+    abandon();
+    Settle();
+    EXPECT_EQ(window->Edit51->text(), "0");
+    EXPECT_FALSE(window->CheckBox3->isChecked());
+  }
+  // Nothing was written, and a line typed by hand afterwards is the dispensing screen's own.
+  OpenDispensingScreen();
+  for (QWidget* p : {form->Panel1, form->Panel3, form->Panel19}) p->setEnabled(true);
+  saleType(st::kArmedForcesConscripts);
+  form->Edit2->setText("BRUFEN");
+  form->IdleTmTimer();
+  ASSERT_EQ(form->DBEdit2->text(), "BRUFEN");
+  countAndEnter("1");
+  AnswerMessages();
+  EXPECT_EQ(saleLines(), 1);
+  EXPECT_EQ(healthLines(alice), 0);
 }
 
 TEST_P(HealthRecordWindow, WithTheInsuredShareZeroTheSaleLineAndTheLineCarryTheWholeAmountAsTheOrganisations) {

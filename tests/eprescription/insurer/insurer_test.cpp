@@ -3,11 +3,14 @@
 // PostgreSQL.
 #include <gtest/gtest.h>
 
+#include "common/core/shamsi_date.h"
+
 #include <atomic>
 #include <latch>
 #include <thread>
 
 #include "common/core/outside_services.h"
+#include "common/core/shamsi_date.h"
 #include "db/connection.h"
 #include "db/db_error.h"
 #include "db/query.h"
@@ -16,6 +19,7 @@
 #include "eprescription/insurer/core/delivery.h"
 #include "eprescription/insurer/core/prescription.h"
 #include "eprescription/insurer/core/schema.h"
+#include "eprescription/insurer/core/searches.h"
 #include "eprescription/insurer/core/service_log.h"
 #include "eprescription/insurer/core/sessions.h"
 #include "eprescription/insurer/core/simulator.h"
@@ -239,6 +243,29 @@ TEST_P(InsurerDb, FetchWritesTheLinesAndAWrongTrackingCodeKeepsThem) {
   EXPECT_EQ(hi::StoredHeader(conn(), alice)->trackingCode, QStringLiteral("HI1002"));
 }
 
+// Codes the insurer holds for the lines in hand (a prescription not confirmed yet) are
+// released only from their rows: another fetch asks nothing and keeps lines and codes;
+// once confirmed, the codes are the confirmed prescription's and a fetch goes ahead.
+TEST_P(InsurerDb, AFetchKeepsTheLinesWhoseCodesTheInsurerHolds) {
+  ASSERT_TRUE(fetch(alice, QStringLiteral("HI1001")).replaced);
+  const std::vector<qint64> lines = keys(alice);
+  hi::AddPackCode(conn(), alice, lines[2], QStringLiteral("ABCDEFGHIJ1234567890"), 1);
+  const int fetches = sim.calls(hi::Operation::kFetch);
+  const hi::FetchResult held = fetch(alice, QStringLiteral("HI1002"));
+  EXPECT_FALSE(held.replaced);
+  EXPECT_EQ(held.refusal(), hi::kCodesStillHeld.arg(1));
+  EXPECT_EQ(sim.calls(hi::Operation::kFetch), fetches);
+  EXPECT_EQ(keys(alice), lines);
+  EXPECT_EQ(count("insurer_pack_code", alice), 1);
+  EXPECT_EQ(hi::StoredHeader(conn(), alice)->trackingCode, QStringLiteral("HI1001"));
+  // Another operator's codes hold nothing of this one's.
+  EXPECT_TRUE(fetch(bob, QStringLiteral("HI1002")).replaced);
+
+  conn().exec("UPDATE \"insurer_prescription\" SET \"SEQUENCE_NUMBER\" = 5 WHERE \"OPRUID\" = ?", {alice.userId});
+  EXPECT_TRUE(fetch(alice, QStringLiteral("HI1002")).replaced);
+  EXPECT_EQ(count("insurer_pack_code", alice), 0);
+}
+
 TEST_P(InsurerDb, TwoLinesOfOneGenericCodeGetTheirOwnAnswers) {
   ASSERT_TRUE(fetch(alice, QStringLiteral("HI1001")).replaced);
   const std::vector<qint64> lines = keys(alice);
@@ -352,6 +379,42 @@ TEST_P(InsurerDb, AConfirmationTheDatabaseRefusedIsWrittenLaterWithoutSendingAga
   EXPECT_EQ(later.sequenceNumber, r.sequenceNumber);
   EXPECT_EQ(hi::StoredHeader(conn(), alice)->sequenceNumber, r.sequenceNumber);
   EXPECT_EQ(sim.calls(hi::Operation::kConfirm), 1);
+}
+
+// The site's simulator keeps its confirmations in the database: a prescription confirmed at
+// one workstation is refused at another, as the service refuses it; the booklet validity
+// it gives is a real date to come.
+TEST_P(InsurerDb, TheSitesSimulatorConfirmsAPrescriptionOnceWhicheverWorkstationAsks) {
+  auto other = testdb_->connect();
+  hi::Simulator here(&conn()), there(other.get());
+  struct Workstation {
+    hi::Simulator& sim;
+    db::Connection& conn;
+    hi::Owner owner;
+    hi::Sessions sessions;
+  };
+  Workstation ws[] = {{here, conn(), alice, {}}, {there, *other, bob, {}}};
+  std::vector<hi::ConfirmResult> results;
+  for (Workstation& w : ws) {
+    ASSERT_TRUE(hi::StartSessions(w.sim, hi::ReadSettings(w.conn), {}, w.sessions).ok());
+    const hi::FetchResult f = hi::FetchPrescription(w.conn, w.sim, {}, w.sessions, w.owner,
+                                                    hi::DemoPrescriptions()[1].nationalCode, QStringLiteral("HI1002"));
+    ASSERT_TRUE(f.replaced) << f.message.toStdString();
+    EXPECT_EQ(w.sessions.citizen.bookletValidity, hi::DemoBookletValidity());
+    db::Query q(w.conn, QStringLiteral("SELECT \"PRIMAR\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ?"));
+    q.add(w.owner.userId).exec();
+    std::vector<qint64> lines;
+    while (q.next()) lines.push_back(q.value(0).toLongLong());
+    for (qint64 l : lines) ASSERT_EQ(hi::CheckLine(w.conn, w.sim, {}, w.sessions, w.owner, l), QString());
+    results.push_back(hi::ConfirmPrescription(w.conn, w.sim, {}, w.sessions, w.owner));
+  }
+  EXPECT_TRUE(results[0].confirmed) << results[0].message.toStdString();
+  EXPECT_FALSE(results[1].confirmed);
+  EXPECT_TRUE(results[1].message.contains(hi::kAlreadyConfirmed)) << results[1].message.toStdString();
+  const QString validity = hi::DemoBookletValidity();
+  ASSERT_EQ(validity.size(), 8);
+  EXPECT_EQ(validity.right(4), QStringLiteral("1229"));
+  EXPECT_GT(validity, common::MiladiToShamsi(QDate::currentDate()).remove(QLatin1Char('/')));
 }
 
 TEST_P(InsurerDb, RefusedConfirmationChangesNothing) {

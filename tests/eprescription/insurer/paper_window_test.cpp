@@ -126,9 +126,11 @@ TEST_P(PaperWindow, ARefusedConfirmationIsSaidAndCannotBeHandedBack) {
   EXPECT_FALSE(form->Button56->isVisible());
   int handedBack = 0;
   bool paperRoute = false;
+  QString visitDate;
   form->onHandBack = [&](const dispensing::HandedBackPrescription& h) {
     ++handedBack;
     paperRoute = h.identity && h.identity->date.has_value();  // only a paper prescription carries its visit date
+    if (paperRoute) visitDate = *h.identity->date;
   };
 
   sim.refuseNext(hi::Operation::kConfirmPaper, QStringLiteral("نسخه تاييد نشد."));
@@ -151,6 +153,9 @@ TEST_P(PaperWindow, ARefusedConfirmationIsSaidAndCannotBeHandedBack) {
   key(Qt::Key_F1);
   EXPECT_EQ(handedBack, 1);
   EXPECT_TRUE(paperRoute);
+  // The visit date as the window holds it, all eight digits.
+  EXPECT_EQ(form->Edit28->text().size(), 8);
+  EXPECT_EQ(visitDate, form->Edit28->text());
   EXPECT_EQ(sim.calls(hi::Operation::kConfirmPaper), 2);
 }
 
