@@ -241,9 +241,14 @@ TEST_P(CatalogueArea, TheManagerEditsTheListsFourColumnsAndRegistersUnderAnother
                  {"نام خدمات/کالا", QString(51, u'ن')},
                  {"نام خدمات/کالا", QString()}};
   for (const auto& r : refused) {
-    ASSERT_TRUE(model->setData(model->index(0, column(r.column)), r.typed, Qt::EditRole)) << r.column;
-    click(area->Edit27, Qt::Key_Down);
-    EXPECT_EQ(testsupport::AnswerMessages().size(), 1) << r.column;
+    // A name longer than its column is refused by the cell itself, with its message.
+    const bool tooLong = r.typed.size() > 50;
+    ASSERT_EQ(model->setData(model->index(0, column(r.column)), r.typed, Qt::EditRole), !tooLong) << r.column;
+    if (tooLong) QApplication::processEvents();
+    else click(area->Edit27, Qt::Key_Down);
+    const QStringList said = testsupport::AnswerMessages();
+    EXPECT_EQ(said.size(), 1) << r.column;
+    if (tooLong && !said.isEmpty()) EXPECT_TRUE(said.front().contains(QString::fromUtf8(r.column))) << said.front().toStdString();
     EXPECT_EQ(current(), "معاينه ترميم") << "the list stays on the refused row";
     area->DBGrid9->dataset()->cancel();
   }
