@@ -479,7 +479,7 @@ void WireMainWindowEntries() {
   Form1->setEntryOpener(kF2, [] { OpenCalculations(common::Session().today); });
   WirePriceUpdateLink(Form1->Label22, Form1);
   till::WireAttendanceLink(Form1->Label25, Form1);
-  hospital::WireHospitalLink(Form1->Label27, Form1);
+  hospital::WireHospitalLink(Form1->Label27, Form1, Form1->ActionList1);
   Form1->setEntryOpener(kF4, [] {
     Form54->loadForDispensing();
     Form19->openFromMainWindow();

@@ -3,13 +3,28 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 
+#include "common/screen_conventions.h"
 #include "hospital/reports/hospital_viewers.h"
 #include "hospital/sheet/tform38.h"
 
 namespace hospital {
 
 namespace {
+
+// Shows the hospital screen over the main window; its cancel gives the main window back.
+void OpenFromMainWindow(QWidget* mainWindow) {
+  if (!Form38) return;
+  const QPointer<QWidget> main = mainWindow;
+  Form38->onBack = [main] {
+    if (!main) return;
+    main->show();
+    main->raise();
+    main->activateWindow();
+  };
+  Form38->openFromMainWindow();
+}
 
 class LinkClick : public QObject {
  public:
@@ -20,16 +35,7 @@ class LinkClick : public QObject {
     if (event->type() != QEvent::MouseButtonRelease || !static_cast<QWidget*>(watched)->isEnabled() ||
         static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
       return QObject::eventFilter(watched, event);
-    if (Form38) {
-      QWidget* main = mainWindow_;
-      Form38->onBack = [main] {
-        if (!main) return;
-        main->show();
-        main->raise();
-        main->activateWindow();
-      };
-      Form38->openFromMainWindow();
-    }
+    OpenFromMainWindow(mainWindow_);
     return true;
   }
 
@@ -46,9 +52,17 @@ void DestroyHospitalWindows() {
   DestroyHospitalViewers();
 }
 
-void WireHospitalLink(QLabel* link, QWidget* mainWindow) {
+void WireHospitalLink(QLabel* link, QWidget* mainWindow, common::FunctionKeys* keys) {
   link->setCursor(Qt::PointingHandCursor);
   new LinkClick(link, mainWindow);
+  if (!keys) return;
+  // The link carries its key, as the entries' captions do theirs.
+  link->setText(link->text() + QStringLiteral("   Shift+F1"));
+  const QPointer<QLabel> shown = link;
+  const QPointer<QWidget> main = mainWindow;
+  keys->bindAction(kHospitalLinkKey, [shown, main] {
+    if (shown && shown->isEnabled()) OpenFromMainWindow(main);
+  });
 }
 
 }  // namespace hospital

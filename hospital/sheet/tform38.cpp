@@ -57,6 +57,8 @@ TForm38::TForm38(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   buildLineEntry(Panel45);
   buildLinesGrid(Panel45);
   Panel4 = new TotalsPanel(this, Panel45);
+  // "ويرايش تعداد" has no key: Tab reaches it from the line's register button.
+  setTabOrder(Panel3->Button4, Panel4->Button116);
   buildLifecycle(Panel45);
   base->addWidget(Panel2);
   base->addWidget(Panel17);

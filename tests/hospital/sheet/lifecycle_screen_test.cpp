@@ -462,6 +462,25 @@ TEST_P(SheetLifecycleScreen, TheQuantityEditTakesTheChosenLineAndClosesWithTheSh
   EXPECT_EQ(count("SELECT COUNT(*) FROM \"AA\" WHERE \"OPRUID\" = 8"), 1);
 }
 
+// "ويرايش تعداد" has no key of its own: Tab from the line's register button reaches it,
+// and Space there opens the quantity edit.
+TEST_P(SheetLifecycleScreen, TabFromTheRegisterButtonReachesTheQuantityEdit) {
+  const qint64 stay = admit();
+  startSheet(stay);
+  addLine(goods(QStringLiteral("AMOXI"), "10", 2000), "3");
+  ASSERT_TRUE(form->Panel4->Button116->isEnabled());
+  form->Button4->setFocus(Qt::OtherFocusReason);
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), form->Button4);
+  key(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), form->Panel4->Button116);
+  key(Qt::Key_Space);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+  QApplication::sendEvent(form->Panel4->Button116, &release);
+  QApplication::processEvents();
+  EXPECT_FALSE(form->Panel61->isHidden());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SheetLifecycleScreen, testsupport::AllBackends(), testsupport::BackendName);
 
 // The core's deletion: only the owner's row, the rest numbered again.

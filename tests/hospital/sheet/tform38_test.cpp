@@ -11,6 +11,7 @@
 
 #include "app/core/app_schema.h"
 #include "common/db_controls.h"
+#include "common/screen_conventions.h"
 #include "app/core/rights.h"
 #include "common/core/session.h"
 #include "db/connection.h"
@@ -276,6 +277,38 @@ TEST(HospitalLink, OpensTheScreenAndItsCancelGivesTheMainWindowBack) {
   EXPECT_TRUE(mainWindow.isVisible());
   delete form;
   EXPECT_EQ(Form38, nullptr);
+}
+
+// The link's key: Shift+F1 on the main window opens the screen as the click does, only
+// while the link is enabled; F1 alone stays the main window's own entry.
+TEST(HospitalLink, ShiftF1OnTheMainWindowOpensTheScreen) {
+  QWidget mainWindow;
+  QLabel link(QStringLiteral("نسخه پيچي بيمارستاني"), &mainWindow);
+  auto* keys = new common::FunctionKeys(&mainWindow);
+  int plainF1 = 0;
+  keys->bindAction(Qt::Key_F1, [&plainF1] { ++plainF1; });
+  auto* form = new hospital::TForm38(nullptr);
+  hospital::WireHospitalLink(&link, &mainWindow, keys);
+  EXPECT_TRUE(link.text().contains(QStringLiteral("Shift+F1")));
+  mainWindow.show();
+  QApplication::setActiveWindow(&mainWindow);
+  QApplication::processEvents();
+  const auto shiftF1 = [&] {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::ShiftModifier);
+    QApplication::sendEvent(&mainWindow, &press);
+    QApplication::processEvents();
+  };
+  link.setEnabled(false);
+  shiftF1();
+  EXPECT_TRUE(form->isHidden()) << "a job without hospital dispensing";
+  link.setEnabled(true);
+  shiftF1();
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(plainF1, 0);
+  form->Button2->click();
+  EXPECT_TRUE(form->isHidden());
+  EXPECT_TRUE(mainWindow.isVisible());
+  delete form;
 }
 
 }  // namespace
