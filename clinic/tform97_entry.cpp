@@ -9,8 +9,10 @@
 
 #include "clinic/tform97.h"
 #include "clinic/tform97_parts.h"
+#include "common/db_controls.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
+#include "db/column_widths.h"
 #include "db/connection.h"
 
 namespace clinic {
@@ -134,6 +136,24 @@ void TForm97::buildEntry(QWidget* area) {
                                                      Edit18, Edit32, Edit37, Edit38, Edit43})
     common::InstallField(w, common::FieldKind::Latin);
   common::InstallField(ComboBox1, common::FieldKind::Plain);
+  // The fields written into the admission take at most their columns' widths; the
+  // notes are checked when written, under their caption.
+  const struct {
+    QLineEdit* edit;
+    const char* column;
+    const char* caption;
+  } written[] = {{Edit19, "CODMLI", "شماره پرونده"},     {Edit5, "NUMBARDAFTAR", "شماره دفترچه"},
+                 {Edit6, "NAMEBEMAR", "نام بيمار"},        {Edit7, "NAMEBEMARB", "نام خانوادگي بيمار"},
+                 {Edit8, "RILATION", "نسبت"},              {Edit28, "NOF", "نام بيمه"},
+                 {DBEdit27, "NAMECO", "نام شرکت"},         {Edit13, "NAMEPZ", "نام پزشک"},
+                 {Edit23, "NAMEPZB", "نام خانوادگي پزشک"}, {Edit14, "TAKHASOSPZ", "تخصص"},
+                 {Edit38, "SHIFT", "کد تخصص"},             {Edit43, "medical_id", "شماره نظام پزشکي"},
+                 {Edit32, "pasword", "کد پزشک"},           {Edit18, "grohcar", "گروه کاري"},
+                 {Edit12, "paziresh", "پذيرش"}};
+  const QString admissions = QStringLiteral("PPDARMANGAH");
+  for (const auto& w : written)
+    common::LimitToColumn(w.edit, admissions, QLatin1String(w.column), QString::fromUtf8(w.caption));
+  db::SetColumnCaption(admissions, QStringLiteral("TOZIHAT"), QStringLiteral("توضيحات"));
   for (QLineEdit* e : {Edit15, Edit16}) {
     common::TakeLatinDigits(e);
     e->setLayoutDirection(Qt::LeftToRight);

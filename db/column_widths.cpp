@@ -169,6 +169,27 @@ void addSlot(WriteShape& shape, const QString& column, const QString& expr, int 
   else if (named.match(e).hasMatch()) shape.places.append({column, -1, e});
 }
 
+// Where a list that starts the text ends: at the first of the words stop matches that
+// stands outside quotes and parentheses (the text's length when none does).
+int topLevelEnd(const QString& text, const QRegularExpression& stop) {
+  Scanner sc{text};
+  int depth = 0;
+  while (sc.pos < text.size()) {
+    const QChar c = text[sc.pos];
+    if (c == '\'' || c == '"') {
+      sc.pos = sc.closing(sc.pos);
+      continue;
+    }
+    if (c == '(') ++depth;
+    else if (c == ')') --depth;
+    else if (depth == 0 && (sc.pos == 0 || !text[sc.pos - 1].isLetterOrNumber()) &&
+             stop.match(QStringView(text).mid(sc.pos)).hasMatch())
+      return sc.pos;
+    ++sc.pos;
+  }
+  return int(text.size());
+}
+
 WriteShape parseWrite(const QString& sql) {
   WriteShape shape;
   static const QRegularExpression insert(QStringLiteral("^\\s*INSERT\\s+INTO\\s+") + kName + QStringLiteral("\\s*(?=\\()"),
@@ -184,7 +205,26 @@ WriteShape parseWrite(const QString& sql) {
     QStringList columns;
     for (const QString& c : *cols) columns << unquote(c);
     const auto v = values.match(sql.mid(sc.pos));
-    if (!v.hasMatch()) return shape;  // INSERT ... SELECT: its values are not checked here
+    if (!v.hasMatch()) {
+      // INSERT ... SELECT: a placeholder that is an item of the selection list goes into
+      // the column of its place.
+      static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\s+(?:ALL\\s+)?"),
+                                             QRegularExpression::CaseInsensitiveOption);
+      static const QRegularExpression listEnd(
+          QStringLiteral("^(FROM|WHERE|GROUP|HAVING|ORDER|LIMIT|UNION|EXCEPT|INTERSECT|RETURNING|ON)\\b"),
+          QRegularExpression::CaseInsensitiveOption);
+      const QString rest = sql.mid(sc.pos);
+      const auto sel = select.match(rest);
+      if (!sel.hasMatch()) return shape;
+      const QString list = rest.mid(sel.capturedEnd(0));
+      const QStringList items = splitAtCommas(list.left(topLevelEnd(list, listEnd)));
+      int position = 0;
+      for (int i = 0; i < items.size(); ++i) {
+        if (i < columns.size()) addSlot(shape, columns[i], items[i], position);
+        position += countMarks(items[i]);
+      }
+      return shape;
+    }
     sc.pos += int(v.capturedEnd(0));
     int position = 0;
     for (;;) {
@@ -205,24 +245,8 @@ WriteShape parseWrite(const QString& sql) {
     // The SET list ends at the first WHERE, FROM or RETURNING outside quotes and
     // parentheses.
     const QString rest = sql.mid(m.capturedEnd(0));
-    Scanner sc{rest};
-    int depth = 0, end = int(rest.size());
     static const QRegularExpression stop(QStringLiteral("^(WHERE|FROM|RETURNING)\\b"), QRegularExpression::CaseInsensitiveOption);
-    while (sc.pos < rest.size()) {
-      const QChar c = rest[sc.pos];
-      if (c == '\'' || c == '"') {
-        sc.pos = sc.closing(sc.pos);
-        continue;
-      }
-      if (c == '(') ++depth;
-      else if (c == ')') --depth;
-      else if (depth == 0 && (sc.pos == 0 || !rest[sc.pos - 1].isLetterOrNumber()) &&
-               stop.match(QStringView(rest).mid(sc.pos)).hasMatch()) {
-        end = sc.pos;
-        break;
-      }
-      ++sc.pos;
-    }
+    const int end = topLevelEnd(rest, stop);
     int position = 0;
     for (const QString& item : splitAtCommas(rest.left(end))) {
       Scanner is{item};

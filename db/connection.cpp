@@ -327,6 +327,13 @@ void Connection::fail(const QSqlError& error, const QString& sql) {
                                      "کار انجام نشد؛ دوباره تلاش کنيد.")
                           .arg(settings_.statementTimeoutSeconds),
                       text, sql);
+  // PostgreSQL: string_data_right_truncation, a text longer than its column that reached
+  // a statement whose shape the width check does not read.  The counter is told so in
+  // Persian; the driver's words (the column's type) go to the log.
+  if (dialect_.isPostgres() && code == QLatin1String("22001"))
+    throw RowRefused(QStringLiteral("يکي از متن ها بيش از اندازه بلند است و در جاي خود در بانک اطلاعاتي جا نمي شود.\n"
+                                    "آن را کوتاه کنيد؛ چيزي ثبت نشد."),
+                     text, sql);
   if (!lost_ && looksLost(error)) {
     qWarning("database connection lost: %s", qPrintable(text));
     markLost();

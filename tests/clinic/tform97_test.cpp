@@ -14,6 +14,7 @@
 #include "clinic/tform97.h"
 #include "common/core/session.h"
 #include "common/message_window.h"
+#include "db/column_widths.h"
 #include "db/connection.h"
 #include "db/tables.h"
 #include "dispensing/core/dispensing_schema.h"
@@ -147,6 +148,41 @@ TEST_P(ReceptionScreenTest, ARefusedRegistrationWritesNothingAndKeepsTheNotes) {
     if (m) m->BitBtn1->click();
     if (c.focus) EXPECT_TRUE(focusIn(c.focus(form)));
   }
+}
+
+// Every entry field the registration writes takes at most its admission column's width,
+// as the schema declares it; the notes, written whole, are refused over their width with
+// a message naming them, and nothing is stored.
+TEST_P(ReceptionScreenTest, TheWrittenFieldsTakeTheirColumnsWidths) {
+  const std::pair<QLineEdit*, const char*> fields[] = {
+      {form->Edit19, "CODMLI"},    {form->Edit5, "NUMBARDAFTAR"}, {form->Edit6, "NAMEBEMAR"},
+      {form->Edit7, "NAMEBEMARB"}, {form->Edit8, "RILATION"},     {form->Edit28, "NOF"},
+      {form->DBEdit27, "NAMECO"},  {form->Edit13, "NAMEPZ"},      {form->Edit23, "NAMEPZB"},
+      {form->Edit14, "TAKHASOSPZ"}, {form->Edit38, "SHIFT"},      {form->Edit43, "medical_id"},
+      {form->Edit32, "pasword"},   {form->Edit18, "grohcar"},     {form->Edit12, "paziresh"}};
+  for (const auto& [edit, column] : fields) {
+    SCOPED_TRACE(column);
+    const int width = db::ColumnWidth(QStringLiteral("PPDARMANGAH"), QLatin1String(column));
+    ASSERT_GT(width, 0);
+    EXPECT_EQ(edit->maxLength(), width);
+  }
+  EXPECT_EQ(form->DBEdit27->maxLength(), 100);
+
+  // A 60-letter first name typed stops at the column's 50.
+  form->Edit6->setFocus();
+  type(QString(60, QChar(0x0628)));
+  EXPECT_EQ(form->Edit6->text().size(), 50);
+
+  openWindow();
+  typePatient();
+  form->Memo1->setPlainText(QString(301, QChar(0x0633)));
+  key(Qt::Key_F1);
+  EXPECT_EQ(rows("PPDARMANGAH"), 2) << "nothing written";
+  EXPECT_EQ(rows("PDARMANGAH"), 2);
+  common::MessageWindow* m = shownMessage();
+  ASSERT_NE(m, nullptr);
+  EXPECT_TRUE(m->Label1->text().contains(QStringLiteral("توضيحات"))) << m->Label1->text().toStdString();
+  m->BitBtn1->click();
 }
 
 // The operator chosen by code admits until the registration, whatever repaints the

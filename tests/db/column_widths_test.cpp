@@ -97,6 +97,12 @@ TEST_P(TextWidthsTest, EveryWriteTakesTheColumnsWidthAndNoMore) {
          q.bind(":s", 4).bind(":n", t).exec();
          return q.next() ? q.value(0) : QVariant();
        }},
+      {"INSERT ... SELECT",
+       [&](const QString& t) {
+         db::Query q(conn(), "INSERT INTO \"CWT\" (\"NOTE\", \"NAME1\") SELECT ?, ? RETURNING \"RID\"");
+         q.add(QStringLiteral("x")).add(t).exec();
+         return q.next() ? q.value(0) : QVariant();
+       }},
       {"Dataset::post",
        [&](const QString& t) {
          db::Dataset ds(&conn());
@@ -156,6 +162,31 @@ TEST_P(TextWidthsTest, ARefusedTextLeavesNothingOfItsUnitOfWork) {
   db::InsertRow(conn(), "CWT", {{"NOTE", Letters(5000)}, {"SALE", qlonglong(123456789012LL)}, {"CODE", "AB12"}});
   EXPECT_EQ(rows(), 1);
   EXPECT_THROW(db::InsertRow(conn(), "CWT", {{"CODE", "AB123"}}), db::TextTooLong);
+}
+
+// A text too long in a statement whose shape the check does not read (an expression
+// around the value): PostgreSQL refuses it, and the counter reads a Persian refusal, the
+// driver's words kept behind it; nothing is written.
+TEST_P(TextWidthsTest, ATextTooLongThatPassesTheCheckIsRefusedInPersianByPostgres) {
+  const QVariant rid = db::InsertRow(conn(), "CWT", {{"SALE", 1}}, "RID");
+  const QString sql = "UPDATE \"CWT\" SET \"NAME1\" = LOWER(?) WHERE \"RID\" = ?";
+  if (!conn().dialect().isPostgres()) {
+    conn().exec(sql, {Letters(11), rid});  // SQLite keeps any length
+    EXPECT_EQ(name(rid), Letters(11));
+    return;
+  }
+  try {
+    db::Transaction tx(conn());
+    conn().exec(sql, {Letters(11), rid});
+    FAIL() << "not refused";
+  } catch (const db::RowRefused& e) {
+    EXPECT_TRUE(db::IsPersianText(e.message()));
+    EXPECT_TRUE(e.message().contains(QStringLiteral("چيزي ثبت نشد"))) << e.message().toStdString();
+    EXPECT_FALSE(e.unexpected());
+    EXPECT_TRUE(e.technical().contains("varying(10)")) << e.technical().toStdString();
+  }
+  EXPECT_TRUE(conn().scalar("SELECT \"NAME1\" FROM \"CWT\" WHERE \"RID\" = ?", {rid}).isNull());
+  EXPECT_EQ(conn().transactionDepth(), 0);
 }
 
 // A column no screen named is called by a general name, else by its code.
