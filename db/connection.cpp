@@ -255,23 +255,30 @@ void Connection::close() {
 namespace {
 thread_local quint64 t_writesKept = 0;
 
-// Whether a statement writes rows or tables (its first word).
-bool Writes(const QString& sql) {
+// What a statement writes, by its first word: rows (counted only when it changed some, so
+// that an edit refused because its row changed elsewhere counts as nothing stored) or
+// tables.
+enum class WriteKind { kNone, kRows, kTables };
+
+WriteKind Writes(const QString& sql) {
   int i = 0;
   while (i < sql.size() && sql[i].isSpace()) ++i;
   int j = i;
   while (j < sql.size() && sql[j].isLetter()) ++j;
   const QStringView verb = QStringView(sql).mid(i, j - i);
-  for (const char* w : {"INSERT", "UPDATE", "DELETE", "CREATE", "ALTER", "DROP", "TRUNCATE", "REPLACE", "MERGE"})
-    if (verb.compare(QLatin1String(w), Qt::CaseInsensitive) == 0) return true;
-  return false;
+  for (const char* w : {"INSERT", "UPDATE", "DELETE", "REPLACE", "MERGE"})
+    if (verb.compare(QLatin1String(w), Qt::CaseInsensitive) == 0) return WriteKind::kRows;
+  for (const char* w : {"CREATE", "ALTER", "DROP", "TRUNCATE"})
+    if (verb.compare(QLatin1String(w), Qt::CaseInsensitive) == 0) return WriteKind::kTables;
+  return WriteKind::kNone;
 }
 }  // namespace
 
 quint64 WritesKept() { return t_writesKept; }
 
-void Connection::noteSucceeded(const QString& sql) {
-  if (!Writes(sql)) return;
+void Connection::noteSucceeded(const QString& sql, int rowsAffected) {
+  const WriteKind kind = Writes(sql);
+  if (kind == WriteKind::kNone || (kind == WriteKind::kRows && rowsAffected == 0)) return;
   if (depth_ > 0) wrote_ = true;
   else ++t_writesKept;
 }

@@ -112,7 +112,7 @@ class Connection {
   }
   // A statement ran: one that writes is stored now (outside a transaction) or with the
   // transaction's commit (see WritesKept).  Used by Query.
-  void noteSucceeded(const QString& sql);
+  void noteSucceeded(const QString& sql, int rowsAffected);
 
   // Statements with bound values stay prepared on the connection, by their text, and are
   // used again (on PostgreSQL one exchange instead of three).  Query takes one for the

@@ -89,7 +89,7 @@ Query& Query::exec() {
     }
   }
   if (!ok) conn_.fail(q_->lastError(), sql_);
-  conn_.noteSucceeded(sql_);
+  conn_.noteSucceeded(sql_, q_->numRowsAffected());
   return *this;
 }
 

@@ -150,6 +150,15 @@ TEST_P(FailureTest, WritesKeptCountsTheWorkStored) {
          tx.commit();
        },
        0},
+      {"an edit whose row changed elsewhere (it matches no row)",
+       [](db::Connection& c) { c.exec("UPDATE \"T\" SET \"NAME1\" = 'u' WHERE \"NAME1\" = 'no such name'"); }, 0},
+      {"a transaction whose only edit matched no row, committed",
+       [](db::Connection& c) {
+         db::Transaction tx(c);
+         c.exec("DELETE FROM \"T\" WHERE \"NAME1\" = 'no such name'");
+         tx.commit();
+       },
+       0},
       {"a write, then a refused one",
        [](db::Connection& c) {
          c.exec("INSERT INTO \"T\" (\"NAME1\") VALUES ('v')");
