@@ -5,7 +5,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QMimeDatabase>
 #include <QPointer>
 
 #include "common/message_window.h"
@@ -92,12 +91,12 @@ QIcon NameOnlyIconProvider::icon(const QFileInfo& info) const {
 }
 
 QString NameOnlyIconProvider::type(const QFileInfo& info) const {
-  // A folder or a drive: Qt's own words, which need no file opened.
-  if (info.isRoot() || info.isDir()) return QFileIconProvider::type(info);
-  QMimeDatabase types;
-  const QList<QMimeType> byName = types.mimeTypesForFileName(info.fileName());
-  const QMimeType t = byName.isEmpty() ? types.mimeTypeForName(QStringLiteral("application/octet-stream")) : byName.first();
-  return t.comment().isEmpty() ? t.name() : t.comment();
+  // The dialogs' "نوع" column, in the program's words (Qt's and the type database's are
+  // English): a drive, a folder, or a file named by its extension.
+  if (info.isRoot()) return QStringLiteral("درايو");
+  if (info.isDir()) return QStringLiteral("پوشه");
+  const QString suffix = info.suffix();
+  return suffix.isEmpty() ? QStringLiteral("فايل") : QStringLiteral("فايل %1").arg(suffix.toUpper());
 }
 
 NameOnlyIconProvider* NameOnlyIcons() {

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -221,6 +222,27 @@ TEST(DISABLED_SecondProgram, OpensWritesAndCloses) {
   conn.exec(QStringLiteral("INSERT INTO \"T\" VALUES (2)"));
   ASSERT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"T\"")).toInt(), 2);
   conn.close();
+}
+
+// The dialogs' type column speaks Persian, from the name alone: a folder, a drive, a file
+// by its extension (the database's own file among them, never opened).
+TEST(FileChooser, TypesAreNamedInPersianFromTheNameAlone) {
+  QTemporaryDir dir;
+  QDir(dir.path()).mkdir(QStringLiteral("sub"));
+  for (const char* name : {"report.pdf", "pharmacy.db", "README"}) {
+    QFile f(dir.filePath(QString::fromUtf8(name)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  const common::NameOnlyIconProvider* icons = common::NameOnlyIcons();
+  const struct {
+    QString path;
+    QString type;
+  } cases[] = {{dir.filePath(QStringLiteral("sub")), QStringLiteral("پوشه")},
+               {QDir::rootPath(), QStringLiteral("درايو")},
+               {dir.filePath(QStringLiteral("report.pdf")), QStringLiteral("فايل PDF")},
+               {dir.filePath(QStringLiteral("pharmacy.db")), QStringLiteral("فايل DB")},
+               {dir.filePath(QStringLiteral("README")), QStringLiteral("فايل")}};
+  for (const auto& c : cases) EXPECT_EQ(icons->type(QFileInfo(c.path)), c.type) << c.path.toStdString();
 }
 
 // The choosers never hand out a file of the open SQLite database.
