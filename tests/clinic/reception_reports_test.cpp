@@ -229,6 +229,23 @@ TEST_P(ReceptionReportsTest, EachPopulationReportListsItsPopulationUnderItsRule)
   }
 }
 
+// "عمومي" over admissions of two physicians taken in turn (احمدي, محمدي, احمدي, محمدي):
+// each physician heads one group, once.
+TEST_P(ReceptionReportsTest, TheGeneralVisitsReportHeadsEachPhysicianOnce) {
+  openPanel();
+  form->reportChoice(QStringLiteral("RadioButton1"))->setChecked(true);
+  form->Button10->click();
+  const printing::ReportDocument& doc = viewer.document();
+  ASSERT_EQ(doc.layoutId, "P/DARNANGH2");
+  ASSERT_EQ(doc.rowCount, 4);
+  const QStringList groups = doc.texts(-1, printing::ReportText::GroupHeader);
+  for (const QString physician : {QStringLiteral("احمدي"), QStringLiteral("محمدي")})
+    EXPECT_EQ(groups.filter(physician).size(), 1) << groups.join('|').toStdString();
+  // The group of the first admission first.
+  ASSERT_EQ(groups.size(), 2);
+  EXPECT_TRUE(groups[0].contains(QStringLiteral("احمدي"))) << groups.join('|').toStdString();
+}
+
 // The selections themselves: who is left out of the amounts received, and typed names
 // matched as written ("%" and "_" are letters like any other).
 TEST_P(ReceptionReportsTest, SelectionsMatchTypedTextLiterallyAndLeaveOutTheVovStaff) {
