@@ -790,16 +790,10 @@ bool TForm117::saveCall() {
       case CallField::Age: to = Edit5; break;
       case CallField::Date: to = MaskEdit2; break;
       case CallField::Time: to = MaskEdit1; break;
-      case CallField::PersonnelNo: to = Edit1; break;
-      case CallField::Relation: to = Edit4; break;
-      case CallField::CallerName: to = Edit7; break;
-      case CallField::CallerFamily: to = Edit8; break;
-      case CallField::Phone: to = Edit547; break;
-      case CallField::Address: to = Edit988; break;
       case CallField::None: break;
     }
     if (to) to->setFocus(Qt::OtherFocusReason);
-    const QString sentence = saved.message.isEmpty() ? RefusalMessage(saved.refused) : saved.message;
+    const QString sentence = RefusalMessage(saved.refused);
     if (!sentence.isEmpty()) common::ShowMessage(this, sentence);
     return false;
   }

@@ -209,40 +209,6 @@ TEST_P(TriageCalls, ARefusedHeaderWritesNothingAndLeavesTheCounters) {
   EXPECT_EQ(db::LastDocumentNumber(conn(), "ANFOLANZA7", "SHOMARHDOVOM"), 10);
 }
 
-// A text longer than its column is refused with a Persian sentence on every database
-// (PostgreSQL would refuse it only at the insert), nothing written; the text that fits
-// to the letter saves the call.
-TEST_P(TriageCalls, ATextLongerThanItsColumnIsRefusedInPersianAndTheShortenedCallIsSaved) {
-  setCounters(41, 10);
-  const struct {
-    void (*change)(CallHeader&, int);
-    int letters;
-    CallField refused;
-  } cases[] = {
-      {[](CallHeader& h, int n) { h.name = QString(n, QChar(0x0645)); }, 50, CallField::Name},
-      {[](CallHeader& h, int n) { h.family = QString(n, QChar(0x06A9)); }, 100, CallField::Family},
-      {[](CallHeader& h, int n) { h.callerName = QString(n, QChar(0x0639)); }, 50, CallField::CallerName},
-      {[](CallHeader& h, int n) { h.address = QString(n, QChar(0x062A)); }, 400, CallField::Address},
-  };
-  for (const auto& c : cases) {
-    CallHeader h = Header();
-    c.change(h, c.letters + 10);
-    const triage::SavedCall refused = triage::SaveCall(conn(), h, "A", {{"تب", "R50", "YES"}});
-    EXPECT_EQ(refused.refused, c.refused);
-    EXPECT_TRUE(refused.message.contains(QString::number(c.letters))) << refused.message.toStdString();
-    EXPECT_TRUE(db::IsPersianText(refused.message));
-    EXPECT_EQ(count("ANFOLANZA4"), 0);
-    EXPECT_EQ(db::LastDocumentNumber(conn(), "ANFOLANZA6", "SHOMARH"), 41);
-  }
-  CallHeader h = Header();
-  h.name = QString(50, QChar(0x0645));
-  const triage::SavedCall saved = triage::SaveCall(conn(), h, "A", {{"تب", "R50", "YES"}});
-  EXPECT_EQ(saved.refused, CallField::None);
-  EXPECT_EQ(saved.number, 42);
-  EXPECT_EQ(conn().scalar("SELECT \"NAMEBEMAR\" FROM \"ANFOLANZA4\"").toString(), h.name);
-  EXPECT_EQ(count("ANFOLANZA5"), 1);
-}
-
 TEST_P(TriageCalls, AFailureAfterTheCallRowLeavesNoTrace) {
   setCounters(41, 10);
   // The answers' table is gone: the call row is written, the answers fail.

@@ -1,7 +1,5 @@
 #include "triage/core/calls.h"
 
-#include <tuple>
-
 #include <QStringList>
 #include <QVariantList>
 #include <optional>
@@ -77,41 +75,9 @@ QString RefusalMessage(CallField f) {
     case CallField::Name:
     case CallField::Family:
     case CallField::Sex:
-    case CallField::PersonnelNo:
-    case CallField::Relation:
-    case CallField::CallerName:
-    case CallField::CallerFamily:
-    case CallField::Phone:
-    case CallField::Address:
       break;
   }
   return QString();
-}
-
-std::pair<CallField, QString> CheckCallWidths(const CallHeader& h) {
-  struct Width {
-    CallField field;
-    const QString* text;
-    int letters;
-    const char* caption;
-  };
-  const Width widths[] = {
-      {CallField::PersonnelNo, &h.personnelNo, 50, "شماره پرسنلي"},
-      {CallField::Name, &h.name, 50, "نام بيمار"},
-      {CallField::Family, &h.family, 100, "نام خانوادگي بيمار"},
-      {CallField::Relation, &h.relation, 50, "نسبت"},
-      {CallField::CallerName, &h.callerName, 50, "نام تماس گيرنده"},
-      {CallField::CallerFamily, &h.callerFamily, 100, "نام خانوادگي تماس گيرنده"},
-      {CallField::Phone, &h.phone, 50, "شماره تماس"},
-      {CallField::Address, &h.address, 400, "آدرس"},
-  };
-  for (const Width& w : widths)
-    if (w.text->size() > w.letters)
-      return {w.field, QStringLiteral("%1 حداکثر %2 حرف مي پذيرد؛ %3 حرف وارد شده است.")
-                           .arg(QString::fromUtf8(w.caption))
-                           .arg(w.letters)
-                           .arg(w.text->size())};
-  return {CallField::None, QString()};
 }
 
 int NextSecondNumber(int last) { return last + 1 == kSecondTurn ? 0 : last + 1; }
@@ -120,9 +86,6 @@ SavedCall SaveCall(db::Connection& conn, const CallHeader& h, const QString& tri
                    const std::vector<CallAnswer>& answers) {
   SavedCall saved;
   saved.refused = CheckCall(h);
-  if (saved.refused != CallField::None) return saved;
-  // A text longer than its column is refused here on every database, not by the server.
-  std::tie(saved.refused, saved.message) = CheckCallWidths(h);
   if (saved.refused != CallField::None) return saved;
   const QVariant age = h.age.trimmed().isEmpty() ? QVariant() : QVariant(*WholeNumber(h.age.trimmed()));
 

@@ -1,6 +1,5 @@
 #pragma once
 #include <QString>
-#include <utility>
 #include <vector>
 
 namespace db {
@@ -40,11 +39,10 @@ struct CallAnswer {
 };
 
 // Which header field refuses the save (the window puts the focus there, no message).
-enum class CallField { None, Name, Family, Sex, Age, Date, Time, PersonnelNo, Relation, CallerName, CallerFamily, Phone, Address };
+enum class CallField { None, Name, Family, Sex, Age, Date, Time };
 
 struct SavedCall {
   CallField refused = CallField::None;  // None: saved
-  QString message;                      // the sentence for a text longer than its column
   qint64 number = 0;                    // SHOMARH
   int second = 0;                       // SHOMARHDOVOM
 };
@@ -56,10 +54,6 @@ QString RefusalMessage(CallField f);
 // The first field that keeps the call from being saved, in the window's order: name,
 // family name, sex, then age (0 … 150 whole years, or empty), date and time (real).
 CallField CheckCall(const CallHeader& h);
-
-// The first typed text longer than its column holds (the names 50 and 100 letters, the
-// address 400), with the sentence that says so; None when every text fits.
-std::pair<CallField, QString> CheckCallWidths(const CallHeader& h);
 
 // The second number after `last`: one more, and 11 turns back to 0 (9 → 10, 10 → 0,
 // 12 → 13).
