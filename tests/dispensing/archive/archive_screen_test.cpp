@@ -108,6 +108,19 @@ TEST_P(ArchiveScreen, TheDayReviewedEditedSummedAndDeleted) {
   EXPECT_EQ(stock(c), "2");
 }
 
+// "فروش قبل+حال" is the sale at the counter: under F7 the edited prescription, which may
+// be the very sale shown as the previous one, is not added to it.
+TEST_P(ArchiveScreen, TheRunningAmountLeavesAPrescriptionUnderEditAlone) {
+  form->Edit263->setText(QStringLiteral("180,000"));
+  key(Qt::Key_F4);
+  ASSERT_EQ(archive()->currentNumber(), third);
+  key(Qt::Key_F7);
+  ASSERT_TRUE(form->Button12->isVisible());
+  form->recomputeTotals();
+  ASSERT_FALSE(form->MaskEdit13->text().isEmpty());
+  EXPECT_EQ(form->Edit266->text(), QString());
+}
+
 // A correction that leaves a negative payable is refused at F1 by the registration's own
 // window; the correction stays open and the stored prescription unchanged.
 TEST_P(ArchiveScreen, ACorrectionWithANegativePayableIsRefusedByItsWindow) {
