@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSqlRecord>
+#include <functional>
 
 #include "common/core/session.h"
 #include "common/message_window.h"
@@ -176,6 +177,22 @@ TEST_P(ArchiveScreen, TheSumGoesWhenTheListIsReadAgainOrLeft) {
   archive()->DBGrid3->setFocus();
   EXPECT_EQ(archive()->Edit189->text(), QString());
   EXPECT_EQ(archive()->Edit23->text(), QString());
+
+  // Left as the dispenser leaves it: clicked into, then Tab, or a click on the list.
+  const std::pair<const char*, std::function<void()>> leaves[] = {
+      {"Tab", [&] { key(Qt::Key_Tab); }},
+      {"a click on the list", [&] { archive()->DBGrid3->setFocus(Qt::MouseFocusReason); }},
+  };
+  for (const auto& [how, leave] : leaves) {
+    ASSERT_TRUE(summed()) << how;
+    archive()->Edit189->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), archive()->Edit189) << how;
+    leave();
+    QApplication::processEvents();
+    EXPECT_NE(QApplication::focusWidget(), archive()->Edit189) << how;
+    EXPECT_EQ(archive()->Edit189->text(), QString()) << how;
+    EXPECT_EQ(archive()->Edit23->text(), QString()) << how;
+  }
 
   ASSERT_TRUE(summed());
   key(Qt::Key_F3);
