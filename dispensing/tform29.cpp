@@ -157,7 +157,7 @@ void TForm29::buildSearchRow() {
   Button84 = button(Panel1, "Button84", QStringLiteral("$"));
   Button124 = button(Panel1, "Button124", QStringLiteral("-"));
   Button123 = button(Panel1, "Button123", QStringLiteral("اطلاعات دارويي"));
-  // The health-record window (laid on the buttons row)
+  // The health-record window
   Button120 = button(Panel1, "Button120", QStringLiteral("سلامت"));
   CheckBox5 = new QCheckBox(Panel1);
   CheckBox5->setObjectName(QStringLiteral("CheckBox5"));

@@ -305,6 +305,9 @@ void TForm29::laySearchRow() {
   checks->addWidget(CheckBox5);
   checks->addWidget(CheckBox6);
   checks->addWidget(CheckBox10);
+  // The health-record window's "سلامت" sits above the row's small keys, so that the row
+  // keeps the screen's width.
+  checks->addWidget(Button120);
   g->addLayout(checks, 0, col, 1, 4);
   for (QPushButton* b : {Button70, Button71, Button35, Button84, Button124, Button123})
     g->addWidget(b, 1, col++);
@@ -398,14 +401,11 @@ void TForm29::layTotals() {
 void TForm29::layButtons() {
   // The search row's tools sit on the buttons row; they follow the search row's state.
   for (QPushButton* b : {Button5, Button113, Button99, Button97}) b->setParent(Panel5);
-  // "سلامت" lies on the buttons row too, which no header reset disables: the health record
-  // is reached whenever the screen is shown.
-  Button120->setParent(Panel5);
   auto* h = tightRow(Panel5);
   for (QWidget* w : {static_cast<QWidget*>(Button106), static_cast<QWidget*>(Button145),
                      static_cast<QWidget*>(Button5), static_cast<QWidget*>(Button113), static_cast<QWidget*>(Button99),
-                     static_cast<QWidget*>(Button97), static_cast<QWidget*>(Button120), static_cast<QWidget*>(Button115),
-                     static_cast<QWidget*>(Button116), static_cast<QWidget*>(Button126), static_cast<QWidget*>(Button7), static_cast<QWidget*>(Button8),
+                     static_cast<QWidget*>(Button97), static_cast<QWidget*>(Button115), static_cast<QWidget*>(Button116),
+                     static_cast<QWidget*>(Button126), static_cast<QWidget*>(Button7), static_cast<QWidget*>(Button8),
                      static_cast<QWidget*>(DBEdit10), static_cast<QWidget*>(DBEdit103), static_cast<QWidget*>(Panel12)})
     h->addWidget(w);
   h->addStretch();

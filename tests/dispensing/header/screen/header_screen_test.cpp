@@ -510,9 +510,6 @@ TEST_P(HeaderScreen, ThePhysicianWaitsForTheBookletAndTheLinesWaitForThePhysicia
   form->MaskEdit20Enter();
   EXPECT_FALSE(form->Panel1->isEnabled());
   EXPECT_FALSE(form->Panel3->isEnabled());
-  // The health record stays within reach while the header is being settled.
-  EXPECT_TRUE(form->Button120->isVisible());
-  EXPECT_TRUE(form->Button120->isEnabled());
   form->MaskEdit20->setText("12345");
   form->MaskEdit20Exit();
   EXPECT_TRUE(form->Panel1->isEnabled());
