@@ -138,7 +138,7 @@ void TForm131::build() {
   fills->addWidget(Button103);
   h->addWidget(Panel20, 3, 6);
   Panel20->hide();
-  new common::EventHook(Edit76, [this](QEvent* e) {
+  new common::parts::EventHook(Edit76, [this](QEvent* e) {
     if (e->type() != QEvent::MouseButtonDblClick) return false;
     Panel20->setVisible(Panel20->isHidden());
     return true;
