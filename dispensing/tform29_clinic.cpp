@@ -370,6 +370,7 @@ void TForm29::Button94Click() {
 
 void TForm29::CheckBox32Click() {
   Panel66->setVisible(CheckBox32->isChecked());
+  placeOverlays();
   // The current admission stays; its pages are loaded again.
   DataSource56DataChange();
 }

@@ -545,7 +545,15 @@ void TForm29::placeOverlays() {
   // The prescription images: a quarter of the main panel, at its far (left) corner.
   if (!Panel62->isHidden()) {
     const QSize s(body.width() / 4, body.height() / 2);
-    const int x = layoutDirection() == Qt::RightToLeft ? body.left() : body.right() + 1 - s.width();
+    int x = layoutDirection() == Qt::RightToLeft ? body.left() : body.right() + 1 - s.width();
+    // The clinic's admissions panel shows the physician's pages in the same corner: the
+    // images stand beside that viewer rather than over it.
+    if (Panel52 && !Panel52->isHidden() && Panel66 && !Panel66->isHidden()) {
+      if (Panel52->layout()) Panel52->layout()->activate();
+      const QRect viewer = areaRect(Panel66);
+      if (QRect(QPoint(x, body.bottom() + 1 - s.height()), s).intersects(viewer))
+        x = layoutDirection() == Qt::RightToLeft ? viewer.right() + 1 : viewer.left() - s.width();
+    }
     Panel62->setGeometry(QRect(QPoint(x, body.bottom() + 1 - s.height()), s));
     Panel62->raise();
   }

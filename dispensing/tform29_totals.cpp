@@ -226,9 +226,10 @@ void TForm29::showTotals(bool registered) {
 }
 
 void TForm29::showRunningAmount() {
-  // A registered prescription under review is no part of the sale at the counter.
-  const bool shown =
-      !Edit263->text().isEmpty() && !MaskEdit13->text().isEmpty() && archiveMode_ != ArchiveMode::kReview;
+  // A registered prescription under review or edit is no part of the sale at the counter:
+  // the previous sale may be that very prescription's payable.
+  const bool shown = !Edit263->text().isEmpty() && !MaskEdit13->text().isEmpty() &&
+                     archiveMode_ != ArchiveMode::kReview && archiveMode_ != ArchiveMode::kEdit;
   Edit266->setText(shown ? dispensing::RunningAmount(Edit263->text(), MaskEdit13->text()) : QString());
 }
 

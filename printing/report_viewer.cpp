@@ -1,6 +1,7 @@
 #include "printing/report_viewer.h"
 #include "common/core/typed_text.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -180,12 +181,23 @@ void ReportViewer::keyPressEvent(QKeyEvent* event) {
 ReportShowResult ReportViewer::showReport(const ReportRequest& request) {
   ReportShowResult r = open(request);
   if (r.ok) {
+    if (QWidget* active = QApplication::activeWindow(); active && active != this) shownOver_ = active;
     showMaximized();
     raise();
     activateWindow();
     ScrollArea->setFocus();
   }
   return r;
+}
+
+void ReportViewer::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (event->spontaneous()) return;  // minimised: the report is still open
+  QWidget* back = shownOver_;
+  shownOver_.clear();
+  if (!back || !back->isVisible()) return;
+  back->raise();
+  back->activateWindow();
 }
 
 ReportShowResult ReportViewer::openReport(const ReportRequest& request) { return open(request); }

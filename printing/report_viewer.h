@@ -94,6 +94,8 @@ class ReportViewer : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  // Closing gives the window it was shown over the keys again.
+  void hideEvent(QHideEvent* event) override;
 
  private:
   ReportShowResult open(const ReportRequest& request);
@@ -109,6 +111,7 @@ class ReportViewer : public QWidget {
   QString lastSearch_;
   int hitPage_ = -1, hitItem_ = -1;
   PagePreview* preview_;
+  QPointer<QWidget> shownOver_;  // the window active when the report was shown
 };
 
 // The general viewer: goods, purchases, returns, transfers, accounts, till lists,

@@ -288,7 +288,9 @@ bool InsuranceReportPanel::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(event);
     const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-    if (watched == DBGrid7 && enter) {
+    // Enter, Tab or Shift+Tab in the list take its row; the focus goes on to the start year.
+    const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+    if (watched == DBGrid7 && (enter || tab)) {
       pickContract();
       return true;
     }

@@ -16,6 +16,7 @@
 #include "common/wait_window.h"
 #include "db/dataset.h"
 #include "common/screen_conventions.h"
+#include "common/screen_parts.h"
 #include "eprescription/insurer/core/delivery.h"
 #include "eprescription/insurer/core/hand_back.h"
 #include "eprescription/insurer/core/paper.h"
@@ -126,6 +127,23 @@ void TForm131::build() {
   });
   connect(Button57, &QPushButton::clicked, this, &TForm131::Button57Click);
 
+  // The test fills: "1" and "2" on a small panel under the age field, which a double click
+  // on that field shows and hides.
+  Panel20 = Panel(Panel1, "Panel20");
+  auto* fills = new QHBoxLayout(Panel20);
+  fills->setContentsMargins(2, 2, 2, 2);
+  Button100 = Button(Panel20, "Button100", QStringLiteral("1"));
+  Button103 = Button(Panel20, "Button103", QStringLiteral("2"));
+  fills->addWidget(Button100);
+  fills->addWidget(Button103);
+  h->addWidget(Panel20, 3, 6);
+  Panel20->hide();
+  new common::parts::EventHook(Edit76, [this](QEvent* e) {
+    if (e->type() != QEvent::MouseButtonDblClick) return false;
+    Panel20->setVisible(Panel20->isHidden());
+    return true;
+  });
+
   Panel17 = Panel(this, "Panel17");
   auto* ph = new QHBoxLayout(Panel17);
   ProgressBar1 = new QProgressBar(Panel17);
@@ -234,6 +252,11 @@ void TForm131::build() {
   r->addWidget(Edit48, 2, 1);
   r->addWidget(new QLabel(QStringLiteral("پيام"), Panel6), 3, 0);
   r->addWidget(Memo7, 3, 1);
+  // Three more test fills, hidden under the message memo.
+  Button93 = Button(Panel6, "Button93", QStringLiteral("1"));
+  Button98 = Button(Panel6, "Button98", QStringLiteral("2"));
+  Button99 = Button(Panel6, "Button99", QStringLiteral("3"));
+  for (QPushButton* b : {Button93, Button98, Button99}) b->hide();
   Button37 = Button(Panel6, "Button37", QStringLiteral("ادامه"));
   Button78 = Button(Panel6, "Button78", QStringLiteral("F1 انتقال به ژولان"));
   Button19 = Button(Panel6, "Button19", QStringLiteral("چاپ نسخه"));
@@ -243,6 +266,9 @@ void TForm131::build() {
   connect(Button19, &QPushButton::clicked, this, &TForm131::Button55Click);
   connect(Button37, &QPushButton::clicked, Panel6, &QWidget::hide);
   connect(Button78, &QPushButton::clicked, this, &TForm131::Button78Click);
+  const std::pair<QPushButton*, int> samples[] = {{Button93, 0}, {Button98, 1}, {Button99, 2}, {Button100, 3}, {Button103, 4}};
+  for (const auto& [b, which] : samples)
+    connect(b, &QPushButton::clicked, this, [this, which = which] { fillSample(which); });
   Panel6->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   Panel6->hide();
   v->addWidget(Panel6);
@@ -456,21 +482,34 @@ void TForm131::Button56Click() {
     if (!problem.isEmpty()) common::ShowMessage(this, problem);
 }
 
+void TForm131::fillSample(int which) {
+  // The demonstration patient with a five-digit tracking code of its own per button.
+  Edit27->setText(QStringLiteral("1234567891"));
+  Edit70->setText(QString::number(10001 + which));
+}
+
 void TForm131::Button78Click() {
+  // A refused write leaves the result panel up, so that F1 tries the hand-back again.
+  Button77->setFocus();
+  if (!Button77Click()) return;
+  // The identity went with the prescription: none of it stays for the next one.
+  for (QLineEdit* e : {Edit68, Edit28, Edit40, Edit29, Edit27}) e->clear();
+}
+
+bool TForm131::Button77Click() {
   // On the paper route only a confirmed prescription goes back to the dispensing screen.
   const bool paper = routeIsPaper();
   if (paper) {
     std::optional<PaperConfirmResult> confirmed;
-    if (!common::Guarded(this, [&] { confirmed = ConfirmedPaperPrescription(*conn_, context_.owner); })) return;
+    if (!common::Guarded(this, [&] { confirmed = ConfirmedPaperPrescription(*conn_, context_.owner); })) return false;
     if (!confirmed) {
       Panel6->hide();
       common::ShowMessage(this, kPaperNotConfirmed);
-      return;
+      return false;
     }
   }
   HandBackResult result;
-  // A refused write leaves the result panel up, so that F1 tries the hand-back again.
-  if (!common::Guarded(this, [&] { result = WriteHandBack(*conn_, context_.owner, Edit26->text()); })) return;
+  if (!common::Guarded(this, [&] { result = WriteHandBack(*conn_, context_.owner, Edit26->text()); })) return false;
   Panel6->hide();
   HandBackIdentity id;
   id.nationalCode = Edit27->text().trimmed();
@@ -484,6 +523,7 @@ void TForm131::Button78Click() {
   fetched_ = true;
   Button4Click();
   if (onHandBack) onHandBack(HandBackToDispensing(id, result));
+  return true;
 }
 
 void TForm131::Button4Click() {

@@ -91,6 +91,17 @@ class TForm131 : public QWidget {
   QPlainTextEdit* Memo7;   // the insurer's messages
   QPushButton* Button37;   // "ادامه"
   QPushButton* Button78;   // "F1 انتقال به ژولان"
+  QPushButton* Button77 = nullptr;  // "انتقال به ژولان" on the line panel: the hand-back itself
+  // Test fills of a sample national code and tracking code: Button100 "1" and Button103 "2"
+  // on Panel20 (a double click on the age field shows and hides it); Button93, Button98
+  // and Button99 hidden under the message memo.
+  QFrame* Panel20 = nullptr;
+  QPushButton* Button100 = nullptr;
+  QPushButton* Button103 = nullptr;
+  QPushButton* Button93 = nullptr;
+  QPushButton* Button98 = nullptr;
+  QPushButton* Button99 = nullptr;
+  void fillSample(int which);
   QPushButton* Button79;   // token and user session again
   QPushButton* Button25;   // "مشخصات": shows the settings panel
   QFrame* Panel17;         // progress strip
@@ -342,7 +353,8 @@ class TForm131 : public QWidget {
   void checkCurrentLine();  // Enter on a line
   void Button43Click();  // totals
   void Button56Click();  // confirmation of the covered lines
-  void Button78Click();  // hand-back to the dispensing screen
+  void Button78Click();  // the result panel's hand-back: presses Button77, then empties the identity
+  bool Button77Click();  // hand-back to the dispensing screen; false when nothing went back
   void Button4Click();   // back
   // F1: the hand-back while the result panel shows, else the confirmation.
   void F1Pressed();

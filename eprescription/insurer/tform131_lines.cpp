@@ -171,6 +171,7 @@ void TForm131::buildLinePanel() {
   Button79 = button("Button79", QStringLiteral("اعتبار توکن"));
   Button25 = button("Button25", QStringLiteral("مشخصات"));
   Button73 = button("Button73", QStringLiteral("Rest"));
+  Button77 = button("Button77", QStringLiteral("انتقال به ژولان"));
   Edit62 = HiddenField(Panel9, "Edit62");
   Edit63 = HiddenField(Panel9, "Edit63");
   Edit59 = HiddenField(Panel9, "Edit59");
@@ -188,13 +189,14 @@ void TForm131::buildLinePanel() {
     ++col;
   }
   g->setColumnStretch(col - 1, 1);
-  for (QPushButton* b : {Button79, Button25, Button73}) g->addWidget(b, 1, col++, Qt::AlignTop);
+  for (QPushButton* b : {Button79, Button25, Button73, Button77}) g->addWidget(b, 1, col++, Qt::AlignTop);
   auto* v = static_cast<QVBoxLayout*>(layout());
   v->insertWidget(v->indexOf(DBGrid1), Panel9);
 
   connect(Button79, &QPushButton::clicked, this, &TForm131::Button79Click);
   connect(Button25, &QPushButton::clicked, this, &TForm131::showSettings);
   connect(Button73, &QPushButton::clicked, this, &TForm131::Button73Click);
+  connect(Button77, &QPushButton::clicked, this, [this] { Button77Click(); });
 
   // Shape: a list item or a typed letter goes into the line at once.
   connect(ComboBox1, &QComboBox::editTextChanged, this, [this](const QString& t) { storeShape(t); });

@@ -392,6 +392,14 @@ TEST_P(ClinicAdmissions, ThePreviewFollowsTheCurrentAdmission) {
   form->RadioButton20->click();
   EXPECT_TRUE(form->Image8->isVisibleTo(form->Panel66));
   EXPECT_FALSE(form->Image6->isVisibleTo(form->Panel66));
+  // The prescription images of the digital prescriptions stand beside the physician's
+  // pages, not over them.
+  form->Button115Click();
+  ASSERT_TRUE(form->Panel62->isVisible());
+  const QRect pages(form->Panel66->mapTo(form, QPoint(0, 0)), form->Panel66->size());
+  EXPECT_FALSE(form->Panel62->geometry().intersects(pages));
+  EXPECT_TRUE(form->rect().contains(form->Panel62->geometry()));
+  form->Button115Click();
 
   // Another admission: its own pages (none), the first page chosen again.
   for (int row = 0; form->ADOQuery55->moveTo(row); ++row)

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSet>
 #include <QPlainTextEdit>
 
 #include "app/core/app_schema.h"
@@ -453,6 +455,43 @@ TEST_P(InsurerHandBackScreen, TheWindowFetchesChecksConfirmsOnceAndHandsBackWith
   EXPECT_EQ(form->Label295->text(), window.Edit19->text());
   EXPECT_EQ(form->Label289->text(), p.trackingCode);
   EXPECT_EQ(form->ADOQuery100->recordCount(), p.lines);
+  // F1 pressed the line panel's "انتقال به ژولان"; the identity went with the prescription.
+  EXPECT_EQ(window.Button77->parentWidget(), window.Panel9);
+  EXPECT_EQ(window.Button77->text(), QStringLiteral("انتقال به ژولان"));
+  for (QLineEdit* e : {window.Edit68, window.Edit28, window.Edit40, window.Edit29, window.Edit27})
+    EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
+}
+
+// The test fills: a double click on the age field shows and hides the small panel, whose
+// buttons (and the three under the message memo) write a ten-digit national code and a
+// five-digit tracking code.
+TEST_P(InsurerHandBackScreen, TheAgeFieldsDoubleClickShowsTheTestFills) {
+  ins::SeedInsurerDemo(conn());
+  ins::Simulator sim;
+  ins::TForm131 window(&conn(), &sim);
+  window.show();
+  ASSERT_FALSE(window.Panel20->isVisible());
+  const auto doubleClick = [&] {
+    const QPoint at = window.Edit76->rect().center();
+    QMouseEvent e(QEvent::MouseButtonDblClick, at, window.Edit76->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(window.Edit76, &e);
+  };
+  doubleClick();
+  ASSERT_TRUE(window.Panel20->isVisible());
+  QSet<QString> tracking;
+  for (QPushButton* b : {window.Button100, window.Button103, window.Button93, window.Button98, window.Button99}) {
+    window.Edit27->clear();
+    window.Edit70->clear();
+    b->click();
+    EXPECT_EQ(window.Edit27->text().size(), 10) << b->objectName().toStdString();
+    EXPECT_EQ(window.Edit70->text().size(), 5) << b->objectName().toStdString();
+    tracking.insert(window.Edit70->text());
+  }
+  EXPECT_EQ(tracking.size(), 5);
+  EXPECT_FALSE(window.Button93->isVisible());
+  doubleClick();
+  EXPECT_FALSE(window.Panel20->isVisible());
 }
 
 // The demonstration prescription fetched, checked, confirmed and handed back; its two

@@ -103,6 +103,9 @@ TEST(SocialSecurityRecords, ArraysAreReadUpToTheirLimit) {
 TEST(SocialSecurityRecords, RefusalMessageHasBothTexts) {
   EXPECT_EQ(ss::RefusalMessage({0, QStringLiteral("خطا"), QStringLiteral("هشدار")}),
             QStringLiteral("ارور: خطا\n\nهشدار: هشدار"));
+  // A pack code refused again comes back without a warning: no empty warning line.
+  for (const QString& none : {QString(), QStringLiteral("  ")})
+    EXPECT_EQ(ss::RefusalMessage({0, QStringLiteral("خطا"), none}), QStringLiteral("ارور: خطا"));
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ TEST_P(ServiceFailuresScreen, EachDemonstrationFailureShowsItsMessageAndWritesNo
   fetch(first.nationalCode, first.trackingCode);
   ASSERT_EQ(form->EHeadEprscId->text(), first.headId);
   const std::string before = written();
-  const QString refusedFor = QStringLiteral("ارور: ") + ss::kNoEntitlement + QStringLiteral("\n\nهشدار: ");
+  const QString refusedFor = QStringLiteral("ارور: ") + ss::kNoEntitlement;
   struct Case {
     const char* name;
     std::function<void()> act;
@@ -107,7 +107,7 @@ TEST_P(ServiceFailuresScreen, EachDemonstrationFailureShowsItsMessageAndWritesNo
   };
   const Case cases[] = {
       {"an unknown tracking code", [&] { fetch(first.nationalCode, "TR0000"); },
-       QStringLiteral("ارور: نسخه اي با اين کد ملي و کد رهگيري يافت نشد.\n\nهشدار: ")},
+       QStringLiteral("ارور: نسخه اي با اين کد ملي و کد رهگيري يافت نشد.")},
       {"the patient without entitlement fetched", [&] { fetch(unentitled.nationalCode, unentitled.trackingCode); },
        refusedFor},
       {"a paper prescription for the patient without entitlement",
@@ -117,7 +117,7 @@ TEST_P(ServiceFailuresScreen, EachDemonstrationFailureShowsItsMessageAndWritesNo
        },
        refusedFor},
       {"an answer after the client's time-out", [&] { fetch(first.nationalCode, ss::kSlowTrackingCode); },
-       QStringLiteral("ارور: ") + ss::kTimedOut + QStringLiteral("\n\nهشدار: ")},
+       QStringLiteral("ارور: ") + ss::kTimedOut},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -164,7 +164,7 @@ TEST_P(ServiceFailuresScreen, AnExpiredTokenRefusesTheRegistrationUntilATokenIsF
   const std::string before = written();
   form->Edit4->setText("1234");
   key(Qt::Key_F1);
-  EXPECT_EQ(message(), QStringLiteral("ارور: ") + ss::kTokenExpired + QStringLiteral("\n\nهشدار: "));
+  EXPECT_EQ(message(), QStringLiteral("ارور: ") + ss::kTokenExpired);
   EXPECT_EQ(written(), before);
   EXPECT_EQ(form->E_RequestId->text(), "");
   EXPECT_FALSE(form->Panel10->isVisible());

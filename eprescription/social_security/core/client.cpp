@@ -3,7 +3,10 @@
 namespace eprescription::social_security {
 
 QString RefusalMessage(const CallStatus& s) {
-  return QStringLiteral("ارور: ") + s.error + QStringLiteral("\n\n") + QStringLiteral("هشدار: ") + s.warning;
+  // A refusal without a warning (a pack code refused again) shows no empty warning line.
+  QString text = QStringLiteral("ارور: ") + s.error;
+  if (!s.warning.trimmed().isEmpty()) text += QStringLiteral("\n\n") + QStringLiteral("هشدار: ") + s.warning;
+  return text;
 }
 
 QString TokenErrorMessage(const QString& error) { return QStringLiteral("ارور: ") + error; }

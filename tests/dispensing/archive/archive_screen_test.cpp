@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSqlRecord>
+#include <functional>
 
 #include "common/core/session.h"
 #include "common/message_window.h"
@@ -108,6 +109,19 @@ TEST_P(ArchiveScreen, TheDayReviewedEditedSummedAndDeleted) {
   EXPECT_EQ(stock(c), "2");
 }
 
+// "فروش قبل+حال" is the sale at the counter: under F7 the edited prescription, which may
+// be the very sale shown as the previous one, is not added to it.
+TEST_P(ArchiveScreen, TheRunningAmountLeavesAPrescriptionUnderEditAlone) {
+  form->Edit263->setText(QStringLiteral("180,000"));
+  key(Qt::Key_F4);
+  ASSERT_EQ(archive()->currentNumber(), third);
+  key(Qt::Key_F7);
+  ASSERT_TRUE(form->Button12->isVisible());
+  form->recomputeTotals();
+  ASSERT_FALSE(form->MaskEdit13->text().isEmpty());
+  EXPECT_EQ(form->Edit266->text(), QString());
+}
+
 // A correction that leaves a negative payable is refused at F1 by the registration's own
 // window; the correction stays open and the stored prescription unchanged.
 TEST_P(ArchiveScreen, ACorrectionWithANegativePayableIsRefusedByItsWindow) {
@@ -163,6 +177,22 @@ TEST_P(ArchiveScreen, TheSumGoesWhenTheListIsReadAgainOrLeft) {
   archive()->DBGrid3->setFocus();
   EXPECT_EQ(archive()->Edit189->text(), QString());
   EXPECT_EQ(archive()->Edit23->text(), QString());
+
+  // Left as the dispenser leaves it: clicked into, then Tab, or a click on the list.
+  const std::pair<const char*, std::function<void()>> leaves[] = {
+      {"Tab", [&] { key(Qt::Key_Tab); }},
+      {"a click on the list", [&] { archive()->DBGrid3->setFocus(Qt::MouseFocusReason); }},
+  };
+  for (const auto& [how, leave] : leaves) {
+    ASSERT_TRUE(summed()) << how;
+    archive()->Edit189->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), archive()->Edit189) << how;
+    leave();
+    QApplication::processEvents();
+    EXPECT_NE(QApplication::focusWidget(), archive()->Edit189) << how;
+    EXPECT_EQ(archive()->Edit189->text(), QString()) << how;
+    EXPECT_EQ(archive()->Edit23->text(), QString()) << how;
+  }
 
   ASSERT_TRUE(summed());
   key(Qt::Key_F3);

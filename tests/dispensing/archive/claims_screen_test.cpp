@@ -147,6 +147,22 @@ TEST_P(ClaimsScreen, TheMonthsFileAndReportFromTheInsurancePanel) {
 
 // The contract is the row the user picked, by Enter, a double click or Tab: hiding the
 // list moves no row into the panel, and the file and the report's pages are that insurer's.
+// Tab in the contract list takes its row like Enter: the panel stays and the focus goes
+// on to the start year, not back to the archive beneath.
+TEST_P(ClaimsScreen, TabInTheContractListGoesOnToTheStartYear) {
+  key(Qt::Key_F4);
+  form->Panel8->Button18->click();
+  InsuranceReportPanel* p = form->Panel36;
+  ASSERT_TRUE(focusOn(p->DBGrid7));
+  key(Qt::Key_Down);
+  key(Qt::Key_Down);
+  key(Qt::Key_Tab);
+  EXPECT_TRUE(p->isVisible());
+  EXPECT_FALSE(p->DBGrid7->isVisible());
+  EXPECT_TRUE(focusOn(p->ComboBox12));
+  EXPECT_EQ(p->Edit172->text(), kInsuredSale);
+}
+
 TEST_P(ClaimsScreen, TheContractPickedInTheListIsTheOneTheFileAndTheReportBelongTo) {
   const QString second = QStringLiteral("بيمه تکميلي دانا");
   const QString third = QStringLiteral("بيمه تکميلي آسيا");

@@ -482,7 +482,10 @@ TEST_P(PrintsScreen, APersianPreviewWhileDispensingShowsThePrescriptionInTheView
   EXPECT_FALSE(panel->CheckBox11->isChecked()) << "a one-print option";
   EXPECT_EQ(dispensing::archive::ReadPrintOptions(conn(), form->Edit338->text()).patientCopy, true)
       << "the stored box is not changed";
-  Form69->hide();
+  // The preview closed, the dispensing screen takes the keys again without a click.
+  Form69->close();
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), form);
 
   // A sale invoice in Persian has no layout: the dispenser is told, not left waiting.
   form->Button40->click();

@@ -150,12 +150,16 @@ TEST_P(PaperWindow, ARefusedConfirmationIsSaidAndCannotBeHandedBack) {
   ASSERT_TRUE(held);
   EXPECT_EQ(form->Edit19->text(), QString::number(held->sequenceNumber));
   EXPECT_EQ(form->Edit26->text(), QString::number(held->trackingCode));
+  const QString shownDate = form->Edit28->text();
   key(Qt::Key_F1);
   EXPECT_EQ(handedBack, 1);
   EXPECT_TRUE(paperRoute);
-  // The visit date as the window holds it, all eight digits.
-  EXPECT_EQ(form->Edit28->text().size(), 8);
-  EXPECT_EQ(visitDate, form->Edit28->text());
+  // The visit date as the window held it, all eight digits.
+  EXPECT_EQ(shownDate.size(), 8);
+  EXPECT_EQ(visitDate, shownDate);
+  // The identity went with the prescription: none of it stays for the next one.
+  for (QLineEdit* e : {form->Edit68, form->Edit28, form->Edit40, form->Edit29, form->Edit27})
+    EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
   EXPECT_EQ(sim.calls(hi::Operation::kConfirmPaper), 2);
 }
 
