@@ -172,12 +172,12 @@ TEST_P(SocialSecurityBarcodes, ASavedCodeReleasedWhoseRowTheDatabaseKeptGoesOnTh
   ASSERT_TRUE(a.status.ok());
   ASSERT_TRUE(saveWithCodes({a.row}));
   const qint64 row = field("SELECT \"primar\" FROM \"taminbarcodsave1\"").toLongLong();
-  ss::SetBeforeSavedCodeDeletedHookForTesting([](db::Connection&) { throw db::DbError("disk full"); });
+  ss::SetBeforeSavedCodeDeletedHookForTesting([](db::Connection&) { throw db::DbError("ديسک پر است"); });
   ss::ReactivationResult r = ss::ReactivateSavedBarcode(conn(), sim, token(), {}, row);
   ss::SetBeforeSavedCodeDeletedHookForTesting({});
   EXPECT_TRUE(r.asked);
   EXPECT_TRUE(r.status.ok());
-  EXPECT_EQ(r.rowError, "disk full");
+  EXPECT_EQ(r.rowError, "ديسک پر است");
   EXPECT_EQ(r.identifier, a.identifier);
   EXPECT_FALSE(sim.heldBarcodes().contains(a.identifier));
   EXPECT_EQ(field("SELECT COUNT(*) FROM \"taminbarcodsave1\"").toInt(), 1);

@@ -160,15 +160,15 @@ TEST_P(SocialSecurityRemoval, ASavedCopyTheDatabaseKeptAfterTheServiceRemovedItI
                      field("SELECT \"PRIMAR\" FROM \"taminc2save\" WHERE \"E_RequestId\" = ?", {id}).toLongLong())
                : std::nullopt;
     const int removals = sim.calls(ss::Operation::kRemove);
-    ss::SetBeforeSavedCopyDeletedHookForTesting([](db::Connection&) { throw db::DbError("disk full"); });
+    ss::SetBeforeSavedCopyDeletedHookForTesting([](db::Connection&) { throw db::DbError("ديسک پر است"); });
     ss::RemovalResult r = ss::RemoveRegistration(conn(), sim, token(), {}, id, row);
     EXPECT_TRUE(r.status.ok());
-    EXPECT_EQ(r.savedCopyError, "disk full");
+    EXPECT_EQ(r.savedCopyError, "ديسک پر است");
     EXPECT_FALSE(r.deleted);
     EXPECT_EQ(field("SELECT COUNT(*) FROM \"taminc2save\" WHERE \"E_RequestId\" = ?", {id}).toInt(), 1);
     // Refused again: reported the same way, the copy still there.
     r = ss::DeleteSavedCopy(conn(), id, row);
-    EXPECT_EQ(r.savedCopyError, "disk full");
+    EXPECT_EQ(r.savedCopyError, "ديسک پر است");
     EXPECT_FALSE(r.deleted);
     ss::SetBeforeSavedCopyDeletedHookForTesting({});
     r = ss::DeleteSavedCopy(conn(), id, row);

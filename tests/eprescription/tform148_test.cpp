@@ -580,7 +580,7 @@ TEST_P(SocialSecurityRegistrationScreen, AFailedSaveKeepsTheRequestIdAndF1SavesW
     SCOPED_TRACE(repeat == Qt::Key_F1 ? "F1" : "F4");
     const int posts = sim.calls(ss::Operation::kPost), before = saved();
     const std::string linesBefore = shares();
-    ss::SetAfterRegistrationSavedHookForTesting([](db::Connection&) { throw db::DbError("disk full"); });
+    ss::SetAfterRegistrationSavedHookForTesting([](db::Connection&) { throw db::DbError("ديسک پر است"); });
     otp();
     key(Qt::Key_F1);
     const QString id = form->E_RequestId->text();
@@ -619,7 +619,7 @@ TEST_P(SocialSecurityRegistrationScreen, AFailedSaveKeepsTheRequestIdAndF1SavesW
 TEST_P(SocialSecurityRegistrationScreen, ARegistrationWaitingForItsSaveKeepsTheLinesAndTheScreen) {
   fetched();
   const auto pendingRegistration = [&] {
-    ss::SetAfterRegistrationSavedHookForTesting([](db::Connection&) { throw db::DbError("disk full"); });
+    ss::SetAfterRegistrationSavedHookForTesting([](db::Connection&) { throw db::DbError("ديسک پر است"); });
     otp();
     key(Qt::Key_F1);
     answer(true);
@@ -909,14 +909,14 @@ TEST_P(SocialSecurityRegistrationScreen, ARemovalWhoseSavedCopyTheDatabaseKeptDe
     ASSERT_EQ(savedOf(id), 1);
     form->Button38->click();
     const int removals = sim.calls(ss::Operation::kRemove);
-    ss::SetBeforeSavedCopyDeletedHookForTesting([](db::Connection&) { throw db::DbError("disk full"); });
+    ss::SetBeforeSavedCopyDeletedHookForTesting([](db::Connection&) { throw db::DbError("ديسک پر است"); });
     form->Button36->click();
     ASSERT_NE(shownMessage(), nullptr);
     EXPECT_EQ(shownMessage()->Label1->text(), ss::kRemovalQuestion);
     answer(true);
     EXPECT_EQ(sim.calls(ss::Operation::kRemove), removals + 1);
     ASSERT_NE(shownMessage(), nullptr);
-    EXPECT_EQ(shownMessage()->Label1->text(), ss::kSavedCopyNotDeleted.arg(id, QStringLiteral("disk full")));
+    EXPECT_EQ(shownMessage()->Label1->text(), ss::kSavedCopyNotDeleted.arg(id, QStringLiteral("ديسک پر است")));
     answer(true);
     EXPECT_EQ(savedOf(id), 1);
     ss::SetBeforeSavedCopyDeletedHookForTesting({});
@@ -963,7 +963,7 @@ class SocialSecurityJournal : public SocialSecurityRegistrationScreen {
   }
   void refuseWrites(bool on) {
     eprescription::journal::SetApplyHookForTesting(
-        on ? std::function<void(db::Connection&, qint64)>([](db::Connection&, qint64) { throw db::DbError("disk full"); })
+        on ? std::function<void(db::Connection&, qint64)>([](db::Connection&, qint64) { throw db::DbError("ديسک پر است"); })
            : std::function<void(db::Connection&, qint64)>());
   }
   int openRows() {

@@ -670,14 +670,14 @@ TEST_P(ExchangeRunTest, ATimeOutIsOfUnknownOutcomeAndALostWriteIsWrittenLater) {
   standIn_.answers = {{200, "{\"TYPE\":\"ORDINARY\"}"}};
   ExchangeRun third(conn(), library_);
   third.setIncludeAccepted(true);
-  journal::SetAcceptHookForTesting([](db::Connection&, qint64) { throw db::DbError(QStringLiteral("disk full")); });
+  journal::SetAcceptHookForTesting([](db::Connection&, qint64) { throw db::DbError(QStringLiteral("ديسک پر است")); });
   QString failure;
   QObject::connect(&third, &ExchangeRun::failed, &third, [&failure](const QString& m) { failure = m; });
   bool started = third.start(Retrieve(conn(), range).prescriptions, settings_, Site());
   ASSERT_TRUE(started);
   ASSERT_TRUE(WaitFor([&] { return !third.running(); }));
   journal::SetAcceptHookForTesting({});
-  EXPECT_EQ(failure, QStringLiteral("disk full"));
+  EXPECT_EQ(failure, QStringLiteral("ديسک پر است"));
   EXPECT_EQ(standIn_.requests.size(), 3);
   ASSERT_EQ(third.unrecorded().size(), 1u);
   EXPECT_EQ(third.unrecorded()[0].number, 1);

@@ -367,7 +367,7 @@ TEST_P(InsurerDb, AConfirmationTheDatabaseRefusedIsWrittenLaterWithoutSendingAga
   ASSERT_TRUE(fetch(alice, QStringLiteral("HI1002")).replaced);
   for (qint64 l : keys(alice)) ASSERT_EQ(hi::CheckLine(conn(), sim, {}, sessions, alice, l), QString());
   eprescription::journal::SetApplyHookForTesting(
-      [](db::Connection&, qint64) { throw db::DbError(QStringLiteral("disk full")); });
+      [](db::Connection&, qint64) { throw db::DbError(QStringLiteral("ديسک پر است")); });
   const hi::ConfirmResult r = hi::ConfirmPrescription(conn(), sim, {}, sessions, alice);
   eprescription::journal::SetApplyHookForTesting({});
   EXPECT_TRUE(r.confirmed);

@@ -121,13 +121,13 @@ TEST_P(InsurerPackCodeDb, ARowTheDatabaseRefusedIsWrittenLaterWithoutAskingAgain
   const qint64 line = addLine(QStringLiteral("10038"), QStringLiteral("IRC100381"), 2);
   auto refuseWrites = [] {
     eprescription::journal::SetApplyHookForTesting(
-        [](db::Connection&, qint64) { throw db::DbError(QStringLiteral("disk full")); });
+        [](db::Connection&, qint64) { throw db::DbError(QStringLiteral("ديسک پر است")); });
   };
   refuseWrites();
   const hi::PackCodeResult registered =
       hi::RegisterPackCode(conn(), sim, {}, sessions, alice, line, Scan(20), QStringLiteral("2"));
   eprescription::journal::SetApplyHookForTesting({});
-  EXPECT_EQ(registered.applyError, QStringLiteral("disk full"));
+  EXPECT_EQ(registered.applyError, QStringLiteral("ديسک پر است"));
   EXPECT_EQ(codes(alice), 0);
 
   // The next registration of the code writes the row the insurer accepted, without asking.
@@ -145,7 +145,7 @@ TEST_P(InsurerPackCodeDb, ARowTheDatabaseRefusedIsWrittenLaterWithoutAskingAgain
   const hi::LineDeletion d = hi::DeleteLineReleasingCodes(conn(), sim, {}, sessions, alice, line);
   eprescription::journal::SetApplyHookForTesting({});
   EXPECT_FALSE(d.deleted);
-  EXPECT_EQ(d.message, QStringLiteral("disk full"));
+  EXPECT_EQ(d.message, QStringLiteral("ديسک پر است"));
   EXPECT_EQ(codes(alice), 1);
   const int releases = sim.calls(hi::Operation::kReactivation);
   EXPECT_TRUE(hi::DeleteLineReleasingCodes(conn(), sim, {}, sessions, alice, line).deleted);

@@ -327,7 +327,7 @@ TEST_P(PaperDb, AConfirmationTheDatabaseRefusedIsWrittenLaterWithoutSendingAgain
   const qint64 line = addLine("IRC100011", 2);
   ASSERT_EQ(hi::CheckPaperLine(conn(), sim, {}, sessions, alice, line).message, QString());
   eprescription::journal::SetApplyHookForTesting(
-      [](db::Connection&, qint64) { throw db::DbError(QStringLiteral("disk full")); });
+      [](db::Connection&, qint64) { throw db::DbError(QStringLiteral("ديسک پر است")); });
   const hi::PaperConfirmResult r = hi::ConfirmPaperPrescription(conn(), sim, {}, sessions, alice);
   eprescription::journal::SetApplyHookForTesting({});
   EXPECT_TRUE(r.confirmed);
