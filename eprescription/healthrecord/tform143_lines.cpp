@@ -280,14 +280,15 @@ void TForm143::buildLines() {
 
 bool TForm143::postPendingLine() {
   if (lines_->state() != db::Dataset::Edit && lines_->state() != db::Dataset::Insert) return true;
-  if (common::Guarded(this, [&] { lines_->post(); })) return true;
-  lines_->cancel();
-  return false;
+  // A line the database refused (changed or deleted elsewhere) keeps what was typed on
+  // screen, and the action that needed it stops.
+  return common::Guarded(this, [&] { lines_->post(); });
 }
 
 void TForm143::reopenLines() {
-  // A value typed in the grid is written before the list is read again.
-  postPendingLine();
+  // A value typed in the grid is written before the list is read again; one the database
+  // refused goes with the list, as reading the list again asks.
+  if (!postPendingLine()) lines_->cancel();
   common::Guarded(this, [&] {
     lines_->setSql(QStringLiteral("SELECT * FROM \"EHRLINES\" WHERE \"OPRUID\" = :u ORDER BY \"PRIMAR\""));
     lines_->bind(QStringLiteral(":u"), owner().userId);

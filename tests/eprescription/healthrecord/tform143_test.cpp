@@ -553,6 +553,25 @@ TEST_P(HealthRecordWindow, ShownItListsTheOperatorsStoredItemsLinesAndSums) {
   EXPECT_EQ(window->focusWidget(), window->DBGrid2);
 }
 
+// A line changed elsewhere while it was being typed is refused, and the typing stays on
+// screen; the deletion that needed it first does not happen.
+TEST_P(HealthRecordWindow, ALineChangedElsewhereKeepsItsTypingAndTheDeletionStops) {
+  db::InsertRow(conn(), "EHRLINES", {{"NAMEKHANEVADGIBEMAR", "kept line"}, {"OPRUID", alice.userId}, {"A1", "first"},
+                                       {"B", 1000}, {"B1", 2000}, {"SHOMARHDOVOM", 3000}});
+  form->Button120->click();
+  db::Dataset* lines = window->DBGrid1->dataset();
+  ASSERT_TRUE(lines->first());
+  lines->edit();
+  lines->setValue("A1", "typed here");
+  conn().exec("UPDATE \"EHRLINES\" SET \"A1\" = 'changed elsewhere'");
+  window->Button18->click();
+  AnswerMessages();
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"EHRLINES\"").toInt(), 1);
+  EXPECT_EQ(conn().scalar("SELECT \"A1\" FROM \"EHRLINES\"").toString(), "changed elsewhere");
+  EXPECT_EQ(lines->state(), db::Dataset::Edit);
+  EXPECT_EQ(lines->value("A1").toString(), "typed here");
+}
+
 TEST_P(HealthRecordWindow, TheItemsDeletionAsksAndTakesOnlyTheOperatorsItems) {
   db::InsertRow(conn(), "APRIN4", {{"SAATSA", "another operator's"}, {"OPRUID", 99}});
   fetch();
