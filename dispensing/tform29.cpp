@@ -157,8 +157,10 @@ void TForm29::buildSearchRow() {
   Button84 = button(Panel1, "Button84", QStringLiteral("$"));
   Button124 = button(Panel1, "Button124", QStringLiteral("-"));
   Button123 = button(Panel1, "Button123", QStringLiteral("اطلاعات دارويي"));
-  // The health-record window
-  Button120 = button(Panel1, "Button120", QStringLiteral("سلامت"));
+  // The health-record window: a child of the screen, not of Panel1, so that the header
+  // resets that disable Panel1 leave it usable; it is shown in Panel1's row (placed over
+  // its place there, buildLayout).
+  Button120 = button(this, "Button120", QStringLiteral("سلامت"));
   CheckBox5 = new QCheckBox(Panel1);
   CheckBox5->setObjectName(QStringLiteral("CheckBox5"));
   CheckBox5->setChecked(true);

@@ -19,6 +19,41 @@ using namespace tform29controls;
 
 namespace {
 
+// A place in a layout for a widget that belongs to another parent: it takes the widget's
+// size, and the widget follows it (position, size, shown or hidden), so the widget looks
+// part of the row while the row's parent may be disabled without it.
+class PlaceOf : public QWidget {
+ public:
+  PlaceOf(QWidget* shown, QWidget* parent) : QWidget(parent), shown_(shown) {
+    setSizePolicy(shown->sizePolicy());
+    parent->installEventFilter(this);
+    shown->installEventFilter(this);
+  }
+  QSize sizeHint() const override { return shown_->sizeHint(); }
+  QSize minimumSizeHint() const override { return shown_->minimumSizeHint(); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == parentWidget() && (e->type() == QEvent::Move || e->type() == QEvent::Resize)) follow();
+    if (watched == shown_ && e->type() == QEvent::FontChange) updateGeometry();
+    return false;
+  }
+  void moveEvent(QMoveEvent*) override { follow(); }
+  void resizeEvent(QResizeEvent*) override { follow(); }
+  void showEvent(QShowEvent*) override {
+    follow();
+    shown_->show();
+  }
+  void hideEvent(QHideEvent*) override { shown_->hide(); }
+
+ private:
+  void follow() {
+    QWidget* to = shown_->parentWidget();
+    shown_->setGeometry(QRect(mapTo(to, QPoint(0, 0)), size()));
+  }
+  QWidget* shown_;
+};
+
 // Keeps the panels that lie over the screen in place as they show and hide and as the
 // screen resizes, and lets the search row's tools and goods grid follow its enabled state.
 class OverlayEvents : public QObject {
@@ -306,8 +341,8 @@ void TForm29::laySearchRow() {
   checks->addWidget(CheckBox6);
   checks->addWidget(CheckBox10);
   // The health-record window's "سلامت" sits above the row's small keys, so that the row
-  // keeps the screen's width.
-  checks->addWidget(Button120);
+  // keeps the screen's width; the row holds its place, the button lies over it.
+  checks->addWidget(new PlaceOf(Button120, Panel1));
   g->addLayout(checks, 0, col, 1, 4);
   for (QPushButton* b : {Button70, Button71, Button35, Button84, Button124, Button123})
     g->addWidget(b, 1, col++);

@@ -19,6 +19,7 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -338,7 +339,8 @@ class TForm131 : public QWidget {
   void buildPaperRoute();
   // The row chosen in one of the panels' lists (selected, else current); -1 for none.
   static int chosenRow(const QTableWidget* list);
-  void startRun(RunKind kind);
+  // fromFirst: the generic-code run from the first line, whatever the grid shows.
+  void startRun(RunKind kind, bool fromFirst = false);
   void showTotals(const Totals& t);
   CheckingRun* run_ = nullptr;
  public:
@@ -385,6 +387,45 @@ class TForm131 : public QWidget {
   QLineEdit* Edit41;      // the partner type the look-up sends
   QPushButton* Button55;  // "fetchPrescriptionInfoByPrintCode": the listing into the memo
   QPushButton* Button84;  // the fetch, pressed by the fetch's wait window
+  // The service panels' other operations (tform131_service_calls.cpp); each writes into
+  // Memo1 and Label35.
+  QPushButton* Button87;  // the current line's check with the check codes of the lines above it
+  QPushButton* Button69;  // "DeliverPrescriptionByPrintCode": the covered lines delivered, not confirmed
+  QPushButton* Button8;   // "DoGeneratePaperSamadCode"
+  QPushButton* Button18;  // "doDeliveredPrescription"
+  QPushButton* Button16;  // "doSavePrescription": does nothing
+  QPushButton* Button11;  // the search by generic code of Edit30, nothing stored
+  QPushButton* Button9;   // the quick IRC search of "ACETACODIN", 10 products
+  QPushButton* Button14;  // the quick generic search of "ACETAMINOPHEN", 10 products
+  QPushButton* Button10;  // the generic code of the IRC in Edit31
+  QPushButton* Button71;  // the family of Edit30
+  QPushButton* Button21;  // "FetchSamadCodeListForDeliveredPrescription"
+  QPushButton* Button32;  // "_FetchPrescriptionInfoBySamadCode" of E_Samad
+  QLineEdit* E_Samad;
+  QPushButton* Button45;  // "PrintPrescriptionDeliveredByCheckCode" of Edit48
+  QPushButton* Button34;  // "DeletePrescriptionDeliveredByCheckCode" of Edit46
+  QLineEdit* Edit46;
+  QPushButton* Button15;  // "checkSubscriptionPaper" of a sample item of the IRC in Edit31
+  QPushButton* Button51;  // "checkSubscriptionPaperPrice" of that sample's answer
+  QPushButton* Button50;  // "checkSubscriptionPaper do": the rule check of every line
+  QPushButton* Button28;  // "checkSubscriptionPaperPrice do": the price check of every line
+  QPushButton* Button31;  // the product data of every line, from the first, 900 ms apart
+  void Button87Click();
+  void Button69Click();
+  void Button8Click();
+  void Button18Click();
+  void Button11Click();
+  void Button9Click();
+  void Button14Click();
+  void Button10Click();
+  void Button71Click();
+  void Button21Click();
+  void Button32Click();
+  void Button34Click();
+  void Button15Click();
+  void Button51Click();
+  void Button50Click();
+  void Button28Click();
   QPushButton* Button19;  // "چاپ نسخه" on the result panel: the listing again
   // The fetch's wait window ("واکشي الکترونيک"): the citizen session and the fetch.
   common::WaitWindow* Form151;
@@ -405,6 +446,14 @@ class TForm131 : public QWidget {
 
  private:
   void buildServicePanels();
+  void buildServiceCalls(QGridLayout* into);
+  void serviceSearch(const std::function<SearchText()>& search, bool boxOnRefusal);
+  // Every line of the owner checked by one of the paper checks, in order; the refusals
+  // said together at the end.
+  void checkEveryPaperLine(bool price);
+  // The last answers the window received, which the service panel's sample checks use.
+  TGeneratePaperSamadCodeResult lastSamad_;
+  TCheckSubscriptionPaperResult lastRuleCheck_, lastPriceCheck_;
   // The electronic prescription's keys shown (the paper ones, when they come, hidden here).
   void electronicMode();
   bool fetched_ = false;

@@ -137,6 +137,7 @@ void TForm131::requestSamadCode() {
     r = RequestSamadCode(*conn_, *client_, switches(), ProgramSessions(), context_.owner, q);
   });
   if (ran) {
+    lastSamad_ = r.answer;
     Label35->setText(r.message);
     // A refused request leaves no code: nothing goes out under another prescription's.
     Edit68->setText(r.samadCode);
@@ -203,7 +204,7 @@ void TForm131::showTotals(const Totals& t) {
   DBEdit1->setText(QString::number(t.insurer));
 }
 
-void TForm131::startRun(RunKind kind) {
+void TForm131::startRun(RunKind kind, bool fromFirst) {
   if (runGoing()) return;
   if (!common::Guarded(this, [&] {
         if (lines_->isOpen() && lines_->state() != db::Dataset::Browse) lines_->post();
@@ -216,7 +217,7 @@ void TForm131::startRun(RunKind kind) {
   c.sessions = &ProgramSessions();
   c.owner = context_.owner;
   c.combination = Edit62->text().trimmed();
-  c.currentLine = currentLine();
+  c.currentLine = fromFirst ? -1 : currentLine();
   delete run_;
   run_ = new CheckingRun(kind, c, this);
   if (runPause) run_->setPauseLength(runPause);

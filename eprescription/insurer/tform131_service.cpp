@@ -98,6 +98,7 @@ void TForm131::buildServicePanels() {
   prescription->addWidget(Button84, 0, 1);
   connect(Button55, &QPushButton::clicked, this, &TForm131::Button55Click);
   connect(Button84, &QPushButton::clicked, this, &TForm131::Button84Click);
+  buildServiceCalls(prescription);
 
   // The wait windows: each step runs whatever the one before answered.
   Form149 = new common::WaitWindow(QStringLiteral("Form149"), QStringLiteral("توکن"), 20,

@@ -125,6 +125,8 @@ QStringList Overlaps(const TForm29* form) {
   QStringList out;
   auto over = [&](const QWidget* w) {
     if (w == form->DBGrid1) return true;
+    // "سلامت" belongs to the screen and lies over the place the goods search row keeps for it.
+    if (w == form->Button120) return true;
     for (QWidget* o : form->overlayPanels())
       if (o == w || o->isAncestorOf(w)) return true;
     return false;

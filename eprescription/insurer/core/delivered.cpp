@@ -282,8 +282,116 @@ QString ListDeliveredForService(Client& client, const CallSwitches& sw, Sessions
   return m;
 }
 
+QStringList SamadPrescriptionLog(const TFetchPrescriptionInfoByPrintCodeResult& r) {
+  const auto N = [](auto v) { return QString::number(v); };
+  QStringList memo = {QStringLiteral("creationDate: ") + r.creationDate, QStringLiteral("partnerName: ") + r.partnerName,
+                      QStringLiteral("partnerPhone: ") + r.partnerPhone,
+                      QStringLiteral("contractPartyName: ") + r.contractPartyName};
+  const QString s = QStringLiteral("subscriptionInfos.");
+  const QString d = QString(12, QLatin1Char(' ')) + QStringLiteral("deliveredSubscriptionInfos.");
+  for (int i = 0; i < r.subscriptionInfos.readable(); ++i) {
+    const TSubscriptionInfo& l = r.subscriptionInfos[i];
+    memo << s + QStringLiteral("description: ") + l.description
+         << s + QStringLiteral("numberOfRequest: ") + N(l.numberOfRequest)
+         << s + QStringLiteral("serviceDescription: ") + l.serviceDescription
+         << s + QStringLiteral("serviceDescription: ") + l.serviceDescription
+         << s + QStringLiteral("serviceFullName: ") + l.serviceFullName
+         << s + QStringLiteral("serviceInterfaceName: ") + l.serviceInterfaceName
+         << s + QStringLiteral("serviceNationalNumber: ") + l.serviceNationalNumber
+         << s + QStringLiteral("shape: ") + l.shape << s + QStringLiteral("serviceShortName: ") + l.serviceShortName
+         << s + QStringLiteral("typeId: ") + N(l.typeId) << s + QStringLiteral("consumption: ") + l.consumption
+         << s + QStringLiteral("numberOfPeriod: ") + N(l.numberOfPeriod)
+         << s + QStringLiteral("numberOfPeriod: ") + N(l.numberOfPeriod) << s + QStringLiteral("status: ") + l.status
+         << s + QStringLiteral("checkCode: ") + l.checkCode;
+    for (int k = 0; k < l.subscriptionDeliveredInfos.readable(); ++k) {
+      const TSubscriptionDelivered& e = l.subscriptionDeliveredInfos[k];
+      memo << d + QStringLiteral("description: ") + e.description
+           << d + QStringLiteral("numberOfDelivered: ") + N(e.numberOfDelivered)
+           << d + QStringLiteral("shape: ") + e.shape
+           << d + QStringLiteral("serviceDescription: ") + e.serviceDescription
+           << d + QStringLiteral("serviceFullName: ") + e.serviceFullName
+           << d + QStringLiteral("serviceInterfaceName: ") + e.serviceInterfaceName
+           << d + QStringLiteral("serviceNationalNumber: ") + e.serviceNationalNumber
+           << d + QStringLiteral("serviceShortName: ") + e.serviceShortName
+           << d + QStringLiteral("consumption: ") + e.consumption
+           << d + QStringLiteral("numberOfPeriod: ") + N(e.numberOfPeriod);
+    }
+  }
+  return memo;
+}
+
+QString ListBySamadCode(Client& client, const CallSwitches& sw, Sessions& sessions, const QString& samadCode,
+                        QStringList& memo) {
+  TFetchPrescriptionInfoByPrintCodeResult out;
+  const QString m = client.FetchPrescriptionInfoBySamadCode(sessions.header, sessions.user.sessionId,
+                                                            sessions.citizen.sessionId, samadCode.trimmed(), sw, out);
+  memo = SamadPrescriptionLog(out);
+  return m;
+}
+
 QString WithdrawalQuestion(const DeliveredRow& row) {
   return kWithdrawalQuestion.arg(row.firstName.trimmed(), row.lastName.trimmed(), row.trackingCode.trimmed());
+}
+
+namespace {
+
+// The withdrawal of a check code at the insurer, through the journal; true when it is
+// withdrawn (now, or before with its row still to refresh).  A paper confirmation of that
+// delivery still waiting to be written has nothing left to write.
+bool SendWithdrawal(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
+                    const Owner& owner, const QString& key, WithdrawalResult& r, JournaledCall& call) {
+  call = CallThroughJournal(conn, kJournalWithdrawal, key, owner.userId, [&](QString& identifier, QString& answer) {
+    const QString m = client.DeletePrescriptionDeliveredByCheckCode(sessions.header, sessions.user.sessionId,
+                                                                    sessions.citizen.sessionId, key, sw, r.answer);
+    identifier = key;
+    answer = r.answer;
+    return m;
+  });
+  r.message = NotAnswered(call, kWithdrawalUnknown);
+  switch (call.outcome) {
+    case JournaledCall::Outcome::kUnknown:
+    case JournaledCall::Outcome::kRefused:
+      return false;
+    case JournaledCall::Outcome::kUnrecorded:
+      // Withdrawn all the same: the prescription in hand still follows it.
+      r.unrecorded = call.message;
+      break;
+    case JournaledCall::Outcome::kWaiting:
+      r.answer = call.answer;  // withdrawn before, not yet written here: not sent again
+      break;
+    case JournaledCall::Outcome::kAccepted:
+      break;
+  }
+  r.withdrawn = true;
+  journal::ReleaseByIdentifier(conn, kJournalService, kJournalPaperConfirmation, key);
+  return true;
+}
+
+// The prescription in hand, when it is the delivery withdrawn, is no longer confirmed: it
+// may not be handed back, and a paper one may be confirmed again.
+void Unconfirm(db::Connection& conn, const Owner& owner, const QString& key) {
+  conn.exec(QStringLiteral("UPDATE \"insurer_prescription\" SET \"SEQUENCE_NUMBER\" = 0, \"CHECK_CODE\" = '' "
+                           "WHERE \"OPRUID\" = ? AND \"CHECK_CODE\" = ?"),
+            {owner.userId, key});
+}
+
+}  // namespace
+
+WithdrawalResult WithdrawByCheckCode(db::Connection& conn, Client& client, const CallSwitches& sw,
+                                     Sessions& sessions, const Owner& owner, const QString& checkCode) {
+  WithdrawalResult r;
+  const QString key = checkCode.trimmed();
+  if (key.isEmpty()) {
+    r.message = kNoCheckCode;
+    return r;
+  }
+  JournaledCall call;
+  if (!SendWithdrawal(conn, client, sw, sessions, owner, key, r, call)) return r;
+  db::Transaction tx(conn);
+  if (call.outcome != JournaledCall::Outcome::kUnrecorded) journal::MarkApplied(conn, call.entry);
+  Unconfirm(conn, owner, key);
+  tx.commit();
+  return r;
 }
 
 WithdrawalResult WithdrawDelivery(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
@@ -299,33 +407,8 @@ WithdrawalResult WithdrawDelivery(db::Connection& conn, Client& client, const Ca
     r.message = kNoCheckCode;
     return r;
   }
-  const JournaledCall call =
-      CallThroughJournal(conn, kJournalWithdrawal, key, owner.userId, [&](QString& identifier, QString& answer) {
-        const QString m = client.DeletePrescriptionDeliveredByCheckCode(
-            sessions.header, sessions.user.sessionId, sessions.citizen.sessionId, key, sw, r.answer);
-        identifier = key;
-        answer = r.answer;
-        return m;
-      });
-  r.message = NotAnswered(call, kWithdrawalUnknown);
-  switch (call.outcome) {
-    case JournaledCall::Outcome::kUnknown:
-    case JournaledCall::Outcome::kRefused:
-      return r;
-    case JournaledCall::Outcome::kUnrecorded:
-      // Withdrawn all the same: the prescription in hand and the row still follow it.
-      r.unrecorded = call.message;
-      break;
-    case JournaledCall::Outcome::kWaiting:
-      r.answer = call.answer;  // withdrawn before, its row not yet refreshed: not sent again
-      break;
-    case JournaledCall::Outcome::kAccepted:
-      break;
-  }
-  r.withdrawn = true;
-  // A paper confirmation of this delivery still waiting to be written has nothing left
-  // to write.
-  journal::ReleaseByIdentifier(conn, kJournalService, kJournalPaperConfirmation, key);
+  JournaledCall call;
+  if (!SendWithdrawal(conn, client, sw, sessions, owner, key, r, call)) return r;
 
   // The row as the insurer lists it now.
   std::optional<TDeliveredPrescriptionItem> now;
@@ -339,11 +422,7 @@ WithdrawalResult WithdrawDelivery(db::Connection& conn, Client& client, const Ca
 
   db::Transaction tx(conn);
   if (call.outcome != JournaledCall::Outcome::kUnrecorded) journal::MarkApplied(conn, call.entry);
-  // The prescription in hand, when it is this delivery, is no longer confirmed: it may not
-  // be handed back, and a paper one may be confirmed again.
-  conn.exec(QStringLiteral("UPDATE \"insurer_prescription\" SET \"SEQUENCE_NUMBER\" = 0, \"CHECK_CODE\" = '' "
-                           "WHERE \"OPRUID\" = ? AND \"CHECK_CODE\" = ?"),
-            {owner.userId, key});
+  Unconfirm(conn, owner, key);
   if (now) {
     UpdateItem(conn, owner, row, *now);
   } else {

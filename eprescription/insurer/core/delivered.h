@@ -95,6 +95,13 @@ PrintResult PrintDelivered(Client& client, const CallSwitches& sw, Sessions& ses
 QString ListDeliveredForService(Client& client, const CallSwitches& sw, Sessions& sessions, QStringList& memo);
 QStringList DeliveredListLog(const TFetchSamadCodeListForDeliveredPrescriptionResult& list);
 
+// The service panel's listing of a prescription by its SAMAD code: the prescription's
+// fields, each line's (its service description and its number of periods each on two
+// lines) and, indented by 12 blanks, each earlier delivery's.  Returns the message.
+QString ListBySamadCode(Client& client, const CallSwitches& sw, Sessions& sessions, const QString& samadCode,
+                        QStringList& memo);
+QStringList SamadPrescriptionLog(const TFetchPrescriptionInfoByPrintCodeResult& r);
+
 // The question the window asks before a withdrawal (its default answer "خير").
 inline const QString kWithdrawalQuestion =
     QStringLiteral("نسخه %1 %2 (کد رهگيري %3) نزد بيمه حذف شود؟");
@@ -117,5 +124,12 @@ inline QString WithdrawalMemo(const WithdrawalResult& r) { return QStringLiteral
 // delivery, loses its confirmation.
 WithdrawalResult WithdrawDelivery(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
                                   const Owner& owner, qint64 row, const DeliveredListRequest& shown);
+
+// The service panel's withdrawal of a delivery by its check code as typed, through the
+// journal as any withdrawal; the owner's list is left as it is (it shows the state the
+// insurer gave at its retrieval), the prescription in hand loses its confirmation when it
+// is that delivery.
+WithdrawalResult WithdrawByCheckCode(db::Connection& conn, Client& client, const CallSwitches& sw,
+                                     Sessions& sessions, const Owner& owner, const QString& checkCode);
 
 }  // namespace eprescription::insurer

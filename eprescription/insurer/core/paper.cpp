@@ -290,6 +290,36 @@ PaperCheckResult PricePaperLine(db::Connection& conn, Client& client, const Call
   return r;
 }
 
+SampleCheck CheckSampleItem(Client& client, const CallSwitches& sw, Sessions& sessions, const QString& samadCode,
+                            const QString& irc) {
+  TSubInfoWrapper w;
+  w.subInfo.deliveredCount = 1;
+  w.subInfo.requestedCount = 1;
+  w.subInfo.serviceNationalNumber = irc;
+  w.subInfo.serviceCode = irc;
+  w.subInfo.description = QStringLiteral("hghjgjhg");
+  w.subInfo.consumptionInstruction = QStringLiteral("Every six hours");
+  w.subInfo.numberOfPeriod = 1;
+  w.otherServices.info.assign(size_t(kMaxTexts), QString());
+  SampleCheck r;
+  r.message = client.CheckSubscriptionPaper(sessions.header, sessions.user.sessionId, sessions.citizen.sessionId,
+                                            samadCode, w, sw, r.answer);
+  return r;
+}
+
+SampleCheck PriceSampleItem(Client& client, const CallSwitches& sw, Sessions& sessions, const QString& samadCode,
+                            const TCheckSubscriptionPaperResult& ruleCheck) {
+  SampleCheck r;
+  if (ruleCheck.checkCode.trimmed().isEmpty()) {
+    r.message = kNoSampleRuleCheck;
+    return r;
+  }
+  r.message = client.CheckSubscriptionPaperPrice(sessions.header, sessions.user.sessionId,
+                                                 sessions.citizen.sessionId, samadCode, ruleCheck.checkCode,
+                                                 ruleCheck.priceInfo.tariffInfo.basePrice, sw, r.answer);
+  return r;
+}
+
 int MarkRuralLines(db::Connection& conn, const Owner& owner) {
   db::Transaction tx(conn);
   db::Query u(conn, QStringLiteral(

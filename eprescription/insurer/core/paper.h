@@ -93,6 +93,22 @@ QStringList PaperCheckLog(const TCheckSubscriptionPaperResult& r);
 PaperCheckResult PricePaperLine(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
                                 const Owner& owner, qint64 line);
 
+// The service panel's checks of a sample item, outside the owner's lines: nothing is
+// written.  The rule check sends one packet of the product "irc" (both codes), "drug",
+// the description "hghjgjhg", "Every six hours", no amount, one period, group 0, not
+// free, no other services, under the SAMAD code given.  The price check sends the check
+// code and base price of a rule check's answer.
+struct SampleCheck {
+  QString message;  // the service's refusal; empty on success
+  TCheckSubscriptionPaperResult answer;
+};
+inline const QString kNoSampleRuleCheck =
+    QStringLiteral("ابتدا بررسي نمونه (checkSubscriptionPaper) را انجام دهيد.");
+SampleCheck CheckSampleItem(Client& client, const CallSwitches& sw, Sessions& sessions, const QString& samadCode,
+                            const QString& irc);
+SampleCheck PriceSampleItem(Client& client, const CallSwitches& sw, Sessions& sessions, const QString& samadCode,
+                            const TCheckSubscriptionPaperResult& ruleCheck);
+
 // "روستايي1": each of the owner's lines whose generic code's first goods row of the
 // drug group is on the rural insurance's coverage list is zeroed ("NAMBER" 0, "a5"
 // "false"); other lines, and lines without a generic code, stay.  Returns the number of

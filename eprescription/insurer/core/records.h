@@ -43,7 +43,9 @@ struct THeader {
 };
 
 struct TToken {
-  QString Token, TokenNote;
+  QString Token;
+  quint32 TokenSpare = 0;  // four bytes the program does not read
+  QString TokenNote;
 };
 
 struct TLicence {
@@ -70,20 +72,24 @@ struct TUserSession {
   QString istwoStep;
 };
 
+// The spare fields are carried, never read.
 struct TCitizenSession {
   QString sessionId, coverage;
+  int spareNumber = 0;
   int age = 0;
+  QString spareText1;
   int householdCount = 0;
-  QString gender, address, lastName, firstName, insuranceFund, relation, headName, headNationalCode, postalCode,
-      bookletValidity, issuingInsurer;
+  QString gender, address, lastName, spareText2, firstName, spareText3, insuranceFund, spareText4, relation, headName,
+      headNationalCode, postalCode, spareText5, bookletValidity, issuingInsurer;
   int fundId = 0;
-  QString referral, phone, specialDisease, message;
+  QString referral, spareText6, phone, specialDisease, message;
 };
 
 struct TPartner {
   QString name, lastName, cellphoneNumber, partnerType, contractPartyType, address, licenseType;
   int nomedicalSystem = 0;
   int partnerContractingPartyId = 0;
+  QString partnerNote;  // not read
 };
 
 struct TPartnerInfo {
@@ -115,6 +121,7 @@ struct TSubscriptionInfo {
   int typeId = 0;
   int ihioBasePrice = 0;  // rials
   QString consumption, consumptionAmount;
+  QString consumptionNote;  // not read
   double numberOfPeriod = 0;
   QString status, checkCode;
   Bounded<TSubscriptionDelivered, kMaxDeliveries> subscriptionDeliveredInfos;

@@ -668,6 +668,237 @@ TEST_P(PaperWindow, TheOtherSearchesListAndEnterOnASelectedCodeFillsTheProductLi
   EXPECT_TRUE(form->Panel11->isVisible());
 }
 
+// The service panel's paper calls: the SAMAD request, the sample checks (nothing written),
+// and a button that does nothing.
+TEST_P(PaperWindow, TheServicePanelsPaperCallsAskTheInsurerAndWriteNoLine) {
+  form->Button8->click();
+  ASSERT_FALSE(form->Edit68->text().isEmpty());
+  EXPECT_EQ(form->Edit68->text(), hi::HeldSamadCode(conn(), alice));
+  EXPECT_TRUE(form->Memo1->toPlainText().startsWith(QStringLiteral("samadCode ") + form->Edit68->text()));
+  EXPECT_TRUE(answer().isEmpty());  // accepted: no message box
+
+  // The price check of the sample needs its rule check first.
+  form->Button51->click();
+  EXPECT_EQ(form->Label35->text(), hi::kNoSampleRuleCheck);
+  EXPECT_EQ(sim.calls(hi::Operation::kCheckPaperPrice), 0);
+
+  form->Edit31->setText(QStringLiteral("IRC100381"));
+  form->Button15->click();
+  EXPECT_EQ(form->Label35->text(), QString());
+  const hi::TSubInfoWrapper& sent = sim.lastPaperCheck;
+  EXPECT_EQ(sent.subInfo.serviceNationalNumber, QStringLiteral("IRC100381"));
+  EXPECT_EQ(sent.subInfo.serviceCode, QStringLiteral("IRC100381"));
+  EXPECT_EQ(sent.subInfo.description, QStringLiteral("hghjgjhg"));
+  EXPECT_EQ(sent.subInfo.consumptionInstruction, QStringLiteral("Every six hours"));
+  EXPECT_EQ(sent.subInfo.requestedCount, 1);
+  EXPECT_EQ(sent.otherServices.count, 0);
+  EXPECT_TRUE(form->Memo1->toPlainText().startsWith(QStringLiteral("maxCoveredCount ")));
+  const QString sampleCode = form->Memo1->toPlainText().split(QLatin1Char('\n'))[1];
+  EXPECT_TRUE(sampleCode.startsWith(QStringLiteral("checkCode CHK-"))) << sampleCode.toStdString();
+
+  form->Button51->click();
+  EXPECT_EQ(form->Label35->text(), QString());
+  EXPECT_EQ(sim.calls(hi::Operation::kCheckPaperPrice), 1);
+  EXPECT_TRUE(form->Memo1->toPlainText().contains(sampleCode));
+  EXPECT_EQ(count("CINTERNET", alice), 0);
+
+  // "doSavePrescription" does nothing.
+  const QString memo = form->Memo1->toPlainText();
+  form->Button16->click();
+  EXPECT_EQ(form->Memo1->toPlainText(), memo);
+  EXPECT_TRUE(answer().isEmpty());
+
+  // A refused SAMAD request is said in a box, and no code stays.
+  sim.refuseNext(hi::Operation::kPaperSamad, QStringLiteral("ويزيت پزشک يافت نشد."));
+  form->Button8->click();
+  EXPECT_EQ(answer(), QStringList{QStringLiteral("ويزيت پزشک يافت نشد.")});
+  EXPECT_TRUE(form->Edit68->text().isEmpty());
+}
+
+// "checkSubscriptionPaper do" and its price twin: every line checked in order, each
+// answer onto its own line, the refusals said together.
+TEST_P(PaperWindow, TheServicePanelChecksEveryPaperLineOntoItsOwnLine) {
+  requestSamad();
+  const qint64 l1 = paperLine(QStringLiteral("IRC100381"), 2);
+  const qint64 l2 = paperLine(QStringLiteral("IRC100011"), 1);
+  const qint64 l3 = paperLine(QStringLiteral("IRC100012"), 3);
+  form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(2, 0));  // wherever the grid stands
+
+  form->Button50->click();
+  EXPECT_TRUE(answer().isEmpty());
+  EXPECT_EQ(sim.calls(hi::Operation::kCheckPaper), 3);
+  QStringList codes;
+  for (qint64 l : {l1, l2, l3}) {
+    const QString code = col(l, "a10").toString();
+    EXPECT_TRUE(code.startsWith(QStringLiteral("CHK-"))) << l;
+    codes << code;
+  }
+  codes.removeDuplicates();
+  EXPECT_EQ(codes.size(), 3);
+  EXPECT_TRUE(col(l2, "a10").toString().contains(QStringLiteral("IRC100011")));
+  // The last line went with the check codes of the two before it.
+  EXPECT_EQ(sim.lastPaperCheck.otherServices.info[1], col(l1, "a10").toString());
+  EXPECT_EQ(sim.lastPaperCheck.otherServices.info[2], col(l2, "a10").toString());
+  EXPECT_EQ(sim.lastPaperCheck.otherServices.count, 3);
+
+  // A refusal leaves its line as it was; the lines after it are still checked.
+  const QString first = col(l1, "a10").toString();
+  sim.refuseNext(hi::Operation::kCheckPaper, QStringLiteral("سقف تعداد رعايت نشده است."));
+  form->Button50->click();
+  EXPECT_EQ(answer(), QStringList{QStringLiteral("رديف 1: سقف تعداد رعايت نشده است.")});
+  EXPECT_EQ(col(l1, "a10").toString(), first);
+  EXPECT_EQ(sim.calls(hi::Operation::kCheckPaper), 6);
+  EXPECT_NE(col(l3, "a10").toString(), codes.last());
+
+  form->Button28->click();
+  EXPECT_TRUE(answer().isEmpty());
+  EXPECT_EQ(sim.calls(hi::Operation::kCheckPaperPrice), 3);
+}
+
+// The service panel's searches: listed into the memo; a refusal is said in a box by the
+// search by generic code and the quick generic search only.
+TEST_P(PaperWindow, TheServicePanelsSearchesListIntoTheMemo) {
+  form->Edit30->setText(QStringLiteral("10001"));
+  form->Edit31->setText(QStringLiteral("IRC100381"));
+  struct Case {
+    QPushButton* button;
+    hi::Operation op;
+    const char* listed;  // the start of the memo after an answer (empty: nothing found)
+    bool box;            // a refusal is said in a box
+  } cases[] = {
+      {form->Button11, hi::Operation::kIrcByGeneric, "isDefault ", true},
+      {form->Button9, hi::Operation::kQuickIrc, "", false},  // the simulator knows no "ACETACODIN"
+      {form->Button14, hi::Operation::kQuickGeneric, "fullName ", true},
+      {form->Button10, hi::Operation::kGenericByIrc, "10038", false},
+      {form->Button71, hi::Operation::kCofamily, "isDefault : ", false},
+  };
+  for (const Case& c : cases) {
+    const std::string name = c.button->objectName().toStdString();
+    const int before = sim.calls(c.op);
+    c.button->click();
+    EXPECT_EQ(sim.calls(c.op), before + 1) << name;
+    EXPECT_EQ(form->Label35->text(), QString()) << name;
+    if (*c.listed)
+      EXPECT_TRUE(form->Memo1->toPlainText().startsWith(QLatin1String(c.listed))) << name;
+    else
+      EXPECT_TRUE(form->Memo1->toPlainText().isEmpty()) << name;
+    EXPECT_TRUE(answer().isEmpty()) << name;
+
+    sim.refuseNext(c.op, QStringLiteral("سرويس در دسترس نيست."));
+    c.button->click();
+    EXPECT_EQ(form->Label35->text(), QStringLiteral("سرويس در دسترس نيست.")) << name;
+    EXPECT_EQ(answer(), c.box ? QStringList{QStringLiteral("سرويس در دسترس نيست.")} : QStringList()) << name;
+  }
+  // The search by generic code of the panel stores no found product.
+  EXPECT_EQ(db::CountOperatorRows(conn(), QStringLiteral("insurer_product"), alice.userId), 0);
+  // The family is listed with 34 dashes between products.
+  form->Button71->click();
+  EXPECT_TRUE(form->Memo1->toPlainText().split(QLatin1Char('\n')).contains(QString(34, QLatin1Char('-'))));
+}
+
+// The service panel's delivered prescriptions: the fixed listing, a prescription by its
+// SAMAD code, the print, and the withdrawal by a typed check code through the journal.
+TEST_P(PaperWindow, TheServicePanelsDeliveredCallsListPrintAndWithdrawOnce) {
+  // The fixed period lies before the simulator's deliveries: asked, nothing listed.
+  form->Memo1->setPlainText(QStringLiteral("earlier"));
+  form->Button21->click();
+  EXPECT_EQ(sim.calls(hi::Operation::kDeliveredList), 1);
+  EXPECT_EQ(form->Label35->text(), QString());
+  EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
+
+  form->E_Samad->setText(QStringLiteral("SAMAD-HI1001"));
+  form->Button32->click();
+  EXPECT_EQ(form->Label35->text(), QString());
+  const QStringList listed = form->Memo1->toPlainText().split(QLatin1Char('\n'));
+  ASSERT_GE(listed.size(), 4);
+  EXPECT_TRUE(listed[0].startsWith(QStringLiteral("creationDate: ")));
+  EXPECT_TRUE(listed[3].startsWith(QStringLiteral("contractPartyName: ")));
+  EXPECT_EQ(listed.count(QStringLiteral("subscriptionInfos.serviceNationalNumber: IRC100011")), 1);
+  EXPECT_EQ(int(listed.filter(QStringLiteral("subscriptionInfos.numberOfPeriod: ")).size()),
+            2 * hi::DemoPrescriptions()[0].lines);
+
+  QStringList opened;
+  form->openDocument = [&](const QString& path) { opened << path; };
+  form->Edit48->setText(QStringLiteral("DLV-D-1"));
+  form->Button45->click();
+  EXPECT_EQ(opened.size(), 1);
+  EXPECT_TRUE(form->Memo1->toPlainText().startsWith(QStringLiteral("Print : Pdf file saved to: ")));
+
+  // Withdrawn through the journal; no box is shown.
+  form->Edit46->setText(QStringLiteral(" DLV-D-1 "));
+  form->Button34->click();
+  EXPECT_EQ(form->Label35->text(), QString());
+  EXPECT_EQ(form->Memo1->toPlainText(), QStringLiteral("_message : نسخه حذف شد."));
+  EXPECT_TRUE(answer().isEmpty());
+  EXPECT_EQ(sim.calls(hi::Operation::kDelete), 1);
+  EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM \"SERVICE_JOURNAL\" WHERE \"OPERATION\" = ? "
+                                         "AND \"REQUEST_KEY\" = ?"),
+                          {hi::kJournalWithdrawal, QStringLiteral("DLV-D-1")})
+                .toInt(),
+            1);
+
+  // A refusal is only in the message line.
+  form->Edit46->setText(QStringLiteral("DLV-X"));
+  sim.refuseNext(hi::Operation::kDelete, QStringLiteral("نسخه يافت نشد."));
+  form->Button34->click();
+  EXPECT_EQ(form->Label35->text(), QStringLiteral("نسخه يافت نشد."));
+  EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
+  EXPECT_TRUE(answer().isEmpty());
+}
+
+// The service panel's generic-code run goes over every line from the first, whatever line
+// the grid shows, with the pause after each.
+TEST_P(PaperWindow, TheServicePanelsGenericRunStartsAtTheFirstLine) {
+  paperLine(QStringLiteral("IRC100381"), 2);
+  paperLine(QStringLiteral("IRC100381"), 1);
+  paperLine(QStringLiteral("IRC100011"), 1);
+  form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(2, 0));
+  std::vector<int> pauses;
+  form->runPause = [&](int ms) {
+    pauses.push_back(ms);
+    return 0;
+  };
+  form->Button31->click();
+  ASSERT_TRUE(waitFor([&] { return !form->runGoing(); }));
+  answer();
+  EXPECT_EQ(sim.calls(hi::Operation::kIrcByGeneric), 3);
+  EXPECT_EQ(std::count(pauses.begin(), pauses.end(), hi::kPauseAfterCallMs), 3);
+}
+
+// The service panel's electronic calls: the current line's check with the codes of the
+// lines above it, and the delivery of the covered lines, which confirms nothing.
+TEST_P(PaperWindow, TheServicePanelChecksTheCurrentLineWithEarlierCodesAndDeliversWithoutConfirming) {
+  form->Edit70->setText(hi::DemoPrescriptions()[0].trackingCode);
+  form->Button84Click();
+  answer();
+  const std::vector<qint64> lines = keys(alice);
+  ASSERT_EQ(lines.size(), size_t(hi::DemoPrescriptions()[0].lines));
+  key(Qt::Key_Return);  // the first line checked as Enter checks it
+  answer();
+
+  form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(2, 0));
+  form->Button87->click();
+  EXPECT_EQ(form->Label35->text(), QString());
+  ASSERT_EQ(sim.lastCheck.previousCheckCodes.count, 2);
+  EXPECT_EQ(sim.lastCheck.previousCheckCodes[0], col(lines[0], "a10").toString());
+  EXPECT_EQ(sim.lastCheck.description, col(lines[2], "b6").toString());
+  EXPECT_FALSE(col(lines[2], "a7").toString().isEmpty());  // the answer is on the current line
+
+  sim.refuseNext(hi::Operation::kCheck, QStringLiteral("قلم مجاز نيست."));
+  const QVariant a10 = col(lines[2], "a10");
+  form->Button87->click();
+  EXPECT_EQ(form->Label35->text(), QStringLiteral("قلم مجاز نيست."));
+  EXPECT_TRUE(answer().isEmpty());
+  EXPECT_EQ(col(lines[2], "a10"), a10);
+
+  form->Button69->click();
+  EXPECT_EQ(sim.calls(hi::Operation::kDeliver), 1);
+  EXPECT_EQ(form->Label35->text(), QString());
+  EXPECT_TRUE(form->Memo1->toPlainText().startsWith(QStringLiteral("sequenceNumber : ")));
+  EXPECT_FALSE(form->Panel6->isVisible());
+  EXPECT_EQ(hi::StoredHeader(conn(), alice)->sequenceNumber, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PaperWindow, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

@@ -491,6 +491,32 @@ TEST_P(HeaderScreen, ACorrectionOfAPhysicianChangedOnAnotherWorkstationIsRefused
   EXPECT_EQ(FindPhysicianByCouncilNumber(conn(), "12345")->name, QStringLiteral("دکتر يک ويرايش"));
 }
 
+// "سلامت" stays usable whatever the header reset disabled: it lies over its place in the
+// goods search row, and a click opens the health record.
+TEST_P(HeaderScreen, TheHealthRecordButtonIsUsableAfterAnInsuredHeaderReset) {
+  int opened = 0;
+  form->openHealthRecord = [&] { ++opened; };
+  form->show();
+  chooseSaleType("3");
+  QApplication::processEvents();
+  ASSERT_FALSE(form->Panel1->isEnabled());  // the row waits for the booklet and the physician
+  EXPECT_TRUE(form->Button120->isEnabled());
+  EXPECT_TRUE(form->Button120->isVisible());
+  const QRect row(form->Panel1->mapTo(form, QPoint(0, 0)), form->Panel1->size());
+  EXPECT_TRUE(row.contains(form->Button120->geometry())) << "over its place in the row";
+  EXPECT_GT(form->Button120->width(), 0);
+  form->Button120->click();
+  EXPECT_EQ(opened, 1);
+
+  // Hidden with the screen, shown with it again.
+  form->hide();
+  EXPECT_FALSE(form->Button120->isVisible());
+  form->show();
+  QApplication::processEvents();
+  EXPECT_TRUE(form->Button120->isVisible());
+  EXPECT_TRUE(row.contains(form->Button120->geometry()));
+}
+
 TEST_P(HeaderScreen, ThePhysicianWaitsForTheBookletAndTheLinesWaitForThePhysician) {
   db::InsertRow(conn(), "CNEZAT", {{"Spec_Code", "8"}, {"Desc", QStringLiteral("طب سنتي")}});
   ASSERT_TRUE(AddPhysician(conn(), {"12345", "01", QStringLiteral("دکتر يک"), "8"}).saved());
