@@ -637,6 +637,33 @@ TEST_P(SheetEditTest, AStayNeverHoldsMoreReturnedThanReceived) {
   }
 }
 
+// A return sheet under edit gains a line of an item the stay received on another sheet;
+// that sheet is deleted before the edit is registered (the deletion does not see the line,
+// not stored yet).  The re-registration finds the stay holding none of the item and
+// refuses: no item is ever given back that the stay no longer received.
+TEST_P(SheetEditTest, AnItemAddedToAReturnWhoseDispensingSheetWentIsRefused) {
+  const qint64 stay = admit();
+  const qint64 kept = testsupport::InsertGoodsRow(conn(), "KEPT", {{"DR2", "100"}});
+  const qint64 added = testsupport::InsertGoodsRow(conn(), "ADDED", {{"DR2", "100"}});
+  sheetOf(kept, "5", stay);
+  const qint64 dispensing = sheetOf(added, "4", stay);
+  const qint64 returned = sheetOf(kept, "2", stay, kReturn);
+  const hospital::SheetEditLoad l = load(returned);
+  line(owner, added, "3");
+  // At another workstation.
+  ASSERT_EQ(hospital::DeleteSheet(conn(), other, dispensing, edition(dispensing),
+                                  {other.name, kEditDate, QStringLiteral("10:45:00")})
+                .status,
+            Status::kDone);
+  ASSERT_EQ(stock(added, "DR2"), "100");
+  const QString before = stored();
+  const SheetChange r = hospital::ReRegisterSheet(conn(), owner, edit(l));
+  ASSERT_EQ(r.status, Status::kBeyondReceived) << r.message.toStdString();
+  EXPECT_TRUE(r.message.contains(QStringLiteral("ITEM %1").arg(added))) << r.message.toStdString();
+  EXPECT_EQ(stored(), before);
+  EXPECT_EQ(stock(added, "DR2"), "100");
+}
+
 // A failure after the stock moved and the rows were written (an edit from 3 to 1, a
 // deletion) leaves sheet, stock, log and the operator's work rows as they were.
 TEST_P(SheetEditTest, AFailureAfterTheStockMovedChangesNothing) {
