@@ -50,6 +50,8 @@ void TForm38::showStockOption() {
   QString stored;
   if (!common::Guarded(this, [&] { stored = dispensing::ReadStockKeepingOption(*conn_); })) return;
   const QSignalBlocker quiet(DBComboBox2);
+  // The list's current item is the stored one too, so that the arrow keys step from it.
+  DBComboBox2->setCurrentIndex(DBComboBox2->findText(stored));
   DBComboBox2->setEditText(stored);
 }
 

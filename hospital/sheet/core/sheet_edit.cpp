@@ -253,6 +253,9 @@ std::optional<QString> StayHoldingBelowZero(db::Connection& conn, qint64 stay, q
     (q.value(3).toLongLong() == number ? h.stored : h.others) += n;
     if (h.name.isEmpty()) h.name = q.value(4).toString().trimmed();
   }
+  // An item of the new lines that no registered line of the stay holds any more (the
+  // sheet that dispensed it deleted meanwhile) starts from nothing.
+  for (const auto& [cod1, n] : replacing) held.try_emplace(cod1, Holding{{}, {}, n.name});
   for (const auto& [cod1, h] : held) {
     const auto it = replacing.find(cod1);
     const goods::Quantity after = h.others + (it != replacing.end() ? it->second.count : goods::Quantity());

@@ -705,6 +705,28 @@ TEST_P(ArchiveRoad, TheStockKeepingBoxDecidesWhetherSheetsMoveStock) {
   EXPECT_EQ(box->currentText(), kept);
 }
 
+// The box chosen from by the keyboard: the arrow keys step from the value shown (the
+// stored one), and Tab out of the box stores the value chosen.
+TEST_P(ArchiveRoad, TheStockKeepingBoxIsChosenFromByTheArrowKeys) {
+  QComboBox* box = form->DBComboBox2;
+  const QString yes = QStringLiteral("بلي"), no = QStringLiteral("خير");
+  struct Step {
+    int key;
+    const QString& shown;  // and stored once the box is left
+  };
+  const Step steps[] = {{Qt::Key_Up, no}, {Qt::Key_Down, yes}};
+  for (const Step& s : steps) {
+    box->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    key(s.key);
+    EXPECT_EQ(box->currentText(), s.shown);
+    key(Qt::Key_Tab);
+    EXPECT_NE(focused(), box);
+    EXPECT_EQ(conn().scalar("SELECT \"ANBAR\" FROM \"CANBAR\"").toString(), s.shown);
+    EXPECT_EQ(box->currentText(), s.shown);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ArchiveRoad, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

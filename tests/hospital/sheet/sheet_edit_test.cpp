@@ -340,6 +340,75 @@ TEST_P(SheetEditTest, TwoWorkstationsDeletingOneSheet) {
   }
 }
 
+// 3 and 4 dispensed to a stay.  One workstation registers the 4 again as 1 while another
+// registers a return of 6: each alone leaves the stay holding something, both together
+// would leave it 2 below zero.  Exactly one goes through, whichever comes first; the stay
+// never ends with more returned than received, and the stock follows what is stored.
+TEST_P(SheetEditTest, AnEditAndAReturnOfOneStayAtOnce) {
+  if (!conn().dialect().isPostgres()) GTEST_SKIP() << "one writer at a time on SQLite";
+  const qint64 item = testsupport::InsertGoodsRow(conn(), "RACE", {{"DR2", "100"}});
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    const qint64 stay = admit(QString::number(3000 + round));
+    sheetOf(item, "3", stay);
+    const qint64 four = sheetOf(item, "4", stay);
+    const hospital::SheetEditLoad l = load(four);
+    conn().exec("UPDATE \"AA\" SET \"NAMBER\" = '1' WHERE \"OPRUID\" = ?", {owner.id});
+    line(other, item, "6");
+    hospital::SheetHeaderInput ret;
+    ret.kind = hospital::kWardSheet;
+    ret.target = kWard;
+    ret.stay = stay;
+    ret.date = kSheetDate;
+    ret.dateDigits = QStringLiteral("14050923");
+    ret.time = kSheetTime;
+    ret.operatorName = other.name;
+    ret.returnBox = kReturn;
+    std::latch start(2);
+    std::atomic<int> done{0}, refused{0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < 2; ++w)
+      threads.emplace_back([&, w] {
+        try {
+          auto cn = testdb_->connect();
+          start.arrive_and_wait();
+          if (w == 0) {
+            const SheetChange r = hospital::ReRegisterSheet(*cn, owner, edit(l));
+            if (r.status == Status::kDone) ++done;
+            else if (r.status == Status::kBeyondReceived) ++refused;
+          } else {
+            const hospital::SheetRegistration r = hospital::RegisterSheet(*cn, other, ret);
+            if (r.registered()) ++done;
+            else if (r.status == hospital::SheetRegistrationStatus::kBeyondReceived) ++refused;
+          }
+        } catch (const std::exception& e) {
+          ADD_FAILURE() << e.what();
+        }
+      });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(done.load(), 1);
+    EXPECT_EQ(refused.load(), 1);
+    const auto held = [&](const char* sheets) {
+      return conn()
+          .scalar(QStringLiteral("SELECT COALESCE(SUM(CAST(l.\"NAMBER\" AS DECIMAL(18, 4))), 0) FROM \"AA22\" l "
+                                 "JOIN \"AA2\" h ON h.\"NUMFA\" = l.\"NUMFA\" WHERE l.\"COD\" = ? AND h.\"MARJOO\" %1 ?")
+                      .arg(QLatin1String(sheets)),
+                  {stay, kReturn})
+          .toDouble();
+    };
+    EXPECT_GE(held("<>") - held("="), 0);
+    db::ClearOperatorRows(conn(), "AA", owner.id);
+    db::ClearOperatorRows(conn(), "AA", other.id);
+  }
+  const double out = conn()
+                         .scalar("SELECT COALESCE(SUM(CASE WHEN h.\"MARJOO\" = ? THEN -CAST(l.\"NAMBER\" AS DECIMAL(18, 4)) "
+                                 "ELSE CAST(l.\"NAMBER\" AS DECIMAL(18, 4)) END), 0) FROM \"AA22\" l "
+                                 "JOIN \"AA2\" h ON h.\"NUMFA\" = l.\"NUMFA\" WHERE l.\"COD1\" = ?",
+                                 {kReturn, item})
+                         .toDouble();
+  EXPECT_EQ(stock(item, "DR2").toDouble(), 100 - out);
+}
+
 // ---- Review and load ---------------------------------------------------------------
 
 // The review shows the lines as stored and changes nothing; the edit's load takes the
@@ -635,6 +704,33 @@ TEST_P(SheetEditTest, AStayNeverHoldsMoreReturnedThanReceived) {
     EXPECT_TRUE(r.message.contains(QStringLiteral("ITEM %1").arg(item))) << r.message.toStdString();
     EXPECT_EQ(stored(), before);
   }
+}
+
+// A return sheet under edit gains a line of an item the stay received on another sheet;
+// that sheet is deleted before the edit is registered (the deletion does not see the line,
+// not stored yet).  The re-registration finds the stay holding none of the item and
+// refuses: no item is ever given back that the stay no longer received.
+TEST_P(SheetEditTest, AnItemAddedToAReturnWhoseDispensingSheetWentIsRefused) {
+  const qint64 stay = admit();
+  const qint64 kept = testsupport::InsertGoodsRow(conn(), "KEPT", {{"DR2", "100"}});
+  const qint64 added = testsupport::InsertGoodsRow(conn(), "ADDED", {{"DR2", "100"}});
+  sheetOf(kept, "5", stay);
+  const qint64 dispensing = sheetOf(added, "4", stay);
+  const qint64 returned = sheetOf(kept, "2", stay, kReturn);
+  const hospital::SheetEditLoad l = load(returned);
+  line(owner, added, "3");
+  // At another workstation.
+  ASSERT_EQ(hospital::DeleteSheet(conn(), other, dispensing, edition(dispensing),
+                                  {other.name, kEditDate, QStringLiteral("10:45:00")})
+                .status,
+            Status::kDone);
+  ASSERT_EQ(stock(added, "DR2"), "100");
+  const QString before = stored();
+  const SheetChange r = hospital::ReRegisterSheet(conn(), owner, edit(l));
+  ASSERT_EQ(r.status, Status::kBeyondReceived) << r.message.toStdString();
+  EXPECT_TRUE(r.message.contains(QStringLiteral("ITEM %1").arg(added))) << r.message.toStdString();
+  EXPECT_EQ(stored(), before);
+  EXPECT_EQ(stock(added, "DR2"), "100");
 }
 
 // A failure after the stock moved and the rows were written (an edit from 3 to 1, a
