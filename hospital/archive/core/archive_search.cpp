@@ -29,7 +29,8 @@ QString OrderBy(ArchiveOrder order) {
 ArchiveStatement Statement(const db::FilterConditions& where, ArchiveOrder order) {
   ArchiveStatement st;
   st.values = where.values();
-  st.sql = QStringLiteral("SELECT * FROM \"AA2\"") + where.where() + QStringLiteral(" ORDER BY ") + OrderBy(order);
+  st.orderBy = OrderBy(order);
+  st.sql = QStringLiteral("SELECT * FROM \"AA2\"") + where.where() + QStringLiteral(" ORDER BY ") + st.orderBy;
   st.countSql = QStringLiteral("SELECT COUNT(*) FROM \"AA2\"") + where.where();
   return st;
 }

@@ -59,6 +59,8 @@ enum class ArchiveOrder {
 struct ArchiveStatement {
   QString sql;
   QString countSql;
+  // The list's order (columns of "AA2", ending with its key), for a statement over the list.
+  QString orderBy;
   QList<QPair<QString, QVariant>> values;
 };
 

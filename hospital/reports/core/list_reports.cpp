@@ -71,9 +71,12 @@ hospital::ArchiveStatement ListedSheetsSigned(const hospital::ArchiveStatement* 
   for (const char* c : {"JAMBAH", "HAGHFA", "GHABEL"})
     columns << QStringLiteral("CASE WHEN TRIM(s.\"MARJOO\") = :returnKind THEN -s.\"%1\" ELSE s.\"%1\" END AS \"%1\"")
                    .arg(QLatin1String(c));
-  // The listing statement's own order, kept by a numbered row.
-  st.sql = QStringLiteral("SELECT %1 FROM (SELECT t.*, ROW_NUMBER() OVER () AS \"ORDER_\" FROM (%2) t) s ORDER BY s.\"ORDER_\"")
-               .arg(columns.join(QStringLiteral(", ")), listed->sql);
+  // In the list's order: a subquery's ORDER BY binds neither database to keep it, so the rows
+  // are numbered by the list's own order columns.
+  const QString order = listed->orderBy.isEmpty() ? QStringLiteral("\"NUMFA\"") : listed->orderBy;
+  st.sql = QStringLiteral("SELECT %1 FROM (SELECT t.*, ROW_NUMBER() OVER (ORDER BY %3) AS \"ORDER_\" FROM (%2) t) s "
+                          "ORDER BY s.\"ORDER_\"")
+               .arg(columns.join(QStringLiteral(", ")), listed->sql, order);
   return st;
 }
 

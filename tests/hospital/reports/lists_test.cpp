@@ -179,6 +179,30 @@ TEST_P(ListedGoods, CoveredAndOutsideLinesOfTheListedSheetsPerItem) {
   EXPECT_EQ(goods(hospital::reports::ListedGoods(&empty, false)), QStringList());
 }
 
+// The document reports print the listed sheets in the list's order, whichever order was
+// chosen, with a return sheet's amounts taken off.
+TEST_P(ListedGoods, SignedSheetsFollowTheListsOrder) {
+  hospitaltest::InsertArchiveSheet(conn(), {14, "1402/05/02", "10:00:00", "-", "غيرجانبي", "مرجوعي", "احمدي", 9, "3105"});
+  conn().exec(QStringLiteral("UPDATE \"AA2\" SET \"JAMBAH\" = 26000 WHERE \"NUMFA\" = 14"));
+  for (hospital::ArchiveOrder order : {hospital::ArchiveOrder::kDateAndTime, hospital::ArchiveOrder::kNumber,
+                                       hospital::ArchiveOrder::kFamily, hospital::ArchiveOrder::kRecord,
+                                       hospital::ArchiveOrder::kDate}) {
+    const hospital::ArchiveStatement listed = hospital::ArchiveSearch({}, order);
+    const std::vector<qint64> expected = hospital::ListedNumbers(conn(), listed);
+    ASSERT_EQ(expected.size(), 4u);
+    const hospital::ArchiveStatement signedSheets = hospital::reports::ListedSheetsSigned(&listed);
+    db::Query q(conn(), signedSheets.sql);
+    for (const auto& [name, value] : signedSheets.values) q.bind(name, value);
+    q.exec();
+    std::vector<qint64> numbers;
+    while (q.next()) {
+      numbers.push_back(q.value(QStringLiteral("NUMFA")).toLongLong());
+      if (numbers.back() == 14) EXPECT_EQ(q.value(QStringLiteral("JAMBAH")).toLongLong(), -26000);
+    }
+    EXPECT_EQ(numbers, expected) << static_cast<int>(order);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ListedGoods, testsupport::AllBackends(), testsupport::BackendName);
 
 // The screen: two ward prescriptions of the day and one of another day, the archive
