@@ -149,10 +149,13 @@ void TForm97::buildTop(QWidget* area) {
 }
 
 // Name, family name and father's name 10, 12 and 10 characters wide; every column at least
-// as wide as its whole title, measured in the titles' own font (the window's, once styled).
+// as wide as its whole title, measured in the titles' own font (the window's, once styled)
+// drawn bold, as the titles are while a person is selected.
 void TForm97::fitPersonColumns() {
   const int letter = DBGrid1->fontMetrics().horizontalAdvance(QStringLiteral("م"));
-  const QFontMetrics titles = DBGrid1->horizontalHeader()->fontMetrics();
+  QFont bold = DBGrid1->horizontalHeader()->font();
+  bold.setBold(true);
+  const QFontMetrics titles(bold);
   const int firstWidths[] = {10, 12, 10};
   for (int i = 0; i < DBGrid1->columnCount(); ++i) {
     const int title = titles.horizontalAdvance(PersonnelColumnTitle(i)) + 24;

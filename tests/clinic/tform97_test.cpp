@@ -388,11 +388,13 @@ TEST_P(ReceptionScreenTest, CodesShowStarsAndTheSearchFieldIsSelectedOnShowing) 
   EXPECT_EQ(form->Edit1->text(), "2005");
 }
 
-// The person list is titled in Persian, every title whole in the titles' own font, and
-// wide enough for the first three columns' names.
+// The person list is titled in Persian, every title whole in the titles' own font (bold,
+// as while a person is selected), and wide enough for the first three columns' names.
 TEST_P(ReceptionScreenTest, ThePersonListsTitlesArePersianAndWhole) {
   QHeaderView* header = form->DBGrid1->horizontalHeader();
-  const QFontMetrics titles = header->fontMetrics();
+  QFont bold = header->font();
+  bold.setBold(true);
+  const QFontMetrics titles(bold);
   ASSERT_EQ(form->DBGrid1->columnCount(), 68);
   for (int c = 0; c < form->DBGrid1->columnCount(); ++c) {
     const QString title = form->DBGrid1->horizontalHeaderItem(c)->text();
