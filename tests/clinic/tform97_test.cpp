@@ -368,11 +368,11 @@ TEST_P(ReceptionScreenTest, TheRegistrationHidesTheWorkGroupsAndTheReceipts) {
   EXPECT_TRUE(focusIn(form->Edit1));
 }
 
-// The codes typed after F5 and into the access-code field show a "*" per character; the
-// booklet number searched last is selected when the window is shown again, so that a new
-// number replaces it.
+// The codes typed after F5, into the access-code field and into the physician list's
+// access-code field show a "*" per character; the booklet number searched last is
+// selected when the window is shown again, so that a new number replaces it.
 TEST_P(ReceptionScreenTest, CodesShowStarsAndTheSearchFieldIsSelectedOnShowing) {
-  for (QLineEdit* e : {form->Edit25, form->Edit17}) {
+  for (QLineEdit* e : {form->Edit25, form->Edit17, form->Edit21}) {
     EXPECT_EQ(e->echoMode(), QLineEdit::Password);
     EXPECT_EQ(e->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, e), int(u'*'))
         << e->objectName().toStdString();
