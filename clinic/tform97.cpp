@@ -63,7 +63,9 @@ TForm97::TForm97(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   wireHandOvers();
   wireKeys();
   common::ApplyFormStyle(this);
-  fitReceiptColumns();  // the titles measured in the window's font, not the default one
+  // The titles measured in the window's font, not the default one.
+  fitReceiptColumns();
+  fitPersonColumns();
 
   Timer1 = new QTimer(this);
   Timer1->setInterval(1000);

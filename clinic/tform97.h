@@ -333,6 +333,7 @@ class TForm97 : public QWidget {
   void buildReceipts();
   // The receipts grid's columns as wide as their titles in the window's own font.
   void fitReceiptColumns();
+  void fitPersonColumns();
   void placeReceipts();
   void toggleWorkGroups();
   void addForWorkGroup();

@@ -118,11 +118,7 @@ void TForm97::buildTop(QWidget* area) {
   DBGrid1->setColumnCount(int(columns.size()));
   for (int i = 0; i < int(columns.size()); ++i) DBGrid1->setHorizontalHeaderItem(i, new QTableWidgetItem(PersonnelColumnTitle(i)));
   DBGrid1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-  // Name, family name and father's name 10, 12 and 10 characters wide; the others as their title.
-  const int letter = fontMetrics().horizontalAdvance(QStringLiteral("م"));
-  const int firstWidths[] = {10, 12, 10};
-  for (int i = 0; i < int(columns.size()); ++i)
-    DBGrid1->setColumnWidth(i, i < 3 ? letter * firstWidths[i] + 8 : fontMetrics().horizontalAdvance(columns[i]) + 16);
+  fitPersonColumns();
   {
     // White on dark blue; each row's text in its relation's colour.
     QPalette p = DBGrid1->palette();
@@ -150,6 +146,21 @@ void TForm97::buildTop(QWidget* area) {
   common::OnEnter(Edit1, [this] { searchEntered(); }, [] { return true; });
   common::OnEnter(Edit20, [this] { memberSearchEntered(); }, [] { return true; });
   connect(Button28, &QPushButton::clicked, this, [this] { openBookletEditor(); });
+}
+
+// Name, family name and father's name 10, 12 and 10 characters wide; every column at least
+// as wide as its whole title, measured in the titles' own font (the window's, once styled)
+// drawn bold, as the titles are while a person is selected.
+void TForm97::fitPersonColumns() {
+  const int letter = DBGrid1->fontMetrics().horizontalAdvance(QStringLiteral("م"));
+  QFont bold = DBGrid1->horizontalHeader()->font();
+  bold.setBold(true);
+  const QFontMetrics titles(bold);
+  const int firstWidths[] = {10, 12, 10};
+  for (int i = 0; i < DBGrid1->columnCount(); ++i) {
+    const int title = titles.horizontalAdvance(PersonnelColumnTitle(i)) + 24;
+    DBGrid1->setColumnWidth(i, i < 3 ? qMax(letter * firstWidths[i] + 8, title) : title);
+  }
 }
 
 void TForm97::buildBookletEditor() {
@@ -247,8 +258,8 @@ void TForm97::currentPersonChanged() {
   const int r = DBGrid1->currentRow();
   if (r < 0 || r >= int(state_.persons.size())) {
     for (QLineEdit* e : {Edit35, DBEdit22, Edit4, DBEdit31, Edit42, Edit41, Edit40}) e->clear();
-    DBText1->clear();
-    DBText5->clear();
+    // No list, no person: the employment names and the company go with it.
+    for (QLabel* l : {DBText1, DBText2, DBText3, DBText4, DBText5, DBText6, DBText7}) l->clear();
     DBMemo2->clear();
     Edit45->setText(QStringLiteral("-"));
     DBEdit27->clear();

@@ -51,6 +51,7 @@ void TForm97::buildPhysicianUpkeep() {
   auto* v = qobject_cast<QVBoxLayout*>(Panel5->layout());
   Edit21 = parts::Field(Panel5, "Edit21");
   Edit21->setEchoMode(QLineEdit::Password);
+  Edit21->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));  // a "*" per character
   Edit21->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("**********")) + 16);
   common::InstallField(Edit21, common::FieldKind::Latin);
 

@@ -117,7 +117,8 @@ struct ReportLayout {
   // own, as the layout's fields (caption: value) read from the values `record` gives for
   // it (upper-case names, in the first header's place); no table.
   std::function<QVariantMap(const RowView&)> record;
-  QString groupBy;            // a column; rows with the same value form a group (with subtotals)
+  QString groupBy;            // a column, or columns joined by "+"; rows with the same values form
+                              // a group (with subtotals), headed by the values in that order
   bool landscape = false;     // wide tables
   Paper paper = Paper::A4;
   QSizeF paperMm;             // Paper::Custom: width and height in millimetres

@@ -14,6 +14,8 @@ QVector<LayoutColumn> admissionColumns() {
           Text("TAKHASOSPZ", "تخصص", "Expertise", 8), Rials("MABLAGHKOL", "مبلغ", "Amount", 8)};
 }
 
+// A physician's reports group by first and family name together: two physicians of one
+// family name are two groups.
 struct ClinicReport {
   const char* id;
   const char* titleFa;
@@ -57,13 +59,13 @@ void AddClinicLayouts(ReportRegistry& r) {
 
   // The sixteen report choices of the reception (PPDARMANGAH rows, PPRIN1 header).
   const ClinicReport reports[] = {
-      {"P/DARNANGH2", "گزارش تعداد ويزيت عمومي", "General visits", "NAMEPZB"},
+      {"P/DARNANGH2", "گزارش تعداد ويزيت عمومي", "General visits", "NAMEPZ+NAMEPZB"},
       {"P/DARNANGH22", "گزارش تعداد ويزيت متخصص", "Consultant visits", "TAKHASOSPZ"},
-      {"P/DARNANGH8", "گزارش ويزيت پزشک و بيمار", "Visits by physician", "NAMEPZB"},
+      {"P/DARNANGH8", "گزارش ويزيت پزشک و بيمار", "Visits by physician", "NAMEPZ+NAMEPZB"},
       {"P/DARNANGH1", "گزارش مبالغ دريافتي براساس تاريخ", "Amounts received by date", "TRIKHP"},
       {"P/DARNANGH1-1", "جمع مبلغ دريافتي", "Total received by date", "TRIKHP"},
-      {"P/DARNANGH88", "گزارش ويزيت پزشک و بيمار", "Visits by physician and patient", "NAMEPZB"},
-      {"P/DARNANGH8-1", "تعداد کل ويزيت", "Visit counts", "NAMEPZB"},
+      {"P/DARNANGH88", "گزارش ويزيت پزشک و بيمار", "Visits by physician and patient", "NAMEPZ+NAMEPZB"},
+      {"P/DARNANGH8-1", "تعداد کل ويزيت", "Visit counts", "NAMEPZ+NAMEPZB"},
       {"P/DARNANGH7", "گزارش ويزيت پزشک", "Visits of one physician", ""},
       {"P/DARNANGH11", "گزارش ويزيت قراردادي", "Contractual visits", "NOF"},
       {"P/DARNANGH12", "گزارش ويزيت شرکت نفتي", "Oil company visits", "NOF"},
@@ -109,7 +111,7 @@ void AddClinicLayouts(ReportRegistry& r) {
     // Clinic visit report of the dispensing screen: the handed admissions alone.
     ReportLayout l = Layout("P/DARNANGH4", "گزارش ويزيت درمانگاه", "Clinic visits");
     l.columns = admissionColumns();
-    l.groupBy = "NAMEPZB";
+    l.groupBy = "NAMEPZ+NAMEPZB";
     l.landscape = true;
     r.add(l);
   }

@@ -610,22 +610,46 @@ class Builder {
     y_ += h;
   }
 
+  // The data columns of the layout's group, in the order they head it; none when the
+  // layout groups nothing or the rows lack one of its columns.
+  QVector<int> groupColumns() const {
+    QVector<int> columns;
+    for (const QString& name : layout_.groupBy.split(QLatin1Char('+'), Qt::SkipEmptyParts)) {
+      const int c = data_.columnIndex(name.trimmed());
+      if (c < 0) return {};
+      columns.push_back(c);
+    }
+    return columns;
+  }
+  // A row's group: its values in the group's columns, each trimmed, the non-empty ones
+  // joined by a blank.
+  QString groupKey(int r, const QVector<int>& columns) const {
+    const QVector<QVariant>& row = data_.rows[r];
+    if (columns.size() == 1) return columns[0] < row.size() ? row[columns[0]].toString().trimmed() : QString();
+    QStringList parts;
+    for (int c : columns) {
+      const QString v = c < row.size() ? row[c].toString().trimmed() : QString();
+      if (!v.isEmpty()) parts.push_back(v);
+    }
+    return parts.join(QLatin1Char(' '));
+  }
+
   // The order the rows are laid out in.  A grouped table prints each group once, whole,
   // with one subtotal, although the selection may list its rows apart (ordered by another
   // key): the rows are sorted by their group, stably, so inside a group they keep the
   // selection's order.  The groups follow one another as their first rows do in the
   // selection, so a selection already ordered by the group (in the database's own
   // collation) prints as it comes.  keys: each row's group, by row.
-  QVector<int> rowOrder(bool grouped, QVector<QString>* keys) const {
+  QVector<int> rowOrder(const QVector<int>& group, QVector<QString>* keys) const {
     const int n = int(data_.rows.size());
     QVector<int> order(n);
     std::iota(order.begin(), order.end(), 0);
-    if (!grouped) return order;
+    if (group.isEmpty()) return order;
     keys->reserve(n);
     QVector<int> rank(n);
     QHash<QString, int> firstSeen;
     for (int r = 0; r < n; ++r) {
-      keys->push_back(data_.value(r, layout_.groupBy).toString().trimmed());
+      keys->push_back(groupKey(r, group));
       auto it = firstSeen.constFind(keys->back());
       if (it == firstSeen.constEnd()) it = firstSeen.insert(keys->back(), int(firstSeen.size()));
       rank[r] = *it;
@@ -650,9 +674,10 @@ class Builder {
     Sums grand, group;
     grand.reset(columns_.size());
     group.reset(columns_.size());
-    const bool grouped = !layout_.groupBy.isEmpty() && data_.columnIndex(layout_.groupBy) >= 0;
+    const QVector<int> groupedBy = groupColumns();
+    const bool grouped = !groupedBy.isEmpty();
     QVector<QString> keys;
-    const QVector<int> order = rowOrder(grouped, &keys);
+    const QVector<int> order = rowOrder(groupedBy, &keys);
     QString current;
     for (int i = 0; i < order.size(); ++i) {
       const int r = order[i];

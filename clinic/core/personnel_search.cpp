@@ -10,37 +10,82 @@ namespace clinic {
 
 namespace {
 
-// Each list column with the column it is read from: "p" the person, "e" the employment record.
+// Each list column with the column it is read from ("p" the person, "e" the employment
+// record) and its title in the person list.
 struct ListColumn {
   const char* name;
   const char* source;
+  const char* title;
 };
 const ListColumn kListColumns[] = {
-    {"Firstname", "p.\"Firstname\""}, {"Lastname", "p.\"Lastname\""}, {"FatherName", "p.\"FatherName\""},
-    {"primar", "p.\"primar\""}, {"IDPerson", "p.\"IDPerson\""}, {"IDPersonold", "p.\"IDPersonold\""},
-    {"PersonnelNo", "p.\"PersonnelNo\""}, {"RelationOrderNo", "p.\"RelationOrderNo\""},
-    {"IDRelation", "p.\"IDRelation\""}, {"NationalCode", "p.\"NationalCode\""}, {"Sex", "p.\"Sex\""},
-    {"BirthDate", "p.\"BirthDate\""}, {"IDBirthPlace", "p.\"IDBirthPlace\""}, {"IdentityNo", "p.\"IdentityNo\""},
-    {"IdentityDate", "p.\"IdentityDate\""}, {"IdentityPlace", "p.\"IdentityPlace\""},
-    {"IDMaritalStatus", "p.\"IDMaritalStatus\""}, {"HomePhone", "p.\"HomePhone\""}, {"PostCode", "p.\"PostCode\""},
-    {"EMail", "p.\"EMail\""}, {"Note", "p.\"Note\""}, {"IDValidCenterCity", "p.\"IDValidCenterCity\""},
-    {"IDValidCenter", "p.\"IDValidCenter\""}, {"EntryDate", "p.\"EntryDate\""}, {"ExpDate", "p.\"ExpDate\""},
-    {"IDEduDegree", "p.\"IDEduDegree\""}, {"AlertCount", "p.\"AlertCount\""}, {"IDHomeCity", "p.\"IDHomeCity\""},
-    {"HomeFax", "p.\"HomeFax\""}, {"HomeAdress", "p.\"HomeAdress\""}, {"IDOpr1", "p.\"IDOpr1\""},
-    {"OprDate1", "p.\"OprDate1\""}, {"OprTime1", "p.\"OprTime1\""}, {"IDOpr2", "p.\"IDOpr2\""},
-    {"OprDate2", "p.\"OprDate2\""}, {"OprTime2", "p.\"OprTime2\""}, {"TBirthPlace", "p.\"TBirthPlace\""},
-    {"TIdentityPlace", "p.\"TIdentityPlace\""}, {"TIdHomeCity", "p.\"TIdHomeCity\""}, {"Deleted", "p.\"Deleted\""},
-    {"KindPeople", "p.\"KindPeople\""},
-    {"IDEmployeeInfo", "e.\"IDEmployeeInfo\""}, {"IDPerson_1", "e.\"IDPerson\""},
-    {"IDManagement", "e.\"IDManagement\""}, {"IDCompany", "e.\"IDCompany\""}, {"IDSubCompany", "e.\"IDSubCompany\""},
-    {"IDUnit", "e.\"IDUnit\""}, {"IDEmployeeType", "e.\"IDEmployeeType\""}, {"IDEduField", "e.\"IDEduField\""},
-    {"IDValidCenter2", "e.\"IDValidCenter\""}, {"EmpStatuschangeDate", "e.\"EmpStatuschangeDate\""},
-    {"IDEmpolyeeStatus", "e.\"IDEmpolyeeStatus\""}, {"IDExitReason", "e.\"IDExitReason\""},
-    {"ExitDate", "e.\"ExitDate\""}, {"ShiftStatus", "e.\"ShiftStatus\""}, {"IDGrade", "e.\"IDGrade\""},
-    {"IDWorkCity", "e.\"IDWorkCity\""}, {"WorkPhon", "e.\"WorkPhon\""}, {"WorkPostCode", "e.\"WorkPostCode\""},
-    {"WorkFax", "e.\"WorkFax\""}, {"WorkAdress", "e.\"WorkAdress\""}, {"AccountCode", "e.\"AccountCode\""},
-    {"mobile", "e.\"mobile\""}, {"StatusCode", "e.\"StatusCode\""}, {"RetierDate", "e.\"RetierDate\""},
-    {"salaried", "e.\"salaried\""}, {"Expr1", "p.\"IDPerson\""}, {"Expr2", "e.\"IDPerson\""},
+    {"Firstname", "p.\"Firstname\"", "نام"},
+    {"Lastname", "p.\"Lastname\"", "نام خانوادگي"},
+    {"FatherName", "p.\"FatherName\"", "نام پدر"},
+    {"primar", "p.\"primar\"", "رديف"},
+    {"IDPerson", "p.\"IDPerson\"", "شناسه شخص"},
+    {"IDPersonold", "p.\"IDPersonold\"", "شناسه پيشين"},
+    {"PersonnelNo", "p.\"PersonnelNo\"", "شماره دفترچه"},
+    {"RelationOrderNo", "p.\"RelationOrderNo\"", "ترتيب نسبت"},
+    {"IDRelation", "p.\"IDRelation\"", "کد نسبت"},
+    {"NationalCode", "p.\"NationalCode\"", "کد ملي"},
+    {"Sex", "p.\"Sex\"", "جنسيت"},
+    {"BirthDate", "p.\"BirthDate\"", "تاريخ تولد"},
+    {"IDBirthPlace", "p.\"IDBirthPlace\"", "کد محل تولد"},
+    {"IdentityNo", "p.\"IdentityNo\"", "شماره شناسنامه"},
+    {"IdentityDate", "p.\"IdentityDate\"", "تاريخ صدور شناسنامه"},
+    {"IdentityPlace", "p.\"IdentityPlace\"", "کد محل صدور"},
+    {"IDMaritalStatus", "p.\"IDMaritalStatus\"", "وضعيت تاهل"},
+    {"HomePhone", "p.\"HomePhone\"", "تلفن منزل"},
+    {"PostCode", "p.\"PostCode\"", "کد پستي"},
+    {"EMail", "p.\"EMail\"", "پست الکترونيک"},
+    {"Note", "p.\"Note\"", "توضيحات"},
+    {"IDValidCenterCity", "p.\"IDValidCenterCity\"", "شهر مرکز اعتبار"},
+    {"IDValidCenter", "p.\"IDValidCenter\"", "کد مرکز اعتبار"},
+    {"EntryDate", "p.\"EntryDate\"", "تاريخ ورود"},
+    {"ExpDate", "p.\"ExpDate\"", "تاريخ اعتبار"},
+    {"IDEduDegree", "p.\"IDEduDegree\"", "مدرک تحصيلي"},
+    {"AlertCount", "p.\"AlertCount\"", "تعداد هشدار"},
+    {"IDHomeCity", "p.\"IDHomeCity\"", "کد شهر سکونت"},
+    {"HomeFax", "p.\"HomeFax\"", "دورنگار منزل"},
+    {"HomeAdress", "p.\"HomeAdress\"", "نشاني منزل"},
+    {"IDOpr1", "p.\"IDOpr1\"", "ثبت کننده"},
+    {"OprDate1", "p.\"OprDate1\"", "تاريخ ثبت"},
+    {"OprTime1", "p.\"OprTime1\"", "ساعت ثبت"},
+    {"IDOpr2", "p.\"IDOpr2\"", "ويرايش کننده"},
+    {"OprDate2", "p.\"OprDate2\"", "تاريخ ويرايش"},
+    {"OprTime2", "p.\"OprTime2\"", "ساعت ويرايش"},
+    {"TBirthPlace", "p.\"TBirthPlace\"", "محل تولد"},
+    {"TIdentityPlace", "p.\"TIdentityPlace\"", "محل صدور"},
+    {"TIdHomeCity", "p.\"TIdHomeCity\"", "شهر سکونت"},
+    {"Deleted", "p.\"Deleted\"", "حذف شده"},
+    {"KindPeople", "p.\"KindPeople\"", "نوع شخص"},
+    {"IDEmployeeInfo", "e.\"IDEmployeeInfo\"", "شناسه استخدام"},
+    {"IDPerson_1", "e.\"IDPerson\"", "شناسه شخص در استخدام"},
+    {"IDManagement", "e.\"IDManagement\"", "کد مديريت"},
+    {"IDCompany", "e.\"IDCompany\"", "کد شرکت"},
+    {"IDSubCompany", "e.\"IDSubCompany\"", "کد زيرمجموعه"},
+    {"IDUnit", "e.\"IDUnit\"", "کد واحد"},
+    {"IDEmployeeType", "e.\"IDEmployeeType\"", "کد نوع استخدام"},
+    {"IDEduField", "e.\"IDEduField\"", "رشته تحصيلي"},
+    {"IDValidCenter2", "e.\"IDValidCenter\"", "مرکز اعتبار استخدام"},
+    {"EmpStatuschangeDate", "e.\"EmpStatuschangeDate\"", "تاريخ تغيير وضعيت"},
+    {"IDEmpolyeeStatus", "e.\"IDEmpolyeeStatus\"", "وضعيت استخدام"},
+    {"IDExitReason", "e.\"IDExitReason\"", "کد علت خروج"},
+    {"ExitDate", "e.\"ExitDate\"", "تاريخ خروج"},
+    {"ShiftStatus", "e.\"ShiftStatus\"", "نوبت کاري"},
+    {"IDGrade", "e.\"IDGrade\"", "کد رده"},
+    {"IDWorkCity", "e.\"IDWorkCity\"", "کد محل خدمت"},
+    {"WorkPhon", "e.\"WorkPhon\"", "تلفن محل کار"},
+    {"WorkPostCode", "e.\"WorkPostCode\"", "کد پستي محل کار"},
+    {"WorkFax", "e.\"WorkFax\"", "دورنگار محل کار"},
+    {"WorkAdress", "e.\"WorkAdress\"", "نشاني محل کار"},
+    {"AccountCode", "e.\"AccountCode\"", "شماره حساب"},
+    {"mobile", "e.\"mobile\"", "تلفن همراه"},
+    {"StatusCode", "e.\"StatusCode\"", "کد وضعيت خدمت"},
+    {"RetierDate", "e.\"RetierDate\"", "تاريخ بازنشستگي"},
+    {"salaried", "e.\"salaried\"", "حقوق بگير"},
+    {"Expr1", "p.\"IDPerson\"", "شناسه پرونده شخص"},
+    {"Expr2", "e.\"IDPerson\"", "شناسه پرونده استخدام"},
 };
 constexpr int kListColumnCount = int(std::size(kListColumns));
 static_assert(kListColumnCount == 68);
@@ -126,9 +171,7 @@ const QStringList& PersonnelListColumns() {
 }
 
 QString PersonnelColumnTitle(int column) {
-  static const char* const titles[] = {"نام", "نام خانوادگي", "نام پدر"};
-  if (column >= 0 && column < int(std::size(titles))) return QString::fromUtf8(titles[column]);
-  if (column >= 0 && column < kListColumnCount) return QLatin1String(kListColumns[column].name);
+  if (column >= 0 && column < kListColumnCount) return QString::fromUtf8(kListColumns[column].title);
   return {};
 }
 

@@ -19,8 +19,8 @@ namespace clinic {
 // employment record's ("IDPerson_1" its IDPerson, "IDValidCenter2" its IDValidCenter),
 // then "Expr1" and "Expr2" (the two IDPerson).
 const QStringList& PersonnelListColumns();
-// The titles of the first three columns ("نام", "نام خانوادگي", "نام پدر"); the others are
-// titled by their names.
+// A column's title in the person list, in Persian: "نام", "نام خانوادگي", "نام پدر" and
+// then what each other column holds.
 QString PersonnelColumnTitle(int column);
 
 // The employment names shown for a search: those of the first person found (the lowest

@@ -40,7 +40,8 @@ TEST_P(PersonnelSearchTest, TheFamilyWithEveryColumnAndTheFirstPersonsEmployment
   EXPECT_EQ(names.mid(41, 3), QStringList({"IDEmployeeInfo", "IDPerson_1", "IDManagement"}));
   EXPECT_EQ(names.mid(65, 3), QStringList({"salaried", "Expr1", "Expr2"}));
   EXPECT_EQ(PersonnelColumnTitle(1), "نام خانوادگي");
-  EXPECT_EQ(PersonnelColumnTitle(3), "primar");
+  EXPECT_EQ(PersonnelColumnTitle(3), "رديف");
+  EXPECT_TRUE(PersonnelColumnTitle(68).isEmpty());
   const QString relations[] = {"1", "2", "3"};
   for (int i = 0; i < 3; ++i) {
     const PersonnelRow& p = found.persons[size_t(i)];

@@ -246,6 +246,26 @@ TEST_P(ReceptionReportsTest, TheGeneralVisitsReportHeadsEachPhysicianOnce) {
   EXPECT_TRUE(groups[0].contains(QStringLiteral("احمدي"))) << groups.join('|').toStdString();
 }
 
+// Two physicians of one family name are two groups, each headed by the whole name: the
+// reports by physician group by first and family name together.
+TEST_P(ReceptionReportsTest, PhysiciansOfOneFamilyNameAreTwoGroups) {
+  admit(patient("نيما", "1006", "علي", "احمدي", "شرکت نفت", "1405/09/12"));
+  const std::pair<const char*, const char*> choices[] = {{"RadioButton1", "P/DARNANGH2"}, {"RadioButton14", "P/DARNANGH8"}};
+  for (const auto& [radio, layout] : choices) {
+    SCOPED_TRACE(radio);
+    openPanel();
+    form->reportChoice(QString::fromLatin1(radio))->setChecked(true);
+    form->Button10->click();
+    const printing::ReportDocument& doc = viewer.document();
+    ASSERT_EQ(doc.layoutId, QString::fromLatin1(layout));
+    EXPECT_EQ(doc.rowCount, 5);
+    const QStringList groups = doc.texts(-1, printing::ReportText::GroupHeader);
+    ASSERT_EQ(groups.size(), 3) << groups.join('|').toStdString();
+    for (const QString physician : {QStringLiteral("مريم احمدي"), QStringLiteral("رضا محمدي"), QStringLiteral("علي احمدي")})
+      EXPECT_EQ(groups.filter(physician).size(), 1) << groups.join('|').toStdString();
+  }
+}
+
 // The selections themselves: who is left out of the amounts received, and typed names
 // matched as written ("%" and "_" are letters like any other).
 TEST_P(ReceptionReportsTest, SelectionsMatchTypedTextLiterallyAndLeaveOutTheVovStaff) {

@@ -67,7 +67,7 @@ TEST_P(ReceptionPersonnelTest, TheFamilyInItsColoursWithTheFirstPersonsNamesWhil
   ASSERT_EQ(form->DBGrid1->columnCount(), 68);
   EXPECT_EQ(form->DBGrid1->horizontalHeaderItem(0)->text(), "نام");
   EXPECT_EQ(form->DBGrid1->horizontalHeaderItem(2)->text(), "نام پدر");
-  EXPECT_EQ(form->DBGrid1->horizontalHeaderItem(67)->text(), "Expr2");
+  EXPECT_EQ(form->DBGrid1->horizontalHeaderItem(67)->text(), "شناسه پرونده استخدام");
   const QColor colours[] = {QColor(184, 168, 56), QColor(215, 138, 152), QColor(12, 182, 211)};
   for (int r = 0; r < 3; ++r)
     for (int c : {0, 6, 67}) EXPECT_EQ(form->DBGrid1->item(r, c)->foreground().color(), colours[r]) << r << " " << c;

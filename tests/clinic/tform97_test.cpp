@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QStyle>
 #include <tuple>
 
@@ -328,6 +331,7 @@ TEST_P(ReceptionScreenTest, ATypedPatientAfterAnEmployeeIsStoredWithoutTheEmploy
   key(Qt::Key_Return);
   ASSERT_TRUE(focusIn(form->DBGrid1));
   EXPECT_EQ(form->DBEdit27->text(), "شرکت پالايش نفت");
+  EXPECT_EQ(form->DBText2->text(), "شرکت پالايش نفت");
   key(Qt::Key_Return);  // the employee, the list's first row
   ASSERT_TRUE(focusIn(form->Edit34));
   type(clinic::kDemoPhysicianCode);
@@ -338,6 +342,9 @@ TEST_P(ReceptionScreenTest, ATypedPatientAfterAnEmployeeIsStoredWithoutTheEmploy
   ASSERT_EQ(rows("PPDARMANGAH", ofDemoPhysician()), 1);
   EXPECT_EQ(field("SELECT \"NAMECO\" FROM \"PPDARMANGAH\" WHERE " + ofDemoPhysician()).toString(), "شرکت پالايش نفت");
   EXPECT_TRUE(form->DBEdit27->text().isEmpty()) << "no list after the registration";
+  // Nor does the card keep the employee's employment names: the next patient may be anyone.
+  for (QLabel* name : {form->DBText1, form->DBText2, form->DBText3, form->DBText4, form->DBText6, form->DBText7})
+    EXPECT_TRUE(name->text().isEmpty()) << name->objectName().toStdString() << ": " << name->text().toStdString();
 
   form->Button22->click();  // "D"
   typePatient(QStringLiteral("نادري"));
@@ -361,11 +368,11 @@ TEST_P(ReceptionScreenTest, TheRegistrationHidesTheWorkGroupsAndTheReceipts) {
   EXPECT_TRUE(focusIn(form->Edit1));
 }
 
-// The codes typed after F5 and into the access-code field show a "*" per character; the
-// booklet number searched last is selected when the window is shown again, so that a new
-// number replaces it.
+// The codes typed after F5, into the access-code field and into the physician list's
+// access-code field show a "*" per character; the booklet number searched last is
+// selected when the window is shown again, so that a new number replaces it.
 TEST_P(ReceptionScreenTest, CodesShowStarsAndTheSearchFieldIsSelectedOnShowing) {
-  for (QLineEdit* e : {form->Edit25, form->Edit17}) {
+  for (QLineEdit* e : {form->Edit25, form->Edit17, form->Edit21}) {
     EXPECT_EQ(e->echoMode(), QLineEdit::Password);
     EXPECT_EQ(e->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, e), int(u'*'))
         << e->objectName().toStdString();
@@ -379,6 +386,31 @@ TEST_P(ReceptionScreenTest, CodesShowStarsAndTheSearchFieldIsSelectedOnShowing) 
   EXPECT_EQ(form->Edit1->selectedText(), "2005");
   type("2005");
   EXPECT_EQ(form->Edit1->text(), "2005");
+}
+
+// The person list is titled in Persian, every title whole in the titles' own font (bold,
+// as while a person is selected), and wide enough for the first three columns' names.
+TEST_P(ReceptionScreenTest, ThePersonListsTitlesArePersianAndWhole) {
+  QHeaderView* header = form->DBGrid1->horizontalHeader();
+  QFont bold = header->font();
+  bold.setBold(true);
+  const QFontMetrics titles(bold);
+  ASSERT_EQ(form->DBGrid1->columnCount(), 68);
+  for (int c = 0; c < form->DBGrid1->columnCount(); ++c) {
+    const QString title = form->DBGrid1->horizontalHeaderItem(c)->text();
+    SCOPED_TRACE(title.toStdString());
+    EXPECT_FALSE(title.isEmpty());
+    EXPECT_FALSE(title.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))));
+    EXPECT_GT(header->sectionSize(c), titles.horizontalAdvance(title) + 8);
+  }
+  type(clinic::kDemoPersonnelNo);
+  key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->DBGrid1));
+  const QFontMetrics cells = form->DBGrid1->fontMetrics();
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < form->DBGrid1->rowCount(); ++r)
+      EXPECT_GE(header->sectionSize(c), cells.horizontalAdvance(form->DBGrid1->item(r, c)->text().trimmed()))
+          << form->DBGrid1->item(r, c)->text().toStdString();
 }
 
 // A date typed into the large date field becomes the working date only as a real day.
