@@ -127,6 +127,16 @@ void StockDocumentScreen::clearSearchFields() {
   for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7}) e->clear();
 }
 
+void StockDocumentScreen::markLineDeletion(bool on) {
+  deleting_ = on;
+  MarkLineDeletion(DBEdit10, on);
+  clearSearchFields();
+}
+
+void StockDocumentScreen::enableEntryRows(bool on) {
+  for (QFrame* p : {Panel1, Panel2, Panel3, Panel4}) p->setEnabled(on);
+}
+
 QHBoxLayout* StockDocumentScreen::buildLineRow() {
   Panel3 = Frame(self_, QStringLiteral("Panel3"));
   auto* h = new QHBoxLayout(Panel3);

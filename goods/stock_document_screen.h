@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QSize>
 #include <QString>
@@ -18,7 +19,6 @@
 #include "goods/stock_document_parts.h"
 
 class QCheckBox;
-class QComboBox;
 class QFrame;
 class QHBoxLayout;
 class QLabel;
@@ -202,6 +202,11 @@ class StockDocumentScreen {
   Filter searchFilter(const QString& usable) const;
   // The search fields emptied, from the computer code to the optional code.
   void clearSearchFields();
+  // Line-deletion mode on or off: the state, the line number's colours, the search
+  // fields emptied.
+  void markLineDeletion(bool on);
+  // The header, search, line and amounts rows enabled or disabled, in that order.
+  void enableEntryRows(bool on);
 
   // The line row with its count (its layout, for the window's own fields), and the line
   // number at its end; the operator's work lines read by sql into the columns given; the
@@ -275,6 +280,11 @@ class StockDocumentScreen {
   // Whether an old document may be changed by this operator, by the core's rule.
   static bool MayChangeOld(bool (*rule)(bool, const QString&, const QString&, const QString&), const QString& date);
 
+  // The archive's filter as its fields hold it, the hand-typed number (NUMFAM) into the
+  // filter's member given.
+  template <class Filter>
+  Filter archiveFilterOf(QString Filter::*typedNumber) const;
+
   // The print fields every document gives: the operator, today, the pharmacy and user.
   QVariantMap printFields() const;
   // The work lines printed into table under header (code as given, in codeField), and the
@@ -302,6 +312,20 @@ Filter StockDocumentScreen::searchFilter(const QString& usable) const {
   f.name3 = Edit6->text();
   f.cod2 = Edit7->text();
   f.usable = usable;
+  return f;
+}
+
+template <class Filter>
+Filter StockDocumentScreen::archiveFilterOf(QString Filter::*typedNumber) const {
+  Filter f;
+  f.number = Edit23->text();
+  f.*typedNumber = Edit15->text();
+  f.registeredBy = Edit13->text();
+  f.time = MaskEdit9->text();
+  f.date = MaskEdit8->text();
+  f.fromDate = MaskEdit37->text();
+  f.toDate = MaskEdit38->text();
+  f.editMark = ComboBox10->currentText();
   return f;
 }
 

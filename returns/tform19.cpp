@@ -890,25 +890,21 @@ void TForm19::addLine() {
 }
 
 void TForm19::Button6Click() {
-  deleting_ = true;
-  goods::parts::MarkLineDeletion(DBEdit10, true);
-  clearSearchFields();
+  markLineDeletion(true);
   for (QLineEdit* e : {MaskEdit2, MaskEdit3, Edit19}) e->clear();
   Button2->hide();
-  for (QFrame* p : {Panel1, Panel2, Panel3, Panel4}) p->setEnabled(false);
+  enableEntryRows(false);
   for (QPushButton* b : {Button3, Button12, Button14, Button9}) b->setEnabled(false);
   reloadLines();
   Button8->setFocus();
 }
 
 void TForm19::Button8Click() {
-  deleting_ = false;
-  goods::parts::MarkLineDeletion(DBEdit10, false);
-  clearSearchFields();
+  markLineDeletion(false);
   for (QLineEdit* e : {Edit55, MaskEdit2, MaskEdit3, Edit19}) e->clear();
   Button2->setVisible(mode_ == Mode::kEntry);
   for (QPushButton* b : {Button3, Button12, Button14, Button9}) b->setEnabled(true);
-  for (QFrame* p : {Panel1, Panel2, Panel3, Panel4}) p->setEnabled(true);
+  enableEntryRows(true);
   reloadLines();
   focusEntryStart();
 }
@@ -1022,17 +1018,9 @@ void TForm19::Button9Click() {
 
 // The archive's filter as its fields hold it.
 returns::ArchiveFilter TForm19::archiveFilter() const {
-  returns::ArchiveFilter f;
+  auto f = archiveFilterOf(&returns::ArchiveFilter::reference);
   f.total = Edit24->text();
-  f.date = MaskEdit8->text();
-  f.time = MaskEdit9->text();
-  f.registeredBy = Edit13->text();
   f.supplier = Edit14->text();
-  f.reference = Edit15->text();
-  f.number = Edit23->text();
-  f.fromDate = MaskEdit37->text();
-  f.toDate = MaskEdit38->text();
-  f.editMark = ComboBox10->currentText();
   return f;
 }
 
@@ -1153,7 +1141,8 @@ void TForm19::Button15Click() {
     setMode(Mode::kEdit);
     showStoredAmounts(*s);
     recomputeTotal();
-    for (QFrame* p : {Panel1, Panel2, Panel3, Panel4, Panel14}) p->setEnabled(true);
+    enableEntryRows(true);
+    Panel14->setEnabled(true);
     // The reference invoice's lines, when it is still found.
     {
       const QSignalBlocker b1(Edit10), b2(Edit9);

@@ -642,15 +642,10 @@ void TForm15::addLine(bool) {
 }
 
 void TForm15::Button6Click() {
-  deleting_ = true;
-  goods::parts::MarkLineDeletion(DBEdit10, true);
-  clearSearchFields();
+  markLineDeletion(true);
   MaskEdit2->clear();
   ADOQuery1->close();  // the goods views go blank: a line of the sheet is chosen now
-  Panel1->setEnabled(false);
-  Panel2->setEnabled(false);
-  Panel3->setEnabled(false);
-  Panel4->setEnabled(false);
+  enableEntryRows(false);
   // The keys that register, go back, cancel or search are out of sight and out of reach
   // of the function keys until the deletion is done or given up.
   for (QPushButton* b : {Button3, Button12, Button14, Button2, Button9}) b->hide();
@@ -660,9 +655,7 @@ void TForm15::Button6Click() {
 }
 
 void TForm15::Button8Click() {
-  deleting_ = false;
-  goods::parts::MarkLineDeletion(DBEdit10, false);
-  clearSearchFields();
+  markLineDeletion(false);
   for (QLineEdit* e : {Edit35, MaskEdit2}) e->clear();
   ADOQuery1->close();
   Panel12->hide();
@@ -670,7 +663,7 @@ void TForm15::Button8Click() {
   Button9->setVisible(mode_ == Mode::kEntry);
   Button14->setVisible(mode_ == Mode::kEdit || mode_ == Mode::kReview);
   Button12->setVisible(mode_ == Mode::kEdit);
-  for (QFrame* p : {Panel1, Panel2, Panel3, Panel4}) p->setEnabled(true);
+  enableEntryRows(true);
   reloadLines();
   focusEntryStart();
 }
@@ -735,15 +728,7 @@ void TForm15::Button9Click() {
 
 void TForm15::requery() {
   if (mode_ != Mode::kArchive) return;
-  transfers::ArchiveFilter f;
-  f.number = Edit23->text();
-  f.manualNumber = Edit15->text();
-  f.registeredBy = Edit13->text();
-  f.time = MaskEdit9->text();
-  f.date = MaskEdit8->text();
-  f.fromDate = MaskEdit37->text();
-  f.toDate = MaskEdit38->text();
-  f.editMark = ComboBox10->currentText();
+  const auto f = archiveFilterOf(&transfers::ArchiveFilter::manualNumber);
   common::Guarded(this, [&] {
     const transfers::ArchiveStatement st = transfers::ArchiveQuery(f, archiveOrder_);
     common::parts::OpenList(ADOQuery9, st.sql, st.values);
@@ -898,7 +883,7 @@ void TForm15::Button15Click() {
       ComboBox1->setCurrentText(q.value(0).toString());
       ComboBox2->setCurrentText(q.value(1).toString());
     }
-    for (QFrame* p : {Panel1, Panel2, Panel3, Panel4}) p->setEnabled(true);
+    enableEntryRows(true);
     focusEntryStart();
   });
   hideCover();
