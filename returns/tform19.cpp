@@ -44,8 +44,8 @@ void FocusToRetype(QWidget* field) {
   if (auto* c = qobject_cast<QComboBox*>(field)) e = c->lineEdit();
   if (e && !e->isReadOnly()) e->selectAll();
 }
-const QColor kSearchColour(228, 241, 224);
-const QColor kHeaderColour(173, 197, 220);
+using goods::parts::kHeaderColour;
+using goods::parts::kSearchColour;
 
 using common::parts::BlankedCaption;
 using common::parts::Button;
@@ -83,12 +83,8 @@ QString AmountText(common::Rials r) { return r == 0 ? QString() : QString::numbe
 
 }  // namespace
 
-TForm19::TForm19(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(conn) {
-  setObjectName(QStringLiteral("Form19"));
-  setWindowTitle(BlankedCaption(QStringLiteral("*** فاکتوربرگشت از خريد ***"), 149));
-  common::ApplyFormStyle(this);
-
-  auto* root = new QVBoxLayout(this);
+TForm19::TForm19(db::Connection* conn, QWidget* parent) : QWidget(parent), StockDocumentScreen(this, conn) {
+  auto* root = startWindow(QStringLiteral("Form19"), BlankedCaption(QStringLiteral("*** فاکتوربرگشت از خريد ***"), 149));
   buildHeader();
   buildReference();
   buildSearch();
@@ -102,14 +98,10 @@ TForm19::TForm19(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   root->addWidget(DBGrid1);
   root->addWidget(Panel3);
 
-  ADOQuery3 = new db::Dataset(conn_, this);
-  ADOQuery3->setObjectName(QStringLiteral("ADOQuery3"));
-  ADOQuery3->setSql(QStringLiteral("SELECT \"RID\", \"RADEF\", \"COD1\", \"NAME1\", \"FORM\", \"DOZ\", \"NAMBER\", "
-                                   "\"BUYUNI\", \"BUYTOT\", \"ANTGAL\" FROM \"BA\" WHERE \"OPRUID\" = :o "
-                                   "ORDER BY \"RADEF\", \"RID\""));
-  DBGrid2 = new common::DBGrid(this);
-  DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-  DBGrid2->setDataSource(ADOQuery3, LineColumns());
+  buildWorkLines(QStringLiteral("SELECT \"RID\", \"RADEF\", \"COD1\", \"NAME1\", \"FORM\", \"DOZ\", \"NAMBER\", "
+                                "\"BUYUNI\", \"BUYTOT\", \"ANTGAL\" FROM \"BA\" WHERE \"OPRUID\" = :o "
+                                "ORDER BY \"RADEF\", \"RID\""),
+                 LineColumns());
   root->addWidget(DBGrid2, 1);
 
   buildAmounts();
@@ -117,17 +109,11 @@ TForm19::TForm19(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   buildButtons();
   root->addWidget(Panel5);
 
-  Edit53 = new QLineEdit(this);
-  Edit53->setObjectName(QStringLiteral("Edit53"));
-  Edit53->hide();
-
+  Edit53 = hiddenCodeField(QStringLiteral("Edit53"));
   buildArchive();
   buildOverlays();
   wireKeys();
-
-  common::parts::RunClock(this, Edit11);
-  resize(1000, 560);
-  common::ScaleFormToScreen(this);
+  finishWindow({1000, 560});
   setMode(Mode::kEntry);
 }
 
@@ -142,19 +128,10 @@ void TForm19::buildHeader() {
   Edit57 = Field(Panel2, "Edit57", common::kDocumentFieldColour);
   Edit9 = Field(Panel2, "Edit9", common::kDocumentFieldColour, common::FieldKind::Persian);
   Button22 = Button(Panel2, "Button22", QStringLiteral(":نام فروشنده"));
-  Edit18 = Field(Panel2, "Edit18", common::kDocumentFieldColour);
-  Edit18->setReadOnly(true);
-  Edit8 = Field(Panel2, "Edit8", kHeaderColour, common::FieldKind::Persian);
-  Edit8->setReadOnly(true);
-  Edit11 = Field(Panel2, "Edit11", kHeaderColour);
-  Edit11->setReadOnly(true);
-  Edit12 = Field(Panel2, "Edit12", kHeaderColour);
-  Edit12->setReadOnly(true);
+  buildStampFields(common::kDocumentFieldColour);
   Edit26 = Field(Panel2, "Edit26", common::kDocumentFieldColour);
   Edit27 = Field(Panel2, "Edit27", common::kDocumentFieldColour, common::FieldKind::Persian);
-  Edit25 = Field(Panel2, "Edit25", kHeaderColour, common::FieldKind::Persian);
-  Edit22 = Field(Panel2, "Edit22", kHeaderColour);
-  Edit16 = Field(Panel2, "Edit16", kHeaderColour);
+  buildStoredStampFields();
   Edit16->setMaxLength(10);
   // The supplier's ledger keeps the reference and the supplier's name as they are typed.
   for (QLineEdit* e : {Edit10, Edit9, Edit26, Edit27}) e->setMaxLength(purchases::kMaxHeaderText);
@@ -167,15 +144,7 @@ void TForm19::buildHeader() {
   h->addWidget(Button22);
   h->addWidget(Edit9, 2);
   h->addWidget(Edit27, 2);
-  h->addWidget(Label(Panel2, QStringLiteral(":شماره فاكتور")));
-  h->addWidget(Edit18);
-  h->addWidget(Label(Panel2, QStringLiteral(":نام اپراتور")));
-  h->addWidget(Edit8);
-  h->addWidget(Edit25);
-  h->addWidget(Edit11);
-  h->addWidget(Edit22);
-  h->addWidget(Edit12);
-  h->addWidget(Edit16);
+  addStampFields(h, QStringLiteral(":شماره فاكتور"));
 
   // The supplier list: the purchase screen's, with its navigator that adds, changes and
   // removes suppliers.
@@ -314,57 +283,32 @@ void TForm19::buildReference() {
 }
 
 void TForm19::buildSearch() {
-  const common::parts::GoodsSearchRow row = common::parts::BuildGoodsSearchRow(this, kSearchColour);
-  Panel1 = row.panel;
-  std::tie(Edit7, Edit2, Edit3, Edit4, Edit1, Edit6, Edit5) =
-      std::tie(row.cod2, row.name1, row.form, row.doz, row.cod1, row.name3, row.name2);
-  CheckBox1 = row.startInName1;
-  CheckBox2 = row.startInName3;
+  QHBoxLayout* row = buildSearchRow();
   Button5 = Button(Panel1, "Button5", QStringLiteral("F12 بارکد"));
   Button29 = Button(Panel1, "Button29", QStringLiteral("صدورفاكتور برگشت از خريد با استفاده از فاكتور مرجع"));
   Button29->hide();
   LabelStock = new QLabel(Panel1);
-  row.layout->addWidget(Button5);
-  row.layout->addWidget(Button29);
-  row.layout->addWidget(LabelStock);
+  row->addWidget(Button5);
+  row->addWidget(Button29);
+  row->addWidget(LabelStock);
 
   const common::parts::BarcodeRow barcode = common::parts::BuildBarcodeRow(
       this, QStringLiteral("Panel13"), QStringLiteral("Edit55"), QStringLiteral("Button17"), kSearchColour);
-  Panel13 = barcode.panel;
-  Edit55 = barcode.code;
-  Button17 = barcode.back;
+  std::tie(Panel13, Edit55, Button17) = std::tie(barcode.panel, barcode.code, barcode.back);
 
-  ADOQuery1 = new db::Dataset(conn_, this);
-  ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
-  DBGrid1 = new common::DBGrid(this);
-  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-  DBGrid1->setDataSource(ADOQuery1, {{"COD2", QStringLiteral("کداختياري")},
-                                     {"NAME1", QStringLiteral("نام تجاري کالا")},
-                                     {"FORM", QStringLiteral("شکل کالا")},
-                                     {"DOZ", QStringLiteral("دوزکالا")},
-                                     {"NAME2", QString()},
-                                     {"NAME3", QStringLiteral("نام فارسي کالا")},
-                                     {"COD1", QStringLiteral("کدکامپيوتر")}});
+  buildGoodsList({{"COD2", QStringLiteral("کداختياري")},
+                  {"NAME1", QStringLiteral("نام تجاري کالا")},
+                  {"FORM", QStringLiteral("شکل کالا")},
+                  {"DOZ", QStringLiteral("دوزکالا")},
+                  {"NAME2", QString()},
+                  {"NAME3", QStringLiteral("نام فارسي کالا")},
+                  {"COD1", QStringLiteral("کدکامپيوتر")}});
   DBGrid1->setMaximumHeight(fontMetrics().height() * 6);
-  connect(ADOQuery1, &db::Dataset::currentChanged, this, [this] { showCurrentGoods(); });
-  connect(ADOQuery1, &db::Dataset::closed, this, [this] { showCurrentGoods(); });
-
-  IdleTm = new QTimer(this);
-  IdleTm->setSingleShot(true);
-  IdleTm->setInterval(185);
-  connect(IdleTm, &QTimer::timeout, this, [this] { runTradeNameSearch(); });
-  connect(Edit2, &QLineEdit::textChanged, IdleTm, qOverload<>(&QTimer::start));
   for (QLineEdit* e : {Edit1, Edit3, Edit4, Edit5, Edit6, Edit7})
     connect(e, &QLineEdit::textChanged, this, [this] { runFieldSearch(); });
   common::OnEnter(Edit55, [this] { runBarcodeLookup(); }, [] { return true; });
-  for (QLineEdit* e : {Edit1, Edit4})
-    common::OnEnter(e, [this] { MaskEdit2->setFocus(); }, [] { return true; });
-  common::OnEnter(Edit2, [this] { (Edit2->text().isEmpty() ? static_cast<QWidget*>(Edit6) : MaskEdit2)->setFocus(); },
-                  [] { return true; });
-  common::OnEnter(Edit7, [this] { (Edit7->text().isEmpty() ? static_cast<QWidget*>(Edit2) : MaskEdit2)->setFocus(); },
-                  [] { return true; });
+  wireSearchKeys();
   for (QLineEdit* e : {Edit5, Edit6}) common::OnEnter(e, [this] { Edit3->setFocus(); }, [] { return true; });
-  common::OnEnter(Edit3, [this] { Edit4->setFocus(); }, [] { return true; });
   // Enter or a double click on a goods item goes on to its count.
   auto goodsPicked = [this] {
     const QModelIndex at = DBGrid1->currentIndex();
@@ -373,17 +317,13 @@ void TForm19::buildSearch() {
   };
   common::OnEnter(DBGrid1, goodsPicked, [] { return true; });
   connect(DBGrid1, &QAbstractItemView::doubleClicked, this, goodsPicked);
-  for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6})
-    common::OnEsc(e, [this] { DBGrid1->setFocus(); });
 
-  goods::parts::WireBarcodeSwitch(this, Button5, Button17, Panel13, Edit55, barcodeMode_, [this] { focusEntryStart(); });
+  wireBarcodeSwitch(Button5, Button17, Panel13, Edit55);
   connect(Button29, &QPushButton::clicked, this, [this] { useReference(true); });
 }
 
 void TForm19::buildLine() {
-  Panel3 = Frame(this, QStringLiteral("Panel3"));
-  auto* h = new QHBoxLayout(Panel3);
-  MaskEdit2 = Field(Panel3, "MaskEdit2", kSearchColour);
+  QHBoxLayout* h = buildLineRow();
   MaskEdit3 = AmountField(Panel3, "MaskEdit3", 9);
   Edit19 = AmountField(Panel3, "Edit19", 0);
   ComboBox1 = new QComboBox(Panel3);
@@ -394,17 +334,13 @@ void TForm19::buildLine() {
   ComboBox1->setCurrentIndex(-1);
   ComboBox1->setMinimumContentsLength(10);
   common::InstallField(ComboBox1, common::FieldKind::Persian, kSearchColour);
-  DBEdit10 = Field(Panel3, "DBEdit10", kSearchColour);
-  DBEdit10->setReadOnly(true);
-  h->addWidget(Label(Panel3, QStringLiteral("تعداد:")));
-  h->addWidget(MaskEdit2);
   h->addWidget(Label(Panel3, QStringLiteral("بهاءخريدواحد:")));
   h->addWidget(MaskEdit3);
   h->addWidget(Label(Panel3, QStringLiteral("بهاءخريدکل:")));
   h->addWidget(Edit19);
   h->addWidget(Label(Panel3, QStringLiteral("انتقال:")));
   h->addWidget(ComboBox1);
-  h->addWidget(DBEdit10);
+  addLineNumber(h);
   h->addStretch(1);
 
   connect(MaskEdit2, &QLineEdit::textEdited, this, [this](const QString& t) {
@@ -447,10 +383,7 @@ void TForm19::buildAmounts() {
   MaskEdit5 = AmountField(Panel4, "MaskEdit5", 10);
   Edit17 = Field(Panel4, "Edit17", common::kDocumentFieldColour);
   Edit17->setReadOnly(true);
-  Memo1 = new QPlainTextEdit(Panel4);
-  Memo1->setObjectName(QStringLiteral("Memo1"));
-  Memo1->setMaximumHeight(fontMetrics().height() * 3);
-  common::InstallField(Memo1, common::FieldKind::Persian, common::kDocumentFieldColour);
+  buildRemarks(Panel4);
   h->addWidget(Label(Panel4, QStringLiteral(":جمع بهاکالا")));
   h->addWidget(DBEdit9);
   h->addWidget(Label(Panel4, QStringLiteral("%")));
@@ -484,53 +417,22 @@ void TForm19::buildAmounts() {
   common::parts::OnLeftByUser(MaskEdit1, [this] { MaskEdit7->setFocus(); });
   for (QLineEdit* e : {MaskEdit7, MaskEdit6, MaskEdit5})
     common::parts::OnLeftByUser(e, [this] { Memo1->setFocus(); });
-  common::OnEnter(Memo1, [this] {
-    if (Button12->isVisible()) Button12->setFocus();
-    else if (Button3->isVisible()) Button3->setFocus();
-  }, [] { return true; });
 }
 
 void TForm19::buildButtons() {
-  Panel5 = Frame(this, QStringLiteral("Panel5"));
-  auto* h = new QHBoxLayout(Panel5);
-  Button3 = Button(Panel5, "Button3", QStringLiteral("F1 ثبت فاکتور"));
-  Button12 = Button(Panel5, "Button12", QStringLiteral("F1 ثبت ويرايش فاکتور"));
-  Button7 = Button(Panel5, "Button7", QStringLiteral("F1 ثبت حذف"));
-  Button6 = Button(Panel5, "Button6", QStringLiteral("F3 حذف رديف"));
-  Button8 = Button(Panel5, "Button8", QStringLiteral("F9 انصراف از خذف"));
-  Button2 = Button(Panel5, "Button2", QStringLiteral("F9 انصراف"));
-  Button14 = Button(Panel5, "Button14", QStringLiteral("F9 بازگشت"));
-  Button9 = Button(Panel5, "Button9", QStringLiteral("F5 جستجو"));
-  Button1 = Button(Panel5, "Button1", QStringLiteral("F2 چاپ فاکتور"));
-  Button23 = Button(Panel5, "Button23", QStringLiteral("F2 چاپ فاکتور"));
-  Button24 = Button(Panel5, "Button24", QStringLiteral("F4"));
-  Button4 = Button(Panel5, "Button4", QStringLiteral("F4"));
-  for (QPushButton* b : {Button3, Button12, Button7, Button6, Button8, Button2, Button14, Button9, Button1, Button23,
-                         Button24, Button4})
-    h->addWidget(b);
-  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-  connect(Button12, &QPushButton::clicked, this, [this] { Button12Click(); });
-  connect(Button7, &QPushButton::clicked, this, [this] { Button7Click(); });
-  connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
-  connect(Button8, &QPushButton::clicked, this, [this] { Button8Click(); });
-  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-  connect(Button9, &QPushButton::clicked, this, [this] { Button9Click(); });
-  connect(Button14, &QPushButton::clicked, this, [this] { Button14Click(); });
+  const ButtonRow row = buildButtonRow(QStringLiteral("F9 انصراف از خذف"), false,
+                                       {QStringLiteral("Button1"), QStringLiteral("Button23"),
+                                        QStringLiteral("Button24"), QStringLiteral("Button4")});
+  std::tie(Button1, Button23, Button24, Button4) = std::tie(row.prints[0], row.prints[1], row.prints[2], row.prints[3]);
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(Button23, &QPushButton::clicked, this, [this] { Button23Click(); });
-  for (QPushButton* b : {Button24, Button4})
-    connect(b, &QPushButton::clicked, this, [this] { common::parts::ShowLanguageChoice({Panel38, RadioButton5}); });
 }
 
 void TForm19::buildArchive() {
-  Panel8 = Frame(this, QStringLiteral("Panel8"));
-  Panel8->setAutoFillBackground(true);
-  auto* v = new QVBoxLayout(Panel8);
-  const common::parts::ArchiveRangeRow range = common::parts::BuildArchiveRangeRow(
-      Panel8, {returns::kEditedMark, returns::kNotEditedMark}, QStringLiteral("Edit51"), common::kDocumentFieldColour,
-      kHeaderColour);
+  QVBoxLayout* v = buildArchivePanel();
+  const common::parts::ArchiveRangeRow range = buildArchiveRange(QStringLiteral("Edit51"));
   auto* top = range.layout;
-  std::tie(MaskEdit37, MaskEdit38, ComboBox10, Edit51) = std::tie(range.from, range.to, range.editMark, range.count);
+  Edit51 = range.count;
   Edit56 = Field(Panel8, "Edit56", kHeaderColour);
   Edit56->setReadOnly(true);
   Edit28 = Field(Panel8, "Edit28", kHeaderColour);
@@ -558,8 +460,8 @@ void TForm19::buildArchive() {
   std::tie(Button30, Button31, Button32, Button33, Button34, Button35, Button36) =
       std::tie(sortKeys[0], sortKeys[1], sortKeys[2], sortKeys[3], sortKeys[4], sortKeys[5], sortKeys[6]);
   // The columns run left to right, from the total to the return's number.
-  const goods::parts::ArchiveList list = goods::parts::BuildArchiveList(
-      Panel8, v, conn_, QStringLiteral("BA2"),
+  const common::parts::EditInfo edited = buildArchiveList(
+      v, QStringLiteral("BA2"),
       {{"JAMTOT", QStringLiteral("جمع بهاء")},
        {"TARIKH", QStringLiteral("تاريخ")},
        {"SAAT", QStringLiteral("ساعت")},
@@ -573,42 +475,31 @@ void TForm19::buildArchive() {
        {Edit13, Button33},
        {Edit14, Button34},
        {Edit15, Button35},
-       {Edit23, Button36}},
-      [this] { archiveButtonsEnabled(); });
-  std::tie(ADOQuery9, DBGrid3, Panel40, LabelEdited) = std::tie(list.rows, list.grid, list.edited.panel, list.edited.label);
+       {Edit23, Button36}});
 
-  const common::parts::ArchiveKeys keys =
-      common::parts::BuildArchiveKeys(Panel8, QStringLiteral("Button18"), QStringLiteral("Button25"));
-  std::tie(Button10, Button13, Button15, Button11, Button18, Button25, Button44) =
-      std::tie(keys.back, keys.review, keys.edit, keys.remove, keys.report, keys.language, keys.editInfo);
+  const common::parts::ArchiveKeys keys = buildArchiveKeys(QStringLiteral("Button18"), QStringLiteral("Button25"));
+  std::tie(Button18, Button25) = std::tie(keys.report, keys.language);
   Button19 = Button(Panel8, "Button19", QStringLiteral("F10 :نمودارسال"));
   keys.layout->addWidget(Button19);
   v->addLayout(keys.layout);
 
   // A filter change lists the returns anew, in date and time order.
-  auto filterChanged = [this] {
-    sortColumn_.clear();
-    requery();
-  };
-  for (QLineEdit* e : {Edit24, MaskEdit8, MaskEdit9, Edit13, Edit14, Edit15, Edit23, MaskEdit37, MaskEdit38})
-    connect(e, &QLineEdit::textChanged, this, filterChanged);
-  connect(ComboBox10, &QComboBox::currentTextChanged, this, filterChanged);
-  common::parts::ChainFilterFields(
-      {Edit23, Edit15, Edit14, Edit13, MaskEdit9, MaskEdit8, Edit24, MaskEdit37, MaskEdit38, ComboBox10}, Edit15,
-      Button10);
-  common::parts::EscRing({Button10, Button13, Button15, Button11, Button18, Button19});
-  goods::parts::WireArchiveKeys(this, keys, list.edited,
-                                {[this] { Button10Click(); }, [this] { Button13Click(); }, [this] { Button15Click(); },
-                                 [this] { Button11Click(); }, [this]() -> std::optional<goods::parts::EditedBy> {
-                                   const auto s = currentReturn();
-                                   if (!s) return std::nullopt;
-                                   return goods::parts::EditedBy{s->editedBy, s->editDate, s->editTime};
-                                 }});
-  connect(Button18, &QPushButton::clicked, this, [this] { Button18Click(); });
+  wireArchive(keys, edited, {Edit23, Edit15, Edit14, Edit13, MaskEdit9, MaskEdit8, Edit24},
+              [this] {
+                sortColumn_.clear();
+                requery();
+              },
+              {Button18, Button19}, [this]() -> std::optional<goods::parts::EditedBy> {
+                const auto s = currentReturn();
+                if (!s) return std::nullopt;
+                return goods::parts::EditedBy{s->editedBy, s->editDate, s->editTime};
+              });
+  // The list prints as it is shown; the registered returns are not touched.
+  connect(Button18, &QPushButton::clicked, this,
+          [this] { printArchiveList(QStringLiteral("BPRIN2"), QStringLiteral("E"), Edit53); });
   connect(Button19, &QPushButton::clicked, this, [this] { Button19Click(); });
   connect(Button27, &QPushButton::clicked, this, [this] { Button27Click(); });
   connect(Button25, &QPushButton::clicked, this, [this] { common::parts::ShowLanguageChoice({Panel16, RadioButton1}); });
-  Panel8->hide();
 }
 
 void TForm19::buildOverlays() {
@@ -638,24 +529,13 @@ void TForm19::buildOverlays() {
   });
   Panel15->hide();
 
-  const goods::parts::PrintLanguages l =
-      goods::parts::BuildPrintLanguages(this, Panel8, QStringLiteral("Panel16"), QStringLiteral("Button26"));
-  std::tie(Panel38, RadioButton5, RadioButton6, Button41) =
-      std::tie(l.document.panel, l.document.english, l.document.persian, l.document.back);
-  std::tie(Panel16, RadioButton1, RadioButton2, Button26) = std::tie(l.list.panel, l.list.english, l.list.persian, l.list.back);
+  const common::parts::LanguageChoice list = buildPrintLanguages(QStringLiteral("Panel16"), QStringLiteral("Button26"));
+  std::tie(Panel16, Button26) = std::tie(list.panel, list.back);
 }
 
 void TForm19::wireKeys() {
-  // Esc in the optional code leaves the search row for the last shown of the line and
-  // document keys.
-  common::parts::EscToLastShown(Edit7, {Button6, Button2, Button3, Button12});
-  keys_ = new common::FunctionKeys(this);
-  goods::parts::BindDocumentKeys(
-      keys_, {Panel8, Button7, Button3, Button12, Button9, Button44, Button15, Button13, [this] { Button7Click(); },
-              [this] { Button3Click(); }, [this] { Button12Click(); }, [this] { Button11Click(); },
-              [this] { Button6Click(); }, [this] { Button9Click(); },
-              [this] { return mode_ == Mode::kEntry || mode_ == Mode::kEdit; }, [this] { return deleting_; },
-              {Panel8, Panel15}, {Panel15}});
+  bindKeys({Button25, {Button24, Button4}, Panel16, Button26, {{Panel15, Button20}}, {Panel8, Panel15}, {Panel15},
+            Button5, Button17, Panel14});
   // F2 on the supplier list changes the supplier there, as on the purchase screen.
   keys_->bindAction(Qt::Key_F2, [this] {
     if (suppliers_->hasFocus()) suppliers_->change();
@@ -665,20 +545,8 @@ void TForm19::wireKeys() {
     } else if (Button1->isVisible()) common::ClickButton(Button1);
     else if (Button23->isVisible()) common::ClickButton(Button23);
   });
-  keys_->bind(Qt::Key_F4, {{Panel8, Button25}, {nullptr, Button24}, {nullptr, Button4}});
-  keys_->bind(Qt::Key_F9, {{Panel15, Button20},
-                           {Panel16, Button26},
-                           {Panel8, Button10},
-                           {Panel38, Button41},
-                           {nullptr, Button14},
-                           {nullptr, Button8},
-                           {nullptr, Button2}});
   keys_->bind(Qt::Key_F10, {{Panel8, Button19, true}});
   keys_->bind(Qt::Key_F11, {{Panel8, Button27}});
-  keys_->bindAction(Qt::Key_F12, [this] {
-    if (!Panel1->isEnabled() || Panel14->isVisible()) return;
-    common::ClickButton(barcodeMode_ ? Button17 : Button5);
-  });
 }
 
 void TForm19::resizeEvent(QResizeEvent* e) {
@@ -687,11 +555,16 @@ void TForm19::resizeEvent(QResizeEvent* e) {
 }
 
 void TForm19::placeOverlays() {
-  goods::parts::PlaceOverlays(this, Panel5, Panel8, Panel38, Panel16);
+  placeArchiveOverlays(Panel16);
   Panel15->setGeometry(rect());
 }
 
 returns::Operator TForm19::op() const { return {common::Session().userId, Edit8->text()}; }
+
+// The operator's work rows emptied.
+void TForm19::clearWork() {
+  common::Guarded(this, [&] { returns::ClearReturnWork(*conn_, common::Session().userId); });
+}
 
 void TForm19::focusEntryStart() {
   if (Panel14->isVisible()) DBGrid4->setFocus();
@@ -851,34 +724,15 @@ void TForm19::referenceLineChanged() {
   MaskEdit3->setText(price);
 }
 
-qint64 TForm19::currentGoods() {
-  if (!ADOQuery1->isOpen() || ADOQuery1->isEmpty() || ADOQuery1->recNo() < 0) return 0;
-  return ADOQuery1->value(QStringLiteral("COD1")).toLongLong();
-}
-
 void TForm19::showCurrentGoods() {
-  const qint64 cod1 = currentGoods();
-  if (cod1 <= 0) {
-    LabelStock->clear();
-    return;
-  }
-  LabelStock->setText(QStringLiteral("موجودي داروخانه: %1    :موجودي انبار %2    %3")
-                          .arg(ADOQuery1->text("SUPDRU"), ADOQuery1->text("STO1"), ADOQuery1->text("PRODUC")));
+  if (!showGoodsStock(QStringLiteral("موجودي داروخانه: %1    :موجودي انبار %2    %3"))) return;
   if (!referenceMode_ && ADOQuery1->fieldNames().contains(QStringLiteral("BUY")))
     MaskEdit3->setText(ADOQuery1->text(QStringLiteral("BUY")));
 }
 
 void TForm19::runFieldSearch() {
   if (!Panel1->isEnabled() || referenceMode_) return;
-  goods::GoodsFilter f;
-  f.form = Edit3->text();
-  f.name1 = Edit2->text();
-  f.doz = Edit4->text();
-  f.name2 = Edit5->text();
-  f.name3 = Edit6->text();
-  f.cod1 = Edit1->text();
-  f.cod2 = Edit7->text();
-  f.usable = kUsable;
+  const auto f = searchFilter<goods::GoodsFilter>(kUsable);
   common::Guarded(this, [&] {
     goods::CombinedSearch(conn_->dialect(), f).applyTo(*ADOQuery1);
     ADOQuery1->open();
@@ -899,14 +753,9 @@ void TForm19::runTradeNameSearch() {
         return;
       }
     }
-    goods::GoodsFilter f;
-    f.form = Edit3->text();
-    f.name1 = text;
-    f.doz = Edit4->text();
-    f.name2 = Edit5->text();
-    f.name3 = Edit6->text();
-    f.cod2 = Edit7->text();
-    f.usable = kUsable;
+    // The computer code plays no part in the trade name's search.
+    auto f = searchFilter<goods::GoodsFilter>(kUsable);
+    f.cod1.clear();
     goods::SortedByName(conn_->dialect(), goods::CombinedSearch(conn_->dialect(), f)).applyTo(*ADOQuery1);
     ADOQuery1->open();
     if (!ADOQuery1->isEmpty() || text.isEmpty()) return;
@@ -1002,8 +851,8 @@ void TForm19::addLine() {
       // The line already on the return stays as it is; the item typed is dropped.
       if (!Form14) Form14 = new TForm14;
       Form14->onFirst([this] {
-        for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit55, MaskEdit2, MaskEdit3, Edit19})
-          e->clear();
+        clearSearchFields();
+        for (QLineEdit* e : {Edit55, MaskEdit2, MaskEdit3, Edit19}) e->clear();
         if (!referenceMode_) ADOQuery1->close();
         reloadLines();
         focusEntryStart();
@@ -1023,15 +872,15 @@ void TForm19::addLine() {
           FocusToRetype(back);
           return;
         }
-        for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit55, MaskEdit2, MaskEdit3, Edit19})
-          e->clear();
+        clearSearchFields();
+        for (QLineEdit* e : {Edit55, MaskEdit2, MaskEdit3, Edit19}) e->clear();
         ADOQuery1->close();
         focusEntryStart();
       });
       return;
     }
-    for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit55, MaskEdit2, MaskEdit3, Edit19, MaskEdit1})
-      e->clear();
+    clearSearchFields();
+    for (QLineEdit* e : {Edit55, MaskEdit2, MaskEdit3, Edit19, MaskEdit1}) e->clear();
     if (!referenceMode_) ADOQuery1->close();
     Panel4->setEnabled(true);
     reloadLines();
@@ -1041,34 +890,28 @@ void TForm19::addLine() {
 }
 
 void TForm19::Button6Click() {
-  deleting_ = true;
-  goods::parts::MarkLineDeletion(DBEdit10, true);
-  for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, MaskEdit2, MaskEdit3, Edit19}) e->clear();
+  markLineDeletion(true);
+  for (QLineEdit* e : {MaskEdit2, MaskEdit3, Edit19}) e->clear();
   Button2->hide();
-  for (QFrame* p : {Panel1, Panel2, Panel3, Panel4}) p->setEnabled(false);
+  enableEntryRows(false);
   for (QPushButton* b : {Button3, Button12, Button14, Button9}) b->setEnabled(false);
   reloadLines();
   Button8->setFocus();
 }
 
 void TForm19::Button8Click() {
-  deleting_ = false;
-  goods::parts::MarkLineDeletion(DBEdit10, false);
-  for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit55, MaskEdit2, MaskEdit3, Edit19}) e->clear();
+  markLineDeletion(false);
+  for (QLineEdit* e : {Edit55, MaskEdit2, MaskEdit3, Edit19}) e->clear();
   Button2->setVisible(mode_ == Mode::kEntry);
   for (QPushButton* b : {Button3, Button12, Button14, Button9}) b->setEnabled(true);
-  for (QFrame* p : {Panel1, Panel2, Panel3, Panel4}) p->setEnabled(true);
+  enableEntryRows(true);
   reloadLines();
   focusEntryStart();
 }
 
 void TForm19::Button7Click() {
-  if (!deleting_) return;
-  const qint64 rid = goods::parts::ChosenWorkRow(DBGrid2, ADOQuery3);
-  common::Guarded(this, [&] {
-    if (rid > 0) returns::DeleteReturnLine(*conn_, common::Session().userId, rid);
-  });
-  Button8Click();
+  if (!deleteChosenLine([this](qint64 rid) { returns::DeleteReturnLine(*conn_, common::Session().userId, rid); }))
+    return;
   if (ADOQuery3->isEmpty()) {
     for (QLineEdit* e : {MaskEdit7, MaskEdit6, MaskEdit5, DBEdit9, Edit17}) e->clear();
     Memo1->clear();
@@ -1116,7 +959,7 @@ void TForm19::Button3Click() {
 
 void TForm19::Button2Click() {
   if (mode_ != Mode::kEntry) return;
-  common::Guarded(this, [&] { returns::ClearReturnWork(*conn_, common::Session().userId); });
+  clearWork();
   clearEntry();
   Edit10->clear();
   hide();
@@ -1128,7 +971,7 @@ void TForm19::openFromMainWindow() {
   const QString today = common::Session().today;
   Edit12->setText(common::NormalizeShamsiDate(today.isEmpty() ? common::ShamsiToday() : today));
   Edit28->setText(Edit12->text().left(4));
-  common::Guarded(this, [&] { returns::ClearReturnWork(*conn_, common::Session().userId); });
+  clearWork();
   editing_.reset();
   shown_.reset();
   deleting_ = false;
@@ -1156,7 +999,7 @@ void TForm19::openFromMainWindow() {
 
 void TForm19::Button9Click() {
   auto open = [this] {
-    common::Guarded(this, [&] { returns::ClearReturnWork(*conn_, common::Session().userId); });
+    clearWork();
     clearEntry();
     for (QLineEdit* e : {Edit10, Edit9, MaskEdit4}) {
       const QSignalBlocker block(e);
@@ -1170,26 +1013,14 @@ void TForm19::Button9Click() {
     Edit15->setFocus();
   };
   // A return being entered is not thrown away without a question.
-  if (ADOQuery3->isOpen() && !ADOQuery3->isEmpty()) {
-    common::parts::AskYesNo(this, QStringLiteral("رديف هاي فاکتور در حال ورود حذف شوند؟"), common::DefaultAnswer::No, open);
-    return;
-  }
-  open();
+  askBeforeDiscarding(QStringLiteral("رديف هاي فاکتور در حال ورود حذف شوند؟"), open);
 }
 
 // The archive's filter as its fields hold it.
 returns::ArchiveFilter TForm19::archiveFilter() const {
-  returns::ArchiveFilter f;
+  auto f = archiveFilterOf(&returns::ArchiveFilter::reference);
   f.total = Edit24->text();
-  f.date = MaskEdit8->text();
-  f.time = MaskEdit9->text();
-  f.registeredBy = Edit13->text();
   f.supplier = Edit14->text();
-  f.reference = Edit15->text();
-  f.number = Edit23->text();
-  f.fromDate = MaskEdit37->text();
-  f.toDate = MaskEdit38->text();
-  f.editMark = ComboBox10->currentText();
   return f;
 }
 
@@ -1236,7 +1067,7 @@ void TForm19::Button27Click() {
 
 void TForm19::Button10Click() {
   ADOQuery9->close();
-  common::Guarded(this, [&] { returns::ClearReturnWork(*conn_, common::Session().userId); });
+  clearWork();
   editing_.reset();
   shown_.reset();
   clearEntry();
@@ -1283,7 +1114,7 @@ void TForm19::Button13Click() {
 }
 
 void TForm19::Button14Click() {
-  common::Guarded(this, [&] { returns::ClearReturnWork(*conn_, common::Session().userId); });
+  clearWork();
   editing_.reset();
   shown_.reset();
   deleting_ = false;
@@ -1302,10 +1133,7 @@ void TForm19::Button14Click() {
 
 void TForm19::Button15Click() {
   const auto s = currentReturn();
-  const common::SessionState& session = common::Session();
-  if (!s || !returns::MayChangeReturn(session.options[common::kEditOldDocumentsNeedsManager], session.jobCode,
-                                      session.today, s->date))
-    return;
+  if (!s || !MayChangeOld(returns::MayChangeReturn, s->date)) return;
   common::Guarded(this, [&] {
     if (returns::CopyReturnToWork(*conn_, op(), s->key, true) == 0) return;
     editing_ = returns::ReturnRef{s->key, s->edition};
@@ -1313,7 +1141,8 @@ void TForm19::Button15Click() {
     setMode(Mode::kEdit);
     showStoredAmounts(*s);
     recomputeTotal();
-    for (QFrame* p : {Panel1, Panel2, Panel3, Panel4, Panel14}) p->setEnabled(true);
+    enableEntryRows(true);
+    Panel14->setEnabled(true);
     // The reference invoice's lines, when it is still found.
     {
       const QSignalBlocker b1(Edit10), b2(Edit9);
@@ -1345,27 +1174,20 @@ void TForm19::Button12Click() {
 
 void TForm19::Button11Click() {
   const auto s = currentReturn();
-  if (!s) return;
-  const common::SessionState& session = common::Session();
-  if (!returns::MayChangeReturn(session.options[common::kEditOldDocumentsNeedsManager], session.jobCode,
-                                session.today, s->date))
-    return;
+  if (!s || !MayChangeOld(returns::MayChangeReturn, s->date)) return;
   // The edition the list shows: a return changed elsewhere since is refused, not deleted unseen.
   const returns::ReturnRef ref{s->key, ADOQuery9->value("EDITNO").toLongLong()};
-  common::parts::AskYesNo(
-      this, QStringLiteral("آيا براي حذف مطمئن هستيد؟"), common::DefaultAnswer::No,
-      [this, ref] {
-        QString notice;
-        common::Guarded(this, [&] {
-          const returns::ReturnResult r = returns::DeleteReturn(
-              *conn_, ref, {op(), QTime::currentTime().toString("hh:mm:ss"), common::Session().today});
-          notice = r.done() ? r.notice : r.message;
-        });
-        listAfresh();
-        Edit15->setFocus();
-        if (!notice.isEmpty()) common::ShowMessage(this, notice);
-      },
-      [this] { Edit15->setFocus(); }, QStringLiteral("Form20"));
+  askToDelete(QStringLiteral("Form20"), [this, ref] {
+    QString notice;
+    common::Guarded(this, [&] {
+      const returns::ReturnResult r =
+          returns::DeleteReturn(*conn_, ref, {op(), QTime::currentTime().toString("hh:mm:ss"), common::Session().today});
+      notice = r.done() ? r.notice : r.message;
+    });
+    listAfresh();
+    Edit15->setFocus();
+    if (!notice.isEmpty()) common::ShowMessage(this, notice);
+  });
 }
 
 void TForm19::Button19Click() {
@@ -1379,13 +1201,6 @@ void TForm19::Button19Click() {
   });
 }
 
-void TForm19::printInvoice(const QVariantMap& header) {
-  reloadLines();
-  printing::PrintFromScreen(this, viewer_, conn_, common::Session().userId,
-                            {QStringLiteral("BPRIN1"), header, Edit53, QStringLiteral("A"), RadioButton5, RadioButton6,
-                             ADOQuery3});
-}
-
 namespace {
 QString InWords(common::Rials amount) {
   if (amount < 0 || amount >= printing::kAmountInWordsLimit) return {};
@@ -1395,53 +1210,38 @@ QString InWords(common::Rials amount) {
 
 // The return being entered has no number yet: it prints none.
 void TForm19::Button1Click() {
-  const common::SessionState& s = common::Session();
-  printInvoice({{"NUMFAM", Edit10->text()},
-                {"NUMEFR", Edit9->text()},
-                {"NUMEOP", Edit8->text()},
-                {"OPRATO", Edit8->text()},
-                {"SAAT", Edit11->text()},
-                {"TARIKH", Edit12->text()},
-                {"JAMBAH", DBEdit9->text()},
-                {"TAKHFI", MaskEdit7->text()},
-                {"AVAREZ", MaskEdit6->text()},
-                {"KHDAMA", MaskEdit5->text()},
-                {"JAMTOT", Edit17->text()},
-                {"TOZIHT", Memo1->toPlainText()},
-                {"NBE", s.pharmacyName},
-                {"TARIKG", Edit12->text()},
-                {"JAFARS", Edit17->text().isEmpty() ? QString() : InWords(Amount(Edit17))},
-                {"username", s.username}});
+  QVariantMap header = printFields();
+  header.insert({{"NUMFAM", Edit10->text()},
+                 {"NUMEFR", Edit9->text()},
+                 {"SAAT", Edit11->text()},
+                 {"TARIKH", Edit12->text()},
+                 {"JAMBAH", DBEdit9->text()},
+                 {"TAKHFI", MaskEdit7->text()},
+                 {"AVAREZ", MaskEdit6->text()},
+                 {"KHDAMA", MaskEdit5->text()},
+                 {"JAMTOT", Edit17->text()},
+                 {"TOZIHT", Memo1->toPlainText()},
+                 {"JAFARS", Edit17->text().isEmpty() ? QString() : InWords(Amount(Edit17))}});
+  printDocument(QStringLiteral("BPRIN1"), QStringLiteral("A"), Edit53, header);
 }
 
 // A reviewed return prints its own number.
 void TForm19::Button23Click() {
   if (!shown_) return;
-  const common::SessionState& s = common::Session();
-  printInvoice({{"SHOMAR", QString::number(shown_->number)},
-                {"NUMFAM", shown_->reference},
-                {"NUMEFR", shown_->supplier},
-                {"NUMEOP", Edit8->text()},
-                {"OPRATO", Edit8->text()},
-                {"SAAT", shown_->time},
-                {"TARIKH", shown_->date},
-                {"JAMBAH", QString::number(shown_->goodsTotal)},
-                {"TAKHFI", QString::number(shown_->discount)},
-                {"AVAREZ", QString::number(shown_->levy)},
-                {"KHDAMA", QString::number(shown_->services)},
-                {"JAMTOT", QString::number(shown_->total)},
-                {"TOZIHT", shown_->remarks},
-                {"NBE", s.pharmacyName},
-                {"TARIKG", Edit12->text()},
-                {"JAFARS", InWords(shown_->total)},
-                {"username", s.username}});
-}
-
-// The list prints as it is shown; the registered returns are not touched.
-void TForm19::Button18Click() {
-  goods::parts::PrintArchiveList(this, viewer_, conn_,
-                                 {QStringLiteral("BPRIN2"), QStringLiteral("E"), Edit8->text(), Edit12->text(), Edit53,
-                                  RadioButton1, RadioButton2, ADOQuery9});
+  QVariantMap header = printFields();
+  header.insert({{"SHOMAR", QString::number(shown_->number)},
+                 {"NUMFAM", shown_->reference},
+                 {"NUMEFR", shown_->supplier},
+                 {"SAAT", shown_->time},
+                 {"TARIKH", shown_->date},
+                 {"JAMBAH", QString::number(shown_->goodsTotal)},
+                 {"TAKHFI", QString::number(shown_->discount)},
+                 {"AVAREZ", QString::number(shown_->levy)},
+                 {"KHDAMA", QString::number(shown_->services)},
+                 {"JAMTOT", QString::number(shown_->total)},
+                 {"TOZIHT", shown_->remarks},
+                 {"JAFARS", InWords(shown_->total)}});
+  printDocument(QStringLiteral("BPRIN1"), QStringLiteral("A"), Edit53, header);
 }
 
 namespace returns {

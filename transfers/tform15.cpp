@@ -33,8 +33,8 @@ TForm15* Form15 = nullptr;
 namespace {
 
 const QString kUsable = QStringLiteral("دارد");
-const QColor kSearchColour(228, 241, 224);
-const QColor kHeaderColour(173, 197, 220);
+using goods::parts::kHeaderColour;
+using goods::parts::kSearchColour;
 // The destination picker shows blue, not yellow, while it has the focus.
 const QColor kDestinationFocusColour(122, 167, 235);
 // The goods list's height: a few rows, or spread over the lower screen.
@@ -50,15 +50,11 @@ using common::parts::Label;
 
 }  // namespace
 
-TForm15::TForm15(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(conn) {
-  setObjectName(QStringLiteral("Form15"));
-  setWindowTitle(BlankedCaption(QStringLiteral("***  انتقال کالا  ***"), 163));
-  common::ApplyFormStyle(this);
-
-  auto* root = new QVBoxLayout(this);
-  buildHeader(this);
-  buildSearch(this);
-  buildLine(this);
+TForm15::TForm15(db::Connection* conn, QWidget* parent) : QWidget(parent), StockDocumentScreen(this, conn) {
+  auto* root = startWindow(QStringLiteral("Form15"), BlankedCaption(QStringLiteral("***  انتقال کالا  ***"), 163));
+  buildHeader();
+  buildSearch();
+  buildLine();
   root->addWidget(Panel2);
   root->addWidget(Panel1);
   root->addWidget(Panel18);
@@ -74,43 +70,29 @@ TForm15::TForm15(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   });
   root->addWidget(Panel3);
 
-  ADOQuery3 = new db::Dataset(conn_, this);
-  ADOQuery3->setObjectName(QStringLiteral("ADOQuery3"));
-  DBGrid2 = new common::DBGrid(this);
-  DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-  ADOQuery3->setSql(QStringLiteral(
-      "SELECT \"RID\", \"RADEF\", \"COD1\", \"NAME1\", \"FORM\", \"DOZ\", \"NAMBER\", \"ANTGAL\", \"1ANTGA\" "
-      "FROM \"M\" WHERE \"OPRUID\" = :o ORDER BY \"RADEF\", \"RID\""));
-  DBGrid2->setDataSource(ADOQuery3, {{"RADEF", QStringLiteral("رديف")},
-                                     {"NAME1", QStringLiteral("نام تجاري کالا")},
-                                     {"FORM", QStringLiteral("شکل کالا")},
-                                     {"DOZ", QStringLiteral("دوز کالا")},
-                                     {"NAMBER", QStringLiteral("تعداد")},
-                                     {"ANTGAL", QStringLiteral("انتقال از")},
-                                     {"1ANTGA", QStringLiteral("انتقال به")}});
+  buildWorkLines(
+      QStringLiteral("SELECT \"RID\", \"RADEF\", \"COD1\", \"NAME1\", \"FORM\", \"DOZ\", \"NAMBER\", \"ANTGAL\", "
+                     "\"1ANTGA\" FROM \"M\" WHERE \"OPRUID\" = :o ORDER BY \"RADEF\", \"RID\""),
+      {{"RADEF", QStringLiteral("رديف")},
+       {"NAME1", QStringLiteral("نام تجاري کالا")},
+       {"FORM", QStringLiteral("شکل کالا")},
+       {"DOZ", QStringLiteral("دوز کالا")},
+       {"NAMBER", QStringLiteral("تعداد")},
+       {"ANTGAL", QStringLiteral("انتقال از")},
+       {"1ANTGA", QStringLiteral("انتقال به")}});
   root->addWidget(DBGrid2, 1);
 
   Panel4 = Frame(this, QStringLiteral("Panel4"));
   auto* notes = new QHBoxLayout(Panel4);
   notes->addWidget(Label(Panel4, QStringLiteral(":توضيحات")));
-  Memo1 = new QPlainTextEdit(Panel4);
-  Memo1->setObjectName(QStringLiteral("Memo1"));
-  Memo1->setMaximumHeight(fontMetrics().height() * 3);
-  common::InstallField(Memo1, common::FieldKind::Persian, common::kDocumentFieldColour);
+  buildRemarks(Panel4);
   notes->addWidget(Memo1);
-  common::OnEnter(Memo1, [this] {
-    if (Button12->isVisible()) Button12->setFocus();
-    else if (Button3->isVisible()) Button3->setFocus();
-  }, [] { return true; });
   root->addWidget(Panel4);
 
-  buildButtons(this);
+  buildButtons();
   root->addWidget(Panel5);
 
-  Edit34 = new QLineEdit(this);
-  Edit34->setObjectName(QStringLiteral("Edit34"));
-  Edit34->hide();
-
+  Edit34 = hiddenCodeField(QStringLiteral("Edit34"));
   buildArchive();
   buildLanguagePanels();
   Panel17 = Frame(this, QStringLiteral("Panel17"));
@@ -125,44 +107,24 @@ TForm15::TForm15(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   ProgressBar1->hide();
   Panel17->hide();
   wireKeys();
-
-  common::parts::RunClock(this, Edit11);
-  resize(1000, 540);
-  common::ScaleFormToScreen(this);
+  finishWindow({1000, 540});
   setMode(Mode::kEntry);
 }
 
 TForm15::~TForm15() = default;
 
-void TForm15::buildHeader(QWidget* parent) {
-  Panel2 = Frame(parent, QStringLiteral("Panel2"));
+void TForm15::buildHeader() {
+  Panel2 = Frame(this, QStringLiteral("Panel2"));
   auto* h = new QHBoxLayout(Panel2);
   Edit10 = Field(Panel2, "Edit10", common::kDocumentFieldColour);
   Edit10->setToolTip(QStringLiteral("ENTER=جستجو          ESC=انصراف    "));
-  Edit18 = Field(Panel2, "Edit18", kHeaderColour);
-  Edit18->setReadOnly(true);
-  Edit8 = Field(Panel2, "Edit8", kHeaderColour, common::FieldKind::Persian);
-  Edit8->setReadOnly(true);
-  Edit11 = Field(Panel2, "Edit11", kHeaderColour);
-  Edit11->setReadOnly(true);
-  Edit12 = Field(Panel2, "Edit12", kHeaderColour);
-  Edit12->setReadOnly(true);
+  buildStampFields(kHeaderColour);
   Edit26 = Field(Panel2, "Edit26", common::kDocumentFieldColour);
-  Edit25 = Field(Panel2, "Edit25", kHeaderColour, common::FieldKind::Persian);
-  Edit22 = Field(Panel2, "Edit22", kHeaderColour);
-  Edit16 = Field(Panel2, "Edit16", kHeaderColour);
+  buildStoredStampFields();
   h->addWidget(Label(Panel2, QStringLiteral("شماره برگه انتقال كالادستي:")));
   h->addWidget(Edit10);
   h->addWidget(Edit26);
-  h->addWidget(Label(Panel2, QStringLiteral(":شماره برگ انتقال کالاكامپيوتر")));
-  h->addWidget(Edit18);
-  h->addWidget(Label(Panel2, QStringLiteral(":نام اپراتور")));
-  h->addWidget(Edit8);
-  h->addWidget(Edit25);
-  h->addWidget(Edit11);
-  h->addWidget(Edit22);
-  h->addWidget(Edit12);
-  h->addWidget(Edit16);
+  addStampFields(h, QStringLiteral(":شماره برگ انتقال کالاكامپيوتر"));
   common::OnEnter(Edit10, [this] { Edit10Enter(); }, [] { return true; });
   // Back in the manual number, the sheet's rows wait for its Enter.
   new EventHook(Edit10, [this](QEvent* ev) {
@@ -173,55 +135,35 @@ void TForm15::buildHeader(QWidget* parent) {
   common::OnEsc(Edit10, [this] { Button2Click(); });
 }
 
-void TForm15::buildSearch(QWidget* parent) {
-  const common::parts::GoodsSearchRow row = common::parts::BuildGoodsSearchRow(parent, kSearchColour);
-  Panel1 = row.panel;
-  std::tie(Edit7, Edit2, Edit3, Edit4, Edit1, Edit6, Edit5) =
-      std::tie(row.cod2, row.name1, row.form, row.doz, row.cod1, row.name3, row.name2);
-  CheckBox1 = row.startInName1;
-  CheckBox2 = row.startInName3;
+void TForm15::buildSearch() {
+  QHBoxLayout* row = buildSearchRow();
   Edit37 = Field(Panel1, "Edit37", kSearchColour);
   Edit38 = Field(Panel1, "Edit38", kSearchColour);
   Button24 = Button(Panel1, "Button24", QStringLiteral("F12 بارکد"));
   Button31 = Button(Panel1, "Button31", QStringLiteral("R"));
   Button21 = Button(Panel1, "Button21", QStringLiteral("ثبت رديف"));
   LabelStock = new QLabel(Panel1);
-  row.layout->addWidget(Edit37, 1);
-  row.layout->addWidget(Edit38, 1);
-  row.layout->addWidget(Button24);
-  row.layout->addWidget(Button31);
-  row.layout->addWidget(Button21);
-  row.layout->addWidget(LabelStock);
+  row->addWidget(Edit37, 1);
+  row->addWidget(Edit38, 1);
+  row->addWidget(Button24);
+  row->addWidget(Button31);
+  row->addWidget(Button21);
+  row->addWidget(LabelStock);
 
-  const common::parts::BarcodeRow barcode =
-      common::parts::BuildBarcodeRow(parent, QStringLiteral("Panel18"), QStringLiteral("Edit35"),
-                                     QStringLiteral("Button23"), kSearchColour);
-  Panel18 = barcode.panel;
-  Edit35 = barcode.code;
-  Button23 = barcode.back;
+  const common::parts::BarcodeRow barcode = common::parts::BuildBarcodeRow(
+      this, QStringLiteral("Panel18"), QStringLiteral("Edit35"), QStringLiteral("Button23"), kSearchColour);
+  std::tie(Panel18, Edit35, Button23) = std::tie(barcode.panel, barcode.code, barcode.back);
 
-  ADOQuery1 = new db::Dataset(conn_, this);
-  ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
-  DBGrid1 = new common::DBGrid(parent);
-  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+  buildGoodsList({{"COD2", QStringLiteral("کداختياري")},
+                  {"NAME1", QStringLiteral("نام تجاري کالا")},
+                  {"FORM", QStringLiteral("شکل کالا")},
+                  {"DOZ", QStringLiteral("دوزکالا")},
+                  {"SALE1", QString()},
+                  {"SALE", QString()},
+                  {"NAME2", QStringLiteral("نام ژنريک کالا  ")},
+                  {"NAME3", QStringLiteral("نام فارسي کالا")},
+                  {"COD1", QStringLiteral("کدکامپيوتر")}});
   DBGrid1->setToolTip(QStringLiteral("ENTER=انتخاب تعداد"));
-  DBGrid1->setDataSource(ADOQuery1, {{"COD2", QStringLiteral("کداختياري")},
-                                     {"NAME1", QStringLiteral("نام تجاري کالا")},
-                                     {"FORM", QStringLiteral("شکل کالا")},
-                                     {"DOZ", QStringLiteral("دوزکالا")},
-                                     {"SALE1", QString()},
-                                     {"SALE", QString()},
-                                     {"NAME2", QStringLiteral("نام ژنريک کالا  ")},
-                                     {"NAME3", QStringLiteral("نام فارسي کالا")},
-                                     {"COD1", QStringLiteral("کدکامپيوتر")}});
-  connect(ADOQuery1, &db::Dataset::currentChanged, this, [this] { showCurrentGoods(); });
-  connect(ADOQuery1, &db::Dataset::closed, this, [this] { showCurrentGoods(); });
-
-  IdleTm = new QTimer(this);
-  IdleTm->setSingleShot(true);
-  IdleTm->setInterval(185);
-  connect(IdleTm, &QTimer::timeout, this, [this] { runTradeNameSearch(); });
-  connect(Edit2, &QLineEdit::textChanged, IdleTm, qOverload<>(&QTimer::start));
   using purchases::ChangedField;
   const std::pair<QLineEdit*, ChangedField> fields[] = {{Edit3, ChangedField::kForm}, {Edit4, ChangedField::kDoz},
                                                         {Edit6, ChangedField::kName3}, {Edit5, ChangedField::kName2},
@@ -232,16 +174,11 @@ void TForm15::buildSearch(QWidget* parent) {
   connect(Edit38, &QLineEdit::textChanged, this, [this] { runPriceSearch(true); });
   connect(Edit35, &QLineEdit::textChanged, this, [this] { runBarcodeLookup(); });
 
-  for (QLineEdit* e : {Edit1, Edit4, Edit5, Edit6, Edit37, Edit38})
+  wireSearchKeys();
+  for (QLineEdit* e : {Edit5, Edit6, Edit37, Edit38})
     common::OnEnter(e, [this] { MaskEdit2->setFocus(); }, [] { return true; });
-  common::OnEnter(Edit2, [this] { (Edit2->text().isEmpty() ? static_cast<QWidget*>(Edit6) : MaskEdit2)->setFocus(); },
-                  [] { return true; });
-  common::OnEnter(Edit7, [this] { (Edit7->text().isEmpty() ? static_cast<QWidget*>(Edit2) : MaskEdit2)->setFocus(); },
-                  [] { return true; });
-  common::OnEnter(Edit3, [this] { Edit4->setFocus(); }, [] { return true; });
   common::OnEnter(Edit35, [this] { MaskEdit2->setFocus(); }, [this] { return currentGoods() > 0; });
-  for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit37, Edit38})
-    common::OnEsc(e, [this] { DBGrid1->setFocus(); });
+  for (QLineEdit* e : {Edit37, Edit38}) common::OnEsc(e, [this] { DBGrid1->setFocus(); });
   // The arrows step through the goods found while one of them is current.
   for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit37, Edit38}) {
     new EventHook(e, [this](QEvent* ev) {
@@ -265,9 +202,10 @@ void TForm15::buildSearch(QWidget* parent) {
   });
   connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { MaskEdit2->setFocus(); });
 
-  goods::parts::WireBarcodeSwitch(this, Button24, Button23, Panel18, Edit35, barcodeMode_, [this] { focusEntryStart(); });
+  wireBarcodeSwitch(Button24, Button23, Panel18, Edit35);
   connect(Button31, &QPushButton::clicked, this, [this] {
-    for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit37, Edit38}) e->clear();
+    clearSearchFields();
+    for (QLineEdit* e : {Edit37, Edit38}) e->clear();
     ADOQuery1->close();
     expandList(false);
   });
@@ -275,10 +213,8 @@ void TForm15::buildSearch(QWidget* parent) {
   common::OnEsc(Button21, [this] { (barcodeMode_ ? Edit35 : Edit2)->setFocus(); });
 }
 
-void TForm15::buildLine(QWidget* parent) {
-  Panel3 = Frame(parent, QStringLiteral("Panel3"));
-  auto* h = new QHBoxLayout(Panel3);
-  MaskEdit2 = Field(Panel3, "MaskEdit2", kSearchColour);
+void TForm15::buildLine() {
+  QHBoxLayout* h = buildLineRow();
   MaskEdit2->setMaxLength(11);
   ComboBox1 = new QComboBox(Panel3);
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
@@ -309,17 +245,13 @@ void TForm15::buildLine(QWidget* parent) {
   DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
   DBEdit2->setDataSource(ADOQuery1, QStringLiteral("NAME1"));
   for (QLineEdit* e : {static_cast<QLineEdit*>(DBEdit1), static_cast<QLineEdit*>(DBEdit2)}) e->setReadOnly(true);
-  DBEdit10 = Field(Panel3, "DBEdit10", kSearchColour);
-  DBEdit10->setReadOnly(true);
-  h->addWidget(Label(Panel3, QStringLiteral("تعداد:")));
-  h->addWidget(MaskEdit2);
   h->addWidget(Label(Panel3, QStringLiteral("انتقال از:")));
   h->addWidget(ComboBox1);
   h->addWidget(Label(Panel3, QStringLiteral("انتقال به:")));
   h->addWidget(ComboBox2);
   h->addWidget(DBEdit1);
   h->addWidget(DBEdit2, 2);
-  h->addWidget(DBEdit10);
+  addLineNumber(h);
 
   connect(ComboBox1, &QComboBox::currentTextChanged, this, [this] { pickerChanged(ComboBox1, ComboBox2); });
   connect(ComboBox2, &QComboBox::currentTextChanged, this, [this] { pickerChanged(ComboBox2, ComboBox1); });
@@ -358,36 +290,16 @@ void TForm15::buildLine(QWidget* parent) {
   });
 }
 
-void TForm15::buildButtons(QWidget* parent) {
-  Panel5 = Frame(parent, QStringLiteral("Panel5"));
-  auto* h = new QHBoxLayout(Panel5);
-  Button3 = Button(Panel5, "Button3", QStringLiteral("F1 ثبت فاکتور"));
-  Button12 = Button(Panel5, "Button12", QStringLiteral("F1 ثبت ويرايش فاکتور"));
-  Button7 = Button(Panel5, "Button7", QStringLiteral("F1 ثبت حذف"));
-  Button6 = Button(Panel5, "Button6", QStringLiteral("F3 حذف رديف"));
-  Button8 = Button(Panel5, "Button8", QStringLiteral("F9 انصراف از حذف"));
-  Button2 = Button(Panel5, "Button2", QStringLiteral("F9 انصراف"));
-  Button9 = Button(Panel5, "Button9", QStringLiteral("F5 جستجو"));
-  Button14 = Button(Panel5, "Button14", QStringLiteral("F9 بازگشت"));
-  Button1 = Button(Panel5, "Button1", QStringLiteral("F2 چاپ فاکتور"));
-  Button22 = Button(Panel5, "Button22", QStringLiteral("F2 چاپ فاکتور"));
-  Button18 = Button(Panel5, "Button18", QStringLiteral("F4"));
-  Button19 = Button(Panel5, "Button19", QStringLiteral("F4"));
+void TForm15::buildButtons() {
+  const ButtonRow row = buildButtonRow(QStringLiteral("F9 انصراف از حذف"), true,
+                                       {QStringLiteral("Button1"), QStringLiteral("Button22"),
+                                        QStringLiteral("Button18"), QStringLiteral("Button19")});
+  std::tie(Button1, Button22, Button18, Button19) = std::tie(row.prints[0], row.prints[1], row.prints[2], row.prints[3]);
   Panel12 = Frame(Panel5, QStringLiteral("Panel12"));
   Panel12->setFrameShape(QFrame::NoFrame);
   Panel12->setFixedWidth(Button3->sizeHint().width() * 3);
   Panel12->hide();
-  h->addWidget(Panel12);
-  for (QPushButton* b : {Button3, Button12, Button7, Button6, Button8, Button2, Button9, Button14, Button1, Button22,
-                         Button18, Button19})
-    h->addWidget(b);
-  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-  connect(Button12, &QPushButton::clicked, this, [this] { Button12Click(); });
-  connect(Button7, &QPushButton::clicked, this, [this] { Button7Click(); });
-  connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
-  connect(Button8, &QPushButton::clicked, this, [this] { Button8Click(); });
-  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-  connect(Button9, &QPushButton::clicked, this, [this] { Button9Click(); });
+  row.layout->insertWidget(0, Panel12);
   // The search key left for the archive hands the focus to the archive's first field
   // (after the opening has put it where it goes).
   new EventHook(Button9, [this](QEvent* ev) {
@@ -397,27 +309,20 @@ void TForm15::buildButtons(QWidget* parent) {
       }, Qt::QueuedConnection);
     return false;
   });
-  connect(Button14, &QPushButton::clicked, this, [this] { Button14Click(); });
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(Button22, &QPushButton::clicked, this, [this] { Button22Click(); });
-  for (QPushButton* b : {Button18, Button19})
-    connect(b, &QPushButton::clicked, this, [this] { common::parts::ShowLanguageChoice({Panel38, RadioButton5}); });
 }
 
 void TForm15::buildArchive() {
-  Panel8 = Frame(this, QStringLiteral("Panel8"));
-  Panel8->setAutoFillBackground(true);
-  auto* v = new QVBoxLayout(Panel8);
+  QVBoxLayout* v = buildArchivePanel();
   Edit23 = Field(Panel8, "Edit23", common::kDocumentFieldColour);
   Edit15 = Field(Panel8, "Edit15", common::kDocumentFieldColour);
   Edit13 = Field(Panel8, "Edit13", common::kDocumentFieldColour, common::FieldKind::Persian);
   MaskEdit9 = Field(Panel8, "MaskEdit9", common::kDocumentFieldColour);
   MaskEdit8 = Field(Panel8, "MaskEdit8", common::kDocumentFieldColour);
-  const common::parts::ArchiveRangeRow range = common::parts::BuildArchiveRangeRow(
-      Panel8, {transfers::kEditedMark, transfers::kNotEditedMark}, QStringLiteral("Edit32"), common::kDocumentFieldColour,
-      kHeaderColour);
+  const common::parts::ArchiveRangeRow range = buildArchiveRange(QStringLiteral("Edit32"));
   auto* filters = range.layout;
-  std::tie(MaskEdit37, MaskEdit38, ComboBox10, Edit32) = std::tie(range.from, range.to, range.editMark, range.count);
+  Edit32 = range.count;
   DBEdit75 = Field(Panel8, "DBEdit75", kHeaderColour);
   DBEdit75->setReadOnly(true);
   filters->addWidget(Label(Panel8, QStringLiteral(":کدکامپيوتر")));
@@ -432,76 +337,43 @@ void TForm15::buildArchive() {
       std::tie(sortKeys[0], sortKeys[1], sortKeys[2], sortKeys[3], sortKeys[4]);
 
   // The columns run left to right, from the date to the computer number.
-  const goods::parts::ArchiveList list = goods::parts::BuildArchiveList(
-      Panel8, v, conn_, QStringLiteral("M2"),
+  const common::parts::EditInfo edited = buildArchiveList(
+      v, QStringLiteral("M2"),
       {{"TARIKH", QStringLiteral("تاريخ")},
        {"SAAT", QStringLiteral("ساعت")},
        {"NUMEOP", QStringLiteral("نام اپراتور")},
        {"NUMFAM", QStringLiteral("شماره برگ انتقال كالادستي")},
        {"SHOMAR", QStringLiteral("شماره برگ انتقال كالاكامپيوتر")}},
-      {{MaskEdit8, Button29}, {MaskEdit9, Button25}, {Edit13, Button26}, {Edit15, Button27}, {Edit23, Button28}},
-      [this] { archiveButtonsEnabled(); });
-  std::tie(ADOQuery9, DBGrid3, Panel40, LabelEdited) = std::tie(list.rows, list.grid, list.edited.panel, list.edited.label);
+      {{MaskEdit8, Button29}, {MaskEdit9, Button25}, {Edit13, Button26}, {Edit15, Button27}, {Edit23, Button28}});
 
-  const common::parts::ArchiveKeys keys =
-      common::parts::BuildArchiveKeys(Panel8, QStringLiteral("Button4"), QStringLiteral("Button5"));
-  std::tie(Button10, Button13, Button15, Button11, Button4, Button5, Button44) =
-      std::tie(keys.back, keys.review, keys.edit, keys.remove, keys.report, keys.language, keys.editInfo);
+  const common::parts::ArchiveKeys keys = buildArchiveKeys(QStringLiteral("Button4"), QStringLiteral("Button5"));
+  std::tie(Button4, Button5) = std::tie(keys.report, keys.language);
   v->addLayout(keys.layout);
 
   // A filter change lists the sheets anew, in date and time order.
-  auto filterChanged = [this] {
-    archiveOrder_ = transfers::ArchiveOrder::kDateAndTime;
-    requery();
-  };
-  for (QLineEdit* e : {Edit23, Edit15, Edit13, MaskEdit9, MaskEdit8, MaskEdit37, MaskEdit38})
-    connect(e, &QLineEdit::textChanged, this, filterChanged);
-  connect(ComboBox10, &QComboBox::currentTextChanged, this, filterChanged);
-  common::parts::ChainFilterFields({Edit23, Edit15, Edit13, MaskEdit9, MaskEdit8, MaskEdit37, MaskEdit38, ComboBox10},
-                                   Edit15, Button10);
-  common::parts::EscRing({Button10, Button13, Button15, Button11, Button4});
-  goods::parts::WireArchiveKeys(this, keys, list.edited,
-                                {[this] { Button10Click(); }, [this] { Button13Click(); }, [this] { Button15Click(); },
-                                 [this] { Button11Click(); }, [this]() -> std::optional<goods::parts::EditedBy> {
-                                   const auto s = currentSheet();
-                                   if (!s) return std::nullopt;
-                                   return goods::parts::EditedBy{s->editedBy, s->editDate, s->editTime};
-                                 }});
-  connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+  wireArchive(keys, edited, {Edit23, Edit15, Edit13, MaskEdit9, MaskEdit8},
+              [this] {
+                archiveOrder_ = transfers::ArchiveOrder::kDateAndTime;
+                requery();
+              },
+              {Button4}, [this]() -> std::optional<goods::parts::EditedBy> {
+                if (const auto s = currentSheet()) return goods::parts::EditedBy{s->editedBy, s->editDate, s->editTime};
+                return std::nullopt;
+              });
+  // The list prints as it is shown; the registered sheets are not touched.
+  connect(Button4, &QPushButton::clicked, this,
+          [this] { printArchiveList(QStringLiteral("MPRIN2"), QStringLiteral("T"), Edit34); });
   connect(Button5, &QPushButton::clicked, this, [this] { common::parts::ShowLanguageChoice({Panel13, RadioButton1}); });
-  Panel8->hide();
 }
 
 void TForm15::buildLanguagePanels() {
-  const goods::parts::PrintLanguages l =
-      goods::parts::BuildPrintLanguages(this, Panel8, QStringLiteral("Panel13"), QStringLiteral("Button17"));
-  std::tie(Panel38, RadioButton5, RadioButton6, Button41) =
-      std::tie(l.document.panel, l.document.english, l.document.persian, l.document.back);
-  std::tie(Panel13, RadioButton1, RadioButton2, Button17) = std::tie(l.list.panel, l.list.english, l.list.persian, l.list.back);
+  const common::parts::LanguageChoice list = buildPrintLanguages(QStringLiteral("Panel13"), QStringLiteral("Button17"));
+  std::tie(Panel13, Button17) = std::tie(list.panel, list.back);
 }
 
 void TForm15::wireKeys() {
-  // Esc in the optional code leaves the search row for the last shown of the line and
-  // document keys.
-  common::parts::EscToLastShown(Edit7, {Button6, Button2, Button3, Button12});
-  keys_ = new common::FunctionKeys(this);
-  goods::parts::BindDocumentKeys(
-      keys_, {Panel8, Button7, Button3, Button12, Button9, Button44, Button15, Button13, [this] { Button7Click(); },
-              [this] { Button3Click(); }, [this] { Button12Click(); }, [this] { Button11Click(); },
-              [this] { Button6Click(); }, [this] { Button9Click(); },
-              [this] { return mode_ == Mode::kEntry || mode_ == Mode::kEdit; }, [this] { return deleting_; }});
+  bindKeys({Button5, {Button18, Button19}, Panel13, Button17, {}, {}, {}, Button24, Button23, nullptr});
   keys_->bind(Qt::Key_F2, {{Panel8, Button4}, {nullptr, Button1}, {nullptr, Button22}});
-  keys_->bind(Qt::Key_F4, {{Panel8, Button5}, {nullptr, Button18}, {nullptr, Button19}});
-  keys_->bind(Qt::Key_F9, {{Panel13, Button17},
-                           {Panel8, Button10},
-                           {Panel38, Button41},
-                           {nullptr, Button14},
-                           {nullptr, Button8},
-                           {nullptr, Button2}});
-  keys_->bindAction(Qt::Key_F12, [this] {
-    if (!Panel1->isEnabled()) return;
-    common::ClickButton(barcodeMode_ ? Button23 : Button24);
-  });
 }
 
 void TForm15::resizeEvent(QResizeEvent* e) {
@@ -509,12 +381,13 @@ void TForm15::resizeEvent(QResizeEvent* e) {
   placeOverlays();
 }
 
-void TForm15::placeOverlays() {
-  goods::parts::PlaceOverlays(this, Panel5, Panel8, Panel38, Panel13);
-}
+void TForm15::placeOverlays() { placeArchiveOverlays(Panel13); }
 
-transfers::Operator TForm15::op() const {
-  return {common::Session().userId, Edit8->text()};
+transfers::Operator TForm15::op() const { return {common::Session().userId, Edit8->text()}; }
+
+// The operator's work rows emptied.
+void TForm15::clearWork() {
+  common::Guarded(this, [&] { transfers::ClearTransferWork(*conn_, common::Session().userId); });
 }
 
 void TForm15::focusEntryStart() {
@@ -552,8 +425,8 @@ void TForm15::setMode(Mode mode) {
 }
 
 void TForm15::clearEntry() {
-  for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit37, Edit38, Edit35, Edit18, MaskEdit2})
-    e->clear();
+  clearSearchFields();
+  for (QLineEdit* e : {Edit37, Edit38, Edit35, Edit18, MaskEdit2}) e->clear();
   ADOQuery1->close();
   DBEdit10->clear();
   Memo1->clear();
@@ -598,36 +471,14 @@ void TForm15::pickerChanged(QComboBox* self, QComboBox* other) {
   other->setCurrentText(t.other);
 }
 
-qint64 TForm15::currentGoods() {
-  if (!ADOQuery1->isOpen() || ADOQuery1->isEmpty() || ADOQuery1->recNo() < 0) return 0;
-  return ADOQuery1->value(QStringLiteral("COD1")).toLongLong();
-}
-
+// While an item is current a line is being entered: no line is chosen for deletion.
 void TForm15::showCurrentGoods() {
-  const qint64 cod1 = currentGoods();
-  if (cod1 <= 0) {
-    LabelStock->clear();
+  const bool shown = showGoodsStock(QStringLiteral("موجودي داروخانه : %1    :موجودي انبار %2    %3"));
+  if (!shown) {
     DBEdit1->clear();
     DBEdit2->clear();
-    Button6->setEnabled(true);
-    return;
   }
-  LabelStock->setText(QStringLiteral("موجودي داروخانه : %1    :موجودي انبار %2    %3")
-                          .arg(ADOQuery1->text("SUPDRU"), ADOQuery1->text("STO1"), ADOQuery1->text("PRODUC")));
-  Button6->setEnabled(false);
-}
-
-purchases::PurchaseSearchFields TForm15::searchFields() const {
-  purchases::PurchaseSearchFields f;
-  f.cod1 = Edit1->text();
-  f.name1 = Edit2->text();
-  f.form = Edit3->text();
-  f.doz = Edit4->text();
-  f.name2 = Edit5->text();
-  f.name3 = Edit6->text();
-  f.cod2 = Edit7->text();
-  f.usable = kUsable;
-  return f;
+  Button6->setEnabled(!shown);
 }
 
 // The search row is the purchase screen's: the computer code and the optional code typed
@@ -636,7 +487,7 @@ void TForm15::runFieldSearch(purchases::ChangedField changed) {
   if (!Panel1->isEnabled()) return;
   common::Guarded(this, [&] {
     ADOQuery1->close();
-    purchases::FieldsStatement(conn_->dialect(), searchFields(), changed).applyTo(*ADOQuery1);
+    purchases::FieldsStatement(conn_->dialect(), searchFilter<purchases::PurchaseSearchFields>(kUsable), changed).applyTo(*ADOQuery1);
     ADOQuery1->open();
   });
   if (changed == purchases::ChangedField::kCod2 && QApplication::focusWidget() == Edit7)
@@ -646,7 +497,7 @@ void TForm15::runFieldSearch(purchases::ChangedField changed) {
 void TForm15::runTradeNameSearch() {
   IdleTm->stop();
   if (!Panel1->isEnabled()) return;
-  common::Guarded(this, [&] { purchases::RunNameSearch(*ADOQuery1, searchFields()); });
+  common::Guarded(this, [&] { purchases::RunNameSearch(*ADOQuery1, searchFilter<purchases::PurchaseSearchFields>(kUsable)); });
   // The search ends after a pause: by then the focus may have gone on to the count.
   QWidget* f = QApplication::focusWidget();
   if (f == Edit2 || f == DBGrid1)
@@ -688,7 +539,7 @@ void TForm15::openFromMainWindow() {
   Edit8->setText(common::Session().operatorName);
   const QString today = common::Session().today;
   Edit12->setText(common::NormalizeShamsiDate(today.isEmpty() ? common::ShamsiToday() : today));
-  common::Guarded(this, [&] { transfers::ClearTransferWork(*conn_, common::Session().userId); });
+  clearWork();
   editing_.reset();
   reviewed_.reset();
   deleting_ = false;
@@ -755,7 +606,8 @@ void TForm15::addLine(bool) {
       // "ادامه" discards the refused line.
       auto* w = new TForm22;
       w->onFirst([this] {
-        for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit35, MaskEdit2}) e->clear();
+        clearSearchFields();
+        for (QLineEdit* e : {Edit35, MaskEdit2}) e->clear();
         ADOQuery1->close();
         reloadLines();
         focusEntryStart();
@@ -772,15 +624,16 @@ void TForm15::addLine(bool) {
           MaskEdit2->setFocus();
           MaskEdit2->selectAll();
         } else {
-          for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit35, MaskEdit2}) e->clear();
+          clearSearchFields();
+          for (QLineEdit* e : {Edit35, MaskEdit2}) e->clear();
           ADOQuery1->close();
           focusEntryStart();
         }
       });
       return;
     }
-    for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit37, Edit38, Edit35, MaskEdit2})
-      e->clear();
+    clearSearchFields();
+    for (QLineEdit* e : {Edit37, Edit38, Edit35, MaskEdit2}) e->clear();
     ADOQuery1->close();
     Panel4->setEnabled(true);
     reloadLines();
@@ -789,14 +642,10 @@ void TForm15::addLine(bool) {
 }
 
 void TForm15::Button6Click() {
-  deleting_ = true;
-  goods::parts::MarkLineDeletion(DBEdit10, true);
-  for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, MaskEdit2}) e->clear();
+  markLineDeletion(true);
+  MaskEdit2->clear();
   ADOQuery1->close();  // the goods views go blank: a line of the sheet is chosen now
-  Panel1->setEnabled(false);
-  Panel2->setEnabled(false);
-  Panel3->setEnabled(false);
-  Panel4->setEnabled(false);
+  enableEntryRows(false);
   // The keys that register, go back, cancel or search are out of sight and out of reach
   // of the function keys until the deletion is done or given up.
   for (QPushButton* b : {Button3, Button12, Button14, Button2, Button9}) b->hide();
@@ -806,27 +655,22 @@ void TForm15::Button6Click() {
 }
 
 void TForm15::Button8Click() {
-  deleting_ = false;
-  goods::parts::MarkLineDeletion(DBEdit10, false);
-  for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit35, MaskEdit2}) e->clear();
+  markLineDeletion(false);
+  for (QLineEdit* e : {Edit35, MaskEdit2}) e->clear();
   ADOQuery1->close();
   Panel12->hide();
   Button2->setVisible(mode_ == Mode::kEntry);
   Button9->setVisible(mode_ == Mode::kEntry);
   Button14->setVisible(mode_ == Mode::kEdit || mode_ == Mode::kReview);
   Button12->setVisible(mode_ == Mode::kEdit);
-  for (QFrame* p : {Panel1, Panel2, Panel3, Panel4}) p->setEnabled(true);
+  enableEntryRows(true);
   reloadLines();
   focusEntryStart();
 }
 
 void TForm15::Button7Click() {
-  if (!deleting_) return;
-  const qint64 rid = goods::parts::ChosenWorkRow(DBGrid2, ADOQuery3);
-  common::Guarded(this, [&] {
-    if (rid > 0) transfers::DeleteTransferLine(*conn_, common::Session().userId, rid);
-  });
-  Button8Click();
+  if (!deleteChosenLine([this](qint64 rid) { transfers::DeleteTransferLine(*conn_, common::Session().userId, rid); }))
+    return;
   if (ADOQuery3->isEmpty()) Memo1->clear();
 }
 
@@ -857,7 +701,7 @@ void TForm15::Button3Click() {
 
 void TForm15::Button2Click() {
   if (mode_ != Mode::kEntry) return;
-  common::Guarded(this, [&] { transfers::ClearTransferWork(*conn_, common::Session().userId); });
+  clearWork();
   clearEntry();
   Edit10->clear();
   headerTabStops(true);
@@ -867,7 +711,7 @@ void TForm15::Button2Click() {
 
 void TForm15::Button9Click() {
   auto open = [this] {
-    common::Guarded(this, [&] { transfers::ClearTransferWork(*conn_, common::Session().userId); });
+    clearWork();
     clearEntry();
     Edit10->clear();
     common::parts::ClearQuietly({Edit23, Edit15, Edit13, MaskEdit9, MaskEdit8, MaskEdit37, MaskEdit38, ComboBox10});
@@ -879,24 +723,12 @@ void TForm15::Button9Click() {
     Edit15->setFocus();
   };
   // A sheet being entered is not thrown away without a question.
-  if (ADOQuery3->isOpen() && !ADOQuery3->isEmpty()) {
-    common::parts::AskYesNo(this, QStringLiteral("رديف هاي برگه در حال ورود حذف شوند؟"), common::DefaultAnswer::No, open);
-    return;
-  }
-  open();
+  askBeforeDiscarding(QStringLiteral("رديف هاي برگه در حال ورود حذف شوند؟"), open);
 }
 
 void TForm15::requery() {
   if (mode_ != Mode::kArchive) return;
-  transfers::ArchiveFilter f;
-  f.number = Edit23->text();
-  f.manualNumber = Edit15->text();
-  f.registeredBy = Edit13->text();
-  f.time = MaskEdit9->text();
-  f.date = MaskEdit8->text();
-  f.fromDate = MaskEdit37->text();
-  f.toDate = MaskEdit38->text();
-  f.editMark = ComboBox10->currentText();
+  const auto f = archiveFilterOf(&transfers::ArchiveFilter::manualNumber);
   common::Guarded(this, [&] {
     const transfers::ArchiveStatement st = transfers::ArchiveQuery(f, archiveOrder_);
     common::parts::OpenList(ADOQuery9, st.sql, st.values);
@@ -972,7 +804,7 @@ void TForm15::archiveButtonsEnabled() {
 
 void TForm15::Button10Click() {
   ADOQuery9->close();
-  common::Guarded(this, [&] { transfers::ClearTransferWork(*conn_, common::Session().userId); });
+  clearWork();
   editing_.reset();
   reviewed_.reset();
   clearEntry();
@@ -1013,7 +845,7 @@ void TForm15::Button13Click() {
 void TForm15::Button14Click() {
   const bool fromReview = mode_ == Mode::kReview;
   showCover(10);
-  common::Guarded(this, [&] { transfers::ClearTransferWork(*conn_, common::Session().userId); });
+  clearWork();
   editing_.reset();
   reviewed_.reset();
   deleting_ = false;
@@ -1051,7 +883,7 @@ void TForm15::Button15Click() {
       ComboBox1->setCurrentText(q.value(0).toString());
       ComboBox2->setCurrentText(q.value(1).toString());
     }
-    for (QFrame* p : {Panel1, Panel2, Panel3, Panel4}) p->setEnabled(true);
+    enableEntryRows(true);
     focusEntryStart();
   });
   hideCover();
@@ -1078,71 +910,41 @@ void TForm15::Button12Click() {
 
 void TForm15::Button11Click() {
   const auto s = currentSheet();
-  if (!s) return;
-  const common::SessionState& session = common::Session();
-  if (!transfers::MayDeleteSheet(session.options[common::kEditOldDocumentsNeedsManager], session.jobCode,
-                                 session.today, s->date))
-    return;
+  if (!s || !MayChangeOld(transfers::MayDeleteSheet, s->date)) return;
   const transfers::SheetRef ref{s->number, s->edition};
-  common::parts::AskYesNo(
-      this, QStringLiteral("آيا براي حذف مطمئن هستيد؟"), common::DefaultAnswer::No,
-      [this, ref] {
-        showCover(10);
-        common::Guarded(this, [&] {
-          const transfers::SheetResult r = transfers::DeleteTransfer(
-              *conn_, ref, {op(), QTime::currentTime().toString("hh:mm:ss"), common::Session().today});
-          if (!r.done()) {
-            hideCover();
-            common::ShowMessage(this, r.message);
-          }
-        });
+  askToDelete(QStringLiteral("Form24"), [this, ref] {
+    showCover(10);
+    common::Guarded(this, [&] {
+      const transfers::SheetResult r =
+          transfers::DeleteTransfer(*conn_, ref, {op(), QTime::currentTime().toString("hh:mm:ss"), common::Session().today});
+      if (!r.done()) {
         hideCover();
-        archiveOrder_ = transfers::ArchiveOrder::kDateAndTime;
-        requery();
-        ADOQuery9->last();
-        Edit15->setFocus();
-      },
-      [this] { Edit15->setFocus(); }, QStringLiteral("Form24"));
-}
-
-void TForm15::printSheet(const QString& code, const QVariantMap& header) {
-  reloadLines();
-  printing::PrintFromScreen(this, viewer_, conn_, common::Session().userId,
-                            {QStringLiteral("MPRIN1"), header, Edit34, code, RadioButton5, RadioButton6, ADOQuery3});
+        common::ShowMessage(this, r.message);
+      }
+    });
+    hideCover();
+    archiveOrder_ = transfers::ArchiveOrder::kDateAndTime;
+    requery();
+    ADOQuery9->last();
+    Edit15->setFocus();
+  });
 }
 
 // The sheet being entered has no number yet: it prints none.
 void TForm15::Button22Click() {
-  const common::SessionState& s = common::Session();
-  printSheet(QStringLiteral("A"), {{"NUMFAM", Edit10->text()},
-                                   {"NUMEOP", Edit8->text()},
-                                   {"OPRATO", Edit8->text()},
-                                   {"TARIKH", Edit12->text()},
-                                   {"TOZIHT", Memo1->toPlainText()},
-                                   {"NBE", s.pharmacyName},
-                                   {"TARIKG", Edit12->text()},
-                                   {"username", s.username}});
+  QVariantMap header = printFields();
+  header.insert({{"NUMFAM", Edit10->text()}, {"TARIKH", Edit12->text()}, {"TOZIHT", Memo1->toPlainText()}});
+  printDocument(QStringLiteral("MPRIN1"), QStringLiteral("A"), Edit34, header);
 }
 
 void TForm15::Button1Click() {
   if (!reviewed_) return;
-  const common::SessionState& s = common::Session();
-  printSheet(QStringLiteral("F"), {{"SHOMAR", QString::number(reviewed_->number)},
-                                   {"NUMFAM", reviewed_->manualNumber},
-                                   {"NUMEOP", Edit8->text()},
-                                   {"OPRATO", Edit8->text()},
-                                   {"TARIKH", reviewed_->date},
-                                   {"TOZIHT", reviewed_->remarks},
-                                   {"NBE", s.pharmacyName},
-                                   {"TARIKG", Edit12->text()},
-                                   {"username", s.username}});
-}
-
-// The list prints as it is shown; the registered sheets are not touched.
-void TForm15::Button4Click() {
-  goods::parts::PrintArchiveList(this, viewer_, conn_,
-                                 {QStringLiteral("MPRIN2"), QStringLiteral("T"), Edit8->text(), Edit12->text(), Edit34,
-                                  RadioButton1, RadioButton2, ADOQuery9});
+  QVariantMap header = printFields();
+  header.insert({{"SHOMAR", QString::number(reviewed_->number)},
+                 {"NUMFAM", reviewed_->manualNumber},
+                 {"TARIKH", reviewed_->date},
+                 {"TOZIHT", reviewed_->remarks}});
+  printDocument(QStringLiteral("MPRIN1"), QStringLiteral("F"), Edit34, header);
 }
 
 namespace transfers {
