@@ -3,6 +3,7 @@
 #include <QVector>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "common/wait_window.h"
 #include "dispensing/core/handed_back_prescription.h"
@@ -11,6 +12,7 @@
 #include "eprescription/insurer/core/line_edit.h"
 #include "eprescription/insurer/core/log_summary.h"
 #include "eprescription/insurer/core/pack_codes.h"
+#include "eprescription/insurer/core/paper.h"
 #include "eprescription/insurer/core/runs.h"
 #include "eprescription/insurer/core/searches.h"
 #include "eprescription/insurer/core/sessions.h"
@@ -454,6 +456,10 @@ class TForm131 : public QWidget {
   // The last answers the window received, which the service panel's sample checks use.
   TGeneratePaperSamadCodeResult lastSamad_;
   TCheckSubscriptionPaperResult lastRuleCheck_, lastPriceCheck_;
+  // The SAMAD request of the physician fields under the dispensing screen's operator, its
+  // answer kept and its code (none after a refusal) and refusal shown; nothing when it
+  // failed on the way (the operator was told).
+  std::optional<SamadResult> askSamadCode();
   // The electronic prescription's keys shown (the paper ones, when they come, hidden here).
   void electronicMode();
   bool fetched_ = false;

@@ -122,7 +122,7 @@ void TForm131::gradeEdited(const QString& grade) {
   Label73->setText(grade.trimmed().isEmpty() ? QString() : QStringLiteral("تخصص پزشک ويرايش گرديد"));
 }
 
-void TForm131::requestSamadCode() {
+std::optional<SamadResult> TForm131::askSamadCode() {
   Label77->clear();
   // The operator of the dispensing screen now, whether or not the window was started.
   if (context) context_.owner = context().owner;
@@ -133,20 +133,25 @@ void TForm131::requestSamadCode() {
   q.grade = physicianGrade ? physicianGrade() : QString();
   q.specialtyCode = Edit61->text();
   SamadResult r;
-  const bool ran = common::Guarded(this, [&] {
-    r = RequestSamadCode(*conn_, *client_, switches(), ProgramSessions(), context_.owner, q);
-  });
-  if (ran) {
-    lastSamad_ = r.answer;
-    Label35->setText(r.message);
-    // A refused request leaves no code: nothing goes out under another prescription's.
-    Edit68->setText(r.samadCode);
-    if (r.message.isEmpty()) {
-      Memo1->setPlainText(SamadMemo(r).join(QLatin1Char('\n')));
-      Label77->setText(r.serviceMessage);
+  if (!common::Guarded(this, [&] {
+        r = RequestSamadCode(*conn_, *client_, switches(), ProgramSessions(), context_.owner, q);
+      }))
+    return std::nullopt;
+  lastSamad_ = r.answer;
+  Label35->setText(r.message);
+  // A refused request leaves no code: nothing goes out under another prescription's.
+  Edit68->setText(r.samadCode);
+  return r;
+}
+
+void TForm131::requestSamadCode() {
+  if (const std::optional<SamadResult> r = askSamadCode()) {
+    if (r->message.isEmpty()) {
+      Memo1->setPlainText(SamadMemo(*r).join(QLatin1Char('\n')));
+      Label77->setText(r->serviceMessage);
     }
     Form150->hide();
-    common::ShowMessage(this, r.shown());
+    common::ShowMessage(this, r->shown());
   }
   if (onSamadRequested) onSamadRequested();
 }

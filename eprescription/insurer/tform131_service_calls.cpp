@@ -102,28 +102,14 @@ void TForm131::Button69Click() {
 // --- The paper prescription -----------------------------------------------------------
 
 void TForm131::Button8Click() {
-  Label77->clear();
-  if (context) context_.owner = context().owner;
-  SamadRequest q;
-  q.nationalCode = Edit27->text();
-  q.councilNumber = Edit29->text();
-  q.visitDate = Edit28->text();
-  q.grade = physicianGrade ? physicianGrade() : QString();
-  q.specialtyCode = Edit61->text();
-  SamadResult r;
-  if (!common::Guarded(this, [&] {
-        r = RequestSamadCode(*conn_, *client_, switches(), ProgramSessions(), context_.owner, q);
-      }))
-    return;
-  lastSamad_ = r.answer;
-  Label35->setText(r.message);
-  Edit68->setText(r.samadCode);
-  if (!r.message.isEmpty()) {
-    common::ShowMessage(this, r.message);
+  const std::optional<SamadResult> r = askSamadCode();
+  if (!r) return;
+  if (!r->message.isEmpty()) {
+    common::ShowMessage(this, r->message);
     return;
   }
-  Memo1->setPlainText(Lines(SamadMemo(r)));
-  Label77->setText(r.serviceMessage);
+  Memo1->setPlainText(Lines(SamadMemo(*r)));
+  Label77->setText(r->serviceMessage);
 }
 
 void TForm131::Button18Click() {

@@ -21,8 +21,6 @@ namespace eprescription::insurer {
 
 namespace {
 
-QString Flag(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
-
 qint64 Whole(double v) { return std::llround(v); }
 
 struct StoredLine {
@@ -108,77 +106,33 @@ QString CheckLine(db::Connection& conn, Client& client, const CallSwitches& sw, 
   const bool keep = options.keepCountAndPrice;
   const TPriceInfo& p = out.priceInfo;
   const qint64 covered = keep ? l->saleInternet : Whole(out.maxCoveredCount);
-  const QString name3 = WithMessages(l->name3, out);
-
-  db::Transaction tx(conn);
-  db::Query u(conn, QStringLiteral(
-                        "UPDATE \"CINTERNET\" SET \"a7\" = ?, \"SALEINTERNET\" = ?, \"a8\" = ?, \"a10\" = ?, "
-                        "\"a11\" = ?, \"SALE1T\" = ?, \"b3\" = ?, \"SALE1\" = ?, \"CONTOROL3\" = ?, \"NAME3\" = ?, "
-                        "\"CONTOROL1\" = ?, \"b4\" = ?, \"b2\" = ?, \"a9\" = ?, \"CONTOROL2\" = ?, \"TEDADJAM\" = ? "
-                        "WHERE \"OPRUID\" = ? AND \"PRIMAR\" = ?"));
-  u.add(covered)
-      .add(keep ? l->saleInternet : Whole(out.maxCoveredCount))
-      .add(Fit(out.hasContract, width::kShort))
-      .add(Fit(out.checkCode, width::kCheckCode))
-      .add(Flag(out.isAllowed))
-      .add(Flag(out.shouldSendToEsalat))
-      .add(Flag(out.shouldSendToEsalat))
-      .add(keep ? l->sale : qint64(p.tariffInfo.basePrice))
-      .add(qint64(p.tariffInfo.orgShare))
-      .add(Fit(name3, width::kName3))
-      .add(keep ? l->sale * l->saleInternet : qint64(p.calculated.total))
-      .add(qint64(p.calculated.totalSubsidy))
-      .add(qint64(p.tariffInfo.subsidy))
-      .add(qint64(p.calculated.total) - p.calculated.insuredAmount)
-      .add(qint64(p.calculated.insuredAmount))
-      .add(qint64(p.tariffInfo.basePrice))
-      .add(owner.userId)
-      .add(line)
-      .exec();
-  if (u.rowsAffected() == 0) return kLineGone;
-  tx.commit();
-  return {};
+  LineColumns set = AnswerColumns(out, covered);
+  set.insert(set.end(), {{"SALE1T", FlagText(out.shouldSendToEsalat)},
+                         {"SALE1", keep ? l->sale : qint64(p.tariffInfo.basePrice)},
+                         {"NAME3", Fit(WithMessages(l->name3, out), width::kName3)},
+                         {"CONTOROL1", keep ? l->sale * l->saleInternet : qint64(p.calculated.total)},
+                         {"b4", qint64(p.calculated.totalSubsidy)},
+                         {"b2", qint64(p.tariffInfo.subsidy)},
+                         {"a9", qint64(p.calculated.total) - p.calculated.insuredAmount},
+                         {"TEDADJAM", qint64(p.tariffInfo.basePrice)}});
+  return WriteLineColumns(conn, owner, line, set);
 }
 
 namespace {
 
-// A priced answer written onto the line as the price check writes it.
-struct Priced {
-  double maxCoveredCount = 0;
-  QString hasContract, checkCode, name3;
-  bool isAllowed = false, shouldSendToEsalat = false;
-  TPriceInfo priceInfo;
-};
-
-QString WritePriced(db::Connection& conn, const Owner& owner, qint64 line, const Priced& a) {
+// A priced answer written onto the line as the price check writes it, name3 its remark.
+template <class Answer>
+QString WritePriced(db::Connection& conn, const Owner& owner, qint64 line, const Answer& a, const QString& name3) {
   const TPriceInfo& p = a.priceInfo;
-  db::Transaction tx(conn);
-  db::Query u(conn, QStringLiteral(
-                        "UPDATE \"CINTERNET\" SET \"a7\" = ?, \"SALEINTERNET\" = ?, \"a8\" = ?, \"a10\" = ?, "
-                        "\"a11\" = ?, \"SALE1T\" = ?, \"b3\" = ?, \"SALE1\" = ?, \"CONTOROL3\" = ?, \"NAME3\" = ?, "
-                        "\"CONTOROL1\" = ?, \"a9\" = ?, \"CONTOROL2\" = ?, \"b4\" = ?, \"TEDADJAM\" = ? "
-                        "WHERE \"OPRUID\" = ? AND \"PRIMAR\" = ?"));
-  u.add(Whole(a.maxCoveredCount))
-      .add(Whole(a.maxCoveredCount))
-      .add(Fit(a.hasContract, width::kShort))
-      .add(Fit(a.checkCode, width::kCheckCode))
-      .add(Flag(a.isAllowed))
-      .add(Flag(a.shouldSendToEsalat))
-      .add(Flag(a.shouldSendToEsalat))
-      .add(qint64(p.tariffInfo.ihioBasePrice))
-      .add(qint64(p.tariffInfo.orgShare))
-      .add(Fit(a.name3, width::kName3))
-      .add(qint64(p.calculated.total))
-      .add(qint64(p.calculated.orgAmount))
-      .add(qint64(p.calculated.insuredAmount))
-      .add(qint64(p.tariffInfo.yaranehPart))
-      .add(qint64(p.tariffInfo.basePrice))
-      .add(owner.userId)
-      .add(line)
-      .exec();
-  if (u.rowsAffected() == 0) return kLineGone;
-  tx.commit();
-  return {};
+  LineColumns set = AnswerColumns(a, Whole(a.maxCoveredCount));
+  set.insert(set.end(), {{"SALE1T", FlagText(a.shouldSendToEsalat)},
+                         {"SALE1", qint64(p.tariffInfo.ihioBasePrice)},
+                         {"NAME3", Fit(name3, width::kName3)},
+                         {"CONTOROL1", qint64(p.calculated.total)},
+                         {"a9", qint64(p.calculated.orgAmount)},
+                         {"b4", qint64(p.tariffInfo.yaranehPart)},
+                         {"TEDADJAM", qint64(p.tariffInfo.basePrice)}});
+  return WriteLineColumns(conn, owner, line, set);
 }
 
 }  // namespace
@@ -197,9 +151,7 @@ QString PriceLine(db::Connection& conn, Client& client, const CallSwitches& sw, 
                                                          out);
   if (!m.isEmpty()) return m;
   if (memo) *memo = PriceLog(out);
-  return WritePriced(conn, owner, line,
-                     {out.maxCoveredCount, out.hasContract, out.checkCode, out.message, out.isAllowed,
-                      out.shouldSendToEsalat, out.priceInfo});
+  return WritePriced(conn, owner, line, out, out.message);
 }
 
 QString CheckLineWithEarlierCodes(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
@@ -226,9 +178,7 @@ QString CheckLineWithEarlierCodes(db::Connection& conn, Client& client, const Ca
   const QString m = client.CheckSubscriptionDeliver(sessions.header, sessions.user.sessionId,
                                                     sessions.citizen.sessionId, in, sw, out);
   if (!m.isEmpty()) return m;
-  return WritePriced(conn, owner, line,
-                     {out.maxCoveredCount, out.hasContract, out.checkCode, WithMessages(l->name3, out), out.isAllowed,
-                      out.shouldSendToEsalat, out.priceInfo});
+  return WritePriced(conn, owner, line, out, WithMessages(l->name3, out));
 }
 
 void AddPackCode(db::Connection& conn, const Owner& owner, qint64 line, const QString& code, int count) {
@@ -248,29 +198,25 @@ QString ConfirmationText(const TDeliverPrescriptionByPrintCodeResult& out) {
     messages.append(out.snackMessage[i]._text);
     types.append(out.snackMessage[i]._type);
   }
-  QJsonObject o{{"sequenceNumber", out.sequenceNumber}, {"checkCode", out.checkCode}, {"messages", messages},
-                {"types", types}};
-  return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+  return JournalText(out, {{"messages", messages}, {"types", types}});
 }
 
-// Writes an accepted confirmation onto the owner's header, marking its journal row
-// applied in the same transaction.
-void ApplyConfirmation(db::Connection& conn, const Owner& owner, qint64 entry, const QString& trackingCode,
-                       ConfirmResult& r, bool journaled = true) {
-  db::Transaction tx(conn);
-  if (journaled && !journal::MarkApplied(conn, entry)) return;
-  conn.exec(QStringLiteral("UPDATE \"insurer_prescription\" SET \"SEQUENCE_NUMBER\" = ?, \"CHECK_CODE\" = ? "
-                           "WHERE \"OPRUID\" = ? AND \"TRACKING_CODE\" = ?"),
-            {r.sequenceNumber, Fit(r.checkCode, 500), owner.userId, trackingCode});
-  tx.commit();
-}
+QString SequenceText(const TDeliverPrescriptionByPrintCodeResult& out) { return QString::number(out.sequenceNumber); }
 
 void FromJournal(const QString& answer, ConfirmResult& r) {
-  const QJsonObject o = QJsonDocument::fromJson(answer.toUtf8()).object();
-  r.sequenceNumber = o.value(QStringLiteral("sequenceNumber")).toInteger();
-  r.checkCode = o.value(QStringLiteral("checkCode")).toString();
+  const QJsonObject o = FromJournalText(answer, r);
   for (const QJsonValue& v : o.value(QStringLiteral("messages")).toArray()) r.messages << v.toString();
   for (const QJsonValue& v : o.value(QStringLiteral("types")).toArray()) r.types << v.toString();
+}
+
+// The owner's header of a fetched prescription; nothing, r.message saying so, when none
+// was fetched.
+template <class Result>
+std::optional<PrescriptionHeader> FetchedHeader(db::Connection& conn, const Owner& owner, Result& r) {
+  std::optional<PrescriptionHeader> header = StoredHeader(conn, owner);
+  if (header && !header->trackingCode.isEmpty()) return header;
+  r.message = kNothingFetched;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -278,61 +224,31 @@ void FromJournal(const QString& answer, ConfirmResult& r) {
 ConfirmResult ConfirmPrescription(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
                                   const Owner& owner) {
   ConfirmResult r;
-  const std::optional<PrescriptionHeader> header = StoredHeader(conn, owner);
-  if (!header || header->trackingCode.isEmpty()) {
-    r.message = kNothingFetched;
-    return r;
-  }
+  const std::optional<PrescriptionHeader> header = FetchedHeader(conn, owner, r);
+  if (!header) return r;
   const QString key = header->trackingCode;
   r.trackingCode = key;
-  if (header->sequenceNumber > 0) {
-    r.confirmed = r.earlier = true;
-    r.sequenceNumber = header->sequenceNumber;
-    r.checkCode = header->checkCode;
-    return r;
-  }
-  TDeliverPrescriptionByPrintCodeResult out;
-  const std::optional<JournaledCall> call = SendDeliveryList(
-      conn, owner, kJournalConfirmation, key, kConfirmationUnknown, r,
-      [&](const TDeliverPrescriptionByPrintCode& list, QString& identifier, QString& answer) {
-        const QString m = client.ConfirmDeliverPrescription(sessions.header, sessions.user.sessionId,
-                                                            sessions.citizen.sessionId, key, list, sw, out);
-        identifier = QString::number(out.sequenceNumber);
-        answer = ConfirmationText(out);
-        return m;
-      });
-  if (!call) return r;
-  return Finished(r, FinishConfirmation(
-                         *call, [&](const QString& answer) { FromJournal(answer, r); },
-                         [&](qint64 entry, bool journaled) { ApplyConfirmation(conn, owner, entry, key, r, journaled); }));
+  if (TakeEarlier(r, *header)) return r;
+  const ListRoute<TDeliverPrescriptionByPrintCodeResult> route{
+      &Client::ConfirmDeliverPrescription, kJournalConfirmation, kConfirmationUnknown, SequenceText, ConfirmationText};
+  return ConfirmThroughJournal(conn, client, sw, sessions, owner, route, key, r,
+                               [&](const QString& answer) { FromJournal(answer, r); },
+                               [&] {
+                                 conn.exec(QStringLiteral("UPDATE \"insurer_prescription\" SET \"SEQUENCE_NUMBER\" = ?, "
+                                                          "\"CHECK_CODE\" = ? WHERE \"OPRUID\" = ? AND \"TRACKING_CODE\" = ?"),
+                                           {r.sequenceNumber, Fit(r.checkCode, 500), owner.userId, key});
+                               });
 }
 
 DeliverResult DeliverPrescription(db::Connection& conn, Client& client, const CallSwitches& sw,
                                   Sessions& sessions, const Owner& owner) {
   DeliverResult r;
-  const std::optional<PrescriptionHeader> header = StoredHeader(conn, owner);
-  if (!header || header->trackingCode.isEmpty()) {
-    r.message = kNothingFetched;
-    return r;
-  }
-  TDeliverPrescriptionByPrintCodeResult out;
-  const std::optional<JournaledCall> call = SendDeliveryList(
-      conn, owner, kJournalDelivery, header->trackingCode, kConfirmationUnknown, r,
-      [&](const TDeliverPrescriptionByPrintCode& list, QString& identifier, QString& answer) {
-        const QString m = client.DeliverPrescriptionByPrintCode(sessions.header, sessions.user.sessionId,
-                                                                sessions.citizen.sessionId, header->trackingCode,
-                                                                list, sw, out);
-        identifier = QString::number(out.sequenceNumber);
-        answer = ConfirmationText(out);
-        return m;
-      });
-  if (!call) return r;
-  ConfirmResult answered;
-  const CallFinished f = FinishDelivery(conn, *call, [&](const QString& answer) { FromJournal(answer, answered); });
-  r.unrecorded = f.unrecorded;
-  r.sequenceNumber = answered.sequenceNumber;
-  r.checkCode = answered.checkCode;
-  return r;
+  const std::optional<PrescriptionHeader> header = FetchedHeader(conn, owner, r);
+  if (!header) return r;
+  const ListRoute<TDeliverPrescriptionByPrintCodeResult> route{
+      &Client::DeliverPrescriptionByPrintCode, kJournalDelivery, kConfirmationUnknown, SequenceText, ConfirmationText};
+  return DeliverThroughJournal(conn, client, sw, sessions, owner, route, header->trackingCode, r,
+                               [&](const QString& answer) { FromJournalText(answer, r); });
 }
 
 void ClearWorkRows(db::Connection& conn, const Owner& owner) {

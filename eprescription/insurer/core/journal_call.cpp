@@ -85,6 +85,13 @@ CallFinished FinishConfirmation(const JournaledCall& call, const std::function<v
   return f;
 }
 
+void WriteMarkingApplied(db::Connection& conn, qint64 entry, bool journaled, const std::function<void()>& write) {
+  db::Transaction tx(conn);
+  if (journaled && !journal::MarkApplied(conn, entry)) return;
+  write();
+  tx.commit();
+}
+
 CallFinished FinishDelivery(db::Connection& conn, const JournaledCall& call,
                             const std::function<void(const QString& answer)>& fromAnswer) {
   CallFinished f;

@@ -55,6 +55,10 @@ struct CallFinished {
 // refuses stays in the journal for the next confirmation to write without sending again.
 CallFinished FinishConfirmation(const JournaledCall& call, const std::function<void(const QString& answer)>& fromAnswer,
                                 const std::function<void(qint64 entry, bool journaled)>& apply);
+// The write an accepted answer calls for, in one transaction with its journal row marked
+// applied (when journaled); nothing is written when the row cannot be marked (applied by
+// an earlier attempt, released, or gone).
+void WriteMarkingApplied(db::Connection& conn, qint64 entry, bool journaled, const std::function<void()>& write);
 // A delivery writes nothing of its own: its journal row, marked applied, is its record.
 CallFinished FinishDelivery(db::Connection& conn, const JournaledCall& call,
                             const std::function<void(const QString& answer)>& fromAnswer);

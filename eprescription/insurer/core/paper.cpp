@@ -24,7 +24,6 @@ namespace eprescription::insurer {
 
 namespace {
 
-QString Flag(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
 qint64 Whole(double v) { return std::llround(v); }
 
 int WholeOrZero(const QString& text) {
@@ -138,40 +137,17 @@ QString WriteAnswer(db::Connection& conn, const Owner& owner, qint64 line, const
                     Check check) {
   const TPriceInfo& p = a.priceInfo;
   const bool rule = check == Check::kRule;
-  std::vector<std::pair<const char*, QVariant>> set = {
-      {"a7", Whole(a.maxCoveredCount)},
-      {"SALEINTERNET", Whole(a.maxCoveredCount)},
-      {"a8", Fit(a.hasContract, width::kShort)},
-      {"a10", Fit(a.checkCode, width::kCheckCode)},
-      {"a11", Flag(a.isAllowed)},
-      {"b3", Flag(a.shouldSendToEsalat)},
-      {"SALE1", qint64(rule ? p.tariffInfo.ihioBasePrice : p.tariffInfo.basePrice)},
-      {"CONTOROL3", qint64(p.tariffInfo.orgShare)},
-      {"CONTOROL1", qint64(p.calculated.total)},
-      {"a9", qint64(p.calculated.orgAmount)},
-      {"CONTOROL2", qint64(p.calculated.insuredAmount)},
-  };
+  LineColumns set = AnswerColumns(a, Whole(a.maxCoveredCount));
+  set.insert(set.end(), {{"SALE1", qint64(rule ? p.tariffInfo.ihioBasePrice : p.tariffInfo.basePrice)},
+                         {"CONTOROL1", qint64(p.calculated.total)},
+                         {"a9", qint64(p.calculated.orgAmount)}});
   if (rule) {
     set.push_back({"NAME3", Fit(a.message, width::kName3)});
-    set.push_back({"SALE1T", Flag(a.shouldSendToEsalat)});
+    set.push_back({"SALE1T", FlagText(a.shouldSendToEsalat)});
   } else {
     set.push_back({"TEDADJAM", qint64(p.calculated.lastPrice)});
   }
-  QStringList columns;
-  QVariantList values;
-  for (const auto& [column, value] : set) {
-    columns << QStringLiteral("\"%1\" = ?").arg(QLatin1String(column));
-    values << value;
-  }
-  values << owner.userId << line;
-  db::Transaction tx(conn);
-  db::Query u(conn, QStringLiteral("UPDATE \"CINTERNET\" SET %1 WHERE \"OPRUID\" = ? AND \"PRIMAR\" = ?")
-                        .arg(columns.join(QStringLiteral(", "))));
-  for (const QVariant& v : values) u.add(v);
-  u.exec();
-  if (u.rowsAffected() == 0) return kLineGone;
-  tx.commit();
-  return {};
+  return WriteLineColumns(conn, owner, line, set);
 }
 
 std::optional<PaperLineValues> ReadPaperLine(db::Connection& conn, const Owner& owner, qint64 line) {
@@ -340,32 +316,15 @@ int MarkRuralLines(db::Connection& conn, const Owner& owner) {
 namespace {
 
 QString AnswerText(const TDeliveredPrescriptionResult& out) {
-  const QJsonObject o{{"sequenceNumber", out.sequenceNumber},
-                      {"checkCode", out.checkCode},
-                      {"trackingCode", out.trackingCode},
-                      {"message", out.message}};
-  return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+  return JournalText(out, {{"trackingCode", out.trackingCode}, {"message", out.message}});
 }
+
+QString CheckCodeText(const TDeliveredPrescriptionResult& out) { return out.checkCode; }
 
 void FromAnswer(const QString& answer, PaperConfirmResult& r) {
-  const QJsonObject o = QJsonDocument::fromJson(answer.toUtf8()).object();
-  r.sequenceNumber = o.value(QStringLiteral("sequenceNumber")).toInteger();
-  r.checkCode = o.value(QStringLiteral("checkCode")).toString();
+  const QJsonObject o = FromJournalText(answer, r);
   r.trackingCode = o.value(QStringLiteral("trackingCode")).toInteger();
   r.serviceMessage = o.value(QStringLiteral("message")).toString();
-}
-
-// Writes an accepted confirmation onto the owner's header of that SAMAD code, marking its
-// journal row applied in the same transaction (unless the journal could not keep the
-// answer: the header is then its only record here).
-void ApplyPaperConfirmation(db::Connection& conn, const Owner& owner, qint64 entry, const QString& samad,
-                            const PaperConfirmResult& r, bool journaled = true) {
-  db::Transaction tx(conn);
-  if (journaled && !journal::MarkApplied(conn, entry)) return;
-  conn.exec(QStringLiteral("UPDATE \"insurer_prescription\" SET \"SEQUENCE_NUMBER\" = ?, \"CHECK_CODE\" = ?, "
-                           "\"TRACKING_CODE\" = ? WHERE \"OPRUID\" = ? AND \"SAMAD_CODE\" = ?"),
-            {r.sequenceNumber, Fit(r.checkCode, 500), QString::number(r.trackingCode), owner.userId, samad});
-  tx.commit();
 }
 
 }  // namespace
@@ -379,27 +338,19 @@ PaperConfirmResult ConfirmPaperPrescription(db::Connection& conn, Client& client
     return r;
   }
   const QString key = header->samadCode;
-  if (header->sequenceNumber > 0) {
-    r.confirmed = r.earlier = true;
-    r.sequenceNumber = header->sequenceNumber;
-    r.checkCode = header->checkCode;
-    r.trackingCode = header->trackingCode.toLongLong();
-    return r;
-  }
-  TDeliveredPrescriptionResult out;
-  const std::optional<JournaledCall> call = SendDeliveryList(
-      conn, owner, kJournalPaperConfirmation, key, kPaperConfirmationUnknown, r,
-      [&](const TDeliveredPrescriptions& list, QString& identifier, QString& answer) {
-        const QString m = client.ConfirmDeliverPrescriptionPaper(sessions.header, sessions.user.sessionId,
-                                                                 sessions.citizen.sessionId, key, list, sw, out);
-        identifier = out.checkCode;
-        answer = AnswerText(out);
-        return m;
+  if (TakeEarlier(r, *header)) return r;
+  const ListRoute<TDeliveredPrescriptionResult> route{&Client::ConfirmDeliverPrescriptionPaper,
+                                                       kJournalPaperConfirmation, kPaperConfirmationUnknown,
+                                                       CheckCodeText, AnswerText};
+  // The header of that SAMAD code takes the answer (unless the journal could not keep it:
+  // the header is then its only record here).
+  return ConfirmThroughJournal(
+      conn, client, sw, sessions, owner, route, key, r, [&](const QString& answer) { FromAnswer(answer, r); },
+      [&] {
+        conn.exec(QStringLiteral("UPDATE \"insurer_prescription\" SET \"SEQUENCE_NUMBER\" = ?, \"CHECK_CODE\" = ?, "
+                                 "\"TRACKING_CODE\" = ? WHERE \"OPRUID\" = ? AND \"SAMAD_CODE\" = ?"),
+                  {r.sequenceNumber, Fit(r.checkCode, 500), QString::number(r.trackingCode), owner.userId, key});
       });
-  if (!call) return r;
-  return Finished(r, FinishConfirmation(
-                         *call, [&](const QString& answer) { FromAnswer(answer, r); },
-                         [&](qint64 entry, bool journaled) { ApplyPaperConfirmation(conn, owner, entry, key, r, journaled); }));
 }
 
 PaperConfirmResult DeliverPaperPrescription(db::Connection& conn, Client& client, const CallSwitches& sw,
@@ -410,20 +361,10 @@ PaperConfirmResult DeliverPaperPrescription(db::Connection& conn, Client& client
     r.message = kNoSamadCode;
     return r;
   }
-  TDeliveredPrescriptionResult out;
-  const std::optional<JournaledCall> call = SendDeliveryList(
-      conn, owner, kJournalPaperDelivery, key, kPaperConfirmationUnknown, r,
-      [&](const TDeliveredPrescriptions& list, QString& identifier, QString& answer) {
-        const QString m = client.DoDeliveredPrescription(sessions.header, sessions.user.sessionId,
-                                                         sessions.citizen.sessionId, key, list, sw, out);
-        identifier = out.checkCode;
-        answer = AnswerText(out);
-        return m;
-      });
-  if (!call) return r;
-  const CallFinished f = FinishDelivery(conn, *call, [&](const QString& answer) { FromAnswer(answer, r); });
-  r.unrecorded = f.unrecorded;
-  return r;
+  const ListRoute<TDeliveredPrescriptionResult> route{&Client::DoDeliveredPrescription, kJournalPaperDelivery,
+                                                       kPaperConfirmationUnknown, CheckCodeText, AnswerText};
+  return DeliverThroughJournal(conn, client, sw, sessions, owner, route, key, r,
+                               [&](const QString& answer) { FromAnswer(answer, r); });
 }
 
 QStringList PaperConfirmationMemo(const PaperConfirmResult& r) {
@@ -436,10 +377,7 @@ std::optional<PaperConfirmResult> ConfirmedPaperPrescription(db::Connection& con
   const std::optional<HeldHeader> header = ReadHeader(conn, owner);
   if (!header || header->samadCode.isEmpty() || header->sequenceNumber <= 0) return std::nullopt;
   PaperConfirmResult r;
-  r.confirmed = r.earlier = true;
-  r.sequenceNumber = header->sequenceNumber;
-  r.checkCode = header->checkCode;
-  r.trackingCode = header->trackingCode.toLongLong();
+  TakeEarlier(r, *header);
   return r;
 }
 

@@ -5,6 +5,8 @@
 
 #include "db/connection.h"
 #include "db/query.h"
+#include "db/transaction.h"
+#include "eprescription/insurer/core/delivery.h"
 
 namespace eprescription::insurer {
 
@@ -43,6 +45,19 @@ QString DeliveryList(db::Connection& conn, const Owner& owner, TDeliverPrescript
     }
     list.lines.append(d);
   }
+  return {};
+}
+
+QString WriteLineColumns(db::Connection& conn, const Owner& owner, qint64 line, const LineColumns& columns) {
+  QStringList set;
+  for (const auto& [column, value] : columns) set << QStringLiteral("\"%1\" = ?").arg(QLatin1String(column));
+  db::Transaction tx(conn);
+  db::Query u(conn, QStringLiteral("UPDATE \"CINTERNET\" SET %1 WHERE \"OPRUID\" = ? AND \"PRIMAR\" = ?")
+                        .arg(set.join(QStringLiteral(", "))));
+  for (const auto& [column, value] : columns) u.add(value);
+  u.add(owner.userId).add(line).exec();
+  if (u.rowsAffected() == 0) return kLineGone;
+  tx.commit();
   return {};
 }
 

@@ -6,6 +6,7 @@
 #include "common/core/shamsi_date.h"
 
 #include <atomic>
+#include <functional>
 #include <latch>
 #include <thread>
 
@@ -308,6 +309,47 @@ TEST_P(InsurerDb, KeepingTheCountHoldsOnlyForTheCheckThatAsked) {
   EXPECT_EQ(col(lines[3], "SALE1").toLongLong(), 40000);
   EXPECT_EQ(col(lines[3], "CONTOROL1").toLongLong(), 5 * 40000);
   EXPECT_EQ(sim.lastCheck.checkCode, col(lines[3], "b6").toString());  // the check code first received
+}
+
+// Each electronic check writes the insurer's answer into its own columns: the delivery
+// check (with and without keeping the typed count and base price), the price check and
+// the service panel's check with the earlier lines' codes.
+TEST_P(InsurerDb, EachCheckWritesItsOwnFiguresIntoItsColumns) {
+  struct Case {
+    const char* name;
+    int line;
+    std::function<QString(qint64)> check;
+    QStringList row;  // a7 SALEINTERNET a8 a11 SALE1T b3 SALE1 CONTOROL1 CONTOROL2 CONTOROL3 a9 b2 b4 TEDADJAM
+  };
+  const std::vector<Case> cases = {
+      {"delivery check", 1, [&](qint64 l) { return hi::CheckLine(conn(), sim, {}, sessions, alice, l); },
+       {"10", "10", "Y", "true", "false", "false", "60000", "600000", "180000", "70", "420000", "1000", "10000", "60000"}},
+      {"keeping count and price", 3,
+       [&](qint64 l) {
+         conn().exec(QStringLiteral("UPDATE \"CINTERNET\" SET \"SALEINTERNET\" = 5 WHERE \"PRIMAR\" = ?"), {l});
+         return hi::CheckLine(conn(), sim, {}, sessions, alice, l, {true, true});
+       },
+       {"5", "5", "Y", "false", "false", "false", "40000", "200000", "200000", "0", "0", "1000", "0", "40000"}},
+      {"price check", 2, [&](qint64 l) { return hi::PriceLine(conn(), sim, {}, sessions, alice, l); },
+       {"10", "10", "Y", "true", "true", "true", "120000", "1200000", "120000", "90", "1080000", "1000", "1000", "120000"}},
+      {"check with earlier codes", 2,
+       [&](qint64 l) { return hi::CheckLineWithEarlierCodes(conn(), sim, {}, sessions, alice, l); },
+       {"2", "2", "Y", "true", "true", "true", "120000", "240000", "24000", "90", "216000", "1000", "1000", "120000"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(fetch(alice, QStringLiteral("HI1001")).replaced);
+    const qint64 line = keys(alice)[size_t(c.line)];
+    // The price check and the check with codes start from a line the delivery check answered.
+    if (c.line == 2) ASSERT_EQ(hi::CheckLine(conn(), sim, {}, sessions, alice, line), QString());
+    ASSERT_EQ(c.check(line), QString());
+    QStringList row;
+    for (const char* column : {"a7", "SALEINTERNET", "a8", "a11", "SALE1T", "b3", "SALE1", "CONTOROL1", "CONTOROL2",
+                               "CONTOROL3", "a9", "b2", "b4", "TEDADJAM"})
+      row << col(line, column).toString();
+    EXPECT_EQ(row, c.row);
+    EXPECT_FALSE(col(line, "a10").toString().isEmpty());
+  }
 }
 
 TEST_P(InsurerDb, ABadFreeFlagIsRefusedBeforeTheCall) {
