@@ -102,10 +102,13 @@ void TForm131::buildPaperRoute() {
   // check when its price did.
   paperCheck = [this](qint64 line, PaperCheck which) {
     PaperCheckResult r;
-    if (which == PaperCheck::kRule)
+    if (which == PaperCheck::kRule) {
       r = CheckPaperLine(*conn_, *client_, switches(), ProgramSessions(), context_.owner, line);
-    else if (which == PaperCheck::kPrice)
+      lastRuleCheck_ = r.answer;
+    } else if (which == PaperCheck::kPrice) {
       r = PricePaperLine(*conn_, *client_, switches(), ProgramSessions(), context_.owner, line);
+      lastPriceCheck_ = r.answer;
+    }
     return r.message;
   };
   buildListPanel();
@@ -236,6 +239,8 @@ void TForm131::startRun(RunKind kind, bool fromFirst) {
   connect(run_, &CheckingRun::finished, this, [this, run] {
     const RunOutcome& o = run->outcome();
     Edit63->setText(QString::number(o.lines));
+    if (o.lastPaperRule) lastRuleCheck_ = *o.lastPaperRule;
+    if (o.lastPaperPrice) lastPriceCheck_ = *o.lastPaperPrice;
     if (o.totals) showTotals(*o.totals);
     common::Guarded(this, [&] { lines_->refresh(); });
     if (!o.invalidCode.isEmpty())

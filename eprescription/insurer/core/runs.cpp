@@ -189,14 +189,20 @@ RunLine CheckingRun::runLine(qint64 line, int) {
     return r;
   }
   switch (kind_) {
-    case RunKind::kPaper:
+    case RunKind::kPaper: {
       r.checked = true;
-      r.message = CheckPaperLine(conn, client, c_.sw, sessions, owner, line, lines_).message;
+      PaperCheckResult checked = CheckPaperLine(conn, client, c_.sw, sessions, owner, line, lines_);
+      r.message = checked.message;
+      outcome_.lastPaperRule = std::move(checked.answer);
       return r;
-    case RunKind::kPaperPrice:
+    }
+    case RunKind::kPaperPrice: {
       r.checked = true;
-      r.message = PricePaperLine(conn, client, c_.sw, sessions, owner, line).message;
+      PaperCheckResult priced = PricePaperLine(conn, client, c_.sw, sessions, owner, line);
+      r.message = priced.message;
+      outcome_.lastPaperPrice = std::move(priced.answer);
       return r;
+    }
     case RunKind::kElectronicPrice:
       r.checked = true;
       r.message = PriceLine(conn, client, c_.sw, sessions, owner, line);

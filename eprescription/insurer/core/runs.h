@@ -56,6 +56,8 @@ struct RunOutcome {
   bool completed = false;  // every line of the run went
   bool stopped = false;    // F9 ended it
   QString message;         // the refusal that stopped the run (its totals unchanged)
+  // The paper runs' last answers, kept by the window as its last rule and price checks.
+  std::optional<TCheckSubscriptionPaperResult> lastPaperRule, lastPaperPrice;
   QString invalidCode;     // the paper run found lines with nothing to deliver: the first one's
                            // generic code ("TForm144"); nothing was checked
   int lines = 0;           // the lines of the run ("Edit63")

@@ -191,6 +191,12 @@ TEST_P(PaperWindow, F5RunsThePaperChecksAndF9StopsARunWithoutLeaving) {
   EXPECT_FALSE(col(l2, "a10").toString().trimmed().isEmpty());
   EXPECT_FALSE(form->DBEdit9->text().isEmpty());
   EXPECT_EQ(answer(), QStringList());
+  // The run's checks are the window's last rule check: the service panel's price check
+  // goes out with the last line's check code.
+  form->Button51->click();
+  EXPECT_EQ(form->Label35->text(), QString());
+  EXPECT_EQ(sim.calls(hi::Operation::kCheckPaperPrice), 1);
+  EXPECT_TRUE(form->Memo1->toPlainText().contains(col(l2, "a10").toString().trimmed()));
 }
 
 // A run started with a panel open: the panel's buttons that replace, add or delete lines
