@@ -71,6 +71,7 @@ void TForm33::ask(const QString& condition) {
   Label1->setText(condition);
   show();
   raise();
+  activateWindow();  // the keys go to the question, the screen behind is disabled
   BitBtn2->setFocus();
 }
 

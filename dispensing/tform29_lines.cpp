@@ -553,6 +553,7 @@ void TForm29::carryOut(const dispensing::CheckOutcome& out) {
       setEnabled(false);
       Form92->show();
       Form92->raise();
+      Form92->activateWindow();  // the keys go to it, the screen behind is disabled
       Form92->BitBtn1->setFocus();
       return;
     case CheckAction::AskCoverage:
@@ -718,6 +719,7 @@ void TForm29::Button4Click() {
       setEnabled(false);
       Form113->show();
       Form113->raise();
+      Form113->activateWindow();
       Form113->Button1->setFocus();
       return;
     case dispensing::AddLineStatus::Duplicate:
@@ -725,6 +727,7 @@ void TForm29::Button4Click() {
       setEnabled(false);
       Form34->show();
       Form34->raise();
+      Form34->activateWindow();
       Form34->BitBtn1->setFocus();
       return;
     case dispensing::AddLineStatus::BadCount:
@@ -941,6 +944,7 @@ void TForm29::MaskEdit3Change() {
   if (!had) MaskEdit3Exit();
   Form112->show();
   Form112->raise();
+  Form112->activateWindow();
   Form112->Button1->setFocus();
 }
 
@@ -993,6 +997,7 @@ void TForm29::checkRialCeiling() {
     setEnabled(false);
     Form36->show();
     Form36->raise();
+    Form36->activateWindow();
     Form36->BitBtn1->setFocus();
   });
 }

@@ -74,14 +74,19 @@ void SeedDispensingDemo(db::Connection& conn) {
   }
 
   // The health insurer's price list and two coverage lists over the first demonstration
-  // drugs (none without the goods catalogue).
+  // drugs (none without the goods catalogue).  The list is read by generic code, its first
+  // row of a code counting: the first two codes are priced with no condition, as the
+  // insurer's demonstration prescription needs them to dispense insured; the third is
+  // listed unpriced (the insurer does not cover it), and a later row of the second code
+  // keeps the specialist's condition.
   const std::vector<DemoDrug> drugs = demoDrugs(conn, 12);
   for (std::size_t i = 0; i < drugs.size() && i < 8; ++i) {
     const DemoDrug& d = drugs[i];
+    const bool unpriced = i == 5 || i == 7;
     db::InsertRow(conn, QStringLiteral("AA"),
                   {{"NAME3", d.cod5}, {"NAME1", QStringList{d.name1, d.form, d.doz}.join(QLatin1Char(' '))},
-                   {"FORM", i % 4 == 3 ? QStringLiteral("باتجويزمتخصص") : kInsured}, {"SALE", d.sale1},
-                   {"SALTOT", i == 5 ? 0 : d.sale1}, {"DOZ", QString::number(i + 1)}, {"DR1", 90}, {"DR2", 0}});
+                   {"FORM", i == 6 ? QStringLiteral("باتجويزمتخصص") : kInsured}, {"SALE", d.sale1},
+                   {"SALTOT", unpriced ? 0 : d.sale1}, {"DOZ", QString::number(i + 1)}, {"DR1", 90}, {"DR2", 0}});
   }
   if (drugs.size() >= 12) {
     coverageRow(conn, drugs[8], sale_type::kSocialSecurityOrdinary, kNonInsured, QVariant(), QString(), QString());

@@ -44,6 +44,9 @@ common::DBGrid* Grid(QWidget* parent, const char* name, db::Dataset* ds, QVector
   auto* g = new common::DBGrid(parent);
   g->setObjectName(QLatin1String(name));
   g->setDataSource(ds, std::move(columns));
+  // From the keyboard: the arrows move between rows and cells, Tab leaves the grid for the
+  // window's buttons.
+  g->setTabKeyNavigation(false);
   return g;
 }
 

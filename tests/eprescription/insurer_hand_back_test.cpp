@@ -18,7 +18,9 @@
 #include "db/dataset.h"
 #include "db/query.h"
 #include "db/tables.h"
+#include "dispensing/core/dispensing_demo.h"
 #include "dispensing/core/dispensing_schema.h"
+#include "dispensing/core/rule_values.h"
 #include "dispensing/core/sale_types.h"
 #include "dispensing/core/service_shares.h"
 #include "dispensing/dispensing_windows.h"
@@ -32,6 +34,7 @@
 #include "eprescription/insurer/core/simulator.h"
 #include "eprescription/insurer/tform131.h"
 #include "eprescription/social_security/core/eprescription_schema.h"
+#include "goods/core/goods_demo.h"
 #include "goods/core/goods_schema.h"
 #include "returns/core/return_schema.h"
 #include "tests/support/test_db.h"
@@ -595,6 +598,123 @@ TEST_P(InsurerHandBackScreen, HandedBackItemsAreDispensedFromTheKeyboardWithTheI
   }
 }
 
+// The demonstration pharmacy as a new user finds it: the insurer's demonstration
+// prescription fetched, checked, confirmed and handed back, each of its items dispensed
+// from the keyboard with the first goods of its generic code, named as the insurer names
+// it, and registered: every sale line stores the shares the insurer computed for its line.
+TEST_P(InsurerHandBackScreen, TheDemonstrationPrescriptionRegistersEveryLineWithTheInsurersShares) {
+  conn().exec("DELETE FROM \"CNOEFR\"");  // the demonstration's own sale types
+  goods::SeedGoodsDemo(conn());
+  dispensing::SeedDispensingDemo(conn());
+  ins::SeedInsurerDemo(conn());
+  ins::Simulator sim;
+  ins::ProgramSessions() = ins::Sessions{};
+  ins::TForm131 window(&conn(), &sim);
+  window.context = [this] { return ins::DispensingContext{form->lineOwner(), QString(), QString()}; };
+  window.onHandBack = [](const dispensing::HandedBackPrescription& h) {
+    QApplication::setActiveWindow(Form29);
+    Form29->receiveHandBack(h);
+  };
+  window.start();
+  const ins::DemoPrescription& p = ins::DemoPrescriptions()[0];
+  window.Edit27->setText(p.nationalCode);
+  window.Edit70->setText(p.trackingCode);
+  window.Button84Click();
+  for (int row = 0; row < p.lines; ++row) {
+    window.DBGrid1->dataset()->moveTo(row);
+    window.checkCurrentLine();
+  }
+  answerMessages();
+  window.Button43Click();
+  window.F1Pressed();
+  answerMessages();
+  ASSERT_TRUE(window.Panel6->isVisibleTo(&window));
+  window.F1Pressed();
+  settle();
+  answerMessages();
+  ASSERT_EQ(form->ADOQuery100->recordCount(), p.lines);
+
+  struct InsurerLine {
+    QString name, generic;
+    qint64 organisation, insured, approved, count;
+  };
+  std::vector<InsurerLine> insurer;
+  {
+    db::Query q(conn(), "SELECT k.\"NAME1\", k.\"COD5\", k.\"a9\", k.\"CONTOROL2\", k.\"CONTOROL1\", p.\"ADRES4\", "
+                        "p.\"ADRES9\" "
+                        "FROM \"CINTERNET\" k JOIN \"PADRES\" p ON p.\"LINEKEY\" = k.\"PRIMAR\" "
+                        "WHERE k.\"OPRUID\" = ? ORDER BY p.\"ADRES\"");
+    q.add(alice.userId).exec();
+    while (q.next())
+      insurer.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toLongLong(),
+                         q.value(3).toLongLong(), q.value(4).toLongLong(),
+                         // nothing for the insurer to deliver: the prescribed count, as the patient pays
+                         q.value(5).toLongLong() > 0 ? q.value(5).toLongLong() : q.value(6).toLongLong()});
+  }
+  ASSERT_EQ(int(insurer.size()), p.lines);
+
+  auto press = [](QWidget* w, int k) {
+    QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier, k == Qt::Key_Return ? QStringLiteral("\r") : QString());
+    QApplication::sendEvent(w, &e);
+  };
+  for (QWidget* w : {form->Panel1, form->Panel3, form->Panel19}) w->setEnabled(true);
+  std::vector<qint64> dispensed;
+  for (int item = 0; item < p.lines; ++item) {
+    SCOPED_TRACE(item);
+    form->Edit7->setFocus();
+    press(form->Edit7, Qt::Key_Tab);
+    ASSERT_EQ(focusName(), "DBGrid27");
+    // Up or Down to the item, from wherever the panel stands.
+    for (int i = 0; i < p.lines && form->ADOQuery100->recNo() != item; ++i)
+      press(form->DBGrid27, form->ADOQuery100->recNo() < item ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_EQ(form->ADOQuery100->recNo(), item);
+    press(form->DBGrid27, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(form->Edit7->text(), insurer[item].generic);
+    // The second item of the code is the catalogue's second goods item of it, one row down.
+    if (item == 1) form->ADOQuery1->next();
+    const qint64 cod1 = form->DBEdit1->text().toLongLong();
+    ASSERT_GT(cod1, 0);
+    dispensed.push_back(cod1);
+    // The goods found are the drug the insurer names.
+    db::Query named(conn(), "SELECT \"NAME1\", \"FORM\", \"DOZ\" FROM \"D\" WHERE \"COD1\" = ?");
+    named.add(cod1).exec();
+    ASSERT_TRUE(named.next());
+    EXPECT_EQ(QStringList({named.value(0).toString(), named.value(1).toString(), named.value(2).toString()}).join(' '),
+              insurer[item].name);
+    form->MaskEdit3->setFocus();
+    if (!form->MaskEdit3->hasFocus()) form->MaskEdit3Enter();
+    form->MaskEdit3->setText(QString::number(insurer[item].count));
+    press(form->MaskEdit3, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(answerMessages().isEmpty());
+  }
+  ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C\" WHERE \"OPRUID\" = ?", {alice.userId}).toInt(), p.lines);
+  form->recomputeTotals();
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  settle();
+  const QStringList said = answerMessages();
+  ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C2\"").toInt(), 1) << said.join('|').toStdString();
+  db::Query q(conn(), "SELECT \"COD1\", \"SAHMSA\", \"SAHMBE\", \"SALE1T\", \"SALTOT\", \"AKHTEL\", \"ARTICL\" "
+                      "FROM \"C22\" ORDER BY \"RADEF\"");
+  q.exec();
+  for (int item = 0; item < p.lines; ++item) {
+    SCOPED_TRACE(item);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toLongLong(), dispensed[item]);
+    EXPECT_EQ(q.value(1).toLongLong(), insurer[item].organisation);
+    if (insurer[item].organisation == 0) {
+      // The line the insurer does not cover: sold outside insurance, the patient pays it all.
+      EXPECT_EQ(q.value(6).toString(), dispensing::kNonInsured);
+      continue;
+    }
+    EXPECT_EQ(q.value(2).toLongLong(), insurer[item].insured);
+    EXPECT_EQ(q.value(3).toLongLong(), insurer[item].approved);
+    EXPECT_EQ(q.value(4).toLongLong(), insurer[item].approved);
+    EXPECT_EQ(q.value(5).toLongLong(), 0);  // the insurer prices the goods at their own price
+    EXPECT_NE(q.value(6).toString(), dispensing::kNonInsured);
+  }
+}
 // The insurer's citizens here carry no booklet validity.
 class NoBookletSimulator : public ins::Simulator {
  public:

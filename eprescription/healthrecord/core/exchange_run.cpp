@@ -1,10 +1,12 @@
 #include "eprescription/healthrecord/core/exchange_run.h"
 
+#include <QIODevice>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <optional>
 
@@ -26,6 +28,32 @@ namespace {
 // Every report goes through the journal of outside calls, the pharmacy's (owner 0): a row
 // before the post, the exchange's acceptance written into it the moment it arrives, and
 // the log row written with the row marked applied.
+// The message posted, readable once: should the connection drop before the exchange
+// answers, the network layer cannot post it again on its own (the exchange may have taken
+// the first one), and the report is left of unknown outcome.
+class OnceOnlyBody : public QIODevice {
+ public:
+  OnceOnlyBody(QByteArray data, QObject* parent) : QIODevice(parent), data_(std::move(data)) {
+    open(QIODevice::ReadOnly);
+  }
+  bool isSequential() const override { return true; }
+  qint64 bytesAvailable() const override { return data_.size() - at_ + QIODevice::bytesAvailable(); }
+
+ protected:
+  qint64 readData(char* into, qint64 most) override {
+    const qint64 n = std::min(most, qint64(data_.size()) - at_);
+    if (n <= 0) return at_ >= data_.size() ? -1 : 0;
+    std::memcpy(into, data_.constData() + at_, size_t(n));
+    at_ += n;
+    return n;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  QByteArray data_;
+  qint64 at_ = 0;
+};
+
 const QString kJournalService = QStringLiteral("hix");
 const QString kJournalReport = QStringLiteral("report");
 constexpr qint64 kPharmacy = 0;
@@ -155,8 +183,12 @@ void ExchangeRun::next() {
     fail(e.message());  // not written down: not posted
     return;
   }
+  request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+  request.setHeader(QNetworkRequest::ContentLengthHeader, qint64(text.size()));
   ++posted_;
-  QNetworkReply* reply = network_.post(request, QByteArray::fromStdString(text));
+  auto* body = new OnceOnlyBody(QByteArray::fromStdString(text), nullptr);
+  QNetworkReply* reply = network_.post(request, body);
+  body->setParent(reply);
   connect(reply, &QNetworkReply::finished, this, [this, reply] { answered(reply); });
 }
 

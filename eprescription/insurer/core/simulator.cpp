@@ -10,6 +10,7 @@
 #include "db/connection.h"
 #include "db/db_error.h"
 #include "db/transaction.h"
+#include "goods/core/goods_demo.h"
 #include "platform/clock.h"
 
 #include "platform/log_file.h"
@@ -55,8 +56,10 @@ QByteArray OnePagePdf(const QStringList& lines) {
   return pdf;
 }
 
-// A product the simulated insurer knows: the demonstration catalogue's generic codes with
-// IRCs made from them as the demonstration national list makes them.
+// A product the simulated insurer knows.  The products of the demonstration generic codes
+// are the demonstration catalogue's drugs of that code, named and priced as the catalogue
+// has them (IRC<generic>1 its first goods item of the code, IRC<generic>2 the second), so
+// that the demonstration pharmacy dispenses what the insurer prescribes and prices.
 struct Product {
   QString irc, generic, name, shape;
   int basePrice = 0;
@@ -67,18 +70,36 @@ struct Product {
 
 QString DemoGeneric(int k) { return QString::number(10001 + k * 37); }
 
+// The demonstration catalogue's drug of a generic code: its nth goods item (1: the first).
+struct CatalogueDrug {
+  QString name, shape;
+  int price = 0;
+};
+CatalogueDrug CatalogueDrugOf(const QString& generic, int nth) {
+  static const std::vector<goods::DemoGoods> catalogue = goods::MakeDemoGoods(goods::kDemoGoodsCount);
+  for (const goods::DemoGoods& g : catalogue) {
+    if (g.item.cod5 != generic || --nth > 0) continue;
+    QStringList name{g.item.name1};
+    if (g.item.form != QLatin1String("-")) name << g.item.form;
+    if (!g.item.doz.isEmpty()) name << g.item.doz;
+    return {name.join(QLatin1Char(' ')), g.item.form, g.item.sale1.toInt()};
+  }
+  return {};
+}
+
 const QHash<QString, Product>& Products() {
   static const QHash<QString, Product> products = [] {
     QHash<QString, Product> p;
     auto add = [&p](Product x) { p.insert(x.irc, x); };
-    add({QStringLiteral("IRC100011"), QStringLiteral("10001"), QStringLiteral("Acetaminophen 325 mg"),
-         QStringLiteral("TAB"), 50000, 100, 70, false});
-    add({QStringLiteral("IRC100012"), QStringLiteral("10001"), QStringLiteral("Acetaminophen 500 mg"),
-         QStringLiteral("TAB"), 60000, 10, 70, false});
-    add({QStringLiteral("IRC100381"), QStringLiteral("10038"), QStringLiteral("Amoxicillin 500 mg"),
-         QStringLiteral("CAP"), 120000, 100, 90, true});
-    add({QStringLiteral("IRC100751"), QStringLiteral("10075"), QStringLiteral("Ascorbic acid 250 mg"),
-         QStringLiteral("TAB"), 40000, 0, 0, false});
+    auto drug = [&add](const QString& generic, int nth, int maxCover, int orgShare, bool esalat) {
+      const CatalogueDrug d = CatalogueDrugOf(generic, nth);
+      add({QStringLiteral("IRC%1%2").arg(generic).arg(nth), generic, d.name, d.shape, d.price, maxCover, orgShare,
+           esalat});
+    };
+    drug(QStringLiteral("10001"), 1, 100, 70, false);
+    drug(QStringLiteral("10001"), 2, 10, 70, false);
+    drug(QStringLiteral("10038"), 1, 100, 90, true);
+    drug(QStringLiteral("10075"), 1, 0, 0, false);
     // The two accessories a line may be added for: a serum set, and distilled water in
     // six makes (the sixth is the one dispensed).
     add({QStringLiteral("IRC666611"), QStringLiteral("66661"), QStringLiteral("SET OF SERUM"), QStringLiteral("SET"),
@@ -86,13 +107,8 @@ const QHash<QString, Product>& Products() {
     for (int k = 1; k <= 6; ++k)
       add({QStringLiteral("IRC01311%1").arg(k), QStringLiteral("01311"), QStringLiteral("Distilled water 5 ml make %1").arg(k),
            QStringLiteral("AMP"), 3000 + k * 100, 10, 70, false});
-    for (int k = 0; k < 20; ++k) {
-      const QString code = DemoGeneric(k);
-      const QString irc = QStringLiteral("IRC%1%2").arg(code).arg(1);
-      if (!p.contains(irc))
-        add({irc, code, QStringLiteral("Demo product %1").arg(code), QStringLiteral("TAB"), 30000 + k * 1000, 100, 70,
-             false});
-    }
+    for (int k = 0; k < 20; ++k)
+      if (!p.contains(QStringLiteral("IRC%1%2").arg(DemoGeneric(k)).arg(1))) drug(DemoGeneric(k), 1, 100, 70, false);
     return p;
   }();
   return products;
@@ -139,6 +155,11 @@ const std::vector<DemoPrescription>& DemoPrescriptions() {
       {QStringLiteral("3456789123"), kTwentyLineTracking, QStringLiteral("زهرا"), QStringLiteral("حسيني"), 20},
   };
   return list;
+}
+
+DemoProduct DemoProductOf(const QString& irc) {
+  const auto it = Products().find(irc);
+  return it == Products().end() ? DemoProduct{} : DemoProduct{it->name, it->basePrice};
 }
 
 void Simulator::refuseNext(Operation op, const QString& message) { refusals_.insert(int(op), message); }

@@ -36,8 +36,16 @@ const std::vector<DemoPrescription>& DemoPrescriptions();
 // The first one ("HI1001") has, in order: two lines of generic code "10001" (IRCs
 // "IRC100011", covered whole, and "IRC100012", ten of thirty covered), one of "10038"
 // whose packs need their authenticity codes, and one of "10075" the insurer does not
-// cover.  The third is a prescription of twenty lines (measurements).
+// cover.  The third is a prescription of twenty lines (measurements).  The drugs are the
+// demonstration catalogue's of their generic codes, with its names and approved prices.
 inline const QString kTwentyLineTracking = QStringLiteral("HI2020");
+// A product the simulator knows by its IRC: its name and base price (empty and 0 when it
+// knows none).
+struct DemoProduct {
+  QString name;
+  int basePrice = 0;
+};
+DemoProduct DemoProductOf(const QString& irc);
 // A physician the physician search knows, and a midwife.
 inline constexpr int kDemoCouncilNumber = 12345;
 inline constexpr int kDemoMidwifeNumber = 4567;

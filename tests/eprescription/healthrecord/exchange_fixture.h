@@ -82,13 +82,15 @@ inline bool WaitFor(const std::function<bool()>& done, int limitMs = 15000) {
 }
 
 // The exchange on loopback: each request gets the next answer of the queue (the last one
-// again when the queue runs out).  A silent answer never comes.
+// again when the queue runs out).  A silent answer never comes; a dropped one closes the
+// connection without a word.
 class StandIn : public QObject {
  public:
   struct Answer {
     int status = 200;
     QByteArray body;
     bool silent = false;
+    bool dropped = false;
   };
   struct Request {
     QByteArray head;
@@ -127,6 +129,10 @@ class StandIn : public QObject {
       answers.pop_front();
     }
     if (a.silent) return;
+    if (a.dropped) {
+      s->abort();
+      return;
+    }
     const QByteArray reason = a.status == 200 ? "OK" : "Internal Server Error";
     s->write("HTTP/1.1 " + QByteArray::number(a.status) + ' ' + reason + "\r\nContent-Type: application/json\r\n"
              "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n\r\n" + a.body);

@@ -697,6 +697,46 @@ TEST_P(ExchangeRunTest, ATimeOutIsOfUnknownOutcomeAndALostWriteIsWrittenLater) {
   EXPECT_TRUE(journal::Unfinished(conn(), "hix", 0).empty());
 }
 
+// An answer that never came, by the time-out or by a dropped connection, leaves the report
+// of unknown outcome: recorded once (the journal row stays "sent", nothing in the log), and
+// the next run lists it and posts nothing again; the other prescription is accepted once.
+TEST_P(ExchangeRunTest, AnAnswerLostByTimeOutOrDroppedConnectionIsPostedOnce) {
+  for (qint64 n = 1; n <= 2; ++n) {
+    Header h;
+    h.number = n;
+    prescription(h);
+  }
+  namespace journal = eprescription::journal;
+  const RetrievalRange range = Range("1402/01/20", "1402/01/20");
+  const std::pair<const char*, StandIn::Answer> lost[] = {{"time-out", {200, {}, true}},
+                                                          {"dropped connection", {200, {}, false, true}}};
+  for (const auto& [what, answer] : lost) {
+    SCOPED_TRACE(what);
+    conn().exec("DELETE FROM \"SERVICE_JOURNAL\"");
+    conn().exec("DELETE FROM \"HIXLOG\"");
+    standIn_.requests.clear();
+    standIn_.answers = {answer, {200, "{\"TYPE\":\"ORDINARY\"}"}};
+    ExchangeRun run(conn(), library_);
+    run.setTransferTimeout(400);
+    ASSERT_TRUE(runAll(run, range, conn()));
+    EXPECT_EQ(standIn_.requests.size(), 2);  // each prescription posted once
+    EXPECT_EQ(run.accepted(), 1);
+    ASSERT_EQ(run.unsent().size(), 1u);
+    EXPECT_EQ(run.unsent()[0].number, 1);
+    const std::vector<journal::Entry> open = journal::Unfinished(conn(), "hix", 0);
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open[0].state, journal::State::kSent);
+    EXPECT_EQ(AcceptedRows(conn()).size(), 1u);
+
+    ExchangeRun again(conn(), library_);
+    ASSERT_TRUE(runAll(again, range, conn()));
+    EXPECT_EQ(standIn_.requests.size(), 2);
+    ASSERT_EQ(again.unsent().size(), 1u);
+    EXPECT_TRUE(again.unsent()[0].reasons.contains(kReportUnknown));
+    EXPECT_EQ(AcceptedRows(conn()).size(), 1u);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ExchangeTest, testsupport::AllBackends(), testsupport::BackendName);
 INSTANTIATE_TEST_SUITE_P(Backends, ExchangeRunTest, testsupport::AllBackends(), testsupport::BackendName);
 

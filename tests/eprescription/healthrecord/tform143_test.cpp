@@ -453,6 +453,21 @@ TEST_P(HealthRecordWindow, ALineTheDispensingScreenRefusesStoresNothingAndEndsTh
   EXPECT_EQ(healthLines(alice), 1);
 }
 
+// From the keyboard: Tab leaves each list for the next control, so that the buttons beside
+// the lists ("ثبت با کد", "کالاي جديد") are reached without the mouse.
+TEST_P(HealthRecordWindow, TabLeavesTheListsForTheButtonsBesideThem) {
+  fetch();
+  AnswerMessages();
+  QApplication::setActiveWindow(window);
+  for (common::DBGrid* grid : {window->DBGrid2, window->DBGrid3, window->DBGrid1}) {
+    SCOPED_TRACE(grid->objectName().toStdString());
+    grid->setFocus();
+    ASSERT_TRUE(grid->hasFocus());
+    key(grid, Qt::Key_Tab);
+    EXPECT_FALSE(grid->hasFocus());
+  }
+}
+
 // A line abandoned before it was written ends the choice too: F6, a new prescription,
 // the dispensing screen closed.
 TEST_P(HealthRecordWindow, ALineAbandonedEndsTheChoice) {

@@ -25,6 +25,9 @@ namespace insurer_test {
 
 namespace hi = eprescription::insurer;
 
+// The simulator's base price of a product (the demonstration catalogue's approved price).
+inline qint64 BasePrice(const char* irc) { return hi::DemoProductOf(QString::fromLatin1(irc)).basePrice; }
+
 // The simulator, answering the searches by generic code and by family with a scripted
 // list when one is set.
 class ScriptedSimulator : public hi::Simulator {

@@ -220,7 +220,7 @@ TEST_P(InsurerDb, FetchWritesTheLinesAndAWrongTrackingCodeKeepsThem) {
   EXPECT_EQ(col(lines[0], "a6").toString(), QStringLiteral("هر8ساعت 7 بعد از غذا"));
   EXPECT_EQ(col(lines[3], "a6").toString(), QStringLiteral(" 5 در صورت نياز"));  // phrase not in the table
   EXPECT_EQ(col(lines[1], "SALEINTERNET").toLongLong(), 30);
-  EXPECT_EQ(col(lines[1], "SALE").toLongLong(), 60000);
+  EXPECT_EQ(col(lines[1], "SALE").toLongLong(), insurer_test::BasePrice("IRC100012"));
   EXPECT_EQ(col(lines[0], "a10").toString(), col(lines[0], "b6").toString());
   EXPECT_TRUE(col(lines[0], "a7").isNull());
 
@@ -273,13 +273,13 @@ TEST_P(InsurerDb, TwoLinesOfOneGenericCodeGetTheirOwnAnswers) {
   EXPECT_EQ(hi::CheckLine(conn(), sim, {}, sessions, alice, lines[1]), QString());
   EXPECT_EQ(hi::CheckLine(conn(), sim, {}, sessions, alice, lines[0]), QString());
   EXPECT_EQ(col(lines[0], "a7").toLongLong(), 20);
-  EXPECT_EQ(col(lines[0], "SALE1").toLongLong(), 50000);
-  EXPECT_EQ(col(lines[0], "CONTOROL1").toLongLong(), 20 * 50000);
+  EXPECT_EQ(col(lines[0], "SALE1").toLongLong(), insurer_test::BasePrice("IRC100011"));
+  EXPECT_EQ(col(lines[0], "CONTOROL1").toLongLong(), 20 * insurer_test::BasePrice("IRC100011"));
   EXPECT_EQ(col(lines[1], "a7").toLongLong(), 10);  // the insurer covers ten of thirty
   EXPECT_EQ(col(lines[1], "SALEINTERNET").toLongLong(), 10);
-  EXPECT_EQ(col(lines[1], "SALE1").toLongLong(), 60000);
+  EXPECT_EQ(col(lines[1], "SALE1").toLongLong(), insurer_test::BasePrice("IRC100012"));
   EXPECT_NE(col(lines[0], "a10").toString(), col(lines[1], "a10").toString());
-  EXPECT_EQ(col(lines[0], "a9").toLongLong(), 20 * 50000 * 70 / 100);
+  EXPECT_EQ(col(lines[0], "a9").toLongLong(), 20 * insurer_test::BasePrice("IRC100011") * 70 / 100);
   EXPECT_EQ(col(lines[0], "a11").toString(), QStringLiteral("true"));
 }
 
@@ -301,13 +301,13 @@ TEST_P(InsurerDb, KeepingTheCountHoldsOnlyForTheCheckThatAsked) {
   // The next line checked takes the insurer's count and price.
   ASSERT_EQ(hi::CheckLine(conn(), sim, {}, sessions, alice, lines[1]), QString());
   EXPECT_EQ(col(lines[1], "a7").toLongLong(), 10);
-  EXPECT_EQ(col(lines[1], "SALE1").toLongLong(), 60000);
+  EXPECT_EQ(col(lines[1], "SALE1").toLongLong(), insurer_test::BasePrice("IRC100012"));
 
   // The re-check that keeps, answered: the typed count and the base price stay.
   ASSERT_EQ(hi::CheckLine(conn(), sim, {}, sessions, alice, lines[3], {true, true}), QString());
   EXPECT_EQ(col(lines[3], "a7").toLongLong(), 5);
-  EXPECT_EQ(col(lines[3], "SALE1").toLongLong(), 40000);
-  EXPECT_EQ(col(lines[3], "CONTOROL1").toLongLong(), 5 * 40000);
+  EXPECT_EQ(col(lines[3], "SALE1").toLongLong(), insurer_test::BasePrice("IRC100751"));
+  EXPECT_EQ(col(lines[3], "CONTOROL1").toLongLong(), 5 * insurer_test::BasePrice("IRC100751"));
   EXPECT_EQ(sim.lastCheck.checkCode, col(lines[3], "b6").toString());  // the check code first received
 }
 
@@ -484,7 +484,7 @@ TEST_P(InsurerDb, ServicePanelCheckAndDelivery) {
   EXPECT_EQ(sim.lastCheck.previousCheckCodes[0], col(lines[0], "a10").toString());
   EXPECT_EQ(sim.lastCheck.description, col(lines[2], "b6").toString());
   EXPECT_EQ(col(lines[2], "NAME3").toString(), before + before);
-  EXPECT_EQ(col(lines[2], "a9").toLongLong(), 2 * 120000 * 90 / 100);
+  EXPECT_EQ(col(lines[2], "a9").toLongLong(), 2 * insurer_test::BasePrice("IRC100381") * 90 / 100);
   QStringList memo;
   EXPECT_EQ(hi::PriceLine(conn(), sim, {}, sessions, alice, lines[2], &memo), QString());
   ASSERT_EQ(memo.size(), 38);

@@ -221,10 +221,11 @@ TEST_P(PaperDb, RuleCheckWritesTheAnswerWithTheEarlierCheckCodes) {
 
   EXPECT_EQ(col(l1, "a7").toLongLong(), 10);  // ten of thirty covered
   EXPECT_EQ(col(l1, "SALEINTERNET").toLongLong(), 10);
-  EXPECT_EQ(col(l1, "SALE1").toLongLong(), 60000);
-  EXPECT_EQ(col(l1, "CONTOROL1").toLongLong(), 600000);
-  EXPECT_EQ(col(l1, "a9").toLongLong(), 420000);
-  EXPECT_EQ(col(l1, "CONTOROL2").toLongLong(), 180000);
+  const qint64 price = BasePrice("IRC100012");
+  EXPECT_EQ(col(l1, "SALE1").toLongLong(), price);
+  EXPECT_EQ(col(l1, "CONTOROL1").toLongLong(), 10 * price);
+  EXPECT_EQ(col(l1, "a9").toLongLong(), 10 * price * 70 / 100);
+  EXPECT_EQ(col(l1, "CONTOROL2").toLongLong(), 10 * price - 10 * price * 70 / 100);
   EXPECT_EQ(col(l1, "CONTOROL3").toLongLong(), 70);
   EXPECT_EQ(col(l1, "a11").toString(), QStringLiteral("true"));
   EXPECT_EQ(col(l2, "b3").toString(), QStringLiteral("true"));
@@ -249,7 +250,7 @@ TEST_P(PaperDb, RuleCheckWritesTheAnswerWithTheEarlierCheckCodes) {
 
   // The price check: the tariff's base price and last price.
   ASSERT_EQ(hi::PricePaperLine(conn(), sim, {}, sessions, alice, l1).message, QString());
-  EXPECT_EQ(col(l1, "SALE1").toLongLong(), 60000);
+  EXPECT_EQ(col(l1, "SALE1").toLongLong(), price);
   EXPECT_EQ(col(l1, "a7").toLongLong(), 10);
 }
 

@@ -278,7 +278,7 @@ TEST_P(InsurerRunDb, BrandChoiceRechecksItsOwnLine) {
   EXPECT_TRUE(r.totals);
   EXPECT_EQ(sim.lastCheck.nationalNumber, QStringLiteral("IRC100011"));
   EXPECT_EQ(col(l[1], "a2").toString(), QStringLiteral("IRC100011"));
-  EXPECT_EQ(col(l[1], "SALE").toLongLong(), 50000);
+  EXPECT_EQ(col(l[1], "SALE").toLongLong(), BasePrice("IRC100011"));
   EXPECT_EQ(lineRow(l[0]), other);
 
   // A line not in the list: the first product; nothing to deliver: no check, the panel stays.

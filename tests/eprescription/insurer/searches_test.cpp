@@ -47,7 +47,7 @@ TEST_P(InsurerSearchDb, SearchByGenericCodeKeepsEachOwnersProducts) {
   ASSERT_EQ(text.size(), 20);
   EXPECT_EQ(text[0], QStringLiteral("isDefault True"));
   EXPECT_EQ(text[3], QStringLiteral("nationalNumber IRC100011"));
-  EXPECT_EQ(text[6], QStringLiteral("basePrice 50000"));
+  EXPECT_EQ(text[6], QStringLiteral("basePrice %1").arg(BasePrice("IRC100011")));
   EXPECT_EQ(text[8], QStringLiteral("isCovered True"));
   EXPECT_EQ(text[9], QString(72, QLatin1Char('-')));
   EXPECT_EQ(text[10], QStringLiteral("isDefault False"));
@@ -60,7 +60,7 @@ TEST_P(InsurerSearchDb, SearchByGenericCodeKeepsEachOwnersProducts) {
   ASSERT_EQ(mine.size(), 2u);
   EXPECT_EQ(mine[0].irc, QStringLiteral("IRC100011"));
   EXPECT_EQ(mine[0].genericCode, QStringLiteral("10001"));
-  EXPECT_EQ(mine[0].basePrice, 50000);
+  EXPECT_EQ(mine[0].basePrice, BasePrice("IRC100011"));
   EXPECT_EQ(mine[0].covered, QStringLiteral("True"));
   EXPECT_EQ(mine[1].irc, QStringLiteral("IRC100012"));
   ASSERT_EQ(hi::FoundProducts(conn(), bob).size(), 1u);
@@ -112,10 +112,11 @@ TEST_P(InsurerSearchDb, QuickSearchesListAsTheyShow) {
   EXPECT_TRUE(hi::FoundProducts(conn(), alice).empty());
 
   const hi::SearchText generic = hi::QuickSearchGeneric(sim, {}, sessions, QStringLiteral("10038"));
+  const QString name = hi::DemoProductOf(QStringLiteral("IRC100381")).name;  // "ACETAMINOPHEN TAB 325MG"
   EXPECT_EQ(generic.texts(),
-            (QStringList{"fullName Amoxicillin 500 mg", "shortName Amoxicillin", "nationalNumber IRC100381",
-                         "genericCode 10038", "NORepeat 1", "interfaceName Amoxicillin 500 mg", "description ",
-                         "shape CAP", "isCovered True", "isSpecialDisease False", "hint ", QString(31, '-')}));
+            (QStringList{"fullName " + name, "shortName ACETAMINOPHEN", "nationalNumber IRC100381",
+                         "genericCode 10038", "NORepeat 1", "interfaceName " + name, "description ",
+                         "shape TAB", "isCovered True", "isSpecialDisease False", "hint ", QString(31, '-')}));
 
   const hi::SearchText combination = hi::SearchCombination(sim, {}, sessions, QStringLiteral("10038"), QStringLiteral("g"));
   ASSERT_EQ(combination.lines.size(), 11u);
@@ -159,9 +160,9 @@ TEST_P(InsurerSearchDb, TransferOfAFoundProduct) {
   ASSERT_EQ(keys(alice).size(), 1u);
   const qint64 line = keys(alice)[0];
   const std::pair<const char*, QVariant> f8[] = {
-      {"COD1", 1}, {"NAME1", "Acetaminophen 500 mg"}, {"RADEF", 1}, {"NAMBER", 3}, {"a7", 0}, {"SALEINTERNET", 3},
-      {"SALE", 60000}, {"SALE1", 0}, {"TEDADROZE", 1}, {"TEDADJAM", 1}, {"CONTOROL3", 0}, {"COD5", "10001"},
-      {"a2", "IRC100012"}, {"a1", "TAB"}, {"a8", "N"}, {"b1", 0}, {"a12", "true"}, {"OPRATO", alice.name}};
+      {"COD1", 1}, {"NAME1", hi::DemoProductOf(QStringLiteral("IRC100012")).name}, {"RADEF", 1}, {"NAMBER", 3},
+      {"a7", 0}, {"SALEINTERNET", 3}, {"SALE", BasePrice("IRC100012")}, {"SALE1", 0}, {"TEDADROZE", 1}, {"TEDADJAM", 1}, {"CONTOROL3", 0}, {"COD5", "10001"},
+      {"a2", "IRC100012"}, {"a1", "CAP"}, {"a8", "N"}, {"b1", 0}, {"a12", "true"}, {"OPRATO", alice.name}};
   for (const auto& [column, value] : f8) EXPECT_EQ(col(line, column).toString(), value.toString()) << column;
 
   // The panel's own transfer: the code typed, the choices given; a choice that is no flag
@@ -213,8 +214,8 @@ TEST_P(InsurerSearchDb, LineLookupsEachOnTheirOwn) {
   const qint64 unknown = addLine(QStringLiteral("55555"), QStringLiteral("IRC100011"), 2);
   ASSERT_EQ(hi::LookUpLine(conn(), sim, {}, sessions, alice, known).message, QString());
   EXPECT_EQ(col(known, "a2").toString(), QStringLiteral("IRC100381"));
-  EXPECT_EQ(col(known, "SALE1").toLongLong(), 120000);
-  EXPECT_EQ(col(known, "a1").toString(), QStringLiteral("CAP"));
+  EXPECT_EQ(col(known, "SALE1").toLongLong(), BasePrice("IRC100381"));
+  EXPECT_EQ(col(known, "a1").toString(), QStringLiteral("TAB"));
   EXPECT_EQ(col(known, "a5").toString(), QStringLiteral("-1"));
 
   // A code the insurer answers with no product: empty IRC and shape, no price, not covered.
