@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <atomic>
 #include <QReadWriteLock>
 #include <QRegularExpression>
 #include <QStringList>
@@ -16,6 +17,9 @@ QString key(const QString& name) { return name.toUpper(); }
 struct Registry {
   QReadWriteLock lock;
   QHash<QString, QHash<QString, int>> widths;
+  // Raised under the write lock before every change of the widths: a write's shape keeps
+  // the widths it looked up with the number they were read at.
+  std::atomic<quint64> generation{1};
   QHash<QString, QString> captions;
 };
 
@@ -155,10 +159,12 @@ struct Slot {
   QString column;
   int position = -1;
   QString name;
+  int width = 0;  // the column's width when the shape's generation was read
 };
 struct WriteShape {
   QString table;
   QVector<Slot> places;
+  quint64 generation = 0;  // of the registry, when the slots' widths were read; 0: never
 };
 
 // Adds a slot when an item of a VALUES list or a SET is a bare placeholder.
@@ -323,11 +329,13 @@ void DeclareColumns(const QString& ddl) {
     for (const QString& d : *defs)
       if (const auto c = columnDefinition(d)) setWidth(table, c->first, c->second);
     QWriteLocker w(&r.lock);
+    ++r.generation;
     r.widths.insert(key(unquote(m.captured(1))), table);
     return;
   }
   if (const auto m = drop.match(ddl); m.hasMatch()) {
     QWriteLocker w(&r.lock);
+    ++r.generation;
     r.widths.remove(key(unquote(m.captured(1))));
     return;
   }
@@ -336,6 +344,7 @@ void DeclareColumns(const QString& ddl) {
   const QString table = key(unquote(m.captured(1)));
   const QString action = m.captured(2).trimmed();
   QWriteLocker w(&r.lock);
+  ++r.generation;
   if (const auto a = renameTable.match(action); a.hasMatch()) {
     if (r.widths.contains(table)) r.widths.insert(key(unquote(a.captured(1))), r.widths.take(table));
   } else if (const auto a = renameColumn.match(action); a.hasMatch()) {
@@ -395,10 +404,12 @@ TextTooLong::TextTooLong(const QString& table, const QString& column, int width,
       width_(width),
       length_(length) {}
 
-void CheckColumnText(const QString& table, const QString& column, QVariant& value) {
+namespace {
+
+// A text bound for a column of the width given: kept, cut of its trailing blanks, or refused.
+void CheckText(const QString& table, const QString& column, int width, QVariant& value) {
   if (value.typeId() != QMetaType::QString) return;
   const QString text = value.toString();
-  const int width = ColumnWidth(table, column);
   if (width <= 0 || text.size() <= width) return;  // never more characters than UTF-16 units
   const int length = TextLength(text);
   if (length <= width) return;
@@ -413,6 +424,13 @@ void CheckColumnText(const QString& table, const QString& column, QVariant& valu
   throw TextTooLong(table, column, width, length);
 }
 
+}  // namespace
+
+void CheckColumnText(const QString& table, const QString& column, QVariant& value) {
+  if (value.typeId() != QMetaType::QString) return;
+  CheckText(table, column, ColumnWidth(table, column), value);
+}
+
 void CheckWriteTexts(const QString& sql, QVariantList& positional, QVector<QPair<QString, QVariant>>& named) {
   // Only an INSERT or an UPDATE writes texts into columns.
   int i = 0;
@@ -421,17 +439,24 @@ void CheckWriteTexts(const QString& sql, QVariantList& positional, QVector<QPair
   const QChar first = sql[i].toUpper();
   if (first != 'I' && first != 'U') return;
   thread_local QHash<QString, WriteShape> shapes;
-  auto it = shapes.constFind(sql);
-  if (it == shapes.cend()) {
+  auto it = shapes.find(sql);
+  if (it == shapes.end()) {
     if (shapes.size() > 4000) shapes.clear();
     it = shapes.insert(sql, parseWrite(sql));
   }
-  for (const Slot& s : it->places) {
+  // The widths are looked up once per shape, and again only after a table changed.
+  const quint64 generation = registry().generation.load();
+  if (it->generation != generation) {
+    for (Slot& s : it->places) s.width = ColumnWidth(it->table, s.column);
+    it->generation = generation;
+  }
+  for (const Slot& s : std::as_const(it->places)) {
+    if (s.width <= 0) continue;
     if (s.position >= 0) {
-      if (s.position < positional.size()) CheckColumnText(it->table, s.column, positional[s.position]);
+      if (s.position < positional.size()) CheckText(it->table, s.column, s.width, positional[s.position]);
     } else {
       for (auto& b : named)
-        if (b.first == s.name) CheckColumnText(it->table, s.column, b.second);
+        if (b.first == s.name) CheckText(it->table, s.column, s.width, b.second);
     }
   }
 }

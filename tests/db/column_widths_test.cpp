@@ -150,6 +150,25 @@ TEST_P(TextWidthsTest, EveryWriteTakesTheColumnsWidthAndNoMore) {
   EXPECT_EQ(conn().transactionDepth(), 0);
 }
 
+// A statement checked before takes the width the table has now: redefined wider, the
+// same statement stores the longer text; narrower again, it refuses it.
+TEST_P(TextWidthsTest, AStatementCheckedBeforeFollowsTheTablesNewWidth) {
+  const QString insert = QStringLiteral("INSERT INTO \"CWT2\" (\"NAME1\") VALUES (?)");
+  const auto define = [&](int width) {
+    conn().exec(QStringLiteral("DROP TABLE IF EXISTS \"CWT2\""));
+    conn().exec(QStringLiteral("CREATE TABLE \"CWT2\" (\"NAME1\" VARCHAR(%1))").arg(width));
+  };
+  define(5);
+  conn().exec(insert, {Letters(5)});
+  EXPECT_THROW(conn().exec(insert, {Letters(8)}), db::TextTooLong);
+  define(10);
+  conn().exec(insert, {Letters(8)});
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"CWT2\"").toInt(), 1);
+  define(5);
+  EXPECT_THROW(conn().exec(insert, {Letters(8)}), db::TextTooLong);
+  conn().exec(QStringLiteral("DROP TABLE \"CWT2\""));
+}
+
 TEST_P(TextWidthsTest, ARefusedTextLeavesNothingOfItsUnitOfWork) {
   {
     db::Transaction tx(conn());
