@@ -321,20 +321,28 @@ TEST_P(InsurerDb, EachCheckWritesItsOwnFiguresIntoItsColumns) {
     std::function<QString(qint64)> check;
     QStringList row;  // a7 SALEINTERNET a8 a11 SALE1T b3 SALE1 CONTOROL1 CONTOROL2 CONTOROL3 a9 b2 b4 TEDADJAM
   };
+  // The insurer's figures follow its base price for the line's product.
+  const auto n = [](qint64 v) { return QString::number(v); };
+  const qint64 p12 = insurer_test::BasePrice("IRC100012");
+  const qint64 p381 = insurer_test::BasePrice("IRC100381");
+  const qint64 p751 = insurer_test::BasePrice("IRC100751");
   const std::vector<Case> cases = {
       {"delivery check", 1, [&](qint64 l) { return hi::CheckLine(conn(), sim, {}, sessions, alice, l); },
-       {"10", "10", "Y", "true", "false", "false", "60000", "600000", "180000", "70", "420000", "1000", "10000", "60000"}},
+       {"10", "10", "Y", "true", "false", "false", n(p12), n(10 * p12), n(10 * p12 * 3 / 10), "70",
+        n(10 * p12 * 7 / 10), "1000", "10000", n(p12)}},
       {"keeping count and price", 3,
        [&](qint64 l) {
          conn().exec(QStringLiteral("UPDATE \"CINTERNET\" SET \"SALEINTERNET\" = 5 WHERE \"PRIMAR\" = ?"), {l});
          return hi::CheckLine(conn(), sim, {}, sessions, alice, l, {true, true});
        },
-       {"5", "5", "Y", "false", "false", "false", "40000", "200000", "200000", "0", "0", "1000", "0", "40000"}},
+       {"5", "5", "Y", "false", "false", "false", n(p751), n(5 * p751), n(5 * p751), "0", "0", "1000", "0", n(p751)}},
       {"price check", 2, [&](qint64 l) { return hi::PriceLine(conn(), sim, {}, sessions, alice, l); },
-       {"10", "10", "Y", "true", "true", "true", "120000", "1200000", "120000", "90", "1080000", "1000", "1000", "120000"}},
+       {"10", "10", "Y", "true", "true", "true", n(p381), n(10 * p381), n(p381), "90", n(10 * p381 * 9 / 10), "1000",
+        "1000", n(p381)}},
       {"check with earlier codes", 2,
        [&](qint64 l) { return hi::CheckLineWithEarlierCodes(conn(), sim, {}, sessions, alice, l); },
-       {"2", "2", "Y", "true", "true", "true", "120000", "240000", "24000", "90", "216000", "1000", "1000", "120000"}},
+       {"2", "2", "Y", "true", "true", "true", n(p381), n(2 * p381), n(2 * p381 / 10), "90", n(2 * p381 * 9 / 10),
+        "1000", "1000", n(p381)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
