@@ -149,6 +149,18 @@ std::vector<Entry> Unfinished(db::Connection& conn, const QString& service, qint
   return out;
 }
 
+std::vector<Entry> OpenForRequest(db::Connection& conn, const QString& service, const QString& operation,
+                                  const QString& requestKey) {
+  db::Query q(conn, QStringLiteral("SELECT %1 FROM \"SERVICE_JOURNAL\" WHERE \"SERVICE\" = ? AND \"OPERATION\" = ? AND "
+                                   "\"REQUEST_KEY\" = ? AND \"STATE\" IN (?, ?) ORDER BY \"ID\"")
+                        .arg(kColumns));
+  q.add(service).add(operation).add(requestKey.left(500)).add(StateText(State::kSent)).add(StateText(State::kAccepted));
+  q.exec();
+  std::vector<Entry> out;
+  while (q.next()) out.push_back(Read(q));
+  return out;
+}
+
 std::optional<Entry> Waiting(db::Connection& conn, const QString& service, const QString& operation, qint64 owner,
                              const QString& requestKey) {
   QString sql = QStringLiteral("SELECT %1 FROM \"SERVICE_JOURNAL\" WHERE \"SERVICE\" = ? AND \"OPERATION\" = ? AND "

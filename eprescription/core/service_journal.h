@@ -68,6 +68,10 @@ void Drop(db::Connection& conn, qint64 id);
 
 // The owner's rows of the service still open (sent or accepted), oldest first.
 std::vector<Entry> Unfinished(db::Connection& conn, const QString& service, qint64 owner);
+// Every operator's rows of one operation for one request key still open (sent or
+// accepted), oldest first: what another workstation left open for the same request.
+std::vector<Entry> OpenForRequest(db::Connection& conn, const QString& service, const QString& operation,
+                                  const QString& requestKey);
 // The owner's newest accepted, not applied row of one operation, for one request key or
 // (key empty) any.
 std::optional<Entry> Waiting(db::Connection& conn, const QString& service, const QString& operation, qint64 owner,

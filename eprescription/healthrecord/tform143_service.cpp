@@ -111,6 +111,9 @@ void TForm143::offerOpenSaves() {
   std::vector<journal::Entry> open;
   if (!common::Guarded(this, [&] { open = OpenSaves(*conn_, owner().userId); })) return;
   for (const journal::Entry& e : open) {
+    // The save this window keeps was accepted: it is written at the next save of its
+    // prescription, not asked about as one whose outcome nobody knows.
+    if (unrecordedSave_ && unrecordedSave_->journalEntry == e.id) continue;
     if (offeredSaves_.contains(e.id)) continue;
     offeredSaves_.insert(e.id);
     if (e.state == journal::State::kAccepted) {

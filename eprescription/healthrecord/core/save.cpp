@@ -85,8 +85,8 @@ SaveOutcome SaveDispensedPrescription(db::Connection& conn, Client& client, cons
   }
 
   const QString key = SaveRequestKey(m);
-  for (const journal::Entry& e : journal::Unfinished(conn, kJournalService, owner)) {
-    if (e.operation != kJournalSave || e.requestKey != key) continue;
+  // Any workstation's open save of this prescription: another counter may have sent it.
+  for (const journal::Entry& e : journal::OpenForRequest(conn, kJournalService, kJournalSave, key)) {
     // Accepted but not marked: the save went through; finish the row and show its answer.
     if (e.state == journal::State::kAccepted) return FinishAcceptedSave(conn, e);
     o.status = SaveOutcome::Status::kUnknown;

@@ -7,6 +7,7 @@
 
 #include "common/core/outside_services.h"
 #include "db/connection.h"
+#include "db/db_error.h"
 #include "db/schema.h"
 #include "eprescription/core/service_journal.h"
 #include "eprescription/healthrecord/core/conversions.h"
@@ -455,6 +456,101 @@ TEST_P(HealthRecordSave, AnAnswerTheJournalCannotKeepStillShowsTheIdentifiers) {
   EXPECT_FALSE(o.compositionUid.isEmpty());
   EXPECT_TRUE(o.message.contains(o.compositionUid));
   EXPECT_TRUE(applied(*m).empty());
+}
+
+// Two counters, each its own workstation and operator, saving at the same moment: while
+// one counter's save is out at the service, the other's goes through from start to end.
+// Each save is sent once, and each counter's row holds its own answer.
+TEST_P(HealthRecordSave, TwoCountersSavingAtOnceEachSendOnceAndKeepTheirOwnAnswer) {
+  namespace journal = eprescription::journal;
+  constexpr qint64 kOther = 8;
+  const auto counterB = testdb_->connect();
+  const auto mA = message();
+  const auto mB = message(QStringLiteral("0087654321"));
+  hr::Simulator simB;
+  hr::SaveOutcome b;
+  class Interleaving : public hr::Simulator {
+   public:
+    std::function<void()> meanwhile;
+    QString SaveDispensedPrescription(const hr::DispensedPrescriptionMessage& m, hr::SaveResult& out) override {
+      if (meanwhile) meanwhile();
+      return hr::Simulator::SaveDispensedPrescription(m, out);
+    }
+  } simA;
+  simA.meanwhile = [&] { b = hr::SaveDispensedPrescription(*counterB, simB, *mB, true, kOther); };
+  const hr::SaveOutcome a = hr::SaveDispensedPrescription(conn(), simA, *mA, true, kOwner);
+
+  ASSERT_EQ(a.status, hr::SaveOutcome::Status::kSaved) << a.message.toStdString();
+  ASSERT_EQ(b.status, hr::SaveOutcome::Status::kSaved) << b.message.toStdString();
+  EXPECT_EQ(simA.calls(hr::Operation::kSave), 1);
+  EXPECT_EQ(simB.calls(hr::Operation::kSave), 1);
+  EXPECT_NE(a.journalEntry, b.journalEntry);
+  const auto rowsA = applied(*mA);
+  const auto rowsB = journal::Applied(conn(), hr::kJournalService, hr::kJournalSave, kOther, hr::SaveRequestKey(*mB));
+  ASSERT_EQ(rowsA.size(), 1u);
+  ASSERT_EQ(rowsB.size(), 1u);
+  EXPECT_EQ(rowsA[0].identifier, a.compositionUid);
+  EXPECT_EQ(rowsB[0].identifier, b.compositionUid);
+  EXPECT_TRUE(journal::Unfinished(conn(), hr::kJournalService, kOwner).empty());
+  EXPECT_TRUE(journal::Unfinished(conn(), hr::kJournalService, kOther).empty());
+}
+
+// One counter's answer is refused by the database while the other counter saves: the
+// first keeps its answer and writes it later without sending again; the other's row is
+// untouched by either.
+TEST_P(HealthRecordSave, AnAnswerLostOnOneCounterIsWrittenLaterWhileTheOtherSavesUntouched) {
+  namespace journal = eprescription::journal;
+  constexpr qint64 kOther = 8;
+  const auto counterB = testdb_->connect();
+  const auto mA = message();
+  const auto mB = message(QStringLiteral("0087654321"));
+  hr::Simulator simB;
+  journal::SetAcceptHookForTesting([&](db::Connection& c, qint64) {
+    if (&c == &conn()) throw db::DbError(QStringLiteral("disk full"));
+  });
+  const hr::SaveOutcome kept = hr::SaveDispensedPrescription(conn(), sim, *mA, false, kOwner);
+  const hr::SaveOutcome b = hr::SaveDispensedPrescription(*counterB, simB, *mB, false, kOther);
+  journal::SetAcceptHookForTesting(nullptr);
+  ASSERT_EQ(kept.status, hr::SaveOutcome::Status::kUnrecorded);
+  ASSERT_EQ(b.status, hr::SaveOutcome::Status::kSaved);
+  EXPECT_EQ(journal::Find(conn(), kept.journalEntry)->state, journal::State::kSent);
+
+  const hr::SaveOutcome written = hr::WriteKeptSave(conn(), kept);
+  EXPECT_EQ(written.status, hr::SaveOutcome::Status::kSaved);
+  EXPECT_EQ(sim.calls(hr::Operation::kSave), 1);
+  const auto rowsA = applied(*mA);
+  ASSERT_EQ(rowsA.size(), 1u);
+  EXPECT_EQ(rowsA[0].identifier, kept.compositionUid);
+  const auto rowB = journal::Find(*counterB, b.journalEntry);
+  EXPECT_EQ(rowB->state, journal::State::kApplied);
+  EXPECT_EQ(rowB->identifier, b.compositionUid);
+}
+
+// A save of unknown outcome holds back the same prescription on every counter, not only
+// on the one that sent it; one the service accepted is shown from the journal there too.
+TEST_P(HealthRecordSave, ASaveOfUnknownOutcomeOnOneCounterHoldsTheSamePrescriptionOnTheOther) {
+  namespace journal = eprescription::journal;
+  constexpr qint64 kOther = 8;
+  const auto counterB = testdb_->connect();
+  const auto m = message();
+  const qint64 lost = journal::Begin(conn(), hr::kJournalService, hr::kJournalSave, hr::SaveRequestKey(*m), kOwner);
+  hr::SaveOutcome o = hr::SaveDispensedPrescription(*counterB, sim, *m, false, kOther);
+  EXPECT_EQ(o.status, hr::SaveOutcome::Status::kUnknown);
+  EXPECT_EQ(o.journalEntry, lost);
+  EXPECT_EQ(sim.calls(hr::Operation::kSave), 0);
+
+  journal::Accept(conn(), lost, QStringLiteral("C-1"),
+                  QStringLiteral(R"({"CompositionUID":"C-1","PatientUID":"P-1","MessageUID":"M-1","ErrorMessage":""})"));
+  o = hr::SaveDispensedPrescription(*counterB, sim, *m, false, kOther);
+  EXPECT_EQ(o.status, hr::SaveOutcome::Status::kSaved);
+  EXPECT_EQ(o.compositionUid, QStringLiteral("C-1"));
+  EXPECT_EQ(sim.calls(hr::Operation::kSave), 0);
+  EXPECT_EQ(journal::Find(conn(), lost)->state, journal::State::kApplied);
+
+  // Another prescription on the other counter goes as usual.
+  o = hr::SaveDispensedPrescription(*counterB, sim, *message(QStringLiteral("0087654321")), false, kOther);
+  EXPECT_EQ(o.status, hr::SaveOutcome::Status::kSaved);
+  EXPECT_EQ(sim.calls(hr::Operation::kSave), 1);
 }
 
 // The simulator answers only where the site chose it.

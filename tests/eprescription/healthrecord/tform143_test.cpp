@@ -16,6 +16,7 @@
 #include "common/message_window.h"
 #include "common/navigator_bar.h"
 #include "db/dataset.h"
+#include "db/db_error.h"
 #include "db/tables.h"
 #include "dispensing/core/sale_types.h"
 #include "dispensing/dispensing_windows.h"
@@ -455,6 +456,35 @@ TEST_P(HealthRecordWindow, ALineTheDispensingScreenRefusesStoresNothingAndEndsTh
 
 // From the keyboard: Tab leaves each list for the next control, so that the buttons beside
 // the lists ("ثبت با کد", "کالاي جديد") are reached without the mouse.
+// A save the service accepted whose answer the database refused: the window keeps it, does
+// not ask about it as of unknown outcome when shown again, and writes it at the next save
+// without sending again.
+TEST_P(HealthRecordWindow, AKeptSaveIsNotAskedAboutWhenShownAgainAndIsWrittenWithoutSendingAgain) {
+  registerChosenLine("0", "20000");
+  window->Button54->click();
+  eprescription::journal::SetAcceptHookForTesting(
+      [](db::Connection&, qint64) { throw db::DbError(QStringLiteral("disk full")); });
+  window->Button11->click();
+  eprescription::journal::SetAcceptHookForTesting(nullptr);
+  const QStringList kept = AnswerMessages();
+  ASSERT_EQ(kept.size(), 1);
+  EXPECT_TRUE(kept[0].contains("CompositionUID: ")) << kept[0].toStdString();
+  EXPECT_EQ(sim.calls(hr::Operation::kSave), 1);
+
+  window->hide();
+  form->Button120->click();
+  ASSERT_TRUE(window->isVisible());
+  EXPECT_TRUE(AnswerMessages().isEmpty());
+
+  window->Button11->click();
+  const QStringList written = AnswerMessages();
+  ASSERT_EQ(written.size(), 1);
+  EXPECT_TRUE(written[0].contains(field("Edit58")));
+  EXPECT_EQ(sim.calls(hr::Operation::kSave), 1);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"SERVICE_JOURNAL\" WHERE \"STATE\" = 'applied'").toInt(), 1);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"SERVICE_JOURNAL\"").toInt(), 1);
+}
+
 TEST_P(HealthRecordWindow, TabLeavesTheListsForTheButtonsBesideThem) {
   fetch();
   AnswerMessages();
