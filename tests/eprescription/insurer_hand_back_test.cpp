@@ -332,6 +332,34 @@ class InsurerHandBackScreen : public InsurerHandBackDb {
     settle();
     return texts;
   }
+  // The demonstration prescription fetched, each line checked (with no message when
+  // quiet), confirmed and handed back to the dispensing screen with F1.
+  void handBack(ins::TForm131& window, const ins::DemoPrescription& p, bool quiet) {
+    ins::ProgramSessions() = ins::Sessions{};
+    window.context = [this] { return ins::DispensingContext{form->lineOwner(), QString(), QString()}; };
+    window.onHandBack = [](const dispensing::HandedBackPrescription& h) {
+      QApplication::setActiveWindow(Form29);
+      Form29->receiveHandBack(h);
+    };
+    window.start();
+    window.Edit27->setText(p.nationalCode);
+    window.Edit70->setText(p.trackingCode);
+    window.Button84Click();
+    for (int row = 0; row < p.lines; ++row) {
+      window.DBGrid1->dataset()->moveTo(row);
+      window.checkCurrentLine();
+    }
+    const QStringList checked = answerMessages();
+    if (quiet) ASSERT_TRUE(checked.isEmpty()) << checked.join(QLatin1Char('\n')).toStdString();
+    window.Button43Click();
+    window.F1Pressed();
+    answerMessages();
+    ASSERT_TRUE(window.Panel6->isVisibleTo(&window));
+    window.F1Pressed();
+    settle();
+    answerMessages();
+    ASSERT_EQ(form->ADOQuery100->recordCount(), p.lines);
+  }
   std::string focusName() const {
     QWidget* f = form->focusWidget();
     return f ? f->objectName().toStdString() : "(none)";
@@ -510,31 +538,10 @@ TEST_P(InsurerHandBackScreen, HandedBackItemsAreDispensedFromTheKeyboardWithTheI
   db::InsertRow(conn(), "AA", {{"NAME3", "10001"}, {"NAME1", "Acetaminophen"}, {"FORM", "-"},
                                {"SALE", 42750}, {"SALTOT", 42750}, {"DOZ", "1"}, {"DR1", 90}, {"DR2", 0}});
   ins::Simulator sim;
-  ins::ProgramSessions() = ins::Sessions{};
   ins::TForm131 window(&conn(), &sim);
-  window.context = [this] { return ins::DispensingContext{form->lineOwner(), QString(), QString()}; };
-  window.onHandBack = [](const dispensing::HandedBackPrescription& h) {
-    QApplication::setActiveWindow(Form29);
-    Form29->receiveHandBack(h);
-  };
-  window.start();
   const ins::DemoPrescription& p = ins::DemoPrescriptions()[0];
-  window.Edit27->setText(p.nationalCode);
-  window.Edit70->setText(p.trackingCode);
-  window.Button84Click();
-  for (int row = 0; row < p.lines; ++row) {
-    window.DBGrid1->dataset()->moveTo(row);
-    window.checkCurrentLine();
-  }
-  ASSERT_TRUE(answerMessages().isEmpty());
-  window.Button43Click();
-  window.F1Pressed();
-  answerMessages();
-  ASSERT_TRUE(window.Panel6->isVisibleTo(&window));
-  window.F1Pressed();
-  settle();
-  answerMessages();
-  ASSERT_EQ(form->ADOQuery100->recordCount(), p.lines);
+  handBack(window, p, true);
+  if (HasFatalFailure()) return;
 
   struct Shares {
     qint64 organisation, insured, approved, count;
@@ -608,31 +615,10 @@ TEST_P(InsurerHandBackScreen, TheDemonstrationPrescriptionRegistersEveryLineWith
   dispensing::SeedDispensingDemo(conn());
   ins::SeedInsurerDemo(conn());
   ins::Simulator sim;
-  ins::ProgramSessions() = ins::Sessions{};
   ins::TForm131 window(&conn(), &sim);
-  window.context = [this] { return ins::DispensingContext{form->lineOwner(), QString(), QString()}; };
-  window.onHandBack = [](const dispensing::HandedBackPrescription& h) {
-    QApplication::setActiveWindow(Form29);
-    Form29->receiveHandBack(h);
-  };
-  window.start();
   const ins::DemoPrescription& p = ins::DemoPrescriptions()[0];
-  window.Edit27->setText(p.nationalCode);
-  window.Edit70->setText(p.trackingCode);
-  window.Button84Click();
-  for (int row = 0; row < p.lines; ++row) {
-    window.DBGrid1->dataset()->moveTo(row);
-    window.checkCurrentLine();
-  }
-  answerMessages();
-  window.Button43Click();
-  window.F1Pressed();
-  answerMessages();
-  ASSERT_TRUE(window.Panel6->isVisibleTo(&window));
-  window.F1Pressed();
-  settle();
-  answerMessages();
-  ASSERT_EQ(form->ADOQuery100->recordCount(), p.lines);
+  handBack(window, p, false);
+  if (HasFatalFailure()) return;
 
   struct InsurerLine {
     QString name, generic;
