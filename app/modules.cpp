@@ -17,6 +17,11 @@
 #include "common/core/money.h"
 #include "common/message_window.h"
 #include "db/connection.h"
+#include "db/db_error.h"
+#include "db/settings.h"
+#include "db/tables.h"
+#include "db/transaction.h"
+#include "till/core/terminal_settings.h"
 #include "dispensing/archive/core/archive_schema.h"
 #include "dispensing/claims/core/claims_schema.h"
 #include "dispensing/core/dispensing_demo.h"
@@ -146,6 +151,52 @@ void SeedDemo(db::Connection& conn) {
   // The demonstration pharmacy runs the outside services' simulators; a real pharmacy
   // never gets this row and its calls go to the makers' libraries.
   common::ChooseSimulators(conn, true);
+}
+
+QString CheckRealSite(const SiteSetup::RealSite& site) {
+  if (site.pharmacyName.trimmed().isEmpty()) return QStringLiteral("نام داروخانه را وارد کنيد.");
+  if (site.managerCode.trimmed().isEmpty()) return QStringLiteral("کد کاربر مدير را وارد کنيد.");
+  if (site.managerPassword.isEmpty()) return QStringLiteral("کلمه عبور مدير را وارد کنيد.");
+  if (site.accessCode.trimmed().isEmpty()) return QStringLiteral("کد دسترسي را وارد کنيد.");
+  return {};
+}
+
+SiteSetupResult SetUpSite(db::Connection& conn, const SiteSetup& setup) {
+  db::UpgradeSchema(conn, AllMigrations());
+  SiteSetupResult result;
+  db::Transaction tx(conn);
+  const bool fresh = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"u\"")).toInt() == 0;
+  if (fresh && setup.realSite) {
+    const SiteSetup::RealSite& site = *setup.realSite;
+    const QString refusal = CheckRealSite(site);
+    if (!refusal.isEmpty()) throw db::DbError(refusal);
+    db::InsertRow(conn, QStringLiteral("N"), {{"NAME", site.pharmacyName.trimmed()}});
+    db::InsertRow(conn, QStringLiteral("ADASTR"), {{"DASTRE", site.accessCode.trimmed()}});
+    SeedFeeTable(conn);
+    dispensing::SeedSaleTypes(conn);
+    dispensing::header::SeedSpecialtiesAndFees(conn);
+    UserRow manager{-1, QStringLiteral("مدير"), site.pharmacyName.trimmed(), site.managerCode.trimmed(),
+                    QStringLiteral("1")};
+    CreateUser(conn, manager, site.managerPassword);
+    result.outcome = SiteSetupResult::kSiteCreated;
+  } else if (fresh) {
+    SeedDemo(conn);
+    SeedDentistDemo(conn);
+    result.outcome = SiteSetupResult::kDemonstrationCreated;
+  } else {
+    result.realSiteIgnored = setup.realSite.has_value();
+  }
+  for (const auto& [key, value] : setup.settings) db::WriteSetting(conn, key, value);
+  // Where the simulators are chosen, the card payment at this workstation's till reaches
+  // the terminal simulator: each workstation gets it when it runs the set-up.
+  if (result.outcome != SiteSetupResult::kSiteCreated && !setup.workstation.trimmed().isEmpty() &&
+      common::UsesSimulator(conn, common::OutsideService::kCardTerminal) &&
+      !till::ActiveCompany(conn, setup.workstation)) {
+    till::SeedDemoTerminal(conn, setup.workstation);
+    result.terminalRegistered = till::ActiveCompany(conn, setup.workstation).has_value();
+  }
+  tx.commit();
+  return result;
 }
 
 namespace {

@@ -1,4 +1,7 @@
 #pragma once
+#include <QString>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "db/schema.h"
@@ -17,6 +20,37 @@ void SeedDemo(db::Connection& conn);
 // The demonstration dentist of the set-up: a user (code kDemoDentistCode) with the
 // dentistry department's work-group row, its services and two of today's admissions.
 void SeedDentistDemo(db::Connection& conn);
+// What pharmacy-setup makes of a database.  The schema is created or upgraded in every
+// case.  An empty database (no users) becomes the demonstration pharmacy, or, with a real
+// site's details, that pharmacy with its manager and the starting values only: the fee
+// table, the sale types, the physicians' specialties and the fee thresholds; no goods,
+// suppliers, physicians, invoices, patients, demonstration users, card terminal or
+// simulators.  A database that has users gets no users; the settings rows are written in
+// every case.
+struct SiteSetup {
+  struct RealSite {
+    QString pharmacyName;  // table "N", which the invoice import compares with its files
+    QString managerCode, managerPassword;
+    QString accessCode;    // table "ADASTR": without it every access code is locked
+  };
+  std::optional<RealSite> realSite;
+  // Rows of the settings table, key and value (for example "services/simulators").
+  std::vector<std::pair<QString, QString>> settings;
+  // The workstation setting up: where the simulators are chosen it gets the simulator's
+  // card terminal, when it has none chosen yet.
+  QString workstation;
+};
+struct SiteSetupResult {
+  enum Outcome { kDemonstrationCreated, kSiteCreated, kUpgraded } outcome = kUpgraded;
+  // Set when the details of a real site were given but not used (the database had users).
+  bool realSiteIgnored = false;
+  bool terminalRegistered = false;
+};
+// Empty when the details can be used; else what is wrong with them, in Persian.
+QString CheckRealSite(const SiteSetup::RealSite& site);
+// Throws db::DbError when the database refuses; nothing is written then.
+SiteSetupResult SetUpSite(db::Connection& conn, const SiteSetup& setup);
+
 // Creates the windows of the modules (after the main window, before the login window).
 void CreateModuleWindows(db::Connection* conn);
 void DestroyModuleWindows();

@@ -1,20 +1,103 @@
 // Prepares the site's database: creates or upgrades the schema and, on a database with
-// no users yet, fills in the demonstration pharmacy.
+// no users yet, fills in the demonstration pharmacy, or a real pharmacy with its manager
+// (--site).  The manager's password is read from standard input, never from the command
+// line, where other users of the machine could see it.
+//   pharmacy-setup                                    the demonstration pharmacy
+//   pharmacy-setup --site NAME --manager CODE --access-code CODE   < password
+//   pharmacy-setup --setting services/simulators=true              a settings row
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
+#include <cstdio>
+
+#ifdef __unix__
+#include <termios.h>
+#include <unistd.h>
+#endif
 
 #include "app/core/app_schema.h"
 #include "app/modules.h"
 #include "db/connection.h"
 #include "db/db_error.h"
-#include "db/schema.h"
-#include "db/transaction.h"
 #include "platform/computer_name.h"
-#include "till/core/terminal_settings.h"
+
+namespace {
+
+// One line of standard input; typed at a terminal, it is not echoed.
+QString ReadPassword(QTextStream& out) {
+#ifdef __unix__
+  const bool terminal = isatty(STDIN_FILENO);
+  termios saved{};
+  if (terminal) {
+    out << "Manager's password: " << Qt::flush;
+    tcgetattr(STDIN_FILENO, &saved);
+    termios quiet = saved;
+    quiet.c_lflag &= ~tcflag_t(ECHO);
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+  }
+#endif
+  QTextStream in(stdin);
+  const QString line = in.readLine();
+#ifdef __unix__
+  if (terminal) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    out << "\n";
+  }
+#endif
+  return line;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
   QTextStream out(stdout), err(stderr);
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      QStringLiteral("Creates or upgrades the pharmacy's database. Without --site an empty database becomes the "
+                     "demonstration pharmacy."));
+  parser.addHelpOption();
+  const QCommandLineOption site(QStringLiteral("site"),
+                                QStringLiteral("A real pharmacy of this name, with no demonstration data (the manager's "
+                                               "password is read from standard input)."),
+                                QStringLiteral("name"));
+  const QCommandLineOption manager(QStringLiteral("manager"), QStringLiteral("The manager's user code (with --site)."),
+                                   QStringLiteral("code"));
+  const QCommandLineOption accessCode(QStringLiteral("access-code"),
+                                      QStringLiteral("The access code that unlocks the protected settings (with --site)."),
+                                      QStringLiteral("code"));
+  const QCommandLineOption setting(QStringLiteral("setting"),
+                                   QStringLiteral("Writes a settings row, key=value (may be repeated)."),
+                                   QStringLiteral("key=value"));
+  parser.addOptions({site, manager, accessCode, setting});
+  parser.process(application);
+
+  app::SiteSetup setup;
+  setup.workstation = platform::ComputerName();
+  for (const QString& s : parser.values(setting)) {
+    const qsizetype eq = s.indexOf(QLatin1Char('='));
+    if (eq <= 0) {
+      err << "A setting is key=value: " << s << "\n";
+      return 2;
+    }
+    setup.settings.emplace_back(s.left(eq).trimmed(), s.mid(eq + 1).trimmed());
+  }
+  if (parser.isSet(site) || parser.isSet(manager) || parser.isSet(accessCode)) {
+    if (!parser.isSet(site) || !parser.isSet(manager) || !parser.isSet(accessCode)) {
+      err << "A real site needs --site, --manager and --access-code together.\n";
+      return 2;
+    }
+    app::SiteSetup::RealSite real{parser.value(site), parser.value(manager), QString(), parser.value(accessCode)};
+    real.managerPassword = ReadPassword(out);
+    const QString refusal = app::CheckRealSite(real);
+    if (!refusal.isEmpty()) {
+      err << refusal << "\n";
+      return 2;
+    }
+    setup.realSite = real;
+  }
+
   const db::ConnectionSettings settings = db::ConnectionSettings::fromSite();
   db::Connection conn(settings);
   QString error;
@@ -23,22 +106,26 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
-    db::UpgradeSchema(conn, app::AllMigrations());
-    const bool fresh = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"u\"")).toInt() == 0;
-    if (fresh) {
-      db::Transaction tx(conn);
-      app::SeedDemo(conn);
-      app::SeedDentistDemo(conn);
-      // The card payment at this workstation's till reaches the terminal simulator.
-      till::SeedDemoTerminal(conn, platform::ComputerName());
-      tx.commit();
-      out << "Created the demonstration pharmacy in " << settings.describe() << "\n"
-          << "  manager:   user code " << app::kDemoManagerCode << ", password " << app::kDemoManagerPassword << "\n"
-          << "  dispenser: user code " << app::kDemoDispenserCode << ", password " << app::kDemoDispenserPassword << "\n"
-          << "  dentist:   user code " << app::kDemoDentistCode << ", password " << app::kDemoDentistPassword << "\n";
-    } else {
-      out << "Database ready: " << settings.describe() << "\n";
+    const app::SiteSetupResult r = app::SetUpSite(conn, setup);
+    switch (r.outcome) {
+      case app::SiteSetupResult::kDemonstrationCreated:
+        out << "Created the demonstration pharmacy in " << settings.describe() << "\n"
+            << "  manager:   user code " << app::kDemoManagerCode << ", password " << app::kDemoManagerPassword << "\n"
+            << "  dispenser: user code " << app::kDemoDispenserCode << ", password " << app::kDemoDispenserPassword << "\n"
+            << "  dentist:   user code " << app::kDemoDentistCode << ", password " << app::kDemoDentistPassword << "\n";
+        break;
+      case app::SiteSetupResult::kSiteCreated:
+        out << "Created the pharmacy \"" << setup.realSite->pharmacyName.trimmed() << "\" in " << settings.describe()
+            << "\n  manager: user code " << setup.realSite->managerCode.trimmed() << "\n";
+        break;
+      case app::SiteSetupResult::kUpgraded:
+        out << "Database ready: " << settings.describe() << "\n";
+        if (r.realSiteIgnored) out << "  It already has users: no manager was added.\n";
+        break;
     }
+    if (r.terminalRegistered)
+      out << "  The card terminal simulator is registered for the workstation " << setup.workstation << ".\n";
+    for (const auto& [key, value] : setup.settings) out << "  setting " << key << " = " << value << "\n";
   } catch (const db::DbError& e) {
     err << e.message() << "\n";
     if (!e.details().isEmpty()) err << e.details() << "\n";

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests need, only those missing.
-#   scripts/deps.sh               the build, the program and the tests
-#   scripts/deps.sh screenshots   also what scripts/screenshots.sh drives the program with
+#   scripts/deps.sh               the build, the program (with the virtual display ./run starts
+#                                 where there is none, and its VNC server) and the tests
+#   scripts/deps.sh screenshots   also what scripts/screenshots.sh takes the pictures with
 set -euo pipefail
 packages=(
   g++ cmake ninja-build ccache pkg-config
@@ -11,7 +12,7 @@ packages=(
   nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   postgresql postgresql-client
-  xvfb xauth
+  xvfb xauth openbox x11-utils x11vnc xdotool
   fonts-farsiweb
   qt6-translations-l10n
   libzint-dev libxlsxwriter-dev libarchive-dev libzbar-dev
@@ -21,7 +22,7 @@ packages=(
   mdbtools-dev
 )
 if [ "${1:-}" = screenshots ]; then
-  packages+=(openbox xdotool x11-utils imagemagick)
+  packages+=(imagemagick)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -20,19 +20,16 @@ fi
 mkdir -p "$out"
 
 work=$(mktemp -d)
-n=90; while [ -e /tmp/.X11-unix/X$n ]; do n=$((n+1)); done
-export DISPLAY=:$n
-Xvfb "$DISPLAY" -screen 0 "${SCREEN:-1366x768}x24" >/dev/null 2>&1 & xvfb=$!
-sleep 1
-openbox >/dev/null 2>&1 & wm=$!
+# shellcheck source=scripts/virtual-display.sh
+. "$root/scripts/virtual-display.sh"
+start_virtual_display
 pid=
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  kill "$wm" "$xvfb" 2>/dev/null
+  stop_virtual_display
   rm -rf "$work"
 }
 trap cleanup EXIT
-sleep 0.5
 
 # One demonstration pharmacy, copied afresh for every scene.
 PHARMACY_DATABASE=$work/demo.db HOME=$work "$setup" >"$work/setup.log" 2>&1 ||

@@ -31,16 +31,21 @@ std::vector<db::Migration> AppMigrations() {
   };
 }
 
-void SeedAppDemo(db::Connection& conn) {
-  if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"u\"")).toInt() > 0) return;
-  db::InsertRow(conn, QStringLiteral("N"), {{"NAME", QStringLiteral("داروخانه شفا")}});
-  db::InsertRow(conn, QStringLiteral("ADASTR"), {{"DASTRE", QStringLiteral("4321")}});
+void SeedFeeTable(db::Connection& conn) {
+  if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"CHAGHF\"")).toInt() > 0) return;
   db::InsertRow(conn, QStringLiteral("CHAGHF"),
                 {{"MEGHDA", 500000}, {"KAMTAR", QStringLiteral("30000")}, {"BESHTA", 60000}, {"KAMTARKHAS", 30000},
                  {"BESHTAKHAS", 60000}, {"1MEGHD", 500000}, {"1KAMTA", QStringLiteral("45000")}, {"1BESHT", 90000},
                  {"1KAMTAKHAS", 500000}, {"1BESHTKHAS", 90000}, {"HAGHT", 45000}, {"CAFOTC", QStringLiteral("0.1")},
                  {"OTC", 50000}, {"CAHGFN", 0}, {"DRGSTO", QStringLiteral("شبانه روزي")},
                  {"ASSAAT", QStringLiteral("08:00")}, {"TASAAT", QStringLiteral("22:00")}});
+}
+
+void SeedAppDemo(db::Connection& conn) {
+  if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"u\"")).toInt() > 0) return;
+  db::InsertRow(conn, QStringLiteral("N"), {{"NAME", QStringLiteral("داروخانه شفا")}});
+  db::InsertRow(conn, QStringLiteral("ADASTR"), {{"DASTRE", QStringLiteral("4321")}});
+  SeedFeeTable(conn);
   UserRow manager{-1, QStringLiteral("مريم"), QStringLiteral("احمدي"), QString::fromLatin1(kDemoManagerCode),
                   QStringLiteral("1")};
   CreateUser(conn, manager, QString::fromLatin1(kDemoManagerPassword));

@@ -14,8 +14,12 @@ namespace app {
 // with cheque due dates), the phone book and the stock zeroing's log.
 std::vector<db::Migration> AppMigrations();
 
-// A small demonstration pharmacy: its name, a manager and a dispenser, day hours.
-// Does nothing when the pharmacy already has users.
+// The fee table's row (the pharmacy kind, the day hours and the technical fees a new
+// pharmacy starts from), written only when the table is empty.
+void SeedFeeTable(db::Connection& conn);
+
+// A small demonstration pharmacy: its name, the access code, the fee table, a manager and
+// a dispenser.  Does nothing when the pharmacy already has users.
 void SeedAppDemo(db::Connection& conn);
 
 // The demonstration logins (the README names them).

@@ -48,10 +48,9 @@ void coverageRow(db::Connection& conn, const DemoDrug& d, const QString& saleTyp
 
 }  // namespace
 
-void SeedDispensingDemo(db::Connection& conn) {
+void SeedSaleTypes(db::Connection& conn) {
   if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"CNOEFR\"")).toInt() > 0) return;
   db::Transaction tx(conn);
-
   const QString insured = QStringLiteral("بيمه شده");
   const QString organisation = QStringLiteral("سازمان");
   const std::vector<DemoSaleType> types = {
@@ -72,6 +71,13 @@ void SeedDispensingDemo(db::Connection& conn) {
                   {{"NOF", t.name}, {"S", t.s}, {"S1", t.s1}, {"PRDAHK", t.payer}, {"CODB", QStringLiteral("1001")},
                    {"NUMEB", t.report}, {"CODBET", t.insurerCode}, {"CODAKH", code}, {"CODBAR", kProgramCode}});
   }
+  tx.commit();
+}
+
+void SeedDispensingDemo(db::Connection& conn) {
+  if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"CNOEFR\"")).toInt() > 0) return;
+  db::Transaction tx(conn);
+  SeedSaleTypes(conn);
 
   // The health insurer's price list and two coverage lists over the first demonstration
   // drugs (none without the goods catalogue).  The list is read by generic code, its first

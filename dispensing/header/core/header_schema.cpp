@@ -141,7 +141,7 @@ void SeedFeeSetting(db::Connection& conn, FeeSetting s, const QString& value) {
 
 }  // namespace
 
-void SeedDispensingHeaderDemo(db::Connection& conn) {
+void SeedSpecialtiesAndFees(db::Connection& conn) {
   if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"CNEZAT\"")).toInt() == 0) {
     const DemoSpecialty specialties[] = {
         {"1", QStringLiteral("پزشک عمومي"), QStringLiteral("عمومي")},
@@ -159,6 +159,19 @@ void SeedDispensingHeaderDemo(db::Connection& conn) {
         db::InsertRow(conn, QStringLiteral("CNEZAG"), {{"TakhassosCode", s.code}, {"GrpDesc", s.group}});
     }
   }
+  // Upper thresholds above the lower ones (a middle band) and an item-count table to
+  // switch to.
+  const std::pair<FeeSetting, const char*> fees[] = {
+      {FeeSetting::kDR1, "1500000"}, {FeeSetting::kDR2, "1500000"}, {FeeSetting::kB3, "30000"},
+      {FeeSetting::kB6, "40000"},    {FeeSetting::kB9, "50000"},    {FeeSetting::kB12, "45000"},
+      {FeeSetting::kB15, "60000"},   {FeeSetting::kB33, "75000"},   {FeeSetting::kB18, "10000"},
+      {FeeSetting::kB21, "15000"},   {FeeSetting::kB24, "20000"},   {FeeSetting::kB27, "15000"},
+      {FeeSetting::kB30, "22000"},   {FeeSetting::kB36, "30000"},   {FeeSetting::kB39, "0"}};
+  for (const auto& [setting, value] : fees) SeedFeeSetting(conn, setting, QString::fromLatin1(value));
+}
+
+void SeedDispensingHeaderDemo(db::Connection& conn) {
+  SeedSpecialtiesAndFees(conn);
   if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"CNEZAM\"")).toInt() == 0) {
     const DemoPhysician physicians[] = {
         {QStringLiteral("12345"), QStringLiteral("01"), QStringLiteral("دکتر علي رضايي"), "1"},
@@ -172,15 +185,6 @@ void SeedDispensingHeaderDemo(db::Connection& conn) {
       AddPhysician(conn, {p.number, p.code, p.name, QString::fromLatin1(p.specialty)});
   }
 
-  // Upper thresholds above the lower ones (a middle band) and an item-count table to
-  // switch to.
-  const std::pair<FeeSetting, const char*> fees[] = {
-      {FeeSetting::kDR1, "1500000"}, {FeeSetting::kDR2, "1500000"}, {FeeSetting::kB3, "30000"},
-      {FeeSetting::kB6, "40000"},    {FeeSetting::kB9, "50000"},    {FeeSetting::kB12, "45000"},
-      {FeeSetting::kB15, "60000"},   {FeeSetting::kB33, "75000"},   {FeeSetting::kB18, "10000"},
-      {FeeSetting::kB21, "15000"},   {FeeSetting::kB24, "20000"},   {FeeSetting::kB27, "15000"},
-      {FeeSetting::kB30, "22000"},   {FeeSetting::kB36, "30000"},   {FeeSetting::kB39, "0"}};
-  for (const auto& [setting, value] : fees) SeedFeeSetting(conn, setting, QString::fromLatin1(value));
 }
 
 }  // namespace dispensing::header

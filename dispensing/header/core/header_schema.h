@@ -16,9 +16,13 @@ inline constexpr const char* kModule = "dispensing-header";
 
 std::vector<db::Migration> DispensingHeaderMigrations();
 
-// Demonstration data: a few specialties with their groups and physicians (one midwife,
-// two with quick codes), the upper fee thresholds and an item-count fee table (left in
-// amount mode).  Adds only what is missing.
+// What a pharmacy starts with: the physicians' specialties with their groups, the upper
+// fee thresholds and an item-count fee table (left in amount mode).  Adds only what is
+// missing.
+void SeedSpecialtiesAndFees(db::Connection& conn);
+
+// Demonstration data: the above and a few physicians (one midwife, two with quick codes).
+// Adds only what is missing.
 void SeedDispensingHeaderDemo(db::Connection& conn);
 
 }  // namespace dispensing::header
