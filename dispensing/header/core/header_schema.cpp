@@ -184,7 +184,6 @@ void SeedDispensingHeaderDemo(db::Connection& conn) {
     for (const DemoPhysician& p : physicians)
       AddPhysician(conn, {p.number, p.code, p.name, QString::fromLatin1(p.specialty)});
   }
-
 }
 
 }  // namespace dispensing::header
