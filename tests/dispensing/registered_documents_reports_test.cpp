@@ -311,6 +311,19 @@ TEST_P(RegisteredDocumentsReports, StockControlCountsTheLinesTheEntryWrote) {
   }
   EXPECT_GT(report.totals.fsud, 0);  // the sales' profit over the purchase price
 
+  // The stock card of the sold item lists each document's line once: the purchase, the
+  // sale, the customer return's prescription and the return to the supplier.
+  const goods::ReportStamp stamp{kOwner, kOperator, kDay, QStringLiteral("داروخانه شفا")};
+  EXPECT_EQ(goods::BuildStockCard(conn(), insured, period().period, stamp), 4);
+  QStringList card;
+  db::Query q(conn(), QStringLiteral("SELECT \"NF\", \"NAMBER\" FROM \"DPRIN2\" WHERE \"OPRUID\" = ? "
+                                     "ORDER BY \"TARIKH\", \"SAAT\", \"SEQ\", \"RID\""));
+  q.add(kOwner).exec();
+  while (q.next()) card << q.value(0).toString() + QLatin1Char(' ') + Quantity::FromVariant(q.value(1))->toString();
+  EXPECT_EQ(card, (QStringList{goods::kCardPurchase + " 20", goods::kCardPharmacySale + " 2",
+                               goods::kCardPharmacySale + " 1", goods::kCardPurchaseReturn + " 2"}))
+      << card.join(u'|').toStdString();
+
   // The write-back rebuilds from the documents: the 15 sold stay out of stock.
   goods::StockControlParams p = period();
   p.good = QString::number(bought);
