@@ -156,7 +156,45 @@ ReportData LoadReportData(const ReportLayout& layout, const ReportRequest& reque
   } else {
     data.rows = std::move(rows);
   }
+  if (layout.negatedRow) NegateRows(layout, data);
   return data;
+}
+
+void NegateRows(const ReportLayout& layout, ReportData& data) {
+  QVector<int> signedColumns;
+  for (const LayoutColumn& c : layout.columns) {
+    if (c.kind != ValueKind::Money && c.kind != ValueKind::Count) continue;
+    const int i = data.columnIndex(c.column);
+    if (i >= 0 && !signedColumns.contains(i)) signedColumns << i;
+  }
+  for (auto& row : data.rows) {
+    if (!layout.negatedRow(DataRow(data.columns, row))) continue;
+    for (int i : signedColumns) {
+      if (i >= row.size()) continue;
+      QVariant& v = row[i];
+      if (v.isNull()) continue;
+      // The number as stored (a whole number, or a decimal count as text), its sign turned
+      // in its own kind so that no digit is lost.
+      switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+          v = -v.toLongLong();
+          break;
+        case QMetaType::Double:
+          v = -v.toDouble();
+          break;
+        default: {
+          const QString t = v.toString().trimmed();
+          bool ok = false;
+          const double n = t.toDouble(&ok);
+          if (!ok || n == 0) break;
+          v = t.startsWith(u'-') ? t.mid(1) : QStringLiteral("-") + t;
+        }
+      }
+    }
+  }
 }
 
 ReportData RecordData(const ReportLayout& layout, const ReportData& data, int row) {

@@ -150,8 +150,6 @@ void AddGoodsLayouts(ReportRegistry& r) {
   // Stock card of one goods item (DPRIN2 rows, DPRIN3 header).
   for (const char* id : {"D1/A-EN1", "D1/B-EN1"}) {
     ReportLayout l = Layout(id, "کارتکس کالا", "Stock card");
-    // Chosen with the card's "فارسي" button: Persian whatever its name says.
-    if (QByteArray(id) == "D1/B-EN1") l.language = Language::Persian;
     l.headerTables = {"DPRIN3"};
     l.fields = {F("TARIK1", "از تاريخ", "From", ValueKind::Date), F("TARIK2", "تا تاريخ", "To", ValueKind::Date),
                 F("TARIKH", "تاريخ", "Date", ValueKind::Date)};

@@ -81,8 +81,6 @@ void AddWardRequestAndSheetLayouts(ReportRegistry& r) {
                  Text("DOZ", "دوز", "Dose", 6),          Qty("NAMBER", "تعداد", "Count", 6, false),
                  Rials("SALE", "بها واحد", "Price", 9, false), Rials("SALTOT", "بهاکل", "Amount", 10),
                  Text("KHAREJ", "تعهد", "Coverage", 6)};
-    // No Persian twin: the sheet prints in Persian.
-    l.language = Language::Persian;
     r.add(l);
   }
   {
@@ -96,7 +94,6 @@ void AddWardRequestAndSheetLayouts(ReportRegistry& r) {
                  Rials("SALTOT", "بهاکل", "Amount", 9),    Text("KHAREJ", "تعهد", "Coverage", 5),
                  Text("ANTGAL", "محل تحويل", "Place", 9)};
     l.landscape = true;
-    l.language = Language::Persian;
     r.add(l);
   }
 }

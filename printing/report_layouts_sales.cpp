@@ -3,8 +3,14 @@
 // cover sheets, and the staff attendance report.
 #include "printing/layout_builders.h"
 
+#include "common/core/customer_returns.h"
+
 namespace printing::layouts {
 namespace {
+
+// A customer return among the archive's prescriptions or their lines: its amounts and
+// counts are taken off the sales.
+bool GivenBack(const RowView& r) { return common::IsArchiveReturn(r.text(QStringLiteral("NOEFRO")).trimmed()); }
 
 // The prescription's header: CPRIN1 with the four amounts of CPRIN7.
 QVector<LayoutField> prescriptionHeader() {
@@ -160,6 +166,7 @@ void AddSalesLayouts(ReportRegistry& r) {
   // Archive list and sales reports.
   for (const char* id : {"C/C-EN1", "C/C-F1"}) {
     ReportLayout l = Layout(id, "گزارش نسخه ها", "Prescriptions");
+    l.negatedRow = GivenBack;
     l.headerTables = {"CPRIN2"};
     l.fields = {F("NOESAN", "عنوان", "List"), F("NOEFRO", "نوع فروش", "Sale type"),
                 F("TARIKG", "تاريخ چاپ", "Printed", ValueKind::Date)};
@@ -178,6 +185,7 @@ void AddSalesLayouts(ReportRegistry& r) {
       Rials("SAHMBE", "سهم بيمه شده", "Insured", 9)};
   for (const char* id : {"C/D-EN1", "C/D-F1"}) {
     ReportLayout l = Layout(id, "گزارش فروش با امکان تفکيک", "Sales by sale type");
+    l.negatedRow = GivenBack;
     l.headerTables = {"CPRIN3"};
     l.fields = periodHeader;
     l.columns = saleColumns;
@@ -187,6 +195,7 @@ void AddSalesLayouts(ReportRegistry& r) {
   }
   for (const char* id : {"C/D-EN2", "C/D-F2"}) {
     ReportLayout l = Layout(id, "گزارش فروش", "Sales");
+    l.negatedRow = GivenBack;
     l.headerTables = {"CPRIN3"};
     l.fields = periodHeader;
     l.columns = saleColumns;
@@ -195,6 +204,7 @@ void AddSalesLayouts(ReportRegistry& r) {
   }
   {
     ReportLayout l = Layout("C/D-EN2BARCOD", "گزارش فروش با کد کالا", "Sales by goods code");
+    l.negatedRow = GivenBack;
     l.headerTables = {"CPRIN3"};
     l.fields = periodHeader;
     l.columns = {Num("COD1", "کد کالا", "Code", 8), Text("NAME1", "نام تجاري کالا", "Trade name", 22),
@@ -217,6 +227,7 @@ void AddSalesLayouts(ReportRegistry& r) {
   // Summary reports of the archive list; nothing is staged.
   {
     ReportLayout l = Layout("C/K1-EN", "گزارش خلاصه نسخه ها", "Prescription summary");
+    l.negatedRow = GivenBack;
     l.columns = {Num("SHOMAR", "شماره نسخه", "No.", 7), Day("TARIKS", "تاريخ", "Date", 9),
                  Rials("JAMTOT", "جمع کل", "Total", 10), Rials("SAHMSA", "سهم سازمان", "Organisation", 10),
                  Rials("SAHMBE", "سهم بيمه شده", "Insured", 10), Rials("GHABEL", "قابل پرداخت", "Payable", 10)};
@@ -225,12 +236,14 @@ void AddSalesLayouts(ReportRegistry& r) {
   }
   {
     ReportLayout l = Layout("C/K2-EN", "گزارش نسخ ترکيبي", "Compounded prescriptions");
+    l.negatedRow = GivenBack;
     l.columns = prescriptionListColumns();
     l.landscape = true;
     r.add(l);
   }
   {
     ReportLayout l = Layout("C/K3-EN", "گزارش کالادرنسخه", "Goods in prescriptions");
+    l.negatedRow = GivenBack;
     l.columns = {Num("SHOMAR", "شماره نسخه", "No.", 7), Day("TARIKS", "تاريخ", "Date", 9),
                  Text("NUMEBK", "نام بيمار", "Patient", 10), Text("NUMEBB", "نام خانوادگي", "Family name", 12),
                  Text("NUMEPZ", "نام پزشک", "Physician", 12), Rials("JAMBAH", "جمع بهاء کالا", "Goods total", 10)};
@@ -254,15 +267,15 @@ void AddSalesLayouts(ReportRegistry& r) {
   };
   for (const Claim& c : claims) {
     ReportLayout l = Layout(c.id, c.titleFa, c.titleEn);
-    // The five claim reports of the panel have no Persian twin: they print in Persian.
-    if (!QByteArray(c.id).endsWith("NAFT")) l.language = Language::Persian;
     l.headerTables = {"CPRIN4"};
+    // The goods total is the insured lines' ("JAMBEM"): the organisation's and the
+    // insured's shares together, as the insurer's text file gives it before the fee.
     l.fields = {F("NOF", "بيمه طرف قرارداد", "Insurer"), F("TARKH1", "از تاريخ", "From", ValueKind::Date),
                 F("TARKH2", "تا تاريخ", "To", ValueKind::Date), F("TARIKG", "تاريخ چاپ", "Printed", ValueKind::Date)};
     l.columns = {Num("SHSAFE", "صفحه", "Page", 4),          Num("SHOMAR", "شماره نسخه", "No.", 6),
                  Day("TARIKS", "تاريخ", "Date", 8),          Text("NUMEBK", "نام بيمار", "Patient", 9),
                  Text("NUMEBB", "نام خانوادگي", "Family name", 10), Text("NUMBEM", "شماره سريال", "Insured No.", 10),
-                 Text("NUMEPZ", "نام پزشک", "Physician", 10),  Rials("JAMBAH", "جمع بهاء کالا", "Goods total", 9),
+                 Text("NUMEPZ", "نام پزشک", "Physician", 10),  Rials("JAMBEM", "جمع بهاء کالا", "Goods total", 9),
                  Rials("SAHMSA", "سهم سازمان", "Organisation", 9), Rials("SAHMBE", "سهم بيمه شده", "Insured", 9),
                  Rials("HAGHFA", "حق فني", "Fee", 7)};
     l.landscape = true;

@@ -125,7 +125,11 @@ void TForm141::build() {
   // Staff rows are changed in the grid once the navigator put the row into edit or insert.
   DBGrid1->setCellEditing(common::CellEditing::kWhileEditing);
   DBNavigator1 = common::NavigatorBar(Panel3, "DBNavigator1",
-                           {{{}, QStringLiteral("+"), {}, [this] { common::Guarded(this, [&] { if (ADOQuery1->isOpen()) ADOQuery1->append(); }); DBGrid1->setFocus(); }},
+                           {{{}, QStringLiteral("+"), {}, [this] {
+                              if (!ADOQuery1->isOpen()) loadStaff();
+                              common::Guarded(this, [&] { if (ADOQuery1->isOpen()) ADOQuery1->append(); });
+                              DBGrid1->setFocus();
+                            }},
                             {{}, QStringLiteral("-"), {}, [this] { deleteStaff(); }},
                             {{}, QStringLiteral("^"), {}, [this] { common::Guarded(this, [&] { if (ADOQuery1->recNo() >= 0) ADOQuery1->edit(); }); DBGrid1->setFocus(); }},
                             {{}, QStringLiteral("\u2713"), {}, [this] { post(ADOQuery1); }},
@@ -317,6 +321,9 @@ void TForm141::counter(ClockKind kind) {
 
 void TForm141::Button1Click() {
   if (!common::Session().isManager()) return say(QStringLiteral("اين بخش فقط با کد مديريت باز مي شود."));
+  // The staff list is read as the registration opens: a person added first thing is
+  // added to it and stored.
+  loadStaff();
   Panel2->show();
   Panel3->show();
   Panel4->show();
@@ -386,6 +393,7 @@ void TForm141::wireEditing() {
 }
 
 void TForm141::post(db::Dataset* ds) {
+  if (!ds->isOpen()) return;  // nothing typed into a list not yet read
   if (!common::Guarded(this, [&] { ds->post(); })) return;
   // Read again: the stored values (Latin digits, the markers in words) show.
   common::Guarded(this, [&] { ds->refresh(); });

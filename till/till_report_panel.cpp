@@ -196,7 +196,7 @@ void TillReportPanel::report(bool receipts) {
         for (const auto& [name, value] : s.binds) rows->bind(name, value);
         // The report reads every row it lists: one statement, not pages.
         rows->open();
-        returns = till::TillReportReturnsSum(*conn_, q);
+        returns = till::TillReportReturnsOf(*rows);
       }))
     return;
   DBEdit21->setText(common::FormatRials(returns));

@@ -82,7 +82,12 @@ struct LineAmountFields {
   bool addEnabled = false;  // the line's register button may be pressed
 };
 
+// The similar-drug mark of a line ("MOSHAB"): a line priced by a similar drug, or an
+// ordinary line.  Every line the entry writes carries one of the two; the stock control
+// counts only the ordinary ones.  Rows stored by older versions may hold null or blanks,
+// which every reader takes as ordinary.
 inline const QString kSimilarDrug = QStringLiteral("مشابه دارد");
+inline const QString kOrdinaryLine = QStringLiteral("-");
 
 // Prices the line.  item and services are given only while a fetched electronic
 // prescription is on the screen.  Returns whether the count was not empty (the count

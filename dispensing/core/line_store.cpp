@@ -188,7 +188,7 @@ QVariantMap LineColumns(const LineDraft& d, bool append) {
   if (!d.insuredShare.isEmpty()) v.insert(QStringLiteral("SAHMBE"), ReadAmount(d.insuredShare));
   if (!d.priceDifference.isEmpty()) v.insert(QStringLiteral("AKHTEL"), ReadAmount(d.priceDifference));
   const bool similar = d.mark != kNonInsured && similarLine(d);
-  v.insert(QStringLiteral("MOSHAB"), similar ? QVariant(kSimilarDrug) : QVariant());
+  v.insert(QStringLiteral("MOSHAB"), similar ? kSimilarDrug : kOrdinaryLine);
   v.insert(QStringLiteral("TAGHAZ"), requestedColumn(d, count));
   if (append) {
     v.insert(QStringLiteral("NOEFRO"), textOrNull(d.saleType));

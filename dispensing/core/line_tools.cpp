@@ -66,7 +66,8 @@ LineColour LinesGridColour(const QString& saleType, const QString& articl, const
       saleType == sale_type::kCosmeticNoPrescription)
     return LineColour::Plain;
   // The later rule wins.
-  if (!moshab.isEmpty() && moshab != QLatin1String("-")) return LineColour::Similar;
+  const QString mark = moshab.trimmed();  // null or blank: an ordinary line stored by an older version
+  if (!mark.isEmpty() && mark != QLatin1String("-")) return LineColour::Similar;
   if (articl == kNonInsured) return LineColour::NonInsured;
   return LineColour::Plain;
 }

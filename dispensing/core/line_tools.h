@@ -48,7 +48,7 @@ inline const QString kBadTypedApprovedPrice = QStringLiteral("قيمت بيمه 
 
 // The font colour of a row of the lines grid: none for the sales without prescription
 // ("OTC", "نسخه آزاد", "آرايشي-بهداشتي بدون نسخه"); otherwise a line marked as a similar
-// drug ("MOSHAB" neither empty nor "-") is blue, above a non-insured line ("ARTICL"
+// drug ("MOSHAB" neither blank nor "-") is blue, above a non-insured line ("ARTICL"
 // "غيربيمه اي"), which is dark red.
 enum class LineColour { Plain, NonInsured, Similar };
 LineColour LinesGridColour(const QString& saleType, const QString& articl, const QString& moshab);

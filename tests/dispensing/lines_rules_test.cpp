@@ -277,7 +277,9 @@ TEST(LinesGridColour, SimilarWinsOverNonInsuredAndSalesWithoutPrescriptionShowNo
   const C cases[] = {
       {insured, kInsured, QString(), LineColour::Plain},
       {insured, kInsured, QStringLiteral("-"), LineColour::Plain},
+      {insured, kInsured, QStringLiteral("  "), LineColour::Plain},  // blank: an ordinary line stored long ago
       {insured, kNonInsured, QString(), LineColour::NonInsured},
+      {insured, kNonInsured, QStringLiteral("-"), LineColour::NonInsured},
       {insured, QStringLiteral("غير بيمه اي"), QString(), LineColour::Plain},  // only the exact text
       {insured, kInsured, kSimilarDrug, LineColour::Similar},
       {insured, kNonInsured, kSimilarDrug, LineColour::Similar},

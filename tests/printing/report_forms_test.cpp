@@ -549,8 +549,8 @@ TEST(ReportImages, AScannedPageFillsItsFieldKeepingItsProportions) {
 
 // ---- The insurer claim reports ---------------------------------------------------------
 
-// The five claim reports of the insurance panel print in Persian: headings, captions,
-// the count and the page numbers; the oil company's pair keeps its English twin.
+// The claim reports of the insurance panel print in Persian: headings, captions, the
+// count and the page numbers, the oil company's pair too (none has a Persian twin).
 TEST(ClaimReports, TheFiveClaimReportsPrintInPersian) {
   struct Case {
     const char* id;
@@ -563,14 +563,15 @@ TEST(ClaimReports, TheFiveClaimReportsPrintInPersian) {
       {"C/Z-EN3", "گزارش بيمه (حق فني مشترک)", true},
       {"C/Z-EN4", "گزارش بيمه (کارت طلايي، جانبازان، متفرقه)", true},
       {"C/Z-EN5", "گزارش بيمه (حق فني جانباز)", true},
-      {"C/Z-EN1NAFT", "Oil company insurance report", false},
+      {"C/Z-EN1NAFT", "گزارش بيمه نفت", true},
+      {"C/Z-EN2NAFT", "گزارش بيمه نفت (حق فني با سازمان)", true},
   };
   ReportData data;
   data.headers.insert(printing::HeaderKey("CPRIN4"), {{"NOF", QStringLiteral("تامين اجتماعي")},
                                                       {"TARKH1", "1403/08/01"},
                                                       {"TARKH2", "1403/08/30"},
                                                       {"TARIKG", "1403/09/02"}});
-  data.columns = {"SHSAFE", "SHOMAR", "TARIKS", "NUMEBK", "NUMEBB", "NUMBEM", "NUMEPZ", "JAMBAH", "SAHMSA",
+  data.columns = {"SHSAFE", "SHOMAR", "TARIKS", "NUMEBK", "NUMEBB", "NUMBEM", "NUMEPZ", "JAMBEM", "SAHMSA",
                   "SAHMBE",  "HAGHFA"};
   data.rows.push_back({1, 101, "1403/08/02", QStringLiteral("رضا"), QStringLiteral("کريمي"), "12345678",
                        QStringLiteral("احمدي"), qint64(200000), qint64(140000), qint64(60000), qint64(5000)});
@@ -597,6 +598,66 @@ TEST(ClaimReports, TheFiveClaimReportsPrintInPersian) {
     } else {
       EXPECT_TRUE(text.contains(QString::fromUtf8(c.title))) << c.id << ":\n" << text.toStdString();
     }
+  }
+}
+
+// Every print whose only layout is named "-EN", with no Persian twin and no choice of
+// language, prints in Persian and right to left: its title, every column caption, the
+// totals line and the page numbers.  A print that offers the choice keeps its English
+// layout English.
+TEST(ReportLanguage, PrintsWithoutAChoicePrintInPersian) {
+  struct Case {
+    const char* id;
+    bool persian;
+  };
+  const Case cases[] = {
+      // The till: its report, receipts, non-cash receipts and cash book.
+      {"S/E-EN1", true}, {"S/E-EN2", true}, {"S/E1-EN2", true}, {"S/E1-EN1", true},
+      // The accounts: balance, cheques, bank account.
+      {"H/A-EN1", true}, {"H/B-EN1", true}, {"H/C-EN1", true},
+      // The purchase archive's list with lines, the sales archive's summary reports, the
+      // sales report by barcode, the claim reports, the hospital sheet's previews.
+      {"FA/A1-EN1", true}, {"C/K1-EN", true}, {"C/K2-EN", true}, {"C/K3-EN", true}, {"C/D-EN2BARCOD", true},
+      {"C/Z-EN1", true}, {"C/Z-EN1NAFT", true}, {"A/B-EN2", true}, {"A/B-EN3", true},
+      // The stock card's "فارسي" choice.
+      {"D1/B-EN1", true},
+      // Chosen as English where the screen offers the choice.
+      {"FA/A-EN1", false}, {"C/C-EN1", false}, {"C/D-EN1", false}, {"S/A-EN1", false}, {"D1/A-EN1", false},
+      {"A/AAA-EN1", false}, {"BA/B-EN1", false}};
+  QTemporaryDir dir;
+  for (const Case& c : cases) {
+    const ReportLayout* layout = printing::Reports().find(QString::fromUtf8(c.id));
+    ASSERT_TRUE(layout) << c.id;
+    EXPECT_EQ(layout->isRightToLeft(), c.persian) << c.id;
+    if (layout->isForm() || layout->rows != printing::RowSource::Dataset) continue;
+    // One row of the layout's own columns, with words no caption holds.
+    ReportData data;
+    QVector<QVariant> row;
+    for (const printing::LayoutColumn& col : layout->columns) {
+      data.columns << col.column;
+      row << (col.kind == printing::ValueKind::Date ? QVariant(QStringLiteral("1403/08/02"))
+              : col.kind == printing::ValueKind::Text ? QVariant(QStringLiteral("x"))
+                                                      : QVariant(qint64(7)));
+    }
+    data.rows.push_back(row);
+    const QString pdf =
+        writePdf(printing::RenderReport(*layout, data), dir, QString::fromUtf8(c.id).replace(u'/', u'_') + ".pdf");
+    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!c.persian) {
+      EXPECT_TRUE(text.contains(layout->titleEn)) << c.id << ":\n" << text.toStdString();
+      continue;
+    }
+    for (const printing::LayoutColumn& col : layout->columns)
+      EXPECT_FALSE(text.contains(col.captionEn)) << c.id << " " << col.captionEn.toStdString();
+    for (const char* word : {"Total", "Rows", "Page"})
+      EXPECT_FALSE(text.contains(QLatin1String(word))) << c.id << " " << word << ":\n" << text.toStdString();
+    const auto letters = [](const QString& t) {
+      QString out;
+      for (QChar ch : plainLetters(t))
+        if (ch.isLetter()) out += ch == QChar(0x0643) ? QChar(0x06A9) : ch;
+      return out;
+    };
+    EXPECT_TRUE(letters(text).contains(letters(layout->titleFa))) << c.id << ":\n" << text.toStdString();
   }
 }
 

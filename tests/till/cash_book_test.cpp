@@ -285,6 +285,8 @@ TEST_P(TillReportsDb, EachReportListsItsRowsAndSumsTheirReturns) {
     EXPECT_EQ(listed, c.numbers) << c.what;
     EXPECT_EQ(TillReportReturnsSum(conn(), c.q), c.returns) << c.what;
     EXPECT_EQ(returnsListed, c.returns) << c.what;
+    // The header the report prints beside these rows is summed from them.
+    EXPECT_EQ(TillReportReturnsOf(ds), c.returns) << c.what;
   }
   // No customer return among the rows: 0, printed "0".
   TillReportQuery plain = query(TillReportKind::kReceipts, 7);

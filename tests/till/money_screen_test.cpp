@@ -307,6 +307,28 @@ TEST_P(MoneyScreenTest, AttendanceAtTheCounterAndTheSupervisorsWorkedTime) {
   EXPECT_EQ(Form141->ADOQuery2->text("C"), "ورود");
 }
 
+// The supervisor opens the staff registration and adds a person first thing, before
+// any list was asked for: the person is stored, with no error.
+TEST_P(MoneyScreenTest, AStaffMemberAddedFirstThingIsStored) {
+  manager("1");
+  Form141->openFromMainWindow();
+  QApplication::setActiveWindow(Form141);
+  pump();
+  Form141->Button1->click();
+  ASSERT_TRUE(Form141->Panel3->isVisible());
+  navButton(Form141->DBNavigator1, "+")->click();
+  EXPECT_TRUE(message().isEmpty()) << message().toStdString();
+  ASSERT_EQ(Form141->ADOQuery1->state(), db::Dataset::Insert);
+  typeInCell(Form141->DBGrid1, 0, 0, attendance::kDayShift);
+  typeInCell(Form141->DBGrid1, 0, 1, "4321");
+  typeInCell(Form141->DBGrid1, 0, 2, "0012345678");
+  typeInCell(Form141->DBGrid1, 0, 3, QStringLiteral("مريم احمدي"));
+  navButton(Form141->DBNavigator1, "\u2713")->click();
+  EXPECT_TRUE(message().isEmpty()) << message().toStdString();
+  EXPECT_EQ(conn().scalar("SELECT \"GROH1\" FROM \"HOZOR1\"").toString(), QStringLiteral("مريم احمدي"));
+  EXPECT_EQ(conn().scalar("SELECT \"GROH3\" FROM \"HOZOR1\"").toString(), "4321");
+}
+
 TEST_P(MoneyScreenTest, PickerTitlesAreChangedInTheGridAndAChangeMadeElsewhereIsRefused) {
   const qint64 rent = SaveCashTitle(conn(), {-1, QStringLiteral("هزينه"), "", "", "315", QStringLiteral("اجاره")});
   openTill();

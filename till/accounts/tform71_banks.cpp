@@ -303,9 +303,11 @@ void TForm71::chooseBank(int index) {
 
 void TForm71::reloadBank() {
   common::Guarded(this, [&] {
-    Open(ADOQuery7, accounts::BankRowsStatement(chosenBank()), QStringLiteral("HBANK"), QStringLiteral("PRIMAR"));
-    ADOQuery7->last();
-    Edit30->setText(common::FormatRials(accounts::BankBalance(*conn_, chosenBank())));
+    // One read: the account's rows are read whole, and the balance shown is the last
+    // row's, so that the grid, the balance field and the report printed from them agree.
+    Open(ADOQuery7, accounts::BankRowsStatement(chosenBank()), QString(), QString());
+    const bool any = ADOQuery7->last();
+    Edit30->setText(common::FormatRials(any ? ADOQuery7->value(QStringLiteral("MANDH")).toLongLong() : 0));
   });
 }
 
@@ -440,6 +442,8 @@ void TForm71::printChequesReport() {
 
 void TForm71::printBanksReport() {
   if (!viewer_) return;
+  // The account as it stands when the report is asked for, shown and printed alike.
+  reloadBank();
   const common::SessionState& s = common::Session();
   printing::ReportRequest req;
   req.code(QStringLiteral("Form71.Edit52"), QStringLiteral("B"));

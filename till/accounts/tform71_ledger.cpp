@@ -389,20 +389,36 @@ void TForm71::confirmPaymentDeletion() {
 }
 
 void TForm71::backToBrowse() {
-  const qint64 key = editing_ ? editing_->key : 0;
-  const bool reload = mode_ != Mode::kBalance;
-  if (mode_ == Mode::kBalance)
+  const bool balance = mode_ == Mode::kBalance;
+  qint64 key = editing_ ? editing_->key : 0;
+  if (balance) {
     for (QLineEdit* e : {Edit14, Edit15, Edit21, Edit16}) e->clear();
+    // The balance's list was read whole for the strip: browsing pages it again.
+    if (ADOQuery1->isOpen() && ADOQuery1->recNo() >= 0) key = ADOQuery1->value(QStringLiteral("PRIMAR")).toLongLong();
+  }
   if (mode_ == Mode::kPayment) clearSearchTexts();
   setMode(Mode::kBrowse);
-  if (reload && key) reloadKeeping(key);
-  else if (reload) search();
+  if (key) reloadKeeping(key);
+  else search();
 }
 
 void TForm71::showBalance() {
   if (mode_ != Mode::kBrowse) return;
   common::Guarded(this, [&] {
-    balance_ = accounts::LedgerBalance(*conn_, currentSearch());
+    // One read, made now: the list is read whole, and the balance is summed from the
+    // rows it shows, so that the strip, the grid and the print (F2) never disagree
+    // whatever another workstation changes meanwhile.  Leaving the strip reads the list
+    // again as it is browsed.
+    const qint64 key =
+        ADOQuery1->isOpen() && ADOQuery1->recNo() >= 0 ? ADOQuery1->value(QStringLiteral("PRIMAR")).toLongLong() : 0;
+    Open(ADOQuery1, accounts::LedgerSearchStatement(currentSearch()), QString(), QString());
+    balance_ = accounts::ListBalance(*ADOQuery1);
+    const int col = ADOQuery1->fieldIndex(QStringLiteral("PRIMAR"));
+    for (int r = 0; key && r < ADOQuery1->recordCount(); ++r)
+      if (ADOQuery1->valueAt(r, col).toLongLong() == key) {
+        ADOQuery1->moveTo(r);
+        break;
+      }
     Edit11->setText(QString::number(balance_.count));
     Edit14->setText(common::FormatRials(balance_.debit));
     Edit15->setText(common::FormatRials(balance_.credit));

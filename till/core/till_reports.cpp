@@ -1,5 +1,7 @@
 #include "till/core/till_reports.h"
 
+#include "db/dataset.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -129,6 +131,17 @@ common::Rials TillReportReturnsSum(db::Connection& conn, const TillReportQuery& 
   db::FilterConditions w = ReportWhere(query);
   w.prefix(Column("NOEFRO"), kCustomerReturnPrefix);
   return Count(conn, Select(w, kCountAndSum)).sum;
+}
+
+common::Rials TillReportReturnsOf(db::Dataset& rows) {
+  const int kind = rows.fieldIndex(QStringLiteral("NOEFRO")), payable = rows.fieldIndex(QStringLiteral("GHABEL"));
+  if (!rows.isOpen() || kind < 0 || payable < 0) return 0;
+  common::Rials sum = 0;
+  const int n = rows.recordCount();
+  for (int r = 0; r < n; ++r)
+    if (rows.valueAt(r, kind).toString().startsWith(kCustomerReturnPrefix))
+      sum = common::AddRials(sum, rows.valueAt(r, payable).toLongLong());
+  return sum;
 }
 
 QVariantMap TillReportHeader(const TillReportQuery& q, const QString& today, const QString& pharmacyName,

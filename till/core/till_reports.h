@@ -7,6 +7,7 @@
 
 namespace db {
 class Connection;
+class Dataset;
 }
 
 // The till's figures over its registered prescriptions ("C2"): the totals of received
@@ -55,6 +56,9 @@ QString CheckTillReport(const TillReportQuery& query);
 TillStatement TillReportStatement(const TillReportQuery& query);
 // The sum of the payables of the customer returns among exactly those rows (0 when none).
 common::Rials TillReportReturnsSum(db::Connection& conn, const TillReportQuery& query);
+// The same sum over the rows a report has read (TillReportStatement), so that the
+// header printed beside them is summed from them and never from a later read.
+common::Rials TillReportReturnsOf(db::Dataset& rows);
 
 // The header the report prints, handed to the viewer with the request (never through a
 // table shared by the workstations).

@@ -1,4 +1,6 @@
 #include "dispensing/archive/core/archive_filter.h"
+
+#include "common/core/customer_returns.h"
 #include "common/core/typed_text.h"
 
 #include <QStringList>
@@ -14,8 +16,6 @@
 
 namespace dispensing::archive {
 namespace {
-
-using sale_type::kReturnPrefix;
 
 // Digits typed on a Persian keyboard (Persian or Arabic-Indic) read as the ASCII digits
 // in which the numbers, dates and times are stored.
@@ -244,13 +244,15 @@ QString ArchiveListSql(const ArchiveConditions& c) {
 }
 
 ArchiveSums SumArchive(db::Connection& conn, const ArchiveConditions& c) {
+  const QString isReturn = common::ArchiveReturnCondition(QStringLiteral("\"NOEFRO\""));
   db::Query q(conn, QStringLiteral("SELECT COUNT(*), "
-                                   "CAST(COALESCE(SUM(CASE WHEN SUBSTR(\"NOEFRO\", 1, 6) = :returns THEN -\"GHABEL\" "
-                                   "ELSE \"GHABEL\" END), 0) AS BIGINT), "
-                                   "CAST(COALESCE(SUM(CASE WHEN SUBSTR(\"NOEFRO\", 1, 6) = :returns THEN -\"JAMTOT\" "
-                                   "ELSE \"JAMTOT\" END), 0) AS BIGINT) FROM \"C2\" WHERE ") +
+                                   "CAST(COALESCE(SUM(CASE WHEN %1 THEN -\"GHABEL\" ELSE \"GHABEL\" END), 0) AS BIGINT), "
+                                   "CAST(COALESCE(SUM(CASE WHEN %1 THEN -\"JAMTOT\" ELSE \"JAMTOT\" END), 0) AS BIGINT) "
+                                   "FROM \"C2\" WHERE ")
+                        .arg(isReturn) +
                         c.where);
-  q.bind(QStringLiteral(":returns"), kReturnPrefix);
+  const QVariantMap returns = common::ArchiveReturnValues();
+  for (auto it = returns.cbegin(); it != returns.cend(); ++it) q.bind(it.key(), it.value());
   for (const auto& [name, value] : c.values) q.bind(name, value);
   q.exec();
   ArchiveSums s;

@@ -1,5 +1,7 @@
 #include "dispensing/archive/core/archive_reports.h"
 
+#include "common/core/customer_returns.h"
+
 #include "common/core/money.h"
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
@@ -50,10 +52,13 @@ QVariantMap PeriodHeader(const ReportStamp& stamp, const ReportPeriod& period) {
 
 QString PeriodSalesSql() {
   // The columns the sales layouts print and group by, not every column of the lines.
+  // The sale type is the prescription's (the line's own copy for a line without one),
+  // which the layouts group by and by which a customer return's lines are taken off.
   return QStringLiteral(
-      "SELECT \"TARIKH\", \"NUMFA\", \"RADEF\", \"COD1\", \"NAME1\", \"NAMBER\", \"SALE\", \"SALTOT\", "
-      "\"SAHMSA\", \"SAHMBE\", \"NOEFRO\" FROM \"C22\" WHERE \"TARIKH\" >= :from AND \"TARIKH\" <= :to "
-      "ORDER BY \"TARIKH\", \"NUMFA\", \"RADEF\"");
+      "SELECT l.\"TARIKH\", l.\"NUMFA\", l.\"RADEF\", l.\"COD1\", l.\"NAME1\", l.\"NAMBER\", l.\"SALE\", "
+      "l.\"SALTOT\", l.\"SAHMSA\", l.\"SAHMBE\", COALESCE(h.\"NOEFRO\", l.\"NOEFRO\") AS \"NOEFRO\" "
+      "FROM \"C22\" l LEFT JOIN \"C2\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
+      "WHERE l.\"TARIKH\" >= :from AND l.\"TARIKH\" <= :to ORDER BY l.\"TARIKH\", l.\"NUMFA\", l.\"RADEF\"");
 }
 
 QString OrderHeaderSql() {
@@ -98,9 +103,15 @@ std::optional<YearMonths> YearSales(db::Connection& conn, const QString& year) {
   if (y.size() != 4 || !std::all_of(y.begin(), y.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
     return std::nullopt;
   // By the registration date "yyyy/mm/dd" (indexed): its month is characters 6 and 7.
-  db::Query q(conn, QStringLiteral("SELECT SUBSTR(\"TARIKS\", 6, 2), SUM(\"JAMTOT\") FROM \"C2\" "
-                                   "WHERE \"TARIKS\" >= ? AND \"TARIKS\" <= ? GROUP BY SUBSTR(\"TARIKS\", 6, 2)"));
-  q.add(y + QStringLiteral("/01/01")).add(y + QStringLiteral("/12/31")).exec();
+  // A customer return's total is money given back: taken off its month.
+  db::Query q(conn, QStringLiteral("SELECT SUBSTR(\"TARIKS\", 6, 2), "
+                                   "SUM(CASE WHEN %1 THEN -\"JAMTOT\" ELSE \"JAMTOT\" END) FROM \"C2\" "
+                                   "WHERE \"TARIKS\" >= :from AND \"TARIKS\" <= :to GROUP BY SUBSTR(\"TARIKS\", 6, 2)")
+                        .arg(common::ArchiveReturnCondition(QStringLiteral("\"NOEFRO\""))));
+  q.bind(QStringLiteral(":from"), y + QStringLiteral("/01/01")).bind(QStringLiteral(":to"), y + QStringLiteral("/12/31"));
+  const QVariantMap returns = common::ArchiveReturnValues();
+  for (auto it = returns.cbegin(); it != returns.cend(); ++it) q.bind(it.key(), it.value());
+  q.exec();
   YearMonths months;
   while (q.next()) {
     bool ok = false;
@@ -113,12 +124,22 @@ std::optional<YearMonths> YearSales(db::Connection& conn, const QString& year) {
 ProducerSales SumProducerSales(db::Connection& conn, const ReportPeriod& period, const QString& company) {
   ProducerSales out;
   // Counts carry at most two decimals: summed as whole hundredths, never in floating point.
+  // A customer return's lines are goods and money given back: taken off.
   db::Query q(conn, QStringLiteral(
-                        "SELECT l.\"COD1\", l.\"NAME1\", SUM(CAST(ROUND(l.\"NAMBER\" * 100) AS BIGINT)), "
-                        "SUM(l.\"SALTOT\") FROM \"D\" d JOIN \"C22\" l ON l.\"COD1\" = d.\"COD1\" "
-                        "WHERE TRIM(d.\"PRODUC\") = ? AND l.\"TARIKH\" >= ? AND l.\"TARIKH\" <= ? "
-                        "GROUP BY l.\"COD1\", l.\"NAME1\" ORDER BY l.\"COD1\", l.\"NAME1\""));
-  q.add(company.trimmed()).add(period.from).add(period.to).exec();
+                        "SELECT l.\"COD1\", l.\"NAME1\", "
+                        "SUM(CASE WHEN %1 THEN -1 ELSE 1 END * CAST(ROUND(l.\"NAMBER\" * 100) AS BIGINT)), "
+                        "SUM(CASE WHEN %1 THEN -l.\"SALTOT\" ELSE l.\"SALTOT\" END) "
+                        "FROM \"D\" d JOIN \"C22\" l ON l.\"COD1\" = d.\"COD1\" "
+                        "LEFT JOIN \"C2\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
+                        "WHERE TRIM(d.\"PRODUC\") = :company AND l.\"TARIKH\" >= :from AND l.\"TARIKH\" <= :to "
+                        "GROUP BY l.\"COD1\", l.\"NAME1\" ORDER BY l.\"COD1\", l.\"NAME1\"")
+                        .arg(common::ArchiveReturnCondition(QStringLiteral("h.\"NOEFRO\""))));
+  q.bind(QStringLiteral(":company"), company.trimmed())
+      .bind(QStringLiteral(":from"), period.from)
+      .bind(QStringLiteral(":to"), period.to);
+  const QVariantMap returns = common::ArchiveReturnValues();
+  for (auto it = returns.cbegin(); it != returns.cend(); ++it) q.bind(it.key(), it.value());
+  q.exec();
   while (q.next()) {
     ProducerSalesRow r;
     r.code = q.value(0).toLongLong();

@@ -117,6 +117,23 @@ std::vector<db::Migration> DispensingHeaderMigrations() {
                        .arg(db::FoldedColumn(d, QStringLiteral("NAMEPE")),
                             d.isPostgres() ? QStringLiteral(" text_pattern_ops") : QString()));
        }},
+      // Every line carries its similar-drug mark: "-" on an ordinary line, which earlier
+      // versions of the line entry left null.  The registered lines get it, and so do the
+      // work rows entered before the upgrade and registered after it; any other mark
+      // ("مشابه دارد") stays.  The work table belongs to the line entry's module, which
+      // a database of the header alone does not have.
+      {kModule, 7,
+       {},
+       [](db::Connection& conn) {
+         const QStringList tables = db::TableNames(conn);
+         for (const QString& table : {QStringLiteral("C22"), QStringLiteral("C")}) {
+           if (!tables.contains(table)) continue;
+           conn.exec(QStringLiteral("UPDATE \"%1\" SET \"MOSHAB\" = ? "
+                                    "WHERE \"MOSHAB\" IS NULL OR TRIM(\"MOSHAB\") = ''")
+                         .arg(table),
+                     {QStringLiteral("-")});
+         }
+       }},
   };
   // The customer club's register.
   for (db::Migration& m : CustomerMigrations()) all.push_back(std::move(m));

@@ -267,6 +267,64 @@ TEST_P(AccountsWindowTest, AnEntryWithAPaymentIsNotDeleted) {
   EXPECT_EQ(field("SELECT COUNT(*) FROM \"HESAAB\"").toInt(), 0);
 }
 
+// The balance (F5) and its report (F2) come from one read made as F5 is pressed: an entry
+// added elsewhere before it is in the rows and the sums alike, one added after it in
+// neither, so the printed header always agrees with the printed rows and the screen.
+TEST_P(AccountsWindowTest, TheBalanceAndItsReportComeFromOneRead) {
+  ASSERT_TRUE(AddTypedEntry(conn(), {entry_kind::kPurchase, "a", "F-10", "10", "1403/05/02", "900", "09:00:00"}).ok());
+  form->openFromMainWindow();
+  ASSERT_EQ(form->ADOQuery1->recordCount(), 1);
+  // Another workstation books a purchase while this list is on screen.
+  ASSERT_TRUE(AddTypedEntry(conn(), {entry_kind::kPurchase, "b", "F-11", "11", "1403/05/03", "500", "09:30:00"}).ok());
+  form->MaskEdit2->setFocus();
+  type("1403/05/01");
+  key(Qt::Key_Return);
+  form->MaskEdit1->selectAll();
+  type("1403/05/31");
+  key(Qt::Key_F5);
+  ASSERT_TRUE(form->Panel2->isVisible());
+  EXPECT_EQ(form->Edit15->text(), "1,400");
+  EXPECT_EQ(form->ADOQuery1->recordCount(), 2) << "the rows beside the sums are the ones summed";
+  EXPECT_EQ(form->Edit11->text(), "2");
+  // And another after it: neither the strip nor the report counts it.
+  ASSERT_TRUE(AddTypedEntry(conn(), {entry_kind::kPurchase, "c", "F-12", "12", "1403/05/04", "7000", "10:00:00"}).ok());
+  key(Qt::Key_F2);
+  const printing::ReportDocument& doc = viewer->document();
+  ASSERT_EQ(doc.layoutId, "H/A-EN1") << viewerMessage.toStdString();
+  EXPECT_EQ(doc.rowCount, 2);
+  EXPECT_TRUE(doc.texts(-1, printing::ReportText::FieldValue).contains("1,400"));
+  EXPECT_TRUE(doc.texts(-1, printing::ReportText::Total).contains("1,400"));
+  EXPECT_EQ(form->Edit15->text(), "1,400");
+  backFromViewer(form->MaskEdit1);
+  // Leaving the strip lists the entries as they now stand.
+  key(Qt::Key_F9);
+  EXPECT_FALSE(form->Panel2->isVisible());
+  EXPECT_EQ(form->ADOQuery1->recordCount(), 3);
+}
+
+// The banks report prints the account as it stands when asked for, and the window shows
+// the same rows and balance.
+TEST_P(AccountsWindowTest, TheBanksReportReadsTheAccountWhenAskedFor) {
+  const QString mellat = Banks()[4].value;
+  ASSERT_EQ(FreeDeposit(conn(), {mellat, 7'000'000, "1403/05/01", QStringLiteral("واريز"), {}}).status,
+            BankResult::kDone);
+  key(Qt::Key_F12);
+  ASSERT_TRUE(form->Panel6->isVisible());
+  form->bankButtons[4]->click();
+  EXPECT_EQ(form->Edit30->text(), "7,000,000");
+  // A deposit made at another workstation.
+  ASSERT_EQ(FreeDeposit(conn(), {mellat, 500'000, "1403/05/02", QStringLiteral("واريز"), {}}).status,
+            BankResult::kDone);
+  key(Qt::Key_F3);
+  const printing::ReportDocument& doc = viewer->document();
+  ASSERT_EQ(doc.layoutId, "H/C-EN1") << viewerMessage.toStdString();
+  EXPECT_EQ(doc.rowCount, 2);
+  EXPECT_TRUE(doc.texts(-1, printing::ReportText::Cell).contains("7,500,000"));
+  EXPECT_EQ(form->ADOQuery7->recordCount(), 2);
+  EXPECT_EQ(form->Edit30->text(), "7,500,000");
+  backFromViewer(form->Edit29);
+}
+
 // The window opens on every entry with the last current; a search as typed lists what it
 // finds and shows their number; every list numbers its rows from 1.
 TEST_P(AccountsWindowTest, TheListsNumberTheirRowsAndASearchCountsWhatItFinds) {

@@ -5,6 +5,7 @@
 #include "common/core/money.h"
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
+#include "db/dataset.h"
 #include "db/dialect.h"
 #include "db/filter_conditions.h"
 #include "db/query.h"
@@ -312,6 +313,17 @@ Balance LedgerBalance(db::Connection& conn, const LedgerSearch& search) {
   q.exec();
   q.next();
   return BalanceOf(q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(0).toLongLong());
+}
+
+Balance ListBalance(db::Dataset& rows) {
+  const int d = rows.fieldIndex(QStringLiteral("BEDHKR")), c = rows.fieldIndex(QStringLiteral("BESTAN"));
+  const int n = rows.isOpen() ? rows.recordCount() : 0;
+  common::Rials debit = 0, credit = 0;
+  for (int r = 0; r < n; ++r) {
+    if (d >= 0) debit = common::AddRials(debit, rows.valueAt(r, d).toLongLong());
+    if (c >= 0) credit = common::AddRials(credit, rows.valueAt(r, c).toLongLong());
+  }
+  return BalanceOf(debit, credit, n);
 }
 
 Statement PaymentsStatement(qint64 entryKey) {

@@ -11,6 +11,7 @@
 #include "db/schema.h"
 
 namespace db {
+class Dataset;
 class Connection;
 }
 
@@ -137,6 +138,9 @@ struct Balance {
 };
 Balance BalanceOf(common::Rials debit, common::Rials credit, qint64 count);
 Balance LedgerBalance(db::Connection& conn, const LedgerSearch& search);
+// The balance of the entries a list holds ("BEDHKR", "BESTAN" of every row): the sums
+// beside a printed or shown list, from the rows it shows.
+Balance ListBalance(db::Dataset& rows);
 
 // The payments of an entry, in the order recorded.
 Statement PaymentsStatement(qint64 entryKey);
