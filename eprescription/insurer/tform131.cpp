@@ -508,6 +508,20 @@ bool TForm131::Button77Click() {
       return false;
     }
   }
+  // A fetched prescription goes back only with the insurer's confirmation for this user,
+  // once: its sequence number and tracking code as the journal keeps them (also after a
+  // restart, when the header no longer holds them).
+  if (!paper) {
+    HandBackConfirmation confirmation;
+    if (!common::Guarded(this, [&] { confirmation = ConfirmationForHandBack(*conn_, context_.owner); })) return false;
+    if (!confirmation.refusal.isEmpty()) {
+      Panel6->hide();
+      common::ShowMessage(this, confirmation.refusal);
+      return false;
+    }
+    Edit26->setText(confirmation.trackingCode);
+    Edit19->setText(QString::number(confirmation.sequenceNumber));
+  }
   HandBackResult result;
   if (!common::Guarded(this, [&] { result = WriteHandBack(*conn_, context_.owner, Edit26->text()); })) return false;
   Panel6->hide();

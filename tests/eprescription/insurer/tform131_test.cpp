@@ -251,6 +251,35 @@ TEST_P(InsurerWindow, TheFetchRunsInItsWaitWindowAndARefusalKeepsTheLines) {
   EXPECT_EQ(form->Edit77->text(), second.lastName);
 }
 
+// A fetch is refused with its one real cause: a national code the insurer does not know
+// says only that; a tracking code of another citizen's prescription is refused; the
+// demonstration's second prescription comes under the national code the read-me pairs it with.
+TEST_P(InsurerWindow, AFetchIsRefusedWithItsOwnCauseAndOnlyForItsOwnPatient) {
+  form->show();
+  ASSERT_TRUE(started());
+  struct Case {
+    const char* what;
+    QString national, tracking, said;
+    int lines;
+  };
+  const Case cases[] = {
+      {"unknown national code", QStringLiteral("9999999999"), QStringLiteral("HI1001"), hi::kUnknownCitizen, 0},
+      {"another citizen's prescription", QStringLiteral("1234567891"), QStringLiteral("HI1002"),
+       hi::kFetchRefused.arg(hi::kOtherCitizensPrescription), 0},
+      {"its own patient", QStringLiteral("2345678912"), QStringLiteral("HI1002"), QString(), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    form->Edit27->setText(c.national);
+    form->Edit70->setText(c.tracking);
+    form->Button84Click();
+    EXPECT_EQ(shownMessages(), c.said.isEmpty() ? QStringList{} : QStringList{c.said});
+    EXPECT_EQ(lines(alice), c.lines);
+  }
+  // The fetch after the unknown national code needed no new token.
+  EXPECT_EQ(sim.calls(hi::Operation::kToken), 1);
+}
+
 // The listing ("fetchPrescriptionInfoByPrintCode" and "چاپ نسخه") fills the memo and
 // writes nothing.
 TEST_P(InsurerWindow, TheListingFillsTheMemoAndWritesNoLine) {
