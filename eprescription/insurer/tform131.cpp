@@ -342,6 +342,14 @@ void TForm131::start() {
   setCompared(false);
   Panel2->show();
   common::Guarded(this, [&] { ClearAtStart(*conn_, context_.owner); });
+  // A prescription whose authenticity codes the insurer holds stayed with them: it stands
+  // in the window again, for its codes to be released or the prescription confirmed.
+  std::optional<PrescriptionHeader> kept;
+  common::Guarded(this, [&] { kept = StoredHeader(*conn_, context_.owner); });
+  if (kept) {
+    Edit27->setText(kept->nationalCode);
+    Edit70->setText(kept->trackingCode);
+  }
   reopenLines();
   loadSettings();
   Edit29->setText(context_.councilNumber);
