@@ -51,7 +51,7 @@ void BM_AcceptedRegistration(benchmark::State& state) {
                                    kOwner.userId);
       journal::Accept(conn, r.journalId, r.saved.requestId, ss::RegistrationJournalText(r));
     }
-    if (!ss::SaveRegistration(conn, kOwner, r.answer, r.saved, {}, r.journalId)) qFatal("not saved");
+    if (ss::SaveRegistration(conn, kOwner, r.answer, r.saved, {}, r.journalId) != ss::SaveOutcome::kSaved) qFatal("not saved");
   });
 }
 BENCHMARK(BM_AcceptedRegistration)

@@ -160,6 +160,10 @@ void InsuranceReportPanel::build() {
   DBGrid7->installEventFilter(this);
   DBGrid7->hide();
   connect(DBGrid7, &QAbstractItemView::doubleClicked, this, [this] { pickContract(); });
+  // While the list is open its fields follow the row the user stands on.
+  connect(ADOQuery25, &db::Dataset::currentChanged, this, [this] {
+    if (DBGrid7->isVisible()) copyContract();
+  });
 
   auto* g = new QGridLayout;
   int r = 0;

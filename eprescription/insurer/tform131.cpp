@@ -342,6 +342,14 @@ void TForm131::start() {
   setCompared(false);
   Panel2->show();
   common::Guarded(this, [&] { ClearAtStart(*conn_, context_.owner); });
+  // A prescription whose authenticity codes the insurer holds stayed with them: it stands
+  // in the window again, for its codes to be released or the prescription confirmed.
+  std::optional<PrescriptionHeader> kept;
+  common::Guarded(this, [&] { kept = StoredHeader(*conn_, context_.owner); });
+  if (kept) {
+    Edit27->setText(kept->nationalCode);
+    Edit70->setText(kept->trackingCode);
+  }
   reopenLines();
   loadSettings();
   Edit29->setText(context_.councilNumber);
@@ -507,6 +515,20 @@ bool TForm131::Button77Click() {
       common::ShowMessage(this, kPaperNotConfirmed);
       return false;
     }
+  }
+  // A fetched prescription goes back only with the insurer's confirmation for this user,
+  // once: its sequence number and tracking code as the journal keeps them (also after a
+  // restart, when the header no longer holds them).
+  if (!paper) {
+    HandBackConfirmation confirmation;
+    if (!common::Guarded(this, [&] { confirmation = ConfirmationForHandBack(*conn_, context_.owner); })) return false;
+    if (!confirmation.refusal.isEmpty()) {
+      Panel6->hide();
+      common::ShowMessage(this, confirmation.refusal);
+      return false;
+    }
+    Edit26->setText(confirmation.trackingCode);
+    Edit19->setText(QString::number(confirmation.sequenceNumber));
   }
   HandBackResult result;
   if (!common::Guarded(this, [&] { result = WriteHandBack(*conn_, context_.owner, Edit26->text()); })) return false;

@@ -150,7 +150,9 @@ void TForm131::Button84Click() {
                           Edit70->text().trimmed());
   });
   if (!done) return;
-  Label35->setText(r.replaced ? r.citizenMessage : !r.held.isEmpty() ? r.held : r.message);
+  Label35->setText(r.replaced || (r.held.isEmpty() && !r.citizenMessage.isEmpty()) ? r.citizenMessage
+                   : !r.held.isEmpty()                                           ? r.held
+                                                                                 : r.message);
   if (!r.replaced) {
     // The lines in hand stay as they were, and the operator is told so; the prescription
     // shown (and logged by "TEXT") stays the one fetched, not the code refused.
@@ -162,8 +164,7 @@ void TForm131::Button84Click() {
         Edit70->setText(held->trackingCode);
       }
     }
-    common::ShowMessage(this, r.citizenMessage.isEmpty() ? r.refusal()
-                                                         : r.citizenMessage + QLatin1Char('\n') + r.refusal());
+    common::ShowMessage(this, r.refusal());
     return;
   }
   if (!r.citizenMessage.isEmpty()) common::ShowMessage(this, r.citizenMessage);
@@ -173,9 +174,9 @@ void TForm131::Button84Click() {
   Edit40->setText(r.header.physician);
   Edit29->setText(r.header.councilNumber);
   Label70->setText(r.header.physicianNote);
-  // A fetched prescription carries no speciality of its own until it is viewed delivered;
-  // its totals are summed anew.
-  specialty_.clear();
+  // A fetched prescription's print names the physician as the fetch showed it; its
+  // totals are summed anew.
+  specialty_ = Label70->text();
   clearTotals();
   setCompared(false);
   fetched_ = true;

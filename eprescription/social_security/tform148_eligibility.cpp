@@ -87,6 +87,15 @@ void TForm148::removeRegistration(const QString& requestId, std::optional<qint64
   const bool removedAtInsurer = r.status.ok();
   // A registration withdrawn at the insurer has nothing left to save.
   if (removedAtInsurer && unrecorded_ && unrecorded_->saved.requestId.trimmed() == key) unrecorded_.reset();
+  // The registration on the screen withdrawn: nothing of it goes back to the dispensing
+  // screen, neither its request id nor its shares.  The request id stays only while its
+  // saved copy is still to be deleted, for "حذف نسخه" to delete it.
+  if (removedAtInsurer && !key.isEmpty() && E_RequestId->text().trimmed() == key) {
+    if (r.savedCopyError.isEmpty() && r.unrecorded.isEmpty()) E_RequestId->clear();
+    Button43->hide();
+    common::Guarded(this, [&] { ClearRegistrationShares(*conn_, context_.owner); });
+    reopenLines();
+  }
   if (!r.unrecorded.isEmpty())
     common::ShowMessage(this, kAnswerNotRecorded.arg(key, r.unrecorded));
   else if (!r.savedCopyError.isEmpty())

@@ -196,6 +196,21 @@ void TForm148::Button9Click() {
     common::ShowMessage(this, request.refusal);
     return;
   }
+  // A prescription registered and sold before is sent again only when the dispenser says so.
+  std::optional<EarlierSale> sold;
+  if (!common::Guarded(this, [&] { sold = RegisteredAndSold(*conn_, E_HeadEprscId->text()); })) return;
+  if (sold) {
+    auto* w = common::Question(kRegisteredAndSold.arg(sold->requestId, QString::number(sold->number), sold->date),
+                               common::DefaultAnswer::No);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->onFirst([this, request] { postRegistration(request); });
+    w->showFor(this);
+    return;
+  }
+  postRegistration(request);
+}
+
+void TForm148::postRegistration(const PostRequest& request) {
   sentBarcodes_ = request.barcodeRows;
   // The journal's row before the call: without it nothing is sent.
   qint64 entry = -1;
@@ -293,22 +308,31 @@ void TForm148::registered(const TPostPrescOut& out, const QString& trackingCode,
 // the screen and in the message, and F1 (or F4) writes them all again without sending
 // anything.
 void TForm148::saveRegistration(const AcceptedRegistration& p) {
+  SaveOutcome outcome = SaveOutcome::kNotWaiting;
   try {
     if (unrecorded_) {
       journal::Accept(*conn_, p.journalId, p.saved.requestId, RegistrationJournalText(p));
       unrecorded_.reset();
     }
-    SaveRegistration(*conn_, context_.owner, p.answer, p.saved, p.barcodeRows, p.journalId);
+    outcome = SaveRegistration(*conn_, context_.owner, p.answer, p.saved, p.barcodeRows, p.journalId);
   } catch (const db::DbError& e) {
     common::ShowMessage(this, QStringLiteral("نسخه نزد بيمه با شماره %1 ثبت شد ولي سهم ها روي رديف ها نوشته نشد و نسخه ذخيره نشد: %2\n"
                                              "براي ذخيره دوباره F1 را بزنيد؛ نسخه دوباره به بيمه فرستاده نمي شود.")
                                   .arg(p.saved.requestId, e.message()));
     return;
   }
+  if (outcome != SaveOutcome::kSaved) {
+    // Nothing was written: never shown as a success.  The journal no longer offers the save.
+    common::ShowMessage(this, (outcome == SaveOutcome::kRequestIdSaved ? kRequestIdAlreadySaved
+                                                                        : kRegistrationNoLongerWaiting)
+                                  .arg(p.saved.requestId));
+    return;
+  }
   Button15Click();
   Edit18->setText(p.saved.regDate);
   DBEdit2->setText(p.saved.phaRequestPrice);
   RichEdit1->setPlainText(QStringLiteral("نسخه باموفقيت ثبت گرديد\nثبت:") + p.saved.requestId);
+  Button43->show();
   showResultWindow();
   reopenBarcodes();
   Button43->setFocus();

@@ -15,7 +15,7 @@ class SocialSecurityBarcodes : public SocialSecurityDb {
     ss::SavedRegistration saved;
     saved.requestId = "R-1";
     saved.headId = kHead;
-    return ss::SaveRegistration(conn(), alice, {}, saved, rows);
+    return ss::SaveRegistration(conn(), alice, {}, saved, rows) == ss::SaveOutcome::kSaved;
   }
   const QString kHead = QStringLiteral("SIM-1001");
   const QString kScan = QStringLiteral("010626000000000021") + QStringLiteral("ABCDEFGHIJ0123456789") + QStringLiteral("XY");

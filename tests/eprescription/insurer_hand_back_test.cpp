@@ -493,6 +493,75 @@ TEST_P(InsurerHandBackScreen, TheWindowFetchesChecksConfirmsOnceAndHandsBackWith
     EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
 }
 
+// A fetched prescription goes back to the dispensing screen only with the insurer's
+// confirmation for this user, and only once: unconfirmed it is refused; after the counter
+// stopped between the confirmation and the hand-back, its sequence number and tracking
+// code come from the journal onto the prescription panel and the sale lines; once its sale
+// is registered it is refused.
+TEST_P(InsurerHandBackScreen, OnlyAConfirmedPrescriptionGoesBackOnceWithItsIdentityAfterARestart) {
+  ins::SeedInsurerDemo(conn());
+  saleLine(goods("Acetaminophen", "10001", 12000), "1", alice);
+  ins::Simulator sim;
+  const ins::DemoPrescription& p = ins::DemoPrescriptions()[0];
+  ins::ProgramSessions() = ins::Sessions{};
+  auto window = std::make_unique<ins::TForm131>(&conn(), &sim);
+  const auto fetchAndCheck = [&] {
+    window->context = [this] { return ins::DispensingContext{form->lineOwner(), QString(), QString()}; };
+    window->onHandBack = [](const dispensing::HandedBackPrescription& h) {
+      QApplication::setActiveWindow(Form29);
+      Form29->receiveHandBack(h);
+    };
+    window->start();
+    window->Edit27->setText(p.nationalCode);
+    window->Edit70->setText(p.trackingCode);
+    window->Button84Click();
+    for (int row = 0; row < p.lines; ++row) {
+      window->DBGrid1->dataset()->moveTo(row);
+      window->checkCurrentLine();
+    }
+    answerMessages();
+    window->Button43Click();
+  };
+  const QString padres = QStringLiteral("SELECT COUNT(*) FROM \"PADRES\" WHERE \"OPRUID\" = ?");
+  fetchAndCheck();
+  EXPECT_FALSE(window->Button77Click());
+  EXPECT_EQ(answerMessages(), QStringList{ins::kHandBackNotConfirmed});
+  EXPECT_EQ(conn().scalar(padres, {alice.userId}).toInt(), 0);
+  EXPECT_NE(form->Edit214->text(), "11");
+
+  window->F1Pressed();
+  answerMessages();
+  ASSERT_TRUE(window->Panel6->isVisibleTo(window.get()));
+  const QString sequence = window->Edit19->text();
+  ASSERT_GT(sequence.toLongLong(), 0);
+  // The counter stops here; the window opened anew fetches the prescription again, whose
+  // confirmation the insurer now refuses as given.
+  window = std::make_unique<ins::TForm131>(&conn(), &sim);
+  fetchAndCheck();
+  window->F1Pressed();
+  EXPECT_EQ(answerMessages(), QStringList{ins::kAlreadyConfirmed});
+  EXPECT_EQ(sim.calls(ins::Operation::kConfirm), 2);
+
+  ASSERT_TRUE(window->Button77Click());
+  settle();
+  answerMessages();
+  EXPECT_EQ(form->Edit214->text(), "11");
+  EXPECT_EQ(form->Label295->text(), sequence);
+  EXPECT_EQ(form->Label289->text(), p.trackingCode);
+  EXPECT_EQ(table("SELECT DISTINCT \"DOZ1\" FROM \"C\"", 1), QStringList{p.trackingCode});
+  form->recomputeTotals();
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  settle();
+  answerMessages();
+  ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C2\"").toInt(), 1);
+  EXPECT_EQ(table("SELECT DISTINCT \"DOZ1\" FROM \"C22\"", 1), QStringList{p.trackingCode});
+
+  // Its sale registered: the same confirmation goes back no more.
+  fetchAndCheck();
+  EXPECT_FALSE(window->Button77Click());
+  EXPECT_EQ(answerMessages(), QStringList{ins::kHandBackAlreadySold.arg(p.trackingCode)});
+}
+
 // The test fills: a double click on the age field shows and hides the small panel, whose
 // buttons (and the three under the message memo) write a ten-digit national code and a
 // five-digit tracking code.

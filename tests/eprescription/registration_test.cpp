@@ -1,6 +1,11 @@
 // Registration with the insurer: the request, the answer written back onto the lines and
 // the saved copy.
+#include <atomic>
+#include <latch>
+#include <thread>
+
 #include "eprescription/social_security/core/barcodes.h"
+#include "eprescription/social_security/core/journaled.h"
 #include "eprescription/social_security/core/registration.h"
 #include "eprescription/social_security/core/removal_eligibility.h"
 #include "tests/eprescription/social_security_fixture.h"
@@ -152,7 +157,7 @@ TEST_P(SocialSecurityRegistration, TheSaveKeepsExactlyTheCodesSent) {
   const ss::PostRequest r = ss::BuildPostRequest(conn(), alice, kHead, "1234");
   ASSERT_EQ(r.in.Barcodes.Count, 1);
   EXPECT_EQ(r.in.Barcodes[0], "AAAAAAAAAA0000000001");
-  ASSERT_TRUE(ss::SaveRegistration(conn(), alice, {}, saved("R-1"), r.barcodeRows));
+  ASSERT_EQ(ss::SaveRegistration(conn(), alice, {}, saved("R-1"), r.barcodeRows), ss::SaveOutcome::kSaved);
   EXPECT_EQ(count("SELECT COUNT(*) FROM \"taminc2save\""), 1);
   EXPECT_EQ(field("SELECT \"SATOTM\" FROM \"taminc2save\"").toDouble(), 45.25);
   EXPECT_EQ(count("SELECT COUNT(*) FROM \"taminbarcodsave1\""), 1);
@@ -175,7 +180,7 @@ TEST_P(SocialSecurityRegistration, AFailedSaveChangesNothingAndMayBeRepeated) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM \"taminbarcodsave1\""), 0);
   EXPECT_EQ(rows("taminbarcod", alice), 1);
   ss::SetAfterRegistrationSavedHookForTesting({});
-  EXPECT_TRUE(ss::SaveRegistration(conn(), alice, out, saved(out.RequestId), r.barcodeRows));
+  EXPECT_EQ(ss::SaveRegistration(conn(), alice, out, saved(out.RequestId), r.barcodeRows), ss::SaveOutcome::kSaved);
   const std::string after = shares(alice);
   EXPECT_EQ(count("SELECT COUNT(*) FROM \"taminc2\" WHERE \"OPRUID\" = ? AND \"DRTOTA\" IS NOT NULL", {alice.userId}),
             r.in.Items.Count);
@@ -183,7 +188,8 @@ TEST_P(SocialSecurityRegistration, AFailedSaveChangesNothingAndMayBeRepeated) {
   ss::WriteBackAnswer(conn(), bob, out);
   EXPECT_EQ(shares(bob), after);
   // Once saved, a repeat writes nothing.
-  EXPECT_FALSE(ss::SaveRegistration(conn(), alice, out, saved(out.RequestId), r.barcodeRows));
+  EXPECT_EQ(ss::SaveRegistration(conn(), alice, out, saved(out.RequestId), r.barcodeRows),
+            ss::SaveOutcome::kRequestIdSaved);
   EXPECT_EQ(shares(alice), after);
   EXPECT_EQ(count("SELECT COUNT(*) FROM \"taminc2save\""), 1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM \"taminbarcodsave1\""), 1);
@@ -202,7 +208,7 @@ TEST_P(SocialSecurityRegistration, AHeadIdLongerThanItsColumnsNeitherFailsACodeN
   ss::SavedRegistration s = saved(QStringLiteral("R-") + QString(240, QLatin1Char('9')));
   s.headId = head;
   s.councilNumber = QString(60, QLatin1Char('1'));
-  ASSERT_TRUE(ss::SaveRegistration(conn(), alice, {}, s, r.barcodeRows));
+  ASSERT_EQ(ss::SaveRegistration(conn(), alice, {}, s, r.barcodeRows), ss::SaveOutcome::kSaved);
   const QString stored = field("SELECT \"EHeadEprscId\" FROM \"taminc2save\"").toString();
   EXPECT_EQ(stored, head.left(200));
   // The saved codes still belong to their prescription in the saved list.
@@ -218,6 +224,94 @@ TEST_P(SocialSecurityRegistration, ALongInstructionIsKept) {
   const QString longText(1000, QChar(0x0628));
   db::InsertRow(conn(), "PADRES", {{"ADRES8", longText}, {"ADRES6", alice.name}, {"OPRUID", alice.userId}});
   EXPECT_EQ(field("SELECT \"ADRES8\" FROM \"PADRES\"").toString(), longText);
+}
+
+// Two counters saving the same registration (one request id) at once, each with its own
+// journal row: one saved copy, marked with its counter; the other counter's save writes
+// nothing, says so, and its journal row is released so that nothing offers it again.
+TEST_P(SocialSecurityRegistration, TwoCountersSavingOneRequestIdAtOnceSaveItOnce) {
+  namespace journal = eprescription::journal;
+  ss::TPostPrescOut out;
+  ss::TPostPrescItem item;
+  item.DrugCode = "10001";
+  item.SumIsnotePatient = "100";
+  out.Items.append(item);
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    out.RequestId = QStringLiteral("R-RACE-%1").arg(round);
+    struct Counter {
+      ss::Owner owner;
+      qint64 entry = -1;
+      ss::SaveOutcome outcome = ss::SaveOutcome::kNotWaiting;
+      std::string linesBefore;
+    };
+    Counter counters[] = {{alice}, {bob}};
+    for (Counter& c : counters) {
+      ss::AcceptedRegistration a{out, saved(out.RequestId), {}, -1};
+      c.entry = journal::Begin(conn(), ss::kJournalService, ss::journal_op::kRegistration,
+                               QStringLiteral("%1/%2/%3").arg(kHead).arg(c.owner.userId).arg(round), c.owner.userId);
+      journal::Accept(conn(), c.entry, out.RequestId, ss::RegistrationJournalText(a));
+      c.linesBefore = shares(c.owner);
+    }
+    std::latch start(2);
+    std::vector<std::thread> threads;
+    for (Counter& c : counters)
+      threads.emplace_back([&, counter = &c] {
+        auto cn = testdb_->connect();
+        const ss::SavedRegistration s = saved(out.RequestId);
+        start.arrive_and_wait();
+        try {
+          counter->outcome = ss::SaveRegistration(*cn, counter->owner, out, s, {}, counter->entry);
+        } catch (const std::exception& e) {
+          ADD_FAILURE() << e.what();
+        }
+      });
+    for (auto& t : threads) t.join();
+    ASSERT_NE(counters[0].outcome, counters[1].outcome);
+    for (const Counter& c : counters) {
+      const std::optional<journal::Entry> e = journal::Find(conn(), c.entry);
+      ASSERT_TRUE(e);
+      if (c.outcome == ss::SaveOutcome::kSaved) {
+        EXPECT_EQ(e->state, journal::State::kApplied);
+        EXPECT_EQ(field("SELECT \"OPRUID\" FROM \"taminc2save\" WHERE \"E_RequestId\" = ?", {out.RequestId})
+                      .toLongLong(),
+                  c.owner.userId);
+      } else {
+        EXPECT_EQ(c.outcome, ss::SaveOutcome::kRequestIdSaved);
+        EXPECT_EQ(e->state, journal::State::kReleased);
+        EXPECT_EQ(shares(c.owner), c.linesBefore);
+        EXPECT_FALSE(ss::WaitingRegistration(conn(), c.owner));
+      }
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM \"taminc2save\" WHERE \"E_RequestId\" = ?", {out.RequestId}), 1);
+  }
+}
+
+// A database saved before one copy per request id held: a request id saved twice is kept
+// and reported, never dropped; a withdrawal by one of the two counters takes its own copy,
+// and then the key stands.  Saves without a request id are not keyed.
+TEST_P(SocialSecurityRegistration, ARequestIdSavedTwiceBeforeIsKeptUntilAWithdrawalSettlesIt) {
+  ss::TPostPrescOut out;
+  ASSERT_TRUE(sim.PostPresc(ss::BuildPostRequest(conn(), alice, kHead, "1234").in, token(), {}, out).ok());
+  conn().exec("DROP INDEX \"taminc2save_one_request\"");
+  for (const ss::Owner& o : {bob, alice})
+    db::InsertRow(conn(), "taminc2save", {{"E_RequestId", out.RequestId}, {"EHeadEprscId", kHead}, {"OPRUID", o.userId}});
+  const QString ofId = QStringLiteral("SELECT COUNT(*) FROM \"taminc2save\" WHERE \"E_RequestId\" = ?");
+  EXPECT_EQ(ss::KeepOneSavedRowPerRequestId(conn()), QStringList{out.RequestId});
+  EXPECT_EQ(count(ofId, {out.RequestId}), 2);
+  // Still one registration: a save of it writes nothing.
+  EXPECT_EQ(ss::SaveRegistration(conn(), alice, out, saved(out.RequestId), {}), ss::SaveOutcome::kRequestIdSaved);
+  EXPECT_EQ(count(ofId, {out.RequestId}), 2);
+
+  const ss::RemovalResult r = ss::RemoveRegistration(conn(), sim, token(), {}, out.RequestId, std::nullopt, alice);
+  ASSERT_TRUE(r.status.ok());
+  EXPECT_TRUE(r.deleted);
+  EXPECT_EQ(field("SELECT \"OPRUID\" FROM \"taminc2save\" WHERE \"E_RequestId\" = ?", {out.RequestId}).toLongLong(),
+            bob.userId);
+  EXPECT_TRUE(ss::KeepOneSavedRowPerRequestId(conn()).isEmpty());
+  EXPECT_THROW(db::InsertRow(conn(), "taminc2save", {{"E_RequestId", out.RequestId}}), db::DbError);
+  for (int i = 0; i < 2; ++i) db::InsertRow(conn(), "taminc2save", {{"E_RequestId", QString()}, {"OPRUID", alice.userId}});
+  EXPECT_EQ(count(ofId, {out.RequestId}), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SocialSecurityRegistration, testsupport::AllBackends(), testsupport::BackendName);

@@ -82,7 +82,7 @@ class SocialSecurityRemoval : public SocialSecurityDb {
     ss::SavedRegistration s;
     s.requestId = out.RequestId;
     s.headId = in.HeadEprscId;
-    EXPECT_TRUE(ss::SaveRegistration(conn(), alice, {}, s, {}));
+    EXPECT_EQ(ss::SaveRegistration(conn(), alice, {}, s, {}), ss::SaveOutcome::kSaved);
     return out.RequestId;
   }
   int saved() { return field("SELECT COUNT(*) FROM \"taminc2save\"").toInt(); }

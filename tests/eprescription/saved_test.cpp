@@ -28,7 +28,7 @@ class SocialSecuritySavedList : public SocialSecurityDb {
     s.regDate = date;
     s.councilNumber = council;
     s.headId = QStringLiteral("H-") + request;
-    ASSERT_TRUE(ss::SaveRegistration(conn(), alice, {}, s, {}));
+    ASSERT_EQ(ss::SaveRegistration(conn(), alice, {}, s, {}), ss::SaveOutcome::kSaved);
   }
   QStringList found(ss::SavedSearch by, const QString& typed) {
     db::Query q(conn(), QString(ss::SavedSearchSql(by)));

@@ -47,6 +47,10 @@ TEST_F(SimulatorTest, WarningsHoldARegistrationUnderATemporaryCode) {
   EXPECT_FALSE(out.RequestId.isEmpty());
   EXPECT_EQ(out.RequestPrice, "250002");  // 125000.5 read as 125001, times 2
   ASSERT_EQ(out.Items.readable(), 1);
+  // The head's "IsNotePatient" is the patient's amount: what the organisation's share
+  // (the lines' "SumIsnotePatient", 70 %) leaves of the price.
+  EXPECT_EQ(out.Items[0].SumIsnotePatient, "175001");
+  EXPECT_EQ(out.IsNotePatient, "75001");
   // The code is good once; the registration can be removed once.
   ss::TPostPrescOut again;
   EXPECT_FALSE(sim.PostPrescWithWarnings(held.TemporarySubmittingCode, token, quiet, again).ok());

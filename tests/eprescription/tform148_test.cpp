@@ -6,7 +6,9 @@
 #include <QTableView>
 #include <QTimer>
 
+#include "app/core/app_schema.h"
 #include "common/db_controls.h"
+#include "dispensing/header/core/header_schema.h"
 #include "common/message_window.h"
 #include "eprescription/core/service_journal.h"
 #include "eprescription/social_security/core/barcodes.h"
@@ -613,6 +615,72 @@ TEST_P(SocialSecurityRegistrationScreen, AFailedSaveKeepsTheRequestIdAndF1SavesW
   }
 }
 
+// A registration whose request id another counter has saved already: F1 writes nothing,
+// says so in Persian instead of the success, and the journal no longer offers the save
+// when the screen opens again.
+TEST_P(SocialSecurityRegistrationScreen, ARequestIdSavedByAnotherCounterIsSaidAndNotShownAsSuccess) {
+  fetched();
+  // Another counter saves the same request id while this one's answer is being recorded.
+  eprescription::journal::SetAcceptHookForTesting([this](db::Connection& c, qint64) {
+    db::InsertRow(c, "taminc2save",
+                  {{"E_RequestId", form->E_RequestId->text()}, {"EHeadEprscId", "SIM-1001"}, {"OPRUID", bob.userId}});
+  });
+  const std::string linesBefore = shares();
+  otp();
+  key(Qt::Key_F1);
+  eprescription::journal::SetAcceptHookForTesting({});
+  const QString id = form->E_RequestId->text();
+  ASSERT_TRUE(id.startsWith("SIM-R-"));
+  ASSERT_NE(shownMessage(), nullptr);
+  EXPECT_EQ(shownMessage()->Label1->text(), ss::kRequestIdAlreadySaved.arg(id));
+  answer(true);
+  EXPECT_FALSE(form->RichEdit1->toPlainText().contains(QStringLiteral("باموفقيت")));
+  EXPECT_EQ(saved(), 1);
+  EXPECT_EQ(shares(), linesBefore);
+  EXPECT_FALSE(ss::WaitingRegistration(conn(), alice));
+  // Opened again: no save is offered.
+  form->openFor({alice, dispensing::sale_type::kSocialSecurityOrdinary, "14030510", "", ""});
+  ASSERT_TRUE(waitFor([&] { return !form->Timer2->isActive() && !form->Form147->isVisible(); }));
+  EXPECT_EQ(shownMessage(), nullptr);
+}
+
+// Withdrawn from the result window ("حذف نسخه", "بله"): the request id and the shares are
+// cleared, "انتقال به ژولان" is no longer offered, and the top strip's hand-back carries
+// neither.
+TEST_P(SocialSecurityRegistrationScreen, AWithdrawnRegistrationIsNotHandedBack) {
+  fetched();
+  otp();
+  key(Qt::Key_F1);
+  ASSERT_TRUE(form->Panel10->isVisible());
+  ASSERT_TRUE(form->Button43->isVisible());
+  ASSERT_EQ(saved(), 1);
+  form->Button36->click();
+  ASSERT_NE(shownMessage(), nullptr);
+  EXPECT_EQ(shownMessage()->Label1->text(), ss::kRemovalQuestion);
+  answer(true);
+  EXPECT_EQ(saved(), 0);
+  EXPECT_TRUE(form->E_RequestId->text().isEmpty());
+  EXPECT_FALSE(form->Button43->isVisible());
+  EXPECT_EQ(field("SELECT COUNT(*) FROM \"taminc2\" WHERE \"OPRUID\" = ? AND (\"DRTOTA\" IS NOT NULL OR "
+                  "\"SAHMBE\" IS NOT NULL OR \"ASD\" IS NOT NULL)",
+                  {alice.userId})
+                .toInt(),
+            0);
+  std::optional<dispensing::HandedBackPrescription> handed;
+  form->onHandBack = [&](const dispensing::HandedBackPrescription& h) { handed = h; };
+  form->Button38->click();
+  form->Button39->click();
+  ASSERT_TRUE(handed);
+  ASSERT_TRUE(handed->identity);
+  EXPECT_TRUE(handed->identity->requestId.isEmpty());
+  // A new registration offers the hand-back again.
+  open();
+  fetchFirstPatient();
+  otp();
+  key(Qt::Key_F1);
+  EXPECT_TRUE(form->Button43->isVisible());
+}
+
 // Once the insurer has said yes and the database refused the save, nothing drops the
 // registration without a word: the lines stay, the screen stays until the dispenser says
 // so, and a removal at the insurer ends the wait.
@@ -948,6 +1016,48 @@ TEST_P(SocialSecurityRegistrationScreen, ARemovalWhoseSavedCopyTheDatabaseKeptDe
 
 INSTANTIATE_TEST_SUITE_P(Backends, SocialSecurityRegistrationScreen, testsupport::AllBackends(),
                          testsupport::BackendName);
+
+// With registered sales: a prescription registered and sold before asks before it is
+// sent again, naming the registration and the sale; "خير", the default, sends nothing.
+class SocialSecuritySoldScreen : public SocialSecurityRegistrationScreen {
+ protected:
+  std::vector<db::Migration> migrations() const override {
+    return testsupport::Modules({db::CoreMigrations(), app::AppMigrations(), goods::GoodsMigrations(),
+                                 dispensing::DispensingMigrations(), dispensing::header::DispensingHeaderMigrations(),
+                                 ss::EprescriptionMigrations(), eprescription::journal::JournalMigrations()});
+  }
+};
+
+TEST_P(SocialSecuritySoldScreen, ARegisteredAndSoldPrescriptionAsksBeforeItIsSentAgain) {
+  fetched();
+  otp();
+  key(Qt::Key_F1);
+  const QString id = form->E_RequestId->text();
+  ASSERT_EQ(saved(), 1);
+  form->Button38->click();
+  ASSERT_EQ(sim.calls(ss::Operation::kPost), 1);
+  // Its sale registered, each line carrying the request id.
+  db::InsertRow(conn(), "C22", {{"NUMFA", 41}, {"RADEF", 1}, {"DOZ1", id}, {"TARIKH", "1403/05/10"}});
+  form->Edit2->clear();
+  fetchFirstPatient();
+  otp();
+  key(Qt::Key_F1);
+  common::MessageWindow* q = shownMessage();
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->Label1->text(), ss::kRegisteredAndSold.arg(id, "41", "1403/05/10"));
+  EXPECT_EQ(q->defaultButton(), q->BitBtn2);
+  key(Qt::Key_Return, q);
+  EXPECT_EQ(shownMessage(), nullptr);
+  EXPECT_EQ(sim.calls(ss::Operation::kPost), 1);
+  // "بله" sends it.
+  otp();
+  key(Qt::Key_F1);
+  answer(true);
+  EXPECT_EQ(sim.calls(ss::Operation::kPost), 2);
+  EXPECT_NE(form->E_RequestId->text(), id);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SocialSecuritySoldScreen, testsupport::AllBackends(), testsupport::BackendName);
 
 // ---- The journal of calls the insurer accepted.
 

@@ -13,6 +13,7 @@
 #include "eprescription/core/service_journal.h"
 #include "eprescription/insurer/core/journal_call.h"
 #include "eprescription/insurer/core/lines_call.h"
+#include "eprescription/insurer/core/pack_codes.h"
 #include "eprescription/insurer/core/schema.h"
 #include "eprescription/insurer/core/service_log.h"
 #include "eprescription/insurer/core/work_lines.h"
@@ -258,15 +259,57 @@ void ClearWorkRows(db::Connection& conn, const Owner& owner) {
   tx.commit();
 }
 
+std::vector<qint64> RegisteredPackCodes(db::Connection& conn, const Owner& owner) {
+  // Once the insurer confirmed the prescription its codes are spent: none is held.
+  const std::optional<PrescriptionHeader> header = StoredHeader(conn, owner);
+  if (header && header->sequenceNumber > 0) return {};
+  if (header && !header->trackingCode.trimmed().isEmpty() &&
+      !journal::Applied(conn, kJournalService, kJournalConfirmation, owner.userId, header->trackingCode.trimmed())
+           .empty())
+    return {};
+  std::vector<std::pair<qint64, QString>> codes;
+  {
+    db::Query q(conn, QStringLiteral("SELECT \"PRIMAR\", \"NBE\" FROM \"insurer_pack_code\" WHERE \"OPRUID\" = ? "
+                                     "ORDER BY \"PRIMAR\""));
+    q.add(owner.userId).exec();
+    while (q.next()) codes.emplace_back(q.value(0).toLongLong(), q.value(1).toString().trimmed());
+  }
+  std::vector<qint64> held;
+  for (const auto& [row, code] : codes)
+    if (!code.isEmpty() && !journal::Applied(conn, kJournalService, kJournalPackCode, owner.userId, code).empty())
+      held.push_back(row);
+  return held;
+}
+
 void ClearAtStart(db::Connection& conn, const Owner& owner) {
   db::Transaction tx(conn);
-  for (const char* table : {"CINTERNET", "insurer_prescription", "PADRES"})
-    db::ClearOperatorRows(conn, QLatin1String(table), owner.userId);
+  // The codes the insurer holds are released from their own lines: while any is held, the
+  // lines and the header stay with them.
+  const bool held = !RegisteredPackCodes(conn, owner).empty();
+  if (!held)
+    for (const char* table : {"CINTERNET", "insurer_prescription"})
+      db::ClearOperatorRows(conn, QLatin1String(table), owner.userId);
+  db::ClearOperatorRows(conn, QStringLiteral("PADRES"), owner.userId);
   tx.commit();
 }
 
 void ClearPackCodes(db::Connection& conn, const Owner& owner) {
-  db::ClearOperatorRows(conn, QStringLiteral("insurer_pack_code"), owner.userId);
+  db::Transaction tx(conn);
+  const std::vector<qint64> held = RegisteredPackCodes(conn, owner);
+  if (held.empty()) {
+    db::ClearOperatorRows(conn, QStringLiteral("insurer_pack_code"), owner.userId);
+  } else {
+    QStringList marks;
+    QVariantList values{owner.userId};
+    for (qint64 row : held) {
+      marks << QStringLiteral("?");
+      values << row;
+    }
+    conn.exec(QStringLiteral("DELETE FROM \"insurer_pack_code\" WHERE \"OPRUID\" = ? AND \"PRIMAR\" NOT IN (%1)")
+                  .arg(marks.join(QStringLiteral(", "))),
+              values);
+  }
+  tx.commit();
 }
 
 QStringList ConfirmationMemo(const ConfirmResult& r) {

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <vector>
 
 #include "eprescription/insurer/core/prescription.h"
 
@@ -84,12 +85,18 @@ DeliverResult DeliverPrescription(db::Connection& conn, Client& client, const Ca
 // The owner's lines, header and authenticity codes go (a prescription of another kind
 // takes their place).
 void ClearWorkRows(db::Connection& conn, const Owner& owner);
+// The owner's authenticity codes registered at the insurer (a pack-code call applied in the
+// journal under the code) for a prescription the insurer has not confirmed: the insurer
+// holds them until they are released from their lines.
+std::vector<qint64> RegisteredPackCodes(db::Connection& conn, const Owner& owner);
 // The start of the window: the owner's lines, header and handed-back items ("PADRES")
-// go, in one transaction; the authenticity codes stay until the sessions are open.  Other
-// owners' rows stay.
+// go, in one transaction; the authenticity codes stay until the sessions are open.  While
+// the insurer holds codes of the owner's lines, the lines and the header stay too, so
+// that the codes can be released from them.  Other owners' rows stay.
 void ClearAtStart(db::Connection& conn, const Owner& owner);
 // The owner's authenticity codes go: at the start, once the token and the user session
-// were both granted (a refused start keeps them).
+// were both granted (a refused start keeps them).  Codes registered at the insurer for a
+// prescription it has not confirmed stay, as the fetch keeps them.
 void ClearPackCodes(db::Connection& conn, const Owner& owner);
 
 // How a line is shown: outside the insurer's cover in red, packs needing their

@@ -1,14 +1,20 @@
 #include "eprescription/insurer/core/hand_back.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <utility>
 #include <vector>
 
 #include "db/connection.h"
 #include "db/query.h"
+#include "db/schema.h"
 #include "db/tables.h"
 #include "db/transaction.h"
+#include "eprescription/core/service_journal.h"
+#include "eprescription/insurer/core/delivery.h"
 #include "eprescription/insurer/core/portal.h"
+#include "eprescription/insurer/core/prescription.h"
 #include "eprescription/social_security/core/eprescription_schema.h"
 #include "eprescription/social_security/core/rules.h"
 
@@ -105,6 +111,36 @@ HandedBackItem ItemFromLine(const HandBackLine& l) {
   item.subsidy = l.subsidy.left(kItemSubsidyWidth);
   item.line = l.line;
   return item;
+}
+
+HandBackConfirmation ConfirmationForHandBack(db::Connection& conn, const Owner& owner) {
+  HandBackConfirmation c;
+  const std::optional<PrescriptionHeader> header = StoredHeader(conn, owner);
+  const QString tracking = header ? header->trackingCode.trimmed() : QString();
+  if (tracking.isEmpty()) {
+    c.refusal = kHandBackNotConfirmed;
+    return c;
+  }
+  const std::vector<journal::Entry> applied =
+      journal::Applied(conn, kJournalService, kJournalConfirmation, owner.userId, tracking);
+  if (!applied.empty())
+    c.sequenceNumber =
+        QJsonDocument::fromJson(applied.front().answer.toUtf8()).object().value(QStringLiteral("sequenceNumber")).toInteger();
+  else if (header->sequenceNumber > 0)
+    c.sequenceNumber = header->sequenceNumber;
+  if (c.sequenceNumber <= 0) {
+    c.refusal = kHandBackNotConfirmed;
+    return c;
+  }
+  // A database without registered sales has no such lines.
+  if (db::TableNames(conn).contains(QStringLiteral("C22")) &&
+      conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"C22\" WHERE \"DOZ1\" = ?"), {tracking.left(kTrackingCodeWidth)})
+              .toInt() > 0) {
+    c.refusal = kHandBackAlreadySold.arg(tracking);
+    return c;
+  }
+  c.trackingCode = tracking;
+  return c;
 }
 
 HandBackResult WriteHandBack(db::Connection& conn, const Owner& owner, const QString& trackingCode) {

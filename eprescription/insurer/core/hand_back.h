@@ -73,6 +73,22 @@ struct HandBackResult {
 // db::DbError.
 HandBackResult WriteHandBack(db::Connection& conn, const Owner& owner, const QString& trackingCode);
 
+// The confirmation a fetched prescription goes back to the dispensing screen with: the
+// owner's confirmation of the tracking code applied in the journal (or, when the journal
+// could not keep its answer, the one written onto the header), which no registered sale
+// line ("C22"."DOZ1") carries yet.  After a restart the header holds no confirmation any
+// more, and the journal's is taken.  One registered sale per confirmation.
+struct HandBackConfirmation {
+  QString refusal;  // empty when the prescription may go back
+  QString trackingCode;
+  qint64 sequenceNumber = 0;
+};
+inline const QString kHandBackNotConfirmed = QStringLiteral(
+    "اين نسخه نزد بيمه براي اين کاربر تاييد نشده است و به صفحه فروش منتقل نمي شود؛ ابتدا آن را با F1 ثبت کنيد.");
+inline const QString kHandBackAlreadySold =
+    QStringLiteral("فروش نسخه با کد رهگيري %1 پيش از اين ثبت شده است و دوباره به صفحه فروش منتقل نمي شود.");
+HandBackConfirmation ConfirmationForHandBack(db::Connection& conn, const Owner& owner);
+
 // What the window shows of the prescription when it hands back.
 struct HandBackIdentity {
   QString nationalCode;    // "Edit27"

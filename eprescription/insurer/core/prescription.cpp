@@ -93,6 +93,9 @@ FetchResult FetchPrescription(db::Connection& conn, Client& client, const CallSw
     return r;
   }
   r.citizenMessage = OpenCitizen(client, nationalCode, sw, sessions);
+  // A citizen the insurer did not know has no session to fetch with: the refusal of the
+  // fetch would only add a cause that is not the real one.
+  if (!r.citizenMessage.isEmpty()) return r;
   TFetchPrescriptionInfoByPrintCodeResult out;
   r.message = client.FetchPrescriptionInfoByPrintCode(sessions.header, sessions.user.sessionId,
                                                       sessions.citizen.sessionId, trackingCode.trimmed(), sw, out);

@@ -34,7 +34,12 @@ struct FetchResult {
   int lines = 0;
   PrescriptionHeader header;
   // What the operator is told: empty after a fetch that came.
-  QString refusal() const { return replaced ? QString() : !held.isEmpty() ? held : kFetchRefused.arg(message); }
+  QString refusal() const {
+    return replaced            ? QString()
+           : !held.isEmpty()   ? held
+           : !citizenMessage.isEmpty() ? citizenMessage  // nothing was fetched: the only cause
+                               : kFetchRefused.arg(message);
+  }
 };
 // Opens the citizen session for the national code, then fetches the prescription.  The
 // owner's lines and header stay as they were until the answer has come; then they are

@@ -228,7 +228,7 @@ QString Simulator::OpenCitizenSession(const THeader& h, const QString& userSessi
   for (const DemoPrescription& p : DemoPrescriptions())
     if (p.nationalCode == nationalCode) {
       out.sessionId = QStringLiteral("SIM-CITIZEN-%1").arg(++serial_);
-      citizenSessions_.insert(out.sessionId);
+      citizenSessions_.insert(out.sessionId, p.nationalCode);
       out.coverage = QStringLiteral("true");
       out.age = 34;
       out.householdCount = 3;
@@ -528,6 +528,10 @@ QString Simulator::FetchPrescriptionInfoByPrintCode(const THeader& h, const QStr
   if (QString m = citizenRefused(citizenSession); !m.isEmpty()) return m;
   const std::vector<DemoLine> lines = LinesOf(printCode);
   if (lines.empty()) return kUnknownPrescription;
+  // A demonstration prescription is fetched only under its own patient's session.
+  for (const DemoPrescription& p : DemoPrescriptions())
+    if (p.trackingCode == printCode && p.nationalCode != citizenSessions_.value(citizenSession))
+      return kOtherCitizensPrescription;
   out.creationDate = QStringLiteral("14050920");
   out.partnerName = QStringLiteral("مطب دکتر احمدي");
   out.partnerPhone = QStringLiteral("02188888888");

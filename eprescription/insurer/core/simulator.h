@@ -55,6 +55,8 @@ inline const QString kBadCredentials = QStringLiteral("نام کاربري يا 
 inline const QString kBadSession = QStringLiteral("نشست کاربر معتبر نيست؛ دوباره توکن بگيريد.");
 inline const QString kUnknownCitizen = QStringLiteral("کد ملي در سامانه بيمه سلامت يافت نشد.");
 inline const QString kUnknownPrescription = QStringLiteral("نسخه اي با اين کد رهگيري يافت نشد.");
+inline const QString kOtherCitizensPrescription =
+    QStringLiteral("نسخه با اين کد رهگيري متعلق به کد ملي وارد شده نيست.");
 inline const QString kUnknownCheckCode = QStringLiteral("کد چک معتبر نيست.");
 inline const QString kAlreadyConfirmed = QStringLiteral("اين نسخه قبلا تحويل و تاييد شده است.");
 inline const QString kUnknownPhysician = QStringLiteral("پزشکي با اين شماره نظام پزشکي يافت نشد.");
@@ -193,7 +195,7 @@ class Simulator : public Client {
   QHash<int, int> calls_;
   QHash<int, QString> refusals_;
   QString token_, userSession_;
-  QSet<QString> citizenSessions_;
+  QHash<QString, QString> citizenSessions_;  // citizen session → its national code
   int serial_ = 0;
   int sequence_ = 5000;
   QHash<QString, QString> checkIrc_;   // check code issued → the product it checked

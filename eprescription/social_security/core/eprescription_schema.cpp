@@ -5,6 +5,7 @@
 #include "db/connection.h"
 #include "db/tables.h"
 #include "db/transaction.h"
+#include "eprescription/social_security/core/registration.h"
 #include "eprescription/social_security/core/simulator.h"
 
 namespace eprescription::social_security {
@@ -141,7 +142,12 @@ std::vector<db::Migration> EprescriptionMigrations() {
           {kModule, 3, {}, WidenPackCodeHeadId, {QString::fromLatin1(kWidenPackCodeHeadId)}},
           // Each handed-back item names the work line it came from, so that the dispensing
           // screen reads the shares of that line and not of another item of the same code.
-          {kModule, 4, {QStringLiteral("ALTER TABLE \"PADRES\" ADD COLUMN \"LINEKEY\" BIGINT")}, {}}};
+          {kModule, 4, {QStringLiteral("ALTER TABLE \"PADRES\" ADD COLUMN \"LINEKEY\" BIGINT")}, {}},
+          // Each saved copy names the operator who saved it, so that a withdrawal acts on
+          // its own copy; one copy per request id, once none is saved twice (a request id
+          // saved twice before is kept and logged, never dropped).
+          {kModule, 5, {QStringLiteral("ALTER TABLE \"taminc2save\" ADD COLUMN \"OPRUID\" BIGINT")},
+           [](db::Connection& conn) { KeepOneSavedRowPerRequestId(conn); }}};
 }
 
 void SeedEprescriptionDemo(db::Connection& conn) {

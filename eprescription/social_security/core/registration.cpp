@@ -2,9 +2,13 @@
 
 #include "common/core/money.h"
 #include "db/connection.h"
+#include "db/db_error.h"
+#include "db/dialect.h"
 #include "db/query.h"
+#include "db/schema.h"
 #include "db/tables.h"
 #include "db/transaction.h"
+#include <QDebug>
 #include <QJsonArray>
 
 #include "eprescription/social_security/core/barcodes.h"
@@ -186,53 +190,137 @@ WriteBack WriteBackAnswer(db::Connection& conn, const Owner& owner, const TPostP
   return wb;
 }
 
-bool SaveRegistration(db::Connection& conn, const Owner& owner, const TPostPrescOut& answer,
-                      const SavedRegistration& saved, const std::vector<qint64>& barcodeRows, qint64 journalId) {
-  db::Transaction tx(conn);
-  if (journalId >= 0 && !journal::MarkApplied(conn, journalId)) return false;
+namespace {
+
+// The saved copy's request id as its column keeps it; an empty one names no registration.
+bool RequestIdSaved(db::Connection& conn, const QString& requestId) {
+  return !requestId.isEmpty() &&
+         conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"taminc2save\" WHERE \"E_RequestId\" = ?"), {requestId})
+                 .toInt() > 0;
+}
+
+bool StillAccepted(db::Connection& conn, qint64 journalId) {
+  const std::optional<journal::Entry> e = journal::Find(conn, journalId);
+  return e && e->state == journal::State::kAccepted;
+}
+
+}  // namespace
+
+SaveOutcome SaveRegistration(db::Connection& conn, const Owner& owner, const TPostPrescOut& answer,
+                             const SavedRegistration& saved, const std::vector<qint64>& barcodeRows,
+                             qint64 journalId) {
   // Each text as wide as its column: once the service has registered the prescription a
   // long answer must not make the saved copy fail.
   const QString requestId = saved.requestId.left(kRequestIdWidth);
-  if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"taminc2save\" WHERE \"E_RequestId\" = ?"), {requestId})
-          .toInt() > 0)
-    return false;
-  // The lines are matched again inside the transaction: a repeated save writes the same
-  // answer onto the lines as they stand.
-  ApplyWriteBack(conn, owner, PlanWriteBack(conn, owner, answer));
-  db::InsertRow(conn, QStringLiteral("taminc2save"),
-                {{"EHeadEprscId", saved.headId.left(kHeadIdWidth)},
-                 {"dEocId", saved.councilNumber.left(kSavedCodeWidth)},
-                 {"E_RequestId", requestId},
-                 {"codmli", saved.nationalCode.left(kSavedCodeWidth)},
-                 {"NAME3", saved.trackingCode.left(kTrackingCodeWidth)},
-                 {"tarekh", saved.regDate.left(kSavedCodeWidth)},
-                 {"SALTOT", ServiceNumberOrNull(saved.phaRequestPrice)},
-                 {"SATOTM", ServiceNumberOrNull(saved.patientAmount)},
-                 {"MOSHAB", saved.temporaryCode.left(kSavedCodeWidth)},
-                 {"DOZ1", saved.log}},
-                QStringLiteral("PRIMAR"));
-  for (qint64 row : barcodeRows) {
-    db::Query q(conn, QStringLiteral("SELECT \"HeadEprscId\", \"DrugCode\", \"Identifier\", \"BarcodeCount\", "
-                                     "\"b1\", \"s7\", \"OPRATO\" FROM \"taminbarcod\" WHERE \"primar\" = ? AND "
-                                     "\"OPRUID\" = ?"));
-    q.add(row).add(owner.userId).exec();
-    if (!q.next()) continue;
-    bool isLine = false;
-    const qint64 line = q.value(4).toString().toLongLong(&isLine);
-    db::InsertRow(conn, QStringLiteral("taminbarcodsave1"),
-                  {{"HeadEprscId", q.value(0)},
-                   {"DrugCode", q.value(1)},
-                   {"Identifier", q.value(2)},
-                   {"BarcodeCount", ServiceNumberOrNull(q.value(3).toString())},
-                   {"b1", isLine ? QVariant(line) : QVariant()},
-                   {"s7", q.value(5)},
-                   {"OPRATO", q.value(6)}},
-                  QStringLiteral("primar"));
+  try {
+    db::Transaction tx(conn);
+    if (journalId >= 0 && !StillAccepted(conn, journalId)) return SaveOutcome::kNotWaiting;
+    if (RequestIdSaved(conn, requestId)) {
+      // The registration is saved already; this answer has nothing left to write.
+      if (journalId >= 0) journal::MarkReleased(conn, journalId);
+      tx.commit();
+      return SaveOutcome::kRequestIdSaved;
+    }
+    if (journalId >= 0 && !journal::MarkApplied(conn, journalId)) return SaveOutcome::kNotWaiting;
+    // The lines are matched again inside the transaction: a repeated save writes the same
+    // answer onto the lines as they stand.
+    ApplyWriteBack(conn, owner, PlanWriteBack(conn, owner, answer));
+    db::InsertRow(conn, QStringLiteral("taminc2save"),
+                  {{"EHeadEprscId", saved.headId.left(kHeadIdWidth)},
+                   {"dEocId", saved.councilNumber.left(kSavedCodeWidth)},
+                   {"E_RequestId", requestId},
+                   {"codmli", saved.nationalCode.left(kSavedCodeWidth)},
+                   {"NAME3", saved.trackingCode.left(kTrackingCodeWidth)},
+                   {"tarekh", saved.regDate.left(kSavedCodeWidth)},
+                   {"SALTOT", ServiceNumberOrNull(saved.phaRequestPrice)},
+                   {"SATOTM", ServiceNumberOrNull(saved.patientAmount)},
+                   {"MOSHAB", saved.temporaryCode.left(kSavedCodeWidth)},
+                   {"DOZ1", saved.log},
+                   {"OPRUID", owner.userId}},
+                  QStringLiteral("PRIMAR"));
+    for (qint64 row : barcodeRows) {
+      db::Query q(conn, QStringLiteral("SELECT \"HeadEprscId\", \"DrugCode\", \"Identifier\", \"BarcodeCount\", "
+                                       "\"b1\", \"s7\", \"OPRATO\" FROM \"taminbarcod\" WHERE \"primar\" = ? AND "
+                                       "\"OPRUID\" = ?"));
+      q.add(row).add(owner.userId).exec();
+      if (!q.next()) continue;
+      bool isLine = false;
+      const qint64 line = q.value(4).toString().toLongLong(&isLine);
+      db::InsertRow(conn, QStringLiteral("taminbarcodsave1"),
+                    {{"HeadEprscId", q.value(0)},
+                     {"DrugCode", q.value(1)},
+                     {"Identifier", q.value(2)},
+                     {"BarcodeCount", ServiceNumberOrNull(q.value(3).toString())},
+                     {"b1", isLine ? QVariant(line) : QVariant()},
+                     {"s7", q.value(5)},
+                     {"OPRATO", q.value(6)}},
+                    QStringLiteral("primar"));
+    }
+    if (SavedHook()) SavedHook()(conn);
+    db::ClearOperatorRows(conn, QStringLiteral("taminbarcod"), owner.userId);
+    tx.commit();
+    return SaveOutcome::kSaved;
+  } catch (const db::DbError&) {
+    // Another counter's copy of the same request id committed first and the key refused
+    // this one (the transaction is rolled back by now): the same outcome as found above.
+    if (!RequestIdSaved(conn, requestId)) throw;
+    if (journalId >= 0) {
+      db::Transaction tx(conn);
+      journal::MarkReleased(conn, journalId);
+      tx.commit();
+    }
+    return SaveOutcome::kRequestIdSaved;
   }
-  if (SavedHook()) SavedHook()(conn);
-  db::ClearOperatorRows(conn, QStringLiteral("taminbarcod"), owner.userId);
-  tx.commit();
-  return true;
+}
+
+namespace {
+
+const QString kOneRowPerRequestId = QStringLiteral("taminc2save_one_request");
+
+}  // namespace
+
+QStringList KeepOneSavedRowPerRequestId(db::Connection& conn) {
+  const QString present =
+      conn.dialect().isPostgres()
+          ? QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE tablename = 'taminc2save' AND indexname = ?")
+          : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?");
+  if (conn.scalar(present, {kOneRowPerRequestId}).toInt() > 0) return {};
+  db::Query q(conn, QStringLiteral("SELECT \"E_RequestId\" FROM \"taminc2save\" WHERE \"E_RequestId\" IS NOT NULL "
+                                   "AND \"E_RequestId\" <> '' GROUP BY \"E_RequestId\" HAVING COUNT(*) > 1 "
+                                   "ORDER BY \"E_RequestId\""));
+  q.exec();
+  QStringList twice;
+  while (q.next()) twice << q.value(0).toString();
+  if (!twice.isEmpty()) {
+    // Nothing is deleted here: the pharmacist withdraws or deletes the extra copy from the
+    // saved list, and the key is made at the next deletion.
+    qWarning().noquote() << "taminc2save: request ids saved more than once, unique key not made yet:"
+                         << twice.join(QStringLiteral(", "));
+    return twice;
+  }
+  conn.exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS \"%1\" ON \"taminc2save\" (\"E_RequestId\") "
+                           "WHERE \"E_RequestId\" IS NOT NULL AND \"E_RequestId\" <> ''")
+                .arg(kOneRowPerRequestId));
+  return {};
+}
+
+std::optional<EarlierSale> RegisteredAndSold(db::Connection& conn, const QString& headId) {
+  const QString head = headId.trimmed().left(kHeadIdWidth);
+  // A database without registered sales has sold nothing.
+  if (head.isEmpty() || !db::TableNames(conn).contains(QStringLiteral("C22"))) return std::nullopt;
+  db::Query q(conn, QStringLiteral("SELECT s.\"E_RequestId\", l.\"NUMFA\", l.\"TARIKH\" FROM \"taminc2save\" s "
+                                   "JOIN \"C22\" l ON l.\"DOZ1\" = s.\"E_RequestId\" WHERE s.\"EHeadEprscId\" = ? "
+                                   "AND s.\"E_RequestId\" <> '' ORDER BY l.\"NUMFA\" DESC"));
+  q.add(head).exec();
+  if (!q.next()) return std::nullopt;
+  return EarlierSale{q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toString()};
+}
+
+void ClearRegistrationShares(db::Connection& conn, const Owner& owner) {
+  conn.exec(QStringLiteral("UPDATE \"taminc2\" SET \"ASD\" = NULL, \"SAHMSA\" = NULL, \"TTY\" = NULL, "
+                           "\"ANTGAL\" = NULL, \"DRTOTA\" = NULL, \"SAHMBE\" = NULL, \"SALTOT\" = NULL "
+                           "WHERE \"OPRUID\" = ?"),
+            {owner.userId});
 }
 
 namespace {

@@ -84,15 +84,47 @@ struct SavedRegistration {
   QString log;              // "DOZ1"
 };
 // Completes a registration the insurer accepted, in one transaction: the answer's
-// prices and shares onto the owner's lines, the saved copy, exactly the pack codes that
-// were sent, and the removal of the owner's pack codes.  When the database refuses,
-// nothing of it is written and the whole may be repeated with the same answer; a request
-// id already saved is neither written back nor saved again.  Returns true when a row was
-// written.
-// With a journal row (journalId), the row is marked applied in the same transaction, and a
-// row applied before writes nothing.
-bool SaveRegistration(db::Connection& conn, const Owner& owner, const TPostPrescOut& answer,
-                      const SavedRegistration& saved, const std::vector<qint64>& barcodeRows, qint64 journalId = -1);
+// prices and shares onto the owner's lines, the saved copy (marked with the owner), exactly
+// the pack codes that were sent, and the removal of the owner's pack codes.  When the
+// database refuses, nothing of it is written, DbError is thrown, and the whole may be
+// repeated with the same answer.
+// With a journal row (journalId), the row is marked applied in the same transaction.
+enum class SaveOutcome {
+  kSaved,           // the shares, the saved copy and the codes were written
+  kNotWaiting,      // the journal row no longer waits (saved by an earlier attempt, or withdrawn): nothing written
+  kRequestIdSaved,  // the request id has a saved copy already (another counter's save of the same registration):
+                    // nothing written, and the journal row is released so that nothing offers it again
+};
+SaveOutcome SaveRegistration(db::Connection& conn, const Owner& owner, const TPostPrescOut& answer,
+                             const SavedRegistration& saved, const std::vector<qint64>& barcodeRows,
+                             qint64 journalId = -1);
+inline const QString kRequestIdAlreadySaved = QStringLiteral(
+    "نسخه با شماره %1 پيش از اين (در پيشخوان ديگري) ذخيره شده است؛ سهم ها و نسخه ذخيره شده دوباره نوشته نشد.\n"
+    "براي ديدن آن، نسخ ذخيره شده را با شماره درخواست جستجو کنيد.");
+inline const QString kRegistrationNoLongerWaiting = QStringLiteral(
+    "ثبت با شماره %1 ديگر در انتظار ذخيره نيست (پيش از اين ذخيره يا نزد بيمه حذف شده است)؛ چيزي نوشته نشد.");
+
+// The saved copies: one row per request id.  A database saved before that held (two
+// counters saving one registration at once) may keep a request id in two rows; the key is
+// made only once none is left twice.  Returns the request ids still saved twice (each
+// written to the log), empty once the key stands.
+QStringList KeepOneSavedRowPerRequestId(db::Connection& conn);
+
+// A head registered before whose registration was sold: the saved copy of the head and a
+// registered sale whose lines carry its request id ("C22"."DOZ1"), the newest sale first.
+struct EarlierSale {
+  QString requestId;
+  qint64 number = 0;  // "NUMFA"
+  QString date;       // "TARIKH" of the sale's lines
+};
+std::optional<EarlierSale> RegisteredAndSold(db::Connection& conn, const QString& headId);
+inline const QString kRegisteredAndSold = QStringLiteral(
+    "اين نسخه پيش از اين با شماره %1 نزد بيمه ثبت شده و در نسخه فروش شماره %2 (تاريخ %3) فروخته شده است.\n"
+    "دوباره به بيمه فرستاده شود؟");
+
+// The shares an answer wrote onto the owner's lines, cleared: a registration withdrawn at
+// the insurer hands nothing of it back.
+void ClearRegistrationShares(db::Connection& conn, const Owner& owner);
 
 // A registration the insurer accepted, as the journal keeps it until it is saved.
 struct AcceptedRegistration {

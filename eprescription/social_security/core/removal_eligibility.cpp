@@ -1,10 +1,13 @@
 #include "eprescription/social_security/core/removal_eligibility.h"
 
+#include <QDebug>
+
 #include "common/core/money.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "eprescription/social_security/core/journaled.h"
+#include "eprescription/social_security/core/registration.h"
 #include "eprescription/social_security/core/rules.h"
 #include "eprescription/social_security/core/service_log.h"
 
@@ -38,15 +41,18 @@ int SavedRows(db::Connection& conn, const QString& requestId) {
 // removal (when there is one) applied in the same transaction; a database refusal is kept
 // in the result.
 void DeleteSaved(db::Connection& conn, const QString& requestId, std::optional<qint64> savedRow, RemovalResult& r,
-                 qint64 entry = -1) {
+                 qint64 entry = -1, qint64 owner = 0) {
   try {
     db::Transaction tx(conn);
     r.found = SavedRows(conn, requestId);
     if (entry >= 0 && !journal::MarkApplied(conn, entry)) return;
+    // Without a chosen row, the operator's own copy of the request id goes first (a copy
+    // saved twice before the one-row key held may be another counter's).
     QVariant row = savedRow ? QVariant(*savedRow)
-                            : conn.scalar(QStringLiteral("SELECT MIN(\"PRIMAR\") FROM \"taminc2save\" WHERE "
-                                                         "\"E_RequestId\" = ?"),
-                                          {requestId.left(kRequestIdWidth)});
+                            : conn.scalar(QStringLiteral("SELECT \"PRIMAR\" FROM \"taminc2save\" WHERE "
+                                                         "\"E_RequestId\" = ? ORDER BY CASE WHEN \"OPRUID\" = ? "
+                                                         "THEN 0 ELSE 1 END, \"PRIMAR\""),
+                                          {requestId.left(kRequestIdWidth), owner});
     if (DeletionHook()) DeletionHook()(conn);
     bool deleted = false;
     if (!row.isNull()) {
@@ -57,6 +63,15 @@ void DeleteSaved(db::Connection& conn, const QString& requestId, std::optional<q
     }
     tx.commit();
     r.deleted = deleted;
+    // A request id saved twice before the key could be made may be settled now; the
+    // deletion stands whatever that finds.
+    if (deleted) {
+      try {
+        KeepOneSavedRowPerRequestId(conn);
+      } catch (const db::DbError& e) {
+        qWarning().noquote() << "taminc2save: unique key of the request ids not made:" << e.message();
+      }
+    }
   } catch (const db::DbError& e) {
     r.deleted = false;
     r.savedCopyError = e.message();
@@ -78,7 +93,7 @@ RemovalResult RemoveRegistration(db::Connection& conn, Client& client, const QSt
           journal::Waiting(conn, kJournalService, journal_op::kRemoval, owner.userId, key)) {
     r.status = {1, QString(), QString()};
     r.savedCopyOnly = true;
-    DeleteSaved(conn, requestId, savedRow, r, waiting->id);
+    DeleteSaved(conn, requestId, savedRow, r, waiting->id, owner.userId);
     return r;
   }
   const qint64 entry = journal::Begin(conn, kJournalService, journal_op::kRemoval, key, owner.userId);
@@ -105,7 +120,7 @@ RemovalResult RemoveRegistration(db::Connection& conn, Client& client, const QSt
     r.unrecorded = e.message();
     return r;
   }
-  DeleteSaved(conn, requestId, savedRow, r, entry);
+  DeleteSaved(conn, requestId, savedRow, r, entry, owner.userId);
   return r;
 }
 
@@ -126,7 +141,7 @@ RemovalResult ApplyRemoval(db::Connection& conn, const journal::Entry& entry) {
   r.status = {1, QString(), QString()};
   r.savedCopyOnly = true;
   DeleteSaved(conn, a.value(QStringLiteral("request")).toString(),
-              row.isDouble() ? std::optional<qint64>(qint64(row.toDouble())) : std::nullopt, r, entry.id);
+              row.isDouble() ? std::optional<qint64>(qint64(row.toDouble())) : std::nullopt, r, entry.id, entry.owner);
   return r;
 }
 

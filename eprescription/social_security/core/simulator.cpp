@@ -234,7 +234,8 @@ CallStatus Simulator::register_(const TPostPrescIN& in, TPostPrescOut& out) {
   out.RequestId = QStringLiteral("SIM-R-%1").arg(++serial_);
   out.RequestPrice = Money(total);
   out.PhaRequestPrice = Money(total);
-  out.IsNotePatient = Money(organisation);
+  // The head's "IsNotePatient" is the patient's amount (what the organisation does not pay).
+  out.IsNotePatient = Money(total - organisation);
   out.Regdate = QStringLiteral("14030510");
   out.CustServiceType = QStringLiteral("1");
   out.CustServiceName = QStringLiteral("داروخانه");

@@ -204,6 +204,10 @@ TEST_P(ClaimsScreen, TheContractPickedInTheListIsTheOneTheFileAndTheReportBelong
     ASSERT_TRUE(focusOn(p->DBGrid7));
     key(Qt::Key_Down);
     ASSERT_EQ(p->ADOQuery25->text("NOF"), second);
+    // The fields follow the row at once, before it is taken.
+    EXPECT_EQ(p->Edit172->text(), second);
+    EXPECT_EQ(p->Edit173->text(), "6602");
+    EXPECT_EQ(p->Edit174->text(), "NOS3");
     if (way == kEnter) key(Qt::Key_Return);
     else if (way == kTab) key(Qt::Key_Tab);
     else doubleClick(p->DBGrid7, 1);

@@ -231,7 +231,9 @@ TEST_P(InsurerDb, FetchWritesTheLinesAndAWrongTrackingCodeKeepsThem) {
   EXPECT_EQ(keys(alice), lines);
   EXPECT_EQ(hi::StoredHeader(conn(), alice)->trackingCode, QStringLiteral("HI1001"));
 
-  // The service listing lists the answer and writes nothing.
+  // The service listing lists the answer and writes nothing (under the session of the
+  // prescription's own patient).
+  ASSERT_EQ(hi::OpenCitizen(sim, hi::DemoPrescriptions()[1].nationalCode, {}, sessions), QString());
   QStringList memo;
   EXPECT_EQ(hi::ListPrescription(sim, {}, sessions, QStringLiteral(" HI1002 "), memo), QString());
   EXPECT_TRUE(memo.contains(QStringLiteral("samadCode SAMAD-HI1002")));

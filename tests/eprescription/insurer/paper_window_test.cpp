@@ -505,6 +505,23 @@ TEST_P(PaperWindow, TheA5PrintGoesToThePrinterHookWithTheStagedHeaderAndLines) {
             QStringLiteral("REZA"));
 }
 
+// The print of a fetched prescription names the physician's speciality as the fetch
+// showed it ("Label70"), not an empty one.
+TEST_P(PaperWindow, TheFetchedPrescriptionsPrintCarriesItsSpeciality) {
+  const hi::DemoPrescription& p = hi::DemoPrescriptions()[0];
+  form->Edit27->setText(p.nationalCode);
+  form->Edit70->setText(p.trackingCode);
+  form->Button84Click();
+  EXPECT_EQ(answer(), QStringList());
+  ASSERT_FALSE(form->Label70->text().isEmpty());
+  form->printDocument = [](const printing::ReportDocument&, QString*) { return true; };
+  form->Button96->click();
+  EXPECT_EQ(answer(), QStringList());
+  EXPECT_EQ(conn().scalar(QStringLiteral("SELECT \"NUMFAM\" FROM \"BPRIN1\" WHERE \"OPRUID\" = ?"), {alice.userId})
+                .toString(),
+            form->Label70->text());
+}
+
 TEST_P(PaperWindow, EachRouteHasItsPriceRunAndTheGenericRunGoesFromTheCurrentLineOnce) {
   requestSamad();
   paperLine(QStringLiteral("IRC100381"), 2);

@@ -19,7 +19,10 @@
 #include "db/connection.h"
 #include "db/tables.h"
 #include "eprescription/core/service_journal.h"
+#include "eprescription/insurer/core/delivery.h"
+#include "eprescription/insurer/core/pack_codes.h"
 #include "eprescription/insurer/core/prescription.h"
+#include "eprescription/insurer/core/searches.h"
 #include "eprescription/insurer/core/schema.h"
 #include "eprescription/insurer/core/simulator.h"
 #include "eprescription/insurer/tform131.h"
@@ -249,6 +252,78 @@ TEST_P(InsurerWindow, TheFetchRunsInItsWaitWindowAndARefusalKeepsTheLines) {
   EXPECT_EQ(lines(alice), second.lines);
   EXPECT_EQ(form->DBGrid1->model()->rowCount(), second.lines);
   EXPECT_EQ(form->Edit77->text(), second.lastName);
+}
+
+// A fetch is refused with its one real cause: a national code the insurer does not know
+// says only that; a tracking code of another citizen's prescription is refused; the
+// demonstration's second prescription comes under the national code the read-me pairs it with.
+TEST_P(InsurerWindow, AFetchIsRefusedWithItsOwnCauseAndOnlyForItsOwnPatient) {
+  form->show();
+  ASSERT_TRUE(started());
+  struct Case {
+    const char* what;
+    QString national, tracking, said;
+    int lines;
+  };
+  const Case cases[] = {
+      {"unknown national code", QStringLiteral("9999999999"), QStringLiteral("HI1001"), hi::kUnknownCitizen, 0},
+      {"another citizen's prescription", QStringLiteral("1234567891"), QStringLiteral("HI1002"),
+       hi::kFetchRefused.arg(hi::kOtherCitizensPrescription), 0},
+      {"its own patient", QStringLiteral("2345678912"), QStringLiteral("HI1002"), QString(), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    form->Edit27->setText(c.national);
+    form->Edit70->setText(c.tracking);
+    form->Button84Click();
+    EXPECT_EQ(shownMessages(), c.said.isEmpty() ? QStringList{} : QStringList{c.said});
+    EXPECT_EQ(lines(alice), c.lines);
+  }
+  // The fetch after the unknown national code needed no new token.
+  EXPECT_EQ(sim.calls(hi::Operation::kToken), 1);
+}
+
+// Authenticity codes registered at the insurer for a prescription it has not confirmed
+// stay when the window starts again, with their lines and header, so that they can be
+// released; a code never sent to the insurer goes.  Once released, the start clears all.
+TEST_P(InsurerWindow, CodesRegisteredAtTheInsurerStayWithTheirLinesWhenTheWindowStartsAgain) {
+  form->show();
+  ASSERT_TRUE(started());
+  const hi::DemoPrescription& p = hi::DemoPrescriptions()[0];
+  form->Edit27->setText(p.nationalCode);
+  form->Edit70->setText(p.trackingCode);
+  form->Button84Click();
+  ASSERT_EQ(lines(alice), p.lines);
+  const qint64 line = conn()
+                          .scalar("SELECT \"PRIMAR\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ? AND \"a2\" = 'IRC100381'",
+                                  {alice.userId})
+                          .toLongLong();
+  const QString scan = QStringLiteral("ABCDEFGHIJKLMNOPQR0123456789012345678901");
+  const hi::PackCodeResult registered =
+      hi::RegisterPackCode(conn(), sim, {}, hi::ProgramSessions(), alice, line, scan, QStringLiteral("1"));
+  ASSERT_EQ(registered.message, QString());
+  hi::AddPackCode(conn(), alice, line, QStringLiteral("NEVER-SENT-0000000001"), 1);
+  ASSERT_EQ(rows("insurer_pack_code", alice), 2);
+
+  form->Button4Click();
+  form->show();
+  ASSERT_TRUE(started());
+  EXPECT_EQ(shownMessages(), QStringList{});
+  EXPECT_EQ(rows("insurer_pack_code", alice), 1);
+  EXPECT_EQ(hi::PackCodesOf(conn(), alice, line).at(0).code, registered.code);
+  EXPECT_EQ(lines(alice), p.lines);
+  EXPECT_EQ(form->DBGrid1->model()->rowCount(), p.lines);
+  EXPECT_EQ(form->Edit70->text(), p.trackingCode);
+  // The fetch keeps them the same way.
+  form->Button84Click();
+  EXPECT_EQ(shownMessages(), QStringList{hi::kCodesStillHeld.arg(1)});
+
+  ASSERT_TRUE(hi::ReactivatePackCode(conn(), sim, {}, hi::ProgramSessions(), alice, registered.row).released);
+  form->Button4Click();
+  form->show();
+  ASSERT_TRUE(started());
+  EXPECT_EQ(rows("insurer_pack_code", alice), 0);
+  EXPECT_EQ(lines(alice), 0);
 }
 
 // The listing ("fetchPrescriptionInfoByPrintCode" and "چاپ نسخه") fills the memo and
