@@ -302,7 +302,7 @@ void CreateHealthRecordWindow(db::Connection* conn) {
   window->clock = [] { return Form1->Edit4->text(); };
   window->facilityName = [] { return Form1->Edit1->text(); };
   window->searchGoodsByCode = [](const QString& code) { return Form29->searchHealthRecordDrugByCode(code); };
-  window->searchGoodsByName = [](const QString& name) { Form29->searchHealthRecordDrugByName(name); };
+  window->searchGoodsByName = [](const QString& name) { return Form29->searchHealthRecordDrugByName(name); };
   window->onHandBack = [](const hr::PatientForDispensing& p) {
     Form29->receiveHealthRecordPatient(p.quickCode, p.insuredNumber);
   };
@@ -313,14 +313,14 @@ void CreateHealthRecordWindow(db::Connection* conn) {
     window->activateWindow();
   };
   Form29->healthRecordLineChosen = [window](TForm29::SaleLineFields& f) {
-    hr::SaleLineTexts sale{f.count, f.lineAmount, f.insuredShare, f.orgShare, f.freeSale};
+    hr::SaleLineTexts sale{f.count, f.lineAmount, f.insuredShare, f.orgShare, f.freeSale, f.cod1, f.cod5};
     if (!window->prepareSaleLine(sale)) return false;
     f.insuredShare = sale.insuredShare;
     f.orgShare = sale.orgShare;
     return true;
   };
   Form29->healthRecordLineWritten = [window](const TForm29::SaleLineFields& f) {
-    window->saleLineWritten({f.count, f.lineAmount, f.insuredShare, f.orgShare, f.freeSale});
+    window->saleLineWritten({f.count, f.lineAmount, f.insuredShare, f.orgShare, f.freeSale, f.cod1, f.cod5});
   };
   Form29->healthRecordLineDropped = [window] { window->saleLineDropped(); };
 }

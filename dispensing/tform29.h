@@ -231,6 +231,8 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
     QString insuredShare;  // Edit57
     QString orgShare;      // Edit46
     bool freeSale = false; // the sale type (Edit47) is one of the free sales
+    QString cod1;          // DBEdit1: the goods item
+    QString cod5;          // DBEdit270: its generic code
   };
   std::function<bool(SaleLineFields&)> healthRecordLineChosen;
   std::function<void(const SaleLineFields&)> healthRecordLineWritten;
@@ -243,8 +245,9 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   }
   // The drug chosen there into the goods search by generic code (true when goods were
   // found), or by trade name.
+  // By name the search runs at once, and the goods items it listed ("COD1") are returned.
   bool searchHealthRecordDrugByCode(const QString& genericCode);
-  void searchHealthRecordDrugByName(const QString& tradeName);
+  QStringList searchHealthRecordDrugByName(const QString& tradeName);
   // The patient of that window's header: the sale type by its quick code with the Enter
   // handling queued (none without a code), and the insured number written before that
   // handling and again after it, which empties it for an insured sale type.

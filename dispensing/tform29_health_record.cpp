@@ -17,7 +17,7 @@ bool TForm29::searchHealthRecordDrugByCode(const QString& genericCode) {
   return !genericCode.isEmpty() && ADOQuery1->isOpen() && !ADOQuery1->isEmpty();
 }
 
-void TForm29::searchHealthRecordDrugByName(const QString& tradeName) {
+QStringList TForm29::searchHealthRecordDrugByName(const QString& tradeName) {
   show();
   raise();
   activateWindow();
@@ -25,6 +25,15 @@ void TForm29::searchHealthRecordDrugByName(const QString& tradeName) {
   Edit7->clear();
   Edit2->setFocus();
   Edit2->setText(tradeName);
+  // Searched now rather than after the typing pause: the window keeps what it listed.
+  IdleTmTimer();
+  QStringList listed;
+  if (!ADOQuery1->isOpen()) return listed;
+  const int column = ADOQuery1->fieldIndex(QStringLiteral("COD1"));
+  if (column < 0) return listed;
+  const int rows = ADOQuery1->recordCount();
+  for (int i = 0; i < rows; ++i) listed << db::Dataset::displayText(ADOQuery1->valueAt(i, column)).trimmed();
+  return listed;
 }
 
 void TForm29::receiveHealthRecordPatient(const QString& quickCode, const QString& insuredNumber) {

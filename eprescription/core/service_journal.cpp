@@ -1,6 +1,8 @@
 #include "eprescription/core/service_journal.h"
 
 #include <QDateTime>
+#include <QPair>
+#include <QSet>
 
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
@@ -65,25 +67,126 @@ std::vector<db::Migration> JournalMigrations() {
                            "VARCHAR(30), \"DONE_AT\" VARCHAR(30))"),
             QStringLiteral("CREATE INDEX \"SERVICE_JOURNAL_OPEN\" ON \"SERVICE_JOURNAL\" (\"SERVICE\", \"OPRUID\", "
                            "\"STATE\")")},
+           {}},
+          // One claim per request.  A database whose journal already holds two open or
+          // applied rows of one request (sent from two workstations at once) keeps them
+          // all; the newest of them holds the claim.
+          {kModule,
+           2,
+           {QStringLiteral("CREATE TABLE \"SERVICE_CLAIM\" (\"SERVICE\" VARCHAR(50) NOT NULL, \"OPERATION\" "
+                           "VARCHAR(50) NOT NULL, \"REQUEST_KEY\" VARCHAR(500) NOT NULL, \"JOURNAL_ID\" BIGINT NOT NULL)"),
+            QStringLiteral("CREATE UNIQUE INDEX \"SERVICE_CLAIM_KEY\" ON \"SERVICE_CLAIM\" (\"SERVICE\", "
+                           "\"OPERATION\", \"REQUEST_KEY\")"),
+            QStringLiteral("INSERT INTO \"SERVICE_CLAIM\" (\"SERVICE\", \"OPERATION\", \"REQUEST_KEY\", \"JOURNAL_ID\") "
+                           "SELECT \"SERVICE\", \"OPERATION\", \"REQUEST_KEY\", MAX(\"ID\") FROM \"SERVICE_JOURNAL\" "
+                           "WHERE \"STATE\" IN ('sent', 'accepted', 'applied') AND \"SERVICE\" IS NOT NULL AND "
+                           "\"OPERATION\" IS NOT NULL AND \"REQUEST_KEY\" IS NOT NULL "
+                           "GROUP BY \"SERVICE\", \"OPERATION\", \"REQUEST_KEY\""),
+            QStringLiteral("CREATE INDEX \"SERVICE_JOURNAL_REQUEST\" ON \"SERVICE_JOURNAL\" (\"SERVICE\", "
+                           "\"OPERATION\", \"REQUEST_KEY\")")},
            {}}};
 }
 
+bool HoldsWhenApplied(const QString& service, const QString& operation) {
+  // What an applied row of these wrote stands for the request at the other side (a
+  // report, a confirmation, a saved record): sending it again needs the operator's word.
+  // The others close with their write: a registration removed, a pack code released or a
+  // delivery withdrawn is sent anew, and the other side refuses what it already holds.
+  static const QSet<QPair<QString, QString>> kHolding = {
+      {QStringLiteral("hix"), QStringLiteral("report")},
+      {QStringLiteral("healthrecord"), QStringLiteral("save")},
+      {QStringLiteral("health_insurer"), QStringLiteral("confirmation")},
+      {QStringLiteral("health_insurer"), QStringLiteral("paper_confirmation")},
+  };
+  return kHolding.contains({service, operation});
+}
+
+bool HoldsClaim(const Entry& e) {
+  switch (e.state) {
+    case State::kSent:
+    case State::kAccepted:
+      return true;
+    case State::kApplied:
+      return HoldsWhenApplied(e.service, e.operation);
+    default:
+      return false;
+  }
+}
+
+Claimed::Claimed(Entry holder) : db::DbError(ClaimedText(holder)), holder_(std::move(holder)) {}
+
+QString ClaimedText(const Entry& holder) {
+  const QString station = holder.workstation.isEmpty() ? QStringLiteral("نامعلوم") : holder.workstation;
+  if (holder.state == State::kSent)
+    return QStringLiteral("اين درخواست را ايستگاه %1 در %2 فرستاده و پاسخ آن هنوز نرسيده است؛ دوباره فرستاده نمي شود.")
+        .arg(station, SentAtShown(holder.sentAt));
+  return QStringLiteral("اين درخواست را ايستگاه %1 در %2 فرستاده و پذيرفته شده است؛ دوباره فرستاده نمي شود.")
+      .arg(station, SentAtShown(holder.sentAt));
+}
+
+std::function<void(db::Connection&, qint64)>& BeginHook() {
+  static std::function<void(db::Connection&, qint64)> hook;
+  return hook;
+}
+
+void SetBeginHookForTesting(std::function<void(db::Connection&, qint64 id)> hook) { BeginHook() = std::move(hook); }
+
+std::optional<Entry> Holder(db::Connection& conn, const QString& service, const QString& operation,
+                            const QString& requestKey) {
+  db::Query q(conn, QStringLiteral("SELECT \"JOURNAL_ID\" FROM \"SERVICE_CLAIM\" WHERE \"SERVICE\" = ? AND "
+                                   "\"OPERATION\" = ? AND \"REQUEST_KEY\" = ?"));
+  q.add(service).add(operation).add(requestKey.left(500)).exec();
+  if (!q.next()) return std::nullopt;
+  std::optional<Entry> e = Find(conn, q.value(0).toLongLong());
+  if (!e || !HoldsClaim(*e)) return std::nullopt;
+  return e;
+}
+
 qint64 Begin(db::Connection& conn, const QString& service, const QString& operation, const QString& requestKey,
-             qint64 owner) {
+             qint64 owner, qint64 replacing) {
   // The "sent" row waits for the server's disk like every other commit: it is the only
   // trace of a call whose answer may never be written, and the failure that loses the
   // answer (the server going down) is the one that would lose a row not yet on its disk.
+  const QString key = requestKey.left(500);
   db::Transaction tx(conn);
   const qint64 id = db::InsertRow(conn, QStringLiteral("SERVICE_JOURNAL"),
                        {{"SERVICE", service},
                         {"OPERATION", operation},
-                        {"REQUEST_KEY", requestKey.left(500)},
+                        {"REQUEST_KEY", key},
                         {"WORKSTATION", platform::ComputerName()},
                         {"OPRUID", owner},
                         {"STATE", StateText(State::kSent)},
                         {"SENT_AT", Now()}},
                        QStringLiteral("ID"))
       .toLongLong();
+  // The claim: a new row, or the row of a request nobody holds any more taken over.  A
+  // workstation claiming the same request at this moment waits here for this
+  // transaction (PostgreSQL on the unique key, SQLite on its write lock) and then finds
+  // the claim taken.
+  db::Query claim(conn, QStringLiteral("INSERT INTO \"SERVICE_CLAIM\" (\"SERVICE\", \"OPERATION\", \"REQUEST_KEY\", "
+                                       "\"JOURNAL_ID\") VALUES (?, ?, ?, ?) ON CONFLICT (\"SERVICE\", \"OPERATION\", "
+                                       "\"REQUEST_KEY\") DO NOTHING"));
+  claim.add(service).add(operation).add(key).add(id).exec();
+  if (claim.rowsAffected() == 0) {
+    db::Query held(conn, QStringLiteral("SELECT \"JOURNAL_ID\" FROM \"SERVICE_CLAIM\" WHERE \"SERVICE\" = ? AND "
+                                        "\"OPERATION\" = ? AND \"REQUEST_KEY\" = ?%1")
+                             .arg(conn.dialect().lockRowsSuffix()));
+    held.add(service).add(operation).add(key).exec();
+    if (!held.next()) throw db::DbError(QStringLiteral("ثبت درخواست در فهرست کارهاي باز ممکن نشد؛ دوباره امتحان کنيد."));
+    const qint64 holderId = held.value(0).toLongLong();
+    const std::optional<Entry> holder = Find(conn, holderId);
+    if (holder && HoldsClaim(*holder) && holderId != replacing) {
+      const Entry h = *holder;
+      tx.rollback();
+      throw Claimed(h);
+    }
+    db::Query take(conn, QStringLiteral("UPDATE \"SERVICE_CLAIM\" SET \"JOURNAL_ID\" = ? WHERE \"SERVICE\" = ? AND "
+                                        "\"OPERATION\" = ? AND \"REQUEST_KEY\" = ? AND \"JOURNAL_ID\" = ?"));
+    take.add(id).add(service).add(operation).add(key).add(holderId).exec();
+    if (take.rowsAffected() != 1)
+      throw db::DbError(QStringLiteral("ثبت درخواست در فهرست کارهاي باز ممکن نشد؛ دوباره امتحان کنيد."));
+  }
+  if (BeginHook()) BeginHook()(conn, id);
   tx.commit();
   return id;
 }
@@ -131,11 +234,21 @@ void SetApplyHookForTesting(std::function<void(db::Connection&, qint64 id)> hook
 void ReleaseByIdentifier(db::Connection& conn, const QString& service, const QString& operation,
                          const QString& identifier) {
   conn.exec(QStringLiteral("UPDATE \"SERVICE_JOURNAL\" SET \"STATE\" = ?, \"DONE_AT\" = ? WHERE \"SERVICE\" = ? AND "
-                           "\"OPERATION\" = ? AND \"IDENTIFIER\" = ? AND \"STATE\" = ?"),
-            {StateText(State::kReleased), Now(), service, operation, identifier.left(500), StateText(State::kAccepted)});
+                           "\"OPERATION\" = ? AND \"IDENTIFIER\" = ? AND \"STATE\" IN (?, ?)"),
+            {StateText(State::kReleased), Now(), service, operation, identifier.left(500), StateText(State::kAccepted),
+             StateText(State::kApplied)});
 }
 
-void MarkReleased(db::Connection& conn, qint64 id) { Move(conn, id, State::kAccepted, State::kReleased); }
+void ReleaseRequest(db::Connection& conn, const QString& service, const QString& operation, const QString& requestKey) {
+  conn.exec(QStringLiteral("UPDATE \"SERVICE_JOURNAL\" SET \"STATE\" = ?, \"DONE_AT\" = ? WHERE \"SERVICE\" = ? AND "
+                           "\"OPERATION\" = ? AND \"REQUEST_KEY\" = ? AND \"STATE\" IN (?, ?)"),
+            {StateText(State::kReleased), Now(), service, operation, requestKey.left(500), StateText(State::kAccepted),
+             StateText(State::kApplied)});
+}
+
+void MarkReleased(db::Connection& conn, qint64 id) {
+  if (!Move(conn, id, State::kAccepted, State::kReleased)) Move(conn, id, State::kApplied, State::kReleased);
+}
 
 void Drop(db::Connection& conn, qint64 id) { Move(conn, id, State::kSent, State::kDropped); }
 

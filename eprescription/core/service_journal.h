@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "db/db_error.h"
 #include "db/schema.h"
 
 namespace db {
@@ -41,10 +42,40 @@ struct Entry {
   QString sentAt;      // yyyy-MM-dd HH:mm:ss, local time
 };
 
-// Before the call: a "sent" row of this workstation.  Throws DbError when the database
-// refuses; then the call must not go out.
+// Only one row at a time holds a request (one service, operation and request key) from
+// any workstation: a "sent" or "accepted" row always; an applied row while what it
+// wrote stands, for the operations HoldsWhenApplied names (a withdrawal or a release
+// marks such a row released, which gives the request up).  The claim is a row of
+// SERVICE_CLAIM, unique per request, written in the transaction of the journal row.
+bool HoldsWhenApplied(const QString& service, const QString& operation);
+bool HoldsClaim(const Entry& e);
+
+// A second Begin for a request that another row holds: nothing was written and the call
+// must not go out.  message() says in Persian which workstation sent it and when.
+class Claimed : public db::DbError {
+ public:
+  explicit Claimed(Entry holder);
+  const Entry& holder() const { return holder_; }
+
+ private:
+  Entry holder_;
+};
+// What the operator is told of the row holding a request: its workstation and sending
+// time, and whether the other side accepted it.
+QString ClaimedText(const Entry& holder);
+
+// Before the call: a "sent" row of this workstation, which claims the request.  Throws
+// Claimed when another row holds it, DbError when the database refuses; then the call
+// must not go out.  replacing: the row the operator agreed to send again over ("بله" to
+// a second save); its claim passes to the new row in the same transaction, and the call
+// is still refused when another row took the request meanwhile.
 qint64 Begin(db::Connection& conn, const QString& service, const QString& operation, const QString& requestKey,
-             qint64 owner);
+             qint64 owner, qint64 replacing = -1);
+// Tests: runs inside Begin's transaction once the claim is written, before the commit.
+void SetBeginHookForTesting(std::function<void(db::Connection&, qint64 id)> hook);
+// The row holding a request now, if any.
+std::optional<Entry> Holder(db::Connection& conn, const QString& service, const QString& operation,
+                            const QString& requestKey);
 // The other side's answer, in a short transaction of its own.  Throws DbError, also when
 // the row no longer waits for an answer (set aside meanwhile) unless it already holds this
 // one: the caller then keeps the answer and shows its identifier.
@@ -61,7 +92,9 @@ bool MarkApplied(db::Connection& conn, qint64 id);
 // Tests: runs inside MarkApplied's transaction once the row is marked (a throw there is
 // a database refusing the write the answer calls for).
 void SetApplyHookForTesting(std::function<void(db::Connection&, qint64 id)> hook);
-// An accepted row whose thing was given back at the other side instead of written here.
+// An accepted row whose thing was given back at the other side instead of written here,
+// or an applied row whose write was withdrawn or released at the other side: the request
+// is free again.
 void MarkReleased(db::Connection& conn, qint64 id);
 // A "sent" row whose outcome the operator settled by hand.
 void Drop(db::Connection& conn, qint64 id);
@@ -76,10 +109,13 @@ std::vector<Entry> OpenForRequest(db::Connection& conn, const QString& service, 
 // (key empty) any.
 std::optional<Entry> Waiting(db::Connection& conn, const QString& service, const QString& operation, qint64 owner,
                              const QString& requestKey = {});
-// The accepted rows of one operation whose identifier is given, released: a withdrawal
-// at the other side leaves nothing of them to apply.
+// The accepted or applied rows of one operation whose identifier is given, released: a
+// withdrawal at the other side leaves nothing of them to apply, and frees their request.
 void ReleaseByIdentifier(db::Connection& conn, const QString& service, const QString& operation,
                          const QString& identifier);
+// The accepted or applied rows of one operation for one request key, released: the
+// thing they sent was withdrawn at the other side.
+void ReleaseRequest(db::Connection& conn, const QString& service, const QString& operation, const QString& requestKey);
 // The owner's applied rows of one operation for one request key, newest first.
 std::vector<Entry> Applied(db::Connection& conn, const QString& service, const QString& operation, qint64 owner,
                            const QString& requestKey);

@@ -19,6 +19,7 @@
 #include "common/file_chooser.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
+#include "eprescription/healthrecord/core/exchange_log.h"
 #include "eprescription/healthrecord/core/exchange_retrieval.h"
 #include "eprescription/healthrecord/core/exchange_run.h"
 #include "eprescription/healthrecord/core/exchange_security.h"
@@ -414,9 +415,33 @@ void TForm136::Button3Click() {
     common::ShowMessage(this, QStringLiteral("نسخه اي براي ارسال بازيابي نشده است."));
     return;
   }
+  // Prescriptions the exchange accepted go again only on the operator's word, given with
+  // when and where each was accepted.
+  std::vector<exchange::AcceptedRow> accepted;
+  if (includeAccepted_ &&
+      !common::Guarded(this, [&] {
+        for (const exchange::ExchangePrescription& p : found_)
+          if (auto row = exchange::Recorded(*conn_, p.number)) accepted.push_back(*row);
+      }))
+    return;
+  if (accepted.empty()) {
+    startRun(settings, false);
+    return;
+  }
+  common::AskYesNo(
+      this, exchange::AcceptedAgainQuestion(accepted), common::DefaultAnswer::No,
+      [this, settings] { startRun(settings, true); }, [this, settings] { startRun(settings, false); },
+      QStringLiteral("AcceptedAgainQuestion"));
+}
+
+void TForm136::startRun(const exchange::ExchangeSettings& settings, bool postAcceptedAgain) {
+  if (run_ && run_->running()) return;
   run_ = std::make_unique<exchange::ExchangeRun>(*conn_, *library_);
   run_->setTransferTimeout(transferTimeoutMs);
-  run_->setIncludeAccepted(includeAccepted_);
+  // "نسخه هايي هم که پيش از اين پذيرفته شده اند" also settles reports of unknown outcome;
+  // the accepted ones go again only when the operator said so.
+  run_->setSettleUnknown(includeAccepted_);
+  run_->setIncludeAccepted(postAcceptedAgain);
   run_->setUnrecorded(unrecorded_);
   connect(run_.get(), &exchange::ExchangeRun::progress, this, [this](int done, int total) {
     ProgressBar1->setMaximum(total);

@@ -105,6 +105,8 @@ class TForm136 : public QWidget {
   void showProtected();
   void enlargeResult();
   void runEnded(bool stopped);
+  // Starts the send run over the retrieved prescriptions.
+  void startRun(const exchange::ExchangeSettings& settings, bool postAcceptedAgain);
   void leave();
 
   db::Connection* conn_;

@@ -61,7 +61,8 @@ class TForm143 : public QWidget {
   // The drug chosen, into the dispensing screen's goods search by code ("Form29.Edit7"):
   // true when that search found goods.  By name ("Form29.Edit2").
   std::function<bool(const QString& genericCode)> searchGoodsByCode;
-  std::function<void(const QString& tradeName)> searchGoodsByName;
+  // The goods items ("COD1") the name search listed.
+  std::function<QStringList(const QString& tradeName)> searchGoodsByName;
   // The hand-back of the header's patient ("انتقال سر نسخه"), and of the insured number
   // alone.
   std::function<void(const PatientForDispensing&)> onHandBack;
@@ -73,7 +74,9 @@ class TForm143 : public QWidget {
   // organisation's).  After writing it, the dispensing screen hands over the line's texts
   // and the window stores its line once, ends the choice and shows itself again.
   bool lineChosenHere() const;
-  bool prepareSaleLine(SaleLineTexts& sale) const;
+  // A line of another goods item than the chosen drug (IsChosenDrug) is not this
+  // window's: the choice ends and nothing is set or stored.
+  bool prepareSaleLine(SaleLineTexts& sale);
   void saleLineWritten(const SaleLineTexts& sale);
   // The line the drug was chosen for ended unwritten (refused or abandoned): the choice
   // ends with it, as after a line written.
@@ -236,6 +239,9 @@ class TForm143 : public QWidget {
   void Button39Click();
   void Button48Click();
   void Button11Click();
+  // The save, again over an earlier save of the same prescription when againOver names
+  // its journal row (the operator agreed to send it again).
+  void saveDispensed(qint64 againOver);
   void Button47Click();
   void Button49Click();
   void Button55Click();
@@ -258,6 +264,7 @@ class TForm143 : public QWidget {
   void offerOpenSaves();
   void build();
   void endChoice();  // "Edit51", "Edit203" and "ترکيبي" back to their start
+  DrugChoice choice_;  // the drug in hand while "Edit51" is "1"
   void buildStrip();
   void buildInquiryPanels();
   void buildMessagePanel();

@@ -179,6 +179,7 @@ void TForm143::Button14Click() {
   if (!drugs_->isOpen() || drugs_->recNo() < 0) return;
   const QString generic = drugs_->text(QStringLiteral("GenericCode"));
   Edit51->setText(QStringLiteral("1"));
+  choice_ = DrugChoice{generic, false, {}};
   const bool found = searchGoodsByCode && searchGoodsByCode(generic);
   if (!found) {
     Button15Click();
@@ -190,7 +191,8 @@ void TForm143::Button14Click() {
 void TForm143::Button15Click() {
   if (!drugs_->isOpen() || drugs_->recNo() < 0) return;
   Edit51->setText(QStringLiteral("1"));
-  if (searchGoodsByName) searchGoodsByName(drugs_->text(QStringLiteral("FullEnBrandName")));
+  choice_ = DrugChoice{drugs_->text(QStringLiteral("GenericCode")), true, {}};
+  if (searchGoodsByName) choice_.listed = searchGoodsByName(drugs_->text(QStringLiteral("FullEnBrandName")));
   hide();
 }
 
@@ -320,8 +322,12 @@ void TForm143::showSums(const LineSums& s) {
 
 bool TForm143::lineChosenHere() const { return Edit51->text() == QLatin1String("1"); }
 
-bool TForm143::prepareSaleLine(SaleLineTexts& sale) const {
+bool TForm143::prepareSaleLine(SaleLineTexts& sale) {
   if (!lineChosenHere()) return false;
+  if (!IsChosenDrug(choice_, sale.cod1, sale.cod5)) {
+    endChoice();
+    return false;
+  }
   // The dispensing screen writes the sale line with these: an empty insured share is 0,
   // and with the insured share 0 the whole line amount is the organisation's share.
   if (sale.insuredShare.trimmed().isEmpty()) sale.insuredShare = QStringLiteral("0");
@@ -332,6 +338,7 @@ bool TForm143::prepareSaleLine(SaleLineTexts& sale) const {
 
 void TForm143::endChoice() {
   Edit51->setText(QStringLiteral("0"));
+  choice_ = {};
   Edit203->setText(QStringLiteral("0"));
   CheckBox3->setChecked(false);
 }
@@ -340,6 +347,10 @@ void TForm143::saleLineDropped() { endChoice(); }
 
 void TForm143::saleLineWritten(const SaleLineTexts& sale) {
   if (!lineChosenHere()) return;
+  if (!IsChosenDrug(choice_, sale.cod1, sale.cod5)) {
+    endChoice();
+    return;
+  }
   StoreLineInput in;
   in.combination = CheckBox3->isChecked();
   in.newGoods = Edit203->text() == QLatin1String("1");

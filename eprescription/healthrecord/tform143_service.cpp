@@ -51,7 +51,9 @@ void TForm143::Button10Click() {
   Button52Click();
 }
 
-void TForm143::Button11Click() {
+void TForm143::Button11Click() { saveDispensed(-1); }
+
+void TForm143::saveDispensed(qint64 againOver) {
   if (!client_ || !postPendingLine()) return;
   ComposeInput in;
   in.fields = headerTexts();
@@ -75,7 +77,8 @@ void TForm143::Button11Click() {
   const bool kept = unrecordedSave_ && unrecordedSave_->requestKey == SaveRequestKey(*c.message);
   if (!common::Guarded(this, [&] {
         o = kept ? WriteKeptSave(*conn_, *unrecordedSave_)
-                 : SaveDispensedPrescription(*conn_, *client_, *c.message, CheckBox2->isChecked(), owner().userId);
+                 : SaveDispensedPrescription(*conn_, *client_, *c.message, CheckBox2->isChecked(), owner().userId,
+                                             againOver);
       }))
     return;
   if (kept) unrecordedSave_.reset();
@@ -87,6 +90,13 @@ void TForm143::Button11Click() {
     const qint64 entry = o.journalEntry;
     w->onFirst([this, entry] { common::Guarded(this, [&] { journal::Drop(*conn_, entry); }); });
     w->showFor(this);
+    return;
+  }
+  if (o.status == SaveOutcome::Status::kSavedBefore) {
+    // Saved already: sent again only on the operator's word, over that save.
+    const qint64 earlier = o.journalEntry;
+    common::AskYesNo(this, o.message, common::DefaultAnswer::No, [this, earlier] { saveDispensed(earlier); }, {},
+                     QStringLiteral("SavedBeforeQuestion"));
     return;
   }
   common::ShowMessage(this, o.message);

@@ -214,11 +214,20 @@ void TForm148::postRegistration(const PostRequest& request) {
   sentBarcodes_ = request.barcodeRows;
   // The journal's row before the call: without it nothing is sent.
   qint64 entry = -1;
+  QString claimed;  // another workstation is sending it: said, and nothing sent from here
   if (!common::Guarded(this, [&] {
-        entry = journal::Begin(*conn_, kJournalService, journal_op::kRegistration, E_HeadEprscId->text().trimmed(),
-                               context_.owner.userId);
+        try {
+          entry = journal::Begin(*conn_, kJournalService, journal_op::kRegistration, E_HeadEprscId->text().trimmed(),
+                                 context_.owner.userId);
+        } catch (const journal::Claimed& c) {
+          claimed = c.message();
+        }
       }))
     return;
+  if (!claimed.isEmpty()) {
+    common::ShowMessage(this, claimed);
+    return;
+  }
   RichEdit1->clear();
   TPostPrescOut out;
   const CallStatus s = client_->PostPresc(request.in, ProgramToken().token(), switches(), out);
@@ -247,11 +256,20 @@ void TForm148::Button23Click() {
   // As F1: a registration the insurer accepted is not sent again.
   if (repeatPendingSave()) return;
   qint64 entry = -1;
+  QString claimed;  // another workstation is sending it: said, and nothing sent from here
   if (!common::Guarded(this, [&] {
-        entry = journal::Begin(*conn_, kJournalService, journal_op::kRegistration,
-                               E_TemporarySubmittingCode->text().trimmed(), context_.owner.userId);
+        try {
+          entry = journal::Begin(*conn_, kJournalService, journal_op::kRegistration,
+                                 E_TemporarySubmittingCode->text().trimmed(), context_.owner.userId);
+        } catch (const journal::Claimed& c) {
+          claimed = c.message();
+        }
       }))
     return;
+  if (!claimed.isEmpty()) {
+    common::ShowMessage(this, claimed);
+    return;
+  }
   TPostPrescOut out;
   const CallStatus s =
       client_->PostPrescWithWarnings(E_TemporarySubmittingCode->text(), ProgramToken().token(), switches(), out);

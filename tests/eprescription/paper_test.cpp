@@ -1,4 +1,8 @@
+#include <QThread>
 #include <functional>
+#include <latch>
+#include <optional>
+#include <thread>
 
 #include "db/db_error.h"
 #include "eprescription/core/service_journal.h"
@@ -144,6 +148,55 @@ TEST_P(SocialSecurityPaper, APaperRegistrationWhoseAnswerWasNotRecordedIsNeverSe
   EXPECT_EQ(col("HeadId", drug).toString(), lost.headId);
   EXPECT_EQ(service.papers, 1);
   EXPECT_FALSE(ss::RecordPaperAnswer(conn(), alice, *lost.kept).completed);  // written once
+}
+
+// Two counters sending one paper prescription at once: the second's claim is made while
+// the first's is written but not committed.  The service registers it once; the other
+// counter is told which workstation sent it, and none of its lines changes.
+TEST_P(SocialSecurityPaper, TwoCountersSendingOnePaperPrescriptionAtOnceSendItOnce) {
+  const qint64 mine = line("10001", "2");
+  const qint64 theirs = db::InsertRow(conn(), "taminc2",
+                                      {{"COD5", "10001"}, {"RequestedCount", "2"}, {"PhaDrugPrice", 50000},
+                                       {"OPRATO", bob.name}, {"OPRUID", bob.userId}},
+                                      "PRIMAR")
+                            .toLongLong();
+  const ss::PaperHeader header{"0012345679", "0000004567", "09120000000", {}, "14030510"};
+  // The service takes its time, as over the network: the other counter's claim is made
+  // while this one's call is still out.
+  class Slow : public ss::Simulator {
+   public:
+    ss::CallStatus PostNonElectronicPresc(const ss::TPostNonElectronicPrescIN& in, const QString& token,
+                                          const ss::CallSwitches& sw, ss::TPostNonElectronicPrescOut& out) override {
+      QThread::msleep(300);
+      return ss::Simulator::PostNonElectronicPresc(in, token, sw, out);
+    }
+  } slow;
+  ss::AccessToken t;
+  ASSERT_TRUE(t.fetch(slow, ss::ReadCredentials(conn()), {}).isEmpty());
+  qputenv("PHARMACY_WORKSTATION", "COUNTER-A");
+  std::optional<std::thread> other;
+  std::latch started(1);
+  ss::PaperResult b;
+  eprescription::journal::SetBeginHookForTesting([&](db::Connection&, qint64) {
+    if (other) return;
+    qputenv("PHARMACY_WORKSTATION", "COUNTER-B");
+    other.emplace([&] {
+      auto cn = testdb_->connect();
+      started.count_down();
+      b = ss::SendPaperPrescription(*cn, slow, t.token(), {}, bob, header);
+    });
+    started.wait();
+    QThread::msleep(400);
+  });
+  const ss::PaperResult a = ss::SendPaperPrescription(conn(), slow, t.token(), {}, alice, header);
+  other->join();
+  eprescription::journal::SetBeginHookForTesting({});
+  qunsetenv("PHARMACY_WORKSTATION");
+  EXPECT_TRUE(a.completed) << a.refusal.toStdString();
+  EXPECT_EQ(slow.calls(ss::Operation::kPaper), 1);
+  EXPECT_TRUE(b.refusal.contains(QStringLiteral("COUNTER-A"))) << b.refusal.toStdString();
+  EXPECT_FALSE(col("HeadId", mine).toString().isEmpty());
+  EXPECT_TRUE(col("HeadId", theirs).toString().isEmpty());
 }
 
 TEST_P(SocialSecurityPaper, AnEarlierAnswerWaitingForItsWriteGoesOnlyOntoItsOwnPrescription) {

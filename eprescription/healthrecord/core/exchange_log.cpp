@@ -27,6 +27,22 @@ bool IsRecorded(db::Connection& conn, qint64 number) {
   return q.next();
 }
 
+std::optional<AcceptedRow> Recorded(db::Connection& conn, qint64 number) {
+  db::Query q(conn, QStringLiteral("SELECT \"NUMFA\", \"SENTAT\", \"WORKST\", \"ANSWER\" FROM \"HIXLOG\" WHERE \"NUMFA\" = ?"));
+  q.add(number).exec();
+  if (!q.next()) return std::nullopt;
+  return AcceptedRow{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
+}
+
+QString AcceptedAgainQuestion(const std::vector<AcceptedRow>& rows) {
+  QStringList lines;
+  for (const AcceptedRow& r : rows)
+    lines << QStringLiteral("نسخه %1: پذيرفته شده در %2 از ايستگاه %3").arg(r.number).arg(r.sentAt, r.workstation);
+  return QStringLiteral("%1 نسخه را سامانه پيش از اين پذيرفته است:\n%2\nاين نسخه ها دوباره فرستاده شوند؟")
+      .arg(rows.size())
+      .arg(lines.join(QLatin1Char('\n')));
+}
+
 std::vector<AcceptedRow> AcceptedRows(db::Connection& conn) {
   db::Query q(conn, QStringLiteral("SELECT \"NUMFA\", \"SENTAT\", \"WORKST\", \"ANSWER\" FROM \"HIXLOG\" "
                                    "ORDER BY \"NUMFA\""));

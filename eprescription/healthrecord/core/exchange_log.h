@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "db/schema.h"
@@ -33,6 +34,12 @@ bool RecordAccepted(db::Connection& conn, const AcceptedRow& row);
 
 // Whether the exchange has accepted the prescription (a row of the log names it).
 bool IsRecorded(db::Connection& conn, qint64 number);
+
+// The log's row of one prescription, if the exchange accepted it.
+std::optional<AcceptedRow> Recorded(db::Connection& conn, qint64 number);
+// The question asked before prescriptions the exchange accepted are posted again: each
+// with when and from where it was accepted ("خير" the default).
+QString AcceptedAgainQuestion(const std::vector<AcceptedRow>& rows);
 
 // The rows of the log, by number (tests, checks).
 std::vector<AcceptedRow> AcceptedRows(db::Connection& conn);

@@ -62,6 +62,10 @@ constexpr qint64 kPharmacy = 0;
 
 const QString kReportUnknown =
     QStringLiteral("نتيجه ارسال قبلي اين نسخه معلوم نيست؛ براي ارسال دوباره، نسخ ارسال شده را هم بازيابي کنيد.");
+const QString kRefusedByStatus =
+    QStringLiteral("سامانه نسخه را نپذيرفت (خطاي %1 در سرور)؛ نسخه در فهرست ارسال مي ماند.");
+const QString kRefusedByAnswer =
+    QStringLiteral("سامانه نسخه را نپذيرفت؛ پاسخ آن با کد دسترسي در صفحه نتيجه ديده مي شود و نسخه در فهرست ارسال مي ماند.");
 const QString kNoAnswer =
     QStringLiteral("پاسخي از سامانه نرسيد؛ نتيجه ارسال اين نسخه معلوم نيست و دوباره فرستاده نمي شود.");
 
@@ -137,31 +141,53 @@ void ExchangeRun::next() {
       emit progress(int(index_), int(list_.size()));
       continue;
     }
-    // An earlier report of this prescription still open in the journal: accepted there
-    // but not logged here, it is logged now without posting; of unknown outcome, it waits
-    // unless the accepted ones were asked for again.
-    std::optional<journal::Entry> open;
+    // The report of this prescription another post holds (this or another workstation):
+    // accepted there but not logged here, it is logged now without posting; another
+    // workstation's post still waiting for its answer is listed as such; one of unknown
+    // outcome waits unless the operator settles it.  An applied one was accepted: posted
+    // again only when asked for, over that row.
+    std::optional<journal::Entry> holder;
+    QStringList heldReasons;
+    qint64 replacing = -1;
     try {
-      for (const journal::Entry& e : journal::Unfinished(conn_, kJournalService, kPharmacy))
-        if (e.operation == kJournalReport && e.requestKey == QString::number(p.number)) open = e;
-      if (open && open->state == journal::State::kAccepted) {
-        logAccepted(p.number, open->id, open->answer);
+      holder = journal::Holder(conn_, kJournalService, kJournalReport, QString::number(p.number));
+      if (holder && holder->state == journal::State::kAccepted) {
+        logAccepted(p.number, holder->id, holder->answer);
         ++alreadyAccepted_;
         ++index_;
         emit progress(int(index_), int(list_.size()));
         continue;
       }
-      if (open && includeAccepted_) {
-        journal::Drop(conn_, open->id);
-        open.reset();
+      if (holder && holder->state == journal::State::kSent) {
+        if (stillWaiting(*holder)) {
+          heldReasons << journal::ClaimedText(*holder);
+        } else if (includeAccepted_ || settleUnknown_) {
+          journal::Drop(conn_, holder->id);
+        } else {
+          heldReasons << kReportUnknown
+                      << QStringLiteral("فرستاده شده در %1 از ايستگاه %2")
+                             .arg(journal::SentAtShown(holder->sentAt), holder->workstation);
+        }
+      }
+      if (holder && holder->state == journal::State::kApplied) {
+        if (!includeAccepted_) {
+          ++alreadyAccepted_;
+          ++index_;
+          emit progress(int(index_), int(list_.size()));
+          continue;
+        }
+        replacing = holder->id;
       }
     } catch (const db::DbError& e) {
       fail(e.message());
       return;
     }
     QStringList reasons = Refusals(p);
-    if (open) reasons << kReportUnknown;
-    if (reasons.isEmpty()) break;
+    reasons << heldReasons;
+    if (reasons.isEmpty()) {
+      replacing_ = replacing;
+      break;
+    }
     unsent_.push_back({p.number, p.date, reasons});
     ++index_;
     emit progress(int(index_), int(list_.size()));
@@ -178,7 +204,14 @@ void ExchangeRun::next() {
   request.setRawHeader(QByteArrayLiteral("Content-Encoding"), QByteArrayLiteral("UTF-8"));
   request.setTransferTimeout(timeoutMs_);
   try {
-    entry_ = journal::Begin(conn_, kJournalService, kJournalReport, QString::number(p.number), kPharmacy);
+    entry_ = journal::Begin(conn_, kJournalService, kJournalReport, QString::number(p.number), kPharmacy, replacing_);
+  } catch (const journal::Claimed& c) {
+    // Another workstation took this prescription a moment ago: it is theirs to post.
+    unsent_.push_back({p.number, p.date, {c.message()}});
+    ++index_;
+    emit progress(int(index_), int(list_.size()));
+    QTimer::singleShot(0, this, &ExchangeRun::next);
+    return;
   } catch (const db::DbError& e) {
     fail(e.message());  // not written down: not posted
     return;
@@ -226,6 +259,9 @@ void ExchangeRun::answered(QNetworkReply* reply) {
     // Left "sent": the next run lists it as of unknown outcome.
     unsent_.push_back({p.number, p.date, {kNoAnswer}});
   } else {
+    // Refused: still to send.  The raw answer stays for the result panel behind its code.
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    unsent_.push_back({p.number, p.date, {ok ? kRefusedByAnswer : kRefusedByStatus.arg(status)}});
     try {
       journal::Refuse(conn_, entry_);
     } catch (const db::DbError&) {
@@ -235,6 +271,15 @@ void ExchangeRun::answered(QNetworkReply* reply) {
   ++index_;
   emit progress(int(index_), int(list_.size()));
   next();
+}
+
+bool ExchangeRun::stillWaiting(const journal::Entry& e) const {
+  if (e.workstation == platform::ComputerName()) return false;  // this window's posts are done
+  const QDateTime sent = QDateTime::fromString(e.sentAt, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  if (!sent.isValid()) return false;
+  // The journal's times are the sending workstation's clock; a minute's grace for clocks
+  // that differ.
+  return sent.secsTo(QDateTime::currentDateTime()) < timeoutMs_ / 1000 + 60;
 }
 
 void ExchangeRun::logAccepted(qint64 number, qint64 entry, const QString& answer) {

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "eprescription/core/service_journal.h"
 #include "eprescription/healthrecord/core/exchange_message.h"
 #include "eprescription/healthrecord/core/exchange_settings.h"
 
@@ -21,6 +22,10 @@ class SecurityLibrary;
 
 // Why a prescription was not posted: an earlier report of it whose outcome is unknown.
 extern const QString kReportUnknown;
+// A report the exchange answered without accepting it: by an error status ("%1" the
+// status), or by an answer that is no acceptance.  Listed among those still to send.
+extern const QString kRefusedByStatus;
+extern const QString kRefusedByAnswer;
 // A report posted that got no answer (the time-out, a dropped connection): its outcome is
 // unknown, and the next run lists it as such.
 extern const QString kNoAnswer;
@@ -53,9 +58,13 @@ class ExchangeRun : public QObject {
 
   // Longest wait for one message's answer (30 s).
   void setTransferTimeout(int milliseconds) { timeoutMs_ = milliseconds; }
-  // Whether prescriptions the exchange accepted since they were retrieved (on this or
-  // another workstation) are posted again; by default they are passed over.
+  // Whether prescriptions the exchange accepted (on this or another workstation) are
+  // posted again, once the operator has agreed; by default they are passed over.  Posting
+  // them again also settles reports of unknown outcome, as setSettleUnknown does.
   void setIncludeAccepted(bool include) { includeAccepted_ = include; }
+  // Whether reports of unknown outcome (no answer came, and no workstation can still be
+  // waiting for it) are set aside and posted again.  Accepted ones stay passed over.
+  void setSettleUnknown(bool settle) { settleUnknown_ = settle; }
   // The workstation the log names.
   void setWorkstation(const QString& name) { workstation_ = name; }
 
@@ -101,6 +110,7 @@ class ExchangeRun : public QObject {
   bool running_ = false;
   bool stopping_ = false;
   bool includeAccepted_ = false;
+  bool settleUnknown_ = false;
   int accepted_ = 0;
   int posted_ = 0;
   int alreadyAccepted_ = 0;
@@ -109,6 +119,10 @@ class ExchangeRun : public QObject {
   std::vector<Unsent> unsent_;
   std::vector<AcceptedReport> unrecorded_;
   qint64 entry_ = -1;  // the journal row of the report being posted
+  qint64 replacing_ = -1;  // the applied report it is posted again over (asked for)
+  // Whether the row holding a report is another workstation's post still within its
+  // wait for an answer.
+  bool stillWaiting(const journal::Entry& e) const;
   // Writes an accepted report into the log, its journal row marked applied, in one
   // transaction (nothing written when the row was applied before).
   void logAccepted(qint64 number, qint64 entry, const QString& answer);

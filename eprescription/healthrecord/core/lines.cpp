@@ -110,6 +110,12 @@ QVariantMap LineValues(const DispensedLineRow& r) {
 }
 }  // namespace detail
 
+bool IsChosenDrug(const DrugChoice& choice, const QString& cod1, const QString& cod5) {
+  const QString generic = choice.genericCode.trimmed();
+  if (!generic.isEmpty() && cod5.trimmed() == generic) return true;
+  return choice.byName && !cod1.trimmed().isEmpty() && choice.listed.contains(cod1.trimmed());
+}
+
 LineShares ComputeShares(const SaleLineTexts& sale) {
   LineShares s;
   const auto refuse = [&s](const QString& field) {

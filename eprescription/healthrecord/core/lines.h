@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <optional>
 #include <vector>
@@ -31,7 +32,20 @@ struct SaleLineTexts {
   // A free sale claims nothing from an insurer: the patient's share is the line amount,
   // and the dispensing screen's shares stay as they are.
   bool freeSale = false;
+  QString cod1;  // [DBEdit1] the goods item registered
+  QString cod5;  // [DBEdit270] its generic code
 };
+
+// The drug chosen in the window, as it went to the dispensing screen's goods search.
+struct DrugChoice {
+  QString genericCode;  // the national list's generic code of the chosen drug
+  bool byName = false;  // searched by its name (no goods had its code, or the name was asked for)
+  QStringList listed;   // on the name route: the goods items ("COD1") that search listed
+};
+// Whether a registered sale line is the chosen drug: its goods item's generic code is the
+// drug's, or, on the name route, the item is one that search listed.  Any other goods
+// item (another name or code typed meanwhile) is not that drug, and ends the choice.
+bool IsChosenDrug(const DrugChoice& choice, const QString& cod1, const QString& cod5);
 
 struct StoreLineInput {
   bool combination = false;  // [CheckBox3] "ترکيبي": the item's own name, no codes

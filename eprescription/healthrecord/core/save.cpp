@@ -7,6 +7,7 @@
 #include "db/db_error.h"
 #include "db/transaction.h"
 #include "eprescription/core/service_journal.h"
+#include "platform/computer_name.h"
 
 namespace eprescription::healthrecord {
 
@@ -68,7 +69,7 @@ QString SavedText(const QString& compositionUid, const QString& patientUid, cons
 }
 
 SaveOutcome SaveDispensedPrescription(db::Connection& conn, Client& client, const DispensedPrescriptionMessage& m,
-                                      bool validate, qint64 owner) {
+                                      bool validate, qint64 owner, qint64 againOver) {
   SaveOutcome o;
   if (validate) {
     auto check = std::make_unique<ValidationResult>();
@@ -85,20 +86,41 @@ SaveOutcome SaveDispensedPrescription(db::Connection& conn, Client& client, cons
   }
 
   const QString key = SaveRequestKey(m);
+  o.requestKey = key;
   // Any workstation's open save of this prescription: another counter may have sent it.
   for (const journal::Entry& e : journal::OpenForRequest(conn, kJournalService, kJournalSave, key)) {
     // Accepted but not marked: the save went through; finish the row and show its answer.
     if (e.state == journal::State::kAccepted) return FinishAcceptedSave(conn, e);
     o.status = SaveOutcome::Status::kUnknown;
     o.journalEntry = e.id;
-    o.requestKey = key;
     o.sentAt = journal::SentAtShown(e.sentAt);
     o.message = kSaveOutcomeUnknown.arg(o.sentAt);
+    if (e.workstation != platform::ComputerName())
+      o.message += QStringLiteral(" (فرستاده شده از ايستگاه %1)").arg(e.workstation);
     return o;
   }
+  const auto savedBefore = [&](const journal::Entry& e) {
+    o.status = SaveOutcome::Status::kSavedBefore;
+    o.journalEntry = e.id;
+    o.sentAt = journal::SentAtShown(e.sentAt);
+    o.message = kSavedBeforeQuestion.arg(o.sentAt, e.workstation, FromAnswer(e).compositionUid);
+    return o;
+  };
+  if (const std::optional<journal::Entry> held = journal::Holder(conn, kJournalService, kJournalSave, key);
+      held && held->state == journal::State::kApplied && held->id != againOver)
+    return savedBefore(*held);
 
-  o.requestKey = key;
-  o.journalEntry = journal::Begin(conn, kJournalService, kJournalSave, key, owner);
+  try {
+    o.journalEntry = journal::Begin(conn, kJournalService, kJournalSave, key, owner, againOver);
+  } catch (const journal::Claimed& c) {
+    // Another counter took it a moment ago.
+    if (c.holder().state == journal::State::kApplied) return savedBefore(c.holder());
+    o.status = SaveOutcome::Status::kClaimed;
+    o.journalEntry = -1;
+    o.sentAt = journal::SentAtShown(c.holder().sentAt);
+    o.message = c.message();
+    return o;
+  }
   auto result = std::make_unique<SaveResult>();
   const QString answer = client.SaveDispensedPrescription(m, *result);
   if (!Succeeded(answer)) {

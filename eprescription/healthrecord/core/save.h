@@ -45,6 +45,9 @@ struct SaveOutcome {
     kInvalid,     // the validation found a critical error: nothing saved
     kRefused,     // the service refused the validation or the save
     kUnknown,     // an earlier save of this prescription got no answer: nothing sent
+    kSavedBefore, // saved already (journalEntry that save): nothing sent unless the operator
+                  // agrees and the save is made again over it
+    kClaimed,     // another workstation is saving it now: nothing sent
   };
   Status status = Status::kRefused;
   QString message;  // what the window shows: the identifiers, the refusal or the eight error lines
@@ -66,10 +69,19 @@ QString CriticalErrorText(const ValidationResult& r);
 QString SavedText(const QString& compositionUid, const QString& patientUid, const QString& messageUid,
                   const QString& errorMessage);
 
-// validate: "TESTSPAS" ticked.  owner: the operator's "OPRUID".  Throws db::DbError when
-// the journal's row cannot be written before the call (then nothing is sent).
+// Asked after kSavedBefore ("خير" the default): when and where it was saved (%1, %2) and
+// its CompositionUID (%3).
+inline const QString kSavedBeforeQuestion = QStringLiteral(
+    "اين نسخه در %1 از ايستگاه %2 در پرونده سلامت ثبت شده است (CompositionUID: %3).\n"
+    "دوباره فرستاده شود؟");
+
+// validate: "TESTSPAS" ticked.  owner: the operator's "OPRUID".  One prescription is
+// saved once from any workstation: a save already made is not sent again unless
+// againOver names its journal row (the operator's "بله" to kSavedBeforeQuestion).
+// Throws db::DbError when the journal's row cannot be written before the call (then
+// nothing is sent).
 SaveOutcome SaveDispensedPrescription(db::Connection& conn, Client& client, const DispensedPrescriptionMessage& m,
-                                      bool validate, qint64 owner);
+                                      bool validate, qint64 owner, qint64 againOver = -1);
 
 // A save the service accepted whose answer the database refused to keep (kUnrecorded, kept
 // by the window): its answer written into the journal now, without calling again; the

@@ -363,7 +363,7 @@ bool SendWithdrawal(db::Connection& conn, Client& client, const CallSwitches& sw
       break;
   }
   r.withdrawn = true;
-  journal::ReleaseByIdentifier(conn, kJournalService, kJournalPaperConfirmation, key);
+  ReleaseWithdrawnConfirmations(conn, key);
   return true;
 }
 

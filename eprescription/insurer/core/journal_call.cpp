@@ -1,9 +1,15 @@
 #include "eprescription/insurer/core/journal_call.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "db/db_error.h"
+#include "db/dialect.h"
+#include "db/query.h"
 #include "db/transaction.h"
 #include "eprescription/core/service_journal.h"
 #include "eprescription/insurer/core/delivery.h"
+#include "eprescription/insurer/core/paper.h"
 
 namespace eprescription::insurer {
 
@@ -22,7 +28,14 @@ JournaledCall CallThroughJournal(db::Connection& conn, const QString& operation,
     r.answer = e.answer;
     return r;
   }
-  r.entry = journal::Begin(conn, kJournalService, operation, requestKey, owner);
+  try {
+    r.entry = journal::Begin(conn, kJournalService, operation, requestKey, owner);
+  } catch (const journal::Claimed& c) {
+    r.outcome = JournaledCall::Outcome::kRefused;
+    r.message = c.message();
+    r.claimedBy = c.holder();
+    return r;
+  }
   QString identifier;
   r.message = call(identifier, r.answer);
   if (!r.message.isEmpty()) {
@@ -42,6 +55,26 @@ JournaledCall CallThroughJournal(db::Connection& conn, const QString& operation,
     r.message = e.message();
   }
   return r;
+}
+
+void ReleaseWithdrawnConfirmations(db::Connection& conn, const QString& checkCode) {
+  const QString code = checkCode.trimmed();
+  if (code.isEmpty()) return;
+  // The electronic confirmation keeps the check code in its answer; the paper one as
+  // its identifier.
+  db::Query q(conn, QStringLiteral("SELECT \"ID\", \"ANSWER\" FROM \"SERVICE_JOURNAL\" WHERE \"SERVICE\" = ? AND "
+                                   "\"OPERATION\" = ? AND \"STATE\" IN ('accepted', 'applied') AND \"ANSWER\" LIKE ? "
+                                   "ESCAPE '\\'"));
+  q.add(kJournalService).add(kJournalConfirmation).add(QStringLiteral("%") + db::Dialect::escapeLike(code) +
+                                                        QStringLiteral("%"));
+  q.exec();
+  std::vector<qint64> withdrawn;
+  while (q.next())
+    if (QJsonDocument::fromJson(q.value(1).toString().toUtf8()).object().value(QStringLiteral("checkCode")).toString().trimmed() ==
+        code)
+      withdrawn.push_back(q.value(0).toLongLong());
+  for (qint64 id : withdrawn) journal::MarkReleased(conn, id);
+  journal::ReleaseByIdentifier(conn, kJournalService, kJournalPaperConfirmation, code);
 }
 
 QString NotAnswered(const JournaledCall& call, const QString& unknownText) {

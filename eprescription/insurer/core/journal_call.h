@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
 #include <functional>
+#include <optional>
+
+#include "eprescription/core/service_journal.h"
 
 namespace db {
 class Connection;
@@ -22,6 +25,9 @@ struct JournaledCall {
     kUnrecorded,  // sent now and accepted, but the journal could not keep the answer
   };
   Outcome outcome = Outcome::kRefused;
+  // Refused here, before anything was sent: another row (another workstation, or an
+  // answer already written) holds the request; message names its workstation and time.
+  std::optional<journal::Entry> claimedBy;
   qint64 entry = -1;  // the journal row; the write marks it applied
   QString message;    // the refusal, or the journal's error when unrecorded
   QString sentAt;     // when the call of unknown outcome went out
@@ -30,10 +36,15 @@ struct JournaledCall {
 
 // call makes the call and returns the service's message (empty on success); on success
 // it sets the identifier the other side gave and the answer the write will need.
-// Throws db::DbError when the journal's row cannot be written before the call (then
-// nothing is sent).
+// Another workstation's row holding the request refuses the call before it goes out
+// (outcome kRefused, claimedBy set).  Throws db::DbError when the journal's row cannot
+// be written before the call (then nothing is sent).
 JournaledCall CallThroughJournal(db::Connection& conn, const QString& operation, const QString& requestKey,
                                  qint64 owner, const std::function<QString(QString& identifier, QString& answer)>& call);
+
+// A confirmation withdrawn at the insurer (by its check code) no longer holds its
+// prescription: its journal rows, electronic or paper, are released.
+void ReleaseWithdrawnConfirmations(db::Connection& conn, const QString& checkCode);
 
 // What the operator is told of a call that brought no answer: an earlier call of unknown
 // outcome (unknownText, "%1" its time) or the refusal; empty when an answer is at hand.

@@ -48,7 +48,13 @@ InquiryResult InquireBarcode(db::Connection& conn, Client& client, const QString
   in.BarcodeCount = packs;
   in.Identifier = code->trimmed();
   in.HeadEprscId = headId.trimmed();
-  const qint64 entry = journal::Begin(conn, kJournalService, journal_op::kInquiry, key, owner.userId);
+  qint64 entry = -1;
+  try {
+    entry = journal::Begin(conn, kJournalService, journal_op::kInquiry, key, owner.userId);
+  } catch (const journal::Claimed& c) {
+    r.refusal = c.message();  // another workstation is recording this code: nothing sent from here
+    return r;
+  }
   r.status = client.InquiryBarcode(in, token, sw, r.answer);
   if (!r.status.ok()) {
     try {
@@ -159,7 +165,12 @@ ReactivationResult Release(db::Connection& conn, Client& client, const QString& 
     entry = *waiting;
     r.status = {1, QString(), QString()};
   } else {
-    entry.id = journal::Begin(conn, kJournalService, operation, s7, owner.userId);
+    try {
+      entry.id = journal::Begin(conn, kJournalService, operation, s7, owner.userId);
+    } catch (const journal::Claimed& c) {
+      r.refusal = c.message();  // another workstation is releasing this code: nothing sent from here
+      return r;
+    }
     r.asked = true;
     r.status = client.ReactivationBarcode(s7, token, sw, r.answer);
     if (!r.status.ok()) {

@@ -174,7 +174,13 @@ PaperResult SendPaperPrescription(db::Connection& conn, Client& client, const QS
       r.refusal = kPaperOutcomeUnknown.arg(journal::SentAtShown(e.sentAt));
       return r;
     }
-  const qint64 entry = journal::Begin(conn, kJournalService, journal_op::kPaper, key, owner.userId);
+  qint64 entry = -1;
+  try {
+    entry = journal::Begin(conn, kJournalService, journal_op::kPaper, key, owner.userId);
+  } catch (const journal::Claimed& c) {
+    r.refusal = c.message();  // another workstation is sending it: nothing sent from here
+    return r;
+  }
   TPostNonElectronicPrescOut out;
   r.status = client.PostNonElectronicPresc(in, token, sw, out);
   if (!r.status.ok()) {

@@ -96,7 +96,13 @@ RemovalResult RemoveRegistration(db::Connection& conn, Client& client, const QSt
     DeleteSaved(conn, requestId, savedRow, r, waiting->id, owner.userId);
     return r;
   }
-  const qint64 entry = journal::Begin(conn, kJournalService, journal_op::kRemoval, key, owner.userId);
+  qint64 entry = -1;
+  try {
+    entry = journal::Begin(conn, kJournalService, journal_op::kRemoval, key, owner.userId);
+  } catch (const journal::Claimed& c) {
+    r.refusal = c.message();  // another workstation is withdrawing it: nothing sent from here
+    return r;
+  }
   QString answer;
   r.status = client.RemovePresc(requestId, token, sw, answer);
   r.log = QStringList{answer} + LogStatus(r.status);

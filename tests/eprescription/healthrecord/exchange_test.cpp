@@ -2,6 +2,9 @@
 // log and the send run against a stand-in exchange on loopback.
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
+#include <QRegularExpression>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <latch>
@@ -9,6 +12,7 @@
 
 #include "common/core/outside_services.h"
 #include "db/settings.h"
+#include "eprescription/core/service_journal.h"
 #include "eprescription/healthrecord/core/exchange_log.h"
 #include "eprescription/healthrecord/core/exchange_message.h"
 #include "eprescription/healthrecord/core/exchange_retrieval.h"
@@ -467,10 +471,17 @@ TEST_P(ExchangeRunTest, AnswersCountOnlyWhenTheyAccept) {
   EXPECT_EQ(standIn_.requests.size(), 5);
   EXPECT_EQ(run.accepted(), 2);
   EXPECT_EQ(progress, 6);
-  ASSERT_EQ(run.unsent().size(), 2u);
-  EXPECT_EQ(run.unsent()[0].number, 3);
-  EXPECT_EQ(run.unsent()[1].number, 5);
-  EXPECT_EQ(run.unsent()[1].reasons, QStringList{kNoAnswer});
+  // Every prescription not accepted is listed with a Persian reason: the refusals stay to
+  // be sent; the English of an error status stays in the answer kept for the code panel.
+  ASSERT_EQ(run.unsent().size(), 4u);
+  EXPECT_EQ(run.unsent()[0].number, 2);
+  EXPECT_EQ(run.unsent()[0].reasons, QStringList{kRefusedByAnswer});
+  EXPECT_EQ(run.unsent()[1].number, 3);
+  EXPECT_EQ(run.unsent()[2].number, 4);
+  EXPECT_EQ(run.unsent()[2].reasons, QStringList{kRefusedByStatus.arg(500)});
+  EXPECT_FALSE(run.unsent()[2].reasons.join(' ').contains(QRegularExpression("[A-Za-z]")));
+  EXPECT_EQ(run.unsent()[3].number, 5);
+  EXPECT_EQ(run.unsent()[3].reasons, QStringList{kNoAnswer});
   // Only the answers the exchange gave are refusals; the time-out's row stays "sent".
   namespace journal = eprescription::journal;
   const std::vector<journal::Entry> open = journal::Unfinished(conn(), "hix", 0);
@@ -735,6 +746,112 @@ TEST_P(ExchangeRunTest, AnAnswerLostByTimeOutOrDroppedConnectionIsPostedOnce) {
     EXPECT_TRUE(again.unsent()[0].reasons.contains(kReportUnknown));
     EXPECT_EQ(AcceptedRows(conn()).size(), 1u);
   }
+}
+
+// Two workstations sending one period at the same moment: while the first's claim on a
+// prescription is written but not committed, the second's run reaches the same one.  Each
+// prescription is posted once; the second lists the first's with its workstation and time.
+TEST_P(ExchangeRunTest, TwoWorkstationsSendingAtOncePostEachOnce) {
+  namespace journal = eprescription::journal;
+  Header h;
+  h.number = 1;
+  prescription(h);
+  const RetrievalRange range = Range("1402/01/20", "1402/01/20");
+  const auto list = Retrieve(conn(), range).prescriptions;
+  ASSERT_EQ(list.size(), 1u);
+  qputenv("PHARMACY_WORKSTATION", "COUNTER-A");
+  QThread* other = nullptr;
+  std::vector<Unsent> otherUnsent;
+  int otherPosted = -1;
+  std::latch started(1);
+  journal::SetBeginHookForTesting([&](db::Connection&, qint64) {
+    if (other) return;
+    qputenv("PHARMACY_WORKSTATION", "COUNTER-B");
+    other = QThread::create([&] {
+      auto cn = testdb_->connect();
+      SimulatedSecurityLibrary library;
+      ExchangeRun b(*cn, library);
+      QEventLoop loop;
+      QObject::connect(&b, &ExchangeRun::finished, &loop, &QEventLoop::quit);
+      QObject::connect(&b, &ExchangeRun::failed, &loop, &QEventLoop::quit);
+      b.start(list, settings_, Site());
+      started.count_down();
+      loop.exec();
+      otherUnsent = b.unsent();
+      otherPosted = b.posted();
+    });
+    other->start();
+    started.wait();
+    QThread::msleep(400);
+  });
+  ExchangeRun a(conn(), library_);
+  bool ended = false;
+  QObject::connect(&a, &ExchangeRun::finished, &a, [&ended] { ended = true; });
+  ASSERT_TRUE(a.start(list, settings_, Site()));
+  ASSERT_TRUE(WaitFor([&] { return ended; }));
+  ASSERT_NE(other, nullptr);
+  other->wait();
+  delete other;
+  journal::SetBeginHookForTesting({});
+  qunsetenv("PHARMACY_WORKSTATION");
+  EXPECT_EQ(standIn_.requests.size(), 1);
+  EXPECT_EQ(a.accepted(), 1);
+  EXPECT_EQ(otherPosted, 0);
+  ASSERT_EQ(otherUnsent.size(), 1u);
+  EXPECT_TRUE(otherUnsent[0].reasons.join(' ').contains("COUNTER-A")) << otherUnsent[0].reasons.join(' ').toStdString();
+  EXPECT_EQ(AcceptedRows(conn()).size(), 1u);
+}
+
+// Another workstation's post still waiting for its answer is listed as that workstation's,
+// with its time, and not posted, even when unknown outcomes are settled; once the exchange
+// has accepted a prescription, settling never posts it again: only the operator's word
+// to post the accepted ones does.
+TEST_P(ExchangeRunTest, SentElsewhereIsListedAsSuchAndSettlingNeverRepostsAccepted) {
+  namespace journal = eprescription::journal;
+  for (qint64 n = 1; n <= 2; ++n) {
+    Header h;
+    h.number = n;
+    prescription(h);
+  }
+  const RetrievalRange range = Range("1402/01/20", "1402/01/20");
+  {
+    qputenv("PHARMACY_WORKSTATION", "COUNTER-B");
+    auto other = testdb_->connect();
+    journal::Begin(*other, "hix", "report", "1", 0);  // out at the exchange from there now
+    qputenv("PHARMACY_WORKSTATION", "COUNTER-A");
+  }
+  for (bool settle : {false, true}) {
+    SCOPED_TRACE(settle ? "settling" : "plain");
+    ExchangeRun run(conn(), library_);
+    run.setSettleUnknown(settle);
+    ASSERT_TRUE(runAll(run, range, conn()));
+    ASSERT_EQ(run.unsent().size(), 1u);
+    EXPECT_EQ(run.unsent()[0].number, 1);
+    const QString why = run.unsent()[0].reasons.join(' ');
+    EXPECT_TRUE(why.contains("COUNTER-B")) << why.toStdString();
+    EXPECT_FALSE(run.unsent()[0].reasons.contains(kReportUnknown));
+  }
+  EXPECT_EQ(standIn_.requests.size(), 1);  // prescription 2, once
+
+  // Accepted: a settling run with the accepted ones retrieved posts nothing.
+  RetrievalRange all = range;
+  all.includeAccepted = true;
+  ExchangeRun settling(conn(), library_);
+  settling.setSettleUnknown(true);
+  ASSERT_TRUE(runAll(settling, all, conn()));
+  EXPECT_EQ(standIn_.requests.size(), 1);
+  EXPECT_EQ(settling.alreadyAccepted(), 1);
+  // With the operator's word, the accepted one goes again over its earlier report.
+  ExchangeRun again(conn(), library_);
+  again.setIncludeAccepted(true);
+  ASSERT_TRUE(runAll(again, all, conn()));
+  EXPECT_EQ(standIn_.requests.size(), 2);
+  qunsetenv("PHARMACY_WORKSTATION");
+  EXPECT_EQ(AcceptedRows(conn()).size(), 1u);
+  const auto row = Recorded(conn(), 2);
+  ASSERT_TRUE(row);
+  EXPECT_TRUE(AcceptedAgainQuestion({*row}).contains(row->sentAt));
+  EXPECT_TRUE(AcceptedAgainQuestion({*row}).contains(row->workstation));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ExchangeTest, testsupport::AllBackends(), testsupport::BackendName);

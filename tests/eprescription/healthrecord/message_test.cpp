@@ -2,7 +2,11 @@
 // read back, and the save through the journal of outside calls.
 #include <gtest/gtest.h>
 
+#include <QThread>
 #include <cstring>
+#include <latch>
+#include <optional>
+#include <thread>
 #include <memory>
 
 #include "common/core/outside_services.h"
@@ -551,6 +555,89 @@ TEST_P(HealthRecordSave, ASaveOfUnknownOutcomeOnOneCounterHoldsTheSamePrescripti
   o = hr::SaveDispensedPrescription(*counterB, sim, *message(QStringLiteral("0087654321")), false, kOther);
   EXPECT_EQ(o.status, hr::SaveOutcome::Status::kSaved);
   EXPECT_EQ(sim.calls(hr::Operation::kSave), 1);
+}
+
+// One prescription is saved once.  A second save of one already accepted, from any
+// counter, sends nothing and names when and where it was saved; sent again only over that
+// save (the operator's "بله"), which then holds the prescription in its place.  An edit's
+// request holds the composition it edits: its first save goes, a second one asks too.
+TEST_P(HealthRecordSave, ASecondSaveOfAnAcceptedPrescriptionAsksFirst) {
+  namespace journal = eprescription::journal;
+  qputenv("PHARMACY_WORKSTATION", "COUNTER-A");
+  const auto m = message();
+  const hr::SaveOutcome first = hr::SaveDispensedPrescription(conn(), sim, *m, false, kOwner);
+  ASSERT_EQ(first.status, hr::SaveOutcome::Status::kSaved);
+  const auto counterB = testdb_->connect();
+  qputenv("PHARMACY_WORKSTATION", "COUNTER-B");
+  for (const auto& [who, cn] : {std::pair{"same counter", &conn()}, std::pair{"other counter", counterB.get()}}) {
+    SCOPED_TRACE(who);
+    const hr::SaveOutcome again = hr::SaveDispensedPrescription(*cn, sim, *m, false, 8);
+    EXPECT_EQ(again.status, hr::SaveOutcome::Status::kSavedBefore);
+    EXPECT_EQ(again.journalEntry, first.journalEntry);
+    EXPECT_FALSE(again.saved());
+    EXPECT_TRUE(again.message.contains(again.sentAt)) << again.message.toStdString();
+    EXPECT_TRUE(again.message.contains(QStringLiteral("COUNTER-A")));
+    EXPECT_TRUE(again.message.contains(first.compositionUid));
+    EXPECT_EQ(sim.calls(hr::Operation::kSave), 1);
+  }
+  const hr::SaveOutcome over = hr::SaveDispensedPrescription(*counterB, sim, *m, false, 8, first.journalEntry);
+  ASSERT_EQ(over.status, hr::SaveOutcome::Status::kSaved) << over.message.toStdString();
+  EXPECT_EQ(sim.calls(hr::Operation::kSave), 2);
+  EXPECT_EQ(journal::Holder(conn(), hr::kJournalService, hr::kJournalSave, hr::SaveRequestKey(*m))->id,
+            over.journalEntry);
+  // Once more over the first save: that save holds nothing now, the new one asks.
+  EXPECT_EQ(hr::SaveDispensedPrescription(conn(), sim, *m, false, kOwner, first.journalEntry).status,
+            hr::SaveOutcome::Status::kSavedBefore);
+  EXPECT_EQ(sim.calls(hr::Operation::kSave), 2);
+
+  // The edit of that composition is a request of its own; a second edit of it asks.
+  hr::ComposeInput edit = Input({Line("1", 1000)});
+  edit.fields.insert("Edit59", hr::kDemoNationalCode);
+  edit.editMode = true;
+  edit.fields.insert("Edit58", over.compositionUid);
+  edit.fields.insert("Edit110", over.patientUid);
+  const auto e = Compose(edit);
+  EXPECT_TRUE(hr::SaveRequestKey(*e).contains(over.compositionUid));
+  EXPECT_NE(hr::SaveRequestKey(*e), hr::SaveRequestKey(*m));
+  EXPECT_EQ(hr::SaveDispensedPrescription(conn(), sim, *e, false, kOwner).status, hr::SaveOutcome::Status::kSaved);
+  EXPECT_EQ(hr::SaveDispensedPrescription(conn(), sim, *e, false, kOwner).status,
+            hr::SaveOutcome::Status::kSavedBefore);
+  EXPECT_EQ(sim.calls(hr::Operation::kSave), 3);
+  qunsetenv("PHARMACY_WORKSTATION");
+}
+
+// Two counters pressing save for one prescription at once: the second's claim is made
+// while the first's is written but not committed.  The service is called once; the other
+// counter is told which workstation sent it.
+TEST_P(HealthRecordSave, TwoCountersSavingOnePrescriptionAtOnceSendItOnce) {
+  namespace journal = eprescription::journal;
+  qputenv("PHARMACY_WORKSTATION", "COUNTER-A");
+  const auto m = message();
+  std::optional<std::thread> other;
+  std::latch started(1);
+  hr::SaveOutcome b;
+  journal::SetBeginHookForTesting([&](db::Connection&, qint64) {
+    if (other) return;
+    qputenv("PHARMACY_WORKSTATION", "COUNTER-B");
+    other.emplace([&] {
+      auto cn = testdb_->connect();
+      started.count_down();
+      b = hr::SaveDispensedPrescription(*cn, sim, *m, false, 8);
+    });
+    started.wait();
+    QThread::msleep(400);
+  });
+  const hr::SaveOutcome a = hr::SaveDispensedPrescription(conn(), sim, *m, false, kOwner);
+  other->join();
+  journal::SetBeginHookForTesting({});
+  qunsetenv("PHARMACY_WORKSTATION");
+  ASSERT_EQ(a.status, hr::SaveOutcome::Status::kSaved) << a.message.toStdString();
+  EXPECT_TRUE(b.status == hr::SaveOutcome::Status::kClaimed || b.status == hr::SaveOutcome::Status::kSavedBefore)
+      << b.message.toStdString();
+  EXPECT_TRUE(b.message.contains(QStringLiteral("COUNTER-A"))) << b.message.toStdString();
+  EXPECT_EQ(sim.calls(hr::Operation::kSave), 1);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"SERVICE_JOURNAL\"").toInt(), 1);
+  EXPECT_EQ(applied(*m).size(), 1u);
 }
 
 // The simulator answers only where the site chose it.

@@ -213,6 +213,49 @@ TEST_P(ExchangeWindowTest, SendingTheSameRetrievalTwiceReportsNothingTwice) {
   EXPECT_EQ(ex::AcceptedRows(conn()).size(), 2u);
 }
 
+// Prescriptions the exchange accepted, retrieved again with "نسخه هايي هم که پيش از اين
+// پذيرفته شده اند", are posted again only on the operator's "بله" to a question naming
+// when and where each was accepted; Enter gives "خير" and posts nothing.
+TEST_P(ExchangeWindowTest, AcceptedOnesGoAgainOnlyOnTheOperatorsWord) {
+  openAndType(QStringLiteral("14020120"), QStringLiteral("14020122"));
+  form->Button2->click();
+  form->Button3->click();
+  ASSERT_TRUE(waitFor([&] { return form->Panel2->isVisible(); }));
+  ASSERT_EQ(standIn.requests.size(), 2);
+  form->Button16->click();
+  const auto accepted = ex::AcceptedRows(conn());
+  ASSERT_EQ(accepted.size(), 2u);
+  form->CheckBox1->setChecked(true);
+  form->Button2->click();
+  ASSERT_EQ(form->Edit1->text(), QStringLiteral("3"));
+  const auto question = []() -> common::MessageWindow* {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) return m;
+    return nullptr;
+  };
+  form->Button3->click();
+  common::MessageWindow* asked = question();
+  ASSERT_NE(asked, nullptr);
+  for (const ex::AcceptedRow& r : accepted) {
+    EXPECT_TRUE(asked->Label1->text().contains(r.sentAt)) << asked->Label1->text().toStdString();
+    EXPECT_TRUE(asked->Label1->text().contains(r.workstation));
+  }
+  ASSERT_EQ(asked->defaultButton(), asked->BitBtn2);
+  key(asked->defaultButton(), Qt::Key_Return);
+  ASSERT_TRUE(waitFor([&] { return form->Panel2->isVisible(); }));
+  EXPECT_EQ(standIn.requests.size(), 2);
+  EXPECT_EQ(form->Edit2->text(), QStringLiteral("0"));
+  form->Button16->click();
+
+  form->Button3->click();
+  asked = question();
+  ASSERT_NE(asked, nullptr);
+  asked->BitBtn1->click();  // "بله"
+  ASSERT_TRUE(waitFor([&] { return form->Panel2->isVisible(); }));
+  EXPECT_EQ(standIn.requests.size(), 4);
+  EXPECT_EQ(ex::AcceptedRows(conn()).size(), 2u);
+}
+
 TEST_P(ExchangeWindowTest, MessageFileButtonsWriteAndRead) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("message.json"));

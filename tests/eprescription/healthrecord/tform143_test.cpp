@@ -197,21 +197,21 @@ class HealthRecordWindow : public dispensingtest::DispensingDb {
   void connectWindow() {
     window->dispensingScreen = [this] { return hr::DispensingScreenState{form->lineOwner(), form->Edit12->text()}; };
     window->searchGoodsByCode = [this](const QString& code) { return form->searchHealthRecordDrugByCode(code); };
-    window->searchGoodsByName = [this](const QString& name) { form->searchHealthRecordDrugByName(name); };
+    window->searchGoodsByName = [this](const QString& name) { return form->searchHealthRecordDrugByName(name); };
     window->onHandBack = [this](const hr::PatientForDispensing& p) {
       form->receiveHealthRecordPatient(p.quickCode, p.insuredNumber);
     };
     window->onInsuredNumber = [this](const QString& n) { form->receiveHealthRecordInsuredNumber(n); };
     form->openHealthRecord = [this] { window->show(); };
     form->healthRecordLineChosen = [this](TForm29::SaleLineFields& f) {
-      hr::SaleLineTexts sale{f.count, f.lineAmount, f.insuredShare, f.orgShare, f.freeSale};
+      hr::SaleLineTexts sale{f.count, f.lineAmount, f.insuredShare, f.orgShare, f.freeSale, f.cod1, f.cod5};
       if (!window->prepareSaleLine(sale)) return false;
       f.insuredShare = sale.insuredShare;
       f.orgShare = sale.orgShare;
       return true;
     };
     form->healthRecordLineWritten = [this](const TForm29::SaleLineFields& f) {
-      window->saleLineWritten({f.count, f.lineAmount, f.insuredShare, f.orgShare, f.freeSale});
+      window->saleLineWritten({f.count, f.lineAmount, f.insuredShare, f.orgShare, f.freeSale, f.cod1, f.cod5});
     };
     form->healthRecordLineDropped = [this] { window->saleLineDropped(); };
   }
@@ -485,6 +485,49 @@ TEST_P(HealthRecordWindow, AKeptSaveIsNotAskedAboutWhenShownAgainAndIsWrittenWit
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"SERVICE_JOURNAL\"").toInt(), 1);
 }
 
+// A second save of a prescription already saved asks first, naming when it was saved,
+// with "خير" the answer Enter gives: nothing is sent.  "بله" sends it again, and the new
+// identifiers replace the first in the header.
+TEST_P(HealthRecordWindow, ASecondSaveAsksFirstWithNoTheDefault) {
+  registerChosenLine("0", "20000");
+  window->Button54->click();
+  window->Button11->click();
+  ASSERT_EQ(AnswerMessages().size(), 1);
+  const QString firstUid = field("Edit58");
+  ASSERT_FALSE(firstUid.isEmpty());
+  EXPECT_EQ(sim.calls(hr::Operation::kSave), 1);
+  const auto question = []() -> common::MessageWindow* {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) return m;
+    return nullptr;
+  };
+  const QString sentAt = eprescription::journal::SentAtShown(
+      conn().scalar("SELECT \"SENT_AT\" FROM \"SERVICE_JOURNAL\"").toString());
+
+  window->Button11->click();
+  common::MessageWindow* asked = question();
+  ASSERT_NE(asked, nullptr);
+  EXPECT_TRUE(asked->Label1->text().contains(sentAt)) << asked->Label1->text().toStdString();
+  EXPECT_TRUE(asked->Label1->text().contains(firstUid));
+  ASSERT_EQ(asked->defaultButton(), asked->BitBtn2);  // "خير"
+  key(asked->defaultButton(), Qt::Key_Return);
+  Settle();
+  EXPECT_EQ(question(), nullptr);
+  EXPECT_EQ(sim.calls(hr::Operation::kSave), 1);
+  EXPECT_EQ(field("Edit58"), firstUid);
+
+  window->Button11->click();
+  asked = question();
+  ASSERT_NE(asked, nullptr);
+  asked->BitBtn1->click();  // "بله"
+  Settle();
+  const QStringList saved = AnswerMessages();
+  ASSERT_EQ(saved.size(), 1);
+  EXPECT_EQ(sim.calls(hr::Operation::kSave), 2);
+  EXPECT_NE(field("Edit58"), firstUid);
+  EXPECT_TRUE(saved[0].contains(field("Edit58")));
+}
+
 TEST_P(HealthRecordWindow, TabLeavesTheListsForTheButtonsBesideThem) {
   fetch();
   AnswerMessages();
@@ -690,6 +733,65 @@ TEST_P(HealthRecordWindow, ValueSetsPickIntoTheHeaderOrTheLineAndASubstituteType
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"EHRLINES\" WHERE \"A1\" = ?", {first}).toInt(), 1);
   EXPECT_EQ(window->DBEdit6->text().remove(',').toLongLong(), firstTotal);
   EXPECT_LT(firstTotal, total);
+}
+
+// A sale line is the chosen drug only when its goods item carries the drug's generic code,
+// or, where the drug went to the name search, is one that search listed.  Another goods
+// item typed after the choice ends it and is not reported as the chosen drug.
+TEST_P(HealthRecordWindow, OnlyTheChosenDrugsGoodsItemIsReportedAsIt) {
+  // Goods of the national list's brand name whose generic code is not filled in as the list's.
+  const qint64 demoBrand = addGoods("DEMO BRAND 2-1", "77777", {{"SALE1", 30000}, {"SALE", "30000"}, {"SUPDRU", 50}});
+  enum class Route { kCode, kName };
+  struct Case {
+    const char* name;
+    Route route;
+    bool newGoods;
+    const char* typed;  // goods typed in the name search after the choice; empty: as found
+    qint64 registered;
+    bool reported;
+  } cases[] = {
+      {"the same generic", Route::kCode, false, "", amoxicillin, true},
+      {"another generic typed", Route::kCode, false, "BRUFEN", brufen, false},
+      {"the name fallback", Route::kName, false, "", demoBrand, true},
+      {"the name fallback, another typed", Route::kName, false, "BRUFEN", brufen, false},
+      {"new goods", Route::kCode, true, "", amoxicillin, true},
+      {"new goods, another typed", Route::kCode, true, "BRUFEN", brufen, false},
+  };
+  fetch();
+  AnswerMessages();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    conn().exec("DELETE FROM \"C\" WHERE \"OPRUID\" = ?", {alice.userId});
+    conn().exec("DELETE FROM \"EHRLINES\" WHERE \"OPRUID\" = ?", {alice.userId});
+    if (c.newGoods) window->Button53->click();
+    if (c.route == Route::kCode) {
+      chooseByCode(1);
+    } else {
+      ASSERT_TRUE(window->DBGrid2->dataset()->moveTo(1));
+      window->Button13->click();
+      ASSERT_TRUE(window->DBGrid3->dataset()->first());
+      window->Button15->click();
+    }
+    ASSERT_EQ(window->Edit51->text(), "1");
+    if (*c.typed) {
+      form->Edit7->clear();
+      form->Edit2->setText(QString::fromLatin1(c.typed));
+      form->IdleTmTimer();
+    }
+    ASSERT_EQ(form->DBEdit1->text().toLongLong(), c.registered);
+    countAndEnter("1");
+    AnswerMessages();
+    ASSERT_EQ(saleLines(), 1);
+    EXPECT_EQ(conn().scalar("SELECT \"COD1\" FROM \"C\" WHERE \"OPRUID\" = ?", {alice.userId}).toLongLong(),
+              c.registered);
+    EXPECT_EQ(healthLines(alice), c.reported ? 1 : 0);
+    if (c.reported) {
+      EXPECT_EQ(healthLine("SHOMAREPERSONELY").toString(), "10038");
+      EXPECT_EQ(healthLine("NAMEKHANEVADGIBEMAR").toString(), "DEMO BRAND 2-1");
+    }
+    EXPECT_EQ(window->Edit51->text(), "0");
+    EXPECT_EQ(window->Edit203->text(), "0");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, HealthRecordWindow, testsupport::AllBackends(), testsupport::BackendName);

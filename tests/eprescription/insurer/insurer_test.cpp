@@ -26,6 +26,7 @@
 #include "eprescription/insurer/core/simulator.h"
 #include "eprescription/insurer/core/site_client.h"
 #include "eprescription/social_security/core/eprescription_schema.h"
+#include "platform/computer_name.h"
 #include "tests/eprescription/insurer/insurer_fixture.h"
 #include "tests/support/test_db.h"
 
@@ -462,7 +463,10 @@ TEST_P(InsurerDb, TheSitesSimulatorConfirmsAPrescriptionOnceWhicheverWorkstation
   }
   EXPECT_TRUE(results[0].confirmed) << results[0].message.toStdString();
   EXPECT_FALSE(results[1].confirmed);
-  EXPECT_TRUE(results[1].message.contains(hi::kAlreadyConfirmed)) << results[1].message.toStdString();
+  // Refused before it goes: the first workstation's confirmation holds the prescription,
+  // and the message says which workstation confirmed it.
+  EXPECT_EQ(there.calls(hi::Operation::kConfirm), 0);
+  EXPECT_TRUE(results[1].message.contains(platform::ComputerName())) << results[1].message.toStdString();
   const QString validity = hi::DemoBookletValidity();
   ASSERT_EQ(validity.size(), 8);
   EXPECT_EQ(validity.right(4), QStringLiteral("1229"));
