@@ -819,6 +819,7 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   // prescription's work rows gone.
   void backToDispensing();
   void buildArchive();
+  void showArchivePanel();
   bool archiveKey(int key);  // the archive's and the edit's function keys; true when taken
   void Button9Click();       // F4: the day's prescriptions
   void Button10Click();      // F9 of the archive: a new prescription

@@ -210,6 +210,18 @@ void TForm29::Button9Click() {
           [this] { openArchive(); });
 }
 
+// The archive over the screen.  The panels that lie over the lines (the insurer's
+// handed-back items `Panel73`, the physician specialty list `Panel71`, `Panel68`) belong to
+// the prescription left behind: they go, so that no prescription opened from the
+// archive shows another one's items.
+void TForm29::showArchivePanel() {
+  for (QWidget* p : {static_cast<QWidget*>(Panel71), static_cast<QWidget*>(Panel73), static_cast<QWidget*>(Panel68)})
+    if (p) p->hide();
+  Panel8->setGeometry(rect());
+  Panel8->show();
+  Panel8->raise();
+}
+
 void TForm29::openArchive() {
   leaveEdit();
   dropLine();
@@ -224,9 +236,7 @@ void TForm29::openArchive() {
   Button12->hide();
   Button14->hide();
   Panel8->clearFilter();
-  Panel8->setGeometry(rect());
-  Panel8->show();
-  Panel8->raise();
+  showArchivePanel();
   setArchiveCaption(ArchiveMode::kArchive);
   Button9->setEnabled(false);
   Panel8->listDay(Edit12->text());
@@ -425,9 +435,7 @@ void TForm29::Button14Click() {
   Panel1->setEnabled(true);
   Panel4->setEnabled(false);
   reopenLines();
-  Panel8->setGeometry(rect());
-  Panel8->show();
-  Panel8->raise();
+  showArchivePanel();
   setArchiveCaption(ArchiveMode::kArchive);
   if (Panel8->ADOQuery9->isOpen()) Panel8->Edit23->setText(QString::number(Panel8->ADOQuery9->recordCount()));
   Panel8->applyRights();
@@ -470,9 +478,7 @@ void TForm29::Button12Click() {
   Edit214->setEnabled(true);
   reopenLines();
   Panel8->clearFilter();
-  Panel8->setGeometry(rect());
-  Panel8->show();
-  Panel8->raise();
+  showArchivePanel();
   setArchiveCaption(ArchiveMode::kArchive);
   Panel8->listNumber(number);
   Panel8->Edit15->setFocus();

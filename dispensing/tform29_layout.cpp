@@ -246,10 +246,11 @@ void TForm29::layHeader() {
   {
     auto* g = tightGrid(Panel19);
     int c = 0;
+    // The council number right after its caption; the free prefix written in front of it
+    // sits at the far end of the strip.
     g->addWidget(caption(Panel19, QStringLiteral("نظام پزشکي:")), 0, c++);
-    g->addWidget(Edit241, 0, c);
+    g->addWidget(MaskEdit20, 0, c);
     g->addWidget(Edit202, 1, c++);
-    g->addWidget(MaskEdit20, 0, c++);
     g->addWidget(caption(Panel19, QStringLiteral("کداختياري:")), 0, c++);
     g->addWidget(MaskEdit21, 0, c);
     g->addWidget(Edit201, 1, c++);
@@ -269,6 +270,7 @@ void TForm29::layHeader() {
     g->addWidget(Button49, 0, c++);
     g->addWidget(CheckBox8, 0, c++);
     g->addWidget(CheckBox9, 0, c++);
+    g->addWidget(Edit241, 0, c++);
   }
   fitTo(Edit214, QStringLiteral("9999"));
   fitTo(Edit47, QStringLiteral("خدمات درماني-كاركنان دولت"), true);
@@ -284,7 +286,7 @@ void TForm29::layHeader() {
   fitTo(MaskEdit19, QStringLiteral("99999"));
   for (QComboBox* c : {ComboBox2, ComboBox5}) fitTo(c, QStringLiteral("1404"));
   for (QComboBox* c : {ComboBox3, ComboBox4, ComboBox6, ComboBox7}) fitTo(c, QStringLiteral("29"));
-  fitTo(Edit241, QStringLiteral("م-"));
+  fitTo(Edit241, QStringLiteral("م-999999"));
   fitTo(MaskEdit20, QStringLiteral("م-999999"));
   fitTo(Edit202, QStringLiteral("999999"));
   fitTo(MaskEdit21, QStringLiteral("99999"));

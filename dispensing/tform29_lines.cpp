@@ -55,7 +55,11 @@ class LinesGridColours : public QStyledItemDelegate {
     const QColor c = form_->linesGridColour(index.row());
     if (!c.isValid()) return;
     option->palette.setColor(QPalette::Text, c);
-    option->palette.setColor(QPalette::HighlightedText, c);
+    // Selected, the row keeps its mark and stays readable: its colour darkened on a pale
+    // tint of it, never blue text on the blue selection.
+    option->palette.setColor(QPalette::HighlightedText, c.darker(170));
+    option->palette.setColor(QPalette::Highlight, QColor(255 - (255 - c.red()) / 5, 255 - (255 - c.green()) / 5,
+                                                         255 - (255 - c.blue()) / 5));
   }
 
  private:

@@ -504,9 +504,18 @@ void InvoiceBrowserPanel::searchHistory(bool byCode) {
                         QString::number(l.lineTotal), l.salePrice ? QString::number(*l.salePrice) : QString(), l.date,
                         QString::number(l.number), l.supplier, l.time});
   }
-  DBEdit35->setText(history_.valid ? QString() : history_.message);
+  DBEdit35->clear();
   if (!history_.lines.empty()) DBGrid4->setCurrentCell(0, 0);
   historyRowChanged();
+  // A range that is no pair of real dates is refused in a message, once for the range
+  // typed, not again at every letter of the name searched.
+  const QString range = s.fromDate + QLatin1Char('|') + s.toDate;
+  if (history_.valid) {
+    refusedRange_.reset();
+  } else if (refusedRange_ != range) {
+    refusedRange_ = range;
+    common::ShowMessage(this, history_.message);
+  }
 }
 
 void InvoiceBrowserPanel::historyRowChanged() {
@@ -525,7 +534,7 @@ void InvoiceBrowserPanel::historyRowChanged() {
 
 void InvoiceBrowserPanel::countHistory() {
   if (!history_.valid) {
-    DBEdit35->setText(history_.message);
+    common::ShowMessage(this, history_.message);
     return;
   }
   DBEdit35->setText(history_.totalCount.toString());

@@ -123,6 +123,7 @@ class InvoiceBrowserPanel : public QFrame {
   db::Connection* conn_;
   std::vector<InvoiceRow> rows_;
   History history_;
+  std::optional<QString> refusedRange_;  // the date range last refused in a message
   bool filling_ = false;
 };
 

@@ -1413,6 +1413,7 @@ void TForm5::clearInvoice(bool keepChoices) {
   suppliers_->close();
   Button22->setEnabled(false);
   Edit9->setEnabled(false);
+  Edit58->setEnabled(true);  // a review leaves the supplier code disabled
   for (QPushButton* b : {Button3, Button7, Button8}) b->hide();
   for (QPushButton* b : {Button6, Button2, Button9}) {
     b->show();

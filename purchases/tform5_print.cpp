@@ -104,8 +104,16 @@ void TForm5::printEntered() {
 }
 
 // A reviewed invoice prints as it is stored, its lines those the review copied.
+// One deleted or registered again on another workstation since it was opened is not
+// printed as this screen shows it.
 void TForm5::printReviewed() {
   if (storedMode_ != StoredMode::kReview) return;
+  QString refusal;
+  if (!common::Guarded(this, [&] { refusal = StoredPrintRefusal(*conn_, stored_.number, stored_.editNo); })) return;
+  if (!refusal.isEmpty()) {
+    common::ShowMessage(this, refusal);
+    return;
+  }
   printInvoice(PrintedFromStored(stored_));
 }
 

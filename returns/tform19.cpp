@@ -330,6 +330,8 @@ void TForm19::buildLine() {
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
   ComboBox1->setEditable(true);
   ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+  // No completion: an emptied box would otherwise complete itself to its first item.
+  ComboBox1->setCompleter(nullptr);
   ComboBox1->addItem(QStringLiteral("داروخانه"));
   ComboBox1->setCurrentIndex(-1);
   ComboBox1->setMinimumContentsLength(10);
@@ -361,9 +363,9 @@ void TForm19::buildLine() {
   common::OnEnter(Edit19, [this] {
     if (priceFromAmount()) ComboBox1->setFocus();
   }, [] { return true; });
-  // The location is typed as a digit, which turns into its name; anything else is cleared.
-  connect(ComboBox1, &QComboBox::currentTextChanged, this, [this](const QString& t) {
-    if (t.isEmpty() || returns::ReturnLocation(t)) return;
+  // The location is typed as a digit, which turns into its name; any other typed text,
+  // a location's name included, is cleared and leaves the box empty.
+  connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) {
     const QSignalBlocker block(ComboBox1);
     ComboBox1->setEditText(returns::LocationFromTyped(t));
   });
@@ -618,6 +620,15 @@ void TForm19::clearEntry() {
   const QSignalBlocker block(ComboBox1);
   ComboBox1->setEditText(QString());
   ComboBox1->setCurrentIndex(-1);
+}
+
+// The new return's reference number, its date and the supplier emptied, without the
+// reference look-up their changes run.
+void TForm19::clearHeader() {
+  for (QLineEdit* e : {Edit10, Edit9, MaskEdit4}) {
+    const QSignalBlocker block(e);
+    e->clear();
+  }
 }
 
 void TForm19::reloadLines() {
@@ -947,10 +958,7 @@ void TForm19::Button3Click() {
       return;
     }
     clearEntry();
-    for (QLineEdit* e : {Edit10, Edit9, MaskEdit4}) {
-      const QSignalBlocker block(e);
-      e->clear();
-    }
+    clearHeader();
     for (QFrame* p : {Panel1, Panel3, Panel4, Panel14}) p->setEnabled(false);
     reloadLines();
     Edit10->setFocus();
@@ -980,10 +988,7 @@ void TForm19::openFromMainWindow() {
   Panel15->hide();
   suppliers_->close();
   clearEntry();
-  for (QLineEdit* e : {Edit10, Edit9, MaskEdit4}) {
-    const QSignalBlocker block(e);
-    e->clear();
-  }
+  clearHeader();
   setMode(Mode::kEntry);
   for (QFrame* p : {Panel1, Panel3, Panel4, Panel14}) p->setEnabled(false);
   Panel2->setEnabled(true);
@@ -1001,10 +1006,7 @@ void TForm19::Button9Click() {
   auto open = [this] {
     clearWork();
     clearEntry();
-    for (QLineEdit* e : {Edit10, Edit9, MaskEdit4}) {
-      const QSignalBlocker block(e);
-      e->clear();
-    }
+    clearHeader();
     common::parts::ClearQuietly(
         {Edit24, MaskEdit8, MaskEdit9, Edit13, Edit14, Edit15, Edit23, MaskEdit37, MaskEdit38, ComboBox10});
     setMode(Mode::kArchive);
@@ -1071,6 +1073,7 @@ void TForm19::Button10Click() {
   editing_.reset();
   shown_.reset();
   clearEntry();
+  clearHeader();
   setMode(Mode::kEntry);
   for (QFrame* p : {Panel1, Panel3, Panel4, Panel14}) p->setEnabled(false);
   Panel2->setEnabled(true);
@@ -1120,10 +1123,10 @@ void TForm19::Button14Click() {
   deleting_ = false;
   clearEntry();
   for (QLineEdit* e : {Edit26, Edit27, Edit25, Edit22, Edit16}) e->clear();
-  {
-    const QSignalBlocker block(MaskEdit4);
-    MaskEdit4->clear();
-  }
+  // An edit put the return's reference and supplier into the new return's fields: the
+  // return entered after the archive starts without them.
+  clearHeader();
+  Edit9->setEnabled(false);
   setMode(Mode::kArchive);
   Panel2->setEnabled(true);
   placeOverlays();
@@ -1225,9 +1228,16 @@ void TForm19::Button1Click() {
   printDocument(QStringLiteral("BPRIN1"), QStringLiteral("A"), Edit53, header);
 }
 
-// A reviewed return prints its own number.
+// A reviewed return prints its own number; one deleted, or registered again, on another
+// workstation since it was opened is not printed as this screen shows it.
 void TForm19::Button23Click() {
   if (!shown_) return;
+  std::optional<returns::ReturnRow> now;
+  if (!common::Guarded(this, [&] { now = returns::FindReturn(*conn_, shown_->key); })) return;
+  if (!now || now->edition != shown_->edition) {
+    common::ShowMessage(this, now ? returns::kReturnChangedMessage : returns::kReturnGoneMessage);
+    return;
+  }
   QVariantMap header = printFields();
   header.insert({{"SHOMAR", QString::number(shown_->number)},
                  {"NUMFAM", shown_->reference},

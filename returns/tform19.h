@@ -135,6 +135,7 @@ class TForm19 : public QWidget, public goods::parts::StockDocumentScreen {
   void focusEntryStart() override;
   void setMode(Mode mode);
   void clearEntry();
+  void clearHeader();
   void reloadLines() override;
   void lookUpReference(bool supplierExact, bool writeBack);
   bool headerOpen() const;

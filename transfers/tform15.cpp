@@ -233,6 +233,8 @@ void TForm15::buildLine() {
   for (QComboBox* c : {ComboBox1, ComboBox2}) {
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
+    // No completion: an emptied picker would otherwise complete itself to its first item.
+    c->setCompleter(nullptr);
     c->addItems(transfers::PickerLocations());
     c->setCurrentIndex(-1);
     c->setMinimumContentsLength(14);
@@ -808,6 +810,7 @@ void TForm15::Button10Click() {
   editing_.reset();
   reviewed_.reset();
   clearEntry();
+  Edit10->clear();
   setMode(Mode::kEntry);
   Panel1->setEnabled(false);
   Panel3->setEnabled(false);
@@ -850,7 +853,9 @@ void TForm15::Button14Click() {
   reviewed_.reset();
   deleting_ = false;
   clearEntry();
-  for (QLineEdit* e : {Edit26, Edit25, Edit22, Edit16}) e->clear();
+  // The "0" an edit put into the manual number goes with it: the sheet entered after the
+  // archive starts with an empty number.
+  for (QLineEdit* e : {Edit26, Edit25, Edit22, Edit16, Edit10}) e->clear();
   setMode(Mode::kArchive);
   placeOverlays();
   if (fromReview && ADOQuery9->isOpen()) {
@@ -937,8 +942,16 @@ void TForm15::Button22Click() {
   printDocument(QStringLiteral("MPRIN1"), QStringLiteral("A"), Edit34, header);
 }
 
+// A reviewed sheet deleted, or registered again, on another workstation since it was
+// opened is not printed as this screen shows it.
 void TForm15::Button1Click() {
   if (!reviewed_) return;
+  std::optional<transfers::SheetRow> now;
+  if (!common::Guarded(this, [&] { now = transfers::FindSheet(*conn_, reviewed_->number); })) return;
+  if (!now || now->edition != reviewed_->edition) {
+    common::ShowMessage(this, now ? transfers::kSheetChangedMessage : transfers::kSheetGoneMessage);
+    return;
+  }
   QVariantMap header = printFields();
   header.insert({{"SHOMAR", QString::number(reviewed_->number)},
                  {"NUMFAM", reviewed_->manualNumber},

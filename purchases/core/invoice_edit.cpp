@@ -148,6 +148,13 @@ StoredInvoice ReadInvoice(db::Connection& conn, qint64 number) {
   return s;
 }
 
+QString StoredPrintRefusal(db::Connection& conn, qint64 number, int loadedEditNo) {
+  const StoredInvoice s = ReadInvoice(conn, number);
+  if (!s.found) return kGoneMessage;
+  if (s.editNo != loadedEditNo) return kChangedMessage;
+  return {};
+}
+
 StoredInvoice LoadInvoice(db::Connection& conn, qint64 number, const LineOwner& owner, LoadMode mode) {
   db::Transaction tx(conn);
   ClearWork(conn, owner.id);

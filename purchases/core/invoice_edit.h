@@ -39,6 +39,10 @@ struct StoredInvoice {
 
 StoredInvoice ReadInvoice(db::Connection& conn, qint64 number);
 
+// Whether an invoice loaded at edition loadedEditNo may still be printed as loaded: empty
+// when it may, else the Persian refusal (deleted, or registered again, elsewhere since).
+QString StoredPrintRefusal(db::Connection& conn, qint64 number, int loadedEditNo);
+
 // Review and edit replace the operator's work rows by the invoice's lines (an edit also
 // its edit copy).  Nothing stored changes.
 enum class LoadMode { kReview, kEdit };

@@ -6,7 +6,11 @@
 #include <functional>
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
+#include <QTableView>
+#include <cmath>
+#include <map>
 #include <tuple>
 
 #include "common/core/session.h"
@@ -708,6 +712,39 @@ TEST_P(LineEntryScreen, SimilarDrugKeyAddsTheLineAsASimilarDrug) {
   form->reopenLines();
   EXPECT_EQ(form->linesGridColour(0), QColor(0, 128, 255));
   EXPECT_FALSE(form->linesGridColour(1).isValid());
+  // Selected, the similar drug's name stays readable: its text stands out from the
+  // selection behind it as a plain text does (a contrast of at least 4.5 to 1).
+  {
+    QTableView* grid = form->DBGrid2;
+    grid->setFocus();
+    QApplication::processEvents();
+    QModelIndex name;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+      if (grid->model()->index(0, c).data().toString() == QStringLiteral("BRUFEN")) name = grid->model()->index(0, c);
+    ASSERT_TRUE(name.isValid());
+    grid->selectionModel()->select(name, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_TRUE(grid->selectionModel()->isSelected(name));
+    const QImage cell = grid->viewport()->grab(grid->visualRect(name).adjusted(2, 2, -2, -2)).toImage();
+    const auto luminance = [](QRgb p) {
+      const auto lin = [](int v) {
+        const double c = v / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+      };
+      return 0.2126 * lin(qRed(p)) + 0.7152 * lin(qGreen(p)) + 0.0722 * lin(qBlue(p));
+    };
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < cell.height(); ++y)
+      for (int x = 0; x < cell.width(); ++x) ++counts[cell.pixel(x, y)];
+    QRgb background = counts.begin()->first;
+    for (const auto& [rgb, n] : counts)
+      if (n > counts[background]) background = rgb;
+    double contrast = 1;
+    for (const auto& [rgb, n] : counts) {
+      const double a = luminance(rgb), b = luminance(background);
+      contrast = std::max(contrast, (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05));
+    }
+    EXPECT_GE(contrast, 4.5) << "background " << QColor(background).name().toStdString();
+  }
   saleType(st::kOtc);
   EXPECT_FALSE(form->linesGridColour(0).isValid());
 }

@@ -466,6 +466,41 @@ TEST_P(ScreenFit, CaptionsEndWithTheirColonAndFieldsTakeTheFocusColour) {
   EXPECT_EQ(form->MaskEdit3->palette().color(QPalette::Base), QColor(231, 238, 245));
 }
 
+// The physician row reads as the dispenser types it: the council number right after
+// "نظام پزشکي:", and the free prefix at the far end of the row, wide enough for its text.
+TEST_P(ScreenFit, TheCouncilNumberFollowsItsCaptionAndThePrefixSitsAtTheRowsEnd) {
+  form->show();
+  QApplication::processEvents();
+  QLabel* caption = nullptr;
+  for (QLabel* l : form->Panel19->findChildren<QLabel*>())
+    if (l->text() == QStringLiteral("نظام پزشکي:")) caption = l;
+  ASSERT_NE(caption, nullptr);
+  const bool rtl = form->Panel19->isRightToLeft();
+  // "after" in the reading direction: the next widget of the row.
+  const auto along = [rtl](const QWidget* w) { return rtl ? -w->geometry().center().x() : w->geometry().center().x(); };
+  const auto sameRow = [caption](const QWidget* w) {
+    return w->isVisible() && w->geometry().top() < caption->geometry().bottom() &&
+           w->geometry().bottom() > caption->geometry().top();
+  };
+  QWidget* next = nullptr;
+  QWidget* last = nullptr;
+  for (QWidget* w : form->Panel19->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (w == caption || !sameRow(w)) continue;
+    if (along(w) > along(caption) && (!next || along(w) < along(next))) next = w;
+    if (!last || along(w) > along(last)) last = w;
+  }
+  EXPECT_EQ(next, form->MaskEdit20) << (next ? next->objectName().toStdString() : "none");
+  EXPECT_EQ(last, form->Edit241) << (last ? last->objectName().toStdString() : "none");
+
+  header();  // the sale type opens the physician row
+  form->Edit241->setFocus();
+  for (QChar c : QStringLiteral("م-23456")) key(form->Edit241, 0, QString(c));
+  EXPECT_EQ(form->Edit241->text(), QStringLiteral("م-23456"));
+  const QFontMetrics fm(form->Edit241->font());
+  EXPECT_GE(form->Edit241->width(), fm.horizontalAdvance(QStringLiteral("م-23456")) + 8);
+  form->Edit241->clear();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ScreenFit, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

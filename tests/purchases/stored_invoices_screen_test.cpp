@@ -60,6 +60,12 @@ class StoredInvoicesScreenTest : public purchasetest::PurchaseScreen {
     return RegisterPurchase(conn(), h).number;
   }
   InvoiceBrowserPanel* browser() { return form->Panel8; }
+  // Enter on the message window showing: its focused button answers.
+  void answerMessage() {
+    common::MessageWindow* m = message();
+    ASSERT_NE(m, nullptr);
+    key(Qt::Key_Return, m->focusWidget() ? m->focusWidget() : m);
+  }
   void pickRow(qint64 number) {
     for (int r = 0; r < browser()->DBGrid3->rowCount(); ++r)
       if (browser()->DBGrid3->item(r, 0)->text() == QString::number(number)) browser()->DBGrid3->setCurrentCell(r, 0);
@@ -123,7 +129,7 @@ TEST_P(StoredInvoicesScreenTest, BrowseReviewCorrectDeleteSumAndChart) {
   // F3: Enter answers no; "بله" deletes.
   ASSERT_TRUE(form->pressKey(Qt::Key_F3));
   ASSERT_NE(message(), nullptr);
-  key(Qt::Key_Return, message());
+  answerMessage();
   EXPECT_EQ(message(), nullptr);
   EXPECT_EQ(rows("FA2"), 2);
   ASSERT_TRUE(form->pressKey(Qt::Key_F3));
@@ -190,6 +196,122 @@ TEST_P(StoredInvoicesScreenTest, DeletingAnInvoiceChangedElsewhereSinceListedIsR
   ASSERT_NE(message(), nullptr);
   EXPECT_EQ(message()->Label1->text(),
             QStringLiteral("اين فاکتور پس از باز شدن در ايستگاه ديگري دوباره ثبت شده است؛ آن را دوباره باز کنيد."));
+}
+
+// A reviewed invoice deleted, or registered again, on another workstation since it was
+// opened is refused at the print with a message, as the screen no longer shows it.
+TEST_P(StoredInvoicesScreenTest, PrintOfAReviewedInvoiceChangedElsewhereIsRefused) {
+  printing::TForm70 viewer;
+  printTo(viewer);
+  int shows = 0;
+  QObject::connect(&viewer, &printing::ReportViewer::answered, [&shows] { ++shows; });
+  auto other = testdb_->connect();
+  const auto correct = [&](qint64 number) {
+    const StoredInvoice s = LoadInvoice(*other, number, owner(9), LoadMode::kEdit);
+    ASSERT_TRUE(s.found);
+    InvoiceCorrection e;
+    e.number = number;
+    e.loadedEditNo = s.editNo;
+    e.operatorId = 9;
+    e.editorName = purchasetest::kOperator;
+    e.editDate = common::NormalizeShamsiDate(common::ShamsiToday());
+    e.editTime = "09:00:00";
+    e.reference = s.reference;
+    e.supplier = s.supplier;
+    ASSERT_TRUE(ReRegisterPurchase(*other, e).done());
+  };
+  const auto remove = [&](qint64 number) {
+    InvoiceDeletion d;
+    d.number = number;
+    d.loadedEditNo = ReadInvoice(*other, number).editNo;
+    d.operatorId = 9;
+    d.operatorName = purchasetest::kOperator;
+    d.date = common::NormalizeShamsiDate(common::ShamsiToday());
+    d.time = "09:00:00";
+    ASSERT_TRUE(DeletePurchase(*other, d).done());
+  };
+  const struct {
+    const char* what;
+    std::function<void(qint64)> elsewhere;
+    QString message;
+  } cases[] = {
+      {"registered again", correct,
+       QStringLiteral("اين فاکتور پس از باز شدن در ايستگاه ديگري دوباره ثبت شده است؛ آن را دوباره باز کنيد.")},
+      {"deleted", remove, QStringLiteral("اين فاکتور در ايستگاه ديگري حذف شده است.")},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(form->pressKey(Qt::Key_F5));
+    pickRow(first);
+    ASSERT_TRUE(form->pressKey(Qt::Key_F8));
+    ASSERT_TRUE(form->Button1->isVisible()) << c.what;
+    c.elsewhere(first);
+    const int before = shows;
+    ASSERT_TRUE(form->pressKey(Qt::Key_F2));
+    EXPECT_EQ(shows, before) << c.what;
+    ASSERT_NE(message(), nullptr) << c.what;
+    EXPECT_EQ(message()->Label1->text(), c.message) << c.what;
+    answerMessage();
+    EXPECT_EQ(message(), nullptr) << c.what;
+    ASSERT_TRUE(form->pressKey(Qt::Key_F9));
+    ASSERT_TRUE(browser()->isVisible()) << c.what;
+    ASSERT_TRUE(form->pressKey(Qt::Key_F9));
+  }
+  // A review as stored still prints.
+  ASSERT_TRUE(form->pressKey(Qt::Key_F5));
+  pickRow(second);
+  ASSERT_TRUE(form->pressKey(Qt::Key_F8));
+  ASSERT_TRUE(form->pressKey(Qt::Key_F2));
+  EXPECT_EQ(message(), nullptr);
+  EXPECT_TRUE(printFailures.isEmpty()) << printFailures.join('\n').toStdString();
+  EXPECT_EQ(viewer.document().layoutId.left(2), "FA");
+}
+
+// Back from a review, a new invoice is entered as ever: Enter in the reference number
+// goes on to the supplier code, and what is typed there stays out of the number.
+TEST_P(StoredInvoicesScreenTest, AfterAReviewEnterInTheReferenceNumberMovesOn) {
+  ASSERT_TRUE(form->pressKey(Qt::Key_F5));
+  pickRow(first);
+  ASSERT_TRUE(form->pressKey(Qt::Key_F8));
+  ASSERT_TRUE(form->pressKey(Qt::Key_F9));
+  ASSERT_TRUE(browser()->isVisible());
+  ASSERT_TRUE(form->pressKey(Qt::Key_F9));
+  ASSERT_FALSE(browser()->isVisible());
+  ASSERT_EQ(focusName(), "Edit10");
+  type("R2002");
+  enter();
+  ASSERT_EQ(focusName(), "Edit58");
+  type("3");
+  EXPECT_EQ(form->Edit10->text(), "R2002");
+  EXPECT_EQ(form->Edit58->text(), "3");
+}
+
+// A purchase history range that is no pair of real dates is refused in a message, once
+// for the range typed; the count key refuses it again; the count field stays empty.
+TEST_P(StoredInvoicesScreenTest, AHistoryRangeThatIsNoDateIsRefusedInAMessage) {
+  ASSERT_TRUE(form->pressKey(Qt::Key_F5));
+  browser()->Button36->click();
+  ASSERT_EQ(focusName(), "MaskEdit14");
+  browser()->MaskEdit14->setCursorPosition(0);
+  type("14031399");
+  enter();
+  ASSERT_EQ(focusName(), "MaskEdit11");
+  browser()->MaskEdit11->setCursorPosition(0);
+  type("14031229");
+  enter();
+  ASSERT_EQ(focusName(), "Edit60");
+  type("A");
+  ASSERT_NE(message(), nullptr);
+  EXPECT_TRUE(message()->Label1->text().contains(QStringLiteral("ابتدا محدوده تاريخ را درست وارد کنيد")));
+  answerMessage();
+  ASSERT_EQ(message(), nullptr);
+  EXPECT_EQ(focusName(), "Edit60");
+  type("M");
+  EXPECT_EQ(message(), nullptr);
+  EXPECT_EQ(browser()->DBEdit35->text(), "");
+  browser()->Button43->click();
+  ASSERT_NE(message(), nullptr);
+  answerMessage();
+  EXPECT_EQ(browser()->DBEdit35->text(), "");
 }
 
 // With older documents kept to the management, F7 and F3 on an invoice of an earlier day

@@ -309,6 +309,83 @@ TEST_P(ReturnScreenTest, TypedCountsAndAmounts) {
   EXPECT_EQ(form->Edit17->text(), "4999999950");
 }
 
+// The location is typed into its box: a digit 0 to 3 becomes its name; any other text
+// leaves the box empty, and Enter then adds no line, so F1 moves no stock.  Each case
+// arrives as one key event carrying the whole text (as a paste or an input method gives
+// it), so that a name is not let in by its last digit.
+TEST_P(ReturnScreenTest, ATypedLocationThatMatchesNoneIsRefusedNotReplaced) {
+  type("77");
+  for (int i = 0; i < 5; ++i) key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->MaskEdit2));
+  type("1");
+  key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->ComboBox1));
+  const struct {
+    QString typed, shown;
+  } cases[] = {{"5", ""},
+               {"7", ""},
+               {"a", ""},
+               {"xyz", ""},
+               {returntest::kStore2, ""},
+               {QStringLiteral("انبار"), ""},
+               {"0", returntest::kPharmacy},
+               {"1", returntest::kStore1},
+               {"2", returntest::kStore2},
+               {"3", QStringLiteral("انبار3")},
+               {QStringLiteral("۲"), returntest::kStore2}};
+  for (const auto& c : cases) {
+    form->ComboBox1->setFocus();
+    form->ComboBox1->setEditText(QString());
+    QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, c.typed);
+    QApplication::sendEvent(focused(), &typed);
+    QApplication::processEvents();
+    EXPECT_EQ(form->ComboBox1->currentText(), c.shown) << c.typed.toStdString();
+    if (!c.shown.isEmpty()) continue;
+    key(Qt::Key_Return, form->ComboBox1);
+    EXPECT_EQ(form->ComboBox1->currentText(), "") << c.typed.toStdString();
+    EXPECT_EQ(rows("BA"), 0) << c.typed.toStdString();
+    EXPECT_EQ(shownMessage(), nullptr) << c.typed.toStdString();
+  }
+  key(Qt::Key_F1);
+  EXPECT_EQ(rows("BA2"), 0);
+  EXPECT_EQ(stock(a, "SUPDRU"), "5");
+  EXPECT_EQ(stock(a, "STO1"), "10");
+
+  // A digit still gives its location: the line leaves the pharmacy.
+  form->ComboBox1->setFocus();
+  form->ComboBox1->setEditText(QString());
+  type("0");
+  key(Qt::Key_Return);
+  const auto lines = returns::OperatorLines(conn(), 7);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].location, returntest::kPharmacy);
+}
+
+// After a review or a correction the archive is left for an empty return: no reference
+// number, no supplier, and Enter in the empty number goes nowhere.
+TEST_P(ReturnScreenTest, AfterACorrectionANewReturnStartsEmpty) {
+  enterTwoFromTheReferenceInvoice();
+  key(Qt::Key_F1);
+  ASSERT_EQ(rows("BA2"), 1);
+  for (int route : {Qt::Key_F8, Qt::Key_F7}) {
+    key(Qt::Key_F5);
+    ASSERT_TRUE(form->Panel8->isVisible());
+    key(route);
+    ASSERT_FALSE(form->Panel8->isVisible()) << route;
+    key(route == Qt::Key_F7 ? Qt::Key_F1 : Qt::Key_F9);
+    ASSERT_TRUE(form->Panel8->isVisible()) << route;
+    key(Qt::Key_F9);
+    ASSERT_FALSE(form->Panel8->isVisible()) << route;
+    ASSERT_TRUE(focusIn(form->Edit10)) << route;
+    EXPECT_EQ(form->Edit10->text(), "") << route;
+    EXPECT_EQ(form->Edit9->text(), "") << route;
+    EXPECT_EQ(form->MaskEdit4->text(), "") << route;
+    EXPECT_FALSE(form->Edit9->isEnabled()) << route;
+    key(Qt::Key_Return);
+    EXPECT_TRUE(focusIn(form->Edit10)) << route;
+  }
+}
+
 // The same goods item a second time is refused with its own window; "ادامه" leaves the line
 // on the return as it was and empties what was typed.
 TEST_P(ReturnScreenTest, ARepeatedItemIsRefusedAndTheFirstLineKept) {
@@ -540,6 +617,33 @@ TEST_P(ReturnScreenTest, PrintsCarryTheReturnsOwnNumber) {
   EXPECT_EQ(staged("SHOMAR"), "1000");
   EXPECT_FALSE(staged("JAFARS").isEmpty());
   EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+  form->setReportViewer(nullptr);
+}
+
+// A reviewed return deleted on another workstation since it was opened is refused at
+// the print with a message; nothing is staged for printing.
+TEST_P(ReturnScreenTest, PrintOfAReviewedReturnDeletedElsewhereIsRefused) {
+  printing::TForm70 viewer;
+  viewer.setConnection(&conn());
+  QStringList messages;
+  viewer.setMessageHandler([&](const QString& m) { messages << m; });
+  form->setReportViewer(&viewer);
+  enterTwoFromTheReferenceInvoice();
+  form->Memo1->setFocus();
+  key(Qt::Key_F1);
+  ASSERT_EQ(rows("BA2"), 1);
+  const qint64 stored = field("SELECT \"NUMFA\" FROM \"BA2\"").toLongLong();
+  key(Qt::Key_F5);
+  key(Qt::Key_F8);
+  ASSERT_FALSE(form->Panel8->isVisible());
+  ASSERT_TRUE(returns::DeleteReturn(conn(), ref(stored), stamp(9)).done());
+  key(Qt::Key_F2);
+  common::MessageWindow* m = shownMessage();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Label1->text(), returns::kReturnGoneMessage);
+  EXPECT_EQ(rows("BPRIN1"), 0);
+  key(Qt::Key_Return, m->focusWidget() ? m->focusWidget() : m);
+  EXPECT_EQ(shownMessage(), nullptr);
   form->setReportViewer(nullptr);
 }
 

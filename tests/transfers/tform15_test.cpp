@@ -653,6 +653,106 @@ TEST_P(TransferScreenTest, TheArchiveColumnsRunLeftToRight) {
        {form->Edit23, form->Button28}});
 }
 
+// A reviewed sheet deleted on another workstation since it was opened is refused at the
+// print with a message; nothing is staged for printing.
+TEST_P(TransferScreenTest, PrintOfAReviewedSheetDeletedElsewhereIsRefused) {
+  type("5");
+  key(Qt::Key_Return);
+  line("AMO", "3", true);
+  key(Qt::Key_F1);
+  ASSERT_EQ(rows("M2"), 1);
+  const qint64 number = field("SELECT \"NUMFA\" FROM \"M2\"").toLongLong();
+  key(Qt::Key_F5);
+  key(Qt::Key_F8);
+  ASSERT_FALSE(form->Panel8->isVisible());
+  ASSERT_TRUE(form->Button1->isVisible());
+  ASSERT_TRUE(transfers::DeleteTransfer(conn(), {number, 0}, stamp(9)).done());
+  key(Qt::Key_F2);
+  common::MessageWindow* m = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* mw = qobject_cast<common::MessageWindow*>(w); mw && mw->isVisible()) m = mw;
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Label1->text(), transfers::kSheetGoneMessage);
+  EXPECT_EQ(rows("MPRIN1"), 0);
+  key(Qt::Key_Return, m->focusWidget() ? m->focusWidget() : m);
+}
+
+// The "0" an edit puts into the manual number goes when the corrected sheet is
+// registered: the sheet entered after the archive starts with an empty number.
+TEST_P(TransferScreenTest, AfterACorrectionANewSheetStartsEmpty) {
+  type("5");
+  key(Qt::Key_Return);
+  line("AMO", "3", true);
+  key(Qt::Key_F1);
+  ASSERT_EQ(rows("M2"), 1);
+  key(Qt::Key_F5);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  key(Qt::Key_F7);
+  ASSERT_TRUE(form->Button12->isVisible());
+  EXPECT_EQ(form->Edit10->text(), "0");
+  key(Qt::Key_F1);
+  ASSERT_TRUE(form->Panel8->isVisible());
+  EXPECT_EQ(form->Edit10->text(), "");
+  key(Qt::Key_F9);
+  ASSERT_FALSE(form->Panel8->isVisible());
+  ASSERT_TRUE(focusIn(form->Edit10));
+  EXPECT_EQ(form->Edit10->text(), "");
+  type("6");
+  key(Qt::Key_Return);
+  line("BRU", "1", true);
+  key(Qt::Key_F1);
+  ASSERT_EQ(rows("M2"), 2);
+  EXPECT_EQ(field("SELECT \"NUMFAM\" FROM \"M2\" ORDER BY \"NUMFA\" DESC").toString(), "6");
+}
+
+// The two location pickers take a location from their list only: a typed text that is
+// none of its items leaves the picker empty, Enter then adds no line and F1 moves no
+// stock.  Picked from the list by the arrow keys, one location sets the other.
+TEST_P(TransferScreenTest, ATypedLocationThatMatchesNoneIsRefusedNotReplaced) {
+  type("12");
+  key(Qt::Key_Return);
+  type("AMO");
+  settle();
+  key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->MaskEdit2));
+  type("1");
+  key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->ComboBox1));
+  const QString typed[] = {"5", "7", "a", "xyz", QStringLiteral("انبار2"), QStringLiteral("انبار1")};
+  for (QComboBox* picker : {form->ComboBox1, form->ComboBox2}) {
+    for (const QString& t : typed) {
+      for (QComboBox* c : {form->ComboBox1, form->ComboBox2}) c->setEditText(QString());
+      picker->setFocus();
+      type(t);
+      const std::string what = picker->objectName().toStdString() + " " + t.toStdString();
+      EXPECT_EQ(picker->currentText(), "") << what;
+      key(Qt::Key_Return);
+      EXPECT_EQ(form->ComboBox1->currentText(), "") << what;
+      EXPECT_EQ(form->ComboBox2->currentText(), "") << what;
+      EXPECT_EQ(OperatorLinesCount(), 0) << what;
+    }
+  }
+  key(Qt::Key_F1);
+  EXPECT_EQ(rows("M2"), 0);
+  EXPECT_EQ(stock(a, "STO1"), "10");
+  EXPECT_EQ(stock(a, "SUPDRU"), "5");
+
+  // Down picks the list's items in turn; each sets the other picker to its partner.
+  for (QComboBox* c : {form->ComboBox1, form->ComboBox2}) c->setEditText(QString());
+  form->ComboBox1->setFocus();
+  key(Qt::Key_Down);
+  EXPECT_EQ(form->ComboBox1->currentText(), transfertest::kPharmacy);
+  EXPECT_EQ(form->ComboBox2->currentText(), transfertest::kStore1);
+  key(Qt::Key_Down);
+  EXPECT_EQ(form->ComboBox1->currentText(), transfertest::kStore1);
+  EXPECT_EQ(form->ComboBox2->currentText(), transfertest::kPharmacy);
+  key(Qt::Key_Return);
+  const auto lines = transfers::OperatorLines(conn(), 7);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].source, transfertest::kStore1);
+  EXPECT_EQ(lines[0].destination, transfertest::kPharmacy);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, TransferScreenTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

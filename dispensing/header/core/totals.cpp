@@ -169,7 +169,14 @@ Totals Compute(const TotalsInput& in) {
     return t;
   }
   t.priceSum = SubtractRials(t.linesTotal, t.similarTotal);
-  t.outsideShares = SubtractRials(t.priceSum, t.sharesTotal);
+  // Outside both shares: the ordinary lines only.  A similar line keeps its shares and
+  // its patient pays the insured share of it (as a free sale makes them pay all of it);
+  // its total is not part of the price sum and so never taken off the payable twice.
+  for (const TotalsLine& line : in.lines) {
+    if (line.similarAmount != 0) continue;
+    t.outsideShares = AddRials(t.outsideShares, SubtractRials(line.total, AddRials(line.organisationShare,
+                                                                                    line.insuredShare)));
+  }
   const Rials beforeFee =
       SubtractRials(AddRials(AddRials(t.insuredShare, t.outsideShares), t.priceDifference), in.discount);
   if (in.feePayer == payer::kInsured) {

@@ -74,7 +74,7 @@ struct Totals {
                                         // organisation's fee, otherwise ruleFee
   common::Rials discount = 0;
   common::Rials grandTotal = 0;         // "JAMTOT"
-  common::Rials outsideShares = 0;      // part of an insured sale outside both shares
+  common::Rials outsideShares = 0;      // part of an insured sale's ordinary lines outside both shares
   common::Rials insuredFeePart = 0;     // the insured person's part of a shared fee
   common::Rials payable = 0;            // amount payable, before its rounding (MakePayable)
 };

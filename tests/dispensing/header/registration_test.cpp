@@ -212,6 +212,56 @@ TEST_P(RegistrationTest, CustomerReturnPutsTheCountsBackExceptASimilarDrug) {
   EXPECT_EQ(field("SELECT \"SUPDRU\" FROM \"C22\" WHERE \"COD1\" = ?", {b}).toString(), "7.5");
 }
 
+// A line marked "مشابه دارد" keeps both its shares under an insurer: the patient pays its
+// insured share (a free sale makes them pay all of it), the organisation its share, and the
+// grand total leaves its amount out.  Two boxes of 582,500: shares 70 % / 30 %; a fee of
+// 51,750 for any drug sum from 100,000 (the organisation's own fee 6,000).
+TEST_P(RegistrationTest, SimilarDrugLineUnderEachPayer) {
+  FeeSettings s = LoadFeeSettings(conn());
+  s.set(FeeSetting::kBESHTA, QStringLiteral("51750"));
+  ASSERT_EQ(StoreFeeSettings(conn(), s), QString());
+  const Line similar{b, "2", 1165000, 815500, 349500, dispensing::kInsured, dispensing::kSimilarDrug};
+  const Line otcSimilar{b, "2", 1165000, 0, 0, dispensing::kNonInsured, dispensing::kSimilarDrug};
+  // 60,000 with shares 42,000 / 12,000: 6,000 outside both.
+  const Line ordinary{a, "1", 60000, 42000, 12000};
+  const struct {
+    const char* what;
+    QString saleType;
+    QString payer;
+    std::vector<Line> lines;
+    qint64 payable, grandTotal, organisation, fee;
+  } cases[] = {
+      // OTC: the fee is 10 % of the drug sum up to 50,000, and everything is paid.
+      {"over the counter", sale::kOtc, payer::kInsured, {otcSimilar}, 1165000 + 50000, 1165000 + 50000, 0, 50000},
+      {"social security", sale::kSocialSecurityOrdinary, payer::kInsured, {similar}, 349500 + 51750, 51750, 815500,
+       51750},
+      {"contract, the organisation pays the fee", kInsuredSale, payer::kOrganisation, {similar}, 349500, 51750,
+       815500, 6000},
+      // The insured person pays 20 % of the fee: 10,350.
+      {"shared fee", kInsuredSale, payer::kShared, {similar}, 349500 + 10350, 51750, 815500, 51750},
+      {"one ordinary and one similar line", kInsuredSale, payer::kInsured, {ordinary, similar},
+       12000 + 6000 + 349500 + 51750, 60000 + 51750, 815500 + 42000, 51750},
+  };
+  qint64 number = 0;
+  for (const auto& c : cases) {
+    addLines(7, c.lines);
+    RegistrationHeader h = header(c.saleType, c.payer);
+    h.insuredPercent = QStringLiteral("20");
+    const RegistrationResult r = RegisterPrescription(conn(), h);
+    ASSERT_EQ(r.status, Status::kRegistered) << c.what << ": " << r.message.toStdString();
+    EXPECT_EQ(r.payable, c.payable) << c.what;
+    db::Query q(conn(), QStringLiteral("SELECT \"GHABEL\", \"JAMTOT\", \"SAHMSA\", \"HAGHFA\", \"MAAZAD\" "
+                                       "FROM \"C2\" WHERE \"NUMFA\" = ?"));
+    q.add(++number).exec();
+    ASSERT_TRUE(q.next()) << c.what;
+    EXPECT_EQ(q.value(0).toLongLong(), c.payable) << c.what;
+    EXPECT_EQ(q.value(1).toLongLong(), c.grandTotal) << c.what;
+    EXPECT_EQ(q.value(2).toLongLong(), c.organisation) << c.what;
+    EXPECT_EQ(q.value(3).toLongLong(), c.fee) << c.what;
+    EXPECT_EQ(q.value(4).toLongLong(), 1165000) << c.what;
+  }
+}
+
 TEST_P(RegistrationTest, WithStockKeepingOffNoGoodsRowChangesAndTheLinesKeepTheirSnapshot) {
   conn().exec(QStringLiteral("UPDATE \"CANBAR\" SET \"ANBAR\" = ?"), {dispensing::kNo});
   addLines(7, {{a, "2", 60000, 42000, 18000}});

@@ -336,6 +336,25 @@ TEST(Payable, SimilarDrugsAndAmountsOutsideTheShares) {
   EXPECT_EQ(t.totalWithDifference, 125000);
 }
 
+TEST(Payable, AnInsuredSimilarLineKeepsBothSharesAndThePatientPaysTheInsuredShare) {
+  // Two boxes of 582,500 marked "مشابه دارد" under an insurer: organisation 815,500,
+  // insured 349,500, the whole line its similar amount; the fee 51,750.
+  TotalsLine similar = Drug(1165000);
+  similar.organisationShare = 815500;
+  similar.insuredShare = 349500;
+  similar.similarAmount = 1165000;
+  TotalsInput in = Input({similar});
+  in.settings.set(S::kBESHTA, "51750");
+  const Totals t = Ok(in);
+  EXPECT_EQ(t.organisationShare, 815500);
+  EXPECT_EQ(t.insuredShare, 349500);
+  EXPECT_EQ(t.fee, 51750);
+  EXPECT_EQ(t.priceSum, 0);
+  EXPECT_EQ(t.outsideShares, 0);
+  EXPECT_EQ(t.payable, 401250);
+  EXPECT_EQ(t.grandTotal, 51750);
+}
+
 TEST(Payable, FreeSalesPayTheGrandTotalWhateverTheFeePayer) {
   TotalsLine line = Drug(50000);
   line.priceDifference = 700;

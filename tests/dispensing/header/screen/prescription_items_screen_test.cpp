@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "app/core/app_schema.h"
@@ -365,6 +366,26 @@ TEST_P(PrescriptionItems, ThePanelMovesBetweenItsPlacesAndCopiesTheCodesIntoTheH
   clickLabel(form->Label288);
   EXPECT_EQ(form->MaskEdit18->text(), "0012345679");
   EXPECT_EQ(form->MaskEdit20->text(), QStringLiteral("م-4567"));
+}
+
+// Opening the archive puts away the panels over the lines: a prescription reviewed from
+// the archive never shows the items handed back for another one.
+TEST_P(PrescriptionItems, OpeningTheArchiveHidesTheHandedBackItems) {
+  item(kOwner, {"AMOXI", 2});
+  handBack(QStringLiteral("K"));
+  ASSERT_TRUE(form->Panel73->isVisible());
+  form->Panel71->show();
+  form->Panel68->show();
+  form->Edit214->setFocus();
+  QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);  // "جستجو F4"
+  QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : form, &f4);
+  QApplication::processEvents();
+  ASSERT_TRUE(messages().isEmpty());
+  QWidget* archive = form->findChild<QWidget*>(QStringLiteral("Panel8"));
+  ASSERT_TRUE(archive && archive->isVisible());
+  EXPECT_TRUE(form->Panel73->isHidden());
+  EXPECT_TRUE(form->Panel71->isHidden());
+  EXPECT_TRUE(form->Panel68->isHidden());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PrescriptionItems, testsupport::AllBackends(), testsupport::BackendName);
