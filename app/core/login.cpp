@@ -3,6 +3,7 @@
 #include "db/connection.h"
 #include "db/db_error.h"
 #include "db/query.h"
+#include "db/session_hold.h"
 #include "db/session_lock.h"
 
 namespace app {
@@ -61,11 +62,15 @@ ReconnectOutcome ReconnectSession(db::Connection& conn, LoginService& login,
   for (;;) {
     QString error;
     if (conn.reopen(&error)) {
-      if (!login.loggedIn()) return ReconnectOutcome::Resumed;
       try {
-        return login.retakeAfterReconnect() ? ReconnectOutcome::Resumed : ReconnectOutcome::LoggedOut;
+        if (login.loggedIn() && !login.retakeAfterReconnect()) return ReconnectOutcome::LoggedOut;
+        // Every document the screens held is held again before any screen goes on; a hold
+        // another workstation took meanwhile keeps its message for the screen that lost it.
+        db::RetakeSessionHolds(conn);
+        db::Reconnections::instance().notifyResumed(&conn);
+        return ReconnectOutcome::Resumed;
       } catch (const db::DbError& e) {
-        error = e.message();  // lost again while taking the mark: the mark is still ours to retake
+        error = e.message();  // lost again while taking the marks: they are still ours to retake
       }
     }
     if (!askRetry(error)) return ReconnectOutcome::Left;
