@@ -5,6 +5,7 @@
 #include "db/query.h"
 #include "db/session_hold.h"
 #include "db/session_lock.h"
+#include "db/transaction.h"
 
 namespace app {
 
@@ -40,6 +41,22 @@ LoginService::Result LoginService::attempt(const QString& userCode, const QStrin
     r.status = AlreadyLoggedIn;
     r.user = UserRow();
     return r;
+  }
+  // The row is read again under the mark: a deletion that checked the mark before it was
+  // taken has committed by now (it holds the row until then), and a deleted user gets in no more.
+  {
+    db::Transaction tx(conn_);
+    const bool stillThere = !conn_.scalar(QStringLiteral("SELECT \"id\" FROM \"u\" WHERE \"id\" = ?") +
+                                              conn_.dialect().lockRowsSuffix(),
+                                          {r.user.id})
+                                 .isNull();
+    tx.commit();
+    if (!stillThere) {
+      lock->release();
+      r.status = WrongCredentials;
+      r.user = UserRow();
+      return r;
+    }
   }
   lock_ = std::move(lock);
   r.status = Ok;
