@@ -34,6 +34,7 @@
 #include <string>
 
 #include "common/file_chooser.h"
+#include "common/message_window.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/main_connection.h"
@@ -346,6 +347,9 @@ class ReportPrintTest : public DatabaseInFolder {
     Print seen;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
+      // The program's refusal of a file, should one be printed to, is answered too.
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) m->BitBtn1->click();
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
         box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes)->click() : box->reject();
         return;
