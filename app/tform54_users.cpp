@@ -273,6 +273,9 @@ bool TForm54::postEditedRow() {
   refreshUsers();
   // The logged-in user's own row may have changed: the main window shows it.
   if (Form1 && QString::number(u.id) == CurrentUserId) Form1->refreshUser();
+  // Rights are set once, at the login: a new job code counts from the user's next login.
+  if (app::LatinDigits(u.userType) != seen.userType)
+    common::ShowMessage(this, QStringLiteral("کد شغل کاربر ثبت شد؛ از ورود بعدي اين کاربر به برنامه اعمال مي شود."));
   return true;
 }
 

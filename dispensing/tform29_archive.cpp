@@ -12,6 +12,7 @@
 #include "common/screen_conventions.h"
 #include "dispensing/print_panel.h"
 #include "db/connection.h"
+#include "db/session_hold.h"
 #include "db/tables.h"
 #include "dispensing/archive/archive_panel.h"
 #include "dispensing/archive/core/archive_rights.h"
@@ -102,6 +103,18 @@ void TForm29::buildArchive() {
   connect(Panel8, &ArchivePanel::editRequested, this, &TForm29::Button15Click);
   buildClaims();
   editLock_ = std::make_unique<PrescriptionEditLock>(*conn_);
+  // The connection came back after a loss: the lines and totals are read again as stored
+  // (what the grid held was read before the loss, or not at all while it lasted), and a
+  // correction whose hold went to another workstation meanwhile says so; the typed
+  // changes stay on the screen.
+  connect(&db::Reconnections::instance(), &db::Reconnections::resumed, this, [this](db::Connection* c) {
+    if (c != conn_ || !isVisible()) return;
+    recomputeTotals();  // reads the lines again first
+    if (const QString lost = editLock_->lostMessage(); !lost.isEmpty()) {
+      editLock_->clearLost();
+      common::ShowMessage(this, lost);
+    }
+  });
   Panel8->heldElsewhere = [this](qint64 number) {
     // A prescription open for correction elsewhere is not deleted under its editor.
     if (editLock_->heldNumber() == number) return QString();
@@ -446,6 +459,19 @@ void TForm29::Button14Click() {
 void TForm29::Button12Click() {
   if (archiveMode_ != ArchiveMode::kEdit || editNumber_ < 0) return;
   if (Panel38 && Panel38->isVisible()) common::ClickButton(Panel38->Button41);
+  // A correction is stored only under its hold: one lost with the connection is taken
+  // again here, or the holder is named and the typed changes stay on the screen.
+  if (editLock_->heldNumber() != editNumber_) {
+    QString held;
+    if (!common::Guarded(this, [&] {
+          held = editLock_->tryAcquire(editNumber_, common::Session().operatorName + QStringLiteral(" - ") + Edit338->text());
+        }))
+      return;
+    if (!held.isEmpty()) {
+      common::ShowMessage(this, held);
+      return;
+    }
+  }
   ReRegistration e;
   e.number = editNumber_;
   e.loadedEditNo = editLoadedNo_;

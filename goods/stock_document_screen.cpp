@@ -1,5 +1,7 @@
 #include "goods/stock_document_screen.h"
 
+#include "db/session_hold.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -22,7 +24,13 @@ using common::parts::Field;
 using common::parts::Frame;
 using common::parts::Label;
 
-StockDocumentScreen::StockDocumentScreen(QWidget* self, db::Connection* conn) : self_(self), conn_(conn) {}
+StockDocumentScreen::StockDocumentScreen(QWidget* self, db::Connection* conn) : self_(self), conn_(conn) {
+  // The connection came back after a loss: the lines and totals are read again as stored
+  // (what the grid held was read before the loss, or not at all while it lasted).
+  QObject::connect(&db::Reconnections::instance(), &db::Reconnections::resumed, self_, [this](db::Connection* c) {
+    if (conn_ && c == conn_ && self_->isVisible()) reloadLines();
+  });
+}
 
 StockDocumentScreen::~StockDocumentScreen() = default;
 

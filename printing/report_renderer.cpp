@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "common/core/money.h"
+#include "common/file_chooser.h"
 #include "common/screen_conventions.h"
 
 namespace printing {
@@ -160,7 +161,9 @@ Qt::LayoutDirection directionOf(const QString& s) { return s.isRightToLeft() ? Q
 QImage imageOf(const QVariant& v) {
   if (v.typeId() == QMetaType::QByteArray) return QImage::fromData(v.toByteArray());
   const QString path = v.toString().trimmed();
-  return path.isEmpty() ? QImage() : QImage(path);
+  // A path stored as an image is read only when it is no file of the open database:
+  // reading that file would drop SQLite's locks on it.
+  return path.isEmpty() || common::IsDatabaseFile(path) ? QImage() : QImage(path);
 }
 
 // Lays pages out, mirroring columns for right-to-left layouts.

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStandardPaths>
@@ -308,12 +309,26 @@ bool ReportViewer::exportPdf(const QString& path, QString* error) {
 
 void ReportViewer::printWithDialog() {
   if (doc_.isEmpty()) return;
+  if (QPrinterInfo::availablePrinters().isEmpty()) {
+    // Without a printer Qt's dialog would offer nothing to print on.
+    const QString message = QStringLiteral("چاپگري براي چاپ گزارش تعريف نشده است؛ براي ذخيره گزارش در فايل «%1» را بزنيد.")
+                                .arg(ButtonPdf->text());
+    if (messages_)
+      messages_(message);
+    else
+      common::ShowMessage(this, message);
+    return;
+  }
   QPrinter printer(QPrinter::HighResolution);
   SetUpPrinter(doc_, printer);
   QPrintDialog dialog(&printer, this);
   dialog.setWindowTitle(QStringLiteral("چاپ گزارش"));
+  // No "print to file": Qt's dialog opens the file named there to test it, before any
+  // check of ours can run, and closing that descriptor drops SQLite's locks when the name
+  // is the database's.  "ذخيره PDF" saves a PDF through the program's own chooser.
+  dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
   if (dialog.exec() != QDialog::Accepted) return;
-  // "Print to file" takes a name typed in the dialog: never the database's own file.
+  // A second guard: a file printer chosen some other way never writes the database's file.
   if (printer.outputFormat() != QPrinter::NativeFormat && common::RefuseDatabaseFile(this, printer.outputFileName()))
     return;
   QString error;

@@ -12,6 +12,7 @@
 #include "common/db_controls.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
+#include "db/session_hold.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "purchases/core/invoice_edit.h"
@@ -43,6 +44,17 @@ void TForm5::buildStored() {
   Panel8->OnBack = [this] { leaveBrowser(); };
   Panel8->OnReport = [this](const QString& code, printing::ReportRequest& request) { listReport(code, request); };
   editLock_ = std::make_unique<PurchaseEditLock>(*conn_);
+  // The connection came back after a loss: the lines and totals are read again as stored,
+  // and a correction whose hold went to another workstation meanwhile says so; the typed
+  // changes stay on the screen.
+  connect(&db::Reconnections::instance(), &db::Reconnections::resumed, this, [this](db::Connection* c) {
+    if (c != conn_ || !isVisible()) return;
+    reloadLines();
+    if (const QString lost = editLock_->lostMessage(); !lost.isEmpty()) {
+      editLock_->clearLost();
+      common::ShowMessage(this, lost);
+    }
+  });
   connect(Button12, &QPushButton::clicked, this, [this] { reRegisterInvoice(); });
   // Leaving a correction not registered yet asks first.
   connect(Button14, &QPushButton::clicked, this, [this] {
@@ -184,6 +196,16 @@ bool TForm5::correctionPending() const {
 
 void TForm5::reRegisterInvoice() {
   if (storedMode_ != StoredMode::kEdit || removing_) return;
+  // A correction is stored only under its hold: one lost with the connection is taken
+  // again here, or the refusal is shown and the typed changes stay on the screen.
+  if (editLock_->heldNumber() != stored_.number) {
+    QString held;
+    if (!common::Guarded(this, [&] { held = editLock_->tryAcquire(stored_.number); })) return;
+    if (!held.isEmpty()) {
+      common::ShowMessage(this, held);
+      return;
+    }
+  }
   InvoiceCorrection e;
   e.number = stored_.number;
   e.loadedEditNo = stored_.editNo;

@@ -3,7 +3,9 @@
 #include "db/connection.h"
 #include "db/db_error.h"
 #include "db/query.h"
+#include "db/session_hold.h"
 #include "db/session_lock.h"
+#include "db/transaction.h"
 
 namespace app {
 
@@ -40,6 +42,22 @@ LoginService::Result LoginService::attempt(const QString& userCode, const QStrin
     r.user = UserRow();
     return r;
   }
+  // The row is read again under the mark: a deletion that checked the mark before it was
+  // taken has committed by now (it holds the row until then), and a deleted user gets in no more.
+  {
+    db::Transaction tx(conn_);
+    const bool stillThere = !conn_.scalar(QStringLiteral("SELECT \"id\" FROM \"u\" WHERE \"id\" = ?") +
+                                              conn_.dialect().lockRowsSuffix(),
+                                          {r.user.id})
+                                 .isNull();
+    tx.commit();
+    if (!stillThere) {
+      lock->release();
+      r.status = WrongCredentials;
+      r.user = UserRow();
+      return r;
+    }
+  }
   lock_ = std::move(lock);
   r.status = Ok;
   return r;
@@ -61,11 +79,15 @@ ReconnectOutcome ReconnectSession(db::Connection& conn, LoginService& login,
   for (;;) {
     QString error;
     if (conn.reopen(&error)) {
-      if (!login.loggedIn()) return ReconnectOutcome::Resumed;
       try {
-        return login.retakeAfterReconnect() ? ReconnectOutcome::Resumed : ReconnectOutcome::LoggedOut;
+        if (login.loggedIn() && !login.retakeAfterReconnect()) return ReconnectOutcome::LoggedOut;
+        // Every document the screens held is held again before any screen goes on; a hold
+        // another workstation took meanwhile keeps its message for the screen that lost it.
+        db::RetakeSessionHolds(conn);
+        db::Reconnections::instance().notifyResumed(&conn);
+        return ReconnectOutcome::Resumed;
       } catch (const db::DbError& e) {
-        error = e.message();  // lost again while taking the mark: the mark is still ours to retake
+        error = e.message();  // lost again while taking the marks: they are still ours to retake
       }
     }
     if (!askRetry(error)) return ReconnectOutcome::Left;

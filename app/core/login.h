@@ -55,8 +55,10 @@ enum class ReconnectOutcome {
 
 // Opens the lost connection again; after each failed attempt askRetry(error) decides
 // (true: try again, false: leave), as at the start.  Then the logged-in user's mark is
-// taken again, so the session never goes on without it.  Database errors while taking
-// the mark count as a failed attempt.
+// taken again, so the session never goes on without it, and every document hold of the
+// connection (db::RetakeSessionHolds); the open screens are then told
+// (db::Reconnections), read their rows again and report a hold they lost.  Database
+// errors while taking the marks count as a failed attempt.
 ReconnectOutcome ReconnectSession(db::Connection& conn, LoginService& login,
                                   const std::function<bool(const QString& error)>& askRetry);
 

@@ -3,6 +3,7 @@
 #include "db/connection.h"
 #include "db/dialect.h"
 #include "db/query.h"
+#include "db/session_lock.h"
 #include "db/tables.h"
 #include "db/transaction.h"
 
@@ -147,6 +148,12 @@ UserChangeResult DeleteUser(db::Connection& conn, qint64 id, qint64 currentUserI
   if (!readJobCode(conn, id, &storedJob))
     return refuse(UserChangeStatus::kNotFound, QStringLiteral("اين کاربر در ايستگاه ديگري حذف شده است."));
   if (storedJob == kManager && otherManagers(conn, id) == 0) return noManagerLeft();
+  // A user logged in elsewhere keeps the rights of the login for that whole run: the row
+  // goes only after the logout.  The row is locked above, and the login reads it again once
+  // it holds the mark, so a login and a deletion never both go through.
+  if (db::UserLoggedIn(conn, id))
+    return refuse(UserChangeStatus::kLoggedIn,
+                  QStringLiteral("اين کاربر اکنون در ايستگاه ديگري وارد برنامه شده است؛ پس از خروج او از برنامه مي توان آن را حذف کرد."));
   conn.exec(QStringLiteral("DELETE FROM \"u\" WHERE \"id\" = ?"), {id});
   tx.commit();
   return {};

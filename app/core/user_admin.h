@@ -27,6 +27,7 @@ enum class UserChangeStatus {
   kNotFound,        // the row is gone (deleted on another workstation)
   kTooLong,         // a user code over 40 characters or a name over 60 (the columns' widths)
   kChangedElsewhere,  // an edit of a row that another workstation changed since it was read
+  kLoggedIn,         // a deletion of a user who is logged in at another workstation
 };
 
 struct UserChangeResult {
@@ -58,7 +59,8 @@ UserChangeResult AddUser(db::Connection& conn, const UserRow& user, const QStrin
 UserChangeResult EditUser(db::Connection& conn, const UserRow& user, const QString& newPassword,
                           const std::optional<UserRow>& seen = std::nullopt);
 
-// Deletes a user; the logged-in user (currentUserId) and the last manager are refused.
+// Deletes a user; the logged-in user (currentUserId), a user logged in at another
+// workstation and the last manager are refused.
 UserChangeResult DeleteUser(db::Connection& conn, qint64 id, qint64 currentUserId);
 
 // The access code (first row of "ADASTR"): read, and set (an empty table gets its row).

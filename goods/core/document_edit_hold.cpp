@@ -11,7 +11,7 @@ struct DocumentEditHold::Impl {
 };
 
 DocumentEditHold::DocumentEditHold(db::Connection& conn, EditHoldKind kind)
-    : conn_(conn), kind_(std::move(kind)), impl_(std::make_unique<Impl>()) {}
+    : db::SessionHold(conn), kind_(std::move(kind)), impl_(std::make_unique<Impl>()) {}
 
 DocumentEditHold::~DocumentEditHold() {
   try {
@@ -30,7 +30,17 @@ QString DocumentEditHold::tryAcquire(qint64 number) {
     ok = impl_->file.tryLockByte(conn_.settings().sqlitePath + kind_.fileSuffix, number);
   if (!ok) return kind_.heldMessage;
   number_ = number;
+  clearLost();
   return QString();
+}
+
+QString DocumentEditHold::retake() {
+  // SQLite's hold is a lock of a file of the program's own, which the connection never had.
+  if (number_ < 0 || !conn_.dialect().isPostgres() || AdvisoryLockHeld(conn_, kind_.lockClass, number_)) return QString();
+  if (conn_.scalar(QStringLiteral("SELECT pg_try_advisory_lock(?, ?)"), {kind_.lockClass, int(number_)}).toBool())
+    return QString();
+  number_ = -1;  // the other workstation's now: nothing here to give back
+  return db::HoldLostMessage(kind_.heldMessage);
 }
 
 void DocumentEditHold::release() {

@@ -2,6 +2,8 @@
 #include <QString>
 #include <memory>
 
+#include "db/session_hold.h"
+
 namespace db {
 class Connection;
 }
@@ -18,7 +20,8 @@ struct EditHoldKind {
   QString heldMessage;  // Persian: the document is open for editing elsewhere
 };
 
-class DocumentEditHold {
+// After a lost connection the reconnect takes it again (db::SessionHold).
+class DocumentEditHold : public db::SessionHold {
  public:
   DocumentEditHold(db::Connection& conn, EditHoldKind kind);
   ~DocumentEditHold();
@@ -29,9 +32,11 @@ class DocumentEditHold {
   void release();
   qint64 heldNumber() const { return number_; }
 
+ protected:
+  QString retake() override;
+
  private:
   struct Impl;
-  db::Connection& conn_;
   EditHoldKind kind_;
   qint64 number_ = -1;
   std::unique_ptr<Impl> impl_;

@@ -17,6 +17,7 @@
 #include "hospital/sheet/core/sheet_edit.h"
 #include "hospital/sheet/goods_search_area.h"
 #include "hospital/sheet/line_panel.h"
+#include "db/session_hold.h"
 #include "hospital/sheet/patient_strip.h"
 #include "hospital/sheet/stored_header.h"
 #include "hospital/sheet/templates_panel.h"
@@ -84,6 +85,20 @@ void TForm38::buildStoredFields() {
 
 void TForm38::wireArchive() {
   if (conn_) hold_ = std::make_unique<goods::DocumentEditHold>(*conn_, SheetEditHoldKind());
+  // The connection came back after a loss: the lines and totals are read again as stored,
+  // and an edit whose hold went to another workstation meanwhile says so; the typed
+  // changes stay on the screen.
+  connect(&db::Reconnections::instance(), &db::Reconnections::resumed, this, [this](db::Connection* c) {
+    if (!conn_ || c != conn_ || !isVisible()) return;
+    showLines();
+    const bool lines = mode_ == SheetMode::kEntering || mode_ == SheetMode::kDeleting ||
+                       (mode_ == SheetMode::kEditing && Button12->isEnabled());
+    if (lines && ADOQuery28->isOpen() && !ADOQuery28->isEmpty()) showTotals();
+    if (const QString lost = hold_->lostMessage(); !lost.isEmpty()) {
+      hold_->clearLost();
+      common::ShowMessage(this, lost);
+    }
+  });
   connect(Button9, &QPushButton::clicked, this, [this] { Button9Click(); });
   connect(Button12, &QPushButton::clicked, this, [this] { Button12Click(); });
   connect(Button14, &QPushButton::clicked, this, [this] { Button14Click(); });
@@ -254,6 +269,9 @@ void TForm38::Button15Click() {
 // time and operator; a refusal leaves the edit on the screen with its message.
 void TForm38::Button12Click() {
   if (!conn_ || mode_ != SheetMode::kEditing || !stored_) return;
+  // An edit is stored only under its hold: one lost with the connection is taken again
+  // here, or the refusal is shown and the typed changes stay on the screen.
+  if (hold_->heldNumber() != stored_->number && !TakeHold(this, hold_.get(), stored_->number)) return;
   SheetEditInput in;
   in.number = stored_->number;
   in.edition = stored_->edition;

@@ -249,6 +249,29 @@ TEST_P(AdminTest, DeletingYourselfOrTheLastManagerIsRefused) {
   EXPECT_EQ(count("u"), 1);
 }
 
+// A user logged in at another workstation keeps the rights of that login for the run, so
+// the row is not deleted under it: refused while logged in, deleted after the logout; a
+// deleted user's login then fails as a wrong one.
+TEST_P(AdminTest, AUserLoggedInElsewhereIsNotDeleted) {
+  using S = app::UserChangeStatus;
+  const qint64 manager = userId("1"), dispenser = userId("2");
+  auto station = testdb_->connect();
+  app::LoginService login(*station);
+  ASSERT_EQ(login.attempt(QStringLiteral("2"), QStringLiteral("1234")).status, app::LoginService::Ok);
+
+  const app::UserChangeResult refused = app::DeleteUser(conn(), dispenser, manager);
+  EXPECT_EQ(refused.status, S::kLoggedIn);
+  EXPECT_EQ(refused.message, QStringLiteral("اين کاربر اکنون در ايستگاه ديگري وارد برنامه شده است؛ پس از خروج او از "
+                                            "برنامه مي توان آن را حذف کرد."));
+  EXPECT_EQ(count("u"), 2);
+
+  login.logout();
+  EXPECT_TRUE(app::DeleteUser(conn(), dispenser, manager).done()) << "logged out: the row goes";
+  EXPECT_EQ(count("u"), 1);
+  EXPECT_EQ(login.attempt(QStringLiteral("2"), QStringLiteral("1234")).status, app::LoginService::WrongCredentials);
+  EXPECT_FALSE(login.loggedIn());
+}
+
 TEST_P(AdminTest, AccessCodeIsSetOnItsFirstRowOrCreatesIt) {
   EXPECT_EQ(app::ReadAccessCode(conn()), "4321");
   app::SetAccessCode(conn(), "it's 99%");

@@ -220,11 +220,16 @@ TEST_F(AdminScreenTest, EditingInPlaceIsCheckedBeforePosting) {
   Form54->DBGrid1->item(dispenser, TForm54::kColJobCode)->setText("4");
   Form54->DBGrid1->item(dispenser, TForm54::kColPassword)->setText("newpw");
   key(Qt::Key_F1);
-  EXPECT_EQ(message(), nullptr);
+  // Rights are set at the login: the screen says when the new job code counts.
+  m = message();
+  ASSERT_NE(m, nullptr) << "a stored job code says when it takes effect";
+  EXPECT_EQ(m->Label1->text(), QStringLiteral("کد شغل کاربر ثبت شد؛ از ورود بعدي اين کاربر به برنامه اعمال مي شود."));
+  m->BitBtn1->click();
   EXPECT_EQ(Form54->DBGrid1->item(dispenser, TForm54::kColPassword)->text(), "");
   EXPECT_EQ(Form54->DBGrid1->item(dispenser, TForm54::kColJobCode)->text(), "4");
   const QString stored = conn_->scalar("SELECT \"password\" FROM \"u\" WHERE \"username\" = '2'").toString();
   EXPECT_TRUE(app::VerifyPassword("newpw", stored));
+  activate(Form54);
   key(Qt::Key_F9);
   EXPECT_FALSE(Form54->Button10->isVisible());
   EXPECT_TRUE(Form54->Button6->isVisible());

@@ -7,23 +7,34 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QTimer>
 
+#include "app/core/login.h"
 #include "app/modules.h"
 #include "app/start.h"
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "db/connection.h"
 #include "db/main_connection.h"
+#include "db/session_hold.h"
 #include "db/tables.h"
+#include "dispensing/archive/core/archive_texts.h"
+#include "dispensing/archive/core/edit_lock.h"
 #include "dispensing/core/rule_values.h"
 #include "dispensing/dispensing_windows.h"
 #include "dispensing/header/core/header_texts.h"
 #include "dispensing/header/core/fee_settings.h"
 #include "dispensing/tform29.h"
+#include "hospital/sheet/core/sheet_edit.h"
+#include "purchases/core/invoice_edit.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
 
@@ -197,6 +208,128 @@ TEST_P(LostConnectionTest, ExitLeavesWithoutOpeningTheConnectionAgain) {
   answer.stop();
   EXPECT_EQ(windows, 1);
   EXPECT_FALSE(conn().database().isOpen()) << "the connection was opened again after the user chose to leave";
+}
+
+// A line stored while the connection went down is in the work table but not on the grid
+// (the grid was read before, or could not be read while the connection was gone): after
+// "تلاش دوباره" the grid and the totals strip show the operator's work rows as stored, so
+// entering the item again is not needed and the totals agree with the lines.
+TEST_P(LostConnectionTest, TheLinesAndTheTotalsAreReadAgainAfterTheReconnect) {
+  form->Edit214->setFocus();
+  for (const char* k : {"8", "7"}) {
+    QKeyEvent press(QEvent::KeyPress, k[0] == '8' ? Qt::Key_8 : Qt::Key_7, Qt::NoModifier, QString::fromLatin1(k));
+    QApplication::sendEvent(form->Edit214, &press);
+  }
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(form->Edit214, &enter);
+  pump(50);
+  ASSERT_EQ(form->Edit47->text(), kSaleType);
+  db::InsertRow(conn(), "C",
+                {{"OPRUID", 7}, {"OPRATO", "رضا کريمي"}, {"RADEF", 1}, {"COD1", drug}, {"NAME1", "AMOXI-LOST"},
+                 {"NAMBER", "1"}, {"SALTOT", 60000}, {"SAHMSA", 42000}, {"SAHMBE", 18000}, {"AKHTEL", 0},
+                 {"SATOTM", "0"}, {"GROHKA", "دارو"}, {"ARTICL", dispensing::kInsured}});
+  ASSERT_EQ(form->ADOQuery24->recordCount(), 0) << "the grid has not read the line";
+
+  loseConnection();
+  int windows = 0;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w);
+          m && m->isVisible() && m->objectName() == QLatin1String("ConnectionLost")) {
+        ++windows;
+        m->BitBtn1->click();
+        return;
+      }
+  });
+  answer.start(20);
+  form->Edit11->setText(QStringLiteral("09:59:59"));
+  form->Edit11->setText(QStringLiteral("10:00:01"));
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 15000 && (windows == 0 || db::MainConnectionLost())) pump(20);
+  answer.stop();
+  pump(100);
+
+  ASSERT_EQ(windows, 1);
+  ASSERT_FALSE(conn().isLost());
+  EXPECT_EQ(form->ADOQuery24->recordCount(), 1) << "the grid shows the stored line";
+  ASSERT_TRUE(form->ShownTotals.has_value());
+  EXPECT_EQ(form->ShownTotals->lineCount, 1) << "the totals are those of the lines shown";
+}
+
+// The kinds of document hold a screen keeps on the shared connection, each as a table row:
+// how one is made and taken (by a named holder), and whether a refusal names the holder.
+struct HoldKind {
+  const char* name;
+  std::function<std::unique_ptr<db::SessionHold>(db::Connection&)> make;
+  std::function<QString(db::SessionHold&, qint64 number, const QString& holder)> take;
+  std::function<qint64(db::SessionHold&)> held;
+  bool namesHolder = false;
+};
+
+std::vector<HoldKind> HoldKinds() {
+  using dispensing::archive::PrescriptionEditLock;
+  auto document = [](const char* name, std::function<goods::DocumentEditHold*(db::Connection&)> make) {
+    return HoldKind{name, [make](db::Connection& c) { return std::unique_ptr<db::SessionHold>(make(c)); },
+                    [](db::SessionHold& h, qint64 n, const QString&) {
+                      return static_cast<goods::DocumentEditHold&>(h).tryAcquire(n);
+                    },
+                    [](db::SessionHold& h) { return static_cast<goods::DocumentEditHold&>(h).heldNumber(); }};
+  };
+  return {
+      HoldKind{"Prescription", [](db::Connection& c) { return std::make_unique<PrescriptionEditLock>(c); },
+               [](db::SessionHold& h, qint64 n, const QString& holder) {
+                 return static_cast<PrescriptionEditLock&>(h).tryAcquire(n, holder);
+               },
+               [](db::SessionHold& h) { return static_cast<PrescriptionEditLock&>(h).heldNumber(); }, true},
+      document("PurchaseInvoice", [](db::Connection& c) { return new purchases::PurchaseEditLock(c); }),
+      document("HospitalSheet",
+               [](db::Connection& c) { return new goods::DocumentEditHold(c, hospital::SheetEditHoldKind()); }),
+  };
+}
+
+// A document held when the connection ends: the reconnect takes the hold again before
+// work goes on, so a second workstation is refused afterwards; when the second took it
+// while the first was cut off (possible only on PostgreSQL, where the hold died with the
+// session; SQLite's file locks stay with the program), the first reports in Persian
+// that it cannot, and holds nothing.
+TEST_P(LostConnectionTest, DocumentHoldsAreTakenAgainAfterAReconnect) {
+  constexpr qint64 kNumber = 8;
+  const QString first = QStringLiteral("رضا کريمي - ايستگاه 1"), second = QStringLiteral("مريم احمدي - ايستگاه 2");
+  const bool postgres = conn().dialect().isPostgres();
+  for (const HoldKind& kind : HoldKinds()) {
+    for (const bool otherFirst : {false, true}) {
+      SCOPED_TRACE(std::string(kind.name) + (otherFirst ? ": the other tries while cut off" : ": the other tries after"));
+      std::unique_ptr<db::SessionHold> mine = kind.make(conn());
+      ASSERT_EQ(kind.take(*mine, kNumber, first), QString());
+      auto station = testdb_->connect();
+      std::unique_ptr<db::SessionHold> theirs = kind.make(*station);
+      const QString refusedThere = kind.take(*theirs, kNumber, second);
+      ASSERT_FALSE(refusedThere.isEmpty()) << "held here: refused there";
+
+      loseConnection();
+      QString tried;
+      if (otherFirst) tried = kind.take(*theirs, kNumber, second);
+      app::LoginService login(conn());
+      int asked = 0;
+      ASSERT_EQ(app::ReconnectSession(conn(), login, [&](const QString&) { return ++asked < 3; }),
+                app::ReconnectOutcome::Resumed);
+      if (!otherFirst) tried = kind.take(*theirs, kNumber, second);
+
+      if (otherFirst && postgres) {
+        EXPECT_EQ(tried, QString()) << "the first hold died with its session";
+        EXPECT_EQ(kind.held(*mine), -1) << "the other's now: nothing held here";
+        const QString refusedHere = kind.namesHolder ? dispensing::archive::kPrescriptionInEditMessage.arg(second) : refusedThere;
+        EXPECT_EQ(mine->lostMessage(), db::HoldLostMessage(refusedHere));
+        EXPECT_EQ(kind.take(*mine, kNumber, first), refusedHere) << "taken again later: refused while the other holds it";
+      } else {
+        EXPECT_EQ(tried, refusedThere) << "the hold was taken back before work went on";
+        EXPECT_EQ(kind.held(*mine), kNumber);
+        EXPECT_EQ(mine->lostMessage(), QString());
+      }
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LostConnectionTest, testsupport::AllBackends(), testsupport::BackendName);

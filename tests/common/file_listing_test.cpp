@@ -2,7 +2,8 @@
 // the database's folder (a file system model as the backup screen's tree, Qt's own file
 // dialog as the print dialog opens it, the program's chooser, the print dialog's file
 // name completer) leaves SQLite's locks in place, so a second program that opens and
-// closes the database does not take its -wal and -shm files away.
+// closes the database does not take its -wal and -shm files away.  The report viewer's
+// "F2 چاپ" never lets Qt's print dialog open a file of the database.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,22 +17,35 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QKeyEvent>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPrinterInfo>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <ostream>
+#include <string>
 
 #include "common/file_chooser.h"
+#include "common/message_window.h"
 #include "db/connection.h"
+#include "db/dataset.h"
 #include "db/main_connection.h"
+#include "db/tables.h"
+#include "printing/report_request.h"
+#include "printing/report_viewer.h"
 
 namespace {
 
 constexpr char kSecondProgramDatabase[] = "PHARMACY_TEST_SECOND_PROGRAM_DATABASE";
+constexpr char kRowsExpected[] = "PHARMACY_TEST_ROWS_EXPECTED";
 
 // True when another process sees a lock on the file: a child process asks the system
 // whether it could take a write lock on the whole file (F_GETLK answers for locks held by
@@ -157,7 +171,8 @@ const Listing kListings[] = {
 
 void PrintTo(const Listing& listing, std::ostream* os) { *os << listing.name; }
 
-class FileListingTest : public ::testing::TestWithParam<Listing> {
+// An open SQLite database in a folder of its own, with one row.
+class DatabaseInFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     common::InstallFileListingGuard();
@@ -184,10 +199,42 @@ class FileListingTest : public ::testing::TestWithParam<Listing> {
     ASSERT_EQ(second.exitCode(), 0) << second.readAllStandardOutput().toStdString();
   }
 
+  // The field's loss needs a second program open while the first closes (a reopen by the
+  // same process passes even with the locks gone): one opens the database and keeps it
+  // open while this one writes a row and closes; it must then see every row written.
+  void closeWhileAnotherProgramKeepsItOpen(int rows) {
+    QProcess keeper;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kSecondProgramDatabase), path_);
+    env.insert(QString::fromLatin1(kRowsExpected), QString::number(rows));
+    keeper.setProcessEnvironment(env);
+    keeper.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_also_run_disabled_tests"),
+                  QStringLiteral("--gtest_filter=DISABLED_SecondProgram.KeepsItOpenWhileTheFirstCloses")});
+    ASSERT_TRUE(keeper.waitForStarted(30000));
+    QByteArray said;
+    const QDeadlineTimer deadline(30000);
+    while (!said.contains("open") && !deadline.hasExpired() && keeper.state() == QProcess::Running)
+      if (keeper.waitForReadyRead(100)) said += keeper.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("open")) << said.toStdString();
+    conn_->exec(QStringLiteral("INSERT INTO \"T\" VALUES (3)"));
+    conn_.reset();
+    keeper.write("closed\n");
+    keeper.closeWriteChannel();
+    ASSERT_TRUE(keeper.waitForFinished(30000));
+    EXPECT_EQ(keeper.exitCode(), 0) << "the row written before the close is gone: "
+                                    << (said + keeper.readAllStandardOutput()).toStdString();
+    db::Connection reopened(db::ConnectionSettings::sqlite(path_));
+    ASSERT_TRUE(reopened.open());
+    EXPECT_EQ(reopened.scalar(QStringLiteral("SELECT COUNT(*) FROM \"T\"")).toInt(), rows);
+  }
+
   QTemporaryDir dir_;
   QString path_;
   std::unique_ptr<db::Connection> conn_;
 };
+
+class FileListingTest : public DatabaseInFolder, public ::testing::WithParamInterface<Listing> {};
 
 TEST_P(FileListingTest, TheDatabaseKeepsItsLocksAndItsWriteAheadLog) {
   ASSERT_TRUE(LockedForOthers(path_)) << "a WAL connection holds a shared lock on its database";
@@ -222,6 +269,169 @@ TEST(DISABLED_SecondProgram, OpensWritesAndCloses) {
   conn.exec(QStringLiteral("INSERT INTO \"T\" VALUES (2)"));
   ASSERT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"T\"")).toInt(), 2);
   conn.close();
+}
+
+// The keeper of the test above, run only as its child process: opens the database, says
+// so, waits until the first program has closed, and counts the rows.
+TEST(DISABLED_SecondProgram, KeepsItOpenWhileTheFirstCloses) {
+  const QString path = qEnvironmentVariable(kSecondProgramDatabase);
+  ASSERT_FALSE(path.isEmpty());
+  db::Connection conn(db::ConnectionSettings::sqlite(path));
+  QString error;
+  ASSERT_TRUE(conn.open(&error)) << error.toStdString();
+  conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"T\""));
+  std::cout << "open" << std::endl;
+  std::string line;
+  std::getline(std::cin, line);
+  EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"T\"")).toInt(), qEnvironmentVariableIntValue(kRowsExpected));
+  conn.close();
+}
+
+// The report viewer's own print path ("F2 چاپ"), with the output named as the database, its
+// -shm and its -wal: Qt's print dialog offers no printer that writes a file (it would open
+// the file named to test it, before any check of the program's), so nothing of the
+// database is opened and its locks stay; without a printer the viewer says so and points
+// to "ذخيره PDF", which saves through the program's chooser.
+class ReportPrintTest : public DatabaseInFolder {
+ protected:
+  void SetUp() override {
+    DatabaseInFolder::SetUp();
+    if (HasFatalFailure()) return;
+    before_ = db::MainConnection();
+    db::SetMainConnection(conn_.get());
+    conn_->exec(conn_->dialect().expand(QStringLiteral(
+        "CREATE TABLE \"FPRIN1\" (\"RID\" {ID}, \"OPRUID\" BIGINT, \"OPRATO\" VARCHAR(100), \"NBE\" VARCHAR(100), "
+        "\"TARIKG\" VARCHAR(15), \"TARIKH\" VARCHAR(15), \"SHOMAR\" VARCHAR(20), \"NUMEFR\" VARCHAR(100), "
+        "\"JAMTOT\" VARCHAR(30), \"JAFARS\" VARCHAR(500), \"username\" VARCHAR(50))")));
+    conn_->exec(conn_->dialect().expand(QStringLiteral(
+        "CREATE TABLE \"FA\" (\"RID\" {ID}, \"OPRUID\" BIGINT, \"RADEF\" INTEGER, \"COD1\" BIGINT, \"NAME1\" "
+        "VARCHAR(200), \"FORM\" VARCHAR(50), \"DOZ\" VARCHAR(50), \"NAMBER\" VARCHAR(20), \"BUYUNI\" BIGINT, "
+        "\"BUYTOT\" BIGINT, \"SALEUNI\" BIGINT, \"DATAAN\" VARCHAR(10), \"ANTGAL\" VARCHAR(20))")));
+    db::InsertRow(*conn_, "FA",
+                  {{"OPRUID", 7}, {"RADEF", 1}, {"COD1", 1001}, {"NAME1", QStringLiteral("کالاي آزمون")}, {"NAMBER", "2"},
+                   {"BUYUNI", 1000}, {"BUYTOT", 2000}, {"SALEUNI", 1300}});
+    db::StagePrintHeader(*conn_, "FPRIN1", 7, {{"NBE", QStringLiteral("داروخانه نمونه")}, {"SHOMAR", "4711"}});
+    lines_ = std::make_unique<db::Dataset>(conn_.get());
+    lines_->setSql(QStringLiteral("SELECT * FROM \"FA\" WHERE \"OPRUID\" = :o ORDER BY \"RADEF\""));
+    lines_->bind(QStringLiteral(":o"), 7);
+    lines_->open();
+    viewer_ = std::make_unique<printing::TForm70>();
+    viewer_->setConnection(conn_.get());
+    viewer_->setMessageHandler([this](const QString& m) { messages_ << m; });
+    const printing::ReportShowResult r = viewer_->openReport(printing::ReportRequest()
+                                                                  .code("Form5.Edit54", "A")
+                                                                  .option("Form5.RadioButton6")
+                                                                  .data("Form5.ADOQuery3", lines_.get())
+                                                                  .owner(7));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    viewer_->show();
+    QApplication::setActiveWindow(viewer_.get());
+  }
+  void TearDown() override {
+    viewer_.reset();
+    lines_.reset();
+    db::SetMainConnection(before_);
+  }
+
+  // What one "F2 چاپ" offered and did.
+  struct Print {
+    bool dialogShown = false;
+    QStringList printers;     // the dialog's printer list
+    bool filePrinter = false;  // one of them writes a file
+  };
+
+  // Presses F2 on the viewer.  A print dialog that comes up is answered: with a file
+  // printer offered, it is chosen with the output set to target and accepted (Qt's
+  // question whether to overwrite answered "Yes"); otherwise it is cancelled.
+  Print pressF2(const QString& target) {
+    Print seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      // The program's refusal of a file, should one be printed to, is answered too.
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) m->BitBtn1->click();
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes)->click() : box->reject();
+        return;
+      }
+      auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+      if (!dialog || seen.dialogShown) return;
+      seen.dialogShown = true;
+      auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+      auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+      int fileIndex = -1;
+      for (int i = 0; printers && i < printers->count(); ++i) {
+        seen.printers << printers->itemText(i);
+        if (!printers->itemText(i).isEmpty() && QPrinterInfo::printerInfo(printers->itemText(i)).isNull()) fileIndex = i;
+      }
+      seen.filePrinter = fileIndex >= 0;
+      if (!seen.filePrinter || !file) {
+        dialog->reject();
+        return;
+      }
+      printers->setCurrentIndex(fileIndex);
+      file->setText(target);
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    poll.start(20);
+    QTimer::singleShot(15000, [] {
+      if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+    });
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QApplication::sendEvent(viewer_->ScrollArea, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_F2, Qt::NoModifier);
+    QApplication::sendEvent(viewer_->ScrollArea, &release);
+    poll.stop();
+    return seen;
+  }
+
+  db::Connection* before_ = nullptr;
+  std::unique_ptr<db::Dataset> lines_;
+  std::unique_ptr<printing::TForm70> viewer_;
+  QStringList messages_;
+};
+
+TEST_F(ReportPrintTest, PrintToFileIsNotOfferedAndTheDatabaseKeepsItsLocks) {
+  ASSERT_TRUE(LockedForOthers(path_));
+  ASSERT_TRUE(LockedForOthers(path_ + QStringLiteral("-shm")));
+  const bool printers = !QPrinterInfo::availablePrinters().isEmpty();
+  for (const char* target : {"pharmacy.db", "pharmacy.db-shm", "pharmacy.db-wal"}) {
+    SCOPED_TRACE(target);
+    messages_.clear();
+    const Print p = pressF2(dir_.filePath(QString::fromLatin1(target)));
+    EXPECT_FALSE(p.filePrinter) << "a printer writing a file was offered: " << p.printers.join(u'|').toStdString();
+    EXPECT_EQ(p.dialogShown, printers) << "no printer: no empty dialog";
+    if (!printers)
+      EXPECT_EQ(messages_, QStringList{QStringLiteral(
+                               "چاپگري براي چاپ گزارش تعريف نشده است؛ براي ذخيره گزارش در فايل «ذخيره PDF» را بزنيد.")});
+    EXPECT_TRUE(LockedForOthers(path_)) << "the print dropped the lock on the database";
+    EXPECT_TRUE(LockedForOthers(path_ + QStringLiteral("-shm"))) << "the print dropped the lock on -shm";
+  }
+
+  // The control, in the same folder: a file printer, if one was offered, prints
+  // report.pdf; else "ذخيره PDF" saves it through the program's chooser.
+  const QString pdf = dir_.filePath(QStringLiteral("report.pdf"));
+  const Print control = pressF2(pdf);
+  if (!control.filePrinter) {
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+        chooser->selectFile(pdf);
+        static_cast<QDialog*>(chooser)->accept();
+      }
+    });
+    poll.start(20);
+    viewer_->ButtonPdf->click();
+  }
+  EXPECT_TRUE(QFileInfo(pdf).size() > 0) << "the report was not written to report.pdf";
+  EXPECT_TRUE(LockedForOthers(path_));
+  EXPECT_TRUE(LockedForOthers(path_ + QStringLiteral("-shm")));
+
+  runSecondProgram();
+  EXPECT_TRUE(QFile::exists(path_ + QStringLiteral("-wal"))) << "the second program took -wal away";
+  viewer_.reset();
+  lines_.reset();
+  closeWhileAnotherProgramKeepsItOpen(3);
 }
 
 // The dialogs' type column speaks Persian, from the name alone: a folder, a drive, a file

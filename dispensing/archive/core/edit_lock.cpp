@@ -15,7 +15,7 @@ struct PrescriptionEditLock::Impl {
   platform::FileLock file;
 };
 
-PrescriptionEditLock::PrescriptionEditLock(db::Connection& conn) : conn_(conn), impl_(std::make_unique<Impl>()) {}
+PrescriptionEditLock::PrescriptionEditLock(db::Connection& conn) : db::SessionHold(conn), impl_(std::make_unique<Impl>()) {}
 
 PrescriptionEditLock::~PrescriptionEditLock() {
   try {
@@ -29,11 +29,29 @@ QString PrescriptionEditLock::tryAcquire(qint64 number, const QString& holder) {
   release();
   if (!lock(number)) return refusal(number);
   number_ = number;
+  holder_ = holder;
+  clearLost();
+  writeHolder();
+  return QString();
+}
+
+void PrescriptionEditLock::writeHolder() {
   db::Transaction tx(conn_);
-  conn_.exec(QStringLiteral("DELETE FROM \"CEDIT\" WHERE \"NUMFA\" = ?"), {number});
+  conn_.exec(QStringLiteral("DELETE FROM \"CEDIT\" WHERE \"NUMFA\" = ?"), {number_});
   conn_.exec(QStringLiteral("INSERT INTO \"CEDIT\" (\"NUMFA\", \"HOLDER\") VALUES (?, ?)"),
-             {number, holder + QStringLiteral("")});
+             {number_, holder_ + QStringLiteral("")});
   tx.commit();
+}
+
+QString PrescriptionEditLock::retake() {
+  // SQLite's hold is a lock of a file of the program's own, which the connection never had.
+  if (number_ < 0 || !conn_.dialect().isPostgres() || AdvisoryLockHeld(conn_, kEditLockClass, number_)) return QString();
+  const qint64 number = number_;
+  if (!lock(number)) {
+    number_ = -1;  // the other workstation's now: nothing here to give back
+    return db::HoldLostMessage(refusal(number));
+  }
+  writeHolder();  // the holder's name again, should another have written its own meanwhile
   return QString();
 }
 

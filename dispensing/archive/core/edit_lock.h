@@ -2,6 +2,8 @@
 #include <QString>
 #include <memory>
 
+#include "db/session_hold.h"
+
 namespace db {
 class Connection;
 }
@@ -11,8 +13,9 @@ namespace dispensing::archive {
 // Keeps a registered prescription to one editor at a time.  The hold dies with the
 // connection that took it (on PostgreSQL a session advisory lock on the number, on
 // SQLite a byte of one lock file beside the database file), so a crashed workstation never keeps a
-// prescription closed; a row of "CEDIT" names the holder for the others.
-class PrescriptionEditLock {
+// prescription closed; a row of "CEDIT" names the holder for the others.  After a lost
+// connection the reconnect takes it again (db::SessionHold).
+class PrescriptionEditLock : public db::SessionHold {
  public:
   explicit PrescriptionEditLock(db::Connection& conn);
   ~PrescriptionEditLock();
@@ -30,13 +33,17 @@ class PrescriptionEditLock {
   // holder, else empty.  Only looks: it takes nothing and writes no "CEDIT" row.
   static QString HeldElsewhere(db::Connection& conn, qint64 number);
 
+ protected:
+  QString retake() override;
+
  private:
   bool lock(qint64 number);
+  void writeHolder();
   QString refusal(qint64 number) const;
 
   struct Impl;
-  db::Connection& conn_;
   qint64 number_ = -1;
+  QString holder_;
   std::unique_ptr<Impl> impl_;
 };
 

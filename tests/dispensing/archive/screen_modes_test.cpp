@@ -11,9 +11,12 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSqlRecord>
+#include <QThread>
 
 #include "common/core/money.h"
+#include "app/core/login.h"
 #include "common/core/session.h"
+#include "db/session_hold.h"
 #include "db/query.h"
 #include "dispensing/archive/archive_panel.h"
 #include "dispensing/archive/core/archive_texts.h"
@@ -373,6 +376,57 @@ TEST_P(ScreenModes, ClosingDuringACorrectionReleasesItsHold) {
   OpenDispensingScreen();
   EXPECT_EQ(form->archiveMode(), Mode::kDispensing);
   EXPECT_TRUE(form->Button2->isVisible());
+}
+
+// The connection ends during a correction and comes back: the hold is taken again before
+// the screen goes on.  On PostgreSQL the hold died with the session, and another
+// workstation that opened the prescription meanwhile has it now: the screen says so, the
+// typed change stays, F1 stores nothing while the other holds it and stores the change
+// once it has let go.  (SQLite's hold is a file lock of the program's own: the other is
+// refused throughout.)
+TEST_P(ScreenModes, ACorrectionHeldElsewhereAfterALostConnectionSaysSoAndKeepsTheTyping) {
+  key(Qt::Key_F4);
+  key(Qt::Key_F7);
+  ASSERT_EQ(form->archiveMode(), Mode::kEdit);
+  form->Edit9->clear();
+  type(form->Edit9, QStringLiteral("سارا"));
+  const std::unique_ptr<db::Connection> other = testdb_->connect();
+  const QString holder = QStringLiteral("مريم - ايستگاه 2");
+  dispensing::archive::PrescriptionEditLock theirs(*other);
+
+  const bool postgres = conn().dialect().isPostgres();
+  if (postgres) {
+    const qint64 pid = conn().scalar("SELECT pg_backend_pid()").toLongLong();
+    ASSERT_TRUE(other->scalar("SELECT pg_terminate_backend(?)", {pid}).toBool());
+    for (int i = 0; i < 500 && other->scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?", {pid}).toInt() > 0; ++i)
+      QThread::msleep(10);
+  } else {
+    conn().database().close();
+  }
+  const QString taken = theirs.tryAcquire(registered, holder);
+  EXPECT_EQ(taken.isEmpty(), postgres) << "only a hold that died with its session is free meanwhile";
+  app::LoginService login(conn());
+  ASSERT_EQ(app::ReconnectSession(conn(), login, [](const QString&) { return false; }), app::ReconnectOutcome::Resumed);
+
+  const QStringList said = testsupport::AnswerMessages();
+  EXPECT_EQ(form->archiveMode(), Mode::kEdit);
+  EXPECT_EQ(form->Edit9->text(), QStringLiteral("سارا")) << "the typed change stays on the screen";
+  if (postgres) {
+    const QString refusal = dispensing::archive::kPrescriptionInEditMessage.arg(holder);
+    EXPECT_EQ(said, QStringList{db::HoldLostMessage(refusal)});
+    key(Qt::Key_F1);
+    EXPECT_EQ(testsupport::AnswerMessages(), QStringList{refusal}) << "nothing stored while the other holds it";
+    EXPECT_EQ(form->archiveMode(), Mode::kEdit);
+    EXPECT_EQ(form->Edit9->text(), QStringLiteral("سارا"));
+    EXPECT_NE(field("SELECT \"NUMEBK\" FROM \"C2\" WHERE \"NUMFA\" = ?", {registered}).toString(), QStringLiteral("سارا"));
+    theirs.release();
+  } else {
+    EXPECT_EQ(said, QStringList{}) << "the hold was kept";
+  }
+  key(Qt::Key_F1);
+  EXPECT_EQ(testsupport::AnswerMessages(), QStringList{});
+  EXPECT_EQ(form->archiveMode(), Mode::kArchive) << "stored under the hold taken again";
+  EXPECT_EQ(field("SELECT \"NUMEBK\" FROM \"C2\" WHERE \"NUMFA\" = ?", {registered}).toString(), QStringLiteral("سارا"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ScreenModes, testsupport::AllBackends(), testsupport::BackendName);
