@@ -441,6 +441,7 @@ void TForm104::Button11Click() {
   const std::optional<qint64> key = currentLetter();
   if (!key || ADOQuery4->text(QStringLiteral("TRIKHA")).isEmpty()) return;
   correcting_ = key;
+  correctingRead_ = ADOQuery4->readRow();
   DBMemo1->setPlainText(ADOQuery4->text(QStringLiteral("TOZIHAT")));
   MaskEdit3->setText(ADOQuery4->text(QStringLiteral("TRIKHA")));
   DBMemo1->show();
@@ -452,10 +453,13 @@ void TForm104::saveCorrection() {
   if (!correcting_) return;
   const qint64 key = *correcting_;
   clinic::LetterCorrection c;
-  if (!common::Guarded(this, [&] { c = clinic::CorrectLetter(*conn_, key, DBMemo1->toPlainText(), MaskEdit3->text()); }))
+  if (!common::Guarded(this, [&] {
+        c = clinic::CorrectLetter(*conn_, key, DBMemo1->toPlainText(), MaskEdit3->text(), &correctingRead_);
+      }))
     return;
   if (!c.ok) {
-    if (c.dateRefused) {
+    // A bad date, or a letter changed elsewhere on what was changed here: the typing stays.
+    if (c.dateRefused || c.message == db::Dataset::kRowChangedElsewhere) {
       say(c.message, MaskEdit3);
       return;
     }
