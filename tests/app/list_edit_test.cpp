@@ -313,6 +313,28 @@ const ListFamily kFamilies[] = {
        return clinic::CorrectLetter(c, key, Cell(read, col, v, "TOZIHAT"), Cell(read, col, v, "TRIKHA"), &read).ok;
      },
      "TOZIHAT", "ارجاع به جراح", "ارجاع به داخلي", "TRIKHA", "1403/05/11"},
+    {"equipment devices", "TJ1", "PRIMAR",
+     [](db::Connection& c) {
+       clinic::DeviceDraft d;
+       d.code = "101";
+       d.name = QStringLiteral("الکتروکارديوگراف");
+       d.serial = "SN-77";
+       d.installed = "14020115";
+       d.place = QStringLiteral("اتاق معاينه");
+       d.placeCode = "3";
+       d.asset = "A-500";
+       d.centre = QStringLiteral("درمانگاه مرکزي");
+       d.centreCode = "10";
+       d.state = QStringLiteral("فعال");
+       return clinic::RegisterDevice(c, d).key;
+     },
+     [](db::Connection& c, qint64 key, const db::RowValues& read, const QString& col, const QString& v) {
+       const clinic::DeviceDraft typed = clinic::DeviceFromRow([&](const QString& column) {
+         return column.compare(col, Qt::CaseInsensitive) == 0 ? v : db::Dataset::displayText(read.value(column));
+       });
+       return clinic::UpdateDevice(c, key, typed, &read).ok();
+     },
+     "NAMDASTGAH", "الکتروکارديوگراف 12 کاناله", "الکتروکارديوگراف 3 کاناله", "SHOMARHSERIAL", "SN-78"},
     {"patient files", "PARVANDEH", "PRIMAR",
      [](db::Connection& c) {
        clinic::PatientFile f;

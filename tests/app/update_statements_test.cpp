@@ -44,7 +44,6 @@ const KnownUpdate kKnownUpdates[] = {
     {"clinic/core/desk.cpp", "Announce", 1, MARK},
     {"clinic/core/desk.cpp", "MarkVisitedByPage", 1, MARK},
     {"clinic/core/desk.cpp", "SetVisitState", 1, MARK},
-    {"clinic/core/equipment.cpp", "UpdateSql", 1, NOT_YET},
     {"clinic/core/patient_files.cpp", "StoreAutomaticNumbering", 1, SETTING},
     {"clinic/core/patient_files.cpp", "StoreLastFileNumber", 1, COUNTER},
     {"clinic/core/personnel.cpp", "upsert", 1, "an import of the insurer's personnel list"},
