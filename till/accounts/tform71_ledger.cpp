@@ -513,7 +513,10 @@ void TForm71::buildSupplierPicker() {
   common::OnEnter(DBGrid3, [this] { pickSupplier(); }, [] { return true; });
   connect(DBGrid3, &QAbstractItemView::doubleClicked, this, [this] { pickSupplier(); });
   connect(NavClose, &QPushButton::clicked, this, [this] {
-    supplierState_ = SupplierState::kBrowse;
+    // A supplier still being typed is stored as by its post; a refused one keeps the list
+    // open on it.
+    if (supplierState_ != SupplierState::kBrowse) postSupplier();
+    if (supplierState_ != SupplierState::kBrowse) return;
     Panel3->hide();
     DBGrid1->show();
     Edit1->setFocus();

@@ -411,6 +411,14 @@ TEST_P(AccountsWindowTest, ASuppliersOtherColumnChangedElsewhereIsKeptAndALongNa
   key(Qt::Key_Return);
   EXPECT_EQ(form->lastMessage(), QString());
   EXPECT_EQ(field("SELECT \"COD\" || '/' || \"FROSHA\" FROM \"FROSHA\"").toString(), QStringLiteral("S9/پخش البرز"));
+
+  // Closed with F9 while a name is typed: stored, as by the post.
+  form->DBGrid3->setFocus();
+  key(Qt::Key_F2);
+  type(QStringLiteral("پخش البرز نو"));
+  key(Qt::Key_F9);
+  EXPECT_FALSE(form->Panel3->isVisible());
+  EXPECT_EQ(field("SELECT \"FROSHA\" FROM \"FROSHA\"").toString(), QStringLiteral("پخش البرز نو"));
 }
 
 // F7 edits the entry in the bound fields over the search fields, which keep the search;
