@@ -1,12 +1,14 @@
 #include "app/tform52.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QVBoxLayout>
 
 #include "app/tform1.h"
+#include "common/grid_cells.h"
 #include "common/message_window.h"
 #include "common/navigator_bar.h"
 #include "common/screen_conventions.h"
@@ -51,6 +53,9 @@ TForm52::TForm52(db::Connection* connection, QWidget* parent)
   DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);
   common::InstallField(DBGrid1, common::FieldKind::Persian);
+  QStringList columns;
+  for (const char* c : app::ContactColumns()) columns << QLatin1String(c);
+  common::LimitCellsToColumns(DBGrid1, QStringLiteral("T"), columns);
   connect(DBGrid1, &QTableWidget::currentCellChanged, this,
           [this](int row, int, int previous, int) { rowChanged(row, previous); });
 
@@ -130,6 +135,7 @@ void TForm52::fill(const QVector<app::Contact>& contacts) {
   filling_ = true;
   rows_ = contacts;
   editRow_ = -1;
+  refused_ = false;
   DBGrid1->setRowCount(0);
   DBGrid1->setRowCount(rows_.size());
   for (int r = 0; r < rows_.size(); ++r) {
@@ -147,9 +153,23 @@ void TForm52::setRowEditable(int row, bool on) {
   }
 }
 
-void TForm52::runFilter() {
-  // A contact being typed is stored before the list is read again, never dropped.
-  if (editRow_ >= 0 && !postContact()) return;
+void TForm52::settleEdit(const std::function<void()>& then) {
+  if (editRow_ < 0) return then();
+  if (!refused_) {
+    // A contact being typed is stored before the list is read again, never dropped.
+    if (postContact()) then();
+    return;
+  }
+  common::AskYesNo(this, QStringLiteral("تغيير اين رديف ثبت نشده است. تغيير کنار گذاشته شود؟"),
+                   common::DefaultAnswer::No, [this, then] {
+                     editRow_ = -1;
+                     refused_ = false;
+                     readList();
+                     then();
+                   });
+}
+
+void TForm52::readList() {
   std::array<QString, app::kContactFieldCount> typed;
   for (int i = 0; i < app::kContactFieldCount; ++i) typed[size_t(i)] = filters[size_t(i)]->text();
   QVector<app::Contact> found;
@@ -157,10 +177,15 @@ void TForm52::runFilter() {
   else fill({});
 }
 
+void TForm52::runFilter() {
+  settleEdit([this] { readList(); });
+}
+
 void TForm52::refreshAll() {
-  if (editRow_ >= 0 && !postContact()) return;
-  QVector<app::Contact> found;
-  if (common::Guarded(this, [&] { found = app::FindContacts(*conn_, {}); })) fill(found);
+  settleEdit([this] {
+    QVector<app::Contact> found;
+    if (common::Guarded(this, [&] { found = app::FindContacts(*conn_, {}); })) fill(found);
+  });
 }
 
 void TForm52::insertContact() {
@@ -189,23 +214,31 @@ void TForm52::editContact() {
 bool TForm52::postContact() {
   if (editRow_ < 0) return true;
   // A cell still open in its editor is committed first.
-  if (QWidget* f = QApplication::focusWidget(); f && f != DBGrid1 && DBGrid1->isAncestorOf(f))
-    DBGrid1->setFocus(Qt::OtherFocusReason);
+  if (common::CommitOpenCell(DBGrid1)) DBGrid1->setFocus(Qt::OtherFocusReason);
   const int row = editRow_;
-  app::Contact c = rows_[row];
+  const app::Contact read = rows_[row];
+  app::Contact c = read;
   for (int i = 0; i < app::kContactFieldCount; ++i)
     c.fields[size_t(i)] = DBGrid1->item(row, i) ? DBGrid1->item(row, i)->text() : QString();
-  if (!common::Guarded(this, [&] { app::SaveContact(*conn_, c); })) return false;
+  // Only what was changed, while the stored contact still holds what the list read.
+  if (!common::Guarded(this, [&] { app::SaveContact(*conn_, c, read.id < 0 ? nullptr : &read); })) {
+    refused_ = true;  // the row stays as typed
+    return false;
+  }
   rows_[row] = c;
   setRowEditable(row, false);
   editRow_ = -1;
+  refused_ = false;
   return true;
 }
 
 void TForm52::rowChanged(int row, int previous) {
   if (filling_ || previous < 0 || previous != editRow_ || row == previous) return;
-  // Moving to another row stores the one being changed.
-  postContact();
+  // Moving to another row stores the one being changed; a refused one stays current.
+  if (postContact()) return;
+  filling_ = true;
+  DBGrid1->setCurrentCell(previous, qMax(0, DBGrid1->currentColumn()));
+  filling_ = false;
 }
 
 void TForm52::deleteContact() {
@@ -216,6 +249,7 @@ void TForm52::deleteContact() {
     DBGrid1->removeRow(row);
     rows_.remove(row);
     editRow_ = -1;
+    refused_ = false;
     filling_ = false;
     return;
   }
@@ -229,8 +263,12 @@ void TForm52::deleteContact() {
       filling_ = true;
       DBGrid1->removeRow(r);
       rows_.remove(r);
-      if (editRow_ == r) editRow_ = -1;
-      else if (editRow_ > r) --editRow_;
+      if (editRow_ == r) {
+        editRow_ = -1;
+        refused_ = false;
+      } else if (editRow_ > r) {
+        --editRow_;
+      }
       filling_ = false;
       break;
     }
@@ -240,12 +278,20 @@ void TForm52::deleteContact() {
 }
 
 void TForm52::Button2Click() {
-  if (editRow_ >= 0 && !postContact()) return;  // the error was shown; the contact stays to be put right
-  hide();
-  if (Form1) {
-    Form1->show();
-    Form1->activateWindow();
-  }
-  // Emptying the filters runs the query with none, so the next opening lists every contact.
-  for (QLineEdit* e : filters) e->clear();
+  settleEdit([this] {
+    hide();
+    if (Form1) {
+      Form1->show();
+      Form1->activateWindow();
+    }
+    // Emptying the filters runs the query with none, so the next opening lists every contact.
+    for (QLineEdit* e : filters) e->clear();
+  });
+}
+
+void TForm52::closeEvent(QCloseEvent* e) {
+  if (editRow_ < 0) return QWidget::closeEvent(e);
+  // The window's close stores the contact being typed, or asks to drop a refused one.
+  e->ignore();
+  settleEdit([this] { close(); });
 }

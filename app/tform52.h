@@ -6,6 +6,7 @@
 #include <QVector>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 #include "app/core/phone_book.h"
 
@@ -18,7 +19,9 @@ class Connection;
 
 // The phone book: the pharmacy's contacts in an editable list, filtered by one prefix
 // field per column.  A change starts with the navigator's insert or edit and is stored
-// with its post, or by moving to another row.
+// with its post, or by moving to another row; a refused one stays on screen as typed.
+// Reading the list again (F9, the window's close, "Refresh", a filter) first stores the
+// row being changed; once it was refused, they ask whether to drop it instead.
 class TForm52 : public QWidget {
   Q_OBJECT
  public:
@@ -45,7 +48,13 @@ class TForm52 : public QWidget {
 
   const QVector<app::Contact>& rows() const { return rows_; }
 
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
  private:
+  // Runs then once the row being changed is stored or, after a refusal, dropped.
+  void settleEdit(const std::function<void()>& then);
+  void readList();
   void fill(const QVector<app::Contact>& contacts);
   void setRowEditable(int row, bool on);
   void rowChanged(int row, int previous);
@@ -53,6 +62,7 @@ class TForm52 : public QWidget {
   common::FunctionKeys* keys_ = nullptr;
   QVector<app::Contact> rows_;
   int editRow_ = -1;  // the row being inserted or edited
+  bool refused_ = false;  // its last save was refused
   bool filling_ = false;
 };
 

@@ -19,6 +19,15 @@
 #include "printing/report_request.h"
 #include "printing/report_viewer.h"
 
+namespace {
+// The current row of a list as it was read, for an edit written under the list-edit rule.
+db::RowValues LetterAsRead(const db::Dataset* list) {
+  db::RowValues row;
+  for (const QString& column : list->fieldNames()) row.set(column, list->value(column));
+  return row;
+}
+}  // namespace
+
 TForm104* Form104 = nullptr;
 
 namespace {
@@ -441,6 +450,7 @@ void TForm104::Button11Click() {
   const std::optional<qint64> key = currentLetter();
   if (!key || ADOQuery4->text(QStringLiteral("TRIKHA")).isEmpty()) return;
   correcting_ = key;
+  correctingRead_ = LetterAsRead(ADOQuery4);
   DBMemo1->setPlainText(ADOQuery4->text(QStringLiteral("TOZIHAT")));
   MaskEdit3->setText(ADOQuery4->text(QStringLiteral("TRIKHA")));
   DBMemo1->show();
@@ -452,10 +462,13 @@ void TForm104::saveCorrection() {
   if (!correcting_) return;
   const qint64 key = *correcting_;
   clinic::LetterCorrection c;
-  if (!common::Guarded(this, [&] { c = clinic::CorrectLetter(*conn_, key, DBMemo1->toPlainText(), MaskEdit3->text()); }))
+  if (!common::Guarded(this, [&] {
+        c = clinic::CorrectLetter(*conn_, key, DBMemo1->toPlainText(), MaskEdit3->text(), &correctingRead_);
+      }))
     return;
   if (!c.ok) {
-    if (c.dateRefused) {
+    // A bad date, or a letter changed elsewhere on what was changed here: the typing stays.
+    if (c.dateRefused || c.message == db::Dataset::kRowChangedElsewhere) {
       say(c.message, MaskEdit3);
       return;
     }

@@ -11,6 +11,7 @@
 
 #include "clinic/core/referrals.h"
 #include "common/db_controls.h"
+#include "db/row_edit.h"
 
 namespace db {
 class Connection;
@@ -117,6 +118,7 @@ class TForm104 : public QWidget {
   std::array<QFrame*, 3> navigators_{};
   std::array<QLineEdit*, 3> picked_{};
   std::optional<qint64> correcting_;
+  db::RowValues correctingRead_;  // the letter's row when its correction began
 };
 
 extern TForm104* Form104;

@@ -15,6 +15,15 @@
 #include "printing/report_request.h"
 #include "printing/report_viewer.h"
 
+namespace {
+// The current row of a list as it was read, for an edit written under the list-edit rule.
+db::RowValues EquipmentRowAsRead(const db::Dataset* list) {
+  db::RowValues row;
+  for (const QString& column : list->fieldNames()) row.set(column, list->value(column));
+  return row;
+}
+}  // namespace
+
 TForm114* Form114 = nullptr;
 
 namespace {
@@ -715,6 +724,7 @@ void TForm114::editDevice() {
   if (!key) return;
   showDevice(clinic::DeviceFromRow([this](const QString& c) { return ADOQuery1->text(c); }));
   editingDevice_ = key;
+  editingDeviceRead_ = EquipmentRowAsRead(ADOQuery1);
   Edit1->setFocus(Qt::OtherFocusReason);
 }
 
@@ -722,7 +732,13 @@ void TForm114::postDevice() {
   if (!editingDevice_) return;
   const qint64 key = *editingDevice_;
   clinic::DeviceSave s;
-  if (!common::Guarded(this, [&] { s = clinic::UpdateDevice(*conn_, key, deviceDraft()); })) return;
+  // Only what was changed, while the device still holds what was read.
+  if (!common::Guarded(this, [&] { s = clinic::UpdateDevice(*conn_, key, deviceDraft(), &editingDeviceRead_); }))
+    return;
+  if (s.message == db::Dataset::kRowChangedElsewhere) {
+    say(s.message);  // the typed device stays to be dropped or typed again
+    return;
+  }
   if (s.status == clinic::SaveStatus::kMissing) {
     if (QWidget* w = deviceControl(s.field)) w->setFocus(Qt::OtherFocusReason);
     return;
@@ -827,6 +843,7 @@ void TForm114::editRepair() {
   if (!key) return;
   showRepair(clinic::RepairFromRow([this](const QString& c) { return ADOQuery2->text(c); }));
   editingRepair_ = key;
+  editingRepairRead_ = EquipmentRowAsRead(ADOQuery2);
   MaskEdit6->setFocus(Qt::OtherFocusReason);
 }
 
@@ -834,7 +851,12 @@ void TForm114::postRepair() {
   if (!editingRepair_) return;
   const qint64 key = *editingRepair_;
   clinic::RepairSave s;
-  if (!common::Guarded(this, [&] { s = clinic::UpdateRepair(*conn_, key, repairDraft()); })) return;
+  if (!common::Guarded(this, [&] { s = clinic::UpdateRepair(*conn_, key, repairDraft(), &editingRepairRead_); }))
+    return;
+  if (s.message == db::Dataset::kRowChangedElsewhere) {
+    say(s.message);  // the typed event stays
+    return;
+  }
   if (s.status == clinic::SaveStatus::kMissing) {
     if (QWidget* w = repairControl(s.field)) w->setFocus(Qt::OtherFocusReason);
     return;

@@ -12,6 +12,7 @@
 
 #include "clinic/core/equipment.h"
 #include "common/db_controls.h"
+#include "db/row_edit.h"
 
 namespace db {
 class Connection;
@@ -136,6 +137,7 @@ class TForm114 : public QWidget {
   db::Connection* conn_;
   printing::ReportViewer* viewer_ = nullptr;
   std::optional<qint64> editingDevice_, editingRepair_;
+  db::RowValues editingDeviceRead_, editingRepairRead_;  // their rows when the editing began
   qint64 shownDevice_ = -1;  // the device whose events the event list holds
 };
 

@@ -416,7 +416,8 @@ void TForm121::Button5Click() {
   const qint64 key = currentKey();
   if (key == 0 || files_->text(QStringLiteral("SHOMARHPARVANDEH")).isEmpty()) return;
   std::optional<clinic::PatientFile> f;
-  if (!common::Guarded(this, [&] { f = clinic::ReadFile(*conn_, key); })) return;
+  db::RowValues read;
+  if (!common::Guarded(this, [&] { f = clinic::ReadFile(*conn_, key, &read); })) return;
   if (!f) {
     common::ShowMessage(this, QStringLiteral("اين پرونده در ايستگاه ديگري حذف شده است."));
     return;
@@ -424,13 +425,14 @@ void TForm121::Button5Click() {
   showFile(*f);
   setMode(Mode::kEdit);
   editedKey_ = key;
+  editedRead_ = read;
   Edit1->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm121::Button10Click() {
   if (mode_ != Mode::kEdit) return;
   clinic::FileResult r;
-  if (!common::Guarded(this, [&] { r = clinic::CorrectFile(*conn_, editedKey_, typed()); })) return;
+  if (!common::Guarded(this, [&] { r = clinic::CorrectFile(*conn_, editedKey_, typed(), &editedRead_); })) return;
   if (!r.ok()) {
     refuse(r);
     return;
@@ -489,7 +491,8 @@ void TForm121::Button13Click() {
   const qint64 key = currentKey();
   if (key == 0) return;
   std::optional<clinic::PatientFile> f;
-  if (!common::Guarded(this, [&] { f = clinic::ReadFile(*conn_, key); })) return;
+  db::RowValues read;
+  if (!common::Guarded(this, [&] { f = clinic::ReadFile(*conn_, key, &read); })) return;
   if (!f) {
     common::ShowMessage(this, QStringLiteral("اين پرونده در ايستگاه ديگري حذف شده است."));
     return;

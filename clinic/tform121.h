@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "clinic/core/patient_files.h"
+#include "db/row_edit.h"
 
 class QCheckBox;
 class QComboBox;
@@ -124,6 +125,7 @@ class TForm121 : public QWidget {
   common::FunctionKeys* keys_ = nullptr;
   Mode mode_ = Mode::kBrowse;
   qint64 editedKey_ = 0;     // the file loaded for correction
+  db::RowValues editedRead_;  // its row as loaded: a correction writes what differs from it
   QString receptionDate_;
   std::vector<QPushButton*> browseKeys_;
   std::vector<QWidget*> inputs_;  // the input fields, in the order Enter follows

@@ -253,6 +253,7 @@ class TForm97 : public QWidget {
     std::vector<Physician> physicians;      // the physician list's rows
     std::vector<PersonnelRow> persons;      // the persons found
     std::optional<qint64> correcting;       // the admission whose notes are being corrected
+    Admission correctingRead;               // that admission as listed
     QString jobCode;                        // as at the showing
     DayOrder dayOrder = DayOrder::kByKey;   // the order the day list was last loaded in
   };
@@ -306,11 +307,14 @@ class TForm97 : public QWidget {
   void deleteCurrent();
   void startCorrection();
   void finishCorrection();
+  void dropCorrection();  // the correction fields hidden, the day list read again
 
   // Physician list.
   void openPhysicianList(bool loadAll);
   void showPhysicians(std::vector<Physician> rows);
-  void closePhysicianList();
+  // Closes the list once a changed physician row is stored; false (the list stays, the
+  // refusal shown) when it was refused.
+  bool closePhysicianList();
   void loadPhysicians(const QString& prefix);
   void pickPhysician();
 
@@ -375,6 +379,16 @@ class TForm97 : public QWidget {
   void loadWorkGroups();
   void insertPhysicianRow();
   void postPhysicianRow();
+  // A physician row differs from the row as read (a new row: anything typed into it).
+  bool physicianRowTyped(int row) const;
+  // Writes the typed row; stored, the row shows the physician as stored; refused, the
+  // typed cells stay and the refusal is shown.
+  bool storePhysicianRow(int row);
+  // The list's current row moved from previous: a changed row is stored, or stays current.
+  void physicianRowLeft(int row, int previous);
+  bool storeTypedPhysicians();
+  bool writePhysicianRow(int row);
+  bool physiciansQuiet_ = false;  // the list's rows are being replaced or its current row put back
   void deletePhysicianRow();
   void reloadPhysicians(qint64 keepKey);
   void insertWorkGroupRow();

@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 #include "clinic/tform97.h"
@@ -154,6 +156,11 @@ void TForm97::buildDayList(QWidget* area) {
   connect(Button12, &QPushButton::clicked, this, [this] { startCorrection(); });
   common::OnEnter(DBMemo1, [this] { DBEdit23->setFocus(Qt::OtherFocusReason); }, [] { return true; });
   common::OnEnter(DBEdit23, [this] { finishCorrection(); }, [] { return true; });
+  for (QWidget* w : {static_cast<QWidget*>(DBMemo1), static_cast<QWidget*>(DBEdit23)})
+    common::OnEsc(w, [this] {
+      dropCorrection();
+      DBGrid4->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 // ---- The day list.
@@ -238,6 +245,7 @@ void TForm97::startCorrection() {
   const std::optional<Admission> a = currentAdmission();
   if (!a) return;
   state_.correcting = a->key;
+  state_.correctingRead = *a;
   DBMemo1->setPlainText(a->notes);
   DBEdit23->setText(a->booklet);
   DBMemo1->show();
@@ -246,18 +254,37 @@ void TForm97::startCorrection() {
 }
 
 void TForm97::finishCorrection() {
+  if (!state_.correcting || !conn_) {
+    dropCorrection();
+    return;
+  }
+  const qint64 key = *state_.correcting;
+  CorrectionResult r;
+  // Only what was changed, while the admission still holds what the list showed.
+  if (!common::Guarded(this, [&] {
+        r = CorrectAdmission(*conn_, key, DBMemo1->toPlainText(), DBEdit23->text(), &state_.correctingRead);
+      }))
+    return;
+  if (!r.ok) {
+    // The typed notes stay to be put right, or dropped with Esc.
+    QPointer<QLineEdit> field(DBEdit23);
+    common::ShowMessage(this, r.message, QStringLiteral("ادامه"), [field] {
+      if (field) field->setFocus(Qt::OtherFocusReason);
+    });
+    return;
+  }
+  dropCorrection();
+  DBGrid4->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm97::dropCorrection() {
   DBMemo1->hide();
   DBEdit23->hide();
-  if (!state_.correcting || !conn_) return;
-  const qint64 key = *state_.correcting;
+  if (!state_.correcting) return;
   state_.correcting.reset();
-  CorrectionResult r;
-  if (!common::Guarded(this, [&] { r = CorrectAdmission(*conn_, key, DBMemo1->toPlainText(), DBEdit23->text()); })) return;
   const int at = DBGrid4->currentRow();
   reloadDay(state_.dayOrder);
   if (at >= 0 && at < DBGrid4->rowCount()) DBGrid4->setCurrentCell(at, 0);
-  if (!r.ok) common::ShowMessage(this, r.message);
-  else DBGrid4->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- The physician list.
@@ -285,7 +312,11 @@ void TForm97::buildPhysicianList() {
   v->addWidget(DBGrid3, 1);
   DBGrid3->installEventFilter(this);
   connect(DBGrid3, &QTableWidget::cellDoubleClicked, this, [this] { pickPhysician(); });
-  connect(Edit22, &QLineEdit::textEdited, this, [this](const QString& t) { loadPhysicians(t); });
+  connect(DBGrid3, &QTableWidget::currentCellChanged, this,
+          [this](int row, int, int previous, int) { physicianRowLeft(row, previous); });
+  connect(Edit22, &QLineEdit::textEdited, this, [this](const QString& t) {
+    if (storeTypedPhysicians()) loadPhysicians(t);  // a changed row is stored before the list is read again
+  });
   common::OnEnter(Edit22, [this] { DBGrid3->setFocus(Qt::OtherFocusReason); }, [] { return true; });
   connect(physiciansBackButton, &QPushButton::clicked, this, [this] { closePhysicianList(); });
 }
@@ -301,10 +332,40 @@ void TForm97::openPhysicianList(bool loadAll) {
   }
 }
 
-void TForm97::closePhysicianList() {
+bool TForm97::closePhysicianList() {
+  // A physician row still changed is stored as when it is left; a refused one keeps the
+  // list open on it.
+  if (!storeTypedPhysicians()) return false;
   Edit21->clear();
   showPhysicians({});
   setMode(Mode::kEntry);
+  return true;
+}
+
+bool TForm97::physicianRowTyped(int r) const {
+  if (r < 0 || r >= int(state_.physicians.size())) return false;
+  const Physician& read = state_.physicians[size_t(r)];
+  for (int c = 0; c < int(std::size(kPhysicianColumns)); ++c) {
+    const QTableWidgetItem* item = DBGrid3->item(r, c);
+    const QString typed = item ? item->text() : QString();
+    if (read.key == 0 ? !typed.trimmed().isEmpty() : typed != kPhysicianColumns[c].value(read)) return true;
+  }
+  return false;
+}
+
+bool TForm97::storePhysicianRow(int r) {
+  if (!writePhysicianRow(r)) return false;
+  const qint64 key = state_.physicians[size_t(r)].key;
+  // The row shows the physician as stored: its blanks dropped, its digits Latin.
+  std::vector<Physician> all;
+  if (!common::Guarded(this, [&] { all = Physicians(*conn_); })) return true;
+  for (const Physician& p : all)
+    if (p.key == key) {
+      state_.physicians[size_t(r)] = p;
+      for (int c = 0; c < int(std::size(kPhysicianColumns)); ++c)
+        if (QTableWidgetItem* item = DBGrid3->item(r, c)) item->setText(kPhysicianColumns[c].value(p));
+    }
+  return true;
 }
 
 void TForm97::loadPhysicians(const QString& prefix) {
@@ -313,6 +374,7 @@ void TForm97::loadPhysicians(const QString& prefix) {
 }
 
 void TForm97::showPhysicians(std::vector<Physician> rows) {
+  const QScopedValueRollback quiet(physiciansQuiet_, true);
   state_.physicians = std::move(rows);
   DBGrid3->setRowCount(0);
   DBGrid3->setRowCount(int(state_.physicians.size()));
@@ -325,6 +387,7 @@ void TForm97::showPhysicians(std::vector<Physician> rows) {
 void TForm97::pickPhysician() {
   const int r = DBGrid3->currentRow();
   if (r < 0 || r >= int(state_.physicians.size())) return;
+  if (!storeTypedPhysicians()) return;
   fillPhysician(state_.physicians[size_t(r)]);
   closePhysicianList();
   Edit15->setFocus(Qt::OtherFocusReason);

@@ -5,10 +5,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 #include "clinic/tform97.h"
 #include "clinic/tform97_parts.h"
+#include "common/grid_cells.h"
 #include "common/message_window.h"
 #include "common/navigator_bar.h"
 #include "common/screen_conventions.h"
@@ -37,12 +39,7 @@ PhysicianDraft draftOf(const QTableWidget* grid, int row, qint64 key) {
   return d;
 }
 // Ends the typing in a cell, the text typed kept in the cell.
-void commitTyping(QTableWidget* grid) {
-  const int r = grid->currentRow(), c = grid->currentColumn();
-  if (r < 0) return;
-  grid->setCurrentCell(-1, -1);
-  grid->setCurrentCell(r, c);
-}
+void commitTyping(QTableWidget* grid) { common::CommitOpenCell(grid); }
 constexpr auto kUpkeepEdits =
     QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked;
 }  // namespace
@@ -143,6 +140,9 @@ void TForm97::reloadPhysicians(qint64 keepKey) {
 
 void TForm97::insertPhysicianRow() {
   if (!upkeepOpen_) return;
+  commitTyping(DBGrid3);
+  if (!storeTypedPhysicians()) return;  // a changed row is stored first, as when it is left
+  const QScopedValueRollback quiet(physiciansQuiet_, true);
   state_.physicians.push_back(Physician{});
   const int r = DBGrid3->rowCount();
   DBGrid3->setRowCount(r + 1);
@@ -157,21 +157,50 @@ void TForm97::postPhysicianRow() {
   if (!upkeepOpen_ || !conn_ || r < 0 || r >= int(state_.physicians.size())) return;
   // A cell still being typed in counts as typed.
   commitTyping(DBGrid3);
-  const Physician& read = state_.physicians[size_t(r)];
+  if (!writePhysicianRow(r)) return;
+  reloadPhysicians(state_.physicians[size_t(r)].key);
+  DBGrid3->setFocus(Qt::OtherFocusReason);
+}
+
+bool TForm97::writePhysicianRow(int r) {
+  if (!conn_ || r < 0 || r >= int(state_.physicians.size())) return false;
+  const Physician read = state_.physicians[size_t(r)];
   const PhysicianDraft draft = draftOf(DBGrid3, r, read.key);
   UpkeepResult result;
   // Only what was changed in the row, while it still holds what the list read.
-  if (!common::Guarded(this, [&] { result = SavePhysician(*conn_, draft, read.key != 0 ? &read : nullptr); })) return;
+  if (!common::Guarded(this, [&] { result = SavePhysician(*conn_, draft, read.key != 0 ? &read : nullptr); }))
+    return false;
   if (!result.ok()) {
     // The row keeps what was typed; "x" reads the list again.
     QPointer<QTableWidget> grid(DBGrid3);
     common::ShowMessage(this, result.message, QStringLiteral("ادامه"), [grid] {
       if (grid) grid->setFocus(Qt::OtherFocusReason);
     });
-    return;
+    return false;
   }
-  reloadPhysicians(result.key);
-  DBGrid3->setFocus(Qt::OtherFocusReason);
+  state_.physicians[size_t(r)].key = result.key;
+  return true;
+}
+
+void TForm97::physicianRowLeft(int row, int previous) {
+  if (physiciansQuiet_ || !conn_ || previous < 0 || previous == row || !physicianRowTyped(previous)) return;
+  // Leaving a changed row stores it; a refused one stays current, as typed.
+  commitTyping(DBGrid3);
+  if (storePhysicianRow(previous)) return;
+  const QScopedValueRollback quiet(physiciansQuiet_, true);
+  DBGrid3->setCurrentCell(previous, qMax(0, DBGrid3->currentColumn()));
+}
+
+bool TForm97::storeTypedPhysicians() {
+  commitTyping(DBGrid3);
+  for (int r = 0; r < int(state_.physicians.size()); ++r) {
+    if (!physicianRowTyped(r)) continue;
+    if (storePhysicianRow(r)) continue;
+    const QScopedValueRollback quiet(physiciansQuiet_, true);
+    DBGrid3->setCurrentCell(r, qMax(0, DBGrid3->currentColumn()));
+    return false;
+  }
+  return true;
 }
 
 void TForm97::deletePhysicianRow() {
@@ -208,10 +237,13 @@ void TForm97::postWorkGroupRow() {
   commitTyping(DBGrid5);
   const QString name = DBGrid5->item(r, 0) ? DBGrid5->item(r, 0)->text() : QString();
   UpkeepResult result;
-  if (!common::Guarded(this, [&] { result = SaveWorkGroup(*conn_, workGroups_[size_t(r)].key, name); })) return;
+  const WorkGroup read = workGroups_[size_t(r)];
+  // A rename only while the group still has the name the list read.
+  if (!common::Guarded(this, [&] { result = SaveWorkGroup(*conn_, read.key, name, read.key ? &read.name : nullptr); }))
+    return;
   if (!result.ok()) {
+    // The typed name stays; the navigator's cancel reads the list again.
     common::ShowMessage(this, result.message);
-    if (result.status == UpkeepStatus::kGone) loadWorkGroups();
     return;
   }
   loadWorkGroups();
@@ -247,10 +279,10 @@ void TForm97::assignWorkGroup() {
     if (QTableWidgetItem* item = DBGrid3->item(r, 0)) item->setText(name);
     return;
   }
-  UpkeepResult result;
-  if (!common::Guarded(this, [&] { result = SetPhysicianWorkGroup(*conn_, key, name); })) return;
-  if (!result.ok()) common::ShowMessage(this, result.message);
-  reloadPhysicians(key);
+  // The group goes into the row, which is posted with whatever else was typed into it.
+  if (QTableWidgetItem* item = DBGrid3->item(r, 0)) item->setText(name);
+  DBGrid3->setCurrentCell(r, 0);
+  postPhysicianRow();
 }
 
 }  // namespace clinic

@@ -1,10 +1,12 @@
 #include "app/core/phone_book.h"
 
 #include "db/connection.h"
+#include "db/dataset.h"
 #include "db/db_error.h"
 #include "db/dialect.h"
 #include "db/text_fold.h"
 #include "db/query.h"
+#include "db/row_edit.h"
 #include "db/tables.h"
 
 namespace app {
@@ -43,25 +45,20 @@ QVector<Contact> FindContacts(db::Connection& conn, const std::array<QString, kC
   return out;
 }
 
-void SaveContact(db::Connection& conn, Contact& contact) {
-  QVariantMap values;
-  for (int i = 0; i < kContactFieldCount; ++i)
-    values.insert(QLatin1String(ContactColumns()[i]), contact.fields[size_t(i)]);
+void SaveContact(db::Connection& conn, Contact& contact, const Contact* read) {
   if (contact.id < 0) {
+    QVariantMap values;
+    for (int i = 0; i < kContactFieldCount; ++i)
+      values.insert(QLatin1String(ContactColumns()[i]), contact.fields[size_t(i)]);
     contact.id = db::InsertRow(conn, QStringLiteral("T"), values, QStringLiteral("RID")).toLongLong();
     return;
   }
-  QStringList sets;
-  QVariantList bound;
-  for (int i = 0; i < kContactFieldCount; ++i) {
-    sets << db::Dialect::quote(QLatin1String(ContactColumns()[i])) + QStringLiteral(" = ?");
-    bound << contact.fields[size_t(i)];
-  }
-  bound << contact.id;
-  db::Query q(conn, QStringLiteral("UPDATE \"T\" SET %1 WHERE \"RID\" = ?").arg(sets.join(QStringLiteral(", "))));
-  for (const QVariant& v : bound) q.add(v);
-  q.exec();
-  if (q.rowsAffected() == 0) throw db::DbError(QStringLiteral("اين مخاطب در ايستگاه ديگري حذف شده است؛ تغيير ثبت نشد."));
+  db::RowValues seen;
+  if (read)
+    for (int i = 0; i < kContactFieldCount; ++i) seen.set(QLatin1String(ContactColumns()[i]), read->fields[size_t(i)]);
+  db::RowEdit edit(QStringLiteral("T"), QStringLiteral("RID"), contact.id, read ? &seen : nullptr);
+  for (int i = 0; i < kContactFieldCount; ++i) edit.set(QLatin1String(ContactColumns()[i]), contact.fields[size_t(i)]);
+  if (edit.write(conn) == db::RowEdit::Outcome::kRefused) throw db::RowRefused(db::Dataset::kRowChangedElsewhere);
 }
 
 void DeleteContact(db::Connection& conn, qint64 id) {

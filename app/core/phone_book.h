@@ -27,9 +27,13 @@ const std::array<const char*, kContactFieldCount>& ContactColumns();
 // contact with an empty column is listed.  Ordered as stored.
 QVector<Contact> FindContacts(db::Connection& conn, const std::array<QString, kContactFieldCount>& filters);
 
-// Stores a contact: a new one is added (its id is set), a stored one rewritten; one
-// deleted meanwhile on another workstation throws db::DbError with a Persian message.
-void SaveContact(db::Connection& conn, Contact& contact);
+// Stores a contact: a new one is added (its id is set).  A stored one is written as the
+// list's edits are (db::RowEdit): given the contact as the list read it, only the columns
+// that differ from it, and only while they still hold it; so another workstation's change
+// to another column is kept, and a contact changed on those columns or deleted meanwhile
+// is refused with db::Dataset::kRowChangedElsewhere (db::RowRefused), nothing written.
+// Without the read contact every column is written, the contact only required to be there.
+void SaveContact(db::Connection& conn, Contact& contact, const Contact* read = nullptr);
 void DeleteContact(db::Connection& conn, qint64 id);
 
 }  // namespace app

@@ -8,9 +8,11 @@
 #include "common/core/shamsi_date.h"
 #include "common/core/typed_text.h"
 #include "db/connection.h"
+#include "db/dataset.h"
 #include "db/dialect.h"
 #include "db/filter_conditions.h"
 #include "db/query.h"
+#include "db/row_edit.h"
 #include "db/tables.h"
 #include "db/transaction.h"
 
@@ -397,12 +399,18 @@ DeletionResult DeleteAdmission(db::Connection& conn, const DeletionRequest& requ
   return {};
 }
 
-CorrectionResult CorrectAdmission(db::Connection& conn, qint64 key, const QString& notes, const QString& booklet) {
+CorrectionResult CorrectAdmission(db::Connection& conn, qint64 key, const QString& notes, const QString& booklet,
+                                  const Admission* read) {
   if (notes.size() > 300) return {false, QStringLiteral("توضيحات حداکثر 300 حرف مي‌پذيرد.")};
   if (booklet.size() > 50) return {false, QStringLiteral("شماره دفترچه حداکثر 50 حرف مي‌پذيرد.")};
-  db::Query q(conn, QStringLiteral("UPDATE \"PPDARMANGAH\" SET \"TOZIHAT\" = ?, \"NUMBARDAFTAR\" = ? WHERE \"PRIMAR\" = ?"));
-  q.add(notes).add(booklet).add(key).exec();
-  if (q.rowsAffected() == 0) return {false, kGone};
+  db::RowValues seen;
+  if (read) {
+    seen.set(QStringLiteral("TOZIHAT"), read->notes);
+    seen.set(QStringLiteral("NUMBARDAFTAR"), read->booklet);
+  }
+  db::RowEdit edit(QStringLiteral("PPDARMANGAH"), QStringLiteral("PRIMAR"), key, read ? &seen : nullptr);
+  edit.set(QStringLiteral("TOZIHAT"), notes).set(QStringLiteral("NUMBARDAFTAR"), booklet);
+  if (edit.write(conn) == db::RowEdit::Outcome::kRefused) return {false, read ? db::Dataset::kRowChangedElsewhere : kGone};
   return {};
 }
 

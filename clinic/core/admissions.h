@@ -138,8 +138,12 @@ struct CorrectionResult {
   bool ok = true;
   QString message;
 };
-// Writes the notes and booklet number of one admission; one gone since it was listed is refused.
-CorrectionResult CorrectAdmission(db::Connection& conn, qint64 key, const QString& notes, const QString& booklet);
+// Writes the notes and booklet number of one admission; one gone since it was listed is
+// refused.  Given the admission as listed, only what differs from it is written, while it
+// still holds what was listed (db::RowEdit): one changed there elsewhere meanwhile is
+// refused with db::Dataset::kRowChangedElsewhere.
+CorrectionResult CorrectAdmission(db::Connection& conn, qint64 key, const QString& notes, const QString& booklet,
+                                  const Admission* read = nullptr);
 
 // ---- Reading admissions by other statements ----
 // The columns, in the order ReadAdmissionRows reads them, for "SELECT <list> FROM PPDARMANGAH ...".

@@ -7,6 +7,7 @@
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
 #include "db/dataset.h"
+#include "db/row_edit.h"
 #include "db/dialect.h"
 #include "db/filter_conditions.h"
 #include "db/tables.h"
@@ -164,14 +165,14 @@ bool RowThere(db::Connection& conn, const char* table, qint64 key) {
              .toInt() > 0;
 }
 
-QString UpdateSql(const char* table, const QVariantMap& columns, QVariantList& values, qint64 key) {
-  QStringList sets;
-  for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
-    sets << QStringLiteral("%1 = ?").arg(db::Dialect::quote(it.key()));
-    values << it.value();
-  }
-  values << key;
-  return QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"PRIMAR\" = ?").arg(QLatin1String(table), sets.join(QStringLiteral(", ")));
+// Writes an edited row as every list edit is written (db::RowEdit): given the row as read,
+// only the columns that differ from it, while they still hold it.  False when the row is
+// gone or was changed there meanwhile.
+bool WriteEdited(db::Connection& conn, const char* table, qint64 key, const QVariantMap& columns,
+                 const db::RowValues* read) {
+  db::RowEdit edit(QLatin1String(table), QStringLiteral("PRIMAR"), key, read);
+  for (auto it = columns.cbegin(); it != columns.cend(); ++it) edit.set(it.key(), it.value());
+  return edit.write(conn) != db::RowEdit::Outcome::kRefused;
 }
 
 // The device's identification code, its row locked until the transaction ends; an
@@ -306,7 +307,7 @@ DeviceSave RegisterDevice(db::Connection& conn, const DeviceDraft& draft) {
   return s;
 }
 
-DeviceSave UpdateDevice(db::Connection& conn, qint64 key, const DeviceDraft& draft) {
+DeviceSave UpdateDevice(db::Connection& conn, qint64 key, const DeviceDraft& draft, const db::RowValues* read) {
   const CheckedDevice c = CheckDevice(draft);
   if (!c.refusal.ok()) return c.refusal;
   DeviceSave s;
@@ -317,9 +318,11 @@ DeviceSave UpdateDevice(db::Connection& conn, qint64 key, const DeviceDraft& dra
     s.message = kDeviceGone;
     return s;
   }
-  QVariantList values;
-  const QString sql = UpdateSql("TJ1", c.columns, values, key);
-  conn.exec(sql, values);
+  if (!WriteEdited(conn, "TJ1", key, c.columns, read)) {
+    s.status = SaveStatus::kGone;
+    s.message = db::Dataset::kRowChangedElsewhere;
+    return s;
+  }
   tx.commit();
   return s;
 }
@@ -362,7 +365,7 @@ RepairSave RegisterRepair(db::Connection& conn, qint64 deviceKey, const RepairDr
   return s;
 }
 
-RepairSave UpdateRepair(db::Connection& conn, qint64 key, const RepairDraft& draft) {
+RepairSave UpdateRepair(db::Connection& conn, qint64 key, const RepairDraft& draft, const db::RowValues* read) {
   const CheckedRepair c = CheckRepair(draft);
   if (!c.refusal.ok()) return c.refusal;
   RepairSave s;
@@ -373,9 +376,11 @@ RepairSave UpdateRepair(db::Connection& conn, qint64 key, const RepairDraft& dra
     s.message = kRowGone;
     return s;
   }
-  QVariantList values;
-  const QString sql = UpdateSql("TJ2", c.columns, values, key);
-  conn.exec(sql, values);
+  if (!WriteEdited(conn, "TJ2", key, c.columns, read)) {
+    s.status = SaveStatus::kGone;
+    s.message = db::Dataset::kRowChangedElsewhere;
+    return s;
+  }
   tx.commit();
   return s;
 }

@@ -13,6 +13,7 @@
 
 namespace db {
 class Connection;
+class RowValues;
 }
 
 // The clinic's register of medical devices: one record per device with its identity,
@@ -111,8 +112,11 @@ struct DeviceSave {
 // place, asset, centre, state, place code, centre code) and the dates, then appends a
 // device.  Nothing prevents two devices with the same code, serial or asset number.
 DeviceSave RegisterDevice(db::Connection& conn, const DeviceDraft& draft);
-// The same checks, then rewrites every column of device `key` from the draft.
-DeviceSave UpdateDevice(db::Connection& conn, qint64 key, const DeviceDraft& draft);
+// The same checks, then writes device `key` from the draft.  Given the row as read, only
+// the columns that differ from it, while they still hold it (db::RowEdit): a device
+// changed there elsewhere meanwhile is kGone with db::Dataset::kRowChangedElsewhere.
+DeviceSave UpdateDevice(db::Connection& conn, qint64 key, const DeviceDraft& draft,
+                        const db::RowValues* read = nullptr);
 // Deletes a device and its events, in one transaction; false when it was gone already.
 bool DeleteDevice(db::Connection& conn, qint64 key);
 
@@ -141,7 +145,9 @@ struct RepairSave {
 // a missing field.
 RepairSave RegisterRepair(db::Connection& conn, qint64 deviceKey, const RepairDraft& draft);
 // Rewrites event `key` from the draft, with the same checks.
-RepairSave UpdateRepair(db::Connection& conn, qint64 key, const RepairDraft& draft);
+// A failure, repair or service written as a device is (UpdateDevice).
+RepairSave UpdateRepair(db::Connection& conn, qint64 key, const RepairDraft& draft,
+                        const db::RowValues* read = nullptr);
 RepairDraft RepairFromRow(const ColumnText& text);
 // Deletes one event; false when it was gone already.
 bool DeleteRepair(db::Connection& conn, qint64 key);

@@ -1,13 +1,17 @@
 #include "clinic/core/patient_files.h"
 
+#include <QSqlRecord>
+
 #include <QStringList>
 
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
+#include "db/dataset.h"
 #include "db/counters.h"
 #include "db/dialect.h"
 #include "db/filter_conditions.h"
 #include "db/query.h"
+#include "db/row_edit.h"
 #include "db/tables.h"
 #include "db/transaction.h"
 
@@ -255,7 +259,7 @@ FileResult RegisterFile(db::Connection& conn, const PatientFile& typed, bool aut
   return r;
 }
 
-FileResult CorrectFile(db::Connection& conn, qint64 key, const PatientFile& typed) {
+FileResult CorrectFile(db::Connection& conn, qint64 key, const PatientFile& typed, const db::RowValues* read) {
   Checked c = Check(typed, true, false);
   if (!c.refusal.ok()) return c.refusal;
   const QString number = c.values.value(QStringLiteral("SHOMARHPARVANDEH")).toString();
@@ -271,15 +275,15 @@ FileResult CorrectFile(db::Connection& conn, qint64 key, const PatientFile& type
       return gone;
     }
     if (NumberUsed(conn, number, key)) return Taken(number);
-    QStringList sets;
-    QVariantList values;
-    for (auto it = c.values.cbegin(); it != c.values.cend(); ++it) {
-      sets << db::Dialect::quote(it.key()) + QStringLiteral(" = ?");
-      values << it.value();
+    // Only the fields changed from the file as read, while they still hold what was read.
+    db::RowEdit edit(QStringLiteral("PARVANDEH"), QStringLiteral("PRIMAR"), key, read);
+    for (auto it = c.values.cbegin(); it != c.values.cend(); ++it) edit.set(it.key(), it.value());
+    if (edit.write(conn) == db::RowEdit::Outcome::kRefused) {
+      FileResult changed;
+      changed.status = FileStatus::kGone;
+      changed.message = db::Dataset::kRowChangedElsewhere;
+      return changed;
     }
-    values << key;
-    conn.exec(QStringLiteral("UPDATE \"PARVANDEH\" SET %1 WHERE \"PRIMAR\" = ?").arg(sets.join(QStringLiteral(", "))),
-              values);
     tx.commit();
   } catch (const db::DbError&) {
     if (!conn.isLost() && conn.transactionDepth() == 0 && NumberUsed(conn, number, key)) return Taken(number);
@@ -297,10 +301,15 @@ bool DeleteFile(db::Connection& conn, qint64 key) {
   return q.rowsAffected() > 0;
 }
 
-std::optional<PatientFile> ReadFile(db::Connection& conn, qint64 key) {
+std::optional<PatientFile> ReadFile(db::Connection& conn, qint64 key, db::RowValues* asRead) {
   db::Query q(conn, QStringLiteral("SELECT * FROM \"PARVANDEH\" WHERE \"PRIMAR\" = ?"));
   q.add(key).exec();
   if (!q.next()) return std::nullopt;
+  if (asRead) {
+    *asRead = {};
+    const QSqlRecord record = q.raw().record();
+    for (int i = 0; i < record.count(); ++i) asRead->set(record.fieldName(i), q.value(i));
+  }
   return FromRow(q);
 }
 

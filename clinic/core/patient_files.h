@@ -10,6 +10,7 @@
 
 namespace db {
 class Connection;
+class RowValues;
 }
 
 // The clinic's patient files: one row of "PARVANDEH" per patient, numbered by hand or
@@ -91,13 +92,17 @@ struct FileResult {
 FileResult RegisterFile(db::Connection& conn, const PatientFile& typed, bool automaticNumbering);
 
 // Writes the typed fields into the file `key` (the one loaded for correction).  Required:
-// number, opening date, first and last name.  Another file's number is refused.
-FileResult CorrectFile(db::Connection& conn, qint64 key, const PatientFile& typed);
+// number, opening date, first and last name.  Another file's number is refused.  Given the
+// file's row as it was loaded (ReadFile's asRead), only the fields that differ from it are
+// written, while they still hold it (db::RowEdit): a file changed on those fields or
+// deleted meanwhile is kGone with db::Dataset::kRowChangedElsewhere, nothing written.
+FileResult CorrectFile(db::Connection& conn, qint64 key, const PatientFile& typed, const db::RowValues* read = nullptr);
 
 // Removes a file; false when it was gone already.  The counter is not touched.
 bool DeleteFile(db::Connection& conn, qint64 key);
 
-std::optional<PatientFile> ReadFile(db::Connection& conn, qint64 key);
+// asRead, when given, gets the row's columns as stored, for a correction (CorrectFile).
+std::optional<PatientFile> ReadFile(db::Connection& conn, qint64 key, db::RowValues* asRead = nullptr);
 
 // ---- Lists ----
 // A statement of the list and the values of its placeholders.

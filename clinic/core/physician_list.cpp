@@ -88,11 +88,16 @@ bool DeletePhysician(db::Connection& conn, qint64 key) {
   return q.rowsAffected() > 0;
 }
 
-UpkeepResult SetPhysicianWorkGroup(db::Connection& conn, qint64 physicianKey, const QString& workGroup) {
+UpkeepResult SetPhysicianWorkGroup(db::Connection& conn, qint64 physicianKey, const QString& workGroup,
+                                   const QString* readWorkGroup) {
   if (workGroup.trimmed().isEmpty()) return refused(QStringLiteral("گروه کاري خالي است."));
-  db::Query q(conn, QStringLiteral("UPDATE \"ppezeshk\" SET \"GROHKAR\" = ? WHERE \"primar\" = ?"));
-  q.add(workGroup.trimmed()).add(physicianKey).exec();
-  if (q.rowsAffected() <= 0) return gone(QStringLiteral("اين پزشک در فهرست نيست؛ از جاي ديگري حذف شده است."));
+  db::RowValues seen;
+  if (readWorkGroup) seen.set(QStringLiteral("GROHKAR"), *readWorkGroup);
+  db::RowEdit edit(QStringLiteral("ppezeshk"), QStringLiteral("primar"), physicianKey, readWorkGroup ? &seen : nullptr);
+  edit.set(QStringLiteral("GROHKAR"), workGroup.trimmed());
+  if (edit.write(conn) == db::RowEdit::Outcome::kRefused)
+    return gone(readWorkGroup ? db::Dataset::kRowChangedElsewhere
+                              : QStringLiteral("اين پزشک در فهرست نيست؛ از جاي ديگري حذف شده است."));
   return {UpkeepStatus::kSaved, {}, physicianKey};
 }
 
@@ -104,7 +109,7 @@ std::vector<WorkGroup> WorkGroups(db::Connection& conn) {
   return rows;
 }
 
-UpkeepResult SaveWorkGroup(db::Connection& conn, qint64 key, const QString& typed) {
+UpkeepResult SaveWorkGroup(db::Connection& conn, qint64 key, const QString& typed, const QString* readName) {
   const QString name = typed.trimmed();
   if (name.isEmpty()) return refused(QStringLiteral("نام گروه کاري را وارد کنيد."));
   if (name.size() > kTextWidth) return refused(QStringLiteral("نام گروه کاري حداکثر %1 حرف مي‌پذيرد.").arg(kTextWidth));
@@ -117,9 +122,13 @@ UpkeepResult SaveWorkGroup(db::Connection& conn, qint64 key, const QString& type
   if (key == 0) {
     written = db::InsertRow(conn, QStringLiteral("PGROHCAR"), {{"grohcar", name}}, QStringLiteral("primar")).toLongLong();
   } else {
-    db::Query q(conn, QStringLiteral("UPDATE \"PGROHCAR\" SET \"grohcar\" = ? WHERE \"primar\" = ?"));
-    q.add(name).add(key).exec();
-    if (q.rowsAffected() <= 0) return gone(QStringLiteral("اين گروه کاري از جاي ديگري حذف شده است."));
+    db::RowValues seen;
+    if (readName) seen.set(QStringLiteral("grohcar"), *readName);
+    db::RowEdit edit(QStringLiteral("PGROHCAR"), QStringLiteral("primar"), key, readName ? &seen : nullptr);
+    edit.set(QStringLiteral("grohcar"), name);
+    if (edit.write(conn) == db::RowEdit::Outcome::kRefused)
+      return gone(readName ? db::Dataset::kRowChangedElsewhere
+                           : QStringLiteral("اين گروه کاري از جاي ديگري حذف شده است."));
   }
   tx.commit();
   return {UpkeepStatus::kSaved, {}, written};

@@ -36,8 +36,11 @@ struct UpkeepResult {
 UpkeepResult SavePhysician(db::Connection& conn, const PhysicianDraft& draft, const Physician* read = nullptr);
 // Whether the row was there to delete.
 bool DeletePhysician(db::Connection& conn, qint64 key);
-// A double click on a work group: the physician's group becomes that name.
-UpkeepResult SetPhysicianWorkGroup(db::Connection& conn, qint64 physicianKey, const QString& workGroup);
+// A double click on a work group: the physician's group becomes that name.  Given the
+// group the list read, only while the physician still has it (db::RowEdit): a physician
+// given another group or removed elsewhere meanwhile is kGone, nothing written.
+UpkeepResult SetPhysicianWorkGroup(db::Connection& conn, qint64 physicianKey, const QString& workGroup,
+                                   const QString* readWorkGroup = nullptr);
 
 struct WorkGroup {
   qint64 key = 0;  // primar
@@ -45,8 +48,10 @@ struct WorkGroup {
 };
 std::vector<WorkGroup> WorkGroups(db::Connection& conn);
 // Inserts (key 0) or renames a work group; refused for an empty name, one over 50
-// characters or one already listed.
-UpkeepResult SaveWorkGroup(db::Connection& conn, qint64 key, const QString& name);
+// characters or one already listed.  A rename given the name the list read is written
+// only while the group still has it (db::RowEdit): one renamed or removed elsewhere
+// meanwhile is kGone with db::Dataset::kRowChangedElsewhere.
+UpkeepResult SaveWorkGroup(db::Connection& conn, qint64 key, const QString& name, const QString* readName = nullptr);
 bool DeleteWorkGroup(db::Connection& conn, qint64 key);
 
 }  // namespace clinic

@@ -8,6 +8,7 @@
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
 #include "db/dataset.h"
+#include "db/row_edit.h"
 #include "db/tables.h"
 #include "db/transaction.h"
 
@@ -191,7 +192,8 @@ LetterStatement LettersInRange(const LetterRange& range, const QString& booklet)
   return s;
 }
 
-LetterCorrection CorrectLetter(db::Connection& conn, qint64 key, const QString& remarks, const QString& dateText) {
+LetterCorrection CorrectLetter(db::Connection& conn, qint64 key, const QString& remarks, const QString& dateText,
+                               const db::RowValues* read) {
   LetterCorrection c;
   const std::optional<QString> date = RealDate(dateText);
   if (!date) {
@@ -207,8 +209,15 @@ LetterCorrection CorrectLetter(db::Connection& conn, qint64 key, const QString& 
     c.message = QStringLiteral("اين معرفي نامه در اين فاصله از ايستگاه ديگري حذف شده است.");
     return c;
   }
-  conn.exec(QStringLiteral("UPDATE \"PZ4\" SET \"TOZIHAT\" = ?, \"TRIKHA\" = ? WHERE \"PRIMAR\" = ?"),
-            {r.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(r), *date, key});
+  // Only what differs from the letter as read, while it still holds what was read.
+  db::RowEdit edit(QStringLiteral("PZ4"), QStringLiteral("PRIMAR"), key, read);
+  edit.set(QStringLiteral("TOZIHAT"), r.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(r))
+      .set(QStringLiteral("TRIKHA"), *date);
+  if (edit.write(conn) == db::RowEdit::Outcome::kRefused) {
+    c.ok = false;
+    c.message = db::Dataset::kRowChangedElsewhere;
+    return c;
+  }
   tx.commit();
   return c;
 }

@@ -11,6 +11,7 @@
 
 namespace db {
 class Connection;
+class RowValues;
 }
 
 // Referral letters: the clinic sends an admitted patient elsewhere with a letter naming
@@ -119,8 +120,11 @@ struct LetterCorrection {
   bool dateRefused = false;
 };
 // Writes the remarks (cut to their width) and the date, a real one, of the letter `key`.
-// A letter deleted meanwhile is refused.
-LetterCorrection CorrectLetter(db::Connection& conn, qint64 key, const QString& remarks, const QString& dateText);
+// A letter deleted meanwhile is refused.  Given the letter's row as read, only what differs
+// from it is written, while it still holds it (db::RowEdit): a letter changed there
+// elsewhere meanwhile is refused with db::Dataset::kRowChangedElsewhere.
+LetterCorrection CorrectLetter(db::Connection& conn, qint64 key, const QString& remarks, const QString& dateText,
+                               const db::RowValues* read = nullptr);
 
 // Deletes one letter; false when it was gone already.
 bool DeleteLetter(db::Connection& conn, qint64 key);

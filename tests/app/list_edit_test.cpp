@@ -8,8 +8,11 @@
 #include <QSqlRecord>
 #include <functional>
 
+#include "app/core/phone_book.h"
 #include "app/modules.h"
+#include "clinic/core/admissions.h"
 #include "clinic/core/equipment.h"
+#include "clinic/core/patient_files.h"
 #include "clinic/core/physician_list.h"
 #include "clinic/core/referrals.h"
 #include "clinic/core/services.h"
@@ -26,6 +29,8 @@
 #include "hospital/lists/core/lists.h"
 #include "hospital/sheet/core/templates.h"
 #include "tests/support/test_db.h"
+#include "till/accounts/core/ledger.h"
+#include "till/accounts/core/ledger_book.h"
 #include "till/core/attendance.h"
 #include "till/core/cash_book.h"
 
@@ -64,6 +69,31 @@ qint64 Insert(db::Connection& conn, const char* table, const QVariantMap& values
 }
 
 const eprescription::healthrecord::Owner kOperator{7, QStringLiteral("مريم")};
+
+// A date column's eight digits as the patient file's window shows them.
+QString Slashed(const QString& digits) {
+  return digits.isEmpty() ? QString() : digits.left(4) + '/' + digits.mid(4, 2) + '/' + digits.mid(6, 2);
+}
+clinic::PatientFile FileAsTyped(const db::RowValues& read, const QString& col, const QString& v) {
+  clinic::PatientFile f;
+  f.number = Cell(read, col, v, "SHOMARHPARVANDEH");
+  f.firstName = Cell(read, col, v, "NAME");
+  f.lastName = Cell(read, col, v, "FAMILI");
+  f.insurer = Cell(read, col, v, "NOEFROSH");
+  f.openedOn = Slashed(Shown(read, "TAREKHPARVANDEH"));
+  f.booklet = Cell(read, col, v, "SEREAL");
+  f.sex = Cell(read, col, v, "JANS");
+  f.nationalCode = Cell(read, col, v, "CODMELI");
+  f.certificateNo = Cell(read, col, v, "SHOMARESHENASNAME");
+  f.father = Cell(read, col, v, "FATHER");
+  f.birthDate = Slashed(Shown(read, "TAVALOD"));
+  f.phone = Cell(read, col, v, "TELEFON");
+  f.mobile = Cell(read, col, v, "HAMRA");
+  f.email = Cell(read, col, v, "EMAIL");
+  f.address = Cell(read, col, v, "ADRES");
+  f.other = Cell(read, col, v, "A1");
+  return f;
+}
 
 const ListFamily kFamilies[] = {
     // Every column from the row: the catalogue, the equipment lists, the template lines,
@@ -198,6 +228,129 @@ const ListFamily kFamilies[] = {
        return till::attendance::SaveEvent(c, typed, {}, &seen).saved();
      },
      "GHRO1", "07:55:00", "08:05:00", "TAREKH", "1403/05/13"},
+    // Rows typed into lists and forms of their own: the phone book, the supplier list,
+    // the reception's work groups and a physician's group, the clinic's patient files.
+    {"phone book", "T", "RID",
+     [](db::Connection& c) {
+       return Insert(c, "T", {{"N", QStringLiteral("علي")}, {"NSH", QStringLiteral("پخش البرز")}, {"TLOFN1", "021555"}},
+                     "RID");
+     },
+     [](db::Connection& c, qint64 key, const db::RowValues& read, const QString& col, const QString& v) {
+       app::Contact seen, typed;
+       seen.id = typed.id = key;
+       for (int i = 0; i < app::kContactFieldCount; ++i) {
+         seen.fields[size_t(i)] = Shown(read, app::ContactColumns()[size_t(i)]);
+         typed.fields[size_t(i)] = Cell(read, col, v, app::ContactColumns()[size_t(i)]);
+       }
+       try {
+         app::SaveContact(c, typed, &seen);
+         return true;
+       } catch (const db::RowRefused&) {
+         return false;
+       }
+     },
+     "N", "رضا", "حسن", "TLOFN1", "021666"},
+    {"suppliers", "FROSHA", "RID",
+     [](db::Connection& c) {
+       return Insert(c, "FROSHA", {{"COD", "7"}, {"FROSHA", QStringLiteral("پخش البرز")}}, "RID");
+     },
+     [](db::Connection& c, qint64 key, const db::RowValues& read, const QString& col, const QString& v) {
+       const accounts::Supplier seen{key, Shown(read, "COD"), Shown(read, "FROSHA")};
+       return accounts::ChangeSupplier(c, seen, Cell(read, col, v, "COD"), Cell(read, col, v, "FROSHA")) ==
+              accounts::SupplierEdit::kDone;
+     },
+     "FROSHA", "پخش البرز غرب", "پخش البرز شرق", "COD", "8"},
+    {"work groups", "PGROHCAR", "primar",
+     [](db::Connection& c) { return Insert(c, "PGROHCAR", {{"grohcar", QStringLiteral("بينايي سنجي")}}, "primar"); },
+     [](db::Connection& c, qint64 key, const db::RowValues& read, const QString& col, const QString& v) {
+       const QString seen = Shown(read, "grohcar");
+       return clinic::SaveWorkGroup(c, key, Cell(read, col, v, "grohcar"), &seen).ok();
+     },
+     "grohcar", "بينايي", "شنوايي", nullptr, nullptr},
+    {"a physician's work group", "ppezeshk", "primar",
+     [](db::Connection& c) {
+       return Insert(c, "ppezeshk", {{"NAMEPZB", QStringLiteral("احمدي")}, {"GROHKAR", QStringLiteral("پزشک")}}, "primar");
+     },
+     [](db::Connection& c, qint64 key, const db::RowValues& read, const QString& col, const QString& v) {
+       const QString seen = Shown(read, "GROHKAR");
+       return clinic::SetPhysicianWorkGroup(c, key, Cell(read, col, v, "GROHKAR"), &seen).ok();
+     },
+     "GROHKAR", "اورژانس", "دندانپزشک", nullptr, nullptr},
+    {"payment descriptions", "HESSA1", "RID",
+     [](db::Connection& c) {
+       accounts::LedgerEntry e;
+       e.kind = accounts::entry_kind::kPurchase;
+       e.partyName = QStringLiteral("پخش البرز");
+       e.date = "1403/05/10";
+       e.total = 5000;
+       const qint64 entry = accounts::AppendLedgerEntry(c, e);
+       if (!accounts::RecordPayment(c, entry, {1000, 0, {}, QStringLiteral("نقد")}).ok()) return qint64(0);
+       return c.scalar(QStringLiteral("SELECT MAX(\"RID\") FROM \"HESSA1\"")).toLongLong();
+     },
+     [](db::Connection& c, qint64 key, const db::RowValues& read, const QString& col, const QString& v) {
+       const QString seen = Shown(read, "TOZCHK");
+       return accounts::ChangePaymentDescription(c, key, Cell(read, col, v, "TOZCHK"), &seen).ok();
+     },
+     "TOZCHK", "نقد صندوق", "نقد بانک", nullptr, nullptr},
+    {"admission corrections", "PPDARMANGAH", "PRIMAR",
+     [](db::Connection& c) {
+       return Insert(c, "PPDARMANGAH", {{"TOZIHAT", QStringLiteral("نوبت صبح")}, {"NUMBARDAFTAR", "12345"}}, "PRIMAR");
+     },
+     [](db::Connection& c, qint64 key, const db::RowValues& read, const QString& col, const QString& v) {
+       clinic::Admission seen;
+       seen.key = key;
+       seen.notes = Shown(read, "TOZIHAT");
+       seen.booklet = Shown(read, "NUMBARDAFTAR");
+       return clinic::CorrectAdmission(c, key, Cell(read, col, v, "TOZIHAT"), Cell(read, col, v, "NUMBARDAFTAR"), &seen)
+           .ok;
+     },
+     "TOZIHAT", "نوبت عصر", "نوبت شب", "NUMBARDAFTAR", "54321"},
+    {"referral letter corrections", "PZ4", "PRIMAR",
+     [](db::Connection& c) {
+       return Insert(c, "PZ4", {{"TOZIHAT", QStringLiteral("ارجاع به متخصص")}, {"TRIKHA", "1403/05/10"}}, "PRIMAR");
+     },
+     [](db::Connection& c, qint64 key, const db::RowValues& read, const QString& col, const QString& v) {
+       return clinic::CorrectLetter(c, key, Cell(read, col, v, "TOZIHAT"), Cell(read, col, v, "TRIKHA"), &read).ok;
+     },
+     "TOZIHAT", "ارجاع به جراح", "ارجاع به داخلي", "TRIKHA", "1403/05/11"},
+    {"equipment devices", "TJ1", "PRIMAR",
+     [](db::Connection& c) {
+       clinic::DeviceDraft d;
+       d.code = "101";
+       d.name = QStringLiteral("الکتروکارديوگراف");
+       d.serial = "SN-77";
+       d.installed = "14020115";
+       d.place = QStringLiteral("اتاق معاينه");
+       d.placeCode = "3";
+       d.asset = "A-500";
+       d.centre = QStringLiteral("درمانگاه مرکزي");
+       d.centreCode = "10";
+       d.state = QStringLiteral("فعال");
+       return clinic::RegisterDevice(c, d).key;
+     },
+     [](db::Connection& c, qint64 key, const db::RowValues& read, const QString& col, const QString& v) {
+       const clinic::DeviceDraft typed = clinic::DeviceFromRow([&](const QString& column) {
+         return column.compare(col, Qt::CaseInsensitive) == 0 ? v : db::Dataset::displayText(read.value(column));
+       });
+       return clinic::UpdateDevice(c, key, typed, &read).ok();
+     },
+     "NAMDASTGAH", "الکتروکارديوگراف 12 کاناله", "الکتروکارديوگراف 3 کاناله", "SHOMARHSERIAL", "SN-78"},
+    {"patient files", "PARVANDEH", "PRIMAR",
+     [](db::Connection& c) {
+       clinic::PatientFile f;
+       f.number = "100";
+       f.openedOn = "1402/05/10";
+       f.firstName = QStringLiteral("علي");
+       f.lastName = QStringLiteral("رضايي");
+       f.insurer = QStringLiteral("تامين اجتماعي");
+       f.booklet = "55443";
+       f.sex = clinic::kMan;
+       return clinic::RegisterFile(c, f, false).key;
+     },
+     [](db::Connection& c, qint64 key, const db::RowValues& read, const QString& col, const QString& v) {
+       return clinic::CorrectFile(c, key, FileAsTyped(read, col, v), &read).ok();
+     },
+     "NAME", "رضا", "حسن", "A1", "حساسيت به پني سيلين"},
 };
 
 enum class Elsewhere { kOtherColumn, kSameColumn, kDeleted };

@@ -257,6 +257,35 @@ TEST_P(ReferralWindow, TheCorrectionStaysOnTheLetterItBeganOn) {
   EXPECT_FALSE(form->DBMemo1->isVisible());
 }
 
+// A letter whose remarks another workstation changed meanwhile: the remarks typed here are
+// refused with the list's message and stay typed; the date alone is stored beside them.
+TEST_P(ReferralWindow, ACorrectionOfALetterChangedElsewhereIsRefusedAndKeepsTheTyping) {
+  const qint64 a = letter("1001", kToday);
+  open(form);
+  form->MaskEdit2->setText(kToday);
+  form->MaskEdit1->setText(kToday);
+  form->Button3->click();
+  form->Button11->click();
+  ASSERT_EQ(form->correcting(), a);
+  auto elsewhere = testdb_->connect();
+  elsewhere->exec(QStringLiteral("UPDATE \"PZ4\" SET \"TOZIHAT\" = 'elsewhere' WHERE \"PRIMAR\" = ?"), {a});
+  form->DBMemo1->setPlainText("پيگيري شود");
+  key(Qt::Key_Return, form->MaskEdit3);
+  EXPECT_EQ(testsupport::AnswerMessages(), QStringList{db::Dataset::kRowChangedElsewhere});
+  EXPECT_EQ(column(a, "TOZIHAT").toString(), "elsewhere");
+  EXPECT_EQ(form->correcting(), a);
+  EXPECT_EQ(form->DBMemo1->toPlainText(), "پيگيري شود") << "the typing stays";
+
+  // The remarks put back as read: the date typed is stored, the other remarks kept.
+  form->DBMemo1->setPlainText(QString());
+  form->MaskEdit3->setText("1405/09/23");
+  key(Qt::Key_Return, form->MaskEdit3);
+  EXPECT_TRUE(testsupport::AnswerMessages().isEmpty());
+  EXPECT_EQ(column(a, "TRIKHA").toString(), "1405/09/23");
+  EXPECT_EQ(column(a, "TOZIHAT").toString(), "elsewhere");
+  EXPECT_FALSE(form->correcting());
+}
+
 TEST_P(ReferralWindow, DeletionAsksWithNoAsTheAnswerEnterGives) {
   open(form);
   // Nothing listed: nothing to act on.

@@ -397,6 +397,47 @@ TEST_P(EquipmentWindow, TheNavigatorEditsTheCurrentDeviceThroughTheFields) {
   EXPECT_EQ(count("TJ1"), 1);
 }
 
+// A device whose service period another workstation changed while it was edited here:
+// the period typed here is refused with the list's message and stays typed; with the
+// period put back as read, the serial typed is stored beside the other change.
+TEST_P(EquipmentWindow, ADeviceChangedElsewhereWhileEditedIsRefusedAndKeepsTheTyping) {
+  clinic::DeviceDraft d;
+  d.code = "EQ-1";
+  d.name = QStringLiteral("ساکشن");
+  d.serial = "SN";
+  d.installed = "14020115";
+  d.place = QStringLiteral("اتاق معاينه");
+  d.placeCode = "3";
+  d.asset = "A";
+  d.centre = QStringLiteral("درمانگاه مرکزي");
+  d.centreCode = "10";
+  d.state = QStringLiteral("فعال");
+  d.servicePeriod = QStringLiteral("سالانه");
+  const qint64 key = clinic::RegisterDevice(conn(), d).key;
+  pickPlaceAndCentre();
+  form->Button10->click();
+  auto button = [this](const char* name) { return form->findChild<QPushButton*>(QLatin1String(name)); };
+  button("DeviceEdit")->click();
+  ASSERT_EQ(form->editingDevice(), key);
+  auto elsewhere = testdb_->connect();
+  elsewhere->exec(QStringLiteral("UPDATE \"TJ1\" SET \"DORHSERVISDEHI\" = 'elsewhere' WHERE \"PRIMAR\" = ?"), {key});
+
+  form->Edit17->setText(QStringLiteral("هر 3 ماه"));
+  button("DevicePost")->click();
+  EXPECT_EQ(testsupport::AnswerMessages(), QStringList{db::Dataset::kRowChangedElsewhere});
+  EXPECT_EQ(form->editingDevice(), key);
+  EXPECT_EQ(form->Edit17->text(), QStringLiteral("هر 3 ماه")) << "the typing stays";
+  EXPECT_EQ(conn().scalar("SELECT \"DORHSERVISDEHI\" FROM \"TJ1\"").toString(), "elsewhere");
+
+  form->Edit17->setText(QStringLiteral("سالانه"));
+  form->Edit4->setText("SN-2");
+  button("DevicePost")->click();
+  EXPECT_TRUE(testsupport::AnswerMessages().isEmpty());
+  EXPECT_FALSE(form->editingDevice());
+  EXPECT_EQ(conn().scalar("SELECT \"SHOMARHSERIAL\" FROM \"TJ1\"").toString(), "SN-2");
+  EXPECT_EQ(conn().scalar("SELECT \"DORHSERVISDEHI\" FROM \"TJ1\"").toString(), "elsewhere");
+}
+
 // The places are kept in their list through its navigator: a row needs a code and a name,
 // and a refused row stays pending with what was typed.
 TEST_P(EquipmentWindow, ThePlacesAreKeptThroughTheirNavigator) {

@@ -18,7 +18,9 @@
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "db/column_widths.h"
+#include "common/navigator_bar.h"
 #include "db/connection.h"
+#include "db/dataset.h"
 #include "db/tables.h"
 #include "dispensing/core/dispensing_schema.h"
 #include "tests/support/screen_driver.h"
@@ -481,6 +483,79 @@ TEST_P(ReceptionScreenTest, ThePhysicianListPicksAndF9ClosesWhatLiesOnTop) {
   EXPECT_EQ(backs, 1);
 }
 
+// The physician list, unlocked: a cell typed into and left for another row is stored, as
+// is a row still changed when the list is closed; a row another workstation changed on
+// the same cell meanwhile is refused with its message and keeps the typed text, current.
+TEST_P(ReceptionScreenTest, APhysicianRowLeftOrClosedIsStoredAndARefusedOneKeepsWhatWasTyped) {
+  auto tariff = [this] {
+    return field(QStringLiteral("SELECT \"TARIFH\" FROM \"ppezeshk\" WHERE \"NAMEPZB\" = ?"), {QStringLiteral("رضايي")})
+        .toLongLong();
+  };
+  auto rowOf = [this](const QString& lastName) {
+    for (int r = 0; r < form->DBGrid3->rowCount(); ++r)
+      if (form->DBGrid3->item(r, 3) && form->DBGrid3->item(r, 3)->text() == lastName) return r;
+    return -1;
+  };
+  key(Qt::Key_F2);
+  form->Edit21->setFocus();
+  type(kAccessCode);
+  ASSERT_TRUE(form->physicianUpkeepOpen());
+  ASSERT_GE(form->DBGrid3->rowCount(), 2);
+  int r = rowOf(QStringLiteral("رضايي"));
+  ASSERT_GE(r, 0);
+  const int other = r == 0 ? 1 : r - 1;
+
+  // Typed into the tariff's cell and left with an arrow key.
+  form->DBGrid3->setCurrentCell(r, 2);
+  form->DBGrid3->setFocus();
+  type("250000");
+  key(r == 0 ? Qt::Key_Down : Qt::Key_Up);
+  EXPECT_EQ(form->DBGrid3->currentRow(), other);
+  EXPECT_EQ(tariff(), 250000) << "stored when the row was left";
+  EXPECT_EQ(shownMessage(), nullptr);
+
+  // Another workstation changes the same cell; the stale row's change is refused.
+  auto elsewhere = testdb_->connect();
+  elsewhere->exec(QStringLiteral("UPDATE \"ppezeshk\" SET \"TARIFH\" = 300000 WHERE \"NAMEPZB\" = ?"),
+                  {QStringLiteral("رضايي")});
+  form->DBGrid3->setCurrentCell(r, 2);
+  form->DBGrid3->setFocus();
+  type("275000");
+  key(r == 0 ? Qt::Key_Down : Qt::Key_Up);
+  common::MessageWindow* m = shownMessage();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Label1->text(), db::Dataset::kRowChangedElsewhere);
+  m->BitBtn1->click();
+  QApplication::processEvents();
+  EXPECT_EQ(form->DBGrid3->currentRow(), r) << "the refused row stays current";
+  EXPECT_EQ(form->DBGrid3->item(r, 2)->text(), "275000") << "with the text typed";
+  EXPECT_EQ(tariff(), 300000) << "the other workstation's change stays";
+  // Closing does not pass over it: the refusal again, the list still open.
+  key(Qt::Key_F9);
+  m = shownMessage();
+  ASSERT_NE(m, nullptr);
+  m->BitBtn1->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(form->Panel5->isVisible());
+  EXPECT_EQ(form->DBGrid3->item(r, 2)->text(), "275000");
+
+  // Read again (the navigator's cancel), a changed first name is stored by the closing.
+  common::NavigatorBarButton(form->DBNavigator2, QStringLiteral("DBNavigator2Cancel"))->click();
+  r = rowOf(QStringLiteral("رضايي"));
+  ASSERT_GE(r, 0);
+  EXPECT_EQ(form->DBGrid3->item(r, 2)->text(), "300000");
+  form->DBGrid3->setCurrentCell(r, 4);
+  form->DBGrid3->setFocus();
+  type("رضا");
+  key(Qt::Key_F9);
+  EXPECT_EQ(shownMessage(), nullptr);
+  EXPECT_FALSE(form->Panel5->isVisible());
+  EXPECT_EQ(field(QStringLiteral("SELECT \"NAMEPZ\" FROM \"ppezeshk\" WHERE \"NAMEPZB\" = ?"), {QStringLiteral("رضايي")})
+                .toString(),
+            "رضا");
+  EXPECT_EQ(tariff(), 300000);
+}
+
 // The reception follows the main window's new day in the first minute after midnight.
 TEST_P(ReceptionScreenTest, AfterMidnightTheWorkingDateFollowsTheNewDay) {
   form->Timer1->stop();
@@ -510,6 +585,43 @@ TEST_P(ReceptionScreenTest, TheCorrectionWritesNotesAndBookletOnEnter) {
   EXPECT_EQ(field("SELECT \"NUMBARDAFTAR\" FROM \"PPDARMANGAH\" WHERE \"PRIMAR\" = ?", {admission}).toString(), "1002");
   EXPECT_EQ(field("SELECT \"TOZIHAT\" FROM \"PPDARMANGAH\" WHERE \"PRIMAR\" = ?", {admission}).toString(), "تب");
   EXPECT_EQ(form->listed().back().booklet, "1002");
+}
+
+// A correction of notes another workstation changed meanwhile is refused with its message;
+// the typed notes stay shown until Esc drops them.  Another column changed there is kept.
+TEST_P(ReceptionScreenTest, ACorrectionOfNotesChangedElsewhereIsRefusedAndKeepsTheTyping) {
+  const qint64 admission = form->listed().back().key;
+  form->Edit27->setText(kToday);
+  form->Button12->click();
+  ASSERT_TRUE(focusIn(form->DBEdit23));
+  auto elsewhere = testdb_->connect();
+  elsewhere->exec(QStringLiteral("UPDATE \"PPDARMANGAH\" SET \"TOZIHAT\" = 'elsewhere' WHERE \"PRIMAR\" = ?"),
+                  {admission});
+  form->DBMemo1->setFocus();
+  type("تب");
+  form->DBEdit23->setFocus();
+  key(Qt::Key_Return);
+  common::MessageWindow* m = shownMessage();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Label1->text(), db::Dataset::kRowChangedElsewhere);
+  m->BitBtn1->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(form->DBMemo1->isVisible());
+  EXPECT_TRUE(form->DBMemo1->toPlainText().endsWith(QStringLiteral("تب")));
+  EXPECT_EQ(field("SELECT \"TOZIHAT\" FROM \"PPDARMANGAH\" WHERE \"PRIMAR\" = ?", {admission}).toString(), "elsewhere");
+  form->DBEdit23->setFocus();
+  key(Qt::Key_Escape);
+  EXPECT_FALSE(form->DBEdit23->isVisible());
+
+  // Its notes changed elsewhere again: the booklet typed here is stored beside them.
+  form->Button12->click();
+  elsewhere->exec(QStringLiteral("UPDATE \"PPDARMANGAH\" SET \"TOZIHAT\" = 'again' WHERE \"PRIMAR\" = ?"), {admission});
+  form->DBEdit23->clear();
+  type("1003");
+  key(Qt::Key_Return);
+  EXPECT_EQ(shownMessage(), nullptr);
+  EXPECT_EQ(field("SELECT \"NUMBARDAFTAR\" FROM \"PPDARMANGAH\" WHERE \"PRIMAR\" = ?", {admission}).toString(), "1003");
+  EXPECT_EQ(field("SELECT \"TOZIHAT\" FROM \"PPDARMANGAH\" WHERE \"PRIMAR\" = ?", {admission}).toString(), "again");
 }
 
 TEST_P(ReceptionScreenTest, TheClinicCashierCannotDeleteOrChooseByList) {

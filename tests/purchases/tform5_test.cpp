@@ -502,7 +502,8 @@ TEST_P(PurchaseScreenTest, SuppliersAreKeptInTheirList) {
   EXPECT_EQ(form->DBGrid5->rowCount(), before + 1);
   EXPECT_TRUE(form->DBGrid5->isVisible());
 
-  // Changed on another workstation while changed here: refused, the list read again.
+  // Changed on another workstation while changed here: refused, the typed name kept on
+  // its row until Esc drops it and reads the list again.
   key(Qt::Key_F2);
   type(QStringLiteral("پخش تازه"));
   enter();
@@ -514,6 +515,11 @@ TEST_P(PurchaseScreenTest, SuppliersAreKeptInTheirList) {
   m->BitBtn1->click();
   QCoreApplication::processEvents();
   EXPECT_EQ(accounts::SupplierByCode(conn(), "91")->name, QStringLiteral("ديگري"));
+  ASSERT_GE(form->DBGrid5->currentRow(), 0);
+  EXPECT_EQ(form->DBGrid5->item(form->DBGrid5->currentRow(), 1)->text(), QStringLiteral("پخش تازه"));
+  form->DBGrid5->setFocus();
+  key(Qt::Key_Escape);
+  EXPECT_EQ(form->DBGrid5->item(form->DBGrid5->currentRow(), 1)->text(), QStringLiteral("ديگري"));
 
   // Without a change first, Enter picks the supplier as before.
   form->DBGrid5->setFocus();

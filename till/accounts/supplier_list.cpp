@@ -9,6 +9,7 @@
 #include <QTableWidget>
 #include <algorithm>
 
+#include "common/grid_cells.h"
 #include "common/message_window.h"
 #include "common/navigator_bar.h"
 #include "common/screen_conventions.h"
@@ -39,6 +40,7 @@ SupplierList::SupplierList(db::Connection* conn, QWidget* screen) : QObject(scre
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->installEventFilter(this);
+  common::LimitCells(grid_, {kSupplierCodeLength, kSupplierNameLength});
   grid_->hide();
   connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { pick(); });
   // Its buttons take no focus, so the list stays open while they are used.
@@ -142,7 +144,7 @@ void SupplierList::save() {
   if (!changing_) return;
   const int row = grid_->currentRow();
   if (row < 0) return;
-  if (cellOpen()) grid_->setFocus();  // the open cell keeps what was typed
+  if (common::CommitOpenCell(grid_)) grid_->setFocus();  // the open cell keeps what was typed
   const QString code = grid_->item(row, 0) ? grid_->item(row, 0)->text() : QString();
   const QString name = grid_->item(row, 1) ? grid_->item(row, 1)->text() : QString();
   const std::optional<Supplier> read = readRow(row);
@@ -157,9 +159,13 @@ void SupplierList::save() {
                         [this, row] { grid_->editItem(grid_->item(row, 1)); });
     return;
   }
+  if (result == SupplierEdit::kChangedElsewhere) {
+    // The row stays as typed, still being changed; Esc drops it and reads the list again.
+    common::ShowMessage(screen_, SupplierEditMessage(result), QStringLiteral("ادامه"), [this] { grid_->setFocus(); });
+    return;
+  }
   load(key);
   grid_->setFocus();
-  if (result != SupplierEdit::kDone) common::ShowMessage(screen_, SupplierEditMessage(result));
 }
 
 void SupplierList::dropChange() {

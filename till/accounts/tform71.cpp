@@ -149,13 +149,18 @@ void TForm71::resizeEvent(QResizeEvent* e) {
 void TForm71::storeDescription(bool showStored) {
   if (!describing_) return;
   const qint64 key = *describing_;
+  const QString read = describingRead_;
   describing_.reset();
   if (!DBMemo1->isModified()) return;
   DBMemo1->setModified(false);
   const QString text = DBMemo1->text();
   common::Guarded(this, [&] {
-    const BookResult r = accounts::ChangePaymentDescription(*conn_, key, text);
-    if (!r.ok()) say(r.message);
+    // Only while the payment still holds the description it had when the typing began.
+    const BookResult r = accounts::ChangePaymentDescription(*conn_, key, text, &read);
+    if (!r.ok()) {
+      say(r.message);  // the typed description stays in the field
+      return;
+    }
     if (showStored && ADOQuery2->isOpen()) ADOQuery2->refresh();
   });
 }
@@ -174,6 +179,7 @@ void TForm71::buildLedger() {
   Panel1->setObjectName(QStringLiteral("Panel1"));
   using common::FieldKind;
   Edit1 = Field(Panel1, QStringLiteral("Edit1"), QColor(), FieldKind::Persian);
+  Edit1->setMaxLength(accounts::kSupplierNameLength);  // as wide as the entries' party ("NUMEFR")
   Edit2 = Field(Panel1, QStringLiteral("Edit2"), QColor(), FieldKind::Latin);
   Edit25 = Field(Panel1, QStringLiteral("Edit25"), QColor(), FieldKind::Latin);
   Edit3 = Field(Panel1, QStringLiteral("Edit3"), QColor(), FieldKind::Latin);
@@ -374,8 +380,10 @@ void TForm71::buildLedger() {
   // was current when typing began, and is stored when the field is left or before anything
   // else reads the payments or changes the panel's mode.
   connect(DBMemo1, &QLineEdit::textEdited, this, [this] {
-    if (!describing_ && ADOQuery2->isOpen() && ADOQuery2->recNo() >= 0)
+    if (!describing_ && ADOQuery2->isOpen() && ADOQuery2->recNo() >= 0) {
       describing_ = ADOQuery2->value(QStringLiteral("RID")).toLongLong();
+      describingRead_ = ADOQuery2->text(QStringLiteral("TOZCHK"));
+    }
   });
   connect(DBMemo1, &QLineEdit::editingFinished, this, [this] { storeDescription(true); });
 

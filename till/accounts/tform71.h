@@ -179,6 +179,7 @@ class TForm71 : public QWidget {
   // the payments again so that the list shows it.
   void storeDescription(bool showStored);
   std::optional<qint64> describing_;
+  QString describingRead_;  // its description when the typing began
   void say(const QString& message, QWidget* focus = nullptr);
   void reloadBank();
   void followCheque();

@@ -474,6 +474,9 @@ void TForm71::buildSupplierPicker() {
   Edit26->setPlaceholderText(QStringLiteral("نام فروشنده"));
   SupplierCode = Field(Panel3, QStringLiteral("SupplierCode"), QColor(), common::FieldKind::Latin);
   SupplierCode->setPlaceholderText(QStringLiteral("کد"));
+  // The name and code stop where the supplier list stops them.
+  Edit26->setMaxLength(accounts::kSupplierNameLength);
+  SupplierCode->setMaxLength(accounts::kSupplierCodeLength);
   DBGrid3 = new common::DBGrid(Panel3);
   DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
   DBGrid3->setDataSource(ADOQuery3, {{"COD", QStringLiteral("کد")}, {"FROSHA", QStringLiteral("نام فروشنده")}});
@@ -526,7 +529,10 @@ void TForm71::buildSupplierPicker() {
   common::OnEnter(DBGrid3, [this] { pickSupplier(); }, [] { return true; });
   connect(DBGrid3, &QAbstractItemView::doubleClicked, this, [this] { pickSupplier(); });
   connect(NavClose, &QPushButton::clicked, this, [this] {
-    supplierState_ = SupplierState::kBrowse;
+    // A supplier still being typed is stored as by its post; a refused one keeps the list
+    // open on it.
+    if (supplierState_ != SupplierState::kBrowse) postSupplier();
+    if (supplierState_ != SupplierState::kBrowse) return;
     Panel3->hide();
     DBGrid1->show();
     Edit1->setFocus();
@@ -610,8 +616,9 @@ void TForm71::postSupplier() {
                 : accounts::AddSupplier(*conn_, SupplierCode->text(), Edit26->text(), &key);
       }))
     return;
-  if (r == accounts::SupplierEdit::kEmptyName || r == accounts::SupplierEdit::kTooLong) {
-    say(accounts::SupplierEditMessage(r), Edit26);  // the typed supplier stays to be corrected
+  if (r != accounts::SupplierEdit::kDone) {
+    // The typed supplier stays to be corrected, or dropped with Esc (which reads the list).
+    say(accounts::SupplierEditMessage(r), Edit26);
     return;
   }
   supplierState_ = SupplierState::kBrowse;
@@ -620,9 +627,8 @@ void TForm71::postSupplier() {
   SupplierCode->clear();
   Edit26->clear();
   searching_ = false;
-  loadSuppliers(r == accounts::SupplierEdit::kDone ? key : 0);
+  loadSuppliers(key);
   DBGrid3->setFocus(Qt::OtherFocusReason);
-  if (r != accounts::SupplierEdit::kDone) say(accounts::SupplierEditMessage(r));
 }
 
 void TForm71::cancelSupplier() {

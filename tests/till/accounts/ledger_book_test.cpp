@@ -11,6 +11,7 @@
 #include "db/connection.h"
 #include "db/db_error.h"
 #include "db/query.h"
+#include "db/tables.h"
 #include "tests/support/test_db.h"
 #include "till/accounts/core/ledger.h"
 #include "till/accounts/core/ledger_book.h"
@@ -219,6 +220,43 @@ TEST_P(LedgerBookTest, TypedEntriesNeedATotalAndARealDate) {
 }
 
 // "%", "_" and the escape "\" typed into the reference are searched for as they stand.
+// A supplier's name stops at the ledger's width; a name stored longer before keeps its
+// entries found by the first characters the entries kept, typed or picked whole.
+TEST_P(LedgerBookTest, SupplierNamesStopAtTheLedgersWidthAndALongerOneStillFindsItsEntries) {
+  const QString letter(QChar(0x0628));
+  const struct {
+    const char* what;
+    QString code, name;
+    SupplierEdit result;
+  } adds[] = {
+      {"as wide as the ledger", "S1", letter.repeated(kSupplierNameLength), SupplierEdit::kDone},
+      {"one letter more", "S2", letter.repeated(kSupplierNameLength + 1), SupplierEdit::kTooLong},
+      {"a code too long", QString(kSupplierCodeLength + 1, '7'), QStringLiteral("پخش"), SupplierEdit::kTooLong},
+  };
+  for (const auto& a : adds) EXPECT_EQ(AddSupplier(conn(), a.code, a.name), a.result) << a.what;
+  EXPECT_EQ(count("FROSHA"), 1);
+
+  // Stored earlier with 146 letters; its purchase's entry kept the first 100.
+  const QString longName = QStringLiteral("پخش ") + QString(142, QChar(0x067E));
+  const qint64 key = db::InsertRow(conn(), "FROSHA", {{"COD", "S3"}, {"FROSHA", longName}}, "RID").toLongLong();
+  LedgerEntry e;
+  e.kind = kPurchase;
+  e.partyName = longName.left(100);
+  e.documentNumber = 7;
+  e.date = "1403/05/10";
+  e.total = 1000;
+  const qint64 entry = AppendLedgerEntry(conn(), e);
+  for (const QString& typed : {longName, longName.left(100), longName.left(10)}) {
+    LedgerSearch s;
+    s.partyName = typed;
+    EXPECT_EQ(found(s), std::vector<qint64>{entry}) << typed.size();
+  }
+  // Its code still changes with the long name kept as read; a new long name is refused.
+  const Supplier read{key, "S3", longName};
+  EXPECT_EQ(ChangeSupplier(conn(), read, "S4", longName), SupplierEdit::kDone);
+  EXPECT_EQ(ChangeSupplier(conn(), {key, "S4", longName}, "S4", longName + "x"), SupplierEdit::kTooLong);
+}
+
 TEST_P(LedgerBookTest, WildcardCharactersTypedIntoTheSearchAreSearchedForAsTheyStand) {
   const qint64 percent = purchase(1000, 1, "R%1"), digits = purchase(1000, 2, "R51");
   const qint64 underscore = purchase(1000, 3, "R_2"), letter = purchase(1000, 4, "RX2");

@@ -16,6 +16,7 @@
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "db/connection.h"
+#include "db/tables.h"
 #include "db/dataset.h"
 #include "db/query.h"
 #include "printing/migrations.h"
@@ -410,8 +411,12 @@ TEST_P(AccountsWindowTest, TheSupplierListAddsChangesAndRemovesSuppliers) {
   key(Qt::Key_F2);
   type("y");
   key(Qt::Key_Return);
-  EXPECT_FALSE(answerMessage().isEmpty());
+  EXPECT_EQ(answerMessage(), db::Dataset::kRowChangedElsewhere);
   EXPECT_EQ(supplierName("S2"), "elsewhere");
+  EXPECT_EQ(form->Edit26->text(), "y") << "the typed name stays to be dropped or corrected";
+  form->Edit26->setFocus();
+  key(Qt::Key_Escape);
+  EXPECT_EQ(form->Edit26->text(), "");
 
   // Ctrl+Delete asks first; "بله" removes the supplier.
   form->DBGrid3->setFocus();
@@ -428,6 +433,50 @@ TEST_P(AccountsWindowTest, TheSupplierListAddsChangesAndRemovesSuppliers) {
   key(Qt::Key_Return);
   EXPECT_EQ(form->Edit1->text(), "elsewhere");
   EXPECT_FALSE(form->Panel3->isVisible());
+}
+
+// A supplier read by the list and changed elsewhere on its code keeps both changes when
+// its name is changed here; F10 finds the entries of a name stored longer than they keep.
+TEST_P(AccountsWindowTest, ASuppliersOtherColumnChangedElsewhereIsKeptAndALongNameFindsItsEntries) {
+  const QString longName = QStringLiteral("پخش ") + QString(142, QChar(0x067E));
+  db::InsertRow(conn(), "FROSHA", {{"COD", "S1"}, {"FROSHA", longName}}, "RID");
+  LedgerEntry e;
+  e.kind = entry_kind::kPurchase;
+  e.partyName = longName.left(100);
+  e.documentNumber = 7;
+  e.date = "1403/05/10";
+  e.total = 1000;
+  AppendLedgerEntry(conn(), e);
+  LedgerEntry other = e;
+  other.partyName = QStringLiteral("پخش مهتاب");
+  other.documentNumber = 8;
+  AppendLedgerEntry(conn(), other);
+
+  key(Qt::Key_F10);
+  form->DBGrid3->setFocus();
+  key(Qt::Key_Return);
+  EXPECT_EQ(form->Edit1->text(), longName.left(100));
+  EXPECT_EQ(form->ADOQuery1->recordCount(), 1) << "its entry found";
+
+  // Read by the list, then its code changed elsewhere; the name changed here keeps it.
+  key(Qt::Key_F10);
+  form->DBGrid3->setFocus();
+  conn().exec("UPDATE \"FROSHA\" SET \"COD\" = 'S9' WHERE \"COD\" = 'S1'");
+  key(Qt::Key_F2);
+  ASSERT_EQ(focusName(), "Edit26");
+  EXPECT_EQ(form->Edit26->maxLength(), kSupplierNameLength);
+  type(QStringLiteral("پخش البرز"));
+  key(Qt::Key_Return);
+  EXPECT_EQ(form->lastMessage(), QString());
+  EXPECT_EQ(field("SELECT \"COD\" || '/' || \"FROSHA\" FROM \"FROSHA\"").toString(), QStringLiteral("S9/پخش البرز"));
+
+  // Closed with F9 while a name is typed: stored, as by the post.
+  form->DBGrid3->setFocus();
+  key(Qt::Key_F2);
+  type(QStringLiteral("پخش البرز نو"));
+  key(Qt::Key_F9);
+  EXPECT_FALSE(form->Panel3->isVisible());
+  EXPECT_EQ(field("SELECT \"FROSHA\" FROM \"FROSHA\"").toString(), QStringLiteral("پخش البرز نو"));
 }
 
 // F7 edits the entry in the bound fields over the search fields, which keep the search;

@@ -1,7 +1,10 @@
 #include "till/accounts/core/ledger.h"
 
+#include "db/column_widths.h"
 #include "db/connection.h"
+#include "db/dataset.h"
 #include "db/query.h"
+#include "db/row_edit.h"
 #include "db/tables.h"
 #include "db/transaction.h"
 #include "till/accounts/core/ledger_book.h"
@@ -49,12 +52,11 @@ std::vector<Supplier> Suppliers(db::Connection& conn) {
 
 namespace {
 
-constexpr int kSupplierCodeLength = 50;   // "COD"
-constexpr int kSupplierNameLength = 200;  // "FROSHA"
-
-SupplierEdit CheckSupplier(const QString& code, const QString& name) {
+SupplierEdit CheckSupplier(const QString& code, const QString& name, const Supplier* read = nullptr) {
   if (name.isEmpty()) return SupplierEdit::kEmptyName;
-  if (code.size() > kSupplierCodeLength || name.size() > kSupplierNameLength) return SupplierEdit::kTooLong;
+  const bool nameKept = read && read->name == name;
+  if (db::TextLength(code) > kSupplierCodeLength || (!nameKept && db::TextLength(name) > kSupplierNameLength))
+    return SupplierEdit::kTooLong;
   return SupplierEdit::kDone;
 }
 
@@ -65,8 +67,7 @@ QString SupplierEditMessage(SupplierEdit result) {
     case SupplierEdit::kDone: return {};
     case SupplierEdit::kEmptyName: return QStringLiteral("نام فروشنده را وارد کنيد.");
     case SupplierEdit::kTooLong: return QStringLiteral("کد يا نام فروشنده بيش از اندازه بلند است.");
-    case SupplierEdit::kChangedElsewhere:
-      return QStringLiteral("اين فروشنده در جاي ديگري تغيير کرده يا حذف شده است؛ فهرست دوباره خوانده شد.");
+    case SupplierEdit::kChangedElsewhere: return db::Dataset::kRowChangedElsewhere;
   }
   return {};
 }
@@ -82,11 +83,13 @@ SupplierEdit AddSupplier(db::Connection& conn, const QString& code, const QStrin
 
 SupplierEdit ChangeSupplier(db::Connection& conn, const Supplier& read, const QString& code, const QString& name) {
   const QString c = code.trimmed(), n = name.trimmed();
-  if (const SupplierEdit bad = CheckSupplier(c, n); bad != SupplierEdit::kDone) return bad;
-  db::Query q(conn, QStringLiteral("UPDATE \"FROSHA\" SET \"COD\" = ?, \"FROSHA\" = ? "
-                                   "WHERE \"RID\" = ? AND \"COD\" = ? AND \"FROSHA\" = ?"));
-  q.add(c).add(n).add(read.key).add(read.code).add(read.name).exec();
-  return q.rowsAffected() == 1 ? SupplierEdit::kDone : SupplierEdit::kChangedElsewhere;
+  if (const SupplierEdit bad = CheckSupplier(c, n, &read); bad != SupplierEdit::kDone) return bad;
+  db::RowValues seen;
+  seen.set(QStringLiteral("COD"), read.code);
+  seen.set(QStringLiteral("FROSHA"), read.name);
+  db::RowEdit edit(QStringLiteral("FROSHA"), QStringLiteral("RID"), read.key, &seen);
+  edit.set(QStringLiteral("COD"), c).set(QStringLiteral("FROSHA"), n);
+  return edit.write(conn) == db::RowEdit::Outcome::kRefused ? SupplierEdit::kChangedElsewhere : SupplierEdit::kDone;
 }
 
 SupplierEdit RemoveSupplier(db::Connection& conn, const Supplier& read) {

@@ -78,11 +78,23 @@ std::optional<Supplier> SupplierByCode(db::Connection& conn, const QString& code
 // Every supplier ordered by name.
 std::vector<Supplier> Suppliers(db::Connection& conn);
 
-// Suppliers added, changed and removed in the supplier list.  A change or removal names
-// the row as it was read; a row changed or removed elsewhere since is left alone.
+// The longest supplier's code and name the supplier list takes.  A name is copied into
+// the documents' supplier field and from there into the ledger's party ("NUMEFR", 100
+// characters), so it stops at that width: a longer one would be cut on the way and its
+// entries never found by the name.
+inline constexpr int kSupplierCodeLength = 50;   // "COD"
+inline constexpr int kSupplierNameLength = 100;  // "FROSHA" (the column itself is wider)
+
+// Suppliers added, changed and removed in the supplier list.  A change names the row as
+// it was read and writes as every list edit does (db::RowEdit): only the code or name
+// that differs from it, while it still holds what was read; a row changed on that column
+// or removed elsewhere since is refused (kChangedElsewhere) and nothing written.  A
+// removal takes only the row still as it was read, the one the question named.
 enum class SupplierEdit { kDone, kEmptyName, kTooLong, kChangedElsewhere };
 QString SupplierEditMessage(SupplierEdit result);  // Persian; empty for kDone
-// Blanks around the code and the name are dropped; the name is required.
+// Blanks around the code and the name are dropped; the name is required.  A name kept as
+// read is not measured again, so a longer one stored earlier can still have its code
+// changed.
 SupplierEdit AddSupplier(db::Connection& conn, const QString& code, const QString& name, qint64* key = nullptr);
 SupplierEdit ChangeSupplier(db::Connection& conn, const Supplier& read, const QString& code, const QString& name);
 SupplierEdit RemoveSupplier(db::Connection& conn, const Supplier& read);

@@ -4,11 +4,13 @@
 
 #include "common/core/money.h"
 #include "common/core/shamsi_date.h"
+#include "db/column_widths.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/dialect.h"
 #include "db/filter_conditions.h"
 #include "db/query.h"
+#include "db/row_edit.h"
 #include "db/tables.h"
 #include "db/transaction.h"
 #include "till/accounts/core/ledger.h"
@@ -86,8 +88,12 @@ db::FilterConditions searchConditions(const LedgerSearch& s) {
     const QString col = db::Dialect::quote(QLatin1String(column));
     w.prefix(number ? QStringLiteral("CAST(%1 AS VARCHAR(40))").arg(col) : col, text);
   };
-  // The party's name typed on either keyboard finds it (db/text_fold.h).
-  if (!s.partyName.trimmed().isEmpty()) w.namePrefix(QStringLiteral("\"NUMEFR\""), s.partyName);
+  // The party's name typed on either keyboard finds it (db/text_fold.h).  A supplier's
+  // name longer than the entries keep was stored as its first characters: those find it.
+  if (!s.partyName.trimmed().isEmpty()) {
+    const int kept = db::ColumnWidth(QStringLiteral("HESAAB"), QStringLiteral("NUMEFR"));
+    w.namePrefix(QStringLiteral("\"NUMEFR\""), kept > 0 ? s.partyName.left(kept) : s.partyName);
+  }
   begins("NUMFAM", s.reference, false);
   begins("SHOMAR", s.documentNumber, true);
   begins("TARIKH", s.date, false);
@@ -269,10 +275,14 @@ BookResult DeletePayment(db::Connection& conn, qint64 paymentKey) {
   return {};
 }
 
-BookResult ChangePaymentDescription(db::Connection& conn, qint64 paymentKey, const QString& description) {
-  db::Query q(conn, QStringLiteral("UPDATE \"HESSA1\" SET \"TOZCHK\" = ? WHERE \"RID\" = ?"));
-  q.add(description.isNull() ? QStringLiteral("") : description).add(paymentKey).exec();
-  if (q.rowsAffected() != 1) return refused(BookResult::kChangedElsewhere, kPaymentGoneMessage);
+BookResult ChangePaymentDescription(db::Connection& conn, qint64 paymentKey, const QString& description,
+                                    const QString* read) {
+  db::RowValues seen;
+  if (read) seen.set(QStringLiteral("TOZCHK"), *read);
+  db::RowEdit edit(QStringLiteral("HESSA1"), QStringLiteral("RID"), paymentKey, read ? &seen : nullptr);
+  edit.set(QStringLiteral("TOZCHK"), description.isNull() ? QStringLiteral("") : description);
+  if (edit.write(conn) == db::RowEdit::Outcome::kRefused)
+    return refused(BookResult::kChangedElsewhere, read ? db::Dataset::kRowChangedElsewhere : kPaymentGoneMessage);
   return {};
 }
 

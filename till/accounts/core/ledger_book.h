@@ -102,8 +102,11 @@ struct PaymentDraft {
 BookResult ParsePaymentAmounts(const QString& cash, const QString& cheque, PaymentDraft* draft);
 BookResult RecordPayment(db::Connection& conn, qint64 entryKey, const PaymentDraft& payment);
 BookResult DeletePayment(db::Connection& conn, qint64 paymentKey);
-// The description of a payment, changed in place.
-BookResult ChangePaymentDescription(db::Connection& conn, qint64 paymentKey, const QString& description);
+// The description of a payment, changed in place.  Given the description as it was read,
+// only while the payment still holds it (db::RowEdit): one changed or removed elsewhere
+// meanwhile is refused with db::Dataset::kRowChangedElsewhere, nothing written.
+BookResult ChangePaymentDescription(db::Connection& conn, qint64 paymentKey, const QString& description,
+                                    const QString* read = nullptr);
 
 // Runs after the payment row is written and before the entry changes (tests only).
 void SetAfterPaymentRowHookForTesting(std::function<void(db::Connection&)> hook);
