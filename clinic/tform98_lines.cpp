@@ -209,12 +209,11 @@ void TForm98::Button6Click() {
     case RegisterServicesStatus::kRegistered:
       break;
   }
-  // The difference and the payable of the registered document stay on show.
+  // The totals are those of the new, empty document: a payable left over the empty list
+  // would be read as the next patient's.
   relistLines();
   state_->totals.reset();
-  for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit42}) e->clear();
-  Edit44->setText(Amount(result.totals.difference));
-  Edit43->setText(Amount(result.totals.payable));
+  for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit42, Edit44, Edit43}) e->clear();
   clearHeaderAfterRegistration();
   listAdmissions(state_->medicalId);
   Panel52->show();

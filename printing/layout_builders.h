@@ -15,6 +15,9 @@ inline LayoutColumn Num(const char* column, const char* fa, const char* en, int 
 inline LayoutColumn Day(const char* column, const char* fa, const char* en, int width = 8) {
   return {QString::fromUtf8(column), QString::fromUtf8(fa), QString::fromUtf8(en), ValueKind::Date, width, false};
 }
+inline LayoutColumn Answer(const char* column, const char* fa, const char* en, int width = 5) {
+  return {QString::fromUtf8(column), QString::fromUtf8(fa), QString::fromUtf8(en), ValueKind::Answer, width, false};
+}
 // Money and counts are summed unless told otherwise.
 inline LayoutColumn Rials(const char* column, const char* fa, const char* en, int width = 10, bool total = true) {
   return {QString::fromUtf8(column), QString::fromUtf8(fa), QString::fromUtf8(en), ValueKind::Money, width, total};

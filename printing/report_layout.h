@@ -24,6 +24,7 @@ enum class ValueKind {
   Money,   // whole rials, grouped by thousands; summed exactly
   Count,   // a count of goods, up to two decimals; summed in hundredths
   Date,    // a date text, as stored
+  Answer,  // a questionnaire's stored answer "YES" or "N0" (a zero), printed "بله" or "خير"
 };
 
 // One header value: a column of one of the layout's header rows.
@@ -122,6 +123,9 @@ struct ReportLayout {
   std::function<QVariantMap(const RowView&)> record;
   QString groupBy;            // a column, or columns joined by "+"; rows with the same values form
                               // a group (with subtotals), headed by the values in that order
+  // A grouped layout that prints each group's heading and its subtotal (the rows counted,
+  // the amounts summed) without the rows themselves.
+  bool groupsOnly = false;
   bool landscape = false;     // wide tables
   Paper paper = Paper::A4;
   QSizeF paperMm;             // Paper::Custom: width and height in millimetres

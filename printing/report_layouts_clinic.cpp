@@ -6,12 +6,24 @@
 namespace printing::layouts {
 namespace {
 
+// The physician is printed by first and family name: two physicians of one family name
+// must not read as one.
 QVector<LayoutColumn> admissionColumns() {
   return {Day("TRIKHP", "تاريخ", "Date", 8),          Text("SAATP", "ساعت", "Time", 6),
           Num("NUMBERPZ", "نوبت", "Queue", 4),         Text("NAMEBEMAR", "نام", "Name", 9),
           Text("NAMEBEMARB", "نام خانوادگي", "Family name", 10), Text("NUMBARDAFTAR", "شماره دفترچه", "Booklet", 9),
-          Text("NOF", "نام بيمه", "Insurer", 10),      Text("NAMEPZB", "نام خانوادگي پزشک", "Physician", 10),
+          Text("NOF", "نام بيمه", "Insurer", 10),      Text("NAMEPZ", "نام پزشک", "Physician's name", 7),
+          Text("NAMEPZB", "نام خانوادگي پزشک", "Physician", 9),
           Text("TAKHASOSPZ", "تخصص", "Expertise", 8), Rials("MABLAGHKOL", "مبلغ", "Amount", 8)};
+}
+
+// Physician, then patient: the physician's columns lead and each physician's visits follow.
+QVector<LayoutColumn> physicianThenPatientColumns() {
+  return {Text("NAMEPZ", "نام پزشک", "Physician's name", 8), Text("NAMEPZB", "نام خانوادگي پزشک", "Physician", 10),
+          Text("TAKHASOSPZ", "تخصص", "Expertise", 8),        Text("NAMEBEMAR", "نام بيمار", "Patient's name", 9),
+          Text("NAMEBEMARB", "نام خانوادگي بيمار", "Patient", 10), Text("NUMBARDAFTAR", "شماره دفترچه", "Booklet", 9),
+          Text("NOF", "نام بيمه", "Insurer", 9),              Day("TRIKHP", "تاريخ", "Date", 8),
+          Text("SAATP", "ساعت", "Time", 6),                   Rials("MABLAGHKOL", "مبلغ", "Amount", 8)};
 }
 
 // A physician's reports group by first and family name together: two physicians of one
@@ -21,6 +33,8 @@ struct ClinicReport {
   const char* titleFa;
   const char* titleEn;
   const char* groupBy;
+  bool groupsOnly = false;  // counts and sums per group, without the admissions
+  bool physicianFirst = false;
 };
 
 // The populations of the reception's patient reports, from what an admission stores: the
@@ -63,9 +77,9 @@ void AddClinicLayouts(ReportRegistry& r) {
       {"P/DARNANGH22", "گزارش تعداد ويزيت متخصص", "Consultant visits", "TAKHASOSPZ"},
       {"P/DARNANGH8", "گزارش ويزيت پزشک و بيمار", "Visits by physician", "NAMEPZ+NAMEPZB"},
       {"P/DARNANGH1", "گزارش مبالغ دريافتي براساس تاريخ", "Amounts received by date", "TRIKHP"},
-      {"P/DARNANGH1-1", "جمع مبلغ دريافتي", "Total received by date", "TRIKHP"},
-      {"P/DARNANGH88", "گزارش ويزيت پزشک و بيمار", "Visits by physician and patient", "NAMEPZ+NAMEPZB"},
-      {"P/DARNANGH8-1", "تعداد کل ويزيت", "Visit counts", "NAMEPZ+NAMEPZB"},
+      {"P/DARNANGH1-1", "جمع مبلغ دريافتي", "Total received by date", "TRIKHP", true},
+      {"P/DARNANGH88", "گزارش ويزيت پزشک و بيمار", "Visits by physician and patient", "NAMEPZ+NAMEPZB", false, true},
+      {"P/DARNANGH8-1", "تعداد کل ويزيت", "Visit counts", "NAMEPZ+NAMEPZB", true},
       {"P/DARNANGH7", "گزارش ويزيت پزشک", "Visits of one physician", ""},
       {"P/DARNANGH11", "گزارش ويزيت قراردادي", "Contractual visits", "NOF"},
       {"P/DARNANGH12", "گزارش ويزيت شرکت نفتي", "Oil company visits", "NOF"},
@@ -76,8 +90,9 @@ void AddClinicLayouts(ReportRegistry& r) {
     ReportLayout l = Layout(c.id, c.titleFa, c.titleEn);
     l.headerTables = {"PPRIN1"};
     l.fields = receptionHeader;
-    l.columns = admissionColumns();
+    l.columns = c.physicianFirst ? physicianThenPatientColumns() : admissionColumns();
     l.groupBy = QString::fromUtf8(c.groupBy);
+    l.groupsOnly = c.groupsOnly;
     l.landscape = true;
     for (const Population& p : kPopulations) {
       if (l.id != QLatin1String(p.id)) continue;
@@ -92,8 +107,8 @@ void AddClinicLayouts(ReportRegistry& r) {
     l.fields = receptionHeader;
     l.columns = {Day("TRIKHP", "تاريخ", "Date", 8),          Num("PRIMAR", "شماره پذيرش", "Admission", 7),
                  Text("NAMEBEMAR", "نام", "Name", 10),        Text("NAMEBEMARB", "نام خانوادگي", "Family name", 12),
-                 Text("NOF", "نام بيمه", "Insurer", 11),      Text("NAMEPZB", "نام خانوادگي پزشک", "Physician", 11),
-                 Rials("TAREFE", "تعرفه", "Tariff", 8),       Rials("MABLAGHKOL", "مبلغ", "Amount", 9)};
+                 Text("NOF", "نام بيمه", "Insurer", 11),      Text("NAMEPZ", "نام پزشک", "Physician's name", 8),
+                 Text("NAMEPZB", "نام خانوادگي پزشک", "Physician", 9), Rials("TAREFE", "تعرفه", "Tariff", 8),       Rials("MABLAGHKOL", "مبلغ", "Amount", 9)};
     l.landscape = true;
     r.add(l);
   }
@@ -120,7 +135,8 @@ void AddClinicLayouts(ReportRegistry& r) {
     l.headerTables = {"PPRIN2"};
     l.fields = {F("TAREKGZ", "تاريخ", "Date", ValueKind::Date), F("OPERATOR", "مسول پذيرش", "Reception")};
     l.columns = {Num("NUMBERPZ", "نوبت", "Queue", 6),         Text("NAMEBEMAR", "نام", "Name", 12),
-                 Text("NAMEBEMARB", "نام خانوادگي", "Family name", 14), Text("NAMEPZB", "نام خانوادگي پزشک", "Physician", 14),
+                 Text("NAMEBEMARB", "نام خانوادگي", "Family name", 14), Text("NAMEPZ", "نام پزشک", "Physician's name", 9),
+                 Text("NAMEPZB", "نام خانوادگي پزشک", "Physician", 11),
                  Text("TAKHASOSPZ", "تخصص", "Expertise", 10), Text("SAATP", "ساعت", "Time", 7)};
     r.add(l);
   }

@@ -48,7 +48,7 @@ const Box kHousehold[] = {{"NAME", "نام و نام خانوادگي"},
                           {"MASHKOK", "مشکوک به H1N1"},
                           {"RISKFACTOR", "ريسک فاکتور با ذکر نام بيماري"},
                           {"ZAMAN.SHOROE.BEMARI", "زمان شروع بيماري به روز"}};
-const char* const kVisitTexts[] = {"SHOMARH",  "SHOMAR.AGDAM", "TAREIKHVIZIT", "SAATVIZT",         "OPRATOR",
+const char* const kVisitTexts[] = {"SHOMARH",  "NAMEBEMAR", "NAMEKHANEVADGIBEMAR", "SHOMAR.AGDAM", "TAREIKHVIZIT", "SAATVIZT",         "OPRATOR",
                                    "TARIKHSABT", "TAB",        "TEDHD.TANAFOS1", "NOE.TANAFOS1", "TEDAD.ZARABAN.GHALB1",
                                    "NAMERISK.FACTOR7", "SHDYR.DAROHA9"};
 
@@ -82,11 +82,14 @@ QVariantMap VisitRecord(const RowView& r) {
 ReportLayout VisitLayout() {
   ReportLayout l = Layout("ANFOLANZA/A5", "گزارش ويزيت پزشک", "Follow-up visit");
   l.fields = {F("SHOMARH", "شماره تماس", "Call"),
+              F("NAMEBEMAR", "نام بيمار", "Name"),
+              F("NAMEKHANEVADGIBEMAR", "نام خانوادگي بيمار", "Family name"),
               F("SHOMAR.AGDAM", "شماره اقدام", "Action"),
               F("TAREIKHVIZIT", "تاريخ ويزيت", "Visit date", ValueKind::Date),
               F("SAATVIZT", "ساعت ويزيت", "Visit time"),
               F("OPRATOR", "نام پزشک", "Physician"),
-              F("TARIKHSABT", "تاريخ ثبت", "Registered", ValueKind::Date),
+              // The time of the call the visit follows ("hh:mm:ss").
+              F("TARIKHSABT", "ساعت تماس", "Call time"),
               F("TAB", "تب", "Fever"),
               F("TEDHD.TANAFOS1", "تعداد تنفس", "Breathing rate"),
               F("NOE.TANAFOS1", "نوع تنفس", "Breathing"),
@@ -113,7 +116,7 @@ void AddTriageLayouts(ReportRegistry& r) {
   {
     ReportLayout l = Layout("ANFOLANZA/A1", "گزارش پزشک", "Answers of a call");
     l.columns = {Num("SHOMARH", "شماره تماس", "Call", 7),      Text("COD", "کد", "Code", 5),
-                 Text("javab", "جواب", "Answer", 5),            Text("NAMEALAEM", "نام علائم", "Symptom", 40),
+                 Answer("javab", "جواب", "Answer", 5),          Text("NAMEALAEM", "نام علائم", "Symptom", 40),
                  Day("TAREKHTAMAS", "تاريخ", "Date", 8)};
     r.add(l);
   }
@@ -135,7 +138,7 @@ void AddTriageLayouts(ReportRegistry& r) {
   {
     ReportLayout l = Layout("ANFOLANZA/A3", "گزارش علائم", "Symptoms of a period");
     l.columns = {Day("TAREKHTAMAS", "تاريخ", "Date", 8),   Num("SHOMARH", "شماره تماس", "Call", 7),
-                 Text("COD", "کد", "Code", 5),               Text("javab", "جواب", "Answer", 5),
+                 Text("COD", "کد", "Code", 5),               Answer("javab", "جواب", "Answer", 5),
                  Text("NAMEALAEM", "نام علائم", "Symptom", 40)};
     r.add(l);
   }

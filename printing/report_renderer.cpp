@@ -503,10 +503,12 @@ class Builder {
       tallest = qMax(tallest, int(lines[i].size()));
     }
     const double step = lineStep(cellPt_), pad = linePad(cellPt_);
+    // The rows the totals follow keep them on their page, as long as both fit on one.
+    const double keep = step * tallest + pad + keepWithRow_ <= bottom_ - bodyTop_ ? keepWithRow_ : 0;
     int from = 0;
     for (;;) {
       const int left = tallest - from;
-      const double need = step * left + pad;
+      const double need = step * left + pad + (from == 0 ? keep : 0);
       if (y_ + need <= bottom_) {
         rowPart(r, values, lines, from, left);
         break;
@@ -624,18 +626,21 @@ class Builder {
     }
     return columns;
   }
-  // A row's group: its values in the group's columns, each trimmed, the non-empty ones
-  // joined by a blank.
+  // A row's group: its values in the group's columns, each trimmed, apart; two rows are of
+  // one group only when every column agrees ("علي رضا" + "احمدي" is not "علي" + "رضا احمدي").
   QString groupKey(int r, const QVector<int>& columns) const {
     const QVector<QVariant>& row = data_.rows[r];
-    if (columns.size() == 1) return columns[0] < row.size() ? row[columns[0]].toString().trimmed() : QString();
     QStringList parts;
-    for (int c : columns) {
-      const QString v = c < row.size() ? row[c].toString().trimmed() : QString();
-      if (!v.isEmpty()) parts.push_back(v);
-    }
+    for (int c : columns) parts.push_back(c < row.size() ? row[c].toString().trimmed() : QString());
+    return parts.join(kGroupSeparator);
+  }
+  // The group's heading: the non-empty values of its key joined by a blank.
+  static QString groupHeading(const QString& key) {
+    QStringList parts = key.split(kGroupSeparator);
+    parts.removeAll(QString());
     return parts.join(QLatin1Char(' '));
   }
+  static constexpr QChar kGroupSeparator = QChar(0x1F);
 
   // The order the rows are laid out in.  A grouped table prints each group once, whole,
   // with one subtotal, although the selection may list its rows apart (ordered by another
@@ -690,10 +695,17 @@ class Builder {
           if (i > 0) totalsRow(group, ReportText::Subtotal);
           group.reset(columns_.size());
           current = g;
-          groupHeader(g);
+          groupHeader(groupHeading(g));
         }
       }
-      dataRow(r);
+      if (!(grouped && layout_.groupsOnly)) {
+        // The last row takes the subtotal and the total with it to a new page, so that no
+        // page holds the totals alone under the header.
+        const double totalRow = lineHeight(cellPt_) * 1.1;
+        keepWithRow_ = i + 1 == order.size() ? totalRow * (grouped ? 2 : 1) : 0;
+        dataRow(r);
+        keepWithRow_ = 0;
+      }
       add(grand, r);
       if (grouped) add(group, r);
     }
@@ -731,6 +743,7 @@ class Builder {
   QVector<double> colX_, colW_;
   double left_ = 0, right_ = 0, top_ = 0, bottom_ = 0, y_ = 0;
   double bodyTop_ = 0;  // where rows start on a page after the first
+  double keepWithRow_ = 0;  // room the row being laid out keeps below it (the totals after the last row)
   double columnHeaderHeight_ = 0;  // 0: not measured yet
   // Per column: the last value laid out, its text and its lines.  A report repeats a
   // prescription's date and number, a price, a count row after row: those are formatted
@@ -804,6 +817,12 @@ QString FormatReportValue(const QVariant& value, ValueKind kind) {
       QString s = value.toString();
       if (s.endsWith(QLatin1String(".0"))) s.chop(2);
       return s;
+    }
+    case ValueKind::Answer: {
+      const QString a = value.toString().trimmed().toUpper();
+      if (a == QLatin1String("YES")) return QStringLiteral("بله");
+      if (a == QLatin1String("N0") || a == QLatin1String("NO")) return QStringLiteral("خير");
+      return value.toString();
     }
     case ValueKind::Text:
     case ValueKind::Date:

@@ -121,6 +121,7 @@ TForm117::TForm117(db::Connection* conn, QWidget* parent)
   editor->messageEditorOpened = [this] { reloadAdvice(); };
   buildResults();
   Panel3 = new CallRecordsPanel(conn_, this);
+  Panel3->callTime = [this] { return MaskEdit1->text(); };
   wireHeaderKeys();
   wireKeys();
   refresh();

@@ -233,6 +233,10 @@ void CallRecordsPanel::runCalls() {
 void CallRecordsPanel::rerunKeepingCall() {
   const qint64 call = selectedCall();
   runCalls();
+  selectCall(call);
+}
+
+void CallRecordsPanel::selectCall(qint64 call) {
   if (call == 0 || !ADOQuery8->isOpen()) return;
   const int column = ADOQuery8->fieldIndex(QStringLiteral("SHOMARH"));
   if (column < 0) return;
@@ -276,6 +280,16 @@ void CallRecordsPanel::printReport() {
   ask.call = selectedCall();
   ask.from = MaskEdit3->text();
   ask.to = MaskEdit4->text();
+  // The triage and names reports take every call of the period, whatever the text filters
+  // say: the list shows those same calls, so that it never disagrees with what was printed,
+  // until a filter changes again.  The count keeps the number the filters gave.
+  if (ask.choice == QLatin1String("Form117.RadioButton56") || ask.choice == QLatin1String("Form117.RadioButton53")) {
+    common::Guarded(this, [&] {
+      Prepare(*ADOQuery8, PeriodCallsStatement(ask.from, ask.to));
+      ADOQuery8->open();
+    });
+    selectCall(ask.call);
+  }
   if (onReport) onReport(ask);
 }
 
@@ -287,6 +301,7 @@ void CallRecordsPanel::recordVisit() {
   v.action = Edit800->text().trimmed();
   v.name = ADOQuery8->text(QStringLiteral("NAMEBEMAR"));
   v.family = ADOQuery8->text(QStringLiteral("NAMEKHANEVADGIBEMAR"));
+  if (callTime) v.callTime = callTime();
   if (onRecordVisit) onRecordVisit(v);
 }
 

@@ -29,6 +29,7 @@ struct VisitCall {
   qint64 call = 0;  // SHOMARH
   QString action;   // "شماره اقدام", "1" unless typed
   QString name, family;
+  QString callTime;  // the triage window's call time ("hh:mm:ss"), which the visit keeps
 };
 
 // The call records panel ("Panel3" of the triage window): lies over the whole window,
@@ -43,6 +44,8 @@ class CallRecordsPanel : public QFrame {
   void open();
   // "ثبت نتايج": the follow-up visit of the selected call.
   std::function<void(const VisitCall&)> onRecordVisit;
+  // The triage window's call time field, read when a visit is recorded.
+  std::function<QString()> callTime;
   // "چاپ گزارش": the report of the ticked choice.
   std::function<void(const TriageReportAsk&)> onReport;
 
@@ -53,6 +56,8 @@ class CallRecordsPanel : public QFrame {
   void runCalls();
   // Runs the calls query again and keeps the selected call selected when it is still listed.
   void rerunKeepingCall();
+  // Makes the listed call current, when the list holds it.
+  void selectCall(qint64 call);
   // Stores the phone and address typed for the selected call.
   void storeContact();
   // The selected call's number (0 with none).

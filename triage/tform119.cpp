@@ -427,8 +427,7 @@ void TForm119::Button2Click() {
   Visit v;
   if (!checkedVisit(&v)) return;
   VisitResult result;
-  const QString today = common::Session().today.isEmpty() ? common::ShamsiToday() : common::Session().today;
-  if (!common::Guarded(this, [&] { result = RegisterVisit(*conn_, v, today); })) return;
+  if (!common::Guarded(this, [&] { result = RegisterVisit(*conn_, v, opened_.callTime); })) return;
   switch (result.status) {
     case VisitStatus::kStored:
       emit visitRegistered(v.call, v.action);

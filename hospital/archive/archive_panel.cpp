@@ -477,6 +477,21 @@ std::vector<QWidget*> ArchivePanel::allFilters() const {
           MaskEdit40, ComboBox10, ComboBox9,  ComboBox14, Edit117,   MaskEdit37, MaskEdit38, MaskEdit14, MaskEdit2};
 }
 
+bool ArchivePanel::moveToSheet(qint64 number) {
+  bool found = false;
+  common::Guarded(this, [&] {
+    if (!ADOQuery9->isOpen() || !ADOQuery9->first()) return;
+    do {
+      if (ADOQuery9->value(QStringLiteral("NUMFA")).toLongLong() == number) {
+        found = true;
+        return;
+      }
+    } while (ADOQuery9->next());
+    ADOQuery9->first();
+  });
+  return found;
+}
+
 void ArchivePanel::documentTypePlain() {
   {
     const QSignalBlocker block(ComboBox11);
@@ -517,6 +532,9 @@ void ArchivePanel::showAfterReRegistration() {
 }
 
 void ArchivePanel::showAfterReview() {
+  // The sheet reviewed stays the current row, so that what F3 or F7 acts on next is the
+  // sheet the operator has just seen.
+  const std::optional<Selected> reviewed = selected();
   show();
   raise();
   bool changed = resetQuietly(allFilters(), true);
@@ -530,7 +548,10 @@ void ArchivePanel::showAfterReview() {
     ComboBox11->setCurrentIndex(0);
   }
   // The count of the list shown stands in "Edit23" since its search.
-  if (changed || !ADOQuery9->isOpen()) filterSearch();
+  if (changed || !ADOQuery9->isOpen()) {
+    filterSearch();
+    if (reviewed) moveToSheet(reviewed->number);
+  }
   updateActionButtons();
   // Delete and edit wait for a row to be chosen.
   Button11->setEnabled(false);
@@ -540,6 +561,13 @@ void ArchivePanel::showAfterReview() {
 
 void ArchivePanel::reloadAfterDeletion() {
   const QString tt = MaskEdit40->text();
+  // The reload lists the sheets of every kind: the kind box is emptied so that it does not
+  // read "عادي" over a list that holds return sheets too.
+  {
+    const QSignalBlocker block(ComboBox11);
+    ComboBox11->setCurrentIndex(-1);
+  }
+  SetQuietly(Edit116, QString());
   runList([tt](ArchiveOrder order) { return DischargeList(tt, order); });
   common::Guarded(this, [&] {
     if (ADOQuery9->isOpen()) ADOQuery9->last();

@@ -53,6 +53,9 @@ class ArchivePanel : public QFrame {
   // After a deletion: the sheets whose "TT" is the discharge-date filter's text, the last
   // one selected, the focus in "Edit15".
   void reloadAfterDeletion();
+  // Makes the listed sheet of this number the current row; false (the first row current)
+  // when the list does not hold it.
+  bool moveToSheet(qint64 number);
   // F9 of the archive: the filters emptied as the way back to the sheet screen leaves them
   // (the sheet number, document type and group kept); the panel hidden.
   void leave();

@@ -119,10 +119,11 @@ TEST_P(ReceptionReportsTest, EachOfTheSixteenChoicesPrintsItsSelectionWithItsLay
       {"RadioButton3", ReportSelection::kByPhysician, "P/DARNANGH8", 2},
       {"RadioButton2", ReportSelection::kByPatient, "P/DARNANGH8", 4},
       {"RadioButton5", ReportSelection::kReceived, "P/DARNANGH1", 3},
-      {"RadioButton13", ReportSelection::kReceived, "P/DARNANGH1-1", 3},
+      // The sums and the counts print each group's total alone, no admission.
+      {"RadioButton13", ReportSelection::kReceived, "P/DARNANGH1-1", 0, 3},
       {"RadioButton4", ReportSelection::kPhysicians, "P/DARNANGH88", 4},
       {"RadioButton14", ReportSelection::kPhysicians, "P/DARNANGH8", 4},
-      {"RadioButton8", ReportSelection::kPhysicians, "P/DARNANGH8-1", 4},
+      {"RadioButton8", ReportSelection::kPhysicians, "P/DARNANGH8-1", 0, 4},
       {"RadioButton6", ReportSelection::kOnePhysician, "P/DARNANGH7", 1},
       // The populations: every admission here is a listed company person without "*".
       {"RadioButton9", ReportSelection::kPhysicians, "P/DARNANGH11", 0, 4},
@@ -264,6 +265,60 @@ TEST_P(ReceptionReportsTest, PhysiciansOfOneFamilyNameAreTwoGroups) {
     for (const QString physician : {QStringLiteral("مريم احمدي"), QStringLiteral("رضا محمدي"), QStringLiteral("علي احمدي")})
       EXPECT_EQ(groups.filter(physician).size(), 1) << groups.join('|').toStdString();
   }
+}
+
+// A first and family name split either way are two physicians, not one: "علي رضا" +
+// "احمدي" and "علي" + "رضا احمدي" print as two groups.
+TEST_P(ReceptionReportsTest, NamesSplitEitherWayAreTwoPhysicians) {
+  admit(patient("نيما", "1006", "علي رضا", "احمدي", "شرکت نفت", "1405/09/12"));
+  admit(patient("نرگس", "1007", "علي", "رضا احمدي", "شرکت نفت", "1405/09/13"));
+  openPanel();
+  form->reportChoice(QStringLiteral("RadioButton1"))->setChecked(true);
+  form->Button10->click();
+  const QStringList groups = viewer.document().texts(-1, printing::ReportText::GroupHeader);
+  EXPECT_EQ(groups.size(), 4) << groups.join('|').toStdString();
+  EXPECT_EQ(groups.filter(QStringLiteral("علي رضا احمدي")).size(), 2) << groups.join('|').toStdString();
+}
+
+// The variants print what their captions say: "پزشک وبيمار" leads with the physician and
+// then the patient, unlike "پزشک"; "تعدادکل" and "جمع مبلغ" print each group's count and sum
+// without the admissions; every admissions report names the physician whole; "متخصص" ends
+// on a page that holds its rows.
+TEST_P(ReceptionReportsTest, TheVariantsPrintWhatTheirCaptionsSay) {
+  openPanel();
+  const auto print = [this](const char* radio) -> const printing::ReportDocument& {
+    form->reportChoice(QString::fromLatin1(radio))->setChecked(true);
+    form->Button10->click();
+    return viewer.document();
+  };
+  const QStringList byPhysician = print("RadioButton14").texts(-1, printing::ReportText::ColumnHeader);
+  const QStringList physicianThenPatient = print("RadioButton4").texts(-1, printing::ReportText::ColumnHeader);
+  EXPECT_NE(byPhysician, physicianThenPatient);
+  ASSERT_GE(physicianThenPatient.size(), 5);
+  EXPECT_EQ(physicianThenPatient.mid(0, 2), QStringList({QStringLiteral("نام پزشک"), QStringLiteral("نام خانوادگي پزشک")}));
+  EXPECT_TRUE(physicianThenPatient.indexOf(QStringLiteral("نام بيمار")) > 1);
+
+  for (const char* counts : {"RadioButton8", "RadioButton13"}) {
+    SCOPED_TRACE(counts);
+    const printing::ReportDocument& doc = print(counts);
+    EXPECT_TRUE(doc.texts(-1, printing::ReportText::Cell).isEmpty()) << doc.texts(-1, printing::ReportText::Cell).join('|').toStdString();
+    EXPECT_FALSE(doc.texts(-1, printing::ReportText::Subtotal).isEmpty());
+  }
+  // "تعدادکل": two physicians, two visits each in the period.
+  const QStringList counted = print("RadioButton8").texts(-1, printing::ReportText::Subtotal);
+  EXPECT_EQ(counted.filter(QStringLiteral(": 2")).size(), 2) << counted.join('|').toStdString();
+
+  // The physician's first name is printed beside the family name.
+  for (const char* report : {"RadioButton5", "RadioButton10", "RadioButton15"}) {
+    SCOPED_TRACE(report);
+    const QStringList cells = print(report).texts(-1, printing::ReportText::Cell);
+    EXPECT_TRUE(cells.contains(QStringLiteral("مريم")) && cells.contains(QStringLiteral("احمدي"))) << cells.join('|').toStdString();
+  }
+
+  const printing::ReportDocument& consultants = print("RadioButton7");
+  ASSERT_FALSE(consultants.pages.isEmpty());
+  EXPECT_FALSE(consultants.rowsOnPage(int(consultants.pages.size()) - 1).isEmpty())
+      << "a last page with the header and the grand total alone";
 }
 
 // The selections themselves: who is left out of the amounts received, and typed names

@@ -168,7 +168,7 @@ TEST_P(BillingScreenTest, TheDentistBillsAnAdmissionOfTodayAndRegistersIt) {
                 .toInt(),
             1);
   EXPECT_EQ(field("SELECT \"tozihot\" FROM \"PP2\"").toString(), "درد شديد");
-  EXPECT_EQ(totals(), (QStringList{"", "", "", "", "200000", "230000"})) << "the difference and the payable stay";
+  EXPECT_EQ(totals(), (QStringList{"", "", "", "", "", ""})) << "the new, empty document's totals, not the one registered";
   for (QLineEdit* e : {form->Edit47, form->Edit11, form->Edit9, form->Edit54, form->Edit10, form->Edit14, form->Edit18})
     EXPECT_EQ(e->text(), "") << e->objectName().toStdString();
   EXPECT_EQ(form->Memo1->toPlainText(), "");

@@ -9,6 +9,7 @@
 #include "db/dataset.h"
 #include "db/tables.h"
 #include "printing/amount_words.h"
+#include "printing/layout_builders.h"
 #include "printing/migrations.h"
 #include "printing/report_renderer.h"
 #include "printing/report_service.h"
@@ -349,8 +350,35 @@ TEST(ReportValues, PrintedAsTheirKindSays) {
       {QVariant(12.0), ValueKind::Number, "12"},
       {QVariant("00123"), ValueKind::Text, "00123"},
       {QVariant(), ValueKind::Money, ""},
+      // A questionnaire's answers, stored "YES" and "N0" (a zero).
+      {QVariant("YES"), ValueKind::Answer, "بله"},
+      {QVariant("N0"), ValueKind::Answer, "خير"},
+      {QVariant("NO "), ValueKind::Answer, "خير"},
+      {QVariant("?"), ValueKind::Answer, "?"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatReportValue(c.value, c.kind).toStdString(), c.text) << c.text;
+}
+
+// However many rows a grouped or plain table holds, its last page holds rows: the totals
+// never go to a page of their own under a repeated header.
+TEST(ReportPages, TheTotalsStayWithTheLastRow) {
+  for (const bool grouped : {false, true}) {
+    printing::ReportLayout layout;
+    layout.id = QStringLiteral("T/PAGES");
+    layout.titleFa = QStringLiteral("آزمون صفحه");
+    layout.columns = {printing::layouts::Text("NAME", "نام", "Name", 20),
+                      printing::layouts::Rials("AMOUNT", "مبلغ", "Amount", 10)};
+    if (grouped) layout.groupBy = QStringLiteral("GROUP");
+    printing::ReportData data;
+    data.columns = {QStringLiteral("NAME"), QStringLiteral("AMOUNT"), QStringLiteral("GROUP")};
+    for (int n = 1; n <= 160; ++n) {
+      data.rows.push_back({QStringLiteral("رديف %1").arg(n), qint64(1000), QStringLiteral("گروه")});
+      const printing::ReportDocument doc = printing::RenderReport(layout, data);
+      ASSERT_FALSE(doc.pages.isEmpty());
+      EXPECT_FALSE(doc.rowsOnPage(int(doc.pages.size()) - 1).isEmpty())
+          << n << " rows" << (grouped ? ", grouped" : "") << ": the last of " << doc.pages.size() << " pages has no row";
+    }
+  }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "printing/migrations.h"
 #include "tests/support/test_db.h"
 #include "triage/core/schema.h"
+#include "triage/core/visits.h"
 #include "triage/records_windows.h"
 #include "triage/tform117_records.h"
 #include "triage/tform118.h"
@@ -160,30 +161,63 @@ TEST_P(RecordsPanel, ReportsLeaveTheListItsCountAndTheSelectedCall) {
   panel->ADOQuery8->last();
   ASSERT_EQ(panel->selectedCall(), 4);
 
-  // The triage report covers the period whatever the text filters say.
-  panel->RadioButton56->setChecked(true);
-  panel->Button49->click();
-  ASSERT_EQ(opened, QStringList({"ANFOLANZA/A2"})) << viewerMessages.join("\n").toStdString();
-  EXPECT_EQ(triage::Form118->document().rowCount, 4);
+  // The triage and names reports cover the period whatever the text filters say, and the
+  // list then shows the calls they printed (the count keeps the number the filters gave),
+  // until a filter changes again.
+  for (QRadioButton* report : {panel->RadioButton56, panel->RadioButton53}) {
+    report->setChecked(true);
+    panel->Button49->click();
+    ASSERT_EQ(triage::Form118->document().rowCount, 4) << viewerMessages.join("\n").toStdString();
+    EXPECT_EQ(listed(panel->ADOQuery8, "SHOMARH"), QStringList({"1", "2", "3", "4"}));
+    EXPECT_EQ(panel->Edit1016->text(), "3");
+    EXPECT_EQ(panel->selectedCall(), 4);
+    triage::Form118->close();
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(opened, QStringList({"ANFOLANZA/A2", "ANFOLANZA/A4"})) << viewerMessages.join("\n").toStdString();
+  // A filter changed again narrows the list again: "12" → "1" lists the four, "1" → "12" three.
+  panel->Edit793->setFocus();
+  panel->Edit793->end(false);
+  key(Qt::Key_Backspace);
+  type("");
+  EXPECT_EQ(listed(panel->ADOQuery8, "SHOMARH"), QStringList({"1", "2", "3", "4"}));
+  EXPECT_EQ(panel->Edit1016->text(), "4");
+  type("2");
   EXPECT_EQ(listed(panel->ADOQuery8, "SHOMARH"), QStringList({"1", "2", "4"}));
-  EXPECT_EQ(panel->Edit1016->text(), "3");
-  EXPECT_EQ(panel->selectedCall(), 4);
+  panel->ADOQuery8->last();
 
-  // The doctor's report gives every answer of the call; closing the viewer keeps the call.
+  // The doctor's report gives every answer of the call, in Persian words; closing the
+  // viewer keeps the call.
   panel->RadioButton57->setChecked(true);
   panel->Button49->click();
   EXPECT_EQ(opened.last(), "ANFOLANZA/A1");
   EXPECT_EQ(triage::Form118->document().rowCount, 3);
+  const QStringList cells = triage::Form118->document().texts(-1, printing::ReportText::Cell);
+  EXPECT_EQ(cells.count(QStringLiteral("بله")), 2) << cells.join('|').toStdString();
+  EXPECT_EQ(cells.count(QStringLiteral("خير")), 1) << cells.join('|').toStdString();
+  EXPECT_FALSE(cells.contains(QStringLiteral("YES")) || cells.contains(QStringLiteral("N0")));
   triage::Form118->close();
   QCoreApplication::processEvents();
   EXPECT_EQ(panel->selectedCall(), 4);
   EXPECT_EQ(listed(panel->ADOQuery9, "COD"), QStringList({"11", "13"}));
 
-  // The visit's print asks for its own report, whatever stays ticked on the panel.
-  conn().exec("INSERT INTO \"ANFOLANZA9\" (\"SHOMARH\", \"SHOMAR.AGDAM\") VALUES (4, '1')");
+  // The visit's print asks for its own report, whatever stays ticked on the panel: the
+  // patient named from the call, and the call's time under a time caption.
+  conn().exec("UPDATE \"ANFOLANZA4\" SET \"NAMEBEMAR\" = 'مريم', \"NAMEKHANEVADGIBEMAR\" = 'کريمي' WHERE \"SHOMARH\" = 4");
+  triage::Visit visit;
+  visit.call = 4;
+  visit.action = QStringLiteral("1");
+  visit.date = QStringLiteral("1403/02/07");
+  visit.time = QStringLiteral("10:15");
+  ASSERT_EQ(triage::RegisterVisit(conn(), visit, QStringLiteral("21:30:05")).status, triage::VisitStatus::kStored);
   triage::ShowVisitReport(4, "1");
   EXPECT_EQ(opened.last(), "ANFOLANZA/A5") << viewerMessages.join("\n").toStdString();
   EXPECT_EQ(triage::Form118->document().rowCount, 1);
+  const QStringList values = triage::Form118->document().texts(0, printing::ReportText::FieldValue);
+  const QStringList captions = triage::Form118->document().texts(0, printing::ReportText::FieldCaption);
+  for (const char* v : {"مريم", "کريمي", "21:30:05"})
+    EXPECT_TRUE(values.contains(QString::fromUtf8(v))) << v << ": " << values.join('|').toStdString();
+  EXPECT_TRUE(captions.join('|').contains(QStringLiteral("ساعت تماس"))) << captions.join('|').toStdString();
   EXPECT_TRUE(panel->RadioButton57->isChecked());
 }
 

@@ -50,7 +50,8 @@ class VisitWindow : public testsupport::DatabaseTest, protected testsupport::Scr
     common::Session() = {};
   }
   void open(const QString& action = QStringLiteral("1")) {
-    form->openFor({42, action, QStringLiteral("مريم"), QStringLiteral("کريمي")});
+    // The triage window's call time, as the records panel hands it over.
+    form->openFor({42, action, QStringLiteral("مريم"), QStringLiteral("کريمي"), QStringLiteral("21:30:05")});
     QApplication::setActiveWindow(form);  // the offscreen platform activates a shown window only once
     QApplication::processEvents();
   }
@@ -99,7 +100,8 @@ TEST_P(VisitWindow, RegisterReopenUntickAndStoreTheEdit) {
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->date, "1405/09/23");
   EXPECT_EQ(stored->time, "10:15");
-  EXPECT_EQ(stored->registered, "1405/09/24");
+  // The visit keeps the time of the call it follows, not the day it was registered.
+  EXPECT_EQ(stored->registered, "21:30:05");
   EXPECT_EQ(stored->household[0].fever, "دارد");
 
   open();

@@ -138,10 +138,11 @@ QString PdfText(const QString& pdf) {
 }
 
 // The visit's print (report A5): a page for each visit row, the fields under the visit
-// window's captions, a ticked box as "بله" and any other as "خير", the dates as typed;
-// read back from the PDF.
+// window's captions, a ticked box as "بله" and any other as "خير", the dates as typed, the
+// patient's name from the call and the call's time under a time caption; read back from
+// the PDF.
 TEST_P(TriageVisits, TheVisitPrintsAPageForEachVisitInWords) {
-  ASSERT_EQ(triage::RegisterVisit(conn(), FirstVisit(), "1405/09/24").status, VisitStatus::kStored);
+  ASSERT_EQ(triage::RegisterVisit(conn(), FirstVisit(), "21:30:05").status, VisitStatus::kStored);
   Visit second = FirstVisit(42, QStringLiteral("2"));
   second.date = "1405/09/26";
   second.boxes = {};
@@ -167,7 +168,9 @@ TEST_P(TriageVisits, TheVisitPrintsAPageForEachVisitInWords) {
   const std::pair<QString, QString> expected[] = {
       {QStringLiteral("تاريخ ويزيت"), QStringLiteral("1405/09/23")},
       {QStringLiteral("ساعت ويزيت"), QStringLiteral("10:15")},
-      {QStringLiteral("تاريخ ثبت"), QStringLiteral("1405/09/24")},
+      {QStringLiteral("ساعت تماس"), QStringLiteral("21:30:05")},
+      {QStringLiteral("نام بيمار"), QStringLiteral("مريم")},
+      {QStringLiteral("نام خانوادگي بيمار"), QStringLiteral("کريمي")},
       {QStringLiteral("شماره تماس"), QStringLiteral("42")},
       {QStringLiteral("تب"), QStringLiteral("38.5")},
       {QStringLiteral("تعداد ضربان قلب"), QStringLiteral("96")},

@@ -77,7 +77,14 @@ RecordsStatement VisitStatement(qint64 call, const QString& action) {
   db::FilterConditions w;
   w.compare(Q("SHOMARH"), QStringLiteral("="), call);
   w.compare(Q("SHOMAR.AGDAM"), QStringLiteral("="), action.trimmed());
-  return Select("ANFOLANZA9", w, Q("SHOMARH"));
+  // The visit rows carry no patient's name: it comes from the call's row.
+  const auto fromCall = [](const char* column) {
+    return QStringLiteral("(SELECT c.%1 FROM %2 c WHERE c.%3 = v.%3) AS %1")
+        .arg(Q(column), Q("ANFOLANZA4"), Q("SHOMARH"));
+  };
+  return {QStringLiteral("SELECT v.*, %1, %2 FROM %3 v%4 ORDER BY v.%5")
+              .arg(fromCall("NAMEBEMAR"), fromCall("NAMEKHANEVADGIBEMAR"), Q("ANFOLANZA9"), w.where(), Q("SHOMARH")),
+          w.values()};
 }
 
 void Prepare(db::Dataset& dataset, const RecordsStatement& statement) {

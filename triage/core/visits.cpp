@@ -108,11 +108,11 @@ VisitField CheckVisit(const Visit& v) {
   return VisitField::None;
 }
 
-VisitResult RegisterVisit(db::Connection& conn, const Visit& v, const QString& today) {
+VisitResult RegisterVisit(db::Connection& conn, const Visit& v, const QString& callTime) {
   if (const VisitField f = CheckVisit(v); f != VisitField::None) return {VisitStatus::kRefused, f};
   const QString action = v.action.trimmed();
   QStringList columns = {Q(kAction), Q(kCall), Q(kRegistered)};
-  QVariantList values = {action, v.call, today};
+  QVariantList values = {action, v.call, callTime};
   for (const auto& [column, value] : WrittenColumns(v)) {
     columns << Q(column);
     values << value;

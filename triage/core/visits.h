@@ -33,7 +33,7 @@ struct Visit {
   QString date;             // TAREIKHVIZIT, "yyyy/mm/dd"
   QString physician;        // OPRATOR
   QString time;             // SAATVIZT, "hh:mm"
-  QString registered;       // TARIKHSABT: the date the visit was registered (read only)
+  QString registered;       // TARIKHSABT: the time of the call ("hh:mm:ss") when the visit was registered (read only)
   QString fever;            // TAB
   QString breathingRate;    // TEDHD.TANAFOS1
   QString breathingType;    // NOE.TANAFOS1
@@ -62,9 +62,9 @@ struct VisitResult {
 };
 
 // Registers a new visit and writes its action number into the call's "AGHDAM", in one
-// transaction; TARIKHSABT takes `today`.  A second visit with the same call and action
+// transaction; TARIKHSABT takes `callTime`, the triage window's call time ("hh:mm:ss").  A second visit with the same call and action
 // number is refused (kAlreadyStored) and nothing is written.
-VisitResult RegisterVisit(db::Connection& conn, const Visit& v, const QString& today);
+VisitResult RegisterVisit(db::Connection& conn, const Visit& v, const QString& callTime);
 
 // Stores the edit of a stored visit: every column is written again, an unticked box and an
 // emptied field as nothing.  The registration date and the call's "AGHDAM" stay.

@@ -286,6 +286,41 @@ TEST_P(ArchiveRoad, ReviewEditAndDeleteThroughTheKeys) {
   EXPECT_EQ(form->ADOQuery28->recordCount(), 0);
 }
 
+// The sheet the archive acts on is the one the operator saw: after F9 of a review the
+// reviewed sheet stays the current row, and after a deletion, whose reload lists sheets of
+// every kind, the document-type box does not read "عادي" over a list holding a return.
+TEST_P(ArchiveRoad, AfterAReviewOrADeletionTheArchiveShowsWhatItActsOn) {
+  const qint64 first = registered("09:00:00", {{101, "3"}});
+  const qint64 second = registered("10:00:00", {{102, "2"}});
+  const qint64 returned = registered("11:00:00", {{101, "1"}}, true);
+  key(Qt::Key_F5);
+  ASSERT_EQ(form->mode(), SheetMode::kArchive);
+
+  pick(second);
+  key(Qt::Key_F8);
+  ASSERT_EQ(form->mode(), SheetMode::kReviewing);
+  key(Qt::Key_F9);
+  ASSERT_EQ(form->mode(), SheetMode::kArchive);
+  ASSERT_TRUE(form->Panel8->selected().has_value());
+  EXPECT_EQ(form->Panel8->selected()->number, second) << "the reviewed sheet stays current, not the list's first";
+
+  // The second sheet deleted (the first holds what the return gave back).
+  pick(second);
+  key(Qt::Key_F3);
+  answer(kYes);
+  ASSERT_EQ(count("SELECT COUNT(*) FROM \"AA2\" WHERE \"NUMFA\" = ?", {second}), 0);
+  ASSERT_EQ(count("SELECT COUNT(*) FROM \"AA2\" WHERE \"NUMFA\" = ?", {first}), 1);
+  ASSERT_TRUE(form->Panel8->ADOQuery9->isOpen());
+  QStringList kinds;
+  for (int r = 0; r < form->Panel8->ADOQuery9->recordCount(); ++r)
+    kinds << db::Dataset::displayText(form->Panel8->ADOQuery9->valueAt(r, form->Panel8->ADOQuery9->fieldIndex("MARJOO")));
+  ASSERT_TRUE(kinds.contains(QStringLiteral("مرجوعي"))) << kinds.join('|').toStdString();
+  EXPECT_NE(form->Panel8->ComboBox11->currentText(), QStringLiteral("عادي"));
+  EXPECT_TRUE(form->Panel8->Edit116->text().isEmpty());
+  ASSERT_TRUE(form->Panel8->selected().has_value());
+  EXPECT_EQ(form->Panel8->selected()->number, returned);
+}
+
 // F5 on a sheet being entered: its lines go without a question and the sheet is held
 // under the archive; F9 of the archive gives back an empty sheet screen.
 TEST_P(ArchiveRoad, F5ThrowsTheSheetAwayAndF9ReturnsToAnEmptySheet) {
