@@ -10,7 +10,6 @@
 #include "clinic/tform97.h"
 #include "clinic/tform97_parts.h"
 #include "common/db_controls.h"
-#include "common/window_owner.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "db/column_widths.h"
@@ -154,7 +153,7 @@ void TForm97::buildEntry(QWidget* area) {
   const QString admissions = QStringLiteral("PPDARMANGAH");
   for (const auto& w : written)
     common::LimitToColumn(w.edit, admissions, QLatin1String(w.column), QString::fromUtf8(w.caption));
-  common::LimitToColumn(Memo1, admissions, QStringLiteral("TOZIHAT"), QStringLiteral("توضيحات"));
+  db::SetColumnCaption(admissions, QStringLiteral("TOZIHAT"), QStringLiteral("توضيحات"));
   for (QLineEdit* e : {Edit15, Edit16}) {
     common::TakeLatinDigits(e);
     e->setLayoutDirection(Qt::LeftToRight);
