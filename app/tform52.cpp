@@ -12,6 +12,7 @@
 #include "common/message_window.h"
 #include "common/navigator_bar.h"
 #include "common/screen_conventions.h"
+#include "db/column_widths.h"
 #include "db/connection.h"
 
 TForm52* Form52 = nullptr;
@@ -36,6 +37,8 @@ TForm52::TForm52(db::Connection* connection, QWidget* parent)
     auto* e = new QLineEdit(this);
     e->setObjectName(QStringLiteral("Edit%1").arg(i + 1));
     e->setPlaceholderText(QString::fromUtf8(kCaptions[i]));
+    // A refusal about a column names it as the list's heading does.
+    db::SetColumnCaption(QStringLiteral("T"), QLatin1String(app::ContactColumns()[size_t(i)]), QString::fromUtf8(kCaptions[i]));
     // Names and companies are Persian; numbers and e-mail leave the layout alone.
     common::InstallField(e, i < 3 ? common::FieldKind::Persian : common::FieldKind::Plain, kFilterColour);
     connect(e, &QLineEdit::textChanged, this, [this] { runFilter(); });

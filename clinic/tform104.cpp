@@ -12,6 +12,7 @@
 #include "common/navigator_bar.h"
 #include "common/screen_conventions.h"
 #include "common/screen_parts.h"
+#include "common/window_owner.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "platform/clock.h"
@@ -125,6 +126,8 @@ TForm104::TForm104(db::Connection* conn, QWidget* parent)
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setMaximumHeight(60);
   Memo1->hide();
+  // The remarks are the referral's TOZIHAT: typed or pasted, they stop at its width.
+  common::LimitToColumn(Memo1, QStringLiteral("PZ4"), QStringLiteral("TOZIHAT"), QStringLiteral("توضيحات"));
   page->addWidget(Memo1, row++, 0, 1, 2);
 
   // The keys and the range.
@@ -163,6 +166,7 @@ TForm104::TForm104(db::Connection* conn, QWidget* parent)
   DBMemo1 = new QPlainTextEdit(this);
   DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
   DBMemo1->setFixedWidth(220);
+  common::LimitToColumn(DBMemo1, QStringLiteral("PZ4"), QStringLiteral("TOZIHAT"), QStringLiteral("توضيحات"));
   DBEdit1 = new common::DBEdit(this);
   DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
   DBEdit1->setReadOnly(true);

@@ -23,6 +23,7 @@
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "common/screen_parts.h"
+#include "common/window_owner.h"
 #include "db/dataset.h"
 
 TForm121* Form121 = nullptr;
@@ -121,6 +122,8 @@ void TForm121::buildEntry(QWidget* area) {
   Memo1->setTabChangesFocus(true);
   Memo1->setFixedHeight(Memo1->fontMetrics().height() * 2 + 12);
   common::InstallField(Memo1, FieldKind::Persian, kFieldColour);
+  // The address is the file's ADRES: typed or pasted, it stops at its width.
+  common::LimitToColumn(Memo1, QStringLiteral("PARVANDEH"), QStringLiteral("ADRES"), QStringLiteral("آدرس"));
   Edit13 = common::parts::ReadOnly(field("Edit13", FieldKind::Latin));
   Edit13->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 .]*")), Edit13));
   CheckBox1 = new QCheckBox(QStringLiteral("شماره پرونده اتوماتيک"), area);

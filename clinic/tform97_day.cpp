@@ -9,6 +9,8 @@
 
 #include "clinic/tform97.h"
 #include "clinic/tform97_parts.h"
+#include "common/db_controls.h"
+#include "common/window_owner.h"
 #include "common/core/money.h"
 #include "common/message_window.h"
 #include "common/navigator_bar.h"
@@ -146,6 +148,9 @@ void TForm97::buildDayList(QWidget* area) {
   common::InstallField(Edit17, common::FieldKind::Latin);
   common::InstallField(DBEdit23, common::FieldKind::Latin);
   common::InstallField(DBMemo1, common::FieldKind::Persian);
+  // The correction writes both into the admission: they stop at their columns' widths.
+  common::LimitToColumn(DBMemo1, QStringLiteral("PPDARMANGAH"), QStringLiteral("TOZIHAT"), QStringLiteral("توضيحات"));
+  common::LimitToColumn(DBEdit23, QStringLiteral("PPDARMANGAH"), QStringLiteral("NUMBARDAFTAR"), QStringLiteral("شماره دفترچه"));
   Button9->setEnabled(false);
   Button12->setEnabled(false);
 

@@ -15,6 +15,7 @@
 #include "common/input_mask.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
+#include "common/window_owner.h"
 #include "db/connection.h"
 
 namespace clinic {
@@ -177,6 +178,8 @@ void TForm97::buildBookletEditor() {
   common::ApplyEditMask(MaskEdit4, QStringLiteral("9999/99/99;1;-"));
   Memo2 = common::Named(new QPlainTextEdit(Panel10), "Memo2");
   Memo2->setMaximumHeight(fontMetrics().height() * 4 + 8);
+  // The remarks are the record's TOZEHAT: typed or pasted, they stop at its width.
+  common::LimitToColumn(Memo2, QStringLiteral("PMHALI"), QStringLiteral("TOZEHAT"), QStringLiteral("توضيحات"));
   Button30 = Button(Panel10, "Button30", QStringLiteral("ثبت"));
   Button31 = Button(Panel10, "Button31", QStringLiteral("ويرايش"));
   Button29 = Button(Panel10, "Button29", QStringLiteral("بازگشت"));

@@ -16,6 +16,7 @@
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "common/screen_parts.h"
+#include "common/window_owner.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 
@@ -148,6 +149,8 @@ TForm98::TForm98(db::Connection* conn, QWidget* parent)
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setLayoutDirection(Qt::RightToLeft);
   common::InstallField(Memo1, common::FieldKind::Persian);
+  // The notes are the document's tozihot: typed or pasted, they stop at its width.
+  common::LimitToColumn(Memo1, QStringLiteral("PP2"), QStringLiteral("tozihot"), QStringLiteral("توضيحات"));
   Memo1->hide();
 
   buildAdmissionsPanel();

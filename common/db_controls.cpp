@@ -1,15 +1,21 @@
 #include "common/db_controls.h"
+#include "common/window_owner.h"
 
 #include <QBrush>
 #include <QFontMetrics>
 
+#include <QGridLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 
 #include "common/message_window.h"
+#include "db/column_captions.h"
 #include "db/column_widths.h"
 #include "db/db_error.h"
 
@@ -36,9 +42,121 @@ void LimitToColumn(QLineEdit* edit, const QString& table, const QString& column,
   const int width = db::ColumnWidth(table, column);
   edit->setMaxLength(width > 0 ? width : 32767);
   if (!caption.isEmpty()) db::SetColumnCaption(table, column, caption);
+  edit->setProperty(kWrittenColumn, QString(table + QLatin1Char('.') + column));
 }
 
-DataLink::DataLink(QObject* owner, std::function<void(const QString&)> show) : QObject(owner), show_(std::move(show)) {}
+void LimitToColumn(QPlainTextEdit* box, const QString& table, const QString& column, const QString& caption) {
+  if (!caption.isEmpty()) db::SetColumnCaption(table, column, caption);
+  box->setProperty(kWrittenColumn, QString(table + QLatin1Char('.') + column));
+  const int width = db::ColumnWidth(table, column);
+  if (width <= 0) return;
+  QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, width] {
+    const QString text = box->toPlainText();
+    const int excess = db::TextLength(text) - width;
+    if (excess <= 0) return;
+    // What was just typed or pasted ends at the cursor: its end is cut off there, the
+    // text before and after it stays.  (A character outside the basic plane is two
+    // units, one character.)
+    QTextCursor c = box->textCursor();
+    int end = c.position(), start = end;
+    for (int chars = 0; chars < excess && start > 0; ++chars) start -= (start >= 2 && text[start - 1].isLowSurrogate()) ? 2 : 1;
+    if (end - start <= 0) {  // nothing before the cursor: the end of the text goes
+      end = int(text.size());
+      start = end;
+      for (int chars = 0; chars < excess && start > 0; ++chars) start -= (start >= 2 && text[start - 1].isLowSurrogate()) ? 2 : 1;
+    }
+    c.setPosition(start);
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    c.removeSelectedText();  // the change comes back here, within the width
+    box->setTextCursor(c);
+  });
+}
+
+namespace {
+
+// A caption as a label shows it, without its colon and extra blanks.
+QString CaptionText(const QLabel* l) {
+  QString t = l->text();
+  t.remove(QLatin1Char(':'));
+  return t.simplified();
+}
+
+QLabel* LabelItem(QLayoutItem* item) { return item && item->widget() ? qobject_cast<QLabel*>(item->widget()) : nullptr; }
+
+// The caption beside a field in the layout that holds it: the label before it in its row
+// (the one on its right, right to left), else the one after it.
+QString CaptionInLayout(QLayout* layout, QWidget* field) {
+  if (!layout) return {};
+  if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+    const int at = grid->indexOf(field);
+    if (at >= 0) {
+      int row, col, rows, cols;
+      grid->getItemPosition(at, &row, &col, &rows, &cols);
+      for (const int c : {col - 1, col + cols})
+        if (c >= 0 && c < grid->columnCount())
+          if (QLabel* l = LabelItem(grid->itemAtPosition(row, c)); l && !CaptionText(l).isEmpty()) return CaptionText(l);
+      return {};
+    }
+  } else if (const int at = layout->indexOf(field); at >= 0) {
+    for (const int i : {at - 1, at + 1})
+      if (QLabel* l = LabelItem(layout->itemAt(i)); l && !CaptionText(l).isEmpty()) return CaptionText(l);
+    return {};
+  }
+  for (int i = 0; i < layout->count(); ++i)
+    if (QLayout* inner = layout->itemAt(i)->layout())
+      if (const QString c = CaptionInLayout(inner, field); !c.isEmpty()) return c;
+  return {};
+}
+
+// The caption a screen shows for a field: a label that names it as its buddy, else the
+// label beside it.
+QString FieldCaption(QWidget* field) {
+  if (!field) return {};
+  for (QLabel* l : field->window()->findChildren<QLabel*>())
+    if (l->buddy() == field && !CaptionText(l).isEmpty()) return CaptionText(l);
+  for (QWidget* p = field->parentWidget(); p; p = p->isWindow() ? nullptr : p->parentWidget())
+    if (const QString c = CaptionInLayout(p->layout(), field); !c.isEmpty()) return c;
+  return {};
+}
+
+// Every data-aware control's link, newest last: the fields a width refusal may name.
+QVector<QPointer<DataLink>>& Links() {
+  static QVector<QPointer<DataLink>> links;
+  return links;
+}
+
+// The caption of the field bound to table.column: one on the screen the operator is on
+// first, then one shown, then any.
+QString LinkedCaption(const QString& table, const QString& column) {
+  QVector<QPointer<DataLink>>& links = Links();
+  links.removeAll(nullptr);
+  QString shown, any;
+  for (auto it = links.crbegin(); it != links.crend(); ++it) {
+    const DataLink* link = *it;
+    auto* field = qobject_cast<QWidget*>(link->parent());
+    if (!field || !link->dataset() || link->column().compare(column, Qt::CaseInsensitive) != 0) continue;
+    if (link->dataset()->keyTable().compare(table, Qt::CaseInsensitive) != 0) continue;
+    const bool visible = field->isVisible();
+    if (!visible && !any.isEmpty()) continue;
+    const QString caption = FieldCaption(field);
+    if (caption.isEmpty()) continue;
+    if (visible && field->window()->isActiveWindow()) return caption;
+    if (visible && shown.isEmpty()) shown = caption;
+    if (any.isEmpty()) any = caption;
+  }
+  return shown.isEmpty() ? any : shown;
+}
+
+}  // namespace
+
+DataLink::DataLink(QObject* owner, std::function<void(const QString&)> show) : QObject(owner), show_(std::move(show)) {
+  static const bool resolving = [] {
+    db::SetCaptionResolver(&LinkedCaption);
+    return true;
+  }();
+  Q_UNUSED(resolving);
+  Links().append(this);
+}
 
 void DataLink::setDataSource(db::Dataset* dataset, const QString& column) {
   if (dataset_) disconnect(dataset_, nullptr, this, nullptr);

@@ -1,4 +1,5 @@
 #include "common/message_window.h"
+#include "common/window_owner.h"
 
 #include <algorithm>
 
@@ -16,6 +17,7 @@
 #include <QWindow>
 
 #include "common/screen_conventions.h"
+#include "common/window_place.h"
 #include "db/connection.h"
 #include "db/db_error.h"
 #include "db/main_connection.h"
@@ -25,9 +27,11 @@ namespace common {
 namespace {
 QPointer<QWidget> g_mainWindow;
 int g_errorBoxes = 0;
+bool g_errorBoxesOffscreen = false;
 }
 
 int ErrorBoxesShown() { return g_errorBoxes; }
+void ShowErrorBoxesOffscreen(bool shown) { g_errorBoxesOffscreen = shown; }
 
 void SetMainWindow(QWidget* w) { g_mainWindow = w; }
 QWidget* MainWindow() { return g_mainWindow; }
@@ -94,21 +98,20 @@ void MessageWindow::showFor(QWidget* caller) {
   answered_ = false;
   // Remember the control that had the focus before the caller is disabled (disabling
   // takes the focus away).
+  // The keyboard goes back where it was: the control with the focus (the one that is
+  // being entered when the message comes from a focus handler), or the caller's window's.
   QWidget* had = QApplication::focusWidget();
   if (!had && caller_) had = caller_->window()->focusWidget();
-  if (had && caller_ && (had == caller_ || caller_->isAncestorOf(had))) focus_ = had;
-  else if (caller_ && caller_->window()->focusWidget() && caller_->isAncestorOf(caller_->window()->focusWidget()))
-    focus_ = caller_->window()->focusWidget();
+  focus_ = had && had->window() != this ? had : nullptr;
+  // A disabled field hands its focus on to the next one (whose entering may act); the
+  // focus is taken away instead, and given back when the window closes.
+  if (focus_ && caller_ && (focus_ == caller_ || caller_->isAncestorOf(focus_))) focus_->clearFocus();
   if (caller_) caller_->setEnabled(false);
   // The window belongs to its caller's window: it stays above it, and a modal dialog
-  // (the caller's window, or one open over it) does not shut it out.  Not a child: a
-  // disabled caller would disable it too.
-  QWidget* owner = QApplication::activeModalWidget();
-  if (!owner && caller_) owner = caller_->window();
-  if (owner && owner != this && !parentWidget()) {
-    winId();
-    if (QWindow* handle = windowHandle()) handle->setTransientParent(owner->window()->windowHandle());
-  }
+  // that shuts the caller's window out does not shut it out.  Not a child: a disabled
+  // caller would disable it too.
+  QWidget* owner = OwnerWindow(caller_ ? caller_.data() : QApplication::activeWindow());
+  if (owner && owner != this && !parentWidget()) KeepAbove(this, owner);
   if (owner_) owner_->removeEventFilter(this);
   owner_ = owner && owner != this ? owner->window() : nullptr;
   if (owner_) owner_->installEventFilter(this);
@@ -140,8 +143,7 @@ namespace {
 // Gives the focus back to the caller's control that had it.
 void giveBack(QWidget* back) {
   if (!back || !back->isVisible() || !back->isEnabled()) return;
-  back->window()->activateWindow();
-  back->setFocus(Qt::OtherFocusReason);
+  GiveKeyboardBack(back);
   // The field is typed over to correct it.  The focus event comes only when the window
   // manager has activated the caller again (a window focus, which selects nothing).
   if (auto* e = qobject_cast<QLineEdit*>(back); e && !e->isReadOnly()) e->selectAll();
@@ -284,9 +286,22 @@ void ShowErrorBox(QWidget* parent, const QString& message, const QString& detail
   if (db::MainConnectionLost()) return;
   ++g_errorBoxes;
   g_lastErrorBox = {message, DetailsWithLog(details)};
-  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
-  ErrorBox box(message, g_lastErrorBox.details, parent);
+  if (QGuiApplication::platformName() == QLatin1String("offscreen") && !g_errorBoxesOffscreen) return;
+  // The box belongs to the caller's window (or to the modal window over it), and the
+  // keyboard goes back to the control that had it, also when the box came from that
+  // control's focus or key handler.
+  const QPointer<QWidget> had = QApplication::focusWidget() ? QApplication::focusWidget()
+                                : parent                     ? parent->window()->focusWidget()
+                                                             : nullptr;
+  QWidget* owner = OwnerWindow(parent ? parent : QApplication::activeWindow());
+  // Not the owner's child: a disabled owner (a screen waiting for a message) would
+  // disable the box too.
+  ErrorBox box(message, g_lastErrorBox.details);
+  if (owner) KeepAbove(&box, owner);
+  box.adjustSize();
+  CentreOver(&box, owner);
   box.exec();
+  if (had && had->window() != &box) GiveKeyboardBack(had);
 }
 
 void ShowFailure(QWidget* parent, const std::exception& e, quint64 writesBefore) {

@@ -1,4 +1,5 @@
 #include "common/screen_conventions.h"
+#include "common/window_owner.h"
 
 #include <QAbstractButton>
 #include <algorithm>
@@ -22,8 +23,10 @@
 #include <QScreen>
 #include <QTextEdit>
 #include <QWidget>
+#include <QWindow>
 
 #include "common/core/money.h"
+#include "common/message_window.h"
 #include "platform/keyboard_layout.h"
 
 namespace common {
@@ -188,6 +191,7 @@ class AppConventions : public QObject {
   void windowShown(QObject* o) {
     if (!isScreen(o)) return;
     auto* w = static_cast<QWidget*>(o);
+    adoptOwner(w);
     QWidget* had = QApplication::focusWidget();
     if (!had || had->window() == w) return;
     if (!returns_.contains(w)) connect(w, &QObject::destroyed, this, [this, w] { returns_.remove(w); });
@@ -199,16 +203,84 @@ class AppConventions : public QObject {
     const QPointer<QWidget> back = returns_.take(w);
     if (!back || back->window() == w || !back->window()->isVisible()) return;
     QWidget* owner = back->window();
-    owner->activateWindow();
     // A screen that already chose where its focus goes (before closing the window) keeps it.
     QWidget* chosen = owner->focusWidget();
-    if (chosen && chosen != back) return;
-    if (back->isEnabled() && back->isVisible()) back->setFocus(Qt::OtherFocusReason);
+    GiveKeyboardBack(chosen && chosen != back ? chosen : back.data());
+  }
+  // A parentless window with no owner, or whose owner is gone from the screen, belongs
+  // to the screen it opens over.  The screens opened from the main window stay windows
+  // of their own, as the main window is: the operator goes back to it over them.
+  static void adoptOwner(QWidget* w) {
+    if (w->parentWidget() || w == MainWindow()) return;
+    QWindow* handle = w->windowHandle();
+    if (!handle) return;
+    if (QWindow* had = handle->transientParent(); had && had->isVisible()) return;
+    QWidget* over = QApplication::activeModalWidget();
+    if (!over || over == w) over = QApplication::activeWindow();
+    if (!over || over == w || !over->isVisible() || over == MainWindow()) return;
+    KeepAbove(w, over);
   }
   QHash<QWidget*, QPointer<QWidget>> returns_;
 };
 
 }  // namespace
+
+QWidget* OwnerWindow(QWidget* caller) {
+  QWidget* own = caller ? caller->window() : nullptr;
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal || modal == own) return own ? own : modal;
+  if (!own) return modal;
+  // A window of the modal one's own (its child or its transient) is not shut out.
+  for (QWidget* w = own; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
+    if (w == modal) return own;
+    if (!w->parentWidget()) {
+      const QWindow* t = w->windowHandle() ? w->windowHandle()->transientParent() : nullptr;
+      if (t && modal->windowHandle() && (t == modal->windowHandle())) return own;
+      break;
+    }
+  }
+  // A window-modal dialog shuts out its own parents only.
+  if (modal->windowModality() == Qt::WindowModal) {
+    const QWidget* blocked = modal->parentWidget() ? modal->parentWidget()->window() : nullptr;
+    if (blocked != own) return own;
+  }
+  return modal;
+}
+
+void KeepAbove(QWidget* window, QWidget* owner) {
+  if (!window || !owner || !window->isWindow()) return;
+  owner = owner->window();
+  if (owner == window || window->parentWidget()) return;
+  window->winId();
+  QWindow* handle = window->windowHandle();
+  QWindow* over = owner->windowHandle();
+  if (!handle || !over) return;
+  for (QWindow* t = over; t; t = t->transientParent())
+    if (t == handle) return;  // a loop: the owner already belongs to this window
+  handle->setTransientParent(over);
+}
+
+void GiveKeyboardBack(QWidget* back) {
+  if (!back || !back->isVisible() || !back->isEnabled()) return;
+  QWidget* owner = back->window();
+  owner->activateWindow();
+  back->setFocus(Qt::OtherFocusReason);
+  const QPointer<QWidget> p(back);
+  const auto again = [p] {
+    if (!p || !p->isVisible() || !p->isEnabled() || !p->window()->isEnabled()) return;
+    QWidget* own = p->window();
+    QWidget* active = QApplication::activeWindow();
+    // Only the window manager's fallback is undone: to the main window, or to none.  A
+    // window the program activated since keeps the keyboard.
+    if (active == own || (active && active != MainWindow())) return;
+    if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != own) return;
+    own->activateWindow();
+    if (!own->focusWidget()) p->setFocus(Qt::OtherFocusReason);
+  };
+  // The window manager settles the activation a moment after the window went.
+  QTimer::singleShot(60, owner, again);
+  QTimer::singleShot(300, owner, again);
+}
 
 void InstallAppConventions() {
   static QPointer<QObject> installed;

@@ -1,10 +1,12 @@
 #include "common/wait_window.h"
+#include "common/window_owner.h"
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "common/screen_conventions.h"
 #include "common/window_place.h"
 
 namespace common {
@@ -36,6 +38,8 @@ WaitWindow::WaitWindow(const QString& objectName, const QString& caption, int de
 void WaitWindow::start(const QWidget* caller) {
   adjustSize();
   CentreOver(this, caller);
+  // It stays above the screen it waits for.
+  if (caller) KeepAbove(this, OwnerWindow(const_cast<QWidget*>(caller)));
   show();
   raise();
   Timer1->start();

@@ -1,4 +1,8 @@
 #include "db/column_widths.h"
+#include "db/column_captions.h"
+
+#include <QCoreApplication>
+#include <QThread>
 
 #include <QHash>
 #include <algorithm>
@@ -382,6 +386,15 @@ void SetColumnCaption(const QString& table, const QString& column, const QString
   r.captions.insert(key(table) + '\n' + key(column), caption.trimmed());
 }
 
+namespace {
+CaptionResolver& resolver() {
+  static CaptionResolver r;
+  return r;
+}
+}  // namespace
+
+void SetCaptionResolver(CaptionResolver r) { resolver() = std::move(r); }
+
 QString ColumnCaption(const QString& table, const QString& column) {
   {
     Registry& r = registry();
@@ -389,6 +402,9 @@ QString ColumnCaption(const QString& table, const QString& column) {
     const QString c = r.captions.value(key(table) + '\n' + key(column));
     if (!c.isEmpty()) return c;
   }
+  // A field of a screen, named by the caption beside it (read on the GUI thread only).
+  if (resolver() && QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+    if (const QString c = resolver()(table, column).trimmed(); !c.isEmpty()) return c;
   const QString general = generalName(column);
   return general.isEmpty() ? column : general;
 }

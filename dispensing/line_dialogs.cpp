@@ -25,6 +25,13 @@ void frame(QWidget* w, const char* name) {
 
 QLabel* label(QWidget* parent, const QString& text) { return new QLabel(text, parent); }
 
+// Scaled like every window, and as large as its sentences and buttons need: not the
+// size a window gets when nobody sized it.
+void fitToText(QWidget* w) {
+  common::ScaleFormToScreen(w);
+  w->adjustSize();
+}
+
 QLineEdit* shown(QWidget* parent, const char* name) {
   auto* e = new QLineEdit(parent);
   e->setObjectName(QLatin1String(name));
@@ -56,7 +63,7 @@ TForm33::TForm33(QWidget* parent) : QWidget(parent) {
   h->addWidget(BitBtn1);
   h->addWidget(BitBtn2);
   v->addLayout(h);
-  common::ScaleFormToScreen(this);
+  fitToText(this);
   connect(BitBtn1, &QPushButton::clicked, this, [this] {
     hide();
     if (Form29) Form29->coverageAnswered(true);
@@ -81,7 +88,7 @@ TForm34::TForm34(QWidget* parent) : QWidget(parent) {
   auto* v = new QVBoxLayout(this);
   v->addWidget(label(this, QStringLiteral("نام اين کالا قبلا ثبت گرديده است.")));
   v->addWidget(BitBtn1);
-  common::ScaleFormToScreen(this);
+  fitToText(this);
   connect(BitBtn1, &QPushButton::clicked, this, [this] {
     hide();
     if (Form29) Form29->duplicateClosed();
@@ -94,7 +101,7 @@ TForm92::TForm92(QWidget* parent) : QWidget(parent) {
   auto* v = new QVBoxLayout(this);
   v->addWidget(label(this, QStringLiteral("براي كالاي مورد نظر قيمت فروش ثبت نگرديده امكان ثبت نمي باشد.")));
   v->addWidget(BitBtn1);
-  common::ScaleFormToScreen(this);
+  fitToText(this);
   connect(BitBtn1, &QPushButton::clicked, this, [this] {
     hide();
     if (Form29) Form29->priceRefusalClosed();
@@ -111,7 +118,7 @@ TForm113::TForm113(QWidget* parent) : QWidget(parent) {
   v->addWidget(label(this, QStringLiteral("ابتدا درقسمت فاکتور هاي خريد براي کالاي مورد نظرفاکتورخريد صادرکنيد")));
   v->addWidget(Edit1);
   v->addWidget(Button1);
-  common::ScaleFormToScreen(this);
+  fitToText(this);
   connect(Button1, &QPushButton::clicked, this, [this] {
     Edit1->clear();
     if (Form29) Form29->setEnabled(true);
@@ -136,7 +143,7 @@ TForm112::TForm112(QWidget* parent) : QWidget(parent) {
   g->addWidget(Edit3, 3, 0, 1, 3);
   g->addWidget(Button1, 4, 0);
   g->addWidget(Button2, 4, 2);
-  common::ScaleFormToScreen(this);
+  fitToText(this);
   connect(Button1, &QPushButton::clicked, this, [this] {
     hide();
     if (Form29) Form29->countCeilingContinue();
@@ -185,7 +192,7 @@ TForm36::TForm36(QWidget* parent) : QWidget(parent) {
   h->addWidget(Button1);
   h->addWidget(Button2);
   g->addLayout(h, 6, 0, 1, 2);
-  common::ScaleFormToScreen(this);
+  fitToText(this);
   connect(BitBtn1, &QPushButton::clicked, this, [this] {
     hide();
     if (Form29) Form29->rialCeilingContinue();

@@ -24,6 +24,9 @@ void frame(QWidget* w, QLabel* sentence, QLabel* second, QPushButton* a, QPushBu
   if (b) h->addWidget(b);
   v->addLayout(h);
   common::ScaleFormToScreen(w);
+  // As large as its sentences and buttons need: not the size a window gets when nobody
+  // sized it.
+  w->adjustSize();
 }
 
 }  // namespace

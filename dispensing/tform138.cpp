@@ -19,6 +19,7 @@
 #include "common/message_window.h"
 #include "common/navigator_bar.h"
 #include "common/screen_conventions.h"
+#include "common/window_owner.h"
 #include "dispensing/tform29_controls.h"
 #include "dispensing/tform29_header_events.h"
 
@@ -89,6 +90,8 @@ TForm138::TForm138(db::Connection* conn, QWidget* parent) : QWidget(parent), con
   Memo1 = new QPlainTextEdit(this);
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setMaximumHeight(60);
+  // The notes are the customer's FORM: typed or pasted, they stop at its width.
+  common::LimitToColumn(Memo1, QStringLiteral("AAA"), QStringLiteral("FORM"), QStringLiteral("توضيحات"));
   entry->addWidget(new QLabel(QStringLiteral("توضيحات"), this), (row + 1) / 2, 0);
   entry->addWidget(Memo1, (row + 1) / 2, 1, 1, 3);
 

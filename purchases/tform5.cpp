@@ -25,6 +25,7 @@
 #include "common/core/session.h"
 #include "common/core/shamsi_date.h"
 #include "common/db_controls.h"
+#include "common/window_owner.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "db/connection.h"
@@ -475,6 +476,8 @@ void TForm5::buildTotals(QWidget* parent) {
   Memo1 = new QPlainTextEdit(Panel4);
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setMaximumHeight(Memo1->fontMetrics().height() * 2 + 10);
+  // The notes are the invoice header's TOZIHT: typed or pasted, they stop at its width.
+  common::LimitToColumn(Memo1, QStringLiteral("FA2"), QStringLiteral("TOZIHT"), QStringLiteral("توضيحات"));
   Memo1->installEventFilter(this);
   common::InstallField(Memo1, common::FieldKind::Persian, common::kDocumentFieldColour);
   Button40 = MakeButton(Panel4, "Button40", QStringLiteral("F11 ويرايش"));

@@ -9,6 +9,7 @@
 #include <QTime>
 #include <QVBoxLayout>
 
+#include "common/window_owner.h"
 #include "common/core/session.h"
 #include "common/core/shamsi_date.h"
 #include "common/message_window.h"
@@ -386,6 +387,8 @@ void TForm19::buildAmounts() {
   Edit17 = Field(Panel4, "Edit17", common::kDocumentFieldColour);
   Edit17->setReadOnly(true);
   buildRemarks(Panel4);
+  // The remarks are the return's TOZIHT: typed or pasted, they stop at its width.
+  common::LimitToColumn(Memo1, QStringLiteral("BA2"), QStringLiteral("TOZIHT"), QStringLiteral("توضيحات"));
   h->addWidget(Label(Panel4, QStringLiteral(":جمع بهاکالا")));
   h->addWidget(DBEdit9);
   h->addWidget(Label(Panel4, QStringLiteral("%")));

@@ -10,6 +10,7 @@
 #include <functional>
 #include <tuple>
 
+#include "common/window_owner.h"
 #include "common/core/money.h"
 #include "common/core/session.h"
 #include "common/core/shamsi_date.h"
@@ -86,6 +87,8 @@ TForm15::TForm15(db::Connection* conn, QWidget* parent) : QWidget(parent), Stock
   auto* notes = new QHBoxLayout(Panel4);
   notes->addWidget(Label(Panel4, QStringLiteral(":توضيحات")));
   buildRemarks(Panel4);
+  // The remarks are the transfer's TOZIHT: typed or pasted, they stop at its width.
+  common::LimitToColumn(Memo1, QStringLiteral("M2"), QStringLiteral("TOZIHT"), QStringLiteral("توضيحات"));
   notes->addWidget(Memo1);
   root->addWidget(Panel4);
 

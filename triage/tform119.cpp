@@ -19,6 +19,7 @@
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "common/screen_parts.h"
+#include "common/window_owner.h"
 #include "triage/records_windows.h"
 
 namespace triage {
@@ -265,6 +266,9 @@ void TForm119::buildClinical() {
   Memo1->setTabChangesFocus(true);
   Memo1->setFixedHeight(Memo1->fontMetrics().lineSpacing() * 2 + 10);
   common::InstallField(Memo1, common::FieldKind::Persian);
+  // The other drugs are the visit's SHDYR.DAROHA9: typed or pasted, they stop at its width.
+  common::LimitToColumn(Memo1, QStringLiteral("ANFOLANZA9"), QStringLiteral("SHDYR.DAROHA9"),
+                        QStringLiteral("ساير داروها با ذکر نام دارووتوضيحات"));
   for (const BoxRow& row : kBoxRows) {
     auto* line = new QHBoxLayout;
     for (int i = row.first; i < row.last; ++i) line->addWidget(boxes[i]);

@@ -5,6 +5,8 @@
 #include <QLabel>
 
 #include "common/core/money.h"
+#include "common/db_controls.h"
+#include "common/window_owner.h"
 #include "common/screen_conventions.h"
 #include "common/screen_parts.h"
 #include "hospital/sheet/stored_header.h"
@@ -56,6 +58,8 @@ TotalsPanel::TotalsPanel(TForm38* screen, QWidget* parent) : QFrame(parent), scr
   Memo1->setLayoutDirection(Qt::RightToLeft);
   Memo1->setFixedHeight(Memo1->fontMetrics().height() * 2 + 12);
   Memo1->setMinimumWidth(Memo1->fontMetrics().horizontalAdvance(QStringLiteral("توضيحات نسخه بيمار")) + 16);
+  // The remarks are the sheet's TOZHAT: typed or pasted, they stop at its width.
+  common::LimitToColumn(Memo1, QStringLiteral("AA2"), QStringLiteral("TOZHAT"), QStringLiteral("توضيحات"));
   Button116 = parts::Button(this, QStringLiteral("Button116"), QStringLiteral("ويرايش تعداد"));
 
   auto* row = new QHBoxLayout(this);

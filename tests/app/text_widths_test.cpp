@@ -11,6 +11,7 @@
 #include "app/modules.h"
 #include "app/start.h"
 #include "common/db_controls.h"
+#include "common/window_owner.h"
 #include "db/column_widths.h"
 #include "db/query.h"
 #include "tests/support/message_windows.h"
@@ -107,6 +108,76 @@ TEST_P(TextWidths, EveryFieldBoundToATextColumnTakesItsWidth) {
   // The demonstration's windows bind fields to text columns.
   EXPECT_GT(edits + cells, 0);
   std::cout << "bound text fields: " << edits << ", grid text columns: " << cells << "\n";
+}
+
+// A refusal of a text too long names the field as the screen shows it: every text column
+// a screen writes (through a data-aware control, a grid's column, or a field that stops
+// at a column's width) has a Persian caption, never its code.
+TEST_P(TextWidths, EveryTextColumnAScreenWritesIsNamedAsTheScreenNamesIt) {
+  app::SeedDemo(conn());
+  app::CreateAllWindows(&conn());
+  created_ = true;
+  // The captions of fields that are not data-aware, as their screens show them.
+  const struct {
+    const char* table;
+    const char* column;
+    const char* caption;
+  } known[] = {
+      {"T", "N", "نام"},
+      {"T", "NKH", "نام خانوادگي"},
+      {"T", "NSH", "نام شرکت.اداره..."},
+      {"T", "ELOCTR", "آدرس پست الکترونيک"},
+      {"AA2", "TOZHAT", "توضيحات"},
+      {"FA2", "TOZIHT", "توضيحات"},
+      {"BA2", "TOZIHT", "توضيحات"},
+      {"M2", "TOZIHT", "توضيحات"},
+      {"PPDARMANGAH", "TOZIHAT", "توضيحات"},
+  };
+  for (const auto& k : known)
+    EXPECT_EQ(db::ColumnCaption(k.table, k.column), QString::fromUtf8(k.caption)) << k.table << "." << k.column;
+
+  static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+  QStringList unnamed;
+  int columns = 0;
+  const auto check = [&](const QString& table, const QString& column, const QObject* where) {
+    if (table.isEmpty() || db::ColumnWidth(table, column) <= 0) return;
+    ++columns;
+    const QString caption = db::ColumnCaption(table, column);
+    if (caption.trimmed().isEmpty() || latin.match(caption).hasMatch())
+      unnamed << QStringLiteral("%1.%2 (%3 in %4): %5")
+                     .arg(table, column, where->objectName(),
+                          where->isWidgetType() ? static_cast<const QWidget*>(where)->window()->objectName() : QString(),
+                          caption);
+  };
+  for (QWidget* w : QApplication::allWidgets()) {
+    if (const QString written = w->property(common::kWrittenColumn).toString(); !written.isEmpty()) {
+      check(written.section('.', 0, 0), written.section('.', 1), w);
+    } else if (auto* e = qobject_cast<common::DBEdit*>(w); e && e->dataset() && e->dataset()->isWritable() && !e->isReadOnly()) {
+      check(e->dataset()->keyTable(), e->column(), w);
+    } else if (auto* c = qobject_cast<common::DBComboBox*>(w); c && c->isEditable() && c->dataset() &&
+                                                                c->dataset()->isWritable()) {
+      check(c->dataset()->keyTable(), c->column(), w);
+    } else if (auto* g = qobject_cast<common::DBGrid*>(w); g && g->dataset() && g->dataset()->isWritable()) {
+      // A grid's column is named by its heading, whatever the screen heads it with.
+      const common::DatasetModel* m = g->datasetModel();
+      for (int col = 0; col < m->columnCount(); ++col) {
+        const QString table = g->dataset()->keyTable(), field = m->fieldName(col);
+        if (table.isEmpty() || db::ColumnWidth(table, field) <= 0) continue;
+        m->textWidth(col);  // the grid names its columns as it heads them
+        ++columns;
+        const QString heading = m->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString().simplified();
+        const QString caption = db::ColumnCaption(table, field);
+        // (A column the screen heads with nothing has no name to give.)
+        if (heading.isEmpty()) continue;
+        if (caption != heading && latin.match(caption).hasMatch())
+          unnamed << QStringLiteral("%1.%2 (%3 in %4): %5, headed %6")
+                         .arg(table, field, g->objectName(), g->window()->objectName(), caption, heading);
+      }
+    }
+  }
+  EXPECT_GT(columns, 0);
+  EXPECT_TRUE(unnamed.isEmpty()) << unnamed.size() << " of " << columns << ":\n"
+                                 << unnamed.join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TextWidths, testsupport::AllBackends(), testsupport::BackendName);

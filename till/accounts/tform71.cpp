@@ -16,6 +16,7 @@
 #include "common/db_controls.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
+#include "common/window_owner.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "printing/report_request.h"
@@ -231,6 +232,9 @@ void TForm71::buildLedger() {
   Memo1->setMaximumHeight(48);
   common::InstallField(Memo1, FieldKind::Persian);
   DBMemo1 = Field(Panel1, QStringLiteral("DBMemo1"), QColor(), FieldKind::Persian);
+  // A payment's description, new or corrected, stops at its column's width.
+  common::LimitToColumn(Memo1, QStringLiteral("HESSA1"), QStringLiteral("TOZCHK"), QStringLiteral("توضيحات"));
+  common::LimitToColumn(DBMemo1, QStringLiteral("HESSA1"), QStringLiteral("TOZCHK"), QStringLiteral("توضيحات"));
 
   DBGrid1 = new common::DBGrid(Panel1);
   DBGrid1->setObjectName(QStringLiteral("DBGrid1"));

@@ -7,6 +7,7 @@
 #include "common/core/session.h"
 #include "common/db_controls.h"
 #include "common/message_window.h"
+#include "common/window_owner.h"
 #include "common/navigator_bar.h"
 #include "db/connection.h"
 #include "db/dataset.h"
@@ -102,6 +103,8 @@ void TForm71::buildCheques() {
   Memo2->setObjectName(QStringLiteral("Memo2"));
   Memo2->setReadOnly(true);
   Memo2->setMaximumHeight(48);
+  // The bank entry's description stops at its column's width.
+  common::LimitToColumn(Memo2, QStringLiteral("HBANK"), QStringLiteral("TOZCHK"), QStringLiteral("توضيحات"));
   common::InstallField(Memo2, FieldKind::Persian);
   common::OnEnter(Edit31, [this] { bankDateBoxes[0]->setFocus(); }, [] { return true; });
   common::OnEnter(bankDateBoxes[0], [this] { bankDateBoxes[1]->setFocus(); }, [] { return true; });

@@ -1,0 +1,106 @@
+// The keyboard on the hospital screen after its error boxes: Tab walks the sheet's fields
+// through the box the sale price raises, closed with Enter, and reaches "ويرايش تعداد";
+// the sheet keeps the keyboard throughout.
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include "common/window_owner.h"
+#include "hospital/lists/core/lists.h"
+#include "hospital/sheet/goods_search_area.h"
+#include "hospital/sheet/line_panel.h"
+#include "hospital/sheet/patient_strip.h"
+#include "hospital/sheet/totals_panel.h"
+#include "tests/hospital/sheet/sheet_screen_fixture.h"
+
+namespace hospitaltest {
+namespace {
+
+const QString kBedWard = QStringLiteral("بخش جراحي");
+
+// The box or message window on screen, if any.
+QWidget* ShownBoxOrMessage() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if ((qobject_cast<common::ErrorBox*>(w) || qobject_cast<common::MessageWindow*>(w)) && w->isVisible()) return w;
+  return nullptr;
+}
+
+class SheetKeyboardBack : public SheetScreen {
+ protected:
+  void SetUp() override {
+    SheetScreen::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    common::ShowErrorBoxesOffscreen(true);
+    hospital::AddListEntry(conn(), hospital::HospitalList::kWards, kBedWard);
+    admit("5001", QStringLiteral("احمدي"), kBedWard, "5", "1405/09/12");
+    goodsRow(10, QStringLiteral("AMOXI"));
+    // Each box that appears is closed with Enter, as the operator does.
+    closer_.setInterval(20);
+    QObject::connect(&closer_, &QTimer::timeout, [this] {
+      QWidget* box = ShownBoxOrMessage();
+      if (!box) return;
+      ++boxes;
+      if (QApplication::activeWindow() != box) strayBoxes << box->objectName();
+      QWidget* to = box->focusWidget() ? box->focusWidget() : box;
+      QKeyEvent down(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QApplication::sendEvent(to, &down);
+    });
+    closer_.start();
+  }
+  void TearDown() override {
+    closer_.stop();
+    common::ShowErrorBoxesOffscreen(false);
+    SheetScreen::TearDown();
+  }
+  void settle(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  // The sheet of bed 5 of the ward, as the operator opens it: Shift+F3, Enter, the bed, Enter.
+  void openBedSheet() {
+    key(Qt::Key_F3, Qt::ShiftModifier);
+    key(Qt::Key_Return);
+    type("5");
+    key(Qt::Key_Return);
+    settle(50);
+  }
+
+  QTimer closer_;
+  int boxes = 0;
+  QStringList strayBoxes;
+};
+
+TEST_P(SheetKeyboardBack, TabReachesTheCountEditThroughTheSalePricesErrorBox) {
+  openBedSheet();
+  ASSERT_EQ(focused(), form->search->Edit7);
+  // A line, by its optional code and count: the totals and their count edit come with it.
+  type("C10");
+  key(Qt::Key_Return);
+  type("1");
+  key(Qt::Key_Return);
+  settle(50);
+  ASSERT_TRUE(form->Panel4->Button116->isEnabled()) << "a line is on the sheet";
+  QWidget* const target = form->Panel4->Button116;
+  // Tab from the search, through the sale price's box.
+  for (const int step : {int(Qt::Key_Tab)}) {
+    const int before = boxes;
+    bool reached = false;
+    for (int i = 0; i < 80 && !reached; ++i) {
+      key(step, step == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+      settle(30);
+      EXPECT_EQ(QApplication::activeWindow(), form) << "after key " << i + 1;
+      ASSERT_NE(focused(), nullptr) << "after key " << i + 1;
+      ASSERT_EQ(focused()->window(), form) << "after key " << i + 1;
+      reached = focused() == target;
+    }
+    EXPECT_TRUE(reached) << "the count edit is reached";
+    EXPECT_GT(boxes, before) << "a box was met on the way";
+    EXPECT_EQ(ShownBoxOrMessage(), nullptr);
+  }
+  EXPECT_TRUE(strayBoxes.isEmpty()) << strayBoxes.join(',').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SheetKeyboardBack, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
+}  // namespace hospitaltest
