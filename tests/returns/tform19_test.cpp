@@ -521,6 +521,29 @@ TEST_P(ReturnScreenTest, AReferenceMatchingNoInvoiceIsTold) {
   EXPECT_FALSE(form->Panel14->isVisible());
 }
 
+// A minus typed into the count or a price is refused with a message naming the field,
+// and the keyboard stays in the field.
+TEST_P(ReturnScreenTest, AMinusInACountOrPriceIsTold) {
+  type("77");
+  for (int i = 0; i < 5; ++i) key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->MaskEdit2));
+  const std::pair<QLineEdit*, QString> cases[] = {{form->MaskEdit2, QStringLiteral("تعداد")},
+                                                  {form->MaskEdit3, QStringLiteral("بهاءخريدواحد")},
+                                                  {form->Edit19, QStringLiteral("بهاءخريدکل")}};
+  for (const auto& [field, caption] : cases) {
+    field->setFocus();
+    field->clear();
+    type("-");
+    common::MessageWindow* m = shownMessage();
+    ASSERT_NE(m, nullptr) << caption.toStdString();
+    EXPECT_EQ(m->Label1->text(), QStringLiteral("«%1» عدد منفي نمي پذيرد.").arg(caption));
+    key(Qt::Key_Return, m);
+    EXPECT_TRUE(focusIn(field)) << caption.toStdString();
+    EXPECT_TRUE(field->text().isEmpty()) << caption.toStdString();
+  }
+  EXPECT_EQ(rows("BA"), 0);
+}
+
 // The reference date must be a real date, whether the field is left by Enter or otherwise.
 TEST_P(ReturnScreenTest, ABadReferenceDateIsRefused) {
   type("77");
