@@ -473,6 +473,10 @@ void TForm5::buildTotals(QWidget* parent) {
   Edit17 = field("Edit17", 12);
   Edit17->setReadOnly(true);
   Edit17->setFocusPolicy(Qt::NoFocus);
+  // The sums and amounts show the largest the invoice reaches whole, with separators; the
+  // screen's font is scaled up after it is built, so the room is taken with a margin.
+  for (QLineEdit* e : {DBEdit9, MaskEdit7, MaskEdit6, MaskEdit5, Edit17})
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("9,999,999,999")) * 4 / 3 + 16);
   Memo1 = new QPlainTextEdit(Panel4);
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setMaximumHeight(Memo1->fontMetrics().height() * 2 + 10);
