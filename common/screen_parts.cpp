@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -20,6 +21,7 @@
 #include <QTimer>
 
 #include "common/core/money.h"
+#include "common/core/typed_text.h"
 #include "common/input_mask.h"
 #include "common/message_window.h"
 #include "db/dataset.h"
@@ -35,6 +37,17 @@ QString KeptCountText(const QString& typed) {
     if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char(' ')) kept += c;
   }
   return kept;
+}
+
+void RefuseMinus(QLineEdit* field, const QString& caption) {
+  new EventHook(field, [field, caption](QEvent* e) {
+    if (e->type() != QEvent::KeyPress) return false;
+    const auto* k = static_cast<QKeyEvent*>(e);
+    if (k->text().isEmpty() || (k->modifiers() & Qt::ControlModifier) || !common::IsMinusSign(k->text().at(0)))
+      return false;
+    common::ShowMessage(field->window(), common::MinusRefusal(caption));
+    return true;
+  });
 }
 
 QLineEdit* Field(QWidget* parent, const QString& name, QColor colour, FieldKind kind, const QString& text) {

@@ -67,6 +67,11 @@ class EventHook : public QObject {
   std::function<bool(QEvent*)> handler_;
 };
 
+// A count or amount field that holds no negative figure: a minus typed into it is refused
+// with a message naming the field by its caption, never dropped in silence; the keyboard
+// stays in the field.
+void RefuseMinus(QLineEdit* field, const QString& caption);
+
 // The focus leaving a field by Tab, Shift+Tab or the mouse (not by the program, nor by
 // another window coming up) runs action once the focus has moved.
 void OnLeftByUser(QWidget* field, std::function<void()> action);

@@ -403,7 +403,9 @@ void TForm29::layLinePanel() {
 void TForm29::layTotals() {
   Edit68->hide();  // the sum of the line totals stays beside the strip, as the drug sum does
   auto* g = tightGrid(Panel4);
-  const QString plain = QStringLiteral("999999999");
+  // Every amount of the strip is as wide as the largest a prescription reaches, with its
+  // separators: a payable of 6,250,110,000 is never shown cut to its last digits.
+  const QString plain = kAmountSample;
   const struct {
     const char* caption;
     QLineEdit* field;
@@ -417,9 +419,9 @@ void TForm29::layTotals() {
       {"تخفيف", MaskEdit7, plain},
       {"درصد تخفيف", Edit383, QStringLiteral("100")},
       {"جمع کل:", Edit17, plain},
-      {"قابل پرداخت:", Edit325, kPriceSample},
-      {"فروش قبل:", Edit263, kPriceSample},
-      {"فروش قبل+حال:", Edit266, kPriceSample},
+      {"قابل پرداخت:", Edit325, kAmountSample},
+      {"فروش قبل:", Edit263, kAmountSample},
+      {"فروش قبل+حال:", Edit266, kAmountSample},
   };
   int col = 0;
   for (const auto& c : cells) {

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "common/core/session.h"
+#include "common/core/typed_text.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "db/connection.h"
@@ -378,7 +379,11 @@ bool TForm29::lineEntryEvent(QObject* w, QEvent* e) {
       return true;
     }
     const QString t = k->text();
-    if (!t.isEmpty() && !dispensing::CountKeyAccepted(t.at(0))) return true;
+    if (!t.isEmpty() && !dispensing::CountKeyAccepted(t.at(0))) {
+      // A minus is told, not dropped.
+      if (common::IsMinusSign(t.at(0))) common::ShowMessage(this, common::MinusRefusal(QStringLiteral("تعداد")));
+      return true;
+    }
     Edit336->clear();
     return false;
   }

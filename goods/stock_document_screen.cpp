@@ -149,6 +149,7 @@ QHBoxLayout* StockDocumentScreen::buildLineRow() {
   Panel3 = Frame(self_, QStringLiteral("Panel3"));
   auto* h = new QHBoxLayout(Panel3);
   MaskEdit2 = Field(Panel3, "MaskEdit2", kSearchColour);
+  common::parts::RefuseMinus(MaskEdit2, QStringLiteral("تعداد"));
   h->addWidget(Label(Panel3, QStringLiteral("تعداد:")));
   h->addWidget(MaskEdit2);
   return h;

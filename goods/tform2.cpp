@@ -12,6 +12,8 @@
 
 #include "common/core/session.h"
 #include "common/core/shamsi_date.h"
+#include "common/core/typed_text.h"
+#include "common/core/money.h"
 #include "common/message_window.h"
 #include "common/navigator_bar.h"
 #include "common/screen_conventions.h"
@@ -576,8 +578,11 @@ void TForm2::wireSearches() {
                        static_cast<QLineEdit*>(DBEdit71), static_cast<QLineEdit*>(DBEdit18),
                        static_cast<QLineEdit*>(DBEdit16), static_cast<QLineEdit*>(DBEdit17)}) {
     const int limit = goods::LengthLimit(e->objectName());
-    connect(e, &QLineEdit::textChanged, this, [e, limit](const QString& t) {
-      if (goods::ApplyLengthLimit(t, limit) != t) e->clear();
+    // The field says why it emptied, and the keyboard stays in it.
+    connect(e, &QLineEdit::textChanged, this, [this, e, limit](const QString& t) {
+      if (goods::ApplyLengthLimit(t, limit) == t) return;
+      e->clear();
+      if (e->hasFocus()) common::ShowMessage(this, goods::LengthLimitMessage(e->objectName()));
     });
     // The data-aware fields write the emptied text into the row as well.
     if (auto* db = qobject_cast<common::DBEdit*>(e))
@@ -752,8 +757,12 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
   if (auto* e = qobject_cast<QLineEdit*>(w)) {
     const goods::KeySet set = goods::FieldKeySet(e->objectName());
     if (set != goods::KeySet::Any && !k->text().isEmpty() && !(k->modifiers() & Qt::ControlModifier) &&
-        !goods::AcceptsKey(set, k->text().at(0)))
+        !goods::AcceptsKey(set, k->text().at(0))) {
+      // A minus is told, not dropped: these fields hold no negative figure.
+      if (common::IsMinusSign(k->text().at(0)))
+        common::ShowMessage(this, common::MinusRefusal(goods::FieldCaption(e->objectName())));
       return true;
+    }
   }
 
   const bool enter = isEnterKey(k) && !(k->modifiers() & Qt::ControlModifier);
@@ -1176,8 +1185,23 @@ static bool saveEditedRow(TForm2* form, QVariantMap changes) {
 
 void TForm2::Button5Click() {
   if (!editing_) return;
-  if (!saveEditedRow(this, pendingChanges())) return;
-  backToBrowsing(true);
+  askBeforeZeroApprovedPrice([this] {
+    if (!editing_ || !saveEditedRow(this, pendingChanges())) return;
+    backToBrowsing(true);
+  });
+}
+
+void TForm2::askBeforeZeroApprovedPrice(std::function<void()> save) {
+  const QVariantMap changes = pendingChanges();
+  if (!goods::ZeroesApprovedPrice(changes, editStart_)) {
+    save();
+    return;
+  }
+  // Replacing a stored approved price with 0 is asked first; "خير" keeps the row in edit
+  // with the keyboard on the price.
+  const QString before = common::FormatRials(editStart_.value(QStringLiteral("SALE1")).toString().toLongLong());
+  common::AskYesNo(this, goods::kZeroApprovedPriceQuestion.arg(before), common::DefaultAnswer::No, std::move(save),
+                   [this] { DBEdit15->setFocus(); });
 }
 
 void TForm2::Button10Click() {
@@ -1187,6 +1211,11 @@ void TForm2::Button10Click() {
 }
 
 void TForm2::moveWhileEditing(int where) {
+  if (!editing_) return;
+  askBeforeZeroApprovedPrice([this, where] { moveAfterSaving(where); });
+}
+
+void TForm2::moveAfterSaving(int where) {
   if (!editing_) return;
   // Moving saves the row being left.
   if (!saveEditedRow(this, pendingChanges())) return;

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <functional>
 
 #include "common/db_controls.h"
 #include "db/dataset.h"
@@ -191,6 +192,9 @@ class TForm2 : public QWidget {
   // The changes of the row being edited (column → text), against the row as it was when
   // editing began.
   QVariantMap pendingChanges() const;
+  // Runs save at once, or after "بله" when it would replace a stored approved price with 0.
+  void askBeforeZeroApprovedPrice(std::function<void()> save);
+  void moveAfterSaving(int where);
   // The editable columns' texts as they were when editing began.
   const QVariantMap& editStart() const { return editStart_; }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <algorithm>
 #include <memory>
 #include <QGridLayout>
@@ -168,13 +169,28 @@ void GoodsUpkeepArea::applyCorrection() {
   const qint64 cod1 = correctingCod1_;
   const QString shown = shownAtEntry_;
   shownAtEntry_ = *typed;
-  common::Guarded(form_, [&] {
-    const goods::CorrectionResult r = goods::CorrectStock(*conn_, cod1, f->column(), shown, *typed);
-    // The totals (and a sale made meanwhile) are shown once the row move is done.
-    QMetaObject::invokeMethod(form_->ADOQuery1, [ds = form_->ADOQuery1] { if (ds->isOpen()) ds->refresh(); },
-                              Qt::QueuedConnection);
-    if (!r.applied) common::ShowMessage(form_, r.message);
-  });
+  const QString column = f->column();
+  const auto store = [this, cod1, column, shown, typed = *typed] {
+    common::Guarded(form_, [&] {
+      const goods::CorrectionResult r = goods::CorrectStock(*conn_, cod1, column, shown, typed);
+      // The totals (and a sale made meanwhile) are shown once the row move is done.
+      QMetaObject::invokeMethod(form_->ADOQuery1, [ds = form_->ADOQuery1] { if (ds->isOpen()) ds->refresh(); },
+                                Qt::QueuedConnection);
+      if (!r.applied) common::ShowMessage(form_, r.message);
+    });
+  };
+  if (!goods::IsNegativeFigure(*typed)) {
+    store();
+    return;
+  }
+  // A negative stock is asked first; "خير" shows the stored figure again.
+  const QPointer<common::DBEdit> field = f;
+  common::AskYesNo(form_, goods::kNegativeStockQuestion.arg(*typed), common::DefaultAnswer::No, store,
+                   [this, field, shown] {
+                     shownAtEntry_ = shown;
+                     if (form_->ADOQuery1->isOpen()) form_->ADOQuery1->refresh();
+                     if (field) field->setFocus();
+                   });
 }
 
 bool GoodsUpkeepArea::eventFilter(QObject* watched, QEvent* event) {

@@ -24,6 +24,7 @@
 #include "common/core/money.h"
 #include "common/core/session.h"
 #include "common/core/shamsi_date.h"
+#include "common/core/typed_text.h"
 #include "common/db_controls.h"
 #include "common/window_owner.h"
 #include "common/message_window.h"
@@ -473,6 +474,10 @@ void TForm5::buildTotals(QWidget* parent) {
   Edit17 = field("Edit17", 12);
   Edit17->setReadOnly(true);
   Edit17->setFocusPolicy(Qt::NoFocus);
+  // The sums and amounts show the largest the invoice reaches whole, with separators; the
+  // screen's font is scaled up after it is built, so the room is taken with a margin.
+  for (QLineEdit* e : {DBEdit9, MaskEdit7, MaskEdit6, MaskEdit5, Edit17})
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("9,999,999,999")) * 4 / 3 + 16);
   Memo1 = new QPlainTextEdit(Panel4);
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setMaximumHeight(Memo1->fontMetrics().height() * 2 + 10);
@@ -1069,11 +1074,52 @@ void TForm5::packEntered() {
   Edit19->setFocus();
 }
 
+QString TForm5::numericCaption(const QWidget* w) const {
+  const std::pair<const QWidget*, QString> captions[] = {
+      {MaskEdit2, kCountCaption},          {MaskEdit3, kUnitPriceCaption},
+      {Edit19, kLineTotalCaption},         {MaskEdit4, kSalePriceCaption},
+      {MaskEdit12, QStringLiteral("ضريب فروش")}, {Edit65, QStringLiteral("جايزه خريد")},
+      {Edit67, QStringLiteral("درصد کسر از قيمت")}, {MaskEdit5, QStringLiteral("خدمات")},
+      {MaskEdit6, QStringLiteral("عوارض")},  {MaskEdit7, QStringLiteral("تخفيف")},
+      {MaskEdit13, QStringLiteral("درصد تخفيف")}, {Edit64, QStringLiteral("تعداد بسته")},
+      {DBEdit49, QStringLiteral("تعداد در بسته")}, {DBEdit23, QStringLiteral("قيمت آزاد")},
+      {DBEdit24, QStringLiteral("قيمت")},
+  };
+  for (const auto& [field, caption] : captions)
+    if (field == w) return caption;
+  return {};
+}
+
+bool TForm5::refusesTypedKey(QLineEdit* field, const QKeyEvent* k) {
+  const QString t = k->text();
+  if (t.isEmpty() || k->modifiers() & Qt::ControlModifier) return false;
+  if (common::IsMinusSign(t.at(0))) {
+    common::ShowMessage(this, common::MinusRefusal(numericCaption(field)));
+    return true;
+  }
+  // The prices and the line total: a digit that takes the amount beyond what its column
+  // holds is refused as it is typed.  The unit purchase price has its own length rule.
+  const bool bounded = field == MaskEdit4 || field == Edit19 || field == DBEdit23 || field == DBEdit24;
+  if (!bounded || !t.at(0).isDigit()) return false;
+  QString after = field->text();
+  int at = field->cursorPosition();
+  if (field->hasSelectedText()) {
+    at = field->selectionStart();
+    after.remove(at, field->selectedText().size());
+  }
+  after.insert(at, common::LatinDigits(t.left(1)));
+  if (CheckTypedAmount(after) != TypedAmount::kTooLarge) return false;
+  common::ShowMessage(this, common::AmountTooLargeRefusal(numericCaption(field), kMaxLineAmount));
+  return true;
+}
+
 void TForm5::directPriceLeft(QLineEdit* field, bool approved) {
   if (!current_ || field->text() == priceOnEntry_) return;
   const std::optional<qint64> price = ParseAmount(field->text());
-  if (!price) {
+  if (!price || *price > kMaxLineAmount) {
+    const bool tooLarge = CheckTypedAmount(field->text()) == TypedAmount::kTooLarge;
     field->setText(priceOnEntry_);
+    if (tooLarge) common::ShowMessage(this, common::AmountTooLargeRefusal(numericCaption(field), kMaxLineAmount));
     return;
   }
   const qint64 cod1 = current_->cod1();
@@ -1121,6 +1167,12 @@ void TForm5::addLine(std::optional<qint64> replacing) {
   collapseGoodsList(true);
   if (removing_) return;
   const QString destinationText = ComboBox1->currentText();
+  // A count of 0 is told, not dropped with the empty fields below.
+  if (const auto typed = Quantity::ParseStored(MaskEdit2->text());
+      !MaskEdit2->text().trimmed().isEmpty() && typed && *typed <= Quantity()) {
+    common::ShowMessage(this, kCountNotPositiveMessage, QStringLiteral("ادامه"), [this] { MaskEdit2->setFocus(); });
+    return;
+  }
   // Required fields; an empty one gives the addition up without a message.
   const bool header = !supplierField()->text().trimmed().isEmpty() && !referenceField()->text().trimmed().isEmpty();
   if (Edit19->text().trimmed().isEmpty() || !header || MaskEdit2->text().trimmed().isEmpty() ||
@@ -1132,6 +1184,14 @@ void TForm5::addLine(std::optional<qint64> replacing) {
   const std::optional<Destination> destination = DestinationFromText(destinationText);
   if (!destination || destinationText.size() == 1) {
     common::ShowMessage(this, kNoDestinationMessage, QStringLiteral("ادامه"), [this] { ComboBox1->setFocus(); });
+    return;
+  }
+  // The range of every amount before anything else: a figure too large for its column is
+  // refused on the line, naming its field, never at the registration.
+  for (QLineEdit* f : {MaskEdit3, Edit19, MaskEdit4}) {
+    if (CheckTypedAmount(f->text()) != TypedAmount::kTooLarge) continue;
+    common::ShowMessage(this, common::AmountTooLargeRefusal(numericCaption(f), kMaxLineAmount), QStringLiteral("ادامه"),
+                        [f] { f->setFocus(); });
     return;
   }
   const std::optional<Quantity> count = ParseCount(MaskEdit2->text());
@@ -1168,6 +1228,14 @@ void TForm5::addLine(std::optional<qint64> replacing) {
   e.expiry = expiry.value_or(QString());
   e.destination = *destination;
   e.bonus = bonus;  // a second line of the same goods at price 0, written with this one
+  if (const std::optional<LineRefusal> refusal = CheckLineEntry(e)) {
+    QLineEdit* f = refusal->field == LineField::kCount       ? MaskEdit2
+                   : refusal->field == LineField::kUnitPrice ? MaskEdit3
+                   : refusal->field == LineField::kLineTotal ? Edit19
+                                                             : MaskEdit4;
+    common::ShowMessage(this, refusal->message, QStringLiteral("ادامه"), [f] { f->setFocus(); });
+    return;
+  }
   const LineOwner owner{common::Session().userId, Edit8->text()};
   LineResult r;
   bool failed = false;
@@ -1327,10 +1395,16 @@ void TForm5::replaceSelected() {
 
 void TForm5::wireTotals() {
   // Length guards: an amount of ten digits or more, a percentage of four, is cleared.
-  for (QLineEdit* e : {MaskEdit7, MaskEdit6, MaskEdit5, MaskEdit3})
+  for (QLineEdit* e : {MaskEdit7, MaskEdit6, MaskEdit5})
     connect(e, &QLineEdit::textChanged, this, [e](const QString& t) {
       if (t.size() >= 10) e->clear();
     });
+  // The unit purchase price's tenth digit empties it too, and the field says why.
+  connect(MaskEdit3, &QLineEdit::textChanged, this, [this](const QString& t) {
+    if (t.size() < 10) return;
+    MaskEdit3->clear();
+    common::ShowMessage(this, kUnitPriceTooLongMessage);
+  });
   connect(MaskEdit13, &QLineEdit::textChanged, this, [this](const QString& t) {
     if (t.size() >= 4) MaskEdit13->clear();
   });
@@ -1489,6 +1563,7 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
       QApplication::sendEvent(w, &typed);
       return true;
     }
+    if (numeric && refusesTypedKey(static_cast<QLineEdit*>(w), k)) return true;
     if (w == MaskEdit2 || w == MaskEdit12 || w == Edit65 || w == Edit67) {
       if (DropsKey(k, w != MaskEdit12)) return true;
     } else if (w == MaskEdit3 || w == MaskEdit4 || w == Edit19 || w == MaskEdit5 || w == MaskEdit6 || w == MaskEdit7 ||

@@ -199,6 +199,11 @@ class TForm5 : public QWidget, public goods::GoodsScreenCaller {
   void destinationEdited(const QString& text);
   void packEntered();
   void directPriceLeft(QLineEdit* field, bool approved);
+  // The caption a refusal names a numeric field by.
+  QString numericCaption(const QWidget* w) const;
+  // A key typed into a numeric field that the field refuses with a message (a minus, or
+  // a digit taking a price beyond kMaxLineAmount); true when refused.
+  bool refusesTypedKey(QLineEdit* field, const QKeyEvent* k);
   void clearComputedCoefficient();
   void coefficientLeft(Qt::FocusReason reason);
   void recomputeSalePrice();

@@ -12,6 +12,7 @@
 #include "common/window_owner.h"
 #include "common/core/session.h"
 #include "common/core/shamsi_date.h"
+#include "common/core/typed_text.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "common/screen_parts.h"
@@ -327,6 +328,8 @@ void TForm19::buildLine() {
   QHBoxLayout* h = buildLineRow();
   MaskEdit3 = AmountField(Panel3, "MaskEdit3", 9);
   Edit19 = AmountField(Panel3, "Edit19", 0);
+  common::parts::RefuseMinus(MaskEdit3, QStringLiteral("بهاءخريدواحد"));
+  common::parts::RefuseMinus(Edit19, QStringLiteral("بهاءخريدکل"));
   ComboBox1 = new QComboBox(Panel3);
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
   ComboBox1->setEditable(true);
@@ -384,6 +387,9 @@ void TForm19::buildAmounts() {
   MaskEdit7 = AmountField(Panel4, "MaskEdit7", 10);
   MaskEdit6 = AmountField(Panel4, "MaskEdit6", 10);
   MaskEdit5 = AmountField(Panel4, "MaskEdit5", 10);
+  for (const auto& [e, caption] : {std::pair{MaskEdit1, QStringLiteral("درصد تخفيف")}, std::pair{MaskEdit7, QStringLiteral("تخفيف")},
+                                   std::pair{MaskEdit6, QStringLiteral("عوارض")}, std::pair{MaskEdit5, QStringLiteral("خدمات")}})
+    common::parts::RefuseMinus(e, caption);
   Edit17 = Field(Panel4, "Edit17", common::kDocumentFieldColour);
   Edit17->setReadOnly(true);
   buildRemarks(Panel4);
@@ -694,6 +700,14 @@ void TForm19::referenceEntered() {
   Edit9->setEnabled(true);
   Button22->setEnabled(true);
   MaskEdit4->setFocus();
+  // A return on a reference invoice whose number matches none is told so; the operator
+  // may then type the date and the supplier.
+  if (!referenceMode_) return;
+  std::optional<returns::ReferenceInvoice> found;
+  const bool read =
+      common::Guarded(this, [&] { found = returns::FindReferenceInvoice(*conn_, Edit10->text(), QString(), QString()); });
+  if (read && !found)
+    common::ShowMessage(this, returns::kNoReferenceInvoiceMessage.arg(common::QuotedInput(Edit10->text())));
 }
 
 void TForm19::headerConfirmed() {

@@ -1,5 +1,6 @@
 #include "till/tform53.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -7,6 +8,7 @@
 #include <QHeaderView>
 #include <QPointer>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/core/session.h"
@@ -419,7 +421,23 @@ void TForm53::resizeEvent(QResizeEvent* e) {
   Panel38->setGeometry((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(), s.height());
 }
 
+void TForm53::holdKeysAfterCardWindow() {
+  // Long enough for a key pressed as the window went away, short beside a cashier's
+  // deliberate next key.
+  constexpr int kHoldMs = 400;
+  if (!keysHeld_) qApp->installEventFilter(this);
+  keysHeld_ = true;
+  QTimer::singleShot(kHoldMs, this, [this] {
+    keysHeld_ = false;
+    qApp->removeEventFilter(this);
+  });
+}
+
 bool TForm53::eventFilter(QObject* watched, QEvent* event) {
+  if (keysHeld_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w && w->window() == this) return true;
+  }
   // The special cashier starts the card payment by moving into the list (Enter in the
   // number field, Tab, a click), as Esc does; not when the till puts the focus there
   // after an action or comes back to the front, nor while prescriptions are collected.
@@ -774,6 +792,12 @@ void TForm53::Button25Click() {
       Edit9->clear();
     }
     if (isVisible()) Edit9->setFocus();
+  };
+  // The list is read again whenever the card window closes.
+  req.onClosed = [this](bool byItself) {
+    if (byItself) holdKeysAfterCardWindow();
+    const std::optional<till::TillRow> current = till::CurrentTillRow(*ADOQuery1);
+    refresh(current ? std::optional<qint64>(current->key) : std::nullopt);
   };
   CheckBox6->setChecked(false);
   if (openCardPayment) openCardPayment(std::move(req));

@@ -125,6 +125,10 @@ class TForm53 : public QWidget {
   till::TillSearchTexts texts() const;
   void search(till::TillQuery query);
   void refresh(std::optional<qint64> keepKey = std::nullopt);
+  // The card window closed by itself: keys already on their way (pressed as it closed,
+  // before the till has the keyboard again) are dropped for a moment, so that none acts
+  // on the row the list shows next.
+  void holdKeysAfterCardWindow();
   bool statusActionsAllowed() const;
   void book(Action action, bool fromKey);
   void afterAction(bool keepNumber);
@@ -143,6 +147,7 @@ class TForm53 : public QWidget {
 
   db::Connection* conn_;
   common::FunctionKeys* keys_ = nullptr;
+  bool keysHeld_ = false;
   till::Collection collection_;
   bool searching_ = false;
 };

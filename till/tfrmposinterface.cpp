@@ -1,5 +1,6 @@
 #include "till/tfrmposinterface.h"
 
+#include <utility>
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -412,7 +413,7 @@ void TfrmPosInterface::onAnswer(int requestNo, const till::TPosEventArgs& answer
   }
   if (p.opening == opening_) {
     paid_ = true;
-    if (isVisible()) Button1Click();
+    if (isVisible()) closeByItself();
   }
   if (p.request.onSuccess) p.request.onSuccess(success);
   if (p.request.origin == PaymentOrigin::kTill && till::SpecialCashier() && p.request.afterAnswer)
@@ -426,18 +427,26 @@ void TfrmPosInterface::specialCashierAnswer(const Pending& p, const till::TPosEv
     resent_ = true;
     btnDoPaymentClick();
   } else if (invalidCard || answer.ErrorMsg() == till::kFailureMessage) {
-    Button1Click();
+    closeByItself();
   }
   if (p.request.afterAnswer) p.request.afterAnswer();
 }
 
 void TfrmPosInterface::Button1Click() {
+  const bool wasShown = isVisible();
+  const bool byItself = std::exchange(closingByItself_, false);
   Timer1->stop();
   tmrElapsedTime->stop();
   pnlExecution->hide();
   lsbResult->clear();
   txtPaymentAmount->clear();
   hide();
+  if (wasShown && request_.onClosed) request_.onClosed(byItself);
+}
+
+void TfrmPosInterface::closeByItself() {
+  closingByItself_ = true;
+  Button1Click();
 }
 
 void TfrmPosInterface::closeEvent(QCloseEvent* e) {

@@ -46,6 +46,9 @@ struct CardPaymentRequest {
   std::function<void(const CardPaymentSuccess&)> onSuccess;
   // After each answer to a payment of the till's special cashier.
   std::function<void()> afterAnswer;
+  // After the dialog closes: by itself (a success, or the special cashier's failure), or
+  // by the cashier.
+  std::function<void(bool byItself)> onClosed;
 };
 
 // The card-payment dialog: sends one amount to this workstation's active terminal and,
@@ -110,6 +113,8 @@ class TfrmPosInterface : public QWidget {
   // The special cashier's handling of a failed answer: one more automatic send for an
   // invalid card, else the dialog closes.
   void specialCashierAnswer(const Pending& p, const till::TPosEventArgs& answer);
+  // Closes the dialog after an answer (not the cashier's doing).
+  void closeByItself();
   // Whether the amount is the one the caller named (a payment of named prescriptions).
   bool amountFixed() const;
   void loadTerminal();
@@ -121,6 +126,7 @@ class TfrmPosInterface : public QWidget {
   std::shared_ptr<till::CardTerminalLibrary> library_;
   common::FunctionKeys* keys_ = nullptr;
   CardPaymentRequest request_;
+  bool closingByItself_ = false;  // Button1Click called by an answer, not by the cashier
   std::optional<till::Terminal> terminal_;
   std::map<int, Pending> pending_;  // by request number
   std::map<int, qint64> pendingBills_;  // record of each bill payment by request number

@@ -1,5 +1,7 @@
 #include "common/core/typed_text.h"
 
+#include "common/core/money.h"
+
 namespace common {
 
 QString QuotedInput(const QString& typed) {
@@ -22,6 +24,18 @@ QString FoldKafYeh(QStringView text) {
     }
   }
   return folded;
+}
+
+bool IsMinusSign(QChar c) {
+  return c == QLatin1Char('-') || c == QChar(0x2212) || c == QChar(0x2013) || c == QChar(0x2010);
+}
+
+QString MinusRefusal(const QString& field) {
+  return QStringLiteral("«%1» عدد منفي نمي پذيرد.").arg(field);
+}
+
+QString AmountTooLargeRefusal(const QString& field, qint64 most) {
+  return QStringLiteral("«%1» حداکثر %2 ريال مي‌پذيرد.").arg(field, FormatRials(most));
 }
 
 }  // namespace common

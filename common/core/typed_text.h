@@ -15,4 +15,14 @@ QString QuotedInput(const QString& typed);
 // is stored and shown keeps its letters.
 QString FoldKafYeh(QStringView text);
 
+// A minus sign as a keyboard types it: "-", the Unicode minus, or the Persian keyboard's
+// dash.  A count or amount field takes no minus: it refuses the key and says so
+// (MinusRefusal), never dropping it silently.
+bool IsMinusSign(QChar c);
+// "«field» عدد منفي نمي پذيرد." for the field's caption.
+QString MinusRefusal(const QString& field);
+// An amount typed beyond what its field can hold: "«field» حداکثر 2,147,483,647 ريال
+// مي‌پذيرد." for the field's caption and its largest amount (written with separators).
+QString AmountTooLargeRefusal(const QString& field, qint64 most);
+
 }  // namespace common

@@ -149,8 +149,12 @@ void ArchivePanel::build() {
   h31->addWidget(Button44);
   h31->addWidget(Button125);
   h31->addWidget(Edit189);
-  h31->addWidget(Label263);
-  h31->addWidget(Label264);
+  // The current row's names take only the room the row leaves: a long name is cut inside
+  // its own label and never squeezes the range fields and their captions.
+  for (QLabel* l : {Label263, Label264}) {
+    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    h31->addWidget(l, 1);
+  }
   root->addWidget(Panel31);
 
   // One field per column of the list.

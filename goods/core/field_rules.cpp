@@ -34,6 +34,41 @@ const QHash<QString, int>& limits() {
 
 int LengthLimit(const QString& fieldName) { return limits().value(fieldName, 0); }
 
+QString FieldCaption(const QString& fieldName) {
+  // The entry row's field of a new item, then the edit row's field of the same column.
+  static const QHash<QString, QString> captions = {
+      {"MaskEdit1", "حداقل موجودي داروخانه"}, {"DBEdit14", "حداقل موجودي داروخانه"},
+      {"MaskEdit2", "حداقل موجودي کل"},       {"DBEdit4", "حداقل موجودي کل"},
+      {"MaskEdit3", "کد5رقمي"},               {"DBEdit16", "کد5رقمي"},
+      {"MaskEdit4", "کد6رقمي"},               {"DBEdit17", "کد6رقمي"},
+      {"MaskEdit5", "قيمت فروش دوم"},         {"DBEdit18", "قيمت فروش دوم"},
+      {"MaskEdit6", "قيمت خريد"},             {"DBEdit71", "قيمت خريد"},
+      {"MaskEdit7", "قيمت فروش مصوبه بيمه"},  {"DBEdit15", "قيمت فروش مصوبه بيمه"},
+      {"MaskEdit8", "سقف تجويز"},             {"DBEdit24", "سقف تجويز"},
+  };
+  return captions.value(fieldName);
+}
+
+QString LengthLimitMessage(const QString& fieldName) {
+  const int limit = LengthLimit(fieldName);
+  return QStringLiteral("«%1» حداکثر %2 رقم مي‌پذيرد؛ عدد %3 رقمي پاک شد.")
+      .arg(FieldCaption(fieldName))
+      .arg(limit - 1)
+      .arg(limit);
+}
+
+bool ZeroesApprovedPrice(const QVariantMap& changes, const QVariantMap& start) {
+  const QString column = QStringLiteral("SALE1");
+  if (!changes.contains(column)) return false;
+  bool ok = false;
+  const qint64 before = start.value(column).toString().trimmed().toLongLong(&ok);
+  if (!ok || before <= 0) return false;
+  const QString now = changes.value(column).toString().trimmed();
+  if (now.isEmpty()) return true;
+  const qint64 after = now.toLongLong(&ok);
+  return ok && after == 0;
+}
+
 KeySet FieldKeySet(const QString& fieldName) {
   static const QStringList withMinus = {"MaskEdit1", "MaskEdit2", "DBEdit14", "DBEdit4"};
   static const QStringList digits = {"MaskEdit5", "MaskEdit6", "MaskEdit7", "MaskEdit8", "DBEdit16", "DBEdit17",

@@ -2,6 +2,7 @@
 #include <QChar>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <optional>
 
 // Input rules of the goods screen's fields, kept apart from the widgets.
@@ -19,6 +20,19 @@ bool AcceptsKey(KeySet set, QChar c);
 // A field whose text is emptied when it reaches limit characters (so the longest text
 // that stays is limit - 1).  Returns the text to show.
 QString ApplyLengthLimit(const QString& text, int limit);
+
+// The caption a refusal names a goods screen's field by ("MaskEdit7" and "DBEdit15" are
+// both "قيمت فروش مصوبه بيمه"); empty for a field without one.
+QString FieldCaption(const QString& fieldName);
+// Why a field reaching its length limit was emptied, naming it: "«caption» حداکثر 9 رقم
+// مي‌پذيرد؛ عدد 10 رقمي پاک شد." for a limit of 10.
+QString LengthLimitMessage(const QString& fieldName);
+
+// Whether a saved edit would replace a stored approved price ("SALE1") above 0 with 0
+// (or an emptied one): changes as the screen would write them, start the row as read.
+bool ZeroesApprovedPrice(const QVariantMap& changes, const QVariantMap& start);
+inline const QString kZeroApprovedPriceQuestion =
+    QStringLiteral("قيمت فروش مصوبه بيمه صفر شده است (قيمت ثبت شده: %1 ريال). با قيمت صفر ثبت شود؟");
 
 // The limits of the goods screen's fields, by field name ("MaskEdit5", "DBEdit18"...);
 // 0 for a field without one.

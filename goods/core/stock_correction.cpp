@@ -18,6 +18,11 @@ bool AccessCodeMatches(db::Connection& conn, const QString& typed) {
   return common::CodeMatches(code.toString(), typed);
 }
 
+bool IsNegativeFigure(const QString& typed) {
+  const std::optional<Quantity> q = ParseCount(typed);
+  return q && *q < Quantity();
+}
+
 CorrectionResult CorrectStock(db::Connection& conn, qint64 cod1, const QString& column, const QString& shown,
                               const QString& typed) {
   if (!CorrectableColumns().contains(column)) return {false, QStringLiteral("اين ستون با دست اصلاح نمي شود."), {}};

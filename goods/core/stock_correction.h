@@ -30,6 +30,11 @@ struct CorrectionResult {
   std::optional<StockSnapshot> stock;  // a location's correction: before and after
 };
 
+// Whether a typed figure is below zero.  The stock fields take a minus (a location may be
+// owed goods), so the screen asks before such a figure is stored.
+bool IsNegativeFigure(const QString& typed);
+inline const QString kNegativeStockQuestion = QStringLiteral("موجودي «%1» منفي ثبت شود؟");
+
 // Applies one correction of a goods row's column: shown is the figure the field held
 // when editing began, typed the figure now in it.
 CorrectionResult CorrectStock(db::Connection& conn, qint64 cod1, const QString& column, const QString& shown,

@@ -11,6 +11,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "common/core/typed_text.h"
 #include "common/db_controls.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
@@ -247,6 +248,8 @@ LinePanel::LinePanel(TForm38* screen, QWidget* parent) : QFrame(parent), screen_
         const QChar c = t.at(0);
         // A Persian keyboard's digits and decimal point are taken as Latin ones.
         const bool accepted = CountKeyAccepted(c) || c.digitValue() >= 0 || c == QChar(0x066B) || !c.isPrint();
+        // A minus is told, not dropped.
+        if (!accepted && common::IsMinusSign(c)) common::ShowMessage(this, common::MinusRefusal(QStringLiteral("تعداد")));
         if (!accepted) return true;
         break;
       }

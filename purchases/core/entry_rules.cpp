@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "common/core/shamsi_date.h"
+#include "common/core/typed_text.h"
 #include "purchases/core/purchase_texts.h"
 
 namespace purchases {
@@ -75,6 +76,21 @@ std::optional<Rials> ParseAmount(const QString& text) {
   const auto r = common::ParseRials(t);
   if (!r) return std::nullopt;
   return *r;
+}
+
+TypedAmount CheckTypedAmount(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return TypedAmount::kEmpty;
+  if (common::IsMinusSign(t.at(0))) return TypedAmount::kNegative;
+  for (QChar c : t)
+    if (!c.isDigit()) return TypedAmount::kNotNumber;
+  // Leading zeros aside, more than ten digits is beyond the bound whatever they are.
+  QString digits = t;
+  while (digits.size() > 1 && digits.startsWith(QLatin1Char('0'))) digits.remove(0, 1);
+  if (digits.size() > 10) return TypedAmount::kTooLarge;
+  const std::optional<Rials> r = ParseAmount(digits);
+  if (!r) return TypedAmount::kNotNumber;
+  return *r > kMaxLineAmount ? TypedAmount::kTooLarge : TypedAmount::kFits;
 }
 
 std::optional<qint64> ParseRate(const QString& text) {

@@ -27,6 +27,14 @@ std::optional<Quantity> ParseCount(const QString& text);
 // A whole amount of rials as typed (digits only, blanks around them ignored); an empty
 // text is std::nullopt, as is anything else that is not a whole number.
 std::optional<Rials> ParseAmount(const QString& text);
+// The largest amount a line's unit prices, its line total and the goods row's two prices
+// on the purchase screen take: the approved price "SALE1" (an integer column) receives
+// the unit sale price at the registration, and one bound serves every price of the line.
+inline constexpr Rials kMaxLineAmount = 2147483647;
+// A line amount as the field holds it while it is typed.
+enum class TypedAmount { kEmpty, kFits, kNegative, kTooLarge, kNotNumber };
+TypedAmount CheckTypedAmount(const QString& text);
+
 // A non-negative rate typed with up to four decimals ("12.5"), in ten-thousandths of a
 // percent.
 std::optional<qint64> ParseRate(const QString& text);

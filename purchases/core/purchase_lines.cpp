@@ -9,6 +9,7 @@
 #include "goods/core/goods_item.h"
 #include "goods/core/stock.h"
 #include "goods/core/stock_documents.h"
+#include "common/core/typed_text.h"
 #include "purchases/core/purchase_texts.h"
 
 namespace purchases {
@@ -114,7 +115,34 @@ bool IsNonInsured(const QString& articl) {
          articl == QStringLiteral("غيربيمه  اي");
 }
 
+std::optional<LineRefusal> CheckLineEntry(const LineEntry& e) {
+  if (e.count.units() <= 0) return LineRefusal{LineField::kCount, kCountNotPositiveMessage};
+  const std::pair<LineField, std::optional<Rials>> amounts[] = {{LineField::kUnitPrice, e.unitPrice},
+                                                                {LineField::kLineTotal, e.lineTotal},
+                                                                {LineField::kSalePrice, e.salePrice}};
+  for (const auto& [field, amount] : amounts) {
+    if (!amount) continue;
+    const QString caption = field == LineField::kUnitPrice   ? kUnitPriceCaption
+                            : field == LineField::kLineTotal ? kLineTotalCaption
+                                                             : kSalePriceCaption;
+    if (*amount < 0) return LineRefusal{field, common::MinusRefusal(caption)};
+    if (*amount > kMaxLineAmount) return LineRefusal{field, common::AmountTooLargeRefusal(caption, kMaxLineAmount)};
+  }
+  if (e.bonus && e.bonus->units() <= 0) return LineRefusal{LineField::kCount, kBadBonusMessage};
+  return std::nullopt;
+}
+
+namespace {
+LineResult Refused(const LineRefusal& refusal) {
+  LineResult r;
+  r.status = LineStatus::kBadEntry;
+  r.message = refusal.message;
+  return r;
+}
+}  // namespace
+
 LineResult AddLine(db::Connection& conn, const LineOwner& owner, const LineEntry& entry) {
+  if (const std::optional<LineRefusal> refusal = CheckLineEntry(entry)) return Refused(*refusal);
   db::Transaction tx(conn);
   const int radef = db::CountOperatorRows(conn, kWork, owner.id) + 1;
   LineResult r = InsertWithBonus(conn, owner, entry, radef, radef + 1, 0);
@@ -125,6 +153,7 @@ LineResult AddLine(db::Connection& conn, const LineOwner& owner, const LineEntry
 }
 
 LineResult ReplaceLine(db::Connection& conn, const LineOwner& owner, qint64 rid, const LineEntry& entry) {
+  if (const std::optional<LineRefusal> refusal = CheckLineEntry(entry)) return Refused(*refusal);
   db::Transaction tx(conn);
   db::Query old(conn, QStringLiteral("SELECT \"RADEF\" FROM \"FA\" WHERE \"RID\" = ? AND \"OPRUID\" = ?") +
                           conn.dialect().lockRowsSuffix());

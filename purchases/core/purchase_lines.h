@@ -44,6 +44,7 @@ enum class LineStatus {
   kDuplicate,   // a priced line for goods already on the invoice
   kGoodsGone,   // the goods row no longer exists
   kLineGone,    // the line to replace is no longer the operator's
+  kBadEntry,    // a count not above 0, or an amount outside 0..kMaxLineAmount
 };
 struct LineResult {
   LineStatus status = LineStatus::kAdded;
@@ -52,6 +53,15 @@ struct LineResult {
   int radef = 0;    // its line number
   bool added() const { return status == LineStatus::kAdded; }
 };
+
+// What of a line is refused before anything is written: a count not above 0, a negative
+// amount, or one beyond kMaxLineAmount; the field named by its caption.
+enum class LineField { kCount, kUnitPrice, kLineTotal, kSalePrice };
+struct LineRefusal {
+  LineField field;
+  QString message;  // Persian, naming the field
+};
+std::optional<LineRefusal> CheckLineEntry(const LineEntry& entry);
 
 // Adds a line at the end, with its bonus line after it when entry.bonus is set, in one
 // transaction.  A line with a unit price other than 0 for goods already on the operator's

@@ -16,6 +16,12 @@ inline const QString kStore3Name = QStringLiteral("انبار3");
 // "DATAAN" of a line without an expiry date.
 inline const QString kNoExpiry = QStringLiteral("00000000");
 
+// Captions of the line fields, as the entry row shows them and its refusals name them.
+inline const QString kCountCaption = QStringLiteral("تعداد");
+inline const QString kUnitPriceCaption = QStringLiteral("بهاءخريدواحد");
+inline const QString kLineTotalCaption = QStringLiteral("بهاءخريدکل");
+inline const QString kSalePriceCaption = QStringLiteral("بهاءفروش واحد");
+
 // Messages.
 inline const QString kDuplicateLineMessage = QStringLiteral("نام اين کالا قبلا ثبت گرديده است.");
 inline const QString kPriceRoseMessage = QStringLiteral("قيمت كالا نسبت به آخرين خريد افزايش دارد.");
@@ -38,6 +44,9 @@ inline const QString kBadBonusMessage = QStringLiteral("جايزه خريد با
 inline const QString kLineNotSavedMessage = QStringLiteral("رديف ثبت نشد (خطاي پايگاه داده)؛ دوباره تلاش کنيد.");
 inline const QString kLineAndBonusNotSavedMessage =
     QStringLiteral("رديف و جايزه خريد آن ثبت نشد (خطاي پايگاه داده)؛ هيچکدام ذخيره نشد. دوباره تلاش کنيد.");
+inline const QString kCountNotPositiveMessage = QStringLiteral("تعداد بايد بزرگتر از صفر باشد؛ رديف اضافه نشد.");
+inline const QString kUnitPriceTooLongMessage =
+    QStringLiteral("«بهاءخريدواحد» حداکثر 9 رقم دارد؛ عدد 10 رقمي پاک شد.");
 inline const QString kBadNewCountMessage = QStringLiteral("تعداد جديد بايد عدد باشد.");
 inline const QString kBadPackMessage = QStringLiteral("تعداد در بسته و تعداد بسته بايد عدد صحيح باشد.");
 

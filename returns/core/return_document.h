@@ -66,6 +66,8 @@ struct ReturnResult {
 inline const QString kNoLinesMessage =
     QStringLiteral("فاکتور برگشت رديفي ندارد؛ براي حذف فاکتور از جستجو (F3) استفاده کنيد.");
 inline const QString kBadDateMessage = QStringLiteral("تاريخ فاکتور برگشت درست نيست.");
+inline const QString kNoReferenceInvoiceMessage =
+    QStringLiteral("فاکتور خريدي با شماره مرجع «%1» پيدا نشد؛ تاريخ و نام فروشنده را وارد کنيد.");
 inline const QString kBadReferenceDateMessage = QStringLiteral("تاريخ فاکتور مرجع درست نيست.");
 inline const QString kDiscountTooLargeMessage = QStringLiteral("تخفيف از جمع بهاي کالا بيشتر است.");
 inline const QString kTotalChangedMessage =

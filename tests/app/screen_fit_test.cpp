@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -71,6 +72,7 @@
 #include "triage/core/questionnaire.h"
 #include "triage/tform117.h"
 #include "common/core/session.h"
+#include "common/core/money.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -237,6 +239,53 @@ TEST_F(ScreenFitAt1366, TheDispensingScreenFitsAndShowsItsTexts) {
   QStringList all;
   for (QWidget* w : windows())
     if (belongsToDispensingScreen(w)) all << problems(w);
+  EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
+}
+
+// Every field that shows an amount, with the largest amount its screen reaches written
+// with its separators: the field shows it whole at 1366 × 768.  The table names each
+// window's amount fields; a field hidden in the window's first mode is checked when its
+// mode shows it (the walk checks only what is shown).
+TEST_F(ScreenFitAt1366, EveryAmountFieldShowsTheLargestAmountWhole) {
+  const QString largest = common::FormatRials(9999999999LL);
+  const struct {
+    const char* window;
+    std::vector<const char*> fields;
+  } table[] = {
+      {"Form29", {"MaskEdit6", "MaskEdit1", "MaskEdit2", "MaskEdit24", "MaskEdit7", "Edit17", "Edit325", "Edit263",
+                  "Edit266"}},
+      {"Form5", {"DBEdit9", "MaskEdit7", "MaskEdit6", "MaskEdit5", "Edit17", "Edit19", "MaskEdit4", "DBEdit23",
+                 "DBEdit24", "DBEdit5"}},
+      {"Form19", {"DBEdit9", "MaskEdit7", "MaskEdit6", "MaskEdit5", "Edit17", "Edit19", "DBEdit36"}},
+      {"Form53", {"Edit32", "Edit38", "Edit19"}},
+      {"Form71", {"DBEdit4", "DBEdit8", "DBEdit9", "Edit4", "Edit8", "Edit9"}},
+  };
+  QStringList all;
+  int checked = 0;
+  for (const auto& row : table) {
+    QWidget* w = nullptr;
+    for (QWidget* top : windows())
+      if (top->objectName() == QLatin1String(row.window)) w = top;
+    if (!w) {
+      all << QStringLiteral("%1: no such window").arg(QLatin1String(row.window));
+      continue;
+    }
+    for (const char* name : row.fields) {
+      auto* e = w->findChild<QLineEdit*>(QLatin1String(name));
+      if (!e) {
+        all << QStringLiteral("%1.%2: no such field").arg(QLatin1String(row.window), QLatin1String(name));
+        continue;
+      }
+      const QSignalBlocker quiet(e);
+      e->setText(largest);
+      e->setCursorPosition(0);
+      ++checked;
+    }
+    if (w == Form29) w->showMaximized();
+    for (const QString& p : problems(w))
+      if (p.contains(largest)) all << p;
+  }
+  EXPECT_GE(checked, 30);
   EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
 }
 

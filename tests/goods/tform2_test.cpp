@@ -4,6 +4,9 @@
 #include <QKeyEvent>
 
 #include "common/core/session.h"
+#include "common/message_window.h"
+#include "goods/core/field_rules.h"
+#include "goods/core/price_log.h"
 #include "db/query.h"
 #include "goods/core/goods_handback.h"
 #include "goods/core/stock.h"
@@ -446,6 +449,74 @@ TEST_P(GoodsScreenTest, AfterTheViewerClosesTheScreensKeysWorkAtOnce) {
   EXPECT_FALSE(form->Panel4->isVisible());
   TForm2::setReportViewer({});
   common::Session() = {};
+}
+
+// The approved price: a tenth digit empties the field and the field says why; a minus is
+// refused with a message; F1 asks before 0 replaces a stored price ("خير" keeps the row in
+// edit with the stored price, "بله" stores 0).
+TEST_P(GoodsScreenTest, TheApprovedPriceSaysWhyItEmptiedAndZeroIsAskedFirst) {
+  const qint64 cod1 = addGoods(QStringLiteral("LOSARTAN"));
+  goods::ChangeGoodsPrice(conn(), cod1, goods::PriceKind::Approved, 12000, goods::price_action::kGoodsScreen);
+  type(form->Edit1, QStringLiteral("LO"));
+  ASSERT_EQ(form->ADOQuery1->text("NAME1"), "LOSARTAN");
+  activate();
+  form->pressKey(Qt::Key_F6);
+  ASSERT_TRUE(form->isEditing());
+  const auto message = [] {
+    common::MessageWindow* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) found = m;
+    return found;
+  };
+  form->DBEdit15->setFocus();
+  form->DBEdit15->selectAll();
+  for (QChar c : QStringLiteral("1234567890")) key(form->DBEdit15, Qt::Key_0 + c.digitValue(), Qt::NoModifier, QString(c));
+  QCoreApplication::processEvents();
+  common::MessageWindow* m = message();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Label1->text(), QStringLiteral("«قيمت فروش مصوبه بيمه» حداکثر 9 رقم مي‌پذيرد؛ عدد 10 رقمي پاک شد."));
+  // Emptied; the message taking the keyboard leaves the field, where an empty price reads 0.
+  EXPECT_TRUE(form->DBEdit15->text().isEmpty() || form->DBEdit15->text() == "0") << form->DBEdit15->text().toStdString();
+  key(m, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), form->DBEdit15);
+
+  key(form->DBEdit15, Qt::Key_Minus, Qt::NoModifier, QStringLiteral("-"));
+  m = message();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Label1->text(), QStringLiteral("«قيمت فروش مصوبه بيمه» عدد منفي نمي پذيرد."));
+  key(m, Qt::Key_Return);
+  QCoreApplication::processEvents();
+
+  // Left empty, the field reads 0; F1 asks, and Enter gives "خير".
+  form->DBEdit3->setFocus();
+  EXPECT_EQ(form->DBEdit15->text(), "0");
+  form->pressKey(Qt::Key_F1);
+  m = message();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Label1->text(), goods::kZeroApprovedPriceQuestion.arg(QStringLiteral("12,000")));
+  key(m, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(form->isEditing());
+  EXPECT_EQ(column(cod1, "SALE1"), "12000");
+  EXPECT_EQ(QApplication::focusWidget(), form->DBEdit15);
+
+  form->pressKey(Qt::Key_F1);
+  m = message();
+  ASSERT_NE(m, nullptr);
+  ASSERT_NE(m->BitBtn2, nullptr);
+  m->BitBtn1->click();  // "بله"
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(form->isEditing());
+  EXPECT_EQ(column(cod1, "SALE1"), "0");
+
+  // A price other than 0 is saved without a question.
+  form->pressKey(Qt::Key_F6);
+  form->DBEdit15->setText(QStringLiteral("9000"));
+  emit form->DBEdit15->textEdited(QStringLiteral("9000"));
+  form->pressKey(Qt::Key_F1);
+  EXPECT_EQ(message(), nullptr);
+  EXPECT_EQ(column(cod1, "SALE1"), "9000");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GoodsScreenTest, testsupport::AllBackends(), testsupport::BackendName);

@@ -8,6 +8,7 @@
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "goods/core/stock.h"
+#include "goods/core/stock_correction.h"
 #include "goods/tdaroo.h"
 #include "goods/tform2.h"
 #include "goods/tform91.h"
@@ -140,6 +141,39 @@ TEST_P(UpkeepScreenTest, TheAccessCodeUnlocksTheLocationsAndACorrectionMovesTheT
   EXPECT_EQ(s.supply, Q("12"));
   area->Edit24->setText(QStringLiteral("778"));
   EXPECT_TRUE(store2->isReadOnly());
+}
+
+// A negative figure typed into an unlocked location is asked first: "خير" (the default)
+// stores nothing and shows the stored figure again, "بله" stores it.
+TEST_P(UpkeepScreenTest, ANegativeStockIsAskedBeforeItIsStored) {
+  conn().exec(QStringLiteral("INSERT INTO \"ADASTR\" (\"DASTRE\") VALUES (?)"), {QStringLiteral("4321")});
+  const qint64 c = item(QStringLiteral("COUNTED"));
+  goods::ApplyStockMove(conn(), c, goods::StockMove::Add(goods::Location::kPharmacy, Q("10")));
+  common::Session().jobCode = QStringLiteral("1");
+  showAll();
+  gridKey(Qt::Key_F4);
+  ASSERT_TRUE(form->Panel2->isVisible());
+  area->Edit24->setFocus();
+  for (const char* d : {"4", "3", "2", "1"}) key(area->Edit24, Qt::Key_0 + (d[0] - '0'), Qt::NoModifier, QLatin1String(d));
+  common::DBEdit* pharmacy = area->locationFields[size_t(goods::Location::kPharmacy)];
+  ASSERT_FALSE(pharmacy->isReadOnly());
+  for (bool yes : {false, true}) {
+    pharmacy->setFocus();
+    focusIn(pharmacy);
+    pharmacy->selectAll();
+    key(pharmacy, Qt::Key_Minus, Qt::NoModifier, QStringLiteral("-"));
+    key(pharmacy, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+    focusOut(pharmacy);
+    common::MessageWindow* m = message();
+    ASSERT_NE(m, nullptr) << yes;
+    EXPECT_EQ(m->Label1->text(), goods::kNegativeStockQuestion.arg(QStringLiteral("-1")));
+    EXPECT_EQ(goods::ReadStock(conn(), c).at(goods::Location::kPharmacy), Q("10")) << "nothing stored before the answer";
+    if (yes) m->BitBtn1->click();
+    else key(m, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(goods::ReadStock(conn(), c).at(goods::Location::kPharmacy), yes ? Q("-1") : Q("10")) << yes;
+    if (!yes) EXPECT_EQ(pharmacy->text(), "10");
+  }
 }
 
 // A figure typed and then F10 or F11 pressed without leaving the field: the correction

@@ -193,6 +193,54 @@ TEST_P(PurchaseLinesTest, PackSizeKeepsItsOwnColumn) {
   EXPECT_EQ(CountFromPacks(goodsText(a, "TBASTE"), "2"), 24);
 }
 
+// A line is refused before anything is written when its count is not above 0, or one of
+// its amounts is negative or beyond what the approved price's column holds; the refusal
+// names the field, and a replacement so refused leaves the old line as it was.
+TEST_P(PurchaseLinesTest, CountsAndAmountsOutOfRangeAreRefused) {
+  const qint64 a = stocked("AMOXI");
+  struct Case {
+    const char* what;
+    const char* count;
+    qint64 price, total;
+    std::optional<qint64> sale;
+    bool added;
+    QString message;
+  };
+  const qint64 most = kMaxLineAmount;
+  const Case cases[] = {
+      {"count 0", "0", 100, 0, std::nullopt, false, kCountNotPositiveMessage},
+      {"count -1", "-1", 100, -100, std::nullopt, false, kCountNotPositiveMessage},
+      {"price -1", "1", -1, 1, std::nullopt, false, QStringLiteral("«بهاءخريدواحد» عدد منفي نمي پذيرد.")},
+      {"total beyond", "1", 1, most + 1, std::nullopt, false,
+       QStringLiteral("«بهاءخريدکل» حداکثر 2,147,483,647 ريال مي‌پذيرد.")},
+      {"sale beyond", "1", 1, 1, most + 1, false, QStringLiteral("«بهاءفروش واحد» حداکثر 2,147,483,647 ريال مي‌پذيرد.")},
+      {"sale far beyond", "1", 1, 1, 9876543210LL, false,
+       QStringLiteral("«بهاءفروش واحد» حداکثر 2,147,483,647 ريال مي‌پذيرد.")},
+      {"price beyond", "1", most + 1, 1, std::nullopt, false,
+       QStringLiteral("«بهاءخريدواحد» حداکثر 2,147,483,647 ريال مي‌پذيرد.")},
+      {"all at the bound", "1", most, most, most, true, QString()},
+  };
+  for (const Case& c : cases) {
+    LineEntry e = entry(a, "1", 1);
+    e.count = *common::Quantity::ParseStored(QString::fromLatin1(c.count));
+    e.unitPrice = c.price;
+    e.lineTotal = c.total;
+    e.salePrice = c.sale;
+    const LineResult r = AddLine(conn(), owner(), e);
+    EXPECT_EQ(r.added(), c.added) << c.what;
+    EXPECT_EQ(r.message, c.message) << c.what;
+    EXPECT_EQ(rows("FA"), c.added ? 1 : 0) << c.what;
+  }
+  const std::vector<WorkLine> lines = OperatorLines(conn(), 7);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].unitPrice, kMaxLineAmount);
+  EXPECT_EQ(lines[0].lineTotal, kMaxLineAmount);
+  LineEntry beyond = entry(a, "2", 1);
+  beyond.lineTotal = kMaxLineAmount + 1;
+  EXPECT_EQ(ReplaceLine(conn(), owner(), lines[0].rid, beyond).status, LineStatus::kBadEntry);
+  EXPECT_EQ(OperatorLines(conn(), 7).at(0).count, lines[0].count) << "the old line stays";
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PurchaseLinesTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

@@ -696,7 +696,11 @@ TEST_P(PurchaseScreenTest, F2PrintsPersianDigitsAndAHugeTotal) {
   form->MaskEdit7->setFocus();
   form->MaskEdit7->clear();
   form->Edit2->setFocus();
-  typeLine("BRU", "99999999", "99999999", "");
+  // A line takes at most 2,147,483,647 rials, so a total beyond the words' limit comes
+  // from a work row grown beyond it (as an older entry could write); the next line typed
+  // reads it.
+  conn().exec("UPDATE \"FA\" SET \"BUYTOT\" = 1000000000000 WHERE \"COD1\" = ?", {a});
+  typeLine("BRU", "9", "9", "");
   const qint64 total = form->Edit17->text().toLongLong();
   ASSERT_GE(total, printing::kAmountInWordsLimit) << form->Edit17->text().toStdString();
   ASSERT_TRUE(form->pressKey(Qt::Key_F2));
@@ -704,6 +708,124 @@ TEST_P(PurchaseScreenTest, F2PrintsPersianDigitsAndAHugeTotal) {
   EXPECT_EQ(conn().scalar("SELECT \"JAMTOT\" FROM \"FPRIN1\"").toLongLong(), total);
   EXPECT_EQ(conn().scalar("SELECT \"JAFARS\" FROM \"FPRIN1\"").toString(), QString());
   EXPECT_EQ(viewer.document().rowCount, 2);
+}
+
+// The prices and the line total take at most 2,147,483,647 rials: the digit that goes
+// beyond is refused as it is typed, in Persian, naming the field; the field keeps what it
+// held.  A line total computed beyond it is refused when the line is added, before F1.
+TEST_P(PurchaseScreenTest, AmountsBeyondTheirColumnAreRefusedOnTheLine) {
+  type("R-9");
+  enter();
+  type("2");
+  enter();
+  enter();
+  ASSERT_EQ(focusName(), "Edit2");
+  type("BRU");
+  settle();
+  enter();
+  ASSERT_EQ(focusName(), "MaskEdit2");
+  struct Case {
+    QLineEdit* field;
+    const char* typed;
+    bool accepted;
+  };
+  const QString why[] = {QStringLiteral("«بهاءفروش واحد» حداکثر 2,147,483,647 ريال مي‌پذيرد."),
+                         QStringLiteral("«بهاءخريدکل» حداکثر 2,147,483,647 ريال مي‌پذيرد."),
+                         QStringLiteral("«قيمت» حداکثر 2,147,483,647 ريال مي‌پذيرد."),
+                         QStringLiteral("«قيمت آزاد» حداکثر 2,147,483,647 ريال مي‌پذيرد.")};
+  QLineEdit* fields[] = {form->MaskEdit4, form->Edit19, form->DBEdit24, form->DBEdit23};
+  for (int f = 0; f < 4; ++f) {
+    for (const auto& [typed, accepted] : {std::pair{"2147483647", true}, std::pair{"2147483648", false},
+                                          std::pair{"9876543210", false}}) {
+      QLineEdit* field = fields[f];
+      field->setFocus();
+      field->selectAll();
+      type(QLatin1String(typed));
+      const QString what = field->objectName() + " " + QLatin1String(typed);
+      if (accepted) {
+        EXPECT_EQ(message(), nullptr) << what.toStdString();
+        EXPECT_EQ(field->text(), QLatin1String(typed)) << what.toStdString();
+        continue;
+      }
+      common::MessageWindow* m = message();
+      ASSERT_NE(m, nullptr) << what.toStdString();
+      EXPECT_EQ(m->Label1->text(), why[f]) << what.toStdString();
+      EXPECT_EQ(field->text(), QLatin1String(typed).left(9)) << what.toStdString();
+      key(Qt::Key_Return, m);
+      EXPECT_EQ(QApplication::focusWidget(), field) << what.toStdString();
+    }
+  }
+  // The goods panel's approved price at the bound is stored when it is left.
+  form->DBEdit24->setFocus();
+  form->DBEdit24->setText("2147483647");
+  form->MaskEdit2->setFocus();
+  EXPECT_EQ(message(), nullptr);
+  EXPECT_EQ(conn().scalar("SELECT \"SALE1\" FROM \"D\" WHERE \"COD1\" = ?", {b}).toLongLong(), 2147483647);
+
+  // A count times a price beyond the bound: the line total is refused when the line is added.
+  form->MaskEdit2->clear();
+  type("1000");
+  enter();
+  ASSERT_EQ(focusName(), "MaskEdit3");
+  type("999999999");
+  key(Qt::Key_Tab);
+  EXPECT_EQ(form->Edit19->text(), "999999999000");
+  form->MaskEdit4->clear();
+  form->ComboBox1->setFocus();
+  enter();
+  common::MessageWindow* m = message();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Label1->text(), why[1]);
+  EXPECT_EQ(rows("FA"), 0);
+  key(Qt::Key_Return, m);
+  EXPECT_EQ(focusName(), "Edit19");
+
+  // At the bound the line goes in with its sale price.
+  form->ComboBox1->setFocus();
+  form->MaskEdit2->setText("1");
+  form->MaskEdit3->setText("5");
+  form->Edit19->setText("2147483647");
+  form->MaskEdit4->setText("2147483647");
+  enter();
+  ASSERT_EQ(message(), nullptr) << message()->Label1->text().toStdString();
+  ASSERT_EQ(rows("FA"), 1);
+  EXPECT_EQ(conn().scalar("SELECT \"SALEUNI\" FROM \"FA\"").toLongLong(), 2147483647);
+  EXPECT_EQ(conn().scalar("SELECT \"BUYTOT\" FROM \"FA\"").toLongLong(), 2147483647);
+}
+
+// A count of 0 is refused with a message and adds nothing; a minus typed into a count or
+// an amount is refused with a message naming the field, never dropped in silence.
+TEST_P(PurchaseScreenTest, ACountOfZeroAndAMinusAreToldNotDropped) {
+  type("R-8");
+  enter();
+  type("2");
+  enter();
+  enter();
+  typeLine("BRU", "0", "30", "");
+  common::MessageWindow* m = message();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Label1->text(), kCountNotPositiveMessage);
+  EXPECT_EQ(rows("FA"), 0);
+  key(Qt::Key_Return, m);
+  EXPECT_EQ(focusName(), "MaskEdit2");
+
+  struct Case {
+    QLineEdit* field;
+    QString caption;
+  } cases[] = {{form->MaskEdit2, "تعداد"}, {form->MaskEdit3, "بهاءخريدواحد"}, {form->Edit19, "بهاءخريدکل"},
+               {form->MaskEdit4, "بهاءفروش واحد"}, {form->DBEdit24, "قيمت"}, {form->Edit65, "جايزه خريد"}};
+  for (const Case& c : cases) {
+    c.field->setFocus();
+    c.field->clear();
+    type("-");
+    m = message();
+    ASSERT_NE(m, nullptr) << c.caption.toStdString();
+    EXPECT_EQ(m->Label1->text(), QStringLiteral("«%1» عدد منفي نمي پذيرد.").arg(c.caption));
+    EXPECT_FALSE(c.field->text().contains(QLatin1Char('-'))) << c.caption.toStdString();
+    key(Qt::Key_Return, m);
+    EXPECT_EQ(QApplication::focusWidget(), c.field) << c.caption.toStdString();
+  }
+  EXPECT_EQ(rows("FA"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PurchaseScreenTest, testsupport::AllBackends(), testsupport::BackendName);

@@ -63,6 +63,13 @@ class ReturnScreenTest : public returntest::ReturnDb, protected testsupport::Scr
     type("1");
     key(Qt::Key_Return);
   }
+  // "9" matches no purchase invoice: the return screen says so, and goes on to the date.
+  void answerNoReferenceInvoice() {
+    common::MessageWindow* m = shownMessage();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->Label1->text(), returns::kNoReferenceInvoiceMessage.arg("9"));
+    key(Qt::Key_Return, m);
+  }
   common::MessageWindow* shownMessage() {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) return m;
@@ -420,6 +427,7 @@ TEST_P(ReturnScreenTest, TheSupplierListsNavigatorMovesThePick) {
     conn().exec("INSERT INTO \"FROSHA\" (\"COD\", \"FROSHA\") VALUES (?, ?)", {QString(name).left(2), name});
   type("9");
   key(Qt::Key_Return);
+  answerNoReferenceInvoice();
   ASSERT_TRUE(form->Button22->isEnabled());
   form->Button22->click();
   QApplication::processEvents();
@@ -443,6 +451,7 @@ TEST_P(ReturnScreenTest, TheSupplierListsNavigatorMovesThePick) {
 TEST_P(ReturnScreenTest, SuppliersAreKeptInTheirListAndItHidesWhenLeft) {
   type("9");
   key(Qt::Key_Return);
+  answerNoReferenceInvoice();
   platform::ActivateKeyboardLayout(QString::fromLatin1(platform::kEnglishLayout));
   form->Button22->click();
   QApplication::processEvents();
@@ -551,6 +560,65 @@ TEST_P(ReturnScreenTest, TheEditInformationLineGoesWhenLeft) {
   form->Edit15->setFocus(Qt::MouseFocusReason);
   QApplication::processEvents();
   EXPECT_FALSE(form->Panel40->isVisible());
+}
+
+// A reference number that matches no purchase invoice is told, and the keyboard goes on
+// to the date, which the operator may then type with the supplier.  Without a reference
+// invoice any number is taken silently; that mode stays for the next return.
+TEST_P(ReturnScreenTest, AReferenceMatchingNoInvoiceIsTold) {
+  type("9911");
+  key(Qt::Key_Return);
+  common::MessageWindow* m = shownMessage();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Label1->text(), returns::kNoReferenceInvoiceMessage.arg("9911"));
+  EXPECT_TRUE(form->Edit9->text().isEmpty());
+  key(Qt::Key_Return, m);
+  EXPECT_TRUE(focusIn(form->MaskEdit4));
+  EXPECT_TRUE(form->Edit9->isEnabled());
+
+  // A matching number says nothing.
+  form->Edit10->setFocus();
+  form->Edit10->clear();
+  type("7788");
+  key(Qt::Key_Return);
+  EXPECT_EQ(shownMessage(), nullptr);
+  EXPECT_EQ(form->Edit9->text(), kSupplier);
+
+  // Without a reference invoice: no message, and the next opening keeps that mode.
+  for (int i = 0; i < 3; ++i) key(Qt::Key_Return);
+  ASSERT_TRUE(form->Panel14->isEnabled());
+  form->Button28->click();
+  ASSERT_FALSE(form->Panel14->isVisible());
+  form->openFromMainWindow();
+  QApplication::setActiveWindow(form);
+  ASSERT_TRUE(focusIn(form->Edit10));
+  type("9912");
+  key(Qt::Key_Return);
+  EXPECT_EQ(shownMessage(), nullptr);
+  EXPECT_FALSE(form->Panel14->isVisible());
+}
+
+// A minus typed into the count or a price is refused with a message naming the field,
+// and the keyboard stays in the field.
+TEST_P(ReturnScreenTest, AMinusInACountOrPriceIsTold) {
+  type("77");
+  for (int i = 0; i < 5; ++i) key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->MaskEdit2));
+  const std::pair<QLineEdit*, QString> cases[] = {{form->MaskEdit2, QStringLiteral("تعداد")},
+                                                  {form->MaskEdit3, QStringLiteral("بهاءخريدواحد")},
+                                                  {form->Edit19, QStringLiteral("بهاءخريدکل")}};
+  for (const auto& [field, caption] : cases) {
+    field->setFocus();
+    field->clear();
+    type("-");
+    common::MessageWindow* m = shownMessage();
+    ASSERT_NE(m, nullptr) << caption.toStdString();
+    EXPECT_EQ(m->Label1->text(), QStringLiteral("«%1» عدد منفي نمي پذيرد.").arg(caption));
+    key(Qt::Key_Return, m);
+    EXPECT_TRUE(focusIn(field)) << caption.toStdString();
+    EXPECT_TRUE(field->text().isEmpty()) << caption.toStdString();
+  }
+  EXPECT_EQ(rows("BA"), 0);
 }
 
 // The reference date must be a real date, whether the field is left by Enter or otherwise.

@@ -301,6 +301,37 @@ TEST_P(TillScreenTest, CardAnswersBookOrNot) {
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSPAYMENT\" WHERE \"RESULT\" = 9").toInt(), 1);
 }
 
+// The card window closing by itself after a success: a key pressed as it closes does not
+// act on the row the list shows next, and the list is read again at once (a prescription
+// registered meanwhile is listed).  A moment later the keys act again.
+TEST_P(TillScreenTest, AKeyPressedAsTheCardWindowClosesActsOnNoRow) {
+  const qint64 paid = prescription(45001, 25000, QStringLiteral("آزاد"), "-", kToday, "09:00:00");
+  const qint64 next = prescription(45002, 7000, QStringLiteral("آزاد"), "-", kToday, "08:00:00");
+  openTill();
+  select(45001);
+  sim_->queue({0, TerminalSimulator::successAnswer(25000), 60000, false});
+  key(Form53, Qt::Key_Escape);
+  waitForSend();
+  ASSERT_TRUE(frmPosInterface->waitingForAnswer());
+  const qint64 meanwhile = prescription(45003, 3000, QStringLiteral("آزاد"), "-", kToday, "07:00:00");
+  sim_->answerNow();
+  QApplication::processEvents();
+  ASSERT_EQ(column(paid, "DRYFT"), "N");
+  EXPECT_FALSE(frmPosInterface->isVisible());
+  EXPECT_EQ(Form53->ADOQuery1->recordCount(), 2) << "read again when the card window closed";
+  // F1 as the window goes away: nothing is booked.
+  QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+  QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : Form53, &f1);
+  QApplication::processEvents();
+  EXPECT_EQ(column(next, "DRYFT"), "-");
+  EXPECT_EQ(column(meanwhile, "DRYFT"), "-");
+  // Once the till has the keyboard again, F1 books the current row.
+  pump(500);
+  const qint64 current = Form53->ADOQuery1->value("NUMFA").toLongLong();
+  key(Form53, Qt::Key_F1);
+  EXPECT_EQ(column(current, "DRYFT"), "$");
+}
+
 // A success after the dialog was dismissed still books, once; nothing is sent again
 // after a success.
 TEST_P(TillScreenTest, ALateSuccessBooksWhatThePaymentWasFor) {
@@ -639,6 +670,7 @@ TEST_P(TillScreenTest, TheSpecialCashier) {
     EXPECT_TRUE(Form53->Edit9->hasFocus() || c.dialogOpen);
     if (frmPosInterface->isVisible()) key(frmPosInterface, Qt::Key_F9);
     Form53->Button10Click();
+    pump(500);  // the next number is typed once keys reach the till again
   }
 }
 

@@ -223,6 +223,12 @@ void TForm71::buildLedger() {
   auto* digits = new QRegularExpressionValidator(
       QRegularExpression(QStringLiteral("[0-9\u06F0-\u06F9\u0660-\u0669 ]*")), this);
   for (QLineEdit* e : {Edit4, Edit8, Edit9, Edit5, Edit6}) e->setValidator(digits);
+  // A minus is told, not dropped: "-1" would otherwise be stored as 1 rial.
+  for (const auto& [e, caption] :
+       {std::pair{Edit4, QStringLiteral("قيمت کل فاکتور")}, std::pair{Edit8, QStringLiteral("بدهکار")},
+        std::pair{Edit9, QStringLiteral("بستانکار")}, std::pair{Edit5, QStringLiteral("مبلغ نقدي")},
+        std::pair{Edit6, QStringLiteral("مبلغ غير نقدي")}})
+    common::parts::RefuseMinus(e, caption);
   Edit7 = ReadOnly(Field(Panel1, QStringLiteral("Edit7"), QColor(), FieldKind::Latin));
   const QStringList dueYears = YearItems(5);
   for (int i = 0; i < 3; ++i)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QRegularExpression>
@@ -145,6 +146,34 @@ TEST_P(ArchiveScreen, ACorrectionWithANegativePayableIsRefusedByItsWindow) {
   EXPECT_TRUE(form->isEnabled());
   EXPECT_TRUE(form->Button12->isVisible()) << "the correction stays open";
   EXPECT_EQ(field("SELECT \"GHABEL\" FROM \"C2\" WHERE \"NUMFA\" = ?", {third}), stored);
+}
+
+// A patient's name of 200 letters on the current row stays inside its own label: the
+// range row keeps its captions and fields whole.
+TEST_P(ArchiveScreen, ALongPatientNameIsCutInsideItsOwnLabel) {
+  const QString longName(200, QChar(0x0645));
+  conn().exec("UPDATE \"C2\" SET \"NUMEBB\" = ? WHERE \"NUMFA\" = ?", {longName, first});
+  key(Qt::Key_F4);
+  ASSERT_TRUE(archive()->isVisible());
+  type(archive()->MaskEdit31, QStringLiteral("مم"));
+  key(Qt::Key_Return);
+  ASSERT_EQ(archive()->currentNumber(), first);
+  ASSERT_EQ(archive()->Label263->text(), longName);
+  QApplication::processEvents();
+  QWidget* row = archive()->Panel31;
+  row->layout()->activate();
+  EXPECT_LE(archive()->Label263->width() + archive()->Label264->width(), row->width());
+  QStringList squeezed;
+  for (QLabel* l : row->findChildren<QLabel*>()) {
+    if (l == archive()->Label263 || l == archive()->Label264) continue;
+    for (const char* caption : {":ازتاريخ", ":تا تاريخ", ":ازساعت", ":تاساعت"})
+      if (l->text() == QString::fromUtf8(caption) && l->width() < l->fontMetrics().horizontalAdvance(l->text()))
+        squeezed << l->text();
+  }
+  for (QLineEdit* e : {archive()->MaskEdit37, archive()->MaskEdit38, archive()->MaskEdit45, archive()->MaskEdit42})
+    if (e->width() < e->fontMetrics().horizontalAdvance(e->placeholderText()))
+      squeezed << e->objectName();
+  EXPECT_TRUE(squeezed.isEmpty()) << squeezed.join(", ").toStdString();
 }
 
 // The payable sum describes the list it was taken of: reading the list again (F4, a

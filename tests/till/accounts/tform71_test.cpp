@@ -905,6 +905,25 @@ TEST_P(AccountsWindowTest, APaymentTakesPersianAndArabicDigits) {
   EXPECT_EQ(field("SELECT \"BEDHKR\" FROM \"HESAAB\"").toLongLong(), 168);
 }
 
+// A minus typed into a payment's amount is refused with a message naming the field; it
+// is never dropped so that "-1" would be stored as 1 rial.
+TEST_P(AccountsWindowTest, AMinusInAPaymentIsToldNotDropped) {
+  ASSERT_TRUE(AddTypedEntry(conn(), {entry_kind::kPurchase, "a", "R-1", "", "1403/05/02", "1000", "09:00:00"}).ok());
+  form->openFromMainWindow();
+  key(Qt::Key_F4);
+  ASSERT_EQ(form->mode(), TForm71::Mode::kPayment);
+  for (QLineEdit* field : {form->Edit5, form->Edit6}) {
+    QApplication::setActiveWindow(form);
+    field->setFocus();
+    field->clear();
+    type(QStringLiteral("-1"));
+    const QString said = answerMessage();
+    EXPECT_EQ(said, field == form->Edit5 ? QStringLiteral("«مبلغ نقدي» عدد منفي نمي پذيرد.")
+                                         : QStringLiteral("«مبلغ غير نقدي» عدد منفي نمي پذيرد."));
+  }
+  EXPECT_EQ(field("SELECT COUNT(*) FROM \"HESSA1\"").toInt(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, AccountsWindowTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
