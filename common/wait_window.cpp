@@ -1,6 +1,10 @@
 #include "common/wait_window.h"
 #include "common/window_owner.h"
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QTimer>
@@ -43,6 +47,67 @@ void WaitWindow::start(const QWidget* caller) {
   show();
   raise();
   Timer1->start();
+}
+
+namespace {
+
+// Swallows the user's input while installed on the application.
+class DropInput : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::InputMethod:
+        return true;
+      default:
+        return false;
+    }
+  }
+};
+
+}  // namespace
+
+void WaitWindow::runWhileShown(const QWidget* caller, const std::function<void()>& call) {
+  if (isVisible()) {
+    call();
+    return;
+  }
+  // The keyboard stays with the screen that made the call.
+  QWidget* const active = QApplication::activeWindow();
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+  adjustSize();
+  CentreOver(this, caller);
+  show();
+  raise();
+  // Painted before the call holds the thread; the user's input waits.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  repaint();
+  struct Close {
+    WaitWindow* window;
+    QPointer<QWidget> active;
+    ~Close() {
+      // What the user typed or clicked while the call ran is read now, and dropped.
+      DropInput drop;
+      QCoreApplication::instance()->installEventFilter(&drop);
+      QCoreApplication::processEvents();
+      QCoreApplication::instance()->removeEventFilter(&drop);
+      window->close();
+      // A window system that gave the wait window the keyboard gives it back.
+      if (active && active->isVisible() && !active->isActiveWindow()) {
+        active->activateWindow();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      }
+    }
+  } closeAfter{this, active};
+  call();
 }
 
 void WaitWindow::runSteps() {

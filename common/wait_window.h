@@ -20,6 +20,12 @@ class WaitWindow : public QWidget {
   // Shows the window centred over the caller's window (on the screen without one) and
   // starts its one-shot timer.
   void start(const QWidget* caller = nullptr);
+  // For a call that blocks the screen: shows the window centred over the caller's, has it
+  // painted, makes the call on this thread and closes the window, also when the call
+  // throws.  Keys and clicks given while the call ran are dropped when it ends, so that a
+  // key pressed again meanwhile does not act a second time.  The window's own steps do
+  // not run.  Inside another such call (the window already shown) the call is just made.
+  void runWhileShown(const QWidget* caller, const std::function<void()>& call);
   QLabel* Label1;
   QTimer* Timer1;
 

@@ -985,6 +985,9 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   QLineEdit* Edit370 = nullptr;      // the panel's place, written from the state: "1" below, "2" at the top
   QLineEdit* Edit382 = nullptr;      // the delivery count the reconciliation passes over ("0")
   bool prescriptionPanelAtTop = false;
+  // The insurer's unit price of the item taken while the dispenser chooses among the drugs
+  // of its generic code; none otherwise.
+  std::optional<QString> handedBackPrice_;
   void wirePrescriptionItems();
   void DBGrid27CellClick();  // the item by its generic code
   void Button144Click();

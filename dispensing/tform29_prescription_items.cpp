@@ -71,6 +71,13 @@ void TForm29::wirePrescriptionItems() {
     DBGrid27CellClick();
     return true;
   }));
+  // The insurer's price of an item whose drug is being chosen stays on whichever goods row
+  // is current, until that search ends (another search, the line written or abandoned).
+  connect(ADOQuery1, &db::Dataset::currentChanged, this, [this] {
+    if (handedBackPrice_ && ADOQuery1->isOpen() && ADOQuery1->recNo() >= 0) DBEdit64->setText(*handedBackPrice_);
+  });
+  connect(ADOQuery1, &db::Dataset::opened, this, [this] { handedBackPrice_.reset(); });
+  connect(ADOQuery1, &db::Dataset::closed, this, [this] { handedBackPrice_.reset(); });
   connect(Button144, &QPushButton::clicked, this, &TForm29::Button144Click);
   connect(Button149, &QPushButton::clicked, this, &TForm29::Button149Click);
   connect(Button157, &QPushButton::clicked, this, &TForm29::Button157Click);
@@ -88,10 +95,37 @@ void TForm29::DBGrid27CellClick() {
   const auto entry = dispensing::ItemByGenericCode(*item);
   if (!entry) return;  // refused by the insurer
   Button35Click();
-  Edit7->setText(entry->code);
+  Edit7->setText(entry->code);  // runs the search by generic code
   MaskEdit3->setText(entry->count);
-  if (entry->price) DBEdit64->setText(*entry->price);
-  Edit7->setFocus();
+  // The goods the code found: with several drugs of one code, the first found is not
+  // taken for the item's own.
+  std::vector<qint64> found;
+  if (ADOQuery1->isOpen()) {
+    const int column = ADOQuery1->fieldIndex(QStringLiteral("COD1"));
+    for (int row = 0, n = column < 0 ? 0 : ADOQuery1->recordCount(); row < n; ++row)
+      found.push_back(ADOQuery1->valueAt(row, column).toLongLong());
+  }
+  switch (dispensing::GoodsOfItem(*item, found)) {
+    case dispensing::ItemGoods::kAsFound:
+      if (entry->price) DBEdit64->setText(*entry->price);
+      Edit7->setFocus();
+      break;
+    case dispensing::ItemGoods::kByGoodsCode:
+      // The item's own goods, by its computer code, as "انتخاب" takes it.
+      Edit7->clear();
+      Edit1->setText(item->computerCode.trimmed());
+      if (entry->price) DBEdit64->setText(*entry->price);
+      Edit1->setFocus();
+      break;
+    case dispensing::ItemGoods::kChoose:
+      // The list stays open with every drug of the code; the insurer's price follows the
+      // row the dispenser stands on, and Enter takes it to the count.
+      handedBackPrice_ = entry->price;
+      if (handedBackPrice_) DBEdit64->setText(*handedBackPrice_);
+      DBGrid1->setFocus(Qt::OtherFocusReason);
+      setGridExpanded(true);
+      break;
+  }
 }
 
 void TForm29::Button144Click() {

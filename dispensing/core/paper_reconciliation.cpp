@@ -181,4 +181,13 @@ std::optional<ItemToLineEntry> ItemByComputerCode(const HandedBackItem& item) {
   return e;
 }
 
+ItemGoods GoodsOfItem(const HandedBackItem& item, const std::vector<qint64>& goodsOfGenericCode) {
+  if (goodsOfGenericCode.size() <= 1) return ItemGoods::kAsFound;
+  const auto own = GoodsKey(item.computerCode);
+  if (own && *own > 0)
+    for (const qint64 code : goodsOfGenericCode)
+      if (code == *own) return ItemGoods::kByGoodsCode;
+  return ItemGoods::kChoose;
+}
+
 }  // namespace dispensing

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <optional>
+#include <vector>
 
 namespace db {
 class Connection;
@@ -62,5 +63,12 @@ struct ItemToLineEntry {
 };
 std::optional<ItemToLineEntry> ItemByGenericCode(const HandedBackItem& item);
 std::optional<ItemToLineEntry> ItemByComputerCode(const HandedBackItem& item);
+
+// Which of the goods its generic code finds an item taken by that code goes onto.  One
+// goods item (or none): the one found.  Several: the item's own goods code ("ADRES1") when
+// it is one of them, else none of them by itself: the dispenser chooses from the list.
+// The first found is never taken for another drug of the same code.
+enum class ItemGoods { kAsFound, kByGoodsCode, kChoose };
+ItemGoods GoodsOfItem(const HandedBackItem& item, const std::vector<qint64>& goodsOfGenericCode);
 
 }  // namespace dispensing

@@ -89,6 +89,7 @@ TForm148::TForm148(db::Connection* conn, Client* client, QWidget* parent)
   build();
   Form147 = new common::WaitWindow(QStringLiteral("Form147"), QStringLiteral("توکن"), 20,
                                    {[this] { Button1Click(); }});
+  callWait_ = new common::WaitWindow(QStringLiteral("CallWaitWindow"), QStringLiteral("تامين اجتماعي"), 0, {});
   common::ApplyFormStyle(this);
   common::ScaleFormToScreen(this);
   // The screen fills the working area.
@@ -97,6 +98,7 @@ TForm148::TForm148(db::Connection* conn, Client* client, QWidget* parent)
 
 TForm148::~TForm148() {
   delete Form147;
+  delete callWait_;
   if (Form148 == this) Form148 = nullptr;
 }
 
@@ -508,7 +510,8 @@ QString TForm148::openingPaperKey() const {
 
 void TForm148::releaseInquiry(const journal::Entry& e) {
   QString answer;
-  const CallStatus s = client_->ReactivationBarcode(e.identifier, ProgramToken().token(), switches(), answer);
+  CallStatus s;
+  whileCalling([&] { s = client_->ReactivationBarcode(e.identifier, ProgramToken().token(), switches(), answer); });
   log({answer}, s);
   if (!s.ok()) {
     refusal(s);
@@ -658,9 +661,16 @@ void TForm148::Button15Click() {
 
 // ---- Token.
 
+void TForm148::whileCalling(const std::function<void()>& call) {
+  if (Form147->isVisible()) call();
+  else callWait_->runWhileShown(this, call);
+}
+
 void TForm148::Button1Click() {
   Credentials c{E_SoftwareClientID->text(), E_SoftwareClientSecret->text(), E_username->text(), E_Password->text()};
-  const QString error = ProgramToken().fetch(*client_, c, switches());
+  QString error;
+  // The token's own wait window, when it pressed this button, is already up.
+  whileCalling([&] { error = ProgramToken().fetch(*client_, c, switches()); });
   if (!error.isEmpty()) common::ShowMessage(this, TokenErrorMessage(error));
   if (onTokenFetched) onTokenFetched();
 }

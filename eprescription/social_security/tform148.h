@@ -167,6 +167,11 @@ class TForm148 : public QWidget {
   // The token wait window ("توکن"): a token through the token key a moment after it is
   // painted, then it closes.
   common::WaitWindow* Form147;
+  // "لطفا صبر کنيد" over the screen while a call to the service runs (fetch, registration,
+  // removal, eligibility, barcodes, token): shown and painted before the call, closed
+  // after it; keys pressed meanwhile are dropped.
+  common::WaitWindow* callWait_ = nullptr;
+  void whileCalling(const std::function<void()>& call);
 
   void Button1Click();   // token
   void Button50Click();  // fetch by tracking code

@@ -132,8 +132,10 @@ void TForm148::Button20Click() {
   InquiryResult r;
   const BarcodeLine line{currentLine(), lines_->isOpen() ? lines_->text(QStringLiteral("COD5")) : QString()};
   if (!common::Guarded(this, [&] {
-        r = InquireBarcode(*conn_, *client_, ProgramToken().token(), switches(), context_.owner, line,
-                           E_HeadEprscId->text(), Edit6->text(), Edit7->text());
+        whileCalling([&] {
+          r = InquireBarcode(*conn_, *client_, ProgramToken().token(), switches(), context_.owner, line,
+                             E_HeadEprscId->text(), Edit6->text(), Edit7->text());
+        });
       }))
     return;
   if (r.ignored) return;
@@ -176,7 +178,9 @@ void TForm148::Button22Click() {
   const qint64 row = m->index(cur.row(), 0).data(kKeyRole).toLongLong();
   ReactivationResult r;
   if (!common::Guarded(this, [&] {
-        r = ReactivateBarcode(*conn_, *client_, ProgramToken().token(), switches(), context_.owner, row);
+        whileCalling([&] {
+          r = ReactivateBarcode(*conn_, *client_, ProgramToken().token(), switches(), context_.owner, row);
+        });
       }))
     return;
   if (!r.refusal.isEmpty() && !r.status.ok()) {
@@ -219,7 +223,9 @@ void TForm148::DeleteBarcodeClick() {
   ask->onFirst([this, row] {
     ReactivationResult r;
     if (!common::Guarded(this, [&] {
-          r = ReactivateBarcode(*conn_, *client_, ProgramToken().token(), switches(), context_.owner, row);
+          whileCalling([&] {
+            r = ReactivateBarcode(*conn_, *client_, ProgramToken().token(), switches(), context_.owner, row);
+          });
         }))
       return;
     if (r.deleted) {

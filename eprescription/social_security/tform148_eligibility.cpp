@@ -70,8 +70,10 @@ void TForm148::removeRegistration(const QString& requestId, std::optional<qint64
   const QString key = requestId.trimmed();
   RemovalResult r;
   if (!common::Guarded(this, [&] {
-        r = RemoveRegistration(*conn_, *client_, ProgramToken().token(), switches(), requestId, savedRow,
-                               context_.owner);
+        whileCalling([&] {
+          r = RemoveRegistration(*conn_, *client_, ProgramToken().token(), switches(), requestId, savedRow,
+                                 context_.owner);
+        });
       }))
     return;
   const bool savedCopyOnly = r.savedCopyOnly;
@@ -121,7 +123,8 @@ void TForm148::Button28Click() {
   else
     showResultWindow();
   RichEdit1->clear();
-  const EligibilityResult r = CheckEligibility(*client_, ProgramToken().token(), switches(), Edit2->text());
+  EligibilityResult r;
+  whileCalling([&] { r = CheckEligibility(*client_, ProgramToken().token(), switches(), Edit2->text()); });
   RichEdit1->setPlainText(r.text.join(QLatin1Char('\n')));
   dispensing::EligibilityAnswer a;
   a.text = RichEdit1->toPlainText();

@@ -239,8 +239,10 @@ void TForm148::Button50Click() {
   if (refusedWhileSavePending()) return;
   FetchResult r;
   if (!common::Guarded(this, [&] {
-        r = FetchByTrackingCode(*conn_, *client_, ProgramToken().token(), switches(), context_.owner, Edit2->text(),
-                                Edit24->text());
+        whileCalling([&] {
+          r = FetchByTrackingCode(*conn_, *client_, ProgramToken().token(), switches(), context_.owner, Edit2->text(),
+                                  Edit24->text());
+        });
       }))
     return;
   if (!r.replaced) {
@@ -262,7 +264,9 @@ void TForm148::Button6Click() {
   if (refusedWhileSavePending()) return;
   FetchResult r;
   if (!common::Guarded(this, [&] {
-        r = FetchLines(*conn_, *client_, ProgramToken().token(), switches(), context_.owner, E_HeadEprscId->text());
+        whileCalling([&] {
+          r = FetchLines(*conn_, *client_, ProgramToken().token(), switches(), context_.owner, E_HeadEprscId->text());
+        });
       }))
     return;
   if (!r.replaced) {
@@ -283,9 +287,12 @@ void TForm148::Button24Click() {
   PaperResult r;
   const PaperHeader h{Edit2->text(), dEocId->text(), Edit3->text(), Edit21->text(), EprescDate->text()};
   if (!common::Guarded(this, [&] {
-        r = unrecordedPaper_ ? RecordPaperAnswer(*conn_, context_.owner, *unrecordedPaper_)
-                             : SendPaperPrescription(*conn_, *client_, ProgramToken().token(), switches(),
-                                                     context_.owner, h);
+        if (unrecordedPaper_)
+          r = RecordPaperAnswer(*conn_, context_.owner, *unrecordedPaper_);
+        else
+          whileCalling([&] {
+            r = SendPaperPrescription(*conn_, *client_, ProgramToken().token(), switches(), context_.owner, h);
+          });
       }))
     return;
   unrecordedPaper_ = r.kept;

@@ -230,7 +230,8 @@ void TForm148::postRegistration(const PostRequest& request) {
   }
   RichEdit1->clear();
   TPostPrescOut out;
-  const CallStatus s = client_->PostPresc(request.in, ProgramToken().token(), switches(), out);
+  CallStatus s;
+  whileCalling([&] { s = client_->PostPresc(request.in, ProgramToken().token(), switches(), out); });
   if (!s.ok()) RefuseEntry(*conn_, entry);
   E_RequestId->setText(out.RequestId);
   const WriteBack wb = answerOntoLines(out, s.ok());
@@ -271,8 +272,10 @@ void TForm148::Button23Click() {
     return;
   }
   TPostPrescOut out;
-  const CallStatus s =
-      client_->PostPrescWithWarnings(E_TemporarySubmittingCode->text(), ProgramToken().token(), switches(), out);
+  CallStatus s;
+  whileCalling([&] {
+    s = client_->PostPrescWithWarnings(E_TemporarySubmittingCode->text(), ProgramToken().token(), switches(), out);
+  });
   if (!s.ok()) RefuseEntry(*conn_, entry);
   const WriteBack wb = answerOntoLines(out, s.ok());
   QStringList devLog;
@@ -361,8 +364,10 @@ void TForm148::Button51Click() {
   E_PatientMobile->setText(common::LatinDigits(Edit3->text()));
   E_HeadId->setText(E_HeadEprscId->text());
   QString answer;
-  const CallStatus s =
-      client_->PostDrugOtp(E_PatientMobile->text(), E_HeadId->text(), ProgramToken().token(), switches(), answer);
+  CallStatus s;
+  whileCalling([&] {
+    s = client_->PostDrugOtp(E_PatientMobile->text(), E_HeadId->text(), ProgramToken().token(), switches(), answer);
+  });
   RE_Log->setPlainText(answer);
   if (!s.ok())
     refusal(s);

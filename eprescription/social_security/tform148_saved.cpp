@@ -145,7 +145,9 @@ void TForm148::Button42Click() {
       any ? std::optional<qint64>(savedCodes_->value(QStringLiteral("primar")).toLongLong()) : std::nullopt;
   ReactivationResult r;
   if (!common::Guarded(this, [&] {
-        r = ReactivateSavedBarcode(*conn_, *client_, ProgramToken().token(), switches(), row, context_.owner);
+        whileCalling([&] {
+          r = ReactivateSavedBarcode(*conn_, *client_, ProgramToken().token(), switches(), row, context_.owner);
+        });
       }))
     return;
   if (r.asked) log({r.answer}, r.status);

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSet>
+#include <QHeaderView>
 #include <QPlainTextEdit>
 
 #include "app/core/app_schema.h"
@@ -36,6 +37,7 @@
 #include "eprescription/social_security/core/eprescription_schema.h"
 #include "goods/core/goods_demo.h"
 #include "goods/core/goods_schema.h"
+#include "goods/core/stock.h"
 #include "returns/core/return_schema.h"
 #include "tests/support/test_db.h"
 
@@ -201,6 +203,65 @@ TEST_P(InsurerHandBackDb, ItemsTrackingCodeAndInstructionsOfTheOwnerOnly) {
               {alice.userId, a});
   EXPECT_EQ(ins::WriteHandBack(conn(), alice, "TR-56").organisationShare, 25200);
   EXPECT_EQ(items().size(), 4);
+}
+
+// The goods item a fetched line names, which the item handed back carries: by the IRC
+// the goods row keeps, else by name, form and strength; never a guess among several.
+TEST_P(InsurerHandBackDb, AFetchedLineNamesItsGoodsItemOnlyWhenOneAnswersToIt) {
+  auto drug = [this](const char* name, const char* form, const char* doz, const char* cod5, const char* irc) {
+    return db::InsertRow(conn(), "D",
+                         {{"NAME1", name}, {"FORM", form}, {"DOZ", doz}, {"COD5", cod5}, {"BARCOD9", irc},
+                          {"SALE1", 1000}, {"SALE", "1000"}, {"GROHKA", QStringLiteral("دارو")}},
+                         "COD1")
+        .toString();
+  };
+  const QString a500 = drug("AMOXICILLIN", "CAP", "500MG", "10001", "");
+  const QString a250 = drug("AMOXICILLIN", "CAP", "250MG", "10001", "IRC100012");
+  drug("Amoxicillin", "-", "", "10001", "");
+  drug("Amoxicillin", "-", "", "10001", "");
+  const QString other = drug("IBUPROFEN", "TAB", "400MG", "10038", "IRC100381");
+  drug("SERUM", "SET", "", "66661", "IRC6");
+  drug("SERUM", "SET", "", "66661", "IRC6");
+  struct Case {
+    const char* what;
+    const char* cod5;
+    const char* name;
+    const char* irc;
+    QString expected;
+  };
+  const Case cases[] = {
+      {"by name, form and strength", "10001", "AMOXICILLIN CAP 500MG", "IRC999", a500},
+      {"by name, blanks and case aside", "10001", "  amoxicillin  cap 500mg", "", a500},
+      {"by IRC before the name", "10001", "AMOXICILLIN CAP 500MG", "IRC100012", a250},
+      {"a form of \"-\" is no part of the name, two answer", "10001", "Amoxicillin", "", ""},
+      {"another code's drug is not taken", "10001", "IBUPROFEN TAB 400MG", "IRC100381", ""},
+      {"the only drug of its code, by IRC", "10038", "Ibuprofen", "IRC100381", other},
+      {"two with one IRC", "66661", "x", "IRC6", ""},
+      {"no generic code", "", "AMOXICILLIN CAP 500MG", "", ""},
+      {"nothing answers", "10001", "AMOXICILLIN SYRUP", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ins::HandBackLine l;
+    l.cod1 = "0";
+    l.genericCode = c.cod5;
+    l.name = c.name;
+    l.irc = c.irc;
+    EXPECT_EQ(ins::GoodsCodeOfLine(conn(), l), c.expected);
+  }
+
+  // The item written for a line whose goods were not chosen carries the goods code found;
+  // a line with its goods chosen keeps its own.
+  db::InsertRow(conn(), "CINTERNET",
+                {{"OPRATO", alice.name}, {"OPRUID", alice.userId}, {"COD1", 0}, {"COD5", "10001"},
+                 {"NAME1", "AMOXICILLIN CAP 250MG"}, {"NAMBER", "2"}, {"a7", 2}, {"a9", 100}, {"SALE1", 1000},
+                 {"a2", ""}});
+  db::InsertRow(conn(), "CINTERNET",
+                {{"OPRATO", alice.name}, {"OPRUID", alice.userId}, {"COD1", a500}, {"COD5", "10001"},
+                 {"NAME1", "AMOXICILLIN CAP 250MG"}, {"NAMBER", "1"}, {"a7", 1}, {"a9", 100}, {"SALE1", 1000},
+                 {"a2", "IRC100012"}});
+  ins::WriteHandBack(conn(), alice, "HI1");
+  EXPECT_EQ(table("SELECT \"ADRES1\" FROM \"PADRES\" ORDER BY \"ADRES\"", 1), QStringList({a250, a500}));
 }
 
 TEST_P(InsurerHandBackDb, AFailureHalfWayLeavesItemsAndSaleLinesAsTheyWere) {
@@ -643,10 +704,18 @@ TEST_P(InsurerHandBackScreen, HandedBackItemsAreDispensedFromTheKeyboardWithTheI
     press(form->DBGrid27, Qt::Key_Return);
     settle();
     EXPECT_EQ(form->Edit7->text(), "10001");
-    EXPECT_EQ(focusName(), "Edit7");
-    if (item == 1) form->ADOQuery1->next();  // the second goods item of the code
+    // Neither goods item is named as the insurer names its drug: the list of both stays
+    // open for the dispenser to choose, at full height, and Enter takes the chosen one.
+    ASSERT_EQ(focusName(), "DBGrid1");
+    EXPECT_EQ(form->ADOQuery1->recordCount(), 2);
+    EXPECT_GT(form->DBGrid1->height(), 3 * form->DBGrid1->verticalHeader()->defaultSectionSize());
+    for (int i = 0; i < item; ++i) press(form->DBGrid1, Qt::Key_Down);
     ASSERT_EQ(form->DBEdit1->text().toLongLong(), item == 0 ? first : second);
-    form->MaskEdit3->setFocus();
+    // The insurer's unit price stays on the row chosen.
+    EXPECT_EQ(form->DBEdit64->text(), form->ADOQuery100->text("ADRES5"));
+    press(form->DBGrid1, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(form->DBEdit1->text().toLongLong(), item == 0 ? first : second);
     if (!form->MaskEdit3->hasFocus()) form->MaskEdit3Enter();
     form->MaskEdit3->setText(QString::number(insurer[item].count));
     press(form->MaskEdit3, Qt::Key_Return);
@@ -725,9 +794,11 @@ TEST_P(InsurerHandBackScreen, TheDemonstrationPrescriptionRegistersEveryLineWith
     ASSERT_EQ(form->ADOQuery100->recNo(), item);
     press(form->DBGrid27, Qt::Key_Return);
     settle();
-    EXPECT_EQ(form->Edit7->text(), insurer[item].generic);
-    // The second item of the code is the catalogue's second goods item of it, one row down.
-    if (item == 1) form->ADOQuery1->next();
+    // Each item names the goods item whose name it bears; the second item of a code is
+    // the catalogue's second goods item of it, found by its own goods code.
+    const qint64 itemGoods = form->ADOQuery100->text("ADRES1").toLongLong();
+    if (itemGoods > 0) EXPECT_EQ(form->Edit1->text().toLongLong(), itemGoods);
+    else EXPECT_EQ(form->Edit7->text(), insurer[item].generic);
     const qint64 cod1 = form->DBEdit1->text().toLongLong();
     ASSERT_GT(cod1, 0);
     dispensed.push_back(cod1);
@@ -770,6 +841,97 @@ TEST_P(InsurerHandBackScreen, TheDemonstrationPrescriptionRegistersEveryLineWith
     EXPECT_NE(q.value(6).toString(), dispensing::kNonInsured);
   }
 }
+// The demonstration prescription's second item is the catalogue's second drug of the
+// first item's generic code.  Taken from the keyboard as a dispenser does (Tab, Down,
+// Enter, Enter, Enter) and registered, the line is that drug at the insurer's price and
+// shares, and only that drug's stock moves.
+TEST_P(InsurerHandBackScreen, TheSecondDrugOfAGenericCodeIsDispensedAsItself) {
+  conn().exec("DELETE FROM \"CNOEFR\"");  // the demonstration's own sale types
+  goods::SeedGoodsDemo(conn());
+  dispensing::SeedDispensingDemo(conn());
+  ins::SeedInsurerDemo(conn());
+  ins::Simulator sim;
+  ins::TForm131 window(&conn(), &sim);
+  handBack(window, ins::DemoPrescriptions()[0], false);
+  if (HasFatalFailure()) return;
+
+  // The goods item each of the first two items names, by the name it bears.
+  std::vector<qint64> drugs;
+  for (int item = 0; item < 2; ++item) {
+    form->ADOQuery100->moveTo(item);
+    db::Query q(conn(), "SELECT \"COD1\", \"NAME1\", \"FORM\", \"DOZ\" FROM \"D\" WHERE \"COD5\" = ?");
+    q.add(form->ADOQuery100->text("ADRES3")).exec();
+    while (q.next()) {
+      QStringList name{q.value(1).toString()};
+      if (q.value(2).toString() != "-") name << q.value(2).toString();
+      if (!q.value(3).toString().isEmpty()) name << q.value(3).toString();
+      if (name.join(' ') == form->ADOQuery100->text("ADRES2")) drugs.push_back(q.value(0).toLongLong());
+    }
+    ASSERT_EQ(int(drugs.size()), item + 1);
+    EXPECT_EQ(form->ADOQuery100->text("ADRES1").toLongLong(), drugs[item]);
+  }
+  ASSERT_GE(conn().scalar("SELECT COUNT(*) FROM \"D\" WHERE \"COD5\" = ?", {form->ADOQuery100->text("ADRES3")}).toInt(), 2);
+  form->ADOQuery100->moveTo(0);
+  const qint64 unitPrice = form->ADOQuery100->value("ADRES5").toLongLong();
+  form->ADOQuery100->moveTo(1);
+  const qint64 secondPrice = form->ADOQuery100->value("ADRES5").toLongLong();
+  const qint64 count = form->ADOQuery100->value("ADRES4").toLongLong();
+  ASSERT_NE(unitPrice, secondPrice);
+  ASSERT_GT(count, 0);
+  form->ADOQuery100->moveTo(0);
+  const goods::StockLevels firstBefore = goods::ReadStock(conn(), drugs[0]);
+  const goods::StockLevels secondBefore = goods::ReadStock(conn(), drugs[1]);
+
+  auto press = [this](int k) {
+    QWidget* w = QApplication::focusWidget();
+    ASSERT_NE(w, nullptr);
+    QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier, k == Qt::Key_Return ? QStringLiteral("\r") : QString());
+    QApplication::sendEvent(w, &e);
+    settle();
+  };
+  for (QWidget* w : {form->Panel1, form->Panel3, form->Panel19}) w->setEnabled(true);
+  form->Edit7->setFocus();
+  QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+  QApplication::sendEvent(form->Edit7, &tab);
+  ASSERT_EQ(focusName(), "DBGrid27");
+  press(Qt::Key_Down);
+  ASSERT_EQ(form->ADOQuery100->recNo(), 1);
+  press(Qt::Key_Return);
+  EXPECT_EQ(form->DBEdit1->text().toLongLong(), drugs[1]);
+  press(Qt::Key_Return);
+  ASSERT_EQ(focusName(), "MaskEdit3");
+  EXPECT_EQ(form->MaskEdit3->text().toLongLong(), count);
+  press(Qt::Key_Return);
+  EXPECT_TRUE(answerMessages().isEmpty());
+  db::Query written(conn(), "SELECT \"COD1\", \"SALE1\" FROM \"C\"");
+  written.exec();
+  ASSERT_TRUE(written.next());
+  EXPECT_EQ(written.value(0).toLongLong(), drugs[1]);
+  EXPECT_EQ(written.value(1).toLongLong(), secondPrice);
+  EXPECT_FALSE(written.next());
+
+  form->ADOQuery100->moveTo(1);
+  const qint64 organisationShare =
+      conn().scalar("SELECT \"a9\" FROM \"CINTERNET\" WHERE \"PRIMAR\" = ?", {form->ADOQuery100->value("LINEKEY")})
+          .toLongLong();
+  ASSERT_GT(organisationShare, 0);
+  form->recomputeTotals();
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  settle();
+  const QStringList said = answerMessages();
+  ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C2\"").toInt(), 1) << said.join('|').toStdString();
+  db::Query q(conn(), "SELECT \"COD1\", \"SALE1\", \"SAHMSA\" FROM \"C22\"");
+  q.exec();
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toLongLong(), drugs[1]);
+  EXPECT_EQ(q.value(1).toLongLong(), secondPrice);
+  EXPECT_EQ(q.value(2).toLongLong(), organisationShare);
+  EXPECT_FALSE(q.next());
+  EXPECT_TRUE(goods::ReadStock(conn(), drugs[0]) == firstBefore);
+  EXPECT_EQ(goods::ReadStock(conn(), drugs[1]).value("SUPDRU").units(),
+            (secondBefore.value("SUPDRU") - common::Quantity::Whole(count)).units());
+}
+
 // The insurer's citizens here carry no booklet validity.
 class NoBookletSimulator : public ins::Simulator {
  public:

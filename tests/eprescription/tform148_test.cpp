@@ -10,6 +10,8 @@
 #include "common/db_controls.h"
 #include "dispensing/header/core/header_schema.h"
 #include "common/message_window.h"
+#include "common/wait_window.h"
+#include <QLabel>
 #include "eprescription/core/service_journal.h"
 #include "eprescription/social_security/core/barcodes.h"
 #include "eprescription/social_security/core/journaled.h"
@@ -537,6 +539,84 @@ TEST_P(SocialSecurityRegistrationScreen, EnterOnTheFocusedKeysRegistersAndHandsB
   key(Qt::Key_Return);
   EXPECT_TRUE(form->RichEdit1->toPlainText().isEmpty()) << "handed back from the result window";
   EXPECT_EQ(sim.calls(ss::Operation::kPost), 1);
+}
+
+// The service as a slow one looks from the screen: each call notes whether a wait window
+// stood painted over the screen while it ran, and may do something meanwhile.
+class WatchingSimulator : public ss::Simulator {
+ public:
+  std::function<void(const char*)> during;
+  QString TokenFetch(const ss::TTokenIN& in, const ss::CallSwitches& sw, ss::TTokenOut& out) override {
+    ran("token");
+    return Simulator::TokenFetch(in, sw, out);
+  }
+  ss::CallStatus GetHeadPrescsAddTrackingCode(const QString& n, const QString& t, const QString& token,
+                                              const ss::CallSwitches& sw, ss::TGetHeadPrescsOut& out) override {
+    ran("heads");
+    return Simulator::GetHeadPrescsAddTrackingCode(n, t, token, sw, out);
+  }
+  ss::CallStatus GetDetailsOfPresc(const QString& h, const QString& token, const ss::CallSwitches& sw,
+                                   ss::TGetDetailsOfPrescOut& out) override {
+    ran("details");
+    return Simulator::GetDetailsOfPresc(h, token, sw, out);
+  }
+  ss::CallStatus PostPresc(const ss::TPostPrescIN& in, const QString& token, const ss::CallSwitches& sw,
+                           ss::TPostPrescOut& out) override {
+    ran("post");
+    return Simulator::PostPresc(in, token, sw, out);
+  }
+  ss::CallStatus PatientInfo(const QString& n, const QString& token, const ss::CallSwitches& sw,
+                             ss::TPatientInfoOut& out) override {
+    ran("eligibility");
+    return Simulator::PatientInfo(n, token, sw, out);
+  }
+  QStringList calledWithoutWait, called;
+
+ private:
+  void ran(const char* what) {
+    called << QLatin1String(what);
+    bool shown = false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* wait = qobject_cast<common::WaitWindow*>(w); wait && wait->isVisible() && wait->Label1->isVisible())
+        shown = true;
+    if (!shown) calledWithoutWait << QLatin1String(what);
+    if (during) during(what);
+  }
+};
+
+// Every call to the service runs behind a painted "لطفا صبر کنيد" window that is gone
+// after it: the token, the fetch, the registration and the eligibility.  Enter pressed
+// again on the F1 key while the registration runs does not register a second time.
+TEST_P(SocialSecurityRegistrationScreen, EachCallRunsBehindTheWaitWindowAndKeysPressedMeanwhileAreDropped) {
+  WatchingSimulator watching;
+  delete form;
+  form = new ss::TForm148(&conn(), &watching);
+  fetched();
+  if (HasFatalFailure()) return;
+  otp();
+  form->Button9->setFocus();
+  ASSERT_EQ(focused(), form->Button9);
+  watching.during = [&](const char* what) {
+    if (QLatin1String(what) != QLatin1String("post")) return;
+    // The dispenser presses Enter again: the window system queues the key.
+    QCoreApplication::postEvent(form->Button9, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+    QCoreApplication::postEvent(form->Button9, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier));
+  };
+  key(Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(watching.calls(ss::Operation::kPost), 1);
+  ASSERT_TRUE(form->Panel10->isVisible());
+  EXPECT_EQ(shownMessage(), nullptr);
+  EXPECT_FALSE(form->RichEdit1->toPlainText().isEmpty());
+  watching.during = nullptr;
+  key(Qt::Key_F10);
+  EXPECT_EQ(watching.calls(ss::Operation::kPatientInfo), 1);
+
+  for (const char* what : {"token", "heads", "post", "eligibility"})
+    EXPECT_TRUE(watching.called.contains(QLatin1String(what))) << what;
+  EXPECT_EQ(watching.calledWithoutWait, QStringList()) << watching.called.join(' ').toStdString();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (qobject_cast<common::WaitWindow*>(w)) EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
 }
 
 TEST_P(SocialSecurityRegistrationScreen, TheMobileNumberGoesToTheServiceInLatinDigits) {

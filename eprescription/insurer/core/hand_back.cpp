@@ -113,6 +113,51 @@ HandedBackItem ItemFromLine(const HandBackLine& l) {
   return item;
 }
 
+namespace {
+
+QString Comparable(const QString& text) { return text.simplified().toCaseFolded(); }
+
+}  // namespace
+
+QString GoodsCodeOfLine(db::Connection& conn, const HandBackLine& l) {
+  const QString generic = l.genericCode.trimmed();
+  if (generic.isEmpty() || generic == QLatin1String("0")) return QString();
+  struct Goods {
+    QString code, irc, name;
+  };
+  std::vector<Goods> goods;
+  {
+    db::Query q(conn, QStringLiteral("SELECT \"COD1\", \"BARCOD9\", \"NAME1\", \"FORM\", \"DOZ\" FROM \"D\" "
+                                     "WHERE \"COD5\" = ? ORDER BY \"COD1\""));
+    q.setForwardOnly(true);
+    q.add(generic).exec();
+    while (q.next()) {
+      // The name as the catalogue spells a drug: name, form unless "-", strength.
+      QStringList name{q.value(2).toString().trimmed()};
+      const QString form = q.value(3).toString().trimmed();
+      if (!form.isEmpty() && form != QLatin1String("-")) name << form;
+      const QString strength = q.value(4).toString().trimmed();
+      if (!strength.isEmpty()) name << strength;
+      goods.push_back({NumberText(q.value(0)), q.value(1).toString().trimmed(), Comparable(name.join(QLatin1Char(' ')))});
+    }
+  }
+  const auto only = [&goods](const std::function<bool(const Goods&)>& matches) {
+    QString found;
+    for (const Goods& g : goods) {
+      if (!matches(g)) continue;
+      if (!found.isEmpty()) return QString();  // two answer to it: not known
+      found = g.code;
+    }
+    return found;
+  };
+  const QString irc = l.irc.trimmed();
+  if (!irc.isEmpty())
+    if (const QString byIrc = only([&irc](const Goods& g) { return g.irc == irc; }); !byIrc.isEmpty()) return byIrc;
+  const QString name = Comparable(l.name);
+  if (name.isEmpty()) return QString();
+  return only([&name](const Goods& g) { return g.name == name; });
+}
+
 HandBackConfirmation ConfirmationForHandBack(db::Connection& conn, const Owner& owner) {
   HandBackConfirmation c;
   const std::optional<PrescriptionHeader> header = StoredHeader(conn, owner);
@@ -148,7 +193,7 @@ HandBackResult WriteHandBack(db::Connection& conn, const Owner& owner, const QSt
   std::vector<HandBackLine> lines;
   {
     db::Query q(conn, QStringLiteral("SELECT \"COD1\", \"NAME1\", \"COD5\", \"NAMBER\", \"a7\", \"a9\", \"SALE1\", "
-                                     "\"a12\", \"b5\", \"a3\", \"TEDADROZE\", \"b2\", \"PRIMAR\" FROM \"CINTERNET\" "
+                                     "\"a12\", \"b5\", \"a3\", \"TEDADROZE\", \"b2\", \"PRIMAR\", \"a2\" FROM \"CINTERNET\" "
                                      "WHERE \"OPRUID\" = ? AND ") +
                       PrescriptionLineCondition() + QStringLiteral(" ORDER BY \"PRIMAR\""));
     q.setForwardOnly(true);
@@ -157,7 +202,17 @@ HandBackResult WriteHandBack(db::Connection& conn, const Owner& owner, const QSt
       lines.push_back({NumberText(q.value(0)), q.value(1).toString(), q.value(2).toString(), NumberText(q.value(3)),
                        NumberText(q.value(4)), NumberText(q.value(5)), NumberText(q.value(6)), q.value(7).toString(),
                        q.value(8).toString(), q.value(9).toString(), NumberText(q.value(10)),
-                       NumberText(q.value(11)), q.value(12).toLongLong()});
+                       NumberText(q.value(11)), q.value(12).toLongLong(), q.value(13).toString()});
+  }
+  // A line whose goods are not chosen names them when they can be known (a database
+  // without goods has none to name).
+  const bool goodsKept = db::TableNames(conn).contains(QStringLiteral("D"));
+  for (HandBackLine& l : lines) {
+    if (!goodsKept) break;
+    bool isCode = false;
+    const qint64 cod1 = l.cod1.toLongLong(&isCode);
+    if (isCode && cod1 > 0) continue;
+    if (const QString code = GoodsCodeOfLine(conn, l); !code.isEmpty()) l.cod1 = code;
   }
   db::ClearOperatorRows(conn, QStringLiteral("PADRES"), owner.userId);
   for (const HandBackLine& l : lines) {

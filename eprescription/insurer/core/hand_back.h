@@ -38,6 +38,7 @@ struct HandBackLine {
   QString periods;            // "TEDADROZE", the number of periods
   QString subsidy;            // "b2"
   qint64 line = 0;            // "PRIMAR", the work line's key
+  QString irc;                // "a2", the product's IRC
 };
 
 // One "PADRES" row of a handed-back line.
@@ -65,7 +66,14 @@ struct HandBackResult {
   qint64 organisationShare = 0;   // the insurer's share of the priced, covered lines
 };
 
-// Rewrites the owner's "PADRES" rows from the owner's work lines, writes the tracking code
+// The pharmacy's goods item a work line prescribes, when the line names none ("COD1" not
+// chosen): among the goods of the line's generic code, the one whose IRC ("BARCOD9") is
+// the line's, else the one whose name, form and strength read as the line's name (blanks
+// and letter case aside).  Empty when no goods item, or more than one, answers to it.
+QString GoodsCodeOfLine(db::Connection& conn, const HandBackLine& line);
+
+// Rewrites the owner's "PADRES" rows from the owner's work lines (an item's goods code
+// "ADRES1" the line's, or the one GoodsCodeOfLine finds), writes the tracking code
 // into "DOZ1" of every sale line of the owner and each line's instruction into "FORM1" of
 // the owner's sale lines of its goods, and sums the insurer's share over the lines with a
 // unit price and a covered count other than 0, as the window's totals do.  One

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -326,6 +327,74 @@ TEST_P(PrescriptionItems, AnItemGoesIntoTheLineEntryByItsGenericOrItsComputerCod
     EXPECT_EQ(form->DBEdit64->text(), QLatin1String(c.price));
     EXPECT_TRUE(c.code->hasFocus());
   }
+}
+
+// Two drugs of one generic code: an item goes onto the drug its goods code names, or,
+// when it names none of them, the list of both stays open for the dispenser to choose,
+// with the insurer's price on whichever row is chosen.  The first found is never taken
+// for the item by itself.
+TEST_P(PrescriptionItems, AnItemOfAGenericCodeWithTwoDrugsGoesOntoItsOwnOrTheChosenOne) {
+  const qint64 second = db::InsertRow(conn(), "D",
+                                      {{"NAME1", "AMOXI 250"}, {"COD5", goodsText("AMOXI", "COD5")},
+                                       {"GROHKA", "دارو"}, {"USABLE", "دارد"}, {"ARTICL", "-"},
+                                       {"SUPDRU", "20"}, {"SALE1", 7000}, {"SALE", "7000"}},
+                                      QStringLiteral("COD1"))
+                            .toLongLong();
+  auto press = [](int k) {
+    QWidget* w = QApplication::focusWidget();
+    ASSERT_NE(w, nullptr);
+    QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier, k == Qt::Key_Return ? QStringLiteral("\r") : QString());
+    QApplication::sendEvent(w, &e);
+  };
+  const struct {
+    const char* origin;
+    QString goodsCode;  // "ADRES1"
+    int downs;          // rows moved down in the list, when it stays open
+    qint64 taken;
+    const char* focus;  // where the keyboard stands once the item is taken
+  } cases[] = {
+      {"K", QString::number(second), 0, second, "Edit1"},
+      {"T", QString::number(drugs.at("AMOXI")), 0, drugs.at("AMOXI"), "Edit1"},
+      {"K", "0", 1, second, "DBGrid1"},
+      {"T", "0", 0, drugs.at("AMOXI"), "DBGrid1"},
+      {"K", QString::number(drugs.at("ZINC")), 1, second, "DBGrid1"},  // another code's drug
+  };
+  header();
+  for (QWidget* p : {form->Panel1, form->Panel3}) p->setEnabled(true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.origin) + c.goodsCode.toStdString());
+    db::ClearOperatorRows(conn(), "PADRES", kOwner);
+    db::InsertRow(conn(), "PADRES",
+                  {{"ADRES1", c.goodsCode}, {"ADRES2", "AMOXICILLIN"}, {"ADRES3", goodsText("AMOXI", "COD5")},
+                   {"ADRES4", 2}, {"ADRES9", "2"}, {"ADRES5", 15000}, {"ADRES7", "0"}, {"ADRES6", kOwnerName},
+                   {"OPRUID", kOwner}},
+                  QStringLiteral("ADRES"));
+    handBack(QString::fromLatin1(c.origin));
+    form->Button35Click();
+    form->Edit7->setFocus();
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form->DBGrid27);
+    press(Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), QLatin1String(c.focus));
+    EXPECT_EQ(form->MaskEdit3->text(), "2");
+    EXPECT_EQ(form->DBEdit64->text(), "15000");
+    if (QLatin1String(c.focus) == QLatin1String("DBGrid1")) {
+      EXPECT_EQ(form->ADOQuery1->recordCount(), 2);
+      EXPECT_GT(form->DBGrid1->height(), 3 * form->DBGrid1->verticalHeader()->defaultSectionSize());
+      for (int i = 0; i < c.downs; ++i) press(Qt::Key_Down);
+      EXPECT_EQ(form->DBEdit64->text(), "15000");
+    }
+    press(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), form->MaskEdit3);
+    EXPECT_EQ(form->DBEdit1->text().toLongLong(), c.taken);
+    EXPECT_EQ(form->DBEdit64->text(), "15000");
+  }
+  // The choice ended with the line abandoned: a drug found by hand shows its own price.
+  form->Button35Click();
+  form->Edit1->setText(QString::number(second));
+  EXPECT_EQ(form->DBEdit64->text(), "7000");
+  form->ADOQuery1->first();
+  EXPECT_EQ(form->DBEdit64->text(), "7000");
 }
 
 TEST_P(PrescriptionItems, TheInstructionGoesOntoTheSelectedLineByItsKey) {
