@@ -142,7 +142,7 @@ scene hospital-reports "بيمارستاني" click:420,113 sleep:2 key:F5 sleep
 scene claims "نسخه" key:F1 sleep:1 key:F4 sleep:1 click:890,746 sleep:1
 scene health-insurer "" key:F1 sleep:1 click:545,745 sleep:2
 # The health record window beside the dispensing screen, after a sale type ("1").
-scene health-record "HIX" key:F1 sleep:1 type:1 key:Return sleep:1 click:305,193 sleep:2
+scene health-record "نسخ الکترونيک" key:F1 sleep:1 type:1 key:Return sleep:1 click:305,193 sleep:2
 # The clinic switch "naft" ticked on the service panel; its buttons show from the next start.
 clinic="dclick:200,42 sleep:1 click:625,288 sleep:1 restart"
 scene clinic-reception "پذيرش درمانگاه" $clinic click:570,525 sleep:2

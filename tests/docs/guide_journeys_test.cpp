@@ -118,6 +118,25 @@ const std::vector<Journey>& Journeys() {
                    1)
              << "the supplier's ledger takes the return";
        }},
+      {"docs/returns-and-transfers.md",
+       "a transfer sheet from store 1 to the pharmacy",
+       {Key(Qt::Key_F5, "Form15", "Edit10"),
+        Type("12", "Form15", "Edit10"),
+        Key(Qt::Key_Return, "Form15", "Edit2"),
+        Type("AMOXICILLIN", "Form15", "Edit2"),
+        Key(Qt::Key_Return, "Form15", "MaskEdit2"),
+        Type("3", "Form15", "MaskEdit2"),
+        Key(Qt::Key_Return, "Form15", "ComboBox1"),
+        Key(Qt::Key_Down, "Form15", "ComboBox1"),
+        Key(Qt::Key_Down, "Form15", "ComboBox1"),
+        Key(Qt::Key_Return, "Form15", "Edit2"),
+        Key(Qt::Key_F1, "Form15", "Edit10")},
+       [](db::Connection& c) { return StockSum(c, "STO1"); },
+       [](db::Connection& c, double before) {
+         EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM \"M2\"").toInt(), 1);
+         EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM \"M22\"").toInt(), 1);
+         EXPECT_DOUBLE_EQ(StockSum(c, "STO1"), before - 3) << "the three leave store 1";
+       }},
   };
   return journeys;
 }
@@ -208,8 +227,10 @@ TEST_P(GuideJourneysTest, EachPageJourneyKeyByKeyEndsWithWhatThePagePromises) {
       else typeText(QString::fromUtf8(s.text));
       ASSERT_TRUE(ShownMessages().isEmpty())
           << step << ": a message came up: " << ShownMessages().join(" | ").toStdString();
-      ASSERT_EQ(activeName(), QString::fromLatin1(s.window)) << step;
-      if (*s.focus) ASSERT_EQ(focusName(), QString::fromLatin1(s.focus)) << step;
+      ASSERT_EQ(activeName().toStdString(), s.window) << step;
+      if (*s.focus)
+        ASSERT_EQ(focusName().toStdString(), s.focus)
+            << step << "; the picker shows \"" << (Form15 ? Form15->ComboBox1->currentText().toStdString() : "") << "\"";
     }
     j.promise(conn(), before);
   }
