@@ -31,15 +31,17 @@
 namespace {
 
 // One step: a key (text empty) or a typed text, then the active window's and the focused
-// control's object names.
+// control's object names; or, where the page says a box comes up, the box's sentence.
 struct Step {
   int key = 0;
   const char* text = "";
   const char* window = "";
   const char* focus = "";
+  const char* message = "";
 };
 Step Key(int key, const char* window, const char* focus) { return {key, "", window, focus}; }
 Step Type(const char* text, const char* window, const char* focus) { return {0, text, window, focus}; }
+Step KeyToBox(int key, const char* sentence) { return {key, "", "", "", sentence}; }
 
 // The sum of one stock column over all goods (the columns hold text on both databases).
 double StockSum(db::Connection& conn, const char* column) {
@@ -137,6 +139,27 @@ const std::vector<Journey>& Journeys() {
          EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM \"M22\"").toInt(), 1);
          EXPECT_DOUBLE_EQ(StockSum(c, "STO1"), before - 3) << "the three leave store 1";
        }},
+      {"docs/till-and-accounts.md",
+       "a prescription without insurance dispensed and received in cash at the till",
+       {Key(Qt::Key_F1, "Form29", "Edit214"),
+        Type("1", "Form29", "Edit214"),
+        Key(Qt::Key_Return, "Form29", "Edit2"),
+        Type("AMOXICILLIN", "Form29", "Edit2"),
+        Key(Qt::Key_Return, "Form29", "MaskEdit3"),
+        Type("2", "Form29", "MaskEdit3"),
+        Key(Qt::Key_Return, "Form29", "Edit2"),
+        Key(Qt::Key_F1, "Form29", "Edit214"),
+        Key(Qt::Key_F9, "Form1", ""),
+        Key(Qt::Key_F6, "Form53", "DBGrid3"),
+        // "چاپ اتوماتيك" is ticked and the workstation has no printer: the box says so.
+        KeyToBox(Qt::Key_F1, "چاپ نشد"),
+        Key(Qt::Key_Return, "Form53", "DBGrid3")},
+       [](db::Connection& c) { return StockSum(c, "SUPDRU"); },
+       [](db::Connection& c, double before) {
+         EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM \"C2\"").toInt(), 1);
+         EXPECT_EQ(c.scalar("SELECT \"DRYFT\" FROM \"C2\"").toString(), "$") << "the till row received";
+         EXPECT_DOUBLE_EQ(StockSum(c, "SUPDRU"), before - 2) << "the pharmacy's stock gives the two sold";
+       }},
   };
   return journeys;
 }
@@ -225,6 +248,11 @@ TEST_P(GuideJourneysTest, EachPageJourneyKeyByKeyEndsWithWhatThePagePromises) {
                                (s.key ? QKeySequence(s.key).toString().toStdString() : std::string("type ") + s.text) + ")";
       if (s.key) press(s.key);
       else typeText(QString::fromUtf8(s.text));
+      if (*s.message) {
+        ASSERT_TRUE(ShownMessages().join(" ").contains(QString::fromUtf8(s.message)))
+            << step << ": the box \"" << s.message << "\" is not up: " << ShownMessages().join(" | ").toStdString();
+        continue;
+      }
       ASSERT_TRUE(ShownMessages().isEmpty())
           << step << ": a message came up: " << ShownMessages().join(" | ").toStdString();
       ASSERT_EQ(activeName().toStdString(), s.window) << step;
