@@ -138,16 +138,16 @@ scene administration "سيستم" key:F7
 scene backup "پشتيباني" "env:PHARMACY_BACKUP_FOLDER=$backup_folder" key:F8
 scene social-security "تامين اجتماعي" key:F1 sleep:1 key:ctrl+d sleep:2
 scene hospital-sheet "نسخه پيچي بيمارستاني" click:420,113 sleep:2
-scene hospital-reports "بيمارستاني" click:420,113 sleep:2 key:F5 sleep:1
-scene claims "نسخه" key:F1 sleep:1 key:F4 sleep:1 click:890,746 sleep:1
-scene health-insurer "" key:F1 sleep:1 click:545,745 sleep:2
+scene hospital-reports "جستجوي نسخه پيچي بيمارستاني" click:420,113 sleep:2 key:F5 sleep:1
+scene claims "جستجوي نسخه پيچي سرپايي" key:F1 sleep:1 key:F4 sleep:1 click:890,746 sleep:1
+scene health-insurer "HIX" key:F1 sleep:1 click:545,745 sleep:2
 # The health record window beside the dispensing screen, after a sale type ("1").
 scene health-record "نسخ الکترونيک" key:F1 sleep:1 type:1 key:Return sleep:1 click:305,193 sleep:2
 # The clinic switch "naft" ticked on the service panel; its buttons show from the next start.
 clinic="dclick:200,42 sleep:1 click:625,288 sleep:1 restart"
 scene clinic-reception "پذيرش درمانگاه" $clinic click:570,525 sleep:2
-scene clinic-desk "" $clinic click:430,383 sleep:2
-scene employer-clinic "" $clinic click:570,417 sleep:2
+scene clinic-desk "پزشک" $clinic click:430,383 sleep:2
+scene employer-clinic "تجهيزات" $clinic click:570,417 sleep:2
 scene triage "آنفلوانزا" prepare:triage_symptoms $clinic click:570,525 sleep:2 click:1295,94 sleep:2
 
 if [ ${#failed[@]} -gt 0 ]; then
