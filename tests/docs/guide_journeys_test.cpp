@@ -108,8 +108,8 @@ const std::vector<Journey>& Journeys() {
         Type("2", "Form19", "MaskEdit2"),
         Key(Qt::Key_Return, "Form19", "ComboBox1"),
         Type("1", "Form19", "ComboBox1"),
-        Key(Qt::Key_Return, "Form19", ""),
-        Key(Qt::Key_F1, "Form19", "")},
+        Key(Qt::Key_Return, "Form19", "DBGrid4"),
+        Key(Qt::Key_F1, "Form19", "Edit10")},
        [](db::Connection& c) { return StockSum(c, "STO1"); },
        [](db::Connection& c, double before) {
          EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM \"BA2\"").toInt(), 1);
