@@ -1,0 +1,312 @@
+// The guide's usual journeys, key by key, on the demonstration pharmacy: each step a key
+// or a typed text, then the window that must be active and the control that must have the
+// focus; each journey ends with the stored result its page promises.  A page's numbered
+// steps are written from its row here.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QRadioButton>
+
+#include "app/core/app_schema.h"
+#include "app/modules.h"
+#include "app/session_globals.h"
+#include "app/start.h"
+#include "app/tform1.h"
+#include "app/tform8.h"
+#include "common/message_window.h"
+#include "db/connection.h"
+#include "db/query.h"
+#include "platform/clock.h"
+#include "returns/tform19.h"
+#include "tests/support/message_windows.h"
+#include "tests/support/test_db.h"
+#include "transfers/tform15.h"
+
+namespace {
+
+// One step: a key (text empty) or a typed text, then the active window's and the focused
+// control's object names; or, where the page says a box comes up, the box's sentence.
+struct Step {
+  int key = 0;
+  const char* text = "";
+  const char* window = "";
+  const char* focus = "";
+  const char* message = "";
+};
+Step Key(int key, const char* window, const char* focus) { return {key, "", window, focus}; }
+Step Type(const char* text, const char* window, const char* focus) { return {0, text, window, focus}; }
+Step KeyToBox(int key, const char* sentence) { return {key, "", "", "", sentence}; }
+
+// The sum of one stock column over all goods (the columns hold text on both databases).
+double StockSum(db::Connection& conn, const char* column) {
+  db::Query q(conn, QStringLiteral("SELECT \"%1\" FROM \"D\"").arg(QLatin1String(column)));
+  q.exec();
+  double sum = 0;
+  while (q.next()) sum += q.value(0).toString().toDouble();
+  return sum;
+}
+
+// The sentences of the message windows on screen.
+QStringList ShownMessages() {
+  QStringList sentences;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) sentences << m->Label1->text();
+  return sentences;
+}
+
+struct Journey {
+  const char* page;
+  const char* name;
+  std::vector<Step> steps;
+  // Read before the first key; the promise checked after the last, given what was read.
+  std::function<double(db::Connection&)> before;
+  std::function<void(db::Connection&, double before)> promise;
+};
+
+const std::vector<Journey>& Journeys() {
+  static const std::vector<Journey> journeys = {
+      {"docs/purchases.md",
+       "a purchase into store 2",
+       {Key(Qt::Key_F3, "Form5", "Edit10"),
+        Type("R-77", "Form5", "Edit10"),
+        Key(Qt::Key_Return, "Form5", "Edit58"),
+        Type("1", "Form5", "Edit58"),
+        Key(Qt::Key_Return, "Form5", "Edit9"),
+        Key(Qt::Key_Return, "Form5", "Edit2"),
+        Type("AMOXICILLIN", "Form5", "Edit2"),
+        Key(Qt::Key_Return, "Form5", "MaskEdit2"),
+        Type("5", "Form5", "MaskEdit2"),
+        Key(Qt::Key_Return, "Form5", "MaskEdit3"),
+        Type("1000", "Form5", "MaskEdit3"),
+        Key(Qt::Key_Return, "Form5", "MaskEdit4"),
+        Type("1500", "Form5", "MaskEdit4"),
+        Key(Qt::Key_Return, "Form5", "ComboBox1"),
+        Type("2", "Form5", "ComboBox1"),
+        Key(Qt::Key_Return, "Form5", "Edit2"),
+        Key(Qt::Key_F1, "Form5", "Edit10")},
+       [](db::Connection& c) { return StockSum(c, "STO2"); },
+       [](db::Connection& c, double before) {
+         EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM \"FA2\" WHERE \"NUMFAM\" = 'R-77'").toInt(), 1);
+         EXPECT_EQ(c.scalar("SELECT \"JAMTOT\" FROM \"FA2\" WHERE \"NUMFAM\" = 'R-77'").toLongLong(), 5000);
+         EXPECT_DOUBLE_EQ(StockSum(c, "STO2"), before + 5) << "store 2 takes the five bought";
+       }},
+      {"docs/returns-and-transfers.md",
+       "a purchase return against the supplier's invoice 5501",
+       {Key(Qt::Key_F4, "Form19", "Edit10"),
+        Type("5501", "Form19", "Edit10"),
+        Key(Qt::Key_Return, "Form19", "MaskEdit4"),
+        Key(Qt::Key_Return, "Form19", "Edit57"),
+        Key(Qt::Key_Return, "Form19", "Edit9"),
+        Key(Qt::Key_Return, "Form19", "DBGrid4"),
+        Key(Qt::Key_Return, "Form19", "MaskEdit2"),
+        Type("2", "Form19", "MaskEdit2"),
+        Key(Qt::Key_Return, "Form19", "ComboBox1"),
+        Type("1", "Form19", "ComboBox1"),
+        Key(Qt::Key_Return, "Form19", "DBGrid4"),
+        Key(Qt::Key_F1, "Form19", "Edit10")},
+       [](db::Connection& c) { return StockSum(c, "STO1"); },
+       [](db::Connection& c, double before) {
+         EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM \"BA2\"").toInt(), 1);
+         EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM \"BA2-2\"").toInt(), 1) << "the return's one line";
+         EXPECT_DOUBLE_EQ(StockSum(c, "STO1"), before - 2) << "store 1 gives the two returned";
+         EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM \"HESAAB\" WHERE \"NOEFAC\" = ?", {QStringLiteral("برگشت ازخريد")})
+                       .toInt(),
+                   1)
+             << "the supplier's ledger takes the return";
+       }},
+      {"docs/returns-and-transfers.md",
+       "a transfer sheet from store 1 to the pharmacy",
+       {Key(Qt::Key_F5, "Form15", "Edit10"),
+        Type("12", "Form15", "Edit10"),
+        Key(Qt::Key_Return, "Form15", "Edit2"),
+        Type("AMOXICILLIN", "Form15", "Edit2"),
+        Key(Qt::Key_Return, "Form15", "MaskEdit2"),
+        Type("3", "Form15", "MaskEdit2"),
+        Key(Qt::Key_Return, "Form15", "ComboBox1"),
+        Key(Qt::Key_Down, "Form15", "ComboBox1"),
+        Key(Qt::Key_Down, "Form15", "ComboBox1"),
+        Key(Qt::Key_Return, "Form15", "Edit2"),
+        Key(Qt::Key_F1, "Form15", "Edit10")},
+       [](db::Connection& c) { return StockSum(c, "STO1"); },
+       [](db::Connection& c, double before) {
+         EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM \"M2\"").toInt(), 1);
+         EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM \"M22\"").toInt(), 1);
+         EXPECT_DOUBLE_EQ(StockSum(c, "STO1"), before - 3) << "the three leave store 1";
+       }},
+      {"docs/till-and-accounts.md",
+       "a prescription without insurance dispensed and received in cash at the till",
+       {Key(Qt::Key_F1, "Form29", "Edit214"),
+        Type("1", "Form29", "Edit214"),
+        Key(Qt::Key_Return, "Form29", "Edit2"),
+        Type("AMOXICILLIN", "Form29", "Edit2"),
+        Key(Qt::Key_Return, "Form29", "MaskEdit3"),
+        Type("2", "Form29", "MaskEdit3"),
+        Key(Qt::Key_Return, "Form29", "Edit2"),
+        Key(Qt::Key_F1, "Form29", "Edit214"),
+        Key(Qt::Key_F9, "Form1", ""),
+        Key(Qt::Key_F6, "Form53", "DBGrid3"),
+        // "چاپ اتوماتيك" is ticked and the workstation has no printer: the box says so.
+        KeyToBox(Qt::Key_F1, "چاپ نشد"),
+        Key(Qt::Key_Return, "Form53", "DBGrid3")},
+       [](db::Connection& c) { return StockSum(c, "SUPDRU"); },
+       [](db::Connection& c, double before) {
+         EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM \"C2\"").toInt(), 1);
+         EXPECT_EQ(c.scalar("SELECT \"DRYFT\" FROM \"C2\"").toString(), "$") << "the till row received";
+         EXPECT_DOUBLE_EQ(StockSum(c, "SUPDRU"), before - 2) << "the pharmacy's stock gives the two sold";
+       }},
+  };
+  return journeys;
+}
+
+class GuideJourneysTest : public testsupport::DatabaseTest {
+ protected:
+  std::vector<db::Migration> migrations() const override { return app::AllMigrations(); }
+  void SetUp() override {
+    clock_.set(QDateTime(QDate(2024, 3, 19), QTime(10, 0, 0)));
+    testsupport::DatabaseTest::SetUp();
+    if (HasFailure() || IsSkipped()) return;
+    app::SeedDemo(conn());
+    app::CreateAllWindows(&conn());
+    created_ = true;
+  }
+  void TearDown() override {
+    testsupport::DropMessageWindows();
+    if (created_) app::DestroyAllWindows();
+  }
+
+  static QWidget* focused() { return QApplication::focusWidget(); }
+  // A key goes where the user's key goes: to the focused control, else the active window.
+  static void press(int k) {
+    QWidget* to = focused() ? focused() : QApplication::activeWindow();
+    ASSERT_NE(to, nullptr);
+    QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+    QApplication::sendEvent(to, &e);
+    settle();
+  }
+  static void typeText(const QString& text) {
+    for (QChar c : text) {
+      QWidget* to = focused() ? focused() : QApplication::activeWindow();
+      ASSERT_NE(to, nullptr);
+      QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(to, &e);
+    }
+    settle();
+  }
+  // Past the search fields' typing pause.
+  static void settle() {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 400) QApplication::processEvents();
+  }
+  static QString activeName() {
+    QWidget* w = QApplication::activeWindow();
+    return w ? w->objectName() : QStringLiteral("(none)");
+  }
+  static QString focusName() {
+    QWidget* w = focused();
+    return w ? w->objectName() : QStringLiteral("(none)");
+  }
+
+  // The main window up, user 1 logged in by the login window's keys.
+  void logIn() {
+    Form1->show();
+    settle();
+    QApplication::setActiveWindow(Form8);
+    settle();
+    ASSERT_EQ(focusName(), "Edit1");
+    typeText("1");
+    press(Qt::Key_Tab);
+    typeText("1234");
+    press(Qt::Key_Return);
+    ASSERT_FALSE(LoginPending);
+    ASSERT_EQ(activeName(), "Form1");
+  }
+
+  platform::FixedClock clock_;
+  platform::ScopedClock useClock_{&clock_};
+  bool created_ = false;
+};
+
+TEST_P(GuideJourneysTest, EachPageJourneyKeyByKeyEndsWithWhatThePagePromises) {
+  for (const Journey& j : Journeys()) {
+    SCOPED_TRACE(std::string(j.page) + ": " + j.name);
+    app::DestroyAllWindows();
+    app::CreateAllWindows(&conn());
+    logIn();
+    if (HasFatalFailure()) return;
+    const double before = j.before(conn());
+    int n = 0;
+    for (const Step& s : j.steps) {
+      ++n;
+      const std::string step = std::string(j.page) + " step " + std::to_string(n) + " (" +
+                               (s.key ? QKeySequence(s.key).toString().toStdString() : std::string("type ") + s.text) + ")";
+      if (s.key) press(s.key);
+      else typeText(QString::fromUtf8(s.text));
+      if (*s.message) {
+        ASSERT_TRUE(ShownMessages().join(" ").contains(QString::fromUtf8(s.message)))
+            << step << ": the box \"" << s.message << "\" is not up: " << ShownMessages().join(" | ").toStdString();
+        continue;
+      }
+      ASSERT_TRUE(ShownMessages().isEmpty())
+          << step << ": a message came up: " << ShownMessages().join(" | ").toStdString();
+      ASSERT_EQ(activeName().toStdString(), s.window) << step;
+      if (*s.focus)
+        ASSERT_EQ(focusName().toStdString(), s.focus)
+            << step << "; the picker shows \"" << (Form15 ? Form15->ComboBox1->currentText().toStdString() : "") << "\"";
+    }
+    j.promise(conn(), before);
+  }
+}
+
+// The print-language choice of the return and the transfer: F4 gives it the focus on
+// "انگليسي", chosen at start; the arrows choose "فارسي" and back; F9 closes it.
+TEST_P(GuideJourneysTest, ThePrintLanguageIsChosenByTheArrows) {
+  struct Screen {
+    const char* page;
+    int mainKey;
+    const char* window;
+    std::function<QRadioButton*()> english, persian;
+  };
+  const Screen screens[] = {
+      {"docs/returns-and-transfers.md (return)", Qt::Key_F4, "Form19", [] { return Form19->RadioButton5; },
+       [] { return Form19->RadioButton6; }},
+      {"docs/returns-and-transfers.md (transfer)", Qt::Key_F5, "Form15", [] { return Form15->RadioButton5; },
+       [] { return Form15->RadioButton6; }},
+  };
+  for (const Screen& s : screens) {
+    SCOPED_TRACE(s.page);
+    app::DestroyAllWindows();
+    app::CreateAllWindows(&conn());
+    logIn();
+    if (HasFatalFailure()) return;
+    press(s.mainKey);
+    ASSERT_EQ(activeName(), QString::fromLatin1(s.window));
+    QRadioButton* english = s.english();
+    QRadioButton* persian = s.persian();
+    EXPECT_TRUE(english->isChecked()) << "English at start";
+    press(Qt::Key_F4);
+    ASSERT_TRUE(english->isVisible());
+    ASSERT_EQ(focused(), english) << "the choice takes the focus";
+    for (int arrow : {Qt::Key_Left, Qt::Key_Right}) {
+      press(arrow);
+      if (persian->isChecked()) break;
+    }
+    EXPECT_TRUE(persian->isChecked()) << "an arrow chooses Persian";
+    EXPECT_FALSE(english->isChecked());
+    press(focused() == persian ? Qt::Key_Right : Qt::Key_Left);
+    if (!english->isChecked()) press(Qt::Key_Left);
+    EXPECT_TRUE(english->isChecked()) << "and the other arrow English again";
+    press(Qt::Key_F9);
+    EXPECT_FALSE(english->isVisible()) << "F9 closes the choice";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, GuideJourneysTest, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
