@@ -25,6 +25,8 @@ const QString kStoreName = QStringLiteral("انبار");
 const QString kSubPharmacyName = QStringLiteral("داروخانه فرعي");
 const QString kReturnPrefix = QStringLiteral("مرجوعي");
 const QString kCosmetics = QStringLiteral("لوازم آرايشي-بهداشتي");
+// A hospital return sheet's document type ("AA2"."MARJOO").
+const QString kReturnSheet = QStringLiteral("مرجوعي");
 
 Quantity QuantityOf(const QVariant& v) {
   const auto q = Quantity::FromVariant(v);
@@ -493,6 +495,24 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
       auto& t = transfers[cod1];
       if (auto src = LocationByName(q.value(2).toString())) t[size_t(*src)] -= count;
       if (auto dst = LocationByName(q.value(3).toString())) t[size_t(*dst)] += count;
+    }
+  }
+  // Hospital sheets of the period whose registration moved stock ("STKMOV" 1; a sheet
+  // registered with stock keeping off moved none): each line out of its location, or
+  // back into it on a return sheet.  They count with the transfers, outside the sale
+  // columns, so that a rebuild keeps the goods dispensed on sheets out of stock.
+  if (HasTable(conn, QString::fromLatin1(kHospitalSheetLines)) && HasTable(conn, QString::fromLatin1(kHospitalSheets))) {
+    db::Query q(conn, QStringLiteral("SELECT l.\"COD1\", l.\"NAMBER\", l.\"ANTGAL\", "
+                                     "CASE WHEN s.\"MARJOO\" = ? THEN 1 ELSE 0 END FROM \"AA22\" l "
+                                     "JOIN \"AA2\" s ON s.\"NUMFA\" = l.\"NUMFA\" "
+                                     "WHERE s.\"STKMOV\" = 1 AND s.\"TARIKS\" >= ? AND s.\"TARIKS\" <= ?"));
+    q.add(kReturnSheet).add(from).add(to).exec();
+    while (q.next()) {
+      const qint64 cod1 = q.value(0).toLongLong();
+      if (!goods.contains(cod1)) continue;
+      const Quantity count = QuantityOf(q.value(1));
+      if (auto at = LocationByName(q.value(2).toString()))
+        transfers[cod1][size_t(*at)] += q.value(3).toInt() == 1 ? count : -count;
     }
   }
   step(80);

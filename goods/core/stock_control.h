@@ -14,7 +14,8 @@ class Connection;
 
 // The stock-control report: the stock of every goods item rebuilt from the registered
 // documents of a period (purchases, purchase returns, sales, customer returns and
-// transfers, each applied to the locations its line names), with the movements, their
+// transfers, and the hospital sheets that moved stock, each applied to the locations its
+// line names), with the movements, their
 // amounts, the profit of each sale and the worth of the stock left.  Optionally the
 // rebuilt figures are written back into the goods rows.
 namespace goods {
@@ -22,6 +23,9 @@ namespace goods {
 // The registered transfers (sheets and lines).
 inline constexpr const char* kTransferSheets = "M2";
 inline constexpr const char* kTransferLines = "M22";
+// The registered hospital sheets (headers and lines).
+inline constexpr const char* kHospitalSheets = "AA2";
+inline constexpr const char* kHospitalSheetLines = "AA22";
 
 // The location a document line names ("داروخانه", "انبار2", "داروخانه فرعي3");
 // std::nullopt for a name the system does not keep stock under.

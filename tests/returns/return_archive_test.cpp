@@ -1,6 +1,9 @@
 // The archive of registered returns, the reference purchase invoice and the month totals.
 #include <gtest/gtest.h>
 
+#include "purchases/core/entry_rules.h"
+#include "purchases/core/purchase_lines.h"
+#include "purchases/core/registration.h"
 #include "tests/returns/return_fixture.h"
 
 namespace {
@@ -166,6 +169,63 @@ TEST_P(ReturnArchiveTest, ReferenceInvoiceAndReview) {
   EXPECT_EQ(work[0].amount, 2000);
   EXPECT_EQ(stock(cod1, "STO1"), "8");
   EXPECT_EQ(rows("HESAAB"), 1);
+}
+
+// The archive read from documents the program registered: the purchase invoice through
+// the purchase service, two returns against it through the return service.  The list's
+// sum, the month of the chart and the reference invoice agree with what was registered.
+TEST_P(ReturnArchiveTest, ReadsTheReturnsAndInvoiceTheServicesRegistered) {
+  const qint64 a = goodsRow("A", {});
+  const qint64 b = goodsRow("B", {});
+  const purchases::LineOwner buyer{7, QStringLiteral("کاربر 7")};
+  for (const auto& [cod1, count] : {std::pair{a, "10"}, std::pair{b, "4"}}) {
+    purchases::LineEntry e;
+    e.cod1 = cod1;
+    e.count = *purchases::ParseCount(QString::fromLatin1(count));
+    e.unitPrice = 1500;
+    e.lineTotal = purchases::LineTotal(e.count, 1500);
+    e.destination = purchases::Destination::kStore1;
+    ASSERT_TRUE(purchases::AddLine(conn(), buyer, e).added());
+  }
+  purchases::PurchaseHeader ph;
+  ph.operatorId = buyer.id;
+  ph.operatorName = buyer.name;
+  ph.reference = QStringLiteral("F-12");
+  ph.supplier = returntest::kSupplier;
+  ph.date = QStringLiteral("1403/05/01");
+  ph.time = QStringLiteral("09:00:00");
+  const purchases::PurchaseResult bought = purchases::RegisterPurchase(conn(), ph);
+  ASSERT_TRUE(bought.registered()) << bought.message.toStdString();
+
+  // The reference invoice as the return screen finds it: the invoice and its lines.
+  const auto invoice = FindReferenceInvoice(conn(), "F-12", "1403/05/01", returntest::kSupplier, true);
+  ASSERT_TRUE(invoice);
+  EXPECT_EQ(invoice->total, bought.grandTotal);
+  const std::vector<ReferenceLine> lines = ReferenceLines(conn(), invoice->key);
+  ASSERT_EQ(lines.size(), 2u);
+  Rials linesSum = 0;
+  for (const ReferenceLine& l : lines) linesSum += l.amount;
+  EXPECT_EQ(linesSum, bought.goodsSum);
+
+  ASSERT_TRUE(add(a, "3", kStore1, "1500").added());
+  const ReturnResult first = registerReturn();
+  ASSERT_TRUE(first.done()) << first.message.toStdString();
+  ASSERT_TRUE(add(a, "1", kStore1, "1500").added());
+  ASSERT_TRUE(add(b, "2", kStore1, "1500").added());
+  const ReturnResult second = registerReturn();
+  ASSERT_TRUE(second.done()) << second.message.toStdString();
+  EXPECT_EQ(stock(a, "STO1"), "6");
+  EXPECT_EQ(stock(b, "STO1"), "2");
+
+  ArchiveFilter month;
+  month.date = QStringLiteral("1403/05");
+  const std::vector<ReturnRow> listed = ListReturns(conn(), month);
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(SumOfTotals(listed), first.total + second.total);
+  EXPECT_EQ(first.total + second.total, 6 * 1500);
+  for (const ReturnRow& r : listed) EXPECT_EQ(r.reference, QStringLiteral("F-12"));
+  const auto months = MonthlyTotals(conn(), "1403");
+  EXPECT_EQ(months[4], first.total + second.total);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReturnArchiveTest, testsupport::AllBackends(), testsupport::BackendName);

@@ -1,6 +1,7 @@
 // The archive list of transfer sheets and its filter fields.
 #include <gtest/gtest.h>
 
+#include "db/query.h"
 #include "db/tables.h"
 #include "tests/transfers/transfer_fixture.h"
 #include "transfers/core/transfer_archive.h"
@@ -130,6 +131,62 @@ TEST_P(TransferArchiveTest, ReviewCopiesTheSheetsLines) {
   EXPECT_EQ(rows("MM"), 0);
   EXPECT_EQ(OperatorLines(conn(), 8).size(), 1u);
   EXPECT_EQ(stock(a, "STO1"), "7.5");  // a review moves nothing
+}
+
+// The archive read from sheets the transfer service registered, on two days: the list,
+// its count and its filters show the sheets as they were registered.
+TEST_P(TransferArchiveTest, ListsTheSheetsTheServiceRegistered) {
+  const qint64 a = goodsRow("A", {{"STO1", "10"}});
+  struct Sheet {
+    const char *manual, *by, *time, *date, *count;
+  };
+  const Sheet sheets[] = {{"31", "علي رضايي", "09:10:00", "1403/05/30", "2"},
+                          {"32", "سارا احمدي", "08:00:00", "1403/06/01", "3"},
+                          {"-", "علي رضايي", "12:00:00", "1403/06/01", "1"}};
+  std::vector<qint64> registered;
+  for (const Sheet& s : sheets) {
+    ASSERT_TRUE(add(a, QString::fromLatin1(s.count)).added());
+    const SheetResult r = transfers::RegisterTransfer(
+        conn(), op(), {QString::fromUtf8(s.manual), QString::fromUtf8(s.by), QString::fromLatin1(s.time),
+                       QString::fromLatin1(s.date), QString()});
+    ASSERT_TRUE(r.done()) << r.message.toStdString();
+    registered.push_back(r.number);
+  }
+  EXPECT_EQ(stock(a, "STO1"), "4");
+  EXPECT_EQ(stock(a, "SUPDRU"), "6");
+
+  const std::vector<SheetRow> all = ListSheets(conn(), {});
+  ASSERT_EQ(all.size(), 3u);
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    EXPECT_EQ(all[i].number, registered[i]);
+    EXPECT_EQ(all[i].manualNumber, QString::fromUtf8(sheets[i].manual));
+    EXPECT_EQ(all[i].registeredBy, QString::fromUtf8(sheets[i].by));
+    EXPECT_EQ(all[i].time, QString::fromLatin1(sheets[i].time));
+    EXPECT_EQ(all[i].date, QString::fromLatin1(sheets[i].date));
+    EXPECT_EQ(all[i].editMark, kNotEditedMark);
+  }
+  struct Case {
+    const char* name;
+    ArchiveFilter filter;
+    std::vector<qint64> expected;
+  };
+  ArchiveFilter month, by, range;
+  month.date = QStringLiteral("1403/06");
+  by.registeredBy = QStringLiteral("علي");
+  range.fromDate = QStringLiteral("1403/05/31");
+  range.toDate = QStringLiteral("1403/06");
+  const Case cases[] = {{"month", month, {registered[1], registered[2]}},
+                        {"registered by", by, {registered[0], registered[2]}},
+                        {"dates", range, {registered[1], registered[2]}}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(numbers(c.filter), c.expected) << c.name;
+    const ArchiveStatement st = ArchiveQuery(c.filter);
+    db::Query q(conn(), st.countSql);
+    for (const auto& [name, value] : st.values) q.bind(name, value);
+    q.exec();
+    ASSERT_TRUE(q.next()) << c.name;
+    EXPECT_EQ(q.value(0).toInt(), int(c.expected.size())) << c.name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TransferArchiveTest, testsupport::AllBackends(), testsupport::BackendName);

@@ -1,0 +1,186 @@
+// The till's figures read from prescriptions the program itself registered: the lines
+// entered as the dispensing screen enters them, the prescriptions registered by the
+// service its F1 calls, then booked at the till by the services its keys call (cash,
+// card, a customer return paid back, one left waiting).  No prescription row is written
+// here by hand; the till's totals and its two reports are compared with the payables
+// registered.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "app/core/app_schema.h"
+#include "common/core/money.h"
+#include "db/dataset.h"
+#include "db/tables.h"
+#include "dispensing/core/dispensing_schema.h"
+#include "dispensing/core/line_amounts.h"
+#include "dispensing/core/line_checks.h"
+#include "dispensing/core/line_store.h"
+#include "dispensing/core/rule_values.h"
+#include "dispensing/header/core/fee_settings.h"
+#include "dispensing/header/core/header_schema.h"
+#include "dispensing/header/core/header_texts.h"
+#include "dispensing/header/core/registration.h"
+#include "goods/core/goods_schema.h"
+#include "tests/support/test_db.h"
+#include "till/core/till_booking.h"
+#include "till/core/till_list.h"
+#include "till/core/till_reports.h"
+#include "till/core/till_schema.h"
+
+namespace registered_till_reports {
+
+using namespace till;
+
+const QString kDay = QStringLiteral("1403/08/20");
+const QString kInsuredSale = QStringLiteral("خدمات درماني -كاركنان دولت");
+const QString kReturn100 = QStringLiteral("مرجوعي100");
+const QString kOperator = QStringLiteral("رضا کريمي");
+constexpr qint64 kOwner = 7;
+constexpr qint64 kCashier = 9;
+
+class RegisteredTillReports : public testsupport::DatabaseTest {
+ protected:
+  std::vector<db::Migration> migrations() const override {
+    return testsupport::Modules({db::CoreMigrations(), app::AppMigrations(), goods::GoodsMigrations(),
+                                 dispensing::DispensingMigrations(), dispensing::header::DispensingHeaderMigrations(),
+                                 till::TillMigrations()});
+  }
+
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    if (HasFailure() || IsSkipped()) return;
+    using dispensing::header::FeeSetting;
+    dispensing::header::FeeSettings s;
+    const std::pair<FeeSetting, const char*> values[] = {
+        {FeeSetting::kMEGHDA, "100000"},   {FeeSetting::kDR1, "100000"},      {FeeSetting::kKAMTAR, "5000"},
+        {FeeSetting::kBESHTA, "10000"},    {FeeSetting::kHAGHT, "7000"},      {FeeSetting::k1MEGHD, "100000"},
+        {FeeSetting::kDR2, "100000"},      {FeeSetting::k1KAMTA, "6000"},     {FeeSetting::k1BESHT, "12000"},
+        {FeeSetting::kKAMTARKHAS, "3000"}, {FeeSetting::kBESHTAKHAS, "6000"}, {FeeSetting::k1KAMTAKHAS, "100000"},
+        {FeeSetting::kCAFOTC, "0.1"},      {FeeSetting::kOTC, "50000"},       {FeeSetting::kCAHGFN, "0"},
+        {FeeSetting::kB39, "0"}};
+    for (const auto& [k, v] : values) s.set(k, QString::fromLatin1(v));
+    ASSERT_EQ(dispensing::header::StoreFeeSettings(conn(), s), QString());
+    amoxi = db::InsertRow(conn(), QStringLiteral("D"),
+                          {{"NAME1", "AMOXI"}, {"FORM", "TAB"}, {"DOZ", "500"}, {"GROHKA", QStringLiteral("دارو")},
+                           {"USABLE", goods::kUsableYes}, {"ARTICL", dispensing::kInsured}, {"SALE1", 20000},
+                           {"SUPDRU", "100"}, {"SUPPLY", "100"}, {"DRTOTA", "100"}},
+                          QStringLiteral("COD1"))
+                .toLongLong();
+  }
+
+  // One covered line entered as the line panel enters it (the organisation's 70 %), then
+  // the prescription registered as F1 registers it; its registered payable and number.
+  TillRow dispense(const QString& saleType, const char* count, const QString& time) {
+    dispensing::LineDraft d;
+    d.cod1 = QString::number(amoxi);
+    d.name1 = QStringLiteral("AMOXI");
+    d.sale1 = d.shownApproved = d.unitPrice = QStringLiteral("20000");
+    d.goodsCondition = d.mark = dispensing::kInsured;
+    d.grohka = QStringLiteral("دارو");
+    d.saleType = saleType;
+    d.count = QString::fromLatin1(count);
+    const common::Rials total = common::MultiplyHalfEven(*dispensing::ParseLineCount(d.count), 20000);
+    d.lineTotal = d.approvedTotal = dispensing::AmountText(total);
+    d.priceDifference = d.similarAmount = QStringLiteral("0");
+    const common::ShareSplit s = common::SplitByPercent(total, common::Percent::Whole(70));
+    d.orgShare = dispensing::AmountText(s.organisation);
+    d.insuredShare = dispensing::AmountText(s.insured);
+    EXPECT_EQ(dispensing::AddLine(conn(), {kOwner, kOperator}, d, {}).status, dispensing::AddLineStatus::Added);
+
+    dispensing::header::RegistrationHeader h;
+    h.operatorId = kOwner;
+    h.operatorName = kOperator;
+    h.date = kDay;
+    h.time = time;
+    h.saleType = saleType;
+    h.feePayer = dispensing::header::payer::kInsured;
+    h.insuredPercent = QStringLiteral("30");
+    h.firstName = QStringLiteral("علي");
+    h.familyName = QStringLiteral("رضايي");
+    h.serialNumber = QStringLiteral("0012345679");
+    h.pageNumber = QStringLiteral("3");
+    h.visitDate = QStringLiteral("1403/08/18");
+    h.validityDate = QStringLiteral("1403/08/30");
+    h.councilPrefix = QStringLiteral("T");
+    h.councilNumber = QStringLiteral("12345");
+    h.physicianName = QStringLiteral("دکتر علي رضايي");
+    h.pharmacyKind = dispensing::header::kPharmacyRegular;
+    const dispensing::header::RegistrationResult r = dispensing::header::RegisterPrescription(conn(), h);
+    EXPECT_TRUE(r.registered()) << r.message.toStdString();
+    // The till's row as its list shows it.
+    const std::optional<TillRow> row =
+        FindTillRowByNumber(conn(), kDay, conn().scalar("SELECT \"SHOMAR\" FROM \"C2\" WHERE \"NUMFA\" = ?",
+                                                        {r.number}).toString());
+    EXPECT_TRUE(row.has_value());
+    return row.value_or(TillRow{});
+  }
+
+  TillStamp stamp(const QString& time) { return {kDay, time, QStringLiteral("مريم"), QStringLiteral("احمدي"), kCashier}; }
+
+  qint64 amoxi = 0;
+};
+
+// Five prescriptions: two paid in cash, one by card, a customer return paid back at the
+// till, one left waiting.  The till's totals and both reports read what was registered.
+TEST_P(RegisteredTillReports, TotalsAndReportsReadTheBookedPrescriptions) {
+  const TillRow cash1 = dispense(kInsuredSale, "4", "09:00:00");
+  const TillRow cash2 = dispense(kInsuredSale, "2", "09:30:00");
+  const TillRow card = dispense(kInsuredSale, "3", "10:00:00");
+  const TillRow back = dispense(kReturn100, "1", "10:30:00");
+  const TillRow waiting = dispense(kInsuredSale, "5", "11:00:00");
+  for (const TillRow* r : {&cash1, &cash2, &card, &back, &waiting}) {
+    ASSERT_GT(r->payable, 0);
+    ASSERT_EQ(r->status, kWaiting);
+  }
+  ASSERT_TRUE(BookReceived(conn(), cash1, stamp("12:00:00")).booked());
+  ASSERT_TRUE(BookReceived(conn(), cash2, stamp("12:01:00")).booked());
+  ASSERT_TRUE(BookNonCash(conn(), card, stamp("12:02:00")).booked());
+  ASSERT_TRUE(BookReceived(conn(), back, stamp("12:03:00")).booked());
+
+  // " محاسبه" over the day: the received in cash (the return among them, as the till
+  // counts it) and the one waiting; the card payment in neither.
+  TillSearchTexts day;
+  day.date = kDay;
+  const TillTotals totals = ComputeTillTotals(conn(), day);
+  EXPECT_EQ(totals.receivedCount, 3);
+  // The stored payables of the rows booked "$", the return's among them: the receipts
+  // report prints the returns' sum apart ("جمع مرجوعي").
+  EXPECT_EQ(totals.receivedSum, cash1.payable + cash2.payable + back.payable);
+  EXPECT_EQ(totals.waitingCount, 1);
+  EXPECT_EQ(totals.waitingSum, waiting.payable);
+
+  struct Case {
+    TillReportKind kind;
+    std::map<qint64, common::Rials> rows;  // number, payable
+    common::Rials returns;
+  };
+  const Case cases[] = {
+      {TillReportKind::kReceipts,
+       {{cash1.number, cash1.payable}, {cash2.number, cash2.payable}, {back.number, back.payable}},
+       back.payable},
+      {TillReportKind::kNonCash, {{card.number, card.payable}}, 0},
+  };
+  for (const Case& c : cases) {
+    TillReportQuery q;
+    q.kind = c.kind;
+    q.from = q.to = kDay;
+    q.cashierId = kCashier;
+    ASSERT_TRUE(CheckTillReport(q).isEmpty());
+    const TillStatement s = TillReportStatement(q);
+    db::Dataset ds(&conn());
+    ds.setSql(s.sql);
+    for (const auto& [n, v] : s.binds) ds.bind(n, v);
+    ds.open();
+    std::map<qint64, common::Rials> listed;
+    for (bool ok = ds.first(); ok; ok = ds.next())
+      listed[ds.value("SHOMAR").toLongLong()] = ds.value("GHABEL").toLongLong();
+    EXPECT_EQ(listed, c.rows) << TillReportCode(c.kind).toStdString();
+    EXPECT_EQ(TillReportReturnsOf(ds), c.returns) << TillReportCode(c.kind).toStdString();
+    EXPECT_EQ(TillReportReturnsSum(conn(), q), c.returns) << TillReportCode(c.kind).toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RegisteredTillReports, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace registered_till_reports
