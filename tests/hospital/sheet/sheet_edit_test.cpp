@@ -29,10 +29,10 @@ using hospital::SheetChange;
 using hospital::SheetEditInput;
 using Status = hospital::SheetChangeStatus;
 
-const QString kSub2 = QStringLiteral("داروخانه فرعي2");
+const QString kEditSub2 = QStringLiteral("داروخانه فرعي2");
 const QString kWard = QStringLiteral("بخش داخلي");
 const QString kList = QStringLiteral("کالاي مصرفي بخش داخلي");
-const QString kReturn = QStringLiteral("مرجوعي");
+const QString kEditReturn = QStringLiteral("مرجوعي");
 const QString kYes = QStringLiteral("بلي");
 const QString kNo = QStringLiteral("خير");
 const QString kSheetDate = QStringLiteral("1405/09/23");
@@ -63,7 +63,7 @@ class SheetEditTest : public hospitaltest::SheetDb {
     db::InsertRow(conn(), "AA",
                   {{"OPRUID", o.id}, {"OPRATO", o.name}, {"RADEF", radef}, {"COD1", cod1},
                    {"NAME1", QStringLiteral("ITEM %1").arg(cod1)}, {"FORM", "TAB"}, {"DOZ", "5MG"}, {"NAMBER", count},
-                   {"SALE", amount}, {"SALTOT", amount}, {"ANTGAL", kSub2}, {"GROHKA", QStringLiteral("دارو")},
+                   {"SALE", amount}, {"SALTOT", amount}, {"ANTGAL", kEditSub2}, {"GROHKA", QStringLiteral("دارو")},
                    {"ARTICL", "-"}, {"KHAREJ", "-"}, {"TARKEB", "-"}, {"MARJOO", QStringLiteral("عادي")},
                    {"TAKNOS", QStringLiteral("عادي")}, {"AHKTELAF", 0}, {"NB", QStringLiteral("تامين اجتماعي")}});
   }
@@ -171,7 +171,7 @@ TEST_P(SheetEditTest, DeletionGivesBackWhatTheRegistrationMoved) {
   const qint64 item = goodsRow();
   const qint64 dispensed = sheetOf(item, "3", stay);
   ASSERT_EQ(stock(item, "DR2"), "7");
-  const qint64 returned = sheetOf(item, "3", stay, kReturn);
+  const qint64 returned = sheetOf(item, "3", stay, kEditReturn);
   ASSERT_EQ(stock(item, "DR2"), "10");
   line(owner, item, "1");  // a line being entered, gone with the deletion
 
@@ -200,7 +200,7 @@ TEST_P(SheetEditTest, DeletionGivesBackWhatTheRegistrationMoved) {
     ASSERT_TRUE(log.next());
     const QStringList expected = {QStringLiteral("احمدي"), "1001", kWard, QString::number(payable),
                                   QStringLiteral("مدير سيستم"), kEditDate, "11:30:00", "-",
-                                  c.number == returned ? kReturn : QStringLiteral("عادي"), owner.name, kSheetDate};
+                                  c.number == returned ? kEditReturn : QStringLiteral("عادي"), owner.name, kSheetDate};
     for (int i = 0; i < expected.size(); ++i) EXPECT_EQ(log.value(i).toString(), expected[i]) << i;
     EXPECT_FALSE(log.next());
   }
@@ -363,7 +363,7 @@ TEST_P(SheetEditTest, AnEditAndAReturnOfOneStayAtOnce) {
     ret.dateDigits = QStringLiteral("14050923");
     ret.time = kSheetTime;
     ret.operatorName = other.name;
-    ret.returnBox = kReturn;
+    ret.returnBox = kEditReturn;
     std::latch start(2);
     std::atomic<int> done{0}, refused{0};
     std::vector<std::thread> threads;
@@ -393,7 +393,7 @@ TEST_P(SheetEditTest, AnEditAndAReturnOfOneStayAtOnce) {
           .scalar(QStringLiteral("SELECT COALESCE(SUM(CAST(l.\"NAMBER\" AS DECIMAL(18, 4))), 0) FROM \"AA22\" l "
                                  "JOIN \"AA2\" h ON h.\"NUMFA\" = l.\"NUMFA\" WHERE l.\"COD\" = ? AND h.\"MARJOO\" %1 ?")
                       .arg(QLatin1String(sheets)),
-                  {stay, kReturn})
+                  {stay, kEditReturn})
           .toDouble();
     };
     EXPECT_GE(held("<>") - held("="), 0);
@@ -404,7 +404,7 @@ TEST_P(SheetEditTest, AnEditAndAReturnOfOneStayAtOnce) {
                          .scalar("SELECT COALESCE(SUM(CASE WHEN h.\"MARJOO\" = ? THEN -CAST(l.\"NAMBER\" AS DECIMAL(18, 4)) "
                                  "ELSE CAST(l.\"NAMBER\" AS DECIMAL(18, 4)) END), 0) FROM \"AA22\" l "
                                  "JOIN \"AA2\" h ON h.\"NUMFA\" = l.\"NUMFA\" WHERE l.\"COD1\" = ?",
-                                 {kReturn, item})
+                                 {kEditReturn, item})
                          .toDouble();
   EXPECT_EQ(stock(item, "DR2").toDouble(), 100 - out);
 }
@@ -456,7 +456,7 @@ TEST_P(SheetEditTest, ReviewAndLoadFillTheWorkRowsOnly) {
   EXPECT_EQ(work("DR2"), (QStringList{"10", "10"}));
   EXPECT_EQ(work("1DR2"), (QStringList{"8", "7"}));
   EXPECT_EQ(work("COD"), (QStringList{QString::number(stay), QString::number(stay)}));
-  EXPECT_EQ(work("ANTGAL"), (QStringList{kSub2, QStringLiteral("داروخانه فرعي3")}));
+  EXPECT_EQ(work("ANTGAL"), (QStringList{kEditSub2, QStringLiteral("داروخانه فرعي3")}));
   EXPECT_EQ(stored(), before);
   hospital::LeaveStoredSheet(conn(), owner);
   EXPECT_EQ(workRows(owner), 0);
@@ -530,7 +530,7 @@ TEST_P(SheetEditTest, ACountLoweredMovesTheDifference) {
     const qint64 stay = admit(c.returnSheet ? "2002" : "2001");
     const qint64 item = goodsRow(c.returnSheet ? "RETURNED" : "DISPENSED");
     qint64 number = sheetOf(item, "5", stay);
-    if (c.returnSheet) number = sheetOf(item, "5", stay, kReturn);
+    if (c.returnSheet) number = sheetOf(item, "5", stay, kEditReturn);
     ASSERT_EQ(stock(item, "DR2"), c.before);
     const hospital::SheetEditLoad l = load(number);
     conn().exec("UPDATE \"AA\" SET \"NAMBER\" = 3, \"SALTOT\" = 30000 WHERE \"OPRUID\" = ?", {owner.id});
@@ -542,7 +542,7 @@ TEST_P(SheetEditTest, ACountLoweredMovesTheDifference) {
     EXPECT_EQ(text(lineValue(number, 1, "DR2")), c.snapshot);
     EXPECT_EQ(text(lineValue(number, 1, "1DR2")), c.snapshotAfter);
     EXPECT_EQ(headerValue(number, "JAMBAH").toLongLong(), 30000);
-    EXPECT_EQ(headerValue(number, "MARJOO").toString(), c.returnSheet ? kReturn : QStringLiteral("عادي"));
+    EXPECT_EQ(headerValue(number, "MARJOO").toString(), c.returnSheet ? kEditReturn : QStringLiteral("عادي"));
   }
 }
 
@@ -667,7 +667,7 @@ TEST_P(SheetEditTest, AStayNeverHoldsMoreReturnedThanReceived) {
   const qint64 item = testsupport::InsertGoodsRow(conn(), "PLENTY", {{"DR2", "100"}});
   sheetOf(item, "3", stay);
   const qint64 four = sheetOf(item, "4", stay);
-  const qint64 returned = sheetOf(item, "6", stay, kReturn);
+  const qint64 returned = sheetOf(item, "6", stay, kEditReturn);
   ASSERT_EQ(stock(item, "DR2"), "99");
   const QString sentence = QStringLiteral(".مقدارمرجوعي کالا ازمقداردريافتي بيمار بيشتر مي باشد");
 
@@ -716,7 +716,7 @@ TEST_P(SheetEditTest, AnItemAddedToAReturnWhoseDispensingSheetWentIsRefused) {
   const qint64 added = testsupport::InsertGoodsRow(conn(), "ADDED", {{"DR2", "100"}});
   sheetOf(kept, "5", stay);
   const qint64 dispensing = sheetOf(added, "4", stay);
-  const qint64 returned = sheetOf(kept, "2", stay, kReturn);
+  const qint64 returned = sheetOf(kept, "2", stay, kEditReturn);
   const hospital::SheetEditLoad l = load(returned);
   line(owner, added, "3");
   // At another workstation.
