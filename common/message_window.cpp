@@ -93,6 +93,12 @@ void MessageWindow::keyPressEvent(QKeyEvent* e) {
   QWidget::keyPressEvent(e);
 }
 
+namespace {
+bool g_messageTakingFocus = false;
+}  // namespace
+
+bool MessageTakingFocus() { return g_messageTakingFocus; }
+
 void MessageWindow::showFor(QWidget* caller) {
   caller_ = caller;
   answered_ = false;
@@ -104,8 +110,13 @@ void MessageWindow::showFor(QWidget* caller) {
   if (!had && caller_) had = caller_->window()->focusWidget();
   focus_ = had && had->window() != this ? had : nullptr;
   // A disabled field hands its focus on to the next one (whose entering may act); the
-  // focus is taken away instead, and given back when the window closes.
-  if (focus_ && caller_ && (focus_ == caller_ || caller_->isAncestorOf(focus_))) focus_->clearFocus();
+  // focus is taken away instead, and given back when the window closes.  A list that closes
+  // when the operator leaves it asks MessageTakingFocus() and stays open under the message.
+  if (focus_ && caller_ && (focus_ == caller_ || caller_->isAncestorOf(focus_))) {
+    g_messageTakingFocus = true;
+    focus_->clearFocus();
+    g_messageTakingFocus = false;
+  }
   if (caller_) caller_->setEnabled(false);
   // The window belongs to its caller's window: it stays above it, and a modal dialog
   // that shuts the caller's window out does not shut it out.  Not a child: a disabled

@@ -27,6 +27,10 @@ class DbError;
 // modal dialog.  It is never wider than the screen.
 namespace common {
 
+// True while a message window being opened takes the focus from the field that had it (it
+// gives it back when it closes): the field's leaving is the message's, not the operator's.
+bool MessageTakingFocus();
+
 // The answer Enter and Esc give to a question when the window opens.  A question that
 // deletes or discards defaults to "no".
 enum class DefaultAnswer { Yes, No };

@@ -640,7 +640,8 @@ bool InvoiceBrowserPanel::eventFilter(QObject* watched, QEvent* event) {
     // only while it is answered (the grid is disabled with its caller meanwhile, or its
     // window loses the activation): the list stays, and the focus comes back to it.
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    if (DBGrid6->isEnabled() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+    if (DBGrid6->isEnabled() && !common::MessageTakingFocus() && reason != Qt::ActiveWindowFocusReason &&
+        reason != Qt::PopupFocusReason)
       DBGrid6->hide();
   } else if (watched == DBGrid3 && event->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(event);

@@ -595,13 +595,17 @@ TEST_P(InsurerHandBackScreen, OnlyAConfirmedPrescriptionGoesBackOnceWithItsIdent
   ASSERT_TRUE(window->Panel6->isVisibleTo(window.get()));
   const QString sequence = window->Edit19->text();
   ASSERT_GT(sequence.toLongLong(), 0);
-  // The counter stops here; the window opened anew fetches the prescription again, whose
-  // confirmation the insurer now refuses as given.
+  // The counter stops here; the window opened anew fetches the prescription again.  Its
+  // confirmation is held by the one already applied: F1 says where and when it went, and
+  // asks the insurer nothing.
   window = std::make_unique<ins::TForm131>(&conn(), &sim);
   fetchAndCheck();
   window->F1Pressed();
-  EXPECT_EQ(answerMessages(), QStringList{ins::kAlreadyConfirmed});
-  EXPECT_EQ(sim.calls(ins::Operation::kConfirm), 2);
+  const QStringList said = answerMessages();
+  ASSERT_EQ(said.size(), 1);
+  EXPECT_TRUE(said.first().contains(QStringLiteral("فرستاده و پذيرفته شده است؛ دوباره فرستاده نمي شود")))
+      << said.first().toStdString();
+  EXPECT_EQ(sim.calls(ins::Operation::kConfirm), 1);
 
   ASSERT_TRUE(window->Button77Click());
   settle();

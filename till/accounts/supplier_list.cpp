@@ -224,7 +224,9 @@ bool SupplierList::eventFilter(QObject* watched, QEvent* event) {
     // Another window (a question, a message) leaves the list open, as does a cell of it or
     // a row being changed.
     const auto reason = static_cast<QFocusEvent*>(event)->reason();
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || hasFocus()) return false;
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || hasFocus() ||
+        common::MessageTakingFocus())
+      return false;
     platform::ActivateKeyboardLayout(QString::fromLatin1(platform::kEnglishLayout));
     if (!changing_ && screen_->isEnabled()) close();
   }

@@ -2,6 +2,7 @@
 // through the box the sale price raises, closed with Enter, and reaches "ويرايش تعداد";
 // the sheet keeps the keyboard throughout.
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 
 #include "common/window_owner.h"
@@ -38,6 +39,12 @@ class SheetKeyboardBack : public SheetScreen {
     QObject::connect(&closer_, &QTimer::timeout, [this] {
       QWidget* box = ShownBoxOrMessage();
       if (!box) return;
+      // A box just shown is given one tick to be activated, as a window manager gives it.
+      if (box != seen_) {
+        seen_ = box;
+        return;
+      }
+      seen_ = nullptr;
       ++boxes;
       if (QApplication::activeWindow() != box) strayBoxes << box->objectName();
       QWidget* to = box->focusWidget() ? box->focusWidget() : box;
@@ -66,6 +73,7 @@ class SheetKeyboardBack : public SheetScreen {
   }
 
   QTimer closer_;
+  QPointer<QWidget> seen_;
   int boxes = 0;
   QStringList strayBoxes;
 };
