@@ -195,7 +195,7 @@ TEST_P(WithoutSimulatorsTest, OutsideServicesAreRefusedNamingTheirLibraries) {
   till::CreateTillWindows(conn_.get());
   const qint64 key = registered(5201, 31201, 9000);
   Form29->sendToCardTerminal(handOff(31201, 9000));
-  pump(400);
+  pumpUntil([this] { return dialogLines().join('\n').contains("PcPos.dll"); });
   ASSERT_TRUE(frmPosInterface->isVisible());
   EXPECT_TRUE(dialogLines().join('\n').contains("PcPos.dll")) << dialogLines().join('\n').toStdString();
   EXPECT_EQ(conn_->scalar("SELECT COUNT(*) FROM \"POSPAYMENT\"").toInt(), 0);
