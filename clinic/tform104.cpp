@@ -20,15 +20,6 @@
 #include "printing/report_request.h"
 #include "printing/report_viewer.h"
 
-namespace {
-// The current row of a list as it was read, for an edit written under the list-edit rule.
-db::RowValues LetterAsRead(const db::Dataset* list) {
-  db::RowValues row;
-  for (const QString& column : list->fieldNames()) row.set(column, list->value(column));
-  return row;
-}
-}  // namespace
-
 TForm104* Form104 = nullptr;
 
 namespace {
@@ -454,7 +445,7 @@ void TForm104::Button11Click() {
   const std::optional<qint64> key = currentLetter();
   if (!key || ADOQuery4->text(QStringLiteral("TRIKHA")).isEmpty()) return;
   correcting_ = key;
-  correctingRead_ = LetterAsRead(ADOQuery4);
+  correctingRead_ = ADOQuery4->currentValues();
   DBMemo1->setPlainText(ADOQuery4->text(QStringLiteral("TOZIHAT")));
   MaskEdit3->setText(ADOQuery4->text(QStringLiteral("TRIKHA")));
   DBMemo1->show();

@@ -15,15 +15,6 @@
 #include "printing/report_request.h"
 #include "printing/report_viewer.h"
 
-namespace {
-// The current row of a list as it was read, for an edit written under the list-edit rule.
-db::RowValues EquipmentRowAsRead(const db::Dataset* list) {
-  db::RowValues row;
-  for (const QString& column : list->fieldNames()) row.set(column, list->value(column));
-  return row;
-}
-}  // namespace
-
 TForm114* Form114 = nullptr;
 
 namespace {
@@ -724,7 +715,7 @@ void TForm114::editDevice() {
   if (!key) return;
   showDevice(clinic::DeviceFromRow([this](const QString& c) { return ADOQuery1->text(c); }));
   editingDevice_ = key;
-  editingDeviceRead_ = EquipmentRowAsRead(ADOQuery1);
+  editingDeviceRead_ = ADOQuery1->currentValues();
   Edit1->setFocus(Qt::OtherFocusReason);
 }
 
@@ -843,7 +834,7 @@ void TForm114::editRepair() {
   if (!key) return;
   showRepair(clinic::RepairFromRow([this](const QString& c) { return ADOQuery2->text(c); }));
   editingRepair_ = key;
-  editingRepairRead_ = EquipmentRowAsRead(ADOQuery2);
+  editingRepairRead_ = ADOQuery2->currentValues();
   MaskEdit6->setFocus(Qt::OtherFocusReason);
 }
 

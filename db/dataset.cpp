@@ -722,6 +722,12 @@ RowValues Dataset::readRow() const {
   return read;
 }
 
+RowValues Dataset::currentValues() const {
+  RowValues row;
+  for (const QString& column : fields_) row.set(column, value(column));
+  return row;
+}
+
 bool Dataset::post() {
   emit aboutToPost();
   if (state_ != Edit && state_ != Insert) return false;

@@ -139,6 +139,9 @@ class Dataset : public QObject {
   // Every column of the current row as it was read, before the pending edit (none for a
   // new row): what a post handler hands its module, which writes under the same rule.
   RowValues readRow() const;
+  // Every column of the current row as it stands: what a screen keeps when it starts a
+  // correction of its own, to write it later under the same rule.
+  RowValues currentValues() const;
   void remove();   // deletes the current row from the table
 
  signals:
