@@ -160,6 +160,61 @@ const std::vector<Journey>& Journeys() {
          EXPECT_EQ(c.scalar("SELECT \"DRYFT\" FROM \"C2\"").toString(), "$") << "the till row received";
          EXPECT_DOUBLE_EQ(StockSum(c, "SUPDRU"), before - 2) << "the pharmacy's stock gives the two sold";
        }},
+      {"docs/dispensing.md",
+       "an insured prescription of social security registered, then received in cash at the till",
+       {Key(Qt::Key_F1, "Form29", "Edit214"),
+        Type("5", "Form29", "Edit214"),
+        Key(Qt::Key_Return, "Form29", "MaskEdit18"),
+        Type("0012345679", "Form29", "MaskEdit18"),
+        Key(Qt::Key_Return, "Form29", "MaskEdit19"),
+        Type("1", "Form29", "MaskEdit19"),
+        // The visit date's day, then the validity date's year, month and day, today in each.
+        Key(Qt::Key_Return, "Form29", "ComboBox4"),
+        Key(Qt::Key_Return, "Form29", "ComboBox5"),
+        Key(Qt::Key_Return, "Form29", "ComboBox6"),
+        Key(Qt::Key_Return, "Form29", "ComboBox7"),
+        // The physician's council number; Enter on it empty goes to his code.
+        Key(Qt::Key_Return, "Form29", "MaskEdit20"),
+        Key(Qt::Key_Return, "Form29", "MaskEdit21"),
+        Type("01", "Form29", "MaskEdit21"),
+        Key(Qt::Key_Return, "Form29", "Edit2"),
+        Type("AMOXICILLIN", "Form29", "Edit2"),
+        Key(Qt::Key_Return, "Form29", "MaskEdit3"),
+        Type("2", "Form29", "MaskEdit3"),
+        Key(Qt::Key_Return, "Form29", "Edit2"),
+        Key(Qt::Key_F1, "Form29", "Edit214"),
+        Key(Qt::Key_F9, "Form1", ""),
+        Key(Qt::Key_F6, "Form53", "DBGrid3"),
+        KeyToBox(Qt::Key_F1, "چاپ نشد"),
+        Key(Qt::Key_Return, "Form53", "DBGrid3")},
+       [](db::Connection& c) { return StockSum(c, "SUPDRU"); },
+       [](db::Connection& c, double before) {
+         db::Query h(c, "SELECT \"NOEFRO\", \"NUMBEM\", \"NUNZAM\", \"SAHMSA\", \"SAHMBE\", \"HAGHFA\", "
+                        "\"GHABEL\", \"DRYFT\" FROM \"C2\"");
+         h.exec();
+         ASSERT_TRUE(h.next()) << "the prescription is registered";
+         EXPECT_EQ(h.value(0).toString(), QStringLiteral("تامين اجتماعي-بيماران عادي"));
+         EXPECT_EQ(h.value(1).toString(), "0012345679") << "the serial number";
+         EXPECT_EQ(h.value(2).toString(), "12345") << "physician 01's council number";
+         EXPECT_EQ(h.value(7).toString(), "$") << "the till row received";
+         const qint64 organisation = h.value(3).toLongLong(), patient = h.value(4).toLongLong();
+         EXPECT_EQ(h.value(6).toLongLong(), patient + h.value(5).toLongLong())
+             << "the patient pays his share and the technical fee";
+         EXPECT_FALSE(h.next());
+         db::Query l(c, "SELECT \"COD1\", \"NAMBER\", \"SALTOT\", \"SAHMSA\", \"SAHMBE\" FROM \"C22\"");
+         l.exec();
+         ASSERT_TRUE(l.next()) << "the line is stored";
+         const qint64 price = c.scalar("SELECT \"SALE1\" FROM \"D\" WHERE \"COD1\" = ?", {l.value(0)}).toLongLong();
+         EXPECT_EQ(c.scalar("SELECT \"NAME1\" FROM \"D\" WHERE \"COD1\" = ?", {l.value(0)}).toString(), "AMOXICILLIN");
+         EXPECT_DOUBLE_EQ(l.value(1).toDouble(), 2);
+         EXPECT_EQ(l.value(2).toLongLong(), 2 * price);
+         EXPECT_EQ(l.value(3).toLongLong(), 2 * price * 70 / 100) << "social security's 70 percent";
+         EXPECT_EQ(l.value(4).toLongLong(), 2 * price * 30 / 100) << "the patient's 30 percent";
+         EXPECT_EQ(l.value(3).toLongLong(), organisation);
+         EXPECT_EQ(l.value(4).toLongLong(), patient);
+         EXPECT_FALSE(l.next()) << "one line";
+         EXPECT_DOUBLE_EQ(StockSum(c, "SUPDRU"), before - 2) << "the pharmacy's stock gives the two dispensed";
+       }},
   };
   return journeys;
 }
@@ -181,11 +236,12 @@ class GuideJourneysTest : public testsupport::DatabaseTest {
   }
 
   static QWidget* focused() { return QApplication::focusWidget(); }
-  // A key goes where the user's key goes: to the focused control, else the active window.
+  // A key (with its Shift or Ctrl) goes where the user's key goes: to the focused control,
+  // else the active window.
   static void press(int k) {
     QWidget* to = focused() ? focused() : QApplication::activeWindow();
     ASSERT_NE(to, nullptr);
-    QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+    QKeyEvent e(QEvent::KeyPress, k & ~Qt::KeyboardModifierMask, Qt::KeyboardModifiers(k & Qt::KeyboardModifierMask));
     QApplication::sendEvent(to, &e);
     settle();
   }
