@@ -343,6 +343,46 @@ const std::vector<Journey>& Journeys() {
          EXPECT_EQ(Form2->ADOQuery1->recordCount(), int(before) + 1);
          EXPECT_EQ(Form2->ADOQuery1->recNo(), Form2->ADOQuery1->recordCount() - 1);
        }},
+      {"docs/goods.md",
+       "an item found by its generic name and its approved price changed",
+       {Key(Qt::Key_F10, "Form2", "Edit17"),
+        Key(Qt::Key_F5, "Form2", "Edit3"),
+        Key(Qt::Key_Return, "Form2", "ComboBox7"),
+        Key(Qt::Key_Return, "Form2", "Edit1"),
+        Type("AMOXICILLIN", "Form2", "Edit1"),
+        // F6 edits the first item found, field by field from its form to its approved price.
+        Key(Qt::Key_F6, "Form2", "DBComboBox7"),
+        Key(Qt::Key_Return, "Form2", "DBEdit5"),
+        Key(Qt::Key_Return, "Form2", "DBEdit6"),
+        Key(Qt::Key_Return, "Form2", "DBEdit7"),
+        Key(Qt::Key_Return, "Form2", "DBComboBox1"),
+        Key(Qt::Key_Return, "Form2", "DBComboBox2"),
+        Key(Qt::Key_Return, "Form2", "DBEdit9"),
+        Key(Qt::Key_Return, "Form2", "DBComboBox3"),
+        Key(Qt::Key_Return, "Form2", "DBEdit11"),
+        Key(Qt::Key_Return, "Form2", "DBEdit12"),
+        Key(Qt::Key_Return, "Form2", "DBEdit13"),
+        Key(Qt::Key_Return, "Form2", "DBEdit14"),
+        Key(Qt::Key_Return, "Form2", "DBEdit4"),
+        Key(Qt::Key_Return, "Form2", "DBEdit16"),
+        Key(Qt::Key_Return, "Form2", "DBEdit17"),
+        Key(Qt::Key_Return, "Form2", "DBEdit18"),
+        Key(Qt::Key_Return, "Form2", "DBEdit71"),
+        Key(Qt::Key_Return, "Form2", "DBEdit15"),
+        Type("450000", "Form2", "DBEdit15"),
+        Key(Qt::Key_F1, "Form2", "Edit17")},
+       [](db::Connection& c) {
+         return c.scalar("SELECT \"SALE1\" FROM \"D\" WHERE \"NAME1\" = 'AMOXICILLIN' ORDER BY \"COD1\"").toDouble();
+       },
+       [](db::Connection& c, double before) {
+         ASSERT_NE(before, 450000);
+         const qint64 cod1 = Form2->ADOQuery1->value(QStringLiteral("COD1")).toLongLong();
+         EXPECT_EQ(cod1, c.scalar("SELECT MIN(\"COD1\") FROM \"D\" WHERE \"NAME1\" = 'AMOXICILLIN'").toLongLong())
+             << "the list stays on the item edited, the first found";
+         EXPECT_EQ(c.scalar("SELECT \"SALE1\" FROM \"D\" WHERE \"COD1\" = ?", {cod1}).toLongLong(), 450000)
+             << "the new approved price is stored";
+         EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM \"D\" WHERE \"SALE1\" = 450000").toInt(), 1) << "on that item alone";
+       }},
   };
   return journeys;
 }
