@@ -25,9 +25,11 @@
 #include "db/query.h"
 #include "goods/tform2.h"
 #include "platform/clock.h"
+#include "platform/computer_name.h"
 #include "returns/tform19.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
+#include "till/core/terminal_settings.h"
 #include "transfers/tform15.h"
 
 namespace {
@@ -40,12 +42,15 @@ struct Step {
   const char* window = "";
   const char* focus = "";
   const char* message = "";
+  int waitMs = 0;  // no key: the time an outside service takes to answer
 };
 // A key with Shift held, as one step's key.
 int WithShift(Qt::Key key) { return QKeyCombination(Qt::ShiftModifier, key).toCombined(); }
 Step Key(int key, const char* window, const char* focus) { return {key, "", window, focus}; }
 Step Type(const char* text, const char* window, const char* focus) { return {0, text, window, focus}; }
 Step KeyToBox(int key, const char* sentence) { return {key, "", "", "", sentence}; }
+// No key: the screen waits for an answer, then the window and the focus are checked.
+Step WaitFor(int ms, const char* window, const char* focus) { return {0, "", window, focus, "", ms}; }
 // A box whose own window and button must have the focus.
 Step KeyToBoxAt(int key, const char* window, const char* focus, const char* sentence) {
   return {key, "", window, focus, sentence};
@@ -169,7 +174,7 @@ const std::vector<Journey>& Journeys() {
          EXPECT_DOUBLE_EQ(StockSum(c, "SUPDRU"), before - 2) << "the pharmacy's stock gives the two sold";
        }},
       {"docs/dispensing.md",
-       "an insured prescription of social security registered, then received in cash at the till",
+       "an insured prescription of social security registered, then paid by card at the till",
        {Key(Qt::Key_F1, "Form29", "Edit214"),
         Type("5", "Form29", "Edit214"),
         Key(Qt::Key_Return, "Form29", "MaskEdit18"),
@@ -193,19 +198,26 @@ const std::vector<Journey>& Journeys() {
         Key(Qt::Key_F1, "Form29", "Edit214"),
         Key(Qt::Key_F9, "Form1", ""),
         Key(Qt::Key_F6, "Form53", "DBGrid3"),
-        KeyToBox(Qt::Key_F1, "چاپ نشد"),
-        Key(Qt::Key_Return, "Form53", "DBGrid3")},
+        // Esc sends the payable to the terminal; the simulator answers after a second and a half.
+        Key(Qt::Key_Escape, "frmPosInterface", "Button1"),
+        WaitFor(3000, "Form53", "Edit9")},
        [](db::Connection& c) { return StockSum(c, "SUPDRU"); },
        [](db::Connection& c, double before) {
          db::Query h(c, "SELECT \"NOEFRO\", \"NUMBEM\", \"NUNZAM\", \"SAHMSA\", \"SAHMBE\", \"HAGHFA\", "
-                        "\"GHABEL\", \"DRYFT\", \"NUMFA\" FROM \"C2\" ORDER BY \"NUMFA\" DESC");
+                        "\"GHABEL\", \"DRYFT\", \"NUMFA\", \"SHOMAR\" FROM \"C2\" ORDER BY \"NUMFA\" DESC");
          h.exec();
          ASSERT_TRUE(h.next()) << "the prescription is registered";
          const qint64 number = h.value(8).toLongLong();
          EXPECT_EQ(h.value(0).toString(), QStringLiteral("تامين اجتماعي-بيماران عادي"));
          EXPECT_EQ(h.value(1).toString(), "0012345679") << "the serial number";
          EXPECT_EQ(h.value(2).toString(), "12345") << "physician 01's council number";
-         EXPECT_EQ(h.value(7).toString(), "$") << "the till row received";
+         EXPECT_EQ(h.value(7).toString(), "N") << "the till row received, not in cash";
+         db::Query pos(c, "SELECT \"AMOUNT\", \"BOOKED\" FROM \"POSPAYMENT\"");
+         pos.exec();
+         ASSERT_TRUE(pos.next()) << "the card payment is kept";
+         EXPECT_EQ(pos.value(0).toLongLong(), h.value(6).toLongLong()) << "the card pays the payable";
+         EXPECT_EQ(pos.value(1).toString(), h.value(9).toString()) << "and books this prescription";
+         EXPECT_FALSE(pos.next());
          const qint64 organisation = h.value(3).toLongLong(), patient = h.value(4).toLongLong();
          EXPECT_EQ(h.value(6).toLongLong(), patient + h.value(5).toLongLong())
              << "the patient pays his share and the technical fee";
@@ -395,6 +407,8 @@ class GuideJourneysTest : public testsupport::DatabaseTest {
     testsupport::DatabaseTest::SetUp();
     if (HasFailure() || IsSkipped()) return;
     app::SeedDemo(conn());
+    // The demonstration's set-up gives its workstation the card terminal's simulator.
+    till::SeedDemoTerminal(conn(), platform::ComputerName());
     app::CreateAllWindows(&conn());
     created_ = true;
   }
@@ -423,10 +437,11 @@ class GuideJourneysTest : public testsupport::DatabaseTest {
     settle();
   }
   // Past the search fields' typing pause.
-  static void settle() {
+  static void settle() { settleFor(400); }
+  static void settleFor(int ms) {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 400) QApplication::processEvents();
+    while (t.elapsed() < ms) QApplication::processEvents();
   }
   static QString activeName() {
     QWidget* w = QApplication::activeWindow();
@@ -469,8 +484,11 @@ TEST_P(GuideJourneysTest, EachPageJourneyKeyByKeyEndsWithWhatThePagePromises) {
     for (const Step& s : j.steps) {
       ++n;
       const std::string step = std::string(j.page) + " step " + std::to_string(n) + " (" +
-                               (s.key ? QKeySequence(s.key).toString().toStdString() : std::string("type ") + s.text) + ")";
+                               (s.key      ? QKeySequence(s.key).toString().toStdString()
+                                : s.waitMs ? "wait " + std::to_string(s.waitMs) + " ms"
+                                           : std::string("type ") + s.text) + ")";
       if (s.key) press(s.key);
+      else if (s.waitMs) settleFor(s.waitMs);
       else typeText(QString::fromUtf8(s.text));
       if (*s.message) {
         ASSERT_TRUE(ShownMessages().join(" ").contains(QString::fromUtf8(s.message)))
