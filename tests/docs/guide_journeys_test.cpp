@@ -21,11 +21,15 @@
 #include "app/tform8.h"
 #include "common/message_window.h"
 #include "db/connection.h"
+#include "db/dataset.h"
 #include "db/query.h"
+#include "goods/tform2.h"
 #include "platform/clock.h"
+#include "platform/computer_name.h"
 #include "returns/tform19.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
+#include "till/core/terminal_settings.h"
 #include "transfers/tform15.h"
 
 namespace {
@@ -38,10 +42,19 @@ struct Step {
   const char* window = "";
   const char* focus = "";
   const char* message = "";
+  int waitMs = 0;  // no key: the time an outside service takes to answer
 };
+// A key with Shift held, as one step's key.
+int WithShift(Qt::Key key) { return QKeyCombination(Qt::ShiftModifier, key).toCombined(); }
 Step Key(int key, const char* window, const char* focus) { return {key, "", window, focus}; }
 Step Type(const char* text, const char* window, const char* focus) { return {0, text, window, focus}; }
 Step KeyToBox(int key, const char* sentence) { return {key, "", "", "", sentence}; }
+// No key: the screen waits for an answer, then the window and the focus are checked.
+Step WaitFor(int ms, const char* window, const char* focus) { return {0, "", window, focus, "", ms}; }
+// A box whose own window and button must have the focus.
+Step KeyToBoxAt(int key, const char* window, const char* focus, const char* sentence) {
+  return {key, "", window, focus, sentence};
+}
 
 // The sum of one stock column over all goods (the columns hold text on both databases).
 double StockSum(db::Connection& conn, const char* column) {
@@ -160,6 +173,228 @@ const std::vector<Journey>& Journeys() {
          EXPECT_EQ(c.scalar("SELECT \"DRYFT\" FROM \"C2\"").toString(), "$") << "the till row received";
          EXPECT_DOUBLE_EQ(StockSum(c, "SUPDRU"), before - 2) << "the pharmacy's stock gives the two sold";
        }},
+      {"docs/dispensing.md",
+       "an insured prescription of social security registered, then paid by card at the till",
+       {Key(Qt::Key_F1, "Form29", "Edit214"),
+        Type("5", "Form29", "Edit214"),
+        Key(Qt::Key_Return, "Form29", "MaskEdit18"),
+        Type("0012345679", "Form29", "MaskEdit18"),
+        Key(Qt::Key_Return, "Form29", "MaskEdit19"),
+        Type("1", "Form29", "MaskEdit19"),
+        // The visit date's day, then the validity date's year, month and day, today in each.
+        Key(Qt::Key_Return, "Form29", "ComboBox4"),
+        Key(Qt::Key_Return, "Form29", "ComboBox5"),
+        Key(Qt::Key_Return, "Form29", "ComboBox6"),
+        Key(Qt::Key_Return, "Form29", "ComboBox7"),
+        // The physician's council number; Enter on it empty goes to his code.
+        Key(Qt::Key_Return, "Form29", "MaskEdit20"),
+        Key(Qt::Key_Return, "Form29", "MaskEdit21"),
+        Type("01", "Form29", "MaskEdit21"),
+        Key(Qt::Key_Return, "Form29", "Edit2"),
+        Type("AMOXICILLIN", "Form29", "Edit2"),
+        Key(Qt::Key_Return, "Form29", "MaskEdit3"),
+        Type("2", "Form29", "MaskEdit3"),
+        Key(Qt::Key_Return, "Form29", "Edit2"),
+        Key(Qt::Key_F1, "Form29", "Edit214"),
+        Key(Qt::Key_F9, "Form1", ""),
+        Key(Qt::Key_F6, "Form53", "DBGrid3"),
+        // Esc sends the payable to the terminal; the simulator answers after a second and a half.
+        Key(Qt::Key_Escape, "frmPosInterface", "Button1"),
+        WaitFor(3000, "Form53", "Edit9")},
+       [](db::Connection& c) { return StockSum(c, "SUPDRU"); },
+       [](db::Connection& c, double before) {
+         db::Query h(c, "SELECT \"NOEFRO\", \"NUMBEM\", \"NUNZAM\", \"SAHMSA\", \"SAHMBE\", \"HAGHFA\", "
+                        "\"GHABEL\", \"DRYFT\", \"NUMFA\", \"SHOMAR\" FROM \"C2\" ORDER BY \"NUMFA\" DESC");
+         h.exec();
+         ASSERT_TRUE(h.next()) << "the prescription is registered";
+         const qint64 number = h.value(8).toLongLong();
+         EXPECT_EQ(h.value(0).toString(), QStringLiteral("تامين اجتماعي-بيماران عادي"));
+         EXPECT_EQ(h.value(1).toString(), "0012345679") << "the serial number";
+         EXPECT_EQ(h.value(2).toString(), "12345") << "physician 01's council number";
+         EXPECT_EQ(h.value(7).toString(), "N") << "the till row received, not in cash";
+         db::Query pos(c, "SELECT \"AMOUNT\", \"BOOKED\" FROM \"POSPAYMENT\"");
+         pos.exec();
+         ASSERT_TRUE(pos.next()) << "the card payment is kept";
+         EXPECT_EQ(pos.value(0).toLongLong(), h.value(6).toLongLong()) << "the card pays the payable";
+         EXPECT_EQ(pos.value(1).toString(), h.value(9).toString()) << "and books this prescription";
+         EXPECT_FALSE(pos.next());
+         const qint64 organisation = h.value(3).toLongLong(), patient = h.value(4).toLongLong();
+         EXPECT_EQ(h.value(6).toLongLong(), patient + h.value(5).toLongLong())
+             << "the patient pays his share and the technical fee";
+         db::Query l(c, "SELECT \"COD1\", \"NAMBER\", \"SALTOT\", \"SAHMSA\", \"SAHMBE\" FROM \"C22\" WHERE \"NUMFA\" = ?");
+         l.add(number).exec();
+         ASSERT_TRUE(l.next()) << "the line is stored";
+         const qint64 price = c.scalar("SELECT \"SALE1\" FROM \"D\" WHERE \"COD1\" = ?", {l.value(0)}).toLongLong();
+         EXPECT_EQ(c.scalar("SELECT \"NAME1\" FROM \"D\" WHERE \"COD1\" = ?", {l.value(0)}).toString(), "AMOXICILLIN");
+         EXPECT_DOUBLE_EQ(l.value(1).toDouble(), 2);
+         EXPECT_EQ(l.value(2).toLongLong(), 2 * price);
+         EXPECT_EQ(l.value(3).toLongLong(), 2 * price * 70 / 100) << "social security's 70 percent";
+         EXPECT_EQ(l.value(4).toLongLong(), 2 * price * 30 / 100) << "the patient's 30 percent";
+         EXPECT_EQ(l.value(3).toLongLong(), organisation);
+         EXPECT_EQ(l.value(4).toLongLong(), patient);
+         EXPECT_FALSE(l.next()) << "one line";
+         EXPECT_DOUBLE_EQ(StockSum(c, "SUPDRU"), before - 2) << "the pharmacy's stock gives the two dispensed";
+       }},
+      {"docs/hospital-sheets.md",
+       "a patient admitted, then a ward sheet of his bed registered",
+       {Key(WithShift(Qt::Key_F1), "Form38", "Button33"),
+        Key(WithShift(Qt::Key_F4), "Form38", "Edit9"),
+        Type("کريمي", "Form38", "Edit9"),
+        Key(Qt::Key_Return, "Form38", "Edit84"),
+        Type("رضا", "Form38", "Edit84"),
+        Key(Qt::Key_Return, "Form38", "Edit85"),
+        Type("7001", "Form38", "Edit85"),
+        Key(Qt::Key_Return, "Form38", "Edit82"),
+        Type("12", "Form38", "Edit82"),
+        // The physician, the insurer and the ward, each from its list.
+        Key(Qt::Key_Return, "Form38", "Edit83"),
+        Key(Qt::Key_Return, "Form38", "DBGrid23"),
+        Key(Qt::Key_Return, "Form38", "Edit47"),
+        Key(Qt::Key_Return, "Form38", "DBGrid10"),
+        Key(Qt::Key_Return, "Form38", "Edit80"),
+        Key(Qt::Key_Return, "Form38", "DBGrid11"),
+        Key(Qt::Key_Return, "Form38", "Edit80"),
+        Key(Qt::Key_F1, "Form38", "Edit9"),
+        Key(Qt::Key_F9, "Form38", "Button33"),
+        // The ward sheet: the ward from its list, then the bed.
+        Key(WithShift(Qt::Key_F3), "Form38", "DBGrid6"),
+        Key(Qt::Key_Return, "Form38", "Edit181"),
+        Type("12", "Form38", "Edit181"),
+        Key(Qt::Key_Return, "Form38", "Edit7"),
+        Key(Qt::Key_Tab, "Form38", "Edit2"),
+        Type("AMOXICILLIN", "Form38", "Edit2"),
+        Key(Qt::Key_Return, "Form38", "MaskEdit3"),
+        Type("3", "Form38", "MaskEdit3"),
+        Key(Qt::Key_Return, "Form38", "Edit7"),
+        Key(Qt::Key_F1, "Form38", "Edit29")},
+       [](db::Connection& c) { return StockSum(c, "SUPDRU"); },
+       [](db::Connection& c, double before) {
+         db::Query a(c, "SELECT \"COD\", \"NK\", \"N\", \"P\", \"T\", \"PZ\", \"NB\", \"B\", \"STAR\" FROM \"A\"");
+         a.exec();
+         ASSERT_TRUE(a.next()) << "the patient is admitted";
+         const QStringList stay = {a.value(1).toString(), a.value(2).toString(), a.value(3).toString(),
+                                   a.value(4).toString(), a.value(5).toString(), a.value(6).toString(),
+                                   a.value(7).toString(), a.value(8).toString()};
+         EXPECT_EQ(stay, QStringList({"کريمي", "رضا", "7001", "12", "دکتر احمدي", "تامين اجتماعي", "بخش داخلي", "*"}));
+         const qint64 cod = a.value(0).toLongLong();
+         EXPECT_FALSE(a.next());
+         db::Query h(c, "SELECT \"NUMFA\", \"COD\", \"NBKHSH\", \"STKMOV\" FROM \"AA2\"");
+         h.exec();
+         ASSERT_TRUE(h.next()) << "the sheet is registered";
+         EXPECT_EQ(h.value(1).toLongLong(), cod) << "on the patient's stay";
+         EXPECT_EQ(h.value(2).toString(), QStringLiteral("بخش داخلي"));
+         EXPECT_EQ(h.value(3).toInt(), 1) << "the sheet moved stock";
+         const qint64 number = h.value(0).toLongLong();
+         EXPECT_FALSE(h.next());
+         db::Query l(c, "SELECT \"COD1\", \"NAMBER\", \"ANTGAL\" FROM \"AA22\" WHERE \"NUMFA\" = ?");
+         l.add(number).exec();
+         ASSERT_TRUE(l.next()) << "the sheet's line is stored";
+         EXPECT_EQ(c.scalar("SELECT \"NAME1\" FROM \"D\" WHERE \"COD1\" = ?", {l.value(0)}).toString(), "AMOXICILLIN");
+         EXPECT_DOUBLE_EQ(l.value(1).toDouble(), 3);
+         EXPECT_EQ(l.value(2).toString(), QStringLiteral("داروخانه")) << "dispensed from the pharmacy";
+         EXPECT_FALSE(l.next());
+         EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM \"AA\" WHERE \"OPRUID\" IS NOT NULL").toInt(), 0)
+             << "the work rows are gone";
+         EXPECT_DOUBLE_EQ(StockSum(c, "SUPDRU"), before - 3) << "the pharmacy's stock gives the three";
+       }},
+      {"docs/goods.md",
+       "a new item registered",
+       {Key(Qt::Key_F10, "Form2", "Edit17"),
+        Key(Qt::Key_F5, "Form2", "Edit3"),
+        Type("250MG", "Form2", "Edit3"),
+        Key(Qt::Key_Return, "Form2", "ComboBox7"),
+        Type("TAB", "Form2", "ComboBox7"),
+        Key(Qt::Key_Return, "Form2", "Edit1"),
+        Type("NEWCILLIN", "Form2", "Edit1"),
+        Key(Qt::Key_Return, "Form2", "Edit4"),
+        Type("NEWBRAND", "Form2", "Edit4"),
+        Key(Qt::Key_Return, "Form2", "Edit5"),
+        Type("نيوسيلين", "Form2", "Edit5"),
+        Key(Qt::Key_Return, "Form2", "ComboBox1"),
+        Key(Qt::Key_Down, "Form2", "ComboBox1"),
+        Key(Qt::Key_Return, "Form2", "ComboBox2"),
+        Key(Qt::Key_Down, "Form2", "ComboBox2"),
+        Key(Qt::Key_Return, "Form2", "Edit9"),
+        Key(Qt::Key_Return, "Form2", "ComboBox3"),
+        Key(Qt::Key_Return, "Form2", "Edit11"),
+        Key(Qt::Key_Return, "Form2", "Edit12"),
+        Key(Qt::Key_Return, "Form2", "Edit13"),
+        Key(Qt::Key_Return, "Form2", "MaskEdit1"),
+        Key(Qt::Key_Return, "Form2", "MaskEdit2"),
+        Key(Qt::Key_Return, "Form2", "MaskEdit3"),
+        Key(Qt::Key_Return, "Form2", "MaskEdit4"),
+        Key(Qt::Key_Return, "Form2", "MaskEdit5"),
+        // The purchase price is left to the purchases; the expiry date's three parts.
+        Key(Qt::Key_Return, "Form2", "MaskEdit6"),
+        Key(Qt::Key_Return, "Form2", "ComboBox4"),
+        Key(Qt::Key_Return, "Form2", "ComboBox5"),
+        Key(Qt::Key_Return, "Form2", "ComboBox6"),
+        Key(Qt::Key_Return, "Form2", "MaskEdit7"),
+        Type("12000", "Form2", "MaskEdit7"),
+        KeyToBoxAt(Qt::Key_F1, "Form4", "BitBtn1", "آيابراي ثبت مطمئن هستيد؟"),
+        KeyToBoxAt(Qt::Key_Tab, "Form4", "BitBtn2", "آيابراي ثبت مطمئن هستيد؟"),
+        Key(Qt::Key_Return, "Form2", "Edit17")},
+       [](db::Connection& c) { return c.scalar("SELECT COUNT(*) FROM \"D\"").toDouble(); },
+       [](db::Connection& c, double before) {
+         EXPECT_DOUBLE_EQ(c.scalar("SELECT COUNT(*) FROM \"D\"").toDouble(), before + 1) << "one item more";
+         db::Query d(c, "SELECT \"COD1\", \"NAME1\", \"NAME2\", \"NAME3\", \"FORM\", \"DOZ\", \"GROHKA\", \"ARTICL\", "
+                        "\"USABLE\", \"BUY\", \"SALE1\" FROM \"D\" WHERE \"NAME1\" = 'NEWCILLIN'");
+         d.exec();
+         ASSERT_TRUE(d.next()) << "the item is stored";
+         QStringList item;
+         for (int i = 1; i <= 8; ++i) item << d.value(i).toString();
+         EXPECT_EQ(item, QStringList({"NEWCILLIN", "NEWBRAND", "نيوسيلين", "TAB", "250MG", "دارو", "به شرط توليد",
+                                      "دارد"}))
+             << "the names, form, dose, group and condition as typed and chosen, usable";
+         EXPECT_EQ(d.value(10).toLongLong(), 12000) << "the approved price";
+         const qint64 cod1 = d.value(0).toLongLong();
+         EXPECT_DOUBLE_EQ(c.scalar("SELECT \"SUPDRU\" FROM \"D\" WHERE \"COD1\" = ?", {cod1}).toDouble(), 0);
+         // The list shows every item with the new one current, last.
+         ASSERT_TRUE(Form2->ADOQuery1->isOpen());
+         EXPECT_EQ(Form2->ADOQuery1->value(QStringLiteral("COD1")).toLongLong(), cod1);
+         EXPECT_EQ(Form2->ADOQuery1->recordCount(), int(before) + 1);
+         EXPECT_EQ(Form2->ADOQuery1->recNo(), Form2->ADOQuery1->recordCount() - 1);
+       }},
+      {"docs/goods.md",
+       "an item found by its generic name and its approved price changed",
+       {Key(Qt::Key_F10, "Form2", "Edit17"),
+        Key(Qt::Key_F5, "Form2", "Edit3"),
+        Key(Qt::Key_Return, "Form2", "ComboBox7"),
+        Key(Qt::Key_Return, "Form2", "Edit1"),
+        Type("AMOXICILLIN", "Form2", "Edit1"),
+        // F6 edits the first item found, field by field from its form to its approved price.
+        Key(Qt::Key_F6, "Form2", "DBComboBox7"),
+        Key(Qt::Key_Return, "Form2", "DBEdit5"),
+        Key(Qt::Key_Return, "Form2", "DBEdit6"),
+        Key(Qt::Key_Return, "Form2", "DBEdit7"),
+        Key(Qt::Key_Return, "Form2", "DBComboBox1"),
+        Key(Qt::Key_Return, "Form2", "DBComboBox2"),
+        Key(Qt::Key_Return, "Form2", "DBEdit9"),
+        Key(Qt::Key_Return, "Form2", "DBComboBox3"),
+        Key(Qt::Key_Return, "Form2", "DBEdit11"),
+        Key(Qt::Key_Return, "Form2", "DBEdit12"),
+        Key(Qt::Key_Return, "Form2", "DBEdit13"),
+        Key(Qt::Key_Return, "Form2", "DBEdit14"),
+        Key(Qt::Key_Return, "Form2", "DBEdit4"),
+        Key(Qt::Key_Return, "Form2", "DBEdit16"),
+        Key(Qt::Key_Return, "Form2", "DBEdit17"),
+        Key(Qt::Key_Return, "Form2", "DBEdit18"),
+        Key(Qt::Key_Return, "Form2", "DBEdit71"),
+        Key(Qt::Key_Return, "Form2", "DBEdit15"),
+        Type("450000", "Form2", "DBEdit15"),
+        Key(Qt::Key_F1, "Form2", "Edit17")},
+       [](db::Connection& c) {
+         return c.scalar("SELECT \"SALE1\" FROM \"D\" WHERE \"NAME1\" = 'AMOXICILLIN' ORDER BY \"COD1\"").toDouble();
+       },
+       [](db::Connection& c, double before) {
+         ASSERT_NE(before, 450000);
+         const qint64 cod1 = Form2->ADOQuery1->value(QStringLiteral("COD1")).toLongLong();
+         EXPECT_EQ(cod1, c.scalar("SELECT MIN(\"COD1\") FROM \"D\" WHERE \"NAME1\" = 'AMOXICILLIN'").toLongLong())
+             << "the list stays on the item edited, the first found";
+         EXPECT_EQ(c.scalar("SELECT \"SALE1\" FROM \"D\" WHERE \"COD1\" = ?", {cod1}).toLongLong(), 450000)
+             << "the new approved price is stored";
+         EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM \"D\" WHERE \"SALE1\" = 450000").toInt(), 1) << "on that item alone";
+       }},
   };
   return journeys;
 }
@@ -172,6 +407,8 @@ class GuideJourneysTest : public testsupport::DatabaseTest {
     testsupport::DatabaseTest::SetUp();
     if (HasFailure() || IsSkipped()) return;
     app::SeedDemo(conn());
+    // The demonstration's set-up gives its workstation the card terminal's simulator.
+    till::SeedDemoTerminal(conn(), platform::ComputerName());
     app::CreateAllWindows(&conn());
     created_ = true;
   }
@@ -181,11 +418,12 @@ class GuideJourneysTest : public testsupport::DatabaseTest {
   }
 
   static QWidget* focused() { return QApplication::focusWidget(); }
-  // A key goes where the user's key goes: to the focused control, else the active window.
+  // A key (with its Shift or Ctrl) goes where the user's key goes: to the focused control,
+  // else the active window.
   static void press(int k) {
     QWidget* to = focused() ? focused() : QApplication::activeWindow();
     ASSERT_NE(to, nullptr);
-    QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+    QKeyEvent e(QEvent::KeyPress, k & ~Qt::KeyboardModifierMask, Qt::KeyboardModifiers(k & Qt::KeyboardModifierMask));
     QApplication::sendEvent(to, &e);
     settle();
   }
@@ -199,10 +437,11 @@ class GuideJourneysTest : public testsupport::DatabaseTest {
     settle();
   }
   // Past the search fields' typing pause.
-  static void settle() {
+  static void settle() { settleFor(400); }
+  static void settleFor(int ms) {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 400) QApplication::processEvents();
+    while (t.elapsed() < ms) QApplication::processEvents();
   }
   static QString activeName() {
     QWidget* w = QApplication::activeWindow();
@@ -245,12 +484,17 @@ TEST_P(GuideJourneysTest, EachPageJourneyKeyByKeyEndsWithWhatThePagePromises) {
     for (const Step& s : j.steps) {
       ++n;
       const std::string step = std::string(j.page) + " step " + std::to_string(n) + " (" +
-                               (s.key ? QKeySequence(s.key).toString().toStdString() : std::string("type ") + s.text) + ")";
+                               (s.key      ? QKeySequence(s.key).toString().toStdString()
+                                : s.waitMs ? "wait " + std::to_string(s.waitMs) + " ms"
+                                           : std::string("type ") + s.text) + ")";
       if (s.key) press(s.key);
+      else if (s.waitMs) settleFor(s.waitMs);
       else typeText(QString::fromUtf8(s.text));
       if (*s.message) {
         ASSERT_TRUE(ShownMessages().join(" ").contains(QString::fromUtf8(s.message)))
             << step << ": the box \"" << s.message << "\" is not up: " << ShownMessages().join(" | ").toStdString();
+        if (*s.window) ASSERT_EQ(activeName().toStdString(), s.window) << step;
+        if (*s.focus) ASSERT_EQ(focusName().toStdString(), s.focus) << step;
         continue;
       }
       ASSERT_TRUE(ShownMessages().isEmpty())
