@@ -30,6 +30,7 @@
 #include "goods/core/goods_reports_schema.h"
 #include "goods/core/goods_schema.h"
 #include "goods/core/order_quantities.h"
+#include "goods/core/sales_figures.h"
 #include "goods/core/stock.h"
 #include "goods/core/stock_card.h"
 #include "goods/core/stock_control.h"
@@ -411,12 +412,12 @@ TEST_P(RegisteredDocumentsReports, ArchiveOutputsAndClaimReportReadTheRegistered
   }
 }
 
-// The goods turnover and the order quantities read from the documents registered: the
-// purchase at its average price, the sales less the customer return (its goods came back
-// into stock) at their average approved price, an item bought but not sold with nothing,
-// and the technical fees and wages of the prescriptions registered.  The supplier return
+// The goods turnover, the order quantities and the best sellers read from the documents
+// registered: the purchase at its average price, the sales less the customer return (its
+// goods came back into stock) at their average approved price, an item bought but not
+// sold with nothing, and the technical fees and wages of the prescriptions registered.  The supplier return
 // and the transfer change none of these figures.
-TEST_P(RegisteredDocumentsReports, GoodsTurnoverAndOrderQuantitiesReadTheRegisteredDocuments) {
+TEST_P(RegisteredDocumentsReports, GoodsTurnoverOrderQuantitiesAndSellersReadTheRegisteredDocuments) {
   const qint64 amoxi = goodsItem(QStringLiteral("AMOXI"));
   const qint64 shampoo = goodsItem(QStringLiteral("SHAMPOO"), dispensing::kNonInsured);
   const qint64 idle = goodsItem(QStringLiteral("IDLE"));
@@ -456,6 +457,13 @@ TEST_P(RegisteredDocumentsReports, GoodsTurnoverAndOrderQuantitiesReadTheRegiste
     return std::pair<QVariant, QVariant>(
         conn().scalar(QStringLiteral("SELECT \"SEFARESH\" FROM \"D\" WHERE \"COD1\" = ?"), {cod1}), QVariant());
   };
+  const Reader bestSellers = [this](qint64 cod1) {
+    const goods::SellerList list = goods::ListSellers(conn(), QStringLiteral("5"), period().period, QString(), true);
+    EXPECT_TRUE(list.error.isEmpty()) << list.error.toStdString();
+    for (const goods::SellerRow& r : list.rows)
+      if (r.cod1 == cod1) return std::pair<QVariant, QVariant>(r.count.toString(), QVariant());
+    return std::pair<QVariant, QVariant>();
+  };
   struct Figure {
     const char* report;
     const Reader& read;
@@ -473,6 +481,8 @@ TEST_P(RegisteredDocumentsReports, GoodsTurnoverAndOrderQuantitiesReadTheRegiste
       {"order quantities", ordered, amoxi, "6", std::nullopt},
       {"order quantities", ordered, shampoo, "1", std::nullopt},
       {"order quantities", ordered, idle, "5", std::nullopt},  // nothing sold: the default figure
+      {"best sellers", bestSellers, amoxi, "6", std::nullopt},
+      {"best sellers", bestSellers, shampoo, "1", std::nullopt},
   };
   for (const Figure& f : figures) {
     SCOPED_TRACE(std::string(f.report) + " " + std::to_string(f.cod1));
