@@ -45,6 +45,7 @@
 #include "db/connection.h"
 #include "db/schema.h"
 #include "db/tables.h"
+#include "dispensing/claims/tform139.h"
 #include "dispensing/tform132.h"
 #include "dispensing/tform29.h"
 #include "eprescription/healthrecord/tform143.h"
@@ -52,6 +53,7 @@
 #include "returns/tform19.h"
 #include "transfers/tform15.h"
 #include <QHeaderView>
+#include "goods/tform126.h"
 #include "goods/tform2.h"
 #include "hospital/admission/admission_panel.h"
 #include "hospital/archive/archive_panel.h"
@@ -262,6 +264,10 @@ TEST_F(ScreenFitAt1366, EveryAmountFieldShowsTheLargestAmountWhole) {
       {"Form53", {"Edit32", "Edit38", "Edit19", "DBEdit1", "DBEdit12", "DBEdit21", "Edit21", "Edit23", "Edit24",
                   "Edit26", "Edit27"}},
       {"Form71", {"DBEdit4", "DBEdit8", "DBEdit9", "Edit4", "Edit8", "Edit9"}},
+      // The accounts' cash and non-cash amounts, a bank's balance and amount, a cheque's amount.
+      {"Form71", {"Edit5", "Edit6", "Edit30", "Edit31", "Edit54"}},
+      // The insurer's claim sheet: the amount asked and the whole.
+      {"Form139", {"Edit2", "Edit3"}},
       // The goods screen's prices, as searched and as stored.
       {"Form2", {"MaskEdit5", "MaskEdit6", "MaskEdit7", "DBEdit18", "DBEdit71", "DBEdit15"}},
       // The hospital sheet's totals.
@@ -277,12 +283,13 @@ TEST_F(ScreenFitAt1366, EveryAmountFieldShowsTheLargestAmountWhole) {
       {"Form131", {"DBEdit9", "DBEdit10", "DBEdit1"}},
       {"Form148", {"DBEdit2", "DBEdit12", "DBEdit3", "DBEdit1"}},
       {"Form143", {"DBEdit4", "DBEdit5", "DBEdit6"}},
-      // The goods sales card's total (a window the dispensing screen opens) and the card
-      // terminal's amount.
+      // The goods sales card's total and the card terminal's amount.
       {"Form132", {"DBEdit4"}},
       {"frmPosInterface", {"txtPaymentAmount"}},
   };
+  // Windows opened on demand: the goods sales card and the insurer's claim sheet.
   ASSERT_NE(OpenGoodsSalesCard(conn_.get(), Form29), nullptr);
+  std::unique_ptr<TForm139> claimSheet(new TForm139(conn_.get(), Form29));
   QStringList all;
   int checked = 0;
   for (const auto& row : table) {
@@ -345,6 +352,19 @@ TEST_F(ScreenFitAt1366, EveryAmountFieldShowsTheLargestAmountWhole) {
       if (p.contains(largest)) all << p;
   }
   EXPECT_GE(checked, 80);
+  // The stock control's totals, written after their captions in plain digits.
+  ASSERT_NE(Form126, nullptr);
+  Form126->show();
+  QApplication::processEvents();
+  for (QLabel* l : {Form126->Label19, Form126->Label20, Form126->Label21, Form126->Label25}) {
+    for (QWidget* p = l; p && p != Form126; p = p->parentWidget()) p->show();
+    l->setText(l->text().section(QLatin1Char(':'), 0, 0) + QStringLiteral(": 9999999999"));
+  }
+  QApplication::processEvents();
+  for (QLabel* l : {Form126->Label19, Form126->Label20, Form126->Label21, Form126->Label25})
+    if (QFontMetrics(l->font()).horizontalAdvance(l->text()) > l->contentsRect().width())
+      all << QStringLiteral("Form126.%1 cuts «%2» (%3 px wide)").arg(l->objectName(), l->text()).arg(l->width());
+  Form126->hide();
   EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
 }
 
