@@ -52,6 +52,12 @@ const struct {
     {"Form29.Panel49.Panel47", {"ComboBox16"}, CONDITION},
     {"Form29.Panel49.Panel48", {"DBComboBox5"}, CONDITION},
 };
+#undef FREE_TEXT
+#undef YES_NO
+#undef EDIT_MARK
+#undef DATE_PART
+#undef CONDITION
+#undef GOODS_WORD
 
 // Where a box is, by the names of the widgets that hold it, from its window down.
 QString PickerPath(const QWidget* w) {
