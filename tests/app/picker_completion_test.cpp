@@ -18,7 +18,11 @@
 #include <vector>
 
 #include "app/modules.h"
+#include "app/session_globals.h"
 #include "app/start.h"
+#include "dispensing/claims/tform139.h"
+#include "dispensing/tform132.h"
+#include "dispensing/tform29.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
 
@@ -51,6 +55,7 @@ const struct {
     {"Form29.Panel24", {"DBComboBox1", "DBComboBox2"}, YES_NO},
     {"Form29.Panel49.Panel47", {"ComboBox16"}, CONDITION},
     {"Form29.Panel49.Panel48", {"DBComboBox5"}, CONDITION},
+    {"Form139", {"ComboBox2"}, DATE_PART},
 };
 #undef FREE_TEXT
 #undef YES_NO
@@ -173,6 +178,9 @@ TEST_P(PickerCompletion, NoBoxOfAnyWindowFillsItselfUnlessListed) {
   app::SeedDemo(conn());
   app::CreateAllWindows(&conn());
   created_ = true;
+  // Windows opened on demand: the goods sales card and the insurer's claim sheet.
+  ASSERT_NE(OpenGoodsSalesCard(&conn(), Form29), nullptr);
+  std::unique_ptr<TForm139> claimSheet(new TForm139(&conn(), Form29));
   QList<QWidget*> windows;
   int editable = 0;
   for (QWidget* w : QApplication::topLevelWidgets()) {
