@@ -295,15 +295,18 @@ TForm126::TForm126(db::Connection* conn, QWidget* parent) : QWidget(parent), con
                                                                              : Qt::AscendingOrder);
     });
     v->addWidget(DBGrid3, 1);
-    auto* totals = new QHBoxLayout;
+    // Two totals a row, each wide enough for its caption and ten digits.
+    auto* totals = new QGridLayout;
     Label19 = new QLabel(QStringLiteral("جمع مبلغ کالا براساس آخرين قيمت خريد: "), Panel5);
     Label20 = new QLabel(QStringLiteral("جمع مبلغ کالابراساس آخرين قيمت فروش: "), Panel5);
     Label21 = new QLabel(QStringLiteral("سود فروش: "), Panel5);
     Label25 = new QLabel(QStringLiteral("سود براساس موجودي: "), Panel5);
     int i = 0;
     for (QLabel* l : {Label19, Label20, Label21, Label25}) {
-      l->setObjectName(QStringLiteral("Label%1").arg(QList<int>{19, 20, 21, 25}[i++]));
-      totals->addWidget(l);
+      l->setObjectName(QStringLiteral("Label%1").arg(QList<int>{19, 20, 21, 25}[i]));
+      l->setMinimumWidth(l->fontMetrics().horizontalAdvance(l->text() + QStringLiteral("-9999999999")) + 8);
+      totals->addWidget(l, i / 2, i % 2);
+      ++i;
     }
     v->addLayout(totals);
     common::EnterMovesTo(MaskEdit7, MaskEdit8);

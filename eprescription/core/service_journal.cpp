@@ -89,14 +89,18 @@ std::vector<db::Migration> JournalMigrations() {
 
 bool HoldsWhenApplied(const QString& service, const QString& operation) {
   // What an applied row of these wrote stands for the request at the other side (a
-  // report, a confirmation, a saved record): sending it again needs the operator's word.
-  // The others close with their write: a registration removed, a pack code released or a
-  // delivery withdrawn is sent anew, and the other side refuses what it already holds.
+  // report, a confirmation, a saved record, a registration at the social-security
+  // insurer): sending it again needs the operator's word.  A registration holds its head
+  // until it is removed at the insurer (the removal releases it); only a head already
+  // sold is sent again, after the dispenser's "بله", over the applied row.
+  // The others close with their write: a pack code released or a delivery withdrawn is
+  // sent anew, and the other side refuses what it already holds.
   static const QSet<QPair<QString, QString>> kHolding = {
       {QStringLiteral("hix"), QStringLiteral("report")},
       {QStringLiteral("healthrecord"), QStringLiteral("save")},
       {QStringLiteral("health_insurer"), QStringLiteral("confirmation")},
       {QStringLiteral("health_insurer"), QStringLiteral("paper_confirmation")},
+      {QStringLiteral("social_security"), QStringLiteral("registration")},
   };
   return kHolding.contains({service, operation});
 }

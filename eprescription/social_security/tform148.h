@@ -234,7 +234,8 @@ class TForm148 : public QWidget {
   void buildRegistration();
   WriteBack answerOntoLines(const TPostPrescOut& out, bool accepted);
   // F1's registration once asked what needed asking: the journal's row, the call, the answer.
-  void postRegistration(const PostRequest& request);
+  // replacing: the applied registration of the head the dispenser agreed to send over.
+  void postRegistration(const PostRequest& request, qint64 replacing = -1);
   void registered(const TPostPrescOut& out, const QString& trackingCode, qint64 journalId);
   void saveRegistration(const AcceptedRegistration& p);
   // The operator's registration the insurer accepted that waits for its save (the journal's,

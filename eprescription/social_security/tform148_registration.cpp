@@ -200,17 +200,26 @@ void TForm148::Button9Click() {
   std::optional<EarlierSale> sold;
   if (!common::Guarded(this, [&] { sold = RegisteredAndSold(*conn_, E_HeadEprscId->text()); })) return;
   if (sold) {
+    // The registration applied for this head holds it: "بله" sends over that row, and is
+    // still refused when another workstation took the head meanwhile.
+    qint64 over = -1;
+    if (!common::Guarded(this, [&] {
+          const std::optional<journal::Entry> h =
+              journal::Holder(*conn_, kJournalService, journal_op::kRegistration, E_HeadEprscId->text().trimmed());
+          if (h && h->state == journal::State::kApplied) over = h->id;
+        }))
+      return;
     auto* w = common::Question(kRegisteredAndSold.arg(sold->requestId, QString::number(sold->number), sold->date),
                                common::DefaultAnswer::No);
     w->setAttribute(Qt::WA_DeleteOnClose);
-    w->onFirst([this, request] { postRegistration(request); });
+    w->onFirst([this, request, over] { postRegistration(request, over); });
     w->showFor(this);
     return;
   }
   postRegistration(request);
 }
 
-void TForm148::postRegistration(const PostRequest& request) {
+void TForm148::postRegistration(const PostRequest& request, qint64 replacing) {
   sentBarcodes_ = request.barcodeRows;
   // The journal's row before the call: without it nothing is sent.
   qint64 entry = -1;
@@ -218,7 +227,7 @@ void TForm148::postRegistration(const PostRequest& request) {
   if (!common::Guarded(this, [&] {
         try {
           entry = journal::Begin(*conn_, kJournalService, journal_op::kRegistration, E_HeadEprscId->text().trimmed(),
-                                 context_.owner.userId);
+                                 context_.owner.userId, replacing);
         } catch (const journal::Claimed& c) {
           claimed = c.message();
         }

@@ -45,12 +45,15 @@
 #include "db/connection.h"
 #include "db/schema.h"
 #include "db/tables.h"
+#include "dispensing/claims/tform139.h"
+#include "dispensing/tform132.h"
 #include "dispensing/tform29.h"
 #include "eprescription/healthrecord/tform143.h"
 #include "purchases/tform5.h"
 #include "returns/tform19.h"
 #include "transfers/tform15.h"
 #include <QHeaderView>
+#include "goods/tform126.h"
 #include "goods/tform2.h"
 #include "hospital/admission/admission_panel.h"
 #include "hospital/archive/archive_panel.h"
@@ -244,8 +247,8 @@ TEST_F(ScreenFitAt1366, TheDispensingScreenFitsAndShowsItsTexts) {
 
 // Every field that shows an amount, with the largest amount its screen reaches written
 // with its separators: the field shows it whole at 1366 × 768.  The table names each
-// window's amount fields; a field hidden in the window's first mode is checked when its
-// mode shows it (the walk checks only what is shown).
+// window's amount fields; a field on a panel the window opens later (the till's cash book
+// and report, the goods details) is checked with that panel open.
 TEST_F(ScreenFitAt1366, EveryAmountFieldShowsTheLargestAmountWhole) {
   const QString largest = common::FormatRials(9999999999LL);
   const struct {
@@ -257,9 +260,36 @@ TEST_F(ScreenFitAt1366, EveryAmountFieldShowsTheLargestAmountWhole) {
       {"Form5", {"DBEdit9", "MaskEdit7", "MaskEdit6", "MaskEdit5", "Edit17", "Edit19", "MaskEdit4", "DBEdit23",
                  "DBEdit24", "DBEdit5"}},
       {"Form19", {"DBEdit9", "MaskEdit7", "MaskEdit6", "MaskEdit5", "Edit17", "Edit19", "DBEdit36"}},
-      {"Form53", {"Edit32", "Edit38", "Edit19"}},
+      // The till, its report's totals and its cash book.
+      {"Form53", {"Edit32", "Edit38", "Edit19", "DBEdit1", "DBEdit12", "DBEdit21", "Edit21", "Edit23", "Edit24",
+                  "Edit26", "Edit27"}},
       {"Form71", {"DBEdit4", "DBEdit8", "DBEdit9", "Edit4", "Edit8", "Edit9"}},
+      // The accounts' cash and non-cash amounts, a bank's balance and amount, a cheque's amount.
+      {"Form71", {"Edit5", "Edit6", "Edit30", "Edit31", "Edit54"}},
+      // The insurer's claim sheet: the amount asked and the whole.
+      {"Form139", {"Edit2", "Edit3"}},
+      // The goods screen's prices, as searched and as stored.
+      {"Form2", {"MaskEdit5", "MaskEdit6", "MaskEdit7", "DBEdit18", "DBEdit71", "DBEdit15"}},
+      // The hospital sheet's totals.
+      {"Form38", {"Edit68", "Edit173", "MaskEdit12", "Edit17"}},
+      // The clinic's services billing and its reception's receipts.
+      {"Form98", {"DBEdit4", "DBEdit19", "Edit6", "Edit7", "Edit12", "Edit41", "Edit1", "Edit2", "Edit3", "Edit42",
+                  "Edit44", "Edit43"}},
+      // A service's cost of parts, and the price on a goods label.
+      {"Form114", {"Edit28"}},
+      {"Form96", {"Edit4"}},
+      {"Form100", {"DBEdit2", "DBEdit3", "DBEdit4", "DBEdit10", "DBEdit11", "DBEdit12"}},
+      // The insurers' screens and the health record's shares.
+      {"Form131", {"DBEdit9", "DBEdit10", "DBEdit1"}},
+      {"Form148", {"DBEdit2", "DBEdit12", "DBEdit3", "DBEdit1"}},
+      {"Form143", {"DBEdit4", "DBEdit5", "DBEdit6"}},
+      // The goods sales card's total and the card terminal's amount.
+      {"Form132", {"DBEdit4"}},
+      {"frmPosInterface", {"txtPaymentAmount"}},
   };
+  // Windows opened on demand: the goods sales card and the insurer's claim sheet.
+  ASSERT_NE(OpenGoodsSalesCard(conn_.get(), Form29), nullptr);
+  std::unique_ptr<TForm139> claimSheet(new TForm139(conn_.get(), Form29));
   QStringList all;
   int checked = 0;
   for (const auto& row : table) {
@@ -270,22 +300,71 @@ TEST_F(ScreenFitAt1366, EveryAmountFieldShowsTheLargestAmountWhole) {
       all << QStringLiteral("%1: no such window").arg(QLatin1String(row.window));
       continue;
     }
+    // The window as the program shows it, then each field's panel opened, then the amount
+    // written (a window that fills its fields when shown would overwrite it otherwise).
+    if (w == Form29 || w == Form1) w->showMaximized();
+    else w->show();
+    QApplication::processEvents();
+    QList<QWidget*> opened;  // panels of the window opened for their fields
+    QList<QLineEdit*> fields;
     for (const char* name : row.fields) {
       auto* e = w->findChild<QLineEdit*>(QLatin1String(name));
       if (!e) {
         all << QStringLiteral("%1.%2: no such field").arg(QLatin1String(row.window), QLatin1String(name));
         continue;
       }
+      for (QWidget* p = e; p && p != w; p = p->parentWidget())
+        if (p->isHidden()) {
+          p->show();
+          opened << p;
+        }
+      fields << e;
+    }
+    QApplication::processEvents();
+    for (QLineEdit* e : fields) {
       const QSignalBlocker quiet(e);
       e->setText(largest);
       e->setCursorPosition(0);
-      ++checked;
     }
-    if (w == Form29) w->showMaximized();
+    QApplication::processEvents();
+    for (QLineEdit* e : fields) {
+      const QString what = QStringLiteral("%1.%2").arg(QLatin1String(row.window), e->objectName());
+      ++checked;
+      if (!e->isVisible()) {
+        all << QStringLiteral("%1 is not shown with its panel open").arg(what);
+        continue;
+      }
+      const QFontMetrics fm(e->font());
+      const int need = fm.horizontalAdvance(largest) + 4, have = e->width() - 4;
+      if (need > have) all << QStringLiteral("%1 cuts «%2» (%3 px wide, needs %4)").arg(what, largest).arg(have).arg(need);
+      // Not cut by the window's edge or by the panel that holds it.
+      for (QWidget* p = e->parentWidget(); p; p = p->isWindow() ? nullptr : p->parentWidget()) {
+        const QRect r(e->mapTo(p, QPoint(0, 0)), e->size());
+        if (!p->rect().contains(r)) {
+          all << QStringLiteral("%1 is cut by %2").arg(what, p->objectName().isEmpty() ? p->metaObject()->className() : p->objectName());
+          break;
+        }
+      }
+    }
+    for (QWidget* p : opened) p->hide();
+    // The rest of the window as the width walk sees it, the amounts in place.
     for (const QString& p : problems(w))
       if (p.contains(largest)) all << p;
   }
-  EXPECT_GE(checked, 30);
+  EXPECT_GE(checked, 80);
+  // The stock control's totals, written after their captions in plain digits.
+  ASSERT_NE(Form126, nullptr);
+  Form126->show();
+  QApplication::processEvents();
+  for (QLabel* l : {Form126->Label19, Form126->Label20, Form126->Label21, Form126->Label25}) {
+    for (QWidget* p = l; p && p != Form126; p = p->parentWidget()) p->show();
+    l->setText(l->text().section(QLatin1Char(':'), 0, 0) + QStringLiteral(": 9999999999"));
+  }
+  QApplication::processEvents();
+  for (QLabel* l : {Form126->Label19, Form126->Label20, Form126->Label21, Form126->Label25})
+    if (QFontMetrics(l->font()).horizontalAdvance(l->text()) > l->contentsRect().width())
+      all << QStringLiteral("Form126.%1 cuts «%2» (%3 px wide)").arg(l->objectName(), l->text()).arg(l->width());
+  Form126->hide();
   EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
 }
 

@@ -54,7 +54,7 @@ class JournalClaim : public testsupport::DatabaseTest {
 // while the state holds the claim (an applied row only for the operations whose applied
 // write stands at the other side), taken over otherwise.
 TEST_P(JournalClaim, ASecondBeginIsRefusedWhileTheFirstRowHoldsTheRequest) {
-  enum class Leave { kSent, kAccepted, kApplied, kRefused, kDropped, kReleased, kReleasedAfterApplied };
+  enum class Leave { kSent, kAccepted, kApplied, kRefused, kDropped, kReleased, kReleasedAfterApplied, kRemovedAfterApplied };
   struct Case {
     const char* name;
     Leave leave;
@@ -68,7 +68,8 @@ TEST_P(JournalClaim, ASecondBeginIsRefusedWhileTheFirstRowHoldsTheRequest) {
       {"applied save", Leave::kApplied, "healthrecord", "save", true},
       {"applied confirmation", Leave::kApplied, "health_insurer", "confirmation", true},
       {"applied paper confirmation", Leave::kApplied, "health_insurer", "paper_confirmation", true},
-      {"applied registration", Leave::kApplied, "social_security", "registration", false},
+      {"applied registration", Leave::kApplied, "social_security", "registration", true},
+      {"registration removed at the insurer", Leave::kRemovedAfterApplied, "social_security", "registration", false},
       {"applied delivery", Leave::kApplied, "health_insurer", "delivery", false},
       {"refused", Leave::kRefused, "hix", "report", false},
       {"dropped", Leave::kDropped, "healthrecord", "save", false},
@@ -88,12 +89,15 @@ TEST_P(JournalClaim, ASecondBeginIsRefusedWhileTheFirstRowHoldsTheRequest) {
       case Leave::kSent: break;
       case Leave::kAccepted: journal::Accept(conn(), first, key, "{}"); break;
       case Leave::kApplied:
-      case Leave::kReleasedAfterApplied: {
+      case Leave::kReleasedAfterApplied:
+      case Leave::kRemovedAfterApplied: {
         journal::Accept(conn(), first, key, "{}");
         db::Transaction tx(conn());
         ASSERT_TRUE(journal::MarkApplied(conn(), first));
         tx.commit();
         if (c.leave == Leave::kReleasedAfterApplied) journal::MarkReleased(conn(), first);
+        // A removal at the insurer releases the registration by its request id.
+        if (c.leave == Leave::kRemovedAfterApplied) journal::ReleaseByIdentifier(conn(), c.service, c.operation, key);
         break;
       }
       case Leave::kRefused: journal::Refuse(conn(), first); break;

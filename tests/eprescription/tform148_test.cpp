@@ -52,8 +52,8 @@ class SocialSecurityScreen : public SocialSecurityDb {
     }
     return true;
   }
-  void open(const QString& saleType = dispensing::sale_type::kSocialSecurityOrdinary) {
-    form->openFor({alice, saleType, "14030510", QStringLiteral("م-4567"), "123456789012345678"});
+  void open(const QString& saleType = dispensing::sale_type::kSocialSecurityOrdinary, const ss::Owner* who = nullptr) {
+    form->openFor({who ? *who : alice, saleType, "14030510", QStringLiteral("م-4567"), "123456789012345678"});
     QApplication::setActiveWindow(form);
     // The wait window closes and hands the activation back to the screen through the window
     // system, a moment later: the screen's keys act only once it is the active window again
@@ -722,6 +722,11 @@ TEST_P(SocialSecurityRegistrationScreen, AFailedSaveKeepsTheRequestIdAndF1SavesW
               "30");
     EXPECT_EQ(form->E_RequestId->text(), id);
     EXPECT_TRUE(form->Panel10->isVisible());
+    // Registered once: the next round's registration of the same prescription follows its
+    // withdrawal at the insurer.
+    form->Button36->click();
+    answer(true);
+    ASSERT_EQ(saved(), before);
     form->Button38->click();
     form->Edit2->clear();
     fetchFirstPatient();  // the lines anew, without the shares, for the next round
@@ -861,6 +866,11 @@ TEST_P(SocialSecurityRegistrationScreen, ARegistrationWaitingForItsSaveKeepsTheL
   EXPECT_EQ(saved(), 1);
   EXPECT_EQ(form->E_RequestId->text(), id);
   EXPECT_EQ(sim.calls(ss::Operation::kPost), 1);
+  // Registered once: the same prescription is registered again below only after its
+  // withdrawal at the insurer.
+  form->Button36->click();
+  answer(true);
+  ASSERT_EQ(saved(), 0);
   form->Button38->click();
   key(Qt::Key_F9);
   EXPECT_EQ(shownMessage(), nullptr);
@@ -877,7 +887,10 @@ TEST_P(SocialSecurityRegistrationScreen, ARegistrationWaitingForItsSaveKeepsTheL
   key(Qt::Key_F1);
   EXPECT_EQ(sim.calls(ss::Operation::kPost), 3);
   EXPECT_NE(form->E_RequestId->text(), second);
-  EXPECT_EQ(saved(), 2);
+  EXPECT_EQ(saved(), 1);
+  form->Button36->click();
+  answer(true);
+  ASSERT_EQ(saved(), 0);
   form->Button38->click();
 
   // Left after the question: the screen closes and the next opening offers the save,
@@ -891,7 +904,7 @@ TEST_P(SocialSecurityRegistrationScreen, ARegistrationWaitingForItsSaveKeepsTheL
   ASSERT_NE(shownMessage(), nullptr);
   EXPECT_TRUE(shownMessage()->Label1->text().contains(third));
   answer(true);
-  EXPECT_EQ(saved(), 3);
+  EXPECT_EQ(saved(), 1);
   EXPECT_EQ(sim.calls(ss::Operation::kPost), 4);
   form->Button38->click();
   ASSERT_TRUE(waitFor([&] { return !form->Timer1->isActive() && !form->Form147->isVisible(); }));
@@ -1168,6 +1181,64 @@ TEST_P(SocialSecuritySoldScreen, ARegisteredAndSoldPrescriptionAsksBeforeItIsSen
   answer(true);
   EXPECT_EQ(sim.calls(ss::Operation::kPost), 2);
   EXPECT_NE(form->E_RequestId->text(), id);
+}
+
+
+// A registration the insurer accepted holds its head from every counter: another counter,
+// on its own connection, fetching the same prescription and pressing F1 is told which
+// counter registered it and when, and nothing goes to the insurer; the registering
+// counter's own F1 again is refused the same way.
+TEST_P(SocialSecuritySoldScreen, AHeadRegisteredOnOneCounterIsNotSentAgainFromAnother) {
+  struct Station {
+    explicit Station(const char* name) { qputenv("PHARMACY_WORKSTATION", name); }
+    ~Station() { qunsetenv("PHARMACY_WORKSTATION"); }
+  };
+  std::optional<Station> station;
+  station.emplace("COUNTER-A");
+  fetched();
+  otp();
+  key(Qt::Key_F1);
+  ASSERT_TRUE(form->Panel10->isVisible());
+  form->Button38->click();
+  ASSERT_EQ(sim.calls(ss::Operation::kPost), 1);
+  const QString head = form->E_HeadEprscId->text().trimmed();
+  const std::optional<eprescription::journal::Entry> registered =
+      eprescription::journal::Holder(conn(), ss::kJournalService, ss::journal_op::kRegistration, head);
+  ASSERT_TRUE(registered);
+  ASSERT_EQ(registered->state, eprescription::journal::State::kApplied);
+  const QString said = eprescription::journal::ClaimedText(*registered);
+  EXPECT_TRUE(said.contains(QStringLiteral("COUNTER-A")) && said.contains(eprescription::journal::SentAtShown(registered->sentAt)))
+      << said.toStdString();
+
+  // Counter B: its own connection, screen and operator.
+  station.emplace("COUNTER-B");
+  std::unique_ptr<db::Connection> other = testdb_->connect();
+  ss::TForm148* first = form;
+  form = new ss::TForm148(other.get(), &sim);
+  open(dispensing::sale_type::kSocialSecurityOrdinary, &bob);
+  fetchFirstPatient();
+  ASSERT_EQ(form->E_HeadEprscId->text().trimmed(), head);
+  otp();
+  key(Qt::Key_F1);
+  common::MessageWindow* m = shownMessage();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Label1->text(), said);
+  answer(true);
+  EXPECT_FALSE(form->Panel10->isVisible());
+  delete form;
+  form = first;
+  EXPECT_EQ(sim.calls(ss::Operation::kPost), 1);
+  EXPECT_EQ(field("SELECT COUNT(*) FROM \"SERVICE_JOURNAL\" WHERE \"OPERATION\" = 'registration'").toInt(), 1);
+  EXPECT_EQ(saved(), 1);
+
+  // The registering counter's own F1 again.
+  station.emplace("COUNTER-A");
+  otp();
+  key(Qt::Key_F1);
+  ASSERT_NE(shownMessage(), nullptr);
+  EXPECT_EQ(shownMessage()->Label1->text(), said);
+  answer(true);
+  EXPECT_EQ(sim.calls(ss::Operation::kPost), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SocialSecuritySoldScreen, testsupport::AllBackends(), testsupport::BackendName);
