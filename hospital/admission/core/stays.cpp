@@ -413,10 +413,24 @@ StayEditResult SaveStayEdit(db::Connection& conn, const StayEdit& e, const QStri
     for (const auto& [column, value] : shown) seen.set(QLatin1String(column), *value);
   }
   db::RowEdit edit(QStringLiteral("A"), QStringLiteral("COD"), e.cod, read ? &seen : nullptr);
-  edit.set(QStringLiteral("NK"), e.nk).set(QStringLiteral("N"), e.n).set(QStringLiteral("P"), e.p);
-  edit.set(QStringLiteral("T"), dashed(e.t)).set(QStringLiteral("PZ"), dashed(e.pz)).set(QStringLiteral("NB"), e.nb);
-  edit.set(QStringLiteral("B"), dashed(e.b)).set(QStringLiteral("TB"), e.tb).set(QStringLiteral("SB"), dashed(e.sb));
-  edit.set(QStringLiteral("NP"), dashed(e.np));
+  // An empty optional field is shown and written as "-": one read empty and left so is no
+  // change (and is not written over a value stored meanwhile).
+  const auto put = [&](const char* column, const QString& typed, bool dashedField) {
+    const QString value = dashedField ? dashed(typed) : typed;
+    const QString shown = read ? seen.value(QLatin1String(column)).toString() : QString();
+    if (read && (dashedField ? dashed(shown) : shown) == value) return;
+    edit.set(QLatin1String(column), value);
+  };
+  put("NK", e.nk, false);
+  put("N", e.n, false);
+  put("P", e.p, false);
+  put("T", e.t, true);
+  put("PZ", e.pz, true);
+  put("NB", e.nb, false);
+  put("B", e.b, true);
+  put("TB", e.tb, false);
+  put("SB", e.sb, true);
+  put("NP", e.np, true);
   db::RowEdit::Outcome outcome = db::RowEdit::Outcome::kUnchanged;
   try {
     outcome = edit.write(conn);
