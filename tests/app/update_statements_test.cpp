@@ -139,9 +139,9 @@ const KnownUpdate kKnownUpdates[] = {
     {"goods/core/stock_taking.cpp", "TakeStockAfter", 1, BATCH},
     {"hospital/admission/core/stays.cpp", "Discharge", 3, DOCUMENT},
     {"hospital/admission/core/stays.cpp", "ReopenStay", 3, DOCUMENT},
-    {"hospital/admission/core/stays.cpp", "SaveStayEdit", 4,
-     "the stay's header copied to its sheets and their lines' coverage marks, after the stay's own row is "
-     "written through the rule"},
+    {"hospital/admission/core/stays.cpp", "SaveStayEdit", 5,
+     "the stay's empty optional fields stored as \"-\", its header copied to its sheets and their lines' "
+     "coverage marks, after the stay's own row is written through the rule"},
     {"hospital/admission/core/stays.cpp", "SetCalculated", 1, MARK},
     {"hospital/admission/core/stays.cpp", "freeFileNumber", 1, COUNTER},
     {"hospital/admission/core/stays.cpp", "takeFileNumber", 1, COUNTER},

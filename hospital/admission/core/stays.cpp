@@ -446,6 +446,12 @@ StayEditResult SaveStayEdit(db::Connection& conn, const StayEdit& e, const QStri
     result.message = db::Dataset::kRowChangedElsewhere;
     return result;
   }
+  // Every empty optional field of a corrected stay is stored as "-", as the correction
+  // shows it.
+  QStringList dashes;
+  for (const char* column : {"T", "PZ", "B", "SB", "NP"})
+    dashes << QStringLiteral("\"%1\" = COALESCE(NULLIF(TRIM(\"%1\"), ''), '-')").arg(QLatin1String(column));
+  conn.exec(QStringLiteral("UPDATE \"A\" SET %1 WHERE \"COD\" = ?").arg(dashes.join(QStringLiteral(", "))), {e.cod});
   // The sheets carry the stay's header as it is now stored.
   const auto now = lockStay(conn, e.cod);
   if (!now) return result;
