@@ -263,10 +263,8 @@ bool TForm54::postEditedRow() {
   app::UserChangeResult r;
   if (!common::Guarded(this, [&] { r = app::EditUser(*conn_, u, password, seen); })) return false;
   if (!r.done()) {
+    // The typed row stays, to be looked at again or left with F9 (which reads the list again).
     common::ShowMessage(this, r.message);
-    // A row changed or removed elsewhere is read again; the change typed here goes.
-    if (r.status == app::UserChangeStatus::kChangedElsewhere || r.status == app::UserChangeStatus::kNotFound)
-      refreshUsers();
     return false;
   }
   editedRow_ = -1;

@@ -430,7 +430,9 @@ void TForm138::navigatorPost() {
   const qint64 stayOn = current >= 0 && current < int(found_.size()) ? found_[size_t(current)].rid : read.rid;
   CustomerEditResult r;
   if (!common::Guarded(this, [&] { r = ChangeCustomer(*conn_, read, changed, common::ShamsiToday()); })) return;
-  if (r.result == CustomerEdit::kRefused) {
+  // Refused, or changed meanwhile elsewhere in a cell changed here: the typing stays on
+  // the row, to be corrected or dropped with Esc (which reads the list again).
+  if (r.result == CustomerEdit::kRefused || r.result == CustomerEdit::kChangedElsewhere) {
     const int col = std::clamp(DBGrid1->currentColumn(), 0, int(std::size(kListColumns)) - kFixedColumns - 1);
     DBGrid1->setCurrentCell(row, col);  // back on the row to correct
     common::ShowMessage(this, r.message, QStringLiteral("اصلاح"), [this, row] {
@@ -439,7 +441,6 @@ void TForm138::navigatorPost() {
     return;
   }
   reread(stayOn);
-  if (r.result == CustomerEdit::kChangedElsewhere) common::ShowMessage(this, r.message);
 }
 
 void TForm138::navigatorCancel() {

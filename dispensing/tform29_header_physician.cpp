@@ -417,23 +417,13 @@ void TForm29::Edit209KeyPress() {
       })->setObjectName(quickCode ? QStringLiteral("Form78") : QStringLiteral("Form77"));
       return;
     }
-    case PhysicianSaveStatus::kChangedElsewhere: {
-      // Corrected or removed elsewhere meanwhile: nothing was written.  The correction
-      // closes and the strip shows the physician as now stored, to be corrected anew.
-      const QString shownNumber = PhysicianShown->councilNumber;
-      for (QWidget* w : {static_cast<QWidget*>(Edit201), static_cast<QWidget*>(Edit202),
-                         static_cast<QWidget*>(DBEdit45), static_cast<QWidget*>(Button48),
-                         static_cast<QWidget*>(Edit209), static_cast<QWidget*>(Edit210)})
-        w->hide();
-      PhysicianShown.reset();
-      Edit201->clear();
-      Edit202->clear();
-      MaskEdit20->setText(shownNumber);
-      physicianLookup(shownNumber);
-      common::ShowMessage(this, r.message.join(QLatin1Char('\n')), QStringLiteral("ادامه"),
-                          [this] { MaskEdit20->setFocus(); });
+    case PhysicianSaveStatus::kChangedElsewhere:
+      // A text corrected here was corrected or the physician removed elsewhere meanwhile:
+      // nothing was written, and the typing stays in the correction to be looked at again.
+      common::ShowMessage(this, r.message.join(QLatin1Char('\n')), QStringLiteral("ادامه"), [this] {
+        if (DBEdit45->isVisible()) DBEdit45->setFocus();
+      });
       return;
-    }
   }
   // Saved: the strip shows the stored physician.
   const QString number = entry.councilNumber.trimmed();

@@ -14,6 +14,7 @@
 #include "common/core/shamsi_date.h"
 #include "common/core/typed_text.h"
 #include "common/core/money.h"
+#include "common/db_controls.h"
 #include "common/message_window.h"
 #include "common/navigator_bar.h"
 #include "common/screen_conventions.h"
@@ -557,6 +558,15 @@ void TForm2::wireSearches() {
       run(t);
     });
   };
+  // The upper panel's texts are written into a new item's row: each stops at its column's
+  // width as typed or pasted.
+  const std::pair<QLineEdit*, const char*> written[] = {
+      {Edit1, "NAME1"}, {Edit3, "DOZ"},     {Edit2, "DOZ1"},  {Edit4, "NAME2"},
+      {Edit5, "NAME3"}, {Edit9, "PRODUC"},  {Edit11, "DIVIS"}, {ComboBox7->lineEdit(), "FORM"},
+      {ComboBox8->lineEdit(), "FORM1"},     {ComboBox2->lineEdit(), "ARTICL"},
+      {ComboBox3->lineEdit(), "USABLE"}};
+  for (const auto& [field, column] : written)
+    if (field) common::LimitToColumn(field, QStringLiteral("D"), QLatin1String(column));
   for (QLineEdit* e : {Edit1, Edit3, Edit4, Edit5, Edit9})
     whenText(e, &QLineEdit::textChanged, [this](const QString&) { searchCombined(false); });
   whenText(ComboBox7, &QComboBox::currentTextChanged, [this](const QString&) { searchCombined(false); });

@@ -466,10 +466,8 @@ void TForm142::postRow(bool terminals) {
       }))
     return;
   if (!r.ok()) {
-    if (r.changedElsewhere) {
-      cancelRow(terminals);
-      showList(terminals);
-    }
+    // Refused, also when changed or removed elsewhere meanwhile: what was typed stays, to be
+    // looked at again or dropped.
     common::ShowMessage(this, r.message);
     return;
   }

@@ -16,6 +16,7 @@
 #include "common/screen_conventions.h"
 #include "common/screen_parts.h"
 #include "db/dataset.h"
+#include "db/row_edit.h"
 #include "platform/keyboard_layout.h"
 #include "triage/core/records.h"
 #include "triage/tform118.h"
@@ -171,8 +172,20 @@ void CallRecordsPanel::storeContact() {
   if (phone == ADOQuery8->value(QStringLiteral("SHOMARHTAMAS")).toString() &&
       address == ADOQuery8->value(QStringLiteral("ADRES")).toString())
     return;
-  if (!conn_) return;
-  common::Guarded(this, [&] { StoreCallContact(*conn_, call, phone, address); });
+  if (!conn_ || refusingContact_) return;
+  // Written only where it differs from the row as listed, and only while that still holds.
+  db::RowValues read;
+  for (const char* column : {"SHOMARHTAMAS", "ADRES"})
+    read.set(QLatin1String(column), ADOQuery8->value(QLatin1String(column)));
+  bool stored = true;
+  if (!common::Guarded(this, [&] { stored = StoreCallContact(*conn_, call, phone, address, &read); })) return;
+  if (!stored) {
+    // Changed or deleted on another workstation: what was typed stays in the fields.
+    refusingContact_ = true;
+    common::ShowMessage(this, db::Dataset::kRowChangedElsewhere, QStringLiteral("ادامه"),
+                        [this] { refusingContact_ = false; });
+    return;
+  }
   rerunKeepingCall();
 }
 

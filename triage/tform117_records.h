@@ -60,6 +60,7 @@ class CallRecordsPanel : public QFrame {
   void selectCall(qint64 call);
   // Stores the phone and address typed for the selected call.
   void storeContact();
+  bool refusingContact_ = false;  // a refusal of the typed contact is on screen
   // The selected call's number (0 with none).
   qint64 selectedCall() const;
 

@@ -20,6 +20,7 @@
 #include "common/screen_conventions.h"
 #include "common/screen_parts.h"
 #include "common/window_owner.h"
+#include "db/dataset.h"
 #include "triage/records_windows.h"
 
 namespace triage {
@@ -358,6 +359,7 @@ void TForm119::openFor(const VisitCall& call) {
 void TForm119::loadStored() {
   std::optional<Visit> stored;
   if (!common::Guarded(this, [&] { stored = FindVisit(*conn_, opened_.call, opened_.action); })) return;
+  read_ = stored;
   if (stored) load(*stored);
   const VisitButtons b = VisitButtonsFor(common::Session().jobCode, stored.has_value());
   Button2->setEnabled(b.registerEnabled);
@@ -457,9 +459,14 @@ void TForm119::Button3Click() {
   Visit v;
   if (!checkedVisit(&v)) return;
   VisitResult result;
-  if (!common::Guarded(this, [&] { result = StoreVisitEdit(*conn_, v); })) return;
+  if (!common::Guarded(this, [&] { result = StoreVisitEdit(*conn_, v, read_ ? &*read_ : nullptr); })) return;
   if (result.status == VisitStatus::kVisitGone) {
     common::ShowMessage(this, QStringLiteral("اين ويزيت حذف شده است؛ ويرايش ثبت نشد."));
+    return;
+  }
+  if (result.status == VisitStatus::kChangedElsewhere) {
+    // What was typed stays in the window.
+    common::ShowMessage(this, db::Dataset::kRowChangedElsewhere);
     return;
   }
   if (result.status != VisitStatus::kStored) return;

@@ -82,6 +82,7 @@ class TForm119 : public QWidget {
 
   db::Connection* conn_;
   VisitCall opened_;
+  std::optional<Visit> read_;  // the stored visit as the window read it, for its edit
   QString patientName_;
 };
 

@@ -1,8 +1,10 @@
 #include "app/core/user_admin.h"
 
 #include "db/connection.h"
+#include "db/dataset.h"
 #include "db/dialect.h"
 #include "db/query.h"
+#include "db/row_edit.h"
 #include "db/session_lock.h"
 #include "db/tables.h"
 #include "db/transaction.h"
@@ -119,21 +121,28 @@ UserChangeResult EditUser(db::Connection& conn, const UserRow& typed, const QStr
   QString storedJob;
   if (!readJobCode(conn, user.id, &storedJob))
     return refuse(UserChangeStatus::kNotFound, QStringLiteral("اين کاربر در ايستگاه ديگري حذف شده است."));
-  if (seen) {
-    const UserRow stored = ReadUser(conn, user.id);
-    if (stored.family != seen->family || stored.name != seen->name || stored.username != seen->username ||
-        stored.userType != seen->userType)
-      return refuse(UserChangeStatus::kChangedElsewhere,
-                    QStringLiteral("اين کاربر در ايستگاه ديگري تغيير کرده است؛ امکان ثبت نمي باشد."));
-  }
   const int sameCode = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"u\" WHERE \"username\" = ? AND \"id\" <> ?"),
                                    {user.username, user.id})
                            .toInt();
   if (sameCode > 0)
     return refuse(UserChangeStatus::kUserCodeTaken, QStringLiteral("کد کاربر تکراري مي باشد امکان ثبت نمي باشد."));
-  if (storedJob == kManager && user.userType != kManager && otherManagers(conn, user.id) == 0) return noManagerLeft();
-  conn.exec(QStringLiteral("UPDATE \"u\" SET \"family\" = ?, \"name\" = ?, \"username\" = ?, \"user_type\" = ? WHERE \"id\" = ?"),
-            {user.family, user.name, user.username, user.userType, user.id});
+  const bool jobChanged = !seen || user.userType != seen->userType;
+  if (jobChanged && storedJob == kManager && user.userType != kManager && otherManagers(conn, user.id) == 0)
+    return noManagerLeft();
+  // Only the cells changed in the list are written, each while it still holds what the
+  // list read: another workstation's change to another cell of the row is kept.
+  db::RowValues read;
+  if (seen) {
+    read.set(QStringLiteral("family"), seen->family);
+    read.set(QStringLiteral("name"), seen->name);
+    read.set(QStringLiteral("username"), seen->username);
+    read.set(QStringLiteral("user_type"), seen->userType);
+  }
+  db::RowEdit edit(QStringLiteral("u"), QStringLiteral("id"), user.id, seen ? &read : nullptr);
+  edit.set(QStringLiteral("family"), user.family).set(QStringLiteral("name"), user.name);
+  edit.set(QStringLiteral("username"), user.username).set(QStringLiteral("user_type"), user.userType);
+  if (edit.write(conn) == db::RowEdit::Outcome::kRefused)
+    return refuse(UserChangeStatus::kChangedElsewhere, db::Dataset::kRowChangedElsewhere);
   if (!newPassword.isEmpty()) SetPassword(conn, user.id, newPassword);
   tx.commit();
   return {};

@@ -55,7 +55,9 @@ QVector<UserRow> ListUsers(db::Connection& conn);
 UserChangeResult AddUser(db::Connection& conn, const UserRow& user, const QString& password);
 
 // Posts a row edited in the list.  An empty password keeps the stored one.  With seen
-// (the row as the list read it) a row changed elsewhere since is refused, nothing written.
+// (the row as the list read it) only the cells that differ from it are written, each while
+// it still holds what was read: a cell changed elsewhere since is refused
+// (kChangedElsewhere), nothing written, while a change elsewhere to another cell is kept.
 UserChangeResult EditUser(db::Connection& conn, const UserRow& user, const QString& newPassword,
                           const std::optional<UserRow>& seen = std::nullopt);
 

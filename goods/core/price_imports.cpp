@@ -6,7 +6,9 @@
 #include <QStandardPaths>
 
 #include "db/connection.h"
+#include "db/dataset.h"
 #include "db/query.h"
+#include "db/row_edit.h"
 #include "db/settings.h"
 #include "db/transaction.h"
 #include "goods/core/bulk_rows.h"
@@ -227,18 +229,15 @@ ImportResult CorrectListPrice(db::Connection& conn, qint64 primar, const QString
   const std::optional<qint64> price = ParsePrice(typed);
   if (typed.trimmed().isEmpty() || !price)
     return {false, QStringLiteral("«%1» قيمتي به ريال درست نيست؛ رقم بدون مميز وارد کنيد.").arg(common::QuotedInput(typed)), 0};
+  // Written only while the row still holds the price shown, and is still a list row.
   const std::optional<qint64> before = ParsePrice(shown);
-  db::Transaction tx(conn);
-  db::Query q(conn, QStringLiteral("UPDATE \"AA\" SET \"SALTOT\" = ? WHERE \"primar\" = ? AND ") + kListRow +
-                        (shown.trimmed().isEmpty() ? QStringLiteral(" AND \"SALTOT\" IS NULL")
-                                                   : QStringLiteral(" AND \"SALTOT\" = ?")));
-  q.add(*price).add(primar).add(QString(""));
-  if (!shown.trimmed().isEmpty()) q.add(before.value_or(-1));
-  q.exec();
-  if (q.rowsAffected() != 1)
-    return {false, QStringLiteral("قيمت اين رديف در ايستگاه ديگري تغيير کرده يا رديف حذف شده است؛ فهرست را دوباره ببينيد."), 0};
-  tx.commit();
-  return {true, {}, 1};
+  db::RowValues read;
+  read.set(QStringLiteral("SALTOT"), shown.trimmed().isEmpty() ? QVariant() : QVariant(before.value_or(-1)));
+  db::RowEdit edit(QStringLiteral("AA"), QStringLiteral("primar"), primar, &read);
+  edit.set(QStringLiteral("SALTOT"), *price).where(kListRow, {QString("")});
+  const db::RowEdit::Outcome outcome = edit.write(conn);
+  if (outcome == db::RowEdit::Outcome::kRefused) return {false, db::Dataset::kRowChangedElsewhere, 0};
+  return {true, {}, outcome == db::RowEdit::Outcome::kWritten ? 1 : 0};
 }
 
 }  // namespace goods

@@ -69,8 +69,8 @@ inline const QString kKeepListCode = QStringLiteral("00001");
 ImportResult LoadHealthServicesList(db::Connection& conn, const Sheet& sheet);
 
 // The price that counts of one list row, corrected by hand: whole rials.  shown is the
-// price the row held when the correction began; a row changed or removed elsewhere since
-// is refused and keeps what it holds.
+// price the row held when the correction began; a price changed or a row removed elsewhere
+// since is refused with the list's message and keeps what it holds.
 ImportResult CorrectListPrice(db::Connection& conn, qint64 primar, const QString& shown, const QString& typed);
 
 }  // namespace goods

@@ -378,7 +378,8 @@ void AdmissionPanel::saveEdit() {
     }
   if (ctx_.progress) ctx_.progress(10);
   StayEditResult r;
-  const bool ok = common::Guarded(this, [&] { r = SaveStayEdit(*ctx_.conn, e, today()); });
+  const Stay read = *selected_;
+  const bool ok = common::Guarded(this, [&] { r = SaveStayEdit(*ctx_.conn, e, today(), &read); });
   if (ctx_.progress) ctx_.progress(-1);
   if (!ok) return;
   switch (r.status) {
@@ -392,6 +393,8 @@ void AdmissionPanel::saveEdit() {
       Edit9->setFocus(Qt::OtherFocusReason);
       return;
     case StayEditResult::kBadDate:
+    case StayEditResult::kChangedElsewhere:
+      // What was typed stays in the fields, to be checked against the list and saved again.
       message(r.message);
       return;
     case StayEditResult::kNotAdmitted:

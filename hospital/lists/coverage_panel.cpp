@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 #include <memory>
+#include <optional>
 
 #include "common/db_controls.h"
 #include "common/message_window.h"
@@ -565,16 +566,20 @@ void CoveragePanel::listRows() {
 void CoveragePanel::storePrice() {
   if (storingPrice_ || priceRow_ == 0 || !ADOQuery26->isOpen()) return;
   const qint64 row = priceRow_;
-  // Unchanged: nothing to store.
+  // Unchanged: nothing to store.  The price the list read is the one the row must still
+  // hold for the change to be written.
+  std::optional<QVariant> read;
   for (int i = 0; i < ADOQuery26->fetchedCount(); ++i) {
     if (ADOQuery26->valueAt(i, ADOQuery26->fieldIndex(QStringLiteral("PRIMAR"))).toLongLong() == row) {
-      if (ADOQuery26->valueAt(i, ADOQuery26->fieldIndex(QStringLiteral("SAL"))).toString() == DBEdit349->text()) return;
+      read = ADOQuery26->valueAt(i, ADOQuery26->fieldIndex(QStringLiteral("SAL")));
+      if (read->toString() == DBEdit349->text()) return;
       break;
     }
   }
   storingPrice_ = true;
   CoverageSave saved;
-  const bool ran = common::Guarded(this, [&] { saved = ChangeCoveragePrice(*ctx_.conn, row, DBEdit349->text()); });
+  const bool ran = common::Guarded(
+      this, [&] { saved = ChangeCoveragePrice(*ctx_.conn, row, DBEdit349->text(), read ? &*read : nullptr); });
   if (ran && !saved.ok()) {
     // The price stays typed, to be corrected; the field keeps its row.
     common::ShowMessage(this, saved.message);

@@ -239,7 +239,10 @@ LinePanel::LinePanel(TForm38* screen, QWidget* parent) : QFrame(parent), screen_
         if (r != Qt::TabFocusReason && r != Qt::BacktabFocusReason && r != Qt::MouseFocusReason) break;
         // A click elsewhere before any count is typed goes where it was aimed.
         if (r == Qt::MouseFocusReason && MaskEdit3->text().isEmpty()) break;
-        QMetaObject::invokeMethod(this, [this] { countLeft(); }, Qt::QueuedConnection);
+        // Shift+Tab goes back where it was sent: the count typed is priced, and nothing
+        // moves the keyboard on (or the fields before the count could never be reached).
+        const bool backwards = r == Qt::BacktabFocusReason;
+        QMetaObject::invokeMethod(this, [this, backwards] { countLeft(backwards); }, Qt::QueuedConnection);
         break;
       }
       case QEvent::KeyPress: {
@@ -269,13 +272,12 @@ LinePanel::LinePanel(TForm38* screen, QWidget* parent) : QFrame(parent), screen_
     (s->Panel54->isHidden() ? static_cast<QWidget*>(s->Edit2) : s->Edit161)->setFocus();
   });
 
-  // The approved price: Enter, or Tab out of it, goes on to the count.
+  // The approved price: Enter, or Tab out of it, goes on to the count; Shift+Tab goes back.
   common::OnEnter(DBEdit64, [this] { MaskEdit3->setFocus(); }, [] { return true; });
   new parts::EventHook(DBEdit64, [this](QEvent* e) {
     if (e->type() != QEvent::FocusOut) return false;
     const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
-    if (r == Qt::TabFocusReason || r == Qt::BacktabFocusReason)
-      QMetaObject::invokeMethod(this, [this] { MaskEdit3->setFocus(); }, Qt::QueuedConnection);
+    if (r == Qt::TabFocusReason) QMetaObject::invokeMethod(this, [this] { MaskEdit3->setFocus(); }, Qt::QueuedConnection);
     return false;
   });
 
@@ -341,17 +343,18 @@ void LinePanel::leaveCountForRegister() {
 }
 
 // D: leaving the count prices the line shown and, with the automatic registration ticked,
-// writes it.
-void LinePanel::countLeft() {
+// writes it.  Left backwards (Shift+Tab) it only prices the line: the keyboard stays where
+// the operator sent it, and nothing is written.
+void LinePanel::countLeft(bool backwards) {
   if (!isEnabled() || !screen_->connection()) return;
   const QString countText = MaskEdit3->text();
   if (countText.trimmed().isEmpty()) {
-    screen_->focusEntryField();
+    if (!backwards) screen_->focusEntryField();
     return;
   }
   const auto goods = screen_->search->current();
   if (!goods) {
-    screen_->search->Edit7->setFocus();
+    if (!backwards) screen_->search->Edit7->setFocus();
     return;
   }
   const auto count = ParseSheetCount(countText);
@@ -370,11 +373,12 @@ void LinePanel::countLeft() {
     return;
   if (!price) {
     Edit19->clear();
-    screen_->search->Edit7->setFocus();
+    if (!backwards) screen_->search->Edit7->setFocus();
     return;
   }
   Edit19->setText(QString::number(price->amount));
   if (Edit26->isHidden()) Edit26->setText(QString::number(price->unitPrice));
+  if (backwards) return;
   const Rials approved = common::ParseRials(goods->approved.trimmed()).valueOr(0);
   if (approved != 0) {
     leavingCount_ = true;

@@ -86,7 +86,7 @@ class LinePanel : public QFrame {
   // The count field entered (the stock alerts) and left (the line priced and, with the
   // automatic registration, written).
   void countFocused();
-  void countLeft();
+  void countLeft(bool backwards = false);
   // The focus moved on from the count to "ثبت " by the program: the count is left once.
   void leaveCountForRegister();
   // The refusal windows of a line not written.

@@ -187,9 +187,10 @@ TEST_P(AdminTest, AddingAndEditingUsersIsChecked) {
   EXPECT_TRUE(app::EditUser(conn(), m, QString()).done());
 }
 
-// An edit posted over a row another workstation changed since the list read it is
-// refused and writes nothing; the row as stored is taken.
-TEST_P(AdminTest, EditingAUserChangedElsewhereIsRefused) {
+// An edit posted over a row another workstation changed since the list read it: a cell
+// changed here and there is refused and writes nothing (the row as stored is kept, the
+// password too); a change there to another cell is kept beside this one's.
+TEST_P(AdminTest, EditingAUserChangedElsewhereIsRefusedOnlyOnTheCellsChangedHere) {
   using S = app::UserChangeStatus;
   const qint64 dispenser = userId("2");
   const app::UserRow seen = app::ReadUser(conn(), dispenser);
@@ -197,29 +198,39 @@ TEST_P(AdminTest, EditingAUserChangedElsewhereIsRefused) {
     const char* what;
     const char* column;
     const char* value;
+    bool refused;  // the column is one this edit changes
   } cases[] = {
-      {"given name", "family", "حميد"},
-      {"family name", "name", "کريمي نژاد"},
-      {"user code", "username", "22"},
-      {"job code", "user_type", "4"},
+      {"given name", "family", "حميد", true},
+      {"job code", "user_type", "4", true},
+      {"family name", "name", "کريمي نژاد", false},
+      {"user code", "username", "22", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    // The other workstation's change, then this one's edit of the job code as it saw the row.
+    // The other workstation's change, then this one's edit of the job code and the given
+    // name as it saw the row.
     conn().exec(QStringLiteral("UPDATE \"u\" SET \"%1\" = ? WHERE \"id\" = ?").arg(QLatin1String(c.column)),
                 {QString::fromUtf8(c.value), dispenser});
     const app::UserRow elsewhere = app::ReadUser(conn(), dispenser);
     app::UserRow mine = seen;
     mine.userType = QStringLiteral("3");
     mine.family = QStringLiteral("نام من");
-    const app::UserChangeResult r = app::EditUser(conn(), mine, QStringLiteral("pw"), seen);
-    EXPECT_EQ(r.status, S::kChangedElsewhere);
-    EXPECT_FALSE(r.message.isEmpty());
+    const app::UserChangeResult r = app::EditUser(conn(), mine, c.refused ? QStringLiteral("pw") : QString(), seen);
     const app::UserRow after = app::ReadUser(conn(), dispenser);
-    EXPECT_EQ(after.family, elsewhere.family);
-    EXPECT_EQ(after.name, elsewhere.name);
-    EXPECT_EQ(after.username, elsewhere.username);
-    EXPECT_EQ(after.userType, elsewhere.userType);
+    if (c.refused) {
+      EXPECT_EQ(r.status, S::kChangedElsewhere);
+      EXPECT_FALSE(r.message.isEmpty());
+      EXPECT_EQ(after.family, elsewhere.family);
+      EXPECT_EQ(after.name, elsewhere.name);
+      EXPECT_EQ(after.username, elsewhere.username);
+      EXPECT_EQ(after.userType, elsewhere.userType);
+    } else {
+      EXPECT_TRUE(r.done()) << r.message.toStdString();
+      EXPECT_EQ(after.family, mine.family) << "this edit is kept";
+      EXPECT_EQ(after.userType, mine.userType);
+      EXPECT_EQ(after.name, elsewhere.name) << "the other workstation's is kept";
+      EXPECT_EQ(after.username, elsewhere.username);
+    }
     // Put back as seen for the next case.
     conn().exec(QStringLiteral("UPDATE \"u\" SET \"family\" = ?, \"name\" = ?, \"username\" = ?, \"user_type\" = ? "
                                "WHERE \"id\" = ?"),
@@ -228,11 +239,13 @@ TEST_P(AdminTest, EditingAUserChangedElsewhereIsRefused) {
   app::LoginService login(conn());
   EXPECT_EQ(login.attempt("2", "1234").status, app::LoginService::Ok) << "no refused edit set the password";
   login.logout();
-  // Unchanged since read: the edit is posted.
+  // Unchanged since read: the edit is posted; deleted since, refused.
   app::UserRow mine = seen;
   mine.userType = QStringLiteral("3");
   EXPECT_TRUE(app::EditUser(conn(), mine, QString(), seen).done());
   EXPECT_EQ(app::ReadUser(conn(), dispenser).userType, "3");
+  conn().exec(QStringLiteral("DELETE FROM \"u\" WHERE \"id\" = ?"), {dispenser});
+  EXPECT_FALSE(app::EditUser(conn(), mine, QString(), seen).done()) << "a user deleted meanwhile";
 }
 
 TEST_P(AdminTest, DeletingYourselfOrTheLastManagerIsRefused) {

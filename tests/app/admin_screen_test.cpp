@@ -35,6 +35,7 @@
 #include "till/tform53.h"
 #include "common/message_window.h"
 #include "db/connection.h"
+#include "db/dataset.h"
 #include "db/schema.h"
 #include "goods/core/goods_item.h"
 #include "goods/core/stock.h"
@@ -235,31 +236,47 @@ TEST_F(AdminScreenTest, EditingInPlaceIsCheckedBeforePosting) {
   EXPECT_TRUE(Form54->Button6->isVisible());
 }
 
-// A row changed on another workstation after the list was read: the edit is refused
-// with a message, the other's change stays and the list shows it.
-TEST_F(AdminScreenTest, EditingARowChangedElsewhereIsRefused) {
+// A row changed on another workstation after the list was read: a change there to another
+// cell is kept beside the one typed here; a change there to the same cell refuses this one
+// with a message, the typing staying in its cell until F9 drops it and reads the list again.
+TEST_F(AdminScreenTest, EditingARowChangedElsewhereKeepsBothOrRefusesTheSameCell) {
   mainKey(Qt::Key_F7);
   activate(Form54);
   key(Qt::Key_F6);
   const int dispenser = rowOf("2");
   ASSERT_GE(dispenser, 0);
+  const qint64 id = Form54->DBGrid1->item(dispenser, TForm54::kColId)->text().toLongLong();
   conn_->exec(QStringLiteral("UPDATE \"u\" SET \"user_type\" = '4' WHERE \"username\" = '2'"));
   Form54->DBGrid1->setCurrentCell(dispenser, TForm54::kColFamily);
   Form54->DBGrid1->item(dispenser, TForm54::kColFamily)->setText(QStringLiteral("رضا علي"));
   key(Qt::Key_F1);
+  if (common::MessageWindow* m = message()) {
+    // The job code's note is the only message an edit of the given name may bring.
+    ADD_FAILURE() << m->Label1->text().toStdString();
+    m->BitBtn1->click();
+  }
+  app::UserRow stored = app::ReadUser(*conn_, id);
+  EXPECT_EQ(stored.family, QStringLiteral("رضا علي")) << "this change is kept";
+  EXPECT_EQ(stored.userType, "4") << "the other workstation's is kept";
+
+  // The same cell: refused, the typing stays; F9 drops it.
+  activate(Form54);
+  key(Qt::Key_F6);
+  const int row = rowOf("2");
+  conn_->exec(QStringLiteral("UPDATE \"u\" SET \"family\" = ? WHERE \"username\" = '2'"), {QStringLiteral("حميد")});
+  Form54->DBGrid1->setCurrentCell(row, TForm54::kColFamily);
+  Form54->DBGrid1->item(row, TForm54::kColFamily)->setText(QStringLiteral("رضا"));
+  key(Qt::Key_F1);
   common::MessageWindow* m = message();
   ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Label1->text(), db::Dataset::kRowChangedElsewhere);
   m->BitBtn1->click();
-  const app::UserRow stored = app::ReadUser(*conn_, Form54->DBGrid1->item(dispenser, TForm54::kColId)->text().toLongLong());
-  EXPECT_EQ(stored.family, QStringLiteral("رضا"));
-  EXPECT_EQ(stored.userType, "4");
-  EXPECT_EQ(Form54->DBGrid1->item(rowOf("2"), TForm54::kColJobCode)->text(), "4") << "the list is read again";
-  // Now edited over the row as stored, the change is posted.
+  EXPECT_EQ(app::ReadUser(*conn_, id).family, QStringLiteral("حميد")) << "nothing overwritten";
+  EXPECT_EQ(Form54->DBGrid1->item(row, TForm54::kColFamily)->text(), QStringLiteral("رضا")) << "the typing stays";
   activate(Form54);
-  Form54->DBGrid1->item(rowOf("2"), TForm54::kColFamily)->setText(QStringLiteral("رضا علي"));
-  key(Qt::Key_F1);
-  EXPECT_EQ(message(), nullptr);
-  EXPECT_EQ(app::ReadUser(*conn_, stored.id).family, QStringLiteral("رضا علي"));
+  key(Qt::Key_F9);
+  EXPECT_EQ(Form54->DBGrid1->item(rowOf("2"), TForm54::kColFamily)->text(), QStringLiteral("حميد"))
+      << "the list is read again";
 }
 
 // The job-code list and the access-code panel close when the focus leaves them.

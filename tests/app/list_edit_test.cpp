@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "app/core/phone_book.h"
+#include "app/core/user_admin.h"
 #include "app/modules.h"
 #include "clinic/core/admissions.h"
 #include "clinic/core/equipment.h"
@@ -23,8 +24,13 @@
 #include "db/query.h"
 #include "db/row_edit.h"
 #include "db/tables.h"
+#include "dispensing/claims/core/contracts.h"
 #include "dispensing/core/line_templates.h"
+#include "dispensing/header/core/customers.h"
+#include "dispensing/header/core/physicians.h"
 #include "eprescription/healthrecord/core/lines.h"
+#include "goods/core/price_imports.h"
+#include "hospital/admission/core/stays.h"
 #include "hospital/lists/core/coverage.h"
 #include "hospital/lists/core/lists.h"
 #include "hospital/sheet/core/templates.h"
@@ -33,6 +39,9 @@
 #include "till/accounts/core/ledger_book.h"
 #include "till/core/attendance.h"
 #include "till/core/cash_book.h"
+#include "till/core/terminal_settings.h"
+#include "triage/core/records.h"
+#include "triage/core/visits.h"
 
 namespace {
 
@@ -93,6 +102,31 @@ clinic::PatientFile FileAsTyped(const db::RowValues& read, const QString& col, c
   f.address = Cell(read, col, v, "ADRES");
   f.other = Cell(read, col, v, "A1");
   return f;
+}
+
+// A club member as the club's list read and typed it.
+const std::pair<const char*, QString dispensing::header::Customer::*> kClubColumns[] = {
+    {"FORM1", &dispensing::header::Customer::subscription}, {"NB", &dispensing::header::Customer::nationalCode},
+    {"KHAREJ", &dispensing::header::Customer::familyName},  {"SB", &dispensing::header::Customer::givenName},
+    {"TARKEB", &dispensing::header::Customer::mobile},      {"MARJOO", &dispensing::header::Customer::landline},
+    {"NAME1", &dispensing::header::Customer::address},      {"TB", &dispensing::header::Customer::postcode},
+    {"TAKNOS", &dispensing::header::Customer::other1},      {"P", &dispensing::header::Customer::other2},
+    {"DOZ1", &dispensing::header::Customer::birthDate},     {"STAR", &dispensing::header::Customer::certificate},
+    {"R", &dispensing::header::Customer::fatherName},       {"FORM", &dispensing::header::Customer::notes},
+    {"NK", &dispensing::header::Customer::registeredOn},    {"N", &dispensing::header::Customer::operatorName}};
+
+// A sale type as its correction shows it.
+dispensing::claims::ContractDraft SaleTypeAs(const std::function<QString(const char*)>& cell) {
+  dispensing::claims::ContractDraft d;
+  d.name = cell("NOF");
+  d.organisationPercent = cell("S");
+  d.pharmacyCode = cell("CODB");
+  d.reportFamily = cell("NUMEB");
+  d.insurerCode = cell("CODBET");
+  d.feePayer = cell("PRDAHK");
+  const char* ceilings[] = {"MRDP", "MRPMM", "MRPOMO", "MRPMTK"};
+  for (int i = 0; i < 4; ++i) d.ceilings[size_t(i)] = cell(ceilings[i]);
+  return d;
 }
 
 const ListFamily kFamilies[] = {
@@ -351,6 +385,214 @@ const ListFamily kFamilies[] = {
        return clinic::CorrectFile(c, key, FileAsTyped(read, col, v), &read).ok();
      },
      "NAME", "رضا", "حسن", "A1", "حساسيت به پني سيلين"},
+    // Forms showing one stored row: the hospital stay's correction, the coverage price, the
+    // triage call's contact and the triage visit's edit.
+    {"hospital stays", "A", "COD",
+     [](db::Connection& c) {
+       return Insert(c, "A", {{"R", "12"}, {"P", "1001"}, {"NK", QStringLiteral("احمدي")}, {"N", QStringLiteral("علي")},
+                              {"T", "5"}, {"PZ", QStringLiteral("دکتر رضايي")}, {"NB", QStringLiteral("آزاد")},
+                              {"B", QStringLiteral("بخش قلب")}, {"TB", "1403/07/15"}, {"SB", "10:00:00"},
+                              {"TT", "-"}, {"ST", "-"}, {"NP", "1"}, {"STAR", "*"}},
+                     "COD");
+     },
+     [](db::Connection& c, qint64 key, const db::RowValues& read, const QString& col, const QString& v) {
+       hospital::Stay seen;
+       hospital::StayEdit typed;
+       seen.cod = typed.cod = key;
+       const std::pair<const char*, QString hospital::StayEdit::*> fields[] = {
+           {"NK", &hospital::StayEdit::nk}, {"N", &hospital::StayEdit::n},   {"P", &hospital::StayEdit::p},
+           {"T", &hospital::StayEdit::t},   {"PZ", &hospital::StayEdit::pz}, {"NB", &hospital::StayEdit::nb},
+           {"B", &hospital::StayEdit::b},   {"TB", &hospital::StayEdit::tb}, {"SB", &hospital::StayEdit::sb},
+           {"NP", &hospital::StayEdit::np}};
+       const std::pair<const char*, QString hospital::Stay::*> shown[] = {
+           {"NK", &hospital::Stay::nk}, {"N", &hospital::Stay::n},   {"P", &hospital::Stay::p},
+           {"T", &hospital::Stay::t},   {"PZ", &hospital::Stay::pz}, {"NB", &hospital::Stay::nb},
+           {"B", &hospital::Stay::b},   {"TB", &hospital::Stay::tb}, {"SB", &hospital::Stay::sb},
+           {"NP", &hospital::Stay::np}, {"TT", &hospital::Stay::tt}};
+       for (const auto& [column, field] : fields) typed.*field = Cell(read, col, v, column);
+       for (const auto& [column, field] : shown) seen.*field = Shown(read, column);
+       return hospital::SaveStayEdit(c, typed, QStringLiteral("1403/08/01"), &seen).status ==
+              hospital::StayEditResult::kSaved;
+     },
+     "T", "7", "9", "PZ", "دکتر کريمي"},
+    {"coverage prices", "AKHARG", "PRIMAR",
+     [](db::Connection& c) {
+       return Insert(c, "AKHARG", {{"COD1", 1200}, {"NUMEBE", QStringLiteral("تامين")}, {"SAL", 150000}}, "PRIMAR");
+     },
+     [](db::Connection& c, qint64 key, const db::RowValues& read, const QString& col, const QString& v) {
+       const QVariant price = read.value(QStringLiteral("SAL"));
+       return hospital::ChangeCoveragePrice(c, key, Cell(read, col, v, "SAL"), &price).ok();
+     },
+     "SAL", "160000", "170000", nullptr, nullptr},
+    {"triage call contacts", "ANFOLANZA4", "SHOMARH",
+     [](db::Connection& c) {
+       c.exec(QStringLiteral("INSERT INTO \"ANFOLANZA4\" (\"SHOMARH\", \"NAMEBEMAR\", \"SHOMARHTAMAS\", \"ADRES\") "
+                             "VALUES (42, ?, '0912', ?)"),
+              {QStringLiteral("مريم"), QStringLiteral("تهران، خيابان آزادي")});
+       return qint64(42);
+     },
+     [](db::Connection& c, qint64 key, const db::RowValues& read, const QString& col, const QString& v) {
+       return triage::StoreCallContact(c, key, Cell(read, col, v, "SHOMARHTAMAS"), Cell(read, col, v, "ADRES"), &read);
+     },
+     "SHOMARHTAMAS", "0913", "0914", "ADRES", "تهران، خيابان انقلاب"},
+    {"triage visits", "ANFOLANZA9", "SHOMARH",
+     [](db::Connection& c) {
+       c.exec(QStringLiteral("INSERT INTO \"ANFOLANZA9\" (\"SHOMARH\", \"SHOMAR.AGDAM\", \"TAREIKHVIZIT\", "
+                             "\"OPRATOR\", \"SAATVIZT\", \"TAB\") VALUES (42, '1', '1403/07/15', ?, '10:30', '38')"),
+              {QStringLiteral("دکتر رضايي")});
+       return qint64(42);
+     },
+     [](db::Connection& c, qint64 key, const db::RowValues& read, const QString& col, const QString& v) {
+       triage::Visit seen;
+       seen.stored = read;
+       triage::Visit typed;
+       typed.call = key;
+       typed.action = QStringLiteral("1");
+       typed.date = Cell(read, col, v, "TAREIKHVIZIT");
+       typed.physician = Cell(read, col, v, "OPRATOR");
+       typed.time = Cell(read, col, v, "SAATVIZT");
+       typed.fever = Cell(read, col, v, "TAB");
+       return triage::StoreVisitEdit(c, typed, &seen).status == triage::VisitStatus::kStored;
+     },
+     "TAB", "39", "37", "OPRATOR", "دکتر کريمي"},
+    // Rows written whole while every value read held, now by the changed values alone:
+    // the users, the sale types, the club, the prescription's physicians, the list prices,
+    // the ledger's entries, the card terminals' companies and terminals.
+    {"users", "u", "id",
+     [](db::Connection& c) {
+       app::UserRow u;
+       u.username = "31";
+       u.userType = "2";
+       u.family = QStringLiteral("مريم");
+       u.name = QStringLiteral("کريمي");
+       return app::AddUser(c, u, QStringLiteral("pw")).id;
+     },
+     [](db::Connection& c, qint64 key, const db::RowValues& read, const QString& col, const QString& v) {
+       app::UserRow seen, typed;
+       seen.id = typed.id = key;
+       const std::pair<const char*, QString app::UserRow::*> cells[] = {{"family", &app::UserRow::family},
+                                                                          {"name", &app::UserRow::name},
+                                                                          {"username", &app::UserRow::username},
+                                                                          {"user_type", &app::UserRow::userType}};
+       for (const auto& [column, field] : cells) {
+         seen.*field = Shown(read, column);
+         typed.*field = Cell(read, col, v, column);
+       }
+       return app::EditUser(c, typed, QString(), seen).done();
+     },
+     "family", "زهرا", "زينب", "username", "32"},
+    {"sale types", "CNOEFR", "COD",
+     [](db::Connection& c) {
+       return Insert(c, "CNOEFR", {{"NOF", QStringLiteral("بيمه دانا")}, {"S", "70"}, {"S1", "30"},
+                                   {"PRDAHK", QStringLiteral("سازمان")}, {"CODB", "5501"}, {"NUMEB", "NOS1"},
+                                   {"CODBET", "103"}, {"CODAKH", 9}},
+                     "COD");
+     },
+     [](db::Connection& c, qint64 key, const db::RowValues& read, const QString& col, const QString& v) {
+       const auto loaded = SaleTypeAs([&](const char* column) { return Shown(read, column); });
+       const auto typed = SaleTypeAs([&](const char* column) { return Cell(read, col, v, column); });
+       return dispensing::claims::EditContract(c, key, loaded.name, typed, &loaded).ok;
+     },
+     "CODB", "5502", "5503", "NUMEB", "NOS2"},
+    {"club members", "AAA", "RID",
+     [](db::Connection& c) {
+       dispensing::header::Customer m;
+       m.subscription = m.nationalCode = "0012345679";
+       m.givenName = QStringLiteral("علي");
+       m.familyName = QStringLiteral("رضايي");
+       m.birthDate = "1370/03/15";
+       return dispensing::header::RegisterCustomer(c, m, "1403/05/10").rid;
+     },
+     [](db::Connection& c, qint64 key, const db::RowValues& read, const QString& col, const QString& v) {
+       dispensing::header::Customer seen, typed;
+       seen.rid = typed.rid = key;
+       for (const auto& [column, field] : kClubColumns) {
+         seen.*field = Shown(read, column);
+         typed.*field = Cell(read, col, v, column);
+       }
+       return dispensing::header::ChangeCustomer(c, seen, typed, "1403/05/10").result ==
+              dispensing::header::CustomerEdit::kDone;
+     },
+     "SB", "حسن", "حسين", "TARKEB", "09121234567"},
+    {"prescription physicians", "CNEZAM", "RID",
+     [](db::Connection& c) {
+       if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"CNEZAT\" WHERE \"Spec_Code\" = '10'")).toInt() == 0)
+         Insert(c, "CNEZAT", {{"Spec_Code", "10"}, {"Desc", QStringLiteral("عمومي")}}, "Spec_Code");
+       return dispensing::header::AddPhysician(c, {"12345", "07", QStringLiteral("دکتر احمدي"), "10"}).rid;
+     },
+     [](db::Connection& c, qint64 key, const db::RowValues& read, const QString& col, const QString& v) {
+       dispensing::header::Physician shown;
+       shown.rid = key;
+       shown.councilNumber = Shown(read, "CODNEZ");
+       shown.quickCode = Shown(read, "CODAKH");
+       shown.name = Shown(read, "NAMEPE");
+       shown.storedGroup = Shown(read, "NAMEFA");
+       shown.specialtyCode = Shown(read, "TakCode");
+       return dispensing::header::UpdatePhysician(c, shown,
+                                                  {Cell(read, col, v, "CODNEZ"), Cell(read, col, v, "CODAKH"),
+                                                   Cell(read, col, v, "NAMEPE"), Cell(read, col, v, "TakCode")})
+           .saved();
+     },
+     "NAMEPE", "دکتر احمدي نژاد", "دکتر احمد زاده", "CODAKH", "09"},
+    {"list prices", "AA", "primar",
+     [](db::Connection& c) { return Insert(c, "AA", {{"NAME3", "00085"}, {"SALTOT", 1000}}, "primar"); },
+     [](db::Connection& c, qint64 key, const db::RowValues& read, const QString& col, const QString& v) {
+       return goods::CorrectListPrice(c, key, Shown(read, "SALTOT"), Cell(read, col, v, "SALTOT")).ok;
+     },
+     "SALTOT", "1200", "1300", nullptr, nullptr},
+    {"ledger entries", "HESAAB", "PRIMAR",
+     [](db::Connection& c) {
+       return accounts::AddTypedEntry(c, {accounts::entry_kind::kSale, "a", "R-1", "7", "1403/05/02", "900", "09:00:00"})
+           .key;
+     },
+     [](db::Connection& c, qint64 key, const db::RowValues& read, const QString& col, const QString& v) {
+       accounts::LedgerRow seen;
+       seen.key = key;
+       seen.kind = Shown(read, "NOEFAC");
+       seen.partyName = Shown(read, "NUMEFR");
+       seen.reference = Shown(read, "NUMFAM");
+       seen.documentNumber = Shown(read, "SHOMAR").toLongLong();
+       seen.date = Shown(read, "TARIKH");
+       seen.typedOnWindow = true;
+       return accounts::ChangeEntry(c, seen,
+                                    {Cell(read, col, v, "NUMEFR"), Cell(read, col, v, "NUMFAM"),
+                                     Cell(read, col, v, "SHOMAR"), Cell(read, col, v, "TARIKH")})
+           .ok();
+     },
+     "NUMEFR", "b", "c", "NUMFAM", "R-2"},
+    {"card terminal companies", "POSCOMPANY", "primar",
+     [](db::Connection& c) {
+       if (!till::RegisterCompany(c, "PC-1", QStringLiteral("به پرداخت"), "1").ok()) return qint64(0);
+       return c.scalar(QStringLiteral("SELECT MAX(\"primar\") FROM \"POSCOMPANY\"")).toLongLong();
+     },
+     [](db::Connection& c, qint64 key, const db::RowValues& read, const QString& col, const QString& v) {
+       const till::TerminalCompany asRead{key, Shown(read, "NAMEPZB"), Shown(read, "NAMEPZ"),
+                                          Shown(read, "TARIFH").toInt(), false};
+       return till::ChangeCompany(c, key, Cell(read, col, v, "NAMEPZ"), Cell(read, col, v, "TARIFH"), asRead).ok();
+     },
+     "NAMEPZ", "سداد", "آسان", "TARIFH", "2"},
+    {"card terminals", "POSTERMINAL", "primar",
+     [](db::Connection& c) {
+       c.exec(QStringLiteral("DELETE FROM \"POSCOMPANY\""));
+       if (!till::RegisterCompany(c, "PC-1", QStringLiteral("به پرداخت"), "1").ok()) return qint64(0);
+       if (!till::RegisterTerminal(c, "PC-1", 1, QStringLiteral("ملت"), "192.168.1.11", "1", "17000", "10").ok())
+         return qint64(0);
+       return c.scalar(QStringLiteral("SELECT MAX(\"primar\") FROM \"POSTERMINAL\"")).toLongLong();
+     },
+     [](db::Connection& c, qint64 key, const db::RowValues& read, const QString& col, const QString& v) {
+       till::Terminal asRead;
+       asRead.key = key;
+       asRead.company = Shown(read, "b1").toInt();
+       asRead.bankName = Shown(read, "a2");
+       asRead.ipAddress = Shown(read, "a3");
+       asRead.bank = Shown(read, "b2").toInt();
+       asRead.port = Shown(read, "COD1");
+       asRead.invoiceNumber = Shown(read, "NAME2");
+       return till::ChangeTerminal(c, key, Cell(read, col, v, "a2"), Cell(read, col, v, "a3"), Cell(read, col, v, "b2"),
+                                   Cell(read, col, v, "COD1"), Cell(read, col, v, "NAME2"), asRead)
+           .ok();
+     },
+     "a3", "10.0.0.5", "10.0.0.6", "COD1", "17001"},
 };
 
 enum class Elsewhere { kOtherColumn, kSameColumn, kDeleted };

@@ -32,13 +32,10 @@ struct KnownUpdate {
 #define SETTING "the one row of a setting or option table, written as a whole setting"
 #define JOURNAL "an outside service's journal or payment record, moved from state to state"
 #define SCHEMA "the schema's own upgrade or its data conversion"
-#define WHOLE_ROW_READ "an edited row written only while every column still holds what was read (refuses more than the rule)"
 #define CONDITIONED "an edited row written only while the changed columns still hold what was read, under the row's lock"
-#define NOT_YET "an edited row written with no condition on what was read: to be put under db::RowEdit"
 
 const KnownUpdate kKnownUpdates[] = {
     {"app/core/stock_zeroing.cpp", "DeactivateGoodsWithoutStock", 1, BATCH},
-    {"app/core/user_admin.cpp", "EditUser", 1, WHOLE_ROW_READ},
     {"app/core/user_admin.cpp", "SetAccessCode", 1, SETTING},
     {"app/core/users.cpp", "SetPassword", 1, "a user's password, set by its owner or the manager, never shown"},
     {"clinic/core/desk.cpp", "Announce", 1, MARK},
@@ -67,7 +64,8 @@ const KnownUpdate kKnownUpdates[] = {
     {"dispensing/archive/core/prescription_edit.cpp", "UpdateHeader", 1, DOCUMENT},
     {"dispensing/archive/core/print_options_store.cpp", "StorePrintOptions", 1, SETTING},
     {"dispensing/claims/core/claims_schema.cpp", "separateDuplicateSaleTypes", 2, SCHEMA},
-    {"dispensing/claims/core/contracts.cpp", "EditContract", 2, WHOLE_ROW_READ},
+    {"dispensing/claims/core/contracts.cpp", "EditContract", 1,
+     "the coverage rows follow a sale type's new name, after its own row is written through the rule"},
     {"dispensing/claims/core/cover_sheets.cpp", "StorePharmacyField", 1, SETTING},
     {"dispensing/claims/core/coverage_lists.cpp", "kSetValues", 1, "a coverage list's import, row by row from the insurer's file"},
     {"dispensing/claims/core/insurance_report.cpp", "NumberReportPages", 1, MARK},
@@ -82,10 +80,8 @@ const KnownUpdate kKnownUpdates[] = {
     {"dispensing/core/paper_reconciliation.cpp", "ReconcilePaperPrescription", 1, WORK_ROWS},
     {"dispensing/core/paper_reconciliation.cpp", "WriteLineInstruction", 1, WORK_ROWS},
     {"dispensing/core/tracking_code.cpp", "StoreTrackingCode", 1, WORK_ROWS},
-    {"dispensing/header/core/customers.cpp", "ChangeCustomer", 1, WHOLE_ROW_READ},
     {"dispensing/header/core/fee_settings.cpp", "StoreChecked", 1, SETTING},
     {"dispensing/header/core/header_schema.cpp", "DispensingHeaderMigrations", 1, SCHEMA},
-    {"dispensing/header/core/physicians.cpp", "UpdatePhysician", 1, WHOLE_ROW_READ},
     {"dispensing/header/core/registration.cpp", "DeleteOperatorLine", 1, WORK_ROWS},
     {"dispensing/header/core/registration.cpp", "RemovePlaceholders", 1, WORK_ROWS},
     {"dispensing/header/core/sale_lines.cpp", "MoveSaleStock", 1, STOCK},
@@ -130,7 +126,6 @@ const KnownUpdate kKnownUpdates[] = {
     {"goods/core/national_list.cpp", "ResetNationalCodes", 2, BATCH},
     {"goods/core/order_quantities.cpp", "RunOrderQuantities", 1, BATCH},
     {"goods/core/price_imports.cpp", "CopyApprovedPrices", 1, BATCH},
-    {"goods/core/price_imports.cpp", "CorrectListPrice", 1, WHOLE_ROW_READ},
     {"goods/core/price_imports.cpp", "LoadHealthServicesList", 2, BATCH},
     {"goods/core/price_imports.cpp", "SetSalePriceForAll", 1, BATCH},
     {"goods/core/price_log.cpp", "ChangeGoodsPrice", 1, "one price set and logged under the row's lock, the old price read there"},
@@ -144,11 +139,12 @@ const KnownUpdate kKnownUpdates[] = {
     {"goods/core/stock_taking.cpp", "TakeStockAfter", 1, BATCH},
     {"hospital/admission/core/stays.cpp", "Discharge", 3, DOCUMENT},
     {"hospital/admission/core/stays.cpp", "ReopenStay", 3, DOCUMENT},
-    {"hospital/admission/core/stays.cpp", "SaveStayEdit", 5, NOT_YET},
+    {"hospital/admission/core/stays.cpp", "SaveStayEdit", 5,
+     "the stay's empty optional fields stored as \"-\", its header copied to its sheets and their lines' "
+     "coverage marks, after the stay's own row is written through the rule"},
     {"hospital/admission/core/stays.cpp", "SetCalculated", 1, MARK},
     {"hospital/admission/core/stays.cpp", "freeFileNumber", 1, COUNTER},
     {"hospital/admission/core/stays.cpp", "takeFileNumber", 1, COUNTER},
-    {"hospital/lists/core/coverage.cpp", "ChangeCoveragePrice", 1, NOT_YET},
     {"hospital/sheet/core/line_entry.cpp", "RewriteSheetLine", 1, WORK_ROWS},
     {"hospital/sheet/core/sheet_edit.cpp", "UpdateHeader", 1, DOCUMENT},
     {"purchases/core/invoice_edit.cpp", "ReRegisterPurchase", 1, DOCUMENT},
@@ -159,7 +155,8 @@ const KnownUpdate kKnownUpdates[] = {
     {"till/accounts/core/bank.cpp", "ReverseBankRow", 2, MARK},
     {"till/accounts/core/bank.cpp", "WithdrawCheque", 1, MARK},
     {"till/accounts/core/ledger_book.cpp", "AddTypedEntry", 1, MARK},
-    {"till/accounts/core/ledger_book.cpp", "ChangeEntry", 1, WHOLE_ROW_READ},
+    {"till/accounts/core/ledger_book.cpp", "ChangeEntry", 1,
+     "the entry's count of edits, moved by one after its texts are written through the rule"},
     {"till/accounts/core/ledger_book.cpp", "DeletePayment", 1, "an amount taken from a running total"},
     {"till/accounts/core/ledger_book.cpp", "LedgerBookMigrations", 3, SCHEMA},
     {"till/accounts/core/ledger_book.cpp", "RecordPayment", 1, "an amount added to a running total"},
@@ -167,8 +164,8 @@ const KnownUpdate kKnownUpdates[] = {
     {"till/core/attendance.cpp", "Clock", 1, "the time clock's own events, written by the program"},
     {"till/core/payment_record.cpp", "RecordAnswer", 1, JOURNAL},
     {"till/core/payment_record.cpp", "RecordBooking", 1, JOURNAL},
-    {"till/core/terminal_settings.cpp", "ChangeCompany", 2, WHOLE_ROW_READ},
-    {"till/core/terminal_settings.cpp", "ChangeTerminal", 1, WHOLE_ROW_READ},
+    {"till/core/terminal_settings.cpp", "ChangeCompany", 1,
+     "the company's terminals follow its number and name, after its own row is written through the rule"},
     {"till/core/terminal_settings.cpp", "ChooseBank", 2, MARK},
     {"till/core/terminal_settings.cpp", "ChooseCompany", 2, MARK},
     {"till/core/till_booking.cpp", "ConditionalUpdate", 1, "the till's booking of a prescription, once, under its condition"},
@@ -176,9 +173,7 @@ const KnownUpdate kKnownUpdates[] = {
     {"triage/core/centre.cpp", "StoreAdvice", 1, SETTING},
     {"triage/core/centre.cpp", "StoreCentre", 1, SETTING},
     {"triage/core/labels.cpp", "CopyReferenceToOrder", 1, "a copy of one record into another, both checked to be there"},
-    {"triage/core/records.cpp", "StoreCallContact", 1, NOT_YET},
     {"triage/core/visits.cpp", "RegisterVisit", 1, MARK},
-    {"triage/core/visits.cpp", "StoreVisitEdit", 1, NOT_YET},
 };
 
 // The string literals of a C++ source with the line each begins on: comments, character

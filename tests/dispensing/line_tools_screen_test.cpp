@@ -674,19 +674,43 @@ TEST_P(LineTools, ACorrectionIsTypedIntoTheRowsOwnFieldsAndCheckedBeforeItIsStor
   EXPECT_TRUE(p->DBGrid5->isEnabled());
   EXPECT_FALSE(p->Button52->isEnabled());
 
-  // Changed on another workstation meanwhile: refused, the correction ends, theirs stays.
+  // Another field changed on another workstation meanwhile: both are kept.
+  auto stored = [&](const char* column) {
+    return conn().scalar(QStringLiteral("SELECT \"%1\" FROM \"CNOEFR\" WHERE \"NOF\" = ?").arg(QLatin1String(column)), {name})
+        .toString();
+  };
   ASSERT_EQ(p->ADOQuery14->text("NOF"), name);
   p->Edit53->setFocus();
   type(p->Edit53, "4321");
   p->Button51->click();
   ASSERT_TRUE(p->DBEdit262->isVisible());
   conn().exec("UPDATE \"CNOEFR\" SET \"CODB\" = '7777' WHERE \"NOF\" = ?", {name});
+  p->DBEdit264->setFocus();
+  p->DBEdit264->selectAll();
+  type(p->DBEdit264, "70");
+  p->Button52->click();
+  EXPECT_EQ(message(), nullptr);
+  EXPECT_FALSE(p->DBEdit262->isVisible());
+  EXPECT_EQ(stored("CODB"), "7777");
+  EXPECT_EQ(stored("S"), "70");
+
+  // The same field changed there: refused, theirs stays, and the correction stays open
+  // with what was typed.
+  ASSERT_EQ(p->ADOQuery14->text("NOF"), name);
+  p->Edit53->setFocus();
+  type(p->Edit53, "4321");
+  p->Button51->click();
+  ASSERT_TRUE(p->DBEdit262->isVisible());
+  conn().exec("UPDATE \"CNOEFR\" SET \"S\" = '55', \"S1\" = '45' WHERE \"NOF\" = ?", {name});
+  p->DBEdit264->setFocus();
+  p->DBEdit264->selectAll();
+  type(p->DBEdit264, "65");
   p->Button52->click();
   ASSERT_NE(message(), nullptr);
   message()->BitBtn1->click();
-  EXPECT_FALSE(p->DBEdit262->isVisible());
-  EXPECT_TRUE(p->Button27->isEnabled());
-  EXPECT_EQ(conn().scalar("SELECT \"CODB\" FROM \"CNOEFR\" WHERE \"NOF\" = ?", {name}).toString(), "7777");
+  EXPECT_TRUE(p->DBEdit262->isVisible());
+  EXPECT_EQ(p->DBEdit264->text(), "65") << "the typing stays";
+  EXPECT_EQ(stored("S"), "55");
 }
 
 TEST_P(LineTools, TheSaleTypeListShowsEveryNameShareAndCodeWhole) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 
 #include "common/core/session.h"
@@ -517,6 +519,52 @@ TEST_P(GoodsScreenTest, TheApprovedPriceSaysWhyItEmptiedAndZeroIsAskedFirst) {
   form->pressKey(Qt::Key_F1);
   EXPECT_EQ(message(), nullptr);
   EXPECT_EQ(column(cod1, "SALE1"), "9000");
+}
+
+// A long Persian name, typed letter by letter or pasted, stops at the width of its column
+// ("NAME3", 150); F1 then brings up the question, answered by keys, and the item is
+// registered under the name as it stands in the field.  Nothing waits on anything.
+TEST_P(GoodsScreenTest, ALongPersianNameStopsAtItsWidthAndIsRegisteredByKeys) {
+  const QString letters = QStringLiteral("پروپرانولولهيدروکلرايدقرص");
+  QString longName;
+  while (longName.size() < 200) longName += letters;
+  longName.truncate(200);
+  ASSERT_EQ(longName.size(), 200);
+  const int width = 150;
+  for (const bool pasted : {false, true}) {
+    SCOPED_TRACE(pasted ? "pasted" : "typed");
+    conn().exec(QStringLiteral("DELETE FROM \"D\""));
+    activate();
+    fillNewItem(pasted ? QStringLiteral("LONGNAMEB") : QStringLiteral("LONGNAMEA"));
+    form->Edit5->setFocus();
+    ASSERT_TRUE(form->Edit5->hasFocus());
+    QElapsedTimer clock;
+    clock.start();
+    if (pasted) {
+      QApplication::clipboard()->setText(longName);
+      key(form->Edit5, Qt::Key_V, Qt::ControlModifier);
+    } else {
+      for (const QChar c : longName) key(form->Edit5, 0, Qt::NoModifier, QString(c));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->Edit5->text(), longName.left(width)) << "the field stops at the column's width";
+    // F1 from the field: the question comes up over the screen.
+    key(form->Edit5, Qt::Key_F1);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Form4->isVisible()) << "the question is shown";
+    EXPECT_FALSE(form->isEnabled());
+    // The question opens on "خير"; Tab moves to "بله", Enter presses it.
+    ASSERT_NE(Form4->focusWidget(), nullptr);
+    EXPECT_EQ(Form4->focusWidget(), Form4->BitBtn1);
+    key(Form4->focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(Form4->focusWidget(), Form4->BitBtn2);
+    key(Form4->focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Form4->isVisible());
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT \"NAME3\" FROM \"D\"")).toString(), longName.left(width));
+    EXPECT_LT(clock.elapsed(), 20000) << "typing, asking and storing took too long";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GoodsScreenTest, testsupport::AllBackends(), testsupport::BackendName);

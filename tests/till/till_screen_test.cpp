@@ -12,6 +12,7 @@
 #include "common/core/outside_services.h"
 #include "common/core/session.h"
 #include "common/message_window.h"
+#include "db/dataset.h"
 #include "db/query.h"
 #include "tests/till/till_fixture.h"
 #include "till/till_session.h"
@@ -713,17 +714,24 @@ TEST_P(TillScreenTest, TheSettingsListsNavigators) {
   Form142->Edit5->setText("192.168.1.30");
   nav("TerminalNavPost");
   EXPECT_EQ(terminalIp(), "192.168.1.30");
-  // Changed on another workstation after "edit": "post" stores nothing and says so.
+  // Another value changed on another workstation after "edit": "post" keeps both.
   nav("TerminalNavEdit");
   conn().exec("UPDATE \"POSTERMINAL\" SET \"COD1\" = '17005' WHERE \"b2\" = 1");
   Form142->Edit5->setText("192.168.1.31");
   nav("TerminalNavPost");
-  EXPECT_TRUE(message().contains(QStringLiteral("تغيير")));
-  EXPECT_EQ(terminalIp(), "192.168.1.30");
+  EXPECT_EQ(message(), QString());
+  EXPECT_EQ(terminalIp(), "192.168.1.31");
   EXPECT_EQ(conn().scalar("SELECT \"COD1\" FROM \"POSTERMINAL\" WHERE \"b2\" = 1").toString(), "17005");
-  EXPECT_TRUE(Form142->Edit5->text().isEmpty()) << "the row is read again before another change";
-  EXPECT_EQ(ActiveTerminal(conn(), kWorkstation)->ipAddress, "192.168.1.30") << "still the active terminal";
-  EXPECT_TRUE(Form142->EditAddress->text().startsWith("192.168.1.30"));
+  // The same value changed there: "post" stores nothing and says so; the typing stays.
+  nav("TerminalNavEdit");
+  conn().exec("UPDATE \"POSTERMINAL\" SET \"a3\" = '192.168.1.40' WHERE \"b2\" = 1");
+  Form142->Edit5->setText("192.168.1.32");
+  nav("TerminalNavPost");
+  EXPECT_EQ(message(), db::Dataset::kRowChangedElsewhere);
+  EXPECT_EQ(terminalIp(), "192.168.1.40");
+  EXPECT_EQ(Form142->Edit5->text(), "192.168.1.32") << "the typing stays";
+  nav("TerminalNavCancel");
+  EXPECT_EQ(ActiveTerminal(conn(), kWorkstation)->ipAddress, "192.168.1.40") << "still the active terminal";
   // A new company from the navigator, then deleted by it.
   nav("CompanyNavInsert");
   Form142->Edit1->setText(QStringLiteral("سداد"));

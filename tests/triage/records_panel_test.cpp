@@ -18,6 +18,7 @@
 #include "db/tables.h"
 #include "eprescription/healthrecord/core/schema.h"
 #include "printing/migrations.h"
+#include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
 #include "triage/core/schema.h"
 #include "triage/core/visits.h"
@@ -257,6 +258,39 @@ TEST_P(RecordsPanel, ThePhoneAndAddressTypedAreStoredForTheSelectedCall) {
       << "only the selected call changes";
   EXPECT_EQ(panel->selectedCall(), 2);
   EXPECT_EQ(panel->DBEdit7->text(), "0912 555 0101");
+}
+
+// Another workstation changed the call after the list read it: the address typed here is
+// stored beside the other's phone; a phone typed over the other's phone is refused, and
+// what was typed stays in the field.
+TEST_P(RecordsPanel, AContactChangedElsewhereKeepsBothOrRefusesTheSameFieldKeepingTheTyping) {
+  panel->Edit793->setFocus();
+  type("12");
+  panel->ADOQuery8->moveTo(1);
+  ASSERT_EQ(panel->selectedCall(), 2);
+  auto other = testdb_->connect();
+  auto typeInto = [&](QLineEdit* field, const QString& text) {
+    field->setFocus();
+    field->selectAll();
+    type(text);
+    key(Qt::Key_Return);
+    QCoreApplication::processEvents();
+  };
+  auto stored = [&](const char* column) {
+    return conn().scalar(QStringLiteral("SELECT \"%1\" FROM \"ANFOLANZA4\" WHERE \"SHOMARH\" = 2").arg(QLatin1String(column)))
+        .toString();
+  };
+  other->exec("UPDATE \"ANFOLANZA4\" SET \"SHOMARHTAMAS\" = '09350000002' WHERE \"SHOMARH\" = 2");
+  typeInto(panel->DBEdit8, QStringLiteral("خيابان انقلاب"));
+  EXPECT_TRUE(testsupport::AnswerMessages().isEmpty());
+  EXPECT_EQ(stored("ADRES"), QStringLiteral("خيابان انقلاب"));
+  EXPECT_EQ(stored("SHOMARHTAMAS"), "09350000002") << "the other workstation's phone is kept";
+
+  other->exec("UPDATE \"ANFOLANZA4\" SET \"SHOMARHTAMAS\" = '09350000003' WHERE \"SHOMARH\" = 2");
+  typeInto(panel->DBEdit7, "09121111111");
+  EXPECT_EQ(testsupport::AnswerMessages(), QStringList{db::Dataset::kRowChangedElsewhere});
+  EXPECT_EQ(stored("SHOMARHTAMAS"), "09350000003") << "nothing overwritten";
+  EXPECT_EQ(panel->DBEdit7->text(), "09121111111") << "the typing stays";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RecordsPanel, testsupport::AllBackends(), testsupport::BackendName);

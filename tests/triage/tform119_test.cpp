@@ -11,6 +11,7 @@
 
 #include "common/core/session.h"
 #include "db/connection.h"
+#include "db/dataset.h"
 #include "db/schema.h"
 #include "db/tables.h"
 #include "eprescription/healthrecord/core/schema.h"
@@ -122,6 +123,43 @@ TEST_P(VisitWindow, RegisterReopenUntickAndStoreTheEdit) {
   EXPECT_EQ(form->Edit8->text(), "");
   EXPECT_EQ(visits(), 1);
   EXPECT_EQ(registered.size(), 1);
+}
+
+// Another workstation stored an edit of the visit after this window read it: a field
+// changed there and another here are both kept; the same field is refused, the window
+// stays open with what was typed.
+TEST_P(VisitWindow, AnEditOverAVisitChangedElsewhereKeepsBothOrRefusesTheSameField) {
+  triage::Visit v;
+  v.call = 42;
+  v.action = QStringLiteral("1");
+  v.date = QStringLiteral("1405/09/23");
+  v.physician = QStringLiteral("دکتر احمدي");
+  v.time = QStringLiteral("10:15");
+  v.heartRate = QStringLiteral("90");
+  ASSERT_EQ(triage::RegisterVisit(conn(), v, QStringLiteral("21:30:05")).status, triage::VisitStatus::kStored);
+  auto other = testdb_->connect();
+  auto column = [&](const char* name) {
+    return conn().scalar(QStringLiteral("SELECT \"%1\" FROM \"ANFOLANZA9\" WHERE \"SHOMARH\" = 42").arg(QLatin1String(name)))
+        .toString();
+  };
+
+  open();
+  other->exec("UPDATE \"ANFOLANZA9\" SET \"TAB\" = '39' WHERE \"SHOMARH\" = 42");
+  typeInto(form->Edit8, "96");
+  press(form->Button3);
+  EXPECT_TRUE(testsupport::AnswerMessages().isEmpty());
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(column("TEDAD.ZARABAN.GHALB1"), "96");
+  EXPECT_EQ(column("TAB"), "39") << "the other workstation's fever is kept";
+
+  open();
+  other->exec("UPDATE \"ANFOLANZA9\" SET \"TEDAD.ZARABAN.GHALB1\" = '100' WHERE \"SHOMARH\" = 42");
+  typeInto(form->Edit8, "110");
+  press(form->Button3);
+  EXPECT_EQ(testsupport::AnswerMessages(), QStringList{db::Dataset::kRowChangedElsewhere});
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(form->Edit8->text(), "110") << "the typing stays";
+  EXPECT_EQ(column("TEDAD.ZARABAN.GHALB1"), "100") << "nothing overwritten";
 }
 
 TEST_P(VisitWindow, AHalfTypedDateOrTimeTakesTheFocusAndWritesNothing) {

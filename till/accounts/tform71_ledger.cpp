@@ -262,6 +262,12 @@ void TForm71::registerEdit() {
       say(r.message, focus);
       return;
     }
+    if (r.status == BookResult::kChangedElsewhere) {
+      // A text changed here was changed or the entry removed elsewhere: what was typed
+      // stays, to be looked at again or dropped.
+      say(r.message, DBEdit1);
+      return;
+    }
     const qint64 key = editing_->key;
     if (!r.ok()) say(r.message);
     setMode(Mode::kBrowse);

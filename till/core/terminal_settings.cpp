@@ -5,8 +5,10 @@
 
 #include "common/core/money.h"
 #include "db/connection.h"
+#include "db/dataset.h"
 #include "db/db_error.h"
 #include "db/query.h"
+#include "db/row_edit.h"
 #include "db/tables.h"
 #include "db/transaction.h"
 
@@ -125,10 +127,6 @@ QString BankNumberTakenMessage(int bank) {
   return QStringLiteral("بانک شماره %1 اين شرکت براي اين کامپيوتر قبلا ثبت شده است.").arg(bank);
 }
 
-const QString kRemovedElsewhere =
-    QStringLiteral("اين رديف در اين فاصله در جاي ديگري پاک شده است؛ فهرست دوباره خوانده شد.");
-const QString kChangedElsewhere = QStringLiteral(
-    "اين رديف پس از خواندن در جاي ديگري تغيير کرده است؛ چيزي ثبت نشد و فهرست دوباره خوانده شد.");
 
 }  // namespace
 
@@ -156,21 +154,31 @@ SettingsResult ChangeCompany(db::Connection& conn, qint64 key, const QString& na
   db::Query c(conn, QStringLiteral("SELECT \"NAMEPZB\", \"TARIFH\", \"NAMEPZ\" FROM \"POSCOMPANY\" WHERE \"primar\" = ?") +
                         conn.dialect().lockRowsSuffix());
   c.add(key).exec();
-  if (!c.next()) return {kRemovedElsewhere, true};
+  if (!c.next()) return {db::Dataset::kRowChangedElsewhere, true};
   const QString workstation = c.value(0).toString();
   const int was = c.value(1).toInt();
-  if (asRead && (asRead->number != was || asRead->name != c.value(2).toString())) return {kChangedElsewhere, true};
-  if (CompanyNumberTaken(conn, workstation, e.number, key)) return {CompanyNumberTakenMessage(e.number)};
+  // Only what was changed here is written, and only while it still holds what was read.
+  db::RowValues read;
+  if (asRead) {
+    read.set(QStringLiteral("NAMEPZ"), asRead->name);
+    read.set(QStringLiteral("TARIFH"), asRead->number);
+  }
+  db::RowEdit edit(QStringLiteral("POSCOMPANY"), QStringLiteral("primar"), key, asRead ? &read : nullptr);
+  edit.set(QStringLiteral("NAMEPZ"), e.name).set(QStringLiteral("TARIFH"), e.number);
+  const bool renumbered = edit.changedColumns().contains(QStringLiteral("TARIFH"));
+  if (renumbered && CompanyNumberTaken(conn, workstation, e.number, key)) return {CompanyNumberTakenMessage(e.number)};
   // The company's terminals follow its number and name.
-  if (e.number != was &&
+  if (renumbered && e.number != was &&
       conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"POSTERMINAL\" WHERE \"NAME\" = ? AND \"b1\" = ?"),
                   {workstation, e.number})
               .toInt() > 0)
     return {QStringLiteral("پايانه هايي با شماره شرکت %1 براي اين کامپيوتر مانده اند؛ ابتدا آنها را پاک کنيد.").arg(e.number)};
-  conn.exec(QStringLiteral("UPDATE \"POSCOMPANY\" SET \"NAMEPZ\" = ?, \"TARIFH\" = ? WHERE \"primar\" = ?"),
-            {e.name, e.number, key});
-  conn.exec(QStringLiteral("UPDATE \"POSTERMINAL\" SET \"b1\" = ?, \"a1\" = ? WHERE \"NAME\" = ? AND \"b1\" = ?"),
-            {e.number, e.name, workstation, was});
+  if (edit.write(conn) == db::RowEdit::Outcome::kRefused) return {db::Dataset::kRowChangedElsewhere, true};
+  db::Query now(conn, QStringLiteral("SELECT \"TARIFH\", \"NAMEPZ\" FROM \"POSCOMPANY\" WHERE \"primar\" = ?"));
+  now.add(key).exec();
+  if (now.next())
+    conn.exec(QStringLiteral("UPDATE \"POSTERMINAL\" SET \"b1\" = ?, \"a1\" = ? WHERE \"NAME\" = ? AND \"b1\" = ?"),
+              {now.value(0).toInt(), now.value(1).toString(), workstation, was});
   tx.commit();
   return {};
 }
@@ -209,16 +217,23 @@ SettingsResult ChangeTerminal(db::Connection& conn, qint64 key, const QString& b
   db::Query t(conn, QString::fromLatin1(kTerminalColumns) + QStringLiteral("WHERE \"primar\" = ?") +
                         conn.dialect().lockRowsSuffix());
   t.add(key).exec();
-  if (!t.next()) return {kRemovedElsewhere, true};
+  if (!t.next()) return {db::Dataset::kRowChangedElsewhere, true};
   const Terminal now = ReadTerminal(t);
-  if (asRead && (asRead->company != now.company || asRead->bankName != now.bankName ||
-                 asRead->ipAddress != now.ipAddress || asRead->bank != now.bank || asRead->port != now.port ||
-                 asRead->invoiceNumber != now.invoiceNumber))
-    return {kChangedElsewhere, true};
-  if (BankNumberTaken(conn, now.workstation, now.company, e.bank, key)) return {BankNumberTakenMessage(e.bank)};
-  conn.exec(QStringLiteral("UPDATE \"POSTERMINAL\" SET \"a2\" = ?, \"a3\" = ?, \"b2\" = ?, \"COD1\" = ?, "
-                           "\"NAME2\" = ? WHERE \"primar\" = ?"),
-            {e.bankName, e.ipAddress, e.bank, e.port, e.invoiceNumber, key});
+  // Only what was changed here is written, and only while it still holds what was read.
+  db::RowValues read;
+  if (asRead) {
+    read.set(QStringLiteral("a2"), asRead->bankName);
+    read.set(QStringLiteral("a3"), asRead->ipAddress);
+    read.set(QStringLiteral("b2"), asRead->bank);
+    read.set(QStringLiteral("COD1"), asRead->port);
+    read.set(QStringLiteral("NAME2"), asRead->invoiceNumber);
+  }
+  db::RowEdit edit(QStringLiteral("POSTERMINAL"), QStringLiteral("primar"), key, asRead ? &read : nullptr);
+  edit.set(QStringLiteral("a2"), e.bankName).set(QStringLiteral("a3"), e.ipAddress).set(QStringLiteral("b2"), e.bank);
+  edit.set(QStringLiteral("COD1"), e.port).set(QStringLiteral("NAME2"), e.invoiceNumber);
+  if (edit.changedColumns().contains(QStringLiteral("b2")) && BankNumberTaken(conn, now.workstation, now.company, e.bank, key))
+    return {BankNumberTakenMessage(e.bank)};
+  if (edit.write(conn) == db::RowEdit::Outcome::kRefused) return {db::Dataset::kRowChangedElsewhere, true};
   tx.commit();
   return {};
 }

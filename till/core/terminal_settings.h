@@ -39,7 +39,7 @@ struct Terminal {
 // A refusal in Persian, or empty when done.
 struct SettingsResult {
   QString message;
-  bool changedElsewhere = false;  // the row was changed or removed meanwhile: read it again
+  bool changedElsewhere = false;  // a value changed here was changed, or the row removed, meanwhile
   bool ok() const { return message.isEmpty(); }
 };
 
@@ -52,9 +52,11 @@ SettingsResult RegisterTerminal(db::Connection& conn, const QString& workstation
 
 // The changes of one row from the administration lists' navigators, with the checks of a
 // registration; the row keeps its workstation and its active mark.  A company's
-// terminals follow its new number and name.  A row removed meanwhile is refused, and so
-// is one changed elsewhere since it was read ("asRead": its name and number, or its
-// company, bank name, address, bank number, port and invoice number).
+// terminals follow its new number and name.  Only the values that differ from "asRead"
+// (the row as the list read it: its name and number, or its bank name, address, bank
+// number, port and invoice number) are written, each while it still holds what was read:
+// one changed elsewhere since, or the row removed, is refused with the list's message
+// (changedElsewhere), while a change elsewhere to another value is kept.
 SettingsResult ChangeCompany(db::Connection& conn, qint64 key, const QString& name, const QString& numberText,
                              const std::optional<TerminalCompany>& asRead = std::nullopt);
 SettingsResult ChangeTerminal(db::Connection& conn, qint64 key, const QString& bankName, const QString& ipAddress,

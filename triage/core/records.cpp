@@ -4,6 +4,7 @@
 #include "db/dataset.h"
 #include "db/dialect.h"
 #include "db/filter_conditions.h"
+#include "db/row_edit.h"
 #include "db/transaction.h"
 
 namespace triage {
@@ -106,17 +107,11 @@ bool DeleteCall(db::Connection& conn, qint64 call) {
   return existed;
 }
 
-bool StoreCallContact(db::Connection& conn, qint64 call, const QString& phone, const QString& address) {
-  db::Transaction tx(conn);
-  const QVariantList key = {call};
-  const bool exists =
-      conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(Q("ANFOLANZA4"), Q("SHOMARH")), key).toInt() > 0;
-  if (!exists) return false;
-  conn.exec(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4 = ?")
-                .arg(Q("ANFOLANZA4"), Q("SHOMARHTAMAS"), Q("ADRES"), Q("SHOMARH")),
-            {phone, address, call});
-  tx.commit();
-  return true;
+bool StoreCallContact(db::Connection& conn, qint64 call, const QString& phone, const QString& address,
+                      const db::RowValues* read) {
+  db::RowEdit edit(QStringLiteral("ANFOLANZA4"), QStringLiteral("SHOMARH"), call, read);
+  edit.set(QStringLiteral("SHOMARHTAMAS"), phone).set(QStringLiteral("ADRES"), address);
+  return edit.write(conn) != db::RowEdit::Outcome::kRefused;
 }
 
 }  // namespace triage

@@ -7,6 +7,7 @@
 namespace db {
 class Connection;
 class Dataset;
+class RowValues;
 }  // namespace db
 
 // The stored triage calls found again: the calls of a period narrowed by typed prefixes,
@@ -61,7 +62,10 @@ void Prepare(db::Dataset& dataset, const RecordsStatement& statement);
 bool DeleteCall(db::Connection& conn, qint64 call);
 
 // The selected call's phone and address as typed on the records panel, stored in its
-// row.  Returns whether the call still exists (one deleted meanwhile takes nothing).
-bool StoreCallContact(db::Connection& conn, qint64 call, const QString& phone, const QString& address);
+// row: each one that differs from `read` (the row as the panel read it), only while it
+// still holds that value.  Returns false, writing nothing, when the call was deleted
+// meanwhile or a changed one was changed on another workstation since it was read.
+bool StoreCallContact(db::Connection& conn, qint64 call, const QString& phone, const QString& address,
+                      const db::RowValues* read = nullptr);
 
 }  // namespace triage

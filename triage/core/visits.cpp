@@ -135,23 +135,19 @@ VisitResult RegisterVisit(db::Connection& conn, const Visit& v, const QString& c
   return {};
 }
 
-VisitResult StoreVisitEdit(db::Connection& conn, const Visit& v) {
+VisitResult StoreVisitEdit(db::Connection& conn, const Visit& v, const Visit* read) {
   if (const VisitField f = CheckVisit(v); f != VisitField::None) return {VisitStatus::kRefused, f};
-  QStringList sets;
-  QVariantList values;
-  for (const auto& [column, value] : WrittenColumns(v)) {
-    sets << Q(column) + QStringLiteral(" = ?");
-    values << value;
-  }
-  values << v.call << v.action.trimmed();
-  db::Transaction tx(conn);
-  db::Query update(conn, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ? AND %4 = ?")
-                             .arg(Q(kTable), sets.join(QStringLiteral(", ")), Q(kCall), Q(kAction)));
-  for (const QVariant& value : values) update.add(value);
-  update.exec();
-  if (update.rowsAffected() == 0) return {VisitStatus::kVisitGone, VisitField::None};
-  tx.commit();
-  return {};
+  const bool seen = read && !read->stored.isEmpty();
+  db::RowEdit edit(kTable, kCall, v.call, seen ? &read->stored : nullptr);
+  edit.where(Q(kAction) + QStringLiteral(" = ?"), {v.action.trimmed()});
+  for (const auto& [column, value] : WrittenColumns(v)) edit.set(column, value);
+  if (edit.write(conn) != db::RowEdit::Outcome::kRefused) return {};
+  // Refused: gone, or changed meanwhile.
+  const bool there = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND %3 = ?")
+                                     .arg(Q(kTable), Q(kCall), Q(kAction)),
+                                 {v.call, v.action.trimmed()})
+                         .toLongLong() > 0;
+  return {there ? VisitStatus::kChangedElsewhere : VisitStatus::kVisitGone, VisitField::None};
 }
 
 std::optional<Visit> FindVisit(db::Connection& conn, qint64 call, const QString& action) {
@@ -171,6 +167,7 @@ std::optional<Visit> FindVisit(db::Connection& conn, qint64 call, const QString&
   for (int i = 0; i < kVisitBoxCount; ++i) v.boxes[i] = ReadsTrue(q.value(col++));
   for (HouseholdMember& m : v.household)
     for (QString* field : MemberFields(m)) *field = q.value(col++).toString();
+  for (int i = 0; i < int(written.size()); ++i) v.stored.set(written[size_t(i)].first, q.value(i + 1));
   return v;
 }
 

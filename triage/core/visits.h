@@ -4,6 +4,8 @@
 #include <array>
 #include <optional>
 
+#include "db/row_edit.h"
+
 namespace db {
 class Connection;
 }
@@ -42,6 +44,7 @@ struct Visit {
   QString riskFactorName;   // NAMERISK.FACTOR7
   QString otherDrugs;       // SHDYR.DAROHA9
   std::array<HouseholdMember, 3> household;
+  db::RowValues stored;     // the written columns as FindVisit read them (empty for a typed visit)
 };
 
 // The first field that refuses a visit: the action number, a real visit date, a real
@@ -55,6 +58,7 @@ enum class VisitStatus {
   kAlreadyStored,  // registration: the call already has a visit under this action number
   kCallGone,       // registration: the call was deleted meanwhile
   kVisitGone,      // edit: the visit was deleted meanwhile
+  kChangedElsewhere,  // edit: a column changed here was changed on another workstation since it was read
 };
 struct VisitResult {
   VisitStatus status = VisitStatus::kStored;
@@ -66,9 +70,12 @@ struct VisitResult {
 // number is refused (kAlreadyStored) and nothing is written.
 VisitResult RegisterVisit(db::Connection& conn, const Visit& v, const QString& callTime);
 
-// Stores the edit of a stored visit: every column is written again, an unticked box and an
-// emptied field as nothing.  The registration date and the call's "AGHDAM" stay.
-VisitResult StoreVisitEdit(db::Connection& conn, const Visit& v);
+// Stores the edit of a stored visit, an unticked box and an emptied field as nothing: the
+// columns that differ from `read` (the visit as FindVisit read it), each only while it
+// still holds the value read; without `read`, every column.  A visit deleted meanwhile is
+// kVisitGone, one changed meanwhile on a column changed here kChangedElsewhere, and
+// nothing is written.  The registration date and the call's "AGHDAM" stay.
+VisitResult StoreVisitEdit(db::Connection& conn, const Visit& v, const Visit* read = nullptr);
 
 // The stored visit of a call under an action number.
 std::optional<Visit> FindVisit(db::Connection& conn, qint64 call, const QString& action);

@@ -6,6 +6,7 @@
 #include "common/core/money.h"
 #include "db/connection.h"
 #include "db/query.h"
+#include "db/row_edit.h"
 #include "db/transaction.h"
 #include "dispensing/header/core/header_texts.h"
 #include "dispensing/core/sale_types.h"
@@ -165,42 +166,62 @@ ContractOutcome EditContract(db::Connection& conn, qint64 key, const QString& lo
   const ContractDraft d = withLatinDigits(typed);
   ContractOutcome check = CheckContract(d);
   if (!check.ok) return check;
+  const QString changedElsewhere =
+      QStringLiteral("اين نوع فروش در ايستگاه ديگري تغيير کرده يا حذف شده است؛ دوباره انتخاب کنيد.");
   db::Transaction tx(conn);
   lockSaleTypes(conn);
-  db::Query row(conn, QStringLiteral("SELECT \"NOF\", \"CODAKH\", \"S\", \"CODB\", \"NUMEB\", \"CODBET\", "
-                                     "\"PRDAHK\", \"MRDP\", \"MRPMM\", \"MRPOMO\", \"MRPMTK\" FROM \"CNOEFR\" "
-                                     "WHERE \"COD\" = ?"));
+  db::Query row(conn, QStringLiteral("SELECT \"NOF\", \"CODAKH\" FROM \"CNOEFR\" WHERE \"COD\" = ?"));
   row.add(key).exec();
-  bool unchanged = row.next() && row.value(0).toString() == loadedName;
-  if (unchanged && loaded) {
-    const QString shown[] = {loaded->organisationPercent, loaded->pharmacyCode, loaded->reportFamily,
-                             loaded->insurerCode,         loaded->feePayer,     loaded->ceilings[0],
-                             loaded->ceilings[1],         loaded->ceilings[2],  loaded->ceilings[3]};
-    for (int i = 0; i < 9 && unchanged; ++i) unchanged = row.value(i + 2).toString() == shown[i];
-  }
-  if (!unchanged)
-    return refuse(QStringLiteral("اين نوع فروش در ايستگاه ديگري تغيير کرده يا حذف شده است؛ دوباره انتخاب کنيد."));
+  if (!row.next()) return refuse(changedElsewhere);
   if (row.value(1).isNull() || row.value(1).toInt() <= 4)
     return refuse(QStringLiteral("اين نوع فروش قابل ويرايش نيست."));
   const QString old = row.value(0).toString();
-  if (d.name != old) {
-    if (!AreTwins(old, d.name)) {
-      if (IsBaseSaleType(old))
-        return refuse(QStringLiteral("نام «%1» را سيستم مي شناسد و تغيير نمي کند.").arg(old), ContractField::kName);
-      if (carriedByPrescriptions(conn, old))
-        return refuse(QStringLiteral("نسخه هاي ثبت شده با نوع فروش «%1» وجود دارد؛ نام آن تغيير نمي کند.").arg(old),
-                      ContractField::kName);
-      if (nameTaken(conn, d.name, key)) return refuse(takenMessage(d.name), ContractField::kName);
-    }
-    conn.exec(QStringLiteral("UPDATE \"CKHARG\" SET \"NUMEBE\" = ? WHERE \"NUMEBE\" = ?"), {d.name, old});
+  const bool renamed = d.name != loadedName;
+  if (renamed && old != loadedName) return refuse(changedElsewhere);
+  if (renamed && !AreTwins(old, d.name)) {
+    if (IsBaseSaleType(old))
+      return refuse(QStringLiteral("نام «%1» را سيستم مي شناسد و تغيير نمي کند.").arg(old), ContractField::kName);
+    if (carriedByPrescriptions(conn, old))
+      return refuse(QStringLiteral("نسخه هاي ثبت شده با نوع فروش «%1» وجود دارد؛ نام آن تغيير نمي کند.").arg(old),
+                    ContractField::kName);
+    if (nameTaken(conn, d.name, key)) return refuse(takenMessage(d.name), ContractField::kName);
   }
-  conn.exec(QStringLiteral("UPDATE \"CNOEFR\" SET \"NOF\" = ?, \"S\" = ?, \"S1\" = ?, \"PRDAHK\" = ?, \"CODB\" = ?, "
-                           "\"NUMEB\" = ?, \"CODBET\" = ?, \"MRDP\" = ?, \"MRPMM\" = ?, \"MRPOMO\" = ?, \"MRPMTK\" = ? "
-                           "WHERE \"COD\" = ?"),
-            {d.name, QString::number(d.organisationPercent.trimmed().toInt()),
-             InsuredPercentText(d.organisationPercent), d.feePayer, d.pharmacyCode.trimmed(),
-             d.reportFamily.trimmed(), optionalText(d.insurerCode), optionalText(d.ceilings[0]),
-             optionalText(d.ceilings[1]), optionalText(d.ceilings[2]), optionalText(d.ceilings[3]), key});
+  // The row as it was shown: only the fields corrected here are written, each while it
+  // still holds what was shown, so a correction made meanwhile elsewhere to another field
+  // is kept.  Without the row as shown, the name alone tells a row changed meanwhile.
+  db::RowValues read;
+  read.set(QStringLiteral("NOF"), loadedName);
+  if (loaded) {
+    read.set(QStringLiteral("S"), loaded->organisationPercent);
+    read.set(QStringLiteral("S1"), InsuredPercentText(loaded->organisationPercent));
+    read.set(QStringLiteral("PRDAHK"), loaded->feePayer);
+    read.set(QStringLiteral("CODB"), loaded->pharmacyCode);
+    read.set(QStringLiteral("NUMEB"), loaded->reportFamily);
+    read.set(QStringLiteral("CODBET"), loaded->insurerCode);
+    const char* ceilings[] = {"MRDP", "MRPMM", "MRPOMO", "MRPMTK"};
+    for (int i = 0; i < 4; ++i) read.set(QLatin1String(ceilings[i]), loaded->ceilings[i]);
+  }
+  db::RowEdit edit(QStringLiteral("CNOEFR"), QStringLiteral("COD"), key, &read);
+  if (!loaded) edit.where(QStringLiteral("\"NOF\" = ?"), {loadedName});
+  edit.set(QStringLiteral("NOF"), d.name)
+      .set(QStringLiteral("S"), QString::number(d.organisationPercent.trimmed().toInt()))
+      .set(QStringLiteral("S1"), InsuredPercentText(d.organisationPercent))
+      .set(QStringLiteral("PRDAHK"), d.feePayer)
+      .set(QStringLiteral("CODB"), d.pharmacyCode.trimmed())
+      .set(QStringLiteral("NUMEB"), d.reportFamily.trimmed())
+      .set(QStringLiteral("CODBET"), optionalText(d.insurerCode))
+      .set(QStringLiteral("MRDP"), optionalText(d.ceilings[0]))
+      .set(QStringLiteral("MRPMM"), optionalText(d.ceilings[1]))
+      .set(QStringLiteral("MRPOMO"), optionalText(d.ceilings[2]))
+      .set(QStringLiteral("MRPMTK"), optionalText(d.ceilings[3]));
+  const db::RowEdit::Outcome written = edit.write(conn);
+  if (written == db::RowEdit::Outcome::kRefused) {
+    ContractOutcome o = refuse(changedElsewhere);
+    o.changedElsewhere = true;
+    return o;
+  }
+  // The coverage rows go with the name.
+  if (renamed) conn.exec(QStringLiteral("UPDATE \"CKHARG\" SET \"NUMEBE\" = ? WHERE \"NUMEBE\" = ?"), {d.name, old});
   tx.commit();
   ContractOutcome o;
   o.ok = true;

@@ -35,6 +35,8 @@ struct ContractOutcome {
   int ceilingIndex = -1;                  // kCeiling: which of the four
   int quickCode = 0;                      // registration: the new row's "CODAKH"
   bool hasCoverage = false;               // deletion refused for the coverage list's rows
+  bool changedElsewhere = false;          // correction refused: a field corrected here was changed
+                                          // elsewhere since it was shown
 };
 
 // The starred twin of a name: "X" gives "X*", "X*" gives "X" (trimmed).
@@ -61,8 +63,10 @@ ContractOutcome RegisterContract(db::Connection& conn, const ContractDraft& draf
 // quick code 4 or less are not corrected.  A new name: a base row may only take or drop
 // its star; another row only while no registered prescription carries its name (or its
 // twin); its coverage rows move with it in the same transaction.  With loaded (the row
-// as it was shown when the correction began), a row changed since on another
-// workstation is refused instead of overwritten.
+// as it was shown when the correction began), only the fields that differ from it are
+// written, each while it still holds what was shown: one changed since on another
+// workstation is refused (changedElsewhere) instead of overwritten, a change there to
+// another field is kept.  Without it, a row renamed since is refused.
 ContractOutcome EditContract(db::Connection& conn, qint64 key, const QString& loadedName, const ContractDraft& draft,
                              const ContractDraft* loaded = nullptr);
 

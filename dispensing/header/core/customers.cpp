@@ -8,7 +8,9 @@
 #include "common/core/money.h"
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
+#include "db/dataset.h"
 #include "db/query.h"
+#include "db/row_edit.h"
 #include "db/text_fold.h"
 #include "db/tables.h"
 #include "db/transaction.h"
@@ -211,19 +213,14 @@ CustomerEditResult ChangeCustomer(db::Connection& conn, const Customer& read, co
   static const QRegularExpression tenDigits(QStringLiteral("^[0-9]{10}$"));
   if (!code.isEmpty() && code != QStringLiteral("0") && !tenDigits.match(code).hasMatch())
     return {CustomerEdit::kRefused, kIncompleteNationalCodeMessage};
-  QStringList set;
-  QVariantList values;
-  for (const Column& col : kColumns) {
-    set << db::Dialect::quote(QLatin1String(col.name)) + QStringLiteral(" = ?");
-    values << stored(col, c);
-  }
-  const QString where = asRead(read, values);
-  db::Transaction tx(conn);
-  db::Query q(conn, QStringLiteral("UPDATE \"AAA\" SET %1 WHERE %2").arg(set.join(QStringLiteral(", ")), where));
-  for (const QVariant& v : values) q.add(v);
-  q.exec();
-  if (q.rowsAffected() != 1) return {CustomerEdit::kChangedElsewhere, kCustomerChangedElsewhereMessage};
-  tx.commit();
+  // Only the cells changed in the list are written, each while it still holds what the
+  // list read: a change made meanwhile elsewhere to another cell of the person is kept.
+  db::RowValues seen;
+  for (const Column& col : kColumns) seen.set(QLatin1String(col.name), read.*col.field);
+  db::RowEdit edit(QStringLiteral("AAA"), QStringLiteral("RID"), read.rid, &seen);
+  for (const Column& col : kColumns) edit.set(QLatin1String(col.name), stored(col, c));
+  if (edit.write(conn) == db::RowEdit::Outcome::kRefused)
+    return {CustomerEdit::kChangedElsewhere, db::Dataset::kRowChangedElsewhere};
   return {};
 }
 

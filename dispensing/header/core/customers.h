@@ -110,7 +110,10 @@ inline const QString kIncompleteNationalCodeMessage = QStringLiteral("کد مل�
 
 // Writes `changed` over the row `read`: the checks of the registration (birth date, the
 // width of each text), a national code of ten digits (or none), the values stored as the
-// registration stores them.  The date of registration and its operator stay as read.
+// registration stores them.  Only the values that differ from `read` are written, each
+// while it still holds what was read; one changed meanwhile elsewhere, or the person
+// removed, is kChangedElsewhere with the list's message, nothing written.  The date of
+// registration and its operator stay as read.
 CustomerEditResult ChangeCustomer(db::Connection& conn, const Customer& read, const Customer& changed,
                                   const QString& today);
 CustomerEditResult RemoveCustomer(db::Connection& conn, const Customer& read);

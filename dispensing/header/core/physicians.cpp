@@ -5,6 +5,7 @@
 #include "db/db_error.h"
 #include "db/dialect.h"
 #include "db/query.h"
+#include "db/row_edit.h"
 #include "db/text_fold.h"
 #include "db/tables.h"
 #include "db/transaction.h"
@@ -154,17 +155,20 @@ PhysicianSaveResult UpdatePhysician(db::Connection& conn, const Physician& shown
   const QString number = entry.councilNumber.trimmed();
   const QString code = IsQuickCode(entry.quickCode) ? entry.quickCode.trimmed() : QStringLiteral("-");
   try {
-    db::Transaction tx(conn);
-    // Written only over the row as it was shown.
-    db::Query q(conn, QStringLiteral("UPDATE \"CNEZAM\" SET \"CODNEZ\" = ?, \"CODAKH\" = ?, \"NAMEPE\" = ?, "
-                                     "\"NAMEFA\" = ?, \"TakCode\" = ? WHERE \"RID\" = ? AND \"CODNEZ\" = ? "
-                                     "AND \"CODAKH\" = ? AND \"NAMEPE\" = ? AND \"NAMEFA\" = ? AND \"TakCode\" = ?"));
-    q.add(number).add(code).add(entry.name.trimmed()).add(Text(specialty->group)).add(specialty->code);
-    q.add(shown.rid).add(Text(shown.councilNumber)).add(Text(shown.quickCode)).add(Text(shown.name));
-    q.add(Text(shown.storedGroup)).add(Text(shown.specialtyCode)).exec();
-    if (q.rowsAffected() != 1)
+    // Only the texts corrected here are written, each while it still holds what was shown:
+    // a correction made meanwhile elsewhere to another of them is kept.
+    db::RowValues read;
+    read.set(QStringLiteral("CODNEZ"), Text(shown.councilNumber));
+    read.set(QStringLiteral("CODAKH"), Text(shown.quickCode));
+    read.set(QStringLiteral("NAMEPE"), Text(shown.name));
+    read.set(QStringLiteral("NAMEFA"), Text(shown.storedGroup));
+    read.set(QStringLiteral("TakCode"), Text(shown.specialtyCode));
+    db::RowEdit edit(QStringLiteral("CNEZAM"), QStringLiteral("RID"), shown.rid, &read);
+    edit.set(QStringLiteral("CODNEZ"), number).set(QStringLiteral("CODAKH"), code);
+    edit.set(QStringLiteral("NAMEPE"), entry.name.trimmed()).set(QStringLiteral("NAMEFA"), Text(specialty->group));
+    edit.set(QStringLiteral("TakCode"), specialty->code);
+    if (edit.write(conn) == db::RowEdit::Outcome::kRefused)
       return {PhysicianSaveStatus::kChangedElsewhere, -1, {db::Dataset::kRowChangedElsewhere}};
-    tx.commit();
     return {PhysicianSaveStatus::kSaved, shown.rid, {}};
   } catch (const db::DbError&) {
     if (auto duplicate = Duplicate(conn, number, code, shown.rid)) return *duplicate;

@@ -84,8 +84,9 @@ struct PhysicianSaveResult {
 PhysicianSaveResult AddPhysician(db::Connection& conn, const PhysicianEntry& entry);
 // Corrects the physician as it was shown (its row and stored texts) with the same checks;
 // an empty quick code is stored as "-".  Keeping the physician's own number or code is no
-// duplicate.  A physician changed or removed elsewhere since it was shown is refused with
-// kChangedElsewhere and nothing is written.
+// duplicate.  Only the texts that differ from those shown are written, each while it still
+// holds what was shown: one changed elsewhere since, or the physician removed, is refused
+// with kChangedElsewhere and nothing is written; a change elsewhere to another is kept.
 PhysicianSaveResult UpdatePhysician(db::Connection& conn, const Physician& shown, const PhysicianEntry& entry);
 
 }  // namespace dispensing::header

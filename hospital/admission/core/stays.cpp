@@ -2,9 +2,11 @@
 
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
+#include "db/dataset.h"
 #include "db/db_error.h"
 #include "db/dialect.h"
 #include "db/query.h"
+#include "db/row_edit.h"
 #include "db/transaction.h"
 
 namespace hospital {
@@ -374,7 +376,7 @@ void SetCalculated(db::Connection& conn, qint64 numfa, bool calculated) {
             {calculated ? QStringLiteral("محاسبه گرديد") : kDash, numfa});
 }
 
-StayEditResult SaveStayEdit(db::Connection& conn, const StayEdit& e, const QString& today) {
+StayEditResult SaveStayEdit(db::Connection& conn, const StayEdit& e, const QString& today, const Stay* read) {
   StayEditResult result;
   if (blank(e.nk) || blank(e.n) || blank(e.p) || blank(e.nb)) {
     result.status = StayEditResult::kMissingField;
@@ -400,28 +402,71 @@ StayEditResult SaveStayEdit(db::Connection& conn, const StayEdit& e, const QStri
   // A record number names one patient, and one patient is admitted once.
   if (recordOfAnother(conn, e.p, e.nk, e.n, e.cod) || admittedElsewhere(conn, e.p, e.cod)) return refused();
 
+  // Only the fields the operator changed are written, each while it still holds what the
+  // screen read: a correction made meanwhile on another workstation to another field is
+  // kept, one to the same field refuses this one.
+  db::RowValues seen;
+  if (read) {
+    const std::pair<const char*, const QString*> shown[] = {
+        {"NK", &read->nk}, {"N", &read->n},   {"P", &read->p},   {"T", &read->t},   {"PZ", &read->pz},
+        {"NB", &read->nb}, {"B", &read->b},   {"TB", &read->tb}, {"SB", &read->sb}, {"NP", &read->np}};
+    for (const auto& [column, value] : shown) seen.set(QLatin1String(column), *value);
+  }
+  db::RowEdit edit(QStringLiteral("A"), QStringLiteral("COD"), e.cod, read ? &seen : nullptr);
+  // An empty optional field is shown and written as "-": one read empty and left so is no
+  // change (and is not written over a value stored meanwhile).
+  const auto put = [&](const char* column, const QString& typed, bool dashedField) {
+    const QString value = dashedField ? dashed(typed) : typed;
+    const QString shown = read ? seen.value(QLatin1String(column)).toString() : QString();
+    if (read && (dashedField ? dashed(shown) : shown) == value) return;
+    edit.set(QLatin1String(column), value);
+  };
+  put("NK", e.nk, false);
+  put("N", e.n, false);
+  put("P", e.p, false);
+  put("T", e.t, true);
+  put("PZ", e.pz, true);
+  put("NB", e.nb, false);
+  put("B", e.b, true);
+  put("TB", e.tb, false);
+  put("SB", e.sb, true);
+  put("NP", e.np, true);
+  db::RowEdit::Outcome outcome = db::RowEdit::Outcome::kUnchanged;
   try {
-    conn.exec(QStringLiteral("UPDATE \"A\" SET \"NK\" = ?, \"N\" = ?, \"P\" = ?, \"T\" = ?, \"PZ\" = ?, \"NB\" = ?, "
-                             "\"B\" = ?, \"TB\" = ?, \"SB\" = ?, \"NP\" = ? WHERE \"COD\" = ?"),
-              {e.nk, e.n, e.p, dashed(e.t), dashed(e.pz), e.nb, dashed(e.b), e.tb, dashed(e.sb), dashed(e.np), e.cod});
+    outcome = edit.write(conn);
   } catch (const db::DbError&) {
     // Another workstation admitted this record number meanwhile.
     tx.rollback();
     if (admittedElsewhere(conn, e.p, e.cod)) return refused();
     throw;
   }
-  const QVariantList copied{e.nk, e.n, e.p, e.nb, e.tb, dashed(e.sb), e.cod};
+  if (outcome == db::RowEdit::Outcome::kRefused) {
+    tx.rollback();
+    result.status = StayEditResult::kChangedElsewhere;
+    result.message = db::Dataset::kRowChangedElsewhere;
+    return result;
+  }
+  // Every empty optional field of a corrected stay is stored as "-", as the correction
+  // shows it.
+  QStringList dashes;
+  for (const char* column : {"T", "PZ", "B", "SB", "NP"})
+    dashes << QStringLiteral("\"%1\" = COALESCE(NULLIF(TRIM(\"%1\"), ''), '-')").arg(QLatin1String(column));
+  conn.exec(QStringLiteral("UPDATE \"A\" SET %1 WHERE \"COD\" = ?").arg(dashes.join(QStringLiteral(", "))), {e.cod});
+  // The sheets carry the stay's header as it is now stored.
+  const auto now = lockStay(conn, e.cod);
+  if (!now) return result;
+  const QVariantList copied{now->nk, now->n, now->p, now->nb, now->tb, dashed(now->sb), e.cod};
   conn.exec(QStringLiteral("UPDATE \"AA2\" SET \"NK\" = ?, \"N\" = ?, \"P\" = ?, \"NB\" = ?, \"TB\" = ?, \"SB\" = ?, "
                            "\"EDITNO\" = \"EDITNO\" + 1 WHERE \"COD\" = ?"),
             copied);
   conn.exec(QStringLiteral("UPDATE \"AA22\" SET \"NK\" = ?, \"N\" = ?, \"P\" = ?, \"NB\" = ?, \"TB\" = ?, \"SB\" = ? "
                            "WHERE \"COD\" = ?"),
             copied);
-  if (e.nb != stay->nb) {
+  if (now->nb != stay->nb) {
     // The lines' coverage marks follow the new insurer as line entry sets them: the
     // insurer's coverage row decides ("KH" out, "-" in); without one (or with another
     // mark) the goods' own condition; "آزاد" is always out of coverage.
-    if (e.nb == QStringLiteral("آزاد")) {
+    if (now->nb == QStringLiteral("آزاد")) {
       conn.exec(QStringLiteral("UPDATE \"AA22\" SET \"KHAREJ\" = 'K' WHERE \"COD\" = ?"), {e.cod});
     } else {
       const QString mark = QStringLiteral(
@@ -429,7 +474,7 @@ StayEditResult SaveStayEdit(db::Connection& conn, const StayEdit& e, const QStri
       conn.exec(QStringLiteral("UPDATE \"AA22\" SET \"KHAREJ\" = CASE WHEN %1 = 'KH' THEN 'K' WHEN %1 = '-' THEN '-' "
                                "WHEN \"ARTICL\" = 'غيربيمه اي' THEN 'K' ELSE '-' END WHERE \"COD\" = ?")
                     .arg(mark),
-                {e.nb, e.nb, e.cod});
+                {now->nb, now->nb, e.cod});
     }
   }
   beforeCommit(conn);

@@ -155,10 +155,15 @@ struct StayEditResult {
     kNotAdmitted,       // gone or discharged meanwhile
     kMissingField,
     kBadDate,
+    kChangedElsewhere,  // a field changed here was changed on another workstation since
+                        // `read`: nothing written, the message says so
   } status = kNotAdmitted;
   QString message;
 };
-StayEditResult SaveStayEdit(db::Connection& conn, const StayEdit& edit, const QString& today);
+// Writes the fields that differ from `read` (the stay as the screen read it), each only
+// while it still holds that value; without `read`, every field as given.
+StayEditResult SaveStayEdit(db::Connection& conn, const StayEdit& edit, const QString& today,
+                            const Stay* read = nullptr);
 
 enum class StayDeletion {
   kDeleted,      // the stay gone, its file number free

@@ -5,6 +5,7 @@
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/query.h"
+#include "db/row_edit.h"
 #include "db/tables.h"
 #include "db/transaction.h"
 
@@ -142,7 +143,8 @@ goods::GoodsStatement CoverageRowsStatement(const QString& insurer) {
   return s;
 }
 
-CoverageSave ChangeCoveragePrice(db::Connection& conn, qint64 primar, const QString& typedPrice) {
+CoverageSave ChangeCoveragePrice(db::Connection& conn, qint64 primar, const QString& typedPrice,
+                                 const QVariant* readPrice) {
   CoverageSave s;
   s.primar = primar;
   const std::optional<common::Rials> price = ParseCoveragePrice(typedPrice);
@@ -151,8 +153,11 @@ CoverageSave ChangeCoveragePrice(db::Connection& conn, qint64 primar, const QStr
     s.message = kBadPriceMessage;
     return s;
   }
-  db::Query q(conn, QStringLiteral("UPDATE \"AKHARG\" SET \"SAL\" = ? WHERE \"PRIMAR\" = ?"));
-  if (q.add(*price).add(primar).exec().rowsAffected() == 0) {
+  db::RowValues seen;
+  if (readPrice) seen.set(QStringLiteral("SAL"), *readPrice);
+  db::RowEdit edit(QStringLiteral("AKHARG"), QStringLiteral("PRIMAR"), primar, readPrice ? &seen : nullptr);
+  edit.set(QStringLiteral("SAL"), QVariant::fromValue(qint64(*price)));
+  if (edit.write(conn) == db::RowEdit::Outcome::kRefused) {
     s.status = CoverageSaveStatus::kItemGone;
     s.message = db::Dataset::kRowChangedElsewhere;
   }

@@ -78,8 +78,10 @@ CoverageSave RegisterCoverage(db::Connection& conn, const QString& insurer, qint
 goods::GoodsStatement CoverageRowsStatement(const QString& insurer);
 
 // A new price for a stored row: kStored, kBadPrice, or kItemGone when the row was deleted
-// meanwhile.
-CoverageSave ChangeCoveragePrice(db::Connection& conn, qint64 primar, const QString& typedPrice);
+// meanwhile or its price is no longer `readPrice` (the price the list showed), with the
+// message for either.  Without `readPrice` the price is written as long as the row is there.
+CoverageSave ChangeCoveragePrice(db::Connection& conn, qint64 primar, const QString& typedPrice,
+                                 const QVariant* readPrice = nullptr);
 
 // Removes a stored row; false when it was no longer there.
 bool DeleteCoverageRow(db::Connection& conn, qint64 primar);

@@ -126,23 +126,42 @@ TEST_P(ContractsTest, SharesAndCeilingsTypedInPersianOrArabicDigitsAreStoredAsNu
   EXPECT_EQ(InsuredPercentText(QStringLiteral("۱۰۰")), "0");
 }
 
-TEST_P(ContractsTest, ACorrectionOfARowChangedOnAnotherWorkstationIsRefused) {
+// Another workstation corrects a field while this one has the row open: the same field
+// corrected here is refused and nothing is written; another field is kept beside it.
+TEST_P(ContractsTest, ACorrectionOfAFieldChangedOnAnotherWorkstationIsRefused) {
   const ContractDraft shown = draft(QStringLiteral("بيمه دانا"));
   ASSERT_TRUE(RegisterContract(conn(), shown, "X").ok);
   const qint64 key = keyOf(shown.name);
-  // Another workstation corrects the share while this one has the row open.
+  auto stored = [&](const char* column) {
+    return conn().scalar(QStringLiteral("SELECT \"%1\" FROM \"CNOEFR\" WHERE \"COD\" = ?").arg(QLatin1String(column)),
+                         {key})
+        .toString();
+  };
+  // The share corrected elsewhere, the pharmacy code here: both kept.
   conn().exec("UPDATE \"CNOEFR\" SET \"S\" = '50', \"S1\" = '50' WHERE \"COD\" = ?", {key});
   ContractDraft mine = shown;
   mine.pharmacyCode = QStringLiteral("5502");
-  const ContractOutcome o = EditContract(conn(), key, shown.name, mine, &shown);
+  const ContractOutcome both = EditContract(conn(), key, shown.name, mine, &shown);
+  EXPECT_TRUE(both.ok) << both.message.toStdString();
+  EXPECT_EQ(stored("S"), "50");
+  EXPECT_EQ(stored("CODB"), "5502");
+  // The pharmacy code corrected elsewhere too, from a list read before: refused.
+  conn().exec("UPDATE \"CNOEFR\" SET \"CODB\" = '5503' WHERE \"COD\" = ?", {key});
+  ContractDraft again = shown;
+  again.pharmacyCode = QStringLiteral("5504");
+  again.reportFamily = QStringLiteral("NOS2");
+  const ContractOutcome o = EditContract(conn(), key, shown.name, again, &shown);
   EXPECT_FALSE(o.ok);
+  EXPECT_TRUE(o.changedElsewhere);
   EXPECT_FALSE(o.message.isEmpty());
-  EXPECT_EQ(conn().scalar("SELECT \"S\" FROM \"CNOEFR\" WHERE \"COD\" = ?", {key}).toString(), "50");
-  EXPECT_EQ(conn().scalar("SELECT \"CODB\" FROM \"CNOEFR\" WHERE \"COD\" = ?", {key}).toString(), "5501");
+  EXPECT_EQ(stored("CODB"), "5503");
+  EXPECT_EQ(stored("NUMEB"), shown.reportFamily) << "nothing of the refused correction is written";
   // Read again, the correction goes through.
   ContractDraft reread = shown;
   reread.organisationPercent = QStringLiteral("50");
-  EXPECT_TRUE(EditContract(conn(), key, shown.name, mine, &reread).ok);
+  reread.pharmacyCode = QStringLiteral("5503");
+  EXPECT_TRUE(EditContract(conn(), key, shown.name, again, &reread).ok);
+  EXPECT_EQ(stored("CODB"), "5504");
 }
 
 TEST_P(ContractsTest, ARenameMovesTheCoverageRowsAndPrescriptionsKeepTheirName) {

@@ -7,6 +7,7 @@
 #include <latch>
 #include <thread>
 
+#include "db/dataset.h"
 #include "db/query.h"
 #include "dispensing/header/core/customers.h"
 #include "tests/dispensing/header/header_fixture.h"
@@ -262,17 +263,25 @@ TEST_P(Customers, APersonChangedOrRemovedElsewhereSinceReadIsLeftAlone) {
   ASSERT_EQ(ChangeCustomer(*other, listed[1], elsewhere, today).result, CustomerEdit::kDone);
   ASSERT_EQ(RemoveCustomer(*other, listed[0]).result, CustomerEdit::kDone);
 
+  // Another cell changed here: both kept.  The same cell: refused, nothing written.
   Customer mine = listed[1];
   mine.givenName = QStringLiteral("حسن");
-  const CustomerEditResult changed = ChangeCustomer(conn(), listed[1], mine, today);
+  EXPECT_EQ(ChangeCustomer(conn(), listed[1], mine, today).result, CustomerEdit::kDone);
+  Customer sameCell = listed[1];
+  sameCell.mobile = QStringLiteral("09121111111");
+  sameCell.landline = QStringLiteral("02177777777");
+  const CustomerEditResult changed = ChangeCustomer(conn(), listed[1], sameCell, today);
   EXPECT_EQ(changed.result, CustomerEdit::kChangedElsewhere);
-  EXPECT_EQ(changed.message, kCustomerChangedElsewhereMessage);
+  EXPECT_EQ(changed.message, db::Dataset::kRowChangedElsewhere);
   EXPECT_EQ(RemoveCustomer(conn(), listed[1]).result, CustomerEdit::kChangedElsewhere);
-  EXPECT_EQ(ChangeCustomer(conn(), listed[0], listed[0], today).result, CustomerEdit::kChangedElsewhere);
+  Customer gone = listed[0];
+  gone.givenName = QStringLiteral("رضا");
+  EXPECT_EQ(ChangeCustomer(conn(), listed[0], gone, today).result, CustomerEdit::kChangedElsewhere);
   const std::vector<Customer> now = CustomersByKeys(conn(), {b, a});
-  ASSERT_EQ(now.size(), 1u);
+  ASSERT_EQ(now.size(), 1u) << "the removed person is not brought back";
   EXPECT_EQ(now[0].mobile, "09350000000");
-  EXPECT_EQ(now[0].givenName, QStringLiteral("علي"));
+  EXPECT_EQ(now[0].givenName, QStringLiteral("حسن"));
+  EXPECT_NE(now[0].landline, sameCell.landline) << "nothing of the refused edit is written";
   // Read again, it is removed.
   EXPECT_EQ(RemoveCustomer(conn(), now[0]).result, CustomerEdit::kDone);
   EXPECT_EQ(count("AAA"), 0);

@@ -176,19 +176,23 @@ TEST_P(PhysiciansTest, CorrectingAPhysician) {
 }
 
 // Two workstations correct the same physician: the second one's correction was made over
-// what it showed before the first one's was stored, and is refused without overwriting it.
-TEST_P(PhysiciansTest, ACorrectionOverAPhysicianChangedElsewhereIsRefused) {
+// what it showed before the first one's was stored.  A text both corrected, or the
+// physician removed, refuses it without overwriting; another text is kept beside it.
+TEST_P(PhysiciansTest, ACorrectionOverAPhysicianChangedElsewhereIsRefusedOnTheTextsCorrectedHere) {
   const struct {
     const char* what;
     std::function<void(db::Connection&)> elsewhere;
+    bool refused;
   } cases[] = {
       {"name",
        [](db::Connection& c) {
          c.exec(QStringLiteral("UPDATE \"CNEZAM\" SET \"NAMEPE\" = ?"), {QStringLiteral("اول از ايستگاه ديگر")});
-       }},
+       },
+       true},
       {"quick code",
-       [](db::Connection& c) { c.exec(QStringLiteral("UPDATE \"CNEZAM\" SET \"CODAKH\" = ?"), {QStringLiteral("09")}); }},
-      {"removed", [](db::Connection& c) { c.exec(QStringLiteral("DELETE FROM \"CNEZAM\"")); }},
+       [](db::Connection& c) { c.exec(QStringLiteral("UPDATE \"CNEZAM\" SET \"CODAKH\" = ?"), {QStringLiteral("09")}); },
+       false},
+      {"removed", [](db::Connection& c) { c.exec(QStringLiteral("DELETE FROM \"CNEZAM\"")); }, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -198,11 +202,21 @@ TEST_P(PhysiciansTest, ACorrectionOverAPhysicianChangedElsewhereIsRefused) {
     c.elsewhere(conn());
     const auto before = FindPhysicianByCouncilNumber(conn(), "12345");
     const PhysicianSaveResult r = UpdatePhysician(conn(), shown, {"12345", "07", QStringLiteral("اول ويرايش"), "20"});
-    EXPECT_EQ(r.status, Status::kChangedElsewhere);
-    EXPECT_EQ(r.message, QStringList{db::Dataset::kRowChangedElsewhere});
-    EXPECT_EQ(FindPhysicianByCouncilNumber(conn(), "12345"), before) << "nothing overwritten";
+    if (c.refused) {
+      EXPECT_EQ(r.status, Status::kChangedElsewhere);
+      EXPECT_EQ(r.message, QStringList{db::Dataset::kRowChangedElsewhere});
+      EXPECT_EQ(FindPhysicianByCouncilNumber(conn(), "12345"), before) << "nothing overwritten";
+    } else {
+      ASSERT_TRUE(r.saved());
+      const auto now = FindPhysicianByCouncilNumber(conn(), "12345");
+      ASSERT_TRUE(now.has_value());
+      EXPECT_EQ(now->name, QStringLiteral("اول ويرايش")) << "this correction is kept";
+      EXPECT_EQ(now->specialtyCode, "20");
+      EXPECT_EQ(now->quickCode, "09") << "the other workstation's is kept";
+    }
   }
   // Shown again as it is now, the correction is stored.
+  conn().exec(QStringLiteral("DELETE FROM \"CNEZAM\""));
   ASSERT_TRUE(add("12345", "07", QStringLiteral("اول")).saved());
   EXPECT_TRUE(UpdatePhysician(conn(), *FindPhysicianByCouncilNumber(conn(), "12345"),
                               {"12345", "07", QStringLiteral("اول ويرايش"), "20"})

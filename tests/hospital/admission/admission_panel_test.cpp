@@ -13,6 +13,7 @@
 #include "common/message_window.h"
 #include "common/navigator_bar.h"
 #include "db/connection.h"
+#include "db/dataset.h"
 #include "db/tables.h"
 #include "dispensing/core/dispensing_schema.h"
 #include "goods/core/goods_schema.h"
@@ -473,6 +474,37 @@ TEST_P(Maintenance, EditSavesAFamilyNameAndRefusesAnotherPatientsRecord) {
   EXPECT_EQ(text(QStringLiteral("SELECT \"T\" FROM \"A\" WHERE \"COD\" = ?"), {cod}), QStringLiteral("-"));
   EXPECT_EQ(text(QStringLiteral("SELECT \"TB\" FROM \"A\" WHERE \"COD\" = ?"), {cod}), QStringLiteral("1403/05/01"))
       << "the admission date kept";
+}
+
+// Another workstation corrected the stay after this one opened it for correction: a field
+// corrected there and another here are both kept; the same field refuses this one with the
+// list's message, the correction staying open with what was typed.
+TEST_P(Maintenance, AnEditOverAStayChangedElsewhereKeepsBothOrRefusesTheSameField) {
+  const qint64 cod = addStay("رضايي", "علي", "5501", true, "3");
+  auto other = testdb_->connect();
+  panel_->open();
+  selectStay(cod);
+  press(panel_->Button37);
+  ASSERT_EQ(panel_->mode(), Mode::kEdit);
+  other->exec(QStringLiteral("UPDATE \"A\" SET \"T\" = '9' WHERE \"COD\" = ?"), {cod});
+  typeInto(panel_->Edit9, QStringLiteral("رضايي نژاد"));
+  press(panel_->Button38);
+  EXPECT_EQ(panel_->mode(), Mode::kEntry);
+  EXPECT_EQ(text(QStringLiteral("SELECT \"NK\" FROM \"A\" WHERE \"COD\" = ?"), {cod}), QStringLiteral("رضايي نژاد"));
+  EXPECT_EQ(text(QStringLiteral("SELECT \"T\" FROM \"A\" WHERE \"COD\" = ?"), {cod}), "9") << "the other's bed is kept";
+
+  selectStay(cod);
+  press(panel_->Button37);
+  ASSERT_EQ(panel_->mode(), Mode::kEdit);
+  other->exec(QStringLiteral("UPDATE \"A\" SET \"NK\" = ? WHERE \"COD\" = ?"), {QStringLiteral("رضايي پور"), cod});
+  typeInto(panel_->Edit9, QStringLiteral("رضايي زاده"));
+  press(panel_->Button38);
+  ASSERT_TRUE(panel_->dialog && panel_->dialog->isVisible());
+  EXPECT_EQ(panel_->dialog->Label1->text(), db::Dataset::kRowChangedElsewhere);
+  answer();
+  EXPECT_EQ(panel_->mode(), Mode::kEdit);
+  EXPECT_EQ(panel_->Edit9->text(), QStringLiteral("رضايي زاده")) << "the typing stays";
+  EXPECT_EQ(text(QStringLiteral("SELECT \"NK\" FROM \"A\" WHERE \"COD\" = ?"), {cod}), QStringLiteral("رضايي پور"));
 }
 
 // The longest texts the fields take are stored whole in the stay, its sheets and lines

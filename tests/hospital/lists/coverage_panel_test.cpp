@@ -275,6 +275,31 @@ TEST_P(CoveragePanelTest, TheReviewListsTheInsurersRowsChangesAPriceAndDeletesAf
   EXPECT_EQ(focused(), form->Panel8->Button10);
 }
 
+// A price changed on another workstation after the review listed it: the price typed over
+// it is refused with the list's message, nothing is written, and the typing stays.
+TEST_P(CoveragePanelTest, APriceChangedElsewhereRefusesTheOneTypedAndKeepsTheTyping) {
+  ASSERT_TRUE(hospital::AddInsurer(conn(), kInsurer).ok());
+  ASSERT_TRUE(hospital::RegisterCoverage(conn(), kInsurer, 101, hospital::CoverageKind::kOutOfCoverage, "80000").ok());
+  ASSERT_NO_FATAL_FAILURE(openMenu());
+  key(Qt::Key_F8);
+  key(Qt::Key_Insert, Qt::ControlModifier);
+  ASSERT_EQ(focused(), panel->DBGrid21);
+  key(Qt::Key_Return);
+  ASSERT_EQ(panel->Edit108->text(), kInsurer);
+  ASSERT_EQ(panel->DBEdit349->text(), QStringLiteral("80000"));
+  auto other = testdb_->connect();
+  other->exec(QStringLiteral("UPDATE \"AKHARG\" SET \"SAL\" = 85000 WHERE \"COD1\" = 101"));
+  panel->DBEdit349->setFocus(Qt::MouseFocusReason);
+  panel->DBEdit349->selectAll();
+  type("90000");
+  panel->DBGrid20->setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+  EXPECT_EQ(testsupport::AnswerMessages(), QStringList{db::Dataset::kRowChangedElsewhere});
+  EXPECT_EQ(count("SELECT \"SAL\" FROM \"AKHARG\" WHERE \"COD1\" = 101"), 85000) << "nothing overwritten";
+  EXPECT_EQ(panel->DBEdit349->text(), QStringLiteral("90000")) << "the typing stays";
+  backToScreen();
+}
+
 // The insurer's patient's next line is priced by the row just registered: its unit price,
 // the difference to the sale price, and out of coverage.
 TEST_P(CoveragePanelTest, TheInsurersPatientsNextLineIsPricedByTheList) {

@@ -1,6 +1,6 @@
-// The keyboard on the hospital screen after its error boxes: Tab walks the sheet's fields
-// through the box the sale price raises, closed with Enter, and reaches "ويرايش تعداد";
-// the sheet keeps the keyboard throughout.
+// The keyboard on the hospital screen after its error boxes: Tab and Shift+Tab walk the
+// sheet's fields through the box the sale price raises, closed with Enter, and reach
+// "ويرايش تعداد"; the sheet keeps the keyboard throughout.
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
@@ -78,7 +78,7 @@ class SheetKeyboardBack : public SheetScreen {
   QStringList strayBoxes;
 };
 
-TEST_P(SheetKeyboardBack, TabReachesTheCountEditThroughTheSalePricesErrorBox) {
+TEST_P(SheetKeyboardBack, TabAndShiftTabReachTheCountEditThroughTheSalePricesErrorBox) {
   openBedSheet();
   ASSERT_EQ(focused(), form->search->Edit7);
   // A line, by its optional code and count: the totals and their count edit come with it.
@@ -89,10 +89,16 @@ TEST_P(SheetKeyboardBack, TabReachesTheCountEditThroughTheSalePricesErrorBox) {
   settle(50);
   ASSERT_TRUE(form->Panel4->Button116->isEnabled()) << "a line is on the sheet";
   QWidget* const target = form->Panel4->Button116;
-  // Tab from the search, through the sale price's box.
-  for (const int step : {int(Qt::Key_Tab)}) {
+  // Tab from the search, through the sale price's box; then Shift+Tab from the search, the
+  // other way round.
+  for (const int step : {int(Qt::Key_Tab), int(Qt::Key_Backtab)}) {
+    SCOPED_TRACE(step == Qt::Key_Tab ? "Tab" : "Shift+Tab");
+    form->search->Edit7->setFocus(Qt::OtherFocusReason);
+    settle(30);
+    ASSERT_EQ(focused(), form->search->Edit7);
     const int before = boxes;
     bool reached = false;
+    QStringList path;
     for (int i = 0; i < 80 && !reached; ++i) {
       key(step, step == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
       settle(30);
@@ -100,9 +106,11 @@ TEST_P(SheetKeyboardBack, TabReachesTheCountEditThroughTheSalePricesErrorBox) {
       ASSERT_NE(focused(), nullptr) << "after key " << i + 1;
       ASSERT_EQ(focused()->window(), form) << "after key " << i + 1;
       reached = focused() == target;
+      path << focused()->objectName();
     }
-    EXPECT_TRUE(reached) << "the count edit is reached";
-    EXPECT_GT(boxes, before) << "a box was met on the way";
+    EXPECT_TRUE(reached) << "the count edit is reached; the keys went " << path.join(' ').toStdString();
+    // Forwards the sale price comes before the count edit, and its box is met on the way.
+    if (step == Qt::Key_Tab) EXPECT_GT(boxes, before) << "a box was met on the way";
     EXPECT_EQ(ShownBoxOrMessage(), nullptr);
   }
   EXPECT_TRUE(strayBoxes.isEmpty()) << strayBoxes.join(',').toStdString();

@@ -167,14 +167,28 @@ BookResult ChangeEntry(db::Connection& conn, const LedgerRow& read, const EntryE
   if (read.kind == entry_kind::kPurchase &&
       (edit.partyName.trimmed().isEmpty() || (read.typedOnWindow && edit.reference.trimmed().isEmpty())))
     return badInput(QStringLiteral("نام فروشنده و شماره فاکتور مرجع را وارد کنيد."));
-  db::Query q(conn, QStringLiteral("UPDATE \"HESAAB\" SET \"NUMEFR\" = ?, \"NUMFAM\" = ?, \"SHOMAR\" = ?, \"TARIKH\" = ?, "
-                                   "\"VRAESH\" = COALESCE(\"VRAESH\", 0) + 1 WHERE \"PRIMAR\" = ? AND \"NUMEFR\" = ? AND "
-                                   "\"NUMFAM\" = ? AND COALESCE(\"SHOMAR\", 0) = ? AND \"TARIKH\" = ? AND "
-                                   "COALESCE(\"VRAESH\", 0) = ?"));
-  q.add(edit.partyName.trimmed()).add(edit.reference.trimmed()).add(number).add(date);
-  q.add(read.key).add(read.partyName).add(read.reference).add(read.documentNumber).add(read.date).add(read.edits);
-  q.exec();
-  if (q.rowsAffected() != 1) return refused(BookResult::kChangedElsewhere, kEntryGoneMessage);
+  // Only the texts changed here are written, each while it still holds what was read: a
+  // change made meanwhile elsewhere to another of them is kept.  The count of edits moves
+  // with every edit written.
+  db::RowValues seen;
+  seen.set(QStringLiteral("NUMEFR"), read.partyName);
+  seen.set(QStringLiteral("NUMFAM"), read.reference);
+  seen.set(QStringLiteral("TARIKH"), read.date);
+  // An entry without a number was read as 0, whether it holds 0 or nothing.
+  if (read.documentNumber != 0) seen.set(QStringLiteral("SHOMAR"), read.documentNumber);
+  db::RowEdit change(QStringLiteral("HESAAB"), QStringLiteral("PRIMAR"), read.key, &seen);
+  change.set(QStringLiteral("NUMEFR"), edit.partyName.trimmed()).set(QStringLiteral("NUMFAM"), edit.reference.trimmed());
+  change.set(QStringLiteral("TARIKH"), date);
+  if (number != read.documentNumber) change.set(QStringLiteral("SHOMAR"), number);
+  if (number != read.documentNumber && read.documentNumber == 0) change.where(QStringLiteral("COALESCE(\"SHOMAR\", 0) = 0"));
+  db::Transaction tx(conn);
+  const db::RowEdit::Outcome outcome = change.write(conn);
+  if (outcome == db::RowEdit::Outcome::kRefused)
+    return refused(BookResult::kChangedElsewhere, db::Dataset::kRowChangedElsewhere);
+  if (outcome == db::RowEdit::Outcome::kWritten)
+    conn.exec(QStringLiteral("UPDATE \"HESAAB\" SET \"VRAESH\" = COALESCE(\"VRAESH\", 0) + 1 WHERE \"PRIMAR\" = ?"),
+              {read.key});
+  tx.commit();
   return {};
 }
 

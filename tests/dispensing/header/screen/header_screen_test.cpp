@@ -460,7 +460,7 @@ TEST_P(HeaderScreen, ANewPhysicianIsStoredThroughTheRegister) {
   EXPECT_TRUE(form->Edit43->text().isEmpty());
 }
 
-TEST_P(HeaderScreen, ACorrectionOfAPhysicianChangedOnAnotherWorkstationIsRefused) {
+TEST_P(HeaderScreen, ACorrectionOfAPhysicianNameChangedOnAnotherWorkstationIsRefusedAndKeepsTheTyping) {
   db::InsertRow(conn(), "CNEZAT", {{"Spec_Code", "8"}, {"Desc", QStringLiteral("طب سنتي")}});
   ASSERT_TRUE(AddPhysician(conn(), {"12345", "01", QStringLiteral("دکتر يک"), "8"}).saved());
   chooseSaleType("3");
@@ -482,13 +482,26 @@ TEST_P(HeaderScreen, ACorrectionOfAPhysicianChangedOnAnotherWorkstationIsRefused
   QApplication::sendEvent(form->Edit209, &enter);
   EXPECT_EQ(messages(), QStringList{db::Dataset::kRowChangedElsewhere});
   EXPECT_EQ(FindPhysicianByCouncilNumber(conn(), "12345")->name, theirs) << "nothing overwritten";
-  EXPECT_EQ(form->Edit43->text(), theirs) << "the strip shows the physician as now stored";
-  EXPECT_FALSE(form->DBEdit45->isVisible());
+  EXPECT_TRUE(form->DBEdit45->isVisible()) << "the correction stays open";
+  EXPECT_EQ(form->DBEdit45->text(), QStringLiteral("دکتر يک ويرايش")) << "with what was typed";
   closeMessages();
   // Corrected again over what is shown now, it is stored.
   correctName(QStringLiteral("دکتر يک ويرايش"));
   EXPECT_TRUE(messages().isEmpty()) << messages().join(' ').toStdString();
   EXPECT_EQ(FindPhysicianByCouncilNumber(conn(), "12345")->name, QStringLiteral("دکتر يک ويرايش"));
+  // Another text corrected meanwhile elsewhere (the quick code): both are kept.
+  form->MaskEdit20->clear();
+  form->MaskEdit20->setText("12345");  // looked up again: the correction may be opened
+  form->Button30->click();
+  ASSERT_TRUE(form->DBEdit45->isVisible());
+  conn().exec(QStringLiteral("UPDATE \"CNEZAM\" SET \"CODAKH\" = '09'"));
+  form->DBEdit45->setText(QStringLiteral("دکتر يک"));
+  form->Edit209->setFocus();
+  QKeyEvent again(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QApplication::sendEvent(form->Edit209, &again);
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(' ').toStdString();
+  EXPECT_EQ(FindPhysicianByCouncilNumber(conn(), "12345")->name, QStringLiteral("دکتر يک"));
+  EXPECT_EQ(FindPhysicianByCouncilNumber(conn(), "12345")->quickCode, "09");
 }
 
 // "سلامت" stays usable whatever the header reset disabled: it lies over its place in the

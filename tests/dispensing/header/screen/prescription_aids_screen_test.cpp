@@ -14,6 +14,7 @@
 #include "common/core/session.h"
 #include "common/core/shamsi_date.h"
 #include "common/message_window.h"
+#include "db/dataset.h"
 #include "db/query.h"
 #include "db/tables.h"
 #include "dispensing/core/dispensing_schema.h"
@@ -521,14 +522,34 @@ TEST_P(AidsScreen, TheClubsListChangesAndDeletesAPersonInPlace) {
   EXPECT_FALSE(Form138->editing());
   EXPECT_EQ(column("AAA", "NB"), QStringList({"0012345679", "0098765432"}));
 
-  // Changed on another workstation after the list was read: refused, the list read again.
+  // Another cell changed on another workstation after the list was read: both kept.
   const std::unique_ptr<db::Connection> other = testdb_->connect();
   other->exec(QStringLiteral("UPDATE \"AAA\" SET \"TARKEB\" = '09350000000' WHERE \"SB\" = ?"), {QStringLiteral("مريم")});
   editCell(1, 3, QStringLiteral("زهرا"));
-  EXPECT_EQ(messages(), QStringList{kCustomerChangedElsewhereMessage});
-  closeMessages();
-  EXPECT_EQ(column("AAA", "SB"), QStringList({QStringLiteral("حسن"), QStringLiteral("مريم")}));
+  EXPECT_EQ(messages(), QStringList());
+  EXPECT_FALSE(Form138->editing());
+  EXPECT_EQ(column("AAA", "SB"), QStringList({QStringLiteral("حسن"), QStringLiteral("زهرا")}));
+  EXPECT_EQ(column("AAA", "TARKEB")[1], "09350000000");
   EXPECT_EQ(list->item(1, 4)->text(), "09350000000");
+
+  // The same cell changed there: refused, the typing stays in its cell; Esc drops it and
+  // the list shows the other workstation's.
+  other->exec(QStringLiteral("UPDATE \"AAA\" SET \"SB\" = ? WHERE \"SB\" = ?"),
+              {QStringLiteral("زينب"), QStringLiteral("زهرا")});
+  editCell(1, 3, QStringLiteral("زهره"));
+  EXPECT_EQ(messages(), QStringList{db::Dataset::kRowChangedElsewhere});
+  EXPECT_EQ(list->item(1, 3)->text(), QStringLiteral("زهره"));
+  EXPECT_TRUE(Form138->editing());
+  closeMessages();
+  QApplication::processEvents();
+  if (QWidget* cell = QApplication::focusWidget(); cell && cell != list && list->isAncestorOf(cell)) {
+    key(cell, Qt::Key_Escape);
+    QApplication::processEvents();
+  }
+  key(list, Qt::Key_Escape);
+  EXPECT_FALSE(Form138->editing());
+  EXPECT_EQ(column("AAA", "SB"), QStringList({QStringLiteral("حسن"), QStringLiteral("زينب")}));
+  EXPECT_EQ(list->item(1, 3)->text(), QStringLiteral("زينب"));
 
   // Ctrl+Delete asks; "خير" keeps the person, "بله" removes them.
   auto askToDelete = [&] {
